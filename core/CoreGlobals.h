@@ -1,0 +1,24 @@
+#pragma once
+#include "core/Types.h"
+
+// Flags of the engine's start-up and loading that the core reads.
+
+// Set by the package loader while a package is opened or loaded: pool
+// requests then go to GlobalAllocator, and during a replayed load the heap
+// sends its requests to the volatile block.
+extern UBOOL PackageLoadBypass;
+// Switch "ll": the boot replays its recorded file reads.
+extern UBOOL LinearLoadReplay;
+// Switch "sle": the boot records its file reads.
+extern UBOOL LinearLoadRecord;
+
+extern INT   EngineStarted;   // set near the beginning of the engine start
+extern UBOOL EngineActive;    // set by the engine start, cleared by a fatal error
+extern UBOOL EngineReady;     // set by the engine start, never cleared
+extern UBOOL EngineRunning;   // on while the main loop runs
+extern UBOOL ScriptingEnabled;
+
+// Build configuration: set once at program start, before anything else runs.
+enum EBuildConfig : BYTE { BUILD_Online = 0, BUILD_Offline = 1 };
+extern EBuildConfig BuildConfig;
+inline bool IsOfflineBuild() { return BuildConfig == BUILD_Offline; }

@@ -1,0 +1,224 @@
+#include "core/String.h"
+#include "core/PlatformTime.h"
+#include "core/PoolAllocator.h"
+
+#include <cstdio>
+#include <cstring>
+
+const TCHAR FString::EmptyText[1] = {0};
+
+namespace
+{
+	TCHAR* TakeBlock(INT Size)
+	{
+		if (Size <= 0)
+			return nullptr;
+		TCHAR* Block = (TCHAR*)StringPool.Malloc((DWORD)Size);
+		if (!Block)
+			EngineOutOfMemory((QWORD)Size, "FString");
+		return Block;
+	}
+	void GiveBlock(TCHAR* Block, INT Size)
+	{
+		if (Block)
+			StringPool.Free(Block, (DWORD)Size);
+	}
+}
+
+void FString::ReleaseBlock()
+{
+	GiveBlock(Data, Max);
+	Data = nullptr;
+	Num = Max = 0;
+}
+
+// Replaces the text by Count characters and a terminator (Count 0 gives the
+// empty string). The new block is filled before the old one goes back, so
+// the text may lie inside the old block.
+void FString::AssignText(const TCHAR* Text, INT Count)
+{
+	INT NewNum = Count ? Count + 1 : 0;
+	TCHAR* NewData = TakeBlock(NewNum);
+	if (NewNum)
+	{
+		MemCopy(NewData, Text, Count);
+		NewData[Count] = 0;
+	}
+	GiveBlock(Data, Max);
+	Data = NewData;
+	Num = Max = NewNum;
+}
+
+FString::FString(const TCHAR* Text)
+{
+	if (Text && *Text)
+		AssignText(Text, (INT)strlen(Text));
+}
+
+FString::FString(const FString& Other)
+{
+	if (Other.Num)
+	{
+		Num = Max = Other.Num;
+		Data = TakeBlock(Max);
+		MemCopy(Data, Other.Data, Num);
+	}
+}
+
+FString::~FString()
+{
+	ReleaseBlock();
+}
+
+FString& FString::operator=(const FString& Other)
+{
+	if (this != &Other)
+		AssignText(*Other, Other.Len());
+	return *this;
+}
+
+FString& FString::operator=(const TCHAR* Text)
+{
+	if (Text != Data)
+		AssignText(Text ? Text : "", Text ? (INT)strlen(Text) : 0);
+	return *this;
+}
+
+FString& FString::operator+=(const TCHAR* Text)
+{
+	if (!Text || !*Text)
+		return *this;
+	INT Len = (INT)strlen(Text);
+	INT OldNum = Num;
+	INT NewNum = OldNum ? OldNum + Len : Len + 1;
+	if ((SQWORD)NewNum + 8 > MAXINT)
+		EngineOutOfMemory((QWORD)NewNum, "FString");
+	TCHAR* OldData = Data;
+	INT OldMax = Max;
+	Num = NewNum;
+	if (NewNum > Max)
+	{
+		Max = NewNum + 8;
+		Data = TakeBlock(Max);
+		if (OldMax)
+			MemCopy(Data, OldData, OldMax);
+	}
+	// The text may be this string's own: it is copied before the old
+	// block goes back, and memmove copes with the overlap of an append in
+	// place.
+	memmove(Data + (OldNum ? OldNum - 1 : 0), Text, (size_t)Len);
+	Data[NewNum - 1] = 0;
+	if (Data != OldData)
+		GiveBlock(OldData, OldMax);
+	return *this;
+}
+
+FString FString::operator*(const TCHAR* Text) const
+{
+	FString Result(*this);
+	if (Num && Data[Num - 2] != '/')
+		Result += "/";
+	Result += Text;
+	return Result;
+}
+
+FString FString::Printf(const TCHAR* Fmt, ...)
+{
+	TCHAR Buffer[4096];
+	va_list Args;
+	va_start(Args, Fmt);
+	FormatToBufferV(Buffer, sizeof(Buffer), Fmt, Args);
+	va_end(Args);
+	return FString(Buffer);
+}
+
+FString FString::FromChar(TCHAR Ch)
+{
+	TCHAR Text[2] = {Ch, 0};
+	return FString(Text);
+}
+
+bool operator==(const FString& A, const FString& B)
+{
+	return StrCompareNoCase(*A, *B) == 0;
+}
+
+bool operator==(const FString& A, const TCHAR* B)
+{
+	return StrCompareNoCase(*A, B ? B : "") == 0;
+}
+
+FArchive& operator<<(FArchive& Ar, FString& S)
+{
+	if (Ar.IsLoading || Ar.IsSaving)
+		Ar.CountBytes(S.Num, S.Max);
+	else
+		Ar.CountBytes((SQWORD)S.Num + (SQWORD)sizeof(FArray), (SQWORD)S.Max + (SQWORD)sizeof(FArray));
+
+	INT SaveNum = S.Num;
+	Ar << AR_INDEX(SaveNum);
+	if (!Ar.IsLoading)
+	{
+		if (S.Num)
+			Ar.Serialize(S.Data, S.Num);
+		return Ar;
+	}
+
+	SQWORD Count = SaveNum < 0 ? -(SQWORD)SaveNum : (SQWORD)SaveNum;
+	bool Wide = SaveNum < 0;
+	if (Ar.MaxSerializeSize && Count > Ar.MaxSerializeSize)
+	{
+		Ar.IsError = 1;
+		Ar.IsCriticalError = 1;
+		return Ar;
+	}
+	if (Ar.IsError)
+		return Ar;
+	INT Left = Ar.BytesLeft();
+	if (Count > MAXINT - 8 || (Left != INDEX_NONE && Count * (Wide ? 2 : 1) > Left))
+	{
+		Ar.IsError = 1;
+		return Ar;
+	}
+	GiveBlock(S.Data, S.Max);
+	S.Num = S.Max = (INT)Count;
+	S.Data = TakeBlock(S.Max);
+	if (Wide)
+	{
+		for (INT i = 0; i < S.Num; i++)
+		{
+			_WORD Ch = 0;
+			Ar << Ch;
+			S.Data[i] = Ch > 255 ? (TCHAR)0x7F : (TCHAR)(BYTE)Ch;
+		}
+	}
+	else if (S.Num)
+	{
+		Ar.Serialize(S.Data, S.Num);
+	}
+	// Bytes from outside may lack the terminator.
+	if (S.Num)
+		S.Data[S.Num - 1] = 0;
+	if (S.Num == 1)
+		S.ReleaseBlock();
+	return Ar;
+}
+
+namespace
+{
+	FString& ClipboardText()
+	{
+		static FString Text;
+		return Text;
+	}
+}
+
+void ClipboardCopy(const TCHAR* Text)
+{
+	ClipboardText() = Text;
+}
+
+FString ClipboardPaste()
+{
+	return ClipboardText();
+}

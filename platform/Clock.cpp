@@ -1,0 +1,67 @@
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+namespace
+{
+	std::atomic<bool>     ManualOn{false};
+	std::atomic<uint64_t> ManualMicros{0};
+
+	uint64_t SteadyMicros()
+	{
+		using namespace std::chrono;
+		static const steady_clock::time_point Origin = steady_clock::now();
+		return (uint64_t)duration_cast<microseconds>(steady_clock::now() - Origin).count() + 1000000u;
+	}
+}
+
+uint64_t PlatformSystemTime64()
+{
+	return ManualOn.load() ? ManualMicros.load() : SteadyMicros();
+}
+
+uint32_t PlatformMicroseconds32()
+{
+	return (uint32_t)PlatformSystemTime64();
+}
+
+void PlatformDelayMicroseconds(uint32_t Micros)
+{
+	std::this_thread::sleep_for(std::chrono::microseconds(Micros));
+}
+
+int PlatformCpuClockMhz()
+{
+	static const int Mhz = []
+	{
+		const char* Env = getenv("QOR_CPU_MHZ");
+		int V = Env ? atoi(Env) : 0;
+		return (V >= 1 && V <= 1000) ? V : 333;
+	}();
+	return Mhz;
+}
+
+void PlatformSetManualClock(bool On, uint64_t Micros)
+{
+	ManualMicros.store(Micros);
+	ManualOn.store(On);
+}
+
+void PlatformAdvanceManualClock(uint64_t Micros)
+{
+	ManualMicros.fetch_add(Micros);
+}
+
+FPlatformLocalTime PlatformLocalTime()
+{
+	timespec Ts;
+	clock_gettime(CLOCK_REALTIME, &Ts);
+	tm Tm;
+	localtime_r(&Ts.tv_sec, &Tm);
+	return FPlatformLocalTime{Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_wday, Tm.tm_mday,
+	                          Tm.tm_hour, Tm.tm_min, Tm.tm_sec, (int)(Ts.tv_nsec / 1000)};
+}

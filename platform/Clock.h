@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+// Kernel clocks in microseconds over the host's steady clock. Tests can put
+// a manual clock in its place.
+
+// The 64-bit system time in microseconds.
+uint64_t PlatformSystemTime64();
+// The kernel's 32-bit microsecond clock (the low 32 bits of the system time).
+uint32_t PlatformMicroseconds32();
+// Delays the calling thread (not paced by the manual clock).
+void PlatformDelayMicroseconds(uint32_t Micros);
+// CPU clock in MHz, as the power service reports it (setting QOR_CPU_MHZ, default 333).
+int PlatformCpuClockMhz();
+
+// Manual clock for tests: while on, both clocks read Micros.
+void PlatformSetManualClock(bool On, uint64_t Micros = 0);
+void PlatformAdvanceManualClock(uint64_t Micros);
+
+struct FPlatformLocalTime
+{
+	int Year, Month, DayOfWeek, Day, Hour, Minute, Second, Microsecond;
+};
+// The real-time clock's local time; the day of week is 0 for Sunday.
+FPlatformLocalTime PlatformLocalTime();

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "core/String.h"
+TEST(Smoke, StringBuilds) { FString S("a"); EXPECT_EQ(S.Num, 2); }

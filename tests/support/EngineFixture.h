@@ -1,0 +1,10 @@
+#pragma once
+#include "core/Crc.h"
+#include "core/HeapAllocator.h"
+#include "core/PoolAllocator.h"
+#include "platform/MemoryMap.h"
+
+// Brings the engine heap up as a boot pass does. Calling it again starts a
+// fresh pass: the pools and spare chunks of the previous one are dropped
+// first.
+void StartEngineMemory();
