@@ -19,8 +19,6 @@ namespace
 	inline DWORD  Addr(const void* P) { return (DWORD)(uintptr_t)P; }
 	inline DWORD  HeaderSize(DWORD Header) { return Header & 0x0FFFFFFFu; }
 	inline DWORD  HeaderSkip(DWORD Header) { return Header >> 28; }
-
-	DWORD RegionTable[FHeapAllocator::MaxRegions];
 }
 
 FHeapAllocator EngineHeap;

@@ -80,6 +80,8 @@ private:
 	INT   RegionCount = 0;
 	DWORD LastFree = 0;
 	FHeapSubPool SubPools;
+	// The region table of this heap (768 entries bound it at 48 MiB).
+	DWORD RegionTable[MaxRegions];
 };
 
 // The engine heap object and the start-up that gives it its block.

@@ -216,7 +216,8 @@ BYTE* FMemStack::AllocateChunk(INT MinSize)
 	if (!Chunk)
 	{
 		INT DataSize = MinSize > DefaultChunkSize - 12 ? MinSize : DefaultChunkSize - 12;
-		Chunk = (FChunk*)GlobalAllocator->Malloc((DWORD)(DataSize + sizeof(FChunk)), "");
+		// Rounded to 16 bytes so that the heap aligns the chunk header.
+		Chunk = (FChunk*)GlobalAllocator->Malloc((DWORD)((DataSize + sizeof(FChunk) + 15) & ~(size_t)15), "");
 		if (!Chunk)
 			return nullptr;
 		Chunk->DataSize = DataSize;
