@@ -1,0 +1,3 @@
+#include "core/MathGlobals.h"
+
+constinit const FGlobalMath GlobalMath;
