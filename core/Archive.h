@@ -71,6 +71,9 @@ inline FArchive& operator<<(FArchive& Ar, SQWORD& V) { Ar.Serialize(&V, 8); retu
 inline FArchive& operator<<(FArchive& Ar, FLOAT& V)  { Ar.Serialize(&V, 4); return Ar; }
 inline FArchive& operator<<(FArchive& Ar, DOUBLE& V) { Ar.Serialize(&V, 8); return Ar; }
 
+// Names stream through the archive's name operation.
+inline FArchive& operator<<(FArchive& Ar, FName& Name) { return Ar.SerializeName(Name); }
+
 // A signed integer streamed in 1 to 5 bytes (4 plain bytes from licensee
 // version 33 on, and for archives that neither load nor save).
 struct FCompactIndex

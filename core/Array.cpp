@@ -1,4 +1,5 @@
 #include "core/Array.h"
+#include "core/FatalError.h"
 #include "core/PlatformTime.h"
 #include "core/PoolAllocator.h"
 #include "platform/ExitCodes.h"
@@ -7,11 +8,11 @@
 #include <cstring>
 #include <unistd.h>
 
+// Reported through the fatal-error path, which needs no engine memory and
+// works before the core start-up has installed its devices.
 void EngineOutOfMemory(QWORD Size, const TCHAR* Tag)
 {
-	fprintf(stderr, "Ran out of memory allocating %llu bytes with tag '%s'\n", (unsigned long long)Size, Tag ? Tag : "");
-	fflush(stderr);
-	_exit(EXIT_CODE_FATAL_ERROR);
+	FatalErrorf("Ran out of memory allocating %llu bytes with tag '%s'", (unsigned long long)Size, Tag ? Tag : "");
 }
 
 void FArray::Realloc(INT ElementSize)

@@ -1,4 +1,7 @@
 #include "core/CoreGlobals.h"
+#include "core/PlatformTime.h"
+
+#include <cstring>
 
 UBOOL PackageLoadBypass = 0;
 UBOOL LinearLoadReplay = 0;
@@ -9,3 +12,30 @@ UBOOL EngineReady = 0;
 UBOOL EngineRunning = 0;
 UBOOL ScriptingEnabled = 0;
 EBuildConfig BuildConfig = BUILD_Online;
+
+namespace
+{
+	TCHAR CommandLineText[COMMAND_LINE_SIZE];
+}
+
+const TCHAR* GetCommandLineText()
+{
+	return CommandLineText;
+}
+
+void SetCommandLineText(const TCHAR* Text)
+{
+	CommandLineText[0] = 0;
+	StrCatBounded(CommandLineText, Text ? Text : "", COMMAND_LINE_SIZE);
+}
+
+void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV)
+{
+	CommandLineText[0] = 0;
+	for (INT i = 1; i < ArgC; i++)
+	{
+		if (i > 1)
+			StrCatBounded(CommandLineText, " ", COMMAND_LINE_SIZE);
+		StrCatBounded(CommandLineText, ArgV[i] ? ArgV[i] : "", COMMAND_LINE_SIZE);
+	}
+}

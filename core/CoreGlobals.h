@@ -22,3 +22,12 @@ extern UBOOL ScriptingEnabled;
 enum EBuildConfig : BYTE { BUILD_Online = 0, BUILD_Offline = 1 };
 extern EBuildConfig BuildConfig;
 inline bool IsOfflineBuild() { return BuildConfig == BUILD_Offline; }
+
+// The command-line text that the start-up joins from the program's
+// arguments; the switch parsers read it.
+constexpr INT COMMAND_LINE_SIZE = 16384;
+const TCHAR* GetCommandLineText();
+// Replaces the text (cut at COMMAND_LINE_SIZE - 1 characters).
+void SetCommandLineText(const TCHAR* Text);
+// The arguments after the program name, joined with single blanks.
+void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV);

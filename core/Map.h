@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Crc.h"
+#include "core/OutputDevice.h"
 #include "core/PlatformTime.h"
 #include "core/PoolAllocator.h"
 #include "core/String.h"
@@ -139,6 +140,20 @@ public:
 	void RemovePairs(INT Index, INT Count) { Pairs.Remove(Index, Count); }
 
 	INT Num() const { return Pairs.Num; }
+
+	// Logs the number of pairs and buckets, then the length of each
+	// bucket's chain.
+	void Dump(FOutputDevice& Ar)
+	{
+		Ar.Logf("TMapBase: %i items, %i hash slots", Pairs.Num, HashCount);
+		for (INT i = 0; i < HashCount; i++)
+		{
+			INT Count = 0;
+			for (INT j = Hash[i]; j != INDEX_NONE && Count <= Pairs.Num; j = Pairs[j].HashNext)
+				Count++;
+			Ar.Logf("   Hash[%i] = %i", i, Count);
+		}
+	}
 
 	// Walks the pairs in order; may remove the current pair. The buckets
 	// shrink when the walk is over if any pair was removed.

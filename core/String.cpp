@@ -122,6 +122,50 @@ FString FString::operator*(const TCHAR* Text) const
 	return Result;
 }
 
+FString FString::Mid(INT Start, INT Count) const
+{
+	// A negative start or count gives nothing; otherwise both clamp to the
+	// text, compared unsigned.
+	if (Start < 0 || Count < 0)
+		return FString();
+	DWORD L = (DWORD)Len();
+	DWORD First = (DWORD)Start < L ? (DWORD)Start : L;
+	DWORD End = (DWORD)Start + (DWORD)Count;
+	End = End < First ? First : End < L ? End : L;
+	FString Result;
+	if (End > First)
+		Result.AssignText(Data + First, (INT)(End - First));
+	return Result;
+}
+
+INT FString::InStr(const TCHAR* Text, bool FromRight) const
+{
+	if (!Text)
+		return INDEX_NONE;
+	if (!FromRight)
+	{
+		const TCHAR* Found = strstr(**this, Text);
+		return Found ? (INT)(Found - **this) : INDEX_NONE;
+	}
+	INT L = Len();
+	for (INT i = L - 1; i >= 0; i--)
+	{
+		INT j = 0;
+		while (Text[j] && Data[i + j] == Text[j])
+			j++;
+		if (!Text[j])
+			return i;
+	}
+	return INDEX_NONE;
+}
+
+FString operator+(const FString& A, const TCHAR* B)
+{
+	FString Joined(A);
+	Joined += B;
+	return FString(*Joined);
+}
+
 FString FString::Printf(const TCHAR* Fmt, ...)
 {
 	TCHAR Buffer[4096];

@@ -31,6 +31,14 @@ public:
 	FString operator*(const TCHAR* Text) const;
 	FString operator*(const FString& Other) const { return *this * *Other; }
 
+	// At most Count characters from Start; a start or count out of range
+	// is clamped, and a negative one gives the empty string.
+	FString Mid(INT Start, INT Count = MAXINT) const;
+	// Position of the first (or, FromRight, the last) exact occurrence of
+	// Text; -1 when there is none.
+	INT InStr(const TCHAR* Text, bool FromRight = false) const;
+	INT InStr(const FString& Text, bool FromRight = false) const { return InStr(*Text, FromRight); }
+
 	// Formatted text, cut at 4095 characters.
 	static FString Printf(const TCHAR* Fmt, ...) __attribute__((format(printf, 1, 2)));
 	static FString FromChar(TCHAR Ch);
@@ -43,6 +51,10 @@ private:
 	void AssignText(const TCHAR* Text, INT Count);
 	void ReleaseBlock();
 };
+
+// Concatenation; the result holds exactly its text.
+FString operator+(const FString& A, const TCHAR* B);
+inline FString operator+(const FString& A, const FString& B) { return A + *B; }
 
 // Strings used as keys compare their texts without case.
 bool operator==(const FString& A, const FString& B);
