@@ -1,5 +1,6 @@
 #include "core/MemCache.h"
 #include "core/OutputDevice.h"
+#include "platform/ExitCodes.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -147,5 +148,5 @@ TEST(MemCache, NoRoomIsFatal)
 			FCacheItem* Item;
 			Cache.Create(1, Item, 1000);
 		},
-		testing::ExitedWithCode(3), "");
+		testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "");
 }
