@@ -1,10 +1,14 @@
 #include "tests/support/EngineFixture.h"
+#include "core/Name.h"
 
 void StartEngineMemory()
 {
 	PlatformMapMemory();
 	if (GlobalAllocator == &EngineHeap)
 	{
+		// Nothing may keep memory of the old heap.
+		if (NamesInitialized)
+			FName::StaticExit();
 		ResetCorePools();
 		FMemStack::FreeSpareChunks();
 	}
