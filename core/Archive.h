@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Memory.h"
 #include "core/Types.h"
 
 class FLazyArrayBase;
@@ -11,6 +12,11 @@ class FArchive
 public:
 	FArchive() = default;
 	virtual ~FArchive() = default;
+
+	// Archives made with new live in the engine heap; new gives null when
+	// the heap cannot give the block.
+	static void* operator new(size_t Size) noexcept { return EngineNewBlock(Size); }
+	static void  operator delete(void* Ptr) { EngineDeleteBlock(Ptr); }
 
 	virtual void Serialize(void* Data, INT Length) { (void)Data; (void)Length; }
 	virtual void SerializeBits(void* Data, INT LengthBits);

@@ -68,3 +68,15 @@ public:
 // platform manager, set by the engine start.
 extern FFileManager* GlobalFileManager;
 extern FFileManager* PlatformFileManager;
+
+// Whole-file operations; a null manager means GlobalFileManager.
+UBOOL FileIsWritable(const TCHAR* Name);
+UBOOL LoadFileToArray(TArray<BYTE>& Result, const TCHAR* Name, FFileManager* FileManager = nullptr);
+// Reads a text file; a UTF-16 file with a byte-order mark becomes 8-bit
+// text (units of 256 or above become 127).
+UBOOL LoadTextFile(FString& Result, const TCHAR* Name, FFileManager* FileManager = nullptr);
+// Writes the text's characters without the terminator; an empty text
+// writes nothing and answers 0.
+UBOOL SaveTextFile(const FString& Text, const TCHAR* Name, FFileManager* FileManager = nullptr);
+// Prefix, four hexadecimal digits and ".tmp", for a name that holds nothing.
+void MakeTempFileName(const TCHAR* Prefix, FString& Out);
