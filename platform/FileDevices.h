@@ -1,0 +1,78 @@
+#pragma once
+#include "platform/FileTypes.h"
+
+// The console's file services over host folders.
+//
+// Devices "host0:", "disc0:" and "ms0:" are host folders, given by the
+// settings QOR_HOST0, QOR_DISC0 and QOR_MS0 (defaults "./host0", "./disc0",
+// "./ms0") or set in-process. Path rules:
+// - "dev:rest" names rest below the device's folder (a leading separator is
+//   optional); a name without a device is taken relative to the current
+//   directory, even when it starts with a separator, as the console does.
+// - "/" and "\" both separate; repeated separators and "." are ignored;
+//   ".." goes up one name but never above the device folder.
+// - Names match host files without regard to ASCII case; an exact match
+//   wins on "host0:" and "ms0:", otherwise the first name in byte order.
+// - Refused with FILE_ERROR_INVALID_PATH: leaving the folder by "..", NUL or
+//   control bytes, ":" after the device, and links whose target is missing
+//   or lies outside the device folder. Host absolute paths never name host
+//   files: without a device they are relative to the current directory, and
+//   a drive letter is an unknown device. Only plain files and folders open.
+// - "disc0:" is read-only, needs a disc in the drive and the drive
+//   activated (DiscDrive.h), and reports names upper-cased as a disc does.
+//   "disc0:/sce_lbn0x%x_size0x%x" opens a disc file by its first block.
+// Every call is thread-safe. Descriptors are shared by files and
+// directories, at most FILE_MAX_OPEN at once.
+
+// Device folders. A null folder goes back to the setting or the default.
+void PlatformSetDeviceFolder(EFileDevice Device, const char* HostFolder);
+// Copies the folder in force; answers its length or a negative error.
+int  PlatformGetDeviceFolder(EFileDevice Device, char* Out, size_t OutSize);
+// The device a path names ("host0:", "disc0:", "ms0:", or the current
+// directory's device when it has none); FILE_DEVICE_NONE when unknown.
+EFileDevice PlatformPathDevice(const char* Path);
+
+// Closes everything, waits for asynchronous work, forgets the current
+// directory, the caches, the drive state and the in-process folders.
+void PlatformIoReset();
+// Descriptors in use.
+int  PlatformIoOpenCount();
+
+// The host path of an existing file or folder (for host libraries that
+// open files themselves). Length counts the bytes of Path, so a NUL inside
+// is seen and refused. Answers the host path's length or a negative error.
+int PlatformIoHostPath(const char* Path, size_t Length, char* Out, size_t OutSize);
+int PlatformIoHostPath(const char* Path, char* Out, size_t OutSize);
+
+// Current directory: must name an existing folder. Get answers the text
+// ("disc0:/PSP_GAME/USRDIR/SYSTEM") and its length, or FILE_ERROR_NO_DEVICE
+// while none is set.
+int PlatformIoChangeDir(const char* Path);
+int PlatformIoGetCurrentDir(char* Out, size_t OutSize);
+
+// Files. Open answers a descriptor; Mode (the console's permission bits)
+// is ignored: new files and folders take the host's defaults.
+int     PlatformIoOpen(const char* Path, int Flags, int Mode);
+int     PlatformIoClose(int Fd);
+// Bytes read or written (fewer only at the end of the file), or an error.
+int     PlatformIoRead(int Fd, void* Buffer, uint32_t Size);
+int     PlatformIoWrite(int Fd, const void* Buffer, uint32_t Size);
+// The new 64-bit position, or an error (a position below 0 is refused).
+int64_t PlatformIoSeek(int Fd, int64_t Offset, int Whence);
+int     PlatformIoGetStatus(const char* Path, FPlatformFileStatus* Out);
+int     PlatformIoRemove(const char* Path);
+// Both names on one device; an existing destination is not replaced
+// (FILE_ERROR_EXISTS), except the source itself under other letter case.
+int     PlatformIoRename(const char* From, const char* To);
+int     PlatformIoMakeDir(const char* Path, int Mode);
+int     PlatformIoRemoveDir(const char* Path);
+
+// Directories. The listing is taken when the directory opens: plain files
+// and folders only, no "." or "..", sorted by upper-cased name. Read
+// answers 1 with an entry, 0 at the end, or an error.
+int PlatformIoOpenDir(const char* Path);
+int PlatformIoReadDir(int Fd, FPlatformDirEntry* Out);
+int PlatformIoCloseDir(int Fd);
+
+#include "platform/FileAsync.h"
+#include "platform/DiscDrive.h"
