@@ -39,3 +39,5 @@ void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV)
 		StrCatBounded(CommandLineText, ArgV[i] ? ArgV[i] : "", COMMAND_LINE_SIZE);
 	}
 }
+UBOOL SavingGameMode = 0;
+UBOOL LoadingGameMode = 0;

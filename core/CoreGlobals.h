@@ -31,3 +31,8 @@ const TCHAR* GetCommandLineText();
 void SetCommandLineText(const TCHAR* Text);
 // The arguments after the program name, joined with single blanks.
 void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV);
+
+// The object system's saved-game switches: a game is saved while the first
+// is on and loaded while the second is on.
+extern UBOOL SavingGameMode;
+extern UBOOL LoadingGameMode;

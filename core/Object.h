@@ -1,0 +1,293 @@
+#pragma once
+#include "core/Map.h"
+#include "core/Name.h"
+#include "core/ObjectFlags.h"
+#include "core/OutputDevice.h"
+#include "core/String.h"
+
+#include <new>
+#include <type_traits>
+
+class UClass;
+class UField;
+class UStruct;
+class UFunction;
+class UState;
+class UPackage;
+class UProperty;
+class ULinkerLoad;
+struct FFrame;
+struct FStateFrame;
+
+// An outer argument meaning "in any package" (all bits set).
+#define ANY_PACKAGE ((UPackage*)(intptr_t)-1)
+
+// In-place constructor and static constructor of a class.
+typedef void (*FInPlaceConstructor)(void* Memory);
+typedef void (*FStaticConstructor)(UObject* Defaults);
+
+// Runs a native class's default constructor on memory that object creation
+// has already filled (header and property values): the header and the
+// values of the class's properties survive the construction; every other
+// member gets what the C++ constructor gives it.
+void InPlaceConstructObject(void* Memory, void (*Construct)(void*));
+
+// Every native class declares itself with DECLARE_CLASS and defines its
+// registration with IMPLEMENT_CLASS. GetClassObject creates the class object
+// on first use: RegisterStaticClass builds it, InitStaticClass links it to
+// its base, its within-class and UClass.
+#define DECLARE_CLASS(TClass, TSuperClass, TWithinClass) \
+public: \
+	typedef TSuperClass SuperType; \
+	typedef TWithinClass WithinClass; \
+	static UClass* PrivateStaticClass; \
+	static UClass* GetClassObject() \
+	{ \
+		if (!PrivateStaticClass) \
+		{ \
+			PrivateStaticClass = RegisterStaticClass(); \
+			InitStaticClass(); \
+		} \
+		return PrivateStaticClass; \
+	} \
+	static UClass* RegisterStaticClass(); \
+	static void InitStaticClass(); \
+	static void ConstructInPlace(void* Memory);
+
+// TNameText is the class name without its native prefix; TFlags the class
+// flags given at registration; TConfig "System" or "User".
+#define IMPLEMENT_CLASS_FULL(TClass, TPackage, TNameText, TFlags, TConfig, TStaticCtor) \
+	UClass* TClass::PrivateStaticClass = nullptr; \
+	UClass* TClass::RegisterStaticClass() \
+	{ \
+		return RegisterNativeClass(sizeof(TClass), TFlags, TNameText, TPackage, TConfig, &TClass::ConstructInPlace, TStaticCtor, &PrivateStaticClass); \
+	} \
+	void TClass::InitStaticClass() \
+	{ \
+		LinkNativeClass(PrivateStaticClass, \
+			std::is_same_v<TClass, TClass::SuperType> ? nullptr : TClass::SuperType::GetClassObject(), \
+			TClass::WithinClass::GetClassObject()); \
+	} \
+	void TClass::ConstructInPlace(void* Memory) \
+	{ \
+		if (Memory) \
+			InPlaceConstructObject(Memory, [](void* M) { new (M) TClass(); }); \
+	}
+
+#define IMPLEMENT_CLASS(TClass, TPackage, TNameText, TFlags) \
+	IMPLEMENT_CLASS_FULL(TClass, TPackage, TNameText, TFlags, "System", &UObject::StaticConstructor)
+
+// Registration helpers behind the macros.
+UClass* RegisterNativeClass(INT InstanceSize, DWORD ClassFlags, const TCHAR* NameText, const TCHAR* PackageText,
+                            const TCHAR* ConfigText, FInPlaceConstructor InPlace, FStaticConstructor StaticCtor, UClass** Slot);
+// Forgets every native class object (their memory goes with the engine
+// heap): the next use of a class builds its class object again.
+void ForgetNativeClasses();
+void LinkNativeClass(UClass* Class, UClass* SuperClass, UClass* WithinClass);
+
+// The base of every engine object: a fixed header followed by the property
+// values its class describes. Before the object system starts, native
+// objects (class objects above all) keep their package and name as text
+// and wait on the pending-registration list.
+class UObject
+{
+	DECLARE_CLASS(UObject, UObject, UObject)
+public:
+	// Header.
+	INT Index;
+	INT LoaderIndex;
+	union
+	{
+		UObject* HashNext;
+		UObject* PendingNext;           // before registration
+	};
+	FStateFrame* StateFrame;
+	union
+	{
+		ULinkerLoad* Loader;
+		const TCHAR* PendingName;       // before registration
+	};
+	union
+	{
+		UObject* Outer;
+		const TCHAR* PendingPackage;    // before registration
+	};
+	DWORD Flags;
+	union
+	{
+		FName Name;                     // left alone by in-place construction
+	};
+	UClass* Class;
+
+	// The constructor of objects built by native code before the object
+	// system runs: package and name as text, on the pending list.
+	UObject(const TCHAR* InName, const TCHAR* InPackage, DWORD InFlags);
+	// In-place construction: the header stays as object creation set it.
+	UObject() {}
+
+	static void StaticConstructor(UObject* Defaults);
+
+	// Virtual operations in the engine's slot order.
+	virtual ~UObject();                                                                  // 1
+	virtual void CallEvent(UFunction* Function, void* Parms, void* Result = nullptr);     // 2
+	virtual void CallDelegate(FFrame& Stack, void* Result);                              // 3
+	virtual void RunStateCode(FLOAT DeltaSeconds);                                       // 4
+	virtual void CallScriptFunction(UFunction* Function, void* Parms, void* Result = nullptr); // 5
+	virtual UBOOL IsExtendedSkeletalMesh() { return 0; }                                 // 6
+	virtual UBOOL IsExtendedSkeletalMeshInstance() { return 0; }                         // 7
+	virtual UBOOL CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack);   // 8
+	virtual void Modify() {}                                                             // 9
+	virtual void PostLoad();                                                             // 10
+	virtual void Destroy();                                                              // 11
+	virtual void Serialize(FArchive& Ar);                                                // 12
+	virtual UBOOL IsPendingDelete() { return 0; }                                        // 13
+	virtual INT  GotoState(FName State);                                                 // 14
+	virtual UBOOL GotoLabel(FName Label);                                                // 15
+	virtual void CreateStateFrame();                                                     // 16
+	virtual void ShutdownAfterError() {}                                                 // 17
+	virtual void PostEditChange() { Modify(); }                                          // 18
+	virtual UBOOL ExecScriptCommand(const TCHAR* Cmd, FOutputDevice& Ar);                 // 19
+	virtual void CompleteRegistration();                                                 // 20
+	virtual void ReloadLocalized();                                                      // 21
+	virtual void MarkNetDirty() {}                                                       // 22
+
+	// Accessors.
+	UClass* GetClass() const { return Class; }
+	UObject* GetOuter() const { return Outer; }
+	FName GetFName() const { return Name; }
+	const TCHAR* GetName() const;
+	const TCHAR* GetPathName(UObject* StopOuter = nullptr, TCHAR* Buffer = nullptr) const { return PathNameOf(this, StopOuter, Buffer); }
+	const TCHAR* GetFullName(TCHAR* Buffer = nullptr) const { return FullNameOf(this, Buffer); }
+	// Names as text; "None" for a null object. The result lies in the
+	// buffer given (1024 characters) or else in the next scratch string.
+	static const TCHAR* PathNameOf(const UObject* Object, const UObject* StopOuter = nullptr, TCHAR* Buffer = nullptr);
+	static const TCHAR* FullNameOf(const UObject* Object, TCHAR* Buffer = nullptr);
+	DWORD GetFlags() const { return Flags; }
+	void  SetFlags(DWORD F) { Flags |= F; }
+	void  ClearFlags(DWORD F) { Flags &= ~F; }
+	bool  IsA(UClass* SomeBase) const;
+	bool  IsIn(UObject* SomeOuter) const;
+	UObject* GetOutermost() const;
+	// The object's memory back with its class's size (destructor first).
+	void  DeleteObject();
+
+	// The object table and the name hash.
+	static void AddToTable(UObject* Object, INT InIndex);
+	static void HashInsert(UObject* Object);
+	static void HashRemove(UObject* Object);
+	static UObject* GetObjectAt(INT InIndex);
+	static INT  GetObjectCount();
+	static bool IsValidObject(const UObject* Object);
+
+	// Creation.
+	static UObject* AllocateObject(UClass* Class, UObject* Outer, FName Name, DWORD SetFlags, UObject* Template,
+	                               FOutputDevice* Error, UObject* Memory = nullptr, UObject* SubobjectRoot = nullptr);
+	static UObject* ConstructObject(UClass* Class, UObject* Outer, FName Name, DWORD SetFlags = 0, UObject* Template = nullptr,
+	                                FOutputDevice* Error = nullptr, UObject* SubobjectRoot = nullptr);
+	static void FillDefaults(BYTE* Data, INT DataSize, UClass* DefaultsClass, BYTE* Defaults, INT DefaultsSize,
+	                         UObject* DestObject, UObject* SubobjectRoot);
+	static void InitDefaultObject(BYTE* Data, UClass* InClass, UBOOL SetOuter);
+	static FName MakeFreshName(UObject* Outer, UClass* Class);
+
+	// Lookup, packages and start-up.
+	static UBOOL ResolveDottedName(UObject*& InOuter, const TCHAR*& InName, UBOOL Create, UBOOL FailOnError,
+	                               TCHAR* NameBuffer = nullptr, INT NameBufferSize = 0);
+	static UObject* FindObjectByName(UClass* Class, UObject* InOuter, const TCHAR* InName, UBOOL ExactClass = 0);
+	static UObject* FindObjectByFName(UClass* Class, UObject* InOuter, FName InName, UBOOL ExactClass = 0);
+	static UObject* FindObjectInOuterNamed(UClass* Class, FName OuterName, FName InName);
+	static UPackage* CreatePackage(UObject* InOuter, const TCHAR* PackageName);
+	static UPackage* GetTransientPackage();
+	static void InitObjectSystem();
+	static void ExitObjectSystem();
+	static void RegisterPending();
+	static const TCHAR* GetLanguage();
+	static void SetLanguage(const TCHAR* Language);
+	static UBOOL ExecObjectCommand(const TCHAR* Cmd, FOutputDevice& Ar) { (void)Cmd; (void)Ar; return 0; }
+	static void TickObjectSystem() {}
+
+	// Functions and states by name.
+	UFunction* FindFunction(FName InName, UBOOL GlobalOnly = 0) const;
+	UFunction* FindFunctionStrict(FName InName, UBOOL GlobalOnly = 0) const;
+	UState*    FindState(FName InName) const;
+	UFunction* FindScriptFunction(FName InName, UBOOL GlobalOnly = 0) const;
+	// The native row of a native name ("int" + class native name + "exec" + function).
+	static struct FNativeRow* FindNativeFunction(const TCHAR* NativeName, UBOOL Complain);
+
+	// Destruction and the root set.
+	static UBOOL DestroyOnce(UObject* Object);
+	static void AddToRoot(UObject* Object);
+	static void RemoveFromRoot(UObject* Object);
+	static void ShutdownAllAfterError();
+
+	// Configuration and localised properties of the object.
+	void LoadConfig(UBOOL Propagate = 0, UClass* InClass = nullptr, const TCHAR* Filename = nullptr);
+	void LoadLocalized(UBOOL Propagate = 0, UClass* InClass = nullptr);
+
+	// The virtual table of the base class, for memory that is not yet
+	// constructed.
+	static void* BaseVirtualTable();
+
+	// The package loader that made the object (its loader link).
+	void SetLoader(ULinkerLoad* InLoader, INT InLoaderIndex);
+};
+
+// The global state of the object system.
+extern TArray<UObject*> ObjectTable;
+extern TArray<INT>      FreeIndices;
+extern TArray<UObject*> RootSet;
+extern UObject*         ObjectHash[4096];
+extern INT              MaxObjects;
+extern INT              RegistrationDepth;
+extern UBOOL            ObjectSystemInitialized;
+extern UBOOL            NoGarbageCollection;
+extern UBOOL            SpawningActor;
+extern UClass*          MatchmakingClass;
+extern UObject*         PendingRegistrants;
+inline bool IsObjectSystemInitialized() { return ObjectSystemInitialized != 0; }
+
+// The words that property text uses for None, True, False, Yes and No,
+// in the current language.
+struct FLocalizedWords { FString None, True, False, Yes, No; };
+extern FLocalizedWords LocalizedWords;
+
+// Typed helpers.
+template<class T> T* Cast(UObject* Object) { return Object && Object->IsA(T::GetClassObject()) ? (T*)Object : nullptr; }
+template<class T> T* CastChecked(UObject* Object)
+{
+	if (Object)
+		T::GetClassObject();
+	return (T*)Object;
+}
+template<class T> T* ConstructObject(UClass* Class, UObject* Outer = ANY_PACKAGE, FName Name = FName(), DWORD SetFlags = 0)
+{
+	if (Outer == (UObject*)ANY_PACKAGE)
+		Outer = (UObject*)UObject::GetTransientPackage();
+	return (T*)UObject::ConstructObject(Class, Outer, Name, SetFlags, nullptr, GlobalError);
+}
+template<class T> T* FindObject(UObject* Outer, const TCHAR* Name, UBOOL ExactClass = 0)
+{
+	return (T*)UObject::FindObjectByName(T::GetClassObject(), Outer, Name, ExactClass);
+}
+
+// Walks the object table from index 0 and yields each object of the class
+// or a class derived from it.
+class FObjectIterator
+{
+public:
+	explicit FObjectIterator(UClass* InClass);
+	explicit operator bool() const { return Index < ObjectTable.Num; }
+	void operator++() { Advance(); }
+	UObject* operator*() const { return ObjectTable[Index]; }
+	UObject* operator->() const { return ObjectTable[Index]; }
+private:
+	void Advance();
+	UClass* Class;
+	INT Index;
+};
+template<class T> class TObjectIterator : public FObjectIterator
+{
+public:
+	TObjectIterator() : FObjectIterator(T::GetClassObject()) {}
+	T* operator*() const { return (T*)FObjectIterator::operator*(); }
+	T* operator->() const { return (T*)FObjectIterator::operator*(); }
+};

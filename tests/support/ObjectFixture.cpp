@@ -1,0 +1,16 @@
+#include "tests/support/ObjectFixture.h"
+#include "tests/support/EngineFixture.h"
+#include "core/CoreGlobals.h"
+
+void StartObjectSystem()
+{
+	if (ObjectSystemInitialized)
+		UObject::ExitObjectSystem();
+	StartEngineMemory();
+	FName::StaticInit();
+	RegisterCoreNatives();
+	ClearNativeRegistry();
+	AddNativeLookup(&FindObjectNative);
+	AddNativeLookup(&FindCommandletNative);
+	UObject::InitObjectSystem();
+}
