@@ -1,0 +1,85 @@
+#pragma once
+// The checks the codec fuzz target runs on one input; the corpus replay
+// test runs the same ones.
+#include "core/Codec.h"
+#include "core/MemoryArchive.h"
+
+#include <cstring>
+#include <vector>
+
+// Takes what it is given and keeps only its length, so that large outputs
+// cost no memory.
+class FCodecCountingWriter : public FArchive
+{
+public:
+	FCodecCountingWriter() { IsSaving = 1; }
+	void Serialize(void* Data, INT Length) override
+	{
+		(void)Data;
+		Count += Length > 0 ? Length : 0;
+	}
+	INT Tell() override { return Count; }
+	INT TotalSize() override { return Count; }
+	INT Count = 0;
+};
+
+class FCodecVectorWriter : public FArchive
+{
+public:
+	explicit FCodecVectorWriter(std::vector<BYTE>& InBytes) : Bytes(InBytes) { IsSaving = 1; }
+	void Serialize(void* Data, INT Length) override
+	{
+		if (Length > 0)
+			Bytes.insert(Bytes.end(), (const BYTE*)Data, (const BYTE*)Data + Length);
+	}
+	INT Tell() override { return (INT)Bytes.size(); }
+	INT TotalSize() override { return (INT)Bytes.size(); }
+private:
+	std::vector<BYTE>& Bytes;
+};
+
+struct FCodecCheckResult
+{
+	bool ChainDecoded = false;   // the input was a stream the chain accepted
+	bool Consistent = true;      // every answer matched the output's error flag
+	bool RoundTripped = true;    // the input came back through encode and decode
+};
+
+// Decodes the bytes with the download chain and with each codec alone,
+// then encodes them with the chain and decodes the result.
+inline FCodecCheckResult CheckCodecInput(const BYTE* Data, INT Size)
+{
+	FCodecCheckResult Result;
+	FCodecChain* Chain = NewDownloadCodecChain();
+	{
+		FBufferReader Reader(Data, Size);
+		FCodecCountingWriter Writer;
+		bool Ok = Chain->Decode(Reader, Writer);
+		Result.ChainDecoded = Ok;
+		Result.Consistent = Result.Consistent && Ok == !Writer.IsError && Writer.Count <= CodecDecodeLimit;
+	}
+	FRunLengthCodec RunLength;
+	FBlockSortCodec BlockSort;
+	FMoveToFrontCodec MoveToFront;
+	FHuffmanCodec Huffman;
+	FCodec* Single[] = {&RunLength, &BlockSort, &MoveToFront, &Huffman};
+	for (FCodec* Codec : Single)
+	{
+		FBufferReader Reader(Data, Size);
+		FCodecCountingWriter Writer;
+		bool Ok = Codec->Decode(Reader, Writer);
+		Result.Consistent = Result.Consistent && Ok == !Writer.IsError && Writer.Count <= CodecDecodeLimit;
+	}
+	{
+		std::vector<BYTE> Packed, Back;
+		FBufferReader Reader(Data, Size);
+		FCodecVectorWriter Writer(Packed);
+		Chain->Encode(Reader, Writer);
+		FBufferReader PackedReader(Packed.data(), (INT)Packed.size());
+		FCodecVectorWriter BackWriter(Back);
+		bool Ok = Chain->Decode(PackedReader, BackWriter);
+		Result.RoundTripped = Ok && !Writer.IsError && Back.size() == (size_t)Size && (Size == 0 || memcmp(Back.data(), Data, (size_t)Size) == 0);
+	}
+	EngineDelete(Chain);
+	return Result;
+}
