@@ -172,6 +172,7 @@ public:
 
 	USystem() {}
 	static void StaticConstructor(UObject* Defaults);
+	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 };
 extern USystem* GlobalSystem;
 

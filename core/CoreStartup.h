@@ -1,5 +1,7 @@
 #pragma once
 #include "core/CoreClasses.h"
+#include "core/FileManager.h"
+#include "core/PoolAllocator.h"
 #include "core/TextParse.h"
 
 // Length of a path that FindPackageFile gives.
@@ -10,3 +12,26 @@ constexpr INT PACKAGE_PATH_SIZE = 256;
 // when the language is not "int"), then, with a GUID, the cache. Names
 // ending in ".so" are refused.
 UBOOL FindPackageFile(const TCHAR* Name, const FGuid* Guid, TCHAR* Out);
+
+class FConfigCache;
+typedef FConfigCache* (*FConfigCacheFactory)();
+
+// Set from the switch "STRICT"; the script machine reads it.
+extern UBOOL StrictMode;
+// "No Label" until the core has started.
+extern const TCHAR* BuildLabel;
+// The ini file names the core started with.
+extern TCHAR SystemIniName[1024];
+extern TCHAR UserIniName[1024];
+// The main memory stack.
+extern FMemStack MainMemStack;
+
+// Brings up every core service and the object system: devices, file
+// manager, tables, names, configuration (ini files made from their
+// templates when missing and configuration is required), the language,
+// the object system and the system object.
+void InitCore(const TCHAR* PackageName, const TCHAR* CommandLine, FMalloc* Allocator, FOutputDevice* Log,
+              FOutputDeviceError* Error, FFeedbackContext* Warn, FFileManager* FileManager,
+              FConfigCacheFactory ConfigFactory, UBOOL RequireConfig);
+// Creates the system object and sets the clocks up.
+void InitSystem();

@@ -1,6 +1,7 @@
 #include "core/CoreStartup.h"
 #include "core/CoreGlobals.h"
 #include "core/FileManager.h"
+#include "core/LinearLoad.h"
 
 #include <cstring>
 
@@ -42,6 +43,8 @@ UBOOL FindPackageFile(const TCHAR* InName, const FGuid* Guid, TCHAR* Out)
 	size_t Len = strlen(Name);
 	if (Len >= 3 && StrCompareNoCase(Name + Len - 3, ".so") == 0)
 		return 0;
+	if (LinearLoadReplay)
+		return ReplayPackageFileAnswer(Out, PACKAGE_PATH_SIZE);
 	const TCHAR* Language = UObject::GetLanguage();
 	bool LanguageVariant = StrCompareNoCase(Language, "int") != 0;
 
@@ -90,5 +93,7 @@ UBOOL FindPackageFile(const TCHAR* InName, const FGuid* Guid, TCHAR* Out)
 	}
 	if (Found && FromCache)
 		FileIsWritable(Out);
+	if (LinearLoadRecord)
+		RecordPackageFileAnswer(Found, Out);
 	return Found;
 }

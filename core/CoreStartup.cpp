@@ -1,0 +1,140 @@
+#include "core/CoreStartup.h"
+#include "core/ConfigCache.h"
+#include "core/CoreGlobals.h"
+#include "core/Crc.h"
+#include "core/FatalError.h"
+#include "core/FileManager.h"
+#include "core/Localize.h"
+#include "core/ObjectMessages.h"
+#include "core/PlatformTime.h"
+#include "platform/Clock.h"
+
+#include <cstring>
+
+UBOOL StrictMode = 0;
+const TCHAR* BuildLabel = "No Label";
+TCHAR SystemIniName[1024];
+TCHAR UserIniName[1024];
+FMemStack MainMemStack;
+
+extern UBOOL (*ReadObjectConfigValue)(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize);
+
+namespace
+{
+	// "ini:" and "usr:" object names read the system and the user ini.
+	UBOOL ReadConfigForObjectName(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize)
+	{
+		if (!GlobalConfigCache)
+			return 0;
+		const TCHAR* Name = StrCompareNoCase(File, "User") == 0 ? UserIniName : SystemIniName;
+		return GlobalConfigCache->GetString(Section, Key, Out, OutSize, Name);
+	}
+
+	const TCHAR* LocalizeCoreErrorText(const TCHAR* Key)
+	{
+		return LocalizeError(Key, "Core");
+	}
+
+	// Makes an ini file from its template when it is missing.
+	void EnsureIniFile(const TCHAR* Name, const TCHAR* Template, UBOOL Require)
+	{
+		if (!Require || GlobalFileManager->FileSize(Name) >= 0)
+			return;
+		FString Text;
+		if (LoadTextFile(Text, Template))
+			SaveTextFile(Text, Name);
+	}
+}
+
+void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* Log, FOutputDeviceError* Error,
+              FFeedbackContext* Warn, FFileManager* FileManager, FConfigCacheFactory ConfigFactory, UBOOL RequireConfig)
+{
+	GlobalFileManager = FileManager;
+	InitCrcTables();
+	InstallOutputDevices(Log, Error, Warn);
+	if (!NamesInitialized)
+		FName::StaticInit();
+	PlatformStartupHook();
+	GlobalFileManager->Init(1);
+	GlobalFileManager->SetDefaultDirectory(GetBaseDirectory());
+
+	const TCHAR* CommandLine = GetCommandLineText();
+	StrictMode = ParseSwitch(CommandLine, "STRICT");
+	ParseSwitch(CommandLine, "MAKENAMES");
+
+	if (!ParseText(CommandLine, "INI=", SystemIniName, sizeof(SystemIniName)))
+		FormatToBuffer(SystemIniName, "%s.ini", PackageName);
+	EnsureIniFile(SystemIniName, "Default.ini", RequireConfig);
+	if (!ParseText(CommandLine, "USERINI=", UserIniName, sizeof(UserIniName)))
+		StrCopyBounded(UserIniName, sizeof(UserIniName), "User.ini");
+	EnsureIniFile(UserIniName, "DefUser.ini", RequireConfig);
+
+	if (!GlobalConfigCache && ConfigFactory)
+	{
+		GlobalConfigCache = ConfigFactory();
+		if (GlobalConfigCache)
+			GlobalConfigCache->Init(SystemIniName, UserIniName, RequireConfig);
+	}
+	ReadObjectConfigValue = &ReadConfigForObjectName;
+	LocalizeCoreError = &LocalizeCoreErrorText;
+	LocalizeErrorHook = &LocalizeCoreErrorText;
+
+	TCHAR Language[256];
+	if (GlobalConfigCache && GlobalConfigCache->GetString("Engine.Engine", "Language", Language, sizeof(Language), SystemIniName))
+		UObject::SetLanguage(Language);
+
+	UObject::InitObjectSystem();
+	MainMemStack.Init(65536);
+	InitSystem();
+	BuildLabel = "PSX2 Version";
+}
+
+void InitSystem()
+{
+	GlobalSystem = (USystem*)UObject::AllocateObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName(), 0, nullptr, GlobalError);
+	if (GlobalSystem)
+	{
+		USystem::ConstructInPlace(GlobalSystem);
+		GlobalSystem->LicenseeMode = 1;
+		UObject::AddToRoot(GlobalSystem);
+		for (INT i = 0; i < GlobalSystem->Suppress.Num; i++)
+			SetLogEventSuppressed(GlobalSystem->Suppress[i], true);
+	}
+	StartTime = PlatformSystemTime64();
+	// The host's cycle counter runs at the CPU clock: no calibration sleep.
+	SecondsPerCycle = 1.f / ((FLOAT)PlatformCpuClockMhz() * 1000000.f);
+	CalibrateMemCopyDma();
+}
+
+UBOOL USystem::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
+{
+	if (ParseCommandWord(Cmd, "EXIT"))
+	{
+		Ar.Log("Closing by request");
+		RequestExit(0);
+		return 1;
+	}
+	if (ParseCommandWord(Cmd, "DEBUG"))
+	{
+		if (ParseCommandWord(Cmd, "CRASH"))
+			return 1;
+		if (ParseCommandWord(Cmd, "GPF"))
+		{
+			Ar.Log("Tessel crashing with voluntary GPF");
+			FatalErrorf("Tessel crashing with voluntary GPF");
+		}
+		if (ParseCommandWord(Cmd, "RECURSE"))
+		{
+			Ar.Logf("Recursing");
+			FatalErrorf("Recursing");
+		}
+		if (ParseCommandWord(Cmd, "EATMEM"))
+		{
+			Ar.Log("Eating up all available memory");
+			while (void* Block = GlobalAllocator->Malloc(65536, "EatMem"))
+				memset(Block, 0, 65536);
+			FatalErrorf("Eating up all available memory");
+		}
+	}
+	return 0;
+}
