@@ -11,6 +11,8 @@ UBOOL EngineActive = 0;
 UBOOL EngineReady = 0;
 UBOOL EngineRunning = 0;
 UBOOL ScriptingEnabled = 0;
+TCHAR StartMapName[START_MAP_NAME_SIZE];
+BYTE  MenuMapMode = 0;
 EBuildConfig BuildConfig = BUILD_Online;
 
 namespace

@@ -18,6 +18,14 @@ extern UBOOL EngineReady;     // set by the engine start, never cleared
 extern UBOOL EngineRunning;   // on while the main loop runs
 extern UBOOL ScriptingEnabled;
 
+// The map named on the command line, without its extension; set by the
+// command-line set-up (core/StartupFlags.h). The localisation preload
+// upper-cases it in place.
+constexpr INT START_MAP_NAME_SIZE = 256;
+extern TCHAR StartMapName[START_MAP_NAME_SIZE];
+// Set while the start map is the menu map.
+extern BYTE MenuMapMode;
+
 // Build configuration: set once at program start, before anything else runs.
 enum EBuildConfig : BYTE { BUILD_Online = 0, BUILD_Offline = 1 };
 extern EBuildConfig BuildConfig;
