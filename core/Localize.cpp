@@ -1,4 +1,5 @@
 #include "core/Localize.h"
+#include "core/StartupFlags.h"
 #include "core/ConfigCache.h"
 #include "core/CoreGlobals.h"
 #include "core/PlatformTime.h"
@@ -7,8 +8,6 @@
 #include <cstring>
 
 INT GameLanguage = LANG_English;
-TCHAR StartMapName[START_MAP_NAME_SIZE] = "";
-void (*PollSystemCallbacksHook)() = nullptr;
 
 const TCHAR* const KnownMapCodes[KNOWN_MAP_COUNT] =
 {
@@ -75,8 +74,7 @@ namespace
 
 	void PollSystem()
 	{
-		if (PollSystemCallbacksHook)
-			PollSystemCallbacksHook();
+		PollSystemCallbacks();
 	}
 
 	void PreloadOne(FConfigCacheIni& Cache, const TCHAR* Name)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CoreGlobals.h"
 #include "core/Types.h"
 
 // Localised texts. Each package or topic has a localisation file in the ini
@@ -21,15 +22,7 @@ enum ELanguage : INT
 };
 extern INT GameLanguage;
 
-// The map named on the command line, without its extension. The preload
-// upper-cases it in place.
-constexpr INT START_MAP_NAME_SIZE = 256;
-extern TCHAR StartMapName[START_MAP_NAME_SIZE];
 
-// Run by the preload before each file so that the console's system
-// callbacks stay served; the start-up installs its system poll here. Null
-// runs nothing.
-extern void (*PollSystemCallbacksHook)();
 
 // The language's folder prefix ("" for English, "fra\" for French, ...) and
 // file extension (".int", ".fra", ...).

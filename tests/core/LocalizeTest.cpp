@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "core/StartupFlags.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ namespace
 			EngineStarted = 1;
 			GameLanguage = LANG_English;
 			PollCount = 0;
-			PollSystemCallbacksHook = CountPoll;
+			SystemCallbackHook = CountPoll;
 		}
 		void TearDown() override
 		{
@@ -45,7 +46,7 @@ namespace
 			EngineStarted = SavedStarted;
 			GameLanguage = SavedLanguage;
 			BuildConfig = SavedBuild;
-			PollSystemCallbacksHook = nullptr;
+			SystemCallbackHook = nullptr;
 			StartMapName[0] = 0;
 			AllowAnyConfigFile = 0;
 		}
