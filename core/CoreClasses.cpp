@@ -88,7 +88,7 @@ DWORD UCommandlet::execMain(UObject* Context, FFrame& Stack, void* Result)
 {
 	FString Parms;
 	ReadStringParm(Stack, Parms);
-	Stack.Code++;
+	Stack.SkipEndOfParms();
 	*(INT*)Result = ((UCommandlet*)Context)->Main(*Parms);
 	return NR_Written;
 }
@@ -164,5 +164,6 @@ FNativeRow* FindCommandletNative(const TCHAR* Name)
 
 void RegisterCoreNatives()
 {
+	RegisterObjectNatives();
 	RegisterNative(-1, &UCommandlet::execMain);
 }

@@ -112,25 +112,8 @@ void UObject::DeleteObject()
 		ObjectPool.Free(this, Size);
 }
 
-void UObject::CallEvent(UFunction* Function, void* Parms, void* Result)
-{
-	if (!ScriptingEnabled || !Function || IsPendingDelete())
-		return;
-	CallFunctionWithParms(this, Function, Parms, Result);
-}
-
-void UObject::CallDelegate(FFrame&, void*)
-{
-}
-
 void UObject::RunStateCode(FLOAT)
 {
-}
-
-void UObject::CallScriptFunction(UFunction* Function, void* Parms, void* Result)
-{
-	if (Function)
-		CallFunctionWithParms(this, Function, Parms, Result);
 }
 
 UBOOL UObject::CallRemoteFunction(UFunction*, void*, FFrame*)
@@ -211,16 +194,6 @@ void UObject::Serialize(FArchive& Ar)
 	}
 	if (Class)
 		Ar.CountBytes(Class->GetDataSize(), Class->GetDataSize());
-}
-
-INT UObject::GotoState(FName)
-{
-	return 0;
-}
-
-UBOOL UObject::GotoLabel(FName)
-{
-	return 0;
 }
 
 void UObject::CreateStateFrame()

@@ -18,6 +18,11 @@ class UProperty;
 class ULinkerLoad;
 struct FFrame;
 struct FStateFrame;
+struct FScriptDelegate;
+
+// Declares a script native of a class: a static routine called on an
+// object with the running frame and a result buffer (FNative, core/Script.h).
+#define DECLARE_NATIVE(Name) static DWORD Name(UObject* Context, FFrame& Stack, void* Result);
 
 // An outer argument meaning "in any package" (all bits set).
 #define ANY_PACKAGE ((UPackage*)(intptr_t)-1)
@@ -129,10 +134,16 @@ public:
 
 	// Virtual operations in the engine's slot order.
 	virtual ~UObject();                                                                  // 1
-	virtual void CallEvent(UFunction* Function, void* Parms, void* Result = nullptr);     // 2
-	virtual void CallDelegate(FFrame& Stack, void* Result);                              // 3
+	// Script calls (core/script/ScriptCalls.cpp). An event from native
+	// code: the parameter block holds the parameters in the function's
+	// layout, and gets back the out parameters and the return value.
+	virtual void CallEvent(UFunction* Function, void* Parms);                            // 2
+	// Calls the delegate's function on its object, else the default
+	// function on this object, as an event.
+	virtual void CallDelegate(FName DefaultName, FScriptDelegate* Delegate, void* Parms);  // 3
 	virtual void RunStateCode(FLOAT DeltaSeconds);                                       // 4
-	virtual void CallScriptFunction(UFunction* Function, void* Parms, void* Result = nullptr); // 5
+	// A call from bytecode: the arguments follow in the calling frame's code.
+	virtual DWORD CallScriptFunction(FFrame& Stack, void* Result, UFunction* Function);  // 5
 	virtual UBOOL IsExtendedSkeletalMesh() { return 0; }                                 // 6
 	virtual UBOOL IsExtendedSkeletalMeshInstance() { return 0; }                         // 7
 	virtual UBOOL CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack);   // 8
@@ -141,6 +152,8 @@ public:
 	virtual void Destroy();                                                              // 11
 	virtual void Serialize(FArchive& Ar);                                                // 12
 	virtual UBOOL IsPendingDelete() { return 0; }                                        // 13
+	// States (core/script/ScriptStates.cpp): 1 now in the state, 0 in no
+	// state (or no state frame), 2 the change was cut short by another.
 	virtual INT  GotoState(FName State);                                                 // 14
 	virtual UBOOL GotoLabel(FName Label);                                                // 15
 	virtual void CreateStateFrame();                                                     // 16
@@ -152,7 +165,7 @@ public:
 	virtual UBOOL ExecScriptCommand(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor = nullptr); // 19
 	virtual void CompleteRegistration();                                                 // 20
 	virtual void ReloadLocalized();                                                      // 21
-	virtual void MarkNetDirty() {}                                                       // 22
+	virtual void MarkNetDirty(UProperty* Property) { (void)Property; }                   // 22
 
 	// Accessors.
 	UClass* GetClass() const { return Class; }
@@ -225,6 +238,90 @@ public:
 	// Configuration and localised properties of the object.
 	void LoadConfig(UBOOL Propagate = 0, UClass* InClass = nullptr, const TCHAR* Filename = nullptr);
 	void LoadLocalized(UBOOL Propagate = 0, UClass* InClass = nullptr);
+
+	// States: the state change followed by a label jump (KeepState: stay in
+	// the current state); the queries on the current state.
+	INT   GotoStateAndLabel(FName State, FName Label, UBOOL KeepState = 0);
+	UBOOL IsInState(FName State) const;
+	UBOOL IsCurrentState(FName State) const;
+	FName GetStateName() const;
+
+	// The script virtual machine: the bytecode runner and the natives of
+	// the base class (core/script/).
+	DECLARE_NATIVE(ProcessScript)
+	DECLARE_NATIVE(execUnknownCode)
+	DECLARE_NATIVE(execLocalVariable)
+	DECLARE_NATIVE(execInstanceVariable)
+	DECLARE_NATIVE(execDefaultVariable)
+	DECLARE_NATIVE(execSwitch)
+	DECLARE_NATIVE(execJump)
+	DECLARE_NATIVE(execJumpIfNot)
+	DECLARE_NATIVE(execStop)
+	DECLARE_NATIVE(execAssert)
+	DECLARE_NATIVE(execCase)
+	DECLARE_NATIVE(execNothing)
+	DECLARE_NATIVE(execGotoLabel)
+	DECLARE_NATIVE(execEatString)
+	DECLARE_NATIVE(execLet)
+	DECLARE_NATIVE(execDynArrayElement)
+	DECLARE_NATIVE(execNew)
+	DECLARE_NATIVE(execClassContext)
+	DECLARE_NATIVE(execMetaCast)
+	DECLARE_NATIVE(execLetBool)
+	DECLARE_NATIVE(execEndFunctionParms)
+	DECLARE_NATIVE(execSelf)
+	DECLARE_NATIVE(execContext)
+	DECLARE_NATIVE(execArrayElement)
+	DECLARE_NATIVE(execVirtualFunction)
+	DECLARE_NATIVE(execFinalFunction)
+	DECLARE_NATIVE(execIntConst)
+	DECLARE_NATIVE(execFloatConst)
+	DECLARE_NATIVE(execStringConst)
+	DECLARE_NATIVE(execObjectConst)
+	DECLARE_NATIVE(execNameConst)
+	DECLARE_NATIVE(execRotationConst)
+	DECLARE_NATIVE(execVectorConst)
+	DECLARE_NATIVE(execByteConst)
+	DECLARE_NATIVE(execIntZero)
+	DECLARE_NATIVE(execIntOne)
+	DECLARE_NATIVE(execTrue)
+	DECLARE_NATIVE(execFalse)
+	DECLARE_NATIVE(execNativeParm)
+	DECLARE_NATIVE(execNoObject)
+	DECLARE_NATIVE(execIntConstByte)
+	DECLARE_NATIVE(execBoolVariable)
+	DECLARE_NATIVE(execDynamicCast)
+	DECLARE_NATIVE(execIterator)
+	DECLARE_NATIVE(execStructCmpEq)
+	DECLARE_NATIVE(execStructCmpNe)
+	DECLARE_NATIVE(execUnicodeStringConst)
+	DECLARE_NATIVE(execStructMember)
+	DECLARE_NATIVE(execDynArrayLength)
+	DECLARE_NATIVE(execGlobalFunction)
+	DECLARE_NATIVE(execPrimitiveCast)
+	DECLARE_NATIVE(execDynArrayInsert)
+	DECLARE_NATIVE(execDynArrayRemove)
+	DECLARE_NATIVE(execLineInfo)
+	DECLARE_NATIVE(execDelegateCall)
+	DECLARE_NATIVE(execDelegateFromName)
+	DECLARE_NATIVE(execLetDelegate)
+	DECLARE_NATIVE(execHighNative0)
+	DECLARE_NATIVE(execHighNative1)
+	DECLARE_NATIVE(execHighNative2)
+	DECLARE_NATIVE(execHighNative3)
+	DECLARE_NATIVE(execHighNative4)
+	DECLARE_NATIVE(execHighNative5)
+	DECLARE_NATIVE(execHighNative6)
+	DECLARE_NATIVE(execHighNative7)
+	DECLARE_NATIVE(execHighNative8)
+	DECLARE_NATIVE(execHighNative9)
+	DECLARE_NATIVE(execHighNative10)
+	DECLARE_NATIVE(execHighNative11)
+	DECLARE_NATIVE(execHighNative12)
+	DECLARE_NATIVE(execHighNative13)
+	DECLARE_NATIVE(execHighNative14)
+	DECLARE_NATIVE(execHighNative15)
+	DECLARE_NATIVE(execGotoState)
 
 	// The virtual table of the base class, for memory that is not yet
 	// constructed.

@@ -9,41 +9,39 @@
 #include <cstring>
 
 FNative NativeTable[NATIVE_TABLE_SIZE];
-BYTE*      ScriptPropertyAddress = nullptr;
-UProperty* ScriptProperty = nullptr;
-UObject*   ScriptPropertyObject = nullptr;
-const TCHAR* ScriptResultText = nullptr;
+FNative CastTable[CAST_TABLE_SIZE];
+FNative RunBytecode = &UObject::ProcessScript;
 
 namespace
 {
 	bool NativeTableFilled = false;
+	bool CastTableFilled = false;
 
-	DWORD RunNoBytecode(UObject*, FFrame&, void*)
+	INT RegisterInTable(FNative* Table, INT Size, bool& Filled, INT Number, FNative Routine)
 	{
-		return NR_NotRun;
+		if (!Filled)
+		{
+			for (INT i = 0; i < Size; i++)
+				Table[i] = &UObject::execUnknownCode;
+			Filled = true;
+		}
+		if (Number >= 0 && Number < Size)
+			Table[Number] = Routine;
+		return 0;
 	}
-}
 
-FNative RunBytecode = &RunNoBytecode;
-
-DWORD execUnknownCode(UObject*, FFrame& Stack, void*)
-{
-	BYTE Token = Stack.Code ? Stack.Code[-1] : 0;
-	Stack.Logf("Unknown code token %02X", Token);
-	return NR_NoValue;
+	// Both tables hold the default entry before anything is registered.
+	[[maybe_unused]] const INT TablesReady = RegisterNative(-1, nullptr) + RegisterCast(-1, nullptr);
 }
 
 INT RegisterNative(INT Number, FNative Routine)
 {
-	if (!NativeTableFilled)
-	{
-		for (FNative& Entry : NativeTable)
-			Entry = &execUnknownCode;
-		NativeTableFilled = true;
-	}
-	if (Number >= 0 && Number < NATIVE_TABLE_SIZE)
-		NativeTable[Number] = Routine;
-	return 0;
+	return RegisterInTable(NativeTable, NATIVE_TABLE_SIZE, NativeTableFilled, Number, Routine);
+}
+
+INT RegisterCast(INT Number, FNative Routine)
+{
+	return RegisterInTable(CastTable, CAST_TABLE_SIZE, CastTableFilled, Number, Routine);
 }
 
 FStateFrame::FStateFrame(UObject* InObject)
@@ -95,57 +93,4 @@ FNativeRow* UObject::FindNativeFunction(const TCHAR* NativeName, UBOOL Complain)
 	if (Complain)
 		ParseSwitch(GetCommandLineText(), "nobind");
 	return nullptr;
-}
-
-void CallFunctionWithParms(UObject* Object, UFunction* Function, void* Parms, void* Result)
-{
-	if (!Function->NativeEntry)
-	{
-		if (Function->FunctionFlags & FF_Native)
-			FatalErrorf("Native function %s was never bound", Function->GetFullName());
-		Function->NativeEntry = RunBytecode;
-	}
-	FFrame Stack(Object, Function, nullptr, (BYTE*)Parms);
-	if (Function->FunctionFlags & FF_Native)
-	{
-		// Natives read their parameters from a frame over the block.
-		Function->NativeEntry(Object, Stack, Result ? Result : (BYTE*)Parms + (Function->ReturnValueOffset != 0xFFFF ? Function->ReturnValueOffset : 0));
-	}
-	else
-	{
-		Function->NativeEntry(Object, Stack, Result);
-	}
-}
-
-DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result)
-{
-	BYTE Token = *Stack.Code++;
-	return NativeTable[Token](Context, Stack, Result);
-}
-
-void ReadStringParm(FFrame& Stack, FString& Out)
-{
-	alignas(16) BYTE Buffer[sizeof(FString)];
-	memset(Buffer, 0, sizeof(Buffer));
-	FString* Value = (FString*)Buffer;
-	DWORD Bits = ScriptStep(Stack.Object, Stack, Value);
-	if (Bits == NR_Variable && ScriptPropertyAddress)
-	{
-		Out = **(FString*)ScriptPropertyAddress;
-	}
-	else if (Bits == NR_Text)
-	{
-		const TCHAR* Text = ScriptResultText;
-		ScriptResultText = nullptr;
-		Out = Text ? Text : "";
-	}
-	else if (Bits == NR_Written)
-	{
-		Out = **Value;
-	}
-	else
-	{
-		Out = "";
-	}
-	Value->~FString();
 }

@@ -1,0 +1,156 @@
+#pragma once
+#include "core/CoreGlobals.h"
+#include "core/Property.h"
+
+// Shared by the machine's own sources: the token bytes and the checks that
+// keep every read inside the code and every value access inside its owner.
+
+enum EScriptToken : BYTE
+{
+	TOK_LocalVariable      = 0,
+	TOK_InstanceVariable   = 1,
+	TOK_DefaultVariable    = 2,
+	TOK_Return             = 4,
+	TOK_Switch             = 5,
+	TOK_Jump               = 6,
+	TOK_JumpIfNot          = 7,
+	TOK_Stop               = 8,
+	TOK_Assert             = 9,
+	TOK_Case               = 10,
+	TOK_Nothing            = 11,
+	TOK_LabelTable         = 12,
+	TOK_GotoLabel          = 13,
+	TOK_EatString          = 14,
+	TOK_Let                = 15,
+	TOK_DynArrayElement    = 16,
+	TOK_New                = 17,
+	TOK_ClassContext       = 18,
+	TOK_MetaCast           = 19,
+	TOK_LetBool            = 20,
+	TOK_EndFunctionParms   = 22,
+	TOK_Self               = 23,
+	TOK_Context            = 25,
+	TOK_ArrayElement       = 26,
+	TOK_VirtualFunction    = 27,
+	TOK_FinalFunction      = 28,
+	TOK_IntConst           = 29,
+	TOK_FloatConst         = 30,
+	TOK_StringConst        = 31,
+	TOK_ObjectConst        = 32,
+	TOK_NameConst          = 33,
+	TOK_RotationConst      = 34,
+	TOK_VectorConst        = 35,
+	TOK_ByteConst          = 36,
+	TOK_IntZero            = 37,
+	TOK_IntOne             = 38,
+	TOK_True               = 39,
+	TOK_False              = 40,
+	TOK_NativeParm         = 41,
+	TOK_NoObject           = 42,
+	TOK_IntConstByte       = 44,
+	TOK_BoolVariable       = 45,
+	TOK_DynamicCast        = 46,
+	TOK_Iterator           = 47,
+	TOK_IteratorPop        = 48,
+	TOK_IteratorNext       = 49,
+	TOK_StructCmpEq        = 50,
+	TOK_StructCmpNe        = 51,
+	TOK_UnicodeStringConst = 52,
+	TOK_StructMember       = 54,
+	TOK_DynArrayLength     = 55,
+	TOK_GlobalFunction     = 56,
+	TOK_PrimitiveCast      = 57,
+	TOK_DynArrayInsert     = 64,
+	TOK_DynArrayRemove     = 65,
+	TOK_LineInfo           = 66,
+	TOK_DelegateCall       = 67,
+	TOK_DelegateFromName   = 68,
+	TOK_LetDelegate        = 69,
+	TOK_NoReturnValue      = 70,
+	TOK_HighNative0        = 96,
+	TOK_FirstNative        = 112,
+};
+
+// Bytes left in the node's code from Code on (0 when Code is outside it).
+inline INT CodeBytesLeft(const FFrame& Stack)
+{
+	const UStruct* Node = Stack.Node;
+	if (!Node || !Node->Script || !Stack.Code)
+		return 0;
+	uintptr_t Start = (uintptr_t)Node->Script, At = (uintptr_t)Stack.Code;
+	if (At < Start || At - Start >= (uintptr_t)Node->ScriptSize)
+		return 0;
+	return (INT)((uintptr_t)Node->ScriptSize - (At - Start));
+}
+
+// The field is a property (the flag of its class).
+inline bool IsPropertyField(const UObject* Field)
+{
+	return Field && Field->Class && (Field->Class->ClassFlags & CF_IsProperty);
+}
+inline bool IsStateField(const UObject* Field)
+{
+	return Field && Field->Class && (Field->Class->ClassFlags & CF_IsState);
+}
+inline bool IsFunctionField(const UObject* Field)
+{
+	return Field && Field->Class && (Field->Class->ClassFlags & CF_IsFunction);
+}
+
+// The value of Property (all its elements) fits in a block of BlockSize.
+inline bool FitsInBlock(const UProperty* Property, INT BlockSize)
+{
+	return Property->Offset >= 0 && (SQWORD)Property->Offset + (SQWORD)Property->ArrayCount * Property->ElementBytes <= BlockSize;
+}
+
+// The data size of an object, by its class.
+inline INT ObjectDataSize(const UObject* Object)
+{
+	return Object->Class ? Object->Class->DataSize : (INT)sizeof(UObject);
+}
+
+// The bookkeeping of a script entry (a function body, an event, state
+// code): the first entry of a run resets the loop count and lifts an old
+// stop; when the last one returns, a stop is lifted.
+struct FScriptEntry
+{
+	FScriptEntry();
+	~FScriptEntry();
+	FScriptEntry(const FScriptEntry&) = delete;
+	FScriptEntry& operator=(const FScriptEntry&) = delete;
+};
+
+// Reads a string operand's text into Parm by the operand rule.
+void ReadStringOperand(UObject* Context, FFrame& Stack, FStringParm& Parm);
+
+// Clears a result buffer for a variable expression that had no target:
+// Bytes is the size the code gives. A buffer that is the target of the
+// running assignment loses what it owned and becomes zero; DiscardResult is
+// left alone.
+void ClearNoTargetResult(void* Result, INT Bytes);
+
+// The assignment in progress (execLet, execLetDelegate): its target and
+// the target's property, saved and restored around nested assignments.
+struct FLetTarget
+{
+	void*      Address;
+	UProperty* Property;
+};
+extern FLetTarget ScriptLetTarget;
+
+// The class of properties for type checks.
+bool IsStrProperty(const UProperty* Property);
+bool IsBoolProperty(const UProperty* Property);
+bool IsArrayProperty(const UProperty* Property);
+bool IsStructProperty(const UProperty* Property);
+bool IsDelegateProperty(const UProperty* Property);
+// The value owns memory (strings, dynamic arrays, structs holding them).
+bool ScriptOwnsData(const UProperty* Property);
+
+// Online build: the object hears that one of its replicated variables
+// changes.
+inline void NoteNetDirty(UObject* Owner, UProperty* Property)
+{
+	if (Owner && Property && !IsOfflineBuild())
+		Owner->MarkNetDirty(Property);
+}

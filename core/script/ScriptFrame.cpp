@@ -1,0 +1,532 @@
+// Frames, the step, operand reading, runaway protection and the value
+// operations of the script virtual machine.
+#include "core/script/ScriptCode.h"
+#include "core/Memory.h"
+#include "core/PlatformTime.h"
+#include "platform/MemoryMap.h"
+
+#include <cstdarg>
+#include <cstring>
+
+BYTE*        ScriptPropertyAddress = nullptr;
+UProperty*   ScriptProperty = nullptr;
+UObject*     ScriptPropertyObject = nullptr;
+const TCHAR* ScriptResultText = nullptr;
+DWORD        ScriptRuntimeFlags = 0;
+INT          ScriptLineNumber = -1;
+FOutputDevice* ScriptReportDevice = nullptr;
+INT          ScriptLoopLimit = 10000000;
+UBOOL        ScriptAborted = 0;
+INT          ScriptCallDepth = 0;
+INT          ScriptStepDepth = 0;
+FLetTarget   ScriptLetTarget = {nullptr, nullptr};
+
+namespace
+{
+	alignas(16) BYTE DiscardBlock[DISCARD_RESULT_SIZE];
+
+	// Scratch memory of values in flight, taken and given back in nesting
+	// order; requests that do not fit go to the engine heap.
+	constexpr INT SCRATCH_SIZE = 256 * 1024;
+	alignas(16) BYTE ScratchArena[SCRATCH_SIZE];
+	INT ScratchTop = 0;
+
+	INT LoopCount = 0;
+
+	void CodeFault(FFrame& Stack)
+	{
+		ScriptAbort(Stack, "Script code out of range in %s", Stack.Node ? Stack.Node->GetFullName() : "None");
+	}
+
+	// Reads Count raw bytes of the code stream.
+	bool ReadRaw(FFrame& Stack, void* Out, INT Count)
+	{
+		if (CodeBytesLeft(Stack) < Count)
+		{
+			CodeFault(Stack);
+			memset(Out, 0, (size_t)Count);
+			return false;
+		}
+		memcpy(Out, Stack.Code, (size_t)Count);
+		Stack.Code += Count;
+		return true;
+	}
+
+	// A plain array header whose storage is handed on by hand.
+	struct FRawArray : public FArray {};
+}
+
+BYTE* DiscardResult = DiscardBlock;
+
+bool ScriptOwnsData(const UProperty* Property)
+{
+	if (IsStrProperty(Property) || IsArrayProperty(Property))
+		return true;
+	if (IsStructProperty(Property))
+	{
+		UStruct* Type = ((const UStructProperty*)Property)->StructType;
+		return Type && Type->ConstructList;
+	}
+	if (Property && Property->IsA(UFixedArrayProperty::GetClassObject()))
+	{
+		UProperty* Element = ((const UFixedArrayProperty*)Property)->ElementProperty;
+		return Element && ScriptOwnsData(Element);
+	}
+	return false;
+}
+
+bool IsStrProperty(const UProperty* Property)
+{
+	return Property && Property->IsA(UStrProperty::GetClassObject());
+}
+
+bool IsBoolProperty(const UProperty* Property)
+{
+	return Property && Property->Class && (Property->Class->ClassFlags & CF_IsBoolProperty);
+}
+
+bool IsArrayProperty(const UProperty* Property)
+{
+	return Property && Property->IsA(UArrayProperty::GetClassObject());
+}
+
+bool IsStructProperty(const UProperty* Property)
+{
+	return Property && Property->IsA(UStructProperty::GetClassObject());
+}
+
+bool IsDelegateProperty(const UProperty* Property)
+{
+	return Property && Property->IsA(UDelegateProperty::GetClassObject());
+}
+
+// Reports.
+
+void FFrame::Serialize(const TCHAR* Text, EName Event)
+{
+	if (ScriptReportDevice)
+		ScriptReportDevice->Serialize(Text, Event);
+}
+
+void ScriptAbort(FFrame& Stack, const TCHAR* Fmt, ...)
+{
+	ScriptPropertyAddress = nullptr;
+	ScriptPropertyObject = nullptr;
+	if (ScriptAborted)
+		return;
+	ScriptAborted = 1;
+	TCHAR Text[512];
+	va_list Args;
+	va_start(Args, Fmt);
+	FormatToBufferV(Text, sizeof(Text), Fmt, Args);
+	va_end(Args);
+	Stack.Log(NAME_Critical, Text);
+}
+
+void ScriptCountLoop(FFrame& Stack)
+{
+	if (++LoopCount > ScriptLoopLimit)
+		ScriptAbort(Stack, "Runaway loop detected (over %i iterations)", ScriptLoopLimit);
+}
+
+namespace
+{
+	INT EntryDepth = 0;
+
+	void ResetScriptRun()
+	{
+		LoopCount = 0;
+		ScriptAborted = 0;
+		ScriptLetTarget = {nullptr, nullptr};
+	}
+}
+
+FScriptEntry::FScriptEntry()
+{
+	if (EntryDepth++ == 0)
+		ResetScriptRun();
+}
+
+FScriptEntry::~FScriptEntry()
+{
+	if (--EntryDepth == 0)
+		ResetScriptRun();
+}
+
+// Stepping and the code stream.
+
+DWORD FFrame::Step(UObject* Context, void* Result)
+{
+	if (ScriptAborted)
+	{
+		ScriptPropertyAddress = nullptr;
+		return NR_NoTarget;
+	}
+	if (CodeBytesLeft(*this) <= 0)
+	{
+		CodeFault(*this);
+		return NR_NoTarget;
+	}
+	if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
+	{
+		ScriptAbort(*this, "Script expressions nested too deeply in %s", Node->GetFullName());
+		return NR_NoTarget;
+	}
+	BYTE Token = *Code++;
+	ScriptStepDepth++;
+	DWORD Bits = NativeTable[Token](Context, *this, Result);
+	ScriptStepDepth--;
+	return Bits;
+}
+
+DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result)
+{
+	return Stack.Step(Context, Result);
+}
+
+BYTE FFrame::ReadByte()
+{
+	BYTE V;
+	ReadRaw(*this, &V, 1);
+	return V;
+}
+
+_WORD FFrame::ReadWord()
+{
+	_WORD V;
+	ReadRaw(*this, &V, 2);
+	return V;
+}
+
+INT FFrame::ReadInt()
+{
+	INT V;
+	ReadRaw(*this, &V, 4);
+	return V;
+}
+
+FLOAT FFrame::ReadFloat()
+{
+	FLOAT V;
+	ReadRaw(*this, &V, 4);
+	return V;
+}
+
+FName FFrame::ReadName()
+{
+	static_assert(sizeof(FName) == 4, "a name in the code stream takes 4 bytes");
+	FName V;
+	if (!ReadRaw(*this, &V, 4))
+		V = FName();
+	return V;
+}
+
+UObject* FFrame::ReadObject()
+{
+	uint32_t Address;
+	ReadRaw(*this, &Address, 4);
+	return (UObject*)PlatformPtr(Address);
+}
+
+BYTE FFrame::PeekByte()
+{
+	if (CodeBytesLeft(*this) < 1)
+	{
+		CodeFault(*this);
+		return 0;
+	}
+	return *Code;
+}
+
+void FFrame::SkipEndOfParms()
+{
+	if (CodeBytesLeft(*this) < 1)
+		CodeFault(*this);
+	else
+		Code++;
+}
+
+void FFrame::JumpTo(INT Offset)
+{
+	if (!Node || !Node->Script || Offset < 0 || Offset >= Node->ScriptSize)
+	{
+		ScriptAbort(*this, "Jump to %i out of range in %s", Offset, Node ? Node->GetFullName() : "None");
+		return;
+	}
+	Code = Node->Script + Offset;
+}
+
+// Operands.
+
+namespace
+{
+	// Steps an operand of Size bytes into Out: the buffer's value, or the
+	// variable's when the operand is a variable.
+	void ReadScalarOperand(FFrame& Stack, void* Out, INT Size)
+	{
+		alignas(16) BYTE Buffer[32];
+		memset(Buffer, 0, sizeof(Buffer));
+		memcpy(Buffer, Out, (size_t)Size);
+		DWORD Bits = Stack.Step(Stack.Object, Buffer);
+		if (Bits == NR_Variable && ScriptPropertyAddress)
+			memcpy(Out, ScriptPropertyAddress, (size_t)Size);
+		else
+			memcpy(Out, Buffer, (size_t)Size);
+	}
+}
+
+INT FFrame::ReadIntParm()
+{
+	INT V = 0;
+	ReadScalarOperand(*this, &V, 4);
+	return V;
+}
+
+FLOAT FFrame::ReadFloatParm()
+{
+	FLOAT V = 0.f;
+	ReadScalarOperand(*this, &V, 4);
+	return V;
+}
+
+UBOOL FFrame::ReadBoolParm()
+{
+	UBOOL V = 0;
+	ReadScalarOperand(*this, &V, 4);
+	return V;
+}
+
+BYTE FFrame::ReadByteParm()
+{
+	BYTE V = 0;
+	ReadScalarOperand(*this, &V, 1);
+	return V;
+}
+
+FName FFrame::ReadNameParm(FName Default)
+{
+	FName V = Default;
+	ReadScalarOperand(*this, &V, (INT)sizeof(FName));
+	return V;
+}
+
+UObject* FFrame::ReadObjectParm()
+{
+	UObject* V = nullptr;
+	ReadScalarOperand(*this, &V, (INT)sizeof(UObject*));
+	return V;
+}
+
+void FFrame::ReadStructParm(void* Out, INT Size)
+{
+	memset(Out, 0, (size_t)Size);
+	DWORD Bits = Step(Object, Out);
+	if (Bits == NR_Variable && ScriptPropertyAddress && ScriptPropertyAddress != Out)
+		memmove(Out, ScriptPropertyAddress, (size_t)Size);
+}
+
+BYTE* FFrame::ReadVariableParm()
+{
+	ScriptPropertyAddress = nullptr;
+	if (Step(Object, DiscardResult) == NR_NoTarget)
+		ScriptPropertyAddress = nullptr;
+	return ScriptPropertyAddress;
+}
+
+void ReadStringOperand(UObject* Context, FFrame& Stack, FStringParm& Parm)
+{
+	Parm.Text = nullptr;
+	DWORD Bits = Stack.Step(Context, &Parm.Buffer);
+	if (Bits == NR_Variable)
+	{
+		if (ScriptPropertyAddress)
+			Parm.Text = **(const FString*)ScriptPropertyAddress;
+	}
+	else if (Bits == NR_Text)
+	{
+		Parm.Text = ScriptResultText ? ScriptResultText : FString::EmptyText;
+		ScriptResultText = nullptr;
+	}
+	else if (Bits == NR_Written)
+	{
+		Parm.Text = *Parm.Buffer;
+	}
+}
+
+void ReadStringParm(FFrame& Stack, FStringParm& Out)
+{
+	ReadStringOperand(Stack.Object, Stack, Out);
+}
+
+void ReadStringParm(FFrame& Stack, FString& Out)
+{
+	FStringParm Parm;
+	ReadStringOperand(Stack.Object, Stack, Parm);
+	Out = *Parm;
+}
+
+void SetStringResult(void* Result, const TCHAR* Text)
+{
+	if (Result && Result != DiscardResult)
+		*(FString*)Result = Text ? Text : "";
+}
+
+// Iterators.
+
+UBOOL RunIteratorBody(FFrame& Stack, BYTE* BodyStart)
+{
+	Stack.Code = BodyStart;
+	ScriptCountLoop(Stack);
+	for (;;)
+	{
+		if (ScriptAborted)
+			return 0;
+		BYTE Token = Stack.PeekByte();
+		if (ScriptAborted)
+			return 0;
+		if (Token == TOK_IteratorNext || Token == TOK_IteratorPop)
+		{
+			Stack.Code++;
+			return Token == TOK_IteratorNext;
+		}
+		Stack.Step(Stack.Object, DiscardResult);
+	}
+}
+
+void EndIteratorLoop(FFrame& Stack, INT EndOffset)
+{
+	Stack.JumpTo(EndOffset + 1);
+}
+
+// Scratch buffers.
+
+FScriptBuffer::FScriptBuffer(INT InSize)
+{
+	Size = InSize > 0 ? InSize : 0;
+	INT Rounded = (Size + 15) & ~15;
+	SavedTop = ScratchTop;
+	OnHeap = Rounded > SCRATCH_SIZE - ScratchTop;
+	if (OnHeap)
+	{
+		Data = (BYTE*)GlobalAllocator->Malloc((DWORD)Rounded, "ScriptBuffer");
+		if (!Data)
+			EngineOutOfMemory((QWORD)Rounded, "ScriptBuffer");
+	}
+	else
+	{
+		Data = ScratchArena + ScratchTop;
+		ScratchTop += Rounded;
+	}
+	memset(Data, 0, (size_t)Rounded);
+}
+
+FScriptBuffer::~FScriptBuffer()
+{
+	if (OnHeap)
+		GlobalAllocator->Free(Data);
+	else
+		ScratchTop = SavedTop;
+}
+
+// Values.
+
+void ScriptDestroySingle(UProperty* Property, void* Data)
+{
+	if (!Property || !Data || Data == DiscardResult)
+		return;
+	if (IsStrProperty(Property))
+	{
+		((FString*)Data)->~FString();
+	}
+	else if (IsArrayProperty(Property))
+	{
+		FArray* Array = (FArray*)Data;
+		UProperty* Inner = ((UArrayProperty*)Property)->ElementProperty;
+		if (Inner && ScriptOwnsData(Inner))
+		{
+			INT Step = Inner->GetSize();
+			for (INT i = Array->Num - 1; i >= 0; i--)
+				ScriptDestroySingle(Inner, (BYTE*)Array->Data + (SQWORD)i * Step);
+		}
+		Array->FreeStorage();
+	}
+	else if (IsStructProperty(Property))
+	{
+		if (UStruct* Type = ((UStructProperty*)Property)->StructType)
+			for (UProperty* P = Type->ConstructList; P; P = P->NextConstructed)
+				P->DestroyValue((BYTE*)Data + P->Offset);
+	}
+	else if (Property->IsA(UFixedArrayProperty::GetClassObject()))
+	{
+		Property->DestroyValue(Data);
+	}
+}
+
+void ScriptAssignSingle(UProperty* Property, void* Dest, const void* Src)
+{
+	if (!Property || !Dest || !Src || Dest == Src || Dest == DiscardResult)
+		return;
+	if (IsStrProperty(Property) || !ScriptOwnsData(Property))
+	{
+		Property->CopySingleValue(Dest, Src, nullptr);
+		return;
+	}
+	if (IsArrayProperty(Property))
+	{
+		// Build the copy aside: the source may lie inside the destination.
+		const FArray* Source = (const FArray*)Src;
+		UProperty* Inner = ((UArrayProperty*)Property)->ElementProperty;
+		FRawArray Copy;
+		if (Inner && Source->Num > 0)
+		{
+			INT Step = Inner->GetSize();
+			Copy.Max = Source->Num;
+			Copy.Realloc(Step);
+			if (ScriptOwnsData(Inner))
+			{
+				Copy.AddZeroed(Source->Num, Step);
+				for (INT i = 0; i < Source->Num; i++)
+					Inner->CopyCompleteValue((BYTE*)Copy.Data + (SQWORD)i * Step, (const BYTE*)Source->Data + (SQWORD)i * Step, nullptr);
+			}
+			else
+			{
+				Copy.Add(Source->Num, Step);
+				memcpy(Copy.Data, Source->Data, (size_t)Source->Num * (size_t)Step);
+			}
+		}
+		ScriptDestroySingle(Property, Dest);
+		FArray* Target = (FArray*)Dest;
+		Target->Data = Copy.Data;
+		Target->Num = Copy.Num;
+		Target->Max = Copy.Max;
+		return;
+	}
+	// Structs and fixed arrays that own data: a copy built into zeroes,
+	// then moved in place of the old value.
+	FScriptBuffer Copy(Property->ElementBytes);
+	Property->CopySingleValue(Copy.GetData(), Src, nullptr);
+	ScriptDestroySingle(Property, Dest);
+	memcpy(Dest, Copy.GetData(), Property->ElementBytes);
+}
+
+void ScriptAssignComplete(UProperty* Property, void* Dest, const void* Src)
+{
+	if (!Property)
+		return;
+	for (INT i = 0; i < Property->ArrayCount; i++)
+		ScriptAssignSingle(Property, (BYTE*)Dest + (SQWORD)i * Property->ElementBytes, (const BYTE*)Src + (SQWORD)i * Property->ElementBytes);
+}
+
+void ClearNoTargetResult(void* Result, INT Bytes)
+{
+	if (!Result || Result == DiscardResult)
+		return;
+	if (Result == ScriptLetTarget.Address && ScriptLetTarget.Property)
+	{
+		ScriptDestroySingle(ScriptLetTarget.Property, Result);
+		memset(Result, 0, ScriptLetTarget.Property->ElementBytes);
+		return;
+	}
+	if (Bytes > 0)
+		memset(Result, 0, (size_t)Bytes);
+}
