@@ -20,7 +20,7 @@ struct FFrame;
 struct FStateFrame;
 
 // An outer argument meaning "in any package" (all bits set).
-#define ANY_PACKAGE ((UPackage*)(intptr_t)-1)
+#define ANY_PACKAGE ((UObject*)(intptr_t)-1)
 
 // In-place constructor and static constructor of a class.
 typedef void (*FInPlaceConstructor)(void* Memory);
