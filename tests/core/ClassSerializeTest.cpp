@@ -354,3 +354,26 @@ TEST_F(ClassSerialize, ReplicationConditionsShared)
 	EXPECT_EQ(P1->ReplicationOwner, P1);
 	EXPECT_EQ(P2->ReplicationOwner, P2);
 }
+
+TEST_F(ClassSerialize, ClassListCountsRefused)
+{
+	UClass* C = NewTestClass("CountedClass", UObject::GetClassObject());
+	FinishTestClass(C);
+	C->ClassFlags = 0x5A5A5A5A;
+	FIndexTables Tables;
+	std::vector<BYTE> Bytes = Save(C, Tables);
+	// The flags, then the count of the dropped records and of the dropped names.
+	const BYTE Pattern[] = {0x5A, 0x5A, 0x5A, 0x5A, 0x00, 0x00};
+	auto At = std::search(Bytes.begin(), Bytes.end(), std::begin(Pattern), std::end(Pattern));
+	ASSERT_NE(At, Bytes.end());
+	const size_t Records = (At - Bytes.begin()) + 4;
+	ASSERT_TRUE(Load(C, Bytes, Tables));
+	struct { size_t Where; BYTE Count; } Cases[] = {{Records, 0x3F}, {Records, 0x81}, {Records + 1, 0x3F}, {Records + 1, 0x81}};
+	for (auto& Case : Cases)
+	{
+		std::vector<BYTE> Broken = Bytes;
+		Broken[Case.Where] = Case.Count;
+		UClass* Loaded = NewTestClass("CountedLoaded", nullptr);
+		EXPECT_FALSE(Load(Loaded, Broken, Tables)) << Case.Where - Records << " " << (int)Case.Count;
+	}
+}

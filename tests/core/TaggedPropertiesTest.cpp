@@ -53,6 +53,8 @@ namespace
 			Inner = NewTestStruct("InnerThing");
 			AddTestProperty<UIntProperty>(Inner, "Count");
 			AddTestProperty<UNameProperty>(Inner, "Label");
+			UArrayProperty* Labels = AddTestProperty<UArrayProperty>(Inner, "Labels");
+			Labels->ElementProperty = MakeElementProperty<UNameProperty>(Labels, "NameProperty0");
 			Inner->Link(Plain, 1);
 			Vector = NewTestStruct("Vector");
 			for (const TCHAR* C : {"X", "Y", "Z"})
@@ -114,6 +116,10 @@ namespace
 			BYTE* In = D + Struct->Offset;
 			*(INT*)(In + FindField<UProperty>(Inner, "Count")->Offset) = 7;
 			*(FName*)(In + FindField<UProperty>(Inner, "Label")->Offset) = FName("Lab", FNAME_Add);
+			TArray<FName>& Labels = *(TArray<FName>*)(In + FindField<UProperty>(Inner, "Labels")->Offset);
+			new (&Labels) TArray<FName>();
+			for (const TCHAR* L : {"One", "Two", "Three"})
+				Labels.AddItem(FName(L, FNAME_Add));
 			FLOAT* V = (FLOAT*)(D + Vec->Offset);
 			V[0] = 1.f;
 			V[1] = 2.f;
@@ -167,46 +173,60 @@ TEST_F(TaggedProperties, EveryKindRoundTrips)
 {
 	FAllKinds K;
 	ASSERT_LE(K.S->DataSize, 1024);
-	alignas(16) BYTE Source[1024] = {};
-	alignas(16) BYTE Loaded[1024] = {};
-	K.Fill(Source);
-
-	TArray<BYTE> Bytes;
-	FIndexTables Tables;
-	FIndexedWriter Writer(Bytes, Tables);
-	K.S->SerializeTaggedProperties(Writer, Source, nullptr);
-
-	FIndexedReader Reader(Bytes, Tables);
-	K.S->SerializeTaggedProperties(Reader, Loaded, nullptr);
-	EXPECT_FALSE(Reader.IsError);
-	EXPECT_EQ(Reader.Tell(), Bytes.Num) << "the reader ends exactly at the end of the list";
-
-	for (FFieldIterator It(K.S); It; ++It)
+	// Compact indices of one to five bytes, and of four; names numbered
+	// from 0 and from past 64, where a name takes two bytes, also inside
+	// nested values, whose measured size must match what is written.
+	struct { INT LicenseeVer; INT FirstNames; } Cases[] = {{24, 0}, {24, 100}, {33, 100}};
+	for (auto& Case : Cases)
 	{
-		UProperty* P = *It;
-		SCOPED_TRACE(P->GetName());
-		bool Skipped = P == K.Transient || P == K.Native || P == K.Touching;
-		for (INT i = 0; i < P->ArrayCount; i++)
+		SCOPED_TRACE(Case.LicenseeVer);
+		SCOPED_TRACE(Case.FirstNames);
+		alignas(16) BYTE Source[1024] = {};
+		alignas(16) BYTE Loaded[1024] = {};
+		K.Fill(Source);
+
+		TArray<BYTE> Bytes;
+		FIndexTables Tables;
+		for (INT i = 0; i < Case.FirstNames; i++)
+			Tables.NameIndex(FName(*FString::Printf("Filler%c%c", 'a' + i / 26, 'a' + i % 26), FNAME_Add));
+		FIndexedWriter Writer(Bytes, Tables);
+		Writer.LicenseeVer = Case.LicenseeVer;
+		K.S->SerializeTaggedProperties(Writer, Source, nullptr);
+
+		FIndexedReader Reader(Bytes, Tables);
+		Reader.LicenseeVer = Case.LicenseeVer;
+		K.S->SerializeTaggedProperties(Reader, Loaded, nullptr);
+		EXPECT_FALSE(Reader.IsError);
+		EXPECT_EQ(Reader.Tell(), Bytes.Num) << "the reader ends exactly at the end of the list";
+
+		for (FFieldIterator It(K.S); It; ++It)
 		{
-			INT At = P->Offset + i * P->ElementBytes;
-			if (Skipped)
-				EXPECT_TRUE(P->IsIdentical(Loaded + At, nullptr)) << "not written";
-			else
-				EXPECT_TRUE(P->IsIdentical(Source + At, Loaded + At));
+			UProperty* P = *It;
+			SCOPED_TRACE(P->GetName());
+			bool Skipped = P == K.Transient || P == K.Native || P == K.Touching;
+			for (INT i = 0; i < P->ArrayCount; i++)
+			{
+				INT At = P->Offset + i * P->ElementBytes;
+				if (Skipped)
+					EXPECT_TRUE(P->IsIdentical(Loaded + At, nullptr)) << "not written";
+				else
+					EXPECT_TRUE(P->IsIdentical(Source + At, Loaded + At));
+			}
 		}
+		EXPECT_STREQ(*K.At<FString>(Loaded, K.Str), "Some text");
+		ASSERT_EQ(K.At<TArray<FString>>(Loaded, K.Dynamic).Num, 2);
+		EXPECT_STREQ(*K.At<TArray<FString>>(Loaded, K.Dynamic)[1], "bb");
+
+		// Saving the loaded copy gives the same bytes.
+		TArray<BYTE> Again;
+		FIndexedWriter Writer2(Again, Tables);
+		Writer2.LicenseeVer = Case.LicenseeVer;
+		K.S->SerializeTaggedProperties(Writer2, Loaded, nullptr);
+		EXPECT_EQ(ToVector(Again), ToVector(Bytes));
+
+		DestroyStructValues(K.S, Source);
+		DestroyStructValues(K.S, Loaded);
 	}
-	EXPECT_STREQ(*K.At<FString>(Loaded, K.Str), "Some text");
-	ASSERT_EQ(K.At<TArray<FString>>(Loaded, K.Dynamic).Num, 2);
-	EXPECT_STREQ(*K.At<TArray<FString>>(Loaded, K.Dynamic)[1], "bb");
-
-	// Saving the loaded copy gives the same bytes.
-	TArray<BYTE> Again;
-	FIndexedWriter Writer2(Again, Tables);
-	K.S->SerializeTaggedProperties(Writer2, Loaded, nullptr);
-	EXPECT_EQ(ToVector(Again), ToVector(Bytes));
-
-	DestroyStructValues(K.S, Source);
-	DestroyStructValues(K.S, Loaded);
 }
 
 TEST_F(TaggedProperties, TagBytes)
