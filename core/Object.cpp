@@ -237,11 +237,6 @@ void UObject::CreateStateFrame()
 	Flags |= OF_HasStateFrame;
 }
 
-UBOOL UObject::ExecScriptCommand(const TCHAR*, FOutputDevice&)
-{
-	return 0;
-}
-
 void UObject::CompleteRegistration()
 {
 	const TCHAR* PackageText = PendingPackage;

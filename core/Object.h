@@ -146,7 +146,10 @@ public:
 	virtual void CreateStateFrame();                                                     // 16
 	virtual void ShutdownAfterError() {}                                                 // 17
 	virtual void PostEditChange() { Modify(); }                                          // 18
-	virtual UBOOL ExecScriptCommand(const TCHAR* Cmd, FOutputDevice& Ar);                 // 19
+	// Runs a console line as a call of one of the object's exec functions
+	// (core/ObjectCommands.cpp); the executor, when given, may fill the
+	// first parameter.
+	virtual UBOOL ExecScriptCommand(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor = nullptr); // 19
 	virtual void CompleteRegistration();                                                 // 20
 	virtual void ReloadLocalized();                                                      // 21
 	virtual void MarkNetDirty() {}                                                       // 22

@@ -4,6 +4,27 @@
 class UEnum;
 class UPackageMap;
 
+// Flags of the text forms of property values, passed down every export and
+// import.
+enum ETextFlags : DWORD
+{
+	TF_Localized      = 0x1,   // booleans in the current language's words
+	TF_Delimited      = 0x2,   // inside a longer text: names and strings quoted
+	TF_WarnReferences = 0x4,   // unresolved or mistyped object references are reported
+};
+
+// Reads one token of a property text into Buffer (always terminated): a
+// quoted string with its escapes ("\\" and "\" with two hexadecimal
+// digits), a run of letters, digits, "_" and "-" (and "." when AllowDots is
+// set), or any other single character, which is not consumed. Answers the
+// position after the token, or null when it did not fit or a quoted string
+// was not closed.
+const TCHAR* ReadToken(const TCHAR* Text, TCHAR* Buffer, INT BufferSize, UBOOL AllowDots);
+
+// Loads an object by path for an object-reference import that found none
+// (class, path, load flags); installed by the package loading, null before.
+extern UObject* (*LoadObjectForImport)(UClass* Class, const TCHAR* Path, DWORD LoadFlags);
+
 // A script delegate: the object and the function's name.
 struct FScriptDelegate
 {
@@ -41,8 +62,18 @@ public:
 	virtual void ClearDeadReferences(BYTE* Data) { (void)Data; }                          // 1
 	virtual void Link(FArchive& Ar, UProperty* Previous) { (void)Ar; (void)Previous; }    // 2
 	virtual UBOOL IsIdentical(const void* A, const void* B) { (void)A; (void)B; return 1; } // 3
+	// Declaration text for generated native headers.
+	virtual void ExportNativeDeclaration(FString& Out, UBOOL IsLocal, UBOOL IsParm, UBOOL IsEventParm, UBOOL IsStructMember); // 4
+	virtual void ExportNativeType(FString& Out, UBOOL PlainForm) { (void)PlainForm; Out = ""; } // 5
 	virtual void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) { (void)Ar; (void)Data; (void)MaxReadBytes; } // 6
 	virtual UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data);           // 7
+	// Text forms: one element as text into Out (replacing what it held);
+	// a text read into one element, answering the position after the value
+	// or null; element Index of the value at Base, unless it is identical to
+	// the default's (or zero when DefaultBase is null).
+	virtual void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags); // 8
+	virtual const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags);     // 9
+	virtual UBOOL ExportText(INT Index, FString& Out, const BYTE* Base, const BYTE* DefaultBase, DWORD TextFlags); // 10
 	virtual void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject);      // 11
 	virtual void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject);    // 12
 	virtual void DestroyValue(void* Data) { (void)Data; }                                 // 13
@@ -68,6 +99,9 @@ public:
 	void Serialize(FArchive& Ar) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
@@ -83,6 +117,9 @@ public:
 		: UProperty(ECppProperty::Native, InOffset, Category, InFlags) {}
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
@@ -99,6 +136,10 @@ public:
 	void Serialize(FArchive& Ar) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeDeclaration(FString& Out, UBOOL IsLocal, UBOOL IsParm, UBOOL IsEventParm, UBOOL IsStructMember) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
@@ -113,6 +154,9 @@ public:
 		: UProperty(ECppProperty::Native, InOffset, Category, InFlags) {}
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
@@ -130,6 +174,9 @@ public:
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
@@ -146,6 +193,7 @@ public:
 	UClassProperty(ECppProperty, INT InOffset, const TCHAR* Category, DWORD InFlags, UClass* InBase)
 		: UObjectProperty(ECppProperty::Native, InOffset, Category, InFlags, UClass::GetClassObject()), BaseClass(InBase) {}
 	void Serialize(FArchive& Ar) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	BYTE GetTypeId() override { return 5; }
 };
 
@@ -158,6 +206,9 @@ public:
 		: UProperty(ECppProperty::Native, InOffset, Category, InFlags) {}
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
@@ -172,6 +223,10 @@ public:
 		: UProperty(ECppProperty::Native, InOffset, Category, InFlags) {}
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeDeclaration(FString& Out, UBOOL IsLocal, UBOOL IsParm, UBOOL IsEventParm, UBOOL IsStructMember) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void DestroyValue(void* Data) override;
@@ -189,6 +244,9 @@ public:
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void DestroyValue(void* Data) override;
@@ -210,6 +268,9 @@ public:
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void DestroyValue(void* Data) override;
@@ -226,6 +287,9 @@ public:
 	void Serialize(FArchive& Ar) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void*, const void*) override { return 1; }
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive&, void*, INT) override {}
 	UBOOL NetSerializeItem(FArchive&, UPackageMap*, void*) override { return 1; }
 	void CopySingleValue(void*, const void*, UObject*) override {}
@@ -245,6 +309,9 @@ public:
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void DestroyValue(void* Data) override;
@@ -263,6 +330,9 @@ public:
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
+	void ExportNativeType(FString& Out, UBOOL PlainForm) override;
+	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
+	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	INT GetHostAlignment() override { return 8; }
