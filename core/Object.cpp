@@ -250,10 +250,6 @@ void UObject::CompleteRegistration()
 	AddToTable(this, INDEX_NONE);
 }
 
-void UObject::ReloadLocalized()
-{
-}
-
 const TCHAR* UObject::GetName() const
 {
 	// A native class object that has not registered yet keeps its name as text.
@@ -320,14 +316,6 @@ void* UObject::BaseVirtualTable()
 		return *(void**)new (Prototype) UObject();
 	}();
 	return Table;
-}
-
-void UObject::LoadConfig(UBOOL, UClass*, const TCHAR*)
-{
-}
-
-void UObject::LoadLocalized(UBOOL, UClass*)
-{
 }
 
 bool UObject::IsA(UClass* SomeBase) const

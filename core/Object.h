@@ -229,9 +229,22 @@ public:
 	static void RemoveFromRoot(UObject* Object);
 	static void ShutdownAllAfterError();
 
-	// Configuration and localised properties of the object.
+	// Configuration and localised properties (core/ObjectConfig.cpp).
+	// Reads the config properties of a class (the object's own when null)
+	// from the ini file (the class's ConfigName when null); with Propagate
+	// the super classes' sections are read first, so the most derived
+	// section wins.
 	void LoadConfig(UBOOL Propagate = 0, UClass* InClass = nullptr, const TCHAR* Filename = nullptr);
-	void LoadLocalized(UBOOL Propagate = 0, UClass* InClass = nullptr);
+	// Writes nothing: configuration changed at run time is not stored.
+	void SaveConfig(DWORD PropertyFlags = PF_Config, const TCHAR* Filename = nullptr);
+	// Copies the class's section from "Default.ini" ("System" classes) or
+	// "DefUser.ini" ("User" classes) into its config file and reloads the
+	// configuration of the class's defaults and objects.
+	static void ResetConfig(UClass* InClass);
+	// Reads the localised properties of a CF_Localized class's object.
+	void LoadLocalized();
+	static void LocalizeStruct(UStruct* Struct, const TCHAR* Package, const TCHAR* Section, const TCHAR* KeyPrefix, BYTE* Data);
+	static void LocalizeProperty(UProperty* Property, const TCHAR* Package, const TCHAR* Section, const TCHAR* Key, BYTE* Data);
 
 	// The virtual table of the base class, for memory that is not yet
 	// constructed.
