@@ -41,3 +41,14 @@ void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV)
 }
 UBOOL SavingGameMode = 0;
 UBOOL LoadingGameMode = 0;
+UBOOL LoadSelectorA = 1;
+UBOOL LoadSelectorB = 1;
+BYTE  MenuMapMode = 0;
+UBOOL PlatformLoadingClosed = 0;
+void (*SystemCallbackPoll)() = nullptr;
+
+void PollSystemCallbacks()
+{
+	if (SystemCallbackPoll && !IsOfflineBuild())
+		SystemCallbackPoll();
+}

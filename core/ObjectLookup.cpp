@@ -2,6 +2,7 @@
 #include "core/CoreClasses.h"
 #include "core/CoreGlobals.h"
 #include "core/FatalError.h"
+#include "core/ObjectLoading.h"
 #include "core/ObjectMessages.h"
 #include "core/TextParse.h"
 
@@ -280,5 +281,6 @@ void UObject::ExitObjectSystem()
 	PendingRegistrants = nullptr;
 	TransientPackage = nullptr;
 	GlobalSystem = nullptr;
+	ResetLoadingState();
 	ForgetNativeClasses();
 }
