@@ -215,8 +215,15 @@ public:
 	// The native row of a native name ("int" + class native name + "exec" + function).
 	static struct FNativeRow* FindNativeFunction(const TCHAR* NativeName, UBOOL Complain);
 
-	// Destruction and the root set.
+	// Destruction, the root set and garbage collection.
 	static UBOOL DestroyOnce(UObject* Object);
+	// Keeps every object reachable from the root set, from objects with any
+	// of the keep flags and from objects of the keep classes (or classes
+	// derived from them), and every class object; purges the rest.
+	static void CollectGarbage(DWORD KeepFlags, const TArray<UClass*>* KeepClasses = nullptr);
+	// Destroys and deletes every unreached object that is not native, then
+	// the names that only they used; nothing with "NOGC".
+	static void PurgeUnreached();
 	static void AddToRoot(UObject* Object);
 	static void RemoveFromRoot(UObject* Object);
 	static void ShutdownAllAfterError();
