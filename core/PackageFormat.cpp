@@ -75,6 +75,8 @@ FArchive& operator<<(FArchive& Ar, PackageSummary& S)
 			for (INT i = 0; i < HeritageCount && !Ar.IsError; i++)
 				Ar << S.Guid;
 		Ar.Seek(Saved);
+		if (Ar.IsError)
+			return Ar;
 	}
 	S.Generations.Empty(1);
 	GenerationEntry* Only = new (S.Generations.AddNew()) GenerationEntry;
