@@ -12,9 +12,17 @@ UObject* const ULinkerLoad::CreateMarker = reinterpret_cast<UObject*>(~(uintptr_
 
 namespace
 {
-	// Nesting of export creation that a loader allows; real packages stay
-	// far below it.
-	constexpr INT MAX_CREATE_DEPTH = 1024;
+	// Nesting of export creation and preloading, across all loaders; real
+	// packages stay far below it, hostile tables that loop meet it.
+	constexpr INT MAX_LOAD_NESTING = 512;
+	INT LoadNesting = 0;
+
+	struct FNestingGuard
+	{
+		bool Entered;
+		FNestingGuard() : Entered(LoadNesting < MAX_LOAD_NESTING) { if (Entered) LoadNesting++; }
+		~FNestingGuard() { if (Entered) LoadNesting--; }
+	};
 	// Smallest table entries on file (compact indices of one byte).
 	constexpr INT MIN_NAME_ENTRY_BYTES = 5;
 	constexpr INT MIN_IMPORT_ENTRY_BYTES = 4;
@@ -268,7 +276,6 @@ bool ULinkerLoad::ReadTables()
 		SetError();
 		return false;
 	}
-	Creating.AddZeroed(ExportMap.Num);
 	BuildExportHash();
 	return true;
 }
@@ -494,14 +501,15 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 	ExportEntry& Export = ExportMap[ExportIndex];
 	if (Export.Object || !(Export.ObjectFlags & ContextFlags))
 		return Export.Object;
-	// A table that refers to an export from inside its own creation loops.
-	if (Creating[ExportIndex] || CreateDepth >= MAX_CREATE_DEPTH)
+	// Creation may come back to an export while its class is read (the
+	// class's code refers to it); tables that loop only run into the
+	// nesting limit.
+	FNestingGuard Guard;
+	if (!Guard.Entered)
 	{
 		SetError();
 		return nullptr;
 	}
-	Creating[ExportIndex] = 1;
-	CreateDepth++;
 
 	UClass* ObjectClass = UClass::GetClassObject();
 	bool Usable = true;
@@ -557,8 +565,6 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 		}
 	}
 
-	CreateDepth--;
-	Creating[ExportIndex] = 0;
 	return Export.Object;
 }
 
@@ -815,6 +821,12 @@ void ULinkerLoad::Preload(UObject* Object)
 		return;
 	if (Object->Loader == this && (Object->Flags & OF_NeedLoad))
 	{
+		FNestingGuard Guard;
+		if (!Guard.Entered)
+		{
+			SetError();
+			return;
+		}
 		if (Object->LoaderIndex < 0 || Object->LoaderIndex >= ExportMap.Num)
 			return;
 		if (Object->IsA(UStruct::GetClassObject()))

@@ -92,9 +92,4 @@ private:
 
 	// The end of the export whose data is being read; reads stop there.
 	INT ExportLimit = INDEX_NONE;
-	// Nesting of export creation, bounded so that hostile tables cannot
-	// exhaust the stack.
-	INT CreateDepth = 0;
-	// Per export: its creation is under way (loops in the tables).
-	TArray<BYTE> Creating;
 };

@@ -225,6 +225,10 @@ void ULinkerSave::Destroy()
 
 INT ULinkerSave::MapName(const FName* Name)
 {
+	// What SerializeName stores, so that value sizes measured through
+	// MapName are the sizes written.
+	if (Name && IsSavedGameFormat())
+		return (INT)NameToValue(*Name);
 	const INT* Slot = Name ? NameSlots.Find(*Name) : nullptr;
 	return Slot ? *Slot : 0;
 }
