@@ -476,6 +476,17 @@ UObject* ULinkerLoad::IndexToObject(INT Ref)
 
 namespace
 {
+	// True while a struct or one of its parents still waits for its data or
+	// is being read: its layout is not final yet.
+	bool IsLayoutPending(UStruct* Struct)
+	{
+		INT Steps = 0;
+		for (UStruct* S = Struct; S && Steps < 65536; S = S->GetSuperStruct(), Steps++)
+			if (S->GetFlags() & (OF_NeedLoad | OF_Preloading))
+				return true;
+		return false;
+	}
+
 	// A struct's parent must be of the struct's own kind, and the struct
 	// must not be among the parent's ancestors.
 	bool SuperFits(UStruct* Struct, UObject* Super)
@@ -530,6 +541,18 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 	if (Usable)
 	{
 		Preload(ObjectClass);
+		// An object of a class that is still being read (its own code or
+		// defaults refer to it) would be made with a layout that is not
+		// final: it is made later, once the class is read.
+		if (IsLayoutPending(ObjectClass))
+			return nullptr;
+		// Every class of objects derives from UObject: its layout starts
+		// after the object header.
+		if (!ObjectClass->IsChildOf(UObject::GetClassObject()) || ObjectClass->GetDataSize() < (INT)sizeof(UObject))
+		{
+			SetError();
+			return nullptr;
+		}
 		Outer = Export.PackageIndex ? IndexToObject(Export.PackageIndex) : LinkerRoot;
 		Usable = Outer != nullptr;
 	}
@@ -835,8 +858,11 @@ void ULinkerLoad::Preload(UObject* Object)
 			if (Object->Flags & OF_Preloading)
 				return;
 			Object->Flags |= OF_Preloading;
-			Preload(((UStruct*)Object)->GetSuperStruct());
-			if (!(Object->Flags & OF_NeedLoad) || Object->Loader != this)
+			UStruct* Super = ((UStruct*)Object)->GetSuperStruct();
+			Preload(Super);
+			// A parent that is still being read leaves this one for later:
+			// its layout builds on the parent's.
+			if (!(Object->Flags & OF_NeedLoad) || Object->Loader != this || IsLayoutPending(Super))
 			{
 				Object->Flags &= ~OF_Preloading;
 				return;

@@ -10,6 +10,7 @@ namespace
 	struct PackageLoader : public testing::Test
 	{
 		void SetUp() override { StartPackageSystem(); }
+		void TearDown() override { StopPackageSystem(); }
 	};
 
 	// A package file whose exports are things of the native test class.

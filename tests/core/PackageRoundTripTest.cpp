@@ -17,7 +17,7 @@ namespace
 		void SetUp() override { StartPackageSystem(); }
 		void TearDown() override
 		{
-			SavingGameMode = LoadingGameMode = 0;
+			StopPackageSystem();
 			CreateSavedGameReader = nullptr;
 			CreateSavedGameWriter = nullptr;
 			UPkgThing::OnPostLoad = nullptr;

@@ -11,7 +11,7 @@ namespace
 	struct PackageSaver : public testing::Test
 	{
 		void SetUp() override { StartPackageSystem(); }
-		void TearDown() override { SavingGameMode = LoadingGameMode = 0; }
+		void TearDown() override { StopPackageSystem(); }
 	};
 
 	// Opens a saved file for inspection (imports are not verified).

@@ -41,6 +41,7 @@ FMemoryFileManager& StartPackageSystem()
 	// still hold one of its readers when the object system is dropped.
 	static FMemoryFileManager Managers[2];
 	static INT Current = 0;
+	StopPackageSystem();
 	StartObjectSystem();
 	Current ^= 1;
 	Managers[Current] = FMemoryFileManager();
@@ -53,6 +54,15 @@ FMemoryFileManager& StartPackageSystem()
 	Files->SetFile("Core", Empty);
 	Files->SetFile("PkgTest", Empty);
 	return *Files;
+}
+
+void StopPackageSystem()
+{
+	// The loaders own their file readers, which live outside the engine
+	// heap.
+	if (ObjectSystemInitialized)
+		UObject::ResetPackageLoaders(nullptr, 0, 0);
+	SavingGameMode = LoadingGameMode = 0;
 }
 
 std::string EmptyPackageFile()

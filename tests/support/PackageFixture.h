@@ -33,6 +33,8 @@ public:
 // objects resolve.
 FMemoryFileManager& StartPackageSystem();
 FMemoryFileManager& PackageFiles();
+// Deletes the package loaders (and with them their file readers).
+void StopPackageSystem();
 
 // The bytes of a valid package file without imports and exports.
 std::string EmptyPackageFile();
