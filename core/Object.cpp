@@ -150,12 +150,6 @@ void UObject::Destroy()
 	SetLoader(nullptr, INDEX_NONE);
 }
 
-void UObject::SetLoader(ULinkerLoad* InLoader, INT InLoaderIndex)
-{
-	Loader = InLoader;
-	LoaderIndex = InLoaderIndex;
-}
-
 void UObject::Serialize(FArchive& Ar)
 {
 	const bool IsClass = Class == UClass::GetClassObject() || (Class && Class->IsChildOf(UClass::GetClassObject()));

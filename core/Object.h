@@ -16,6 +16,8 @@ class UState;
 class UPackage;
 class UProperty;
 class ULinkerLoad;
+class UPackageMap;
+struct FGuid;
 struct FFrame;
 struct FStateFrame;
 
@@ -250,8 +252,30 @@ public:
 	// constructed.
 	static void* BaseVirtualTable();
 
-	// The package loader that made the object (its loader link).
+	// The package loader that made the object (its loader link); the old
+	// loader forgets the object.
 	void SetLoader(ULinkerLoad* InLoader, INT InLoaderIndex);
+
+	// Loading (core/ObjectLoading.h). BeginLoad and EndLoad always come in
+	// pairs; the outermost EndLoad reads and post-loads what was created.
+	static void BeginLoad();
+	static void EndLoad();
+	static UObject* LoadObjectByName(UClass* Class, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename = nullptr,
+	                                 DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+	static UObject* LoadObjectByFName(UClass* Class, UObject* InOuter, FName InName, const TCHAR* Filename = nullptr,
+	                                  DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+	static UClass* LoadClassByName(UClass* BaseClass, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename = nullptr,
+	                               DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+	static UObject* LoadPackage(UObject* InOuter, const TCHAR* Filename, DWORD LoadFlags = 0);
+	static ULinkerLoad* GetPackageLoader(UObject* InOuter, const TCHAR* Filename, DWORD LoadFlags, UPackageMap* Sandbox,
+	                                     const FGuid* CompatibleGuid);
+	static void ResetPackageLoaders(UObject* Package, UBOOL DynamicOnly, UBOOL ForceLazyLoad);
+	static void SealPackageLoaders();
+	static void PostLoadOnce(UObject* Object);
+	// Saving (core/LinkerSave.h). The error device is not used; Conform is
+	// always null.
+	static UBOOL SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags, const TCHAR* Filename,
+	                         FOutputDevice* Error = nullptr, ULinkerLoad* Conform = nullptr);
 };
 
 // The global state of the object system.

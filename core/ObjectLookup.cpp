@@ -3,6 +3,7 @@
 #include "core/CoreGlobals.h"
 #include "core/FatalError.h"
 #include "core/Localize.h"
+#include "core/ObjectLoading.h"
 #include "core/ObjectMessages.h"
 #include "core/TextParse.h"
 
@@ -299,5 +300,6 @@ void UObject::ExitObjectSystem()
 	// The words live in the engine heap, which the next boot pass clears.
 	LocalizedWords = FLocalizedWords();
 	SetLocalizedTrueText("True");
+	ResetLoadingState();
 	ForgetNativeClasses();
 }

@@ -25,17 +25,14 @@ namespace
 
 		void Boot(const TCHAR* CommandLine = "")
 		{
-			if (ObjectSystemInitialized)
-				UObject::ExitObjectSystem();
-			GlobalConfigCache = nullptr;
+			ExitCore();
 			StartEngineMemory();
 			SetCommandLineText(CommandLine);
 			InitCore("Core", CommandLine, GlobalAllocator, SavedLog, SavedError, SavedWarn, &Files, &CreateConfigCacheIni, 1);
 		}
 		void TearDown() override
 		{
-			UObject::ExitObjectSystem();
-			GlobalConfigCache = nullptr;
+			ExitCore();
 			GlobalFileManager = SavedGlobal;
 			SetCommandLineText("");
 			UObject::SetLanguage("int");
