@@ -15,15 +15,25 @@ void EngineOutOfMemory(QWORD Size, const TCHAR* Tag)
 	FatalErrorf("Ran out of memory allocating %llu bytes with tag '%s'", (unsigned long long)Size, Tag ? Tag : "");
 }
 
+namespace
+{
+	// Storage of Count elements through GlobalAllocator; the engine cannot
+	// go on without it.
+	void* ReallocElements(void* Data, INT Count, INT ElementSize, const TCHAR* Tag)
+	{
+		QWORD Bytes = (QWORD)(Count < 0 ? 0 : Count) * (QWORD)ElementSize;
+		if (Bytes > 0x7FFFFFF0u)
+			EngineOutOfMemory(Bytes, Tag);
+		void* NewData = GlobalAllocator->Realloc(Data, (DWORD)Bytes, Tag);
+		if (!NewData && Bytes)
+			EngineOutOfMemory(Bytes, Tag);
+		return NewData;
+	}
+}
+
 void FArray::Realloc(INT ElementSize)
 {
-	QWORD Bytes = (QWORD)(Max < 0 ? 0 : Max) * (QWORD)ElementSize;
-	if (Bytes > 0x7FFFFFF0u)
-		EngineOutOfMemory(Bytes, "FAB");
-	void* NewData = GlobalAllocator->Realloc(Data, (DWORD)Bytes, "FAB");
-	if (!NewData && Bytes)
-		EngineOutOfMemory(Bytes, "FAB");
-	Data = NewData;
+	Data = ReallocElements(Data, Max, ElementSize, "FAB");
 }
 
 INT FArray::Add(INT Count, INT ElementSize)
@@ -94,13 +104,7 @@ void FArray::FreeStorage()
 
 void FCompactArray::ResizeStorage(INT ElementSize)
 {
-	QWORD Bytes = (QWORD)(Num < 0 ? 0 : Num) * (QWORD)ElementSize;
-	if (Bytes > 0x7FFFFFF0u)
-		EngineOutOfMemory(Bytes, "");
-	void* NewData = GlobalAllocator->Realloc(Data, (DWORD)Bytes, "");
-	if (!NewData && Bytes)
-		EngineOutOfMemory(Bytes, "");
-	Data = NewData;
+	Data = ReallocElements(Data, Num, ElementSize, "");
 }
 
 void FCompactArray::Remove(INT Index, INT Count, INT ElementSize)

@@ -25,6 +25,50 @@ namespace
 		return (Value + Alignment - 1) & ~(Alignment - 1);
 	}
 
+	// The replication condition of a replicated property: where it lies in
+	// its owning class's bytecode. End is -1 when it cannot be measured.
+	struct FReplicationCondition
+	{
+		UProperty* Property;
+		UClass*    Owner;
+		INT        Start;
+		INT        End;
+	};
+
+	// The end of the one expression that starts at Start in the class's
+	// bytecode, or -1.
+	INT MeasureCondition(UClass* Owner, INT Start)
+	{
+		if (!Owner || !Owner->Script || Start >= Owner->ScriptSize)
+			return INDEX_NONE;
+		FPlainArchive Plain;
+		INT Position = Start;
+		Owner->SerializeScriptToken(Position, Plain);
+		return Plain.IsError ? INDEX_NONE : Position;
+	}
+
+	// Makes P the owner of its condition and hands that owner to every
+	// earlier replicated property whose condition is the same code, byte for
+	// byte; Conditions holds the earlier ones in iterator order.
+	void ShareReplicationCondition(UProperty* P, TArray<FReplicationCondition>& Conditions)
+	{
+		P->ReplicationOwner = P;
+		FReplicationCondition Mine{P, P->GetOwnerClass(), P->ReplicationOffset, INDEX_NONE};
+		Mine.End = MeasureCondition(Mine.Owner, Mine.Start);
+		if (Mine.End != INDEX_NONE)
+		{
+			const INT Length = Mine.End - Mine.Start;
+			for (INT i = 0; i < Conditions.Num; i++)
+			{
+				FReplicationCondition& Q = Conditions[i];
+				if (Q.End != INDEX_NONE && Q.End - Q.Start == Length &&
+				    memcmp(Q.Owner->Script + Q.Start, Mine.Owner->Script + Mine.Start, (size_t)Length) == 0)
+					Q.Property->ReplicationOwner = P->ReplicationOwner;
+			}
+		}
+		Conditions.AddItem(Mine);
+	}
+
 	const TCHAR* const AlignedStructNames[] = {
 		"Vector", "Matrix", "Box", "Plane", "HitInfo", "ParticleProjectorInfo", "RenderLightInfo", "Coords",
 		"Particle", "ParticleSparkData", "NormalPair", "DecoInfo", "DecoSectorInfo", "BoundingVolume", "Scale",
@@ -38,13 +82,6 @@ void UField::PostLoad()
 {
 	UObject::PostLoad();
 	Bind();
-}
-
-void UField::Serialize(FArchive& Ar)
-{
-	UObject::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)Super);
-	Ar.SerializeObjectRef((UObject*&)Next);
 }
 
 void UField::CompleteRegistration()
@@ -93,12 +130,6 @@ void UStruct::Destroy()
 	Script = nullptr;
 	ScriptSize = 0;
 	UObject::Destroy();
-}
-
-void UStruct::Serialize(FArchive& Ar)
-{
-	UField::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)FirstChild);
 }
 
 void UStruct::CompleteRegistration()
@@ -250,11 +281,12 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 	UProperty** ConstructLink = &ConstructList;
 	UProperty** ConfigLink = &ConfigList;
 	UProperty** PropertyLink = &PropertyList;
+	TArray<FReplicationCondition> Conditions;
 	for (FFieldIterator It(this); It; ++It)
 	{
 		UProperty* P = *It;
 		if (!IsOfflineBuild() && (P->PropFlags & PF_Net))
-			P->ReplicationOwner = P;
+			ShareReplicationCondition(P, Conditions);
 		if (P->PropFlags & PF_NeedsCtor)
 		{
 			*ConstructLink = P;
@@ -289,23 +321,10 @@ void UStruct::SerializeUntagged(FArchive& Ar, BYTE* Data)
 	}
 }
 
-void UStruct::SerializeTaggedProperties(FArchive& Ar, BYTE* Data, UClass*)
-{
-	// The tagged form comes with the package format; until then the
-	// values pass untagged.
-	SerializeUntagged(Ar, Data);
-}
-
 void UStruct::ClearDeadReferences(BYTE* Data)
 {
 	for (UProperty* P = RefList; P; P = P->NextReference)
 		P->ClearDeadReferences(Data + P->Offset);
-}
-
-void UStruct::SerializeScriptToken(INT& Position, FArchive& Ar)
-{
-	(void)Position;
-	(void)Ar;
 }
 
 FString UStruct::GetNativeName()
@@ -318,11 +337,6 @@ FString UStruct::GetNativeName()
 void UFunction::PostLoad()
 {
 	UStruct::PostLoad();
-}
-
-void UFunction::Serialize(FArchive& Ar)
-{
-	UStruct::Serialize(Ar);
 }
 
 void UFunction::Bind()
@@ -369,11 +383,6 @@ void UState::Destroy()
 	if (FunctionHash)
 		SmallBlockPool.Free(FunctionHash, HASH_COUNT * sizeof(UStruct*));
 	FunctionHash = nullptr;
-}
-
-void UState::Serialize(FArchive& Ar)
-{
-	UStruct::Serialize(Ar);
 }
 
 void UState::Link(FArchive& Ar, UBOOL Relayout)
@@ -484,14 +493,6 @@ void UClass::Destroy()
 	UState::Destroy();
 }
 
-void UClass::Serialize(FArchive& Ar)
-{
-	UState::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)Within);
-	if (!Ar.IsLoading && !Ar.IsSaving && Defaults)
-		SerializeUntagged(Ar, Defaults);
-}
-
 void UClass::CompleteRegistration()
 {
 	UField::CompleteRegistration();
@@ -590,14 +591,6 @@ FString UClass::GetNativeName()
 	for (UClass* C = this; C && !IsActor; C = C->GetSuperClass())
 		IsActor = StrCompareNoCase(C->GetName(), "Actor") == 0;
 	return FString::Printf("%s%s", IsActor ? "A" : "U", GetName());
-}
-
-// UConst.
-
-void UConst::Serialize(FArchive& Ar)
-{
-	UField::Serialize(Ar);
-	Ar << Value;
 }
 
 // Registration.

@@ -68,7 +68,9 @@ public:
 	virtual void SerializeUntagged(FArchive& Ar, BYTE* Data);                              // 30
 	virtual void SerializeTaggedProperties(FArchive& Ar, BYTE* Data, UClass* DefaultsClass); // 31
 	virtual void ClearDeadReferences(BYTE* Data);                                          // 32
-	virtual void SerializeScriptToken(INT& Position, FArchive& Ar);                        // 33
+	// Streams the token at Position with its operands, advances Position
+	// past them and returns the token.
+	virtual BYTE SerializeScriptToken(INT& Position, FArchive& Ar);                        // 33
 	virtual FString GetNativeName();                                                       // 34
 
 	static bool IsAligned16(UStruct* Struct);

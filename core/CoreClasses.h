@@ -17,6 +17,8 @@ class UPackage : public UObject
 {
 	DECLARE_CLASS(UPackage, UObject, UObject)
 public:
+	// Flags of the package file (EPackageFlags, core/PackageFormat.h).
+	DWORD PackageFlags = 0;
 	UPackage() {}
 };
 
@@ -122,28 +124,6 @@ public:
 	                           const TCHAR* Type, const TCHAR*& Buffer, const TCHAR* BufferEnd, FFeedbackContext* Warn) override;
 };
 
-// The package linkers; their work comes with the package format.
-class ULinker : public UObject
-{
-	DECLARE_CLASS(ULinker, UObject, UObject)
-public:
-	ULinker() {}
-};
-
-class ULinkerLoad : public ULinker
-{
-	DECLARE_CLASS(ULinkerLoad, ULinker, UObject)
-public:
-	ULinkerLoad() {}
-};
-
-class ULinkerSave : public ULinker
-{
-	DECLARE_CLASS(ULinkerSave, ULinker, UObject)
-public:
-	ULinkerSave() {}
-};
-
 // The network layer's map of packages and objects for one connection
 // (online build); the network subsystem derives its own maps from it.
 class UPackageMap : public UObject
@@ -182,3 +162,7 @@ FNativeRow* FindObjectNative(const TCHAR* Name);
 FNativeRow* FindCommandletNative(const TCHAR* Name);
 // Registers the Core package's natives by number and its lookups.
 void RegisterCoreNatives();
+
+// The package loader and saver (ULinker, ULinkerLoad, ULinkerSave).
+#include "core/LinkerLoad.h"
+#include "core/LinkerSave.h"

@@ -43,3 +43,13 @@ void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV)
 }
 UBOOL SavingGameMode = 0;
 UBOOL LoadingGameMode = 0;
+UBOOL LoadSelectorA = 1;
+UBOOL LoadSelectorB = 1;
+UBOOL PlatformLoadingClosed = 0;
+void (*SystemCallbackPoll)() = nullptr;
+
+void PollSystemCallbacks()
+{
+	if (SystemCallbackPoll && !IsOfflineBuild())
+		SystemCallbackPoll();
+}

@@ -44,3 +44,18 @@ void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV);
 // is on and loaded while the second is on.
 extern UBOOL SavingGameMode;
 extern UBOOL LoadingGameMode;
+
+// The engine start's load selectors: a package loader admits names and
+// exports that carry object flag 0x10000 (first selector) or 0x20000
+// (second). Both are on in every run.
+extern UBOOL LoadSelectorA;
+extern UBOOL LoadSelectorB;
+// Set by the platform layer right after it seals the package loaders: class
+// loads only find from then on.
+extern UBOOL PlatformLoadingClosed;
+
+// Runs the console's pending system callbacks during long operations (the
+// package loaders call it); an exit request may end the program inside.
+// The platform layer installs its poll; without one nothing runs.
+void PollSystemCallbacks();
+extern void (*SystemCallbackPoll)();

@@ -5,7 +5,10 @@
 #include "core/FatalError.h"
 #include "core/FileManager.h"
 #include "core/Localize.h"
+#include "core/ObjectLoading.h"
 #include "core/ObjectMessages.h"
+#include "core/PSPFileManager.h"
+#include "core/PSPMSFileManager.h"
 #include "core/PlatformTime.h"
 #include "platform/Clock.h"
 
@@ -30,6 +33,10 @@ namespace
 		return GlobalConfigCache->GetString(Section, Key, Out, OutSize, Name);
 	}
 
+	// Saved games are read and written in the memory-image manager's image.
+	FArchive* SavedGameReader() { return PSPMSFileManager::CreateFileReader(PSPMSFileManager::Get(), 0); }
+	FArchive* SavedGameWriter() { return PSPMSFileManager::CreateFileWriter(PSPMSFileManager::Get(), 0); }
+
 	const TCHAR* LocalizeCoreErrorText(const TCHAR* Key)
 	{
 		return LocalizeError(Key, "Core");
@@ -49,6 +56,9 @@ namespace
 void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* Log, FOutputDeviceError* Error,
               FFeedbackContext* Warn, FFileManager* FileManager, FConfigCacheFactory ConfigFactory, UBOOL RequireConfig)
 {
+	PSPMSFileManager::Get();
+	CreateSavedGameReader = &SavedGameReader;
+	CreateSavedGameWriter = &SavedGameWriter;
 	GlobalFileManager = FileManager;
 	InitCrcTables();
 	InstallOutputDevices(Log, Error, Warn);
@@ -137,4 +147,22 @@ UBOOL USystem::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		}
 	}
 	return 0;
+}
+
+void ExitCore()
+{
+	if (ObjectSystemInitialized)
+		UObject::ExitObjectSystem();
+	GlobalSystem = nullptr;
+	GlobalConfigCache = nullptr;
+	PSPMSFileManager::Singleton = nullptr;
+	EmptyFileBlockCache();
+	if (NamesInitialized)
+		FName::StaticExit();
+	ResetCorePools();
+	FMemStack::FreeSpareChunks();
+	MainMemStack.Init(65536);
+	ReadObjectConfigValue = nullptr;
+	LocalizeCoreError = nullptr;
+	LocalizeErrorHook = nullptr;
 }

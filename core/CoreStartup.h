@@ -35,3 +35,8 @@ void InitCore(const TCHAR* PackageName, const TCHAR* CommandLine, FMalloc* Alloc
               FConfigCacheFactory ConfigFactory, UBOOL RequireConfig);
 // Creates the system object and sets the clocks up.
 void InitSystem();
+
+// Forgets everything the core keeps in the engine heap (objects, names,
+// configuration, pools, the saved-game image, the block cache), so that a
+// new boot pass can clear the heap and start the core again.
+void ExitCore();

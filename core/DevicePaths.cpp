@@ -1,4 +1,5 @@
 #include "core/DevicePaths.h"
+#include "core/CoreGlobals.h"
 #include "core/DiscIndex.h"
 #include "core/PlatformTime.h"
 #include "core/StartupFlags.h"

@@ -44,8 +44,12 @@ void ResetErrorHistory()
 	StrCopyBounded(ErrorHistory, ERROR_HISTORY_SIZE, "General protection fault!\r\n\r\nHistory: ");
 }
 
+void (*FatalExitHook)() = nullptr;
+
 void FatalExit()
 {
+	if (FatalExitHook)
+		FatalExitHook();
 	fflush(stdout);
 	fflush(stderr);
 	_exit(EXIT_CODE_FATAL_ERROR);

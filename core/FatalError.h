@@ -48,3 +48,7 @@ extern PSPErrorDevice BootErrorDevice;
 // Ends the program at once with EXIT_CODE_FATAL_ERROR: standard output is
 // flushed, nothing else is written back.
 [[noreturn]] void FatalExit();
+// Run by FatalExit before the program ends, when set; a fuzz harness uses
+// it to leave the failed input instead of the process. If it returns, the
+// program ends as usual.
+extern void (*FatalExitHook)();

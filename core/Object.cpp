@@ -102,12 +102,9 @@ void UObject::DeleteObject()
 	UClass* Cls = Class;
 	DWORD Size = (DWORD)(Cls ? Cls->GetDataSize() : (INT)sizeof(UObject));
 	bool Heap = IsOfflineBuild() && ((Flags & OF_HeapAllocated) || (Cls && Cls->IsChildOf(ULinkerLoad::GetClassObject())));
-	bool Small = IsOfflineBuild() && !Heap && Cls && (Cls->ClassFlags & CF_SmallObject);
 	this->~UObject();
 	if (Heap)
 		GlobalAllocator->Free(this);
-	else if (Small)
-		SmallBlockPool.Free(this, Size);
 	else
 		ObjectPool.Free(this, Size);
 }
@@ -134,12 +131,6 @@ void UObject::Destroy()
 	for (UProperty* P = Class ? Class->ConstructList : nullptr; P; P = P->NextConstructed)
 		P->DestroyValue((BYTE*)this + P->Offset);
 	SetLoader(nullptr, INDEX_NONE);
-}
-
-void UObject::SetLoader(ULinkerLoad* InLoader, INT InLoaderIndex)
-{
-	Loader = InLoader;
-	LoaderIndex = InLoaderIndex;
 }
 
 void UObject::Serialize(FArchive& Ar)
@@ -223,10 +214,6 @@ void UObject::CompleteRegistration()
 	AddToTable(this, INDEX_NONE);
 }
 
-void UObject::ReloadLocalized()
-{
-}
-
 const TCHAR* UObject::GetName() const
 {
 	// A native class object that has not registered yet keeps its name as text.
@@ -293,14 +280,6 @@ void* UObject::BaseVirtualTable()
 		return *(void**)new (Prototype) UObject();
 	}();
 	return Table;
-}
-
-void UObject::LoadConfig(UBOOL, UClass*, const TCHAR*)
-{
-}
-
-void UObject::LoadLocalized(UBOOL, UClass*)
-{
 }
 
 bool UObject::IsA(UClass* SomeBase) const
@@ -489,10 +468,11 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		const DWORD Size = (DWORD)InClass->GetDataSize();
 		if (IsOfflineBuild())
 		{
+			// Objects of the small-object classes stay in ObjectPool on this
+			// host: the small-block pool's 4-byte classes would misalign
+			// their pointers.
 			if (InClass->IsChildOf(ULinkerLoad::GetClassObject()))
 				Object = (UObject*)GlobalAllocator->Malloc(Size, "");
-			else if (InClass->ClassFlags & CF_SmallObject)
-				Object = (UObject*)SmallBlockPool.Malloc(Size);
 			else if (EngineRunning)
 			{
 				Object = (UObject*)ObjectPool.Malloc(Size, true);

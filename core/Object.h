@@ -16,6 +16,8 @@ class UState;
 class UPackage;
 class UProperty;
 class ULinkerLoad;
+class UPackageMap;
+struct FGuid;
 struct FFrame;
 struct FStateFrame;
 struct FScriptDelegate;
@@ -25,7 +27,7 @@ struct FScriptDelegate;
 #define DECLARE_NATIVE(Name) static DWORD Name(UObject* Context, FFrame& Stack, void* Result);
 
 // An outer argument meaning "in any package" (all bits set).
-#define ANY_PACKAGE ((UPackage*)(intptr_t)-1)
+#define ANY_PACKAGE ((UObject*)(intptr_t)-1)
 
 // In-place constructor and static constructor of a class.
 typedef void (*FInPlaceConstructor)(void* Memory);
@@ -229,15 +231,35 @@ public:
 	// The native row of a native name ("int" + class native name + "exec" + function).
 	static struct FNativeRow* FindNativeFunction(const TCHAR* NativeName, UBOOL Complain);
 
-	// Destruction and the root set.
+	// Destruction, the root set and garbage collection.
 	static UBOOL DestroyOnce(UObject* Object);
+	// Keeps every object reachable from the root set, from objects with any
+	// of the keep flags and from objects of the keep classes (or classes
+	// derived from them), and every class object; purges the rest.
+	static void CollectGarbage(DWORD KeepFlags, const TArray<UClass*>* KeepClasses = nullptr);
+	// Destroys and deletes every unreached object that is not native, then
+	// the names that only they used; nothing with "NOGC".
+	static void PurgeUnreached();
 	static void AddToRoot(UObject* Object);
 	static void RemoveFromRoot(UObject* Object);
 	static void ShutdownAllAfterError();
 
-	// Configuration and localised properties of the object.
+	// Configuration and localised properties (core/ObjectConfig.cpp).
+	// Reads the config properties of a class (the object's own when null)
+	// from the ini file (the class's ConfigName when null); with Propagate
+	// the super classes' sections are read first, so the most derived
+	// section wins.
 	void LoadConfig(UBOOL Propagate = 0, UClass* InClass = nullptr, const TCHAR* Filename = nullptr);
-	void LoadLocalized(UBOOL Propagate = 0, UClass* InClass = nullptr);
+	// Writes nothing: configuration changed at run time is not stored.
+	void SaveConfig(DWORD PropertyFlags = PF_Config, const TCHAR* Filename = nullptr);
+	// Copies the class's section from "Default.ini" ("System" classes) or
+	// "DefUser.ini" ("User" classes) into its config file and reloads the
+	// configuration of the class's defaults and objects.
+	static void ResetConfig(UClass* InClass);
+	// Reads the localised properties of a CF_Localized class's object.
+	void LoadLocalized();
+	static void LocalizeStruct(UStruct* Struct, const TCHAR* Package, const TCHAR* Section, const TCHAR* KeyPrefix, BYTE* Data);
+	static void LocalizeProperty(UProperty* Property, const TCHAR* Package, const TCHAR* Section, const TCHAR* Key, BYTE* Data);
 
 	// States: the state change followed by a label jump (KeepState: stay in
 	// the current state); the queries on the current state.
@@ -327,8 +349,30 @@ public:
 	// constructed.
 	static void* BaseVirtualTable();
 
-	// The package loader that made the object (its loader link).
+	// The package loader that made the object (its loader link); the old
+	// loader forgets the object.
 	void SetLoader(ULinkerLoad* InLoader, INT InLoaderIndex);
+
+	// Loading (core/ObjectLoading.h). BeginLoad and EndLoad always come in
+	// pairs; the outermost EndLoad reads and post-loads what was created.
+	static void BeginLoad();
+	static void EndLoad();
+	static UObject* LoadObjectByName(UClass* Class, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename = nullptr,
+	                                 DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+	static UObject* LoadObjectByFName(UClass* Class, UObject* InOuter, FName InName, const TCHAR* Filename = nullptr,
+	                                  DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+	static UClass* LoadClassByName(UClass* BaseClass, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename = nullptr,
+	                               DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+	static UObject* LoadPackage(UObject* InOuter, const TCHAR* Filename, DWORD LoadFlags = 0);
+	static ULinkerLoad* GetPackageLoader(UObject* InOuter, const TCHAR* Filename, DWORD LoadFlags, UPackageMap* Sandbox,
+	                                     const FGuid* CompatibleGuid);
+	static void ResetPackageLoaders(UObject* Package, UBOOL DynamicOnly, UBOOL ForceLazyLoad);
+	static void SealPackageLoaders();
+	static void PostLoadOnce(UObject* Object);
+	// Saving (core/LinkerSave.h). The error device is not used; Conform is
+	// always null.
+	static UBOOL SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags, const TCHAR* Filename,
+	                         FOutputDevice* Error = nullptr, ULinkerLoad* Conform = nullptr);
 };
 
 // The global state of the object system.

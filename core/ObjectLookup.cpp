@@ -2,6 +2,8 @@
 #include "core/CoreClasses.h"
 #include "core/CoreGlobals.h"
 #include "core/FatalError.h"
+#include "core/Localize.h"
+#include "core/ObjectLoading.h"
 #include "core/ObjectMessages.h"
 #include "core/TextParse.h"
 
@@ -236,6 +238,21 @@ const TCHAR* UObject::GetLanguage()
 void UObject::SetLanguage(const TCHAR* InLanguage)
 {
 	StrCopyBounded(Language, sizeof(Language), InLanguage);
+	// The words of property text in the new language; a word the Core
+	// localisation lacks stays the English one.
+	struct { FString* Word; const TCHAR* Key; } Words[] = {
+		{&LocalizedWords.None, "None"},
+		{&LocalizedWords.True, "True"},
+		{&LocalizedWords.False, "False"},
+		{&LocalizedWords.Yes, "Yes"},
+		{&LocalizedWords.No, "No"},
+	};
+	for (auto& W : Words)
+	{
+		const TCHAR* Text = Localize("General", W.Key, "Core", nullptr, 1);
+		*W.Word = *Text ? Text : W.Key;
+	}
+	SetLocalizedTrueText(*LocalizedWords.True);
 	for (INT i = 0; i < ObjectTable.Num; i++)
 		if (ObjectTable[i])
 			ObjectTable[i]->ReloadLocalized();
@@ -280,5 +297,9 @@ void UObject::ExitObjectSystem()
 	PendingRegistrants = nullptr;
 	TransientPackage = nullptr;
 	GlobalSystem = nullptr;
+	// The words live in the engine heap, which the next boot pass clears.
+	LocalizedWords = FLocalizedWords();
+	SetLocalizedTrueText("True");
+	ResetLoadingState();
 	ForgetNativeClasses();
 }

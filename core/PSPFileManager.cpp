@@ -64,12 +64,52 @@ void EmptyFileBlockCache()
 // ---------------------------------------------------------------------
 // Host and memory-stick reader.
 
-PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError)
-	: Size(InSize), BlockSize(InBlockSize), Error(InError ? InError : &GlobalNull)
+PSPBlockReader::PSPBlockReader(const TCHAR* InPath, INT InSize, FOutputDevice* InError)
+	: Size(InSize), Error(InError ? InError : &GlobalNull)
 {
 	CopyPath(Path, InPath);
 	IsLoading = 1;
 	IsPersistent = 1;
+}
+
+void PSPBlockReader::Seek(INT InPos)
+{
+	if (InPos < 0 || InPos > Size)
+	{
+		IsError = 1;
+		return;
+	}
+	Pos = InPos;
+}
+
+bool PSPBlockReader::BeginRead(void* Data, INT Length)
+{
+	if (Length <= 0 || !Data)
+		return false;
+	if (IsError || Pos > Size - Length)
+	{
+		// Past the end, or after a failure: nothing more is read.
+		IsError = 1;
+		memset(Data, 0, (size_t)Length);
+		return false;
+	}
+	return true;
+}
+
+void PSPBlockReader::Fail(void* Dest, INT Length, const TCHAR* What)
+{
+	IsError = 1;
+	memset(Dest, 0, (size_t)Length);
+	if (!Reported)
+	{
+		Reported = true;
+		Error->Logf("%s %s at %d", What, Path, Pos);
+	}
+}
+
+PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError)
+	: PSPBlockReader(InPath, InSize, InError), BlockSize(InBlockSize)
+{
 }
 
 PSPFileReader::~PSPFileReader()
@@ -93,15 +133,6 @@ UBOOL PSPFileReader::Close()
 	return !IsError;
 }
 
-void PSPFileReader::Seek(INT InPos)
-{
-	if (InPos < 0 || InPos > Size)
-	{
-		IsError = 1;
-		return;
-	}
-	Pos = InPos;
-}
 
 bool PSPFileReader::ReadBlock(INT Start, INT Length, BYTE* Buffer)
 {
@@ -178,28 +209,10 @@ bool PSPFileReader::OwnBlockAt()
 	return true;
 }
 
-void PSPFileReader::Fail(void* Dest, INT Length, const TCHAR* What)
-{
-	IsError = 1;
-	memset(Dest, 0, (size_t)Length);
-	if (!Reported)
-	{
-		Reported = true;
-		Error->Logf("%s %s at %d", What, Path, Pos);
-	}
-}
-
 void PSPFileReader::Serialize(void* Data, INT Length)
 {
-	if (Length <= 0 || !Data)
+	if (!BeginRead(Data, Length))
 		return;
-	if (IsError || Pos > Size - Length)
-	{
-		// Past the end, or after a failure: nothing more is read.
-		IsError = 1;
-		memset(Data, 0, (size_t)Length);
-		return;
-	}
 	BYTE* Dest = (BYTE*)Data;
 	while (Length > 0)
 	{
@@ -235,11 +248,8 @@ void PSPFileReader::Serialize(void* Data, INT Length)
 // Disc reader.
 
 PSPDiscReader::PSPDiscReader(const TCHAR* InPath, INT InHandle, INT InSize, BYTE* InBuffer, FOutputDevice* InError)
-	: Handle(InHandle), Buffer(InBuffer), Size(InSize), Error(InError ? InError : &GlobalNull)
+	: PSPBlockReader(InPath, InSize, InError), Handle(InHandle), Buffer(InBuffer)
 {
-	CopyPath(Path, InPath);
-	IsLoading = 1;
-	IsPersistent = 1;
 }
 
 PSPDiscReader::~PSPDiscReader()
@@ -258,15 +268,6 @@ UBOOL PSPDiscReader::Close()
 	return !IsError;
 }
 
-void PSPDiscReader::Seek(INT InPos)
-{
-	if (InPos < 0 || InPos > Size)
-	{
-		IsError = 1;
-		return;
-	}
-	Pos = InPos;
-}
 
 bool PSPDiscReader::FillBlock(INT Start, INT Length)
 {
@@ -299,27 +300,10 @@ bool PSPDiscReader::FillBlock(INT Start, INT Length)
 	}
 }
 
-void PSPDiscReader::Fail(void* Dest, INT Length, const TCHAR* What)
-{
-	IsError = 1;
-	memset(Dest, 0, (size_t)Length);
-	if (!Reported)
-	{
-		Reported = true;
-		Error->Logf("%s %s at %d", What, Path, Pos);
-	}
-}
-
 void PSPDiscReader::Serialize(void* Data, INT Length)
 {
-	if (Length <= 0 || !Data)
+	if (!BeginRead(Data, Length))
 		return;
-	if (IsError || Pos > Size - Length)
-	{
-		IsError = 1;
-		memset(Data, 0, (size_t)Length);
-		return;
-	}
 	BYTE* Dest = (BYTE*)Data;
 	while (Length > 0)
 	{

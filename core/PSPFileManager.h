@@ -42,33 +42,51 @@ void EmptyFileBlockCache();
 // stays; serialisers set it around data that must not reach the file.
 extern UBOOL SkipFileWrites;
 
+// What both block readers share: the path, the size, the position, the
+// current block and the one report of a failure.
+class PSPBlockReader : public FArchive
+{
+public:
+	PSPBlockReader(const TCHAR* InPath, INT InSize, FOutputDevice* InError);
+
+	INT  Tell() override { return Pos; }
+	INT  TotalSize() override { return Size; }
+	void Seek(INT InPos) override;
+
+	TCHAR Path[DATA_PATH_SIZE];
+	INT   Size;
+	INT   Pos = 0;
+	INT   BlockStart = INDEX_NONE;
+	INT   BlockLength = INDEX_NONE;
+	FOutputDevice* Error;
+
+protected:
+	// False (with the bytes zeroed and the error set) for a read past the
+	// end or after a failure.
+	bool BeginRead(void* Data, INT Length);
+	// Sets the error, zeroes the bytes asked for and reports once.
+	void Fail(void* Dest, INT Length, const TCHAR* What);
+private:
+	bool Reported = false;
+};
+
 // The host and memory-stick reader.
-class PSPFileReader : public FArchive
+class PSPFileReader : public PSPBlockReader
 {
 public:
 	PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError);
 	~PSPFileReader() override;
 
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return Size; }
-	void Seek(INT InPos) override;
 	UBOOL Close() override;
 
-	TCHAR Path[DATA_PATH_SIZE];
-	INT   Size;
-	INT   Pos = 0;
-	// The current block: while replaying a load stream the reader's own,
-	// otherwise the cache entry last used.
-	INT   BlockStart = INDEX_NONE;
-	INT   BlockLength = INDEX_NONE;
+	// The current block's bytes: while replaying a load stream the
+	// reader's own, otherwise the cache entry last used.
 	BYTE* BlockData = nullptr;
 	INT   BlockSize;
-	FOutputDevice* Error;
 
 private:
 	BYTE* OwnBlock = nullptr;   // replay mode's buffer
-	bool  Reported = false;
 
 	// Makes the block that holds Pos current; false when it cannot be read.
 	bool CacheBlock();
@@ -76,37 +94,25 @@ private:
 	// Reads [Start, Start + Length) of the file into Buffer.
 	bool ReadBlock(INT Start, INT Length, BYTE* Buffer);
 	void ReleaseBlocks();
-	void Fail(void* Dest, INT Length, const TCHAR* What);
 };
 
 // The disc reader: its file stays open.
-class PSPDiscReader : public FArchive
+class PSPDiscReader : public PSPBlockReader
 {
 public:
 	PSPDiscReader(const TCHAR* InPath, INT InHandle, INT InSize, BYTE* InBuffer, FOutputDevice* InError);
 	~PSPDiscReader() override;
 
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return Size; }
-	void Seek(INT InPos) override;
 	UBOOL Close() override;
 
-	TCHAR Path[DATA_PATH_SIZE];
 	INT   Handle;
 	BYTE* Buffer;
-	INT   Size;
-	INT   Pos = 0;
-	INT   BlockStart = INDEX_NONE;
-	INT   BlockLength = INDEX_NONE;
 	// Where the handle stands (-1 when unknown).
 	SQWORD HandlePos = 0;
-	FOutputDevice* Error;
 
 private:
-	bool Reported = false;
 	bool FillBlock(INT Start, INT Length);
-	void Fail(void* Dest, INT Length, const TCHAR* What);
 };
 
 // The host writer.

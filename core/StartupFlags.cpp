@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-void (*SystemCallbackHook)() = nullptr;
 
 namespace
 {
@@ -78,8 +77,3 @@ void SetupFlagsFromCommandLine()
 	MenuMapMode = StrFindNoCase(StartMapName, "menumap") != nullptr;
 }
 
-void PollSystemCallbacks()
-{
-	if (SystemCallbackHook)
-		SystemCallbackHook();
-}

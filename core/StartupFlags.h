@@ -15,7 +15,3 @@
 //   MenuMapMode when that name contains "menumap" (without regard to case).
 void SetupFlagsFromCommandLine();
 
-// Runs the system's pending callbacks. The launcher's exit and suspend
-// handling hooks in here; until then only SystemCallbackHook runs, when set.
-void PollSystemCallbacks();
-extern void (*SystemCallbackHook)();

@@ -1,36 +1,52 @@
 #!/usr/bin/env bash
-# Builds the codec fuzz target with clang (libFuzzer, AddressSanitizer and
+# Builds one fuzz target with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) straight from the sources it needs, then runs
-# it. New inputs go to build/fuzz/corpus; tests/fuzz/corpus is the seed.
-#   scripts/fuzz.sh [seconds] [more libFuzzer options...]
+# it. New inputs go to build/fuzz/<target>/corpus; tests/fuzz/corpus/<seed>
+# is the seed.
+#   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
+# Targets: codec, ini, localize, pack, linearload.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+target="${1:-}"
+case "$target" in
+  codec)      entry=tests/fuzz/CodecFuzz.cpp;          seed=codec;         support=() ;;
+  ini)        entry=tests/fuzz/IniFuzz.cpp;            seed=ini;           support=(IniFuzzTargets MemoryFileManager EngineFixture) ;;
+  localize)   entry=tests/fuzz/LocalizeFuzz.cpp;       seed=localize;      support=(IniFuzzTargets MemoryFileManager EngineFixture) ;;
+  pack)       entry=tests/fuzz/PackDirectoryFuzz.cpp;  seed=PackDirectory; support=(PackFuzzTargets MemoryFileManager EngineFixture PackBuilder) ;;
+  linearload) entry=tests/fuzz/LinearLoadFuzz.cpp;     seed=LinearLoad;    support=(PackFuzzTargets MemoryFileManager EngineFixture PackBuilder) ;;
+  *) echo "usage: scripts/fuzz.sh codec|ini|localize|pack|linearload [seconds] [libFuzzer options]" >&2; exit 2 ;;
+esac
+shift
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 cxx="${CXX_FUZZ:-clang++}"
 out=build/fuzz
-mkdir -p "$out/obj" "$out/corpus"
+mkdir -p "$out/obj" "$out/$target/corpus"
 
 flags=(-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fno-pie -fno-strict-aliasing -ffp-contract=off
-       -fsanitize=address,undefined -fno-sanitize-recover=undefined -DQOR_SANITIZE=1)
+       -Wno-invalid-offsetof
+       -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -DQOR_SANITIZE=1)
 
-# The engine libraries (rebuilt when their source is newer), then the target.
+# The engine libraries and the test support the target needs (rebuilt when
+# their source is newer), then the target.
+srcs=(core/*.cpp platform/*.cpp)
+for s in "${support[@]}"; do srcs+=("tests/support/$s.cpp"); done
 objs=()
 pids=()
-for src in core/*.cpp platform/*.cpp; do
+for src in "${srcs[@]}"; do
   obj="$out/obj/$(echo "$src" | tr / _).o"
   objs+=("$obj")
-  if [ ! "$obj" -nt "$src" ] || [ -n "$(find core platform -name '*.h' -newer "$obj")" ]; then
+  if [ ! "$obj" -nt "$src" ] || [ -n "$(find core platform tests/support -name '*.h' -newer "$obj")" ]; then
     "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" &
     pids+=($!)
   fi
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
-"$cxx" "${flags[@]}" -fsanitize=fuzzer tests/fuzz/CodecFuzz.cpp "${objs[@]}" \
-  -no-pie -Wl,-Ttext-segment=0x10000000 -pthread -o "$out/codec_fuzz"
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "$entry" "${objs[@]}" \
+  -no-pie -Wl,-Ttext-segment=0x50000000 -pthread -o "$out/$target/fuzz"
 
-# Run inside the output folder: crash inputs and the logs of -jobs land there.
-seed="$PWD/tests/fuzz/corpus"
-cd "$out"
-exec ./codec_fuzz -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
-  "$@" corpus "$seed"
+# Run inside the target's folder: crash inputs and the logs of -jobs land there.
+seeddir="$PWD/tests/fuzz/corpus/$seed"
+cd "$out/$target"
+exec ./fuzz -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+  "$@" corpus "$seeddir"

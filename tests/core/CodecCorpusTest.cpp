@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 TEST(CodecCorpus, EveryFileIsHandledCleanly)
 {
-	const fs::path Corpus = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus";
+	const fs::path Corpus = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / "codec";
 	ASSERT_TRUE(fs::is_directory(Corpus)) << Corpus;
 	INT Files = 0;
 	for (const fs::directory_entry& Entry : fs::directory_iterator(Corpus))

@@ -25,17 +25,14 @@ namespace
 
 		void Boot(const TCHAR* CommandLine = "")
 		{
-			if (ObjectSystemInitialized)
-				UObject::ExitObjectSystem();
-			GlobalConfigCache = nullptr;
+			ExitCore();
 			StartEngineMemory();
 			SetCommandLineText(CommandLine);
 			InitCore("Core", CommandLine, GlobalAllocator, SavedLog, SavedError, SavedWarn, &Files, &CreateConfigCacheIni, 1);
 		}
 		void TearDown() override
 		{
-			UObject::ExitObjectSystem();
-			GlobalConfigCache = nullptr;
+			ExitCore();
 			GlobalFileManager = SavedGlobal;
 			SetCommandLineText("");
 			UObject::SetLanguage("int");
@@ -70,6 +67,25 @@ TEST_F(CoreStartup, MakesTheIniFilesFromTheirTemplates)
 	Outer = nullptr;
 	Name = "ini:Engine.Engine.Missing";
 	EXPECT_FALSE(UObject::ResolveDottedName(Outer, Name, 0, 0));
+}
+
+TEST_F(CoreStartup, SuppressedEventsFromTheSystemSection)
+{
+	Files.SetFile("Default.ini", "[Core.System]\nPaths=../System/*.u\nPaths=../Maps/*.xmap\nSuppress=DevLoad\nCacheExt=.uxx\n");
+	Files.SetFile("DefUser.ini", "");
+	Boot();
+	ASSERT_NE(GlobalSystem, nullptr);
+	ASSERT_EQ(GlobalSystem->Paths.Num, 2);
+	EXPECT_STREQ(*GlobalSystem->Paths[1], "../Maps/*.xmap");
+	EXPECT_STREQ(*GlobalSystem->CacheExt, ".uxx");
+	ASSERT_EQ(GlobalSystem->Suppress.Num, 1);
+	EXPECT_TRUE(IsLogEventSuppressed(NAME_DevLoad));
+	EXPECT_FALSE(IsLogEventSuppressed(NAME_Warning));
+	FCollectingDevice Out;
+	Out.Log(NAME_DevLoad, "hidden");
+	Out.Log(NAME_Warning, "shown");
+	EXPECT_EQ(Out.Lines, 1);
+	SetLogEventSuppressed(FName(NAME_DevLoad), false);
 }
 
 TEST_F(CoreStartup, IniSwitchAndStrictMode)

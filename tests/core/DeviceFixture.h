@@ -28,7 +28,7 @@ protected:
 		EmptyFileBlockCache();
 		LinearLoadReplay = 0;
 		SkipFileWrites = 0;
-		SystemCallbackHook = nullptr;
+		SystemCallbackPoll = nullptr;
 		ExitRequested = 0;
 	}
 
@@ -38,7 +38,7 @@ protected:
 		ResetDevicePaths();
 		LinearLoadReplay = 0;
 		SkipFileWrites = 0;
-		SystemCallbackHook = nullptr;
+		SystemCallbackPoll = nullptr;
 		ExitRequested = 0;
 		FFileServiceTest::TearDown();
 	}

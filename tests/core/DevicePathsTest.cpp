@@ -244,7 +244,7 @@ TEST_F(FDeviceTest, DiscActivationWaitsForTheDiscWithThePoll)
 	PlatformDiscSimulateRemoval(true);
 	static INT Polls;
 	Polls = 0;
-	SystemCallbackHook = [] { if (++Polls == 3) PlatformDiscSimulateRemoval(false); };
+	SystemCallbackPoll = [] { if (++Polls == 3) PlatformDiscSimulateRemoval(false); };
 	ActivateDisc();
 	EXPECT_GE(Polls, 3);
 	EXPECT_TRUE(IsDiscActive());
@@ -263,7 +263,7 @@ TEST_F(FDeviceTest, DiscActivationWaitsForTheDiscWithThePoll)
 	UseRoot(DATA_ROOT_Disc);
 	PlatformDiscSimulateRemoval(true);
 	Polls = 0;
-	SystemCallbackHook = [] { if (++Polls == 2) ExitRequested = 1; };
+	SystemCallbackPoll = [] { if (++Polls == 2) ExitRequested = 1; };
 	ActivateDisc();
 	EXPECT_EQ(Polls, 2);
 	EXPECT_FALSE(IsDiscActive());

@@ -36,7 +36,7 @@ namespace
 			EngineStarted = 1;
 			GameLanguage = LANG_English;
 			PollCount = 0;
-			SystemCallbackHook = CountPoll;
+			SystemCallbackPoll = CountPoll;
 		}
 		void TearDown() override
 		{
@@ -46,7 +46,7 @@ namespace
 			EngineStarted = SavedStarted;
 			GameLanguage = SavedLanguage;
 			BuildConfig = SavedBuild;
-			SystemCallbackHook = nullptr;
+			SystemCallbackPoll = nullptr;
 			StartMapName[0] = 0;
 			AllowAnyConfigFile = 0;
 		}

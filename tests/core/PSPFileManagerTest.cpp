@@ -253,7 +253,7 @@ TEST_F(FDeviceTest, DiscReaderWaitsForARemovedDisc)
 	PlatformDiscSimulateRemoval(true);
 	static INT Polls;
 	Polls = 0;
-	SystemCallbackHook = [] { if (++Polls == 2) PlatformDiscSimulateRemoval(false); };
+	SystemCallbackPoll = [] { if (++Polls == 2) PlatformDiscSimulateRemoval(false); };
 	Ar->Serialize(&Out[1000], 149000);
 	EXPECT_FALSE(Ar->IsError);
 	EXPECT_GE(Polls, 2);

@@ -46,7 +46,7 @@ TEST_F(FDeviceTest, PollRunsTheSystemCallbacks)
 	static INT Calls;
 	Calls = 0;
 	PollSystemCallbacks();
-	SystemCallbackHook = [] { Calls++; };
+	SystemCallbackPoll = [] { Calls++; };
 	PollSystemCallbacks();
 	EXPECT_EQ(Calls, 1);
 }

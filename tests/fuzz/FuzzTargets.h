@@ -13,3 +13,8 @@ int FuzzPackDirectory(const uint8_t* Data, size_t Size);
 // The input as a ".LIN" stream: a boot replays sizes, reads, package look-ups
 // and seeks from it until it ends.
 int FuzzLinearLoad(const uint8_t* Data, size_t Size);
+// The input as a package file: it is loaded (forgiving) into a fresh
+// object system whose native packages have stand-in files, every object is
+// named, and garbage is collected. Damaged input ends in an error or in an
+// orderly fatal stop (FatalExit).
+int FuzzPackageLoad(const uint8_t* Data, size_t Size);
