@@ -189,8 +189,10 @@ extern FOutputDevice* ScriptReportDevice;
 // whose loops jump more than ScriptLoopLimit times, whose calls nest deeper
 // than MAX_SCRIPT_CALL_DEPTH or whose expressions nest deeper than
 // MAX_SCRIPT_STEP_DEPTH is stopped: the failure is reported through the
-// frame, every token then returns at once without a value, and the run
-// unwinds to its outermost entry, where the stop is lifted.
+// frame, every token then returns at once without a value (and without
+// moving Code: a loop that steps until a marker byte must also stop when
+// ScriptAborted is set), and the run unwinds to its outermost entry, where
+// the stop is lifted.
 constexpr INT MAX_SCRIPT_CALL_DEPTH = 250;
 constexpr INT MAX_SCRIPT_STEP_DEPTH = 3000;
 extern INT   ScriptLoopLimit;

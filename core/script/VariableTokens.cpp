@@ -38,6 +38,12 @@ namespace
 		return Bits;
 	}
 
+	// An array of Count elements of Step bytes can be held at all.
+	bool CanHold(SQWORD Count, INT Step)
+	{
+		return Count >= 0 && Count + 8 <= MAXINT && (Count + 8) * (SQWORD)(Step > 0 ? Step : 1) <= 0x7FFFFFF0;
+	}
+
 	BYTE* ElementAt(FArray* Array, INT Index, INT Step)
 	{
 		return (BYTE*)Array->Data + (SQWORD)Index * Step;
@@ -49,9 +55,9 @@ namespace
 	{
 		UProperty* Inner = Property->ElementProperty;
 		INT Step = Inner->GetSize();
-		if (Length < 0)
+		if (Length < 0 || !CanHold(Length, Step))
 		{
-			Stack.Logf("Attempt to set a negative length (%i) of array '%s'", Length, Property->GetName());
+			Stack.Logf("Attempt to set the length of array '%s' to %i", Property->GetName(), Length);
 			return;
 		}
 		if (Length > Array->Num)
@@ -188,10 +194,10 @@ DWORD UObject::execDynArrayElement(UObject* Context, FFrame& Stack, void* Result
 		ScriptPropertyAddress = ElementAt(Array, Index, Step);
 		return NR_Variable;
 	}
-	if (Index >= 0 && Result == DiscardResult)
+	if (Index >= 0 && Result == DiscardResult && CanHold((SQWORD)Index + 1, Step))
 	{
 		// The element is about to be written: the array grows to it.
-		Array->AddZeroed(Index + 1 - Array->Num, Step);
+		Array->AddZeroed((INT)((SQWORD)Index + 1 - Array->Num), Step);
 		ScriptPropertyAddress = ElementAt(Array, Index, Step);
 		return NR_Variable;
 	}
@@ -243,6 +249,11 @@ DWORD UObject::execDynArrayInsert(UObject* Context, FFrame& Stack, void*)
 		Index = Index < 0 ? 0 : Array->Num;
 	}
 	INT Step = Property->ElementProperty->GetSize();
+	if (!CanHold((SQWORD)Array->Num + Count, Step))
+	{
+		Stack.Logf("Attempt to insert %i elements at %i an %i-element array", Count, Index, Array->Num);
+		return NR_NoValue;
+	}
 	Array->Insert(Index, Count, Step);
 	memset(ElementAt(Array, Index, Step), 0, (size_t)Count * (size_t)Step);
 	return NR_NoValue;

@@ -24,6 +24,17 @@ namespace
 		return NR_NoValue;
 	}
 
+	// A native that reads an int and a bool operand and returns the int,
+	// doubled when the bool is set.
+	DWORD execMaybeDouble(UObject*, FFrame& Stack, void* Result)
+	{
+		INT Value = Stack.ReadIntParm();
+		UBOOL Twice = Stack.ReadBoolParm();
+		Stack.SkipEndOfParms();
+		*(INT*)Result = Twice ? Value * 2 : Value;
+		return NR_Written;
+	}
+
 	// A native function called as an event: its parameter is in the block.
 	DWORD execRecordLocal(UObject*, FFrame& Stack, void*)
 	{
@@ -83,6 +94,26 @@ TEST_F(ScriptTest, EventsFromNativeCodeGetParametersAndGiveBackResults)
 	struct { FString Ret; } P3;
 	O->CallEvent(Literal, &P3);
 	EXPECT_STREQ(*P3.Ret, "lit");
+}
+
+TEST_F(ScriptTest, NativeFunctionsCalledAsEventsReadTheirParametersFromTheBlock)
+{
+	UFunction* Native = Function("MaybeDouble", FF_Native);
+	UIntProperty* Value = AddParm<UIntProperty>(Native, "Value");
+	UBoolProperty* Twice = AddParm<UBoolProperty>(Native, "bTwice");
+	AddParm<UIntProperty>(Native, "ReturnValue", PF_ReturnParm);
+	FScriptAssembler A;
+	A.Token(Tok::NativeParm).Object(Value).Token(Tok::NativeParm).Object(Twice).EndParms();
+	Install(Native, A);
+	Native->NativeEntry = &execMaybeDouble;
+	FinishScriptClass(Class);
+	UScriptTestObject* O = NewObject();
+	struct { INT Value; DWORD Twice; INT Ret; } P = {21, 1, 0};
+	O->CallEvent(Native, &P);
+	EXPECT_EQ(P.Ret, 42);
+	P.Twice = 0;
+	O->CallEvent(Native, &P);
+	EXPECT_EQ(P.Ret, 21);
 }
 
 TEST_F(ScriptTest, EventsAreSkippedWhenTheyMayNotRun)

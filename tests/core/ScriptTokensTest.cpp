@@ -348,6 +348,11 @@ TEST_F(ScriptTest, DynamicArraysGrowShrinkInsertAndRemove)
 	A.Token(Tok::DynArrayRemove).Instance(Numbers).IntConst(20).IntConst(1);
 	Record(A, [&] { Length(Numbers); });
 	Record(A, [&] { At(Numbers, 2); });
+	// A negative length or an element that no memory could hold changes
+	// nothing.
+	Let(A, [&] { Length(Numbers); }, [&] { A.IntConst(-1); });
+	Let(A, [&] { At(Numbers, 0x7FFFFFFF); }, [&] { A.IntConst(1); });
+	Record(A, [&] { Length(Numbers); });
 	// Strings in a shrinking array are released.
 	Let(A, [&] { Length(Texts); }, [&] { A.IntConst(3); });
 	Let(A, [&] { At(Texts, 2); }, [&] { A.StringConst("gone"); });
@@ -369,7 +374,9 @@ TEST_F(ScriptTest, DynamicArraysGrowShrinkInsertAndRemove)
 	UScriptTestObject* O = NewObject();
 	Call(O, "Run");
 
-	EXPECT_EQ(Recorded, (std::vector<INT>{0, 2, 6, 8, 11, 6}));
+	EXPECT_EQ(Recorded, (std::vector<INT>{0, 2, 6, 8, 11, 6, 11}));
+	EXPECT_TRUE(Reported("Attempt to set the length of array 'Numbers' to -1"));
+	EXPECT_TRUE(Reported("Accessed array 'Numbers' out of bounds (2147483647/11)"));
 	EXPECT_TRUE(Reported("Accessed array 'Numbers' out of bounds (2/2)"));
 	EXPECT_TRUE(Reported("Attempt to remove elements 8 through 10 in an 10-element array"));
 	EXPECT_TRUE(Reported("Attempt to insert 2 elements at 12 an 8-element array"));
