@@ -10,6 +10,7 @@ enum EExprToken : BYTE
 	EX_LocalVariable       = 0x00,
 	EX_InstanceVariable    = 0x01,
 	EX_DefaultVariable     = 0x02,
+	EX_Return              = 0x04,   // the end of a function's statements: a return expression follows
 	EX_Switch              = 0x05,
 	EX_Jump                = 0x06,
 	EX_JumpIfNot           = 0x07,
@@ -50,6 +51,8 @@ enum EExprToken : BYTE
 	EX_BoolVariable        = 0x2D,
 	EX_DynamicCast         = 0x2E,
 	EX_Iterator            = 0x2F,
+	EX_IteratorPop         = 0x30,   // loop marker: leave the iterator loop
+	EX_IteratorNext        = 0x31,   // loop marker: the next item
 	EX_StructCmpEq         = 0x32,
 	EX_StructCmpNe         = 0x33,
 	EX_UnicodeStringConst  = 0x34,
@@ -59,9 +62,11 @@ enum EExprToken : BYTE
 	EX_PrimitiveCast       = 0x39,
 	EX_DynArrayInsert      = 0x40,
 	EX_DynArrayRemove      = 0x41,
+	EX_LineInfo            = 0x42,
 	EX_DelegateFunction    = 0x43,   // a call through a delegate property: object, name
 	EX_DelegateProperty    = 0x44,   // a delegate value: name
 	EX_LetDelegate         = 0x45,
+	EX_NoReturnValue       = 0x46,   // behind EX_Return: the function gives no value
 
 	EX_FirstPlain          = 0x47,   // 0x47 to 0x5F: no operands
 	EX_ExtendedNative      = 0x60,   // 0x60 to 0x6F: a native number with a second byte

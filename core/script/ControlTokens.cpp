@@ -112,7 +112,7 @@ namespace
 		BYTE Token = Stack.ReadByte();
 		if (ScriptAborted)
 			return false;
-		if (Token != TOK_Case)
+		if (Token != EX_Case)
 		{
 			ScriptAbort(Stack, "Missing case label in %s", Stack.Node->GetFullName());
 			return false;
@@ -163,7 +163,7 @@ DWORD UObject::execSwitch(UObject*, FFrame& Stack, void*)
 		if (Value.Text && Case.Text && StrCompareNoCase(Value.Text, Case.Text) == 0)
 		{
 			// The labels right behind a matching one are passed over.
-			while (!ScriptAborted && Stack.PeekByte() == TOK_Case && !ScriptAborted)
+			while (!ScriptAborted && Stack.PeekByte() == EX_Case && !ScriptAborted)
 			{
 				Stack.Code++;
 				if (Stack.ReadWord() != 0xFFFF && !ScriptAborted)

@@ -142,7 +142,7 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 
 	// The arguments, one per parameter, up to the end of parameters.
 	UField* Field = Function->FirstChild;
-	while (!ScriptAborted && Stack.PeekByte() != TOK_EndFunctionParms && !ScriptAborted)
+	while (!ScriptAborted && Stack.PeekByte() != EX_EndFunctionParms && !ScriptAborted)
 	{
 		UProperty* Parm = IsPropertyField(Field) && (((UProperty*)Field)->PropFlags & PF_Parm) ? (UProperty*)Field : nullptr;
 		if (!Parm || !FitsInBlock(Parm, LocalSize))
@@ -259,7 +259,7 @@ DWORD UObject::ProcessScript(UObject* Context, FFrame& Stack, void* Result)
 		while (!ScriptAborted)
 		{
 			BYTE Token = Stack.PeekByte();
-			if (ScriptAborted || Token == TOK_Return)
+			if (ScriptAborted || Token == EX_Return)
 				break;
 			Stack.Step(Context, DiscardResult);
 		}
@@ -267,7 +267,7 @@ DWORD UObject::ProcessScript(UObject* Context, FFrame& Stack, void* Result)
 		{
 			Stack.Code++;
 			BYTE Next = Stack.PeekByte();
-			if (!ScriptAborted && Next != TOK_NoReturnValue)
+			if (!ScriptAborted && Next != EX_NoReturnValue)
 				Bits = Stack.Step(Context, Result);
 		}
 		if (ScriptAborted)

@@ -1,75 +1,10 @@
 #pragma once
 #include "core/CoreGlobals.h"
 #include "core/Property.h"
+#include "core/ScriptTokens.h"
 
-// Shared by the machine's own sources: the token bytes and the checks that
-// keep every read inside the code and every value access inside its owner.
-
-enum EScriptToken : BYTE
-{
-	TOK_LocalVariable      = 0,
-	TOK_InstanceVariable   = 1,
-	TOK_DefaultVariable    = 2,
-	TOK_Return             = 4,
-	TOK_Switch             = 5,
-	TOK_Jump               = 6,
-	TOK_JumpIfNot          = 7,
-	TOK_Stop               = 8,
-	TOK_Assert             = 9,
-	TOK_Case               = 10,
-	TOK_Nothing            = 11,
-	TOK_LabelTable         = 12,
-	TOK_GotoLabel          = 13,
-	TOK_EatString          = 14,
-	TOK_Let                = 15,
-	TOK_DynArrayElement    = 16,
-	TOK_New                = 17,
-	TOK_ClassContext       = 18,
-	TOK_MetaCast           = 19,
-	TOK_LetBool            = 20,
-	TOK_EndFunctionParms   = 22,
-	TOK_Self               = 23,
-	TOK_Context            = 25,
-	TOK_ArrayElement       = 26,
-	TOK_VirtualFunction    = 27,
-	TOK_FinalFunction      = 28,
-	TOK_IntConst           = 29,
-	TOK_FloatConst         = 30,
-	TOK_StringConst        = 31,
-	TOK_ObjectConst        = 32,
-	TOK_NameConst          = 33,
-	TOK_RotationConst      = 34,
-	TOK_VectorConst        = 35,
-	TOK_ByteConst          = 36,
-	TOK_IntZero            = 37,
-	TOK_IntOne             = 38,
-	TOK_True               = 39,
-	TOK_False              = 40,
-	TOK_NativeParm         = 41,
-	TOK_NoObject           = 42,
-	TOK_IntConstByte       = 44,
-	TOK_BoolVariable       = 45,
-	TOK_DynamicCast        = 46,
-	TOK_Iterator           = 47,
-	TOK_IteratorPop        = 48,
-	TOK_IteratorNext       = 49,
-	TOK_StructCmpEq        = 50,
-	TOK_StructCmpNe        = 51,
-	TOK_UnicodeStringConst = 52,
-	TOK_StructMember       = 54,
-	TOK_DynArrayLength     = 55,
-	TOK_GlobalFunction     = 56,
-	TOK_PrimitiveCast      = 57,
-	TOK_DynArrayInsert     = 64,
-	TOK_DynArrayRemove     = 65,
-	TOK_LineInfo           = 66,
-	TOK_DelegateCall       = 67,
-	TOK_DelegateFromName   = 68,
-	TOK_LetDelegate        = 69,
-	TOK_NoReturnValue      = 70,
-	TOK_HighNative0        = 96,
-	TOK_FirstNative        = 112,
-};
+// Shared by the machine's own sources: the checks that keep every read
+// inside the code and every value access inside its owner.
 
 // Bytes left in the node's code from Code on (0 when Code is outside it).
 inline INT CodeBytesLeft(const FFrame& Stack)

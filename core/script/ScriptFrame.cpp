@@ -384,10 +384,10 @@ UBOOL RunIteratorBody(FFrame& Stack, BYTE* BodyStart)
 		BYTE Token = Stack.PeekByte();
 		if (ScriptAborted)
 			return 0;
-		if (Token == TOK_IteratorNext || Token == TOK_IteratorPop)
+		if (Token == EX_IteratorNext || Token == EX_IteratorPop)
 		{
 			Stack.Code++;
-			return Token == TOK_IteratorNext;
+			return Token == EX_IteratorNext;
 		}
 		Stack.Step(Stack.Object, DiscardResult);
 	}

@@ -38,7 +38,7 @@ namespace
 	{
 		INT Size = State->ScriptSize;
 		INT At = State->LabelTableOffset;
-		if (!State->Script || At == 0xFFFF || At < 1 || At > Size || State->Script[At - 1] != TOK_LabelTable)
+		if (!State->Script || At == 0xFFFF || At < 1 || At > Size || State->Script[At - 1] != EX_LabelTable)
 			return -1;
 		for (; At + 8 <= Size; At += 8)
 		{
