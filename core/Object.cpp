@@ -102,12 +102,9 @@ void UObject::DeleteObject()
 	UClass* Cls = Class;
 	DWORD Size = (DWORD)(Cls ? Cls->GetDataSize() : (INT)sizeof(UObject));
 	bool Heap = IsOfflineBuild() && ((Flags & OF_HeapAllocated) || (Cls && Cls->IsChildOf(ULinkerLoad::GetClassObject())));
-	bool Small = IsOfflineBuild() && !Heap && Cls && (Cls->ClassFlags & CF_SmallObject);
 	this->~UObject();
 	if (Heap)
 		GlobalAllocator->Free(this);
-	else if (Small)
-		SmallBlockPool.Free(this, Size);
 	else
 		ObjectPool.Free(this, Size);
 }
@@ -516,10 +513,11 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		const DWORD Size = (DWORD)InClass->GetDataSize();
 		if (IsOfflineBuild())
 		{
+			// Small objects stay in the object pool as well: an object holds
+			// 8-byte pointers, which the small-block pool's 4-byte classes
+			// cannot keep aligned.
 			if (InClass->IsChildOf(ULinkerLoad::GetClassObject()))
 				Object = (UObject*)GlobalAllocator->Malloc(Size, "");
-			else if (InClass->ClassFlags & CF_SmallObject)
-				Object = (UObject*)SmallBlockPool.Malloc(Size);
 			else if (EngineRunning)
 			{
 				Object = (UObject*)ObjectPool.Malloc(Size, true);

@@ -1,21 +1,11 @@
 #pragma once
 #include "core/Types.h"
 
-// The start-up's reading of the command line, and the poll that keeps the
-// console's system services answered during long operations.
+// The poll that keeps the console's system services answered during long
+// operations. The launcher reads the command line into the start-up
+// settings (launch/CommandLineSwitches.h).
 
-// Reads GetCommandLineText():
-// - "-ll" sets LinearLoadReplay, "-sle" sets LinearLoadRecord (a switch is
-//   a word after "-" or "/");
-// - the data root: the first of the texts "-HOST" (host), "-MSHOST" and
-//   "-MSUMD" (memory stick, which then becomes the current directory)
-//   found anywhere in the line, in that order; the disc otherwise;
-// - StartMapName: the map the line begins with (up to the first blank or
-//   "?"; none when the line begins with a switch), without its extension;
-//   MenuMapMode when that name contains "menumap" (without regard to case).
-void SetupFlagsFromCommandLine();
-
-// Runs the system's pending callbacks. The launcher's exit and suspend
-// handling hooks in here; until then only SystemCallbackHook runs, when set.
+// Runs the system's pending callbacks: SystemCallbackHook, which the
+// launcher sets to its exit and suspend handling; nothing while it is null.
 void PollSystemCallbacks();
 extern void (*SystemCallbackHook)();
