@@ -50,6 +50,6 @@ void (*SystemCallbackPoll)() = nullptr;
 
 void PollSystemCallbacks()
 {
-	if (SystemCallbackPoll && !IsOfflineBuild())
+	if (SystemCallbackPoll)
 		SystemCallbackPoll();
 }

@@ -19,8 +19,8 @@ extern UBOOL EngineRunning;   // on while the main loop runs
 extern UBOOL ScriptingEnabled;
 
 // The map named on the command line, without its extension; set by the
-// command-line set-up (core/StartupFlags.h). The localisation preload
-// upper-cases it in place.
+// command-line set-up (launch/CommandLineSwitches.h). The localisation
+// preload upper-cases it in place.
 constexpr INT START_MAP_NAME_SIZE = 256;
 extern TCHAR StartMapName[START_MAP_NAME_SIZE];
 // Set while the start map is the menu map.

@@ -162,6 +162,7 @@ void ExitCore()
 	ResetCorePools();
 	FMemStack::FreeSpareChunks();
 	MainMemStack.Init(65536);
+	LocalizedWords = FLocalizedWords();
 	ReadObjectConfigValue = nullptr;
 	LocalizeCoreError = nullptr;
 	LocalizeErrorHook = nullptr;

@@ -2,7 +2,7 @@
 #include "core/CoreGlobals.h"
 #include "core/DiscIndex.h"
 #include "core/PlatformTime.h"
-#include "core/StartupFlags.h"
+#include "core/CoreGlobals.h"
 #include "platform/FileDevices.h"
 
 #include <cstring>

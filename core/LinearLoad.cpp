@@ -257,40 +257,12 @@ DWORD LinearLoadFileManager::Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Rep
 	return LinearLoadWrappedManager->Copy(Dest, Src, Replace, EvenIfReadOnly, Attributes, Mode, Progress);
 }
 
-SQWORD LinearLoadFileManager::GetGlobalTime(const TCHAR* FileName)
-{
-	return LinearLoadWrappedManager ? LinearLoadWrappedManager->GetGlobalTime(FileName) : 0;
-}
 
-UBOOL LinearLoadFileManager::MakeDirectory(const TCHAR* Path, UBOOL Tree)
-{
-	return LinearLoadWrappedManager ? LinearLoadWrappedManager->MakeDirectory(Path, Tree) : 0;
-}
 
-UBOOL LinearLoadFileManager::DeleteDirectory(const TCHAR* Path, UBOOL RequireExists, UBOOL Tree)
-{
-	return LinearLoadWrappedManager ? LinearLoadWrappedManager->DeleteDirectory(Path, RequireExists, Tree) : 0;
-}
 
-UBOOL LinearLoadFileManager::SetGlobalTime(const TCHAR* FileName)
-{
-	return LinearLoadWrappedManager ? LinearLoadWrappedManager->SetGlobalTime(FileName) : 0;
-}
 
-TArray<FString> LinearLoadFileManager::FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories)
-{
-	return LinearLoadWrappedManager ? LinearLoadWrappedManager->FindFiles(Wildcard, Files, Directories) : TArray<FString>();
-}
 
-UBOOL LinearLoadFileManager::SetDefaultDirectory(const TCHAR* Dir)
-{
-	return LinearLoadWrappedManager ? LinearLoadWrappedManager->SetDefaultDirectory(Dir) : 0;
-}
 
-FString LinearLoadFileManager::GetDefaultDirectory()
-{
-	return LinearLoadWrappedManager ? LinearLoadWrappedManager->GetDefaultDirectory() : FString();
-}
 
 void LinearLoadFileManager::SetStreamName(const TCHAR* InStreamName)
 {

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/CoreGlobals.h"
-#include "core/FileManager.h"
+#include "core/FileManagerWrapper.h"
 
 // Linear loading. A recording boot (switch "sle") appends every byte its
 // load reads, and every file size and package location it asks for, to one
@@ -41,10 +41,11 @@ extern FFileManager* LinearLoadWrappedManager;
 // replay from the stream; sizes come from or go into the stream. The other
 // operations go to the wrapped manager (slot 5 answers 0; Move and the
 // slots from 15 on are the interface's own).
-class LinearLoadFileManager : public FFileManager
+class LinearLoadFileManager : public FFileManagerWrapper
 {
 public:
 	LinearLoadFileManager(FFileManager* Wrapped, const TCHAR* InName);
+	FFileManager* WrappedManager() const override { return LinearLoadWrappedManager; }
 
 	void Init(UBOOL Startup) override;
 	FArchive* CreateFileReader(const TCHAR* FileName, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
@@ -54,13 +55,6 @@ public:
 	UBOOL IsReadOnly(const TCHAR* FileName) override { (void)FileName; return 0; }
 	DWORD Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
 	           UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr) override;
-	SQWORD GetGlobalTime(const TCHAR* FileName) override;
-	UBOOL MakeDirectory(const TCHAR* Path, UBOOL Tree = 0) override;
-	UBOOL DeleteDirectory(const TCHAR* Path, UBOOL RequireExists = 0, UBOOL Tree = 0) override;
-	UBOOL SetGlobalTime(const TCHAR* FileName) override;
-	TArray<FString> FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories) override;
-	UBOOL SetDefaultDirectory(const TCHAR* Dir) override;
-	FString GetDefaultDirectory() override;
 
 	// The stream file's name (cut at 255 characters).
 	void SetStreamName(const TCHAR* InStreamName);

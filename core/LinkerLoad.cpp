@@ -14,7 +14,7 @@ namespace
 {
 	// Nesting of export creation and preloading, across all loaders; real
 	// packages stay far below it, hostile tables that loop meet it.
-	constexpr INT MAX_LOAD_NESTING = 512;
+	constexpr INT MAX_LOAD_NESTING = 128;
 	INT LoadNesting = 0;
 
 	struct FNestingGuard

@@ -1,5 +1,5 @@
 #include "core/Localize.h"
-#include "core/StartupFlags.h"
+#include "core/CoreGlobals.h"
 #include "core/ConfigCache.h"
 #include "core/CoreGlobals.h"
 #include "core/PlatformTime.h"

@@ -227,35 +227,11 @@ UBOOL FPackFileManager::Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace,
 	return Inner ? Inner->Move(Dest, Src, Replace, EvenIfReadOnly, Attributes) : 0;
 }
 
-SQWORD FPackFileManager::GetGlobalTime(const TCHAR* Name)
-{
-	return Inner ? Inner->GetGlobalTime(Name) : 0;
-}
 
-UBOOL FPackFileManager::MakeDirectory(const TCHAR* Path, UBOOL Tree)
-{
-	return Inner ? Inner->MakeDirectory(Path, Tree) : 0;
-}
 
-UBOOL FPackFileManager::DeleteDirectory(const TCHAR* Path, UBOOL RequireExists, UBOOL Tree)
-{
-	return Inner ? Inner->DeleteDirectory(Path, RequireExists, Tree) : 0;
-}
 
-UBOOL FPackFileManager::SetGlobalTime(const TCHAR* Name)
-{
-	return Inner ? Inner->SetGlobalTime(Name) : 0;
-}
 
-UBOOL FPackFileManager::SetDefaultDirectory(const TCHAR* Dir)
-{
-	return Inner ? Inner->SetDefaultDirectory(Dir) : 0;
-}
 
-FString FPackFileManager::GetDefaultDirectory()
-{
-	return Inner ? Inner->GetDefaultDirectory() : FString();
-}
 
 UBOOL FPackFileManager::FileExists(const TCHAR* Name)
 {

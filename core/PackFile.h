@@ -1,5 +1,5 @@
 #pragma once
-#include "core/FileManager.h"
+#include "core/FileManagerWrapper.h"
 
 // Pack files (".umd"): many data files in one file, with a directory at its
 // end. Layout, numbers little-endian 32-bit:
@@ -34,11 +34,12 @@ class FPackEntryReader;
 // records it answers reads and sizes of the names its pack holds from the
 // pack; file listings include the pack's entries whenever the pack is open.
 // Every other request goes to the inner manager.
-class FPackFileManager : public FFileManager
+class FPackFileManager : public FFileManagerWrapper
 {
 public:
 	FPackFileManager(FFileManager* InInner, const TCHAR* InPackName) : Inner(InInner), PackName(InPackName) {}
 	~FPackFileManager() override;
+	FFileManager* WrappedManager() const override { return Inner; }
 
 	// Opens and reads the pack through GlobalFileManager (a pack that cannot
 	// be opened or is malformed leaves this manager transparent), then
@@ -53,13 +54,7 @@ public:
 	           UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr) override;
 	UBOOL Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
 	           UBOOL Attributes = 0) override;
-	SQWORD GetGlobalTime(const TCHAR* Name) override;
-	UBOOL MakeDirectory(const TCHAR* Path, UBOOL Tree = 0) override;
-	UBOOL DeleteDirectory(const TCHAR* Path, UBOOL RequireExists = 0, UBOOL Tree = 0) override;
-	UBOOL SetGlobalTime(const TCHAR* Name) override;
 	TArray<FString> FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories) override;
-	UBOOL SetDefaultDirectory(const TCHAR* Dir) override;
-	FString GetDefaultDirectory() override;
 	UBOOL FileExists(const TCHAR* Name) override;
 	UBOOL Reserved18() override;
 	UBOOL Reserved19() override;

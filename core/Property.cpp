@@ -25,6 +25,27 @@ namespace
 	{
 		return Alignment > 1 ? (Value + Alignment - 1) & ~(Alignment - 1) : Value;
 	}
+
+	// Element, key and value properties link inside their container. A
+	// package could make a container its own element, directly or through
+	// others: such nesting past any real depth is refused.
+	constexpr INT MAX_ELEMENT_NESTING = 32;
+	INT ElementNesting = 0;
+
+	void LinkElement(FArchive& Ar, UProperty* Element, UProperty* Container)
+	{
+		if (!Element)
+			return;
+		if (Element == Container || ElementNesting >= MAX_ELEMENT_NESTING)
+		{
+			Ar.IsError = 1;
+			return;
+		}
+		ElementNesting++;
+		Ar.Preload(Element);
+		Element->Link(Ar, nullptr);
+		ElementNesting--;
+	}
 }
 
 FArchive& operator<<(FArchive& Ar, FScriptDelegate& D)
@@ -418,11 +439,7 @@ void UFixedArrayProperty::ClearDeadReferences(BYTE* Data)
 
 void UFixedArrayProperty::Link(FArchive& Ar, UProperty*)
 {
-	if (ElementProperty)
-	{
-		Ar.Preload(ElementProperty);
-		ElementProperty->Link(Ar, nullptr);
-	}
+	LinkElement(Ar, ElementProperty, this);
 	INT Count = ElementCount < 0 ? 0 : ElementCount;
 	ElementBytes = (_WORD)(ElementProperty ? ElementProperty->ElementBytes * Count : 0);
 	Offset = AlignUp(FreePosition(), GetHostAlignment() > 4 ? GetHostAlignment() : 4);
@@ -490,11 +507,7 @@ void UArrayProperty::ClearDeadReferences(BYTE* Data)
 
 void UArrayProperty::Link(FArchive& Ar, UProperty*)
 {
-	if (ElementProperty)
-	{
-		Ar.Preload(ElementProperty);
-		ElementProperty->Link(Ar, nullptr);
-	}
+	LinkElement(Ar, ElementProperty, this);
 	ElementBytes = sizeof(FArray);
 	Offset = AlignUp(FreePosition(), 8);
 	if (!(PropFlags & PF_Native))
@@ -595,16 +608,8 @@ void UMapProperty::Serialize(FArchive& Ar)
 
 void UMapProperty::Link(FArchive& Ar, UProperty*)
 {
-	if (KeyProperty)
-	{
-		Ar.Preload(KeyProperty);
-		KeyProperty->Link(Ar, nullptr);
-	}
-	if (ValueProperty)
-	{
-		Ar.Preload(ValueProperty);
-		ValueProperty->Link(Ar, nullptr);
-	}
+	LinkElement(Ar, KeyProperty, this);
+	LinkElement(Ar, ValueProperty, this);
 	ElementBytes = sizeof(TMap<INT, INT>);
 	Offset = AlignUp(FreePosition(), 8);
 	if (!(PropFlags & PF_Native))

@@ -173,11 +173,12 @@ extern const TCHAR* ScriptResultText;
 // length is about to be assigned, and consumed by the assignment.
 enum EScriptRuntimeFlags : DWORD { SRF_ArrayLengthSet = 0x1 };
 extern DWORD ScriptRuntimeFlags;
-// The result buffer of a token run for its effect: 16-byte aligned and
-// large enough for any single value. Its contents are never read and it
-// never owns data.
+// The result buffer of a token run for its effect: DISCARD_RESULT_SIZE
+// bytes, 16-byte aligned. Its contents are never read and it never owns
+// data. main points it at a block of the engine heap at every boot pass;
+// before that it is a static block.
+constexpr INT DISCARD_RESULT_SIZE = 1024;
 extern BYTE* DiscardResult;
-constexpr INT DISCARD_RESULT_SIZE = 65536;
 // The line of the last line record (-1 until the first).
 extern INT ScriptLineNumber;
 // Receives the frames' runtime reports when set (debugging and tests);

@@ -4,8 +4,9 @@
 # it. New inputs go to build/fuzz/<target>/corpus; tests/fuzz/corpus/<seed>
 # is the seed.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
-# Targets: codec, ini, localize, pack, linearload.
+# Targets: codec, ini, localize, pack, linearload, package.
 set -euo pipefail
+extra=()
 cd "$(dirname "$0")/.."
 target="${1:-}"
 case "$target" in
@@ -14,9 +15,15 @@ case "$target" in
   localize)   entry=tests/fuzz/LocalizeFuzz.cpp;       seed=localize;      support=(IniFuzzTargets MemoryFileManager EngineFixture) ;;
   pack)       entry=tests/fuzz/PackDirectoryFuzz.cpp;  seed=PackDirectory; support=(PackFuzzTargets MemoryFileManager EngineFixture PackBuilder) ;;
   linearload) entry=tests/fuzz/LinearLoadFuzz.cpp;     seed=LinearLoad;    support=(PackFuzzTargets MemoryFileManager EngineFixture PackBuilder) ;;
-  *) echo "usage: scripts/fuzz.sh codec|ini|localize|pack|linearload [seconds] [libFuzzer options]" >&2; exit 2 ;;
+  package)    entry=tests/fuzz/PackageFuzz.cpp;        seed=PackageLoad;   support=(PackageFuzzTarget PackageFixture MemoryFileManager ObjectFixture EngineFixture)
+              # A fatal stop leaves its input by a long jump, which skips the
+              # host destructors of that input: leaks are not findings here.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
+  *) echo "usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package [seconds] [libFuzzer options]" >&2; exit 2 ;;
 esac
 shift
+extra=("${extra[@]:-}")
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 cxx="${CXX_FUZZ:-clang++}"
@@ -49,4 +56,4 @@ for pid in "${pids[@]}"; do wait "$pid"; done
 seeddir="$PWD/tests/fuzz/corpus/$seed"
 cd "$out/$target"
 exec ./fuzz -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
-  "$@" corpus "$seeddir"
+  ${extra[@]:+"${extra[@]}"} "$@" corpus "$seeddir"

@@ -5,7 +5,7 @@
 #include "core/OutputDevice.h"
 #include "core/PSPFileManager.h"
 #include "core/PlatformTime.h"
-#include "core/StartupFlags.h"
+#include "core/CoreGlobals.h"
 #include "tests/platform/FileFixture.h"
 
 // Device folders in a fresh temporary folder, laid out as the game's:

@@ -8,7 +8,7 @@
 
 #include <string>
 #include <vector>
-#include "core/StartupFlags.h"
+#include "core/CoreGlobals.h"
 
 namespace
 {

@@ -1,0 +1,82 @@
+#include "launch/EngineStart.h"
+#include "launch/LaunchUtil.h"
+#include "launch/NativeClasses.h"
+#include "core/ConfigCache.h"
+#include "core/CoreGlobals.h"
+#include "core/CoreStartup.h"
+#include "core/FatalError.h"
+#include "core/PSPFileManager.h"
+#include "core/PlatformTime.h"
+#include "core/CoreGlobals.h"
+#include "platform/Clock.h"
+
+#include <cstring>
+
+PSPFileManager     LaunchFileManager;
+PSPErrorDevice     LaunchErrorDevice;
+PSPFeedbackContext LaunchWarnDevice;
+void (*GameTickHook)(FLOAT DeltaTime) = nullptr;
+
+namespace
+{
+	constexpr FLOAT MinFrameSeconds = 0.01f;
+	constexpr FLOAT MaxFrameSeconds = 0.2f;
+
+	void AppendIniSwitches()
+	{
+		const TCHAR* Line = GetCommandLineText();
+		if (strstr(Line, IniSwitchesText()))
+			return;
+		TCHAR Extended[COMMAND_LINE_SIZE];
+		Extended[0] = 0;
+		StrCatBounded(Extended, Line, COMMAND_LINE_SIZE);
+		StrCatBounded(Extended, IniSwitchesText(), COMMAND_LINE_SIZE);
+		SetCommandLineText(Extended);
+	}
+}
+
+const TCHAR* IniSwitchesText()
+{
+	return IsOfflineBuild() ? " INI=pspgame.ini USERINI=pspuser.ini" : " INI=pspgamenw.ini USERINI=pspuser.ini";
+}
+
+void InitEngine(INT, const TCHAR* const*)
+{
+	AppendIniSwitches();
+	GlobalFileManager = &LaunchFileManager;
+	PlatformFileManager = &LaunchFileManager;
+	PollSystemCallbacks();
+
+	GlobalLog->Log("Begin");
+	RegisterNativeClasses();
+	InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
+	         &LaunchFileManager, &CreateConfigCacheIni, 1);
+	PollSystemCallbacks();
+
+	GlobalLog->Log("Starting Engine");
+	GetSystemLanguage();
+}
+
+void MainLoop()
+{
+	EngineRunning = 1;
+	DWORD Last = PlatformMicroseconds32();
+	while (!ExitRequested.load())
+	{
+		DWORD Now = PlatformMicroseconds32();
+		FLOAT Delta = (FLOAT)(DWORD)(Now - Last) * 0.000001f;
+		while (Delta < MinFrameSeconds)
+		{
+			SleepSeconds(MinFrameSeconds);
+			Now = PlatformMicroseconds32();
+			Delta = (FLOAT)(DWORD)(Now - Last) * 0.000001f;
+		}
+		if (Delta > MaxFrameSeconds)
+			Delta = MaxFrameSeconds;
+		Last = Now;
+		PollSystemCallbacks();
+		if (GameTickHook)
+			GameTickHook(Delta);
+	}
+	EngineRunning = 0;
+}

@@ -1,0 +1,237 @@
+#include "launch/LaunchMain.h"
+#include "launch/EngineStart.h"
+#include "launch/LaunchUtil.h"
+#include "launch/SystemCallbacks.h"
+#include "launch/VolatileMemory.h"
+#include "core/ConfigCache.h"
+#include "core/CoreGlobals.h"
+#include "core/CoreStartup.h"
+#include "core/DevicePaths.h"
+#include "core/FatalError.h"
+#include "core/HeapAllocator.h"
+#include "core/LinearLoad.h"
+#include "core/Name.h"
+#include "core/Object.h"
+#include "core/PSPFileManager.h"
+#include "core/PSPMSFileManager.h"
+#include "core/PackFile.h"
+#include "core/PlatformTime.h"
+#include "core/PoolAllocator.h"
+#include "core/CoreGlobals.h"
+#include "core/URL.h"
+#include "platform/FileDevices.h"
+#include "platform/MemoryMap.h"
+#include "platform/SystemEvents.h"
+
+#include <cfenv>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+const TCHAR DefaultBootCommandLine[] = "Menumap0.jexmap -ll -mdu ";
+const TCHAR SkirmishOptionsText[] =
+	"?game=jexGameplay.WargameSkirmish?NoLobby?Teams=0?Role1=0?Listen?maxplayers=1?Name=Sergeant2?Class=jexGameplay.jexPlayerPawn";
+
+BYTE  FirstStartFlag = 0;
+BYTE  FirstStartImageFlag = 0;
+BYTE  OptionsRecordCopy[OPTIONS_RECORD_SIZE];
+INT   MovieVolume = 0;
+UBOOL RebootRequested = 0;
+INT   BootPassCount = 0;
+
+namespace
+{
+	// The character main prints, with a line break, when "autoexit" ends it.
+	constexpr TCHAR AutoExitMarker = 26;
+
+	// Where a data device keeps the game: the device path, and the same
+	// folder below the device's host folder.
+	struct FDataFolder
+	{
+		EFileDevice Device;
+		const TCHAR* Setting;
+		const TCHAR* GameDir;
+		const TCHAR* HostSuffix;
+	};
+
+	FDataFolder DataFolderOf(INT DataDevice)
+	{
+		switch (DataDevice)
+		{
+		case DATA_ROOT_Host: return {FILE_DEVICE_HOST0, "QOR_HOST0", "host0:/", ""};
+		case DATA_ROOT_MemoryStick: return {FILE_DEVICE_MS0, "QOR_MS0", "ms0:/PSP_GAME/SYSTEM", "/PSP_GAME/SYSTEM"};
+		default: return {FILE_DEVICE_DISC0, "QOR_DISC0", "disc0:/PSP_GAME/USRDIR/SYSTEM", "/PSP_GAME/USRDIR/SYSTEM"};
+		}
+	}
+
+	bool FolderExists(const TCHAR* Path)
+	{
+		FPlatformFileStatus Status;
+		return PlatformIoGetStatus(Path, &Status) == FILE_OK && Status.IsDirectory();
+	}
+
+	// The movie volume: the options record's 32-bit word at offset 56.
+	INT ReadMovieVolume()
+	{
+		const BYTE* W = OptionsRecordCopy + 56;
+		return (INT)((DWORD)W[0] | ((DWORD)W[1] << 8) | ((DWORD)W[2] << 16) | ((DWORD)W[3] << 24));
+	}
+
+	// One boot pass: answers whether main boots again.
+	bool RunBootPass(INT PassArgC, INT RealArgC, const TCHAR* const* ArgV)
+	{
+		BootPassCount++;
+		ForgetEngineMemory();
+		InitEngineHeap();
+
+		memcpy(OptionsRecordCopy, PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET), OPTIONS_RECORD_SIZE);
+		BYTE* Scratch = (BYTE*)GlobalAllocator->Malloc(DISCARD_RESULT_SIZE + 15, "DiscardResult");
+		DiscardResult = Scratch ? (BYTE*)(((uintptr_t)Scratch + 15) & ~(uintptr_t)15) : nullptr;
+
+		GlobalLog->Logf("TESSEL ARENA %d, %d, %d", 8, 8, 4);
+		for (INT i = 0; i < PassArgC && i < RealArgC; i++)
+			GlobalLog->Logf("%i <%s>", i, ArgV[i] ? ArgV[i] : "");
+		GlobalLog->Log("SetupFlagsFromCommandLine");
+		SetupFlagsFromCommandLine();
+
+		GlobalLog->Log("PowerCallback_RegisterPowerCallback");
+		RegisterPowerCallback();
+		PlatformPowerUnlock();
+
+		if (!CheckGameData() && AutoExitSwitch)
+		{
+			printf("%c\n", AutoExitMarker);
+			fflush(stdout);
+			return false;
+		}
+		ActivateDisc();
+		GetSystemLanguage();
+		MovieVolume = ReadMovieVolume();
+		PollSystemCallbacks();
+
+		InitEngine(PassArgC, ArgV);
+
+		ExitRequested.store(AutoExitSwitch);
+		RebootRequested = 0;
+		if (!ExitRequested.load())
+			MainLoop();
+
+		if (AutoExitSwitch)
+		{
+			printf("%c\n", AutoExitMarker);
+			fflush(stdout);
+		}
+		return RebootRequested && !AutoExitSwitch;
+	}
+
+	// What goes before the next pass besides the engine heap's content.
+	void ShutdownForReboot()
+	{
+		if (DestroyEngineAudio)
+			DestroyEngineAudio();
+		ReleaseVolatileMemory(0);
+		UnregisterPowerCallback();
+		ForgetEngineMemory();
+	}
+
+	template<class T> void Forget(T& Object)
+	{
+		new (&Object) T();
+	}
+}
+
+void BuildCommandLine(INT ArgC, const TCHAR* const* ArgV)
+{
+	if (ArgC <= 1)
+	{
+		SetCommandLineText(DefaultBootCommandLine);
+		FirstStartFlag = 1;
+		FirstStartImageFlag = 1;
+		return;
+	}
+	FirstStartFlag = 0;
+	FirstStartImageFlag = 0;
+	TCHAR Work[LAUNCH_COMMAND_LINE_SIZE];
+	Work[0] = 0;
+	for (INT i = 1; i < ArgC; i++)
+	{
+		if (i > 1)
+			StrCatBounded(Work, " ", sizeof(Work));
+		StrCatBounded(Work, ArgV[i] ? ArgV[i] : "", sizeof(Work));
+	}
+	InsertSkirmishOptions(Work, sizeof(Work));
+	SetCommandLineText(Work);
+}
+
+void InsertSkirmishOptions(TCHAR* Line, INT Size)
+{
+	if (!Line || Size < 1 || !HasCommandSwitch(Line, "ssk"))
+		return;
+	const TCHAR* Ext = StrFindNoCase(Line, ".jexmap");
+	if (!Ext)
+		return;
+	INT Split = (INT)(Ext - Line) + 7;
+	TCHAR Rest[COMMAND_LINE_SIZE];
+	Rest[0] = 0;
+	StrCatBounded(Rest, Line + Split, sizeof(Rest));
+	Line[Split < Size ? Split : Size - 1] = 0;
+	StrCatBounded(Line, SkirmishOptionsText, Size);
+	StrCatBounded(Line, Rest, Size);
+}
+
+UBOOL CheckGameData()
+{
+	FDataFolder Data = DataFolderOf(GetDataRoot());
+	char Folder[1024] = "";
+	PlatformGetDeviceFolder(Data.Device, Folder, sizeof(Folder));
+	const TCHAR* Suffix = nullptr;
+	if (Data.Device == FILE_DEVICE_DISC0 && !PlatformDiscPresent())
+		Suffix = "";
+	else if (!FolderExists(Data.GameDir))
+		Suffix = Data.HostSuffix;
+	if (!Suffix)
+		return 1;
+	printf("No game data: %s%s does not exist. Put the game's files there or name their folder with %s.\n", Folder, Suffix,
+	       Data.Setting);
+	fflush(stdout);
+	return 0;
+}
+
+void ForgetEngineMemory()
+{
+	// The launcher's own state first, then the core's (ExitCore).
+	CloseLinearLoadStreams();
+	LinearLoadWrappedManager = nullptr;
+	DestroyPackFileManagers();
+	FURL::ForgetDefaults();
+	Forget(LaunchWarnDevice);
+	ExitCore();
+	if (!ObjectSystemInitialized)
+		ForgetNativeClasses();
+	GlobalFileManager = &LaunchFileManager;
+	PlatformFileManager = &LaunchFileManager;
+	DiscardResult = nullptr;
+}
+
+INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
+{
+	fesetenv(FE_DFL_ENV);
+	BuildCommandLine(ArgC, ArgV);
+	PlatformPowerLock();
+	InstallSystemCallbacks();
+	StartExitCallbackThread();
+
+	INT PassArgC = ArgC;
+	for (;;)
+	{
+		if (!RunBootPass(PassArgC, ArgC, ArgV))
+			return 0;
+		ShutdownForReboot();
+		TCHAR Line[COMMAND_LINE_SIZE];
+		Line[0] = 0;
+		StrCatBounded(Line, GetCommandLineText(), sizeof(Line));
+		InsertSkirmishOptions(Line, sizeof(Line));
+		SetCommandLineText(Line);
+		PassArgC = 2;
+	}
+}

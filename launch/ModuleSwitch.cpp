@@ -1,0 +1,176 @@
+#include "launch/ModuleSwitch.h"
+#include "launch/LaunchMain.h"
+#include "launch/SystemCallbacks.h"
+#include "launch/VolatileMemory.h"
+#include "core/CoreGlobals.h"
+#include "core/DevicePaths.h"
+#include "core/LinearLoad.h"
+#include "core/PlatformTime.h"
+#include "core/CoreGlobals.h"
+#include "core/TextParse.h"
+#include "platform/Clock.h"
+#include "platform/HostProcess.h"
+
+#include <cstdio>
+#include <cstring>
+
+INT   OfflineModuleFlag = 0;
+BYTE  CheckpointSaved = 0;
+TCHAR LoadingImageURL[LAUNCH_COMMAND_LINE_SIZE];
+const TCHAR* ModuleExecutableNames[2] = {"qoron", "qoroff"};
+BYTE  ModuleHandOverLine[HAND_OVER_LINE_SIZE];
+
+namespace
+{
+	constexpr DWORD RetryMicros = 100000;
+	constexpr DWORD SettleMicros = 500000;
+
+	const TCHAR* TypeOptions(INT Type)
+	{
+		switch (Type)
+		{
+		case MODULE_SWITCH_HostSkirmish: return "?GAME=jexGameplay.WargameSkirmish?maxplayers=2?Listen ";
+		case MODULE_SWITCH_JoinSkirmish: return "?port=7777 ";
+		default: return "";
+		}
+	}
+}
+
+const TCHAR* ModuleExecutableName(UBOOL Offline)
+{
+	return ModuleExecutableNames[Offline ? 1 : 0];
+}
+
+INT ModuleExecutablePath(UBOOL Offline, TCHAR* Out, INT OutSize)
+{
+	if (!Out || OutSize < 1)
+		return -1;
+	return PlatformSiblingExecutable(ModuleExecutableName(Offline), Out, (size_t)OutSize);
+}
+
+const TCHAR* DataDeviceSwitchText(INT DataDevice)
+{
+	switch (DataDevice)
+	{
+	case DATA_ROOT_Host: return " -HOST ";
+	case DATA_ROOT_MemoryStick: return " -MSUMD ";
+	default: return "";
+	}
+}
+
+void BuildModuleSwitchLine(const TCHAR* URL, INT Type, TCHAR* Out, INT OutSize)
+{
+	if (!Out || OutSize < 3)
+		return;
+	Out[0] = ' ';
+	Out[1] = ' ';
+	INT Len = 2;
+	for (const TCHAR* P = URL ? URL : ""; *P && Len < OutSize - 1; P++)
+		Out[Len++] = ((BYTE)*P <= ' ' || *P == 127) ? '_' : *P;
+	Out[Len] = 0;
+	StrCatBounded(Out, TypeOptions(Type), OutSize);
+	if (NoSoundCarried)
+		StrCatBounded(Out, " -NOSOUND ", OutSize);
+	StrCatBounded(Out, DataDeviceSwitchText(GetDataRoot()), OutSize);
+	if (LinearLoadReplayGiven)
+		StrCatBounded(Out, " -ll ", OutSize);
+	if (UseImageSwitch)
+		StrCatBounded(Out, " -mdu ", OutSize);
+}
+
+UBOOL SwitchStaysInModule(INT Type)
+{
+	if (!UseImageSwitch)
+		return 0;
+	bool Common = Type == MODULE_SWITCH_HostSkirmish || Type == MODULE_SWITCH_JoinSkirmish || Type == MODULE_SWITCH_MenuMap;
+	if (IsOfflineBuild())
+		return !Common;
+	return !MenuMapMode || Common;
+}
+
+INT MakeModuleHandOverLine(const TCHAR* CommandLine, BYTE* Out, INT OutSize)
+{
+	size_t Len = CommandLine ? strlen(CommandLine) : 0;
+	if (!Out || OutSize < 4 || Len > (size_t)OutSize - 4)
+		return 0;
+	Out[0] = ' ';
+	Out[1] = 0;
+	memcpy(Out + 2, CommandLine ? CommandLine : "", Len);
+	Out[2 + Len] = 0;
+	Out[3 + Len] = 0;
+	return (INT)Len + 4;
+}
+
+INT SplitModuleHandOverLine(const BYTE* Block, INT Size, const TCHAR** Args, INT MaxArgs)
+{
+	INT Count = 0;
+	INT Start = 0;
+	for (INT i = 0; Block && i < Size && Count < MaxArgs; i++)
+	{
+		if (Block[i] == 0)
+		{
+			Args[Count++] = (const TCHAR*)Block + Start;
+			Start = i + 1;
+		}
+	}
+	return Count;
+}
+
+void StartModule(UBOOL Offline, const TCHAR* CommandLine)
+{
+	INT Size = MakeModuleHandOverLine(CommandLine, ModuleHandOverLine, HAND_OVER_LINE_SIZE);
+	if (!Size)
+		Size = MakeModuleHandOverLine("", ModuleHandOverLine, HAND_OVER_LINE_SIZE);
+	const TCHAR* Args[3];
+	INT Count = SplitModuleHandOverLine(ModuleHandOverLine, Size, Args, 3);
+
+	TCHAR Path[4096];
+	bool Found = ModuleExecutablePath(Offline, Path, sizeof(Path)) >= 0;
+	bool Reported = false;
+	for (;;)
+	{
+		// The first text of the block stands where the module's path is:
+		// the host passes the path itself there.
+		INT Error = Found ? PlatformExecModule(Path, Count > 1 ? Args + 1 : Args, Count > 1 ? Count - 1 : 0) : 0;
+		if (!Reported)
+		{
+			fprintf(stderr, "Cannot start the module %s beside this program%s%s; trying again\n", ModuleExecutableName(Offline),
+			        Found ? ": " : "", Found ? strerror(Error) : "");
+			Reported = true;
+		}
+		if (SystemExitRequested.load())
+			PlatformExitGame(0);
+		PlatformDelayMicroseconds(RetryMicros);
+	}
+}
+
+void SwitchGameModule(const TCHAR* URL, INT Type)
+{
+	PollSystemCallbacks();
+	StrCopyBounded(LoadingImageURL, sizeof(LoadingImageURL), URL ? URL : "");
+	PollSystemCallbacks();
+	CheckpointSaved = 0;
+
+	TCHAR Text[LAUNCH_COMMAND_LINE_SIZE + 2];
+	BuildModuleSwitchLine(URL, Type, Text, sizeof(Text));
+	if (Type == MODULE_SWITCH_HostSkirmish || Type == MODULE_SWITCH_JoinSkirmish)
+		OfflineModuleFlag = 0;
+	else if (Type != MODULE_SWITCH_MenuMap)
+		OfflineModuleFlag = 1;
+
+	if (SwitchStaysInModule(Type))
+	{
+		ExitRequested.store(1);
+		RebootRequested = 1;
+		SetCommandLineText(Text + 2);
+		return;
+	}
+
+	if (DestroyEngineAudio)
+		DestroyEngineAudio();
+	PollSystemCallbacks();
+	ReleaseVolatileMemory(0);
+	UnregisterPowerCallback();
+	PlatformDelayMicroseconds(SettleMicros);
+	StartModule(OfflineModuleFlag, Text + 2);
+}

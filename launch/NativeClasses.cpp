@@ -1,0 +1,58 @@
+#include "launch/NativeClasses.h"
+#include "core/CoreClasses.h"
+#include "core/CoreGlobals.h"
+#include "core/FatalError.h"
+
+// The online build registers the network packages ("IpDrv", "PDPDrv" and
+// the network classes of "Engine"), the offline build the vehicle packages
+// ("jexVehicles" and the vehicle classes of the game packages).
+const FNativePackageEntry NativePackageOrder[] =
+{
+	{"Engine",        NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"PSPDrv",        NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"TumsaAudio",    NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"PSPRender",     NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"Gameplay",      NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"IpDrv",         NATIVE_Online,  nullptr, nullptr, nullptr},
+	{"PDPDrv",        NATIVE_Online,  nullptr, nullptr, nullptr},
+	{"jexBase",       NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"jexAI",         NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"jexScripted",   NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"jexInventory",  NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"jexCharacters", NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"jexVehicles",   NATIVE_Offline, nullptr, nullptr, nullptr},
+	{"jexEffects",    NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"jexGameplay",   NATIVE_Both,    nullptr, nullptr, nullptr},
+	{"jexHUD",        NATIVE_Both,    nullptr, nullptr, nullptr},
+};
+const INT NativePackageCount = (INT)(sizeof(NativePackageOrder) / sizeof(NativePackageOrder[0]));
+
+bool RegisterNativePackage(const FNativePackage& Package)
+{
+	for (INT i = 0; i < Package.ClassCount; i++)
+		Package.Classes[i]();
+	for (INT i = 0; i < Package.FinderCount; i++)
+		if (!AddNativeLookup(Package.Finders[i]))
+			return false;
+	return true;
+}
+
+void RegisterNativeClasses()
+{
+	ClearNativeRegistry();
+	AddNativeLookup(&FindObjectNative);
+	AddNativeLookup(&FindCommandletNative);
+	RegisterCoreNatives();
+
+	BYTE Build = IsOfflineBuild() ? NATIVE_Offline : NATIVE_Online;
+	for (INT i = 0; i < NativePackageCount; i++)
+	{
+		const FNativePackageEntry& Entry = NativePackageOrder[i];
+		if (!(Entry.Builds & Build))
+			continue;
+		const FNativePackage* Parts[2] = {Entry.Common, Build == NATIVE_Online ? Entry.OnlineExtra : Entry.OfflineExtra};
+		for (const FNativePackage* Part : Parts)
+			if (Part && !RegisterNativePackage(*Part))
+				FatalErrorf("Too many native finders registering package %s", Entry.Name);
+	}
+}

@@ -1,0 +1,182 @@
+#include "launch/SystemCallbacks.h"
+#include "launch/CommandLineSwitches.h"
+#include "launch/ModuleSwitch.h"
+#include "launch/VolatileMemory.h"
+#include "core/CoreGlobals.h"
+#include "core/DevicePaths.h"
+#include "core/PlatformTime.h"
+#include "core/CoreGlobals.h"
+#include "platform/FileDevices.h"
+#include "platform/HostProcess.h"
+#include "platform/SystemEvents.h"
+
+#include <cstdio>
+
+std::atomic<BYTE> SystemExitRequested{0};
+std::atomic<BYTE> ImageLoading{0};
+BYTE SuspendPending = 0;
+BYTE ResumeComplete = 0;
+BYTE HoldSwitch = 0;
+BYTE Resuming = 0;
+INT  BatteryPercent = 0;
+void (*DestroyEngineAudio)() = nullptr;
+
+namespace
+{
+	constexpr INT PowerCallbackSlot = 0;
+	// Set while the power callback is registered.
+	bool PowerCallbackRegistered = false;
+	std::atomic<bool> ExitThreadStarted{false};
+
+	void PowerCallbackThunk(uint32_t PowerBits)
+	{
+		OnPowerEvent(1, PowerBits, nullptr);
+	}
+
+	void ExitCallbackThunk()
+	{
+		OnExitRequest();
+	}
+
+	void* ExitThreadEntry(void*)
+	{
+		ExitCallbackThreadMain();
+		return nullptr;
+	}
+
+	// A standby or suspend during a mission ends the mission: the module
+	// starts again on the menu map.
+	[[noreturn]] void RestartAfterStandby()
+	{
+		AcquireVolatileMemory(0);
+		ReleaseVolatileMemory(0);
+		UnregisterPowerCallback();
+		TCHAR Line[LAUNCH_COMMAND_LINE_SIZE];
+		BuildStandbyRestartLine(Line, sizeof(Line));
+		PlatformPowerUnlock();
+		StartModule(0, Line);
+	}
+}
+
+INT RegisterPowerCallback()
+{
+	if (PowerCallbackRegistered)
+		return 0;
+	INT Result = PlatformRegisterPowerCallback(PowerCallbackSlot, &PowerCallbackThunk);
+	if (Result < 0)
+	{
+		printf("PowerCallback_RegisterPowerCallback: Cannot registrate KvoPowerCallback (%d)...\n", Result);
+		return -1;
+	}
+	PowerCallbackRegistered = true;
+	return 0;
+}
+
+INT UnregisterPowerCallback()
+{
+	if (PowerCallbackRegistered)
+	{
+		PlatformUnregisterPowerCallback(PowerCallbackSlot);
+		PowerCallbackRegistered = false;
+	}
+	return 0;
+}
+
+INT StartExitCallbackThread()
+{
+	if (ExitThreadStarted.exchange(true))
+		return 0;
+	if (!PlatformStartDetachedThread("ExitCallbackThread", 0x400, &ExitThreadEntry, nullptr))
+	{
+		ExitThreadStarted.store(false);
+		return -1;
+	}
+	return 0;
+}
+
+void ExitCallbackThreadMain()
+{
+	PlatformRegisterExitCallback(&ExitCallbackThunk);
+	PlatformSleepWithCallbacks();
+}
+
+INT OnExitRequest()
+{
+	BYTE Earlier = SystemExitRequested.exchange(1);
+	// A failed image load never returns, so the request cannot wait for the
+	// main thread then. A second request means the main thread has not
+	// come to its poll since the first: the host does not wait for it.
+	if (ImageLoading.load() || Earlier)
+	{
+		fputs("Exiting at the system's request\n", stdout);
+		PlatformExitGame(0);
+	}
+	return 0;
+}
+
+INT OnPowerEvent(INT, DWORD PowerBits, void*)
+{
+	BatteryPercent = (INT)(PowerBits & POWER_BATTERY_MASK);
+	HoldSwitch = (PowerBits & POWER_HOLD_SWITCH) ? 1 : 0;
+	if (PowerBits & POWER_STANDBY)
+	{
+		SuspendPending = 1;
+		ReleaseVolatileMemory(1);
+	}
+	if (PowerBits & POWER_RESUME_COMPLETE)
+	{
+		if (GetDataRoot() == DATA_ROOT_Disc && !(PlatformDiscGetDriveState() & DISC_STATE_READY))
+		{
+			// Without a disc there is nothing to wait for here: the next
+			// disc access waits for it with the system's callbacks served.
+			if (PlatformDiscActivate() == FILE_OK)
+				PlatformDiscWaitDriveState(DISC_STATE_READY, 0);
+		}
+		if (!VolatileMemoryDialogActive)
+			AcquireVolatileMemory(1);
+		SuspendPending = 0;
+		ResumeComplete = 1;
+	}
+	if (PowerBits & POWER_RESUMING)
+		Resuming = 1;
+	if (PowerBits & POWER_SUSPENDING)
+	{
+		SuspendPending = 1;
+		ReleaseVolatileMemory(1);
+	}
+	return 0;
+}
+
+void HandleExitRequest()
+{
+	if (!SystemExitRequested.load())
+		return;
+	if (DestroyEngineAudio)
+		DestroyEngineAudio();
+	fputs("Exiting at the system's request\n", stdout);
+	PlatformExitGame(0);
+}
+
+void RunSystemCallbacks()
+{
+	PlatformCheckCallbacks();
+	HandleExitRequest();
+	if (!IsOfflineBuild() && !MenuMapMode && SuspendPending)
+		RestartAfterStandby();
+}
+
+void InstallSystemCallbacks()
+{
+	SystemCallbackPoll = &RunSystemCallbacks;
+}
+
+void BuildStandbyRestartLine(TCHAR* Out, INT OutSize)
+{
+	if (!Out || OutSize < 1)
+		return;
+	Out[0] = 0;
+	StrCatBounded(Out, "menumap01_8bit.jexmap?QTP=7 ", OutSize);
+	StrCatBounded(Out, DataDeviceSwitchText(GetDataRoot()), OutSize);
+	StrCatBounded(Out, " -ll ", OutSize);
+	StrCatBounded(Out, " -mdu ", OutSize);
+}

@@ -1,0 +1,100 @@
+#include "platform/HostProcess.h"
+
+#include <pthread.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+	bool StartThread(const char* Name, size_t StackSize, FPlatformThreadEntry Entry, void* Arg, pthread_t& Thread)
+	{
+		pthread_attr_t Attr;
+		if (pthread_attr_init(&Attr) != 0)
+			return false;
+		if (StackSize < PLATFORM_MIN_THREAD_STACK)
+			StackSize = PLATFORM_MIN_THREAD_STACK;
+		bool Ok = pthread_attr_setstacksize(&Attr, StackSize) == 0 && pthread_create(&Thread, &Attr, Entry, Arg) == 0;
+		pthread_attr_destroy(&Attr);
+		if (Ok && Name)
+		{
+			// The system keeps 15 characters of a thread's name.
+			char Short[16];
+			snprintf(Short, sizeof(Short), "%s", Name);
+			pthread_setname_np(Thread, Short);
+		}
+		return Ok;
+	}
+}
+
+bool PlatformRunThread(const char* Name, size_t StackSize, FPlatformThreadEntry Entry, void* Arg, void** Result)
+{
+	pthread_t Thread;
+	if (!StartThread(Name, StackSize, Entry, Arg, Thread))
+		return false;
+	void* Value = nullptr;
+	pthread_join(Thread, &Value);
+	if (Result)
+		*Result = Value;
+	return true;
+}
+
+bool PlatformStartDetachedThread(const char* Name, size_t StackSize, FPlatformThreadEntry Entry, void* Arg)
+{
+	pthread_t Thread;
+	if (!StartThread(Name, StackSize, Entry, Arg, Thread))
+		return false;
+	pthread_detach(Thread);
+	return true;
+}
+
+int PlatformExecutablePath(char* Out, size_t OutSize)
+{
+	if (!Out || OutSize < 2)
+		return -1;
+	ssize_t Len = readlink("/proc/self/exe", Out, OutSize - 1);
+	if (Len <= 0 || (size_t)Len >= OutSize - 1)
+		return -1;
+	Out[Len] = 0;
+	return (int)Len;
+}
+
+int PlatformSiblingExecutable(const char* Name, char* Out, size_t OutSize)
+{
+	if (!Name || !*Name || strchr(Name, '/') || strcmp(Name, ".") == 0 || strcmp(Name, "..") == 0)
+		return -1;
+	char Self[4096];
+	int Len = PlatformExecutablePath(Self, sizeof(Self));
+	if (Len < 0)
+		return -1;
+	char* Slash = strrchr(Self, '/');
+	if (!Slash)
+		return -1;
+	Slash[1] = 0;
+	int Total = snprintf(Out, OutSize, "%s%s", Self, Name);
+	if (Total < 0 || (size_t)Total >= OutSize)
+		return -1;
+	return Total;
+}
+
+int PlatformExecModule(const char* Path, const char* const* Args, int ArgCount)
+{
+	if (!Path || ArgCount < 0)
+		return EINVAL;
+	std::vector<char*> Argv;
+	Argv.push_back(const_cast<char*>(Path));
+	for (int i = 0; i < ArgCount; i++)
+		Argv.push_back(const_cast<char*>(Args[i] ? Args[i] : ""));
+	Argv.push_back(nullptr);
+	fflush(nullptr);
+	execv(Path, Argv.data());
+	return errno;
+}
+
+void PlatformExitGame(int Code)
+{
+	fflush(nullptr);
+	_exit(Code);
+}

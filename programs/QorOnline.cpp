@@ -1,0 +1,13 @@
+// The online module "qoron": network play.
+#include "launch/LaunchMain.h"
+#include "launch/ModuleEntry.h"
+#include "core/CoreGlobals.h"
+
+#include <clocale>
+
+int main(int ArgC, char** ArgV)
+{
+	BuildConfig = BUILD_Online;
+	setlocale(LC_ALL, "C");
+	return ModuleStart(ArgC, ArgV, &LaunchMain);
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "launch/CommandLineSwitches.h"
+#include "launch/LaunchMain.h"
+#include "launch/ModuleSwitch.h"
+#include "launch/SystemCallbacks.h"
+#include "core/LinearLoad.h"
+#include "tests/core/DeviceFixture.h"
+#include "platform/SystemEvents.h"
+#include "core/TextParse.h"
+
+#include <cstring>
+
+// Device folders as the game lays them out, and the launcher's settings
+// as a freshly started module has them; everything goes back afterwards.
+class FLaunchTest : public FDeviceTest
+{
+protected:
+	void SetUp() override
+	{
+		FDeviceTest::SetUp();
+		ResetLaunchState();
+	}
+
+	void TearDown() override
+	{
+		ResetLaunchState();
+		FDeviceTest::TearDown();
+	}
+
+	static void ResetLaunchState()
+	{
+		BuildConfig = BUILD_Online;
+		SetCommandLineText("");
+		StartMapName[0] = 0;
+		MenuMapMode = 0;
+		LinearLoadReplay = LinearLoadRecord = 0;
+		LinearLoadReplayGiven = LinearLoadRecordGiven = 0;
+		ListenSwitch = JoinedSwitch = MakeImageSwitch = UseImageSwitch = AutoExitSwitch = 0;
+		NoSoundSwitch = NoSoundCarried = 0;
+		MovieMode = 0;
+		FirstMoviePath[0] = EndMoviePath[0] = 0;
+		OfflineModuleFlag = 0;
+		CheckpointSaved = 0;
+		RebootRequested = 0;
+		ExitRequested = 0;
+		SuspendPending = ResumeComplete = HoldSwitch = Resuming = 0;
+		SystemExitRequested = 0;
+		ImageLoading = 0;
+		PlatformDiscardPowerEvents();
+		UnregisterPowerCallback();
+		SystemCallbackPoll = nullptr;
+		SetDataRoot(DATA_ROOT_Disc);
+	}
+
+	// The command-line set-up over a line.
+	static void Setup(const char* Line)
+	{
+		SetCommandLineText(Line);
+		SetupFlagsFromCommandLine();
+	}
+};

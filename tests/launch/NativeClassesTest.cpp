@@ -1,0 +1,137 @@
+#include "launch/NativeClasses.h"
+#include "core/CoreClasses.h"
+#include "core/CoreGlobals.h"
+#include "tests/support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+	class UTestBase : public UObject
+	{
+		DECLARE_CLASS(UTestBase, UObject, UObject)
+	public:
+		UTestBase() {}
+	};
+	IMPLEMENT_CLASS(UTestBase, "LaunchTest", "TestBase", 0)
+
+	class UTestDerived : public UTestBase
+	{
+		DECLARE_CLASS(UTestDerived, UTestBase, UObject)
+	public:
+		UTestDerived() {}
+	};
+	IMPLEMENT_CLASS(UTestDerived, "LaunchTest", "TestDerived", 0)
+
+	DWORD execTestNative(UObject*, FFrame&, void*)
+	{
+		return NR_NoValue;
+	}
+	FNativeRow BaseRows[] = {{"intUTestBaseexecFire", &execTestNative, nullptr}, {nullptr, nullptr, nullptr}};
+	FNativeRow DerivedRows[] = {{"intUTestDerivedexecAim", &execTestNative, nullptr}, {nullptr, nullptr, nullptr}};
+	FNativeRow* FindTestBaseNative(const TCHAR* Name) { return FindNativeRow(BaseRows, Name); }
+	FNativeRow* FindTestDerivedNative(const TCHAR* Name) { return FindNativeRow(DerivedRows, Name); }
+
+	// The derived class comes first, as a package may list a class before
+	// its base.
+	const FClassAccessor TestClasses[] = {&UTestDerived::GetClassObject, &UTestBase::GetClassObject, &UTestDerived::GetClassObject};
+	const FNativeLookup TestFinders[] = {&FindTestBaseNative, &FindTestDerivedNative};
+	const FNativePackage TestPackage = {TestClasses, 3, TestFinders, 2};
+	const FNativePackage NoNatives = {TestClasses, 1, nullptr, 0};
+
+	struct NativeClasses : public testing::Test
+	{
+		void SetUp() override
+		{
+			if (ObjectSystemInitialized)
+				UObject::ExitObjectSystem();
+			StartEngineMemory();
+			FName::StaticInit();
+		}
+		void TearDown() override
+		{
+			if (ObjectSystemInitialized)
+				UObject::ExitObjectSystem();
+			ClearNativeRegistry();
+			BuildConfig = BUILD_Online;
+			StartEngineMemory();
+		}
+	};
+
+	std::vector<std::string> PackagesOf(EBuildConfig Build)
+	{
+		std::vector<std::string> Names;
+		for (INT i = 0; i < NativePackageCount; i++)
+			if (NativePackageOrder[i].Builds & (Build == BUILD_Online ? NATIVE_Online : NATIVE_Offline))
+				Names.push_back(NativePackageOrder[i].Name);
+		return Names;
+	}
+}
+
+TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
+{
+	for (INT Pass = 0; Pass < 2; Pass++)
+	{
+		// A second registration (the next boot) starts from an empty table.
+		RegisterNativeClasses();
+		FNativeLookup* Slots = NativeRegistry();
+		EXPECT_EQ(Slots[0], &FindObjectNative);
+		EXPECT_EQ(Slots[1], &FindCommandletNative);
+		for (INT i = 2; i < NATIVE_REGISTRY_SLOTS; i++)
+			EXPECT_EQ(Slots[i], nullptr) << i;
+	}
+
+	// A package without natives adds no slot; the next one's finders follow.
+	ASSERT_TRUE(RegisterNativePackage(NoNatives));
+	ASSERT_TRUE(RegisterNativePackage(TestPackage));
+	FNativeLookup* Slots = NativeRegistry();
+	EXPECT_EQ(Slots[2], &FindTestBaseNative);
+	EXPECT_EQ(Slots[3], &FindTestDerivedNative);
+	EXPECT_EQ(Slots[4], nullptr);
+
+	// Both classes exist once, linked, and wait for the object system.
+	UClass* Base = UTestBase::PrivateStaticClass;
+	UClass* Derived = UTestDerived::PrivateStaticClass;
+	ASSERT_NE(Base, nullptr);
+	ASSERT_NE(Derived, nullptr);
+	EXPECT_EQ(UTestBase::GetClassObject(), Base);
+	EXPECT_EQ(Derived->GetSuperClass(), Base);
+	INT SeenBase = 0, SeenDerived = 0;
+	for (UObject* P = PendingRegistrants; P; P = P->PendingNext)
+	{
+		SeenBase += P == Base;
+		SeenDerived += P == Derived;
+	}
+	EXPECT_EQ(SeenBase, 1);
+	EXPECT_EQ(SeenDerived, 1);
+
+	// Once the object system runs, natives are found by their exact text
+	// through the slots in order.
+	UObject::InitObjectSystem();
+	EXPECT_STREQ(Base->GetName(), "TestBase");
+	EXPECT_EQ(UObject::FindNativeFunction("intUTestDerivedexecAim", 0), &DerivedRows[0]);
+	EXPECT_EQ(UObject::FindNativeFunction("intUTestBaseexecFire", 0), &BaseRows[0]);
+	EXPECT_EQ(UObject::FindNativeFunction("intUTestBaseexecfire", 0), nullptr);
+	EXPECT_EQ(UObject::FindNativeFunction("intUTestBaseexecFireX", 0), nullptr);
+}
+
+TEST_F(NativeClasses, RegistryFullIsReported)
+{
+	ClearNativeRegistry();
+	std::vector<FNativeLookup> Many(NATIVE_REGISTRY_SLOTS + 1, &FindTestBaseNative);
+	FNativePackage Big = {nullptr, 0, Many.data(), (INT)Many.size()};
+	EXPECT_FALSE(RegisterNativePackage(Big));
+	EXPECT_EQ(NativeRegistry()[NATIVE_REGISTRY_SLOTS - 1], &FindTestBaseNative);
+}
+
+TEST_F(NativeClasses, PackageOrderOfEachBuild)
+{
+	std::vector<std::string> Online = {"Engine", "PSPDrv", "TumsaAudio", "PSPRender", "Gameplay", "IpDrv", "PDPDrv", "jexBase",
+	                                   "jexAI", "jexScripted", "jexInventory", "jexCharacters", "jexEffects", "jexGameplay", "jexHUD"};
+	std::vector<std::string> Offline = {"Engine", "PSPDrv", "TumsaAudio", "PSPRender", "Gameplay", "jexBase", "jexAI", "jexScripted",
+	                                    "jexInventory", "jexCharacters", "jexVehicles", "jexEffects", "jexGameplay", "jexHUD"};
+	EXPECT_EQ(PackagesOf(BUILD_Online), Online);
+	EXPECT_EQ(PackagesOf(BUILD_Offline), Offline);
+}

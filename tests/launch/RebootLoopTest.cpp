@@ -1,0 +1,180 @@
+#include "tests/launch/LaunchFixture.h"
+#include "launch/EngineStart.h"
+#include "core/ConfigCache.h"
+#include "core/HeapAllocator.h"
+#include "core/CoreClasses.h"
+#include "launch/ModuleEntry.h"
+#include "tests/support/EngineFixture.h"
+
+#include <string>
+
+namespace
+{
+	class FRebootLoopTest : public FLaunchTest
+	{
+	protected:
+		void TearDown() override
+		{
+			GameTickHook = nullptr;
+			ForgetEngineMemory();
+			StartEngineMemory();
+			FLaunchTest::TearDown();
+		}
+	};
+
+	struct FPassRecord
+	{
+		INT Pass;
+		std::string CommandLine;
+		std::string Map;
+		BYTE* HeapBase;
+		INT MarkedRuns;          // 16-byte runs still holding the first pass's pattern
+		UObject* OldPackage;
+		UBOOL HasConfig;
+	};
+	std::vector<FPassRecord> Passes;
+	bool FoundInFirstPass;
+	BYTE* Marked;
+	constexpr INT MarkedSize = 256 * 1024;
+
+	INT CountMarkedRuns()
+	{
+		INT Runs = 0;
+		for (INT i = 0; i + 16 <= MarkedSize; i += 16)
+		{
+			bool All = true;
+			for (INT j = 0; j < 16 && All; j++)
+				All = Marked[i + j] == 0x5A;
+			Runs += All;
+		}
+		return Runs;
+	}
+
+	void TickThroughPasses(FLOAT)
+	{
+		FPassRecord R;
+		R.Pass = BootPassCount;
+		R.CommandLine = GetCommandLineText();
+		R.Map = StartMapName;
+		R.HeapBase = EngineHeap.GetBase();
+		R.MarkedRuns = Passes.empty() ? 0 : CountMarkedRuns();
+		R.OldPackage = UObject::FindObjectByName(UPackage::GetClassObject(), nullptr, "PassOnlyPackage");
+		R.HasConfig = GlobalConfigCache != nullptr && ObjectSystemInitialized && NamesInitialized;
+		Passes.push_back(R);
+
+		switch (Passes.size())
+		{
+		case 1:
+			// Leave traces in the heap, then switch maps inside the module.
+			Marked = (BYTE*)GlobalAllocator->Malloc(MarkedSize, "Marked");
+			memset(Marked, 0x5A, MarkedSize);
+			UObject::CreatePackage(nullptr, "PassOnlyPackage");
+			FoundInFirstPass = UObject::FindObjectByName(UPackage::GetClassObject(), nullptr, "PassOnlyPackage") != nullptr;
+			SwitchGameModule("M02.jexmap?QTP=1", MODULE_SWITCH_MenuMap);
+			break;
+		case 2:
+			// The engine may write any line before it asks for a reboot.
+			SetCommandLineText("SKR_Farm.jexmap -ssk -HOST");
+			RebootRequested = 1;
+			ExitRequested = 1;
+			break;
+		default:
+			// A plain exit never reboots.
+			ExitRequested = 1;
+			break;
+		}
+	}
+
+	INT TickCount;
+	void CountTicks(FLOAT)
+	{
+		TickCount++;
+	}
+}
+
+TEST_F(FRebootLoopTest, PassesBootAfreshWithTheNewCommandLine)
+{
+	Passes.clear();
+	FoundInFirstPass = false;
+	GameTickHook = &TickThroughPasses;
+	INT Before = BootPassCount;
+	const TCHAR* Args[] = {"qoron", "Menumap01.jexmap", "-HOST", "-mdu"};
+	EXPECT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
+
+	ASSERT_EQ(Passes.size(), 3u);
+	EXPECT_EQ(BootPassCount - Before, 3);
+	EXPECT_EQ(Passes[0].CommandLine, "Menumap01.jexmap -HOST -mdu INI=pspgamenw.ini USERINI=pspuser.ini");
+	EXPECT_EQ(Passes[0].Map, "Menumap01");
+	EXPECT_EQ(Passes[1].CommandLine, "M02.jexmap?QTP=1 -HOST  -mdu  INI=pspgamenw.ini USERINI=pspuser.ini");
+	EXPECT_EQ(Passes[1].Map, "M02");
+	EXPECT_EQ(Passes[2].CommandLine, std::string("SKR_Farm.jexmap") + SkirmishOptionsText + " -ssk -HOST INI=pspgamenw.ini USERINI=pspuser.ini");
+	for (const FPassRecord& R : Passes)
+	{
+		EXPECT_EQ(R.HeapBase, Passes[0].HeapBase);
+		EXPECT_TRUE(R.HasConfig);
+	}
+	// Nothing of the first pass is left: not its heap contents, not its
+	// objects.
+	EXPECT_TRUE(FoundInFirstPass);
+	EXPECT_EQ(Passes[1].MarkedRuns, 0);
+	EXPECT_EQ(Passes[1].OldPackage, nullptr);
+	EXPECT_EQ(Passes[2].OldPackage, nullptr);
+}
+
+TEST_F(FRebootLoopTest, AutoExitEndsAfterStartUp)
+{
+	TickCount = 0;
+	GameTickHook = &CountTicks;
+	INT Before = BootPassCount;
+	const TCHAR* Args[] = {"qoroff", "Menumap0.jexmap", "-HOST", "-autoexit"};
+	BuildConfig = BUILD_Offline;
+	testing::internal::CaptureStdout();
+	INT Result = RunUserMain(4, Args, &LaunchMain);
+	std::string Out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(Result, 0);
+	EXPECT_EQ(TickCount, 0);
+	EXPECT_EQ(BootPassCount - Before, 1);
+	EXPECT_TRUE(ObjectSystemInitialized);
+	EXPECT_NE(strstr(GetCommandLineText(), " INI=pspgame.ini USERINI=pspuser.ini"), nullptr);
+	EXPECT_NE(Out.find("\x1a\n"), std::string::npos) << Out;
+	EXPECT_EQ(Out.find("No game data"), std::string::npos) << Out;
+}
+
+TEST_F(FRebootLoopTest, NoGameDataEndsCleanlyWithAutoExit)
+{
+	struct
+	{
+		const char* Line;
+		const char* Message;
+	} Cases[] = {
+		{"Menumap0.jexmap -autoexit", "no_such_folder does not exist. Put the game's files there or name their folder with QOR_DISC0."},
+		{"Menumap0.jexmap -autoexit -MSUMD", "no_such_folder/PSP_GAME/SYSTEM does not exist. Put the game's files there or name their folder with QOR_MS0."},
+	};
+	for (auto& C : Cases)
+	{
+		std::string Missing = Root + "/no_such_folder";
+		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Missing.c_str());
+		PlatformSetDeviceFolder(FILE_DEVICE_MS0, Missing.c_str());
+		TickCount = 0;
+		GameTickHook = &CountTicks;
+		const TCHAR* Args[] = {"qoron", C.Line};
+		testing::internal::CaptureStdout();
+		INT Result = RunUserMain(2, Args, &LaunchMain);
+		std::string Out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(Result, 0);
+		EXPECT_EQ(TickCount, 0);
+		EXPECT_NE(Out.find(C.Message), std::string::npos) << Out;
+		EXPECT_NE(Out.find("\x1a\n"), std::string::npos) << Out;
+	}
+}
+
+TEST_F(FRebootLoopTest, EmptyDiscFolderIsNoGameData)
+{
+	// The disc is there but holds no game folder.
+	std::filesystem::remove_all(DiscGame);
+	EXPECT_FALSE(CheckGameData());
+	std::filesystem::create_directories(DiscGame);
+	PlatformIoReset();
+	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, DiscDir.c_str());
+	EXPECT_TRUE(CheckGameData());
+}
