@@ -141,9 +141,26 @@ namespace
 			case EX_GotoLabel:
 			case EX_EatString:
 			case EX_DynArrayLength:
-			case 0x46:
 				Expressions(Pos, Depth, 1);
 				break;
+
+			// Line information, as the interpreter reads it: a version, and
+			// for version 100 the line, the position and a text.
+			case EX_LineInfo:
+			{
+				INT Version = Pos;
+				if (!Bytes(Pos, 4))
+					break;
+				DWORD V;
+				memcpy(&V, Code + Version, 4);
+				if (V == 100 && Bytes(Pos, 4) && Bytes(Pos, 4))
+				{
+					while (Bytes(Pos, 1) && Code[Pos - 1] != 0)
+					{
+					}
+				}
+				break;
+			}
 
 			case EX_Switch:
 			case EX_PrimitiveCast:
@@ -268,7 +285,8 @@ namespace
 
 			default:
 				// 0x03, 0x08, 0x0B, 0x15, 0x16, 0x17, 0x25-0x28, 0x2A, 0x2B,
-				// 0x2D, 0x30, 0x31, 0x35, 0x3A-0x3F, 0x42: no operands.
+				// 0x2D, 0x30, 0x31, 0x35, 0x3A-0x3F, and the marker 0x46
+				// behind a return without a value: no operands.
 				break;
 		}
 		return Token;

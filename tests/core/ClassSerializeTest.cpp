@@ -65,6 +65,9 @@ namespace
 		B.Byte(EX_UnicodeStringConst).Word('a').Word(0);
 		B.Byte(EX_RotationConst).Int(1).Int(2).Int(3);
 		B.Byte(0x04).Byte(EX_Nothing);
+		B.Byte(EX_LineInfo).Int(100).Int(42).Int(7).Text("Obj.uc");
+		B.Byte(EX_LineInfo).Int(3);
+		B.Byte(0x04).Byte(EX_NoReturnValue);
 		B.Byte(EX_LabelTable).Name("Begin").Int(0).Name("Loop").Int(12).Name("None").Int(-1);
 		B.Byte(0x53);
 		return B;
@@ -87,7 +90,7 @@ TEST_F(ClassSerialize, BytecodeRoundTripsByteForByte)
 		Tokens.push_back(Source->SerializeScriptToken(Position, Plain));
 	EXPECT_FALSE(Plain.IsError);
 	EXPECT_EQ(Position, Source->ScriptSize);
-	EXPECT_EQ(Tokens, (std::vector<BYTE>{0x1B, 0x70, 0x61, 0x05, 0x0A, 0x0A, 0x12, 0x32, 0x43, 0x34, 0x22, 0x04, 0x0C, 0x53}));
+	EXPECT_EQ(Tokens, (std::vector<BYTE>{0x1B, 0x70, 0x61, 0x05, 0x0A, 0x0A, 0x12, 0x32, 0x43, 0x34, 0x22, 0x04, 0x42, 0x42, 0x04, 0x0C, 0x53}));
 
 	FIndexTables Tables;
 	std::vector<BYTE> Bytes = Save(Source, Tables);
