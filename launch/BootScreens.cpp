@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <pthread.h>
 #include <thread>
 
 namespace
@@ -108,6 +109,7 @@ namespace
 
 	void ProgressThreadMain(uint64_t StartMicros)
 	{
+		pthread_setname_np(pthread_self(), "ShowProgressThr");
 		// Each turn sleeps half a second from the moment the last one woke.
 		uint64_t Wake = StartMicros + 500000;
 		while (!ProgressStop.load())

@@ -165,8 +165,14 @@ namespace
 				}
 				VirtualIndex++;
 				uint64_t Due = VblankTime(VirtualBase, VirtualIndex);
-				if (Due > Now)
-					PlatformAdvanceManualClock(Due - Now);
+				if (Due <= Now)
+				{
+					// The clock was moved past the blank by hand: count from there.
+					VirtualBase = Now;
+					VirtualIndex = 1;
+					Due = VblankTime(VirtualBase, VirtualIndex);
+				}
+				PlatformAdvanceManualClock(Due - Now);
 				EndedAtLastBlank = PlatformClockWaitsEnded();
 				LastVirtualBlank = steady_clock::now();
 			}

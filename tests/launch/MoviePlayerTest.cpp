@@ -163,6 +163,23 @@ TEST(MovieTables, ConversionTablesAndTheirPassesGiveTheColours)
 	EXPECT_EQ(Px(376, 136), BarColour);
 }
 
+TEST_F(MoviePlayerTest, AnAlphaPlaneDarkensWhatLiesUnderThePicture)
+{
+	// Alpha 128 over the bars: each channel keeps 127/255 of the bar, then
+	// adds the luma (40: grey 27).
+	FTestMovieSpec Spec;
+	Spec.Codec = "ffv1";
+	Spec.Frames = 2;
+	Spec.Alpha = 128;
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/movie.bik", Spec));
+	Play("host0:movie");
+	std::vector<FShown> F = Shown();
+	ASSERT_EQ(F.size(), 3u);
+	DWORD Expected = (32 * 127 / 255 + 27) | ((32 * 127 / 255 + 27) << 8) | ((48 * 127 / 255 + 27) << 16);
+	EXPECT_TRUE(NearColour(F[1].Centre, Expected, 1)) << std::hex << F[1].Centre;
+	EXPECT_EQ(F[1].Bar, BarColour);
+}
+
 TEST(MovieTables, ScaleStripsAndVolume)
 {
 	EXPECT_FLOAT_EQ(MovieFitScale(480, 272), 1.f);

@@ -67,7 +67,8 @@ bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 		return false;
 	W.Codec->width = Spec.Width;
 	W.Codec->height = Spec.Height;
-	W.Codec->pix_fmt = AV_PIX_FMT_YUV420P;
+	AVPixelFormat Format = Spec.Alpha >= 0 ? AV_PIX_FMT_YUVA420P : AV_PIX_FMT_YUV420P;
+	W.Codec->pix_fmt = Format;
 	W.Codec->time_base = AVRational{1, Spec.Rate};
 	W.Codec->framerate = AVRational{Spec.Rate, 1};
 	W.Codec->gop_size = 8;
@@ -83,7 +84,7 @@ bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 	if (avio_open(&W.Format->pb, HostPath.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(W.Format, nullptr) < 0)
 		return false;
 
-	W.Frame->format = AV_PIX_FMT_YUV420P;
+	W.Frame->format = Format;
 	W.Frame->width = Spec.Width;
 	W.Frame->height = Spec.Height;
 	if (av_frame_get_buffer(W.Frame, 0) < 0)
@@ -114,6 +115,9 @@ bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 				W.Frame->data[2][y * W.Frame->linesize[2] + x] = Spec.Cr;
 			}
 		}
+		for (int y = 0; Spec.Alpha >= 0 && y < Spec.Height; y++)
+			for (int x = 0; x < Spec.Width; x++)
+				W.Frame->data[3][y * W.Frame->linesize[3] + x] = (uint8_t)Spec.Alpha;
 		W.Frame->pts = i;
 		if (!W.Drain(W.Frame))
 			return false;

@@ -16,6 +16,7 @@ struct FTestMovieSpec
 	bool        Noise = false;
 	uint8_t     Cb = 128;
 	uint8_t     Cr = 128;
+	int         Alpha = -1;        // 0 to 255: an alpha plane of that value (ffv1 only)
 };
 
 inline int TestMovieLuma(int Frame)
