@@ -1,15 +1,30 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 namespace
 {
 	std::atomic<bool>     ManualOn{false};
 	std::atomic<uint64_t> ManualMicros{0};
+
+	// Sleepers on the clock wake when the manual clock moves.
+	std::atomic<int>        Waiters{0};
+	std::atomic<uint64_t>   WaitsEnded{0};
+	std::mutex              SleepMutex;
+	std::condition_variable SleepWake;
+
+	void WakeSleepers()
+	{
+		std::lock_guard<std::mutex> Lock(SleepMutex);
+		SleepWake.notify_all();
+	}
 
 	uint64_t SteadyMicros()
 	{
@@ -31,7 +46,30 @@ uint32_t PlatformMicroseconds32()
 
 void PlatformDelayMicroseconds(uint32_t Micros)
 {
+	PlatformClockWaitBegin();
 	std::this_thread::sleep_for(std::chrono::microseconds(Micros));
+	PlatformClockWaitEnd();
+}
+
+void PlatformClockWaitBegin()
+{
+	Waiters.fetch_add(1);
+}
+
+void PlatformClockWaitEnd()
+{
+	Waiters.fetch_sub(1);
+	WaitsEnded.fetch_add(1);
+}
+
+uint64_t PlatformClockWaitsEnded()
+{
+	return WaitsEnded.load();
+}
+
+int PlatformClockWaiters()
+{
+	return Waiters.load();
 }
 
 int PlatformCpuClockMhz()
@@ -49,11 +87,44 @@ void PlatformSetManualClock(bool On, uint64_t Micros)
 {
 	ManualMicros.store(Micros);
 	ManualOn.store(On);
+	WakeSleepers();
 }
 
 void PlatformAdvanceManualClock(uint64_t Micros)
 {
 	ManualMicros.fetch_add(Micros);
+	WakeSleepers();
+}
+
+bool PlatformManualClockOn()
+{
+	return ManualOn.load();
+}
+
+bool PlatformSleepUntil(uint64_t DeadlineMicros, const std::atomic<bool>& Cancel)
+{
+	// Short slices keep a cancel (which does not notify) and a switch of
+	// clocks noticed without help.
+	constexpr uint64_t SliceMicros = 2000;
+	PlatformClockWaitBegin();
+	std::unique_lock<std::mutex> Lock(SleepMutex);
+	bool Reached = false;
+	for (;;)
+	{
+		if (Cancel.load())
+			break;
+		uint64_t Now = PlatformSystemTime64();
+		if (Now >= DeadlineMicros)
+		{
+			Reached = true;
+			break;
+		}
+		uint64_t Wait = ManualOn.load() ? SliceMicros : std::min<uint64_t>(DeadlineMicros - Now, SliceMicros);
+		SleepWake.wait_for(Lock, std::chrono::microseconds(Wait));
+	}
+	Lock.unlock();
+	PlatformClockWaitEnd();
+	return Reached;
 }
 
 FPlatformLocalTime PlatformLocalTime()

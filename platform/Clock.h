@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // Kernel clocks in microseconds over the host's steady clock. Tests can put
@@ -16,6 +17,21 @@ int PlatformCpuClockMhz();
 // Manual clock for tests: while on, both clocks read Micros.
 void PlatformSetManualClock(bool On, uint64_t Micros = 0);
 void PlatformAdvanceManualClock(uint64_t Micros);
+bool PlatformManualClockOn();
+
+// Sleeps until the system time reaches Deadline, paced by whichever clock
+// is in force (under the manual clock, until a test advances it), or until
+// Cancel becomes true. Answers false when cancelled.
+bool PlatformSleepUntil(uint64_t DeadlineMicros, const std::atomic<bool>& Cancel);
+
+// Threads inside a wait: a delay, a sleep on the clock, or a wait that
+// another part of the platform marks (the display's virtual vertical blank
+// lets time pass only while somebody waits).
+void PlatformClockWaitBegin();
+void PlatformClockWaitEnd();
+int  PlatformClockWaiters();
+// Counts the waits that have ended.
+uint64_t PlatformClockWaitsEnded();
 
 struct FPlatformLocalTime
 {

@@ -38,6 +38,13 @@ inline void* PlatformPtr(uint32_t Addr)
 {
 	return (void*)(uintptr_t)Addr;
 }
+// The cached graphics-memory address of an address in the uncached alias;
+// any other address as it stands.
+inline uint32_t PlatformCachedAddr(uint32_t Addr)
+{
+	uint32_t Alias = EDRAM_BASE | UNCACHED_ALIAS_BIT;
+	return (Addr >= Alias && Addr - Alias < EDRAM_SIZE) ? Addr & ~UNCACHED_ALIAS_BIT : Addr;
+}
 inline bool PlatformInRegion(const void* P, size_t Size, uint32_t Base, uint32_t RegionSize)
 {
 	uintptr_t A = (uintptr_t)P;

@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libbz2-dev
+  libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
 )
 
 missing=()

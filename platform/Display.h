@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+
+// The display controller and the vertical blank.
+//
+// The screen shows DISPLAY_WIDTH x DISPLAY_HEIGHT pixels of a frame buffer
+// in graphics memory. Every change of the shown frame buffer presents one
+// frame: it is counted, handed to the present hook, and written out:
+// - headless (the default): as a PNG file into the folder of the setting
+//   QOR_FRAME_DIR (none by default: nothing is written), every Nth frame
+//   with QOR_FRAME_EVERY=N (default 1);
+// - with QOR_WINDOW=1: also shown in an SDL2 window, whose keyboard feeds
+//   the controller (platform/Controller.h). Closing the window raises
+//   SIGTERM, the host's exit request.
+//
+// The vertical blank comes 59.94 times a second from a thread of its own,
+// started on first need. At each one the enabled sub-interrupt handlers run
+// in number order, on that thread, with interrupts suspended (so code that
+// suspends them never runs beside a handler). With virtual pacing on (tests,
+// under the manual clock) each vertical blank advances the manual clock by
+// one period and they follow each other as fast as the host allows.
+
+enum EDisplayPixelFormat : int
+{
+	DISPLAY_PSM_5650 = 0,   // 16-bit: red 5, green 6, blue 5 from the low end
+	DISPLAY_PSM_5551 = 1,   // 16-bit: red 5, green 5, blue 5, alpha 1
+	DISPLAY_PSM_4444 = 2,   // 16-bit: red 4, green 4, blue 4, alpha 4
+	DISPLAY_PSM_8888 = 3,   // 32-bit: red in the low byte, then green, blue, alpha
+};
+
+constexpr int DISPLAY_WIDTH  = 480;
+constexpr int DISPLAY_HEIGHT = 272;
+// 59.94 Hz: one period is 1001/60 ms.
+constexpr uint64_t DISPLAY_VBLANK_NUMERATOR   = 1001000;   // microseconds per 60 periods
+constexpr uint64_t DISPLAY_VBLANK_DENOMINATOR = 60;
+constexpr int VBLANK_SUB_INTERRUPTS = 16;
+
+enum EDisplayError : int
+{
+	DISPLAY_OK                     = 0,
+	DISPLAY_ERROR_INVALID_ARGUMENT = (int)0x80000107,
+	DISPLAY_ERROR_BUSY             = (int)0x80020065,   // the sub-interrupt already has a handler
+	DISPLAY_ERROR_NOT_FOUND        = (int)0x80020068,   // the sub-interrupt has no handler
+};
+
+inline int DisplayPixelBytes(int Format)
+{
+	return Format == DISPLAY_PSM_8888 ? 4 : 2;
+}
+
+// A frame buffer as the display shows it: a graphics-memory address
+// (either mapping), the row length in pixels and the pixel format. An
+// address of 0 shows black.
+struct FDisplayFrame
+{
+	uint32_t Address;
+	int      Stride;
+	int      Format;
+};
+
+// Shows a frame buffer and presents it. Refused with
+// DISPLAY_ERROR_INVALID_ARGUMENT: an unknown format, a stride below the
+// screen width, or a buffer that does not lie wholly in graphics memory.
+int  PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format);
+void PlatformDisplayGetFrameBuf(FDisplayFrame* Out);
+// With the display off, frames are still counted but shown black.
+void PlatformDisplaySetOn(bool On);
+bool PlatformDisplayIsOn();
+
+// The vertical blank.
+uint64_t PlatformDisplayVblankCount();
+// Waits for the start of the next vertical blank.
+void     PlatformDisplayWaitVblankStart();
+typedef void (*FVblankHandler)(int Sub, void* Arg);
+// A handler for sub-interrupt Sub (0 to VBLANK_SUB_INTERRUPTS - 1); it
+// runs once enabled.
+int  PlatformVblankRegister(int Sub, FVblankHandler Handler, void* Arg);
+int  PlatformVblankRelease(int Sub);
+int  PlatformVblankEnable(int Sub);
+int  PlatformVblankDisable(int Sub);
+void PlatformDisplaySetVirtualVblank(bool On);
+
+// Interrupts off and on, nested: while suspended no vertical-blank handler
+// runs.
+uint32_t PlatformSuspendInterrupts();
+void     PlatformResumeInterrupts(uint32_t State);
+
+// Frame output. A null folder writes no files; Every below 1 counts as 1.
+void PlatformDisplaySetFrameOutput(const char* HostFolder, int Every);
+uint64_t PlatformDisplayPresentCount();
+// Called after each present, outside the display's lock, on the thread
+// that presented.
+typedef void (*FDisplayPresentHook)(uint64_t Index, const FDisplayFrame& Frame, void* Arg);
+void PlatformDisplaySetPresentHook(FDisplayPresentHook Hook, void* Arg);
+
+// The visible DISPLAY_WIDTH x DISPLAY_HEIGHT pixels of a frame as RGB, 3
+// bytes a pixel; a frame that does not lie in graphics memory gives black.
+void PlatformDisplayFrameToRgb(const FDisplayFrame& Frame, uint8_t* Rgb);
+// An RGB picture as an 8-bit PNG file; false when it cannot be written.
+bool PlatformWritePng(const char* HostPath, const uint8_t* Rgb, int Width, int Height);
+
+// For tests: stops the vertical blank, forgets handlers, hook, counts and
+// virtual pacing, and goes back to the settings' output.
+void PlatformDisplayReset();

@@ -1,0 +1,148 @@
+#include "platform/DisplayWindow.h"
+#include "platform/Controller.h"
+#include "platform/Display.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+	constexpr int WindowScale = 2;
+
+	struct FKeyButton
+	{
+		SDL_Scancode Key;
+		uint32_t     Button;
+	};
+
+	// The keyboard's stand-in for the buttons.
+	const FKeyButton KeyButtons[] = {
+		{SDL_SCANCODE_UP, PAD_UP},          {SDL_SCANCODE_DOWN, PAD_DOWN},
+		{SDL_SCANCODE_LEFT, PAD_LEFT},      {SDL_SCANCODE_RIGHT, PAD_RIGHT},
+		{SDL_SCANCODE_X, PAD_CROSS},        {SDL_SCANCODE_RETURN, PAD_CROSS},
+		{SDL_SCANCODE_C, PAD_CIRCLE},       {SDL_SCANCODE_ESCAPE, PAD_CIRCLE},
+		{SDL_SCANCODE_A, PAD_SQUARE},       {SDL_SCANCODE_S, PAD_TRIANGLE},
+		{SDL_SCANCODE_Q, PAD_LTRIGGER},     {SDL_SCANCODE_W, PAD_RTRIGGER},
+		{SDL_SCANCODE_SPACE, PAD_START},    {SDL_SCANCODE_BACKSPACE, PAD_SELECT},
+	};
+
+	struct FWindow
+	{
+		std::mutex              Mutex;
+		std::condition_variable Signal;
+		std::vector<uint8_t>    Pending;
+		bool                    HasPending = false;
+		bool                    Stop = false;
+		bool                    Failed = false;
+		std::thread             Thread;
+
+		~FWindow()
+		{
+			{
+				std::lock_guard<std::mutex> Lock(Mutex);
+				Stop = true;
+			}
+			Signal.notify_all();
+			if (Thread.joinable())
+				Thread.join();
+		}
+	};
+
+	FWindow& Window()
+	{
+		static FWindow W;
+		return W;
+	}
+
+	void ReadKeyboard()
+	{
+		const Uint8* Keys = SDL_GetKeyboardState(nullptr);
+		uint32_t Buttons = 0;
+		for (const FKeyButton& K : KeyButtons)
+			if (Keys[K.Key])
+				Buttons |= K.Button;
+		PlatformCtrlSetKeyboardButtons(Buttons);
+	}
+
+	void WindowMain(FWindow* W)
+	{
+		SDL_Window* Win = nullptr;
+		SDL_Renderer* Renderer = nullptr;
+		SDL_Texture* Texture = nullptr;
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+		{
+			Win = SDL_CreateWindow("Qor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+			                       DISPLAY_WIDTH * WindowScale, DISPLAY_HEIGHT * WindowScale, 0);
+			Renderer = Win ? SDL_CreateRenderer(Win, -1, 0) : nullptr;
+			Texture = Renderer ? SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+			                                       DISPLAY_WIDTH, DISPLAY_HEIGHT) : nullptr;
+		}
+		if (!Texture)
+		{
+			fprintf(stderr, "display: no window (%s); going on without one\n", SDL_GetError());
+			std::lock_guard<std::mutex> Lock(W->Mutex);
+			W->Failed = true;
+		}
+		std::vector<uint8_t> Frame;
+		for (;;)
+		{
+			bool Draw = false;
+			{
+				std::unique_lock<std::mutex> Lock(W->Mutex);
+				W->Signal.wait_for(Lock, std::chrono::milliseconds(10), [W] { return W->Stop || W->HasPending; });
+				if (W->Stop || W->Failed)
+					break;
+				if (W->HasPending)
+				{
+					Frame.swap(W->Pending);
+					W->HasPending = false;
+					Draw = true;
+				}
+			}
+			SDL_Event Event;
+			while (SDL_PollEvent(&Event))
+			{
+				if (Event.type == SDL_QUIT)
+					raise(SIGTERM);
+			}
+			ReadKeyboard();
+			if (Draw)
+			{
+				SDL_UpdateTexture(Texture, nullptr, Frame.data(), DISPLAY_WIDTH * 3);
+				SDL_RenderClear(Renderer);
+				SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+				SDL_RenderPresent(Renderer);
+			}
+		}
+		if (Texture)
+			SDL_DestroyTexture(Texture);
+		if (Renderer)
+			SDL_DestroyRenderer(Renderer);
+		if (Win)
+			SDL_DestroyWindow(Win);
+		SDL_Quit();
+	}
+}
+
+void DisplayWindowShow(const uint8_t* Rgb)
+{
+	FWindow& W = Window();
+	{
+		std::lock_guard<std::mutex> Lock(W.Mutex);
+		if (W.Failed)
+			return;
+		W.Pending.assign(Rgb, Rgb + (size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
+		W.HasPending = true;
+		if (!W.Thread.joinable())
+			W.Thread = std::thread(WindowMain, &W);
+	}
+	W.Signal.notify_all();
+}

@@ -1,0 +1,237 @@
+#include "platform/GraphicsLib.h"
+#include "platform/MemoryMap.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+	struct FGfx
+	{
+		std::recursive_mutex Mutex;
+		FGfxFrameBuffers     Buffers;
+		uint32_t             ClearColour = 0;
+		uint32_t             ClearDepth = 0;
+		FGfxSwapCallbacks    Callbacks{};
+		bool                 HasCallbacks = false;
+
+		FGfx() { SetDefaults(); }
+
+		void SetDefaults()
+		{
+			Buffers = FGfxFrameBuffers{DISPLAY_PSM_5650, 0, 512, 0x44000, 512, DISPLAY_WIDTH, DISPLAY_HEIGHT,
+			                           0x88000, 512, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT};
+			ClearColour = 0;
+			ClearDepth = 0;
+		}
+
+		void ReportFormat()
+		{
+			if (HasCallbacks && Callbacks.Format)
+				Callbacks.Format(Buffers.Format, Buffers.Width, Buffers.Height);
+		}
+
+		void ReportBuffer()
+		{
+			if (HasCallbacks && Callbacks.Buffer)
+				Callbacks.Buffer(Buffers.DrawOffset, Buffers.DrawStride);
+		}
+	};
+
+	FGfx& Gfx()
+	{
+		static FGfx G;
+		return G;
+	}
+
+	bool BufferFits(uint32_t Offset, int Stride, int Rows, int Bytes)
+	{
+		if (Stride < DISPLAY_WIDTH || Stride > 4096 || Rows < 1 || Rows > 4096)
+			return false;
+		uint64_t Size = ((uint64_t)Stride * (uint64_t)(Rows - 1) + DISPLAY_WIDTH) * (uint64_t)Bytes;
+		return Offset <= EDRAM_SIZE && Size <= EDRAM_SIZE - Offset;
+	}
+
+	bool KnownFormat(int Format)
+	{
+		return Format >= DISPLAY_PSM_5650 && Format <= DISPLAY_PSM_8888;
+	}
+
+	uint8_t* EdramAt(uint32_t Offset)
+	{
+		return (uint8_t*)PlatformPtr(EDRAM_BASE + Offset);
+	}
+}
+
+uint32_t PlatformGfxPackColour(uint32_t Abgr, int Format)
+{
+	uint32_t R = Abgr & 0xFF, G = (Abgr >> 8) & 0xFF, B = (Abgr >> 16) & 0xFF, A = Abgr >> 24;
+	switch (Format)
+	{
+	case DISPLAY_PSM_5650: return (R >> 3) | ((G >> 2) << 5) | ((B >> 3) << 11);
+	case DISPLAY_PSM_5551: return (R >> 3) | ((G >> 3) << 5) | ((B >> 3) << 10) | ((A >> 7) << 15);
+	case DISPLAY_PSM_4444: return (R >> 4) | ((G >> 4) << 4) | ((B >> 4) << 8) | ((A >> 4) << 12);
+	default:               return Abgr;
+	}
+}
+
+void PlatformGfxInit()
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	G.SetDefaults();
+	G.ReportFormat();
+	G.ReportBuffer();
+}
+
+void PlatformGfxDrawBuffer(int Format, uint32_t Offset, int Stride)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	if (!KnownFormat(Format) || !BufferFits(Offset, Stride, G.Buffers.Height, DisplayPixelBytes(Format)))
+		return;
+	G.Buffers.Format = Format;
+	G.Buffers.DrawOffset = Offset;
+	G.Buffers.DrawStride = Stride;
+	G.ReportFormat();
+	G.ReportBuffer();
+}
+
+void PlatformGfxDispBuffer(int Width, int Height, uint32_t Offset, int Stride)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	if (Width < 1 || Width > DISPLAY_WIDTH || Height < 1 || Height > DISPLAY_HEIGHT
+	    || !BufferFits(Offset, Stride, DISPLAY_HEIGHT, DisplayPixelBytes(G.Buffers.Format)))
+		return;
+	G.Buffers.Width = Width;
+	G.Buffers.Height = Height;
+	G.Buffers.DispOffset = Offset;
+	G.Buffers.DispStride = Stride;
+	G.ReportFormat();
+}
+
+void PlatformGfxDepthBuffer(uint32_t Offset, int Stride)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	if (!BufferFits(Offset, Stride, DISPLAY_HEIGHT, 2))
+		return;
+	G.Buffers.DepthOffset = Offset;
+	G.Buffers.DepthStride = Stride;
+}
+
+void PlatformGfxScissor(int X0, int Y0, int X1, int Y1)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	auto Clamp = [](int V, int Max) { return V < 0 ? 0 : (V > Max ? Max : V); };
+	G.Buffers.ScissorX0 = Clamp(X0, 4096);
+	G.Buffers.ScissorY0 = Clamp(Y0, 4096);
+	G.Buffers.ScissorX1 = Clamp(X1, 4096);
+	G.Buffers.ScissorY1 = Clamp(Y1, 4096);
+}
+
+void PlatformGfxClearColour(uint32_t Abgr)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	G.ClearColour = Abgr;
+}
+
+void PlatformGfxClearDepth(uint32_t Depth)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	G.ClearDepth = Depth & 0xFFFF;
+}
+
+void PlatformGfxClear(int Flags)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	const FGfxFrameBuffers& B = G.Buffers;
+	// The scissor, within the buffers' rows and the screen's width.
+	int X0 = B.ScissorX0, Y0 = B.ScissorY0;
+	int X1 = B.ScissorX1 < DISPLAY_WIDTH ? B.ScissorX1 : DISPLAY_WIDTH;
+	int Y1 = B.ScissorY1 < B.Height ? B.ScissorY1 : B.Height;
+	if (X0 >= X1 || Y0 >= Y1)
+		return;
+	if (Flags & (GFX_CLEAR_COLOUR | GFX_CLEAR_STENCIL))
+	{
+		int Bytes = DisplayPixelBytes(B.Format);
+		uint32_t Pixel = PlatformGfxPackColour(G.ClearColour, B.Format);
+		for (int y = Y0; y < Y1; y++)
+		{
+			uint8_t* Row = EdramAt(B.DrawOffset) + ((size_t)y * B.DrawStride + X0) * Bytes;
+			if (Bytes == 4)
+			{
+				for (int x = X0; x < X1; x++, Row += 4)
+					memcpy(Row, &Pixel, 4);
+			}
+			else
+			{
+				uint16_t P16 = (uint16_t)Pixel;
+				for (int x = X0; x < X1; x++, Row += 2)
+					memcpy(Row, &P16, 2);
+			}
+		}
+	}
+	if (Flags & GFX_CLEAR_DEPTH)
+	{
+		uint16_t Depth = (uint16_t)G.ClearDepth;
+		for (int y = Y0; y < Y1; y++)
+		{
+			uint8_t* Row = EdramAt(B.DepthOffset) + ((size_t)y * B.DepthStride + X0) * 2;
+			for (int x = X0; x < X1; x++, Row += 2)
+				memcpy(Row, &Depth, 2);
+		}
+	}
+}
+
+int PlatformGfxSync(int)
+{
+	return 0;
+}
+
+uint32_t PlatformGfxSwapBuffers()
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	if (G.HasCallbacks && G.Callbacks.Draw)
+		G.Callbacks.Draw();
+	FGfxFrameBuffers& B = G.Buffers;
+	uint32_t Shown = B.DrawOffset;
+	int ShownStride = B.DrawStride;
+	B.DrawOffset = B.DispOffset;
+	B.DrawStride = B.DispStride;
+	B.DispOffset = Shown;
+	B.DispStride = ShownStride;
+	PlatformDisplaySetFrameBuf(EDRAM_BASE + B.DispOffset, B.DispStride, B.Format);
+	if (G.HasCallbacks && G.Callbacks.Swap)
+		G.Callbacks.Swap();
+	G.ReportBuffer();
+	return B.DrawOffset;
+}
+
+void PlatformGfxDisplay(bool On)
+{
+	PlatformDisplaySetOn(On);
+}
+
+void PlatformGfxGetFrameBuffers(FGfxFrameBuffers* Out)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	*Out = G.Buffers;
+}
+
+void PlatformGfxSetSwapCallbacks(const FGfxSwapCallbacks* Callbacks)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	G.HasCallbacks = Callbacks != nullptr;
+	G.Callbacks = Callbacks ? *Callbacks : FGfxSwapCallbacks{};
+	G.ReportFormat();
+	G.ReportBuffer();
+}

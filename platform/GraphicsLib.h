@@ -1,0 +1,72 @@
+#pragma once
+#include "platform/Display.h"
+
+#include <cstdint>
+
+// The graphics library's frame-buffer side: where the draw, display and
+// depth buffers lie in graphics memory, clearing them, and the buffer swap
+// with the callbacks around it. Offsets are from the start of graphics
+// memory. The graphics engine itself is not here: a list finishes as soon
+// as it is closed, so a sync always answers that the engine is idle.
+
+enum EGfxClearFlags : int
+{
+	GFX_CLEAR_COLOUR  = 1,
+	GFX_CLEAR_STENCIL = 2,
+	GFX_CLEAR_DEPTH   = 4,
+};
+
+struct FGfxFrameBuffers
+{
+	int      Format;        // EDisplayPixelFormat of the draw buffer
+	uint32_t DrawOffset;
+	int      DrawStride;
+	uint32_t DispOffset;
+	int      DispStride;
+	int      Width, Height; // the display buffer's shown size
+	uint32_t DepthOffset;
+	int      DepthStride;
+	int      ScissorX0, ScissorY0, ScissorX1, ScissorY1;   // X1, Y1 exclusive
+};
+
+// Called around every swap, on the swapping thread: Draw before the
+// buffers change (the draw buffer is about to be shown), Swap after;
+// Format (pixel format, width, height) and Buffer (draw offset, stride)
+// whenever they change, and once at registration.
+struct FGfxSwapCallbacks
+{
+	void (*Draw)();
+	void (*Swap)();
+	void (*Format)(int Format, int Width, int Height);
+	void (*Buffer)(uint32_t Offset, int Stride);
+};
+
+// Starts the library afresh: the engine's default buffers (16-bit 5650
+// draw buffer at 0, display at 0x44000, both 512 wide; depth at 0x88000),
+// scissor over the screen, clear values 0. Callbacks stay registered.
+void PlatformGfxInit();
+
+// Buffers that do not lie wholly in graphics memory, unknown formats and
+// strides below the screen width are refused (the call does nothing).
+void PlatformGfxDrawBuffer(int Format, uint32_t Offset, int Stride);
+void PlatformGfxDispBuffer(int Width, int Height, uint32_t Offset, int Stride);
+void PlatformGfxDepthBuffer(uint32_t Offset, int Stride);
+void PlatformGfxScissor(int X0, int Y0, int X1, int Y1);
+void PlatformGfxClearColour(uint32_t Abgr);
+void PlatformGfxClearDepth(uint32_t Depth);
+// Clears the scissor area of the draw buffer (colour) and of the depth
+// buffer (depth); the stencil lives in the colour's alpha bits.
+void PlatformGfxClear(int Flags);
+// 0: the engine has finished.
+int  PlatformGfxSync(int Mode);
+// Swaps draw and display buffer, shows the new display buffer in the draw
+// buffer's format and answers the new draw buffer's offset.
+uint32_t PlatformGfxSwapBuffers();
+void PlatformGfxDisplay(bool On);
+void PlatformGfxGetFrameBuffers(FGfxFrameBuffers* Out);
+// A null record removes the callbacks.
+void PlatformGfxSetSwapCallbacks(const FGfxSwapCallbacks* Callbacks);
+
+// A colour (red in the low byte, then green, blue, alpha) as a pixel of
+// the format.
+uint32_t PlatformGfxPackColour(uint32_t Abgr, int Format);

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/DevicePaths.h"
+#include "core/CoreGlobals.h"
+#include "launch/DebugOverlay.h"
+#include "launch/ScreenLinks.h"
+#include "launch/client/GfxMemory.h"
+#include "launch/client/MoviePlayer.h"
+#include "platform/Clock.h"
+#include "platform/Controller.h"
+#include "platform/Display.h"
+#include "platform/GraphicsLib.h"
+#include "platform/MemoryMap.h"
+#include "tests/platform/FileFixture.h"
+
+// Device folders in a temporary folder with the host as the data device,
+// a fresh display paced by virtual vertical blanks on the manual clock, and
+// the launcher's links at their defaults.
+class FScreenTest : public FFileServiceTest
+{
+protected:
+	void SetUp() override
+	{
+		FFileServiceTest::SetUp();
+		ResetDevicePaths();
+		SetDataRoot(DATA_ROOT_Host);
+		Reset();
+		PlatformSetManualClock(true, 1000000000ull);
+		PlatformDisplaySetVirtualVblank(true);
+	}
+
+	void TearDown() override
+	{
+		Reset();
+		PlatformSetManualClock(false);
+		PlatformDiscSimulateRemoval(false);
+		ResetDevicePaths();
+		SetDataRoot(DATA_ROOT_Disc);
+		FFileServiceTest::TearDown();
+	}
+
+	static void Reset()
+	{
+		PlatformDisplayReset();
+		ResetDebugTextOverlay();
+		PlatformGfxInit();
+		ResetMovieSkipCheck();
+		PlatformCtrlSetButtons(0);
+		PendingFrames.store(0);
+		GfxMemReset();
+		MovieLogoMode = 0;
+		MovieVolumeLevel = 3;
+		LoadingImageFirstStart = 0;
+		ScreenLanguageHook = nullptr;
+		ScreenExitRequestedHook = nullptr;
+		ScreenExitGameHook = nullptr;
+		ScreenCheckCallbacksHook = nullptr;
+		SystemCallbackPoll = nullptr;
+	}
+
+	static double ClockSeconds() { return (double)PlatformSystemTime64() / 1000000.0; }
+};

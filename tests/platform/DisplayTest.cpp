@@ -1,0 +1,295 @@
+#include "platform/Clock.h"
+#include "platform/Controller.h"
+#include "platform/Display.h"
+#include "platform/GraphicsLib.h"
+#include "platform/MemoryMap.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+	class DisplayTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			PlatformMapMemory();
+			PlatformDisplayReset();
+			PlatformGfxSetSwapCallbacks(nullptr);
+			PlatformGfxInit();
+		}
+		void TearDown() override
+		{
+			PlatformDisplayReset();
+			PlatformSetManualClock(false);
+			PlatformCtrlSetButtons(0);
+			PlatformCtrlSetKeyboardButtons(0);
+		}
+	};
+
+	std::mutex          RecordMutex;
+	std::vector<uint64_t> VblankTimes;
+	std::atomic<int>    HandlerCalls{0};
+
+	void RecordTime(int, void*)
+	{
+		std::lock_guard<std::mutex> Lock(RecordMutex);
+		VblankTimes.push_back(PlatformSystemTime64());
+	}
+
+	void CountCall(int, void* Arg)
+	{
+		HandlerCalls.fetch_add(1);
+		if (Arg)
+			((std::atomic<int>*)Arg)->fetch_add(1);
+	}
+
+	// An RGB PNG read back: width, height and pixels.
+	bool ReadPng(const std::string& Path, int& Width, int& Height, std::vector<uint8_t>& Rgb)
+	{
+		png_image Image;
+		memset(&Image, 0, sizeof(Image));
+		Image.version = PNG_IMAGE_VERSION;
+		if (!png_image_begin_read_from_file(&Image, Path.c_str()))
+			return false;
+		Image.format = PNG_FORMAT_RGB;
+		Rgb.resize(PNG_IMAGE_SIZE(Image));
+		Width = (int)Image.width;
+		Height = (int)Image.height;
+		return png_image_finish_read(&Image, nullptr, Rgb.data(), 0, nullptr) != 0;
+	}
+
+	void Fill16(uint32_t Offset, uint16_t Pixel)
+	{
+		uint16_t* P = (uint16_t*)PlatformPtr(EDRAM_BASE + Offset);
+		for (int i = 0; i < 512 * 272; i++)
+			P[i] = Pixel;
+	}
+}
+
+TEST_F(DisplayTest, VirtualVerticalBlankAdvancesTheManualClockBy5994Hz)
+{
+	PlatformSetManualClock(true, 5000000);
+	{
+		std::lock_guard<std::mutex> Lock(RecordMutex);
+		VblankTimes.clear();
+	}
+	PlatformDisplaySetVirtualVblank(true);
+	ASSERT_EQ(PlatformVblankRegister(2, RecordTime, nullptr), DISPLAY_OK);
+	EXPECT_EQ(PlatformVblankRegister(2, RecordTime, nullptr), DISPLAY_ERROR_BUSY);
+	ASSERT_EQ(PlatformVblankEnable(2), DISPLAY_OK);
+	uint64_t Start = PlatformDisplayVblankCount();
+	while (PlatformDisplayVblankCount() < Start + 130)
+		PlatformDisplayWaitVblankStart();
+	ASSERT_EQ(PlatformVblankRelease(2), DISPLAY_OK);
+	EXPECT_EQ(PlatformVblankRelease(2), DISPLAY_ERROR_NOT_FOUND);
+
+	std::lock_guard<std::mutex> Lock(RecordMutex);
+	ASSERT_GE(VblankTimes.size(), 121u);
+	for (size_t i = 1; i < VblankTimes.size(); i++)
+	{
+		uint64_t Step = VblankTimes[i] - VblankTimes[i - 1];
+		EXPECT_TRUE(Step == 16683 || Step == 16684) << Step;
+	}
+	// 60 periods are exactly 1.001 s.
+	EXPECT_EQ(VblankTimes[120] - VblankTimes[0], 2002000u);
+}
+
+TEST_F(DisplayTest, HandlersRunOnlyWhenEnabledAndNeverWhileInterruptsAreSuspended)
+{
+	std::atomic<int> Mine{0};
+	ASSERT_EQ(PlatformVblankRegister(3, CountCall, &Mine), DISPLAY_OK);
+	PlatformDisplayWaitVblankStart();
+	PlatformDisplayWaitVblankStart();
+	EXPECT_EQ(Mine.load(), 0);   // not enabled yet
+
+	PlatformVblankEnable(3);
+	PlatformDisplayWaitVblankStart();
+	PlatformDisplayWaitVblankStart();
+	EXPECT_GE(Mine.load(), 1);
+
+	uint32_t State = PlatformSuspendInterrupts();
+	int Before = Mine.load();
+	uint64_t Count = PlatformDisplayVblankCount();
+	// Blanks are not counted until their handlers have run, so none passes.
+	PlatformDelayMicroseconds(60000);
+	EXPECT_EQ(Mine.load(), Before);
+	EXPECT_LE(PlatformDisplayVblankCount(), Count + 1);
+	PlatformResumeInterrupts(State);
+	PlatformDisplayWaitVblankStart();
+	PlatformDisplayWaitVblankStart();
+	EXPECT_GT(Mine.load(), Before);
+
+	EXPECT_EQ(PlatformVblankRegister(VBLANK_SUB_INTERRUPTS, CountCall, nullptr), DISPLAY_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(PlatformVblankEnable(4), DISPLAY_ERROR_NOT_FOUND);
+}
+
+TEST_F(DisplayTest, FrameBuffersOutsideGraphicsMemoryAreRefused)
+{
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_8888), DISPLAY_OK);
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE | UNCACHED_ALIAS_BIT, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	// The last 32-bit buffer that fits, and one 4 bytes later.
+	uint32_t Last = EDRAM_BASE + EDRAM_SIZE - (512 * 271 + 480) * 4;
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(Last, 512, DISPLAY_PSM_8888), DISPLAY_OK);
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(Last + 4, 512, DISPLAY_PSM_8888), DISPLAY_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(USER_MEMORY_BASE, 512, DISPLAY_PSM_5650), DISPLAY_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 256, DISPLAY_PSM_5650), DISPLAY_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, 4), DISPLAY_ERROR_INVALID_ARGUMENT);
+	EXPECT_EQ(PlatformDisplayPresentCount(), 3u);
+	FDisplayFrame F;
+	PlatformDisplayGetFrameBuf(&F);
+	EXPECT_EQ(F.Address, Last);
+}
+
+TEST_F(DisplayTest, SwapShowsTheDrawBufferAndCallsBackAroundIt)
+{
+	static std::vector<std::string> Calls;
+	Calls.clear();
+	static FGfxSwapCallbacks Callbacks = {
+		[] { Calls.push_back("draw"); },
+		[] { Calls.push_back("swap"); },
+		[](int Format, int W, int H) { Calls.push_back("format " + std::to_string(Format) + " " + std::to_string(W) + "x" + std::to_string(H)); },
+		[](uint32_t Offset, int Stride) { Calls.push_back("buffer " + std::to_string(Offset) + " " + std::to_string(Stride)); },
+	};
+	PlatformGfxSetSwapCallbacks(&Callbacks);
+	EXPECT_EQ(Calls, (std::vector<std::string>{"format 0 480x272", "buffer 0 512"}));
+	Calls.clear();
+
+	PlatformGfxDrawBuffer(DISPLAY_PSM_8888, 0, 512);
+	PlatformGfxDispBuffer(480, 272, 0x88000, 512);
+	PlatformGfxClearColour(0x00302020);
+	PlatformGfxClear(GFX_CLEAR_COLOUR);
+	EXPECT_EQ(*(uint32_t*)PlatformPtr(EDRAM_BASE + (100 * 512 + 200) * 4), 0x00302020u);
+	uint64_t Presents = PlatformDisplayPresentCount();
+	Calls.clear();
+	EXPECT_EQ(PlatformGfxSwapBuffers(), 0x88000u);
+	EXPECT_EQ(Calls, (std::vector<std::string>{"draw", "swap", "buffer 557056 512"}));
+	FDisplayFrame F;
+	PlatformDisplayGetFrameBuf(&F);
+	EXPECT_EQ(F.Address, EDRAM_BASE);
+	EXPECT_EQ(F.Format, DISPLAY_PSM_8888);
+	EXPECT_EQ(PlatformDisplayPresentCount(), Presents + 1);
+	EXPECT_EQ(PlatformGfxSwapBuffers(), 0u);
+
+	// A draw buffer that would run past graphics memory is refused.
+	PlatformGfxDrawBuffer(DISPLAY_PSM_8888, EDRAM_SIZE - 0x1000, 512);
+	FGfxFrameBuffers B;
+	PlatformGfxGetFrameBuffers(&B);
+	EXPECT_EQ(B.DrawOffset, 0u);
+	PlatformGfxSetSwapCallbacks(nullptr);
+}
+
+TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
+{
+	std::string Dir = testing::TempDir() + "qor_frames_" + std::to_string(getpid());
+	std::filesystem::remove_all(Dir);
+	std::filesystem::create_directories(Dir);
+	PlatformDisplaySetFrameOutput(Dir.c_str(), 2);
+
+	const uint16_t Pixels[] = {0x001F, 0x07E0, 0xF800, 0xFFFF};   // 5650 red, green, blue, white
+	for (int i = 0; i < 4; i++)
+	{
+		Fill16((uint32_t)i * 0x44000 % 0x88000, Pixels[i]);
+		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE + (uint32_t)i * 0x44000 % 0x88000, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	}
+	EXPECT_TRUE(std::filesystem::exists(Dir + "/frame000000.png"));
+	EXPECT_FALSE(std::filesystem::exists(Dir + "/frame000001.png"));
+	EXPECT_TRUE(std::filesystem::exists(Dir + "/frame000002.png"));
+	EXPECT_FALSE(std::filesystem::exists(Dir + "/frame000003.png"));
+
+	int W = 0, H = 0;
+	std::vector<uint8_t> Rgb;
+	ASSERT_TRUE(ReadPng(Dir + "/frame000002.png", W, H, Rgb));
+	EXPECT_EQ(W, DISPLAY_WIDTH);
+	EXPECT_EQ(H, DISPLAY_HEIGHT);
+	EXPECT_EQ(Rgb[0], 0);
+	EXPECT_EQ(Rgb[1], 0);
+	EXPECT_EQ(Rgb[2], 255);   // blue
+	size_t Last = Rgb.size() - 3;
+	EXPECT_EQ(Rgb[Last + 2], 255);
+
+	// Turned off: no more files; the display off shows black.
+	PlatformDisplaySetFrameOutput(nullptr, 1);
+	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
+	EXPECT_FALSE(std::filesystem::exists(Dir + "/frame000004.png"));
+	PlatformDisplaySetFrameOutput(Dir.c_str(), 1);
+	PlatformDisplaySetOn(false);
+	PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650);
+	ASSERT_TRUE(ReadPng(Dir + "/frame000005.png", W, H, Rgb));
+	EXPECT_EQ(Rgb[0], 0);
+	std::filesystem::remove_all(Dir);
+}
+
+TEST_F(DisplayTest, FramesConvertFromEveryPixelFormat)
+{
+	struct FCase
+	{
+		int      Format;
+		uint32_t Pixel;
+		uint8_t  R, G, B;
+	} Cases[] = {
+		{DISPLAY_PSM_5650, 0x001F, 255, 0, 0},
+		{DISPLAY_PSM_5650, 0x07E0, 0, 255, 0},
+		{DISPLAY_PSM_5551, 0x7C00, 0, 0, 255},
+		{DISPLAY_PSM_4444, 0x00F0, 0, 255, 0},
+		{DISPLAY_PSM_8888, 0xFF102030, 0x30, 0x20, 0x10},
+	};
+	std::vector<uint8_t> Rgb(DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
+	for (const FCase& C : Cases)
+	{
+		uint8_t* P = (uint8_t*)PlatformPtr(EDRAM_BASE + (271 * 512 + 479) * DisplayPixelBytes(C.Format));
+		memcpy(P, &C.Pixel, (size_t)DisplayPixelBytes(C.Format));
+		PlatformDisplayFrameToRgb(FDisplayFrame{EDRAM_BASE, 512, C.Format}, Rgb.data());
+		size_t At = ((size_t)271 * DISPLAY_WIDTH + 479) * 3;
+		EXPECT_EQ(Rgb[At], C.R) << C.Format;
+		EXPECT_EQ(Rgb[At + 1], C.G) << C.Format;
+		EXPECT_EQ(Rgb[At + 2], C.B) << C.Format;
+	}
+	// A frame outside graphics memory reads black instead of faulting.
+	PlatformDisplayFrameToRgb(FDisplayFrame{USER_MEMORY_BASE, 512, DISPLAY_PSM_8888}, Rgb.data());
+	EXPECT_EQ(Rgb[0], 0);
+}
+
+TEST_F(DisplayTest, WindowOpensOnTheDummyVideoDriver)
+{
+	setenv("SDL_VIDEODRIVER", "dummy", 1);
+	setenv("QOR_WINDOW", "1", 1);
+	PlatformDisplayReset();   // the settings are read again
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	PlatformDelayMicroseconds(50000);
+	unsetenv("QOR_WINDOW");
+	PlatformDisplayReset();
+	EXPECT_EQ(PlatformDisplayPresentCount(), 0u);
+}
+
+TEST(Controller, SamplesJoinBothSourcesAndTheStickNeedsAnalogMode)
+{
+	PlatformCtrlSetSamplingMode(0);
+	PlatformCtrlSetButtons(PAD_CROSS);
+	PlatformCtrlSetKeyboardButtons(PAD_LTRIGGER);
+	PlatformCtrlSetStick(10, 250);
+	FPadSample S;
+	ASSERT_EQ(PlatformCtrlPeekBufferPositive(&S, 1), 1);
+	EXPECT_EQ(S.Buttons, (uint32_t)(PAD_CROSS | PAD_LTRIGGER));
+	EXPECT_EQ(S.StickX, 128);
+	EXPECT_EQ(PlatformCtrlSetSamplingMode(1), 0);
+	ASSERT_EQ(PlatformCtrlPeekBufferPositive(&S, 1), 1);
+	EXPECT_EQ(S.StickX, 10);
+	EXPECT_EQ(S.StickY, 250);
+	EXPECT_LT(PlatformCtrlPeekBufferPositive(nullptr, 1), 0);
+	EXPECT_LT(PlatformCtrlPeekBufferPositive(&S, 0), 0);
+	PlatformCtrlSetButtons(0);
+	PlatformCtrlSetKeyboardButtons(0);
+	PlatformCtrlSetStick(128, 128);
+	PlatformCtrlSetSamplingMode(0);
+}

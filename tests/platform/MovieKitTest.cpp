@@ -1,0 +1,200 @@
+#include "platform/Clock.h"
+#include "platform/MemoryMap.h"
+#include "platform/MovieKit.h"
+#include "tests/platform/FileFixture.h"
+#include "tests/support/MovieWriter.h"
+
+#include <cstdlib>
+
+namespace
+{
+	class MovieKitTest : public FFileServiceTest
+	{
+	protected:
+		FMovieFrameBuffers Buffers;
+
+		void TearDown() override
+		{
+			PlatformSetManualClock(false);
+			PlatformDiscSimulateRemoval(false);
+			FFileServiceTest::TearDown();
+		}
+
+		// Planes one after another in graphics memory behind the frame buffers.
+		void Register(FMovie* M)
+		{
+			PlatformMovieGetFrameBuffersInfo(M, &Buffers);
+			uint32_t At = EDRAM_BASE + 0x154000;
+			for (uint32_t i = 0; i < Buffers.TotalFrames; i++)
+			{
+				FMovieFrameBuffer& F = Buffers.Frames[i];
+				F.Luma = {1, At, Buffers.LumaWidth};
+				At += Buffers.LumaWidth * Buffers.LumaHeight;
+				F.CbPlane = {1, At, Buffers.ChromaWidth};
+				At += Buffers.ChromaWidth * Buffers.ChromaHeight;
+				F.CrPlane = {1, At, Buffers.ChromaWidth};
+				At += Buffers.ChromaWidth * Buffers.ChromaHeight;
+			}
+			ASSERT_EQ(PlatformMovieRegisterFrameBuffers(M, &Buffers), 0);
+		}
+
+		// The luma at the top-left of the picture in the frame buffer to show.
+		int ShownLuma()
+		{
+			return *(uint8_t*)PlatformPtr(Buffers.Frames[Buffers.FrameNum].Luma.Buffer);
+		}
+
+		int ShownCr()
+		{
+			return *(uint8_t*)PlatformPtr(Buffers.Frames[Buffers.FrameNum].CrPlane.Buffer);
+		}
+	};
+
+	bool Near(int A, int B)
+	{
+		return abs(A - B) <= 2;
+	}
+}
+
+TEST_F(MovieKitTest, DecodesEveryFrameInOrderWithEitherCodec)
+{
+	for (const char* Codec : {"mpeg4", "ffv1"})
+	{
+		FTestMovieSpec Spec;
+		Spec.Codec = Codec;
+		Spec.Width = 40;
+		Spec.Height = 20;
+		Spec.Frames = 12;
+		Spec.Cr = 200;
+		ASSERT_TRUE(WriteTestMovie(HostDir + "/clip.bik", Spec));
+		FMovie* M = PlatformMovieOpen("host0:CLIP.BIK", 0x104400);
+		ASSERT_NE(M, nullptr) << Codec;
+		EXPECT_EQ(M->Width, 40u);
+		EXPECT_EQ(M->Height, 20u);
+		EXPECT_EQ(M->Frames, 12u);
+		EXPECT_EQ(M->FrameNum, 1u);
+		EXPECT_DOUBLE_EQ(PlatformMovieFrameRate(M), 4.0);
+		Register(M);
+		EXPECT_EQ(Buffers.ChromaWidth, 20u);
+		EXPECT_EQ(Buffers.ChromaHeight, 10u);
+		uint32_t Previous = 99;
+		for (int i = 0; i < 12; i++)
+		{
+			ASSERT_EQ(PlatformMovieDoFrame(M), 0) << Codec << " frame " << i;
+			EXPECT_NE(Buffers.FrameNum, Previous);   // the buffers alternate
+			Previous = Buffers.FrameNum;
+			EXPECT_TRUE(Near(ShownLuma(), TestMovieLuma(i))) << Codec << " frame " << i << ": " << ShownLuma();
+			EXPECT_TRUE(Near(ShownCr(), 200)) << ShownCr();
+			PlatformMovieNextFrame(M);
+		}
+		EXPECT_EQ(M->FrameNum, 12u);   // stays at the last frame
+		PlatformMovieClose(M);
+	}
+}
+
+TEST_F(MovieKitTest, GoToAFrameDecodesThatFrameNext)
+{
+	FTestMovieSpec Spec;
+	Spec.Frames = 30;
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/clip.bik", Spec));
+	FMovie* M = PlatformMovieOpen("host0:clip.bik", 0);
+	ASSERT_NE(M, nullptr);
+	Register(M);
+	for (uint32_t Target : {20u, 5u, 6u, 30u, 1u})
+	{
+		PlatformMovieGoto(M, Target);
+		EXPECT_EQ(M->FrameNum, Target);
+		ASSERT_EQ(PlatformMovieDoFrame(M), 0);
+		EXPECT_TRUE(Near(ShownLuma(), TestMovieLuma((int)Target - 1))) << Target << ": " << ShownLuma();
+	}
+	PlatformMovieGoto(M, 1000);
+	EXPECT_EQ(M->FrameNum, 30u);
+	PlatformMovieClose(M);
+}
+
+TEST_F(MovieKitTest, WaitPacesFramesAtTheMovieRate)
+{
+	FTestMovieSpec Spec;
+	Spec.Frames = 4;
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/clip.bik", Spec));
+	PlatformSetManualClock(true, 1000000);
+	FMovie* M = PlatformMovieOpen("host0:clip.bik", 0);
+	ASSERT_NE(M, nullptr);
+	EXPECT_EQ(PlatformMovieWait(M), 0);   // the first frame is due at once
+	PlatformMovieNextFrame(M);
+	EXPECT_NE(PlatformMovieWait(M), 0);
+	PlatformAdvanceManualClock(249999);
+	EXPECT_NE(PlatformMovieWait(M), 0);
+	PlatformAdvanceManualClock(1);
+	EXPECT_EQ(PlatformMovieWait(M), 0);
+	// After a jump the clock starts again from the frame gone to.
+	PlatformMovieGoto(M, 3);
+	EXPECT_EQ(PlatformMovieWait(M), 0);
+	PlatformMovieNextFrame(M);
+	EXPECT_NE(PlatformMovieWait(M), 0);
+	PlatformMovieClose(M);
+}
+
+TEST_F(MovieKitTest, FilesThatAreNotMoviesAndBadBuffersAreRefused)
+{
+	Put(HostDir + "/junk.bik", std::string(5000, 'x'));
+	EXPECT_EQ(PlatformMovieOpen("host0:junk.bik", 0), nullptr);
+	EXPECT_EQ(PlatformMovieOpen("host0:missing.bik", 0), nullptr);
+	EXPECT_EQ(PlatformMovieOpen("host0:../escape.bik", 0), nullptr);
+	EXPECT_EQ(PlatformMovieOpen(nullptr, 0), nullptr);
+
+	FTestMovieSpec Spec;
+	Spec.Frames = 2;
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/clip.bik", Spec));
+	// A truncated movie opens or not, but never reads out of bounds.
+	std::string Whole = Get(HostDir + "/clip.bik");
+	Put(HostDir + "/cut.bik", Whole.substr(0, Whole.size() / 2));
+	if (FMovie* Cut = PlatformMovieOpen("host0:cut.bik", 0))
+		PlatformMovieClose(Cut);
+
+	FMovie* M = PlatformMovieOpen("host0:clip.bik", 0);
+	ASSERT_NE(M, nullptr);
+	FMovieFrameBuffers B;
+	PlatformMovieGetFrameBuffersInfo(M, &B);
+	EXPECT_EQ(PlatformMovieRegisterFrameBuffers(M, &B), -1);   // no buffers
+	B.Frames[0].Luma = {1, USER_MEMORY_BASE - 64, 32};
+	EXPECT_EQ(PlatformMovieRegisterFrameBuffers(M, &B), -1);   // outside the console's memory
+	EXPECT_EQ(PlatformMovieDoFrame(M), -1);                    // nothing registered
+	PlatformMovieClose(M);
+}
+
+TEST_F(MovieKitTest, ATakenOutDiscRaisesTheReadErrorAndTheMovieOpensAgain)
+{
+	FTestMovieSpec Spec;
+	Spec.Noise = true;
+	Spec.Frames = 24;
+	Spec.Width = 64;
+	Spec.Height = 64;
+	ASSERT_TRUE(WriteTestMovie(DiscDir + "/clip.bik", Spec));
+	FMovie* M = PlatformMovieOpen("disc0:/CLIP.BIK", 0);
+	ASSERT_NE(M, nullptr);
+	Register(M);
+	ASSERT_EQ(PlatformMovieDoFrame(M), 0);
+	PlatformDiscSimulateRemoval(true);
+	int Decoded = 0;
+	while (!M->ReadError && Decoded < 24)
+	{
+		PlatformMovieNextFrame(M);
+		PlatformMovieDoFrame(M);
+		Decoded++;
+	}
+	ASSERT_TRUE(M->ReadError);
+	uint32_t Reached = M->FrameNum;
+	PlatformMovieClose(M);
+	EXPECT_EQ(PlatformMovieOpen("disc0:/CLIP.BIK", 0), nullptr);
+
+	PlatformDiscSimulateRemoval(false);
+	PlatformDiscActivate();
+	M = PlatformMovieOpen("disc0:/CLIP.BIK", 0);
+	ASSERT_NE(M, nullptr);
+	Register(M);
+	PlatformMovieGoto(M, Reached);
+	ASSERT_EQ(PlatformMovieDoFrame(M), 0);
+	EXPECT_TRUE(Near(ShownLuma(), TestMovieLuma((int)Reached - 1)));
+	PlatformMovieClose(M);
+}
