@@ -298,7 +298,8 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 	INT Expected[] = {129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 143, 144, 145, 146, 147, 148, 149, 150,
 		151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 169, 170, 171, 172, 173, 174,
 		175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 210,
-		242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 253, 257};
+		242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 253, 257,
+		112, 115, 116, 120, 121, 122, 123, 124, 125, 126, 127, 128, 168, 234, 235, 236, 237};
 	for (INT N : Expected)
 		EXPECT_TRUE(Natives.count(N)) << N;
 	for (INT N = 57; N <= 89; N++)
@@ -307,4 +308,42 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 		EXPECT_NE(FindObjectNative(Name.c_str()), nullptr) << Name;
 	EXPECT_EQ(CastTable[255], &UObject::execUnknownCode);
 	EXPECT_EQ(NativeTable[4095], &UObject::execUnknownCode);
+}
+
+TEST_F(ScriptNativesTest, StringsSearchAndCutAtTheEnds)
+{
+	struct { INT Native; const TCHAR* A; const TCHAR* B; UBOOL Expect; } Compares[] = {
+		{115, "abc", "abd", 1}, {115, "ab", "abc", 1}, {115, "", "a", 1}, {115, "B", "a", 1}, {116, "a", "B", 1},
+		{120, "a", "a", 1}, {121, "a", "b", 0}, {122, "ABC", "abc", 0}, {123, "ABC", "abc", 1}, {124, "ABC", "abc", 1},
+		{124, "a\xE9", "A\xC9", 0},
+	};
+	for (auto& C : Compares)
+		EXPECT_EQ(Eval<UBOOL>(Op(C.Native, {S(C.A), S(C.B)})), C.Expect) << C.Native << " " << C.A << " " << C.B;
+
+	EXPECT_EQ(Text(Op(168, {S("a"), S("")})), "a ");
+	EXPECT_EQ(Text(Op(168, {S(""), S("b")})), " b");
+	EXPECT_EQ(Text(Op(112, {S(""), S("")})), "");
+	EXPECT_EQ(Text(Op(112, {S("ab"), S("cd")})), "abcd");
+
+	struct { const TCHAR* S; const TCHAR* T; INT Expect; } Finds[] = {
+		{"abcabc", "ca", 2}, {"abc", "", 0}, {"", "a", -1}, {"", "", 0}, {"ABC", "b", -1}};
+	for (auto& C : Finds)
+		EXPECT_EQ(Eval<INT>(Op(126, {S(C.S), S(C.T)})), C.Expect) << C.S << " " << C.T;
+
+	FEmit Abc = S("abcdef");
+	FEmit Omitted = [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
+	struct { FEmit Call; const TCHAR* Expect; } Cuts[] = {
+		{Op(127, {Abc, I(2), I(3)}), "cde"}, {Op(127, {Abc, I(4), Omitted}), "ef"}, {Op(127, {Abc, I(6), I(2)}), ""},
+		{Op(127, {Abc, I(-1), I(3)}), ""}, {Op(127, {Abc, I(2), I(-1)}), ""}, {Op(127, {Abc, I(0), I(-1)}), "abcdef"},
+		{Op(127, {Abc, I(2), I(-5)}), "cdef"}, {Op(128, {Abc, I(-3)}), ""}, {Op(128, {Abc, I(10)}), "abcdef"},
+		{Op(234, {Abc, I(2)}), "ef"}, {Op(234, {Abc, I(0)}), ""}, {Op(234, {Abc, I(99)}), "abcdef"},
+		{Op(235, {S("a-z{\xE9")}), "A-Z{\xE9"}, {Op(236, {I(65)}), "A"}, {Op(236, {I(256)}), ""}, {Op(236, {I(-1)}), "\xFF"},
+	};
+	for (auto& C : Cuts)
+		EXPECT_EQ(Text(C.Call), C.Expect);
+	EXPECT_EQ(Eval<INT>(Op(237, {S("A")})), 65);
+	EXPECT_EQ(Eval<INT>(Op(237, {S("")})), 0);
+	EXPECT_EQ(Eval<INT>(Op(237, {S("\xE9")})), -23);
+	EXPECT_EQ(Eval<INT>(Op(125, {S("")})), 0);
+	EXPECT_EQ(Eval<INT>(Op(125, {S("abc")})), 3);
 }
