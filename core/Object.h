@@ -344,6 +344,9 @@ public:
 	DECLARE_NATIVE(execHighNative14)
 	DECLARE_NATIVE(execHighNative15)
 	DECLARE_NATIVE(execGotoState)
+#define OBJECT_NATIVE(Name, Number) DECLARE_NATIVE(exec##Name)
+#define OBJECT_CAST(Name, Number) DECLARE_NATIVE(exec##Name)
+#include "core/script/ObjectNativeList.inc"
 
 	// The virtual table of the base class, for memory that is not yet
 	// constructed.

@@ -77,6 +77,9 @@ namespace
 		{"intUObjectexecHighNative14", &UObject::execHighNative14, nullptr},
 		{"intUObjectexecHighNative15", &UObject::execHighNative15, nullptr},
 		{"intUObjectexecGotoState", &UObject::execGotoState, nullptr},
+#define OBJECT_NATIVE(Name, Number) {"intUObjectexec" #Name, &UObject::exec##Name, nullptr},
+#define OBJECT_CAST(Name, Number) OBJECT_NATIVE(Name, Number)
+#include "core/script/ObjectNativeList.inc"
 		{nullptr, nullptr, nullptr},
 	};
 }
@@ -163,4 +166,9 @@ void RegisterObjectNatives()
 	RegisterNative(111, &UObject::execHighNative15);
 	// States.
 	RegisterNative(113, &UObject::execGotoState);
+	// Operators, functions and conversions (a conversion is also registered
+	// as a native with -1, which stores nothing).
+#define OBJECT_NATIVE(Name, Number) RegisterNative(Number, &UObject::exec##Name);
+#define OBJECT_CAST(Name, Number) RegisterNative(-1, &UObject::exec##Name); RegisterCast(Number, &UObject::exec##Name);
+#include "core/script/ObjectNativeList.inc"
 }

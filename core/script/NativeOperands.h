@@ -1,0 +1,41 @@
+#pragma once
+#include "core/Script.h"
+#include "core/Vector.h"
+#include "core/Rotator.h"
+
+// Operand and result helpers of the base class's natives.
+
+// A script vector is three floats (12 bytes), a rotator three ints.
+struct FScriptVector
+{
+	FLOAT X, Y, Z;
+};
+
+inline FVector ReadVectorParm(FFrame& Stack)
+{
+	FScriptVector V;
+	Stack.ReadStructParm(&V, sizeof(V));
+	return FVector(V.X, V.Y, V.Z);
+}
+inline FRotator ReadRotatorParm(FFrame& Stack)
+{
+	FRotator R;
+	Stack.ReadStructParm(&R, sizeof(R));
+	return R;
+}
+inline void WriteVector(void* Result, const FVector& V)
+{
+	FScriptVector* Out = (FScriptVector*)Result;
+	Out->X = V.X;
+	Out->Y = V.Y;
+	Out->Z = V.Z;
+}
+inline void WriteRotator(void* Result, const FRotator& R)
+{
+	*(FRotator*)Result = R;
+}
+
+// 32-bit arithmetic that wraps (done in unsigned).
+inline INT WrapAdd(INT A, INT B) { return (INT)((DWORD)A + (DWORD)B); }
+inline INT WrapSub(INT A, INT B) { return (INT)((DWORD)A - (DWORD)B); }
+inline INT WrapMul(INT A, INT B) { return (INT)((DWORD)A * (DWORD)B); }

@@ -1,0 +1,190 @@
+#include "core/script/NativeOperands.h"
+#include "core/script/ScriptCode.h"
+#include "core/PlatformTime.h"
+
+#include <cstring>
+
+// String operators and functions. A string operand that gives no text
+// counts as the empty text.
+
+#define NATIVE(Name) DWORD UObject::exec##Name(UObject*, FFrame& Stack, void* Result)
+
+namespace
+{
+	inline DWORD PutInt(void* Result, INT V)   { *(INT*)Result = V; return NR_Written; }
+	inline DWORD PutBool(void* Result, bool V) { *(UBOOL*)Result = V ? 1 : 0; return NR_Written; }
+
+	// Count characters of Text from Start (both within its length).
+	DWORD PutPart(void* Result, const TCHAR* Text, INT Start, INT Count)
+	{
+		FString Part;
+		if (Count > 0)
+			Part = FString(Text).Mid(Start, Count);
+		if (Result && Result != DiscardResult)
+			*(FString*)Result = Part;
+		return NR_Written;
+	}
+
+	// Byte comparison: the difference of the first unlike bytes.
+	INT CompareBytes(const TCHAR* A, const TCHAR* B)
+	{
+		for (;; A++, B++)
+		{
+			INT D = (INT)(BYTE)*A - (INT)(BYTE)*B;
+			if (D != 0 || !*A)
+				return D;
+		}
+	}
+
+	// An int operand that stays Default when the call leaves it out.
+	INT ReadOptionalInt(FFrame& Stack, INT Default)
+	{
+		alignas(16) BYTE Buffer[16] = {};
+		memcpy(Buffer, &Default, 4);
+		DWORD Bits = Stack.Step(Stack.Object, Buffer);
+		INT V;
+		if (Bits == NR_Variable && ScriptPropertyAddress)
+			memcpy(&V, ScriptPropertyAddress, 4);
+		else if (Bits == NR_Variable || Bits == NR_NoTarget)
+			V = 0;
+		else
+			memcpy(&V, Buffer, 4);
+		return V;
+	}
+}
+
+NATIVE(Concat_StringString)
+{
+	FStringParm A, B;
+	ReadStringParm(Stack, A);
+	ReadStringParm(Stack, B);
+	Stack.SkipEndOfParms();
+	FString Out(*A);
+	Out += *B;
+	SetStringResult(Result, *Out);
+	return NR_Written;
+}
+
+NATIVE(At_StringString)
+{
+	FStringParm A, B;
+	ReadStringParm(Stack, A);
+	ReadStringParm(Stack, B);
+	Stack.SkipEndOfParms();
+	FString Out(*A);
+	Out += " ";
+	Out += *B;
+	SetStringResult(Result, *Out);
+	return NR_Written;
+}
+
+#define STRING_COMPARE(Name, Expr) \
+	NATIVE(Name) \
+	{ \
+		FStringParm A, B; \
+		ReadStringParm(Stack, A); \
+		ReadStringParm(Stack, B); \
+		Stack.SkipEndOfParms(); \
+		INT D = CompareBytes(*A, *B); \
+		return PutBool(Result, Expr); \
+	}
+STRING_COMPARE(Less_StringString, D < 0)
+STRING_COMPARE(Greater_StringString, D > 0)
+STRING_COMPARE(LessEqual_StringString, D <= 0)
+STRING_COMPARE(GreaterEqual_StringString, D >= 0)
+STRING_COMPARE(EqualEqual_StringString, D == 0)
+STRING_COMPARE(NotEqual_StringString, D != 0)
+#undef STRING_COMPARE
+
+NATIVE(ComplementEqual_StringString)
+{
+	FStringParm A, B;
+	ReadStringParm(Stack, A);
+	ReadStringParm(Stack, B);
+	Stack.SkipEndOfParms();
+	return PutBool(Result, StrCompareNoCase(*A, *B) == 0);
+}
+
+NATIVE(Len)
+{
+	FStringParm S;
+	ReadStringParm(Stack, S);
+	Stack.SkipEndOfParms();
+	return PutInt(Result, (INT)strlen(*S));
+}
+
+NATIVE(InStr)
+{
+	FStringParm S, T;
+	ReadStringParm(Stack, S);
+	ReadStringParm(Stack, T);
+	Stack.SkipEndOfParms();
+	const TCHAR* Found = strstr(*S, *T);
+	return PutInt(Result, Found ? (INT)(Found - *S) : -1);
+}
+
+NATIVE(Mid)
+{
+	FStringParm S;
+	ReadStringParm(Stack, S);
+	DWORD I = (DWORD)Stack.ReadIntParm();
+	DWORD J = (DWORD)ReadOptionalInt(Stack, 65535);
+	Stack.SkipEndOfParms();
+	DWORD Len = (DWORD)strlen(*S);
+	DWORD End = I + J;
+	DWORD Start = I < Len ? I : Len;
+	DWORD Stop = End < Start ? Start : (End < Len ? End : Len);
+	return PutPart(Result, *S, (INT)Start, (INT)(Stop - Start));
+}
+
+NATIVE(Left)
+{
+	FStringParm S;
+	ReadStringParm(Stack, S);
+	INT I = Stack.ReadIntParm();
+	Stack.SkipEndOfParms();
+	INT Len = (INT)strlen(*S);
+	INT N = I < 0 ? 0 : (I > Len ? Len : I);
+	return PutPart(Result, *S, 0, N);
+}
+
+NATIVE(Right)
+{
+	FStringParm S;
+	ReadStringParm(Stack, S);
+	INT I = Stack.ReadIntParm();
+	Stack.SkipEndOfParms();
+	INT Len = (INT)strlen(*S);
+	INT N = I < 0 ? 0 : (I > Len ? Len : I);
+	return PutPart(Result, *S, Len - N, N);
+}
+
+NATIVE(Caps)
+{
+	FStringParm S;
+	ReadStringParm(Stack, S);
+	Stack.SkipEndOfParms();
+	FString Out(*S);
+	for (INT i = 0; i < Out.Len(); i++)
+		if (Out.Data[i] >= 'a' && Out.Data[i] <= 'z')
+			Out.Data[i] = (TCHAR)(Out.Data[i] - 32);
+	SetStringResult(Result, *Out);
+	return NR_Written;
+}
+
+NATIVE(Chr)
+{
+	INT I = Stack.ReadIntParm();
+	Stack.SkipEndOfParms();
+	TCHAR Text[2] = {(TCHAR)(BYTE)I, 0};
+	SetStringResult(Result, Text);
+	return NR_Written;
+}
+
+NATIVE(Asc)
+{
+	FStringParm S;
+	ReadStringParm(Stack, S);
+	Stack.SkipEndOfParms();
+	return PutInt(Result, (INT)(signed char)(*S)[0]);
+}

@@ -1,0 +1,349 @@
+#include "tests/core/ScriptFixture.h"
+#include "core/Rotator.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <array>
+#include <climits>
+#include <set>
+
+namespace
+{
+	typedef std::function<void(FScriptAssembler&)> FEmit;
+
+	// Natives of the base class reached by number: one expression is run
+	// on a test object and must consume exactly its own code.
+	struct ScriptNativesTest : public ScriptTest
+	{
+		UIntProperty* IntVar = nullptr;
+		UByteProperty* ByteVar = nullptr;
+		UFloatProperty* FloatVar = nullptr;
+		UScriptTestObject* Obj = nullptr;
+		UStruct* Expr = nullptr;
+
+		void SetUp() override
+		{
+			ScriptTest::SetUp();
+			IntVar = AddProperty<UIntProperty>(Class, "IntVar");
+			ByteVar = AddProperty<UByteProperty>(Class, "ByteVar");
+			FloatVar = AddProperty<UFloatProperty>(Class, "FloatVar");
+			FinishScriptClass(Class);
+			Obj = NewObject();
+			Expr = MakeStruct(Package, "Expr");
+		}
+
+		DWORD Run(const FEmit& Emit, void* Out)
+		{
+			FScriptAssembler A;
+			Emit(A);
+			INT End = A.Here();
+			A.Token(Tok::Nothing);
+			A.InstallInto(Expr);
+			FFrame Frame(Obj, Expr, Expr->Script);
+			DWORD Bits = Frame.Step(Obj, Out);
+			EXPECT_EQ(Frame.Code - Expr->Script, End);
+			return Bits;
+		}
+		template<class T> T Eval(const FEmit& Emit, DWORD Expect = NR_Written)
+		{
+			alignas(16) BYTE Buffer[32] = {};
+			EXPECT_EQ(Run(Emit, Buffer), Expect);
+			T V;
+			memcpy(&V, Buffer, sizeof(T));
+			return V;
+		}
+		std::string Text(const FEmit& Emit)
+		{
+			FString Buffer;
+			DWORD Bits = Run(Emit, &Buffer);
+			if (Bits == NR_Text)
+				return ScriptResultText ? ScriptResultText : "";
+			EXPECT_EQ(Bits, NR_Written);
+			return *Buffer;
+		}
+	};
+
+	// Operator natives with their operands and the end token.
+	FEmit Op(INT Number, std::vector<FEmit> Args)
+	{
+		return [=](FScriptAssembler& A) {
+			A.Native(Number);
+			for (const FEmit& Arg : Args)
+				Arg(A);
+			A.EndParms();
+		};
+	}
+	FEmit Cast(BYTE Number, FEmit Arg)
+	{
+		return [=](FScriptAssembler& A) {
+			A.Token(Tok::PrimitiveCast).Byte(Number);
+			Arg(A);
+		};
+	}
+	FEmit I(INT V) { return [=](FScriptAssembler& A) { A.IntConst(V); }; }
+	FEmit F(FLOAT V) { return [=](FScriptAssembler& A) { A.FloatConst(V); }; }
+	FEmit B(BYTE V) { return [=](FScriptAssembler& A) { A.ByteConst(V); }; }
+	FEmit S(const TCHAR* V) { return [=](FScriptAssembler& A) { A.StringConst(V); }; }
+	FEmit Bool(bool V) { return [=](FScriptAssembler& A) { A.Token(V ? Tok::True : Tok::False); }; }
+	FEmit Vec(FLOAT X, FLOAT Y, FLOAT Z) { return [=](FScriptAssembler& A) { A.VectorConst(X, Y, Z); }; }
+	FEmit Rot(INT P, INT Y, INT R) { return [=](FScriptAssembler& A) { A.RotationConst(P, Y, R); }; }
+	FEmit Var(UProperty* P) { return [=](FScriptAssembler& A) { A.Instance(P); }; }
+	FEmit NoneMember(UProperty* P)
+	{
+		return [=](FScriptAssembler& A) {
+			A.Token(Tok::Context).Token(Tok::NoObject);
+			INT Hole = A.BeginMember((BYTE)P->ElementBytes);
+			A.Instance(P);
+			A.EndMember(Hole);
+		};
+	}
+}
+
+TEST_F(ScriptNativesTest, IntegerArithmeticWrapsAndNeverTraps)
+{
+	struct { INT Native; INT A, B, Expect; } Cases[] = {
+		{145, 7, 0, 0}, {145, -7, 2, -3}, {145, INT_MIN, -1, INT_MIN},
+		{148, 1, 33, 2}, {149, -8, 1, -4}, {196, -8, 1, 2147483644}, {148, 1, -1, INT_MIN},
+		{146, INT_MAX, 1, INT_MIN}, {147, INT_MIN, 1, INT_MAX}, {144, 65536, 65536, 0},
+		{150, -1, 0, 1}, {151, -1, 0, 0}, {152, 3, 3, 1}, {153, 2, 3, 0}, {154, 4, 4, 1}, {155, 4, 4, 0},
+		{156, 12, 10, 8}, {157, 12, 10, 6}, {158, 12, 10, 14}, {249, -3, 2, -3}, {250, -3, 2, 2},
+	};
+	for (auto& C : Cases)
+		EXPECT_EQ(Eval<INT>(Op(C.Native, {I(C.A), I(C.B)})), C.Expect) << C.Native << " " << C.A << " " << C.B;
+	EXPECT_EQ(Eval<INT>(Op(143, {I(INT_MIN)})), INT_MIN);
+	EXPECT_EQ(Eval<INT>(Op(141, {I(0)})), -1);
+	EXPECT_EQ(Eval<INT>(Op(251, {I(5), I(10), I(0)})), 10);
+	EXPECT_EQ(Eval<INT>(Op(251, {I(15), I(10), I(0)})), 0);
+	EXPECT_EQ(Eval<INT>(Op(251, {I(5), I(0), I(10)})), 5);
+	EXPECT_EQ(Eval<INT>(Op(167, {I(0)})), 0);
+	EXPECT_EQ(Eval<INT>(Op(167, {I(-5)})), 0);
+	EXPECT_EQ(Eval<INT>(Op(167, {I(1)})), 0);
+}
+
+TEST_F(ScriptNativesTest, CompoundAssignmentsAndIncrements)
+{
+	ValueOf<BYTE>(Obj, ByteVar) = 250;
+	EXPECT_EQ(Eval<BYTE>(Op(135, {Var(ByteVar), B(10)})), 4);
+	EXPECT_EQ(ValueOf<BYTE>(Obj, ByteVar), 4);
+	ValueOf<BYTE>(Obj, ByteVar) = 255;
+	EXPECT_EQ(Eval<BYTE>(Op(139, {Var(ByteVar)})), 255);
+	EXPECT_EQ(ValueOf<BYTE>(Obj, ByteVar), 0);
+	EXPECT_EQ(Eval<BYTE>(Op(138, {Var(ByteVar)})), 255);
+	EXPECT_EQ(Eval<BYTE>(Op(134, {Var(ByteVar), B(0)})), 0);
+
+	ValueOf<INT>(Obj, IntVar) = 7;
+	EXPECT_EQ(Eval<INT>(Op(159, {Var(IntVar), F(0.5f)})), 3);
+	ValueOf<INT>(Obj, IntVar) = -7;
+	EXPECT_EQ(Eval<INT>(Op(159, {Var(IntVar), F(0.5f)})), -3);
+	EXPECT_EQ(Eval<INT>(Op(160, {Var(IntVar), F(0.f)})), 0);
+	EXPECT_EQ(ValueOf<INT>(Obj, IntVar), 0);
+	ValueOf<INT>(Obj, IntVar) = 1;
+	EXPECT_EQ(Eval<INT>(Op(159, {Var(IntVar), F(1e30f)})), INT_MAX);
+	EXPECT_EQ(Eval<INT>(Op(159, {Var(IntVar), F(NAN)})), 0);
+	ValueOf<INT>(Obj, IntVar) = INT_MAX;
+	EXPECT_EQ(Eval<INT>(Op(165, {Var(IntVar)})), INT_MAX);
+	EXPECT_EQ(ValueOf<INT>(Obj, IntVar), INT_MIN);
+	EXPECT_EQ(Eval<INT>(Op(164, {Var(IntVar)})), INT_MAX);
+	EXPECT_EQ(Eval<INT>(Op(161, {Var(IntVar), I(1)})), INT_MIN);
+
+	ValueOf<FLOAT>(Obj, FloatVar) = 2.f;
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(182, {Var(FloatVar), F(3.f)})), 6.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(185, {Var(FloatVar), F(1.f)})), 5.f);
+
+	// A member of None: no target, the result is left alone.
+	alignas(16) BYTE Buffer[16];
+	memset(Buffer, 0xAB, sizeof(Buffer));
+	EXPECT_EQ(Run(Op(161, {NoneMember(IntVar), I(1)}), Buffer), (DWORD)NR_NoTarget);
+	EXPECT_EQ(Buffer[0], 0xAB);
+	EXPECT_EQ(Run(Op(137, {NoneMember(ByteVar)}), Buffer), (DWORD)NR_NoTarget);
+}
+
+TEST_F(ScriptNativesTest, FloatOperatorsAtTheEdges)
+{
+	EXPECT_TRUE(std::isinf(Eval<FLOAT>(Op(170, {F(0.f), F(-1.f)}))));
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(170, {F(0.f), F(0.f)})), 1.f);
+	EXPECT_TRUE(std::signbit(Eval<FLOAT>(Op(169, {F(0.f)}))));
+	EXPECT_TRUE(std::isnan(Eval<FLOAT>(Op(173, {F(1.f), F(0.f)}))));
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(173, {F(-5.5f), F(2.f)})), -1.5f);
+	EXPECT_TRUE(std::isinf(Eval<FLOAT>(Op(172, {F(1.f), F(0.f)}))));
+	EXPECT_EQ(Eval<UBOOL>(Op(210, {F(1.f), F(1.00005f)})), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Op(210, {F(1.f), F(1.0002f)})), 0u);
+	// With NaN: <, <=, == false; >, >=, != true.
+	INT Expect[] = {0, 1, 0, 1, 0, 1};
+	for (INT i = 0; i < 6; i++)
+	{
+		EXPECT_EQ(Eval<UBOOL>(Op(176 + i, {F(NAN), F(1.f)})), (UBOOL)Expect[i]) << 176 + i;
+		EXPECT_EQ(Eval<UBOOL>(Op(176 + i, {F(1.f), F(NAN)})), (UBOOL)Expect[i]) << 176 + i;
+	}
+	EXPECT_NEAR(Eval<FLOAT>(Op(190, {F(1.f), F(-1.f)})), 2.356f, 1e-3f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(248, {F(0.5f), F(0.f), F(10.f)})), 5.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(247, {F(2.f), F(0.f), F(10.f)})), 20.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(246, {F(5.f), F(10.f), F(0.f)})), 10.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(246, {F(15.f), F(10.f), F(0.f)})), 0.f);
+	EXPECT_TRUE(std::isnan(Eval<FLOAT>(Op(244, {F(1.f), F(NAN)}))));
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(245, {F(1.f), F(NAN)})), 1.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(186, {F(-3.f)})), 3.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(194, {F(-3.f)})), 9.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(193, {F(16.f)})), 4.f);
+	FLOAT R = Eval<FLOAT>(Op(195, {}));
+	EXPECT_TRUE(R >= 0.f && R < 1.f);
+}
+
+TEST_F(ScriptNativesTest, ShortCircuitSkipsTheSecondOperand)
+{
+	auto Logic = [&](INT Native, bool Left, FEmit Right) {
+		return FEmit([=](FScriptAssembler& A) {
+			A.Native(Native);
+			Bool(Left)(A);
+			A.Byte(0x2B);
+			INT Hole = A.Hole();
+			INT Start = A.Here();
+			Right(A);
+			A.EndParms();
+			A.Patch(Hole, A.Here() - Start);
+		});
+	};
+	FEmit Recorder = [](FScriptAssembler& A) { CallNative(A, NATIVE_LessInt, [&] { A.IntConst(1); A.IntConst(2); }); };
+	EXPECT_EQ(Eval<UBOOL>(Logic(130, true, Bool(true))), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Logic(130, true, Bool(false))), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Logic(130, false, Recorder)), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Logic(132, true, Recorder)), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Logic(132, false, Recorder)), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Op(131, {Bool(true), Bool(true)})), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Op(129, {Bool(false)})), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Op(242, {Bool(true), Cast(62, I(5))})), 1u);
+}
+
+TEST_F(ScriptNativesTest, ConversionsAndTheirTexts)
+{
+	EXPECT_EQ(Text(Cast(82, B(0))), "0");
+	EXPECT_EQ(Text(Cast(82, B(105))), "105");
+	EXPECT_EQ(Text(Cast(82, B(200))), "200");
+	EXPECT_EQ(Text(Cast(83, I(INT_MIN))), "-2147483648");
+	EXPECT_EQ(Text(Cast(85, F(1.5f))), "1.5000");
+	EXPECT_EQ(Text(Cast(85, F(3e38f))).size() > 30, true);
+	EXPECT_EQ(Text(Cast(88, Vec(1, 2, 3))), "1.0000,2.0000,3.0000");
+	EXPECT_EQ(Text(Cast(89, Rot(-1, 65536, 70000))), "65535,0,4464");
+	EXPECT_EQ(Text(Cast(84, Cast(62, I(2)))), "True");
+	EXPECT_EQ(Text(Cast(84, Bool(false))), "False");
+	EXPECT_EQ(Text(Cast(86, [](FScriptAssembler& A) { A.Token(Tok::NoObject); })), "None");
+	EXPECT_EQ(Text(Cast(87, [](FScriptAssembler& A) { A.NameConst("Hello"); })), "Hello");
+
+	EXPECT_EQ(Eval<INT>(Cast(68, F(-1.7f))), -1);
+	EXPECT_EQ(Eval<INT>(Cast(68, F(NAN))), 0);
+	EXPECT_EQ(Eval<INT>(Cast(68, F(-1e20f))), INT_MIN);
+	EXPECT_EQ(Eval<BYTE>(Cast(67, F(300.f))), 44);
+	EXPECT_EQ(Eval<BYTE>(Cast(61, I(-1))), 255);
+	EXPECT_EQ(Eval<INT>(Cast(58, B(255))), 255);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Cast(63, I(16777217))), 16777216.f);
+	EXPECT_EQ(Eval<INT>(Cast(65, Cast(62, I(2)))), 1);
+	EXPECT_EQ(Eval<UBOOL>(Cast(81, Rot(65536, 0, 0))), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Cast(79, Vec(0, 0, -1))), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Cast(71, [](FScriptAssembler& A) { A.Token(Tok::NoObject); })), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Cast(72, [](FScriptAssembler& A) { A.NameConst("None"); })), 0u);
+
+	EXPECT_EQ(Eval<INT>(Cast(74, S(" 42abc"))), 42);
+	EXPECT_EQ(Eval<INT>(Cast(74, S("-7"))), -7);
+	EXPECT_EQ(Eval<INT>(Cast(74, S("abc"))), 0);
+	EXPECT_EQ(Eval<INT>(Cast(74, S("99999999999"))), INT_MAX);
+	EXPECT_EQ(Eval<BYTE>(Cast(73, S("300"))), 44);
+	EXPECT_EQ(Eval<BYTE>(Cast(73, S("-1"))), 255);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Cast(76, S("1e3"))), 1000.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Cast(76, S("abc"))), 0.f);
+	struct { const TCHAR* Text; UBOOL Expect; } Bools[] = {
+		{"true", 1}, {"TRUE", 1}, {"false", 0}, {"2", 1}, {"0", 0}, {"yes", 0}, {"", 0}};
+	for (auto& C : Bools)
+		EXPECT_EQ(Eval<UBOOL>(Cast(75, S(C.Text))), C.Expect) << C.Text;
+
+	FLOAT V[3] = {0, 0, 0};
+	V[2] = 9.f;
+	{
+		alignas(16) BYTE Buffer[16];
+		memcpy(Buffer, V, 12);
+		EXPECT_EQ(Run(Cast(77, S("1,2")), Buffer), (DWORD)NR_Written);
+		memcpy(V, Buffer, 12);
+		EXPECT_EQ(V[0], 1.f);
+		EXPECT_EQ(V[1], 2.f);
+		EXPECT_EQ(V[2], 9.f);
+	}
+	FRotator R = Eval<FRotator>(Cast(78, S("10, 20,30")));
+	EXPECT_EQ(R, FRotator(10, 20, 30));
+	std::array<FLOAT, 3> D = Eval<std::array<FLOAT, 3>>(Cast(57, Rot(0, 16384, 0)));
+	EXPECT_NEAR(D[0], 0.f, 1e-4f);
+	EXPECT_NEAR(D[1], 1.f, 1e-4f);
+	FRotator Back = Eval<FRotator>(Cast(80, Vec(0, 10, 0)));
+	EXPECT_NEAR(Back.Yaw & 0xFFFF, 16384, 1);
+	EXPECT_EQ(Back.Roll, 0);
+
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(253, {F(-1.5f)})), -1.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(253, {F(2.25f)})), 3.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(257, {F(2.5f)})), 3.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(257, {F(-2.5f)})), -2.f);
+}
+
+// The numbers of the operators, functions and conversions each hold their
+// native, and no number is given twice.
+TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
+{
+	std::set<INT> Natives, Casts;
+	std::vector<std::string> Names;
+#define OBJECT_NATIVE(Name, Number) \
+	if (Number >= 0) { EXPECT_TRUE(Natives.insert(Number).second) << #Name; EXPECT_EQ(NativeTable[Number], &UObject::exec##Name) << #Name; } \
+	Names.push_back("intUObjectexec" #Name);
+#define OBJECT_CAST(Name, Number) \
+	EXPECT_TRUE(Casts.insert(Number).second) << #Name; EXPECT_EQ(CastTable[Number], &UObject::exec##Name) << #Name; \
+	Names.push_back("intUObjectexec" #Name);
+#include "core/script/ObjectNativeList.inc"
+	INT Expected[] = {129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 143, 144, 145, 146, 147, 148, 149, 150,
+		151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 169, 170, 171, 172, 173, 174,
+		175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 210,
+		242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 253, 257,
+		112, 115, 116, 120, 121, 122, 123, 124, 125, 126, 127, 128, 168, 234, 235, 236, 237};
+	for (INT N : Expected)
+		EXPECT_TRUE(Natives.count(N)) << N;
+	for (INT N = 57; N <= 89; N++)
+		EXPECT_EQ(Casts.count(N) != 0, N != 70) << N;
+	for (const std::string& Name : Names)
+		EXPECT_NE(FindObjectNative(Name.c_str()), nullptr) << Name;
+	EXPECT_EQ(CastTable[255], &UObject::execUnknownCode);
+	EXPECT_EQ(NativeTable[4095], &UObject::execUnknownCode);
+}
+
+TEST_F(ScriptNativesTest, StringsSearchAndCutAtTheEnds)
+{
+	struct { INT Native; const TCHAR* A; const TCHAR* B; UBOOL Expect; } Compares[] = {
+		{115, "abc", "abd", 1}, {115, "ab", "abc", 1}, {115, "", "a", 1}, {115, "B", "a", 1}, {116, "a", "B", 1},
+		{120, "a", "a", 1}, {121, "a", "b", 0}, {122, "ABC", "abc", 0}, {123, "ABC", "abc", 1}, {124, "ABC", "abc", 1},
+		{124, "a\xE9", "A\xC9", 0},
+	};
+	for (auto& C : Compares)
+		EXPECT_EQ(Eval<UBOOL>(Op(C.Native, {S(C.A), S(C.B)})), C.Expect) << C.Native << " " << C.A << " " << C.B;
+
+	EXPECT_EQ(Text(Op(168, {S("a"), S("")})), "a ");
+	EXPECT_EQ(Text(Op(168, {S(""), S("b")})), " b");
+	EXPECT_EQ(Text(Op(112, {S(""), S("")})), "");
+	EXPECT_EQ(Text(Op(112, {S("ab"), S("cd")})), "abcd");
+
+	struct { const TCHAR* S; const TCHAR* T; INT Expect; } Finds[] = {
+		{"abcabc", "ca", 2}, {"abc", "", 0}, {"", "a", -1}, {"", "", 0}, {"ABC", "b", -1}};
+	for (auto& C : Finds)
+		EXPECT_EQ(Eval<INT>(Op(126, {S(C.S), S(C.T)})), C.Expect) << C.S << " " << C.T;
+
+	FEmit Abc = S("abcdef");
+	FEmit Omitted = [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
+	struct { FEmit Call; const TCHAR* Expect; } Cuts[] = {
+		{Op(127, {Abc, I(2), I(3)}), "cde"}, {Op(127, {Abc, I(4), Omitted}), "ef"}, {Op(127, {Abc, I(6), I(2)}), ""},
+		{Op(127, {Abc, I(-1), I(3)}), ""}, {Op(127, {Abc, I(2), I(-1)}), ""}, {Op(127, {Abc, I(0), I(-1)}), "abcdef"},
+		{Op(127, {Abc, I(2), I(-5)}), "cdef"}, {Op(128, {Abc, I(-3)}), ""}, {Op(128, {Abc, I(10)}), "abcdef"},
+		{Op(234, {Abc, I(2)}), "ef"}, {Op(234, {Abc, I(0)}), ""}, {Op(234, {Abc, I(99)}), "abcdef"},
+		{Op(235, {S("a-z{\xE9")}), "A-Z{\xE9"}, {Op(236, {I(65)}), "A"}, {Op(236, {I(256)}), ""}, {Op(236, {I(-1)}), "\xFF"},
+	};
+	for (auto& C : Cuts)
+		EXPECT_EQ(Text(C.Call), C.Expect);
+	EXPECT_EQ(Eval<INT>(Op(237, {S("A")})), 65);
+	EXPECT_EQ(Eval<INT>(Op(237, {S("")})), 0);
+	EXPECT_EQ(Eval<INT>(Op(237, {S("\xE9")})), -23);
+	EXPECT_EQ(Eval<INT>(Op(125, {S("")})), 0);
+	EXPECT_EQ(Eval<INT>(Op(125, {S("abc")})), 3);
+}
