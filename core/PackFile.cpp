@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include "platform/ImageSection.h"
 
 namespace
 {
@@ -279,13 +280,13 @@ UBOOL FPackFileManager::Reserved20()
 
 // The start-up's managers.
 
-FPackFileManager* GamePackFileManager = nullptr;
-FPackFileManager* ShipPackFileManager = nullptr;
+ENGINE_IMAGE_DATA FPackFileManager* GamePackFileManager = nullptr;
+ENGINE_IMAGE_DATA FPackFileManager* ShipPackFileManager = nullptr;
 
 namespace
 {
-	alignas(FPackFileManager) BYTE GamePackStorage[sizeof(FPackFileManager)];
-	alignas(FPackFileManager) BYTE ShipPackStorage[sizeof(FPackFileManager)];
+	ENGINE_IMAGE_DATA alignas(FPackFileManager) BYTE GamePackStorage[sizeof(FPackFileManager)];
+	ENGINE_IMAGE_DATA alignas(FPackFileManager) BYTE ShipPackStorage[sizeof(FPackFileManager)];
 }
 
 const TCHAR* GamePackFileName()

@@ -7,16 +7,17 @@
 #include "platform/MemoryMap.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-FNative NativeTable[NATIVE_TABLE_SIZE];
-BYTE*      ScriptPropertyAddress = nullptr;
-UProperty* ScriptProperty = nullptr;
-UObject*   ScriptPropertyObject = nullptr;
-const TCHAR* ScriptResultText = nullptr;
+ENGINE_IMAGE_DATA FNative NativeTable[NATIVE_TABLE_SIZE];
+ENGINE_IMAGE_DATA BYTE*      ScriptPropertyAddress = nullptr;
+ENGINE_IMAGE_DATA UProperty* ScriptProperty = nullptr;
+ENGINE_IMAGE_DATA UObject*   ScriptPropertyObject = nullptr;
+ENGINE_IMAGE_DATA const TCHAR* ScriptResultText = nullptr;
 
 namespace
 {
-	bool NativeTableFilled = false;
+	ENGINE_IMAGE_DATA bool NativeTableFilled = false;
 
 	DWORD RunNoBytecode(UObject*, FFrame&, void*)
 	{
@@ -24,7 +25,7 @@ namespace
 	}
 }
 
-FNative RunBytecode = &RunNoBytecode;
+ENGINE_IMAGE_DATA FNative RunBytecode = &RunNoBytecode;
 
 DWORD execUnknownCode(UObject*, FFrame& Stack, void*)
 {

@@ -11,17 +11,15 @@
 #include "platform/Clock.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-PSPFileManager     LaunchFileManager;
-PSPErrorDevice     LaunchErrorDevice;
-PSPFeedbackContext LaunchWarnDevice;
-void (*GameTickHook)(FLOAT DeltaTime) = nullptr;
+ENGINE_IMAGE_DATA PSPFileManager     LaunchFileManager;
+ENGINE_IMAGE_DATA PSPErrorDevice     LaunchErrorDevice;
+ENGINE_IMAGE_DATA PSPFeedbackContext LaunchWarnDevice;
+ENGINE_IMAGE_DATA void (*GameTickHook)(FLOAT DeltaTime) = nullptr;
 
 namespace
 {
-	constexpr FLOAT MinFrameSeconds = 0.01f;
-	constexpr FLOAT MaxFrameSeconds = 0.2f;
-
 	void AppendIniSwitches()
 	{
 		const TCHAR* Line = GetCommandLineText();
@@ -55,28 +53,4 @@ void InitEngine(INT, const TCHAR* const*)
 
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();
-}
-
-void MainLoop()
-{
-	EngineRunning = 1;
-	DWORD Last = PlatformMicroseconds32();
-	while (!ExitRequested.load())
-	{
-		DWORD Now = PlatformMicroseconds32();
-		FLOAT Delta = (FLOAT)(DWORD)(Now - Last) * 0.000001f;
-		while (Delta < MinFrameSeconds)
-		{
-			SleepSeconds(MinFrameSeconds);
-			Now = PlatformMicroseconds32();
-			Delta = (FLOAT)(DWORD)(Now - Last) * 0.000001f;
-		}
-		if (Delta > MaxFrameSeconds)
-			Delta = MaxFrameSeconds;
-		Last = Now;
-		PollSystemCallbacks();
-		if (GameTickHook)
-			GameTickHook(Delta);
-	}
-	EngineRunning = 0;
 }

@@ -2,6 +2,7 @@
 #include "launch/EngineStart.h"
 #include "launch/LaunchUtil.h"
 #include "launch/SystemCallbacks.h"
+#include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "core/ConfigCache.h"
 #include "core/CoreGlobals.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include "platform/ImageSection.h"
 
 const TCHAR DefaultBootCommandLine[] = "Menumap0.jexmap -ll -mdu ";
 const TCHAR SkirmishOptionsText[] =
@@ -36,7 +38,7 @@ BYTE  FirstStartFlag = 0;
 BYTE  FirstStartImageFlag = 0;
 BYTE  OptionsRecordCopy[OPTIONS_RECORD_SIZE];
 INT   MovieVolume = 0;
-BYTE* DiscardResult = nullptr;
+ENGINE_IMAGE_DATA BYTE* DiscardResult = nullptr;
 UBOOL RebootRequested = 0;
 INT   BootPassCount = 0;
 
@@ -212,6 +214,8 @@ void ForgetEngineMemory()
 	GlobalFileManager = &LaunchFileManager;
 	PlatformFileManager = &LaunchFileManager;
 	DiscardResult = nullptr;
+	FPSPSystemState::Forget();
+	DisplayListCache = nullptr;
 }
 
 INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
