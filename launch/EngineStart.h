@@ -15,9 +15,35 @@ extern PSPFeedbackContext LaunchWarnDevice;
 // The ini files of the build, appended to the command line once.
 const TCHAR* IniSwitchesText();
 
+// The names a boot makes from its map: the boot short name ("Menumap0"
+// gives "ON_MEMU", offline "MENUMAP0"; any other map its own name until the
+// mission list names it), the load stream (short name, "_NOSND" with
+// "nosound", ".LIN"), the memory image (launch/MemoryImage.h) and the
+// display-list cache (short name, ".DSL").
+struct FBootFileNames
+{
+	TCHAR ShortName[256];
+	TCHAR LoadStream[256];
+	TCHAR Image[256];
+	TCHAR Cache[256];
+};
+void GetBootMapShortName(const TCHAR* MapName, TCHAR* Out, INT OutSize);
+void MakeBootFileNames(FBootFileNames& Names);
+// The one-byte file "F" that a saved image leaves in the data root
+// (online): "SERVER_LIN.LOG" listen, "CLIENT_LIN.LOG" joined, else
+// "MENU_LIN.LOG".
+void WriteImageMarkerFile();
+
 // Brings the engine up for the main loop: the ini switches go onto the
-// command line, every native class is registered and the core starts with
-// the plain file manager; then the system language is read again.
+// command line and the volatile memory is taken. With "mdu" (and not
+// "mdm") the map's memory image is restored; a missing or refused image
+// says so and the boot starts from scratch instead. From scratch every
+// native class is registered and the core starts with the plain file
+// manager; with "mdm" the result is then saved as the map's image (and
+// online the marker file written). Then the volatile block's top is given
+// back (not joined), the system state is enabled and the system language
+// read again. With the setting QOR_STATE_REPORT the engine's state line
+// (DescribeEngineState) goes to standard output.
 void InitEngine(INT ArgC, const TCHAR* const* ArgV);
 
 // What the main loop runs every frame with the frame's time; the game
