@@ -1,5 +1,6 @@
 #include "launch/EngineStart.h"
 #include "launch/CommandLineSwitches.h"
+#include "launch/DisplayListCacheStandIn.h"
 #include "launch/LaunchUtil.h"
 #include "launch/MemoryImage.h"
 #include "launch/NativeClasses.h"
@@ -146,6 +147,10 @@ void InitEngine(INT, const TCHAR* const*)
 	if (!JoinedSwitch)
 		ResetVolatileTop();
 	FPSPSystemState::Get()->Enable(&LaunchFileManager);
+	// Until the render device brings the real cache, a map's ".DSL" file
+	// gives the stand-in its arenas.
+	if (!DisplayListCache && LaunchFileManager.FileSize(Names.Cache) >= 0)
+		LoadDisplayListCacheStandIn(&LaunchFileManager, Names.Cache);
 
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();
