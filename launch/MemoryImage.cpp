@@ -123,116 +123,115 @@ namespace
 		PutWord(P, PlatformCrc32(0, Header, (DWORD)(P - Header)));
 	}
 
-	// Reads the whole file at Path into Out; false for a read error or a
-	// file larger than Limit.
-	bool ReadWholeFile(const TCHAR* Path, DWORD Limit, std::vector<BYTE>& Out, const TCHAR*& Why)
+	// A platform file, read through a descriptor.
+	class FFileImageSource : public FImageSource
 	{
-		INT Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
-		if (Fd < 0)
+	public:
+		FFileImageSource(INT InFd, QWORD InSize) : Fd(InFd), Size(InSize) {}
+		bool Read(void* Out, DWORD Count) override
 		{
-			Why = "it cannot be opened";
-			return false;
-		}
-		SQWORD Size = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
-		bool Ok = Size >= 0 && PlatformIoSeek(Fd, 0, FILE_SEEK_SET) == 0;
-		if (!Ok)
-			Why = "it cannot be measured";
-		else if ((QWORD)Size > Limit)
-		{
-			Why = "it is larger than an image of this build can be";
-			Ok = false;
-		}
-		if (Ok)
-		{
-			Out.resize((size_t)Size);
-			for (QWORD Done = 0; Done < (QWORD)Size;)
+			BYTE* P = (BYTE*)Out;
+			while (Count > 0)
 			{
-				DWORD Piece = (QWORD)Size - Done < ReadPiece ? (DWORD)((QWORD)Size - Done) : ReadPiece;
-				if (PlatformIoRead(Fd, Out.data() + Done, Piece) != (int)Piece)
-				{
-					Why = "it cannot be read";
-					Ok = false;
-					break;
-				}
-				Done += Piece;
-				PollSystemCallbacks();
+				DWORD Piece = Count < ReadPiece ? Count : ReadPiece;
+				if (Left() < Piece || PlatformIoRead(Fd, P, Piece) != (int)Piece)
+					return false;
+				Pos += Piece;
+				P += Piece;
+				Count -= Piece;
 			}
+			return true;
 		}
-		PlatformIoClose(Fd);
-		return Ok;
-	}
+		QWORD Left() override { return Size - Pos; }
+		bool Seek(QWORD Position) override
+		{
+			if (Position > Size || PlatformIoSeek(Fd, (SQWORD)Position, FILE_SEEK_SET) != (SQWORD)Position)
+				return false;
+			Pos = Position;
+			return true;
+		}
+	private:
+		INT Fd;
+		QWORD Size;
+		QWORD Pos = 0;
+	};
 
-	// Checks the header against the running module; answers the offset of
-	// the first block or 0 with Why set.
-	DWORD CheckHeader(const std::vector<BYTE>& File, const FImageBlock* Blocks, INT Count, DWORD* Crcs, const TCHAR*& Why)
+	// Checks the header against the running module; answers false with
+	// Why set.
+	bool CheckHeader(const std::vector<BYTE>& File, const FImageBlock* Blocks, INT Count, DWORD* Crcs, const TCHAR*& Why)
 	{
 		if (File.size() < 2 || (File[0] != IMAGE_FORMAT_RAW && File[0] != IMAGE_FORMAT_COMPRESSED))
-			return Why = "it is not a memory image", 0;
+			return Why = "it is not a memory image", false;
 		BYTE Version = IsOfflineBuild() ? IMAGE_VERSION_OFFLINE : IMAGE_VERSION_ONLINE;
 		if (File[1] != IMAGE_VERSION_ONLINE && File[1] != IMAGE_VERSION_OFFLINE)
-			return Why = "its version is unknown", 0;
+			return Why = "its version is unknown", false;
 		if (File.size() < HeaderFixedSize)
-			return Why = "its header is cut short", 0;
+			return Why = "its header is cut short", false;
 		if (File[1] != Version || File[2] != (IsOfflineBuild() ? 1 : 0))
-			return Why = "it was made by the other module", 0;
+			return Why = "it was made by the other module", false;
 		if (File[3] != Count)
-			return Why = "its blocks are not this module's", 0;
+			return Why = "its blocks are not this module's", false;
 		DWORD Size = HeaderSize(Count);
 		if (File.size() < Size)
-			return Why = "its header is cut short", 0;
+			return Why = "its header is cut short", false;
 		if (PlatformCrc32(0, File.data(), Size - 4) != GetWord(File.data() + Size - 4))
-			return Why = "its header is damaged", 0;
+			return Why = "its header is damaged", false;
 		BYTE Identity[IMAGE_IDENTITY_SIZE] = {};
 		size_t IdSize = PlatformBuildIdentity(Identity, sizeof(Identity));
 		if (IdSize == 0 || File[4] != IdSize || memcmp(File.data() + 8, Identity, IMAGE_IDENTITY_SIZE) != 0)
-			return Why = "it was made by another build of the executable", 0;
+			return Why = "it was made by another build of the executable", false;
 		const BYTE* P = File.data() + HeaderFixedSize;
 		for (INT i = 0; i < Count; i++, P += BlockEntrySize)
 		{
 			if (GetWord(P) != Blocks[i].Kind || GetWord(P + 4) != Blocks[i].Address || GetWord(P + 8) != Blocks[i].Size)
-				return Why = "its memory layout is not this module's (another heap size or build)", 0;
+				return Why = "its memory layout is not this module's (another heap size or build)", false;
 			Crcs[i] = GetWord(P + 12);
 		}
-		return Size;
-	}
-
-	// Runs every block reader over the file; with Apply set, memory is
-	// written. Answers whether the file held exactly the blocks it names.
-	bool WalkBlocks(const std::vector<BYTE>& File, DWORD Offset, const FImageBlock* Blocks, const DWORD* Crcs, INT Count,
-	                UBOOL Apply, BYTE* Scratch, const TCHAR*& Why)
-	{
-		bool Compressed = File[0] == IMAGE_FORMAT_COMPRESSED;
-		for (INT i = 0; i < Count; i++)
-		{
-			DWORD Crc = 0;
-			INT Used = Compressed
-				? ReadCompressedImageBlock(Scratch, File.data(), (DWORD)File.size(), Offset, Blocks[i].Address, Blocks[i].Size, Apply, &Crc)
-				: ReadRawImageBlock(File.data(), (DWORD)File.size(), Offset, Blocks[i].Address, Blocks[i].Size, Apply, &Crc);
-			if (Used < 0)
-				return Why = "a block is damaged or cut short", false;
-			if (Crc != Crcs[i])
-				return Why = "a block's checksum does not match", false;
-			Offset += (DWORD)Used;
-			PollSystemCallbacks();
-		}
-		if (Offset != File.size())
-			return Why = "it has bytes after its last block", false;
 		return true;
 	}
 
-	// The largest file an image of this module can be.
-	QWORD ImageSizeLimit(const FImageBlock* Blocks, INT Count)
+	// Runs every block reader over the source; with Apply set, memory is
+	// written. Answers whether the source held exactly the blocks it
+	// names, with the checksums it names.
+	bool WalkBlocks(FImageSource& In, BYTE Format, const FImageBlock* Blocks, const DWORD* Crcs, INT Count, UBOOL Apply,
+	                BYTE* Buffer, BYTE* Scratch, const TCHAR*& Why)
 	{
-		QWORD Limit = HeaderSize(Count);
 		for (INT i = 0; i < Count; i++)
 		{
-			QWORD Raw = 8 + (QWORD)Blocks[i].Size;
-			QWORD Chunks = ((QWORD)Blocks[i].Size + IMAGE_CHUNK_SIZE - 1) / IMAGE_CHUNK_SIZE;
-			QWORD Packed = 4 + Chunks * (4 + (QWORD)IMAGE_PACKED_CHUNK_LIMIT);
-			Limit += Raw > Packed ? Raw : Packed;
+			// The checking pass compares the checksums; the writing pass
+			// reads what was checked.
+			DWORD Crc = 0;
+			DWORD* CrcOut = Apply ? nullptr : &Crc;
+			INT Used = Format == IMAGE_FORMAT_COMPRESSED
+				? ReadCompressedImageBlock(In, Buffer, Scratch, Blocks[i].Address, Blocks[i].Size, Apply, CrcOut)
+				: ReadRawImageBlock(In, Buffer, Blocks[i].Address, Blocks[i].Size, Apply, CrcOut);
+			if (Used < 0)
+				return Why = "a block is damaged or cut short", false;
+			if (!Apply && Crc != Crcs[i])
+				return Why = "a block's checksum does not match", false;
+			PollSystemCallbacks();
 		}
-		return Limit;
+		if (In.Left() != 0)
+			return Why = "it has bytes after its last block", false;
+		return true;
 	}
+}
+
+bool FMemoryImageSource::Read(void* Out, DWORD Count)
+{
+	if (Count > Size - Pos)
+		return false;
+	memcpy(Out, Data + Pos, Count);
+	Pos += Count;
+	return true;
+}
+
+bool FMemoryImageSource::Seek(QWORD Position)
+{
+	if (Position > Size)
+		return false;
+	Pos = Position;
+	return true;
 }
 
 INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks)
@@ -285,53 +284,60 @@ INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd)
 	return (INT)Size;
 }
 
-INT ReadRawImageBlock(const BYTE* File, DWORD FileSize, DWORD Offset, DWORD Address, DWORD Size, UBOOL Apply,
-                      DWORD* Crc)
+INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size, UBOOL Apply, DWORD* Crc)
 {
-	if (!File || Offset > FileSize || FileSize - Offset < 8)
+	BYTE Head[8];
+	if (!In.Read(Head, 8) || GetWord(Head) != Address || GetWord(Head + 4) != Size || In.Left() < Size)
 		return -1;
-	const BYTE* P = File + Offset;
-	if (GetWord(P) != Address || GetWord(P + 4) != Size || FileSize - Offset - 8 < Size || Size > 0x7FFFFFF0u)
-		return -1;
+	DWORD Sum = 0;
+	BYTE* Target = (BYTE*)PlatformPtr(Address);
+	for (DWORD Done = 0; Done < Size;)
+	{
+		DWORD Piece = Size - Done < ReadPiece ? Size - Done : ReadPiece;
+		BYTE* Into = Apply ? Target + Done : Buffer;
+		if (!Into || !In.Read(Into, Piece))
+			return -1;
+		if (Crc)
+			Sum = PlatformCrc32(Sum, Into, Piece);
+		Done += Piece;
+	}
 	if (Crc)
-		*Crc = PlatformCrc32(0, P + 8, Size);
-	if (Apply)
-		memcpy(PlatformPtr(Address), P + 8, Size);
+		*Crc = Sum;
 	return (INT)(8 + Size);
 }
 
-INT ReadCompressedImageBlock(BYTE* Scratch, const BYTE* File, DWORD FileSize, DWORD Offset, DWORD Address,
-                             DWORD Size, UBOOL Apply, DWORD* Crc)
+INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
+                             DWORD* Crc)
 {
-	if (!File || Offset > FileSize || FileSize - Offset < 4 || GetWord(File + Offset) != Address)
+	BYTE Word[4];
+	if (!Buffer || (!Apply && !Scratch) || !In.Read(Word, 4) || GetWord(Word) != Address)
 		return -1;
-	if (!Apply && !Scratch)
-		return -1;
-	DWORD Pos = Offset + 4;
+	QWORD Used = 4;
 	DWORD Done = 0;
 	DWORD Sum = 0;
 	while (Done < Size)
 	{
-		if (FileSize - Pos < 4)
+		if (!In.Read(Word, 4))
 			return -1;
-		DWORD Packed = GetWord(File + Pos);
-		Pos += 4;
+		Used += 4;
+		DWORD Packed = GetWord(Word);
 		if (Packed == 0)
 			break;
-		if (Packed < 2 || Packed > IMAGE_PACKED_CHUNK_LIMIT || FileSize - Pos < Packed)
+		if (Packed < 2 || Packed > IMAGE_PACKED_CHUNK_LIMIT || !In.Read(Buffer, Packed))
 			return -1;
+		Used += Packed;
 		DWORD Expected = Size - Done < IMAGE_CHUNK_SIZE ? Size - Done : IMAGE_CHUNK_SIZE;
 		BYTE* Target = Apply ? (BYTE*)PlatformPtr(Address + Done) : Scratch;
-		int Got = PlatformRawInflate(Target, Expected, File + Pos + 2, Packed - 2);
+		int Got = PlatformRawInflate(Target, Expected, Buffer + 2, Packed - 2);
 		if (Got < 0 || (DWORD)Got != Expected)
 			return -1;
-		Sum = PlatformCrc32(Sum, Target, Expected);
+		if (Crc)
+			Sum = PlatformCrc32(Sum, Target, Expected);
 		Done += Expected;
-		Pos += Packed;
 	}
 	if (Crc)
 		*Crc = Sum;
-	return (INT)(Pos - Offset);
+	return Used > 0x7FFFFFFF ? 0x7FFFFFFF : (INT)Used;
 }
 
 UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
@@ -412,41 +418,62 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 	INT Count = GetImageBlocks(Blocks, IMAGE_MAX_BLOCKS);
 	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
 	const TCHAR* Reason = nullptr;
-	std::vector<BYTE> File;
-	QWORD Limit = ImageSizeLimit(Blocks, Count);
+	INT Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
+	if (Fd < 0)
+	{
+		SetWhy(Why, WhySize, "it cannot be opened");
+		return IMAGE_LOAD_Refused;
+	}
+	SQWORD FileSize = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
+	FFileImageSource In(Fd, FileSize > 0 ? (QWORD)FileSize : 0);
+	std::vector<BYTE> Header(HeaderSize(Count));
+	std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
 	std::vector<BYTE> Scratch(IMAGE_CHUNK_SIZE);
-	DWORD Offset = 0;
-	if (ReadWholeFile(Path, Limit > 0xFFFFFFF0u ? 0xFFFFFFF0u : (DWORD)Limit, File, Reason) &&
-	    (Offset = CheckHeader(File, Blocks, Count, Crcs, Reason)) != 0 &&
-	    WalkBlocks(File, Offset, Blocks, Crcs, Count, 0, Scratch.data(), Reason))
+	if (FileSize < 0 || !In.Seek(0))
+		Reason = "it cannot be read";
+	else
+	{
+		// The header's fixed part says how long the rest is.
+		Header.resize(In.Left() < Header.size() ? (size_t)In.Left() : Header.size());
+		if (!In.Read(Header.data(), (DWORD)Header.size()))
+			Reason = "it cannot be read";
+		else if (CheckHeader(Header, Blocks, Count, Crcs, Reason))
+			WalkBlocks(In, Header[0], Blocks, Crcs, Count, 0, Buffer.data(), Scratch.data(), Reason);
+	}
+	if (!Reason && !IsOfflineBuild() && !PlatformVolatileBlockHeld())
 	{
 		// The volatile block must be held before it can be written.
-		if (!IsOfflineBuild() && !PlatformVolatileBlockHeld())
-		{
-			AcquireVolatileMemory(0);
-			if (!PlatformVolatileBlockHeld())
-				Reason = "the volatile memory cannot be taken";
-		}
-	}
-	else if (!Reason)
-	{
-		Reason = "it cannot be read";
+		AcquireVolatileMemory(0);
+		if (!PlatformVolatileBlockHeld())
+			Reason = "the volatile memory cannot be taken";
 	}
 	if (Reason)
 	{
+		PlatformIoClose(Fd);
 		SetWhy(Why, WhySize, Reason);
 		return IMAGE_LOAD_Refused;
 	}
 
-	// Everything checked: from here on memory is overwritten.
+	// Everything checked: from here on memory is overwritten, straight from
+	// the file. Should the file change under the load, the game cannot go
+	// on from half-restored memory.
 	BYTE Options[OPTIONS_RECORD_SIZE];
 	BYTE* Record = (BYTE*)PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET);
 	memcpy(Options, Record, sizeof(Options));
-	if (!WalkBlocks(File, Offset, Blocks, Crcs, Count, 1, Scratch.data(), Reason))
+	FPlatformFileStatus Before, After;
+	bool StatusKnown = PlatformIoGetStatus(Path, &Before) == FILE_OK;
+	if (!In.Seek(HeaderSize(Count)) ||
+	    !WalkBlocks(In, Header[0], Blocks, Crcs, Count, 1, Buffer.data(), Scratch.data(), Reason) || !StatusKnown ||
+	    PlatformIoGetStatus(Path, &After) != FILE_OK || After.Size != Before.Size || After.ModifyTime != Before.ModifyTime ||
+	    After.Size != FileSize)
 	{
-		printf("Memory image %s failed while memory was being restored (%s)\n", Path, Reason ? Reason : "");
+		if (!Reason)
+			Reason = "the file changed while it was read";
+		printf("Memory image %s failed while memory was being restored (%s)\n", Path, Reason ? Reason : "it cannot be read");
+		fflush(stdout);
 		PlatformExitGame(EXIT_CODE_BAD_IMAGE);
 	}
+	PlatformIoClose(Fd);
 	memcpy(Record, Options, sizeof(Options));
 	return IMAGE_LOAD_Restored;
 }

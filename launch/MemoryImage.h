@@ -90,18 +90,41 @@ enum EImageLoad : INT
 // cannot once the checks passed), the game ends with EXIT_CODE_BAD_IMAGE.
 INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why = nullptr, INT WhySize = 0);
 
-// Block writers and readers over an open platform file descriptor.
-// Writer: address, size and bytes; answers Size or -1.
+// Where a load reads an image from: a platform file or bytes in memory.
+class FImageSource
+{
+public:
+	virtual ~FImageSource() = default;
+	// Exactly Count bytes, or false when fewer remain or a read fails.
+	virtual bool  Read(void* Out, DWORD Count) = 0;
+	virtual QWORD Left() = 0;
+	virtual bool  Seek(QWORD Position) = 0;
+};
+
+class FMemoryImageSource : public FImageSource
+{
+public:
+	FMemoryImageSource(const BYTE* InData, QWORD InSize) : Data(InData), Size(InSize) {}
+	bool  Read(void* Out, DWORD Count) override;
+	QWORD Left() override { return Size - Pos; }
+	bool  Seek(QWORD Position) override;
+private:
+	const BYTE* Data;
+	QWORD Size;
+	QWORD Pos = 0;
+};
+
+// Block writer: address, size and bytes; answers Size or -1.
 INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd);
-// Readers over a whole image held in memory from Offset on: check one
-// block against the running module's Address and Size and, when Apply is
-// set, write it to its place. Answer the bytes of the file consumed, or
-// -1 for a mismatch, a short block or a chunk that does not inflate to its
-// length. Crc gets the CRC-32 of the bytes the file gives.
-INT ReadRawImageBlock(const BYTE* File, DWORD FileSize, DWORD Offset, DWORD Address, DWORD Size, UBOOL Apply,
-                      DWORD* Crc);
-INT ReadCompressedImageBlock(BYTE* Scratch, const BYTE* File, DWORD FileSize, DWORD Offset, DWORD Address,
-                             DWORD Size, UBOOL Apply, DWORD* Crc);
+// Block readers: check one block against the running module's Address and
+// Size and, when Apply is set, write it to its place (a raw block straight
+// from the source). They answer the bytes of the source consumed, or -1
+// for a mismatch, a short block or a chunk that does not inflate to its
+// length. Crc (when given) gets the CRC-32 of the bytes the block gives.
+// Buffer holds IMAGE_PACKED_CHUNK_LIMIT bytes, Scratch IMAGE_CHUNK_SIZE.
+INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size, UBOOL Apply, DWORD* Crc);
+INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
+                             DWORD* Crc);
 
 // One line describing the engine's state: object and name counts and a
 // digest of the system object's property values (tests compare a restored

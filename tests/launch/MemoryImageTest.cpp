@@ -223,7 +223,14 @@ TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
 	for (DWORD i = 0; i < Size; i++)
 		Source[i] = (BYTE)((i * 2654435761u) >> 13);
 	DWORD Address = PlatformAddr32(Target);
-	std::vector<BYTE> Scratch(IMAGE_CHUNK_SIZE);
+	std::vector<BYTE> Scratch(IMAGE_CHUNK_SIZE), Buffer(IMAGE_PACKED_CHUNK_LIMIT);
+	std::vector<FMemoryImageSource> Sources;
+	Sources.reserve(16);
+	auto From = [&Sources](const std::string& Bytes) -> FImageSource&
+	{
+		Sources.emplace_back((const BYTE*)Bytes.data(), (QWORD)Bytes.size());
+		return Sources.back();
+	};
 
 	// 0x78000, 0x78000 and 0x10000 bytes.
 	std::string Block(4, '\0');
@@ -233,11 +240,11 @@ TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
 	Block += ZlibChunk(Source.data() + 0xF0000, 0x10000);
 	memset(Target, 0, Size);
 	DWORD Crc = 0;
-	EXPECT_EQ(ReadCompressedImageBlock(Scratch.data(), (const BYTE*)Block.data(), (DWORD)Block.size(), 0, Address, Size, 0, &Crc),
+	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc),
 	          (INT)Block.size());
 	EXPECT_EQ(Crc, PlatformCrc32(0, Source.data(), Size));
 	EXPECT_EQ(Target[5], 0) << "checking writes nothing";
-	EXPECT_EQ(ReadCompressedImageBlock(nullptr, (const BYTE*)Block.data(), (DWORD)Block.size(), 0, Address, Size, 1, &Crc),
+	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address, Size, 1, &Crc),
 	          (INT)Block.size());
 	EXPECT_EQ(memcmp(Target, Source.data(), Size), 0);
 
@@ -247,7 +254,7 @@ TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
 	Early += ZlibChunk(Source.data(), 0x78000);
 	Early += std::string(4, '\0');
 	memset(Target, 0xCD, Size);
-	EXPECT_EQ(ReadCompressedImageBlock(nullptr, (const BYTE*)Early.data(), (DWORD)Early.size(), 0, Address, Size, 1, &Crc),
+	EXPECT_EQ(ReadCompressedImageBlock(From(Early), Buffer.data(), Scratch.data(), Address, Size, 1, &Crc),
 	          (INT)Early.size());
 	EXPECT_EQ(Target[0x77FFF], Source[0x77FFF]);
 	EXPECT_EQ(Target[0x78000], 0xCD);
@@ -257,16 +264,16 @@ TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
 	std::string Short(4, '\0');
 	PutWord(Short, 0, Address);
 	Short += ZlibChunk(Source.data(), 0x70000);
-	EXPECT_EQ(ReadCompressedImageBlock(Scratch.data(), (const BYTE*)Short.data(), (DWORD)Short.size(), 0, Address, Size, 0, &Crc), -1);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Short), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc), -1);
 	std::string Huge(8, '\0');
 	PutWord(Huge, 0, Address);
 	PutWord(Huge, 4, IMAGE_PACKED_CHUNK_LIMIT + 1);
 	Huge += std::string(IMAGE_PACKED_CHUNK_LIMIT + 1, 'x');
-	EXPECT_EQ(ReadCompressedImageBlock(Scratch.data(), (const BYTE*)Huge.data(), (DWORD)Huge.size(), 0, Address, Size, 0, &Crc), -1);
-	EXPECT_EQ(ReadCompressedImageBlock(Scratch.data(), (const BYTE*)Block.data(), (DWORD)Block.size(), 0, Address + 16, Size, 0, &Crc), -1);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Huge), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc), -1);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address + 16, Size, 0, &Crc), -1);
 	// A length that runs past the file.
 	std::string Past = Block.substr(0, 8);
-	EXPECT_EQ(ReadCompressedImageBlock(Scratch.data(), (const BYTE*)Past.data(), (DWORD)Past.size(), 0, Address, Size, 0, &Crc), -1);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Past), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc), -1);
 	GlobalAllocator->Free(Target);
 }
 
