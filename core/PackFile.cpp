@@ -285,8 +285,8 @@ ENGINE_IMAGE_DATA FPackFileManager* ShipPackFileManager = nullptr;
 
 namespace
 {
-	ENGINE_IMAGE_DATA alignas(FPackFileManager) BYTE GamePackStorage[sizeof(FPackFileManager)];
-	ENGINE_IMAGE_DATA alignas(FPackFileManager) BYTE ShipPackStorage[sizeof(FPackFileManager)];
+	alignas(FPackFileManager) ENGINE_IMAGE_DATA BYTE GamePackStorage[sizeof(FPackFileManager)];
+	alignas(FPackFileManager) ENGINE_IMAGE_DATA BYTE ShipPackStorage[sizeof(FPackFileManager)];
 }
 
 const TCHAR* GamePackFileName()

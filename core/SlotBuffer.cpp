@@ -6,7 +6,7 @@
 
 namespace
 {
-	ENGINE_IMAGE_DATA alignas(16) BYTE SlotArea[FSlotBuffer::SlotCount * FSlotBuffer::SlotBytes];
+	alignas(16) ENGINE_IMAGE_DATA BYTE SlotArea[FSlotBuffer::SlotCount * FSlotBuffer::SlotBytes];
 	ENGINE_IMAGE_DATA BYTE SlotUsed[FSlotBuffer::SlotCount];
 }
 

@@ -30,7 +30,7 @@ namespace
 	// callbacks polled between them.
 	constexpr DWORD ReadPiece = 1024 * 1024;
 
-	DWORD HeaderSize(INT Blocks)
+	constexpr DWORD HeaderSize(INT Blocks)
 	{
 		return HeaderFixedSize + (DWORD)Blocks * BlockEntrySize + 4;
 	}

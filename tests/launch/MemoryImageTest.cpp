@@ -365,3 +365,15 @@ TEST_F(FMemoryImageTest, ASecondProcessBootsFromTheFirstOnesImage)
 	EXPECT_NE(Offline.Out.find("Memory image MENUMAP0.MDI refused: it was made by the other module"), std::string::npos)
 		<< Offline.Out;
 }
+
+TEST_F(FMemoryImageTest, OfflineModuleSavesAndRestoresItsOwnImage)
+{
+	FRun Made = RunModule("qoroff", HostDir, "-mdm");
+	ASSERT_EQ(Made.Code, 0) << Made.Out;
+	ASSERT_TRUE(HostExists(HostDir + "/MENUMAP0.MDI")) << Made.Out;
+	EXPECT_FALSE(HostExists(HostDir + "/MENU_LIN.LOG")) << "the offline module leaves no marker";
+	FRun Used = RunModule("qoroff", HostDir, "-mdu");
+	EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
+	EXPECT_EQ(StateLine(Used.Out), StateLine(Made.Out));
+	EXPECT_NE(StateLine(Used.Out), "");
+}
