@@ -7,6 +7,7 @@
 #include "core/TextParse.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
 IMPLEMENT_CLASS(UField, "Core", "Field", CF_Abstract)
 IMPLEMENT_CLASS(UStruct, "Core", "Struct", CF_SmallObject)
@@ -599,8 +600,8 @@ namespace
 {
 	// Every native class's class-object slot, so that a new boot pass can
 	// forget them.
-	UClass** ClassSlots[2048];
-	INT ClassSlotCount = 0;
+	ENGINE_IMAGE_DATA UClass** ClassSlots[2048];
+	ENGINE_IMAGE_DATA INT ClassSlotCount = 0;
 }
 
 void ForgetNativeClasses()

@@ -9,9 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include "platform/ImageSection.h"
 
-FConfigCache* GlobalConfigCache = nullptr;
-UBOOL AllowAnyConfigFile = 0;
+ENGINE_IMAGE_DATA FConfigCache* GlobalConfigCache = nullptr;
+ENGINE_IMAGE_DATA UBOOL AllowAnyConfigFile = 0;
 
 namespace
 {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include "platform/ImageSection.h"
 
 IMPLEMENT_CLASS(UPackage, "Core", "Package", CF_SmallObject)
 IMPLEMENT_CLASS(USubsystem, "Core", "Subsystem", CF_Abstract | CF_Transient)
@@ -15,7 +16,7 @@ IMPLEMENT_CLASS_FULL(UTextBufferFactory, "Core", "TextBufferFactory", 0, "System
 IMPLEMENT_CLASS(UPackageMap, "Core", "PackageMap", CF_Transient)
 IMPLEMENT_CLASS_FULL(USystem, "Core", "System", CF_Config, "System", &USystem::StaticConstructor)
 
-USystem* GlobalSystem = nullptr;
+ENGINE_IMAGE_DATA USystem* GlobalSystem = nullptr;
 
 // Text buffer.
 

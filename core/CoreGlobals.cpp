@@ -2,15 +2,16 @@
 #include "core/PlatformTime.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-UBOOL PackageLoadBypass = 0;
+ENGINE_IMAGE_DATA UBOOL PackageLoadBypass = 0;
 UBOOL LinearLoadReplay = 0;
 UBOOL LinearLoadRecord = 0;
-INT   EngineStarted = 0;
-UBOOL EngineActive = 0;
-UBOOL EngineReady = 0;
-UBOOL EngineRunning = 0;
-UBOOL ScriptingEnabled = 0;
+ENGINE_IMAGE_DATA INT   EngineStarted = 0;
+ENGINE_IMAGE_DATA UBOOL EngineActive = 0;
+ENGINE_IMAGE_DATA UBOOL EngineReady = 0;
+ENGINE_IMAGE_DATA UBOOL EngineRunning = 0;
+ENGINE_IMAGE_DATA UBOOL ScriptingEnabled = 0;
 TCHAR StartMapName[START_MAP_NAME_SIZE];
 BYTE  MenuMapMode = 0;
 EBuildConfig BuildConfig = BUILD_Online;
@@ -41,11 +42,11 @@ void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV)
 		StrCatBounded(CommandLineText, ArgV[i] ? ArgV[i] : "", COMMAND_LINE_SIZE);
 	}
 }
-UBOOL SavingGameMode = 0;
-UBOOL LoadingGameMode = 0;
-UBOOL LoadSelectorA = 1;
-UBOOL LoadSelectorB = 1;
-UBOOL PlatformLoadingClosed = 0;
+ENGINE_IMAGE_DATA UBOOL SavingGameMode = 0;
+ENGINE_IMAGE_DATA UBOOL LoadingGameMode = 0;
+ENGINE_IMAGE_DATA UBOOL LoadSelectorA = 1;
+ENGINE_IMAGE_DATA UBOOL LoadSelectorB = 1;
+ENGINE_IMAGE_DATA UBOOL PlatformLoadingClosed = 0;
 void (*SystemCallbackPoll)() = nullptr;
 
 void PollSystemCallbacks()

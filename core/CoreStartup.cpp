@@ -13,12 +13,13 @@
 #include "platform/Clock.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-UBOOL StrictMode = 0;
-const TCHAR* BuildLabel = "No Label";
-TCHAR SystemIniName[1024];
-TCHAR UserIniName[1024];
-FMemStack MainMemStack;
+ENGINE_IMAGE_DATA UBOOL StrictMode = 0;
+ENGINE_IMAGE_DATA const TCHAR* BuildLabel = "No Label";
+ENGINE_IMAGE_DATA TCHAR SystemIniName[1024];
+ENGINE_IMAGE_DATA TCHAR UserIniName[1024];
+ENGINE_IMAGE_DATA FMemStack MainMemStack;
 
 extern UBOOL (*ReadObjectConfigValue)(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize);
 

@@ -1,7 +1,8 @@
 #include "core/Crc.h"
+#include "platform/ImageSection.h"
 
-DWORD CrcTable[256];
-BYTE  CeilLogTable[257];
+ENGINE_IMAGE_DATA DWORD CrcTable[256];
+ENGINE_IMAGE_DATA BYTE  CeilLogTable[257];
 
 void InitCrcTables()
 {

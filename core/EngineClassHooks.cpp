@@ -1,7 +1,8 @@
 #include "core/EngineClassHooks.h"
 #include "core/Class.h"
+#include "platform/ImageSection.h"
 
-UClass* (*EngineClassAccessors[ENGINE_ClassCount])() = {};
+ENGINE_IMAGE_DATA UClass* (*EngineClassAccessors[ENGINE_ClassCount])() = {};
 
 UClass* GetEngineClass(EEngineClass Which)
 {

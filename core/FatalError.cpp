@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include "platform/ImageSection.h"
 
 TCHAR ErrorHistory[ERROR_HISTORY_SIZE];
 UBOOL CriticalError = 0;
 TCHAR FatalErrorText[4096];
-void (*ShutdownAfterErrorHook)() = nullptr;
-const TCHAR* (*LocalizeErrorHook)(const TCHAR* Key) = nullptr;
-PSPErrorDevice BootErrorDevice;
+ENGINE_IMAGE_DATA void (*ShutdownAfterErrorHook)() = nullptr;
+ENGINE_IMAGE_DATA const TCHAR* (*LocalizeErrorHook)(const TCHAR* Key) = nullptr;
+ENGINE_IMAGE_DATA PSPErrorDevice BootErrorDevice;
 
 namespace
 {

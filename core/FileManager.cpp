@@ -3,9 +3,10 @@
 #include "core/PlatformTime.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-FFileManager* GlobalFileManager = nullptr;
-FFileManager* PlatformFileManager = nullptr;
+ENGINE_IMAGE_DATA FFileManager* GlobalFileManager = nullptr;
+ENGINE_IMAGE_DATA FFileManager* PlatformFileManager = nullptr;
 
 INT FFileManager::FileSize(const TCHAR* Name)
 {

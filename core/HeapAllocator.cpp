@@ -9,6 +9,7 @@
 #include <new>
 #include <cstring>
 #include <unistd.h>
+#include "platform/ImageSection.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ namespace
 	inline DWORD  HeaderSkip(DWORD Header) { return Header >> 28; }
 }
 
-FHeapAllocator EngineHeap;
+ENGINE_IMAGE_DATA FHeapAllocator EngineHeap;
 INT EngineHeapSize = 0;
 
 FHeapAllocator::FHeapAllocator(BYTE InConfiguration)

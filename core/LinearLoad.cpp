@@ -3,13 +3,14 @@
 #include "core/TextParse.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
 UBOOL LinearLoadRecordGiven = 0;
 UBOOL LinearLoadReplayGiven = 0;
-UBOOL LinearLoadSuspended = 0;
-FArchive* RecordStream = nullptr;
-FArchive* ReplayStream = nullptr;
-FFileManager* LinearLoadWrappedManager = nullptr;
+ENGINE_IMAGE_DATA UBOOL LinearLoadSuspended = 0;
+ENGINE_IMAGE_DATA FArchive* RecordStream = nullptr;
+ENGINE_IMAGE_DATA FArchive* ReplayStream = nullptr;
+ENGINE_IMAGE_DATA FFileManager* LinearLoadWrappedManager = nullptr;
 
 namespace
 {

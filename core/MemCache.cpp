@@ -5,8 +5,9 @@
 #include "core/TextParse.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-FMemCache GlobalMemCache;
+ENGINE_IMAGE_DATA FMemCache GlobalMemCache;
 
 namespace
 {

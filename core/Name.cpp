@@ -5,10 +5,11 @@
 #include "core/PoolAllocator.h"
 #include "core/String.h"
 #include "core/TextParse.h"
+#include "platform/ImageSection.h"
 
 #include <cstring>
 
-UBOOL NamesInitialized = 0;
+ENGINE_IMAGE_DATA UBOOL NamesInitialized = 0;
 
 namespace
 {
@@ -26,11 +27,11 @@ namespace
 		INT& operator[](INT i) { return ((INT*)Data)[i]; }
 	};
 
-	FNameEntryArray NameTable;
-	FIndexArray     NameFreeList;
-	_WORD           NameHash[NAME_HASH_SIZE];
-	TCHAR           NameTextRing[NAME_TEXT_RING_SIZE];
-	_WORD           NameTextRingPos = 0;
+	ENGINE_IMAGE_DATA FNameEntryArray NameTable;
+	ENGINE_IMAGE_DATA FIndexArray     NameFreeList;
+	ENGINE_IMAGE_DATA _WORD           NameHash[NAME_HASH_SIZE];
+	ENGINE_IMAGE_DATA TCHAR           NameTextRing[NAME_TEXT_RING_SIZE];
+	ENGINE_IMAGE_DATA _WORD           NameTextRingPos = 0;
 
 	constexpr _WORD NoEntry = 0xFFFF;
 

@@ -10,19 +10,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include "platform/ImageSection.h"
 
-TArray<UObject*> ObjectTable;
-TArray<INT>      FreeIndices;
-TArray<UObject*> RootSet;
-UObject*         ObjectHash[4096];
-INT              MaxObjects = 50000;
-INT              RegistrationDepth = 0;
-UBOOL            ObjectSystemInitialized = 0;
-UBOOL            NoGarbageCollection = 0;
-UBOOL            SpawningActor = 0;
-UClass*          MatchmakingClass = nullptr;
-UObject*         PendingRegistrants = nullptr;
-FLocalizedWords  LocalizedWords;
+ENGINE_IMAGE_DATA TArray<UObject*> ObjectTable;
+ENGINE_IMAGE_DATA TArray<INT>      FreeIndices;
+ENGINE_IMAGE_DATA TArray<UObject*> RootSet;
+ENGINE_IMAGE_DATA UObject*         ObjectHash[4096];
+ENGINE_IMAGE_DATA INT              MaxObjects = 50000;
+ENGINE_IMAGE_DATA INT              RegistrationDepth = 0;
+ENGINE_IMAGE_DATA UBOOL            ObjectSystemInitialized = 0;
+ENGINE_IMAGE_DATA UBOOL            NoGarbageCollection = 0;
+ENGINE_IMAGE_DATA UBOOL            SpawningActor = 0;
+ENGINE_IMAGE_DATA UClass*          MatchmakingClass = nullptr;
+ENGINE_IMAGE_DATA UObject*         PendingRegistrants = nullptr;
+ENGINE_IMAGE_DATA FLocalizedWords  LocalizedWords;
 
 IMPLEMENT_CLASS(UObject, "Core", "Object", CF_Abstract)
 

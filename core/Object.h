@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ImageSection.h"
 #include "core/Map.h"
 #include "core/Name.h"
 #include "core/ObjectFlags.h"
@@ -64,7 +65,7 @@ public: \
 // TNameText is the class name without its native prefix; TFlags the class
 // flags given at registration; TConfig "System" or "User".
 #define IMPLEMENT_CLASS_FULL(TClass, TPackage, TNameText, TFlags, TConfig, TStaticCtor) \
-	UClass* TClass::PrivateStaticClass = nullptr; \
+	ENGINE_IMAGE_DATA UClass* TClass::PrivateStaticClass = nullptr; \
 	UClass* TClass::RegisterStaticClass() \
 	{ \
 		return RegisterNativeClass(sizeof(TClass), TFlags, TNameText, TPackage, TConfig, &TClass::ConstructInPlace, TStaticCtor, &PrivateStaticClass); \

@@ -7,15 +7,16 @@
 #include "core/ObjectMessages.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-INT              LoadDepth = 0;
-TArray<UObject*> LoadedObjects;
-TArray<ULinkerLoad*> PackageLoaders;
-INT              ResolvedImportCount = 0;
-UBOOL            LoadersSealed = 0;
-UBOOL            LoadingClosed = 0;
-FArchive* (*CreateSavedGameReader)() = nullptr;
-FArchive* (*CreateSavedGameWriter)() = nullptr;
+ENGINE_IMAGE_DATA INT              LoadDepth = 0;
+ENGINE_IMAGE_DATA TArray<UObject*> LoadedObjects;
+ENGINE_IMAGE_DATA TArray<ULinkerLoad*> PackageLoaders;
+ENGINE_IMAGE_DATA INT              ResolvedImportCount = 0;
+ENGINE_IMAGE_DATA UBOOL            LoadersSealed = 0;
+ENGINE_IMAGE_DATA UBOOL            LoadingClosed = 0;
+ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameReader)() = nullptr;
+ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameWriter)() = nullptr;
 
 namespace
 {

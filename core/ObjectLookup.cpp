@@ -8,15 +8,16 @@
 #include "core/TextParse.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
 namespace
 {
-	UPackage* TransientPackage = nullptr;
-	TCHAR Language[64] = "int";
-	TArray<UObject*> Registrants;
+	ENGINE_IMAGE_DATA UPackage* TransientPackage = nullptr;
+	ENGINE_IMAGE_DATA TCHAR Language[64] = "int";
+	ENGINE_IMAGE_DATA TArray<UObject*> Registrants;
 }
 
-UBOOL (*ReadObjectConfigValue)(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize) = nullptr;
+ENGINE_IMAGE_DATA UBOOL (*ReadObjectConfigValue)(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize) = nullptr;
 
 UBOOL UObject::ResolveDottedName(UObject*& InOuter, const TCHAR*& InName, UBOOL Create, UBOOL FailOnError,
                                  TCHAR* NameBuffer, INT NameBufferSize)

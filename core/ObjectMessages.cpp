@@ -1,8 +1,9 @@
 #include "core/ObjectMessages.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-const TCHAR* (*LocalizeCoreError)(const TCHAR* Key) = nullptr;
+ENGINE_IMAGE_DATA const TCHAR* (*LocalizeCoreError)(const TCHAR* Key) = nullptr;
 
 FString CoreErrorMessage(const TCHAR* Key, const TCHAR* A1, const TCHAR* A2, const TCHAR* A3, const TCHAR* A4)
 {

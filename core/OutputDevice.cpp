@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "platform/ImageSection.h"
 
 namespace
 {
@@ -16,7 +17,8 @@ namespace
 		PSPFeedbackContext Device;
 		FBootFeedbackContext() : Device() {}
 		~FBootFeedbackContext() {}
-	} BootFeedbackContext;
+	};
+	ENGINE_IMAGE_DATA FBootFeedbackContext BootFeedbackContext;
 
 	bool RunningUnderCI()
 	{
@@ -25,11 +27,11 @@ namespace
 	}
 }
 
-FOutputDeviceNull   GlobalNull;
-FOutputDeviceNull   LogDevice;
-FOutputDevice*      GlobalLog = &LogDevice;
-FFeedbackContext*   GlobalWarn = &BootFeedbackContext.Device;
-FOutputDeviceError* GlobalError = &BootErrorDevice;
+ENGINE_IMAGE_DATA FOutputDeviceNull   GlobalNull;
+ENGINE_IMAGE_DATA FOutputDeviceNull   LogDevice;
+ENGINE_IMAGE_DATA FOutputDevice*      GlobalLog = &LogDevice;
+ENGINE_IMAGE_DATA FFeedbackContext*   GlobalWarn = &BootFeedbackContext.Device;
+ENGINE_IMAGE_DATA FOutputDeviceError* GlobalError = &BootErrorDevice;
 
 void InstallOutputDevices(FOutputDevice* Log, FOutputDeviceError* Error, FFeedbackContext* Warn)
 {

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include "platform/ImageSection.h"
 
-FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
-UBOOL SkipFileWrites = 0;
+ENGINE_IMAGE_DATA FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
+ENGINE_IMAGE_DATA UBOOL SkipFileWrites = 0;
 
 namespace
 {

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include "platform/ImageSection.h"
 
-PSPMSFileManager* PSPMSFileManager::Singleton = nullptr;
+ENGINE_IMAGE_DATA PSPMSFileManager* PSPMSFileManager::Singleton = nullptr;
 
 PSPMSFileManager* PSPMSFileManager::Get()
 {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include "platform/ImageSection.h"
 
 namespace
 {
@@ -255,13 +256,13 @@ UBOOL FPackFileManager::Reserved20()
 
 // The start-up's managers.
 
-FPackFileManager* GamePackFileManager = nullptr;
-FPackFileManager* ShipPackFileManager = nullptr;
+ENGINE_IMAGE_DATA FPackFileManager* GamePackFileManager = nullptr;
+ENGINE_IMAGE_DATA FPackFileManager* ShipPackFileManager = nullptr;
 
 namespace
 {
-	alignas(FPackFileManager) BYTE GamePackStorage[sizeof(FPackFileManager)];
-	alignas(FPackFileManager) BYTE ShipPackStorage[sizeof(FPackFileManager)];
+	alignas(FPackFileManager) ENGINE_IMAGE_DATA BYTE GamePackStorage[sizeof(FPackFileManager)];
+	alignas(FPackFileManager) ENGINE_IMAGE_DATA BYTE ShipPackStorage[sizeof(FPackFileManager)];
 }
 
 const TCHAR* GamePackFileName()

@@ -6,18 +6,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include "platform/ImageSection.h"
 
 QWORD StartTime = 0;
 FLOAT SecondsPerCycle = 0.f;
-INT   MemCopyDmaThreshold = 16;
+ENGINE_IMAGE_DATA INT   MemCopyDmaThreshold = 16;
 std::atomic<UBOOL> ExitRequested{0};
 
 namespace
 {
 	FLOAT SecondsTotal = 0.f;
 	DWORD LastMicros = 0;
-	DWORD FastSeed = 0;
-	DWORD CRandSeed = 1;
+	ENGINE_IMAGE_DATA DWORD FastSeed = 0;
+	ENGINE_IMAGE_DATA DWORD CRandSeed = 1;
 	TCHAR BaseDirectory[4] = "";
 }
 

@@ -2,6 +2,7 @@
 #include "core/CoreGlobals.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
 namespace
 {
@@ -11,9 +12,9 @@ namespace
 	const char BypassTag[4] = {'F', 'X', 'X', 'K'};
 }
 
-FPoolAllocator SmallBlockPool(32 * 1024, 4, 1024);
-FPoolAllocator ObjectPool(192 * 1024, 16, 16384);
-FPoolAllocator StringPool(64 * 1024, 16, 256);
+ENGINE_IMAGE_DATA FPoolAllocator SmallBlockPool(32 * 1024, 4, 1024);
+ENGINE_IMAGE_DATA FPoolAllocator ObjectPool(192 * 1024, 16, 16384);
+ENGINE_IMAGE_DATA FPoolAllocator StringPool(64 * 1024, 16, 256);
 
 void ResetCorePools()
 {
@@ -186,7 +187,7 @@ INT FPoolAllocator::WalkFreeLists() const
 
 namespace
 {
-	FMemStack::FChunk* SpareList = nullptr;
+	ENGINE_IMAGE_DATA FMemStack::FChunk* SpareList = nullptr;
 }
 
 FMemStack::FChunk* FMemStack::SpareChunks()

@@ -6,8 +6,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "platform/ImageSection.h"
 
-UObject* (*LoadObjectForImport)(UClass* Class, const TCHAR* Path, DWORD LoadFlags) = nullptr;
+ENGINE_IMAGE_DATA UObject* (*LoadObjectForImport)(UClass* Class, const TCHAR* Path, DWORD LoadFlags) = nullptr;
 
 namespace
 {

@@ -7,15 +7,16 @@
 #include "platform/MemoryMap.h"
 
 #include <cstring>
+#include "platform/ImageSection.h"
 
-FNative NativeTable[NATIVE_TABLE_SIZE];
-FNative CastTable[CAST_TABLE_SIZE];
-FNative RunBytecode = &UObject::ProcessScript;
+ENGINE_IMAGE_DATA FNative NativeTable[NATIVE_TABLE_SIZE];
+ENGINE_IMAGE_DATA FNative CastTable[CAST_TABLE_SIZE];
+ENGINE_IMAGE_DATA FNative RunBytecode = &UObject::ProcessScript;
 
 namespace
 {
-	bool NativeTableFilled = false;
-	bool CastTableFilled = false;
+	ENGINE_IMAGE_DATA bool NativeTableFilled = false;
+	ENGINE_IMAGE_DATA bool CastTableFilled = false;
 
 	INT RegisterInTable(FNative* Table, INT Size, bool& Filled, INT Number, FNative Routine)
 	{

@@ -2,11 +2,12 @@
 #include "core/Array.h"
 #include "core/Memory.h"
 #include "core/PlatformTime.h"
+#include "platform/ImageSection.h"
 
 namespace
 {
-	alignas(16) BYTE SlotArea[FSlotBuffer::SlotCount * FSlotBuffer::SlotBytes];
-	BYTE SlotUsed[FSlotBuffer::SlotCount];
+	alignas(16) ENGINE_IMAGE_DATA BYTE SlotArea[FSlotBuffer::SlotCount * FSlotBuffer::SlotBytes];
+	ENGINE_IMAGE_DATA BYTE SlotUsed[FSlotBuffer::SlotCount];
 }
 
 bool FSlotBuffer::SlotInUse(INT InSlot)

@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "platform/ImageSection.h"
 
-TCHAR LocalizedTrueText[64] = "True";
+ENGINE_IMAGE_DATA TCHAR LocalizedTrueText[64] = "True";
 
 namespace
 {

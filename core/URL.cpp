@@ -5,17 +5,18 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include "platform/ImageSection.h"
 
-FString FURL::DefaultProtocol;
-FString FURL::DefaultName;
-FString FURL::DefaultMap;
-FString FURL::DefaultHost;
-FString FURL::DefaultPortal;
-FString FURL::DefaultMapExt;
-FString FURL::DefaultSaveExt;
-INT     FURL::DefaultPort = 0;
-FString FURL::DefaultLocalMap;
-FString FURL::DefaultMenuMap;
+ENGINE_IMAGE_DATA FString FURL::DefaultProtocol;
+ENGINE_IMAGE_DATA FString FURL::DefaultName;
+ENGINE_IMAGE_DATA FString FURL::DefaultMap;
+ENGINE_IMAGE_DATA FString FURL::DefaultHost;
+ENGINE_IMAGE_DATA FString FURL::DefaultPortal;
+ENGINE_IMAGE_DATA FString FURL::DefaultMapExt;
+ENGINE_IMAGE_DATA FString FURL::DefaultSaveExt;
+ENGINE_IMAGE_DATA INT     FURL::DefaultPort = 0;
+ENGINE_IMAGE_DATA FString FURL::DefaultLocalMap;
+ENGINE_IMAGE_DATA FString FURL::DefaultMenuMap;
 
 namespace
 {

@@ -1,27 +1,37 @@
 #include "launch/EngineStart.h"
+#include "launch/CommandLineSwitches.h"
+#include "launch/DisplayListCacheStandIn.h"
 #include "launch/LaunchUtil.h"
+#include "launch/MemoryImage.h"
 #include "launch/NativeClasses.h"
+#include "launch/SystemCallbacks.h"
+#include "launch/SystemState.h"
+#include "launch/VolatileMemory.h"
 #include "core/ConfigCache.h"
 #include "core/CoreGlobals.h"
 #include "core/CoreStartup.h"
+#include "core/DevicePaths.h"
+#include "core/LinearLoad.h"
+#include "core/TextParse.h"
 #include "core/FatalError.h"
 #include "core/PSPFileManager.h"
 #include "core/PlatformTime.h"
 #include "core/CoreGlobals.h"
 #include "platform/Clock.h"
+#include "platform/FileDevices.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include "platform/ImageSection.h"
 
-PSPFileManager     LaunchFileManager;
-PSPErrorDevice     LaunchErrorDevice;
-PSPFeedbackContext LaunchWarnDevice;
-void (*GameTickHook)(FLOAT DeltaTime) = nullptr;
+ENGINE_IMAGE_DATA PSPFileManager     LaunchFileManager;
+ENGINE_IMAGE_DATA PSPErrorDevice     LaunchErrorDevice;
+ENGINE_IMAGE_DATA PSPFeedbackContext LaunchWarnDevice;
+ENGINE_IMAGE_DATA void (*GameTickHook)(FLOAT DeltaTime) = nullptr;
 
 namespace
 {
-	constexpr FLOAT MinFrameSeconds = 0.01f;
-	constexpr FLOAT MaxFrameSeconds = 0.2f;
-
 	void AppendIniSwitches()
 	{
 		const TCHAR* Line = GetCommandLineText();
@@ -40,6 +50,44 @@ const TCHAR* IniSwitchesText()
 	return IsOfflineBuild() ? " INI=pspgame.ini USERINI=pspuser.ini" : " INI=pspgamenw.ini USERINI=pspuser.ini";
 }
 
+void GetBootMapShortName(const TCHAR* MapName, TCHAR* Out, INT OutSize)
+{
+	if (!Out || OutSize < 1)
+		return;
+	Out[0] = 0;
+	const TCHAR* Map = MapName ? MapName : "";
+	if (FindKeyNoCase(Map, "Menumap0"))
+		Map = IsOfflineBuild() ? "MENUMAP0" : "ON_MEMU";
+	StrCatBounded(Out, Map, OutSize);
+}
+
+void MakeBootFileNames(FBootFileNames& Names)
+{
+	GetBootMapShortName(StartMapName, Names.ShortName, sizeof(Names.ShortName));
+	Names.LoadStream[0] = 0;
+	StrCatBounded(Names.LoadStream, Names.ShortName, sizeof(Names.LoadStream));
+	if (NoSoundSwitch)
+		StrCatBounded(Names.LoadStream, "_NOSND", sizeof(Names.LoadStream));
+	StrCatBounded(Names.LoadStream, ".LIN", sizeof(Names.LoadStream));
+	MakeMemoryImageName(Names.LoadStream, Names.Image, sizeof(Names.Image));
+	Names.Cache[0] = 0;
+	StrCatBounded(Names.Cache, Names.ShortName, sizeof(Names.Cache));
+	StrCatBounded(Names.Cache, ".DSL", sizeof(Names.Cache));
+}
+
+void WriteImageMarkerFile()
+{
+	const TCHAR* Name = ListenSwitch ? "SERVER_LIN.LOG" : JoinedSwitch ? "CLIENT_LIN.LOG" : "MENU_LIN.LOG";
+	TCHAR Path[DATA_PATH_SIZE];
+	if (!ResolveDataPath(Name, Path, 1) || !Path[0])
+		return;
+	INT Fd = PlatformIoOpen(Path, FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_TRUNCATE, FILE_MODE_WriteData);
+	if (Fd < 0)
+		return;
+	PlatformIoWrite(Fd, "F", 1);
+	PlatformIoClose(Fd);
+}
+
 void InitEngine(INT, const TCHAR* const*)
 {
 	AppendIniSwitches();
@@ -47,36 +95,73 @@ void InitEngine(INT, const TCHAR* const*)
 	PlatformFileManager = &LaunchFileManager;
 	PollSystemCallbacks();
 
-	GlobalLog->Log("Begin");
-	RegisterNativeClasses();
-	InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
-	         &LaunchFileManager, &CreateConfigCacheIni, 1);
+	if (UseImageSwitch && !MakeImageSwitch)
+	{
+		StartTime = PlatformSystemTime64();
+		ResetSecondsClock();
+	}
+	AcquireVolatileMemory(0);
 	PollSystemCallbacks();
+
+	FBootFileNames Names;
+	MakeBootFileNames(Names);
+
+	// "mdm" runs the full start-up and saves it; "mdu" alone restores it.
+	UBOOL Restored = 0;
+	if (UseImageSwitch && !MakeImageSwitch)
+	{
+		PollSystemCallbacks();
+		TCHAR Why[128];
+		ImageLoading.store(1);
+		INT Result = LoadMemoryImage(Names.Image, Why, sizeof(Why));
+		PollSystemCallbacks();
+		ImageLoading.store(0);
+		Restored = Result == IMAGE_LOAD_Restored;
+		if (Result == IMAGE_LOAD_Refused)
+			printf("Memory image %s refused: %s. Starting from scratch.\n", Names.Image, Why);
+		else if (Result == IMAGE_LOAD_Missing)
+			printf("No memory image %s: starting from scratch.\n", Names.Image);
+		fflush(stdout);
+	}
+
+	if (!Restored)
+	{
+		GlobalLog->Log("Begin");
+		RegisterNativeClasses();
+		InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
+		         &LaunchFileManager, &CreateConfigCacheIni, 1);
+		PollSystemCallbacks();
+		FPSPSystemState::Get()->SetCacheFileName(Names.Cache);
+	}
+
+	if (MakeImageSwitch)
+	{
+		// Nothing the image holds may keep a file open.
+		CloseLinearLoadStreams();
+		if (SaveMemoryImage(Names.Image) && !IsOfflineBuild())
+			WriteImageMarkerFile();
+	}
+
+	PollSystemCallbacks();
+	AcquireVolatileMemory(0);
+	if (!JoinedSwitch)
+		ResetVolatileTop();
+	FPSPSystemState::Get()->Enable(&LaunchFileManager);
+	// Until the render device brings the real cache, a map's ".DSL" file
+	// gives the stand-in its arenas.
+	if (!DisplayListCache && LaunchFileManager.FileSize(Names.Cache) >= 0)
+		LoadDisplayListCacheStandIn(&LaunchFileManager, Names.Cache);
 
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();
-}
+	if (Restored)
+		ResetSecondsClock();
 
-void MainLoop()
-{
-	EngineRunning = 1;
-	DWORD Last = PlatformMicroseconds32();
-	while (!ExitRequested.load())
+	if (getenv("QOR_STATE_REPORT"))
 	{
-		DWORD Now = PlatformMicroseconds32();
-		FLOAT Delta = (FLOAT)(DWORD)(Now - Last) * 0.000001f;
-		while (Delta < MinFrameSeconds)
-		{
-			SleepSeconds(MinFrameSeconds);
-			Now = PlatformMicroseconds32();
-			Delta = (FLOAT)(DWORD)(Now - Last) * 0.000001f;
-		}
-		if (Delta > MaxFrameSeconds)
-			Delta = MaxFrameSeconds;
-		Last = Now;
-		PollSystemCallbacks();
-		if (GameTickHook)
-			GameTickHook(Delta);
+		TCHAR State[256];
+		DescribeEngineState(State, sizeof(State));
+		printf("%s\n", State);
+		fflush(stdout);
 	}
-	EngineRunning = 0;
 }

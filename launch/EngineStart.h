@@ -15,16 +15,72 @@ extern PSPFeedbackContext LaunchWarnDevice;
 // The ini files of the build, appended to the command line once.
 const TCHAR* IniSwitchesText();
 
+// The names a boot makes from its map: the boot short name ("Menumap0"
+// gives "ON_MEMU", offline "MENUMAP0"; any other map its own name until the
+// mission list names it), the load stream (short name, "_NOSND" with
+// "nosound", ".LIN"), the memory image (launch/MemoryImage.h) and the
+// display-list cache (short name, ".DSL").
+struct FBootFileNames
+{
+	TCHAR ShortName[256];
+	TCHAR LoadStream[256];
+	TCHAR Image[256];
+	TCHAR Cache[256];
+};
+void GetBootMapShortName(const TCHAR* MapName, TCHAR* Out, INT OutSize);
+void MakeBootFileNames(FBootFileNames& Names);
+// The one-byte file "F" that a saved image leaves in the data root
+// (online): "SERVER_LIN.LOG" listen, "CLIENT_LIN.LOG" joined, else
+// "MENU_LIN.LOG".
+void WriteImageMarkerFile();
+
 // Brings the engine up for the main loop: the ini switches go onto the
-// command line, every native class is registered and the core starts with
-// the plain file manager; then the system language is read again.
+// command line and the volatile memory is taken. With "mdu" (and not
+// "mdm") the map's memory image is restored; a missing or refused image
+// says so and the boot starts from scratch instead. From scratch every
+// native class is registered and the core starts with the plain file
+// manager; with "mdm" the result is then saved as the map's image (and
+// online the marker file written). Then the volatile block's top is given
+// back (not joined), the system state is enabled and the system language
+// read again. With the setting QOR_STATE_REPORT the engine's state line
+// (DescribeEngineState) goes to standard output.
 void InitEngine(INT ArgC, const TCHAR* const* ArgV);
 
 // What the main loop runs every frame with the frame's time; the game
 // engine installs its tick here.
 extern void (*GameTickHook)(FLOAT DeltaTime);
 
-// Runs frames until the engine's request-exit flag is set: each frame
-// lasts at least 0.01 s (slept in 10 ms steps), its time is clamped to
-// 0.2 s, the system's callbacks are served and the tick runs.
+// The main loop's view of the game engine until the game engine object
+// exists: its frames-per-second value, its pending-level test and the
+// per-frame update of the front end's save-profile manager.
+extern FLOAT EngineFramesPerSecond;
+extern UBOOL (*EngineHasPendingLevel)();
+extern void (*SaveProfileUpdateHook)();
+// Finishes a joined client's start-up once the server's map is in (the
+// loop calls it on frame 15 or later; see MainLoop).
+extern void (*FinishJoinedStartupHook)();
+
+// Frames counted since the loop began (static data).
+extern INT MainLoopFrameCount;
+// The frame on which the loop walks the three pools' free lists once.
+constexpr INT POOL_WALK_FRAME = 30;
+
+// Runs frames until the engine's running flag is cleared or its
+// request-exit flag is set. Each frame:
+// - the step is the time since the previous frame (16.16 ticks of
+//   GetSeconds, unsigned differences); under 0.01 s the loop sleeps in
+//   10 ms steps until it is not and then takes exactly 0.01; over 0.2 s it
+//   takes 0.2;
+// - online, a joined client replaying or recording its load stream
+//   finishes its start-up on frame 15 (again every 10 frames while the
+//   server's map is still pending);
+// - with a display-list cache (always offline) the system's callbacks
+//   run, the system state ticks and the save-profile manager updates;
+//   while the state is reloading, resumed or suspended the engine is not
+//   ticked and "previous" stays, so the first tick afterwards gets 0.2 s;
+//   the sound resumes on the first ready frame after a reload. Without a
+//   cache the loop polls the system's callbacks instead;
+// - the frame is counted, the tick runs, frames per second are stored once
+//   a second, and on frame POOL_WALK_FRAME the pools' free lists are
+//   walked.
 void MainLoop();

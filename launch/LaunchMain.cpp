@@ -2,6 +2,7 @@
 #include "launch/EngineStart.h"
 #include "launch/LaunchUtil.h"
 #include "launch/SystemCallbacks.h"
+#include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "core/ConfigCache.h"
 #include "core/CoreGlobals.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include "platform/ImageSection.h"
 
 const TCHAR DefaultBootCommandLine[] = "Menumap0.jexmap -ll -mdu ";
 const TCHAR SkirmishOptionsText[] =
@@ -211,6 +213,8 @@ void ForgetEngineMemory()
 	GlobalFileManager = &LaunchFileManager;
 	PlatformFileManager = &LaunchFileManager;
 	DiscardResult = nullptr;
+	FPSPSystemState::Forget();
+	DisplayListCache = nullptr;
 }
 
 INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)

@@ -13,10 +13,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include "platform/ImageSection.h"
 
-INT   OfflineModuleFlag = 0;
-BYTE  CheckpointSaved = 0;
-TCHAR LoadingImageURL[LAUNCH_COMMAND_LINE_SIZE];
+ENGINE_IMAGE_DATA INT   OfflineModuleFlag = 0;
+ENGINE_IMAGE_DATA BYTE  CheckpointSaved = 0;
+ENGINE_IMAGE_DATA TCHAR LoadingImageURL[LAUNCH_COMMAND_LINE_SIZE];
 const TCHAR* ModuleExecutableNames[2] = {"qoron", "qoroff"};
 BYTE  ModuleHandOverLine[HAND_OVER_LINE_SIZE];
 

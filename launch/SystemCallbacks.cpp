@@ -1,6 +1,7 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/ModuleSwitch.h"
+#include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "core/CoreGlobals.h"
 #include "core/DevicePaths.h"
@@ -11,6 +12,7 @@
 #include "platform/SystemEvents.h"
 
 #include <cstdio>
+#include "platform/ImageSection.h"
 
 std::atomic<BYTE> SystemExitRequested{0};
 std::atomic<BYTE> ImageLoading{0};
@@ -19,7 +21,7 @@ BYTE ResumeComplete = 0;
 BYTE HoldSwitch = 0;
 BYTE Resuming = 0;
 INT  BatteryPercent = 0;
-void (*DestroyEngineAudio)() = nullptr;
+ENGINE_IMAGE_DATA void (*DestroyEngineAudio)() = nullptr;
 
 namespace
 {
@@ -138,7 +140,10 @@ INT OnPowerEvent(INT, DWORD PowerBits, void*)
 		ResumeComplete = 1;
 	}
 	if (PowerBits & POWER_RESUMING)
+	{
 		Resuming = 1;
+		FPSPSystemState::Get()->MarkResumed();
+	}
 	if (PowerBits & POWER_SUSPENDING)
 	{
 		SuspendPending = 1;

@@ -1,6 +1,8 @@
 #include "launch/VolatileMemory.h"
 #include "launch/SystemCallbacks.h"
+#include "launch/SystemState.h"
 #include "core/PlatformTime.h"
+#include "platform/ImageSection.h"
 #include "platform/SystemEvents.h"
 #include "platform/VolatileMemory.h"
 
@@ -19,15 +21,37 @@ INT AcquireVolatileMemory(BYTE NoWait)
 				return 0;
 		} while (!ResumeComplete);
 	}
-	if (PlatformVolatileBlockHeld())
+	FPSPSystemState* State = FPSPSystemState::Get();
+	UBOOL Allowed = !State->Enabled || State->State == SYSSTATE_Resumed || State->State == SYSSTATE_Released ||
+	                State->State == SYSSTATE_Suspended || State->State == SYSSTATE_Initial;
+	if (!Allowed || PlatformVolatileBlockHeld())
 		return 0;
-	return PlatformAcquireVolatileBlock() ? 0 : -1;
+	if (PlatformVolatileBump().Bottom != 0 && ReleaseVolatileMemory(0) != 0)
+		return -1;
+	if (!PlatformAcquireVolatileBlock())
+		return -1;
+	PlatformResetVolatileBump();
+	State->Resume();
+	return 0;
 }
 
-INT ReleaseVolatileMemory(BYTE)
+INT ReleaseVolatileMemory(BYTE ForSuspend)
 {
 	ResumeComplete = 0;
+	FPSPSystemState* State = FPSPSystemState::Get();
+	UBOOL Allowed = !State->Enabled || State->State == SYSSTATE_Ready || State->State == SYSSTATE_Reloading ||
+	                State->State == SYSSTATE_Resumed;
+	if (!Allowed)
+	{
+		if (ForSuspend)
+			State->State = SYSSTATE_Suspended;
+		return 0;
+	}
 	if (PlatformVolatileBlockHeld())
-		PlatformReleaseVolatileBlock();
+	{
+		State->Suspend(ForSuspend);
+		if (!PlatformReleaseVolatileBlock())
+			return -1;
+	}
 	return 0;
 }

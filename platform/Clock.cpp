@@ -13,6 +13,8 @@ namespace
 {
 	std::atomic<bool>     ManualOn{false};
 	std::atomic<uint64_t> ManualMicros{0};
+	std::atomic<bool>     ManualDelays{false};
+	std::atomic<uint64_t> DelayCount{0};
 
 	// Sleepers on the clock wake when the manual clock moves.
 	std::atomic<int>        Waiters{0};
@@ -46,6 +48,12 @@ uint32_t PlatformMicroseconds32()
 
 void PlatformDelayMicroseconds(uint32_t Micros)
 {
+	DelayCount.fetch_add(1);
+	if (ManualOn.load() && ManualDelays.load())
+	{
+		ManualMicros.fetch_add(Micros);
+		return;
+	}
 	PlatformClockWaitBegin();
 	std::this_thread::sleep_for(std::chrono::microseconds(Micros));
 	PlatformClockWaitEnd();
@@ -135,4 +143,14 @@ FPlatformLocalTime PlatformLocalTime()
 	localtime_r(&Ts.tv_sec, &Tm);
 	return FPlatformLocalTime{Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_wday, Tm.tm_mday,
 	                          Tm.tm_hour, Tm.tm_min, Tm.tm_sec, (int)(Ts.tv_nsec / 1000)};
+}
+
+void PlatformSetManualDelays(bool On)
+{
+	ManualDelays.store(On);
+}
+
+uint64_t PlatformDelayCount()
+{
+	return DelayCount.load();
 }

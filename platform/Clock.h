@@ -9,7 +9,8 @@
 uint64_t PlatformSystemTime64();
 // The kernel's 32-bit microsecond clock (the low 32 bits of the system time).
 uint32_t PlatformMicroseconds32();
-// Delays the calling thread (not paced by the manual clock).
+// Delays the calling thread (not paced by the manual clock, unless manual
+// delays are on: see below).
 void PlatformDelayMicroseconds(uint32_t Micros);
 // CPU clock in MHz, as the power service reports it (setting QOR_CPU_MHZ, default 333).
 int PlatformCpuClockMhz();
@@ -32,6 +33,11 @@ void PlatformClockWaitEnd();
 int  PlatformClockWaiters();
 // Counts the waits that have ended.
 uint64_t PlatformClockWaitsEnded();
+// While on together with the manual clock, a delay returns at once and
+// moves the manual clock on by its length instead of sleeping.
+void PlatformSetManualDelays(bool On);
+// Delays asked for since the program started (every kind, tests read it).
+uint64_t PlatformDelayCount();
 
 struct FPlatformLocalTime
 {

@@ -24,9 +24,9 @@ namespace
 		_exit(EXIT_CODE_MEMORY_MAP);
 	}
 
-	void MapAnonymous(const char* What, uint32_t Addr, uint32_t Size)
+	void MapAnonymous(const char* What, uint32_t Addr, uint32_t Size, int Protection = PROT_READ | PROT_WRITE)
 	{
-		void* P = mmap((void*)(uintptr_t)Addr, Size, PROT_READ | PROT_WRITE,
+		void* P = mmap((void*)(uintptr_t)Addr, Size, Protection,
 		               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
 		if (P == MAP_FAILED || P != (void*)(uintptr_t)Addr)
 			MapFailure(What, Addr, Size, P == MAP_FAILED ? errno : EEXIST);
@@ -85,7 +85,8 @@ namespace
 		EdramFd = OpenEdramFile();
 		MapShared("graphics memory", EDRAM_BASE, EDRAM_SIZE, EdramFd);
 		MapShared("graphics memory (uncached)", EDRAM_BASE | UNCACHED_ALIAS_BIT, EDRAM_SIZE, EdramFd);
-		MapAnonymous("volatile block", VOLATILE_BASE, VOLATILE_SIZE);
+		// Inaccessible until the game takes it (platform/VolatileMemory.h).
+		MapAnonymous("volatile block", VOLATILE_BASE, VOLATILE_SIZE, PROT_NONE);
 		MapAnonymous("user memory", USER_MEMORY_BASE, UserSize);
 		Mapped = true;
 	}

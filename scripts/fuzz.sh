@@ -50,7 +50,7 @@ for src in "${srcs[@]}"; do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 "$cxx" "${flags[@]}" -fsanitize=fuzzer "$entry" "${objs[@]}" \
-  -no-pie -Wl,-Ttext-segment=0x50000000 -pthread -o "$out/$target/fuzz"
+  -no-pie -Wl,-Ttext-segment=0x50000000 -pthread -lz -o "$out/$target/fuzz"
 
 # Run inside the target's folder: crash inputs and the logs of -jobs land there.
 seeddir="$PWD/tests/fuzz/corpus/$seed"

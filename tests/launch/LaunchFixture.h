@@ -3,6 +3,7 @@
 #include "launch/LaunchMain.h"
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemCallbacks.h"
+#include "launch/SystemState.h"
 #include "core/LinearLoad.h"
 #include "tests/core/DeviceFixture.h"
 #include "platform/SystemEvents.h"
@@ -50,6 +51,8 @@ protected:
 		UnregisterPowerCallback();
 		SystemCallbackPoll = nullptr;
 		SetDataRoot(DATA_ROOT_Disc);
+		FPSPSystemState::Forget();
+		DisplayListCache = nullptr;
 	}
 
 	// The command-line set-up over a line.

@@ -13,6 +13,8 @@ TEST(MemoryMap, RegionsLieAtTheConsoleAddresses)
 	struct { uint32_t Base, Size; } Regions[] = {
 		{SCRATCHPAD_BASE, SCRATCHPAD_SIZE}, {EDRAM_BASE, EDRAM_SIZE}, {VOLATILE_BASE, VOLATILE_SIZE},
 	};
+	// The volatile block is only accessible while it is held.
+	ASSERT_TRUE(PlatformAcquireVolatileBlock());
 	for (auto R : Regions)
 	{
 		volatile uint8_t* P = (uint8_t*)PlatformPtr(R.Base);
@@ -21,6 +23,7 @@ TEST(MemoryMap, RegionsLieAtTheConsoleAddresses)
 		EXPECT_EQ(P[0], 0x5A);
 		EXPECT_EQ(P[R.Size - 1], 0xA5);
 	}
+	PlatformReleaseVolatileBlock();
 	EXPECT_EQ(PlatformUserMemorySize(), USER_MEMORY_DEFAULT);
 
 	// The uncached alias sees the same graphics memory.

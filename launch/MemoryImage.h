@@ -1,0 +1,132 @@
+#pragma once
+#include "core/Types.h"
+
+// Memory images: the whole engine state right after a full start-up of one
+// map, saved by a boot with "mdm" and restored by a later boot with "mdu"
+// of the same executable instead of the full start-up.
+//
+// What an image holds, block by block (the running module's addresses and
+// sizes; every one must match):
+//   1. the engine heap block;
+//   2. the engine's static state (platform/ImageSection.h);
+//   3. the volatile memory block (online build only);
+//   4. graphics memory, less the options record, which survives;
+//   5. the scratchpad (the native finder registry).
+// Everything outside those survives a restore: the command line and its
+// switches, the exit and power flags, clock bases, the heap's and the
+// volatile block's bookkeeping, the data device.
+//
+// File layout (integers 32-bit little-endian):
+//   format "R" (raw blocks) or "C" (compressed blocks), version 6 (offline
+//   5), the build (0 online, 1 offline), the block count, the length of
+//   the build identity and 3 zero bytes, the identity (32 bytes, zero
+//   padded), then per block its kind, address, size and the CRC-32 of the
+//   bytes the file gives for it, then the CRC-32 of all the header before
+//   it. Then the blocks in order:
+//   - raw: address, size, then size bytes;
+//   - compressed: address, then chunks until the block is full: the packed
+//     length (0 ends the block early, leaving the rest of the block as the
+//     running module has it), then a zlib stream whose first two bytes are
+//     skipped and whose rest inflates as raw deflate to exactly
+//     min(bytes still missing, IMAGE_CHUNK_SIZE) bytes. A packed chunk is
+//     at most IMAGE_PACKED_CHUNK_LIMIT bytes.
+//
+// A load reads and checks the whole file (header, build identity, every
+// address, size, chunk and checksum) before it writes a byte of memory; an
+// image that fails any check is refused with a message and memory is left
+// alone.
+
+constexpr BYTE  IMAGE_FORMAT_RAW = 'R';
+constexpr BYTE  IMAGE_FORMAT_COMPRESSED = 'C';
+constexpr BYTE  IMAGE_VERSION_ONLINE = 6;
+constexpr BYTE  IMAGE_VERSION_OFFLINE = 5;
+constexpr DWORD IMAGE_CHUNK_SIZE = 0x78000;
+constexpr DWORD IMAGE_PACKED_CHUNK_LIMIT = 0x100000;
+constexpr INT   IMAGE_IDENTITY_SIZE = 32;
+constexpr INT   IMAGE_MAX_BLOCKS = 5;
+
+enum EImageBlock : DWORD
+{
+	IMAGE_BLOCK_Heap       = 1,
+	IMAGE_BLOCK_Globals    = 2,
+	IMAGE_BLOCK_Volatile   = 3,
+	IMAGE_BLOCK_Graphics   = 4,
+	IMAGE_BLOCK_Scratchpad = 5,
+};
+
+struct FImageBlock
+{
+	DWORD Kind;
+	DWORD Address;
+	DWORD Size;
+};
+
+// The running module's blocks, in file order; answers their count.
+INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks);
+
+// The address Size bytes before the end of graphics memory.
+BYTE* GetEdramTail(DWORD Size);
+
+// The image's name from the load stream's name: up to its first ".", then
+// "_O" (online only), then ".MDI" (ON_MEMU.LIN gives ON_MEMU_O.MDI).
+void MakeMemoryImageName(const TCHAR* LoadStreamName, TCHAR* Out, INT OutSize);
+
+// Writes the image of the running module to Name on the data root, raw
+// blocks unless Compressed. Refuses (nothing written) while the platform's
+// file layer has descriptors open, since they could not be carried. A
+// failed save removes its incomplete file. Answers 1 when the whole image
+// was written; prints why not otherwise.
+UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed = 0);
+
+enum EImageLoad : INT
+{
+	IMAGE_LOAD_Restored = 0,
+	IMAGE_LOAD_Missing  = 1,   // no such file on the data root
+	IMAGE_LOAD_Refused  = 2,   // damaged, or made by another build; memory untouched
+};
+// Restores the image Name from the data root. Why (WhySize characters)
+// gets the reason of a refusal. The system's callbacks are polled between
+// the steps. Should the restore fail after it began to write memory (it
+// cannot once the checks passed), the game ends with EXIT_CODE_BAD_IMAGE.
+INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why = nullptr, INT WhySize = 0);
+
+// Where a load reads an image from: a platform file or bytes in memory.
+class FImageSource
+{
+public:
+	virtual ~FImageSource() = default;
+	// Exactly Count bytes, or false when fewer remain or a read fails.
+	virtual bool  Read(void* Out, DWORD Count) = 0;
+	virtual QWORD Left() = 0;
+	virtual bool  Seek(QWORD Position) = 0;
+};
+
+class FMemoryImageSource : public FImageSource
+{
+public:
+	FMemoryImageSource(const BYTE* InData, QWORD InSize) : Data(InData), Size(InSize) {}
+	bool  Read(void* Out, DWORD Count) override;
+	QWORD Left() override { return Size - Pos; }
+	bool  Seek(QWORD Position) override;
+private:
+	const BYTE* Data;
+	QWORD Size;
+	QWORD Pos = 0;
+};
+
+// Block writer: address, size and bytes; answers Size or -1.
+INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd);
+// Block readers: check one block against the running module's Address and
+// Size and, when Apply is set, write it to its place (a raw block straight
+// from the source). They answer the bytes of the source consumed, or -1
+// for a mismatch, a short block or a chunk that does not inflate to its
+// length. Crc (when given) gets the CRC-32 of the bytes the block gives.
+// Buffer holds IMAGE_PACKED_CHUNK_LIMIT bytes, Scratch IMAGE_CHUNK_SIZE.
+INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size, UBOOL Apply, DWORD* Crc);
+INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
+                             DWORD* Crc);
+
+// One line describing the engine's state: object and name counts and a
+// digest of the system object's property values (tests compare a restored
+// boot against the saving one).
+void DescribeEngineState(TCHAR* Out, INT OutSize);

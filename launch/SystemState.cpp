@@ -1,0 +1,309 @@
+#include "launch/SystemState.h"
+#include "launch/SystemCallbacks.h"
+#include "core/Archive.h"
+#include "core/CoreGlobals.h"
+#include "core/FileManager.h"
+#include "core/Memory.h"
+#include "core/Object.h"
+#include "core/OutputDevice.h"
+#include "core/PlatformTime.h"
+#include "platform/ImageSection.h"
+#include "platform/VolatileMemory.h"
+
+#include <cstring>
+#include <new>
+
+ENGINE_IMAGE_DATA FSystemStateCache* DisplayListCache = nullptr;
+ENGINE_IMAGE_DATA UBOOL DrawingAllowed = 1;
+ENGINE_IMAGE_DATA UBOOL InputAllowed = 1;
+ENGINE_IMAGE_DATA UBOOL SwapSuppressed = 0;
+ENGINE_IMAGE_DATA UBOOL IndicatorHidden = 0;
+ENGINE_IMAGE_DATA FSystemStateHooks SystemStateHooks = {};
+ENGINE_IMAGE_DATA FPSPSystemState* SystemStateSingleton = nullptr;
+
+namespace
+{
+	void Sync()
+	{
+		if (SystemStateHooks.SyncGraphics)
+			SystemStateHooks.SyncGraphics();
+	}
+
+	void Swap()
+	{
+		if (!SwapSuppressed && SystemStateHooks.SwapBuffers)
+			SystemStateHooks.SwapBuffers();
+	}
+
+	UBOOL HasLevel()
+	{
+		return SystemStateHooks.EngineHasLevel && SystemStateHooks.EngineHasLevel();
+	}
+
+	// An arena for the reload: from the volatile block when the cache keeps
+	// its arenas there, else from the engine heap.
+	BYTE* AllocArena(DWORD Size)
+	{
+		if (DisplayListCache->VolatileMode())
+			return (BYTE*)AllocVolatileMemory(Size, 64, false);
+		return (BYTE*)AllocAligned(64, Size ? Size : 1);
+	}
+}
+
+FPSPSystemState::FPSPSystemState()
+	: FileManager(nullptr), Reader(nullptr), Destination(nullptr), TextureArena(nullptr), GeometryArena(nullptr),
+	  Remaining(0), Enabled(0), Phase(1), State(SYSSTATE_Initial), IndicatorStarted(0), IndicatorStart(0.f),
+	  IndicatorPictures(nullptr), ClearScreenPrepared(0)
+{
+	CacheFileName[0] = 0;
+	memset(Bounce, 0, sizeof(Bounce));
+}
+
+FPSPSystemState* FPSPSystemState::Get()
+{
+	if (!SystemStateSingleton)
+		SystemStateSingleton = new (EC_EngineNew) FPSPSystemState();
+	return SystemStateSingleton;
+}
+
+void FPSPSystemState::Forget()
+{
+	SystemStateSingleton = nullptr;
+}
+
+void FPSPSystemState::Enable(FFileManager* InFileManager)
+{
+	Enabled = 1;
+	FileManager = InFileManager;
+}
+
+void FPSPSystemState::SetCacheFileName(const TCHAR* Name)
+{
+	CacheFileName[0] = 0;
+	StrCatBounded(CacheFileName, Name ? Name : "", sizeof(CacheFileName));
+}
+
+void FPSPSystemState::ClearScreen()
+{
+	ClearScreenPrepared = 1;
+}
+
+void FPSPSystemState::MarkResumed()
+{
+	if (State == SYSSTATE_Released || State == SYSSTATE_Suspended)
+		State = SYSSTATE_Resumed;
+}
+
+void FPSPSystemState::SetReady()
+{
+	State = SYSSTATE_Ready;
+	DrawingAllowed = 1;
+	InputAllowed = 1;
+}
+
+void FPSPSystemState::CloseReader()
+{
+	if (Reader)
+	{
+		Reader->Close();
+		delete Reader;
+	}
+	Reader = nullptr;
+	Destination = nullptr;
+	Remaining = 0;
+}
+
+void FPSPSystemState::Suspend(BYTE ForSuspend)
+{
+	if (!Enabled)
+		return;
+	if (HasLevel())
+	{
+		if (SystemStateHooks.PauseSound)
+			SystemStateHooks.PauseSound();
+		SleepSeconds(0.01f);
+	}
+	CloseReader();
+	Sync();
+	Swap();
+	DrawingAllowed = 0;
+	InputAllowed = 0;
+	if (DisplayListCache)
+		DisplayListCache->PointTexturesAtPlaceholder();
+	State = ForSuspend ? SYSSTATE_Suspended : SYSSTATE_Released;
+}
+
+void FPSPSystemState::Resume()
+{
+	if (!Enabled)
+		return;
+	if (State == SYSSTATE_Initial)
+	{
+		State = SYSSTATE_Ready;
+		return;
+	}
+	if (SystemStateHooks.AllocDisplayLists)
+		SystemStateHooks.AllocDisplayLists();
+	if (DisplayListCache)
+	{
+		TextureArena = AllocArena(DisplayListCache->TextureArenaSize());
+		GeometryArena = AllocArena(DisplayListCache->GeometryArenaSize());
+		DisplayListCache->SetArenas(GeometryArena, TextureArena);
+		Destination = GeometryArena;
+		Remaining = DisplayListCache->GeometryArenaSize();
+	}
+	if (HasLevel() && SystemStateHooks.OnLevelResume)
+		SystemStateHooks.OnLevelResume();
+	Phase = 1;
+	State = SYSSTATE_Reloading;
+	IndicatorStarted = 0;
+}
+
+const BYTE* FPSPSystemState::IndicatorPicture(INT N)
+{
+	constexpr INT PictureBytes = IndicatorRowBytes * IndicatorRows;
+	if (!IndicatorPictures)
+	{
+		IndicatorPictures = (BYTE*)GlobalAllocator->Malloc(PictureBytes * 3, "SystemStateIndicator");
+		if (!IndicatorPictures)
+			return nullptr;
+		memset(IndicatorPictures, 0, PictureBytes * 3);
+		for (INT Pic = 0; Pic < 3; Pic++)
+			for (INT Block = 0; Block <= Pic; Block++)
+				for (INT Row = 0; Row < IndicatorRows; Row++)
+				{
+					BYTE* Line = IndicatorPictures + Pic * PictureBytes + Row * IndicatorRowBytes;
+					memset(Line + (400 + 20 * Block) * 2, 0xFF, 10 * 2);
+				}
+	}
+	if (N < 1 || N > 3)
+		return nullptr;
+	return IndicatorPictures + (N - 1) * PictureBytes;
+}
+
+UBOOL FPSPSystemState::ReadWord()
+{
+	DWORD Unused = 0;
+	Reader->Serialize(&Unused, 4);
+	return !Reader->IsError;
+}
+
+INT FPSPSystemState::Tick()
+{
+	if (!Enabled)
+		return SYSSTATE_Ready;
+	if (State >= SYSSTATE_Reloading && State <= SYSSTATE_Suspended)
+	{
+		Sync();
+		Swap();
+		if (ClearScreenPrepared && SystemStateHooks.DrawClearScreen)
+			SystemStateHooks.DrawClearScreen();
+	}
+	if (State != SYSSTATE_Reloading)
+		return State;
+
+	if (!IndicatorStarted)
+	{
+		IndicatorStarted = 1;
+		IndicatorStart = GetSeconds();
+	}
+	if (Resuming && !IndicatorHidden)
+	{
+		FLOAT Elapsed = GetSeconds() - IndicatorStart;
+		INT Whole = Elapsed > 0.f ? FloatToIntTruncate(Elapsed) : 0;
+		const BYTE* Picture = IndicatorPicture(Whole % 3 + 1);
+		if (Picture && SystemStateHooks.CopyToFrameBuffers)
+			SystemStateHooks.CopyToFrameBuffers(Picture, IndicatorRowBytes, IndicatorFirstRow, IndicatorRows);
+		Swap();
+	}
+
+	if (!DisplayListCache)
+	{
+		// Nothing to reload: the resume is done.
+		Resuming = 0;
+		State = SYSSTATE_Ready;
+		SwapSuppressed = 0;
+		DrawingAllowed = 1;
+		InputAllowed = 1;
+		LinearLoadReplay = 0;
+		return State;
+	}
+
+	if (!Reader)
+	{
+		if (FileManager)
+			Reader = FileManager->CreateFileReader(CacheFileName, 0, GlobalWarn);
+		// The volatile flag and the geometry arena's size.
+		if (!Reader || !ReadWord() || !ReadWord())
+		{
+			// Without its file the cache cannot come back: drawing stays
+			// off and the next frame tries again.
+			if (Reader)
+			{
+				Reader->Close();
+				delete Reader;
+				Reader = nullptr;
+			}
+			return State;
+		}
+	}
+
+	DWORD Count = Remaining < (DWORD)BounceSize ? Remaining : (DWORD)BounceSize;
+	if (Count)
+	{
+		Reader->Serialize(Bounce, (INT)Count);
+		if (Destination)
+		{
+			memcpy(Destination, Bounce, Count);
+			Destination += Count;
+		}
+		Remaining -= Count;
+	}
+	if (Remaining == 0)
+	{
+		if (Phase == 1)
+		{
+			DisplayListCache->RelocateGeometry();
+			Remaining = DisplayListCache->TextureArenaSize();
+			ReadWord();
+			Destination = TextureArena;
+			Phase = 2;
+		}
+		else
+		{
+			Resuming = 0;
+			DisplayListCache->RelocateTextures();
+			Reader->Close();
+			delete Reader;
+			Reader = nullptr;
+			Destination = nullptr;
+			State = SYSSTATE_Ready;
+			SwapSuppressed = 0;
+			DrawingAllowed = 1;
+			InputAllowed = 1;
+			if (SystemStateHooks.RefreshHudSpriteTables)
+				SystemStateHooks.RefreshHudSpriteTables();
+			LinearLoadReplay = 0;
+		}
+	}
+	return State;
+}
+
+void ResetVolatileTop()
+{
+	PlatformResetVolatileTop();
+	UObject::SealPackageLoaders();
+	PlatformLoadingClosed = 1;
+}
+
+void ResetVolatileBump()
+{
+	PlatformResetVolatileBump();
+}
+
+UBOOL IsInVolatileBlock(const void* Address)
+{
+	FVolatileBump B = PlatformVolatileBump();
+	uintptr_t A = (uintptr_t)Address;
+	return B.Limit != 0 && A >= B.Base && A < B.Limit;
+}

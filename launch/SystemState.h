@@ -1,0 +1,130 @@
+#pragma once
+#include "core/Types.h"
+
+class FArchive;
+class FFileManager;
+
+// Where the program stands in the cycle of lending the volatile memory
+// block to the system and taking it back: it blocks drawing and input
+// while the graphics data is not usable and, after a resume, reloads the
+// display-list cache's two arenas from the cache's ".DSL" file, 1 KiB per
+// frame, while a small three-step indicator shows that the game is busy.
+
+enum ESystemState : INT
+{
+	SYSSTATE_Ready     = 0,   // normal play
+	SYSSTATE_Reloading = 1,   // reloading the display-list cache after a resume
+	SYSSTATE_Resumed   = 2,   // the system reported resuming; block not taken back yet
+	SYSSTATE_Released  = 3,   // the block was given back (not for a suspend)
+	SYSSTATE_Suspended = 4,   // given back for a suspend, or a give-back asked while not allowed
+	SYSSTATE_Initial   = 5,   // constructed, not yet through the first take
+};
+
+// What the system state needs of the display-list cache. The render
+// device's cache implements it; until then FDisplayListCacheStandIn does.
+class FSystemStateCache
+{
+public:
+	virtual ~FSystemStateCache() = default;
+	virtual UBOOL VolatileMode() = 0;
+	virtual DWORD GeometryArenaSize() = 0;
+	virtual DWORD TextureArenaSize() = 0;
+	// New arenas after a resume (their contents are read afterwards).
+	virtual void  SetArenas(BYTE* Geometry, BYTE* Texture) = 0;
+	virtual void  RelocateGeometry() = 0;
+	virtual void  RelocateTextures() = 0;
+	virtual void  PointTexturesAtPlaceholder() = 0;
+};
+
+// The display-list cache, or null while none exists (engine memory).
+extern FSystemStateCache* DisplayListCache;
+
+// Flags the system state reads or writes.
+extern UBOOL DrawingAllowed;     // read by the frame draw
+extern UBOOL InputAllowed;       // read by the viewport
+extern UBOOL SwapSuppressed;     // set by the save-data code and the tick: no buffer swaps here
+extern UBOOL IndicatorHidden;    // set by front-end pages
+
+// What the system state asks of the display, the engine and the sound;
+// the subsystems that own them install these. Unset ones do nothing (a
+// level is then taken as absent).
+struct FSystemStateHooks
+{
+	void  (*SyncGraphics)();
+	void  (*SwapBuffers)();
+	// Runs the display list that ClearScreen prepared (clear to opaque black).
+	void  (*DrawClearScreen)();
+	// Copies Rows rows of RowBytes bytes into rows FirstRow on of both frame buffers.
+	void  (*CopyToFrameBuffers)(const BYTE* Picture, INT RowBytes, INT FirstRow, INT Rows);
+	void  (*AllocDisplayLists)();
+	UBOOL (*EngineHasLevel)();
+	void  (*PauseSound)();
+	void  (*ResumeSound)();
+	void  (*OnLevelResume)();
+	void  (*RefreshHudSpriteTables)();
+};
+extern FSystemStateHooks SystemStateHooks;
+
+class FPSPSystemState
+{
+public:
+	// The indicator: three pictures of 10 rows of 512 16-bit pixels with
+	// one, two or three white blocks of 10 by 10 at x = 400, 420, 440,
+	// copied to rows 222 to 231.
+	static constexpr INT IndicatorRowBytes = 1024;
+	static constexpr INT IndicatorRows = 10;
+	static constexpr INT IndicatorFirstRow = 222;
+	static constexpr INT BounceSize = 1024;
+
+	TCHAR CacheFileName[256];
+	FFileManager* FileManager;
+	FArchive* Reader;
+	BYTE* Destination;
+	BYTE* TextureArena;
+	BYTE* GeometryArena;
+	BYTE  Bounce[BounceSize];
+	DWORD Remaining;
+	INT   Enabled;
+	INT   Phase;          // 1 geometry arena, 2 texture arena
+	INT   State;
+	UBOOL IndicatorStarted;
+	FLOAT IndicatorStart;
+	BYTE* IndicatorPictures;
+	UBOOL ClearScreenPrepared;
+
+	FPSPSystemState();
+
+	// The singleton, made in the engine heap on first use.
+	static FPSPSystemState* Get();
+	// Forgets the singleton (its memory goes with the engine heap).
+	static void Forget();
+
+	INT  Tick();
+	void Suspend(BYTE ForSuspend);
+	void Resume();
+	void MarkResumed();
+	void SetReady();
+	void SetCacheFileName(const TCHAR* Name);
+	void ClearScreen();
+	void Enable(FFileManager* InFileManager);
+
+	// The indicator picture with N (1 to 3) blocks (built on first use).
+	const BYTE* IndicatorPicture(INT N);
+
+private:
+	void CloseReader();
+	UBOOL ReadWord();
+};
+
+// The singleton's slot (engine memory; null until the first Get).
+extern FPSPSystemState* SystemStateSingleton;
+
+// The volatile block's bump area (allocation: AllocVolatileMemory in
+// platform/VolatileMemory.h).
+// Top = limit, then the package loaders are sealed and the session's
+// loading is marked done.
+void  ResetVolatileTop();
+// Bottom = base, limit = top = base + size.
+void  ResetVolatileBump();
+// base <= address < limit of the held block.
+UBOOL IsInVolatileBlock(const void* Address);

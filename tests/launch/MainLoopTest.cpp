@@ -1,0 +1,204 @@
+#include "tests/launch/LaunchFixture.h"
+#include "launch/DisplayListCacheStandIn.h"
+#include "launch/EngineStart.h"
+#include "launch/SystemState.h"
+#include "launch/VolatileMemory.h"
+#include "platform/Clock.h"
+#include "platform/VolatileMemory.h"
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+	struct FTick
+	{
+		FLOAT Delta;
+		uint64_t Delays;   // delays taken before this tick since the last one
+		INT State;
+	};
+	std::vector<FTick> Ticks;
+	uint64_t DelaysAtLastTick;
+	std::function<void(INT)> OnTick;
+	INT ResumeSoundCount;
+
+	void RecordTick(FLOAT Delta)
+	{
+		uint64_t Now = PlatformDelayCount();
+		Ticks.push_back({Delta, Now - DelaysAtLastTick, FPSPSystemState::Get()->State});
+		if (OnTick)
+			OnTick((INT)Ticks.size());
+		DelaysAtLastTick = PlatformDelayCount();
+	}
+
+	void CountResumeSound() { ResumeSoundCount++; }
+
+	class FMainLoopTest : public FLaunchTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FLaunchTest::SetUp();
+			UseRoot(DATA_ROOT_Host);
+			Ticks.clear();
+			OnTick = nullptr;
+			ResumeSoundCount = 0;
+			GameTickHook = &RecordTick;
+			SystemStateHooks = {};
+			SystemStateHooks.ResumeSound = &CountResumeSound;
+			PlatformSetManualClock(true, 5000000);
+			PlatformSetManualDelays(true);
+			ResetSecondsClock();
+			DelaysAtLastTick = PlatformDelayCount();
+			PlatformReleaseVolatileBlock();
+		}
+
+		void TearDown() override
+		{
+			GameTickHook = nullptr;
+			OnTick = nullptr;
+			FinishJoinedStartupHook = nullptr;
+			EngineHasPendingLevel = nullptr;
+			SystemStateHooks = {};
+			PlatformSetManualDelays(false);
+			PlatformSetManualClock(false);
+			ResetSecondsClock();
+			PlatformReleaseVolatileBlock();
+			FLaunchTest::TearDown();
+		}
+
+		// Each tick takes Micros of the clock; the loop ends after Count ticks.
+		static void FramesOf(uint64_t Micros, INT Count)
+		{
+			OnTick = [Micros, Count](INT N)
+			{
+				PlatformAdvanceManualClock(Micros);
+				if (N >= Count)
+					ExitRequested = 1;
+			};
+		}
+	};
+}
+
+TEST_F(FMainLoopTest, ShortFramesSleepOnceAndTickWithTheMinimum)
+{
+	FramesOf(4000, 5);
+	MainLoop();
+	ASSERT_EQ(Ticks.size(), 5u);
+	for (size_t i = 1; i < Ticks.size(); i++)
+	{
+		EXPECT_EQ(Ticks[i].Delta, 0.01f) << i;
+		EXPECT_EQ(Ticks[i].Delays, 1u) << i;
+	}
+	EXPECT_FALSE(EngineRunning);
+	EXPECT_EQ(MainLoopFrameCount, 5);
+}
+
+TEST_F(FMainLoopTest, LongFramesAreClampedAndFramesPerSecondKept)
+{
+	FramesOf(500000, 4);
+	MainLoop();
+	ASSERT_EQ(Ticks.size(), 4u);
+	for (size_t i = 1; i < Ticks.size(); i++)
+	{
+		EXPECT_EQ(Ticks[i].Delta, 0.2f) << i;
+		EXPECT_EQ(Ticks[i].Delays, 0u) << i;
+	}
+	// The first update comes with the third frame, about 1.01 s after the
+	// base: three frames in that time.
+	EXPECT_NEAR(EngineFramesPerSecond, 3.f / 1.01f, 0.05f);
+}
+
+TEST_F(FMainLoopTest, MidLengthFramesTickWithTheirOwnTime)
+{
+	FramesOf(50000, 3);
+	MainLoop();
+	ASSERT_EQ(Ticks.size(), 3u);
+	EXPECT_NEAR(Ticks[2].Delta, 0.05f, 0.0001f);
+	EXPECT_EQ(Ticks[2].Delays, 0u);
+}
+
+TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
+{
+	// A display-list cache in the volatile block, with its file.
+	std::vector<BYTE> Geometry(2100, 0x42), Texture(300, 0x24);
+	std::vector<BYTE> Head(12 + Geometry.size() + Texture.size());
+	MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, Geometry.data(), (DWORD)Geometry.size(), Texture.data(),
+	                         (DWORD)Texture.size());
+	Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
+	FPSPSystemState* State = FPSPSystemState::Get();
+	ASSERT_EQ(AcquireVolatileMemory(1), 0);
+	State->Enable(&LaunchFileManager);
+	State->SetCacheFileName("ON_MEMU.DSL");
+	ASSERT_NE(LoadDisplayListCacheStandIn(&LaunchFileManager, "ON_MEMU.DSL"), nullptr);
+	MenuMapMode = 1;
+	InstallSystemCallbacks();
+	ASSERT_EQ(RegisterPowerCallback(), 0);
+
+	// Tick 3 suspends (as SIGTSTP would); three frames later the system
+	// resumes (SIGCONT), each stopped frame taking 100 ms.
+	static INT SuspendedFrames, ReloadFrames;
+	SuspendedFrames = ReloadFrames = 0;
+	SaveProfileUpdateHook = []
+	{
+		INT Now = FPSPSystemState::Get()->State;
+		if (Now == SYSSTATE_Suspended)
+		{
+			PlatformAdvanceManualClock(100000);
+			if (++SuspendedFrames == 3)
+				PlatformRaisePowerEvent(POWER_RESUMING | POWER_RESUME_COMPLETE);
+		}
+		if (Now == SYSSTATE_Reloading)
+			ReloadFrames++;
+	};
+	OnTick = [](INT N)
+	{
+		PlatformAdvanceManualClock(16000);
+		if (N == 3)
+			PlatformRaisePowerEvent(POWER_SUSPENDING);
+		if (N == 6)
+			ExitRequested = 1;
+	};
+	MainLoop();
+	SaveProfileUpdateHook = nullptr;
+	ASSERT_EQ(Ticks.size(), 6u);
+	for (const FTick& T : Ticks)
+		EXPECT_EQ(T.State, SYSSTATE_Ready);
+	EXPECT_EQ(SuspendedFrames, 3);
+	// 1024, 1024 and 52 bytes of geometry; the texture arena's 300 bytes
+	// come on the frame that ends the reload, which ticks.
+	EXPECT_EQ(ReloadFrames, 3);
+	// The first tick after the pause gets the clamped step, and the sound
+	// comes back once.
+	EXPECT_EQ(Ticks[3].Delta, 0.2f);
+	EXPECT_NEAR(Ticks[4].Delta, 0.016f, 0.0002f);
+	EXPECT_EQ(ResumeSoundCount, 1);
+	auto* Cache = (FDisplayListCacheStandIn*)DisplayListCache;
+	EXPECT_EQ(Cache->PlaceholderCalls, 1);
+	EXPECT_EQ(Cache->GeometryRelocations, 1);
+	EXPECT_EQ(Cache->TextureRelocations, 1);
+	EXPECT_EQ(Cache->Geometry[2099], 0x42);
+	EXPECT_EQ(Cache->Texture[299], 0x24);
+}
+
+TEST_F(FMainLoopTest, JoinedClientFinishesStartUpOnceTheMapIsIn)
+{
+	JoinedSwitch = 1;
+	LinearLoadReplay = 1;
+	static INT FinishedOnFrame;
+	static INT Frames;
+	FinishedOnFrame = 0;
+	Frames = 0;
+	// The server's map arrives on frame 40.
+	EngineHasPendingLevel = [] { return (UBOOL)(Frames < 40); };
+	FinishJoinedStartupHook = [] { FinishedOnFrame = Frames; };
+	OnTick = [](INT N)
+	{
+		Frames = N;
+		PlatformAdvanceManualClock(16000);
+		if (N >= 50)
+			ExitRequested = 1;
+	};
+	MainLoop();
+	EXPECT_EQ(FinishedOnFrame, 45) << "checked after 15, 25, 35 and 45 ticked frames";
+}

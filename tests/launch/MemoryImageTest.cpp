@@ -1,0 +1,379 @@
+#include "tests/launch/LaunchFixture.h"
+#include "launch/EngineStart.h"
+#include "launch/MemoryImage.h"
+#include "launch/VolatileMemory.h"
+#include "core/HeapAllocator.h"
+#include "platform/HostProcess.h"
+#include "platform/ImageSection.h"
+#include "platform/MemoryMap.h"
+#include "platform/RawDeflate.h"
+#include "platform/VolatileMemory.h"
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <functional>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+	// One value of each kind of imaged memory and of surviving state.
+	ENGINE_IMAGE_DATA INT ImagedCounter = 0;
+
+	DWORD GetWord(const std::string& S, size_t At)
+	{
+		return (DWORD)(BYTE)S[At] | ((DWORD)(BYTE)S[At + 1] << 8) | ((DWORD)(BYTE)S[At + 2] << 16) |
+		       ((DWORD)(BYTE)S[At + 3] << 24);
+	}
+
+	void PutWord(std::string& S, size_t At, DWORD V)
+	{
+		for (INT i = 0; i < 4; i++)
+			S[At + i] = (char)(BYTE)(V >> (8 * i));
+	}
+
+	// The header's own checksum, made right again after an edit.
+	void FixHeaderCrc(std::string& S)
+	{
+		size_t Size = 8 + IMAGE_IDENTITY_SIZE + (BYTE)S[3] * 16;
+		PutWord(S, Size, PlatformCrc32(0, S.data(), (DWORD)Size));
+	}
+
+	BYTE* OptionsRecord()
+	{
+		return (BYTE*)PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET);
+	}
+
+	class FMemoryImageTest : public FLaunchTest
+	{
+	protected:
+		BYTE* HeapBlock = nullptr;
+
+		void SetUp() override
+		{
+			FLaunchTest::SetUp();
+			UseRoot(DATA_ROOT_Host);
+			ASSERT_EQ(AcquireVolatileMemory(1), 0);
+			HeapBlock = (BYTE*)GlobalAllocator->Malloc(4096, "ImageTest");
+			ASSERT_NE(HeapBlock, nullptr);
+		}
+
+		void TearDown() override
+		{
+			GlobalAllocator->Free(HeapBlock);
+			ReleaseVolatileMemory(0);
+			FLaunchTest::TearDown();
+		}
+
+		// Puts recognisable values into every imaged region.
+		void Mark(BYTE Value)
+		{
+			memset(HeapBlock, Value, 4096);
+			ImagedCounter = Value;
+			memset(PlatformPtr(VOLATILE_BASE + 0x1000), Value, 64);
+			memset(PlatformPtr(EDRAM_BASE + 0x100), Value, 64);
+			memset(PlatformPtr(SCRATCHPAD_BASE + SCRATCHPAD_SIZE - 64), Value, 64);
+		}
+
+		void ExpectMarked(BYTE Value)
+		{
+			EXPECT_EQ(HeapBlock[0], Value);
+			EXPECT_EQ(HeapBlock[4095], Value);
+			EXPECT_EQ(ImagedCounter, Value);
+			EXPECT_EQ(*(BYTE*)PlatformPtr(VOLATILE_BASE + 0x1000), Value);
+			EXPECT_EQ(*(BYTE*)PlatformPtr(EDRAM_BASE + 0x13F), Value);
+			EXPECT_EQ(*(BYTE*)PlatformPtr(SCRATCHPAD_BASE + SCRATCHPAD_SIZE - 1), Value);
+		}
+
+		std::string ImagePath() const { return HostDir + "/T_O.MDI"; }
+	};
+}
+
+TEST_F(FMemoryImageTest, ImageNamesFollowTheLoadStream)
+{
+	TCHAR Name[64];
+	MakeMemoryImageName("ON_MEMU.LIN", Name, sizeof(Name));
+	EXPECT_STREQ(Name, "ON_MEMU_O.MDI");
+	MakeMemoryImageName("ON_MEMU_NOSND.LIN", Name, sizeof(Name));
+	EXPECT_STREQ(Name, "ON_MEMU_NOSND_O.MDI");
+	BuildConfig = BUILD_Offline;
+	MakeMemoryImageName("MENUMAP0.LIN", Name, sizeof(Name));
+	EXPECT_STREQ(Name, "MENUMAP0.MDI");
+
+	BuildConfig = BUILD_Online;
+	Setup("Menumap0.jexmap -ll -mdu -nosound");
+	FBootFileNames Names;
+	MakeBootFileNames(Names);
+	EXPECT_STREQ(Names.LoadStream, "ON_MEMU_NOSND.LIN");
+	EXPECT_STREQ(Names.Image, "ON_MEMU_NOSND_O.MDI");
+	EXPECT_STREQ(Names.Cache, "ON_MEMU.DSL");
+	EXPECT_EQ(GetEdramTail(0x100000), (BYTE*)PlatformPtr(EDRAM_BASE + 0x100000));
+}
+
+TEST_F(FMemoryImageTest, RestoresImagedMemoryAndKeepsWhatSurvives)
+{
+	for (UBOOL Compressed : {0, 1})
+	{
+		SCOPED_TRACE(Compressed ? "compressed" : "raw");
+		Mark(0x31);
+		memset(OptionsRecord(), 0x0A, OPTIONS_RECORD_SIZE);
+		ASSERT_TRUE(SaveMemoryImage("T_O.MDI", Compressed));
+		std::string File = Get(ImagePath());
+		ASSERT_GT(File.size(), 64u);
+		EXPECT_EQ(File[0], Compressed ? 'C' : 'R');
+		EXPECT_EQ(File[1], 6);
+		EXPECT_EQ(OptionsRecord()[0], 0x0A) << "the save leaves the options record as it was";
+
+		// Change everything, surviving state included.
+		Mark(0x77);
+		memset(OptionsRecord(), 0x0B, OPTIONS_RECORD_SIZE);
+		SetCommandLineText("after the save");
+		TCHAR Why[128];
+		ASSERT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Restored) << Why;
+		ExpectMarked(0x31);
+		EXPECT_EQ(OptionsRecord()[0], 0x0B);
+		EXPECT_EQ(OptionsRecord()[OPTIONS_RECORD_SIZE - 1], 0x0B);
+		EXPECT_STREQ(GetCommandLineText(), "after the save");
+		EXPECT_TRUE(PlatformVolatileBlockHeld());
+	}
+}
+
+TEST_F(FMemoryImageTest, RefusedImagesLeaveMemoryAlone)
+{
+	Mark(0x31);
+	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
+	const std::string Good = Get(ImagePath());
+	const size_t FirstBlock = 8 + IMAGE_IDENTITY_SIZE + (BYTE)Good[3] * 16 + 4;
+
+	struct FCase
+	{
+		const char* What;
+		std::function<void(std::string&)> Spoil;
+	} Cases[] = {
+		{"not an image", [](std::string& S) { S[0] = 'X'; }},
+		{"unknown version", [](std::string& S) { S[1] = 9; }},
+		{"offline image", [](std::string& S) { S[1] = 5; S[2] = 1; FixHeaderCrc(S); }},
+		{"another build", [](std::string& S) { S[8] ^= 0x40; FixHeaderCrc(S); }},
+		{"heap saved elsewhere", [](std::string& S) { PutWord(S, 8 + IMAGE_IDENTITY_SIZE + 4, GetWord(S, 8 + IMAGE_IDENTITY_SIZE + 4) + 0x1000); FixHeaderCrc(S); }},
+		{"damaged header", [](std::string& S) { S[8 + IMAGE_IDENTITY_SIZE + 8] ^= 1; }},
+		{"damaged heap byte", [FirstBlock](std::string& S) { S[FirstBlock + 8 + 100] ^= 1; }},
+		{"damaged last byte", [](std::string& S) { S[S.size() - 1] ^= 0x80; }},
+		{"block address changed", [FirstBlock](std::string& S) { PutWord(S, FirstBlock, GetWord(S, FirstBlock) + 16); }},
+		{"cut short", [](std::string& S) { S.resize(S.size() - 1); }},
+		{"cut in the header", [](std::string& S) { S.resize(20); }},
+		{"bytes after the end", [](std::string& S) { S += "xyz"; }},
+		{"empty", [](std::string& S) { S.clear(); }},
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		std::string Bad = Good;
+		C.Spoil(Bad);
+		Put(ImagePath(), Bad);
+		Mark(0x55);
+		TCHAR Why[128];
+		EXPECT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Refused);
+		EXPECT_NE(Why[0], 0);
+		ExpectMarked(0x55);
+	}
+	EXPECT_EQ(LoadMemoryImage("NONE_O.MDI"), IMAGE_LOAD_Missing);
+
+	// The other module refuses an image of this one.
+	Put(ImagePath(), Good);
+	BuildConfig = BUILD_Offline;
+	TCHAR Why[128];
+	EXPECT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Refused);
+	EXPECT_STREQ(Why, "it was made by the other module");
+	BuildConfig = BUILD_Online;
+	ExpectMarked(0x55);
+}
+
+TEST_F(FMemoryImageTest, SaveRefusesWhileFilesAreOpen)
+{
+	Put(HostDir + "/OPEN.TXT", "x");
+	INT Fd = PlatformIoOpen("host0:/OPEN.TXT", FILE_OPEN_READ, 0);
+	ASSERT_GE(Fd, 0);
+	testing::internal::CaptureStdout();
+	EXPECT_FALSE(SaveMemoryImage("T_O.MDI"));
+	std::string Out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(Out.find("files are open"), std::string::npos) << Out;
+	EXPECT_FALSE(HostExists(ImagePath()));
+	PlatformIoClose(Fd);
+}
+
+// Compressed blocks, straight through the block reader.
+namespace
+{
+	std::string ZlibChunk(const BYTE* Data, DWORD Size)
+	{
+		std::vector<BYTE> Out(PlatformZlibBound(Size));
+		int N = PlatformZlibCompress(Out.data(), (uint32_t)Out.size(), Data, Size, 6);
+		std::string S(4, '\0');
+		PutWord(S, 0, (DWORD)N);
+		return S + std::string((const char*)Out.data(), (size_t)N);
+	}
+}
+
+TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
+{
+	constexpr DWORD Size = 0x100000;
+	BYTE* Target = (BYTE*)GlobalAllocator->Malloc(Size, "ImageChunks");
+	ASSERT_NE(Target, nullptr);
+	std::vector<BYTE> Source(Size);
+	for (DWORD i = 0; i < Size; i++)
+		Source[i] = (BYTE)((i * 2654435761u) >> 13);
+	DWORD Address = PlatformAddr32(Target);
+	std::vector<BYTE> Scratch(IMAGE_CHUNK_SIZE), Buffer(IMAGE_PACKED_CHUNK_LIMIT);
+	std::vector<FMemoryImageSource> Sources;
+	Sources.reserve(16);
+	auto From = [&Sources](const std::string& Bytes) -> FImageSource&
+	{
+		Sources.emplace_back((const BYTE*)Bytes.data(), (QWORD)Bytes.size());
+		return Sources.back();
+	};
+
+	// 0x78000, 0x78000 and 0x10000 bytes.
+	std::string Block(4, '\0');
+	PutWord(Block, 0, Address);
+	Block += ZlibChunk(Source.data(), 0x78000);
+	Block += ZlibChunk(Source.data() + 0x78000, 0x78000);
+	Block += ZlibChunk(Source.data() + 0xF0000, 0x10000);
+	memset(Target, 0, Size);
+	DWORD Crc = 0;
+	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc),
+	          (INT)Block.size());
+	EXPECT_EQ(Crc, PlatformCrc32(0, Source.data(), Size));
+	EXPECT_EQ(Target[5], 0) << "checking writes nothing";
+	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address, Size, 1, &Crc),
+	          (INT)Block.size());
+	EXPECT_EQ(memcmp(Target, Source.data(), Size), 0);
+
+	// A packed length of 0 ends the block early: the rest stays.
+	std::string Early(4, '\0');
+	PutWord(Early, 0, Address);
+	Early += ZlibChunk(Source.data(), 0x78000);
+	Early += std::string(4, '\0');
+	memset(Target, 0xCD, Size);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Early), Buffer.data(), Scratch.data(), Address, Size, 1, &Crc),
+	          (INT)Early.size());
+	EXPECT_EQ(Target[0x77FFF], Source[0x77FFF]);
+	EXPECT_EQ(Target[0x78000], 0xCD);
+	EXPECT_EQ(Crc, PlatformCrc32(0, Source.data(), 0x78000));
+
+	// A chunk of the wrong length, a chunk over the limit, another address.
+	std::string Short(4, '\0');
+	PutWord(Short, 0, Address);
+	Short += ZlibChunk(Source.data(), 0x70000);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Short), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc), -1);
+	std::string Huge(8, '\0');
+	PutWord(Huge, 0, Address);
+	PutWord(Huge, 4, IMAGE_PACKED_CHUNK_LIMIT + 1);
+	Huge += std::string(IMAGE_PACKED_CHUNK_LIMIT + 1, 'x');
+	EXPECT_EQ(ReadCompressedImageBlock(From(Huge), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc), -1);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address + 16, Size, 0, &Crc), -1);
+	// A length that runs past the file.
+	std::string Past = Block.substr(0, 8);
+	EXPECT_EQ(ReadCompressedImageBlock(From(Past), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc), -1);
+	GlobalAllocator->Free(Target);
+}
+
+// The two executables: one boot saves, the next restores.
+namespace
+{
+	std::string BuildFolder()
+	{
+		char Path[4096];
+		if (PlatformExecutablePath(Path, sizeof(Path)) <= 0)
+			return "";
+		std::string P = Path;
+		P = P.substr(0, P.rfind('/'));          // .../tests
+		return P.substr(0, P.rfind('/'));       // the build folder
+	}
+
+	struct FRun
+	{
+		int Code;
+		std::string Out;
+	};
+
+	// Runs a module with the host folder as its data device. The child
+	// gets graphics memory of its own.
+	FRun RunModule(const std::string& Module, const std::string& Host, const std::string& Switches)
+	{
+		std::string Command = "cd '" + Host + "' && env -u QOR_EDRAM_FD QOR_HOST0='" + Host +
+		                      "' QOR_STATE_REPORT=1 timeout 60 '" + BuildFolder() + "/" + Module +
+		                      "' Menumap0.jexmap -HOST -autoexit " + Switches + " 2>&1";
+		FRun R{-1, ""};
+		FILE* P = popen(Command.c_str(), "r");
+		if (!P)
+			return R;
+		char Buffer[4096];
+		size_t N;
+		while ((N = fread(Buffer, 1, sizeof(Buffer), P)) > 0)
+			R.Out.append(Buffer, N);
+		int Status = pclose(P);
+		R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+		return R;
+	}
+
+	std::string StateLine(const std::string& Out)
+	{
+		size_t At = Out.find("Engine state:");
+		if (At == std::string::npos)
+			return "";
+		return Out.substr(At, Out.find('\n', At) - At);
+	}
+}
+
+TEST_F(FMemoryImageTest, ASecondProcessBootsFromTheFirstOnesImage)
+{
+	Put(HostDir + "/PSPGAMENW.INI", "[Core.System]\nPaths=../Maps/*.jexmap\nPaths=../Fixture/*.u\nSavePath=../FixtureSave\n");
+	FRun Made = RunModule("qoron", HostDir, "-mdm");
+	ASSERT_EQ(Made.Code, 0) << Made.Out;
+	ASSERT_TRUE(HostExists(HostDir + "/ON_MEMU_O.MDI")) << Made.Out;
+	EXPECT_EQ(Get(HostDir + "/MENU_LIN.LOG"), "F");
+	std::string Full = StateLine(Made.Out);
+	ASSERT_NE(Full, "") << Made.Out;
+
+	FRun Used = RunModule("qoron", HostDir, "-mdu");
+	EXPECT_EQ(Used.Code, 0) << Used.Out;
+	EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
+	EXPECT_EQ(Used.Out.find("No memory image"), std::string::npos) << Used.Out;
+	EXPECT_EQ(StateLine(Used.Out), Full);
+
+	// The digest follows the fixture's configuration.
+	Put(HostDir + "/PSPGAMENW.INI", "[Core.System]\nPaths=../Other/*.u\n");
+	FRun Other = RunModule("qoron", HostDir, "");
+	EXPECT_NE(StateLine(Other.Out), Full) << Other.Out;
+
+	// A damaged image is refused with a message and the boot starts from
+	// scratch.
+	std::string Image = Get(HostDir + "/ON_MEMU_O.MDI");
+	std::string Damaged = Image;
+	Damaged[Damaged.size() / 2] ^= 0x10;
+	Put(HostDir + "/ON_MEMU_O.MDI", Damaged);
+	FRun Tampered = RunModule("qoron", HostDir, "-mdu");
+	EXPECT_EQ(Tampered.Code, 0);
+	EXPECT_NE(Tampered.Out.find("Memory image ON_MEMU_O.MDI refused: a block's checksum does not match"), std::string::npos)
+		<< Tampered.Out;
+	EXPECT_NE(StateLine(Tampered.Out), "");
+
+	// The other executable refuses it too.
+	Put(HostDir + "/MENUMAP0.MDI", Image);
+	FRun Offline = RunModule("qoroff", HostDir, "-mdu");
+	EXPECT_EQ(Offline.Code, 0);
+	EXPECT_NE(Offline.Out.find("Memory image MENUMAP0.MDI refused: it was made by the other module"), std::string::npos)
+		<< Offline.Out;
+}
+
+TEST_F(FMemoryImageTest, OfflineModuleSavesAndRestoresItsOwnImage)
+{
+	FRun Made = RunModule("qoroff", HostDir, "-mdm");
+	ASSERT_EQ(Made.Code, 0) << Made.Out;
+	ASSERT_TRUE(HostExists(HostDir + "/MENUMAP0.MDI")) << Made.Out;
+	EXPECT_FALSE(HostExists(HostDir + "/MENU_LIN.LOG")) << "the offline module leaves no marker";
+	FRun Used = RunModule("qoroff", HostDir, "-mdu");
+	EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
+	EXPECT_EQ(StateLine(Used.Out), StateLine(Made.Out));
+	EXPECT_NE(StateLine(Used.Out), "");
+}

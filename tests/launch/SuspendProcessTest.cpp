@@ -1,0 +1,109 @@
+// The online module in its main loop, suspended and resumed by the host's
+// signals as the console's power switch would, then told to quit.
+#include "tests/launch/LaunchFixture.h"
+#include "launch/DisplayListCacheStandIn.h"
+#include "platform/HostProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+	std::string BuildFolderOfTests()
+	{
+		char Path[4096];
+		if (PlatformExecutablePath(Path, sizeof(Path)) <= 0)
+			return "";
+		std::string P = Path;
+		P = P.substr(0, P.rfind('/'));
+		return P.substr(0, P.rfind('/'));
+	}
+
+	char ProcessState(pid_t Pid)
+	{
+		std::ifstream In("/proc/" + std::to_string(Pid) + "/stat");
+		std::string Line;
+		std::getline(In, Line);
+		size_t Close = Line.rfind(')');
+		return Close != std::string::npos && Close + 2 < Line.size() ? Line[Close + 2] : '?';
+	}
+
+	// Waits (at most about 30 s) until Done says so.
+	template<class F> bool WaitFor(F Done)
+	{
+		for (INT i = 0; i < 3000; i++)
+		{
+			if (Done())
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	}
+}
+
+TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
+{
+	// A map with a display-list cache in the volatile block.
+	std::vector<BYTE> Geometry(5000, 0x42), Texture(700, 0x24);
+	std::vector<BYTE> Head(12 + Geometry.size() + Texture.size());
+	MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, Geometry.data(), (DWORD)Geometry.size(), Texture.data(),
+	                         (DWORD)Texture.size());
+	Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
+
+	std::string Output = Root + "/out.txt";
+	std::string Module = BuildFolderOfTests() + "/qoron";
+	std::vector<std::string> Env;
+	for (char** E = environ; *E; E++)
+		if (strncmp(*E, "QOR_EDRAM_FD=", 13) != 0 && strncmp(*E, "QOR_HOST0=", 10) != 0)
+			Env.push_back(*E);
+	Env.push_back("QOR_HOST0=" + HostDir);
+	Env.push_back("QOR_STATE_REPORT=1");
+	std::vector<char*> EnvP;
+	for (std::string& E : Env)
+		EnvP.push_back(E.data());
+	EnvP.push_back(nullptr);
+	const char* Args[] = {Module.c_str(), "Menumap0.jexmap", "-HOST", nullptr};
+
+	posix_spawn_file_actions_t Actions;
+	posix_spawn_file_actions_init(&Actions);
+	posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+	pid_t Pid = 0;
+	ASSERT_EQ(posix_spawn(&Pid, Module.c_str(), &Actions, nullptr, (char* const*)Args, EnvP.data()), 0);
+	posix_spawn_file_actions_destroy(&Actions);
+
+	int Status = 0;
+	bool Exited = false;
+	auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
+	// Booted and in its main loop.
+	EXPECT_TRUE(WaitFor([&] { return Finished() || Get(Output).find("Engine state:") != std::string::npos; }));
+	ASSERT_FALSE(Exited) << Get(Output);
+
+	// The suspend reaches the power callback in the loop, which then stops
+	// the process; the resume lets it go on.
+	kill(Pid, SIGTSTP);
+	EXPECT_TRUE(WaitFor([&] { return Finished() || ProcessState(Pid) == 'T'; })) << Get(Output);
+	kill(Pid, SIGCONT);
+	EXPECT_TRUE(WaitFor([&] { return Finished() || ProcessState(Pid) != 'T'; }));
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	ASSERT_FALSE(Finished()) << "the module ended after the resume: " << Get(Output);
+
+	kill(Pid, SIGTERM);
+	if (!WaitFor(Finished))
+	{
+		kill(Pid, SIGKILL);
+		waitpid(Pid, &Status, 0);
+		FAIL() << "the module did not quit: " << Get(Output);
+	}
+	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << " " << Get(Output);
+	EXPECT_NE(Get(Output).find("Exiting at the system's request"), std::string::npos) << Get(Output);
+}
