@@ -316,6 +316,7 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 		151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 169, 170, 171, 172, 173, 174,
 		175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 210,
 		242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 253, 257,
+		114, 119, 254, 255, 258, 281, 284, 303,
 		142, 203, 287, 288, 289, 290, 291, 316, 317, 318, 319, 320, 229, 230,
 		211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 252, 275, 276, 296, 297, 300,
 		112, 115, 116, 120, 121, 122, 123, 124, 125, 126, 127, 128, 168, 234, 235, 236, 237};
@@ -589,4 +590,42 @@ TEST_F(ScriptNativesTest, RotationAxesAndFrames)
 	alignas(16) BYTE Buffer[16];
 	EXPECT_EQ(Run(Op(227, {Axis(0), NoneMember(VecVar[1]), Axis(2)}), Buffer), (DWORD)NR_NoTarget);
 	EXPECT_TRUE(Near(*Out[0], 2, 0, 0));
+}
+
+TEST_F(ScriptNativesTest, ObjectNameAndClassQuestions)
+{
+	auto Object = [](const void* P) { return FEmit([=](FScriptAssembler& A) { A.ObjectConst(P); }); };
+	auto Name = [](const TCHAR* Text, _WORD Number) {
+		return FEmit([=](FScriptAssembler& A) {
+			FName N(Text);
+			memcpy((BYTE*)&N + 2, &Number, 2);
+			A.Byte(Tok::NameConst).Name(N);
+		});
+	};
+	FEmit None = [](FScriptAssembler& A) { A.Token(Tok::NoObject); };
+	UObject* Other = NewObject();
+	struct { FEmit Call; UBOOL Expect; } Cases[] = {
+		{Op(114, {Object(Obj), Object(Obj)}), 1}, {Op(114, {Object(Obj), Object(Other)}), 0},
+		{Op(119, {Object(Obj), None}), 1}, {Op(114, {None, None}), 1},
+		{Op(254, {Name("Alpha", 0), Name("Alpha", 0)}), 1}, {Op(254, {Name("Alpha", 0), Name("Alpha", 2)}), 0},
+		{Op(255, {Name("Alpha", 0), Name("Alpha", 2)}), 1}, {Op(255, {Name("Alpha", 0), Name("Beta", 0)}), 1},
+		{Op(258, {Object(Class), Object(Class)}), 1}, {Op(258, {Object(Class), None}), 0},
+		{Op(258, {None, Object(Class)}), 0}, {Op(258, {Object(Class), Object(UObject::GetClassObject())}), 1},
+		{Op(258, {Object(UObject::GetClassObject()), Object(Class)}), 0},
+		{Op(303, {Name("Object", 0)}), 1}, {Op(303, {Name(Class->GetName(), 0)}), 1},
+		{Op(303, {Name("NoSuchClass", 0)}), 0},
+	};
+	for (auto& C : Cases)
+		EXPECT_EQ(Eval<UBOOL>(C.Call), C.Expect);
+
+	EXPECT_EQ(Eval<FName>(Op(284, {})), Obj->GetStateName());
+	if (Obj->StateFrame && Obj->StateFrame->StateNode)
+	{
+		EXPECT_EQ(Eval<UBOOL>(Op(281, {[&](FScriptAssembler& A) { A.Byte(Tok::NameConst).Name(Obj->GetStateName()); }})), 1u);
+	}
+	EXPECT_EQ(Eval<UBOOL>(Op(281, {Name("NoSuchState", 0)})), 0u);
+
+	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {Object(Obj), I(0)}).IsNone());
+	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {None, I(0)}).IsNone());
+	EXPECT_EQ(CallNamed<UBOOL>(*this, "intUObjectexecIsUsingOnlineEngine", {}), IsOfflineBuild() ? 0u : 1u);
 }
