@@ -1,5 +1,6 @@
 #include "tests/core/ScriptFixture.h"
 #include "core/Rotator.h"
+#include "core/script/NativeOperands.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,8 @@ namespace
 		UIntProperty* IntVar = nullptr;
 		UByteProperty* ByteVar = nullptr;
 		UFloatProperty* FloatVar = nullptr;
+		UStructProperty* VecVar[3] = {};
+		UStructProperty* RotVar = nullptr;
 		UScriptTestObject* Obj = nullptr;
 		UStruct* Expr = nullptr;
 
@@ -28,6 +31,20 @@ namespace
 			IntVar = AddProperty<UIntProperty>(Class, "IntVar");
 			ByteVar = AddProperty<UByteProperty>(Class, "ByteVar");
 			FloatVar = AddProperty<UFloatProperty>(Class, "FloatVar");
+			UStruct* VectorType = MakeStruct(Package, "Vector");
+			AddProperty<UFloatProperty>(VectorType, "X");
+			AddProperty<UFloatProperty>(VectorType, "Y");
+			AddProperty<UFloatProperty>(VectorType, "Z");
+			LinkStruct(VectorType);
+			UStruct* RotatorType = MakeStruct(Package, "Rotator");
+			AddProperty<UIntProperty>(RotatorType, "Pitch");
+			AddProperty<UIntProperty>(RotatorType, "Yaw");
+			AddProperty<UIntProperty>(RotatorType, "Roll");
+			LinkStruct(RotatorType);
+			VecVar[0] = AddStructProperty(Class, "VecX", VectorType);
+			VecVar[1] = AddStructProperty(Class, "VecY", VectorType);
+			VecVar[2] = AddStructProperty(Class, "VecZ", VectorType);
+			RotVar = AddStructProperty(Class, "RotVar", RotatorType);
 			FinishScriptClass(Class);
 			Obj = NewObject();
 			Expr = MakeStruct(Package, "Expr");
@@ -299,6 +316,9 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 		151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 169, 170, 171, 172, 173, 174,
 		175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191, 192, 193, 194, 195, 196, 210,
 		242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 253, 257,
+		114, 119, 254, 255, 258, 281, 284, 303,
+		142, 203, 287, 288, 289, 290, 291, 316, 317, 318, 319, 320, 229, 230,
+		211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 252, 275, 276, 296, 297, 300,
 		112, 115, 116, 120, 121, 122, 123, 124, 125, 126, 127, 128, 168, 234, 235, 236, 237};
 	for (INT N : Expected)
 		EXPECT_TRUE(Natives.count(N)) << N;
@@ -346,4 +366,266 @@ TEST_F(ScriptNativesTest, StringsSearchAndCutAtTheEnds)
 	EXPECT_EQ(Eval<INT>(Op(237, {S("\xE9")})), -23);
 	EXPECT_EQ(Eval<INT>(Op(125, {S("")})), 0);
 	EXPECT_EQ(Eval<INT>(Op(125, {S("abc")})), 3);
+}
+
+namespace
+{
+	bool Near(const FScriptVector& V, FLOAT X, FLOAT Y, FLOAT Z, FLOAT Tol = 1e-5f)
+	{
+		return fabsf(V.X - X) <= Tol && fabsf(V.Y - Y) <= Tol && fabsf(V.Z - Z) <= Tol;
+	}
+	std::string Show(const FScriptVector& V)
+	{
+		return std::to_string(V.X) + "," + std::to_string(V.Y) + "," + std::to_string(V.Z);
+	}
+	// A native bound by name only, called on its operands and the end token.
+	template<class T> T CallNamed(ScriptNativesTest& Test, const TCHAR* Name, std::vector<FEmit> Args, DWORD Expect = NR_Written)
+	{
+		FNativeRow* Row = FindObjectNative(Name);
+		EXPECT_NE(Row, nullptr) << Name;
+		T V{};
+		if (!Row)
+			return V;
+		FScriptAssembler A;
+		for (const FEmit& Arg : Args)
+			Arg(A);
+		A.EndParms();
+		INT End = A.Here();
+		A.Token(Tok::Nothing);
+		A.InstallInto(Test.Expr);
+		FFrame Frame(Test.Obj, Test.Expr, Test.Expr->Script);
+		alignas(16) BYTE Buffer[32] = {};
+		EXPECT_EQ(Row->Routine(Test.Obj, Frame, Buffer), Expect) << Name;
+		EXPECT_EQ(Frame.Code - Test.Expr->Script, End) << Name;
+		memcpy(&V, Buffer, sizeof(T));
+		return V;
+	}
+	std::string Show(const FRotator& R)
+	{
+		return std::to_string(R.Pitch) + "," + std::to_string(R.Yaw) + "," + std::to_string(R.Roll);
+	}
+}
+
+TEST_F(ScriptNativesTest, RotatorOperatorsAndIntegerAngles)
+{
+	struct { FEmit Call; FRotator Expect; } Rotators[] = {
+		{Op(316, {Rot(1, INT_MAX, -3), Rot(1, 1, 3)}), FRotator(2, INT_MIN, 0)},
+		{Op(317, {Rot(1, INT_MIN, 0), Rot(2, 1, 0)}), FRotator(-1, INT_MAX, 0)},
+		{Op(289, {Rot(3, -3, 7), F(2.f)}), FRotator(1, -1, 3)},
+		{Op(287, {Rot(3, -3, 7), F(1.5f)}), FRotator(4, -4, 10)},
+		{Op(288, {F(-0.5f), Rot(3, -3, 7)}), FRotator(-1, 1, -3)},
+		{Op(287, {Rot(1, -1, 0), F(1e30f)}), FRotator(INT_MAX, INT_MIN, 0)},
+		{Op(289, {Rot(0, 5, 0), F(0.f)}), FRotator(0, INT_MAX, 0)},
+	};
+	for (auto& C : Rotators)
+	{
+		FRotator R = Eval<FRotator>(C.Call);
+		EXPECT_EQ(R, C.Expect) << Show(R);
+	}
+
+	EXPECT_EQ(Eval<UBOOL>(Op(142, {Rot(0, 65536, 0), Rot(0, 0, 0)})), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Op(203, {Rot(0, 65536, 0), Rot(0, 0, 0)})), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Op(142, {Rot(1, 2, 3), Rot(1, 2, 3)})), 1u);
+
+	ValueOf<FRotator>(Obj, RotVar) = FRotator(3, -3, 7);
+	EXPECT_EQ(Eval<FRotator>(Op(291, {Var(RotVar), F(2.f)})), FRotator(1, -1, 3));
+	EXPECT_EQ(ValueOf<FRotator>(Obj, RotVar), FRotator(1, -1, 3));
+	EXPECT_EQ(Eval<FRotator>(Op(290, {Var(RotVar), F(4.f)})), FRotator(4, -4, 12));
+	EXPECT_EQ(Eval<FRotator>(Op(318, {Var(RotVar), Rot(1, 1, 1)})), FRotator(5, -3, 13));
+	EXPECT_EQ(Eval<FRotator>(Op(319, {Var(RotVar), Rot(5, 5, 5)})), FRotator(0, -8, 8));
+	EXPECT_EQ(ValueOf<FRotator>(Obj, RotVar), FRotator(0, -8, 8));
+	alignas(16) BYTE Buffer[16];
+	memset(Buffer, 0xAB, sizeof(Buffer));
+	EXPECT_EQ(Run(Op(318, {NoneMember(RotVar), Rot(1, 1, 1)}), Buffer), (DWORD)NR_NoTarget);
+	EXPECT_EQ(Run(Op(290, {NoneMember(RotVar), F(2.f)}), Buffer), (DWORD)NR_NoTarget);
+	EXPECT_EQ(Buffer[0], 0xAB);
+
+	struct { INT A, B, Diff; UBOOL Clockwise; } Angles[] = {
+		{0, 40000, -25536, 1}, {40000, 0, 25536, 0}, {0, 32768, -32768, 0}, {100, 0, -100, 1}, {0, 100, 100, 0},
+		{65500, 100, 136, 0}, {INT_MIN, INT_MAX, -1, 1},
+	};
+	for (auto& C : Angles)
+	{
+		EXPECT_EQ(CallNamed<INT>(*this, "intUObjectexecAngleDiff", {I(C.A), I(C.B)}), C.Diff) << C.A << " " << C.B;
+		EXPECT_EQ(CallNamed<UBOOL>(*this, "intUObjectexecClockwiseFrom_IntInt", {I(C.A), I(C.B)}), C.Clockwise) << C.A << " " << C.B;
+	}
+	EXPECT_EQ(CallNamed<FRotator>(*this, "intUObjectexecNormalize", {Rot(65536, 40000, -40000)}), FRotator(0, -25536, 25536));
+	EXPECT_EQ(CallNamed<FRotator>(*this, "intUObjectexecNormalize", {Rot(32768, -32768, 32767)}), FRotator(-32768, -32768, 32767));
+
+	for (INT i = 0; i < 50; i++)
+	{
+		FRotator R = Eval<FRotator>(Op(320, {Bool(false)}));
+		EXPECT_EQ(R.Roll, 0);
+		EXPECT_TRUE(R.Pitch >= -65534 && R.Pitch <= 65534 && R.Yaw >= -65534 && R.Yaw <= 65534) << Show(R);
+		R = Eval<FRotator>(Op(320, {Bool(true)}));
+		EXPECT_TRUE(R.Roll >= -65534 && R.Roll <= 65534);
+	}
+}
+
+TEST_F(ScriptNativesTest, VectorOperatorsAndLengths)
+{
+	FEmit A = Vec(1.f, -2.f, 3.f), B = Vec(4.f, 5.f, -6.f);
+	struct { FEmit Call; FLOAT X, Y, Z; } Vectors[] = {
+		{Op(211, {A}), -1.f, 2.f, -3.f},
+		{Op(212, {A, F(2.f)}), 2.f, -4.f, 6.f},
+		{Op(213, {F(-1.f), A}), -1.f, 2.f, -3.f},
+		{Op(214, {Vec(2.f, 4.f, -8.f), F(4.f)}), 0.5f, 1.f, -2.f},
+		{Op(215, {A, B}), 5.f, 3.f, -3.f},
+		{Op(216, {A, B}), -3.f, -7.f, 9.f},
+		{Op(296, {A, B}), 4.f, -10.f, -18.f},
+		{Op(220, {Vec(1, 0, 0), Vec(0, 1, 0)}), 0.f, 0.f, 1.f},
+		{Op(220, {A, B}), -3.f, 18.f, 13.f},
+		{Op(226, {Vec(3.f, 0.f, 4.f)}), 0.6f, 0.f, 0.8f},
+		{Op(226, {Vec(1e-4f, 1e-4f, 1e-4f)}), 0.f, 0.f, 0.f},
+		{Op(300, {Vec(1.f, -1.f, 0.f), Vec(0.f, 5.f, 0.f)}), 1.f, 1.f, 0.f},
+		{Op(300, {Vec(1.f, -1.f, 2.f), Vec(1e-4f, 0.f, 0.f)}), 1.f, -1.f, 2.f},
+	};
+	for (auto& C : Vectors)
+	{
+		FScriptVector V = Eval<FScriptVector>(C.Call);
+		EXPECT_TRUE(Near(V, C.X, C.Y, C.Z)) << Show(V) << " want " << C.X << "," << C.Y << "," << C.Z;
+	}
+	FScriptVector Inf = Eval<FScriptVector>(Op(214, {Vec(1.f, 0.f, -1.f), F(0.f)}));
+	EXPECT_TRUE(std::isinf(Inf.X) && std::isnan(Inf.Y) && std::isinf(Inf.Z));
+
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(219, {A, B})), -24.f);
+	EXPECT_FLOAT_EQ(Eval<FLOAT>(Op(225, {Vec(3.f, 4.f, 12.f)})), 13.f);
+	EXPECT_FLOAT_EQ(CallNamed<FLOAT>(*this, "intUObjectexecVSizeSquared", {Vec(3.f, 4.f, 12.f)}), 169.f);
+	EXPECT_FLOAT_EQ(CallNamed<FLOAT>(*this, "intUObjectexecVSizeSquared2D", {Vec(3.f, 4.f, 12.f)}), 25.f);
+	EXPECT_FLOAT_EQ(CallNamed<FLOAT>(*this, "intUObjectexecVSizeIgnoreZ", {Vec(3.f, 4.f, 12.f)}), 5.f);
+	EXPECT_EQ(Eval<UBOOL>(Op(217, {A, A})), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Op(217, {A, Vec(1.f, -2.f, 3.0001f)})), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Op(217, {Vec(NAN, 0, 0), Vec(NAN, 0, 0)})), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Op(218, {Vec(NAN, 0, 0), Vec(NAN, 0, 0)})), 1u);
+	EXPECT_EQ(Eval<UBOOL>(Op(218, {A, A})), 0u);
+
+	FScriptVector& V = ValueOf<FScriptVector>(Obj, VecVar[0]);
+	V = {1.f, 2.f, 3.f};
+	EXPECT_TRUE(Near(Eval<FScriptVector>(Op(223, {Var(VecVar[0]), B})), 5.f, 7.f, -3.f));
+	EXPECT_TRUE(Near(Eval<FScriptVector>(Op(224, {Var(VecVar[0]), Vec(1.f, 1.f, 1.f)})), 4.f, 6.f, -4.f));
+	EXPECT_TRUE(Near(Eval<FScriptVector>(Op(297, {Var(VecVar[0]), Vec(2.f, 0.5f, -1.f)})), 8.f, 3.f, 4.f));
+	EXPECT_TRUE(Near(Eval<FScriptVector>(Op(221, {Var(VecVar[0]), F(0.5f)})), 4.f, 1.5f, 2.f));
+	FScriptVector Divided = Eval<FScriptVector>(Op(222, {Var(VecVar[0]), F(2.f)}));
+	EXPECT_TRUE(Near(Divided, 2.f, 0.75f, 1.f));
+	EXPECT_EQ(memcmp(&Divided, &V, sizeof(V)), 0);
+	alignas(16) BYTE Buffer[16];
+	memset(Buffer, 0xAB, sizeof(Buffer));
+	for (INT Native : {223, 224, 297})
+		EXPECT_EQ(Run(Op(Native, {NoneMember(VecVar[0]), B}), Buffer), (DWORD)NR_NoTarget) << Native;
+	for (INT Native : {221, 222})
+		EXPECT_EQ(Run(Op(Native, {NoneMember(VecVar[0]), F(2.f)}), Buffer), (DWORD)NR_NoTarget) << Native;
+	EXPECT_EQ(Buffer[0], 0xAB);
+	EXPECT_TRUE(Near(V, 2.f, 0.75f, 1.f));
+
+	for (INT i = 0; i < 100; i++)
+	{
+		FScriptVector R = Eval<FScriptVector>(Op(252, {}));
+		EXPECT_NEAR(sqrtf(R.X * R.X + R.Y * R.Y + R.Z * R.Z), 1.f, 1e-5f);
+	}
+}
+
+TEST_F(ScriptNativesTest, RotationAxesAndFrames)
+{
+	struct { FRotator R; FScriptVector X, Y, Z; } Axes[] = {
+		{FRotator(0, 0, 0), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+		{FRotator(0, 16384, 0), {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+		{FRotator(16384, 0, 0), {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+	};
+	FScriptVector* Out[3];
+	for (INT i = 0; i < 3; i++)
+		Out[i] = &ValueOf<FScriptVector>(Obj, VecVar[i]);
+	auto Axis = [&](INT i) { return Var(VecVar[i]); };
+	for (auto& C : Axes)
+	{
+		FEmit Rotation = Rot(C.R.Pitch, C.R.Yaw, C.R.Roll);
+		EXPECT_EQ(Eval<INT>(Op(229, {Rotation, Axis(0), Axis(1), Axis(2)}), NR_NoValue), 0);
+		EXPECT_TRUE(Near(*Out[0], C.X.X, C.X.Y, C.X.Z)) << Show(*Out[0]);
+		EXPECT_TRUE(Near(*Out[1], C.Y.X, C.Y.Y, C.Y.Z)) << Show(*Out[1]);
+		EXPECT_TRUE(Near(*Out[2], C.Z.X, C.Z.Y, C.Z.Z)) << Show(*Out[2]);
+		// (1, 0, 0) >> R is the facing axis; the unrotated axes are the transpose.
+		EXPECT_TRUE(Near(Eval<FScriptVector>(Op(276, {Vec(1, 0, 0), Rotation})), C.X.X, C.X.Y, C.X.Z));
+		EXPECT_EQ(Eval<INT>(Op(230, {Rotation, Axis(0), Axis(1), Axis(2)}), NR_NoValue), 0);
+		EXPECT_TRUE(Near(*Out[0], C.X.X, C.Y.X, C.Z.X)) << Show(*Out[0]);
+		EXPECT_TRUE(Near(*Out[1], C.X.Y, C.Y.Y, C.Z.Y)) << Show(*Out[1]);
+		EXPECT_TRUE(Near(*Out[2], C.X.Z, C.Y.Z, C.Z.Z)) << Show(*Out[2]);
+	}
+
+	// An output that names no variable is skipped; the others are written.
+	*Out[0] = *Out[1] = *Out[2] = {9, 9, 9};
+	EXPECT_EQ(Eval<INT>(Op(229, {Rot(0, 16384, 0), Axis(0), NoneMember(VecVar[1]), Axis(2)}), NR_NoValue), 0);
+	EXPECT_TRUE(Near(*Out[0], 0, 1, 0));
+	EXPECT_TRUE(Near(*Out[1], 9, 9, 9));
+	EXPECT_TRUE(Near(*Out[2], 0, 0, 1));
+
+	// A vector taken to a frame's local space and back.
+	FEmit R = Rot(3000, -12000, 7000);
+	FScriptVector Local = Eval<FScriptVector>(Op(275, {Vec(3.f, -4.f, 5.f), R}));
+	FScriptVector Back = Eval<FScriptVector>(Op(276, {Vec(Local.X, Local.Y, Local.Z), R}));
+	EXPECT_TRUE(Near(Back, 3.f, -4.f, 5.f, 1e-4f)) << Show(Back);
+
+	// The rotation of a frame's axes.
+	EXPECT_EQ(Eval<INT>(Op(229, {Rot(0, 16384, 0), Axis(0), Axis(1), Axis(2)}), NR_NoValue), 0);
+	FRotator Ortho = CallNamed<FRotator>(*this, "intUObjectexecOrthoRotation",
+		{Vec(Out[0]->X, Out[0]->Y, Out[0]->Z), Vec(Out[1]->X, Out[1]->Y, Out[1]->Z), Vec(Out[2]->X, Out[2]->Y, Out[2]->Z)});
+	EXPECT_EQ(Ortho, FRotator(0, 16384, 0)) << Show(Ortho);
+
+	// Inversion of a frame; a singular one counts its determinant as 1.
+	*Out[0] = {2, 0, 0};
+	*Out[1] = {0, 4, 0};
+	*Out[2] = {0, 0, 8};
+	EXPECT_EQ(Eval<INT>(Op(227, {Axis(0), Axis(1), Axis(2)}), NR_NoValue), 0);
+	EXPECT_TRUE(Near(*Out[0], 0.5f, 0, 0));
+	EXPECT_TRUE(Near(*Out[1], 0, 0.25f, 0));
+	EXPECT_TRUE(Near(*Out[2], 0, 0, 0.125f));
+	*Out[0] = {1, 2, 0};
+	*Out[1] = {0, 1, 0};
+	*Out[2] = {0, 0, 1};
+	EXPECT_EQ(Eval<INT>(Op(227, {Axis(0), Axis(1), Axis(2)}), NR_NoValue), 0);
+	EXPECT_TRUE(Near(*Out[0], 1, -2, 0)) << Show(*Out[0]);
+	EXPECT_TRUE(Near(*Out[1], 0, 1, 0)) << Show(*Out[1]);
+	*Out[0] = *Out[1] = *Out[2] = {0, 0, 0};
+	EXPECT_EQ(Eval<INT>(Op(227, {Axis(0), Axis(1), Axis(2)}), NR_NoValue), 0);
+	EXPECT_TRUE(Near(*Out[0], 0, 0, 0) && Near(*Out[1], 0, 0, 0) && Near(*Out[2], 0, 0, 0));
+	*Out[0] = {2, 0, 0};
+	alignas(16) BYTE Buffer[16];
+	EXPECT_EQ(Run(Op(227, {Axis(0), NoneMember(VecVar[1]), Axis(2)}), Buffer), (DWORD)NR_NoTarget);
+	EXPECT_TRUE(Near(*Out[0], 2, 0, 0));
+}
+
+TEST_F(ScriptNativesTest, ObjectNameAndClassQuestions)
+{
+	auto Object = [](const void* P) { return FEmit([=](FScriptAssembler& A) { A.ObjectConst(P); }); };
+	auto Name = [](const TCHAR* Text, _WORD Number) {
+		return FEmit([=](FScriptAssembler& A) {
+			FName N(Text);
+			memcpy((BYTE*)&N + 2, &Number, 2);
+			A.Byte(Tok::NameConst).Name(N);
+		});
+	};
+	FEmit None = [](FScriptAssembler& A) { A.Token(Tok::NoObject); };
+	UObject* Other = NewObject();
+	struct { FEmit Call; UBOOL Expect; } Cases[] = {
+		{Op(114, {Object(Obj), Object(Obj)}), 1}, {Op(114, {Object(Obj), Object(Other)}), 0},
+		{Op(119, {Object(Obj), None}), 1}, {Op(114, {None, None}), 1},
+		{Op(254, {Name("Alpha", 0), Name("Alpha", 0)}), 1}, {Op(254, {Name("Alpha", 0), Name("Alpha", 2)}), 0},
+		{Op(255, {Name("Alpha", 0), Name("Alpha", 2)}), 1}, {Op(255, {Name("Alpha", 0), Name("Beta", 0)}), 1},
+		{Op(258, {Object(Class), Object(Class)}), 1}, {Op(258, {Object(Class), None}), 0},
+		{Op(258, {None, Object(Class)}), 0}, {Op(258, {Object(Class), Object(UObject::GetClassObject())}), 1},
+		{Op(258, {Object(UObject::GetClassObject()), Object(Class)}), 0},
+		{Op(303, {Name("Object", 0)}), 1}, {Op(303, {Name(Class->GetName(), 0)}), 1},
+		{Op(303, {Name("NoSuchClass", 0)}), 0},
+	};
+	for (auto& C : Cases)
+		EXPECT_EQ(Eval<UBOOL>(C.Call), C.Expect);
+
+	EXPECT_EQ(Eval<FName>(Op(284, {})), Obj->GetStateName());
+	if (Obj->StateFrame && Obj->StateFrame->StateNode)
+	{
+		EXPECT_EQ(Eval<UBOOL>(Op(281, {[&](FScriptAssembler& A) { A.Byte(Tok::NameConst).Name(Obj->GetStateName()); }})), 1u);
+	}
+	EXPECT_EQ(Eval<UBOOL>(Op(281, {Name("NoSuchState", 0)})), 0u);
+
+	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {Object(Obj), I(0)}).IsNone());
+	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {None, I(0)}).IsNone());
+	EXPECT_EQ(CallNamed<UBOOL>(*this, "intUObjectexecIsUsingOnlineEngine", {}), IsOfflineBuild() ? 0u : 1u);
 }
