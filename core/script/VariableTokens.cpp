@@ -223,26 +223,41 @@ DWORD UObject::execDynArrayLength(UObject* Context, FFrame& Stack, void* Result)
 	return NR_Written;
 }
 
-DWORD UObject::execDynArrayInsert(UObject* Context, FFrame& Stack, void*)
+namespace
 {
-	ScriptProperty = nullptr;
-	ScriptPropertyObject = Context;
-	UArrayProperty* Property;
-	FArray* Array;
-	if (StepArrayVariable(Context, Stack, Property, Array) == NR_NoTarget)
+	// The operands of an array insertion or removal: the array variable, the
+	// index and the count. Answers 0 when the edit goes ahead, else the
+	// result bits to return (no target, or nothing to do).
+	DWORD ReadArrayEdit(UObject* Context, FFrame& Stack, const TCHAR* Verb, UArrayProperty*& Property, FArray*& Array,
+	                    INT& Index, INT& Count)
 	{
 		ScriptProperty = nullptr;
-		return NoTarget();
+		ScriptPropertyObject = Context;
+		if (StepArrayVariable(Context, Stack, Property, Array) == NR_NoTarget)
+		{
+			ScriptProperty = nullptr;
+			return NoTarget();
+		}
+		Index = Stack.ReadIntParm();
+		Count = Stack.ReadIntParm();
+		if (!Array || Count == 0)
+			return NR_NoValue;
+		if (Count < 0)
+		{
+			Stack.Logf("Attempt to %s a negative number of elements", Verb);
+			return NR_NoValue;
+		}
+		return 0;
 	}
-	INT Index = Stack.ReadIntParm();
-	INT Count = Stack.ReadIntParm();
-	if (!Array || Count == 0)
-		return NR_NoValue;
-	if (Count < 0)
-	{
-		Stack.Logf("Attempt to insert a negative number of elements");
-		return NR_NoValue;
-	}
+}
+
+DWORD UObject::execDynArrayInsert(UObject* Context, FFrame& Stack, void*)
+{
+	UArrayProperty* Property;
+	FArray* Array;
+	INT Index, Count;
+	if (DWORD Bits = ReadArrayEdit(Context, Stack, "insert", Property, Array, Index, Count))
+		return Bits;
 	if (Index < 0 || Index > Array->Num)
 	{
 		Stack.Logf("Attempt to insert %i elements at %i an %i-element array", Count, Index, Array->Num);
@@ -261,24 +276,11 @@ DWORD UObject::execDynArrayInsert(UObject* Context, FFrame& Stack, void*)
 
 DWORD UObject::execDynArrayRemove(UObject* Context, FFrame& Stack, void*)
 {
-	ScriptProperty = nullptr;
-	ScriptPropertyObject = Context;
 	UArrayProperty* Property;
 	FArray* Array;
-	if (StepArrayVariable(Context, Stack, Property, Array) == NR_NoTarget)
-	{
-		ScriptProperty = nullptr;
-		return NoTarget();
-	}
-	INT Index = Stack.ReadIntParm();
-	INT Count = Stack.ReadIntParm();
-	if (!Array || Count == 0)
-		return NR_NoValue;
-	if (Count < 0)
-	{
-		Stack.Logf("Attempt to remove a negative number of elements");
-		return NR_NoValue;
-	}
+	INT Index, Count;
+	if (DWORD Bits = ReadArrayEdit(Context, Stack, "remove", Property, Array, Index, Count))
+		return Bits;
 	if (Index < 0 || Index >= Array->Num || (SQWORD)Index + Count > Array->Num)
 	{
 		if (Count == 1)
