@@ -189,6 +189,14 @@ public:
 	UObject* GetOutermost() const;
 	// The object's memory back with its class's size (destructor first).
 	void  DeleteObject();
+	// Destroys the object at once and gives its memory back; nothing for
+	// null. Other references to it are not cleared.
+	static void DeleteObject(UObject* Object);
+	// Finds or loads the object of the class by its dotted name; null for an
+	// empty name. While loading is closed (the game has begun, or the boot
+	// pass's loading is done; offline: while the main loop runs) it only
+	// finds objects already in memory. MayFail: a missing object is quiet.
+	static UObject* DynamicLoadObject(const TCHAR* Name, UClass* Class, UBOOL MayFail);
 
 	// The object table and the name hash.
 	static void AddToTable(UObject* Object, INT InIndex);

@@ -14,7 +14,7 @@ ENGINE_IMAGE_DATA TArray<UObject*> LoadedObjects;
 ENGINE_IMAGE_DATA TArray<ULinkerLoad*> PackageLoaders;
 ENGINE_IMAGE_DATA INT              ResolvedImportCount = 0;
 ENGINE_IMAGE_DATA UBOOL            LoadersSealed = 0;
-ENGINE_IMAGE_DATA UBOOL            LoadingClosed = 0;
+ENGINE_IMAGE_DATA UBOOL            GGameBegun = 0;
 ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameReader)() = nullptr;
 ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameWriter)() = nullptr;
 
@@ -44,13 +44,13 @@ namespace
 		if (TCHAR* Dot = strchr(Out, '.'))
 			*Dot = 0;
 	}
+}
 
-	bool IsClassLoadingClosed()
-	{
-		if (IsOfflineBuild())
-			return EngineRunning != 0;
-		return LoadingClosed || PlatformLoadingClosed;
-	}
+UBOOL IsClassLoadingClosed()
+{
+	if (IsOfflineBuild())
+		return EngineRunning != 0;
+	return GGameBegun || PlatformLoadingClosed;
 }
 
 FFileManager* PackageFileManager()
@@ -65,7 +65,7 @@ void ResetLoadingState()
 	ForgetStorage(PackageLoaders);
 	ResolvedImportCount = 0;
 	LoadersSealed = 0;
-	LoadingClosed = 0;
+	GGameBegun = 0;
 }
 
 // Loader links.

@@ -21,7 +21,11 @@ extern INT ResolvedImportCount;
 // Once set, loads only find objects that exist.
 extern UBOOL LoadersSealed;
 // Set by the script call that starts the game: class loads only find.
-extern UBOOL LoadingClosed;
+extern UBOOL GGameBegun;
+// Whether class and run-time object loads only find objects in memory:
+// online once the game has begun or the boot pass's loading is done,
+// offline while the main loop runs.
+UBOOL IsClassLoadingClosed();
 
 class FFileManager;
 

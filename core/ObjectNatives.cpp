@@ -78,6 +78,7 @@ namespace
 		{"intUObjectexecHighNative15", &UObject::execHighNative15, nullptr},
 		{"intUObjectexecGotoState", &UObject::execGotoState, nullptr},
 #define OBJECT_NATIVE(Name, Number) {"intUObjectexec" #Name, &UObject::exec##Name, nullptr},
+#define OBJECT_NUMBERED(Name, Number)
 #define OBJECT_CAST(Name, Number) OBJECT_NATIVE(Name, Number)
 #include "core/script/ObjectNativeList.inc"
 		{nullptr, nullptr, nullptr},

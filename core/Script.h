@@ -106,6 +106,14 @@ void ReadStringParm(FFrame& Stack, FStringParm& Out);
 // The same into a string (the empty text when the operand gave none).
 void ReadStringParm(FFrame& Stack, FString& Out);
 
+// A random direction of length 1: X, Y and Z drawn in this order from
+// -1 to 1 until the point lies inside the unit ball, then scaled.
+struct FVector;
+void RandomUnitVector(FVector& Out);
+// Called before each script entry point of a level's begin-play loops and
+// at the start of each level tick; does nothing.
+void ScriptCallHook();
+
 // Writes a string result: the string in the buffer is replaced (nothing is
 // written into DiscardResult, which never owns data).
 void SetStringResult(void* Result, const TCHAR* Text);

@@ -2,6 +2,8 @@
 #include "core/CoreClasses.h"
 #include "core/CoreGlobals.h"
 
+#include <cstring>
+
 // Comparisons of objects and names, and questions about classes,
 // enumerations and states.
 
@@ -107,4 +109,75 @@ NATIVE(IsUsingOnlineEngine)
 {
 	P_FINISH;
 	return PutBool(Result, !IsOfflineBuild());
+}
+
+// States by number, and the probe events an object listens to.
+
+namespace
+{
+	// The probe events are the names 300 to 363; a number suffix makes a
+	// name no probe name.
+	constexpr DWORD FIRST_PROBE_NAME = 300;
+	constexpr DWORD PROBE_NAME_COUNT = 64;
+
+	inline DWORD NameValue(FName Name) { return (DWORD)Name.GetIndex() | ((DWORD)Name.GetNumber() << 16); }
+	inline bool IsProbeName(FName Name) { return NameValue(Name) - FIRST_PROBE_NAME < PROBE_NAME_COUNT; }
+
+	// The name a left-out state or label operand keeps: the value -1.
+	FName NotGivenName()
+	{
+		FName Name;
+		const DWORD All = 0xFFFFFFFFu;
+		memcpy((void*)&Name, &All, sizeof(All));
+		return Name;
+	}
+}
+
+DWORD UObject::execGotoStateAndLabel(UObject* Context, FFrame& Stack, void*)
+{
+	FName State = Stack.ReadNameParm(NotGivenName());
+	FName Label = Stack.ReadNameParm(NotGivenName());
+	P_FINISH;
+	Context->GotoStateAndLabel(State, Label);
+	return NR_NoValue;
+}
+
+DWORD UObject::execIsInStateByNumber(UObject* Context, FFrame& Stack, void* Result)
+{
+	FName StateName = Stack.ReadNameParm();
+	P_FINISH;
+	return PutBool(Result, Context->StateFrame && ChainHasName(Context->StateFrame->StateNode, StateName));
+}
+
+DWORD UObject::execEnable(UObject* Context, FFrame& Stack, void*)
+{
+	FName ProbeFunc = Stack.ReadNameParm();
+	FStateFrame* Frame = Context->StateFrame;
+	if (IsProbeName(ProbeFunc) && Frame)
+	{
+		const QWORD Bit = (QWORD)1 << (NameValue(ProbeFunc) - FIRST_PROBE_NAME);
+		UClass* Class = Context->GetClass();
+		UState* Node = Frame->StateNode ? Frame->StateNode : (UState*)Class;
+		const QWORD Implemented = (Class ? Class->ProbeEventMask : 0) | (Node ? Node->ProbeEventMask : 0);
+		const QWORD Listened = Node ? Node->IgnoredEventMask : 0;
+		Frame->ProbeMask |= Implemented & Listened & Bit;
+	}
+	else
+	{
+		Stack.Logf("Enable: '%s' is not a probe function", ProbeFunc.ToText());
+	}
+	P_FINISH;
+	return NR_NoValue;
+}
+
+DWORD UObject::execDisable(UObject* Context, FFrame& Stack, void*)
+{
+	FName ProbeFunc = Stack.ReadNameParm();
+	P_FINISH;
+	FStateFrame* Frame = Context->StateFrame;
+	if (IsProbeName(ProbeFunc) && Frame)
+		Frame->ProbeMask &= ~((QWORD)1 << (NameValue(ProbeFunc) - FIRST_PROBE_NAME));
+	else
+		Stack.Logf("Disable: '%s' is not a probe function", ProbeFunc.ToText());
+	return NR_NoValue;
 }

@@ -143,8 +143,10 @@ UBOOL UObject::GotoLabel(FName Label)
 
 INT UObject::GotoStateAndLabel(FName State, FName Label, UBOOL KeepState)
 {
+	// A name of value -1 was not given: the current state, the label "Begin".
+	auto NotGiven = [](FName Name) { return Name.GetIndex() == 0xFFFF && Name.GetNumber() == 0xFFFF; };
 	const FName Current = CurrentStateName(this);
-	if (KeepState)
+	if (KeepState || NotGiven(State))
 		State = Current;
 	if (State != Current)
 	{
@@ -152,7 +154,7 @@ INT UObject::GotoStateAndLabel(FName State, FName Label, UBOOL KeepState)
 		if (Result != 1)
 			return Result;
 	}
-	return GotoLabel(Label.IsNone() ? FName(NAME_Begin) : Label);
+	return GotoLabel(Label.IsNone() || NotGiven(Label) ? FName(NAME_Begin) : Label);
 }
 
 UBOOL UObject::IsInState(FName State) const

@@ -55,19 +55,6 @@ namespace
 
 	// 2 * RandomInt() with wrapping, reduced by the signed remainder.
 	inline INT RandomAngle() { return WrapMul(RandomInt(), 2) % 65535; }
-
-	// A unit vector of uniform direction: points drawn in the cube until one
-	// lies inside the unit ball (and not too near its centre), then scaled.
-	FVector RandomUnitVector()
-	{
-		for (;;)
-		{
-			FVector V(RandomFloat() * 2.f - 1.f, RandomFloat() * 2.f - 1.f, RandomFloat() * 2.f - 1.f);
-			FLOAT Squared = V.SizeSquared();
-			if (Squared <= 1.f && Squared > 1e-4f)
-				return V.NormalOrZero();
-		}
-	}
 }
 
 // Rotators.
@@ -336,7 +323,9 @@ NATIVE(MirrorVectorByNormal)
 NATIVE(VRand)
 {
 	P_FINISH;
-	return PutVector(Result, RandomUnitVector());
+	FVector V;
+	RandomUnitVector(V);
+	return PutVector(Result, V);
 }
 
 NATIVE(Invert)

@@ -480,7 +480,7 @@ TEST_F(PackageRoundTrip, LoaderLookupsAndClassLoads)
 	            testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "LoadClassMismatch");
 	// A missing package of an object load is no error: existing objects are found.
 	EXPECT_EQ(UObject::LoadObjectByName(UPkgThing::GetClassObject(), nullptr, "Nowhere.Nothing"), nullptr);
-	LoadingClosed = 1;
+	GGameBegun = 1;
 	EXPECT_EQ(UObject::LoadClassByName(UObject::GetClassObject(), nullptr, "Unloaded.Thing"), nullptr);
 	EXPECT_EQ(UObject::LoadClassByName(UObject::GetClassObject(), Linker->LinkerRoot, "Gadget"), Gadget);
 }

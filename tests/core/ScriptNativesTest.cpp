@@ -1,6 +1,7 @@
 #include "tests/core/ScriptFixture.h"
 #include "core/Rotator.h"
 #include "core/script/NativeOperands.h"
+#include "core/ObjectLoading.h"
 
 #include <cmath>
 #include <cstring>
@@ -311,6 +312,9 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 #define OBJECT_CAST(Name, Number) \
 	EXPECT_TRUE(Casts.insert(Number).second) << #Name; EXPECT_EQ(CastTable[Number], &UObject::exec##Name) << #Name; \
 	Names.push_back("intUObjectexec" #Name);
+#define OBJECT_NUMBERED(Name, Number) \
+	EXPECT_TRUE(Natives.insert(Number).second) << #Name; EXPECT_EQ(NativeTable[Number], &UObject::exec##Name) << #Name; \
+	EXPECT_EQ(FindObjectNative("intUObjectexec" #Name), nullptr) << #Name " has no name row";
 #include "core/script/ObjectNativeList.inc"
 	INT Expected[] = {129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 143, 144, 145, 146, 147, 148, 149, 150,
 		151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 163, 164, 165, 166, 167, 169, 170, 171, 172, 173, 174,
@@ -319,7 +323,8 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 		114, 119, 254, 255, 258, 281, 284, 303,
 		142, 203, 287, 288, 289, 290, 291, 316, 317, 318, 319, 320, 229, 230,
 		211, 212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223, 224, 225, 226, 227, 252, 275, 276, 296, 297, 300,
-		112, 115, 116, 120, 121, 122, 123, 124, 125, 126, 127, 128, 168, 234, 235, 236, 237};
+		112, 115, 116, 120, 121, 122, 123, 124, 125, 126, 127, 128, 168, 234, 235, 236, 237,
+		117, 118, 1113, 1282, 231, 232, 536, 543};
 	for (INT N : Expected)
 		EXPECT_TRUE(Natives.count(N)) << N;
 	for (INT N = 57; N <= 89; N++)
@@ -399,6 +404,26 @@ namespace
 		EXPECT_EQ(Frame.Code - Test.Expr->Script, End) << Name;
 		memcpy(&V, Buffer, sizeof(T));
 		return V;
+	}
+	// A name-only native with a string result.
+	std::string CallNamedText(ScriptNativesTest& Test, const TCHAR* Name, std::vector<FEmit> Args)
+	{
+		FNativeRow* Row = FindObjectNative(Name);
+		EXPECT_NE(Row, nullptr) << Name;
+		if (!Row)
+			return "";
+		FScriptAssembler A;
+		for (const FEmit& Arg : Args)
+			Arg(A);
+		A.EndParms();
+		INT End = A.Here();
+		A.Token(Tok::Nothing);
+		A.InstallInto(Test.Expr);
+		FFrame Frame(Test.Obj, Test.Expr, Test.Expr->Script);
+		FString Buffer;
+		EXPECT_EQ(Row->Routine(Test.Obj, Frame, &Buffer), (DWORD)NR_Written) << Name;
+		EXPECT_EQ(Frame.Code - Test.Expr->Script, End) << Name;
+		return *Buffer;
 	}
 	std::string Show(const FRotator& R)
 	{
@@ -628,4 +653,83 @@ TEST_F(ScriptNativesTest, ObjectNameAndClassQuestions)
 	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {Object(Obj), I(0)}).IsNone());
 	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {None, I(0)}).IsNone());
 	EXPECT_EQ(CallNamed<UBOOL>(*this, "intUObjectexecIsUsingOnlineEngine", {}), IsOfflineBuild() ? 0u : 1u);
+}
+
+TEST_F(ScriptNativesTest, FindLoadDeleteAndTheGameBeginFlag)
+{
+	auto Object = [](const void* P) { return FEmit([=](FScriptAssembler& A) { A.ObjectConst(P); }); };
+	FEmit None = [](FScriptAssembler& A) { A.Token(Tok::NoObject); };
+	FEmit Omitted = [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
+	const std::string Path = UObject::PathNameOf(Obj);
+	const TCHAR* Bare = Obj->GetName();
+
+	// A bare name only finds top-level objects; the dotted path names the package.
+	EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecFindObject", {S(Bare), None}), nullptr);
+	EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecFindObject", {S(Path.c_str()), None}), Obj);
+	EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecFindObject", {S(Path.c_str()), Object(Class)}), Obj);
+	EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecFindObject", {S(Path.c_str()), Object(UPackage::GetClassObject())}), nullptr);
+	EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecFindObject", {S("ScriptVmTest"), None}), Package);
+
+	EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S(""), None, Bool(true)}), nullptr);
+	EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S(Path.c_str()), Object(Class), Bool(true)}), Obj);
+
+	// Once the game has begun nothing is loaded: a missing package is not even made.
+	CallNamed<UBOOL>(*this, "intUObjectexecSetGameBegin", {Bool(true)}, NR_NoValue);
+	EXPECT_EQ(GGameBegun, 1u);
+	for (EBuildConfig Config : {BUILD_Online, BUILD_Offline})
+	{
+		BuildConfig = Config;
+		EngineRunning = Config == BUILD_Offline;
+		EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S("NotLoaded.Thing"), None, Omitted}), nullptr);
+		EXPECT_EQ(UObject::FindObjectByName(nullptr, nullptr, "NotLoaded"), nullptr);
+		EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S(Path.c_str()), None, Omitted}), Obj);
+	}
+	BuildConfig = BUILD_Online;
+	EngineRunning = 0;
+	CallNamed<UBOOL>(*this, "intUObjectexecSetGameBegin", {Bool(false)}, NR_NoValue);
+	EXPECT_EQ(GGameBegun, 0u);
+
+	UObject* Doomed = NewObject();
+	CallNamed<UBOOL>(*this, "intUObjectexecdelete", {Object(Doomed)}, NR_NoValue);
+	EXPECT_FALSE(UObject::IsValidObject(Doomed));
+	CallNamed<UBOOL>(*this, "intUObjectexecdelete", {None}, NR_NoValue);
+	// Two operands of any kind, evaluated and ignored.
+	CallNamed<UBOOL>(*this, "intUObjectexecStaticBreakTesselScript", {S("x"), Vec(1, 2, 3)}, NR_NoValue);
+}
+
+TEST_F(ScriptNativesTest, PropertyTextsLocalisedTextsAndTheLog)
+{
+	ValueOf<INT>(Obj, IntVar) = 42;
+	IntVar->SetFlags(OF_Importable);
+	FloatVar->SetFlags(OF_Importable);
+	FloatVar->PropFlags |= PF_Const;
+	const TCHAR* Get = "intUObjectexecGetPropertyText";
+	const TCHAR* Set = "intUObjectexecSetPropertyText";
+	EXPECT_EQ(CallNamedText(*this, Get, {S("intvar")}), "42") << "the search ignores letter case";
+	EXPECT_EQ(CallNamedText(*this, Get, {S("NoSuchProperty")}), "");
+	EXPECT_EQ(CallNamedText(*this, Get, {S("ByteVar")}), "") << "not public";
+	CallNamed<UBOOL>(*this, Set, {S("IntVar"), S("-7")}, NR_NoValue);
+	EXPECT_EQ(ValueOf<INT>(Obj, IntVar), -7);
+	ValueOf<FLOAT>(Obj, FloatVar) = 1.5f;
+	CallNamed<UBOOL>(*this, Set, {S("FloatVar"), S("9")}, NR_NoValue);
+	EXPECT_EQ(ValueOf<FLOAT>(Obj, FloatVar), 1.5f) << "constant";
+	ValueOf<BYTE>(Obj, ByteVar) = 3;
+	CallNamed<UBOOL>(*this, Set, {S("ByteVar"), S("9")}, NR_NoValue);
+	EXPECT_EQ(ValueOf<BYTE>(Obj, ByteVar), 3) << "not public";
+
+	// A key the package's file lacks: the key, or the marker naming it.
+	std::string Missing = CallNamedText(*this, "intUObjectexecLocalize", {S("Sect"), S("NoKey"), S("NoPackage")});
+	EXPECT_NE(Missing.find("NoKey"), std::string::npos) << Missing;
+
+	Reports.Text = "";
+	EXPECT_EQ(Eval<UBOOL>(Op(231, {S("dropped"), [](FScriptAssembler& A) { A.Token(Tok::Nothing); }}), NR_NoValue), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Op(231, {S("dropped"), [](FScriptAssembler& A) { A.NameConst("Tag"); }}), NR_NoValue), 0u);
+	EXPECT_STREQ(*Reports.Text, "") << "script log lines are dropped";
+	Eval<UBOOL>(Op(232, {S("careful")}), NR_NoValue);
+	EXPECT_EQ(std::string(*Reports.Text).find("careful"), std::string(*Reports.Text).rfind("careful"));
+	EXPECT_TRUE(Reported("careful"));
+	// The configuration natives run without a configuration file.
+	Eval<UBOOL>(Op(536, {}), NR_NoValue);
+	Eval<UBOOL>(Op(543, {}), NR_NoValue);
+	CallNamed<UBOOL>(*this, "intUObjectexecStaticSaveConfig", {}, NR_NoValue);
 }

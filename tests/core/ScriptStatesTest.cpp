@@ -1,5 +1,6 @@
 #include "tests/core/ScriptFixture.h"
 
+#include <cstring>
 #include <functional>
 
 namespace
@@ -257,6 +258,107 @@ TEST_F(ScriptStates, StateFunctionsAndProbeEvents)
 	Call(O, "Tick");
 	Call(O, "Touch");
 	EXPECT_EQ(Recorded, (std::vector<INT>{2, 1})) << "probe events outside the state's mask are not called";
+}
+
+// The probe switches, and the state natives reached only by number.
+TEST_F(ScriptStates, ProbeSwitchesAndStatesByNumber)
+{
+	Class->ProbeEventMask = BIT_Tick | BIT_BeginState;
+	UState* Deaf = State("Deaf");
+	Deaf->IgnoredEventMask = ~BIT_Tick;
+	UState* Calm = State("Calm");
+	FScriptAssembler L;
+	Record(L, 7);
+	L.Token(Tok::Stop);
+	AddLabelTable(L, Calm, {{"Begin", 0}});
+	L.InstallInto(Calm);
+	typedef std::function<void(FScriptAssembler&)> FEmit;
+	FEmit Nothing = [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
+	auto Name = [](const TCHAR* Text, _WORD Number = 0) {
+		return FEmit([=](FScriptAssembler& A) {
+			FName N(Text);
+			memcpy((BYTE*)&N + 2, &Number, 2);
+			A.Byte(Tok::NameConst).Name(N);
+		});
+	};
+	auto Make = [&](const TCHAR* FunctionName, INT Native, std::vector<FEmit> Args) {
+		UFunction* F = Function(FunctionName);
+		FScriptAssembler A;
+		A.Native(Native);
+		for (FEmit& Arg : Args)
+			Arg(A);
+		A.EndParms().ReturnNothing();
+		Install(F, A);
+	};
+	Make("EnableTick", 117, {Name("Tick")});
+	Make("DisableTick", 118, {Name("Tick")});
+	Make("EnableBegin", 117, {Name("Begin")});
+	Make("EnableTickTwo", 117, {Name("Tick", 2)});
+	Make("DisableTouch", 118, {Name("Touch")});
+	Make("ToDeaf", 1113, {Name("Deaf"), Nothing});
+	Make("ToCalmMissing", 1113, {Name("Calm"), Name("Missing")});
+	Make("Here", 1113, {Nothing, Nothing});
+	auto Ask = [&](const TCHAR* FunctionName, const TCHAR* StateName) {
+		UFunction* F = Function(FunctionName);
+		FScriptAssembler A;
+		CallNative(A, NATIVE_Record, [&] {
+			A.Token(Tok::PrimitiveCast).Byte(65);   // bool to int
+			A.Native(1282).NameConst(StateName).EndParms();
+		});
+		A.ReturnNothing();
+		Install(F, A);
+	};
+	Ask("InDeaf", "Deaf");
+	Ask("InObject", "Object");
+	FinishScriptClass(Class);
+	UScriptTestObject* O = NewObject();
+
+	// Without a state frame nothing changes, and nothing breaks.
+	Call(O, "EnableTick");
+	Call(O, "InObject");
+	EXPECT_EQ(Recorded, (std::vector<INT>{0}));
+	Recorded.clear();
+
+	O->CreateStateFrame();
+	Reports.Text = "";
+	O->StateFrame->ProbeMask = 0;
+	Call(O, "EnableTick");
+	EXPECT_EQ(O->StateFrame->ProbeMask, BIT_Tick);
+	Call(O, "DisableTick");
+	EXPECT_EQ(O->StateFrame->ProbeMask, 0u);
+	EXPECT_STREQ(*Reports.Text, "");
+	Call(O, "EnableBegin");
+	EXPECT_TRUE(Reported("Enable: 'Begin' is not a probe function"));
+	Reports.Text = "";
+	Call(O, "EnableTickTwo");
+	EXPECT_TRUE(Reported("is not a probe function")) << "a number suffix makes no probe name";
+	EXPECT_EQ(O->StateFrame->ProbeMask, 0u);
+	// Disabling an event the class does not implement is harmless.
+	O->StateFrame->ProbeMask = BIT_Tick;
+	Call(O, "DisableTouch");
+	EXPECT_EQ(O->StateFrame->ProbeMask, BIT_Tick);
+
+	// An object in no state answers by its class chain.
+	Call(O, "InObject");
+	Call(O, "InDeaf");
+	EXPECT_EQ(Recorded, (std::vector<INT>{1, 0}));
+	Recorded.clear();
+
+	Call(O, "ToDeaf");
+	EXPECT_EQ(O->StateFrame->StateNode, Deaf);
+	Call(O, "InDeaf");
+	EXPECT_EQ(Recorded, (std::vector<INT>{1}));
+	// A state that ignores Tick keeps it off.
+	Call(O, "EnableTick");
+	EXPECT_EQ(O->StateFrame->ProbeMask & BIT_Tick, 0u);
+
+	// Without a state the current one stays; a missing label says nothing.
+	Reports.Text = "";
+	Call(O, "Here");
+	EXPECT_EQ(O->StateFrame->StateNode, Deaf);
+	Call(O, "ToCalmMissing");
+	EXPECT_EQ(O->StateFrame->StateNode, Calm);
+	EXPECT_STREQ(*Reports.Text, "");
 }
 
 TEST_F(ScriptStates, RunawayStateCodeStops)
