@@ -1,6 +1,11 @@
 #include "tests/core/ScriptFixture.h"
 #include "tests/support/PackageFixture.h"
 
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <iterator>
+
 namespace
 {
 	// Marks what a package load would: the objects to save.
@@ -114,4 +119,90 @@ TEST_F(ScriptPackage, ASavedScriptClassRunsInAFreshObjectSystem)
 	ExecuteStateCode(O);
 	EXPECT_EQ(ValueOf<INT>(O, LoadedCount), 5);
 	EXPECT_STREQ(*Reports.Text, "") << "the loaded code ran without a report";
+}
+
+namespace
+{
+	typedef std::function<void(FScriptAssembler&)> FEmit;
+
+	FEmit Op(INT Number, std::vector<FEmit> Args)
+	{
+		return [=](FScriptAssembler& A) {
+			A.Native(Number);
+			for (const FEmit& Arg : Args)
+				Arg(A);
+			A.EndParms();
+		};
+	}
+	FEmit Cast(BYTE Number, FEmit Arg)
+	{
+		return [=](FScriptAssembler& A) {
+			A.Token(Tok::PrimitiveCast).Byte(Number);
+			Arg(A);
+		};
+	}
+	FEmit I(INT V) { return [=](FScriptAssembler& A) { A.IntConst(V); }; }
+	FEmit F(FLOAT V) { return [=](FScriptAssembler& A) { A.FloatConst(V); }; }
+	FEmit S(const TCHAR* V) { return [=](FScriptAssembler& A) { A.StringConst(V); }; }
+	FEmit Vec(FLOAT X, FLOAT Y, FLOAT Z) { return [=](FScriptAssembler& A) { A.VectorConst(X, Y, Z); }; }
+	FEmit Rot(INT P, INT Y, INT R) { return [=](FScriptAssembler& A) { A.RotationConst(P, Y, R); }; }
+	FEmit Name(const TCHAR* V) { return [=](FScriptAssembler& A) { A.NameConst(V); }; }
+	// The text forms of the conversions.
+	FEmit IntText(FEmit E) { return Cast(83, E); }
+	FEmit FloatText(FEmit E) { return Cast(85, E); }
+	FEmit BoolText(FEmit E) { return Cast(84, E); }
+	FEmit VectorText(FEmit E) { return Cast(88, E); }
+	FEmit RotatorText(FEmit E) { return Cast(89, E); }
+}
+
+// Natives reached by their numbers (high ones through the high native
+// tokens) from code that went through a package file.
+TEST_F(ScriptPackage, NativesRunFromSavedAndLoadedCode)
+{
+	struct FCase { FEmit Text; const TCHAR* Expect; };
+	const FCase Cases[] = {
+		{IntText(Op(146, {I(INT_MAX), I(1)})), "-2147483648"},
+		{IntText(Op(145, {I(INT_MIN), I(-1)})), "-2147483648"},
+		{IntText(Op(145, {I(5), I(0)})), "0"},
+		{IntText(Op(148, {I(1), I(33)})), "2"},
+		{IntText(Cast(68, F(NAN))), "0"},
+		{IntText(Cast(68, F(1e30f))), "2147483647"},
+		{IntText(Cast(74, S("99999999999"))), "2147483647"},
+		{FloatText(Op(172, {F(1.f), F(4.f)})), "0.2500"},
+		{VectorText(Op(215, {Vec(1, 2, 3), Vec(0.5f, 0, -3)})), "1.5000,2.0000,0.0000"},
+		{RotatorText(Op(316, {Rot(1, 65535, 0), Rot(0, 1, 0)})), "1,0,0"},
+		{Op(127, {S("abcdef"), I(4), I(9)}), "ef"},
+		{Op(234, {S("abcdef"), I(2)}), "ef"},
+		{BoolText(Op(303, {Name("Object")})), "True"},
+		{BoolText(Op(258, {[](FScriptAssembler& A) { A.Token(Tok::NoObject); }, [](FScriptAssembler& A) { A.Token(Tok::NoObject); }})), "False"},
+	};
+
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "VmTable");
+	UClass* C = MakeScriptClass(Pkg, "Table", UObject::GetClassObject());
+	UFunction* Run = MakeFunction(C, "Run");
+	FScriptAssembler R;
+	for (const FCase& Case : Cases)
+		CallNative(R, NATIVE_RecordText, [&] { Case.Text(R); });
+	R.ReturnNothing();
+	LinkFunction(Run);
+	R.InstallInto(Run);
+	FinishScriptClass(C);
+	MarkImportable(C);
+	std::string Bytes = SavePackageToFile(Pkg, "VmTable.u");
+	ASSERT_FALSE(Bytes.empty());
+
+	StartPackageSystem();
+	ScriptingEnabled = 1;
+	PackageFiles().SetFile("VmTable.u", Bytes);
+	UObject* Loaded = UObject::LoadPackage(nullptr, "VmTable.u", 0);
+	ASSERT_NE(Loaded, nullptr);
+	UClass* Table = (UClass*)UObject::FindObjectByName(UClass::GetClassObject(), Loaded, "Table");
+	ASSERT_NE(Table, nullptr);
+	UObject* O = UObject::ConstructObject(Table, Loaded, FName("Instance", FNAME_Add));
+	ASSERT_NE(O, nullptr);
+	RecordedText.clear();
+	O->CallEvent(Table->FindHashedFunction(FName("Run", FNAME_Add)), nullptr);
+	ASSERT_EQ(RecordedText.size(), std::size(Cases));
+	for (size_t i = 0; i < std::size(Cases); i++)
+		EXPECT_EQ(RecordedText[i], Cases[i].Expect) << "case " << i;
 }
