@@ -80,12 +80,11 @@ void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* L
 		StrCopyBounded(UserIniName, sizeof(UserIniName), "User.ini");
 	EnsureIniFile(UserIniName, "DefUser.ini", RequireConfig);
 
+	// A cache made before the core (for the mission list) is kept.
 	if (!GlobalConfigCache && ConfigFactory)
-	{
 		GlobalConfigCache = ConfigFactory();
-		if (GlobalConfigCache)
-			GlobalConfigCache->Init(SystemIniName, UserIniName, RequireConfig);
-	}
+	if (GlobalConfigCache)
+		GlobalConfigCache->Init(SystemIniName, UserIniName, RequireConfig);
 	ReadObjectConfigValue = &ReadConfigForObjectName;
 	LocalizeCoreError = &LocalizeCoreErrorText;
 	LocalizeErrorHook = &LocalizeCoreErrorText;

@@ -28,8 +28,9 @@ extern FMemStack MainMemStack;
 
 // Brings up every core service and the object system: devices, file
 // manager, tables, names, configuration (ini files made from their
-// templates when missing and configuration is required), the language,
-// the object system and the system object.
+// templates when missing and configuration is required; a configuration
+// cache that exists already is kept and given the ini files), the
+// language, the object system and the system object.
 void InitCore(const TCHAR* PackageName, const TCHAR* CommandLine, FMalloc* Allocator, FOutputDevice* Log,
               FOutputDeviceError* Error, FFeedbackContext* Warn, FFileManager* FileManager,
               FConfigCacheFactory ConfigFactory, UBOOL RequireConfig);

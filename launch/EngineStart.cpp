@@ -1,4 +1,5 @@
 #include "launch/EngineStart.h"
+#include "launch/BootScreens.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/DisplayListCacheStandIn.h"
 #include "launch/LaunchUtil.h"
@@ -18,6 +19,7 @@
 #include "core/PlatformTime.h"
 #include "core/CoreGlobals.h"
 #include "platform/Clock.h"
+#include "platform/Controller.h"
 #include "platform/FileDevices.h"
 
 #include <cstdio>
@@ -29,9 +31,42 @@ ENGINE_IMAGE_DATA PSPFileManager     LaunchFileManager;
 ENGINE_IMAGE_DATA PSPErrorDevice     LaunchErrorDevice;
 ENGINE_IMAGE_DATA PSPFeedbackContext LaunchWarnDevice;
 ENGINE_IMAGE_DATA void (*GameTickHook)(FLOAT DeltaTime) = nullptr;
+ENGINE_IMAGE_DATA void (*GameEngineInitHook)() = nullptr;
 
 namespace
 {
+	// The full start-up's first half: every native class and the core.
+	void StartFromScratch()
+	{
+		GlobalLog->Log("Begin");
+		RegisterNativeClasses();
+		InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
+		         &LaunchFileManager, &CreateConfigCacheIni, 1);
+		PollSystemCallbacks();
+	}
+
+	// Its second half, while the loading bar runs: the cache's name, then
+	// the game engine.
+	void StartGameEngine(const FBootFileNames& Names)
+	{
+		FPSPSystemState::Get()->SetCacheFileName(Names.Cache);
+		if (GameEngineInitHook)
+			GameEngineInitHook();
+	}
+
+	// The map's loading image, straight into the frame buffers: its name
+	// from the mission list, without the language letter.
+	void ShowMapLoadingImage()
+	{
+		TCHAR Map[256];
+		StrCopyBounded(Map, sizeof(Map), StartMapName);
+		TCHAR Image[256];
+		Image[0] = 0;
+		GetLoadingImageName(Map, Image, sizeof(Image), 0);
+		if (Image[0])
+			ShowRawImage(Image);
+	}
+
 	void AppendIniSwitches()
 	{
 		const TCHAR* Line = GetCommandLineText();
@@ -95,7 +130,11 @@ void InitEngine(INT, const TCHAR* const*)
 	PlatformFileManager = &LaunchFileManager;
 	PollSystemCallbacks();
 
-	if (UseImageSwitch && !MakeImageSwitch)
+	// "mdm" runs the full start-up and saves it; "mdu" alone restores it.
+	const UBOOL WantImage = UseImageSwitch && !MakeImageSwitch;
+	if (UseImageSwitch)
+		PlatformCtrlSetSamplingMode(1);
+	if (WantImage)
 	{
 		StartTime = PlatformSystemTime64();
 		ResetSecondsClock();
@@ -103,12 +142,27 @@ void InitEngine(INT, const TCHAR* const*)
 	AcquireVolatileMemory(0);
 	PollSystemCallbacks();
 
+	// The ini cache comes first, so that the mission list can be read
+	// before the core starts; the core keeps it.
+	PollSystemCallbacks();
+	if (!GlobalConfigCache)
+		GlobalConfigCache = CreateConfigCacheIni();
+	ShowMapLoadingImage();
+
 	FBootFileNames Names;
 	MakeBootFileNames(Names);
 
-	// "mdm" runs the full start-up and saves it; "mdu" alone restores it.
+	if (!WantImage)
+		StartFromScratch();
+	if (LinearLoadReplay)
+		FPSPSystemState::Get()->ClearScreen();
+	// The loading bar runs until the engine has started (or the image is in).
+	StartProgressThread();
+	if (!WantImage)
+		StartGameEngine(Names);
+
 	UBOOL Restored = 0;
-	if (UseImageSwitch && !MakeImageSwitch)
+	if (WantImage)
 	{
 		PollSystemCallbacks();
 		TCHAR Why[128];
@@ -122,16 +176,11 @@ void InitEngine(INT, const TCHAR* const*)
 		else if (Result == IMAGE_LOAD_Missing)
 			printf("No memory image %s: starting from scratch.\n", Names.Image);
 		fflush(stdout);
-	}
-
-	if (!Restored)
-	{
-		GlobalLog->Log("Begin");
-		RegisterNativeClasses();
-		InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
-		         &LaunchFileManager, &CreateConfigCacheIni, 1);
-		PollSystemCallbacks();
-		FPSPSystemState::Get()->SetCacheFileName(Names.Cache);
+		if (!Restored)
+		{
+			StartFromScratch();
+			StartGameEngine(Names);
+		}
 	}
 
 	if (MakeImageSwitch)
@@ -156,6 +205,7 @@ void InitEngine(INT, const TCHAR* const*)
 	GetSystemLanguage();
 	if (Restored)
 		ResetSecondsClock();
+	StopProgressThread();
 
 	if (getenv("QOR_STATE_REPORT"))
 	{

@@ -35,20 +35,30 @@ void MakeBootFileNames(FBootFileNames& Names);
 void WriteImageMarkerFile();
 
 // Brings the engine up for the main loop: the ini switches go onto the
-// command line and the volatile memory is taken. With "mdu" (and not
-// "mdm") the map's memory image is restored; a missing or refused image
-// says so and the boot starts from scratch instead. From scratch every
-// native class is registered and the core starts with the plain file
-// manager; with "mdm" the result is then saved as the map's image (and
-// online the marker file written). Then the volatile block's top is given
-// back (not joined), the system state is enabled and the system language
-// read again. With the setting QOR_STATE_REPORT the engine's state line
-// (DescribeEngineState) goes to standard output.
+// command line, the volatile memory is taken, the ini cache is made (so
+// that the mission list can be read before the core starts) and the map's
+// loading image is shown (GetLoadingImageName without the language letter,
+// ShowRawImage). From scratch every native class is registered and the
+// core starts with the plain file manager (keeping that ini cache). Then
+// the loading bar starts (StartProgressThread) and runs until the end. On
+// the full path the game engine starts (GameEngineInitHook); with "mdm"
+// the result is then saved as the map's image (and online the marker file
+// written). With "mdu" (and not "mdm") the controller samples analog, the
+// clocks restart and the map's memory image is restored instead, while the
+// bar runs; a missing or refused image says so and the boot starts from
+// scratch instead. Then the volatile block's top is given back (not
+// joined), the system state is enabled, the system language read again and
+// the loading bar stopped. With the setting QOR_STATE_REPORT the engine's
+// state line (DescribeEngineState) goes to standard output.
 void InitEngine(INT ArgC, const TCHAR* const* ArgV);
 
 // What the main loop runs every frame with the frame's time; the game
 // engine installs its tick here.
 extern void (*GameTickHook)(FLOAT DeltaTime);
+// The game engine's start on the full start-up path, while the loading bar
+// runs: loads the game engine class, makes the game engine and calls its
+// init. The game engine installs it; null starts none.
+extern void (*GameEngineInitHook)();
 
 // The main loop's view of the game engine until the game engine object
 // exists: its frames-per-second value, its pending-level test and the

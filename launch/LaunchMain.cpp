@@ -1,6 +1,8 @@
 #include "launch/LaunchMain.h"
+#include "launch/BootScreens.h"
 #include "launch/EngineStart.h"
 #include "launch/LaunchUtil.h"
+#include "launch/ScreenLinks.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
@@ -35,9 +37,7 @@ const TCHAR SkirmishOptionsText[] =
 	"?game=jexGameplay.WargameSkirmish?NoLobby?Teams=0?Role1=0?Listen?maxplayers=1?Name=Sergeant2?Class=jexGameplay.jexPlayerPawn";
 
 BYTE  FirstStartFlag = 0;
-BYTE  FirstStartImageFlag = 0;
 BYTE  OptionsRecordCopy[OPTIONS_RECORD_SIZE];
-INT   MovieVolume = 0;
 UBOOL RebootRequested = 0;
 INT   BootPassCount = 0;
 
@@ -79,6 +79,36 @@ namespace
 		return (INT)((DWORD)W[0] | ((DWORD)W[1] << 8) | ((DWORD)W[2] << 16) | ((DWORD)W[3] << 24));
 	}
 
+	UBOOL ScreenExitRequestedNow()
+	{
+		return SystemExitRequested.load() != 0;
+	}
+
+	// The screens before the engine starts: on a start without arguments
+	// (PassArgC 1) or with a first movie, the first movie's title image and
+	// then the logo movie or the first movie.
+	void ShowBootScreens(INT PassArgC)
+	{
+		bool FirstStart = PassArgC == 1;
+		if (!FirstStart && MovieMode != 1 && MovieMode != 3)
+			return;
+		StartBootScreens();
+		ShowTitleImage(FirstMoviePath);
+		INT Root = GetDataRoot();
+		if (Root == DATA_ROOT_MemoryStick)
+			return;
+		if (FirstStart)
+		{
+			MovieLogoMode = 1;
+			PlayBootMovie(Root == DATA_ROOT_Host ? "host0:LOGO" : "disc0:/PSP_GAME/USRDIR/SYSTEM/LOGO");
+			MovieLogoMode = 0;
+		}
+		else
+		{
+			PlayBootMovie(FirstMoviePath);
+		}
+	}
+
 	// One boot pass: answers whether main boots again.
 	bool RunBootPass(INT PassArgC, INT RealArgC, const TCHAR* const* ArgV)
 	{
@@ -108,7 +138,8 @@ namespace
 		}
 		ActivateDisc();
 		GetSystemLanguage();
-		MovieVolume = ReadMovieVolume();
+		MovieVolumeLevel = ReadMovieVolume();
+		ShowBootScreens(PassArgC);
 		PollSystemCallbacks();
 
 		InitEngine(PassArgC, ArgV);
@@ -148,11 +179,11 @@ void BuildCommandLine(INT ArgC, const TCHAR* const* ArgV)
 	{
 		SetCommandLineText(DefaultBootCommandLine);
 		FirstStartFlag = 1;
-		FirstStartImageFlag = 1;
+		LoadingImageFirstStart = 1;
 		return;
 	}
 	FirstStartFlag = 0;
-	FirstStartImageFlag = 0;
+	LoadingImageFirstStart = 0;
 	TCHAR Work[LAUNCH_COMMAND_LINE_SIZE];
 	Work[0] = 0;
 	for (INT i = 1; i < ArgC; i++)
@@ -217,12 +248,21 @@ void ForgetEngineMemory()
 	DisplayListCache = nullptr;
 }
 
+void InstallScreenLinks()
+{
+	ScreenLanguageHook = &GetSystemLanguage;
+	ScreenExitRequestedHook = &ScreenExitRequestedNow;
+	ScreenExitGameHook = &HandleExitRequest;
+	ScreenCheckCallbacksHook = &PlatformCheckCallbacks;
+}
+
 INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 {
 	fesetenv(FE_DFL_ENV);
 	BuildCommandLine(ArgC, ArgV);
 	PlatformPowerLock();
 	InstallSystemCallbacks();
+	InstallScreenLinks();
 	StartExitCallbackThread();
 
 	INT PassArgC = ArgC;

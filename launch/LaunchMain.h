@@ -11,18 +11,18 @@ extern const TCHAR DefaultBootCommandLine[];
 extern const TCHAR SkirmishOptionsText[];
 
 // Set when the module started without arguments, cleared when it started
-// with any: the front end reads the first, the loading-image choice reads
-// and clears the second.
+// with any; the front end reads it. Its twin, which a memory image brings
+// back and the loading-image choice reads and clears, is
+// LoadingImageFirstStart (launch/ScreenLinks.h).
 extern BYTE FirstStartFlag;
-extern BYTE FirstStartImageFlag;
 
 // The options record: the front end leaves it in graphics memory before a
 // reboot; every pass copies it back. The movie volume is its 32-bit word
-// at offset 56.
+// at offset 56; every pass copies it into MovieVolumeLevel
+// (launch/ScreenLinks.h) for the movies.
 constexpr INT   OPTIONS_RECORD_SIZE = 256;
 constexpr DWORD OPTIONS_RECORD_OFFSET = 0x1DFF00;
 extern BYTE OptionsRecordCopy[OPTIONS_RECORD_SIZE];
-extern INT  MovieVolume;
 
 // DiscardResult (core/Script.h): 1 KiB of 16-byte aligned scratch memory
 // from the engine heap, taken at every pass: script tokens whose value
@@ -45,7 +45,18 @@ void BuildCommandLine(INT ArgC, const TCHAR* const* ArgV);
 void InsertSkirmishOptions(TCHAR* Line, INT Size);
 
 // main itself, run on "user_main": answers 0 when the program is to end.
+// Before the engine starts, a pass of a module started without arguments,
+// or of a line with a first movie, sets the boot screens up, shows the
+// first movie's title image and plays a boot movie: the logo movie
+// ("host0:LOGO" on the host, "disc0:/PSP_GAME/USRDIR/SYSTEM/LOGO" on the
+// disc) on a start without arguments, else the first movie. The memory
+// stick plays none.
 INT LaunchMain(INT ArgC, const TCHAR* const* ArgV);
+
+// Points the boot screens' and the movie player's links
+// (launch/ScreenLinks.h) at the system language, the exit request and the
+// system's callbacks. LaunchMain does it; idempotent.
+void InstallScreenLinks();
 
 // Forgets everything that lives in the engine heap (names, objects, class
 // objects, pools, configuration, file managers made in it, ...) so that

@@ -242,7 +242,7 @@ INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks)
 	Blocks[Count++] = {IMAGE_BLOCK_Globals, PlatformAddr32(PlatformImageSectionStart()), (DWORD)PlatformImageSectionSize()};
 	if (!IsOfflineBuild())
 		Blocks[Count++] = {IMAGE_BLOCK_Volatile, VOLATILE_BASE, VOLATILE_SIZE};
-	Blocks[Count++] = {IMAGE_BLOCK_Graphics, EDRAM_BASE, EDRAM_SIZE};
+	Blocks[Count++] = {IMAGE_BLOCK_Graphics, EDRAM_BASE + IMAGE_GRAPHICS_OFFSET, EDRAM_SIZE - IMAGE_GRAPHICS_OFFSET};
 	Blocks[Count++] = {IMAGE_BLOCK_Scratchpad, SCRATCHPAD_BASE, SCRATCHPAD_SIZE};
 	INT N = Count < MaxBlocks ? Count : MaxBlocks;
 	for (INT i = 0; i < N && Out; i++)

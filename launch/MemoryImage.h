@@ -10,7 +10,10 @@
 //   1. the engine heap block;
 //   2. the engine's static state (platform/ImageSection.h);
 //   3. the volatile memory block (online build only);
-//   4. graphics memory, less the options record, which survives;
+//   4. graphics memory behind the engine's two frame buffers, less the
+//      options record, which survives; the frame buffers hold only what is
+//      on the screen, and the loading image and bar that the boot shows
+//      while an image is saved or restored stay as they are;
 //   5. the scratchpad (the native finder registry).
 // Everything outside those survives a restore: the command line and its
 // switches, the exit and power flags, clock bases, the heap's and the
@@ -44,6 +47,9 @@ constexpr DWORD IMAGE_CHUNK_SIZE = 0x78000;
 constexpr DWORD IMAGE_PACKED_CHUNK_LIMIT = 0x100000;
 constexpr INT   IMAGE_IDENTITY_SIZE = 32;
 constexpr INT   IMAGE_MAX_BLOCKS = 5;
+// Where the graphics memory block starts: behind the engine's two 16-bit
+// 512 x 272 frame buffers.
+constexpr DWORD IMAGE_GRAPHICS_OFFSET = 0x88000;
 
 enum EImageBlock : DWORD
 {

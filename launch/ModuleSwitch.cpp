@@ -1,4 +1,5 @@
 #include "launch/ModuleSwitch.h"
+#include "launch/BootScreens.h"
 #include "launch/LaunchMain.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/VolatileMemory.h"
@@ -166,6 +167,16 @@ void SwitchGameModule(const TCHAR* URL, INT Type)
 		SetCommandLineText(Text + 2);
 		return;
 	}
+
+	// The target map's loading image stays on the screen while the next
+	// module starts.
+	TCHAR Map[LAUNCH_COMMAND_LINE_SIZE];
+	StrCopyBounded(Map, sizeof(Map), LoadingImageURL);
+	TCHAR Image[256];
+	Image[0] = 0;
+	GetLoadingImageName(Map, Image, sizeof(Image), 1);
+	if (Image[0])
+		ShowRawImage(Image);
 
 	if (DestroyEngineAudio)
 		DestroyEngineAudio();

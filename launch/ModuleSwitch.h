@@ -61,5 +61,7 @@ INT SplitModuleHandOverLine(const BYTE* Block, INT Size, const TCHAR** Args, INT
 
 // The switch itself. Returns only after choosing a reboot inside this
 // module (the engine's request-exit and reboot flags set, the command line
-// replaced). The caller saves the options record to graphics memory first.
+// replaced). A restart first shows the target map's loading image (with
+// the language letter) from the mission list. The caller saves the options
+// record to graphics memory first.
 void SwitchGameModule(const TCHAR* URL, INT Type);

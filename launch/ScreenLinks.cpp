@@ -1,8 +1,9 @@
 #include "launch/ScreenLinks.h"
+#include "platform/ImageSection.h"
 
 BYTE  MovieLogoMode = 0;
 INT   MovieVolumeLevel = 3;
-BYTE  LoadingImageFirstStart = 0;
+ENGINE_IMAGE_DATA BYTE LoadingImageFirstStart = 0;
 
 INT   (*ScreenLanguageHook)() = nullptr;
 UBOOL (*ScreenExitRequestedHook)() = nullptr;

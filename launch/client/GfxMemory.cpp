@@ -1,12 +1,14 @@
 #include "launch/client/GfxMemory.h"
 #include "core/Memory.h"
+#include "platform/ImageSection.h"
 #include "platform/MemoryMap.h"
 
 #include <cstdio>
 
-BYTE* GfxArenaBegin = nullptr;
-BYTE* GfxArenaEnd = nullptr;
-BYTE* GfxArenaFirstFree = nullptr;
+// Imaged together with the graphics memory whose block headers they point at.
+ENGINE_IMAGE_DATA BYTE* GfxArenaBegin = nullptr;
+ENGINE_IMAGE_DATA BYTE* GfxArenaEnd = nullptr;
+ENGINE_IMAGE_DATA BYTE* GfxArenaFirstFree = nullptr;
 
 namespace
 {

@@ -28,7 +28,8 @@ struct FGfxBlockHeader
 	DWORD Size;   // from this data address to the next block's
 };
 
-// Null after a reset; set by the first allocation.
+// Null after a reset; set by the first allocation. A memory image restores
+// them together with the arena's graphics memory.
 extern BYTE* GfxArenaBegin;       // data address of the first block
 extern BYTE* GfxArenaEnd;         // end of graphics memory
 extern BYTE* GfxArenaFirstFree;   // the lowest block that may be free

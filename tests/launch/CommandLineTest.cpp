@@ -1,4 +1,5 @@
 #include "tests/launch/LaunchFixture.h"
+#include "launch/ScreenLinks.h"
 
 #include <string>
 
@@ -122,13 +123,13 @@ TEST_F(FLaunchTest, CommandLineFromArguments)
 	BuildCommandLine(1, Alone);
 	EXPECT_STREQ(GetCommandLineText(), "Menumap0.jexmap -ll -mdu ");
 	EXPECT_EQ(FirstStartFlag, 1);
-	EXPECT_EQ(FirstStartImageFlag, 1);
+	EXPECT_EQ(LoadingImageFirstStart, 1);
 
 	const TCHAR* Two[] = {"qoron", "a", "b"};
 	BuildCommandLine(3, Two);
 	EXPECT_STREQ(GetCommandLineText(), "a b");
 	EXPECT_EQ(FirstStartFlag, 0);
-	EXPECT_EQ(FirstStartImageFlag, 0);
+	EXPECT_EQ(LoadingImageFirstStart, 0);
 
 	const TCHAR* Skirmish[] = {"qoron", "Map.jexmap", "-ssk", "-ll"};
 	BuildCommandLine(4, Skirmish);

@@ -71,7 +71,7 @@ namespace
 			memset(HeapBlock, Value, 4096);
 			ImagedCounter = Value;
 			memset(PlatformPtr(VOLATILE_BASE + 0x1000), Value, 64);
-			memset(PlatformPtr(EDRAM_BASE + 0x100), Value, 64);
+			memset(PlatformPtr(EDRAM_BASE + IMAGE_GRAPHICS_OFFSET + 0x100), Value, 64);
 			memset(PlatformPtr(SCRATCHPAD_BASE + SCRATCHPAD_SIZE - 64), Value, 64);
 		}
 
@@ -81,7 +81,7 @@ namespace
 			EXPECT_EQ(HeapBlock[4095], Value);
 			EXPECT_EQ(ImagedCounter, Value);
 			EXPECT_EQ(*(BYTE*)PlatformPtr(VOLATILE_BASE + 0x1000), Value);
-			EXPECT_EQ(*(BYTE*)PlatformPtr(EDRAM_BASE + 0x13F), Value);
+			EXPECT_EQ(*(BYTE*)PlatformPtr(EDRAM_BASE + IMAGE_GRAPHICS_OFFSET + 0x13F), Value);
 			EXPECT_EQ(*(BYTE*)PlatformPtr(SCRATCHPAD_BASE + SCRATCHPAD_SIZE - 1), Value);
 		}
 
@@ -124,15 +124,19 @@ TEST_F(FMemoryImageTest, RestoresImagedMemoryAndKeepsWhatSurvives)
 		EXPECT_EQ(File[1], 6);
 		EXPECT_EQ(OptionsRecord()[0], 0x0A) << "the save leaves the options record as it was";
 
-		// Change everything, surviving state included.
+		// Change everything, surviving state included: the options record
+		// and the screen in the engine's frame buffers.
 		Mark(0x77);
 		memset(OptionsRecord(), 0x0B, OPTIONS_RECORD_SIZE);
+		memset(PlatformPtr(EDRAM_BASE), 0x0C, IMAGE_GRAPHICS_OFFSET);
 		SetCommandLineText("after the save");
 		TCHAR Why[128];
 		ASSERT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Restored) << Why;
 		ExpectMarked(0x31);
 		EXPECT_EQ(OptionsRecord()[0], 0x0B);
 		EXPECT_EQ(OptionsRecord()[OPTIONS_RECORD_SIZE - 1], 0x0B);
+		EXPECT_EQ(*(BYTE*)PlatformPtr(EDRAM_BASE), 0x0C);
+		EXPECT_EQ(*(BYTE*)PlatformPtr(EDRAM_BASE + IMAGE_GRAPHICS_OFFSET - 1), 0x0C);
 		EXPECT_STREQ(GetCommandLineText(), "after the save");
 		EXPECT_TRUE(PlatformVolatileBlockHeld());
 	}

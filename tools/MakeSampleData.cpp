@@ -1,0 +1,260 @@
+// Makes the sample data folder: a small disc on which both executables
+// boot without the game's own data.
+//
+//   qor_make_sample FOLDER
+//
+// writes FOLDER/PSP_GAME/USRDIR/SYSTEM with what the boot reads, named in
+// upper case as the engine writes and the disc holds its files:
+// - the system ini files of both modules ("pspgame.ini" offline,
+//   "pspgamenw.ini" online) and the mission list "MissionLin.ini", through
+//   the engine's own ini cache and file manager;
+// - the loading images "RAWFILES/<name>.RAW" (512 x 272, 16-bit 5650) of
+//   the menu map, of the first start in each language and of the one story
+//   mission "M01_BEACH";
+// - the title images "FM_M01.TI1" to ".TI3" (512 x 512, 32-bit) of the
+//   mission's first movie (the line "M01_BEACH.jexmap -FM_M01.BIK" shows
+//   them; the movie itself is left out);
+// - the logo movie "LOGO.BIK" that a start without arguments plays.
+// Answers 0, or 1 after a message when something cannot be written.
+
+#include "core/ConfigCache.h"
+#include "core/CoreGlobals.h"
+#include "core/Crc.h"
+#include "core/DevicePaths.h"
+#include "core/FileManager.h"
+#include "core/HeapAllocator.h"
+#include "core/PSPFileManager.h"
+#include "launch/DebugOverlay.h"
+#include "platform/FileDevices.h"
+#include "platform/MemoryMap.h"
+#include "tests/support/MovieWriter.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+	const char GameFolder[] = "/PSP_GAME/USRDIR/SYSTEM";
+
+	constexpr int RawWidth = 512, RawHeight = 272;
+	constexpr int TitleSize = 512;
+	constexpr int ScreenWidth = 480, ScreenHeight = 272;
+
+	struct FColour
+	{
+		int R, G, B;
+	};
+
+	// A picture being drawn, RGB, later stored in the file's pixel format.
+	struct FPicture
+	{
+		int Width, Height;
+		std::vector<FColour> Pixels;
+
+		FPicture(int W, int H, FColour Fill) : Width(W), Height(H), Pixels((size_t)W * H, Fill) {}
+
+		void Put(int X, int Y, FColour C)
+		{
+			if (X >= 0 && Y >= 0 && X < Width && Y < Height)
+				Pixels[(size_t)Y * Width + X] = C;
+		}
+
+		// A vertical blend from Top to Bottom over the screen's rows.
+		void Gradient(FColour Top, FColour Bottom)
+		{
+			for (int y = 0; y < ScreenHeight && y < Height; y++)
+			{
+				FColour C{Top.R + (Bottom.R - Top.R) * y / (ScreenHeight - 1), Top.G + (Bottom.G - Top.G) * y / (ScreenHeight - 1),
+				          Top.B + (Bottom.B - Top.B) * y / (ScreenHeight - 1)};
+				for (int x = 0; x < ScreenWidth && x < Width; x++)
+					Put(x, y, C);
+			}
+		}
+
+		void Box(int X0, int Y0, int X1, int Y1, FColour C)
+		{
+			for (int y = Y0; y < Y1; y++)
+				for (int x = X0; x < X1; x++)
+					Put(x, y, C);
+		}
+
+		// Text in the debug overlay's 8 x 8 font, each dot Scale pixels
+		// wide, centred on the screen's column CentreX.
+		void Text(const char* Text, int CentreX, int Y, int Scale, FColour C)
+		{
+			int X = CentreX - (int)strlen(Text) * 8 * Scale / 2;
+			for (const char* P = Text; *P; P++, X += 8 * Scale)
+			{
+				int Glyph = (unsigned char)*P - 32;
+				if (Glyph < 0 || Glyph >= DEBUG_FONT_GLYPHS)
+					continue;
+				for (int Row = 0; Row < 8; Row++)
+				{
+					DWORD Bits = (DebugFont[Glyph][Row >> 2] >> ((Row & 3) * 8)) & 0xFF;
+					for (int Col = 0; Col < 8; Col++)
+						if (Bits & (1u << Col))
+							Box(X + Col * Scale, Y + Row * Scale, X + (Col + 1) * Scale, Y + (Row + 1) * Scale, C);
+				}
+			}
+		}
+	};
+
+	bool WriteHostFile(const std::string& Path, const std::vector<unsigned char>& Bytes)
+	{
+		FILE* F = fopen(Path.c_str(), "wb");
+		if (!F)
+			return false;
+		bool Ok = fwrite(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
+		return fclose(F) == 0 && Ok;
+	}
+
+	// A loading image: 16-bit pixels, red in the low five bits, then six of
+	// green and five of blue.
+	bool WriteRawImage(const std::string& Folder, const char* Name, const char* Caption, FColour Tint)
+	{
+		FPicture P(RawWidth, RawHeight, {0, 0, 0});
+		P.Gradient({Tint.R / 3, Tint.G / 3, Tint.B / 3}, {0, 0, 0});
+		P.Box(40, 96, 440, 100, Tint);
+		P.Box(40, 168, 440, 172, Tint);
+		P.Text(Caption, ScreenWidth / 2, 116, 4, {240, 232, 208});
+		P.Text("QOR SAMPLE DATA", ScreenWidth / 2, 220, 1, {160, 160, 160});
+		std::vector<unsigned char> Bytes;
+		Bytes.reserve((size_t)RawWidth * RawHeight * 2);
+		for (const FColour& C : P.Pixels)
+		{
+			unsigned V = (unsigned)(C.R >> 3) | ((unsigned)(C.G >> 2) << 5) | ((unsigned)(C.B >> 3) << 11);
+			Bytes.push_back((unsigned char)V);
+			Bytes.push_back((unsigned char)(V >> 8));
+		}
+		return WriteHostFile(Folder + "/RAWFILES/" + Name + ".RAW", Bytes);
+	}
+
+	// A title image: 512 x 512 texels of 32 bits (red, green, blue, alpha);
+	// the screen shows the top-left 480 x 272. The texels beyond are a
+	// colour the screen must never show.
+	bool WriteTitleImage(const std::string& Folder, const char* Name, const char* Chapter)
+	{
+		FPicture P(TitleSize, TitleSize, {255, 0, 255});
+		P.Gradient({96, 72, 40}, {24, 16, 8});
+		P.Text(Chapter, ScreenWidth / 2, 80, 5, {248, 224, 176});
+		P.Text("THE BEACH", ScreenWidth / 2, 160, 3, {216, 192, 152});
+		std::vector<unsigned char> Bytes;
+		Bytes.reserve((size_t)TitleSize * TitleSize * 4);
+		for (const FColour& C : P.Pixels)
+		{
+			Bytes.push_back((unsigned char)C.R);
+			Bytes.push_back((unsigned char)C.G);
+			Bytes.push_back((unsigned char)C.B);
+			Bytes.push_back(255);
+		}
+		return WriteHostFile(Folder + "/" + Name, Bytes);
+	}
+
+	void AddIniValue(FConfigCacheIni& Cache, const TCHAR* File, const TCHAR* Section, const TCHAR* Key, const TCHAR* Value)
+	{
+		FIniFile* Ini = Cache.FindFile(File, 1);
+		if (!Ini)
+			return;
+		FIniSection* Sec = Ini->Sections.Find(Section);
+		if (!Sec)
+			Sec = Ini->Sections.Add(FString(Section), FIniSection());
+		Sec->Add(FString(Key), FString(Value));
+		Ini->Dirty = 1;
+	}
+
+	// The ini files, written by the engine's ini cache through its file
+	// manager with the folder as the development host's.
+	bool WriteIniFiles(const std::string& Folder)
+	{
+		PlatformSetDeviceFolder(FILE_DEVICE_HOST0, Folder.c_str());
+		SetDataRoot(DATA_ROOT_Host);
+		static PSPFileManager Files;
+		GlobalFileManager = PlatformFileManager = &Files;
+		FConfigCacheIni* Cache = (FConfigCacheIni*)CreateConfigCacheIni();
+		if (!Cache)
+			return false;
+		AllowAnyConfigFile = 1;
+		for (const TCHAR* System : {"pspgame.ini", "pspgamenw.ini"})
+		{
+			AddIniValue(*Cache, System, "Engine.Engine", "Language", "int");
+			AddIniValue(*Cache, System, "Core.System", "PurgeCacheDays", "30");
+			AddIniValue(*Cache, System, "Core.System", "SavePath", "../Save");
+			AddIniValue(*Cache, System, "Core.System", "CachePath", "../Cache");
+			AddIniValue(*Cache, System, "Core.System", "CacheExt", ".uxx");
+			AddIniValue(*Cache, System, "Core.System", "Paths", "../Maps/*.jexmap");
+			AddIniValue(*Cache, System, "Core.System", "Paths", "../System/*.u");
+		}
+		const TCHAR* Missions = "MissionLin.ini";
+		const TCHAR* List = "qorPSPMissionList";
+		Cache->SetString(List, "MenuMapName4UMD", "MENUMAP0", Missions);
+		Cache->SetInt(List, "NumberOfStoryMission", 1, Missions);
+		Cache->SetString(List, "StoryMissionNameList4UMD(0)", "M01_BEACH", Missions);
+		Cache->SetInt(List, "NumberOfSkrMission", 0, Missions);
+		Cache->Flush(0);
+		AllowAnyConfigFile = 0;
+		delete Cache;
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "MISSIONLIN.INI"})
+			if (!std::filesystem::exists(Folder + "/" + Name))
+				return false;
+		return true;
+	}
+}
+
+int main(int argc, char** argv)
+{
+	setlocale(LC_ALL, "C");
+	if (argc != 2 || !argv[1][0])
+	{
+		fprintf(stderr, "usage: %s FOLDER\n", argc > 0 ? argv[0] : "qor_make_sample");
+		return 1;
+	}
+	const std::string Folder = std::string(argv[1]) + GameFolder;
+	std::error_code Error;
+	std::filesystem::create_directories(Folder + "/RAWFILES", Error);
+	if (Error)
+	{
+		fprintf(stderr, "Cannot make %s: %s\n", Folder.c_str(), Error.message().c_str());
+		return 1;
+	}
+
+	PlatformMapMemory();
+	EngineHeapSize = 4 * 1024 * 1024;
+	InitEngineHeap();
+	InitCrcTables();
+
+	bool Ok = WriteIniFiles(Folder);
+	const struct
+	{
+		const char* Name;
+		const char* Caption;
+		FColour     Tint;
+	} Images[] = {
+		{"MENUMAP0", "MENU", {64, 96, 160}},
+		{"MENUINT0", "LOADING", {64, 128, 96}},
+		{"MENUFRA0", "CHARGEMENT", {64, 128, 96}},
+		{"MENUESP0", "CARGANDO", {64, 128, 96}},
+		{"M01_BEACH", "THE BEACH", {176, 144, 80}},
+	};
+	for (const auto& I : Images)
+		Ok = Ok && WriteRawImage(Folder, I.Name, I.Caption, I.Tint);
+	Ok = Ok && WriteTitleImage(Folder, "FM_M01.TI1", "CHAPTER 1") && WriteTitleImage(Folder, "FM_M01.TI2", "CHAPITRE 1")
+	     && WriteTitleImage(Folder, "FM_M01.TI3", "CAPITULO 1");
+
+	// The logo: two seconds of grey brightening frame by frame.
+	FTestMovieSpec Logo;
+	Logo.Width = ScreenWidth;
+	Logo.Height = ScreenHeight;
+	Logo.Frames = 24;
+	Logo.Rate = 12;
+	Ok = Ok && WriteTestMovie(Folder + "/LOGO.BIK", Logo);
+	if (!Ok)
+	{
+		fprintf(stderr, "Cannot write the sample data into %s\n", Folder.c_str());
+		return 1;
+	}
+	return 0;
+}
