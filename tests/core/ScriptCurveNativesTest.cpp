@@ -1,4 +1,5 @@
 #include "tests/core/ScriptFixture.h"
+#include "tests/core/ScriptEmit.h"
 #include "core/Color.h"
 #include "core/CoreClasses.h"
 #include "core/InterpCurve.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-	typedef std::function<void(FScriptAssembler&)> FEmit;
-
 	// Counts the engine allocator's live blocks while it is installed.
 	class FCountingAllocator : public FMalloc
 	{
@@ -138,14 +137,7 @@ namespace
 		// its own code and report nothing.
 		DWORD Run(const FEmit& Emit, void* Out)
 		{
-			FScriptAssembler A;
-			Emit(A);
-			INT End = A.Here();
-			A.Token(Tok::Nothing);
-			A.InstallInto(Expr);
-			FFrame Frame(Obj, Expr, Expr->Script);
-			DWORD Bits = Frame.Step(Obj, Out);
-			EXPECT_EQ(Frame.Code - Expr->Script, End);
+			DWORD Bits = RunExpression(Obj, Expr, Emit, Out);
 			if (ExpectQuiet)
 			{
 				EXPECT_STREQ(*Reports.Text, "");
@@ -171,7 +163,6 @@ namespace
 				A.EndParms();
 			};
 		}
-		FEmit Var(UProperty* P) { return [=](FScriptAssembler& A) { A.Instance(P); }; }
 
 		FInterpCurve& Curve() { return *(FInterpCurve*)((BYTE*)Obj + CurveVar->Offset); }
 		void SetCurve(std::initializer_list<FInterpCurvePoint> Points)
@@ -185,20 +176,6 @@ namespace
 
 		FQuat Quat(FEmit Emit) { return Eval<FQuat>(Emit); }
 	};
-
-	FEmit F(FLOAT V) { return [=](FScriptAssembler& A) { A.FloatConst(V); }; }
-	FEmit Vec(FLOAT X, FLOAT Y, FLOAT Z) { return [=](FScriptAssembler& A) { A.VectorConst(X, Y, Z); }; }
-	FEmit Rot(INT P, INT Y, INT R) { return [=](FScriptAssembler& A) { A.RotationConst(P, Y, R); }; }
-	FEmit Omitted() { return [](FScriptAssembler& A) { A.Token(Tok::Nothing); }; }
-	FEmit NoneMember(UProperty* P)
-	{
-		return [=](FScriptAssembler& A) {
-			A.Token(Tok::Context).Token(Tok::NoObject);
-			INT Hole = A.BeginMember((BYTE)P->ElementBytes);
-			A.Instance(P);
-			A.EndMember(Hole);
-		};
-	}
 
 	bool SameFloat(FLOAT A, FLOAT B, FLOAT Tol)
 	{

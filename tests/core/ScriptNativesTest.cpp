@@ -1,4 +1,5 @@
 #include "tests/core/ScriptFixture.h"
+#include "tests/core/ScriptEmit.h"
 #include "core/Rotator.h"
 #include "core/script/NativeOperands.h"
 #include "core/ObjectLoading.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-	typedef std::function<void(FScriptAssembler&)> FEmit;
-
 	// Natives of the base class reached by number: one expression is run
 	// on a test object and must consume exactly its own code.
 	struct ScriptNativesTest : public ScriptTest
@@ -51,18 +50,7 @@ namespace
 			Expr = MakeStruct(Package, "Expr");
 		}
 
-		DWORD Run(const FEmit& Emit, void* Out)
-		{
-			FScriptAssembler A;
-			Emit(A);
-			INT End = A.Here();
-			A.Token(Tok::Nothing);
-			A.InstallInto(Expr);
-			FFrame Frame(Obj, Expr, Expr->Script);
-			DWORD Bits = Frame.Step(Obj, Out);
-			EXPECT_EQ(Frame.Code - Expr->Script, End);
-			return Bits;
-		}
+		DWORD Run(const FEmit& Emit, void* Out) { return RunExpression(Obj, Expr, Emit, Out); }
 		template<class T> T Eval(const FEmit& Emit, DWORD Expect = NR_Written)
 		{
 			alignas(16) BYTE Buffer[32] = {};
@@ -81,41 +69,6 @@ namespace
 			return *Buffer;
 		}
 	};
-
-	// Operator natives with their operands and the end token.
-	FEmit Op(INT Number, std::vector<FEmit> Args)
-	{
-		return [=](FScriptAssembler& A) {
-			A.Native(Number);
-			for (const FEmit& Arg : Args)
-				Arg(A);
-			A.EndParms();
-		};
-	}
-	FEmit Cast(BYTE Number, FEmit Arg)
-	{
-		return [=](FScriptAssembler& A) {
-			A.Token(Tok::PrimitiveCast).Byte(Number);
-			Arg(A);
-		};
-	}
-	FEmit I(INT V) { return [=](FScriptAssembler& A) { A.IntConst(V); }; }
-	FEmit F(FLOAT V) { return [=](FScriptAssembler& A) { A.FloatConst(V); }; }
-	FEmit B(BYTE V) { return [=](FScriptAssembler& A) { A.ByteConst(V); }; }
-	FEmit S(const TCHAR* V) { return [=](FScriptAssembler& A) { A.StringConst(V); }; }
-	FEmit Bool(bool V) { return [=](FScriptAssembler& A) { A.Token(V ? Tok::True : Tok::False); }; }
-	FEmit Vec(FLOAT X, FLOAT Y, FLOAT Z) { return [=](FScriptAssembler& A) { A.VectorConst(X, Y, Z); }; }
-	FEmit Rot(INT P, INT Y, INT R) { return [=](FScriptAssembler& A) { A.RotationConst(P, Y, R); }; }
-	FEmit Var(UProperty* P) { return [=](FScriptAssembler& A) { A.Instance(P); }; }
-	FEmit NoneMember(UProperty* P)
-	{
-		return [=](FScriptAssembler& A) {
-			A.Token(Tok::Context).Token(Tok::NoObject);
-			INT Hole = A.BeginMember((BYTE)P->ElementBytes);
-			A.Instance(P);
-			A.EndMember(Hole);
-		};
-	}
 }
 
 TEST_F(ScriptNativesTest, IntegerArithmeticWrapsAndNeverTraps)
@@ -356,9 +309,8 @@ TEST_F(ScriptNativesTest, StringsSearchAndCutAtTheEnds)
 		EXPECT_EQ(Eval<INT>(Op(126, {S(C.S), S(C.T)})), C.Expect) << C.S << " " << C.T;
 
 	FEmit Abc = S("abcdef");
-	FEmit Omitted = [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
 	struct { FEmit Call; const TCHAR* Expect; } Cuts[] = {
-		{Op(127, {Abc, I(2), I(3)}), "cde"}, {Op(127, {Abc, I(4), Omitted}), "ef"}, {Op(127, {Abc, I(6), I(2)}), ""},
+		{Op(127, {Abc, I(2), I(3)}), "cde"}, {Op(127, {Abc, I(4), Omitted()}), "ef"}, {Op(127, {Abc, I(6), I(2)}), ""},
 		{Op(127, {Abc, I(-1), I(3)}), ""}, {Op(127, {Abc, I(2), I(-1)}), ""}, {Op(127, {Abc, I(0), I(-1)}), "abcdef"},
 		{Op(127, {Abc, I(2), I(-5)}), "cdef"}, {Op(128, {Abc, I(-3)}), ""}, {Op(128, {Abc, I(10)}), "abcdef"},
 		{Op(234, {Abc, I(2)}), "ef"}, {Op(234, {Abc, I(0)}), ""}, {Op(234, {Abc, I(99)}), "abcdef"},
@@ -383,14 +335,14 @@ namespace
 	{
 		return std::to_string(V.X) + "," + std::to_string(V.Y) + "," + std::to_string(V.Z);
 	}
-	// A native bound by name only, called on its operands and the end token.
-	template<class T> T CallNamed(ScriptNativesTest& Test, const TCHAR* Name, std::vector<FEmit> Args, DWORD Expect = NR_Written)
+	// A native bound by name only, called on its operands and the end token
+	// with the result buffer Out.
+	DWORD RunNamed(ScriptNativesTest& Test, const TCHAR* Name, const std::vector<FEmit>& Args, void* Out)
 	{
 		FNativeRow* Row = FindObjectNative(Name);
 		EXPECT_NE(Row, nullptr) << Name;
-		T V{};
 		if (!Row)
-			return V;
+			return 0;
 		FScriptAssembler A;
 		for (const FEmit& Arg : Args)
 			Arg(A);
@@ -399,30 +351,23 @@ namespace
 		A.Token(Tok::Nothing);
 		A.InstallInto(Test.Expr);
 		FFrame Frame(Test.Obj, Test.Expr, Test.Expr->Script);
-		alignas(16) BYTE Buffer[32] = {};
-		EXPECT_EQ(Row->Routine(Test.Obj, Frame, Buffer), Expect) << Name;
+		DWORD Bits = Row->Routine(Test.Obj, Frame, Out);
 		EXPECT_EQ(Frame.Code - Test.Expr->Script, End) << Name;
+		return Bits;
+	}
+	template<class T> T CallNamed(ScriptNativesTest& Test, const TCHAR* Name, std::vector<FEmit> Args, DWORD Expect = NR_Written)
+	{
+		alignas(16) BYTE Buffer[32] = {};
+		EXPECT_EQ(RunNamed(Test, Name, Args, Buffer), Expect) << Name;
+		T V;
 		memcpy(&V, Buffer, sizeof(T));
 		return V;
 	}
-	// A name-only native with a string result.
+	// The same with a string result.
 	std::string CallNamedText(ScriptNativesTest& Test, const TCHAR* Name, std::vector<FEmit> Args)
 	{
-		FNativeRow* Row = FindObjectNative(Name);
-		EXPECT_NE(Row, nullptr) << Name;
-		if (!Row)
-			return "";
-		FScriptAssembler A;
-		for (const FEmit& Arg : Args)
-			Arg(A);
-		A.EndParms();
-		INT End = A.Here();
-		A.Token(Tok::Nothing);
-		A.InstallInto(Test.Expr);
-		FFrame Frame(Test.Obj, Test.Expr, Test.Expr->Script);
 		FString Buffer;
-		EXPECT_EQ(Row->Routine(Test.Obj, Frame, &Buffer), (DWORD)NR_Written) << Name;
-		EXPECT_EQ(Frame.Code - Test.Expr->Script, End) << Name;
+		EXPECT_EQ(RunNamed(Test, Name, Args, &Buffer), (DWORD)NR_Written) << Name;
 		return *Buffer;
 	}
 	std::string Show(const FRotator& R)
@@ -620,25 +565,18 @@ TEST_F(ScriptNativesTest, RotationAxesAndFrames)
 TEST_F(ScriptNativesTest, ObjectNameAndClassQuestions)
 {
 	auto Object = [](const void* P) { return FEmit([=](FScriptAssembler& A) { A.ObjectConst(P); }); };
-	auto Name = [](const TCHAR* Text, _WORD Number) {
-		return FEmit([=](FScriptAssembler& A) {
-			FName N(Text);
-			memcpy((BYTE*)&N + 2, &Number, 2);
-			A.Byte(Tok::NameConst).Name(N);
-		});
-	};
 	FEmit None = [](FScriptAssembler& A) { A.Token(Tok::NoObject); };
 	UObject* Other = NewObject();
 	struct { FEmit Call; UBOOL Expect; } Cases[] = {
 		{Op(114, {Object(Obj), Object(Obj)}), 1}, {Op(114, {Object(Obj), Object(Other)}), 0},
 		{Op(119, {Object(Obj), None}), 1}, {Op(114, {None, None}), 1},
-		{Op(254, {Name("Alpha", 0), Name("Alpha", 0)}), 1}, {Op(254, {Name("Alpha", 0), Name("Alpha", 2)}), 0},
-		{Op(255, {Name("Alpha", 0), Name("Alpha", 2)}), 1}, {Op(255, {Name("Alpha", 0), Name("Beta", 0)}), 1},
+		{Op(254, {NameConst("Alpha", 0), NameConst("Alpha", 0)}), 1}, {Op(254, {NameConst("Alpha", 0), NameConst("Alpha", 2)}), 0},
+		{Op(255, {NameConst("Alpha", 0), NameConst("Alpha", 2)}), 1}, {Op(255, {NameConst("Alpha", 0), NameConst("Beta", 0)}), 1},
 		{Op(258, {Object(Class), Object(Class)}), 1}, {Op(258, {Object(Class), None}), 0},
 		{Op(258, {None, Object(Class)}), 0}, {Op(258, {Object(Class), Object(UObject::GetClassObject())}), 1},
 		{Op(258, {Object(UObject::GetClassObject()), Object(Class)}), 0},
-		{Op(303, {Name("Object", 0)}), 1}, {Op(303, {Name(Class->GetName(), 0)}), 1},
-		{Op(303, {Name("NoSuchClass", 0)}), 0},
+		{Op(303, {NameConst("Object", 0)}), 1}, {Op(303, {NameConst(Class->GetName(), 0)}), 1},
+		{Op(303, {NameConst("NoSuchClass", 0)}), 0},
 	};
 	for (auto& C : Cases)
 		EXPECT_EQ(Eval<UBOOL>(C.Call), C.Expect);
@@ -648,7 +586,7 @@ TEST_F(ScriptNativesTest, ObjectNameAndClassQuestions)
 	{
 		EXPECT_EQ(Eval<UBOOL>(Op(281, {[&](FScriptAssembler& A) { A.Byte(Tok::NameConst).Name(Obj->GetStateName()); }})), 1u);
 	}
-	EXPECT_EQ(Eval<UBOOL>(Op(281, {Name("NoSuchState", 0)})), 0u);
+	EXPECT_EQ(Eval<UBOOL>(Op(281, {NameConst("NoSuchState", 0)})), 0u);
 
 	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {Object(Obj), I(0)}).IsNone());
 	EXPECT_TRUE(CallNamed<FName>(*this, "intUObjectexecGetEnum", {None, I(0)}).IsNone());
@@ -659,7 +597,6 @@ TEST_F(ScriptNativesTest, FindLoadDeleteAndTheGameBeginFlag)
 {
 	auto Object = [](const void* P) { return FEmit([=](FScriptAssembler& A) { A.ObjectConst(P); }); };
 	FEmit None = [](FScriptAssembler& A) { A.Token(Tok::NoObject); };
-	FEmit Omitted = [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
 	const std::string Path = UObject::PathNameOf(Obj);
 	const TCHAR* Bare = Obj->GetName();
 
@@ -680,9 +617,9 @@ TEST_F(ScriptNativesTest, FindLoadDeleteAndTheGameBeginFlag)
 	{
 		BuildConfig = Config;
 		EngineRunning = Config == BUILD_Offline;
-		EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S("NotLoaded.Thing"), None, Omitted}), nullptr);
+		EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S("NotLoaded.Thing"), None, Omitted()}), nullptr);
 		EXPECT_EQ(UObject::FindObjectByName(nullptr, nullptr, "NotLoaded"), nullptr);
-		EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S(Path.c_str()), None, Omitted}), Obj);
+		EXPECT_EQ(CallNamed<UObject*>(*this, "intUObjectexecDynamicLoadObject", {S(Path.c_str()), None, Omitted()}), Obj);
 	}
 	BuildConfig = BUILD_Online;
 	EngineRunning = 0;

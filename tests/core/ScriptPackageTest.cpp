@@ -1,5 +1,6 @@
 #include "tests/core/ScriptFixture.h"
 #include "tests/support/PackageFixture.h"
+#include "tests/core/ScriptEmit.h"
 
 #include <climits>
 #include <cmath>
@@ -123,30 +124,6 @@ TEST_F(ScriptPackage, ASavedScriptClassRunsInAFreshObjectSystem)
 
 namespace
 {
-	typedef std::function<void(FScriptAssembler&)> FEmit;
-
-	FEmit Op(INT Number, std::vector<FEmit> Args)
-	{
-		return [=](FScriptAssembler& A) {
-			A.Native(Number);
-			for (const FEmit& Arg : Args)
-				Arg(A);
-			A.EndParms();
-		};
-	}
-	FEmit Cast(BYTE Number, FEmit Arg)
-	{
-		return [=](FScriptAssembler& A) {
-			A.Token(Tok::PrimitiveCast).Byte(Number);
-			Arg(A);
-		};
-	}
-	FEmit I(INT V) { return [=](FScriptAssembler& A) { A.IntConst(V); }; }
-	FEmit F(FLOAT V) { return [=](FScriptAssembler& A) { A.FloatConst(V); }; }
-	FEmit S(const TCHAR* V) { return [=](FScriptAssembler& A) { A.StringConst(V); }; }
-	FEmit Vec(FLOAT X, FLOAT Y, FLOAT Z) { return [=](FScriptAssembler& A) { A.VectorConst(X, Y, Z); }; }
-	FEmit Rot(INT P, INT Y, INT R) { return [=](FScriptAssembler& A) { A.RotationConst(P, Y, R); }; }
-	FEmit Name(const TCHAR* V) { return [=](FScriptAssembler& A) { A.NameConst(V); }; }
 	// The text forms of the conversions.
 	FEmit IntText(FEmit E) { return Cast(83, E); }
 	FEmit FloatText(FEmit E) { return Cast(85, E); }
@@ -173,7 +150,7 @@ TEST_F(ScriptPackage, NativesRunFromSavedAndLoadedCode)
 		{RotatorText(Op(316, {Rot(1, 65535, 0), Rot(0, 1, 0)})), "1,0,0"},
 		{Op(127, {S("abcdef"), I(4), I(9)}), "ef"},
 		{Op(234, {S("abcdef"), I(2)}), "ef"},
-		{BoolText(Op(303, {Name("Object")})), "True"},
+		{BoolText(Op(303, {NameConst("Object")})), "True"},
 		{BoolText(Op(258, {[](FScriptAssembler& A) { A.Token(Tok::NoObject); }, [](FScriptAssembler& A) { A.Token(Tok::NoObject); }})), "False"},
 	};
 

@@ -1,6 +1,6 @@
 #include "tests/core/ScriptFixture.h"
+#include "tests/core/ScriptEmit.h"
 
-#include <cstring>
 #include <functional>
 
 namespace
@@ -272,15 +272,6 @@ TEST_F(ScriptStates, ProbeSwitchesAndStatesByNumber)
 	L.Token(Tok::Stop);
 	AddLabelTable(L, Calm, {{"Begin", 0}});
 	L.InstallInto(Calm);
-	typedef std::function<void(FScriptAssembler&)> FEmit;
-	FEmit Nothing = [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
-	auto Name = [](const TCHAR* Text, _WORD Number = 0) {
-		return FEmit([=](FScriptAssembler& A) {
-			FName N(Text);
-			memcpy((BYTE*)&N + 2, &Number, 2);
-			A.Byte(Tok::NameConst).Name(N);
-		});
-	};
 	auto Make = [&](const TCHAR* FunctionName, INT Native, std::vector<FEmit> Args) {
 		UFunction* F = Function(FunctionName);
 		FScriptAssembler A;
@@ -290,14 +281,14 @@ TEST_F(ScriptStates, ProbeSwitchesAndStatesByNumber)
 		A.EndParms().ReturnNothing();
 		Install(F, A);
 	};
-	Make("EnableTick", 117, {Name("Tick")});
-	Make("DisableTick", 118, {Name("Tick")});
-	Make("EnableBegin", 117, {Name("Begin")});
-	Make("EnableTickTwo", 117, {Name("Tick", 2)});
-	Make("DisableTouch", 118, {Name("Touch")});
-	Make("ToDeaf", 1113, {Name("Deaf"), Nothing});
-	Make("ToCalmMissing", 1113, {Name("Calm"), Name("Missing")});
-	Make("Here", 1113, {Nothing, Nothing});
+	Make("EnableTick", 117, {NameConst("Tick")});
+	Make("DisableTick", 118, {NameConst("Tick")});
+	Make("EnableBegin", 117, {NameConst("Begin")});
+	Make("EnableTickTwo", 117, {NameConst("Tick", 2)});
+	Make("DisableTouch", 118, {NameConst("Touch")});
+	Make("ToDeaf", 1113, {NameConst("Deaf"), Omitted()});
+	Make("ToCalmMissing", 1113, {NameConst("Calm"), NameConst("Missing")});
+	Make("Here", 1113, {Omitted(), Omitted()});
 	auto Ask = [&](const TCHAR* FunctionName, const TCHAR* StateName) {
 		UFunction* F = Function(FunctionName);
 		FScriptAssembler A;
