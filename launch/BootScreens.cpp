@@ -3,6 +3,7 @@
 #include "core/DevicePaths.h"
 #include "core/Memory.h"
 #include "core/PlatformTime.h"
+#include "core/TextParse.h"
 #include "core/CoreGlobals.h"
 #include "launch/ScreenLinks.h"
 #include "launch/client/MoviePlayer.h"
@@ -288,6 +289,17 @@ void GetLoadingImageName(TCHAR* MapText, TCHAR* Out, INT OutSize, UBOOL WithLett
 		return;
 	if (Counts[1] > 0)
 		FindMission("NumberOfSkrMission", "SkrMissionNameList4UMD(%i)", MapText, Out, OutSize, Letter);
+}
+
+void ShowMapLoadingImage(const TCHAR* MapText, UBOOL WithLetter)
+{
+	TCHAR Map[1024];
+	StrCopyBounded(Map, sizeof(Map), MapText ? MapText : "");
+	TCHAR Image[256];
+	Image[0] = 0;
+	GetLoadingImageName(Map, Image, sizeof(Image), WithLetter);
+	if (Image[0])
+		ShowRawImage(Image);
 }
 
 INT ShowRawImage(const TCHAR* Name)

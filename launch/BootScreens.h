@@ -39,6 +39,10 @@ void ShowTitleImage(const TCHAR* FirstMoviePath);
 // WithLetter, the language letter (N, R, S) follows the name.
 void GetLoadingImageName(TCHAR* MapText, TCHAR* Out, INT OutSize, UBOOL WithLetter);
 
+// Shows the loading image of a map (its text is copied, not changed) when
+// the mission list names one; nothing otherwise.
+void ShowMapLoadingImage(const TCHAR* MapText, UBOOL WithLetter);
+
 // Copies the loading image Name + ".RAW" from "RAWFILES" of the data
 // device into both engine frame buffers and shows it; -1 (the screen left
 // as it was) when the file cannot be opened.

@@ -54,19 +54,6 @@ namespace
 			GameEngineInitHook();
 	}
 
-	// The map's loading image, straight into the frame buffers: its name
-	// from the mission list, without the language letter.
-	void ShowMapLoadingImage()
-	{
-		TCHAR Map[256];
-		StrCopyBounded(Map, sizeof(Map), StartMapName);
-		TCHAR Image[256];
-		Image[0] = 0;
-		GetLoadingImageName(Map, Image, sizeof(Image), 0);
-		if (Image[0])
-			ShowRawImage(Image);
-	}
-
 	void AppendIniSwitches()
 	{
 		const TCHAR* Line = GetCommandLineText();
@@ -147,7 +134,7 @@ void InitEngine(INT, const TCHAR* const*)
 	PollSystemCallbacks();
 	if (!GlobalConfigCache)
 		GlobalConfigCache = CreateConfigCacheIni();
-	ShowMapLoadingImage();
+	ShowMapLoadingImage(StartMapName, 0);
 
 	FBootFileNames Names;
 	MakeBootFileNames(Names);

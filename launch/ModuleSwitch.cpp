@@ -170,13 +170,7 @@ void SwitchGameModule(const TCHAR* URL, INT Type)
 
 	// The target map's loading image stays on the screen while the next
 	// module starts.
-	TCHAR Map[LAUNCH_COMMAND_LINE_SIZE];
-	StrCopyBounded(Map, sizeof(Map), LoadingImageURL);
-	TCHAR Image[256];
-	Image[0] = 0;
-	GetLoadingImageName(Map, Image, sizeof(Image), 1);
-	if (Image[0])
-		ShowRawImage(Image);
+	ShowMapLoadingImage(LoadingImageURL, 1);
 
 	if (DestroyEngineAudio)
 		DestroyEngineAudio();

@@ -12,11 +12,6 @@
 
 namespace
 {
-	inline DWORD PutInt(void* Result, INT V)     { *(INT*)Result = V; return NR_Written; }
-	inline DWORD PutBool(void* Result, bool V)   { *(UBOOL*)Result = V ? 1 : 0; return NR_Written; }
-	inline DWORD PutByte(void* Result, BYTE V)   { *(BYTE*)Result = V; return NR_Written; }
-	inline DWORD PutFloat(void* Result, FLOAT V) { *(FLOAT*)Result = V; return NR_Written; }
-
 	// The clear sign bit of a float.
 	inline FLOAT FloatAbs(FLOAT V)
 	{

@@ -18,10 +18,6 @@
 
 namespace
 {
-	inline DWORD PutInt(void* Result, INT V)     { *(INT*)Result = V; return NR_Written; }
-	inline DWORD PutBool(void* Result, bool V)   { *(UBOOL*)Result = V ? 1 : 0; return NR_Written; }
-	inline DWORD PutByte(void* Result, BYTE V)   { *(BYTE*)Result = V; return NR_Written; }
-	inline DWORD PutFloat(void* Result, FLOAT V) { *(FLOAT*)Result = V; return NR_Written; }
 	inline DWORD PutText(void*, const TCHAR* Text) { ScriptResultText = Text; return NR_Text; }
 	inline DWORD PutString(void* Result, const TCHAR* Text) { SetStringResult(Result, Text); return NR_Written; }
 

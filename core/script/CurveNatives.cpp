@@ -51,11 +51,6 @@ namespace
 		memcpy(Result, Out, sizeof(Out));
 		return NR_Written;
 	}
-	inline DWORD PutFloat(void* Result, FLOAT V)
-	{
-		memcpy(Result, &V, sizeof(V));
-		return NR_Written;
-	}
 
 	// The range the curve reports is found before the out operands are
 	// stepped; each is written when it names a variable.

@@ -1,3 +1,4 @@
+#include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
 #include "core/ObjectLoading.h"
 
@@ -6,11 +7,6 @@
 
 #define P_FINISH Stack.SkipEndOfParms()
 #define NATIVE(Name) DWORD UObject::exec##Name(UObject*, FFrame& Stack, void* Result)
-
-namespace
-{
-	inline DWORD PutObject(void* Result, UObject* V) { *(UObject**)Result = V; return NR_Written; }
-}
 
 NATIVE(DynamicLoadObject)
 {

@@ -1,3 +1,4 @@
+#include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
 #include "core/CoreClasses.h"
 #include "core/CoreGlobals.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-	inline DWORD PutBool(void* Result, bool V) { *(UBOOL*)Result = V ? 1 : 0; return NR_Written; }
-	inline DWORD PutName(void* Result, FName V) { *(FName*)Result = V; return NR_Written; }
-
 	// Super chains are finite; the bound only guards against a broken one.
 	constexpr INT MAX_SUPER_CHAIN = 4096;
 
@@ -85,7 +83,7 @@ DWORD UObject::execIsInState(UObject* Context, FFrame& Stack, void* Result)
 {
 	FName StateName = Stack.ReadNameParm();
 	P_FINISH;
-	return PutBool(Result, Context->StateFrame && ChainHasName(Context->StateFrame->StateNode, StateName));
+	return PutBool(Result, Context->IsInState(StateName));
 }
 
 DWORD UObject::execGetStateName(UObject* Context, FFrame& Stack, void* Result)
@@ -146,7 +144,7 @@ DWORD UObject::execIsInStateByNumber(UObject* Context, FFrame& Stack, void* Resu
 {
 	FName StateName = Stack.ReadNameParm();
 	P_FINISH;
-	return PutBool(Result, Context->StateFrame && ChainHasName(Context->StateFrame->StateNode, StateName));
+	return PutBool(Result, Context->IsInState(StateName));
 }
 
 DWORD UObject::execEnable(UObject* Context, FFrame& Stack, void*)

@@ -11,9 +11,6 @@
 
 namespace
 {
-	inline DWORD PutInt(void* Result, INT V)   { *(INT*)Result = V; return NR_Written; }
-	inline DWORD PutBool(void* Result, bool V) { *(UBOOL*)Result = V ? 1 : 0; return NR_Written; }
-
 	// Count characters of Text from Start (both within its length).
 	DWORD PutPart(void* Result, const TCHAR* Text, INT Start, INT Count)
 	{

@@ -13,12 +13,6 @@
 
 namespace
 {
-	inline DWORD PutInt(void* Result, INT V)     { *(INT*)Result = V; return NR_Written; }
-	inline DWORD PutBool(void* Result, bool V)   { *(UBOOL*)Result = V ? 1 : 0; return NR_Written; }
-	inline DWORD PutFloat(void* Result, FLOAT V) { *(FLOAT*)Result = V; return NR_Written; }
-	inline DWORD PutVector(void* Result, const FVector& V)   { WriteVector(Result, V); return NR_Written; }
-	inline DWORD PutRotator(void* Result, const FRotator& R) { WriteRotator(Result, R); return NR_Written; }
-
 	// A vector or rotator variable as stored by script (X, Y, Z; Pitch, Yaw, Roll).
 	inline FVector LoadVector(const BYTE* At)
 	{
