@@ -1,6 +1,6 @@
 #include "bench/BenchRatio.h"
-#include "core/Crc.h"
-#include "core/HeapAllocator.h"
+#include "core/base/Crc.h"
+#include "core/base/HeapAllocator.h"
 #include "platform/MemoryMap.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 //   size_vs_zlib     chain output / zlib output (below 1: the chain packs tighter)
 //   time_vs_zlib     chain time / zlib time (above 1: the chain is slower)
 // and the same against bzip2.
-#include "core/Codec.h"
-#include "core/MemoryArchive.h"
+#include "core/serialize/Codec.h"
+#include "core/serialize/MemoryArchive.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
 // The engine's map and array against the standard containers.
 #include "bench/BenchRatio.h"
-#include "core/Map.h"
+#include "core/containers/Map.h"
 
 #include <benchmark/benchmark.h>
 #include <cctype>

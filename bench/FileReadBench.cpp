@@ -3,8 +3,8 @@
 // disc: the reader's own 64 KiB block on an open file) against the C
 // library's buffered fread, with small and large reads.
 #include "bench/BenchRatio.h"
-#include "core/DevicePaths.h"
-#include "core/PSPFileManager.h"
+#include "core/files/DevicePaths.h"
+#include "core/files/PSPFileManager.h"
 #include "platform/FileDevices.h"
 
 #include <benchmark/benchmark.h>

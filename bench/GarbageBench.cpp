@@ -2,7 +2,7 @@
 // number in ten collections of 5,000: with a collector that grows linearly
 // the ratio stays near 1. Each run also reports its time per object.
 #include "bench/BenchRatio.h"
-#include "core/CoreClasses.h"
+#include "core/object/CoreClasses.h"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>

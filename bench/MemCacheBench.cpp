@@ -1,6 +1,6 @@
 // Memory cache lookups against a standard hash map of the same ids.
 #include "bench/BenchRatio.h"
-#include "core/MemCache.h"
+#include "core/base/MemCache.h"
 
 #include <benchmark/benchmark.h>
 #include <random>

@@ -1,8 +1,8 @@
 // The engine heap and pools against the C library's allocator and the
 // standard pool resource, on the same recorded workloads.
 #include "bench/BenchRatio.h"
-#include "core/HeapAllocator.h"
-#include "core/PoolAllocator.h"
+#include "core/base/HeapAllocator.h"
+#include "core/base/PoolAllocator.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -3,11 +3,11 @@
 // plus the colour conversion and scaling into a 32-bit frame buffer, and
 // the conversion alone against FFmpeg's swscale doing YUV 4:2:0 to RGBA.
 #include "bench/BenchRatio.h"
-#include "core/Types.h"
+#include "core/base/Types.h"
 #include "launch/client/MoviePlayer.h"
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
-#include "tests/support/MovieWriter.h"
+#include "devkit/movie/MovieWriter.h"
 
 #include <benchmark/benchmark.h>
 

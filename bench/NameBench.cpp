@@ -6,7 +6,7 @@
 //   std_ns      nanoseconds per lookup through the unordered_map
 //   std_over_fname = std_ns / fname_ns: above 1 means the name table is
 //                 faster, below 1 means it is slower.
-#include "core/Name.h"
+#include "core/containers/Name.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,7 +1,7 @@
 // Object lookup and creation against a standard map and plain new/delete.
 #include "bench/BenchRatio.h"
-#include "core/CoreClasses.h"
-#include "core/HeapAllocator.h"
+#include "core/object/CoreClasses.h"
+#include "core/base/HeapAllocator.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -2,9 +2,9 @@
 // generated packages of 25,000 exports each (50,000 objects; a package
 // holds at most 32,767 exports).
 #include "bench/BenchRatio.h"
-#include "core/CoreClasses.h"
-#include "core/FileManager.h"
-#include "core/ObjectLoading.h"
+#include "core/object/CoreClasses.h"
+#include "core/files/FileManager.h"
+#include "core/object/ObjectLoading.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

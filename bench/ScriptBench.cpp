@@ -18,9 +18,9 @@
 // loop written out by hand over three number locals, no calls and no
 // tables: the lower bound of what Lua can do with this computation.
 #include "bench/BenchRatio.h"
-#include "core/CoreClasses.h"
-#include "core/CoreGlobals.h"
-#include "tests/support/ScriptBuilder.h"
+#include "core/object/CoreClasses.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/script/ScriptBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // The screens of the boot: the logo movie, the title image of a mission
 // that starts with a movie, the loading image of the next map copied

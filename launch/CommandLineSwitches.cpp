@@ -1,8 +1,8 @@
 #include "launch/CommandLineSwitches.h"
-#include "core/CoreGlobals.h"
-#include "core/DevicePaths.h"
-#include "core/LinearLoad.h"
-#include "core/PlatformTime.h"
+#include "core/base/CoreGlobals.h"
+#include "core/files/DevicePaths.h"
+#include "core/files/LinearLoad.h"
+#include "core/containers/CString.h"
 
 #include <cstring>
 

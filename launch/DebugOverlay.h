@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // Text in an 8 x 8 font written straight into the frame buffer, without
 // the render device. DebugPrint queues characters; at each buffer swap the

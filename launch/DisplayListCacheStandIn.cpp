@@ -1,8 +1,8 @@
 #include "launch/DisplayListCacheStandIn.h"
-#include "core/Archive.h"
-#include "core/FileManager.h"
-#include "core/Memory.h"
-#include "core/OutputDevice.h"
+#include "core/serialize/Archive.h"
+#include "core/files/FileManager.h"
+#include "core/base/Memory.h"
+#include "core/base/OutputDevice.h"
 #include "platform/VolatileMemory.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Script.h"
+#include "core/script/Script.h"
 #include "launch/CommandLineSwitches.h"
 
 // main: builds the command line once, starts the exit-callback thread and
@@ -24,7 +24,7 @@ constexpr INT   OPTIONS_RECORD_SIZE = 256;
 constexpr DWORD OPTIONS_RECORD_OFFSET = 0x1DFF00;
 extern BYTE OptionsRecordCopy[OPTIONS_RECORD_SIZE];
 
-// DiscardResult (core/Script.h): 1 KiB of 16-byte aligned scratch memory
+// DiscardResult (core/script/Script.h): 1 KiB of 16-byte aligned scratch memory
 // from the engine heap, taken at every pass: script tokens whose value
 // nobody wants run into it.
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // Small launcher services that start-up and a few subsystems share. The
 // configuration-path helpers (MakeSystemPath, MatchWildcard) live with the
-// file managers in core/SystemPath.h.
+// file managers in core/files/SystemPath.h.
 
 // The system language: 1 English, 2 French or 3 Spanish; every other
 // language and a failed read give 1. Stored in GameLanguage.

@@ -2,9 +2,9 @@
 #include "launch/CommandLineSwitches.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
-#include "core/CoreGlobals.h"
-#include "core/PlatformTime.h"
-#include "core/PoolAllocator.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/PlatformTime.h"
+#include "core/base/PoolAllocator.h"
 #include "platform/ImageSection.h"
 #include "platform/SystemEvents.h"
 

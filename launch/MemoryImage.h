@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // Memory images: the whole engine state right after a full start-up of one
 // map, saved by a boot with "mdm" and restored by a later boot with "mdu"

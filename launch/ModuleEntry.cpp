@@ -1,6 +1,6 @@
 #include "launch/ModuleEntry.h"
-#include "core/CoreGlobals.h"
-#include "core/HeapAllocator.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/HeapAllocator.h"
 #include "platform/ExitCodes.h"
 #include "platform/HostProcess.h"
 #include "platform/MemoryMap.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // The module entry: measures the memory the system can still give, splits
 // it between the C runtime's heap and the engine heap, and runs the main

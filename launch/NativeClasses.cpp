@@ -1,7 +1,7 @@
 #include "launch/NativeClasses.h"
-#include "core/CoreClasses.h"
-#include "core/CoreGlobals.h"
-#include "core/FatalError.h"
+#include "core/object/CoreClasses.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/FatalError.h"
 
 // The online build registers the network packages ("IpDrv", "PDPDrv" and
 // the network classes of "Engine"), the offline build the vehicle packages

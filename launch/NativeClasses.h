@@ -1,10 +1,10 @@
 #pragma once
-#include "core/Script.h"
+#include "core/script/Script.h"
 
 // Registration of the module's native classes before the core starts: the
 // class accessor of every native class is called, package by package, and
 // the native finders of the classes with natives go into the native-name
-// registry (core/Script.h) in order. Slots 0 and 1 hold the finders of
+// registry (core/script/Script.h) in order. Slots 0 and 1 hold the finders of
 // UObject and UCommandlet; the Core package's classes are registered by
 // the object system's start.
 

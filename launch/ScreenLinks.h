@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // What the boot screens and the movie player take from the rest of the
 // launcher. The boot pass sets these; the defaults suit a bare start and

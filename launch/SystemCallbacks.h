@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 #include <atomic>
 
 // The system's power and exit callbacks and the poll that long-running

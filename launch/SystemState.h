@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 class FArchive;
 class FFileManager;

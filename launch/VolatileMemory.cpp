@@ -1,7 +1,7 @@
 #include "launch/VolatileMemory.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
-#include "core/PlatformTime.h"
+#include "core/base/PlatformTime.h"
 #include "platform/ImageSection.h"
 #include "platform/SystemEvents.h"
 #include "platform/VolatileMemory.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // Taking and giving back the volatile memory block around suspends and
 // system dialogs, in step with the system state (launch/SystemState.h).

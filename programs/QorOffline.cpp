@@ -1,7 +1,7 @@
 // The offline module "qoroff": the story with vehicles.
 #include "launch/LaunchMain.h"
 #include "launch/ModuleEntry.h"
-#include "core/CoreGlobals.h"
+#include "core/base/CoreGlobals.h"
 
 #include <clocale>
 

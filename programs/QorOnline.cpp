@@ -1,7 +1,7 @@
 // The online module "qoron": network play.
 #include "launch/LaunchMain.h"
 #include "launch/ModuleEntry.h"
-#include "core/CoreGlobals.h"
+#include "core/base/CoreGlobals.h"
 
 #include <clocale>
 

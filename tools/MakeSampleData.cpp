@@ -17,17 +17,17 @@
 // - the logo movie "LOGO.BIK" that a start without arguments plays.
 // Answers 0, or 1 after a message when something cannot be written.
 
-#include "core/ConfigCache.h"
-#include "core/CoreGlobals.h"
-#include "core/Crc.h"
-#include "core/DevicePaths.h"
-#include "core/FileManager.h"
-#include "core/HeapAllocator.h"
-#include "core/PSPFileManager.h"
+#include "core/config/ConfigCache.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/Crc.h"
+#include "core/files/DevicePaths.h"
+#include "core/files/FileManager.h"
+#include "core/base/HeapAllocator.h"
+#include "core/files/PSPFileManager.h"
 #include "launch/DebugOverlay.h"
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
-#include "tests/support/MovieWriter.h"
+#include "devkit/movie/MovieWriter.h"
 
 #include <clocale>
 #include <cstdio>

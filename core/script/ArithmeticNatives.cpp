@@ -1,6 +1,6 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
-#include "core/PlatformTime.h"
+#include "core/base/Random.h"
 
 #include <cmath>
 #include <cstring>

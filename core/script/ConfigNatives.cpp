@@ -1,6 +1,6 @@
 #include "core/script/ScriptCode.h"
-#include "core/Class.h"
-#include "core/Localize.h"
+#include "core/object/Class.h"
+#include "core/config/Localize.h"
 
 // Script's way into localised texts, the text form of an object's
 // properties, the configuration files and the log.

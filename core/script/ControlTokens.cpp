@@ -1,7 +1,7 @@
 // Statements and flow: jumps, switches, assertions, markers, line records,
 // the unknown-code report, the high natives and the conversion token.
 #include "core/script/ScriptCode.h"
-#include "core/PlatformTime.h"
+#include "core/containers/CString.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
-#include "core/Coords.h"
-#include "core/MathGlobals.h"
-#include "core/PlatformTime.h"
-#include "core/TextParse.h"
+#include "core/math/Coords.h"
+#include "core/math/MathGlobals.h"
+#include "core/containers/CString.h"
+#include "core/containers/TextParse.h"
 
 #include <cerrno>
 #include <cmath>

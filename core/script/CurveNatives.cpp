@@ -1,8 +1,8 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
-#include "core/Color.h"
-#include "core/InterpCurve.h"
-#include "core/Quat.h"
+#include "core/math/Color.h"
+#include "core/math/InterpCurve.h"
+#include "core/math/Quat.h"
 
 #include <cstring>
 

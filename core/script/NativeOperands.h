@@ -1,7 +1,7 @@
 #pragma once
-#include "core/Script.h"
-#include "core/Vector.h"
-#include "core/Rotator.h"
+#include "core/script/Script.h"
+#include "core/math/Vector.h"
+#include "core/math/Rotator.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
-#include "core/ObjectLoading.h"
+#include "core/object/ObjectLoading.h"
 
 // Finding, loading and deleting objects from script, and the game's
 // begin flag.

@@ -1,7 +1,7 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
-#include "core/CoreClasses.h"
-#include "core/CoreGlobals.h"
+#include "core/object/CoreClasses.h"
+#include "core/base/CoreGlobals.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Member access through an object or a class, casts between object types
 // and object creation.
 #include "core/script/ScriptCode.h"
-#include "core/CoreClasses.h"
+#include "core/object/CoreClasses.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Function calls, events and delegates: the bytecode runner, calls from
 // bytecode and from native code, and the call tokens.
 #include "core/script/ScriptCode.h"
-#include "core/FatalError.h"
+#include "core/base/FatalError.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/CoreGlobals.h"
-#include "core/Property.h"
-#include "core/ScriptTokens.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/Property.h"
+#include "core/script/ScriptTokens.h"
 
 // Shared by the machine's own sources: the checks that keep every read
 // inside the code and every value access inside its owner.

@@ -1,8 +1,8 @@
 // Frames, the step, operand reading, runaway protection and the value
 // operations of the script virtual machine.
 #include "core/script/ScriptCode.h"
-#include "core/Memory.h"
-#include "core/PlatformTime.h"
+#include "core/base/Memory.h"
+#include "core/containers/CString.h"
 #include "platform/MemoryMap.h"
 
 #include <cstdarg>

@@ -1,8 +1,8 @@
-#include "core/Script.h"
-#include "core/ObjectLoading.h"
-#include "core/PackageFormat.h"
-#include "core/PlatformTime.h"
-#include "core/Vector.h"
+#include "core/script/Script.h"
+#include "core/object/ObjectLoading.h"
+#include "core/package/PackageFormat.h"
+#include "core/base/Random.h"
+#include "core/math/Vector.h"
 
 #include <cmath>
 

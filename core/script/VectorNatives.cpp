@@ -1,8 +1,8 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/ScriptCode.h"
-#include "core/Coords.h"
-#include "core/MathGlobals.h"
-#include "core/PlatformTime.h"
+#include "core/math/Coords.h"
+#include "core/math/MathGlobals.h"
+#include "core/base/Random.h"
 
 #include <cstring>
 

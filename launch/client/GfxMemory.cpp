@@ -1,5 +1,5 @@
 #include "launch/client/GfxMemory.h"
-#include "core/Memory.h"
+#include "core/base/Memory.h"
 #include "platform/ImageSection.h"
 #include "platform/MemoryMap.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // A first-fit allocator over the graphics memory behind the movie's frame
 // and depth buffers, for the movie player's planes and tables. Every block

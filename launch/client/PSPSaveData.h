@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 #include "platform/SaveData.h"
 
 // The program's side of the system's save-data dialog: one object that

@@ -1,6 +1,6 @@
 #include "launch/client/Subtitles.h"
-#include "core/DevicePaths.h"
-#include "core/Memory.h"
+#include "core/files/DevicePaths.h"
+#include "core/base/Memory.h"
 #include "platform/Display.h"
 #include "platform/FileDevices.h"
 

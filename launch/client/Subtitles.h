@@ -1,5 +1,5 @@
 #pragma once
-#include "core/Types.h"
+#include "core/base/Types.h"
 
 // Pre-rendered movie subtitles: timed entries from a text file, drawn with
 // glyphs cut from a texture named by a glyph map.

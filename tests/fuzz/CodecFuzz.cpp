@@ -4,8 +4,8 @@
 // Build and run with scripts/fuzz.sh.
 #include "tests/fuzz/CodecFuzzCheck.h"
 
-#include "core/Crc.h"
-#include "core/HeapAllocator.h"
+#include "core/base/Crc.h"
+#include "core/base/HeapAllocator.h"
 #include "platform/MemoryMap.h"
 
 #include <cstdint>

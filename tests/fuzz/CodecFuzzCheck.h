@@ -1,8 +1,8 @@
 #pragma once
 // The checks the codec fuzz target runs on one input; the corpus replay
 // test runs the same ones.
-#include "core/Codec.h"
-#include "core/MemoryArchive.h"
+#include "core/serialize/Codec.h"
+#include "core/serialize/MemoryArchive.h"
 
 #include <cstring>
 #include <vector>

@@ -5,7 +5,7 @@
 // PackageFixture.cpp, MemoryFileManager.cpp, ObjectFixture.cpp and
 // EngineFixture.cpp; seed corpus tests/fuzz/corpus/PackageLoad.
 #include "tests/fuzz/FuzzTargets.h"
-#include "core/FatalError.h"
+#include "core/base/FatalError.h"
 
 #include <csetjmp>
 

@@ -1,9 +1,9 @@
 #include "launch/BootScreens.h"
-#include "core/ConfigCache.h"
-#include "core/FileManager.h"
+#include "core/config/ConfigCache.h"
+#include "core/files/FileManager.h"
 #include "tests/launch/ScreenFixture.h"
-#include "tests/support/MemoryFileManager.h"
-#include "tests/support/MovieWriter.h"
+#include "devkit/files/MemoryFileManager.h"
+#include "devkit/movie/MovieWriter.h"
 
 #include <chrono>
 #include <cmath>

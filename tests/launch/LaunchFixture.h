@@ -4,10 +4,10 @@
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
-#include "core/LinearLoad.h"
-#include "tests/core/DeviceFixture.h"
+#include "core/files/LinearLoad.h"
+#include "tests/core/files/DeviceFixture.h"
 #include "platform/SystemEvents.h"
-#include "core/TextParse.h"
+#include "core/containers/TextParse.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "launch/LaunchUtil.h"
-#include "core/DevicePaths.h"
-#include "core/Localize.h"
-#include "core/Memory.h"
+#include "core/files/DevicePaths.h"
+#include "core/config/Localize.h"
+#include "core/base/Memory.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>

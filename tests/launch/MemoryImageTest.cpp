@@ -2,7 +2,7 @@
 #include "launch/EngineStart.h"
 #include "launch/MemoryImage.h"
 #include "launch/VolatileMemory.h"
-#include "core/HeapAllocator.h"
+#include "core/base/HeapAllocator.h"
 #include "platform/HostProcess.h"
 #include "platform/ImageSection.h"
 #include "platform/MemoryMap.h"

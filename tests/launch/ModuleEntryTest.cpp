@@ -1,6 +1,6 @@
 #include "launch/ModuleEntry.h"
-#include "core/HeapAllocator.h"
-#include "core/Memory.h"
+#include "core/base/HeapAllocator.h"
+#include "core/base/Memory.h"
 #include "platform/UserPartition.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "launch/client/MoviePlayer.h"
 #include "launch/client/Subtitles.h"
-#include "core/Memory.h"
+#include "core/base/Memory.h"
 #include "tests/launch/ScreenFixture.h"
-#include "tests/support/MovieWriter.h"
+#include "devkit/movie/MovieWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "launch/NativeClasses.h"
-#include "core/CoreClasses.h"
-#include "core/CoreGlobals.h"
+#include "core/object/CoreClasses.h"
+#include "core/base/CoreGlobals.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>

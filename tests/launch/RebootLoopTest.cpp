@@ -1,8 +1,8 @@
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
-#include "core/ConfigCache.h"
-#include "core/HeapAllocator.h"
-#include "core/CoreClasses.h"
+#include "core/config/ConfigCache.h"
+#include "core/base/HeapAllocator.h"
+#include "core/object/CoreClasses.h"
 #include "launch/ModuleEntry.h"
 #include "tests/support/EngineFixture.h"
 

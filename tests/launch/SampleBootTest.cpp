@@ -4,7 +4,7 @@
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "launch/ScreenLinks.h"
-#include "core/CoreClasses.h"
+#include "core/object/CoreClasses.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/GraphicsLib.h"

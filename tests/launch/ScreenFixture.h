@@ -1,6 +1,6 @@
 #pragma once
-#include "core/DevicePaths.h"
-#include "core/CoreGlobals.h"
+#include "core/files/DevicePaths.h"
+#include "core/base/CoreGlobals.h"
 #include "launch/DebugOverlay.h"
 #include "launch/ScreenLinks.h"
 #include "launch/client/GfxMemory.h"

@@ -1,5 +1,5 @@
 #include "launch/client/Subtitles.h"
-#include "core/Memory.h"
+#include "core/base/Memory.h"
 #include "tests/launch/ScreenFixture.h"
 
 #include <cstring>

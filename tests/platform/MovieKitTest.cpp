@@ -2,7 +2,7 @@
 #include "platform/MemoryMap.h"
 #include "platform/MovieKit.h"
 #include "tests/platform/FileFixture.h"
-#include "tests/support/MovieWriter.h"
+#include "devkit/movie/MovieWriter.h"
 
 #include <cstdlib>
 

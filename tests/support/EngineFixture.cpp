@@ -1,5 +1,5 @@
 #include "tests/support/EngineFixture.h"
-#include "core/Name.h"
+#include "core/containers/Name.h"
 
 void StartEngineMemory()
 {

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/Crc.h"
-#include "core/HeapAllocator.h"
-#include "core/PoolAllocator.h"
+#include "core/base/Crc.h"
+#include "core/base/HeapAllocator.h"
+#include "core/base/PoolAllocator.h"
 #include "platform/MemoryMap.h"
 
 // Brings the engine heap up as a boot pass does. Calling it again starts a

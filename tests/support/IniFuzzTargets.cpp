@@ -1,10 +1,10 @@
 #include "tests/support/IniFuzzTargets.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/MemoryFileManager.h"
-#include "core/ConfigCache.h"
-#include "core/CoreGlobals.h"
-#include "core/Localize.h"
-#include "core/TextParse.h"
+#include "devkit/files/MemoryFileManager.h"
+#include "core/config/ConfigCache.h"
+#include "core/base/CoreGlobals.h"
+#include "core/config/Localize.h"
+#include "core/containers/TextParse.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "tests/support/ObjectFixture.h"
 #include "tests/support/EngineFixture.h"
-#include "core/CoreGlobals.h"
+#include "core/base/CoreGlobals.h"
 
 void StartObjectSystem()
 {

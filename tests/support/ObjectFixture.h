@@ -1,5 +1,5 @@
 #pragma once
-#include "core/CoreClasses.h"
+#include "core/object/CoreClasses.h"
 
 // A fresh engine heap, name table and object system, as a boot pass makes
 // them; the previous ones are forgotten.

@@ -1,10 +1,10 @@
 #include "tests/fuzz/FuzzTargets.h"
-#include "core/LinearLoad.h"
-#include "core/MemoryArchive.h"
-#include "core/PackFile.h"
-#include "core/SystemPath.h"
+#include "core/files/LinearLoad.h"
+#include "core/serialize/MemoryArchive.h"
+#include "core/files/PackFile.h"
+#include "core/files/SystemPath.h"
 #include "tests/support/EngineFixture.h"
-#include "tests/support/MemoryFileManager.h"
+#include "devkit/files/MemoryFileManager.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "tests/support/PackageFixture.h"
-#include "core/MemoryArchive.h"
+#include "core/serialize/MemoryArchive.h"
 
 #include <cstddef>
 

@@ -2,8 +2,8 @@
 // Test support for package files: an in-memory file manager installed as
 // the global one, stand-in files for the native packages, a native test
 // class and a builder that writes package files byte by byte.
-#include "core/ObjectLoading.h"
-#include "tests/support/MemoryFileManager.h"
+#include "core/object/ObjectLoading.h"
+#include "devkit/files/MemoryFileManager.h"
 #include "tests/support/ObjectFixture.h"
 
 #include <string>

@@ -1,3 +1,0 @@
-#include "core/MathGlobals.h"
-
-constinit const FGlobalMath GlobalMath;

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/base/Types.h"
+
+// Flags of the engine's start-up and loading that the core reads.
+
+// Set by the package loader while a package is opened or loaded: pool
+// requests then go to GlobalAllocator, and during a replayed load the heap
+// sends its requests to the volatile block.
+extern UBOOL PackageLoadBypass;
+// Switch "ll": the boot replays its recorded file reads.
+extern UBOOL LinearLoadReplay;
+// Switch "sle": the boot records its file reads.
+extern UBOOL LinearLoadRecord;
+
+extern INT   EngineStarted;   // set near the beginning of the engine start
+extern UBOOL EngineActive;    // set by the engine start, cleared by a fatal error
+extern UBOOL EngineReady;     // set by the engine start, never cleared
+extern UBOOL EngineRunning;   // on while the main loop runs
+extern UBOOL ScriptingEnabled;
+
+// The map named on the command line, without its extension; set by the
+// command-line set-up (launch/CommandLineSwitches.h). The localisation
+// preload upper-cases it in place.
+constexpr INT START_MAP_NAME_SIZE = 256;
+extern TCHAR StartMapName[START_MAP_NAME_SIZE];
+// Set while the start map is the menu map.
+extern BYTE MenuMapMode;
+
+// Build configuration: set once at program start, before anything else runs.
+enum EBuildConfig : BYTE { BUILD_Online = 0, BUILD_Offline = 1 };
+extern EBuildConfig BuildConfig;
+inline bool IsOfflineBuild() { return BuildConfig == BUILD_Offline; }
+
+// The command-line text that the start-up joins from the program's
+// arguments; the switch parsers read it.
+constexpr INT COMMAND_LINE_SIZE = 16384;
+const TCHAR* GetCommandLineText();
+// Replaces the text (cut at COMMAND_LINE_SIZE - 1 characters).
+void SetCommandLineText(const TCHAR* Text);
+// The arguments after the program name, joined with single blanks.
+void SetCommandLineFromArgs(INT ArgC, const TCHAR* const* ArgV);
+
+// The object system's saved-game switches: a game is saved while the first
+// is on and loaded while the second is on.
+extern UBOOL SavingGameMode;
+extern UBOOL LoadingGameMode;
+
+// The engine start's load selectors: a package loader admits names and
+// exports that carry object flag 0x10000 (first selector) or 0x20000
+// (second). Both are on in every run.
+extern UBOOL LoadSelectorA;
+extern UBOOL LoadSelectorB;
+// Set by the platform layer right after it seals the package loaders: class
+// loads only find from then on.
+extern UBOOL PlatformLoadingClosed;
+
+// Runs the console's pending system callbacks during long operations (the
+// package loaders call it); an exit request may end the program inside.
+// The platform layer installs its poll; without one nothing runs.
+void PollSystemCallbacks();
+extern void (*SystemCallbackPoll)();

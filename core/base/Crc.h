@@ -1,0 +1,27 @@
+#pragma once
+#include "core/base/Types.h"
+
+// The most-significant-bit-first CRC table of polynomial 0x04C11DB7 and the
+// bit-length table, filled by the core start-up before any name is made.
+extern DWORD CrcTable[256];
+extern BYTE  CeilLogTable[257];
+
+void InitCrcTables();
+
+// The case-insensitive text hash of names and string maps: 'a'..'z' fold to
+// upper case, then hash = (hash >> 8) ^ CrcTable[(c ^ hash) & 0xFF].
+inline DWORD StrHashNoCase(const TCHAR* Text)
+{
+	DWORD Hash = 0;
+	for (; *Text; Text++)
+	{
+		DWORD C = (BYTE)*Text;
+		if (C >= 'a' && C <= 'z')
+			C -= 32;
+		Hash = (Hash >> 8) ^ CrcTable[(C ^ Hash) & 0xFF];
+	}
+	return Hash;
+}
+
+// Bits needed for N - 1: the rounded-up base-2 logarithm of N.
+DWORD CeilLogTwo(DWORD N);

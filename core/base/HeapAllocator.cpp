@@ -1,0 +1,456 @@
+#include "core/base/HeapAllocator.h"
+#include "core/base/CoreGlobals.h"
+#include "platform/ExitCodes.h"
+#include "platform/MemoryMap.h"
+#include "platform/UserPartition.h"
+#include "platform/VolatileMemory.h"
+
+#include <cstdio>
+#include <new>
+#include <cstring>
+#include <unistd.h>
+#include "platform/ImageSection.h"
+
+namespace
+{
+	// Words of a free block.
+	enum { FB_Unused = 0, FB_Size = 1, FB_Next = 2, FB_Prev = 3 };
+
+	inline DWORD* Words(DWORD Addr) { return (DWORD*)(uintptr_t)Addr; }
+	inline DWORD  Addr(const void* P) { return (DWORD)(uintptr_t)P; }
+	inline DWORD  HeaderSize(DWORD Header) { return Header & 0x0FFFFFFFu; }
+	inline DWORD  HeaderSkip(DWORD Header) { return Header >> 28; }
+}
+
+ENGINE_IMAGE_DATA FHeapAllocator EngineHeap;
+INT EngineHeapSize = 0;
+
+FHeapAllocator::FHeapAllocator(BYTE InConfiguration)
+	: Configuration(InConfiguration)
+{
+}
+
+FHeapAllocator::~FHeapAllocator()
+{
+	// Only the records are unlinked; their storage lies in the heap block.
+	SubPools.Next = nullptr;
+}
+
+DWORD FHeapAllocator::FreeBlockSize(DWORD Block) { return Words(Block)[FB_Size]; }
+DWORD FHeapAllocator::FreeBlockNext(DWORD Block) { return Words(Block)[FB_Next]; }
+DWORD FHeapAllocator::FreeBlockPrev(DWORD Block) { return Words(Block)[FB_Prev]; }
+
+void FHeapAllocator::Init(void* Base, DWORD Size, DWORD InAlignment)
+{
+	ResetHook();
+	FlagByte = 0;
+	if (InAlignment)
+		Size -= Size % InAlignment;
+	// The region table bounds the heap at 48 MiB.
+	if (Size > (DWORD)MaxRegions << RegionShift)
+		Size = (DWORD)MaxRegions << RegionShift;
+	Size &= ~3u;
+
+	HeapBase = (BYTE*)Base;
+	HeapSize = Size;
+	Alignment = InAlignment;
+	FirstFree = LastFree = Addr(Base);
+	RegionCount = (INT)(Size >> RegionShift);
+	if (RegionCount == 0)
+		RegionCount = 1;
+	RegionIndex = RegionTable;
+	memset(RegionIndex, 0, sizeof(RegionTable));
+	RegionIndex[0] = Addr(Base);
+
+	DWORD* W = Words(Addr(Base));
+	W[FB_Unused] = 0;
+	W[FB_Size] = Size;
+	W[FB_Next] = 0;
+	W[FB_Prev] = 0;
+
+	if (Configuration == 0)
+	{
+		SubPools = FHeapSubPool();
+		AddSubPool(4, 768);
+		AddSubPool(8, 1024);
+		AddSubPool(16, 6400);
+		if (InAlignment >= 16)
+		{
+			AddSubPool(24, 3440);
+			AddSubPool(32, 1500);
+		}
+	}
+	else
+	{
+		AddSubPool(4, 2048);
+		AddSubPool(8, 1536);
+		AddSubPool(12, 1280);
+		AddSubPool(16, 896);
+		AddSubPool(20, 768);
+		AddSubPool(24, 1792);
+		AddSubPool(32, 3328);
+	}
+}
+
+void FHeapAllocator::AddSubPool(DWORD BlockSize, DWORD BlockCount)
+{
+	FHeapSubPool* Pool = (FHeapSubPool*)MallocTagged(sizeof(FHeapSubPool), "new");
+	if (!Pool)
+		return;
+	new (Pool) FHeapSubPool();
+
+	// Before the first record whose block size is at least the new one.
+	FHeapSubPool* Prev = &SubPools;
+	while (Prev->Next && Prev->Next->BlockSize < BlockSize)
+		Prev = Prev->Next;
+	Pool->Next = Prev->Next;
+	Pool->Prev = Prev;
+	if (Prev->Next)
+		Prev->Next->Prev = Pool;
+	Prev->Next = Pool;
+
+	Pool->BlockSize = BlockSize;
+	Pool->BlockCount = BlockCount;
+	Pool->InUse = 0;
+	if (BlockSize == 0 || BlockCount == 0)
+		return;
+
+	BYTE* Storage = (BYTE*)Malloc(BlockSize * BlockCount, "POOL");
+	if (!Storage)
+	{
+		Pool->BlockCount = 0;
+		return;
+	}
+	for (DWORD i = 0; i < BlockCount; i++)
+		*(DWORD*)(Storage + i * BlockSize) = i + 1 < BlockCount ? Addr(Storage + (i + 1) * BlockSize) : 0;
+	Pool->Start = Storage;
+	Pool->End = Storage + BlockSize * BlockCount;
+	Pool->FirstFree = Addr(Storage);
+
+	if (BlockSize > SubPools.LargestBlockSize)
+		SubPools.LargestBlockSize = BlockSize;
+	if (!SubPools.Start || Storage < SubPools.Start)
+		SubPools.Start = Storage;
+	if (!SubPools.End || Pool->End > SubPools.End)
+		SubPools.End = Pool->End;
+}
+
+DWORD FHeapAllocator::DefaultAlignmentFor(DWORD Size) const
+{
+	switch (Size & 15)
+	{
+	case 0:  return 16;
+	case 8:  return 8;
+	default: return 4;
+	}
+}
+
+void FHeapAllocator::RegionEnter(DWORD Block)
+{
+	INT R = RegionOf(Block);
+	if (RegionIndex[R] == 0 || RegionIndex[R] > Block)
+		RegionIndex[R] = Block;
+}
+
+void FHeapAllocator::RegionLeave(DWORD Block, DWORD NextInList)
+{
+	INT R = RegionOf(Block);
+	if (RegionIndex[R] == Block)
+		RegionIndex[R] = (NextInList && RegionOf(NextInList) == R) ? NextInList : 0;
+}
+
+void* FHeapAllocator::Malloc(DWORD Size, const TCHAR*)
+{
+	return AllocateAligned(Alignment, Size);
+}
+
+void* FHeapAllocator::AllocateAligned(DWORD InAlignment, DWORD Size)
+{
+	if (Size == 0)
+		return nullptr;
+	if (PackageLoadBypass && LinearLoadReplay)
+		return AllocVolatileMemory(Size, InAlignment < 4 ? 4 : InAlignment, true);
+	if (InAlignment == 0)
+		InAlignment = DefaultAlignmentFor(Size);
+	if (Size > 0xFFFFFFF0u)
+	{
+		NotifyHeapExhausted(0, 0);
+		return nullptr;
+	}
+	DWORD Request = (Size + 3) & ~3u;
+
+	if (Request <= SubPools.LargestBlockSize)
+	{
+		for (FHeapSubPool* Pool = SubPools.Next; Pool; Pool = Pool->Next)
+		{
+			if (Pool->BlockSize >= Request && Pool->FirstFree)
+			{
+				DWORD Block = Pool->FirstFree;
+				Pool->FirstFree = *Words(Block);
+				Pool->InUse++;
+				return (void*)(uintptr_t)Block;
+			}
+		}
+		if (Request < 16)
+			Request = 16;
+	}
+
+	const DWORD Mask = InAlignment - 1;
+	for (DWORD Block = FirstFree; Block; Block = Words(Block)[FB_Next])
+	{
+		DWORD BlockSize = Words(Block)[FB_Size];
+		if (BlockSize <= Request)
+			continue;
+		uint64_t Payload = ((uint64_t)Block + 4 + Mask) & ~(uint64_t)Mask;
+		uint64_t End = (uint64_t)Block + BlockSize;
+		if (Payload + Request > End)
+			continue;
+
+		DWORD Used = (DWORD)(Payload + Request);
+		DWORD Remainder = (DWORD)(End - Used);
+		DWORD Next = Words(Block)[FB_Next];
+		DWORD Prev = Words(Block)[FB_Prev];
+		DWORD AllocSize;
+		if (Remainder > SplitThreshold())
+		{
+			// The tail takes the block's place in the free list.
+			DWORD* T = Words(Used);
+			T[FB_Unused] = 0;
+			T[FB_Size] = Remainder;
+			T[FB_Next] = Next;
+			T[FB_Prev] = Prev;
+			if (Prev) Words(Prev)[FB_Next] = Used; else FirstFree = Used;
+			if (Next) Words(Next)[FB_Prev] = Used; else LastFree = Used;
+			RegionLeave(Block, Used);
+			RegionEnter(Used);
+			AllocSize = Used - Block;
+		}
+		else
+		{
+			if (Prev) Words(Prev)[FB_Next] = Next; else FirstFree = Next;
+			if (Next) Words(Next)[FB_Prev] = Prev; else LastFree = Prev;
+			RegionLeave(Block, Next);
+			AllocSize = BlockSize;
+		}
+		DWORD Header = (DWORD)Payload - 4;
+		*Words(Header) = AllocSize | (((Header - Block) >> 2) << 28);
+		return (void*)(uintptr_t)Payload;
+	}
+
+	NotifyHeapExhausted(0, 0);
+	return nullptr;
+}
+
+FHeapSubPool* FHeapAllocator::FindSubPool(const void* Ptr) const
+{
+	const BYTE* P = (const BYTE*)Ptr;
+	if (!SubPools.Start || P < SubPools.Start || P >= SubPools.End)
+		return nullptr;
+	for (FHeapSubPool* Pool = SubPools.Next; Pool; Pool = Pool->Next)
+		if (Pool->Start && P >= Pool->Start && P < Pool->End)
+			return Pool;
+	return nullptr;
+}
+
+DWORD FHeapAllocator::UsableSize(const void* Ptr) const
+{
+	if (FHeapSubPool* Pool = FindSubPool(Ptr))
+		return Pool->BlockSize;
+	DWORD Header = *Words(Addr(Ptr) - 4);
+	DWORD Start = Addr(Ptr) - 4 - 4 * HeaderSkip(Header);
+	return Start + HeaderSize(Header) - Addr(Ptr);
+}
+
+void FHeapAllocator::Free(void* Ptr)
+{
+	if (!Ptr)
+		return;
+	if (LinearLoadReplay && IsInVolatileMemory(Ptr))
+		return;
+	if (FHeapSubPool* Pool = FindSubPool(Ptr))
+	{
+		*(DWORD*)Ptr = Pool->FirstFree;
+		Pool->FirstFree = Addr(Ptr);
+		Pool->InUse--;
+		return;
+	}
+	DWORD HeaderAddr = Addr(Ptr) - 4;
+	DWORD Header = *Words(HeaderAddr);
+	InsertFree(HeaderAddr - 4 * HeaderSkip(Header), HeaderSize(Header));
+}
+
+void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
+{
+	DWORD* B = Words(Block);
+	B[FB_Unused] = 0;
+	B[FB_Size] = Size;
+	B[FB_Next] = 0;
+	B[FB_Prev] = 0;
+
+	if (!FirstFree)
+	{
+		FirstFree = LastFree = Block;
+		RegionEnter(Block);
+		return;
+	}
+
+	if (Block < FirstFree)
+	{
+		DWORD OldFirst = FirstFree;
+		FirstFree = Block;
+		if (Block + Size == OldFirst)
+		{
+			DWORD After = Words(OldFirst)[FB_Next];
+			B[FB_Size] += Words(OldFirst)[FB_Size];
+			B[FB_Next] = After;
+			if (After) Words(After)[FB_Prev] = Block;
+			if (LastFree == OldFirst) LastFree = Block;
+			RegionLeave(OldFirst, After);
+		}
+		else
+		{
+			B[FB_Next] = OldFirst;
+			Words(OldFirst)[FB_Prev] = Block;
+		}
+		RegionEnter(Block);
+		return;
+	}
+
+	// The nearest free block below, through the region index.
+	DWORD Prev = 0;
+	for (INT R = RegionOf(Block); R >= 0 && !Prev; R--)
+		if (RegionIndex[R] && RegionIndex[R] < Block)
+			Prev = RegionIndex[R];
+	if (!Prev)
+		Prev = FirstFree;
+	while (Words(Prev)[FB_Next] && Words(Prev)[FB_Next] < Block)
+		Prev = Words(Prev)[FB_Next];
+	DWORD Next = Words(Prev)[FB_Next];
+
+	if (Next)
+	{
+		B[FB_Prev] = Prev;
+		B[FB_Next] = Next;
+		Words(Prev)[FB_Next] = Block;
+		Words(Next)[FB_Prev] = Block;
+		RegionEnter(Block);
+		if (Block + B[FB_Size] == Next)
+		{
+			DWORD After = Words(Next)[FB_Next];
+			B[FB_Size] += Words(Next)[FB_Size];
+			B[FB_Next] = After;
+			if (After) Words(After)[FB_Prev] = Block; else LastFree = Block;
+			RegionLeave(Next, After);
+		}
+		if (Prev + Words(Prev)[FB_Size] == Block)
+		{
+			DWORD After = B[FB_Next];
+			Words(Prev)[FB_Size] += B[FB_Size];
+			Words(Prev)[FB_Next] = After;
+			if (After) Words(After)[FB_Prev] = Prev; else LastFree = Prev;
+			RegionLeave(Block, After);
+		}
+	}
+	else
+	{
+		// Above every free block: append after the last one.
+		DWORD Last = LastFree;
+		if (Last + Words(Last)[FB_Size] == Block)
+		{
+			Words(Last)[FB_Size] += Size;
+		}
+		else
+		{
+			B[FB_Prev] = Last;
+			Words(Last)[FB_Next] = Block;
+			LastFree = Block;
+			RegionEnter(Block);
+		}
+	}
+}
+
+void* FHeapAllocator::Realloc(void* Ptr, DWORD Size, const TCHAR*)
+{
+	if (!Ptr)
+		return AllocateAligned(Alignment, Size);
+	if (Size == 0)
+	{
+		Free(Ptr);
+		return nullptr;
+	}
+	if (Size > 0xFFFFFFF0u)
+		return nullptr;
+	DWORD Request = (Size + 3) & ~3u;
+
+	// A block from the volatile memory has no header: copy what can lie in
+	// it and leave it to be given back with the whole block.
+	if (IsInVolatileMemory(Ptr))
+	{
+		void* New = AllocateAligned(Alignment, Size);
+		if (!New)
+			return nullptr;
+		uintptr_t Avail = (uintptr_t)VOLATILE_BASE + VOLATILE_SIZE - (uintptr_t)Ptr;
+		memcpy(New, Ptr, Request < Avail ? Request : Avail);
+		Free(Ptr);
+		return New;
+	}
+
+	FHeapSubPool* Pool = FindSubPool(Ptr);
+	DWORD OldSize = Pool ? Pool->BlockSize : UsableSize(Ptr);
+
+	if (Request > SubPools.LargestBlockSize && !Pool && OldSize >= Request)
+	{
+		// Shrink in place; a large enough tail goes back to the free list.
+		DWORD HeaderAddr = Addr(Ptr) - 4;
+		DWORD Header = *Words(HeaderAddr);
+		DWORD Start = HeaderAddr - 4 * HeaderSkip(Header);
+		DWORD Tail = OldSize - Request;
+		if (Tail > SplitThreshold())
+		{
+			DWORD Cut = Addr(Ptr) + Request;
+			*Words(HeaderAddr) = (Cut - Start) | (HeaderSkip(Header) << 28);
+			InsertFree(Cut, Tail);
+		}
+		return Ptr;
+	}
+
+	// Move. A failed allocation keeps the old block.
+	void* New = AllocateAligned(Alignment, Size);
+	if (!New)
+		return nullptr;
+	memcpy(New, Ptr, OldSize < Request ? OldSize : Request);
+	Free(Ptr);
+	return New;
+}
+
+void NotifyHeapExhausted(INT, INT)
+{
+}
+
+void InitEngineHeap()
+{
+	static BYTE* Block = nullptr;
+	if (!Block)
+	{
+		PlatformMapMemory();
+		if (EngineHeapSize <= 0)
+		{
+			// Sized as the module entry does: keep room for the system and
+			// 512 KiB for the C runtime's own allocator.
+			int64_t Available = ((int64_t)PlatformPartitionLargestFree() - 0xCB000) & ~0x3FFll;
+			EngineHeapSize = (INT)(Available - 0x80000);
+		}
+		void* Raw = EngineHeapSize > 0 ? PlatformPartitionAlloc((DWORD)EngineHeapSize, 16) : nullptr;
+		if (!Raw)
+		{
+			fprintf(stderr, "Cannot take the engine heap block of %d bytes\n", EngineHeapSize);
+			fflush(stderr);
+			_exit(EXIT_CODE_NO_HEAP);
+		}
+		Block = (BYTE*)(((uintptr_t)Raw + 15) & ~(uintptr_t)15);
+		EngineHeapSize -= (INT)(Block - (BYTE*)Raw);
+	}
+	memset(Block, 0, (size_t)EngineHeapSize);
+	EngineHeap.Init(Block, (DWORD)EngineHeapSize, 0);
+	GlobalAllocator = &EngineHeap;
+}

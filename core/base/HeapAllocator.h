@@ -1,0 +1,101 @@
+#pragma once
+#include "core/base/Memory.h"
+
+// One sub-pool of fixed-size blocks for tiny requests. The list head is
+// embedded in the heap; its block size is 0 and it carries the largest block
+// size and the overall storage range of all sub-pools.
+struct FHeapSubPool
+{
+	DWORD LargestBlockSize = 0;   // head only
+	DWORD BlockSize = 0;
+	FHeapSubPool* Next = nullptr;
+	BYTE* Start = nullptr;
+	BYTE* End = nullptr;
+	DWORD BlockCount = 0;
+	DWORD InUse = 0;
+	DWORD FirstFree = 0;          // 32-bit address of the first free block
+	FHeapSubPool* Prev = nullptr;
+};
+
+// The engine heap: a first-fit heap over an address-ordered, doubly linked
+// free list, merged on free, with an index of 64 KiB regions that finds a
+// freed block's place quickly, and sub-pools for requests of 16 bytes or
+// less. The heap block lies below 4 GiB: free-list links and sub-pool links
+// are 32-bit addresses stored inside the blocks.
+//
+// Free block: [word 0: unused][size][next][prev].
+// Allocated block: [alignment words][header][payload]; the header holds the
+// whole block size in its low 28 bits and the number of words between the
+// block start and the header in its top 4 bits.
+class FHeapAllocator : public FMalloc
+{
+public:
+	static constexpr INT  MaxRegions = 768;
+	static constexpr DWORD RegionShift = 16;
+
+	explicit FHeapAllocator(BYTE InConfiguration = 0);
+	~FHeapAllocator();
+
+	void  Init(void* Base, DWORD Size, DWORD Alignment);
+	void* AllocateAligned(DWORD Alignment, DWORD Size);
+	void* MallocTagged(DWORD Size, const TCHAR* Tag) { return Malloc(Size, Tag); }
+	void  AddSubPool(DWORD BlockSize, DWORD BlockCount);
+
+	void* Malloc(DWORD Size, const TCHAR* Tag) override;
+	void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) override;
+	using FMalloc::Realloc;
+	void  Free(void* Ptr) override;
+
+	// Inspection, for tests and statistics.
+	BYTE* GetBase() const { return HeapBase; }
+	DWORD GetSize() const { return HeapSize; }
+	DWORD FirstFreeBlock() const { return FirstFree; }
+	DWORD LastFreeBlock() const { return LastFree; }
+	INT   GetRegionCount() const { return RegionCount; }
+	DWORD GetRegionEntry(INT Region) const { return RegionIndex[Region]; }
+	DWORD SplitThreshold() const { return (SubPools.LargestBlockSize + 19) & ~15u; }
+	const FHeapSubPool* FirstSubPool() const { return SubPools.Next; }
+	// Usable bytes of an allocated block (from the payload to its end).
+	DWORD UsableSize(const void* Ptr) const;
+	bool  IsSubPoolBlock(const void* Ptr) const { return FindSubPool(Ptr) != nullptr; }
+	static DWORD FreeBlockSize(DWORD Block);
+	static DWORD FreeBlockNext(DWORD Block);
+	static DWORD FreeBlockPrev(DWORD Block);
+
+private:
+	DWORD DefaultAlignmentFor(DWORD Size) const;
+	FHeapSubPool* FindSubPool(const void* Ptr) const;
+	void  InsertFree(DWORD Block, DWORD Size);
+	void  RegionEnter(DWORD Block);
+	void  RegionLeave(DWORD Block, DWORD NextInList);
+	INT   RegionOf(DWORD Block) const { return (INT)((Block - (DWORD)(uintptr_t)HeapBase) >> RegionShift); }
+
+	BYTE  FlagByte = 0;
+	BYTE  Configuration = 0;
+	BYTE* HeapBase = nullptr;
+	DWORD HeapSize = 0;
+	DWORD Alignment = 0;
+	DWORD FirstFree = 0;
+	DWORD* RegionIndex = nullptr;
+	INT   RegionCount = 0;
+	DWORD LastFree = 0;
+	FHeapSubPool SubPools;
+	// The region table of this heap (768 entries bound it at 48 MiB).
+	DWORD RegionTable[MaxRegions];
+};
+
+// The engine heap object and the start-up that gives it its block.
+extern FHeapAllocator EngineHeap;
+
+// Size of the engine heap block in bytes, set by the module entry before
+// the first boot pass. When it is still 0, InitEngineHeap sizes the heap
+// from the user partition as the module entry would.
+extern INT EngineHeapSize;
+
+// Takes the heap block on the first call, clears it, initialises the engine
+// heap over it and makes the engine heap GlobalAllocator. Called at the
+// start of every boot pass.
+void InitEngineHeap();
+
+// Called by the heap when no free block fits; it has no effect.
+void NotifyHeapExhausted(INT Flag, INT Unused);

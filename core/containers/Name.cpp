@@ -1,0 +1,458 @@
+#include "core/containers/Name.h"
+#include "core/base/Crc.h"
+#include "core/base/FatalError.h"
+#include "core/containers/CString.h"
+#include "core/base/PoolAllocator.h"
+#include "core/containers/String.h"
+#include "core/containers/TextParse.h"
+#include "platform/ImageSection.h"
+
+#include <cstring>
+
+ENGINE_IMAGE_DATA UBOOL NamesInitialized = 0;
+
+namespace
+{
+	// The table and the free list are plain arrays without destructors:
+	// their storage lies in the engine heap, which the process drops whole
+	// at exit.
+	class FNameEntryArray : public FArray
+	{
+	public:
+		FNameEntry& operator[](INT i) { return ((FNameEntry*)Data)[i]; }
+	};
+	class FIndexArray : public FArray
+	{
+	public:
+		INT& operator[](INT i) { return ((INT*)Data)[i]; }
+	};
+
+	ENGINE_IMAGE_DATA FNameEntryArray NameTable;
+	ENGINE_IMAGE_DATA FIndexArray     NameFreeList;
+	ENGINE_IMAGE_DATA _WORD           NameHash[NAME_HASH_SIZE];
+	ENGINE_IMAGE_DATA TCHAR           NameTextRing[NAME_TEXT_RING_SIZE];
+	ENGINE_IMAGE_DATA _WORD           NameTextRingPos = 0;
+
+	constexpr _WORD NoEntry = 0xFFFF;
+
+	// The name-flag map: {object flag, name flag}, in this order. Object flag
+	// 0x1000 stands twice; going to name flags only the first row counts.
+	const struct { DWORD ObjectFlag; _WORD NameFlag; } NameFlagMap[10] =
+	{
+		{0x00000002, 0x0001},
+		{0x00000010, 0x0002},
+		{0x00000400, 0x0004},
+		{0x00001000, 0x0008},
+		{0x00010000, 0x0010},
+		{0x00020000, 0x0020},
+		{0x00040000, 0x0040},
+		{0x04000000, 0x0080},
+		{0x00001000, 0x0100},
+		{0x00000008, 0x0200},
+	};
+
+	// The built-in names, in index order.
+	struct FBuiltinName
+	{
+		INT          Index;
+		const TCHAR* Text;
+		DWORD        ObjectFlags;
+	};
+	const FBuiltinName BuiltinNames[] =
+	{
+#define NAME_ENGINE(Idx, Text) {Idx, #Text, NOF_Native},
+#define NAME_SCRIPT(Idx, Text) {Idx, #Text, NOF_Native | NOF_ScriptWord},
+#include "core/containers/NameTable.inc"
+#undef NAME_ENGINE
+#undef NAME_SCRIPT
+	};
+
+	const TCHAR* BuiltinText(INT Index)
+	{
+		INT Lo = 0, Hi = (INT)(sizeof(BuiltinNames) / sizeof(BuiltinNames[0])) - 1;
+		while (Lo <= Hi)
+		{
+			INT Mid = (Lo + Hi) / 2;
+			if (BuiltinNames[Mid].Index == Index)
+				return BuiltinNames[Mid].Text;
+			if (BuiltinNames[Mid].Index < Index)
+				Lo = Mid + 1;
+			else
+				Hi = Mid - 1;
+		}
+		return nullptr;
+	}
+
+	TCHAR* CopyText(const TCHAR* Text, INT Len)
+	{
+		TCHAR* Copy = (TCHAR*)SmallBlockPool.Malloc((DWORD)Len + 1);
+		if (!Copy)
+			EngineOutOfMemory((QWORD)Len + 1, "FName");
+		memcpy(Copy, Text, (size_t)Len + 1);
+		return Copy;
+	}
+
+	void FreeText(FNameEntry& Entry)
+	{
+		if (Entry.Text)
+			SmallBlockPool.Free(Entry.Text, (DWORD)strlen(Entry.Text) + 1);
+		Entry.Text = nullptr;
+	}
+
+	void FreeAllTexts()
+	{
+		for (INT i = 0; i < NameTable.Num; i++)
+			FreeText(NameTable[i]);
+	}
+
+	// Takes the entry out of its bucket's chain.
+	void Unlink(INT Index)
+	{
+		FNameEntry& Entry = NameTable[Index];
+		DWORD Bucket = FName::GetBucket(Entry.Text);
+		if (NameHash[Bucket] == Index)
+		{
+			NameHash[Bucket] = Entry.HashNext;
+			return;
+		}
+		// A chain holds each entry at most once; the count bounds the walk.
+		INT Steps = 0;
+		for (_WORD i = NameHash[Bucket]; i != NoEntry && i < NameTable.Num && Steps <= NameTable.Num; i = NameTable[i].HashNext, Steps++)
+		{
+			if (NameTable[i].HashNext == Index)
+			{
+				NameTable[i].HashNext = Entry.HashNext;
+				return;
+			}
+		}
+	}
+
+	// Splits the trailing number off Buffer in place: the longest tail of
+	// its trailing digits (never the first character) that has no leading
+	// zero and a value of at most 65534. Returns the number, 0 for none.
+	_WORD SplitNumber(TCHAR* Buffer, INT Len)
+	{
+		INT RunStart = Len;
+		while (RunStart > 1 && Buffer[RunStart - 1] >= '0' && Buffer[RunStart - 1] <= '9')
+			RunStart--;
+		for (INT Pos = RunStart; Pos < Len; Pos++)
+		{
+			if (Buffer[Pos] == '0')
+				continue;
+			DWORD Value = 0;
+			for (INT i = Pos; i < Len && Value <= 65534; i++)
+				Value = Value * 10 + (DWORD)(Buffer[i] - '0');
+			if (Value <= 65534)
+			{
+				Buffer[Pos] = 0;
+				return (_WORD)Value;
+			}
+		}
+		return 0;
+	}
+
+	// The comparison of StrCompareNoCase (ASCII letters fold, the engine
+	// runs in the "C" locale), as an equality test.
+	inline bool TextsEqualNoCase(const TCHAR* A, const TCHAR* B)
+	{
+		for (;; A++, B++)
+		{
+			TCHAR CA = *A, CB = *B;
+			if (CA != CB)
+			{
+				if (CA >= 'A' && CA <= 'Z')
+					CA = (TCHAR)(CA + 32);
+				if (CB >= 'A' && CB <= 'Z')
+					CB = (TCHAR)(CB + 32);
+				if (CA != CB)
+					return false;
+			}
+			if (!CA)
+				return true;
+		}
+	}
+
+	// A fresh slot: the last freed one, else a new one at the end.
+	INT TakeSlot()
+	{
+		if (NameFreeList.Num)
+		{
+			INT Index = NameFreeList[NameFreeList.Num - 1];
+			NameFreeList.Remove(NameFreeList.Num - 1, 1, sizeof(INT));
+			return Index;
+		}
+		if (NameTable.Num >= MAX_NAME_ENTRIES)
+			FatalErrorf("Name table is full (%i names)", NameTable.Num);
+		return NameTable.AddZeroed(1, sizeof(FNameEntry));
+	}
+
+	void LinkAtHead(INT Index)
+	{
+		DWORD Bucket = FName::GetBucket(NameTable[Index].Text);
+		NameTable[Index].HashNext = NameHash[Bucket];
+		NameHash[Bucket] = (_WORD)Index;
+	}
+}
+
+DWORD FName::GetBucket(const TCHAR* Text)
+{
+	return StrHashNoCase(Text) & (NAME_HASH_SIZE - 1);
+}
+
+_WORD FName::ObjectToNameFlags(DWORD ObjectFlags)
+{
+	_WORD Result = 0;
+	for (const auto& Row : NameFlagMap)
+	{
+		if (ObjectFlags & Row.ObjectFlag)
+		{
+			Result |= Row.NameFlag;
+			ObjectFlags &= ~Row.ObjectFlag;
+		}
+	}
+	return Result;
+}
+
+DWORD FName::NameToObjectFlags(_WORD NameFlags)
+{
+	DWORD Result = 0;
+	for (const auto& Row : NameFlagMap)
+		if (NameFlags & Row.NameFlag)
+			Result |= Row.ObjectFlag;
+	return Result;
+}
+
+void FName::Init(const TCHAR* Text, EFindName Mode)
+{
+	Index = 0;
+	Number = 0;
+	if (!Text || !*Text || !NamesInitialized)
+		return;
+
+	// Texts longer than the work buffer are cut.
+	TCHAR Buffer[NAME_SIZE];
+	INT Len = (INT)strnlen(Text, NAME_SIZE - 1);
+	memcpy(Buffer, Text, (size_t)Len);
+	Buffer[Len] = 0;
+	_WORD NewNumber = SplitNumber(Buffer, Len);
+
+	DWORD Bucket = GetBucket(Buffer);
+	for (_WORD i = NameHash[Bucket]; i != NoEntry; i = NameTable[i].HashNext)
+	{
+		FNameEntry& Entry = NameTable[i];
+		if (TextsEqualNoCase(Buffer, Entry.Text))
+		{
+			if (Mode == FNAME_Native)
+				Entry.Flags |= NAMEFLAG_Native;
+			Index = i;
+			Number = NewNumber;
+			return;
+		}
+	}
+	if (Mode == FNAME_Find)
+		return;
+
+	INT Slot = TakeSlot();
+	FNameEntry& Entry = NameTable[Slot];
+	Entry.Text = CopyText(Buffer, (INT)strlen(Buffer));
+	Entry.Flags = Mode == FNAME_Native ? NAMEFLAG_Native : 0;
+	LinkAtHead(Slot);
+	Index = (_WORD)Slot;
+	Number = NewNumber;
+}
+
+FName FName::FindOrAddWithFlags(const TCHAR* Text, DWORD ObjectFlags)
+{
+	FName Result(Text, FNAME_Add);
+	if (IsValidIndex(Result.Index))
+		NameTable[Result.Index].Flags |= ObjectToNameFlags(ObjectFlags);
+	return Result;
+}
+
+const TCHAR* FName::GetText() const
+{
+	if (IsValidIndex(Index))
+		return NameTable[Index].Text;
+	// Before the table is built the built-in names still have their texts.
+	const TCHAR* Builtin = NamesInitialized ? nullptr : BuiltinText(Index);
+	return Builtin ? Builtin : "None";
+}
+
+const TCHAR* FName::ToText() const
+{
+	const TCHAR* Base = GetText();
+	const TCHAR* Digits = Number ? IntToText(Number) : "";
+	INT BaseLen = (INT)strlen(Base);
+	INT DigitLen = (INT)strlen(Digits);
+	INT Needed = BaseLen + DigitLen + 1;
+	// A rendering that would run past the ring starts it anew; one longer
+	// than the whole ring is cut.
+	if (NameTextRingPos + Needed > NAME_TEXT_RING_SIZE)
+		NameTextRingPos = 0;
+	TCHAR* Out = NameTextRing + NameTextRingPos;
+	INT Room = NAME_TEXT_RING_SIZE - NameTextRingPos;
+	StrCopyBounded(Out, Room, Base);
+	if (DigitLen && BaseLen < Room - 1)
+		StrCopyBounded(Out + BaseLen, Room - BaseLen, Digits);
+	INT Written = (INT)strlen(Out);
+	INT NewPos = NameTextRingPos + Written + 1;
+	NameTextRingPos = NewPos > NAME_TEXT_RING_WRAP ? 0 : (_WORD)NewPos;
+	return Out;
+}
+
+DWORD FName::GetFlags() const
+{
+	return IsValidIndex(Index) ? NameToObjectFlags(NameTable[Index].Flags) : 0;
+}
+
+void FName::SetFlags(DWORD ObjectFlags) const
+{
+	if (IsValidIndex(Index))
+		NameTable[Index].Flags |= ObjectToNameFlags(ObjectFlags);
+}
+
+void FName::ClearFlags(DWORD ObjectFlags) const
+{
+	if (!IsValidIndex(Index))
+		return;
+	// Every name flag that stands for one of the object flags goes.
+	_WORD Mask = 0;
+	for (const auto& Row : NameFlagMap)
+		if (ObjectFlags & Row.ObjectFlag)
+			Mask |= Row.NameFlag;
+	NameTable[Index].Flags &= (_WORD)~Mask;
+}
+
+void FName::StaticInit()
+{
+	NamesInitialized = 1;
+	for (INT i = 0; i < NAME_HASH_SIZE; i++)
+		NameHash[i] = NoEntry;
+	FreeAllTexts();
+	NameFreeList.Empty(sizeof(INT), 0);
+	NameTable.Num = 0;
+	NameTable.Max = NAME_TABLE_PREALLOC;
+	NameTable.Realloc(sizeof(FNameEntry));
+	memset(NameTable.Data, 0, sizeof(FNameEntry) * NAME_TABLE_PREALLOC);
+	NameTextRingPos = 0;
+
+	for (const FBuiltinName& Builtin : BuiltinNames)
+		RegisterBuiltin(Builtin.Index, Builtin.Text, Builtin.ObjectFlags);
+}
+
+void FName::StaticExit()
+{
+	FreeAllTexts();
+	NameTable.FreeStorage();
+	NameFreeList.FreeStorage();
+	NamesInitialized = 0;
+}
+
+void FName::RegisterBuiltin(INT Index, const TCHAR* Text, DWORD ObjectFlags)
+{
+	if (Index < 0 || Index >= MAX_NAME_ENTRIES || !Text)
+		return;
+	while (NameTable.Num <= Index)
+	{
+		INT Slot = NameTable.AddZeroed(1, sizeof(FNameEntry));
+		NameTable[Slot].HashNext = NoEntry;
+	}
+	FNameEntry& Entry = NameTable[Index];
+	// Registering an index twice replaces its text cleanly.
+	if (Entry.Text)
+	{
+		Unlink(Index);
+		FreeText(Entry);
+	}
+	Entry.Text = CopyText(Text, (INT)strlen(Text));
+	Entry.Flags = ObjectToNameFlags(ObjectFlags);
+	LinkAtHead(Index);
+}
+
+void FName::DeleteName(INT Index)
+{
+	if (!IsValidIndex(Index))
+		return;
+	Unlink(Index);
+	FreeText(NameTable[Index]);
+	INT Slot = NameFreeList.Add(1, sizeof(INT));
+	NameFreeList[Slot] = Index;
+}
+
+INT FName::GetMemoryUsage()
+{
+	INT Bytes = 0;
+	for (INT i = 0; i < NameTable.Num; i++)
+		if (NameTable[i].Text)
+			Bytes += (INT)sizeof(FNameEntry) + (INT)strlen(NameTable[i].Text) + 1;
+	return Bytes;
+}
+
+INT FName::GetMaxNames()
+{
+	return NameTable.Num;
+}
+
+INT FName::GetFreeListCount()
+{
+	return NameFreeList.Num;
+}
+
+bool FName::IsValidIndex(INT Index)
+{
+	return Index >= 0 && Index < NameTable.Num && NameTable[Index].Text != nullptr;
+}
+
+FNameEntry* FName::GetEntry(INT Index)
+{
+	if (Index < 0 || Index >= NameTable.Num)
+		return nullptr;
+	return &NameTable[Index];
+}
+
+INT FName::GetEntryIndex(const FNameEntry* Entry)
+{
+	if (!Entry || NameTable.Num == 0)
+		return NoEntry;
+	const FNameEntry* First = &NameTable[0];
+	if (Entry < First || Entry >= First + NameTable.Num)
+		return NoEntry;
+	return (INT)(Entry - First);
+}
+
+FNameEntry* FName::GetNextInBucket(const FNameEntry* Entry)
+{
+	return Entry ? GetEntry(Entry->HashNext) : nullptr;
+}
+
+FNameEntry* FName::GetBucketHead(INT Bucket)
+{
+	if (Bucket < 0 || Bucket >= NAME_HASH_SIZE || !NamesInitialized)
+		return nullptr;
+	return GetEntry(NameHash[Bucket]);
+}
+
+FArchive& operator<<(FArchive& Ar, FNameEntry& Entry)
+{
+	if (!Ar.IsLoading)
+	{
+		FString Text(Entry.Text ? Entry.Text : "");
+		Ar << Text;
+		DWORD ObjectFlags = FName::NameToObjectFlags(Entry.Flags);
+		Ar.Serialize(&ObjectFlags, 4);
+		return Ar;
+	}
+	FString Text;
+	Ar << Text;
+	TCHAR Buffer[NAME_ENTRY_LOAD_SIZE];
+	StrCopyBounded(Buffer, NAME_ENTRY_LOAD_SIZE, *Text);
+	INT Len = (INT)strlen(Buffer);
+	if (!Entry.Text)
+		Entry.Text = CopyText(Buffer, Len);
+	else
+		memcpy(Entry.Text, Buffer, (size_t)Len + 1);
+	DWORD ObjectFlags = 0;
+	Ar.Serialize(&ObjectFlags, 4);
+	Entry.Flags = FName::ObjectToNameFlags(ObjectFlags);
+	return Ar;
+}

@@ -1,0 +1,477 @@
+#include "core/files/PSPFileManager.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
+#include "core/base/MemCopy.h"
+#include "platform/FileDevices.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include "platform/ImageSection.h"
+
+ENGINE_IMAGE_DATA FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
+ENGINE_IMAGE_DATA UBOOL SkipFileWrites = 0;
+
+namespace
+{
+	void CopyBytes(BYTE* Dest, const BYTE* Src, INT Count)
+	{
+		if (Count >= 4)
+		{
+			MemCopy(Dest, Src, Count);
+		}
+		else
+		{
+			for (INT i = 0; i < Count; i++)
+				Dest[i] = Src[i];
+		}
+	}
+
+	void CopyPath(TCHAR (&Dest)[DATA_PATH_SIZE], const TCHAR* Src)
+	{
+		size_t Len = Src ? strnlen(Src, DATA_PATH_SIZE - 1) : 0;
+		memcpy(Dest, Src, Len);
+		Dest[Len] = 0;
+	}
+
+	// The size of an open file: its end, with the handle left at Back (or
+	// where the end put it when Back is negative). -1 when the file cannot
+	// be measured or is too large for the engine's 32-bit positions.
+	INT MeasureFile(INT Fd, SQWORD Back)
+	{
+		SQWORD End = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
+		if (End < 0 || End > INT_MAX)
+			return INDEX_NONE;
+		if (Back >= 0 && PlatformIoSeek(Fd, Back, FILE_SEEK_SET) != Back)
+			return INDEX_NONE;
+		return (INT)End;
+	}
+
+	bool InBlock(INT Pos, INT Start, INT Length)
+	{
+		return Start >= 0 && Length > 0 && Pos >= Start && Pos - Start < Length;
+	}
+}
+
+void EmptyFileBlockCache()
+{
+	for (FFileBlock& E : FileBlockCache)
+	{
+		EngineDeleteBlock(E.Data);
+		E = FFileBlock();
+	}
+}
+
+// ---------------------------------------------------------------------
+// Host and memory-stick reader.
+
+PSPBlockReader::PSPBlockReader(const TCHAR* InPath, INT InSize, FOutputDevice* InError)
+	: Size(InSize), Error(InError ? InError : &GlobalNull)
+{
+	CopyPath(Path, InPath);
+	IsLoading = 1;
+	IsPersistent = 1;
+}
+
+void PSPBlockReader::Seek(INT InPos)
+{
+	if (InPos < 0 || InPos > Size)
+	{
+		IsError = 1;
+		return;
+	}
+	Pos = InPos;
+}
+
+bool PSPBlockReader::BeginRead(void* Data, INT Length)
+{
+	if (Length <= 0 || !Data)
+		return false;
+	if (IsError || Pos > Size - Length)
+	{
+		// Past the end, or after a failure: nothing more is read.
+		IsError = 1;
+		memset(Data, 0, (size_t)Length);
+		return false;
+	}
+	return true;
+}
+
+void PSPBlockReader::Fail(void* Dest, INT Length, const TCHAR* What)
+{
+	IsError = 1;
+	memset(Dest, 0, (size_t)Length);
+	if (!Reported)
+	{
+		Reported = true;
+		Error->Logf("%s %s at %d", What, Path, Pos);
+	}
+}
+
+PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError)
+	: PSPBlockReader(InPath, InSize, InError), BlockSize(InBlockSize)
+{
+}
+
+PSPFileReader::~PSPFileReader()
+{
+	ReleaseBlocks();
+}
+
+void PSPFileReader::ReleaseBlocks()
+{
+	EngineDeleteBlock(OwnBlock);
+	OwnBlock = nullptr;
+	BlockStart = BlockLength = INDEX_NONE;
+	BlockData = nullptr;
+	if (!LinearLoadReplay)
+		EmptyFileBlockCache();
+}
+
+UBOOL PSPFileReader::Close()
+{
+	ReleaseBlocks();
+	return !IsError;
+}
+
+
+bool PSPFileReader::ReadBlock(INT Start, INT Length, BYTE* Buffer)
+{
+	for (INT Try = 0; Try < FILE_READ_TRIES; Try++)
+	{
+		INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+		if (Fd < 0)
+			continue;
+		INT Read = -1;
+		if (PlatformIoSeek(Fd, Start, FILE_SEEK_SET) == Start)
+			Read = PlatformIoRead(Fd, Buffer, (uint32_t)Length);
+		PlatformIoClose(Fd);
+		if (Read == Length)
+			return true;
+	}
+	return false;
+}
+
+bool PSPFileReader::CacheBlock()
+{
+	for (INT i = 0; i < FILE_BLOCK_CACHE_SIZE; i++)
+	{
+		const FFileBlock& E = FileBlockCache[i];
+		if (E.Owner == this && E.FileSize == Size && InBlock(Pos, E.Start, E.Length))
+		{
+			if (i > 0)
+			{
+				FFileBlock Hit = E;
+				std::copy_backward(FileBlockCache, FileBlockCache + i, FileBlockCache + i + 1);
+				FileBlockCache[0] = Hit;
+			}
+			return true;
+		}
+	}
+	// The least recently used block makes room at the front.
+	EngineDeleteBlock(FileBlockCache[FILE_BLOCK_CACHE_SIZE - 1].Data);
+	std::copy_backward(FileBlockCache, FileBlockCache + FILE_BLOCK_CACHE_SIZE - 1, FileBlockCache + FILE_BLOCK_CACHE_SIZE);
+	FileBlockCache[0] = FFileBlock();
+
+	INT Start = Pos / BlockSize * BlockSize;
+	INT Length = std::min(BlockSize, Size - Start);
+	BYTE* Data = (BYTE*)EngineNewBlock((size_t)Length);
+	if (!Data || !ReadBlock(Start, Length, Data))
+	{
+		EngineDeleteBlock(Data);
+		return false;
+	}
+	FFileBlock& E = FileBlockCache[0];
+	E.Start = Start;
+	E.Length = Length;
+	E.Data = Data;
+	E.FileSize = Size;
+	E.Owner = this;
+	return true;
+}
+
+bool PSPFileReader::OwnBlockAt()
+{
+	if (OwnBlock && InBlock(Pos, BlockStart, BlockLength))
+		return true;
+	if (!OwnBlock)
+	{
+		OwnBlock = (BYTE*)EngineNewBlock((size_t)BlockSize);
+		if (!OwnBlock)
+			return false;
+	}
+	BlockStart = BlockLength = INDEX_NONE;
+	INT Start = Pos / BlockSize * BlockSize;
+	INT Length = std::min(BlockSize, Size - Start);
+	if (!ReadBlock(Start, Length, OwnBlock))
+		return false;
+	BlockStart = Start;
+	BlockLength = Length;
+	return true;
+}
+
+void PSPFileReader::Serialize(void* Data, INT Length)
+{
+	if (!BeginRead(Data, Length))
+		return;
+	BYTE* Dest = (BYTE*)Data;
+	while (Length > 0)
+	{
+		if (LinearLoadReplay)
+		{
+			if (!OwnBlockAt())
+			{
+				Fail(Dest, Length, "Cannot read");
+				return;
+			}
+			BlockData = OwnBlock;
+		}
+		else
+		{
+			if (!CacheBlock())
+			{
+				Fail(Dest, Length, "Cannot read");
+				return;
+			}
+			BlockStart = FileBlockCache[0].Start;
+			BlockLength = FileBlockCache[0].Length;
+			BlockData = FileBlockCache[0].Data;
+		}
+		INT Count = std::min(Length, BlockStart + BlockLength - Pos);
+		CopyBytes(Dest, BlockData + (Pos - BlockStart), Count);
+		Pos += Count;
+		Dest += Count;
+		Length -= Count;
+	}
+}
+
+// ---------------------------------------------------------------------
+// Disc reader.
+
+PSPDiscReader::PSPDiscReader(const TCHAR* InPath, INT InHandle, INT InSize, BYTE* InBuffer, FOutputDevice* InError)
+	: PSPBlockReader(InPath, InSize, InError), Handle(InHandle), Buffer(InBuffer)
+{
+}
+
+PSPDiscReader::~PSPDiscReader()
+{
+	Close();
+}
+
+UBOOL PSPDiscReader::Close()
+{
+	EngineDeleteBlock(Buffer);
+	Buffer = nullptr;
+	BlockStart = BlockLength = INDEX_NONE;
+	if (Handle >= 0)
+		PlatformIoClose(Handle);
+	Handle = INDEX_NONE;
+	return !IsError;
+}
+
+
+bool PSPDiscReader::FillBlock(INT Start, INT Length)
+{
+	BlockStart = BlockLength = INDEX_NONE;
+	ActivateDisc();
+	for (INT Try = 0;;)
+	{
+		bool Placed = HandlePos == Start;
+		if (!Placed)
+		{
+			Placed = PlatformIoSeek(Handle, Start, FILE_SEEK_SET) == Start;
+			HandlePos = Placed ? Start : INDEX_NONE;
+		}
+		if (Placed)
+		{
+			INT Read = PlatformIoRead(Handle, Buffer, (uint32_t)Length);
+			if (Read == Length)
+			{
+				HandlePos = (SQWORD)Start + Length;
+				BlockStart = Start;
+				BlockLength = Length;
+				return true;
+			}
+			HandlePos = INDEX_NONE;
+		}
+		if (++Try >= FILE_READ_TRIES)
+			return false;
+		// The disc may have left the drive: wait for it and bring it up.
+		EnsureDiscActive();
+	}
+}
+
+void PSPDiscReader::Serialize(void* Data, INT Length)
+{
+	if (!BeginRead(Data, Length))
+		return;
+	BYTE* Dest = (BYTE*)Data;
+	while (Length > 0)
+	{
+		if (!InBlock(Pos, BlockStart, BlockLength))
+		{
+			INT Start = Pos / DISC_READ_BLOCK * DISC_READ_BLOCK;
+			if (!Buffer || Handle < 0 || !FillBlock(Start, std::min(DISC_READ_BLOCK, Size - Start)))
+			{
+				Fail(Dest, Length, "Cannot read");
+				return;
+			}
+		}
+		INT Count = std::min(Length, BlockStart + BlockLength - Pos);
+		CopyBytes(Dest, Buffer + (Pos - BlockStart), Count);
+		Pos += Count;
+		Dest += Count;
+		Length -= Count;
+	}
+}
+
+// ---------------------------------------------------------------------
+// Host writer.
+
+PSPFileWriter::PSPFileWriter(INT InHandle, FOutputDevice* InError)
+	: Handle(InHandle), Error(InError ? InError : &GlobalNull)
+{
+	IsSaving = 1;
+	IsPersistent = 1;
+}
+
+PSPFileWriter::~PSPFileWriter()
+{
+	Close();
+}
+
+void PSPFileWriter::Flush()
+{
+	if (BufferCount <= 0)
+		return;
+	INT Written = Handle >= 0 ? PlatformIoWrite(Handle, Buffer, (uint32_t)BufferCount) : INDEX_NONE;
+	if (Written != BufferCount)
+		IsError = 1;
+	BufferCount = 0;
+}
+
+void PSPFileWriter::Serialize(void* Data, INT Length)
+{
+	if (Length <= 0 || !Data || SkipFileWrites)
+		return;
+	if (Handle < 0 || Pos > INT_MAX - Length)
+	{
+		IsError = 1;
+		return;
+	}
+	Pos += Length;
+	const BYTE* Src = (const BYTE*)Data;
+	while (Length > 0)
+	{
+		INT Count = std::min(Length, FILE_WRITE_BUFFER - BufferCount);
+		CopyBytes(Buffer + BufferCount, Src, Count);
+		BufferCount += Count;
+		Src += Count;
+		Length -= Count;
+		if (BufferCount == FILE_WRITE_BUFFER)
+			Flush();
+	}
+}
+
+void PSPFileWriter::Seek(INT InPos)
+{
+	if (InPos == Pos)
+		return;
+	Flush();
+	if (InPos < 0 || Handle < 0 || PlatformIoSeek(Handle, InPos, FILE_SEEK_SET) != InPos)
+	{
+		IsError = 1;
+		return;
+	}
+	Pos = InPos;
+}
+
+UBOOL PSPFileWriter::Close()
+{
+	if (Handle >= 0)
+	{
+		Flush();
+		if (PlatformIoClose(Handle) < 0)
+			IsError = 1;
+		Handle = INDEX_NONE;
+	}
+	return !IsError;
+}
+
+// ---------------------------------------------------------------------
+// The manager.
+
+FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevice* Error)
+{
+	TCHAR Path[DATA_PATH_SIZE];
+	if (!ResolveDataPath(Name, Path, 0))
+		return nullptr;
+
+	if (GetDataRoot() == DATA_ROOT_Disc)
+	{
+		INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, 0);
+		if (Fd < 0)
+			return nullptr;
+		INT Size = MeasureFile(Fd, 0);
+		BYTE* Buffer = Size >= 0 ? (BYTE*)EngineNewBlock(DISC_READ_BLOCK) : nullptr;
+		if (!Buffer)
+		{
+			PlatformIoClose(Fd);
+			return nullptr;
+		}
+		PSPDiscReader* Reader = new PSPDiscReader(Path, Fd, Size, Buffer, Error);
+		if (!Reader)
+		{
+			EngineDeleteBlock(Buffer);
+			PlatformIoClose(Fd);
+		}
+		return Reader;
+	}
+
+	// Host and memory stick: the file is measured and closed again; every
+	// block will open it anew.
+	INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+	INT Size = INDEX_NONE;
+	if (Fd >= 0)
+	{
+		Size = MeasureFile(Fd, INDEX_NONE);
+		PlatformIoClose(Fd);
+	}
+	EmptyFileBlockCache();
+	if (Size < 0)
+		return nullptr;
+	INT Block = GetDataRoot() == DATA_ROOT_Host ? HOST_READ_BLOCK : MEMORY_STICK_READ_BLOCK;
+	return new PSPFileReader(Path, Size, Block, Error);
+}
+
+FArchive* PSPFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutputDevice* Error)
+{
+	if ((Flags & FILEWRITE_NoReplaceExisting) && FileSize(Name) >= 0)
+		return nullptr;
+	TCHAR Path[DATA_PATH_SIZE];
+	if (!ResolveDataPath(Name, Path, 1) || GetDataRoot() != DATA_ROOT_Host)
+		return nullptr;
+	INT OpenFlags = FILE_OPEN_WRITE | FILE_OPEN_CREATE | ((Flags & FILEWRITE_Append) ? FILE_OPEN_APPEND : FILE_OPEN_TRUNCATE);
+	INT Fd = OpenDeviceFile(Path, OpenFlags, FILE_MODE_WriteData);
+	if (Fd < 0)
+		return nullptr;
+	PSPFileWriter* Writer = new PSPFileWriter(Fd, Error);
+	if (!Writer)
+		PlatformIoClose(Fd);
+	return Writer;
+}
+
+UBOOL PSPFileManager::Delete(const TCHAR* Name, UBOOL RequireExists, UBOOL)
+{
+	// Only the host can be written to; elsewhere there is nothing to remove.
+	if (GetDataRoot() != DATA_ROOT_Host)
+		return 1;
+	TCHAR Path[DATA_PATH_SIZE];
+	TCHAR DevicePath[DEVICE_PATH_SIZE];
+	if (!ResolveDataPath(Name, Path, 1) || MakeDevicePath(Path, DevicePath, DEVICE_PATH_SIZE) < 0)
+		return 0;
+	INT Result = PlatformIoRemove(DevicePath);
+	if (Result == FILE_OK)
+		return 1;
+	return Result == FILE_ERROR_NOT_FOUND && !RequireExists;
+}

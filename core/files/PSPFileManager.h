@@ -1,0 +1,150 @@
+#pragma once
+#include "core/files/FileManager.h"
+#include "core/files/DevicePaths.h"
+
+// The console's platform file manager: buffered readers on the three data
+// roots and a buffered writer on the host.
+//
+// Host and memory-stick readers keep no file open: they read whole blocks
+// (16 KiB on the host, 64 KiB on the stick) into a block cache that all of
+// them share, opening the file for each block. The disc reader keeps its
+// file open and its own 64 KiB block. A block that cannot be read after a
+// few tries is reported to the reader's error device (the error device
+// ends the program as a fatal error does; the null device lets the caller
+// see the archive's error); the bytes asked for read as zeros. Reads past
+// the end of the file set the archive's error and read as zeros.
+
+constexpr INT HOST_READ_BLOCK = 16 * 1024;
+constexpr INT MEMORY_STICK_READ_BLOCK = 64 * 1024;
+constexpr INT DISC_READ_BLOCK = 64 * 1024;
+constexpr INT FILE_WRITE_BUFFER = 8192;
+// Tries of one block read (or seek) before it counts as failed; the disc
+// re-activates itself between tries.
+constexpr INT FILE_READ_TRIES = 4;
+
+// One block of the shared cache. An empty entry has start and length -1.
+struct FFileBlock
+{
+	INT   Start = INDEX_NONE;
+	INT   Length = INDEX_NONE;
+	BYTE* Data = nullptr;
+	INT   FileSize = 0;
+	void* Owner = nullptr;
+};
+
+constexpr INT FILE_BLOCK_CACHE_SIZE = 32;
+// Entry 0 is the most recently used.
+extern FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
+// Frees every block and empties every entry.
+void EmptyFileBlockCache();
+
+// While set, file writers drop what they are given and their position
+// stays; serialisers set it around data that must not reach the file.
+extern UBOOL SkipFileWrites;
+
+// What both block readers share: the path, the size, the position, the
+// current block and the one report of a failure.
+class PSPBlockReader : public FArchive
+{
+public:
+	PSPBlockReader(const TCHAR* InPath, INT InSize, FOutputDevice* InError);
+
+	INT  Tell() override { return Pos; }
+	INT  TotalSize() override { return Size; }
+	void Seek(INT InPos) override;
+
+	TCHAR Path[DATA_PATH_SIZE];
+	INT   Size;
+	INT   Pos = 0;
+	INT   BlockStart = INDEX_NONE;
+	INT   BlockLength = INDEX_NONE;
+	FOutputDevice* Error;
+
+protected:
+	// False (with the bytes zeroed and the error set) for a read past the
+	// end or after a failure.
+	bool BeginRead(void* Data, INT Length);
+	// Sets the error, zeroes the bytes asked for and reports once.
+	void Fail(void* Dest, INT Length, const TCHAR* What);
+private:
+	bool Reported = false;
+};
+
+// The host and memory-stick reader.
+class PSPFileReader : public PSPBlockReader
+{
+public:
+	PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError);
+	~PSPFileReader() override;
+
+	void Serialize(void* Data, INT Length) override;
+	UBOOL Close() override;
+
+	// The current block's bytes: while replaying a load stream the
+	// reader's own, otherwise the cache entry last used.
+	BYTE* BlockData = nullptr;
+	INT   BlockSize;
+
+private:
+	BYTE* OwnBlock = nullptr;   // replay mode's buffer
+
+	// Makes the block that holds Pos current; false when it cannot be read.
+	bool CacheBlock();
+	bool OwnBlockAt();
+	// Reads [Start, Start + Length) of the file into Buffer.
+	bool ReadBlock(INT Start, INT Length, BYTE* Buffer);
+	void ReleaseBlocks();
+};
+
+// The disc reader: its file stays open.
+class PSPDiscReader : public PSPBlockReader
+{
+public:
+	PSPDiscReader(const TCHAR* InPath, INT InHandle, INT InSize, BYTE* InBuffer, FOutputDevice* InError);
+	~PSPDiscReader() override;
+
+	void Serialize(void* Data, INT Length) override;
+	UBOOL Close() override;
+
+	INT   Handle;
+	BYTE* Buffer;
+	// Where the handle stands (-1 when unknown).
+	SQWORD HandlePos = 0;
+
+private:
+	bool FillBlock(INT Start, INT Length);
+};
+
+// The host writer.
+class PSPFileWriter : public FArchive
+{
+public:
+	PSPFileWriter(INT InHandle, FOutputDevice* InError);
+	~PSPFileWriter() override;
+
+	void Serialize(void* Data, INT Length) override;
+	INT  Tell() override { return Pos; }
+	void Seek(INT InPos) override;
+	void Flush() override;
+	// Writes out the buffer and closes the file; answers whether every
+	// byte reached the file.
+	UBOOL Close() override;
+
+	INT   Handle;
+	FOutputDevice* Error;
+	INT   Pos = 0;
+	INT   BufferCount = 0;
+	BYTE  Buffer[FILE_WRITE_BUFFER];
+};
+
+// The platform file manager. Readers on every data root; writers on the
+// host only. Delete removes a host file (on the disc and the memory stick
+// it does nothing and answers 1, as the console does); the directory and
+// search operations keep the console's empty answers.
+class PSPFileManager : public FFileManager
+{
+public:
+	FArchive* CreateFileReader(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
+	FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
+	UBOOL Delete(const TCHAR* Name, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0) override;
+};

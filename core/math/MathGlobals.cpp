@@ -1,0 +1,3 @@
+#include "core/math/MathGlobals.h"
+
+constinit const FGlobalMath GlobalMath;

@@ -1,0 +1,43 @@
+#pragma once
+#include "core/object/CoreClasses.h"
+#include "core/files/FileManager.h"
+#include "core/base/PoolAllocator.h"
+#include "core/containers/TextParse.h"
+
+// Length of a path that FindPackageFile gives.
+constexpr INT PACKAGE_PATH_SIZE = 256;
+
+// Turns a package name into the path of its file: the name itself, then
+// each search path of the system object (with the language variant first
+// when the language is not "int"), then, with a GUID, the cache. Names
+// ending in ".so" are refused.
+UBOOL FindPackageFile(const TCHAR* Name, const FGuid* Guid, TCHAR* Out);
+
+class FConfigCache;
+typedef FConfigCache* (*FConfigCacheFactory)();
+
+// Set from the switch "STRICT"; the script machine reads it.
+extern UBOOL StrictMode;
+// "No Label" until the core has started.
+extern const TCHAR* BuildLabel;
+// The ini file names the core started with.
+extern TCHAR SystemIniName[1024];
+extern TCHAR UserIniName[1024];
+// The main memory stack.
+extern FMemStack MainMemStack;
+
+// Brings up every core service and the object system: devices, file
+// manager, tables, names, configuration (ini files made from their
+// templates when missing and configuration is required; a configuration
+// cache that exists already is kept and given the ini files), the
+// language, the object system and the system object.
+void InitCore(const TCHAR* PackageName, const TCHAR* CommandLine, FMalloc* Allocator, FOutputDevice* Log,
+              FOutputDeviceError* Error, FFeedbackContext* Warn, FFileManager* FileManager,
+              FConfigCacheFactory ConfigFactory, UBOOL RequireConfig);
+// Creates the system object and sets the clocks up.
+void InitSystem();
+
+// Forgets everything the core keeps in the engine heap (objects, names,
+// configuration, pools, the saved-game image, the block cache), so that a
+// new boot pass can clear the heap and start the core again.
+void ExitCore();

@@ -1,0 +1,386 @@
+#include "core/object/ObjectLoading.h"
+#include "core/object/CoreClasses.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/CoreStartup.h"
+#include "core/base/FatalError.h"
+#include "core/files/FileManager.h"
+#include "core/object/ObjectMessages.h"
+
+#include <cstring>
+#include "platform/ImageSection.h"
+
+ENGINE_IMAGE_DATA INT              LoadDepth = 0;
+ENGINE_IMAGE_DATA TArray<UObject*> LoadedObjects;
+ENGINE_IMAGE_DATA TArray<ULinkerLoad*> PackageLoaders;
+ENGINE_IMAGE_DATA INT              ResolvedImportCount = 0;
+ENGINE_IMAGE_DATA UBOOL            LoadersSealed = 0;
+ENGINE_IMAGE_DATA UBOOL            GGameBegun = 0;
+ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameReader)() = nullptr;
+ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameWriter)() = nullptr;
+
+namespace
+{
+	[[noreturn]] void StopWith(const TCHAR* Key, const TCHAR* A1 = nullptr, const TCHAR* A2 = nullptr)
+	{
+		FatalErrorf("%s", *CoreErrorMessage(Key, A1, A2));
+	}
+
+	// Drops an array's storage without giving it back: the heap it came
+	// from is being replaced.
+	template<class T> void ForgetStorage(TArray<T>& Array)
+	{
+		new (&Array) TArray<T>();
+	}
+
+	// The package name of a file name: the text after the last directory
+	// or device separator, cut at its first ".".
+	void PackageNameOfFile(const TCHAR* Filename, TCHAR* Out, INT OutSize)
+	{
+		const TCHAR* Start = Filename;
+		for (const TCHAR* P = Filename; *P; P++)
+			if (*P == '/' || *P == '\\' || *P == ':')
+				Start = P + 1;
+		StrCopyBounded(Out, OutSize, Start);
+		if (TCHAR* Dot = strchr(Out, '.'))
+			*Dot = 0;
+	}
+}
+
+UBOOL IsClassLoadingClosed()
+{
+	if (IsOfflineBuild())
+		return EngineRunning != 0;
+	return GGameBegun || PlatformLoadingClosed;
+}
+
+FFileManager* PackageFileManager()
+{
+	return GlobalFileManager ? GlobalFileManager : PlatformFileManager;
+}
+
+void ResetLoadingState()
+{
+	LoadDepth = 0;
+	ForgetStorage(LoadedObjects);
+	ForgetStorage(PackageLoaders);
+	ResolvedImportCount = 0;
+	LoadersSealed = 0;
+	GGameBegun = 0;
+}
+
+// Loader links.
+
+void UObject::SetLoader(ULinkerLoad* InLoader, INT InLoaderIndex)
+{
+	if (Loader)
+	{
+		bool ClearOld = IsOfflineBuild() ? (!LoadersSealed && !(SavingGameMode && LoadingGameMode)) : true;
+		if (ClearOld)
+		{
+			if (LoadersSealed)
+			{
+				if (LoaderIndex >= 0 && LoaderIndex < Loader->ExportObjects.Num && Loader->ExportObjects[LoaderIndex] == this)
+					Loader->ExportObjects[LoaderIndex] = nullptr;
+			}
+			else if (LoaderIndex >= 0 && LoaderIndex < Loader->ExportMap.Num && Loader->ExportMap[LoaderIndex].Object == this)
+			{
+				Loader->ExportMap[LoaderIndex].Object = nullptr;
+			}
+		}
+	}
+	Loader = InLoader;
+	LoaderIndex = InLoaderIndex;
+}
+
+// Load brackets.
+
+void UObject::BeginLoad()
+{
+	LoadDepth++;
+}
+
+void UObject::PostLoadOnce(UObject* Object)
+{
+	if (Object && (Object->Flags & OF_NeedPostLoad))
+	{
+		Object->Flags &= ~(OF_NeedPostLoad | OF_PostLoaded);
+		Object->PostLoad();
+	}
+}
+
+void UObject::EndLoad()
+{
+	if (LoadDepth > 0)
+		LoadDepth--;
+	if (LoadDepth != 0)
+		return;
+
+	TArray<UObject*> Local;
+	while (LoadedObjects.Num)
+	{
+		INT Start = Local.Num;
+		for (INT i = 0; i < LoadedObjects.Num; i++)
+			Local.AddItem(LoadedObjects[i]);
+		LoadedObjects.Empty();
+		for (INT i = Start; i < Local.Num; i++)
+		{
+			UObject* Object = Local[i];
+			if ((Object->Flags & OF_NeedLoad) && Object->Loader)
+				Object->Loader->Preload(Object);
+		}
+		if (LoadedObjects.Num)
+			continue;
+		for (INT i = 0; i < Local.Num; i++)
+			PostLoadOnce(Local[i]);
+	}
+
+	if (ResolvedImportCount)
+	{
+		for (INT l = 0; l < PackageLoaders.Num; l++)
+		{
+			ULinkerLoad* Linker = PackageLoaders[l];
+			for (INT i = 0; i < Linker->ImportMap.Num; i++)
+			{
+				UObject*& Object = Linker->ImportMap[i].Object;
+				if (Object && !(Object->Flags & OF_Native))
+					Object = nullptr;
+			}
+		}
+		ResolvedImportCount = 0;
+	}
+}
+
+// Finding the loader of a package.
+
+ULinkerLoad* UObject::GetPackageLoader(UObject* InOuter, const TCHAR* InFilename, DWORD LoadFlags, UPackageMap* Sandbox,
+                                       const FGuid* CompatibleGuid)
+{
+	ULinkerLoad* Result = nullptr;
+	TCHAR Found[PACKAGE_PATH_SIZE] = "";
+	if (InOuter)
+	{
+		for (INT i = 0; i < PackageLoaders.Num && !Result; i++)
+			if (PackageLoaders[i]->LinkerRoot == InOuter)
+				Result = PackageLoaders[i];
+	}
+	if (!Result && InFilename)
+	{
+		if (!FindPackageFile(InFilename, CompatibleGuid, Found))
+			StopWith("FileNotFound", InFilename);
+		TCHAR PackageName[NAME_SIZE];
+		PackageNameOfFile(InFilename, PackageName, sizeof(PackageName));
+		UPackage* FilePackage = CreatePackage(nullptr, PackageName);
+		if (!InOuter)
+		{
+			InOuter = FilePackage;
+			if (!InOuter)
+				StopWith("FilenameToPackage", InFilename);
+			for (INT i = 0; i < PackageLoaders.Num && !Result; i++)
+				if (PackageLoaders[i]->LinkerRoot == InOuter)
+					Result = PackageLoaders[i];
+		}
+		else if (InOuter != FilePackage)
+		{
+			ResetPackageLoaders(InOuter, 0, 1);
+		}
+	}
+	else if (!Result)
+	{
+		if (!InOuter)
+			StopWith("PackageResolveFailed");
+		if (!FindPackageFile(InOuter->GetName(), CompatibleGuid, Found))
+		{
+			if ((LoadFlags & LOAD_AllowMissing) && InOuter->IsA(UPackage::GetClassObject()))
+				return nullptr;
+			StopWith("PackageNotFound", InOuter->GetName());
+		}
+	}
+	if (Sandbox && !IsOfflineBuild() && !Sandbox->HasPackage(InOuter))
+		StopWith("Sandbox", InOuter->GetName());
+	if (Result)
+		return Result;
+
+	if (!LoadingGameMode)
+		PackageLoadBypass = 1;
+	Result = ULinkerLoad::CreateLoader(InOuter, Found, LoadFlags);
+	PackageLoadBypass = 0;
+	return Result;
+}
+
+// Loading objects and packages.
+
+UObject* UObject::LoadObjectByName(UClass* ObjectClass, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename,
+                                   DWORD LoadFlags, UPackageMap* Sandbox)
+{
+	BeginLoad();
+	if (InOuter == (UObject*)ANY_PACKAGE)
+		InOuter = nullptr;
+	const TCHAR* Name = InName ? InName : "";
+	TCHAR LastPart[NAME_SIZE];
+	ResolveDottedName(InOuter, Name, 1, 1, LastPart, sizeof(LastPart));
+	UObject* Top = InOuter;
+	while (Top && Top->Outer)
+		Top = Top->Outer;
+
+	UObject* Result = nullptr;
+	if (LoadersSealed && !IsOfflineBuild())
+	{
+		Result = FindObjectByName(ObjectClass, ANY_PACKAGE, InName, 0);
+	}
+	else
+	{
+		if (!(LoadFlags & LOAD_DisallowFiles))
+		{
+			ULinkerLoad* Linker = GetPackageLoader(Top, Filename, LoadFlags | LOAD_Throw | LOAD_AllowMissing, Sandbox, nullptr);
+			if (Linker)
+				Result = Linker->Create(ObjectClass, FName(Name, FNAME_Add), LoadFlags, 0);
+			// The look-up marker is no object to hand out.
+			if (Result == ULinkerLoad::CreateMarker)
+				Result = nullptr;
+		}
+		if (!Result)
+			Result = FindObjectByName(ObjectClass, InOuter, Name, 0);
+	}
+	EndLoad();
+	return Result;
+}
+
+UObject* UObject::LoadObjectByFName(UClass* ObjectClass, UObject* InOuter, FName InName, const TCHAR* Filename,
+                                    DWORD LoadFlags, UPackageMap* Sandbox)
+{
+	if (LoadersSealed && !IsOfflineBuild())
+		return FindObjectByFName(ObjectClass, ANY_PACKAGE, InName, 0);
+	TCHAR Text[NAME_SIZE];
+	StrCopyBounded(Text, sizeof(Text), InName.ToText());
+	return LoadObjectByName(ObjectClass, InOuter, Text, Filename, LoadFlags, Sandbox);
+}
+
+UClass* UObject::LoadClassByName(UClass* BaseClass, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename,
+                                 DWORD LoadFlags, UPackageMap* Sandbox)
+{
+	if (IsClassLoadingClosed())
+		return (UClass*)FindObjectByName(UClass::GetClassObject(), InOuter, InName, 0);
+	UClass* Result = (UClass*)LoadObjectByName(UClass::GetClassObject(), InOuter, InName, Filename, LoadFlags | LOAD_Throw, Sandbox);
+	if (Result && BaseClass && !Result->IsChildOf(BaseClass))
+	{
+		TCHAR LoadedName[1024];
+		TCHAR BaseName[1024];
+		FullNameOf(Result, LoadedName);
+		FullNameOf(BaseClass, BaseName);
+		StopWith("LoadClassMismatch", LoadedName, BaseName);
+	}
+	return Result;
+}
+
+UObject* UObject::LoadPackage(UObject* InOuter, const TCHAR* Filename, DWORD LoadFlags)
+{
+	BeginLoad();
+	if (!LoadingGameMode)
+	{
+		PackageLoadBypass = 1;
+		PollSystemCallbacks();
+	}
+	// A package is named after its file when none is given.
+	if (!InOuter && Filename)
+	{
+		TCHAR PackageName[NAME_SIZE];
+		PackageNameOfFile(Filename, PackageName, sizeof(PackageName));
+		InOuter = CreatePackage(nullptr, PackageName);
+	}
+	ULinkerLoad* Linker = ULinkerLoad::CreateLoader(InOuter, Filename, LoadFlags);
+	if (!LoadingGameMode)
+	{
+		PackageLoadBypass = 0;
+		PollSystemCallbacks();
+	}
+	if (!Linker)
+	{
+		EndLoad();
+		return nullptr;
+	}
+	if (!(LoadFlags & LOAD_Verify))
+		Linker->LoadAllObjects();
+	UObject* Result = Linker->LinkerRoot;
+	EndLoad();
+	// A package whose data could not be read is no loaded package.
+	if (Linker->IsError)
+	{
+		GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
+		return nullptr;
+	}
+	return Result;
+}
+
+// The set of loaders.
+
+void UObject::ResetPackageLoaders(UObject* Package, UBOOL DynamicOnly, UBOOL ForceLazyLoad)
+{
+	for (INT l = PackageLoaders.Num - 1; l >= 0; l--)
+	{
+		if (l >= PackageLoaders.Num)
+			continue;
+		ULinkerLoad* Linker = PackageLoaders[l];
+		if (Package && Linker->LinkerRoot != Package)
+		{
+			for (INT i = 0; i < Linker->ImportMap.Num; i++)
+			{
+				ImportEntry& Import = Linker->ImportMap[i];
+				if (Import.SourceLinker && Import.SourceLinker->LinkerRoot == Package)
+				{
+					Import.SourceLinker = nullptr;
+					Import.SourceIndex = INDEX_NONE;
+				}
+			}
+			continue;
+		}
+		if (DynamicOnly)
+		{
+			for (INT i = 0; i < Linker->ExportMap.Num; i++)
+			{
+				UObject* Object = Linker->ExportMap[i].Object;
+				if (Object && !(Object->Class->ClassFlags & CF_KeepLoader))
+					Linker->DetachExport(i);
+			}
+		}
+		else if (ForceLazyLoad)
+		{
+			while (Linker->LazyLoaders.Num)
+				Linker->DetachLazyArrayCount(Linker->LazyLoaders[Linker->LazyLoaders.Num - 1]);
+		}
+	}
+	if (DynamicOnly)
+		return;
+	for (INT l = PackageLoaders.Num - 1; l >= 0; l--)
+	{
+		if (l >= PackageLoaders.Num)
+			continue;
+		ULinkerLoad* Linker = PackageLoaders[l];
+		if (!Package || Linker->LinkerRoot == Package)
+		{
+			// Deleting destroys the loader, which leaves the list.
+			Linker->DeleteObject();
+		}
+	}
+}
+
+void UObject::SealPackageLoaders()
+{
+	if (LoadersSealed && !IsOfflineBuild())
+		return;
+	if (MenuMapMode || IsOfflineBuild())
+	{
+		PackageLoaders.Empty();
+	}
+	else
+	{
+		for (INT l = 0; l < PackageLoaders.Num; l++)
+		{
+			ULinkerLoad* Linker = PackageLoaders[l];
+			Linker->ExportObjects.Empty(Linker->ExportMap.Num);
+			for (INT i = 0; i < Linker->ExportMap.Num; i++)
+				Linker->ExportObjects.AddItem(Linker->ExportMap[i].Object);
+			Linker->ExportMap.Empty();
+		}
+	}
+	LoadersSealed = 1;
+}

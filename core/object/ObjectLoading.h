@@ -1,0 +1,44 @@
+#pragma once
+#include "core/package/LinkerLoad.h"
+
+// The object system's side of loading: the nesting of loads, the objects
+// created by loaders that wait for their data, and the set of live package
+// loaders. The operations are UObject's (BeginLoad, EndLoad, LoadPackage,
+// LoadObjectByName, LoadClassByName, GetPackageLoader, ResetPackageLoaders,
+// SealPackageLoaders, SetLoader, PostLoadOnce).
+
+// Load nesting: BeginLoad raises it, EndLoad lowers it and finishes the
+// load when it returns to 0.
+extern INT LoadDepth;
+// Every export a loader creates, until the outermost EndLoad reads it.
+extern TArray<UObject*> LoadedObjects;
+// Every live package loader; a loader adds itself when it is made and
+// removes itself when it is destroyed.
+extern TArray<ULinkerLoad*> PackageLoaders;
+// Raised whenever an import entry receives an object; the outermost
+// EndLoad then forgets the non-native import bindings.
+extern INT ResolvedImportCount;
+// Once set, loads only find objects that exist.
+extern UBOOL LoadersSealed;
+// Set by the script call that starts the game: class loads only find.
+extern UBOOL GGameBegun;
+// Whether class and run-time object loads only find objects in memory:
+// online once the game has begun or the boot pass's loading is done,
+// offline while the main loop runs.
+UBOOL IsClassLoadingClosed();
+
+class FFileManager;
+
+// Where saved games are read and written while LoadingGameMode or
+// SavingGameMode is on: the memory-image manager's own reader and writer,
+// which the engine start installs. Null hooks (or a null result) fail as a
+// missing file does.
+extern FArchive* (*CreateSavedGameReader)();
+extern FArchive* (*CreateSavedGameWriter)();
+
+// The file manager that package files are read and written through:
+// GlobalFileManager, or the platform manager when there is none.
+FFileManager* PackageFileManager();
+
+// Forgets the loading state (the engine heap that held it is about to go).
+void ResetLoadingState();

@@ -1,0 +1,888 @@
+#include "core/package/LinkerLoad.h"
+#include "core/object/CoreClasses.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/FatalError.h"
+#include "core/files/FileManager.h"
+#include "core/object/ObjectLoading.h"
+#include "core/object/ObjectMessages.h"
+
+#include <cstring>
+
+UObject* const ULinkerLoad::CreateMarker = reinterpret_cast<UObject*>(~(uintptr_t)0);
+
+namespace
+{
+	// Nesting of export creation and preloading, across all loaders; real
+	// packages stay far below it, hostile tables that loop meet it.
+	constexpr INT MAX_LOAD_NESTING = 128;
+	INT LoadNesting = 0;
+
+	struct FNestingGuard
+	{
+		bool Entered;
+		FNestingGuard() : Entered(LoadNesting < MAX_LOAD_NESTING) { if (Entered) LoadNesting++; }
+		~FNestingGuard() { if (Entered) LoadNesting--; }
+	};
+	// Smallest table entries on file (compact indices of one byte).
+	constexpr INT MIN_NAME_ENTRY_BYTES = 5;
+	constexpr INT MIN_IMPORT_ENTRY_BYTES = 4;
+	constexpr INT MIN_EXPORT_ENTRY_BYTES = 12;
+
+	bool NameIs(FName Name, const TCHAR* Text)
+	{
+		return Name.GetNumber() == 0 && StrCompareNoCase(Name.GetText(), Text) == 0;
+	}
+
+	[[noreturn]] void StopWith(const TCHAR* Key, const TCHAR* A1 = nullptr, const TCHAR* A2 = nullptr)
+	{
+		FatalErrorf("%s", *CoreErrorMessage(Key, A1, A2));
+	}
+
+	// A table text: "ReachSpec..." and "PathNodeLite..." are kept short.
+	void ShortenNameText(TCHAR* Text)
+	{
+		static const struct { const TCHAR* Long; const TCHAR* Short; } Prefixes[] = {
+			{"ReachSpec", "RS"},
+			{"PathNodeLite", "PNL"},
+		};
+		for (const auto& P : Prefixes)
+		{
+			size_t Len = strlen(P.Long);
+			if (strncmp(Text, P.Long, Len) == 0 && Text[Len])
+			{
+				size_t Short = strlen(P.Short);
+				memmove(Text + Short, Text + Len, strlen(Text + Len) + 1);
+				memcpy(Text, P.Short, Short);
+				return;
+			}
+		}
+	}
+
+	// Depths of the outer chains of a table (parent -1 for none): false
+	// when a chain loops or is deeper than the limit.
+	template<class FParent> bool OuterChainsFit(INT Count, FParent Parent)
+	{
+		TArray<INT> Depth;
+		Depth.Add(Count);
+		for (INT i = 0; i < Count; i++)
+			Depth[i] = INDEX_NONE;
+		TArray<INT> Path;
+		for (INT i = 0; i < Count; i++)
+		{
+			if (Depth[i] >= 0)
+				continue;
+			Path.Empty(8);
+			INT At = i;
+			INT Base = 0;
+			for (;;)
+			{
+				if (At < 0)
+				{
+					Base = 0;
+					break;
+				}
+				if (Depth[At] >= 0)
+				{
+					Base = Depth[At] + 1;
+					break;
+				}
+				if (Depth[At] == -2)
+					return false;
+				Depth[At] = -2;
+				Path.AddItem(At);
+				At = Parent(At);
+			}
+			for (INT p = Path.Num - 1; p >= 0; p--)
+			{
+				if (Base > MAX_PACKAGE_OUTER_DEPTH)
+					return false;
+				Depth[Path[p]] = Base++;
+			}
+		}
+		return true;
+	}
+}
+
+ULinkerLoad* ULinkerLoad::CreateLoader(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadFlags)
+{
+	UObject* Memory = UObject::AllocateObject(ULinkerLoad::GetClassObject(), UObject::GetTransientPackage(), FName(), 0, nullptr, GlobalError);
+	if (!Memory)
+		return nullptr;
+	ULinkerLoad* Linker = ::new (Memory) ULinkerLoad(InRoot, InFilename, InLoadFlags);
+	if (Linker->Success != LINKER_Loaded)
+	{
+		GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
+		Linker->DeleteObject();
+		return nullptr;
+	}
+	return Linker;
+}
+
+ULinkerLoad::ULinkerLoad(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadFlags)
+	: ULinker(InRoot, InFilename), LoadFlags(InLoadFlags)
+{
+	for (INT& Head : ExportHash)
+		Head = INDEX_NONE;
+	PackageLoadBypass = 0;
+
+	// The file.
+	if (LoadingGameMode)
+	{
+		Loader = CreateSavedGameReader ? CreateSavedGameReader() : nullptr;
+	}
+	else
+	{
+		FFileManager* Files = PackageFileManager();
+		Loader = Files ? Files->CreateFileReader(*Filename, 0, GlobalError) : nullptr;
+	}
+	if (!Loader)
+		StopWith("OpenFailed", *Filename);
+
+	for (INT i = 0; i < PackageLoaders.Num; i++)
+		if (PackageLoaders[i]->LinkerRoot == LinkerRoot)
+			StopWith("LinkerExists", LinkerRoot ? LinkerRoot->GetName() : "None");
+
+	if (GlobalWarn)
+		GlobalWarn->StatusUpdate(0, 0, *CoreErrorMessage("Loading", *Filename));
+
+	Ver = PACKAGE_FILE_VERSION;
+	LicenseeVer = PACKAGE_LICENSEE_VERSION;
+	IsPersistent = 1;
+	IsLoading = 1;
+	IsForEdit = 0;
+	IsForClient = 1;
+	IsForServer = 1;
+
+	if (!ReadTables())
+		return;
+
+	PackageLoaders.AddItem(this);
+	if (!(LoadFlags & LOAD_NoVerify))
+		VerifyImports();
+	Success = LINKER_Loaded;
+}
+
+ULinkerLoad::~ULinkerLoad()
+{
+	// Destroy while the object is still a loader, so that it leaves the
+	// loader list and closes its file.
+	if (Index != INDEX_NONE && ObjectSystemInitialized && !CriticalError)
+		DestroyOnce(this);
+	if (Loader)
+	{
+		delete Loader;
+		Loader = nullptr;
+	}
+}
+
+void ULinkerLoad::SetError()
+{
+	IsError = 1;
+}
+
+bool ULinkerLoad::ReadTables()
+{
+	*this << Summary;
+	Ver = Summary.GetPackageVersion();
+	LicenseeVer = Summary.GetLicenseeVersion();
+	Loader->Ver = Ver;
+	Loader->LicenseeVer = LicenseeVer;
+	if (LinkerRoot && LinkerRoot->IsA(UPackage::GetClassObject()))
+		((UPackage*)LinkerRoot)->PackageFlags = Summary.PackageFlags;
+
+	if ((DWORD)Summary.Tag != PACKAGE_FILE_TAG)
+	{
+		FString Message = CoreErrorMessage("BinaryFormat", *Filename);
+		if (GlobalWarn)
+			GlobalWarn->Log(*Message);
+		FatalErrorf("%s", *Message);
+	}
+	if (Summary.GetPackageVersion() < PACKAGE_QUESTION_VERSION)
+	{
+		FString Question = CoreErrorMessage("OldVersion", *Filename);
+		if (!GlobalWarn || !GlobalWarn->YesNo(*Question))
+			FatalErrorf("%s", *Question);
+	}
+
+	// Counts and offsets must fit the file.
+	const bool NoNames = SavingGameMode || LoadingGameMode;
+	INT Size = Loader->TotalSize();
+	auto OffsetFits = [Size](INT Offset) { return Offset >= 0 && (Size == INDEX_NONE || Offset <= Size); };
+	if (IsError || Summary.NameCount < 0 || Summary.NameCount > MAX_NAME_ENTRIES ||
+	    Summary.ImportCount < 0 || Summary.ImportCount > MAX_PACKAGE_TABLE ||
+	    Summary.ExportCount < 0 || Summary.ExportCount > MAX_PACKAGE_TABLE ||
+	    (!NoNames && Summary.NameCount > 0 && !OffsetFits(Summary.NameOffset)) ||
+	    (Summary.ImportCount > 0 && !OffsetFits(Summary.ImportOffset)) ||
+	    (Summary.ExportCount > 0 && !OffsetFits(Summary.ExportOffset)))
+	{
+		SetError();
+		return false;
+	}
+
+	// The tables come from the general heap.
+	PackageLoadBypass = 1;
+	ImportMap.Empty(Summary.ImportCount);
+	ExportMap.Empty(Summary.ExportCount);
+	NameMap.Empty(NoNames ? 0 : Summary.NameCount);
+	PackageLoadBypass = 0;
+
+	if (!NoNames && Summary.NameCount > 0)
+	{
+		Seek(Summary.NameOffset);
+		if (RejectCount(Summary.NameCount, MIN_NAME_ENTRY_BYTES))
+			return false;
+		for (INT i = 0; i < Summary.NameCount && !IsError; i++)
+		{
+			FString Text;
+			DWORD Flags = 0;
+			*this << Text << Flags;
+			TCHAR Buffer[NAME_ENTRY_LOAD_SIZE];
+			StrCopyBounded(Buffer, NAME_ENTRY_LOAD_SIZE, *Text);
+			ShortenNameText(Buffer);
+			DWORD Widened = FName::NameToObjectFlags(FName::ObjectToNameFlags(Flags));
+			FName* Slot = new (NameMap.AddNew()) FName();
+			if (Widened & ContextFlags)
+				*Slot = FName(Buffer, FNAME_Add);
+		}
+	}
+	if (IsError)
+		return false;
+
+	if (Summary.ImportCount > 0)
+	{
+		Seek(Summary.ImportOffset);
+		if (RejectCount(Summary.ImportCount, MIN_IMPORT_ENTRY_BYTES))
+			return false;
+		for (INT i = 0; i < Summary.ImportCount && !IsError; i++)
+			*this << *new (ImportMap.AddNew()) ImportEntry;
+	}
+	if (IsError)
+		return false;
+
+	if (Summary.ExportCount > 0)
+	{
+		Seek(Summary.ExportOffset);
+		if (RejectCount(Summary.ExportCount, MIN_EXPORT_ENTRY_BYTES))
+			return false;
+		for (INT i = 0; i < Summary.ExportCount && !IsError; i++)
+		{
+			ExportEntry* Entry = new (ExportMap.AddNew()) ExportEntry;
+			Entry->HashNext = INDEX_NONE;
+			*this << *Entry;
+		}
+	}
+	if (IsError || !CheckTables())
+	{
+		SetError();
+		return false;
+	}
+	BuildExportHash();
+	return true;
+}
+
+bool ULinkerLoad::CheckTables()
+{
+	const INT Imports = ImportMap.Num;
+	const INT Exports = ExportMap.Num;
+	auto RefFits = [Imports, Exports](INT Ref) { return Ref >= -Imports && Ref <= Exports; };
+	const INT Size = Loader->TotalSize();
+	for (INT i = 0; i < Exports; i++)
+	{
+		const ExportEntry& E = ExportMap[i];
+		if (!RefFits(E.ClassIndex) || !RefFits(E.SuperIndex) || !RefFits(E.PackageIndex))
+			return false;
+		if (E.SerialSize > 0 && Size != INDEX_NONE && (SQWORD)E.SerialOffset + E.SerialSize > Size)
+			return false;
+	}
+	if (!OuterChainsFit(Exports, [this](INT i) { INT P = ExportMap[i].PackageIndex; return P > 0 ? P - 1 : INDEX_NONE; }))
+		return false;
+	if (LoadingGameMode)
+		return true;
+	for (INT i = 0; i < Imports; i++)
+		if (ImportMap[i].PackageIndex > 0 || ImportMap[i].PackageIndex < -Imports)
+			return false;
+	return OuterChainsFit(Imports, [this](INT i) { INT P = ImportMap[i].PackageIndex; return P < 0 ? -P - 1 : INDEX_NONE; });
+}
+
+INT ULinkerLoad::ExportHashBucket(FName ObjectName, FName ClassName, FName ClassPackage)
+{
+	return (INT)((NameToValue(ObjectName) + 7u * NameToValue(ClassName) + 31u * NameToValue(ClassPackage)) & 255u);
+}
+
+void ULinkerLoad::BuildExportHash()
+{
+	for (INT& Head : ExportHash)
+		Head = INDEX_NONE;
+	for (INT i = 0; i < ExportMap.Num; i++)
+	{
+		INT Bucket = ExportHashBucket(ExportMap[i].ObjectName, GetExportClassName(i), GetExportClassPackage(i));
+		ExportMap[i].HashNext = (SWORD)ExportHash[Bucket];
+		ExportHash[Bucket] = i;
+	}
+}
+
+void ULinkerLoad::Destroy()
+{
+	for (INT i = 0; i < LazyLoaders.Num; i++)
+	{
+		LazyLoaders[i]->SavedAr = nullptr;
+		LazyLoaders[i]->SavedPos = 0;
+	}
+	LazyLoaders.Empty();
+	for (INT i = 0; i < ExportMap.Num; i++)
+		if (ExportMap[i].Object)
+			DetachExport(i);
+	// Sealed loaders keep their objects in the plain list.
+	for (INT i = 0; i < ExportObjects.Num; i++)
+	{
+		UObject* Object = ExportObjects[i];
+		if (Object && Object->Loader == this)
+		{
+			Object->Loader = nullptr;
+			Object->LoaderIndex = INDEX_NONE;
+		}
+		ExportObjects[i] = nullptr;
+	}
+	for (INT i = PackageLoaders.Num - 1; i >= 0; i--)
+		if (PackageLoaders[i] == this)
+			PackageLoaders.Remove(i);
+	if (Loader)
+	{
+		delete Loader;
+		Loader = nullptr;
+	}
+	UObject::Destroy();
+}
+
+void ULinkerLoad::Serialize(FArchive& Ar)
+{
+	ULinker::Serialize(Ar);
+	const SQWORD Extra = (!Ar.IsLoading && !Ar.IsSaving) ? (SQWORD)sizeof(FArray) : 0;
+	Ar.CountBytes((SQWORD)LazyLoaders.Num * (SQWORD)sizeof(void*) + Extra, (SQWORD)LazyLoaders.Max * (SQWORD)sizeof(void*) + Extra);
+}
+
+UBOOL ULinkerLoad::HasStructExports()
+{
+	for (INT i = 0; i < ExportMap.Num; i++)
+		if (ExportMap[i].SuperIndex != 0)
+			return 1;
+	return 0;
+}
+
+// Archive operations.
+
+void ULinkerLoad::Serialize(void* Data, INT Length)
+{
+	if (Length <= 0)
+		return;
+	if (!IsError && ExportLimit != INDEX_NONE && (SQWORD)Loader->Tell() + Length > ExportLimit)
+		SetError();
+	if (IsError)
+	{
+		memset(Data, 0, (size_t)Length);
+		return;
+	}
+	Loader->Serialize(Data, Length);
+	if (Loader->IsError)
+		SetError();
+}
+
+void ULinkerLoad::Seek(INT Pos)
+{
+	Loader->Seek(Pos);
+	if (Loader->IsError)
+		SetError();
+}
+
+INT ULinkerLoad::Tell()
+{
+	return Loader->Tell();
+}
+
+INT ULinkerLoad::TotalSize()
+{
+	return Loader->TotalSize();
+}
+
+FArchive& ULinkerLoad::SerializeName(FName& Name)
+{
+	INT Value = 0;
+	*this << AR_INDEX(Value);
+	Name = FName();
+	if (IsError)
+		return *this;
+	if (IsSavedGameFormat())
+	{
+		if (!NameFromValue((DWORD)Value, Name))
+			SetError();
+		return *this;
+	}
+	if (Value < 0 || Value >= NameMap.Num)
+		SetError();
+	else
+		Name = NameMap[Value];
+	return *this;
+}
+
+FArchive& ULinkerLoad::SerializeObjectRef(UObject*& Object)
+{
+	INT Ref = 0;
+	*this << AR_INDEX(Ref);
+	Object = IsError ? nullptr : IndexToObject(Ref);
+	return *this;
+}
+
+void ULinkerLoad::AttachLazyArray(FLazyArrayBase* Lazy)
+{
+	LazyLoaders.AddItem(Lazy);
+	Lazy->SavedAr = this;
+	Lazy->SavedPos = Tell();
+}
+
+INT ULinkerLoad::DetachLazyArrayCount(FLazyArrayBase* Lazy)
+{
+	INT Removed = 0;
+	for (INT i = LazyLoaders.Num - 1; i >= 0; i--)
+	{
+		if (LazyLoaders[i] == Lazy)
+		{
+			LazyLoaders.Remove(i);
+			Removed++;
+		}
+	}
+	Lazy->SavedAr = nullptr;
+	Lazy->SavedPos = 0;
+	return Removed;
+}
+
+// Objects.
+
+UObject* ULinkerLoad::IndexToObject(INT Ref)
+{
+	if (Ref > 0)
+	{
+		if (Ref - 1 < ExportMap.Num)
+			return CreateExport(Ref - 1);
+		SetError();
+	}
+	else if (Ref < 0)
+	{
+		if (-Ref - 1 < ImportMap.Num)
+			return CreateImport(-Ref - 1);
+		SetError();
+	}
+	return nullptr;
+}
+
+namespace
+{
+	// True while a struct or one of its parents still waits for its data or
+	// is being read: its layout is not final yet.
+	bool IsLayoutPending(UStruct* Struct)
+	{
+		INT Steps = 0;
+		for (UStruct* S = Struct; S && Steps < 65536; S = S->GetSuperStruct(), Steps++)
+			if (S->GetFlags() & (OF_NeedLoad | OF_Preloading))
+				return true;
+		return false;
+	}
+
+	// A struct's parent must be of the struct's own kind, and the struct
+	// must not be among the parent's ancestors.
+	bool SuperFits(UStruct* Struct, UObject* Super)
+	{
+		if (!Super->IsA(UStruct::GetClassObject()))
+			return false;
+		UClass* Kinds[] = {UClass::GetClassObject(), UFunction::GetClassObject(), UState::GetClassObject()};
+		for (UClass* Kind : Kinds)
+			if (Struct->IsA(Kind) && !Super->IsA(Kind))
+				return false;
+		INT Steps = 0;
+		for (UStruct* S = (UStruct*)Super; S; S = S->GetSuperStruct())
+			if (S == Struct || ++Steps > 65536)
+				return false;
+		return true;
+	}
+}
+
+UObject* ULinkerLoad::CreateExport(INT ExportIndex)
+{
+	if (ExportIndex < 0 || ExportIndex >= ExportMap.Num)
+		return nullptr;
+	ExportEntry& Export = ExportMap[ExportIndex];
+	if (Export.Object || !(Export.ObjectFlags & ContextFlags))
+		return Export.Object;
+	// Creation may come back to an export while its class is read (the
+	// class's code refers to it); tables that loop only run into the
+	// nesting limit.
+	FNestingGuard Guard;
+	if (!Guard.Entered)
+	{
+		SetError();
+		return nullptr;
+	}
+
+	UClass* ObjectClass = UClass::GetClassObject();
+	bool Usable = true;
+	if (Export.ClassIndex != 0)
+	{
+		UObject* Found = IndexToObject(Export.ClassIndex);
+		if (Found && !Found->IsA(UClass::GetClassObject()))
+		{
+			SetError();
+			Found = nullptr;
+		}
+		ObjectClass = (UClass*)Found;
+		Usable = ObjectClass != nullptr;
+	}
+	if (Usable && (ObjectClass->GetFName() == FName(NAME_Camera) || ObjectClass->GetFName() == FName(NAME_PlayerInput)))
+		Usable = false;
+	UObject* Outer = nullptr;
+	if (Usable)
+	{
+		Preload(ObjectClass);
+		// An object of a class that is still being read (its own code or
+		// defaults refer to it) would be made with a layout that is not
+		// final: it is made later, once the class is read.
+		if (IsLayoutPending(ObjectClass))
+			return nullptr;
+		// Every class of objects derives from UObject: its layout starts
+		// after the object header.
+		if (!ObjectClass->IsChildOf(UObject::GetClassObject()) || ObjectClass->GetDataSize() < (INT)sizeof(UObject))
+		{
+			SetError();
+			return nullptr;
+		}
+		Outer = Export.PackageIndex ? IndexToObject(Export.PackageIndex) : LinkerRoot;
+		Usable = Outer != nullptr;
+	}
+	if (Usable && LoadingGameMode && NameIs(ObjectClass->GetFName(), "TerrainInfo") && !Export.Object)
+	{
+		UObject* Existing = UObject::FindObjectByFName(ObjectClass, Outer, Export.ObjectName, 0);
+		if (Existing)
+		{
+			Existing->SetLoader(this, ExportIndex);
+			Export.Object = Existing;
+			LoadedObjects.AddItem(Existing);
+		}
+	}
+	if (Usable && !Export.Object)
+	{
+		DWORD NewFlags = (Export.ObjectFlags & EXPORT_FLAGS_MASK) | OF_NeedLoad | OF_NeedPostLoad;
+		UObject* Object = UObject::ConstructObject(ObjectClass, Outer, Export.ObjectName, NewFlags, nullptr, GlobalWarn);
+		if (Object)
+		{
+			Object->SetLoader(this, ExportIndex);
+			Export.Object = Object;
+			LoadedObjects.AddItem(Object);
+			if (Export.SuperIndex != 0 && Object->IsA(UStruct::GetClassObject()))
+			{
+				UObject* Super = IndexToObject(Export.SuperIndex);
+				if (Super && SuperFits((UStruct*)Object, Super))
+					((UStruct*)Object)->Super = (UStruct*)Super;
+				else if (Super)
+					SetError();
+			}
+			if (Object->IsA(UClass::GetClassObject()))
+				((UClass*)Object)->Bind();
+		}
+	}
+
+	return Export.Object;
+}
+
+UObject* ULinkerLoad::CreateImport(INT ImportIndex)
+{
+	if (ImportIndex < 0 || ImportIndex >= ImportMap.Num)
+		return nullptr;
+	ImportEntry& Import = ImportMap[ImportIndex];
+	if (Import.Object)
+		return Import.Object;
+	if (!Import.SourceLinker)
+	{
+		UObject::BeginLoad();
+		VerifyImport(ImportIndex);
+		UObject::EndLoad();
+	}
+	if (Import.SourceIndex != INDEX_NONE && Import.SourceLinker)
+	{
+		Import.Object = Import.SourceLinker->CreateExport(Import.SourceIndex);
+		ResolvedImportCount++;
+	}
+	return Import.Object;
+}
+
+UObject* ULinkerLoad::Create(UClass* ObjectClass, FName ObjectName, DWORD InLoadFlags, UBOOL Checked)
+{
+	FName ClassName = ObjectClass ? ObjectClass->GetFName() : FName();
+	FName ClassPackage = ObjectClass && ObjectClass->GetOuter() ? ObjectClass->GetOuter()->GetFName() : FName();
+	INT Found = FindExportIndex(ClassName, ClassPackage, ObjectName, INDEX_NONE);
+	if (Found != INDEX_NONE)
+		return (InLoadFlags & LOAD_Verify) ? CreateMarker : CreateExport(Found);
+	if (Checked)
+		StopWith("FailedCreate", ClassName.ToText(), ObjectName.ToText());
+	return nullptr;
+}
+
+INT ULinkerLoad::FindExportIndex(FName ClassName, FName ClassPackage, FName ObjectName, INT OuterIndex)
+{
+	for (INT Pass = 0; Pass < 2; Pass++)
+	{
+		INT Bucket = ExportHashBucket(ObjectName, ClassName, ClassPackage);
+		for (INT i = ExportHash[Bucket]; i != INDEX_NONE && i < ExportMap.Num; i = ExportMap[i].HashNext)
+		{
+			const ExportEntry& E = ExportMap[i];
+			if (E.ObjectName == ObjectName && (OuterIndex == INDEX_NONE || E.PackageIndex == OuterIndex) &&
+			    GetExportClassPackage(i) == ClassPackage && GetExportClassName(i) == ClassName)
+				return i;
+		}
+		// Any export of that name whose class is the class or derives from
+		// a class of that name.
+		for (INT i = 0; i < ExportMap.Num; i++)
+		{
+			if (ExportMap[i].ObjectName != ObjectName || (OuterIndex != INDEX_NONE && ExportMap[i].PackageIndex != OuterIndex))
+				continue;
+			UObject* Found = ExportMap[i].ClassIndex ? IndexToObject(ExportMap[i].ClassIndex) : UClass::GetClassObject();
+			if (!Found || !Found->IsA(UClass::GetClassObject()))
+				continue;
+			INT Steps = 0;
+			for (UClass* C = (UClass*)Found; C && Steps < 65536; C = C->GetSuperClass(), Steps++)
+				if (C->GetFName() == ClassName)
+					return i;
+		}
+		if (Pass == 0 && NameIs(ClassName, "Mesh"))
+			ClassName = FName("LodMesh", FNAME_Add);
+		else
+			break;
+	}
+	return INDEX_NONE;
+}
+
+void ULinkerLoad::MarkBrokenLinks()
+{
+	if (LinkerRoot && LinkerRoot->IsA(UPackage::GetClassObject()))
+		((UPackage*)LinkerRoot)->PackageFlags |= PKG_BrokenLinks;
+}
+
+void ULinkerLoad::VerifyImports()
+{
+	if (Verified)
+		return;
+	if (LinkerRoot && LinkerRoot->IsA(UPackage::GetClassObject()))
+		((UPackage*)LinkerRoot)->PackageFlags &= ~(DWORD)PKG_BrokenLinks;
+	for (INT i = 0; i < ImportMap.Num; i++)
+	{
+		if (LoadingGameMode)
+			ResolveSavedGameImport(i);
+		else
+			VerifyImport(i);
+	}
+	Verified = 1;
+}
+
+void ULinkerLoad::ResolveSavedGameImport(INT ImportIndex)
+{
+	ImportEntry& Import = ImportMap[ImportIndex];
+	Import.SourceLinker = this;
+	if (Import.ClassName == FName(NAME_Package))
+		return;
+	UObject* ClassPackage = UObject::FindObjectByFName(UPackage::GetClassObject(), ANY_PACKAGE, Import.ClassPackage, 0);
+	UObject* ImportClass = ClassPackage ? UObject::FindObjectByFName(UClass::GetClassObject(), ClassPackage, Import.ClassName, 0) : nullptr;
+	if (!ImportClass)
+		return;
+	UObject* Found = UObject::FindObjectInOuterNamed((UClass*)ImportClass, Import.GetOuterName(), Import.ObjectName);
+	if (Found)
+	{
+		Import.Object = Found;
+		ResolvedImportCount++;
+	}
+}
+
+INT ULinkerLoad::FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName ClassName)
+{
+	const ImportEntry& Import = ImportMap[ImportIndex];
+	const ImportEntry* OuterImport = Import.PackageIndex < 0 ? &ImportMap[-Import.PackageIndex - 1] : nullptr;
+	const bool Constrained = OuterImport && OuterImport->SourceLinker;
+	INT Bucket = ExportHashBucket(Import.ObjectName, ClassName, Import.ClassPackage);
+	for (INT j = Source->ExportHash[Bucket]; j != INDEX_NONE && j < Source->ExportMap.Num; j = Source->ExportMap[j].HashNext)
+	{
+		const ExportEntry& E = Source->ExportMap[j];
+		if (E.ObjectName != Import.ObjectName || Source->GetExportClassName(j) != ClassName ||
+		    Source->GetExportClassPackage(j) != Import.ClassPackage)
+			continue;
+		if (Constrained && E.PackageIndex != 0 &&
+		    !(OuterImport->SourceIndex != INDEX_NONE && E.PackageIndex == OuterImport->SourceIndex + 1))
+			continue;
+		return j;
+	}
+	return INDEX_NONE;
+}
+
+void ULinkerLoad::VerifyImport(INT ImportIndex)
+{
+	if (ImportIndex < 0 || ImportIndex >= ImportMap.Num)
+		return;
+	ImportEntry& Import = ImportMap[ImportIndex];
+	if ((Import.SourceLinker && Import.SourceIndex != INDEX_NONE) ||
+	    Import.ClassPackage.IsNone() || Import.ClassName.IsNone() || Import.ObjectName.IsNone())
+		return;
+
+	// The loader of the package the import lives in.
+	UPackage* Package = nullptr;
+	if (Import.PackageIndex == 0)
+	{
+		Package = UObject::CreatePackage(nullptr, Import.ObjectName.ToText());
+		if (Package && (LoadFlags & LOAD_Forgiving))
+		{
+			// A forgiving load survives a package without a file.
+			Import.SourceLinker = UObject::GetPackageLoader(Package, nullptr, LOAD_Throw | LOAD_AllowMissing, nullptr, nullptr);
+			if (!Import.SourceLinker)
+			{
+				MarkBrokenLinks();
+				return;
+			}
+		}
+		else if (Package)
+		{
+			Import.SourceLinker = UObject::GetPackageLoader(Package, nullptr, LOAD_Throw, nullptr, nullptr);
+		}
+	}
+	else
+	{
+		INT OuterIndex = -Import.PackageIndex - 1;
+		VerifyImport(OuterIndex);
+		Import.SourceLinker = ImportMap[OuterIndex].SourceLinker;
+		if (Import.SourceLinker)
+		{
+			INT Top = ImportIndex;
+			for (INT Steps = 0; ImportMap[Top].PackageIndex < 0 && Steps <= MAX_PACKAGE_OUTER_DEPTH; Steps++)
+				Top = -ImportMap[Top].PackageIndex - 1;
+			Package = UObject::CreatePackage(nullptr, ImportMap[Top].ObjectName.ToText());
+		}
+	}
+
+	// The export that provides it.
+	ULinkerLoad* Source = Import.SourceLinker;
+	if (Source)
+	{
+		INT Found = FindExportInChain(ImportIndex, Source, Import.ClassName);
+		if (Found == INDEX_NONE && NameIs(Import.ClassName, "Mesh"))
+		{
+			Import.ClassName = FName("LodMesh", FNAME_Add);
+			Found = FindExportInChain(ImportIndex, Source, Import.ClassName);
+		}
+		if (Found != INDEX_NONE)
+		{
+			if (!(Source->ExportMap[Found].ObjectFlags & OF_Importable))
+			{
+				if (LoadFlags & LOAD_Forgiving)
+				{
+					MarkBrokenLinks();
+					return;
+				}
+				StopWith("FailedImportPrivate", Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
+			}
+			Import.SourceIndex = (SWORD)Found;
+			return;
+		}
+	}
+
+	// A native object that no package file holds.
+	if (Import.PackageIndex == 0 || !Source)
+		return;
+	UObject* ClassPackage = UObject::FindObjectByFName(UPackage::GetClassObject(), nullptr, Import.ClassPackage, 0);
+	UObject* ImportClass = ClassPackage ? UObject::FindObjectByFName(UClass::GetClassObject(), ClassPackage, Import.ClassName, 0) : nullptr;
+	if (ImportClass)
+	{
+		const DWORD Required = OF_Importable | OF_Native | OF_Transient;
+		for (UObject* O = ObjectHash[Import.ObjectName.GetIndex() & 0xFFF]; O; O = O->HashNext)
+		{
+			if (O->GetFName() == Import.ObjectName && O->IsA((UClass*)ImportClass) && Package && O->IsIn(Package) &&
+			    (O->GetFlags() & Required) == Required)
+			{
+				Import.Object = O;
+				ResolvedImportCount++;
+				break;
+			}
+		}
+		return;
+	}
+	if (LoadFlags & LOAD_Forgiving)
+	{
+		MarkBrokenLinks();
+		return;
+	}
+	StopWith("FailedImport", Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
+}
+
+void ULinkerLoad::LoadAllObjects()
+{
+	for (INT i = 0; i < ExportMap.Num; i++)
+	{
+		if (i > 0 && i % 100 == 0)
+			PollSystemCallbacks();
+		CreateExport(i);
+	}
+}
+
+void ULinkerLoad::DetachExport(INT ExportIndex)
+{
+	if (ExportIndex < 0 || ExportIndex >= ExportMap.Num)
+		return;
+	ExportEntry& Export = ExportMap[ExportIndex];
+	if (Export.Object)
+	{
+		Export.Object->Loader = nullptr;
+		Export.Object->LoaderIndex = INDEX_NONE;
+	}
+	Export.Object = nullptr;
+}
+
+void ULinkerLoad::Preload(UObject* Object)
+{
+	if (!Object)
+		return;
+	if (Object->Loader == this && (Object->Flags & OF_NeedLoad))
+	{
+		FNestingGuard Guard;
+		if (!Guard.Entered)
+		{
+			SetError();
+			return;
+		}
+		if (Object->LoaderIndex < 0 || Object->LoaderIndex >= ExportMap.Num)
+			return;
+		if (Object->IsA(UStruct::GetClassObject()))
+		{
+			// A parent that is itself being read gives no loop.
+			if (Object->Flags & OF_Preloading)
+				return;
+			Object->Flags |= OF_Preloading;
+			UStruct* Super = ((UStruct*)Object)->GetSuperStruct();
+			Preload(Super);
+			// A parent that is still being read leaves this one for later:
+			// its layout builds on the parent's.
+			if (!(Object->Flags & OF_NeedLoad) || Object->Loader != this || IsLayoutPending(Super))
+			{
+				Object->Flags &= ~OF_Preloading;
+				return;
+			}
+		}
+		const ExportEntry& Export = ExportMap[Object->LoaderIndex];
+		INT SavedPos = Loader->Tell();
+		INT SavedLimit = ExportLimit;
+		Loader->Seek(Export.SerialOffset);
+		Loader->Precache(Export.SerialSize);
+		ExportLimit = Export.SerialOffset + Export.SerialSize;
+		Object->Flags &= ~OF_NeedLoad;
+		Object->Flags |= OF_Preloading;
+		Object->Serialize(*this);
+		Object->Flags &= ~OF_Preloading;
+		ExportLimit = SavedLimit;
+		Loader->Seek(SavedPos);
+	}
+	else if (Object->Loader && Object->Loader != this && !LoadingGameMode)
+	{
+		Object->Loader->Preload(Object);
+	}
+}

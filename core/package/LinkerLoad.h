@@ -1,0 +1,95 @@
+#pragma once
+#include "core/containers/LazyArray.h"
+#include "core/package/Linker.h"
+
+// The package loader: one open package file while objects are loaded from
+// it. It keeps the file's tables, finds the loader and export behind each
+// import, creates export objects on demand and fills them when they are
+// preloaded. It is the archive object data is read through: name and
+// object references in the data become names and objects.
+//
+// Everything read from the file is checked: a count, offset or reference
+// that does not fit, an outer chain that loops and a read past the end of
+// an export's data set the loader's error flag; reads after an error give
+// zeros. A loader whose tables could not be read is not made (see
+// CreateLoader).
+class ULinkerLoad : public ULinker, public FArchive
+{
+	DECLARE_CLASS(ULinkerLoad, ULinker, UObject)
+public:
+	DWORD LoadFlags = 0;
+	UBOOL Verified = 0;
+	// Heads of the export chains (through ExportEntry::HashNext), -1 empty.
+	INT   ExportHash[256];
+	TArray<FLazyArrayBase*> LazyLoaders;
+	// The file reader, owned by the loader.
+	FArchive* Loader = nullptr;
+
+	// The marker Create gives for LOAD_Verify.
+	static UObject* const CreateMarker;
+
+	// Loaders live in object memory: only placement construction.
+	static void* operator new(size_t, void* Memory) noexcept { return Memory; }
+	static void operator delete(void*, void*) noexcept {}
+	static void operator delete(void* Memory) { (void)Memory; }
+
+	ULinkerLoad() {}
+	// Opens the file and reads its summary and tables (in place over an
+	// object that AllocateObject made). Check Success for LINKER_Loaded.
+	ULinkerLoad(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadFlags);
+	~ULinkerLoad() override;
+
+	static constexpr INT LINKER_Loaded = 1;
+	// Allocates a loader in the transient package and constructs it. A file
+	// whose tables are damaged gives null (the loader is deleted again);
+	// the fatal failures of the format stop the program.
+	static ULinkerLoad* CreateLoader(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadFlags);
+
+	// UObject.
+	void Destroy() override;
+	void Serialize(FArchive& Ar) override;
+	UBOOL HasStructExports() override;
+
+	// Archive operations.
+	void Preload(UObject* Object) override;
+	void Serialize(void* Data, INT Length) override;
+	void AttachLazyArray(FLazyArrayBase* Lazy) override;
+	void DetachLazyArray(FLazyArrayBase* Lazy) override { DetachLazyArrayCount(Lazy); }
+	void Seek(INT Pos) override;
+	INT  Tell() override;
+	INT  TotalSize() override;
+	FArchive& SerializeObjectRef(UObject*& Object) override;
+	FArchive& SerializeName(FName& Name) override;
+	// Removes every occurrence; answers how many there were.
+	INT DetachLazyArrayCount(FLazyArrayBase* Lazy);
+
+	// Objects by reference and by table index; null when they cannot be had.
+	UObject* IndexToObject(INT Index);
+	UObject* CreateExport(INT ExportIndex);
+	UObject* CreateImport(INT ImportIndex);
+	// The export of this class and name: with LOAD_Verify the marker,
+	// otherwise the created object. Not found: null, or with Checked a
+	// fatal "FailedCreate".
+	UObject* Create(UClass* ObjectClass, FName ObjectName, DWORD InLoadFlags, UBOOL Checked);
+	// Export index or -1; outer index -1 means any outer.
+	INT FindExportIndex(FName ClassName, FName ClassPackage, FName ObjectName, INT OuterIndex);
+	void VerifyImports();
+	void VerifyImport(INT ImportIndex);
+	void LoadAllObjects();
+	void DetachExport(INT ExportIndex);
+
+	// The hash bucket of a name, class name and class package.
+	static INT ExportHashBucket(FName ObjectName, FName ClassName, FName ClassPackage);
+
+private:
+	bool ReadTables();
+	bool CheckTables();
+	void BuildExportHash();
+	void MarkBrokenLinks();
+	void ResolveSavedGameImport(INT ImportIndex);
+	INT  FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName ClassName);
+	void SetError();
+
+	// The end of the export whose data is being read; reads stop there.
+	INT ExportLimit = INDEX_NONE;
+};

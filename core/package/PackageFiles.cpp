@@ -1,0 +1,99 @@
+#include "core/object/CoreStartup.h"
+#include "core/base/CoreGlobals.h"
+#include "core/files/FileManager.h"
+#include "core/files/LinearLoad.h"
+
+#include <cstring>
+
+namespace
+{
+	bool Exists(const TCHAR* Path)
+	{
+		return GlobalFileManager && GlobalFileManager->FileSize(Path) >= 0;
+	}
+
+	// Tries prefix + name part, then with the extension (and the language).
+	bool TryVariant(const FString& Prefix, const TCHAR* NamePart, const TCHAR* Extension, const TCHAR* Language, TCHAR* Out)
+	{
+		FString Path = Prefix + NamePart;
+		StrCopyBounded(Out, PACKAGE_PATH_SIZE, *Path);
+		if (Exists(Out))
+			return true;
+		if (Extension && *Extension)
+		{
+			Path += ".";
+			if (Language)
+			{
+				Path += Language;
+				Path += "_";
+			}
+			Path += Extension + 1;
+			StrCopyBounded(Out, PACKAGE_PATH_SIZE, *Path);
+			if (Exists(Out))
+				return true;
+		}
+		return false;
+	}
+}
+
+UBOOL FindPackageFile(const TCHAR* InName, const FGuid* Guid, TCHAR* Out)
+{
+	TCHAR Name[200];
+	StrCopyBounded(Name, sizeof(Name), InName);
+	size_t Len = strlen(Name);
+	if (Len >= 3 && StrCompareNoCase(Name + Len - 3, ".so") == 0)
+		return 0;
+	if (LinearLoadReplay)
+		return ReplayPackageFileAnswer(Out, PACKAGE_PATH_SIZE);
+	const TCHAR* Language = UObject::GetLanguage();
+	bool LanguageVariant = StrCompareNoCase(Language, "int") != 0;
+
+	StrCopyBounded(Out, PACKAGE_PATH_SIZE, Name);
+	bool Found = Exists(Out);
+	bool FromCache = false;
+	if (!Found && GlobalSystem)
+	{
+		INT Entries = GlobalSystem->Paths.Num + (Guid ? 1 : 0);
+		for (INT i = 0; i < Entries && !Found; i++)
+		{
+			FString Prefix;
+			const TCHAR* Extension = nullptr;
+			TCHAR GuidText[40];
+			const TCHAR* NamePart = Name;
+			FString Pattern;
+			if (i < GlobalSystem->Paths.Num)
+			{
+				Pattern = GlobalSystem->Paths[i];
+				INT Star = Pattern.InStr("*");
+				if (Star >= 0)
+				{
+					Prefix = Pattern.Mid(0, Star);
+					Extension = *Pattern + Star + 1;
+				}
+				else
+				{
+					Prefix = Pattern;
+				}
+			}
+			else
+			{
+				Prefix = GlobalSystem->CachePath + "/";
+				Extension = *GlobalSystem->CacheExt;
+				FormatToBuffer(GuidText, "%08X%08X%08X%08X", Guid->A, Guid->B, Guid->C, Guid->D);
+				NamePart = GuidText;
+				FromCache = true;
+			}
+			if (LanguageVariant && TryVariant(Prefix, NamePart, Extension, Language, Out))
+				Found = true;
+			else if (TryVariant(Prefix, NamePart, Extension, nullptr, Out))
+				Found = true;
+			if (!Found)
+				FromCache = false;
+		}
+	}
+	if (Found && FromCache)
+		FileIsWritable(Out);
+	if (LinearLoadRecord)
+		RecordPackageFileAnswer(Found, Out);
+	return Found;
+}

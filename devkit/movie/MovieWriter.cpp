@@ -1,0 +1,128 @@
+#include "devkit/movie/MovieWriter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cstdio>
+
+namespace
+{
+	struct FWriter
+	{
+		AVFormatContext* Format = nullptr;
+		AVCodecContext*  Codec = nullptr;
+		AVFrame*         Frame = nullptr;
+		AVPacket*        Packet = nullptr;
+		AVStream*        Stream = nullptr;
+
+		~FWriter()
+		{
+			av_packet_free(&Packet);
+			av_frame_free(&Frame);
+			avcodec_free_context(&Codec);
+			if (Format)
+			{
+				if (Format->pb)
+					avio_closep(&Format->pb);
+				avformat_free_context(Format);
+			}
+		}
+
+		bool Drain(AVFrame* Input)
+		{
+			if (avcodec_send_frame(Codec, Input) < 0)
+				return false;
+			for (;;)
+			{
+				int R = avcodec_receive_packet(Codec, Packet);
+				if (R == AVERROR(EAGAIN) || R == AVERROR_EOF)
+					return true;
+				if (R < 0)
+					return false;
+				av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
+				Packet->stream_index = Stream->index;
+				if (av_interleaved_write_frame(Format, Packet) < 0)
+					return false;
+			}
+		}
+	};
+}
+
+bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
+{
+	FWriter W;
+	const AVCodec* Encoder = avcodec_find_encoder_by_name(Spec.Codec);
+	if (!Encoder || avformat_alloc_output_context2(&W.Format, nullptr, "avi", HostPath.c_str()) < 0)
+	{
+		fprintf(stderr, "movie writer: no encoder %s or no avi muxer\n", Spec.Codec);
+		return false;
+	}
+	W.Stream = avformat_new_stream(W.Format, nullptr);
+	W.Codec = avcodec_alloc_context3(Encoder);
+	W.Frame = av_frame_alloc();
+	W.Packet = av_packet_alloc();
+	if (!W.Stream || !W.Codec || !W.Frame || !W.Packet)
+		return false;
+	W.Codec->width = Spec.Width;
+	W.Codec->height = Spec.Height;
+	AVPixelFormat Format = Spec.Alpha >= 0 ? AV_PIX_FMT_YUVA420P : AV_PIX_FMT_YUV420P;
+	W.Codec->pix_fmt = Format;
+	W.Codec->time_base = AVRational{1, Spec.Rate};
+	W.Codec->framerate = AVRational{Spec.Rate, 1};
+	W.Codec->gop_size = 8;
+	W.Codec->max_b_frames = 0;
+	W.Codec->flags |= AV_CODEC_FLAG_QSCALE;
+	W.Codec->global_quality = FF_QP2LAMBDA * 2;
+	if (W.Format->oformat->flags & AVFMT_GLOBALHEADER)
+		W.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+	if (avcodec_open2(W.Codec, Encoder, nullptr) < 0 || avcodec_parameters_from_context(W.Stream->codecpar, W.Codec) < 0)
+		return false;
+	W.Stream->time_base = W.Codec->time_base;
+	W.Stream->avg_frame_rate = W.Codec->framerate;
+	if (avio_open(&W.Format->pb, HostPath.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(W.Format, nullptr) < 0)
+		return false;
+
+	W.Frame->format = Format;
+	W.Frame->width = Spec.Width;
+	W.Frame->height = Spec.Height;
+	if (av_frame_get_buffer(W.Frame, 0) < 0)
+		return false;
+	uint32_t Seed = 12345;
+	for (int i = 0; i < Spec.Frames; i++)
+	{
+		if (av_frame_make_writable(W.Frame) < 0)
+			return false;
+		for (int y = 0; y < Spec.Height; y++)
+		{
+			for (int x = 0; x < Spec.Width; x++)
+			{
+				int Luma = TestMovieLuma(i);
+				if (Spec.Noise && y >= Spec.Height / 2)
+				{
+					Seed = Seed * 1103515245u + 12345u;
+					Luma = 16 + (int)((Seed >> 16) % 220);
+				}
+				W.Frame->data[0][y * W.Frame->linesize[0] + x] = (uint8_t)Luma;
+			}
+		}
+		for (int y = 0; y < (Spec.Height + 1) / 2; y++)
+		{
+			for (int x = 0; x < (Spec.Width + 1) / 2; x++)
+			{
+				W.Frame->data[1][y * W.Frame->linesize[1] + x] = Spec.Cb;
+				W.Frame->data[2][y * W.Frame->linesize[2] + x] = Spec.Cr;
+			}
+		}
+		for (int y = 0; Spec.Alpha >= 0 && y < Spec.Height; y++)
+			for (int x = 0; x < Spec.Width; x++)
+				W.Frame->data[3][y * W.Frame->linesize[3] + x] = (uint8_t)Spec.Alpha;
+		W.Frame->pts = i;
+		if (!W.Drain(W.Frame))
+			return false;
+	}
+	if (!W.Drain(nullptr))
+		return false;
+	return av_write_trailer(W.Format) >= 0;
+}

@@ -1,0 +1,400 @@
+#include "core/base/CoreGlobals.h"
+#include "core/base/HeapAllocator.h"
+#include "platform/MemoryMap.h"
+#include "platform/UserPartition.h"
+#include "platform/VolatileMemory.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace
+{
+	// A heap of its own over a block of the user partition.
+	struct FTestHeap
+	{
+		explicit FTestHeap(DWORD Size, DWORD Alignment = 0)
+		{
+			Block = PlatformPartitionAlloc(Size);
+			EXPECT_NE(Block, nullptr);
+			memset(Block, 0, Size);
+			Heap.Init(Block, Size, Alignment);
+		}
+		~FTestHeap() { PlatformPartitionFree(Block); }
+
+		struct FFree { DWORD Start, Size; };
+		std::vector<FFree> FreeList() const
+		{
+			std::vector<FFree> Out;
+			for (DWORD B = Heap.FirstFreeBlock(); B; B = FHeapAllocator::FreeBlockNext(B))
+				Out.push_back({B, FHeapAllocator::FreeBlockSize(B)});
+			return Out;
+		}
+		// The free list is sorted, doubly linked, never has two touching
+		// blocks, ends at LastFree, and the region index names the lowest
+		// free block of each region.
+		void Check() const
+		{
+			std::vector<DWORD> Expected(Heap.GetRegionCount(), 0);
+			DWORD Prev = 0;
+			const DWORD Base = PlatformAddr32(Heap.GetBase());
+			for (DWORD B = Heap.FirstFreeBlock(); B; B = FHeapAllocator::FreeBlockNext(B))
+			{
+				ASSERT_EQ(FHeapAllocator::FreeBlockPrev(B), Prev);
+				ASSERT_GE(FHeapAllocator::FreeBlockSize(B), 16u);
+				ASSERT_EQ(B % 4, 0u);
+				ASSERT_LE(B + FHeapAllocator::FreeBlockSize(B), Base + Heap.GetSize());
+				if (Prev)
+				{
+					ASSERT_LT(Prev + FHeapAllocator::FreeBlockSize(Prev), B) << "free blocks touch or overlap";
+				}
+				INT R = (INT)((B - Base) >> 16);
+				if (!Expected[R])
+					Expected[R] = B;
+				Prev = B;
+			}
+			ASSERT_EQ(Heap.LastFreeBlock(), Prev);
+			for (INT R = 0; R < Heap.GetRegionCount(); R++)
+				ASSERT_EQ(Heap.GetRegionEntry(R), Expected[R]) << "region " << R;
+		}
+		bool IsFree(const void* P) const
+		{
+			DWORD A = PlatformAddr32(P);
+			for (const FFree& F : FreeList())
+				if (A >= F.Start && A < F.Start + F.Size)
+					return true;
+			return false;
+		}
+
+		void* Block;
+		FHeapAllocator Heap;
+	};
+}
+
+TEST(HeapAllocator, ZeroSizeAndNull)
+{
+	FTestHeap T(256 * 1024);
+	EXPECT_EQ(T.Heap.Malloc(0, "t"), nullptr);
+	T.Heap.Free(nullptr);
+	T.Check();
+}
+
+TEST(HeapAllocator, SubPoolsOfTheEngineHeap)
+{
+	FTestHeap T(512 * 1024);
+	const FHeapSubPool* P = T.Heap.FirstSubPool();
+	DWORD Sizes[3], Counts[3];
+	for (INT i = 0; i < 3; i++, P = P->Next)
+	{
+		ASSERT_NE(P, nullptr);
+		Sizes[i] = P->BlockSize;
+		Counts[i] = P->BlockCount;
+	}
+	EXPECT_EQ(P, nullptr);
+	EXPECT_EQ(Sizes[0], 4u);  EXPECT_EQ(Counts[0], 768u);
+	EXPECT_EQ(Sizes[1], 8u);  EXPECT_EQ(Counts[1], 1024u);
+	EXPECT_EQ(Sizes[2], 16u); EXPECT_EQ(Counts[2], 6400u);
+	EXPECT_EQ(T.Heap.SplitThreshold(), 32u);
+
+	// 12 bytes come from the 16-byte sub-pool.
+	void* Twelve = T.Heap.Malloc(12, "t");
+	EXPECT_TRUE(T.Heap.IsSubPoolBlock(Twelve));
+	EXPECT_EQ(T.Heap.UsableSize(Twelve), 16u);
+
+	// Once the 4-byte sub-pool is used up, 4 bytes come from the 8-byte one.
+	std::vector<void*> Fours;
+	for (INT i = 0; i < 768; i++)
+	{
+		Fours.push_back(T.Heap.Malloc(4, "t"));
+		ASSERT_EQ(T.Heap.UsableSize(Fours.back()), 4u);
+	}
+	void* Next = T.Heap.Malloc(4, "t");
+	EXPECT_EQ(T.Heap.UsableSize(Next), 8u);
+	// A freed block is reused at once.
+	T.Heap.Free(Fours[10]);
+	EXPECT_EQ(T.Heap.Malloc(4, "t"), Fours[10]);
+	T.Check();
+}
+
+TEST(HeapAllocator, DefaultAlignmentBySize)
+{
+	FTestHeap T(512 * 1024);
+	struct { DWORD Size, Align; } Cases[] = {{24, 8}, {32, 16}, {20, 4}, {40, 8}, {48, 16}, {100, 4}, {4096, 16}, {17, 4}};
+	for (auto C : Cases)
+	{
+		for (INT Rep = 0; Rep < 4; Rep++)
+		{
+			// Shift the free space by odd amounts so that alignment is needed.
+			T.Heap.AllocateAligned(4, 20 + 4 * Rep);
+			void* P = T.Heap.Malloc(C.Size, "t");
+			ASSERT_NE(P, nullptr);
+			EXPECT_EQ(PlatformAddr32(P) % C.Align, 0u) << C.Size;
+			EXPECT_GE(T.Heap.UsableSize(P), C.Size);
+		}
+	}
+	void* P64 = T.Heap.AllocateAligned(64, 200);
+	EXPECT_EQ(PlatformAddr32(P64) % 64, 0u);
+	T.Heap.Free(P64);
+	T.Check();
+}
+
+TEST(HeapAllocator, FreeMergesNeighbours)
+{
+	FTestHeap T(256 * 1024);
+	auto Before = T.FreeList();
+	void* A = T.Heap.Malloc(100, "t");
+	void* B = T.Heap.Malloc(100, "t");
+	void* C = T.Heap.Malloc(100, "t");
+	T.Heap.Free(A);
+	T.Check();
+	T.Heap.Free(C);
+	T.Check();
+	T.Heap.Free(B);
+	T.Check();
+	auto After = T.FreeList();
+	ASSERT_EQ(After.size(), Before.size());
+	EXPECT_EQ(After.back().Start, Before.back().Start);
+	EXPECT_EQ(After.back().Size, Before.back().Size);
+}
+
+TEST(HeapAllocator, SplitThresholdDecidesWholeOrSplit)
+{
+	for (DWORD Request : {168u, 164u})
+	{
+		FTestHeap T(256 * 1024);
+		void* X = T.Heap.AllocateAligned(4, 200);  // block of 204 bytes
+		void* Guard = T.Heap.AllocateAligned(4, 200);
+		T.Heap.Free(X);
+		void* P = T.Heap.AllocateAligned(4, Request);
+		ASSERT_EQ(P, X) << "first fit takes the hole";
+		DWORD Remainder = 200 - Request;
+		if (Remainder <= 32)
+		{
+			EXPECT_EQ(T.Heap.UsableSize(P), 200u) << "the remainder goes with the block";
+		}
+		else
+		{
+			EXPECT_EQ(T.Heap.UsableSize(P), Request);
+			auto Free = T.FreeList();
+			ASSERT_GE(Free.size(), 2u);
+			EXPECT_EQ(Free[0].Start, PlatformAddr32(P) + Request);
+			EXPECT_EQ(Free[0].Size, Remainder);
+		}
+		T.Check();
+		(void)Guard;
+	}
+}
+
+TEST(HeapAllocator, ReallocGrowsByMovingAndShrinksInPlace)
+{
+	FTestHeap T(256 * 1024);
+	BYTE* P = (BYTE*)T.Heap.Malloc(100, "t");
+	memset(P, 0x5A, 100);
+	BYTE* Grown = (BYTE*)T.Heap.Realloc(P, 200, "t");
+	EXPECT_NE(Grown, P) << "growing always moves, even into free space";
+	for (INT i = 0; i < 100; i++)
+		ASSERT_EQ(Grown[i], 0x5A);
+	T.Check();
+
+	BYTE* Q = (BYTE*)T.Heap.AllocateAligned(4, 100);
+	void* Guard = T.Heap.Malloc(64, "t");
+	EXPECT_EQ(T.Heap.Realloc(Q, 40, "t"), Q);
+	EXPECT_EQ(T.Heap.UsableSize(Q), 40u);
+	EXPECT_TRUE(T.IsFree(Q + 40));
+	bool Found60 = false;
+	for (auto F : T.FreeList())
+		Found60 |= F.Start == PlatformAddr32(Q + 40) && F.Size == 60;
+	EXPECT_TRUE(Found60);
+	T.Check();
+
+	// Small reallocations always move.
+	void* S = T.Heap.Malloc(64, "t");
+	void* S2 = T.Heap.Realloc(S, 8, "t");
+	EXPECT_NE(S2, S);
+	EXPECT_TRUE(T.Heap.IsSubPoolBlock(S2));
+	EXPECT_EQ(T.Heap.Realloc(S2, 0, "t"), nullptr);
+	T.Check();
+	(void)Guard;
+}
+
+TEST(HeapAllocator, FailedReallocKeepsTheOldBlock)
+{
+	FTestHeap T(128 * 1024);
+	BYTE* P = (BYTE*)T.Heap.Malloc(1000, "t");
+	memset(P, 0x33, 1000);
+	EXPECT_EQ(T.Heap.Realloc(P, 1 << 20, "t"), nullptr);
+	EXPECT_FALSE(T.IsFree(P));
+	for (INT i = 0; i < 1000; i++)
+		ASSERT_EQ(P[i], 0x33);
+	// A failed small reallocation out of a big block keeps it too.
+	for (DWORD Small : {4u, 8u, 16u})
+		while (T.Heap.Malloc(Small, "t"))
+			;
+	EXPECT_EQ(T.Heap.Realloc(P, 8, "t"), nullptr);
+	EXPECT_FALSE(T.IsFree(P));
+	EXPECT_EQ(T.Heap.Malloc(1 << 20, "t"), nullptr);
+	T.Check();
+}
+
+TEST(HeapAllocator, SmallHeapHasOneRegion)
+{
+	FTestHeap T(32 * 1024);
+	EXPECT_EQ(T.Heap.GetRegionCount(), 1);
+	FTestHeap U(3 * 65536 + 100);
+	EXPECT_EQ(U.Heap.GetRegionCount(), 3);
+}
+
+TEST(HeapAllocator, ReplayedPackageLoadsUseTheVolatileBlock)
+{
+	FTestHeap T(256 * 1024);
+	LinearLoadReplay = 1;
+	PackageLoadBypass = 1;
+	void* V = T.Heap.Malloc(1000, "t");
+	void* W = T.Heap.AllocateAligned(64, 100);
+	PackageLoadBypass = 0;
+	EXPECT_TRUE(IsInVolatileMemory(V));
+	EXPECT_TRUE(IsInVolatileMemory(W));
+	EXPECT_EQ(PlatformAddr32(W) % 64, 0u);
+	EXPECT_LT(W, V) << "taken from the top downwards";
+	auto Before = T.FreeList();
+	T.Heap.Free(V);
+	auto After = T.FreeList();
+	EXPECT_EQ(Before.size(), After.size());
+	// Without bypass the heap serves as usual, and its Free still ignores
+	// volatile memory while the replay runs.
+	void* H = T.Heap.Malloc(1000, "t");
+	EXPECT_FALSE(IsInVolatileMemory(H));
+	LinearLoadReplay = 0;
+	PlatformReleaseVolatileBlock();
+	T.Check();
+}
+
+TEST(HeapAllocator, ReinitForgetsEverything)
+{
+	FTestHeap T(256 * 1024);
+	auto Fresh = T.FreeList();
+	for (INT i = 0; i < 50; i++)
+		T.Heap.Malloc(100 + i, "t");
+	memset(T.Block, 0, 256 * 1024);
+	T.Heap.Init(T.Block, 256 * 1024, 0);
+	auto Again = T.FreeList();
+	ASSERT_EQ(Again.size(), Fresh.size());
+	EXPECT_EQ(Again[0].Start, Fresh[0].Start);
+	EXPECT_EQ(Again[0].Size, Fresh[0].Size);
+}
+
+// A long random mix of allocations, checked after every step against a
+// model: contents kept, no overlap, free list and region index exact.
+TEST(HeapAllocator, RandomMixAgainstModel)
+{
+	const DWORD Size = 4 * 1024 * 1024;
+	FTestHeap T(Size);
+	std::mt19937 Rng(12345);
+	struct FLive { DWORD Size; BYTE Fill; };
+	std::map<BYTE*, FLive> Live;
+
+	auto Pick = [&](DWORD Limit) { return std::uniform_int_distribution<DWORD>(0, Limit)(Rng); };
+	auto RandomSize = [&]() -> DWORD
+	{
+		switch (Pick(9))
+		{
+		case 0: case 1: case 2: return 1 + Pick(15);
+		case 3: case 4: case 5: return 17 + Pick(240);
+		case 6: case 7: return 256 + Pick(4000);
+		case 8: return 4096 + Pick(60000);
+		default: return 65536 + Pick(200000);
+		}
+	};
+	auto Verify = [&](BYTE* P, const FLive& L)
+	{
+		for (DWORD i = 0; i < L.Size; i++)
+			if (P[i] != L.Fill)
+				return false;
+		return true;
+	};
+	auto CheckNoOverlap = [&](BYTE* P, DWORD N)
+	{
+		auto It = Live.lower_bound(P);
+		if (It != Live.end())
+		{
+			ASSERT_GE(It->first, P + N);
+		}
+		if (It != Live.begin())
+		{
+			--It;
+			ASSERT_LE(It->first + It->second.Size, P);
+		}
+		ASSERT_FALSE(T.IsFree(P));
+		ASSERT_FALSE(T.IsFree(P + N - 1));
+		ASSERT_LE(P + N, (BYTE*)T.Heap.GetBase() + T.Heap.GetSize());
+	};
+
+	BYTE NextFill = 1;
+	for (INT Step = 0; Step < 30000; Step++)
+	{
+		DWORD Op = Pick(99);
+		if (Op < 45 || Live.empty())
+		{
+			DWORD N = RandomSize();
+			BYTE* P = (BYTE*)(Op < 5 ? T.Heap.AllocateAligned(64, N) : T.Heap.Malloc(N, "t"));
+			if (P)
+			{
+				// Sub-pool blocks do not honour the alignment.
+				if (Op < 5 && N > 16)
+				{
+					ASSERT_EQ(PlatformAddr32(P) % 64, 0u);
+				}
+				CheckNoOverlap(P, N);
+				memset(P, NextFill, N);
+				Live[P] = {N, NextFill++};
+				if (!NextFill) NextFill = 1;
+			}
+		}
+		else
+		{
+			auto It = Live.begin();
+			std::advance(It, Pick((DWORD)Live.size() - 1));
+			BYTE* P = It->first;
+			FLive L = It->second;
+			ASSERT_TRUE(Verify(P, L)) << "contents lost at step " << Step;
+			Live.erase(It);
+			if (Op < 75)
+			{
+				T.Heap.Free(P);
+			}
+			else
+			{
+				DWORD N = RandomSize();
+				BYTE* Q = (BYTE*)T.Heap.Realloc(P, N, "t");
+				if (!Q)
+				{
+					// The old block stays as it was.
+					Live[P] = L;
+					ASSERT_TRUE(Verify(P, L));
+				}
+				else
+				{
+					FLive Kept{N < L.Size ? N : L.Size, L.Fill};
+					ASSERT_TRUE(Verify(Q, Kept)) << "realloc lost contents at step " << Step;
+					CheckNoOverlap(Q, N);
+					memset(Q, L.Fill, N);
+					Live[Q] = {N, L.Fill};
+				}
+			}
+		}
+		T.Check();
+		if (HasFatalFailure())
+			FAIL() << "at step " << Step;
+	}
+	for (auto& [P, L] : Live)
+	{
+		ASSERT_TRUE(Verify(P, L));
+		T.Heap.Free(P);
+	}
+	T.Check();
+	// With everything back, the main list is the one free block it was
+	// after the sub-pools were built.
+	EXPECT_EQ(T.FreeList().size(), 1u);
+}

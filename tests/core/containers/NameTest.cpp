@@ -1,0 +1,356 @@
+#include "core/containers/Name.h"
+#include "core/serialize/MemoryArchive.h"
+#include "core/base/PoolAllocator.h"
+#include "core/containers/String.h"
+#include "platform/ExitCodes.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+	class NameTest : public testing::Test
+	{
+	protected:
+		void SetUp() override { FName::StaticInit(); }
+		void TearDown() override { FName::StaticExit(); }
+	};
+
+	INT CountValidEntries()
+	{
+		INT Count = 0;
+		for (INT i = 0; i < FName::GetMaxNames(); i++)
+			Count += FName::IsValidIndex(i);
+		return Count;
+	}
+
+	bool EndsInDigit(const TCHAR* Text)
+	{
+		size_t Len = strlen(Text);
+		return Len > 1 && Text[Len - 1] >= '0' && Text[Len - 1] <= '9';
+	}
+
+	// Two texts without trailing digits that share a hash bucket.
+	void FindBucketPair(std::string& First, std::string& Second)
+	{
+		DWORD Seen[NAME_HASH_SIZE];
+		std::string Texts[NAME_HASH_SIZE];
+		memset(Seen, 0, sizeof(Seen));
+		for (INT i = 0; ; i++)
+		{
+			std::string Text = "Pair";
+			for (INT v = i; ; v /= 26)
+			{
+				Text += (char)('a' + v % 26);
+				if (v < 26)
+					break;
+			}
+			DWORD Bucket = FName::GetBucket(Text.c_str());
+			if (Seen[Bucket])
+			{
+				First = Texts[Bucket];
+				Second = Text;
+				return;
+			}
+			Seen[Bucket] = 1;
+			Texts[Bucket] = Text;
+		}
+	}
+}
+
+TEST_F(NameTest, BuiltinNamesSitAtTheirFixedIndices)
+{
+	EXPECT_EQ(FName::GetMaxNames(), 1203);
+	EXPECT_EQ(CountValidEntries(), 466);
+	EXPECT_EQ(FName::GetFreeListCount(), 0);
+
+	struct { EName Name; INT Index; const TCHAR* Text; } Cases[] = {
+		{NAME_None, 0, "None"}, {NAME_ByteProperty, 1, "ByteProperty"}, {NAME_TempInGameObj, 16, "TempInGameObj"},
+		{NAME_Core, 20, "Core"}, {NAME_Byte, 80, "Byte"}, {NAME_Begin, 100, "Begin"}, {NAME_Actor, 164, "Actor"},
+		{NAME_Spawned, 300, "Spawned"}, {NAME_SceneEnded, 365, "SceneEnded"}, {NAME_Vect, 600, "Vect"},
+		{NAME_Instanced, 692, "Instanced"}, {NAME_Delegate, 714, "Delegate"}, {NAME_Log, 760, "Log"},
+		{NAME_Warning, 767, "Warning"}, {NAME_Error, 789, "Error"}, {NAME_PreloadDebug, 796, "PreloadDebug"},
+		{NAME_A, 850, "A"}, {NAME_naj, 876, "naj"}, {NAME_NotInShip, 877, "NotInShip"}, {NAME_Tank, 923, "Tank"},
+		{NAME_Dead, 962, "Dead"}, {NAME_Close, 989, "Close"}, {NAME_ManningPak, 1030, "ManningPak"},
+		{NAME_30cal_Idle, 1038, "30cal_Idle"}, {NAME_Panicked, 1052, "Panicked"}, {NAME_Other, 1202, "Other"},
+	};
+	for (const auto& C : Cases)
+	{
+		EXPECT_EQ((INT)C.Name, C.Index) << C.Text;
+		EXPECT_STREQ(FName(C.Name).GetText(), C.Text);
+	}
+	// Unlisted indices stay empty and are never handed out.
+	EXPECT_FALSE(FName::IsValidIndex(17));
+	EXPECT_FALSE(FName::IsValidIndex(1199));
+	EXPECT_EQ(FName("Fresh").GetIndex(), 1203);
+}
+
+TEST_F(NameTest, EveryBuiltinIsFoundByTextInAnyCase)
+{
+	INT Checked = 0;
+	for (INT i = 0; i < FName::GetMaxNames(); i++)
+	{
+		if (!FName::IsValidIndex(i))
+			continue;
+		const TCHAR* Text = FName::GetEntry(i)->Text;
+		// Built-in names carry the native flag; the script words also 0x400.
+		DWORD Flags = FName::NameToObjectFlags(FName::GetEntry(i)->Flags);
+		EXPECT_TRUE(Flags & NOF_Native) << Text;
+		if (EndsInDigit(Text))
+			continue;
+		std::string Upper(Text), Lower(Text);
+		for (auto& C : Upper) C = (char)toupper((unsigned char)C);
+		for (auto& C : Lower) C = (char)tolower((unsigned char)C);
+		FName ByUpper(Upper.c_str(), FNAME_Find), ByLower(Lower.c_str(), FNAME_Find);
+		EXPECT_EQ(ByUpper.GetIndex(), i) << Text;
+		EXPECT_EQ(ByLower.GetIndex(), i) << Text;
+		EXPECT_EQ(ByUpper.GetNumber(), 0);
+		Checked++;
+	}
+	EXPECT_GT(Checked, 450);
+	EXPECT_EQ(FName::GetMaxNames(), 1203);
+	EXPECT_EQ(FName(NAME_Class).GetFlags(), (DWORD)(NOF_Native | NOF_ScriptWord));
+	EXPECT_EQ(FName(NAME_Log).GetFlags(), (DWORD)NOF_Native);
+
+	// The entry keeps the case it was first added with.
+	FName Actor("ACTOR");
+	EXPECT_EQ(Actor.GetIndex(), 164);
+	EXPECT_STREQ(Actor.ToText(), "Actor");
+	EXPECT_EQ(FName("none"), FName(NAME_None));
+	EXPECT_TRUE(FName("").IsNone());
+	EXPECT_TRUE(FName((const TCHAR*)nullptr).IsNone());
+}
+
+TEST_F(NameTest, TrailingNumbersSplitOff)
+{
+	struct { const TCHAR* Text; const TCHAR* Base; INT Number; } Cases[] = {
+		{"Marker12", "Marker", 12},
+		{"Marker0", "Marker0", 0},
+		{"Marker007", "Marker00", 7},
+		{"Marker01", "Marker0", 1},
+		{"Marker65534", "Marker", 65534},
+		{"Marker65535", "Marker6", 5535},
+		{"Marker70000", "Marker70000", 0},
+		{"7", "7", 0},
+		{"77", "7", 7},
+		{"Probe4", "Probe", 4},
+		{"Barrel_01", "Barrel_0", 1},
+	};
+	for (const auto& C : Cases)
+	{
+		FName Name(C.Text);
+		EXPECT_STREQ(Name.GetText(), C.Base) << C.Text;
+		EXPECT_EQ(Name.GetNumber(), C.Number) << C.Text;
+		// Rendering gives the text back.
+		EXPECT_STREQ(Name.ToText(), C.Text);
+	}
+	// Numbered names share one entry.
+	EXPECT_EQ(FName("Marker12").GetIndex(), FName("marker13").GetIndex());
+	EXPECT_NE(FName("Marker12"), FName("Marker13"));
+
+	// A built-in whose text ends in digits is reachable only by index.
+	FName Pak("ManningPak88");
+	EXPECT_EQ(Pak.GetIndex(), 1030);
+	EXPECT_EQ(Pak.GetNumber(), 88);
+	EXPECT_STREQ(FName(NAME_ManningPak88).ToText(), "ManningPak88");
+}
+
+TEST_F(NameTest, FindOnlyAddsNothing)
+{
+	INT Before = FName::GetMaxNames();
+	FName Missing("NoSuchName42", FNAME_Find);
+	EXPECT_EQ(Missing.GetIndex(), 0);
+	EXPECT_EQ(Missing.GetNumber(), 0);
+	EXPECT_TRUE(FName("NoSuchName", FNAME_Find).IsNone());
+	EXPECT_EQ(FName::GetMaxNames(), Before);
+
+	FName Found("actor7", FNAME_Find);
+	EXPECT_EQ(Found.GetIndex(), NAME_Actor);
+	EXPECT_EQ(Found.GetNumber(), 7);
+}
+
+TEST_F(NameTest, LongTextsAreCut)
+{
+	std::string Long(200, 'x');
+	FName Name(Long.c_str());
+	EXPECT_EQ(strlen(Name.GetText()), (size_t)NAME_SIZE - 1);
+	EXPECT_EQ(FName(Long.c_str(), FNAME_Find), Name);
+}
+
+TEST_F(NameTest, DeletedIndicesAreReusedLastFirst)
+{
+	FName A("DeleteA"), B("DeleteB"), C("DeleteC");
+	ASSERT_EQ(A.GetIndex(), 1203);
+	ASSERT_EQ(C.GetIndex(), 1205);
+	FName::DeleteName(A.GetIndex());
+	FName::DeleteName(C.GetIndex());
+	EXPECT_FALSE(FName::IsValidIndex(1203));
+	EXPECT_TRUE(FName("DeleteA", FNAME_Find).IsNone());
+	EXPECT_EQ(FName("DeleteB", FNAME_Find), B);
+	EXPECT_EQ(FName::GetFreeListCount(), 2);
+
+	EXPECT_EQ(FName("Reuse1x").GetIndex(), 1205);
+	EXPECT_EQ(FName("Reuse2x").GetIndex(), 1203);
+	EXPECT_EQ(FName("Reuse3x").GetIndex(), 1206);
+	EXPECT_EQ(FName::GetFreeListCount(), 0);
+}
+
+TEST_F(NameTest, DeletingKeepsTheBucketChainWhole)
+{
+	std::string First, Second;
+	FindBucketPair(First, Second);
+	// Newer names head the chain: deleting the older one unlinks it from
+	// behind the head.
+	FName Older(First.c_str()), Newer(Second.c_str());
+	FNameEntry* Head = FName::GetBucketHead(FName::GetBucket(First.c_str()));
+	EXPECT_EQ(FName::GetEntryIndex(Head), Newer.GetIndex());
+	EXPECT_EQ(FName::GetEntryIndex(FName::GetNextInBucket(Head)), Older.GetIndex());
+
+	FName::DeleteName(Older.GetIndex());
+	EXPECT_TRUE(FName(First.c_str(), FNAME_Find).IsNone());
+	EXPECT_EQ(FName(Second.c_str(), FNAME_Find), Newer);
+	FName::DeleteName(Newer.GetIndex());
+	EXPECT_TRUE(FName(Second.c_str(), FNAME_Find).IsNone());
+	EXPECT_EQ(FName::GetEntryIndex(nullptr), 0xFFFF);
+	EXPECT_EQ(FName::GetEntry(0xFFFF), nullptr);
+	// Deleting an invalid index changes nothing.
+	FName::DeleteName(17);
+	FName::DeleteName(70000);
+	EXPECT_EQ(FName::GetFreeListCount(), 2);
+}
+
+TEST_F(NameTest, FlagsGoThroughTheNameFlagMap)
+{
+	EXPECT_EQ(FName::ObjectToNameFlags(0x1000), 0x0008);
+	EXPECT_EQ(FName::NameToObjectFlags(0x0100), 0x1000u);
+	EXPECT_EQ(FName::NameToObjectFlags(0x0008), 0x1000u);
+	EXPECT_EQ(FName::ObjectToNameFlags(0x2 | 0x10 | 0x400 | 0x1000 | 0x10000 | 0x20000 | 0x40000 | 0x4000000 | 0x8), 0x02FF);
+	EXPECT_EQ(FName::ObjectToNameFlags(0x80000000u), 0);
+
+	FName Plain("PlainName");
+	EXPECT_EQ(Plain.GetFlags(), 0u);
+	FName Native("NativeName", FNAME_Native);
+	EXPECT_TRUE(Native.HasAnyFlags(NOF_Native));
+	// Finding in native mode marks an existing entry.
+	FName("PlainName", FNAME_Native);
+	EXPECT_TRUE(Plain.HasAnyFlags(NOF_Native));
+
+	FName Flagged = FName::FindOrAddWithFlags("Flagged", NOF_Suppress | NOF_Unreachable);
+	EXPECT_EQ(FName::GetEntry(Flagged.GetIndex())->Flags, 0x0009);
+	Flagged.ClearFlags(NOF_Unreachable);
+	EXPECT_EQ(Flagged.GetFlags(), (DWORD)NOF_Suppress);
+}
+
+TEST_F(NameTest, TextRingWrapsOnlyAfterItsLimit)
+{
+	FName Name("Abcdefghijklmno");   // 15 characters: 16 bytes a rendering
+	const TCHAR* First = Name.ToText();
+	const TCHAR* Last = First;
+	for (INT i = 1; i <= 120; i++)
+		Last = Name.ToText();
+	// The 121st rendering starts at 1920 and is still written there.
+	EXPECT_EQ(Last - First, 1920);
+	EXPECT_STREQ(Last, "Abcdefghijklmno");
+	EXPECT_EQ(Name.ToText(), First);
+
+	// The longest rendering fits wherever it starts.
+	std::string Long(122, 'y');
+	Long += "12345";
+	FName LongName(Long.c_str());
+	for (INT i = 0; i < 40; i++)
+		EXPECT_EQ(std::string(LongName.ToText()), Long);
+}
+
+TEST_F(NameTest, EntriesSerialiseTextAndObjectFlags)
+{
+	TArray<BYTE> Bytes;
+	FBufferWriter Writer(Bytes);
+	FNameEntry Saved{(TCHAR*)"Hello", 0x0100, 0xFFFF};
+	Writer << Saved;
+	const BYTE Expected[] = {6, 'H', 'e', 'l', 'l', 'o', 0, 0x00, 0x10, 0x00, 0x00};
+	ASSERT_EQ(Bytes.Num, (INT)sizeof(Expected));
+	EXPECT_EQ(memcmp(Bytes.GetData(), Expected, sizeof(Expected)), 0);
+
+	FBufferReader Reader(Bytes.GetData(), Bytes.Num);
+	FNameEntry Loaded{nullptr, 0, 0xFFFF};
+	Reader << Loaded;
+	EXPECT_STREQ(Loaded.Text, "Hello");
+	EXPECT_EQ(Loaded.Flags, 0x0008);
+	SmallBlockPool.Free(Loaded.Text, 6);
+
+	// A long text is cut to 63 characters, into the caller's own buffer
+	// when one is given.
+	TArray<BYTE> LongBytes;
+	FBufferWriter LongWriter(LongBytes);
+	std::string LongText(100, 'q');
+	FNameEntry LongEntry{(TCHAR*)LongText.c_str(), 0, 0xFFFF};
+	LongWriter << LongEntry;
+	TCHAR Own[NAME_ENTRY_LOAD_SIZE];
+	FNameEntry Into{Own, 0, 0xFFFF};
+	FBufferReader LongReader(LongBytes.GetData(), LongBytes.Num);
+	LongReader << Into;
+	EXPECT_EQ(Into.Text, Own);
+	EXPECT_EQ(std::string(Own), std::string(63, 'q'));
+
+	// Cut-off bytes from outside give an empty text and the error flag.
+	FBufferReader Short(Bytes.GetData(), 3);
+	FNameEntry Broken{nullptr, 0, 0xFFFF};
+	Short << Broken;
+	EXPECT_TRUE(Short.IsError);
+	ASSERT_NE(Broken.Text, nullptr);
+	EXPECT_STREQ(Broken.Text, "");
+	SmallBlockPool.Free(Broken.Text, 1);
+}
+
+TEST_F(NameTest, NamesStreamThroughTheArchiveNameOperation)
+{
+	struct FNameCounter : public FArchive
+	{
+		INT Calls = 0;
+		FArchive& SerializeName(FName& Name) override { Calls++; Name = FName(NAME_Actor); return *this; }
+	} Ar;
+	FName Name;
+	Ar << Name;
+	EXPECT_EQ(Ar.Calls, 1);
+	EXPECT_EQ(Name, FName(NAME_Actor));
+}
+
+TEST_F(NameTest, MemoryUsageCountsEntriesAndTexts)
+{
+	INT Base = FName::GetMemoryUsage();
+	FName("Sized");
+	EXPECT_EQ(FName::GetMemoryUsage(), Base + (INT)sizeof(FNameEntry) + 6);
+}
+
+TEST_F(NameTest, RestartRebuildsTheTable)
+{
+	FName("BeforeRestart");
+	FName::StaticExit();
+	EXPECT_FALSE(NamesInitialized);
+	EXPECT_EQ(FName::GetMaxNames(), 0);
+	// Before start-up no name is made; built-in texts are still known.
+	EXPECT_TRUE(FName("Actor").IsNone());
+	EXPECT_STREQ(FName(NAME_Warning).GetText(), "Warning");
+	FName::StaticInit();
+	EXPECT_TRUE(FName("BeforeRestart", FNAME_Find).IsNone());
+	EXPECT_EQ(FName("Actor").GetIndex(), NAME_Actor);
+	EXPECT_EQ(FName("AfterRestart").GetIndex(), 1203);
+}
+
+TEST_F(NameTest, AFullTableStopsTheProgram)
+{
+	EXPECT_EXIT(
+		{
+			dup2(2, 1);
+			TCHAR Text[32];
+			for (INT i = 0; i < 70000; i++)
+			{
+				snprintf(Text, sizeof(Text), "Full%dx", i);
+				FName Name(Text);
+			}
+		},
+		testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "Name table is full");
+}

@@ -1,0 +1,381 @@
+#include "tests/core/files/DeviceFixture.h"
+
+#include <memory>
+#include <regex>
+
+namespace
+{
+	struct FCancelAt : public FCopyProgress
+	{
+		FLOAT Limit;
+		std::vector<FLOAT> Seen;
+		explicit FCancelAt(FLOAT InLimit) : Limit(InLimit) {}
+		UBOOL Update(FLOAT Fraction) override { Seen.push_back(Fraction); return Fraction < Limit; }
+	};
+
+	struct FArchiveDeleter
+	{
+		void operator()(FArchive* Ar) const { delete Ar; }
+	};
+	using FReader = std::unique_ptr<FArchive, FArchiveDeleter>;
+}
+
+TEST_F(FDeviceTest, FilesAreFoundWhateverTheirCase)
+{
+	PSPFileManager M;
+	Put(HostDir + "/Data/MiXed.TXT", "mixed");
+	Put(MsGame + "/Data/MiXed.TXT", "ms mixed");
+	Put(DiscGame + "/Data/MiXed.TXT", "disc mixed");
+	struct { INT Root; const char* Text; } Roots[] = {
+		{DATA_ROOT_Host, "mixed"}, {DATA_ROOT_MemoryStick, "ms mixed"}, {DATA_ROOT_Disc, "disc mixed"}};
+	for (auto& R : Roots)
+	{
+		UseRoot(R.Root);
+		for (const char* Name : {"data/mixed.txt", "DATA\\MIXED.TXT", "Data/MiXed.TXT"})
+		{
+			FReader Ar(M.CreateFileReader(Name));
+			ASSERT_TRUE(Ar) << R.Root << " " << Name;
+			EXPECT_EQ(ReadAll(*Ar, 3), R.Text) << R.Root << " " << Name;
+			EXPECT_TRUE(Ar->Close());
+		}
+		EXPECT_EQ(M.FileSize("data/mixed.txt"), (INT)strlen(R.Text));
+		EXPECT_EQ(M.FileSize("data/missing.txt"), -1);
+		EXPECT_FALSE(M.FileExists("data/missing.txt"));
+	}
+}
+
+TEST_F(FDeviceTest, ReadersRefuseNamesOutsideTheirDevice)
+{
+	PSPFileManager M;
+	Put(Root + "/x", "outside");
+	Put(Root + "/secret.txt", "outside");
+	for (const std::string& Dir : {HostDir, MsGame})
+		std::filesystem::create_symlink(Root + "/secret.txt", Dir + "/link.txt");
+	Put(HostDir + "/inside.txt", "in");
+	std::filesystem::create_symlink(HostDir + "/inside.txt", HostDir + "/good.txt");
+
+	for (INT Root : {DATA_ROOT_Host, DATA_ROOT_MemoryStick, DATA_ROOT_Disc})
+	{
+		UseRoot(Root);
+		for (const char* Name : {"../x", "../../../../x", "../../../../../x", "/etc/passwd", "\\etc\\passwd",
+		                         "link.txt", "host0:../x", "ms0:../../../x", "disc0:/../x"})
+		{
+			EXPECT_EQ(M.CreateFileReader(Name), nullptr) << Root << " " << Name;
+			EXPECT_EQ(M.FileSize(Name), -1) << Root << " " << Name;
+		}
+		EXPECT_EQ(M.CreateFileWriter("../x"), nullptr) << Root;
+		EXPECT_EQ(M.CreateFileWriter("link.txt"), nullptr) << Root;
+	}
+	EXPECT_EQ(Get(Root + "/x"), "outside");
+	EXPECT_EQ(Get(Root + "/secret.txt"), "outside");
+
+	// A link that stays inside is followed.
+	UseRoot(DATA_ROOT_Host);
+	FReader Ar(M.CreateFileReader("good.txt"));
+	ASSERT_TRUE(Ar);
+	EXPECT_EQ(ReadAll(*Ar, 64), "in");
+}
+
+TEST_F(FDeviceTest, MemoryStickFileReadsThroughTheBlockCache)
+{
+	const std::string Bytes = Pattern(70000);
+	Put(MsGame + "/big.bin", Bytes);
+	UseRoot(DATA_ROOT_MemoryStick);
+	PSPFileManager M;
+	FReader Ar(M.CreateFileReader("big.bin"));
+	ASSERT_TRUE(Ar);
+	EXPECT_EQ(Ar->TotalSize(), 70000);
+	std::string Out(70000, '\0');
+	Ar->Serialize(&Out[0], 70000);
+	EXPECT_FALSE(Ar->IsError);
+	EXPECT_TRUE(Out == Bytes);
+	// Two blocks, the newest first.
+	EXPECT_EQ(FileBlockCache[0].Start, 65536);
+	EXPECT_EQ(FileBlockCache[0].Length, 4464);
+	EXPECT_EQ(FileBlockCache[1].Start, 0);
+	EXPECT_EQ(FileBlockCache[1].Length, 65536);
+	EXPECT_EQ(FileBlockCache[2].Start, -1);
+	EXPECT_EQ(FileBlockCache[0].Owner, Ar.get());
+	EXPECT_EQ(FileBlockCache[0].FileSize, 70000);
+
+	// Back to the first block: it moves to the front, nothing is read again.
+	Ar->Seek(65530);
+	char Across[12];
+	Ar->Serialize(Across, 12);
+	EXPECT_EQ(std::string(Across, 12), Bytes.substr(65530, 12));
+	Ar->Seek(10);
+	char Small[3];
+	Ar->Serialize(Small, 3);
+	EXPECT_EQ(std::string(Small, 3), Bytes.substr(10, 3));
+	EXPECT_EQ(FileBlockCache[0].Start, 0);
+	EXPECT_EQ(FileBlockCache[1].Start, 65536);
+	EXPECT_EQ(FileBlockCache[2].Start, -1);
+	EXPECT_EQ(Ar->Tell(), 13);
+
+	// Two readers share the cache; making a reader empties it.
+	FReader Other(M.CreateFileReader("big.bin"));
+	ASSERT_TRUE(Other);
+	EXPECT_EQ(FileBlockCache[0].Start, -1);
+	EXPECT_EQ(ReadAll(*Other, 1000), Bytes);
+	EXPECT_EQ(ReadAll(*(Ar->Seek(0), Ar), 777), Bytes);
+	EXPECT_TRUE(Other->Close());
+	EXPECT_EQ(FileBlockCache[0].Start, -1) << "closing empties the cache";
+}
+
+TEST_F(FDeviceTest, HostAndDiscReadersReadWholeFilesInAnyPieces)
+{
+	const std::string Bytes = Pattern(200001, 7);
+	Put(HostDir + "/f.bin", Bytes);
+	Put(DiscGame + "/f.bin", Bytes);
+	PSPFileManager M;
+	for (INT Root : {DATA_ROOT_Host, DATA_ROOT_Disc})
+	{
+		UseRoot(Root);
+		for (INT Piece : {1, 3, 64, 4096, 16384, 65537, 200001})
+		{
+			FReader Ar(M.CreateFileReader("F.BIN"));
+			ASSERT_TRUE(Ar);
+			EXPECT_TRUE(ReadAll(*Ar, Piece) == Bytes) << Root << " " << Piece;
+			EXPECT_FALSE(Ar->IsError);
+			EXPECT_TRUE(Ar->Close());
+		}
+	}
+	// The host reads 16 KiB blocks, up to 32 of them kept.
+	UseRoot(DATA_ROOT_Host);
+	FReader Ar(M.CreateFileReader("f.bin"));
+	ReadAll(*Ar, 50000);
+	EXPECT_EQ(FileBlockCache[0].Start, 12 * 16384);
+	EXPECT_EQ(FileBlockCache[0].Length, 200001 - 12 * 16384);
+	EXPECT_EQ(FileBlockCache[12].Start, 0);
+	EXPECT_EQ(FileBlockCache[12].Length, 16384);
+}
+
+TEST_F(FDeviceTest, ReplayingReaderKeepsItsOwnBlock)
+{
+	const std::string Bytes = Pattern(70000, 3);
+	Put(MsGame + "/big.bin", Bytes);
+	UseRoot(DATA_ROOT_MemoryStick);
+	PSPFileManager M;
+	LinearLoadReplay = 1;
+	FReader Ar(M.CreateFileReader("big.bin"));
+	ASSERT_TRUE(Ar);
+	EXPECT_TRUE(ReadAll(*Ar, 1000) == Bytes);
+	for (const FFileBlock& E : FileBlockCache)
+		EXPECT_EQ(E.Start, -1);
+	auto* Reader = static_cast<PSPFileReader*>(Ar.get());
+	EXPECT_EQ(Reader->BlockStart, 65536);
+	EXPECT_EQ(Reader->BlockLength, 4464);
+	Ar->Seek(5);
+	char C;
+	Ar->Serialize(&C, 1);
+	EXPECT_EQ(C, Bytes[5]);
+	EXPECT_EQ(Reader->BlockStart, 0);
+}
+
+TEST_F(FDeviceTest, ReadsPastTheEndSetTheErrorAndGiveZeros)
+{
+	Put(HostDir + "/f.bin", "abcdef");
+	Put(DiscGame + "/f.bin", "abcdef");
+	PSPFileManager M;
+	for (INT Root : {DATA_ROOT_Host, DATA_ROOT_Disc})
+	{
+		UseRoot(Root);
+		FReader Ar(M.CreateFileReader("f.bin"));
+		ASSERT_TRUE(Ar);
+		char Out[8];
+		memset(Out, 'x', sizeof(Out));
+		Ar->Seek(4);
+		Ar->Serialize(Out, 4);
+		EXPECT_TRUE(Ar->IsError) << Root;
+		EXPECT_EQ(std::string(Out, 8), std::string(4, '\0') + "xxxx");
+		EXPECT_EQ(Ar->Tell(), 4);
+		EXPECT_FALSE(Ar->Close());
+
+		FReader Seeker(M.CreateFileReader("f.bin"));
+		Seeker->Seek(7);
+		EXPECT_TRUE(Seeker->IsError);
+		EXPECT_EQ(Seeker->Tell(), 0);
+	}
+}
+
+TEST_F(FDeviceTest, TruncatedOrVanishedFilesEndInAnError)
+{
+	const std::string Bytes = Pattern(100000, 5);
+	PSPFileManager M;
+	struct FCase { INT Root; std::string HostPath; bool Remove; };
+	FCase Cases[] = {
+		{DATA_ROOT_Host, HostDir + "/f.bin", false},
+		{DATA_ROOT_Host, HostDir + "/f.bin", true},
+		{DATA_ROOT_MemoryStick, MsGame + "/f.bin", false},
+		{DATA_ROOT_MemoryStick, MsGame + "/f.bin", true},
+		{DATA_ROOT_Disc, DiscGame + "/f.bin", false},
+	};
+	for (const FCase& C : Cases)
+	{
+		Put(C.HostPath, Bytes);
+		UseRoot(C.Root);
+		FRecordingDevice Errors;
+		FReader Ar(M.CreateFileReader("f.bin", 0, &Errors));
+		ASSERT_TRUE(Ar);
+		char First[100];
+		Ar->Serialize(First, 100);
+		ASSERT_FALSE(Ar->IsError);
+		if (C.Remove)
+			std::filesystem::remove(C.HostPath);
+		else
+			std::filesystem::resize_file(C.HostPath, 70000);
+		std::string Out(30000, 'x');
+		Ar->Seek(70000);
+		Ar->Serialize(&Out[0], 30000);
+		EXPECT_TRUE(Ar->IsError) << C.Root << " " << C.Remove;
+		EXPECT_EQ(Out, std::string(30000, '\0'));
+		ASSERT_EQ(Errors.Lines.size(), 1u) << "reported once to the reader's error device";
+		EXPECT_NE(Errors.Lines[0].find("f.bin"), std::string::npos);
+		// Later reads fail at once.
+		Ar->Serialize(First, 10);
+		EXPECT_EQ(Errors.Lines.size(), 1u);
+		EXPECT_FALSE(Ar->Close());
+		std::filesystem::remove(C.HostPath);
+	}
+}
+
+TEST_F(FDeviceTest, DiscReaderWaitsForARemovedDisc)
+{
+	const std::string Bytes = Pattern(150000, 9);
+	Put(DiscGame + "/f.bin", Bytes);
+	UseRoot(DATA_ROOT_Disc);
+	PSPFileManager M;
+	FReader Ar(M.CreateFileReader("f.bin"));
+	ASSERT_TRUE(Ar);
+	std::string Out(150000, '\0');
+	Ar->Serialize(&Out[0], 1000);
+	// The disc leaves the drive; the poll puts it back.
+	PlatformDiscSimulateRemoval(true);
+	static INT Polls;
+	Polls = 0;
+	SystemCallbackPoll = [] { if (++Polls == 2) PlatformDiscSimulateRemoval(false); };
+	Ar->Serialize(&Out[1000], 149000);
+	EXPECT_FALSE(Ar->IsError);
+	EXPECT_GE(Polls, 2);
+	EXPECT_TRUE(Out == Bytes);
+}
+
+TEST_F(FDeviceTest, HostWriterBuffersSeeksAndSkips)
+{
+	PSPFileManager M;
+	UseRoot(DATA_ROOT_Host);
+	const std::string Bytes = Pattern(20000, 11);
+	FReader W(M.CreateFileWriter("out/data.bin"));
+	ASSERT_EQ(W, nullptr) << "the folder must exist";
+	std::filesystem::create_directory(HostDir + "/out");
+	W.reset(M.CreateFileWriter("out/data.bin"));
+	ASSERT_TRUE(W);
+	W->Serialize(const_cast<char*>(Bytes.data()), 100);
+	EXPECT_EQ(W->Tell(), 100);
+	EXPECT_EQ(Get(HostDir + "/out/DATA.BIN"), "") << "still in the buffer";
+	SkipFileWrites = 1;
+	W->Serialize(const_cast<char*>("dropped"), 7);
+	EXPECT_EQ(W->Tell(), 100);
+	SkipFileWrites = 0;
+	W->Serialize(const_cast<char*>(Bytes.data()) + 100, 19900);
+	EXPECT_EQ(W->Tell(), 20000);
+	EXPECT_EQ(Get(HostDir + "/out/DATA.BIN").size(), 16384u) << "two full buffers written";
+	W->Seek(2);
+	W->Serialize(const_cast<char*>("XY"), 2);
+	EXPECT_EQ(W->Tell(), 4);
+	EXPECT_TRUE(W->Close());
+	std::string Expected = Bytes;
+	Expected[2] = 'X';
+	Expected[3] = 'Y';
+	EXPECT_TRUE(Get(HostDir + "/out/DATA.BIN") == Expected);
+
+	// Appending, and refusing to replace.
+	W.reset(M.CreateFileWriter("out/data.bin", FILEWRITE_Append));
+	ASSERT_TRUE(W);
+	W->Serialize(const_cast<char*>("++"), 2);
+	W.reset();
+	EXPECT_TRUE(Get(HostDir + "/out/DATA.BIN") == Expected + "++");
+	EXPECT_EQ(M.CreateFileWriter("out/data.bin", FILEWRITE_NoReplaceExisting), nullptr);
+
+	// A write that does not reach the file makes Close answer 0.
+	W.reset(M.CreateFileWriter("out/lost.bin"));
+	ASSERT_TRUE(W);
+	PlatformIoClose(static_cast<PSPFileWriter*>(W.get())->Handle);
+	W->Serialize(const_cast<char*>(Bytes.data()), FILE_WRITE_BUFFER);
+	EXPECT_TRUE(W->IsError);
+	EXPECT_FALSE(W->Close());
+
+	// Writers exist on the host only.
+	UseRoot(DATA_ROOT_MemoryStick);
+	EXPECT_EQ(M.CreateFileWriter("new.bin"), nullptr);
+	UseRoot(DATA_ROOT_Disc);
+	EXPECT_EQ(M.CreateFileWriter("new.bin"), nullptr);
+	EXPECT_FALSE(HostExists(MsGame + "/NEW.BIN"));
+}
+
+TEST_F(FDeviceTest, WholeFileOperationsOnTheHost)
+{
+	PSPFileManager M;
+	FFileManager* Saved = GlobalFileManager;
+	GlobalFileManager = &M;
+	UseRoot(DATA_ROOT_Host);
+
+	Put(HostDir + "/le.txt", std::string("\xFF\xFE" "A\0B\0", 6));
+	Put(HostDir + "/plain.txt", "plain");
+	FString Text;
+	EXPECT_TRUE(LoadTextFile(Text, "le.txt", &M));
+	EXPECT_STREQ(*Text, "AB");
+	EXPECT_TRUE(LoadTextFile(Text, "plain.txt", &M));
+	EXPECT_STREQ(*Text, "plain");
+	EXPECT_TRUE(SaveTextFile(FString("saved"), "saved.txt", &M));
+	EXPECT_TRUE(LoadTextFile(Text, "SAVED.TXT", &M));
+	EXPECT_STREQ(*Text, "saved");
+	EXPECT_TRUE(FileIsWritable("saved.txt"));
+
+	FString Temp;
+	MakeTempFileName("A", Temp);
+	EXPECT_TRUE(std::regex_match(*Temp, std::regex("A[0-9A-F]{4}\\.tmp"))) << *Temp;
+	// Names that hold something are passed over.
+	unsigned Counter = (unsigned)std::stoul(std::string(*Temp).substr(1, 4), nullptr, 16);
+	for (unsigned i = 1; i <= 2; i++)
+		Put(HostDir + "/" + std::string(*FString::Printf("A%04X.tmp", (Counter + i) & 0xFFFF)), "taken");
+	MakeTempFileName("A", Temp);
+	EXPECT_STREQ(*Temp, *FString::Printf("A%04X.tmp", (Counter + 3) & 0xFFFF));
+
+	// Copy: whole, cancelled half-way (no destination left), missing source.
+	const std::string Big = Pattern(100000, 13);
+	Put(HostDir + "/src.bin", Big);
+	EXPECT_EQ(M.Copy("dst.bin", "src.bin"), (DWORD)COPY_OK);
+	EXPECT_TRUE(Get(HostDir + "/DST.BIN") == Big);
+	FCancelAt Half(0.5f);
+	EXPECT_EQ(M.Copy("half.bin", "src.bin", 1, 0, 0, 0, &Half), (DWORD)COPY_Canceled);
+	EXPECT_FALSE(HostExists(HostDir + "/HALF.BIN"));
+	EXPECT_GE(Half.Seen.back(), 0.5f);
+	EXPECT_EQ(M.Copy("none.bin", "missing.bin"), (DWORD)COPY_ReadFail);
+	EXPECT_FALSE(HostExists(HostDir + "/NONE.BIN"));
+	EXPECT_EQ(M.Copy("dst.bin", "src.bin", 0), (DWORD)COPY_WriteFail);
+	EXPECT_TRUE(Get(HostDir + "/DST.BIN") == Big) << "an existing file is kept";
+
+	// Move removes the source on the host.
+	EXPECT_TRUE(M.Move("moved.bin", "src.bin"));
+	EXPECT_FALSE(M.FileExists("src.bin"));
+	EXPECT_TRUE(Get(HostDir + "/MOVED.BIN") == Big);
+
+	// Delete on the host; elsewhere it answers 1 and removes nothing.
+	EXPECT_TRUE(M.Delete("moved.bin"));
+	EXPECT_FALSE(M.FileExists("moved.bin"));
+	EXPECT_TRUE(M.Delete("moved.bin"));
+	EXPECT_FALSE(M.Delete("moved.bin", 1));
+	Put(MsGame + "/keep.bin", "k");
+	UseRoot(DATA_ROOT_MemoryStick);
+	EXPECT_TRUE(M.Delete("keep.bin"));
+	EXPECT_TRUE(M.FileExists("keep.bin"));
+	EXPECT_FALSE(FileIsWritable("keep.bin"));
+	EXPECT_FALSE(M.MakeDirectory("dir"));
+	EXPECT_EQ(M.FindFiles("*", 1, 1).Num, 0);
+
+	TArray<BYTE> Array;
+	EXPECT_TRUE(LoadFileToArray(Array, "keep.bin", &M));
+	EXPECT_EQ(Array.Num, 1);
+	GlobalFileManager = Saved;
+}

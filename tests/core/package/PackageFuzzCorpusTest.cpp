@@ -1,0 +1,196 @@
+#include "core/script/ScriptTokens.h"
+#include "tests/fuzz/FuzzTargets.h"
+#include "tests/support/PackageFixture.h"
+#include "platform/ExitCodes.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	fs::path CorpusFolder()
+	{
+		return fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "PackageLoad";
+	}
+
+	// Runs the target on one input in a child process, which may end in an
+	// orderly fatal stop; a crash, a sanitizer report or a hang fails.
+	::testing::AssertionResult RunsInOrder(const std::vector<uint8_t>& Bytes)
+	{
+		pid_t Child = fork();
+		if (Child < 0)
+			return ::testing::AssertionFailure() << "fork failed";
+		if (Child == 0)
+		{
+			int Null = open("/dev/null", O_WRONLY);
+			if (Null >= 0)
+				dup2(Null, 1);
+			FuzzPackageLoad(Bytes.data(), Bytes.size());
+			fflush(stdout);
+			_exit(0);
+		}
+		int Status = 0;
+		for (int Waited = 0; ; Waited++)
+		{
+			pid_t Done = waitpid(Child, &Status, WNOHANG);
+			if (Done == Child)
+				break;
+			if (Waited > 6000)
+			{
+				kill(Child, SIGKILL);
+				waitpid(Child, &Status, 0);
+				return ::testing::AssertionFailure() << "hang";
+			}
+			usleep(10000);
+		}
+		if (WIFEXITED(Status) && (WEXITSTATUS(Status) == 0 || WEXITSTATUS(Status) == EXIT_CODE_FATAL_ERROR))
+			return ::testing::AssertionSuccess();
+		if (WIFSIGNALED(Status))
+			return ::testing::AssertionFailure() << "signal " << WTERMSIG(Status);
+		return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(Status);
+	}
+
+	// The saver-written packages the corpus grows from.
+	std::string ThingsPackage()
+	{
+		UPackage* Pkg = UObject::CreatePackage(nullptr, "Things");
+		UPkgThing* A = NewThing(Pkg, "Alpha", 3);
+		UPkgThing* B = NewThing(A, "Marker12", 4);
+		A->Label = "some text";
+		A->Tag = FName("Marker7");
+		A->Ref = B;
+		B->Ref = UPkgThing::GetClassObject();
+		for (INT i = 0; i < 5; i++)
+			B->Values.AddItem(i * 1000);
+		return SavePackageToFile(Pkg, "Things.u");
+	}
+
+	std::string ScriptPackage()
+	{
+		UPackage* Pkg = UObject::CreatePackage(nullptr, "Script");
+		UClass* C = (UClass*)UObject::ConstructObject(UClass::GetClassObject(), Pkg, FName("Widget"), OF_Importable);
+		C->Super = UObject::GetClassObject();
+		UIntProperty* Count = (UIntProperty*)UObject::ConstructObject(UIntProperty::GetClassObject(), C, FName("Count"), OF_Importable);
+		UArrayProperty* Names = (UArrayProperty*)UObject::ConstructObject(UArrayProperty::GetClassObject(), C, FName("Names"), OF_Importable);
+		Names->ElementProperty = (UProperty*)UObject::ConstructObject(UNameProperty::GetClassObject(), Names, FName("NameProperty0"), OF_Importable);
+		UFunction* Run = (UFunction*)UObject::ConstructObject(UFunction::GetClassObject(), C, FName("Run"), OF_Importable);
+		C->FirstChild = Count;
+		Count->Next = Names;
+		Names->Next = Run;
+		const BYTE Code[] = {EX_Let, EX_IntConst, 1, 0, 0, 0, EX_IntConstByte, 9, EX_StringConst, 'o', 'k', 0, 0x04, EX_Nothing, 0x53};
+		Run->Script = (BYTE*)SmallBlockPool.Malloc(sizeof(Code));
+		Run->ScriptSize = (INT)sizeof(Code);
+		memcpy(Run->Script, Code, sizeof(Code));
+		FArchive Plain;
+		Run->Link(Plain, 1);
+		C->Link(Plain, 1);
+		C->DefaultsSize = C->GetDataSize();
+		C->Defaults = (BYTE*)ObjectPool.Malloc((DWORD)C->DefaultsSize);
+		UObject::InitDefaultObject(C->Defaults, C, 0);
+		C->Bind();
+		UObject* W = UObject::ConstructObject(C, Pkg, FName("Instance"), OF_Importable);
+		*(INT*)((BYTE*)W + Count->Offset) = 42;
+		new (((TArray<FName>*)((BYTE*)W + Names->Offset))->AddNew()) FName("Marker3");
+		return SavePackageToFile(Pkg, "Script.u");
+	}
+
+	void WriteFile(const fs::path& Path, const std::string& Bytes)
+	{
+		std::ofstream Out(Path, std::ios::binary);
+		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
+	}
+
+	void PutWord(std::string& Bytes, size_t At, INT Value)
+	{
+		if (At + 4 <= Bytes.size())
+			memcpy(&Bytes[At], &Value, 4);
+	}
+}
+
+// Replays the seed corpus of the package fuzz target.
+TEST(FuzzCorpus, PackageLoad)
+{
+	fs::path Folder = CorpusFolder();
+	ASSERT_TRUE(fs::is_directory(Folder)) << Folder;
+	int Files = 0;
+	for (const fs::directory_entry& File : fs::directory_iterator(Folder))
+	{
+		std::ifstream In(File.path(), std::ios::binary);
+		std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+		SCOPED_TRACE(File.path().filename().string());
+		EXPECT_TRUE(RunsInOrder(Bytes));
+		Files++;
+	}
+	EXPECT_GT(Files, 10);
+}
+
+// The clean seeds load without an error.
+TEST(FuzzCorpus, PackageSeedsLoadCleanly)
+{
+	StartPackageSystem();
+	std::string Seeds[] = {ThingsPackage(), ScriptPackage()};
+	for (const std::string& Seed : Seeds)
+	{
+		StartPackageSystem();
+		PackageFiles().SetFile("Seed.u", Seed);
+		EXPECT_NE(UObject::LoadPackage(nullptr, "Seed.u", 0), nullptr);
+	}
+	StopPackageSystem();
+}
+
+// Writes the corpus: the seeds and mutations of them. Run with
+// QOR_WRITE_PACKAGE_CORPUS=1 to refresh tests/fuzz/corpus/PackageLoad.
+TEST(FuzzCorpus, WritePackageCorpus)
+{
+	if (!getenv("QOR_WRITE_PACKAGE_CORPUS"))
+		GTEST_SKIP() << "set QOR_WRITE_PACKAGE_CORPUS to write the corpus";
+	fs::path Folder = CorpusFolder();
+	fs::create_directories(Folder);
+	StartPackageSystem();
+	std::string Seeds[] = {ThingsPackage(), ScriptPackage()};
+	DWORD Random = 12345;
+	auto Next = [&Random]() { Random = Random * 1103515245u + 12345u; return Random >> 8; };
+	for (int s = 0; s < 2; s++)
+	{
+		const std::string& Seed = Seeds[s];
+		std::string Base = s == 0 ? "things-" : "script-";
+		WriteFile(Folder / (Base + "valid"), Seed);
+		for (size_t Cut : {(size_t)20, (size_t)60, Seed.size() / 2, Seed.size() - 3})
+			WriteFile(Folder / (Base + "cut-" + std::to_string(Cut)), Seed.substr(0, Cut));
+		for (int Field = 3; Field <= 8; Field++)
+		{
+			std::string Big = Seed;
+			PutWord(Big, (size_t)Field * 4, Field % 2 ? 0x7FFFFFF0 : 30000);
+			WriteFile(Folder / (Base + "summary-" + std::to_string(Field)), Big);
+		}
+		for (int Flip = 0; Flip < 12; Flip++)
+		{
+			std::string Mutated = Seed;
+			for (int k = 0; k < 1 + Flip % 4; k++)
+				Mutated[Next() % Mutated.size()] ^= (char)(1 + Next() % 255);
+			WriteFile(Folder / (Base + "flip-" + std::to_string(Flip)), Mutated);
+		}
+	}
+	StopPackageSystem();
+}
+
+// Runs one input in this process (for a debugger): QOR_PACKAGE_INPUT=path.
+TEST(FuzzCorpus, PackageLoadOne)
+{
+	const char* Path = getenv("QOR_PACKAGE_INPUT");
+	if (!Path)
+		GTEST_SKIP() << "set QOR_PACKAGE_INPUT to run one input";
+	std::ifstream In(Path, std::ios::binary);
+	std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+	FuzzPackageLoad(Bytes.data(), Bytes.size());
+}
