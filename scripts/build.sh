@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: scripts/build.sh [release|asan]
+# QOR_LINE_DEBUG_INFO=1 in the environment builds with line tables only as
+# debug information (CI sets it; see .ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config="${1:-release}"
@@ -9,7 +11,11 @@ case "$config" in
   *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
 dir="build/$config"
-if [ ! -f "$dir/build.ninja" ]; then
+if [ -n "${QOR_LINE_DEBUG_INFO:-}" ]; then
+  if [ "$QOR_LINE_DEBUG_INFO" = 0 ]; then flags+=(-DQOR_LINE_DEBUG_INFO=OFF); else flags+=(-DQOR_LINE_DEBUG_INFO=ON); fi
+  # The setting is applied to an existing build folder too.
+  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+elif [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
 cmake --build "$dir" -- -j"$(nproc)"

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "launch/CommandLineSwitches.h"   // MOVIE_PATH_SIZE, the movie paths the command line names
 #include "platform/MovieKit.h"
 
 #include <atomic>
@@ -20,7 +21,6 @@ class SubtitleManagerPreRendered;
 
 constexpr DWORD MOVIE_OPEN_FLAGS      = 0x104400;
 constexpr DWORD MOVIE_CLEAR_COLOUR    = 0x302020;    // dark blue-grey bars
-constexpr INT   MOVIE_PATH_SIZE       = 128;
 constexpr INT   MOVIE_STRIP_COLUMNS   = 256;
 constexpr DWORD MOVIE_TABLE_BYTES     = 6 * 256 * 4;
 constexpr INT   MOVIE_LOGO_VOLUME     = 19660;

@@ -5,11 +5,11 @@
 
 namespace
 {
-	struct FCancelAt : public FCopyProgress
+	struct FRecordingCancel : public FCopyProgress
 	{
 		FLOAT Limit;
 		std::vector<FLOAT> Seen;
-		explicit FCancelAt(FLOAT InLimit) : Limit(InLimit) {}
+		explicit FRecordingCancel(FLOAT InLimit) : Limit(InLimit) {}
 		UBOOL Update(FLOAT Fraction) override { Seen.push_back(Fraction); return Fraction < Limit; }
 	};
 
@@ -347,7 +347,7 @@ TEST_F(FDeviceTest, WholeFileOperationsOnTheHost)
 	Put(HostDir + "/src.bin", Big);
 	EXPECT_EQ(M.Copy("dst.bin", "src.bin"), (DWORD)COPY_OK);
 	EXPECT_TRUE(Get(HostDir + "/DST.BIN") == Big);
-	FCancelAt Half(0.5f);
+	FRecordingCancel Half(0.5f);
 	EXPECT_EQ(M.Copy("half.bin", "src.bin", 1, 0, 0, 0, &Half), (DWORD)COPY_Canceled);
 	EXPECT_FALSE(HostExists(HostDir + "/HALF.BIN"));
 	EXPECT_GE(Half.Seen.back(), 0.5f);

@@ -11,7 +11,7 @@
 
 namespace
 {
-	std::string Read(FArchive& Ar, INT Count)
+	std::string ReadText(FArchive& Ar, INT Count)
 	{
 		std::string S((size_t)Count, '?');
 		Ar.Serialize(S.data(), Count);
@@ -151,7 +151,7 @@ TEST_F(PackFile, EntriesComeFromThePackOnlyDuringALinearLoad)
 	EXPECT_EQ(Pack.FileSize("Engine.u"), -1);
 	FArchive* R = Pack.CreateFileReader("Core.u");
 	ASSERT_NE(R, nullptr);
-	EXPECT_EQ(Read(*R, 10), "loose core");
+	EXPECT_EQ(ReadText(*R, 10), "loose core");
 	delete R;
 	TArray<FString> List = Pack.FindFiles("*.u", 1, 0);
 	EXPECT_EQ(List.Num, 3);
@@ -166,9 +166,9 @@ TEST_F(PackFile, EntriesComeFromThePackOnlyDuringALinearLoad)
 	R = Pack.CreateFileReader("../Maps/M01");
 	ASSERT_NE(R, nullptr);
 	EXPECT_EQ(R->TotalSize(), (INT)Map.size());
-	EXPECT_EQ(Read(*R, 3), "map");
+	EXPECT_EQ(ReadText(*R, 3), "map");
 	R->Seek(4);
-	EXPECT_EQ(Read(*R, 5), "bytes");
+	EXPECT_EQ(ReadText(*R, 5), "bytes");
 	EXPECT_EQ(R->Tell(), 9);
 	EXPECT_FALSE(R->IsError);
 	EXPECT_TRUE(R->Close());
@@ -179,7 +179,7 @@ TEST_F(PackFile, EntriesComeFromThePackOnlyDuringALinearLoad)
 	LinearLoadRecord = 1;
 	EXPECT_EQ(Pack.FileSize("Core.u"), 300);
 	R = Pack.CreateFileReader("Core.u");
-	EXPECT_EQ(Read(*R, 10), "loose core");
+	EXPECT_EQ(ReadText(*R, 10), "loose core");
 	delete R;
 }
 
@@ -191,18 +191,18 @@ TEST_F(PackFile, ReadersShareThePackAndStayInsideTheirEntries)
 	FArchive* A = Pack.CreateFileReader("Core.u");
 	FArchive* B = Pack.CreateFileReader("../maps/M01");
 	ASSERT_TRUE(A && B);
-	EXPECT_EQ(Read(*A, 100), std::string(100, 'C'));
-	EXPECT_EQ(Read(*B, 4), "map ");
-	EXPECT_EQ(Read(*A, 100), std::string(100, 'C'));
+	EXPECT_EQ(ReadText(*A, 100), std::string(100, 'C'));
+	EXPECT_EQ(ReadText(*B, 4), "map ");
+	EXPECT_EQ(ReadText(*A, 100), std::string(100, 'C'));
 	B->Seek(0);
 	A->Seek(290);
-	EXPECT_EQ(Read(*B, 3), "map");
-	EXPECT_EQ(Read(*A, 10), std::string(10, 'C'));
+	EXPECT_EQ(ReadText(*B, 3), "map");
+	EXPECT_EQ(ReadText(*A, 10), std::string(10, 'C'));
 
 	// The next entry's bytes are not this entry's: past the end there are
 	// zeros and the error.
 	A->Seek(295);
-	EXPECT_EQ(Read(*A, 10), std::string(10, '\0'));
+	EXPECT_EQ(ReadText(*A, 10), std::string(10, '\0'));
 	EXPECT_TRUE(A->IsError);
 	EXPECT_FALSE(A->Close());
 	B->Seek(100);

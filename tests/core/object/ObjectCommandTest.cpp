@@ -16,7 +16,7 @@ namespace
 	};
 	IMPLEMENT_CLASS(UCommandTarget, "CoreTest", "CommandTarget", 0)
 
-	struct FPlainArchive : public FArchive {};
+	struct FCommandArchive : public FArchive {};
 
 	// What the last call of an exec function received: the object and every
 	// parameter as text, read from the frame's parameter block.
@@ -81,7 +81,7 @@ namespace
 			Begin("Hidden", 0);
 			Parm<UIntProperty>("Count");
 			End();
-			FPlainArchive Ar;
+			FCommandArchive Ar;
 			Class->Link(Ar, 0);
 			ScriptingEnabled = 1;
 		}
@@ -114,7 +114,7 @@ namespace
 				F = Next;
 			}
 			Building->FirstChild = Reversed;
-			FPlainArchive Ar;
+			FCommandArchive Ar;
 			Building->Link(Ar, 1);
 			Building->ParamsSize = (_WORD)Building->DataSize;
 			Building->Next = Class->FirstChild;

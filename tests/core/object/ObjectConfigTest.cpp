@@ -12,7 +12,7 @@
 
 namespace
 {
-	struct FPlainArchive : public FArchive {};
+	struct FConfigArchive : public FArchive {};
 
 	// A config class with a plain value, a static array, a dynamic array,
 	// a string and a value kept in the declaring class's section.
@@ -106,7 +106,7 @@ namespace
 			DeclareNativeProperty<UStrProperty>(S, "First", offsetof(FLabelPair, First), PF_Localized);
 			DeclareNativeProperty<UStrProperty>(S, "Second", offsetof(FLabelPair, Second), PF_Localized);
 			S->DataSize = sizeof(FLabelPair);
-			FPlainArchive Plain;
+			FConfigArchive Plain;
 			S->Link(Plain, 0);
 			DeclareNativeProperty<UStrProperty>(C, "Caption", offsetof(ULocThing, Caption), PF_Localized);
 			DeclareNativeProperty<UStrProperty>(C, "Lines", offsetof(ULocThing, Lines), PF_Localized)->ArrayCount = 2;
@@ -206,7 +206,7 @@ TEST_F(ObjectConfig, DerivedSectionOverridesTheBaseInBothBuilds)
 		// The offline build links the classes without a config chain; the
 		// properties are found by their flags all the same.
 		BuildConfig = Build;
-		FPlainArchive Plain;
+		FConfigArchive Plain;
 		UCfgBase::GetClassObject()->Link(Plain, 0);
 		UCfgDerived::GetClassObject()->Link(Plain, 0);
 		EXPECT_EQ(UCfgBase::GetClassObject()->ConfigList == nullptr, Build == BUILD_Offline);

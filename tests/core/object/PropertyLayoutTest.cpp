@@ -11,7 +11,7 @@ namespace
 		void SetUp() override { StartObjectSystem(); }
 	};
 
-	struct FPlainArchive : public FArchive {};
+	struct FLayoutArchive : public FArchive {};
 
 	// Appends a default-constructed property of kind T to a struct's fields.
 	template<class T> T* AddProperty(UStruct* Owner, UField**& Tail, const TCHAR* Name)
@@ -56,7 +56,7 @@ TEST_F(PropertyLayout, LoadedStructMatchesItsMirror)
 	AddProperty<UFloatProperty>(Vector, VTail, "X");
 	AddProperty<UFloatProperty>(Vector, VTail, "Y");
 	AddProperty<UFloatProperty>(Vector, VTail, "Z");
-	FPlainArchive Plain;
+	FLayoutArchive Plain;
 	Vector->Link(Plain, 1);
 	EXPECT_EQ(Vector->DataSize, 12) << "its own size; holders round it up to 16";
 
@@ -121,7 +121,7 @@ TEST_F(PropertyLayout, LoadedStructMatchesItsMirror)
 
 TEST_F(PropertyLayout, PlaneWAndSmallStructs)
 {
-	FPlainArchive Plain;
+	FLayoutArchive Plain;
 	UStruct* Vector = NewStruct("Vector");
 	UField** VTail = &Vector->FirstChild;
 	for (const TCHAR* C : {"X", "Y", "Z"})

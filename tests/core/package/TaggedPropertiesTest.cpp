@@ -15,7 +15,7 @@ namespace
 		void SetUp() override { StartObjectSystem(); }
 	};
 
-	std::vector<BYTE> ToVector(const TArray<BYTE>& A)
+	std::vector<BYTE> BytesOf(const TArray<BYTE>& A)
 	{
 		const BYTE* First = (const BYTE*)A.Data;
 		return std::vector<BYTE>(First, First + A.Num);
@@ -222,7 +222,7 @@ TEST_F(TaggedProperties, EveryKindRoundTrips)
 		FIndexedWriter Writer2(Again, Tables);
 		Writer2.LicenseeVer = Case.LicenseeVer;
 		K.S->SerializeTaggedProperties(Writer2, Loaded, nullptr);
-		EXPECT_EQ(ToVector(Again), ToVector(Bytes));
+		EXPECT_EQ(BytesOf(Again), BytesOf(Bytes));
 
 		DestroyStructValues(K.S, Source);
 		DestroyStructValues(K.S, Loaded);
@@ -258,7 +258,7 @@ TEST_F(TaggedProperties, TagBytes)
 		Writer << Tag;
 		std::vector<BYTE> Expected{0x00};
 		Expected.insert(Expected.end(), Case.Header.begin(), Case.Header.end());
-		EXPECT_EQ(ToVector(Bytes), Expected);
+		EXPECT_EQ(BytesOf(Bytes), Expected);
 		S.~FString();
 	}
 
@@ -275,7 +275,7 @@ TEST_F(TaggedProperties, TagBytes)
 		List.Add("Int", 2, 0x20, 4, Case.Index);
 		std::vector<BYTE> Expected{0x01, 0xA2};
 		Expected.insert(Expected.end(), Case.Bytes.begin(), Case.Bytes.end());
-		EXPECT_EQ(ToVector(List.Bytes), Expected);
+		EXPECT_EQ(BytesOf(List.Bytes), Expected);
 		FIndexedReader Reader(List.Bytes, List.Tables);
 		FValueTag Back;
 		Reader << Back;
@@ -295,7 +295,7 @@ TEST_F(TaggedProperties, TagBytes)
 		FIndexedWriter Writer(Bytes, Tables);
 		FValueTag Tag(Writer, K.BoolOn, 0, (BYTE*)&Word);
 		Writer << Tag;
-		EXPECT_EQ(ToVector(Bytes), (std::vector<BYTE>{0x00, (BYTE)(On ? 0xD3 : 0x53), 0x00}));
+		EXPECT_EQ(BytesOf(Bytes), (std::vector<BYTE>{0x00, (BYTE)(On ? 0xD3 : 0x53), 0x00}));
 	}
 
 	// A 4-byte value at index 0 is tagged by its name and info byte alone;
@@ -306,7 +306,7 @@ TEST_F(TaggedProperties, TagBytes)
 		FIndexedWriter Writer(Bytes, Tables);
 		FValueTag IntTag(Writer, K.Int, 0, Data + K.Int->Offset);
 		Writer << IntTag;
-		EXPECT_EQ(ToVector(Bytes), (std::vector<BYTE>{0x00, 0x22}));
+		EXPECT_EQ(BytesOf(Bytes), (std::vector<BYTE>{0x00, 0x22}));
 		FValueTag StructTag(Writer, K.Struct, 0, Data + K.Struct->Offset);
 		EXPECT_EQ(StructTag.StructName, FName("InnerThing", FNAME_Find));
 		Writer << StructTag;
@@ -437,7 +437,7 @@ TEST_F(TaggedProperties, DefaultsComparison)
 		TArray<BYTE> Bytes;
 		FIndexedWriter Writer(Bytes, Tables);
 		C->SerializeTaggedProperties(Writer, Data, DefaultsClass);
-		return ToVector(Bytes);
+		return BytesOf(Bytes);
 	};
 
 	// All equal: only the None name.
