@@ -449,8 +449,15 @@ void InitEngineHeap()
 		}
 		Block = (BYTE*)(((uintptr_t)Raw + 15) & ~(uintptr_t)15);
 		EngineHeapSize -= (INT)(Block - (BYTE*)Raw);
+		// The first block comes straight from the user memory mapped at
+		// program start, which nothing has written yet (the partition keeps
+		// its book-keeping on the host side): it already reads as zero, and
+		// clearing it would only fault in every page of it.
 	}
-	memset(Block, 0, (size_t)EngineHeapSize);
+	else
+	{
+		memset(Block, 0, (size_t)EngineHeapSize);
+	}
 	EngineHeap.Init(Block, (DWORD)EngineHeapSize, 0);
 	GlobalAllocator = &EngineHeap;
 }
