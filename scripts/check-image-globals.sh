@@ -91,6 +91,8 @@ printf '%s\n' "$symbols" | awk -F'\t' -v allowfile="$allow" '
       imaged[member SUBSEP name] = 1
       next
     }
+    # What the sanitizers and coverage add is theirs, not the engine'"'"'s.
+    if (name ~ /^(__odr_asan|___?asan|__ubsan|__sancov|__llvm_)/) next
     writable = (section ~ /^\.(data|bss|tdata|tbss)(\.|$)/ && section !~ /^\.data\.rel\.ro(\.|$)/) || section == "*COM*"
     if (!writable) next
     if (name ~ /^guard variable for /) {
