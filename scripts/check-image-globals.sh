@@ -104,7 +104,9 @@ printf '%s\n' "$symbols" | awk -F'\t' -v allowfile="$allow" '
       if (key ~ regexes[i]) { used[i] = 1; next }
     if (!((lib, member, name) in shown)) {
       shown[lib, member, name] = 1
-      printf "%s(%s): %s (%s) is neither in the engine image nor on the allow list\n", lib, member, name, section
+      kind = section
+      if (match(section, /^\.[a-z]+\./)) kind = substr(section, 1, RLENGTH - 1)
+      printf "%s(%s): %s (%s) is neither in the engine image nor on the allow list\n", lib, member, name, kind
       found++
     }
   }

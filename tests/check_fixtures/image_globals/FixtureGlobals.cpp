@@ -39,3 +39,15 @@ int FixtureSides(const FFixtureShape& Shape)
 	static FFixtureShape Fallback;
 	return Shape.Sides() + Fallback.Sides();
 }
+
+// A template's static member lives in a section of its own per object.
+template <typename T> struct TFixtureCount
+{
+	static int Count;
+};
+template <typename T> int TFixtureCount<T>::Count = 0;
+
+int FixtureCountShapes()
+{
+	return ++TFixtureCount<FFixtureShape>::Count;
+}
