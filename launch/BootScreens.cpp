@@ -5,6 +5,7 @@
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
 #include "launch/ScreenLinks.h"
 #include "launch/client/MoviePlayer.h"
 #include "launch/client/Subtitles.h"
@@ -12,6 +13,7 @@
 #include "platform/Display.h"
 #include "platform/FileDevices.h"
 #include "platform/GraphicsLib.h"
+#include "platform/HostProcess.h"
 #include "platform/MemoryMap.h"
 
 #include <atomic>
@@ -19,8 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <pthread.h>
-#include <thread>
 
 namespace
 {
@@ -32,7 +32,9 @@ namespace
 
 	std::atomic<bool>  ProgressStop{false};
 	std::atomic<DWORD> ProgressEvent{0};
-	std::thread        ProgressThread;
+	FPlatformThread    ProgressThread;
+	// The loading bar only draws and sleeps.
+	constexpr size_t ProgressThreadStack = 1024u * 1024u;
 
 	double SecondsNow()
 	{
@@ -108,9 +110,8 @@ namespace
 		return (BYTE*)PlatformPtr(EDRAM_BASE + Offset);
 	}
 
-	void ProgressThreadMain(uint64_t StartMicros)
+	void ProgressThreadLoop(uint64_t StartMicros)
 	{
-		pthread_setname_np(pthread_self(), "ShowProgressThr");
 		// Each turn sleeps half a second from the moment the last one woke.
 		uint64_t Wake = StartMicros + 500000;
 		while (!ProgressStop.load())
@@ -141,6 +142,13 @@ namespace
 			PlatformGfxSwapBuffers();
 		}
 		PlatformDelayMicroseconds(100000);
+	}
+
+	// The bar's start time travels in the argument word.
+	void* ProgressThreadMain(void* Arg)
+	{
+		ProgressThreadLoop((uint64_t)(uintptr_t)Arg);
+		return nullptr;
 	}
 }
 
@@ -358,21 +366,22 @@ FLOAT LoadingBarFraction(DOUBLE E)
 
 void StartProgressThread()
 {
-	if (ProgressThread.joinable())
+	if (ProgressThread.Started())
 		return;
 	ProgressStop.store(false);
 	ProgressEvent.store(0);
 	FGfxFrameBuffers B;
 	UseEngineFrameBuffers(B);
 	// The bar's time counts from here.
-	ProgressThread = std::thread(ProgressThreadMain, PlatformSystemTime64());
+	static_assert(sizeof(uintptr_t) >= sizeof(uint64_t), "a start time fits the argument word");
+	if (!ProgressThread.Start("ShowProgressThr", ProgressThreadStack, ProgressThreadMain, (void*)(uintptr_t)PlatformSystemTime64()))
+		GlobalLog->Log("The loading bar's thread could not start");
 }
 
 void StopProgressThread()
 {
 	ProgressStop.store(true);
-	if (ProgressThread.joinable())
-		ProgressThread.join();
+	ProgressThread.Join();
 	ProgressEvent.store(0);
 	PlatformDelayMicroseconds(100000);
 }

@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Controller.h"
 #include "platform/FileDevices.h"
+#include "platform/HostSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -195,7 +196,7 @@ void InitEngine(INT, const TCHAR* const*)
 		ResetSecondsClock();
 	StopProgressThread();
 
-	if (getenv("QOR_STATE_REPORT"))
+	if (PlatformGetSetting("QOR_STATE_REPORT"))
 	{
 		TCHAR State[256];
 		DescribeEngineState(State, sizeof(State));

@@ -50,6 +50,35 @@ bool PlatformStartDetachedThread(const char* Name, size_t StackSize, FPlatformTh
 	return true;
 }
 
+static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "a thread handle fits its holder");
+
+FPlatformThread::~FPlatformThread()
+{
+	if (IsStarted)
+		pthread_detach((pthread_t)Handle);
+}
+
+bool FPlatformThread::Start(const char* Name, size_t StackSize, FPlatformThreadEntry Entry, void* Arg)
+{
+	if (IsStarted)
+		return false;
+	pthread_t Thread;
+	if (!StartThread(Name, StackSize, Entry, Arg, Thread))
+		return false;
+	Handle = (unsigned long)Thread;
+	IsStarted = true;
+	return true;
+}
+
+void FPlatformThread::Join()
+{
+	if (!IsStarted)
+		return;
+	pthread_join((pthread_t)Handle, nullptr);
+	IsStarted = false;
+	Handle = 0;
+}
+
 int PlatformExecutablePath(char* Out, size_t OutSize)
 {
 	if (!Out || OutSize < 2)
@@ -94,6 +123,11 @@ int PlatformExecModule(const char* Path, const char* const* Args, int ArgCount)
 }
 
 void PlatformExitGame(int Code)
+{
+	PlatformExitProcess(Code);
+}
+
+void PlatformExitProcess(int Code)
 {
 	fflush(nullptr);
 	_exit(Code);

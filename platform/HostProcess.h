@@ -18,6 +18,31 @@ bool PlatformRunThread(const char* Name, size_t StackSize, FPlatformThreadEntry 
 // Starts a thread that nobody waits for. False when it could not start.
 bool PlatformStartDetachedThread(const char* Name, size_t StackSize, FPlatformThreadEntry Entry, void* Arg);
 
+// A named thread that its starter joins later. Not copyable; a thread
+// still running when its handle goes away is detached, so that the end of
+// the process never waits on it.
+class FPlatformThread
+{
+public:
+	FPlatformThread() = default;
+	~FPlatformThread();
+	FPlatformThread(const FPlatformThread&) = delete;
+	FPlatformThread& operator=(const FPlatformThread&) = delete;
+
+	// Runs Entry(Arg) on a new thread named Name with a stack of at least
+	// StackSize bytes. False when one is already started and not joined,
+	// or when the thread could not be started.
+	bool Start(const char* Name, size_t StackSize, FPlatformThreadEntry Entry, void* Arg);
+	// Started and not yet joined.
+	bool Started() const { return IsStarted; }
+	// Waits for the thread to end; does nothing when none is started.
+	void Join();
+
+private:
+	unsigned long Handle = 0;
+	bool IsStarted = false;
+};
+
 // The running executable's own path. Answers its length, or -1.
 int PlatformExecutablePath(char* Out, size_t OutSize);
 
@@ -36,3 +61,8 @@ int PlatformExecModule(const char* Path, const char* const* Args, int ArgCount);
 // Ends the game at once with the exit code, standard output and error
 // flushed (the console's game exit).
 [[noreturn]] void PlatformExitGame(int Code);
+
+// Ends the process at once with the exit code (fatal errors, a missing
+// heap): standard output and error are flushed, and no destructor or exit
+// handler runs.
+[[noreturn]] void PlatformExitProcess(int Code);

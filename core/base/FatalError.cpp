@@ -4,10 +4,10 @@
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
 #include "platform/ExitCodes.h"
+#include "platform/HostProcess.h"
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include "platform/ImageSection.h"
 
 TCHAR ErrorHistory[ERROR_HISTORY_SIZE];
@@ -52,9 +52,7 @@ void FatalExit()
 {
 	if (FatalExitHook)
 		FatalExitHook();
-	fflush(stdout);
-	fflush(stderr);
-	_exit(EXIT_CODE_FATAL_ERROR);
+	PlatformExitProcess(EXIT_CODE_FATAL_ERROR);
 }
 
 void PSPErrorDevice::Serialize(const TCHAR* Text, EName InEvent)

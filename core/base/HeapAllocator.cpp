@@ -1,6 +1,7 @@
 #include "core/base/HeapAllocator.h"
 #include "core/base/CoreGlobals.h"
 #include "platform/ExitCodes.h"
+#include "platform/HostProcess.h"
 #include "platform/MemoryMap.h"
 #include "platform/UserPartition.h"
 #include "platform/VolatileMemory.h"
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <new>
 #include <cstring>
-#include <unistd.h>
 #include "platform/ImageSection.h"
 
 namespace
@@ -444,8 +444,7 @@ void InitEngineHeap()
 		if (!Raw)
 		{
 			fprintf(stderr, "Cannot take the engine heap block of %d bytes\n", EngineHeapSize);
-			fflush(stderr);
-			_exit(EXIT_CODE_NO_HEAP);
+			PlatformExitProcess(EXIT_CODE_NO_HEAP);
 		}
 		Block = (BYTE*)(((uintptr_t)Raw + 15) & ~(uintptr_t)15);
 		EngineHeapSize -= (INT)(Block - (BYTE*)Raw);

@@ -19,12 +19,6 @@ namespace
 		~FBootFeedbackContext() {}
 	};
 	ENGINE_IMAGE_DATA FBootFeedbackContext BootFeedbackContext;
-
-	bool RunningUnderCI()
-	{
-		const char* CI = getenv("CI");
-		return CI && StrCompareNoCase(CI, "true") == 0;
-	}
 }
 
 ENGINE_IMAGE_DATA FOutputDeviceNull   GlobalNull;
@@ -193,7 +187,7 @@ UBOOL PSPFeedbackContext::YesNo(const TCHAR* Question)
 		return 1;
 	fputs(Question ? Question : "", stdout);
 	fputs(" (Y/N): ", stdout);
-	if (ParseSwitch(GetCommandLineText(), "Silent") || RunningUnderCI())
+	if (ParseSwitch(GetCommandLineText(), "Silent"))
 	{
 		fputs("Y", stdout);
 		fflush(stdout);

@@ -76,8 +76,8 @@ public:
 
 	void  Serialize(const TCHAR* Text, EName Event) override;
 	// Yes without asking until the engine is ready; yes without reading
-	// input with the switch "Silent" or under CI (CI=true); otherwise reads
-	// a line from standard input and answers yes for "Y" or "y".
+	// input with the switch "Silent"; otherwise reads a line from standard
+	// input and answers yes for "Y" or "y".
 	UBOOL YesNo(const TCHAR* Question) override;
 	void  BeginSlowTask(const TCHAR*, UBOOL) override { SlowTaskDepth++; }
 	void  EndSlowTask() override { SlowTaskDepth--; }

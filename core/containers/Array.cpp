@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 // Reported through the fatal-error path, which needs no engine memory and
 // works before the core start-up has installed its devices.

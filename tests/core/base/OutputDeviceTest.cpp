@@ -187,7 +187,7 @@ TEST_F(OutputDeviceTest, SuppressedEventsWriteNothing)
 	FName::StaticInit();
 }
 
-TEST_F(OutputDeviceTest, QuestionsReadNoInputUnderCI)
+TEST_F(OutputDeviceTest, QuestionsReadNoInputWhenSilent)
 {
 	PSPFeedbackContext Warn;
 	// Until the engine is ready the answer is yes, unasked.
@@ -196,24 +196,18 @@ TEST_F(OutputDeviceTest, QuestionsReadNoInputUnderCI)
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
 	EngineReady = 1;
-	setenv("CI", "true", 1);
-	SetCommandLineText("");
+	SetCommandLineText("map -silent");
 	testing::internal::CaptureStdout();
 	EXPECT_TRUE(Warn.YesNof("Go %d?", 2));
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Go 2? (Y/N): Y");
-
-	unsetenv("CI");
-	SetCommandLineText("map -silent");
-	testing::internal::CaptureStdout();
-	EXPECT_TRUE(Warn.YesNof("Again?"));
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Again? (Y/N): Y");
 }
 
 TEST_F(OutputDeviceTest, QuestionsReadTheAnswerOtherwise)
 {
 	PSPFeedbackContext Warn;
 	EngineReady = 1;
-	unsetenv("CI");
+	// A CI machine's environment changes nothing: only "Silent" does.
+	setenv("CI", "true", 1);
 	SetCommandLineText("");
 	auto Ask = [&](const char* Input)
 	{
