@@ -1,4 +1,5 @@
 #include "core/package/LinkerSave.h"
+#include "core/base/CoreHost.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/EngineClassHooks.h"
@@ -202,7 +203,7 @@ void ULinkerSave::OpenWriter()
 {
 	if (SavingGameMode)
 	{
-		Saver = CreateSavedGameWriter ? CreateSavedGameWriter() : nullptr;
+		Saver = CoreHost->CreateSavedGameWriter();
 	}
 	else
 	{

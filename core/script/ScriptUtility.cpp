@@ -51,6 +51,6 @@ void RandomUnitVector(FVector& Out)
 	}
 }
 
-void ScriptCallHook()
+void BeforeScriptCall()
 {
 }

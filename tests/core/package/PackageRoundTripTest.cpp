@@ -1,4 +1,5 @@
 #include "core/base/CoreGlobals.h"
+#include "core/base/CoreHost.h"
 #include "core/script/ScriptTokens.h"
 #include "tests/support/PackageFixture.h"
 #include "platform/ExitCodes.h"
@@ -18,8 +19,7 @@ namespace
 		void TearDown() override
 		{
 			StopPackageSystem();
-			CreateSavedGameReader = nullptr;
-			CreateSavedGameWriter = nullptr;
+			SetCoreHost(nullptr);
 			UPkgThing::OnPostLoad = nullptr;
 		}
 	};
@@ -356,10 +356,15 @@ TEST_F(PackageRoundTrip, SavedGamesUseTheRunningNameTable)
 	A->Tag = FName("Marker12");
 	A->Ref = B;
 	B->Ref = UPkgThing::GetClassObject();
-	static FMemoryFileManager* Image;
-	Image = &PackageFiles();
-	CreateSavedGameWriter = [] { return Image->CreateFileWriter("SaveImage"); };
-	CreateSavedGameReader = [] { return Image->CreateFileReader("SaveImage"); };
+	// Saved games go to one file of the test's files, as the memory-image
+	// manager keeps them in its image.
+	struct FImageHost : public FCoreHost
+	{
+		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("SaveImage"); }
+		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("SaveImage"); }
+	};
+	static FImageHost ImageHost;
+	SetCoreHost(&ImageHost);
 	SavingGameMode = 1;
 	EXPECT_TRUE(UObject::SavePackage(Level, nullptr, OF_Importable, "Save0.usa"));
 	SavingGameMode = 0;
