@@ -18,7 +18,6 @@
 #include <cstring>
 #include <new>
 
-ENGINE_IMAGE_DATA FSystemStateCache* DisplayListCache = nullptr;
 ENGINE_IMAGE_DATA UBOOL DrawingAllowed = 1;
 ENGINE_IMAGE_DATA UBOOL InputAllowed = 1;
 ENGINE_IMAGE_DATA UBOOL SwapSuppressed = 0;

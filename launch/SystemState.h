@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "render_psp/DisplayListCacheLink.h"
 
 class FArchive;
 class FFileManager;
@@ -20,24 +21,8 @@ enum ESystemState : INT
 	SYSSTATE_Initial   = 5,   // constructed, not yet through the first take
 };
 
-// What the system state needs of the display-list cache. The render
-// device's cache implements it; until then FDisplayListCacheStandIn does.
-class FSystemStateCache
-{
-public:
-	virtual ~FSystemStateCache() = default;
-	virtual UBOOL VolatileMode() = 0;
-	virtual DWORD GeometryArenaSize() = 0;
-	virtual DWORD TextureArenaSize() = 0;
-	// New arenas after a resume (their contents are read afterwards).
-	virtual void  SetArenas(BYTE* Geometry, BYTE* Texture) = 0;
-	virtual void  RelocateGeometry() = 0;
-	virtual void  RelocateTextures() = 0;
-	virtual void  PointTexturesAtPlaceholder() = 0;
-};
-
-// The display-list cache, or null while none exists (engine memory).
-extern FSystemStateCache* DisplayListCache;
+// The display-list cache is reached through DisplayListCache
+// (render_psp/DisplayListCacheLink.h); null while none exists.
 
 // Flags the system state reads or writes.
 extern UBOOL DrawingAllowed;     // read by the frame draw
