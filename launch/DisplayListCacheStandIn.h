@@ -10,7 +10,7 @@ class FFileManager;
 //   volatile flag, geometry arena size A, A bytes, texture arena size B,
 //   B bytes, then the rest of the cache stream (not read here).
 // Relocation and the placeholder textures only count their calls.
-class FDisplayListCacheStandIn : public FSystemStateCache
+class FDisplayListCacheStandIn : public FDisplayListCacheLink
 {
 public:
 	UBOOL VolatileFlag = 0;

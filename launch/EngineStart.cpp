@@ -1,4 +1,5 @@
 #include "launch/EngineStart.h"
+#include "engine/game_engine/GameEngineLink.h"
 #include "launch/BootScreens.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/DisplayListCacheStandIn.h"
@@ -32,8 +33,6 @@
 ENGINE_IMAGE_DATA PSPFileManager     LaunchFileManager;
 ENGINE_IMAGE_DATA PSPErrorDevice     LaunchErrorDevice;
 ENGINE_IMAGE_DATA PSPFeedbackContext LaunchWarnDevice;
-ENGINE_IMAGE_DATA void (*GameTickHook)(FLOAT DeltaTime) = nullptr;
-ENGINE_IMAGE_DATA void (*GameEngineInitHook)() = nullptr;
 
 namespace
 {
@@ -52,8 +51,7 @@ namespace
 	void StartGameEngine(const FBootFileNames& Names)
 	{
 		FPSPSystemState::Get()->SetCacheFileName(Names.Cache);
-		if (GameEngineInitHook)
-			GameEngineInitHook();
+		GameEngineLink->Init();
 	}
 
 	void AppendIniSwitches()

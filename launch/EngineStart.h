@@ -41,7 +41,7 @@ void WriteImageMarkerFile();
 // ShowRawImage). From scratch every native class is registered and the
 // core starts with the plain file manager (keeping that ini cache). Then
 // the loading bar starts (StartProgressThread) and runs until the end. On
-// the full path the game engine starts (GameEngineInitHook); with "mdm"
+// the full path the game engine starts (its link's Init); with "mdm"
 // the result is then saved as the map's image (and online the marker file
 // written). With "mdu" (and not "mdm") the controller samples analog, the
 // clocks restart and the map's memory image is restored instead, while the
@@ -52,23 +52,12 @@ void WriteImageMarkerFile();
 // state line (DescribeEngineState) goes to standard output.
 void InitEngine(INT ArgC, const TCHAR* const* ArgV);
 
-// What the main loop runs every frame with the frame's time; the game
-// engine installs its tick here.
-extern void (*GameTickHook)(FLOAT DeltaTime);
-// The game engine's start on the full start-up path, while the loading bar
-// runs: loads the game engine class, makes the game engine and calls its
-// init. The game engine installs it; null starts none.
-extern void (*GameEngineInitHook)();
-
-// The main loop's view of the game engine until the game engine object
-// exists: its frames-per-second value, its pending-level test and the
-// per-frame update of the front end's save-profile manager.
-extern FLOAT EngineFramesPerSecond;
-extern UBOOL (*EngineHasPendingLevel)();
-extern void (*SaveProfileUpdateHook)();
-// Finishes a joined client's start-up once the server's map is in (the
-// loop calls it on frame 15 or later; see MainLoop).
-extern void (*FinishJoinedStartupHook)();
+// The game engine, the render device, the audio subsystem, the HUD and
+// the profile store are reached through their links
+// (engine/game_engine/GameEngineLink.h, render_psp/RenderDeviceLink.h,
+// sound/AudioSubsystemLink.h, game/HudSpriteLink.h,
+// frontend/ProfileStoreLink.h); each does nothing until its subsystem
+// installs itself.
 
 // Frames counted since the loop began (static data).
 extern INT MainLoopFrameCount;
@@ -88,9 +77,10 @@ constexpr INT POOL_WALK_FRAME = 30;
 //   run, the system state ticks and the save-profile manager updates;
 //   while the state is reloading, resumed or suspended the engine is not
 //   ticked and "previous" stays, so the first tick afterwards gets 0.2 s;
-//   the sound resumes on the first ready frame after a reload. Without a
+//   the sound resumes on the first ready frame after a reload; without a
+//   display that paces the frames such skipped frames sleep 10 ms. Without a
 //   cache the loop polls the system's callbacks instead;
-// - the frame is counted, the tick runs, frames per second are stored once
-//   a second, and on frame POOL_WALK_FRAME the pools' free lists are
+// - the frame is counted, the game engine ticks, its measured tick rate is
+//   stored once a second, and on frame POOL_WALK_FRAME the pools' free lists are
 //   walked.
 void MainLoop();

@@ -1,4 +1,5 @@
 #include "launch/LaunchMain.h"
+#include "sound/AudioSubsystemLink.h"
 #include "launch/BootScreens.h"
 #include "launch/EngineStart.h"
 #include "launch/LaunchUtil.h"
@@ -80,10 +81,16 @@ namespace
 		return (INT)((DWORD)W[0] | ((DWORD)W[1] << 8) | ((DWORD)W[2] << 16) | ((DWORD)W[3] << 24));
 	}
 
-	UBOOL ScreenExitRequestedNow()
+	// What the boot screens and the movie player ask of the launcher.
+	class FLaunchScreenHost : public FScreenHost
 	{
-		return SystemExitRequested.load() != 0;
-	}
+	public:
+		INT   Language() override { return GetSystemLanguage(); }
+		UBOOL ExitRequested() override { return SystemExitRequested.load() != 0; }
+		void  ExitGame() override { HandleExitRequest(); }
+		void  CheckCallbacks() override { PlatformCheckCallbacks(); }
+	};
+	FLaunchScreenHost LaunchScreenHost;
 
 	// The screens before the engine starts: on a start without arguments
 	// (PassArgC 1) or with a first movie, the first movie's title image and
@@ -161,8 +168,7 @@ namespace
 	// What goes before the next pass besides the engine heap's content.
 	void ShutdownForReboot()
 	{
-		if (DestroyEngineAudio)
-			DestroyEngineAudio();
+		AudioSubsystemLink->Destroy();
 		ReleaseVolatileMemory(0);
 		UnregisterPowerCallback();
 		ForgetEngineMemory();
@@ -251,10 +257,7 @@ void ForgetEngineMemory()
 
 void InstallScreenLinks()
 {
-	ScreenLanguageHook = &GetSystemLanguage;
-	ScreenExitRequestedHook = &ScreenExitRequestedNow;
-	ScreenExitGameHook = &HandleExitRequest;
-	ScreenCheckCallbacksHook = &PlatformCheckCallbacks;
+	SetScreenHost(&LaunchScreenHost);
 }
 
 INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)

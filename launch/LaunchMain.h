@@ -53,8 +53,8 @@ void InsertSkirmishOptions(TCHAR* Line, INT Size);
 // stick plays none.
 INT LaunchMain(INT ArgC, const TCHAR* const* ArgV);
 
-// Points the boot screens' and the movie player's links
-// (launch/ScreenLinks.h) at the system language, the exit request and the
+// Installs the launcher as the boot screens' and the movie player's host
+// (launch/ScreenLinks.h): the system language, the exit request and the
 // system's callbacks. LaunchMain does it; idempotent.
 void InstallScreenLinks();
 

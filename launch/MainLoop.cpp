@@ -2,16 +2,16 @@
 #include "launch/CommandLineSwitches.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "render_psp/RenderDeviceLink.h"
+#include "sound/AudioSubsystemLink.h"
+#include "frontend/ProfileStoreLink.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/PlatformTime.h"
 #include "core/base/PoolAllocator.h"
 #include "platform/ImageSection.h"
 #include "platform/SystemEvents.h"
 
-ENGINE_IMAGE_DATA FLOAT EngineFramesPerSecond = 0.f;
-ENGINE_IMAGE_DATA UBOOL (*EngineHasPendingLevel)() = nullptr;
-ENGINE_IMAGE_DATA void (*SaveProfileUpdateHook)() = nullptr;
-ENGINE_IMAGE_DATA void (*FinishJoinedStartupHook)() = nullptr;
 ENGINE_IMAGE_DATA INT MainLoopFrameCount = 0;
 
 namespace
@@ -67,10 +67,10 @@ void MainLoop()
 
 		if (!IsOfflineBuild() && MainLoopFrameCount == 15 && JoinedSwitch && (LinearLoadReplay || LinearLoadRecord))
 		{
-			if (EngineHasPendingLevel && EngineHasPendingLevel())
+			if (GameEngineLink->HasPendingLevel())
 				MainLoopFrameCount = 5;
-			else if (FinishJoinedStartupHook)
-				FinishJoinedStartupHook();
+			else
+				GameEngineLink->FinishJoinedStartup();
 		}
 
 		if (IsOfflineBuild() || DisplayListCache)
@@ -78,22 +78,20 @@ void MainLoop()
 			PlatformCheckCallbacks();
 			HandleExitRequest();
 			INT State = FPSPSystemState::Get()->Tick();
-			if (SaveProfileUpdateHook)
-				SaveProfileUpdateHook();
+			ProfileStoreLink->Update();
 			if (State == SYSSTATE_Reloading || State == SYSSTATE_Resumed || State == SYSSTATE_Suspended)
 			{
 				if (State == SYSSTATE_Reloading)
 					ReloadSeen = 1;
 				// The display's buffer swap paces these frames; without a
 				// display the loop must not spin.
-				if (!SystemStateHooks.SwapBuffers)
+				if (!RenderDeviceLink->PacesFrames())
 					SleepSeconds(MinFrameSeconds);
 				continue;
 			}
 			if (State == SYSSTATE_Ready && ReloadSeen)
 			{
-				if (SystemStateHooks.ResumeSound)
-					SystemStateHooks.ResumeSound();
+				AudioSubsystemLink->Unpause();
 				ReloadSeen = 0;
 			}
 		}
@@ -103,8 +101,7 @@ void MainLoop()
 		}
 
 		MainLoopFrameCount++;
-		if (GameTickHook)
-			GameTickHook(Step);
+		GameEngineLink->Tick(Step);
 		if (MainLoopFrameCount == POOL_WALK_FRAME)
 		{
 			SmallBlockPool.WalkFreeLists();
@@ -116,7 +113,7 @@ void MainLoop()
 		DWORD Since = Now - FpsBase;
 		if (Since > TicksPerSecond)
 		{
-			EngineFramesPerSecond = (FLOAT)FpsCount / TicksToSeconds(Since);
+			GameEngineLink->SetMeasuredTickRate((FLOAT)FpsCount / TicksToSeconds(Since));
 			FpsCount = 0;
 			FpsBase = Now;
 		}

@@ -1,4 +1,5 @@
 #include "launch/ModuleSwitch.h"
+#include "sound/AudioSubsystemLink.h"
 #include "launch/BootScreens.h"
 #include "launch/LaunchMain.h"
 #include "launch/SystemCallbacks.h"
@@ -173,8 +174,7 @@ void SwitchGameModule(const TCHAR* URL, INT Type)
 	// module starts.
 	ShowMapLoadingImage(LoadingImageURL, 1);
 
-	if (DestroyEngineAudio)
-		DestroyEngineAudio();
+	AudioSubsystemLink->Destroy();
 	PollSystemCallbacks();
 	ReleaseVolatileMemory(0);
 	UnregisterPowerCallback();

@@ -5,24 +5,30 @@ BYTE  MovieLogoMode = 0;
 INT   MovieVolumeLevel = 3;
 ENGINE_IMAGE_DATA BYTE LoadingImageFirstStart = 0;
 
-INT   (*ScreenLanguageHook)() = nullptr;
-UBOOL (*ScreenExitRequestedHook)() = nullptr;
-void  (*ScreenExitGameHook)() = nullptr;
-void  (*ScreenCheckCallbacksHook)() = nullptr;
+namespace
+{
+	FScreenHost BareScreenHost;
+}
+
+FScreenHost* ScreenHost = &BareScreenHost;
+
+void SetScreenHost(FScreenHost* Host)
+{
+	ScreenHost = Host ? Host : &BareScreenHost;
+}
 
 INT ScreenLanguage()
 {
-	INT Language = ScreenLanguageHook ? ScreenLanguageHook() : 1;
+	INT Language = ScreenHost->Language();
 	return (Language >= 1 && Language <= 3) ? Language : 1;
 }
 
 UBOOL ScreenExitRequested()
 {
-	return ScreenExitRequestedHook ? ScreenExitRequestedHook() : 0;
+	return ScreenHost->ExitRequested();
 }
 
 void ScreenCheckCallbacks()
 {
-	if (ScreenCheckCallbacksHook)
-		ScreenCheckCallbacksHook();
+	ScreenHost->CheckCallbacks();
 }

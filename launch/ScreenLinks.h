@@ -16,19 +16,33 @@ extern INT   MovieVolumeLevel;
 // image's choice reads and clears it.
 extern BYTE  LoadingImageFirstStart;
 
-// The hooks are set by main (InstallScreenLinks, launch/LaunchMain.h) and
-// point at code, so they stay out of the memory image.
-// The system language: 1 English, 2 French, 3 Spanish. Null: 1.
-extern INT   (*ScreenLanguageHook)();
-// The exit callback's request. Null: never.
-extern UBOOL (*ScreenExitRequestedHook)();
-// Ends the game. Null: the movie player returns to its caller.
-extern void  (*ScreenExitGameHook)();
-// Runs the system's pending callbacks on this thread (not the exit
-// handling). Null: nothing.
-extern void  (*ScreenCheckCallbacksHook)();
+// What the boot screens and the movie player ask of the launcher around
+// them. The base class answers for a bare start and the tests: English,
+// no exit request, nothing to end and no callbacks to run. Main installs
+// the launcher's own (InstallScreenLinks, launch/LaunchMain.h); the pointer
+// is kept out of the memory image because it points at code.
+class FScreenHost
+{
+public:
+	virtual ~FScreenHost() = default;
 
-// The hooks' answers with their defaults.
+	// The system language: 1 English, 2 French, 3 Spanish.
+	virtual INT   Language() { return 1; }
+	// The exit callback's request.
+	virtual UBOOL ExitRequested() { return 0; }
+	// Ends the game; when it returns the movie player returns to its caller.
+	virtual void  ExitGame() {}
+	// Runs the system's pending callbacks on this thread (not the exit
+	// handling).
+	virtual void  CheckCallbacks() {}
+};
+
+// Never null.
+extern FScreenHost* ScreenHost;
+// Installs a host; null puts the base class back.
+void SetScreenHost(FScreenHost* Host);
+
+// The host's answers (a language out of range counts as English).
 INT   ScreenLanguage();
 UBOOL ScreenExitRequested();
 void  ScreenCheckCallbacks();

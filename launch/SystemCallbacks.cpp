@@ -1,4 +1,6 @@
 #include "launch/SystemCallbacks.h"
+#include "core/base/CoreHost.h"
+#include "sound/AudioSubsystemLink.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemState.h"
@@ -21,7 +23,6 @@ BYTE ResumeComplete = 0;
 BYTE HoldSwitch = 0;
 BYTE Resuming = 0;
 INT  BatteryPercent = 0;
-ENGINE_IMAGE_DATA void (*DestroyEngineAudio)() = nullptr;
 
 namespace
 {
@@ -156,8 +157,7 @@ void HandleExitRequest()
 {
 	if (!SystemExitRequested.load())
 		return;
-	if (DestroyEngineAudio)
-		DestroyEngineAudio();
+	AudioSubsystemLink->Destroy();
 	fputs("Exiting at the system's request\n", stdout);
 	PlatformExitGame(0);
 }
@@ -170,9 +170,20 @@ void RunSystemCallbacks()
 		RestartAfterStandby();
 }
 
+namespace
+{
+	// The launcher as the core's host: its poll runs the system's callbacks.
+	class FLaunchCoreHost : public FCoreHost
+	{
+	public:
+		void PollSystemCallbacks() override { RunSystemCallbacks(); }
+	};
+	FLaunchCoreHost LaunchCoreHost;
+}
+
 void InstallSystemCallbacks()
 {
-	SystemCallbackPoll = &RunSystemCallbacks;
+	SetCoreHost(&LaunchCoreHost);
 }
 
 void BuildStandbyRestartLine(TCHAR* Out, INT OutSize)

@@ -3,7 +3,7 @@
 #include <atomic>
 
 // The system's power and exit callbacks and the poll that long-running
-// code makes between its steps (PollSystemCallbacks, core/StartupFlags.h).
+// code makes between its steps (PollSystemCallbacks, core/base/CoreGlobals.h).
 //
 // The exit callback runs on "ExitCallbackThread" and only sets the exit
 // request (ending the game at once while a memory image loads); the power
@@ -21,9 +21,8 @@ extern BYTE HoldSwitch;
 extern BYTE Resuming;          // shows the loading indicator until the reload ends
 extern INT  BatteryPercent;    // kept, read by nothing
 
-// Destroys the engine's audio subsystem when there is one; set by the
-// engine while it has one. Run before the game ends or the module restarts.
-extern void (*DestroyEngineAudio)();
+// Before the game ends or the module restarts the engine's audio subsystem
+// is destroyed (AudioSubsystemLink->Destroy, sound/AudioSubsystemLink.h).
 
 // Registers the power callback "KVO_POWERCB" in slot 0: 0, or -1 after a
 // message on standard output.
@@ -50,7 +49,8 @@ void HandleExitRequest();
 // and in the online build, a standby outside the menu map restarts the
 // module on the menu (does not return then).
 void RunSystemCallbacks();
-// Makes PollSystemCallbacks run RunSystemCallbacks.
+// Installs the launcher as the core's host (core/base/CoreHost.h): its
+// poll, PollSystemCallbacks, runs RunSystemCallbacks.
 void InstallSystemCallbacks();
 
 // The command line of the restart after a standby:

@@ -1,5 +1,9 @@
 #include "launch/SystemState.h"
 #include "launch/SystemCallbacks.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "game/HudSpriteLink.h"
+#include "render_psp/RenderDeviceLink.h"
+#include "sound/AudioSubsystemLink.h"
 #include "core/serialize/Archive.h"
 #include "core/base/CoreGlobals.h"
 #include "core/files/FileManager.h"
@@ -14,31 +18,28 @@
 #include <cstring>
 #include <new>
 
-ENGINE_IMAGE_DATA FSystemStateCache* DisplayListCache = nullptr;
 ENGINE_IMAGE_DATA UBOOL DrawingAllowed = 1;
 ENGINE_IMAGE_DATA UBOOL InputAllowed = 1;
 ENGINE_IMAGE_DATA UBOOL SwapSuppressed = 0;
 ENGINE_IMAGE_DATA UBOOL IndicatorHidden = 0;
-ENGINE_IMAGE_DATA FSystemStateHooks SystemStateHooks = {};
 ENGINE_IMAGE_DATA FPSPSystemState* SystemStateSingleton = nullptr;
 
 namespace
 {
 	void Sync()
 	{
-		if (SystemStateHooks.SyncGraphics)
-			SystemStateHooks.SyncGraphics();
+		RenderDeviceLink->SyncGraphics();
 	}
 
 	void Swap()
 	{
-		if (!SwapSuppressed && SystemStateHooks.SwapBuffers)
-			SystemStateHooks.SwapBuffers();
+		if (!SwapSuppressed)
+			RenderDeviceLink->SwapBuffers();
 	}
 
 	UBOOL HasLevel()
 	{
-		return SystemStateHooks.EngineHasLevel && SystemStateHooks.EngineHasLevel();
+		return GameEngineLink->HasLevel();
 	}
 
 	// An arena for the reload: from the volatile block when the cache keeps
@@ -120,8 +121,7 @@ void FPSPSystemState::Suspend(BYTE ForSuspend)
 		return;
 	if (HasLevel())
 	{
-		if (SystemStateHooks.PauseSound)
-			SystemStateHooks.PauseSound();
+		AudioSubsystemLink->Pause();
 		SleepSeconds(0.01f);
 	}
 	CloseReader();
@@ -143,8 +143,7 @@ void FPSPSystemState::Resume()
 		State = SYSSTATE_Ready;
 		return;
 	}
-	if (SystemStateHooks.AllocDisplayLists)
-		SystemStateHooks.AllocDisplayLists();
+	RenderDeviceLink->AllocDisplayLists();
 	if (DisplayListCache)
 	{
 		TextureArena = AllocArena(DisplayListCache->TextureArenaSize());
@@ -153,8 +152,8 @@ void FPSPSystemState::Resume()
 		Destination = GeometryArena;
 		Remaining = DisplayListCache->GeometryArenaSize();
 	}
-	if (HasLevel() && SystemStateHooks.OnLevelResume)
-		SystemStateHooks.OnLevelResume();
+	if (HasLevel())
+		GameEngineLink->ResumeLevel();
 	Phase = 1;
 	State = SYSSTATE_Reloading;
 	IndicatorStarted = 0;
@@ -197,8 +196,8 @@ INT FPSPSystemState::Tick()
 	{
 		Sync();
 		Swap();
-		if (ClearScreenPrepared && SystemStateHooks.DrawClearScreen)
-			SystemStateHooks.DrawClearScreen();
+		if (ClearScreenPrepared)
+			RenderDeviceLink->DrawClearScreen();
 	}
 	if (State != SYSSTATE_Reloading)
 		return State;
@@ -213,8 +212,8 @@ INT FPSPSystemState::Tick()
 		FLOAT Elapsed = GetSeconds() - IndicatorStart;
 		INT Whole = Elapsed > 0.f ? FloatToIntTruncate(Elapsed) : 0;
 		const BYTE* Picture = IndicatorPicture(Whole % 3 + 1);
-		if (Picture && SystemStateHooks.CopyToFrameBuffers)
-			SystemStateHooks.CopyToFrameBuffers(Picture, IndicatorRowBytes, IndicatorFirstRow, IndicatorRows);
+		if (Picture)
+			RenderDeviceLink->CopyToFrameBuffers(Picture, IndicatorRowBytes, IndicatorFirstRow, IndicatorRows);
 		Swap();
 	}
 
@@ -282,8 +281,7 @@ INT FPSPSystemState::Tick()
 			SwapSuppressed = 0;
 			DrawingAllowed = 1;
 			InputAllowed = 1;
-			if (SystemStateHooks.RefreshHudSpriteTables)
-				SystemStateHooks.RefreshHudSpriteTables();
+			HudSpriteLink->RefreshSpriteTables();
 			LinearLoadReplay = 0;
 		}
 	}

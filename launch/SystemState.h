@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "render_psp/DisplayListCacheLink.h"
 
 class FArchive;
 class FFileManager;
@@ -20,24 +21,8 @@ enum ESystemState : INT
 	SYSSTATE_Initial   = 5,   // constructed, not yet through the first take
 };
 
-// What the system state needs of the display-list cache. The render
-// device's cache implements it; until then FDisplayListCacheStandIn does.
-class FSystemStateCache
-{
-public:
-	virtual ~FSystemStateCache() = default;
-	virtual UBOOL VolatileMode() = 0;
-	virtual DWORD GeometryArenaSize() = 0;
-	virtual DWORD TextureArenaSize() = 0;
-	// New arenas after a resume (their contents are read afterwards).
-	virtual void  SetArenas(BYTE* Geometry, BYTE* Texture) = 0;
-	virtual void  RelocateGeometry() = 0;
-	virtual void  RelocateTextures() = 0;
-	virtual void  PointTexturesAtPlaceholder() = 0;
-};
-
-// The display-list cache, or null while none exists (engine memory).
-extern FSystemStateCache* DisplayListCache;
+// The display-list cache is reached through DisplayListCache
+// (render_psp/DisplayListCacheLink.h); null while none exists.
 
 // Flags the system state reads or writes.
 extern UBOOL DrawingAllowed;     // read by the frame draw
@@ -45,25 +30,12 @@ extern UBOOL InputAllowed;       // read by the viewport
 extern UBOOL SwapSuppressed;     // set by the save-data code and the tick: no buffer swaps here
 extern UBOOL IndicatorHidden;    // set by front-end pages
 
-// What the system state asks of the display, the engine and the sound;
-// the subsystems that own them install these. Unset ones do nothing (a
-// level is then taken as absent).
-struct FSystemStateHooks
-{
-	void  (*SyncGraphics)();
-	void  (*SwapBuffers)();
-	// Runs the display list that ClearScreen prepared (clear to opaque black).
-	void  (*DrawClearScreen)();
-	// Copies Rows rows of RowBytes bytes into rows FirstRow on of both frame buffers.
-	void  (*CopyToFrameBuffers)(const BYTE* Picture, INT RowBytes, INT FirstRow, INT Rows);
-	void  (*AllocDisplayLists)();
-	UBOOL (*EngineHasLevel)();
-	void  (*PauseSound)();
-	void  (*ResumeSound)();
-	void  (*OnLevelResume)();
-	void  (*RefreshHudSpriteTables)();
-};
-extern FSystemStateHooks SystemStateHooks;
+// The system state reaches the display through the render device's link
+// (render_psp/RenderDeviceLink.h), the level through the game engine's
+// (engine/game_engine/GameEngineLink.h), the sound through the audio
+// subsystem's (sound/AudioSubsystemLink.h) and the HUD's sprite tables
+// through the HUD's (game/HudSpriteLink.h); until those subsystems install
+// themselves nothing is drawn, paused or refreshed, and no level is there.
 
 class FPSPSystemState
 {

@@ -1,4 +1,5 @@
 #include "core/base/CoreGlobals.h"
+#include "core/base/CoreHost.h"
 #include "core/containers/CString.h"
 
 #include <cstring>
@@ -47,10 +48,9 @@ ENGINE_IMAGE_DATA UBOOL LoadingGameMode = 0;
 ENGINE_IMAGE_DATA UBOOL LoadSelectorA = 1;
 ENGINE_IMAGE_DATA UBOOL LoadSelectorB = 1;
 ENGINE_IMAGE_DATA UBOOL PlatformLoadingClosed = 0;
-void (*SystemCallbackPoll)() = nullptr;
+ENGINE_IMAGE_DATA UBOOL CoreStarted = 0;
 
 void PollSystemCallbacks()
 {
-	if (SystemCallbackPoll)
-		SystemCallbackPoll();
+	CoreHost->PollSystemCallbacks();
 }

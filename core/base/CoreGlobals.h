@@ -54,8 +54,11 @@ extern UBOOL LoadSelectorB;
 // loads only find from then on.
 extern UBOOL PlatformLoadingClosed;
 
+// Set by InitCore, cleared by ExitCore: the core's localisation and its
+// saved-game archives are there (core/base/CoreHost.h).
+extern UBOOL CoreStarted;
+
 // Runs the console's pending system callbacks during long operations (the
-// package loaders call it); an exit request may end the program inside.
-// The platform layer installs its poll; without one nothing runs.
+// package loaders call it) through the core's host (core/base/CoreHost.h);
+// an exit request may end the program inside.
 void PollSystemCallbacks();
-extern void (*SystemCallbackPoll)();

@@ -1,5 +1,6 @@
 #include "core/base/FatalError.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/CoreHost.h"
 #include "core/base/PlatformTime.h"
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
@@ -13,16 +14,13 @@
 TCHAR ErrorHistory[ERROR_HISTORY_SIZE];
 UBOOL CriticalError = 0;
 TCHAR FatalErrorText[4096];
-ENGINE_IMAGE_DATA void (*ShutdownAfterErrorHook)() = nullptr;
-ENGINE_IMAGE_DATA const TCHAR* (*LocalizeErrorHook)(const TCHAR* Key) = nullptr;
 ENGINE_IMAGE_DATA PSPErrorDevice BootErrorDevice;
 
 namespace
 {
 	void ShutdownAfterError()
 	{
-		if (ShutdownAfterErrorHook)
-			ShutdownAfterErrorHook();
+		CoreHost->ShutdownAfterError();
 	}
 
 	void PrintHistory()
@@ -46,12 +44,9 @@ void ResetErrorHistory()
 	StrCopyBounded(ErrorHistory, ERROR_HISTORY_SIZE, "General protection fault!\r\n\r\nHistory: ");
 }
 
-void (*FatalExitHook)() = nullptr;
-
 void FatalExit()
 {
-	if (FatalExitHook)
-		FatalExitHook();
+	CoreHost->BeforeFatalExit();
 	PlatformExitProcess(EXIT_CODE_FATAL_ERROR);
 }
 
@@ -65,7 +60,7 @@ void PSPErrorDevice::Serialize(const TCHAR* Text, EName InEvent)
 		MessageLength = RecordMessage(Text ? Text : "");
 		if (EngineActive)
 		{
-			const TCHAR* History = LocalizeErrorHook ? LocalizeErrorHook("History") : nullptr;
+			const TCHAR* History = CoreHost->LocalizeCoreError("History");
 			StrCatBounded(ErrorHistory, History ? History : "History", ERROR_HISTORY_SIZE);
 			StrCatBounded(ErrorHistory, ": ", ERROR_HISTORY_SIZE);
 		}

@@ -16,13 +16,9 @@ extern TCHAR FatalErrorText[4096];
 // The history text that the core start-up puts in place.
 void ResetErrorHistory();
 
-// Hooks that later parts of the engine install; both may stay null.
-// Run once when the first error is reported: every object's shutdown after
-// an error.
-extern void (*ShutdownAfterErrorHook)();
-// The localised text of a key in the "Errors" section of "Core" (the key
-// itself when null).
-extern const TCHAR* (*LocalizeErrorHook)(const TCHAR* Key);
+// The first error reported runs the core host's ShutdownAfterError, and
+// the history's "History" label is the host's localised Core error text
+// (core/base/CoreHost.h).
 
 // The console's error device.
 class PSPErrorDevice : public FOutputDeviceError
@@ -46,9 +42,6 @@ extern PSPErrorDevice BootErrorDevice;
 [[noreturn]] void FatalErrorf(const TCHAR* Fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Ends the program at once with EXIT_CODE_FATAL_ERROR: standard output is
-// flushed, nothing else is written back.
+// flushed, nothing else is written back. The core host's BeforeFatalExit
+// runs first (a fuzz harness keeps the failed input there).
 [[noreturn]] void FatalExit();
-// Run by FatalExit before the program ends, when set; a fuzz harness uses
-// it to leave the failed input instead of the process. If it returns, the
-// program ends as usual.
-extern void (*FatalExitHook)();

@@ -42,7 +42,7 @@ DWORD FHeapAllocator::FreeBlockPrev(DWORD Block) { return Words(Block)[FB_Prev];
 
 void FHeapAllocator::Init(void* Base, DWORD Size, DWORD InAlignment)
 {
-	ResetHook();
+	ResetState();
 	FlagByte = 0;
 	if (InAlignment)
 		Size -= Size % InAlignment;

@@ -13,7 +13,7 @@ namespace
 		using FMalloc::Realloc;
 		void  Free(void*) override {}
 		DWORD GetStateWord() override { return 0; }
-		void  ResetHook() override {}
+		void  ResetState() override {}
 	};
 	FNullAllocator NullAllocator;
 }

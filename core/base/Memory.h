@@ -2,7 +2,8 @@
 #include "core/base/Types.h"
 
 // The engine allocator interface. The virtual operations keep the console's
-// slot order; the hooks exist so that every allocator has the same table.
+// slot order; the empty ones exist so that every allocator has the same
+// table.
 class FMalloc
 {
 public:
@@ -15,7 +16,7 @@ public:
 	virtual void  Tick() {}                                                    // 6
 	virtual DWORD GetStateWord() { return StateWord; }                         // 7
 	virtual void  Track() {}                                                   // 8
-	virtual void  ResetHook() { StateWord = 0; StateByte = 0; }                // 9
+	virtual void  ResetState() { StateWord = 0; StateByte = 0; }               // 9
 	virtual void  Init() {}                                                    // 10
 	virtual void  Exit() {}                                                    // 11
 	virtual void  DumpStats() {}                                               // 12

@@ -72,10 +72,10 @@ void LaunchURL(const TCHAR*, const TCHAR*, FString*)
 {
 }
 
-void PlatformStartupHook()
+void PlatformStartup()
 {
 }
 
-void PlatformEngineInitHook()
+void PlatformEngineInit()
 {
 }

@@ -23,5 +23,5 @@ void  ResetSecondsClock();
 const TCHAR* GetBaseDirectory();
 const TCHAR* GetComputerName();
 void  LaunchURL(const TCHAR* Target, const TCHAR* Parameters, class FString* Error);
-void  PlatformStartupHook();
-void  PlatformEngineInitHook();
+void  PlatformStartup();
+void  PlatformEngineInit();

@@ -611,6 +611,14 @@ void ForgetNativeClasses()
 	ClassSlotCount = 0;
 }
 
+ESavedGameRule UClass::GetSavedGameRule() const
+{
+	for (const UClass* Class = this; Class; Class = Class->GetSuperClass())
+		if (Class->SavedGameRule != SAVEDGAME_Inherit)
+			return (ESavedGameRule)Class->SavedGameRule;
+	return SAVEDGAME_Inherit;
+}
+
 UClass* RegisterNativeClass(INT InstanceSize, DWORD ClassFlags, const TCHAR* NameText, const TCHAR* PackageText,
                             const TCHAR* ConfigText, FInPlaceConstructor InPlace, FStaticConstructor StaticCtor, UClass** Slot)
 {

@@ -137,6 +137,15 @@ struct FRepRecord
 	INT Index;
 };
 
+// What a saved game does with the objects of a class: the level restores
+// some from the map itself, so the saver leaves them out.
+enum ESavedGameRule : BYTE
+{
+	SAVEDGAME_Inherit = 0,   // the superclass's rule (saved when none has one)
+	SAVEDGAME_Skip    = 1,   // never in a saved game
+	SAVEDGAME_Keep    = 2,   // saved, although a superclass is skipped
+};
+
 // A class: the default state plus class flags, default data and
 // constructors.
 class UClass : public UState
@@ -157,6 +166,11 @@ public:
 	_WORD   ExtraWordB = 0;
 	// The configuration name until the class object registers.
 	const TCHAR* PendingConfigName = nullptr;
+	// How a saved game treats objects of this class and of its subclasses
+	// (ESavedGameRule). Set by the registration of the subsystem that owns
+	// the class, never read from a package; the nearest class up the chain
+	// that has a rule decides.
+	BYTE    SavedGameRule = SAVEDGAME_Inherit;
 
 	UClass();
 	// The class-object constructor of native registration.
@@ -173,6 +187,9 @@ public:
 	FString GetNativeName() override;
 
 	UClass* GetSuperClass() const { return (UClass*)Super; }
+	// The nearest rule up the chain from this class (SAVEDGAME_Inherit when
+	// none has one).
+	ESavedGameRule GetSavedGameRule() const;
 	UObject* GetDefaultObject() const { return (UObject*)Defaults; }
 	bool IsChildOf(const UClass* SomeBase) const { return UStruct::IsChildOf(SomeBase); }
 };

@@ -36,15 +36,6 @@ namespace
 		return GlobalConfigCache->GetString(Section, Key, Out, OutSize, Name);
 	}
 
-	// Saved games are read and written in the memory-image manager's image.
-	FArchive* SavedGameReader() { return PSPMSFileManager::CreateFileReader(PSPMSFileManager::Get(), 0); }
-	FArchive* SavedGameWriter() { return PSPMSFileManager::CreateFileWriter(PSPMSFileManager::Get(), 0); }
-
-	const TCHAR* LocalizeCoreErrorText(const TCHAR* Key)
-	{
-		return LocalizeError(Key, "Core");
-	}
-
 	// Makes an ini file from its template when it is missing.
 	void EnsureIniFile(const TCHAR* Name, const TCHAR* Template, UBOOL Require)
 	{
@@ -60,14 +51,15 @@ void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* L
               FFeedbackContext* Warn, FFileManager* FileManager, FConfigCacheFactory ConfigFactory, UBOOL RequireConfig)
 {
 	PSPMSFileManager::Get();
-	CreateSavedGameReader = &SavedGameReader;
-	CreateSavedGameWriter = &SavedGameWriter;
+	// From here saved games go to the memory-image manager's image and
+	// Core error texts are localised (FCoreHost).
+	CoreStarted = 1;
 	GlobalFileManager = FileManager;
 	InitCrcTables();
 	InstallOutputDevices(Log, Error, Warn);
 	if (!NamesInitialized)
 		FName::StaticInit();
-	PlatformStartupHook();
+	PlatformStartup();
 	GlobalFileManager->Init(1);
 	GlobalFileManager->SetDefaultDirectory(GetBaseDirectory());
 
@@ -88,8 +80,6 @@ void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* L
 	if (GlobalConfigCache)
 		GlobalConfigCache->Init(SystemIniName, UserIniName, RequireConfig);
 	ReadObjectConfigValue = &ReadConfigForObjectName;
-	LocalizeCoreError = &LocalizeCoreErrorText;
-	LocalizeErrorHook = &LocalizeCoreErrorText;
 
 	TCHAR Language[256];
 	if (GlobalConfigCache && GlobalConfigCache->GetString("Engine.Engine", "Language", Language, sizeof(Language), SystemIniName))
@@ -166,6 +156,5 @@ void ExitCore()
 	MainMemStack.Init(65536);
 	LocalizedWords = FLocalizedWords();
 	ReadObjectConfigValue = nullptr;
-	LocalizeCoreError = nullptr;
-	LocalizeErrorHook = nullptr;
+	CoreStarted = 0;
 }

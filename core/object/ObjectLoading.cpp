@@ -15,8 +15,6 @@ ENGINE_IMAGE_DATA TArray<ULinkerLoad*> PackageLoaders;
 ENGINE_IMAGE_DATA INT              ResolvedImportCount = 0;
 ENGINE_IMAGE_DATA UBOOL            LoadersSealed = 0;
 ENGINE_IMAGE_DATA UBOOL            GGameBegun = 0;
-ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameReader)() = nullptr;
-ENGINE_IMAGE_DATA FArchive* (*CreateSavedGameWriter)() = nullptr;
 
 namespace
 {

@@ -29,12 +29,9 @@ UBOOL IsClassLoadingClosed();
 
 class FFileManager;
 
-// Where saved games are read and written while LoadingGameMode or
-// SavingGameMode is on: the memory-image manager's own reader and writer,
-// which the engine start installs. Null hooks (or a null result) fail as a
-// missing file does.
-extern FArchive* (*CreateSavedGameReader)();
-extern FArchive* (*CreateSavedGameWriter)();
+// Saved games are read and written, while LoadingGameMode or
+// SavingGameMode is on, through the core host's saved-game archives
+// (core/base/CoreHost.h).
 
 // The file manager that package files are read and written through:
 // GlobalFileManager, or the platform manager when there is none.

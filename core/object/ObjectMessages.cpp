@@ -1,14 +1,14 @@
 #include "core/object/ObjectMessages.h"
+#include "core/base/CoreHost.h"
 
 #include <cstring>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA const TCHAR* (*LocalizeCoreError)(const TCHAR* Key) = nullptr;
 
 FString CoreErrorMessage(const TCHAR* Key, const TCHAR* A1, const TCHAR* A2, const TCHAR* A3, const TCHAR* A4)
 {
 	const TCHAR* Args[4] = {A1, A2, A3, A4};
-	const TCHAR* Template = LocalizeCoreError ? LocalizeCoreError(Key) : nullptr;
+	const TCHAR* Template = CoreHost->LocalizeCoreError(Key);
 	FString Out;
 	if (Template && strstr(Template, "%s"))
 	{

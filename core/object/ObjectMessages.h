@@ -7,7 +7,3 @@
 // the key and the arguments are given as they are.
 FString CoreErrorMessage(const TCHAR* Key, const TCHAR* A1 = nullptr, const TCHAR* A2 = nullptr,
                          const TCHAR* A3 = nullptr, const TCHAR* A4 = nullptr);
-
-// Where the localised Core error texts come from; installed by the
-// localisation once it exists.
-extern const TCHAR* (*LocalizeCoreError)(const TCHAR* Key);

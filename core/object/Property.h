@@ -21,9 +21,8 @@ enum ETextFlags : DWORD
 // was not closed.
 const TCHAR* ReadToken(const TCHAR* Text, TCHAR* Buffer, INT BufferSize, UBOOL AllowDots);
 
-// Loads an object by path for an object-reference import that found none
-// (class, path, load flags); installed by the package loading, null before.
-extern UObject* (*LoadObjectForImport)(UClass* Class, const TCHAR* Path, DWORD LoadFlags);
+// An object-reference import that finds no object asks the core host to
+// load it (core/base/CoreHost.h).
 
 // A script delegate: the object and the function's name.
 struct FScriptDelegate

@@ -1,4 +1,5 @@
 // The text forms of property values: export and import of every kind, the
+#include "core/base/CoreHost.h"
 // token reader they share, and the declaration text of native headers.
 #include "core/object/Property.h"
 #include "core/object/CoreClasses.h"
@@ -8,7 +9,6 @@
 #include <cstring>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA UObject* (*LoadObjectForImport)(UClass* Class, const TCHAR* Path, DWORD LoadFlags) = nullptr;
 
 namespace
 {
@@ -405,8 +405,8 @@ const TCHAR* UObjectProperty::ImportText(const TCHAR* Text, BYTE* Data, DWORD Te
 			return nullptr;
 		}
 		UObject* Object = UObject::FindObjectByName(ObjectsClass, ANY_PACKAGE, Path);
-		if (!Object && LoadObjectForImport)
-			Object = LoadObjectForImport(ObjectsClass, Path, 2);
+		if (!Object)
+			Object = CoreHost->LoadObjectForImport(ObjectsClass, Path, 2);
 		if (Object && ObjectClass && !Object->IsA(ObjectClass) && Report)
 			GlobalWarn->LogfEvent(NAME_Warning, "%s: bad cast in '%s'", GetFullName(), Start);
 		if (!Object)

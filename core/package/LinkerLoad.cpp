@@ -1,4 +1,5 @@
 #include "core/package/LinkerLoad.h"
+#include "core/base/CoreHost.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
@@ -128,7 +129,7 @@ ULinkerLoad::ULinkerLoad(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadF
 	// The file.
 	if (LoadingGameMode)
 	{
-		Loader = CreateSavedGameReader ? CreateSavedGameReader() : nullptr;
+		Loader = CoreHost->CreateSavedGameReader();
 	}
 	else
 	{

@@ -1,7 +1,7 @@
 #include "core/package/LinkerSave.h"
+#include "core/base/CoreHost.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
-#include "core/object/EngineClassHooks.h"
 #include "core/base/FatalError.h"
 #include "core/files/FileManager.h"
 #include "core/object/ObjectLoading.h"
@@ -34,23 +34,14 @@ namespace
 			Object->Flags |= OF_LoadContextB;
 	}
 
-	// Objects a saved game never holds: the class model and what the level
-	// restores from the map itself.
+	// Objects a saved game never holds: the class model, and what the level
+	// restores from the map itself (the classes its subsystems mark with
+	// SAVEDGAME_Skip).
 	bool SkippedInSavedGame(UObject* Object)
 	{
 		if (Object->IsA(UField::GetClassObject()))
 			return true;
-		if (IsEngineClassInstance(Object, ENGINE_StaticMeshActor))
-			return !IsEngineClassInstance(Object, ENGINE_StaticMeshActorDestroy);
-		static const EEngineClass Skipped[] = {
-			ENGINE_Model, ENGINE_StaticMeshGroup, ENGINE_StaticMeshInstance, ENGINE_ReachSpec, ENGINE_NavigationPointLite,
-			ENGINE_NavigationPoint, ENGINE_HudEffectBlood, ENGINE_HudEffectDirt, ENGINE_TerrainInfo, ENGINE_SceneManager,
-			ENGINE_PathNode,
-		};
-		for (EEngineClass Which : Skipped)
-			if (IsEngineClassInstance(Object, Which))
-				return true;
-		return false;
+		return Object->Class && Object->Class->GetSavedGameRule() == SAVEDGAME_Skip;
 	}
 
 	// Export tagging: everything an object refers to inside the scope is
@@ -202,7 +193,7 @@ void ULinkerSave::OpenWriter()
 {
 	if (SavingGameMode)
 	{
-		Saver = CreateSavedGameWriter ? CreateSavedGameWriter() : nullptr;
+		Saver = CoreHost->CreateSavedGameWriter();
 	}
 	else
 	{

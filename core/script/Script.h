@@ -112,7 +112,7 @@ struct FVector;
 void RandomUnitVector(FVector& Out);
 // Called before each script entry point of a level's begin-play loops and
 // at the start of each level tick; does nothing.
-void ScriptCallHook();
+void BeforeScriptCall();
 
 // Writes a string result: the string in the buffer is replaced (nothing is
 // written into DiscardResult, which never owns data).

@@ -8,7 +8,7 @@
 
 // Routines that natives of several kinds and game code share: run-time
 // loads by name, deleting an object at once, random directions, and the
-// hook around script entry points.
+// empty call before script entry points.
 
 namespace
 {
@@ -51,6 +51,6 @@ void RandomUnitVector(FVector& Out)
 	}
 }
 
-void ScriptCallHook()
+void BeforeScriptCall()
 {
 }

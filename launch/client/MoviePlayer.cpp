@@ -412,8 +412,8 @@ void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 		}
 		if (SubtitlesOn)
 			SubtitleManager->Free();
-		if (ScreenExitRequested() && ScreenExitGameHook)
-			ScreenExitGameHook();
+		if (ScreenExitRequested())
+			ScreenHost->ExitGame();
 	}
 
 	// The last frame goes on screen before the display is set up again.

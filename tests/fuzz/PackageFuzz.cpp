@@ -1,10 +1,11 @@
 // libFuzzer target for package files. A fatal stop of the loader is an
-// orderly end of an input: the hook leaves the input, and the next one
+// orderly end of an input: the harness's core host leaves the input, and the next one
 // starts a fresh object system. Build it like the other targets, with the
 // test support it needs: tests/support/PackageFuzzTarget.cpp,
 // PackageFixture.cpp, MemoryFileManager.cpp, ObjectFixture.cpp and
 // EngineFixture.cpp; seed corpus tests/fuzz/corpus/PackageLoad.
 #include "tests/fuzz/FuzzTargets.h"
+#include "core/base/CoreHost.h"
 #include "core/base/FatalError.h"
 
 #include <csetjmp>
@@ -12,12 +13,18 @@
 namespace
 {
 	jmp_buf Escape;
-	void LeaveInput() { longjmp(Escape, 1); }
+
+	class FFuzzCoreHost : public FCoreHost
+	{
+	public:
+		void BeforeFatalExit() override { longjmp(Escape, 1); }
+	};
+	FFuzzCoreHost FuzzCoreHost;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-	FatalExitHook = LeaveInput;
+	SetCoreHost(&FuzzCoreHost);
 	if (setjmp(Escape) == 0)
 		FuzzPackageLoad(Data, Size);
 	else

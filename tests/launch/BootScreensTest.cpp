@@ -4,6 +4,7 @@
 #include "tests/launch/ScreenFixture.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/movie/MovieWriter.h"
+#include "tests/support/PollingCoreHost.h"
 
 #include <chrono>
 #include <cmath>
@@ -163,10 +164,10 @@ TEST_F(BootScreensTest, LoadingImageNamesComeFromTheMissionList)
 	GlobalConfigCache = Cache;
 	static INT Polls = 0;
 	Polls = 0;
-	SystemCallbackPoll = [] { Polls++; };
+	SetTestPoll([] { Polls++; });
 
 	static INT Language = 1;
-	ScreenLanguageHook = [] { return Language; };
+	ScriptedScreens().LanguageAnswer = [] { return Language; };
 	struct FCase
 	{
 		INT         Language;
@@ -232,7 +233,7 @@ TEST_F(BootScreensTest, TheTitleImageFadesInHoldsAndFadesOutInThirteenSeconds)
 		for (INT x = 0; x < 480; x++)
 			Image.replace(((size_t)y * 512 + x) * 4, 4, "\xc8\x64\x32\xff");
 	Put(HostDir + "/FM_A.TI2", Image);
-	ScreenLanguageHook = [] { return 2; };
+	ScriptedScreens().LanguageAnswer = [] { return 2; };
 	StartBootScreens();
 
 	ShowTitleImage("");

@@ -8,6 +8,7 @@
 #include "tests/core/files/DeviceFixture.h"
 #include "platform/SystemEvents.h"
 #include "core/containers/TextParse.h"
+#include "tests/support/PollingCoreHost.h"
 
 #include <cstring>
 
@@ -49,7 +50,7 @@ protected:
 		ImageLoading = 0;
 		PlatformDiscardPowerEvents();
 		UnregisterPowerCallback();
-		SystemCallbackPoll = nullptr;
+		SetTestPoll(nullptr);
 		SetDataRoot(DATA_ROOT_Disc);
 		FPSPSystemState::Forget();
 		DisplayListCache = nullptr;

@@ -1,4 +1,7 @@
 #include "tests/launch/LaunchFixture.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "frontend/ProfileStoreLink.h"
+#include "sound/AudioSubsystemLink.h"
 #include "launch/DisplayListCacheStandIn.h"
 #include "launch/EngineStart.h"
 #include "launch/SystemState.h"
@@ -31,7 +34,41 @@ namespace
 		DelaysAtLastTick = PlatformDelayCount();
 	}
 
-	void CountResumeSound() { ResumeSoundCount++; }
+	// The game engine ticks into the record; the pending-level test and
+	// the joined start-up are the test's.
+	class FRecordingEngine : public FGameEngineLink
+	{
+	public:
+		std::function<UBOOL()> PendingLevel;
+		std::function<void()>  JoinedStartup;
+		void  Tick(FLOAT DeltaSeconds) override { RecordTick(DeltaSeconds); }
+		UBOOL HasPendingLevel() override { return PendingLevel && PendingLevel(); }
+		void  FinishJoinedStartup() override
+		{
+			if (JoinedStartup)
+				JoinedStartup();
+		}
+	};
+	FRecordingEngine Engine;
+
+	class FCountingAudio : public FAudioSubsystemLink
+	{
+	public:
+		void Unpause() override { ResumeSoundCount++; }
+	};
+	FCountingAudio Audio;
+
+	class FProfileStoreProbe : public FProfileStoreLink
+	{
+	public:
+		std::function<void()> OnUpdate;
+		void Update() override
+		{
+			if (OnUpdate)
+				OnUpdate();
+		}
+	};
+	FProfileStoreProbe ProfileStore;
 
 	class FMainLoopTest : public FLaunchTest
 	{
@@ -43,9 +80,11 @@ namespace
 			Ticks.clear();
 			OnTick = nullptr;
 			ResumeSoundCount = 0;
-			GameTickHook = &RecordTick;
-			SystemStateHooks = {};
-			SystemStateHooks.ResumeSound = &CountResumeSound;
+			Engine = FRecordingEngine();
+			SetGameEngineLink(&Engine);
+			SetAudioSubsystemLink(&Audio);
+			ProfileStore.OnUpdate = nullptr;
+			SetProfileStoreLink(&ProfileStore);
 			PlatformSetManualClock(true, 5000000);
 			PlatformSetManualDelays(true);
 			ResetSecondsClock();
@@ -55,11 +94,10 @@ namespace
 
 		void TearDown() override
 		{
-			GameTickHook = nullptr;
+			SetGameEngineLink(nullptr);
+			SetAudioSubsystemLink(nullptr);
+			SetProfileStoreLink(nullptr);
 			OnTick = nullptr;
-			FinishJoinedStartupHook = nullptr;
-			EngineHasPendingLevel = nullptr;
-			SystemStateHooks = {};
 			PlatformSetManualDelays(false);
 			PlatformSetManualClock(false);
 			ResetSecondsClock();
@@ -106,7 +144,7 @@ TEST_F(FMainLoopTest, LongFramesAreClampedAndFramesPerSecondKept)
 	}
 	// The first update comes with the third frame, about 1.01 s after the
 	// base: three frames in that time.
-	EXPECT_NEAR(EngineFramesPerSecond, 3.f / 1.01f, 0.05f);
+	EXPECT_NEAR(Engine.GetMeasuredTickRate(), 3.f / 1.01f, 0.05f);
 }
 
 TEST_F(FMainLoopTest, MidLengthFramesTickWithTheirOwnTime)
@@ -139,7 +177,7 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 	// resumes (SIGCONT), each stopped frame taking 100 ms.
 	static INT SuspendedFrames, ReloadFrames;
 	SuspendedFrames = ReloadFrames = 0;
-	SaveProfileUpdateHook = []
+	ProfileStore.OnUpdate = []
 	{
 		INT Now = FPSPSystemState::Get()->State;
 		if (Now == SYSSTATE_Suspended)
@@ -160,7 +198,7 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 			ExitRequested = 1;
 	};
 	MainLoop();
-	SaveProfileUpdateHook = nullptr;
+	ProfileStore.OnUpdate = nullptr;
 	ASSERT_EQ(Ticks.size(), 6u);
 	for (const FTick& T : Ticks)
 		EXPECT_EQ(T.State, SYSSTATE_Ready);
@@ -190,8 +228,8 @@ TEST_F(FMainLoopTest, JoinedClientFinishesStartUpOnceTheMapIsIn)
 	FinishedOnFrame = 0;
 	Frames = 0;
 	// The server's map arrives on frame 40.
-	EngineHasPendingLevel = [] { return (UBOOL)(Frames < 40); };
-	FinishJoinedStartupHook = [] { FinishedOnFrame = Frames; };
+	Engine.PendingLevel = [] { return (UBOOL)(Frames < 40); };
+	Engine.JoinedStartup = [] { FinishedOnFrame = Frames; };
 	OnTick = [](INT N)
 	{
 		Frames = N;

@@ -296,7 +296,7 @@ TEST_F(MoviePlayerTest, SubtitlesShowBetweenTheirTimes)
 		for (INT x = 0; x < 8; x++)
 			Texture.replace(((size_t)y * SUBTITLE_TEXTURE_WIDTH + x) * 4, 4, "\xff\xff\xff\xff");
 	Put(HostDir + "/SUBTITLETEXTURE.RAW", Texture);
-	ScreenLanguageHook = [] { return 2; };
+	ScriptedScreens().LanguageAnswer = [] { return 2; };
 
 	void* Block = GlobalAllocator->Malloc(sizeof(SubtitleManagerPreRendered), "");
 	SubtitleManagerPreRendered* Subtitles = new (Block) SubtitleManagerPreRendered();
@@ -385,8 +385,8 @@ TEST_F(MoviePlayerTest, AMissingMovieShowsNothingAndTheExitRequestEndsTheGame)
 	static std::atomic<bool> Exit{false};
 	Ended.store(0);
 	Exit.store(true);
-	ScreenExitRequestedHook = [] { return (UBOOL)Exit.load(); };
-	ScreenExitGameHook = [] { Ended.fetch_add(1); };
+	ScriptedScreens().ExitAnswer = [] { return (UBOOL)Exit.load(); };
+	ScriptedScreens().EndGame = [] { Ended.fetch_add(1); };
 	{
 		std::lock_guard<std::mutex> Lock(Recorder.Mutex);
 		Recorder.Frames.clear();

@@ -1,5 +1,6 @@
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
+#include "engine/game_engine/GameEngineLink.h"
 #include "core/config/ConfigCache.h"
 #include "core/base/HeapAllocator.h"
 #include "core/object/CoreClasses.h"
@@ -15,7 +16,7 @@ namespace
 	protected:
 		void TearDown() override
 		{
-			GameTickHook = nullptr;
+			SetGameEngineLink(nullptr);
 			ForgetEngineMemory();
 			StartEngineMemory();
 			FLaunchTest::TearDown();
@@ -90,13 +91,28 @@ namespace
 	{
 		TickCount++;
 	}
+
+	// Game engines whose tick is one of the two above.
+	class FPassEngine : public FGameEngineLink
+	{
+	public:
+		void Tick(FLOAT DeltaSeconds) override { TickThroughPasses(DeltaSeconds); }
+	};
+	FPassEngine PassEngine;
+
+	class FCountingEngine : public FGameEngineLink
+	{
+	public:
+		void Tick(FLOAT DeltaSeconds) override { CountTicks(DeltaSeconds); }
+	};
+	FCountingEngine CountingEngine;
 }
 
 TEST_F(FRebootLoopTest, PassesBootAfreshWithTheNewCommandLine)
 {
 	Passes.clear();
 	FoundInFirstPass = false;
-	GameTickHook = &TickThroughPasses;
+	SetGameEngineLink(&PassEngine);
 	INT Before = BootPassCount;
 	const TCHAR* Args[] = {"qoron", "Menumap01.jexmap", "-HOST", "-mdu"};
 	EXPECT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
@@ -124,7 +140,7 @@ TEST_F(FRebootLoopTest, PassesBootAfreshWithTheNewCommandLine)
 TEST_F(FRebootLoopTest, AutoExitEndsAfterStartUp)
 {
 	TickCount = 0;
-	GameTickHook = &CountTicks;
+	SetGameEngineLink(&CountingEngine);
 	INT Before = BootPassCount;
 	const TCHAR* Args[] = {"qoroff", "Menumap0.jexmap", "-HOST", "-autoexit"};
 	BuildConfig = BUILD_Offline;
@@ -156,7 +172,7 @@ TEST_F(FRebootLoopTest, NoGameDataEndsCleanlyWithAutoExit)
 		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Missing.c_str());
 		PlatformSetDeviceFolder(FILE_DEVICE_MS0, Missing.c_str());
 		TickCount = 0;
-		GameTickHook = &CountTicks;
+		SetGameEngineLink(&CountingEngine);
 		const TCHAR* Args[] = {"qoron", C.Line};
 		testing::internal::CaptureStdout();
 		INT Result = RunUserMain(2, Args, &LaunchMain);

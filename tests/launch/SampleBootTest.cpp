@@ -4,6 +4,7 @@
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "launch/ScreenLinks.h"
+#include "engine/game_engine/GameEngineLink.h"
 #include "core/object/CoreClasses.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -107,6 +108,15 @@ namespace
 		PresentsAfterSixty = PresentTotal.load() - Before;
 	}
 
+	// The game engine's init runs while the loading bar draws: it walks the
+	// bar's steps on the manual clock.
+	class FLoadingBarEngine : public FGameEngineLink
+	{
+	public:
+		void Init() override { DriveLoadingBar(); }
+	};
+	FLoadingBarEngine LoadingBarEngine;
+
 	bool ReadPng(const std::string& Path, std::vector<uint8_t>& Rgb)
 	{
 		png_image Image;
@@ -146,21 +156,18 @@ namespace
 			PlatformDisplaySetVirtualVblank(true);
 			PlatformDisplaySetFrameOutput(FramesDir.c_str(), TitleFrameEvery);
 			PlatformDisplaySetPresentHook(&RecordPresent, nullptr);
-			GameEngineInitHook = &DriveLoadingBar;
+			SetGameEngineLink(&LoadingBarEngine);
 		}
 
 		void TearDown() override
 		{
-			GameEngineInitHook = nullptr;
+			SetGameEngineLink(nullptr);
 			PlatformDisplaySetPresentHook(nullptr, nullptr);
 			PlatformDisplayReset();
 			ResetDebugTextOverlay();
 			PlatformGfxInit();
 			PlatformSetManualClock(false);
-			ScreenLanguageHook = nullptr;
-			ScreenExitRequestedHook = nullptr;
-			ScreenExitGameHook = nullptr;
-			ScreenCheckCallbacksHook = nullptr;
+			SetScreenHost(nullptr);
 			ForgetEngineMemory();
 			StartEngineMemory();
 			FLaunchTest::TearDown();

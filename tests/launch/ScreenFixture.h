@@ -11,6 +11,25 @@
 #include "platform/GraphicsLib.h"
 #include "platform/MemoryMap.h"
 #include "tests/platform/FileFixture.h"
+#include "tests/support/PollingCoreHost.h"
+
+// A screen host whose answers a test sets; unset ones are the base
+// class's.
+struct FScriptedScreenHost : public FScreenHost
+{
+	INT   (*LanguageAnswer)() = nullptr;
+	UBOOL (*ExitAnswer)() = nullptr;
+	void  (*EndGame)() = nullptr;
+
+	INT   Language() override { return LanguageAnswer ? LanguageAnswer() : FScreenHost::Language(); }
+	UBOOL ExitRequested() override { return ExitAnswer ? ExitAnswer() : FScreenHost::ExitRequested(); }
+	void  ExitGame() override
+	{
+		if (EndGame)
+			EndGame();
+	}
+};
+inline FScriptedScreenHost ScriptedScreenHost;
 
 // Device folders in a temporary folder with the host as the data device,
 // a fresh display paced by virtual vertical blanks on the manual clock, and
@@ -50,11 +69,16 @@ protected:
 		MovieLogoMode = 0;
 		MovieVolumeLevel = 3;
 		LoadingImageFirstStart = 0;
-		ScreenLanguageHook = nullptr;
-		ScreenExitRequestedHook = nullptr;
-		ScreenExitGameHook = nullptr;
-		ScreenCheckCallbacksHook = nullptr;
-		SystemCallbackPoll = nullptr;
+		ScriptedScreenHost = FScriptedScreenHost();
+		SetScreenHost(nullptr);
+		SetTestPoll(nullptr);
+	}
+
+	// Installs the scripted screen host and answers it.
+	static FScriptedScreenHost& ScriptedScreens()
+	{
+		SetScreenHost(&ScriptedScreenHost);
+		return ScriptedScreenHost;
 	}
 
 	static double ClockSeconds() { return (double)PlatformSystemTime64() / 1000000.0; }

@@ -1,4 +1,5 @@
 #include "tests/launch/LaunchFixture.h"
+#include "sound/AudioSubsystemLink.h"
 #include "launch/VolatileMemory.h"
 #include "platform/VolatileMemory.h"
 
@@ -24,10 +25,12 @@ namespace
 		}
 	};
 
-	void CountAudioShutdown()
+	class FReportingAudio : public FAudioSubsystemLink
 	{
-		fputs("audio down\n", stderr);
-	}
+	public:
+		void Destroy() override { fputs("audio down\n", stderr); }
+	};
+	FReportingAudio ReportingAudio;
 }
 
 TEST_F(FCallbackTest, ExitCallbackSetsTheRequestOnItsThread)
@@ -49,7 +52,7 @@ TEST_F(FCallbackTest, ExitRequestEndsTheGameAtTheNextPoll)
 	// subsystem and ends the game.
 	EXPECT_EXIT(
 		{
-			DestroyEngineAudio = &CountAudioShutdown;
+			SetAudioSubsystemLink(&ReportingAudio);
 			OnExitRequest();
 			fputs("still running\n", stderr);
 			PollSystemCallbacks();

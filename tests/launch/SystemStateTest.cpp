@@ -1,4 +1,8 @@
 #include "tests/launch/LaunchFixture.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "game/HudSpriteLink.h"
+#include "render_psp/RenderDeviceLink.h"
+#include "sound/AudioSubsystemLink.h"
 #include "launch/DisplayListCacheStandIn.h"
 #include "launch/EngineStart.h"
 #include "launch/SystemState.h"
@@ -12,11 +16,36 @@ namespace
 {
 	INT PauseCount, ResumeSoundCount, HudRefreshCount, LevelResumeCount;
 	UBOOL HaveLevel;
-	void CountPause() { PauseCount++; }
-	void CountResumeSound() { ResumeSoundCount++; }
-	void CountHudRefresh() { HudRefreshCount++; }
-	void CountLevelResume() { LevelResumeCount++; }
-	UBOOL LevelThere() { return HaveLevel; }
+	class FCountingEngine : public FGameEngineLink
+	{
+	public:
+		UBOOL HasLevel() override { return HaveLevel; }
+		void  ResumeLevel() override { LevelResumeCount++; }
+	};
+	FCountingEngine Engine;
+
+	class FCountingAudio : public FAudioSubsystemLink
+	{
+	public:
+		void Pause() override { PauseCount++; }
+		void Unpause() override { ResumeSoundCount++; }
+	};
+	FCountingAudio Audio;
+
+	class FCountingHud : public FHudSpriteLink
+	{
+	public:
+		void RefreshSpriteTables() override { HudRefreshCount++; }
+	};
+	FCountingHud Hud;
+
+	void InstallLinks(FGameEngineLink* InEngine, FAudioSubsystemLink* InAudio, FHudSpriteLink* InHud)
+	{
+		SetGameEngineLink(InEngine);
+		SetAudioSubsystemLink(InAudio);
+		SetHudSpriteLink(InHud);
+		SetRenderDeviceLink(nullptr);
+	}
 
 	// A cache whose arenas live in the volatile block, with its ".DSL" head
 	// on the host.
@@ -32,12 +61,7 @@ namespace
 			PlatformReleaseVolatileBlock();
 			PauseCount = ResumeSoundCount = HudRefreshCount = LevelResumeCount = 0;
 			HaveLevel = 1;
-			SystemStateHooks = {};
-			SystemStateHooks.PauseSound = &CountPause;
-			SystemStateHooks.ResumeSound = &CountResumeSound;
-			SystemStateHooks.RefreshHudSpriteTables = &CountHudRefresh;
-			SystemStateHooks.OnLevelResume = &CountLevelResume;
-			SystemStateHooks.EngineHasLevel = &LevelThere;
+			InstallLinks(&Engine, &Audio, &Hud);
 			DrawingAllowed = InputAllowed = 1;
 			SwapSuppressed = IndicatorHidden = 0;
 			PlatformSetManualClock(true, 1000000);
@@ -46,7 +70,7 @@ namespace
 
 		void TearDown() override
 		{
-			SystemStateHooks = {};
+			InstallLinks(nullptr, nullptr, nullptr);
 			DisplayListCache = nullptr;
 			FPSPSystemState::Forget();
 			PlatformSetManualDelays(false);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "core/base/CoreGlobals.h"
+#include "tests/support/PollingCoreHost.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ namespace
 			EngineStarted = 1;
 			GameLanguage = LANG_English;
 			PollCount = 0;
-			SystemCallbackPoll = CountPoll;
+			SetTestPoll(CountPoll);
 		}
 		void TearDown() override
 		{
@@ -46,7 +47,7 @@ namespace
 			EngineStarted = SavedStarted;
 			GameLanguage = SavedLanguage;
 			BuildConfig = SavedBuild;
-			SystemCallbackPoll = nullptr;
+			SetTestPoll(nullptr);
 			StartMapName[0] = 0;
 			AllowAnyConfigFile = 0;
 		}

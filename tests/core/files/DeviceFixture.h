@@ -7,6 +7,7 @@
 #include "core/base/PlatformTime.h"
 #include "core/base/CoreGlobals.h"
 #include "tests/platform/FileFixture.h"
+#include "tests/support/PollingCoreHost.h"
 
 // Device folders in a fresh temporary folder, laid out as the game's:
 // the disc's game folder "PSP_GAME/USRDIR/SYSTEM" and the memory stick's
@@ -28,7 +29,7 @@ protected:
 		EmptyFileBlockCache();
 		LinearLoadReplay = 0;
 		SkipFileWrites = 0;
-		SystemCallbackPoll = nullptr;
+		SetTestPoll(nullptr);
 		ExitRequested = 0;
 	}
 
@@ -38,7 +39,7 @@ protected:
 		ResetDevicePaths();
 		LinearLoadReplay = 0;
 		SkipFileWrites = 0;
-		SystemCallbackPoll = nullptr;
+		SetTestPoll(nullptr);
 		ExitRequested = 0;
 		FFileServiceTest::TearDown();
 	}

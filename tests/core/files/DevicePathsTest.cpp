@@ -1,4 +1,5 @@
 #include "tests/core/files/DeviceFixture.h"
+#include "tests/support/PollingCoreHost.h"
 
 #include <cstring>
 
@@ -244,7 +245,7 @@ TEST_F(FDeviceTest, DiscActivationWaitsForTheDiscWithThePoll)
 	PlatformDiscSimulateRemoval(true);
 	static INT Polls;
 	Polls = 0;
-	SystemCallbackPoll = [] { if (++Polls == 3) PlatformDiscSimulateRemoval(false); };
+	SetTestPoll([] { if (++Polls == 3) PlatformDiscSimulateRemoval(false); });
 	ActivateDisc();
 	EXPECT_GE(Polls, 3);
 	EXPECT_TRUE(IsDiscActive());
@@ -263,7 +264,7 @@ TEST_F(FDeviceTest, DiscActivationWaitsForTheDiscWithThePoll)
 	UseRoot(DATA_ROOT_Disc);
 	PlatformDiscSimulateRemoval(true);
 	Polls = 0;
-	SystemCallbackPoll = [] { if (++Polls == 2) ExitRequested = 1; };
+	SetTestPoll([] { if (++Polls == 2) ExitRequested = 1; });
 	ActivateDisc();
 	EXPECT_EQ(Polls, 2);
 	EXPECT_FALSE(IsDiscActive());

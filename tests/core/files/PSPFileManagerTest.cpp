@@ -1,4 +1,5 @@
 #include "tests/core/files/DeviceFixture.h"
+#include "tests/support/PollingCoreHost.h"
 
 #include <memory>
 #include <regex>
@@ -253,7 +254,7 @@ TEST_F(FDeviceTest, DiscReaderWaitsForARemovedDisc)
 	PlatformDiscSimulateRemoval(true);
 	static INT Polls;
 	Polls = 0;
-	SystemCallbackPoll = [] { if (++Polls == 2) PlatformDiscSimulateRemoval(false); };
+	SetTestPoll([] { if (++Polls == 2) PlatformDiscSimulateRemoval(false); });
 	Ar->Serialize(&Out[1000], 149000);
 	EXPECT_FALSE(Ar->IsError);
 	EXPECT_GE(Polls, 2);

@@ -1,4 +1,5 @@
 #include "core/base/CoreGlobals.h"
+#include "core/base/CoreHost.h"
 #include "core/script/ScriptTokens.h"
 #include "tests/support/PackageFixture.h"
 #include "platform/ExitCodes.h"
@@ -18,8 +19,7 @@ namespace
 		void TearDown() override
 		{
 			StopPackageSystem();
-			CreateSavedGameReader = nullptr;
-			CreateSavedGameWriter = nullptr;
+			SetCoreHost(nullptr);
 			UPkgThing::OnPostLoad = nullptr;
 		}
 	};
@@ -356,10 +356,15 @@ TEST_F(PackageRoundTrip, SavedGamesUseTheRunningNameTable)
 	A->Tag = FName("Marker12");
 	A->Ref = B;
 	B->Ref = UPkgThing::GetClassObject();
-	static FMemoryFileManager* Image;
-	Image = &PackageFiles();
-	CreateSavedGameWriter = [] { return Image->CreateFileWriter("SaveImage"); };
-	CreateSavedGameReader = [] { return Image->CreateFileReader("SaveImage"); };
+	// Saved games go to one file of the test's files, as the memory-image
+	// manager keeps them in its image.
+	struct FImageHost : public FCoreHost
+	{
+		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("SaveImage"); }
+		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("SaveImage"); }
+	};
+	static FImageHost ImageHost;
+	SetCoreHost(&ImageHost);
 	SavingGameMode = 1;
 	EXPECT_TRUE(UObject::SavePackage(Level, nullptr, OF_Importable, "Save0.usa"));
 	SavingGameMode = 0;
@@ -391,6 +396,48 @@ TEST_F(PackageRoundTrip, SavedGamesUseTheRunningNameTable)
 	EXPECT_EQ(NewA->Tag, FName("Marker12"));
 	EXPECT_EQ(NewA->Ref, NewB);
 	EXPECT_EQ(NewB->Ref, UPkgThing::GetClassObject());
+}
+
+TEST_F(PackageRoundTrip, SavedGamesLeaveOutTheClassesMarkedSkipped)
+{
+	struct FSaveImageHost : public FCoreHost
+	{
+		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("SaveImage"); }
+	};
+	static FSaveImageHost ImageHost;
+	SetCoreHost(&ImageHost);
+	UPackage* Level = UObject::CreatePackage(nullptr, "Level");
+	NewThing(Level, "First", 1);
+	NewThing(Level, "Second", 2);
+	// The nearest class with a rule decides: a subclass marked "keep" is
+	// saved below a skipped base.
+	struct FCase
+	{
+		BYTE ObjectRule, ThingRule;
+		INT  Exports;
+	};
+	const FCase Cases[] = {
+		{SAVEDGAME_Inherit, SAVEDGAME_Inherit, 2},
+		{SAVEDGAME_Inherit, SAVEDGAME_Skip, 0},
+		{SAVEDGAME_Skip, SAVEDGAME_Inherit, 0},
+		{SAVEDGAME_Skip, SAVEDGAME_Keep, 2},
+	};
+	for (const FCase& C : Cases)
+	{
+		UObject::GetClassObject()->SavedGameRule = C.ObjectRule;
+		UPkgThing::GetClassObject()->SavedGameRule = C.ThingRule;
+		SavingGameMode = 1;
+		UBOOL Saved = UObject::SavePackage(Level, nullptr, OF_Importable, "Save0.usa");
+		SavingGameMode = 0;
+		UObject::GetClassObject()->SavedGameRule = SAVEDGAME_Inherit;
+		UPkgThing::GetClassObject()->SavedGameRule = SAVEDGAME_Inherit;
+		ASSERT_TRUE(Saved) << (int)C.ObjectRule << " " << (int)C.ThingRule;
+		std::string Image = PackageFiles().GetFile("SaveImage");
+		ASSERT_GT(Image.size(), 36u);
+		INT Summary[9];
+		memcpy(Summary, Image.data(), sizeof(Summary));
+		EXPECT_EQ(Summary[5], C.Exports) << (int)C.ObjectRule << " " << (int)C.ThingRule;
+	}
 }
 
 TEST_F(PackageRoundTrip, PackagesReloadAfterGarbageCollection)

@@ -1,0 +1,45 @@
+#pragma once
+#include "core/base/Types.h"
+
+// What the launcher's start-up, main loop and system state ask of the game
+// engine. The game engine object (UGameEngine, made from the class that
+// "ini:Engine.Engine.GameEngine" names) will carry this as a second
+// interface, the way it carries FExec, and install itself with
+// SetGameEngineLink once it has been constructed; until then the base
+// class answers: no level, no pending level, and nothing happens. The
+// measured tick rate is kept by the base class so that the main loop's
+// value can be read before the engine object exists.
+class FGameEngineLink
+{
+public:
+	virtual ~FGameEngineLink() = default;
+
+	// The game engine's init on the full start-up path (UGameEngine::Init):
+	// loads the entry level and then the map of the command line.
+	virtual void  Init() {}
+	// One frame of the engine with the frame's time (UGameEngine::Tick).
+	virtual void  Tick(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// Frames per second, measured once a second by the main loop (the
+	// engine's MeasuredTickRate).
+	virtual void  SetMeasuredTickRate(FLOAT Rate) { MeasuredTickRate = Rate; }
+	virtual FLOAT GetMeasuredTickRate() { return MeasuredTickRate; }
+	// Whether the engine has a level, and whether a joined client still
+	// waits for the server's map (its pending level).
+	virtual UBOOL HasLevel() { return 0; }
+	virtual UBOOL HasPendingLevel() { return 0; }
+	// The level's resume operation after a suspend (ULevel::OnResume):
+	// recomputes the display-list addresses that static meshes keep into
+	// the display-list cache. Called only when HasLevel answers true.
+	virtual void  ResumeLevel() {}
+	// Finishes a joined client's start-up once the server's map is in (the
+	// main loop calls it on frame 15 or later).
+	virtual void  FinishJoinedStartup() {}
+
+protected:
+	FLOAT MeasuredTickRate = 0.f;
+};
+
+// The game engine as the launcher sees it; never null.
+extern FGameEngineLink* GameEngineLink;
+// Installs the game engine's link; null puts the do-nothing base back.
+void SetGameEngineLink(FGameEngineLink* Link);
