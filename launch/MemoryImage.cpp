@@ -132,10 +132,12 @@ namespace
 		bool Read(void* Out, DWORD Count) override
 		{
 			BYTE* P = (BYTE*)Out;
+			if (Left() < Count)
+				return false;
 			while (Count > 0)
 			{
 				DWORD Piece = Count < ReadPiece ? Count : ReadPiece;
-				if (Left() < Piece || PlatformIoRead(Fd, P, Piece) != (int)Piece)
+				if (PlatformIoRead(Fd, P, Piece) != (int)Piece)
 					return false;
 				Pos += Piece;
 				P += Piece;
@@ -390,8 +392,13 @@ BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*
 	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
 	if (!CheckHeader(Header, Layout, Crcs, Why))
 		return 0;
-	std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
-	std::vector<BYTE> Scratch(IMAGE_CHUNK_SIZE);
+	// A read never passes what the source holds, and an inflated chunk
+	// never passes its block: small images need small buffers.
+	DWORD Largest = 0;
+	for (INT i = 0; i < Layout.Count; i++)
+		Largest = Layout.Blocks[i].Size > Largest ? Layout.Blocks[i].Size : Largest;
+	std::vector<BYTE> Buffer(In.Left() < IMAGE_PACKED_CHUNK_LIMIT ? (size_t)In.Left() + 1 : IMAGE_PACKED_CHUNK_LIMIT);
+	std::vector<BYTE> Scratch(Largest < IMAGE_CHUNK_SIZE ? Largest + 1 : IMAGE_CHUNK_SIZE);
 	if (!WalkBlocks(In, Header[0], Layout, Crcs, 0, Buffer.data(), Scratch.data(), Why))
 		return 0;
 	return Header[0];

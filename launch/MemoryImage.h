@@ -116,7 +116,8 @@ class FImageSource
 {
 public:
 	virtual ~FImageSource() = default;
-	// Exactly Count bytes, or false when fewer remain or a read fails.
+	// Exactly Count bytes, or false when fewer remain (then nothing is
+	// written to Out) or a read fails.
 	virtual bool  Read(void* Out, DWORD Count) = 0;
 	virtual QWORD Left() = 0;
 	virtual bool  Seek(QWORD Position) = 0;
