@@ -1,9 +1,7 @@
 // libFuzzer target for package files. A fatal stop of the loader is an
 // orderly end of an input: the hook leaves the input, and the next one
-// starts a fresh object system. Build it like the other targets, with the
-// test support it needs: tests/support/PackageFuzzTarget.cpp,
-// PackageFixture.cpp, MemoryFileManager.cpp, ObjectFixture.cpp and
-// EngineFixture.cpp; seed corpus tests/fuzz/corpus/PackageLoad.
+// starts a fresh object system. Build and run with scripts/fuzz.sh package
+// (leak detection off: the long jump skips the input's host destructors).
 #include "tests/fuzz/FuzzTargets.h"
 #include "core/base/FatalError.h"
 
