@@ -8,6 +8,7 @@
 // and the same against bzip2.
 #include "core/serialize/Codec.h"
 #include "core/serialize/MemoryArchive.h"
+#include "devkit/serialize/VectorArchive.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -24,21 +25,6 @@ namespace
 {
 typedef std::vector<BYTE> FBytes;
 constexpr size_t InputSize = 3 * 1024 * 1024;
-
-class FVectorWriter : public FArchive
-{
-public:
-	explicit FVectorWriter(FBytes& InBytes) : Bytes(InBytes) { IsSaving = 1; }
-	void Serialize(void* Data, INT Length) override
-	{
-		if (Length > 0)
-			Bytes.insert(Bytes.end(), (const BYTE*)Data, (const BYTE*)Data + Length);
-	}
-	INT Tell() override { return (INT)Bytes.size(); }
-	INT TotalSize() override { return (INT)Bytes.size(); }
-private:
-	FBytes& Bytes;
-};
 
 FBytes MakeInput(INT Kind)
 {

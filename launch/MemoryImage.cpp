@@ -104,20 +104,21 @@ namespace
 		return true;
 	}
 
-	void WriteHeader(BYTE* Header, BYTE Format, const FImageBlock* Blocks, const DWORD* Crcs, INT Count)
+	void WriteHeader(BYTE* Header, BYTE Format, const FImageLayout& Layout, const DWORD* Crcs)
 	{
-		memset(Header, 0, HeaderSize(Count));
+		memset(Header, 0, HeaderSize(Layout.Count));
 		Header[0] = Format;
-		Header[1] = IsOfflineBuild() ? IMAGE_VERSION_OFFLINE : IMAGE_VERSION_ONLINE;
-		Header[2] = IsOfflineBuild() ? 1 : 0;
-		Header[3] = (BYTE)Count;
-		Header[4] = (BYTE)PlatformBuildIdentity(Header + 8, IMAGE_IDENTITY_SIZE);
+		Header[1] = Layout.Version;
+		Header[2] = Layout.Build;
+		Header[3] = (BYTE)Layout.Count;
+		Header[4] = Layout.IdentitySize;
+		memcpy(Header + 8, Layout.Identity, IMAGE_IDENTITY_SIZE);
 		BYTE* P = Header + HeaderFixedSize;
-		for (INT i = 0; i < Count; i++, P += BlockEntrySize)
+		for (INT i = 0; i < Layout.Count; i++, P += BlockEntrySize)
 		{
-			PutWord(P, Blocks[i].Kind);
-			PutWord(P + 4, Blocks[i].Address);
-			PutWord(P + 8, Blocks[i].Size);
+			PutWord(P, Layout.Blocks[i].Kind);
+			PutWord(P + 4, Layout.Blocks[i].Address);
+			PutWord(P + 8, Layout.Blocks[i].Size);
 			PutWord(P + 12, Crcs[i]);
 		}
 		PutWord(P, PlatformCrc32(0, Header, (DWORD)(P - Header)));
@@ -131,10 +132,12 @@ namespace
 		bool Read(void* Out, DWORD Count) override
 		{
 			BYTE* P = (BYTE*)Out;
+			if (Left() < Count)
+				return false;
 			while (Count > 0)
 			{
 				DWORD Piece = Count < ReadPiece ? Count : ReadPiece;
-				if (Left() < Piece || PlatformIoRead(Fd, P, Piece) != (int)Piece)
+				if (PlatformIoRead(Fd, P, Piece) != (int)Piece)
 					return false;
 				Pos += Piece;
 				P += Piece;
@@ -156,34 +159,32 @@ namespace
 		QWORD Pos = 0;
 	};
 
-	// Checks the header against the running module; answers false with
-	// Why set.
-	bool CheckHeader(const std::vector<BYTE>& File, const FImageBlock* Blocks, INT Count, DWORD* Crcs, const TCHAR*& Why)
+	// Checks the header against the layout; answers false with Why set.
+	bool CheckHeader(const std::vector<BYTE>& File, const FImageLayout& Layout, DWORD* Crcs, const TCHAR*& Why)
 	{
 		if (File.size() < 2 || (File[0] != IMAGE_FORMAT_RAW && File[0] != IMAGE_FORMAT_COMPRESSED))
 			return Why = "it is not a memory image", false;
-		BYTE Version = IsOfflineBuild() ? IMAGE_VERSION_OFFLINE : IMAGE_VERSION_ONLINE;
 		if (File[1] != IMAGE_VERSION_ONLINE && File[1] != IMAGE_VERSION_OFFLINE)
 			return Why = "its version is unknown", false;
 		if (File.size() < HeaderFixedSize)
 			return Why = "its header is cut short", false;
-		if (File[1] != Version || File[2] != (IsOfflineBuild() ? 1 : 0))
+		if (File[1] != Layout.Version || File[2] != Layout.Build)
 			return Why = "it was made by the other module", false;
-		if (File[3] != Count)
+		if (File[3] != Layout.Count)
 			return Why = "its blocks are not this module's", false;
-		DWORD Size = HeaderSize(Count);
+		DWORD Size = HeaderSize(Layout.Count);
 		if (File.size() < Size)
 			return Why = "its header is cut short", false;
 		if (PlatformCrc32(0, File.data(), Size - 4) != GetWord(File.data() + Size - 4))
 			return Why = "its header is damaged", false;
-		BYTE Identity[IMAGE_IDENTITY_SIZE] = {};
-		size_t IdSize = PlatformBuildIdentity(Identity, sizeof(Identity));
-		if (IdSize == 0 || File[4] != IdSize || memcmp(File.data() + 8, Identity, IMAGE_IDENTITY_SIZE) != 0)
+		if (Layout.IdentitySize == 0 || File[4] != Layout.IdentitySize ||
+		    memcmp(File.data() + 8, Layout.Identity, IMAGE_IDENTITY_SIZE) != 0)
 			return Why = "it was made by another build of the executable", false;
 		const BYTE* P = File.data() + HeaderFixedSize;
-		for (INT i = 0; i < Count; i++, P += BlockEntrySize)
+		for (INT i = 0; i < Layout.Count; i++, P += BlockEntrySize)
 		{
-			if (GetWord(P) != Blocks[i].Kind || GetWord(P + 4) != Blocks[i].Address || GetWord(P + 8) != Blocks[i].Size)
+			const FImageBlock& Block = Layout.Blocks[i];
+			if (GetWord(P) != Block.Kind || GetWord(P + 4) != Block.Address || GetWord(P + 8) != Block.Size)
 				return Why = "its memory layout is not this module's (another heap size or build)", false;
 			Crcs[i] = GetWord(P + 12);
 		}
@@ -193,10 +194,11 @@ namespace
 	// Runs every block reader over the source; with Apply set, memory is
 	// written. Answers whether the source held exactly the blocks it
 	// names, with the checksums it names.
-	bool WalkBlocks(FImageSource& In, BYTE Format, const FImageBlock* Blocks, const DWORD* Crcs, INT Count, UBOOL Apply,
+	bool WalkBlocks(FImageSource& In, BYTE Format, const FImageLayout& Layout, const DWORD* Crcs, UBOOL Apply,
 	                BYTE* Buffer, BYTE* Scratch, const TCHAR*& Why)
 	{
-		for (INT i = 0; i < Count; i++)
+		const FImageBlock* Blocks = Layout.Blocks;
+		for (INT i = 0; i < Layout.Count; i++)
 		{
 			// The checking pass compares the checksums; the writing pass
 			// reads what was checked.
@@ -340,6 +342,68 @@ INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWOR
 	return Used > 0x7FFFFFFF ? 0x7FFFFFFF : (INT)Used;
 }
 
+FImageLayout GetImageLayout()
+{
+	FImageLayout Layout = {};
+	Layout.Version = IsOfflineBuild() ? IMAGE_VERSION_OFFLINE : IMAGE_VERSION_ONLINE;
+	Layout.Build = IsOfflineBuild() ? 1 : 0;
+	Layout.IdentitySize = (BYTE)PlatformBuildIdentity(Layout.Identity, IMAGE_IDENTITY_SIZE);
+	Layout.Count = GetImageBlocks(Layout.Blocks, IMAGE_MAX_BLOCKS);
+	return Layout;
+}
+
+UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed)
+{
+	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
+	BYTE Header[HeaderSize(IMAGE_MAX_BLOCKS)];
+	if (Fd < 0 || Layout.Count < 0 || Layout.Count > IMAGE_MAX_BLOCKS)
+		return 0;
+	// The header goes first with empty checksums and is written again at
+	// the end, when a compressed block's checksum is known.
+	for (INT i = 0; i < Layout.Count && !Compressed; i++)
+		Crcs[i] = BlockCrc(Layout.Blocks[i]);
+	WriteHeader(Header, Compressed ? IMAGE_FORMAT_COMPRESSED : IMAGE_FORMAT_RAW, Layout, Crcs);
+	bool Ok = WriteAll(Fd, Header, HeaderSize(Layout.Count));
+	for (INT i = 0; i < Layout.Count && Ok; i++)
+	{
+		const FImageBlock& Block = Layout.Blocks[i];
+		Ok = Compressed ? WriteCompressedBlock(Block, Fd, &Crcs[i])
+		                : WriteImageBlock(Block.Address, Block.Size, Fd) == (INT)Block.Size;
+		PollSystemCallbacks();
+	}
+	if (Ok && Compressed)
+	{
+		WriteHeader(Header, IMAGE_FORMAT_COMPRESSED, Layout, Crcs);
+		Ok = PlatformIoSeek(Fd, 0, FILE_SEEK_SET) == 0 && WriteAll(Fd, Header, HeaderSize(Layout.Count));
+	}
+	return Ok;
+}
+
+BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*& Why)
+{
+	Why = nullptr;
+	if (Layout.Count < 0 || Layout.Count > IMAGE_MAX_BLOCKS || !In.Seek(0))
+		return Why = "it cannot be read", 0;
+	// The header's fixed part says how long the rest is.
+	std::vector<BYTE> Header(HeaderSize(Layout.Count));
+	Header.resize(In.Left() < Header.size() ? (size_t)In.Left() : Header.size());
+	if (!In.Read(Header.data(), (DWORD)Header.size()))
+		return Why = "it cannot be read", 0;
+	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
+	if (!CheckHeader(Header, Layout, Crcs, Why))
+		return 0;
+	// A read never passes what the source holds, and an inflated chunk
+	// never passes its block: small images need small buffers.
+	DWORD Largest = 0;
+	for (INT i = 0; i < Layout.Count; i++)
+		Largest = Layout.Blocks[i].Size > Largest ? Layout.Blocks[i].Size : Largest;
+	std::vector<BYTE> Buffer(In.Left() < IMAGE_PACKED_CHUNK_LIMIT ? (size_t)In.Left() + 1 : IMAGE_PACKED_CHUNK_LIMIT);
+	std::vector<BYTE> Scratch(Largest < IMAGE_CHUNK_SIZE ? Largest + 1 : IMAGE_CHUNK_SIZE);
+	if (!WalkBlocks(In, Header[0], Layout, Crcs, 0, Buffer.data(), Scratch.data(), Why))
+		return 0;
+	return Header[0];
+}
+
 UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 {
 	TCHAR Path[DATA_PATH_SIZE];
@@ -355,8 +419,7 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 		printf("Memory image %s not saved: %d files are open\n", Path, Open);
 		return 0;
 	}
-	FImageBlock Blocks[IMAGE_MAX_BLOCKS];
-	INT Count = GetImageBlocks(Blocks, IMAGE_MAX_BLOCKS);
+	const FImageLayout Layout = GetImageLayout();
 	if (!IsOfflineBuild() && !PlatformVolatileBlockHeld() && AcquireVolatileMemory(1) != 0)
 	{
 		printf("Memory image %s not saved: the volatile memory is not held\n", Path);
@@ -369,29 +432,7 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 	memset(Record, 0, sizeof(Options));
 
 	INT Fd = PlatformIoOpen(Path, FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_TRUNCATE, FILE_MODE_WriteData);
-	bool Ok = Fd >= 0;
-	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
-	BYTE Header[HeaderSize(IMAGE_MAX_BLOCKS)];
-	if (Ok)
-	{
-		// The header goes first with empty checksums and is written again
-		// at the end, when a compressed block's checksum is known.
-		for (INT i = 0; i < Count && !Compressed; i++)
-			Crcs[i] = BlockCrc(Blocks[i]);
-		WriteHeader(Header, Compressed ? IMAGE_FORMAT_COMPRESSED : IMAGE_FORMAT_RAW, Blocks, Crcs, Count);
-		Ok = WriteAll(Fd, Header, HeaderSize(Count));
-	}
-	for (INT i = 0; i < Count && Ok; i++)
-	{
-		Ok = Compressed ? WriteCompressedBlock(Blocks[i], Fd, &Crcs[i])
-		                : WriteImageBlock(Blocks[i].Address, Blocks[i].Size, Fd) == (INT)Blocks[i].Size;
-		PollSystemCallbacks();
-	}
-	if (Ok && Compressed)
-	{
-		WriteHeader(Header, IMAGE_FORMAT_COMPRESSED, Blocks, Crcs, Count);
-		Ok = PlatformIoSeek(Fd, 0, FILE_SEEK_SET) == 0 && WriteAll(Fd, Header, HeaderSize(Count));
-	}
+	bool Ok = Fd >= 0 && WriteMemoryImage(Fd, Layout, Compressed);
 	if (Fd >= 0 && PlatformIoClose(Fd) != FILE_OK)
 		Ok = false;
 	memcpy(Record, Options, sizeof(Options));
@@ -414,9 +455,7 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 		SetWhy(Why, WhySize, "there is no such file");
 		return IMAGE_LOAD_Missing;
 	}
-	FImageBlock Blocks[IMAGE_MAX_BLOCKS];
-	INT Count = GetImageBlocks(Blocks, IMAGE_MAX_BLOCKS);
-	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
+	const FImageLayout Layout = GetImageLayout();
 	const TCHAR* Reason = nullptr;
 	INT Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
 	if (Fd < 0)
@@ -426,20 +465,11 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 	}
 	SQWORD FileSize = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
 	FFileImageSource In(Fd, FileSize > 0 ? (QWORD)FileSize : 0);
-	std::vector<BYTE> Header(HeaderSize(Count));
-	std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
-	std::vector<BYTE> Scratch(IMAGE_CHUNK_SIZE);
-	if (FileSize < 0 || !In.Seek(0))
+	BYTE Format = 0;
+	if (FileSize < 0)
 		Reason = "it cannot be read";
 	else
-	{
-		// The header's fixed part says how long the rest is.
-		Header.resize(In.Left() < Header.size() ? (size_t)In.Left() : Header.size());
-		if (!In.Read(Header.data(), (DWORD)Header.size()))
-			Reason = "it cannot be read";
-		else if (CheckHeader(Header, Blocks, Count, Crcs, Reason))
-			WalkBlocks(In, Header[0], Blocks, Crcs, Count, 0, Buffer.data(), Scratch.data(), Reason);
-	}
+		Format = CheckMemoryImage(In, Layout, Reason);
 	if (!Reason && !IsOfflineBuild() && !PlatformVolatileBlockHeld())
 	{
 		// The volatile block must be held before it can be written.
@@ -462,8 +492,9 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 	memcpy(Options, Record, sizeof(Options));
 	FPlatformFileStatus Before, After;
 	bool StatusKnown = PlatformIoGetStatus(Path, &Before) == FILE_OK;
-	if (!In.Seek(HeaderSize(Count)) ||
-	    !WalkBlocks(In, Header[0], Blocks, Crcs, Count, 1, Buffer.data(), Scratch.data(), Reason) || !StatusKnown ||
+	std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
+	if (!In.Seek(HeaderSize(Layout.Count)) ||
+	    !WalkBlocks(In, Format, Layout, nullptr, 1, Buffer.data(), nullptr, Reason) || !StatusKnown ||
 	    PlatformIoGetStatus(Path, &After) != FILE_OK || After.Size != Before.Size || After.ModifyTime != Before.ModifyTime ||
 	    After.Size != FileSize)
 	{

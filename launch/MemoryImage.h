@@ -70,6 +70,21 @@ struct FImageBlock
 // The running module's blocks, in file order; answers their count.
 INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks);
 
+// What an image must match to be restored: the module's format version
+// and build, the executable's identity (zero padded) and the blocks.
+struct FImageLayout
+{
+	BYTE Version;
+	BYTE Build;           // 0 online, 1 offline
+	BYTE IdentitySize;    // 0: no identity known, and no image matches
+	BYTE Identity[IMAGE_IDENTITY_SIZE];
+	FImageBlock Blocks[IMAGE_MAX_BLOCKS];
+	INT  Count;
+};
+
+// The running module's layout.
+FImageLayout GetImageLayout();
+
 // The address Size bytes before the end of graphics memory.
 BYTE* GetEdramTail(DWORD Size);
 
@@ -101,7 +116,8 @@ class FImageSource
 {
 public:
 	virtual ~FImageSource() = default;
-	// Exactly Count bytes, or false when fewer remain or a read fails.
+	// Exactly Count bytes, or false when fewer remain (then nothing is
+	// written to Out) or a read fails.
 	virtual bool  Read(void* Out, DWORD Count) = 0;
 	virtual QWORD Left() = 0;
 	virtual bool  Seek(QWORD Position) = 0;
@@ -119,6 +135,19 @@ private:
 	QWORD Size;
 	QWORD Pos = 0;
 };
+
+// Writes an image of the layout's blocks, as memory holds them, to the
+// open descriptor Fd: raw blocks unless Compressed. Answers 1 when all of
+// it was written.
+UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed);
+
+// Reads and checks a whole image from the start of the source against the
+// layout without writing a byte of memory: header, identity, every block's
+// address, size, chunks and checksum, and nothing after the last block.
+// Answers the image's format (IMAGE_FORMAT_RAW or IMAGE_FORMAT_COMPRESSED),
+// or 0 with Why set to the reason of the refusal. A load runs this check
+// before it restores anything.
+BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*& Why);
 
 // Block writer: address, size and bytes; answers Size or -1.
 INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd);

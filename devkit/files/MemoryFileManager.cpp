@@ -1,62 +1,7 @@
 #include "devkit/files/MemoryFileManager.h"
+#include "devkit/serialize/VectorArchive.h"
 
 #include <cctype>
-#include <cstring>
-
-namespace
-{
-	class FMemoryReader : public FArchive
-	{
-	public:
-		explicit FMemoryReader(const std::vector<BYTE>& InBytes) : Bytes(InBytes) { IsLoading = 1; IsPersistent = 1; }
-		void Serialize(void* Data, INT Length) override
-		{
-			if (Length <= 0)
-				return;
-			if ((size_t)Pos + (size_t)Length > Bytes.size())
-			{
-				IsError = 1;
-				memset(Data, 0, (size_t)Length);
-				return;
-			}
-			memcpy(Data, Bytes.data() + Pos, (size_t)Length);
-			Pos += Length;
-		}
-		INT Tell() override { return Pos; }
-		INT TotalSize() override { return (INT)Bytes.size(); }
-		void Seek(INT InPos) override { if (InPos >= 0 && (size_t)InPos <= Bytes.size()) Pos = InPos; else IsError = 1; }
-	private:
-		std::vector<BYTE> Bytes;
-		INT Pos = 0;
-	};
-
-	class FMemoryWriter : public FArchive
-	{
-	public:
-		FMemoryWriter(std::vector<BYTE>& InTarget, bool Append) : Target(InTarget)
-		{
-			IsSaving = 1;
-			IsPersistent = 1;
-			if (!Append)
-				Target.clear();
-			Pos = (INT)Target.size();
-		}
-		void Serialize(void* Data, INT Length) override
-		{
-			if (Length <= 0)
-				return;
-			if ((size_t)Pos + (size_t)Length > Target.size())
-				Target.resize((size_t)Pos + (size_t)Length);
-			memcpy(Target.data() + Pos, Data, (size_t)Length);
-			Pos += Length;
-		}
-		INT Tell() override { return Pos; }
-		void Seek(INT InPos) override { Pos = InPos; }
-	private:
-		std::vector<BYTE>& Target;
-		INT Pos;
-	};
-}
 
 std::string FMemoryFileManager::Key(const std::string& Name)
 {
@@ -78,7 +23,10 @@ FArchive* FMemoryFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutput
 	auto It = Files.find(Key(Name));
 	if (It == Files.end())
 		return nullptr;
-	return new FMemoryReader(It->second);
+	// The reader keeps its own copy: the file may change while it is open.
+	FArchive* Reader = new FVectorReader(It->second);
+	Reader->IsPersistent = 1;
+	return Reader;
 }
 
 FArchive* FMemoryFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutputDevice*)
@@ -87,7 +35,12 @@ FArchive* FMemoryFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, F
 		return nullptr;
 	if ((Flags & FILEWRITE_NoReplaceExisting) && HasFile(Name))
 		return nullptr;
-	return new FMemoryWriter(Files[Key(Name)], (Flags & FILEWRITE_Append) != 0);
+	std::vector<BYTE>& Target = Files[Key(Name)];
+	if (!(Flags & FILEWRITE_Append))
+		Target.clear();
+	FArchive* Writer = new FVectorWriter(Target);
+	Writer->IsPersistent = 1;
+	return Writer;
 }
 
 UBOOL FMemoryFileManager::Delete(const TCHAR* Name, UBOOL RequireExists, UBOOL)

@@ -3,40 +3,10 @@
 // test runs the same ones.
 #include "core/serialize/Codec.h"
 #include "core/serialize/MemoryArchive.h"
+#include "devkit/serialize/VectorArchive.h"
 
 #include <cstring>
 #include <vector>
-
-// Takes what it is given and keeps only its length, so that large outputs
-// cost no memory.
-class FCodecCountingWriter : public FArchive
-{
-public:
-	FCodecCountingWriter() { IsSaving = 1; }
-	void Serialize(void* Data, INT Length) override
-	{
-		(void)Data;
-		Count += Length > 0 ? Length : 0;
-	}
-	INT Tell() override { return Count; }
-	INT TotalSize() override { return Count; }
-	INT Count = 0;
-};
-
-class FCodecVectorWriter : public FArchive
-{
-public:
-	explicit FCodecVectorWriter(std::vector<BYTE>& InBytes) : Bytes(InBytes) { IsSaving = 1; }
-	void Serialize(void* Data, INT Length) override
-	{
-		if (Length > 0)
-			Bytes.insert(Bytes.end(), (const BYTE*)Data, (const BYTE*)Data + Length);
-	}
-	INT Tell() override { return (INT)Bytes.size(); }
-	INT TotalSize() override { return (INT)Bytes.size(); }
-private:
-	std::vector<BYTE>& Bytes;
-};
 
 struct FCodecCheckResult
 {
@@ -53,7 +23,7 @@ inline FCodecCheckResult CheckCodecInput(const BYTE* Data, INT Size)
 	FCodecChain* Chain = NewDownloadCodecChain();
 	{
 		FBufferReader Reader(Data, Size);
-		FCodecCountingWriter Writer;
+		FCountingWriter Writer;
 		bool Ok = Chain->Decode(Reader, Writer);
 		Result.ChainDecoded = Ok;
 		Result.Consistent = Result.Consistent && Ok == !Writer.IsError && Writer.Count <= CodecDecodeLimit;
@@ -66,17 +36,17 @@ inline FCodecCheckResult CheckCodecInput(const BYTE* Data, INT Size)
 	for (FCodec* Codec : Single)
 	{
 		FBufferReader Reader(Data, Size);
-		FCodecCountingWriter Writer;
+		FCountingWriter Writer;
 		bool Ok = Codec->Decode(Reader, Writer);
 		Result.Consistent = Result.Consistent && Ok == !Writer.IsError && Writer.Count <= CodecDecodeLimit;
 	}
 	{
 		std::vector<BYTE> Packed, Back;
 		FBufferReader Reader(Data, Size);
-		FCodecVectorWriter Writer(Packed);
+		FVectorWriter Writer(Packed);
 		Chain->Encode(Reader, Writer);
 		FBufferReader PackedReader(Packed.data(), (INT)Packed.size());
-		FCodecVectorWriter BackWriter(Back);
+		FVectorWriter BackWriter(Back);
 		bool Ok = Chain->Decode(PackedReader, BackWriter);
 		Result.RoundTripped = Ok && !Writer.IsError && Back.size() == (size_t)Size && (Size == 0 || memcmp(Back.data(), Data, (size_t)Size) == 0);
 	}

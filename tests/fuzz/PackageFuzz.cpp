@@ -1,9 +1,8 @@
 // libFuzzer target for package files. A fatal stop of the loader is an
-// orderly end of an input: the harness's core host leaves the input, and the next one
-// starts a fresh object system. Build it like the other targets, with the
-// test support it needs: tests/support/PackageFuzzTarget.cpp,
-// PackageFixture.cpp, MemoryFileManager.cpp, ObjectFixture.cpp and
-// EngineFixture.cpp; seed corpus tests/fuzz/corpus/PackageLoad.
+// orderly end of an input: the harness's core host leaves the input, and
+// the next one starts a fresh object system. Build and run with
+// scripts/fuzz.sh package (leak detection off: the long jump skips the
+// input's host destructors).
 #include "tests/fuzz/FuzzTargets.h"
 #include "core/base/CoreHost.h"
 #include "core/base/FatalError.h"

@@ -1,30 +1,22 @@
 #include "tests/fuzz/FuzzTargets.h"
 
+#include "tests/support/FuzzCorpus.h"
+
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace
 {
-	namespace fs = std::filesystem;
-
 	// Feeds every file of a fuzz target's seed corpus through its entry.
 	void ReplayCorpus(const char* Target, int (*Entry)(const uint8_t*, size_t))
 	{
-		fs::path Folder = fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / Target;
-		ASSERT_TRUE(fs::is_directory(Folder)) << Folder;
-		int Files = 0;
-		for (const fs::directory_entry& File : fs::directory_iterator(Folder))
+		std::vector<FCorpusInput> Inputs = ReadFuzzCorpus(Target);
+		ASSERT_FALSE(Inputs.empty()) << "corpus " << FuzzCorpusFolder(Target) << " is empty or missing";
+		for (const FCorpusInput& Input : Inputs)
 		{
-			std::ifstream In(File.path(), std::ios::binary);
-			std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-			SCOPED_TRACE(File.path().filename().string());
-			EXPECT_EQ(Entry(Bytes.data(), Bytes.size()), 0);
-			Files++;
+			SCOPED_TRACE(Input.Name);
+			EXPECT_EQ(Entry(Input.Bytes.data(), Input.Bytes.size()), 0);
 		}
-		EXPECT_GT(Files, 0);
 	}
 }
 

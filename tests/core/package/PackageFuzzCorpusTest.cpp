@@ -1,5 +1,6 @@
 #include "core/script/ScriptTokens.h"
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"
 #include "platform/ExitCodes.h"
 
@@ -20,7 +21,7 @@ namespace
 
 	fs::path CorpusFolder()
 	{
-		return fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "PackageLoad";
+		return FuzzCorpusFolder("PackageLoad");
 	}
 
 	// Runs the target on one input in a child process, which may end in an
@@ -120,18 +121,13 @@ namespace
 // Replays the seed corpus of the package fuzz target.
 TEST(FuzzCorpus, PackageLoad)
 {
-	fs::path Folder = CorpusFolder();
-	ASSERT_TRUE(fs::is_directory(Folder)) << Folder;
-	int Files = 0;
-	for (const fs::directory_entry& File : fs::directory_iterator(Folder))
+	std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("PackageLoad");
+	for (const FCorpusInput& Input : Inputs)
 	{
-		std::ifstream In(File.path(), std::ios::binary);
-		std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-		SCOPED_TRACE(File.path().filename().string());
-		EXPECT_TRUE(RunsInOrder(Bytes));
-		Files++;
+		SCOPED_TRACE(Input.Name);
+		EXPECT_TRUE(RunsInOrder(Input.Bytes));
 	}
-	EXPECT_GT(Files, 10);
+	EXPECT_GT(Inputs.size(), 10u) << CorpusFolder();
 }
 
 // The clean seeds load without an error.

@@ -4,27 +4,20 @@
 // only has to be handled cleanly.
 #include "tests/fuzz/CodecFuzzCheck.h"
 
-#include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include "tests/support/FuzzCorpus.h"
 
-namespace fs = std::filesystem;
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 TEST(CodecCorpus, EveryFileIsHandledCleanly)
 {
-	const fs::path Corpus = fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "codec";
-	ASSERT_TRUE(fs::is_directory(Corpus)) << Corpus;
-	INT Files = 0;
-	for (const fs::directory_entry& Entry : fs::directory_iterator(Corpus))
+	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("codec");
+	ASSERT_FALSE(Inputs.empty()) << FuzzCorpusFolder("codec");
+	for (const FCorpusInput& Input : Inputs)
 	{
-		if (!Entry.is_regular_file())
-			continue;
-		std::ifstream File(Entry.path(), std::ios::binary);
-		std::vector<BYTE> Bytes((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-		const std::string Name = Entry.path().filename().string();
-		FCodecCheckResult Result = CheckCodecInput(Bytes.data(), (INT)Bytes.size());
+		const std::string& Name = Input.Name;
+		FCodecCheckResult Result = CheckCodecInput(Input.Bytes.data(), (INT)Input.Bytes.size());
 		EXPECT_TRUE(Result.Consistent) << Name;
 		EXPECT_TRUE(Result.RoundTripped) << Name;
 		if (Name.rfind("valid-", 0) == 0)
@@ -35,7 +28,5 @@ TEST(CodecCorpus, EveryFileIsHandledCleanly)
 		{
 			EXPECT_FALSE(Result.ChainDecoded) << Name;
 		}
-		Files++;
 	}
-	EXPECT_GT(Files, 0);
 }

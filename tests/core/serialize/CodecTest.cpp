@@ -1,6 +1,7 @@
 #include "core/serialize/ByteArrayReader.h"
 #include "core/serialize/Codec.h"
 #include "core/serialize/MemoryArchive.h"
+#include "devkit/serialize/VectorArchive.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -13,23 +14,8 @@ typedef std::vector<BYTE> FBytes;
 
 namespace
 {
-// Collects what it is given in host memory, so that large results do not
-// crowd the engine heap.
-class FVectorWriter : public FArchive
-{
-public:
-	explicit FVectorWriter(FBytes& InBytes) : Bytes(InBytes) { IsSaving = 1; }
-	void Serialize(void* Data, INT Length) override
-	{
-		if (Length > 0)
-			Bytes.insert(Bytes.end(), (const BYTE*)Data, (const BYTE*)Data + Length);
-	}
-	INT Tell() override { return (INT)Bytes.size(); }
-	INT TotalSize() override { return (INT)Bytes.size(); }
-private:
-	FBytes& Bytes;
-};
-
+// Results are collected in host memory (FVectorWriter), so that large ones
+// do not crowd the engine heap.
 struct FResult
 {
 	bool Ok;
