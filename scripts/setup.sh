@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libbz2-dev liblua5.4-dev
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

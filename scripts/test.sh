@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
+# The test builds need no more debug information than line tables (stack
+# traces and sanitizer reports keep file and line); they build much faster.
+export QOR_LINE_DEBUG_INFO="${QOR_LINE_DEBUG_INFO:-1}"
 jobs="$(nproc)"
 phases=()
 seconds=()
