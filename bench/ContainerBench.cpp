@@ -31,8 +31,7 @@ namespace
 
 	const std::vector<std::string>& Keys()
 	{
-		static const std::vector<std::string> K = []
-		{
+		static const std::vector<std::string> K = [] {
 			std::vector<std::string> Out;
 			for (INT i = 0; i < 10000; i++)
 				Out.push_back("Engine.Section" + std::to_string(i * 7919 % 100003) + ".Key");
@@ -42,8 +41,7 @@ namespace
 	}
 	const std::vector<std::string>& Lookups()
 	{
-		static const std::vector<std::string> L = []
-		{
+		static const std::vector<std::string> L = [] {
 			std::vector<std::string> Out;
 			for (size_t i = 0; i < Keys().size(); i++)
 			{

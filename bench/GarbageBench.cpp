@@ -26,8 +26,7 @@ namespace
 	// out of the collections: their objects rooted, their names native.
 	UBenchNode* StartObjects()
 	{
-		static UBenchNode* Root = []
-		{
+		static UBenchNode* Root = [] {
 			if (!NamesInitialized)
 				FName::StaticInit();
 			if (!ObjectSystemInitialized)

@@ -12,7 +12,12 @@
 
 namespace
 {
-	struct FOp { bool Alloc; DWORD Size; DWORD Slot; };
+	struct FOp
+	{
+		bool Alloc;
+		DWORD Size;
+		DWORD Slot;
+	};
 
 	// A mixed workload of small and large blocks with random frees, which
 	// leaves the heap fragmented.
@@ -32,7 +37,8 @@ namespace
 			else
 			{
 				DWORD Kind = Rng() % 100;
-				DWORD Size = Kind < 70 ? 1 + Rng() % 256 : Kind < 95 ? 257 + Rng() % 4000 : 4096 + Rng() % 60000;
+				DWORD Size = Kind < 70 ? 1 + Rng() % 256 : Kind < 95 ? 257 + Rng() % 4000
+																	 : 4096 + Rng() % 60000;
 				Ops.push_back({true, Size, Slot});
 				Used[Slot] = true;
 			}
@@ -73,11 +79,13 @@ namespace
 
 	void EngineHeap_Mixed(benchmark::State& State)
 	{
-		RunOps(State, Mixed(), MixedSlots, [](DWORD N) { return EngineHeap.Malloc(N, "bench"); }, [](void* P) { EngineHeap.Free(P); });
+		RunOps(
+			State, Mixed(), MixedSlots, [](DWORD N) { return EngineHeap.Malloc(N, "bench"); }, [](void* P) { EngineHeap.Free(P); });
 	}
 	void Glibc_Mixed(benchmark::State& State)
 	{
-		RunOps(State, Mixed(), MixedSlots, [](DWORD N) { return malloc(N); }, [](void* P) { free(P); });
+		RunOps(
+			State, Mixed(), MixedSlots, [](DWORD N) { return malloc(N); }, [](void* P) { free(P); });
 	}
 	BENCHMARK(EngineHeap_Mixed);
 	BENCHMARK(Glibc_Mixed);
@@ -114,11 +122,13 @@ namespace
 	}
 	void EngineHeap_FreeWithHoles(benchmark::State& State)
 	{
-		Fragmented(State, [](DWORD N) { return EngineHeap.Malloc(N, "bench"); }, [](void* P) { EngineHeap.Free(P); });
+		Fragmented(
+			State, [](DWORD N) { return EngineHeap.Malloc(N, "bench"); }, [](void* P) { EngineHeap.Free(P); });
 	}
 	void Glibc_FreeWithHoles(benchmark::State& State)
 	{
-		Fragmented(State, [](DWORD N) { return malloc(N); }, [](void* P) { free(P); });
+		Fragmented(
+			State, [](DWORD N) { return malloc(N); }, [](void* P) { free(P); });
 	}
 	BENCHMARK(EngineHeap_FreeWithHoles)->Arg(1000)->Arg(10000)->Arg(50000);
 	BENCHMARK(Glibc_FreeWithHoles)->Arg(1000)->Arg(10000)->Arg(50000);
@@ -127,8 +137,7 @@ namespace
 	// Small blocks of pool sizes with a live set of 1000.
 	const std::vector<FOp>& SmallOps()
 	{
-		static const std::vector<FOp> Ops = []
-		{
+		static const std::vector<FOp> Ops = [] {
 			std::mt19937 Rng(9);
 			std::vector<FOp> Out;
 			std::vector<DWORD> Sizes(1000, 0);
@@ -176,16 +185,19 @@ namespace
 	}
 	void StringPool_Small(benchmark::State& State)
 	{
-		RunSized(State, [](DWORD N) { return StringPool.Malloc(N); }, [](void* P, DWORD N) { StringPool.Free(P, N); });
+		RunSized(
+			State, [](DWORD N) { return StringPool.Malloc(N); }, [](void* P, DWORD N) { StringPool.Free(P, N); });
 	}
 	void Glibc_Small(benchmark::State& State)
 	{
-		RunSized(State, [](DWORD N) { return malloc(N); }, [](void* P, DWORD) { free(P); });
+		RunSized(
+			State, [](DWORD N) { return malloc(N); }, [](void* P, DWORD) { free(P); });
 	}
 	void PmrPool_Small(benchmark::State& State)
 	{
 		std::pmr::unsynchronized_pool_resource Pool;
-		RunSized(State, [&](DWORD N) { return Pool.allocate(N, 8); }, [&](void* P, DWORD N) { Pool.deallocate(P, N, 8); });
+		RunSized(
+			State, [&](DWORD N) { return Pool.allocate(N, 8); }, [&](void* P, DWORD N) { Pool.deallocate(P, N, 8); });
 	}
 	BENCHMARK(StringPool_Small);
 	BENCHMARK(Glibc_Small);

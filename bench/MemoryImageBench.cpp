@@ -62,7 +62,7 @@ namespace
 		AcquireVolatileMemory(1);
 		RegisterNativeClasses();
 		InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
-		         &LaunchFileManager, &CreateConfigCacheIni, 1);
+			&LaunchFileManager, &CreateConfigCacheIni, 1);
 	}
 
 	bool FullBoot()
@@ -82,7 +82,7 @@ namespace
 		for (INT i = 0; i < BenchExports; i++)
 		{
 			UTextBuffer* Buffer = (UTextBuffer*)UObject::ConstructObject(UTextBuffer::GetClassObject(), Package,
-			                                                             FName(LetterName(i).c_str()), OF_Importable);
+				FName(LetterName(i).c_str()), OF_Importable);
 			Buffer->Pos = i;
 			Buffer->Text = "line of text";
 		}

@@ -11,7 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-extern "C" {
+extern "C"
+{
 #include <libswscale/swscale.h>
 }
 
@@ -157,10 +158,10 @@ namespace
 		S.NextPicture();
 		const FMovieFrameBuffers& K = S.Layout.Kit;
 		SwsContext* Sws = sws_getContext((int)K.LumaWidth, (int)K.LumaHeight, AV_PIX_FMT_YUV420P, 480, 272, AV_PIX_FMT_RGBA,
-		                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
+			SWS_BILINEAR, nullptr, nullptr, nullptr);
 		const FMovieFrameBuffer& F = S.Shown();
 		const uint8_t* Src[3] = {(const uint8_t*)PlatformPtr(F.Luma.Buffer), (const uint8_t*)PlatformPtr(F.CbPlane.Buffer),
-		                         (const uint8_t*)PlatformPtr(F.CrPlane.Buffer)};
+			(const uint8_t*)PlatformPtr(F.CrPlane.Buffer)};
 		const int SrcPitch[3] = {(int)F.Luma.Pitch, (int)F.CbPlane.Pitch, (int)F.CrPlane.Pitch};
 		uint8_t* Dst[1] = {Target()};
 		const int DstPitch[1] = {512 * 4};

@@ -52,7 +52,7 @@ namespace
 	std::string MakeText(const char* Prefix, int i)
 	{
 		std::string Text = Prefix;
-		for (int v = i; ; v /= 26)
+		for (int v = i;; v /= 26)
 		{
 			Text += (char)('a' + v % 26);
 			if (v < 26)

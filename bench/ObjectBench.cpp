@@ -21,8 +21,7 @@ namespace
 	// The object system with 64 packages of 64 text buffers each.
 	FObjects& Objects()
 	{
-		static FObjects O = []
-		{
+		static FObjects O = [] {
 			FObjects Made;
 			if (!NamesInitialized)
 				FName::StaticInit();

@@ -65,6 +65,7 @@ namespace
 			else
 				Pos = InPos;
 		}
+
 	private:
 		FILE* File;
 		std::vector<BYTE> Bytes;
@@ -128,8 +129,7 @@ namespace
 	// Writes the two package files once.
 	bool Prepared()
 	{
-		static bool Done = []
-		{
+		static bool Done = [] {
 			if (!NamesInitialized)
 				FName::StaticInit();
 			if (!ObjectSystemInitialized)
@@ -154,7 +154,7 @@ namespace
 				for (INT i = 0; i < ExportsPerPackage; i++)
 				{
 					UTextBuffer* Buffer = (UTextBuffer*)UObject::ConstructObject(UTextBuffer::GetClassObject(), Package,
-					                                                             FName(LetterName(i).c_str()), OF_Importable);
+						FName(LetterName(i).c_str()), OF_Importable);
 					Buffer->Pos = i;
 					Buffer->Text = "line of text";
 					Made.push_back(Buffer);

@@ -29,15 +29,15 @@
 
 namespace
 {
-	constexpr INT StringRounds = 100;     // strings of 100 characters built per call
+	constexpr INT StringRounds = 100; // strings of 100 characters built per call
 	constexpr INT StringLength = 100;
-	constexpr INT VectorSteps = 10000;    // steps per call
+	constexpr INT VectorSteps = 10000; // steps per call
 
 	// Token bytes the assembler does not name.
 	constexpr BYTE EndOfScript = 0x53;
 	constexpr INT NativeConcat = 112, NativeLen = 125, NativeLessInt = 150, NativeAddEqualInt = 161,
-	              NativePreIncrementInt = 163, NativeAddEqualFloat = 184, NativeMultiplyVectorFloat = 212,
-	              NativeAddVectorVector = 215, NativeVSize = 225, NativeNormal = 226;
+				  NativePreIncrementInt = 163, NativeAddEqualFloat = 184, NativeMultiplyVectorFloat = 212,
+				  NativeAddVectorVector = 215, NativeVSize = 225, NativeNormal = 226;
 
 	const char* const LuaSource = R"lua(
 function string_build(n)
@@ -217,8 +217,7 @@ end
 	// its functions and an object, made once and kept from the collector.
 	FScriptSide& ScriptSide()
 	{
-		static FScriptSide Side = []
-		{
+		static FScriptSide Side = [] {
 			FScriptSide Made;
 			if (!NamesInitialized)
 				FName::StaticInit();
@@ -252,7 +251,8 @@ end
 	{
 		UBOOL SavedEnabled;
 		BYTE* SavedDiscard;
-		FScriptingOn() : SavedEnabled(ScriptingEnabled), SavedDiscard(DiscardResult)
+		FScriptingOn() : SavedEnabled(ScriptingEnabled),
+						 SavedDiscard(DiscardResult)
 		{
 			alignas(16) static BYTE Discard[DISCARD_RESULT_SIZE];
 			ScriptingEnabled = 1;
@@ -268,14 +268,22 @@ end
 
 	INT CallStringBuild(FScriptSide& Side, INT N)
 	{
-		struct { INT N; INT ReturnValue; } Parms = {N, 0};
+		struct
+		{
+			INT N;
+			INT ReturnValue;
+		} Parms = {N, 0};
 		Side.Object->CallEvent(Side.StringBuild, &Parms);
 		return Parms.ReturnValue;
 	}
 
 	FLOAT CallVectorMath(FScriptSide& Side, INT N)
 	{
-		struct { INT N; FLOAT ReturnValue; } Parms = {N, 0.f};
+		struct
+		{
+			INT N;
+			FLOAT ReturnValue;
+		} Parms = {N, 0.f};
 		Side.Object->CallEvent(Side.VectorMath, &Parms);
 		return Parms.ReturnValue;
 	}
@@ -283,8 +291,7 @@ end
 	// One Lua state with the reference functions loaded.
 	lua_State* LuaSide()
 	{
-		static lua_State* L = []
-		{
+		static lua_State* L = [] {
 			lua_State* State = luaL_newstate();
 			luaL_openlibs(State);
 			if (luaL_dostring(State, LuaSource) != LUA_OK)
@@ -318,8 +325,8 @@ end
 		FScriptingOn On;
 		double Lua = 0;
 		return LuaSide() && CallLua(LuaSide(), "string_build", StringRounds, Lua) &&
-		       Lua == (double)StringRounds * StringLength &&
-		       CallStringBuild(ScriptSide(), StringRounds) == StringRounds * StringLength;
+			Lua == (double)StringRounds * StringLength &&
+			CallStringBuild(ScriptSide(), StringRounds) == StringRounds * StringLength;
 	}
 
 	bool SameVectorResult()
@@ -327,7 +334,7 @@ end
 		FScriptingOn On;
 		double Tables = 0, Scalars = 0;
 		if (!LuaSide() || !CallLua(LuaSide(), "vector_math", VectorSteps, Tables) ||
-		    !CallLua(LuaSide(), "vector_math_scalars", VectorSteps, Scalars) || Tables <= 0 || std::fabs(Tables - Scalars) > 1e-9 * Tables)
+			!CallLua(LuaSide(), "vector_math_scalars", VectorSteps, Scalars) || Tables <= 0 || std::fabs(Tables - Scalars) > 1e-9 * Tables)
 			return false;
 		// Single against double precision over 10,000 sums of about 1.
 		double Vm = CallVectorMath(ScriptSide(), VectorSteps);

@@ -30,9 +30,9 @@ namespace
 	constexpr INT MaxMissions = 1024;
 	constexpr INT RawReadAttempts = 8;
 
-	std::atomic<bool>  ProgressStop{false};
+	std::atomic<bool> ProgressStop{false};
 	std::atomic<DWORD> ProgressEvent{0};
-	FPlatformThread    ProgressThread;
+	FPlatformThread ProgressThread;
 	// The loading bar only draws and sleeps.
 	constexpr size_t ProgressThreadStack = 1024u * 1024u;
 
@@ -94,8 +94,7 @@ namespace
 	void UseEngineFrameBuffers(FGfxFrameBuffers& B)
 	{
 		PlatformGfxGetFrameBuffers(&B);
-		bool Pair = (B.DrawOffset == 0 && B.DispOffset == ENGINE_FRAME_B_OFFSET)
-		         || (B.DrawOffset == ENGINE_FRAME_B_OFFSET && B.DispOffset == 0);
+		bool Pair = (B.DrawOffset == 0 && B.DispOffset == ENGINE_FRAME_B_OFFSET) || (B.DrawOffset == ENGINE_FRAME_B_OFFSET && B.DispOffset == 0);
 		if (B.Format == DISPLAY_PSM_5650 && Pair && B.DrawStride == 512 && B.DispStride == 512)
 			return;
 		PlatformGfxDrawBuffer(DISPLAY_PSM_5650, 0, 512);
@@ -316,8 +315,7 @@ INT ShowRawImage(const TCHAR* Name)
 		return -1;
 	bool Disc = GetDataRoot() == DATA_ROOT_Disc;
 	TCHAR Path[300];
-	if (snprintf(Path, sizeof(Path), "%s%s.RAW", Disc ? "disc0:/PSP_GAME/USRDIR/SYSTEM/RAWFILES/" : "host0:rawfiles/", Name)
-	    >= (int)sizeof(Path))
+	if (snprintf(Path, sizeof(Path), "%s%s.RAW", Disc ? "disc0:/PSP_GAME/USRDIR/SYSTEM/RAWFILES/" : "host0:rawfiles/", Name) >= (int)sizeof(Path))
 		return -1;
 	StrUpper(Path + 5);
 	INT Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);

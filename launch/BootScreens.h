@@ -9,15 +9,15 @@
 
 // The engine's 16-bit frame buffers, and the loading image's size.
 constexpr DWORD ENGINE_FRAME_B_OFFSET = 0x44000;
-constexpr INT   RAW_IMAGE_BYTES       = 512 * 272 * 2;   // 278,528
-constexpr INT   RAW_IMAGE_BLOCK       = 16384;
+constexpr INT RAW_IMAGE_BYTES = 512 * 272 * 2; // 278,528
+constexpr INT RAW_IMAGE_BLOCK = 16384;
 // The loading bar: rows 252 to 257 from x = 0, a 16-bit pixel value.
-constexpr INT   LOADING_BAR_TOP       = 252;
-constexpr INT   LOADING_BAR_ROWS      = 6;
-constexpr INT   LOADING_BAR_WIDTH     = 480;
-constexpr _WORD LOADING_BAR_PIXEL     = 0x00F8;
+constexpr INT LOADING_BAR_TOP = 252;
+constexpr INT LOADING_BAR_ROWS = 6;
+constexpr INT LOADING_BAR_WIDTH = 480;
+constexpr _WORD LOADING_BAR_PIXEL = 0x00F8;
 // The title image: a 512 x 512 texture of 32-bit pixels.
-constexpr INT   TITLE_IMAGE_BYTES     = 512 * 512 * 4;
+constexpr INT TITLE_IMAGE_BYTES = 512 * 512 * 4;
 
 // The boot screens' display (32-bit draw buffer at 0, display at 0x88000,
 // depth at 0x110000), cleared and shown twice.
@@ -46,7 +46,7 @@ void ShowMapLoadingImage(const TCHAR* MapText, UBOOL WithLetter);
 // Copies the loading image Name + ".RAW" from "RAWFILES" of the data
 // device into both engine frame buffers and shows it; -1 (the screen left
 // as it was) when the file cannot be opened.
-INT  ShowRawImage(const TCHAR* Name);
+INT ShowRawImage(const TCHAR* Name);
 
 // The loading bar's fill (0 to 1) after Seconds, or a negative value when
 // it no longer changes (60 s and later).

@@ -13,7 +13,7 @@ UBOOL UseImageSwitch = 0;
 UBOOL AutoExitSwitch = 0;
 UBOOL NoSoundSwitch = 0;
 UBOOL NoSoundCarried = 0;
-INT   MovieMode = 0;
+INT MovieMode = 0;
 TCHAR FirstMoviePath[MOVIE_PATH_SIZE];
 TCHAR EndMoviePath[MOVIE_PATH_SIZE];
 

@@ -17,15 +17,15 @@
 constexpr INT LAUNCH_COMMAND_LINE_SIZE = 1024;
 constexpr INT MOVIE_PATH_SIZE = 128;
 
-extern UBOOL ListenSwitch;      // "?Listen" in the line (host a network game)
-extern UBOOL JoinedSwitch;      // "?port=" in the line (join one)
-extern UBOOL MakeImageSwitch;   // "mdm": make the memory image
-extern UBOOL UseImageSwitch;    // "mdu": boot from the memory image
-extern UBOOL AutoExitSwitch;    // "autoexit": end after engine start-up
-extern UBOOL NoSoundSwitch;     // "nosound", read by the engine
-extern UBOOL NoSoundCarried;    // "nosound", read by the module switch
+extern UBOOL ListenSwitch;    // "?Listen" in the line (host a network game)
+extern UBOOL JoinedSwitch;    // "?port=" in the line (join one)
+extern UBOOL MakeImageSwitch; // "mdm": make the memory image
+extern UBOOL UseImageSwitch;  // "mdu": boot from the memory image
+extern UBOOL AutoExitSwitch;  // "autoexit": end after engine start-up
+extern UBOOL NoSoundSwitch;   // "nosound", read by the engine
+extern UBOOL NoSoundCarried;  // "nosound", read by the module switch
 // 0 no movie, 1 first movie, 2 end movie, 3 both.
-extern INT   MovieMode;
+extern INT MovieMode;
 extern TCHAR FirstMoviePath[MOVIE_PATH_SIZE];
 extern TCHAR EndMoviePath[MOVIE_PATH_SIZE];
 

@@ -45,13 +45,13 @@ FDisplayListCacheStandIn* LoadDisplayListCacheStandIn(FFileManager* FileManager,
 	DWORD Flag = 0, GeometrySize = 0, TextureSize = 0;
 	INT Total = Reader->TotalSize();
 	if (ReadWord(*Reader, Flag) && ReadWord(*Reader, GeometrySize) && GeometrySize <= MaxArena &&
-	    (QWORD)GeometrySize + 12 <= (QWORD)(Total > 0 ? Total : 0))
+		(QWORD)GeometrySize + 12 <= (QWORD)(Total > 0 ? Total : 0))
 	{
 		BYTE* Geometry = AllocArena(Flag != 0, GeometrySize);
 		if (Geometry)
 			Reader->Serialize(Geometry, (INT)GeometrySize);
 		if (Geometry && ReadWord(*Reader, TextureSize) && TextureSize <= MaxArena &&
-		    (QWORD)GeometrySize + 12 + TextureSize <= (QWORD)Total)
+			(QWORD)GeometrySize + 12 + TextureSize <= (QWORD)Total)
 		{
 			BYTE* Texture = AllocArena(Flag != 0, TextureSize);
 			if (Texture)
@@ -79,7 +79,7 @@ FDisplayListCacheStandIn* LoadDisplayListCacheStandIn(FFileManager* FileManager,
 }
 
 DWORD MakeDisplayListCacheHead(BYTE* Out, DWORD OutSize, UBOOL VolatileFlag, const BYTE* Geometry, DWORD GeometrySize,
-                               const BYTE* Texture, DWORD TextureSize)
+	const BYTE* Texture, DWORD TextureSize)
 {
 	QWORD Size = 12 + (QWORD)GeometrySize + TextureSize;
 	if (!Out || Size > OutSize)

@@ -18,17 +18,21 @@ public:
 	DWORD TextureSize = 0;
 	BYTE* Geometry = nullptr;
 	BYTE* Texture = nullptr;
-	INT   GeometryRelocations = 0;
-	INT   TextureRelocations = 0;
-	INT   PlaceholderCalls = 0;
+	INT GeometryRelocations = 0;
+	INT TextureRelocations = 0;
+	INT PlaceholderCalls = 0;
 
 	UBOOL VolatileMode() override { return VolatileFlag; }
 	DWORD GeometryArenaSize() override { return GeometrySize; }
 	DWORD TextureArenaSize() override { return TextureSize; }
-	void  SetArenas(BYTE* InGeometry, BYTE* InTexture) override { Geometry = InGeometry; Texture = InTexture; }
-	void  RelocateGeometry() override { GeometryRelocations++; }
-	void  RelocateTextures() override { TextureRelocations++; }
-	void  PointTexturesAtPlaceholder() override { PlaceholderCalls++; }
+	void SetArenas(BYTE* InGeometry, BYTE* InTexture) override
+	{
+		Geometry = InGeometry;
+		Texture = InTexture;
+	}
+	void RelocateGeometry() override { GeometryRelocations++; }
+	void RelocateTextures() override { TextureRelocations++; }
+	void PointTexturesAtPlaceholder() override { PlaceholderCalls++; }
 };
 
 // Reads the head of the ".DSL" file Name through FileManager into a new
@@ -37,10 +41,10 @@ public:
 // marks the system state ready. Null, and nothing changed, when the file
 // is missing, short, or names arenas larger than MaxArena bytes each.
 FDisplayListCacheStandIn* LoadDisplayListCacheStandIn(FFileManager* FileManager, const TCHAR* Name,
-                                                      DWORD MaxArena = 4 * 1024 * 1024);
+	DWORD MaxArena = 4 * 1024 * 1024);
 
 // The head of a ".DSL" stream for the given arenas (tests, and recording
 // boots until the real cache exists). Answers its size, or 0 when it does
 // not fit OutSize bytes.
 DWORD MakeDisplayListCacheHead(BYTE* Out, DWORD OutSize, UBOOL VolatileFlag, const BYTE* Geometry, DWORD GeometrySize,
-                               const BYTE* Texture, DWORD TextureSize);
+	const BYTE* Texture, DWORD TextureSize);

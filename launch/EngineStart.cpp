@@ -30,8 +30,8 @@
 #include <cstring>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA PSPFileManager     LaunchFileManager;
-ENGINE_IMAGE_DATA PSPErrorDevice     LaunchErrorDevice;
+ENGINE_IMAGE_DATA PSPFileManager LaunchFileManager;
+ENGINE_IMAGE_DATA PSPErrorDevice LaunchErrorDevice;
 ENGINE_IMAGE_DATA PSPFeedbackContext LaunchWarnDevice;
 
 namespace
@@ -42,7 +42,7 @@ namespace
 		GlobalLog->Log("Begin");
 		RegisterNativeClasses();
 		InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
-		         &LaunchFileManager, &CreateConfigCacheIni, 1);
+			&LaunchFileManager, &CreateConfigCacheIni, 1);
 		PollSystemCallbacks();
 	}
 
@@ -99,7 +99,8 @@ void MakeBootFileNames(FBootFileNames& Names)
 
 void WriteImageMarkerFile()
 {
-	const TCHAR* Name = ListenSwitch ? "SERVER_LIN.LOG" : JoinedSwitch ? "CLIENT_LIN.LOG" : "MENU_LIN.LOG";
+	const TCHAR* Name = ListenSwitch ? "SERVER_LIN.LOG" : JoinedSwitch ? "CLIENT_LIN.LOG"
+																	   : "MENU_LIN.LOG";
 	TCHAR Path[DATA_PATH_SIZE];
 	if (!ResolveDataPath(Name, Path, 1) || !Path[0])
 		return;

@@ -8,8 +8,8 @@ class PSPFeedbackContext;
 // Engine start-up and the main loop of a boot pass.
 
 // The launcher's plain file manager and its error and warning devices.
-extern PSPFileManager     LaunchFileManager;
-extern PSPErrorDevice     LaunchErrorDevice;
+extern PSPFileManager LaunchFileManager;
+extern PSPErrorDevice LaunchErrorDevice;
 extern PSPFeedbackContext LaunchWarnDevice;
 
 // The ini files of the build, appended to the command line once.

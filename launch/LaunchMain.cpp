@@ -38,10 +38,10 @@ const TCHAR DefaultBootCommandLine[] = "Menumap0.jexmap -ll -mdu ";
 const TCHAR SkirmishOptionsText[] =
 	"?game=jexGameplay.WargameSkirmish?NoLobby?Teams=0?Role1=0?Listen?maxplayers=1?Name=Sergeant2?Class=jexGameplay.jexPlayerPawn";
 
-BYTE  FirstStartFlag = 0;
-BYTE  OptionsRecordCopy[OPTIONS_RECORD_SIZE];
+BYTE FirstStartFlag = 0;
+BYTE OptionsRecordCopy[OPTIONS_RECORD_SIZE];
 UBOOL RebootRequested = 0;
-INT   BootPassCount = 0;
+INT BootPassCount = 0;
 
 namespace
 {
@@ -85,10 +85,10 @@ namespace
 	class FLaunchScreenHost : public FScreenHost
 	{
 	public:
-		INT   Language() override { return GetSystemLanguage(); }
+		INT Language() override { return GetSystemLanguage(); }
 		UBOOL ExitRequested() override { return SystemExitRequested.load() != 0; }
-		void  ExitGame() override { HandleExitRequest(); }
-		void  CheckCallbacks() override { PlatformCheckCallbacks(); }
+		void ExitGame() override { HandleExitRequest(); }
+		void CheckCallbacks() override { PlatformCheckCallbacks(); }
 	};
 	FLaunchScreenHost LaunchScreenHost;
 
@@ -232,7 +232,7 @@ UBOOL CheckGameData()
 	if (!Suffix)
 		return 1;
 	printf("No game data: %s%s does not exist. Put the game's files there or name their folder with %s.\n", Folder, Suffix,
-	       Data.Setting);
+		Data.Setting);
 	fflush(stdout);
 	return 0;
 }

@@ -20,7 +20,7 @@ extern BYTE FirstStartFlag;
 // reboot; every pass copies it back. The movie volume is its 32-bit word
 // at offset 56; every pass copies it into MovieVolumeLevel
 // (launch/ScreenLinks.h) for the movies.
-constexpr INT   OPTIONS_RECORD_SIZE = 256;
+constexpr INT OPTIONS_RECORD_SIZE = 256;
 constexpr DWORD OPTIONS_RECORD_OFFSET = 0x1DFF00;
 extern BYTE OptionsRecordCopy[OPTIONS_RECORD_SIZE];
 

@@ -18,4 +18,4 @@ FLOAT NormalizeStickAxis(INT Raw);
 
 // The movie kit's allocations, from the engine allocator.
 void* MovieKitAlloc(DWORD Size);
-void  MovieKitFree(void* Block);
+void MovieKitFree(void* Block);

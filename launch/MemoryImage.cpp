@@ -128,7 +128,8 @@ namespace
 	class FFileImageSource : public FImageSource
 	{
 	public:
-		FFileImageSource(INT InFd, QWORD InSize) : Fd(InFd), Size(InSize) {}
+		FFileImageSource(INT InFd, QWORD InSize) : Fd(InFd),
+												   Size(InSize) {}
 		bool Read(void* Out, DWORD Count) override
 		{
 			BYTE* P = (BYTE*)Out;
@@ -153,6 +154,7 @@ namespace
 			Pos = Position;
 			return true;
 		}
+
 	private:
 		INT Fd;
 		QWORD Size;
@@ -178,7 +180,7 @@ namespace
 		if (PlatformCrc32(0, File.data(), Size - 4) != GetWord(File.data() + Size - 4))
 			return Why = "its header is damaged", false;
 		if (Layout.IdentitySize == 0 || File[4] != Layout.IdentitySize ||
-		    memcmp(File.data() + 8, Layout.Identity, IMAGE_IDENTITY_SIZE) != 0)
+			memcmp(File.data() + 8, Layout.Identity, IMAGE_IDENTITY_SIZE) != 0)
 			return Why = "it was made by another build of the executable", false;
 		const BYTE* P = File.data() + HeaderFixedSize;
 		for (INT i = 0; i < Layout.Count; i++, P += BlockEntrySize)
@@ -195,7 +197,7 @@ namespace
 	// written. Answers whether the source held exactly the blocks it
 	// names, with the checksums it names.
 	bool WalkBlocks(FImageSource& In, BYTE Format, const FImageLayout& Layout, const DWORD* Crcs, UBOOL Apply,
-	                BYTE* Buffer, BYTE* Scratch, const TCHAR*& Why)
+		BYTE* Buffer, BYTE* Scratch, const TCHAR*& Why)
 	{
 		const FImageBlock* Blocks = Layout.Blocks;
 		for (INT i = 0; i < Layout.Count; i++)
@@ -309,7 +311,7 @@ INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size,
 }
 
 INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
-                             DWORD* Crc)
+	DWORD* Crc)
 {
 	BYTE Word[4];
 	if (!Buffer || (!Apply && !Scratch) || !In.Read(Word, 4) || GetWord(Word) != Address)
@@ -368,7 +370,7 @@ UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed)
 	{
 		const FImageBlock& Block = Layout.Blocks[i];
 		Ok = Compressed ? WriteCompressedBlock(Block, Fd, &Crcs[i])
-		                : WriteImageBlock(Block.Address, Block.Size, Fd) == (INT)Block.Size;
+						: WriteImageBlock(Block.Address, Block.Size, Fd) == (INT)Block.Size;
 		PollSystemCallbacks();
 	}
 	if (Ok && Compressed)
@@ -494,9 +496,9 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 	bool StatusKnown = PlatformIoGetStatus(Path, &Before) == FILE_OK;
 	std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
 	if (!In.Seek(HeaderSize(Layout.Count)) ||
-	    !WalkBlocks(In, Format, Layout, nullptr, 1, Buffer.data(), nullptr, Reason) || !StatusKnown ||
-	    PlatformIoGetStatus(Path, &After) != FILE_OK || After.Size != Before.Size || After.ModifyTime != Before.ModifyTime ||
-	    After.Size != FileSize)
+		!WalkBlocks(In, Format, Layout, nullptr, 1, Buffer.data(), nullptr, Reason) || !StatusKnown ||
+		PlatformIoGetStatus(Path, &After) != FILE_OK || After.Size != Before.Size || After.ModifyTime != Before.ModifyTime ||
+		After.Size != FileSize)
 	{
 		if (!Reason)
 			Reason = "the file changed while it was read";

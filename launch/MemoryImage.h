@@ -39,24 +39,24 @@
 // image that fails any check is refused with a message and memory is left
 // alone.
 
-constexpr BYTE  IMAGE_FORMAT_RAW = 'R';
-constexpr BYTE  IMAGE_FORMAT_COMPRESSED = 'C';
-constexpr BYTE  IMAGE_VERSION_ONLINE = 6;
-constexpr BYTE  IMAGE_VERSION_OFFLINE = 5;
+constexpr BYTE IMAGE_FORMAT_RAW = 'R';
+constexpr BYTE IMAGE_FORMAT_COMPRESSED = 'C';
+constexpr BYTE IMAGE_VERSION_ONLINE = 6;
+constexpr BYTE IMAGE_VERSION_OFFLINE = 5;
 constexpr DWORD IMAGE_CHUNK_SIZE = 0x78000;
 constexpr DWORD IMAGE_PACKED_CHUNK_LIMIT = 0x100000;
-constexpr INT   IMAGE_IDENTITY_SIZE = 32;
-constexpr INT   IMAGE_MAX_BLOCKS = 5;
+constexpr INT IMAGE_IDENTITY_SIZE = 32;
+constexpr INT IMAGE_MAX_BLOCKS = 5;
 // Where the graphics memory block starts: behind the engine's two 16-bit
 // 512 x 272 frame buffers.
 constexpr DWORD IMAGE_GRAPHICS_OFFSET = 0x88000;
 
 enum EImageBlock : DWORD
 {
-	IMAGE_BLOCK_Heap       = 1,
-	IMAGE_BLOCK_Globals    = 2,
-	IMAGE_BLOCK_Volatile   = 3,
-	IMAGE_BLOCK_Graphics   = 4,
+	IMAGE_BLOCK_Heap = 1,
+	IMAGE_BLOCK_Globals = 2,
+	IMAGE_BLOCK_Volatile = 3,
+	IMAGE_BLOCK_Graphics = 4,
 	IMAGE_BLOCK_Scratchpad = 5,
 };
 
@@ -75,11 +75,11 @@ INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks);
 struct FImageLayout
 {
 	BYTE Version;
-	BYTE Build;           // 0 online, 1 offline
-	BYTE IdentitySize;    // 0: no identity known, and no image matches
+	BYTE Build;        // 0 online, 1 offline
+	BYTE IdentitySize; // 0: no identity known, and no image matches
 	BYTE Identity[IMAGE_IDENTITY_SIZE];
 	FImageBlock Blocks[IMAGE_MAX_BLOCKS];
-	INT  Count;
+	INT Count;
 };
 
 // The running module's layout.
@@ -102,8 +102,8 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed = 0);
 enum EImageLoad : INT
 {
 	IMAGE_LOAD_Restored = 0,
-	IMAGE_LOAD_Missing  = 1,   // no such file on the data root
-	IMAGE_LOAD_Refused  = 2,   // damaged, or made by another build; memory untouched
+	IMAGE_LOAD_Missing = 1, // no such file on the data root
+	IMAGE_LOAD_Refused = 2, // damaged, or made by another build; memory untouched
 };
 // Restores the image Name from the data root. Why (WhySize characters)
 // gets the reason of a refusal. The system's callbacks are polled between
@@ -118,18 +118,20 @@ public:
 	virtual ~FImageSource() = default;
 	// Exactly Count bytes, or false when fewer remain (then nothing is
 	// written to Out) or a read fails.
-	virtual bool  Read(void* Out, DWORD Count) = 0;
+	virtual bool Read(void* Out, DWORD Count) = 0;
 	virtual QWORD Left() = 0;
-	virtual bool  Seek(QWORD Position) = 0;
+	virtual bool Seek(QWORD Position) = 0;
 };
 
 class FMemoryImageSource : public FImageSource
 {
 public:
-	FMemoryImageSource(const BYTE* InData, QWORD InSize) : Data(InData), Size(InSize) {}
-	bool  Read(void* Out, DWORD Count) override;
+	FMemoryImageSource(const BYTE* InData, QWORD InSize) : Data(InData),
+														   Size(InSize) {}
+	bool Read(void* Out, DWORD Count) override;
 	QWORD Left() override { return Size - Pos; }
-	bool  Seek(QWORD Position) override;
+	bool Seek(QWORD Position) override;
+
 private:
 	const BYTE* Data;
 	QWORD Size;
@@ -159,7 +161,7 @@ INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd);
 // Buffer holds IMAGE_PACKED_CHUNK_LIMIT bytes, Scratch IMAGE_CHUNK_SIZE.
 INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size, UBOOL Apply, DWORD* Crc);
 INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
-                             DWORD* Crc);
+	DWORD* Crc);
 
 // One line describing the engine's state: object and name counts and a
 // digest of the system object's property values (tests compare a restored

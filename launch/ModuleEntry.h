@@ -30,7 +30,7 @@ INT FindLargestFreeBlock(FFreeBlockProbe Probe);
 
 struct FModuleMemorySizes
 {
-	INT Available;       // what is left after the system's share, in whole KiB
+	INT Available; // what is left after the system's share, in whole KiB
 	INT CHeapKiB;
 	INT EngineHeapBytes; // before alignment
 };

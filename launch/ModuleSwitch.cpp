@@ -18,11 +18,11 @@
 #include <cstring>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA INT   OfflineModuleFlag = 0;
-ENGINE_IMAGE_DATA BYTE  CheckpointSaved = 0;
+ENGINE_IMAGE_DATA INT OfflineModuleFlag = 0;
+ENGINE_IMAGE_DATA BYTE CheckpointSaved = 0;
 ENGINE_IMAGE_DATA TCHAR LoadingImageURL[LAUNCH_COMMAND_LINE_SIZE];
 const TCHAR* ModuleExecutableNames[2] = {"qoron", "qoroff"};
-BYTE  ModuleHandOverLine[HAND_OVER_LINE_SIZE];
+BYTE ModuleHandOverLine[HAND_OVER_LINE_SIZE];
 
 namespace
 {
@@ -139,7 +139,7 @@ void StartModule(UBOOL Offline, const TCHAR* CommandLine)
 		if (!Reported)
 		{
 			fprintf(stderr, "Cannot start the module %s beside this program%s%s; trying again\n", ModuleExecutableName(Offline),
-			        Found ? ": " : "", Found ? strerror(Error) : "");
+				Found ? ": " : "", Found ? strerror(Error) : "");
 			Reported = true;
 		}
 		if (SystemExitRequested.load())

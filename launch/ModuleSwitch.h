@@ -12,10 +12,10 @@
 
 enum EModuleSwitch : INT
 {
-	MODULE_SWITCH_HostSkirmish = 0,   // "?GAME=...?maxplayers=2?Listen ", online module
-	MODULE_SWITCH_JoinSkirmish = 1,   // "?port=7777 ", online module
-	MODULE_SWITCH_MenuMap      = 2,   // the module the front end chose last
-	MODULE_SWITCH_Mission      = 3,   // any other value: the offline module
+	MODULE_SWITCH_HostSkirmish = 0, // "?GAME=...?maxplayers=2?Listen ", online module
+	MODULE_SWITCH_JoinSkirmish = 1, // "?port=7777 ", online module
+	MODULE_SWITCH_MenuMap = 2,      // the module the front end chose last
+	MODULE_SWITCH_Mission = 3,      // any other value: the offline module
 };
 
 // The module a restart goes to: set means the offline module. Front-end

@@ -7,23 +7,23 @@
 // the network classes of "Engine"), the offline build the vehicle packages
 // ("jexVehicles" and the vehicle classes of the game packages).
 const FNativePackageEntry NativePackageOrder[] =
-{
-	{"Engine",        NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"PSPDrv",        NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"TumsaAudio",    NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"PSPRender",     NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"Gameplay",      NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"IpDrv",         NATIVE_Online,  nullptr, nullptr, nullptr},
-	{"PDPDrv",        NATIVE_Online,  nullptr, nullptr, nullptr},
-	{"jexBase",       NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"jexAI",         NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"jexScripted",   NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"jexInventory",  NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"jexCharacters", NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"jexVehicles",   NATIVE_Offline, nullptr, nullptr, nullptr},
-	{"jexEffects",    NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"jexGameplay",   NATIVE_Both,    nullptr, nullptr, nullptr},
-	{"jexHUD",        NATIVE_Both,    nullptr, nullptr, nullptr},
+	{
+		{"Engine", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"PSPDrv", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"TumsaAudio", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"PSPRender", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"IpDrv", NATIVE_Online, nullptr, nullptr, nullptr},
+		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},
+		{"jexBase", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexAI", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexScripted", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexInventory", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexCharacters", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexVehicles", NATIVE_Offline, nullptr, nullptr, nullptr},
+		{"jexEffects", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexGameplay", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexHUD", NATIVE_Both, nullptr, nullptr, nullptr},
 };
 const INT NativePackageCount = (INT)(sizeof(NativePackageOrder) / sizeof(NativePackageOrder[0]));
 

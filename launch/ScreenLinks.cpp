@@ -1,8 +1,8 @@
 #include "launch/ScreenLinks.h"
 #include "platform/ImageSection.h"
 
-BYTE  MovieLogoMode = 0;
-INT   MovieVolumeLevel = 3;
+BYTE MovieLogoMode = 0;
+INT MovieVolumeLevel = 3;
 ENGINE_IMAGE_DATA BYTE LoadingImageFirstStart = 0;
 
 namespace

@@ -6,15 +6,15 @@
 // the tests.
 
 // 1 while main plays the logo movie: fixed volume, only L and R together skip.
-extern BYTE  MovieLogoMode;
+extern BYTE MovieLogoMode;
 // The movie volume of the options record, 0 to 5. Copied from the options
 // record (which survives a memory image) at every boot pass, so it is kept
 // out of the image: a restore would bring back the saving boot's volume.
-extern INT   MovieVolumeLevel;
+extern INT MovieVolumeLevel;
 // The first-start flag that is restored with a memory image (it lies in
 // the image's section); main sets it with the command line, the loading
 // image's choice reads and clears it.
-extern BYTE  LoadingImageFirstStart;
+extern BYTE LoadingImageFirstStart;
 
 // What the boot screens and the movie player ask of the launcher around
 // them. The base class answers for a bare start and the tests: English,
@@ -27,14 +27,14 @@ public:
 	virtual ~FScreenHost() = default;
 
 	// The system language: 1 English, 2 French, 3 Spanish.
-	virtual INT   Language() { return 1; }
+	virtual INT Language() { return 1; }
 	// The exit callback's request.
 	virtual UBOOL ExitRequested() { return 0; }
 	// Ends the game; when it returns the movie player returns to its caller.
-	virtual void  ExitGame() {}
+	virtual void ExitGame() {}
 	// Runs the system's pending callbacks on this thread (not the exit
 	// handling).
-	virtual void  CheckCallbacks() {}
+	virtual void CheckCallbacks() {}
 };
 
 // Never null.
@@ -43,6 +43,6 @@ extern FScreenHost* ScreenHost;
 void SetScreenHost(FScreenHost* Host);
 
 // The host's answers (a language out of range counts as English).
-INT   ScreenLanguage();
+INT ScreenLanguage();
 UBOOL ScreenExitRequested();
-void  ScreenCheckCallbacks();
+void ScreenCheckCallbacks();

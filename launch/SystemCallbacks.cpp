@@ -22,7 +22,7 @@ BYTE SuspendPending = 0;
 BYTE ResumeComplete = 0;
 BYTE HoldSwitch = 0;
 BYTE Resuming = 0;
-INT  BatteryPercent = 0;
+INT BatteryPercent = 0;
 
 namespace
 {

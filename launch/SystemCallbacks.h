@@ -18,8 +18,8 @@ extern std::atomic<BYTE> ImageLoading;
 extern BYTE SuspendPending;
 extern BYTE ResumeComplete;
 extern BYTE HoldSwitch;
-extern BYTE Resuming;          // shows the loading indicator until the reload ends
-extern INT  BatteryPercent;    // kept, read by nothing
+extern BYTE Resuming;      // shows the loading indicator until the reload ends
+extern INT BatteryPercent; // kept, read by nothing
 
 // Before the game ends or the module restarts the engine's audio subsystem
 // is destroyed (AudioSubsystemLink->Destroy, sound/AudioSubsystemLink.h).

@@ -53,9 +53,19 @@ namespace
 }
 
 FPSPSystemState::FPSPSystemState()
-	: FileManager(nullptr), Reader(nullptr), Destination(nullptr), TextureArena(nullptr), GeometryArena(nullptr),
-	  Remaining(0), Enabled(0), Phase(1), State(SYSSTATE_Initial), IndicatorStarted(0), IndicatorStart(0.f),
-	  IndicatorPictures(nullptr), ClearScreenPrepared(0)
+	: FileManager(nullptr),
+	  Reader(nullptr),
+	  Destination(nullptr),
+	  TextureArena(nullptr),
+	  GeometryArena(nullptr),
+	  Remaining(0),
+	  Enabled(0),
+	  Phase(1),
+	  State(SYSSTATE_Initial),
+	  IndicatorStarted(0),
+	  IndicatorStart(0.f),
+	  IndicatorPictures(nullptr),
+	  ClearScreenPrepared(0)
 {
 	CacheFileName[0] = 0;
 	memset(Bounce, 0, sizeof(Bounce));

@@ -13,22 +13,22 @@ class FFileManager;
 
 enum ESystemState : INT
 {
-	SYSSTATE_Ready     = 0,   // normal play
-	SYSSTATE_Reloading = 1,   // reloading the display-list cache after a resume
-	SYSSTATE_Resumed   = 2,   // the system reported resuming; block not taken back yet
-	SYSSTATE_Released  = 3,   // the block was given back (not for a suspend)
-	SYSSTATE_Suspended = 4,   // given back for a suspend, or a give-back asked while not allowed
-	SYSSTATE_Initial   = 5,   // constructed, not yet through the first take
+	SYSSTATE_Ready = 0,     // normal play
+	SYSSTATE_Reloading = 1, // reloading the display-list cache after a resume
+	SYSSTATE_Resumed = 2,   // the system reported resuming; block not taken back yet
+	SYSSTATE_Released = 3,  // the block was given back (not for a suspend)
+	SYSSTATE_Suspended = 4, // given back for a suspend, or a give-back asked while not allowed
+	SYSSTATE_Initial = 5,   // constructed, not yet through the first take
 };
 
 // The display-list cache is reached through DisplayListCache
 // (render_psp/DisplayListCacheLink.h); null while none exists.
 
 // Flags the system state reads or writes.
-extern UBOOL DrawingAllowed;     // read by the frame draw
-extern UBOOL InputAllowed;       // read by the viewport
-extern UBOOL SwapSuppressed;     // set by the save-data code and the tick: no buffer swaps here
-extern UBOOL IndicatorHidden;    // set by front-end pages
+extern UBOOL DrawingAllowed;  // read by the frame draw
+extern UBOOL InputAllowed;    // read by the viewport
+extern UBOOL SwapSuppressed;  // set by the save-data code and the tick: no buffer swaps here
+extern UBOOL IndicatorHidden; // set by front-end pages
 
 // The system state reaches the display through the render device's link
 // (render_psp/RenderDeviceLink.h), the level through the game engine's
@@ -54,11 +54,11 @@ public:
 	BYTE* Destination;
 	BYTE* TextureArena;
 	BYTE* GeometryArena;
-	BYTE  Bounce[BounceSize];
+	BYTE Bounce[BounceSize];
 	DWORD Remaining;
-	INT   Enabled;
-	INT   Phase;          // 1 geometry arena, 2 texture arena
-	INT   State;
+	INT Enabled;
+	INT Phase; // 1 geometry arena, 2 texture arena
+	INT State;
 	UBOOL IndicatorStarted;
 	FLOAT IndicatorStart;
 	BYTE* IndicatorPictures;
@@ -71,7 +71,7 @@ public:
 	// Forgets the singleton (its memory goes with the engine heap).
 	static void Forget();
 
-	INT  Tick();
+	INT Tick();
 	void Suspend(BYTE ForSuspend);
 	void Resume();
 	void MarkResumed();
@@ -95,8 +95,8 @@ extern FPSPSystemState* SystemStateSingleton;
 // platform/VolatileMemory.h).
 // Top = limit, then the package loaders are sealed and the session's
 // loading is marked done.
-void  ResetVolatileTop();
+void ResetVolatileTop();
 // Bottom = base, limit = top = base + size.
-void  ResetVolatileBump();
+void ResetVolatileBump();
 // base <= address < limit of the held block.
 UBOOL IsInVolatileBlock(const void* Address);

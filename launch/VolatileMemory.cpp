@@ -23,7 +23,7 @@ INT AcquireVolatileMemory(BYTE NoWait)
 	}
 	FPSPSystemState* State = FPSPSystemState::Get();
 	UBOOL Allowed = !State->Enabled || State->State == SYSSTATE_Resumed || State->State == SYSSTATE_Released ||
-	                State->State == SYSSTATE_Suspended || State->State == SYSSTATE_Initial;
+		State->State == SYSSTATE_Suspended || State->State == SYSSTATE_Initial;
 	if (!Allowed || PlatformVolatileBlockHeld())
 		return 0;
 	if (PlatformVolatileBump().Bottom != 0 && ReleaseVolatileMemory(0) != 0)
@@ -40,7 +40,7 @@ INT ReleaseVolatileMemory(BYTE ForSuspend)
 	ResumeComplete = 0;
 	FPSPSystemState* State = FPSPSystemState::Get();
 	UBOOL Allowed = !State->Enabled || State->State == SYSSTATE_Ready || State->State == SYSSTATE_Reloading ||
-	                State->State == SYSSTATE_Resumed;
+		State->State == SYSSTATE_Resumed;
 	if (!Allowed)
 	{
 		if (ForSuspend)

@@ -11,15 +11,15 @@
 
 namespace
 {
-	std::atomic<bool>     ManualOn{false};
+	std::atomic<bool> ManualOn{false};
 	std::atomic<uint64_t> ManualMicros{0};
-	std::atomic<bool>     ManualDelays{false};
+	std::atomic<bool> ManualDelays{false};
 	std::atomic<uint64_t> DelayCount{0};
 
 	// Sleepers on the clock wake when the manual clock moves.
-	std::atomic<int>        Waiters{0};
-	std::atomic<uint64_t>   WaitsEnded{0};
-	std::mutex              SleepMutex;
+	std::atomic<int> Waiters{0};
+	std::atomic<uint64_t> WaitsEnded{0};
+	std::mutex SleepMutex;
 	std::condition_variable SleepWake;
 
 	void WakeSleepers()
@@ -82,8 +82,7 @@ int PlatformClockWaiters()
 
 int PlatformCpuClockMhz()
 {
-	static const int Mhz = []
-	{
+	static const int Mhz = [] {
 		const char* Env = getenv("QOR_CPU_MHZ");
 		int V = Env ? atoi(Env) : 0;
 		return (V >= 1 && V <= 1000) ? V : 333;
@@ -142,7 +141,7 @@ FPlatformLocalTime PlatformLocalTime()
 	tm Tm;
 	localtime_r(&Ts.tv_sec, &Tm);
 	return FPlatformLocalTime{Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_wday, Tm.tm_mday,
-	                          Tm.tm_hour, Tm.tm_min, Tm.tm_sec, (int)(Ts.tv_nsec / 1000)};
+		Tm.tm_hour, Tm.tm_min, Tm.tm_sec, (int)(Ts.tv_nsec / 1000)};
 }
 
 void PlatformSetManualDelays(bool On)

@@ -30,7 +30,7 @@ bool PlatformSleepUntil(uint64_t DeadlineMicros, const std::atomic<bool>& Cancel
 // lets time pass only while somebody waits).
 void PlatformClockWaitBegin();
 void PlatformClockWaitEnd();
-int  PlatformClockWaiters();
+int PlatformClockWaiters();
 // Counts the waits that have ended.
 uint64_t PlatformClockWaitsEnded();
 // While on together with the manual clock, a delay returns at once and

@@ -5,7 +5,7 @@
 
 namespace
 {
-	std::atomic<int>      SamplingMode{0};
+	std::atomic<int> SamplingMode{0};
 	std::atomic<uint32_t> HeldButtons{0};
 	std::atomic<uint32_t> KeyboardButtons{0};
 	std::atomic<uint32_t> Stick{0x8080};

@@ -8,26 +8,26 @@
 
 enum EPadButton : uint32_t
 {
-	PAD_SELECT   = 0x0001,
-	PAD_START    = 0x0008,
-	PAD_UP       = 0x0010,
-	PAD_RIGHT    = 0x0020,
-	PAD_DOWN     = 0x0040,
-	PAD_LEFT     = 0x0080,
+	PAD_SELECT = 0x0001,
+	PAD_START = 0x0008,
+	PAD_UP = 0x0010,
+	PAD_RIGHT = 0x0020,
+	PAD_DOWN = 0x0040,
+	PAD_LEFT = 0x0080,
 	PAD_LTRIGGER = 0x0100,
 	PAD_RTRIGGER = 0x0200,
 	PAD_TRIANGLE = 0x1000,
-	PAD_CIRCLE   = 0x2000,
-	PAD_CROSS    = 0x4000,
-	PAD_SQUARE   = 0x8000,
+	PAD_CIRCLE = 0x2000,
+	PAD_CROSS = 0x4000,
+	PAD_SQUARE = 0x8000,
 };
 
 struct FPadSample
 {
-	uint32_t TimeStamp;   // microseconds, the low 32 bits of the system time
-	uint32_t Buttons;     // EPadButton bits held down
-	uint8_t  StickX;      // 0 left, 128 centre, 255 right
-	uint8_t  StickY;      // 0 up, 255 down
+	uint32_t TimeStamp; // microseconds, the low 32 bits of the system time
+	uint32_t Buttons;   // EPadButton bits held down
+	uint8_t StickX;     // 0 left, 128 centre, 255 right
+	uint8_t StickY;     // 0 up, 255 down
 };
 
 // 0 digital, 1 analog; answers the previous mode.

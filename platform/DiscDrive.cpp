@@ -58,7 +58,7 @@ namespace
 	}
 
 	void LayOut(FFileService& S, FDiscLayout& L, const std::string& HostDir, const std::string& Prefix, int Depth,
-	            uint64_t& NextBlock)
+		uint64_t& NextBlock)
 	{
 		std::vector<FListedEntry> Entries;
 		if (Depth > WALK_DEPTH_LIMIT || ListDirectoryLocked(S, HostDir, L.RootReal, true, Entries) != FILE_OK)
@@ -74,7 +74,7 @@ namespace
 			uint64_t Size = (uint64_t)E.St.st_size;
 			uint64_t Sectors = Size ? (Size + DISC_SECTOR_SIZE - 1) / DISC_SECTOR_SIZE : 1;
 			if (NextBlock > 0xFFFFFFFFu)
-				return;   // past what a block number holds: such files open by name only
+				return; // past what a block number holds: such files open by name only
 			L.ByBlock[(uint32_t)NextBlock] = L.Files.size();
 			L.ByPath[Path] = L.Files.size();
 			L.Files.push_back(FDiscFileRecord{Path, (uint32_t)NextBlock, Size});
@@ -84,13 +84,13 @@ namespace
 
 	struct FWalk
 	{
-		FFileService&       S;
-		const std::string&  RootReal;
-		bool                Disc;
-		bool                Recursive;
-		FPlatformDiscFile*  Out;
-		int                 MaxFiles;
-		int                 Count;
+		FFileService& S;
+		const std::string& RootReal;
+		bool Disc;
+		bool Recursive;
+		FPlatformDiscFile* Out;
+		int MaxFiles;
+		int Count;
 	};
 
 	int Walk(FWalk& W, const std::string& HostDir, const std::string& Text, const std::string& LayoutPrefix, int Depth)
@@ -196,7 +196,7 @@ bool ParseBlockName(const std::string& Name, uint32_t& FirstBlock, uint64_t& Siz
 	size_t I = 0;
 	uint64_t Block;
 	if (!MatchNoCase(Name, I, "sce_lbn0x") || !ParseHex(Name, I, 8, Block) || !MatchNoCase(Name, I, "_size0x") ||
-	    !ParseHex(Name, I, 16, Size) || I != Name.size())
+		!ParseHex(Name, I, 16, Size) || I != Name.size())
 		return false;
 	FirstBlock = (uint32_t)Block;
 	return true;

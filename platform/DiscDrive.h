@@ -22,13 +22,13 @@
 // stays in the drive: the disc's content is fixed while it is inserted.
 
 bool PlatformDiscPresent();
-int  PlatformDiscGetDriveState();
+int PlatformDiscGetDriveState();
 // 0, or FILE_ERROR_NO_MEDIA without a disc.
-int  PlatformDiscActivate();
-int  PlatformDiscDeactivate();
+int PlatformDiscActivate();
+int PlatformDiscDeactivate();
 // Waits until the drive state has any of the flags in States: 0, or
 // FILE_ERROR_TIMEOUT after TimeoutMicros (0 waits without limit).
-int  PlatformDiscWaitDriveState(int States, uint32_t TimeoutMicros);
+int PlatformDiscWaitDriveState(int States, uint32_t TimeoutMicros);
 
 // For tests: a removed disc is absent even while its folder exists;
 // ending the removal inserts it again (not activated).

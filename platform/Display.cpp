@@ -20,8 +20,8 @@ namespace
 	struct FVblankSlot
 	{
 		FVblankHandler Handler = nullptr;
-		void*          Arg = nullptr;
-		bool           Enabled = false;
+		void* Arg = nullptr;
+		bool Enabled = false;
 	};
 
 	// Interrupts: the vertical-blank thread holds this while handlers run.
@@ -29,25 +29,25 @@ namespace
 
 	struct FDisplay
 	{
-		std::mutex              Mutex;
+		std::mutex Mutex;
 		std::condition_variable VblankSignal;
 
 		FDisplayFrame Frame{0, 512, DISPLAY_PSM_5650};
-		bool          On = true;
-		uint64_t      Presents = 0;
+		bool On = true;
+		uint64_t Presents = 0;
 		FDisplayPresentHook Hook = nullptr;
-		void*         HookArg = nullptr;
+		void* HookArg = nullptr;
 
-		bool          OutputRead = false;
-		std::string   Folder;
-		int           Every = 1;
-		bool          Window = false;
+		bool OutputRead = false;
+		std::string Folder;
+		int Every = 1;
+		bool Window = false;
 
-		FVblankSlot   Slots[VBLANK_SUB_INTERRUPTS];
-		uint64_t      Vblanks = 0;
-		bool          Virtual = false;
-		bool          Stop = false;
-		std::thread   Thread;
+		FVblankSlot Slots[VBLANK_SUB_INTERRUPTS];
+		uint64_t Vblanks = 0;
+		bool Virtual = false;
+		bool Stop = false;
+		std::thread Thread;
 
 		~FDisplay() { StopThread(); }
 
@@ -113,7 +113,7 @@ namespace
 		using namespace std::chrono;
 		const steady_clock::time_point Origin = steady_clock::now();
 		uint64_t Index = 0;
-		uint64_t VirtualBase = 0;   // manual-clock time of the first virtual vertical blank
+		uint64_t VirtualBase = 0; // manual-clock time of the first virtual vertical blank
 		uint64_t VirtualIndex = 0;
 		bool WasVirtual = false;
 		uint64_t EndedAtLastBlank = ~0ull;
@@ -135,8 +135,7 @@ namespace
 						return;
 					if (PlatformClockWaiters() == 0)
 						continue;
-					if (PlatformClockWaitsEnded() == EndedAtLastBlank
-					    && steady_clock::now() - LastVirtualBlank < milliseconds(20))
+					if (PlatformClockWaitsEnded() == EndedAtLastBlank && steady_clock::now() - LastVirtualBlank < milliseconds(20))
 						continue;
 				}
 				else
@@ -146,8 +145,7 @@ namespace
 					if (steady_clock::now() > Due + milliseconds(100))
 					{
 						// Fell far behind (a stopped process): start counting again from now.
-						Index = (uint64_t)duration_cast<microseconds>(steady_clock::now() - Origin).count()
-						        * DISPLAY_VBLANK_DENOMINATOR / DISPLAY_VBLANK_NUMERATOR + 1;
+						Index = (uint64_t)duration_cast<microseconds>(steady_clock::now() - Origin).count() * DISPLAY_VBLANK_DENOMINATOR / DISPLAY_VBLANK_NUMERATOR + 1;
 						Due = Origin + microseconds(VblankTime(0, Index));
 					}
 					D->VblankSignal.wait_until(Lock, Due, [D] { return D->Stop; });
@@ -430,13 +428,19 @@ void PlatformDisplayFrameToRgb(const FDisplayFrame& Frame, uint8_t* Rgb)
 			switch (Frame.Format)
 			{
 			case DISPLAY_PSM_5650:
-				Out[0] = Expand5(P & 31); Out[1] = Expand6((P >> 5) & 63); Out[2] = Expand5((P >> 11) & 31);
+				Out[0] = Expand5(P & 31);
+				Out[1] = Expand6((P >> 5) & 63);
+				Out[2] = Expand5((P >> 11) & 31);
 				break;
 			case DISPLAY_PSM_5551:
-				Out[0] = Expand5(P & 31); Out[1] = Expand5((P >> 5) & 31); Out[2] = Expand5((P >> 10) & 31);
+				Out[0] = Expand5(P & 31);
+				Out[1] = Expand5((P >> 5) & 31);
+				Out[2] = Expand5((P >> 10) & 31);
 				break;
 			default:
-				Out[0] = Expand4(P & 15); Out[1] = Expand4((P >> 4) & 15); Out[2] = Expand4((P >> 8) & 15);
+				Out[0] = Expand4(P & 15);
+				Out[1] = Expand4((P >> 4) & 15);
+				Out[2] = Expand4((P >> 8) & 15);
 				break;
 			}
 		}
@@ -458,7 +462,7 @@ bool PlatformWritePng(const char* HostPath, const uint8_t* Rgb, int Width, int H
 		png_init_io(Png, File);
 		png_set_compression_level(Png, 1);
 		png_set_IHDR(Png, Info, (png_uint_32)Width, (png_uint_32)Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-		             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+			PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 		png_write_info(Png, Info);
 		for (int y = 0; y < Height; y++)
 			png_write_row(Png, (png_const_bytep)(Rgb + (size_t)y * Width * 3));

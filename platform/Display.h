@@ -22,25 +22,25 @@
 
 enum EDisplayPixelFormat : int
 {
-	DISPLAY_PSM_5650 = 0,   // 16-bit: red 5, green 6, blue 5 from the low end
-	DISPLAY_PSM_5551 = 1,   // 16-bit: red 5, green 5, blue 5, alpha 1
-	DISPLAY_PSM_4444 = 2,   // 16-bit: red 4, green 4, blue 4, alpha 4
-	DISPLAY_PSM_8888 = 3,   // 32-bit: red in the low byte, then green, blue, alpha
+	DISPLAY_PSM_5650 = 0, // 16-bit: red 5, green 6, blue 5 from the low end
+	DISPLAY_PSM_5551 = 1, // 16-bit: red 5, green 5, blue 5, alpha 1
+	DISPLAY_PSM_4444 = 2, // 16-bit: red 4, green 4, blue 4, alpha 4
+	DISPLAY_PSM_8888 = 3, // 32-bit: red in the low byte, then green, blue, alpha
 };
 
-constexpr int DISPLAY_WIDTH  = 480;
+constexpr int DISPLAY_WIDTH = 480;
 constexpr int DISPLAY_HEIGHT = 272;
 // 59.94 Hz: one period is 1001/60 ms.
-constexpr uint64_t DISPLAY_VBLANK_NUMERATOR   = 1001000;   // microseconds per 60 periods
+constexpr uint64_t DISPLAY_VBLANK_NUMERATOR = 1001000; // microseconds per 60 periods
 constexpr uint64_t DISPLAY_VBLANK_DENOMINATOR = 60;
 constexpr int VBLANK_SUB_INTERRUPTS = 16;
 
 enum EDisplayError : int
 {
-	DISPLAY_OK                     = 0,
+	DISPLAY_OK = 0,
 	DISPLAY_ERROR_INVALID_ARGUMENT = (int)0x80000107,
-	DISPLAY_ERROR_BUSY             = (int)0x80020065,   // the sub-interrupt already has a handler
-	DISPLAY_ERROR_NOT_FOUND        = (int)0x80020068,   // the sub-interrupt has no handler
+	DISPLAY_ERROR_BUSY = (int)0x80020065,      // the sub-interrupt already has a handler
+	DISPLAY_ERROR_NOT_FOUND = (int)0x80020068, // the sub-interrupt has no handler
 };
 
 inline int DisplayPixelBytes(int Format)
@@ -54,14 +54,14 @@ inline int DisplayPixelBytes(int Format)
 struct FDisplayFrame
 {
 	uint32_t Address;
-	int      Stride;
-	int      Format;
+	int Stride;
+	int Format;
 };
 
 // Shows a frame buffer and presents it. Refused with
 // DISPLAY_ERROR_INVALID_ARGUMENT: an unknown format, a stride below the
 // screen width, or a buffer that does not lie wholly in graphics memory.
-int  PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format);
+int PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format);
 void PlatformDisplayGetFrameBuf(FDisplayFrame* Out);
 // With the display off, frames are still counted but shown black.
 void PlatformDisplaySetOn(bool On);
@@ -70,20 +70,20 @@ bool PlatformDisplayIsOn();
 // The vertical blank.
 uint64_t PlatformDisplayVblankCount();
 // Waits for the start of the next vertical blank.
-void     PlatformDisplayWaitVblankStart();
+void PlatformDisplayWaitVblankStart();
 typedef void (*FVblankHandler)(int Sub, void* Arg);
 // A handler for sub-interrupt Sub (0 to VBLANK_SUB_INTERRUPTS - 1); it
 // runs once enabled.
-int  PlatformVblankRegister(int Sub, FVblankHandler Handler, void* Arg);
-int  PlatformVblankRelease(int Sub);
-int  PlatformVblankEnable(int Sub);
-int  PlatformVblankDisable(int Sub);
+int PlatformVblankRegister(int Sub, FVblankHandler Handler, void* Arg);
+int PlatformVblankRelease(int Sub);
+int PlatformVblankEnable(int Sub);
+int PlatformVblankDisable(int Sub);
 void PlatformDisplaySetVirtualVblank(bool On);
 
 // Interrupts off and on, nested: while suspended no vertical-blank handler
 // runs.
 uint32_t PlatformSuspendInterrupts();
-void     PlatformResumeInterrupts(uint32_t State);
+void PlatformResumeInterrupts(uint32_t State);
 
 // Frame output. A null folder writes no files; Every below 1 counts as 1.
 void PlatformDisplaySetFrameOutput(const char* HostFolder, int Every);

@@ -20,29 +20,36 @@ namespace
 	struct FKeyButton
 	{
 		SDL_Scancode Key;
-		uint32_t     Button;
+		uint32_t Button;
 	};
 
 	// The keyboard's stand-in for the buttons.
 	const FKeyButton KeyButtons[] = {
-		{SDL_SCANCODE_UP, PAD_UP},          {SDL_SCANCODE_DOWN, PAD_DOWN},
-		{SDL_SCANCODE_LEFT, PAD_LEFT},      {SDL_SCANCODE_RIGHT, PAD_RIGHT},
-		{SDL_SCANCODE_X, PAD_CROSS},        {SDL_SCANCODE_RETURN, PAD_CROSS},
-		{SDL_SCANCODE_C, PAD_CIRCLE},       {SDL_SCANCODE_ESCAPE, PAD_CIRCLE},
-		{SDL_SCANCODE_A, PAD_SQUARE},       {SDL_SCANCODE_S, PAD_TRIANGLE},
-		{SDL_SCANCODE_Q, PAD_LTRIGGER},     {SDL_SCANCODE_W, PAD_RTRIGGER},
-		{SDL_SCANCODE_SPACE, PAD_START},    {SDL_SCANCODE_BACKSPACE, PAD_SELECT},
+		{SDL_SCANCODE_UP, PAD_UP},
+		{SDL_SCANCODE_DOWN, PAD_DOWN},
+		{SDL_SCANCODE_LEFT, PAD_LEFT},
+		{SDL_SCANCODE_RIGHT, PAD_RIGHT},
+		{SDL_SCANCODE_X, PAD_CROSS},
+		{SDL_SCANCODE_RETURN, PAD_CROSS},
+		{SDL_SCANCODE_C, PAD_CIRCLE},
+		{SDL_SCANCODE_ESCAPE, PAD_CIRCLE},
+		{SDL_SCANCODE_A, PAD_SQUARE},
+		{SDL_SCANCODE_S, PAD_TRIANGLE},
+		{SDL_SCANCODE_Q, PAD_LTRIGGER},
+		{SDL_SCANCODE_W, PAD_RTRIGGER},
+		{SDL_SCANCODE_SPACE, PAD_START},
+		{SDL_SCANCODE_BACKSPACE, PAD_SELECT},
 	};
 
 	struct FWindow
 	{
-		std::mutex              Mutex;
+		std::mutex Mutex;
 		std::condition_variable Signal;
-		std::vector<uint8_t>    Pending;
-		bool                    HasPending = false;
-		bool                    Stop = false;
-		bool                    Failed = false;
-		std::thread             Thread;
+		std::vector<uint8_t> Pending;
+		bool HasPending = false;
+		bool Stop = false;
+		bool Failed = false;
+		std::thread Thread;
 
 		~FWindow()
 		{
@@ -80,10 +87,11 @@ namespace
 		if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
 		{
 			Win = SDL_CreateWindow("Qor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-			                       DISPLAY_WIDTH * WindowScale, DISPLAY_HEIGHT * WindowScale, 0);
+				DISPLAY_WIDTH * WindowScale, DISPLAY_HEIGHT * WindowScale, 0);
 			Renderer = Win ? SDL_CreateRenderer(Win, -1, 0) : nullptr;
 			Texture = Renderer ? SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-			                                       DISPLAY_WIDTH, DISPLAY_HEIGHT) : nullptr;
+									 DISPLAY_WIDTH, DISPLAY_HEIGHT)
+							   : nullptr;
 		}
 		if (!Texture)
 		{

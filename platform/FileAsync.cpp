@@ -11,11 +11,11 @@ namespace
 	struct FAsyncRequest
 	{
 		EAsyncOp Op;
-		int      HostFd;
-		void*    Buffer;
+		int HostFd;
+		void* Buffer;
 		uint32_t Size;
-		int64_t  Offset;
-		int      Whence;
+		int64_t Offset;
+		int Whence;
 	};
 
 	int64_t Perform(const FAsyncRequest& R)
@@ -41,7 +41,8 @@ namespace
 		}
 		case ASYNC_OP_SEEK:
 		{
-			int Whence = R.Whence == FILE_SEEK_CUR ? SEEK_CUR : R.Whence == FILE_SEEK_END ? SEEK_END : SEEK_SET;
+			int Whence = R.Whence == FILE_SEEK_CUR ? SEEK_CUR : R.Whence == FILE_SEEK_END ? SEEK_END
+																						  : SEEK_SET;
 			off_t Position = lseek(R.HostFd, (off_t)R.Offset, Whence);
 			return Position < 0 ? FileErrorFromErrno(errno) : (int64_t)Position;
 		}
@@ -221,7 +222,7 @@ int PlatformIoWaitAsync(int Fd, int64_t* Result)
 		return FILE_ERROR_NO_ASYNC;
 	FinishAsyncLocked(S, Guard, Fd - FILE_DESCRIPTOR_BASE);
 	if (!H->InUse || H->AsyncState != ASYNC_DONE)
-		return FILE_ERROR_BAD_DESCRIPTOR;   // reset while waiting
+		return FILE_ERROR_BAD_DESCRIPTOR; // reset while waiting
 	TakeResultLocked(*H, Result);
 	return FILE_OK;
 }

@@ -27,7 +27,7 @@
 // Device folders. A null folder goes back to the setting or the default.
 void PlatformSetDeviceFolder(EFileDevice Device, const char* HostFolder);
 // Copies the folder in force; answers its length or a negative error.
-int  PlatformGetDeviceFolder(EFileDevice Device, char* Out, size_t OutSize);
+int PlatformGetDeviceFolder(EFileDevice Device, char* Out, size_t OutSize);
 // The device a path names ("host0:", "disc0:", "ms0:", or the current
 // directory's device when it has none); FILE_DEVICE_NONE when unknown.
 EFileDevice PlatformPathDevice(const char* Path);
@@ -36,7 +36,7 @@ EFileDevice PlatformPathDevice(const char* Path);
 // directory, the caches, the drive state and the in-process folders.
 void PlatformIoReset();
 // Descriptors in use.
-int  PlatformIoOpenCount();
+int PlatformIoOpenCount();
 
 // The host path of an existing file or folder (for host libraries that
 // open files themselves). Length counts the bytes of Path, so a NUL inside
@@ -52,20 +52,20 @@ int PlatformIoGetCurrentDir(char* Out, size_t OutSize);
 
 // Files. Open answers a descriptor; Mode (the console's permission bits)
 // is ignored: new files and folders take the host's defaults.
-int     PlatformIoOpen(const char* Path, int Flags, int Mode);
-int     PlatformIoClose(int Fd);
+int PlatformIoOpen(const char* Path, int Flags, int Mode);
+int PlatformIoClose(int Fd);
 // Bytes read or written (fewer only at the end of the file), or an error.
-int     PlatformIoRead(int Fd, void* Buffer, uint32_t Size);
-int     PlatformIoWrite(int Fd, const void* Buffer, uint32_t Size);
+int PlatformIoRead(int Fd, void* Buffer, uint32_t Size);
+int PlatformIoWrite(int Fd, const void* Buffer, uint32_t Size);
 // The new 64-bit position, or an error (a position below 0 is refused).
 int64_t PlatformIoSeek(int Fd, int64_t Offset, int Whence);
-int     PlatformIoGetStatus(const char* Path, FPlatformFileStatus* Out);
-int     PlatformIoRemove(const char* Path);
+int PlatformIoGetStatus(const char* Path, FPlatformFileStatus* Out);
+int PlatformIoRemove(const char* Path);
 // Both names on one device; an existing destination is not replaced
 // (FILE_ERROR_EXISTS), except the source itself under other letter case.
-int     PlatformIoRename(const char* From, const char* To);
-int     PlatformIoMakeDir(const char* Path, int Mode);
-int     PlatformIoRemoveDir(const char* Path);
+int PlatformIoRename(const char* From, const char* To);
+int PlatformIoMakeDir(const char* Path, int Mode);
+int PlatformIoRemoveDir(const char* Path);
 
 // Directories. The listing is taken when the directory opens: plain files
 // and folders only, no "." or "..", sorted by upper-cased name. Read

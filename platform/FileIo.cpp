@@ -124,7 +124,8 @@ int OpenLocked(FFileService& S, const char* Path, int Flags)
 		return FILE_ERROR_TOO_MANY_OPEN;
 
 	int HostFlags = O_CLOEXEC | O_NOFOLLOW;
-	HostFlags |= Access == FILE_OPEN_READ_WRITE ? O_RDWR : Access == FILE_OPEN_WRITE ? O_WRONLY : O_RDONLY;
+	HostFlags |= Access == FILE_OPEN_READ_WRITE ? O_RDWR : Access == FILE_OPEN_WRITE ? O_WRONLY
+																					 : O_RDONLY;
 	if (Create)
 		HostFlags |= O_CREAT | (R.Exists ? 0 : O_EXCL);
 	if (Flags & FILE_OPEN_TRUNCATE)
@@ -207,7 +208,8 @@ int64_t PlatformIoSeek(int Fd, int64_t Offset, int Whence)
 		return Err;
 	if (Whence != FILE_SEEK_SET && Whence != FILE_SEEK_CUR && Whence != FILE_SEEK_END)
 		return FILE_ERROR_INVALID_ARGUMENT;
-	int HostWhence = Whence == FILE_SEEK_SET ? SEEK_SET : Whence == FILE_SEEK_CUR ? SEEK_CUR : SEEK_END;
+	int HostWhence = Whence == FILE_SEEK_SET ? SEEK_SET : Whence == FILE_SEEK_CUR ? SEEK_CUR
+																				  : SEEK_END;
 	off_t Position = lseek(H->HostFd, (off_t)Offset, HostWhence);
 	if (Position < 0)
 		return FileErrorFromErrno(errno);
@@ -343,7 +345,7 @@ int PlatformIoOpenDir(const char* Path)
 		FPlatformDirEntry Entry;
 		memset(&Entry, 0, sizeof(Entry));
 		const std::string& Name = Disc ? E.Upper : E.Name;
-		memcpy(Entry.Name, Name.c_str(), Name.size() + 1);   // host names fit FILE_NAME_MAX
+		memcpy(Entry.Name, Name.c_str(), Name.size() + 1); // host names fit FILE_NAME_MAX
 		Child.Components.back() = E.Name;
 		Child.St = E.St;
 		FillStatusLocked(S, Child, Entry.Status);

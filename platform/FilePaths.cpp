@@ -14,9 +14,9 @@
 
 namespace
 {
-	const char* const DeviceNames[FILE_DEVICE_COUNT]     = {"host0", "disc0", "ms0"};
+	const char* const DeviceNames[FILE_DEVICE_COUNT] = {"host0", "disc0", "ms0"};
 	const char* const DeviceVariables[FILE_DEVICE_COUNT] = {"QOR_HOST0", "QOR_DISC0", "QOR_MS0"};
-	const char* const DeviceDefaults[FILE_DEVICE_COUNT]  = {"./host0", "./disc0", "./ms0"};
+	const char* const DeviceDefaults[FILE_DEVICE_COUNT] = {"./host0", "./disc0", "./ms0"};
 
 	// Folder listings kept for name lookups before the cache is emptied.
 	constexpr size_t NAME_CACHE_LIMIT = 1024;
@@ -87,7 +87,7 @@ namespace
 	// exact match first; otherwise the first name in byte order whose
 	// upper-cased form matches.
 	bool LookupName(FFileService& S, const std::string& HostDir, const std::string& Name, bool Disc,
-	                std::string& Actual)
+		std::string& Actual)
 	{
 		struct stat St;
 		if (!Disc && lstat((HostDir + "/" + Name).c_str(), &St) == 0)
@@ -99,8 +99,8 @@ namespace
 			return false;
 		auto It = S.NameCache.find(HostDir);
 		bool Fresh = It != S.NameCache.end() && !It->second.Racy && It->second.Device == St.st_dev &&
-		             It->second.Inode == St.st_ino && It->second.ModifyTime.tv_sec == St.st_mtim.tv_sec &&
-		             It->second.ModifyTime.tv_nsec == St.st_mtim.tv_nsec;
+			It->second.Inode == St.st_ino && It->second.ModifyTime.tv_sec == St.st_mtim.tv_sec &&
+			It->second.ModifyTime.tv_nsec == St.st_mtim.tv_nsec;
 		if (!Fresh)
 		{
 			std::vector<std::string> Names;
@@ -117,7 +117,7 @@ namespace
 			L.Racy = Nanoseconds(Now) - Nanoseconds(St.st_mtim) < RACY_NANOSECONDS;
 			L.Names.clear();
 			for (const std::string& N : Names)
-				L.Names.emplace(UpperAscii(N), N);   // keeps the first in byte order
+				L.Names.emplace(UpperAscii(N), N); // keeps the first in byte order
 			It = S.NameCache.find(HostDir);
 		}
 		auto Found = It->second.Names.find(UpperAscii(Name));
@@ -163,24 +163,24 @@ int FileErrorFromErrno(int Error)
 {
 	switch (Error)
 	{
-	case ENOENT:       return FILE_ERROR_NOT_FOUND;
-	case EEXIST:       return FILE_ERROR_EXISTS;
+	case ENOENT: return FILE_ERROR_NOT_FOUND;
+	case EEXIST: return FILE_ERROR_EXISTS;
 	case EACCES:
-	case EPERM:        return FILE_ERROR_ACCESS_DENIED;
-	case EISDIR:       return FILE_ERROR_IS_DIRECTORY;
-	case ENOTDIR:      return FILE_ERROR_NOT_DIRECTORY;
-	case ENOTEMPTY:    return FILE_ERROR_NOT_EMPTY;
+	case EPERM: return FILE_ERROR_ACCESS_DENIED;
+	case EISDIR: return FILE_ERROR_IS_DIRECTORY;
+	case ENOTDIR: return FILE_ERROR_NOT_DIRECTORY;
+	case ENOTEMPTY: return FILE_ERROR_NOT_EMPTY;
 	case ENOSPC:
-	case EDQUOT:       return FILE_ERROR_NO_SPACE;
-	case EROFS:        return FILE_ERROR_READ_ONLY;
+	case EDQUOT: return FILE_ERROR_NO_SPACE;
+	case EROFS: return FILE_ERROR_READ_ONLY;
 	case ENAMETOOLONG: return FILE_ERROR_NAME_TOO_LONG;
 	case EMFILE:
-	case ENFILE:       return FILE_ERROR_TOO_MANY_OPEN;
-	case ELOOP:        return FILE_ERROR_INVALID_PATH;
-	case EXDEV:        return FILE_ERROR_CROSS_DEVICE;
-	case EINVAL:       return FILE_ERROR_INVALID_ARGUMENT;
-	case EBADF:        return FILE_ERROR_BAD_DESCRIPTOR;
-	default:           return FILE_ERROR_IO;
+	case ENFILE: return FILE_ERROR_TOO_MANY_OPEN;
+	case ELOOP: return FILE_ERROR_INVALID_PATH;
+	case EXDEV: return FILE_ERROR_CROSS_DEVICE;
+	case EINVAL: return FILE_ERROR_INVALID_ARGUMENT;
+	case EBADF: return FILE_ERROR_BAD_DESCRIPTOR;
+	default: return FILE_ERROR_IO;
 	}
 }
 
@@ -191,7 +191,7 @@ bool InsideRoot(const std::string& Real, const std::string& RootReal)
 	if (RootReal == "/")
 		return !Real.empty() && Real[0] == '/';
 	return Real.size() > RootReal.size() && Real.compare(0, RootReal.size(), RootReal) == 0 &&
-	       Real[RootReal.size()] == '/';
+		Real[RootReal.size()] == '/';
 }
 
 std::string DeviceFolderLocked(FFileService& S, EFileDevice Device)
@@ -232,7 +232,7 @@ void FillStatusLocked(FFileService& S, const FResolvedPath& R, FPlatformFileStat
 }
 
 int ListDirectoryLocked(FFileService& S, const std::string& HostDir, const std::string& RootReal, bool Disc,
-                        std::vector<FListedEntry>& Out)
+	std::vector<FListedEntry>& Out)
 {
 	(void)S;
 	std::vector<std::string> Names;
@@ -273,12 +273,12 @@ int ListDirectoryLocked(FFileService& S, const std::string& HostDir, const std::
 		Out.push_back(std::move(E));
 	}
 	std::stable_sort(Out.begin(), Out.end(),
-	                 [](const FListedEntry& A, const FListedEntry& B) { return A.Upper < B.Upper; });
+		[](const FListedEntry& A, const FListedEntry& B) { return A.Upper < B.Upper; });
 	return FILE_OK;
 }
 
 int ResolveLocked(FFileService& S, const char* Path, size_t Length, bool ForWrite, bool AllowMissingLeaf,
-                  FResolvedPath& Out)
+	FResolvedPath& Out)
 {
 	if (!Path)
 		return FILE_ERROR_INVALID_ARGUMENT;

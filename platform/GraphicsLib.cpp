@@ -9,18 +9,18 @@ namespace
 	struct FGfx
 	{
 		std::recursive_mutex Mutex;
-		FGfxFrameBuffers     Buffers;
-		uint32_t             ClearColour = 0;
-		uint32_t             ClearDepth = 0;
-		FGfxSwapCallbacks    Callbacks{};
-		bool                 HasCallbacks = false;
+		FGfxFrameBuffers Buffers;
+		uint32_t ClearColour = 0;
+		uint32_t ClearDepth = 0;
+		FGfxSwapCallbacks Callbacks{};
+		bool HasCallbacks = false;
 
 		FGfx() { SetDefaults(); }
 
 		void SetDefaults()
 		{
 			Buffers = FGfxFrameBuffers{DISPLAY_PSM_5650, 0, 512, 0x44000, 512, DISPLAY_WIDTH, DISPLAY_HEIGHT,
-			                           0x88000, 512, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT};
+				0x88000, 512, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT};
 			ClearColour = 0;
 			ClearDepth = 0;
 		}
@@ -71,7 +71,7 @@ uint32_t PlatformGfxPackColour(uint32_t Abgr, int Format)
 	case DISPLAY_PSM_5650: return (R >> 3) | ((G >> 2) << 5) | ((B >> 3) << 11);
 	case DISPLAY_PSM_5551: return (R >> 3) | ((G >> 3) << 5) | ((B >> 3) << 10) | ((A >> 7) << 15);
 	case DISPLAY_PSM_4444: return (R >> 4) | ((G >> 4) << 4) | ((B >> 4) << 8) | ((A >> 4) << 12);
-	default:               return Abgr;
+	default: return Abgr;
 	}
 }
 
@@ -101,8 +101,7 @@ void PlatformGfxDispBuffer(int Width, int Height, uint32_t Offset, int Stride)
 {
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
-	if (Width < 1 || Width > DISPLAY_WIDTH || Height < 1 || Height > DISPLAY_HEIGHT
-	    || !BufferFits(Offset, Stride, DISPLAY_HEIGHT, DisplayPixelBytes(G.Buffers.Format)))
+	if (Width < 1 || Width > DISPLAY_WIDTH || Height < 1 || Height > DISPLAY_HEIGHT || !BufferFits(Offset, Stride, DISPLAY_HEIGHT, DisplayPixelBytes(G.Buffers.Format)))
 		return;
 	G.Buffers.Width = Width;
 	G.Buffers.Height = Height;

@@ -11,22 +11,22 @@
 
 enum EGfxClearFlags : int
 {
-	GFX_CLEAR_COLOUR  = 1,
+	GFX_CLEAR_COLOUR = 1,
 	GFX_CLEAR_STENCIL = 2,
-	GFX_CLEAR_DEPTH   = 4,
+	GFX_CLEAR_DEPTH = 4,
 };
 
 struct FGfxFrameBuffers
 {
-	int      Format;        // EDisplayPixelFormat of the draw buffer
+	int Format; // EDisplayPixelFormat of the draw buffer
 	uint32_t DrawOffset;
-	int      DrawStride;
+	int DrawStride;
 	uint32_t DispOffset;
-	int      DispStride;
-	int      Width, Height; // the display buffer's shown size
+	int DispStride;
+	int Width, Height; // the display buffer's shown size
 	uint32_t DepthOffset;
-	int      DepthStride;
-	int      ScissorX0, ScissorY0, ScissorX1, ScissorY1;   // X1, Y1 exclusive
+	int DepthStride;
+	int ScissorX0, ScissorY0, ScissorX1, ScissorY1; // X1, Y1 exclusive
 };
 
 // Called around every swap, on the swapping thread: Draw before the
@@ -58,7 +58,7 @@ void PlatformGfxClearDepth(uint32_t Depth);
 // buffer (depth); the stencil lives in the colour's alpha bits.
 void PlatformGfxClear(int Flags);
 // 0: the engine has finished.
-int  PlatformGfxSync(int Mode);
+int PlatformGfxSync(int Mode);
 // Swaps draw and display buffer, shows the new display buffer in the draw
 // buffer's format and answers the new draw buffer's offset.
 uint32_t PlatformGfxSwapBuffers();

@@ -19,7 +19,7 @@ namespace
 	struct FIdentity
 	{
 		uint8_t Bytes[32];
-		size_t  Size = 0;
+		size_t Size = 0;
 	};
 
 	struct FNoteSearch
@@ -50,7 +50,7 @@ namespace
 					break;
 				const char* Name = (const char*)(P + sizeof(ElfW(Nhdr)));
 				if (Note->n_type == NT_GNU_BUILD_ID && Note->n_namesz == 4 && memcmp(Name, "GNU", 4) == 0 &&
-				    Note->n_descsz > 0)
+					Note->n_descsz > 0)
 				{
 					size_t N = Note->n_descsz < sizeof(Search->Out->Bytes) ? Note->n_descsz : sizeof(Search->Out->Bytes);
 					memcpy(Search->Out->Bytes, P + sizeof(ElfW(Nhdr)) + NameSize, N);
@@ -95,8 +95,7 @@ namespace
 	{
 		static FIdentity Id;
 		static std::once_flag Once;
-		std::call_once(Once, []
-		{
+		std::call_once(Once, [] {
 			FNoteSearch Search = {&Id, false};
 			dl_iterate_phdr(&FindBuildIdNote, &Search);
 			if (Id.Size == 0)

@@ -26,7 +26,7 @@
 
 // The section's bounds in the running executable.
 uint8_t* PlatformImageSectionStart();
-size_t   PlatformImageSectionSize();
+size_t PlatformImageSectionSize();
 
 // The build identity of the running executable: its linker build id when
 // it has one, else a digest of the executable file. Answers the number of

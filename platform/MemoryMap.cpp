@@ -13,9 +13,9 @@
 namespace
 {
 	std::once_flag MapOnce;
-	bool     Mapped       = false;
-	uint32_t UserSize     = USER_MEMORY_DEFAULT;
-	int      EdramFd      = -1;
+	bool Mapped = false;
+	uint32_t UserSize = USER_MEMORY_DEFAULT;
+	int EdramFd = -1;
 
 	[[noreturn]] void MapFailure(const char* What, uint32_t Addr, uint32_t Size, int Err)
 	{
@@ -27,7 +27,7 @@ namespace
 	void MapAnonymous(const char* What, uint32_t Addr, uint32_t Size, int Protection = PROT_READ | PROT_WRITE)
 	{
 		void* P = mmap((void*)(uintptr_t)Addr, Size, Protection,
-		               MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+			MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
 		if (P == MAP_FAILED || P != (void*)(uintptr_t)Addr)
 			MapFailure(What, Addr, Size, P == MAP_FAILED ? errno : EEXIST);
 	}
@@ -35,7 +35,7 @@ namespace
 	void MapShared(const char* What, uint32_t Addr, uint32_t Size, int Fd)
 	{
 		void* P = mmap((void*)(uintptr_t)Addr, Size, PROT_READ | PROT_WRITE,
-		               MAP_SHARED | MAP_FIXED_NOREPLACE, Fd, 0);
+			MAP_SHARED | MAP_FIXED_NOREPLACE, Fd, 0);
 		if (P == MAP_FAILED || P != (void*)(uintptr_t)Addr)
 			MapFailure(What, Addr, Size, P == MAP_FAILED ? errno : EEXIST);
 	}
@@ -50,7 +50,7 @@ namespace
 			long Fd = strtol(Env, &End, 10);
 			struct stat St;
 			if (End && *End == 0 && Fd >= 0 && Fd < 65536 && fstat((int)Fd, &St) == 0 &&
-			    S_ISREG(St.st_mode) && St.st_size == (off_t)EDRAM_SIZE)
+				S_ISREG(St.st_mode) && St.st_size == (off_t)EDRAM_SIZE)
 				return (int)Fd;
 		}
 		int Fd = memfd_create("qor-edram", 0);
@@ -72,7 +72,7 @@ namespace
 		if (!End || *End || Mb < 4 || (uint64_t)Mb * 1024 * 1024 > USER_MEMORY_LIMIT)
 		{
 			fprintf(stderr, "QOR_USER_MEMORY_MB=%s is out of range (4 to %u); using %u\n", Env,
-			        USER_MEMORY_LIMIT >> 20, USER_MEMORY_DEFAULT >> 20);
+				USER_MEMORY_LIMIT >> 20, USER_MEMORY_DEFAULT >> 20);
 			return USER_MEMORY_DEFAULT;
 		}
 		return (uint32_t)Mb * 1024u * 1024u;

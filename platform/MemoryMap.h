@@ -4,17 +4,17 @@
 
 // The console's memory regions, mapped once at their own addresses so that
 // every address the engine stores in a 32-bit slot is a real host address.
-constexpr uint32_t SCRATCHPAD_BASE      = 0x00010000u;
-constexpr uint32_t SCRATCHPAD_SIZE      = 16u * 1024u;
-constexpr uint32_t EDRAM_BASE           = 0x04000000u;
-constexpr uint32_t EDRAM_SIZE           = 2u * 1024u * 1024u;
-constexpr uint32_t UNCACHED_ALIAS_BIT   = 0x40000000u;
-constexpr uint32_t VOLATILE_BASE        = 0x08400000u;
-constexpr uint32_t VOLATILE_SIZE        = 4u * 1024u * 1024u;
-constexpr uint32_t USER_MEMORY_BASE     = 0x08800000u;
-constexpr uint32_t USER_MEMORY_DEFAULT  = 24u * 1024u * 1024u;
+constexpr uint32_t SCRATCHPAD_BASE = 0x00010000u;
+constexpr uint32_t SCRATCHPAD_SIZE = 16u * 1024u;
+constexpr uint32_t EDRAM_BASE = 0x04000000u;
+constexpr uint32_t EDRAM_SIZE = 2u * 1024u * 1024u;
+constexpr uint32_t UNCACHED_ALIAS_BIT = 0x40000000u;
+constexpr uint32_t VOLATILE_BASE = 0x08400000u;
+constexpr uint32_t VOLATILE_SIZE = 4u * 1024u * 1024u;
+constexpr uint32_t USER_MEMORY_BASE = 0x08800000u;
+constexpr uint32_t USER_MEMORY_DEFAULT = 24u * 1024u * 1024u;
 // The user partition may grow up to the executable's text segment.
-constexpr uint32_t USER_MEMORY_LIMIT    = 0x10000000u - USER_MEMORY_BASE;
+constexpr uint32_t USER_MEMORY_LIMIT = 0x10000000u - USER_MEMORY_BASE;
 
 // Maps every region (idempotent; later calls return at once). Reads the
 // setting QOR_USER_MEMORY_MB for the size of the user partition. A region
@@ -22,7 +22,7 @@ constexpr uint32_t USER_MEMORY_LIMIT    = 0x10000000u - USER_MEMORY_BASE;
 // clear message.
 void PlatformMapMemory();
 
-bool     PlatformMemoryMapped();
+bool PlatformMemoryMapped();
 uint32_t PlatformUserMemorySize();
 
 // File descriptor of the graphics memory's backing file. It is inherited

@@ -3,7 +3,8 @@
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
@@ -24,41 +25,41 @@ namespace
 	constexpr int MaxTracks = 8;
 
 	std::atomic<FMovieAlloc> AllocHook{nullptr};
-	std::atomic<FMovieFree>  FreeHook{nullptr};
-	std::atomic<int>         SoundOutput{0};
+	std::atomic<FMovieFree> FreeHook{nullptr};
+	std::atomic<int> SoundOutput{0};
 	int TrackCount = 0;
 	int Tracks[MaxTracks];
 }
 
 struct FMovieDecoder
 {
-	FMovie*          Owner = nullptr;
-	FMovieFree       RecordFree = nullptr;   // how the owner's record goes back
-	int              Fd = -1;
-	int64_t          FileSize = 0;
-	AVIOContext*     Io = nullptr;
+	FMovie* Owner = nullptr;
+	FMovieFree RecordFree = nullptr; // how the owner's record goes back
+	int Fd = -1;
+	int64_t FileSize = 0;
+	AVIOContext* Io = nullptr;
 	AVFormatContext* Format = nullptr;
-	AVCodecContext*  Codec = nullptr;
-	AVPacket*        Packet = nullptr;
-	AVFrame*         Frame = nullptr;
-	AVFrame*         Converted = nullptr;
-	SwsContext*      Sws = nullptr;
-	int              StreamIndex = -1;
-	AVRational       TimeBase{1, 1};
-	int64_t          StartPts = 0;
-	double           Rate = 30.0;
-	bool             HasAlpha = false;
-	bool             DemuxEnded = false;
-	bool             DrainSent = false;
-	bool             Held = false;          // Frame holds the picture of NextIndex, decoded by a Goto
-	uint32_t         NextIndex = 1;         // the frame number the next decoded picture has
+	AVCodecContext* Codec = nullptr;
+	AVPacket* Packet = nullptr;
+	AVFrame* Frame = nullptr;
+	AVFrame* Converted = nullptr;
+	SwsContext* Sws = nullptr;
+	int StreamIndex = -1;
+	AVRational TimeBase{1, 1};
+	int64_t StartPts = 0;
+	double Rate = 30.0;
+	bool HasAlpha = false;
+	bool DemuxEnded = false;
+	bool DrainSent = false;
+	bool Held = false;      // Frame holds the picture of NextIndex, decoded by a Goto
+	uint32_t NextIndex = 1; // the frame number the next decoded picture has
 	FMovieFrameBuffers* Buffers = nullptr;
-	uint32_t         LastBuffer = 0;
-	bool             ClockSet = false;
-	uint64_t         ClockBase = 0;
-	int              Volume[MaxTracks] = {};
-	int              Tracks[MaxTracks] = {};
-	int              TrackCount = 0;
+	uint32_t LastBuffer = 0;
+	bool ClockSet = false;
+	uint64_t ClockBase = 0;
+	int Volume[MaxTracks] = {};
+	int Tracks[MaxTracks] = {};
+	int TrackCount = 0;
 
 	~FMovieDecoder()
 	{
@@ -111,9 +112,7 @@ namespace
 	bool InConsoleMemory(uint32_t Address, uint64_t Size)
 	{
 		const void* P = PlatformPtr(PlatformCachedAddr(Address));
-		return PlatformInRegion(P, (size_t)Size, EDRAM_BASE, EDRAM_SIZE)
-		    || PlatformInRegion(P, (size_t)Size, USER_MEMORY_BASE, PlatformUserMemorySize())
-		    || PlatformInRegion(P, (size_t)Size, VOLATILE_BASE, VOLATILE_SIZE);
+		return PlatformInRegion(P, (size_t)Size, EDRAM_BASE, EDRAM_SIZE) || PlatformInRegion(P, (size_t)Size, USER_MEMORY_BASE, PlatformUserMemorySize()) || PlatformInRegion(P, (size_t)Size, VOLATILE_BASE, VOLATILE_SIZE);
 	}
 
 	bool PlaneFits(const FMoviePlane& P, uint32_t Width, uint32_t Height)
@@ -208,7 +207,7 @@ namespace
 				continue;
 			}
 			if (D->Packet->stream_index == D->StreamIndex)
-				avcodec_send_packet(D->Codec, D->Packet);   // a damaged packet is skipped
+				avcodec_send_packet(D->Codec, D->Packet); // a damaged packet is skipped
 			av_packet_unref(D->Packet);
 		}
 	}
@@ -299,8 +298,8 @@ namespace
 			}
 		}
 		D->Sws = sws_getCachedContext(D->Sws, F->width, F->height, (AVPixelFormat)F->format,
-		                              (int)D->Owner->Width, (int)D->Owner->Height, Want, SWS_BILINEAR,
-		                              nullptr, nullptr, nullptr);
+			(int)D->Owner->Width, (int)D->Owner->Height, Want, SWS_BILINEAR,
+			nullptr, nullptr, nullptr);
 		if (!D->Sws)
 			return nullptr;
 		sws_scale(D->Sws, F->data, F->linesize, 0, F->height, D->Converted->data, D->Converted->linesize);
@@ -404,7 +403,7 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 		D->Format->pb = D->Io;
 		D->Format->flags |= AVFMT_FLAG_CUSTOM_IO;
 		if (avformat_open_input(&D->Format, nullptr, nullptr, nullptr) < 0)
-			break;   // the context is freed on failure
+			break; // the context is freed on failure
 		if (avformat_find_stream_info(D->Format, nullptr) < 0)
 			break;
 		const AVCodec* Decoder = nullptr;
@@ -422,8 +421,7 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 		D->Frame = av_frame_alloc();
 		if (!D->Packet || !D->Frame)
 			break;
-		if (D->Codec->width < 1 || D->Codec->height < 1 || (uint32_t)D->Codec->width > MOVIE_MAX_SIZE
-		    || (uint32_t)D->Codec->height > MOVIE_MAX_SIZE)
+		if (D->Codec->width < 1 || D->Codec->height < 1 || (uint32_t)D->Codec->width > MOVIE_MAX_SIZE || (uint32_t)D->Codec->height > MOVIE_MAX_SIZE)
 			break;
 		Movie->Width = (uint32_t)D->Codec->width;
 		Movie->Height = (uint32_t)D->Codec->height;
@@ -495,20 +493,15 @@ int PlatformMovieRegisterFrameBuffers(FMovie* Movie, FMovieFrameBuffers* Buffers
 		return -1;
 	FMovieFrameBuffers Want;
 	PlatformMovieGetFrameBuffersInfo(Movie, &Want);
-	if (Buffers->TotalFrames < 1 || Buffers->TotalFrames > MOVIE_MAX_FRAME_BUFFERS
-	    || Buffers->LumaWidth != Want.LumaWidth || Buffers->LumaHeight != Want.LumaHeight
-	    || Buffers->ChromaWidth != Want.ChromaWidth || Buffers->ChromaHeight != Want.ChromaHeight)
+	if (Buffers->TotalFrames < 1 || Buffers->TotalFrames > MOVIE_MAX_FRAME_BUFFERS || Buffers->LumaWidth != Want.LumaWidth || Buffers->LumaHeight != Want.LumaHeight || Buffers->ChromaWidth != Want.ChromaWidth || Buffers->ChromaHeight != Want.ChromaHeight)
 		return -1;
 	for (uint32_t i = 0; i < Buffers->TotalFrames; i++)
 	{
 		const FMovieFrameBuffer& F = Buffers->Frames[i];
 		const FMovieFrameBuffer& W = Want.Frames[i];
-		if (F.Luma.Allocate != W.Luma.Allocate || F.CrPlane.Allocate != W.CrPlane.Allocate
-		    || F.CbPlane.Allocate != W.CbPlane.Allocate || F.Alpha.Allocate != W.Alpha.Allocate)
+		if (F.Luma.Allocate != W.Luma.Allocate || F.CrPlane.Allocate != W.CrPlane.Allocate || F.CbPlane.Allocate != W.CbPlane.Allocate || F.Alpha.Allocate != W.Alpha.Allocate)
 			return -1;
-		if (!PlaneFits(F.Luma, Want.LumaWidth, Want.LumaHeight) || !PlaneFits(F.Alpha, Want.LumaWidth, Want.LumaHeight)
-		    || !PlaneFits(F.CrPlane, Want.ChromaWidth, Want.ChromaHeight)
-		    || !PlaneFits(F.CbPlane, Want.ChromaWidth, Want.ChromaHeight))
+		if (!PlaneFits(F.Luma, Want.LumaWidth, Want.LumaHeight) || !PlaneFits(F.Alpha, Want.LumaWidth, Want.LumaHeight) || !PlaneFits(F.CrPlane, Want.ChromaWidth, Want.ChromaHeight) || !PlaneFits(F.CbPlane, Want.ChromaWidth, Want.ChromaHeight))
 			return -1;
 	}
 	Movie->Decoder->Buffers = Buffers;

@@ -29,18 +29,18 @@ struct FMoviePlane
 struct FMovieFrameBuffer
 {
 	FMoviePlane Luma;
-	FMoviePlane CrPlane;   // red difference
-	FMoviePlane CbPlane;   // blue difference
+	FMoviePlane CrPlane; // red difference
+	FMoviePlane CbPlane; // blue difference
 	FMoviePlane Alpha;
 };
 
 // Shared between the kit and the caller, all 32-bit words.
 struct FMovieFrameBuffers
 {
-	uint32_t TotalFrames;                 // frame buffers in use (at most MOVIE_MAX_FRAME_BUFFERS)
-	uint32_t LumaWidth, LumaHeight;       // also the alpha plane's
+	uint32_t TotalFrames;           // frame buffers in use (at most MOVIE_MAX_FRAME_BUFFERS)
+	uint32_t LumaWidth, LumaHeight; // also the alpha plane's
 	uint32_t ChromaWidth, ChromaHeight;
-	uint32_t FrameNum;                    // the frame buffer that holds the picture to show
+	uint32_t FrameNum; // the frame buffer that holds the picture to show
 	FMovieFrameBuffer Frames[MOVIE_MAX_FRAME_BUFFERS];
 };
 
@@ -51,14 +51,14 @@ struct FMovie
 {
 	uint32_t Width;
 	uint32_t Height;
-	uint32_t Frames;      // becomes the last frame decoded when the file ends sooner than it said
-	uint32_t FrameNum;    // the current frame
-	int      ReadError;   // set when the file could not be read
+	uint32_t Frames;   // becomes the last frame decoded when the file ends sooner than it said
+	uint32_t FrameNum; // the current frame
+	int ReadError;     // set when the file could not be read
 	FMovieDecoder* Decoder;
 };
 
 typedef void* (*FMovieAlloc)(uint32_t Size);
-typedef void  (*FMovieFree)(void* Ptr);
+typedef void (*FMovieFree)(void* Ptr);
 
 // Where the kit's own records come from (the C library when not set).
 void PlatformMovieSetMemory(FMovieAlloc Alloc, FMovieFree Free);
@@ -71,24 +71,24 @@ void PlatformMovieSetSoundTracks(int Count, const int* Tracks);
 // opened or read, holds no video stream, or its picture is empty or larger
 // than MOVIE_MAX_SIZE. Flags are the console kit's and are ignored.
 FMovie* PlatformMovieOpen(const char* Path, uint32_t Flags);
-void    PlatformMovieClose(FMovie* Movie);
+void PlatformMovieClose(FMovie* Movie);
 // Volume 0 to 32768 of a track (kept).
-void    PlatformMovieSetVolume(FMovie* Movie, int Track, int Volume);
+void PlatformMovieSetVolume(FMovie* Movie, int Track, int Volume);
 // The plane sizes and which planes are wanted, for two frame buffers.
-void    PlatformMovieGetFrameBuffersInfo(FMovie* Movie, FMovieFrameBuffers* Out);
+void PlatformMovieGetFrameBuffersInfo(FMovie* Movie, FMovieFrameBuffers* Out);
 // Hands the filled record to the kit, which keeps a pointer to it and
 // writes FrameNum. Refused (-1) when a wanted plane has no buffer, a pitch
 // below its width, or a buffer outside the console's memory; 0 otherwise.
-int     PlatformMovieRegisterFrameBuffers(FMovie* Movie, FMovieFrameBuffers* Buffers);
+int PlatformMovieRegisterFrameBuffers(FMovie* Movie, FMovieFrameBuffers* Buffers);
 // Decodes the current frame into the next frame buffer and names it in
 // FrameNum. 0, or -1 when nothing new could be decoded (the buffer keeps
 // its picture).
-int     PlatformMovieDoFrame(FMovie* Movie);
+int PlatformMovieDoFrame(FMovie* Movie);
 // Non-zero while it is too early to show the current frame. The movie's
 // clock starts at the first call after an open or a Goto.
-int     PlatformMovieWait(FMovie* Movie);
-void    PlatformMovieNextFrame(FMovie* Movie);
+int PlatformMovieWait(FMovie* Movie);
+void PlatformMovieNextFrame(FMovie* Movie);
 // Makes Frame (1 to Frames) the current frame; the next DoFrame decodes it.
-void    PlatformMovieGoto(FMovie* Movie, uint32_t Frame);
+void PlatformMovieGoto(FMovie* Movie, uint32_t Frame);
 // The movie's rate in frames per second.
-double  PlatformMovieFrameRate(const FMovie* Movie);
+double PlatformMovieFrameRate(const FMovie* Movie);

@@ -12,7 +12,7 @@ int PlatformRawInflate(void* Dest, uint32_t DestSize, const void* Src, uint32_t 
 // Compresses Src into a zlib stream (RFC 1950: a 2-byte header, raw
 // deflate data, a checksum). Answers its size, or -1 when it does not fit
 // DestSize bytes. PlatformZlibBound gives a size that always fits.
-int      PlatformZlibCompress(void* Dest, uint32_t DestSize, const void* Src, uint32_t SrcSize, int Level);
+int PlatformZlibCompress(void* Dest, uint32_t DestSize, const void* Src, uint32_t SrcSize, int Level);
 uint32_t PlatformZlibBound(uint32_t SrcSize);
 
 // The CRC-32 of RFC 1952, continued from Crc (0 to start).

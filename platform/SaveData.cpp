@@ -98,7 +98,11 @@ namespace
 		return PlatformCrc32(PlatformCrc32(0, Key, SAVEDATA_KEY_SIZE), Data, Size);
 	}
 
-	void Put16(std::vector<uint8_t>& B, size_t At, uint32_t V) { B[At] = (uint8_t)V; B[At + 1] = (uint8_t)(V >> 8); }
+	void Put16(std::vector<uint8_t>& B, size_t At, uint32_t V)
+	{
+		B[At] = (uint8_t)V;
+		B[At + 1] = (uint8_t)(V >> 8);
+	}
 	void Put32(std::vector<uint8_t>& B, size_t At, uint32_t V)
 	{
 		for (int i = 0; i < 4; i++)
@@ -110,7 +114,7 @@ namespace
 	struct FParam
 	{
 		const char* Key;
-		uint16_t Format;     // 0x0004 bytes, 0x0204 text, 0x0404 32-bit number
+		uint16_t Format; // 0x0004 bytes, 0x0204 text, 0x0404 32-bit number
 		std::vector<uint8_t> Value;
 		uint32_t MaxLength;
 	};
@@ -194,7 +198,7 @@ namespace
 			{
 				const uint8_t* Entry = &B[DataAt + At];
 				if (strncmp((const char*)Entry, FileName, SAVEDATA_FILE_NAME_SIZE) == 0 &&
-				    memchr(Entry, 0, SAVEDATA_FILE_NAME_SIZE))
+					memchr(Entry, 0, SAVEDATA_FILE_NAME_SIZE))
 				{
 					Checksum = Get32(Entry + SAVEDATA_FILE_NAME_SIZE);
 					return true;
@@ -239,7 +243,7 @@ namespace
 			tm Tm;
 			localtime_r(&St.st_mtim.tv_sec, &Tm);
 			T = {Tm.tm_year + 1900, Tm.tm_mon + 1, Tm.tm_mday, Tm.tm_hour, Tm.tm_min, Tm.tm_sec,
-			     (int)(St.st_mtim.tv_nsec / 1000)};
+				(int)(St.st_mtim.tv_nsec / 1000)};
 		}
 		return T;
 	}
@@ -263,7 +267,7 @@ namespace
 		if (!MemoryStickThere())
 			return SAVEDATA_LOAD_NO_MS;
 		if (!ValidName(R.GameName, sizeof(R.GameName)) || !ValidName(R.SaveName, sizeof(R.SaveName)) ||
-		    !ValidName(R.FileName, sizeof(R.FileName), true) || !R.Data.Buffer)
+			!ValidName(R.FileName, sizeof(R.FileName), true) || !R.Data.Buffer)
 			return SAVEDATA_LOAD_PARAM;
 		std::string Folder = FolderOf(R.GameName, R.SaveName);
 		std::vector<uint8_t> Param, Data;
@@ -274,8 +278,8 @@ namespace
 			return SAVEDATA_LOAD_ACCESS_ERROR;
 		uint32_t Recorded = 0;
 		if (ReadFile(Folder + "/" + ParamFileName, Param, MaxParamFile) != 0 ||
-		    !ReadParamChecksum(Param, R.FileName, Recorded) ||
-		    Recorded != KeyedChecksum(R.Key, Data.data(), (uint32_t)Data.size()))
+			!ReadParamChecksum(Param, R.FileName, Recorded) ||
+			Recorded != KeyedChecksum(R.Key, Data.data(), (uint32_t)Data.size()))
 			return SAVEDATA_LOAD_DATA_BROKEN;
 		if (Data.size() > R.Data.BufferSize)
 			return SAVEDATA_LOAD_DATA_BROKEN;
@@ -289,8 +293,8 @@ namespace
 		if (!MemoryStickThere())
 			return SAVEDATA_SAVE_NO_MS;
 		if (!ValidName(R.GameName, sizeof(R.GameName)) || !ValidName(R.SaveName, sizeof(R.SaveName)) ||
-		    !ValidName(R.FileName, sizeof(R.FileName), true) || (!R.Data.Buffer && R.Data.DataSize) ||
-		    R.Data.DataSize > R.Data.BufferSize || R.Data.DataSize > SAVEDATA_MAX_DATA)
+			!ValidName(R.FileName, sizeof(R.FileName), true) || (!R.Data.Buffer && R.Data.DataSize) ||
+			R.Data.DataSize > R.Data.BufferSize || R.Data.DataSize > SAVEDATA_MAX_DATA)
 			return SAVEDATA_SAVE_PARAM;
 		std::string Folder = FolderOf(R.GameName, R.SaveName);
 		FPlatformFileStatus St;
@@ -298,14 +302,14 @@ namespace
 		if (Exists && !R.Overwrite)
 			return SAVEDATA_SAVE_ACCESS_ERROR;
 		std::vector<uint8_t> Param = MakeParamFile(R, std::string(R.GameName) + R.SaveName,
-		                                           KeyedChecksum(R.Key, R.Data.Buffer, R.Data.DataSize));
+			KeyedChecksum(R.Key, R.Data.Buffer, R.Data.DataSize));
 		int64_t Needed = (int64_t)R.Data.DataSize + (int64_t)Param.size() + (R.Icon.Buffer ? R.Icon.DataSize : 0);
 		if (Needed > FreeBytes())
 			return SAVEDATA_SAVE_NO_SPACE;
 		if (!MakeFolder("ms0:/PSP") || !MakeFolder(SaveDataRoot) || !MakeFolder(Folder))
 			return SAVEDATA_SAVE_ACCESS_ERROR;
 		bool Ok = WriteFile(Folder + "/" + R.FileName, R.Data.Buffer, R.Data.DataSize) &&
-		          WriteFile(Folder + "/" + ParamFileName, Param.data(), (uint32_t)Param.size());
+			WriteFile(Folder + "/" + ParamFileName, Param.data(), (uint32_t)Param.size());
 		if (Ok && R.Icon.Buffer && R.Icon.DataSize && R.Icon.DataSize <= R.Icon.BufferSize)
 			Ok = WriteFile(Folder + "/" + IconFileName, R.Icon.Buffer, R.Icon.DataSize);
 		return Ok ? SAVEDATA_RESULT_Ok : SAVEDATA_SAVE_ACCESS_ERROR;
@@ -496,8 +500,12 @@ int PlatformSaveDataInitStart(FPlatformSaveDataRequest* Request)
 		return -1;
 	switch (Request->Mode)
 	{
-	case SAVEDATA_MODE_Load: case SAVEDATA_MODE_ListLoad: case SAVEDATA_MODE_ListSave:
-	case SAVEDATA_MODE_ListDelete: case SAVEDATA_MODE_Sizes: case SAVEDATA_MODE_List:
+	case SAVEDATA_MODE_Load:
+	case SAVEDATA_MODE_ListLoad:
+	case SAVEDATA_MODE_ListSave:
+	case SAVEDATA_MODE_ListDelete:
+	case SAVEDATA_MODE_Sizes:
+	case SAVEDATA_MODE_List:
 		break;
 	default:
 		return -1;

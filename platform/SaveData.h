@@ -30,20 +30,20 @@ constexpr uint32_t SAVEDATA_MAX_DATA = 1024 * 1024;
 
 enum ESaveDataMode : int
 {
-	SAVEDATA_MODE_Load       = 0,
-	SAVEDATA_MODE_ListLoad   = 4,
-	SAVEDATA_MODE_ListSave   = 5,
+	SAVEDATA_MODE_Load = 0,
+	SAVEDATA_MODE_ListLoad = 4,
+	SAVEDATA_MODE_ListSave = 5,
 	SAVEDATA_MODE_ListDelete = 7,
-	SAVEDATA_MODE_Sizes      = 8,
-	SAVEDATA_MODE_List       = 11,
+	SAVEDATA_MODE_Sizes = 8,
+	SAVEDATA_MODE_List = 11,
 };
 
 enum ESaveDataStatus : int
 {
-	SAVEDATA_STATUS_None     = 0,
+	SAVEDATA_STATUS_None = 0,
 	SAVEDATA_STATUS_Starting = 1,
-	SAVEDATA_STATUS_Visible  = 2,
-	SAVEDATA_STATUS_Closing  = 3,
+	SAVEDATA_STATUS_Visible = 2,
+	SAVEDATA_STATUS_Closing = 3,
 	SAVEDATA_STATUS_Shutdown = 4,
 };
 
@@ -51,26 +51,26 @@ enum ESaveDataStatus : int
 // in AbortStatus).
 enum ESaveDataResult : uint32_t
 {
-	SAVEDATA_RESULT_Ok              = 0,
-	SAVEDATA_RESULT_Cancelled       = 1,
-	SAVEDATA_RESULT_Aborted         = 2,
-	SAVEDATA_LOAD_NO_MS             = 0x80110301u,
-	SAVEDATA_LOAD_ACCESS_ERROR      = 0x80110305u,
-	SAVEDATA_LOAD_DATA_BROKEN       = 0x80110306u,
-	SAVEDATA_LOAD_NO_DATA           = 0x80110307u,
-	SAVEDATA_LOAD_PARAM             = 0x80110308u,
-	SAVEDATA_DELETE_NO_MS           = 0x80110341u,
-	SAVEDATA_DELETE_NO_DATA         = 0x80110347u,
-	SAVEDATA_SAVE_NO_MS             = 0x80110381u,
-	SAVEDATA_SAVE_NO_SPACE          = 0x80110383u,
-	SAVEDATA_SAVE_ACCESS_ERROR      = 0x80110385u,
-	SAVEDATA_SAVE_PARAM             = 0x80110388u,
-	SAVEDATA_SIZES_NO_MS            = 0x801103C1u,
+	SAVEDATA_RESULT_Ok = 0,
+	SAVEDATA_RESULT_Cancelled = 1,
+	SAVEDATA_RESULT_Aborted = 2,
+	SAVEDATA_LOAD_NO_MS = 0x80110301u,
+	SAVEDATA_LOAD_ACCESS_ERROR = 0x80110305u,
+	SAVEDATA_LOAD_DATA_BROKEN = 0x80110306u,
+	SAVEDATA_LOAD_NO_DATA = 0x80110307u,
+	SAVEDATA_LOAD_PARAM = 0x80110308u,
+	SAVEDATA_DELETE_NO_MS = 0x80110341u,
+	SAVEDATA_DELETE_NO_DATA = 0x80110347u,
+	SAVEDATA_SAVE_NO_MS = 0x80110381u,
+	SAVEDATA_SAVE_NO_SPACE = 0x80110383u,
+	SAVEDATA_SAVE_ACCESS_ERROR = 0x80110385u,
+	SAVEDATA_SAVE_PARAM = 0x80110388u,
+	SAVEDATA_SIZES_NO_MS = 0x801103C1u,
 };
 
 struct FSaveDataBuffer
 {
-	void*    Buffer;
+	void* Buffer;
 	uint32_t BufferSize;
 	uint32_t DataSize;
 };
@@ -82,7 +82,7 @@ struct FSaveDataTime
 
 struct FSaveDataListEntry
 {
-	char          Name[SAVEDATA_NAME_SIZE];
+	char Name[SAVEDATA_NAME_SIZE];
 	FSaveDataTime Modified;
 };
 
@@ -96,7 +96,7 @@ struct FSaveDataList
 struct FSaveDataNewEntry
 {
 	FSaveDataBuffer Icon;
-	const char*     Title;
+	const char* Title;
 };
 
 // The size query's answers.
@@ -105,60 +105,60 @@ struct FSaveDataFreeSpace
 	uint32_t ClusterSize;
 	uint32_t FreeClusters;
 	uint32_t FreeKiB;
-	char     FreeText[8];
+	char FreeText[8];
 };
 struct FSaveDataTitleSize
 {
-	char     GameName[SAVEDATA_GAME_NAME_SIZE];
-	char     SaveName[SAVEDATA_NAME_SIZE];
-	uint32_t SizeKiB;     // 0 when the save does not exist
-	char     SizeText[8];
+	char GameName[SAVEDATA_GAME_NAME_SIZE];
+	char SaveName[SAVEDATA_NAME_SIZE];
+	uint32_t SizeKiB; // 0 when the save does not exist
+	char SizeText[8];
 };
 struct FSaveDataUsedSize
 {
 	uint32_t UsedClusters;
 	uint32_t UsedKiB;
-	char     UsedText[8];
+	char UsedText[8];
 };
 
 // The request record.
 struct FPlatformSaveDataRequest
 {
 	uint32_t Size;
-	int      Language;
-	int      ConfirmButton;
-	int      GraphicsPriority, AccessPriority, FontPriority, SoundPriority;
-	int      Mode;
+	int Language;
+	int ConfirmButton;
+	int GraphicsPriority, AccessPriority, FontPriority, SoundPriority;
+	int Mode;
 	uint32_t Result;
 	uint32_t AbortStatus;
-	int      Overwrite;
-	char     GameName[SAVEDATA_GAME_NAME_SIZE];
-	char     SaveName[SAVEDATA_NAME_SIZE];
+	int Overwrite;
+	char GameName[SAVEDATA_GAME_NAME_SIZE];
+	char SaveName[SAVEDATA_NAME_SIZE];
 	// List dialogs: the names offered, ended by an empty name.
 	const char (*SaveNameList)[SAVEDATA_NAME_SIZE];
-	char     FileName[SAVEDATA_FILE_NAME_SIZE];
+	char FileName[SAVEDATA_FILE_NAME_SIZE];
 	FSaveDataBuffer Data;
-	char     Title[128];
-	char     SaveTitle[128];
-	char     Detail[1024];
-	int      ParentalLevel;
+	char Title[128];
+	char SaveTitle[128];
+	char Detail[1024];
+	int ParentalLevel;
 	FSaveDataBuffer Icon, AnimatedIcon, Picture, Sound;
 	FSaveDataNewEntry* NewData;
-	uint8_t  Key[SAVEDATA_KEY_SIZE];
-	int      SecureVersion;
+	uint8_t Key[SAVEDATA_KEY_SIZE];
+	int SecureVersion;
 	FSaveDataFreeSpace* FreeSpace;
 	FSaveDataTitleSize* TitleSize;
-	FSaveDataUsedSize*  UsedSize;
-	FSaveDataList*      List;
+	FSaveDataUsedSize* UsedSize;
+	FSaveDataList* List;
 };
 
 // Starts a dialog: 0, or a negative error when one already runs or the
 // request is malformed (wrong size field, unknown mode).
-int  PlatformSaveDataInitStart(FPlatformSaveDataRequest* Request);
+int PlatformSaveDataInitStart(FPlatformSaveDataRequest* Request);
 // The dialog's status (above); each call may move it on.
-int  PlatformSaveDataGetStatus();
+int PlatformSaveDataGetStatus();
 void PlatformSaveDataUpdate(int Step);
-int  PlatformSaveDataShutdownStart();
+int PlatformSaveDataShutdownStart();
 
 // The program's save-data key: the setting QOR_SAVEDATA_KEY (32 hex
 // digits) or the fixed default. Copies 16 bytes.
@@ -170,12 +170,12 @@ void PlatformSaveDataKey(uint8_t* Out);
 // stays visible before the work is done.
 struct FSaveDataScript
 {
-	int  Slot = 0;
+	int Slot = 0;
 	bool Cancel = false;
 	bool NoMemoryStick = false;
 	// Free space on the stick in bytes; negative: the host folder's own.
 	int64_t FreeBytes = -1;
-	int  VisibleFrames = 1;
+	int VisibleFrames = 1;
 };
 void PlatformSetSaveDataScript(const FSaveDataScript& Script);
 // Ends a running dialog at once and forgets the script (tests).

@@ -34,7 +34,7 @@ namespace
 	FExitEvents ExitEvents;
 
 	static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
-	              "the signal handlers need lock-free atomics");
+		"the signal handlers need lock-free atomics");
 
 	void OnExitSignal(int)
 	{
@@ -156,8 +156,7 @@ void PlatformDiscardPowerEvents()
 void PlatformInstallSignalHandlers()
 {
 	static std::once_flag Once;
-	std::call_once(Once, []
-	{
+	std::call_once(Once, [] {
 		Install(SIGINT, OnExitSignal);
 		Install(SIGTERM, OnExitSignal);
 		Install(SIGHUP, OnExitSignal);

@@ -14,12 +14,12 @@
 // The signal handlers only set atomics and post the exit event's semaphore.
 
 // Bits of the power callback's word.
-constexpr uint32_t POWER_HOLD_SWITCH     = 0x40000000u;
-constexpr uint32_t POWER_STANDBY         = 0x00080000u;
+constexpr uint32_t POWER_HOLD_SWITCH = 0x40000000u;
+constexpr uint32_t POWER_STANDBY = 0x00080000u;
 constexpr uint32_t POWER_RESUME_COMPLETE = 0x00040000u;
-constexpr uint32_t POWER_RESUMING        = 0x00020000u;
-constexpr uint32_t POWER_SUSPENDING      = 0x00010000u;
-constexpr uint32_t POWER_BATTERY_MASK    = 0x0000007Fu;
+constexpr uint32_t POWER_RESUMING = 0x00020000u;
+constexpr uint32_t POWER_SUSPENDING = 0x00010000u;
+constexpr uint32_t POWER_BATTERY_MASK = 0x0000007Fu;
 
 // Power callback slots of the power service.
 constexpr int POWER_CALLBACK_SLOTS = 16;
@@ -29,8 +29,8 @@ typedef void (*FPlatformExitCallback)();
 
 // Registers a power callback in a slot: 0, or -1 for a bad slot or a slot
 // in use. Unregistering answers 0, or -1 when the slot held none.
-int  PlatformRegisterPowerCallback(int Slot, FPlatformPowerCallback Callback);
-int  PlatformUnregisterPowerCallback(int Slot);
+int PlatformRegisterPowerCallback(int Slot, FPlatformPowerCallback Callback);
+int PlatformUnregisterPowerCallback(int Slot);
 // The exit callback (one); null removes it.
 void PlatformRegisterExitCallback(FPlatformExitCallback Callback);
 
@@ -56,7 +56,7 @@ void PlatformInstallSignalHandlers();
 // more often than locking leaves it free.
 void PlatformPowerLock();
 void PlatformPowerUnlock();
-int  PlatformPowerLockCount();
+int PlatformPowerLockCount();
 
 // The system's language parameter (0 Japanese, 1 English, 2 French,
 // 3 Spanish, 4 German, 5 Italian, 6 Dutch, 7 Portuguese, 8 Russian,

@@ -10,8 +10,8 @@ namespace
 	{
 		std::mutex Lock;
 		bool Ready = false;
-		std::map<uint32_t, uint32_t> Free;   // start -> size, no two adjacent
-		std::map<uint32_t, uint32_t> Used;   // block address -> (range start is the same)
+		std::map<uint32_t, uint32_t> Free; // start -> size, no two adjacent
+		std::map<uint32_t, uint32_t> Used; // block address -> (range start is the same)
 
 		void EnsureReady()
 		{

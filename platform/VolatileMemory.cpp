@@ -7,12 +7,12 @@
 
 namespace
 {
-	bool     Held   = false;
-	uint32_t Base   = 0;
-	uint32_t Size   = 0;
+	bool Held = false;
+	uint32_t Base = 0;
+	uint32_t Size = 0;
 	uint32_t Bottom = 0;
-	uint32_t Top    = 0;
-	uint32_t Limit  = 0;
+	uint32_t Top = 0;
+	uint32_t Limit = 0;
 	std::atomic<bool> RefuseLock{false};
 	std::atomic<bool> RefuseUnlock{false};
 

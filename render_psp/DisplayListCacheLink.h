@@ -16,10 +16,10 @@ public:
 	virtual DWORD GeometryArenaSize() = 0;
 	virtual DWORD TextureArenaSize() = 0;
 	// New arenas after a resume (their contents are read afterwards).
-	virtual void  SetArenas(BYTE* Geometry, BYTE* Texture) = 0;
-	virtual void  RelocateGeometry() = 0;
-	virtual void  RelocateTextures() = 0;
-	virtual void  PointTexturesAtPlaceholder() = 0;
+	virtual void SetArenas(BYTE* Geometry, BYTE* Texture) = 0;
+	virtual void RelocateGeometry() = 0;
+	virtual void RelocateTextures() = 0;
+	virtual void PointTexturesAtPlaceholder() = 0;
 };
 
 // The display-list cache, or null while none exists. It lives in engine

@@ -12,20 +12,23 @@ public:
 	virtual ~FRenderDeviceLink() = default;
 
 	// Waits until the graphics engine has finished its lists.
-	virtual void  SyncGraphics() {}
+	virtual void SyncGraphics() {}
 	// Swaps the display buffers once.
-	virtual void  SwapBuffers() {}
+	virtual void SwapBuffers() {}
 	// Runs the display list that the system state's ClearScreen prepared
 	// (clear to opaque black).
-	virtual void  DrawClearScreen() {}
+	virtual void DrawClearScreen() {}
 	// Copies Rows rows of RowBytes bytes into rows FirstRow on of both frame
 	// buffers.
-	virtual void  CopyToFrameBuffers(const BYTE* Picture, INT RowBytes, INT FirstRow, INT Rows)
+	virtual void CopyToFrameBuffers(const BYTE* Picture, INT RowBytes, INT FirstRow, INT Rows)
 	{
-		(void)Picture; (void)RowBytes; (void)FirstRow; (void)Rows;
+		(void)Picture;
+		(void)RowBytes;
+		(void)FirstRow;
+		(void)Rows;
 	}
 	// Allocates new graphics display lists (after a resume).
-	virtual void  AllocDisplayLists() {}
+	virtual void AllocDisplayLists() {}
 	// Whether the buffer swap waits for the display, so that frames that
 	// only swap need no sleep of their own.
 	virtual UBOOL PacesFrames() { return 0; }

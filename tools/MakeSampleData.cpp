@@ -55,7 +55,9 @@ namespace
 		int Width, Height;
 		std::vector<FColour> Pixels;
 
-		FPicture(int W, int H, FColour Fill) : Width(W), Height(H), Pixels((size_t)W * H, Fill) {}
+		FPicture(int W, int H, FColour Fill) : Width(W),
+											   Height(H),
+											   Pixels((size_t)W * H, Fill) {}
 
 		void Put(int X, int Y, FColour C)
 		{
@@ -69,7 +71,7 @@ namespace
 			for (int y = 0; y < ScreenHeight && y < Height; y++)
 			{
 				FColour C{Top.R + (Bottom.R - Top.R) * y / (ScreenHeight - 1), Top.G + (Bottom.G - Top.G) * y / (ScreenHeight - 1),
-				          Top.B + (Bottom.B - Top.B) * y / (ScreenHeight - 1)};
+					Top.B + (Bottom.B - Top.B) * y / (ScreenHeight - 1)};
 				for (int x = 0; x < ScreenWidth && x < Width; x++)
 					Put(x, y, C);
 			}
@@ -231,7 +233,7 @@ int main(int argc, char** argv)
 	{
 		const char* Name;
 		const char* Caption;
-		FColour     Tint;
+		FColour Tint;
 	} Images[] = {
 		{"MENUMAP0", "MENU", {64, 96, 160}},
 		{"MENUINT0", "LOADING", {64, 128, 96}},
@@ -241,8 +243,7 @@ int main(int argc, char** argv)
 	};
 	for (const auto& I : Images)
 		Ok = Ok && WriteRawImage(Folder, I.Name, I.Caption, I.Tint);
-	Ok = Ok && WriteTitleImage(Folder, "FM_M01.TI1", "CHAPTER 1") && WriteTitleImage(Folder, "FM_M01.TI2", "CHAPITRE 1")
-	     && WriteTitleImage(Folder, "FM_M01.TI3", "CAPITULO 1");
+	Ok = Ok && WriteTitleImage(Folder, "FM_M01.TI1", "CHAPTER 1") && WriteTitleImage(Folder, "FM_M01.TI2", "CHAPITRE 1") && WriteTitleImage(Folder, "FM_M01.TI3", "CAPITULO 1");
 
 	// The logo: two seconds of grey brightening frame by frame.
 	FTestMovieSpec Logo;

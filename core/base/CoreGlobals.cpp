@@ -8,13 +8,13 @@
 ENGINE_IMAGE_DATA UBOOL PackageLoadBypass = 0;
 UBOOL LinearLoadReplay = 0;
 UBOOL LinearLoadRecord = 0;
-ENGINE_IMAGE_DATA INT   EngineStarted = 0;
+ENGINE_IMAGE_DATA INT EngineStarted = 0;
 ENGINE_IMAGE_DATA UBOOL EngineActive = 0;
 ENGINE_IMAGE_DATA UBOOL EngineReady = 0;
 ENGINE_IMAGE_DATA UBOOL EngineRunning = 0;
 ENGINE_IMAGE_DATA UBOOL ScriptingEnabled = 0;
 TCHAR StartMapName[START_MAP_NAME_SIZE];
-BYTE  MenuMapMode = 0;
+BYTE MenuMapMode = 0;
 EBuildConfig BuildConfig = BUILD_Online;
 
 namespace

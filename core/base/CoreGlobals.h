@@ -12,10 +12,10 @@ extern UBOOL LinearLoadReplay;
 // Switch "sle": the boot records its file reads.
 extern UBOOL LinearLoadRecord;
 
-extern INT   EngineStarted;   // set near the beginning of the engine start
-extern UBOOL EngineActive;    // set by the engine start, cleared by a fatal error
-extern UBOOL EngineReady;     // set by the engine start, never cleared
-extern UBOOL EngineRunning;   // on while the main loop runs
+extern INT EngineStarted;   // set near the beginning of the engine start
+extern UBOOL EngineActive;  // set by the engine start, cleared by a fatal error
+extern UBOOL EngineReady;   // set by the engine start, never cleared
+extern UBOOL EngineRunning; // on while the main loop runs
 extern UBOOL ScriptingEnabled;
 
 // The map named on the command line, without its extension; set by the
@@ -27,7 +27,11 @@ extern TCHAR StartMapName[START_MAP_NAME_SIZE];
 extern BYTE MenuMapMode;
 
 // Build configuration: set once at program start, before anything else runs.
-enum EBuildConfig : BYTE { BUILD_Online = 0, BUILD_Offline = 1 };
+enum EBuildConfig : BYTE
+{
+	BUILD_Online = 0,
+	BUILD_Offline = 1
+};
 extern EBuildConfig BuildConfig;
 inline bool IsOfflineBuild() { return BuildConfig == BUILD_Offline; }
 

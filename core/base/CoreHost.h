@@ -36,7 +36,9 @@ public:
 	// none; null when it cannot.
 	virtual UObject* LoadObjectForImport(UClass* Class, const TCHAR* Path, DWORD LoadFlags)
 	{
-		(void)Class; (void)Path; (void)LoadFlags;
+		(void)Class;
+		(void)Path;
+		(void)LoadFlags;
 		return nullptr;
 	}
 	// Where saved games are read and written while LoadingGameMode or

@@ -2,7 +2,7 @@
 #include "platform/ImageSection.h"
 
 ENGINE_IMAGE_DATA DWORD CrcTable[256];
-ENGINE_IMAGE_DATA BYTE  CeilLogTable[257];
+ENGINE_IMAGE_DATA BYTE CeilLogTable[257];
 
 void InitCrcTables()
 {
@@ -25,7 +25,10 @@ void InitCrcTables()
 namespace
 {
 	// The tables are ready before any static object can hash a text.
-	struct FCrcTablesAtLoad { FCrcTablesAtLoad() { InitCrcTables(); } } CrcTablesAtLoad;
+	struct FCrcTablesAtLoad
+	{
+		FCrcTablesAtLoad() { InitCrcTables(); }
+	} CrcTablesAtLoad;
 }
 
 DWORD CeilLogTwo(DWORD N)
@@ -33,6 +36,8 @@ DWORD CeilLogTwo(DWORD N)
 	if (N == 0)
 		return 0;
 	DWORD A = N - 1;
-	DWORD Shift = A < 257 ? 0 : A < 65537 ? 8 : A <= 0x1000000u ? 16 : 24;
+	DWORD Shift = A < 257 ? 0 : A < 65537 ? 8
+		: A <= 0x1000000u                 ? 16
+										  : 24;
 	return (Shift + CeilLogTable[A >> Shift]) & 0xFF;
 }

@@ -4,7 +4,7 @@
 // The most-significant-bit-first CRC table of polynomial 0x04C11DB7 and the
 // bit-length table, filled by the core start-up before any name is made.
 extern DWORD CrcTable[256];
-extern BYTE  CeilLogTable[257];
+extern BYTE CeilLogTable[257];
 
 void InitCrcTables();
 

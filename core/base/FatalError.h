@@ -24,7 +24,7 @@ void ResetErrorHistory();
 class PSPErrorDevice : public FOutputDeviceError
 {
 public:
-	INT   MessageLength = 0;
+	INT MessageLength = 0;
 	EName Event = NAME_None;
 
 	void Serialize(const TCHAR* Text, EName InEvent) override;

@@ -14,12 +14,18 @@
 namespace
 {
 	// Words of a free block.
-	enum { FB_Unused = 0, FB_Size = 1, FB_Next = 2, FB_Prev = 3 };
+	enum
+	{
+		FB_Unused = 0,
+		FB_Size = 1,
+		FB_Next = 2,
+		FB_Prev = 3
+	};
 
 	inline DWORD* Words(DWORD Addr) { return (DWORD*)(uintptr_t)Addr; }
-	inline DWORD  Addr(const void* P) { return (DWORD)(uintptr_t)P; }
-	inline DWORD  HeaderSize(DWORD Header) { return Header & 0x0FFFFFFFu; }
-	inline DWORD  HeaderSkip(DWORD Header) { return Header >> 28; }
+	inline DWORD Addr(const void* P) { return (DWORD)(uintptr_t)P; }
+	inline DWORD HeaderSize(DWORD Header) { return Header & 0x0FFFFFFFu; }
+	inline DWORD HeaderSkip(DWORD Header) { return Header >> 28; }
 }
 
 ENGINE_IMAGE_DATA FHeapAllocator EngineHeap;
@@ -139,8 +145,8 @@ DWORD FHeapAllocator::DefaultAlignmentFor(DWORD Size) const
 {
 	switch (Size & 15)
 	{
-	case 0:  return 16;
-	case 8:  return 8;
+	case 0: return 16;
+	case 8: return 8;
 	default: return 4;
 	}
 }
@@ -219,16 +225,28 @@ void* FHeapAllocator::AllocateAligned(DWORD InAlignment, DWORD Size)
 			T[FB_Size] = Remainder;
 			T[FB_Next] = Next;
 			T[FB_Prev] = Prev;
-			if (Prev) Words(Prev)[FB_Next] = Used; else FirstFree = Used;
-			if (Next) Words(Next)[FB_Prev] = Used; else LastFree = Used;
+			if (Prev)
+				Words(Prev)[FB_Next] = Used;
+			else
+				FirstFree = Used;
+			if (Next)
+				Words(Next)[FB_Prev] = Used;
+			else
+				LastFree = Used;
 			RegionLeave(Block, Used);
 			RegionEnter(Used);
 			AllocSize = Used - Block;
 		}
 		else
 		{
-			if (Prev) Words(Prev)[FB_Next] = Next; else FirstFree = Next;
-			if (Next) Words(Next)[FB_Prev] = Prev; else LastFree = Prev;
+			if (Prev)
+				Words(Prev)[FB_Next] = Next;
+			else
+				FirstFree = Next;
+			if (Next)
+				Words(Next)[FB_Prev] = Prev;
+			else
+				LastFree = Prev;
 			RegionLeave(Block, Next);
 			AllocSize = BlockSize;
 		}
@@ -339,7 +357,10 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			DWORD After = Words(Next)[FB_Next];
 			B[FB_Size] += Words(Next)[FB_Size];
 			B[FB_Next] = After;
-			if (After) Words(After)[FB_Prev] = Block; else LastFree = Block;
+			if (After)
+				Words(After)[FB_Prev] = Block;
+			else
+				LastFree = Block;
 			RegionLeave(Next, After);
 		}
 		if (Prev + Words(Prev)[FB_Size] == Block)
@@ -347,7 +368,10 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			DWORD After = B[FB_Next];
 			Words(Prev)[FB_Size] += B[FB_Size];
 			Words(Prev)[FB_Next] = After;
-			if (After) Words(After)[FB_Prev] = Prev; else LastFree = Prev;
+			if (After)
+				Words(After)[FB_Prev] = Prev;
+			else
+				LastFree = Prev;
 			RegionLeave(Block, After);
 		}
 	}

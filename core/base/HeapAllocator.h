@@ -6,14 +6,14 @@
 // size and the overall storage range of all sub-pools.
 struct FHeapSubPool
 {
-	DWORD LargestBlockSize = 0;   // head only
+	DWORD LargestBlockSize = 0; // head only
 	DWORD BlockSize = 0;
 	FHeapSubPool* Next = nullptr;
 	BYTE* Start = nullptr;
 	BYTE* End = nullptr;
 	DWORD BlockCount = 0;
 	DWORD InUse = 0;
-	DWORD FirstFree = 0;          // 32-bit address of the first free block
+	DWORD FirstFree = 0; // 32-bit address of the first free block
 	FHeapSubPool* Prev = nullptr;
 };
 
@@ -30,34 +30,34 @@ struct FHeapSubPool
 class FHeapAllocator : public FMalloc
 {
 public:
-	static constexpr INT  MaxRegions = 768;
+	static constexpr INT MaxRegions = 768;
 	static constexpr DWORD RegionShift = 16;
 
 	explicit FHeapAllocator(BYTE InConfiguration = 0);
 	~FHeapAllocator();
 
-	void  Init(void* Base, DWORD Size, DWORD Alignment);
+	void Init(void* Base, DWORD Size, DWORD Alignment);
 	void* AllocateAligned(DWORD Alignment, DWORD Size);
 	void* MallocTagged(DWORD Size, const TCHAR* Tag) { return Malloc(Size, Tag); }
-	void  AddSubPool(DWORD BlockSize, DWORD BlockCount);
+	void AddSubPool(DWORD BlockSize, DWORD BlockCount);
 
 	void* Malloc(DWORD Size, const TCHAR* Tag) override;
 	void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) override;
 	using FMalloc::Realloc;
-	void  Free(void* Ptr) override;
+	void Free(void* Ptr) override;
 
 	// Inspection, for tests and statistics.
 	BYTE* GetBase() const { return HeapBase; }
 	DWORD GetSize() const { return HeapSize; }
 	DWORD FirstFreeBlock() const { return FirstFree; }
 	DWORD LastFreeBlock() const { return LastFree; }
-	INT   GetRegionCount() const { return RegionCount; }
+	INT GetRegionCount() const { return RegionCount; }
 	DWORD GetRegionEntry(INT Region) const { return RegionIndex[Region]; }
 	DWORD SplitThreshold() const { return (SubPools.LargestBlockSize + 19) & ~15u; }
 	const FHeapSubPool* FirstSubPool() const { return SubPools.Next; }
 	// Usable bytes of an allocated block (from the payload to its end).
 	DWORD UsableSize(const void* Ptr) const;
-	bool  IsSubPoolBlock(const void* Ptr) const { return FindSubPool(Ptr) != nullptr; }
+	bool IsSubPoolBlock(const void* Ptr) const { return FindSubPool(Ptr) != nullptr; }
 	static DWORD FreeBlockSize(DWORD Block);
 	static DWORD FreeBlockNext(DWORD Block);
 	static DWORD FreeBlockPrev(DWORD Block);
@@ -65,19 +65,19 @@ public:
 private:
 	DWORD DefaultAlignmentFor(DWORD Size) const;
 	FHeapSubPool* FindSubPool(const void* Ptr) const;
-	void  InsertFree(DWORD Block, DWORD Size);
-	void  RegionEnter(DWORD Block);
-	void  RegionLeave(DWORD Block, DWORD NextInList);
-	INT   RegionOf(DWORD Block) const { return (INT)((Block - (DWORD)(uintptr_t)HeapBase) >> RegionShift); }
+	void InsertFree(DWORD Block, DWORD Size);
+	void RegionEnter(DWORD Block);
+	void RegionLeave(DWORD Block, DWORD NextInList);
+	INT RegionOf(DWORD Block) const { return (INT)((Block - (DWORD)(uintptr_t)HeapBase) >> RegionShift); }
 
-	BYTE  FlagByte = 0;
-	BYTE  Configuration = 0;
+	BYTE FlagByte = 0;
+	BYTE Configuration = 0;
 	BYTE* HeapBase = nullptr;
 	DWORD HeapSize = 0;
 	DWORD Alignment = 0;
 	DWORD FirstFree = 0;
 	DWORD* RegionIndex = nullptr;
-	INT   RegionCount = 0;
+	INT RegionCount = 0;
 	DWORD LastFree = 0;
 	FHeapSubPool SubPools;
 	// The region table of this heap (768 entries bound it at 48 MiB).

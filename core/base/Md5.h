@@ -4,9 +4,9 @@
 // The MD5 message digest (RFC 1321).
 struct FMD5Context
 {
-	DWORD State[4];    // A, B, C, D
-	DWORD Count[2];    // bits processed, low word first
-	BYTE  Buffer[64];  // input not yet processed
+	DWORD State[4];  // A, B, C, D
+	DWORD Count[2];  // bits processed, low word first
+	BYTE Buffer[64]; // input not yet processed
 };
 
 void Md5Start(FMD5Context* Context);

@@ -44,8 +44,7 @@ void FMemCache::Init(INT BytesToAllocate, INT MaxItems, void* Memory, INT Segmen
 
 	First = nullptr;
 	FCacheItem* Prev = nullptr;
-	auto Append = [&](BYTE* Data, BYTE Segment)
-	{
+	auto Append = [&](BYTE* Data, BYTE Segment) {
 		FCacheItem* Item = UnusedItems;
 		UnusedItems = Item->LinearNext;
 		*Item = FCacheItem{0, Data, 0, Segment, 0, nullptr, Prev, nullptr};
@@ -172,7 +171,7 @@ BYTE* FMemCache::Create(QWORD Id, FCacheItem*& Item, INT Size, INT Alignment, IN
 	}
 
 	// Collapse the window into its first item.
-	for (FCacheItem* I = BestStart; ; I = I->LinearNext)
+	for (FCacheItem* I = BestStart;; I = I->LinearNext)
 	{
 		if (I->Id)
 			Unhash(I);
@@ -250,7 +249,7 @@ void FMemCache::Flush(QWORD Id, DWORD Mask)
 		}
 		return;
 	}
-	for (FCacheItem* Item = First; Item != Last; )
+	for (FCacheItem* Item = First; Item != Last;)
 	{
 		FCacheItem* Next = Item->LinearNext;
 		if (Item->Id && !Item->IsLocked() && ((DWORD)Id & Mask) == ((DWORD)Item->Id & Mask))
@@ -287,7 +286,9 @@ UBOOL FMemCache::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		return 1;
 	for (FCacheItem* Item = First; Item != Last; Item = Item->LinearNext)
 	{
-		const TCHAR* State = Item->IsLocked() ? "Locked" : Item->Id == 0 ? "Empty" : UsedThisTick(Item) ? "Fresh" : "Stale";
+		const TCHAR* State = Item->IsLocked() ? "Locked" : Item->Id == 0 ? "Empty"
+			: UsedThisTick(Item)                                         ? "Fresh"
+																		 : "Stale";
 		Ar.Logf("%02X [%i]: %s", (DWORD)(Item->Id & 0xFF), Item->GetSize(), State);
 	}
 	return 1;

@@ -8,13 +8,13 @@ struct FCacheItem
 	QWORD Id;
 	BYTE* Data;
 	_WORD Time;
-	BYTE  Segment;
-	INT   Cost;
+	BYTE Segment;
+	INT Cost;
 	FCacheItem* LinearNext;
 	FCacheItem* LinearPrev;
 	FCacheItem* HashNext;
 
-	INT  GetSize() const { return (INT)(LinearNext->Data - Data); }
+	INT GetSize() const { return (INT)(LinearNext->Data - Data); }
 	void Unlock() { Cost -= 0x1000000; }
 	bool IsLocked() const { return Cost >= 0x1000000; }
 };
@@ -29,7 +29,7 @@ public:
 	static constexpr INT HASH_COUNT = 2048;
 
 	UBOOL Initialized;
-	INT   Time;
+	INT Time;
 	QWORD MruId;
 	FCacheItem* MruItem;
 	FCacheItem* Items;
@@ -38,20 +38,20 @@ public:
 	FCacheItem* UnusedItems;
 	FCacheItem* HashItems[HASH_COUNT];
 	BYTE* CacheMemory;
-	INT   NumGets, NumCreates, NumFlushes;
-	INT   NumItems;
-	INT   MemSize;
+	INT NumGets, NumCreates, NumFlushes;
+	INT NumItems;
+	INT MemSize;
 
-	void  Init(INT BytesToAllocate, INT MaxItems, void* Memory = nullptr, INT SegmentSize = 0);
-	void  Exit(UBOOL FreeMemory);
+	void Init(INT BytesToAllocate, INT MaxItems, void* Memory = nullptr, INT SegmentSize = 0);
+	void Exit(UBOOL FreeMemory);
 	// The item's data aligned up, locked; null when the id is not cached.
 	BYTE* Get(QWORD Id, FCacheItem*& Item, INT Alignment = 1);
 	// A new locked item of Size bytes (Extra more may be used past them).
 	BYTE* Create(QWORD Id, FCacheItem*& Item, INT Size, INT Alignment = 1, INT Extra = 0);
 	// The empty id flushes every unlocked item; mask -1 the one id; any
 	// other mask every unlocked item whose id's low word matches under it.
-	void  Flush(QWORD Id = 0, DWORD Mask = ~0u);
-	void  Tick();
+	void Flush(QWORD Id = 0, DWORD Mask = ~0u);
+	void Tick();
 	UBOOL Exec(const TCHAR* Cmd, class FOutputDevice& Ar);
 
 	static DWORD HashOf(QWORD Id)

@@ -11,9 +11,9 @@ namespace
 		void* Malloc(DWORD, const TCHAR*) override { return nullptr; }
 		void* Realloc(void*, DWORD, const TCHAR*) override { return nullptr; }
 		using FMalloc::Realloc;
-		void  Free(void*) override {}
+		void Free(void*) override {}
 		DWORD GetStateWord() override { return 0; }
-		void  ResetState() override {}
+		void ResetState() override {}
 	};
 	FNullAllocator NullAllocator;
 }

@@ -7,23 +7,27 @@
 class FMalloc
 {
 public:
-	virtual void* Malloc(DWORD Size, const TCHAR* Tag) = 0;                   // 0
-	virtual void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) = 0;       // 1
+	virtual void* Malloc(DWORD Size, const TCHAR* Tag) = 0;                         // 0
+	virtual void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) = 0;             // 1
 	virtual void* Realloc(void* Ptr, DWORD Size) { return Realloc(Ptr, Size, ""); } // 2
-	virtual void  Free(void* Ptr) = 0;                                         // 3
-	virtual void  DumpAllocs() {}                                              // 4
-	virtual void  HeapCheck() {}                                               // 5
-	virtual void  Tick() {}                                                    // 6
-	virtual DWORD GetStateWord() { return StateWord; }                         // 7
-	virtual void  Track() {}                                                   // 8
-	virtual void  ResetState() { StateWord = 0; StateByte = 0; }               // 9
-	virtual void  Init() {}                                                    // 10
-	virtual void  Exit() {}                                                    // 11
-	virtual void  DumpStats() {}                                               // 12
-	virtual DWORD Query() { return 0; }                                        // 13
+	virtual void Free(void* Ptr) = 0;                                               // 3
+	virtual void DumpAllocs() {}                                                    // 4
+	virtual void HeapCheck() {}                                                     // 5
+	virtual void Tick() {}                                                          // 6
+	virtual DWORD GetStateWord() { return StateWord; }                              // 7
+	virtual void Track() {}                                                         // 8
+	virtual void ResetState()
+	{
+		StateWord = 0;
+		StateByte = 0;
+	}                                   // 9
+	virtual void Init() {}              // 10
+	virtual void Exit() {}              // 11
+	virtual void DumpStats() {}         // 12
+	virtual DWORD Query() { return 0; } // 13
 
 protected:
-	BYTE  StateByte = 0;
+	BYTE StateByte = 0;
 	DWORD StateWord = 0;
 	~FMalloc() = default;
 };
@@ -37,20 +41,23 @@ FMalloc* GetNullAllocator();
 // Allocation entries of the menu runtime and the front end: Malloc with an
 // empty tag and Free, through GlobalAllocator.
 void* OrvelMalloc(size_t Size);
-void  OrvelFree(void* Ptr);
+void OrvelFree(void* Ptr);
 
 // Engine "new": a block of the engine heap with the tag "new". The host's
 // own operator new stays with the C library; engine types that live in the
 // engine heap are created with `new (EC_EngineNew) T(...)` and destroyed
 // with EngineDelete.
-enum EEngineNew { EC_EngineNew };
+enum EEngineNew
+{
+	EC_EngineNew
+};
 void* EngineNewBlock(size_t Size);
-void  EngineDeleteBlock(void* Ptr);
+void EngineDeleteBlock(void* Ptr);
 
 inline void* operator new(size_t Size, EEngineNew) { return EngineNewBlock(Size); }
 inline void* operator new[](size_t Size, EEngineNew) { return EngineNewBlock(Size); }
-inline void  operator delete(void* Ptr, EEngineNew) { EngineDeleteBlock(Ptr); }
-inline void  operator delete[](void* Ptr, EEngineNew) { EngineDeleteBlock(Ptr); }
+inline void operator delete(void* Ptr, EEngineNew) { EngineDeleteBlock(Ptr); }
+inline void operator delete[](void* Ptr, EEngineNew) { EngineDeleteBlock(Ptr); }
 
 template<class T> void EngineDelete(T* Ptr)
 {

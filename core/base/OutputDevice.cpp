@@ -21,10 +21,10 @@ namespace
 	ENGINE_IMAGE_DATA FBootFeedbackContext BootFeedbackContext;
 }
 
-ENGINE_IMAGE_DATA FOutputDeviceNull   GlobalNull;
-ENGINE_IMAGE_DATA FOutputDeviceNull   LogDevice;
-ENGINE_IMAGE_DATA FOutputDevice*      GlobalLog = &LogDevice;
-ENGINE_IMAGE_DATA FFeedbackContext*   GlobalWarn = &BootFeedbackContext.Device;
+ENGINE_IMAGE_DATA FOutputDeviceNull GlobalNull;
+ENGINE_IMAGE_DATA FOutputDeviceNull LogDevice;
+ENGINE_IMAGE_DATA FOutputDevice* GlobalLog = &LogDevice;
+ENGINE_IMAGE_DATA FFeedbackContext* GlobalWarn = &BootFeedbackContext.Device;
 ENGINE_IMAGE_DATA FOutputDeviceError* GlobalError = &BootErrorDevice;
 
 void InstallOutputDevices(FOutputDevice* Log, FOutputDeviceError* Error, FFeedbackContext* Warn)

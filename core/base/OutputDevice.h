@@ -54,10 +54,20 @@ public:
 	UBOOL StatusUpdatef(INT Numerator, INT Denominator, const TCHAR* Fmt, ...) __attribute__((format(printf, 4, 5)));
 
 	virtual UBOOL YesNo(const TCHAR* Question) = 0;
-	virtual void  BeginSlowTask(const TCHAR* Task, UBOOL StatusWindow) { (void)Task; (void)StatusWindow; }
-	virtual void  EndSlowTask() {}
-	virtual UBOOL StatusUpdate(INT Numerator, INT Denominator, const TCHAR* Text) { (void)Numerator; (void)Denominator; (void)Text; return 1; }
-	virtual void  SetContext(FContextSupplier* InContext) { (void)InContext; }
+	virtual void BeginSlowTask(const TCHAR* Task, UBOOL StatusWindow)
+	{
+		(void)Task;
+		(void)StatusWindow;
+	}
+	virtual void EndSlowTask() {}
+	virtual UBOOL StatusUpdate(INT Numerator, INT Denominator, const TCHAR* Text)
+	{
+		(void)Numerator;
+		(void)Denominator;
+		(void)Text;
+		return 1;
+	}
+	virtual void SetContext(FContextSupplier* InContext) { (void)InContext; }
 };
 
 // The console's feedback context: writes to standard output and keeps the
@@ -74,26 +84,26 @@ public:
 	TArray<FString> Errors;
 	TArray<FString> Warnings;
 
-	void  Serialize(const TCHAR* Text, EName Event) override;
+	void Serialize(const TCHAR* Text, EName Event) override;
 	// Yes without asking until the engine is ready; yes without reading
 	// input with the switch "Silent"; otherwise reads a line from standard
 	// input and answers yes for "Y" or "y".
 	UBOOL YesNo(const TCHAR* Question) override;
-	void  BeginSlowTask(const TCHAR*, UBOOL) override { SlowTaskDepth++; }
-	void  EndSlowTask() override { SlowTaskDepth--; }
-	void  SetContext(FContextSupplier* InContext) override { Context = InContext; }
+	void BeginSlowTask(const TCHAR*, UBOOL) override { SlowTaskDepth++; }
+	void EndSlowTask() override { SlowTaskDepth--; }
+	void SetContext(FContextSupplier* InContext) override { Context = InContext; }
 };
 
 // The active devices. Before the core start-up installs its own they are a
 // log device that writes nothing, a console feedback context and a console
 // error device.
-extern FOutputDevice*      GlobalLog;
-extern FFeedbackContext*   GlobalWarn;
+extern FOutputDevice* GlobalLog;
+extern FFeedbackContext* GlobalWarn;
 extern FOutputDeviceError* GlobalError;
 // Devices that write nothing: GlobalNull for helpers that need an error
 // device, LogDevice as the start-up's log device.
-extern FOutputDeviceNull   GlobalNull;
-extern FOutputDeviceNull   LogDevice;
+extern FOutputDeviceNull GlobalNull;
+extern FOutputDeviceNull LogDevice;
 
 // What the core start-up does with its devices: puts the first text into
 // the error history and installs the three devices.

@@ -48,8 +48,14 @@ void SleepSeconds(FLOAT Seconds)
 void GetLocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec)
 {
 	FPlatformLocalTime T = PlatformLocalTime();
-	Year = T.Year; Month = T.Month; DayOfWeek = T.DayOfWeek; Day = T.Day;
-	Hour = T.Hour; Min = T.Minute; Sec = T.Second; MSec = T.Microsecond;
+	Year = T.Year;
+	Month = T.Month;
+	DayOfWeek = T.DayOfWeek;
+	Day = T.Day;
+	Hour = T.Hour;
+	Min = T.Minute;
+	Sec = T.Second;
+	MSec = T.Microsecond;
 }
 
 void RequestExit(UBOOL)

@@ -24,7 +24,9 @@ void ResetCorePools()
 }
 
 FPoolAllocator::FPoolAllocator(INT InChunkSize, INT InGranularity, INT InLimit)
-	: ChunkSize(InChunkSize), Granularity(InGranularity), LargestPooled((DWORD)(InLimit - InGranularity))
+	: ChunkSize(InChunkSize),
+	  Granularity(InGranularity),
+	  LargestPooled((DWORD)(InLimit - InGranularity))
 {
 	memset(FreeLists, 0, sizeof(FreeLists));
 }

@@ -17,40 +17,40 @@ public:
 	// FreeListsOnly: take the block from the class lists only (the offline
 	// build's object allocation while the main loop runs); null when empty.
 	void* Malloc(DWORD Size, bool FreeListsOnly = false);
-	void  Free(void* Ptr, DWORD Size);
-	void  Reset();
+	void Free(void* Ptr, DWORD Size);
+	void Reset();
 	// Visits every block of every free list and changes nothing; returns
 	// the number of blocks visited.
-	INT   WalkFreeLists() const;
+	INT WalkFreeLists() const;
 
 	// Offline build option: an empty class may be served by cutting up one
 	// block of the largest non-empty larger class.
-	bool  SplitLargerBlocks = false;
+	bool SplitLargerBlocks = false;
 
-	INT   GetChunkCount() const { return ChunkNum; }
-	INT   GetGranularity() const { return Granularity; }
+	INT GetChunkCount() const { return ChunkNum; }
+	INT GetGranularity() const { return Granularity; }
 	DWORD GetLargestPooledSize() const { return LargestPooled; }
 	DWORD ClassOf(DWORD Size) const { return (Size - 1) / (DWORD)Granularity + 1; }
 	DWORD FreeListHead(INT Class) const { return FreeLists[Class]; }
-	bool  OwnsBlock(const void* Ptr) const;
+	bool OwnsBlock(const void* Ptr) const;
 
 private:
-	bool  NewChunk();
+	bool NewChunk();
 
 	BYTE** Chunks = nullptr;
-	INT   ChunkNum = 0;
-	INT   ChunkMax = 0;
-	INT   ChunkSize;
-	INT   CurrentChunk = 0;
+	INT ChunkNum = 0;
+	INT ChunkMax = 0;
+	INT ChunkSize;
+	INT CurrentChunk = 0;
 	BYTE* Bump = nullptr;
 	DWORD FreeLists[NumClasses];
-	INT   Granularity;
+	INT Granularity;
 	DWORD LargestPooled;
 };
 
-extern FPoolAllocator SmallBlockPool;   // 32 KiB chunks, 4-byte classes up to 1020
-extern FPoolAllocator ObjectPool;       // 192 KiB chunks, 16-byte classes up to 16368
-extern FPoolAllocator StringPool;       // 64 KiB chunks, 16-byte classes up to 240
+extern FPoolAllocator SmallBlockPool; // 32 KiB chunks, 4-byte classes up to 1020
+extern FPoolAllocator ObjectPool;     // 192 KiB chunks, 16-byte classes up to 16368
+extern FPoolAllocator StringPool;     // 64 KiB chunks, 16-byte classes up to 240
 
 // Resets the three pools; a boot pass that re-initialises the engine heap
 // calls it so that no pool keeps chunks of the old heap.
@@ -64,20 +64,20 @@ public:
 	struct FChunk
 	{
 		FChunk* Next;
-		INT     DataSize;
-		INT     Pad;
-		BYTE*   Data() { return (BYTE*)(this + 1); }
+		INT DataSize;
+		INT Pad;
+		BYTE* Data() { return (BYTE*)(this + 1); }
 	};
 
-	BYTE*   Top = nullptr;
-	BYTE*   End = nullptr;
-	INT     DefaultChunkSize = 0;
+	BYTE* Top = nullptr;
+	BYTE* End = nullptr;
+	INT DefaultChunkSize = 0;
 	FChunk* TopChunk = nullptr;
 
-	void  Init(INT InDefaultChunkSize);
+	void Init(INT InDefaultChunkSize);
 	BYTE* AllocateChunk(INT MinSize);
-	void  ReleaseToChunk(FChunk* Chunk);
-	INT   GetByteCount() const;
+	void ReleaseToChunk(FChunk* Chunk);
+	INT GetByteCount() const;
 	static void FreeSpareChunks();
 	static FChunk* SpareChunks();
 
@@ -102,13 +102,16 @@ public:
 class FMemMark
 {
 public:
-	explicit FMemMark(FMemStack& InStack) : Stack(InStack), Top(InStack.Top), Chunk(InStack.TopChunk) {}
+	explicit FMemMark(FMemStack& InStack) : Stack(InStack),
+											Top(InStack.Top),
+											Chunk(InStack.TopChunk) {}
 	void Pop()
 	{
 		if (Stack.TopChunk != Chunk)
 			Stack.ReleaseToChunk(Chunk);
 		Stack.Top = Top;
 	}
+
 private:
 	FMemStack& Stack;
 	BYTE* Top;

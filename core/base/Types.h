@@ -4,22 +4,22 @@
 
 // The engine's basic types. Sizes are those of the console: INT and DWORD
 // are 32 bits, UBOOL is a 32-bit flag word.
-typedef uint8_t  BYTE;
-typedef int8_t   SBYTE;
+typedef uint8_t BYTE;
+typedef int8_t SBYTE;
 typedef uint16_t _WORD;
-typedef int16_t  SWORD;
+typedef int16_t SWORD;
 typedef uint32_t DWORD;
-typedef int32_t  INT;
+typedef int32_t INT;
 typedef uint64_t QWORD;
-typedef int64_t  SQWORD;
+typedef int64_t SQWORD;
 typedef uint32_t UBOOL;
-typedef float    FLOAT;
-typedef double   DOUBLE;
-typedef char     ANSICHAR;
-typedef char     TCHAR;
+typedef float FLOAT;
+typedef double DOUBLE;
+typedef char ANSICHAR;
+typedef char TCHAR;
 
-constexpr INT   MAXINT  = 0x7fffffff;
-constexpr INT   INDEX_NONE = -1;
+constexpr INT MAXINT = 0x7fffffff;
+constexpr INT INDEX_NONE = -1;
 
 // Forward declarations of types that later parts of the engine define.
 class FArchive;

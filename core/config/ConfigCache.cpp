@@ -63,7 +63,8 @@ namespace
 	INT TextToInt(const TCHAR* Text)
 	{
 		long long Value = strtoll(Text, nullptr, 10);
-		return Value > INT_MAX ? INT_MAX : Value < INT_MIN ? INT_MIN : (INT)Value;
+		return Value > INT_MAX ? INT_MAX : Value < INT_MIN ? INT_MIN
+														   : (INT)Value;
 	}
 
 	FLOAT TextToFloat(const TCHAR* Text)
@@ -81,7 +82,7 @@ namespace
 	struct FIniTextBuilder
 	{
 		TCHAR* Out = nullptr;
-		QWORD  Length = 0;
+		QWORD Length = 0;
 
 		void Char(TCHAR C)
 		{
@@ -349,10 +350,7 @@ FIniFile* FConfigCacheIni::FindFile(const TCHAR* Name, UBOOL Create)
 	if (FIniFile* Found = Files.Find(Final))
 		return Found;
 
-	bool Admitted = StrCompareNoCase(Final, *UserIni) == 0
-	             || StrCompareNoCase(Final, *SystemIni) == 0
-	             || StrFindNoCase(Final, ".int") != nullptr
-	             || AllowAnyConfigFile;
+	bool Admitted = StrCompareNoCase(Final, *UserIni) == 0 || StrCompareNoCase(Final, *SystemIni) == 0 || StrFindNoCase(Final, ".int") != nullptr || AllowAnyConfigFile;
 	if (!Admitted)
 		return nullptr;
 	if (!Create)

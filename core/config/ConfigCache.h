@@ -28,8 +28,8 @@ class FIniFile
 {
 public:
 	TMap<FString, FIniSection> Sections;
-	UBOOL Dirty = 0;      // differs from what was last read or written
-	UBOOL NeverSave = 0;  // never written back
+	UBOOL Dirty = 0;     // differs from what was last read or written
+	UBOOL NeverSave = 0; // never written back
 
 	// Reads the file through the platform file manager. A missing or
 	// unreadable file leaves the object empty and answers 0.
@@ -59,27 +59,27 @@ constexpr INT INI_MAX_NAME = 255;
 class FConfigCache
 {
 public:
-	virtual UBOOL GetBool(const TCHAR* Section, const TCHAR* Key, UBOOL& Value, const TCHAR* File = nullptr) = 0;              // 0
-	virtual UBOOL GetInt(const TCHAR* Section, const TCHAR* Key, INT& Value, const TCHAR* File = nullptr) = 0;                 // 1
-	virtual UBOOL GetFloat(const TCHAR* Section, const TCHAR* Key, FLOAT& Value, const TCHAR* File = nullptr) = 0;             // 2
-	virtual UBOOL GetString(const TCHAR* Section, const TCHAR* Key, TCHAR* Value, INT Size, const TCHAR* File = nullptr) = 0;  // 3
-	virtual UBOOL GetStringValue(const TCHAR* Section, const TCHAR* Key, FString& Value, const TCHAR* File = nullptr) = 0;     // 4
-	virtual const TCHAR* GetTransientString(const TCHAR* Section, const TCHAR* Key, const TCHAR* File = nullptr) = 0;           // 5
-	virtual UBOOL GetSection(const TCHAR* Section, TCHAR* Value, INT Size, const TCHAR* File = nullptr) = 0;                    // 6
-	virtual FIniSection* FindSection(const TCHAR* Section, UBOOL Create, UBOOL ReadOnly, const TCHAR* File = nullptr) = 0;     // 7
-	virtual void ClearSection(const TCHAR* Section, const TCHAR* File = nullptr) = 0;                                          // 8
-	virtual void SetBool(const TCHAR* Section, const TCHAR* Key, UBOOL Value, const TCHAR* File = nullptr) = 0;                // 9
-	virtual void SetInt(const TCHAR* Section, const TCHAR* Key, INT Value, const TCHAR* File = nullptr) = 0;                   // 10
-	virtual void SetFloat(const TCHAR* Section, const TCHAR* Key, FLOAT Value, const TCHAR* File = nullptr) = 0;               // 11
-	virtual void SetString(const TCHAR* Section, const TCHAR* Key, const TCHAR* Value, const TCHAR* File = nullptr) = 0;       // 12
-	virtual void Flush(UBOOL Read, const TCHAR* File = nullptr) = 0;                                                           // 13
-	virtual void DiscardFile(const TCHAR* File) = 0;                                                                           // 14
-	virtual void MarkNotSaved(const TCHAR* File) = 0;                                                                          // 15
+	virtual UBOOL GetBool(const TCHAR* Section, const TCHAR* Key, UBOOL& Value, const TCHAR* File = nullptr) = 0;             // 0
+	virtual UBOOL GetInt(const TCHAR* Section, const TCHAR* Key, INT& Value, const TCHAR* File = nullptr) = 0;                // 1
+	virtual UBOOL GetFloat(const TCHAR* Section, const TCHAR* Key, FLOAT& Value, const TCHAR* File = nullptr) = 0;            // 2
+	virtual UBOOL GetString(const TCHAR* Section, const TCHAR* Key, TCHAR* Value, INT Size, const TCHAR* File = nullptr) = 0; // 3
+	virtual UBOOL GetStringValue(const TCHAR* Section, const TCHAR* Key, FString& Value, const TCHAR* File = nullptr) = 0;    // 4
+	virtual const TCHAR* GetTransientString(const TCHAR* Section, const TCHAR* Key, const TCHAR* File = nullptr) = 0;         // 5
+	virtual UBOOL GetSection(const TCHAR* Section, TCHAR* Value, INT Size, const TCHAR* File = nullptr) = 0;                  // 6
+	virtual FIniSection* FindSection(const TCHAR* Section, UBOOL Create, UBOOL ReadOnly, const TCHAR* File = nullptr) = 0;    // 7
+	virtual void ClearSection(const TCHAR* Section, const TCHAR* File = nullptr) = 0;                                         // 8
+	virtual void SetBool(const TCHAR* Section, const TCHAR* Key, UBOOL Value, const TCHAR* File = nullptr) = 0;               // 9
+	virtual void SetInt(const TCHAR* Section, const TCHAR* Key, INT Value, const TCHAR* File = nullptr) = 0;                  // 10
+	virtual void SetFloat(const TCHAR* Section, const TCHAR* Key, FLOAT Value, const TCHAR* File = nullptr) = 0;              // 11
+	virtual void SetString(const TCHAR* Section, const TCHAR* Key, const TCHAR* Value, const TCHAR* File = nullptr) = 0;      // 12
+	virtual void Flush(UBOOL Read, const TCHAR* File = nullptr) = 0;                                                          // 13
+	virtual void DiscardFile(const TCHAR* File) = 0;                                                                          // 14
+	virtual void MarkNotSaved(const TCHAR* File) = 0;                                                                         // 15
 	virtual void Init(const TCHAR* SystemIni, const TCHAR* UserIni, UBOOL Flag) = 0;                                          // 16
-	virtual void Shutdown() = 0;                                                                                               // 17
+	virtual void Shutdown() = 0;                                                                                              // 17
 	virtual void DumpStats(FOutputDevice& Ar) = 0;                                                                            // 18
-	virtual void CountMemory(INT& Used, INT& Allocated) = 0;                                                                   // 19
-	virtual ~FConfigCache() {}                                                                                                 // 20
+	virtual void CountMemory(INT& Used, INT& Allocated) = 0;                                                                  // 19
+	virtual ~FConfigCache() {}                                                                                                // 20
 
 	// Other names the engine uses for two of the operations.
 	void EmptySection(const TCHAR* Section, const TCHAR* File = nullptr) { ClearSection(Section, File); }
@@ -88,7 +88,7 @@ public:
 	// A cache made on the heap lives in engine memory (tag
 	// "FConfigCacheIni"); new gives null when the heap has no room.
 	static void* operator new(size_t Size) noexcept;
-	static void  operator delete(void* Ptr);
+	static void operator delete(void* Ptr);
 };
 
 // The one implementation: a map of loaded files keyed by their name as

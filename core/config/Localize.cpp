@@ -10,45 +10,126 @@
 INT GameLanguage = LANG_English;
 
 const TCHAR* const KnownMapCodes[KNOWN_MAP_COUNT] =
-{
-	"D0_0130", "D0_0700", "D0_0745", "D0_1015", "D1_0900", "D1_0930", "D1_1830",
-	"D2_0630", "D2_1000", "D3_0900", "D4_1800", "D5_0615", "D6_0500", "D6_1200",
-	"D7_1400", "D7_1500", "D07_1501", "D8_0930", "D08_1030", "D09_0800", "D10_0600",
-	"D10_0801", "D10_0802", "D15_1130", "D15_1230", "D15_1300", "D15_1330",
-	"SKR_DE_CHURCH", "SKR_DE_CITYFIGHTING", "SKR_DE_DDAYDROP", "SKR_DE_HAMLET",
-	"SKR_DE_HOLDINGTHELINE", "SKR_DE_WAREHOUSE", "SKR_US_BROKENTANKS", "SKR_US_BUNKER",
-	"SKR_US_CROSSING", "SKR_US_RAILYARD", "SKR_US_SNIPERHILL", "SKR_US_TAKINGTHEHILL",
+	{
+		"D0_0130",
+		"D0_0700",
+		"D0_0745",
+		"D0_1015",
+		"D1_0900",
+		"D1_0930",
+		"D1_1830",
+		"D2_0630",
+		"D2_1000",
+		"D3_0900",
+		"D4_1800",
+		"D5_0615",
+		"D6_0500",
+		"D6_1200",
+		"D7_1400",
+		"D7_1500",
+		"D07_1501",
+		"D8_0930",
+		"D08_1030",
+		"D09_0800",
+		"D10_0600",
+		"D10_0801",
+		"D10_0802",
+		"D15_1130",
+		"D15_1230",
+		"D15_1300",
+		"D15_1330",
+		"SKR_DE_CHURCH",
+		"SKR_DE_CITYFIGHTING",
+		"SKR_DE_DDAYDROP",
+		"SKR_DE_HAMLET",
+		"SKR_DE_HOLDINGTHELINE",
+		"SKR_DE_WAREHOUSE",
+		"SKR_US_BROKENTANKS",
+		"SKR_US_BUNKER",
+		"SKR_US_CROSSING",
+		"SKR_US_RAILYARD",
+		"SKR_US_SNIPERHILL",
+		"SKR_US_TAKINGTHEHILL",
 };
 
 const TCHAR* const MapLocalisationNames[KNOWN_MAP_COUNT] =
-{
-	"D0_0130_EAGLES", "D0_0700_EXIT4", "D0_0700_EXIT2", "D0_1015_XYZ", "D1_0900_VIERVILLE",
-	"D1_0930_VIERVILLE", "D1_1830_DEADMANSCORNER", "D2_0630_CRACKOFDAWN",
-	"D2_1000_FALLOFSTCOMEDUMONT", "D3_0900_BUYINGTHEFARM", "D4_1800_PURPLEHEARTLANE",
-	"D5_0615_QUELDCHARGE", "D6_0500_PUSHINTOCARENTAN", "D6_1200_CHURCHTOWER",
-	"D7_1400_NOBETTERSPOT", "D7_1500_NOBETTERSPOT", "D07_1500_BLOODYGULCH",
-	"D8_0930_VICTORYINCARENTAN", "D08_1030_CLOSEQUARTERS", "D09_0800_BAUPTE",
-	"D10_0600_RUNOFTHEMILL", "D10_0801_THEALLAMERICANS", "D10_0802_THEALLAMERICANS",
-	"D15_1130_BOOKENDS", "D15_1230_BOOKENDS2", "D15_1300_BOOKENDS4", "D15_1330_BOOKENDS3",
-	"S_SKR_DE_CHURCH", "S_SKR_DE_CITYFIGHTING", "S_SKR_DE_DDAYDROP", "S_SKR_DE_HAMLET",
-	"S_SKR_DE_HOLDINGTHELINE", "S_SKR_DE_WAREHOUSE", "S_SKR_US_BROKENTANKS", "S_SKR_US_BUNKER",
-	"S_SKR_US_CROSSING", "S_SKR_US_RAILYARD", "S_SKR_US_SNIPERHILL", "S_SKR_US_TAKINGTHEHILL",
+	{
+		"D0_0130_EAGLES",
+		"D0_0700_EXIT4",
+		"D0_0700_EXIT2",
+		"D0_1015_XYZ",
+		"D1_0900_VIERVILLE",
+		"D1_0930_VIERVILLE",
+		"D1_1830_DEADMANSCORNER",
+		"D2_0630_CRACKOFDAWN",
+		"D2_1000_FALLOFSTCOMEDUMONT",
+		"D3_0900_BUYINGTHEFARM",
+		"D4_1800_PURPLEHEARTLANE",
+		"D5_0615_QUELDCHARGE",
+		"D6_0500_PUSHINTOCARENTAN",
+		"D6_1200_CHURCHTOWER",
+		"D7_1400_NOBETTERSPOT",
+		"D7_1500_NOBETTERSPOT",
+		"D07_1500_BLOODYGULCH",
+		"D8_0930_VICTORYINCARENTAN",
+		"D08_1030_CLOSEQUARTERS",
+		"D09_0800_BAUPTE",
+		"D10_0600_RUNOFTHEMILL",
+		"D10_0801_THEALLAMERICANS",
+		"D10_0802_THEALLAMERICANS",
+		"D15_1130_BOOKENDS",
+		"D15_1230_BOOKENDS2",
+		"D15_1300_BOOKENDS4",
+		"D15_1330_BOOKENDS3",
+		"S_SKR_DE_CHURCH",
+		"S_SKR_DE_CITYFIGHTING",
+		"S_SKR_DE_DDAYDROP",
+		"S_SKR_DE_HAMLET",
+		"S_SKR_DE_HOLDINGTHELINE",
+		"S_SKR_DE_WAREHOUSE",
+		"S_SKR_US_BROKENTANKS",
+		"S_SKR_US_BUNKER",
+		"S_SKR_US_CROSSING",
+		"S_SKR_US_RAILYARD",
+		"S_SKR_US_SNIPERHILL",
+		"S_SKR_US_TAKINGTHEHILL",
 };
 
 namespace
 {
 	const TCHAR* const OnlinePreloadList[] =
-	{
-		"Newlocalize.INT", "LOCALONL.INT", "jexmp.INT", "Engine.INT", "gameplay.INT",
-		"jexeffects.INT", "jexhud.INT", "jexbase.INT", "jexinventory.INT", "jexgameplay.INT",
-		"MemoryStick.INT", "TrainingButtons.INT", "Extras.int",
+		{
+			"Newlocalize.INT",
+			"LOCALONL.INT",
+			"jexmp.INT",
+			"Engine.INT",
+			"gameplay.INT",
+			"jexeffects.INT",
+			"jexhud.INT",
+			"jexbase.INT",
+			"jexinventory.INT",
+			"jexgameplay.INT",
+			"MemoryStick.INT",
+			"TrainingButtons.INT",
+			"Extras.int",
 	};
 	const TCHAR* const OfflinePreloadList[] =
-	{
-		"Newlocalize.INT", "jexvehicles.INT", "jexScripted.INT", "jexCharacters.INT",
-		"jexmp.INT", "Engine.INT", "gameplay.INT", "jexeffects.INT", "jexhud.INT",
-		"jexbase.INT", "jexinventory.INT", "jexgameplay.INT", "MemoryStick.INT",
-		"TrainingButtons.INT", "Extras.int",
+		{
+			"Newlocalize.INT",
+			"jexvehicles.INT",
+			"jexScripted.INT",
+			"jexCharacters.INT",
+			"jexmp.INT",
+			"Engine.INT",
+			"gameplay.INT",
+			"jexeffects.INT",
+			"jexhud.INT",
+			"jexbase.INT",
+			"jexinventory.INT",
+			"jexgameplay.INT",
+			"MemoryStick.INT",
+			"TrainingButtons.INT",
+			"Extras.int",
 	};
 
 	struct FLanguageFiles
@@ -57,12 +138,12 @@ namespace
 		const TCHAR* Extension;
 	};
 	const FLanguageFiles LanguageFiles[] =
-	{
-		{ "", ".int" },
-		{ "fra\\", ".fra" },
-		{ "esp\\", ".esp" },
-		{ "deu\\", ".deu" },
-		{ "ita\\", ".ita" },
+		{
+			{"", ".int"},
+			{"fra\\", ".fra"},
+			{"esp\\", ".esp"},
+			{"deu\\", ".deu"},
+			{"ita\\", ".ita"},
 	};
 
 	const FLanguageFiles& FilesOf(INT Language)
@@ -153,8 +234,7 @@ const TCHAR* Localize(const TCHAR* Section, const TCHAR* Key, const TCHAR* Packa
 		return Result;
 	}
 	TCHAR FileName[LOCALISATION_NAME_SIZE];
-	UBOOL Found = BuildLocalisationFileName(Package, FileName)
-	           && GlobalConfigCache->GetString(Section, Key, Result, SCRATCH_STRING_SIZE, FileName);
+	UBOOL Found = BuildLocalisationFileName(Package, FileName) && GlobalConfigCache->GetString(Section, Key, Result, SCRATCH_STRING_SIZE, FileName);
 	if (!Found)
 	{
 		if (Optional)

@@ -23,7 +23,6 @@ enum ELanguage : INT
 extern INT GameLanguage;
 
 
-
 // The language's folder prefix ("" for English, "fra\" for French, ...) and
 // file extension (".int", ".fra", ...).
 const TCHAR* LanguageFolder(INT Language);

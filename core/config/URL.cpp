@@ -14,7 +14,7 @@ ENGINE_IMAGE_DATA FString FURL::DefaultHost;
 ENGINE_IMAGE_DATA FString FURL::DefaultPortal;
 ENGINE_IMAGE_DATA FString FURL::DefaultMapExt;
 ENGINE_IMAGE_DATA FString FURL::DefaultSaveExt;
-ENGINE_IMAGE_DATA INT     FURL::DefaultPort = 0;
+ENGINE_IMAGE_DATA INT FURL::DefaultPort = 0;
 ENGINE_IMAGE_DATA FString FURL::DefaultLocalMap;
 ENGINE_IMAGE_DATA FString FURL::DefaultMenuMap;
 
@@ -438,7 +438,7 @@ void FURL::StaticExit()
 void FURL::ForgetDefaults()
 {
 	FString* All[] = {&DefaultProtocol, &DefaultName, &DefaultMap, &DefaultHost, &DefaultPortal,
-	                  &DefaultMapExt, &DefaultSaveExt, &DefaultLocalMap, &DefaultMenuMap};
+		&DefaultMapExt, &DefaultSaveExt, &DefaultLocalMap, &DefaultMenuMap};
 	for (FString* S : All)
 		new (S) FString();
 	DefaultPort = 0;

@@ -11,9 +11,9 @@
 // What a new text takes from the URL the player is at.
 enum ETravelKind : INT
 {
-	TK_Absolute = 0,   // nothing but the player's identity options (native URLs)
-	TK_Partial  = 1,   // the options, less the one-shot ones
-	TK_Relative = 2,   // protocol, host, port, map and portal, and the options as above
+	TK_Absolute = 0, // nothing but the player's identity options (native URLs)
+	TK_Partial = 1,  // the options, less the one-shot ones
+	TK_Relative = 2, // protocol, host, port, map and portal, and the options as above
 };
 
 // Longest text the parser reads (longer texts are cut).
@@ -24,11 +24,11 @@ class FURL
 public:
 	FString Protocol;
 	FString Host;
-	INT     Port = 0;
+	INT Port = 0;
 	FString Map;
 	TArray<FString> Options;
 	FString Portal;
-	INT     Valid = 0;
+	INT Valid = 0;
 
 	// Class-wide defaults, from section "URL" of the game's ini
 	// (StaticInit); empty (and the port 0) until then.
@@ -37,9 +37,9 @@ public:
 	static FString DefaultMap;
 	static FString DefaultHost;
 	static FString DefaultPortal;
-	static FString DefaultMapExt;    // without the dot
-	static FString DefaultSaveExt;   // without the dot
-	static INT     DefaultPort;
+	static FString DefaultMapExt;  // without the dot
+	static FString DefaultSaveExt; // without the dot
+	static INT DefaultPort;
 	static FString DefaultLocalMap;
 	static FString DefaultMenuMap;
 

@@ -66,8 +66,8 @@ void FArray::Insert(INT Index, INT Count, INT ElementSize)
 		return;
 	Add(Count, ElementSize);
 	MemMove((BYTE*)Data + (SQWORD)(Index + Count) * ElementSize,
-	        (BYTE*)Data + (SQWORD)Index * ElementSize,
-	        (OldNum - Index) * ElementSize);
+		(BYTE*)Data + (SQWORD)Index * ElementSize,
+		(OldNum - Index) * ElementSize);
 }
 
 void FArray::Remove(INT Index, INT Count, INT ElementSize)
@@ -75,8 +75,8 @@ void FArray::Remove(INT Index, INT Count, INT ElementSize)
 	if (Count <= 0)
 		return;
 	MemMove((BYTE*)Data + (SQWORD)Index * ElementSize,
-	        (BYTE*)Data + (SQWORD)(Index + Count) * ElementSize,
-	        (Num - Index - Count) * ElementSize);
+		(BYTE*)Data + (SQWORD)(Index + Count) * ElementSize,
+		(Num - Index - Count) * ElementSize);
 	Num -= Count;
 	SQWORD Slack = (SQWORD)Max - Num;
 	if ((3 * (SQWORD)Num < 2 * (SQWORD)Max || Slack * ElementSize >= 16384) && (Slack > 64 || Num == 0))
@@ -111,8 +111,8 @@ void FCompactArray::Remove(INT Index, INT Count, INT ElementSize)
 	if (Count <= 0)
 		return;
 	MemMove((BYTE*)Data + (SQWORD)Index * ElementSize,
-	        (BYTE*)Data + (SQWORD)(Index + Count) * ElementSize,
-	        (Num - Index - Count) * ElementSize);
+		(BYTE*)Data + (SQWORD)(Index + Count) * ElementSize,
+		(Num - Index - Count) * ElementSize);
 	Num -= Count;
 	ResizeStorage(ElementSize);
 }

@@ -12,14 +12,14 @@ class FArray
 {
 public:
 	void* Data = nullptr;
-	INT   Num = 0;
-	INT   Max = 0;
+	INT Num = 0;
+	INT Max = 0;
 
 	FArray() = default;
 
 	// Raises Num by Count, growing the storage; returns the old Num.
-	INT  Add(INT Count, INT ElementSize);
-	INT  AddZeroed(INT Count, INT ElementSize);
+	INT Add(INT Count, INT ElementSize);
+	INT AddZeroed(INT Count, INT ElementSize);
 	void Insert(INT Index, INT Count, INT ElementSize);
 	// Moves the elements after the range down and applies the shrink rule;
 	// the caller has destroyed the removed elements.
@@ -45,7 +45,12 @@ public:
 	typedef T ElementType;
 
 	TArray() = default;
-	explicit TArray(INT InNum) { FArray::Add(InNum, sizeof(T)); if constexpr (!std::is_trivially_default_constructible_v<T>) for (INT i = 0; i < InNum; i++) new (&(*this)[i]) T(); }
+	explicit TArray(INT InNum)
+	{
+		FArray::Add(InNum, sizeof(T));
+		if constexpr (!std::is_trivially_default_constructible_v<T>)
+			for (INT i = 0; i < InNum; i++) new (&(*this)[i]) T();
+	}
 	TArray(const TArray& Other) { CopyFrom(Other); }
 	~TArray()
 	{
@@ -66,22 +71,31 @@ public:
 		return *this;
 	}
 
-	T&       operator[](INT i)       { return ((T*)Data)[i]; }
+	T& operator[](INT i) { return ((T*)Data)[i]; }
 	const T& operator[](INT i) const { return ((const T*)Data)[i]; }
-	T*       GetData()               { return (T*)Data; }
-	const T* GetData() const         { return (const T*)Data; }
-	T&       Last(INT c = 0)         { return ((T*)Data)[Num - c - 1]; }
-	T*       begin()                 { return (T*)Data; }
-	T*       end()                   { return (T*)Data + Num; }
-	const T* begin() const           { return (const T*)Data; }
-	const T* end() const             { return (const T*)Data + Num; }
+	T* GetData() { return (T*)Data; }
+	const T* GetData() const { return (const T*)Data; }
+	T& Last(INT c = 0) { return ((T*)Data)[Num - c - 1]; }
+	T* begin() { return (T*)Data; }
+	T* end() { return (T*)Data + Num; }
+	const T* begin() const { return (const T*)Data; }
+	const T* end() const { return (const T*)Data + Num; }
 
 	// One unconstructed slot at the end; the caller constructs it in place.
-	T* AddNew() { INT i = FArray::Add(1, sizeof(T)); return &((T*)Data)[i]; }
+	T* AddNew()
+	{
+		INT i = FArray::Add(1, sizeof(T));
+		return &((T*)Data)[i];
+	}
 	INT Add(INT Count = 1) { return FArray::Add(Count, sizeof(T)); }
 	INT AddZeroed(INT Count = 1) { return FArray::AddZeroed(Count, sizeof(T)); }
 	void Insert(INT Index, INT Count = 1) { FArray::Insert(Index, Count, sizeof(T)); }
-	INT AddItem(const T& Item) { T* Slot = AddNew(); new (Slot) T(Item); return Num - 1; }
+	INT AddItem(const T& Item)
+	{
+		T* Slot = AddNew();
+		new (Slot) T(Item);
+		return Num - 1;
+	}
 	INT FindItem(const T& Item) const
 	{
 		for (INT i = 0; i < Num; i++)
@@ -171,7 +185,7 @@ class FCompactArray
 {
 public:
 	void* Data = nullptr;
-	INT   Num = 0;
+	INT Num = 0;
 
 	void ResizeStorage(INT ElementSize);
 	void Remove(INT Index, INT Count, INT ElementSize);
@@ -181,6 +195,7 @@ public:
 template<class T> class TCompactArray : public FCompactArray
 {
 	static_assert(std::is_trivially_copyable_v<T>, "compact arrays hold plain data");
+
 public:
 	TCompactArray() = default;
 	TCompactArray(const TCompactArray& Other) { *this = Other; }
@@ -195,9 +210,14 @@ public:
 		}
 		return *this;
 	}
-	T*       AddNew() { Num++; ResizeStorage(sizeof(T)); return &((T*)Data)[Num - 1]; }
-	void     Remove(INT Index, INT Count = 1) { FCompactArray::Remove(Index, Count, sizeof(T)); }
-	T&       operator[](INT i)       { return ((T*)Data)[i]; }
+	T* AddNew()
+	{
+		Num++;
+		ResizeStorage(sizeof(T));
+		return &((T*)Data)[Num - 1];
+	}
+	void Remove(INT Index, INT Count = 1) { FCompactArray::Remove(Index, Count, sizeof(T)); }
+	T& operator[](INT i) { return ((T*)Data)[i]; }
 	const T& operator[](INT i) const { return ((const T*)Data)[i]; }
 };
 
@@ -207,23 +227,24 @@ class FPooledArray
 {
 public:
 	void* Data = nullptr;
-	INT   Num = 0;
+	INT Num = 0;
 
 	void* AddNewRaw(INT ElementSize);
-	void  Empty(INT ElementSize);
+	void Empty(INT ElementSize);
 };
 
 template<class T> class TPooledArray : public FPooledArray
 {
 	static_assert(std::is_trivially_copyable_v<T>, "pooled arrays hold plain data");
+
 public:
 	TPooledArray() = default;
 	TPooledArray(const TPooledArray&) = delete;
 	TPooledArray& operator=(const TPooledArray&) = delete;
 	~TPooledArray() { FPooledArray::Empty(sizeof(T)); }
-	T*       AddNew() { return (T*)AddNewRaw(sizeof(T)); }
-	void     Empty() { FPooledArray::Empty(sizeof(T)); }
-	T&       operator[](INT i)       { return ((T*)Data)[i]; }
+	T* AddNew() { return (T*)AddNewRaw(sizeof(T)); }
+	void Empty() { FPooledArray::Empty(sizeof(T)); }
+	T& operator[](INT i) { return ((T*)Data)[i]; }
 	const T& operator[](INT i) const { return ((const T*)Data)[i]; }
 };
 

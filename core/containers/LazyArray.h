@@ -7,5 +7,5 @@ class FLazyArrayBase
 {
 public:
 	FArchive* SavedAr = nullptr;
-	INT       SavedPos = 0;
+	INT SavedPos = 0;
 };

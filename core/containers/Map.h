@@ -30,19 +30,25 @@ public:
 	struct TPair
 	{
 		INT HashNext;
-		K   Key;
-		V   Value;
-		TPair() : HashNext(INDEX_NONE), Key(), Value() {}
-		template<class KA, class VA> TPair(const KA& InKey, const VA& InValue) : HashNext(INDEX_NONE), Key(InKey), Value(InValue) {}
+		K Key;
+		V Value;
+		TPair() : HashNext(INDEX_NONE),
+				  Key(),
+				  Value() {}
+		template<class KA, class VA> TPair(const KA& InKey, const VA& InValue) : HashNext(INDEX_NONE),
+																				 Key(InKey),
+																				 Value(InValue) {}
 		friend FArchive& operator<<(FArchive& Ar, TPair& P) { return Ar << P.Key << P.Value; }
 	};
 
 	TArray<TPair> Pairs;
 	INT* Hash = nullptr;
-	INT  HashCount = 8;
+	INT HashCount = 8;
 
 	TMapBase() { Rehash(); }
-	TMapBase(const TMapBase& Other) : Pairs(Other.Pairs), Hash(nullptr), HashCount(Other.HashCount) { Rehash(); }
+	TMapBase(const TMapBase& Other) : Pairs(Other.Pairs),
+									  Hash(nullptr),
+									  HashCount(Other.HashCount) { Rehash(); }
 	~TMapBase()
 	{
 		FreeMapBuckets(Hash, HashCount);
@@ -161,12 +167,20 @@ public:
 	{
 	public:
 		explicit TIterator(TMapBase& InMap) : Map(InMap) {}
-		~TIterator() { if (Removed) Map.ShrinkBuckets(); }
+		~TIterator()
+		{
+			if (Removed) Map.ShrinkBuckets();
+		}
 		explicit operator bool() const { return Index < Map.Pairs.Num; }
 		void operator++() { Index++; }
 		K& Key() { return Map.Pairs[Index].Key; }
 		V& Value() { return Map.Pairs[Index].Value; }
-		void RemoveCurrent() { Map.Pairs.Remove(Index--, 1); Removed = true; }
+		void RemoveCurrent()
+		{
+			Map.Pairs.Remove(Index--, 1);
+			Removed = true;
+		}
+
 	private:
 		TMapBase& Map;
 		INT Index = 0;

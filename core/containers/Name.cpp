@@ -28,38 +28,42 @@ namespace
 	};
 
 	ENGINE_IMAGE_DATA FNameEntryArray NameTable;
-	ENGINE_IMAGE_DATA FIndexArray     NameFreeList;
-	ENGINE_IMAGE_DATA _WORD           NameHash[NAME_HASH_SIZE];
-	ENGINE_IMAGE_DATA TCHAR           NameTextRing[NAME_TEXT_RING_SIZE];
-	ENGINE_IMAGE_DATA _WORD           NameTextRingPos = 0;
+	ENGINE_IMAGE_DATA FIndexArray NameFreeList;
+	ENGINE_IMAGE_DATA _WORD NameHash[NAME_HASH_SIZE];
+	ENGINE_IMAGE_DATA TCHAR NameTextRing[NAME_TEXT_RING_SIZE];
+	ENGINE_IMAGE_DATA _WORD NameTextRingPos = 0;
 
 	constexpr _WORD NoEntry = 0xFFFF;
 
 	// The name-flag map: {object flag, name flag}, in this order. Object flag
 	// 0x1000 stands twice; going to name flags only the first row counts.
-	const struct { DWORD ObjectFlag; _WORD NameFlag; } NameFlagMap[10] =
+	const struct
 	{
-		{0x00000002, 0x0001},
-		{0x00000010, 0x0002},
-		{0x00000400, 0x0004},
-		{0x00001000, 0x0008},
-		{0x00010000, 0x0010},
-		{0x00020000, 0x0020},
-		{0x00040000, 0x0040},
-		{0x04000000, 0x0080},
-		{0x00001000, 0x0100},
-		{0x00000008, 0x0200},
+		DWORD ObjectFlag;
+		_WORD NameFlag;
+	} NameFlagMap[10] =
+		{
+			{0x00000002, 0x0001},
+			{0x00000010, 0x0002},
+			{0x00000400, 0x0004},
+			{0x00001000, 0x0008},
+			{0x00010000, 0x0010},
+			{0x00020000, 0x0020},
+			{0x00040000, 0x0040},
+			{0x04000000, 0x0080},
+			{0x00001000, 0x0100},
+			{0x00000008, 0x0200},
 	};
 
 	// The built-in names, in index order.
 	struct FBuiltinName
 	{
-		INT          Index;
+		INT Index;
 		const TCHAR* Text;
-		DWORD        ObjectFlags;
+		DWORD ObjectFlags;
 	};
 	const FBuiltinName BuiltinNames[] =
-	{
+		{
 #define NAME_ENGINE(Idx, Text) {Idx, #Text, NOF_Native},
 #define NAME_SCRIPT(Idx, Text) {Idx, #Text, NOF_Native | NOF_ScriptWord},
 #include "core/containers/NameTable.inc"

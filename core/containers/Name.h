@@ -21,11 +21,11 @@ enum EName : INT
 // system's flags.
 enum ENameObjectFlags : DWORD
 {
-	NOF_Unreachable = 0x00000002,   // set on every name when a collection starts
-	NOF_TagExp      = 0x00000010,   // used by a package being saved
-	NOF_ScriptWord  = 0x00000400,   // a word of the script language
-	NOF_Suppress    = 0x00001000,   // a silenced log event
-	NOF_Native      = 0x04000000,   // never deleted by a collection
+	NOF_Unreachable = 0x00000002, // set on every name when a collection starts
+	NOF_TagExp = 0x00000010,      // used by a package being saved
+	NOF_ScriptWord = 0x00000400,  // a word of the script language
+	NOF_Suppress = 0x00001000,    // a silenced log event
+	NOF_Native = 0x04000000,      // never deleted by a collection
 };
 
 // Name flag of a native entry.
@@ -49,8 +49,8 @@ constexpr INT NAME_TEXT_RING_WRAP = 1920;
 struct FNameEntry
 {
 	TCHAR* Text;
-	_WORD  Flags;
-	_WORD  HashNext;
+	_WORD Flags;
+	_WORD HashNext;
 
 	// The text as a string, then the flags widened to object flags (4
 	// bytes). Loading cuts the text to 63 characters; it takes storage for
@@ -63,21 +63,23 @@ struct FNameEntry
 // How FName's text constructor treats a missing text.
 enum EFindName
 {
-	FNAME_Find   = 0,   // find only: a missing text gives None
-	FNAME_Add    = 1,   // find or add
-	FNAME_Native = 2,   // find or add, and mark the entry native
+	FNAME_Find = 0,   // find only: a missing text gives None
+	FNAME_Add = 1,    // find or add
+	FNAME_Native = 2, // find or add, and mark the entry native
 };
 
 class FName
 {
 public:
-	FName() : Index(0), Number(0) {}
-	FName(EName Builtin) : Index((_WORD)Builtin), Number(0) {}
+	FName() : Index(0),
+			  Number(0) {}
+	FName(EName Builtin) : Index((_WORD)Builtin),
+						   Number(0) {}
 	FName(const TCHAR* Text, EFindName Mode = FNAME_Add) { Init(Text, Mode); }
 
 	_WORD GetIndex() const { return Index; }
 	_WORD GetNumber() const { return Number; }
-	bool  IsNone() const { return Index == 0 && Number == 0; }
+	bool IsNone() const { return Index == 0 && Number == 0; }
 	// The entry's text, without the number ("None" for an invalid index).
 	const TCHAR* GetText() const;
 	// The text followed by the number when it is not 0, rendered into the
@@ -87,9 +89,9 @@ public:
 
 	// Object flags kept on the entry (through the name-flag map).
 	DWORD GetFlags() const;
-	void  SetFlags(DWORD ObjectFlags) const;
-	void  ClearFlags(DWORD ObjectFlags) const;
-	bool  HasAnyFlags(DWORD ObjectFlags) const { return (GetFlags() & ObjectFlags) != 0; }
+	void SetFlags(DWORD ObjectFlags) const;
+	void ClearFlags(DWORD ObjectFlags) const;
+	bool HasAnyFlags(DWORD ObjectFlags) const { return (GetFlags() & ObjectFlags) != 0; }
 
 	bool operator==(const FName& Other) const { return Index == Other.Index && Number == Other.Number; }
 	bool operator!=(const FName& Other) const { return !(*this == Other); }
@@ -107,15 +109,15 @@ public:
 	static void StaticExit();
 	static void RegisterBuiltin(INT Index, const TCHAR* Text, DWORD ObjectFlags);
 	static void DeleteName(INT Index);
-	static INT  GetMemoryUsage();
-	static INT  GetMaxNames();
+	static INT GetMemoryUsage();
+	static INT GetMaxNames();
 	static bool IsValidIndex(INT Index);
 	static FNameEntry* GetEntry(INT Index);
-	static INT  GetEntryIndex(const FNameEntry* Entry);
+	static INT GetEntryIndex(const FNameEntry* Entry);
 	static FNameEntry* GetNextInBucket(const FNameEntry* Entry);
 	static FNameEntry* GetBucketHead(INT Bucket);
 	static DWORD GetBucket(const TCHAR* Text);
-	static INT  GetFreeListCount();
+	static INT GetFreeListCount();
 
 	// The name-flag map.
 	static _WORD ObjectToNameFlags(DWORD ObjectFlags);

@@ -21,7 +21,9 @@ BYTE* FSlotBuffer::SlotStorage(INT InSlot)
 }
 
 FSlotBuffer::FSlotBuffer(INT Capacity, INT InSlot)
-	: Slot(InSlot >= 1 && InSlot <= SlotCount ? InSlot : 0), Num(Capacity < 0 ? 0 : Capacity), Max(Num)
+	: Slot(InSlot >= 1 && InSlot <= SlotCount ? InSlot : 0),
+	  Num(Capacity < 0 ? 0 : Capacity),
+	  Max(Num)
 {
 	if (Slot && Num > SlotCapacity)
 		Slot = 0;
@@ -29,7 +31,9 @@ FSlotBuffer::FSlotBuffer(INT Capacity, INT InSlot)
 }
 
 FSlotBuffer::FSlotBuffer(const FSlotBuffer& Other)
-	: Slot(0), Num(Other.Num), Max(Other.Num)
+	: Slot(0),
+	  Num(Other.Num),
+	  Max(Other.Num)
 {
 	Realloc();
 	MemCopy(Data, Other.Data, Num);

@@ -12,9 +12,9 @@ public:
 	static constexpr INT SlotCapacity = 4095;
 
 	BYTE* Data = nullptr;
-	INT   Slot = 0;
-	INT   Num = 0;
-	INT   Max = 0;
+	INT Slot = 0;
+	INT Num = 0;
+	INT Max = 0;
 
 	FSlotBuffer(INT Capacity, INT InSlot);
 	FSlotBuffer(const FSlotBuffer& Other);
@@ -24,7 +24,7 @@ public:
 	void Realloc();
 	// Adds Count bytes; returns the offset of the first. A slot-backed
 	// buffer that would outgrow its slot moves to the heap.
-	INT  Add(INT Count);
+	INT Add(INT Count);
 	void Empty(INT Slack = 0);
 
 	static bool SlotInUse(INT InSlot);

@@ -132,7 +132,8 @@ FString FString::Mid(INT Start, INT Count) const
 	DWORD L = (DWORD)Len();
 	DWORD First = (DWORD)Start < L ? (DWORD)Start : L;
 	DWORD End = (DWORD)Start + (DWORD)Count;
-	End = End < First ? First : End < L ? End : L;
+	End = End < First ? First : End < L ? End
+										: L;
 	FString Result;
 	if (End > First)
 		Result.AssignText(Data + First, (INT)(End - First));

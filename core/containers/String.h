@@ -8,8 +8,8 @@ class FString
 {
 public:
 	TCHAR* Data = nullptr;
-	INT    Num = 0;
-	INT    Max = 0;
+	INT Num = 0;
+	INT Max = 0;
 
 	FString() = default;
 	FString(const TCHAR* Text);
@@ -23,7 +23,7 @@ public:
 
 	// The text; never null.
 	const TCHAR* operator*() const { return Num ? Data : EmptyText; }
-	INT  Len() const { return Num ? Num - 1 : 0; }
+	INT Len() const { return Num ? Num - 1 : 0; }
 	bool IsEmpty() const { return Num == 0; }
 
 	// Path join: this string, "/" unless it is empty or already ends in

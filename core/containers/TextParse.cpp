@@ -11,7 +11,7 @@ ENGINE_IMAGE_DATA TCHAR LocalizedTrueText[64] = "True";
 namespace
 {
 	TCHAR ScratchStrings[SCRATCH_STRING_COUNT][SCRATCH_STRING_SIZE];
-	INT   ScratchNext = 0;
+	INT ScratchNext = 0;
 	TCHAR IntTextBuffer[20];
 
 	inline TCHAR FoldUpper(TCHAR C) { return (C >= 'a' && C <= 'z') ? (TCHAR)(C - 32) : C; }
@@ -158,7 +158,8 @@ UBOOL ParseInt(const TCHAR* Text, const TCHAR* Key, INT& Out)
 		return 0;
 	// atoi's reading with a 32-bit long: an out-of-range value saturates.
 	long long V = strtoll(Value, nullptr, 10);
-	Out = V > MAXINT ? MAXINT : V < -(long long)MAXINT - 1 ? (INT)0x80000000u : (INT)V;
+	Out = V > MAXINT ? MAXINT : V < -(long long)MAXINT - 1 ? (INT)0x80000000u
+														   : (INT)V;
 	return 1;
 }
 
@@ -187,10 +188,7 @@ UBOOL ParseBool(const TCHAR* Text, const TCHAR* Key, UBOOL& Out)
 	TCHAR Buffer[16];
 	if (!ParseText(Text, Key, Buffer, (INT)sizeof(Buffer)))
 		return 0;
-	Out = StrCompareNoCase(Buffer, "On") == 0
-	   || StrCompareNoCase(Buffer, "True") == 0
-	   || (LocalizedTrueText[0] && StrCompareNoCase(Buffer, LocalizedTrueText) == 0)
-	   || StrCompareNoCase(Buffer, "1") == 0;
+	Out = StrCompareNoCase(Buffer, "On") == 0 || StrCompareNoCase(Buffer, "True") == 0 || (LocalizedTrueText[0] && StrCompareNoCase(Buffer, LocalizedTrueText) == 0) || StrCompareNoCase(Buffer, "1") == 0;
 	return 1;
 }
 
@@ -214,7 +212,7 @@ UBOOL ParseSwitch(const TCHAR* CommandLine, const TCHAR* Name)
 {
 	if (!CommandLine || !*CommandLine || !Name)
 		return 0;
-	for (const TCHAR* From = CommandLine + 1; ; )
+	for (const TCHAR* From = CommandLine + 1;;)
 	{
 		const TCHAR* Hit = FindKeyNoCase(From, Name);
 		if (!Hit)

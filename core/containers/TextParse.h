@@ -35,7 +35,10 @@ struct FGuid
 	DWORD A = 0, B = 0, C = 0, D = 0;
 
 	FGuid() = default;
-	FGuid(DWORD InA, DWORD InB, DWORD InC, DWORD InD) : A(InA), B(InB), C(InC), D(InD) {}
+	FGuid(DWORD InA, DWORD InB, DWORD InC, DWORD InD) : A(InA),
+														B(InB),
+														C(InC),
+														D(InD) {}
 	bool operator==(const FGuid& O) const { return A == O.A && B == O.B && C == O.C && D == O.D; }
 	bool operator!=(const FGuid& O) const { return !(*this == O); }
 	bool IsValid() const { return (A | B | C | D) != 0; }
@@ -51,9 +54,9 @@ struct FGuid
 UBOOL ParseText(const TCHAR* Text, const TCHAR* Key, TCHAR* Buffer, INT Size);
 UBOOL ParseString(const TCHAR* Text, const TCHAR* Key, FString& Out);
 UBOOL ParseName(const TCHAR* Text, const TCHAR* Key, FName& Out);
-UBOOL ParseInt(const TCHAR* Text, const TCHAR* Key, INT& Out);         // as atoi
-UBOOL ParseUnsigned(const TCHAR* Text, const TCHAR* Key, DWORD& Out);  // as a 32-bit strtoul
-UBOOL ParseFloat(const TCHAR* Text, const TCHAR* Key, FLOAT& Out);     // as atof
+UBOOL ParseInt(const TCHAR* Text, const TCHAR* Key, INT& Out);        // as atoi
+UBOOL ParseUnsigned(const TCHAR* Text, const TCHAR* Key, DWORD& Out); // as a 32-bit strtoul
+UBOOL ParseFloat(const TCHAR* Text, const TCHAR* Key, FLOAT& Out);    // as atof
 UBOOL ParseBool(const TCHAR* Text, const TCHAR* Key, UBOOL& Out);
 UBOOL ParseGuid(const TCHAR* Text, const TCHAR* Key, FGuid& Out);
 
@@ -73,7 +76,7 @@ UBOOL ParseTokenString(const TCHAR*& Stream, FString& Out, UBOOL Escapes);
 // line was read.
 UBOOL ParseLine(const TCHAR*& Stream, TCHAR* Buffer, INT Size, UBOOL Exact);
 // Moves over blanks, CR, LF and ';' comments.
-void  SkipBlanksAndComments(const TCHAR*& Stream);
+void SkipBlanksAndComments(const TCHAR*& Stream);
 
 // Text conversions. The engine's text is already 8-bit.
 inline const TCHAR* ToAnsiText(const TCHAR* Text) { return Text; }

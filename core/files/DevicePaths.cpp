@@ -9,7 +9,7 @@
 
 namespace
 {
-	INT   DataRoot = DATA_ROOT_Disc;
+	INT DataRoot = DATA_ROOT_Disc;
 	UBOOL DiscActive = 0;
 
 	// Each wait for a drive state lasts this long before the system's
@@ -188,7 +188,7 @@ UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck)
 	case DATA_ROOT_MemoryStick:
 	default:
 		if (!JoinDataPath(DataRoot == DATA_ROOT_Host ? "host0:" : "ms0:", Name, Out) ||
-		    (!NoCheck && !OpensForReading(Out)))
+			(!NoCheck && !OpensForReading(Out)))
 		{
 			Out[0] = 0;
 			return 0;

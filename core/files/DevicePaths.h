@@ -25,7 +25,7 @@ constexpr INT DEVICE_PATH_SIZE = 1024;
 constexpr INT FILE_MODE_ReadData = 0x2124;
 constexpr INT FILE_MODE_WriteData = 0x2092;
 
-INT  GetDataRoot();
+INT GetDataRoot();
 // Chosen by the command-line set-up; tests set it directly.
 void SetDataRoot(INT Root);
 

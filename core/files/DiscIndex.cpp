@@ -16,17 +16,17 @@ namespace
 	constexpr INT BLOCK_PATH_SIZE = 48;
 
 	void* DefaultAllocate(size_t Size) { return malloc(Size); }
-	void  DefaultFree(void* Block) { free(Block); }
+	void DefaultFree(void* Block) { free(Block); }
 
 	FDiscIndexAllocate IndexAllocate = DefaultAllocate;
-	FDiscIndexFree     IndexFree = DefaultFree;
-	FDiscIndexSort     IndexSort = SortDiscIndex;
+	FDiscIndexFree IndexFree = DefaultFree;
+	FDiscIndexSort IndexSort = SortDiscIndex;
 
 	// The published table and what of it the build allocated.
-	FDiscIndex*    Published = nullptr;
+	FDiscIndex* Published = nullptr;
 	FDiscIndexFree PublishedFree = nullptr;
-	bool           OwnsRecord = false;
-	bool           OwnsEntries = false;
+	bool OwnsRecord = false;
+	bool OwnsEntries = false;
 
 	inline DWORD ReadWord(const BYTE* K)
 	{
@@ -35,15 +35,33 @@ namespace
 
 	inline void Mix(DWORD& A, DWORD& B, DWORD& C)
 	{
-		A -= B; A -= C; A ^= (C >> 13);
-		B -= C; B -= A; B ^= (A << 8);
-		C -= A; C -= B; C ^= (B >> 13);
-		A -= B; A -= C; A ^= (C >> 12);
-		B -= C; B -= A; B ^= (A << 16);
-		C -= A; C -= B; C ^= (B >> 5);
-		A -= B; A -= C; A ^= (C >> 3);
-		B -= C; B -= A; B ^= (A << 10);
-		C -= A; C -= B; C ^= (B >> 15);
+		A -= B;
+		A -= C;
+		A ^= (C >> 13);
+		B -= C;
+		B -= A;
+		B ^= (A << 8);
+		C -= A;
+		C -= B;
+		C ^= (B >> 13);
+		A -= B;
+		A -= C;
+		A ^= (C >> 12);
+		B -= C;
+		B -= A;
+		B ^= (A << 16);
+		C -= A;
+		C -= B;
+		C ^= (B >> 5);
+		A -= B;
+		A -= C;
+		A ^= (C >> 3);
+		B -= C;
+		B -= A;
+		B ^= (A << 10);
+		C -= A;
+		C -= B;
+		C ^= (B >> 15);
 	}
 
 	INT OpenTable(const TCHAR* Path, INT Flags, INT Mode, bool Async)
@@ -84,15 +102,15 @@ DWORD Lookup2Hash(const BYTE* K, DWORD Length, DWORD InitialValue)
 	{
 	case 11: C += (DWORD)K[10] << 24; [[fallthrough]];
 	case 10: C += (DWORD)K[9] << 16; [[fallthrough]];
-	case 9:  C += (DWORD)K[8] << 8; [[fallthrough]];
-	case 8:  B += (DWORD)K[7] << 24; [[fallthrough]];
-	case 7:  B += (DWORD)K[6] << 16; [[fallthrough]];
-	case 6:  B += (DWORD)K[5] << 8; [[fallthrough]];
-	case 5:  B += K[4]; [[fallthrough]];
-	case 4:  A += (DWORD)K[3] << 24; [[fallthrough]];
-	case 3:  A += (DWORD)K[2] << 16; [[fallthrough]];
-	case 2:  A += (DWORD)K[1] << 8; [[fallthrough]];
-	case 1:  A += K[0]; break;
+	case 9: C += (DWORD)K[8] << 8; [[fallthrough]];
+	case 8: B += (DWORD)K[7] << 24; [[fallthrough]];
+	case 7: B += (DWORD)K[6] << 16; [[fallthrough]];
+	case 6: B += (DWORD)K[5] << 8; [[fallthrough]];
+	case 5: B += K[4]; [[fallthrough]];
+	case 4: A += (DWORD)K[3] << 24; [[fallthrough]];
+	case 3: A += (DWORD)K[2] << 16; [[fallthrough]];
+	case 2: A += (DWORD)K[1] << 8; [[fallthrough]];
+	case 1: A += K[0]; break;
 	default: break;
 	}
 	Mix(A, B, C);
@@ -111,7 +129,7 @@ void SortDiscIndex(FDiscIndex* Table)
 	if (!Table || !Table->Entries || Table->Count <= 1)
 		return;
 	std::sort(Table->Entries, Table->Entries + Table->Count,
-	          [](const FDiscIndexEntry& A, const FDiscIndexEntry& B) { return A.Hash < B.Hash; });
+		[](const FDiscIndexEntry& A, const FDiscIndexEntry& B) { return A.Hash < B.Hash; });
 }
 
 void SetDiscIndexAllocator(FDiscIndexAllocate Allocate, FDiscIndexFree Free)
@@ -177,8 +195,7 @@ FDiscIndex* BuildDiscIndex(const TCHAR* Root, FDiscIndex* Table, UBOOL Recursive
 	T->PathsSize = 0;
 	memset(T->Entries, 0, ((size_t)T->Count + 1) * sizeof(FDiscIndexEntry));
 
-	auto Fail = [&]() -> FDiscIndex*
-	{
+	auto Fail = [&]() -> FDiscIndex* {
 		if (OwnEntries)
 			Free(T->Entries);
 		if (OwnRecord)

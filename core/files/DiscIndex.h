@@ -23,15 +23,15 @@ struct FDiscIndexEntry
 // PathsSize bytes: each file's path, zero-terminated.
 struct FDiscIndex
 {
-	INT              Count;
+	INT Count;
 	FDiscIndexEntry* Entries;
-	TCHAR*           Paths;
-	DWORD            PathsSize;
+	TCHAR* Paths;
+	DWORD PathsSize;
 };
 
 typedef void* (*FDiscIndexAllocate)(size_t Size);
-typedef void  (*FDiscIndexFree)(void* Block);
-typedef void  (*FDiscIndexSort)(FDiscIndex* Table);
+typedef void (*FDiscIndexFree)(void* Block);
+typedef void (*FDiscIndexSort)(FDiscIndex* Table);
 
 // Builds the table over Root (a folder; every plain file below it when
 // Recursive), publishes it and answers it; answers the published table when

@@ -61,7 +61,7 @@ DWORD FFileManager::Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace, UBO
 	{
 		static BYTE Piece[32768];
 		INT LastPercent = 0;
-		for (INT Done = 0; Done < Size && Result == COPY_OK; )
+		for (INT Done = 0; Done < Size && Result == COPY_OK;)
 		{
 			INT Count = Size - Done < (INT)sizeof(Piece) ? Size - Done : (INT)sizeof(Piece);
 			Reader->Serialize(Piece, Count);

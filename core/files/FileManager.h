@@ -7,6 +7,7 @@ class FCopyProgress
 {
 public:
 	virtual UBOOL Update(FLOAT Fraction) = 0;
+
 protected:
 	~FCopyProgress() = default;
 };
@@ -37,31 +38,62 @@ class FFileManager
 {
 public:
 	virtual ~FFileManager() = default;
-	virtual void Init(UBOOL Startup) { (void)Startup; }                                                        // 0
-	virtual FArchive* CreateFileReader(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) = 0;  // 1
-	virtual FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) = 0;  // 2
-	virtual INT FileSize(const TCHAR* Name);                                                                   // 3
-	virtual UBOOL Delete(const TCHAR* Name, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0);                  // 4
-	virtual UBOOL IsReadOnly(const TCHAR* Name) { (void)Name; return 0; }                                      // 5
+	virtual void Init(UBOOL Startup) { (void)Startup; }                                                         // 0
+	virtual FArchive* CreateFileReader(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) = 0; // 1
+	virtual FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) = 0; // 2
+	virtual INT FileSize(const TCHAR* Name);                                                                    // 3
+	virtual UBOOL Delete(const TCHAR* Name, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0);                   // 4
+	virtual UBOOL IsReadOnly(const TCHAR* Name)
+	{
+		(void)Name;
+		return 0;
+	} // 5
 	virtual DWORD Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
-	                   UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr);               // 6
+		UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr); // 6
 	virtual UBOOL Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
-	                   UBOOL Attributes = 0);                                                                  // 7
-	virtual SQWORD GetGlobalTime(const TCHAR* Name) { (void)Name; return 0; }                                  // 8
-	virtual UBOOL MakeDirectory(const TCHAR* Path, UBOOL Tree = 0) { (void)Path; (void)Tree; return 0; }      // 9
+		UBOOL Attributes = 0); // 7
+	virtual SQWORD GetGlobalTime(const TCHAR* Name)
+	{
+		(void)Name;
+		return 0;
+	} // 8
+	virtual UBOOL MakeDirectory(const TCHAR* Path, UBOOL Tree = 0)
+	{
+		(void)Path;
+		(void)Tree;
+		return 0;
+	} // 9
 	virtual UBOOL DeleteDirectory(const TCHAR* Path, UBOOL RequireExists = 0, UBOOL Tree = 0)
-	{ (void)Path; (void)RequireExists; (void)Tree; return 0; }                                                 // 10
-	virtual UBOOL SetGlobalTime(const TCHAR* Name) { (void)Name; return 0; }                                   // 11
+	{
+		(void)Path;
+		(void)RequireExists;
+		(void)Tree;
+		return 0;
+	} // 10
+	virtual UBOOL SetGlobalTime(const TCHAR* Name)
+	{
+		(void)Name;
+		return 0;
+	} // 11
 	virtual TArray<FString> FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories)
-	{ (void)Wildcard; (void)Files; (void)Directories; return TArray<FString>(); }                              // 12
-	virtual UBOOL SetDefaultDirectory(const TCHAR* Dir) { (void)Dir; return 0; }                              // 13
-	virtual FString GetDefaultDirectory() { return FString(); }                                                // 14
-	virtual const TCHAR* BaseDir();                                                                            // 15
-	virtual FString ConvertPath(const TCHAR* Name) { return FString(Name); }                                   // 16
-	virtual UBOOL FileExists(const TCHAR* Name) { return FileSize(Name) >= 0; }                                // 17
-	virtual UBOOL Reserved18() { return 0; }                                                                   // 18
-	virtual UBOOL Reserved19() { return 0; }                                                                   // 19
-	virtual UBOOL Reserved20() { return 0; }                                                                   // 20
+	{
+		(void)Wildcard;
+		(void)Files;
+		(void)Directories;
+		return TArray<FString>();
+	} // 12
+	virtual UBOOL SetDefaultDirectory(const TCHAR* Dir)
+	{
+		(void)Dir;
+		return 0;
+	}                                                                           // 13
+	virtual FString GetDefaultDirectory() { return FString(); }                 // 14
+	virtual const TCHAR* BaseDir();                                             // 15
+	virtual FString ConvertPath(const TCHAR* Name) { return FString(Name); }    // 16
+	virtual UBOOL FileExists(const TCHAR* Name) { return FileSize(Name) >= 0; } // 17
+	virtual UBOOL Reserved18() { return 0; }                                    // 18
+	virtual UBOOL Reserved19() { return 0; }                                    // 19
+	virtual UBOOL Reserved20() { return 0; }                                    // 20
 };
 
 // The manager all engine code uses, set by the core start-up; and the

@@ -49,8 +49,8 @@ namespace
 			if (RecordingNow())
 				RecordStream->Serialize(Data, Length);
 		}
-		INT  Tell() override { return Inner->Tell(); }
-		INT  TotalSize() override { return Inner->TotalSize(); }
+		INT Tell() override { return Inner->Tell(); }
+		INT TotalSize() override { return Inner->TotalSize(); }
 		void Seek(INT Pos) override
 		{
 			Inner->Seek(Pos);
@@ -107,9 +107,9 @@ namespace
 			}
 			Pos = (INT)((DWORD)Pos + (DWORD)Length);
 		}
-		INT   Tell() override { return Pos; }
-		INT   TotalSize() override { return Size; }
-		void  Seek(INT InPos) override { Pos = InPos; }
+		INT Tell() override { return Pos; }
+		INT TotalSize() override { return Size; }
+		void Seek(INT InPos) override { Pos = InPos; }
 		UBOOL Close() override { return !IsError; }
 
 	private:
@@ -259,12 +259,6 @@ DWORD LinearLoadFileManager::Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Rep
 }
 
 
-
-
-
-
-
-
 void LinearLoadFileManager::SetStreamName(const TCHAR* InStreamName)
 {
 	StrCopyBounded(StreamName, sizeof(StreamName), InStreamName ? InStreamName : "");
@@ -338,7 +332,7 @@ UBOOL ReplayPackageFileAnswer(TCHAR* Out, INT OutSize)
 	// scan with its error set. A stream that cannot tell its size is not
 	// scanned further than 64 MiB.
 	bool Bounded = ReplayStream->BytesLeft() != INDEX_NONE;
-	for (INT Words = 0; ; Words++)
+	for (INT Words = 0;; Words++)
 	{
 		DWORD Word = 0;
 		if ((!Bounded && Words >= (1 << 24)) || !ReadReplayStream(&Word, sizeof(Word)))

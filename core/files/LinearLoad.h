@@ -52,9 +52,13 @@ public:
 	FArchive* CreateFileWriter(const TCHAR* FileName, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	INT FileSize(const TCHAR* FileName) override;
 	UBOOL Delete(const TCHAR* FileName, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0) override;
-	UBOOL IsReadOnly(const TCHAR* FileName) override { (void)FileName; return 0; }
+	UBOOL IsReadOnly(const TCHAR* FileName) override
+	{
+		(void)FileName;
+		return 0;
+	}
 	DWORD Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
-	           UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr) override;
+		UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr) override;
 
 	// The stream file's name (cut at 255 characters).
 	void SetStreamName(const TCHAR* InStreamName);
@@ -78,7 +82,7 @@ void CloseLinearLoadStreams();
 // into Out (OutSize characters with the terminator); it answers false for
 // a record of "not found", for a path that does not fit (its bytes are
 // skipped), and when the stream ends before a whole record.
-void  RecordPackageFileAnswer(UBOOL Found, const TCHAR* Path);
+void RecordPackageFileAnswer(UBOOL Found, const TCHAR* Path);
 UBOOL ReplayPackageFileAnswer(TCHAR* Out, INT OutSize);
 
 // Reads Count bytes of the replay stream; when the stream cannot give them

@@ -66,7 +66,8 @@ void EmptyFileBlockCache()
 // Host and memory-stick reader.
 
 PSPBlockReader::PSPBlockReader(const TCHAR* InPath, INT InSize, FOutputDevice* InError)
-	: Size(InSize), Error(InError ? InError : &GlobalNull)
+	: Size(InSize),
+	  Error(InError ? InError : &GlobalNull)
 {
 	CopyPath(Path, InPath);
 	IsLoading = 1;
@@ -109,7 +110,8 @@ void PSPBlockReader::Fail(void* Dest, INT Length, const TCHAR* What)
 }
 
 PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError)
-	: PSPBlockReader(InPath, InSize, InError), BlockSize(InBlockSize)
+	: PSPBlockReader(InPath, InSize, InError),
+	  BlockSize(InBlockSize)
 {
 }
 
@@ -249,7 +251,9 @@ void PSPFileReader::Serialize(void* Data, INT Length)
 // Disc reader.
 
 PSPDiscReader::PSPDiscReader(const TCHAR* InPath, INT InHandle, INT InSize, BYTE* InBuffer, FOutputDevice* InError)
-	: PSPBlockReader(InPath, InSize, InError), Handle(InHandle), Buffer(InBuffer)
+	: PSPBlockReader(InPath, InSize, InError),
+	  Handle(InHandle),
+	  Buffer(InBuffer)
 {
 }
 
@@ -329,7 +333,8 @@ void PSPDiscReader::Serialize(void* Data, INT Length)
 // Host writer.
 
 PSPFileWriter::PSPFileWriter(INT InHandle, FOutputDevice* InError)
-	: Handle(InHandle), Error(InError ? InError : &GlobalNull)
+	: Handle(InHandle),
+	  Error(InError ? InError : &GlobalNull)
 {
 	IsSaving = 1;
 	IsPersistent = 1;

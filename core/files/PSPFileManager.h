@@ -25,10 +25,10 @@ constexpr INT FILE_READ_TRIES = 4;
 // One block of the shared cache. An empty entry has start and length -1.
 struct FFileBlock
 {
-	INT   Start = INDEX_NONE;
-	INT   Length = INDEX_NONE;
+	INT Start = INDEX_NONE;
+	INT Length = INDEX_NONE;
 	BYTE* Data = nullptr;
-	INT   FileSize = 0;
+	INT FileSize = 0;
 	void* Owner = nullptr;
 };
 
@@ -49,15 +49,15 @@ class PSPBlockReader : public FArchive
 public:
 	PSPBlockReader(const TCHAR* InPath, INT InSize, FOutputDevice* InError);
 
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return Size; }
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return Size; }
 	void Seek(INT InPos) override;
 
 	TCHAR Path[DATA_PATH_SIZE];
-	INT   Size;
-	INT   Pos = 0;
-	INT   BlockStart = INDEX_NONE;
-	INT   BlockLength = INDEX_NONE;
+	INT Size;
+	INT Pos = 0;
+	INT BlockStart = INDEX_NONE;
+	INT BlockLength = INDEX_NONE;
 	FOutputDevice* Error;
 
 protected:
@@ -66,6 +66,7 @@ protected:
 	bool BeginRead(void* Data, INT Length);
 	// Sets the error, zeroes the bytes asked for and reports once.
 	void Fail(void* Dest, INT Length, const TCHAR* What);
+
 private:
 	bool Reported = false;
 };
@@ -83,10 +84,10 @@ public:
 	// The current block's bytes: while replaying a load stream the
 	// reader's own, otherwise the cache entry last used.
 	BYTE* BlockData = nullptr;
-	INT   BlockSize;
+	INT BlockSize;
 
 private:
-	BYTE* OwnBlock = nullptr;   // replay mode's buffer
+	BYTE* OwnBlock = nullptr; // replay mode's buffer
 
 	// Makes the block that holds Pos current; false when it cannot be read.
 	bool CacheBlock();
@@ -106,7 +107,7 @@ public:
 	void Serialize(void* Data, INT Length) override;
 	UBOOL Close() override;
 
-	INT   Handle;
+	INT Handle;
 	BYTE* Buffer;
 	// Where the handle stands (-1 when unknown).
 	SQWORD HandlePos = 0;
@@ -123,18 +124,18 @@ public:
 	~PSPFileWriter() override;
 
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
+	INT Tell() override { return Pos; }
 	void Seek(INT InPos) override;
 	void Flush() override;
 	// Writes out the buffer and closes the file; answers whether every
 	// byte reached the file.
 	UBOOL Close() override;
 
-	INT   Handle;
+	INT Handle;
 	FOutputDevice* Error;
-	INT   Pos = 0;
-	INT   BufferCount = 0;
-	BYTE  Buffer[FILE_WRITE_BUFFER];
+	INT Pos = 0;
+	INT BufferCount = 0;
+	BYTE Buffer[FILE_WRITE_BUFFER];
 };
 
 // The platform file manager. Readers on every data root; writers on the

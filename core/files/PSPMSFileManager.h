@@ -38,10 +38,10 @@ public:
 	// Makes room for Size bytes; false when the bound or the heap refuses.
 	bool Reserve(INT Size);
 
-	INT   Cleared = 0;
+	INT Cleared = 0;
 	BYTE* Image = nullptr;
-	INT   Capacity = 0;
-	INT   Used = 0;
+	INT Capacity = 0;
+	INT Used = 0;
 };
 
 // Reads the image up to its used length; reading past it sets the error
@@ -49,10 +49,14 @@ public:
 class PSPMSFileReader : public FArchive
 {
 public:
-	explicit PSPMSFileReader(PSPMSFileManager* InManager) : Manager(InManager) { IsLoading = 1; IsPersistent = 1; }
+	explicit PSPMSFileReader(PSPMSFileManager* InManager) : Manager(InManager)
+	{
+		IsLoading = 1;
+		IsPersistent = 1;
+	}
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return Manager->Used; }
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return Manager->Used; }
 	void Seek(INT InPos) override;
 
 	PSPMSFileManager* Manager;
@@ -64,17 +68,21 @@ public:
 class PSPMSFileWriter : public FArchive
 {
 public:
-	explicit PSPMSFileWriter(PSPMSFileManager* InManager) : Manager(InManager) { IsSaving = 1; IsPersistent = 1; }
+	explicit PSPMSFileWriter(PSPMSFileManager* InManager) : Manager(InManager)
+	{
+		IsSaving = 1;
+		IsPersistent = 1;
+	}
 	~PSPMSFileWriter() override { Flush(); }
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
+	INT Tell() override { return Pos; }
 	void Seek(INT InPos) override;
 	void Flush() override;
 	UBOOL Close() override;
 
 	PSPMSFileManager* Manager;
-	INT  BufferCount = 0;
-	INT  BufferOffset = 0;
-	INT  Pos = 0;
+	INT BufferCount = 0;
+	INT BufferOffset = 0;
+	INT Pos = 0;
 	BYTE Buffer[MS_WRITE_BUFFER];
 };

@@ -46,7 +46,9 @@ FArchive& SerializePackDirectory(FArchive& Ar, TArray<FPackEntry>& Directory)
 // Entry readers.
 
 FPackEntryReader::FPackEntryReader(FPackFileManager* InManager, DWORD InOffset, DWORD InSize)
-	: Manager(InManager), EntryOffset(InOffset), EntrySize(InSize)
+	: Manager(InManager),
+	  EntryOffset(InOffset),
+	  EntrySize(InSize)
 {
 	IsLoading = 1;
 	IsPersistent = 1;
@@ -227,11 +229,6 @@ UBOOL FPackFileManager::Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace,
 {
 	return Inner ? Inner->Move(Dest, Src, Replace, EvenIfReadOnly, Attributes) : 0;
 }
-
-
-
-
-
 
 
 UBOOL FPackFileManager::FileExists(const TCHAR* Name)

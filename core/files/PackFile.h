@@ -15,9 +15,9 @@
 struct FPackEntry
 {
 	FString Name;
-	DWORD   Offset = 0;
-	DWORD   Size = 0;
-	INT     Extra = 0;
+	DWORD Offset = 0;
+	DWORD Size = 0;
+	INT Extra = 0;
 };
 
 constexpr INT PACK_TRAILER_SIZE = 20;
@@ -37,7 +37,8 @@ class FPackEntryReader;
 class FPackFileManager : public FFileManagerWrapper
 {
 public:
-	FPackFileManager(FFileManager* InInner, const TCHAR* InPackName) : Inner(InInner), PackName(InPackName) {}
+	FPackFileManager(FFileManager* InInner, const TCHAR* InPackName) : Inner(InInner),
+																	   PackName(InPackName) {}
 	~FPackFileManager() override;
 	FFileManager* WrappedManager() const override { return Inner; }
 
@@ -49,11 +50,15 @@ public:
 	FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	INT FileSize(const TCHAR* Name) override;
 	UBOOL Delete(const TCHAR* Name, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0) override;
-	UBOOL IsReadOnly(const TCHAR* Name) override { (void)Name; return 0; }
+	UBOOL IsReadOnly(const TCHAR* Name) override
+	{
+		(void)Name;
+		return 0;
+	}
 	DWORD Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
-	           UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr) override;
+		UBOOL Attributes = 0, DWORD Mode = 0, FCopyProgress* Progress = nullptr) override;
 	UBOOL Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
-	           UBOOL Attributes = 0) override;
+		UBOOL Attributes = 0) override;
 	TArray<FString> FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories) override;
 	UBOOL FileExists(const TCHAR* Name) override;
 	UBOOL Reserved18() override;
@@ -88,14 +93,14 @@ public:
 	~FPackEntryReader() override;
 
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return (INT)EntrySize; }
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return (INT)EntrySize; }
 	void Seek(INT InPos) override;
 
 	FPackFileManager* Manager;
 	DWORD EntryOffset;
 	DWORD EntrySize;
-	INT   Pos = 0;
+	INT Pos = 0;
 };
 
 // The game pack's name: "psx2game_on.umd", in the offline build

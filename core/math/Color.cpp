@@ -32,7 +32,8 @@ namespace
 	BYTE ToChannel(FLOAT Value)
 	{
 		const INT C = FloatToIntTruncate(floorf(Value * 255.f));
-		return (BYTE)(C < 0 ? 0 : C > 255 ? 255 : C);
+		return (BYTE)(C < 0 ? 0 : C > 255 ? 255
+										  : C);
 	}
 }
 
@@ -60,12 +61,36 @@ FColor ColorFromHSV(const FColorHSV& HSV)
 		const FLOAT T = V * (1.f - S * (1.f - F));
 		switch (Sector % 6)
 		{
-		case 0:  R = V; G = T; B = P; break;
-		case 1:  R = Q; G = V; B = P; break;
-		case 2:  R = P; G = V; B = T; break;
-		case 3:  R = P; G = Q; B = V; break;
-		case 4:  R = T; G = P; B = V; break;
-		default: R = V; G = P; B = Q; break;
+		case 0:
+			R = V;
+			G = T;
+			B = P;
+			break;
+		case 1:
+			R = Q;
+			G = V;
+			B = P;
+			break;
+		case 2:
+			R = P;
+			G = V;
+			B = T;
+			break;
+		case 3:
+			R = P;
+			G = Q;
+			B = V;
+			break;
+		case 4:
+			R = T;
+			G = P;
+			B = V;
+			break;
+		default:
+			R = V;
+			G = P;
+			B = Q;
+			break;
 		}
 	}
 	return FColor(ToChannel(R), ToChannel(G), ToChannel(B), 255);

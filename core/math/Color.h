@@ -7,8 +7,14 @@ struct FColor
 {
 	BYTE R, G, B, A;
 
-	constexpr FColor() : R(0), G(0), B(0), A(0) {}
-	constexpr FColor(BYTE InR, BYTE InG, BYTE InB, BYTE InA = 255) : R(InR), G(InG), B(InB), A(InA) {}
+	constexpr FColor() : R(0),
+						 G(0),
+						 B(0),
+						 A(0) {}
+	constexpr FColor(BYTE InR, BYTE InG, BYTE InB, BYTE InA = 255) : R(InR),
+																	 G(InG),
+																	 B(InB),
+																	 A(InA) {}
 
 	bool operator==(const FColor& C) const { return R == C.R && G == C.G && B == C.B && A == C.A; }
 	bool operator!=(const FColor& C) const { return !(*this == C); }

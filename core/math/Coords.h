@@ -13,11 +13,20 @@ struct FCoords
 	FVector YAxis;
 	FVector ZAxis;
 
-	constexpr FCoords() : Origin(), XAxis(), YAxis(), ZAxis() {}
+	constexpr FCoords() : Origin(),
+						  XAxis(),
+						  YAxis(),
+						  ZAxis() {}
 	constexpr explicit FCoords(const FVector& InOrigin)
-		: Origin(InOrigin), XAxis(1.f, 0.f, 0.f), YAxis(0.f, 1.f, 0.f), ZAxis(0.f, 0.f, 1.f) {}
+		: Origin(InOrigin),
+		  XAxis(1.f, 0.f, 0.f),
+		  YAxis(0.f, 1.f, 0.f),
+		  ZAxis(0.f, 0.f, 1.f) {}
 	constexpr FCoords(const FVector& InOrigin, const FVector& InX, const FVector& InY, const FVector& InZ)
-		: Origin(InOrigin), XAxis(InX), YAxis(InY), ZAxis(InZ) {}
+		: Origin(InOrigin),
+		  XAxis(InX),
+		  YAxis(InY),
+		  ZAxis(InZ) {}
 
 	// This frame expressed in frame B; the W of each vector comes from this
 	// frame's matching vector.
@@ -58,12 +67,16 @@ struct FCoords
 struct FScale
 {
 	FVector Scale;
-	FLOAT   ShearRate;
-	BYTE    ShearAxis;
+	FLOAT ShearRate;
+	BYTE ShearAxis;
 
-	constexpr FScale() : Scale(), ShearRate(0.f), ShearAxis(0) {}
+	constexpr FScale() : Scale(),
+						 ShearRate(0.f),
+						 ShearAxis(0) {}
 	constexpr FScale(const FVector& InScale, FLOAT InShearRate, BYTE InShearAxis)
-		: Scale(InScale), ShearRate(InShearRate), ShearAxis(InShearAxis) {}
+		: Scale(InScale),
+		  ShearRate(InShearRate),
+		  ShearAxis(InShearAxis) {}
 
 	friend FArchive& operator<<(FArchive& Ar, FScale& S) { return Ar << S.Scale << S.ShearRate << S.ShearAxis; }
 };

@@ -54,7 +54,7 @@ FSphere FSphere::FromPoints(const FVector* Points, INT Count)
 }
 
 UBOOL LineExtentBoxIntersection(const FBox& InBox, const FVector& Start, const FVector& End, const FVector& Extent,
-                                FVector& HitLocation, FVector& HitNormal, FLOAT& HitTime)
+	FVector& HitLocation, FVector& HitNormal, FLOAT& HitTime)
 {
 	const FVector BoxMin = InBox.Min - Extent;
 	const FVector BoxMax = InBox.Max + Extent;
@@ -115,7 +115,5 @@ UBOOL LineExtentBoxIntersection(const FBox& InBox, const FVector& Start, const F
 
 	HitLocation = Start + Dir * HitTime;
 	const FLOAT Slack = 0.1f;
-	return HitLocation.X > BoxMin.X - Slack && HitLocation.X < BoxMax.X + Slack
-	    && HitLocation.Y > BoxMin.Y - Slack && HitLocation.Y < BoxMax.Y + Slack
-	    && HitLocation.Z > BoxMin.Z - Slack && HitLocation.Z < BoxMax.Z + Slack;
+	return HitLocation.X > BoxMin.X - Slack && HitLocation.X < BoxMax.X + Slack && HitLocation.Y > BoxMin.Y - Slack && HitLocation.Y < BoxMax.Y + Slack && HitLocation.Z > BoxMin.Z - Slack && HitLocation.Z < BoxMax.Z + Slack;
 }

@@ -33,10 +33,14 @@ struct FBox
 {
 	FVector Min;
 	FVector Max;
-	BYTE    IsValid;
+	BYTE IsValid;
 
-	constexpr FBox() : Min(), Max(), IsValid(0) {}
-	constexpr FBox(const FVector& InMin, const FVector& InMax) : Min(InMin), Max(InMax), IsValid(1) {}
+	constexpr FBox() : Min(),
+					   Max(),
+					   IsValid(0) {}
+	constexpr FBox(const FVector& InMin, const FVector& InMax) : Min(InMin),
+																 Max(InMax),
+																 IsValid(1) {}
 
 	// Grows the box to hold the point; the empty box becomes the point.
 	FBox& operator+=(const FVector& P);
@@ -51,4 +55,4 @@ struct FBox
 // with the hit location, normal and time (0 to 1) on a hit, 0 otherwise. A
 // start already inside the grown box hits at time 0 with normal (0, 0, 1).
 UBOOL LineExtentBoxIntersection(const FBox& Box, const FVector& Start, const FVector& End, const FVector& Extent,
-                                FVector& HitLocation, FVector& HitNormal, FLOAT& HitTime);
+	FVector& HitLocation, FVector& HitNormal, FLOAT& HitTime);

@@ -24,8 +24,7 @@ namespace
 
 	bool AllFinite(const FInterpCurvePoint& Prev, const FInterpCurvePoint& Next, FLOAT In)
 	{
-		return std::isfinite(In) && std::isfinite(Prev.InValue) && std::isfinite(Prev.OutValue)
-			&& std::isfinite(Next.InValue) && std::isfinite(Next.OutValue);
+		return std::isfinite(In) && std::isfinite(Prev.InValue) && std::isfinite(Prev.OutValue) && std::isfinite(Next.InValue) && std::isfinite(Next.OutValue);
 	}
 
 	// Running minimum and maximum of one field of the points.

@@ -6,8 +6,10 @@ struct FInterpCurvePoint
 	FLOAT InValue;
 	FLOAT OutValue;
 
-	constexpr FInterpCurvePoint() : InValue(0.f), OutValue(0.f) {}
-	constexpr FInterpCurvePoint(FLOAT In, FLOAT Out) : InValue(In), OutValue(Out) {}
+	constexpr FInterpCurvePoint() : InValue(0.f),
+									OutValue(0.f) {}
+	constexpr FInterpCurvePoint(FLOAT In, FLOAT Out) : InValue(In),
+													   OutValue(Out) {}
 
 	friend FArchive& operator<<(FArchive& Ar, FInterpCurvePoint& P) { return Ar << P.InValue << P.OutValue; }
 };

@@ -34,18 +34,13 @@ static FLOAT Minor(const FLOAT M[4][4], INT Row, INT Col)
 	for (INT j = 0, n = 0; j < 4; j++)
 		if (j != Col)
 			C[n++] = j;
-	return M[R[0]][C[0]] * (M[R[1]][C[1]] * M[R[2]][C[2]] - M[R[1]][C[2]] * M[R[2]][C[1]])
-	     - M[R[0]][C[1]] * (M[R[1]][C[0]] * M[R[2]][C[2]] - M[R[1]][C[2]] * M[R[2]][C[0]])
-	     + M[R[0]][C[2]] * (M[R[1]][C[0]] * M[R[2]][C[1]] - M[R[1]][C[1]] * M[R[2]][C[0]]);
+	return M[R[0]][C[0]] * (M[R[1]][C[1]] * M[R[2]][C[2]] - M[R[1]][C[2]] * M[R[2]][C[1]]) - M[R[0]][C[1]] * (M[R[1]][C[0]] * M[R[2]][C[2]] - M[R[1]][C[2]] * M[R[2]][C[0]]) + M[R[0]][C[2]] * (M[R[1]][C[0]] * M[R[2]][C[1]] - M[R[1]][C[1]] * M[R[2]][C[0]]);
 }
 
 FLOAT FMatrix::Determinant() const
 {
 	// Expansion along row 0.
-	return M[0][0] * Minor(M, 0, 0)
-	     - M[0][1] * Minor(M, 0, 1)
-	     + M[0][2] * Minor(M, 0, 2)
-	     - M[0][3] * Minor(M, 0, 3);
+	return M[0][0] * Minor(M, 0, 0) - M[0][1] * Minor(M, 0, 1) + M[0][2] * Minor(M, 0, 2) - M[0][3] * Minor(M, 0, 3);
 }
 
 FMatrix FMatrix::Inverse() const

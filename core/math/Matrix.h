@@ -10,9 +10,9 @@ struct alignas(16) FMatrix
 
 	constexpr FMatrix() : M{} {}
 	constexpr FMatrix(FLOAT M00, FLOAT M01, FLOAT M02, FLOAT M03,
-	                  FLOAT M10, FLOAT M11, FLOAT M12, FLOAT M13,
-	                  FLOAT M20, FLOAT M21, FLOAT M22, FLOAT M23,
-	                  FLOAT M30, FLOAT M31, FLOAT M32, FLOAT M33)
+		FLOAT M10, FLOAT M11, FLOAT M12, FLOAT M13,
+		FLOAT M20, FLOAT M21, FLOAT M22, FLOAT M23,
+		FLOAT M30, FLOAT M31, FLOAT M32, FLOAT M33)
 		: M{{M00, M01, M02, M03}, {M10, M11, M12, M13}, {M20, M21, M22, M23}, {M30, M31, M32, M33}} {}
 
 	// The product A * B: Result[i][j] = sum over k of A[i][k] * B[k][j].

@@ -22,7 +22,7 @@ FQuat SlerpQuat(const FQuat& A, const FQuat& B, FLOAT Alpha)
 	ScaleB = sinf(Alpha * Angle);
 	const FLOAT Sine = sqrtf(1.f - Cosine * Cosine);
 	return FQuat((ScaleA * A.X + ScaleB * B.X) / Sine, (ScaleA * A.Y + ScaleB * B.Y) / Sine,
-	             (ScaleA * A.Z + ScaleB * B.Z) / Sine, (ScaleA * A.W + ScaleB * B.W) / Sine);
+		(ScaleA * A.Z + ScaleB * B.Z) / Sine, (ScaleA * A.W + ScaleB * B.W) / Sine);
 }
 
 FQuat FQuat::operator*(const FQuat& Q) const

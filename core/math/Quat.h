@@ -8,8 +8,14 @@ struct alignas(16) FQuat
 {
 	FLOAT X, Y, Z, W;
 
-	constexpr FQuat() : X(0.f), Y(0.f), Z(0.f), W(0.f) {}
-	constexpr FQuat(FLOAT InX, FLOAT InY, FLOAT InZ, FLOAT InW) : X(InX), Y(InY), Z(InZ), W(InW) {}
+	constexpr FQuat() : X(0.f),
+						Y(0.f),
+						Z(0.f),
+						W(0.f) {}
+	constexpr FQuat(FLOAT InX, FLOAT InY, FLOAT InZ, FLOAT InW) : X(InX),
+																  Y(InY),
+																  Z(InZ),
+																  W(InW) {}
 
 	// Dot product of all four components.
 	FLOAT operator|(const FQuat& Q) const { return X * Q.X + Y * Q.Y + Z * Q.Z + W * Q.W; }

@@ -8,8 +8,12 @@ struct FRotator
 {
 	INT Pitch, Yaw, Roll;
 
-	constexpr FRotator() : Pitch(0), Yaw(0), Roll(0) {}
-	constexpr FRotator(INT InPitch, INT InYaw, INT InRoll) : Pitch(InPitch), Yaw(InYaw), Roll(InRoll) {}
+	constexpr FRotator() : Pitch(0),
+						   Yaw(0),
+						   Roll(0) {}
+	constexpr FRotator(INT InPitch, INT InYaw, INT InRoll) : Pitch(InPitch),
+															 Yaw(InYaw),
+															 Roll(InRoll) {}
 
 	bool operator==(const FRotator& R) const { return Pitch == R.Pitch && Yaw == R.Yaw && Roll == R.Roll; }
 	bool operator!=(const FRotator& R) const { return !(*this == R); }

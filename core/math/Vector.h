@@ -11,8 +11,14 @@ struct alignas(16) FVector
 {
 	FLOAT X, Y, Z, W;
 
-	constexpr FVector() : X(0.f), Y(0.f), Z(0.f), W(0.f) {}
-	constexpr FVector(FLOAT InX, FLOAT InY, FLOAT InZ, FLOAT InW = 0.f) : X(InX), Y(InY), Z(InZ), W(InW) {}
+	constexpr FVector() : X(0.f),
+						  Y(0.f),
+						  Z(0.f),
+						  W(0.f) {}
+	constexpr FVector(FLOAT InX, FLOAT InY, FLOAT InZ, FLOAT InW = 0.f) : X(InX),
+																		  Y(InY),
+																		  Z(InZ),
+																		  W(InW) {}
 
 	FVector operator+(const FVector& V) const { return FVector(X + V.X, Y + V.Y, Z + V.Z); }
 	FVector operator-(const FVector& V) const { return FVector(X - V.X, Y - V.Y, Z - V.Z); }
@@ -24,10 +30,34 @@ struct alignas(16) FVector
 	FVector operator-() const { return FVector(-X, -Y, -Z); }
 	friend FVector operator*(FLOAT S, const FVector& V) { return FVector(V.X * S, V.Y * S, V.Z * S); }
 
-	FVector& operator+=(const FVector& V) { X += V.X; Y += V.Y; Z += V.Z; return *this; }
-	FVector& operator-=(const FVector& V) { X -= V.X; Y -= V.Y; Z -= V.Z; return *this; }
-	FVector& operator*=(FLOAT S) { X *= S; Y *= S; Z *= S; return *this; }
-	FVector& operator/=(FLOAT S) { X /= S; Y /= S; Z /= S; return *this; }
+	FVector& operator+=(const FVector& V)
+	{
+		X += V.X;
+		Y += V.Y;
+		Z += V.Z;
+		return *this;
+	}
+	FVector& operator-=(const FVector& V)
+	{
+		X -= V.X;
+		Y -= V.Y;
+		Z -= V.Z;
+		return *this;
+	}
+	FVector& operator*=(FLOAT S)
+	{
+		X *= S;
+		Y *= S;
+		Z *= S;
+		return *this;
+	}
+	FVector& operator/=(FLOAT S)
+	{
+		X /= S;
+		Y /= S;
+		Z /= S;
+		return *this;
+	}
 
 	// Dot product, summed X, Y, Z from the left.
 	FLOAT operator|(const FVector& V) const { return X * V.X + Y * V.Y + Z * V.Z; }

@@ -19,7 +19,8 @@ IMPLEMENT_CLASS(UConst, "Core", "Const", CF_SmallObject)
 namespace
 {
 	// An archive that neither loads nor saves.
-	class FPlainArchive : public FArchive {};
+	class FPlainArchive : public FArchive
+	{};
 
 	INT AlignUp(INT Value, INT Alignment)
 	{
@@ -31,9 +32,9 @@ namespace
 	struct FReplicationCondition
 	{
 		UProperty* Property;
-		UClass*    Owner;
-		INT        Start;
-		INT        End;
+		UClass* Owner;
+		INT Start;
+		INT End;
 	};
 
 	// The end of the one expression that starts at Start in the class's
@@ -63,7 +64,7 @@ namespace
 			{
 				FReplicationCondition& Q = Conditions[i];
 				if (Q.End != INDEX_NONE && Q.End - Q.Start == Length &&
-				    memcmp(Q.Owner->Script + Q.Start, Mine.Owner->Script + Mine.Start, (size_t)Length) == 0)
+					memcmp(Q.Owner->Script + Q.Start, Mine.Owner->Script + Mine.Start, (size_t)Length) == 0)
 					Q.Property->ReplicationOwner = P->ReplicationOwner;
 			}
 		}
@@ -71,9 +72,23 @@ namespace
 	}
 
 	const TCHAR* const AlignedStructNames[] = {
-		"Vector", "Matrix", "Box", "Plane", "HitInfo", "ParticleProjectorInfo", "RenderLightInfo", "Coords",
-		"Particle", "ParticleSparkData", "NormalPair", "DecoInfo", "DecoSectorInfo", "BoundingVolume", "Scale",
-		"TerrainLayer", "Quaternion",
+		"Vector",
+		"Matrix",
+		"Box",
+		"Plane",
+		"HitInfo",
+		"ParticleProjectorInfo",
+		"RenderLightInfo",
+		"Coords",
+		"Particle",
+		"ParticleSparkData",
+		"NormalPair",
+		"DecoInfo",
+		"DecoSectorInfo",
+		"BoundingVolume",
+		"Scale",
+		"TerrainLayer",
+		"Quaternion",
 	};
 }
 
@@ -226,7 +241,7 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 				continue;
 			UProperty* P = (UProperty*)F;
 			if (P->IsA(UStructProperty::GetClassObject()) && ((UStructProperty*)P)->StructType &&
-			    IsAligned16(((UStructProperty*)P)->StructType))
+				IsAligned16(((UStructProperty*)P)->StructType))
 				AlignFlags |= ALIGN_16;
 			P->Link(Ar, Previous);
 			if (strcmp(GetName(), "Plane") == 0 && strcmp(P->GetName(), "W") == 0)
@@ -315,7 +330,7 @@ void UStruct::SerializeUntagged(FArchive& Ar, BYTE* Data)
 	{
 		UProperty* P = *It;
 		if ((P->PropFlags & PF_Native) || ((P->PropFlags & PF_Transient) && Ar.IsPersistent) ||
-		    ((P->PropFlags & PF_Deprecated) && (Ar.IsSaving || Ar.IsTransacting)))
+			((P->PropFlags & PF_Deprecated) && (Ar.IsSaving || Ar.IsTransacting)))
 			continue;
 		for (INT i = 0; i < P->ArrayCount; i++)
 			P->SerializeItem(Ar, Data + P->Offset + i * P->ElementBytes, 0);
@@ -448,7 +463,7 @@ UClass::UClass()
 }
 
 UClass::UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, const TCHAR* InPackageText,
-               const TCHAR* InConfigText, DWORD InObjectFlags, FInPlaceConstructor InPlace, FStaticConstructor InStatic)
+	const TCHAR* InConfigText, DWORD InObjectFlags, FInPlaceConstructor InPlace, FStaticConstructor InStatic)
 	: UState(InNameText, InPackageText, InObjectFlags, InstanceSize)
 {
 	ClassFlags = InClassFlags | CF_NativeRegistered;
@@ -620,7 +635,7 @@ ESavedGameRule UClass::GetSavedGameRule() const
 }
 
 UClass* RegisterNativeClass(INT InstanceSize, DWORD ClassFlags, const TCHAR* NameText, const TCHAR* PackageText,
-                            const TCHAR* ConfigText, FInPlaceConstructor InPlace, FStaticConstructor StaticCtor, UClass** Slot)
+	const TCHAR* ConfigText, FInPlaceConstructor InPlace, FStaticConstructor StaticCtor, UClass** Slot)
 {
 	if (ClassSlotCount == (INT)(sizeof(ClassSlots) / sizeof(ClassSlots[0])))
 		FatalErrorf("Too many native classes");
@@ -643,7 +658,9 @@ void LinkNativeClass(UClass* Class, UClass* SuperClass, UClass* WithinClass)
 // Field iteration.
 
 FFieldIterator::FFieldIterator(UStruct* InStruct, INT InLevels)
-	: Struct(InStruct), Field(InStruct ? InStruct->FirstChild : nullptr), LevelsLeft(InLevels)
+	: Struct(InStruct),
+	  Field(InStruct ? InStruct->FirstChild : nullptr),
+	  LevelsLeft(InLevels)
 {
 	Settle();
 }

@@ -4,7 +4,10 @@
 // The class model: every struct, function, state and class is an object.
 
 // Tag of the constructors that declare fields from native code.
-enum class ECppProperty { Native };
+enum class ECppProperty
+{
+	Native
+};
 
 // Something that is a member of a struct.
 class UField : public UObject
@@ -15,8 +18,11 @@ public:
 	UField* Next = nullptr;
 
 	UField() {}
-	explicit UField(UField* InSuper) : Super(InSuper), Next(nullptr) {}
-	UField(const TCHAR* InName, const TCHAR* InPackage, DWORD InFlags) : UObject(InName, InPackage, InFlags), Super(nullptr), Next(nullptr) {}
+	explicit UField(UField* InSuper) : Super(InSuper),
+									   Next(nullptr) {}
+	UField(const TCHAR* InName, const TCHAR* InPackage, DWORD InFlags) : UObject(InName, InPackage, InFlags),
+																		 Super(nullptr),
+																		 Next(nullptr) {}
 
 	void PostLoad() override;
 	void Serialize(FArchive& Ar) override;
@@ -34,26 +40,31 @@ class UStruct : public UField
 {
 	DECLARE_CLASS(UStruct, UField, UObject)
 public:
-	UField*    FirstChild = nullptr;
-	INT        DataSize = 0;
-	BYTE*      Script = nullptr;
-	INT        ScriptSize = 0;
-	DWORD      AlignFlags = 0;
+	UField* FirstChild = nullptr;
+	INT DataSize = 0;
+	BYTE* Script = nullptr;
+	INT ScriptSize = 0;
+	DWORD AlignFlags = 0;
 	UProperty* RefList = nullptr;
 	UProperty* PropertyList = nullptr;
 	UProperty* ConfigList = nullptr;
 	UProperty* ConstructList = nullptr;
-	UStruct*   FunctionHashNext = nullptr;
+	UStruct* FunctionHashNext = nullptr;
 	// Host alignment of a value of the struct, found by Link.
-	INT        HostAlignment = 4;
+	INT HostAlignment = 4;
 
-	enum { ALIGN_16 = 0x4, ALIGN_Tested = 0x8 };
+	enum
+	{
+		ALIGN_16 = 0x4,
+		ALIGN_Tested = 0x8
+	};
 
 	UStruct() {}
 	// Declares a struct from native code.
 	explicit UStruct(UStruct* InSuper);
 	UStruct(const TCHAR* InName, const TCHAR* InPackage, DWORD InFlags, INT InDataSize)
-		: UField(InName, InPackage, InFlags), DataSize(InDataSize) {}
+		: UField(InName, InPackage, InFlags),
+		  DataSize(InDataSize) {}
 	~UStruct() override;
 
 	void PostLoad() override;
@@ -61,17 +72,17 @@ public:
 	void Serialize(FArchive& Ar) override;
 	void CompleteRegistration() override;
 	void AddNativeProperty(UProperty* Property) override;
-	INT  GetDataSize() override { return DataSize; }
+	INT GetDataSize() override { return DataSize; }
 
-	virtual UStruct* GetInheritanceParent() { return (UStruct*)Super; }                   // 28
-	virtual void Link(FArchive& Ar, UBOOL Relayout);                                       // 29
-	virtual void SerializeUntagged(FArchive& Ar, BYTE* Data);                              // 30
+	virtual UStruct* GetInheritanceParent() { return (UStruct*)Super; }                      // 28
+	virtual void Link(FArchive& Ar, UBOOL Relayout);                                         // 29
+	virtual void SerializeUntagged(FArchive& Ar, BYTE* Data);                                // 30
 	virtual void SerializeTaggedProperties(FArchive& Ar, BYTE* Data, UClass* DefaultsClass); // 31
-	virtual void ClearDeadReferences(BYTE* Data);                                          // 32
+	virtual void ClearDeadReferences(BYTE* Data);                                            // 32
 	// Streams the token at Position with its operands, advances Position
 	// past them and returns the token.
-	virtual BYTE SerializeScriptToken(INT& Position, FArchive& Ar);                        // 33
-	virtual FString GetNativeName();                                                       // 34
+	virtual BYTE SerializeScriptToken(INT& Position, FArchive& Ar); // 33
+	virtual FString GetNativeName();                                // 34
 
 	static bool IsAligned16(UStruct* Struct);
 	UStruct* GetSuperStruct() const { return (UStruct*)Super; }
@@ -83,13 +94,13 @@ class UFunction : public UStruct
 {
 	DECLARE_CLASS(UFunction, UStruct, UState)
 public:
-	DWORD   FunctionFlags = 0;
-	_WORD   NativeIndex = 0;
-	_WORD   ReplicationOffset = 0;
-	BYTE    OperatorPrecedence = 0;
-	BYTE    ParamCount = 0;
-	_WORD   ParamsSize = 0;
-	_WORD   ReturnValueOffset = 0xFFFF;
+	DWORD FunctionFlags = 0;
+	_WORD NativeIndex = 0;
+	_WORD ReplicationOffset = 0;
+	BYTE OperatorPrecedence = 0;
+	BYTE ParamCount = 0;
+	_WORD ParamsSize = 0;
+	_WORD ReturnValueOffset = 0xFFFF;
 	FNative NativeEntry = nullptr;
 
 	UFunction() {}
@@ -112,10 +123,10 @@ class UState : public UStruct
 public:
 	static constexpr INT HASH_COUNT = 128;
 
-	QWORD    ProbeEventMask = 0;
-	QWORD    IgnoredEventMask = 0;
-	DWORD    StateFlags = 0;
-	_WORD    LabelTableOffset = 0;
+	QWORD ProbeEventMask = 0;
+	QWORD IgnoredEventMask = 0;
+	DWORD StateFlags = 0;
+	_WORD LabelTableOffset = 0;
 	UStruct** FunctionHash = nullptr;
 
 	UState() {}
@@ -141,9 +152,9 @@ struct FRepRecord
 // some from the map itself, so the saver leaves them out.
 enum ESavedGameRule : BYTE
 {
-	SAVEDGAME_Inherit = 0,   // the superclass's rule (saved when none has one)
-	SAVEDGAME_Skip    = 1,   // never in a saved game
-	SAVEDGAME_Keep    = 2,   // saved, although a superclass is skipped
+	SAVEDGAME_Inherit = 0, // the superclass's rule (saved when none has one)
+	SAVEDGAME_Skip = 1,    // never in a saved game
+	SAVEDGAME_Keep = 2,    // saved, although a superclass is skipped
 };
 
 // A class: the default state plus class flags, default data and
@@ -152,30 +163,30 @@ class UClass : public UState
 {
 	DECLARE_CLASS(UClass, UState, UPackage)
 public:
-	DWORD   ClassFlags = 0;
-	INT     UniqueNameCounter = 0;
+	DWORD ClassFlags = 0;
+	INT UniqueNameCounter = 0;
 	UClass* Within = nullptr;
-	FName   ConfigName;
+	FName ConfigName;
 	TArray<FRepRecord> ReplicatedProperties;
 	TArray<UField*> NetMembers;
-	BYTE*   Defaults = nullptr;
-	INT     DefaultsSize = 0;
+	BYTE* Defaults = nullptr;
+	INT DefaultsSize = 0;
 	FInPlaceConstructor InPlaceConstructor = nullptr;
-	FStaticConstructor  StaticConstructor = nullptr;
-	_WORD   ExtraWordA = 0;
-	_WORD   ExtraWordB = 0;
+	FStaticConstructor StaticConstructor = nullptr;
+	_WORD ExtraWordA = 0;
+	_WORD ExtraWordB = 0;
 	// The configuration name until the class object registers.
 	const TCHAR* PendingConfigName = nullptr;
 	// How a saved game treats objects of this class and of its subclasses
 	// (ESavedGameRule). Set by the registration of the subsystem that owns
 	// the class, never read from a package; the nearest class up the chain
 	// that has a rule decides.
-	BYTE    SavedGameRule = SAVEDGAME_Inherit;
+	BYTE SavedGameRule = SAVEDGAME_Inherit;
 
 	UClass();
 	// The class-object constructor of native registration.
 	UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, const TCHAR* InPackageText,
-	       const TCHAR* InConfigText, DWORD InObjectFlags, FInPlaceConstructor InPlace, FStaticConstructor InStatic);
+		const TCHAR* InConfigText, DWORD InObjectFlags, FInPlaceConstructor InPlace, FStaticConstructor InStatic);
 	~UClass() override;
 
 	void PostLoad() override;
@@ -202,7 +213,8 @@ public:
 	FString Value;
 
 	UConst() {}
-	UConst(UConst* InSuper, const TCHAR* InValue) : UField(InSuper), Value(InValue) {}
+	UConst(UConst* InSuper, const TCHAR* InValue) : UField(InSuper),
+													Value(InValue) {}
 	~UConst() override {}
 	void Serialize(FArchive& Ar) override;
 };
@@ -214,15 +226,20 @@ class FFieldIterator
 public:
 	explicit FFieldIterator(UStruct* InStruct, INT InLevels = 0);
 	explicit operator bool() const { return Field != nullptr; }
-	void operator++() { Field = Field->Next; Settle(); }
+	void operator++()
+	{
+		Field = Field->Next;
+		Settle();
+	}
 	UProperty* operator*() const { return (UProperty*)Field; }
 	UProperty* operator->() const { return (UProperty*)Field; }
 	UStruct* GetStruct() const { return Struct; }
+
 private:
 	void Settle();
 	UStruct* Struct;
-	UField*  Field;
-	INT      LevelsLeft;
+	UField* Field;
+	INT LevelsLeft;
 };
 
 // The field of a struct (or its parents) of class T whose name text equals

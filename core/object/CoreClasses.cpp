@@ -122,7 +122,7 @@ void UTextBufferFactory::StaticConstructor(UObject* Defaults)
 }
 
 UObject* UTextBufferFactory::FactoryCreateText(UClass*, UObject* Parent, FName InName, DWORD InFlags, UObject*,
-                                               const TCHAR*, const TCHAR*& Buffer, const TCHAR*, FFeedbackContext*)
+	const TCHAR*, const TCHAR*& Buffer, const TCHAR*, FFeedbackContext*)
 {
 	UTextBuffer* Result = (UTextBuffer*)AllocateObject(UTextBuffer::GetClassObject(), Parent, InName, InFlags, nullptr, GlobalError);
 	if (!Result)

@@ -8,6 +8,7 @@ class FExec
 {
 public:
 	virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) = 0;
+
 protected:
 	~FExec() = default;
 };
@@ -28,8 +29,13 @@ class USubsystem : public UObject, public FExec
 	DECLARE_CLASS(USubsystem, UObject, UObject)
 public:
 	USubsystem() {}
-	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override { (void)Cmd; (void)Ar; return 0; }
-	virtual void Tick(FLOAT DeltaTime) { (void)DeltaTime; }   // 23
+	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override
+	{
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
+	virtual void Tick(FLOAT DeltaTime) { (void)DeltaTime; } // 23
 };
 
 class ULanguage : public UObject
@@ -81,10 +87,10 @@ public:
 	FString HelpWebLink;
 	FString HelpParm[16];
 	FString HelpDesc[16];
-	INT     Reserved = 0;
+	INT Reserved = 0;
 
 	UCommandlet() {}
-	virtual INT Main(const TCHAR* Parms);   // 23
+	virtual INT Main(const TCHAR* Parms); // 23
 	static DWORD execMain(UObject* Context, FFrame& Stack, void* Result);
 };
 
@@ -99,19 +105,34 @@ public:
 	FString InContextCommand;
 	FString OutOfContextCommand;
 	TArray<FString> Formats;
-	DWORD   OptionBits = 0;
-	INT     Reserved = 0;
+	DWORD OptionBits = 0;
+	INT Reserved = 0;
 
-	enum { OPTION_CreateNew = 0x1, OPTION_Text = 0x8 };
+	enum
+	{
+		OPTION_CreateNew = 0x1,
+		OPTION_Text = 0x8
+	};
 
 	UFactory() {}
 	static void StaticConstructor(UObject* Defaults);
 	void Serialize(FArchive& Ar) override;
 	virtual UObject* FactoryCreateText(UClass* InClass, UObject* Parent, FName InName, DWORD InFlags, UObject* Context,
-	                                   const TCHAR* Type, const TCHAR*& Buffer, const TCHAR* BufferEnd, FFeedbackContext* Warn)
-	{ (void)InClass; (void)Parent; (void)InName; (void)InFlags; (void)Context; (void)Type; (void)Buffer; (void)BufferEnd; (void)Warn; return nullptr; } // 23
+		const TCHAR* Type, const TCHAR*& Buffer, const TCHAR* BufferEnd, FFeedbackContext* Warn)
+	{
+		(void)InClass;
+		(void)Parent;
+		(void)InName;
+		(void)InFlags;
+		(void)Context;
+		(void)Type;
+		(void)Buffer;
+		(void)BufferEnd;
+		(void)Warn;
+		return nullptr;
+	}                                                                                                                                                               // 23
 	virtual UObject* FactoryCreateBinary(UClass*, UObject*, FName, DWORD, UObject*, const TCHAR*, const BYTE*&, const BYTE*, FFeedbackContext*) { return nullptr; } // 24
-	virtual UObject* FactoryCreateNew(UClass*, UObject*, FName, DWORD, UObject*, FFeedbackContext*, void*, void*, void*) { return nullptr; } // 25
+	virtual UObject* FactoryCreateNew(UClass*, UObject*, FName, DWORD, UObject*, FFeedbackContext*, void*, void*, void*) { return nullptr; }                        // 25
 };
 
 class UTextBufferFactory : public UFactory
@@ -121,7 +142,7 @@ public:
 	UTextBufferFactory() {}
 	static void StaticConstructor(UObject* Defaults);
 	UObject* FactoryCreateText(UClass* InClass, UObject* Parent, FName InName, DWORD InFlags, UObject* Context,
-	                           const TCHAR* Type, const TCHAR*& Buffer, const TCHAR* BufferEnd, FFeedbackContext* Warn) override;
+		const TCHAR* Type, const TCHAR*& Buffer, const TCHAR* BufferEnd, FFeedbackContext* Warn) override;
 };
 
 // The network layer's map of packages and objects for one connection
@@ -131,10 +152,23 @@ class UPackageMap : public UObject
 	DECLARE_CLASS(UPackageMap, UObject, UObject)
 public:
 	UPackageMap() {}
-	virtual UBOOL HasPackage(UObject* Package) { (void)Package; return 1; }                            // 23
-	virtual UBOOL SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Object)                     // 24
-	{ (void)Ar; (void)InClass; (void)Object; return 1; }
-	virtual INT ObjectToIndex(UObject* Object) { (void)Object; return INDEX_NONE; }                    // 25
+	virtual UBOOL HasPackage(UObject* Package)
+	{
+		(void)Package;
+		return 1;
+	}                                                                              // 23
+	virtual UBOOL SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Object) // 24
+	{
+		(void)Ar;
+		(void)InClass;
+		(void)Object;
+		return 1;
+	}
+	virtual INT ObjectToIndex(UObject* Object)
+	{
+		(void)Object;
+		return INDEX_NONE;
+	} // 25
 };
 
 // The one system object: search paths and silenced log events.
@@ -142,13 +176,13 @@ class USystem : public USubsystem
 {
 	DECLARE_CLASS(USystem, USubsystem, UObject)
 public:
-	INT     LicenseeMode = 1;
-	INT     PurgeCacheDays;
+	INT LicenseeMode = 1;
+	INT PurgeCacheDays;
 	FString SavePath;
 	FString CachePath;
 	FString CacheExt;
 	TArray<FString> Paths;
-	TArray<FName>   Suppress;
+	TArray<FName> Suppress;
 
 	USystem() {}
 	static void StaticConstructor(UObject* Defaults);

@@ -48,7 +48,7 @@ namespace
 }
 
 void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* Log, FOutputDeviceError* Error,
-              FFeedbackContext* Warn, FFileManager* FileManager, FConfigCacheFactory ConfigFactory, UBOOL RequireConfig)
+	FFeedbackContext* Warn, FFileManager* FileManager, FConfigCacheFactory ConfigFactory, UBOOL RequireConfig)
 {
 	PSPMSFileManager::Get();
 	// From here saved games go to the memory-image manager's image and

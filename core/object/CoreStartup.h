@@ -32,8 +32,8 @@ extern FMemStack MainMemStack;
 // cache that exists already is kept and given the ini files), the
 // language, the object system and the system object.
 void InitCore(const TCHAR* PackageName, const TCHAR* CommandLine, FMalloc* Allocator, FOutputDevice* Log,
-              FOutputDeviceError* Error, FFeedbackContext* Warn, FFileManager* FileManager,
-              FConfigCacheFactory ConfigFactory, UBOOL RequireConfig);
+	FOutputDeviceError* Error, FFeedbackContext* Warn, FFileManager* FileManager,
+	FConfigCacheFactory ConfigFactory, UBOOL RequireConfig);
 // Creates the system object and sets the clocks up.
 void InitSystem();
 

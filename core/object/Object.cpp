@@ -13,17 +13,17 @@
 #include "platform/ImageSection.h"
 
 ENGINE_IMAGE_DATA TArray<UObject*> ObjectTable;
-ENGINE_IMAGE_DATA TArray<INT>      FreeIndices;
+ENGINE_IMAGE_DATA TArray<INT> FreeIndices;
 ENGINE_IMAGE_DATA TArray<UObject*> RootSet;
-ENGINE_IMAGE_DATA UObject*         ObjectHash[4096];
-ENGINE_IMAGE_DATA INT              MaxObjects = 50000;
-ENGINE_IMAGE_DATA INT              RegistrationDepth = 0;
-ENGINE_IMAGE_DATA UBOOL            ObjectSystemInitialized = 0;
-ENGINE_IMAGE_DATA UBOOL            NoGarbageCollection = 0;
-ENGINE_IMAGE_DATA UBOOL            SpawningActor = 0;
-ENGINE_IMAGE_DATA UClass*          MatchmakingClass = nullptr;
-ENGINE_IMAGE_DATA UObject*         PendingRegistrants = nullptr;
-ENGINE_IMAGE_DATA FLocalizedWords  LocalizedWords;
+ENGINE_IMAGE_DATA UObject* ObjectHash[4096];
+ENGINE_IMAGE_DATA INT MaxObjects = 50000;
+ENGINE_IMAGE_DATA INT RegistrationDepth = 0;
+ENGINE_IMAGE_DATA UBOOL ObjectSystemInitialized = 0;
+ENGINE_IMAGE_DATA UBOOL NoGarbageCollection = 0;
+ENGINE_IMAGE_DATA UBOOL SpawningActor = 0;
+ENGINE_IMAGE_DATA UClass* MatchmakingClass = nullptr;
+ENGINE_IMAGE_DATA UObject* PendingRegistrants = nullptr;
+ENGINE_IMAGE_DATA FLocalizedWords LocalizedWords;
 
 IMPLEMENT_CLASS(UObject, "Core", "Object", CF_Abstract)
 
@@ -274,8 +274,7 @@ const TCHAR* UObject::FullNameOf(const UObject* Object, TCHAR* Buffer)
 
 void* UObject::BaseVirtualTable()
 {
-	static void* Table = []
-	{
+	static void* Table = [] {
 		alignas(UObject) static BYTE Prototype[sizeof(UObject)];
 		memset(Prototype, 0, sizeof(Prototype));
 		return *(void**)new (Prototype) UObject();
@@ -317,7 +316,7 @@ void UObject::HashInsert(UObject* Object)
 void UObject::HashRemove(UObject* Object)
 {
 	INT Bucket = Object->Name.GetIndex() & 0xFFF;
-	for (UObject** Link = &ObjectHash[Bucket]; *Link; )
+	for (UObject** Link = &ObjectHash[Bucket]; *Link;)
 	{
 		if (*Link == Object)
 			*Link = Object->HashNext;
@@ -383,7 +382,7 @@ namespace
 }
 
 UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName, DWORD SetFlags, UObject* Template,
-                                 FOutputDevice* Error, UObject* Memory, UObject* SubobjectRoot)
+	FOutputDevice* Error, UObject* Memory, UObject* SubobjectRoot)
 {
 	if (!Error)
 		Error = GlobalError;
@@ -422,8 +421,8 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		if (InOuter)
 		{
 			Transient = Transient || IsTransientOuterChain(InOuter) ||
-			            (InOuter->Class && (InOuter->Class->ClassFlags & CF_Transient)) ||
-			            (SubobjectRoot && (SubobjectRoot->Flags & OF_Transient));
+				(InOuter->Class && (InOuter->Class->ClassFlags & CF_Transient)) ||
+				(SubobjectRoot && (SubobjectRoot->Flags & OF_Transient));
 		}
 		if (Transient)
 		{
@@ -511,7 +510,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 	Object->Class = InClass;
 
 	FillDefaults((BYTE*)Object, InClass->GetDataSize(), InClass, Template ? (BYTE*)Template : nullptr,
-	             InClass->GetDataSize(), (SetFlags & OF_NeedLoad) ? nullptr : Object, SubobjectRoot);
+		InClass->GetDataSize(), (SetFlags & OF_NeedLoad) ? nullptr : Object, SubobjectRoot);
 
 	AddToTable(Object, ReuseIndex);
 
@@ -532,7 +531,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 }
 
 UObject* UObject::ConstructObject(UClass* InClass, UObject* InOuter, FName InName, DWORD SetFlags, UObject* Template,
-                                  FOutputDevice* Error, UObject* SubobjectRoot)
+	FOutputDevice* Error, UObject* SubobjectRoot)
 {
 	if (SpawningActor)
 		InName = FName(NAME_TempInGameObj);
@@ -540,7 +539,7 @@ UObject* UObject::ConstructObject(UClass* InClass, UObject* InOuter, FName InNam
 	if (!Object)
 		return nullptr;
 	if (!IsOfflineBuild() && InClass == MatchmakingClass && InClass->GetSuperClass() &&
-	    *((BYTE*)Object + InClass->GetSuperClass()->GetDataSize()) == 0)
+		*((BYTE*)Object + InClass->GetSuperClass()->GetDataSize()) == 0)
 		return Object;
 	if (InClass->InPlaceConstructor)
 		InClass->InPlaceConstructor(Object);
@@ -548,7 +547,7 @@ UObject* UObject::ConstructObject(UClass* InClass, UObject* InOuter, FName InNam
 }
 
 void UObject::FillDefaults(BYTE* Data, INT DataSize, UClass* DefaultsClass, BYTE* Defaults, INT DefaultsSize,
-                           UObject* DestObject, UObject* SubobjectRoot)
+	UObject* DestObject, UObject* SubobjectRoot)
 {
 	const INT Header = (INT)sizeof(UObject);
 	if (!Defaults && DefaultsClass && DefaultsClass->Defaults)
@@ -677,7 +676,8 @@ void UObject::ShutdownAllAfterError()
 }
 
 FObjectIterator::FObjectIterator(UClass* InClass)
-	: Class(InClass), Index(-1)
+	: Class(InClass),
+	  Index(-1)
 {
 	Advance();
 }

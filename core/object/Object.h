@@ -87,7 +87,7 @@ public: \
 
 // Registration helpers behind the macros.
 UClass* RegisterNativeClass(INT InstanceSize, DWORD ClassFlags, const TCHAR* NameText, const TCHAR* PackageText,
-                            const TCHAR* ConfigText, FInPlaceConstructor InPlace, FStaticConstructor StaticCtor, UClass** Slot);
+	const TCHAR* ConfigText, FInPlaceConstructor InPlace, FStaticConstructor StaticCtor, UClass** Slot);
 // Forgets every native class object (their memory goes with the engine
 // heap): the next use of a class builds its class object again.
 void ForgetNativeClasses();
@@ -107,23 +107,23 @@ public:
 	union
 	{
 		UObject* HashNext;
-		UObject* PendingNext;           // before registration
+		UObject* PendingNext; // before registration
 	};
 	FStateFrame* StateFrame;
 	union
 	{
 		ULinkerLoad* Loader;
-		const TCHAR* PendingName;       // before registration
+		const TCHAR* PendingName; // before registration
 	};
 	union
 	{
 		UObject* Outer;
-		const TCHAR* PendingPackage;    // before registration
+		const TCHAR* PendingPackage; // before registration
 	};
 	DWORD Flags;
 	union
 	{
-		FName Name;                     // left alone by in-place construction
+		FName Name; // left alone by in-place construction
 	};
 	UClass* Class;
 
@@ -136,39 +136,39 @@ public:
 	static void StaticConstructor(UObject* Defaults);
 
 	// Virtual operations in the engine's slot order.
-	virtual ~UObject();                                                                  // 1
+	virtual ~UObject(); // 1
 	// Script calls (core/script/ScriptCalls.cpp). An event from native
 	// code: the parameter block holds the parameters in the function's
 	// layout, and gets back the out parameters and the return value.
-	virtual void CallEvent(UFunction* Function, void* Parms);                            // 2
+	virtual void CallEvent(UFunction* Function, void* Parms); // 2
 	// Calls the delegate's function on its object, else the default
 	// function on this object, as an event.
-	virtual void CallDelegate(FName DefaultName, FScriptDelegate* Delegate, void* Parms);  // 3
-	virtual void RunStateCode(FLOAT DeltaSeconds);                                       // 4
+	virtual void CallDelegate(FName DefaultName, FScriptDelegate* Delegate, void* Parms); // 3
+	virtual void RunStateCode(FLOAT DeltaSeconds);                                        // 4
 	// A call from bytecode: the arguments follow in the calling frame's code.
-	virtual DWORD CallScriptFunction(FFrame& Stack, void* Result, UFunction* Function);  // 5
-	virtual UBOOL IsExtendedSkeletalMesh() { return 0; }                                 // 6
-	virtual UBOOL IsExtendedSkeletalMeshInstance() { return 0; }                         // 7
-	virtual UBOOL CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack);   // 8
-	virtual void Modify() {}                                                             // 9
-	virtual void PostLoad();                                                             // 10
-	virtual void Destroy();                                                              // 11
-	virtual void Serialize(FArchive& Ar);                                                // 12
-	virtual UBOOL IsPendingDelete() { return 0; }                                        // 13
+	virtual DWORD CallScriptFunction(FFrame& Stack, void* Result, UFunction* Function); // 5
+	virtual UBOOL IsExtendedSkeletalMesh() { return 0; }                                // 6
+	virtual UBOOL IsExtendedSkeletalMeshInstance() { return 0; }                        // 7
+	virtual UBOOL CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack);  // 8
+	virtual void Modify() {}                                                            // 9
+	virtual void PostLoad();                                                            // 10
+	virtual void Destroy();                                                             // 11
+	virtual void Serialize(FArchive& Ar);                                               // 12
+	virtual UBOOL IsPendingDelete() { return 0; }                                       // 13
 	// States (core/script/ScriptStates.cpp): 1 now in the state, 0 in no
 	// state (or no state frame), 2 the change was cut short by another.
-	virtual INT  GotoState(FName State);                                                 // 14
-	virtual UBOOL GotoLabel(FName Label);                                                // 15
-	virtual void CreateStateFrame();                                                     // 16
-	virtual void ShutdownAfterError() {}                                                 // 17
-	virtual void PostEditChange() { Modify(); }                                          // 18
+	virtual INT GotoState(FName State);         // 14
+	virtual UBOOL GotoLabel(FName Label);       // 15
+	virtual void CreateStateFrame();            // 16
+	virtual void ShutdownAfterError() {}        // 17
+	virtual void PostEditChange() { Modify(); } // 18
 	// Runs a console line as a call of one of the object's exec functions
 	// (core/object/ObjectCommands.cpp); the executor, when given, may fill the
 	// first parameter.
 	virtual UBOOL ExecScriptCommand(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor = nullptr); // 19
-	virtual void CompleteRegistration();                                                 // 20
-	virtual void ReloadLocalized();                                                      // 21
-	virtual void MarkNetDirty(UProperty* Property) { (void)Property; }                   // 22
+	virtual void CompleteRegistration();                                                               // 20
+	virtual void ReloadLocalized();                                                                    // 21
+	virtual void MarkNetDirty(UProperty* Property) { (void)Property; }                                 // 22
 
 	// Accessors.
 	UClass* GetClass() const { return Class; }
@@ -182,13 +182,13 @@ public:
 	static const TCHAR* PathNameOf(const UObject* Object, const UObject* StopOuter = nullptr, TCHAR* Buffer = nullptr);
 	static const TCHAR* FullNameOf(const UObject* Object, TCHAR* Buffer = nullptr);
 	DWORD GetFlags() const { return Flags; }
-	void  SetFlags(DWORD F) { Flags |= F; }
-	void  ClearFlags(DWORD F) { Flags &= ~F; }
-	bool  IsA(UClass* SomeBase) const;
-	bool  IsIn(UObject* SomeOuter) const;
+	void SetFlags(DWORD F) { Flags |= F; }
+	void ClearFlags(DWORD F) { Flags &= ~F; }
+	bool IsA(UClass* SomeBase) const;
+	bool IsIn(UObject* SomeOuter) const;
 	UObject* GetOutermost() const;
 	// The object's memory back with its class's size (destructor first).
-	void  DeleteObject();
+	void DeleteObject();
 	// Destroys the object at once and gives its memory back; nothing for
 	// null. Other references to it are not cleared.
 	static void DeleteObject(UObject* Object);
@@ -203,22 +203,22 @@ public:
 	static void HashInsert(UObject* Object);
 	static void HashRemove(UObject* Object);
 	static UObject* GetObjectAt(INT InIndex);
-	static INT  GetObjectCount();
+	static INT GetObjectCount();
 	static bool IsValidObject(const UObject* Object);
 
 	// Creation.
 	static UObject* AllocateObject(UClass* Class, UObject* Outer, FName Name, DWORD SetFlags, UObject* Template,
-	                               FOutputDevice* Error, UObject* Memory = nullptr, UObject* SubobjectRoot = nullptr);
+		FOutputDevice* Error, UObject* Memory = nullptr, UObject* SubobjectRoot = nullptr);
 	static UObject* ConstructObject(UClass* Class, UObject* Outer, FName Name, DWORD SetFlags = 0, UObject* Template = nullptr,
-	                                FOutputDevice* Error = nullptr, UObject* SubobjectRoot = nullptr);
+		FOutputDevice* Error = nullptr, UObject* SubobjectRoot = nullptr);
 	static void FillDefaults(BYTE* Data, INT DataSize, UClass* DefaultsClass, BYTE* Defaults, INT DefaultsSize,
-	                         UObject* DestObject, UObject* SubobjectRoot);
+		UObject* DestObject, UObject* SubobjectRoot);
 	static void InitDefaultObject(BYTE* Data, UClass* InClass, UBOOL SetOuter);
 	static FName MakeFreshName(UObject* Outer, UClass* Class);
 
 	// Lookup, packages and start-up.
 	static UBOOL ResolveDottedName(UObject*& InOuter, const TCHAR*& InName, UBOOL Create, UBOOL FailOnError,
-	                               TCHAR* NameBuffer = nullptr, INT NameBufferSize = 0);
+		TCHAR* NameBuffer = nullptr, INT NameBufferSize = 0);
 	static UObject* FindObjectByName(UClass* Class, UObject* InOuter, const TCHAR* InName, UBOOL ExactClass = 0);
 	static UObject* FindObjectByFName(UClass* Class, UObject* InOuter, FName InName, UBOOL ExactClass = 0);
 	static UObject* FindObjectInOuterNamed(UClass* Class, FName OuterName, FName InName);
@@ -229,13 +229,18 @@ public:
 	static void RegisterPending();
 	static const TCHAR* GetLanguage();
 	static void SetLanguage(const TCHAR* Language);
-	static UBOOL ExecObjectCommand(const TCHAR* Cmd, FOutputDevice& Ar) { (void)Cmd; (void)Ar; return 0; }
+	static UBOOL ExecObjectCommand(const TCHAR* Cmd, FOutputDevice& Ar)
+	{
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
 	static void TickObjectSystem() {}
 
 	// Functions and states by name.
 	UFunction* FindFunction(FName InName, UBOOL GlobalOnly = 0) const;
 	UFunction* FindFunctionStrict(FName InName, UBOOL GlobalOnly = 0) const;
-	UState*    FindState(FName InName) const;
+	UState* FindState(FName InName) const;
 	UFunction* FindScriptFunction(FName InName, UBOOL GlobalOnly = 0) const;
 	// The native row of a native name ("int" + class native name + "exec" + function).
 	static struct FNativeRow* FindNativeFunction(const TCHAR* NativeName, UBOOL Complain);
@@ -272,7 +277,7 @@ public:
 
 	// States: the state change followed by a label jump (KeepState: stay in
 	// the current state); the queries on the current state.
-	INT   GotoStateAndLabel(FName State, FName Label, UBOOL KeepState = 0);
+	INT GotoStateAndLabel(FName State, FName Label, UBOOL KeepState = 0);
 	UBOOL IsInState(FName State) const;
 	UBOOL IsCurrentState(FName State) const;
 	FName GetStateName() const;
@@ -370,40 +375,43 @@ public:
 	static void BeginLoad();
 	static void EndLoad();
 	static UObject* LoadObjectByName(UClass* Class, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename = nullptr,
-	                                 DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+		DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
 	static UObject* LoadObjectByFName(UClass* Class, UObject* InOuter, FName InName, const TCHAR* Filename = nullptr,
-	                                  DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+		DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
 	static UClass* LoadClassByName(UClass* BaseClass, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename = nullptr,
-	                               DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
+		DWORD LoadFlags = 0, UPackageMap* Sandbox = nullptr);
 	static UObject* LoadPackage(UObject* InOuter, const TCHAR* Filename, DWORD LoadFlags = 0);
 	static ULinkerLoad* GetPackageLoader(UObject* InOuter, const TCHAR* Filename, DWORD LoadFlags, UPackageMap* Sandbox,
-	                                     const FGuid* CompatibleGuid);
+		const FGuid* CompatibleGuid);
 	static void ResetPackageLoaders(UObject* Package, UBOOL DynamicOnly, UBOOL ForceLazyLoad);
 	static void SealPackageLoaders();
 	static void PostLoadOnce(UObject* Object);
 	// Saving (core/package/LinkerSave.h). The error device is not used; Conform is
 	// always null.
 	static UBOOL SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags, const TCHAR* Filename,
-	                         FOutputDevice* Error = nullptr, ULinkerLoad* Conform = nullptr);
+		FOutputDevice* Error = nullptr, ULinkerLoad* Conform = nullptr);
 };
 
 // The global state of the object system.
 extern TArray<UObject*> ObjectTable;
-extern TArray<INT>      FreeIndices;
+extern TArray<INT> FreeIndices;
 extern TArray<UObject*> RootSet;
-extern UObject*         ObjectHash[4096];
-extern INT              MaxObjects;
-extern INT              RegistrationDepth;
-extern UBOOL            ObjectSystemInitialized;
-extern UBOOL            NoGarbageCollection;
-extern UBOOL            SpawningActor;
-extern UClass*          MatchmakingClass;
-extern UObject*         PendingRegistrants;
+extern UObject* ObjectHash[4096];
+extern INT MaxObjects;
+extern INT RegistrationDepth;
+extern UBOOL ObjectSystemInitialized;
+extern UBOOL NoGarbageCollection;
+extern UBOOL SpawningActor;
+extern UClass* MatchmakingClass;
+extern UObject* PendingRegistrants;
 inline bool IsObjectSystemInitialized() { return ObjectSystemInitialized != 0; }
 
 // The words that property text uses for None, True, False, Yes and No,
 // in the current language.
-struct FLocalizedWords { FString None, True, False, Yes, No; };
+struct FLocalizedWords
+{
+	FString None, True, False, Yes, No;
+};
 extern FLocalizedWords LocalizedWords;
 
 // Typed helpers.
@@ -435,6 +443,7 @@ public:
 	void operator++() { Advance(); }
 	UObject* operator*() const { return ObjectTable[Index]; }
 	UObject* operator->() const { return ObjectTable[Index]; }
+
 private:
 	void Advance();
 	UClass* Class;

@@ -9,12 +9,12 @@
 #include <cstring>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA INT              LoadDepth = 0;
+ENGINE_IMAGE_DATA INT LoadDepth = 0;
 ENGINE_IMAGE_DATA TArray<UObject*> LoadedObjects;
 ENGINE_IMAGE_DATA TArray<ULinkerLoad*> PackageLoaders;
-ENGINE_IMAGE_DATA INT              ResolvedImportCount = 0;
-ENGINE_IMAGE_DATA UBOOL            LoadersSealed = 0;
-ENGINE_IMAGE_DATA UBOOL            GGameBegun = 0;
+ENGINE_IMAGE_DATA INT ResolvedImportCount = 0;
+ENGINE_IMAGE_DATA UBOOL LoadersSealed = 0;
+ENGINE_IMAGE_DATA UBOOL GGameBegun = 0;
 
 namespace
 {
@@ -151,7 +151,7 @@ void UObject::EndLoad()
 // Finding the loader of a package.
 
 ULinkerLoad* UObject::GetPackageLoader(UObject* InOuter, const TCHAR* InFilename, DWORD LoadFlags, UPackageMap* Sandbox,
-                                       const FGuid* CompatibleGuid)
+	const FGuid* CompatibleGuid)
 {
 	ULinkerLoad* Result = nullptr;
 	TCHAR Found[PACKAGE_PATH_SIZE] = "";
@@ -208,7 +208,7 @@ ULinkerLoad* UObject::GetPackageLoader(UObject* InOuter, const TCHAR* InFilename
 // Loading objects and packages.
 
 UObject* UObject::LoadObjectByName(UClass* ObjectClass, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename,
-                                   DWORD LoadFlags, UPackageMap* Sandbox)
+	DWORD LoadFlags, UPackageMap* Sandbox)
 {
 	BeginLoad();
 	if (InOuter == (UObject*)ANY_PACKAGE)
@@ -244,7 +244,7 @@ UObject* UObject::LoadObjectByName(UClass* ObjectClass, UObject* InOuter, const 
 }
 
 UObject* UObject::LoadObjectByFName(UClass* ObjectClass, UObject* InOuter, FName InName, const TCHAR* Filename,
-                                    DWORD LoadFlags, UPackageMap* Sandbox)
+	DWORD LoadFlags, UPackageMap* Sandbox)
 {
 	if (LoadersSealed && !IsOfflineBuild())
 		return FindObjectByFName(ObjectClass, ANY_PACKAGE, InName, 0);
@@ -254,7 +254,7 @@ UObject* UObject::LoadObjectByFName(UClass* ObjectClass, UObject* InOuter, FName
 }
 
 UClass* UObject::LoadClassByName(UClass* BaseClass, UObject* InOuter, const TCHAR* InName, const TCHAR* Filename,
-                                 DWORD LoadFlags, UPackageMap* Sandbox)
+	DWORD LoadFlags, UPackageMap* Sandbox)
 {
 	if (IsClassLoadingClosed())
 		return (UClass*)FindObjectByName(UClass::GetClassObject(), InOuter, InName, 0);

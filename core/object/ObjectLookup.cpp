@@ -20,13 +20,13 @@ namespace
 ENGINE_IMAGE_DATA UBOOL (*ReadObjectConfigValue)(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize) = nullptr;
 
 UBOOL UObject::ResolveDottedName(UObject*& InOuter, const TCHAR*& InName, UBOOL Create, UBOOL FailOnError,
-                                 TCHAR* NameBuffer, INT NameBufferSize)
+	TCHAR* NameBuffer, INT NameBufferSize)
 {
 	static TCHAR ConfigValue[1024];
 	const TCHAR* Name = InName;
 	size_t Len = strlen(Name);
 	if ((StrCompareNoCaseN(Name, "ini:", 4) == 0 || StrCompareNoCaseN(Name, "usr:", 4) == 0) &&
-	    Len >= 4 && Len <= 1023 && strchr(Name, '.'))
+		Len >= 4 && Len <= 1023 && strchr(Name, '.'))
 	{
 		TCHAR Text[256];
 		StrCopyBounded(Text, sizeof(Text), Name + 4);
@@ -241,7 +241,11 @@ void UObject::SetLanguage(const TCHAR* InLanguage)
 	StrCopyBounded(Language, sizeof(Language), InLanguage);
 	// The words of property text in the new language; a word the Core
 	// localisation lacks stays the English one.
-	struct { FString* Word; const TCHAR* Key; } Words[] = {
+	struct
+	{
+		FString* Word;
+		const TCHAR* Key;
+	} Words[] = {
 		{&LocalizedWords.None, "None"},
 		{&LocalizedWords.True, "True"},
 		{&LocalizedWords.False, "False"},

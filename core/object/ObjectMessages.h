@@ -6,4 +6,4 @@
 // order); nothing else in it is taken as a format. Without a localised text
 // the key and the arguments are given as they are.
 FString CoreErrorMessage(const TCHAR* Key, const TCHAR* A1 = nullptr, const TCHAR* A2 = nullptr,
-                         const TCHAR* A3 = nullptr, const TCHAR* A4 = nullptr);
+	const TCHAR* A3 = nullptr, const TCHAR* A4 = nullptr);

@@ -453,7 +453,7 @@ UBOOL UFixedArrayProperty::IsIdentical(const void* A, const void* B)
 		return 1;
 	for (INT i = 0; i < ElementCount; i++)
 		if (!ElementProperty->IsIdentical((const BYTE*)A + i * ElementProperty->ElementBytes,
-		                                  B ? (const BYTE*)B + i * ElementProperty->ElementBytes : nullptr))
+				B ? (const BYTE*)B + i * ElementProperty->ElementBytes : nullptr))
 			return 0;
 	return 1;
 }
@@ -473,7 +473,7 @@ void UFixedArrayProperty::CopySingleValue(void* Dest, const void* Src, UObject*)
 		return;
 	for (INT i = 0; i < ElementCount; i++)
 		ElementProperty->CopyCompleteValue((BYTE*)Dest + i * ElementProperty->ElementBytes,
-		                                   (const BYTE*)Src + i * ElementProperty->ElementBytes, nullptr);
+			(const BYTE*)Src + i * ElementProperty->ElementBytes, nullptr);
 }
 
 void UFixedArrayProperty::DestroyValue(void* Data)
@@ -768,7 +768,7 @@ void UDelegateProperty::CopyCompleteValue(void* Dest, const void* Src, UObject* 
 		D->FunctionName = S->FunctionName;
 		D->Object = S->Object;
 		if (SuperObject && S->Object && S->Object->IsA(UClass::GetClassObject()) &&
-		    SuperObject->Class->IsChildOf((UClass*)S->Object))
+			SuperObject->Class->IsChildOf((UClass*)S->Object))
 			D->Object = SuperObject;
 	}
 }

@@ -8,9 +8,9 @@ class UPackageMap;
 // import.
 enum ETextFlags : DWORD
 {
-	TF_Localized      = 0x1,   // booleans in the current language's words
-	TF_Delimited      = 0x2,   // inside a longer text: names and strings quoted
-	TF_WarnReferences = 0x4,   // unresolved or mistyped object references are reported
+	TF_Localized = 0x1,      // booleans in the current language's words
+	TF_Delimited = 0x2,      // inside a longer text: names and strings quoted
+	TF_WarnReferences = 0x4, // unresolved or mistyped object references are reported
 };
 
 // Reads one token of a property text into Buffer (always terminated): a
@@ -28,7 +28,7 @@ const TCHAR* ReadToken(const TCHAR* Text, TCHAR* Buffer, INT BufferSize, UBOOL A
 struct FScriptDelegate
 {
 	UObject* Object = nullptr;
-	FName    FunctionName;
+	FName FunctionName;
 	friend FArchive& operator<<(FArchive& Ar, FScriptDelegate& D);
 };
 
@@ -38,12 +38,12 @@ class UProperty : public UField
 {
 	DECLARE_CLASS(UProperty, UField, UObject)
 public:
-	_WORD      ArrayCount = 1;
-	_WORD      ElementBytes = 0;
-	DWORD      PropFlags = 0;
-	_WORD      ReplicationOffset = 0;
-	_WORD      ReplicationIndex = 0;
-	INT        Offset = 0;
+	_WORD ArrayCount = 1;
+	_WORD ElementBytes = 0;
+	DWORD PropFlags = 0;
+	_WORD ReplicationOffset = 0;
+	_WORD ReplicationIndex = 0;
+	INT Offset = 0;
 	UProperty* NextLinked = nullptr;
 	UProperty* NextConfig = nullptr;
 	UProperty* NextConstructed = nullptr;
@@ -58,26 +58,44 @@ public:
 
 	void Serialize(FArchive& Ar) override;
 
-	virtual void ClearDeadReferences(BYTE* Data) { (void)Data; }                          // 1
-	virtual void Link(FArchive& Ar, UProperty* Previous) { (void)Ar; (void)Previous; }    // 2
-	virtual UBOOL IsIdentical(const void* A, const void* B) { (void)A; (void)B; return 1; } // 3
+	virtual void ClearDeadReferences(BYTE* Data) { (void)Data; } // 1
+	virtual void Link(FArchive& Ar, UProperty* Previous)
+	{
+		(void)Ar;
+		(void)Previous;
+	} // 2
+	virtual UBOOL IsIdentical(const void* A, const void* B)
+	{
+		(void)A;
+		(void)B;
+		return 1;
+	} // 3
 	// Declaration text for generated native headers.
 	virtual void ExportNativeDeclaration(FString& Out, UBOOL IsLocal, UBOOL IsParm, UBOOL IsEventParm, UBOOL IsStructMember); // 4
-	virtual void ExportNativeType(FString& Out, UBOOL PlainForm) { (void)PlainForm; Out = ""; } // 5
-	virtual void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) { (void)Ar; (void)Data; (void)MaxReadBytes; } // 6
-	virtual UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data);           // 7
+	virtual void ExportNativeType(FString& Out, UBOOL PlainForm)
+	{
+		(void)PlainForm;
+		Out = "";
+	} // 5
+	virtual void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes)
+	{
+		(void)Ar;
+		(void)Data;
+		(void)MaxReadBytes;
+	}                                                                           // 6
+	virtual UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data); // 7
 	// Text forms: one element as text into Out (replacing what it held);
 	// a text read into one element, answering the position after the value
 	// or null; element Index of the value at Base, unless it is identical to
 	// the default's (or zero when DefaultBase is null).
-	virtual void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags); // 8
-	virtual const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags);     // 9
+	virtual void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags);             // 8
+	virtual const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags);                               // 9
 	virtual UBOOL ExportText(INT Index, FString& Out, const BYTE* Base, const BYTE* DefaultBase, DWORD TextFlags); // 10
-	virtual void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject);      // 11
-	virtual void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject);    // 12
-	virtual void DestroyValue(void* Data) { (void)Data; }                                 // 13
-	virtual UBOOL IsPersistent();                                                          // 14
-	virtual BYTE GetTypeId();                                                              // 15
+	virtual void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject);                               // 11
+	virtual void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject);                             // 12
+	virtual void DestroyValue(void* Data) { (void)Data; }                                                          // 13
+	virtual UBOOL IsPersistent();                                                                                  // 14
+	virtual BYTE GetTypeId();                                                                                      // 15
 	// Alignment of a value in host memory.
 	virtual INT GetHostAlignment() { return 4; }
 
@@ -94,7 +112,8 @@ public:
 	UEnum* EnumType = nullptr;
 	UByteProperty() {}
 	UByteProperty(ECppProperty, INT InOffset, const TCHAR* Category, DWORD InFlags, UEnum* InEnum = nullptr)
-		: UProperty(ECppProperty::Native, InOffset, Category, InFlags), EnumType(InEnum) {}
+		: UProperty(ECppProperty::Native, InOffset, Category, InFlags),
+		  EnumType(InEnum) {}
 	void Serialize(FArchive& Ar) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
@@ -131,7 +150,8 @@ public:
 	DWORD ValueBit = 0;
 	UBoolProperty() {}
 	UBoolProperty(ECppProperty, INT InOffset, const TCHAR* Category, DWORD InFlags)
-		: UProperty(ECppProperty::Native, InOffset, Category, InFlags), ValueBit(1) {}
+		: UProperty(ECppProperty::Native, InOffset, Category, InFlags),
+		  ValueBit(1) {}
 	void Serialize(FArchive& Ar) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
 	UBOOL IsIdentical(const void* A, const void* B) override;
@@ -168,7 +188,8 @@ public:
 	UClass* ObjectClass = nullptr;
 	UObjectProperty() {}
 	UObjectProperty(ECppProperty, INT InOffset, const TCHAR* Category, DWORD InFlags, UClass* InClass)
-		: UProperty(ECppProperty::Native, InOffset, Category, InFlags), ObjectClass(InClass) {}
+		: UProperty(ECppProperty::Native, InOffset, Category, InFlags),
+		  ObjectClass(InClass) {}
 	void Serialize(FArchive& Ar) override;
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
@@ -190,7 +211,8 @@ public:
 	UClass* BaseClass = nullptr;
 	UClassProperty() {}
 	UClassProperty(ECppProperty, INT InOffset, const TCHAR* Category, DWORD InFlags, UClass* InBase)
-		: UObjectProperty(ECppProperty::Native, InOffset, Category, InFlags, UClass::GetClassObject()), BaseClass(InBase) {}
+		: UObjectProperty(ECppProperty::Native, InOffset, Category, InFlags, UClass::GetClassObject()),
+		  BaseClass(InBase) {}
 	void Serialize(FArchive& Ar) override;
 	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	BYTE GetTypeId() override { return 5; }
@@ -237,7 +259,7 @@ class UFixedArrayProperty : public UProperty
 	DECLARE_CLASS(UFixedArrayProperty, UProperty, UObject)
 public:
 	UProperty* ElementProperty = nullptr;
-	INT        ElementCount = 0;
+	INT ElementCount = 0;
 	UFixedArrayProperty() {}
 	void Serialize(FArchive& Ar) override;
 	void ClearDeadReferences(BYTE* Data) override;
@@ -303,7 +325,8 @@ public:
 	UStruct* StructType = nullptr;
 	UStructProperty() {}
 	UStructProperty(ECppProperty, INT InOffset, const TCHAR* Category, DWORD InFlags, UStruct* InStruct)
-		: UProperty(ECppProperty::Native, InOffset, Category, InFlags), StructType(InStruct) {}
+		: UProperty(ECppProperty::Native, InOffset, Category, InFlags),
+		  StructType(InStruct) {}
 	void Serialize(FArchive& Ar) override;
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;
@@ -324,7 +347,8 @@ public:
 	UFunction* SignatureFunction = nullptr;
 	UDelegateProperty() {}
 	UDelegateProperty(ECppProperty, INT InOffset, const TCHAR* Category, DWORD InFlags, UFunction* InSignature)
-		: UProperty(ECppProperty::Native, InOffset, Category, InFlags), SignatureFunction(InSignature) {}
+		: UProperty(ECppProperty::Native, InOffset, Category, InFlags),
+		  SignatureFunction(InSignature) {}
 	void Serialize(FArchive& Ar) override;
 	void ClearDeadReferences(BYTE* Data) override;
 	void Link(FArchive& Ar, UProperty* Previous) override;

@@ -60,7 +60,7 @@ namespace
 			{
 				INT Len = (INT)(P - Run);
 				TCHAR Chunk[256];
-				for (INT Done = 0; Done < Len; )
+				for (INT Done = 0; Done < Len;)
 				{
 					INT Take = Len - Done < (INT)sizeof(Chunk) - 1 ? Len - Done : (INT)sizeof(Chunk) - 1;
 					memcpy(Chunk, Run + Done, (size_t)Take);

@@ -166,7 +166,7 @@ void UStruct::SerializeTaggedProperties(FArchive& Ar, BYTE* Data, UClass* Defaul
 	{
 		UProperty* P = *It;
 		if (P->GetFName() == Touching || (P->PropFlags & PF_Native) || ((P->PropFlags & PF_Transient) && Ar.IsPersistent) ||
-		    ((P->PropFlags & PF_Deprecated) && (Ar.IsSaving || Ar.IsTransacting)))
+			((P->PropFlags & PF_Deprecated) && (Ar.IsSaving || Ar.IsTransacting)))
 			continue;
 		for (INT i = 0; i < P->ArrayCount; i++)
 		{
@@ -204,7 +204,7 @@ void UField::Serialize(FArchive& Ar)
 		// fields and must end.
 		UClass* FieldClass = UField::GetClassObject();
 		if (!IsNullOr(Super, FieldClass) || !IsNullOr(Next, FieldClass) || ChainLoops(this, &UField::Super) ||
-		    ChainLoops(this, &UField::Next))
+			ChainLoops(this, &UField::Next))
 		{
 			Super = nullptr;
 			Next = nullptr;
@@ -239,8 +239,8 @@ void UStruct::Serialize(FArchive& Ar)
 	{
 		// Layout treats Super as a struct of the same family.
 		UClass* Required = Class->IsChildOf(UClass::GetClassObject()) ? UClass::GetClassObject()
-		                 : Class->IsChildOf(UState::GetClassObject()) ? UState::GetClassObject()
-		                 : UStruct::GetClassObject();
+			: Class->IsChildOf(UState::GetClassObject())              ? UState::GetClassObject()
+																	  : UStruct::GetClassObject();
 		if (!IsNullOr(Super, Required) || !IsNullOr(FirstChild, UField::GetClassObject()))
 		{
 			Super = nullptr;
@@ -275,7 +275,7 @@ void UStruct::Serialize(FArchive& Ar)
 			ScriptSize = Size;
 		}
 	}
-	for (INT Position = 0; Position < ScriptSize && !Ar.IsError; )
+	for (INT Position = 0; Position < ScriptSize && !Ar.IsError;)
 		SerializeScriptToken(Position, Ar);
 
 	if (Ar.LicenseeVer >= 14)
@@ -338,8 +338,7 @@ void UClass::Serialize(FArchive& Ar)
 		Ar.Serialize(Identifier, 16);
 	}
 	// Records and names that older packages carry, stored empty.
-	SkipList(Ar, 9, [&]
-	{
+	SkipList(Ar, 9, [&] {
 		UObject* Object = nullptr;
 		DWORD A = 0, B = 0;
 		Ar.SerializeObjectRef(Object);

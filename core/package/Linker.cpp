@@ -7,7 +7,10 @@ IMPLEMENT_CLASS(ULinkerLoad, "Core", "LinkerLoad", CF_Transient)
 IMPLEMENT_CLASS(ULinkerSave, "Core", "LinkerSave", CF_Transient)
 
 ULinker::ULinker(UObject* InRoot, const TCHAR* InFilename)
-	: LinkerRoot(InRoot), Success(LINKER_Constructed), Filename(InFilename ? InFilename : ""), ContextFlags(SelectorContextFlags())
+	: LinkerRoot(InRoot),
+	  Success(LINKER_Constructed),
+	  Filename(InFilename ? InFilename : ""),
+	  ContextFlags(SelectorContextFlags())
 {
 }
 
@@ -55,7 +58,7 @@ FString ULinker::GetImportFullName(INT ImportIndex)
 		// all the same.
 		INT Chain[MAX_PACKAGE_OUTER_DEPTH + 1];
 		INT Count = 0;
-		for (INT i = ImportIndex; i >= 0 && i < ImportMap.Num && Count <= MAX_PACKAGE_OUTER_DEPTH; )
+		for (INT i = ImportIndex; i >= 0 && i < ImportMap.Num && Count <= MAX_PACKAGE_OUTER_DEPTH;)
 		{
 			Chain[Count++] = i;
 			INT Outer = ImportMap[i].PackageIndex;
@@ -80,7 +83,7 @@ FString ULinker::GetExportFullName(INT ExportIndex, const TCHAR* RootPath)
 		return FString("None");
 	INT Chain[MAX_PACKAGE_OUTER_DEPTH + 1];
 	INT Count = 0;
-	for (INT i = ExportIndex; i >= 0 && i < ExportMap.Num && Count <= MAX_PACKAGE_OUTER_DEPTH; )
+	for (INT i = ExportIndex; i >= 0 && i < ExportMap.Num && Count <= MAX_PACKAGE_OUTER_DEPTH;)
 	{
 		Chain[Count++] = i;
 		INT Outer = ExportMap[i].PackageIndex;

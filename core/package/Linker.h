@@ -30,7 +30,7 @@ public:
 
 	// The reference walk: tables, names, the root and the source loaders.
 	void Serialize(FArchive& Ar) override;
-	virtual UBOOL HasStructExports() { return 0; }   // 23
+	virtual UBOOL HasStructExports() { return 0; } // 23
 
 	// Class name, a blank and the dotted outer chain of an import.
 	FString GetImportFullName(INT ImportIndex);

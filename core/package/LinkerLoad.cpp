@@ -21,8 +21,14 @@ namespace
 	struct FNestingGuard
 	{
 		bool Entered;
-		FNestingGuard() : Entered(LoadNesting < MAX_LOAD_NESTING) { if (Entered) LoadNesting++; }
-		~FNestingGuard() { if (Entered) LoadNesting--; }
+		FNestingGuard() : Entered(LoadNesting < MAX_LOAD_NESTING)
+		{
+			if (Entered) LoadNesting++;
+		}
+		~FNestingGuard()
+		{
+			if (Entered) LoadNesting--;
+		}
 	};
 	// Smallest table entries on file (compact indices of one byte).
 	constexpr INT MIN_NAME_ENTRY_BYTES = 5;
@@ -42,7 +48,11 @@ namespace
 	// A table text: "ReachSpec..." and "PathNodeLite..." are kept short.
 	void ShortenNameText(TCHAR* Text)
 	{
-		static const struct { const TCHAR* Long; const TCHAR* Short; } Prefixes[] = {
+		static const struct
+		{
+			const TCHAR* Long;
+			const TCHAR* Short;
+		} Prefixes[] = {
 			{"ReachSpec", "RS"},
 			{"PathNodeLite", "PNL"},
 		};
@@ -120,7 +130,8 @@ ULinkerLoad* ULinkerLoad::CreateLoader(UObject* InRoot, const TCHAR* InFilename,
 }
 
 ULinkerLoad::ULinkerLoad(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadFlags)
-	: ULinker(InRoot, InFilename), LoadFlags(InLoadFlags)
+	: ULinker(InRoot, InFilename),
+	  LoadFlags(InLoadFlags)
 {
 	for (INT& Head : ExportHash)
 		Head = INDEX_NONE;
@@ -210,11 +221,11 @@ bool ULinkerLoad::ReadTables()
 	INT Size = Loader->TotalSize();
 	auto OffsetFits = [Size](INT Offset) { return Offset >= 0 && (Size == INDEX_NONE || Offset <= Size); };
 	if (IsError || Summary.NameCount < 0 || Summary.NameCount > MAX_NAME_ENTRIES ||
-	    Summary.ImportCount < 0 || Summary.ImportCount > MAX_PACKAGE_TABLE ||
-	    Summary.ExportCount < 0 || Summary.ExportCount > MAX_PACKAGE_TABLE ||
-	    (!NoNames && Summary.NameCount > 0 && !OffsetFits(Summary.NameOffset)) ||
-	    (Summary.ImportCount > 0 && !OffsetFits(Summary.ImportOffset)) ||
-	    (Summary.ExportCount > 0 && !OffsetFits(Summary.ExportOffset)))
+		Summary.ImportCount < 0 || Summary.ImportCount > MAX_PACKAGE_TABLE ||
+		Summary.ExportCount < 0 || Summary.ExportCount > MAX_PACKAGE_TABLE ||
+		(!NoNames && Summary.NameCount > 0 && !OffsetFits(Summary.NameOffset)) ||
+		(Summary.ImportCount > 0 && !OffsetFits(Summary.ImportOffset)) ||
+		(Summary.ExportCount > 0 && !OffsetFits(Summary.ExportOffset)))
 	{
 		SetError();
 		return false;
@@ -634,7 +645,7 @@ INT ULinkerLoad::FindExportIndex(FName ClassName, FName ClassPackage, FName Obje
 		{
 			const ExportEntry& E = ExportMap[i];
 			if (E.ObjectName == ObjectName && (OuterIndex == INDEX_NONE || E.PackageIndex == OuterIndex) &&
-			    GetExportClassPackage(i) == ClassPackage && GetExportClassName(i) == ClassName)
+				GetExportClassPackage(i) == ClassPackage && GetExportClassName(i) == ClassName)
 				return i;
 		}
 		// Any export of that name whose class is the class or derives from
@@ -709,10 +720,10 @@ INT ULinkerLoad::FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName C
 	{
 		const ExportEntry& E = Source->ExportMap[j];
 		if (E.ObjectName != Import.ObjectName || Source->GetExportClassName(j) != ClassName ||
-		    Source->GetExportClassPackage(j) != Import.ClassPackage)
+			Source->GetExportClassPackage(j) != Import.ClassPackage)
 			continue;
 		if (Constrained && E.PackageIndex != 0 &&
-		    !(OuterImport->SourceIndex != INDEX_NONE && E.PackageIndex == OuterImport->SourceIndex + 1))
+			!(OuterImport->SourceIndex != INDEX_NONE && E.PackageIndex == OuterImport->SourceIndex + 1))
 			continue;
 		return j;
 	}
@@ -725,7 +736,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		return;
 	ImportEntry& Import = ImportMap[ImportIndex];
 	if ((Import.SourceLinker && Import.SourceIndex != INDEX_NONE) ||
-	    Import.ClassPackage.IsNone() || Import.ClassName.IsNone() || Import.ObjectName.IsNone())
+		Import.ClassPackage.IsNone() || Import.ClassName.IsNone() || Import.ObjectName.IsNone())
 		return;
 
 	// The loader of the package the import lives in.
@@ -799,7 +810,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		for (UObject* O = ObjectHash[Import.ObjectName.GetIndex() & 0xFFF]; O; O = O->HashNext)
 		{
 			if (O->GetFName() == Import.ObjectName && O->IsA((UClass*)ImportClass) && Package && O->IsIn(Package) &&
-			    (O->GetFlags() & Required) == Required)
+				(O->GetFlags() & Required) == Required)
 			{
 				Import.Object = O;
 				ResolvedImportCount++;

@@ -20,7 +20,7 @@ public:
 	DWORD LoadFlags = 0;
 	UBOOL Verified = 0;
 	// Heads of the export chains (through ExportEntry::HashNext), -1 empty.
-	INT   ExportHash[256];
+	INT ExportHash[256];
 	TArray<FLazyArrayBase*> LazyLoaders;
 	// The file reader, owned by the loader.
 	FArchive* Loader = nullptr;
@@ -56,8 +56,8 @@ public:
 	void AttachLazyArray(FLazyArrayBase* Lazy) override;
 	void DetachLazyArray(FLazyArrayBase* Lazy) override { DetachLazyArrayCount(Lazy); }
 	void Seek(INT Pos) override;
-	INT  Tell() override;
-	INT  TotalSize() override;
+	INT Tell() override;
+	INT TotalSize() override;
 	FArchive& SerializeObjectRef(UObject*& Object) override;
 	FArchive& SerializeName(FName& Name) override;
 	// Removes every occurrence; answers how many there were.
@@ -87,7 +87,7 @@ private:
 	void BuildExportHash();
 	void MarkBrokenLinks();
 	void ResolveSavedGameImport(INT ImportIndex);
-	INT  FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName ClassName);
+	INT FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName ClassName);
 	void SetError();
 
 	// The end of the export whose data is being read; reads stop there.

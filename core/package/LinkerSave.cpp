@@ -81,6 +81,7 @@ namespace
 				Next->Serialize(*this);
 			}
 		}
+
 	private:
 		UObject* Scope;
 		TArray<UObject*> Pending;
@@ -91,7 +92,8 @@ namespace
 	class FImportTagger : public FArchive
 	{
 	public:
-		FImportTagger(DWORD InCarried, ULinkerSave* InLinker) : Carried(InCarried), Linker(InLinker)
+		FImportTagger(DWORD InCarried, ULinkerSave* InLinker) : Carried(InCarried),
+																Linker(InLinker)
 		{
 			IsSaving = 1;
 			IsPersistent = 1;
@@ -117,6 +119,7 @@ namespace
 			Linker->MarkName(Name, Carried | OF_TagExp, true);
 			return *this;
 		}
+
 	private:
 		DWORD Carried;
 		ULinkerSave* Linker;
@@ -364,7 +367,7 @@ UBOOL UObject::SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags,
 	if (ImportCount > MAX_PACKAGE_TABLE || ExportCount > MAX_PACKAGE_TABLE || NameCount > MAX_PACKAGE_TABLE)
 	{
 		GlobalWarn->Logf("Cannot save %s: %d names, %d imports and %d exports (at most %d each)", Filename, NameCount,
-		                 ImportCount, ExportCount, MAX_PACKAGE_TABLE);
+			ImportCount, ExportCount, MAX_PACKAGE_TABLE);
 		Linker->DeleteObject();
 		return 0;
 	}
@@ -417,7 +420,7 @@ UBOOL UObject::SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags,
 			new (Linker->ImportMap.AddNew()) ImportEntry(Objects[Order[i]]);
 		Linker->Summary.ImportCount = Linker->ImportMap.Num;
 		for (INT i = 0; i < Linker->ImportMap.Num; i++)
-			Linker->SetObjectIndex(Linker->ImportMap[i].Object, (SWORD)-(i + 1));
+			Linker->SetObjectIndex(Linker->ImportMap[i].Object, (SWORD) - (i + 1));
 		// Each import names its outer import.
 		if (!SavedGame)
 			for (INT i = 0; i < Linker->ImportMap.Num; i++)

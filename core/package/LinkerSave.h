@@ -43,13 +43,13 @@ public:
 	void Destroy() override;
 
 	// Archive operations.
-	virtual INT MapName(const FName* Name) override;                   // 24
-	virtual INT MapObject(UObject* Object) override;                   // 25
-	virtual FArchive& SerializeName(FName& Name) override;             // 26
-	virtual FArchive& SerializeObjectRef(UObject*& Object) override;   // 27
-	virtual void Seek(INT Pos) override;                               // 28
-	virtual INT Tell() override;                                       // 29
-	virtual void Serialize(void* Data, INT Length) override;           // 30
+	virtual INT MapName(const FName* Name) override;                 // 24
+	virtual INT MapObject(UObject* Object) override;                 // 25
+	virtual FArchive& SerializeName(FName& Name) override;           // 26
+	virtual FArchive& SerializeObjectRef(UObject*& Object) override; // 27
+	virtual void Seek(INT Pos) override;                             // 28
+	virtual INT Tell() override;                                     // 29
+	virtual void Serialize(void* Data, INT Length) override;         // 30
 	using ULinker::Serialize;
 
 	// Counting during tagging; both counters stop at 0x7FFF.

@@ -18,38 +18,38 @@ class ULinkerLoad;
 // running system's own 32-bit FName value as a compact index, and an
 // import's outer is stored as the outer's name.
 
-constexpr DWORD PACKAGE_FILE_TAG           = 0x9E2A83C1u;
-constexpr INT   PACKAGE_FILE_VERSION       = 138;
-constexpr INT   PACKAGE_LICENSEE_VERSION   = 24;
+constexpr DWORD PACKAGE_FILE_TAG = 0x9E2A83C1u;
+constexpr INT PACKAGE_FILE_VERSION = 138;
+constexpr INT PACKAGE_LICENSEE_VERSION = 24;
 // Versions below this one are questioned before they are read.
-constexpr INT   PACKAGE_QUESTION_VERSION   = 127;
+constexpr INT PACKAGE_QUESTION_VERSION = 127;
 // Versions below this one have the heritage layout of the summary.
-constexpr INT   PACKAGE_GENERATION_VERSION = 68;
+constexpr INT PACKAGE_GENERATION_VERSION = 68;
 // Object flags that an export keeps in the file.
-constexpr DWORD EXPORT_FLAGS_MASK          = 0x067F01A5u;
+constexpr DWORD EXPORT_FLAGS_MASK = 0x067F01A5u;
 // In-memory references are 16-bit: a package holds at most this many
 // imports and exports.
-constexpr INT   MAX_PACKAGE_TABLE          = 32767;
+constexpr INT MAX_PACKAGE_TABLE = 32767;
 // Longest outer chain accepted in the import and export tables.
-constexpr INT   MAX_PACKAGE_OUTER_DEPTH    = 256;
+constexpr INT MAX_PACKAGE_OUTER_DEPTH = 256;
 
 // Package flags (UPackage::PackageFlags).
 enum EPackageFlags : DWORD
 {
-	PKG_Saved       = 0x00000001,   // set when the package is saved
-	PKG_BrokenLinks = 0x00000008,   // an import could not be resolved (forgiving loads)
+	PKG_Saved = 0x00000001,       // set when the package is saved
+	PKG_BrokenLinks = 0x00000008, // an import could not be resolved (forgiving loads)
 };
 
 // Load flags passed down to the package loader.
 enum ELoadFlags : DWORD
 {
-	LOAD_None          = 0x0000,
-	LOAD_Throw         = 0x0008,   // added by every object and class load
-	LOAD_Verify        = 0x0010,   // LoadPackage loads no exports; Create only looks up
-	LOAD_AllowMissing  = 0x0020,   // a package object without a file is no error
-	LOAD_DisallowFiles = 0x0040,   // only find objects that exist
-	LOAD_NoVerify      = 0x0080,   // imports are not verified when the loader is made
-	LOAD_Forgiving     = 0x1000,   // a failed import marks the package instead of stopping
+	LOAD_None = 0x0000,
+	LOAD_Throw = 0x0008,         // added by every object and class load
+	LOAD_Verify = 0x0010,        // LoadPackage loads no exports; Create only looks up
+	LOAD_AllowMissing = 0x0020,  // a package object without a file is no error
+	LOAD_DisallowFiles = 0x0040, // only find objects that exist
+	LOAD_NoVerify = 0x0080,      // imports are not verified when the loader is made
+	LOAD_Forgiving = 0x1000,     // a failed import marks the package instead of stopping
 };
 
 struct GenerationEntry
@@ -60,15 +60,15 @@ struct GenerationEntry
 
 struct PackageSummary
 {
-	INT   Tag = 0;
-	INT   FileVersion = 0;
+	INT Tag = 0;
+	INT FileVersion = 0;
 	DWORD PackageFlags = 0;
-	INT   NameCount = 0;
-	INT   NameOffset = 0;
-	INT   ExportCount = 0;
-	INT   ExportOffset = 0;
-	INT   ImportCount = 0;
-	INT   ImportOffset = 0;
+	INT NameCount = 0;
+	INT NameOffset = 0;
+	INT ExportCount = 0;
+	INT ExportOffset = 0;
+	INT ImportCount = 0;
+	INT ImportOffset = 0;
 	FGuid Guid;
 	TArray<GenerationEntry> Generations;
 
@@ -88,7 +88,7 @@ struct ImportEntry
 	FName ClassName;
 	// The outer import as a reference (0 or negative). In the saved-game
 	// variant it holds the outer's FName value instead.
-	INT   PackageIndex = 0;
+	INT PackageIndex = 0;
 	SWORD SourceIndex = INDEX_NONE;
 	FName ObjectName;
 	UObject* Object = nullptr;
@@ -112,8 +112,8 @@ struct ExportEntry
 	SWORD HashNext = INDEX_NONE;
 	FName ObjectName;
 	DWORD ObjectFlags = 0;
-	INT   SerialSize = 0;
-	INT   SerialOffset = 0;
+	INT SerialSize = 0;
+	INT SerialOffset = 0;
 	UObject* Object = nullptr;
 
 	ExportEntry() = default;

@@ -48,7 +48,8 @@ void SerializeTagIndex(FArchive& Ar, INT& Index)
 
 INT TagIndexBytes(INT Index)
 {
-	return Index < 128 ? 1 : Index < 16384 ? 2 : 4;
+	return Index < 128 ? 1 : Index < 16384 ? 2
+										   : 4;
 }
 
 FValueTag::FValueTag(FArchive& Ar, UProperty* Property, INT Element, BYTE* Value)
@@ -77,12 +78,15 @@ FValueTag::FValueTag(FArchive& Ar, UProperty* Property, INT Element, BYTE* Value
 
 	switch (Size)
 	{
-		case 1:  Info |= 0x00; break;
-		case 2:  Info |= 0x10; break;
-		case 4:  Info |= 0x20; break;
-		case 12: Info |= 0x30; break;
-		case 16: Info |= 0x40; break;
-		default: Info |= Size <= 255 ? 0x50 : Size <= 65535 ? 0x60 : 0x70; break;
+	case 1: Info |= 0x00; break;
+	case 2: Info |= 0x10; break;
+	case 4: Info |= 0x20; break;
+	case 12: Info |= 0x30; break;
+	case 16: Info |= 0x40; break;
+	default:
+		Info |= Size <= 255 ? 0x50 : Size <= 65535 ? 0x60
+												   : 0x70;
+		break;
 	}
 	if (IsBool)
 	{
@@ -108,28 +112,28 @@ FArchive& operator<<(FArchive& Ar, FValueTag& Tag)
 
 	switch (Tag.Info & FValueTag::INFO_Size)
 	{
-		case 0x00: Tag.Size = 1; break;
-		case 0x10: Tag.Size = 2; break;
-		case 0x20: Tag.Size = 4; break;
-		case 0x30: Tag.Size = 12; break;
-		case 0x40: Tag.Size = 16; break;
-		case 0x50:
-		{
-			BYTE B = (BYTE)Tag.Size;
-			Ar << B;
-			Tag.Size = B;
-			break;
-		}
-		case 0x60:
-		{
-			_WORD W = (_WORD)Tag.Size;
-			Ar << W;
-			Tag.Size = W;
-			break;
-		}
-		default:
-			Ar << Tag.Size;
-			break;
+	case 0x00: Tag.Size = 1; break;
+	case 0x10: Tag.Size = 2; break;
+	case 0x20: Tag.Size = 4; break;
+	case 0x30: Tag.Size = 12; break;
+	case 0x40: Tag.Size = 16; break;
+	case 0x50:
+	{
+		BYTE B = (BYTE)Tag.Size;
+		Ar << B;
+		Tag.Size = B;
+		break;
+	}
+	case 0x60:
+	{
+		_WORD W = (_WORD)Tag.Size;
+		Ar << W;
+		Tag.Size = W;
+		break;
+	}
+	default:
+		Ar << Tag.Size;
+		break;
 	}
 
 	if ((Tag.Info & FValueTag::INFO_Array) && Tag.Type != FValueTag::TYPE_Bool)
@@ -174,7 +178,8 @@ FArchive& FTagSizeCounter::SerializeObjectRef(UObject*& Object)
 // The value window.
 
 FTagValueReader::FTagValueReader(FArchive& InReal, INT InLimit)
-	: Real(InReal), Limit(InLimit < 0 ? 0 : InLimit)
+	: Real(InReal),
+	  Limit(InLimit < 0 ? 0 : InLimit)
 {
 	Ver = Real.Ver;
 	SecondaryVer = Real.SecondaryVer;

@@ -12,20 +12,20 @@
 // flag is set (never for booleans). Then the value, Size bytes.
 struct FValueTag
 {
-	BYTE  Type = 0;
-	BYTE  Info = 0;
+	BYTE Type = 0;
+	BYTE Info = 0;
 	FName Name;
 	FName StructName;
-	INT   Size = 0;
-	INT   ArrayIndex = 0;
+	INT Size = 0;
+	INT ArrayIndex = 0;
 
 	enum
 	{
-		TYPE_Bool    = 3,
-		TYPE_Struct  = 10,
-		INFO_Type    = 0x0F,
-		INFO_Size    = 0x70,
-		INFO_Array   = 0x80,
+		TYPE_Bool = 3,
+		TYPE_Struct = 10,
+		INFO_Type = 0x0F,
+		INFO_Size = 0x70,
+		INFO_Array = 0x80,
 	};
 
 	FValueTag() {}

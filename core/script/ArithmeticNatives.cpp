@@ -119,8 +119,8 @@ NATIVE(OrOr_BoolBool)
 		*A = (BYTE)(Expr); \
 		return PutByte(Result, *A); \
 	}
-BYTE_ASSIGN(MultiplyEqual_ByteByte, (DWORD)*A * B)
-BYTE_ASSIGN(DivideEqual_ByteByte, B ? *A / B : 0)   // a zero divisor gives 0
+BYTE_ASSIGN(MultiplyEqual_ByteByte, (DWORD)*A* B)
+BYTE_ASSIGN(DivideEqual_ByteByte, B ? *A / B : 0) // a zero divisor gives 0
 BYTE_ASSIGN(AddEqual_ByteByte, (DWORD)*A + B)
 BYTE_ASSIGN(SubtractEqual_ByteByte, (DWORD)*A - B)
 #undef BYTE_ASSIGN
@@ -148,7 +148,7 @@ NATIVE(Complement_PreInt)
 {
 	INT A = Stack.ReadIntParm();
 	P_FINISH;
-	return PutInt(Result, (INT)~(DWORD)A);
+	return PutInt(Result, (INT) ~(DWORD)A);
 }
 
 NATIVE(Subtract_PreInt)
@@ -178,7 +178,7 @@ INT_BINARY(LessEqual_IntInt, PutBool, A <= B)
 INT_BINARY(GreaterEqual_IntInt, PutBool, A >= B)
 INT_BINARY(EqualEqual_IntInt, PutBool, A == B)
 INT_BINARY(NotEqual_IntInt, PutBool, A != B)
-INT_BINARY(And_IntInt, PutInt, A & B)
+INT_BINARY(And_IntInt, PutInt, A& B)
 INT_BINARY(Xor_IntInt, PutInt, A ^ B)
 INT_BINARY(Or_IntInt, PutInt, A | B)
 INT_BINARY(Min, PutInt, A < B ? A : B)
@@ -196,7 +196,7 @@ NATIVE(Divide_IntInt)
 		return PutInt(Result, 0);
 	}
 	if (B == -1)
-		return PutInt(Result, (INT)(0u - (DWORD)A));   // INT_MIN / -1 stays INT_MIN
+		return PutInt(Result, (INT)(0u - (DWORD)A)); // INT_MIN / -1 stays INT_MIN
 	return PutInt(Result, A / B);
 }
 
@@ -300,7 +300,7 @@ FLOAT_UNARY(Tan, tanf(A))
 FLOAT_UNARY(Exp, expf(A))
 FLOAT_UNARY(Loge, logf(A))
 FLOAT_UNARY(Sqrt, sqrtf(A))
-FLOAT_UNARY(Square, A * A)
+FLOAT_UNARY(Square, A* A)
 #undef FLOAT_UNARY
 
 #define FLOAT_BINARY(Name, Put, Expr) \
@@ -312,7 +312,7 @@ FLOAT_UNARY(Square, A * A)
 		return Put(Result, Expr); \
 	}
 FLOAT_BINARY(MultiplyMultiply_FloatFloat, PutFloat, (A == 0.f && B < 0.f) ? INFINITY : powf(A, B))
-FLOAT_BINARY(Multiply_FloatFloat, PutFloat, A * B)
+FLOAT_BINARY(Multiply_FloatFloat, PutFloat, A* B)
 FLOAT_BINARY(Divide_FloatFloat, PutFloat, A / B)
 FLOAT_BINARY(Percent_FloatFloat, PutFloat, fmodf(A, B))
 FLOAT_BINARY(Add_FloatFloat, PutFloat, A + B)

@@ -18,8 +18,16 @@
 
 namespace
 {
-	inline DWORD PutText(void*, const TCHAR* Text) { ScriptResultText = Text; return NR_Text; }
-	inline DWORD PutString(void* Result, const TCHAR* Text) { SetStringResult(Result, Text); return NR_Written; }
+	inline DWORD PutText(void*, const TCHAR* Text)
+	{
+		ScriptResultText = Text;
+		return NR_Text;
+	}
+	inline DWORD PutString(void* Result, const TCHAR* Text)
+	{
+		SetStringResult(Result, Text);
+		return NR_Written;
+	}
 
 	// The base-10 integer value of a text as strtol reads it, saturated at
 	// the int limits.
@@ -57,18 +65,18 @@ NATIVE(RotatorToVector)
 	return NR_Written;
 }
 
-NATIVE(ByteToInt)    { return PutInt(Result, Stack.ReadByteParm()); }
-NATIVE(ByteToBool)   { return PutBool(Result, Stack.ReadByteParm() != 0); }
-NATIVE(ByteToFloat)  { return PutFloat(Result, (FLOAT)Stack.ReadByteParm()); }
-NATIVE(IntToByte)    { return PutByte(Result, (BYTE)Stack.ReadIntParm()); }
-NATIVE(IntToBool)    { return PutBool(Result, Stack.ReadIntParm() != 0); }
-NATIVE(IntToFloat)   { return PutFloat(Result, (FLOAT)Stack.ReadIntParm()); }
-NATIVE(BoolToByte)   { return PutByte(Result, (BYTE)(Stack.ReadBoolParm() & 1)); }
-NATIVE(BoolToInt)    { return PutInt(Result, (INT)(Stack.ReadBoolParm() & 1)); }
-NATIVE(BoolToFloat)  { return PutFloat(Result, (Stack.ReadBoolParm() & 1) ? 1.f : 0.f); }
-NATIVE(FloatToByte)  { return PutByte(Result, (BYTE)FloatToIntTruncate(Stack.ReadFloatParm())); }
-NATIVE(FloatToInt)   { return PutInt(Result, FloatToIntTruncate(Stack.ReadFloatParm())); }
-NATIVE(FloatToBool)  { return PutBool(Result, Stack.ReadFloatParm() != 0.f); }
+NATIVE(ByteToInt) { return PutInt(Result, Stack.ReadByteParm()); }
+NATIVE(ByteToBool) { return PutBool(Result, Stack.ReadByteParm() != 0); }
+NATIVE(ByteToFloat) { return PutFloat(Result, (FLOAT)Stack.ReadByteParm()); }
+NATIVE(IntToByte) { return PutByte(Result, (BYTE)Stack.ReadIntParm()); }
+NATIVE(IntToBool) { return PutBool(Result, Stack.ReadIntParm() != 0); }
+NATIVE(IntToFloat) { return PutFloat(Result, (FLOAT)Stack.ReadIntParm()); }
+NATIVE(BoolToByte) { return PutByte(Result, (BYTE)(Stack.ReadBoolParm() & 1)); }
+NATIVE(BoolToInt) { return PutInt(Result, (INT)(Stack.ReadBoolParm() & 1)); }
+NATIVE(BoolToFloat) { return PutFloat(Result, (Stack.ReadBoolParm() & 1) ? 1.f : 0.f); }
+NATIVE(FloatToByte) { return PutByte(Result, (BYTE)FloatToIntTruncate(Stack.ReadFloatParm())); }
+NATIVE(FloatToInt) { return PutInt(Result, FloatToIntTruncate(Stack.ReadFloatParm())); }
+NATIVE(FloatToBool) { return PutBool(Result, Stack.ReadFloatParm() != 0.f); }
 NATIVE(ObjectToBool) { return PutBool(Result, Stack.ReadObjectParm() != nullptr); }
 
 NATIVE(NameToBool)

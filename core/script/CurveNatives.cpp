@@ -18,7 +18,7 @@ namespace
 	// them when the native returns.
 	struct FCurveParm
 	{
-		FInterpCurve  Local;
+		FInterpCurve Local;
 		FInterpCurve* Curve = &Local;
 
 		explicit FCurveParm(FFrame& Stack)

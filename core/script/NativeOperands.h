@@ -44,11 +44,39 @@ inline INT WrapMul(INT A, INT B) { return (INT)((DWORD)A * (DWORD)B); }
 
 // Results written into the native's result buffer; each answers the
 // written-value result code.
-inline DWORD PutInt(void* Result, INT V)       { memcpy(Result, &V, sizeof(V)); return NR_Written; }
-inline DWORD PutByte(void* Result, BYTE V)     { *(BYTE*)Result = V; return NR_Written; }
-inline DWORD PutFloat(void* Result, FLOAT V)   { memcpy(Result, &V, sizeof(V)); return NR_Written; }
-inline DWORD PutBool(void* Result, bool V)     { return PutInt(Result, V ? 1 : 0); }
-inline DWORD PutName(void* Result, FName V)    { memcpy(Result, &V, sizeof(V)); return NR_Written; }
-inline DWORD PutObject(void* Result, UObject* V) { memcpy(Result, &V, sizeof(V)); return NR_Written; }
-inline DWORD PutVector(void* Result, const FVector& V)   { WriteVector(Result, V); return NR_Written; }
-inline DWORD PutRotator(void* Result, const FRotator& R) { WriteRotator(Result, R); return NR_Written; }
+inline DWORD PutInt(void* Result, INT V)
+{
+	memcpy(Result, &V, sizeof(V));
+	return NR_Written;
+}
+inline DWORD PutByte(void* Result, BYTE V)
+{
+	*(BYTE*)Result = V;
+	return NR_Written;
+}
+inline DWORD PutFloat(void* Result, FLOAT V)
+{
+	memcpy(Result, &V, sizeof(V));
+	return NR_Written;
+}
+inline DWORD PutBool(void* Result, bool V) { return PutInt(Result, V ? 1 : 0); }
+inline DWORD PutName(void* Result, FName V)
+{
+	memcpy(Result, &V, sizeof(V));
+	return NR_Written;
+}
+inline DWORD PutObject(void* Result, UObject* V)
+{
+	memcpy(Result, &V, sizeof(V));
+	return NR_Written;
+}
+inline DWORD PutVector(void* Result, const FVector& V)
+{
+	WriteVector(Result, V);
+	return NR_Written;
+}
+inline DWORD PutRotator(void* Result, const FRotator& R)
+{
+	WriteRotator(Result, R);
+	return NR_Written;
+}

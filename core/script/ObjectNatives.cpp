@@ -170,6 +170,8 @@ void RegisterObjectNatives()
 	// Operators, functions and conversions (a conversion is also registered
 	// as a native with -1, which stores nothing).
 #define OBJECT_NATIVE(Name, Number) RegisterNative(Number, &UObject::exec##Name);
-#define OBJECT_CAST(Name, Number) RegisterNative(-1, &UObject::exec##Name); RegisterCast(Number, &UObject::exec##Name);
+#define OBJECT_CAST(Name, Number) \
+	RegisterNative(-1, &UObject::exec##Name); \
+	RegisterCast(Number, &UObject::exec##Name);
 #include "core/script/ObjectNativeList.inc"
 }

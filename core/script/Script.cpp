@@ -46,8 +46,11 @@ INT RegisterCast(INT Number, FNative Routine)
 }
 
 FStateFrame::FStateFrame(UObject* InObject)
-	: FFrame(InObject, InObject->Class, nullptr, nullptr), Reserved(0), StateNode(InObject->Class),
-	  ProbeMask(~(QWORD)0), LatentAction(0)
+	: FFrame(InObject, InObject->Class, nullptr, nullptr),
+	  Reserved(0),
+	  StateNode(InObject->Class),
+	  ProbeMask(~(QWORD)0),
+	  LatentAction(0)
 {
 }
 

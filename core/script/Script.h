@@ -9,13 +9,13 @@
 // exactly one of them.
 enum ENativeResult : DWORD
 {
-	NR_EndOfParms = 1,     // the end-of-parameters token
-	NR_NoValue    = 2,     // a statement, or an expression that gave nothing
-	NR_Text       = 4,     // a text in ScriptResultText that nobody owns
-	NR_Written    = 8,     // the value was written into the result buffer
-	NR_Variable   = 16,    // the value lives at ScriptPropertyAddress
-	NR_NoTarget   = 32,    // a variable expression had no target
-	NR_NotRun     = 256,   // a function's body was not run
+	NR_EndOfParms = 1, // the end-of-parameters token
+	NR_NoValue = 2,    // a statement, or an expression that gave nothing
+	NR_Text = 4,       // a text in ScriptResultText that nobody owns
+	NR_Written = 8,    // the value was written into the result buffer
+	NR_Variable = 16,  // the value lives at ScriptPropertyAddress
+	NR_NoTarget = 32,  // a variable expression had no target
+	NR_NotRun = 256,   // a function's body was not run
 };
 
 // A native routine: called on an object with the running frame and a
@@ -29,8 +29,8 @@ typedef DWORD (*FNative)(UObject* Context, FFrame& Stack, void* Result);
 struct FOutParmRecord
 {
 	UProperty* Parm;
-	BYTE*      Address;
-	DWORD      BoolMask;   // non-zero: written back when the call ends
+	BYTE* Address;
+	DWORD BoolMask; // non-zero: written back when the call ends
 };
 constexpr INT MAX_OUT_PARMS = 16;
 
@@ -38,20 +38,25 @@ constexpr INT MAX_OUT_PARMS = 16;
 // that lives as long as the call that made it.
 struct FFrame : public FOutputDevice
 {
-	UStruct* Node;      // the function or state whose code runs
-	UObject* Object;    // the object the code runs on
-	BYTE*    Code;      // the next code byte
+	UStruct* Node;   // the function or state whose code runs
+	UObject* Object; // the object the code runs on
+	BYTE* Code;      // the next code byte
 	union
 	{
-		BYTE* LocalData;   // parameters and locals (null in a state frame)
+		BYTE* LocalData; // parameters and locals (null in a state frame)
 		BYTE* Locals;
 	};
 	// The out parameters that reach the caller's variables.
 	FOutParmRecord* OutParms;
-	INT             OutParmCount;
+	INT OutParmCount;
 
 	FFrame(UObject* InObject, UStruct* InNode = nullptr, BYTE* InCode = nullptr, BYTE* InLocals = nullptr)
-		: Node(InNode), Object(InObject), Code(InCode), LocalData(InLocals), OutParms(nullptr), OutParmCount(0) {}
+		: Node(InNode),
+		  Object(InObject),
+		  Code(InCode),
+		  LocalData(InLocals),
+		  OutParms(nullptr),
+		  OutParmCount(0) {}
 	// Runtime reports of script code are discarded (ScriptReportDevice
 	// receives them for debugging).
 	void Serialize(const TCHAR* Text, EName Event) override;
@@ -63,42 +68,42 @@ struct FFrame : public FOutputDevice
 	// Inline operands of the code stream, unaligned and little-endian. A
 	// read that would leave the node's code stops the script (ScriptAbort)
 	// and gives zero.
-	BYTE     ReadByte();
-	_WORD    ReadWord();
-	INT      ReadInt();
-	FLOAT    ReadFloat();
-	FName    ReadName();
-	UObject* ReadObject();      // a 4-byte engine address
+	BYTE ReadByte();
+	_WORD ReadWord();
+	INT ReadInt();
+	FLOAT ReadFloat();
+	FName ReadName();
+	UObject* ReadObject(); // a 4-byte engine address
 	// The next code byte without moving on; 0 when there is none (the
 	// script is then stopped).
-	BYTE     PeekByte();
+	BYTE PeekByte();
 	// Passes over the end-of-parameters byte without looking at it.
-	void     SkipEndOfParms();
+	void SkipEndOfParms();
 	// Code = the node's script + Offset; an offset outside the script
 	// stops the script.
-	void     JumpTo(INT Offset);
+	void JumpTo(INT Offset);
 
 	// Operands read by natives in their declared order (the value is
 	// stepped into a cleared buffer; a variable's value is copied from
 	// ScriptPropertyAddress).
-	INT      ReadIntParm();
-	FLOAT    ReadFloatParm();
-	UBOOL    ReadBoolParm();
-	BYTE     ReadByteParm();
-	FName    ReadNameParm(FName Default = FName());   // the default stays when the operand is left out
+	INT ReadIntParm();
+	FLOAT ReadFloatParm();
+	UBOOL ReadBoolParm();
+	BYTE ReadByteParm();
+	FName ReadNameParm(FName Default = FName()); // the default stays when the operand is left out
 	UObject* ReadObjectParm();
 	// A struct value of plain data (vectors, rotators): Size bytes into Out.
-	void     ReadStructParm(void* Out, INT Size);
+	void ReadStructParm(void* Out, INT Size);
 	// A variable to write to: its address (null when it has none), with
 	// ScriptProperty and ScriptPropertyObject describing it.
-	BYTE*    ReadVariableParm();
+	BYTE* ReadVariableParm();
 };
 
 // A string operand: its text, or null when the operand gave none; the
 // buffer owns the text while the native runs.
 struct FStringParm
 {
-	FString      Buffer;
+	FString Buffer;
 	const TCHAR* Text = nullptr;
 	const TCHAR* operator*() const { return Text ? Text : FString::EmptyText; }
 };
@@ -122,10 +127,10 @@ void SetStringResult(void* Result, const TCHAR* Text);
 // listens to and the latent action its state code waits on.
 struct FStateFrame : public FFrame
 {
-	DWORD    Reserved;
-	UState*  StateNode;
-	QWORD    ProbeMask;
-	INT      LatentAction;
+	DWORD Reserved;
+	UState* StateNode;
+	QWORD ProbeMask;
+	INT LatentAction;
 
 	FStateFrame(UObject* InObject);
 };
@@ -171,15 +176,18 @@ FNativeRow* FindNativeRow(FNativeRow* Rows, const TCHAR* Name);
 
 // The machine's globals: the variable evaluated last (valid until the next
 // variable token runs).
-extern BYTE*      ScriptPropertyAddress;
+extern BYTE* ScriptPropertyAddress;
 extern UProperty* ScriptProperty;
-extern UObject*   ScriptPropertyObject;
+extern UObject* ScriptPropertyObject;
 // The text a native hands over with NR_Text (a literal of the code stream
 // or a fixed text it does not own).
 extern const TCHAR* ScriptResultText;
 // Runtime flags: SRF_ArrayLengthSet is set by the length token when the
 // length is about to be assigned, and consumed by the assignment.
-enum EScriptRuntimeFlags : DWORD { SRF_ArrayLengthSet = 0x1 };
+enum EScriptRuntimeFlags : DWORD
+{
+	SRF_ArrayLengthSet = 0x1
+};
 extern DWORD ScriptRuntimeFlags;
 // The result buffer of a token run for its effect: DISCARD_RESULT_SIZE
 // bytes, 16-byte aligned. Its contents are never read and it never owns
@@ -204,10 +212,10 @@ extern FOutputDevice* ScriptReportDevice;
 // the stop is lifted.
 constexpr INT MAX_SCRIPT_CALL_DEPTH = 250;
 constexpr INT MAX_SCRIPT_STEP_DEPTH = 3000;
-extern INT   ScriptLoopLimit;
+extern INT ScriptLoopLimit;
 extern UBOOL ScriptAborted;
-extern INT   ScriptCallDepth;
-extern INT   ScriptStepDepth;
+extern INT ScriptCallDepth;
+extern INT ScriptStepDepth;
 // Stops the running script with a report (event "Critical").
 void ScriptAbort(FFrame& Stack, const TCHAR* Fmt, ...) __attribute__((format(printf, 2, 3)));
 // Counts one jump of a loop; stops the run past ScriptLoopLimit.
@@ -223,7 +231,7 @@ DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result);
 // was left (marker 48, or the script was stopped) and the native returns at
 // once. When the items run out it ends the loop.
 UBOOL RunIteratorBody(FFrame& Stack, BYTE* BodyStart);
-void  EndIteratorLoop(FFrame& Stack, INT EndOffset);
+void EndIteratorLoop(FFrame& Stack, INT EndOffset);
 
 // Steps the object's state code (its state frame) until the code stops,
 // waits on a latent action or the run is stopped. The actor class's
@@ -247,12 +255,13 @@ public:
 	FScriptBuffer(const FScriptBuffer&) = delete;
 	FScriptBuffer& operator=(const FScriptBuffer&) = delete;
 	BYTE* GetData() const { return Data; }
-	INT   GetSize() const { return Size; }
+	INT GetSize() const { return Size; }
+
 private:
 	BYTE* Data;
-	INT   Size;
-	INT   SavedTop;
-	bool  OnHeap;
+	INT Size;
+	INT SavedTop;
+	bool OnHeap;
 };
 
 // Value operations of the machine: an assignment of one element (or all of

@@ -13,7 +13,7 @@ namespace
 	{
 		FName Name = Function->GetFName();
 		return Object->StateFrame && IsProbeEventName(Name) &&
-		       !((Object->StateFrame->ProbeMask >> (Name.GetIndex() - 300)) & 1);
+			!((Object->StateFrame->ProbeMask >> (Name.GetIndex() - 300)) & 1);
 	}
 
 	// The function's native entry; a script function that was never bound

@@ -68,7 +68,7 @@ void ClearNoTargetResult(void* Result, INT Bytes);
 // the target's property, saved and restored around nested assignments.
 struct FLetTarget
 {
-	void*      Address;
+	void* Address;
 	UProperty* Property;
 };
 extern FLetTarget ScriptLetTarget;

@@ -8,18 +8,18 @@
 #include <cstdarg>
 #include <cstring>
 
-BYTE*        ScriptPropertyAddress = nullptr;
-UProperty*   ScriptProperty = nullptr;
-UObject*     ScriptPropertyObject = nullptr;
+BYTE* ScriptPropertyAddress = nullptr;
+UProperty* ScriptProperty = nullptr;
+UObject* ScriptPropertyObject = nullptr;
 const TCHAR* ScriptResultText = nullptr;
-DWORD        ScriptRuntimeFlags = 0;
-INT          ScriptLineNumber = -1;
+DWORD ScriptRuntimeFlags = 0;
+INT ScriptLineNumber = -1;
 FOutputDevice* ScriptReportDevice = nullptr;
-INT          ScriptLoopLimit = 10000000;
-UBOOL        ScriptAborted = 0;
-INT          ScriptCallDepth = 0;
-INT          ScriptStepDepth = 0;
-FLetTarget   ScriptLetTarget = {nullptr, nullptr};
+INT ScriptLoopLimit = 10000000;
+UBOOL ScriptAborted = 0;
+INT ScriptCallDepth = 0;
+INT ScriptStepDepth = 0;
+FLetTarget ScriptLetTarget = {nullptr, nullptr};
 
 namespace
 {
@@ -53,7 +53,8 @@ namespace
 	}
 
 	// A plain array header whose storage is handed on by hand.
-	struct FRawArray : public FArray {};
+	struct FRawArray : public FArray
+	{};
 }
 
 BYTE* DiscardResult = DiscardBlock;

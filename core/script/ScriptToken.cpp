@@ -17,13 +17,15 @@ namespace
 	{
 	public:
 		FTokenWalker(UStruct* InStruct, FArchive& InAr)
-			: Code(InStruct->Script), Size(InStruct->ScriptSize), Ar(InAr) {}
+			: Code(InStruct->Script),
+			  Size(InStruct->ScriptSize),
+			  Ar(InAr) {}
 
 		BYTE Expression(INT& Pos, INT Depth);
 
 	private:
 		BYTE* Code;
-		INT   Size;
+		INT Size;
 		FArchive& Ar;
 
 		bool Fail(INT& Pos)
@@ -129,165 +131,165 @@ namespace
 
 		switch (Token)
 		{
-			case EX_LocalVariable:
-			case EX_InstanceVariable:
-			case EX_DefaultVariable:
-			case EX_ObjectConst:
-			case EX_NativeParm:
-				Object(Pos);
-				break;
+		case EX_LocalVariable:
+		case EX_InstanceVariable:
+		case EX_DefaultVariable:
+		case EX_ObjectConst:
+		case EX_NativeParm:
+			Object(Pos);
+			break;
 
-			case 0x04:
-			case EX_GotoLabel:
-			case EX_EatString:
-			case EX_DynArrayLength:
-				Expressions(Pos, Depth, 1);
-				break;
+		case 0x04:
+		case EX_GotoLabel:
+		case EX_EatString:
+		case EX_DynArrayLength:
+			Expressions(Pos, Depth, 1);
+			break;
 
-			// Line information, as the interpreter reads it: a version, and
-			// for version 100 the line, the position and a text.
-			case EX_LineInfo:
+		// Line information, as the interpreter reads it: a version, and
+		// for version 100 the line, the position and a text.
+		case EX_LineInfo:
+		{
+			INT Version = Pos;
+			if (!Bytes(Pos, 4))
+				break;
+			DWORD V;
+			memcpy(&V, Code + Version, 4);
+			if (V == 100 && Bytes(Pos, 4) && Bytes(Pos, 4))
 			{
-				INT Version = Pos;
-				if (!Bytes(Pos, 4))
-					break;
-				DWORD V;
-				memcpy(&V, Code + Version, 4);
-				if (V == 100 && Bytes(Pos, 4) && Bytes(Pos, 4))
-				{
-					while (Bytes(Pos, 1) && Code[Pos - 1] != 0)
-					{
-					}
-				}
-				break;
-			}
-
-			case EX_Switch:
-			case EX_PrimitiveCast:
-				if (Bytes(Pos, 1))
-					Expressions(Pos, Depth, 1);
-				break;
-
-			case EX_Jump:
-				Bytes(Pos, 2);
-				break;
-
-			case EX_JumpIfNot:
-			case EX_Assert:
-			case 0x18:
-				if (Bytes(Pos, 2))
-					Expressions(Pos, Depth, 1);
-				break;
-
-			case EX_Case:
-				if (Bytes(Pos, 2) && WordAt(Pos - 2) != 0xFFFF)
-					Expressions(Pos, Depth, 1);
-				break;
-
-			case EX_LabelTable:
-				for (;;)
-				{
-					FName Label;
-					if (!Name(Pos, &Label) || !Bytes(Pos, 4) || Label.IsNone())
-						break;
-				}
-				break;
-
-			case EX_Let:
-			case EX_DynArrayElement:
-			case EX_LetBool:
-			case EX_ArrayElement:
-			case EX_LetDelegate:
-				Expressions(Pos, Depth, 2);
-				break;
-
-			case EX_New:
-				Expressions(Pos, Depth, 4);
-				break;
-
-			case EX_ClassContext:
-			case EX_Context:
-				if (Expressions(Pos, Depth, 1) && Bytes(Pos, 2) && Bytes(Pos, 1))
-					Expressions(Pos, Depth, 1);
-				break;
-
-			case EX_MetaCast:
-			case EX_DynamicCast:
-			case EX_StructMember:
-				if (Object(Pos))
-					Expressions(Pos, Depth, 1);
-				break;
-
-			case EX_VirtualFunction:
-			case EX_GlobalFunction:
-				if (Name(Pos))
-					UntilEndOfParms(Pos, Depth);
-				break;
-
-			case EX_FinalFunction:
-				if (Object(Pos))
-					UntilEndOfParms(Pos, Depth);
-				break;
-
-			case EX_IntConst:
-			case EX_FloatConst:
-				Bytes(Pos, 4);
-				break;
-
-			case EX_StringConst:
 				while (Bytes(Pos, 1) && Code[Pos - 1] != 0)
 				{
 				}
-				break;
+			}
+			break;
+		}
 
-			case EX_UnicodeStringConst:
-				while (Bytes(Pos, 2) && WordAt(Pos - 2) != 0)
-				{
-				}
-				break;
+		case EX_Switch:
+		case EX_PrimitiveCast:
+			if (Bytes(Pos, 1))
+				Expressions(Pos, Depth, 1);
+			break;
 
-			case EX_NameConst:
-			case EX_DelegateProperty:
+		case EX_Jump:
+			Bytes(Pos, 2);
+			break;
+
+		case EX_JumpIfNot:
+		case EX_Assert:
+		case 0x18:
+			if (Bytes(Pos, 2))
+				Expressions(Pos, Depth, 1);
+			break;
+
+		case EX_Case:
+			if (Bytes(Pos, 2) && WordAt(Pos - 2) != 0xFFFF)
+				Expressions(Pos, Depth, 1);
+			break;
+
+		case EX_LabelTable:
+			for (;;)
+			{
+				FName Label;
+				if (!Name(Pos, &Label) || !Bytes(Pos, 4) || Label.IsNone())
+					break;
+			}
+			break;
+
+		case EX_Let:
+		case EX_DynArrayElement:
+		case EX_LetBool:
+		case EX_ArrayElement:
+		case EX_LetDelegate:
+			Expressions(Pos, Depth, 2);
+			break;
+
+		case EX_New:
+			Expressions(Pos, Depth, 4);
+			break;
+
+		case EX_ClassContext:
+		case EX_Context:
+			if (Expressions(Pos, Depth, 1) && Bytes(Pos, 2) && Bytes(Pos, 1))
+				Expressions(Pos, Depth, 1);
+			break;
+
+		case EX_MetaCast:
+		case EX_DynamicCast:
+		case EX_StructMember:
+			if (Object(Pos))
+				Expressions(Pos, Depth, 1);
+			break;
+
+		case EX_VirtualFunction:
+		case EX_GlobalFunction:
+			if (Name(Pos))
+				UntilEndOfParms(Pos, Depth);
+			break;
+
+		case EX_FinalFunction:
+			if (Object(Pos))
+				UntilEndOfParms(Pos, Depth);
+			break;
+
+		case EX_IntConst:
+		case EX_FloatConst:
+			Bytes(Pos, 4);
+			break;
+
+		case EX_StringConst:
+			while (Bytes(Pos, 1) && Code[Pos - 1] != 0)
+			{
+			}
+			break;
+
+		case EX_UnicodeStringConst:
+			while (Bytes(Pos, 2) && WordAt(Pos - 2) != 0)
+			{
+			}
+			break;
+
+		case EX_NameConst:
+		case EX_DelegateProperty:
+			Name(Pos);
+			break;
+
+		case EX_RotationConst:
+		case EX_VectorConst:
+			if (Bytes(Pos, 4) && Bytes(Pos, 4))
+				Bytes(Pos, 4);
+			break;
+
+		case EX_ByteConst:
+		case EX_IntConstByte:
+			Bytes(Pos, 1);
+			break;
+
+		case EX_Iterator:
+			if (Expressions(Pos, Depth, 1))
+				Bytes(Pos, 2);
+			break;
+
+		case EX_StructCmpEq:
+		case EX_StructCmpNe:
+			if (Object(Pos))
+				Expressions(Pos, Depth, 2);
+			break;
+
+		case EX_DynArrayInsert:
+		case EX_DynArrayRemove:
+			Expressions(Pos, Depth, 3);
+			break;
+
+		case EX_DelegateFunction:
+			if (Object(Pos))
 				Name(Pos);
-				break;
+			break;
 
-			case EX_RotationConst:
-			case EX_VectorConst:
-				if (Bytes(Pos, 4) && Bytes(Pos, 4))
-					Bytes(Pos, 4);
-				break;
-
-			case EX_ByteConst:
-			case EX_IntConstByte:
-				Bytes(Pos, 1);
-				break;
-
-			case EX_Iterator:
-				if (Expressions(Pos, Depth, 1))
-					Bytes(Pos, 2);
-				break;
-
-			case EX_StructCmpEq:
-			case EX_StructCmpNe:
-				if (Object(Pos))
-					Expressions(Pos, Depth, 2);
-				break;
-
-			case EX_DynArrayInsert:
-			case EX_DynArrayRemove:
-				Expressions(Pos, Depth, 3);
-				break;
-
-			case EX_DelegateFunction:
-				if (Object(Pos))
-					Name(Pos);
-				break;
-
-			default:
-				// 0x03, 0x08, 0x0B, 0x15, 0x16, 0x17, 0x25-0x28, 0x2A, 0x2B,
-				// 0x2D, 0x30, 0x31, 0x35, 0x3A-0x3F, and the marker 0x46
-				// behind a return without a value: no operands.
-				break;
+		default:
+			// 0x03, 0x08, 0x0B, 0x15, 0x16, 0x17, 0x25-0x28, 0x2A, 0x2B,
+			// 0x2D, 0x30, 0x31, 0x35, 0x3A-0x3F, and the marker 0x46
+			// behind a return without a value: no operands.
+			break;
 		}
 		return Token;
 	}

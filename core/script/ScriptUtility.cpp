@@ -13,7 +13,7 @@
 namespace
 {
 	// Load flags of a run-time load; with MayFail a missing object is quiet.
-	constexpr DWORD DYNAMIC_LOAD_FLAGS       = 0x0002;
+	constexpr DWORD DYNAMIC_LOAD_FLAGS = 0x0002;
 	constexpr DWORD DYNAMIC_LOAD_QUIET_FLAGS = 0x2002;
 }
 

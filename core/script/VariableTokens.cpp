@@ -229,7 +229,7 @@ namespace
 	// index and the count. Answers 0 when the edit goes ahead, else the
 	// result bits to return (no target, or nothing to do).
 	DWORD ReadArrayEdit(UObject* Context, FFrame& Stack, const TCHAR* Verb, UArrayProperty*& Property, FArray*& Array,
-	                    INT& Index, INT& Count)
+		INT& Index, INT& Count)
 	{
 		ScriptProperty = nullptr;
 		ScriptPropertyObject = Context;
@@ -287,7 +287,7 @@ DWORD UObject::execDynArrayRemove(UObject* Context, FFrame& Stack, void*)
 			Stack.Logf("Attempt to remove element %i in an %i-element array", Index, Array->Num);
 		else
 			Stack.Logf("Attempt to remove elements %i through %i in an %i-element array", Index,
-			           (INT)((DWORD)Index + (DWORD)Count - 1u), Array->Num);
+				(INT)((DWORD)Index + (DWORD)Count - 1u), Array->Num);
 		Index = Index < 0 ? 0 : (Index > Array->Num ? Array->Num : Index);
 		if (Count > Array->Num - Index)
 			Count = Array->Num - Index;

@@ -219,7 +219,7 @@ NATIVE(Subtract_PreVector)
 	}
 VECTOR_BINARY(Add_VectorVector, PutVector, A + B)
 VECTOR_BINARY(Subtract_VectorVector, PutVector, A - B)
-VECTOR_BINARY(Multiply_VectorVector, PutVector, A * B)
+VECTOR_BINARY(Multiply_VectorVector, PutVector, A* B)
 VECTOR_BINARY(EqualEqual_VectorVector, PutBool, A == B)
 VECTOR_BINARY(NotEqual_VectorVector, PutBool, A != B)
 VECTOR_BINARY(Dot_VectorVector, PutFloat, A | B)
@@ -281,9 +281,9 @@ NATIVE(GreaterGreater_VectorRotator)
 	}
 VECTOR_ASSIGN(AddEqual_VectorVector, ReadVectorParm(Stack), A + B)
 VECTOR_ASSIGN(SubtractEqual_VectorVector, ReadVectorParm(Stack), A - B)
-VECTOR_ASSIGN(MultiplyEqual_VectorVector, ReadVectorParm(Stack), A * B)
-VECTOR_ASSIGN(MultiplyEqual_VectorFloat, Stack.ReadFloatParm(), A * B)
-VECTOR_ASSIGN(DivideEqual_VectorFloat, Stack.ReadFloatParm(), A * (1.f / B))
+VECTOR_ASSIGN(MultiplyEqual_VectorVector, ReadVectorParm(Stack), A* B)
+VECTOR_ASSIGN(MultiplyEqual_VectorFloat, Stack.ReadFloatParm(), A* B)
+VECTOR_ASSIGN(DivideEqual_VectorFloat, Stack.ReadFloatParm(), A*(1.f / B))
 #undef VECTOR_ASSIGN
 
 #define VECTOR_MEASURE(Name, Expr) \
@@ -295,7 +295,7 @@ VECTOR_ASSIGN(DivideEqual_VectorFloat, Stack.ReadFloatParm(), A * (1.f / B))
 	}
 VECTOR_MEASURE(VSize, V.Size())
 VECTOR_MEASURE(VSizeSquared, V.SizeSquared())
-VECTOR_MEASURE(VSizeSquared2D, V.X * V.X + V.Y * V.Y)
+VECTOR_MEASURE(VSizeSquared2D, V.X* V.X + V.Y * V.Y)
 VECTOR_MEASURE(VSizeIgnoreZ, FVector(V.X, V.Y, 0.f).Size())
 #undef VECTOR_MEASURE
 

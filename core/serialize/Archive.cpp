@@ -68,7 +68,7 @@ FArchive& operator<<(FArchive& Ar, FCompactIndex Index)
 		INT Count = 0;
 		if (B0 & 0x40)
 		{
-			for (Count = 0; Count < 4; )
+			for (Count = 0; Count < 4;)
 			{
 				Ar << More[Count];
 				Count++;

@@ -16,17 +16,41 @@ public:
 	// Archives made with new live in the engine heap; new gives null when
 	// the heap cannot give the block.
 	static void* operator new(size_t Size) noexcept { return EngineNewBlock(Size); }
-	static void  operator delete(void* Ptr) { EngineDeleteBlock(Ptr); }
+	static void operator delete(void* Ptr) { EngineDeleteBlock(Ptr); }
 
-	virtual void Serialize(void* Data, INT Length) { (void)Data; (void)Length; }
+	virtual void Serialize(void* Data, INT Length)
+	{
+		(void)Data;
+		(void)Length;
+	}
 	virtual void SerializeBits(void* Data, INT LengthBits);
 	virtual void SerializeInt(DWORD& Value, DWORD Max);
 	virtual void Preload(UObject* Object) { (void)Object; }
-	virtual void CountBytes(SQWORD InNum, SQWORD InMax) { (void)InNum; (void)InMax; }
-	virtual FArchive& SerializeName(FName& Name) { (void)Name; return *this; }
-	virtual FArchive& SerializeObjectRef(UObject*& Object) { (void)Object; return *this; }
-	virtual INT MapName(const FName* Name) { (void)Name; return 0; }
-	virtual INT MapObject(UObject* Object) { (void)Object; return 0; }
+	virtual void CountBytes(SQWORD InNum, SQWORD InMax)
+	{
+		(void)InNum;
+		(void)InMax;
+	}
+	virtual FArchive& SerializeName(FName& Name)
+	{
+		(void)Name;
+		return *this;
+	}
+	virtual FArchive& SerializeObjectRef(UObject*& Object)
+	{
+		(void)Object;
+		return *this;
+	}
+	virtual INT MapName(const FName* Name)
+	{
+		(void)Name;
+		return 0;
+	}
+	virtual INT MapObject(UObject* Object)
+	{
+		(void)Object;
+		return 0;
+	}
 	virtual INT Tell() { return INDEX_NONE; }
 	virtual INT TotalSize() { return INDEX_NONE; }
 	virtual UBOOL AtEnd();
@@ -35,7 +59,11 @@ public:
 	virtual void Seek(INT Pos) { (void)Pos; }
 	virtual void AttachLazyArray(FLazyArrayBase* Lazy) { (void)Lazy; }
 	virtual void DetachLazyArray(FLazyArrayBase* Lazy) { (void)Lazy; }
-	virtual INT Precache(INT Bytes) { (void)Bytes; return 0; }
+	virtual INT Precache(INT Bytes)
+	{
+		(void)Bytes;
+		return 0;
+	}
 	virtual void Flush() {}
 	virtual UBOOL Close() { return !IsError; }
 	virtual UBOOL GetError() { return IsError; }
@@ -47,9 +75,9 @@ public:
 	// of the archive; sets the error flag then.
 	bool RejectCount(INT Count, INT MinBytes);
 
-	INT   Ver = 138;
-	INT   SecondaryVer = 2000;
-	INT   LicenseeVer = 24;
+	INT Ver = 138;
+	INT SecondaryVer = 2000;
+	INT LicenseeVer = 24;
 	UBOOL IsLoading = 0;
 	UBOOL IsSaving = 0;
 	UBOOL IsTransacting = 0;
@@ -59,23 +87,67 @@ public:
 	UBOOL IsForServer = 1;
 	UBOOL IsError = 0;
 	UBOOL IsCriticalError = 0;
-	INT   Reserved = 0;
-	INT   MaxSerializeSize = 0;
-	INT   StopperPos = INDEX_NONE;
+	INT Reserved = 0;
+	INT MaxSerializeSize = 0;
+	INT StopperPos = INDEX_NONE;
 };
 
 // Plain values are streamed as the bytes they are in memory (little-endian).
-inline FArchive& operator<<(FArchive& Ar, BYTE& V)   { Ar.Serialize(&V, 1); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, SBYTE& V)  { Ar.Serialize(&V, 1); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, char& V)   { Ar.Serialize(&V, 1); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, _WORD& V)  { Ar.Serialize(&V, 2); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, SWORD& V)  { Ar.Serialize(&V, 2); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, DWORD& V)  { Ar.Serialize(&V, 4); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, INT& V)    { Ar.Serialize(&V, 4); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, QWORD& V)  { Ar.Serialize(&V, 8); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, SQWORD& V) { Ar.Serialize(&V, 8); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, FLOAT& V)  { Ar.Serialize(&V, 4); return Ar; }
-inline FArchive& operator<<(FArchive& Ar, DOUBLE& V) { Ar.Serialize(&V, 8); return Ar; }
+inline FArchive& operator<<(FArchive& Ar, BYTE& V)
+{
+	Ar.Serialize(&V, 1);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, SBYTE& V)
+{
+	Ar.Serialize(&V, 1);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, char& V)
+{
+	Ar.Serialize(&V, 1);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, _WORD& V)
+{
+	Ar.Serialize(&V, 2);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, SWORD& V)
+{
+	Ar.Serialize(&V, 2);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, DWORD& V)
+{
+	Ar.Serialize(&V, 4);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, INT& V)
+{
+	Ar.Serialize(&V, 4);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, QWORD& V)
+{
+	Ar.Serialize(&V, 8);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, SQWORD& V)
+{
+	Ar.Serialize(&V, 8);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, FLOAT& V)
+{
+	Ar.Serialize(&V, 4);
+	return Ar;
+}
+inline FArchive& operator<<(FArchive& Ar, DOUBLE& V)
+{
+	Ar.Serialize(&V, 8);
+	return Ar;
+}
 
 // Names stream through the archive's name operation.
 inline FArchive& operator<<(FArchive& Ar, FName& Name) { return Ar.SerializeName(Name); }

@@ -32,11 +32,11 @@ public:
 	// Appends LengthBits bits of Src (bit i in byte i / 8, lowest first).
 	void WriteBits(const BYTE* Src, INT LengthBits);
 
-	BYTE*       GetData()           { return Buffer.GetData(); }
-	const BYTE* GetData() const     { return Buffer.GetData(); }
-	INT         GetNumBytes() const { return (INT)(((SQWORD)NumBits + 7) >> 3); }
-	INT         GetNumBits() const  { return NumBits; }
-	INT         GetMaxBits() const  { return MaxBits; }
+	BYTE* GetData() { return Buffer.GetData(); }
+	const BYTE* GetData() const { return Buffer.GetData(); }
+	INT GetNumBytes() const { return (INT)(((SQWORD)NumBits + 7) >> 3); }
+	INT GetNumBits() const { return NumBits; }
+	INT GetMaxBits() const { return MaxBits; }
 
 private:
 	TArray<BYTE> Buffer;
@@ -74,14 +74,14 @@ public:
 	// last byte.
 	void ReadBits(BYTE* Dest, INT LengthBits);
 
-	BYTE*       GetData()             { return Buffer.GetData(); }
-	const BYTE* GetData() const       { return Buffer.GetData(); }
-	INT         GetPosBits() const    { return Pos; }
-	INT         GetNumBits() const    { return NumBits; }
-	INT         GetBitsLeft() const   { return NumBits - Pos; }
+	BYTE* GetData() { return Buffer.GetData(); }
+	const BYTE* GetData() const { return Buffer.GetData(); }
+	INT GetPosBits() const { return Pos; }
+	INT GetNumBits() const { return NumBits; }
+	INT GetBitsLeft() const { return NumBits - Pos; }
 	// Moves the read position forward (decoders that read the buffer
 	// directly); clamped to the end.
-	void        SkipBits(INT Count)   { Pos = Count > NumBits - Pos ? NumBits : Pos + (Count > 0 ? Count : 0); }
+	void SkipBits(INT Count) { Pos = Count > NumBits - Pos ? NumBits : Pos + (Count > 0 ? Count : 0); }
 
 private:
 	TArray<BYTE> Buffer;

@@ -12,10 +12,10 @@ class FByteArrayReader : public FArchive
 public:
 	explicit FByteArrayReader(const TArray<BYTE>& InBytes) : Bytes(InBytes) { IsLoading = 1; }
 
-	void  Serialize(void* Dest, INT Length) override;
-	INT   Tell() override { return Pos; }
-	INT   TotalSize() override { return Bytes.Num; }
-	void  Seek(INT InPos) override;
+	void Serialize(void* Dest, INT Length) override;
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return Bytes.Num; }
+	void Seek(INT InPos) override;
 	UBOOL AtEnd() override { return Pos >= Bytes.Num; }
 
 private:
@@ -33,8 +33,8 @@ public:
 	explicit FByteArrayWriter(TArray<BYTE>& InBytes) : Bytes(InBytes) { IsSaving = 1; }
 
 	void Serialize(void* Src, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return Bytes.Num; }
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return Bytes.Num; }
 	void Seek(INT InPos) override;
 
 private:

@@ -69,12 +69,13 @@ public:
 // A node of the Huffman encoder's tree.
 struct FHuffmanNode
 {
-	INT Value;                         // byte value, -1 for an inner node
+	INT Value; // byte value, -1 for an inner node
 	INT Count;
-	TArray<FHuffmanNode*> Children;    // none, or child 0 and child 1 (owned)
-	TArray<BYTE> Bits;                 // the code, one byte 0 or 1 per bit, from the root down
+	TArray<FHuffmanNode*> Children; // none, or child 0 and child 1 (owned)
+	TArray<BYTE> Bits;              // the code, one byte 0 or 1 per bit, from the root down
 
-	FHuffmanNode(INT InValue, INT InCount) : Value(InValue), Count(InCount) {}
+	FHuffmanNode(INT InValue, INT InCount) : Value(InValue),
+											 Count(InCount) {}
 	~FHuffmanNode();
 	FHuffmanNode(const FHuffmanNode&) = delete;
 	FHuffmanNode& operator=(const FHuffmanNode&) = delete;

@@ -12,184 +12,190 @@
 
 namespace
 {
-// Heap blocks for the length of one call.
-struct FHeapBlock
-{
-	void* Data = nullptr;
-	explicit FHeapBlock(SQWORD Size) { if (Size > 0 && Size <= 0x7FFFFFF0) Data = GlobalAllocator->Malloc((DWORD)Size, "BlockSort"); }
-	~FHeapBlock() { if (Data) GlobalAllocator->Free(Data); }
-	FHeapBlock(const FHeapBlock&) = delete;
-	FHeapBlock& operator=(const FHeapBlock&) = delete;
-};
-
-// The turned block: symbol i of n + 1, the last being the end mark.
-struct FBlockSymbols
-{
-	const BYTE* Block;
-	INT N;
-	INT operator()(INT i) const { return i < N ? 256 - (INT)Block[i] : 0; }
-};
-
-// A reduced string of the recursion.
-struct FIntSymbols
-{
-	const INT* S;
-	INT operator()(INT i) const { return S[i]; }
-};
-
-struct FSuffixSortState
-{
-	BYTE* Types;   // bit i set: suffix i is S-type
-	INT*  Counts;  // K entries
-	INT*  Buckets; // K entries
-	bool IsS(INT i) const { return (Types[i >> 3] >> (i & 7)) & 1; }
-	bool IsLms(INT i) const { return i > 0 && IsS(i) && !IsS(i - 1); }
-};
-
-// Each symbol's bucket start, or its end (one past its last slot).
-static void BucketBounds(const FSuffixSortState& St, INT K, bool Ends)
-{
-	INT Sum = 0;
-	for (INT c = 0; c < K; c++)
+	// Heap blocks for the length of one call.
+	struct FHeapBlock
 	{
-		Sum += St.Counts[c];
-		St.Buckets[c] = Ends ? Sum : Sum - St.Counts[c];
+		void* Data = nullptr;
+		explicit FHeapBlock(SQWORD Size)
+		{
+			if (Size > 0 && Size <= 0x7FFFFFF0) Data = GlobalAllocator->Malloc((DWORD)Size, "BlockSort");
+		}
+		~FHeapBlock()
+		{
+			if (Data) GlobalAllocator->Free(Data);
+		}
+		FHeapBlock(const FHeapBlock&) = delete;
+		FHeapBlock& operator=(const FHeapBlock&) = delete;
+	};
+
+	// The turned block: symbol i of n + 1, the last being the end mark.
+	struct FBlockSymbols
+	{
+		const BYTE* Block;
+		INT N;
+		INT operator()(INT i) const { return i < N ? 256 - (INT)Block[i] : 0; }
+	};
+
+	// A reduced string of the recursion.
+	struct FIntSymbols
+	{
+		const INT* S;
+		INT operator()(INT i) const { return S[i]; }
+	};
+
+	struct FSuffixSortState
+	{
+		BYTE* Types;  // bit i set: suffix i is S-type
+		INT* Counts;  // K entries
+		INT* Buckets; // K entries
+		bool IsS(INT i) const { return (Types[i >> 3] >> (i & 7)) & 1; }
+		bool IsLms(INT i) const { return i > 0 && IsS(i) && !IsS(i - 1); }
+	};
+
+	// Each symbol's bucket start, or its end (one past its last slot).
+	static void BucketBounds(const FSuffixSortState& St, INT K, bool Ends)
+	{
+		INT Sum = 0;
+		for (INT c = 0; c < K; c++)
+		{
+			Sum += St.Counts[c];
+			St.Buckets[c] = Ends ? Sum : Sum - St.Counts[c];
+		}
 	}
-}
 
-template<class FSymbols>
-static void InduceSuffixes(const FSymbols& S, INT* SA, INT N, INT K, const FSuffixSortState& St)
-{
-	BucketBounds(St, K, false);
-	for (INT i = 0; i < N; i++)
+	template<class FSymbols>
+	static void InduceSuffixes(const FSymbols& S, INT* SA, INT N, INT K, const FSuffixSortState& St)
 	{
-		INT j = SA[i] - 1;
-		if (SA[i] > 0 && !St.IsS(j))
-			SA[St.Buckets[S(j)]++] = j;
+		BucketBounds(St, K, false);
+		for (INT i = 0; i < N; i++)
+		{
+			INT j = SA[i] - 1;
+			if (SA[i] > 0 && !St.IsS(j))
+				SA[St.Buckets[S(j)]++] = j;
+		}
+		BucketBounds(St, K, true);
+		for (INT i = N - 1; i >= 0; i--)
+		{
+			INT j = SA[i] - 1;
+			if (SA[i] > 0 && St.IsS(j))
+				SA[--St.Buckets[S(j)]] = j;
+		}
 	}
-	BucketBounds(St, K, true);
-	for (INT i = N - 1; i >= 0; i--)
+
+	// The suffix array of S[0..N) over symbols 0..K-1, where S[N-1] is the only
+	// symbol 0. False when the heap cannot give the working space.
+	template<class FSymbols>
+	static bool SuffixSort(const FSymbols& S, INT* SA, INT N, INT K)
 	{
-		INT j = SA[i] - 1;
-		if (SA[i] > 0 && St.IsS(j))
+		if (N == 1)
+		{
+			SA[0] = 0;
+			return true;
+		}
+		FHeapBlock TypeBlock(((SQWORD)N + 7) / 8);
+		FHeapBlock CountBlock((SQWORD)K * 2 * (SQWORD)sizeof(INT));
+		if (!TypeBlock.Data || !CountBlock.Data)
+			return false;
+		FSuffixSortState St;
+		St.Types = (BYTE*)TypeBlock.Data;
+		St.Counts = (INT*)CountBlock.Data;
+		St.Buckets = St.Counts + K;
+
+		for (INT i = 0; i < (N + 7) / 8; i++)
+			St.Types[i] = 0;
+		for (INT c = 0; c < K; c++)
+			St.Counts[c] = 0;
+		St.Types[(N - 1) >> 3] |= (BYTE)(1u << ((N - 1) & 7));
+		St.Counts[S(N - 1)]++;
+		bool NextIsS = true;
+		for (INT i = N - 2; i >= 0; i--)
+		{
+			INT A = S(i), B = S(i + 1);
+			bool ThisIsS = A < B || (A == B && NextIsS);
+			if (ThisIsS)
+				St.Types[i >> 3] |= (BYTE)(1u << (i & 7));
+			St.Counts[A]++;
+			NextIsS = ThisIsS;
+		}
+
+		// Stage 1: sort the LMS substrings by inducing from their start points.
+		BucketBounds(St, K, true);
+		for (INT i = 0; i < N; i++)
+			SA[i] = -1;
+		for (INT i = 1; i < N; i++)
+			if (St.IsLms(i))
+				SA[--St.Buckets[S(i)]] = i;
+		InduceSuffixes(S, SA, N, K, St);
+
+		INT N1 = 0;
+		for (INT i = 0; i < N; i++)
+			if (St.IsLms(SA[i]))
+				SA[N1++] = SA[i];
+
+		// Name the LMS substrings: equal substrings get equal names.
+		for (INT i = N1; i < N; i++)
+			SA[i] = -1;
+		INT Names = 0;
+		INT Prev = -1;
+		for (INT i = 0; i < N1; i++)
+		{
+			INT Pos = SA[i];
+			bool Differs = false;
+			for (INT d = 0; d < N; d++)
+			{
+				// Both substrings end at an LMS position no later than the end
+				// mark, which is unique, so Pos + d and Prev + d stay below N.
+				if (Prev == -1 || S(Pos + d) != S(Prev + d) || St.IsS(Pos + d) != St.IsS(Prev + d))
+				{
+					Differs = true;
+					break;
+				}
+				if (d > 0 && (St.IsLms(Pos + d) || St.IsLms(Prev + d)))
+					break;
+			}
+			if (Differs)
+			{
+				Names++;
+				Prev = Pos;
+			}
+			SA[N1 + Pos / 2] = Names - 1;
+		}
+		for (INT i = N - 1, j = N - 1; i >= N1; i--)
+			if (SA[i] >= 0)
+				SA[j--] = SA[i];
+
+		// Stage 2: order the LMS suffixes, recursing while names repeat.
+		INT* S1 = SA + N - N1;
+		if (Names < N1)
+		{
+			if (!SuffixSort(FIntSymbols{S1}, SA, N1, Names))
+				return false;
+		}
+		else
+		{
+			for (INT i = 0; i < N1; i++)
+				SA[S1[i]] = i;
+		}
+
+		// Stage 3: put the sorted LMS suffixes at their bucket ends and induce
+		// the rest.
+		BucketBounds(St, K, true);
+		for (INT i = 1, j = 0; i < N; i++)
+			if (St.IsLms(i))
+				S1[j++] = i;
+		for (INT i = 0; i < N1; i++)
+			SA[i] = S1[SA[i]];
+		for (INT i = N1; i < N; i++)
+			SA[i] = -1;
+		for (INT i = N1 - 1; i >= 0; i--)
+		{
+			INT j = SA[i];
+			SA[i] = -1;
 			SA[--St.Buckets[S(j)]] = j;
-	}
-}
-
-// The suffix array of S[0..N) over symbols 0..K-1, where S[N-1] is the only
-// symbol 0. False when the heap cannot give the working space.
-template<class FSymbols>
-static bool SuffixSort(const FSymbols& S, INT* SA, INT N, INT K)
-{
-	if (N == 1)
-	{
-		SA[0] = 0;
+		}
+		InduceSuffixes(S, SA, N, K, St);
 		return true;
 	}
-	FHeapBlock TypeBlock(((SQWORD)N + 7) / 8);
-	FHeapBlock CountBlock((SQWORD)K * 2 * (SQWORD)sizeof(INT));
-	if (!TypeBlock.Data || !CountBlock.Data)
-		return false;
-	FSuffixSortState St;
-	St.Types = (BYTE*)TypeBlock.Data;
-	St.Counts = (INT*)CountBlock.Data;
-	St.Buckets = St.Counts + K;
-
-	for (INT i = 0; i < (N + 7) / 8; i++)
-		St.Types[i] = 0;
-	for (INT c = 0; c < K; c++)
-		St.Counts[c] = 0;
-	St.Types[(N - 1) >> 3] |= (BYTE)(1u << ((N - 1) & 7));
-	St.Counts[S(N - 1)]++;
-	bool NextIsS = true;
-	for (INT i = N - 2; i >= 0; i--)
-	{
-		INT A = S(i), B = S(i + 1);
-		bool ThisIsS = A < B || (A == B && NextIsS);
-		if (ThisIsS)
-			St.Types[i >> 3] |= (BYTE)(1u << (i & 7));
-		St.Counts[A]++;
-		NextIsS = ThisIsS;
-	}
-
-	// Stage 1: sort the LMS substrings by inducing from their start points.
-	BucketBounds(St, K, true);
-	for (INT i = 0; i < N; i++)
-		SA[i] = -1;
-	for (INT i = 1; i < N; i++)
-		if (St.IsLms(i))
-			SA[--St.Buckets[S(i)]] = i;
-	InduceSuffixes(S, SA, N, K, St);
-
-	INT N1 = 0;
-	for (INT i = 0; i < N; i++)
-		if (St.IsLms(SA[i]))
-			SA[N1++] = SA[i];
-
-	// Name the LMS substrings: equal substrings get equal names.
-	for (INT i = N1; i < N; i++)
-		SA[i] = -1;
-	INT Names = 0;
-	INT Prev = -1;
-	for (INT i = 0; i < N1; i++)
-	{
-		INT Pos = SA[i];
-		bool Differs = false;
-		for (INT d = 0; d < N; d++)
-		{
-			// Both substrings end at an LMS position no later than the end
-			// mark, which is unique, so Pos + d and Prev + d stay below N.
-			if (Prev == -1 || S(Pos + d) != S(Prev + d) || St.IsS(Pos + d) != St.IsS(Prev + d))
-			{
-				Differs = true;
-				break;
-			}
-			if (d > 0 && (St.IsLms(Pos + d) || St.IsLms(Prev + d)))
-				break;
-		}
-		if (Differs)
-		{
-			Names++;
-			Prev = Pos;
-		}
-		SA[N1 + Pos / 2] = Names - 1;
-	}
-	for (INT i = N - 1, j = N - 1; i >= N1; i--)
-		if (SA[i] >= 0)
-			SA[j--] = SA[i];
-
-	// Stage 2: order the LMS suffixes, recursing while names repeat.
-	INT* S1 = SA + N - N1;
-	if (Names < N1)
-	{
-		if (!SuffixSort(FIntSymbols{S1}, SA, N1, Names))
-			return false;
-	}
-	else
-	{
-		for (INT i = 0; i < N1; i++)
-			SA[S1[i]] = i;
-	}
-
-	// Stage 3: put the sorted LMS suffixes at their bucket ends and induce
-	// the rest.
-	BucketBounds(St, K, true);
-	for (INT i = 1, j = 0; i < N; i++)
-		if (St.IsLms(i))
-			S1[j++] = i;
-	for (INT i = 0; i < N1; i++)
-		SA[i] = S1[SA[i]];
-	for (INT i = N1; i < N; i++)
-		SA[i] = -1;
-	for (INT i = N1 - 1; i >= 0; i--)
-	{
-		INT j = SA[i];
-		SA[i] = -1;
-		SA[--St.Buckets[S(j)]] = j;
-	}
-	InduceSuffixes(S, SA, N, K, St);
-	return true;
-}
 } // namespace
 
 // Fills Table[0..n] with the suffix starts of Block[0..n) in block order.
@@ -209,7 +215,7 @@ static bool SortBlock(const BYTE* Block, INT* Table, INT N)
 static void PutNumber(FCodecSink& Sink, INT Value)
 {
 	DWORD V = (DWORD)Value;
-	BYTE Bytes[4] = { (BYTE)V, (BYTE)(V >> 8), (BYTE)(V >> 16), (BYTE)(V >> 24) };
+	BYTE Bytes[4] = {(BYTE)V, (BYTE)(V >> 8), (BYTE)(V >> 16), (BYTE)(V >> 24)};
 	Sink.PutBytes(Bytes, 4);
 }
 

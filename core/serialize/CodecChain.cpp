@@ -26,14 +26,18 @@ static void SwapBytes(TArray<BYTE>& A, TArray<BYTE>& B)
 {
 	void* Data = A.Data;
 	INT Num = A.Num, Max = A.Max;
-	A.Data = B.Data; A.Num = B.Num; A.Max = B.Max;
-	B.Data = Data; B.Num = Num; B.Max = Max;
+	A.Data = B.Data;
+	A.Num = B.Num;
+	A.Max = B.Max;
+	B.Data = Data;
+	B.Num = Num;
+	B.Max = Max;
 }
 
 bool FCodecChain::Run(FArchive& In, FArchive& Out, bool Encoding)
 {
-	TArray<BYTE> Previous;  // what the last step wrote
-	TArray<BYTE> Current;   // what this step writes
+	TArray<BYTE> Previous; // what the last step wrote
+	TArray<BYTE> Current;  // what this step writes
 	for (INT Step = 0; Step < Codecs.Num; Step++)
 	{
 		FCodec* Codec = Codecs[Encoding ? Step : Codecs.Num - 1 - Step];

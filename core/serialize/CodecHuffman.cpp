@@ -183,58 +183,58 @@ bool FHuffmanCodec::Encode(FArchive& In, FArchive& Out)
 
 namespace
 {
-// The decoder's tree: at most 256 leaves, so at most 511 nodes.
-constexpr INT MaxTreeNodes = 511;
+	// The decoder's tree: at most 256 leaves, so at most 511 nodes.
+	constexpr INT MaxTreeNodes = 511;
 
-struct FDecodeNode
-{
-	INT Child[2];   // -1 for a leaf
-	BYTE Value;
-};
-
-// Reads a tree written depth first. False when it does not end within
-// MaxTreeNodes nodes or the bits run out.
-bool ReadTree(FBitReader& Reader, FDecodeNode* Nodes, INT& NumNodes)
-{
-	INT* Pending[MaxTreeNodes + 1];
-	INT Root = -1;
-	INT Top = 0;
-	Pending[Top++] = &Root;
-	NumNodes = 0;
-	while (Top > 0)
+	struct FDecodeNode
 	{
-		INT* Slot = Pending[--Top];
-		if (NumNodes == MaxTreeNodes)
-			return false;
-		INT Index = NumNodes++;
-		*Slot = Index;
-		FDecodeNode& Node = Nodes[Index];
-		if (Reader.ReadBit())
-		{
-			Node.Value = 0;
-			Node.Child[0] = Node.Child[1] = -1;
-			// Child 0 comes first in the stream.
-			Pending[Top++] = &Node.Child[1];
-			Pending[Top++] = &Node.Child[0];
-		}
-		else
-		{
-			Node.Child[0] = Node.Child[1] = -1;
-			Reader.Serialize(&Node.Value, 1);
-		}
-		if (Reader.IsError)
-			return false;
-	}
-	return true;
-}
+		INT Child[2]; // -1 for a leaf
+		BYTE Value;
+	};
 
-// For every eight-bit pattern: the node reached from the root by following
-// it (stopping at a leaf) and the bits used.
-struct FFastEntry
-{
-	SWORD Node;
-	BYTE  Used;
-};
+	// Reads a tree written depth first. False when it does not end within
+	// MaxTreeNodes nodes or the bits run out.
+	bool ReadTree(FBitReader& Reader, FDecodeNode* Nodes, INT& NumNodes)
+	{
+		INT* Pending[MaxTreeNodes + 1];
+		INT Root = -1;
+		INT Top = 0;
+		Pending[Top++] = &Root;
+		NumNodes = 0;
+		while (Top > 0)
+		{
+			INT* Slot = Pending[--Top];
+			if (NumNodes == MaxTreeNodes)
+				return false;
+			INT Index = NumNodes++;
+			*Slot = Index;
+			FDecodeNode& Node = Nodes[Index];
+			if (Reader.ReadBit())
+			{
+				Node.Value = 0;
+				Node.Child[0] = Node.Child[1] = -1;
+				// Child 0 comes first in the stream.
+				Pending[Top++] = &Node.Child[1];
+				Pending[Top++] = &Node.Child[0];
+			}
+			else
+			{
+				Node.Child[0] = Node.Child[1] = -1;
+				Reader.Serialize(&Node.Value, 1);
+			}
+			if (Reader.IsError)
+				return false;
+		}
+		return true;
+	}
+
+	// For every eight-bit pattern: the node reached from the root by following
+	// it (stopping at a leaf) and the bits used.
+	struct FFastEntry
+	{
+		SWORD Node;
+		BYTE Used;
+	};
 } // namespace
 
 bool FHuffmanCodec::Decode(FArchive& In, FArchive& Out)

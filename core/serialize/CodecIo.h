@@ -41,7 +41,8 @@ INT CodecBytesLeft(FArchive& Ar);
 class FCodecSink
 {
 public:
-	FCodecSink(FArchive& InAr, SQWORD InLimit) : Ar(InAr), Limit(InLimit) {}
+	FCodecSink(FArchive& InAr, SQWORD InLimit) : Ar(InAr),
+												 Limit(InLimit) {}
 	~FCodecSink() { Flush(); }
 
 	bool Put(BYTE B)

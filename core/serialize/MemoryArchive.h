@@ -7,9 +7,10 @@ class FBufferWriter : public FArchive
 public:
 	explicit FBufferWriter(TArray<BYTE>& InBytes) : Bytes(InBytes) { IsSaving = 1; }
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return Bytes.Num; }
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return Bytes.Num; }
 	void Seek(INT InPos) override { Pos = InPos < 0 ? 0 : (InPos > Bytes.Num ? Bytes.Num : InPos); }
+
 private:
 	TArray<BYTE>& Bytes;
 	INT Pos = 0;
@@ -20,11 +21,13 @@ private:
 class FBufferReader : public FArchive
 {
 public:
-	FBufferReader(const void* InData, INT InSize) : Data((const BYTE*)InData), Size(InSize < 0 ? 0 : InSize) { IsLoading = 1; }
+	FBufferReader(const void* InData, INT InSize) : Data((const BYTE*)InData),
+													Size(InSize < 0 ? 0 : InSize) { IsLoading = 1; }
 	void Serialize(void* Out, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return Size; }
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return Size; }
 	void Seek(INT InPos) override;
+
 private:
 	const BYTE* Data;
 	INT Size;

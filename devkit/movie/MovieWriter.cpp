@@ -1,6 +1,7 @@
 #include "devkit/movie/MovieWriter.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
@@ -12,10 +13,10 @@ namespace
 	struct FWriter
 	{
 		AVFormatContext* Format = nullptr;
-		AVCodecContext*  Codec = nullptr;
-		AVFrame*         Frame = nullptr;
-		AVPacket*        Packet = nullptr;
-		AVStream*        Stream = nullptr;
+		AVCodecContext* Codec = nullptr;
+		AVFrame* Frame = nullptr;
+		AVPacket* Packet = nullptr;
+		AVStream* Stream = nullptr;
 
 		~FWriter()
 		{

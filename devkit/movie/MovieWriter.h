@@ -8,15 +8,15 @@
 // makes the file large enough to need many reads.
 struct FTestMovieSpec
 {
-	int         Width = 32;
-	int         Height = 32;
-	int         Frames = 48;
-	int         Rate = 4;
-	const char* Codec = "mpeg4";   // or "ffv1"
-	bool        Noise = false;
-	uint8_t     Cb = 128;
-	uint8_t     Cr = 128;
-	int         Alpha = -1;        // 0 to 255: an alpha plane of that value (ffv1 only)
+	int Width = 32;
+	int Height = 32;
+	int Frames = 48;
+	int Rate = 4;
+	const char* Codec = "mpeg4"; // or "ffv1"
+	bool Noise = false;
+	uint8_t Cb = 128;
+	uint8_t Cr = 128;
+	int Alpha = -1; // 0 to 255: an alpha plane of that value (ffv1 only)
 };
 
 inline int TestMovieLuma(int Frame)

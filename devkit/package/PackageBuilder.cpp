@@ -38,8 +38,7 @@ std::string FPackageBuilder::Build() const
 	TArray<BYTE> Bytes;
 	FBufferWriter W(Bytes);
 	W.LicenseeVer = (DWORD)FileVersion >> 16;
-	auto Summary = [&](INT NameOffset, INT ImportOffset, INT ExportOffset)
-	{
+	auto Summary = [&](INT NameOffset, INT ImportOffset, INT ExportOffset) {
 		INT Flags = 0, Zero = 0, One = 1;
 		INT NameCount = ForceNameCount >= 0 ? ForceNameCount : (INT)Names.size();
 		INT ImportCount = ForceImportCount >= 0 ? ForceImportCount : (INT)Imports.size();

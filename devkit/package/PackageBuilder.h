@@ -9,14 +9,21 @@
 // plain numbers.
 struct FPackageBuilder
 {
-	struct FNameRow { std::string Text; DWORD Flags = 0x00070010; };
-	struct FImportRow { INT ClassPackage = 0, ClassName = 0, PackageIndex = 0, ObjectName = 0; };
+	struct FNameRow
+	{
+		std::string Text;
+		DWORD Flags = 0x00070010;
+	};
+	struct FImportRow
+	{
+		INT ClassPackage = 0, ClassName = 0, PackageIndex = 0, ObjectName = 0;
+	};
 	struct FExportRow
 	{
 		INT ClassIndex = 0, SuperIndex = 0, PackageIndex = 0, ObjectName = 0;
 		DWORD Flags = 0x00070004;
 		std::string Data;
-		INT ForceSize = -1, ForceOffset = -1;   // replace the written values
+		INT ForceSize = -1, ForceOffset = -1; // replace the written values
 	};
 	// Name 0 is "None", which ends a list of property values.
 	FPackageBuilder() { Names.push_back({"None", 0x00070010}); }

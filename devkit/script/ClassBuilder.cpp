@@ -72,7 +72,7 @@ FScriptBuilder& FScriptBuilder::Object(UObject* O)
 
 FScriptBuilder& FScriptBuilder::Text(const TCHAR* Text)
 {
-	for (const TCHAR* C = Text; ; C++)
+	for (const TCHAR* C = Text;; C++)
 	{
 		Bytes.AddItem((BYTE)*C);
 		if (!*C)

@@ -5,7 +5,8 @@
 // a child chain, laid out by Link with relayout.
 
 // An archive that neither loads nor saves.
-struct FPlainTestArchive : public FArchive {};
+struct FPlainTestArchive : public FArchive
+{};
 
 // Appends a property of kind T to the end of Owner's child chain.
 template<class T> T* AddTestProperty(UStruct* Owner, const TCHAR* Name, DWORD Flags = 0, INT ArrayCount = 1)
@@ -48,7 +49,7 @@ struct FScriptBuilder
 	FScriptBuilder& Int(INT I);
 	FScriptBuilder& Name(const TCHAR* Text);
 	FScriptBuilder& Object(UObject* O);
-	FScriptBuilder& Text(const TCHAR* Text);   // with its terminator
+	FScriptBuilder& Text(const TCHAR* Text); // with its terminator
 	// Gives the struct a copy as its script.
 	void Install(UStruct* Struct) const;
 };

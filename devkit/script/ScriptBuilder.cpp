@@ -8,7 +8,8 @@ IMPLEMENT_CLASS(UScriptTestObject, "ScriptTest", "ScriptTestObject", 0)
 
 namespace
 {
-	class FPlainArchive : public FArchive {};
+	class FPlainArchive : public FArchive
+	{};
 
 	void AppendField(UStruct* Owner, UField* Field)
 	{

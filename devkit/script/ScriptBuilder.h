@@ -13,17 +13,66 @@ namespace Tok
 {
 	enum : BYTE
 	{
-		LocalVariable = 0, InstanceVariable = 1, DefaultVariable = 2, Return = 4, Switch = 5, Jump = 6,
-		JumpIfNot = 7, Stop = 8, Assert = 9, Case = 10, Nothing = 11, LabelTable = 12, GotoLabel = 13,
-		EatString = 14, Let = 15, DynArrayElement = 16, New = 17, ClassContext = 18, MetaCast = 19,
-		LetBool = 20, EndParms = 22, Self = 23, Context = 25, ArrayElement = 26, VirtualFunction = 27,
-		FinalFunction = 28, IntConst = 29, FloatConst = 30, StringConst = 31, ObjectConst = 32,
-		NameConst = 33, RotationConst = 34, VectorConst = 35, ByteConst = 36, IntZero = 37, IntOne = 38,
-		True = 39, False = 40, NativeParm = 41, NoObject = 42, IntConstByte = 44, BoolVariable = 45,
-		DynamicCast = 46, Iterator = 47, IteratorPop = 48, IteratorNext = 49, StructCmpEq = 50,
-		StructCmpNe = 51, UnicodeStringConst = 52, StructMember = 54, DynArrayLength = 55,
-		GlobalFunction = 56, PrimitiveCast = 57, DynArrayInsert = 64, DynArrayRemove = 65,
-		LineInfo = 66, DelegateCall = 67, DelegateFromName = 68, LetDelegate = 69, NoReturnValue = 70,
+		LocalVariable = 0,
+		InstanceVariable = 1,
+		DefaultVariable = 2,
+		Return = 4,
+		Switch = 5,
+		Jump = 6,
+		JumpIfNot = 7,
+		Stop = 8,
+		Assert = 9,
+		Case = 10,
+		Nothing = 11,
+		LabelTable = 12,
+		GotoLabel = 13,
+		EatString = 14,
+		Let = 15,
+		DynArrayElement = 16,
+		New = 17,
+		ClassContext = 18,
+		MetaCast = 19,
+		LetBool = 20,
+		EndParms = 22,
+		Self = 23,
+		Context = 25,
+		ArrayElement = 26,
+		VirtualFunction = 27,
+		FinalFunction = 28,
+		IntConst = 29,
+		FloatConst = 30,
+		StringConst = 31,
+		ObjectConst = 32,
+		NameConst = 33,
+		RotationConst = 34,
+		VectorConst = 35,
+		ByteConst = 36,
+		IntZero = 37,
+		IntOne = 38,
+		True = 39,
+		False = 40,
+		NativeParm = 41,
+		NoObject = 42,
+		IntConstByte = 44,
+		BoolVariable = 45,
+		DynamicCast = 46,
+		Iterator = 47,
+		IteratorPop = 48,
+		IteratorNext = 49,
+		StructCmpEq = 50,
+		StructCmpNe = 51,
+		UnicodeStringConst = 52,
+		StructMember = 54,
+		DynArrayLength = 55,
+		GlobalFunction = 56,
+		PrimitiveCast = 57,
+		DynArrayInsert = 64,
+		DynArrayRemove = 65,
+		LineInfo = 66,
+		DelegateCall = 67,
+		DelegateFromName = 68,
+		LetDelegate = 69,
+		NoReturnValue = 70,
 		HighNative0 = 96,
 	};
 }
@@ -77,11 +126,24 @@ public:
 	FScriptAssembler& ReturnNothing() { return Byte(Tok::Return).Byte(Tok::NoReturnValue); }
 	// Jumps to a known offset; ones to patch return their hole.
 	FScriptAssembler& Jump(INT Offset) { return Byte(Tok::Jump).Word((_WORD)Offset); }
-	INT JumpForward() { Byte(Tok::Jump); return Hole(); }
-	INT JumpIfNotForward() { Byte(Tok::JumpIfNot); return Hole(); }
+	INT JumpForward()
+	{
+		Byte(Tok::Jump);
+		return Hole();
+	}
+	INT JumpIfNotForward()
+	{
+		Byte(Tok::JumpIfNot);
+		return Hole();
+	}
 	// Context: the object expression comes first, then BeginMember, the
 	// member expression and EndMember.
-	INT BeginMember(BYTE Size) { INT At = Hole(); Byte(Size); return At; }
+	INT BeginMember(BYTE Size)
+	{
+		INT At = Hole();
+		Byte(Size);
+		return At;
+	}
 	void EndMember(INT At) { Patch(At, Here() - (At + 3)); }
 
 	// The code as the struct's script.

@@ -7,7 +7,7 @@
 // reader shares. Object number 0 is no object, n is Objects[n - 1].
 struct FIndexTables
 {
-	TArray<FName>    Names;
+	TArray<FName> Names;
 	TArray<UObject*> Objects;
 
 	INT NameIndex(FName Name);
@@ -17,7 +17,8 @@ struct FIndexTables
 class FIndexedWriter : public FBufferWriter
 {
 public:
-	FIndexedWriter(TArray<BYTE>& InBytes, FIndexTables& InTables) : FBufferWriter(InBytes), Tables(InTables) { IsPersistent = 1; }
+	FIndexedWriter(TArray<BYTE>& InBytes, FIndexTables& InTables) : FBufferWriter(InBytes),
+																	Tables(InTables) { IsPersistent = 1; }
 	FArchive& SerializeName(FName& Name) override;
 	FArchive& SerializeObjectRef(UObject*& Object) override;
 	INT MapName(const FName* Name) override { return Tables.NameIndex(*Name); }
@@ -30,7 +31,8 @@ class FIndexedReader : public FBufferReader
 {
 public:
 	FIndexedReader(const TArray<BYTE>& InBytes, FIndexTables& InTables)
-		: FBufferReader(InBytes.Data, InBytes.Num), Tables(InTables) { IsPersistent = 1; }
+		: FBufferReader(InBytes.Data, InBytes.Num),
+		  Tables(InTables) { IsPersistent = 1; }
 	FArchive& SerializeName(FName& Name) override;
 	FArchive& SerializeObjectRef(UObject*& Object) override;
 	FIndexTables& Tables;

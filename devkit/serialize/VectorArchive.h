@@ -12,11 +12,13 @@
 class FVectorWriter : public FArchive
 {
 public:
-	explicit FVectorWriter(std::vector<BYTE>& InBytes) : Bytes(InBytes), Pos((INT)InBytes.size()) { IsSaving = 1; }
+	explicit FVectorWriter(std::vector<BYTE>& InBytes) : Bytes(InBytes),
+														 Pos((INT)InBytes.size()) { IsSaving = 1; }
 	void Serialize(void* Data, INT Length) override;
-	INT  Tell() override { return Pos; }
-	INT  TotalSize() override { return (INT)Bytes.size(); }
+	INT Tell() override { return Pos; }
+	INT TotalSize() override { return (INT)Bytes.size(); }
 	void Seek(INT InPos) override;
+
 private:
 	std::vector<BYTE>& Bytes;
 	INT Pos;
@@ -37,7 +39,8 @@ class FVectorReader : private VectorArchiveDetail::FOwnedBytes, public FBufferRe
 {
 public:
 	explicit FVectorReader(std::vector<BYTE> InBytes)
-		: FOwnedBytes{std::move(InBytes)}, FBufferReader(Owned.data(), (INT)Owned.size()) {}
+		: FOwnedBytes{std::move(InBytes)},
+		  FBufferReader(Owned.data(), (INT)Owned.size()) {}
 };
 
 // Saves nothing and keeps only the length of what it is given, so that
@@ -47,7 +50,7 @@ class FCountingWriter : public FArchive
 public:
 	FCountingWriter() { IsSaving = 1; }
 	void Serialize(void*, INT Length) override { Count += Length > 0 ? Length : 0; }
-	INT  Tell() override { return Count; }
-	INT  TotalSize() override { return Count; }
-	INT  Count = 0;
+	INT Tell() override { return Count; }
+	INT TotalSize() override { return Count; }
+	INT Count = 0;
 };

@@ -16,12 +16,12 @@ public:
 
 	// The game engine's init on the full start-up path (UGameEngine::Init):
 	// loads the entry level and then the map of the command line.
-	virtual void  Init() {}
+	virtual void Init() {}
 	// One frame of the engine with the frame's time (UGameEngine::Tick).
-	virtual void  Tick(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual void Tick(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	// Frames per second, measured once a second by the main loop (the
 	// engine's MeasuredTickRate).
-	virtual void  SetMeasuredTickRate(FLOAT Rate) { MeasuredTickRate = Rate; }
+	virtual void SetMeasuredTickRate(FLOAT Rate) { MeasuredTickRate = Rate; }
 	virtual FLOAT GetMeasuredTickRate() { return MeasuredTickRate; }
 	// Whether the engine has a level, and whether a joined client still
 	// waits for the server's map (its pending level).
@@ -30,10 +30,10 @@ public:
 	// The level's resume operation after a suspend (ULevel::OnResume):
 	// recomputes the display-list addresses that static meshes keep into
 	// the display-list cache. Called only when HasLevel answers true.
-	virtual void  ResumeLevel() {}
+	virtual void ResumeLevel() {}
 	// Finishes a joined client's start-up once the server's map is in (the
 	// main loop calls it on frame 15 or later).
-	virtual void  FinishJoinedStartup() {}
+	virtual void FinishJoinedStartup() {}
 
 protected:
 	FLOAT MeasuredTickRate = 0.f;

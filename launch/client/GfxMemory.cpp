@@ -40,8 +40,7 @@ namespace
 	// Engine heap memory: the user partition or the volatile block.
 	bool InEngineMemory(const void* P, size_t Size)
 	{
-		return PlatformInRegion(P, Size, USER_MEMORY_BASE, PlatformUserMemorySize())
-		    || PlatformInRegion(P, Size, VOLATILE_BASE, VOLATILE_SIZE);
+		return PlatformInRegion(P, Size, USER_MEMORY_BASE, PlatformUserMemorySize()) || PlatformInRegion(P, Size, VOLATILE_BASE, VOLATILE_SIZE);
 	}
 
 	void StartArena()

@@ -18,8 +18,8 @@ namespace
 
 	struct FSample
 	{
-		INT I0, I1;   // texels
-		INT W;        // weight of I1 in 256ths
+		INT I0, I1; // texels
+		INT W;      // weight of I1 in 256ths
 	};
 
 	// Texel positions for Count screen pixels that cover Texels texels
@@ -111,7 +111,7 @@ namespace
 		SWORD Luma[3][256];
 		SWORD Cb[3][256];
 		SWORD Cr[3][256];
-		BYTE  Clamp[1024];   // value + 384, clamped to 0..255
+		BYTE Clamp[1024]; // value + 384, clamped to 0..255
 	};
 
 	bool BuildFastTables(const FChannelTables* Channel, FFastTables& Out)
@@ -189,7 +189,7 @@ void BuildMovieColourTables(DWORD* Tables)
 }
 
 void DrawMovieFrame(const FMovieFrameLayout& Layout, const FMovieFrameBuffer& Picture, const DWORD* Tables,
-                    FLOAT Scale, BYTE* Target, INT Stride)
+	FLOAT Scale, BYTE* Target, INT Stride)
 {
 	// The bars' colour everywhere first.
 	for (INT y = 0; y < DISPLAY_HEIGHT; y++)

@@ -27,7 +27,7 @@ namespace
 
 	// The skip check's memory: kept from one movie to the next.
 	DWORD LastSkipCheck = 0;
-	bool  SkipChecked = false;
+	bool SkipChecked = false;
 	DWORD PreviousButtons = 0;
 
 	DWORD NowMs()
@@ -108,8 +108,7 @@ namespace
 		DWORD LumaBytes = RoundUp128(K.LumaWidth * K.LumaHeight);
 		DWORD ChromaPitch = RoundUp16(K.ChromaWidth);
 		DWORD ChromaBytes = RoundUp128(ChromaPitch * K.ChromaHeight);
-		L.BlockSize = (First.Luma.Allocate ? LumaBytes : 0) + (First.Alpha.Allocate ? LumaBytes : 0)
-		            + (First.CrPlane.Allocate ? 2 * ChromaBytes : 0);
+		L.BlockSize = (First.Luma.Allocate ? LumaBytes : 0) + (First.Alpha.Allocate ? LumaBytes : 0) + (First.CrPlane.Allocate ? 2 * ChromaBytes : 0);
 		for (DWORD i = 0; i < K.TotalFrames && i < (DWORD)MOVIE_MAX_FRAME_BUFFERS; i++)
 		{
 			BYTE* Block = (BYTE*)GfxMemAlloc(L.BlockSize);
@@ -319,7 +318,7 @@ void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 						SubtitleManager->Update(NowMs());
 					DWORD Claimed = Movie->Frames;
 					if (PlatformMovieDoFrame(Movie) != 0 && !Movie->ReadError && Movie->Frames < Claimed)
-						break;   // the file ended sooner than it said, and its last frame is shown
+						break; // the file ended sooner than it said, and its last frame is shown
 
 					// The device could not be read: open the movie again and go
 					// on from the same frame, for a while.
@@ -374,7 +373,7 @@ void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 					if (Target)
 					{
 						DrawMovieFrame(Layout, Layout.Kit.Frames[Layout.Kit.FrameNum % MOVIE_MAX_FRAME_BUFFERS],
-						               Tables, Scale, Target, Stride);
+							Tables, Scale, Target, Stride);
 						if (SubtitlesOn)
 						{
 							SubtitleManager->Draw(Target, Stride);

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
-#include "launch/CommandLineSwitches.h"   // MOVIE_PATH_SIZE, the movie paths the command line names
+#include "launch/CommandLineSwitches.h" // MOVIE_PATH_SIZE, the movie paths the command line names
 #include "platform/MovieKit.h"
 
 #include <atomic>
@@ -19,21 +19,21 @@ class SubtitleManagerPreRendered;
 // and sets the display back up. Sound is not played (the host has no audio
 // output yet).
 
-constexpr DWORD MOVIE_OPEN_FLAGS      = 0x104400;
-constexpr DWORD MOVIE_CLEAR_COLOUR    = 0x302020;    // dark blue-grey bars
-constexpr INT   MOVIE_STRIP_COLUMNS   = 256;
-constexpr DWORD MOVIE_TABLE_BYTES     = 6 * 256 * 4;
-constexpr INT   MOVIE_LOGO_VOLUME     = 19660;
+constexpr DWORD MOVIE_OPEN_FLAGS = 0x104400;
+constexpr DWORD MOVIE_CLEAR_COLOUR = 0x302020; // dark blue-grey bars
+constexpr INT MOVIE_STRIP_COLUMNS = 256;
+constexpr DWORD MOVIE_TABLE_BYTES = 6 * 256 * 4;
+constexpr INT MOVIE_LOGO_VOLUME = 19660;
 // How long an unreadable movie is waited for before it is given up.
 constexpr DWORD MOVIE_REOPEN_LIMIT_MS = 30000;
 // Attempts at the subtitle texture and glyph map before playing without.
-constexpr INT   MOVIE_SUBTITLE_ATTEMPTS = 10;
+constexpr INT MOVIE_SUBTITLE_ATTEMPTS = 10;
 
 // The kit's frame-buffer record and what the player adds.
 struct FMovieFrameLayout
 {
 	FMovieFrameBuffers Kit;
-	DWORD TextureSizes[4];   // powers of two of luma width, height, chroma width, height
+	DWORD TextureSizes[4]; // powers of two of luma width, height, chroma width, height
 	DWORD BlockSize;
 	DWORD BlockAddress[MOVIE_MAX_FRAME_BUFFERS];
 };
@@ -41,13 +41,13 @@ struct FMovieFrameLayout
 class FMoviePlayer
 {
 public:
-	INT   SoundTracks[6];
-	INT   Language;
+	INT SoundTracks[6];
+	INT Language;
 	TCHAR Path[MOVIE_PATH_SIZE];
 	UBOOL SubtitlesOn;
 	DWORD StartTimeMs;
-	INT   ResumeFrame;
-	SubtitleManagerPreRendered* SubtitleManager;   // the caller's
+	INT ResumeFrame;
+	SubtitleManagerPreRendered* SubtitleManager; // the caller's
 
 	// Plays Path + ".BIK" (nothing with a null path) and returns when the
 	// movie has ended; does not return when the exit request ends the game.
@@ -59,7 +59,7 @@ extern FMoviePlayer* CurrentMoviePlayer;
 // A new player from the engine heap, made current; null when the heap is out of memory.
 FMoviePlayer* CreateMoviePlayer();
 FMoviePlayer* GetMoviePlayer();
-void          DestroyMoviePlayer();
+void DestroyMoviePlayer();
 
 // Frames drawn and due but not yet on screen; the vertical-blank handler
 // shows them.
@@ -77,9 +77,9 @@ void SetupMovieDisplay(INT ScissorWidth, UBOOL Show);
 // The skip check (at most every 100 ms; earlier calls answer 0).
 UBOOL MovieSkipCheck();
 // Forgets the skip check's time and buttons (tests).
-void  ResetMovieSkipCheck();
+void ResetMovieSkipCheck();
 // The volume of a movie: the logo's, or the level's share of 32768.
-INT   MovieVolume();
+INT MovieVolume();
 
 // The six colour-conversion tables of 256 entries (luma; red difference
 // added and subtracted; blue difference added and subtracted; alpha).
@@ -102,4 +102,4 @@ FLOAT MovieFitScale(INT Width, INT Height);
 // pixels a row): cleared to the bars' colour, then the strips converted
 // through the tables and scaled, as the graphics engine would.
 void DrawMovieFrame(const FMovieFrameLayout& Layout, const FMovieFrameBuffer& Picture, const DWORD* Tables,
-                    FLOAT Scale, BYTE* Target, INT Stride);
+	FLOAT Scale, BYTE* Target, INT Stride);

@@ -14,11 +14,11 @@ ENGINE_IMAGE_DATA UBOOL SaveDataDialogVisible = 0;
 
 namespace
 {
-	constexpr INT RecordSaveName = 13;        // 20 bytes: the save's name
-	constexpr INT RecordDifficulties = 88;    // twenty 32-bit words
-	constexpr INT RecordCurrentSlot = 172;    // 32-bit word
-	constexpr INT RecordSavedGameText = 176;  // text up to the profile name's source
-	constexpr INT RecordProfileSource = 240;  // the profile name's text
+	constexpr INT RecordSaveName = 13;       // 20 bytes: the save's name
+	constexpr INT RecordDifficulties = 88;   // twenty 32-bit words
+	constexpr INT RecordCurrentSlot = 172;   // 32-bit word
+	constexpr INT RecordSavedGameText = 176; // text up to the profile name's source
+	constexpr INT RecordProfileSource = 240; // the profile name's text
 	constexpr INT ProfileNameSize = 13;
 
 	DWORD GetWord(const BYTE* P)
@@ -75,24 +75,57 @@ INT SaveDataStateOfResult(DWORD Result, UBOOL* ReportLockFailure)
 	{
 	case 0: State = SAVESTATE_Done; break;
 	case 1: State = SAVESTATE_Cancelled; break;
-	case 0x80110301: case 0x80110341: case 0x80110381: case 0x801103C1:
-		State = SAVESTATE_NoStick; Report = 1; break;
-	case 0x80110302: case 0x80110342: case 0x80110382: case 0x801103C2:
-		State = SAVESTATE_Failed; break;
-	case 0x80110305: case 0x80110345: case 0x80110385: case 0x801103C5:
-		State = SAVESTATE_Failed; Report = 1; break;
+	case 0x80110301:
+	case 0x80110341:
+	case 0x80110381:
+	case 0x801103C1:
+		State = SAVESTATE_NoStick;
+		Report = 1;
+		break;
+	case 0x80110302:
+	case 0x80110342:
+	case 0x80110382:
+	case 0x801103C2:
+		State = SAVESTATE_Failed;
+		break;
+	case 0x80110305:
+	case 0x80110345:
+	case 0x80110385:
+	case 0x801103C5:
+		State = SAVESTATE_Failed;
+		Report = 1;
+		break;
 	case 0x80110306:
-		State = SAVESTATE_Damaged; Report = 1; break;
-	case 0x80110307: case 0x80110347: case 0x801103C7:
-		State = SAVESTATE_Failed; break;
-	case 0x80110308: case 0x80110348: case 0x80110388: case 0x801103C8:
-		State = SAVESTATE_Failed; Report = 1; break;
-	case 0x8011030B: case 0x8011034B: case 0x8011038B: case 0x80110344: case 0x80110384: case 0x801103CB:
-		State = SAVESTATE_Failed; Report = 1; break;
+		State = SAVESTATE_Damaged;
+		Report = 1;
+		break;
+	case 0x80110307:
+	case 0x80110347:
+	case 0x801103C7:
+		State = SAVESTATE_Failed;
+		break;
+	case 0x80110308:
+	case 0x80110348:
+	case 0x80110388:
+	case 0x801103C8:
+		State = SAVESTATE_Failed;
+		Report = 1;
+		break;
+	case 0x8011030B:
+	case 0x8011034B:
+	case 0x8011038B:
+	case 0x80110344:
+	case 0x80110384:
+	case 0x801103CB:
+		State = SAVESTATE_Failed;
+		Report = 1;
+		break;
 	case 0x80110383:
-		State = SAVESTATE_StickFull; break;
+		State = SAVESTATE_StickFull;
+		break;
 	default:
-		State = SAVESTATE_OtherFailure; break;
+		State = SAVESTATE_OtherFailure;
+		break;
 	}
 	if (ReportLockFailure)
 		*ReportLockFailure = Report;
@@ -109,7 +142,12 @@ FProfileLevels::FProfileLevels(BYTE* Block)
 }
 
 FPSPSaveData::FPSPSaveData()
-	: State(SAVESTATE_Idle), LastStatus(0), PreviousStatus(0), Language(1), ConfirmButton(0), Reserved(0)
+	: State(SAVESTATE_Idle),
+	  LastStatus(0),
+	  PreviousStatus(0),
+	  Language(1),
+	  ConfirmButton(0),
+	  Reserved(0)
 {
 	memset(CurrentName, 0, sizeof(CurrentName));
 	memset(TitleIdText, 0, sizeof(TitleIdText));
@@ -183,7 +221,7 @@ void FPSPSaveData::MakeDetail(BYTE* Record, char* Out, INT OutSize)
 	CopyText(SavedGame, sizeof(SavedGame), (const char*)Record + RecordSavedGameText, RecordProfileSource - RecordSavedGameText);
 	FPlatformLocalTime Now = PlatformLocalTime();
 	snprintf(Out, (size_t)OutSize, "%s: %02d:%02d:%02d\n%s:\n- %s\n- %s", Created, Now.Hour, Now.Minute, Now.Second, Saved,
-	         SavedGame, Difficulty);
+		SavedGame, Difficulty);
 }
 
 void FPSPSaveData::SetTexts(BYTE* Record)
@@ -332,8 +370,7 @@ void FPSPSaveData::Evaluate()
 	{
 		INT Newest = 0;
 		INT Count = SaveList.Count < SAVEDATA_SLOT_COUNT ? SaveList.Count : SAVEDATA_SLOT_COUNT;
-		auto Later = [](const FSaveDataTime& A, const FSaveDataTime& B)
-		{
+		auto Later = [](const FSaveDataTime& A, const FSaveDataTime& B) {
 			const INT FieldsA[] = {A.Year, A.Month, A.Day, A.Hour, A.Minute, A.Second, A.Microsecond};
 			const INT FieldsB[] = {B.Year, B.Month, B.Day, B.Hour, B.Minute, B.Second, B.Microsecond};
 			for (INT i = 0; i < 7; i++)

@@ -13,19 +13,19 @@
 
 constexpr INT SAVEDATA_RECORD_SIZE = 256;
 constexpr INT SAVEDATA_RECORD_DATA_OFFSET = 36;
-constexpr INT SAVEDATA_RECORD_DATA_SIZE = SAVEDATA_RECORD_SIZE - SAVEDATA_RECORD_DATA_OFFSET;   // 220
+constexpr INT SAVEDATA_RECORD_DATA_SIZE = SAVEDATA_RECORD_SIZE - SAVEDATA_RECORD_DATA_OFFSET; // 220
 constexpr INT SAVEDATA_SLOT_COUNT = 5;
 
 enum ESaveDataState : INT
 {
-	SAVESTATE_Running      = 0,
-	SAVESTATE_Idle         = 1,
-	SAVESTATE_Done         = 2,
-	SAVESTATE_Cancelled    = 3,
-	SAVESTATE_Failed       = 4,
-	SAVESTATE_NoStick      = 5,
-	SAVESTATE_StickFull    = 6,
-	SAVESTATE_Damaged      = 7,
+	SAVESTATE_Running = 0,
+	SAVESTATE_Idle = 1,
+	SAVESTATE_Done = 2,
+	SAVESTATE_Cancelled = 3,
+	SAVESTATE_Failed = 4,
+	SAVESTATE_NoStick = 5,
+	SAVESTATE_StickFull = 6,
+	SAVESTATE_Damaged = 7,
 	SAVESTATE_OtherFailure = 8,
 };
 
@@ -41,12 +41,12 @@ class FPSPSaveData
 public:
 	static constexpr const TCHAR* TitleId = "ULUS93827";
 
-	INT  State;
-	INT  LastStatus;
-	INT  PreviousStatus;
-	INT  Language;
-	INT  ConfirmButton;
-	INT  Reserved;
+	INT State;
+	INT LastStatus;
+	INT PreviousStatus;
+	INT Language;
+	INT ConfirmButton;
+	INT Reserved;
 	char CurrentName[SAVEDATA_NAME_SIZE];
 	char TitleIdText[10];
 	char ProfileTitle[13];
@@ -86,11 +86,11 @@ public:
 	void MakeDetail(BYTE* Record, char* Out, INT OutSize);
 
 private:
-	void  Prepare();
-	void  SetData(BYTE* Record);
-	void  SetTexts(BYTE* Record);
+	void Prepare();
+	void SetData(BYTE* Record);
+	void SetTexts(BYTE* Record);
 	UBOOL Start();
-	void  Evaluate();
+	void Evaluate();
 };
 
 // Latin-1 to UTF-8 into Out (OutSize bytes with the terminator), never
@@ -99,7 +99,7 @@ INT EncodeUtf8(const TCHAR* Text, char* Out, INT OutSize);
 
 // The state that a result code of the utility gives, and whether a failure
 // to take the volatile memory back afterwards is reported for it.
-INT  SaveDataStateOfResult(DWORD Result, UBOOL* ReportLockFailure = nullptr);
+INT SaveDataStateOfResult(DWORD Result, UBOOL* ReportLockFailure = nullptr);
 
 // Sets the saved block's three volume levels (block offsets 12, 16, 20)
 // to 5.

@@ -53,8 +53,7 @@ namespace
 	// "MM:SS --> MM:SS"
 	bool TimingLine(const TCHAR* L, INT Len)
 	{
-		return Len >= 15 && L[2] == ':' && L[6] == '-' && L[7] == '-' && L[8] == '>' && L[12] == ':'
-		    && Digits(L, 2) && Digits(L + 3, 2) && Digits(L + 10, 2) && Digits(L + 13, 2);
+		return Len >= 15 && L[2] == ':' && L[6] == '-' && L[7] == '-' && L[8] == '>' && L[12] == ':' && Digits(L, 2) && Digits(L + 3, 2) && Digits(L + 10, 2) && Digits(L + 13, 2);
 	}
 
 	// "XXX,YYY,"
@@ -289,10 +288,8 @@ void SubtitleManagerPreRendered::ParseGlyphMap()
 	GlyphCount = 0;
 	if (!GlyphMapText)
 		return;
-	auto GlyphLine = [](const TCHAR* L, INT Len)
-	{
-		return Len >= 17 && L[1] == '-' && L[5] == ',' && L[9] == ',' && L[13] == ','
-		    && Digits(L + 2, 3) && Digits(L + 6, 3) && Digits(L + 10, 3) && Digits(L + 14, 3);
+	auto GlyphLine = [](const TCHAR* L, INT Len) {
+		return Len >= 17 && L[1] == '-' && L[5] == ',' && L[9] == ',' && L[13] == ',' && Digits(L + 2, 3) && Digits(L + 6, 3) && Digits(L + 10, 3) && Digits(L + 14, 3);
 	};
 	const TCHAR* P = GlyphMapText;
 	const TCHAR* Line;

@@ -14,22 +14,22 @@
 // width and height in the texture). Texture: 256 x 128 pixels of 32-bit
 // colour, no header.
 
-constexpr INT SUBTITLE_TEXTURE_WIDTH  = 256;
+constexpr INT SUBTITLE_TEXTURE_WIDTH = 256;
 constexpr INT SUBTITLE_TEXTURE_HEIGHT = 128;
-constexpr INT SUBTITLE_TEXTURE_BYTES  = SUBTITLE_TEXTURE_WIDTH * SUBTITLE_TEXTURE_HEIGHT * 4;
+constexpr INT SUBTITLE_TEXTURE_BYTES = SUBTITLE_TEXTURE_WIDTH * SUBTITLE_TEXTURE_HEIGHT * 4;
 // Files larger than this are not read.
-constexpr INT SUBTITLE_MAX_FILE       = 4 * 1024 * 1024;
+constexpr INT SUBTITLE_MAX_FILE = 4 * 1024 * 1024;
 
 struct FSubtitleEntry
 {
-	DWORD        StartMs;
-	DWORD        EndMs;
-	const TCHAR* Text;   // into the subtitle text; runs to the first '^' or zero byte
+	DWORD StartMs;
+	DWORD EndMs;
+	const TCHAR* Text; // into the subtitle text; runs to the first '^' or zero byte
 };
 
 struct FSubtitleGlyph
 {
-	INT Character;   // a byte
+	INT Character; // a byte
 	INT U, V, Width, Height;
 };
 
@@ -43,25 +43,25 @@ class SubtitleManagerPreRendered
 public:
 	DWORD TotalPausedMs;
 	DWORD PauseStartMs;
-	BYTE  Paused;        // set by the player while the movie cannot be read
-	BYTE  WasPaused;
-	BYTE  Visible;
-	TCHAR* SubtitleText;   // the whole file and two zero bytes
-	TCHAR* GlyphMapText;   // the whole file and two zero bytes
-	BYTE*  Texture;        // SUBTITLE_TEXTURE_BYTES
-	INT   EntryCount;
-	INT   CurrentEntry;
-	INT   GlyphCount;
-	INT   Reserved;
-	INT   ShownEntry;
-	INT   GlyphU, GlyphV, GlyphWidth, GlyphHeight;   // the glyph found last
-	INT   PenX, PenY;
-	INT   BoxX, BoxY, BoxWidth, BoxHeight;
+	BYTE Paused; // set by the player while the movie cannot be read
+	BYTE WasPaused;
+	BYTE Visible;
+	TCHAR* SubtitleText; // the whole file and two zero bytes
+	TCHAR* GlyphMapText; // the whole file and two zero bytes
+	BYTE* Texture;       // SUBTITLE_TEXTURE_BYTES
+	INT EntryCount;
+	INT CurrentEntry;
+	INT GlyphCount;
+	INT Reserved;
+	INT ShownEntry;
+	INT GlyphU, GlyphV, GlyphWidth, GlyphHeight; // the glyph found last
+	INT PenX, PenY;
+	INT BoxX, BoxY, BoxWidth, BoxHeight;
 	DWORD ElapsedMs;
 	DWORD StartMs;
 	UBOOL FirstUpdate;
-	FSubtitleEntry*    Entries;
-	FSubtitleGlyph*    Glyphs;
+	FSubtitleEntry* Entries;
+	FSubtitleGlyph* Glyphs;
 	FSubtitlePosition* Positions;
 
 	// Empty: first update pending, pen at (50, 235), nothing loaded.

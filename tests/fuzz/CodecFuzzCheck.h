@@ -10,9 +10,9 @@
 
 struct FCodecCheckResult
 {
-	bool ChainDecoded = false;   // the input was a stream the chain accepted
-	bool Consistent = true;      // every answer matched the output's error flag
-	bool RoundTripped = true;    // the input came back through encode and decode
+	bool ChainDecoded = false; // the input was a stream the chain accepted
+	bool Consistent = true;    // every answer matched the output's error flag
+	bool RoundTripped = true;  // the input came back through encode and decode
 };
 
 // Decodes the bytes with the download chain and with each codec alone,

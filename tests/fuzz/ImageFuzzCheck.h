@@ -29,9 +29,9 @@ inline FImageLayout FuzzImageLayout()
 
 struct FImageCheckResult
 {
-	bool Accepted = false;     // the input as given passed every check
-	bool Untouched = true;     // memory of the layout's blocks never changed
-	bool Answered = true;      // a refusal came with a reason, an acceptance with a format
+	bool Accepted = false; // the input as given passed every check
+	bool Untouched = true; // memory of the layout's blocks never changed
+	bool Answered = true;  // a refusal came with a reason, an acceptance with a format
 };
 
 // Checks the input, and a copy whose header checksum is made right (so
@@ -42,8 +42,7 @@ inline FImageCheckResult CheckImageInput(const BYTE* Data, size_t Size)
 	const FImageLayout Layout = FuzzImageLayout();
 	const BYTE* Scratchpad = (const BYTE*)PlatformPtr(SCRATCHPAD_BASE);
 	const DWORD Before = PlatformCrc32(0, Scratchpad, SCRATCHPAD_SIZE);
-	auto Check = [&](const BYTE* Bytes, size_t Count)
-	{
+	auto Check = [&](const BYTE* Bytes, size_t Count) {
 		FMemoryImageSource In(Bytes, Count);
 		const TCHAR* Why = nullptr;
 		BYTE Format = CheckMemoryImage(In, Layout, Why);

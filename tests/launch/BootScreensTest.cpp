@@ -82,7 +82,7 @@ TEST_F(BootScreensTest, TheLoadingBarGrowsWithTheClockAtItsRows)
 	const struct
 	{
 		double Advance;
-		INT    Length;
+		INT Length;
 	} Steps[] = {{0.5, 34}, {2.5, 204}, {3.0, 408}, {4.0, 456}, {49.5, 479}};
 	double At = 0;
 	for (const auto& Step : Steps)
@@ -106,7 +106,7 @@ TEST_F(BootScreensTest, TheLoadingBarGrowsWithTheClockAtItsRows)
 	EXPECT_EQ(PlatformDisplayPresentCount(), Presents);
 	EXPECT_NEAR(BarLength(), 479, 1);
 	StopProgressThread();
-	StopProgressThread();   // a second stop is harmless
+	StopProgressThread(); // a second stop is harmless
 }
 
 TEST_F(BootScreensTest, TheLoadingImageGoesIntoBothEngineBuffers)
@@ -115,11 +115,11 @@ TEST_F(BootScreensTest, TheLoadingImageGoesIntoBothEngineBuffers)
 	for (size_t i = 0; i < Image.size(); i++)
 		Image[i] = (char)(i * 7 + i / 4096);
 	Put(HostDir + "/rawfiles/M01_BEACHN.RAW", Image);
-	SetupMovieDisplay(DISPLAY_WIDTH, 1);   // what a boot movie leaves: 32-bit buffers
+	SetupMovieDisplay(DISPLAY_WIDTH, 1); // what a boot movie leaves: 32-bit buffers
 	uint64_t Presents = PlatformDisplayPresentCount();
 
 	EXPECT_EQ(ShowRawImage("missing"), -1);
-	EXPECT_EQ(PlatformDisplayPresentCount(), Presents);   // the screen as it was
+	EXPECT_EQ(PlatformDisplayPresentCount(), Presents); // the screen as it was
 
 	EXPECT_EQ(ShowRawImage("m01_beachN"), 0);
 	EXPECT_EQ(PlatformDisplayPresentCount(), Presents + 1);
@@ -148,13 +148,13 @@ TEST_F(BootScreensTest, LoadingImageNamesComeFromTheMissionList)
 {
 	FMemoryFileManager Files;
 	Files.SetFile("MissionLin.ini",
-	              "[qorPSPMissionList]\r\n"
-	              "NumberOfStoryMission=2\r\n"
-	              "NumberOfSkrMission=1\r\n"
-	              "MenuMapName4UMD=MenuMap\r\n"
-	              "StoryMissionNameList4UMD(0)=M01_BEACH\r\n"
-	              "StoryMissionNameList4UMD(1)=M02_TOWN\r\n"
-	              "SkrMissionNameList4UMD(0)=SKR_FIELD\r\n");
+		"[qorPSPMissionList]\r\n"
+		"NumberOfStoryMission=2\r\n"
+		"NumberOfSkrMission=1\r\n"
+		"MenuMapName4UMD=MenuMap\r\n"
+		"StoryMissionNameList4UMD(0)=M01_BEACH\r\n"
+		"StoryMissionNameList4UMD(1)=M02_TOWN\r\n"
+		"SkrMissionNameList4UMD(0)=SKR_FIELD\r\n");
 	FFileManager* SavedPlatform = PlatformFileManager;
 	FFileManager* SavedGlobal = GlobalFileManager;
 	FConfigCache* SavedConfig = GlobalConfigCache;
@@ -170,16 +170,16 @@ TEST_F(BootScreensTest, LoadingImageNamesComeFromTheMissionList)
 	ScriptedScreens().LanguageAnswer = [] { return Language; };
 	struct FCase
 	{
-		INT         Language;
-		BYTE        FirstStart;
+		INT Language;
+		BYTE FirstStart;
 		const char* Map;
-		UBOOL       Letter;
+		UBOOL Letter;
 		const char* Out;
 	} Cases[] = {
-		{2, 1, "menumap01_8bit.jexmap", 1, "MenuFRA0"},   // a first start in French
-		{2, 0, "menumap01_8bit.jexmap", 1, "MenuMapR"},   // the next boot of the menu
+		{2, 1, "menumap01_8bit.jexmap", 1, "MenuFRA0"}, // a first start in French
+		{2, 0, "menumap01_8bit.jexmap", 1, "MenuMapR"}, // the next boot of the menu
 		{1, 0, "menumap01_8bit.jexmap", 0, "MenuMap"},
-		{3, 0, "m02_town_v2.jexmap?Listen", 1, "M02_TOWNS"},   // a story mission in Spanish
+		{3, 0, "m02_town_v2.jexmap?Listen", 1, "M02_TOWNS"}, // a story mission in Spanish
 		{1, 0, "skr_field.jexmap", 0, "SKR_FIELD"},
 		{1, 0, "unknown.jexmap", 1, "(unchanged)"},
 		{1, 1, "unknown.jexmap", 1, "(unchanged)"},
@@ -237,7 +237,7 @@ TEST_F(BootScreensTest, TheTitleImageFadesInHoldsAndFadesOutInThirteenSeconds)
 	StartBootScreens();
 
 	ShowTitleImage("");
-	ShowTitleImage("host0:FM_B");   // no file: nothing
+	ShowTitleImage("host0:FM_B"); // no file: nothing
 	uint64_t Presents = PlatformDisplayPresentCount();
 	double Start = ClockSeconds();
 	static BYTE Brightest = 0;
@@ -246,12 +246,13 @@ TEST_F(BootScreensTest, TheTitleImageFadesInHoldsAndFadesOutInThirteenSeconds)
 		BYTE R = *(BYTE*)PlatformPtr(PlatformCachedAddr(F.Address) + (136 * 512 + 240) * 4);
 		if (R > Brightest)
 			Brightest = R;
-	}, nullptr);
+	},
+		nullptr);
 	ShowTitleImage("host0:FM_A");
 	PlatformDisplaySetPresentHook(nullptr, nullptr);
 	double Took = ClockSeconds() - Start;
 	EXPECT_NEAR(Took, 13.0, 0.1);
-	EXPECT_NEAR((double)(PlatformDisplayPresentCount() - Presents), 13.0 * 59.94, 30.0);   // one frame a blank
+	EXPECT_NEAR((double)(PlatformDisplayPresentCount() - Presents), 13.0 * 59.94, 30.0); // one frame a blank
 	EXPECT_GE(Brightest, 0xc6);
 	EXPECT_LE(Brightest, 0xc8);
 	FDisplayFrame F;
@@ -277,7 +278,7 @@ TEST_F(BootScreensTest, BootScreensAndTheBootMovie)
 	MovieVolumeLevel = 9;
 	MovieLogoMode = 1;
 	Presents = PlatformDisplayPresentCount();
-	testing::internal::CaptureStdout();   // no subtitle texture: reported
+	testing::internal::CaptureStdout(); // no subtitle texture: reported
 	PlayBootMovie("host0:LOGO");
 	testing::internal::GetCapturedStdout();
 	MovieLogoMode = 0;

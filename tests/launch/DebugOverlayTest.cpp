@@ -21,7 +21,7 @@ namespace
 			PlatformMapMemory();
 			PlatformDisplayReset();
 			ResetDebugTextOverlay();
-			PlatformGfxInit();   // 16-bit 5650 draw buffer at 0, 512 wide
+			PlatformGfxInit(); // 16-bit 5650 draw buffer at 0, 512 wide
 			memset(PlatformPtr(EDRAM_BASE), 0, 0x88000);
 		}
 		void TearDown() override
@@ -47,7 +47,7 @@ TEST_F(DebugOverlayTest, ALineBreakAndBAreDrawnAtTheirPixelsAtTheSwap)
 {
 	DebugPrint(10, 10, 0xFFFFFFFFu, "A\nB");
 	EXPECT_EQ(DebugTextQueued(), 2);
-	EXPECT_EQ(SetPixels16(), 0);   // nothing until the swap
+	EXPECT_EQ(SetPixels16(), 0); // nothing until the swap
 	PlatformGfxSwapBuffers();
 	INT Expected = 0;
 	for (INT Row = 0; Row < 8; Row++)
@@ -69,7 +69,7 @@ TEST_F(DebugOverlayTest, ColoursAreConvertedToThePixelFormat)
 {
 	struct FCase
 	{
-		INT   Format;
+		INT Format;
 		DWORD Colour;
 		DWORD Pixel;
 	} Cases[] = {
@@ -86,7 +86,7 @@ TEST_F(DebugOverlayTest, ColoursAreConvertedToThePixelFormat)
 		PlatformGfxInit();
 		PlatformGfxDrawBuffer(C.Format, 0, 512);
 		PlatformGfxDispBuffer(480, 272, 0x88000, 512);
-		DebugPrint(0, 0, C.Colour, "|");   // the bar's top pixel is in column 2
+		DebugPrint(0, 0, C.Colour, "|"); // the bar's top pixel is in column 2
 		PlatformGfxSwapBuffers();
 		DWORD Got = 0;
 		memcpy(&Got, (BYTE*)PlatformPtr(EDRAM_BASE) + 2 * DisplayPixelBytes(C.Format), (size_t)DisplayPixelBytes(C.Format));
@@ -111,12 +111,14 @@ TEST_F(DebugOverlayTest, GlyphsOffTheBufferAndOutsideTheFontAreSkipped)
 
 	// Codes below 32 and above 159 take a cell but draw nothing. The
 	// buffers have swapped twice: this goes into the one at 0 again.
-	DebugPrint(0, 0, 0xFFFFFFFFu, "\x01" "A\xA0" "B\xFF");
+	DebugPrint(0, 0, 0xFFFFFFFFu, "\x01"
+								  "A\xA0"
+								  "B\xFF");
 	EXPECT_EQ(DebugTextQueued(), 2);
 	PlatformGfxSwapBuffers();
-	EXPECT_EQ(SetPixels16(), 18 + 20);   // the set pixels of A and B
-	EXPECT_EQ(Pixel16(8, 3), 0xFFFF);    // A's bar, in the second cell
-	EXPECT_EQ(Pixel16(24, 0), 0xFFFF);   // B's top row, in the fourth cell
+	EXPECT_EQ(SetPixels16(), 18 + 20); // the set pixels of A and B
+	EXPECT_EQ(Pixel16(8, 3), 0xFFFF);  // A's bar, in the second cell
+	EXPECT_EQ(Pixel16(24, 0), 0xFFFF); // B's top row, in the fourth cell
 }
 
 TEST_F(DebugOverlayTest, TheCharacterPastTheListIsDropped)

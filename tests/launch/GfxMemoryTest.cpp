@@ -110,7 +110,7 @@ TEST_F(GfxMemoryTest, OversizeRequestsComeFromTheHeapAndGoBackOnce)
 	EXPECT_EQ(PlatformAddr32(Big) % 128, 0u);
 	DWORD* Words = (DWORD*)Big;
 	EXPECT_EQ(Words[-2], GFXMEM_TAG_HEAP);
-	Big[EDRAM_SIZE - 1] = 1;   // all of it is ours
+	Big[EDRAM_SIZE - 1] = 1; // all of it is ours
 	EXPECT_EQ(Output([&] { GfxMemFree(Big); }), "");
 	EXPECT_EQ(Words[-2], GFXMEM_TAG_HEAP_FREED);
 	EXPECT_EQ(Output([&] { GfxMemFree(Big); }), BadHeapFree);
@@ -141,7 +141,7 @@ TEST_F(GfxMemoryTest, TheExactSizeOfTheLastFreeBlockUsesItWhole)
 	BYTE* X = (BYTE*)GfxMemAlloc(1000);
 	BYTE* Y = (BYTE*)GfxMemAlloc(1000);
 	GfxMemFree(X);
-	BYTE* Small = (BYTE*)GfxMemAlloc(100);   // splits X's block
+	BYTE* Small = (BYTE*)GfxMemAlloc(100); // splits X's block
 	EXPECT_EQ(Small, X);
 	EXPECT_EQ(GfxBlockHeader(Y)->Prev, PlatformAddr32(Small + 256));
 	EXPECT_EQ(Output([&] { GfxMemFree(Y); }), "");

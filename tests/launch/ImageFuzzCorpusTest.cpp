@@ -97,8 +97,7 @@ TEST_F(FImageFuzzCorpusTest, WriteImageCorpus)
 	namespace fs = std::filesystem;
 	const fs::path Folder = FuzzCorpusFolder("MemoryImage");
 	fs::create_directories(Folder);
-	auto Write = [&Folder](const std::string& Name, const std::string& Bytes)
-	{
+	auto Write = [&Folder](const std::string& Name, const std::string& Bytes) {
 		std::ofstream Out(Folder / Name, std::ios::binary);
 		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
 	};

@@ -13,9 +13,18 @@ TEST(LaunchUtil, SystemLanguage)
 		const char* Setting;
 		INT Language;
 	} Cases[] = {
-		{nullptr, LANG_English}, {"1", LANG_English}, {"2", LANG_French}, {"3", LANG_Spanish},
-		{"0", LANG_English}, {"4", LANG_English}, {"5", LANG_English}, {"11", LANG_English},
-		{"12", LANG_English}, {"-2", LANG_English}, {"fr", LANG_English}, {"", LANG_English},
+		{nullptr, LANG_English},
+		{"1", LANG_English},
+		{"2", LANG_French},
+		{"3", LANG_Spanish},
+		{"0", LANG_English},
+		{"4", LANG_English},
+		{"5", LANG_English},
+		{"11", LANG_English},
+		{"12", LANG_English},
+		{"-2", LANG_English},
+		{"fr", LANG_English},
+		{"", LANG_English},
 	};
 	for (auto& C : Cases)
 	{

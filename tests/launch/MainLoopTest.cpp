@@ -17,7 +17,7 @@ namespace
 	struct FTick
 	{
 		FLOAT Delta;
-		uint64_t Delays;   // delays taken before this tick since the last one
+		uint64_t Delays; // delays taken before this tick since the last one
 		INT State;
 	};
 	std::vector<FTick> Ticks;
@@ -40,10 +40,10 @@ namespace
 	{
 	public:
 		std::function<UBOOL()> PendingLevel;
-		std::function<void()>  JoinedStartup;
-		void  Tick(FLOAT DeltaSeconds) override { RecordTick(DeltaSeconds); }
+		std::function<void()> JoinedStartup;
+		void Tick(FLOAT DeltaSeconds) override { RecordTick(DeltaSeconds); }
 		UBOOL HasPendingLevel() override { return PendingLevel && PendingLevel(); }
-		void  FinishJoinedStartup() override
+		void FinishJoinedStartup() override
 		{
 			if (JoinedStartup)
 				JoinedStartup();
@@ -108,8 +108,7 @@ namespace
 		// Each tick takes Micros of the clock; the loop ends after Count ticks.
 		static void FramesOf(uint64_t Micros, INT Count)
 		{
-			OnTick = [Micros, Count](INT N)
-			{
+			OnTick = [Micros, Count](INT N) {
 				PlatformAdvanceManualClock(Micros);
 				if (N >= Count)
 					ExitRequested = 1;
@@ -162,7 +161,7 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 	std::vector<BYTE> Geometry(2100, 0x42), Texture(300, 0x24);
 	std::vector<BYTE> Head(12 + Geometry.size() + Texture.size());
 	MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, Geometry.data(), (DWORD)Geometry.size(), Texture.data(),
-	                         (DWORD)Texture.size());
+		(DWORD)Texture.size());
 	Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
 	FPSPSystemState* State = FPSPSystemState::Get();
 	ASSERT_EQ(AcquireVolatileMemory(1), 0);
@@ -177,8 +176,7 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 	// resumes (SIGCONT), each stopped frame taking 100 ms.
 	static INT SuspendedFrames, ReloadFrames;
 	SuspendedFrames = ReloadFrames = 0;
-	ProfileStore.OnUpdate = []
-	{
+	ProfileStore.OnUpdate = [] {
 		INT Now = FPSPSystemState::Get()->State;
 		if (Now == SYSSTATE_Suspended)
 		{
@@ -189,8 +187,7 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 		if (Now == SYSSTATE_Reloading)
 			ReloadFrames++;
 	};
-	OnTick = [](INT N)
-	{
+	OnTick = [](INT N) {
 		PlatformAdvanceManualClock(16000);
 		if (N == 3)
 			PlatformRaisePowerEvent(POWER_SUSPENDING);
@@ -230,8 +227,7 @@ TEST_F(FMainLoopTest, JoinedClientFinishesStartUpOnceTheMapIsIn)
 	// The server's map arrives on frame 40.
 	Engine.PendingLevel = [] { return (UBOOL)(Frames < 40); };
 	Engine.JoinedStartup = [] { FinishedOnFrame = Frames; };
-	OnTick = [](INT N)
-	{
+	OnTick = [](INT N) {
 		Frames = N;
 		PlatformAdvanceManualClock(16000);
 		if (N >= 50)

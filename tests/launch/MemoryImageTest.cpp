@@ -23,7 +23,7 @@ namespace
 	DWORD GetWord(const std::string& S, size_t At)
 	{
 		return (DWORD)(BYTE)S[At] | ((DWORD)(BYTE)S[At + 1] << 8) | ((DWORD)(BYTE)S[At + 2] << 16) |
-		       ((DWORD)(BYTE)S[At + 3] << 24);
+			((DWORD)(BYTE)S[At + 3] << 24);
 	}
 
 	void PutWord(std::string& S, size_t At, DWORD V)
@@ -230,8 +230,7 @@ TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
 	std::vector<BYTE> Scratch(IMAGE_CHUNK_SIZE), Buffer(IMAGE_PACKED_CHUNK_LIMIT);
 	std::vector<FMemoryImageSource> Sources;
 	Sources.reserve(16);
-	auto From = [&Sources](const std::string& Bytes) -> FImageSource&
-	{
+	auto From = [&Sources](const std::string& Bytes) -> FImageSource& {
 		Sources.emplace_back((const BYTE*)Bytes.data(), (QWORD)Bytes.size());
 		return Sources.back();
 	};
@@ -245,11 +244,11 @@ TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
 	memset(Target, 0, Size);
 	DWORD Crc = 0;
 	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address, Size, 0, &Crc),
-	          (INT)Block.size());
+		(INT)Block.size());
 	EXPECT_EQ(Crc, PlatformCrc32(0, Source.data(), Size));
 	EXPECT_EQ(Target[5], 0) << "checking writes nothing";
 	EXPECT_EQ(ReadCompressedImageBlock(From(Block), Buffer.data(), Scratch.data(), Address, Size, 1, &Crc),
-	          (INT)Block.size());
+		(INT)Block.size());
 	EXPECT_EQ(memcmp(Target, Source.data(), Size), 0);
 
 	// A packed length of 0 ends the block early: the rest stays.
@@ -259,7 +258,7 @@ TEST_F(FMemoryImageTest, CompressedBlocksComeInChunks)
 	Early += std::string(4, '\0');
 	memset(Target, 0xCD, Size);
 	EXPECT_EQ(ReadCompressedImageBlock(From(Early), Buffer.data(), Scratch.data(), Address, Size, 1, &Crc),
-	          (INT)Early.size());
+		(INT)Early.size());
 	EXPECT_EQ(Target[0x77FFF], Source[0x77FFF]);
 	EXPECT_EQ(Target[0x78000], 0xCD);
 	EXPECT_EQ(Crc, PlatformCrc32(0, Source.data(), 0x78000));
@@ -290,8 +289,8 @@ namespace
 		if (PlatformExecutablePath(Path, sizeof(Path)) <= 0)
 			return "";
 		std::string P = Path;
-		P = P.substr(0, P.rfind('/'));          // .../tests
-		return P.substr(0, P.rfind('/'));       // the build folder
+		P = P.substr(0, P.rfind('/'));    // .../tests
+		return P.substr(0, P.rfind('/')); // the build folder
 	}
 
 	struct FRun
@@ -305,8 +304,8 @@ namespace
 	FRun RunModule(const std::string& Module, const std::string& Host, const std::string& Switches)
 	{
 		std::string Command = "cd '" + Host + "' && env -u QOR_EDRAM_FD QOR_HOST0='" + Host +
-		                      "' QOR_STATE_REPORT=1 timeout 60 '" + BuildFolder() + "/" + Module +
-		                      "' Menumap0.jexmap -HOST -autoexit " + Switches + " 2>&1";
+			"' QOR_STATE_REPORT=1 timeout 60 '" + BuildFolder() + "/" + Module +
+			"' Menumap0.jexmap -HOST -autoexit " + Switches + " 2>&1";
 		FRun R{-1, ""};
 		FILE* P = popen(Command.c_str(), "r");
 		if (!P)

@@ -65,8 +65,7 @@ TEST(ModuleEntry, RunsMainOnItsOwnThreadWithABigStack)
 	static const TCHAR* Seen;
 	static INT SeenCount;
 	const TCHAR* Args[] = {"qoron", "Map.jexmap", "-autoexit"};
-	INT Result = RunUserMain(3, Args, [](INT ArgC, const TCHAR* const* ArgV) -> INT
-	{
+	INT Result = RunUserMain(3, Args, [](INT ArgC, const TCHAR* const* ArgV) -> INT {
 		SeenCount = ArgC;
 		Seen = ArgV[2];
 		// A frame this large needs far more than the console's stack.

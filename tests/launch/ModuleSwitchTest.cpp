@@ -20,7 +20,7 @@ TEST_F(FLaunchTest, SwitchLineCarriesTheSwitches)
 {
 	EXPECT_EQ(SwitchLine("SKR_Farm.jexmap", MODULE_SWITCH_HostSkirmish), std::string("  SKR_Farm.jexmap") + SkirmishHost);
 	EXPECT_EQ(SwitchLine("00.1A.2B.3C.4D.5E/SKR_Farm.jexmap?Name=Al", MODULE_SWITCH_JoinSkirmish),
-	          "  00.1A.2B.3C.4D.5E/SKR_Farm.jexmap?Name=Al?port=7777 ");
+		"  00.1A.2B.3C.4D.5E/SKR_Farm.jexmap?Name=Al?port=7777 ");
 
 	Setup("Menumap0.jexmap -ll -mdu -nosound -HOST");
 	EXPECT_EQ(SwitchLine("M02.jexmap?QTP=1", MODULE_SWITCH_Mission), "  M02.jexmap?QTP=1 -NOSOUND  -HOST  -ll  -mdu ");

@@ -16,19 +16,19 @@ namespace
 	struct FShown
 	{
 		uint64_t Index;
-		double   Seconds;          // the manual clock
-		DWORD    Centre;           // middle of the picture (RGB packed, red low)
-		DWORD    Bar;              // left bar
-		DWORD    BoxOnBar;         // in the subtitle box over the left bar
-		DWORD    Glyph;            // where the subtitle's first glyph goes
+		double Seconds; // the manual clock
+		DWORD Centre;   // middle of the picture (RGB packed, red low)
+		DWORD Bar;      // left bar
+		DWORD BoxOnBar; // in the subtitle box over the left bar
+		DWORD Glyph;    // where the subtitle's first glyph goes
 	};
 
 	struct FRecorder
 	{
-		std::mutex          Mutex;
+		std::mutex Mutex;
 		std::vector<FShown> Frames;
-		uint64_t            PressAt = ~0ull;   // press Cross when this present is made
-		uint64_t            RemoveAt = ~0ull;  // take the disc out when this present is made
+		uint64_t PressAt = ~0ull;  // press Cross when this present is made
+		uint64_t RemoveAt = ~0ull; // take the disc out when this present is made
 	};
 
 	DWORD PixelAt(const FDisplayFrame& F, INT X, INT Y)
@@ -44,7 +44,7 @@ namespace
 		FRecorder* R = (FRecorder*)Arg;
 		std::lock_guard<std::mutex> Lock(R->Mutex);
 		R->Frames.push_back(FShown{Index, (double)PlatformSystemTime64() / 1e6, PixelAt(F, 240, 60), PixelAt(F, 20, 136),
-		                           PixelAt(F, 60, 240), PixelAt(F, 52, 219)});
+			PixelAt(F, 60, 240), PixelAt(F, 52, 219)});
 		if (Index == R->PressAt)
 			PlatformCtrlSetButtons(PAD_CROSS);
 		if (Index == R->RemoveAt)
@@ -126,12 +126,12 @@ TEST(MovieTables, ConversionTablesAndTheirPassesGiveTheColours)
 	DWORD T[6 * 256];
 	BuildMovieColourTables(T);
 	EXPECT_EQ(T[15], 0u);
-	EXPECT_EQ(T[16], 0u);          // black
-	EXPECT_EQ(T[235], 0xFFFFFFFFu);  // white
+	EXPECT_EQ(T[16], 0u);           // black
+	EXPECT_EQ(T[235], 0xFFFFFFFFu); // white
 	EXPECT_EQ(T[255], 0xFFFFFFFFu);
 	EXPECT_EQ(T[126], Grey(126));
-	EXPECT_EQ(T[256 + 0], 0xFF000000u | (104u << 8));    // red difference 0: green + 104
-	EXPECT_EQ(T[256 + 255], 0xFF000000u | 202u);         // red difference 255: red + 202
+	EXPECT_EQ(T[256 + 0], 0xFF000000u | (104u << 8)); // red difference 0: green + 104
+	EXPECT_EQ(T[256 + 255], 0xFF000000u | 202u);      // red difference 255: red + 202
 	EXPECT_EQ(T[512 + 0], 0xFF000000u | 204u);
 	EXPECT_EQ(T[768 + 255], 0xFF000000u | (255u << 16)); // blue clamped at 255
 	EXPECT_EQ(T[1024 + 0], 0xFF000000u | (255u << 16));
@@ -157,7 +157,7 @@ TEST(MovieTables, ConversionTablesAndTheirPassesGiveTheColours)
 	DrawMovieFrame(L, P, T, Scale, Frame.data(), 512);
 	auto Px = [&](INT X, INT Y) { const BYTE* B = &Frame[((size_t)Y * 512 + X) * 4]; return (DWORD)B[0] | (B[1] << 8) | (B[2] << 16); };
 	EXPECT_EQ(Px(240, 136), 253u);
-	EXPECT_EQ(Px(103, 136), BarColour);   // 272 x 272 from x = 104
+	EXPECT_EQ(Px(103, 136), BarColour); // 272 x 272 from x = 104
 	EXPECT_EQ(Px(104, 0), 253u);
 	EXPECT_EQ(Px(375, 271), 253u);
 	EXPECT_EQ(Px(376, 136), BarColour);
@@ -213,21 +213,21 @@ TEST_F(MoviePlayerTest, TheSkipCheckLooksEvery100msForNewPresses)
 {
 	struct FStep
 	{
-		BYTE     Logo;
+		BYTE Logo;
 		uint32_t Buttons;
 		uint64_t AdvanceMs;
-		UBOOL    Skip;
+		UBOOL Skip;
 	} Steps[] = {
 		{0, 0, 0, 0},
-		{0, PAD_CROSS, 50, 0},        // too soon after the last check
-		{0, PAD_CROSS, 50, 1},        // newly pressed
-		{0, PAD_CROSS, 100, 0},       // held: skips once
+		{0, PAD_CROSS, 50, 0},  // too soon after the last check
+		{0, PAD_CROSS, 50, 1},  // newly pressed
+		{0, PAD_CROSS, 100, 0}, // held: skips once
 		{0, 0, 100, 0},
-		{1, PAD_CROSS, 100, 0},       // the logo ignores Cross
+		{1, PAD_CROSS, 100, 0}, // the logo ignores Cross
 		{1, PAD_CROSS | PAD_LTRIGGER, 100, 0},
-		{1, PAD_CROSS | PAD_LTRIGGER | PAD_RTRIGGER, 100, 0},   // L was already down
+		{1, PAD_CROSS | PAD_LTRIGGER | PAD_RTRIGGER, 100, 0}, // L was already down
 		{1, 0, 100, 0},
-		{1, PAD_LTRIGGER | PAD_RTRIGGER, 100, 1},                // both in one check
+		{1, PAD_LTRIGGER | PAD_RTRIGGER, 100, 1}, // both in one check
 	};
 	for (const FStep& S : Steps)
 	{
@@ -240,11 +240,11 @@ TEST_F(MoviePlayerTest, TheSkipCheckLooksEvery100msForNewPresses)
 
 TEST_F(MoviePlayerTest, FortyEightFramesAreShownWithTheBarsAroundThem)
 {
-	FTestMovieSpec Spec;   // 32 x 32: scaled by 8.5 to 272 x 272 at x = 104
+	FTestMovieSpec Spec; // 32 x 32: scaled by 8.5 to 272 x 272 at x = 104
 	ASSERT_TRUE(WriteTestMovie(HostDir + "/movie.bik", Spec));
 	Play("host0:movie");
 	std::vector<FShown> F = Shown();
-	ASSERT_EQ(F.size(), 49u);   // the cleared screen, then every frame
+	ASSERT_EQ(F.size(), 49u); // the cleared screen, then every frame
 	for (INT i = 0; i < 48; i++)
 	{
 		const FShown& S = F[(size_t)i + 1];
@@ -309,7 +309,7 @@ TEST_F(MoviePlayerTest, SubtitlesShowBetweenTheirTimes)
 	for (size_t i = 1; i < F.size(); i++)
 	{
 		double At = F[i].Seconds - F[1].Seconds;
-		bool Dark = F[i].BoxOnBar == 0x211616;   // the bars times 176/255
+		bool Dark = F[i].BoxOnBar == 0x211616; // the bars times 176/255
 		if (At > 5.55 && At < 8.95)
 		{
 			EXPECT_TRUE(Dark) << At;
@@ -376,7 +376,7 @@ TEST_F(MoviePlayerTest, ADiscThatNeverComesBackIsGivenUp)
 TEST_F(MoviePlayerTest, AMissingMovieShowsNothingAndTheExitRequestEndsTheGame)
 {
 	Play("host0:nothing");
-	EXPECT_EQ(Shown().size(), 1u);   // only the cleared screen of the set-up
+	EXPECT_EQ(Shown().size(), 1u); // only the cleared screen of the set-up
 	Play(nullptr);
 
 	FTestMovieSpec Spec;

@@ -129,9 +129,9 @@ TEST_F(NativeClasses, RegistryFullIsReported)
 TEST_F(NativeClasses, PackageOrderOfEachBuild)
 {
 	std::vector<std::string> Online = {"Engine", "PSPDrv", "TumsaAudio", "PSPRender", "Gameplay", "IpDrv", "PDPDrv", "jexBase",
-	                                   "jexAI", "jexScripted", "jexInventory", "jexCharacters", "jexEffects", "jexGameplay", "jexHUD"};
+		"jexAI", "jexScripted", "jexInventory", "jexCharacters", "jexEffects", "jexGameplay", "jexHUD"};
 	std::vector<std::string> Offline = {"Engine", "PSPDrv", "TumsaAudio", "PSPRender", "Gameplay", "jexBase", "jexAI", "jexScripted",
-	                                    "jexInventory", "jexCharacters", "jexVehicles", "jexEffects", "jexGameplay", "jexHUD"};
+		"jexInventory", "jexCharacters", "jexVehicles", "jexEffects", "jexGameplay", "jexHUD"};
 	EXPECT_EQ(PackagesOf(BUILD_Online), Online);
 	EXPECT_EQ(PackagesOf(BUILD_Offline), Offline);
 }

@@ -29,7 +29,7 @@ namespace
 		std::string CommandLine;
 		std::string Map;
 		BYTE* HeapBase;
-		INT MarkedRuns;          // 16-byte runs still holding the first pass's pattern
+		INT MarkedRuns; // 16-byte runs still holding the first pass's pattern
 		UObject* OldPackage;
 		UBOOL HasConfig;
 	};

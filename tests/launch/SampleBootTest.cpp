@@ -34,16 +34,16 @@ namespace
 	struct FPresent
 	{
 		uint64_t Index;
-		int      Format;
-		uint64_t Micros;   // the manual clock when the frame was shown
+		int Format;
+		uint64_t Micros; // the manual clock when the frame was shown
 	};
 
-	std::mutex            PresentLock;
+	std::mutex PresentLock;
 	std::vector<FPresent> Presents;
-	std::atomic<size_t>   PresentTotal{0};
-	std::atomic<bool>     LoadingImageSeen{false};
-	uint64_t              LoadingImageMicros = 0;
-	std::string           FramesDir;
+	std::atomic<size_t> PresentTotal{0};
+	std::atomic<bool> LoadingImageSeen{false};
+	uint64_t LoadingImageMicros = 0;
+	std::string FramesDir;
 
 	void RecordPresent(uint64_t Index, const FDisplayFrame& Frame, void*)
 	{
@@ -74,14 +74,14 @@ namespace
 	// loading bar runs, one bar frame a step.
 	struct FBarStep
 	{
-		double   Seconds;   // since the bar started
-		INT      Length;    // 0.85 after 6 s, 0.95 after 10 s, 1 after 60 s
-		uint64_t Index;     // the frame that showed it
+		double Seconds; // since the bar started
+		INT Length;     // 0.85 after 6 s, 0.95 after 10 s, 1 after 60 s
+		uint64_t Index; // the frame that showed it
 	};
 	FBarStep BarSteps[] = {{0.5, 34, 0}, {3.0, 204, 0}, {6.0, 408, 0}, {10.0, 456, 0}, {35.0, 468, 0}, {59.5, 479, 0}};
 	uint64_t BarStartMicros = 0;
-	bool     BarFramesShown = false;
-	size_t   PresentsAfterSixty = 0;
+	bool BarFramesShown = false;
+	size_t PresentsAfterSixty = 0;
 
 	void DriveLoadingBar()
 	{
@@ -256,7 +256,7 @@ TEST_F(FSampleBootTest, TitleImageThenLoadingImageAndBarInTheFrames)
 	}
 	EXPECT_GT(LastTitle, 12.9);
 	EXPECT_LE(TitleFrames, 13.0 / VblankSeconds + 1);
-	EXPECT_GE(TitleFrames, 600);   // a wait can take two blanks on a busy machine
+	EXPECT_GE(TitleFrames, 600); // a wait can take two blanks on a busy machine
 	EXPECT_GE(Checked, 30);
 	EXPECT_GE(Held, 5);
 

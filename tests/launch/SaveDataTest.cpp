@@ -196,8 +196,7 @@ TEST_F(FSaveDataTest, NewestSaveWinsAndTiesGoToTheFirst)
 {
 	SaveToSlot(1);
 	SaveToSlot(3);
-	auto SetTime = [this](const char* Name, time_t Seconds)
-	{
+	auto SetTime = [this](const char* Name, time_t Seconds) {
 		utimbuf T = {Seconds, Seconds};
 		ASSERT_EQ(utime(SaveFolder(Name).c_str(), &T), 0);
 	};
@@ -238,10 +237,21 @@ TEST_F(FSaveDataTest, TextsOfTheRequest)
 	EXPECT_EQ(Save->ConfirmButton, 1);
 	EXPECT_EQ(Save->State, SAVESTATE_Idle);
 
-	struct { DWORD Code; INT State; UBOOL Report; } Codes[] = {
-		{0, SAVESTATE_Done, 0}, {1, SAVESTATE_Cancelled, 0}, {5, SAVESTATE_OtherFailure, 0},
-		{0x80110301, SAVESTATE_NoStick, 1}, {0x80110383, SAVESTATE_StickFull, 0}, {0x80110306, SAVESTATE_Damaged, 1},
-		{0x80110307, SAVESTATE_Failed, 0}, {0x801103CB, SAVESTATE_Failed, 1}, {0x80119999, SAVESTATE_OtherFailure, 0},
+	struct
+	{
+		DWORD Code;
+		INT State;
+		UBOOL Report;
+	} Codes[] = {
+		{0, SAVESTATE_Done, 0},
+		{1, SAVESTATE_Cancelled, 0},
+		{5, SAVESTATE_OtherFailure, 0},
+		{0x80110301, SAVESTATE_NoStick, 1},
+		{0x80110383, SAVESTATE_StickFull, 0},
+		{0x80110306, SAVESTATE_Damaged, 1},
+		{0x80110307, SAVESTATE_Failed, 0},
+		{0x801103CB, SAVESTATE_Failed, 1},
+		{0x80119999, SAVESTATE_OtherFailure, 0},
 	};
 	for (auto& C : Codes)
 	{

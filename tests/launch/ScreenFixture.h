@@ -17,13 +17,15 @@
 // class's.
 struct FScriptedScreenHost : public FScreenHost
 {
-	INT   (*LanguageAnswer)() = nullptr;
-	UBOOL (*ExitAnswer)() = nullptr;
-	void  (*EndGame)() = nullptr;
+	INT(*LanguageAnswer)
+	() = nullptr;
+	UBOOL(*ExitAnswer)
+	() = nullptr;
+	void (*EndGame)() = nullptr;
 
-	INT   Language() override { return LanguageAnswer ? LanguageAnswer() : FScreenHost::Language(); }
+	INT Language() override { return LanguageAnswer ? LanguageAnswer() : FScreenHost::Language(); }
 	UBOOL ExitRequested() override { return ExitAnswer ? ExitAnswer() : FScreenHost::ExitRequested(); }
-	void  ExitGame() override
+	void ExitGame() override
 	{
 		if (EndGame)
 			EndGame();

@@ -76,12 +76,12 @@ TEST_F(SubtitleTest, DamagedTextsNeverReadOutside)
 {
 	const char* const Texts[] = {
 		"",
-		"00:05 --> 00:0",                                  // cut in the timing line
-		"00:05 --> 00:09\r\n040,050,",                     // no text after the position
-		"040,050,\r\nA^\r\n\r\n040,050,\r\nB^\r\n\r\n",    // positions without timing lines
+		"00:05 --> 00:0",                               // cut in the timing line
+		"00:05 --> 00:09\r\n040,050,",                  // no text after the position
+		"040,050,\r\nA^\r\n\r\n040,050,\r\nB^\r\n\r\n", // positions without timing lines
 		"00:05 --> 00:09\r\n00:05 --> 00:09\r\n040,050,\r\nno end and no caret",
-		"0a:05 --> 00:09\r\n",                              // not digits
-		"00:05 --> 00:09\n040,050,\nA^\n\n00:10 --> 00:12\n040,050,\nB^\n\n",   // LF alone
+		"0a:05 --> 00:09\r\n",                                                // not digits
+		"00:05 --> 00:09\n040,050,\nA^\n\n00:10 --> 00:12\n040,050,\nB^\n\n", // LF alone
 	};
 	for (const char* T : Texts)
 	{
@@ -108,11 +108,18 @@ TEST_F(SubtitleTest, ASubtitleFromFiveToNineSecondsIsVisibleOnlyBetweenThem)
 	struct FStep
 	{
 		DWORD At;
-		BYTE  Visible;
-		INT   Current;
+		BYTE Visible;
+		INT Current;
 	} Steps[] = {
-		{1000, 0, 0}, {5000, 0, 0}, {5001, 1, 0}, {8999, 1, 0}, {9001, 0, 1}, {20000, 0, 1},
-		{62001, 1, 1}, {64001, 0, 2}, {70000, 0, 2},
+		{1000, 0, 0},
+		{5000, 0, 0},
+		{5001, 1, 0},
+		{8999, 1, 0},
+		{9001, 0, 1},
+		{20000, 0, 1},
+		{62001, 1, 1},
+		{64001, 0, 2},
+		{70000, 0, 2},
 	};
 	for (const FStep& Step : Steps)
 	{
@@ -131,7 +138,7 @@ TEST_F(SubtitleTest, PausesDelayTheRemainingSubtitlesByTheirLength)
 	S.Paused = 1;
 	S.Update(T0 + 2000);
 	S.Update(T0 + 4000);
-	S.Update(T0 + 5000);   // the clock stands still while paused
+	S.Update(T0 + 5000); // the clock stands still while paused
 	EXPECT_EQ(S.ElapsedMs, 2000u);
 	S.Paused = 0;
 	S.Update(T0 + 5000);
@@ -169,7 +176,7 @@ TEST_F(SubtitleTest, TheBoxIsDarkenedAndTheGlyphsAdded)
 	std::vector<BYTE> Frame(512 * 272 * 4, 200);
 	auto Px = [&](INT X, INT Y) { return Frame[((size_t)Y * 512 + X) * 4]; };
 	S.Draw(Frame.data(), 512);
-	EXPECT_EQ(Px(100, 230), 200);   // nothing while it is not visible
+	EXPECT_EQ(Px(100, 230), 200); // nothing while it is not visible
 	EXPECT_EQ(S.BoxY, 212);
 
 	S.Update(0);
@@ -179,10 +186,10 @@ TEST_F(SubtitleTest, TheBoxIsDarkenedAndTheGlyphsAdded)
 	EXPECT_EQ(S.BoxX, 40);
 	EXPECT_EQ(S.BoxWidth, 400);
 	EXPECT_EQ(S.BoxHeight, 50);
-	EXPECT_EQ(Px(100, 230), 200 * 176 / 255);   // inside the box
-	EXPECT_EQ(Px(39, 230), 200);                // left of it
-	EXPECT_EQ(Px(100, 211), 200);               // above it
-	EXPECT_EQ(Px(50, 217), 255);                // the glyph A at the pen (box + 10, box + 5)
+	EXPECT_EQ(Px(100, 230), 200 * 176 / 255); // inside the box
+	EXPECT_EQ(Px(39, 230), 200);              // left of it
+	EXPECT_EQ(Px(100, 211), 200);             // above it
+	EXPECT_EQ(Px(50, 217), 255);              // the glyph A at the pen (box + 10, box + 5)
 	EXPECT_EQ(Px(57, 224), 255);
 	EXPECT_EQ(Px(58, 217), 200 * 176 / 255);
 	EXPECT_EQ(S.PenX, 58);
@@ -202,9 +209,9 @@ TEST_F(SubtitleTest, FilesAreReadFromTheDevicesAndMissingOnesReported)
 	EXPECT_FALSE(S.ReadRawFile("host0:SUBTITLETEXTURE.RAW", 2));
 	std::string Out = testing::internal::GetCapturedStdout();
 	EXPECT_EQ(Out,
-	          "SubtitleManagerPreRendered::ReadLocalizedSubtitle() : Cannot open file : host0:none.ST1\n"
-	          "SubtitleManagerPreRendered::ReadRawFile() : Cannot open file : host0:SUBTITLETEXTURE.RAW\n"
-	          "SubtitleManagerPreRendered::ReadRawFile() : Cannot open file : host0:SUBTITLETEXTURE.RAW\n");
+		"SubtitleManagerPreRendered::ReadLocalizedSubtitle() : Cannot open file : host0:none.ST1\n"
+		"SubtitleManagerPreRendered::ReadRawFile() : Cannot open file : host0:SUBTITLETEXTURE.RAW\n"
+		"SubtitleManagerPreRendered::ReadRawFile() : Cannot open file : host0:SUBTITLETEXTURE.RAW\n");
 	// A short texture is read into a whole one.
 	Put(HostDir + "/SUBTITLETEXTURE.RAW", std::string(100, '\x7f'));
 	ASSERT_TRUE(S.ReadRawFile("host0:SUBTITLETEXTURE.RAW", 1));

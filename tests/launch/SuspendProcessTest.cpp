@@ -56,7 +56,7 @@ TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
 	std::vector<BYTE> Geometry(5000, 0x42), Texture(700, 0x24);
 	std::vector<BYTE> Head(12 + Geometry.size() + Texture.size());
 	MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, Geometry.data(), (DWORD)Geometry.size(), Texture.data(),
-	                         (DWORD)Texture.size());
+		(DWORD)Texture.size());
 	Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
 
 	std::string Output = Root + "/out.txt";

@@ -20,7 +20,7 @@ namespace
 	{
 	public:
 		UBOOL HasLevel() override { return HaveLevel; }
-		void  ResumeLevel() override { LevelResumeCount++; }
+		void ResumeLevel() override { LevelResumeCount++; }
 	};
 	FCountingEngine Engine;
 
@@ -89,8 +89,8 @@ namespace
 				TextureBytes[i] = (BYTE)(i * 13 + 5);
 			std::vector<BYTE> Head(12 + GeometrySize + TextureSize + 64);
 			DWORD Size = MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, GeometryBytes.data(), GeometrySize,
-			                                      TextureBytes.data(), TextureSize);
-			Head.resize(Size + 64, 0xEE);   // the rest of the cache stream
+				TextureBytes.data(), TextureSize);
+			Head.resize(Size + 64, 0xEE); // the rest of the cache stream
 			Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
 
 			FPSPSystemState* State = FPSPSystemState::Get();

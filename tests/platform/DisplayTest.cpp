@@ -36,9 +36,9 @@ namespace
 		}
 	};
 
-	std::mutex          RecordMutex;
+	std::mutex RecordMutex;
 	std::vector<uint64_t> VblankTimes;
-	std::atomic<int>    HandlerCalls{0};
+	std::atomic<int> HandlerCalls{0};
 
 	void RecordTime(int, void*)
 	{
@@ -110,7 +110,7 @@ TEST_F(DisplayTest, HandlersRunOnlyWhenEnabledAndNeverWhileInterruptsAreSuspende
 	ASSERT_EQ(PlatformVblankRegister(3, CountCall, &Mine), DISPLAY_OK);
 	PlatformDisplayWaitVblankStart();
 	PlatformDisplayWaitVblankStart();
-	EXPECT_EQ(Mine.load(), 0);   // not enabled yet
+	EXPECT_EQ(Mine.load(), 0); // not enabled yet
 
 	PlatformVblankEnable(3);
 	PlatformDisplayWaitVblankStart();
@@ -195,7 +195,7 @@ TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
 	std::filesystem::create_directories(Dir);
 	PlatformDisplaySetFrameOutput(Dir.c_str(), 2);
 
-	const uint16_t Pixels[] = {0x001F, 0x07E0, 0xF800, 0xFFFF};   // 5650 red, green, blue, white
+	const uint16_t Pixels[] = {0x001F, 0x07E0, 0xF800, 0xFFFF}; // 5650 red, green, blue, white
 	for (int i = 0; i < 4; i++)
 	{
 		Fill16((uint32_t)i * 0x44000 % 0x88000, Pixels[i]);
@@ -213,7 +213,7 @@ TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
 	EXPECT_EQ(H, DISPLAY_HEIGHT);
 	EXPECT_EQ(Rgb[0], 0);
 	EXPECT_EQ(Rgb[1], 0);
-	EXPECT_EQ(Rgb[2], 255);   // blue
+	EXPECT_EQ(Rgb[2], 255); // blue
 	size_t Last = Rgb.size() - 3;
 	EXPECT_EQ(Rgb[Last + 2], 255);
 
@@ -233,9 +233,9 @@ TEST_F(DisplayTest, FramesConvertFromEveryPixelFormat)
 {
 	struct FCase
 	{
-		int      Format;
+		int Format;
 		uint32_t Pixel;
-		uint8_t  R, G, B;
+		uint8_t R, G, B;
 	} Cases[] = {
 		{DISPLAY_PSM_5650, 0x001F, 255, 0, 0},
 		{DISPLAY_PSM_5650, 0x07E0, 0, 255, 0},
@@ -263,7 +263,7 @@ TEST_F(DisplayTest, WindowOpensOnTheDummyVideoDriver)
 {
 	setenv("SDL_VIDEODRIVER", "dummy", 1);
 	setenv("QOR_WINDOW", "1", 1);
-	PlatformDisplayReset();   // the settings are read again
+	PlatformDisplayReset(); // the settings are read again
 	for (int i = 0; i < 3; i++)
 		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
 	PlatformDelayMicroseconds(50000);

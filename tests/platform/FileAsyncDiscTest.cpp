@@ -189,14 +189,20 @@ TEST_F(FFileServiceTest, DiscBlockLayoutAndBlockNames)
 	Put(DiscDir + "/PSP_GAME/USRDIR/a.u", A);
 	Put(DiscDir + "/PSP_GAME/USRDIR/Empty.txt", "");
 	Put(DiscDir + "/READ.ME", "one");
-	Put(DiscDir + "/Read.me", "other");   // a disc has one spelling per name: the first in byte order
+	Put(DiscDir + "/Read.me", "other"); // a disc has one spelling per name: the first in byte order
 	Put(DiscDir + "/UMD_DATA.BIN", "0123456789");
-	ASSERT_EQ(symlink("..", (DiscDir + "/PSP_GAME/USRDIR/loop").c_str()), 0);   // must not make walks endless
+	ASSERT_EQ(symlink("..", (DiscDir + "/PSP_GAME/USRDIR/loop").c_str()), 0); // must not make walks endless
 
-	struct { const char* Path; uint32_t Block; uint32_t Size; std::string Bytes; } Expect[] = {
-		{"disc0:/PSP_GAME/SYSDIR/BOOT.BIN", 32, 5000, Boot},   // three sectors
+	struct
+	{
+		const char* Path;
+		uint32_t Block;
+		uint32_t Size;
+		std::string Bytes;
+	} Expect[] = {
+		{"disc0:/PSP_GAME/SYSDIR/BOOT.BIN", 32, 5000, Boot}, // three sectors
 		{"disc0:/PSP_GAME/USRDIR/A.U", 35, 2048, A},
-		{"disc0:/PSP_GAME/USRDIR/EMPTY.TXT", 36, 0, ""},       // an empty file takes a sector
+		{"disc0:/PSP_GAME/USRDIR/EMPTY.TXT", 36, 0, ""}, // an empty file takes a sector
 		{"disc0:/READ.ME", 37, 3, "one"},
 		{"disc0:/UMD_DATA.BIN", 38, 10, "0123456789"},
 	};
@@ -224,7 +230,7 @@ TEST_F(FFileServiceTest, DiscBlockLayoutAndBlockNames)
 	EXPECT_STREQ(Name, "disc0:/sce_lbn0x23_size0x800");
 	EXPECT_EQ(PlatformDiscFormatBlockPath(35, 0x800, Name, 8), FILE_ERROR_NAME_TOO_LONG);
 	for (const char* Bad : {"disc0:/sce_lbn0x23_size0x801", "disc0:/sce_lbn0x21_size0x1388", "disc0:/sce_lbn0x99_size0x0",
-	                        "disc0:/sce_lbn0x_size0x800", "disc0:/sce_lbn0x123456789_size0x800"})
+			 "disc0:/sce_lbn0x_size0x800", "disc0:/sce_lbn0x123456789_size0x800"})
 		EXPECT_EQ(Read(Bad), Error(FILE_ERROR_NOT_FOUND)) << Bad;
 	EXPECT_EQ(Read("disc0:sce_lbn0x23_size0x800"), A);
 	EXPECT_EQ(Read("disc0:/SCE_LBN0X23_SIZE0X800"), A) << "an upper-cased block name";

@@ -41,7 +41,7 @@ TEST_F(FFileServiceTest, NamesMatchWithoutCaseAndWithEitherSeparator)
 	Put(HostDir + "/Data/Sub/File.Txt", "abc");
 	Put(MsDir + "/PSP_GAME/SYSTEM/save.dat", "ms");
 	for (const char* Path : {"host0:Data/Sub/File.Txt", "host0:DATA\\SUB\\FILE.TXT", "host0:/data//sub///file.txt",
-	                         "host0:\\\\Data\\.\\Sub\\\\file.TXT", "HOST0:data/x/../sub/FILE.txt", "host0:.\\Data/Sub/File.Txt"})
+			 "host0:\\\\Data\\.\\Sub\\\\file.TXT", "HOST0:data/x/../sub/FILE.txt", "host0:.\\Data/Sub/File.Txt"})
 		EXPECT_EQ(Read(Path), "abc") << Path;
 	EXPECT_EQ(Read("ms0:psp_game\\system\\SAVE.DAT"), "ms");
 
@@ -89,7 +89,11 @@ TEST_F(FFileServiceTest, PathsNeverLeaveTheirFolder)
 	const std::string Absolute = Root + "/outside.txt";
 	const std::string DeviceAbsolute = "host0:" + Absolute;
 	const std::string Long = "host0:" + std::string(FILE_PATH_MAX, 'a');
-	struct { const char* Path; std::string Expect; } Cases[] = {
+	struct
+	{
+		const char* Path;
+		std::string Expect;
+	} Cases[] = {
 		{"host0:../outside.txt", Error(FILE_ERROR_INVALID_PATH)},
 		{"host0:Data/../../outside.txt", Error(FILE_ERROR_INVALID_PATH)},
 		{"host0:..\\outside.txt", Error(FILE_ERROR_INVALID_PATH)},
@@ -98,8 +102,8 @@ TEST_F(FFileServiceTest, PathsNeverLeaveTheirFolder)
 		{"host0:in\x01side.txt", Error(FILE_ERROR_INVALID_PATH)},
 		{"flash0:/x", Error(FILE_ERROR_NO_DEVICE)},
 		{"C:\\Windows\\x", Error(FILE_ERROR_NO_DEVICE)},
-		{Absolute.c_str(), Error(FILE_ERROR_NOT_FOUND)},         // relative to the current directory
-		{DeviceAbsolute.c_str(), Error(FILE_ERROR_NOT_FOUND)},   // below the device folder
+		{Absolute.c_str(), Error(FILE_ERROR_NOT_FOUND)},       // relative to the current directory
+		{DeviceAbsolute.c_str(), Error(FILE_ERROR_NOT_FOUND)}, // below the device folder
 		{"host0:link_out.txt", Error(FILE_ERROR_INVALID_PATH)},
 		{"host0:dir_out/secret.txt", Error(FILE_ERROR_INVALID_PATH)},
 		{"host0:DANGLING", Error(FILE_ERROR_NOT_FOUND)},
@@ -140,8 +144,8 @@ TEST_F(FFileServiceTest, DiscIsReadOnly)
 	Put(DiscDir + "/PSP_GAME/A.TXT", "disc");
 	EXPECT_EQ(Read("disc0:/psp_game/a.txt"), "disc");
 	for (int Flags : {(int)FILE_OPEN_WRITE, (int)FILE_OPEN_READ_WRITE, FILE_OPEN_READ | FILE_OPEN_CREATE,
-	                  FILE_OPEN_READ | FILE_OPEN_TRUNCATE, FILE_OPEN_READ | FILE_OPEN_APPEND,
-	                  FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_TRUNCATE})
+			 FILE_OPEN_READ | FILE_OPEN_TRUNCATE, FILE_OPEN_READ | FILE_OPEN_APPEND,
+			 FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_TRUNCATE})
 	{
 		EXPECT_EQ(PlatformIoOpen("disc0:/PSP_GAME/A.TXT", Flags, 0), FILE_ERROR_READ_ONLY) << Flags;
 		EXPECT_EQ(PlatformIoOpen("disc0:/PSP_GAME/NEW.TXT", Flags, 0), FILE_ERROR_READ_ONLY) << Flags;
@@ -190,7 +194,7 @@ TEST_F(FFileServiceTest, ReadWriteSeekAndStatus)
 	PlatformIoClose(Fd);
 	EXPECT_EQ(Get(HostDir + "/f.bin"), "hello world!");
 	EXPECT_EQ(PlatformIoOpen("host0:f.bin", FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_EXCLUSIVE, 0),
-	          FILE_ERROR_EXISTS);
+		FILE_ERROR_EXISTS);
 
 	FPlatformFileStatus St;
 	ASSERT_EQ(PlatformIoGetStatus("host0:F.bin", &St), FILE_OK);
@@ -322,7 +326,12 @@ TEST_F(FFileServiceTest, DirectoryListing)
 	Put(HostDir + "/Sub/inner.txt", "inner");
 	int Fd = PlatformIoOpenDir("host0:/");
 	ASSERT_GE(Fd, 0);
-	struct { const char* Name; int64_t Size; bool Dir; } Expect[] = {{"A.txt", 1, false}, {"b.txt", 3, false}, {"Sub", 0, true}};
+	struct
+	{
+		const char* Name;
+		int64_t Size;
+		bool Dir;
+	} Expect[] = {{"A.txt", 1, false}, {"b.txt", 3, false}, {"Sub", 0, true}};
 	for (auto& X : Expect)
 	{
 		FPlatformDirEntry E;

@@ -8,10 +8,15 @@
 TEST(MemoryMap, RegionsLieAtTheConsoleAddresses)
 {
 	PlatformMapMemory();
-	PlatformMapMemory();   // idempotent
+	PlatformMapMemory(); // idempotent
 	ASSERT_TRUE(PlatformMemoryMapped());
-	struct { uint32_t Base, Size; } Regions[] = {
-		{SCRATCHPAD_BASE, SCRATCHPAD_SIZE}, {EDRAM_BASE, EDRAM_SIZE}, {VOLATILE_BASE, VOLATILE_SIZE},
+	struct
+	{
+		uint32_t Base, Size;
+	} Regions[] = {
+		{SCRATCHPAD_BASE, SCRATCHPAD_SIZE},
+		{EDRAM_BASE, EDRAM_SIZE},
+		{VOLATILE_BASE, VOLATILE_SIZE},
 	};
 	// The volatile block is only accessible while it is held.
 	ASSERT_TRUE(PlatformAcquireVolatileBlock());
@@ -53,7 +58,7 @@ TEST(UserPartition, BlocksProbesAndMerging)
 	memset(A, 1, 4096);
 	PlatformPartitionFree(A);
 	PlatformPartitionFree(B);
-	PlatformPartitionFree(B);   // a second free is ignored
+	PlatformPartitionFree(B); // a second free is ignored
 	EXPECT_EQ(PlatformPartitionLargestFree(), Largest);
 	EXPECT_EQ(PlatformPartitionAlloc(0), nullptr);
 }

@@ -81,13 +81,13 @@ TEST_F(MovieKitTest, DecodesEveryFrameInOrderWithEitherCodec)
 		for (int i = 0; i < 12; i++)
 		{
 			ASSERT_EQ(PlatformMovieDoFrame(M), 0) << Codec << " frame " << i;
-			EXPECT_NE(Buffers.FrameNum, Previous);   // the buffers alternate
+			EXPECT_NE(Buffers.FrameNum, Previous); // the buffers alternate
 			Previous = Buffers.FrameNum;
 			EXPECT_TRUE(Near(ShownLuma(), TestMovieLuma(i))) << Codec << " frame " << i << ": " << ShownLuma();
 			EXPECT_TRUE(Near(ShownCr(), 200)) << ShownCr();
 			PlatformMovieNextFrame(M);
 		}
-		EXPECT_EQ(M->FrameNum, 12u);   // stays at the last frame
+		EXPECT_EQ(M->FrameNum, 12u); // stays at the last frame
 		PlatformMovieClose(M);
 	}
 }
@@ -120,7 +120,7 @@ TEST_F(MovieKitTest, WaitPacesFramesAtTheMovieRate)
 	PlatformSetManualClock(true, 1000000);
 	FMovie* M = PlatformMovieOpen("host0:clip.bik", 0);
 	ASSERT_NE(M, nullptr);
-	EXPECT_EQ(PlatformMovieWait(M), 0);   // the first frame is due at once
+	EXPECT_EQ(PlatformMovieWait(M), 0); // the first frame is due at once
 	PlatformMovieNextFrame(M);
 	EXPECT_NE(PlatformMovieWait(M), 0);
 	PlatformAdvanceManualClock(249999);
@@ -156,10 +156,10 @@ TEST_F(MovieKitTest, FilesThatAreNotMoviesAndBadBuffersAreRefused)
 	ASSERT_NE(M, nullptr);
 	FMovieFrameBuffers B;
 	PlatformMovieGetFrameBuffersInfo(M, &B);
-	EXPECT_EQ(PlatformMovieRegisterFrameBuffers(M, &B), -1);   // no buffers
+	EXPECT_EQ(PlatformMovieRegisterFrameBuffers(M, &B), -1); // no buffers
 	B.Frames[0].Luma = {1, USER_MEMORY_BASE - 64, 32};
-	EXPECT_EQ(PlatformMovieRegisterFrameBuffers(M, &B), -1);   // outside the console's memory
-	EXPECT_EQ(PlatformMovieDoFrame(M), -1);                    // nothing registered
+	EXPECT_EQ(PlatformMovieRegisterFrameBuffers(M, &B), -1); // outside the console's memory
+	EXPECT_EQ(PlatformMovieDoFrame(M), -1);                  // nothing registered
 	PlatformMovieClose(M);
 }
 

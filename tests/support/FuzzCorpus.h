@@ -8,7 +8,7 @@
 
 struct FCorpusInput
 {
-	std::string Name;              // the file's name within its folder
+	std::string Name; // the file's name within its folder
 	std::vector<uint8_t> Bytes;
 };
 

@@ -15,12 +15,12 @@ class UPkgThing : public UObject
 {
 	DECLARE_CLASS(UPkgThing, UObject, UObject)
 public:
-	INT      Count;
-	FString  Label;
+	INT Count;
+	FString Label;
 	UObject* Ref;
-	FName    Tag;
+	FName Tag;
 	TArray<INT> Values;
-	INT      PostLoads;       // not a property: counts post-loads
+	INT PostLoads; // not a property: counts post-loads
 	UPkgThing() {}
 	static void StaticConstructor(UObject* Defaults);
 	void PostLoad() override;

@@ -41,11 +41,11 @@ int FixtureSides(const FFixtureShape& Shape)
 }
 
 // A template's static member lives in a section of its own per object.
-template <typename T> struct TFixtureCount
+template<typename T> struct TFixtureCount
 {
 	static int Count;
 };
-template <typename T> int TFixtureCount<T>::Count = 0;
+template<typename T> int TFixtureCount<T>::Count = 0;
 
 int FixtureCountShapes()
 {

@@ -24,7 +24,10 @@ namespace
 		}
 		~FTestHeap() { PlatformPartitionFree(Block); }
 
-		struct FFree { DWORD Start, Size; };
+		struct FFree
+		{
+			DWORD Start, Size;
+		};
 		std::vector<FFree> FreeList() const
 		{
 			std::vector<FFree> Out;
@@ -93,9 +96,12 @@ TEST(HeapAllocator, SubPoolsOfTheEngineHeap)
 		Counts[i] = P->BlockCount;
 	}
 	EXPECT_EQ(P, nullptr);
-	EXPECT_EQ(Sizes[0], 4u);  EXPECT_EQ(Counts[0], 768u);
-	EXPECT_EQ(Sizes[1], 8u);  EXPECT_EQ(Counts[1], 1024u);
-	EXPECT_EQ(Sizes[2], 16u); EXPECT_EQ(Counts[2], 6400u);
+	EXPECT_EQ(Sizes[0], 4u);
+	EXPECT_EQ(Counts[0], 768u);
+	EXPECT_EQ(Sizes[1], 8u);
+	EXPECT_EQ(Counts[1], 1024u);
+	EXPECT_EQ(Sizes[2], 16u);
+	EXPECT_EQ(Counts[2], 6400u);
 	EXPECT_EQ(T.Heap.SplitThreshold(), 32u);
 
 	// 12 bytes come from the 16-byte sub-pool.
@@ -121,7 +127,10 @@ TEST(HeapAllocator, SubPoolsOfTheEngineHeap)
 TEST(HeapAllocator, DefaultAlignmentBySize)
 {
 	FTestHeap T(512 * 1024);
-	struct { DWORD Size, Align; } Cases[] = {{24, 8}, {32, 16}, {20, 4}, {40, 8}, {48, 16}, {100, 4}, {4096, 16}, {17, 4}};
+	struct
+	{
+		DWORD Size, Align;
+	} Cases[] = {{24, 8}, {32, 16}, {20, 4}, {40, 8}, {48, 16}, {100, 4}, {4096, 16}, {17, 4}};
 	for (auto C : Cases)
 	{
 		for (INT Rep = 0; Rep < 4; Rep++)
@@ -164,7 +173,7 @@ TEST(HeapAllocator, SplitThresholdDecidesWholeOrSplit)
 	for (DWORD Request : {168u, 164u})
 	{
 		FTestHeap T(256 * 1024);
-		void* X = T.Heap.AllocateAligned(4, 200);  // block of 204 bytes
+		void* X = T.Heap.AllocateAligned(4, 200); // block of 204 bytes
 		void* Guard = T.Heap.AllocateAligned(4, 200);
 		T.Heap.Free(X);
 		void* P = T.Heap.AllocateAligned(4, Request);
@@ -292,30 +301,36 @@ TEST(HeapAllocator, RandomMixAgainstModel)
 	const DWORD Size = 4 * 1024 * 1024;
 	FTestHeap T(Size);
 	std::mt19937 Rng(12345);
-	struct FLive { DWORD Size; BYTE Fill; };
+	struct FLive
+	{
+		DWORD Size;
+		BYTE Fill;
+	};
 	std::map<BYTE*, FLive> Live;
 
 	auto Pick = [&](DWORD Limit) { return std::uniform_int_distribution<DWORD>(0, Limit)(Rng); };
-	auto RandomSize = [&]() -> DWORD
-	{
+	auto RandomSize = [&]() -> DWORD {
 		switch (Pick(9))
 		{
-		case 0: case 1: case 2: return 1 + Pick(15);
-		case 3: case 4: case 5: return 17 + Pick(240);
-		case 6: case 7: return 256 + Pick(4000);
+		case 0:
+		case 1:
+		case 2: return 1 + Pick(15);
+		case 3:
+		case 4:
+		case 5: return 17 + Pick(240);
+		case 6:
+		case 7: return 256 + Pick(4000);
 		case 8: return 4096 + Pick(60000);
 		default: return 65536 + Pick(200000);
 		}
 	};
-	auto Verify = [&](BYTE* P, const FLive& L)
-	{
+	auto Verify = [&](BYTE* P, const FLive& L) {
 		for (DWORD i = 0; i < L.Size; i++)
 			if (P[i] != L.Fill)
 				return false;
 		return true;
 	};
-	auto CheckNoOverlap = [&](BYTE* P, DWORD N)
-	{
+	auto CheckNoOverlap = [&](BYTE* P, DWORD N) {
 		auto It = Live.lower_bound(P);
 		if (It != Live.end())
 		{

@@ -42,7 +42,11 @@ namespace
 // Expected digests are md5sum's output for the same bytes.
 TEST(Md5, MatchesMd5sum)
 {
-	struct { size_t Size; const char* Digest; } Cases[] = {
+	struct
+	{
+		size_t Size;
+		const char* Digest;
+	} Cases[] = {
 		{0, "d41d8cd98f00b204e9800998ecf8427e"},
 		{1, "89e74e640b8c46257a29de0616794d5d"},
 		{55, "c9e512626618c9980ef21a96597af94c"},

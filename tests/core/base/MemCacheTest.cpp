@@ -63,7 +63,7 @@ TEST_F(FCacheFixture, FlushLeavesMergedGapsAndSparesLockedItems)
 	EXPECT_EQ(Dump(), (std::vector<std::string>{"00 [100]: Empty", "02 [100]: Locked", "03 [100]: Fresh", "00 [700]: Empty"}));
 	Cache.Flush(3, ~0u);
 	EXPECT_EQ(Dump(), (std::vector<std::string>{"00 [100]: Empty", "02 [100]: Locked", "00 [800]: Empty"}));
-	Cache.Flush();   // everything unlocked; B stays
+	Cache.Flush(); // everything unlocked; B stays
 	EXPECT_EQ(Dump().size(), 3u);
 	B->Unlock();
 	Cache.Flush();
@@ -109,7 +109,7 @@ TEST_F(FCacheFixture, CostsDecayOnlyWhenUnused)
 	FCacheItem* Item = nullptr;
 	Cache.Create(7, Item, 320);
 	Item->Unlock();
-	Cache.Tick();      // used in tick 0: keeps its cost
+	Cache.Tick(); // used in tick 0: keeps its cost
 	EXPECT_EQ(Item->Cost, 320);
 	Cache.Tick();
 	EXPECT_EQ(Item->Cost, 310);
@@ -123,7 +123,7 @@ TEST_F(FCacheFixture, SixteenBitTimeDoesNotMisorderAfterWrapping)
 	Cache.Create(9, Item, 320);
 	Item->Unlock();
 	EXPECT_EQ(Dump()[0], "09 [320]: Fresh");
-	Cache.Tick();      // used in this tick: no decay
+	Cache.Tick(); // used in this tick: no decay
 	EXPECT_EQ(Item->Cost, 320);
 	Cache.Tick();
 	EXPECT_EQ(Item->Cost, 310);

@@ -138,7 +138,7 @@ TEST_F(OutputDeviceTest, OverlongLinesAreCut)
 	PSPFeedbackContext Warn;
 	std::string Long(3000, 'w');
 	std::string Out = Printed(Warn, NAME_Warning, Long.c_str());
-	EXPECT_EQ(Out.size(), 1024u);   // 1023 characters and the line feed
+	EXPECT_EQ(Out.size(), 1024u); // 1023 characters and the line feed
 	EXPECT_EQ(Warn.Warnings[0].Len(), 1023);
 
 	FRecordingDevice Log;
@@ -209,8 +209,7 @@ TEST_F(OutputDeviceTest, QuestionsReadTheAnswerOtherwise)
 	// A CI machine's environment changes nothing: only "Silent" does.
 	setenv("CI", "true", 1);
 	SetCommandLineText("");
-	auto Ask = [&](const char* Input)
-	{
+	auto Ask = [&](const char* Input) {
 		int Pipe[2];
 		EXPECT_EQ(pipe(Pipe), 0);
 		EXPECT_EQ(write(Pipe[1], Input, strlen(Input)), (ssize_t)strlen(Input));

@@ -13,11 +13,14 @@ TEST(PlatformTime, MemCopyPaths)
 	alignas(16) BYTE Dst[80];
 	for (INT i = 0; i < 80; i++)
 		Src[i] = (BYTE)(i * 7 + 1);
-	struct { INT DstOff, SrcOff, Count; } Cases[] = {
-		{0, 0, 32},   // 16-byte aligned quads
-		{4, 8, 30},   // 7 words and 2 bytes
-		{1, 2, 33},   // byte copy
-		{0, 0, 64},   // DMA once the threshold is low
+	struct
+	{
+		INT DstOff, SrcOff, Count;
+	} Cases[] = {
+		{0, 0, 32}, // 16-byte aligned quads
+		{4, 8, 30}, // 7 words and 2 bytes
+		{1, 2, 33}, // byte copy
+		{0, 0, 64}, // DMA once the threshold is low
 	};
 	INT Saved = MemCopyDmaThreshold;
 	for (auto C : Cases)
@@ -112,7 +115,7 @@ TEST(PlatformTime, SecondsAcrossAClockWrap)
 	ResetSecondsClock();
 	GetSeconds();
 	FLOAT Before = GetSeconds();
-	PlatformAdvanceManualClock(1500000);   // the 32-bit clock wraps here
+	PlatformAdvanceManualClock(1500000); // the 32-bit clock wraps here
 	FLOAT After = GetSeconds();
 	EXPECT_NEAR(After - Before, 1.5f, 0.01f);
 

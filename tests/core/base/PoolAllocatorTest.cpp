@@ -53,9 +53,9 @@ TEST(PoolAllocator, RestOfAFullChunkIsKeptForItsClass)
 	// A 256-byte chunk with 16-byte classes: 200 + 48 bytes leave a rest of 8
 	// when the next 48 comes; a rest of 48 is kept as one class-3 block.
 	FPoolAllocator Pool(256, 16, 256);
-	BYTE* First = (BYTE*)Pool.Malloc(200);    // class 13: 208 bytes
+	BYTE* First = (BYTE*)Pool.Malloc(200); // class 13: 208 bytes
 	EXPECT_NE(First, nullptr);
-	BYTE* Second = (BYTE*)Pool.Malloc(100);  // rest 48 < 100: new chunk
+	BYTE* Second = (BYTE*)Pool.Malloc(100); // rest 48 < 100: new chunk
 	EXPECT_EQ(Pool.GetChunkCount(), 2);
 	EXPECT_EQ(Pool.FreeListHead(3), PlatformAddr32(First + 208));
 	EXPECT_EQ(Pool.Malloc(48), First + 208);
@@ -98,10 +98,10 @@ TEST(PoolAllocator, FreeListsOnlyAndSplitting)
 {
 	FPoolAllocator Pool(192 * 1024, 16, 16384);
 	EXPECT_EQ(Pool.Malloc(32, true), nullptr) << "nothing on the list yet";
-	BYTE* Large = (BYTE*)Pool.Malloc(160);  // class 10
+	BYTE* Large = (BYTE*)Pool.Malloc(160); // class 10
 	Pool.Free(Large, 160);
 	Pool.SplitLargerBlocks = true;
-	BYTE* Piece = (BYTE*)Pool.Malloc(48);    // class 3: three pieces of the class-10 block
+	BYTE* Piece = (BYTE*)Pool.Malloc(48); // class 3: three pieces of the class-10 block
 	EXPECT_EQ(Piece, Large);
 	EXPECT_EQ(Pool.Malloc(48, true), Large + 48);
 	EXPECT_EQ(Pool.Malloc(48, true), Large + 96);
@@ -120,8 +120,8 @@ TEST(MemStack, ChunksMarksAndSpareList)
 	BYTE* A = Stack.PushBytes(100, 16);
 	EXPECT_EQ(PlatformAddr32(A) % 16, 0u);
 	FMemStack::FChunk* First = Stack.TopChunk;
-	Stack.PushBytes(2000, 4);   // a chunk of its own (larger than the default)
-	Stack.PushBytes(900, 4);    // and one more
+	Stack.PushBytes(2000, 4); // a chunk of its own (larger than the default)
+	Stack.PushBytes(900, 4);  // and one more
 	EXPECT_EQ(Stack.GetByteCount(), (1024 - 12) + (2000 + 4) + 900);
 
 	Stack.ReleaseToChunk(nullptr);

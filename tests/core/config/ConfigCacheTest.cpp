@@ -83,14 +83,28 @@ TEST_F(ConfigCacheTest, FileNamesAndAdmission)
 	Start(Cache);
 
 	const std::string Long(300, 'L');
-	const struct { const char* Name; const char* Expected; } Cases[] =
+	const struct
 	{
-		{ "User.ini", "user" }, { "user.INI", "user" }, { "User", "user" }, { UserName, "user" },
-		{ nullptr, "system" }, { "System", "system" }, { "SYSTEM.INI", "system" }, { SystemName, "system" },
-		{ "Local.int", "int" }, { "LOCAL.INT", "int" },
-		{ "Foo.txt", "<missing>" }, { "fra\\Local.fra", "<missing>" }, { "a.b", "<missing>" },
-		{ "Missing.int", "<missing>" }, { Long.c_str(), "<missing>" },
-	};
+		const char* Name;
+		const char* Expected;
+	} Cases[] =
+		{
+			{"User.ini", "user"},
+			{"user.INI", "user"},
+			{"User", "user"},
+			{UserName, "user"},
+			{nullptr, "system"},
+			{"System", "system"},
+			{"SYSTEM.INI", "system"},
+			{SystemName, "system"},
+			{"Local.int", "int"},
+			{"LOCAL.INT", "int"},
+			{"Foo.txt", "<missing>"},
+			{"fra\\Local.fra", "<missing>"},
+			{"a.b", "<missing>"},
+			{"Missing.int", "<missing>"},
+			{Long.c_str(), "<missing>"},
+		};
 	for (const auto& Case : Cases)
 		EXPECT_EQ(Get(Cache, "S", "k", Case.Name), Case.Expected) << (Case.Name ? Case.Name : "null");
 	EXPECT_EQ(Cache.Files.Num(), 3) << "each file once, under its normalised name";
@@ -107,7 +121,7 @@ TEST_F(ConfigCacheTest, FileNamesAndAdmission)
 
 TEST_F(ConfigCacheTest, RepeatedSectionsAnswerTheNewestValueAndWriteBackInFileOrder)
 {
-	for (const char* Text : { "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[A]\r\nx=3\r\n", "[A]\nx=1\n[B]\ny=2\n[A]\nx=3\n", "[A]\rx=1\r\r[B]\ry=2\r[A]\rx=3" })
+	for (const char* Text : {"[A]\r\nx=1\r\n[B]\r\ny=2\r\n[A]\r\nx=3\r\n", "[A]\nx=1\n[B]\ny=2\n[A]\nx=3\n", "[A]\rx=1\r\r[B]\ry=2\r[A]\rx=3"})
 	{
 		Files.SetFile(SystemName, Text);
 		FConfigCacheIni Cache;
@@ -184,10 +198,19 @@ TEST_F(ConfigCacheTest, TypedValues)
 		"[N]\ni0= -12abc\ni1=abc\ni2=99999999999\nf0=2.5\nf1=junk\ns=abcdef\n");
 	FConfigCacheIni Cache;
 	Start(Cache);
-	const struct { const char* Key; UBOOL Expected; } Bools[] =
+	const struct
 	{
-		{ "b0", 1 }, { "b1", 1 }, { "b2", 1 }, { "b3", 0 }, { "b4", 0 }, { "b5", 0 },
-	};
+		const char* Key;
+		UBOOL Expected;
+	} Bools[] =
+		{
+			{"b0", 1},
+			{"b1", 1},
+			{"b2", 1},
+			{"b3", 0},
+			{"b4", 0},
+			{"b5", 0},
+		};
 	for (const auto& Case : Bools)
 	{
 		UBOOL Value = 7;
@@ -214,7 +237,7 @@ TEST_F(ConfigCacheTest, TypedValues)
 	EXPECT_TRUE(Cache.GetFloat("N", "f1", F));
 	EXPECT_EQ(F, 0.f);
 
-	TCHAR Short[4] = { 'x', 'x', 'x', 'x' };
+	TCHAR Short[4] = {'x', 'x', 'x', 'x'};
 	EXPECT_TRUE(Cache.GetString("N", "s", Short, 4));
 	EXPECT_STREQ(Short, "abc");
 	FString Value("old");
@@ -239,23 +262,28 @@ TEST_F(ConfigCacheTest, SectionListStopsAtTheFirstEntryThatDoesNotFit)
 	Files.SetFile(SystemName, "[S]\na=1\nbb=22\nc=3\n[E]\n");
 	FConfigCacheIni Cache;
 	Start(Cache);
-	const struct { INT Size; INT Used; const char* List; } Cases[] =
+	const struct
 	{
-		{ 64, 15, "a=1\0bb=22\0c=3\0\0" },
-		{ 15, 15, "a=1\0bb=22\0c=3\0\0" },
-		{ 14, 11, "a=1\0bb=22\0\0" },
-		{ 10, 5, "a=1\0\0" },
-		{ 5, 5, "a=1\0\0" },
-		{ 4, 1, "\0" },
-		{ 1, 1, "\0" },
-	};
+		INT Size;
+		INT Used;
+		const char* List;
+	} Cases[] =
+		{
+			{64, 15, "a=1\0bb=22\0c=3\0\0"},
+			{15, 15, "a=1\0bb=22\0c=3\0\0"},
+			{14, 11, "a=1\0bb=22\0\0"},
+			{10, 5, "a=1\0\0"},
+			{5, 5, "a=1\0\0"},
+			{4, 1, "\0"},
+			{1, 1, "\0"},
+		};
 	for (const auto& Case : Cases)
 	{
 		std::vector<TCHAR> Buffer((size_t)Case.Size, 'x');
 		EXPECT_TRUE(Cache.GetSection("S", Buffer.data(), Case.Size));
 		EXPECT_EQ(std::string(Buffer.data(), (size_t)Case.Used), std::string(Case.List, (size_t)Case.Used)) << Case.Size;
 	}
-	TCHAR Empty[4] = { 'x', 'x', 'x', 'x' };
+	TCHAR Empty[4] = {'x', 'x', 'x', 'x'};
 	EXPECT_TRUE(Cache.GetSection("E", Empty, 4));
 	EXPECT_EQ(std::string(Empty, 2), std::string("\0\0", 2));
 	EXPECT_FALSE(Cache.GetSection("None", Empty, 4));
@@ -412,12 +440,17 @@ TEST_F(ConfigCacheTest, HostileFilesAreBounded)
 		ManySections += "[S" + std::to_string(i) + "]\nk=v\n";
 	for (INT i = 0; i < INI_MAX_PAIRS + 5; i++)
 		ManyPairs += "k=" + std::to_string(i) + "\n";
-	const struct { std::string Text; INT Sections; INT Pairs; } Cases[] =
+	const struct
 	{
-		{ Huge, 0, 0 },
-		{ ManySections, INI_MAX_SECTIONS, 1 },
-		{ ManyPairs, 1, INI_MAX_PAIRS },
-	};
+		std::string Text;
+		INT Sections;
+		INT Pairs;
+	} Cases[] =
+		{
+			{Huge, 0, 0},
+			{ManySections, INI_MAX_SECTIONS, 1},
+			{ManyPairs, 1, INI_MAX_PAIRS},
+		};
 	for (const auto& Case : Cases)
 	{
 		Warnings.Lines.clear();

@@ -38,10 +38,22 @@ TEST(FuzzCorpus, LocalisationReader)
 TEST(FuzzCorpus, EdgeInputs)
 {
 	const std::vector<std::string> Inputs =
-	{
-		"", "[", "]", "[]", "=", "\n\n\r\r", "[A]", "[A]\n=", "[A]\n\"", "[A]\nk=\"", "[A]\nk=\"\"",
-		std::string("[A]\nk=v\0[B]\nz=1", 15), std::string(5000, '['), "[A]\n" + std::string(3000, 'k') + "=" + std::string(3000, 'v'),
-	};
+		{
+			"",
+			"[",
+			"]",
+			"[]",
+			"=",
+			"\n\n\r\r",
+			"[A]",
+			"[A]\n=",
+			"[A]\n\"",
+			"[A]\nk=\"",
+			"[A]\nk=\"\"",
+			std::string("[A]\nk=v\0[B]\nz=1", 15),
+			std::string(5000, '['),
+			"[A]\n" + std::string(3000, 'k') + "=" + std::string(3000, 'v'),
+		};
 	for (const std::string& Input : Inputs)
 	{
 		const BYTE* Data = (const BYTE*)Input.data();

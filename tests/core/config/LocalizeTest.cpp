@@ -86,26 +86,31 @@ TEST_F(LocalizeTest, KeysComeBackUnchangedBeforeTheEngineStarts)
 TEST_F(LocalizeTest, FileNamesFollowTheLanguage)
 {
 	const std::string Long(300, 'N');
-	const struct { INT Language; std::string Name; const char* Expected; } Cases[] =
+	const struct
 	{
-		{ LANG_English, "Engine", "Engine.int" },
-		{ LANG_English, "Engine.INT", "Engine.int" },
-		{ LANG_French, "Engine.INT", "fra\\Engine.fra" },
-		{ LANG_Spanish, "Engine", "esp\\Engine.esp" },
-		{ LANG_German, "Engine", "deu\\Engine.deu" },
-		{ LANG_Italian, "Engine", "ita\\Engine.ita" },
-		{ 0, "Engine", "Engine.int" },
-		{ 9, "Engine", "Engine.int" },
-		{ LANG_Spanish, "xxD1_0930yy.unr", "esp\\D1_0930_VIERVILLE.esp" },
-		{ LANG_English, "D0_0700_EXIT2", "D0_0700_EXIT4.int" },
-		{ LANG_English, "d1_0930", "d1_0930.int" },
-		{ LANG_English, "extras", "Extras.ini" },
-		{ LANG_French, "Extras.int", "fra\\Extras.ini" },
-		{ LANG_English, "MenuMap", "MenuMap.int" },
-		// The last row is a map like any other.
-		{ LANG_English, "SKR_US_TAKINGTHEHILL_b", "S_SKR_US_TAKINGTHEHILL.int" },
-		{ LANG_English, Long, "" },
-	};
+		INT Language;
+		std::string Name;
+		const char* Expected;
+	} Cases[] =
+		{
+			{LANG_English, "Engine", "Engine.int"},
+			{LANG_English, "Engine.INT", "Engine.int"},
+			{LANG_French, "Engine.INT", "fra\\Engine.fra"},
+			{LANG_Spanish, "Engine", "esp\\Engine.esp"},
+			{LANG_German, "Engine", "deu\\Engine.deu"},
+			{LANG_Italian, "Engine", "ita\\Engine.ita"},
+			{0, "Engine", "Engine.int"},
+			{9, "Engine", "Engine.int"},
+			{LANG_Spanish, "xxD1_0930yy.unr", "esp\\D1_0930_VIERVILLE.esp"},
+			{LANG_English, "D0_0700_EXIT2", "D0_0700_EXIT4.int"},
+			{LANG_English, "d1_0930", "d1_0930.int"},
+			{LANG_English, "extras", "Extras.ini"},
+			{LANG_French, "Extras.int", "fra\\Extras.ini"},
+			{LANG_English, "MenuMap", "MenuMap.int"},
+			// The last row is a map like any other.
+			{LANG_English, "SKR_US_TAKINGTHEHILL_b", "S_SKR_US_TAKINGTHEHILL.int"},
+			{LANG_English, Long, ""},
+		};
 	for (const auto& Case : Cases)
 	{
 		GameLanguage = Case.Language;
@@ -142,11 +147,17 @@ TEST_F(LocalizeTest, LookupsReadTheLanguageFolderAndExtension)
 	EXPECT_STREQ(LocalizeGeneral("Foo", "Engine.INT", "int"), "Hello");
 	EXPECT_TRUE(Opened("Engine.int"));
 
-	const struct { INT Language; const char* Ext; const char* File; const char* Text; } Cases[] =
+	const struct
 	{
-		{ LANG_French, "fra", "fra\\Engine.fra", "Bonjour" },
-		{ LANG_Spanish, "esp", "esp\\Engine.esp", "Hola" },
-	};
+		INT Language;
+		const char* Ext;
+		const char* File;
+		const char* Text;
+	} Cases[] =
+		{
+			{LANG_French, "fra", "fra\\Engine.fra", "Bonjour"},
+			{LANG_Spanish, "esp", "esp\\Engine.esp", "Hola"},
+		};
 	for (const auto& Case : Cases)
 	{
 		FConfigCacheIni Local;
@@ -183,10 +194,20 @@ TEST_F(LocalizeTest, MissingTextsKeepTheirForm)
 TEST_F(LocalizeTest, PreloadLoadsTheListAndTheStartMapFileInOrder)
 {
 	const std::vector<std::string> Online =
-	{
-		"Newlocalize", "LOCALONL", "jexmp", "Engine", "gameplay", "jexeffects", "jexhud",
-		"jexbase", "jexinventory", "jexgameplay", "MemoryStick", "TrainingButtons",
-	};
+		{
+			"Newlocalize",
+			"LOCALONL",
+			"jexmp",
+			"Engine",
+			"gameplay",
+			"jexeffects",
+			"jexhud",
+			"jexbase",
+			"jexinventory",
+			"jexgameplay",
+			"MemoryStick",
+			"TrainingButtons",
+		};
 	GameLanguage = LANG_French;
 	std::vector<std::string> Expected;
 	for (const std::string& Name : Online)
@@ -213,7 +234,7 @@ TEST_F(LocalizeTest, PreloadLoadsTheListAndTheStartMapFileInOrder)
 	Files.Opened.clear();
 	StartMapName[0] = 0;
 	PreloadLocalisationFiles();
-	const std::vector<std::string> OfflineStart = { "fra\\Newlocalize.fra", "fra\\jexvehicles.fra", "fra\\jexScripted.fra", "fra\\jexCharacters.fra", "fra\\jexmp.fra" };
+	const std::vector<std::string> OfflineStart = {"fra\\Newlocalize.fra", "fra\\jexvehicles.fra", "fra\\jexScripted.fra", "fra\\jexCharacters.fra", "fra\\jexmp.fra"};
 	std::vector<std::string> Names = OpenedOnce();
 	ASSERT_EQ(Names.size(), 15u) << "no start map, no map file";
 	EXPECT_EQ(std::vector<std::string>(Names.begin(), Names.begin() + 5), OfflineStart);
@@ -226,12 +247,16 @@ TEST_F(LocalizeTest, PreloadLoadsTheListAndTheStartMapFileInOrder)
 TEST_F(LocalizeTest, PreloadTakesTheFileTheStartMapIsLocalisedFrom)
 {
 	GameLanguage = LANG_French;
-	const struct { const char* Map; const char* File; } Cases[] =
+	const struct
 	{
-		{ "D0_0745_X", "fra\\D0_0700_EXIT2.fra" },
-		{ "SKR_US_TAKINGTHEHILL", "fra\\S_SKR_US_TAKINGTHEHILL.fra" },
-		{ "mainmenu", "fra\\MAINMENU.fra" },
-	};
+		const char* Map;
+		const char* File;
+	} Cases[] =
+		{
+			{"D0_0745_X", "fra\\D0_0700_EXIT2.fra"},
+			{"SKR_US_TAKINGTHEHILL", "fra\\S_SKR_US_TAKINGTHEHILL.fra"},
+			{"mainmenu", "fra\\MAINMENU.fra"},
+		};
 	for (const auto& Case : Cases)
 	{
 		Files.SetFile(Case.File, "[Map]\nTitle=Carte\n");

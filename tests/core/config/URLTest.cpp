@@ -103,7 +103,9 @@ TEST_F(URL, ParsingTable)
 		std::string Label = std::string(C.Base ? C.Base : "") + " | " + C.Text;
 		EXPECT_STREQ(*U.Protocol, C.Protocol ? C.Protocol : "qor") << Label;
 		EXPECT_STREQ(*U.Host, C.Host ? C.Host : "") << Label;
-		EXPECT_EQ(U.Port, C.Port == 0 ? 7777 : C.Port == -1 ? 0 : C.Port) << Label;
+		EXPECT_EQ(U.Port, C.Port == 0 ? 7777 : C.Port == -1 ? 0
+															: C.Port)
+			<< Label;
 		EXPECT_STREQ(*U.Map, C.Map ? C.Map : "Entry.jexmap") << Label;
 		EXPECT_EQ(Joined(U), C.Options) << Label;
 		EXPECT_STREQ(*U.Portal, C.Portal ? C.Portal : "") << Label;
@@ -207,7 +209,7 @@ TEST_F(URL, DefaultsAndOptionsFromTheConfiguration)
 	GlobalFileManager = &Files;
 	PlatformFileManager = &Files;
 	Files.SetFile("Game.ini", "[URL]\nProtocol=qor\nName=Player\nMap=Entry.jexmap\nHost=\nPortal=\nMapExt=jexmap\nSaveExt=usa\nPort=7777x\n"
-	                          "[DefaultPlayer]\nName=Sarge\nTeam=1\nClass=Rifleman\n");
+							  "[DefaultPlayer]\nName=Sarge\nTeam=1\nClass=Rifleman\n");
 	Files.SetFile("User.ini", "[URL]\nLocalMap=Local.jexmap\n");
 	FConfigCache* Cache = CreateConfigCacheIni();
 	ASSERT_NE(Cache, nullptr);

@@ -28,13 +28,16 @@ TEST(Array, LinearGrowth)
 
 TEST(Array, ShrinkRule)
 {
-	struct { INT ElementSize, Max, Num, Remove, MaxAfter; } Cases[] = {
-		{4, 18, 10, 1, 18},          // slack 9 is not above 64
-		{4, 100, 100, 90, 10},       // 3N < 2Max and slack 90 > 64
-		{4, 100, 100, 30, 100},      // 3 * 70 >= 200
-		{8, 10000, 10000, 3000, 7000}, // 3000 * 8 >= 16384 spare bytes
-		{4, 10000, 10000, 3000, 10000},// 12000 spare bytes: not enough
-		{4, 50, 5, 5, 0},            // empty: released whatever Max was
+	struct
+	{
+		INT ElementSize, Max, Num, Remove, MaxAfter;
+	} Cases[] = {
+		{4, 18, 10, 1, 18},             // slack 9 is not above 64
+		{4, 100, 100, 90, 10},          // 3N < 2Max and slack 90 > 64
+		{4, 100, 100, 30, 100},         // 3 * 70 >= 200
+		{8, 10000, 10000, 3000, 7000},  // 3000 * 8 >= 16384 spare bytes
+		{4, 10000, 10000, 3000, 10000}, // 12000 spare bytes: not enough
+		{4, 50, 5, 5, 0},               // empty: released whatever Max was
 	};
 	for (auto C : Cases)
 	{

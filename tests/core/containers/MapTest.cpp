@@ -24,7 +24,10 @@ TEST(TextHash, CaseInsensitiveAndTheTable)
 	EXPECT_EQ(StrHashNoCase(""), 0u);
 	EXPECT_NE(StrHashNoCase("a_c"), StrHashNoCase("A_C") + 1);
 	EXPECT_NE(StrHashNoCase("\xe9"), StrHashNoCase("\xc9")) << "only a-z fold";
-	struct { DWORD N, Log; } Cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {256, 8}, {257, 9},
+	struct
+	{
+		DWORD N, Log;
+	} Cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {256, 8}, {257, 9},
 		{65536, 16}, {65537, 17}, {0x1000000, 24}, {0x1000001, 25}, {0x80000000u, 31}, {0xFFFFFFFFu, 32}};
 	for (auto C : Cases)
 		EXPECT_EQ(CeilLogTwo(C.N), C.Log) << C.N;

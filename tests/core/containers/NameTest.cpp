@@ -39,10 +39,10 @@ namespace
 		DWORD Seen[NAME_HASH_SIZE];
 		std::string Texts[NAME_HASH_SIZE];
 		memset(Seen, 0, sizeof(Seen));
-		for (INT i = 0; ; i++)
+		for (INT i = 0;; i++)
 		{
 			std::string Text = "Pair";
-			for (INT v = i; ; v /= 26)
+			for (INT v = i;; v /= 26)
 			{
 				Text += (char)('a' + v % 26);
 				if (v < 26)
@@ -67,15 +67,38 @@ TEST_F(NameTest, BuiltinNamesSitAtTheirFixedIndices)
 	EXPECT_EQ(CountValidEntries(), 466);
 	EXPECT_EQ(FName::GetFreeListCount(), 0);
 
-	struct { EName Name; INT Index; const TCHAR* Text; } Cases[] = {
-		{NAME_None, 0, "None"}, {NAME_ByteProperty, 1, "ByteProperty"}, {NAME_TempInGameObj, 16, "TempInGameObj"},
-		{NAME_Core, 20, "Core"}, {NAME_Byte, 80, "Byte"}, {NAME_Begin, 100, "Begin"}, {NAME_Actor, 164, "Actor"},
-		{NAME_Spawned, 300, "Spawned"}, {NAME_SceneEnded, 365, "SceneEnded"}, {NAME_Vect, 600, "Vect"},
-		{NAME_Instanced, 692, "Instanced"}, {NAME_Delegate, 714, "Delegate"}, {NAME_Log, 760, "Log"},
-		{NAME_Warning, 767, "Warning"}, {NAME_Error, 789, "Error"}, {NAME_PreloadDebug, 796, "PreloadDebug"},
-		{NAME_A, 850, "A"}, {NAME_naj, 876, "naj"}, {NAME_NotInShip, 877, "NotInShip"}, {NAME_Tank, 923, "Tank"},
-		{NAME_Dead, 962, "Dead"}, {NAME_Close, 989, "Close"}, {NAME_ManningPak, 1030, "ManningPak"},
-		{NAME_30cal_Idle, 1038, "30cal_Idle"}, {NAME_Panicked, 1052, "Panicked"}, {NAME_Other, 1202, "Other"},
+	struct
+	{
+		EName Name;
+		INT Index;
+		const TCHAR* Text;
+	} Cases[] = {
+		{NAME_None, 0, "None"},
+		{NAME_ByteProperty, 1, "ByteProperty"},
+		{NAME_TempInGameObj, 16, "TempInGameObj"},
+		{NAME_Core, 20, "Core"},
+		{NAME_Byte, 80, "Byte"},
+		{NAME_Begin, 100, "Begin"},
+		{NAME_Actor, 164, "Actor"},
+		{NAME_Spawned, 300, "Spawned"},
+		{NAME_SceneEnded, 365, "SceneEnded"},
+		{NAME_Vect, 600, "Vect"},
+		{NAME_Instanced, 692, "Instanced"},
+		{NAME_Delegate, 714, "Delegate"},
+		{NAME_Log, 760, "Log"},
+		{NAME_Warning, 767, "Warning"},
+		{NAME_Error, 789, "Error"},
+		{NAME_PreloadDebug, 796, "PreloadDebug"},
+		{NAME_A, 850, "A"},
+		{NAME_naj, 876, "naj"},
+		{NAME_NotInShip, 877, "NotInShip"},
+		{NAME_Tank, 923, "Tank"},
+		{NAME_Dead, 962, "Dead"},
+		{NAME_Close, 989, "Close"},
+		{NAME_ManningPak, 1030, "ManningPak"},
+		{NAME_30cal_Idle, 1038, "30cal_Idle"},
+		{NAME_Panicked, 1052, "Panicked"},
+		{NAME_Other, 1202, "Other"},
 	};
 	for (const auto& C : Cases)
 	{
@@ -126,7 +149,12 @@ TEST_F(NameTest, EveryBuiltinIsFoundByTextInAnyCase)
 
 TEST_F(NameTest, TrailingNumbersSplitOff)
 {
-	struct { const TCHAR* Text; const TCHAR* Base; INT Number; } Cases[] = {
+	struct
+	{
+		const TCHAR* Text;
+		const TCHAR* Base;
+		INT Number;
+	} Cases[] = {
 		{"Marker12", "Marker", 12},
 		{"Marker0", "Marker0", 0},
 		{"Marker007", "Marker00", 7},
@@ -246,7 +274,7 @@ TEST_F(NameTest, FlagsGoThroughTheNameFlagMap)
 
 TEST_F(NameTest, TextRingWrapsOnlyAfterItsLimit)
 {
-	FName Name("Abcdefghijklmno");   // 15 characters: 16 bytes a rendering
+	FName Name("Abcdefghijklmno"); // 15 characters: 16 bytes a rendering
 	const TCHAR* First = Name.ToText();
 	const TCHAR* Last = First;
 	for (INT i = 1; i <= 120; i++)
@@ -310,7 +338,12 @@ TEST_F(NameTest, NamesStreamThroughTheArchiveNameOperation)
 	struct FNameCounter : public FArchive
 	{
 		INT Calls = 0;
-		FArchive& SerializeName(FName& Name) override { Calls++; Name = FName(NAME_Actor); return *this; }
+		FArchive& SerializeName(FName& Name) override
+		{
+			Calls++;
+			Name = FName(NAME_Actor);
+			return *this;
+		}
 	} Ar;
 	FName Name;
 	Ar << Name;

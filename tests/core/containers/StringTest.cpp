@@ -54,15 +54,15 @@ TEST(String, AppendSizes)
 TEST(String, SelfAppendAndSelfAssign)
 {
 	FString S("abc");
-	S += *S;                 // needs a new block
+	S += *S; // needs a new block
 	EXPECT_STREQ(*S, "abcabc");
-	S += *S;                 // new block again
+	S += *S; // new block again
 	EXPECT_STREQ(*S, "abcabcabcabc");
 	FString Slack;
-	Slack += "xy";           // Max 11: the next append fits in place
+	Slack += "xy"; // Max 11: the next append fits in place
 	Slack += *Slack;
 	EXPECT_STREQ(*Slack, "xyxy");
-	Slack += *Slack + 1;     // own text from its middle, in place
+	Slack += *Slack + 1; // own text from its middle, in place
 	EXPECT_STREQ(*Slack, "xyxyyxy");
 	S += S;
 	EXPECT_EQ(S.Len(), 24);
@@ -72,7 +72,7 @@ TEST(String, SelfAppendAndSelfAssign)
 	S = *S;
 	EXPECT_EQ(S.Data, Data);
 	EXPECT_EQ(S.Len(), 24);
-	S = *S + 20;             // its own tail
+	S = *S + 20; // its own tail
 	EXPECT_STREQ(*S, "cabc");
 }
 

@@ -12,14 +12,18 @@ TEST(TextParse, FindKeyNeedsASeparatorBeforeTheKey)
 	const TCHAR* Line = "-ini=a.ini";
 	EXPECT_EQ(FindKeyNoCase(Line, "INI="), Line + 1);
 	const TCHAR* Mixed = "Log_Name=1 name=2";
-	EXPECT_EQ(FindKeyNoCase(Mixed, "NAME="), Mixed + 4);   // '_' separates
+	EXPECT_EQ(FindKeyNoCase(Mixed, "NAME="), Mixed + 4); // '_' separates
 	EXPECT_EQ(FindKeyNoCase("abc", ""), nullptr);
 	EXPECT_EQ(FindKeyNoCase("ab", "abc"), nullptr);
 }
 
 TEST(TextParse, ParseTextReadsQuotedAndPlainValues)
 {
-	struct { const TCHAR* Text; const TCHAR* Value; } Cases[] = {
+	struct
+	{
+		const TCHAR* Text;
+		const TCHAR* Value;
+	} Cases[] = {
 		{"File=\"My File.ini\" rest", "My File.ini"},
 		{"File=a,b", "a"},
 		{"File=a\tb", "a"},
@@ -82,8 +86,18 @@ TEST(TextParse, NumbersReadAsTheCLibraryDoes)
 
 TEST(TextParse, ParseBoolAcceptsItsWords)
 {
-	struct { const TCHAR* Text; UBOOL Value; } Cases[] = {
-		{"B=on", 1}, {"B=TRUE", 1}, {"B=1", 1}, {"B=Yes", 0}, {"B=0", 0}, {"B=", 0}, {"B=Vrai", 0},
+	struct
+	{
+		const TCHAR* Text;
+		UBOOL Value;
+	} Cases[] = {
+		{"B=on", 1},
+		{"B=TRUE", 1},
+		{"B=1", 1},
+		{"B=Yes", 0},
+		{"B=0", 0},
+		{"B=", 0},
+		{"B=Vrai", 0},
 	};
 	for (const auto& C : Cases)
 	{
@@ -136,7 +150,7 @@ TEST(TextParse, SwitchesFollowADashOrSlash)
 	EXPECT_FALSE(ParseSwitch("-", "LOG"));
 	EXPECT_FALSE(ParseSwitch("", "LOG"));
 	EXPECT_FALSE(ParseSwitch("game log", "LOG"));
-	EXPECT_TRUE(ParseSwitch("game catalog -log", "LOG"));   // searches on past a miss
+	EXPECT_TRUE(ParseSwitch("game catalog -log", "LOG")); // searches on past a miss
 }
 
 TEST(TextParse, CommandWordsMatchWholeWords)
@@ -198,8 +212,7 @@ TEST(TextParse, TokensHonourQuotesAndEscapes)
 
 TEST(TextParse, LinesSplitOnBarsAndDropComments)
 {
-	auto Lines = [](const TCHAR* Text, UBOOL Exact, INT Size = 64)
-	{
+	auto Lines = [](const TCHAR* Text, UBOOL Exact, INT Size = 64) {
 		std::string Result;
 		TCHAR Buffer[64];
 		const TCHAR* Stream = Text;

@@ -39,7 +39,12 @@ namespace
 
 TEST(DevicePaths, NamesOntoDevicePaths)
 {
-	struct { const char* Name; const char* Path; INT Kind; } Cases[] = {
+	struct
+	{
+		const char* Name;
+		const char* Path;
+		INT Kind;
+	} Cases[] = {
 		{"ms0:SAVE/A.DAT", "ms0:PSP_GAME/SYSTEM/SAVE/A.DAT", 0},
 		{"ms0:save/a.dat", "ms0:PSP_GAME/SYSTEM/SAVE/A.DAT", 0},
 		{"disc0:/x", "disc0:/X", 0},
@@ -160,8 +165,7 @@ TEST_F(FDeviceTest, DiscTableComparesPathsAndEmptyTableMatchesNothing)
 	ASSERT_NE(T, nullptr);
 	ASSERT_EQ(T->Count, 2);
 
-	auto EntryOf = [&](const char* Path) -> FDiscIndexEntry&
-	{
+	auto EntryOf = [&](const char* Path) -> FDiscIndexEntry& {
 		for (INT i = 0; i < T->Count; i++)
 			if (strcmp(DiscIndexEntryPath(&T->Entries[i]), Path) == 0)
 				return T->Entries[i];
@@ -211,7 +215,7 @@ TEST_F(FDeviceTest, DiscTableWithGivenRecordAllocatorAndSort)
 	static INT Allocations, Frees, Sorts;
 	Allocations = Frees = Sorts = 0;
 	SetDiscIndexAllocator([](size_t Size) { Allocations++; return malloc(Size); },
-	                      [](void* Block) { Frees++; free(Block); });
+		[](void* Block) { Frees++; free(Block); });
 	SetDiscIndexSort([](FDiscIndex* T) { Sorts++; SortDiscIndex(T); });
 	ASSERT_EQ(PlatformIoChangeDir("disc0:/PSP_GAME/USRDIR/SYSTEM"), FILE_OK);
 
@@ -228,7 +232,7 @@ TEST_F(FDeviceTest, DiscTableWithGivenRecordAllocatorAndSort)
 	// A folder that cannot be listed gives no table, after a bounded number
 	// of tries, and nothing stays allocated.
 	SetDiscIndexAllocator([](size_t Size) { Allocations++; return malloc(Size); },
-	                      [](void* Block) { Frees++; free(Block); });
+		[](void* Block) { Frees++; free(Block); });
 	EXPECT_EQ(BuildDiscIndex("/NOWHERE", nullptr, 1), nullptr);
 	EXPECT_EQ(GetDiscIndex(), nullptr);
 	EXPECT_EQ(Allocations, Frees);

@@ -15,16 +15,22 @@ namespace
 TEST(FileManager, TextFilesWithAndWithoutByteOrderMarks)
 {
 	FMemoryFileManager M;
-	M.SetFile("le.txt", std::string("\xFF\xFE" "A\0B\0", 6));
-	M.SetFile("be.txt", std::string("\xFE\xFF" "\0A\x01\x00", 6));
-	M.SetFile("plain.txt", "\xFF\xFE" "A");   // odd length: bytes as they are
+	M.SetFile("le.txt", std::string("\xFF\xFE"
+									"A\0B\0",
+							6));
+	M.SetFile("be.txt", std::string("\xFE\xFF"
+									"\0A\x01\x00",
+							6));
+	M.SetFile("plain.txt", "\xFF\xFE"
+						   "A"); // odd length: bytes as they are
 	FString Text;
 	EXPECT_TRUE(LoadTextFile(Text, "le.txt", &M));
 	EXPECT_STREQ(*Text, "AB");
 	EXPECT_TRUE(LoadTextFile(Text, "be.txt", &M));
 	EXPECT_STREQ(*Text, "A\x7F");
 	EXPECT_TRUE(LoadTextFile(Text, "plain.txt", &M));
-	EXPECT_STREQ(*Text, "\xFF\xFE" "A");
+	EXPECT_STREQ(*Text, "\xFF\xFE"
+						"A");
 	EXPECT_FALSE(LoadTextFile(Text, "missing.txt", &M));
 
 	EXPECT_EQ(M.FileSize("missing"), -1);

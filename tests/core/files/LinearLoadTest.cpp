@@ -37,8 +37,16 @@ namespace
 		FMemoryFileManager Disc;
 		FFileManager* SavedGlobal = nullptr;
 
-		void SetUp() override { SavedGlobal = GlobalFileManager; Reset(); }
-		void TearDown() override { Reset(); GlobalFileManager = SavedGlobal; }
+		void SetUp() override
+		{
+			SavedGlobal = GlobalFileManager;
+			Reset();
+		}
+		void TearDown() override
+		{
+			Reset();
+			GlobalFileManager = SavedGlobal;
+		}
 		void Reset()
 		{
 			CloseLinearLoadStreams();
@@ -316,13 +324,18 @@ TEST_F(LinearLoad, PackageRecordsFindTheirPlaceAndFitTheirBuffers)
 	EXPECT_TRUE(ReplayStream->IsError);
 
 	// Lengths the stream cannot hold, and a path without its terminator.
-	struct FCase { std::string Bytes; bool Found; const char* Path; } Cases[] = {
-		{ Marker + Word(1) + Word(-4) + "abcd", false, "" },
-		{ Marker + Word(1) + Word(0x7FFFFFFF) + "abcd", false, "" },
-		{ Marker + Word(1) + Word(100) + "abcd", false, "" },
-		{ Marker + Word(1) + Word(3) + "abcd", true, "abc" },
-		{ Marker + Word(1), false, "" },
-		{ "xyz" + Marker, false, "" },
+	struct FCase
+	{
+		std::string Bytes;
+		bool Found;
+		const char* Path;
+	} Cases[] = {
+		{Marker + Word(1) + Word(-4) + "abcd", false, ""},
+		{Marker + Word(1) + Word(0x7FFFFFFF) + "abcd", false, ""},
+		{Marker + Word(1) + Word(100) + "abcd", false, ""},
+		{Marker + Word(1) + Word(3) + "abcd", true, "abc"},
+		{Marker + Word(1), false, ""},
+		{"xyz" + Marker, false, ""},
 	};
 	TCHAR Long[256];
 	for (const FCase& Case : Cases)

@@ -11,7 +11,11 @@ namespace
 		FLOAT Limit;
 		std::vector<FLOAT> Seen;
 		explicit FRecordingCancel(FLOAT InLimit) : Limit(InLimit) {}
-		UBOOL Update(FLOAT Fraction) override { Seen.push_back(Fraction); return Fraction < Limit; }
+		UBOOL Update(FLOAT Fraction) override
+		{
+			Seen.push_back(Fraction);
+			return Fraction < Limit;
+		}
 	};
 
 	struct FArchiveDeleter
@@ -27,7 +31,11 @@ TEST_F(FDeviceTest, FilesAreFoundWhateverTheirCase)
 	Put(HostDir + "/Data/MiXed.TXT", "mixed");
 	Put(MsGame + "/Data/MiXed.TXT", "ms mixed");
 	Put(DiscGame + "/Data/MiXed.TXT", "disc mixed");
-	struct { INT Root; const char* Text; } Roots[] = {
+	struct
+	{
+		INT Root;
+		const char* Text;
+	} Roots[] = {
 		{DATA_ROOT_Host, "mixed"}, {DATA_ROOT_MemoryStick, "ms mixed"}, {DATA_ROOT_Disc, "disc mixed"}};
 	for (auto& R : Roots)
 	{
@@ -59,7 +67,7 @@ TEST_F(FDeviceTest, ReadersRefuseNamesOutsideTheirDevice)
 	{
 		UseRoot(Root);
 		for (const char* Name : {"../x", "../../../../x", "../../../../../x", "/etc/passwd", "\\etc\\passwd",
-		                         "link.txt", "host0:../x", "ms0:../../../x", "disc0:/../x"})
+				 "link.txt", "host0:../x", "ms0:../../../x", "disc0:/../x"})
 		{
 			EXPECT_EQ(M.CreateFileReader(Name), nullptr) << Root << " " << Name;
 			EXPECT_EQ(M.FileSize(Name), -1) << Root << " " << Name;
@@ -203,7 +211,12 @@ TEST_F(FDeviceTest, TruncatedOrVanishedFilesEndInAnError)
 {
 	const std::string Bytes = Pattern(100000, 5);
 	PSPFileManager M;
-	struct FCase { INT Root; std::string HostPath; bool Remove; };
+	struct FCase
+	{
+		INT Root;
+		std::string HostPath;
+		bool Remove;
+	};
 	FCase Cases[] = {
 		{DATA_ROOT_Host, HostDir + "/f.bin", false},
 		{DATA_ROOT_Host, HostDir + "/f.bin", true},
@@ -321,7 +334,9 @@ TEST_F(FDeviceTest, WholeFileOperationsOnTheHost)
 	GlobalFileManager = &M;
 	UseRoot(DATA_ROOT_Host);
 
-	Put(HostDir + "/le.txt", std::string("\xFF\xFE" "A\0B\0", 6));
+	Put(HostDir + "/le.txt", std::string("\xFF\xFE"
+										 "A\0B\0",
+								 6));
 	Put(HostDir + "/plain.txt", "plain");
 	FString Text;
 	EXPECT_TRUE(LoadTextFile(Text, "le.txt", &M));

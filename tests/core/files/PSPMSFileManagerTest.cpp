@@ -19,6 +19,7 @@ namespace
 	public:
 		explicit FBuildConfig(EBuildConfig Config) : Saved(BuildConfig) { BuildConfig = Config; }
 		~FBuildConfig() { BuildConfig = Saved; }
+
 	private:
 		EBuildConfig Saved;
 	};

@@ -43,11 +43,11 @@ namespace
 			GlobalFileManager = &Disc;
 			LinearLoadReplay = LinearLoadRecord = 0;
 			Disc.SetFile("psx2game_on.umd", BuildPackFile({
-				{"System\\Core.u", Core},
-				{"maps/m01", Map},
-				{"System/Empty.u", Empty},
-				{"System/Engine.u", "engine"},
-			}));
+												{"System\\Core.u", Core},
+												{"maps/m01", Map},
+												{"System/Empty.u", Empty},
+												{"System/Engine.u", "engine"},
+											}));
 		}
 		void TearDown() override
 		{
@@ -60,7 +60,11 @@ namespace
 
 TEST(SystemPath, NamesAndWildcards)
 {
-	struct { const char* Name; const char* Path; } Paths[] = {
+	struct
+	{
+		const char* Name;
+		const char* Path;
+	} Paths[] = {
 		{"Core.u", "System/Core.u"},
 		{"../Maps/M01", "Maps/M01"},
 		{"..\\Maps\\M01", "Maps\\M01"},
@@ -73,7 +77,11 @@ TEST(SystemPath, NamesAndWildcards)
 		MakeSystemPath(Out, P.Name);
 		EXPECT_STREQ(*Out, P.Path) << P.Name;
 	}
-	struct { const char* Path; const char* Name; } Relative[] = {
+	struct
+	{
+		const char* Path;
+		const char* Name;
+	} Relative[] = {
 		{"System/Core.u", "Core.u"},
 		{"SYSTEM/Core.u", "Core.u"},
 		{"Maps/M01", "../Maps/M01"},
@@ -85,7 +93,12 @@ TEST(SystemPath, NamesAndWildcards)
 		EXPECT_STREQ(*Out, R.Name) << R.Path;
 	}
 
-	struct { const char* Pattern; const char* Text; bool Match; } Wild[] = {
+	struct
+	{
+		const char* Pattern;
+		const char* Text;
+		bool Match;
+	} Wild[] = {
 		{"System/Core.u", "system\\CORE.U", true},
 		{"System/Core.u", "System/Core.uu", false},
 		{"System/Core.uu", "System/Core.u", false},
@@ -261,7 +274,11 @@ TEST_F(PackFile, DamagedOrMissingPacksLeaveTheManagerTransparent)
 		E->Size = Size;
 		return WritePackDirectory(D);
 	};
-	struct { const char* What; std::string Bytes; } Cases[] = {
+	struct
+	{
+		const char* What;
+		std::string Bytes;
+	} Cases[] = {
 		{"too short for a trailer", Good.substr(Good.size() - 19)},
 		{"directory offset beyond the file", WithDirectory(OneEntry(0, 10), 4000)},
 		{"directory offset inside the trailer", WithDirectory(OneEntry(0, 10), (DWORD)(Good.size() - 10))},

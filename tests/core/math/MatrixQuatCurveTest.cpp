@@ -6,18 +6,18 @@
 namespace
 {
 
-const FMatrix General(
-	2, 0, 1, 3,
-	1, 1, 0, 2,
-	0, 3, 1, 1,
-	4, 1, 2, 0);
+	const FMatrix General(
+		2, 0, 1, 3,
+		1, 1, 0, 2,
+		0, 3, 1, 1,
+		4, 1, 2, 0);
 
-void ExpectMatrixNear(const FMatrix& A, const FMatrix& B, FLOAT Tolerance)
-{
-	for (INT i = 0; i < 4; i++)
-		for (INT j = 0; j < 4; j++)
-			EXPECT_NEAR(A.M[i][j], B.M[i][j], Tolerance) << i << "," << j;
-}
+	void ExpectMatrixNear(const FMatrix& A, const FMatrix& B, FLOAT Tolerance)
+	{
+		for (INT i = 0; i < 4; i++)
+			for (INT j = 0; j < 4; j++)
+				EXPECT_NEAR(A.M[i][j], B.M[i][j], Tolerance) << i << "," << j;
+	}
 
 } // namespace
 
@@ -97,9 +97,14 @@ TEST(Quat, SlerpEndsAndMiddle)
 	const FQuat End = SlerpQuat(A, B, 1.f);
 	const FQuat Mid = SlerpQuat(A, B, 0.5f);
 	const FLOAT S8 = (FLOAT)sin(M_PI / 8), C8 = (FLOAT)cos(M_PI / 8);
-	struct Case { FQuat Got, Want; };
+	struct Case
+	{
+		FQuat Got, Want;
+	};
 	const Case Cases[] = {
-		{Start, A}, {End, B}, {Mid, FQuat(0, 0, S8, C8)},
+		{Start, A},
+		{End, B},
+		{Mid, FQuat(0, 0, S8, C8)},
 		// No hemisphere flip: towards -B the long way round.
 		{SlerpQuat(A, FQuat(0, 0, -H, -H), 0.5f), FQuat(0, 0, -C8, S8)},
 	};
@@ -124,8 +129,7 @@ TEST(Quat, SlerpBlendsLinearlyFromTheThreshold)
 	ASSERT_EQ(A | B, Threshold);
 	const FLOAT Alpha = 0.25f;
 	const FQuat Blend = SlerpQuat(A, B, Alpha);
-	EXPECT_EQ(Blend, FQuat((1.f - Alpha) * A.X + Alpha * B.X, (1.f - Alpha) * A.Y + Alpha * B.Y,
-	                       (1.f - Alpha) * A.Z + Alpha * B.Z, (1.f - Alpha) * A.W + Alpha * B.W));
+	EXPECT_EQ(Blend, FQuat((1.f - Alpha) * A.X + Alpha * B.X, (1.f - Alpha) * A.Y + Alpha * B.Y, (1.f - Alpha) * A.Z + Alpha * B.Z, (1.f - Alpha) * A.W + Alpha * B.W));
 
 	// Equal quaternions blend to themselves.
 	const FQuat Q(0.5f, 0.5f, 0.5f, 0.5f);
@@ -145,7 +149,10 @@ TEST(InterpCurve, Eval)
 	Curve.Points.AddItem(FInterpCurvePoint(4.f, 0.f));
 	Curve.Points.AddItem(FInterpCurvePoint(4.f, 100.f)); // a step: the first of equal inputs wins
 	Curve.Points.AddItem(FInterpCurvePoint(6.f, 50.f));
-	struct Case { FLOAT In, Out; };
+	struct Case
+	{
+		FLOAT In, Out;
+	};
 	const Case Cases[] = {
 		{0.999f, 0.f}, // below the first point: not clamped
 		{1.f, 7.f},

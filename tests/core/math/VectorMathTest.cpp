@@ -8,43 +8,43 @@
 namespace
 {
 
-void ExpectNear(const FVector& Actual, const FVector& Expected, FLOAT Tolerance)
-{
-	EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-	EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-	EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
-}
+	void ExpectNear(const FVector& Actual, const FVector& Expected, FLOAT Tolerance)
+	{
+		EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
+		EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
+		EXPECT_NEAR(Actual.Z, Expected.Z, Tolerance);
+	}
 
-void ExpectNear(const FCoords& Actual, const FCoords& Expected, FLOAT Tolerance)
-{
-	ExpectNear(Actual.Origin, Expected.Origin, Tolerance);
-	ExpectNear(Actual.XAxis, Expected.XAxis, Tolerance);
-	ExpectNear(Actual.YAxis, Expected.YAxis, Tolerance);
-	ExpectNear(Actual.ZAxis, Expected.ZAxis, Tolerance);
-}
+	void ExpectNear(const FCoords& Actual, const FCoords& Expected, FLOAT Tolerance)
+	{
+		ExpectNear(Actual.Origin, Expected.Origin, Tolerance);
+		ExpectNear(Actual.XAxis, Expected.XAxis, Tolerance);
+		ExpectNear(Actual.YAxis, Expected.YAxis, Tolerance);
+		ExpectNear(Actual.ZAxis, Expected.ZAxis, Tolerance);
+	}
 
-// Bitwise equality of X, Y and Z (tells 0 from -0).
-void ExpectBitsEqual(const FVector& Actual, const FVector& Expected)
-{
-	EXPECT_EQ(std::bit_cast<DWORD>(Actual.X), std::bit_cast<DWORD>(Expected.X));
-	EXPECT_EQ(std::bit_cast<DWORD>(Actual.Y), std::bit_cast<DWORD>(Expected.Y));
-	EXPECT_EQ(std::bit_cast<DWORD>(Actual.Z), std::bit_cast<DWORD>(Expected.Z));
-}
+	// Bitwise equality of X, Y and Z (tells 0 from -0).
+	void ExpectBitsEqual(const FVector& Actual, const FVector& Expected)
+	{
+		EXPECT_EQ(std::bit_cast<DWORD>(Actual.X), std::bit_cast<DWORD>(Expected.X));
+		EXPECT_EQ(std::bit_cast<DWORD>(Actual.Y), std::bit_cast<DWORD>(Expected.Y));
+		EXPECT_EQ(std::bit_cast<DWORD>(Actual.Z), std::bit_cast<DWORD>(Expected.Z));
+	}
 
-// The axes of a rotator in double precision, from the textbook formulas.
-void ReferenceAxes(const FRotator& R, FVector& X, FVector& Y, FVector& Z)
-{
-	const double Unit = 2.0 * M_PI / 65536.0;
-	const double P = R.Pitch * Unit, Yw = R.Yaw * Unit, Rl = R.Roll * Unit;
-	const double SP = sin(P), CP = cos(P), SY = sin(Yw), CY = cos(Yw), SR = sin(Rl), CR = cos(Rl);
-	X = FVector((FLOAT)(CP * CY), (FLOAT)(CP * SY), (FLOAT)SP);
-	Y = FVector((FLOAT)(SR * SP * CY - CR * SY), (FLOAT)(SR * SP * SY + CR * CY), (FLOAT)(-SR * CP));
-	Z = FVector((FLOAT)(-(CR * SP * CY + SR * SY)), (FLOAT)(CY * SR - CR * SP * SY), (FLOAT)(CR * CP));
-}
+	// The axes of a rotator in double precision, from the textbook formulas.
+	void ReferenceAxes(const FRotator& R, FVector& X, FVector& Y, FVector& Z)
+	{
+		const double Unit = 2.0 * M_PI / 65536.0;
+		const double P = R.Pitch * Unit, Yw = R.Yaw * Unit, Rl = R.Roll * Unit;
+		const double SP = sin(P), CP = cos(P), SY = sin(Yw), CY = cos(Yw), SR = sin(Rl), CR = cos(Rl);
+		X = FVector((FLOAT)(CP * CY), (FLOAT)(CP * SY), (FLOAT)SP);
+		Y = FVector((FLOAT)(SR * SP * CY - CR * SY), (FLOAT)(SR * SP * SY + CR * CY), (FLOAT)(-SR * CP));
+		Z = FVector((FLOAT)(-(CR * SP * CY + SR * SY)), (FLOAT)(CY * SR - CR * SP * SY), (FLOAT)(CR * CP));
+	}
 
-// A frame that is neither orthogonal nor normalised, with marked W words.
-const FCoords SkewFrame(FVector(3.f, -2.f, 5.f, 11.f), FVector(1.f, 0.5f, 0.f, 12.f), FVector(-0.25f, 2.f, 0.5f, 13.f),
-                        FVector(0.f, 0.75f, 1.5f, 14.f));
+	// A frame that is neither orthogonal nor normalised, with marked W words.
+	const FCoords SkewFrame(FVector(3.f, -2.f, 5.f, 11.f), FVector(1.f, 0.5f, 0.f, 12.f), FVector(-0.25f, 2.f, 0.5f, 13.f),
+		FVector(0.f, 0.75f, 1.5f, 14.f));
 
 } // namespace
 
@@ -91,9 +91,13 @@ TEST(VectorMath, RotationUnitsToRadians)
 
 TEST(VectorMath, VectorToRotatorUsesItsOwnScale)
 {
-	struct Case { FVector V; INT Pitch, Yaw; };
+	struct Case
+	{
+		FVector V;
+		INT Pitch, Yaw;
+	};
 	const Case Cases[] = {
-		{FVector(1, 1, 0), 0, 8191},    // 0.785398 * 65535 / 6.283185, not 8192
+		{FVector(1, 1, 0), 0, 8191}, // 0.785398 * 65535 / 6.283185, not 8192
 		{FVector(0, 0, 1), 16383, 0},
 		{FVector(0, 0, -1), -16383, 0},
 		{FVector(1, 0, 0), 0, 0},
@@ -167,8 +171,12 @@ TEST(VectorMath, RotatingUnitCoordsGivesTheRotatorAxes)
 	ExpectNear(Quarter.ZAxis, FVector(0, 0, 1), 1e-6f);
 
 	const FRotator Rotators[] = {
-		FRotator(4000, 0, 0), FRotator(0, 0, 9000), FRotator(1000, 2000, 3000),
-		FRotator(-5000, 40000, 70000), FRotator(16384, -12345, 32768), FRotator(-70000, 123456, -99),
+		FRotator(4000, 0, 0),
+		FRotator(0, 0, 9000),
+		FRotator(1000, 2000, 3000),
+		FRotator(-5000, 40000, 70000),
+		FRotator(16384, -12345, 32768),
+		FRotator(-70000, 123456, -99),
 	};
 	for (const FRotator& R : Rotators)
 	{
@@ -219,8 +227,12 @@ TEST(VectorMath, CoordsToRotator)
 
 	// Round trips within one unit for pitches inside a quarter turn.
 	const FRotator Rotators[] = {
-		FRotator(1000, 2000, 3000), FRotator(-5000, -20000, 10000), FRotator(12000, 30000, -30000),
-		FRotator(0, -16384, 8192), FRotator(-16000, 100, 0), FRotator(8192, 8192, 8192),
+		FRotator(1000, 2000, 3000),
+		FRotator(-5000, -20000, 10000),
+		FRotator(12000, 30000, -30000),
+		FRotator(0, -16384, 8192),
+		FRotator(-16000, 100, 0),
+		FRotator(8192, 8192, 8192),
 	};
 	for (const FRotator& R : Rotators)
 	{
@@ -318,7 +330,9 @@ TEST(VectorMath, CoordsToMatrix)
 	for (INT j = 0; j < 3; j++)
 	{
 		const FLOAT Row = P.X * M.M[0][j] + P.Y * M.M[1][j] + P.Z * M.M[2][j] + M.M[3][j];
-		EXPECT_NEAR(Row, j == 0 ? Local.X : j == 1 ? Local.Y : Local.Z, 1e-5f);
+		EXPECT_NEAR(Row, j == 0 ? Local.X : j == 1 ? Local.Y
+												   : Local.Z,
+			1e-5f);
 	}
 
 	// The inverse frame's matrix is the inverse matrix.
@@ -331,10 +345,24 @@ TEST(VectorMath, CoordsToMatrix)
 
 TEST(VectorMath, ShearRateSnapping)
 {
-	struct Case { FLOAT Rate; FLOAT Snapped; };
+	struct Case
+	{
+		FLOAT Rate;
+		FLOAT Snapped;
+	};
 	const Case Cases[] = {
-		{0.6f, 0.5f}, {0.7f, 0.7f - 0.15f}, {-0.6f, -0.5f}, {-0.7f, -0.7f + 0.15f}, {0.04f, 0.f}, {0.3f, 0.3f - 0.05f},
-		{-0.3f, -0.3f + 0.05f}, {0.05f, 0.f}, {-0.05f, 0.f}, {0.55f, 0.55f - 0.05f}, {0.65f, 0.5f}, {-0.65f, -0.5f},
+		{0.6f, 0.5f},
+		{0.7f, 0.7f - 0.15f},
+		{-0.6f, -0.5f},
+		{-0.7f, -0.7f + 0.15f},
+		{0.04f, 0.f},
+		{0.3f, 0.3f - 0.05f},
+		{-0.3f, -0.3f + 0.05f},
+		{0.05f, 0.f},
+		{-0.05f, 0.f},
+		{0.55f, 0.55f - 0.05f},
+		{0.65f, 0.5f},
+		{-0.65f, -0.5f},
 		{2.f, 2.f - 0.15f},
 	};
 	for (const Case& C : Cases)
@@ -347,7 +375,12 @@ TEST(VectorMath, ScaleAndShearFrame)
 {
 	// The snapped rate lands in the element the shear axis names; the unit
 	// frame seen in the shear frame shows it transposed.
-	struct Case { BYTE Axis; INT Row; INT Col; };
+	struct Case
+	{
+		BYTE Axis;
+		INT Row;
+		INT Col;
+	};
 	const Case Cases[] = {{1, 1, 0}, {2, 2, 0}, {3, 0, 1}, {4, 2, 1}, {5, 0, 2}, {6, 1, 2}};
 	for (const Case& C : Cases)
 	{
@@ -356,7 +389,8 @@ TEST(VectorMath, ScaleAndShearFrame)
 		for (INT Row = 0; Row < 3; Row++)
 			for (INT Col = 0; Col < 3; Col++)
 			{
-				const FLOAT V = Col == 0 ? Rows[Row]->X : Col == 1 ? Rows[Row]->Y : Rows[Row]->Z;
+				const FLOAT V = Col == 0 ? Rows[Row]->X : Col == 1 ? Rows[Row]->Y
+																   : Rows[Row]->Z;
 				const FLOAT Expected = (Row == C.Row && Col == C.Col) ? 0.5f : (Row == Col ? 1.f : 0.f);
 				EXPECT_EQ(V, Expected) << (INT)C.Axis << " " << Row << "," << Col;
 			}

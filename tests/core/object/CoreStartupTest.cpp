@@ -142,5 +142,5 @@ TEST_F(CoreStartup, SystemCommands)
 	EXPECT_FALSE(GlobalSystem->Exec("DEBUG", Out));
 	EXPECT_FALSE(GlobalSystem->Exec("NOTHING", Out));
 	EXPECT_EXIT({ dup2(2, 1); GlobalSystem->Exec("debug gpf", Out); }, testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR),
-	            "Tessel crashing with voluntary GPF");
+		"Tessel crashing with voluntary GPF");
 }

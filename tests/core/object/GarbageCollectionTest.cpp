@@ -17,7 +17,7 @@ namespace
 	public:
 		UObject* Ref;
 		UObject* Other;
-		FName    Tag;
+		FName Tag;
 		UGcNode() {}
 		void Destroy() override
 		{
@@ -47,7 +47,7 @@ namespace
 		UGcNode* Node(const TCHAR* Name = nullptr, DWORD Flags = 0)
 		{
 			return (UGcNode*)UObject::ConstructObject(UGcNode::GetClassObject(), UObject::GetTransientPackage(),
-			                                          Name ? FName(Name, FNAME_Add) : FName(), Flags);
+				Name ? FName(Name, FNAME_Add) : FName(), Flags);
 		}
 	};
 
@@ -56,7 +56,8 @@ namespace
 	{
 		UObject* Object;
 		INT Index;
-		explicit FSlot(UObject* O) : Object(O), Index(O->Index) {}
+		explicit FSlot(UObject* O) : Object(O),
+									 Index(O->Index) {}
 		bool Alive() const { return UObject::GetObjectAt(Index) == Object; }
 	};
 
@@ -91,10 +92,10 @@ TEST_F(GarbageCollection, UnreachableChainFreedReachableKept)
 	UGcNode* G3 = Node();
 	Root->Ref = A;
 	A->Ref = B;
-	B->Ref = Root;      // a cycle back to the root
-	G1->Ref = G2;       // only the unreachable G1 reaches G2
+	B->Ref = Root; // a cycle back to the root
+	G1->Ref = G2;  // only the unreachable G1 reaches G2
 	G2->Other = G1;
-	G3->Ref = A;        // an unreachable object that reaches a kept one
+	G3->Ref = A; // an unreachable object that reaches a kept one
 	UObject::AddToRoot(Root);
 	FSlot Kept[] = {FSlot(Root), FSlot(A), FSlot(B)};
 	FSlot Gone[] = {FSlot(G1), FSlot(G2), FSlot(G3)};

@@ -16,7 +16,8 @@ namespace
 	};
 	IMPLEMENT_CLASS(UCommandTarget, "CoreTest", "CommandTarget", 0)
 
-	struct FCommandArchive : public FArchive {};
+	struct FCommandArchive : public FArchive
+	{};
 
 	// What the last call of an exec function received: the object and every
 	// parameter as text, read from the frame's parameter block.
@@ -106,7 +107,7 @@ namespace
 		{
 			// Declared fields come first in the chain: turn it round.
 			UField* Reversed = nullptr;
-			for (UField* F = Building->FirstChild; F; )
+			for (UField* F = Building->FirstChild; F;)
 			{
 				UField* Next = F->Next;
 				F->Next = Reversed;
@@ -133,7 +134,12 @@ namespace
 
 TEST_F(ObjectCommands, LineCallsExecFunctionWithItsParameters)
 {
-	struct FCase { const TCHAR* Line; const TCHAR* Function; std::vector<std::string> Parms; };
+	struct FCase
+	{
+		const TCHAR* Line;
+		const TCHAR* Function;
+		std::vector<std::string> Parms;
+	};
 	const FCase Cases[] = {
 		{"SetValues 12 Alpha true", "SetValues", Parms({"12", "Alpha", "True"})},
 		{"setvalues 12 Alpha 1", "SetValues", Parms({"12", "Alpha", "True"})},

@@ -12,7 +12,8 @@
 
 namespace
 {
-	struct FConfigArchive : public FArchive {};
+	struct FConfigArchive : public FArchive
+	{};
 
 	// A config class with a plain value, a static array, a dynamic array,
 	// a string and a value kept in the declaring class's section.
@@ -217,11 +218,11 @@ TEST_F(ObjectConfig, DerivedSectionOverridesTheBaseInBothBuilds)
 		Object->Levels[0] = Object->Levels[1] = Object->Levels[2] = -1;
 		Object->Untouched = 123;
 		Object->LoadConfig(1);
-		EXPECT_EQ(Object->Speed, 20);          // base section first, derived wins
+		EXPECT_EQ(Object->Speed, 20); // base section first, derived wins
 		EXPECT_EQ(Object->Extra, 30);
-		EXPECT_EQ(Object->Shared, 7);          // always the declaring class's section
-		EXPECT_EQ(Object->Levels[0], 1);       // from the base section only
-		EXPECT_EQ(Object->Levels[1], 2);       // from the derived section only
+		EXPECT_EQ(Object->Shared, 7);    // always the declaring class's section
+		EXPECT_EQ(Object->Levels[0], 1); // from the base section only
+		EXPECT_EQ(Object->Levels[1], 2); // from the derived section only
 		EXPECT_EQ(Object->Levels[2], 3);
 		EXPECT_EQ(Object->Untouched, 123);
 
@@ -318,9 +319,9 @@ TEST_F(ObjectConfig, PerObjectConfigReadsTheObjectsSectionFromItsOutersFile)
 	UCfgPerObject* Beta = Make<UCfgPerObject>(Bots, "Beta");
 	UCfgPerObject* Gamma = Make<UCfgPerObject>(Bots, "Gamma");
 	ASSERT_TRUE(Alpha && Beta && Gamma);
-	EXPECT_EQ(Alpha->Value, 3);   // loaded at creation
+	EXPECT_EQ(Alpha->Value, 3); // loaded at creation
 	EXPECT_EQ(Beta->Value, 4);
-	EXPECT_EQ(Gamma->Value, 1);   // no section of its own: the default stays
+	EXPECT_EQ(Gamma->Value, 1); // no section of its own: the default stays
 
 	// A file given by name still uses the object's section.
 	Alpha->LoadConfig(0, nullptr, "System");
@@ -333,10 +334,10 @@ TEST_F(ObjectConfig, SaveConfigWritesNothing)
 	Files.SetFile("Sys.ini", Ini);
 	UCfgBase* Object = Make<UCfgBase>(UObject::GetTransientPackage(), "Saved");
 	ASSERT_NE(Object, nullptr);
-	Object->SaveConfig();                 // equal to the stored value
+	Object->SaveConfig(); // equal to the stored value
 	Object->Speed = 77;
 	Object->Label = "changed";
-	Object->SaveConfig();                 // changed values
+	Object->SaveConfig(); // changed values
 	Object->SaveConfig(PF_Config, "Usr.ini");
 	Cache->Flush(0);
 	EXPECT_EQ(Files.GetFile("Sys.ini"), Ini);
@@ -464,7 +465,7 @@ TEST_F(ObjectConfig, SetLanguageRereadsTheWordsAndEveryLocalisedProperty)
 	ULocThing* Widget = Make<ULocThing>(Package("LocTest"), "Widget");
 	ASSERT_NE(Widget, nullptr);
 	Widget->LoadLocalized();
-	EXPECT_FALSE(Widget->Enabled & 1);   // not yet a word of the language
+	EXPECT_FALSE(Widget->Enabled & 1); // not yet a word of the language
 
 	Widget->Caption = "stale";
 	Defaults->Caption = "stale";
@@ -474,14 +475,14 @@ TEST_F(ObjectConfig, SetLanguageRereadsTheWordsAndEveryLocalisedProperty)
 	EXPECT_STREQ(*LocalizedWords.True, "Vrai");
 	EXPECT_STREQ(*LocalizedWords.False, "Faux");
 	EXPECT_STREQ(*LocalizedWords.Yes, "Oui");
-	EXPECT_STREQ(*LocalizedWords.No, "No");   // missing: the English word
+	EXPECT_STREQ(*LocalizedWords.No, "No"); // missing: the English word
 	EXPECT_STREQ(LocalizedTrueText, "Vrai");
 	UBOOL Flag = 0;
 	EXPECT_TRUE(ParseBool("Flag=vrai", "Flag=", Flag));
 	EXPECT_TRUE(Flag);
 
 	EXPECT_STREQ(*Widget->Caption, "Hello");
-	EXPECT_STREQ(*Defaults->Caption, "Default caption");   // through the class
+	EXPECT_STREQ(*Defaults->Caption, "Default caption"); // through the class
 	EXPECT_TRUE(Widget->Enabled & 1);
 
 	// Bool text in the language's words.

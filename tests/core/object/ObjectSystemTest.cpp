@@ -52,7 +52,14 @@ namespace
 
 TEST_F(ObjectSystem, CoreClassesAfterStartUp)
 {
-	struct { UClass* Class; const TCHAR* Name; UClass* Super; UClass* Within; DWORD Flags; } Expected[] = {
+	struct
+	{
+		UClass* Class;
+		const TCHAR* Name;
+		UClass* Super;
+		UClass* Within;
+		DWORD Flags;
+	} Expected[] = {
 		{UObject::GetClassObject(), "Object", nullptr, UObject::GetClassObject(), CF_Abstract},
 		{UField::GetClassObject(), "Field", UObject::GetClassObject(), UObject::GetClassObject(), CF_Abstract},
 		{UStruct::GetClassObject(), "Struct", UField::GetClassObject(), UObject::GetClassObject(), CF_SmallObject},
@@ -65,7 +72,7 @@ TEST_F(ObjectSystem, CoreClassesAfterStartUp)
 		{UTextBufferFactory::GetClassObject(), "TextBufferFactory", UFactory::GetClassObject(), UObject::GetClassObject(), 0},
 		{USystem::GetClassObject(), "System", USubsystem::GetClassObject(), UObject::GetClassObject(), CF_Config | CF_Transient},
 		{UClassProperty::GetClassObject(), "ClassProperty", UObjectProperty::GetClassObject(), UObject::GetClassObject(),
-		 CF_SmallObject | CF_IsProperty | CF_IsObjectProperty},
+			CF_SmallObject | CF_IsProperty | CF_IsObjectProperty},
 		{UPackageMap::GetClassObject(), "PackageMap", UObject::GetClassObject(), UObject::GetClassObject(), CF_Transient},
 	};
 	UPackage* Core = (UPackage*)UObject::FindObjectByName(UPackage::GetClassObject(), nullptr, "Core");
@@ -122,7 +129,7 @@ TEST_F(ObjectSystem, FactoryDefaultsAndNativeProperties)
 
 	const TCHAR* Text = "hello world";
 	UTextBuffer* Buffer = (UTextBuffer*)F->FactoryCreateText(UTextBuffer::GetClassObject(), UObject::GetTransientPackage(),
-	                                                        FName("Buf", FNAME_Add), 0, nullptr, "txt", Text, Text + 11, nullptr);
+		FName("Buf", FNAME_Add), 0, nullptr, "txt", Text, Text + 11, nullptr);
 	ASSERT_NE(Buffer, nullptr);
 	EXPECT_STREQ(*Buffer->Text, "hello world");
 	Buffer->Log("a");
@@ -225,7 +232,7 @@ TEST_F(ObjectSystem, AccessorChainBuildsEveryClassOnce)
 	EXPECT_EQ(UFunction::PrivateStaticClass, nullptr);
 	UClass* Function = UFunction::GetClassObject();
 	UClass* Expected[] = {UStruct::PrivateStaticClass, UField::PrivateStaticClass, UObject::PrivateStaticClass,
-	                      UState::PrivateStaticClass, UClass::PrivateStaticClass, UPackage::PrivateStaticClass};
+		UState::PrivateStaticClass, UClass::PrivateStaticClass, UPackage::PrivateStaticClass};
 	for (UClass* C : Expected)
 	{
 		ASSERT_NE(C, nullptr);
@@ -303,7 +310,7 @@ TEST_F(ObjectSystem, NativesBindByNameOrNumber)
 	EXPECT_EQ(Missing->NativeEntry, nullptr);
 	// The report goes to standard output; the death test reads standard error.
 	EXPECT_EXIT({ dup2(2, 1); ScriptingEnabled = 1; O->CallEvent(Missing, &Parm); }, testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR),
-	            "Native function Function CoreTest.TestThing.Missing was never bound");
+		"Native function Function CoreTest.TestThing.Missing was never bound");
 }
 
 TEST_F(ObjectSystem, FunctionHashesOfStates)
@@ -314,7 +321,9 @@ TEST_F(ObjectSystem, FunctionHashesOfStates)
 	A->Next = Thing->FirstChild;
 	B->Next = A;
 	Thing->FirstChild = B;
-	struct FPlain : public FArchive {} Plain;
+	struct FPlain : public FArchive
+	{
+	} Plain;
 	Thing->Link(Plain, 0);
 	UObject* O = UObject::ConstructObject(Thing, UObject::GetTransientPackage(), FName());
 	EXPECT_EQ(O->FindFunction(FName("alpha", FNAME_Find)), A);

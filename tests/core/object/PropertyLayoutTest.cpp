@@ -11,7 +11,8 @@ namespace
 		void SetUp() override { StartObjectSystem(); }
 	};
 
-	struct FLayoutArchive : public FArchive {};
+	struct FLayoutArchive : public FArchive
+	{};
 
 	// Appends a default-constructed property of kind T to a struct's fields.
 	template<class T> T* AddProperty(UStruct* Owner, UField**& Tail, const TCHAR* Name)
@@ -33,18 +34,18 @@ namespace
 	// What the layout rules give on this host, written as a C++ struct.
 	struct FMirror
 	{
-		DWORD    Bools[2];      // 32 bools share the first word, the 33rd starts the second
-		BYTE     B1;
-		BYTE     B2;
-		INT      I;
-		alignas(16) FVector V;  // "Vector" is a 16-byte aligned struct
+		DWORD Bools[2]; // 32 bools share the first word, the 33rd starts the second
+		BYTE B1;
+		BYTE B2;
+		INT I;
+		alignas(16) FVector V; // "Vector" is a 16-byte aligned struct
 		UObject* O;
-		FString  S;
+		FString S;
 		TArray<INT> A;
 		FScriptDelegate D;
-		FName    N;
-		FLOAT    F;
-		BYTE     Tail;
+		FName N;
+		FLOAT F;
+		BYTE Tail;
 		TMap<INT, INT> M;
 	};
 }
@@ -173,7 +174,12 @@ TEST_F(PropertyLayout, PlaneWAndSmallStructs)
 TEST_F(PropertyLayout, NativeClassesKeepTheirDeclaredOffsets)
 {
 	// Every native property of the Core classes lies where its C++ member is.
-	struct { UClass* Class; const TCHAR* Name; INT Offset; } Cases[] = {
+	struct
+	{
+		UClass* Class;
+		const TCHAR* Name;
+		INT Offset;
+	} Cases[] = {
 		{UFactory::GetClassObject(), "Description", (INT)offsetof(UFactory, Description)},
 		{UFactory::GetClassObject(), "InContextCommand", (INT)offsetof(UFactory, InContextCommand)},
 		{UFactory::GetClassObject(), "OutOfContextCommand", (INT)offsetof(UFactory, OutOfContextCommand)},

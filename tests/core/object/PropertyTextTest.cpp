@@ -23,7 +23,12 @@ namespace
 			Lines++;
 		}
 		UBOOL YesNo(const TCHAR*) override { return 1; }
-		void Clear() { Text.clear(); Lines = 0; OtherEvents = 0; }
+		void Clear()
+		{
+			Text.clear();
+			Lines = 0;
+			OtherEvents = 0;
+		}
 	};
 
 	class UTextTarget : public UObject
@@ -34,7 +39,8 @@ namespace
 	};
 	IMPLEMENT_CLASS(UTextTarget, "CoreTest", "TextTarget", 0)
 
-	struct FPlainArchive : public FArchive {};
+	struct FPlainArchive : public FArchive
+	{};
 
 	template<class T> T* BareProperty(UObject* Outer, const TCHAR* Name)
 	{
@@ -48,7 +54,7 @@ namespace
 	void FinishStruct(UStruct* S)
 	{
 		UField* Reversed = nullptr;
-		for (UField* F = S->FirstChild; F; )
+		for (UField* F = S->FirstChild; F;)
 		{
 			UField* Next = F->Next;
 			F->Next = Reversed;
@@ -190,7 +196,14 @@ namespace
 TEST_F(PropertyText, EveryKindBothWays)
 {
 	constexpr INT FAILS = -1, ALL = -2;
-	struct FCase { const TCHAR* Prop; DWORD Flags; const TCHAR* In; INT Consumed; const TCHAR* Out; };
+	struct FCase
+	{
+		const TCHAR* Prop;
+		DWORD Flags;
+		const TCHAR* In;
+		INT Consumed;
+		const TCHAR* Out;
+	};
 	const FCase Cases[] = {
 		{"Plain", 0, "200", ALL, "200"},
 		{"Plain", 0, "300)", 3, "44"},
@@ -262,18 +275,25 @@ TEST_F(PropertyText, EveryKindBothWays)
 		EXPECT_EQ(After - C.In, C.Consumed == ALL ? (INT)strlen(C.In) : C.Consumed);
 		EXPECT_EQ(Export(P, C.Flags), C.Out);
 	}
-	EXPECT_EQ(Warnings.Lines, 1) << "only the open quote is reported:\n" << Warnings.Text;
+	EXPECT_EQ(Warnings.Lines, 1) << "only the open quote is reported:\n"
+								 << Warnings.Text;
 	EXPECT_EQ(Warnings.Text, "ReadToken: Bad quoted string\n");
 	EXPECT_EQ(Warnings.OtherEvents, 0);
 }
 
 TEST_F(PropertyText, ReadTokenForms)
 {
-	struct FCase { const TCHAR* In; UBOOL Dots; const TCHAR* Token; INT Consumed; };
+	struct FCase
+	{
+		const TCHAR* In;
+		UBOOL Dots;
+		const TCHAR* Token;
+		INT Consumed;
+	};
 	const FCase Cases[] = {
 		{"\"a\\\\b\"x", 0, "a\\b", 6},
 		{"\"\\41\\4a\"", 0, "AJ", 8},
-		{"\"\\zz\"", 0, "", -1},              // no hexadecimal digits: the character 0 ends the text
+		{"\"\\zz\"", 0, "", -1}, // no hexadecimal digits: the character 0 ends the text
 		{"=x", 0, "=", 0},
 		{"", 0, "", 0},
 		{"abc.def g", 0, "abc", 3},
@@ -373,7 +393,12 @@ TEST_F(PropertyText, StructMessages)
 		EXPECT_EQ(Warnings.OtherEvents, 0);
 	}
 
-	struct FCase { UProperty* P; const TCHAR* In; const TCHAR* Message; };
+	struct FCase
+	{
+		UProperty* P;
+		const TCHAR* In;
+		const TCHAR* Message;
+	};
 	const FCase Cases[] = {
 		{Offset, "(Y=5", "ImportText: Bad termination in: (Y=5"},
 		{Whole, "(Count=5 )", "ImportText: Bad termination in: (Count=5 )"},
@@ -459,10 +484,10 @@ TEST_F(PropertyText, ObjectReferenceWarnings)
 	EXPECT_EQ(*Slot, (UObject*)Package);
 	const std::string Name = Ref->GetFullName();
 	EXPECT_EQ(Warnings.Text,
-	          Name + ": unresolved reference to 'Nobody'\n" +
-	          Name + ": unresolved cast in 'Nope'TextTest.Target''\n" +
-	          Name + ": unresolved reference to 'TextTarget'TextTest.Nobody''\n" +
-	          Name + ": bad cast in 'Package'TextTest''\n");
+		Name + ": unresolved reference to 'Nobody'\n" +
+			Name + ": unresolved cast in 'Nope'TextTest.Target''\n" +
+			Name + ": unresolved reference to 'TextTarget'TextTest.Nobody''\n" +
+			Name + ": bad cast in 'Package'TextTest''\n");
 	EXPECT_EQ(Warnings.OtherEvents, 0);
 }
 
@@ -487,7 +512,13 @@ TEST_F(PropertyText, BooleansInTheLanguage)
 
 TEST_F(PropertyText, NativeDeclarations)
 {
-	struct FCase { const TCHAR* Prop; UBOOL Local, Parm, EventParm, Member; DWORD Extra; const TCHAR* Expected; };
+	struct FCase
+	{
+		const TCHAR* Prop;
+		UBOOL Local, Parm, EventParm, Member;
+		DWORD Extra;
+		const TCHAR* Expected;
+	};
 	const FCase Cases[] = {
 		{"Letter", 0, 0, 0, 0, 0, "BYTE Letter"},
 		{"Count", 0, 0, 0, 0, 0, "INT Count"},

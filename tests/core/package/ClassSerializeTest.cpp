@@ -51,9 +51,7 @@ namespace
 	FScriptBuilder SampleScript(UObject* Target, UObject* Local)
 	{
 		FScriptBuilder B;
-		B.Byte(EX_VirtualFunction).Name("DoThing")
-		 .Byte(EX_IntConst).Int(1234).Byte(EX_ObjectConst).Object(Target).Byte(EX_StringConst).Text("hi")
-		 .Byte(EX_EndFunctionParms);
+		B.Byte(EX_VirtualFunction).Name("DoThing").Byte(EX_IntConst).Int(1234).Byte(EX_ObjectConst).Object(Target).Byte(EX_StringConst).Text("hi").Byte(EX_EndFunctionParms);
 		B.Byte(0x70).Byte(EX_IntZero).Byte(EX_EndFunctionParms);
 		B.Byte(0x61).Byte(0x05).Byte(EX_IntOne).Byte(EX_EndFunctionParms);
 		B.Byte(EX_Switch).Byte(4).Byte(EX_LocalVariable).Object(Local);
@@ -110,7 +108,11 @@ TEST_F(ClassSerialize, OperandPastScriptSizeRefused)
 	for (INT i = 0; i < MAX_SCRIPT_NESTING + 10; i++)
 		Nested.Byte(0x04);
 	Nested.Byte(EX_Nothing);
-	struct FCase { const TCHAR* What; FScriptBuilder Code; } Cases[] = {
+	struct FCase
+	{
+		const TCHAR* What;
+		FScriptBuilder Code;
+	} Cases[] = {
 		{"int constant cut", FScriptBuilder().Byte(EX_IntConst).Byte(1).Byte(2)},
 		{"name cut", FScriptBuilder().Byte(EX_VirtualFunction).Byte(1).Byte(0)},
 		{"object cut", FScriptBuilder().Byte(EX_LocalVariable).Byte(1)},
@@ -256,8 +258,7 @@ TEST_F(ClassSerialize, LinksOfTheWrongKindOrInALoopRefused)
 {
 	// What a file names is swapped in the tables for an object of another
 	// kind, as a damaged package would name it.
-	auto Swap = [](FIndexTables& Tables, UObject* From, UObject* To)
-	{
+	auto Swap = [](FIndexTables& Tables, UObject* From, UObject* To) {
 		for (INT i = 0; i < Tables.Objects.Num; i++)
 			if (Tables.Objects[i] == From)
 				Tables.Objects[i] = To;
@@ -371,7 +372,11 @@ TEST_F(ClassSerialize, ClassListCountsRefused)
 	ASSERT_NE(At, Bytes.end());
 	const size_t Records = (At - Bytes.begin()) + 4;
 	ASSERT_TRUE(Load(C, Bytes, Tables));
-	struct { size_t Where; BYTE Count; } Cases[] = {{Records, 0x3F}, {Records, 0x81}, {Records + 1, 0x3F}, {Records + 1, 0x81}};
+	struct
+	{
+		size_t Where;
+		BYTE Count;
+	} Cases[] = {{Records, 0x3F}, {Records, 0x81}, {Records + 1, 0x3F}, {Records + 1, 0x81}};
 	for (auto& Case : Cases)
 	{
 		std::vector<BYTE> Broken = Bytes;

@@ -53,9 +53,9 @@ TEST_F(PackageFormat, HeritageLayoutTakesTheLastGuid)
 	TArray<BYTE> Bytes;
 	FBufferWriter Writer(Bytes);
 	INT Tag = (INT)PACKAGE_FILE_TAG, Version = 67, Flags = 0, NameCount = 4, NameOffset = 0, ExportCount = 7, ExportOffset = 0,
-	    ImportCount = 0, ImportOffset = 0, HeritageCount = 3, HeritageOffset = 60;
+		ImportCount = 0, ImportOffset = 0, HeritageCount = 3, HeritageOffset = 60;
 	Writer << Tag << Version << Flags << NameCount << NameOffset << ExportCount << ExportOffset << ImportCount << ImportOffset
-	       << HeritageCount << HeritageOffset;
+		   << HeritageCount << HeritageOffset;
 	while (Writer.Tell() < 60)
 	{
 		BYTE Zero = 0;
@@ -79,12 +79,17 @@ TEST_F(PackageFormat, HeritageLayoutTakesTheLastGuid)
 
 TEST_F(PackageFormat, SummaryCountsThatDoNotFitAreRefused)
 {
-	struct { INT Version; INT Count; INT Offset; } Cases[] = {
-		{138, 0x10000000, 0},   // generation count past the end
-		{138, -1, 0},           // negative generation count
-		{67, 5, 40},            // heritage list past the end
-		{67, 1, 0x7FFFFFF0},    // heritage offset outside the file
-		{67, -3, 40},           // negative heritage count
+	struct
+	{
+		INT Version;
+		INT Count;
+		INT Offset;
+	} Cases[] = {
+		{138, 0x10000000, 0}, // generation count past the end
+		{138, -1, 0},         // negative generation count
+		{67, 5, 40},          // heritage list past the end
+		{67, 1, 0x7FFFFFF0},  // heritage offset outside the file
+		{67, -3, 40},         // negative heritage count
 	};
 	for (auto& C : Cases)
 	{

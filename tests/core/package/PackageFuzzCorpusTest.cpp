@@ -41,7 +41,7 @@ namespace
 			_exit(0);
 		}
 		int Status = 0;
-		for (int Waited = 0; ; Waited++)
+		for (int Waited = 0;; Waited++)
 		{
 			pid_t Done = waitpid(Child, &Status, WNOHANG);
 			if (Done == Child)

@@ -48,7 +48,11 @@ namespace
 		UBOOL Answer = 1;
 		INT Questions = 0;
 		void Serialize(const TCHAR*, EName) override {}
-		UBOOL YesNo(const TCHAR*) override { Questions++; return Answer; }
+		UBOOL YesNo(const TCHAR*) override
+		{
+			Questions++;
+			return Answer;
+		}
 	};
 	struct FScopedWarn
 	{
@@ -191,7 +195,7 @@ TEST_F(PackageLoader, FatalStops)
 	Bad.Tag = 0x12345678;
 	EXPECT_EXIT({ dup2(2, 1); OpenLoader(Bad.Build()); }, testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "BinaryFormat");
 	EXPECT_EXIT({ dup2(2, 1); UObject::LoadPackage(nullptr, "Missing.u", 0); }, testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR),
-	            "OpenFailed: Missing.u");
+		"OpenFailed: Missing.u");
 	std::string Empty = EmptyPackageFile();
 	EXPECT_EXIT(
 		{

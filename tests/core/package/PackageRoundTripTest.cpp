@@ -70,7 +70,7 @@ namespace
 	{
 		INT Offset;
 		bool IsName;
-		std::string Meaning;   // the object's path name or the name's text
+		std::string Meaning; // the object's path name or the name's text
 	};
 
 	struct FExpectedScript
@@ -78,7 +78,10 @@ namespace
 		std::vector<BYTE> Bytes;
 		std::vector<FOperand> Operands;
 		void Byte(BYTE B) { Bytes.push_back(B); }
-		void Word(DWORD W) { for (INT i = 0; i < 4; i++) Bytes.push_back((BYTE)(W >> (8 * i))); }
+		void Word(DWORD W)
+		{
+			for (INT i = 0; i < 4; i++) Bytes.push_back((BYTE)(W >> (8 * i)));
+		}
 		void Object(UObject* O)
 		{
 			Operands.push_back({(INT)Bytes.size(), false, UObject::PathNameOf(O)});
@@ -165,7 +168,7 @@ namespace
 		Script.Byte(EX_VirtualFunction);
 		Script.Name(FName("Marker12"));
 		Script.Byte(EX_StringConst);
-		for (const char* C = "hi"; ; C++)
+		for (const char* C = "hi";; C++)
 		{
 			Script.Byte((BYTE)*C);
 			if (!*C)
@@ -245,13 +248,23 @@ TEST_F(PackageRoundTrip, EveryPropertyKindAndBytecodeSurviveAFreshObjectSystem)
 	ASSERT_NE(Thing, nullptr);
 	ASSERT_NE(Other, nullptr);
 
-	struct { const TCHAR* Name; UClass* Kind; } Kinds[] = {
-		{"ByteValue", UByteProperty::GetClassObject()}, {"IntValue", UIntProperty::GetClassObject()},
-		{"BoolA", UBoolProperty::GetClassObject()}, {"FloatValue", UFloatProperty::GetClassObject()},
-		{"ObjectValue", UObjectProperty::GetClassObject()}, {"ClassValue", UClassProperty::GetClassObject()},
-		{"NameValue", UNameProperty::GetClassObject()}, {"StrValue", UStrProperty::GetClassObject()},
-		{"FixedValue", UFixedArrayProperty::GetClassObject()}, {"ArrayValue", UArrayProperty::GetClassObject()},
-		{"MapValue", UMapProperty::GetClassObject()}, {"StructValue", UStructProperty::GetClassObject()},
+	struct
+	{
+		const TCHAR* Name;
+		UClass* Kind;
+	} Kinds[] = {
+		{"ByteValue", UByteProperty::GetClassObject()},
+		{"IntValue", UIntProperty::GetClassObject()},
+		{"BoolA", UBoolProperty::GetClassObject()},
+		{"FloatValue", UFloatProperty::GetClassObject()},
+		{"ObjectValue", UObjectProperty::GetClassObject()},
+		{"ClassValue", UClassProperty::GetClassObject()},
+		{"NameValue", UNameProperty::GetClassObject()},
+		{"StrValue", UStrProperty::GetClassObject()},
+		{"FixedValue", UFixedArrayProperty::GetClassObject()},
+		{"ArrayValue", UArrayProperty::GetClassObject()},
+		{"MapValue", UMapProperty::GetClassObject()},
+		{"StructValue", UStructProperty::GetClassObject()},
 		{"DelegateValue", UDelegateProperty::GetClassObject()},
 	};
 	for (auto& K : Kinds)
@@ -337,7 +350,7 @@ TEST_F(PackageRoundTrip, ImportsResolveThroughOtherPackageFiles)
 	StartPackageSystem();
 	PackageFiles().SetFile("User.u", UserBytes);
 	EXPECT_EXIT({ dup2(2, 1); UObject::LoadPackage(nullptr, "User.u", 0); }, testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR),
-	            "PackageNotFound: Lib");
+		"PackageNotFound: Lib");
 	UObject* Forgiven = UObject::LoadPackage(nullptr, "User.u", LOAD_Forgiving);
 	ASSERT_NE(Forgiven, nullptr);
 	EXPECT_TRUE(((UPackage*)Forgiven)->PackageFlags & PKG_BrokenLinks);
@@ -414,7 +427,7 @@ TEST_F(PackageRoundTrip, SavedGamesLeaveOutTheClassesMarkedSkipped)
 	struct FCase
 	{
 		BYTE ObjectRule, ThingRule;
-		INT  Exports;
+		INT Exports;
 	};
 	const FCase Cases[] = {
 		{SAVEDGAME_Inherit, SAVEDGAME_Inherit, 2},
@@ -479,8 +492,7 @@ TEST_F(PackageRoundTrip, LoadsStartedInPostLoadFinishInsideTheOuterLoad)
 	PackageFiles().SetFile("Second", SecondBytes);
 	static UPkgThing* Followed;
 	Followed = nullptr;
-	UPkgThing::OnPostLoad = [](UPkgThing* Thing)
-	{
+	UPkgThing::OnPostLoad = [](UPkgThing* Thing) {
 		if (strcmp(Thing->GetName(), "Starter") == 0)
 			Followed = (UPkgThing*)UObject::LoadObjectByName(UPkgThing::GetClassObject(), nullptr, "Second.Follower");
 	};
@@ -524,7 +536,7 @@ TEST_F(PackageRoundTrip, LoaderLookupsAndClassLoads)
 	ASSERT_NE(Gadget, nullptr);
 	EXPECT_EQ(Gadget->GetSuperClass(), UObject::GetClassObject());
 	EXPECT_EXIT({ dup2(2, 1); UObject::LoadClassByName(UPkgThing::GetClassObject(), nullptr, "Classes.Gadget"); },
-	            testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "LoadClassMismatch");
+		testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "LoadClassMismatch");
 	// A missing package of an object load is no error: existing objects are found.
 	EXPECT_EQ(UObject::LoadObjectByName(UPkgThing::GetClassObject(), nullptr, "Nowhere.Nothing"), nullptr);
 	GGameBegun = 1;

@@ -56,7 +56,11 @@ namespace
 			void Seek(INT InPos) override { Pos = InPos; }
 		};
 		FArchive* CreateFileWriter(const TCHAR*, DWORD, FOutputDevice*) override { return new FWriter(FailAfter); }
-		UBOOL Delete(const TCHAR*, UBOOL, UBOOL) override { Deleted++; return 1; }
+		UBOOL Delete(const TCHAR*, UBOOL, UBOOL) override
+		{
+			Deleted++;
+			return 1;
+		}
 	};
 }
 
@@ -214,5 +218,5 @@ TEST_F(PackageSaver, MissingWriterStops)
 	NewThing(Pkg, "Thing");
 	PackageFiles().FailWrites = true;
 	EXPECT_EXIT({ dup2(2, 1); UObject::SavePackage(Pkg, nullptr, OF_Importable, "NoWriter.u"); },
-	            testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "OpenFailed: NoWriter.u");
+		testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "OpenFailed: NoWriter.u");
 }

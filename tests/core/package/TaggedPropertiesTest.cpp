@@ -176,7 +176,11 @@ TEST_F(TaggedProperties, EveryKindRoundTrips)
 	// Compact indices of one to five bytes, and of four; names numbered
 	// from 0 and from past 64, where a name takes two bytes, also inside
 	// nested values, whose measured size must match what is written.
-	struct { INT LicenseeVer; INT FirstNames; } Cases[] = {{24, 0}, {24, 100}, {33, 100}};
+	struct
+	{
+		INT LicenseeVer;
+		INT FirstNames;
+	} Cases[] = {{24, 0}, {24, 100}, {33, 100}};
 	for (auto& Case : Cases)
 	{
 		SCOPED_TRACE(Case.LicenseeVer);
@@ -236,7 +240,11 @@ TEST_F(TaggedProperties, TagBytes)
 
 	// Size codes chosen by the measured size of a string value: a compact
 	// count and the characters with their terminator.
-	struct { INT Bytes; std::vector<BYTE> Header; } Sizes[] = {
+	struct
+	{
+		INT Bytes;
+		std::vector<BYTE> Header;
+	} Sizes[] = {
 		{13, {0x5D, 13}},
 		{300, {0x6D, 0x2C, 0x01}},
 		{70000, {0x7D, 0x70, 0x11, 0x01, 0x00}},
@@ -246,7 +254,8 @@ TEST_F(TaggedProperties, TagBytes)
 		SCOPED_TRACE(Case.Bytes);
 		// The count is Num (characters and terminator): 1 byte below 64,
 		// 2 below 8192, else 3.
-		INT CountBytes = Case.Bytes - 1 < 64 ? 1 : Case.Bytes - 2 < 8192 ? 2 : 3;
+		INT CountBytes = Case.Bytes - 1 < 64 ? 1 : Case.Bytes - 2 < 8192 ? 2
+																		 : 3;
 		std::string Text((size_t)(Case.Bytes - CountBytes - 1), 'x');
 		FString& S = K.At<FString>(Data, K.Str);
 		new (&S) FString(Text.c_str());
@@ -263,7 +272,11 @@ TEST_F(TaggedProperties, TagBytes)
 	}
 
 	// Array indices: one, two or four bytes.
-	struct { INT Index; std::vector<BYTE> Bytes; } Indices[] = {
+	struct
+	{
+		INT Index;
+		std::vector<BYTE> Bytes;
+	} Indices[] = {
 		{5, {0x05}},
 		{200, {0x80, 0xC8}},
 		{70000, {0xC0, 0x01, 0x11, 0x70}},
@@ -351,7 +364,7 @@ TEST_F(TaggedProperties, MismatchedTagsRefused)
 	{
 		const TCHAR* What;
 		void (*Write)(FTagList&);
-		INT ValueEnd;   // position the reader must not pass (-1: end of list)
+		INT ValueEnd; // position the reader must not pass (-1: end of list)
 	};
 	FCase Cases[] = {
 		{"type differs", [](FTagList& L) { L.Add("Int", 4, 0x20, 4); L.Int(1); }, -1},
@@ -432,8 +445,7 @@ TEST_F(TaggedProperties, DefaultsComparison)
 	FinishTestClass(Child);
 	ASSERT_EQ(*(INT*)(Child->Defaults + Health->Offset), 100) << "defaults start as the parent's";
 
-	auto Save = [](UClass* C, BYTE* Data, UClass* DefaultsClass, FIndexTables& Tables)
-	{
+	auto Save = [](UClass* C, BYTE* Data, UClass* DefaultsClass, FIndexTables& Tables) {
 		TArray<BYTE> Bytes;
 		FIndexedWriter Writer(Bytes, Tables);
 		C->SerializeTaggedProperties(Writer, Data, DefaultsClass);

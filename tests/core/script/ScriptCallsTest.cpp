@@ -51,7 +51,8 @@ TEST_F(ScriptTest, EventsFromNativeCodeGetParametersAndGiveBackResults)
 	UIntProperty* Doubled = AddParm<UIntProperty>(Sum, "Doubled", PF_OutParm);
 	AddParm<UIntProperty>(Sum, "ReturnValue", PF_ReturnParm);
 	FScriptAssembler A;
-	Let(A, [&] { A.Local(Doubled); }, [&] { CallNative(A, NATIVE_AddInt, [&] { A.Local(SA); A.Local(SA); }); });
+	Let(
+		A, [&] { A.Local(Doubled); }, [&] { CallNative(A, NATIVE_AddInt, [&] { A.Local(SA); A.Local(SA); }); });
 	A.Return();
 	CallNative(A, NATIVE_AddInt, [&] { A.Local(SA); A.Local(SB); });
 	Install(Sum, A);
@@ -64,8 +65,10 @@ TEST_F(ScriptTest, EventsFromNativeCodeGetParametersAndGiveBackResults)
 	UStrProperty* T = AddProperty<UStrProperty>(Join, "T");
 	FScriptAssembler B;
 	Record(B, [&] { B.Local(JA); });
-	Let(B, [&] { B.Local(T); }, [&] { CallNative(B, NATIVE_Concat, [&] { B.StringConst("x"); B.StringConst("y"); }); });
-	Let(B, [&] { B.Local(JS); }, [&] { CallNative(B, NATIVE_Concat, [&] { B.Local(T); B.StringConst("!"); }); });
+	Let(
+		B, [&] { B.Local(T); }, [&] { CallNative(B, NATIVE_Concat, [&] { B.StringConst("x"); B.StringConst("y"); }); });
+	Let(
+		B, [&] { B.Local(JS); }, [&] { CallNative(B, NATIVE_Concat, [&] { B.Local(T); B.StringConst("!"); }); });
 	B.Return().Local(T);
 	Install(Join, B);
 
@@ -77,13 +80,22 @@ TEST_F(ScriptTest, EventsFromNativeCodeGetParametersAndGiveBackResults)
 	FinishScriptClass(Class);
 	UScriptTestObject* O = NewObject();
 
-	struct { INT A, B, Doubled, Ret; } P1 = {3, 4, 0, 0};
+	struct
+	{
+		INT A, B, Doubled, Ret;
+	} P1 = {3, 4, 0, 0};
 	O->CallEvent(Sum, &P1);
 	EXPECT_EQ(P1.Ret, 7);
 	EXPECT_EQ(P1.Doubled, 6);
 
 	ASSERT_GT(Join->DataSize, (INT)Join->ParamsSize);
-	struct { INT A; INT Pad; FString S; FString Ret; } P2;
+	struct
+	{
+		INT A;
+		INT Pad;
+		FString S;
+		FString Ret;
+	} P2;
 	P2.A = 11;
 	P2.S = "old";
 	O->CallEvent(Join, &P2);
@@ -91,7 +103,10 @@ TEST_F(ScriptTest, EventsFromNativeCodeGetParametersAndGiveBackResults)
 	EXPECT_STREQ(*P2.S, "xy!");
 	EXPECT_STREQ(*P2.Ret, "xy");
 
-	struct { FString Ret; } P3;
+	struct
+	{
+		FString Ret;
+	} P3;
 	O->CallEvent(Literal, &P3);
 	EXPECT_STREQ(*P3.Ret, "lit");
 }
@@ -108,7 +123,12 @@ TEST_F(ScriptTest, NativeFunctionsCalledAsEventsReadTheirParametersFromTheBlock)
 	Native->NativeEntry = &execMaybeDouble;
 	FinishScriptClass(Class);
 	UScriptTestObject* O = NewObject();
-	struct { INT Value; DWORD Twice; INT Ret; } P = {21, 1, 0};
+	struct
+	{
+		INT Value;
+		DWORD Twice;
+		INT Ret;
+	} P = {21, 1, 0};
 	O->CallEvent(Native, &P);
 	EXPECT_EQ(P.Ret, 42);
 	P.Twice = 0;
@@ -175,8 +195,9 @@ TEST_F(ScriptTest, ScriptCallsPassOutAndOptionalParameters)
 	UIntProperty* Y = AddParm<UIntProperty>(Fill, "Y", PF_OptionalParm);
 	UIntProperty* Z = AddParm<UIntProperty>(Fill, "Z", PF_OptionalParm);
 	FScriptAssembler A;
-	Let(A, [&] { A.Local(X); }, [&] { A.IntConst(7); });
-	Record(A, [&] { A.Instance(Count); });   // the caller's variable already changed
+	Let(
+		A, [&] { A.Local(X); }, [&] { A.IntConst(7); });
+	Record(A, [&] { A.Instance(Count); }); // the caller's variable already changed
 	Record(A, [&] { A.Local(Y); });
 	Record(A, [&] { A.Local(Z); });
 	A.ReturnNothing();
@@ -215,7 +236,8 @@ TEST_F(ScriptTest, ReturnedLocalsAreCopiedAndReturnedVariablesStayWhereTheyLive)
 	AddParm<UIntProperty>(GetLocal, "ReturnValue", PF_ReturnParm);
 	UIntProperty* L = AddProperty<UIntProperty>(GetLocal, "L");
 	FScriptAssembler A;
-	Let(A, [&] { A.Local(L); }, [&] { A.IntConst(4); });
+	Let(
+		A, [&] { A.Local(L); }, [&] { A.IntConst(4); });
 	A.Return().Local(L);
 	Install(GetLocal, A);
 	UFunction* GetCount = Function("GetCount");
@@ -273,7 +295,8 @@ TEST_F(ScriptTest, DelegatesCallWhatTheyName)
 		UFunction* F = Function(Name);
 		UIntProperty* Value = AddParm<UIntProperty>(F, "Value");
 		FScriptAssembler A;
-		Let(A, [&] { A.Instance(Count); }, [&] { A.Local(Value); });
+		Let(
+			A, [&] { A.Instance(Count); }, [&] { A.Local(Value); });
 		Record(A, [&] { CallNative(A, NATIVE_AddInt, [&] { A.Local(Value); A.IntConst(Name[0] == 'H' ? 0 : 100); }); });
 		A.ReturnNothing();
 		Install(F, A);
@@ -298,16 +321,16 @@ TEST_F(ScriptTest, DelegatesCallWhatTheyName)
 	UScriptTestObject* O = NewObject();
 	UScriptTestObject* P = NewObject();
 
-	Call(O, "Fire");                         // no delegate: the default function
+	Call(O, "Fire"); // no delegate: the default function
 	Call(O, "Bind");
 	FScriptDelegate& Bound = ValueOf<FScriptDelegate>(O, OnHit);
 	EXPECT_EQ(Bound.Object, O);
 	EXPECT_STREQ(Bound.FunctionName.ToText(), "Hit");
 	Call(O, "Fire");
-	Bound.Object = P;                        // another object's function
+	Bound.Object = P; // another object's function
 	Call(O, "Fire");
 	EXPECT_EQ(ValueOf<INT>(P, Count), 1);
-	P->PendingDelete = 1;                    // its object going away clears it
+	P->PendingDelete = 1; // its object going away clears it
 	Call(O, "Fire");
 	EXPECT_EQ(Bound.Object, nullptr);
 	EXPECT_TRUE(Bound.FunctionName.IsNone());

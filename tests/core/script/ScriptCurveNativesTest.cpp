@@ -172,7 +172,12 @@ namespace
 				Curve().Points.AddItem(P);
 		}
 		template<class T> void Set(UProperty* P, const T& V) { memcpy((BYTE*)Obj + P->Offset, &V, sizeof(T)); }
-		template<class T> T Get(UProperty* P) { T V; memcpy(&V, (BYTE*)Obj + P->Offset, sizeof(T)); return V; }
+		template<class T> T Get(UProperty* P)
+		{
+			T V;
+			memcpy(&V, (BYTE*)Obj + P->Offset, sizeof(T));
+			return V;
+		}
 
 		FQuat Quat(FEmit Emit) { return Eval<FQuat>(Emit); }
 	};
@@ -204,7 +209,11 @@ namespace
 
 TEST_F(ScriptCurveNativesTest, CurveEvaluationAtTheEdges)
 {
-	struct { std::initializer_list<FInterpCurvePoint> Points; FLOAT In, Expect; } Cases[] = {
+	struct
+	{
+		std::initializer_list<FInterpCurvePoint> Points;
+		FLOAT In, Expect;
+	} Cases[] = {
 		{{{0.f, 10.f}, {10.f, 20.f}}, 5.f, 15.f},
 		{{{0.f, 10.f}, {10.f, 20.f}}, 10.f, 20.f},
 		{{{0.f, 10.f}, {10.f, 20.f}}, 0.f, 10.f},
@@ -253,7 +262,11 @@ TEST_F(ScriptCurveNativesTest, CurveValuesThatAreNotVariablesAreCopiedAndFreed)
 
 TEST_F(ScriptCurveNativesTest, CurveRangeAndDomain)
 {
-	struct { std::initializer_list<FInterpCurvePoint> Points; FLOAT OutMin, OutMax, InMin, InMax; } Cases[] = {
+	struct
+	{
+		std::initializer_list<FInterpCurvePoint> Points;
+		FLOAT OutMin, OutMax, InMin, InMax;
+	} Cases[] = {
 		{{{0.f, 5.f}, {1.f, -2.f}, {2.f, 7.f}}, -2.f, 7.f, 0.f, 2.f},
 		{{{3.f, 4.f}}, 0.f, 0.f, 0.f, 0.f},
 		{{}, 0.f, 0.f, 0.f, 0.f},
@@ -290,7 +303,10 @@ TEST_F(ScriptCurveNativesTest, CurveRangeAndDomain)
 TEST_F(ScriptCurveNativesTest, QuaternionProductsAndInverses)
 {
 	const FQuat Identity(0.f, 0.f, 0.f, 1.f), A(1.f, 2.f, 3.f, 4.f);
-	struct { FQuat L, R, Expect; } Products[] = {
+	struct
+	{
+		FQuat L, R, Expect;
+	} Products[] = {
 		{Identity, A, A},
 		{A, Identity, A},
 		{A, FQuat(5.f, 6.f, 7.f, 8.f), FQuat(24.f, 48.f, 48.f, -6.f)},
@@ -319,7 +335,11 @@ TEST_F(ScriptCurveNativesTest, QuaternionProductsAndInverses)
 
 TEST_F(ScriptCurveNativesTest, QuaternionsTurnVectors)
 {
-	struct { FQuat Q; FScriptVector V, Expect; } Cases[] = {
+	struct
+	{
+		FQuat Q;
+		FScriptVector V, Expect;
+	} Cases[] = {
 		{FQuat(0.f, 0.f, 1.f, 0.f), {1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}},
 		{FQuat(0.f, 0.f, H, H), {1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}},
 		{FQuat(0.f, 0.f, 0.f, 1.f), {3.f, -4.f, 5.f}, {3.f, -4.f, 5.f}},
@@ -341,7 +361,11 @@ TEST_F(ScriptCurveNativesTest, QuaternionsFromDirectionsAndAxes)
 	const FLOAT A = 0.022f, B = sqrtf(1.f - A * A);
 	ASSERT_GT(sqrtf((A * A + B * B) * (A * A + B * B)), 1.f);
 	const FLOAT S38 = sinf(3.f * 3.1415925f / 8.f), C38 = cosf(3.f * 3.1415925f / 8.f);
-	struct { FEmit From, To; FQuat Expect; } Between[] = {
+	struct
+	{
+		FEmit From, To;
+		FQuat Expect;
+	} Between[] = {
 		{Vec(1.f, 0.f, 0.f), Vec(0.f, 1.f, 0.f), FQuat(0.f, 0.f, H, H)},
 		{Vec(1.f, 0.f, 0.f), Vec(-1.f, 0.f, 0.f), FQuat(0.f, 0.f, 0.f, 1.f)},
 		{Vec(0.f, 0.f, 2.f), Vec(0.f, 0.f, 5.f), FQuat(0.f, 0.f, 0.f, 1.f)},
@@ -359,7 +383,12 @@ TEST_F(ScriptCurveNativesTest, QuaternionsFromDirectionsAndAxes)
 		EXPECT_TRUE(Near(Got, C.Expect)) << Show(Got);
 	}
 
-	struct { FEmit Axis; FLOAT Angle; FQuat Expect; } Axes[] = {
+	struct
+	{
+		FEmit Axis;
+		FLOAT Angle;
+		FQuat Expect;
+	} Axes[] = {
 		{Vec(0.f, 0.f, 0.f), 1.f, FQuat(0.f, 0.f, 0.f, cosf(0.5f))},
 		{Vec(1e-4f, 0.f, 0.f), 1.f, FQuat(0.f, 0.f, 0.f, cosf(0.5f))},
 		{Vec(0.f, 0.f, 2.f), 3.1415925f, FQuat(0.f, 0.f, 1.f, 0.f)},
@@ -378,7 +407,11 @@ TEST_F(ScriptCurveNativesTest, QuaternionsAndRotators)
 {
 	// Each branch of the conversion: trace positive, then X, Y and Z the
 	// largest diagonal element.
-	struct { FRotator R; FQuat Expect; } From[] = {
+	struct
+	{
+		FRotator R;
+		FQuat Expect;
+	} From[] = {
 		{FRotator(0, 0, 0), FQuat(0.f, 0.f, 0.f, 1.f)},
 		{FRotator(0, 16384, 0), FQuat(0.f, 0.f, -H, H)},
 		{FRotator(0, 0, 32768), FQuat(1.f, 0.f, 0.f, 0.f)},
@@ -426,7 +459,11 @@ TEST_F(ScriptCurveNativesTest, QuaternionSlerpEndsAndMiddle)
 	Set(QuatVar[0], FQuat(0.f, 0.f, 0.f, 1.f));
 	Set(QuatVar[1], FQuat(0.f, 0.f, H, H));
 	const FLOAT S8 = sinf(3.1415927f / 8.f), C8 = cosf(3.1415927f / 8.f);
-	struct { FLOAT Alpha; FQuat Expect; } Cases[] = {
+	struct
+	{
+		FLOAT Alpha;
+		FQuat Expect;
+	} Cases[] = {
 		{0.f, FQuat(0.f, 0.f, 0.f, 1.f)},
 		{1.f, FQuat(0.f, 0.f, H, H)},
 		{0.5f, FQuat(0.f, 0.f, S8, C8)},
@@ -442,7 +479,12 @@ TEST_F(ScriptCurveNativesTest, ColourBlendsThroughHueSaturationAndValue)
 {
 	const FColor Red(255, 0, 0, 0), Blue(0, 0, 255, 7), Grey(100, 100, 100, 1), Black(0, 0, 0, 0);
 	const FColor Rose(255, 0, 43, 0), Amber(255, 43, 0, 0), Teal(0, 128, 128, 0), Olive(128, 128, 0, 9);
-	struct { FColor A, B; FLOAT Alpha; FColor Low, High; } Cases[] = {
+	struct
+	{
+		FColor A, B;
+		FLOAT Alpha;
+		FColor Low, High;
+	} Cases[] = {
 		// The ends give each colour back, up to the floor of the channels.
 		{Teal, Olive, 0.f, FColor(0, 127, 127), FColor(0, 128, 128)},
 		{Teal, Olive, 1.f, FColor(127, 127, 0), FColor(128, 128, 0)},

@@ -22,15 +22,42 @@ FEmit Cast(BYTE Number, FEmit Arg)
 	};
 }
 
-FEmit I(INT V) { return [=](FScriptAssembler& A) { A.IntConst(V); }; }
-FEmit F(FLOAT V) { return [=](FScriptAssembler& A) { A.FloatConst(V); }; }
-FEmit B(BYTE V) { return [=](FScriptAssembler& A) { A.ByteConst(V); }; }
-FEmit S(const TCHAR* V) { return [=](FScriptAssembler& A) { A.StringConst(V); }; }
-FEmit Bool(bool V) { return [=](FScriptAssembler& A) { A.Token(V ? Tok::True : Tok::False); }; }
-FEmit Vec(FLOAT X, FLOAT Y, FLOAT Z) { return [=](FScriptAssembler& A) { A.VectorConst(X, Y, Z); }; }
-FEmit Rot(INT P, INT Y, INT R) { return [=](FScriptAssembler& A) { A.RotationConst(P, Y, R); }; }
-FEmit Var(UProperty* P) { return [=](FScriptAssembler& A) { A.Instance(P); }; }
-FEmit Omitted() { return [](FScriptAssembler& A) { A.Token(Tok::Nothing); }; }
+FEmit I(INT V)
+{
+	return [=](FScriptAssembler& A) { A.IntConst(V); };
+}
+FEmit F(FLOAT V)
+{
+	return [=](FScriptAssembler& A) { A.FloatConst(V); };
+}
+FEmit B(BYTE V)
+{
+	return [=](FScriptAssembler& A) { A.ByteConst(V); };
+}
+FEmit S(const TCHAR* V)
+{
+	return [=](FScriptAssembler& A) { A.StringConst(V); };
+}
+FEmit Bool(bool V)
+{
+	return [=](FScriptAssembler& A) { A.Token(V ? Tok::True : Tok::False); };
+}
+FEmit Vec(FLOAT X, FLOAT Y, FLOAT Z)
+{
+	return [=](FScriptAssembler& A) { A.VectorConst(X, Y, Z); };
+}
+FEmit Rot(INT P, INT Y, INT R)
+{
+	return [=](FScriptAssembler& A) { A.RotationConst(P, Y, R); };
+}
+FEmit Var(UProperty* P)
+{
+	return [=](FScriptAssembler& A) { A.Instance(P); };
+}
+FEmit Omitted()
+{
+	return [](FScriptAssembler& A) { A.Token(Tok::Nothing); };
+}
 
 FEmit NameConst(const TCHAR* Text, _WORD Number)
 {

@@ -10,12 +10,12 @@
 // Test natives, by number: they record what scripts hand them.
 enum ETestNative : INT
 {
-	NATIVE_Record     = 3001,   // Record(int)
+	NATIVE_Record = 3001,       // Record(int)
 	NATIVE_RecordText = 3002,   // RecordText(string): "<none>" when the operand gave no text
-	NATIVE_AddInt     = 3003,   // AddInt(int, int) -> int
-	NATIVE_LessInt    = 3004,   // LessInt(int, int) -> bool
-	NATIVE_CountTo    = 3005,   // iterator CountTo(int N, out int I)
-	NATIVE_Concat     = 3006,   // Concat(string, string) -> string
+	NATIVE_AddInt = 3003,       // AddInt(int, int) -> int
+	NATIVE_LessInt = 3004,      // LessInt(int, int) -> bool
+	NATIVE_CountTo = 3005,      // iterator CountTo(int N, out int I)
+	NATIVE_Concat = 3006,       // Concat(string, string) -> string
 	NATIVE_RecordName = 3007,   // RecordName(name)
 	NATIVE_RecordBits = 3008,   // RecordBits(any): the result bits of its operand
 	NATIVE_RecordVector = 3009, // RecordVector(vector)

@@ -92,8 +92,8 @@ TEST_F(ScriptTest, BindingGivesScriptFunctionsTheRunnerAndNativesTheirEntries)
 
 TEST_F(ScriptTest, StepsReachNativesThroughOneByteOrAHighNativeToken)
 {
-	FTemporaryNative Low(0xF0 + 256 * 1, &execFirst);     // token 97, byte 0xF0
-	FTemporaryNative High(4095, &execSecond);             // token 111, byte 0xFF
+	FTemporaryNative Low(0xF0 + 256 * 1, &execFirst); // token 97, byte 0xF0
+	FTemporaryNative High(4095, &execSecond);         // token 111, byte 0xFF
 	UFunction* F = Function("Run");
 	FScriptAssembler A;
 	A.Byte(97).Byte(0xF0).EndParms();

@@ -73,12 +73,32 @@ namespace
 
 TEST_F(ScriptNativesTest, IntegerArithmeticWrapsAndNeverTraps)
 {
-	struct { INT Native; INT A, B, Expect; } Cases[] = {
-		{145, 7, 0, 0}, {145, -7, 2, -3}, {145, INT_MIN, -1, INT_MIN},
-		{148, 1, 33, 2}, {149, -8, 1, -4}, {196, -8, 1, 2147483644}, {148, 1, -1, INT_MIN},
-		{146, INT_MAX, 1, INT_MIN}, {147, INT_MIN, 1, INT_MAX}, {144, 65536, 65536, 0},
-		{150, -1, 0, 1}, {151, -1, 0, 0}, {152, 3, 3, 1}, {153, 2, 3, 0}, {154, 4, 4, 1}, {155, 4, 4, 0},
-		{156, 12, 10, 8}, {157, 12, 10, 6}, {158, 12, 10, 14}, {249, -3, 2, -3}, {250, -3, 2, 2},
+	struct
+	{
+		INT Native;
+		INT A, B, Expect;
+	} Cases[] = {
+		{145, 7, 0, 0},
+		{145, -7, 2, -3},
+		{145, INT_MIN, -1, INT_MIN},
+		{148, 1, 33, 2},
+		{149, -8, 1, -4},
+		{196, -8, 1, 2147483644},
+		{148, 1, -1, INT_MIN},
+		{146, INT_MAX, 1, INT_MIN},
+		{147, INT_MIN, 1, INT_MAX},
+		{144, 65536, 65536, 0},
+		{150, -1, 0, 1},
+		{151, -1, 0, 0},
+		{152, 3, 3, 1},
+		{153, 2, 3, 0},
+		{154, 4, 4, 1},
+		{155, 4, 4, 0},
+		{156, 12, 10, 8},
+		{157, 12, 10, 6},
+		{158, 12, 10, 14},
+		{249, -3, 2, -3},
+		{250, -3, 2, 2},
 	};
 	for (auto& C : Cases)
 		EXPECT_EQ(Eval<INT>(Op(C.Native, {I(C.A), I(C.B)})), C.Expect) << C.Native << " " << C.A << " " << C.B;
@@ -222,7 +242,11 @@ TEST_F(ScriptNativesTest, ConversionsAndTheirTexts)
 	EXPECT_EQ(Eval<BYTE>(Cast(73, S("-1"))), 255);
 	EXPECT_FLOAT_EQ(Eval<FLOAT>(Cast(76, S("1e3"))), 1000.f);
 	EXPECT_FLOAT_EQ(Eval<FLOAT>(Cast(76, S("abc"))), 0.f);
-	struct { const TCHAR* Text; UBOOL Expect; } Bools[] = {
+	struct
+	{
+		const TCHAR* Text;
+		UBOOL Expect;
+	} Bools[] = {
 		{"true", 1}, {"TRUE", 1}, {"false", 0}, {"2", 1}, {"0", 0}, {"yes", 0}, {"", 0}};
 	for (auto& C : Bools)
 		EXPECT_EQ(Eval<UBOOL>(Cast(75, S(C.Text))), C.Expect) << C.Text;
@@ -260,13 +284,19 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 	std::set<INT> Natives, Casts;
 	std::vector<std::string> Names;
 #define OBJECT_NATIVE(Name, Number) \
-	if (Number >= 0) { EXPECT_TRUE(Natives.insert(Number).second) << #Name; EXPECT_EQ(NativeTable[Number], &UObject::exec##Name) << #Name; } \
+	if (Number >= 0) \
+	{ \
+		EXPECT_TRUE(Natives.insert(Number).second) << #Name; \
+		EXPECT_EQ(NativeTable[Number], &UObject::exec##Name) << #Name; \
+	} \
 	Names.push_back("intUObjectexec" #Name);
 #define OBJECT_CAST(Name, Number) \
-	EXPECT_TRUE(Casts.insert(Number).second) << #Name; EXPECT_EQ(CastTable[Number], &UObject::exec##Name) << #Name; \
+	EXPECT_TRUE(Casts.insert(Number).second) << #Name; \
+	EXPECT_EQ(CastTable[Number], &UObject::exec##Name) << #Name; \
 	Names.push_back("intUObjectexec" #Name);
 #define OBJECT_NUMBERED(Name, Number) \
-	EXPECT_TRUE(Natives.insert(Number).second) << #Name; EXPECT_EQ(NativeTable[Number], &UObject::exec##Name) << #Name; \
+	EXPECT_TRUE(Natives.insert(Number).second) << #Name; \
+	EXPECT_EQ(NativeTable[Number], &UObject::exec##Name) << #Name; \
 	EXPECT_EQ(FindObjectNative("intUObjectexec" #Name), nullptr) << #Name " has no name row";
 #include "core/script/ObjectNativeList.inc"
 	INT Expected[] = {129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 143, 144, 145, 146, 147, 148, 149, 150,
@@ -290,9 +320,23 @@ TEST_F(ScriptNativesTest, TableHoldsEveryNumberOnce)
 
 TEST_F(ScriptNativesTest, StringsSearchAndCutAtTheEnds)
 {
-	struct { INT Native; const TCHAR* A; const TCHAR* B; UBOOL Expect; } Compares[] = {
-		{115, "abc", "abd", 1}, {115, "ab", "abc", 1}, {115, "", "a", 1}, {115, "B", "a", 1}, {116, "a", "B", 1},
-		{120, "a", "a", 1}, {121, "a", "b", 0}, {122, "ABC", "abc", 0}, {123, "ABC", "abc", 1}, {124, "ABC", "abc", 1},
+	struct
+	{
+		INT Native;
+		const TCHAR* A;
+		const TCHAR* B;
+		UBOOL Expect;
+	} Compares[] = {
+		{115, "abc", "abd", 1},
+		{115, "ab", "abc", 1},
+		{115, "", "a", 1},
+		{115, "B", "a", 1},
+		{116, "a", "B", 1},
+		{120, "a", "a", 1},
+		{121, "a", "b", 0},
+		{122, "ABC", "abc", 0},
+		{123, "ABC", "abc", 1},
+		{124, "ABC", "abc", 1},
 		{124, "a\xE9", "A\xC9", 0},
 	};
 	for (auto& C : Compares)
@@ -303,18 +347,38 @@ TEST_F(ScriptNativesTest, StringsSearchAndCutAtTheEnds)
 	EXPECT_EQ(Text(Op(112, {S(""), S("")})), "");
 	EXPECT_EQ(Text(Op(112, {S("ab"), S("cd")})), "abcd");
 
-	struct { const TCHAR* S; const TCHAR* T; INT Expect; } Finds[] = {
+	struct
+	{
+		const TCHAR* S;
+		const TCHAR* T;
+		INT Expect;
+	} Finds[] = {
 		{"abcabc", "ca", 2}, {"abc", "", 0}, {"", "a", -1}, {"", "", 0}, {"ABC", "b", -1}};
 	for (auto& C : Finds)
 		EXPECT_EQ(Eval<INT>(Op(126, {S(C.S), S(C.T)})), C.Expect) << C.S << " " << C.T;
 
 	FEmit Abc = S("abcdef");
-	struct { FEmit Call; const TCHAR* Expect; } Cuts[] = {
-		{Op(127, {Abc, I(2), I(3)}), "cde"}, {Op(127, {Abc, I(4), Omitted()}), "ef"}, {Op(127, {Abc, I(6), I(2)}), ""},
-		{Op(127, {Abc, I(-1), I(3)}), ""}, {Op(127, {Abc, I(2), I(-1)}), ""}, {Op(127, {Abc, I(0), I(-1)}), "abcdef"},
-		{Op(127, {Abc, I(2), I(-5)}), "cdef"}, {Op(128, {Abc, I(-3)}), ""}, {Op(128, {Abc, I(10)}), "abcdef"},
-		{Op(234, {Abc, I(2)}), "ef"}, {Op(234, {Abc, I(0)}), ""}, {Op(234, {Abc, I(99)}), "abcdef"},
-		{Op(235, {S("a-z{\xE9")}), "A-Z{\xE9"}, {Op(236, {I(65)}), "A"}, {Op(236, {I(256)}), ""}, {Op(236, {I(-1)}), "\xFF"},
+	struct
+	{
+		FEmit Call;
+		const TCHAR* Expect;
+	} Cuts[] = {
+		{Op(127, {Abc, I(2), I(3)}), "cde"},
+		{Op(127, {Abc, I(4), Omitted()}), "ef"},
+		{Op(127, {Abc, I(6), I(2)}), ""},
+		{Op(127, {Abc, I(-1), I(3)}), ""},
+		{Op(127, {Abc, I(2), I(-1)}), ""},
+		{Op(127, {Abc, I(0), I(-1)}), "abcdef"},
+		{Op(127, {Abc, I(2), I(-5)}), "cdef"},
+		{Op(128, {Abc, I(-3)}), ""},
+		{Op(128, {Abc, I(10)}), "abcdef"},
+		{Op(234, {Abc, I(2)}), "ef"},
+		{Op(234, {Abc, I(0)}), ""},
+		{Op(234, {Abc, I(99)}), "abcdef"},
+		{Op(235, {S("a-z{\xE9")}), "A-Z{\xE9"},
+		{Op(236, {I(65)}), "A"},
+		{Op(236, {I(256)}), ""},
+		{Op(236, {I(-1)}), "\xFF"},
 	};
 	for (auto& C : Cuts)
 		EXPECT_EQ(Text(C.Call), C.Expect);
@@ -378,7 +442,11 @@ namespace
 
 TEST_F(ScriptNativesTest, RotatorOperatorsAndIntegerAngles)
 {
-	struct { FEmit Call; FRotator Expect; } Rotators[] = {
+	struct
+	{
+		FEmit Call;
+		FRotator Expect;
+	} Rotators[] = {
 		{Op(316, {Rot(1, INT_MAX, -3), Rot(1, 1, 3)}), FRotator(2, INT_MIN, 0)},
 		{Op(317, {Rot(1, INT_MIN, 0), Rot(2, 1, 0)}), FRotator(-1, INT_MAX, 0)},
 		{Op(289, {Rot(3, -3, 7), F(2.f)}), FRotator(1, -1, 3)},
@@ -410,9 +478,18 @@ TEST_F(ScriptNativesTest, RotatorOperatorsAndIntegerAngles)
 	EXPECT_EQ(Run(Op(290, {NoneMember(RotVar), F(2.f)}), Buffer), (DWORD)NR_NoTarget);
 	EXPECT_EQ(Buffer[0], 0xAB);
 
-	struct { INT A, B, Diff; UBOOL Clockwise; } Angles[] = {
-		{0, 40000, -25536, 1}, {40000, 0, 25536, 0}, {0, 32768, -32768, 0}, {100, 0, -100, 1}, {0, 100, 100, 0},
-		{65500, 100, 136, 0}, {INT_MIN, INT_MAX, -1, 1},
+	struct
+	{
+		INT A, B, Diff;
+		UBOOL Clockwise;
+	} Angles[] = {
+		{0, 40000, -25536, 1},
+		{40000, 0, 25536, 0},
+		{0, 32768, -32768, 0},
+		{100, 0, -100, 1},
+		{0, 100, 100, 0},
+		{65500, 100, 136, 0},
+		{INT_MIN, INT_MAX, -1, 1},
 	};
 	for (auto& C : Angles)
 	{
@@ -435,7 +512,11 @@ TEST_F(ScriptNativesTest, RotatorOperatorsAndIntegerAngles)
 TEST_F(ScriptNativesTest, VectorOperatorsAndLengths)
 {
 	FEmit A = Vec(1.f, -2.f, 3.f), B = Vec(4.f, 5.f, -6.f);
-	struct { FEmit Call; FLOAT X, Y, Z; } Vectors[] = {
+	struct
+	{
+		FEmit Call;
+		FLOAT X, Y, Z;
+	} Vectors[] = {
 		{Op(211, {A}), -1.f, 2.f, -3.f},
 		{Op(212, {A, F(2.f)}), 2.f, -4.f, 6.f},
 		{Op(213, {F(-1.f), A}), -1.f, 2.f, -3.f},
@@ -496,7 +577,11 @@ TEST_F(ScriptNativesTest, VectorOperatorsAndLengths)
 
 TEST_F(ScriptNativesTest, RotationAxesAndFrames)
 {
-	struct { FRotator R; FScriptVector X, Y, Z; } Axes[] = {
+	struct
+	{
+		FRotator R;
+		FScriptVector X, Y, Z;
+	} Axes[] = {
 		{FRotator(0, 0, 0), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
 		{FRotator(0, 16384, 0), {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
 		{FRotator(16384, 0, 0), {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
@@ -567,15 +652,26 @@ TEST_F(ScriptNativesTest, ObjectNameAndClassQuestions)
 	auto Object = [](const void* P) { return FEmit([=](FScriptAssembler& A) { A.ObjectConst(P); }); };
 	FEmit None = [](FScriptAssembler& A) { A.Token(Tok::NoObject); };
 	UObject* Other = NewObject();
-	struct { FEmit Call; UBOOL Expect; } Cases[] = {
-		{Op(114, {Object(Obj), Object(Obj)}), 1}, {Op(114, {Object(Obj), Object(Other)}), 0},
-		{Op(119, {Object(Obj), None}), 1}, {Op(114, {None, None}), 1},
-		{Op(254, {NameConst("Alpha", 0), NameConst("Alpha", 0)}), 1}, {Op(254, {NameConst("Alpha", 0), NameConst("Alpha", 2)}), 0},
-		{Op(255, {NameConst("Alpha", 0), NameConst("Alpha", 2)}), 1}, {Op(255, {NameConst("Alpha", 0), NameConst("Beta", 0)}), 1},
-		{Op(258, {Object(Class), Object(Class)}), 1}, {Op(258, {Object(Class), None}), 0},
-		{Op(258, {None, Object(Class)}), 0}, {Op(258, {Object(Class), Object(UObject::GetClassObject())}), 1},
+	struct
+	{
+		FEmit Call;
+		UBOOL Expect;
+	} Cases[] = {
+		{Op(114, {Object(Obj), Object(Obj)}), 1},
+		{Op(114, {Object(Obj), Object(Other)}), 0},
+		{Op(119, {Object(Obj), None}), 1},
+		{Op(114, {None, None}), 1},
+		{Op(254, {NameConst("Alpha", 0), NameConst("Alpha", 0)}), 1},
+		{Op(254, {NameConst("Alpha", 0), NameConst("Alpha", 2)}), 0},
+		{Op(255, {NameConst("Alpha", 0), NameConst("Alpha", 2)}), 1},
+		{Op(255, {NameConst("Alpha", 0), NameConst("Beta", 0)}), 1},
+		{Op(258, {Object(Class), Object(Class)}), 1},
+		{Op(258, {Object(Class), None}), 0},
+		{Op(258, {None, Object(Class)}), 0},
+		{Op(258, {Object(Class), Object(UObject::GetClassObject())}), 1},
 		{Op(258, {Object(UObject::GetClassObject()), Object(Class)}), 0},
-		{Op(303, {NameConst("Object", 0)}), 1}, {Op(303, {NameConst(Class->GetName(), 0)}), 1},
+		{Op(303, {NameConst("Object", 0)}), 1},
+		{Op(303, {NameConst(Class->GetName(), 0)}), 1},
 		{Op(303, {NameConst("NoSuchClass", 0)}), 0},
 	};
 	for (auto& C : Cases)

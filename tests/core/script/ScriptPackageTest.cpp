@@ -104,7 +104,11 @@ TEST_F(ScriptPackage, ASavedScriptClassRunsInAFreshObjectSystem)
 	UObject* O = UObject::ConstructObject(Counter, Loaded, FName("Instance", FNAME_Add));
 	ASSERT_NE(O, nullptr);
 
-	struct { INT A; INT Ret; } Parms = {3, 0};
+	struct
+	{
+		INT A;
+		INT Ret;
+	} Parms = {3, 0};
 	O->CallEvent(LoadedRun, &Parms);
 	EXPECT_EQ(Parms.Ret, 106);
 	UProperty* LoadedCount = FindField<UProperty>(Counter, "Count");
@@ -136,7 +140,11 @@ namespace
 // tokens) from code that went through a package file.
 TEST_F(ScriptPackage, NativesRunFromSavedAndLoadedCode)
 {
-	struct FCase { FEmit Text; const TCHAR* Expect; };
+	struct FCase
+	{
+		FEmit Text;
+		const TCHAR* Expect;
+	};
 	const FCase Cases[] = {
 		{IntText(Op(146, {I(INT_MAX), I(1)})), "-2147483648"},
 		{IntText(Op(145, {I(INT_MIN), I(-1)})), "-2147483648"},

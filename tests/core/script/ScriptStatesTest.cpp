@@ -132,9 +132,9 @@ TEST_F(ScriptStates, StateChangesThroughTheNative)
 	O->CreateStateFrame();
 
 	Call(O, "ToWalking");
-	Call(O, "ToWalkingSecond");   // the same state: no events, the label jumps
+	Call(O, "ToWalkingSecond"); // the same state: no events, the label jumps
 	O->RunStateCode(0.f);
-	Call(O, "StayHere");          // the state name left out means the current one
+	Call(O, "StayHere"); // the state name left out means the current one
 	O->RunStateCode(0.f);
 	Call(O, "ToWalkingMissing");
 	EXPECT_TRUE(Reported("GotoState (Walking Missing): Label not found"));
@@ -142,7 +142,7 @@ TEST_F(ScriptStates, StateChangesThroughTheNative)
 
 	Recorded.clear();
 	Reports.Text = "";
-	Call(O, "ToNone");            // EndState, then no state and no report
+	Call(O, "ToNone"); // EndState, then no state and no report
 	EXPECT_EQ(Recorded, (std::vector<INT>{17}));
 	EXPECT_EQ(O->StateFrame->StateNode, (UState*)Class);
 	EXPECT_STREQ(O->GetStateName().ToText(), "Scripted");
@@ -182,7 +182,7 @@ TEST_F(ScriptStates, EventsThatChangeTheStateAgainWin)
 	EXPECT_EQ(Recorded, (std::vector<INT>{1, 3}));
 
 	Recorded.clear();
-	EXPECT_EQ(O->GotoState(FName("Sticky", FNAME_Add)), 1);   // Idle's EndState
+	EXPECT_EQ(O->GotoState(FName("Sticky", FNAME_Add)), 1); // Idle's EndState
 	EXPECT_EQ(O->GotoState(FName("Walking", FNAME_Add)), 2);
 	EXPECT_TRUE(O->IsCurrentState(FName("Idle", FNAME_Add)));
 	EXPECT_EQ(Recorded, (std::vector<INT>{4, 2, 3}));
@@ -293,7 +293,7 @@ TEST_F(ScriptStates, ProbeSwitchesAndStatesByNumber)
 		UFunction* F = Function(FunctionName);
 		FScriptAssembler A;
 		CallNative(A, NATIVE_Record, [&] {
-			A.Token(Tok::PrimitiveCast).Byte(65);   // bool to int
+			A.Token(Tok::PrimitiveCast).Byte(65); // bool to int
 			A.Native(1282).NameConst(StateName).EndParms();
 		});
 		A.ReturnNothing();

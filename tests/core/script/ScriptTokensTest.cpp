@@ -58,15 +58,24 @@ TEST_F(ScriptTest, VariablesAndAssignmentsOfEveryKindOfValue)
 	UIntProperty* L = AddProperty<UIntProperty>(F, "L");
 	UStrProperty* LS = AddProperty<UStrProperty>(F, "LS");
 	FScriptAssembler A;
-	Let(A, [&] { A.Local(L); }, [&] { A.IntConst(5); });
-	Let(A, [&] { A.Instance(Count); }, [&] { A.Local(L); });
-	Let(A, [&] { A.Instance(Speed); }, [&] { A.FloatConst(2.5f); });
-	Let(A, [&] { A.Instance(Tag); }, [&] { A.NameConst("Hello"); });
-	Let(A, [&] { A.Instance(Other); }, [&] { A.Token(Tok::Self); });
-	Let(A, [&] { A.Instance(Text); }, [&] { A.StringConst("abc"); });
-	Let(A, [&] { A.Local(LS); }, [&] { A.Instance(Text); });
-	Let(A, [&] { A.Instance(Text); }, [&] { CallNative(A, NATIVE_Concat, [&] { A.Local(LS); A.StringConst("def"); }); });
-	Let(A, [&] { A.Instance(Small); }, [&] { A.ByteConst(200); });
+	Let(
+		A, [&] { A.Local(L); }, [&] { A.IntConst(5); });
+	Let(
+		A, [&] { A.Instance(Count); }, [&] { A.Local(L); });
+	Let(
+		A, [&] { A.Instance(Speed); }, [&] { A.FloatConst(2.5f); });
+	Let(
+		A, [&] { A.Instance(Tag); }, [&] { A.NameConst("Hello"); });
+	Let(
+		A, [&] { A.Instance(Other); }, [&] { A.Token(Tok::Self); });
+	Let(
+		A, [&] { A.Instance(Text); }, [&] { A.StringConst("abc"); });
+	Let(
+		A, [&] { A.Local(LS); }, [&] { A.Instance(Text); });
+	Let(
+		A, [&] { A.Instance(Text); }, [&] { CallNative(A, NATIVE_Concat, [&] { A.Local(LS); A.StringConst("def"); }); });
+	Let(
+		A, [&] { A.Instance(Small); }, [&] { A.ByteConst(200); });
 	Record(A, [&] { A.Default(Defaulted); });
 	RecordText(A, [&] { A.Local(LS); });
 	RecordText(A, [&] { A.Instance(Empty); });
@@ -109,19 +118,32 @@ TEST_F(ScriptTest, ContextsOnNoneAndOnClasses)
 	UStructProperty* Vec = AddStructProperty(F, "Vec", V->StructType);
 	FScriptAssembler A;
 	// Other.Count = Side(): nothing assigned, Side still runs.
-	Let(A, [&] { Member(A, Tok::Context, [&] { A.Instance(Other); }, 4, [&] { A.Instance(Count); }); },
-	    [&] { A.VirtualCall("Side").EndParms(); });
+	Let(
+		A, [&] { Member(
+					 A, Tok::Context, [&] { A.Instance(Other); }, 4, [&] { A.Instance(Count); }); },
+		[&] { A.VirtualCall("Side").EndParms(); });
 	// Vec = Other.V: the vector is cleared, with a report of its size.
-	Let(A, [&] { A.Local(Vec); }, [&] { A.VectorConst(1, 2, 3); });
-	Let(A, [&] { A.Local(Vec); }, [&] { Member(A, Tok::Context, [&] { A.Instance(Other); }, 12, [&] { A.Instance(V); }); });
+	Let(
+		A, [&] { A.Local(Vec); }, [&] { A.VectorConst(1, 2, 3); });
+	Let(
+		A, [&] { A.Local(Vec); }, [&] { Member(
+											A, Tok::Context, [&] { A.Instance(Other); }, 12, [&] { A.Instance(V); }); });
 	// I = Other.Count: cleared without a report.
-	Let(A, [&] { A.Local(I); }, [&] { A.IntConst(9); });
-	Let(A, [&] { A.Local(I); }, [&] { Member(A, Tok::Context, [&] { A.Instance(Other); }, 4, [&] { A.Instance(Count); }); });
+	Let(
+		A, [&] { A.Local(I); }, [&] { A.IntConst(9); });
+	Let(
+		A, [&] { A.Local(I); }, [&] { Member(
+										  A, Tok::Context, [&] { A.Instance(Other); }, 4, [&] { A.Instance(Count); }); });
 	Record(A, [&] { A.Local(I); });
 	// Count = Class.default.Count, and a None class.
-	Let(A, [&] { A.Instance(Count); }, [&] { Member(A, Tok::ClassContext, [&] { A.ObjectConst(Class); }, 4, [&] { A.Instance(Count); }); });
-	Let(A, [&] { A.Local(J); }, [&] { A.IntConst(9); });
-	Let(A, [&] { A.Local(J); }, [&] { Member(A, Tok::ClassContext, [&] { A.Token(Tok::NoObject); }, 4, [&] { A.Instance(Count); }); });
+	Let(
+		A, [&] { A.Instance(Count); }, [&] { Member(
+												 A, Tok::ClassContext, [&] { A.ObjectConst(Class); }, 4, [&] { A.Instance(Count); }); });
+	Let(
+		A, [&] { A.Local(J); }, [&] { A.IntConst(9); });
+	Let(
+		A, [&] { A.Local(J); }, [&] { Member(
+										  A, Tok::ClassContext, [&] { A.Token(Tok::NoObject); }, 4, [&] { A.Instance(Count); }); });
 	Record(A, [&] { A.Local(J); });
 	A.ReturnNothing();
 	Install(F, A);
@@ -129,7 +151,8 @@ TEST_F(ScriptTest, ContextsOnNoneAndOnClasses)
 	// A context that is set reads the other object's variable.
 	UFunction* G = Function("ReadOther");
 	FScriptAssembler B;
-	Record(B, [&] { Member(B, Tok::Context, [&] { B.Instance(Other); }, 4, [&] { B.Instance(Count); }); });
+	Record(B, [&] { Member(
+						B, Tok::Context, [&] { B.Instance(Other); }, 4, [&] { B.Instance(Count); }); });
 	B.ReturnNothing();
 	Install(G, B);
 	FinishScriptClass(Class);
@@ -159,9 +182,12 @@ TEST_F(ScriptTest, AVectorReadThroughNoneBecomesZero)
 	UStructProperty* Copy = AddStructProperty(Class, "Copy", V->StructType);
 	UFunction* F = Function("Run");
 	FScriptAssembler A;
-	Let(A, [&] { A.Instance(Copy); }, [&] { A.VectorConst(1, 2, 3); });
+	Let(
+		A, [&] { A.Instance(Copy); }, [&] { A.VectorConst(1, 2, 3); });
 	CallNative(A, NATIVE_RecordVector, [&] { A.Instance(Copy); });
-	Let(A, [&] { A.Instance(Copy); }, [&] { Member(A, Tok::Context, [&] { A.Instance(Other); }, 12, [&] { A.Instance(V); }); });
+	Let(
+		A, [&] { A.Instance(Copy); }, [&] { Member(
+												A, Tok::Context, [&] { A.Instance(Other); }, 12, [&] { A.Instance(V); }); });
 	CallNative(A, NATIVE_RecordVector, [&] { A.Instance(Copy); });
 	A.ReturnNothing();
 	Install(F, A);
@@ -176,13 +202,17 @@ TEST_F(ScriptTest, JumpsMakeLoops)
 	UIntProperty* I = AddProperty<UIntProperty>(F, "I");
 	UIntProperty* Sum = AddProperty<UIntProperty>(F, "Sum");
 	FScriptAssembler A;
-	Let(A, [&] { A.Local(I); }, [&] { A.Token(Tok::IntZero); });
-	Let(A, [&] { A.Local(Sum); }, [&] { A.Token(Tok::IntZero); });
+	Let(
+		A, [&] { A.Local(I); }, [&] { A.Token(Tok::IntZero); });
+	Let(
+		A, [&] { A.Local(Sum); }, [&] { A.Token(Tok::IntZero); });
 	INT Top = A.Here();
 	INT Exit = A.JumpIfNotForward();
 	CallNative(A, NATIVE_LessInt, [&] { A.Local(I); A.IntConst(10); });
-	Let(A, [&] { A.Local(Sum); }, [&] { CallNative(A, NATIVE_AddInt, [&] { A.Local(Sum); A.Local(I); }); });
-	Let(A, [&] { A.Local(I); }, [&] { CallNative(A, NATIVE_AddInt, [&] { A.Local(I); A.Token(Tok::IntOne); }); });
+	Let(
+		A, [&] { A.Local(Sum); }, [&] { CallNative(A, NATIVE_AddInt, [&] { A.Local(Sum); A.Local(I); }); });
+	Let(
+		A, [&] { A.Local(I); }, [&] { CallNative(A, NATIVE_AddInt, [&] { A.Local(I); A.Token(Tok::IntOne); }); });
 	A.Jump(Top);
 	A.PatchHere(Exit);
 	Record(A, [&] { A.Local(Sum); });
@@ -202,7 +232,7 @@ TEST_F(ScriptTest, SwitchesOnValuesAndTexts)
 	A.Token(Tok::Case);
 	INT Next = A.Hole();
 	A.Token(Tok::IntOne);
-	Record(A, [&] { A.IntConst(10); });                 // falls through
+	Record(A, [&] { A.IntConst(10); }); // falls through
 	A.PatchHere(Next);
 	A.Token(Tok::Case);
 	Next = A.Hole();
@@ -235,8 +265,7 @@ TEST_F(ScriptTest, SwitchesOnValuesAndTexts)
 	UStrProperty* Text = AddParm<UStrProperty>(H, "Text");
 	UObjectProperty* Nobody = AddProperty<UObjectProperty>(H, "Nobody");
 	FScriptAssembler C;
-	auto TextSwitch = [&](auto Subject)
-	{
+	auto TextSwitch = [&](auto Subject) {
 		C.Token(Tok::Switch).Byte(0);
 		Subject();
 		C.Token(Tok::Case);
@@ -254,19 +283,23 @@ TEST_F(ScriptTest, SwitchesOnValuesAndTexts)
 		Record(C, [&] { C.IntConst(2); });
 		INT Out = C.JumpForward();
 		C.PatchHere(L2);
-		C.Patch(L3, L3Label);   // never followed: reached only behind "abc"
+		C.Patch(L3, L3Label); // never followed: reached only behind "abc"
 		C.Token(Tok::Case).Word(0xFFFF);
 		Record(C, [&] { C.IntConst(3); });
 		C.PatchHere(Out);
 	};
 	TextSwitch([&] { C.Local(Text); });
-	TextSwitch([&] { Member(C, Tok::Context, [&] { C.Local(Nobody); }, 16, [&] { C.Local(Text); }); });
+	TextSwitch([&] { Member(
+						 C, Tok::Context, [&] { C.Local(Nobody); }, 16, [&] { C.Local(Text); }); });
 	C.ReturnNothing();
 	Install(H, C);
 	FinishScriptClass(Class);
 	UScriptTestObject* O = NewObject();
 
-	struct { INT Value; } P;
+	struct
+	{
+		INT Value;
+	} P;
 	for (INT V : {1, 2, 5})
 	{
 		P.Value = V;
@@ -279,7 +312,10 @@ TEST_F(ScriptTest, SwitchesOnValuesAndTexts)
 	EXPECT_EQ(Recorded, (std::vector<INT>{1}));
 
 	Recorded.clear();
-	struct { FString Text; } Q;
+	struct
+	{
+		FString Text;
+	} Q;
 	Q.Text = "ABC";
 	O->CallEvent(H, &Q);
 	EXPECT_EQ(Recorded, (std::vector<INT>{2, 3}));
@@ -307,7 +343,8 @@ TEST_F(ScriptTest, StaticArrayIndicesAreClamped)
 	UFunction* F = Function("Run");
 	FScriptAssembler A;
 	auto Element = [&](auto Index) { A.Token(Tok::ArrayElement); Index(); A.Instance(Arr); };
-	Let(A, [&] { Element([&] { A.IntConst(2); }); }, [&] { A.IntConst(99); });
+	Let(
+		A, [&] { Element([&] { A.IntConst(2); }); }, [&] { A.IntConst(99); });
 	for (INT Index : {-1, 1, 2, 3})
 		Record(A, [&] { Element([&] { A.IntConst(Index); }); });
 	A.ReturnNothing();
@@ -331,14 +368,18 @@ TEST_F(ScriptTest, DynamicArraysGrowShrinkInsertAndRemove)
 	auto At = [&](UArrayProperty* Array, INT Index) { A.Token(Tok::DynArrayElement).IntConst(Index).Instance(Array); };
 	auto Length = [&](UArrayProperty* Array) { A.Token(Tok::DynArrayLength).Instance(Array); };
 	// Writing at the count appends; reading there reports and gives 0.
-	Let(A, [&] { At(Numbers, 0); }, [&] { A.IntConst(5); });
-	Let(A, [&] { At(Numbers, 1); }, [&] { A.IntConst(6); });
+	Let(
+		A, [&] { At(Numbers, 0); }, [&] { A.IntConst(5); });
+	Let(
+		A, [&] { At(Numbers, 1); }, [&] { A.IntConst(6); });
 	Record(A, [&] { At(Numbers, 2); });
 	Record(A, [&] { Length(Numbers); });
 	Record(A, [&] { At(Numbers, 1); });
 	// Length assignment, then insert and remove with their clamps.
-	Let(A, [&] { Length(Numbers); }, [&] { A.IntConst(10); });
-	Let(A, [&] { At(Numbers, 9); }, [&] { A.IntConst(19); });
+	Let(
+		A, [&] { Length(Numbers); }, [&] { A.IntConst(10); });
+	Let(
+		A, [&] { At(Numbers, 9); }, [&] { A.IntConst(19); });
 	A.Token(Tok::DynArrayRemove).Instance(Numbers).IntConst(8).IntConst(3);
 	Record(A, [&] { Length(Numbers); });
 	A.Token(Tok::DynArrayInsert).Instance(Numbers).IntConst(12).IntConst(2);
@@ -350,16 +391,23 @@ TEST_F(ScriptTest, DynamicArraysGrowShrinkInsertAndRemove)
 	Record(A, [&] { At(Numbers, 2); });
 	// A negative length or an element that no memory could hold changes
 	// nothing.
-	Let(A, [&] { Length(Numbers); }, [&] { A.IntConst(-1); });
-	Let(A, [&] { At(Numbers, 0x7FFFFFFF); }, [&] { A.IntConst(1); });
+	Let(
+		A, [&] { Length(Numbers); }, [&] { A.IntConst(-1); });
+	Let(
+		A, [&] { At(Numbers, 0x7FFFFFFF); }, [&] { A.IntConst(1); });
 	Record(A, [&] { Length(Numbers); });
 	// Strings in a shrinking array are released.
-	Let(A, [&] { Length(Texts); }, [&] { A.IntConst(3); });
-	Let(A, [&] { At(Texts, 2); }, [&] { A.StringConst("gone"); });
-	Let(A, [&] { At(Texts, 0); }, [&] { A.StringConst("kept"); });
-	Let(A, [&] { Length(Texts); }, [&] { A.IntConst(1); });
+	Let(
+		A, [&] { Length(Texts); }, [&] { A.IntConst(3); });
+	Let(
+		A, [&] { At(Texts, 2); }, [&] { A.StringConst("gone"); });
+	Let(
+		A, [&] { At(Texts, 0); }, [&] { A.StringConst("kept"); });
+	Let(
+		A, [&] { Length(Texts); }, [&] { A.IntConst(1); });
 	A.Token(Tok::DynArrayRemove).Instance(Texts).IntConst(0).IntConst(1);
-	Let(A, [&] { At(Texts, 0); }, [&] { A.StringConst("again"); });
+	Let(
+		A, [&] { At(Texts, 0); }, [&] { A.StringConst("again"); });
 	A.ReturnNothing();
 	Install(F, A);
 
@@ -410,7 +458,8 @@ TEST_F(ScriptTest, BoolsSetAndClearOnlyTheirBit)
 	Record(A, [&] { A.BoolInstance(Second); });
 	// Through None nothing is written.
 	A.Token(Tok::LetBool);
-	Member(A, Tok::Context, [&] { A.Instance(Other); }, 4, [&] { A.BoolInstance(First); });
+	Member(
+		A, Tok::Context, [&] { A.Instance(Other); }, 4, [&] { A.BoolInstance(First); });
 	A.Token(Tok::True);
 	A.ReturnNothing();
 	Install(F, A);
@@ -442,21 +491,30 @@ TEST_F(ScriptTest, ConstantsOfEveryKind)
 
 	UFunction* F = Function("Run");
 	FScriptAssembler A;
-	auto SetInt = [&](INT Index, auto Value) { Let(A, [&] { A.Token(Tok::ArrayElement).IntConst(Index).Instance(Ints); }, Value); };
+	auto SetInt = [&](INT Index, auto Value) { Let(
+												   A, [&] { A.Token(Tok::ArrayElement).IntConst(Index).Instance(Ints); }, Value); };
 	SetInt(0, [&] { A.IntConst(-7); });
 	SetInt(1, [&] { A.Token(Tok::IntZero); });
 	SetInt(2, [&] { A.Token(Tok::IntOne); });
 	SetInt(3, [&] { A.Token(Tok::True); });
 	SetInt(4, [&] { A.Token(Tok::False); });
 	SetInt(5, [&] { A.Token(Tok::IntConstByte).Byte(200); });
-	Let(A, [&] { A.Instance(Small); }, [&] { A.ByteConst(255); });
-	Let(A, [&] { A.Instance(Real); }, [&] { A.FloatConst(-0.5f); });
-	Let(A, [&] { A.Instance(Ref); }, [&] { A.ObjectConst(Class); });
-	Let(A, [&] { A.Instance(Cleared); }, [&] { A.Token(Tok::NoObject); });
-	Let(A, [&] { A.Instance(Label); }, [&] { A.NameConst("Marker12"); });
-	Let(A, [&] { A.Instance(Wide); }, [&] { A.UnicodeConst(u"A\u0100B"); });
-	Let(A, [&] { A.Instance(Turn); }, [&] { A.RotationConst(1, -2, 65536); });
-	Let(A, [&] { A.Instance(Where); }, [&] { A.VectorConst(0.25f, -8, 1e6f); });
+	Let(
+		A, [&] { A.Instance(Small); }, [&] { A.ByteConst(255); });
+	Let(
+		A, [&] { A.Instance(Real); }, [&] { A.FloatConst(-0.5f); });
+	Let(
+		A, [&] { A.Instance(Ref); }, [&] { A.ObjectConst(Class); });
+	Let(
+		A, [&] { A.Instance(Cleared); }, [&] { A.Token(Tok::NoObject); });
+	Let(
+		A, [&] { A.Instance(Label); }, [&] { A.NameConst("Marker12"); });
+	Let(
+		A, [&] { A.Instance(Wide); }, [&] { A.UnicodeConst(u"A\u0100B"); });
+	Let(
+		A, [&] { A.Instance(Turn); }, [&] { A.RotationConst(1, -2, 65536); });
+	Let(
+		A, [&] { A.Instance(Where); }, [&] { A.VectorConst(0.25f, -8, 1e6f); });
 	A.ReturnNothing();
 	Install(F, A);
 	FinishScriptClass(Class);
@@ -475,7 +533,8 @@ TEST_F(ScriptTest, ConstantsOfEveryKind)
 	EXPECT_EQ(ValueOf<UObject*>(O, Ref), Class);
 	EXPECT_EQ(ValueOf<UObject*>(O, Cleared), nullptr);
 	EXPECT_STREQ(ValueOf<FName>(O, Label).ToText(), "Marker12");
-	EXPECT_STREQ(*ValueOf<FString>(O, Wide), "A\x7F" "B");
+	EXPECT_STREQ(*ValueOf<FString>(O, Wide), "A\x7F"
+											 "B");
 	INT* Angles = &ValueOf<INT>(O, Turn);
 	EXPECT_EQ(Angles[0], 1);
 	EXPECT_EQ(Angles[1], -2);
@@ -500,27 +559,35 @@ TEST_F(ScriptTest, StructMembersComparisonsAndStructValues)
 	(void)Ret;
 	UStructProperty* Local = AddStructProperty(Make, "Made", Pair);
 	FScriptAssembler M;
-	Let(M, [&] { M.Token(Tok::StructMember).Object(PairA).Local(Local); }, [&] { M.IntConst(41); });
-	Let(M, [&] { M.Token(Tok::StructMember).Object(PairS).Local(Local); }, [&] { M.StringConst("v"); });
+	Let(
+		M, [&] { M.Token(Tok::StructMember).Object(PairA).Local(Local); }, [&] { M.IntConst(41); });
+	Let(
+		M, [&] { M.Token(Tok::StructMember).Object(PairS).Local(Local); }, [&] { M.StringConst("v"); });
 	M.Return().Local(Local);
 	Install(Make, M);
 
 	UFunction* F = Function("Run");
 	FScriptAssembler A;
 	auto Compare = [&](BYTE Token) { Record(A, [&] { A.Token(Token).Object(Pair).Instance(P1).Instance(P2); }); };
-	Let(A, [&] { A.Token(Tok::StructMember).Object(PairA).Instance(P1); }, [&] { A.IntConst(5); });
-	Let(A, [&] { A.Token(Tok::StructMember).Object(PairS).Instance(P1); }, [&] { A.StringConst("Same"); });
-	Let(A, [&] { A.Instance(P2); }, [&] { A.Instance(P1); });
+	Let(
+		A, [&] { A.Token(Tok::StructMember).Object(PairA).Instance(P1); }, [&] { A.IntConst(5); });
+	Let(
+		A, [&] { A.Token(Tok::StructMember).Object(PairS).Instance(P1); }, [&] { A.StringConst("Same"); });
+	Let(
+		A, [&] { A.Instance(P2); }, [&] { A.Instance(P1); });
 	Compare(Tok::StructCmpEq);
-	Let(A, [&] { A.Token(Tok::StructMember).Object(PairS).Instance(P2); }, [&] { A.StringConst("SAME"); });
-	Compare(Tok::StructCmpEq);   // texts compare without case
-	Let(A, [&] { A.Token(Tok::StructMember).Object(PairA).Instance(P2); }, [&] { A.IntConst(6); });
+	Let(
+		A, [&] { A.Token(Tok::StructMember).Object(PairS).Instance(P2); }, [&] { A.StringConst("SAME"); });
+	Compare(Tok::StructCmpEq); // texts compare without case
+	Let(
+		A, [&] { A.Token(Tok::StructMember).Object(PairA).Instance(P2); }, [&] { A.IntConst(6); });
 	Compare(Tok::StructCmpEq);
 	Compare(Tok::StructCmpNe);
 	// Members of a struct value returned by a function.
 	Record(A, [&] { A.Token(Tok::StructMember).Object(PairA).VirtualCall("MakePair").EndParms(); });
 	RecordText(A, [&] { A.Token(Tok::StructMember).Object(PairS).VirtualCall("MakePair").EndParms(); });
-	Let(A, [&] { A.Instance(P1); }, [&] { A.VirtualCall("MakePair").EndParms(); });
+	Let(
+		A, [&] { A.Instance(P1); }, [&] { A.VirtualCall("MakePair").EndParms(); });
 	A.ReturnNothing();
 	Install(F, A);
 	FinishScriptClass(Class);
@@ -539,7 +606,8 @@ TEST_F(ScriptTest, CastsBetweenObjectTypes)
 	UObjectProperty* Refs = AddProperty<UObjectProperty>(Class, "Refs", 0, 6);
 	UFunction* F = Function("Run");
 	FScriptAssembler A;
-	auto Set = [&](INT Index, auto Value) { Let(A, [&] { A.Token(Tok::ArrayElement).IntConst(Index).Instance(Refs); }, Value); };
+	auto Set = [&](INT Index, auto Value) { Let(
+												A, [&] { A.Token(Tok::ArrayElement).IntConst(Index).Instance(Refs); }, Value); };
 	Set(0, [&] { A.Token(Tok::DynamicCast).Object(Class).Token(Tok::Self); });
 	Set(1, [&] { A.Token(Tok::DynamicCast).Object(UPackage::GetClassObject()).Token(Tok::Self); });
 	Set(2, [&] { A.Token(Tok::DynamicCast).Object(nullptr).Token(Tok::Self); });
@@ -566,7 +634,8 @@ TEST_F(ScriptTest, NewMakesObjectsWithTheFlagsScriptMaySet)
 	UObjectProperty* Made = AddProperty<UObjectProperty>(Class, "Made", 0, 3);
 	UFunction* F = Function("Run");
 	FScriptAssembler A;
-	auto Set = [&](INT Index, auto Value) { Let(A, [&] { A.Token(Tok::ArrayElement).IntConst(Index).Instance(Made); }, Value); };
+	auto Set = [&](INT Index, auto Value) { Let(
+												A, [&] { A.Token(Tok::ArrayElement).IntConst(Index).Instance(Made); }, Value); };
 	Set(0, [&] { A.Token(Tok::New).Token(Tok::NoObject).StringConst("Fresh").IntConst(-1).ObjectConst(Class); });
 	Set(1, [&] { A.Token(Tok::New).Token(Tok::Self).StringConst("").Token(Tok::IntZero).ObjectConst(Class); });
 	Set(2, [&] { A.Token(Tok::New).Token(Tok::NoObject).StringConst("Nothing").Token(Tok::IntZero).Token(Tok::NoObject); });

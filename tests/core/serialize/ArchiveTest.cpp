@@ -38,7 +38,11 @@ namespace
 
 TEST(CompactIndex, EncodingsFromTheRule)
 {
-	struct { INT Value; std::vector<BYTE> Bytes; } Cases[] = {
+	struct
+	{
+		INT Value;
+		std::vector<BYTE> Bytes;
+	} Cases[] = {
 		{0, {0x00}},
 		{63, {0x3F}},
 		{64, {0x40, 0x01}},
@@ -59,9 +63,22 @@ TEST(CompactIndex, EncodingsFromTheRule)
 
 TEST(CompactIndex, LengthsAndRoundTrips)
 {
-	struct { INT Value; size_t Length; } Cases[] = {
-		{0, 1}, {63, 1}, {64, 2}, {-64, 2}, {8191, 2}, {8192, 3}, {1048575, 3}, {1048576, 4},
-		{134217727, 4}, {134217728, 5}, {2147483647, 5},
+	struct
+	{
+		INT Value;
+		size_t Length;
+	} Cases[] = {
+		{0, 1},
+		{63, 1},
+		{64, 2},
+		{-64, 2},
+		{8191, 2},
+		{8192, 3},
+		{1048575, 3},
+		{1048576, 4},
+		{134217727, 4},
+		{134217728, 5},
+		{2147483647, 5},
 	};
 	for (auto C : Cases)
 	{
@@ -94,7 +111,7 @@ TEST(CompactIndex, CollectingArchiveSeesFourBytes)
 
 TEST(CompactIndex, TruncatedInputFailsCleanly)
 {
-	std::vector<BYTE> Cut = {0x40, 0x80};  // promises more bytes than there are
+	std::vector<BYTE> Cut = {0x40, 0x80}; // promises more bytes than there are
 	FBufferReader R(Cut.data(), (INT)Cut.size());
 	INT V = 0;
 	R << AR_INDEX(V);
@@ -204,7 +221,7 @@ TEST(Archive, StringForms)
 	EXPECT_EQ(S.Num, 0);
 	EXPECT_EQ(S.Data, nullptr);
 
-	BYTE Wide[] = {0x83, 0x2C, 0x01, 'A', 0x00, 0x00, 0x00};  // -3: 300, 'A', 0
+	BYTE Wide[] = {0x83, 0x2C, 0x01, 'A', 0x00, 0x00, 0x00}; // -3: 300, 'A', 0
 	FBufferReader R2(Wide, sizeof(Wide));
 	R2 << S;
 	EXPECT_FALSE(R2.IsError);
@@ -216,7 +233,7 @@ TEST(Archive, StringForms)
 TEST(Archive, UntrustedLengthsAreRefused)
 {
 	// A string longer than the archive's bound: both error flags, string kept.
-	BYTE Long[] = {0x40, 0x10, 'x'};  // length 1024
+	BYTE Long[] = {0x40, 0x10, 'x'}; // length 1024
 	FBufferReader R(Long, sizeof(Long));
 	R.MaxSerializeSize = 100;
 	FString S("kept");

@@ -29,7 +29,7 @@ TEST(BitWriter, WriteThatDoesNotFitStoresNothing)
 	FBitWriter Writer(20);
 	BYTE Bytes[3] = {0xFF, 0xFF, 0xFF};
 	Writer.WriteBit(1);
-	Writer.Serialize(Bytes, 3);  // 24 bits into 19 left
+	Writer.Serialize(Bytes, 3); // 24 bits into 19 left
 	EXPECT_TRUE(Writer.IsError);
 	EXPECT_EQ(Writer.GetNumBits(), 1);
 	EXPECT_EQ(Writer.GetData()[0], 0x01);
@@ -37,7 +37,7 @@ TEST(BitWriter, WriteThatDoesNotFitStoresNothing)
 	EXPECT_EQ(Writer.GetData()[2], 0x00);
 
 	DWORD V = 5;
-	Writer.SerializeInt(V, 1u << 20);  // 20 bits into 19 left
+	Writer.SerializeInt(V, 1u << 20); // 20 bits into 19 left
 	EXPECT_EQ(Writer.GetNumBits(), 1);
 
 	// No bits (an enumeration of one name) is not a write at all.
@@ -95,15 +95,19 @@ TEST(BitArchive, MixedWritesReadBackAtEveryAlignment)
 
 TEST(BitArchive, SerializeIntStoresOnlyTheBitsTheMaximumNeeds)
 {
-	struct FCase { DWORD Max, Value, Expected; INT Bits; };
+	struct FCase
+	{
+		DWORD Max, Value, Expected;
+		INT Bits;
+	};
 	const FCase Cases[] = {
-		{0, 0, 0, 0},                         // nothing lies below 0: read as 0, no bits
+		{0, 0, 0, 0}, // nothing lies below 0: read as 0, no bits
 		{0, 5, 0, 0},
 		{1, 0, 0, 0},
-		{1, 9, 0, 0},                         // clamped to Max - 1
+		{1, 9, 0, 0}, // clamped to Max - 1
 		{2, 1, 1, 1},
 		{5, 4, 4, 3},
-		{5, 3, 3, 2},                         // the sum with the next bit would reach 5
+		{5, 3, 3, 2}, // the sum with the next bit would reach 5
 		{5, 7, 4, 3},
 		{256, 255, 255, 8},
 		{257, 256, 256, 9},
@@ -150,11 +154,11 @@ TEST(BitReader, ReadingPastTheEndSetsTheErrorAndYieldsZeros)
 {
 	BYTE Data[2] = {0xFF, 0xFF};
 	FBitReader Reader(Data, 12);
-	Data[0] = 0;  // the reader holds its own copy
+	Data[0] = 0; // the reader holds its own copy
 	BYTE Out[2] = {0x55, 0x55};
 	Reader.SerializeBits(Out, 4);
 	EXPECT_EQ(Out[0], 0x0F);
-	Reader.Serialize(Out, 2);  // 16 bits, 8 left
+	Reader.Serialize(Out, 2); // 16 bits, 8 left
 	EXPECT_TRUE(Reader.IsError);
 	EXPECT_EQ(Out[0], 0);
 	EXPECT_EQ(Out[1], 0);
@@ -189,7 +193,7 @@ TEST(ByteArrayArchives, ReaderPositionsAndBounds)
 
 	Reader.Seek(3);
 	Out[0] = Out[1] = Out[2] = 0x77;
-	Reader.Serialize(Out, 3);  // two left
+	Reader.Serialize(Out, 3); // two left
 	EXPECT_TRUE(Reader.IsError);
 	EXPECT_EQ(Out[0], 0);
 	EXPECT_EQ(Out[2], 0);

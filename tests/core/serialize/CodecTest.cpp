@@ -14,202 +14,207 @@ typedef std::vector<BYTE> FBytes;
 
 namespace
 {
-// Results are collected in host memory (FVectorWriter), so that large ones
-// do not crowd the engine heap.
-struct FResult
-{
-	bool Ok;
-	bool Error;
-	FBytes Bytes;
-};
-
-FResult RunCodec(FCodec& Codec, const FBytes& Input, bool Encoding)
-{
-	FResult R;
-	FBufferReader Reader(Input.data(), (INT)Input.size());
-	FVectorWriter Writer(R.Bytes);
-	R.Ok = Encoding ? Codec.Encode(Reader, Writer) : Codec.Decode(Reader, Writer);
-	R.Error = Writer.IsError || Reader.IsError;
-	return R;
-}
-
-FBytes Encode(FCodec& Codec, const FBytes& Input)
-{
-	FResult R = RunCodec(Codec, Input, true);
-	EXPECT_FALSE(R.Ok);  // encoders answer false
-	EXPECT_FALSE(R.Error);
-	return R.Bytes;
-}
-
-FBytes Decode(FCodec& Codec, const FBytes& Input)
-{
-	FResult R = RunCodec(Codec, Input, false);
-	EXPECT_TRUE(R.Ok);
-	EXPECT_FALSE(R.Error);
-	return R.Bytes;
-}
-
-// True when decoding fails cleanly: false answer and the output marked.
-bool DecodeFails(FCodec& Codec, const FBytes& Input)
-{
-	FResult R = RunCodec(Codec, Input, false);
-	return !R.Ok && R.Error;
-}
-
-FBytes Repeat(BYTE B, INT Count) { return FBytes((size_t)Count, B); }
-
-FBytes Concat(std::initializer_list<FBytes> Parts)
-{
-	FBytes All;
-	for (const FBytes& P : Parts)
-		All.insert(All.end(), P.begin(), P.end());
-	return All;
-}
-
-FBytes Number(DWORD V) { return {(BYTE)V, (BYTE)(V >> 8), (BYTE)(V >> 16), (BYTE)(V >> 24)}; }
-
-FBytes RandomBytes(size_t Count, DWORD Seed, INT Alphabet = 256)
-{
-	std::mt19937 Rng(Seed);
-	FBytes B(Count);
-	for (BYTE& X : B)
-		X = (BYTE)(Rng() % (DWORD)Alphabet);
-	return B;
-}
-
-FBytes Periodic(size_t Count, size_t Period, DWORD Seed)
-{
-	FBytes Pattern = RandomBytes(Period, Seed);
-	FBytes B(Count);
-	for (size_t i = 0; i < Count; i++)
-		B[i] = Pattern[i % Period];
-	return B;
-}
-
-struct FLimitScope
-{
-	INT Saved = CodecDecodeLimit;
-	explicit FLimitScope(INT Limit) { CodecDecodeLimit = Limit; }
-	~FLimitScope() { CodecDecodeLimit = Saved; }
-};
-
-// The block transform as first written: the position table sorted with
-// qsort under the byte comparison, one block at a time.
-const BYTE* RefBlock;
-INT RefLength;
-int RefCompare(const void* PA, const void* PB)
-{
-	INT A = *(const INT*)PA, B = *(const INT*)PB;
-	INT Len = RefLength - std::max(A, B);
-	for (INT i = 0; i < Len; i++)
-		if (RefBlock[A + i] != RefBlock[B + i])
-			return (INT)RefBlock[A + i] - (INT)RefBlock[B + i];
-	return A - B;
-}
-
-FBytes ReferenceBlockSort(const FBytes& Input)
-{
-	FBytes Out;
-	for (size_t At = 0; At < Input.size(); At += BlockSortMaxBlock)
+	// Results are collected in host memory (FVectorWriter), so that large ones
+	// do not crowd the engine heap.
+	struct FResult
 	{
-		INT N = (INT)std::min<size_t>(Input.size() - At, BlockSortMaxBlock);
-		std::vector<INT> Table(N + 1);
-		for (INT i = 0; i <= N; i++)
-			Table[i] = i;
-		RefBlock = Input.data() + At;
-		RefLength = N;
-		qsort(Table.data(), Table.size(), sizeof(INT), RefCompare);
-		INT First = (INT)(std::find(Table.begin(), Table.end(), 1) - Table.begin());
-		INT Last = (INT)(std::find(Table.begin(), Table.end(), 0) - Table.begin());
-		Out = Concat({Out, Number(N), Number(First), Number(Last)});
-		for (INT P : Table)
-			Out.push_back(RefBlock[P > 0 ? P - 1 : 0]);
-	}
-	return Out;
-}
+		bool Ok;
+		bool Error;
+		FBytes Bytes;
+	};
 
-// The Huffman encoder as first written: codes grown by putting a bit in
-// front of every node under each merged child.
-struct FRefNode
-{
-	INT Value, Count;
-	FRefNode* Child[2] = {nullptr, nullptr};
-	std::vector<BYTE> Code;
-};
+	FResult RunCodec(FCodec& Codec, const FBytes& Input, bool Encoding)
+	{
+		FResult R;
+		FBufferReader Reader(Input.data(), (INT)Input.size());
+		FVectorWriter Writer(R.Bytes);
+		R.Ok = Encoding ? Codec.Encode(Reader, Writer) : Codec.Decode(Reader, Writer);
+		R.Error = Writer.IsError || Reader.IsError;
+		return R;
+	}
 
-void Prepend(FRefNode* N, BYTE Bit)
-{
-	N->Code.insert(N->Code.begin(), Bit);
-	for (FRefNode* C : N->Child)
-		if (C)
-			Prepend(C, Bit);
-}
+	FBytes Encode(FCodec& Codec, const FBytes& Input)
+	{
+		FResult R = RunCodec(Codec, Input, true);
+		EXPECT_FALSE(R.Ok); // encoders answer false
+		EXPECT_FALSE(R.Error);
+		return R.Bytes;
+	}
 
-void RefWriteTree(FRefNode* N, std::vector<BYTE>& Bits)
-{
-	if (N->Child[0])
+	FBytes Decode(FCodec& Codec, const FBytes& Input)
 	{
-		Bits.push_back(1);
-		RefWriteTree(N->Child[0], Bits);
-		RefWriteTree(N->Child[1], Bits);
+		FResult R = RunCodec(Codec, Input, false);
+		EXPECT_TRUE(R.Ok);
+		EXPECT_FALSE(R.Error);
+		return R.Bytes;
 	}
-	else
-	{
-		Bits.push_back(0);
-		for (INT b = 0; b < 8; b++)
-			Bits.push_back((BYTE)((N->Value >> b) & 1));
-	}
-}
 
-FBytes ReferenceHuffman(const FBytes& Input)
-{
-	std::vector<FRefNode> Store(511);
-	INT Used = 0;
-	std::vector<FRefNode*> List;
-	for (INT v = 0; v < 256; v++)
+	// True when decoding fails cleanly: false answer and the output marked.
+	bool DecodeFails(FCodec& Codec, const FBytes& Input)
 	{
-		FRefNode* N = &Store[Used++];
-		N->Value = v;
-		N->Count = (INT)std::count(Input.begin(), Input.end(), (BYTE)v);
-		List.push_back(N);
+		FResult R = RunCodec(Codec, Input, false);
+		return !R.Ok && R.Error;
 	}
-	while (List.size() > 1 && List.back()->Count == 0)
-		List.pop_back();
-	while (List.size() > 1)
+
+	FBytes Repeat(BYTE B, INT Count) { return FBytes((size_t)Count, B); }
+
+	FBytes Concat(std::initializer_list<FBytes> Parts)
 	{
-		FRefNode* N = &Store[Used++];
-		N->Value = -1;
-		N->Child[0] = List.back(); List.pop_back();
-		N->Child[1] = List.back(); List.pop_back();
-		Prepend(N->Child[0], 0);
-		Prepend(N->Child[1], 1);
-		N->Count = N->Child[0]->Count + N->Child[1]->Count;
-		size_t At = 0;
-		while (At < List.size() && List[At]->Count >= N->Count)
-			At++;
-		List.insert(List.begin() + At, N);
+		FBytes All;
+		for (const FBytes& P : Parts)
+			All.insert(All.end(), P.begin(), P.end());
+		return All;
 	}
-	std::vector<BYTE> Bits;
-	RefWriteTree(List[0], Bits);
-	for (BYTE B : Input)
-		for (INT v = 0; v < Used; v++)
-			if (Store[v].Value == B && !Store[v].Child[0])
-			{
-				Bits.insert(Bits.end(), Store[v].Code.begin(), Store[v].Code.end());
-				break;
-			}
-	FBytes Out = Number((DWORD)Input.size());
-	Out.resize(Out.size() + (Bits.size() + 7) / 8);
-	for (size_t i = 0; i < Bits.size(); i++)
-		if (Bits[i])
-			Out[4 + i / 8] |= (BYTE)(1u << (i % 8));
-	return Out;
-}
+
+	FBytes Number(DWORD V) { return {(BYTE)V, (BYTE)(V >> 8), (BYTE)(V >> 16), (BYTE)(V >> 24)}; }
+
+	FBytes RandomBytes(size_t Count, DWORD Seed, INT Alphabet = 256)
+	{
+		std::mt19937 Rng(Seed);
+		FBytes B(Count);
+		for (BYTE& X : B)
+			X = (BYTE)(Rng() % (DWORD)Alphabet);
+		return B;
+	}
+
+	FBytes Periodic(size_t Count, size_t Period, DWORD Seed)
+	{
+		FBytes Pattern = RandomBytes(Period, Seed);
+		FBytes B(Count);
+		for (size_t i = 0; i < Count; i++)
+			B[i] = Pattern[i % Period];
+		return B;
+	}
+
+	struct FLimitScope
+	{
+		INT Saved = CodecDecodeLimit;
+		explicit FLimitScope(INT Limit) { CodecDecodeLimit = Limit; }
+		~FLimitScope() { CodecDecodeLimit = Saved; }
+	};
+
+	// The block transform as first written: the position table sorted with
+	// qsort under the byte comparison, one block at a time.
+	const BYTE* RefBlock;
+	INT RefLength;
+	int RefCompare(const void* PA, const void* PB)
+	{
+		INT A = *(const INT*)PA, B = *(const INT*)PB;
+		INT Len = RefLength - std::max(A, B);
+		for (INT i = 0; i < Len; i++)
+			if (RefBlock[A + i] != RefBlock[B + i])
+				return (INT)RefBlock[A + i] - (INT)RefBlock[B + i];
+		return A - B;
+	}
+
+	FBytes ReferenceBlockSort(const FBytes& Input)
+	{
+		FBytes Out;
+		for (size_t At = 0; At < Input.size(); At += BlockSortMaxBlock)
+		{
+			INT N = (INT)std::min<size_t>(Input.size() - At, BlockSortMaxBlock);
+			std::vector<INT> Table(N + 1);
+			for (INT i = 0; i <= N; i++)
+				Table[i] = i;
+			RefBlock = Input.data() + At;
+			RefLength = N;
+			qsort(Table.data(), Table.size(), sizeof(INT), RefCompare);
+			INT First = (INT)(std::find(Table.begin(), Table.end(), 1) - Table.begin());
+			INT Last = (INT)(std::find(Table.begin(), Table.end(), 0) - Table.begin());
+			Out = Concat({Out, Number(N), Number(First), Number(Last)});
+			for (INT P : Table)
+				Out.push_back(RefBlock[P > 0 ? P - 1 : 0]);
+		}
+		return Out;
+	}
+
+	// The Huffman encoder as first written: codes grown by putting a bit in
+	// front of every node under each merged child.
+	struct FRefNode
+	{
+		INT Value, Count;
+		FRefNode* Child[2] = {nullptr, nullptr};
+		std::vector<BYTE> Code;
+	};
+
+	void Prepend(FRefNode* N, BYTE Bit)
+	{
+		N->Code.insert(N->Code.begin(), Bit);
+		for (FRefNode* C : N->Child)
+			if (C)
+				Prepend(C, Bit);
+	}
+
+	void RefWriteTree(FRefNode* N, std::vector<BYTE>& Bits)
+	{
+		if (N->Child[0])
+		{
+			Bits.push_back(1);
+			RefWriteTree(N->Child[0], Bits);
+			RefWriteTree(N->Child[1], Bits);
+		}
+		else
+		{
+			Bits.push_back(0);
+			for (INT b = 0; b < 8; b++)
+				Bits.push_back((BYTE)((N->Value >> b) & 1));
+		}
+	}
+
+	FBytes ReferenceHuffman(const FBytes& Input)
+	{
+		std::vector<FRefNode> Store(511);
+		INT Used = 0;
+		std::vector<FRefNode*> List;
+		for (INT v = 0; v < 256; v++)
+		{
+			FRefNode* N = &Store[Used++];
+			N->Value = v;
+			N->Count = (INT)std::count(Input.begin(), Input.end(), (BYTE)v);
+			List.push_back(N);
+		}
+		while (List.size() > 1 && List.back()->Count == 0)
+			List.pop_back();
+		while (List.size() > 1)
+		{
+			FRefNode* N = &Store[Used++];
+			N->Value = -1;
+			N->Child[0] = List.back();
+			List.pop_back();
+			N->Child[1] = List.back();
+			List.pop_back();
+			Prepend(N->Child[0], 0);
+			Prepend(N->Child[1], 1);
+			N->Count = N->Child[0]->Count + N->Child[1]->Count;
+			size_t At = 0;
+			while (At < List.size() && List[At]->Count >= N->Count)
+				At++;
+			List.insert(List.begin() + At, N);
+		}
+		std::vector<BYTE> Bits;
+		RefWriteTree(List[0], Bits);
+		for (BYTE B : Input)
+			for (INT v = 0; v < Used; v++)
+				if (Store[v].Value == B && !Store[v].Child[0])
+				{
+					Bits.insert(Bits.end(), Store[v].Code.begin(), Store[v].Code.end());
+					break;
+				}
+		FBytes Out = Number((DWORD)Input.size());
+		Out.resize(Out.size() + (Bits.size() + 7) / 8);
+		for (size_t i = 0; i < Bits.size(); i++)
+			if (Bits[i])
+				Out[4 + i / 8] |= (BYTE)(1u << (i % 8));
+		return Out;
+	}
 } // namespace
 
 TEST(RunLengthCodec, RunsEncodeAsFiveBytesAndACount)
 {
-	struct FCase { FBytes In, Out; };
+	struct FCase
+	{
+		FBytes In, Out;
+	};
 	const FCase Cases[] = {
 		{Repeat(7, 6), Concat({Repeat(7, 5), {6}})},
 		{Repeat(7, 5), Concat({Repeat(7, 5), {5}})},
@@ -232,10 +237,10 @@ TEST(RunLengthCodec, RunsEncodeAsFiveBytesAndACount)
 TEST(RunLengthCodec, MalformedRunsAreRefused)
 {
 	FRunLengthCodec Codec;
-	EXPECT_TRUE(DecodeFails(Codec, Repeat(7, 5)));                    // count missing
-	EXPECT_TRUE(DecodeFails(Codec, Concat({Repeat(7, 5), {4}})));     // no encoder writes a count below 5
+	EXPECT_TRUE(DecodeFails(Codec, Repeat(7, 5)));                // count missing
+	EXPECT_TRUE(DecodeFails(Codec, Concat({Repeat(7, 5), {4}}))); // no encoder writes a count below 5
 	FLimitScope Limit(100);
-	EXPECT_TRUE(DecodeFails(Codec, Concat({Repeat(7, 5), {255}})));   // over the decode limit
+	EXPECT_TRUE(DecodeFails(Codec, Concat({Repeat(7, 5), {255}}))); // over the decode limit
 }
 
 TEST(MoveToFrontCodec, RepeatsBecomeZeros)
@@ -296,12 +301,12 @@ TEST(BlockSortCodec, HostileBlocksAreRefused)
 		std::copy(N.begin(), N.end(), B.begin() + (long)At);
 		return B;
 	};
-	EXPECT_TRUE(DecodeFails(Codec, With(0, 0)));                       // empty block
-	EXPECT_TRUE(DecodeFails(Codec, With(0, BlockSortMaxBlock + 1)));   // too long
+	EXPECT_TRUE(DecodeFails(Codec, With(0, 0)));                     // empty block
+	EXPECT_TRUE(DecodeFails(Codec, With(0, BlockSortMaxBlock + 1))); // too long
 	EXPECT_TRUE(DecodeFails(Codec, With(0, 0xFFFFFFFFu)));
-	EXPECT_TRUE(DecodeFails(Codec, With(0, 5)));                       // block longer than the data
-	EXPECT_TRUE(DecodeFails(Codec, With(4, 5)));                       // first outside
-	EXPECT_TRUE(DecodeFails(Codec, With(8, 0x80000000u)));             // last outside
+	EXPECT_TRUE(DecodeFails(Codec, With(0, 5)));           // block longer than the data
+	EXPECT_TRUE(DecodeFails(Codec, With(4, 5)));           // first outside
+	EXPECT_TRUE(DecodeFails(Codec, With(8, 0x80000000u))); // last outside
 	FBytes Truncated(Good.begin(), Good.end() - 1);
 	EXPECT_TRUE(DecodeFails(Codec, Truncated));
 	FBytes ShortHeader(Good.begin(), Good.begin() + 7);
@@ -329,9 +334,13 @@ TEST(HuffmanCodec, WritesTheTreeThenTheCodes)
 
 TEST(HuffmanCodec, KeepsUnusedValuesBelowTheHighestUsed)
 {
-	struct FCase { FBytes In; INT Leaves; };
+	struct FCase
+	{
+		FBytes In;
+		INT Leaves;
+	};
 	const FCase Cases[] = {
-		{{0, 255, 0}, 256},     // nothing to drop at the end
+		{{0, 255, 0}, 256}, // nothing to drop at the end
 		{{0, 1, 1, 0}, 2},
 		{Repeat(0, 1000), 1},   // one leaf, empty code
 		{Repeat(65, 1000), 66}, // leaves 0..64 stay, with codes, though unused
@@ -507,7 +516,9 @@ TEST(CodecChain, DamagedStreamsNeverMisbehave)
 			switch (Trial % 3)
 			{
 			case 0: Bad.resize(Rng() % Bad.size()); break;
-			case 1: for (INT k = 0; k < 3; k++) Bad[Rng() % Bad.size()] ^= (BYTE)(1 + Rng() % 255); break;
+			case 1:
+				for (INT k = 0; k < 3; k++) Bad[Rng() % Bad.size()] ^= (BYTE)(1 + Rng() % 255);
+				break;
 			case 2: Bad.insert(Bad.begin() + (long)(Rng() % Bad.size()), (BYTE)Rng()); break;
 			}
 			FResult R = RunCodec(*Chain, Bad, false);
@@ -575,7 +586,7 @@ TEST(CodecChain, ExhaustedHeapFailsTheDecodeCleanly)
 
 TEST(CodecChain, InputThatCannotTellItsSizeIsRefused)
 {
-	FArchive Blind;  // no position, no size: it would never reach its end
+	FArchive Blind; // no position, no size: it would never reach its end
 	Blind.IsLoading = 1;
 	FBytes Out;
 	FVectorWriter Writer(Out);
