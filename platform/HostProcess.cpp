@@ -9,6 +9,24 @@
 
 namespace
 {
+	// What a new thread needs before it runs its entry: it names itself
+	// first, so nothing it does can be seen under another name.
+	struct FThreadStart
+	{
+		char Name[16];
+		FPlatformThreadEntry Entry;
+		void* Arg;
+	};
+
+	void* ThreadTrampoline(void* Raw)
+	{
+		FThreadStart Start = *(FThreadStart*)Raw;
+		delete (FThreadStart*)Raw;
+		if (Start.Name[0])
+			pthread_setname_np(pthread_self(), Start.Name);
+		return Start.Entry(Start.Arg);
+	}
+
 	bool StartThread(const char* Name, size_t StackSize, FPlatformThreadEntry Entry, void* Arg, pthread_t& Thread)
 	{
 		pthread_attr_t Attr;
@@ -16,15 +34,14 @@ namespace
 			return false;
 		if (StackSize < PLATFORM_MIN_THREAD_STACK)
 			StackSize = PLATFORM_MIN_THREAD_STACK;
-		bool Ok = pthread_attr_setstacksize(&Attr, StackSize) == 0 && pthread_create(&Thread, &Attr, Entry, Arg) == 0;
+		FThreadStart* Start = new FThreadStart{{}, Entry, Arg};
+		// The system keeps 15 characters of a thread's name.
+		if (Name)
+			snprintf(Start->Name, sizeof(Start->Name), "%s", Name);
+		bool Ok = pthread_attr_setstacksize(&Attr, StackSize) == 0 && pthread_create(&Thread, &Attr, ThreadTrampoline, Start) == 0;
 		pthread_attr_destroy(&Attr);
-		if (Ok && Name)
-		{
-			// The system keeps 15 characters of a thread's name.
-			char Short[16];
-			snprintf(Short, sizeof(Short), "%s", Name);
-			pthread_setname_np(Thread, Short);
-		}
+		if (!Ok)
+			delete Start;
 		return Ok;
 	}
 }
