@@ -23,19 +23,8 @@ ENGINE_IMAGE_DATA TCHAR SystemIniName[1024];
 ENGINE_IMAGE_DATA TCHAR UserIniName[1024];
 ENGINE_IMAGE_DATA FMemStack MainMemStack;
 
-extern UBOOL (*ReadObjectConfigValue)(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize);
-
 namespace
 {
-	// "ini:" and "usr:" object names read the system and the user ini.
-	UBOOL ReadConfigForObjectName(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize)
-	{
-		if (!GlobalConfigCache)
-			return 0;
-		const TCHAR* Name = StrCompareNoCase(File, "User") == 0 ? UserIniName : SystemIniName;
-		return GlobalConfigCache->GetString(Section, Key, Out, OutSize, Name);
-	}
-
 	// Makes an ini file from its template when it is missing.
 	void EnsureIniFile(const TCHAR* Name, const TCHAR* Template, UBOOL Require)
 	{
@@ -79,7 +68,6 @@ void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* L
 		GlobalConfigCache = ConfigFactory();
 	if (GlobalConfigCache)
 		GlobalConfigCache->Init(SystemIniName, UserIniName, RequireConfig);
-	ReadObjectConfigValue = &ReadConfigForObjectName;
 
 	TCHAR Language[256];
 	if (GlobalConfigCache && GlobalConfigCache->GetString("Engine.Engine", "Language", Language, sizeof(Language), SystemIniName))
@@ -155,6 +143,13 @@ void ExitCore()
 	FMemStack::FreeSpareChunks();
 	MainMemStack.Init(65536);
 	LocalizedWords = FLocalizedWords();
-	ReadObjectConfigValue = nullptr;
 	CoreStarted = 0;
+}
+
+UBOOL ReadObjectNameConfig(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize)
+{
+	if (!CoreStarted || !GlobalConfigCache)
+		return 0;
+	const TCHAR* Name = StrCompareNoCase(File, "User") == 0 ? UserIniName : SystemIniName;
+	return GlobalConfigCache->GetString(Section, Key, Out, OutSize, Name);
 }

@@ -26,6 +26,11 @@ extern TCHAR UserIniName[1024];
 // The main memory stack.
 extern FMemStack MainMemStack;
 
+// The value that an "ini:" (File "System") or "usr:" (File "User") object
+// name stands for: Key of Section in the ini file the core started with.
+// False before the core has started or when the value is missing.
+UBOOL ReadObjectNameConfig(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize);
+
 // Brings up every core service and the object system: devices, file
 // manager, tables, names, configuration (ini files made from their
 // templates when missing and configuration is required; a configuration

@@ -1,5 +1,6 @@
 #include "core/object/Class.h"
 #include "core/object/CoreClasses.h"
+#include "core/object/CoreStartup.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "core/config/Localize.h"
@@ -16,8 +17,6 @@ namespace
 	ENGINE_IMAGE_DATA TCHAR Language[64] = "int";
 	ENGINE_IMAGE_DATA TArray<UObject*> Registrants;
 }
-
-ENGINE_IMAGE_DATA UBOOL (*ReadObjectConfigValue)(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize) = nullptr;
 
 UBOOL UObject::ResolveDottedName(UObject*& InOuter, const TCHAR*& InName, UBOOL Create, UBOOL FailOnError,
 	TCHAR* NameBuffer, INT NameBufferSize)
@@ -36,7 +35,7 @@ UBOOL UObject::ResolveDottedName(UObject*& InOuter, const TCHAR*& InName, UBOOL 
 		{
 			*Dot = 0;
 			const TCHAR* File = StrCompareNoCaseN(Name, "ini:", 4) == 0 ? "System" : "User";
-			Found = ReadObjectConfigValue && ReadObjectConfigValue(File, Text, Dot + 1, ConfigValue, sizeof(ConfigValue));
+			Found = ReadObjectNameConfig(File, Text, Dot + 1, ConfigValue, sizeof(ConfigValue));
 		}
 		if (!Found)
 		{
