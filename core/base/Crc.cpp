@@ -1,8 +1,7 @@
 #include "core/base/Crc.h"
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA DWORD CrcTable[256];
-ENGINE_IMAGE_DATA BYTE CeilLogTable[257];
+ENGINE_IMAGE_DATA constinit FCrcTables CrcTables;
 
 void InitCrcTables()
 {
@@ -11,14 +10,14 @@ void InitCrcTables()
 		DWORD C = i << 24;
 		for (INT j = 0; j < 8; j++)
 			C = (C & 0x80000000u) ? (C << 1) ^ 0x04C11DB7u : (C << 1);
-		CrcTable[i] = C;
+		CrcTables.Crc[i] = C;
 	}
 	for (INT j = 0; j <= 256; j++)
 	{
 		BYTE Bits = 0;
 		for (INT v = j; v; v >>= 1)
 			Bits++;
-		CeilLogTable[j] = Bits;
+		CrcTables.CeilLog[j] = Bits;
 	}
 }
 
@@ -39,5 +38,5 @@ DWORD CeilLogTwo(DWORD N)
 	DWORD Shift = A < 257 ? 0 : A < 65537 ? 8
 		: A <= 0x1000000u                 ? 16
 										  : 24;
-	return (Shift + CeilLogTable[A >> Shift]) & 0xFF;
+	return (Shift + CrcTables.CeilLog[A >> Shift]) & 0xFF;
 }

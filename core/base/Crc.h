@@ -3,13 +3,17 @@
 
 // The most-significant-bit-first CRC table of polynomial 0x04C11DB7 and the
 // bit-length table, filled by the core start-up before any name is made.
-extern DWORD CrcTable[256];
-extern BYTE CeilLogTable[257];
+struct FCrcTables
+{
+	DWORD Crc[256] = {};
+	BYTE CeilLog[257] = {};
+};
+extern FCrcTables CrcTables;
 
 void InitCrcTables();
 
 // The case-insensitive text hash of names and string maps: 'a'..'z' fold to
-// upper case, then hash = (hash >> 8) ^ CrcTable[(c ^ hash) & 0xFF].
+// upper case, then hash = (hash >> 8) ^ CrcTables.Crc[(c ^ hash) & 0xFF].
 inline DWORD StrHashNoCase(const TCHAR* Text)
 {
 	DWORD Hash = 0;
@@ -18,7 +22,7 @@ inline DWORD StrHashNoCase(const TCHAR* Text)
 		DWORD C = (BYTE)*Text;
 		if (C >= 'a' && C <= 'z')
 			C -= 32;
-		Hash = (Hash >> 8) ^ CrcTable[(C ^ Hash) & 0xFF];
+		Hash = (Hash >> 8) ^ CrcTables.Crc[(C ^ Hash) & 0xFF];
 	}
 	return Hash;
 }

@@ -7,8 +7,13 @@
 
 namespace
 {
-	ENGINE_IMAGE_DATA DWORD FastSeed = 0;
-	ENGINE_IMAGE_DATA DWORD CRandSeed = 1;
+	// The seeds of the fast generator and of the C-style one.
+	struct FRandomState
+	{
+		DWORD FastSeed = 0;
+		DWORD CRandSeed = 1;
+	};
+	ENGINE_IMAGE_DATA constinit FRandomState RandomState;
 }
 
 INT RandomInt()
@@ -23,8 +28,8 @@ FLOAT RandomFloat()
 
 FLOAT FastRandomFloat()
 {
-	FastSeed = FastSeed * 196314165u + 907633515u;
-	DWORD Bits = 0x3F800000u | (FastSeed & 0x007FFFFFu);
+	RandomState.FastSeed = RandomState.FastSeed * 196314165u + 907633515u;
+	DWORD Bits = 0x3F800000u | (RandomState.FastSeed & 0x007FFFFFu);
 	FLOAT F;
 	memcpy(&F, &Bits, 4);
 	return Fractional(F);
@@ -32,7 +37,7 @@ FLOAT FastRandomFloat()
 
 void ResetFastRandomSeed()
 {
-	FastSeed = 0;
+	RandomState.FastSeed = 0;
 }
 
 FLOAT Fractional(FLOAT Value)
@@ -45,11 +50,11 @@ FLOAT Fractional(FLOAT Value)
 
 void SeedRandom(INT Seed)
 {
-	CRandSeed = (DWORD)Seed;
+	RandomState.CRandSeed = (DWORD)Seed;
 }
 
 INT CRandom()
 {
-	CRandSeed = CRandSeed * 1103515245u + 12345u;
-	return (INT)(CRandSeed & 0x7FFFFFFFu);
+	RandomState.CRandSeed = RandomState.CRandSeed * 1103515245u + 12345u;
+	return (INT)(RandomState.CRandSeed & 0x7FFFFFFFu);
 }

@@ -7,16 +7,7 @@
 #include <new>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA FString FURL::DefaultProtocol;
-ENGINE_IMAGE_DATA FString FURL::DefaultName;
-ENGINE_IMAGE_DATA FString FURL::DefaultMap;
-ENGINE_IMAGE_DATA FString FURL::DefaultHost;
-ENGINE_IMAGE_DATA FString FURL::DefaultPortal;
-ENGINE_IMAGE_DATA FString FURL::DefaultMapExt;
-ENGINE_IMAGE_DATA FString FURL::DefaultSaveExt;
-ENGINE_IMAGE_DATA INT FURL::DefaultPort = 0;
-ENGINE_IMAGE_DATA FString FURL::DefaultLocalMap;
-ENGINE_IMAGE_DATA FString FURL::DefaultMenuMap;
+ENGINE_IMAGE_DATA constinit FURL::FDefaults FURL::Defaults;
 
 namespace
 {
@@ -105,12 +96,12 @@ FURL::FURL(const TCHAR* MapName)
 
 void FURL::SetDefaults(const TCHAR* MapName)
 {
-	Protocol = DefaultProtocol;
-	Host = DefaultHost;
-	Port = DefaultPort;
-	Map = MapName ? FString(MapName) : DefaultMap;
+	Protocol = Defaults.Protocol;
+	Host = Defaults.Host;
+	Port = Defaults.Port;
+	Map = MapName ? FString(MapName) : Defaults.Map;
 	Options.Empty();
-	Portal = DefaultPortal;
+	Portal = Defaults.Portal;
 	Valid = 1;
 }
 
@@ -173,9 +164,9 @@ FURL::FURL(const FURL* Base, const TCHAR* Text, ETravelKind Kind)
 	if (strlen(Str) >= 3 && Str[1] == ':')
 	{
 		// A file name with a drive letter.
-		Protocol = DefaultProtocol;
+		Protocol = Defaults.Protocol;
 		Map = Str;
-		Portal = DefaultPortal;
+		Portal = Defaults.Portal;
 		Host = "";
 		HostGiven = MapGiven = true;
 		Str += strlen(Str);
@@ -204,7 +195,7 @@ FURL::FURL(const FURL* Base, const TCHAR* Text, ETravelKind Kind)
 		}
 
 		Dot = strchr(Str, '.');
-		if (Dot && Dot > Str && !ExtensionFollows(Dot + 1, DefaultMapExt) && !ExtensionFollows(Dot + 1, DefaultSaveExt))
+		if (Dot && Dot > Str && !ExtensionFollows(Dot + 1, Defaults.MapExt) && !ExtensionFollows(Dot + 1, Defaults.SaveExt))
 		{
 			TCHAR* Rest;
 			if (TCHAR* Slash = strchr(Str, '/'))
@@ -222,7 +213,7 @@ FURL::FURL(const FURL* Base, const TCHAR* Text, ETravelKind Kind)
 				Port = ReadInteger(PortColon + 1);
 			}
 			Host = Str;
-			Map = HasDefaultProtocol() ? DefaultMap : FString();
+			Map = HasDefaultProtocol() ? Defaults.Map : FString();
 			HostGiven = true;
 			Str = Rest;
 		}
@@ -281,7 +272,7 @@ FURL::FURL(const FURL* Base, const TCHAR* Text, ETravelKind Kind)
 
 UBOOL FURL::HasDefaultProtocol() const
 {
-	return StrCompareNoCase(*Protocol, *DefaultProtocol) == 0;
+	return StrCompareNoCase(*Protocol, *Defaults.Protocol) == 0;
 }
 
 UBOOL FURL::IsLocal() const
@@ -369,17 +360,17 @@ void FURL::SaveOptionsToConfig(const TCHAR* Section, const TCHAR* ExcludedKey, c
 FString FURL::ToString(UBOOL FullyQualified) const
 {
 	FString Result;
-	if (Protocol != DefaultProtocol || FullyQualified)
+	if (Protocol != Defaults.Protocol || FullyQualified)
 	{
 		Result += Protocol;
 		Result += ":";
-		if (Host != DefaultHost)
+		if (Host != Defaults.Host)
 			Result += "//";
 	}
-	if (Host != DefaultHost || Port != DefaultPort)
+	if (Host != Defaults.Host || Port != Defaults.Port)
 	{
 		Result += Host;
-		if (Port != DefaultPort)
+		if (Port != Defaults.Port)
 			Result += *FString::Printf(":%i", Port);
 		Result += "/";
 	}
@@ -400,48 +391,48 @@ FString FURL::ToString(UBOOL FullyQualified) const
 
 void FURL::StaticInit()
 {
-	ReadUrlDefault("Protocol", DefaultProtocol, nullptr);
-	ReadUrlDefault("Name", DefaultName, nullptr);
-	ReadUrlDefault("Map", DefaultMap, nullptr);
-	ReadUrlDefault("Host", DefaultHost, nullptr);
-	ReadUrlDefault("Portal", DefaultPortal, nullptr);
-	ReadUrlDefault("MapExt", DefaultMapExt, nullptr);
-	ReadUrlDefault("SaveExt", DefaultSaveExt, nullptr);
+	ReadUrlDefault("Protocol", Defaults.Protocol, nullptr);
+	ReadUrlDefault("Name", Defaults.Name, nullptr);
+	ReadUrlDefault("Map", Defaults.Map, nullptr);
+	ReadUrlDefault("Host", Defaults.Host, nullptr);
+	ReadUrlDefault("Portal", Defaults.Portal, nullptr);
+	ReadUrlDefault("MapExt", Defaults.MapExt, nullptr);
+	ReadUrlDefault("SaveExt", Defaults.SaveExt, nullptr);
 	FString PortText;
 	ReadUrlDefault("Port", PortText, nullptr);
-	DefaultPort = ReadInteger(*PortText);
+	Defaults.Port = ReadInteger(*PortText);
 	LoadMapDefaults("User");
 }
 
 void FURL::LoadMapDefaults(const TCHAR* UserIni)
 {
-	ReadUrlDefault("LocalMap", DefaultLocalMap, nullptr);
-	if (DefaultLocalMap.IsEmpty())
-		ReadUrlDefault("LocalMap", DefaultLocalMap, UserIni);
-	ReadUrlDefault("MenuMap", DefaultMenuMap, UserIni);
-	if (DefaultMenuMap.IsEmpty())
-		DefaultMenuMap = "Menumap01.jexmap";
+	ReadUrlDefault("LocalMap", Defaults.LocalMap, nullptr);
+	if (Defaults.LocalMap.IsEmpty())
+		ReadUrlDefault("LocalMap", Defaults.LocalMap, UserIni);
+	ReadUrlDefault("MenuMap", Defaults.MenuMap, UserIni);
+	if (Defaults.MenuMap.IsEmpty())
+		Defaults.MenuMap = "Menumap01.jexmap";
 }
 
 void FURL::StaticExit()
 {
-	DefaultProtocol = "";
-	DefaultName = "";
-	DefaultMap = "";
-	DefaultHost = "";
-	DefaultPortal = "";
-	DefaultMapExt = "";
-	DefaultSaveExt = "";
-	DefaultLocalMap = "";
+	Defaults.Protocol = "";
+	Defaults.Name = "";
+	Defaults.Map = "";
+	Defaults.Host = "";
+	Defaults.Portal = "";
+	Defaults.MapExt = "";
+	Defaults.SaveExt = "";
+	Defaults.LocalMap = "";
 }
 
 void FURL::ForgetDefaults()
 {
-	FString* All[] = {&DefaultProtocol, &DefaultName, &DefaultMap, &DefaultHost, &DefaultPortal,
-		&DefaultMapExt, &DefaultSaveExt, &DefaultLocalMap, &DefaultMenuMap};
+	FString* All[] = {&Defaults.Protocol, &Defaults.Name, &Defaults.Map, &Defaults.Host, &Defaults.Portal,
+		&Defaults.MapExt, &Defaults.SaveExt, &Defaults.LocalMap, &Defaults.MenuMap};
 	for (FString* S : All)
 		new (S) FString();
-	DefaultPort = 0;
+	Defaults.Port = 0;
 }
 
 FArchive& operator<<(FArchive& Ar, FURL& U)

@@ -32,16 +32,20 @@ public:
 
 	// Class-wide defaults, from section "URL" of the game's ini
 	// (StaticInit); empty (and the port 0) until then.
-	static FString DefaultProtocol;
-	static FString DefaultName;
-	static FString DefaultMap;
-	static FString DefaultHost;
-	static FString DefaultPortal;
-	static FString DefaultMapExt;  // without the dot
-	static FString DefaultSaveExt; // without the dot
-	static INT DefaultPort;
-	static FString DefaultLocalMap;
-	static FString DefaultMenuMap;
+	struct FDefaults
+	{
+		FString Protocol;
+		FString Name;
+		FString Map;
+		FString Host;
+		FString Portal;
+		FString MapExt;  // without the dot
+		FString SaveExt; // without the dot
+		INT Port = 0;
+		FString LocalMap;
+		FString MenuMap;
+	};
+	static FDefaults Defaults;
 
 	// The defaults with the given map (the default map for null).
 	explicit FURL(const TCHAR* MapName = nullptr);

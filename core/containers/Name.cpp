@@ -27,11 +27,17 @@ namespace
 		INT& operator[](INT i) { return ((INT*)Data)[i]; }
 	};
 
-	ENGINE_IMAGE_DATA FNameEntryArray NameTable;
-	ENGINE_IMAGE_DATA FIndexArray NameFreeList;
-	ENGINE_IMAGE_DATA _WORD NameHash[NAME_HASH_SIZE];
-	ENGINE_IMAGE_DATA TCHAR NameTextRing[NAME_TEXT_RING_SIZE];
-	ENGINE_IMAGE_DATA _WORD NameTextRingPos = 0;
+	// The name table, its free slots, its hash and the ring that names are
+	// rendered into as text.
+	struct FNameTableState
+	{
+		FNameEntryArray Table;
+		FIndexArray FreeList;
+		_WORD Hash[NAME_HASH_SIZE] = {};
+		TCHAR TextRing[NAME_TEXT_RING_SIZE] = {};
+		_WORD TextRingPos = 0;
+	};
+	ENGINE_IMAGE_DATA constinit FNameTableState Names;
 
 	constexpr _WORD NoEntry = 0xFFFF;
 
@@ -105,27 +111,27 @@ namespace
 
 	void FreeAllTexts()
 	{
-		for (INT i = 0; i < NameTable.Num; i++)
-			FreeText(NameTable[i]);
+		for (INT i = 0; i < Names.Table.Num; i++)
+			FreeText(Names.Table[i]);
 	}
 
 	// Takes the entry out of its bucket's chain.
 	void Unlink(INT Index)
 	{
-		FNameEntry& Entry = NameTable[Index];
+		FNameEntry& Entry = Names.Table[Index];
 		DWORD Bucket = FName::GetBucket(Entry.Text);
-		if (NameHash[Bucket] == Index)
+		if (Names.Hash[Bucket] == Index)
 		{
-			NameHash[Bucket] = Entry.HashNext;
+			Names.Hash[Bucket] = Entry.HashNext;
 			return;
 		}
 		// A chain holds each entry at most once; the count bounds the walk.
 		INT Steps = 0;
-		for (_WORD i = NameHash[Bucket]; i != NoEntry && i < NameTable.Num && Steps <= NameTable.Num; i = NameTable[i].HashNext, Steps++)
+		for (_WORD i = Names.Hash[Bucket]; i != NoEntry && i < Names.Table.Num && Steps <= Names.Table.Num; i = Names.Table[i].HashNext, Steps++)
 		{
-			if (NameTable[i].HashNext == Index)
+			if (Names.Table[i].HashNext == Index)
 			{
-				NameTable[i].HashNext = Entry.HashNext;
+				Names.Table[i].HashNext = Entry.HashNext;
 				return;
 			}
 		}
@@ -179,22 +185,22 @@ namespace
 	// A fresh slot: the last freed one, else a new one at the end.
 	INT TakeSlot()
 	{
-		if (NameFreeList.Num)
+		if (Names.FreeList.Num)
 		{
-			INT Index = NameFreeList[NameFreeList.Num - 1];
-			NameFreeList.Remove(NameFreeList.Num - 1, 1, sizeof(INT));
+			INT Index = Names.FreeList[Names.FreeList.Num - 1];
+			Names.FreeList.Remove(Names.FreeList.Num - 1, 1, sizeof(INT));
 			return Index;
 		}
-		if (NameTable.Num >= MAX_NAME_ENTRIES)
-			FatalErrorf("Name table is full (%i names)", NameTable.Num);
-		return NameTable.AddZeroed(1, sizeof(FNameEntry));
+		if (Names.Table.Num >= MAX_NAME_ENTRIES)
+			FatalErrorf("Name table is full (%i names)", Names.Table.Num);
+		return Names.Table.AddZeroed(1, sizeof(FNameEntry));
 	}
 
 	void LinkAtHead(INT Index)
 	{
-		DWORD Bucket = FName::GetBucket(NameTable[Index].Text);
-		NameTable[Index].HashNext = NameHash[Bucket];
-		NameHash[Bucket] = (_WORD)Index;
+		DWORD Bucket = FName::GetBucket(Names.Table[Index].Text);
+		Names.Table[Index].HashNext = Names.Hash[Bucket];
+		Names.Hash[Bucket] = (_WORD)Index;
 	}
 }
 
@@ -241,9 +247,9 @@ void FName::Init(const TCHAR* Text, EFindName Mode)
 	_WORD NewNumber = SplitNumber(Buffer, Len);
 
 	DWORD Bucket = GetBucket(Buffer);
-	for (_WORD i = NameHash[Bucket]; i != NoEntry; i = NameTable[i].HashNext)
+	for (_WORD i = Names.Hash[Bucket]; i != NoEntry; i = Names.Table[i].HashNext)
 	{
-		FNameEntry& Entry = NameTable[i];
+		FNameEntry& Entry = Names.Table[i];
 		if (TextsEqualNoCase(Buffer, Entry.Text))
 		{
 			if (Mode == FNAME_Native)
@@ -257,7 +263,7 @@ void FName::Init(const TCHAR* Text, EFindName Mode)
 		return;
 
 	INT Slot = TakeSlot();
-	FNameEntry& Entry = NameTable[Slot];
+	FNameEntry& Entry = Names.Table[Slot];
 	Entry.Text = CopyText(Buffer, (INT)strlen(Buffer));
 	Entry.Flags = Mode == FNAME_Native ? NAMEFLAG_Native : 0;
 	LinkAtHead(Slot);
@@ -269,14 +275,14 @@ FName FName::FindOrAddWithFlags(const TCHAR* Text, DWORD ObjectFlags)
 {
 	FName Result(Text, FNAME_Add);
 	if (IsValidIndex(Result.Index))
-		NameTable[Result.Index].Flags |= ObjectToNameFlags(ObjectFlags);
+		Names.Table[Result.Index].Flags |= ObjectToNameFlags(ObjectFlags);
 	return Result;
 }
 
 const TCHAR* FName::GetText() const
 {
 	if (IsValidIndex(Index))
-		return NameTable[Index].Text;
+		return Names.Table[Index].Text;
 	// Before the table is built the built-in names still have their texts.
 	const TCHAR* Builtin = NamesInitialized ? nullptr : BuiltinText(Index);
 	return Builtin ? Builtin : "None";
@@ -291,28 +297,28 @@ const TCHAR* FName::ToText() const
 	INT Needed = BaseLen + DigitLen + 1;
 	// A rendering that would run past the ring starts it anew; one longer
 	// than the whole ring is cut.
-	if (NameTextRingPos + Needed > NAME_TEXT_RING_SIZE)
-		NameTextRingPos = 0;
-	TCHAR* Out = NameTextRing + NameTextRingPos;
-	INT Room = NAME_TEXT_RING_SIZE - NameTextRingPos;
+	if (Names.TextRingPos + Needed > NAME_TEXT_RING_SIZE)
+		Names.TextRingPos = 0;
+	TCHAR* Out = Names.TextRing + Names.TextRingPos;
+	INT Room = NAME_TEXT_RING_SIZE - Names.TextRingPos;
 	StrCopyBounded(Out, Room, Base);
 	if (DigitLen && BaseLen < Room - 1)
 		StrCopyBounded(Out + BaseLen, Room - BaseLen, Digits);
 	INT Written = (INT)strlen(Out);
-	INT NewPos = NameTextRingPos + Written + 1;
-	NameTextRingPos = NewPos > NAME_TEXT_RING_WRAP ? 0 : (_WORD)NewPos;
+	INT NewPos = Names.TextRingPos + Written + 1;
+	Names.TextRingPos = NewPos > NAME_TEXT_RING_WRAP ? 0 : (_WORD)NewPos;
 	return Out;
 }
 
 DWORD FName::GetFlags() const
 {
-	return IsValidIndex(Index) ? NameToObjectFlags(NameTable[Index].Flags) : 0;
+	return IsValidIndex(Index) ? NameToObjectFlags(Names.Table[Index].Flags) : 0;
 }
 
 void FName::SetFlags(DWORD ObjectFlags) const
 {
 	if (IsValidIndex(Index))
-		NameTable[Index].Flags |= ObjectToNameFlags(ObjectFlags);
+		Names.Table[Index].Flags |= ObjectToNameFlags(ObjectFlags);
 }
 
 void FName::ClearFlags(DWORD ObjectFlags) const
@@ -324,21 +330,21 @@ void FName::ClearFlags(DWORD ObjectFlags) const
 	for (const auto& Row : NameFlagMap)
 		if (ObjectFlags & Row.ObjectFlag)
 			Mask |= Row.NameFlag;
-	NameTable[Index].Flags &= (_WORD)~Mask;
+	Names.Table[Index].Flags &= (_WORD)~Mask;
 }
 
 void FName::StaticInit()
 {
 	NamesInitialized = 1;
 	for (INT i = 0; i < NAME_HASH_SIZE; i++)
-		NameHash[i] = NoEntry;
+		Names.Hash[i] = NoEntry;
 	FreeAllTexts();
-	NameFreeList.Empty(sizeof(INT), 0);
-	NameTable.Num = 0;
-	NameTable.Max = NAME_TABLE_PREALLOC;
-	NameTable.Realloc(sizeof(FNameEntry));
-	memset(NameTable.Data, 0, sizeof(FNameEntry) * NAME_TABLE_PREALLOC);
-	NameTextRingPos = 0;
+	Names.FreeList.Empty(sizeof(INT), 0);
+	Names.Table.Num = 0;
+	Names.Table.Max = NAME_TABLE_PREALLOC;
+	Names.Table.Realloc(sizeof(FNameEntry));
+	memset(Names.Table.Data, 0, sizeof(FNameEntry) * NAME_TABLE_PREALLOC);
+	Names.TextRingPos = 0;
 
 	for (const FBuiltinName& Builtin : BuiltinNames)
 		RegisterBuiltin(Builtin.Index, Builtin.Text, Builtin.ObjectFlags);
@@ -347,8 +353,8 @@ void FName::StaticInit()
 void FName::StaticExit()
 {
 	FreeAllTexts();
-	NameTable.FreeStorage();
-	NameFreeList.FreeStorage();
+	Names.Table.FreeStorage();
+	Names.FreeList.FreeStorage();
 	NamesInitialized = 0;
 }
 
@@ -356,12 +362,12 @@ void FName::RegisterBuiltin(INT Index, const TCHAR* Text, DWORD ObjectFlags)
 {
 	if (Index < 0 || Index >= MAX_NAME_ENTRIES || !Text)
 		return;
-	while (NameTable.Num <= Index)
+	while (Names.Table.Num <= Index)
 	{
-		INT Slot = NameTable.AddZeroed(1, sizeof(FNameEntry));
-		NameTable[Slot].HashNext = NoEntry;
+		INT Slot = Names.Table.AddZeroed(1, sizeof(FNameEntry));
+		Names.Table[Slot].HashNext = NoEntry;
 	}
-	FNameEntry& Entry = NameTable[Index];
+	FNameEntry& Entry = Names.Table[Index];
 	// Registering an index twice replaces its text cleanly.
 	if (Entry.Text)
 	{
@@ -378,48 +384,48 @@ void FName::DeleteName(INT Index)
 	if (!IsValidIndex(Index))
 		return;
 	Unlink(Index);
-	FreeText(NameTable[Index]);
-	INT Slot = NameFreeList.Add(1, sizeof(INT));
-	NameFreeList[Slot] = Index;
+	FreeText(Names.Table[Index]);
+	INT Slot = Names.FreeList.Add(1, sizeof(INT));
+	Names.FreeList[Slot] = Index;
 }
 
 INT FName::GetMemoryUsage()
 {
 	INT Bytes = 0;
-	for (INT i = 0; i < NameTable.Num; i++)
-		if (NameTable[i].Text)
-			Bytes += (INT)sizeof(FNameEntry) + (INT)strlen(NameTable[i].Text) + 1;
+	for (INT i = 0; i < Names.Table.Num; i++)
+		if (Names.Table[i].Text)
+			Bytes += (INT)sizeof(FNameEntry) + (INT)strlen(Names.Table[i].Text) + 1;
 	return Bytes;
 }
 
 INT FName::GetMaxNames()
 {
-	return NameTable.Num;
+	return Names.Table.Num;
 }
 
 INT FName::GetFreeListCount()
 {
-	return NameFreeList.Num;
+	return Names.FreeList.Num;
 }
 
 bool FName::IsValidIndex(INT Index)
 {
-	return Index >= 0 && Index < NameTable.Num && NameTable[Index].Text != nullptr;
+	return Index >= 0 && Index < Names.Table.Num && Names.Table[Index].Text != nullptr;
 }
 
 FNameEntry* FName::GetEntry(INT Index)
 {
-	if (Index < 0 || Index >= NameTable.Num)
+	if (Index < 0 || Index >= Names.Table.Num)
 		return nullptr;
-	return &NameTable[Index];
+	return &Names.Table[Index];
 }
 
 INT FName::GetEntryIndex(const FNameEntry* Entry)
 {
-	if (!Entry || NameTable.Num == 0)
+	if (!Entry || Names.Table.Num == 0)
 		return NoEntry;
-	const FNameEntry* First = &NameTable[0];
-	if (Entry < First || Entry >= First + NameTable.Num)
+	const FNameEntry* First = &Names.Table[0];
+	if (Entry < First || Entry >= First + Names.Table.Num)
 		return NoEntry;
 	return (INT)(Entry - First);
 }
@@ -433,7 +439,7 @@ FNameEntry* FName::GetBucketHead(INT Bucket)
 {
 	if (Bucket < 0 || Bucket >= NAME_HASH_SIZE || !NamesInitialized)
 		return nullptr;
-	return GetEntry(NameHash[Bucket]);
+	return GetEntry(Names.Hash[Bucket]);
 }
 
 FArchive& operator<<(FArchive& Ar, FNameEntry& Entry)

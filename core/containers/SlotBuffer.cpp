@@ -6,18 +6,23 @@
 
 namespace
 {
-	alignas(16) ENGINE_IMAGE_DATA BYTE SlotArea[FSlotBuffer::SlotCount * FSlotBuffer::SlotBytes];
-	ENGINE_IMAGE_DATA BYTE SlotUsed[FSlotBuffer::SlotCount];
+	// The fixed slots' storage and which of them are taken.
+	struct FSlotBufferState
+	{
+		alignas(16) BYTE Area[FSlotBuffer::SlotCount * FSlotBuffer::SlotBytes] = {};
+		BYTE Used[FSlotBuffer::SlotCount] = {};
+	};
+	ENGINE_IMAGE_DATA constinit FSlotBufferState Slots;
 }
 
 bool FSlotBuffer::SlotInUse(INT InSlot)
 {
-	return InSlot >= 1 && InSlot <= SlotCount && SlotUsed[InSlot - 1];
+	return InSlot >= 1 && InSlot <= SlotCount && Slots.Used[InSlot - 1];
 }
 
 BYTE* FSlotBuffer::SlotStorage(INT InSlot)
 {
-	return SlotArea + (InSlot - 1) * SlotBytes;
+	return Slots.Area + (InSlot - 1) * SlotBytes;
 }
 
 FSlotBuffer::FSlotBuffer(INT Capacity, INT InSlot)
@@ -43,7 +48,7 @@ FSlotBuffer::~FSlotBuffer()
 {
 	if (Slot)
 	{
-		SlotUsed[Slot - 1] = 0;
+		Slots.Used[Slot - 1] = 0;
 		Slot = 0;
 	}
 	else if (Data)
@@ -61,7 +66,7 @@ FSlotBuffer& FSlotBuffer::operator=(const FSlotBuffer& Other)
 		if (Slot && Other.Num > SlotCapacity)
 		{
 			// Too large for the slot: the copy goes to the heap.
-			SlotUsed[Slot - 1] = 0;
+			Slots.Used[Slot - 1] = 0;
 			Slot = 0;
 			Data = nullptr;
 		}
@@ -77,7 +82,7 @@ void FSlotBuffer::Realloc()
 {
 	if (Slot)
 	{
-		SlotUsed[Slot - 1] = 1;
+		Slots.Used[Slot - 1] = 1;
 		Max = SlotCapacity;
 		Data = SlotStorage(Slot);
 		return;
@@ -106,7 +111,7 @@ INT FSlotBuffer::Add(INT Count)
 			if (!Heap)
 				EngineOutOfMemory((QWORD)Max, "");
 			MemCopy(Heap, Data, Offset);
-			SlotUsed[Slot - 1] = 0;
+			Slots.Used[Slot - 1] = 0;
 			Slot = 0;
 			Data = Heap;
 		}

@@ -253,14 +253,7 @@ UBOOL FPackFileManager::Reserved20()
 
 // The start-up's managers.
 
-ENGINE_IMAGE_DATA FPackFileManager* GamePackFileManager = nullptr;
-ENGINE_IMAGE_DATA FPackFileManager* ShipPackFileManager = nullptr;
-
-namespace
-{
-	alignas(FPackFileManager) ENGINE_IMAGE_DATA BYTE GamePackStorage[sizeof(FPackFileManager)];
-	alignas(FPackFileManager) ENGINE_IMAGE_DATA BYTE ShipPackStorage[sizeof(FPackFileManager)];
-}
+ENGINE_IMAGE_DATA constinit FPackFileManagers PackFileManagers;
 
 const TCHAR* GamePackFileName()
 {
@@ -270,16 +263,16 @@ const TCHAR* GamePackFileName()
 void CreatePackFileManagers(FFileManager* Inner)
 {
 	DestroyPackFileManagers();
-	GamePackFileManager = new (GamePackStorage) FPackFileManager(Inner, GamePackFileName());
-	ShipPackFileManager = new (ShipPackStorage) FPackFileManager(Inner, SHIP_PACK_FILE_NAME);
+	PackFileManagers.Game = new (PackFileManagers.GameStorage) FPackFileManager(Inner, GamePackFileName());
+	PackFileManagers.Ship = new (PackFileManagers.ShipStorage) FPackFileManager(Inner, SHIP_PACK_FILE_NAME);
 }
 
 void DestroyPackFileManagers()
 {
-	if (GamePackFileManager)
-		GamePackFileManager->~FPackFileManager();
-	if (ShipPackFileManager)
-		ShipPackFileManager->~FPackFileManager();
-	GamePackFileManager = nullptr;
-	ShipPackFileManager = nullptr;
+	if (PackFileManagers.Game)
+		PackFileManagers.Game->~FPackFileManager();
+	if (PackFileManagers.Ship)
+		PackFileManagers.Ship->~FPackFileManager();
+	PackFileManagers.Game = nullptr;
+	PackFileManagers.Ship = nullptr;
 }

@@ -111,7 +111,13 @@ constexpr const TCHAR* SHIP_PACK_FILE_NAME = "psx2ship.umd";
 // The start-up's two pack managers over the platform manager. They live in
 // static storage; Create builds both (not yet initialised), Destroy ends
 // them.
-extern FPackFileManager* GamePackFileManager;
-extern FPackFileManager* ShipPackFileManager;
+struct FPackFileManagers
+{
+	FPackFileManager* Game = nullptr;
+	FPackFileManager* Ship = nullptr;
+	alignas(FPackFileManager) BYTE GameStorage[sizeof(FPackFileManager)] = {};
+	alignas(FPackFileManager) BYTE ShipStorage[sizeof(FPackFileManager)] = {};
+};
+extern FPackFileManagers PackFileManagers;
 void CreatePackFileManagers(FFileManager* Inner);
 void DestroyPackFileManagers();

@@ -613,17 +613,21 @@ FString UClass::GetNativeName()
 
 namespace
 {
-	// Every native class's class-object slot, so that a new boot pass can
-	// forget them.
-	ENGINE_IMAGE_DATA UClass** ClassSlots[2048];
-	ENGINE_IMAGE_DATA INT ClassSlotCount = 0;
+	struct FClassRegistryState
+	{
+		// Every native class's class-object slot, so that a new boot pass
+		// can forget them.
+		UClass** Slots[2048] = {};
+		INT Count = 0;
+	};
+	ENGINE_IMAGE_DATA constinit FClassRegistryState ClassRegistry;
 }
 
 void ForgetNativeClasses()
 {
-	for (INT i = 0; i < ClassSlotCount; i++)
-		*ClassSlots[i] = nullptr;
-	ClassSlotCount = 0;
+	for (INT i = 0; i < ClassRegistry.Count; i++)
+		*ClassRegistry.Slots[i] = nullptr;
+	ClassRegistry.Count = 0;
 }
 
 ESavedGameRule UClass::GetSavedGameRule() const
@@ -637,9 +641,9 @@ ESavedGameRule UClass::GetSavedGameRule() const
 UClass* RegisterNativeClass(INT InstanceSize, DWORD ClassFlags, const TCHAR* NameText, const TCHAR* PackageText,
 	const TCHAR* ConfigText, FInPlaceConstructor InPlace, FStaticConstructor StaticCtor, UClass** Slot)
 {
-	if (ClassSlotCount == (INT)(sizeof(ClassSlots) / sizeof(ClassSlots[0])))
+	if (ClassRegistry.Count == (INT)(sizeof(ClassRegistry.Slots) / sizeof(ClassRegistry.Slots[0])))
 		FatalErrorf("Too many native classes");
-	ClassSlots[ClassSlotCount++] = Slot;
+	ClassRegistry.Slots[ClassRegistry.Count++] = Slot;
 	void* Memory = ObjectPool.Malloc(sizeof(UClass));
 	if (!Memory)
 		FatalErrorf("Out of memory registering class %s", NameText);

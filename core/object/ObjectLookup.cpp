@@ -13,9 +13,15 @@
 
 namespace
 {
-	ENGINE_IMAGE_DATA UPackage* TransientPackage = nullptr;
-	ENGINE_IMAGE_DATA TCHAR Language[64] = "int";
-	ENGINE_IMAGE_DATA TArray<UObject*> Registrants;
+	// The transient package, the language of localised text, and the
+	// objects whose registration waits for the object system.
+	struct FObjectLookupState
+	{
+		UPackage* TransientPackage = nullptr;
+		TCHAR Language[64] = "int";
+		TArray<UObject*> Registrants;
+	};
+	ENGINE_IMAGE_DATA constinit FObjectLookupState Lookup;
 }
 
 UBOOL UObject::ResolveDottedName(UObject*& InOuter, const TCHAR*& InName, UBOOL Create, UBOOL FailOnError,
@@ -151,7 +157,7 @@ UPackage* UObject::CreatePackage(UObject* InOuter, const TCHAR* PackageName)
 
 UPackage* UObject::GetTransientPackage()
 {
-	return TransientPackage;
+	return Lookup.TransientPackage;
 }
 
 void UObject::InitObjectSystem()
@@ -202,11 +208,11 @@ void UObject::InitObjectSystem()
 	ObjectSystemInitialized = 1;
 	RegisterPending();
 
-	TransientPackage = (UPackage*)AllocateObject(UPackage::GetClassObject(), nullptr, FName("Transient", FNAME_Add), 0, nullptr, GlobalError);
-	if (TransientPackage)
+	Lookup.TransientPackage = (UPackage*)AllocateObject(UPackage::GetClassObject(), nullptr, FName("Transient", FNAME_Add), 0, nullptr, GlobalError);
+	if (Lookup.TransientPackage)
 	{
-		UPackage::ConstructInPlace(TransientPackage);
-		AddToRoot(TransientPackage);
+		UPackage::ConstructInPlace(Lookup.TransientPackage);
+		AddToRoot(Lookup.TransientPackage);
 	}
 }
 
@@ -220,24 +226,24 @@ void UObject::RegisterPending()
 			UObject* Object = PendingRegistrants;
 			PendingRegistrants = Object->PendingNext;
 			Object->PendingNext = nullptr;
-			Registrants.AddItem(Object);
+			Lookup.Registrants.AddItem(Object);
 		}
-		for (INT i = 0; i < Registrants.Num; i++)
-			if (Registrants[i]->Index == INDEX_NONE)
-				Registrants[i]->CompleteRegistration();
-		Registrants.Empty();
+		for (INT i = 0; i < Lookup.Registrants.Num; i++)
+			if (Lookup.Registrants[i]->Index == INDEX_NONE)
+				Lookup.Registrants[i]->CompleteRegistration();
+		Lookup.Registrants.Empty();
 	}
 	RegistrationDepth--;
 }
 
 const TCHAR* UObject::GetLanguage()
 {
-	return Language;
+	return Lookup.Language;
 }
 
 void UObject::SetLanguage(const TCHAR* InLanguage)
 {
-	StrCopyBounded(Language, sizeof(Language), InLanguage);
+	StrCopyBounded(Lookup.Language, sizeof(Lookup.Language), InLanguage);
 	// The words of property text in the new language; a word the Core
 	// localisation lacks stays the English one.
 	struct
@@ -296,10 +302,10 @@ void UObject::ExitObjectSystem()
 	ObjectTable.Empty();
 	FreeIndices.Empty();
 	RootSet.Empty();
-	Registrants.Empty();
+	Lookup.Registrants.Empty();
 	memset(ObjectHash, 0, sizeof(ObjectHash));
 	PendingRegistrants = nullptr;
-	TransientPackage = nullptr;
+	Lookup.TransientPackage = nullptr;
 	GlobalSystem = nullptr;
 	// The words live in the engine heap, which the next boot pass clears.
 	LocalizedWords = FLocalizedWords();

@@ -14,18 +14,18 @@ namespace
 	{
 		void SetUp() override
 		{
-			FURL::DefaultProtocol = "qor";
-			FURL::DefaultHost = "";
-			FURL::DefaultMap = "Entry.jexmap";
-			FURL::DefaultPortal = "";
-			FURL::DefaultMapExt = "jexmap";
-			FURL::DefaultSaveExt = "usa";
-			FURL::DefaultPort = 7777;
+			FURL::Defaults.Protocol = "qor";
+			FURL::Defaults.Host = "";
+			FURL::Defaults.Map = "Entry.jexmap";
+			FURL::Defaults.Portal = "";
+			FURL::Defaults.MapExt = "jexmap";
+			FURL::Defaults.SaveExt = "usa";
+			FURL::Defaults.Port = 7777;
 		}
 		void TearDown() override
 		{
 			FURL::StaticExit();
-			FURL::DefaultMenuMap = "";
+			FURL::Defaults.MenuMap = "";
 			FURL::ForgetDefaults();
 		}
 	};
@@ -218,11 +218,11 @@ TEST_F(URL, DefaultsAndOptionsFromTheConfiguration)
 
 	FURL::ForgetDefaults();
 	FURL::StaticInit();
-	EXPECT_STREQ(*FURL::DefaultProtocol, "qor");
-	EXPECT_STREQ(*FURL::DefaultName, "Player");
-	EXPECT_EQ(FURL::DefaultPort, 7777);
-	EXPECT_STREQ(*FURL::DefaultLocalMap, "Local.jexmap");
-	EXPECT_STREQ(*FURL::DefaultMenuMap, "Menumap01.jexmap");
+	EXPECT_STREQ(*FURL::Defaults.Protocol, "qor");
+	EXPECT_STREQ(*FURL::Defaults.Name, "Player");
+	EXPECT_EQ(FURL::Defaults.Port, 7777);
+	EXPECT_STREQ(*FURL::Defaults.LocalMap, "Local.jexmap");
+	EXPECT_STREQ(*FURL::Defaults.MenuMap, "Menumap01.jexmap");
 
 	FURL U = Parse("M.jexmap?Name=Al");
 	U.LoadOptionsFromConfig("DefaultPlayer", "User");
@@ -247,9 +247,9 @@ TEST_F(URL, DefaultsAndOptionsFromTheConfiguration)
 
 	// The exit keeps only the menu map.
 	FURL::StaticExit();
-	EXPECT_TRUE(FURL::DefaultProtocol.IsEmpty());
-	EXPECT_TRUE(FURL::DefaultLocalMap.IsEmpty());
-	EXPECT_STREQ(*FURL::DefaultMenuMap, "Menumap01.jexmap");
+	EXPECT_TRUE(FURL::Defaults.Protocol.IsEmpty());
+	EXPECT_TRUE(FURL::Defaults.LocalMap.IsEmpty());
+	EXPECT_STREQ(*FURL::Defaults.MenuMap, "Menumap01.jexmap");
 
 	delete Cache;
 	GlobalConfigCache = SavedCache;

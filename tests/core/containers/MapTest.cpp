@@ -16,8 +16,8 @@ namespace
 
 TEST(TextHash, CaseInsensitiveAndTheTable)
 {
-	EXPECT_EQ(CrcTable[0], 0u);
-	EXPECT_EQ(CrcTable[1], 0x04C11DB7u);
+	EXPECT_EQ(CrcTables.Crc[0], 0u);
+	EXPECT_EQ(CrcTables.Crc[1], 0x04C11DB7u);
 	EXPECT_EQ(StrHashNoCase("abc"), 0xCDC14898u);
 	EXPECT_EQ(StrHashNoCase("ABC"), 0xCDC14898u);
 	EXPECT_EQ(StrHashNoCase("aBc"), 0xCDC14898u);

@@ -322,16 +322,16 @@ TEST_F(PackFile, StartUpManagersAndBuildNames)
 	Disc.SetFile("psx2ship.umd", BuildPackFile({{"System/Ship.u", "ship"}}));
 
 	CreatePackFileManagers(&Disc);
-	ASSERT_TRUE(GamePackFileManager && ShipPackFileManager);
-	EXPECT_STREQ(GamePackFileManager->PackName, "psx2game_of.umd");
-	EXPECT_STREQ(ShipPackFileManager->PackName, SHIP_PACK_FILE_NAME);
-	GamePackFileManager->Init(1);
-	ShipPackFileManager->Init(1);
+	ASSERT_TRUE(PackFileManagers.Game && PackFileManagers.Ship);
+	EXPECT_STREQ(PackFileManagers.Game->PackName, "psx2game_of.umd");
+	EXPECT_STREQ(PackFileManagers.Ship->PackName, SHIP_PACK_FILE_NAME);
+	PackFileManagers.Game->Init(1);
+	PackFileManagers.Ship->Init(1);
 	LinearLoadReplay = 1;
-	EXPECT_EQ(GamePackFileManager->FileSize("Off.u"), 3);
-	EXPECT_EQ(ShipPackFileManager->FileSize("Ship.u"), 4);
-	EXPECT_EQ(GamePackFileManager->FileSize("Ship.u"), -1);
+	EXPECT_EQ(PackFileManagers.Game->FileSize("Off.u"), 3);
+	EXPECT_EQ(PackFileManagers.Ship->FileSize("Ship.u"), 4);
+	EXPECT_EQ(PackFileManagers.Game->FileSize("Ship.u"), -1);
 	DestroyPackFileManagers();
-	EXPECT_EQ(GamePackFileManager, nullptr);
-	EXPECT_EQ(ShipPackFileManager, nullptr);
+	EXPECT_EQ(PackFileManagers.Game, nullptr);
+	EXPECT_EQ(PackFileManagers.Ship, nullptr);
 }
