@@ -18,9 +18,7 @@
 #include <cstring>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA INT OfflineModuleFlag = 0;
-ENGINE_IMAGE_DATA BYTE CheckpointSaved = 0;
-ENGINE_IMAGE_DATA TCHAR LoadingImageURL[LAUNCH_COMMAND_LINE_SIZE];
+ENGINE_IMAGE_DATA constinit FModuleSwitchState ModuleSwitchState;
 const TCHAR* ModuleExecutableNames[2] = {"qoron", "qoroff"};
 BYTE ModuleHandOverLine[HAND_OVER_LINE_SIZE];
 
@@ -151,16 +149,16 @@ void StartModule(UBOOL Offline, const TCHAR* CommandLine)
 void SwitchGameModule(const TCHAR* URL, INT Type)
 {
 	PollSystemCallbacks();
-	StrCopyBounded(LoadingImageURL, sizeof(LoadingImageURL), URL ? URL : "");
+	StrCopyBounded(ModuleSwitchState.LoadingImageURL, sizeof(ModuleSwitchState.LoadingImageURL), URL ? URL : "");
 	PollSystemCallbacks();
-	CheckpointSaved = 0;
+	ModuleSwitchState.CheckpointSaved = 0;
 
 	TCHAR Text[LAUNCH_COMMAND_LINE_SIZE + 2];
 	BuildModuleSwitchLine(URL, Type, Text, sizeof(Text));
 	if (Type == MODULE_SWITCH_HostSkirmish || Type == MODULE_SWITCH_JoinSkirmish)
-		OfflineModuleFlag = 0;
+		ModuleSwitchState.OfflineModuleFlag = 0;
 	else if (Type != MODULE_SWITCH_MenuMap)
-		OfflineModuleFlag = 1;
+		ModuleSwitchState.OfflineModuleFlag = 1;
 
 	if (SwitchStaysInModule(Type))
 	{
@@ -172,12 +170,12 @@ void SwitchGameModule(const TCHAR* URL, INT Type)
 
 	// The target map's loading image stays on the screen while the next
 	// module starts.
-	ShowMapLoadingImage(LoadingImageURL, 1);
+	ShowMapLoadingImage(ModuleSwitchState.LoadingImageURL, 1);
 
 	AudioSubsystemLink->Destroy();
 	PollSystemCallbacks();
 	ReleaseVolatileMemory(0);
 	UnregisterPowerCallback();
 	PlatformDelayMicroseconds(SettleMicros);
-	StartModule(OfflineModuleFlag, Text + 2);
+	StartModule(ModuleSwitchState.OfflineModuleFlag, Text + 2);
 }

@@ -18,14 +18,18 @@ enum EModuleSwitch : INT
 	MODULE_SWITCH_Mission = 3,      // any other value: the offline module
 };
 
-// The module a restart goes to: set means the offline module. Front-end
-// pages write it too; it starts clear.
-extern INT OfflineModuleFlag;
-// Set by the game engine's tick after a checkpoint save, read by the
-// front end; a module switch clears it.
-extern BYTE CheckpointSaved;
-// The URL of the last switch, kept for the loading image.
-extern TCHAR LoadingImageURL[LAUNCH_COMMAND_LINE_SIZE];
+struct FModuleSwitchState
+{
+	// The module a restart goes to: set means the offline module. Front-end
+	// pages write it too; it starts clear.
+	INT OfflineModuleFlag = 0;
+	// Set by the game engine's tick after a checkpoint save, read by the
+	// front end; a module switch clears it.
+	BYTE CheckpointSaved = 0;
+	// The URL of the last switch, kept for the loading image.
+	TCHAR LoadingImageURL[LAUNCH_COMMAND_LINE_SIZE] = {};
+};
+extern FModuleSwitchState ModuleSwitchState;
 
 // The executables of the two modules, looked up beside the running one.
 extern const TCHAR* ModuleExecutableNames[2];

@@ -18,11 +18,7 @@
 #include <cstring>
 #include <new>
 
-ENGINE_IMAGE_DATA UBOOL DrawingAllowed = 1;
-ENGINE_IMAGE_DATA UBOOL InputAllowed = 1;
-ENGINE_IMAGE_DATA UBOOL SwapSuppressed = 0;
-ENGINE_IMAGE_DATA UBOOL IndicatorHidden = 0;
-ENGINE_IMAGE_DATA FPSPSystemState* SystemStateSingleton = nullptr;
+ENGINE_IMAGE_DATA constinit FSystemStateData SystemStateData;
 
 namespace
 {
@@ -33,7 +29,7 @@ namespace
 
 	void Swap()
 	{
-		if (!SwapSuppressed)
+		if (!SystemStateData.SwapSuppressed)
 			RenderDeviceLink->SwapBuffers();
 	}
 
@@ -73,14 +69,14 @@ FPSPSystemState::FPSPSystemState()
 
 FPSPSystemState* FPSPSystemState::Get()
 {
-	if (!SystemStateSingleton)
-		SystemStateSingleton = new (EC_EngineNew) FPSPSystemState();
-	return SystemStateSingleton;
+	if (!SystemStateData.Singleton)
+		SystemStateData.Singleton = new (EC_EngineNew) FPSPSystemState();
+	return SystemStateData.Singleton;
 }
 
 void FPSPSystemState::Forget()
 {
-	SystemStateSingleton = nullptr;
+	SystemStateData.Singleton = nullptr;
 }
 
 void FPSPSystemState::Enable(FFileManager* InFileManager)
@@ -109,8 +105,8 @@ void FPSPSystemState::MarkResumed()
 void FPSPSystemState::SetReady()
 {
 	State = SYSSTATE_Ready;
-	DrawingAllowed = 1;
-	InputAllowed = 1;
+	SystemStateData.DrawingAllowed = 1;
+	SystemStateData.InputAllowed = 1;
 }
 
 void FPSPSystemState::CloseReader()
@@ -137,8 +133,8 @@ void FPSPSystemState::Suspend(BYTE ForSuspend)
 	CloseReader();
 	Sync();
 	Swap();
-	DrawingAllowed = 0;
-	InputAllowed = 0;
+	SystemStateData.DrawingAllowed = 0;
+	SystemStateData.InputAllowed = 0;
 	if (DisplayListCache)
 		DisplayListCache->PointTexturesAtPlaceholder();
 	State = ForSuspend ? SYSSTATE_Suspended : SYSSTATE_Released;
@@ -217,7 +213,7 @@ INT FPSPSystemState::Tick()
 		IndicatorStarted = 1;
 		IndicatorStart = GetSeconds();
 	}
-	if (Resuming && !IndicatorHidden)
+	if (Resuming && !SystemStateData.IndicatorHidden)
 	{
 		FLOAT Elapsed = GetSeconds() - IndicatorStart;
 		INT Whole = Elapsed > 0.f ? FloatToIntTruncate(Elapsed) : 0;
@@ -232,9 +228,9 @@ INT FPSPSystemState::Tick()
 		// Nothing to reload: the resume is done.
 		Resuming = 0;
 		State = SYSSTATE_Ready;
-		SwapSuppressed = 0;
-		DrawingAllowed = 1;
-		InputAllowed = 1;
+		SystemStateData.SwapSuppressed = 0;
+		SystemStateData.DrawingAllowed = 1;
+		SystemStateData.InputAllowed = 1;
 		LinearLoadReplay = 0;
 		return State;
 	}
@@ -288,9 +284,9 @@ INT FPSPSystemState::Tick()
 			Reader = nullptr;
 			Destination = nullptr;
 			State = SYSSTATE_Ready;
-			SwapSuppressed = 0;
-			DrawingAllowed = 1;
-			InputAllowed = 1;
+			SystemStateData.SwapSuppressed = 0;
+			SystemStateData.DrawingAllowed = 1;
+			SystemStateData.InputAllowed = 1;
 			HudSpriteLink->RefreshSpriteTables();
 			LinearLoadReplay = 0;
 		}

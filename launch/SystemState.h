@@ -24,11 +24,19 @@ enum ESystemState : INT
 // The display-list cache is reached through DisplayListCache
 // (render_psp/DisplayListCacheLink.h); null while none exists.
 
-// Flags the system state reads or writes.
-extern UBOOL DrawingAllowed;  // read by the frame draw
-extern UBOOL InputAllowed;    // read by the viewport
-extern UBOOL SwapSuppressed;  // set by the save-data code and the tick: no buffer swaps here
-extern UBOOL IndicatorHidden; // set by front-end pages
+class FPSPSystemState;
+
+struct FSystemStateData
+{
+	// Flags the system state reads or writes.
+	UBOOL DrawingAllowed = 1;  // read by the frame draw
+	UBOOL InputAllowed = 1;    // read by the viewport
+	UBOOL SwapSuppressed = 0;  // set by the save-data code and the tick: no buffer swaps here
+	UBOOL IndicatorHidden = 0; // set by front-end pages
+	// The singleton's slot (engine memory; null until the first Get).
+	FPSPSystemState* Singleton = nullptr;
+};
+extern FSystemStateData SystemStateData;
 
 // The system state reaches the display through the render device's link
 // (render_psp/RenderDeviceLink.h), the level through the game engine's
@@ -87,9 +95,6 @@ private:
 	void CloseReader();
 	UBOOL ReadWord();
 };
-
-// The singleton's slot (engine memory; null until the first Get).
-extern FPSPSystemState* SystemStateSingleton;
 
 // The volatile block's bump area (allocation: AllocVolatileMemory in
 // platform/VolatileMemory.h).

@@ -2,6 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Each facility keeps its imaged state in one block (a state struct),
+// defined once with ENGINE_IMAGE_DATA.
+//
 // The engine's own static state that a memory image saves and restores as
 // one block, with the engine heap, the volatile block and graphics memory.
 // A global that belongs to the engine's state (object and name tables,

@@ -6,9 +6,7 @@
 #include <cstdio>
 
 // Imaged together with the graphics memory whose block headers they point at.
-ENGINE_IMAGE_DATA BYTE* GfxArenaBegin = nullptr;
-ENGINE_IMAGE_DATA BYTE* GfxArenaEnd = nullptr;
-ENGINE_IMAGE_DATA BYTE* GfxArenaFirstFree = nullptr;
+ENGINE_IMAGE_DATA constinit FGfxArenaState GfxArena;
 
 namespace
 {
@@ -24,17 +22,17 @@ namespace
 	{
 		if (H->Tag != GFXMEM_TAG_FREE && H->Tag != GFXMEM_TAG_USED)
 			return false;
-		return H->Size >= 128 && (H->Size & 127u) == 0 && H->Size <= (DWORD)(GfxArenaEnd - Block);
+		return H->Size >= 128 && (H->Size & 127u) == 0 && H->Size <= (DWORD)(GfxArena.End - Block);
 	}
 
 	bool InArena(const BYTE* P)
 	{
-		return GfxArenaBegin && P >= GfxArenaBegin && P < GfxArenaEnd;
+		return GfxArena.Begin && P >= GfxArena.Begin && P < GfxArena.End;
 	}
 
 	bool BlockAddress(const BYTE* P)
 	{
-		return InArena(P) && ((P - GfxArenaBegin) & 127) == 0;
+		return InArena(P) && ((P - GfxArena.Begin) & 127) == 0;
 	}
 
 	// Engine heap memory: the user partition or the volatile block.
@@ -46,13 +44,13 @@ namespace
 	void StartArena()
 	{
 		DWORD Start = RoundUp128(EDRAM_BASE + GFXMEM_ARENA_OFFSET);
-		GfxArenaBegin = (BYTE*)PlatformPtr(Start + 128);
-		GfxArenaEnd = (BYTE*)PlatformPtr(EDRAM_BASE + EDRAM_SIZE);
-		FGfxBlockHeader* H = GfxBlockHeader(GfxArenaBegin);
+		GfxArena.Begin = (BYTE*)PlatformPtr(Start + 128);
+		GfxArena.End = (BYTE*)PlatformPtr(EDRAM_BASE + EDRAM_SIZE);
+		FGfxBlockHeader* H = GfxBlockHeader(GfxArena.Begin);
 		H->Prev = 0;
 		H->Tag = GFXMEM_TAG_FREE;
-		H->Size = (DWORD)(GfxArenaEnd - GfxArenaBegin);
-		GfxArenaFirstFree = GfxArenaBegin;
+		H->Size = (DWORD)(GfxArena.End - GfxArena.Begin);
+		GfxArena.FirstFree = GfxArena.Begin;
 	}
 
 	void* HeapAlloc(DWORD Size)
@@ -90,9 +88,9 @@ namespace
 
 void GfxMemReset()
 {
-	GfxArenaBegin = nullptr;
-	GfxArenaEnd = nullptr;
-	GfxArenaFirstFree = nullptr;
+	GfxArena.Begin = nullptr;
+	GfxArena.End = nullptr;
+	GfxArena.FirstFree = nullptr;
 }
 
 DWORD NextPowerOfTwo(DWORD N)
@@ -112,9 +110,9 @@ void* GfxMemAlloc(DWORD Size)
 	}
 	Size = RoundUp128(Size);
 	DWORD Needed = Size + 128;
-	if (!GfxArenaBegin)
+	if (!GfxArena.Begin)
 		StartArena();
-	for (BYTE* Block = GfxArenaFirstFree; Block && Block < GfxArenaEnd;)
+	for (BYTE* Block = GfxArena.FirstFree; Block && Block < GfxArena.End;)
 	{
 		FGfxBlockHeader* H = GfxBlockHeader(Block);
 		if (!Walkable(Block, H))
@@ -135,11 +133,11 @@ void* GfxMemAlloc(DWORD Size)
 				N->Size = Rest;
 				H->Size = Needed;
 				// The block behind the new one now has it in front.
-				if (Next + Rest < GfxArenaEnd)
+				if (Next + Rest < GfxArena.End)
 					GfxBlockHeader(Next + Rest)->Prev = PlatformAddr32(Next);
 			}
-			if (Block == GfxArenaFirstFree)
-				GfxArenaFirstFree = Block + H->Size;
+			if (Block == GfxArena.FirstFree)
+				GfxArena.FirstFree = Block + H->Size;
 			return Block;
 		}
 		Block += H->Size;
@@ -175,7 +173,7 @@ void GfxMemFree(void* Ptr)
 		{
 			H->Tag = GFXMEM_TAG_MERGED;
 			P->Size += H->Size;
-			if (Prev + P->Size < GfxArenaEnd)
+			if (Prev + P->Size < GfxArena.End)
 				GfxBlockHeader(Prev + P->Size)->Prev = PlatformAddr32(Prev);
 			Block = Prev;
 			H = P;
@@ -189,7 +187,7 @@ void GfxMemFree(void* Ptr)
 
 	// Join the block behind when it is free.
 	BYTE* Next = Block + H->Size;
-	if (Next >= GfxArenaEnd)
+	if (Next >= GfxArena.End)
 	{
 		H->Tag = GFXMEM_TAG_FREE;
 	}
@@ -201,7 +199,7 @@ void GfxMemFree(void* Ptr)
 			N->Tag = GFXMEM_TAG_MERGED;
 			H->Tag = GFXMEM_TAG_FREE;
 			H->Size += N->Size;
-			if (Block + H->Size < GfxArenaEnd)
+			if (Block + H->Size < GfxArena.End)
 				GfxBlockHeader(Block + H->Size)->Prev = PlatformAddr32(Block);
 		}
 		else if (N->Tag == GFXMEM_TAG_USED)
@@ -215,6 +213,6 @@ void GfxMemFree(void* Ptr)
 		}
 	}
 
-	if (!GfxArenaFirstFree || Block < GfxArenaFirstFree)
-		GfxArenaFirstFree = Block;
+	if (!GfxArena.FirstFree || Block < GfxArena.FirstFree)
+		GfxArena.FirstFree = Block;
 }

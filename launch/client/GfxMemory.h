@@ -30,9 +30,13 @@ struct FGfxBlockHeader
 
 // Null after a reset; set by the first allocation. A memory image restores
 // them together with the arena's graphics memory.
-extern BYTE* GfxArenaBegin;     // data address of the first block
-extern BYTE* GfxArenaEnd;       // end of graphics memory
-extern BYTE* GfxArenaFirstFree; // the lowest block that may be free
+struct FGfxArenaState
+{
+	BYTE* Begin = nullptr;     // data address of the first block
+	BYTE* End = nullptr;       // end of graphics memory
+	BYTE* FirstFree = nullptr; // the lowest block that may be free
+};
+extern FGfxArenaState GfxArena;
 
 void GfxMemReset();
 // Data address aligned to 128, or null.

@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-ENGINE_IMAGE_DATA char EmptyProfileText[130] = "Empty profile";
-ENGINE_IMAGE_DATA UBOOL SaveDataDialogVisible = 0;
+ENGINE_IMAGE_DATA constinit FSaveDataState SaveDataState;
 
 namespace
 {
@@ -236,7 +235,7 @@ void FPSPSaveData::SetTexts(BYTE* Record)
 
 UBOOL FPSPSaveData::Start()
 {
-	SwapSuppressed = 0;
+	SystemStateData.SwapSuppressed = 0;
 	ReleaseVolatileMemory(0);
 	VolatileMemoryDialogActive = 1;
 	if (PlatformSaveDataInitStart(&Request) != 0)
@@ -286,8 +285,8 @@ UBOOL FPSPSaveData::ListSave(BYTE* Record)
 	Request.SaveNameList = SlotNames;
 	SetData(Record);
 	SetTexts(Record);
-	LocalizedUtf8("MemoryStick", "M_EmptyProfile", "MemoryStick", EmptyProfileText, 129);
-	NewEntry.Title = EmptyProfileText;
+	LocalizedUtf8("MemoryStick", "M_EmptyProfile", "MemoryStick", SaveDataState.EmptyProfileText, 129);
+	NewEntry.Title = SaveDataState.EmptyProfileText;
 	Request.NewData = &NewEntry;
 	return Start();
 }
@@ -336,7 +335,7 @@ void FPSPSaveData::Update()
 	switch (Status)
 	{
 	case SAVEDATA_STATUS_Starting:
-		SaveDataDialogVisible = 1;
+		SaveDataState.DialogVisible = 1;
 		break;
 	case SAVEDATA_STATUS_Visible:
 		PlatformSaveDataUpdate(1);
@@ -385,7 +384,7 @@ void FPSPSaveData::Evaluate()
 	}
 	VolatileMemoryDialogActive = 0;
 	if (AcquireVolatileMemory(0) == 0)
-		SaveDataDialogVisible = 0;
+		SaveDataState.DialogVisible = 0;
 	else if (Report)
 		fputs("ERROR: Cannot lock volatile memory...\n", stdout);
 }

@@ -29,12 +29,16 @@ enum ESaveDataState : INT
 	SAVESTATE_OtherFailure = 8,
 };
 
-// The text of the new-save entry's title (UTF-8); "Empty profile" until a
-// list save replaces it with the localised text.
-extern char EmptyProfileText[130];
-// Set from the dialog's first status 1 until the volatile memory has been
-// taken back after it.
-extern UBOOL SaveDataDialogVisible;
+struct FSaveDataState
+{
+	// The text of the new-save entry's title (UTF-8); "Empty profile" until
+	// a list save replaces it with the localised text.
+	char EmptyProfileText[130] = "Empty profile";
+	// Set from the dialog's first status 1 until the volatile memory has
+	// been taken back after it.
+	UBOOL DialogVisible = 0;
+};
+extern FSaveDataState SaveDataState;
 
 class FPSPSaveData
 {

@@ -35,18 +35,18 @@ TEST_F(GfxMemoryTest, BlocksFollowEachOtherAndFreeingJoinsThemAgain)
 	BYTE* B = (BYTE*)GfxMemAlloc(100000);
 	EXPECT_EQ(A, First());
 	EXPECT_EQ(B, First() + 6272);
-	EXPECT_EQ(GfxArenaBegin, First());
-	EXPECT_EQ(GfxArenaEnd, (BYTE*)PlatformPtr(EDRAM_BASE + EDRAM_SIZE));
+	EXPECT_EQ(GfxArena.Begin, First());
+	EXPECT_EQ(GfxArena.End, (BYTE*)PlatformPtr(EDRAM_BASE + EDRAM_SIZE));
 	EXPECT_EQ(GfxBlockHeader(A)->Tag, GFXMEM_TAG_USED);
 	EXPECT_EQ(GfxBlockHeader(A)->Size, 6272u);
 	EXPECT_EQ(GfxBlockHeader(B)->Prev, PlatformAddr32(A));
-	EXPECT_EQ(GfxArenaFirstFree, B + RoundUp128(100000) + 128);
+	EXPECT_EQ(GfxArena.FirstFree, B + RoundUp128(100000) + 128);
 
 	EXPECT_EQ(Output([&] { GfxMemFree(B); GfxMemFree(A); }), "");
 	FGfxBlockHeader* H = GfxBlockHeader(First());
 	EXPECT_EQ(H->Tag, GFXMEM_TAG_FREE);
 	EXPECT_EQ(H->Size, ArenaSize());
-	EXPECT_EQ(GfxArenaFirstFree, First());
+	EXPECT_EQ(GfxArena.FirstFree, First());
 	EXPECT_EQ(GfxBlockHeader(B)->Tag, GFXMEM_TAG_MERGED);
 
 	// The other order joins the same way.
@@ -79,7 +79,7 @@ TEST_F(GfxMemoryTest, DoubleFreesAndOverwritesAreReported)
 	BYTE* D = nullptr;
 	EXPECT_EQ(Output([&] { D = (BYTE*)GfxMemAlloc(1000); }), "Graphics memory allocator error (overwrite?)!\n");
 	ASSERT_NE(D, nullptr);
-	EXPECT_FALSE(D >= GfxArenaBegin && D < GfxArenaEnd);
+	EXPECT_FALSE(D >= GfxArena.Begin && D < GfxArena.End);
 	EXPECT_EQ(Output([&] { GfxMemFree(D); }), "");
 	// Freeing next to it reports the bad neighbour and keeps the block.
 	EXPECT_EQ(Output([&] { GfxMemFree(C); }), "Graphics memory bad next free error (overwrite?)!\n");
@@ -90,7 +90,7 @@ TEST_F(GfxMemoryTest, DoubleFreesAndOverwritesAreReported)
 	// (it must not send the walk outside graphics memory).
 	GfxMemReset();
 	A = (BYTE*)GfxMemAlloc(128);
-	FGfxBlockHeader* Rest = GfxBlockHeader(GfxArenaFirstFree);
+	FGfxBlockHeader* Rest = GfxBlockHeader(GfxArena.FirstFree);
 	DWORD RestSize = Rest->Size;
 	Rest->Size = 0;
 	EXPECT_EQ(Output([&] { D = (BYTE*)GfxMemAlloc(128); }), "Graphics memory allocator error (overwrite?)!\n");
@@ -106,7 +106,7 @@ TEST_F(GfxMemoryTest, OversizeRequestsComeFromTheHeapAndGoBackOnce)
 {
 	BYTE* Big = (BYTE*)GfxMemAlloc(EDRAM_SIZE);
 	ASSERT_NE(Big, nullptr);
-	EXPECT_FALSE(Big >= GfxArenaBegin && Big < GfxArenaEnd);
+	EXPECT_FALSE(Big >= GfxArena.Begin && Big < GfxArena.End);
 	EXPECT_EQ(PlatformAddr32(Big) % 128, 0u);
 	DWORD* Words = (DWORD*)Big;
 	EXPECT_EQ(Words[-2], GFXMEM_TAG_HEAP);
@@ -126,14 +126,14 @@ TEST_F(GfxMemoryTest, TheExactSizeOfTheLastFreeBlockUsesItWhole)
 	BYTE* A = (BYTE*)GfxMemAlloc(ArenaSize() - 128);
 	EXPECT_EQ(A, First());
 	EXPECT_EQ(GfxBlockHeader(A)->Size, ArenaSize());
-	EXPECT_EQ(GfxArenaFirstFree, GfxArenaEnd);
+	EXPECT_EQ(GfxArena.FirstFree, GfxArena.End);
 	// The arena is full: the next block comes from the heap.
 	BYTE* B = (BYTE*)GfxMemAlloc(128);
-	EXPECT_FALSE(B >= GfxArenaBegin && B < GfxArenaEnd);
+	EXPECT_FALSE(B >= GfxArena.Begin && B < GfxArena.End);
 	GfxMemFree(B);
 	EXPECT_EQ(Output([&] { GfxMemFree(A); }), "");
 	EXPECT_EQ(GfxBlockHeader(A)->Tag, GFXMEM_TAG_FREE);
-	EXPECT_EQ(GfxArenaFirstFree, A);
+	EXPECT_EQ(GfxArena.FirstFree, A);
 
 	// Splitting leaves the block behind pointing at the new free block, so
 	// a later free joins it.

@@ -41,8 +41,8 @@ protected:
 		NoSoundSwitch = NoSoundCarried = 0;
 		MovieMode = 0;
 		FirstMoviePath[0] = EndMoviePath[0] = 0;
-		OfflineModuleFlag = 0;
-		CheckpointSaved = 0;
+		ModuleSwitchState.OfflineModuleFlag = 0;
+		ModuleSwitchState.CheckpointSaved = 0;
 		RebootRequested = 0;
 		ExitRequested = 0;
 		SuspendPending = ResumeComplete = HoldSwitch = Resuming = 0;

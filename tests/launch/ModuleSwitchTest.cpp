@@ -71,26 +71,26 @@ TEST_F(FLaunchTest, WhereASwitchBoots)
 TEST_F(FLaunchTest, InModuleRebootReplacesTheCommandLine)
 {
 	Setup("Menumap0.jexmap -ll -mdu");
-	CheckpointSaved = 1;
+	ModuleSwitchState.CheckpointSaved = 1;
 	SwitchGameModule("SKR_Farm.jexmap", MODULE_SWITCH_HostSkirmish);
 	EXPECT_EQ(std::string(GetCommandLineText()), std::string("SKR_Farm.jexmap") + SkirmishHost + " -ll  -mdu ");
 	EXPECT_EQ(ExitRequested.load(), 1);
 	EXPECT_EQ(RebootRequested, 1);
-	EXPECT_EQ(CheckpointSaved, 0);
-	EXPECT_EQ(OfflineModuleFlag, 0);
-	EXPECT_STREQ(LoadingImageURL, "SKR_Farm.jexmap");
+	EXPECT_EQ(ModuleSwitchState.CheckpointSaved, 0);
+	EXPECT_EQ(ModuleSwitchState.OfflineModuleFlag, 0);
+	EXPECT_STREQ(ModuleSwitchState.LoadingImageURL, "SKR_Farm.jexmap");
 
 	// A mission from outside the menu stays too, but names the offline
 	// module for later; a menu-map switch leaves that choice alone.
 	MenuMapMode = 0;
 	Setup("M01.jexmap -mdu");
 	SwitchGameModule("M02.jexmap", MODULE_SWITCH_Mission);
-	EXPECT_EQ(OfflineModuleFlag, 1);
+	EXPECT_EQ(ModuleSwitchState.OfflineModuleFlag, 1);
 	EXPECT_STREQ(GetCommandLineText(), "M02.jexmap -ll  -mdu ");
 	SwitchGameModule("Menumap01.jexmap", MODULE_SWITCH_MenuMap);
-	EXPECT_EQ(OfflineModuleFlag, 1);
+	EXPECT_EQ(ModuleSwitchState.OfflineModuleFlag, 1);
 	SwitchGameModule("00.1A.2B.3C.4D.5E/SKR_Farm.jexmap", MODULE_SWITCH_JoinSkirmish);
-	EXPECT_EQ(OfflineModuleFlag, 0);
+	EXPECT_EQ(ModuleSwitchState.OfflineModuleFlag, 0);
 }
 
 TEST_F(FLaunchTest, HandOverBlock)

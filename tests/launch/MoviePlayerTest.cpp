@@ -260,7 +260,7 @@ TEST_F(MoviePlayerTest, FortyEightFramesAreShownWithTheBarsAroundThem)
 	EXPECT_EQ(B.Format, DISPLAY_PSM_8888);
 	EXPECT_EQ(B.DrawOffset, 0u);
 	EXPECT_EQ(B.ScissorX1, 512);
-	EXPECT_EQ(GfxBlockHeader(GfxArenaBegin)->Size, (DWORD)(GfxArenaEnd - GfxArenaBegin));
+	EXPECT_EQ(GfxBlockHeader(GfxArena.Begin)->Size, (DWORD)(GfxArena.End - GfxArena.Begin));
 	EXPECT_EQ(PendingFrames.load(), 0);
 }
 

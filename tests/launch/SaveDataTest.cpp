@@ -82,7 +82,7 @@ TEST_F(FSaveDataTest, ListSaveThenLoadGivesTheSameBytes)
 	EXPECT_EQ(Save->State, SAVESTATE_Done);
 	EXPECT_STREQ(Save->CurrentName, "2");
 	EXPECT_TRUE(PlatformVolatileBlockHeld());
-	EXPECT_FALSE(SaveDataDialogVisible);
+	EXPECT_FALSE(SaveDataState.DialogVisible);
 	EXPECT_STREQ((const char*)Record, "Sergeant") << "the profile name comes from byte 240";
 
 	// Stored byte for byte, for the user only.

@@ -62,8 +62,8 @@ namespace
 			PauseCount = ResumeSoundCount = HudRefreshCount = LevelResumeCount = 0;
 			HaveLevel = 1;
 			InstallLinks(&Engine, &Audio, &Hud);
-			DrawingAllowed = InputAllowed = 1;
-			SwapSuppressed = IndicatorHidden = 0;
+			SystemStateData.DrawingAllowed = SystemStateData.InputAllowed = 1;
+			SystemStateData.SwapSuppressed = SystemStateData.IndicatorHidden = 0;
 			PlatformSetManualClock(true, 1000000);
 			PlatformSetManualDelays(true);
 		}
@@ -122,8 +122,8 @@ TEST_F(FSystemStateTest, GivingBackFollowsTheState)
 	EXPECT_EQ(ResumeComplete, 0);
 	EXPECT_EQ(State->State, SYSSTATE_Released);
 	EXPECT_FALSE(PlatformVolatileBlockHeld());
-	EXPECT_FALSE(DrawingAllowed);
-	EXPECT_FALSE(InputAllowed);
+	EXPECT_FALSE(SystemStateData.DrawingAllowed);
+	EXPECT_FALSE(SystemStateData.InputAllowed);
 	EXPECT_EQ(PauseCount, 1);
 
 	// Released already: a give-back for a suspend only marks it.
@@ -188,15 +188,15 @@ TEST_F(FSystemStateTest, ResumeReloadsBothArenasOneKiBPerFrame)
 	EXPECT_EQ(State->Phase, 2);
 	EXPECT_EQ(Cache->GeometryRelocations, 1);
 	EXPECT_EQ(State->Remaining, 1100u);
-	EXPECT_FALSE(DrawingAllowed);
+	EXPECT_FALSE(SystemStateData.DrawingAllowed);
 	// 1024 and 76 bytes of texture.
 	EXPECT_EQ(State->Tick(), SYSSTATE_Reloading);
 	EXPECT_EQ(State->Tick(), SYSSTATE_Ready);
 	EXPECT_EQ(Cache->TextureRelocations, 1);
 	EXPECT_EQ(HudRefreshCount, 1);
 	EXPECT_EQ(Resuming, 0);
-	EXPECT_TRUE(DrawingAllowed);
-	EXPECT_TRUE(InputAllowed);
+	EXPECT_TRUE(SystemStateData.DrawingAllowed);
+	EXPECT_TRUE(SystemStateData.InputAllowed);
 	EXPECT_EQ(State->Reader, nullptr);
 	EXPECT_EQ(memcmp(Cache->Geometry, GeometryBytes.data(), GeometryBytes.size()), 0);
 	EXPECT_EQ(memcmp(Cache->Texture, TextureBytes.data(), TextureBytes.size()), 0);
