@@ -17,11 +17,7 @@
 #include <cstring>
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA UBOOL StrictMode = 0;
-ENGINE_IMAGE_DATA const TCHAR* BuildLabel = "No Label";
-ENGINE_IMAGE_DATA TCHAR SystemIniName[1024];
-ENGINE_IMAGE_DATA TCHAR UserIniName[1024];
-ENGINE_IMAGE_DATA FMemStack MainMemStack;
+ENGINE_IMAGE_DATA constinit FCoreStartupState CoreStartupState;
 
 namespace
 {
@@ -53,30 +49,30 @@ void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* L
 	GlobalFileManager->SetDefaultDirectory(GetBaseDirectory());
 
 	const TCHAR* CommandLine = GetCommandLineText();
-	StrictMode = ParseSwitch(CommandLine, "STRICT");
+	CoreStartupState.StrictMode = ParseSwitch(CommandLine, "STRICT");
 	ParseSwitch(CommandLine, "MAKENAMES");
 
-	if (!ParseText(CommandLine, "INI=", SystemIniName, sizeof(SystemIniName)))
-		FormatToBuffer(SystemIniName, "%s.ini", PackageName);
-	EnsureIniFile(SystemIniName, "Default.ini", RequireConfig);
-	if (!ParseText(CommandLine, "USERINI=", UserIniName, sizeof(UserIniName)))
-		StrCopyBounded(UserIniName, sizeof(UserIniName), "User.ini");
-	EnsureIniFile(UserIniName, "DefUser.ini", RequireConfig);
+	if (!ParseText(CommandLine, "INI=", CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName)))
+		FormatToBuffer(CoreStartupState.SystemIniName, "%s.ini", PackageName);
+	EnsureIniFile(CoreStartupState.SystemIniName, "Default.ini", RequireConfig);
+	if (!ParseText(CommandLine, "USERINI=", CoreStartupState.UserIniName, sizeof(CoreStartupState.UserIniName)))
+		StrCopyBounded(CoreStartupState.UserIniName, sizeof(CoreStartupState.UserIniName), "User.ini");
+	EnsureIniFile(CoreStartupState.UserIniName, "DefUser.ini", RequireConfig);
 
 	// A cache made before the core (for the mission list) is kept.
 	if (!GlobalConfigCache && ConfigFactory)
 		GlobalConfigCache = ConfigFactory();
 	if (GlobalConfigCache)
-		GlobalConfigCache->Init(SystemIniName, UserIniName, RequireConfig);
+		GlobalConfigCache->Init(CoreStartupState.SystemIniName, CoreStartupState.UserIniName, RequireConfig);
 
 	TCHAR Language[256];
-	if (GlobalConfigCache && GlobalConfigCache->GetString("Engine.Engine", "Language", Language, sizeof(Language), SystemIniName))
+	if (GlobalConfigCache && GlobalConfigCache->GetString("Engine.Engine", "Language", Language, sizeof(Language), CoreStartupState.SystemIniName))
 		UObject::SetLanguage(Language);
 
 	UObject::InitObjectSystem();
-	MainMemStack.Init(65536);
+	CoreStartupState.MainMemStack.Init(65536);
 	InitSystem();
-	BuildLabel = "PSX2 Version";
+	CoreStartupState.BuildLabel = "PSX2 Version";
 }
 
 void InitSystem()
@@ -141,7 +137,7 @@ void ExitCore()
 		FName::StaticExit();
 	ResetCorePools();
 	FMemStack::FreeSpareChunks();
-	MainMemStack.Init(65536);
+	CoreStartupState.MainMemStack.Init(65536);
 	LocalizedWords = FLocalizedWords();
 	CoreStarted = 0;
 }
@@ -150,6 +146,6 @@ UBOOL ReadObjectNameConfig(const TCHAR* File, const TCHAR* Section, const TCHAR*
 {
 	if (!CoreStarted || !GlobalConfigCache)
 		return 0;
-	const TCHAR* Name = StrCompareNoCase(File, "User") == 0 ? UserIniName : SystemIniName;
+	const TCHAR* Name = StrCompareNoCase(File, "User") == 0 ? CoreStartupState.UserIniName : CoreStartupState.SystemIniName;
 	return GlobalConfigCache->GetString(Section, Key, Out, OutSize, Name);
 }

@@ -16,15 +16,19 @@ UBOOL FindPackageFile(const TCHAR* Name, const FGuid* Guid, TCHAR* Out);
 class FConfigCache;
 typedef FConfigCache* (*FConfigCacheFactory)();
 
-// Set from the switch "STRICT"; the script machine reads it.
-extern UBOOL StrictMode;
-// "No Label" until the core has started.
-extern const TCHAR* BuildLabel;
-// The ini file names the core started with.
-extern TCHAR SystemIniName[1024];
-extern TCHAR UserIniName[1024];
-// The main memory stack.
-extern FMemStack MainMemStack;
+struct FCoreStartupState
+{
+	// Set from the switch "STRICT"; the script machine reads it.
+	UBOOL StrictMode = 0;
+	// "No Label" until the core has started.
+	const TCHAR* BuildLabel = "No Label";
+	// The ini file names the core started with.
+	TCHAR SystemIniName[1024] = {};
+	TCHAR UserIniName[1024] = {};
+	// The main memory stack.
+	FMemStack MainMemStack;
+};
+extern FCoreStartupState CoreStartupState;
 
 // The value that an "ini:" (File "System") or "usr:" (File "User") object
 // name stands for: Key of Section in the ini file the core started with.

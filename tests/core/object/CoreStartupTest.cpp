@@ -51,11 +51,11 @@ TEST_F(CoreStartup, MakesTheIniFilesFromTheirTemplates)
 	ASSERT_NE(GlobalSystem, nullptr);
 	EXPECT_EQ(GlobalSystem->LicenseeMode, 1);
 	EXPECT_TRUE(RootSet.ContainsItem(GlobalSystem));
-	EXPECT_STREQ(BuildLabel, "PSX2 Version");
+	EXPECT_STREQ(CoreStartupState.BuildLabel, "PSX2 Version");
 	EXPECT_GT(SecondsPerCycle, 0.f);
 
 	TCHAR Value[64];
-	ASSERT_TRUE(GlobalConfigCache->GetString("Engine.Input", "F1", Value, sizeof(Value), UserIniName));
+	ASSERT_TRUE(GlobalConfigCache->GetString("Engine.Input", "F1", Value, sizeof(Value), CoreStartupState.UserIniName));
 	EXPECT_STREQ(Value, "Help");
 	// "ini:" names read the system ini.
 	UObject* Outer = nullptr;
@@ -92,8 +92,8 @@ TEST_F(CoreStartup, IniSwitchAndStrictMode)
 {
 	Files.SetFile("Foo.ini", "[X]\nA=1\n");
 	Boot("-STRICT INI=Foo.ini");
-	EXPECT_STREQ(SystemIniName, "Foo.ini");
-	EXPECT_TRUE(StrictMode);
+	EXPECT_STREQ(CoreStartupState.SystemIniName, "Foo.ini");
+	EXPECT_TRUE(CoreStartupState.StrictMode);
 	EXPECT_FALSE(Files.HasFile("Core.ini"));
 }
 
