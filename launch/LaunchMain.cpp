@@ -178,6 +178,38 @@ namespace
 	{
 		new (&Object) T();
 	}
+
+	// The arguments joined with blanks must fit the command line; when they
+	// do not, says which of them the line lost (the end of the one that
+	// was cut and every one after it), so that a switch after a long map
+	// URL is not dropped without a word.
+	void ReportCutArguments(INT ArgC, const TCHAR* const* ArgV)
+	{
+		const size_t Room = (size_t)LAUNCH_COMMAND_LINE_SIZE - 1;
+		size_t Total = 0;
+		for (INT i = 1; i < ArgC; i++)
+			Total += (i > 1 ? 1 : 0) + strlen(ArgV[i] ? ArgV[i] : "");
+		if (Total <= Room)
+			return;
+		printf("The command line is cut at %zu characters (the arguments make %zu). Not read:", Room, Total);
+		size_t Used = 0;
+		for (INT i = 1; i < ArgC; i++)
+		{
+			const TCHAR* Arg = ArgV[i] ? ArgV[i] : "";
+			size_t Start = Used + (i > 1 ? 1 : 0);
+			size_t Len = strlen(Arg);
+			size_t Kept = Start >= Room ? 0 : (Len < Room - Start ? Len : Room - Start);
+			Used = Start + Len;
+			if (Kept == Len)
+				continue;
+			if (Kept > 0)
+				printf(" the last %zu of the %zu characters of argument %d (\"%.24s...\");", Len - Kept, Len, i, Arg);
+			else
+				printf(" argument %d \"%.64s%s\";", i, Arg, Len > 64 ? "..." : "");
+		}
+		printf(" the module runs without them.\n");
+		fflush(stdout);
+	}
 }
 
 void BuildCommandLine(INT ArgC, const TCHAR* const* ArgV)
@@ -191,6 +223,7 @@ void BuildCommandLine(INT ArgC, const TCHAR* const* ArgV)
 	}
 	FirstStartFlag = 0;
 	LoadingImageFirstStart = 0;
+	ReportCutArguments(ArgC, ArgV);
 	TCHAR Work[LAUNCH_COMMAND_LINE_SIZE];
 	Work[0] = 0;
 	for (INT i = 1; i < ArgC; i++)

@@ -3,8 +3,13 @@
 #include "platform/DisplayWindow.h"
 #include "platform/MemoryMap.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -42,6 +47,8 @@ namespace
 		std::string Folder;
 		int Every = 1;
 		bool Window = false;
+		// A frame file that could not be written is told once a run.
+		std::atomic<bool> ToldFrameFailure{false};
 
 		FVblankSlot Slots[VBLANK_SUB_INTERRUPTS];
 		uint64_t Vblanks = 0;
@@ -83,8 +90,7 @@ namespace
 		D.Every = Every ? atoi(Every) : 1;
 		if (D.Every < 1)
 			D.Every = 1;
-		const char* Window = getenv("QOR_WINDOW");
-		D.Window = Window && Window[0] && strcmp(Window, "0") != 0;
+		D.Window = PlatformWindowSettingOn(getenv("QOR_WINDOW"));
 	}
 
 	uint64_t VblankTime(uint64_t Origin, uint64_t Index)
@@ -204,18 +210,23 @@ namespace
 	inline uint8_t Expand6(uint32_t V) { return (uint8_t)((V << 2) | (V >> 4)); }
 	inline uint8_t Expand4(uint32_t V) { return (uint8_t)((V << 4) | V); }
 
-	void WriteFrameFile(const std::string& Folder, uint64_t Index, const uint8_t* Rgb)
+	void WriteFrameFile(FDisplay& D, const std::string& Folder, uint64_t Index, const uint8_t* Rgb)
 	{
 		char Name[64];
 		snprintf(Name, sizeof(Name), "/frame%06llu.png", (unsigned long long)Index);
 		std::string Path = Folder + Name;
-		if (!PlatformWritePng(Path.c_str(), Rgb, DISPLAY_WIDTH, DISPLAY_HEIGHT))
-		{
-			static bool Told = false;
-			if (!Told)
-				fprintf(stderr, "display: cannot write %s\n", Path.c_str());
-			Told = true;
-		}
+		if (PlatformWritePng(Path.c_str(), Rgb, DISPLAY_WIDTH, DISPLAY_HEIGHT))
+			return;
+		int Err = errno;
+		if (D.ToldFrameFailure.exchange(true))
+			return;
+		if (Err == ELOOP)
+			fprintf(stderr, "display: %s is a symbolic link; frames are never written through a link\n", Path.c_str());
+		else if (Err == EEXIST)
+			fprintf(stderr, "display: %s is not a plain file of its own (a device, a pipe or a file with other names); not written\n",
+				Path.c_str());
+		else
+			fprintf(stderr, "display: cannot write %s: %s\n", Path.c_str(), strerror(Err));
 	}
 }
 
@@ -248,7 +259,7 @@ int PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format)
 		if (On)
 			PlatformDisplayFrameToRgb(Frame, Rgb.data());
 		if (Write)
-			WriteFrameFile(Folder, Index, Rgb.data());
+			WriteFrameFile(D, Folder, Index, Rgb.data());
 		if (Window)
 			DisplayWindowShow(Rgb.data());
 	}
@@ -447,13 +458,48 @@ void PlatformDisplayFrameToRgb(const FDisplayFrame& Frame, uint8_t* Rgb)
 	}
 }
 
+bool PlatformWindowSettingOn(const char* Value)
+{
+	if (!Value || !Value[0] || strcmp(Value, "0") == 0)
+		return false;
+	if (strcmp(Value, "1") == 0)
+		return true;
+	fprintf(stderr, "QOR_WINDOW=%.64s is neither 0 nor 1; the display stays headless\n", Value);
+	return false;
+}
+
 bool PlatformWritePng(const char* HostPath, const uint8_t* Rgb, int Width, int Height)
 {
 	if (!HostPath || !Rgb || Width <= 0 || Height <= 0)
 		return false;
-	FILE* File = fopen(HostPath, "wb");
-	if (!File)
+	// The name is opened without following a link, and only a plain file
+	// that no other name shares is written: whatever the folder holds under
+	// the name, the picture never lands anywhere else.
+	int Fd = open(HostPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+	if (Fd < 0)
+	{
+		// A pipe without a reader or a socket: not a plain file either.
+		if (errno == ENXIO)
+			errno = EEXIST;
 		return false;
+	}
+	struct stat St;
+	if (fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || St.st_nlink != 1)
+	{
+		close(Fd);
+		errno = EEXIST;
+		return false;
+	}
+	int Flags = fcntl(Fd, F_GETFL);
+	FILE* File = nullptr;
+	if (Flags == -1 || fcntl(Fd, F_SETFL, Flags & ~O_NONBLOCK) != 0 || ftruncate(Fd, 0) != 0 ||
+		(File = fdopen(Fd, "wb")) == nullptr)
+	{
+		int Err = errno;
+		close(Fd);
+		errno = Err;
+		return false;
+	}
 	png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
 	png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
 	bool Ok = false;
@@ -489,4 +535,5 @@ void PlatformDisplayReset()
 	D.Hook = nullptr;
 	D.HookArg = nullptr;
 	D.OutputRead = false;
+	D.ToldFrameFailure = false;
 }

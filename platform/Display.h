@@ -97,7 +97,15 @@ void PlatformDisplaySetPresentHook(FDisplayPresentHook Hook, void* Arg);
 // bytes a pixel; a frame that does not lie in graphics memory gives black.
 void PlatformDisplayFrameToRgb(const FDisplayFrame& Frame, uint8_t* Rgb);
 // An RGB picture as an 8-bit PNG file; false when it cannot be written.
+// The name is never followed as a symbolic link (errno ELOOP), and a name
+// that holds anything but a plain file of one name is left alone (errno
+// EEXIST).
 bool PlatformWritePng(const char* HostPath, const uint8_t* Rgb, int Width, int Height);
+
+// Whether the value of QOR_WINDOW asks for the window: only "1" does. "0"
+// and an empty or missing value keep the display headless; any other value
+// keeps it headless too and is named in a warning on stderr.
+bool PlatformWindowSettingOn(const char* Value);
 
 // For tests: stops the vertical blank, forgets handlers, hook, counts and
 // virtual pacing, and goes back to the settings' output.

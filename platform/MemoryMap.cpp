@@ -1,6 +1,7 @@
 #include "platform/MemoryMap.h"
 #include "platform/ExitCodes.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@ namespace
 	bool Mapped = false;
 	uint32_t UserSize = USER_MEMORY_DEFAULT;
 	int EdramFd = -1;
+	// The name the memory file of graphics memory is made with.
+	const char EdramFileName[] = "qor-edram";
 
 	[[noreturn]] void MapFailure(const char* What, uint32_t Addr, uint32_t Size, int Err)
 	{
@@ -41,19 +44,26 @@ namespace
 	}
 
 	// The graphics memory file: inherited from the process that exec'd us
-	// when it left its descriptor in QOR_EDRAM_FD, else a new one.
+	// when it left its descriptor in QOR_EDRAM_FD, else a new one. Only the
+	// memory file a module made for itself is taken over; anything else in
+	// the setting (a plain file, a pipe, another program's memory file) is
+	// refused with a warning and the module starts on fresh graphics
+	// memory, as a module started without a predecessor does: the options
+	// record it would have carried is the only thing lost.
 	int OpenEdramFile()
 	{
 		if (const char* Env = getenv("QOR_EDRAM_FD"))
 		{
 			char* End = nullptr;
 			long Fd = strtol(Env, &End, 10);
-			struct stat St;
-			if (End && *End == 0 && Fd >= 0 && Fd < 65536 && fstat((int)Fd, &St) == 0 &&
-				S_ISREG(St.st_mode) && St.st_size == (off_t)EDRAM_SIZE)
+			if (End != Env && End && *End == 0 && Fd >= 0 && Fd < 65536 && PlatformIsGraphicsMemoryFile((int)Fd))
 				return (int)Fd;
+			fprintf(stderr,
+				"QOR_EDRAM_FD=%.32s is not the graphics memory a module hands over; starting on fresh graphics memory\n",
+				Env);
+			fflush(stderr);
 		}
-		int Fd = memfd_create("qor-edram", 0);
+		int Fd = memfd_create(EdramFileName, 0);
 		if (Fd < 0 || ftruncate(Fd, EDRAM_SIZE) != 0)
 			MapFailure("graphics memory file", EDRAM_BASE, EDRAM_SIZE, errno);
 		char Buf[16];
@@ -105,6 +115,28 @@ bool PlatformMemoryMapped()
 uint32_t PlatformUserMemorySize()
 {
 	return UserSize;
+}
+
+bool PlatformIsGraphicsMemoryFile(int Fd)
+{
+	struct stat St;
+	if (Fd < 0 || fstat(Fd, &St) != 0 || !S_ISREG(St.st_mode) || St.st_size != (off_t)EDRAM_SIZE)
+		return false;
+	// Seals can be asked of memory files only.
+	if (fcntl(Fd, F_GET_SEALS) < 0)
+		return false;
+	// A memory file's link reads "/memfd:NAME (deleted)"; a file of a
+	// memory-backed folder would pass the seal test but not this one.
+	char Proc[64], Link[256];
+	snprintf(Proc, sizeof(Proc), "/proc/self/fd/%d", Fd);
+	ssize_t N = readlink(Proc, Link, sizeof(Link) - 1);
+	if (N <= 0)
+		return false;
+	Link[N] = 0;
+	char Expected[64];
+	snprintf(Expected, sizeof(Expected), "/memfd:%s", EdramFileName);
+	size_t E = strlen(Expected);
+	return strncmp(Link, Expected, E) == 0 && (Link[E] == 0 || strcmp(Link + E, " (deleted)") == 0);
 }
 
 int PlatformEdramFd()

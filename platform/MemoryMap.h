@@ -28,6 +28,10 @@ uint32_t PlatformUserMemorySize();
 // File descriptor of the graphics memory's backing file. It is inherited
 // across exec so that a module switch keeps the options record.
 int PlatformEdramFd();
+// Whether Fd is graphics memory as a module hands it over in QOR_EDRAM_FD:
+// a memory file (memfd) made under the module's own name, of the size of
+// graphics memory. PlatformMapMemory takes over nothing else.
+bool PlatformIsGraphicsMemoryFile(int Fd);
 
 // 32-bit address of a host pointer; the pointer must lie below 4 GiB.
 inline uint32_t PlatformAddr32(const void* P)

@@ -2,6 +2,7 @@
 #include "launch/ScreenLinks.h"
 
 #include <string>
+#include <vector>
 
 TEST_F(FLaunchTest, SwitchesMapNameRoleAndDevice)
 {
@@ -156,4 +157,45 @@ TEST_F(FLaunchTest, CommandLineFromArguments)
 	BuildCommandLine(3, LongSkirmish);
 	EXPECT_EQ(strlen(GetCommandLineText()), (size_t)LAUNCH_COMMAND_LINE_SIZE - 1);
 	EXPECT_EQ(strncmp(GetCommandLineText(), NearFull.c_str(), NearFull.size()), 0);
+}
+
+TEST_F(FLaunchTest, ArgumentsTheCommandLineCannotHoldAreNamed)
+{
+	const std::string Fills(1023, 'f'), Most(1000, 'm'), Edge(1022, 'e');
+	struct
+	{
+		std::vector<std::string> Args;
+		const char* Told; // empty: nothing is said
+	} Cases[] = {
+		// Exactly full: every argument fits.
+		{{Fills}, ""},
+		{{Edge, ""}, ""},
+		// One character too many: the blank before the last argument
+		// fits, the argument does not.
+		{{Edge, "x"}, "(the arguments make 1024). Not read: argument 2 \"x\"; the module"},
+		// The end of an argument, then whole ones; empty ones lose nothing.
+		{{Most, std::string(30, 'u'), "", "-autoexit"},
+			"(the arguments make 1042). Not read: the last 8 of the 30 characters of argument 2 "
+			"(\"uuuuuuuuuuuuuuuuuuuuuuuu...\"); argument 4 \"-autoexit\"; the module runs without them.\n"},
+		// A long dropped argument is shown shortened.
+		{{Fills, std::string(100, 'z')},
+			"Not read: argument 2 \"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...\"; the module"},
+	};
+	for (auto& C : Cases)
+	{
+		std::vector<const TCHAR*> Argv{"qoron"};
+		for (const std::string& A : C.Args)
+			Argv.push_back(A.c_str());
+		testing::internal::CaptureStdout();
+		BuildCommandLine((INT)Argv.size(), Argv.data());
+		std::string Out = testing::internal::GetCapturedStdout();
+		if (!*C.Told)
+			EXPECT_EQ(Out, "") << C.Args.size();
+		else
+		{
+			EXPECT_EQ(Out.rfind("The command line is cut at 1023 characters ", 0), 0u) << Out;
+			EXPECT_NE(Out.find(C.Told), std::string::npos) << Out;
+		}
+		EXPECT_LE(strlen(GetCommandLineText()), (size_t)LAUNCH_COMMAND_LINE_SIZE - 1);
+	}
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -292,4 +294,134 @@ TEST(Controller, SamplesJoinBothSourcesAndTheStickNeedsAnalogMode)
 	PlatformCtrlSetKeyboardButtons(0);
 	PlatformCtrlSetStick(128, 128);
 	PlatformCtrlSetSamplingMode(0);
+}
+
+TEST_F(DisplayTest, FrameFilesNeverGoThroughLinksOrOtherNames)
+{
+	std::string Dir = testing::TempDir() + "qor_frame_links_" + std::to_string(getpid());
+	std::filesystem::remove_all(Dir);
+	std::filesystem::create_directories(Dir + "/frames");
+	const std::string Outside = Dir + "/outside.txt", Shared = Dir + "/shared.txt";
+	for (const std::string& P : {Outside, Shared})
+	{
+		FILE* F = fopen(P.c_str(), "w");
+		ASSERT_NE(F, nullptr);
+		fputs("keep", F);
+		fclose(F);
+	}
+	const std::string Frames = Dir + "/frames";
+	std::filesystem::create_symlink(Outside, Frames + "/frame000000.png");
+	std::filesystem::create_symlink(Dir + "/missing.txt", Frames + "/frame000001.png");
+	std::filesystem::create_hard_link(Shared, Frames + "/frame000002.png");
+	ASSERT_EQ(mkfifo((Frames + "/frame000003.png").c_str(), 0600), 0);
+	{
+		FILE* Old = fopen((Frames + "/frame000004.png").c_str(), "w"); // a frame of an earlier run
+		ASSERT_NE(Old, nullptr);
+		fputs("old", Old);
+		fclose(Old);
+	}
+
+	// Each name straight: the errno tells why it was refused.
+	std::vector<uint8_t> Rgb(3 * 4 * 2, 0x80);
+	struct
+	{
+		const char* Name;
+		bool Written;
+		int Err;
+	} Cases[] = {
+		{"frame000000.png", false, ELOOP},
+		{"frame000001.png", false, ELOOP}, // a dangling link creates nothing either
+		{"frame000002.png", false, EEXIST},
+		{"frame000003.png", false, EEXIST},
+		{"frame000004.png", true, 0},
+		{"frame000005.png", true, 0},
+	};
+	for (auto& C : Cases)
+	{
+		errno = 0;
+		std::string Path = Frames + "/" + C.Name;
+		EXPECT_EQ(PlatformWritePng(Path.c_str(), Rgb.data(), 4, 2), C.Written) << C.Name;
+		if (!C.Written)
+		{
+			EXPECT_EQ(errno, C.Err) << C.Name;
+		}
+		int W = 0, H = 0;
+		std::vector<uint8_t> Back;
+		if (C.Written)
+		{
+			EXPECT_TRUE(ReadPng(Path, W, H, Back)) << C.Name;
+		}
+	}
+	EXPECT_FALSE(std::filesystem::exists(Dir + "/missing.txt"));
+	EXPECT_TRUE(std::filesystem::is_symlink(Frames + "/frame000000.png"));
+	for (const std::string& P : {Outside, Shared})
+	{
+		FILE* F = fopen(P.c_str(), "r");
+		ASSERT_NE(F, nullptr);
+		char Text[16] = {};
+		EXPECT_EQ(fread(Text, 1, sizeof(Text) - 1, F), 4u) << P;
+		fclose(F);
+		EXPECT_STREQ(Text, "keep") << P;
+	}
+
+	// Presented frames: the link is refused with a word, once; the frames
+	// after it are still written.
+	PlatformDisplaySetFrameOutput(Frames.c_str(), 1);
+	testing::internal::CaptureStderr();
+	for (int i = 0; i < 6; i++)
+		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	std::string Err = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(Err, "display: " + Frames + "/frame000000.png is a symbolic link; frames are never written through a link\n");
+	EXPECT_TRUE(std::filesystem::is_symlink(Frames + "/frame000000.png"));
+	int W = 0, H = 0;
+	std::vector<uint8_t> Back;
+	EXPECT_TRUE(ReadPng(Frames + "/frame000004.png", W, H, Back));
+	EXPECT_EQ(W, DISPLAY_WIDTH);
+	EXPECT_TRUE(ReadPng(Frames + "/frame000005.png", W, H, Back));
+	std::filesystem::remove_all(Dir);
+}
+
+TEST_F(DisplayTest, OnlyOneTurnsTheWindowOn)
+{
+	struct
+	{
+		const char* Value;
+		bool On;
+		bool Warned;
+	} Cases[] = {
+		{nullptr, false, false},
+		{"", false, false},
+		{"0", false, false},
+		{"1", true, false},
+		{"abc", false, true},
+		{"2", false, true},
+		{"01", false, true},
+		{"1 ", false, true},
+		{"yes", false, true},
+	};
+	for (auto& C : Cases)
+	{
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(PlatformWindowSettingOn(C.Value), C.On) << (C.Value ? C.Value : "(none)");
+		std::string Err = testing::internal::GetCapturedStderr();
+		if (C.Warned)
+			EXPECT_EQ(Err, std::string("QOR_WINDOW=") + C.Value + " is neither 0 nor 1; the display stays headless\n");
+		else
+			EXPECT_EQ(Err, "") << (C.Value ? C.Value : "(none)");
+	}
+
+	// Read from the environment: a bad value warns when the display reads
+	// its settings and shows no window.
+	const char* Was = getenv("QOR_WINDOW");
+	std::string Saved = Was ? Was : "";
+	setenv("QOR_WINDOW", "abc", 1);
+	PlatformDisplayReset();
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "QOR_WINDOW=abc is neither 0 nor 1; the display stays headless\n");
+	if (Was)
+		setenv("QOR_WINDOW", Saved.c_str(), 1);
+	else
+		unsetenv("QOR_WINDOW");
+	PlatformDisplayReset();
 }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 TEST(MemoryMap, RegionsLieAtTheConsoleAddresses)
 {
@@ -79,4 +84,60 @@ TEST(VolatileMemory, BumpFromBothEnds)
 	EXPECT_EQ(AllocVolatileMemory(VOLATILE_SIZE, 4, false), nullptr);
 	PlatformReleaseVolatileBlock();
 	EXPECT_FALSE(PlatformVolatileBlockHeld());
+}
+
+TEST(MemoryMap, OnlyTheModulesOwnMemoryFileCountsAsGraphicsMemory)
+{
+	PlatformMapMemory();
+	EXPECT_TRUE(PlatformIsGraphicsMemoryFile(PlatformEdramFd()));
+
+	auto MemoryFile = [](const char* Name, off_t Size) {
+		int Fd = memfd_create(Name, MFD_CLOEXEC);
+		if (Fd >= 0 && ftruncate(Fd, Size) != 0)
+		{
+			close(Fd);
+			return -1;
+		}
+		return Fd;
+	};
+	auto PlainFile = [](const std::string& Path, off_t Size) {
+		int Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+		if (Fd >= 0)
+			unlink(Path.c_str());
+		if (Fd >= 0 && ftruncate(Fd, Size) != 0)
+		{
+			close(Fd);
+			return -1;
+		}
+		return Fd;
+	};
+	int Pipe[2] = {-1, -1};
+	ASSERT_EQ(pipe2(Pipe, O_CLOEXEC), 0);
+	std::string Tag = std::to_string(getpid());
+	struct
+	{
+		const char* What;
+		int Fd;
+		bool Taken;
+	} Cases[] = {
+		{"a memory file of the module's name", MemoryFile("qor-edram", EDRAM_SIZE), true},
+		{"a memory file of another name", MemoryFile("qor-edram-not", EDRAM_SIZE), false},
+		{"a memory file of another size", MemoryFile("qor-edram", EDRAM_SIZE / 2), false},
+		{"a plain file", PlainFile(testing::TempDir() + "qor_edram_plain_" + Tag, EDRAM_SIZE), false},
+		// Files in a memory-backed folder accept seals questions too.
+		{"a file of /dev/shm", PlainFile("/dev/shm/qor-edram." + Tag, EDRAM_SIZE), false},
+		{"a pipe", Pipe[1], false},
+		{"a closed descriptor", 1000, false},
+		{"no descriptor", -1, false},
+	};
+	for (auto& C : Cases)
+	{
+		if (strcmp(C.What, "a file of /dev/shm") != 0 || C.Fd >= 0)
+		{
+			EXPECT_EQ(PlatformIsGraphicsMemoryFile(C.Fd), C.Taken) << C.What;
+		}
+		if (C.Fd >= 0 && C.Fd != 1000)
+			close(C.Fd);
+	}
+	close(Pipe[0]);
 }

@@ -1,0 +1,111 @@
+// A module started with QOR_EDRAM_FD takes over only the graphics memory a
+// module switch hands it; any other descriptor is refused with a warning
+// and left unwritten, and the module starts on fresh graphics memory.
+#include "tests/launch/LaunchFixture.h"
+#include "launch/ModuleSwitch.h"
+#include "platform/HostProcess.h"
+#include "platform/MemoryMap.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+	std::string HelperBesideTests()
+	{
+		char Path[4096];
+		if (PlatformExecutablePath(Path, sizeof(Path)) <= 0)
+			return "";
+		std::string P = Path;
+		P = P.substr(0, P.rfind('/'));
+		return P.substr(0, P.rfind('/')) + "/tests/qor_exec_helper";
+	}
+
+	// Runs the helper with Fd as its descriptor 9 named in QOR_EDRAM_FD;
+	// answers its exit code and what it printed.
+	int RunHelperWithEdram(int Fd, const std::string& Output, std::string& Printed)
+	{
+		std::string Helper = HelperBesideTests();
+		std::vector<std::string> Env;
+		for (char** E = environ; *E; E++)
+			if (strncmp(*E, "QOR_EDRAM_FD=", 13) != 0)
+				Env.push_back(*E);
+		Env.push_back("QOR_EDRAM_FD=9");
+		std::vector<char*> EnvP;
+		for (std::string& E : Env)
+			EnvP.push_back(E.data());
+		EnvP.push_back(nullptr);
+		const char* Args[] = {Helper.c_str(), nullptr};
+		posix_spawn_file_actions_t Actions;
+		posix_spawn_file_actions_init(&Actions);
+		posix_spawn_file_actions_adddup2(&Actions, Fd, 9);
+		posix_spawn_file_actions_addopen(&Actions, 2, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		pid_t Pid = 0;
+		int Spawned = posix_spawn(&Pid, Helper.c_str(), &Actions, nullptr, (char* const*)Args, EnvP.data());
+		posix_spawn_file_actions_destroy(&Actions);
+		if (Spawned != 0)
+			return -1;
+		int Status = 0;
+		waitpid(Pid, &Status, 0);
+		std::ifstream In(Output);
+		Printed.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+	}
+}
+
+TEST_F(FLaunchTest, OnlyHandedOverGraphicsMemoryIsTakenOver)
+{
+	const std::string Record = "Profile Two";
+	const std::string Refused =
+		"QOR_EDRAM_FD=9 is not the graphics memory a module hands over; starting on fresh graphics memory\n";
+	struct
+	{
+		const char* What;
+		bool MemoryFile;
+		const char* Name;
+		bool Taken;
+	} Cases[] = {
+		{"the module's memory file", true, "qor-edram", true},
+		{"a plain file", false, "", false},
+		{"another memory file", true, "someone-else", false},
+	};
+	for (auto& C : Cases)
+	{
+		int Fd = C.MemoryFile ? memfd_create(C.Name, MFD_CLOEXEC)
+							  : open((Root + "/edram.bin").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+		ASSERT_GE(Fd, 0) << C.What;
+		// Filled with a pattern, the options record's place included.
+		std::vector<char> Bytes(EDRAM_SIZE, 'R');
+		memcpy(Bytes.data() + OPTIONS_RECORD_OFFSET, Record.c_str(), Record.size() + 1);
+		ASSERT_EQ(pwrite(Fd, Bytes.data(), Bytes.size(), 0), (ssize_t)Bytes.size()) << C.What;
+
+		std::string Printed;
+		EXPECT_EQ(RunHelperWithEdram(Fd, Root + "/helper.txt", Printed), 7) << C.What << ": " << Printed;
+		if (C.Taken)
+		{
+			EXPECT_EQ(Printed.find(Refused), std::string::npos) << C.What << ": " << Printed;
+			EXPECT_NE(Printed.find("record=<Profile Two>"), std::string::npos) << C.What << ": " << Printed;
+		}
+		else
+		{
+			EXPECT_EQ(Printed.rfind(Refused, 0), 0u) << C.What << ": " << Printed;
+			EXPECT_NE(Printed.find("record=<>"), std::string::npos) << C.What << ": " << Printed;
+		}
+		// The refused file is never mapped, so never written.
+		std::vector<char> After(EDRAM_SIZE, 0);
+		ASSERT_EQ(pread(Fd, After.data(), After.size(), 0), (ssize_t)After.size()) << C.What;
+		if (!C.Taken)
+		{
+			EXPECT_TRUE(After == Bytes) << C.What;
+		}
+		close(Fd);
+	}
+}
