@@ -9,6 +9,7 @@
 #include "launch/CommandLineSwitches.h"
 #include "core/base/CoreGlobals.h"
 #include "core/config/URL.h"
+#include "core/files/DevicePaths.h"
 #include "core/containers/CString.h"
 #include "core/serialize/MemoryArchive.h"
 

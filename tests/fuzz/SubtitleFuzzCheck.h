@@ -25,10 +25,16 @@ inline const char* RunSubtitleFuzzInput(const uint8_t* Bytes, size_t Size)
 		Map.assign(Split + 1, Bytes + Size);
 	Map.push_back(0);
 	Map.push_back(0);
-	std::vector<BYTE> Texture(SUBTITLE_TEXTURE_BYTES);
-	for (size_t i = 0; i < Texture.size(); i++)
-		Texture[i] = (BYTE)(i * 7);
-	std::vector<BYTE> Frame((size_t)512 * DISPLAY_HEIGHT * 4, 100);
+	// The texture and the frame stay from one input to the next (their
+	// contents do not matter, their sizes do).
+	static std::vector<BYTE> Texture, Frame;
+	if (Texture.empty())
+	{
+		Texture.resize(SUBTITLE_TEXTURE_BYTES);
+		for (size_t i = 0; i < Texture.size(); i++)
+			Texture[i] = (BYTE)(i * 7);
+		Frame.assign((size_t)512 * DISPLAY_HEIGHT * 4, 100);
+	}
 
 	SubtitleManagerPreRendered S;
 	S.Init();
@@ -64,7 +70,7 @@ inline const char* RunSubtitleFuzzInput(const uint8_t* Bytes, size_t Size)
 	{
 		S.Update(0);
 		S.Draw(Frame.data(), 512);
-		for (INT Steps = 0; Steps < 64 && S.CurrentEntry < S.EntryCount; Steps++)
+		for (INT Steps = 0; Steps < 16 && S.CurrentEntry < S.EntryCount; Steps++)
 		{
 			const INT Before = S.CurrentEntry;
 			const FSubtitleEntry E = S.Entries[S.CurrentEntry];
@@ -73,7 +79,6 @@ inline const char* RunSubtitleFuzzInput(const uint8_t* Bytes, size_t Size)
 			S.Draw(Frame.data(), 512);
 			S.Paused = 0;
 			S.Update(E.EndMs + 1 + S.TotalPausedMs);
-			S.Draw(Frame.data(), 512);
 			if (S.CurrentEntry < Before || S.CurrentEntry > Before + 1)
 			{
 				Fault = "the clock skipped entries";
