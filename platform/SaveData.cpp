@@ -177,12 +177,12 @@ namespace
 
 	// The checksum recorded for FileName; false when the file is not a
 	// well-formed PARAM.SFO that names it.
-	bool ReadParamChecksum(const std::vector<uint8_t>& B, const char* FileName, uint32_t& Checksum)
+	bool ReadParamChecksum(const uint8_t* B, size_t Size, const char* FileName, uint32_t& Checksum)
 	{
-		if (B.size() < 20 || memcmp(B.data(), "\0PSF", 4) != 0)
+		if (!B || Size < 20 || memcmp(B, "\0PSF", 4) != 0)
 			return false;
 		uint32_t KeyStart = Get32(&B[8]), DataStart = Get32(&B[12]), Count = Get32(&B[16]);
-		if (Count > 64 || 20 + (size_t)Count * 16 > B.size() || KeyStart > B.size() || DataStart > B.size())
+		if (Count > 64 || 20 + (size_t)Count * 16 > Size || KeyStart > Size || DataStart > Size)
 			return false;
 		for (uint32_t i = 0; i < Count; i++)
 		{
@@ -190,9 +190,9 @@ namespace
 			size_t KeyAt = (size_t)KeyStart + Get16(E), Length = Get32(E + 4), DataAt = (size_t)DataStart + Get32(E + 12);
 			const char* ListKey = "SAVEDATA_FILE_LIST";
 			size_t KeyLen = strlen(ListKey) + 1;
-			if (KeyAt > B.size() || B.size() - KeyAt < KeyLen || memcmp(&B[KeyAt], ListKey, KeyLen) != 0)
+			if (KeyAt > Size || Size - KeyAt < KeyLen || memcmp(&B[KeyAt], ListKey, KeyLen) != 0)
 				continue;
-			if (DataAt > B.size() || Length > B.size() - DataAt)
+			if (DataAt > Size || Length > Size - DataAt)
 				return false;
 			for (size_t At = 0; At + FileListEntrySize <= Length; At += FileListEntrySize)
 			{
@@ -276,10 +276,9 @@ namespace
 			return SAVEDATA_LOAD_NO_DATA;
 		if (Got < 0)
 			return SAVEDATA_LOAD_ACCESS_ERROR;
-		uint32_t Recorded = 0;
 		if (ReadFile(Folder + "/" + ParamFileName, Param, MaxParamFile) != 0 ||
-			!ReadParamChecksum(Param, R.FileName, Recorded) ||
-			Recorded != KeyedChecksum(R.Key, Data.data(), (uint32_t)Data.size()))
+			PlatformSaveDataCheckStored(Param.data(), Param.size(), R.FileName, R.Key, Data.data(), (uint32_t)Data.size()) !=
+				SAVEDATA_RESULT_Ok)
 			return SAVEDATA_LOAD_DATA_BROKEN;
 		if (Data.size() > R.Data.BufferSize)
 			return SAVEDATA_LOAD_DATA_BROKEN;
@@ -491,6 +490,16 @@ namespace
 			return C - 'A' + 10;
 		return -1;
 	}
+}
+
+uint32_t PlatformSaveDataCheckStored(const uint8_t* Param, size_t ParamSize, const char* FileName, const uint8_t* Key,
+	const uint8_t* Data, uint32_t DataSize)
+{
+	uint32_t Recorded = 0;
+	if (!FileName || !Key || (!Data && DataSize) || DataSize > SAVEDATA_MAX_DATA || ParamSize > MaxParamFile ||
+		!ReadParamChecksum(Param, ParamSize, FileName, Recorded) || Recorded != KeyedChecksum(Key, Data, DataSize))
+		return SAVEDATA_LOAD_DATA_BROKEN;
+	return SAVEDATA_RESULT_Ok;
 }
 
 int PlatformSaveDataInitStart(FPlatformSaveDataRequest* Request)

@@ -160,6 +160,13 @@ int PlatformSaveDataGetStatus();
 void PlatformSaveDataUpdate(int Step);
 int PlatformSaveDataShutdownStart();
 
+// The check a load makes of a save's stored bytes (untrusted): PARAM.SFO's
+// bytes must be a well-formed parameter file that names FileName (a
+// terminated name) with the keyed checksum of the data. SAVEDATA_RESULT_Ok,
+// or SAVEDATA_LOAD_DATA_BROKEN for anything else.
+uint32_t PlatformSaveDataCheckStored(const uint8_t* Param, size_t ParamSize, const char* FileName, const uint8_t* Key,
+	const uint8_t* Data, uint32_t DataSize);
+
 // The program's save-data key: the setting QOR_SAVEDATA_KEY (32 hex
 // digits) or the fixed default. Copies 16 bytes.
 void PlatformSaveDataKey(uint8_t* Out);

@@ -5,10 +5,11 @@
 # tests/fuzz/corpus/<Seed>. New inputs go to build/fuzz/<target>/corpus;
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
-# Targets: codec, ini, localize, pack, linearload, package, image.
+# Targets: codec, ini, localize, pack, linearload, package, image, savedata,
+# subtitle, commandline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -23,6 +24,9 @@ case "$target" in
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
   image)      seed=MemoryImage ;;
+  savedata)   seed=SaveData ;;
+  subtitle)   seed=Subtitle ;;
+  commandline) seed=CommandLine ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift
