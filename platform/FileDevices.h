@@ -28,6 +28,10 @@
 void PlatformSetDeviceFolder(EFileDevice Device, const char* HostFolder);
 // Copies the folder in force; answers its length or a negative error.
 int PlatformGetDeviceFolder(EFileDevice Device, char* Out, size_t OutSize);
+// Whether the device's folder is there: FILE_OK for a folder,
+// FILE_ERROR_NOT_FOUND when nothing has its name, FILE_ERROR_NOT_DIRECTORY
+// when something else (a file) does.
+int PlatformDeviceFolderStatus(EFileDevice Device);
 // The device a path names ("host0:", "disc0:", "ms0:", or the current
 // directory's device when it has none); FILE_DEVICE_NONE when unknown.
 EFileDevice PlatformPathDevice(const char* Path);
