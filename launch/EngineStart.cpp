@@ -101,14 +101,13 @@ void WriteImageMarkerFile()
 {
 	const TCHAR* Name = ListenSwitch ? "SERVER_LIN.LOG" : JoinedSwitch ? "CLIENT_LIN.LOG"
 																	   : "MENU_LIN.LOG";
+	// Beside the image, by the same path rule.
 	TCHAR Path[DATA_PATH_SIZE];
-	if (!ResolveDataPath(Name, Path, 1) || !Path[0])
+	if (!MakeBootFilePath(Name, Path, DATA_PATH_SIZE))
 		return;
-	INT Fd = PlatformIoOpen(Path, FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_TRUNCATE, FILE_MODE_WriteData);
-	if (Fd < 0)
-		return;
-	PlatformIoWrite(Fd, "F", 1);
-	PlatformIoClose(Fd);
+	INT Error = WriteBootFile(Path, "F", 1);
+	if (Error != FILE_OK)
+		printf("Image marker %s not written: %s\n", Path, DescribeWriteError(Error));
 }
 
 void InitEngine(INT, const TCHAR* const*)

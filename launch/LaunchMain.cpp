@@ -258,14 +258,20 @@ UBOOL CheckGameData()
 	char Folder[1024] = "";
 	PlatformGetDeviceFolder(Data.Device, Folder, sizeof(Folder));
 	const TCHAR* Suffix = nullptr;
-	if (Data.Device == FILE_DEVICE_DISC0 && !PlatformDiscPresent())
+	FPlatformFileStatus Status;
+	if (PlatformDeviceFolderStatus(Data.Device) == FILE_ERROR_NOT_DIRECTORY)
+		Suffix = "";
+	else if (Data.Device == FILE_DEVICE_DISC0 && !PlatformDiscPresent())
 		Suffix = "";
 	else if (!FolderExists(Data.GameDir))
 		Suffix = Data.HostSuffix;
 	if (!Suffix)
 		return 1;
-	printf("No game data: %s%s does not exist. Put the game's files there or name their folder with %s.\n", Folder, Suffix,
-		Data.Setting);
+	// Something that is no folder in the folder's place is named as such.
+	const bool NotAFolder = Suffix[0] ? PlatformIoGetStatus(Data.GameDir, &Status) == FILE_OK && !Status.IsDirectory()
+									  : PlatformDeviceFolderStatus(Data.Device) == FILE_ERROR_NOT_DIRECTORY;
+	printf("No game data: %s%s %s. Put the game's files there or name their folder with %s.\n", Folder, Suffix,
+		NotAFolder ? "is not a folder" : "does not exist", Data.Setting);
 	fflush(stdout);
 	return 0;
 }

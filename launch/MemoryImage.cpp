@@ -57,14 +57,20 @@ namespace
 		}
 	}
 
-	bool WriteAll(INT Fd, const void* Data, DWORD Size)
+	// Error (when given) gets the file service's error of a failed write.
+	bool WriteAll(INT Fd, const void* Data, DWORD Size, INT* Error = nullptr)
 	{
 		const BYTE* P = (const BYTE*)Data;
 		while (Size > 0)
 		{
 			DWORD Piece = Size < ReadPiece ? Size : ReadPiece;
-			if (PlatformIoWrite(Fd, P, Piece) != (int)Piece)
+			int Written = PlatformIoWrite(Fd, P, Piece);
+			if (Written != (int)Piece)
+			{
+				if (Error)
+					*Error = Written < 0 ? Written : FILE_ERROR_NO_SPACE;
 				return false;
+			}
 			P += Piece;
 			Size -= Piece;
 		}
@@ -79,11 +85,11 @@ namespace
 	}
 
 	// Compressed block body: address, then chunks.
-	bool WriteCompressedBlock(const FImageBlock& Block, INT Fd, DWORD* Crc)
+	bool WriteCompressedBlock(const FImageBlock& Block, INT Fd, DWORD* Crc, INT* Error)
 	{
 		BYTE Word[4];
 		PutWord(Word, Block.Address);
-		if (!WriteAll(Fd, Word, 4))
+		if (!WriteAll(Fd, Word, 4, Error))
 			return false;
 		std::vector<BYTE> Packed(PlatformZlibBound(IMAGE_CHUNK_SIZE));
 		const BYTE* Source = (const BYTE*)PlatformPtr(Block.Address);
@@ -96,12 +102,20 @@ namespace
 			if (Size <= 2 || (DWORD)Size > IMAGE_PACKED_CHUNK_LIMIT)
 				return false;
 			PutWord(Word, (DWORD)Size);
-			if (!WriteAll(Fd, Word, 4) || !WriteAll(Fd, Packed.data(), (DWORD)Size))
+			if (!WriteAll(Fd, Word, 4, Error) || !WriteAll(Fd, Packed.data(), (DWORD)Size, Error))
 				return false;
 			Done += Piece;
 			PollSystemCallbacks();
 		}
 		return true;
+	}
+
+	bool WriteRawBlock(DWORD Address, DWORD Size, INT Fd, INT* Error)
+	{
+		BYTE Head[8];
+		PutWord(Head, Address);
+		PutWord(Head + 4, Size);
+		return WriteAll(Fd, Head, 8, Error) && WriteAll(Fd, PlatformPtr(Address), Size, Error);
 	}
 
 	void WriteHeader(BYTE* Header, BYTE Format, const FImageLayout& Layout, const DWORD* Crcs)
@@ -267,23 +281,90 @@ void MakeMemoryImageName(const TCHAR* LoadStreamName, TCHAR* Out, INT OutSize)
 		return;
 	Out[0] = 0;
 	const TCHAR* Name = LoadStreamName ? LoadStreamName : "";
-	const TCHAR* Dot = strchr(Name, '.');
+	for (const TCHAR* P = Name; *P; P++)
+		if (*P == '/' || *P == '\\')
+			Name = P + 1;
+	const TCHAR* Dot = strrchr(Name, '.');
 	INT Length = Dot ? (INT)(Dot - Name) : (INT)strlen(Name);
 	if (Length > OutSize - 1)
 		Length = OutSize - 1;
-	memcpy(Out, Name, (size_t)Length);
+	for (INT i = 0; i < Length; i++)
+	{
+		TCHAR C = Name[i];
+		if (C >= 'a' && C <= 'z')
+			C = (TCHAR)(C - 'a' + 'A');
+		else if (!((C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_' || C == '-'))
+			C = '_';
+		Out[i] = C;
+	}
 	Out[Length] = 0;
+	if (Length == 0)
+		StrCatBounded(Out, "MAP", OutSize);
 	if (!IsOfflineBuild())
 		StrCatBounded(Out, "_O", OutSize);
 	StrCatBounded(Out, ".MDI", OutSize);
 }
 
+UBOOL MakeBootFilePath(const TCHAR* Name, TCHAR* Out, INT OutSize)
+{
+	if (!Out || OutSize < 1)
+		return 0;
+	Out[0] = 0;
+	TCHAR Data[DATA_PATH_SIZE];
+	if (!ResolveDataPath(Name, Data, 1) || !Data[0])
+		return 0;
+	// The disc's names go through its file table; the file is opened by
+	// the name the data root gave.
+	TCHAR Device[DEVICE_PATH_SIZE];
+	INT Kind = MakeDevicePath(Data, Device, DEVICE_PATH_SIZE);
+	const TCHAR* Path = Kind == 0 ? Device : Data;
+	if (Kind < 0 || (INT)strlen(Path) >= OutSize)
+		return 0;
+	StrCatBounded(Out, Path, OutSize);
+	return 1;
+}
+
+const TCHAR* DescribeWriteError(INT Error)
+{
+	switch (Error)
+	{
+	case FILE_OK: return "written";
+	case FILE_ERROR_READ_ONLY: return "the device is read-only";
+	case FILE_ERROR_ACCESS_DENIED: return "the file or its folder is read-only";
+	case FILE_ERROR_LINK: return "the file is a link";
+	case FILE_ERROR_INVALID_PATH: return "its path leads through a link out of the device";
+	case FILE_ERROR_IS_DIRECTORY: return "a folder has its name";
+	case FILE_ERROR_NOT_FOUND:
+	case FILE_ERROR_NOT_DIRECTORY: return "its folder does not exist";
+	case FILE_ERROR_NO_DEVICE: return "the device's folder does not exist";
+	case FILE_ERROR_NO_SPACE: return "the device is full";
+	case FILE_ERROR_NAME_TOO_LONG: return "its name is too long";
+	case FILE_ERROR_TOO_MANY_OPEN: return "too many files are open";
+	case FILE_ERROR_EXISTS: return "it is being written already";
+	default: return "the device reported an error";
+	}
+}
+
+INT WriteBootFile(const TCHAR* Path, const void* Data, DWORD Size)
+{
+	INT Fd = PlatformIoOpenReplacement(Path);
+	if (Fd < 0)
+		return Fd;
+	if (Size > 0)
+	{
+		INT Written = PlatformIoWrite(Fd, Data, Size);
+		if (Written != (INT)Size)
+		{
+			PlatformIoAbandonReplacement(Fd);
+			return Written < 0 ? Written : FILE_ERROR_NO_SPACE;
+		}
+	}
+	return PlatformIoCommitReplacement(Fd);
+}
+
 INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd)
 {
-	BYTE Head[8];
-	PutWord(Head, Address);
-	PutWord(Head + 4, Size);
-	if (!WriteAll(Fd, Head, 8) || !WriteAll(Fd, PlatformPtr(Address), Size))
+	if (!WriteRawBlock(Address, Size, Fd, nullptr))
 		return -1;
 	return (INT)Size;
 }
@@ -354,8 +435,12 @@ FImageLayout GetImageLayout()
 	return Layout;
 }
 
-UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed)
+UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed, INT* Error)
 {
+	INT Ignored = FILE_OK;
+	if (!Error)
+		Error = &Ignored;
+	*Error = FILE_OK;
 	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
 	BYTE Header[HeaderSize(IMAGE_MAX_BLOCKS)];
 	if (Fd < 0 || Layout.Count < 0 || Layout.Count > IMAGE_MAX_BLOCKS)
@@ -365,19 +450,21 @@ UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed)
 	for (INT i = 0; i < Layout.Count && !Compressed; i++)
 		Crcs[i] = BlockCrc(Layout.Blocks[i]);
 	WriteHeader(Header, Compressed ? IMAGE_FORMAT_COMPRESSED : IMAGE_FORMAT_RAW, Layout, Crcs);
-	bool Ok = WriteAll(Fd, Header, HeaderSize(Layout.Count));
+	bool Ok = WriteAll(Fd, Header, HeaderSize(Layout.Count), Error);
 	for (INT i = 0; i < Layout.Count && Ok; i++)
 	{
 		const FImageBlock& Block = Layout.Blocks[i];
-		Ok = Compressed ? WriteCompressedBlock(Block, Fd, &Crcs[i])
-						: WriteImageBlock(Block.Address, Block.Size, Fd) == (INT)Block.Size;
+		Ok = Compressed ? WriteCompressedBlock(Block, Fd, &Crcs[i], Error)
+						: WriteRawBlock(Block.Address, Block.Size, Fd, Error);
 		PollSystemCallbacks();
 	}
 	if (Ok && Compressed)
 	{
 		WriteHeader(Header, IMAGE_FORMAT_COMPRESSED, Layout, Crcs);
-		Ok = PlatformIoSeek(Fd, 0, FILE_SEEK_SET) == 0 && WriteAll(Fd, Header, HeaderSize(Layout.Count));
+		Ok = PlatformIoSeek(Fd, 0, FILE_SEEK_SET) == 0 && WriteAll(Fd, Header, HeaderSize(Layout.Count), Error);
 	}
+	if (!Ok && *Error == FILE_OK)
+		*Error = FILE_ERROR_IO; // a chunk that would not pack, or a failed seek
 	return Ok;
 }
 
@@ -409,7 +496,7 @@ BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*
 UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 {
 	TCHAR Path[DATA_PATH_SIZE];
-	if (!ResolveDataPath(Name, Path, 1) || !Path[0])
+	if (!MakeBootFilePath(Name, Path, DATA_PATH_SIZE))
 	{
 		printf("Memory image %s not saved: no path for it on the data device\n", Name ? Name : "");
 		return 0;
@@ -433,16 +520,17 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 	memcpy(Options, Record, sizeof(Options));
 	memset(Record, 0, sizeof(Options));
 
-	INT Fd = PlatformIoOpen(Path, FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_TRUNCATE, FILE_MODE_WriteData);
-	bool Ok = Fd >= 0 && WriteMemoryImage(Fd, Layout, Compressed);
-	if (Fd >= 0 && PlatformIoClose(Fd) != FILE_OK)
-		Ok = false;
+	// Written beside the older image and renamed over it once whole.
+	INT Fd = PlatformIoOpenReplacement(Path);
+	INT Error = Fd < 0 ? Fd : FILE_OK;
+	if (Fd >= 0 && !WriteMemoryImage(Fd, Layout, Compressed, &Error))
+		PlatformIoAbandonReplacement(Fd);
+	else if (Fd >= 0)
+		Error = PlatformIoCommitReplacement(Fd);
 	memcpy(Record, Options, sizeof(Options));
-	if (!Ok)
+	if (Error != FILE_OK)
 	{
-		if (Fd >= 0)
-			PlatformIoRemove(Path);
-		printf("Memory image %s not saved: it could not be written\n", Path);
+		printf("Memory image %s not saved: %s (error %08X)\n", Path, DescribeWriteError(Error), (DWORD)Error);
 		return 0;
 	}
 	return 1;
@@ -452,7 +540,8 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 {
 	SetWhy(Why, WhySize, "");
 	TCHAR Path[DATA_PATH_SIZE];
-	if (!ResolveDataPath(Name, Path, 0) || !Path[0])
+	FPlatformFileStatus Status;
+	if (!MakeBootFilePath(Name, Path, DATA_PATH_SIZE) || PlatformIoGetStatus(Path, &Status) == FILE_ERROR_NOT_FOUND)
 	{
 		SetWhy(Why, WhySize, "there is no such file");
 		return IMAGE_LOAD_Missing;

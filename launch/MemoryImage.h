@@ -88,15 +88,34 @@ FImageLayout GetImageLayout();
 // The address Size bytes before the end of graphics memory.
 BYTE* GetEdramTail(DWORD Size);
 
-// The image's name from the load stream's name: up to its first ".", then
-// "_O" (online only), then ".MDI" (ON_MEMU.LIN gives ON_MEMU_O.MDI).
+// The image's name from the load stream's name: its last name (after any
+// "/" or "\\"), up to its last ".", made a file name (upper-cased; any
+// character but letters, digits, "_" and "-" becomes "_"; "MAP" when
+// nothing is left), then "_O" (online only), then ".MDI" (ON_MEMU.LIN
+// gives ON_MEMU_O.MDI, MENUMAP0.LIN offline MENUMAP0.MDI).
 void MakeMemoryImageName(const TCHAR* LoadStreamName, TCHAR* Out, INT OutSize);
+
+// The file service's path of the boot file Name (an image or its marker)
+// on the data root, into Out (DATA_PATH_SIZE characters): on the memory
+// stick below its game folder, as every other data file. The existence
+// check, the save and the load of an image all open this path. Answers
+// whether there is one (none on a disc that lacks the file).
+UBOOL MakeBootFilePath(const TCHAR* Name, TCHAR* Out, INT OutSize);
+
+// Writes Size bytes as the whole of the boot file Path (from
+// MakeBootFilePath) by replacement: a stop at any moment leaves the old
+// file or the new one. Answers FILE_OK or the file service's error.
+INT WriteBootFile(const TCHAR* Path, const void* Data, DWORD Size);
+
+// Why a write failed, in words, from the file service's error.
+const TCHAR* DescribeWriteError(INT Error);
 
 // Writes the image of the running module to Name on the data root, raw
 // blocks unless Compressed. Refuses (nothing written) while the platform's
-// file layer has descriptors open, since they could not be carried. A
-// failed save removes its incomplete file. Answers 1 when the whole image
-// was written; prints why not otherwise.
+// file layer has descriptors open, since they could not be carried. The
+// image replaces an older one only once it is whole (PlatformIoOpenReplacement):
+// a failed or stopped save leaves the older image. Answers 1 when the
+// whole image was written; prints why not otherwise.
 UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed = 0);
 
 enum EImageLoad : INT
@@ -140,8 +159,9 @@ private:
 
 // Writes an image of the layout's blocks, as memory holds them, to the
 // open descriptor Fd: raw blocks unless Compressed. Answers 1 when all of
-// it was written.
-UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed);
+// it was written; otherwise Error (when given) gets the file service's
+// error (FILE_ERROR_IO when none came from a write).
+UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed, INT* Error = nullptr);
 
 // Reads and checks a whole image from the start of the source against the
 // layout without writing a byte of memory: header, identity, every block's

@@ -28,12 +28,18 @@
 void PlatformSetDeviceFolder(EFileDevice Device, const char* HostFolder);
 // Copies the folder in force; answers its length or a negative error.
 int PlatformGetDeviceFolder(EFileDevice Device, char* Out, size_t OutSize);
+// Whether the device's folder is there: FILE_OK for a folder,
+// FILE_ERROR_NOT_FOUND when nothing has its name, FILE_ERROR_NOT_DIRECTORY
+// when something else (a file) does.
+int PlatformDeviceFolderStatus(EFileDevice Device);
 // The device a path names ("host0:", "disc0:", "ms0:", or the current
 // directory's device when it has none); FILE_DEVICE_NONE when unknown.
 EFileDevice PlatformPathDevice(const char* Path);
 
-// Closes everything, waits for asynchronous work, forgets the current
-// directory, the caches, the drive state and the in-process folders.
+// Closes everything (abandoning replacements), waits for asynchronous
+// work, forgets the current directory, the caches, the drive state and the
+// in-process folders; replacements may be opened again after
+// PlatformIoAbandonAllReplacements.
 void PlatformIoReset();
 // Descriptors in use.
 int PlatformIoOpenCount();
@@ -66,6 +72,25 @@ int PlatformIoRemove(const char* Path);
 int PlatformIoRename(const char* From, const char* To);
 int PlatformIoMakeDir(const char* Path, int Mode);
 int PlatformIoRemoveDir(const char* Path);
+
+// Whole-file replacement, for files rewritten in place (memory images,
+// save data, ini files). Open answers a write-only descriptor on a new
+// empty file beside Path ("NAME.partial" in the same folder; a leftover
+// of an earlier stop is removed first). Commit flushes it to storage,
+// closes it and renames it over Path, then flushes the folder: a stop at
+// any moment leaves either the old file whole or the new one. Abandon, a
+// plain close of the descriptor, a failed commit and the process's exit
+// (PlatformExitProcess) remove the temporary file and leave Path alone.
+// Refused: a Path that is a folder (FILE_ERROR_IS_DIRECTORY) or a link
+// (FILE_ERROR_LINK: the rename would put a file in the link's place).
+int PlatformIoOpenReplacement(const char* Path);
+int PlatformIoCommitReplacement(int Fd);
+int PlatformIoAbandonReplacement(int Fd);
+// Removes the temporary file of every replacement still open; the exit
+// path calls it. After it no replacement commits.
+void PlatformIoAbandonAllReplacements();
+// The suffix of a replacement's temporary file.
+constexpr const char* FILE_REPLACEMENT_SUFFIX = ".partial";
 
 // Directories. The listing is taken when the directory opens: plain files
 // and folders only, no "." or "..", sorted by upper-cased name. Read

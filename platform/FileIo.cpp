@@ -81,6 +81,34 @@ namespace
 		return (int)Done;
 	}
 
+	// Forgets a replacement's temporary file, removing it unless it was
+	// renamed into place. Answers false when the exit path already removed
+	// it (nothing may be renamed then).
+	bool DropReplacement(FFileService& S, const std::string& Temp, bool Remove)
+	{
+		std::lock_guard<std::mutex> Guard(S.ReplaceLock);
+		auto& List = S.PendingReplacements;
+		for (size_t I = 0; I < List.size(); ++I)
+			if (List[I] == Temp)
+			{
+				List.erase(List.begin() + (long)I);
+				break;
+			}
+		if (Remove && !S.ReplacementsAbandoned)
+			unlink(Temp.c_str());
+		return !S.ReplacementsAbandoned;
+	}
+
+	// Flushes a folder's entries to storage (a rename is only lasting then).
+	void SyncFolder(const std::string& Folder)
+	{
+		int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		if (Fd < 0)
+			return;
+		fsync(Fd);
+		close(Fd);
+	}
+
 	int ResolveText(FFileService& S, const char* Path, bool ForWrite, bool AllowMissingLeaf, FResolvedPath& R)
 	{
 		if (!Path)
@@ -101,6 +129,8 @@ void FreeHandleLocked(FFileHandle& H)
 {
 	if (H.HostFd >= 0)
 		close(H.HostFd);
+	if (!H.ReplaceTemp.empty())
+		DropReplacement(FileService(), H.ReplaceTemp, true);
 	H = FFileHandle();
 }
 
@@ -166,6 +196,122 @@ int PlatformIoClose(int Fd)
 		return FILE_ERROR_ASYNC_BUSY;
 	FreeHandleLocked(*H);
 	return FILE_OK;
+}
+
+int PlatformIoOpenReplacement(const char* Path)
+{
+	FFileService& S = FileService();
+	std::lock_guard<std::mutex> Guard(S.Lock);
+	FResolvedPath R;
+	int Err = ResolveText(S, Path, true, true, R);
+	struct stat Lst;
+	if (Err == FILE_ERROR_INVALID_PATH && !R.Lexical.empty() && lstat(R.Lexical.c_str(), &Lst) == 0 &&
+		S_ISLNK(Lst.st_mode))
+		return FILE_ERROR_LINK; // a dangling link, or one leading out of the device
+	if (Err != FILE_OK)
+		return Err;
+	if (R.Components.empty() || (R.Exists && S_ISDIR(R.St.st_mode)))
+		return FILE_ERROR_IS_DIRECTORY;
+	// An existing target keeps its name as on the host.
+	std::string Target = R.Exists ? R.Lexical : R.Host;
+	if (R.Exists && (R.Lexical != R.Host || (lstat(Target.c_str(), &Lst) == 0 && S_ISLNK(Lst.st_mode))))
+		return FILE_ERROR_LINK;
+	int Slot = AllocateHandleLocked(S);
+	if (Slot < 0)
+		return FILE_ERROR_TOO_MANY_OPEN;
+	std::string Temp = Target + FILE_REPLACEMENT_SUFFIX;
+	{
+		std::lock_guard<std::mutex> Pending(S.ReplaceLock);
+		if (S.ReplacementsAbandoned)
+			return FILE_ERROR_IO;
+		for (const std::string& Other : S.PendingReplacements)
+			if (Other == Temp)
+				return FILE_ERROR_EXISTS; // this process is replacing it already
+		// A leftover of a stopped process is not carried on.
+		if (unlink(Temp.c_str()) != 0 && errno != ENOENT)
+			return FileErrorFromErrno(errno);
+		int HostFd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+		if (HostFd < 0)
+			return FileErrorFromErrno(errno);
+		S.PendingReplacements.push_back(Temp);
+		FFileHandle& H = S.Handles[Slot];
+		H = FFileHandle();
+		H.InUse = true;
+		H.Device = R.Device;
+		H.HostFd = HostFd;
+		H.Access = FILE_OPEN_WRITE;
+		H.ReplaceTemp = Temp;
+		H.ReplaceTarget = Target;
+	}
+	ForgetNamesLocked(S);
+	return Slot + FILE_DESCRIPTOR_BASE;
+}
+
+int PlatformIoCommitReplacement(int Fd)
+{
+	FFileService& S = FileService();
+	std::lock_guard<std::mutex> Guard(S.Lock);
+	FFileHandle* H = HandleLocked(S, Fd);
+	if (!H || H->Directory || H->Closed || H->ReplaceTemp.empty())
+		return FILE_ERROR_BAD_DESCRIPTOR;
+	if (AsyncPending(*H))
+		return FILE_ERROR_ASYNC_BUSY;
+	int Result = FILE_OK;
+	if (fsync(H->HostFd) != 0)
+		Result = FileErrorFromErrno(errno);
+	if (close(H->HostFd) != 0 && Result == FILE_OK)
+		Result = FileErrorFromErrno(errno);
+	H->HostFd = -1;
+	std::string Temp = H->ReplaceTemp, Target = H->ReplaceTarget;
+	H->ReplaceTemp.clear();
+	{
+		std::lock_guard<std::mutex> Pending(S.ReplaceLock);
+		auto& List = S.PendingReplacements;
+		for (size_t I = 0; I < List.size(); ++I)
+			if (List[I] == Temp)
+			{
+				List.erase(List.begin() + (long)I);
+				break;
+			}
+		if (S.ReplacementsAbandoned)
+			Result = FILE_ERROR_IO;
+		else if (Result == FILE_OK && rename(Temp.c_str(), Target.c_str()) != 0)
+			Result = FileErrorFromErrno(errno);
+		if (Result != FILE_OK && !S.ReplacementsAbandoned)
+			unlink(Temp.c_str());
+	}
+	*H = FFileHandle();
+	ForgetNamesLocked(S);
+	if (Result == FILE_OK)
+		SyncFolder(Target.substr(0, Target.rfind('/') ? Target.rfind('/') : 1));
+	return Result;
+}
+
+int PlatformIoAbandonReplacement(int Fd)
+{
+	FFileService& S = FileService();
+	std::lock_guard<std::mutex> Guard(S.Lock);
+	FFileHandle* H = HandleLocked(S, Fd);
+	if (!H || H->Directory || H->Closed || H->ReplaceTemp.empty())
+		return FILE_ERROR_BAD_DESCRIPTOR;
+	if (AsyncPending(*H))
+		return FILE_ERROR_ASYNC_BUSY;
+	FreeHandleLocked(*H);
+	ForgetNamesLocked(S);
+	return FILE_OK;
+}
+
+void PlatformIoAbandonAllReplacements()
+{
+	// Never waits for the service's lock: the exit path may come while a
+	// write runs on another thread. The files' descriptors stay open until
+	// the process ends.
+	FFileService& S = FileService();
+	std::lock_guard<std::mutex> Pending(S.ReplaceLock);
+	for (const std::string& Temp : S.PendingReplacements)
+		unlink(Temp.c_str());
+	S.PendingReplacements.clear();
+	S.ReplacementsAbandoned = true;
 }
 
 int PlatformIoRead(int Fd, void* Buffer, uint32_t Size)
@@ -407,6 +553,10 @@ void PlatformIoReset()
 	for (FFileHandle& H : S.Handles)
 		if (H.InUse)
 			FreeHandleLocked(H);
+	{
+		std::lock_guard<std::mutex> Pending(S.ReplaceLock);
+		S.ReplacementsAbandoned = false;
+	}
 	for (int D = 0; D < FILE_DEVICE_COUNT; ++D)
 	{
 		S.HasFolder[D] = false;

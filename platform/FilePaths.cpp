@@ -533,3 +533,15 @@ int PlatformIoGetCurrentDir(char* Out, size_t OutSize)
 	memcpy(Out, Text.c_str(), Text.size() + 1);
 	return (int)Text.size();
 }
+
+int PlatformDeviceFolderStatus(EFileDevice Device)
+{
+	if (Device < 0 || Device >= FILE_DEVICE_COUNT)
+		return FILE_ERROR_INVALID_ARGUMENT;
+	FFileService& S = FileService();
+	std::lock_guard<std::mutex> Guard(S.Lock);
+	struct stat St;
+	if (stat(DeviceFolderLocked(S, Device).c_str(), &St) != 0)
+		return FILE_ERROR_NOT_FOUND;
+	return S_ISDIR(St.st_mode) ? FILE_OK : FILE_ERROR_NOT_DIRECTORY;
+}

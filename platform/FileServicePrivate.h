@@ -100,6 +100,11 @@ struct FFileHandle
 	int64_t AsyncOffset = 0;
 	int AsyncWhence = 0;
 	int64_t AsyncResult = 0;
+
+	// A replacement (PlatformIoOpenReplacement): the temporary file written
+	// and the file it goes over; both empty for other descriptors.
+	std::string ReplaceTemp;
+	std::string ReplaceTarget;
 };
 
 struct FFileService
@@ -126,6 +131,13 @@ struct FFileService
 	bool DiscRemoved = false;
 	bool DiscActive = true; // the disc the program started from is mounted
 	FDiscLayout Layout;
+
+	// Temporary files of open replacements, under their own lock so that
+	// the exit path never waits for file work: taken only around the
+	// list's changes and a commit's rename.
+	std::mutex ReplaceLock;
+	std::vector<std::string> PendingReplacements;
+	bool ReplacementsAbandoned = false;
 };
 
 FFileService& FileService();
@@ -158,6 +170,7 @@ bool ParseBlockName(const std::string& Name, uint32_t& FirstBlock, uint64_t& Siz
 // Handles.
 FFileHandle* HandleLocked(FFileService& S, int Fd);
 int OpenLocked(FFileService& S, const char* Path, int Flags);
+// Closes the handle; a replacement's temporary file is removed.
 void FreeHandleLocked(FFileHandle& H);
 // Lets a handle's queued or running asynchronous operation finish.
 void FinishAsyncLocked(FFileService& S, std::unique_lock<std::mutex>& Guard, int Slot);

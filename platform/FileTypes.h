@@ -27,6 +27,7 @@ enum EFileError : int
 	FILE_ERROR_READ_ONLY = (int)0x8001001E, // writing to "disc0:"
 	FILE_ERROR_NOT_EMPTY = (int)0x8001005A,
 	FILE_ERROR_NAME_TOO_LONG = (int)0x8001005B,
+	FILE_ERROR_LINK = (int)0x80010028,       // a replacement's target is a link
 	FILE_ERROR_NO_MEDIA = (int)0x8001007B,   // no disc in the drive
 	FILE_ERROR_TIMEOUT = (int)0x800201A8,    // a drive-state wait ran out of time
 	FILE_ERROR_ASYNC_BUSY = (int)0x80020329, // an asynchronous operation is pending on the descriptor

@@ -1,4 +1,5 @@
 #include "platform/HostProcess.h"
+#include "platform/FileDevices.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -146,6 +147,8 @@ void PlatformExitGame(int Code)
 
 void PlatformExitProcess(int Code)
 {
+	// Files being replaced stay as they were.
+	PlatformIoAbandonAllReplacements();
 	fflush(nullptr);
 	_exit(Code);
 }

@@ -63,6 +63,7 @@ int PlatformExecModule(const char* Path, const char* const* Args, int ArgCount);
 [[noreturn]] void PlatformExitGame(int Code);
 
 // Ends the process at once with the exit code (fatal errors, a missing
-// heap): standard output and error are flushed, and no destructor or exit
-// handler runs.
+// heap): standard output and error are flushed, the temporary files of
+// unfinished file replacements are removed (FileDevices.h), and no
+// destructor or exit handler runs.
 [[noreturn]] void PlatformExitProcess(int Code);

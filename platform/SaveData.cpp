@@ -64,12 +64,18 @@ namespace
 
 	bool WriteFile(const std::string& Path, const void* Data, uint32_t Size)
 	{
-		int Fd = PlatformIoOpen(Path.c_str(), FILE_OPEN_WRITE | FILE_OPEN_CREATE | FILE_OPEN_TRUNCATE, 0600);
+		// Written beside the older file and renamed over it once whole: a
+		// stop during a save leaves each file old or new, never cut short.
+		int Fd = PlatformIoOpenReplacement(Path.c_str());
 		if (Fd < 0)
 			return false;
-		MakeUserOnly(Path, false);
-		bool Ok = Size == 0 || PlatformIoWrite(Fd, Data, Size) == (int)Size;
-		return PlatformIoClose(Fd) == FILE_OK && Ok;
+		MakeUserOnly(Path + FILE_REPLACEMENT_SUFFIX, false);
+		if (Size > 0 && PlatformIoWrite(Fd, Data, Size) != (int)Size)
+		{
+			PlatformIoAbandonReplacement(Fd);
+			return false;
+		}
+		return PlatformIoCommitReplacement(Fd) == FILE_OK;
 	}
 
 	// Reads at most Limit bytes; -1 when missing, -2 for a read error or a

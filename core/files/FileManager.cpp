@@ -197,7 +197,7 @@ UBOOL SaveTextFile(const FString& Text, const TCHAR* Name, FFileManager* FileMan
 	if (Text.Num <= 1)
 		return 0;
 	FFileManager* M = Manager(FileManager);
-	FArchive* Writer = M ? M->CreateFileWriter(Name, 0, &GlobalNull) : nullptr;
+	FArchive* Writer = M ? M->CreateFileWriter(Name, FILEWRITE_Replace, &GlobalNull) : nullptr;
 	if (!Writer)
 		return 0;
 	Writer->Serialize(Text.Data, Text.Len());

@@ -28,6 +28,11 @@ enum EFileWriteFlags : DWORD
 	FILEWRITE_NoReplaceExisting = 0x02,
 	FILEWRITE_EvenIfReadOnly = 0x04,
 	FILEWRITE_Append = 0x10,
+	// The whole file is written anew and takes the old one's place only
+	// when the writer closes without an error (where the manager can; the
+	// platform manager writes beside it and renames): a stop or a failed
+	// write leaves the old file.
+	FILEWRITE_Replace = 0x20,
 };
 
 // Every file access of the engine goes through a file manager, which makes

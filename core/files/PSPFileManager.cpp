@@ -332,9 +332,10 @@ void PSPDiscReader::Serialize(void* Data, INT Length)
 // ---------------------------------------------------------------------
 // Host writer.
 
-PSPFileWriter::PSPFileWriter(INT InHandle, FOutputDevice* InError)
+PSPFileWriter::PSPFileWriter(INT InHandle, FOutputDevice* InError, UBOOL InReplacing)
 	: Handle(InHandle),
-	  Error(InError ? InError : &GlobalNull)
+	  Error(InError ? InError : &GlobalNull),
+	  Replacing(InReplacing)
 {
 	IsSaving = 1;
 	IsPersistent = 1;
@@ -396,7 +397,14 @@ UBOOL PSPFileWriter::Close()
 	if (Handle >= 0)
 	{
 		Flush();
-		if (PlatformIoClose(Handle) < 0)
+		if (!Replacing)
+		{
+			if (PlatformIoClose(Handle) < 0)
+				IsError = 1;
+		}
+		else if (IsError)
+			PlatformIoAbandonReplacement(Handle);
+		else if (PlatformIoCommitReplacement(Handle) != FILE_OK)
 			IsError = 1;
 		Handle = INDEX_NONE;
 	}
@@ -456,11 +464,22 @@ FArchive* PSPFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutp
 	TCHAR Path[DATA_PATH_SIZE];
 	if (!ResolveDataPath(Name, Path, 1) || GetDataRoot() != DATA_ROOT_Host)
 		return nullptr;
-	INT OpenFlags = FILE_OPEN_WRITE | FILE_OPEN_CREATE | ((Flags & FILEWRITE_Append) ? FILE_OPEN_APPEND : FILE_OPEN_TRUNCATE);
-	INT Fd = OpenDeviceFile(Path, OpenFlags, FILE_MODE_WriteData);
+	const UBOOL Replacing = (Flags & FILEWRITE_Replace) && !(Flags & FILEWRITE_Append);
+	INT Fd;
+	if (Replacing)
+	{
+		TCHAR DevicePath[DEVICE_PATH_SIZE];
+		Fd = MakeDevicePath(Path, DevicePath, DEVICE_PATH_SIZE) == 0 ? PlatformIoOpenReplacement(DevicePath)
+																	 : FILE_ERROR_INVALID_PATH;
+	}
+	else
+	{
+		INT OpenFlags = FILE_OPEN_WRITE | FILE_OPEN_CREATE | ((Flags & FILEWRITE_Append) ? FILE_OPEN_APPEND : FILE_OPEN_TRUNCATE);
+		Fd = OpenDeviceFile(Path, OpenFlags, FILE_MODE_WriteData);
+	}
 	if (Fd < 0)
 		return nullptr;
-	PSPFileWriter* Writer = new PSPFileWriter(Fd, Error);
+	PSPFileWriter* Writer = new PSPFileWriter(Fd, Error, Replacing);
 	if (!Writer)
 		PlatformIoClose(Fd);
 	return Writer;

@@ -120,7 +120,9 @@ private:
 class PSPFileWriter : public FArchive
 {
 public:
-	PSPFileWriter(INT InHandle, FOutputDevice* InError);
+	// Replacing: the handle is a replacement (PlatformIoOpenReplacement)
+	// that Close puts in place, or drops after an error.
+	PSPFileWriter(INT InHandle, FOutputDevice* InError, UBOOL InReplacing = 0);
 	~PSPFileWriter() override;
 
 	void Serialize(void* Data, INT Length) override;
@@ -133,6 +135,7 @@ public:
 
 	INT Handle;
 	FOutputDevice* Error;
+	UBOOL Replacing = 0;
 	INT Pos = 0;
 	INT BufferCount = 0;
 	BYTE Buffer[FILE_WRITE_BUFFER];

@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <cstring>
 #include <vector>
@@ -96,9 +97,30 @@ TEST_F(FMemoryImageTest, ImageNamesFollowTheLoadStream)
 	EXPECT_STREQ(Name, "ON_MEMU_O.MDI");
 	MakeMemoryImageName("ON_MEMU_NOSND.LIN", Name, sizeof(Name));
 	EXPECT_STREQ(Name, "ON_MEMU_NOSND_O.MDI");
+	// Other maps give their own names, made file names.
+	struct
+	{
+		const char* Stream;
+		const char* Image;
+	} Others[] = {
+		{"M01_BEACH.LIN", "M01_BEACH_O.MDI"},
+		{"m02_docks_NOSND.LIN", "M02_DOCKS_NOSND_O.MDI"},
+		{"..\\Maps\\M03.LIN", "M03_O.MDI"},
+		{"127.0.0.1/M04.LIN", "M04_O.MDI"},
+		{"a b?c:d.e.LIN", "A_B_C_D_E_O.MDI"},
+		{".LIN", "MAP_O.MDI"},
+		{"", "MAP_O.MDI"},
+	};
+	for (auto& C : Others)
+	{
+		MakeMemoryImageName(C.Stream, Name, sizeof(Name));
+		EXPECT_STREQ(Name, C.Image) << C.Stream;
+	}
 	BuildConfig = BUILD_Offline;
 	MakeMemoryImageName("MENUMAP0.LIN", Name, sizeof(Name));
 	EXPECT_STREQ(Name, "MENUMAP0.MDI");
+	MakeMemoryImageName("MENUMAP0_NOSND.LIN", Name, sizeof(Name));
+	EXPECT_STREQ(Name, "MENUMAP0_NOSND.MDI");
 
 	BuildConfig = BUILD_Online;
 	Setup("Menumap0.jexmap -ll -mdu -nosound");
@@ -203,6 +225,47 @@ TEST_F(FMemoryImageTest, SaveRefusesWhileFilesAreOpen)
 	EXPECT_NE(Out.find("files are open"), std::string::npos) << Out;
 	EXPECT_FALSE(HostExists(ImagePath()));
 	PlatformIoClose(Fd);
+}
+
+TEST_F(FMemoryImageTest, AFailedSaveSaysWhyAndKeepsTheOlderImage)
+{
+	Mark(0x31);
+	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
+	const std::string Older = Get(ImagePath());
+	std::filesystem::create_directory(HostDir + "/DIR_O.MDI");
+	std::filesystem::create_symlink("T_O.MDI", HostDir + "/LINK_O.MDI");
+	struct
+	{
+		const char* Name;
+		const char* Why;
+	} Cases[] = {
+		{"DIR_O.MDI", "not saved: a folder has its name"},
+		{"LINK_O.MDI", "not saved: the file is a link"},
+		{"NOFOLDER/T_O.MDI", "not saved: its folder does not exist"},
+	};
+	for (auto& C : Cases)
+	{
+		testing::internal::CaptureStdout();
+		EXPECT_FALSE(SaveMemoryImage(C.Name)) << C.Name;
+		std::string Out = testing::internal::GetCapturedStdout();
+		EXPECT_NE(Out.find(C.Why), std::string::npos) << Out;
+	}
+	EXPECT_EQ(Get(ImagePath()), Older) << "the link's target is left alone";
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+
+	// A stopped save leaves the older image and no temporary file.
+	Mark(0x44);
+	INT Fd = PlatformIoOpenReplacement("host0:T_O.MDI");
+	ASSERT_GE(Fd, 0);
+	EXPECT_TRUE(WriteMemoryImage(Fd, GetImageLayout(), 0));
+	PlatformIoAbandonAllReplacements();
+	PlatformIoClose(Fd);
+	EXPECT_EQ(Get(ImagePath()), Older);
+	EXPECT_FALSE(HostExists(ImagePath() + FILE_REPLACEMENT_SUFFIX));
+	PlatformIoReset();
+	PlatformSetDeviceFolder(FILE_DEVICE_HOST0, HostDir.c_str());
+	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, DiscDir.c_str());
+	PlatformSetDeviceFolder(FILE_DEVICE_MS0, MsDir.c_str());
 }
 
 // Compressed blocks, straight through the block reader.
@@ -319,6 +382,28 @@ namespace
 		return R;
 	}
 
+	// Runs a module on a data folder with the given settings and arguments
+	// (the map and "-autoexit" come first). Stop (when given) is a
+	// "timeout" option that stops the module early, e.g. "-s KILL 0.3".
+	FRun RunBoot(const std::string& Module, const std::string& Folder, const std::string& Settings,
+		const std::string& Switches, const std::string& Stop = "")
+	{
+		std::string Command = "cd '" + Folder + "' && env -u QOR_EDRAM_FD " + Settings +
+			" QOR_STATE_REPORT=1 QOR_USER_MEMORY_MB=8 timeout " + (Stop.empty() ? "60" : Stop) + " '" + BuildFolder() +
+			"/" + Module + "' Menumap0.jexmap -autoexit " + Switches + " 2>&1";
+		FRun R{-1, ""};
+		FILE* P = popen(Command.c_str(), "r");
+		if (!P)
+			return R;
+		char Buffer[4096];
+		size_t N;
+		while ((N = fread(Buffer, 1, sizeof(Buffer), P)) > 0)
+			R.Out.append(Buffer, N);
+		int Status = pclose(P);
+		R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+		return R;
+	}
+
 	std::string StateLine(const std::string& Out)
 	{
 		size_t At = Out.find("Engine state:");
@@ -379,4 +464,70 @@ TEST_F(FMemoryImageTest, OfflineModuleSavesAndRestoresItsOwnImage)
 	EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
 	EXPECT_EQ(StateLine(Used.Out), StateLine(Made.Out));
 	EXPECT_NE(StateLine(Used.Out), "");
+}
+
+TEST_F(FMemoryImageTest, ImagesOnTheMemoryStickAreFoundWhereTheyAreSaved)
+{
+	const std::string Settings = "QOR_MS0='" + MsDir + "'";
+	std::filesystem::create_directories(MsGame);
+	for (const char* Module : {"qoron", "qoroff"})
+	{
+		SCOPED_TRACE(Module);
+		const std::string Image = std::string(Module) == "qoron" ? "ON_MEMU_O.MDI" : "MENUMAP0.MDI";
+		std::filesystem::remove(MsGame + "/MENU_LIN.LOG");
+		FRun Made = RunBoot(Module, MsGame, Settings, "-MSHOST -mdm");
+		ASSERT_EQ(Made.Code, 0) << Made.Out;
+		EXPECT_TRUE(HostExists(MsGame + "/" + Image)) << Made.Out;
+		EXPECT_FALSE(HostExists(MsDir + "/" + Image)) << "not at the stick's root";
+		EXPECT_FALSE(HostExists(MsDir + "/MENU_LIN.LOG"));
+		EXPECT_EQ(HostExists(MsGame + "/MENU_LIN.LOG"), std::string(Module) == "qoron");
+		FRun Used = RunBoot(Module, MsGame, Settings, "-MSHOST -mdu");
+		EXPECT_EQ(Used.Code, 0) << Used.Out;
+		EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
+		EXPECT_EQ(Used.Out.find("No memory image"), std::string::npos) << Used.Out;
+		EXPECT_NE(StateLine(Used.Out), "") << Used.Out;
+		EXPECT_EQ(StateLine(Used.Out), StateLine(Made.Out));
+	}
+}
+
+// A boot that saves an image is stopped at moments spread over its run:
+// the next boot restores the older image or the new one, never refuses a
+// half-written file, and a stop by SIGTERM leaves no temporary file.
+TEST_F(FMemoryImageTest, AStoppedSaveLeavesTheOlderImageOrTheNewOne)
+{
+	const std::string Settings = "QOR_HOST0='" + HostDir + "'";
+	const std::string IniA = "[Core.System]\nPaths=../Maps/*.jexmap\nPaths=../Fixture/*.u\n";
+	const std::string IniB = "[Core.System]\nPaths=../Other/*.u\n";
+	Put(HostDir + "/PSPGAMENW.INI", IniA);
+	FRun Older = RunBoot("qoron", HostDir, Settings, "-HOST -mdm");
+	ASSERT_EQ(Older.Code, 0) << Older.Out;
+	Put(HostDir + "/PSPGAMENW.INI", IniB);
+	FRun Newer = RunBoot("qoron", HostDir, Settings, "-HOST");
+	ASSERT_NE(StateLine(Older.Out), "") << Older.Out;
+	ASSERT_NE(StateLine(Newer.Out), StateLine(Older.Out));
+	const std::string Image = HostDir + "/ON_MEMU_O.MDI";
+	ASSERT_TRUE(HostExists(Image));
+
+	// Stops from early in the start-up to past the save; the ini of each
+	// stopped boot differs from the image's.
+	unsigned Seed = 12345;
+	for (INT Trial = 0; Trial < 20; Trial++)
+	{
+		Seed = Seed * 1103515245u + 12345u;
+		const INT Millis = 30 + (INT)((Seed >> 8) % 1000);
+		const bool Kill = Trial % 2 == 1;
+		char Stop[64];
+		snprintf(Stop, sizeof(Stop), "-s %s %d.%03ds", Kill ? "KILL" : "TERM", Millis / 1000, Millis % 1000);
+		SCOPED_TRACE(Stop);
+		Put(HostDir + "/PSPGAMENW.INI", Trial % 4 < 2 ? IniB : IniA);
+		RunBoot("qoron", HostDir, Settings, "-HOST -mdm", Stop);
+		if (!Kill)
+			EXPECT_FALSE(HostExists(Image + FILE_REPLACEMENT_SUFFIX)) << "a stop by SIGTERM removes its temporary file";
+		FRun Used = RunBoot("qoron", HostDir, Settings, "-HOST -mdu");
+		EXPECT_EQ(Used.Code, 0) << Used.Out;
+		EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
+		EXPECT_EQ(Used.Out.find("No memory image"), std::string::npos) << Used.Out;
+		const std::string State = StateLine(Used.Out);
+		EXPECT_TRUE(State == StateLine(Older.Out) || State == StateLine(Newer.Out)) << Used.Out;
+	}
 }

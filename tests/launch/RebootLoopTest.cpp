@@ -161,14 +161,21 @@ TEST_F(FRebootLoopTest, NoGameDataEndsCleanlyWithAutoExit)
 	struct
 	{
 		const char* Line;
+		const char* Folder; // below the test's root; "a_file" is a plain file
 		const char* Message;
 	} Cases[] = {
-		{"Menumap0.jexmap -autoexit", "no_such_folder does not exist. Put the game's files there or name their folder with QOR_DISC0."},
-		{"Menumap0.jexmap -autoexit -MSUMD", "no_such_folder/PSP_GAME/SYSTEM does not exist. Put the game's files there or name their folder with QOR_MS0."},
+		{"Menumap0.jexmap -autoexit", "no_such_folder", "no_such_folder does not exist. Put the game's files there or name their folder with QOR_DISC0."},
+		{"Menumap0.jexmap -autoexit -MSUMD", "no_such_folder", "no_such_folder/PSP_GAME/SYSTEM does not exist. Put the game's files there or name their folder with QOR_MS0."},
+		{"Menumap0.jexmap -autoexit", "a_file", "a_file is not a folder. Put the game's files there or name their folder with QOR_DISC0."},
+		{"Menumap0.jexmap -autoexit -MSUMD", "a_file", "a_file is not a folder. Put the game's files there"},
+		{"Menumap0.jexmap -autoexit -MSUMD", "stick", "stick/PSP_GAME/SYSTEM is not a folder. Put the game's files there"},
 	};
+	Put(Root + "/a_file", "not a folder");
+	Put(Root + "/stick/PSP_GAME/SYSTEM", "not a folder either");
 	for (auto& C : Cases)
 	{
-		std::string Missing = Root + "/no_such_folder";
+		SCOPED_TRACE(C.Message);
+		std::string Missing = Root + "/" + C.Folder;
 		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Missing.c_str());
 		PlatformSetDeviceFolder(FILE_DEVICE_MS0, Missing.c_str());
 		TickCount = 0;

@@ -355,3 +355,89 @@ TEST_F(FFileServiceTest, DirectoryListing)
 	PlatformIoClose(File);
 	EXPECT_EQ(PlatformIoOpenCount(), 0);
 }
+
+// Whole-file replacement: the old file stays whole until the new one is.
+TEST_F(FFileServiceTest, ReplacementsLeaveTheOldFileOrTheNewOne)
+{
+	Put(HostDir + "/Save.Bin", "old contents");
+	const std::string Temp = HostDir + "/Save.Bin" + FILE_REPLACEMENT_SUFFIX;
+	// The ways an unfinished replacement ends: the old file stays and the
+	// temporary file goes.
+	struct
+	{
+		const char* What;
+		int (*End)(int Fd);
+	} Unfinished[] = {
+		{"abandoned", [](int Fd) { return PlatformIoAbandonReplacement(Fd); }},
+		{"closed", [](int Fd) { return PlatformIoClose(Fd); }},
+		{"the process's exit", [](int) { PlatformIoAbandonAllReplacements(); return (int)FILE_OK; }},
+	};
+	for (auto& C : Unfinished)
+	{
+		SCOPED_TRACE(C.What);
+		int Fd = PlatformIoOpenReplacement("host0:SAVE.BIN");
+		ASSERT_GE(Fd, FILE_DESCRIPTOR_BASE);
+		EXPECT_EQ(PlatformIoWrite(Fd, "new", 3), 3);
+		EXPECT_TRUE(HostExists(Temp));
+		EXPECT_EQ(Get(HostDir + "/Save.Bin"), "old contents") << "untouched while written";
+		EXPECT_EQ(C.End(Fd), FILE_OK);
+		EXPECT_FALSE(HostExists(Temp));
+		EXPECT_EQ(Get(HostDir + "/Save.Bin"), "old contents");
+	}
+	// After the exit path nothing commits any more, until a reset.
+	int Late = PlatformIoOpenReplacement("host0:SAVE.BIN");
+	EXPECT_LT(Late, 0);
+	PlatformIoReset();
+	PlatformSetDeviceFolder(FILE_DEVICE_HOST0, HostDir.c_str());
+	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, DiscDir.c_str());
+	PlatformSetDeviceFolder(FILE_DEVICE_MS0, MsDir.c_str());
+
+	// A leftover of a stopped process is written over; a commit takes the
+	// old file's place under its host name, the seek back included.
+	Put(Temp, "leftover of a killed save, longer than the new one");
+	int Fd = PlatformIoOpenReplacement("host0:save.bin");
+	ASSERT_GE(Fd, FILE_DESCRIPTOR_BASE);
+	EXPECT_EQ(PlatformIoOpenReplacement("host0:SAVE.BIN"), FILE_ERROR_EXISTS) << "one replacement at a time";
+	EXPECT_EQ(PlatformIoWrite(Fd, "xew contents", 12), 12);
+	EXPECT_EQ(PlatformIoSeek(Fd, 0, FILE_SEEK_SET), 0);
+	EXPECT_EQ(PlatformIoWrite(Fd, "n", 1), 1);
+	EXPECT_EQ(PlatformIoCommitReplacement(Fd), FILE_OK);
+	EXPECT_EQ(PlatformIoCommitReplacement(Fd), FILE_ERROR_BAD_DESCRIPTOR);
+	EXPECT_EQ(Get(HostDir + "/Save.Bin"), "new contents");
+	EXPECT_FALSE(HostExists(Temp));
+	EXPECT_EQ(List("host0:"), (std::vector<std::string>{"Save.Bin"}));
+
+	// A new file; a plain descriptor is no replacement.
+	Fd = PlatformIoOpenReplacement("ms0:/PSP_GAME/NEW.TXT");
+	EXPECT_EQ(Fd, FILE_ERROR_NOT_FOUND) << "the folder must exist";
+	std::filesystem::create_directories(MsDir + "/PSP_GAME");
+	Fd = PlatformIoOpenReplacement("ms0:/PSP_GAME/NEW.TXT");
+	ASSERT_GE(Fd, FILE_DESCRIPTOR_BASE);
+	EXPECT_EQ(PlatformIoCommitReplacement(Fd), FILE_OK);
+	EXPECT_EQ(Get(MsDir + "/PSP_GAME/NEW.TXT"), "");
+	Fd = PlatformIoOpen("host0:SAVE.BIN", FILE_OPEN_READ, 0);
+	EXPECT_EQ(PlatformIoCommitReplacement(Fd), FILE_ERROR_BAD_DESCRIPTOR);
+	EXPECT_EQ(PlatformIoAbandonReplacement(Fd), FILE_ERROR_BAD_DESCRIPTOR);
+	PlatformIoClose(Fd);
+
+	// Targets that cannot be replaced.
+	std::filesystem::create_directory(HostDir + "/Folder");
+	std::filesystem::create_symlink("Save.Bin", HostDir + "/Link.Bin");
+	std::filesystem::create_symlink("nowhere", HostDir + "/Dangling.Bin");
+	struct
+	{
+		const char* Path;
+		int Error;
+	} Refused[] = {
+		{"host0:Folder", FILE_ERROR_IS_DIRECTORY},
+		{"host0:", FILE_ERROR_IS_DIRECTORY},
+		{"host0:Link.Bin", FILE_ERROR_LINK},
+		{"host0:Dangling.Bin", FILE_ERROR_LINK},
+		{"disc0:/A.TXT", FILE_ERROR_READ_ONLY},
+		{"host0:../out.txt", FILE_ERROR_INVALID_PATH},
+	};
+	for (auto& C : Refused)
+		EXPECT_EQ(PlatformIoOpenReplacement(C.Path), C.Error) << C.Path;
+	EXPECT_EQ(Get(HostDir + "/Save.Bin"), "new contents");
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+}
