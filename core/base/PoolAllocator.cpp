@@ -73,18 +73,24 @@ bool FPoolAllocator::OwnsBlock(const void* Ptr) const
 
 void* FPoolAllocator::Malloc(DWORD Size, bool FreeListsOnly)
 {
+	const DWORD Align = BlockAlignment();
 	if (PackageLoadBypass)
 	{
+		// The tag sits just in front of the block; a pool of aligned blocks
+		// puts it in a header of the alignment's size.
+		const DWORD Header = Align > 4 ? Align : 4;
 		PackageLoadBypass = 0;
-		BYTE* Block = Size <= 0xFFFFFFF0u ? (BYTE*)GlobalAllocator->Malloc(Size + 4, "") : nullptr;
+		BYTE* Block = Size <= 0xFFFFFFE0u ? (BYTE*)GlobalAllocator->Malloc(AlignSize(Size) + Header, "") : nullptr;
 		PackageLoadBypass = 1;
 		if (!Block)
 			return nullptr;
-		memcpy(Block, BypassTag, 4);
-		return Block + 4;
+		memcpy(Block + Header - 4, BypassTag, 4);
+		return Block + Header;
 	}
+	// A block past the pool's classes comes from the heap, asked for a
+	// size that makes the heap align it as a pool block is aligned.
 	if (Size > LargestPooled)
-		return GlobalAllocator->Malloc(Size, "");
+		return Size <= 0xFFFFFFE0u ? GlobalAllocator->Malloc(AlignSize(Size), "") : nullptr;
 	if (Size == 0)
 		return nullptr;
 
@@ -148,9 +154,10 @@ void FPoolAllocator::Free(void* Ptr, DWORD Size)
 	// A block taken while package loading bypassed the pool carries a tag
 	// in front. Pool blocks lie inside a chunk, where the bytes in front are
 	// another block's data, so a matching tag there means nothing.
-	if ((uintptr_t)Ptr >= 4 && memcmp((BYTE*)Ptr - 4, BypassTag, 4) == 0 && !OwnsBlock(Ptr))
+	const DWORD Header = BlockAlignment() > 4 ? BlockAlignment() : 4;
+	if ((uintptr_t)Ptr >= Header && memcmp((BYTE*)Ptr - 4, BypassTag, 4) == 0 && !OwnsBlock(Ptr))
 	{
-		GlobalAllocator->Free((BYTE*)Ptr - 4);
+		GlobalAllocator->Free((BYTE*)Ptr - Header);
 		return;
 	}
 	if (Size > LargestPooled)

@@ -33,9 +33,21 @@ public:
 	DWORD ClassOf(DWORD Size) const { return (Size - 1) / (DWORD)Granularity + 1; }
 	DWORD FreeListHead(INT Class) const { return FreeLists[Class]; }
 	bool OwnsBlock(const void* Ptr) const;
+	// Every block the pool hands out (from a class, from the heap past the
+	// classes, or past the pool while packages load) is aligned to this:
+	// the granularity, at most 16. The object pool's blocks hold objects,
+	// which need 16 for their widest members whatever size their class has.
+	DWORD BlockAlignment() const { return Granularity < 16 ? (DWORD)Granularity : 16u; }
 
 private:
 	bool NewChunk();
+	// The heap aligns a block by its size: 16 for a multiple of 16, 8 for
+	// one of 8. A pool of 4-byte blocks keeps the size as asked.
+	DWORD AlignSize(DWORD Size) const
+	{
+		const DWORD Align = BlockAlignment();
+		return Align > 4 ? (Size + Align - 1) & ~(Align - 1) : Size;
+	}
 
 	BYTE** Chunks = nullptr;
 	INT ChunkNum = 0;

@@ -6,6 +6,7 @@
 #include "core/object/Property.h"
 #include "core/containers/TextParse.h"
 
+#include <cstdint>
 #include <cstring>
 #include "platform/ImageSection.h"
 
@@ -246,10 +247,19 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 			P->Link(Ar, Previous);
 			if (strcmp(GetName(), "Plane") == 0 && strcmp(P->GetName(), "W") == 0)
 				P->Offset = 12;
+			// A property whose data would run past any size a struct can
+			// have (a damaged count or element size) refuses the struct; the
+			// layout keeps what came before it.
+			const int64_t End = (int64_t)P->Offset + (int64_t)P->ArrayCount * (int64_t)(INT)P->ElementBytes;
+			if (P->Offset < 0 || End > MAX_STRUCT_DATA_SIZE)
+			{
+				Ar.IsError = 1;
+				break;
+			}
 			INT Alignment = P->GetHostAlignment();
 			if (Alignment > HostAlignment)
 				HostAlignment = Alignment;
-			DataSize = P->Offset + P->GetSize();
+			DataSize = (INT)End;
 			Previous = P;
 		}
 		if (AlignFlags & ALIGN_16)
@@ -527,6 +537,27 @@ void UClass::CompleteRegistration()
 	Link(Plain, 0);
 	((UObject*)Defaults)->LoadConfig();
 	((UObject*)Defaults)->LoadLocalized();
+}
+
+bool UClass::LayoutHolds()
+{
+	const INT Size = GetDataSize();
+	if (Size < (INT)sizeof(UObject))
+		return false;
+	UClass* SuperClass = GetSuperClass();
+	const INT SuperSize = SuperClass ? SuperClass->GetDataSize() : 0;
+	if (SuperSize < 0 || SuperSize > Size)
+		return false;
+	for (UField* F = FirstChild; F && F->Outer == this; F = F->Next)
+	{
+		if (!(F->Class->ClassFlags & CF_IsProperty))
+			continue;
+		UProperty* P = (UProperty*)F;
+		const int64_t Bytes = (int64_t)P->ArrayCount * (int64_t)(INT)P->ElementBytes;
+		if (P->Offset < SuperSize || (int64_t)P->Offset + Bytes > (int64_t)Size)
+			return false;
+	}
+	return true;
 }
 
 void UClass::Bind()

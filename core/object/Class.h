@@ -52,6 +52,8 @@ public:
 	UStruct* FunctionHashNext = nullptr;
 	// Host alignment of a value of the struct, found by Link.
 	INT HostAlignment = 4;
+	// No struct's data is larger: the whole user memory is smaller.
+	static constexpr INT MAX_STRUCT_DATA_SIZE = 0x01000000;
 
 	enum
 	{
@@ -203,6 +205,11 @@ public:
 	ESavedGameRule GetSavedGameRule() const;
 	UObject* GetDefaultObject() const { return (UObject*)Defaults; }
 	bool IsChildOf(const UClass* SomeBase) const { return UStruct::IsChildOf(SomeBase); }
+	// Whether the class's data size holds an object: the header, the super
+	// class's data, and each of its own properties (which lie after the
+	// super class's data). A class read from a damaged file can fail this;
+	// no object or default data is ever made from such a class.
+	bool LayoutHolds();
 };
 
 // A named script constant kept as text.

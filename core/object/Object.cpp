@@ -465,20 +465,29 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 	}
 	else
 	{
+		if (InClass->GetDataSize() < (INT)sizeof(UObject))
+		{
+			Error->Logf("Class %s is too small for an object", InClass->GetName());
+			return nullptr;
+		}
 		const DWORD Size = (DWORD)InClass->GetDataSize();
+		// A block straight from the heap is asked for a multiple of 16, which
+		// the heap aligns to 16 as the object pool aligns its blocks: an
+		// object's widest members need it, whatever size its class has.
+		const DWORD HeapSize = (Size + 15) & ~15u;
 		if (IsOfflineBuild())
 		{
 			// Objects of the small-object classes stay in ObjectPool on this
 			// host: the small-block pool's 4-byte classes would misalign
 			// their pointers.
 			if (InClass->IsChildOf(ULinkerLoad::GetClassObject()))
-				Object = (UObject*)GlobalAllocator->Malloc(Size, "");
+				Object = (UObject*)GlobalAllocator->Malloc(HeapSize, "");
 			else if (EngineRunning)
 			{
 				Object = (UObject*)ObjectPool.Malloc(Size, true);
 				if (!Object)
 				{
-					Object = (UObject*)GlobalAllocator->Malloc(Size, "");
+					Object = (UObject*)GlobalAllocator->Malloc(HeapSize, "");
 					SetFlags |= OF_HeapAllocated;
 				}
 			}

@@ -652,7 +652,15 @@ void UStructProperty::Link(FArchive& Ar, UProperty*)
 		Ar.Preload(StructType);
 	INT Size = StructType ? StructType->GetDataSize() : 0;
 	INT Alignment = GetHostAlignment();
-	ElementBytes = (_WORD)(Alignment == 16 ? AlignUp(Size, 16) : Size);
+	INT Bytes = Alignment == 16 ? AlignUp(Size, 16) : Size;
+	// An element must hold the whole struct: a struct whose size does not
+	// fit an element's size refuses the property's owner.
+	if (Bytes < 0 || Bytes > 0xFFFF)
+	{
+		Ar.IsError = 1;
+		Bytes = 0;
+	}
+	ElementBytes = (_WORD)Bytes;
 	Offset = AlignUp(FreePosition(), Alignment);
 	if (!(PropFlags & PF_Native) && StructType && StructType->ConstructList)
 		PropFlags |= PF_NeedsCtor;

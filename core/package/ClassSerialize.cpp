@@ -360,8 +360,10 @@ void UClass::Serialize(FArchive& Ar)
 	if (Ar.IsLoading)
 	{
 		FreeDefaults(this);
+		// A layout that cannot hold its own header, its super class's data
+		// or its properties refuses the class.
 		const INT Size = GetDataSize();
-		if (Size < (INT)sizeof(UObject))
+		if (!LayoutHolds())
 		{
 			Ar.IsError = 1;
 			return;

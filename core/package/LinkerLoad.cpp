@@ -559,8 +559,11 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 		if (IsLayoutPending(ObjectClass))
 			return nullptr;
 		// Every class of objects derives from UObject: its layout starts
-		// after the object header.
-		if (!ObjectClass->IsChildOf(UObject::GetClassObject()) || ObjectClass->GetDataSize() < (INT)sizeof(UObject))
+		// after the object header. A class read from a file must also hold
+		// its super class's data and its properties (a native class's
+		// layout is the compiler's).
+		if (!ObjectClass->IsChildOf(UObject::GetClassObject()) || ObjectClass->GetDataSize() < (INT)sizeof(UObject) ||
+			(!(ObjectClass->GetFlags() & OF_Native) && !ObjectClass->LayoutHolds()))
 		{
 			SetError();
 			return nullptr;
