@@ -84,16 +84,22 @@ namespace
 	// Forgets a replacement's temporary file, removing it unless it was
 	// renamed into place. Answers false when the exit path already removed
 	// it (nothing may be renamed then).
-	bool DropReplacement(FFileService& S, const std::string& Temp, bool Remove)
+	// Takes a temporary file off the pending list (the replacement lock held).
+	void ForgetPendingLocked(FFileService& S, const std::string& Temp)
 	{
-		std::lock_guard<std::mutex> Guard(S.ReplaceLock);
 		auto& List = S.PendingReplacements;
 		for (size_t I = 0; I < List.size(); ++I)
 			if (List[I] == Temp)
 			{
 				List.erase(List.begin() + (long)I);
-				break;
+				return;
 			}
+	}
+
+	bool DropReplacement(FFileService& S, const std::string& Temp, bool Remove)
+	{
+		std::lock_guard<std::mutex> Guard(S.ReplaceLock);
+		ForgetPendingLocked(S, Temp);
 		if (Remove && !S.ReplacementsAbandoned)
 			unlink(Temp.c_str());
 		return !S.ReplacementsAbandoned;
@@ -266,13 +272,7 @@ int PlatformIoCommitReplacement(int Fd)
 	H->ReplaceTemp.clear();
 	{
 		std::lock_guard<std::mutex> Pending(S.ReplaceLock);
-		auto& List = S.PendingReplacements;
-		for (size_t I = 0; I < List.size(); ++I)
-			if (List[I] == Temp)
-			{
-				List.erase(List.begin() + (long)I);
-				break;
-			}
+		ForgetPendingLocked(S, Temp);
 		if (S.ReplacementsAbandoned)
 			Result = FILE_ERROR_IO;
 		else if (Result == FILE_OK && rename(Temp.c_str(), Target.c_str()) != 0)

@@ -10,13 +10,28 @@
 #include "core/containers/TextParse.h"
 #include "tests/support/PollingCoreHost.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 // Device folders as the game lays them out, and the launcher's settings
 // as a freshly started module has them; everything goes back afterwards.
 class FLaunchTest : public FDeviceTest
 {
 protected:
+	// Polls Done every 10 ms for at most Seconds (a started module's
+	// progress); answers whether it came true.
+	template<class F> static bool WaitUntil(F Done, INT Seconds)
+	{
+		for (INT i = 0; i < Seconds * 100; i++)
+		{
+			if (Done())
+				return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	}
+
 	void SetUp() override
 	{
 		FDeviceTest::SetUp();

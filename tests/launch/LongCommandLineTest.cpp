@@ -26,17 +26,6 @@ namespace
 		return P.substr(0, P.rfind('/')) + "/" + Name;
 	}
 
-	// Waits (at most about 60 s) until Done says so.
-	template<class F> bool WaitUntilLongLine(F Done)
-	{
-		for (INT i = 0; i < 6000; i++)
-		{
-			if (Done())
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return false;
-	}
 }
 
 TEST_F(FLaunchTest, ALongMapUrlNamesTheSwitchesTheLineLost)
@@ -74,13 +63,13 @@ TEST_F(FLaunchTest, ALongMapUrlNamesTheSwitchesTheLineLost)
 	auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
 	// The cut is told before the engine starts; without "-autoexit" the
 	// module then starts and stays in its main loop.
-	EXPECT_TRUE(WaitUntilLongLine([&] { return Finished() || Get(Output).find("Engine state:") != std::string::npos; }))
+	EXPECT_TRUE(WaitUntil([&] { return Finished() || Get(Output).find("Engine state:") != std::string::npos; }, 60))
 		<< Get(Output);
 	EXPECT_FALSE(Exited) << "the module ended by itself: " << Get(Output);
 	if (!Exited)
 	{
 		kill(Pid, SIGTERM);
-		if (!WaitUntilLongLine(Finished))
+		if (!WaitUntil(Finished, 60))
 		{
 			kill(Pid, SIGKILL);
 			waitpid(Pid, &Status, 0);

@@ -522,7 +522,9 @@ TEST_F(FMemoryImageTest, AStoppedSaveLeavesTheOlderImageOrTheNewOne)
 		Put(HostDir + "/PSPGAMENW.INI", Trial % 4 < 2 ? IniB : IniA);
 		RunBoot("qoron", HostDir, Settings, "-HOST -mdm", Stop);
 		if (!Kill)
+		{
 			EXPECT_FALSE(HostExists(Image + FILE_REPLACEMENT_SUFFIX)) << "a stop by SIGTERM removes its temporary file";
+		}
 		FRun Used = RunBoot("qoron", HostDir, Settings, "-HOST -mdu");
 		EXPECT_EQ(Used.Code, 0) << Used.Out;
 		EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;

@@ -37,17 +37,6 @@ namespace
 		return Close != std::string::npos && Close + 2 < Line.size() ? Line[Close + 2] : '?';
 	}
 
-	// Waits (at most about 30 s) until Done says so.
-	template<class F> bool WaitFor(F Done)
-	{
-		for (INT i = 0; i < 3000; i++)
-		{
-			if (Done())
-				return true;
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return false;
-	}
 }
 
 TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
@@ -85,20 +74,20 @@ TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
 	bool Exited = false;
 	auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
 	// Booted and in its main loop.
-	EXPECT_TRUE(WaitFor([&] { return Finished() || Get(Output).find("Engine state:") != std::string::npos; }));
+	EXPECT_TRUE(WaitUntil([&] { return Finished() || Get(Output).find("Engine state:") != std::string::npos; }, 30));
 	ASSERT_FALSE(Exited) << Get(Output);
 
 	// The suspend reaches the power callback in the loop, which then stops
 	// the process; the resume lets it go on.
 	kill(Pid, SIGTSTP);
-	EXPECT_TRUE(WaitFor([&] { return Finished() || ProcessState(Pid) == 'T'; })) << Get(Output);
+	EXPECT_TRUE(WaitUntil([&] { return Finished() || ProcessState(Pid) == 'T'; }, 30)) << Get(Output);
 	kill(Pid, SIGCONT);
-	EXPECT_TRUE(WaitFor([&] { return Finished() || ProcessState(Pid) != 'T'; }));
+	EXPECT_TRUE(WaitUntil([&] { return Finished() || ProcessState(Pid) != 'T'; }, 30));
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	ASSERT_FALSE(Finished()) << "the module ended after the resume: " << Get(Output);
 
 	kill(Pid, SIGTERM);
-	if (!WaitFor(Finished))
+	if (!WaitUntil(Finished, 30))
 	{
 		kill(Pid, SIGKILL);
 		waitpid(Pid, &Status, 0);
