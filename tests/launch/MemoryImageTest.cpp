@@ -520,6 +520,11 @@ TEST_F(FMemoryImageTest, AStoppedSaveLeavesTheOlderImageOrTheNewOne)
 		snprintf(Stop, sizeof(Stop), "-s %s %d.%03ds", Kill ? "KILL" : "TERM", Millis / 1000, Millis % 1000);
 		SCOPED_TRACE(Stop);
 		Put(HostDir + "/PSPGAMENW.INI", Trial % 4 < 2 ? IniB : IniA);
+		// A SIGKILL before leaves its temporary file, which only the next
+		// save clears: a stop by SIGTERM that comes before the save starts
+		// must not be blamed for it.
+		if (!Kill)
+			std::filesystem::remove(Image + FILE_REPLACEMENT_SUFFIX);
 		RunBoot("qoron", HostDir, Settings, "-HOST -mdm", Stop);
 		if (!Kill)
 		{
