@@ -12,13 +12,27 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 // Device folders as the game lays them out, and the launcher's settings
 // as a freshly started module has them; everything goes back afterwards.
 class FLaunchTest : public FDeviceTest
 {
 protected:
+	// The path of a program of the build (qoron, qoroff), beside the tests'
+	// folder.
+	static std::string BuiltProgram(const char* Name);
+	// Starts Program with Args (after the program's own name), its output
+	// and errors going to the file Output. The environment is this
+	// process's without the graphics memory hand-over, with each
+	// "NAME=value" of Settings in place of its own ("NAME=" leaves it
+	// unset), and with the engine's
+	// state line (QOR_STATE_REPORT) on. Answers the child's id, or 0.
+	static int SpawnModule(const std::string& Program, const std::vector<std::string>& Args,
+		const std::vector<std::string>& Settings, const std::string& Output);
+
 	// Polls Done every 10 ms for at most Seconds (a started module's
 	// progress); answers whether it came true.
 	template<class F> static bool WaitUntil(F Done, INT Seconds)

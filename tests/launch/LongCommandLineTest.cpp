@@ -12,22 +12,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
-namespace
-{
-	std::string ModuleBesideTests(const char* Name)
-	{
-		char Path[4096];
-		if (PlatformExecutablePath(Path, sizeof(Path)) <= 0)
-			return "";
-		std::string P = Path;
-		P = P.substr(0, P.rfind('/'));
-		return P.substr(0, P.rfind('/')) + "/" + Name;
-	}
-
-}
-
 TEST_F(FLaunchTest, ALongMapUrlNamesTheSwitchesTheLineLost)
 {
 	// 1,100 characters of map URL, then the switch that would end the run.
@@ -36,27 +20,9 @@ TEST_F(FLaunchTest, ALongMapUrlNamesTheSwitchesTheLineLost)
 	ASSERT_EQ(Url.size(), 1100u);
 
 	std::string Output = Root + "/long_line.txt";
-	std::string Module = ModuleBesideTests("qoron");
-	std::vector<std::string> Env;
-	for (char** E = environ; *E; E++)
-		if (strncmp(*E, "QOR_EDRAM_FD=", 13) != 0 && strncmp(*E, "QOR_DISC0=", 10) != 0 &&
-			strncmp(*E, "QOR_FRAME_DIR=", 14) != 0)
-			Env.push_back(*E);
-	Env.push_back("QOR_DISC0=" + DiscDir);
-	Env.push_back("QOR_STATE_REPORT=1");
-	std::vector<char*> EnvP;
-	for (std::string& E : Env)
-		EnvP.push_back(E.data());
-	EnvP.push_back(nullptr);
-	const char* Args[] = {Module.c_str(), Url.c_str(), "-autoexit", nullptr};
-
-	posix_spawn_file_actions_t Actions;
-	posix_spawn_file_actions_init(&Actions);
-	posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-	pid_t Pid = 0;
-	ASSERT_EQ(posix_spawn(&Pid, Module.c_str(), &Actions, nullptr, (char* const*)Args, EnvP.data()), 0);
-	posix_spawn_file_actions_destroy(&Actions);
+	const pid_t Pid = SpawnModule(BuiltProgram("qoron"), {Url, "-autoexit"}, {"QOR_DISC0=" + DiscDir, "QOR_FRAME_DIR="},
+		Output);
+	ASSERT_NE(Pid, 0);
 
 	int Status = 0;
 	bool Exited = false;

@@ -362,13 +362,10 @@ namespace
 		std::string Out;
 	};
 
-	// Runs a module with the host folder as its data device. The child
-	// gets graphics memory of its own.
-	FRun RunModule(const std::string& Module, const std::string& Host, const std::string& Switches)
+	// Runs a shell command; answers its exit code (-1 when it did not exit)
+	// and everything it printed.
+	FRun RunShell(const std::string& Command)
 	{
-		std::string Command = "cd '" + Host + "' && env -u QOR_EDRAM_FD QOR_HOST0='" + Host +
-			"' QOR_STATE_REPORT=1 timeout 60 '" + BuildFolder() + "/" + Module +
-			"' Menumap0.jexmap -HOST -autoexit " + Switches + " 2>&1";
 		FRun R{-1, ""};
 		FILE* P = popen(Command.c_str(), "r");
 		if (!P)
@@ -382,6 +379,16 @@ namespace
 		return R;
 	}
 
+	// Runs a module with the host folder as its data device. The child
+	// gets graphics memory of its own.
+	FRun RunModule(const std::string& Module, const std::string& Host, const std::string& Switches)
+	{
+		std::string Command = "cd '" + Host + "' && env -u QOR_EDRAM_FD QOR_HOST0='" + Host +
+			"' QOR_STATE_REPORT=1 timeout 60 '" + BuildFolder() + "/" + Module +
+			"' Menumap0.jexmap -HOST -autoexit " + Switches + " 2>&1";
+		return RunShell(Command);
+	}
+
 	// Runs a module on a data folder with the given settings and arguments
 	// (the map and "-autoexit" come first). Stop (when given) is a
 	// "timeout" option that stops the module early, e.g. "-s KILL 0.3".
@@ -391,17 +398,7 @@ namespace
 		std::string Command = "cd '" + Folder + "' && env -u QOR_EDRAM_FD " + Settings +
 			" QOR_STATE_REPORT=1 QOR_USER_MEMORY_MB=8 timeout " + (Stop.empty() ? "60" : Stop) + " '" + BuildFolder() +
 			"/" + Module + "' Menumap0.jexmap -autoexit " + Switches + " 2>&1";
-		FRun R{-1, ""};
-		FILE* P = popen(Command.c_str(), "r");
-		if (!P)
-			return R;
-		char Buffer[4096];
-		size_t N;
-		while ((N = fread(Buffer, 1, sizeof(Buffer), P)) > 0)
-			R.Out.append(Buffer, N);
-		int Status = pclose(P);
-		R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-		return R;
+		return RunShell(Command);
 	}
 
 	std::string StateLine(const std::string& Out)

@@ -14,20 +14,8 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
-	std::string BuildFolderOfTests()
-	{
-		char Path[4096];
-		if (PlatformExecutablePath(Path, sizeof(Path)) <= 0)
-			return "";
-		std::string P = Path;
-		P = P.substr(0, P.rfind('/'));
-		return P.substr(0, P.rfind('/'));
-	}
-
 	char ProcessState(pid_t Pid)
 	{
 		std::ifstream In("/proc/" + std::to_string(Pid) + "/stat");
@@ -49,26 +37,8 @@ TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
 	Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
 
 	std::string Output = Root + "/out.txt";
-	std::string Module = BuildFolderOfTests() + "/qoron";
-	std::vector<std::string> Env;
-	for (char** E = environ; *E; E++)
-		if (strncmp(*E, "QOR_EDRAM_FD=", 13) != 0 && strncmp(*E, "QOR_HOST0=", 10) != 0)
-			Env.push_back(*E);
-	Env.push_back("QOR_HOST0=" + HostDir);
-	Env.push_back("QOR_STATE_REPORT=1");
-	std::vector<char*> EnvP;
-	for (std::string& E : Env)
-		EnvP.push_back(E.data());
-	EnvP.push_back(nullptr);
-	const char* Args[] = {Module.c_str(), "Menumap0.jexmap", "-HOST", nullptr};
-
-	posix_spawn_file_actions_t Actions;
-	posix_spawn_file_actions_init(&Actions);
-	posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-	pid_t Pid = 0;
-	ASSERT_EQ(posix_spawn(&Pid, Module.c_str(), &Actions, nullptr, (char* const*)Args, EnvP.data()), 0);
-	posix_spawn_file_actions_destroy(&Actions);
+	const pid_t Pid = SpawnModule(BuiltProgram("qoron"), {"Menumap0.jexmap", "-HOST"}, {"QOR_HOST0=" + HostDir}, Output);
+	ASSERT_NE(Pid, 0);
 
 	int Status = 0;
 	bool Exited = false;
