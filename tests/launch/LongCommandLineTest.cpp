@@ -1,13 +1,9 @@
 // The real module started with arguments longer than its command line: it
 // says which of them it could not read instead of dropping them quietly.
 #include "tests/launch/LaunchFixture.h"
-#include "platform/HostProcess.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
 #include <thread>
 #include <vector>

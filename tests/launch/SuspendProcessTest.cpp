@@ -2,13 +2,9 @@
 // signals as the console's power switch would, then told to quit.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/DisplayListCacheStandIn.h"
-#include "platform/HostProcess.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <chrono>
 #include <fstream>
 #include <thread>
