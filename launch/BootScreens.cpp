@@ -179,17 +179,14 @@ void PlayBootMovie(const TCHAR* Path)
 	SetupMovieDisplay(DISPLAY_WIDTH, 1);
 }
 
-void ShowTitleImage(const TCHAR* FirstMoviePath)
+BYTE* ReadTitleImage(const TCHAR* Name)
 {
-	if (!FirstMoviePath || !FirstMoviePath[0])
-		return;
-	TCHAR Name[300];
-	if (snprintf(Name, sizeof(Name), "%s.TI%d", FirstMoviePath, ScreenLanguage()) >= (int)sizeof(Name))
-		return;
+	if (!Name)
+		return nullptr;
 	ActivateDisc();
 	INT Fd = PlatformIoOpen(Name, FILE_OPEN_READ, 0);
 	if (Fd < 0)
-		return;
+		return nullptr;
 	int64_t Size = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
 	if (Size < 0)
 	{
@@ -216,6 +213,17 @@ void ShowTitleImage(const TCHAR* FirstMoviePath)
 		}
 	}
 	PlatformIoClose(Fd);
+	return Image;
+}
+
+void ShowTitleImage(const TCHAR* FirstMoviePath)
+{
+	if (!FirstMoviePath || !FirstMoviePath[0])
+		return;
+	TCHAR Name[300];
+	if (snprintf(Name, sizeof(Name), "%s.TI%d", FirstMoviePath, ScreenLanguage()) >= (int)sizeof(Name))
+		return;
+	BYTE* Image = ReadTitleImage(Name);
 	if (!Image)
 		return;
 

@@ -33,6 +33,13 @@ void PlayBootMovie(const TCHAR* Path);
 // without a first movie or when the file cannot be opened.
 void ShowTitleImage(const TCHAR* FirstMoviePath);
 
+// Reads the title image file Name into a fresh block of TITLE_IMAGE_BYTES
+// from the engine heap (the caller frees it through GlobalAllocator): the
+// file's first bytes, black where the file is shorter, the rest of a
+// longer file left unread. Null when the file cannot be opened or the
+// heap has no block.
+BYTE* ReadTitleImage(const TCHAR* Name);
+
 // The loading image's name for a map (MapText is upper-cased in place)
 // from the mission list "MissionLin.ini", into Out (OutSize characters with
 // the terminator); Out is left alone when the map is not listed. With
