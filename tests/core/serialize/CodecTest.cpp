@@ -426,6 +426,42 @@ TEST(CodecChain, RoundTripsAtTheEdgesAndAcrossBlocks)
 	}
 }
 
+// The encoded bytes are what peers exchange: a few inputs of different kinds
+// keep exactly the bytes they were first encoded to (length and a 64-bit
+// FNV-1a hash of the whole stream).
+TEST(CodecChain, EncodedBytesStayTheSame)
+{
+	auto Hash = [](const FBytes& B) {
+		QWORD H = 0xCBF29CE484222325ull;
+		for (BYTE X : B)
+			H = (H ^ X) * 0x100000001B3ull;
+		return H;
+	};
+	const char* Text = "mississippi river, mississippi delta: aaaaaaaaaaaa!";
+	FBytes Skewed;
+	for (INT v = 0; v < 40; v++)
+		Skewed.insert(Skewed.end(), (size_t)1 << (v / 3), (BYTE)(7 * v));
+	struct FCase
+	{
+		FBytes In;
+		size_t Size;
+		QWORD Hash;
+	};
+	const FCase Cases[] = {
+		{FBytes(Text, Text + strlen(Text)), 182, 0xE3FCC1B6185DAED6ull},
+		{Skewed, 496, 0xBEA310D706D20FF3ull},                                                                 // deep codes
+		{Concat({RandomBytes(BlockSortMaxBlock, 3, 5), Periodic(40000, 37, 4)}), 86019, 0x37CA7B91686AAAull}, // two blocks
+	};
+	for (const FCase& C : Cases)
+	{
+		FCodecChain* Chain = NewDownloadCodecChain();
+		FBytes Packed = Encode(*Chain, C.In);
+		EXPECT_EQ(Packed.size(), C.Size);
+		EXPECT_EQ(Hash(Packed), C.Hash) << std::hex << Hash(Packed);
+		EngineDelete(Chain);
+	}
+}
+
 // Several megabytes: many full blocks and a short last one.
 void ExpectChainRoundTrip(const FBytes& In)
 {
