@@ -42,12 +42,37 @@ bool FMoveToFrontCodec::Decode(FArchive& In, FArchive& Out)
 	FCodecSink Sink(Out, CodecDecodeLimit);
 	BYTE List[256];
 	InitList(List);
-	BYTE Index;
-	while (Source.Next(Index))
+	// Bytes are gathered in a local block and go to the sink a block at a
+	// time.
+	constexpr INT ChunkSize = 8192;
+	BYTE Chunk[ChunkSize];
+	INT Count;
+	while (const BYTE* Block = Source.NextBlock(Count))
 	{
-		if (!Sink.Put(List[Index]))
-			return CodecDecodeFailed(Out);
-		MoveToFront(List, Index);
+		for (INT At = 0; At < Count;)
+		{
+			const INT Step = Count - At < ChunkSize ? Count - At : ChunkSize;
+			for (INT i = 0; i < Step; i++)
+			{
+				const INT Index = Block[At + i];
+				const BYTE Value = List[Index];
+				Chunk[i] = Value;
+				if (Index < 8)
+				{
+					// Most indices are small: a few moves beat a call.
+					for (INT j = Index; j > 0; j--)
+						List[j] = List[j - 1];
+				}
+				else
+				{
+					memmove(List + 1, List, (size_t)Index);
+				}
+				List[0] = Value;
+			}
+			if (!Sink.PutBytes(Chunk, Step))
+				return CodecDecodeFailed(Out);
+			At += Step;
+		}
 	}
 	if (Source.Failed() || !Sink.Good())
 		return CodecDecodeFailed(Out);

@@ -586,6 +586,40 @@ TEST(CodecChain, OutputBeyondTheDecodeLimitIsRefused)
 	EngineDelete(Chain);
 }
 
+// A decode that passes the limit is refused, whichever codec and wherever
+// the limit falls in its buffers; what it wrote before is the start of the
+// right output and no longer than the limit.
+TEST(CodecChain, EachCodecRefusesToPassTheLimit)
+{
+	FRunLengthCodec RunLength;
+	FBlockSortCodec BlockSort;
+	FMoveToFrontCodec MoveToFront;
+	FHuffmanCodec Huffman;
+	FCodec* Codecs[] = {&RunLength, &BlockSort, &MoveToFront, &Huffman};
+	// A small alphabet, so that there are runs of every length.
+	const FBytes In = RandomBytes(30000, 17, 3);
+	for (FCodec* Codec : Codecs)
+	{
+		const FBytes Packed = Encode(*Codec, In);
+		for (INT Limit : {0, 100, 8191, 8192, 10000, 16385, 29999})
+		{
+			FLimitScope Scope(Limit);
+			FResult R = RunCodec(*Codec, Packed, false);
+			EXPECT_TRUE(!R.Ok && R.Error) << Limit;
+			EXPECT_LE(R.Bytes.size(), (size_t)Limit);
+			EXPECT_TRUE(std::equal(R.Bytes.begin(), R.Bytes.end(), In.begin())) << Limit;
+		}
+		FLimitScope Scope(30000);
+		EXPECT_EQ(Decode(*Codec, Packed), In);
+	}
+	// One Huffman leaf asked for more often than the limit allows.
+	FLimitScope Scope(100);
+	FResult R = RunCodec(Huffman, Concat({Number(101), {0x82, 0}}), false);
+	EXPECT_TRUE(!R.Ok && R.Error);
+	EXPECT_LE(R.Bytes.size(), 100u);
+	EXPECT_EQ(R.Bytes, Repeat(0x41, (INT)R.Bytes.size()));
+}
+
 // A stream that would need more memory than the engine heap has left is
 // refused; it never stops the engine.
 TEST(CodecChain, ExhaustedHeapFailsTheDecodeCleanly)
