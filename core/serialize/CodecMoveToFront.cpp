@@ -1,6 +1,7 @@
 #include "core/serialize/Codec.h"
 #include "core/serialize/CodecIo.h"
 
+#include <bit>
 #include <cstring>
 
 static void InitList(BYTE* List)
@@ -38,6 +39,7 @@ bool FMoveToFrontCodec::Encode(FArchive& In, FArchive& Out)
 
 bool FMoveToFrontCodec::Decode(FArchive& In, FArchive& Out)
 {
+	static_assert(std::endian::native == std::endian::little);
 	FCodecSource Source(In);
 	FCodecSink Sink(Out, CodecDecodeLimit);
 	BYTE List[256];
@@ -59,15 +61,19 @@ bool FMoveToFrontCodec::Decode(FArchive& In, FArchive& Out)
 				Chunk[i] = Value;
 				if (Index < 8)
 				{
-					// Most indices are small: a few moves beat a call.
-					for (INT j = Index; j > 0; j--)
-						List[j] = List[j - 1];
+					// Most indices are small: the first eight entries move
+					// as one word, byte 0 first.
+					QWORD Front;
+					memcpy(&Front, List, sizeof(Front));
+					const QWORD Moved = ~(~(QWORD)0 << 8 << (8 * Index));
+					Front = (((Front << 8) | Value) & Moved) | (Front & ~Moved);
+					memcpy(List, &Front, sizeof(Front));
 				}
 				else
 				{
 					memmove(List + 1, List, (size_t)Index);
+					List[0] = Value;
 				}
-				List[0] = Value;
 			}
 			if (!Sink.PutBytes(Chunk, Step))
 				return CodecDecodeFailed(Out);
