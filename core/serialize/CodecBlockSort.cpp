@@ -276,6 +276,9 @@ static bool ReadNumber(FArchive& In, INT& Value)
 	return !In.IsError;
 }
 
+// A place of the walk fits in the 24 bits above a byte.
+static_assert(BlockSortMaxBlock < (1 << 24));
+
 bool FBlockSortCodec::Decode(FArchive& In, FArchive& Out)
 {
 	if (In.IsError)
@@ -283,11 +286,11 @@ bool FBlockSortCodec::Decode(FArchive& In, FArchive& Out)
 	if (In.AtEnd())
 		return true;
 	FHeapBlock BufferMem(BlockSortMaxBlock + 1);
-	FHeapBlock LinkMem((SQWORD)(BlockSortMaxBlock + 1) * (SQWORD)sizeof(INT));
+	FHeapBlock LinkMem((SQWORD)(BlockSortMaxBlock + 1) * (SQWORD)sizeof(DWORD));
 	if (!BufferMem.Data || !LinkMem.Data)
 		return CodecDecodeFailed(Out);
 	BYTE* Buffer = (BYTE*)BufferMem.Data;
-	INT* Link = (INT*)LinkMem.Data;
+	DWORD* Link = (DWORD*)LinkMem.Data;
 	FCodecSink Sink(Out, CodecDecodeLimit);
 	while (!In.AtEnd())
 	{
@@ -304,30 +307,43 @@ bool FBlockSortCodec::Decode(FArchive& In, FArchive& Out)
 		if (In.IsError)
 			return CodecDecodeFailed(Out);
 
-		// Symbol 256 stands for the byte at Last, the end mark's place.
-		INT Starts[257];
-		for (INT c = 0; c < 257; c++)
+		// The byte at Last, the end mark's place, counts as a symbol above
+		// every byte: its place comes last, at N.
+		INT Starts[256];
+		for (INT c = 0; c < 256; c++)
 			Starts[c] = 0;
 		for (INT i = 0; i < M; i++)
-			Starts[i == Last ? 256 : Buffer[i]]++;
-		for (INT c = 0, Sum = 0; c < 257; c++)
+			Starts[Buffer[i]]++;
+		Starts[Buffer[Last]]--;
+		for (INT c = 0, Sum = 0; c < 256; c++)
 		{
 			INT Count = Starts[c];
 			Starts[c] = Sum;
 			Sum += Count;
 		}
+		// Each place's word holds its byte in the low eight bits and, above
+		// them, the place the walk goes to next, so that a step of the walk
+		// reads one word.
 		for (INT i = 0; i < M; i++)
-			Link[Starts[i == Last ? 256 : Buffer[i]]++] = i;
+			Link[i] = Buffer[i];
+		for (INT i = 0; i < Last; i++)
+			Link[Starts[Buffer[i]]++] |= (DWORD)i << 8;
+		Link[N] |= (DWORD)Last << 8;
+		for (INT i = Last + 1; i < M; i++)
+			Link[Starts[Buffer[i]]++] |= (DWORD)i << 8;
 
-		INT Index = First;
+		// The block's bytes replace the column they came from.
+		DWORD Index = (DWORD)First;
 		for (INT k = 0; k < N; k++)
 		{
-			if (!Sink.Put(Buffer[Index]))
-				return CodecDecodeFailed(Out);
-			Index = Link[Index];
+			DWORD Word = Link[Index];
+			Buffer[k] = (BYTE)Word;
+			Index = Word >> 8;
 		}
+		if (!Sink.PutBytes(Buffer, N))
+			return CodecDecodeFailed(Out);
 		// A genuine block's walk ends at the end mark's place.
-		if (Index != Last)
+		if (Index != (DWORD)Last)
 			return CodecDecodeFailed(Out);
 	}
 	if (!Sink.Good())

@@ -2,6 +2,9 @@
 #include "core/serialize/Codec.h"
 #include "core/serialize/CodecIo.h"
 
+#include <bit>
+#include <cstring>
+
 FHuffmanNode::~FHuffmanNode()
 {
 	for (INT i = 0; i < Children.Num; i++)
@@ -228,13 +231,46 @@ namespace
 		return true;
 	}
 
-	// For every eight-bit pattern: the node reached from the root by following
-	// it (stopping at a leaf) and the bits used.
-	struct FFastEntry
+	// Codes of up to FastBits bits decode with one look-up in a table indexed
+	// by the next FastBits bits of the stream. An entry holds a short code's
+	// length << 8 | its value, or LongCode | the node that FastBits bits lead
+	// to, from where a longer code goes on down the tree.
+	constexpr INT FastBits = 12;
+	constexpr INT FastSize = 1 << FastBits;
+	constexpr _WORD LongCode = 0x8000;
+	static_assert(MaxTreeNodes < 0x1000 && FastBits < 16);
+
+	// Fills the entries of every pattern whose low Depth bits are Code, the
+	// path from the root to Node.
+	void FillFastTable(const FDecodeNode* Nodes, INT Node, INT Code, INT Depth, _WORD* Fast)
 	{
-		SWORD Node;
-		BYTE Used;
-	};
+		const FDecodeNode& N = Nodes[Node];
+		if (N.Child[0] < 0)
+		{
+			const _WORD Entry = (_WORD)(Depth << 8 | N.Value);
+			for (INT Pattern = Code; Pattern < FastSize; Pattern += 1 << Depth)
+				Fast[Pattern] = Entry;
+		}
+		else if (Depth == FastBits)
+		{
+			Fast[Code] = (_WORD)(LongCode | Node);
+		}
+		else
+		{
+			FillFastTable(Nodes, N.Child[0], Code, Depth + 1, Fast);
+			FillFastTable(Nodes, N.Child[1], Code | 1 << Depth, Depth + 1, Fast);
+		}
+	}
+
+	// Eight stream bytes from bit Pos on, the bit at Pos lowest; at least 57
+	// of the bits are the stream's.
+	inline QWORD PeekBits(const BYTE* Data, INT Pos)
+	{
+		static_assert(std::endian::native == std::endian::little);
+		QWORD Bits;
+		memcpy(&Bits, Data + (Pos >> 3), sizeof(Bits));
+		return Bits >> (Pos & 7);
+	}
 } // namespace
 
 bool FHuffmanCodec::Decode(FArchive& In, FArchive& Out)
@@ -272,40 +308,71 @@ bool FHuffmanCodec::Decode(FArchive& In, FArchive& Out)
 	if (Total > (DWORD)Reader.GetBitsLeft())
 		return CodecDecodeFailed(Out);
 
-	FFastEntry Fast[256];
-	for (INT Pattern = 0; Pattern < 256; Pattern++)
-	{
-		INT Node = 0, Used = 0;
-		while (Used < 8 && Nodes[Node].Child[0] >= 0)
-			Node = Nodes[Node].Child[(Pattern >> Used++) & 1];
-		Fast[Pattern].Node = (SWORD)Node;
-		Fast[Pattern].Used = (BYTE)Used;
-	}
+	_WORD Fast[FastSize];
+	FillFastTable(Nodes, 0, 0, 0, Fast);
+
+	// Bytes are gathered in a local block and go to the sink a block at a
+	// time, also when the stream turns out bad: the sink sees what a byte by
+	// byte decode would have given it.
+	constexpr INT ChunkSize = 4096;
+	BYTE Chunk[ChunkSize];
+	INT Filled = 0;
+	auto Fail = [&]() {
+		Sink.PutBytes(Chunk, Filled);
+		return CodecDecodeFailed(Out);
+	};
 
 	const BYTE* Data = Reader.GetData();
 	const INT NumBits = Reader.GetNumBits();
 	INT Pos = Reader.GetPosBits();
-	for (DWORD k = 0; k < Total; k++)
+	DWORD k = 0;
+	while (k < Total)
 	{
-		INT Node = 0;
-		if (NumBits - Pos >= 16)
+		if (Filled > ChunkSize - 4)
 		{
-			INT At = Pos >> 3;
-			INT Pattern = (((INT)Data[At] | ((INT)Data[At + 1] << 8)) >> (Pos & 7)) & 0xFF;
-			Node = Fast[Pattern].Node;
-			Pos += Fast[Pattern].Used;
+			if (!Sink.PutBytes(Chunk, Filled))
+				return CodecDecodeFailed(Out);
+			Filled = 0;
 		}
+		INT Node = 0;
+		if (NumBits - Pos >= 64)
+		{
+			// Up to four short codes from one read of eight bytes: they take
+			// at most 48 of its 57 or more bits.
+			QWORD Bits = PeekBits(Data, Pos);
+			const INT Run = Total - k < 4 ? (INT)(Total - k) : 4;
+			INT Done = 0;
+			_WORD Entry = 0;
+			for (; Done < Run; Done++)
+			{
+				Entry = Fast[Bits & (FastSize - 1)];
+				if (Entry & LongCode)
+					break;
+				Chunk[Filled++] = (BYTE)Entry;
+				Pos += Entry >> 8;
+				Bits >>= Entry >> 8;
+			}
+			k += (DWORD)Done;
+			if (Done == Run)
+				continue;
+			Node = Entry & ~LongCode;
+			Pos += FastBits;
+		}
+		// A long code, or the last bits of the stream: one bit at a time,
+		// refusing a code that runs past the end.
 		while (Nodes[Node].Child[0] >= 0)
 		{
 			if (Pos >= NumBits)
-				return CodecDecodeFailed(Out);
+				return Fail();
 			INT Bit = (Data[Pos >> 3] >> (Pos & 7)) & 1;
 			Pos++;
 			Node = Nodes[Node].Child[Bit];
 		}
-		if (!Sink.Put(Nodes[Node].Value))
-			return CodecDecodeFailed(Out);
+		Chunk[Filled++] = Nodes[Node].Value;
+		k++;
 	}
+	if (!Sink.PutBytes(Chunk, Filled))
+		return CodecDecodeFailed(Out);
 	Reader.SkipBits(Pos - Reader.GetPosBits());
 	if (!Sink.Good())
 		return CodecDecodeFailed(Out);

@@ -1,5 +1,4 @@
 #include "core/serialize/CodecIo.h"
-#include "core/base/MemCopy.h"
 
 #include <cstring>
 
@@ -42,28 +41,35 @@ const BYTE* FCodecSource::NextBlock(INT& Count)
 
 bool FCodecSink::Flush()
 {
+	INT Len = (INT)(Cur - Buf);
 	if (Len > 0 && !Ar.IsError)
 		Ar.Serialize(Buf, Len);
-	Len = 0;
+	Flushed += Len;
+	Cur = Buf;
+	SetEnd();
 	return !Ar.IsError;
+}
+
+bool FCodecSink::MakeRoom()
+{
+	if (Cur == Buf + sizeof(Buf) && !Flush())
+		return false;
+	if (Cur < End)
+		return true;
+	Over = true;
+	return false;
 }
 
 bool FCodecSink::PutRepeat(BYTE B, INT Count)
 {
 	while (Count > 0)
 	{
-		if (Len == (INT)sizeof(Buf) && !Flush())
+		if (Cur == End && !MakeRoom())
 			return false;
-		INT Room = (INT)sizeof(Buf) - Len;
+		INT Room = (INT)(End - Cur);
 		INT Step = Count < Room ? Count : Room;
-		if (Limit >= 0 && Written + Step > Limit)
-		{
-			Over = true;
-			return false;
-		}
-		memset(Buf + Len, B, (size_t)Step);
-		Len += Step;
-		Written += Step;
+		memset(Cur, B, (size_t)Step);
+		Cur += Step;
 		Count -= Step;
 	}
 	return true;
@@ -73,24 +79,31 @@ bool FCodecSink::PutBytes(const BYTE* Src, INT Count)
 {
 	if (Count <= 0)
 		return true;
-	if (Limit >= 0 && Written + Count > Limit)
+	INT Take = Count;
+	if (Limit >= 0 && GetWritten() + Count > Limit)
+		Take = (INT)(Limit - GetWritten());
+	if (Take >= (INT)sizeof(Buf))
+	{
+		if (!Flush())
+			return false;
+		Ar.Serialize((void*)Src, Take);
+		Flushed += Take;
+		SetEnd();
+		if (Ar.IsError)
+			return false;
+	}
+	else if (Take > 0)
+	{
+		if (Cur + Take > Buf + sizeof(Buf) && !Flush())
+			return false;
+		memcpy(Cur, Src, (size_t)Take);
+		Cur += Take;
+	}
+	if (Take < Count)
 	{
 		Over = true;
 		return false;
 	}
-	if (Count >= (INT)sizeof(Buf))
-	{
-		if (!Flush())
-			return false;
-		Ar.Serialize((void*)Src, Count);
-		Written += Count;
-		return !Ar.IsError;
-	}
-	if (Len + Count > (INT)sizeof(Buf) && !Flush())
-		return false;
-	MemCopy(Buf + Len, Src, Count);
-	Len += Count;
-	Written += Count;
 	return true;
 }
 

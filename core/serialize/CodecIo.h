@@ -37,27 +37,26 @@ private:
 INT CodecBytesLeft(FArchive& Ar);
 
 // Buffers output and counts it against a limit (-1: none). Going over the
-// limit refuses the write and marks the sink as over.
+// limit refuses the write and marks the sink as over. The room left in the
+// buffer stops at the limit, so a byte costs one comparison.
 class FCodecSink
 {
 public:
 	FCodecSink(FArchive& InAr, SQWORD InLimit) : Ar(InAr),
-												 Limit(InLimit) {}
+												 Limit(InLimit) { SetEnd(); }
 	~FCodecSink() { Flush(); }
+	FCodecSink(const FCodecSink&) = delete;
+	FCodecSink& operator=(const FCodecSink&) = delete;
 
 	bool Put(BYTE B)
 	{
-		if (Len == (INT)sizeof(Buf) && !Flush())
+		if (Cur == End && !MakeRoom())
 			return false;
-		if (Limit >= 0 && Written >= Limit)
-		{
-			Over = true;
-			return false;
-		}
-		Buf[Len++] = B;
-		Written++;
+		*Cur++ = B;
 		return true;
 	}
+	// Count copies of B, and Count bytes from Src. Past the limit, those up
+	// to it are written and the rest refused, as byte-wise Puts would.
 	bool PutRepeat(BYTE B, INT Count);
 	bool PutBytes(const BYTE* Src, INT Count);
 	// Writes out what is buffered; false when the archive has failed.
@@ -65,14 +64,28 @@ public:
 	// True when all went out and the limit was kept.
 	bool Good() { return Flush() && !Over; }
 	bool IsOver() const { return Over; }
-	SQWORD GetWritten() const { return Written; }
+	SQWORD GetWritten() const { return Flushed + (Cur - Buf); }
 
 private:
+	// Called with no room left: writes out a full buffer, then answers
+	// whether there is room below the limit (marking the sink as over when
+	// not). False as well when the archive has failed.
+	bool MakeRoom();
+	// Room ends at the buffer's end or at the limit, whichever comes first.
+	void SetEnd()
+	{
+		SQWORD Room = (SQWORD)sizeof(Buf) - (Cur - Buf);
+		if (Limit >= 0 && Limit - GetWritten() < Room)
+			Room = Limit - GetWritten() > 0 ? Limit - GetWritten() : 0;
+		End = Cur + Room;
+	}
+
 	FArchive& Ar;
 	SQWORD Limit;
-	SQWORD Written = 0;
+	SQWORD Flushed = 0; // bytes handed to the archive (or dropped after it failed)
 	bool Over = false;
-	INT Len = 0;
+	BYTE* Cur = Buf;
+	BYTE* End = Buf;
 	BYTE Buf[8192];
 };
 

@@ -426,6 +426,42 @@ TEST(CodecChain, RoundTripsAtTheEdgesAndAcrossBlocks)
 	}
 }
 
+// The encoded bytes are what peers exchange: a few inputs of different kinds
+// keep exactly the bytes they were first encoded to (length and a 64-bit
+// FNV-1a hash of the whole stream).
+TEST(CodecChain, EncodedBytesStayTheSame)
+{
+	auto Hash = [](const FBytes& B) {
+		QWORD H = 0xCBF29CE484222325ull;
+		for (BYTE X : B)
+			H = (H ^ X) * 0x100000001B3ull;
+		return H;
+	};
+	const char* Text = "mississippi river, mississippi delta: aaaaaaaaaaaa!";
+	FBytes Skewed;
+	for (INT v = 0; v < 40; v++)
+		Skewed.insert(Skewed.end(), (size_t)1 << (v / 3), (BYTE)(7 * v));
+	struct FCase
+	{
+		FBytes In;
+		size_t Size;
+		QWORD Hash;
+	};
+	const FCase Cases[] = {
+		{FBytes(Text, Text + strlen(Text)), 182, 0xE3FCC1B6185DAED6ull},
+		{Skewed, 496, 0xBEA310D706D20FF3ull},                                                                 // deep codes
+		{Concat({RandomBytes(BlockSortMaxBlock, 3, 5), Periodic(40000, 37, 4)}), 86019, 0x37CA7B91686AAAull}, // two blocks
+	};
+	for (const FCase& C : Cases)
+	{
+		FCodecChain* Chain = NewDownloadCodecChain();
+		FBytes Packed = Encode(*Chain, C.In);
+		EXPECT_EQ(Packed.size(), C.Size);
+		EXPECT_EQ(Hash(Packed), C.Hash) << std::hex << Hash(Packed);
+		EngineDelete(Chain);
+	}
+}
+
 // Several megabytes: many full blocks and a short last one.
 void ExpectChainRoundTrip(const FBytes& In)
 {
@@ -548,6 +584,40 @@ TEST(CodecChain, OutputBeyondTheDecodeLimitIsRefused)
 	}
 	EXPECT_EQ(Decode(*Chain, Packed), In);
 	EngineDelete(Chain);
+}
+
+// A decode that passes the limit is refused, whichever codec and wherever
+// the limit falls in its buffers; what it wrote before is the start of the
+// right output and no longer than the limit.
+TEST(CodecChain, EachCodecRefusesToPassTheLimit)
+{
+	FRunLengthCodec RunLength;
+	FBlockSortCodec BlockSort;
+	FMoveToFrontCodec MoveToFront;
+	FHuffmanCodec Huffman;
+	FCodec* Codecs[] = {&RunLength, &BlockSort, &MoveToFront, &Huffman};
+	// A small alphabet, so that there are runs of every length.
+	const FBytes In = RandomBytes(30000, 17, 3);
+	for (FCodec* Codec : Codecs)
+	{
+		const FBytes Packed = Encode(*Codec, In);
+		for (INT Limit : {0, 100, 8191, 8192, 10000, 16385, 29999})
+		{
+			FLimitScope Scope(Limit);
+			FResult R = RunCodec(*Codec, Packed, false);
+			EXPECT_TRUE(!R.Ok && R.Error) << Limit;
+			EXPECT_LE(R.Bytes.size(), (size_t)Limit);
+			EXPECT_TRUE(std::equal(R.Bytes.begin(), R.Bytes.end(), In.begin())) << Limit;
+		}
+		FLimitScope Scope(30000);
+		EXPECT_EQ(Decode(*Codec, Packed), In);
+	}
+	// One Huffman leaf asked for more often than the limit allows.
+	FLimitScope Scope(100);
+	FResult R = RunCodec(Huffman, Concat({Number(101), {0x82, 0}}), false);
+	EXPECT_TRUE(!R.Ok && R.Error);
+	EXPECT_LE(R.Bytes.size(), 100u);
+	EXPECT_EQ(R.Bytes, Repeat(0x41, (INT)R.Bytes.size()));
 }
 
 // A stream that would need more memory than the engine heap has left is
