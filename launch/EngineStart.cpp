@@ -139,14 +139,22 @@ void InitEngine(INT, const TCHAR* const*)
 	FBootFileNames Names;
 	MakeBootFileNames(Names);
 
+	// How long the engine's own start took (the full start's two halves, or
+	// the image's restore), reported with QOR_BOOT_TIME_REPORT.
+	QWORD StartMicros = 0;
+	auto Timed = [&StartMicros](auto Step) {
+		const QWORD Began = PlatformSystemTime64();
+		Step();
+		StartMicros += PlatformSystemTime64() - Began;
+	};
 	if (!WantImage)
-		StartFromScratch();
+		Timed([] { StartFromScratch(); });
 	if (LinearLoadReplay)
 		FPSPSystemState::Get()->ClearScreen();
 	// The loading bar runs until the engine has started (or the image is in).
 	StartProgressThread();
 	if (!WantImage)
-		StartGameEngine(Names);
+		Timed([&Names] { StartGameEngine(Names); });
 
 	UBOOL Restored = 0;
 	if (WantImage)
@@ -154,7 +162,8 @@ void InitEngine(INT, const TCHAR* const*)
 		PollSystemCallbacks();
 		TCHAR Why[128];
 		ImageLoading.store(1);
-		INT Result = LoadMemoryImage(Names.Image, Why, sizeof(Why));
+		INT Result = IMAGE_LOAD_Missing;
+		Timed([&] { Result = LoadMemoryImage(Names.Image, Why, sizeof(Why)); });
 		PollSystemCallbacks();
 		ImageLoading.store(0);
 		Restored = Result == IMAGE_LOAD_Restored;
@@ -165,8 +174,11 @@ void InitEngine(INT, const TCHAR* const*)
 		fflush(stdout);
 		if (!Restored)
 		{
-			StartFromScratch();
-			StartGameEngine(Names);
+			StartMicros = 0;
+			Timed([&Names] {
+				StartFromScratch();
+				StartGameEngine(Names);
+			});
 		}
 	}
 
@@ -194,6 +206,12 @@ void InitEngine(INT, const TCHAR* const*)
 		ResetSecondsClock();
 	StopProgressThread();
 
+	if (PlatformGetSetting("QOR_BOOT_TIME_REPORT"))
+	{
+		printf("Engine started in %llu us (%s)\n", (unsigned long long)StartMicros,
+			Restored ? "memory image" : "full start");
+		fflush(stdout);
+	}
 	if (PlatformGetSetting("QOR_STATE_REPORT"))
 	{
 		TCHAR State[256];

@@ -25,10 +25,12 @@
 namespace
 {
 	constexpr DWORD HeaderFixedSize = 8 + IMAGE_IDENTITY_SIZE;
-	constexpr DWORD BlockEntrySize = 16;
-	// Reads of the image go in pieces of this size, with the system's
-	// callbacks polled between them.
-	constexpr DWORD ReadPiece = 1024 * 1024;
+	constexpr DWORD BlockEntrySize = 20;
+	// Reads and writes of the image go in pieces of this size.
+	constexpr DWORD ReadPiece = IMAGE_READ_PIECE;
+	// The older layout's versions (whole blocks, 16-byte entries).
+	constexpr BYTE OlderVersionOnline = 6;
+	constexpr BYTE OlderVersionOffline = 5;
 
 	constexpr DWORD HeaderSize(INT Blocks)
 	{
@@ -77,11 +79,36 @@ namespace
 		return true;
 	}
 
-	// The bytes of a block as they stand in memory; the graphics memory's
-	// options record is saved as zeros, since it is never restored.
+	// The stored bytes of a block as they stand in memory; the graphics
+	// memory's options record is saved as zeros, since it is never
+	// restored.
 	DWORD BlockCrc(const FImageBlock& Block)
 	{
-		return PlatformCrc32(0, PlatformPtr(Block.Address), Block.Size);
+		return PlatformCrc32(0, PlatformPtr(Block.Address), Block.Stored);
+	}
+
+	// Zero bytes from Position up to Address's place within a page.
+	DWORD PaddingBefore(QWORD Position, DWORD Address)
+	{
+		return (DWORD)((Address - Position) & (IMAGE_PAGE_SIZE - 1));
+	}
+
+	// Bytes up to the last one that is not zero.
+	DWORD UsedBytes(const BYTE* Data, DWORD Size)
+	{
+		while (Size > 0 && (Size & 7) != 0 && Data[Size - 1] == 0)
+			Size--;
+		while (Size >= 8)
+		{
+			QWORD Word;
+			memcpy(&Word, Data + Size - 8, 8);
+			if (Word != 0)
+				break;
+			Size -= 8;
+		}
+		while (Size > 0 && Data[Size - 1] == 0)
+			Size--;
+		return Size;
 	}
 
 	// Compressed block body: address, then chunks.
@@ -94,9 +121,9 @@ namespace
 		std::vector<BYTE> Packed(PlatformZlibBound(IMAGE_CHUNK_SIZE));
 		const BYTE* Source = (const BYTE*)PlatformPtr(Block.Address);
 		*Crc = 0;
-		for (DWORD Done = 0; Done < Block.Size;)
+		for (DWORD Done = 0; Done < Block.Stored;)
 		{
-			DWORD Piece = Block.Size - Done < IMAGE_CHUNK_SIZE ? Block.Size - Done : IMAGE_CHUNK_SIZE;
+			DWORD Piece = Block.Stored - Done < IMAGE_CHUNK_SIZE ? Block.Stored - Done : IMAGE_CHUNK_SIZE;
 			*Crc = PlatformCrc32(*Crc, Source + Done, Piece);
 			int Size = PlatformZlibCompress(Packed.data(), (uint32_t)Packed.size(), Source + Done, Piece, 1);
 			if (Size <= 2 || (DWORD)Size > IMAGE_PACKED_CHUNK_LIMIT)
@@ -112,10 +139,16 @@ namespace
 
 	bool WriteRawBlock(DWORD Address, DWORD Size, INT Fd, INT* Error)
 	{
-		BYTE Head[8];
-		PutWord(Head, Address);
-		PutWord(Head + 4, Size);
-		return WriteAll(Fd, Head, 8, Error) && WriteAll(Fd, PlatformPtr(Address), Size, Error);
+		SQWORD Position = PlatformIoSeek(Fd, 0, FILE_SEEK_CUR);
+		if (Position < 0)
+		{
+			if (Error)
+				*Error = (INT)Position;
+			return false;
+		}
+		static const BYTE Zeros[IMAGE_PAGE_SIZE] = {};
+		return WriteAll(Fd, Zeros, PaddingBefore((QWORD)Position, Address), Error) &&
+			WriteAll(Fd, PlatformPtr(Address), Size, Error);
 	}
 
 	void WriteHeader(BYTE* Header, BYTE Format, const FImageLayout& Layout, const DWORD* Crcs)
@@ -133,7 +166,8 @@ namespace
 			PutWord(P, Layout.Blocks[i].Kind);
 			PutWord(P + 4, Layout.Blocks[i].Address);
 			PutWord(P + 8, Layout.Blocks[i].Size);
-			PutWord(P + 12, Crcs[i]);
+			PutWord(P + 12, Layout.Blocks[i].Stored);
+			PutWord(P + 16, Crcs[i]);
 		}
 		PutWord(P, PlatformCrc32(0, Header, (DWORD)(P - Header)));
 	}
@@ -168,6 +202,7 @@ namespace
 			Pos = Position;
 			return true;
 		}
+		QWORD Tell() override { return Pos; }
 
 	private:
 		INT Fd;
@@ -176,10 +211,14 @@ namespace
 	};
 
 	// Checks the header against the layout; answers false with Why set.
-	bool CheckHeader(const std::vector<BYTE>& File, const FImageLayout& Layout, DWORD* Crcs, const TCHAR*& Why)
+	// Stored gets the layout with the file's stored sizes.
+	bool CheckHeader(const std::vector<BYTE>& File, const FImageLayout& Layout, FImageLayout& Stored, DWORD* Crcs,
+		const TCHAR*& Why)
 	{
 		if (File.size() < 2 || (File[0] != IMAGE_FORMAT_RAW && File[0] != IMAGE_FORMAT_COMPRESSED))
 			return Why = "it is not a memory image", false;
+		if (File[1] == OlderVersionOnline || File[1] == OlderVersionOffline)
+			return Why = "it was made in an older image format", false;
 		if (File[1] != IMAGE_VERSION_ONLINE && File[1] != IMAGE_VERSION_OFFLINE)
 			return Why = "its version is unknown", false;
 		if (File.size() < HeaderFixedSize)
@@ -197,12 +236,16 @@ namespace
 			memcmp(File.data() + 8, Layout.Identity, IMAGE_IDENTITY_SIZE) != 0)
 			return Why = "it was made by another build of the executable", false;
 		const BYTE* P = File.data() + HeaderFixedSize;
+		Stored = Layout;
 		for (INT i = 0; i < Layout.Count; i++, P += BlockEntrySize)
 		{
 			const FImageBlock& Block = Layout.Blocks[i];
 			if (GetWord(P) != Block.Kind || GetWord(P + 4) != Block.Address || GetWord(P + 8) != Block.Size)
 				return Why = "its memory layout is not this module's (another heap size or build)", false;
-			Crcs[i] = GetWord(P + 12);
+			Stored.Blocks[i].Stored = GetWord(P + 12);
+			if (Stored.Blocks[i].Stored > Block.Size)
+				return Why = "a block stores more than the block holds", false;
+			Crcs[i] = GetWord(P + 16);
 		}
 		return true;
 	}
@@ -210,8 +253,10 @@ namespace
 	// Runs every block reader over the source; with Apply set, memory is
 	// written. Answers whether the source held exactly the blocks it
 	// names, with the checksums it names.
+	// Offsets (when given) gets where each block's bytes begin in the
+	// source (a raw block's, behind its padding).
 	bool WalkBlocks(FImageSource& In, BYTE Format, const FImageLayout& Layout, const DWORD* Crcs, UBOOL Apply,
-		BYTE* Buffer, BYTE* Scratch, const TCHAR*& Why)
+		BYTE* Buffer, BYTE* Scratch, const TCHAR*& Why, QWORD* Offsets = nullptr)
 	{
 		const FImageBlock* Blocks = Layout.Blocks;
 		for (INT i = 0; i < Layout.Count; i++)
@@ -220,9 +265,11 @@ namespace
 			// reads what was checked.
 			DWORD Crc = 0;
 			DWORD* CrcOut = Apply ? nullptr : &Crc;
+			if (Offsets)
+				Offsets[i] = In.Tell() + (Format == IMAGE_FORMAT_RAW ? PaddingBefore(In.Tell(), Blocks[i].Address) : 0);
 			INT Used = Format == IMAGE_FORMAT_COMPRESSED
-				? ReadCompressedImageBlock(In, Buffer, Scratch, Blocks[i].Address, Blocks[i].Size, Apply, CrcOut)
-				: ReadRawImageBlock(In, Buffer, Blocks[i].Address, Blocks[i].Size, Apply, CrcOut);
+				? ReadCompressedImageBlock(In, Buffer, Scratch, Blocks[i].Address, Blocks[i].Stored, Apply, CrcOut)
+				: ReadRawImageBlock(In, Buffer, Blocks[i].Address, Blocks[i].Stored, Apply, CrcOut);
 			if (Used < 0)
 				return Why = "a block is damaged or cut short", false;
 			if (!Apply && Crc != Crcs[i])
@@ -252,16 +299,30 @@ bool FMemoryImageSource::Seek(QWORD Position)
 	return true;
 }
 
-INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks)
+INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks, UBOOL MeasureUse)
 {
 	FImageBlock Blocks[IMAGE_MAX_BLOCKS];
 	INT Count = 0;
-	Blocks[Count++] = {IMAGE_BLOCK_Heap, PlatformAddr32(EngineHeap.GetBase()), EngineHeap.GetSize()};
-	Blocks[Count++] = {IMAGE_BLOCK_Globals, PlatformAddr32(PlatformImageSectionStart()), (DWORD)PlatformImageSectionSize()};
+	auto InUse = [MeasureUse](DWORD Address, DWORD Size) {
+		return MeasureUse ? UsedBytes((const BYTE*)PlatformPtr(Address), Size) : Size;
+	};
+	Blocks[Count++] = {IMAGE_BLOCK_Heap, PlatformAddr32(EngineHeap.GetBase()), EngineHeap.GetSize(),
+		MeasureUse ? EngineHeap.UsedExtent() : EngineHeap.GetSize()};
+	const DWORD Globals = PlatformAddr32(PlatformImageSectionStart()), GlobalsSize = (DWORD)PlatformImageSectionSize();
+	Blocks[Count++] = {IMAGE_BLOCK_Globals, Globals, GlobalsSize, InUse(Globals, GlobalsSize)};
 	if (!IsOfflineBuild())
-		Blocks[Count++] = {IMAGE_BLOCK_Volatile, VOLATILE_BASE, VOLATILE_SIZE};
-	Blocks[Count++] = {IMAGE_BLOCK_Graphics, EDRAM_BASE + IMAGE_GRAPHICS_OFFSET, EDRAM_SIZE - IMAGE_GRAPHICS_OFFSET};
-	Blocks[Count++] = {IMAGE_BLOCK_Scratchpad, SCRATCHPAD_BASE, SCRATCHPAD_SIZE};
+	{
+		// Allocations from the top reach the block's end.
+		const FVolatileBump Bump = PlatformVolatileBump();
+		DWORD Used = !MeasureUse           ? VOLATILE_SIZE
+			: !PlatformVolatileBlockHeld() ? 0
+			: Bump.Top < Bump.Limit        ? VOLATILE_SIZE
+										   : Bump.Bottom - VOLATILE_BASE;
+		Blocks[Count++] = {IMAGE_BLOCK_Volatile, VOLATILE_BASE, VOLATILE_SIZE, Used};
+	}
+	const DWORD Graphics = EDRAM_BASE + IMAGE_GRAPHICS_OFFSET, GraphicsSize = EDRAM_SIZE - IMAGE_GRAPHICS_OFFSET;
+	Blocks[Count++] = {IMAGE_BLOCK_Graphics, Graphics, GraphicsSize, InUse(Graphics, GraphicsSize)};
+	Blocks[Count++] = {IMAGE_BLOCK_Scratchpad, SCRATCHPAD_BASE, SCRATCHPAD_SIZE, InUse(SCRATCHPAD_BASE, SCRATCHPAD_SIZE)};
 	INT N = Count < MaxBlocks ? Count : MaxBlocks;
 	for (INT i = 0; i < N && Out; i++)
 		Out[i] = Blocks[i];
@@ -371,9 +432,13 @@ INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd)
 
 INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size, UBOOL Apply, DWORD* Crc)
 {
-	BYTE Head[8];
-	if (!In.Read(Head, 8) || GetWord(Head) != Address || GetWord(Head + 4) != Size || In.Left() < Size)
+	const DWORD Padding = PaddingBefore(In.Tell(), Address);
+	BYTE Pad[IMAGE_PAGE_SIZE];
+	if (In.Left() < (QWORD)Padding + Size || !In.Read(Pad, Padding))
 		return -1;
+	for (DWORD i = 0; i < Padding; i++)
+		if (Pad[i] != 0)
+			return -1;
 	DWORD Sum = 0;
 	BYTE* Target = (BYTE*)PlatformPtr(Address);
 	for (DWORD Done = 0; Done < Size;)
@@ -388,7 +453,7 @@ INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size,
 	}
 	if (Crc)
 		*Crc = Sum;
-	return (INT)(8 + Size);
+	return (INT)(Padding + Size);
 }
 
 INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
@@ -425,13 +490,13 @@ INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWOR
 	return Used > 0x7FFFFFFF ? 0x7FFFFFFF : (INT)Used;
 }
 
-FImageLayout GetImageLayout()
+FImageLayout GetImageLayout(UBOOL MeasureUse)
 {
 	FImageLayout Layout = {};
 	Layout.Version = IsOfflineBuild() ? IMAGE_VERSION_OFFLINE : IMAGE_VERSION_ONLINE;
 	Layout.Build = IsOfflineBuild() ? 1 : 0;
 	Layout.IdentitySize = (BYTE)PlatformBuildIdentity(Layout.Identity, IMAGE_IDENTITY_SIZE);
-	Layout.Count = GetImageBlocks(Layout.Blocks, IMAGE_MAX_BLOCKS);
+	Layout.Count = GetImageBlocks(Layout.Blocks, IMAGE_MAX_BLOCKS, MeasureUse);
 	return Layout;
 }
 
@@ -455,7 +520,7 @@ UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed, INT
 	{
 		const FImageBlock& Block = Layout.Blocks[i];
 		Ok = Compressed ? WriteCompressedBlock(Block, Fd, &Crcs[i], Error)
-						: WriteRawBlock(Block.Address, Block.Size, Fd, Error);
+						: WriteRawBlock(Block.Address, Block.Stored, Fd, Error);
 		PollSystemCallbacks();
 	}
 	if (Ok && Compressed)
@@ -468,29 +533,88 @@ UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed, INT
 	return Ok;
 }
 
+namespace
+{
+	// The whole check; Stored gets the file's stored sizes, Offsets where
+	// each block's bytes lie.
+	BYTE CheckImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*& Why, FImageLayout& Stored,
+		QWORD* Offsets)
+	{
+		Why = nullptr;
+		if (Layout.Count < 0 || Layout.Count > IMAGE_MAX_BLOCKS || !In.Seek(0))
+			return Why = "it cannot be read", 0;
+		// The header's fixed part says how long the rest is.
+		std::vector<BYTE> Header(HeaderSize(Layout.Count));
+		Header.resize(In.Left() < Header.size() ? (size_t)In.Left() : Header.size());
+		if (!In.Read(Header.data(), (DWORD)Header.size()))
+			return Why = "it cannot be read", 0;
+		DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
+		if (!CheckHeader(Header, Layout, Stored, Crcs, Why))
+			return 0;
+		// A read never passes what the source holds, and an inflated chunk
+		// never passes its block: small images need small buffers. Raw blocks
+		// are read in pieces.
+		DWORD Largest = 0;
+		for (INT i = 0; i < Stored.Count; i++)
+			Largest = Stored.Blocks[i].Stored > Largest ? Stored.Blocks[i].Stored : Largest;
+		const QWORD Limit = Header[0] == IMAGE_FORMAT_RAW ? ReadPiece : IMAGE_PACKED_CHUNK_LIMIT;
+		std::vector<BYTE> Buffer(In.Left() < Limit ? (size_t)In.Left() + 1 : (size_t)Limit);
+		std::vector<BYTE> Scratch(Header[0] == IMAGE_FORMAT_RAW ? 1 : Largest < IMAGE_CHUNK_SIZE ? Largest + 1
+																								 : IMAGE_CHUNK_SIZE);
+		if (!WalkBlocks(In, Header[0], Stored, Crcs, 0, Buffer.data(), Scratch.data(), Why, Offsets))
+			return 0;
+		return Header[0];
+	}
+
+	// Puts a checked raw block in place from the file: the heap and the
+	// static state mapped, the rest read; what was not stored is cleared,
+	// but for the volatile block, which keeps the pattern it was taken
+	// with.
+	bool PlaceRawBlock(INT Fd, const FImageBlock& Block, QWORD Offset)
+	{
+		BYTE* Target = (BYTE*)PlatformPtr(Block.Address);
+		switch (Block.Kind)
+		{
+		case IMAGE_BLOCK_Heap:
+		case IMAGE_BLOCK_Globals:
+			if (PlatformIoMapPrivate(Fd, Offset, Target, Block.Stored) != FILE_OK)
+				return false;
+			PlatformZeroMemory(Target + Block.Stored, Block.Size - Block.Stored);
+			return true;
+		case IMAGE_BLOCK_Graphics:
+			if (PlatformIoReadAt(Fd, Offset, Target, Block.Stored) != FILE_OK)
+				return false;
+			PlatformZeroGraphicsMemory(Block.Address + Block.Stored - EDRAM_BASE, Block.Size - Block.Stored);
+			return true;
+		case IMAGE_BLOCK_Volatile:
+			return PlatformIoReadAt(Fd, Offset, Target, Block.Stored) == FILE_OK;
+		default:
+			if (PlatformIoReadAt(Fd, Offset, Target, Block.Stored) != FILE_OK)
+				return false;
+			memset(Target + Block.Stored, 0, Block.Size - Block.Stored);
+			return true;
+		}
+	}
+
+	// A compressed block's unstored part, cleared as a raw block's is.
+	void ClearUnstored(const FImageBlock& Block)
+	{
+		BYTE* Rest = (BYTE*)PlatformPtr(Block.Address) + Block.Stored;
+		DWORD Size = Block.Size - Block.Stored;
+		if (Block.Kind == IMAGE_BLOCK_Graphics)
+			PlatformZeroGraphicsMemory(Block.Address + Block.Stored - EDRAM_BASE, Size);
+		else if (Block.Kind == IMAGE_BLOCK_Heap || Block.Kind == IMAGE_BLOCK_Globals)
+			PlatformZeroMemory(Rest, Size);
+		else if (Block.Kind != IMAGE_BLOCK_Volatile)
+			memset(Rest, 0, Size);
+	}
+}
+
 BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*& Why)
 {
-	Why = nullptr;
-	if (Layout.Count < 0 || Layout.Count > IMAGE_MAX_BLOCKS || !In.Seek(0))
-		return Why = "it cannot be read", 0;
-	// The header's fixed part says how long the rest is.
-	std::vector<BYTE> Header(HeaderSize(Layout.Count));
-	Header.resize(In.Left() < Header.size() ? (size_t)In.Left() : Header.size());
-	if (!In.Read(Header.data(), (DWORD)Header.size()))
-		return Why = "it cannot be read", 0;
-	DWORD Crcs[IMAGE_MAX_BLOCKS] = {};
-	if (!CheckHeader(Header, Layout, Crcs, Why))
-		return 0;
-	// A read never passes what the source holds, and an inflated chunk
-	// never passes its block: small images need small buffers.
-	DWORD Largest = 0;
-	for (INT i = 0; i < Layout.Count; i++)
-		Largest = Layout.Blocks[i].Size > Largest ? Layout.Blocks[i].Size : Largest;
-	std::vector<BYTE> Buffer(In.Left() < IMAGE_PACKED_CHUNK_LIMIT ? (size_t)In.Left() + 1 : IMAGE_PACKED_CHUNK_LIMIT);
-	std::vector<BYTE> Scratch(Largest < IMAGE_CHUNK_SIZE ? Largest + 1 : IMAGE_CHUNK_SIZE);
-	if (!WalkBlocks(In, Header[0], Layout, Crcs, 0, Buffer.data(), Scratch.data(), Why))
-		return 0;
-	return Header[0];
+	FImageLayout Stored;
+	QWORD Offsets[IMAGE_MAX_BLOCKS];
+	return CheckImage(In, Layout, Why, Stored, Offsets);
 }
 
 UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
@@ -508,7 +632,6 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 		printf("Memory image %s not saved: %d files are open\n", Path, Open);
 		return 0;
 	}
-	const FImageLayout Layout = GetImageLayout();
 	if (!IsOfflineBuild() && !PlatformVolatileBlockHeld() && AcquireVolatileMemory(1) != 0)
 	{
 		printf("Memory image %s not saved: the volatile memory is not held\n", Path);
@@ -519,6 +642,7 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 	BYTE* Record = (BYTE*)PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET);
 	memcpy(Options, Record, sizeof(Options));
 	memset(Record, 0, sizeof(Options));
+	const FImageLayout Layout = GetImageLayout(1);
 
 	// Written beside the older image and renamed over it once whole.
 	INT Fd = PlatformIoOpenReplacement(Path);
@@ -546,7 +670,7 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 		SetWhy(Why, WhySize, "there is no such file");
 		return IMAGE_LOAD_Missing;
 	}
-	const FImageLayout Layout = GetImageLayout();
+	const FImageLayout Layout = GetImageLayout(0);
 	const TCHAR* Reason = nullptr;
 	INT Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
 	if (Fd < 0)
@@ -554,13 +678,19 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 		SetWhy(Why, WhySize, "it cannot be opened");
 		return IMAGE_LOAD_Refused;
 	}
+	// The file as checked: what is mapped must still be it.
+	FPlatformFileIdentity Checked = {}, Now = {};
 	SQWORD FileSize = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
 	FFileImageSource In(Fd, FileSize > 0 ? (QWORD)FileSize : 0);
+	FImageLayout Stored = {};
+	QWORD Offsets[IMAGE_MAX_BLOCKS] = {};
 	BYTE Format = 0;
-	if (FileSize < 0)
+	if (FileSize < 0 || PlatformIoGetIdentity(Fd, &Checked) != FILE_OK || Checked.Size != FileSize)
 		Reason = "it cannot be read";
 	else
-		Format = CheckMemoryImage(In, Layout, Reason);
+		Format = CheckImage(In, Layout, Reason, Stored, Offsets);
+	if (!Reason && (PlatformIoGetIdentity(Fd, &Now) != FILE_OK || !(Now == Checked)))
+		Reason = "the file changed while it was checked";
 	if (!Reason && !IsOfflineBuild() && !PlatformVolatileBlockHeld())
 	{
 		// The volatile block must be held before it can be written.
@@ -575,23 +705,33 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 		return IMAGE_LOAD_Refused;
 	}
 
-	// Everything checked: from here on memory is overwritten, straight from
-	// the file. Should the file change under the load, the game cannot go
-	// on from half-restored memory.
+	// Everything checked: from here on memory is overwritten from the file.
+	// Should the file change under the load, the game cannot go on from
+	// half-restored memory.
 	BYTE Options[OPTIONS_RECORD_SIZE];
 	BYTE* Record = (BYTE*)PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET);
 	memcpy(Options, Record, sizeof(Options));
-	FPlatformFileStatus Before, After;
-	bool StatusKnown = PlatformIoGetStatus(Path, &Before) == FILE_OK;
-	std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
-	if (!In.Seek(HeaderSize(Layout.Count)) ||
-		!WalkBlocks(In, Format, Layout, nullptr, 1, Buffer.data(), nullptr, Reason) || !StatusKnown ||
-		PlatformIoGetStatus(Path, &After) != FILE_OK || After.Size != Before.Size || After.ModifyTime != Before.ModifyTime ||
-		After.Size != FileSize)
+	bool Ok = true;
+	if (Format == IMAGE_FORMAT_RAW)
 	{
-		if (!Reason)
-			Reason = "the file changed while it was read";
-		printf("Memory image %s failed while memory was being restored (%s)\n", Path, Reason ? Reason : "it cannot be read");
+		for (INT i = 0; i < Stored.Count && Ok; i++)
+			Ok = PlaceRawBlock(Fd, Stored.Blocks[i], Offsets[i]);
+	}
+	else
+	{
+		for (INT i = 0; i < Stored.Count; i++)
+			ClearUnstored(Stored.Blocks[i]);
+		std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
+		Ok = In.Seek(HeaderSize(Layout.Count)) &&
+			WalkBlocks(In, Format, Stored, nullptr, 1, Buffer.data(), nullptr, Reason);
+	}
+	PollSystemCallbacks();
+	// The mapped pages come from the file as it is now: it must be the
+	// file that was checked.
+	if (!Ok || PlatformIoGetIdentity(Fd, &Now) != FILE_OK || !(Now == Checked))
+	{
+		printf("Memory image %s failed while memory was being restored (%s)\n", Path,
+			Ok ? "the file changed while it was read" : "it cannot be read");
 		fflush(stdout);
 		PlatformExitGame(EXIT_CODE_BAD_IMAGE);
 	}

@@ -15,34 +15,47 @@
 //      on the screen, and the loading image and bar that the boot shows
 //      while an image is saved or restored stay as they are;
 //   5. the scratchpad (the native finder registry).
+// Of each block only the part in use is stored, from its start: the heap
+// up to its highest allocated block (FHeapAllocator::UsedExtent), the
+// volatile block up to the end of its allocations, the others up to their
+// last byte that is not zero. A restore clears the rest of each block,
+// except the volatile block, whose rest keeps the pattern it was taken
+// with.
 // Everything outside those survives a restore: the command line and its
 // switches, the exit and power flags, clock bases, the heap's and the
 // volatile block's bookkeeping, the data device.
 //
 // File layout (integers 32-bit little-endian):
-//   format "R" (raw blocks) or "C" (compressed blocks), version 6 (offline
-//   5), the build (0 online, 1 offline), the block count, the length of
-//   the build identity and 3 zero bytes, the identity (32 bytes, zero
-//   padded), then per block its kind, address, size and the CRC-32 of the
-//   bytes the file gives for it, then the CRC-32 of all the header before
-//   it. Then the blocks in order:
-//   - raw: address, size, then size bytes;
-//   - compressed: address, then chunks until the block is full: the packed
-//     length (0 ends the block early, leaving the rest of the block as the
-//     running module has it), then a zlib stream whose first two bytes are
-//     skipped and whose rest inflates as raw deflate to exactly
-//     min(bytes still missing, IMAGE_CHUNK_SIZE) bytes. A packed chunk is
-//     at most IMAGE_PACKED_CHUNK_LIMIT bytes.
+//   format "R" (raw blocks) or "C" (compressed blocks), version 8 (offline
+//   7; 6 and 5 were the older layout that stored whole blocks), the build
+//   (0 online, 1 offline), the block count, the length of the build
+//   identity and 3 zero bytes, the identity (32 bytes, zero padded), then
+//   per block its kind, address, size, the bytes stored and the CRC-32 of
+//   those bytes, then the CRC-32 of all the header before it. Then the
+//   blocks in order:
+//   - raw: zero bytes up to the file offset that lies at the same place
+//     within a 4 KiB page as the block's address, then the stored bytes;
+//     so the file's pages line up with memory pages and a restore maps
+//     them in place of reading them;
+//   - compressed: address, then chunks until the stored bytes are whole:
+//     the packed length (0 ends the block early, leaving the rest of the
+//     stored part as the running module has it), then a zlib stream whose
+//     first two bytes are skipped and whose rest inflates as raw deflate
+//     to exactly min(bytes still missing, IMAGE_CHUNK_SIZE) bytes. A
+//     packed chunk is at most IMAGE_PACKED_CHUNK_LIMIT bytes.
 //
 // A load reads and checks the whole file (header, build identity, every
 // address, size, chunk and checksum) before it writes a byte of memory; an
 // image that fails any check is refused with a message and memory is left
-// alone.
+// alone. A raw image's heap and static state are then mapped from the file
+// (copy-on-write), so a restore costs what the engine touches afterwards.
 
 constexpr BYTE IMAGE_FORMAT_RAW = 'R';
 constexpr BYTE IMAGE_FORMAT_COMPRESSED = 'C';
-constexpr BYTE IMAGE_VERSION_ONLINE = 6;
-constexpr BYTE IMAGE_VERSION_OFFLINE = 5;
+constexpr BYTE IMAGE_VERSION_ONLINE = 8;
+constexpr BYTE IMAGE_VERSION_OFFLINE = 7;
+// The file pages that blocks line up with.
+constexpr DWORD IMAGE_PAGE_SIZE = 4096;
 constexpr DWORD IMAGE_CHUNK_SIZE = 0x78000;
 constexpr DWORD IMAGE_PACKED_CHUNK_LIMIT = 0x100000;
 constexpr INT IMAGE_IDENTITY_SIZE = 32;
@@ -65,10 +78,13 @@ struct FImageBlock
 	DWORD Kind;
 	DWORD Address;
 	DWORD Size;
+	DWORD Stored; // bytes in use from the start, at most Size
 };
 
-// The running module's blocks, in file order; answers their count.
-INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks);
+// The running module's blocks, in file order; answers their count. With
+// MeasureUse each block's Stored is the part of it in use now (what a save
+// stores), else its whole size.
+INT GetImageBlocks(FImageBlock* Out, INT MaxBlocks, UBOOL MeasureUse = 1);
 
 // What an image must match to be restored: the module's format version
 // and build, the executable's identity (zero padded) and the blocks.
@@ -82,8 +98,8 @@ struct FImageLayout
 	INT Count;
 };
 
-// The running module's layout.
-FImageLayout GetImageLayout();
+// The running module's layout (MeasureUse as for GetImageBlocks).
+FImageLayout GetImageLayout(UBOOL MeasureUse = 1);
 
 // The address Size bytes before the end of graphics memory.
 BYTE* GetEdramTail(DWORD Size);
@@ -140,6 +156,7 @@ public:
 	virtual bool Read(void* Out, DWORD Count) = 0;
 	virtual QWORD Left() = 0;
 	virtual bool Seek(QWORD Position) = 0;
+	virtual QWORD Tell() = 0;
 };
 
 class FMemoryImageSource : public FImageSource
@@ -150,6 +167,7 @@ public:
 	bool Read(void* Out, DWORD Count) override;
 	QWORD Left() override { return Size - Pos; }
 	bool Seek(QWORD Position) override;
+	QWORD Tell() override { return Pos; }
 
 private:
 	const BYTE* Data;
@@ -171,14 +189,18 @@ UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed, INT
 // before it restores anything.
 BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*& Why);
 
-// Block writer: address, size and bytes; answers Size or -1.
+// Raw block writer: the zero bytes that bring the file to Address's place
+// within a page, then Size bytes from Address; answers Size or -1.
 INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd);
-// Block readers: check one block against the running module's Address and
-// Size and, when Apply is set, write it to its place (a raw block straight
-// from the source). They answer the bytes of the source consumed, or -1
-// for a mismatch, a short block or a chunk that does not inflate to its
-// length. Crc (when given) gets the CRC-32 of the bytes the block gives.
-// Buffer holds IMAGE_PACKED_CHUNK_LIMIT bytes, Scratch IMAGE_CHUNK_SIZE.
+// Block readers: check the Size stored bytes of one block at Address (a
+// raw block's padding must be zero, a compressed block's address must be
+// Address) and, when Apply is set, write them to their place. They answer
+// the bytes of the source consumed, or -1 for a mismatch, a short block or
+// a chunk that does not inflate to its length. Crc (when given) gets the
+// CRC-32 of the bytes the block gives. Buffer holds
+// IMAGE_PACKED_CHUNK_LIMIT bytes (a raw block's reader uses
+// IMAGE_READ_PIECE of them), Scratch IMAGE_CHUNK_SIZE.
+constexpr DWORD IMAGE_READ_PIECE = 64 * 1024;
 INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size, UBOOL Apply, DWORD* Crc);
 INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
 	DWORD* Crc);

@@ -101,3 +101,32 @@ int PlatformIoCloseDir(int Fd);
 
 #include "platform/FileAsync.h"
 #include "platform/DiscDrive.h"
+
+// Memory images map their file over the memory they restore.
+//
+// The identity of an open file: it changes when the file is written,
+// truncated or replaced in place.
+struct FPlatformFileIdentity
+{
+	uint64_t Device, Inode;
+	int64_t Size;
+	int64_t ModifyNanos, ChangeNanos;
+	bool operator==(const FPlatformFileIdentity&) const = default;
+};
+int PlatformIoGetIdentity(int Fd, FPlatformFileIdentity* Out);
+// Reads Size bytes at Offset into Buffer without moving the position;
+// answers FILE_OK, or an error (FILE_ERROR_IO when the file is shorter).
+int PlatformIoReadAt(int Fd, uint64_t Offset, void* Buffer, uint32_t Size);
+// Puts Size bytes of the file Fd from Offset at Address. The whole pages
+// in between are mapped privately (copy-on-write: writes never reach the
+// file, and pages nobody touches cost nothing); a part page at either end
+// is read into place, and so is everything when Offset and Address do not
+// share their place within a page. Only for private memory (the engine's
+// heap and static data), never graphics memory. Answers FILE_OK or an
+// error; on an error part of the range may have changed.
+//
+// A mapped file that is cut short later would make a touch of a lost page
+// fault: such a fault ends the game with EXIT_CODE_BAD_IMAGE and a message
+// naming the file, never a crash. Replacing the file (a new file renamed
+// over it, as the engine saves) leaves the mapping as it was.
+int PlatformIoMapPrivate(int Fd, uint64_t Offset, void* Address, uint32_t Size);

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -142,4 +144,118 @@ bool PlatformIsGraphicsMemoryFile(int Fd)
 int PlatformEdramFd()
 {
 	return EdramFd;
+}
+
+namespace
+{
+	constexpr uintptr_t ZeroPage = PLATFORM_PAGE_SIZE;
+
+	// The process's page table as the host reports it.
+	int PageMapFd()
+	{
+		static int Fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+		return Fd;
+	}
+
+	void GiveBack(uintptr_t Start, uintptr_t End)
+	{
+		if (Start >= End)
+			return;
+		// Fresh pages in place of the old ones, whatever they were mapped from.
+		void* P = mmap((void*)Start, End - Start, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+		if (P == MAP_FAILED)
+			MapFailure("cleared memory", (uint32_t)Start, (uint32_t)(End - Start), errno);
+	}
+}
+
+void PlatformGiveBackMemory(void* Address, size_t Size)
+{
+	const uintptr_t Start = (uintptr_t)Address, End = Start + Size;
+	GiveBack((Start + ZeroPage - 1) & ~(ZeroPage - 1), End & ~(ZeroPage - 1));
+}
+
+void PlatformWrittenPages(const void* Address, size_t Pages, bool* Out)
+{
+	memset(Out, 0, Pages);
+	int Fd = PageMapFd();
+	if (Fd < 0 || (uint64_t)sysconf(_SC_PAGESIZE) != ZeroPage)
+		return;
+	const uint64_t PresentBit = 1ull << 63, FileOrSharedBit = 1ull << 61;
+	uint64_t Entries[512];
+	for (size_t Done = 0; Done < Pages;)
+	{
+		size_t Count = Pages - Done < 512 ? Pages - Done : 512;
+		off_t At = (off_t)(((uintptr_t)Address / ZeroPage + Done) * sizeof(uint64_t));
+		ssize_t Got = pread(Fd, Entries, Count * sizeof(uint64_t), At);
+		if (Got <= 0)
+			return;
+		Count = (size_t)Got / sizeof(uint64_t);
+		for (size_t i = 0; i < Count; i++)
+			Out[Done + i] = (Entries[i] & PresentBit) && !(Entries[i] & FileOrSharedBit);
+		Done += Count;
+	}
+}
+
+void PlatformZeroMemory(void* Address, size_t Size)
+{
+	const uintptr_t Start = (uintptr_t)Address, End = Start + Size;
+	uintptr_t First = (Start + ZeroPage - 1) & ~(ZeroPage - 1);
+	uintptr_t Last = End & ~(ZeroPage - 1);
+	if ((uint64_t)sysconf(_SC_PAGESIZE) != ZeroPage || First >= Last)
+	{
+		memset(Address, 0, Size);
+		return;
+	}
+	memset(Address, 0, First - Start);
+	memset((void*)Last, 0, End - Last);
+	// Written pages are cleared where they are; runs of other pages are
+	// given back at once.
+	const size_t Pages = (Last - First) / ZeroPage;
+	std::unique_ptr<bool[]> Written(new bool[Pages]);
+	PlatformWrittenPages((void*)First, Pages, Written.get());
+	size_t Run = 0;
+	for (size_t i = 0; i <= Pages; i++)
+	{
+		if (i < Pages && !Written[i])
+			continue;
+		GiveBack(First + Run * ZeroPage, First + i * ZeroPage);
+		if (i < Pages)
+			memset((void*)(First + i * ZeroPage), 0, ZeroPage);
+		Run = i + 1;
+	}
+}
+void PlatformZeroGraphicsMemory(uint32_t Offset, uint32_t Size)
+{
+	if (Offset > EDRAM_SIZE || Size > EDRAM_SIZE - Offset)
+		return;
+	uint8_t* Base = (uint8_t*)PlatformPtr(EDRAM_BASE);
+	const off_t End = (off_t)Offset + Size;
+	if (EdramFd < 0)
+	{
+		memset(Base + Offset, 0, Size);
+		return;
+	}
+	// Only the stretches that hold pages are cleared: the holes of the
+	// memory file read as zero already.
+	for (off_t At = Offset; At < End;)
+	{
+		off_t Data = lseek(EdramFd, At, SEEK_DATA);
+		if (Data < 0 || Data >= End)
+			return;
+		off_t Hole = lseek(EdramFd, Data, SEEK_HOLE);
+		if (Hole < 0 || Hole > End)
+			Hole = End;
+		const off_t First = (Data + (off_t)ZeroPage - 1) & ~(off_t)(ZeroPage - 1);
+		const off_t Last = Hole & ~(off_t)(ZeroPage - 1);
+		if (First < Last && fallocate(EdramFd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, First, Last - First) == 0)
+		{
+			memset(Base + Data, 0, (size_t)(First - Data));
+			memset(Base + Last, 0, (size_t)(Hole - Last));
+		}
+		else
+		{
+			memset(Base + Data, 0, (size_t)(Hole - Data));
+		}
+		At = Hole;
+	}
 }

@@ -33,6 +33,26 @@ int PlatformEdramFd();
 // graphics memory. PlatformMapMemory takes over nothing else.
 bool PlatformIsGraphicsMemoryFile(int Fd);
 
+// Clears Size bytes at Address in private memory (the user partition,
+// the volatile block, static data). Pages the process has written are
+// cleared in place; every other whole page (never touched, or still
+// mapped from a file) is given back and reads as zero again. So a clear
+// costs what the memory had in use, not its size.
+void PlatformZeroMemory(void* Address, size_t Size);
+// Gives the whole pages between Address and Address + Size back: they
+// read as zero again and cost nothing until touched.
+void PlatformGiveBackMemory(void* Address, size_t Size);
+// For each of Pages whole pages from Address (aligned to
+// PLATFORM_PAGE_SIZE), whether it is private memory the process has
+// written: such a page is written again at no more than the copy's cost,
+// where any other page would fault first. All false when the host cannot
+// tell.
+constexpr size_t PLATFORM_PAGE_SIZE = 4096;
+void PlatformWrittenPages(const void* Address, size_t Pages, bool* Out);
+// Clears Size bytes of graphics memory from Offset (both views), giving
+// its whole pages back.
+void PlatformZeroGraphicsMemory(uint32_t Offset, uint32_t Size);
+
 // 32-bit address of a host pointer; the pointer must lie below 4 GiB.
 inline uint32_t PlatformAddr32(const void* P)
 {

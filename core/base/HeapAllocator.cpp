@@ -270,6 +270,18 @@ FHeapSubPool* FHeapAllocator::FindSubPool(const void* Ptr) const
 	return nullptr;
 }
 
+DWORD FHeapAllocator::UsedExtent() const
+{
+	if (!HeapBase)
+		return 0;
+	const DWORD Base = Addr(HeapBase);
+	// The free list is in address order: only its last block can reach
+	// the end of the heap.
+	if (LastFree && LastFree + FreeBlockSize(LastFree) == Base + HeapSize)
+		return LastFree - Base + 4 * (FB_Prev + 1);
+	return HeapSize;
+}
+
 DWORD FHeapAllocator::UsableSize(const void* Ptr) const
 {
 	if (FHeapSubPool* Pool = FindSubPool(Ptr))
@@ -479,7 +491,9 @@ void InitEngineHeap()
 	}
 	else
 	{
-		memset(Block, 0, (size_t)EngineHeapSize);
+		// Given back page by page: what an image mapped over the heap goes
+		// too, and untouched pages cost nothing.
+		PlatformZeroMemory(Block, (size_t)EngineHeapSize);
 	}
 	EngineHeap.Init(Block, (DWORD)EngineHeapSize, 0);
 	GlobalAllocator = &EngineHeap;

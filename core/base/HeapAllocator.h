@@ -55,6 +55,11 @@ public:
 	DWORD GetRegionEntry(INT Region) const { return RegionIndex[Region]; }
 	DWORD SplitThreshold() const { return (SubPools.LargestBlockSize + 19) & ~15u; }
 	const FHeapSubPool* FirstSubPool() const { return SubPools.Next; }
+	// Bytes from the base that hold anything: up to the end of the highest
+	// allocated block, and the free-list words of a free block at the top
+	// (the rest of that block is never read). A memory image stores this
+	// much of the heap.
+	DWORD UsedExtent() const;
 	// Usable bytes of an allocated block (from the payload to its end).
 	DWORD UsableSize(const void* Ptr) const;
 	bool IsSubPoolBlock(const void* Ptr) const { return FindSubPool(Ptr) != nullptr; }

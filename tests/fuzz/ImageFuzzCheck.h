@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-// Three small blocks in the scratchpad, and an identity no executable has.
+// Three small blocks in the scratchpad, stored whole, and an identity no
+// executable has.
 inline FImageLayout FuzzImageLayout()
 {
 	FImageLayout Layout = {};
@@ -20,9 +21,9 @@ inline FImageLayout FuzzImageLayout()
 	const char Identity[] = "image fuzz layout";
 	Layout.IdentitySize = (BYTE)(sizeof(Identity) - 1);
 	memcpy(Layout.Identity, Identity, sizeof(Identity) - 1);
-	Layout.Blocks[0] = {IMAGE_BLOCK_Heap, SCRATCHPAD_BASE, 0x800};
-	Layout.Blocks[1] = {IMAGE_BLOCK_Globals, SCRATCHPAD_BASE + 0x800, 0x400};
-	Layout.Blocks[2] = {IMAGE_BLOCK_Scratchpad, SCRATCHPAD_BASE + 0xC00, 0x100};
+	Layout.Blocks[0] = {IMAGE_BLOCK_Heap, SCRATCHPAD_BASE, 0x800, 0x800};
+	Layout.Blocks[1] = {IMAGE_BLOCK_Globals, SCRATCHPAD_BASE + 0x800, 0x400, 0x400};
+	Layout.Blocks[2] = {IMAGE_BLOCK_Scratchpad, SCRATCHPAD_BASE + 0xC00, 0x100, 0x100};
 	Layout.Count = 3;
 	return Layout;
 }
@@ -52,8 +53,8 @@ inline FImageCheckResult CheckImageInput(const BYTE* Data, size_t Size)
 	};
 	Result.Accepted = Check(Data, Size);
 	// Format, version, build, count, identity length, 3 zero bytes, the
-	// identity, 16 bytes per block, then the header's checksum.
-	const size_t HeaderCrcAt = 8 + IMAGE_IDENTITY_SIZE + 16 * (size_t)Layout.Count;
+	// identity, 20 bytes per block, then the header's checksum.
+	const size_t HeaderCrcAt = 8 + IMAGE_IDENTITY_SIZE + 20 * (size_t)Layout.Count;
 	if (Size >= HeaderCrcAt + 4)
 	{
 		std::vector<BYTE> Fixed(Data, Data + Size);

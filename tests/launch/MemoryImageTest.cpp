@@ -8,8 +8,11 @@
 #include "platform/MemoryMap.h"
 #include "platform/RawDeflate.h"
 #include "platform/VolatileMemory.h"
+#include "platform/ExitCodes.h"
+#include "tests/support/PollingCoreHost.h"
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -36,7 +39,7 @@ namespace
 	// The header's own checksum, made right again after an edit.
 	void FixHeaderCrc(std::string& S)
 	{
-		size_t Size = 8 + IMAGE_IDENTITY_SIZE + (BYTE)S[3] * 16;
+		size_t Size = 8 + IMAGE_IDENTITY_SIZE + (BYTE)S[3] * 20;
 		PutWord(S, Size, PlatformCrc32(0, S.data(), (DWORD)Size));
 	}
 
@@ -45,10 +48,19 @@ namespace
 		return (BYTE*)PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET);
 	}
 
+	// Where the first block's bytes lie in a raw image: behind the header,
+	// at the heap address's place within a page.
+	size_t FirstBlockAt(const std::string& S)
+	{
+		size_t HeaderEnd = 8 + IMAGE_IDENTITY_SIZE + (BYTE)S[3] * 20 + 4;
+		return HeaderEnd + ((GetWord(S, 8 + IMAGE_IDENTITY_SIZE + 4) - HeaderEnd) & (IMAGE_PAGE_SIZE - 1));
+	}
+
 	class FMemoryImageTest : public FLaunchTest
 	{
 	protected:
 		BYTE* HeapBlock = nullptr;
+		BYTE* VolatileBlock = nullptr;
 
 		void SetUp() override
 		{
@@ -57,6 +69,8 @@ namespace
 			ASSERT_EQ(AcquireVolatileMemory(1), 0);
 			HeapBlock = (BYTE*)GlobalAllocator->Malloc(4096, "ImageTest");
 			ASSERT_NE(HeapBlock, nullptr);
+			VolatileBlock = (BYTE*)AllocVolatileMemory(64, 16, false);
+			ASSERT_NE(VolatileBlock, nullptr);
 		}
 
 		void TearDown() override
@@ -71,7 +85,7 @@ namespace
 		{
 			memset(HeapBlock, Value, 4096);
 			ImagedCounter = Value;
-			memset(PlatformPtr(VOLATILE_BASE + 0x1000), Value, 64);
+			memset(VolatileBlock, Value, 64);
 			memset(PlatformPtr(EDRAM_BASE + IMAGE_GRAPHICS_OFFSET + 0x100), Value, 64);
 			memset(PlatformPtr(SCRATCHPAD_BASE + SCRATCHPAD_SIZE - 64), Value, 64);
 		}
@@ -81,7 +95,7 @@ namespace
 			EXPECT_EQ(HeapBlock[0], Value);
 			EXPECT_EQ(HeapBlock[4095], Value);
 			EXPECT_EQ(ImagedCounter, Value);
-			EXPECT_EQ(*(BYTE*)PlatformPtr(VOLATILE_BASE + 0x1000), Value);
+			EXPECT_EQ(VolatileBlock[63], Value);
 			EXPECT_EQ(*(BYTE*)PlatformPtr(EDRAM_BASE + IMAGE_GRAPHICS_OFFSET + 0x13F), Value);
 			EXPECT_EQ(*(BYTE*)PlatformPtr(SCRATCHPAD_BASE + SCRATCHPAD_SIZE - 1), Value);
 		}
@@ -143,7 +157,7 @@ TEST_F(FMemoryImageTest, RestoresImagedMemoryAndKeepsWhatSurvives)
 		std::string File = Get(ImagePath());
 		ASSERT_GT(File.size(), 64u);
 		EXPECT_EQ(File[0], Compressed ? 'C' : 'R');
-		EXPECT_EQ(File[1], 6);
+		EXPECT_EQ(File[1], IMAGE_VERSION_ONLINE);
 		EXPECT_EQ(OptionsRecord()[0], 0x0A) << "the save leaves the options record as it was";
 
 		// Change everything, surviving state included: the options record
@@ -169,7 +183,9 @@ TEST_F(FMemoryImageTest, RefusedImagesLeaveMemoryAlone)
 	Mark(0x31);
 	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
 	const std::string Good = Get(ImagePath());
-	const size_t FirstBlock = 8 + IMAGE_IDENTITY_SIZE + (BYTE)Good[3] * 16 + 4;
+	const size_t FirstBlock = FirstBlockAt(Good);
+	const size_t FirstEntry = 8 + IMAGE_IDENTITY_SIZE;
+	ASSERT_GT(FirstBlock, FirstEntry + 20 * (BYTE)Good[3] + 4) << "the heap lies on a page of its own";
 
 	struct FCase
 	{
@@ -178,13 +194,15 @@ TEST_F(FMemoryImageTest, RefusedImagesLeaveMemoryAlone)
 	} Cases[] = {
 		{"not an image", [](std::string& S) { S[0] = 'X'; }},
 		{"unknown version", [](std::string& S) { S[1] = 9; }},
-		{"offline image", [](std::string& S) { S[1] = 5; S[2] = 1; FixHeaderCrc(S); }},
+		{"offline image", [](std::string& S) { S[1] = IMAGE_VERSION_OFFLINE; S[2] = 1; FixHeaderCrc(S); }},
+		{"older format", [](std::string& S) { S[1] = 6; FixHeaderCrc(S); }},
+		{"stores more than its block", [FirstEntry](std::string& S) { PutWord(S, FirstEntry + 12, GetWord(S, FirstEntry + 8) + 1); FixHeaderCrc(S); }},
+		{"padding not zero", [FirstBlock](std::string& S) { S[FirstBlock - 1] = 1; }},
 		{"another build", [](std::string& S) { S[8] ^= 0x40; FixHeaderCrc(S); }},
 		{"heap saved elsewhere", [](std::string& S) { PutWord(S, 8 + IMAGE_IDENTITY_SIZE + 4, GetWord(S, 8 + IMAGE_IDENTITY_SIZE + 4) + 0x1000); FixHeaderCrc(S); }},
 		{"damaged header", [](std::string& S) { S[8 + IMAGE_IDENTITY_SIZE + 8] ^= 1; }},
-		{"damaged heap byte", [FirstBlock](std::string& S) { S[FirstBlock + 8 + 100] ^= 1; }},
+		{"damaged heap byte", [FirstBlock](std::string& S) { S[FirstBlock + 100] ^= 1; }},
 		{"damaged last byte", [](std::string& S) { S[S.size() - 1] ^= 0x80; }},
-		{"block address changed", [FirstBlock](std::string& S) { PutWord(S, FirstBlock, GetWord(S, FirstBlock) + 16); }},
 		{"cut short", [](std::string& S) { S.resize(S.size() - 1); }},
 		{"cut in the header", [](std::string& S) { S.resize(20); }},
 		{"bytes after the end", [](std::string& S) { S += "xyz"; }},
@@ -212,6 +230,119 @@ TEST_F(FMemoryImageTest, RefusedImagesLeaveMemoryAlone)
 	EXPECT_STREQ(Why, "it was made by the other module");
 	BuildConfig = BUILD_Online;
 	ExpectMarked(0x55);
+}
+
+// Only the part of each block in use is stored; the rest reads zero after
+// a restore, whatever the running module had there.
+TEST_F(FMemoryImageTest, WhatWasNotStoredReadsZeroAfterARestore)
+{
+	Mark(0x31);
+	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
+	const std::string File = Get(ImagePath());
+	const DWORD Extent = EngineHeap.UsedExtent();
+	const size_t Entries = 8 + IMAGE_IDENTITY_SIZE;
+	EXPECT_EQ(GetWord(File, Entries + 12), Extent);
+	EXPECT_LT(File.size(), (size_t)EngineHeap.GetSize()) << "the heap's free top is not stored";
+	// The graphics block's entry: the stored part ends at the last byte in use.
+	const size_t Graphics = Entries + 20 * 3;
+	ASSERT_EQ(GetWord(File, Graphics), (DWORD)IMAGE_BLOCK_Graphics);
+	const DWORD GraphicsStored = GetWord(File, Graphics + 12);
+	ASSERT_LT(GraphicsStored + 256, GetWord(File, Graphics + 8));
+
+	// Dirt in the heap's free top, at the heap's end and at the end of
+	// graphics memory.
+	BYTE* Free = EngineHeap.GetBase() + Extent;
+	BYTE* HeapEnd = EngineHeap.GetBase() + EngineHeap.GetSize();
+	BYTE* GraphicsEnd = GetEdramTail(0);
+	memset(Free, 0x5A, 3 * 4096);
+	memset(HeapEnd - 100, 0x5A, 100);
+	memset(GraphicsEnd - 100, 0x5A, 100);
+	Mark(0x77);
+	TCHAR Why[128];
+	ASSERT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Restored) << Why;
+	ExpectMarked(0x31);
+	EXPECT_EQ(std::count(Free, Free + 3 * 4096, 0), 3 * 4096);
+	EXPECT_EQ(std::count(HeapEnd - 100, HeapEnd, 0), 100);
+	EXPECT_EQ(std::count(GraphicsEnd - 100, GraphicsEnd, 0), 100);
+	// The restored heap hands out its free top again.
+	BYTE* Big = (BYTE*)GlobalAllocator->Malloc(1 << 20, "ImageTop");
+	ASSERT_NE(Big, nullptr);
+	memset(Big, 1, 1 << 20);
+	GlobalAllocator->Free(Big);
+}
+
+namespace
+{
+	// The image file that the poll below grows once the heap block it
+	// watches holds the restored mark.
+	std::string GrownImage;
+	BYTE* WatchedBlock = nullptr;
+
+	void GrowImageOnceRestored()
+	{
+		if (!WatchedBlock || WatchedBlock[0] != 0x31 || GrownImage.empty())
+			return;
+		FILE* F = fopen(GrownImage.c_str(), "ab");
+		if (F)
+		{
+			fputc(0, F);
+			fclose(F);
+		}
+		GrownImage.clear();
+	}
+}
+
+// The restore maps the file: a new image saved over it (by renaming)
+// leaves the restored memory alone; a file changed while it is restored,
+// or cut short under the mapped pages afterwards, ends the game in order.
+TEST_F(FMemoryImageTest, AFileChangedUnderTheRestoredMemory)
+{
+	// A stretch long enough to be mapped rather than read.
+	constexpr size_t Pages = 20;
+	BYTE* Big = (BYTE*)GlobalAllocator->Malloc((Pages + 1) * 4096, "ImageMapped");
+	ASSERT_NE(Big, nullptr);
+	memset(Big, 0x42, (Pages + 1) * 4096);
+	BYTE* Page = (BYTE*)(((uintptr_t)Big + 4095) & ~(uintptr_t)4095);
+	Mark(0x31);
+	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
+	TCHAR Why[128];
+	// Pages given back before the load are mapped from the file.
+	PlatformGiveBackMemory(Page, Pages * 4096);
+	ASSERT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Restored) << Why;
+	Mark(0x55);
+	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
+	EXPECT_EQ(Page[0], 0x42);
+	EXPECT_EQ(Page[Pages * 4096 - 1], 0x42);
+	Page[0] = 0x43;
+	EXPECT_EQ(Page[1], 0x42);
+
+	// Cut short after the restore: a touch of a lost page ends the game.
+	EXPECT_EXIT(
+		{
+			PlatformGiveBackMemory(Page, Pages * 4096);
+			if (LoadMemoryImage("T_O.MDI") == IMAGE_LOAD_Restored)
+			{
+				std::filesystem::resize_file(ImagePath(), 0);
+				printf("%d\n", Page[4096]);
+			}
+			exit(0);
+		},
+		testing::ExitedWithCode(EXIT_CODE_BAD_IMAGE), "");
+
+	// Changed between the check and the end of the restore.
+	Mark(0x31);
+	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
+	Mark(0x77);
+	EXPECT_EXIT(
+		{
+			GrownImage = ImagePath();
+			WatchedBlock = HeapBlock;
+			SetTestPoll(&GrowImageOnceRestored);
+			LoadMemoryImage("T_O.MDI");
+			exit(0);
+		},
+		testing::ExitedWithCode(EXIT_CODE_BAD_IMAGE), "");
+	GlobalAllocator->Free(Big);
 }
 
 TEST_F(FMemoryImageTest, SaveRefusesWhileFilesAreOpen)

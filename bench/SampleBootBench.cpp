@@ -1,0 +1,101 @@
+// The sample menu map's boot from its memory image against the full start
+// it replaces, through the built online module: each run is a fresh
+// process on a copy of the sample data folder the build makes, with
+// "-HOST -autoexit", once saving the image ("-mdm") and then either
+// starting in full or restoring the image ("-mdu"). The module reports how
+// long the engine's start took (QOR_BOOT_TIME_REPORT): the class
+// registration, core start and game engine start, or the image's restore.
+// That time is what the benchmark measures; the boot screens around it are
+// the same for both.
+#include "bench/BenchRatio.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+	struct FSampleFolder
+	{
+		std::string Folder;
+		bool Ready = false;
+		~FSampleFolder()
+		{
+			if (!Folder.empty())
+				std::filesystem::remove_all(Folder);
+		}
+	};
+
+	// Runs the module on the folder; answers what it printed.
+	std::string RunModule(const std::string& Folder, const char* Switches)
+	{
+		std::string Command = "cd '" + Folder + "' && env -u QOR_EDRAM_FD QOR_HOST0='" + Folder +
+			"' QOR_BOOT_TIME_REPORT=1 timeout 60 '" QOR_QORON_PATH "' Menumap0.jexmap -HOST -autoexit " + Switches +
+			" 2>&1";
+		std::string Out;
+		FILE* P = popen(Command.c_str(), "r");
+		if (!P)
+			return Out;
+		char Buffer[4096];
+		size_t N;
+		while ((N = fread(Buffer, 1, sizeof(Buffer), P)) > 0)
+			Out.append(Buffer, N);
+		pclose(P);
+		return Out;
+	}
+
+	// The reported start time in seconds, when it was the expected kind.
+	bool StartSeconds(const std::string& Out, const char* Kind, double& Seconds)
+	{
+		size_t At = Out.find("Engine started in ");
+		unsigned long long Micros = 0;
+		char Seen[32] = {};
+		if (At == std::string::npos ||
+			sscanf(Out.c_str() + At, "Engine started in %llu us (%31[^)])", &Micros, Seen) != 2 ||
+			std::string(Seen) != Kind)
+			return false;
+		Seconds = (double)Micros / 1e6;
+		return true;
+	}
+
+	FSampleFolder& Sample()
+	{
+		static FSampleFolder S;
+		if (S.Ready)
+			return S;
+		char Template[] = "/tmp/qor_sample_boot_XXXXXX";
+		if (!mkdtemp(Template))
+			return S;
+		S.Folder = Template;
+		std::error_code Error;
+		std::filesystem::copy(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/SYSTEM", S.Folder,
+			std::filesystem::copy_options::recursive, Error);
+		double Ignored;
+		S.Ready = !Error && StartSeconds(RunModule(S.Folder, "-mdm"), "full start", Ignored) &&
+			std::filesystem::exists(S.Folder + "/ON_MEMU_O.MDI");
+		return S;
+	}
+
+	void SampleBoot(benchmark::State& State, const char* Switches, const char* Kind)
+	{
+		if (!Sample().Ready)
+			return State.SkipWithError("the sample image could not be made");
+		for (auto _ : State)
+		{
+			double Seconds = 0;
+			if (!StartSeconds(RunModule(Sample().Folder, Switches), Kind, Seconds))
+				return State.SkipWithError("the module did not report the expected start");
+			State.SetIterationTime(Seconds);
+		}
+	}
+
+	void BM_SampleMenuFullStart(benchmark::State& State) { SampleBoot(State, "", "full start"); }
+	void BM_SampleMenuFromImage(benchmark::State& State) { SampleBoot(State, "-mdu", "memory image"); }
+}
+
+// Each run is a whole boot with its screens (seconds): a few runs each.
+BENCHMARK(BM_SampleMenuFullStart)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMenuFromImage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCH_RATIO(BM_SampleMenuFromImage, BM_SampleMenuFullStart);
