@@ -1,5 +1,6 @@
 #pragma once
 #include "core/script/Script.h"
+#include "core/object/NativeMembers.h"
 
 // The class model: every struct, function, state and class is an object.
 
@@ -184,6 +185,10 @@ public:
 	// the class, never read from a package; the nearest class up the chain
 	// that has a rule decides.
 	BYTE SavedGameRule = SAVEDGAME_Inherit;
+	// The members of the native class that its script part sees; a class
+	// with a list is laid out by it when its script part links (kept when a
+	// package load rebuilds the class object).
+	const FNativeMemberList* NativeMembers = nullptr;
 
 	UClass();
 	// The class-object constructor of native registration.
