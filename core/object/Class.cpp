@@ -488,6 +488,7 @@ UClass::UClass()
 	Within = UObject::GetClassObject();
 }
 
+
 UClass::UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, const TCHAR* InPackageText,
 	const TCHAR* InConfigText, DWORD InObjectFlags, FInPlaceConstructor InPlace, FStaticConstructor InStatic)
 	: UState(InNameText, InPackageText, InObjectFlags, InstanceSize)
@@ -498,6 +499,7 @@ UClass::UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, co
 	StaticConstructor = InStatic;
 	PendingConfigName = InConfigText;
 	Within = nullptr;
+	NativeMembers = nullptr;
 }
 
 UClass::~UClass()

@@ -8,7 +8,7 @@ const FNativeMember* FNativeMemberList::Find(const TCHAR* Name) const
 	for (INT i = 0; i < Count; i++)
 	{
 		const FNativeMember& M = Members[i];
-		if (M.Kind != NMK_Reserve && M.Kind != NMK_FlagWord && StrCompareNoCase(M.Name, Name) == 0)
+		if (M.Kind != NMK_Reserve && M.Kind != NMK_FlagWord && M.Kind != NMK_Native && StrCompareNoCase(M.Name, Name) == 0)
 			return &M;
 	}
 	return nullptr;
@@ -41,7 +41,7 @@ BYTE NativeMemberKindOf(UProperty* P)
 
 const TCHAR* NativeMemberKindName(BYTE Kind)
 {
-	static const TCHAR* const Names[] = {"byte", "int", "bool", "float", "object", "name", "string", "array", "struct", "delegate", "reserve", "flag word"};
+	static const TCHAR* const Names[] = {"byte", "int", "bool", "float", "object", "name", "string", "array", "struct", "delegate", "reserve", "flag word", "native"};
 	return Kind < sizeof(Names) / sizeof(Names[0]) ? Names[Kind] : "unknown";
 }
 

@@ -26,6 +26,7 @@ enum ENativeMemberKind : BYTE
 	NMK_Delegate,
 	NMK_Reserve,  // room for script-only properties
 	NMK_FlagWord, // a word of packed bools; unnamed bits are script-only
+	NMK_Native,   // a member scripts never see
 };
 
 struct FNativeMember
@@ -51,6 +52,17 @@ struct FNativeMemberList
 	// The named member of this name (case-insensitive), or null.
 	const FNativeMember* Find(const TCHAR* Name) const;
 };
+
+// Where the last member of rows ends: a class's list must reach its size,
+// so that the class has no tail padding that a subclass could fill.
+constexpr INT NativeMembersEnd(const FNativeMember* Rows, INT Count)
+{
+	INT End = 0;
+	for (INT i = 0; i < Count; i++)
+		if (Rows[i].Kind != NMK_Bool && Rows[i].Offset + Rows[i].Size > End)
+			End = Rows[i].Offset + Rows[i].Size;
+	return End;
+}
 
 // The kind a property has as a member list sees it (NMK_Reserve when none).
 BYTE NativeMemberKindOf(UProperty* Property);
