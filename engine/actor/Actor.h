@@ -117,4 +117,17 @@ public:
 	void MarkRenderDataDirty() { RenderRevision++; }
 	// Whether the level this actor is in has begun play.
 	bool HasPlayBegun() const;
+	// Fires the script event Name, when the class has it, through the
+	// event gate.
+	void SendEvent(const TCHAR* Name, void* Parms);
+
+	// Touching, collision and attachment.
+	// Sets the owner, telling the old one "LostChild" and the new one
+	// "GainedChild". An owner that is owned by this actor, directly or
+	// further up, is refused (false) and nothing changes.
+	bool SetOwner(AActor* NewOwner);
+	// Whether this actor stands on Other along the Base chain, or shares a
+	// non-zero AttachGroup with an actor of that chain. A chain that comes
+	// back on itself (a damaged package) ends the walk.
+	bool IsBasedOn(const AActor* Other) const;
 };

@@ -118,3 +118,54 @@ TEST_F(ActorOperations, PlayBeginsWithTheLevelInfoFlag)
 	Info->LevelFlags |= ALevelInfo::bBegunPlay;
 	EXPECT_TRUE(A->HasPlayBegun());
 }
+
+TEST_F(ActorOperations, BasedOnAlongTheChainAndByGroupStoppingOnLoops)
+{
+	AActor* A = NewActor();
+	AActor* B = NewActor();
+	AActor* C = NewActor();
+	AActor* D = NewActor();
+	A->Base = B;
+	B->Base = C;
+	const struct
+	{
+		AActor* From;
+		AActor* Other;
+		bool Based;
+	} Cases[] = {{A, C, true}, {A, B, true}, {C, A, false}, {A, A, true}, {A, D, false}};
+	for (const auto& K : Cases)
+		EXPECT_EQ(K.From->IsBasedOn(K.Other), K.Based) << K.From->GetName() << " on " << K.Other->GetName();
+	// A shared non-zero attach group counts; zero does not.
+	EXPECT_FALSE(D->IsBasedOn(A));
+	D->AttachGroup = A->AttachGroup = 0;
+	EXPECT_FALSE(D->IsBasedOn(A));
+	D->AttachGroup = A->AttachGroup = 7;
+	EXPECT_TRUE(D->IsBasedOn(A));
+	// A loop of bases, as a damaged package may hold, ends the walk.
+	C->Base = A;
+	EXPECT_FALSE(A->IsBasedOn(D = NewActor()));
+	C->Base = B;
+	EXPECT_FALSE(A->IsBasedOn(D));
+}
+
+TEST_F(ActorOperations, SetOwnerRefusesAnOwnerCycle)
+{
+	AActor* A = NewActor();
+	AActor* B = NewActor();
+	AActor* C = NewActor();
+	EXPECT_TRUE(B->SetOwner(A));
+	EXPECT_TRUE(C->SetOwner(B));
+	EXPECT_EQ(C->Owner, B);
+	EXPECT_TRUE(C->ActorFlags2 & AActor::bNetDirty);
+	EXPECT_FALSE(A->SetOwner(C)) << "C is owned by B, which A owns";
+	EXPECT_EQ(A->Owner, nullptr);
+	EXPECT_FALSE(A->SetOwner(A));
+	EXPECT_TRUE(C->SetOwner(nullptr));
+	EXPECT_EQ(C->Owner, nullptr);
+	// A loop already among other actors does not hang the check.
+	AActor* D = NewActor();
+	AActor* E = NewActor();
+	D->Owner = E;
+	E->Owner = D;
+	EXPECT_TRUE(A->SetOwner(D));
+}
