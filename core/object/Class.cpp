@@ -232,8 +232,23 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 				DataSize = AlignUp(Parent->GetDataSize(), HostAlignment);
 			}
 		}
+		const FNativeMemberList* Native = IsA(UClass::GetClassObject()) ? ((UClass*)this)->NativeMembers : nullptr;
+		if (Native)
+		{
+			// A native class: its members decide the layout, and its size is
+			// the compiler's.
+			if (Native->NativeSize < DataSize)
+			{
+				GlobalWarn->Logf("Class %s refused: its native size is smaller than its super class's", GetName());
+				Ar.IsError = 1;
+			}
+			else
+				PlaceNativeMembers(this, *Native, Ar);
+			HostAlignment = 16;
+			DataSize = Native->NativeSize;
+		}
 		UProperty* Previous = nullptr;
-		for (UField* F = FirstChild; F; F = F->Next)
+		for (UField* F = Native ? nullptr : FirstChild; F; F = F->Next)
 		{
 			Ar.Preload(F);
 			if (F->Outer != this)
@@ -264,7 +279,8 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 		}
 		if (AlignFlags & ALIGN_16)
 			HostAlignment = 16;
-		DataSize = AlignUp(DataSize, HostAlignment);
+		if (!Native)
+			DataSize = AlignUp(DataSize, HostAlignment);
 	}
 	else
 	{
@@ -472,6 +488,7 @@ UClass::UClass()
 	Within = UObject::GetClassObject();
 }
 
+
 UClass::UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, const TCHAR* InPackageText,
 	const TCHAR* InConfigText, DWORD InObjectFlags, FInPlaceConstructor InPlace, FStaticConstructor InStatic)
 	: UState(InNameText, InPackageText, InObjectFlags, InstanceSize)
@@ -482,6 +499,7 @@ UClass::UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, co
 	StaticConstructor = InStatic;
 	PendingConfigName = InConfigText;
 	Within = nullptr;
+	NativeMembers = nullptr;
 }
 
 UClass::~UClass()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/script/Script.h"
+#include "core/object/NativeMembers.h"
 
 // The class model: every struct, function, state and class is an object.
 
@@ -173,7 +174,9 @@ public:
 	TArray<UField*> NetMembers;
 	BYTE* Defaults = nullptr;
 	INT DefaultsSize = 0;
-	FInPlaceConstructor InPlaceConstructor = nullptr;
+	// Kept, like NativeMembers, when a package load rebuilds the class
+	// object: a native class goes on building its objects natively.
+	FInPlaceConstructor InPlaceConstructor;
 	FStaticConstructor StaticConstructor = nullptr;
 	_WORD ExtraWordA = 0;
 	_WORD ExtraWordB = 0;
@@ -184,6 +187,11 @@ public:
 	// the class, never read from a package; the nearest class up the chain
 	// that has a rule decides.
 	BYTE SavedGameRule = SAVEDGAME_Inherit;
+	// The members of the native class that its script part sees; a class
+	// with a list is laid out by it when its script part links (kept when a
+	// package load rebuilds the class object: the constructor leaves it
+	// as the object's memory holds it).
+	const FNativeMemberList* NativeMembers;
 
 	UClass();
 	// The class-object constructor of native registration.

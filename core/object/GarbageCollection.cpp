@@ -1,5 +1,6 @@
 #include "core/object/Class.h"
 #include "core/object/ReferenceMarker.h"
+#include "platform/ImageSection.h"
 
 namespace
 {
@@ -80,8 +81,11 @@ void FReferenceMarker::Drain()
 
 // Collection.
 
+ENGINE_IMAGE_DATA UBOOL GarbageCollecting = 0;
+
 void UObject::CollectGarbage(DWORD KeepFlags, const TArray<UClass*>* KeepClasses)
 {
+	GarbageCollecting = 1;
 	FReferenceMarker Marker;
 
 	for (INT i = 0; i < ObjectTable.Num; i++)
@@ -133,6 +137,7 @@ void UObject::CollectGarbage(DWORD KeepFlags, const TArray<UClass*>* KeepClasses
 
 	Marker.Drain();
 	PurgeUnreached();
+	GarbageCollecting = 0;
 }
 
 void UObject::PurgeUnreached()

@@ -438,6 +438,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 	UClass* SavedWithin = nullptr;
 	DWORD SavedAbstract = 0;
 	FInPlaceConstructor SavedConstructor = nullptr;
+	const FNativeMemberList* SavedMembers = nullptr;
 	bool RestoreClassFields = false;
 	UObject* Object = nullptr;
 	const bool IsClassClass = InClass == UClass::GetClassObject() || InClass->IsChildOf(UClass::GetClassObject());
@@ -453,6 +454,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 			SavedWithin = Existing->Within;
 			SavedAbstract = Existing->ClassFlags & CF_Abstract;
 			SavedConstructor = Existing->InPlaceConstructor;
+			SavedMembers = Existing->NativeMembers;
 			RestoreClassFields = true;
 		}
 		Object->~UObject();
@@ -535,6 +537,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		C->Within = SavedWithin;
 		C->ClassFlags |= SavedAbstract;
 		C->InPlaceConstructor = SavedConstructor;
+		C->NativeMembers = SavedMembers;
 	}
 	return Object;
 }

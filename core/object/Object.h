@@ -401,6 +401,8 @@ extern INT MaxObjects;
 extern INT RegistrationDepth;
 extern UBOOL ObjectSystemInitialized;
 extern UBOOL NoGarbageCollection;
+// Set while a garbage collection runs (events are not sent then).
+extern UBOOL GarbageCollecting;
 extern UBOOL SpawningActor;
 extern UClass* MatchmakingClass;
 extern UObject* PendingRegistrants;

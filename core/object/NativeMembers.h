@@ -1,0 +1,102 @@
+#pragma once
+#include "core/base/Types.h"
+
+class UStruct;
+class UProperty;
+
+// The members of a native class that its script part sees. Each native
+// class keeps one list, in declared order: named members with their
+// offset, kind and size (a packed bool gives its flag word and bit), and
+// the reserves that hold the script-only runs. When the class links, a
+// property whose name the list holds is placed at the member's offset;
+// a script-only property goes into the reserve (or flag word) that follows
+// the previous named member. A property that disagrees or fits nowhere
+// refuses the class.
+enum ENativeMemberKind : BYTE
+{
+	NMK_Byte,
+	NMK_Int,
+	NMK_Bool,
+	NMK_Float,
+	NMK_Object,
+	NMK_Name,
+	NMK_String,
+	NMK_Array,
+	NMK_Struct,
+	NMK_Delegate,
+	NMK_Reserve,  // room for script-only properties
+	NMK_FlagWord, // a word of packed bools; unnamed bits are script-only
+	NMK_Native,   // a member scripts never see
+};
+
+struct FNativeMember
+{
+	const TCHAR* Name;
+	INT Offset;
+	BYTE Kind;
+	INT Size;
+	// Bool: the bit mask within its flag word at Offset.
+	DWORD Bit;
+	// Struct: the script struct's name ("Vector", "Rotator", ...).
+	const TCHAR* StructName;
+	// Array: the kind of its elements.
+	BYTE ElementKind;
+};
+
+struct FNativeMemberList
+{
+	const TCHAR* ClassName;
+	INT NativeSize;
+	const FNativeMember* Members;
+	INT Count;
+	// The named member of this name (case-insensitive), or null.
+	const FNativeMember* Find(const TCHAR* Name) const;
+};
+
+// Where the last member of rows ends: a class's list must reach its size,
+// so that the class has no tail padding that a subclass could fill.
+constexpr INT NativeMembersEnd(const FNativeMember* Rows, INT Count)
+{
+	INT End = 0;
+	for (INT i = 0; i < Count; i++)
+		if (Rows[i].Kind != NMK_Bool && Rows[i].Offset + Rows[i].Size > End)
+			End = Rows[i].Offset + Rows[i].Size;
+	return End;
+}
+
+// The kind a property has as a member list sees it (NMK_Reserve when none).
+BYTE NativeMemberKindOf(UProperty* Property);
+// Script text of a kind ("byte", "int", ...).
+const TCHAR* NativeMemberKindName(BYTE Kind);
+
+// Lays out Struct's own properties by the list and sets its data size to
+// the native size. False, with the archive's error set and a warning
+// naming class and property, when a property disagrees with its member or
+// a script-only one fits no reserve.
+bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive& Ar);
+
+// The X-macro lists of native classes. A list file names each member
+// once:
+//   LISTED(Type, Name, Kind, Struct)   a member the script sees
+//   LISTED_ARRAY(Type, Name, Element)  a dynamic array of Element kind
+//   RESERVED(Name, Bytes, Align)       room for a script-only run
+//   FLAGWORD(Name)                     a word of packed bools...
+//   FLAGBIT(Name, Word, Bit)           ...and each named bool in it
+//   NATIVE(Type, Name)                 a member only native code sees
+// A class declares its members with
+//   #define NATIVE_MEMBER_FILE "folder/ClassMembers.inc"
+//   #include "core/object/NativeMemberDeclare.inc"
+// and builds its list (in a source file, after the class is complete) with
+//   #define NATIVE_MEMBER_CLASS UClassName
+//   #define NATIVE_MEMBER_FILE "folder/ClassMembers.inc"
+//   #include "core/object/NativeMemberRows.inc"
+// which defines UClassName::MemberList.
+
+// Rows by hand, for small lists outside the X-macro files.
+#define NATIVE_MEMBER_ROW(TClass, TName, TKind, TStruct) \
+	{#TName, (INT)offsetof(TClass, TName), TKind, (INT)sizeof(((TClass*)nullptr)->TName), 0, TStruct, 0},
+#define NATIVE_ARRAY_ROW(TClass, TName, TElement) \
+	{#TName, (INT)offsetof(TClass, TName), NMK_Array, (INT)sizeof(((TClass*)nullptr)->TName), 0, nullptr, TElement},
+#define NATIVE_BOOL_ROW(TClass, TName, TWord, TBit) {#TName, (INT)offsetof(TClass, TWord), NMK_Bool, 4, 1u << (TBit), nullptr, 0},
+#define NATIVE_RESERVE_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_Reserve, (INT)sizeof(((TClass*)nullptr)->TName), 0, nullptr, 0},
+#define NATIVE_FLAGWORD_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_FlagWord, 4, 0, nullptr, 0},

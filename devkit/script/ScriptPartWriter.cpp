@@ -1,0 +1,133 @@
+#include "devkit/script/ScriptPartWriter.h"
+#include "core/base/CoreGlobals.h"
+#include "core/containers/CString.h"
+#include "devkit/script/ClassBuilder.h"
+
+namespace
+{
+	UStruct* MakeStruct(UObject* Outer, const TCHAR* Name);
+
+	UProperty* NewOfKind(UObject* Outer, const TCHAR* Name, BYTE Kind, const TCHAR* StructName, BYTE ElementKind, UObject* StructOuter)
+	{
+		auto Make = [&](UClass* PropertyClass) {
+			UProperty* P = (UProperty*)UObject::ConstructObject(PropertyClass, Outer, FName(Name, FNAME_Add), OF_Importable);
+			P->ArrayCount = 1;
+			return P;
+		};
+		switch (Kind)
+		{
+		case NMK_Byte:
+			return Make(UByteProperty::GetClassObject());
+		case NMK_Int:
+			return Make(UIntProperty::GetClassObject());
+		case NMK_Bool:
+			return Make(UBoolProperty::GetClassObject());
+		case NMK_Float:
+			return Make(UFloatProperty::GetClassObject());
+		case NMK_Object:
+		{
+			UObjectProperty* P = (UObjectProperty*)Make(UObjectProperty::GetClassObject());
+			P->ObjectClass = UObject::GetClassObject();
+			return P;
+		}
+		case NMK_Name:
+			return Make(UNameProperty::GetClassObject());
+		case NMK_String:
+			return Make(UStrProperty::GetClassObject());
+		case NMK_Array:
+		{
+			UArrayProperty* P = (UArrayProperty*)Make(UArrayProperty::GetClassObject());
+			P->ElementProperty = NewOfKind(P, "Element", ElementKind, nullptr, 0, StructOuter);
+			return P;
+		}
+		case NMK_Struct:
+		{
+			UStructProperty* P = (UStructProperty*)Make(UStructProperty::GetClassObject());
+			P->StructType = MakeStruct(StructOuter, StructName);
+			return P;
+		}
+		default:
+			return nullptr;
+		}
+	}
+
+	UProperty* AddOfKind(UStruct* Owner, const TCHAR* Name, BYTE Kind, const TCHAR* StructName, BYTE ElementKind, UObject* StructOuter)
+	{
+		UProperty* P = NewOfKind(Owner, Name, Kind, StructName, ElementKind, StructOuter);
+		if (!P)
+			return nullptr;
+		UField** Tail = &Owner->FirstChild;
+		while (*Tail)
+			Tail = &(*Tail)->Next;
+		*Tail = P;
+		return P;
+	}
+
+	// The script structs the engine's members use, laid out by the
+	// ordinary rule (the 16-byte ones by name).
+	UStruct* MakeStruct(UObject* Outer, const TCHAR* Name)
+	{
+		if (UStruct* Found = FindObject<UStruct>(Outer, Name))
+			return Found;
+		UStruct* S = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Outer, FName(Name, FNAME_Add), OF_Importable);
+		struct FRow
+		{
+			const TCHAR* Name;
+			BYTE Kind;
+			const TCHAR* Struct;
+		};
+		const FRow Vector[] = {{"X", NMK_Float, nullptr}, {"Y", NMK_Float, nullptr}, {"Z", NMK_Float, nullptr}};
+		const FRow Rotator[] = {{"Pitch", NMK_Int, nullptr}, {"Yaw", NMK_Int, nullptr}, {"Roll", NMK_Int, nullptr}};
+		const FRow Box[] = {{"Min", NMK_Struct, "Vector"}, {"Max", NMK_Struct, "Vector"}, {"IsValid", NMK_Byte, nullptr}};
+		const FRow Region[] = {{"Zone", NMK_Object, nullptr}, {"iLeaf", NMK_Int, nullptr}, {"ZoneNumber", NMK_Byte, nullptr}};
+		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
+		struct
+		{
+			const TCHAR* Name;
+			const FRow* Rows;
+			INT Count;
+		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}};
+		for (const auto& K : Known)
+			if (StrCompareNoCase(K.Name, Name) == 0)
+				for (INT i = 0; i < K.Count; i++)
+					AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, 0, Outer);
+		FPlainTestArchive Plain;
+		S->Link(Plain, 1);
+		return S;
+	}
+}
+
+bool AddScriptPart(UClass* Class, UObject* StructOuter)
+{
+	const FNativeMemberList* List = Class->NativeMembers;
+	if (!List)
+		return false;
+	for (INT i = 0; i < List->Count; i++)
+	{
+		const FNativeMember& M = List->Members[i];
+		if (M.Kind == NMK_Reserve || M.Kind == NMK_FlagWord || M.Kind == NMK_Native)
+			continue;
+		AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
+	}
+	FPlainTestArchive Plain;
+	Class->Link(Plain, 1);
+	return !Plain.IsError;
+}
+
+bool SaveScriptPackage(UObject* Package, const TCHAR* Filename)
+{
+	TArray<UObject*> Cleared;
+	for (INT i = 0; i < ObjectTable.Num; i++)
+	{
+		UObject* Object = ObjectTable[i];
+		if (Object && (Object->Flags & OF_Transient) && Object->IsA(UClass::GetClassObject()) && Object->GetOuter() == Package)
+		{
+			Object->Flags &= ~OF_Transient;
+			Cleared.AddItem(Object);
+		}
+	}
+	const UBOOL Saved = UObject::SavePackage(Package, nullptr, OF_Importable, Filename);
+	for (INT i = 0; i < Cleared.Num; i++)
+		Cleared[i]->Flags |= OF_Transient;
+	return Saved != 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/object/CoreClasses.h"
+
+// The script parts of native classes, written from the classes' member
+// lists (core/object/NativeMembers.h) so that the two never disagree.
+
+// Adds to Class one property for each named member of its list, in
+// declared order (packed bools at their bits), and links it by the list.
+// The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
+// "AnimRep") are made once in StructOuter. False when the class has no
+// list or the list refuses the result.
+bool AddScriptPart(UClass* Class, UObject* StructOuter);
+
+// Saves Package, native classes and their script parts included (native
+// class objects are otherwise never saved), to Filename with the package
+// saver.
+bool SaveScriptPackage(UObject* Package, const TCHAR* Filename);

@@ -1,0 +1,150 @@
+#include "engine/actor/Actor.h"
+#include "core/object/ObjectLoading.h"
+#include "core/package/PackageFormat.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/Level.h"
+
+IMPLEMENT_CLASS(UActorLite, "Engine", "ActorLite", CF_NativeReplication)
+IMPLEMENT_CLASS(AActor, "Engine", "Actor", CF_NativeReplication)
+
+#define NATIVE_MEMBER_CLASS UActorLite
+#define NATIVE_MEMBER_NAME "ActorLite"
+#define NATIVE_MEMBER_FILE "engine/actor/ActorLiteMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
+#define NATIVE_MEMBER_CLASS AActor
+#define NATIVE_MEMBER_NAME "Actor"
+#define NATIVE_MEMBER_FILE "engine/actor/ActorMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
+bool AActor::HasPlayBegun() const
+{
+	return Level && (Level->LevelFlags & ALevelInfo::bBegunPlay);
+}
+
+void AActor::CallEvent(UFunction* Function, void* Parms)
+{
+	// Events wait for play to begin and never run inside a collection.
+	if (!HasPlayBegun() || GarbageCollecting)
+		return;
+	UObject::CallEvent(Function, Parms);
+}
+
+void AActor::Destroy()
+{
+	// The render records and the collision hash come with the renderer and
+	// the hash; without them there is nothing to give back.
+	RenderInfo = nullptr;
+	LightRenderInfo = nullptr;
+	UObject::Destroy();
+}
+
+void AActor::Serialize(FArchive& Ar)
+{
+	UObject::Serialize(Ar);
+	// Touching is kept only in saved games.
+	if (!IsSavedGameFormat())
+		return;
+	INT Count = Touching.Num;
+	Ar << AR_INDEX(Count);
+	if (Ar.IsLoading)
+	{
+		Touching.Empty();
+		if (Ar.IsError || Count < 0 || Ar.RejectCount(Count, 1))
+		{
+			Ar.IsError = 1;
+			return;
+		}
+		for (INT i = 0; i < Count && !Ar.IsError; i++)
+		{
+			UObject* Ref = nullptr;
+			Ar.SerializeObjectRef(Ref);
+			Touching.AddItem(Cast<AActor>(Ref));
+		}
+	}
+	else
+	{
+		for (INT i = 0; i < Touching.Num; i++)
+		{
+			UObject* Ref = Touching[i];
+			Ar.SerializeObjectRef(Ref);
+		}
+	}
+}
+
+void AActor::PostEditChange()
+{
+	UObject::PostEditChange();
+	INT Kept = 0;
+	for (INT i = 0; i < Attached.Num; i++)
+		if (Attached[i])
+			Attached[Kept++] = Attached[i];
+	if (Kept < Attached.Num)
+		Attached.Remove(Kept, Attached.Num - Kept);
+	MarkRenderDataDirty();
+}
+
+void AActor::MarkNetDirty(UProperty* Property)
+{
+	// The offline build replicates nothing.
+	if (IsOfflineBuild())
+		return;
+	if (Property && (Property->PropFlags & PF_Net))
+		SetNetDirty();
+}
+
+FLOAT AActor::GetNetPriority(FLOAT Time, AActor* Recent, FLOAT Lag)
+{
+	(void)Recent;
+	(void)Lag;
+	if (IsOfflineBuild())
+		return 0.f;
+	FLOAT Priority = NetPriority * Time;
+	if (ActorFlags2 & bScaleNetPriority)
+	{
+		const FLOAT Factor = 0.1f * NetUpdateRate;
+		Priority *= Factor < 1.f ? Factor : 1.f;
+	}
+	return Priority;
+}
+
+UMaterial* AActor::GetSkin(INT Index)
+{
+	return Index >= 0 && Index < Skins.Num ? Skins[Index] : nullptr;
+}
+
+UPrimitive* AActor::GetPrimitive(UBOOL bAlternate)
+{
+	if (Mesh)
+		return (UPrimitive*)Mesh;
+	if (StaticMesh)
+		return (UPrimitive*)(AltStaticMesh && bAlternate ? AltStaticMesh : StaticMesh);
+	// The engine's default primitive comes with the game engine object.
+	return nullptr;
+}
+
+void AActor::NotifyBump(AActor* Other)
+{
+	struct
+	{
+		AActor* Other;
+	} Parms = {Other};
+	if (UFunction* F = FindFunction(FName("Bump", FNAME_Add)))
+		CallEvent(F, &Parms);
+}
+
+void AActor::NotifyAnimEnd(INT Channel)
+{
+	struct
+	{
+		INT Channel;
+	} Parms = {Channel};
+	if (UFunction* F = FindFunction(FName("AnimEnd", FNAME_Add)))
+		CallEvent(F, &Parms);
+}
+
+FLOAT AActor::GetBrightness(FLOAT Scale)
+{
+	const FLOAT Base = SoundVolume / 255.f;
+	return (ActorFlags4 & bFullBrightness) ? Base : Scale * Base;
+}

@@ -1,0 +1,30 @@
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/Level.h"
+
+namespace
+{
+	template<class T> UClass* RegisterListed()
+	{
+		UClass* Class = T::GetClassObject();
+		Class->NativeMembers = &T::MemberList;
+		return Class;
+	}
+}
+
+const FEngineClassAccessor EngineClassAccessors[] = {
+	&RegisterListed<UActorLite>,
+	&RegisterListed<AActor>,
+	&RegisterListed<AInfo>,
+	&RegisterListed<AZoneInfo>,
+	&RegisterListed<ALevelInfo>,
+	&RegisterListed<ULevelBase>,
+	&RegisterListed<ULevel>,
+};
+const INT EngineClassCount = (INT)(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]));
+
+void RegisterEngineClasses()
+{
+	for (INT i = 0; i < EngineClassCount; i++)
+		EngineClassAccessors[i]();
+}

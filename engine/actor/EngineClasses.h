@@ -1,0 +1,13 @@
+#pragma once
+#include "core/object/Class.h"
+
+// The native classes of the "Engine" package, in registration order. Each
+// registers with its member list (core/object/NativeMembers.h) and, where
+// saved games treat it specially, its saved-game rule.
+typedef UClass* (*FEngineClassAccessor)();
+extern const FEngineClassAccessor EngineClassAccessors[];
+extern const INT EngineClassCount;
+
+// Registers every native class of the engine library: creates the class
+// objects and attaches their member lists. Idempotent.
+void RegisterEngineClasses();

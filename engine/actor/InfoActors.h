@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/actor/Actor.h"
+
+// Actors that hold information rather than things in the world.
+class AInfo : public AActor
+{
+	DECLARE_CLASS(AInfo, AActor, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/InfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AInfo()
+	{}
+};
+
+// A zone of the BSP model.
+class AZoneInfo : public AInfo
+{
+	DECLARE_CLASS(AZoneInfo, AInfo, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/ZoneInfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AZoneInfo()
+	{}
+};
+
+// The level's own info actor, always the level's first actor.
+class ALevelInfo : public AZoneInfo
+{
+	DECLARE_CLASS(ALevelInfo, AZoneInfo, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/LevelInfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ALevelInfo()
+	{}
+};

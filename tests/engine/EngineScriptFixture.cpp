@@ -1,0 +1,39 @@
+#include "tests/engine/EngineScriptFixture.h"
+#include "core/object/ObjectLoading.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/Actor.h"
+#include "engine/actor/EngineClasses.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+
+std::string WriteEngineScriptPackage()
+{
+	StartPackageSystem();
+	RegisterEngineClasses();
+	UObject* Engine = AActor::GetClassObject()->GetOuter();
+	for (INT i = 0; i < EngineClassCount; i++)
+	{
+		UClass* Class = EngineClassAccessors[i]();
+		EXPECT_TRUE(AddScriptPart(Class, Engine)) << Class->GetName();
+	}
+	EXPECT_TRUE(SaveScriptPackage(Engine, "Engine"));
+	return PackageFiles().GetFile("Engine");
+}
+
+UObject* LoadEngineScriptPackage(const std::string& Bytes)
+{
+	StartPackageSystem();
+	PackageFiles().SetFile("Engine", Bytes);
+	RegisterEngineClasses();
+	UObject::BeginLoad();
+	UObject* Package = UObject::LoadPackage(nullptr, "Engine", 0);
+	UObject::EndLoad();
+	return Package;
+}
+
+const std::string& EngineScriptPackageBytes()
+{
+	static const std::string Bytes = WriteEngineScriptPackage();
+	return Bytes;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The engine classes with the script parts devkit writes for them: the
+// package's bytes, and a fresh object system that has loaded them.
+#include "core/object/CoreClasses.h"
+
+#include <string>
+
+// Writes the script package of every engine class in a fresh object
+// system and answers its bytes.
+std::string WriteEngineScriptPackage();
+// A fresh package system (tests/support/PackageFixture.h) with the engine
+// classes registered and Bytes loaded as their script package; answers
+// the package, or null.
+UObject* LoadEngineScriptPackage(const std::string& Bytes);
+// The script package's bytes, written once per test binary.
+const std::string& EngineScriptPackageBytes();

@@ -1,0 +1,138 @@
+// A level with actors round-trips through a map package into a fresh
+// object system; the level's own stored form keeps what it should.
+#include "core/object/ObjectLoading.h"
+#include "core/serialize/MemoryArchive.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/Level.h"
+#include "tests/engine/EngineScriptFixture.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+	template<class T> T* NewInMap(UObject* Map, const TCHAR* Name)
+	{
+		return (T*)UObject::ConstructObject(T::GetClassObject(), Map, FName(Name, FNAME_Add), OF_Importable);
+	}
+
+	// A map package: the level, its info and two actors, the second
+	// attached to the first and touching it.
+	std::string SaveTestMap()
+	{
+		EXPECT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+		UPackage* Map = UObject::CreatePackage(nullptr, "TestMap");
+		ULevel* Level = NewInMap<ULevel>(Map, "MyLevel");
+		ALevelInfo* Info = NewInMap<ALevelInfo>(Map, "LevelInfo0");
+		AActor* Crate = NewInMap<AActor>(Map, "Crate0");
+		AActor* Lamp = NewInMap<AActor>(Map, "Lamp0");
+		for (AActor* A : {(AActor*)Info, Crate, Lamp})
+		{
+			Level->Actors.AddItem(A);
+			A->Level = Info;
+		}
+		Crate->Location = FVector(1.f, 2.f, 3.f);
+		Crate->Rotation = FRotator(10, 20, 30);
+		Crate->DrawScale = 2.5f;
+		Crate->ActorFlags2 |= AActor::bHidden | AActor::bStatic;
+		Crate->ActorFlags4 |= AActor::bCollideActors;
+		Crate->Attached.AddItem(Lamp);
+		Crate->Touching.AddItem(Lamp);
+		Crate->SimAnim.Sequence = FName("Idle", FNAME_Add);
+		Crate->SimAnim.Rate = 7;
+		Lamp->Base = Crate;
+		Lamp->Tag = FName("Lamp", FNAME_Add);
+		Lamp->RelativeLocation = FVector(0.f, 0.f, 64.f);
+		Lamp->LightRadius = 3.f;
+		Lamp->Skins.AddItem(nullptr);
+		Info->LevelFlags |= ALevelInfo::bBegunPlay;
+		Level->TimeSeconds = 37.5f;
+		Level->TravelData.Add(FString("Squad"), FString("Able"));
+		Level->LightHSVScale.X = 0.5f;
+		Level->LightRGBScale.Z = 0.25f;
+		return SavePackageToFile(Map, "TestMap.jexmap");
+	}
+}
+
+TEST(LevelPackage, LevelWithActorsRoundTripsIntoAFreshObjectSystem)
+{
+	const std::string Bytes = SaveTestMap();
+	ASSERT_FALSE(Bytes.empty());
+
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	PackageFiles().SetFile("TestMap.jexmap", Bytes);
+	UObject::BeginLoad();
+	UObject* Map = UObject::LoadPackage(nullptr, "TestMap.jexmap", 0);
+	UObject::EndLoad();
+	ASSERT_NE(Map, nullptr);
+	ULevel* Level = FindObject<ULevel>(Map, "MyLevel");
+	ASSERT_NE(Level, nullptr);
+	ASSERT_EQ(Level->Actors.Num, 3);
+	ALevelInfo* Info = Cast<ALevelInfo>(Level->Actors[0]);
+	AActor* Crate = Level->Actors[1];
+	AActor* Lamp = Level->Actors[2];
+	ASSERT_NE(Info, nullptr);
+	EXPECT_STREQ(Crate->GetName(), "Crate0");
+	EXPECT_STREQ(Lamp->GetName(), "Lamp0");
+	EXPECT_EQ(Level->GetLevelInfo(), Info);
+
+	// The level's own form: the clock starts again, the rest is kept.
+	EXPECT_EQ(Level->TimeSeconds, 0.f);
+	ASSERT_NE(Level->TravelData.Find(FString("Squad")), nullptr);
+	EXPECT_STREQ(**Level->TravelData.Find(FString("Squad")), "Able");
+	EXPECT_EQ(Level->LightHSVScale.X, 0.5f);
+	EXPECT_EQ(Level->LightRGBScale.Z, 0.25f);
+	EXPECT_STREQ(*Info->Title, "No Label");
+
+	// The actors' members, references as references; Touching only in
+	// saved games.
+	for (AActor* A : {(AActor*)Info, Crate, Lamp})
+	{
+		EXPECT_EQ(A->OwningLevel, Level) << A->GetName();
+		EXPECT_EQ(A->Level, Info) << A->GetName();
+	}
+	EXPECT_EQ(Crate->Location.X, 1.f);
+	EXPECT_EQ(Crate->Location.Y, 2.f);
+	EXPECT_EQ(Crate->Location.Z, 3.f);
+	EXPECT_EQ(Crate->Rotation.Yaw, 20);
+	EXPECT_EQ(Crate->DrawScale, 2.5f);
+	EXPECT_EQ(Crate->ActorFlags2 & (AActor::bHidden | AActor::bStatic), AActor::bHidden | AActor::bStatic);
+	EXPECT_TRUE(Crate->ActorFlags4 & AActor::bCollideActors);
+	ASSERT_EQ(Crate->Attached.Num, 1);
+	EXPECT_EQ(Crate->Attached[0], Lamp);
+	EXPECT_EQ(Crate->Touching.Num, 0);
+	EXPECT_EQ(Crate->SimAnim.Sequence, FName("Idle"));
+	EXPECT_EQ(Crate->SimAnim.Rate, 7);
+	EXPECT_EQ(Lamp->Base, Crate);
+	EXPECT_EQ(Lamp->Tag, FName("Lamp"));
+	EXPECT_EQ(Lamp->RelativeLocation.Z, 64.f);
+	EXPECT_EQ(Lamp->GetWorldLightRadius(), 100.f);
+	EXPECT_TRUE(Info->LevelFlags & ALevelInfo::bBegunPlay);
+	StopPackageSystem();
+}
+
+// Below version 128 the colour scales are not stored and keep 1, 1, 1.
+TEST(LevelPackage, ColourScalesAreStoredFromVersion128)
+{
+	StartPackageSystem();
+	UPackage* Map = UObject::CreatePackage(nullptr, "Scales");
+	for (INT Version : {127, 128})
+	{
+		SCOPED_TRACE(Version);
+		ULevel* Source = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Source", FNAME_Add), 0);
+		Source->LightHSVScale.Y = 0.75f;
+		TArray<BYTE> Bytes;
+		FBufferWriter Writer(Bytes);
+		Writer.Ver = Version;
+		Source->ULevel::Serialize(Writer);
+		ULevel* Copy = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Copy", FNAME_Add), 0);
+		FBufferReader Reader(Bytes.begin(), Bytes.Num);
+		Reader.Ver = Version;
+		Copy->ULevel::Serialize(Reader);
+		EXPECT_FALSE(Reader.IsError);
+		EXPECT_EQ(Copy->LightHSVScale.Y, Version >= 128 ? 0.75f : 1.f);
+		EXPECT_EQ(Copy->LightRGBScale.X, 1.f);
+	}
+	StopPackageSystem();
+}
