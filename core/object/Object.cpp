@@ -308,14 +308,14 @@ UObject* UObject::GetOutermost() const
 
 void UObject::HashInsert(UObject* Object)
 {
-	INT Bucket = Object->Name.GetIndex() & 0xFFF;
+	INT Bucket = ObjectHashBucket(Object->Name);
 	Object->HashNext = ObjectHash[Bucket];
 	ObjectHash[Bucket] = Object;
 }
 
 void UObject::HashRemove(UObject* Object)
 {
-	INT Bucket = Object->Name.GetIndex() & 0xFFF;
+	INT Bucket = ObjectHashBucket(Object->Name);
 	for (UObject** Link = &ObjectHash[Bucket]; *Link;)
 	{
 		if (*Link == Object)

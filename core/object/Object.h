@@ -397,6 +397,16 @@ extern TArray<UObject*> ObjectTable;
 extern TArray<INT> FreeIndices;
 extern TArray<UObject*> RootSet;
 extern UObject* ObjectHash[4096];
+// The bucket of ObjectHash that objects of a name live in. The name's
+// number is mixed in with its entry, so that "Item1" .. "Item10000" spread
+// over the table instead of sharing the bucket of "Item". Objects of one
+// name always share a bucket, newest first, which is the order every
+// look-up walks them in.
+inline INT ObjectHashBucket(FName Name)
+{
+	DWORD Key = ((DWORD)Name.GetNumber() << 16) | Name.GetIndex();
+	return (INT)((Key * 0x9E3779B1u) >> 20);
+}
 extern INT MaxObjects;
 extern INT RegistrationDepth;
 extern UBOOL ObjectSystemInitialized;

@@ -810,7 +810,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 	if (ImportClass)
 	{
 		const DWORD Required = OF_Importable | OF_Native | OF_Transient;
-		for (UObject* O = ObjectHash[Import.ObjectName.GetIndex() & 0xFFF]; O; O = O->HashNext)
+		for (UObject* O = ObjectHash[ObjectHashBucket(Import.ObjectName)]; O; O = O->HashNext)
 		{
 			if (O->GetFName() == Import.ObjectName && O->IsA((UClass*)ImportClass) && Package && O->IsIn(Package) &&
 				(O->GetFlags() & Required) == Required)
@@ -832,6 +832,8 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 
 void ULinkerLoad::LoadAllObjects()
 {
+	// Every export joins the loaded list: room for all of them at once.
+	LoadedObjects.Reserve(LoadedObjects.Num + ExportMap.Num);
 	for (INT i = 0; i < ExportMap.Num; i++)
 	{
 		if (i > 0 && i % 100 == 0)
