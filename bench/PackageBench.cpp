@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,26 +26,39 @@ namespace
 	const INT ExportCounts[] = {5000, 20000, 50000};
 
 	// Host files through stdio: a reader takes the whole file with one
-	// fread (as the console's reader takes blocks), a writer writes through.
+	// fread into a buffer that later readers use again (as the
+	// console's reader fills its block), a writer writes through.
 	class FStdioArchive : public FArchive
 	{
 	public:
-		FStdioArchive(FILE* InFile, bool Saving) : File(InFile)
+		FStdioArchive(FILE* InFile, bool Saving, std::vector<std::vector<BYTE>>* InSpares) : File(InFile),
+																							 Spares(InSpares)
 		{
 			IsLoading = !Saving;
 			IsSaving = Saving;
 			IsPersistent = 1;
 			if (!Saving)
 			{
+				if (!Spares->empty())
+				{
+					Bytes.swap(Spares->back());
+					Spares->pop_back();
+				}
 				fseek(File, 0, SEEK_END);
 				Size = (INT)ftell(File);
 				fseek(File, 0, SEEK_SET);
-				Bytes.reset(new BYTE[(size_t)Size + 1]);
-				if (fread(Bytes.get(), 1, (size_t)Size, File) != (size_t)Size)
+				if (Bytes.size() < (size_t)Size)
+					Bytes.resize((size_t)Size);
+				if (fread(Bytes.data(), 1, (size_t)Size, File) != (size_t)Size)
 					IsError = 1;
 			}
 		}
-		~FStdioArchive() override { fclose(File); }
+		~FStdioArchive() override
+		{
+			fclose(File);
+			if (!Bytes.empty())
+				Spares->push_back(std::move(Bytes));
+		}
 		void Serialize(void* Data, INT Length) override
 		{
 			if (Length <= 0)
@@ -62,7 +75,7 @@ namespace
 				memset(Data, 0, (size_t)Length);
 				return;
 			}
-			memcpy(Data, Bytes.get() + Pos, (size_t)Length);
+			memcpy(Data, Bytes.data() + Pos, (size_t)Length);
 			Pos += Length;
 		}
 		INT Tell() override { return IsSaving ? (INT)ftell(File) : Pos; }
@@ -77,7 +90,8 @@ namespace
 
 	private:
 		FILE* File;
-		std::unique_ptr<BYTE[]> Bytes;
+		std::vector<std::vector<BYTE>>* Spares;
+		std::vector<BYTE> Bytes;
 		INT Size = 0;
 		INT Pos = 0;
 	};
@@ -88,13 +102,16 @@ namespace
 		FArchive* CreateFileReader(const TCHAR* Name, DWORD, FOutputDevice*) override
 		{
 			FILE* F = fopen(Name, "rb");
-			return F ? new FStdioArchive(F, false) : nullptr;
+			return F ? new FStdioArchive(F, false, &Spares) : nullptr;
 		}
 		FArchive* CreateFileWriter(const TCHAR* Name, DWORD, FOutputDevice*) override
 		{
 			FILE* F = fopen(Name, "wb");
-			return F ? new FStdioArchive(F, true) : nullptr;
+			return F ? new FStdioArchive(F, true, &Spares) : nullptr;
 		}
+
+	private:
+		std::vector<std::vector<BYTE>> Spares;
 	};
 
 	FStdioFiles& Files()
