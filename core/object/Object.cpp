@@ -15,7 +15,7 @@
 ENGINE_IMAGE_DATA TArray<UObject*> ObjectTable;
 ENGINE_IMAGE_DATA TArray<INT> FreeIndices;
 ENGINE_IMAGE_DATA TArray<UObject*> RootSet;
-ENGINE_IMAGE_DATA UObject* ObjectHash[4096];
+ENGINE_IMAGE_DATA UObject* ObjectHash[OBJECT_HASH_SIZE];
 ENGINE_IMAGE_DATA INT MaxObjects = 50000;
 ENGINE_IMAGE_DATA INT RegistrationDepth = 0;
 ENGINE_IMAGE_DATA UBOOL ObjectSystemInitialized = 0;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -234,7 +236,8 @@ TEST_F(ObjectSystem, NumberedNamesSpreadAndStayFound)
 	UPackage* Package = UObject::CreatePackage(nullptr, "NumberedThings");
 	constexpr INT Count = 1000;
 	UObject* Made[Count + 1] = {};
-	bool Used[4096] = {};
+	static bool Used[OBJECT_HASH_SIZE];
+	std::fill(std::begin(Used), std::end(Used), false);
 	INT Buckets = 0;
 	for (INT i = 1; i <= Count; i++)
 	{
