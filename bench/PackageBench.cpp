@@ -1,42 +1,64 @@
-// Loading package files against reading the same files with fread: two
-// generated packages of 25,000 exports each (50,000 objects; a package
-// holds at most 32,767 exports).
+// Loading package files against reading the same files with fread, at
+// 5,000, 20,000 and 50,000 exports: two generated packages of half the
+// exports each (a package holds at most 32,767 exports). Every size runs
+// the same number of loads and reports its time per export, so the sizes
+// compare directly: a load that is linear in its exports takes the same
+// time per export at every size, and the printed ratio of the largest size
+// to the smallest is then 1.
 #include "bench/BenchRatio.h"
 #include "core/object/CoreClasses.h"
 #include "core/files/FileManager.h"
 #include "core/object/ObjectLoading.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
-	constexpr INT ExportsPerPackage = 25000;
-	const char* const PackageNames[] = {"BenchLoadA", "BenchLoadB"};
+	constexpr INT LoadRepeats = 30;
+	const INT ExportCounts[] = {5000, 20000, 50000};
 
 	// Host files through stdio: a reader takes the whole file with one
-	// fread (as the console's reader takes blocks), a writer writes through.
+	// fread into a buffer that later readers use again (as the
+	// console's reader fills its block), a writer writes through.
 	class FStdioArchive : public FArchive
 	{
 	public:
-		FStdioArchive(FILE* InFile, bool Saving) : File(InFile)
+		FStdioArchive(FILE* InFile, bool Saving, std::vector<std::vector<BYTE>>* InSpares) : File(InFile),
+																							 Spares(InSpares)
 		{
 			IsLoading = !Saving;
 			IsSaving = Saving;
 			IsPersistent = 1;
 			if (!Saving)
 			{
+				if (!Spares->empty())
+				{
+					Bytes.swap(Spares->back());
+					Spares->pop_back();
+				}
 				fseek(File, 0, SEEK_END);
-				Bytes.resize((size_t)ftell(File));
+				Size = (INT)ftell(File);
 				fseek(File, 0, SEEK_SET);
-				if (fread(Bytes.data(), 1, Bytes.size(), File) != Bytes.size())
+				if (Bytes.size() < (size_t)Size)
+					Bytes.resize((size_t)Size);
+				if (fread(Bytes.data(), 1, (size_t)Size, File) != (size_t)Size)
 					IsError = 1;
 			}
 		}
-		~FStdioArchive() override { fclose(File); }
+		~FStdioArchive() override
+		{
+			fclose(File);
+			if (!Bytes.empty())
+				Spares->push_back(std::move(Bytes));
+		}
 		void Serialize(void* Data, INT Length) override
 		{
 			if (Length <= 0)
@@ -47,7 +69,7 @@ namespace
 					IsError = 1;
 				return;
 			}
-			if ((size_t)Pos + (size_t)Length > Bytes.size())
+			if ((SQWORD)Pos + Length > Size)
 			{
 				IsError = 1;
 				memset(Data, 0, (size_t)Length);
@@ -57,7 +79,7 @@ namespace
 			Pos += Length;
 		}
 		INT Tell() override { return IsSaving ? (INT)ftell(File) : Pos; }
-		INT TotalSize() override { return IsLoading ? (INT)Bytes.size() : INDEX_NONE; }
+		INT TotalSize() override { return IsLoading ? Size : INDEX_NONE; }
 		void Seek(INT InPos) override
 		{
 			if (IsSaving)
@@ -68,7 +90,9 @@ namespace
 
 	private:
 		FILE* File;
+		std::vector<std::vector<BYTE>>* Spares;
 		std::vector<BYTE> Bytes;
+		INT Size = 0;
 		INT Pos = 0;
 	};
 
@@ -78,13 +102,16 @@ namespace
 		FArchive* CreateFileReader(const TCHAR* Name, DWORD, FOutputDevice*) override
 		{
 			FILE* F = fopen(Name, "rb");
-			return F ? new FStdioArchive(F, false) : nullptr;
+			return F ? new FStdioArchive(F, false, &Spares) : nullptr;
 		}
 		FArchive* CreateFileWriter(const TCHAR* Name, DWORD, FOutputDevice*) override
 		{
 			FILE* F = fopen(Name, "wb");
-			return F ? new FStdioArchive(F, true) : nullptr;
+			return F ? new FStdioArchive(F, true, &Spares) : nullptr;
 		}
+
+	private:
+		std::vector<std::vector<BYTE>> Spares;
 	};
 
 	FStdioFiles& Files()
@@ -93,13 +120,8 @@ namespace
 		return F;
 	}
 
-	std::string PathOf(INT Which)
-	{
-		return std::string("/tmp/") + PackageNames[Which] + ".u";
-	}
-
-	// Names without digits: numbered names share one bucket of the object
-	// hash, which is not what this measures.
+	// Names without digits: this measures loading, not the hash of
+	// numbered names (the object benchmarks have those).
 	std::string LetterName(INT i)
 	{
 		std::string Out = "Item";
@@ -111,10 +133,81 @@ namespace
 		return Out;
 	}
 
-	// Deletes what a load made: the package's loader and its objects.
-	void Unload(INT Which)
+	// The package files in a folder of this run, where a stand-in file of
+	// the native package "Core" also lies; removed when the program ends.
+	struct FPackageFiles
 	{
-		UObject* Package = UObject::FindObjectByName(UPackage::GetClassObject(), nullptr, PackageNames[Which]);
+		std::string Folder;
+		bool Ready = false;
+		~FPackageFiles()
+		{
+			std::error_code Ignored;
+			if (!Folder.empty())
+				std::filesystem::remove_all(Folder, Ignored);
+		}
+		std::string PackageName(INT Exports, INT Which) const
+		{
+			return "BenchLoad" + std::to_string(Exports) + (Which ? "B" : "A");
+		}
+		std::string PathOf(INT Exports, INT Which) const { return Folder + "/" + PackageName(Exports, Which) + ".u"; }
+	};
+
+	bool WritePackage(const std::string& Name, const std::string& Path, INT Exports)
+	{
+		UPackage* Package = UObject::CreatePackage(nullptr, Name.c_str());
+		std::vector<UObject*> Made;
+		for (INT i = 0; i < Exports; i++)
+		{
+			UTextBuffer* Buffer = (UTextBuffer*)UObject::ConstructObject(UTextBuffer::GetClassObject(), Package,
+				FName(LetterName(i).c_str()), OF_Importable);
+			Buffer->Pos = i;
+			Buffer->Text = "line of text";
+			Made.push_back(Buffer);
+		}
+		bool Saved = UObject::SavePackage(Package, nullptr, OF_Importable, Path.c_str());
+		for (UObject* Object : Made)
+			Object->DeleteObject();
+		return Saved;
+	}
+
+	// Writes the package files once.
+	const FPackageFiles* Prepared()
+	{
+		static FPackageFiles Made;
+		static bool Tried = false;
+		if (Tried)
+			return Made.Ready ? &Made : nullptr;
+		Tried = true;
+		char Template[] = "/tmp/qor_pkgbench_XXXXXX";
+		if (!mkdtemp(Template))
+			return nullptr;
+		Made.Folder = Template;
+		if (!NamesInitialized)
+			FName::StaticInit();
+		if (!ObjectSystemInitialized)
+			UObject::InitObjectSystem();
+		if (MaxObjects < 200000)
+			MaxObjects = 200000;
+		GlobalFileManager = &Files();
+		USystem* System = (USystem*)UObject::ConstructObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName("BenchSystem"));
+		new (System->Paths.AddNew()) FString((Made.Folder + "/*").c_str());
+		UObject::AddToRoot(System);
+		GlobalSystem = System;
+		UPackage* Empty = UObject::CreatePackage(nullptr, "BenchEmpty");
+		if (!UObject::SavePackage(Empty, nullptr, OF_Importable, (Made.Folder + "/Core").c_str()))
+			return nullptr;
+		for (INT Exports : ExportCounts)
+			for (INT p = 0; p < 2; p++)
+				if (!WritePackage(Made.PackageName(Exports, p), Made.PathOf(Exports, p), Exports / 2))
+					return nullptr;
+		Made.Ready = true;
+		return &Made;
+	}
+
+	// Deletes what a load made: the package's loader and its objects.
+	void Unload(const std::string& Name)
+	{
+		UObject* Package = UObject::FindObjectByName(UPackage::GetClassObject(), nullptr, Name.c_str());
 		std::vector<UObject*> Loaded;
 		for (INT l = 0; l < PackageLoaders.Num; l++)
 			if (PackageLoaders[l]->LinkerRoot == Package)
@@ -126,98 +219,84 @@ namespace
 			Object->DeleteObject();
 	}
 
-	// Writes the two package files once.
-	bool Prepared()
+	using FClock = std::chrono::steady_clock;
+
+	// Reports the time of one iteration divided by the exports it handled.
+	void SetTimePerExport(benchmark::State& State, FClock::duration Spent, INT Exports)
 	{
-		static bool Done = [] {
-			if (!NamesInitialized)
-				FName::StaticInit();
-			if (!ObjectSystemInitialized)
-			{
-				MaxObjects = 200000;
-				UObject::InitObjectSystem();
-			}
-			GlobalFileManager = &Files();
-			// Packages are found in /tmp, where a stand-in file of the
-			// native package "Core" lies.
-			USystem* System = (USystem*)UObject::ConstructObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName("BenchSystem"));
-			new (System->Paths.AddNew()) FString("/tmp/*");
-			UObject::AddToRoot(System);
-			GlobalSystem = System;
-			UPackage* Empty = UObject::CreatePackage(nullptr, "BenchEmpty");
-			if (!UObject::SavePackage(Empty, nullptr, OF_Importable, "/tmp/Core"))
-				return false;
-			for (INT p = 0; p < 2; p++)
-			{
-				UPackage* Package = UObject::CreatePackage(nullptr, PackageNames[p]);
-				std::vector<UObject*> Made;
-				for (INT i = 0; i < ExportsPerPackage; i++)
-				{
-					UTextBuffer* Buffer = (UTextBuffer*)UObject::ConstructObject(UTextBuffer::GetClassObject(), Package,
-						FName(LetterName(i).c_str()), OF_Importable);
-					Buffer->Pos = i;
-					Buffer->Text = "line of text";
-					Made.push_back(Buffer);
-				}
-				if (!UObject::SavePackage(Package, nullptr, OF_Importable, PathOf(p).c_str()))
-					return false;
-				for (UObject* Object : Made)
-					Object->DeleteObject();
-			}
-			return true;
-		}();
-		return Done;
+		State.SetIterationTime(std::chrono::duration<double>(Spent).count() / Exports);
 	}
 
-	void LoadPackages_50000Exports(benchmark::State& State)
+	void LoadPackages(benchmark::State& State)
 	{
-		if (!Prepared())
+		const FPackageFiles* Files = Prepared();
+		if (!Files)
 		{
 			State.SkipWithError("the package files could not be written");
 			return;
 		}
+		const INT Exports = (INT)State.range(0);
 		for (auto _ : State)
 		{
+			auto Start = FClock::now();
 			for (INT p = 0; p < 2; p++)
 			{
-				UObject* Loaded = UObject::LoadPackage(nullptr, PathOf(p).c_str(), 0);
-				if (!Loaded)
+				if (!UObject::LoadPackage(nullptr, Files->PathOf(Exports, p).c_str(), 0))
 				{
 					State.SkipWithError("a package did not load");
 					return;
 				}
 			}
-			State.PauseTiming();
-			Unload(0);
-			Unload(1);
-			State.ResumeTiming();
+			SetTimePerExport(State, FClock::now() - Start, Exports);
+			Unload(Files->PackageName(Exports, 0));
+			Unload(Files->PackageName(Exports, 1));
 		}
-		State.SetItemsProcessed(State.iterations() * 2 * ExportsPerPackage);
+		State.SetItemsProcessed(State.iterations() * Exports);
 	}
 
 	void Fread_SameFiles(benchmark::State& State)
 	{
-		if (!Prepared())
+		const FPackageFiles* Files = Prepared();
+		if (!Files)
 		{
 			State.SkipWithError("the package files could not be written");
 			return;
 		}
+		const INT Exports = (INT)State.range(0);
+		// A read is short: each iteration reads the files several times.
+		constexpr INT Reads = 16;
 		std::vector<char> Buffer(64u << 20);
 		for (auto _ : State)
 		{
-			for (INT p = 0; p < 2; p++)
+			auto Start = FClock::now();
+			for (INT r = 0; r < Reads; r++)
 			{
-				FILE* F = fopen(PathOf(p).c_str(), "rb");
-				size_t Read = F ? fread(Buffer.data(), 1, Buffer.size(), F) : 0;
-				if (F)
-					fclose(F);
-				benchmark::DoNotOptimize(Read);
+				for (INT p = 0; p < 2; p++)
+				{
+					FILE* F = fopen(Files->PathOf(Exports, p).c_str(), "rb");
+					size_t Read = F ? fread(Buffer.data(), 1, Buffer.size(), F) : 0;
+					if (F)
+						fclose(F);
+					benchmark::DoNotOptimize(Read);
+				}
 			}
+			SetTimePerExport(State, FClock::now() - Start, Exports * Reads);
 		}
-		State.SetItemsProcessed(State.iterations() * 2 * ExportsPerPackage);
+		State.SetItemsProcessed(State.iterations() * Exports);
+	}
+
+	// Every size runs the same number of iterations, so that the ratios
+	// below pair runs of the same name apart from the size.
+	void Sizes(benchmark::internal::Benchmark* B)
+	{
+		for (INT Exports : ExportCounts)
+			B->Arg(Exports);
+		B->Iterations(LoadRepeats)->UseManualTime()->Unit(benchmark::kNanosecond);
 	}
 }
 
-BENCHMARK(LoadPackages_50000Exports)->Unit(benchmark::kMillisecond);
-BENCHMARK(Fread_SameFiles)->Unit(benchmark::kMillisecond);
-BENCH_RATIO(LoadPackages_50000Exports, Fread_SameFiles);
+BENCHMARK(LoadPackages)->Apply(Sizes);
+BENCHMARK(Fread_SameFiles)->Apply(Sizes);
+BENCH_RATIO(LoadPackages, Fread_SameFiles);
+// Time per export of the largest load over that of the smallest.
+static const bool BenchRatio_LoadPackages_Flat = (AddBenchRatio("LoadPackages/50000", "LoadPackages/5000"), true);

@@ -93,6 +93,16 @@ void FArray::Empty(INT ElementSize, INT Slack)
 	Realloc(ElementSize);
 }
 
+void FArray::Reserve(INT Count, INT ElementSize)
+{
+	if (Count <= Max)
+		return;
+	if ((SQWORD)Count + 8 > MAXINT)
+		EngineOutOfMemory((QWORD)Count * (QWORD)ElementSize, "FAB");
+	Max = Count;
+	Realloc(ElementSize);
+}
+
 void FArray::FreeStorage()
 {
 	if (Data)

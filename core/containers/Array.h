@@ -26,6 +26,10 @@ public:
 	void Remove(INT Index, INT Count, INT ElementSize);
 	// Num = 0, Max = Slack, storage reallocated (Slack 0 releases it).
 	void Empty(INT ElementSize, INT Slack = 0);
+	// Grows the storage to hold at least Count elements in one step, so
+	// that a caller who knows how many it will add pays for one copy
+	// instead of one every 8 elements. Never shrinks; Num is kept.
+	void Reserve(INT Count, INT ElementSize);
 	// Reallocates the storage to exactly Max elements.
 	void Realloc(INT ElementSize);
 	bool IsValidIndex(INT Index) const { return Index >= 0 && Index < Num; }
@@ -116,6 +120,7 @@ public:
 		DestroyAll();
 		FArray::Empty(sizeof(T), Slack);
 	}
+	void Reserve(INT Count) { FArray::Reserve(Count, sizeof(T)); }
 
 	friend FArchive& operator<<(FArchive& Ar, TArray& A)
 	{

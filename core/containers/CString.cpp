@@ -1,6 +1,5 @@
 #include "core/containers/CString.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +38,22 @@ TCHAR* StrCatBounded(TCHAR* Buffer, const TCHAR* Text, INT Size)
 	return Buffer;
 }
 
+namespace
+{
+	// Case folding of the "C" locale the engine runs in: only the ASCII
+	// letters change. Inline, without the C library's locale look-up.
+	inline INT FoldLower(TCHAR C)
+	{
+		INT U = (BYTE)C;
+		return U >= 'A' && U <= 'Z' ? U + 32 : U;
+	}
+	inline INT FoldUpper(TCHAR C)
+	{
+		INT U = (BYTE)C;
+		return U >= 'a' && U <= 'z' ? U - 32 : U;
+	}
+}
+
 const TCHAR* StrFindNoCase(const TCHAR* Text, const TCHAR* Pattern)
 {
 	if (!Text || !Pattern)
@@ -49,7 +64,7 @@ const TCHAR* StrFindNoCase(const TCHAR* Text, const TCHAR* Pattern)
 	for (const TCHAR* T = Text; *T; T++)
 	{
 		size_t i = 0;
-		while (i < PLen && T[i] && tolower((unsigned char)T[i]) == tolower((unsigned char)Pattern[i]))
+		while (i < PLen && T[i] && FoldLower(T[i]) == FoldLower(Pattern[i]))
 			i++;
 		if (i == PLen)
 			return T;
@@ -61,7 +76,7 @@ INT StrCompareNoCase(const TCHAR* A, const TCHAR* B)
 {
 	for (;; A++, B++)
 	{
-		INT CA = tolower((unsigned char)*A), CB = tolower((unsigned char)*B);
+		INT CA = FoldLower(*A), CB = FoldLower(*B);
 		if (CA != CB || !*A)
 			return CA - CB;
 	}
@@ -71,7 +86,7 @@ INT StrCompareNoCaseN(const TCHAR* A, const TCHAR* B, INT Count)
 {
 	for (; Count > 0; Count--, A++, B++)
 	{
-		INT CA = tolower((unsigned char)*A), CB = tolower((unsigned char)*B);
+		INT CA = FoldLower(*A), CB = FoldLower(*B);
 		if (CA != CB || !*A)
 			return CA - CB;
 	}
@@ -81,6 +96,6 @@ INT StrCompareNoCaseN(const TCHAR* A, const TCHAR* B, INT Count)
 TCHAR* StrUpper(TCHAR* Text)
 {
 	for (TCHAR* P = Text; *P; P++)
-		*P = (TCHAR)toupper((unsigned char)*P);
+		*P = (TCHAR)FoldUpper(*P);
 	return Text;
 }

@@ -15,7 +15,7 @@
 ENGINE_IMAGE_DATA TArray<UObject*> ObjectTable;
 ENGINE_IMAGE_DATA TArray<INT> FreeIndices;
 ENGINE_IMAGE_DATA TArray<UObject*> RootSet;
-ENGINE_IMAGE_DATA UObject* ObjectHash[4096];
+ENGINE_IMAGE_DATA UObject* ObjectHash[OBJECT_HASH_SIZE];
 ENGINE_IMAGE_DATA INT MaxObjects = 50000;
 ENGINE_IMAGE_DATA INT RegistrationDepth = 0;
 ENGINE_IMAGE_DATA UBOOL ObjectSystemInitialized = 0;
@@ -308,14 +308,14 @@ UObject* UObject::GetOutermost() const
 
 void UObject::HashInsert(UObject* Object)
 {
-	INT Bucket = Object->Name.GetIndex() & 0xFFF;
+	INT Bucket = ObjectHashBucket(Object->Name);
 	Object->HashNext = ObjectHash[Bucket];
 	ObjectHash[Bucket] = Object;
 }
 
 void UObject::HashRemove(UObject* Object)
 {
-	INT Bucket = Object->Name.GetIndex() & 0xFFF;
+	INT Bucket = ObjectHashBucket(Object->Name);
 	for (UObject** Link = &ObjectHash[Bucket]; *Link;)
 	{
 		if (*Link == Object)

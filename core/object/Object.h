@@ -396,7 +396,22 @@ public:
 extern TArray<UObject*> ObjectTable;
 extern TArray<INT> FreeIndices;
 extern TArray<UObject*> RootSet;
-extern UObject* ObjectHash[4096];
+// The object hash: 65,536 buckets, so that its chains stay short with the
+// tens of thousands of objects large packages bring (a chain is walked on
+// every creation, to find an object to reuse).
+constexpr INT OBJECT_HASH_BITS = 16;
+constexpr INT OBJECT_HASH_SIZE = 1 << OBJECT_HASH_BITS;
+extern UObject* ObjectHash[OBJECT_HASH_SIZE];
+// The bucket of ObjectHash that objects of a name live in. The name's
+// number is mixed in with its entry, so that "Item1" .. "Item10000" spread
+// over the table instead of sharing the bucket of "Item". Objects of one
+// name always share a bucket, newest first, which is the order every
+// look-up walks them in.
+inline INT ObjectHashBucket(FName Name)
+{
+	DWORD Key = ((DWORD)Name.GetNumber() << 16) | Name.GetIndex();
+	return (INT)((Key * 0x9E3779B1u) >> (32 - OBJECT_HASH_BITS));
+}
 extern INT MaxObjects;
 extern INT RegistrationDepth;
 extern UBOOL ObjectSystemInitialized;

@@ -117,6 +117,7 @@ void UObject::EndLoad()
 	while (LoadedObjects.Num)
 	{
 		INT Start = Local.Num;
+		Local.Reserve(Start + LoadedObjects.Num);
 		for (INT i = 0; i < LoadedObjects.Num; i++)
 			Local.AddItem(LoadedObjects[i]);
 		LoadedObjects.Empty();

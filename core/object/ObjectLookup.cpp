@@ -98,12 +98,14 @@ UObject* UObject::FindObjectByName(UClass* Class, UObject* InOuter, const TCHAR*
 		InOuter = nullptr;
 	const TCHAR* Name = InName;
 	TCHAR Last[NAME_SIZE];
-	if (!ResolveDottedName(InOuter, Name, 0, 0, Last, sizeof(Last)))
+	// A name without a dot is neither a path nor a configured name: it is
+	// looked up as it stands (the name table cuts it as the copy would).
+	if (strchr(Name, '.') && !ResolveDottedName(InOuter, Name, 0, 0, Last, sizeof(Last)))
 		return nullptr;
 	FName ObjectName(Name, FNAME_Find);
 	if (ObjectName.IsNone() && StrCompareNoCase(Name, "None") != 0)
 		return nullptr;
-	for (UObject* O = ObjectHash[ObjectName.GetIndex() & 0xFFF]; O; O = O->HashNext)
+	for (UObject* O = ObjectHash[ObjectHashBucket(ObjectName)]; O; O = O->HashNext)
 	{
 		if (O->Name != ObjectName)
 			continue;
@@ -125,7 +127,7 @@ UObject* UObject::FindObjectByFName(UClass* Class, UObject* InOuter, FName InNam
 	if (InName.IsNone())
 		return nullptr;
 	bool AnyPackage = InOuter == (UObject*)ANY_PACKAGE;
-	for (UObject* O = ObjectHash[InName.GetIndex() & 0xFFF]; O; O = O->HashNext)
+	for (UObject* O = ObjectHash[ObjectHashBucket(InName)]; O; O = O->HashNext)
 		if (O->Name == InName && (AnyPackage || O->Outer == InOuter) && ClassFits(O, Class, ExactClass))
 			return O;
 	return nullptr;
@@ -133,7 +135,7 @@ UObject* UObject::FindObjectByFName(UClass* Class, UObject* InOuter, FName InNam
 
 UObject* UObject::FindObjectInOuterNamed(UClass* Class, FName OuterName, FName InName)
 {
-	for (UObject* O = ObjectHash[InName.GetIndex() & 0xFFF]; O; O = O->HashNext)
+	for (UObject* O = ObjectHash[ObjectHashBucket(InName)]; O; O = O->HashNext)
 		if (O->Name == InName && O->Outer && O->Outer->Name == OuterName && ClassFits(O, Class, 0))
 			return O;
 	return nullptr;

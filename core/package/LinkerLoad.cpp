@@ -69,6 +69,63 @@ namespace
 		}
 	}
 
+	// Reads a text of the name table as a string is read (count, then the
+	// characters, narrow or wide, the last one standing for the
+	// terminator) and keeps what a string cut to NAME_ENTRY_LOAD_SIZE - 1
+	// characters would hold, without taking storage for each entry.
+	void ReadTableText(FArchive& Ar, TCHAR (&Out)[NAME_ENTRY_LOAD_SIZE])
+	{
+		Out[0] = 0;
+		INT SaveNum = 0;
+		Ar << AR_INDEX(SaveNum);
+		const SQWORD Count = SaveNum < 0 ? -(SQWORD)SaveNum : (SQWORD)SaveNum;
+		const bool Wide = SaveNum < 0;
+		if (Ar.MaxSerializeSize && Count > Ar.MaxSerializeSize)
+		{
+			Ar.IsError = 1;
+			Ar.IsCriticalError = 1;
+			return;
+		}
+		if (Ar.IsError)
+			return;
+		const INT Left = Ar.BytesLeft();
+		if (Count > MAXINT - 8 || (Left != INDEX_NONE && Count * (Wide ? 2 : 1) > Left))
+		{
+			Ar.IsError = 1;
+			return;
+		}
+		INT Kept = 0;
+		bool Ended = false;
+		TCHAR Chunk[256];
+		for (SQWORD Done = 0; Done < Count;)
+		{
+			const INT Step = Count - Done < (SQWORD)sizeof(Chunk) ? (INT)(Count - Done) : (INT)sizeof(Chunk);
+			if (Wide)
+			{
+				for (INT i = 0; i < Step; i++)
+				{
+					_WORD Ch = 0;
+					Ar << Ch;
+					Chunk[i] = Ch > 255 ? (TCHAR)0x7F : (TCHAR)(BYTE)Ch;
+				}
+			}
+			else
+			{
+				Ar.Serialize(Chunk, Step);
+			}
+			for (INT i = 0; i < Step && !Ended; i++)
+			{
+				const TCHAR C = Done + i == Count - 1 ? 0 : Chunk[i];
+				if (C == 0 || Kept == NAME_ENTRY_LOAD_SIZE - 1)
+					Ended = true;
+				else
+					Out[Kept++] = C;
+			}
+			Done += Step;
+		}
+		Out[Kept] = 0;
+	}
+
 	// Depths of the outer chains of a table (parent -1 for none): false
 	// when a chain loops or is deeper than the limit.
 	template<class FParent> bool OuterChainsFit(INT Count, FParent Parent)
@@ -245,11 +302,10 @@ bool ULinkerLoad::ReadTables()
 			return false;
 		for (INT i = 0; i < Summary.NameCount && !IsError; i++)
 		{
-			FString Text;
-			DWORD Flags = 0;
-			*this << Text << Flags;
 			TCHAR Buffer[NAME_ENTRY_LOAD_SIZE];
-			StrCopyBounded(Buffer, NAME_ENTRY_LOAD_SIZE, *Text);
+			ReadTableText(*this, Buffer);
+			DWORD Flags = 0;
+			*this << Flags;
 			ShortenNameText(Buffer);
 			DWORD Widened = FName::NameToObjectFlags(FName::ObjectToNameFlags(Flags));
 			FName* Slot = new (NameMap.AddNew()) FName();
@@ -810,7 +866,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 	if (ImportClass)
 	{
 		const DWORD Required = OF_Importable | OF_Native | OF_Transient;
-		for (UObject* O = ObjectHash[Import.ObjectName.GetIndex() & 0xFFF]; O; O = O->HashNext)
+		for (UObject* O = ObjectHash[ObjectHashBucket(Import.ObjectName)]; O; O = O->HashNext)
 		{
 			if (O->GetFName() == Import.ObjectName && O->IsA((UClass*)ImportClass) && Package && O->IsIn(Package) &&
 				(O->GetFlags() & Required) == Required)
@@ -832,6 +888,8 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 
 void ULinkerLoad::LoadAllObjects()
 {
+	// Every export joins the loaded list: room for all of them at once.
+	LoadedObjects.Reserve(LoadedObjects.Num + ExportMap.Num);
 	for (INT i = 0; i < ExportMap.Num; i++)
 	{
 		if (i > 0 && i % 100 == 0)

@@ -4,7 +4,16 @@
 
 INT FPackageBuilder::AddName(const std::string& Text, DWORD Flags)
 {
-	Names.push_back({Text, Flags});
+	Names.push_back({Text, Flags, {}});
+	return (INT)Names.size() - 1;
+}
+
+INT FPackageBuilder::AddRawName(const std::string& Bytes, DWORD Flags)
+{
+	FNameRow Row;
+	Row.Raw = Bytes;
+	Row.Flags = Flags;
+	Names.push_back(Row);
 	return (INT)Names.size() - 1;
 }
 
@@ -59,9 +68,18 @@ std::string FPackageBuilder::Build() const
 	INT NameOffset = W.Tell();
 	for (const FNameRow& N : Names)
 	{
-		FString Text(N.Text.c_str());
+		if (N.Raw.empty())
+		{
+			FString Text(N.Text.c_str());
+			W << Text;
+		}
+		else
+		{
+			std::string Raw = N.Raw;
+			W.Serialize(Raw.data(), (INT)Raw.size());
+		}
 		DWORD Flags = N.Flags;
-		W << Text << Flags;
+		W << Flags;
 	}
 	INT ImportOffset = W.Tell();
 	for (const FImportRow& I : Imports)

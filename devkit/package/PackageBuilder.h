@@ -13,6 +13,9 @@ struct FPackageBuilder
 	{
 		std::string Text;
 		DWORD Flags = 0x00070010;
+		// When not empty, the text's bytes as they stand in the file (count
+		// and characters), written in place of Text.
+		std::string Raw;
 	};
 	struct FImportRow
 	{
@@ -26,7 +29,7 @@ struct FPackageBuilder
 		INT ForceSize = -1, ForceOffset = -1; // replace the written values
 	};
 	// Name 0 is "None", which ends a list of property values.
-	FPackageBuilder() { Names.push_back({"None", 0x00070010}); }
+	FPackageBuilder() { Names.push_back({"None", 0x00070010, {}}); }
 
 	INT Tag = (INT)0x9E2A83C1u;
 	INT FileVersion = 138 | (24 << 16);
@@ -37,6 +40,9 @@ struct FPackageBuilder
 	INT ForceNameCount = -1, ForceImportCount = -1, ForceExportCount = -1;
 
 	INT AddName(const std::string& Text, DWORD Flags = 0x00070010);
+	// A name whose text is written as the given bytes (count and
+	// characters), for wide, unterminated or odd texts.
+	INT AddRawName(const std::string& Bytes, DWORD Flags = 0x00070010);
 	INT AddImport(INT ClassPackage, INT ClassName, INT PackageIndex, INT ObjectName);
 	INT AddExport(INT ClassIndex, INT PackageIndex, INT ObjectName, const std::string& Data = std::string(1, '\0'));
 	std::string Build() const;

@@ -26,6 +26,28 @@ TEST(Array, LinearGrowth)
 	EXPECT_EQ(Full.Data, Data);
 }
 
+// Reserving grows once to the exact count, keeps the elements, never
+// shrinks, and leaves the +8 rule to take over past the reserved room.
+TEST(Array, ReserveGrowsOnceAndKeepsTheGrowthRule)
+{
+	TArray<INT> A;
+	A.AddItem(7);
+	A.Reserve(100);
+	EXPECT_EQ(A.Max, 100);
+	EXPECT_EQ(A.Num, 1);
+	EXPECT_EQ(A[0], 7);
+	void* Data = A.Data;
+	for (INT i = 1; i < 100; i++)
+		A.AddItem(i);
+	EXPECT_EQ(A.Data, Data);
+	A.Reserve(50);
+	EXPECT_EQ(A.Max, 100);
+	A.AddItem(100);
+	EXPECT_EQ(A.Max, 109);
+	for (INT i = 1; i <= 100; i++)
+		ASSERT_EQ(A[i], i);
+}
+
 TEST(Array, ShrinkRule)
 {
 	struct

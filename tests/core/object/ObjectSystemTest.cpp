@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace
@@ -224,6 +226,46 @@ TEST_F(ObjectSystem, LookupsByNameAndPath)
 	EXPECT_FALSE(FName("NeverSeenBefore", FNAME_Find).GetIndex());
 }
 
+
+// Names that differ only by number spread over the object hash, and every
+// look-up still sees the objects of one name newest first: removing some
+// leaves the others found, and a name shared by two packages finds the
+// newer object from anywhere and each from its own package.
+TEST_F(ObjectSystem, NumberedNamesSpreadAndStayFound)
+{
+	UPackage* Package = UObject::CreatePackage(nullptr, "NumberedThings");
+	constexpr INT Count = 1000;
+	UObject* Made[Count + 1] = {};
+	static bool Used[OBJECT_HASH_SIZE];
+	std::fill(std::begin(Used), std::end(Used), false);
+	INT Buckets = 0;
+	for (INT i = 1; i <= Count; i++)
+	{
+		std::string Name = "Item" + std::to_string(i);
+		Made[i] = UObject::ConstructObject(UTestThing::GetClassObject(), Package, FName(Name.c_str(), FNAME_Add));
+		ASSERT_NE(Made[i], nullptr);
+		INT Bucket = ObjectHashBucket(Made[i]->GetFName());
+		Buckets += !Used[Bucket];
+		Used[Bucket] = true;
+	}
+	EXPECT_GT(Buckets, Count / 2) << "numbered names must not share a few buckets";
+	for (INT i = 1; i <= Count; i += 2)
+		Made[i]->DeleteObject();
+	for (INT i = 1; i <= Count; i++)
+	{
+		std::string Name = "item" + std::to_string(i);
+		UObject* Expected = (i % 2) ? nullptr : Made[i];
+		ASSERT_EQ(UObject::FindObjectByName(nullptr, Package, Name.c_str()), Expected) << Name;
+		ASSERT_EQ(UObject::FindObjectByFName(nullptr, Package, FName(Name.c_str(), FNAME_Find), 0), Expected) << Name;
+	}
+
+	UPackage* Other = UObject::CreatePackage(nullptr, "NumberedOthers");
+	UObject* Newer = UObject::ConstructObject(UTestThing::GetClassObject(), Other, FName("Item2", FNAME_Add));
+	EXPECT_EQ(UObject::FindObjectByName(nullptr, ANY_PACKAGE, "Item2"), Newer);
+	EXPECT_EQ(UObject::FindObjectByName(nullptr, Package, "Item2"), Made[2]);
+	EXPECT_EQ(UObject::FindObjectByName(nullptr, nullptr, "NumberedThings.Item2"), Made[2]);
+	EXPECT_EQ(UObject::FindObjectByName(nullptr, ANY_PACKAGE, "Item1"), nullptr);
+}
 TEST_F(ObjectSystem, AccessorChainBuildsEveryClassOnce)
 {
 	UObject::ExitObjectSystem();

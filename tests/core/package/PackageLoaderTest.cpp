@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -85,6 +87,48 @@ TEST_F(PackageLoader, NameTableTextsAndContextFlags)
 	EXPECT_EQ(strlen(Linker->NameMap[7].ToText()), 63u);
 	EXPECT_EQ(Linker->Success, ULinkerLoad::LINKER_Loaded);
 	EXPECT_EQ(PackageLoaders.FindItem(Linker), 0);
+}
+
+// Texts of the name table as they may stand in a file: wide or narrow,
+// with the terminator missing or early, and longer than a name keeps.
+TEST_F(PackageLoader, NameTableTextsAsStored)
+{
+	auto Narrow = [](const std::string& Chars) { return CompactBytes((INT)Chars.size()) + Chars; };
+	auto Wide = [](const std::u16string& Chars) {
+		std::string Bytes = CompactBytes(-(INT)Chars.size());
+		for (char16_t C : Chars)
+			Bytes += std::string{(char)(C & 0xFF), (char)(C >> 8)};
+		return Bytes;
+	};
+	const struct
+	{
+		std::string Raw;
+		std::string Expected;
+	} Cases[] = {
+		{Narrow(std::string("Plain\0", 6)), "Plain"},
+		{Narrow("Unended"), "Unende"},
+		{Narrow(std::string("Ab\0Cd\0", 6)), "Ab"},
+		{Narrow(std::string(1, '\0')), "None"},
+		{Narrow(std::string(300, 'y') + '\0'), std::string(63, 'y')},
+		{Wide(std::u16string(u"Wide\u0101r\0", 7)), "Wide\x7Fr"},
+		{Wide(std::u16string(300, u'w') + u'\0'), std::string(63, 'w')},
+		{Narrow(std::string("ReachSpec7\0", 11)), "RS7"},
+	};
+	FPackageBuilder B;
+	for (const auto& Case : Cases)
+		B.AddRawName(Case.Raw);
+	B.AddName("After");
+	ULinkerLoad* Linker = OpenLoader(B.Build());
+	ASSERT_NE(Linker, nullptr);
+	ASSERT_EQ(Linker->NameMap.Num, (INT)std::size(Cases) + 2);
+	for (size_t i = 0; i < std::size(Cases); i++)
+		EXPECT_EQ(std::string(Linker->NameMap[(INT)i + 1].ToText()), Cases[i].Expected) << i;
+	EXPECT_STREQ(Linker->NameMap[(INT)std::size(Cases) + 1].ToText(), "After") << "every text is read to its end";
+
+	// A count past the end of the file is an error, not a read.
+	FPackageBuilder Short;
+	Short.AddRawName(CompactBytes(1 << 20) + "abc");
+	EXPECT_EQ(OpenLoader(Short.Build(), "ShortText"), nullptr);
 }
 
 TEST_F(PackageLoader, ExportHashChainsAndLookups)
