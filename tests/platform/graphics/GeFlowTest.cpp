@@ -267,3 +267,20 @@ TEST_F(GeFlowTest, RunsAreRepeatable)
 	ASSERT_EQ(Rec.Prims.size(), First.size());
 	EXPECT_EQ(memcmp(Rec.Prims.data(), First.data(), First.size() * sizeof(FGeRecordedPrim)), 0);
 }
+
+// The library's entry runs lists on the engine's own executor and draws
+// through whatever rasteriser is linked; unlinking restores the default.
+TEST_F(GeFlowTest, EngineExecutorRunsListsForTheLibrary)
+{
+	Mark(7);
+	Cmd(GE_CMD_FINISH, 0);
+	Cmd(GE_CMD_END, 0);
+	memcpy(PlatformPtr(LIST_AT), Words.data(), Words.size() * 4);
+	EXPECT_EQ(PlatformGeRunList(LIST_AT, 0), (int)GE_RUN_FINISH);
+	EXPECT_EQ(Marks(), std::vector<int>{7});
+	EXPECT_EQ(PlatformGeEngine()->Status, GE_RUN_FINISH);
+	SetGeRasteriser(nullptr);
+	EXPECT_NE(GetGeRasteriser(), &Rec);
+	EXPECT_EQ(PlatformGeRunList(LIST_AT, 0), (int)GE_RUN_FINISH);
+	EXPECT_EQ(Rec.Prims.size(), 1u);
+}
