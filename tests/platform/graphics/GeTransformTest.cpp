@@ -292,3 +292,45 @@ TEST_F(GeTransformTest, ClippingAtTheNearPlaneAndTheGuardBand)
 		}
 	}
 }
+
+// The material update mask takes the named material colours from the
+// vertex colour (red 128/255, alpha 64/255); the light's ambient is 0.2,
+// its diffuse and specular 1, head-on.
+TEST_F(GeTransformTest, ColourMaterialTakesTheNamedColoursFromTheVertex)
+{
+	const float Red = 128.f / 255.f;
+	const struct
+	{
+		uint32_t Mask;
+		float R, A;
+	} Cases[] = {
+		{0, 0.f, 0.f},
+		{1, 0.2f * Red, 64.f / 255.f},
+		{2, Red, 0.f},
+		{4, Red, 0.f},
+		{7, 1.f, 64.f / 255.f}, // 2.2 x red, held to 1
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Mask);
+		Restart();
+		Viewport();
+		Cmd(GE_CMD_LTE, 1);
+		Cmd(GE_CMD_CMAT, C.Mask);
+		Float(GE_CMD_SPOW, 1.f);
+		Cmd(GE_CMD_LTE0, 1);
+		Cmd(GE_CMD_LT0, 1);
+		Float(GE_CMD_LZ0, 1.f);
+		Cmd(GE_CMD_LAC0, 0x333333);
+		Cmd(GE_CMD_LDC0, 0xFFFFFF);
+		Cmd(GE_CMD_LSC0, 0xFFFFFF);
+		std::vector<float> V(7);
+		const uint8_t Colour[4] = {128, 0, 0, 64};
+		memcpy(V.data(), Colour, 4);
+		V[3] = 1.f; // normal +z
+		const FGeScreenVertex& P = DrawPoint(0x1FC, V);
+		EXPECT_NEAR(P.Colour[0], C.R, 1e-4);
+		EXPECT_NEAR(P.Colour[1], 0.f, 1e-6);
+		EXPECT_NEAR(P.Colour[3], C.A, 1e-6);
+	}
+}
