@@ -1,6 +1,7 @@
 #include "platform/graphics/GeMemory.h"
 
 #include "platform/MemoryMap.h"
+#include "platform/VolatileMemory.h"
 
 const uint8_t* PlatformGeBytes(uint32_t Address, uint32_t Size)
 {
@@ -11,6 +12,9 @@ const uint8_t* PlatformGeBytes(uint32_t Address, uint32_t Size)
 	const uint32_t Sizes[4] = {SCRATCHPAD_SIZE, EDRAM_SIZE, VOLATILE_SIZE, PlatformUserMemorySize()};
 	for (int i = 0; i < 4; i++)
 	{
+		// The volatile block's pages are open only while the game holds it.
+		if (Bases[i] == VOLATILE_BASE && !PlatformVolatileBlockHeld())
+			continue;
 		if (A >= Bases[i] && Size <= Sizes[i] && A - Bases[i] <= Sizes[i] - Size)
 			return (const uint8_t*)PlatformPtr(A);
 	}

@@ -4,7 +4,7 @@
 // What the graphics engine may read: its addresses are 28-bit physical
 // (the uncached alias of graphics memory folds onto graphics memory), and
 // only the mapped regions answer: the scratchpad, graphics memory, the
-// volatile block and the user partition.
+// volatile block (while the game holds it) and the user partition.
 
 constexpr uint32_t GE_ADDRESS_MASK = 0x0FFFFFFFu;
 

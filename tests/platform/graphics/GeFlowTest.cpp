@@ -1,3 +1,4 @@
+#include "platform/VolatileMemory.h"
 #include "platform/graphics/GeMemory.h"
 #include "tests/platform/graphics/GeListFixture.h"
 
@@ -41,7 +42,6 @@ TEST_F(GeFlowTest, AddressesOfEveryMappedRegionAndNoOther)
 		{EDRAM_BASE, EDRAM_SIZE, true},
 		{EDRAM_BASE | UNCACHED_ALIAS_BIT, 4, true},
 		{EDRAM_BASE + EDRAM_SIZE, 4, false},
-		{VOLATILE_BASE + VOLATILE_SIZE - 1, 1, true},
 		{USER_MEMORY_BASE, 4, true},
 		{USER_MEMORY_BASE + PlatformUserMemorySize() - 4, 8, false},
 		{0, 4, false},
@@ -50,6 +50,15 @@ TEST_F(GeFlowTest, AddressesOfEveryMappedRegionAndNoOther)
 	};
 	for (const auto& C : Cases)
 		EXPECT_EQ(PlatformGeBytes(C.Address, C.Size) != nullptr, C.Readable) << std::hex << C.Address;
+	// The volatile block answers only while it is held (its pages are
+	// closed otherwise).
+	const bool WasHeld = PlatformVolatileBlockHeld();
+	ASSERT_TRUE(PlatformAcquireVolatileBlock());
+	EXPECT_NE(PlatformGeBytes(VOLATILE_BASE + VOLATILE_SIZE - 1, 1), nullptr);
+	ASSERT_TRUE(PlatformReleaseVolatileBlock());
+	EXPECT_EQ(PlatformGeBytes(VOLATILE_BASE, 4), nullptr);
+	if (WasHeld)
+		PlatformAcquireVolatileBlock();
 	// The uncached alias reads the same bytes.
 	EXPECT_EQ(PlatformGeBytes(EDRAM_BASE | UNCACHED_ALIAS_BIT, 4), PlatformGeBytes(EDRAM_BASE, 4));
 }
