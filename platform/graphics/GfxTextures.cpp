@@ -1,5 +1,6 @@
 #include "platform/graphics/GfxTextures.h"
 #include "platform/graphics/GfxListWriter.h"
+#include "platform/graphics/GfxStates.h"
 
 #include <bit>
 
@@ -38,7 +39,7 @@ void PlatformGfxTexImage(int Level, int Width, int Height, int BufferWidth, uint
 void PlatformGfxTexFunc(int Function, int Components)
 {
 	GfxLib.TexFunction = (Function & 7) | ((Components & 1) << 8);
-	bool Doubled = (GfxLib.EnableBits >> 21) & 1;
+	bool Doubled = PlatformGfxGetStatus(GFX_FRAGMENT_2X);
 	GfxEmitCommand(GE_CMD_TFUNC, GfxLib.TexFunction | (Doubled ? 0x10000 : 0));
 }
 
