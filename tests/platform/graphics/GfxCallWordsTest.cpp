@@ -108,6 +108,13 @@ TEST_F(FCallWordsTest, EachCallWritesItsWords)
 		// Lists.
 		{"CallList", [] { PlatformGfxCallList(0x48912340); }, {0x10080000, 0x0A912340}},
 		{"Signal", [] { PlatformGfxSignal(0x01, 0x1234); }, {0x0E011234, 0x0C000000}},
+		{"CallListThroughSignal",
+			[] {
+				PlatformGfxCallMode(1);
+				PlatformGfxCallList(0x48912340);
+				PlatformGfxCallMode(0);
+			},
+			{0x0E110891, 0x0C002340}},
 	};
 	for (const FCallCase& C : Cases)
 	{
