@@ -406,7 +406,7 @@ FGeExecutor* PlatformGeEngine()
 	return EngineExecutor();
 }
 
-int PlatformGeRunList(uint32_t StartAddress, uint32_t StallAddress)
+int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress)
 {
 	return PlatformGeExecute(EngineExecutor(), StartAddress, StallAddress);
 }

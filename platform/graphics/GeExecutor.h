@@ -85,6 +85,7 @@ EGeRunStatus PlatformGeExecute(FGeExecutor* Executor, uint32_t StartAddress, uin
 EGeRunStatus PlatformGeResume(FGeExecutor* Executor, uint32_t StallAddress);
 
 // The engine's own executor, for the graphics library: runs a list on it
-// and answers the EGeRunStatus.
-int PlatformGeRunList(uint32_t StartAddress, uint32_t StallAddress);
+// and answers the EGeRunStatus. Takes the arguments of the library's
+// PlatformGeRunList (GeRun.h), to hand its lists on to.
+int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress);
 FGeExecutor* PlatformGeEngine();

@@ -285,11 +285,11 @@ TEST_F(GeFlowTest, EngineExecutorRunsListsForTheLibrary)
 	Cmd(GE_CMD_FINISH, 0);
 	Cmd(GE_CMD_END, 0);
 	memcpy(PlatformPtr(LIST_AT), Words.data(), Words.size() * 4);
-	EXPECT_EQ(PlatformGeRunList(LIST_AT, 0), (int)GE_RUN_FINISH);
+	EXPECT_EQ(PlatformGeEngineRunList(LIST_AT, 0), (int)GE_RUN_FINISH);
 	EXPECT_EQ(Marks(), std::vector<int>{7});
 	EXPECT_EQ(PlatformGeEngine()->Status, GE_RUN_FINISH);
 	SetGeRasteriser(nullptr);
 	EXPECT_NE(GetGeRasteriser(), &Rec);
-	EXPECT_EQ(PlatformGeRunList(LIST_AT, 0), (int)GE_RUN_FINISH);
+	EXPECT_EQ(PlatformGeEngineRunList(LIST_AT, 0), (int)GE_RUN_FINISH);
 	EXPECT_EQ(Rec.Prims.size(), 1u);
 }
