@@ -12,6 +12,7 @@ namespace
 		FGfxFrameBuffers Buffers;
 		uint32_t ClearColour = 0;
 		uint32_t ClearDepth = 0;
+		uint32_t ClearStencil = 0;
 		FGfxSwapCallbacks Callbacks{};
 		bool HasCallbacks = false;
 
@@ -23,6 +24,7 @@ namespace
 				0x88000, 512, 0, 0, DISPLAY_WIDTH, DISPLAY_HEIGHT};
 			ClearColour = 0;
 			ClearDepth = 0;
+			ClearStencil = 0;
 		}
 
 		void ReportFormat()
@@ -143,6 +145,22 @@ void PlatformGfxClearDepth(uint32_t Depth)
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
 	G.ClearDepth = Depth & 0xFFFF;
+}
+
+void PlatformGfxClearStencil(uint32_t Stencil)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	G.ClearStencil = Stencil & 0xFF;
+}
+
+void PlatformGfxGetClearValues(uint32_t* Abgr, uint32_t* Depth, uint32_t* Stencil)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	*Abgr = G.ClearColour;
+	*Depth = G.ClearDepth;
+	*Stencil = G.ClearStencil;
 }
 
 void PlatformGfxClear(int Flags)

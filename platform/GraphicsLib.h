@@ -54,6 +54,9 @@ void PlatformGfxDepthBuffer(uint32_t Offset, int Stride);
 void PlatformGfxScissor(int X0, int Y0, int X1, int Y1);
 void PlatformGfxClearColour(uint32_t Abgr);
 void PlatformGfxClearDepth(uint32_t Depth);
+void PlatformGfxClearStencil(uint32_t Stencil);
+// The values the clears use (the lists' clears too).
+void PlatformGfxGetClearValues(uint32_t* Abgr, uint32_t* Depth, uint32_t* Stencil);
 // Clears the scissor area of the draw buffer (colour) and of the depth
 // buffer (depth); the stencil lives in the colour's alpha bits.
 void PlatformGfxClear(int Flags);

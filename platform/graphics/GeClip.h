@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/graphics/GeTransform.h"
+
+// Clipping in clip space before the divide. The planes: W above a small
+// positive bound, the near plane (z >= -w), and the guard band, the edges
+// of the 4096 x 4096 screen space as the viewport maps it. Far, left and
+// right of the guard band are the rasteriser's (scissor, depth range).
+// Attributes are interpolated linearly in clip space.
+
+constexpr int GE_CLIP_PLANES = 6;
+// A triangle gains at most one vertex a plane.
+constexpr int GE_CLIP_MAX_VERTICES = 3 + GE_CLIP_PLANES;
+
+// Bit n set when V lies outside plane n.
+uint32_t PlatformGeClipOutcode(const FGeState& State, const FGeClipVertex& V);
+
+// Clips the convex polygon In[0..Count) (Count <= 3); answers the number of
+// vertices written to Out (0 when nothing is left).
+int PlatformGeClipPolygon(const FGeState& State, const FGeClipVertex* In, int Count, FGeClipVertex* Out);
+
+// Clips the segment in place; false when nothing is left.
+bool PlatformGeClipLine(const FGeState& State, FGeClipVertex* A, FGeClipVertex* B);

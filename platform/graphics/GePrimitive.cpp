@@ -1,0 +1,223 @@
+#include "platform/graphics/GePrimitive.h"
+
+#include "platform/graphics/GeCommands.h"
+
+namespace
+{
+	// Twice the signed area on screen; positive for clockwise with y down.
+	float Area(const FGeScreenVertex* V, int Count)
+	{
+		float A = 0.f;
+		for (int i = 0; i < Count; i++)
+		{
+			const FGeScreenVertex& P = V[i];
+			const FGeScreenVertex& Q = V[(i + 1) % Count];
+			A += P.X * Q.Y - Q.X * P.Y;
+		}
+		return A;
+	}
+
+	bool Culled(const FGeState& S, float A)
+	{
+		if (!PlatformGeRegOn(S, GE_CMD_BCE))
+			return false;
+		if (!(A != 0.f))
+			return true;
+		const bool KeepClockwise = !PlatformGeRegOn(S, GE_CMD_FFACE);
+		return KeepClockwise ? A < 0.f : A > 0.f;
+	}
+
+	bool Flat(const FGeState& S)
+	{
+		return !PlatformGeRegOn(S, GE_CMD_SHADE);
+	}
+
+	void CopyColours(const FGeScreenVertex& From, FGeScreenVertex* To)
+	{
+		for (int i = 0; i < 4; i++)
+			To->Colour[i] = From.Colour[i];
+		for (int i = 0; i < 3; i++)
+			To->Secondary[i] = From.Secondary[i];
+	}
+
+	void EmitTriangle(const FGeState& S, FGeScreenVertex* P, FGeDrawCounts* C)
+	{
+		if (Culled(S, Area(P, 3)))
+		{
+			C->Culled++;
+			return;
+		}
+		GetGeRasteriser()->DrawTriangle(S, P[0], P[1], P[2]);
+		C->Triangles++;
+	}
+
+	// Calls Fn(i0, i1, i2) for each triangle, (i0, i1) for each line, (i0)
+	// for points and (i0, i1) for sprites, in draw order.
+	template<typename FnT>
+	void Assemble(uint32_t Primitive, uint32_t Count, FnT&& Fn)
+	{
+		switch (Primitive)
+		{
+		case GE_PRIM_POINTS:
+			for (uint32_t i = 0; i < Count; i++)
+				Fn(i, i, i, 1);
+			break;
+		case GE_PRIM_LINES:
+			for (uint32_t i = 0; i + 1 < Count; i += 2)
+				Fn(i, i + 1, i + 1, 2);
+			break;
+		case GE_PRIM_LINE_STRIP:
+			for (uint32_t i = 0; i + 1 < Count; i++)
+				Fn(i, i + 1, i + 1, 2);
+			break;
+		case GE_PRIM_TRIANGLES:
+			for (uint32_t i = 0; i + 2 < Count; i += 3)
+				Fn(i, i + 1, i + 2, 3);
+			break;
+		case GE_PRIM_TRIANGLE_STRIP:
+			for (uint32_t i = 0; i + 2 < Count; i++)
+			{
+				if (i & 1)
+					Fn(i + 1, i, i + 2, 3);
+				else
+					Fn(i, i + 1, i + 2, 3);
+			}
+			break;
+		case GE_PRIM_TRIANGLE_FAN:
+			for (uint32_t i = 1; i + 1 < Count; i++)
+				Fn(0, i, i + 1, 3);
+			break;
+		case GE_PRIM_SPRITES:
+			for (uint32_t i = 0; i + 1 < Count; i += 2)
+				Fn(i, i + 1, i + 1, 4);
+			break;
+		default:
+			break;
+		}
+	}
+
+	void SpriteCorners(const FGeState& S, FGeScreenVertex A, const FGeScreenVertex& B, FGeDrawCounts* C)
+	{
+		CopyColours(B, &A);
+		A.Z = B.Z;
+		A.Fog = B.Fog;
+		GetGeRasteriser()->DrawSprite(S, A, B);
+		C->Sprites++;
+	}
+} // namespace
+
+void PlatformGeDrawThrough(const FGeState& S, uint32_t Primitive, const FGeScreenVertex* V, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
+{
+	const bool IsFlat = Flat(S);
+	Assemble(Primitive, Count, [&](uint32_t a, uint32_t b, uint32_t c, int Kind) {
+		FGeScreenVertex P[3] = {V[Indices ? Indices[a] : a], V[Indices ? Indices[b] : b], V[Indices ? Indices[c] : c]};
+		switch (Kind)
+		{
+		case 1:
+			GetGeRasteriser()->DrawPoint(S, P[0]);
+			C->Points++;
+			break;
+		case 2:
+			if (IsFlat)
+				CopyColours(P[1], &P[0]);
+			GetGeRasteriser()->DrawLine(S, P[0], P[1]);
+			C->Lines++;
+			break;
+		case 3:
+			if (IsFlat)
+				CopyColours(P[2], &P[0]), CopyColours(P[2], &P[1]);
+			EmitTriangle(S, P, C);
+			break;
+		default:
+			SpriteCorners(S, P[0], P[1], C);
+			break;
+		}
+	});
+}
+
+void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeClipVertex* V, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
+{
+	const bool IsFlat = Flat(S);
+	Assemble(Primitive, Count, [&](uint32_t a, uint32_t b, uint32_t c, int Kind) {
+		FGeClipVertex P[3] = {V[Indices ? Indices[a] : a], V[Indices ? Indices[b] : b], V[Indices ? Indices[c] : c]};
+		FGeScreenVertex Out[GE_CLIP_MAX_VERTICES];
+		switch (Kind)
+		{
+		case 1:
+			if (PlatformGeClipOutcode(S, P[0]))
+			{
+				C->Clipped++;
+				break;
+			}
+			PlatformGeViewport(S, P[0], &Out[0]);
+			GetGeRasteriser()->DrawPoint(S, Out[0]);
+			C->Points++;
+			break;
+		case 2:
+			if (!PlatformGeClipLine(S, &P[0], &P[1]))
+			{
+				C->Clipped++;
+				break;
+			}
+			PlatformGeViewport(S, P[0], &Out[0]);
+			PlatformGeViewport(S, P[1], &Out[1]);
+			if (IsFlat)
+				CopyColours(Out[1], &Out[0]);
+			GetGeRasteriser()->DrawLine(S, Out[0], Out[1]);
+			C->Lines++;
+			break;
+		case 3:
+		{
+			const uint32_t Codes = PlatformGeClipOutcode(S, P[0]) | PlatformGeClipOutcode(S, P[1]) | PlatformGeClipOutcode(S, P[2]);
+			if (Codes == 0)
+			{
+				for (int i = 0; i < 3; i++)
+					PlatformGeViewport(S, P[i], &Out[i]);
+				if (IsFlat)
+					CopyColours(Out[2], &Out[0]), CopyColours(Out[2], &Out[1]);
+				EmitTriangle(S, Out, C);
+				break;
+			}
+			FGeClipVertex Poly[GE_CLIP_MAX_VERTICES];
+			const int N = PlatformGeClipPolygon(S, P, 3, Poly);
+			if (N < 3)
+			{
+				C->Clipped++;
+				break;
+			}
+			for (int i = 0; i < N; i++)
+			{
+				PlatformGeViewport(S, Poly[i], &Out[i]);
+				if (IsFlat)
+				{
+					FGeScreenVertex Last;
+					PlatformGeViewport(S, P[2], &Last);
+					CopyColours(Last, &Out[i]);
+				}
+			}
+			if (Culled(S, Area(Out, N)))
+			{
+				C->Culled++;
+				break;
+			}
+			for (int i = 1; i + 1 < N; i++)
+			{
+				GetGeRasteriser()->DrawTriangle(S, Out[0], Out[i], Out[i + 1]);
+				C->Triangles++;
+			}
+			break;
+		}
+		default:
+			// Sprites are not clipped; both corners must lie in front.
+			if ((PlatformGeClipOutcode(S, P[0]) | PlatformGeClipOutcode(S, P[1])) & 3)
+			{
+				C->Clipped++;
+				break;
+			}
+			PlatformGeViewport(S, P[0], &Out[0]);
+			PlatformGeViewport(S, P[1], &Out[1]);
+			SpriteCorners(S, Out[0], Out[1], C);
+			break;
+		}
+	});
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+
+// Where the executor hands its primitives: screen-space vertices with the
+// attributes the pixel stage needs. X and Y are drawing-buffer pixels
+// (the screen offset already taken off), Z the depth 0..65535. Texture
+// coordinates are normalised (1 = the texture's width or height); Q is 1
+// except for projected texture matrices. Colours are 0..1 RGBA; Secondary
+// is the separate specular colour (zero unless the light model asks for
+// it). Fog is 1 for no fog, 0 for the fog colour.
+//
+// The rasteriser is reached through a link: a do-nothing default object
+// held by one global that is never null.
+
+struct FGeState;
+
+struct FGeScreenVertex
+{
+	float X, Y, Z;
+	float U, V, Q;
+	float Colour[4];
+	float Secondary[3];
+	float Fog;
+};
+
+class FGeRasteriser
+{
+public:
+	virtual ~FGeRasteriser() = default;
+
+	virtual void DrawPoint(const FGeState& State, const FGeScreenVertex& A)
+	{
+		(void)State;
+		(void)A;
+	}
+	virtual void DrawLine(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B)
+	{
+		(void)State;
+		(void)A;
+		(void)B;
+	}
+	// Triangles come with the winding the culling kept; flat shading has
+	// already copied the last vertex's colours to all three.
+	virtual void DrawTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
+	{
+		(void)State;
+		(void)A;
+		(void)B;
+		(void)C;
+	}
+	// An axis-aligned rectangle between two opposite corners; both corners
+	// carry the second vertex's colour, depth and fog, each its own
+	// position and texture coordinates.
+	virtual void DrawSprite(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B)
+	{
+		(void)State;
+		(void)A;
+		(void)B;
+	}
+};
+
+// Never null; SetGeRasteriser(nullptr) restores the do-nothing default.
+FGeRasteriser* GetGeRasteriser();
+void SetGeRasteriser(FGeRasteriser* Rasteriser);

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+// The graphics engine's register state as a display list leaves it. Every
+// command's last argument is kept in Regs (indexed by command number); the
+// matrices, which are loaded one element per command, are kept decoded, as
+// are the addresses that take BASE and OFFSET into account.
+
+struct FGeState
+{
+	uint32_t Regs[256];
+	// 4x3 matrices are four groups of three (the last group is the
+	// translation); the projection is four groups of four.
+	float World[12];
+	float View[12];
+	float Proj[16];
+	float TexMatrix[12];
+	float Bones[8 * 12];
+	float MorphWeights[8];
+	// Next element each matrix upload writes.
+	uint32_t WorldIndex, ViewIndex, ProjIndex, TexIndex, BoneIndex;
+	uint32_t VertexAddr; // 28-bit, from VADDR
+	uint32_t IndexAddr;  // 28-bit, from IADDR
+	uint32_t OffsetAddr; // from OFFSET or ORIGIN, added to BASE-relative addresses
+	bool BoxOutside;     // result of the last bounding-box test
+};
+
+// Identity matrices, morph weight 1 for the first copy, texture scale 1,
+// everything else 0.
+void PlatformGeResetState(FGeState* State);
+
+// A float argument (the register's 24 bits as the top of an IEEE single).
+float PlatformGeRegFloat(const FGeState& State, uint32_t Command);
+// An RGB argument as three values 0..1.
+void PlatformGeRegColour(const FGeState& State, uint32_t Command, float* Rgb);
+// Bit 0 of the command's argument.
+inline bool PlatformGeRegOn(const FGeState& State, uint32_t Command)
+{
+	return (State.Regs[Command & 0xFF] & 1) != 0;
+}
+// A BASE-relative address (VADDR, IADDR, JUMP, BJUMP, CALL), 28 bits.
+uint32_t PlatformGeRelativeAddr(const FGeState& State, uint32_t Argument);

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/graphics/GeRasteriser.h"
+#include "platform/graphics/GeState.h"
+#include "platform/graphics/GeVertexDecode.h"
+
+// The vertex stage of transformed mode: skinning with the bone matrices,
+// world, view and projection, lighting with up to four lights and the
+// material, texture coordinate generation and the fog factor. The result
+// is a clip-space vertex; the viewport turns it into screen space.
+//
+// Conventions this engine keeps:
+// - A 4x3 matrix is four groups of three; a point p maps to
+//   p.x*M[0..2] + p.y*M[3..5] + p.z*M[6..8] + M[9..11].
+// - Lighting happens in world space; a directional light's position is the
+//   direction towards the light; the viewer for specular highlights looks
+//   along -Z (half vector L + (0, 0, 1)).
+// - Fog = clamp((FOG1 + view z) * FOG2, 0, 1): with FOG1 = far and FOG2 =
+//   1 / (far - near), 1 at the near distance and 0 at the far one.
+// - Without lighting the vertex colour is the vertex's own, or the material
+//   ambient colour and alpha when the vertex has none.
+
+struct FGeClipVertex
+{
+	float Clip[4];
+	float U, V, Q;
+	float Colour[4];
+	float Secondary[3];
+	float Fog;
+};
+
+void PlatformGeTransformVertex(const FGeState& State, const FGeVertexFormat& Format, const FGeVertex& In, FGeClipVertex* Out);
+
+// The through-mode vertex: no matrices, no lighting; the position is in
+// drawing-buffer pixels and the texture coordinates in texels of level 0.
+void PlatformGeThroughVertex(const FGeState& State, const FGeVertexFormat& Format, const FGeVertex& In, FGeScreenVertex* Out);
+
+// Clip space to the drawing buffer: the viewport, then the screen offset.
+// With depth clamping (CLE) on, Z is held to 0..65535.
+void PlatformGeViewport(const FGeState& State, const FGeClipVertex& In, FGeScreenVertex* Out);
+
+// p x M for a 4x3 matrix (W = 1 for points, 0 for directions).
+void PlatformGeMul43(const float* M, const float* P, float W, float* Out);
