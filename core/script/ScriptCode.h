@@ -18,6 +18,43 @@ inline INT CodeBytesLeft(const FFrame& Stack)
 	return (INT)((uintptr_t)Node->ScriptSize - (At - Start));
 }
 
+// Stops the script because the code ran out (Code outside the node's code,
+// or fewer bytes left than a token needs).
+void ScriptCodeFault(FFrame& Stack);
+// Stops the script because its expressions nest too deeply.
+void ScriptNestingFault(FFrame& Stack);
+
+// FFrame::Step written out where the machine's own loops call it.
+inline DWORD StepInline(UObject* Context, FFrame& Stack, void* Result)
+{
+	if (ScriptAborted)
+	{
+		ScriptPropertyAddress = nullptr;
+		return NR_NoTarget;
+	}
+	if (CodeBytesLeft(Stack) <= 0)
+	{
+		ScriptCodeFault(Stack);
+		return NR_NoTarget;
+	}
+	if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
+	{
+		ScriptNestingFault(Stack);
+		return NR_NoTarget;
+	}
+	BYTE Token = *Stack.Code++;
+	ScriptStepDepth++;
+	DWORD Bits = NativeTable[Token](Context, Stack, Result);
+	ScriptStepDepth--;
+	return Bits;
+}
+
+// A local or instance variable token at Code taken without a step (the
+// variable's address, with Code past the token and the variable globals
+// set as the token's routine sets them); null, with nothing moved, when
+// the step must run instead.
+BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context);
+
 // The field is a property (the flag of its class).
 inline bool IsPropertyField(const UObject* Field)
 {

@@ -175,28 +175,19 @@ FScriptEntry::~FScriptEntry()
 
 // Stepping and the code stream.
 
+void ScriptCodeFault(FFrame& Stack)
+{
+	CodeFault(Stack);
+}
+
+void ScriptNestingFault(FFrame& Stack)
+{
+	ScriptAbort(Stack, "Script expressions nested too deeply in %s", Stack.Node->GetFullName());
+}
+
 DWORD FFrame::Step(UObject* Context, void* Result)
 {
-	if (ScriptAborted)
-	{
-		ScriptPropertyAddress = nullptr;
-		return NR_NoTarget;
-	}
-	if (CodeBytesLeft(*this) <= 0)
-	{
-		CodeFault(*this);
-		return NR_NoTarget;
-	}
-	if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
-	{
-		ScriptAbort(*this, "Script expressions nested too deeply in %s", Node->GetFullName());
-		return NR_NoTarget;
-	}
-	BYTE Token = *Code++;
-	ScriptStepDepth++;
-	DWORD Bits = NativeTable[Token](Context, *this, Result);
-	ScriptStepDepth--;
-	return Bits;
+	return StepInline(Context, *this, Result);
 }
 
 DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result)
@@ -280,12 +271,10 @@ void FFrame::JumpTo(INT Offset)
 
 namespace
 {
-	// A local or instance variable token at Code, taken without a step: the
-	// variable's address, with Code past the token and the variable globals
-	// set as the token's own routine sets them. Null, with nothing moved,
-	// when the next token is another one or when the step must run to
-	// report (a bad reference, code that ends, a stopped script, nesting
-	// too deep): the step then does exactly what it always did.
+	// TakeVariableOperand: null when the next token is another one or when
+	// the step must run to report (a bad reference, code that ends, a
+	// stopped script, nesting too deep); the step then does exactly what it
+	// always did.
 	inline BYTE* TakePlainVariable(FFrame& Stack, UObject* Context)
 	{
 		constexpr INT TokenBytes = 5; // the token and a 4-byte property address
@@ -338,12 +327,17 @@ namespace
 		}
 		alignas(16) BYTE Buffer[32] = {};
 		memcpy(Buffer, Out, Size);
-		DWORD Bits = Stack.Step(Stack.Object, Buffer);
+		DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
 		if (Bits == NR_Variable && ScriptPropertyAddress)
 			memcpy(Out, ScriptPropertyAddress, Size);
 		else
 			memcpy(Out, Buffer, Size);
 	}
+}
+
+BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
+{
+	return TakePlainVariable(Stack, Context);
 }
 
 INT FFrame::ReadIntParm()
