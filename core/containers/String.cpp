@@ -59,9 +59,14 @@ void FString::AssignJoined(const TCHAR* A, INT LengthA, const TCHAR* B, INT Leng
 	TCHAR* NewData = TakeBlock(NewNum);
 	if (NewNum)
 	{
-		MemCopy(NewData, A, LengthA);
-		MemCopy(NewData + LengthA, B, LengthB);
-		MemCopy(NewData + LengthA + LengthB, C, LengthC);
+		// Plain copies: texts of a few characters gain nothing from the
+		// engine's block copy.
+		if (LengthA)
+			memcpy(NewData, A, (size_t)LengthA);
+		if (LengthB)
+			memcpy(NewData + LengthA, B, (size_t)LengthB);
+		if (LengthC)
+			memcpy(NewData + LengthA + LengthB, C, (size_t)LengthC);
 		NewData[Count] = 0;
 	}
 	GiveBlock(Data, Max);
