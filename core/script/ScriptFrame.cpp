@@ -271,56 +271,12 @@ void FFrame::JumpTo(INT Offset)
 
 namespace
 {
-	// TakeVariableOperand: null when the next token is another one or when
-	// the step must run to report (a bad reference, code that ends, a
-	// stopped script, nesting too deep); the step then does exactly what it
-	// always did.
-	inline BYTE* TakePlainVariable(FFrame& Stack, UObject* Context)
-	{
-		constexpr INT TokenBytes = 5; // the token and a 4-byte property address
-		if (ScriptAborted || ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH || CodeBytesLeft(Stack) < TokenBytes)
-			return nullptr;
-		const BYTE Token = *Stack.Code;
-		if (Token > EX_InstanceVariable || NativeTable[Token] != (Token == EX_LocalVariable ? &UObject::execLocalVariable : &UObject::execInstanceVariable))
-			return nullptr;
-		uint32_t Reference;
-		memcpy(&Reference, Stack.Code + 1, 4);
-		UProperty* Property = (UProperty*)PlatformPtr(Reference);
-		if (!IsPropertyField(Property))
-			return nullptr;
-		BYTE* Address;
-		UObject* Owner;
-		if (Token == EX_LocalVariable)
-		{
-			if (!Stack.LocalData || !FitsInBlock(Property, Stack.Node->DataSize))
-				return nullptr;
-			Address = Stack.LocalData + Property->Offset;
-			if (Stack.OutParmCount && (Property->PropFlags & PF_OutParm))
-				for (INT i = 0; i < Stack.OutParmCount; i++)
-					if (Stack.OutParms[i].Parm == Property && !Stack.OutParms[i].BoolMask)
-						Address = Stack.OutParms[i].Address;
-			Owner = nullptr;
-		}
-		else
-		{
-			if (!FitsInBlock(Property, ObjectDataSize(Context)))
-				return nullptr;
-			Address = (BYTE*)Context + Property->Offset;
-			Owner = Context;
-		}
-		Stack.Code += TokenBytes;
-		ScriptPropertyAddress = Address;
-		ScriptProperty = Property;
-		ScriptPropertyObject = Owner;
-		return Address;
-	}
-
 	// Steps an operand of Size bytes into Out: the buffer's value, or the
 	// variable's when the operand is a variable.
 	template<INT Size> inline void ReadScalarOperand(FFrame& Stack, void* Out)
 	{
 		static_assert(Size <= 16, "a scalar fits the first half of the buffer");
-		if (const BYTE* Variable = TakePlainVariable(Stack, Stack.Object))
+		if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
 		{
 			memcpy(Out, Variable, Size);
 			return;
@@ -333,11 +289,6 @@ namespace
 		else
 			memcpy(Out, Buffer, Size);
 	}
-}
-
-BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
-{
-	return TakePlainVariable(Stack, Context);
 }
 
 INT FFrame::ReadIntParm()
@@ -384,7 +335,7 @@ UObject* FFrame::ReadObjectParm()
 
 void FFrame::ReadStructParm(void* Out, INT Size)
 {
-	if (const BYTE* Variable = TakePlainVariable(*this, Object))
+	if (const BYTE* Variable = TakeVariableOperand(*this, Object))
 	{
 		memmove(Out, Variable, (size_t)Size);
 		return;
@@ -397,7 +348,7 @@ void FFrame::ReadStructParm(void* Out, INT Size)
 
 BYTE* FFrame::ReadVariableParm()
 {
-	if (BYTE* Variable = TakePlainVariable(*this, Object))
+	if (BYTE* Variable = TakeVariableOperand(*this, Object))
 		return Variable;
 	ScriptPropertyAddress = nullptr;
 	if (Step(Object, DiscardResult) == NR_NoTarget)
@@ -408,7 +359,7 @@ BYTE* FFrame::ReadVariableParm()
 void ReadStringOperand(UObject* Context, FFrame& Stack, FStringParm& Parm)
 {
 	// A string variable is borrowed where it lies.
-	if (const BYTE* Variable = TakePlainVariable(Stack, Context))
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Context))
 	{
 		Parm.Text = **(const FString*)Variable;
 		return;
