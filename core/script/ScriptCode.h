@@ -84,7 +84,7 @@ inline INT ObjectDataSize(const UObject* Object)
 // next token is another one or when the step must run to report (a bad
 // reference, code that ends, a stopped script, nesting too deep): the step
 // then does exactly what it always did.
-inline BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
+__attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
 {
 	constexpr INT TokenBytes = 5; // the token and a 4-byte property address
 	if (ScriptAborted || ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH || CodeBytesLeft(Stack) < TokenBytes)
