@@ -1,9 +1,15 @@
-// The script machine against Lua 5.4 on the same two loops, each a function
-// called once per iteration with a loop count and run to its end:
+// The script machine against Lua 5.4 on the same programs, each a function
+// called once per benchmark iteration with a loop count and run to its end:
 //   StringBuild  100 rounds of building a 100-character string one "x" at a
 //                time (s = s $ "x"), adding its length to a total.
 //   VectorMath   10,000 steps of v = v + w * f; sum += VSize(v);
 //                v = Normal(v).
+//   IntWhile     sum += i; ++i while i < 65536 (the machine's dispatch and
+//                operand reading with nothing else around them).
+//   IntFor       the same sum as the compiler lays out a for loop (the
+//                counter's post-increment), against Lua's numeric for.
+//   Call         10,000 calls sum = Add2(sum, i) of a script function of
+//                two int arguments, against a Lua function.
 // The script side is bytecode as the compiler lays it out (locals, the
 // operator natives by number, while loops as a conditional jump over the
 // body and a jump back); the Lua side is the same program in source form,
@@ -31,12 +37,15 @@ namespace
 {
 	constexpr INT StringRounds = 100; // strings of 100 characters built per call
 	constexpr INT StringLength = 100;
-	constexpr INT VectorSteps = 10000; // steps per call
+	constexpr INT VectorSteps = 10000;  // steps per call
+	constexpr INT IntLoopCount = 65536; // iterations of the integer loops
+	constexpr INT CallCount = 10000;    // calls per call loop
 
 	// Token bytes the assembler does not name.
 	constexpr BYTE EndOfScript = 0x53;
 	constexpr INT NativeConcat = 112, NativeLen = 125, NativeLessInt = 150, NativeAddEqualInt = 161,
-				  NativePreIncrementInt = 163, NativeAddEqualFloat = 184, NativeMultiplyVectorFloat = 212,
+				  NativePreIncrementInt = 163, NativeAddInt = 146,
+				  NativePostIncrementInt = 165, NativeAddEqualFloat = 184, NativeMultiplyVectorFloat = 212,
 				  NativeAddVectorVector = 215, NativeVSize = 225, NativeNormal = 226;
 
 	const char* const LuaSource = R"lua(
@@ -82,6 +91,36 @@ function vector_math(n)
   return sum
 end
 
+function int_while(n)
+  local sum = 0
+  local i = 0
+  while i < n do
+    sum = sum + i
+    i = i + 1
+  end
+  return sum
+end
+
+function int_for(n)
+  local sum = 0
+  for i = 0, n - 1 do
+    sum = sum + i
+  end
+  return sum
+end
+
+local function add2(a, b) return a + b end
+
+function call_loop(n)
+  local sum = 0
+  local i = 0
+  while i < n do
+    sum = add2(sum, i)
+    i = i + 1
+  end
+  return sum
+end
+
 function vector_math_scalars(n)
   local vx, vy, vz = 1, 2, 3
   local wx, wy, wz = 0.5, -0.25, 0.125
@@ -118,6 +157,9 @@ end
 		UObject* Object = nullptr;
 		UFunction* StringBuild = nullptr;
 		UFunction* VectorMath = nullptr;
+		UFunction* IntWhile = nullptr;
+		UFunction* IntFor = nullptr;
+		UFunction* CallLoop = nullptr;
 	};
 
 	// int StringBuild(int N)
@@ -213,6 +255,87 @@ end
 		return Fn;
 	}
 
+	// int IntWhile(int N)
+	// {
+	//     local int I, Sum;
+	//     I = 0;
+	//     while (I < N) { Sum += I; ++I; }
+	//     return Sum;
+	// }
+	// int IntFor(int N)
+	// {
+	//     local int I, Sum;
+	//     for (I = 0; I < N; I++) Sum += I;
+	//     return Sum;
+	// }
+	// Both have the same layout: the for loop's step is a post-increment
+	// after the body.
+	UFunction* MakeIntLoop(UClass* Class, const TCHAR* Name, INT StepNative)
+	{
+		UFunction* F = MakeFunction(Class, Name);
+		UIntProperty* N = AddParm<UIntProperty>(F, "N");
+		AddParm<UIntProperty>(F, "ReturnValue", PF_ReturnParm);
+		UIntProperty* I = AddProperty<UIntProperty>(F, "I");
+		UIntProperty* Sum = AddProperty<UIntProperty>(F, "Sum");
+		FScriptAssembler A;
+		A.Token(Tok::Let).Local(I).Token(Tok::IntZero);
+		INT Top = A.Here();
+		INT Exit = A.JumpIfNotForward();
+		CallNative(A, NativeLessInt, [&] { A.Local(I).Local(N); });
+		CallNative(A, NativeAddEqualInt, [&] { A.Local(Sum).Local(I); });
+		CallNative(A, StepNative, [&] { A.Local(I); });
+		A.Jump(Top);
+		A.PatchHere(Exit);
+		A.Return().Local(Sum);
+		A.Byte(EndOfScript);
+		LinkFunction(F);
+		A.InstallInto(F);
+		return F;
+	}
+
+	// int Add2(int A, int B) { return A + B; }
+	// int CallLoop(int N)
+	// {
+	//     local int I, Sum;
+	//     I = 0;
+	//     while (I < N) { Sum = Add2(Sum, I); ++I; }
+	//     return Sum;
+	// }
+	UFunction* MakeCallLoop(UClass* Class)
+	{
+		UFunction* Add2 = MakeFunction(Class, "Add2");
+		UIntProperty* PA = AddParm<UIntProperty>(Add2, "A");
+		UIntProperty* PB = AddParm<UIntProperty>(Add2, "B");
+		AddParm<UIntProperty>(Add2, "ReturnValue", PF_ReturnParm);
+		FScriptAssembler Body;
+		Body.Return();
+		CallNative(Body, NativeAddInt, [&] { Body.Local(PA).Local(PB); });
+		Body.Byte(EndOfScript);
+		LinkFunction(Add2);
+		Body.InstallInto(Add2);
+
+		UFunction* F = MakeFunction(Class, "CallLoop");
+		UIntProperty* N = AddParm<UIntProperty>(F, "N");
+		AddParm<UIntProperty>(F, "ReturnValue", PF_ReturnParm);
+		UIntProperty* I = AddProperty<UIntProperty>(F, "I");
+		UIntProperty* Sum = AddProperty<UIntProperty>(F, "Sum");
+		FScriptAssembler A;
+		A.Token(Tok::Let).Local(I).Token(Tok::IntZero);
+		INT Top = A.Here();
+		INT Exit = A.JumpIfNotForward();
+		CallNative(A, NativeLessInt, [&] { A.Local(I).Local(N); });
+		A.Token(Tok::Let).Local(Sum);
+		A.FinalCall(Add2).Local(Sum).Local(I).EndParms();
+		CallNative(A, NativePreIncrementInt, [&] { A.Local(I); });
+		A.Jump(Top);
+		A.PatchHere(Exit);
+		A.Return().Local(Sum);
+		A.Byte(EndOfScript);
+		LinkFunction(F);
+		A.InstallInto(F);
+		return F;
+	}
+
 	// The object system (started when no other benchmark did), the class,
 	// its functions and an object, made once and kept from the collector.
 	FScriptSide& ScriptSide()
@@ -236,6 +359,9 @@ end
 			UObject::AddToRoot(Class);
 			Made.StringBuild = MakeStringBuild(Class);
 			Made.VectorMath = MakeVectorMath(Class, VectorType);
+			Made.IntWhile = MakeIntLoop(Class, "IntWhile", NativePreIncrementInt);
+			Made.IntFor = MakeIntLoop(Class, "IntFor", NativePostIncrementInt);
+			Made.CallLoop = MakeCallLoop(Class);
 			FinishScriptClass(Class);
 			Made.Object = UObject::ConstructObject(Class, Package, FName("Runner", FNAME_Add));
 			UObject::AddToRoot(Made.Object);
@@ -285,6 +411,18 @@ end
 			FLOAT ReturnValue;
 		} Parms = {N, 0.f};
 		Side.Object->CallEvent(Side.VectorMath, &Parms);
+		return Parms.ReturnValue;
+	}
+
+	// Calls a script function of one int that answers an int.
+	INT CallIntFunction(FScriptSide& Side, UFunction* Function, INT N)
+	{
+		struct
+		{
+			INT N;
+			INT ReturnValue;
+		} Parms = {N, 0};
+		Side.Object->CallEvent(Function, &Parms);
 		return Parms.ReturnValue;
 	}
 
@@ -340,6 +478,61 @@ end
 		double Vm = CallVectorMath(ScriptSide(), VectorSteps);
 		return std::fabs(Vm - Tables) <= 1e-3 * Tables;
 	}
+
+	// The integer programs: the script function and the Lua function of the
+	// same loop, with the count each runs.
+	struct FIntProgram
+	{
+		UFunction* FScriptSide::*Function;
+		const char* LuaFunction;
+		INT Count;
+	};
+	const FIntProgram IntWhileProgram = {&FScriptSide::IntWhile, "int_while", IntLoopCount};
+	const FIntProgram IntForProgram = {&FScriptSide::IntFor, "int_for", IntLoopCount};
+	const FIntProgram CallProgram = {&FScriptSide::CallLoop, "call_loop", CallCount};
+
+	bool SameIntResult(const FIntProgram& Program)
+	{
+		FScriptingOn On;
+		// The sum of 0 .. Count - 1.
+		const double Expected = (double)Program.Count * (Program.Count - 1) / 2;
+		FScriptSide& Side = ScriptSide();
+		double Lua = 0;
+		return LuaSide() && CallLua(LuaSide(), Program.LuaFunction, Program.Count, Lua) && Lua == Expected &&
+			(double)CallIntFunction(Side, Side.*Program.Function, Program.Count) == Expected;
+	}
+
+	void ScriptIntProgram(benchmark::State& State, const FIntProgram& Program)
+	{
+		if (!SameIntResult(Program))
+			return State.SkipWithError("the script and Lua disagree");
+		FScriptingOn On;
+		FScriptSide& Side = ScriptSide();
+		UFunction* Function = Side.*Program.Function;
+		for (auto _ : State)
+			benchmark::DoNotOptimize(CallIntFunction(Side, Function, Program.Count));
+		State.SetItemsProcessed(State.iterations() * Program.Count);
+	}
+
+	void LuaIntProgram(benchmark::State& State, const FIntProgram& Program)
+	{
+		if (!SameIntResult(Program))
+			return State.SkipWithError("the script and Lua disagree");
+		lua_State* L = LuaSide();
+		double Out = 0;
+		for (auto _ : State)
+		{
+			CallLua(L, Program.LuaFunction, Program.Count, Out);
+			benchmark::DoNotOptimize(Out);
+		}
+		State.SetItemsProcessed(State.iterations() * Program.Count);
+	}
+	void Script_IntWhile_Vm(benchmark::State& State) { ScriptIntProgram(State, IntWhileProgram); }
+	void Script_IntWhile_Lua(benchmark::State& State) { LuaIntProgram(State, IntWhileProgram); }
+	void Script_IntFor_Vm(benchmark::State& State) { ScriptIntProgram(State, IntForProgram); }
+	void Script_IntFor_Lua(benchmark::State& State) { LuaIntProgram(State, IntForProgram); }
+	void Script_Call_Vm(benchmark::State& State) { ScriptIntProgram(State, CallProgram); }
+	void Script_Call_Lua(benchmark::State& State) { LuaIntProgram(State, CallProgram); }
 
 	void Script_StringBuild_Vm(benchmark::State& State)
 	{
@@ -399,6 +592,15 @@ BENCHMARK(Script_StringBuild_Lua);
 BENCHMARK(Script_VectorMath_Vm);
 BENCHMARK(Script_VectorMath_Lua);
 BENCHMARK(Script_VectorMath_LuaScalars);
+BENCHMARK(Script_IntWhile_Vm);
+BENCHMARK(Script_IntWhile_Lua);
+BENCHMARK(Script_IntFor_Vm);
+BENCHMARK(Script_IntFor_Lua);
+BENCHMARK(Script_Call_Vm);
+BENCHMARK(Script_Call_Lua);
 BENCH_RATIO(Script_StringBuild_Vm, Script_StringBuild_Lua);
 BENCH_RATIO(Script_VectorMath_Vm, Script_VectorMath_Lua);
 BENCH_RATIO(Script_VectorMath_Vm, Script_VectorMath_LuaScalars);
+BENCH_RATIO(Script_IntWhile_Vm, Script_IntWhile_Lua);
+BENCH_RATIO(Script_IntFor_Vm, Script_IntFor_Lua);
+BENCH_RATIO(Script_Call_Vm, Script_Call_Lua);

@@ -50,6 +50,30 @@ void FString::AssignText(const TCHAR* Text, INT Count)
 	Num = Max = NewNum;
 }
 
+void FString::AssignJoined(const TCHAR* A, INT LengthA, const TCHAR* B, INT LengthB, const TCHAR* C, INT LengthC)
+{
+	SQWORD Count = (SQWORD)LengthA + LengthB + LengthC;
+	if (Count + 9 > MAXINT)
+		EngineOutOfMemory((QWORD)Count + 1, "FString");
+	INT NewNum = Count ? (INT)Count + 1 : 0;
+	TCHAR* NewData = TakeBlock(NewNum);
+	if (NewNum)
+	{
+		// Plain copies: texts of a few characters gain nothing from the
+		// engine's block copy.
+		if (LengthA)
+			memcpy(NewData, A, (size_t)LengthA);
+		if (LengthB)
+			memcpy(NewData + LengthA, B, (size_t)LengthB);
+		if (LengthC)
+			memcpy(NewData + LengthA + LengthB, C, (size_t)LengthC);
+		NewData[Count] = 0;
+	}
+	GiveBlock(Data, Max);
+	Data = NewData;
+	Num = Max = NewNum;
+}
+
 FString::FString(const TCHAR* Text)
 {
 	if (Text && *Text)

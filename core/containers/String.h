@@ -20,6 +20,10 @@ public:
 	FString& operator=(const TCHAR* Text);
 	FString& operator+=(const TCHAR* Text);
 	FString& operator+=(const FString& Other) { return *this += *Other; }
+	// Replaces the text by LengthA characters of A, LengthB of B and
+	// LengthC of C (null parts with length 0 are left out) in one block of
+	// exactly that size; the parts may lie inside this string.
+	void AssignJoined(const TCHAR* A, INT LengthA, const TCHAR* B, INT LengthB, const TCHAR* C = nullptr, INT LengthC = 0);
 
 	// The text; never null.
 	const TCHAR* operator*() const { return Num ? Data : EmptyText; }

@@ -7,7 +7,7 @@
 
 // Operators and scalar functions on bool, byte, int and float values.
 
-#define P_FINISH Stack.SkipEndOfParms()
+#define P_FINISH SkipEndOfParmsInline(Stack)
 #define NATIVE(Name) DWORD UObject::exec##Name(UObject*, FFrame& Stack, void* Result)
 
 namespace
@@ -111,7 +111,7 @@ NATIVE(OrOr_BoolBool)
 #define BYTE_ASSIGN(Name, Expr) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = Stack.ReadVariableParm(); \
+		BYTE* A = ReadVariableOperand(Stack); \
 		BYTE B = Stack.ReadByteParm(); \
 		P_FINISH; \
 		if (!A) \
@@ -128,7 +128,7 @@ BYTE_ASSIGN(SubtractEqual_ByteByte, (DWORD)*A - B)
 #define BYTE_STEP(Name, Delta, Post) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = Stack.ReadVariableParm(); \
+		BYTE* A = ReadVariableOperand(Stack); \
 		P_FINISH; \
 		if (!A) \
 			return NR_NoTarget; \
@@ -146,14 +146,14 @@ BYTE_STEP(SubtractSubtract_Byte, -1, true)
 
 NATIVE(Complement_PreInt)
 {
-	INT A = Stack.ReadIntParm();
+	INT A = ReadIntOperand(Stack);
 	P_FINISH;
 	return PutInt(Result, (INT) ~(DWORD)A);
 }
 
 NATIVE(Subtract_PreInt)
 {
-	INT A = Stack.ReadIntParm();
+	INT A = ReadIntOperand(Stack);
 	P_FINISH;
 	return PutInt(Result, (INT)(0u - (DWORD)A));
 }
@@ -161,8 +161,8 @@ NATIVE(Subtract_PreInt)
 #define INT_BINARY(Name, Put, Expr) \
 	NATIVE(Name) \
 	{ \
-		INT A = Stack.ReadIntParm(); \
-		INT B = Stack.ReadIntParm(); \
+		INT A = ReadIntOperand(Stack); \
+		INT B = ReadIntOperand(Stack); \
 		P_FINISH; \
 		return Put(Result, Expr); \
 	}
@@ -187,8 +187,8 @@ INT_BINARY(Max, PutInt, A > B ? A : B)
 
 NATIVE(Divide_IntInt)
 {
-	INT A = Stack.ReadIntParm();
-	INT B = Stack.ReadIntParm();
+	INT A = ReadIntOperand(Stack);
+	INT B = ReadIntOperand(Stack);
 	P_FINISH;
 	if (B == 0)
 	{
@@ -202,8 +202,8 @@ NATIVE(Divide_IntInt)
 
 NATIVE(MultiplyEqual_IntFloat)
 {
-	BYTE* A = Stack.ReadVariableParm();
-	FLOAT B = Stack.ReadFloatParm();
+	BYTE* A = ReadVariableOperand(Stack);
+	FLOAT B = ReadFloatOperand(Stack);
 	P_FINISH;
 	if (!A)
 		return NR_NoTarget;
@@ -216,8 +216,8 @@ NATIVE(MultiplyEqual_IntFloat)
 
 NATIVE(DivideEqual_IntFloat)
 {
-	BYTE* A = Stack.ReadVariableParm();
-	FLOAT B = Stack.ReadFloatParm();
+	BYTE* A = ReadVariableOperand(Stack);
+	FLOAT B = ReadFloatOperand(Stack);
 	P_FINISH;
 	if (!A)
 		return NR_NoTarget;
@@ -231,8 +231,8 @@ NATIVE(DivideEqual_IntFloat)
 #define INT_ASSIGN(Name, Op) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = Stack.ReadVariableParm(); \
-		INT B = Stack.ReadIntParm(); \
+		BYTE* A = ReadVariableOperand(Stack); \
+		INT B = ReadIntOperand(Stack); \
 		P_FINISH; \
 		if (!A) \
 			return NR_NoTarget; \
@@ -249,7 +249,7 @@ INT_ASSIGN(SubtractEqual_IntInt, WrapSub)
 #define INT_STEP(Name, Delta, Post) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = Stack.ReadVariableParm(); \
+		BYTE* A = ReadVariableOperand(Stack); \
 		P_FINISH; \
 		if (!A) \
 			return NR_NoTarget; \
@@ -267,16 +267,16 @@ INT_STEP(SubtractSubtract_Int, -1, true)
 
 NATIVE(Rand)
 {
-	INT Max = Stack.ReadIntParm();
+	INT Max = ReadIntOperand(Stack);
 	P_FINISH;
 	return PutInt(Result, Max > 0 ? RandomInt() % Max : 0);
 }
 
 NATIVE(Clamp)
 {
-	INT V = Stack.ReadIntParm();
-	INT Min = Stack.ReadIntParm();
-	INT Max = Stack.ReadIntParm();
+	INT V = ReadIntOperand(Stack);
+	INT Min = ReadIntOperand(Stack);
+	INT Max = ReadIntOperand(Stack);
 	P_FINISH;
 	return PutInt(Result, V < Min ? Min : (V < Max ? V : Max));
 }
@@ -286,7 +286,7 @@ NATIVE(Clamp)
 #define FLOAT_UNARY(Name, Expr) \
 	NATIVE(Name) \
 	{ \
-		FLOAT A = Stack.ReadFloatParm(); \
+		FLOAT A = ReadFloatOperand(Stack); \
 		P_FINISH; \
 		return PutFloat(Result, Expr); \
 	}
@@ -306,8 +306,8 @@ FLOAT_UNARY(Square, A* A)
 #define FLOAT_BINARY(Name, Put, Expr) \
 	NATIVE(Name) \
 	{ \
-		FLOAT A = Stack.ReadFloatParm(); \
-		FLOAT B = Stack.ReadFloatParm(); \
+		FLOAT A = ReadFloatOperand(Stack); \
+		FLOAT B = ReadFloatOperand(Stack); \
 		P_FINISH; \
 		return Put(Result, Expr); \
 	}
@@ -332,8 +332,8 @@ FLOAT_BINARY(FMax, PutFloat, A < B ? B : A)
 #define FLOAT_ASSIGN(Name, Op) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = Stack.ReadVariableParm(); \
-		FLOAT B = Stack.ReadFloatParm(); \
+		BYTE* A = ReadVariableOperand(Stack); \
+		FLOAT B = ReadFloatOperand(Stack); \
 		P_FINISH; \
 		if (!A) \
 			return NR_NoTarget; \
@@ -357,27 +357,27 @@ NATIVE(FRand)
 
 NATIVE(FClamp)
 {
-	FLOAT V = Stack.ReadFloatParm();
-	FLOAT Min = Stack.ReadFloatParm();
-	FLOAT Max = Stack.ReadFloatParm();
+	FLOAT V = ReadFloatOperand(Stack);
+	FLOAT Min = ReadFloatOperand(Stack);
+	FLOAT Max = ReadFloatOperand(Stack);
 	P_FINISH;
 	return PutFloat(Result, Min <= V ? (Max <= V ? Max : V) : Min);
 }
 
 NATIVE(Lerp)
 {
-	FLOAT Alpha = Stack.ReadFloatParm();
-	FLOAT A = Stack.ReadFloatParm();
-	FLOAT B = Stack.ReadFloatParm();
+	FLOAT Alpha = ReadFloatOperand(Stack);
+	FLOAT A = ReadFloatOperand(Stack);
+	FLOAT B = ReadFloatOperand(Stack);
 	P_FINISH;
 	return PutFloat(Result, A + Alpha * (B - A));
 }
 
 NATIVE(Smerp)
 {
-	FLOAT Alpha = Stack.ReadFloatParm();
-	FLOAT A = Stack.ReadFloatParm();
-	FLOAT B = Stack.ReadFloatParm();
+	FLOAT Alpha = ReadFloatOperand(Stack);
+	FLOAT A = ReadFloatOperand(Stack);
+	FLOAT B = ReadFloatOperand(Stack);
 	P_FINISH;
 	return PutFloat(Result, ((3.f * Alpha) * Alpha - ((2.f * Alpha) * Alpha) * Alpha) * (B - A) + A);
 }

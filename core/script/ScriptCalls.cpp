@@ -152,9 +152,18 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 		}
 		Field = Field->Next;
 		BYTE* Slot = Locals + Parm->Offset;
+		if (!(Parm->PropFlags & PF_OutParm))
+		{
+			// A variable passed by value is copied from where it lies.
+			if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+			{
+				ScriptAssignComplete(Parm, Slot, Variable);
+				continue;
+			}
+		}
 		ScriptPropertyAddress = nullptr;
 		ScriptPropertyObject = nullptr;
-		DWORD Bits = Stack.Step(Stack.Object, Slot);
+		DWORD Bits = StepInline(Stack.Object, Stack, Slot);
 		if (!(Parm->PropFlags & PF_OutParm))
 		{
 			if (Bits == NR_Text)
@@ -258,10 +267,14 @@ DWORD UObject::ProcessScript(UObject* Context, FFrame& Stack, void* Result)
 		ScriptCallDepth++;
 		while (!ScriptAborted)
 		{
-			BYTE Token = Stack.PeekByte();
-			if (ScriptAborted || Token == EX_Return)
+			if (CodeBytesLeft(Stack) < 1)
+			{
+				ScriptCodeFault(Stack);
 				break;
-			Stack.Step(Context, DiscardResult);
+			}
+			if (*Stack.Code == EX_Return)
+				break;
+			StepInline(Context, Stack, DiscardResult);
 		}
 		if (!ScriptAborted)
 		{

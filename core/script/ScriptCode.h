@@ -2,6 +2,9 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/Property.h"
 #include "core/script/ScriptTokens.h"
+#include "platform/MemoryMap.h"
+
+#include <cstring>
 
 // Shared by the machine's own sources: the checks that keep every read
 // inside the code and every value access inside its owner.
@@ -16,6 +19,37 @@ inline INT CodeBytesLeft(const FFrame& Stack)
 	if (At < Start || At - Start >= (uintptr_t)Node->ScriptSize)
 		return 0;
 	return (INT)((uintptr_t)Node->ScriptSize - (At - Start));
+}
+
+// Stops the script because the code ran out (Code outside the node's code,
+// or fewer bytes left than a token needs).
+void ScriptCodeFault(FFrame& Stack);
+// Stops the script because its expressions nest too deeply.
+void ScriptNestingFault(FFrame& Stack);
+
+// FFrame::Step written out where the machine's own loops call it.
+inline DWORD StepInline(UObject* Context, FFrame& Stack, void* Result)
+{
+	if (ScriptAborted)
+	{
+		ScriptPropertyAddress = nullptr;
+		return NR_NoTarget;
+	}
+	if (CodeBytesLeft(Stack) <= 0)
+	{
+		ScriptCodeFault(Stack);
+		return NR_NoTarget;
+	}
+	if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
+	{
+		ScriptNestingFault(Stack);
+		return NR_NoTarget;
+	}
+	BYTE Token = *Stack.Code++;
+	ScriptStepDepth++;
+	DWORD Bits = NativeTable[Token](Context, Stack, Result);
+	ScriptStepDepth--;
+	return Bits;
 }
 
 // The field is a property (the flag of its class).
@@ -42,6 +76,89 @@ inline bool FitsInBlock(const UProperty* Property, INT BlockSize)
 inline INT ObjectDataSize(const UObject* Object)
 {
 	return Object->Class ? Object->Class->DataSize : (INT)sizeof(UObject);
+}
+
+// A local or instance variable token at Code taken without a step: the
+// variable's address, with Code past the token and the variable globals
+// set as the token's routine sets them. Null, with nothing moved, when the
+// next token is another one or when the step must run to report (a bad
+// reference, code that ends, a stopped script, nesting too deep): the step
+// then does exactly what it always did.
+__attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
+{
+	constexpr INT TokenBytes = 5; // the token and a 4-byte property address
+	if (ScriptAborted || ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH || CodeBytesLeft(Stack) < TokenBytes)
+		return nullptr;
+	const BYTE Token = *Stack.Code;
+	if (Token > EX_InstanceVariable || NativeTable[Token] != (Token == EX_LocalVariable ? &UObject::execLocalVariable : &UObject::execInstanceVariable))
+		return nullptr;
+	uint32_t Reference;
+	memcpy(&Reference, Stack.Code + 1, 4);
+	UProperty* Property = (UProperty*)PlatformPtr(Reference);
+	if (!IsPropertyField(Property))
+		return nullptr;
+	BYTE* Address;
+	UObject* Owner;
+	if (Token == EX_LocalVariable)
+	{
+		if (!Stack.LocalData || !FitsInBlock(Property, Stack.Node->DataSize))
+			return nullptr;
+		Address = Stack.LocalData + Property->Offset;
+		if (Stack.OutParmCount && (Property->PropFlags & PF_OutParm))
+			for (INT i = 0; i < Stack.OutParmCount; i++)
+				if (Stack.OutParms[i].Parm == Property && !Stack.OutParms[i].BoolMask)
+					Address = Stack.OutParms[i].Address;
+		Owner = nullptr;
+	}
+	else
+	{
+		if (!FitsInBlock(Property, ObjectDataSize(Context)))
+			return nullptr;
+		Address = (BYTE*)Context + Property->Offset;
+		Owner = Context;
+	}
+	Stack.Code += TokenBytes;
+	ScriptPropertyAddress = Address;
+	ScriptProperty = Property;
+	ScriptPropertyObject = Owner;
+	return Address;
+}
+
+// Operand readers of the machine's own natives: FFrame's readers with the
+// variable case written out in place.
+inline INT ReadIntOperand(FFrame& Stack)
+{
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+	{
+		INT V;
+		memcpy(&V, Variable, 4);
+		return V;
+	}
+	return Stack.ReadIntParm();
+}
+inline FLOAT ReadFloatOperand(FFrame& Stack)
+{
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+	{
+		FLOAT V;
+		memcpy(&V, Variable, 4);
+		return V;
+	}
+	return Stack.ReadFloatParm();
+}
+inline BYTE* ReadVariableOperand(FFrame& Stack)
+{
+	if (BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+		return Variable;
+	return Stack.ReadVariableParm();
+}
+// FFrame::SkipEndOfParms written out.
+inline void SkipEndOfParmsInline(FFrame& Stack)
+{
+	if (CodeBytesLeft(Stack) < 1)
+		ScriptCodeFault(Stack);
+	else
+		Stack.Code++;
 }
 
 // The bookkeeping of a script entry (a function body, an event, state

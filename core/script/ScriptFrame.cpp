@@ -38,17 +38,19 @@ namespace
 		ScriptAbort(Stack, "Script code out of range in %s", Stack.Node ? Stack.Node->GetFullName() : "None");
 	}
 
-	// Reads Count raw bytes of the code stream.
-	bool ReadRaw(FFrame& Stack, void* Out, INT Count)
+	// Takes Size bytes of the code stream into Out with one bounds check
+	// and a load of that size; when the code has fewer bytes left the script
+	// stops and Out is zero.
+	template<INT Size> inline bool TakeCode(FFrame& Stack, void* Out)
 	{
-		if (CodeBytesLeft(Stack) < Count)
+		if (CodeBytesLeft(Stack) < Size)
 		{
 			CodeFault(Stack);
-			memset(Out, 0, (size_t)Count);
+			memset(Out, 0, Size);
 			return false;
 		}
-		memcpy(Out, Stack.Code, (size_t)Count);
-		Stack.Code += Count;
+		memcpy(Out, Stack.Code, Size);
+		Stack.Code += Size;
 		return true;
 	}
 
@@ -59,8 +61,25 @@ namespace
 
 BYTE* DiscardResult = DiscardBlock;
 
+namespace
+{
+	// A property of one of the plain value classes (no data of its own,
+	// copied by its own copy routine), known by its exact class without a
+	// walk up the class chain.
+	bool IsPlainValueProperty(const UProperty* Property)
+	{
+		const UClass* C = Property->Class;
+		return C &&
+			(C == UIntProperty::PrivateStaticClass || C == UFloatProperty::PrivateStaticClass ||
+				C == UByteProperty::PrivateStaticClass || C == UBoolProperty::PrivateStaticClass ||
+				C == UNameProperty::PrivateStaticClass || C == UObjectProperty::PrivateStaticClass);
+	}
+}
+
 bool ScriptOwnsData(const UProperty* Property)
 {
+	if (Property && IsPlainValueProperty(Property))
+		return false;
 	if (IsStrProperty(Property) || IsArrayProperty(Property))
 		return true;
 	if (IsStructProperty(Property))
@@ -156,28 +175,19 @@ FScriptEntry::~FScriptEntry()
 
 // Stepping and the code stream.
 
+void ScriptCodeFault(FFrame& Stack)
+{
+	CodeFault(Stack);
+}
+
+void ScriptNestingFault(FFrame& Stack)
+{
+	ScriptAbort(Stack, "Script expressions nested too deeply in %s", Stack.Node->GetFullName());
+}
+
 DWORD FFrame::Step(UObject* Context, void* Result)
 {
-	if (ScriptAborted)
-	{
-		ScriptPropertyAddress = nullptr;
-		return NR_NoTarget;
-	}
-	if (CodeBytesLeft(*this) <= 0)
-	{
-		CodeFault(*this);
-		return NR_NoTarget;
-	}
-	if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
-	{
-		ScriptAbort(*this, "Script expressions nested too deeply in %s", Node->GetFullName());
-		return NR_NoTarget;
-	}
-	BYTE Token = *Code++;
-	ScriptStepDepth++;
-	DWORD Bits = NativeTable[Token](Context, *this, Result);
-	ScriptStepDepth--;
-	return Bits;
+	return StepInline(Context, *this, Result);
 }
 
 DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result)
@@ -188,28 +198,28 @@ DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result)
 BYTE FFrame::ReadByte()
 {
 	BYTE V;
-	ReadRaw(*this, &V, 1);
+	TakeCode<1>(*this, &V);
 	return V;
 }
 
 _WORD FFrame::ReadWord()
 {
 	_WORD V;
-	ReadRaw(*this, &V, 2);
+	TakeCode<2>(*this, &V);
 	return V;
 }
 
 INT FFrame::ReadInt()
 {
 	INT V;
-	ReadRaw(*this, &V, 4);
+	TakeCode<4>(*this, &V);
 	return V;
 }
 
 FLOAT FFrame::ReadFloat()
 {
 	FLOAT V;
-	ReadRaw(*this, &V, 4);
+	TakeCode<4>(*this, &V);
 	return V;
 }
 
@@ -217,7 +227,7 @@ FName FFrame::ReadName()
 {
 	static_assert(sizeof(FName) == 4, "a name in the code stream takes 4 bytes");
 	FName V;
-	if (!ReadRaw(*this, &V, 4))
+	if (!TakeCode<4>(*this, &V))
 		V = FName();
 	return V;
 }
@@ -225,7 +235,7 @@ FName FFrame::ReadName()
 UObject* FFrame::ReadObject()
 {
 	uint32_t Address;
-	ReadRaw(*this, &Address, 4);
+	TakeCode<4>(*this, &Address);
 	return (UObject*)PlatformPtr(Address);
 }
 
@@ -263,63 +273,73 @@ namespace
 {
 	// Steps an operand of Size bytes into Out: the buffer's value, or the
 	// variable's when the operand is a variable.
-	void ReadScalarOperand(FFrame& Stack, void* Out, INT Size)
+	template<INT Size> inline void ReadScalarOperand(FFrame& Stack, void* Out)
 	{
-		alignas(16) BYTE Buffer[32];
-		memset(Buffer, 0, sizeof(Buffer));
-		memcpy(Buffer, Out, (size_t)Size);
-		DWORD Bits = Stack.Step(Stack.Object, Buffer);
+		static_assert(Size <= 16, "a scalar fits the first half of the buffer");
+		if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+		{
+			memcpy(Out, Variable, Size);
+			return;
+		}
+		alignas(16) BYTE Buffer[32] = {};
+		memcpy(Buffer, Out, Size);
+		DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
 		if (Bits == NR_Variable && ScriptPropertyAddress)
-			memcpy(Out, ScriptPropertyAddress, (size_t)Size);
+			memcpy(Out, ScriptPropertyAddress, Size);
 		else
-			memcpy(Out, Buffer, (size_t)Size);
+			memcpy(Out, Buffer, Size);
 	}
 }
 
 INT FFrame::ReadIntParm()
 {
 	INT V = 0;
-	ReadScalarOperand(*this, &V, 4);
+	ReadScalarOperand<4>(*this, &V);
 	return V;
 }
 
 FLOAT FFrame::ReadFloatParm()
 {
 	FLOAT V = 0.f;
-	ReadScalarOperand(*this, &V, 4);
+	ReadScalarOperand<4>(*this, &V);
 	return V;
 }
 
 UBOOL FFrame::ReadBoolParm()
 {
 	UBOOL V = 0;
-	ReadScalarOperand(*this, &V, 4);
+	ReadScalarOperand<4>(*this, &V);
 	return V;
 }
 
 BYTE FFrame::ReadByteParm()
 {
 	BYTE V = 0;
-	ReadScalarOperand(*this, &V, 1);
+	ReadScalarOperand<1>(*this, &V);
 	return V;
 }
 
 FName FFrame::ReadNameParm(FName Default)
 {
 	FName V = Default;
-	ReadScalarOperand(*this, &V, (INT)sizeof(FName));
+	ReadScalarOperand<(INT)sizeof(FName)>(*this, &V);
 	return V;
 }
 
 UObject* FFrame::ReadObjectParm()
 {
 	UObject* V = nullptr;
-	ReadScalarOperand(*this, &V, (INT)sizeof(UObject*));
+	ReadScalarOperand<(INT)sizeof(UObject*)>(*this, &V);
 	return V;
 }
 
 void FFrame::ReadStructParm(void* Out, INT Size)
 {
+	if (const BYTE* Variable = TakeVariableOperand(*this, Object))
+	{
+		memmove(Out, Variable, (size_t)Size);
+		return;
+	}
 	memset(Out, 0, (size_t)Size);
 	DWORD Bits = Step(Object, Out);
 	if (Bits == NR_Variable && ScriptPropertyAddress && ScriptPropertyAddress != Out)
@@ -328,6 +348,8 @@ void FFrame::ReadStructParm(void* Out, INT Size)
 
 BYTE* FFrame::ReadVariableParm()
 {
+	if (BYTE* Variable = TakeVariableOperand(*this, Object))
+		return Variable;
 	ScriptPropertyAddress = nullptr;
 	if (Step(Object, DiscardResult) == NR_NoTarget)
 		ScriptPropertyAddress = nullptr;
@@ -336,6 +358,12 @@ BYTE* FFrame::ReadVariableParm()
 
 void ReadStringOperand(UObject* Context, FFrame& Stack, FStringParm& Parm)
 {
+	// A string variable is borrowed where it lies.
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Context))
+	{
+		Parm.Text = **(const FString*)Variable;
+		return;
+	}
 	Parm.Text = nullptr;
 	DWORD Bits = Stack.Step(Context, &Parm.Buffer);
 	if (Bits == NR_Variable)
@@ -467,7 +495,7 @@ void ScriptAssignSingle(UProperty* Property, void* Dest, const void* Src)
 {
 	if (!Property || !Dest || !Src || Dest == Src || Dest == DiscardResult)
 		return;
-	if (IsStrProperty(Property) || !ScriptOwnsData(Property))
+	if (IsPlainValueProperty(Property) || IsStrProperty(Property) || !ScriptOwnsData(Property))
 	{
 		Property->CopySingleValue(Dest, Src, nullptr);
 		return;

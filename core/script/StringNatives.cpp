@@ -11,16 +11,21 @@
 
 namespace
 {
+	// The string result buffer, or null when the result is discarded.
+	FString* StringResult(void* Result)
+	{
+		return Result && Result != DiscardResult ? (FString*)Result : nullptr;
+	}
+
 	// Count characters of Text from Start (both within its length).
 	DWORD PutPart(void* Result, const TCHAR* Text, INT Start, INT Count)
 	{
-		FString Part;
-		if (Count > 0)
-			Part = FString(Text).Mid(Start, Count);
-		if (Result && Result != DiscardResult)
-			*(FString*)Result = Part;
+		if (FString* Out = StringResult(Result))
+			Out->AssignJoined(Text + Start, Count > 0 ? Count : 0, nullptr, 0);
 		return NR_Written;
 	}
+
+	INT TextLength(const FStringParm& Parm) { return (INT)strlen(*Parm); }
 
 	// Byte comparison: the difference of the first unlike bytes.
 	INT CompareBytes(const TCHAR* A, const TCHAR* B)
@@ -50,15 +55,17 @@ namespace
 	}
 }
 
+// The joins build their result once, in place of the result's old text;
+// the operands may be that text.
+
 NATIVE(Concat_StringString)
 {
 	FStringParm A, B;
 	ReadStringParm(Stack, A);
 	ReadStringParm(Stack, B);
 	Stack.SkipEndOfParms();
-	FString Out(*A);
-	Out += *B;
-	SetStringResult(Result, *Out);
+	if (FString* Out = StringResult(Result))
+		Out->AssignJoined(*A, TextLength(A), *B, TextLength(B));
 	return NR_Written;
 }
 
@@ -68,10 +75,8 @@ NATIVE(At_StringString)
 	ReadStringParm(Stack, A);
 	ReadStringParm(Stack, B);
 	Stack.SkipEndOfParms();
-	FString Out(*A);
-	Out += " ";
-	Out += *B;
-	SetStringResult(Result, *Out);
+	if (FString* Out = StringResult(Result))
+		Out->AssignJoined(*A, TextLength(A), " ", 1, *B, TextLength(B));
 	return NR_Written;
 }
 
@@ -161,11 +166,13 @@ NATIVE(Caps)
 	FStringParm S;
 	ReadStringParm(Stack, S);
 	Stack.SkipEndOfParms();
-	FString Out(*S);
-	for (INT i = 0; i < Out.Len(); i++)
-		if (Out.Data[i] >= 'a' && Out.Data[i] <= 'z')
-			Out.Data[i] = (TCHAR)(Out.Data[i] - 32);
-	SetStringResult(Result, *Out);
+	if (FString* Out = StringResult(Result))
+	{
+		Out->AssignJoined(*S, TextLength(S), nullptr, 0);
+		for (INT i = 0; i < Out->Len(); i++)
+			if (Out->Data[i] >= 'a' && Out->Data[i] <= 'z')
+				Out->Data[i] = (TCHAR)(Out->Data[i] - 32);
+	}
 	return NR_Written;
 }
 

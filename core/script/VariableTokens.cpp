@@ -411,8 +411,12 @@ DWORD UObject::execStructCmpNe(UObject* Context, FFrame& Stack, void* Result)
 DWORD UObject::execLet(UObject*, FFrame& Stack, void*)
 {
 	ScriptRuntimeFlags &= ~SRF_ArrayLengthSet;
-	ScriptPropertyAddress = nullptr;
-	DWORD LeftBits = Stack.Step(Stack.Object, DiscardResult);
+	DWORD LeftBits = NR_Variable;
+	if (!TakeVariableOperand(Stack, Stack.Object))
+	{
+		ScriptPropertyAddress = nullptr;
+		LeftBits = StepInline(Stack.Object, Stack, DiscardResult);
+	}
 	BYTE* Address = ScriptPropertyAddress;
 	UProperty* Left = ScriptProperty;
 	UObject* Owner = ScriptPropertyObject;
@@ -444,7 +448,7 @@ DWORD UObject::execLet(UObject*, FFrame& Stack, void*)
 
 	FLetTarget Saved = ScriptLetTarget;
 	ScriptLetTarget = FLetTarget{Address, Left};
-	DWORD Bits = Stack.Step(Stack.Object, Address);
+	DWORD Bits = StepInline(Stack.Object, Stack, Address);
 	ScriptLetTarget = Saved;
 	if (Bits == NR_Variable && ScriptPropertyAddress)
 	{

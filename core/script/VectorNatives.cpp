@@ -8,7 +8,7 @@
 
 // Operators and functions on vectors, rotators and integer angles.
 
-#define P_FINISH Stack.SkipEndOfParms()
+#define P_FINISH SkipEndOfParmsInline(Stack)
 #define NATIVE(Name) DWORD UObject::exec##Name(UObject*, FFrame& Stack, void* Result)
 
 namespace
@@ -70,7 +70,7 @@ ROTATOR_BINARY(Subtract_RotatorRotator, PutRotator, A - B)
 #define ROTATOR_ASSIGN(Name, Expr) \
 	NATIVE(Name) \
 	{ \
-		BYTE* At = Stack.ReadVariableParm(); \
+		BYTE* At = ReadVariableOperand(Stack); \
 		FRotator B = ReadRotatorParm(Stack); \
 		P_FINISH; \
 		if (!At) \
@@ -87,14 +87,14 @@ ROTATOR_ASSIGN(SubtractEqual_RotatorRotator, A - B)
 NATIVE(Multiply_RotatorFloat)
 {
 	FRotator R = ReadRotatorParm(Stack);
-	FLOAT F = Stack.ReadFloatParm();
+	FLOAT F = ReadFloatOperand(Stack);
 	P_FINISH;
 	return PutRotator(Result, ScaleRotator(R, F));
 }
 
 NATIVE(Multiply_FloatRotator)
 {
-	FLOAT F = Stack.ReadFloatParm();
+	FLOAT F = ReadFloatOperand(Stack);
 	FRotator R = ReadRotatorParm(Stack);
 	P_FINISH;
 	return PutRotator(Result, ScaleRotator(R, F));
@@ -103,7 +103,7 @@ NATIVE(Multiply_FloatRotator)
 NATIVE(Divide_RotatorFloat)
 {
 	FRotator R = ReadRotatorParm(Stack);
-	FLOAT F = Stack.ReadFloatParm();
+	FLOAT F = ReadFloatOperand(Stack);
 	P_FINISH;
 	return PutRotator(Result, ScaleRotator(R, 1.f / F));
 }
@@ -111,8 +111,8 @@ NATIVE(Divide_RotatorFloat)
 #define ROTATOR_SCALE_ASSIGN(Name, Factor) \
 	NATIVE(Name) \
 	{ \
-		BYTE* At = Stack.ReadVariableParm(); \
-		FLOAT F = Stack.ReadFloatParm(); \
+		BYTE* At = ReadVariableOperand(Stack); \
+		FLOAT F = ReadFloatOperand(Stack); \
 		P_FINISH; \
 		if (!At) \
 			return NR_NoTarget; \
@@ -145,9 +145,9 @@ NATIVE(RotRand)
 // The three axes of a rotation written to whichever operands name variables.
 static DWORD WriteAxes(FFrame& Stack, const FCoords& C)
 {
-	BYTE* X = Stack.ReadVariableParm();
-	BYTE* Y = Stack.ReadVariableParm();
-	BYTE* Z = Stack.ReadVariableParm();
+	BYTE* X = ReadVariableOperand(Stack);
+	BYTE* Y = ReadVariableOperand(Stack);
+	BYTE* Z = ReadVariableOperand(Stack);
 	P_FINISH;
 	if (X)
 		StoreVector(X, C.XAxis);
@@ -185,16 +185,16 @@ NATIVE(OrthoRotation)
 
 NATIVE(AngleDiff)
 {
-	INT A = Stack.ReadIntParm();
-	INT B = Stack.ReadIntParm();
+	INT A = ReadIntOperand(Stack);
+	INT B = ReadIntOperand(Stack);
 	P_FINISH;
 	return PutInt(Result, WrapAngle(WrapSub(B, A)));
 }
 
 NATIVE(ClockwiseFrom_IntInt)
 {
-	INT A = (INT)((DWORD)Stack.ReadIntParm() & 0xFFFFu);
-	INT B = (INT)((DWORD)Stack.ReadIntParm() & 0xFFFFu);
+	INT A = (INT)((DWORD)ReadIntOperand(Stack) & 0xFFFFu);
+	INT B = (INT)((DWORD)ReadIntOperand(Stack) & 0xFFFFu);
 	P_FINISH;
 	INT Gap = A > B ? A - B : B - A;
 	return PutBool(Result, Gap <= 32768 ? B < A : A < B);
@@ -229,14 +229,14 @@ VECTOR_BINARY(Cross_VectorVector, PutVector, A ^ B)
 NATIVE(Multiply_VectorFloat)
 {
 	FVector V = ReadVectorParm(Stack);
-	FLOAT F = Stack.ReadFloatParm();
+	FLOAT F = ReadFloatOperand(Stack);
 	P_FINISH;
 	return PutVector(Result, V * F);
 }
 
 NATIVE(Multiply_FloatVector)
 {
-	FLOAT F = Stack.ReadFloatParm();
+	FLOAT F = ReadFloatOperand(Stack);
 	FVector V = ReadVectorParm(Stack);
 	P_FINISH;
 	return PutVector(Result, V * F);
@@ -245,7 +245,7 @@ NATIVE(Multiply_FloatVector)
 NATIVE(Divide_VectorFloat)
 {
 	FVector V = ReadVectorParm(Stack);
-	FLOAT F = Stack.ReadFloatParm();
+	FLOAT F = ReadFloatOperand(Stack);
 	P_FINISH;
 	return PutVector(Result, V * (1.f / F));
 }
@@ -269,7 +269,7 @@ NATIVE(GreaterGreater_VectorRotator)
 #define VECTOR_ASSIGN(Name, ReadB, Expr) \
 	NATIVE(Name) \
 	{ \
-		BYTE* At = Stack.ReadVariableParm(); \
+		BYTE* At = ReadVariableOperand(Stack); \
 		auto B = ReadB; \
 		P_FINISH; \
 		if (!At) \
@@ -282,8 +282,8 @@ NATIVE(GreaterGreater_VectorRotator)
 VECTOR_ASSIGN(AddEqual_VectorVector, ReadVectorParm(Stack), A + B)
 VECTOR_ASSIGN(SubtractEqual_VectorVector, ReadVectorParm(Stack), A - B)
 VECTOR_ASSIGN(MultiplyEqual_VectorVector, ReadVectorParm(Stack), A* B)
-VECTOR_ASSIGN(MultiplyEqual_VectorFloat, Stack.ReadFloatParm(), A* B)
-VECTOR_ASSIGN(DivideEqual_VectorFloat, Stack.ReadFloatParm(), A*(1.f / B))
+VECTOR_ASSIGN(MultiplyEqual_VectorFloat, ReadFloatOperand(Stack), A* B)
+VECTOR_ASSIGN(DivideEqual_VectorFloat, ReadFloatOperand(Stack), A*(1.f / B))
 #undef VECTOR_ASSIGN
 
 #define VECTOR_MEASURE(Name, Expr) \
@@ -325,9 +325,9 @@ NATIVE(VRand)
 NATIVE(Invert)
 {
 	(void)Result;
-	BYTE* X = Stack.ReadVariableParm();
-	BYTE* Y = Stack.ReadVariableParm();
-	BYTE* Z = Stack.ReadVariableParm();
+	BYTE* X = ReadVariableOperand(Stack);
+	BYTE* Y = ReadVariableOperand(Stack);
+	BYTE* Z = ReadVariableOperand(Stack);
 	P_FINISH;
 	if (!X || !Y || !Z)
 		return NR_NoTarget;

@@ -1,6 +1,8 @@
 #include "tests/core/script/ScriptFixture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -493,4 +495,111 @@ TEST_F(ScriptTest, BrokenCodeStopsTheRunWithAReport)
 	EXPECT_TRUE(Reported("Script code out of range"));
 	EXPECT_TRUE(Reported("Too many arguments"));
 	EXPECT_TRUE(Reported("Jump to 5000 out of range"));
+}
+
+namespace
+{
+	// An operand position of the machine's readers: a statement with the
+	// operand emitted by Operand in it.
+	struct FOperandUse
+	{
+		const char* What;
+		std::function<void(FScriptAssembler&, std::function<void()>)> Emit;
+	};
+}
+
+TEST_F(ScriptTest, BadVariableReferencesStopTheRunInEveryOperandPosition)
+{
+	constexpr INT AddEqualIntInt = 161;
+	UFunction* Takes = Function("Takes");
+	AddParm<UIntProperty>(Takes, "Value");
+	FScriptAssembler TakesCode;
+	TakesCode.ReturnNothing();
+	Install(Takes, TakesCode);
+	// A local far larger than the object and than any other function's
+	// block: its value leaves both.
+	UFunction* Big = Function("Big");
+	UIntProperty* Huge = AddProperty<UIntProperty>(Big, "Huge", 0, 4096);
+	FScriptAssembler BigCode;
+	BigCode.ReturnNothing();
+	Install(Big, BigCode);
+
+	const FOperandUse Uses[] = {
+		{"int operand", [](FScriptAssembler& A, std::function<void()> Operand) { CallNative(A, NATIVE_Record, Operand); }},
+		{"string operand", [](FScriptAssembler& A, std::function<void()> Operand) { CallNative(A, NATIVE_RecordText, Operand); }},
+		{"struct operand", [](FScriptAssembler& A, std::function<void()> Operand) { CallNative(A, NATIVE_RecordVector, Operand); }},
+		{"variable operand",
+			[](FScriptAssembler& A, std::function<void()> Operand) {
+				CallNative(A, AddEqualIntInt, [&] {
+					Operand();
+					A.IntConst(1);
+				});
+			}},
+		{"argument",
+			[Takes](FScriptAssembler& A, std::function<void()> Operand) {
+				A.FinalCall(Takes);
+				Operand();
+				A.EndParms();
+			}},
+		{"assignment target",
+			[](FScriptAssembler& A, std::function<void()> Operand) {
+				A.Token(Tok::Let);
+				Operand();
+				A.IntConst(1);
+			}},
+	};
+	struct
+	{
+		const char* What;
+		BYTE Token;
+		UObject* Reference;
+		const char* Report;
+	} Refs[] = {
+		{"a local naming a function", Tok::LocalVariable, Takes, "Bad local variable reference"},
+		{"a local outside the block", Tok::LocalVariable, Huge, "Bad local variable reference"},
+		{"an instance variable naming a function", Tok::InstanceVariable, Takes, "Bad instance variable reference"},
+		{"an instance variable outside the object", Tok::InstanceVariable, Huge, "Bad instance variable reference"},
+	};
+	std::vector<std::pair<UFunction*, std::string>> Runs;
+	INT Made = 0;
+	for (const FOperandUse& Use : Uses)
+	{
+		for (const auto& Ref : Refs)
+		{
+			UFunction* F = Function(*FString::Printf("Bad%i", Made++));
+			AddProperty<UIntProperty>(F, "Local");
+			FScriptAssembler A;
+			Use.Emit(A, [&] { A.Byte(Ref.Token).Object(Ref.Reference); });
+			CallNative(A, NATIVE_Record, [&] { A.IntConst(1); });
+			A.ReturnNothing();
+			Install(F, A);
+			Runs.push_back({F, std::string(Use.What) + " with " + Ref.What + ": " + Ref.Report});
+		}
+		// The code ends inside the variable token.
+		UFunction* F = Function(*FString::Printf("Cut%i", Made++));
+		UIntProperty* Local = AddProperty<UIntProperty>(F, "Local");
+		FScriptAssembler A;
+		INT TokenAt = 0;
+		Use.Emit(A, [&] {
+			TokenAt = A.Here();
+			A.Local(Local);
+		});
+		A.Code.resize((size_t)TokenAt + 3);
+		Install(F, A);
+		Runs.push_back({F, std::string(Use.What) + " cut short: Script code out of range"});
+	}
+	FinishScriptClass(Class);
+	UScriptTestObject* O = NewObject();
+
+	for (const auto& [F, Expect] : Runs)
+	{
+		Reports.Text = "";
+		O->CallEvent(F, nullptr);
+		EXPECT_TRUE(Reported(Expect.substr(Expect.find(": ") + 2).c_str())) << Expect << "\n"
+																			<< *Reports.Text;
+		// The bad operand reads as zero and nothing after it runs.
+		EXPECT_TRUE(std::all_of(Recorded.begin(), Recorded.end(), [](INT V) { return V == 0; })) << Expect;
+		Recorded.clear();
+		EXPECT_FALSE(ScriptAborted) << "the stop is lifted when the run ends";
+	}
 }

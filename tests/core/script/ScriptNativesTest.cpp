@@ -22,6 +22,7 @@ namespace
 		UFloatProperty* FloatVar = nullptr;
 		UStructProperty* VecVar[3] = {};
 		UStructProperty* RotVar = nullptr;
+		UStrProperty* StrVar = nullptr;
 		UScriptTestObject* Obj = nullptr;
 		UStruct* Expr = nullptr;
 
@@ -45,6 +46,7 @@ namespace
 			VecVar[1] = AddStructProperty(Class, "VecY", VectorType);
 			VecVar[2] = AddStructProperty(Class, "VecZ", VectorType);
 			RotVar = AddStructProperty(Class, "RotVar", RotatorType);
+			StrVar = AddProperty<UStrProperty>(Class, "StrVar");
 			FinishScriptClass(Class);
 			Obj = NewObject();
 			Expr = MakeStruct(Package, "Expr");
@@ -387,6 +389,45 @@ TEST_F(ScriptNativesTest, StringsSearchAndCutAtTheEnds)
 	EXPECT_EQ(Eval<INT>(Op(237, {S("\xE9")})), -23);
 	EXPECT_EQ(Eval<INT>(Op(125, {S("")})), 0);
 	EXPECT_EQ(Eval<INT>(Op(125, {S("abc")})), 3);
+}
+
+TEST_F(ScriptNativesTest, StringResultsAssignedToTheirOwnOperand)
+{
+	// StrVar = <native>(... StrVar ...): the result replaces the text its
+	// operands borrow.
+	FEmit V = Var(StrVar);
+	struct
+	{
+		const TCHAR* Before;
+		FEmit Value;
+		const TCHAR* After;
+	} Cases[] = {
+		{"ab", Op(112, {V, S("x")}), "abx"},
+		{"ab", Op(112, {S("x"), V}), "xab"},
+		{"ab", Op(112, {V, V}), "abab"},
+		{"ab", Op(168, {V, V}), "ab ab"},
+		{"", Op(112, {V, V}), ""},
+		{"abc", Op(127, {V, I(1), I(1)}), "b"},
+		{"abc", Op(128, {V, I(2)}), "ab"},
+		{"abc", Op(234, {V, I(0)}), ""},
+		{"a-z", Op(235, {V}), "A-Z"},
+	};
+	FString& Value = ValueOf<FString>(Obj, StrVar);
+	for (auto& C : Cases)
+	{
+		Value = C.Before;
+		FEmit Let = [&](FScriptAssembler& A) {
+			A.Token(Tok::Let);
+			V(A);
+			C.Value(A);
+		};
+		EXPECT_EQ(Run(Let, DiscardResult), (DWORD)NR_NoValue);
+		EXPECT_STREQ(*Value, C.After) << C.Before;
+		// The block holds exactly the text (nothing for the empty text).
+		EXPECT_EQ(Value.Max, Value.Num) << C.After;
+		EXPECT_EQ(Value.Num, C.After[0] ? (INT)strlen(C.After) + 1 : 0) << C.After;
+	}
+	Value = "";
 }
 
 namespace
