@@ -23,7 +23,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ULevel>,
 	&RegisterListed<UPrimitive>,
 };
-const INT EngineClassCount = (INT)(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]));
+static_assert(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]) == EngineClassCount, "every engine class counted");
 
 void RegisterEngineClasses()
 {

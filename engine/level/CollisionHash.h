@@ -26,3 +26,8 @@ public:
 		(void)Out;
 	}
 };
+
+// Makes a level's collision hash in the engine heap (deleted with
+// EngineDelete). Null until the hash is linked in; levels then have none.
+typedef FCollisionHash* (*FCollisionHashFactory)();
+extern FCollisionHashFactory CollisionHashFactory;

@@ -2,6 +2,7 @@
 // and render record, and the guarded edges of each (zero scales, zero
 // tween rates, bone indices past a byte, lists of only null entries).
 #include "core/base/CoreGlobals.h"
+#include "core/base/Memory.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
@@ -394,4 +395,61 @@ TEST_F(ActorCollision, FramesAndRenderRecord)
 	A->UpdateRenderData();
 	EXPECT_TRUE(Info->IsStale());
 	A->ActorFlags2 &= ~AActor::bDeleted;
+}
+
+namespace
+{
+	// What the level's hashes heard, each closed by "gone;" when deleted.
+	std::string LevelHashLog;
+	struct FLoggedHash : public FRecordingHash
+	{
+		~FLoggedHash() override { LevelHashLog += Calls + "gone;"; }
+	};
+	FRecordingHash* MadeHash = nullptr;
+	FCollisionHash* MakeRecordingHash()
+	{
+		return MadeHash = new (EC_EngineNew) FLoggedHash();
+	}
+}
+
+TEST_F(ActorCollision, LevelSwitchesItsHashOnAndOff)
+{
+	ACollisionShape* A = NewShape("A");
+	ACollisionShape* Quiet = NewShape("Quiet");
+	A->ActorFlags4 |= AActor::bCollideActors;
+	Level->Actors.AddItem(A);
+	Level->Actors.AddItem(nullptr);
+	Level->Actors.AddItem(Quiet);
+
+	// Without a hash linked in, a level has none and switching is harmless.
+	Level->SwitchActorCollision(1, 0);
+	EXPECT_EQ(Level->Hash, nullptr);
+	A->SetCollision(false, false, false);
+	A->SetCollision(true, false, false);
+
+	CollisionHashFactory = &MakeRecordingHash;
+	Level->SwitchActorCollision(1, 0);
+	ASSERT_EQ(Level->Hash, MadeHash);
+	EXPECT_EQ(MadeHash->Calls, "add A;") << "only colliding actors are filed";
+	Level->SwitchActorCollision(1, 0);
+	EXPECT_EQ(MadeHash->Calls, "add A;") << "a second switch on does nothing";
+	LevelHashLog.clear();
+	Level->SwitchActorCollision(0, 0);
+	EXPECT_EQ(Level->Hash, nullptr);
+	EXPECT_EQ(LevelHashLog, "add A;remove A;gone;");
+
+	// Keeping the hash's contents skips the removals; destroying the level
+	// deletes a hash it still has.
+	LevelHashLog.clear();
+	Level->SwitchActorCollision(1, 0);
+	Level->SwitchActorCollision(0, 1);
+	EXPECT_EQ(Level->Hash, nullptr);
+	EXPECT_EQ(LevelHashLog, "add A;gone;");
+	LevelHashLog.clear();
+	Level->SwitchActorCollision(1, 0);
+	ASSERT_NE(Level->Hash, nullptr);
+	UObject::DestroyOnce(Level);
+	EXPECT_EQ(Level->Hash, nullptr);
+	EXPECT_EQ(LevelHashLog, "add A;gone;");
+	CollisionHashFactory = nullptr;
 }
