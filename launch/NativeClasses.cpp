@@ -2,13 +2,20 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
+#include "engine/actor/EngineClasses.h"
+
+namespace
+{
+	// The engine library's classes, each with its member list.
+	const FNativePackage EngineNativePackage = {EngineClassAccessors, EngineClassCount, nullptr, 0};
+}
 
 // The online build registers the network packages ("IpDrv", "PDPDrv" and
 // the network classes of "Engine"), the offline build the vehicle packages
 // ("jexVehicles" and the vehicle classes of the game packages).
 const FNativePackageEntry NativePackageOrder[] =
 	{
-		{"Engine", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"Engine", NATIVE_Both, &EngineNativePackage, nullptr, nullptr},
 		{"PSPDrv", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"TumsaAudio", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"PSPRender", NATIVE_Both, nullptr, nullptr, nullptr},

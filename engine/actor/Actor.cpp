@@ -3,6 +3,9 @@
 #include "core/package/PackageFormat.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/actor/RenderInfo.h"
+#include "engine/level/CollisionHash.h"
+#include "core/base/Memory.h"
 
 IMPLEMENT_CLASS(UActorLite, "Engine", "ActorLite", CF_NativeReplication)
 IMPLEMENT_CLASS(AActor, "Engine", "Actor", CF_NativeReplication)
@@ -32,10 +35,18 @@ void AActor::CallEvent(UFunction* Function, void* Parms)
 
 void AActor::Destroy()
 {
-	// The render records and the collision hash come with the renderer and
-	// the hash; without them there is nothing to give back.
+	// Give back the render record and leave the collision hash.
+	if (RenderInfo)
+	{
+		RenderInfo->~FActorRenderInfo();
+		EngineDeleteBlock(RenderInfo);
+	}
 	RenderInfo = nullptr;
+	// The light record belongs to the renderer, which gives it back.
 	LightRenderInfo = nullptr;
+	if (ActorFlags4 & bCollideActors)
+		if (FCollisionHash* Hash = GetCollisionHash())
+			Hash->RemoveActor(this);
 	UObject::Destroy();
 }
 

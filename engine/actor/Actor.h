@@ -3,6 +3,8 @@
 #include "core/math/Geometry.h"
 #include "core/math/Rotator.h"
 #include "core/math/Vector.h"
+#include "core/math/Coords.h"
+#include "core/math/Matrix.h"
 #include "engine/level/ModelRegion.h"
 
 class AActor;
@@ -18,6 +20,7 @@ class UMaterial;
 class UModel;
 class USound;
 class UPrimitive;
+class FCollisionHash;
 struct FMatrix;
 struct FActorRenderInfo;
 struct FLightRenderInfo;
@@ -115,6 +118,18 @@ public:
 	void SetNetDirty() { ActorFlags2 |= bNetDirty; }
 	// Makes the render record stale: the drawn shape or transform changed.
 	void MarkRenderDataDirty() { RenderRevision++; }
+	// The actor's frame: its rotated axes with Location as origin.
+	FCoords GetLocalToWorldCoords() const;
+	// Pivot, scale, rotation and location in one matrix, and its inverse.
+	// A zero scale on an axis counts as 1 there, so neither is ever
+	// non-finite.
+	FMatrix GetLocalToWorldMatrix() const;
+	FMatrix GetWorldToLocalMatrix() const;
+	// The render record, made on first need (never built, so stale).
+	FActorRenderInfo* GetRenderInfo();
+	// Rebuilds the render record and, with a level model, the leaves and
+	// ambient colour; a deleted actor keeps its last record.
+	void UpdateRenderData();
 	// Whether the level this actor is in has begun play.
 	bool HasPlayBegun() const;
 	// Fires the script event Name, when the class has it, through the
@@ -130,4 +145,53 @@ public:
 	// non-zero AttachGroup with an actor of that chain. A chain that comes
 	// back on itself (a damaged package) ends the walk.
 	bool IsBasedOn(const AActor* Other) const;
+
+	// Records Other as touching and fires "Touch" on this actor; answers
+	// whether Other is still touching after the event.
+	bool AddTouching(AActor* Other);
+	// Records a touch on both sides; B records A only when A still touches
+	// B after its event.
+	static bool BeginMutualTouch(AActor* A, AActor* B);
+	// Ends the touch of A and B on both sides ("UnTouch" on A unless
+	// bNoNotifySelf, then on B); answers the entries removed from B's list.
+	static INT EndTouch(AActor* A, AActor* B, bool bNoNotifySelf);
+
+	// Whether this actor moves others out of its way: a mover with a static
+	// mesh, or one of the pushing physics modes.
+	bool IsEncroacher();
+	// Whether this actor is blocked by Other.
+	bool IsBlockedBy(AActor* Other);
+	// Switches the collision bits, keeping the collision hash and the touch
+	// lists in step.
+	void SetCollision(bool NewCollideActors, bool NewBlockActors, bool NewBlockPlayers);
+	// The native setters of the drawn shape and the collision size; each
+	// refiles the actor in the collision hash.
+	void SetCollisionSize(FLOAT NewRadius, FLOAT NewHeight);
+	void SetDrawScale(FLOAT NewScale);
+	void SetDrawScale3D(const FVector& NewScale3D);
+	void SetStaticMesh(UStaticMesh* NewStaticMesh);
+	void SetDrawType(BYTE NewDrawType);
+	// The collision hash of the level this actor is in, or null.
+	FCollisionHash* GetCollisionHash() const;
+	// The team byte of a pawn, and whether it carries the objective item;
+	// the pawn class answers these, an engine without pawns answers 0.
+	static BYTE TeamOfPawn(APawn* Pawn);
+	static bool PawnCarriesObjective(APawn* Pawn);
+
+	// The replicated animation state of channel 0, packed into bytes.
+	void SetSimAnim(bool bSkip, FName Sequence, bool bLoop, FLOAT Rate, FLOAT Frame, FLOAT TweenRate, FLOAT PlaySpeed);
+	// The decoded play rate, frame and tween time of SimAnim. A stored tween
+	// rate of 0 means no tween (time 0).
+	FLOAT GetSimAnimRate() const;
+	FLOAT GetSimAnimFrame() const;
+	FLOAT GetSimAnimTweenTime() const;
+
+	// Skeletal branch exclusions by bone index. Indices are kept as bytes:
+	// one outside 0..255 is refused (false) rather than stored aliased.
+	bool AddExcludedBranch(INT BoneIndex);
+	bool RemoveExcludedBranch(INT BoneIndex);
+
+	// A 0..1 fall-off: rising from 0 to 1 over the inner distance, or
+	// falling from 1 beyond the inner distance to 0 at Radius.
+	static FLOAT ComputeAttenuation(FLOAT Ratio, FLOAT Distance, FLOAT Radius, bool bRising);
 };

@@ -1,6 +1,7 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/level/Primitive.h"
 
 namespace
 {
@@ -20,8 +21,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ALevelInfo>,
 	&RegisterListed<ULevelBase>,
 	&RegisterListed<ULevel>,
+	&RegisterListed<UPrimitive>,
 };
-const INT EngineClassCount = (INT)(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]));
+static_assert(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]) == EngineClassCount, "every engine class counted");
 
 void RegisterEngineClasses()
 {

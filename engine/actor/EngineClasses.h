@@ -5,8 +5,8 @@
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-extern const FEngineClassAccessor EngineClassAccessors[];
-extern const INT EngineClassCount;
+constexpr INT EngineClassCount = 8;
+extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class
 // objects and attaches their member lists. Idempotent.

@@ -89,8 +89,16 @@ public:
 	static const FNativeMemberList MemberList;
 
 	ULevel();
+	void Destroy() override;
 	void Serialize(FArchive& Ar) override;
 	void PostLoad() override;
+
+	// The level's own operations, in slot order (those that later parts of
+	// the engine fill in follow).
+	virtual void ModifyLevel() { Modify(); }
+	// Creates the collision hash and files every colliding actor in it, or
+	// takes them out (unless bKeepHash) and deletes it.
+	virtual void SwitchActorCollision(UBOOL bCollision, UBOOL bKeepHash);
 
 	// The level's info actor (entry 0 of Actors), or null.
 	ALevelInfo* GetLevelInfo() const;

@@ -1,6 +1,8 @@
 // A level with actors round-trips through a map package into a fresh
 // object system; the level's own stored form keeps what it should.
+#include "core/base/CoreHost.h"
 #include "core/object/ObjectLoading.h"
+#include "core/package/PackageFormat.h"
 #include "core/serialize/MemoryArchive.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
@@ -109,6 +111,44 @@ TEST(LevelPackage, LevelWithActorsRoundTripsIntoAFreshObjectSystem)
 	EXPECT_EQ(Lamp->RelativeLocation.Z, 64.f);
 	EXPECT_EQ(Lamp->GetWorldLightRadius(), 100.f);
 	EXPECT_TRUE(Info->LevelFlags & ALevelInfo::bBegunPlay);
+	StopPackageSystem();
+}
+
+// A saved game keeps the touch lists that an ordinary map save leaves out;
+// it loads back into the running level's objects.
+TEST(LevelPackage, TouchingIsKeptInTheSavedGameForm)
+{
+	struct FSavedGameFile : public FCoreHost
+	{
+		FArchive* CreateSavedGameReader() override { return PackageFiles().CreateFileReader("SavedGame"); }
+		FArchive* CreateSavedGameWriter() override { return PackageFiles().CreateFileWriter("SavedGame"); }
+	};
+	static FSavedGameFile SavedGameFile;
+	ASSERT_FALSE(SaveTestMap().empty());
+	UPackage* Map = FindObject<UPackage>(nullptr, "TestMap");
+	ASSERT_NE(Map, nullptr);
+	AActor* Crate = FindObject<AActor>(Map, "Crate0");
+	AActor* Lamp = FindObject<AActor>(Map, "Lamp0");
+	ASSERT_NE(Crate, nullptr);
+	ASSERT_NE(Lamp, nullptr);
+
+	SetCoreHost(&SavedGameFile);
+	SavingGameMode = 1;
+	EXPECT_TRUE(UObject::SavePackage(Map, nullptr, OF_Importable, "Save0.usa"));
+	SavingGameMode = 0;
+	Crate->Touching.Empty();
+	Lamp->Touching.AddItem(Crate);
+	LoadingGameMode = 1;
+	UObject* Loaded = UObject::LoadPackage(Map, "Save0.usa", 0);
+	LoadingGameMode = 0;
+	SetCoreHost(nullptr);
+	ASSERT_EQ(Loaded, Map);
+	Crate = FindObject<AActor>(Map, "Crate0");
+	Lamp = FindObject<AActor>(Map, "Lamp0");
+	ASSERT_EQ(Crate->Touching.Num, 1);
+	EXPECT_EQ(Crate->Touching[0], Lamp);
+	EXPECT_EQ(Lamp->Touching.Num, 0) << "the saved empty list comes back too";
+	EXPECT_EQ(Lamp->Base, Crate);
 	StopPackageSystem();
 }
 

@@ -1,0 +1,251 @@
+#include "engine/actor/Actor.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/CollisionHash.h"
+#include "engine/level/Level.h"
+
+namespace
+{
+	// Physics modes that push other actors out of the way.
+	constexpr BYTE PHYS_FirstPushing = 14;
+	constexpr BYTE PHYS_LastPushing = 16;
+	// What an actor switching its collision on looks for around itself.
+	constexpr DWORD TRACE_EncroachedOnSwitch = 0x9f;
+
+	bool IsTouching(const AActor* A, const AActor* B)
+	{
+		for (INT i = 0; i < A->Touching.Num; i++)
+			if (A->Touching[i] == B)
+				return true;
+		return false;
+	}
+
+	INT RemoveAll(TArray<AActor*>& List, const AActor* Item)
+	{
+		INT Kept = 0;
+		const INT Count = List.Num;
+		for (INT i = 0; i < Count; i++)
+			if (List[i] != Item)
+				List[Kept++] = List[i];
+		if (Kept < Count)
+			List.Remove(Kept, Count - Kept);
+		return Count - Kept;
+	}
+
+	void SendTouchEvent(AActor* Receiver, const TCHAR* Name, AActor* Other)
+	{
+		struct
+		{
+			AActor* Other;
+		} Parms = {Other};
+		Receiver->SendEvent(Name, &Parms);
+	}
+
+	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
+
+	// The block decision against a brush or a colliding encroacher: Blocker
+	// holds the team, mover and block flags, Mover the rest.
+	bool IsBlockedByBrushOrEncroacher(AActor* Mover, AActor* Blocker)
+	{
+		const DWORD Flags = Blocker->ActorFlags4;
+		if (Mover->IsHumanControlled() && Has(Flags, AActor::bBlockTeamOne | AActor::bBlockTeamTwo))
+		{
+			APawn* Pawn = Mover->GetPawn();
+			if (Has(Flags, AActor::bBlockObjectiveCarriers) && AActor::PawnCarriesObjective(Pawn))
+				return true;
+			const BYTE Team = AActor::TeamOfPawn(Pawn);
+			if (Team == 1)
+				return Has(Flags, AActor::bBlockTeamOne);
+			if (Team == 2)
+				return Has(Flags, AActor::bBlockTeamTwo);
+			return false;
+		}
+		if (Blocker->StaticMesh && Blocker->IsMover() && Has(Mover->ActorFlags3, AActor::bIsPlayerController))
+			return false;
+		if (!Has(Mover->ActorFlags4, AActor::bCollideWorld))
+			return false;
+		return Has(Flags, Mover->GetPlayerPawn() ? AActor::bBlockPlayers : AActor::bBlockActors);
+	}
+}
+
+BYTE AActor::TeamOfPawn(APawn* Pawn)
+{
+	(void)Pawn;
+	return 0;
+}
+
+bool AActor::PawnCarriesObjective(APawn* Pawn)
+{
+	(void)Pawn;
+	return false;
+}
+
+FCollisionHash* AActor::GetCollisionHash() const
+{
+	return OwningLevel ? OwningLevel->Hash : nullptr;
+}
+
+bool AActor::AddTouching(AActor* Other)
+{
+	if (!IsTouching(this, Other))
+		Touching.AddItem(Other);
+	SendTouchEvent(this, "Touch", Other);
+	return IsTouching(this, Other);
+}
+
+bool AActor::BeginMutualTouch(AActor* A, AActor* B)
+{
+	bool Result = A->AddTouching(B);
+	if (Result)
+		Result = B->AddTouching(A);
+	return Result;
+}
+
+INT AActor::EndTouch(AActor* A, AActor* B, bool bNoNotifySelf)
+{
+	if (!bNoNotifySelf && IsTouching(A, B))
+		SendTouchEvent(A, "UnTouch", B);
+	RemoveAll(A->Touching, B);
+	if (!IsTouching(B, A))
+		return 0;
+	SendTouchEvent(B, "UnTouch", A);
+	return RemoveAll(B->Touching, A);
+}
+
+bool AActor::IsEncroacher()
+{
+	return (StaticMesh && IsMover()) || (Physics >= PHYS_FirstPushing && Physics <= PHYS_LastPushing);
+}
+
+bool AActor::IsBlockedBy(AActor* Other)
+{
+	if (Has(Other->ActorFlags2, bWorldGeometry))
+	{
+		if (!Has(ActorFlags4, bCollideWorld))
+			return false;
+		if (!Other->Brush || !Other->IsVolume())
+			return true;
+		return Has(Other->ActorFlags4, GetPlayerPawn() ? bBlockPlayers : bBlockActors);
+	}
+	const bool SelfEncroaches = Has(ActorFlags4, bCollideActors) && IsEncroacher();
+	const bool OtherEncroaches = Has(Other->ActorFlags4, bCollideActors) && Other->IsEncroacher();
+	if (SelfEncroaches && Has(Other->ActorFlags2, bIgnoreEncroachers))
+		return false;
+	if (OtherEncroaches && Has(ActorFlags2, bIgnoreEncroachers))
+		return false;
+	if ((Other->Brush && Other->IsBrush()) || OtherEncroaches)
+		return IsBlockedByBrushOrEncroacher(this, Other);
+	if ((Brush && IsBrush()) || SelfEncroaches)
+		return IsBlockedByBrushOrEncroacher(Other, this);
+	if (IsProjectile())
+		return Has(Other->ActorFlags4, bBlockProjectiles);
+	if (!Has(Other->ActorFlags4, GetPlayerPawn() ? bBlockPlayers : bBlockActors))
+		return false;
+	return Has(ActorFlags4, (Other->GetPlayerPawn() || Other->IsProjectile()) ? bBlockPlayers : bBlockActors);
+}
+
+void AActor::SetCollision(bool NewCollideActors, bool NewBlockActors, bool NewBlockPlayers)
+{
+	const bool OldCollideActors = Has(ActorFlags4, bCollideActors);
+	if (OldCollideActors)
+		if (FCollisionHash* Hash = GetCollisionHash())
+			Hash->RemoveActor(this);
+	if (OldCollideActors && !NewCollideActors)
+	{
+		// Every call removes the entry it was given; null entries are
+		// stepped over, and a list of only null entries ends the loop.
+		for (;;)
+		{
+			AActor* First = nullptr;
+			for (INT i = 0; i < Touching.Num && !First; i++)
+				First = Touching[i];
+			if (!First)
+				break;
+			EndTouch(First, this, false);
+		}
+		Touching.Empty();
+	}
+	ActorFlags4 &= ~(bCollideActors | bBlockActors | bBlockPlayers);
+	ActorFlags4 |= (NewCollideActors ? bCollideActors : 0) | (NewBlockActors ? bBlockActors : 0) | (NewBlockPlayers ? bBlockPlayers : 0);
+	FCollisionHash* Hash = GetCollisionHash();
+	if (NewCollideActors && Hash)
+		Hash->AddActor(this);
+	if (NewCollideActors && !OldCollideActors && Hash)
+	{
+		TArray<AActor*> Hits;
+		Hash->EncroachedActors(this, Location, Rotation, TRACE_EncroachedOnSwitch, Hits);
+		for (INT i = 0; i < Hits.Num; i++)
+		{
+			AActor* Hit = Hits[i];
+			if (Hit && Hit != this && !Hit->IsBasedOn(this) && Hit != (AActor*)Level && !IsBlockedBy(Hit))
+				BeginMutualTouch(this, Hit);
+		}
+	}
+	SetNetDirty();
+}
+
+namespace
+{
+	// Takes the actor out of the hash while one of its shape members
+	// changes, and files it again afterwards.
+	struct FRefiling
+	{
+		AActor* Actor;
+		FCollisionHash* Hash;
+		explicit FRefiling(AActor* InActor) : Actor(InActor),
+											  Hash(Has(InActor->ActorFlags4, AActor::bCollideActors) ? InActor->GetCollisionHash() : nullptr)
+		{
+			if (Hash)
+				Hash->RemoveActor(Actor);
+		}
+		~FRefiling()
+		{
+			if (Hash)
+				Hash->AddActor(Actor);
+			Actor->SetNetDirty();
+		}
+	};
+}
+
+void AActor::SetCollisionSize(FLOAT NewRadius, FLOAT NewHeight)
+{
+	FRefiling Refile(this);
+	CollisionRadius = NewRadius;
+	CollisionHeight = NewHeight;
+}
+
+void AActor::SetDrawScale(FLOAT NewScale)
+{
+	{
+		FRefiling Refile(this);
+		DrawScale = NewScale;
+	}
+	MarkRenderDataDirty();
+}
+
+void AActor::SetDrawScale3D(const FVector& NewScale3D)
+{
+	{
+		FRefiling Refile(this);
+		DrawScale3D = NewScale3D;
+	}
+	MarkRenderDataDirty();
+}
+
+void AActor::SetStaticMesh(UStaticMesh* NewStaticMesh)
+{
+	{
+		FRefiling Refile(this);
+		StaticMesh = NewStaticMesh;
+	}
+	MarkRenderDataDirty();
+}
+
+void AActor::SetDrawType(BYTE NewDrawType)
+{
+	{
+		FRefiling Refile(this);
+		DrawType = NewDrawType;
+	}
+	MarkRenderDataDirty();
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "core/math/Geometry.h"
+#include "core/math/Matrix.h"
+
+class AActor;
+
+// The box enclosing the eight corners of B carried by M; the empty box
+// stays empty.
+FBox TransformBoxBy(const FBox& B, const FMatrix& M);
+// The sphere's centre carried by M, its radius scaled by the longest of
+// M's three axis rows.
+FSphere TransformSphereBy(const FSphere& S, const FMatrix& M);
+// The point (P, 1) carried by M.
+FVector TransformPointBy(const FMatrix& M, const FVector& P);
+
+// What the scene drawing keeps of an actor: its world transform, bounds,
+// sorting need and ambient colour. Made on first need, freed with the
+// actor.
+struct alignas(16) FActorRenderInfo
+{
+	static constexpr BYTE NEVER_BUILT = 255;
+
+	FLOAT AmbientColor[4] = {};
+	FMatrix LocalToWorld;
+	FBox Bounds;
+	FSphere BoundingSphere;
+	AActor* Actor = nullptr;
+	BYTE AmbientColorBytes[4] = {0, 0, 0, 255};
+	DWORD bNeedsSorting = 0;
+	void* Lights = nullptr; // the scene drawing's
+	BYTE Revision = NEVER_BUILT;
+	// Cleared until the first rebuild: a fresh record is stale even when
+	// its revision happens to equal the actor's.
+	BYTE bBuilt = 0;
+
+	explicit FActorRenderInfo(AActor* InActor) : Actor(InActor) {}
+
+	// Rebuilds the transform, bounds and sorting need from the actor.
+	void Update();
+	bool IsStale() const;
+};

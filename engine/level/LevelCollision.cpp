@@ -1,0 +1,36 @@
+#include "core/base/Memory.h"
+#include "engine/level/CollisionHash.h"
+#include "engine/level/Level.h"
+#include "platform/ImageSection.h"
+
+ENGINE_IMAGE_DATA FCollisionHashFactory CollisionHashFactory = nullptr;
+
+void ULevel::SwitchActorCollision(UBOOL bCollision, UBOOL bKeepHash)
+{
+	if (bCollision && !Hash)
+	{
+		Hash = CollisionHashFactory ? CollisionHashFactory() : nullptr;
+		if (!Hash)
+			return;
+		for (INT i = 0; i < Actors.Num; i++)
+			if (Actors[i] && (Actors[i]->ActorFlags4 & AActor::bCollideActors))
+				Hash->AddActor(Actors[i]);
+	}
+	else if (!bCollision && Hash)
+	{
+		if (!bKeepHash)
+			for (INT i = 0; i < Actors.Num; i++)
+				if (Actors[i] && (Actors[i]->ActorFlags4 & AActor::bCollideActors))
+					Hash->RemoveActor(Actors[i]);
+		EngineDelete(Hash);
+		Hash = nullptr;
+	}
+}
+
+void ULevel::Destroy()
+{
+	// The shared records come with the renderer; none are held yet.
+	EngineDelete(Hash);
+	Hash = nullptr;
+	ULevelBase::Destroy();
+}
