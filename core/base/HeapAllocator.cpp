@@ -6,6 +6,7 @@
 #include "platform/UserPartition.h"
 #include "platform/VolatileMemory.h"
 
+#include <bit>
 #include <cstdio>
 #include <new>
 #include <cstring>
@@ -26,6 +27,18 @@ namespace
 	inline DWORD Addr(const void* P) { return (DWORD)(uintptr_t)P; }
 	inline DWORD HeaderSize(DWORD Header) { return Header & 0x0FFFFFFFu; }
 	inline DWORD HeaderSkip(DWORD Header) { return Header >> 28; }
+	// The hint of sizes of at least Size bytes (below 0: the list head).
+	inline INT HintOf(DWORD Size) { return std::bit_width(Size) - 1 - FHeapAllocator::FirstHintClass; }
+
+	// Whether a free block serves Request bytes at the alignment Mask + 1.
+	inline bool Fits(DWORD Block, DWORD Request, DWORD Mask)
+	{
+		DWORD BlockSize = Words(Block)[FB_Size];
+		if (BlockSize <= Request)
+			return false;
+		uint64_t Payload = ((uint64_t)Block + 4 + Mask) & ~(uint64_t)Mask;
+		return Payload + Request <= (uint64_t)Block + BlockSize;
+	}
 }
 
 ENGINE_IMAGE_DATA FHeapAllocator EngineHeap;
@@ -73,6 +86,8 @@ void FHeapAllocator::Init(void* Base, DWORD Size, DWORD InAlignment)
 	W[FB_Size] = Size;
 	W[FB_Next] = 0;
 	W[FB_Prev] = 0;
+	for (DWORD& Hint : Hints)
+		Hint = Addr(Base);
 
 	if (Configuration == 0)
 	{
@@ -165,6 +180,94 @@ void FHeapAllocator::RegionLeave(DWORD Block, DWORD NextInList)
 		RegionIndex[R] = (NextInList && RegionOf(NextInList) == R) ? NextInList : 0;
 }
 
+// The hints rise with the class (the list end above every block), so the
+// classes whose hint is a given block, or lies above a given address, form
+// one run: the updates below only step along that run. Requests below the
+// first hinted class walk from the list head: every free block has room
+// for its four list words, so a hint would hardly ever skip one.
+
+// A block leaves the free list or moves up (a split's tail, or the next
+// block once it is taken whole): blocks below the successor are those
+// below the block, so the hints on it move to it. Classes no request asks
+// for keep sharing one hint, so the whole table is stepped without
+// branches rather than along the run.
+void FHeapAllocator::HintsLeave(DWORD Block, DWORD Successor)
+{
+	for (DWORD& Hint : Hints)
+		Hint = Hint == Block ? Successor : Hint;
+}
+
+// A free block of Size bytes now starts at Block, having taken in the free
+// blocks GoneA and GoneB above it (Block when there is none): the hints of
+// the classes it serves come down to it if they lie above (wrapping makes
+// the list end, 0, the highest), and those on a block taken in move to it.
+void FHeapAllocator::HintsEnter(DWORD Block, DWORD Size, DWORD GoneA, DWORD GoneB)
+{
+	INT Top = HintOf(Size);
+	Top = Top < -1 ? -1 : Top < HintClasses ? Top
+											: HintClasses - 1;
+	for (INT C = Top; C >= 0 && Hints[C] - 1 >= Block; C--)
+		Hints[C] = Block;
+	if (GoneA == Block && GoneB == Block)
+		return;
+	// Above the classes it serves, the run on a block taken in can be long
+	// (classes nobody asks for share one hint): step the table without
+	// branches.
+	for (DWORD& Hint : Hints)
+		Hint = (Hint == GoneA || Hint == GoneB) ? Block : Hint;
+}
+
+DWORD FHeapAllocator::ChooseFreeBlock(DWORD Request, DWORD InAlignment)
+{
+	// The class of Request + 4: a smaller block cannot hold the header and
+	// the payload.
+	const INT Hint = HintOf(Request + 4);
+	if (Hint < 0)
+		return ChooseFreeBlockByList(Request, InAlignment);
+	const DWORD Least = 1u << (Hint + FirstHintClass);
+	DWORD Block = Hints[Hint];
+	if (Block && Words(Block)[FB_Size] < Least)
+	{
+		// Leading blocks too small for the class: its hint, and any higher
+		// one below it, move past them.
+		do
+			Block = Words(Block)[FB_Next];
+		while (Block && Words(Block)[FB_Size] < Least);
+		for (INT C = Hint; C < HintClasses && Hints[C] - 1 < Block - 1; C++)
+			Hints[C] = Block;
+	}
+	const DWORD Mask = InAlignment - 1;
+	for (; Block; Block = Words(Block)[FB_Next])
+		if (Fits(Block, Request, Mask))
+			return Block;
+	return 0;
+}
+
+DWORD FHeapAllocator::ChooseFreeBlockByList(DWORD Request, DWORD InAlignment) const
+{
+	for (DWORD Block = FirstFree; Block; Block = Words(Block)[FB_Next])
+		if (Fits(Block, Request, InAlignment - 1))
+			return Block;
+	return 0;
+}
+
+bool FHeapAllocator::CheckHints() const
+{
+	for (INT Class = 0; Class < HintClasses; Class++)
+	{
+		const uint64_t Least = 1ull << (Class + FirstHintClass);
+		DWORD Block = FirstFree;
+		for (; Block && Block != Hints[Class]; Block = Words(Block)[FB_Next])
+			if (Words(Block)[FB_Size] >= Least)
+				return false;
+		if (Block != Hints[Class])
+			return false;
+		if (Class > 0 && Hints[Class - 1] - 1 > Hints[Class] - 1)
+			return false;
+	}
+	return true;
+}
+
 void* FHeapAllocator::Malloc(DWORD Size, const TCHAR*)
 {
 	return AllocateAligned(Alignment, Size);
@@ -201,17 +304,12 @@ void* FHeapAllocator::AllocateAligned(DWORD InAlignment, DWORD Size)
 			Request = 16;
 	}
 
-	const DWORD Mask = InAlignment - 1;
-	for (DWORD Block = FirstFree; Block; Block = Words(Block)[FB_Next])
+	if (DWORD Block = ChooseFreeBlock(Request, InAlignment))
 	{
+		const DWORD Mask = InAlignment - 1;
 		DWORD BlockSize = Words(Block)[FB_Size];
-		if (BlockSize <= Request)
-			continue;
 		uint64_t Payload = ((uint64_t)Block + 4 + Mask) & ~(uint64_t)Mask;
 		uint64_t End = (uint64_t)Block + BlockSize;
-		if (Payload + Request > End)
-			continue;
-
 		DWORD Used = (DWORD)(Payload + Request);
 		DWORD Remainder = (DWORD)(End - Used);
 		DWORD Next = Words(Block)[FB_Next];
@@ -235,6 +333,7 @@ void* FHeapAllocator::AllocateAligned(DWORD InAlignment, DWORD Size)
 				LastFree = Used;
 			RegionLeave(Block, Used);
 			RegionEnter(Used);
+			HintsLeave(Block, Used);
 			AllocSize = Used - Block;
 		}
 		else
@@ -248,6 +347,7 @@ void* FHeapAllocator::AllocateAligned(DWORD InAlignment, DWORD Size)
 			else
 				LastFree = Prev;
 			RegionLeave(Block, Next);
+			HintsLeave(Block, Next);
 			AllocSize = BlockSize;
 		}
 		DWORD Header = (DWORD)Payload - 4;
@@ -321,12 +421,14 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 	{
 		FirstFree = LastFree = Block;
 		RegionEnter(Block);
+		HintsEnter(Block, Size, Block, Block);
 		return;
 	}
 
 	if (Block < FirstFree)
 	{
 		DWORD OldFirst = FirstFree;
+		DWORD Gone = Block;
 		FirstFree = Block;
 		if (Block + Size == OldFirst)
 		{
@@ -336,6 +438,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			if (After) Words(After)[FB_Prev] = Block;
 			if (LastFree == OldFirst) LastFree = Block;
 			RegionLeave(OldFirst, After);
+			Gone = OldFirst;
 		}
 		else
 		{
@@ -343,6 +446,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			Words(OldFirst)[FB_Prev] = Block;
 		}
 		RegionEnter(Block);
+		HintsEnter(Block, B[FB_Size], Gone, Block);
 		return;
 	}
 
@@ -364,6 +468,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 		Words(Prev)[FB_Next] = Block;
 		Words(Next)[FB_Prev] = Block;
 		RegionEnter(Block);
+		DWORD Gone = Block;
 		if (Block + B[FB_Size] == Next)
 		{
 			DWORD After = Words(Next)[FB_Next];
@@ -374,6 +479,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			else
 				LastFree = Block;
 			RegionLeave(Next, After);
+			Gone = Next;
 		}
 		if (Prev + Words(Prev)[FB_Size] == Block)
 		{
@@ -385,6 +491,11 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			else
 				LastFree = Prev;
 			RegionLeave(Block, After);
+			HintsEnter(Prev, Words(Prev)[FB_Size], Gone, Block);
+		}
+		else
+		{
+			HintsEnter(Block, B[FB_Size], Gone, Block);
 		}
 	}
 	else
@@ -394,6 +505,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 		if (Last + Words(Last)[FB_Size] == Block)
 		{
 			Words(Last)[FB_Size] += Size;
+			HintsEnter(Last, Words(Last)[FB_Size], Last, Last);
 		}
 		else
 		{
@@ -401,6 +513,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			Words(Last)[FB_Next] = Block;
 			LastFree = Block;
 			RegionEnter(Block);
+			HintsEnter(Block, Size, Block, Block);
 		}
 	}
 }

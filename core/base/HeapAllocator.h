@@ -20,7 +20,9 @@ struct FHeapSubPool
 // The engine heap: a first-fit heap over an address-ordered, doubly linked
 // free list, merged on free, with an index of 64 KiB regions that finds a
 // freed block's place quickly, and sub-pools for requests of 16 bytes or
-// less. The heap block lies below 4 GiB: free-list links and sub-pool links
+// less. Per size class (powers of two) a start hint skips the low free
+// blocks too small for the class: the first fit starts its walk there and
+// takes the same block as a walk from the list head. The heap block lies below 4 GiB: free-list links and sub-pool links
 // are 32-bit addresses stored inside the blocks.
 //
 // Free block: [word 0: unused][size][next][prev].
@@ -32,6 +34,9 @@ class FHeapAllocator : public FMalloc
 public:
 	static constexpr INT MaxRegions = 768;
 	static constexpr DWORD RegionShift = 16;
+	// Size classes 2^4 to 2^31 have a start hint each.
+	static constexpr INT FirstHintClass = 4;
+	static constexpr INT HintClasses = 32 - FirstHintClass;
 
 	explicit FHeapAllocator(BYTE InConfiguration = 0);
 	~FHeapAllocator();
@@ -66,6 +71,18 @@ public:
 	static DWORD FreeBlockSize(DWORD Block);
 	static DWORD FreeBlockNext(DWORD Block);
 	static DWORD FreeBlockPrev(DWORD Block);
+	// The free block a request of Request bytes (a multiple of 4, at least
+	// 16 unless a sub-pool serves it) with the given alignment takes, or 0:
+	// through the hints, as an allocation chooses it (it may move the hint
+	// of the request's class forward), and by walking the whole list, to
+	// check the former.
+	DWORD ChooseFreeBlock(DWORD Request, DWORD Alignment);
+	DWORD ChooseFreeBlockByList(DWORD Request, DWORD Alignment) const;
+	// Every hint is a free block or 0 (the list end), every free block
+	// below the hint of class c is smaller than 2^c, and the hints rise
+	// with the class (0 counting as the highest).
+	bool CheckHints() const;
+	DWORD GetHint(INT Index) const { return Hints[Index]; }
 
 private:
 	DWORD DefaultAlignmentFor(DWORD Size) const;
@@ -73,6 +90,8 @@ private:
 	void InsertFree(DWORD Block, DWORD Size);
 	void RegionEnter(DWORD Block);
 	void RegionLeave(DWORD Block, DWORD NextInList);
+	void HintsLeave(DWORD Block, DWORD Successor);
+	void HintsEnter(DWORD Block, DWORD Size, DWORD GoneA, DWORD GoneB);
 	INT RegionOf(DWORD Block) const { return (INT)((Block - (DWORD)(uintptr_t)HeapBase) >> RegionShift); }
 
 	BYTE FlagByte = 0;
@@ -87,6 +106,9 @@ private:
 	FHeapSubPool SubPools;
 	// The region table of this heap (768 entries bound it at 48 MiB).
 	DWORD RegionTable[MaxRegions];
+	// Hints[c - FirstHintClass]: a free block (or 0, the end of the list)
+	// below which every free block is smaller than 2^c; they rise with c.
+	DWORD Hints[HintClasses] = {};
 };
 
 // The engine heap object and the start-up that gives it its block.
