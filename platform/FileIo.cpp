@@ -283,7 +283,10 @@ int PlatformIoCommitReplacement(int Fd)
 	*H = FFileHandle();
 	ForgetNamesLocked(S);
 	if (Result == FILE_OK)
-		SyncFolder(Target.substr(0, Target.rfind('/') ? Target.rfind('/') : 1));
+	{
+		const size_t Slash = Target.rfind('/');
+		SyncFolder(Slash == std::string::npos ? std::string(".") : Target.substr(0, Slash ? Slash : 1));
+	}
 	return Result;
 }
 

@@ -140,8 +140,7 @@ void AActor::NotifyBump(AActor* Other)
 	{
 		AActor* Other;
 	} Parms = {Other};
-	if (UFunction* F = FindFunction(FName("Bump", FNAME_Add)))
-		CallEvent(F, &Parms);
+	SendEvent(NAME_Bump, &Parms);
 }
 
 void AActor::NotifyAnimEnd(INT Channel)
@@ -150,8 +149,7 @@ void AActor::NotifyAnimEnd(INT Channel)
 	{
 		INT Channel;
 	} Parms = {Channel};
-	if (UFunction* F = FindFunction(FName("AnimEnd", FNAME_Add)))
-		CallEvent(F, &Parms);
+	SendEvent(NAME_AnimEnd, &Parms);
 }
 
 FLOAT AActor::GetBrightness(FLOAT Scale)

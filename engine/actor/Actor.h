@@ -134,7 +134,7 @@ public:
 	bool HasPlayBegun() const;
 	// Fires the script event Name, when the class has it, through the
 	// event gate.
-	void SendEvent(const TCHAR* Name, void* Parms);
+	void SendEvent(EName Name, void* Parms);
 
 	// Touching, collision and attachment.
 	// Sets the owner, telling the old one "LostChild" and the new one

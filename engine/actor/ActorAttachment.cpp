@@ -1,8 +1,8 @@
 #include "engine/actor/Actor.h"
 
-void AActor::SendEvent(const TCHAR* Name, void* Parms)
+void AActor::SendEvent(EName Name, void* Parms)
 {
-	if (UFunction* F = FindFunction(FName(Name, FNAME_Add)))
+	if (UFunction* F = FindFunction(FName(Name)))
 		CallEvent(F, Parms);
 }
 
@@ -28,10 +28,10 @@ bool AActor::SetOwner(AActor* NewOwner)
 		AActor* Child;
 	} Parms = {this};
 	if (Owner)
-		Owner->SendEvent("LostChild", &Parms);
+		Owner->SendEvent(NAME_LostChild, &Parms);
 	Owner = NewOwner;
 	if (NewOwner)
-		NewOwner->SendEvent("GainedChild", &Parms);
+		NewOwner->SendEvent(NAME_GainedChild, &Parms);
 	SetNetDirty();
 	return true;
 }

@@ -32,7 +32,7 @@ namespace
 		return Count - Kept;
 	}
 
-	void SendTouchEvent(AActor* Receiver, const TCHAR* Name, AActor* Other)
+	void SendTouchEvent(AActor* Receiver, EName Name, AActor* Other)
 	{
 		struct
 		{
@@ -89,7 +89,7 @@ bool AActor::AddTouching(AActor* Other)
 {
 	if (!IsTouching(this, Other))
 		Touching.AddItem(Other);
-	SendTouchEvent(this, "Touch", Other);
+	SendTouchEvent(this, NAME_Touch, Other);
 	return IsTouching(this, Other);
 }
 
@@ -104,11 +104,11 @@ bool AActor::BeginMutualTouch(AActor* A, AActor* B)
 INT AActor::EndTouch(AActor* A, AActor* B, bool bNoNotifySelf)
 {
 	if (!bNoNotifySelf && IsTouching(A, B))
-		SendTouchEvent(A, "UnTouch", B);
+		SendTouchEvent(A, NAME_UnTouch, B);
 	RemoveAll(A->Touching, B);
 	if (!IsTouching(B, A))
 		return 0;
-	SendTouchEvent(B, "UnTouch", A);
+	SendTouchEvent(B, NAME_UnTouch, A);
 	return RemoveAll(B->Touching, A);
 }
 

@@ -15,7 +15,7 @@ const uint8_t* PlatformGeBytes(uint32_t Address, uint32_t Size)
 		// The volatile block's pages are open only while the game holds it.
 		if (Bases[i] == VOLATILE_BASE && !PlatformVolatileBlockHeld())
 			continue;
-		if (A >= Bases[i] && Size <= Sizes[i] && A - Bases[i] <= Sizes[i] - Size)
+		if (PlatformInRegion((const void*)(uintptr_t)A, Size, Bases[i], Sizes[i]))
 			return (const uint8_t*)PlatformPtr(A);
 	}
 	return nullptr;

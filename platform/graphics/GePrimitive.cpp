@@ -185,15 +185,14 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 				C->Clipped++;
 				break;
 			}
+			FGeScreenVertex Last;
+			if (IsFlat)
+				PlatformGeViewport(S, P[2], &Last);
 			for (int i = 0; i < N; i++)
 			{
 				PlatformGeViewport(S, Poly[i], &Out[i]);
 				if (IsFlat)
-				{
-					FGeScreenVertex Last;
-					PlatformGeViewport(S, P[2], &Last);
 					CopyColours(Last, &Out[i]);
-				}
 			}
 			if (Culled(S, Area(Out, N)))
 			{

@@ -1,4 +1,5 @@
 #include "platform/graphics/GeState.h"
+#include "platform/graphics/GeMemory.h"
 
 #include "platform/graphics/GeCommands.h"
 
@@ -43,5 +44,5 @@ void PlatformGeRegColour(const FGeState& State, uint32_t Command, float* Rgb)
 
 uint32_t PlatformGeRelativeAddr(const FGeState& State, uint32_t Argument)
 {
-	return (GeAddressFromBase(State.Regs[GE_CMD_BASE], Argument) + State.OffsetAddr) & 0x0FFFFFFFu;
+	return (GeAddressFromBase(State.Regs[GE_CMD_BASE], Argument) + State.OffsetAddr) & GE_ADDRESS_MASK;
 }

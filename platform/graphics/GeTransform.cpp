@@ -236,8 +236,16 @@ void PlatformGeThroughVertex(const FGeState& S, const FGeVertexFormat& F, const 
 	Out->U = In.Tex[0] / (float)(1u << (Size & 0xF));
 	Out->V = In.Tex[1] / (float)(1u << ((Size >> 8) & 0xF));
 	Out->Q = 1.f;
-	for (int i = 0; i < 4; i++)
-		Out->Colour[i] = F.Colour ? In.Colour[i] : (i < 3 ? (float)((S.Regs[GE_CMD_AMC] >> (8 * i)) & 0xFF) / 255.f : (float)(S.Regs[GE_CMD_AMA] & 0xFF) / 255.f);
+	if (F.Colour)
+	{
+		for (int i = 0; i < 4; i++)
+			Out->Colour[i] = In.Colour[i];
+	}
+	else
+	{
+		PlatformGeRegColour(S, GE_CMD_AMC, Out->Colour);
+		Out->Colour[3] = (float)(S.Regs[GE_CMD_AMA] & 0xFF) / 255.f;
+	}
 	Out->Secondary[0] = Out->Secondary[1] = Out->Secondary[2] = 0.f;
 	Out->Fog = 1.f;
 }
