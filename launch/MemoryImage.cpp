@@ -566,37 +566,8 @@ namespace
 		return Header[0];
 	}
 
-	// Puts a checked raw block in place from the file: the heap and the
-	// static state mapped, the rest read; what was not stored is cleared,
-	// but for the volatile block, which keeps the pattern it was taken
-	// with.
-	bool PlaceRawBlock(INT Fd, const FImageBlock& Block, QWORD Offset)
-	{
-		BYTE* Target = (BYTE*)PlatformPtr(Block.Address);
-		switch (Block.Kind)
-		{
-		case IMAGE_BLOCK_Heap:
-		case IMAGE_BLOCK_Globals:
-			if (PlatformIoMapPrivate(Fd, Offset, Target, Block.Stored) != FILE_OK)
-				return false;
-			PlatformZeroMemory(Target + Block.Stored, Block.Size - Block.Stored);
-			return true;
-		case IMAGE_BLOCK_Graphics:
-			if (PlatformIoReadAt(Fd, Offset, Target, Block.Stored) != FILE_OK)
-				return false;
-			PlatformZeroGraphicsMemory(Block.Address + Block.Stored - EDRAM_BASE, Block.Size - Block.Stored);
-			return true;
-		case IMAGE_BLOCK_Volatile:
-			return PlatformIoReadAt(Fd, Offset, Target, Block.Stored) == FILE_OK;
-		default:
-			if (PlatformIoReadAt(Fd, Offset, Target, Block.Stored) != FILE_OK)
-				return false;
-			memset(Target + Block.Stored, 0, Block.Size - Block.Stored);
-			return true;
-		}
-	}
-
-	// A compressed block's unstored part, cleared as a raw block's is.
+	// What was not stored of a block is cleared, but for the volatile
+	// block, which keeps the pattern it was taken with.
 	void ClearUnstored(const FImageBlock& Block)
 	{
 		BYTE* Rest = (BYTE*)PlatformPtr(Block.Address) + Block.Stored;
@@ -607,6 +578,19 @@ namespace
 			PlatformZeroMemory(Rest, Size);
 		else if (Block.Kind != IMAGE_BLOCK_Volatile)
 			memset(Rest, 0, Size);
+	}
+
+	// Puts a checked raw block in place from the file: the heap and the
+	// static state mapped, the rest read; then clears what was not stored.
+	bool PlaceRawBlock(INT Fd, const FImageBlock& Block, QWORD Offset)
+	{
+		BYTE* Target = (BYTE*)PlatformPtr(Block.Address);
+		const bool Mapped = Block.Kind == IMAGE_BLOCK_Heap || Block.Kind == IMAGE_BLOCK_Globals;
+		const int Result = Mapped ? PlatformIoMapPrivate(Fd, Offset, Target, Block.Stored) : PlatformIoReadAt(Fd, Offset, Target, Block.Stored);
+		if (Result != FILE_OK)
+			return false;
+		ClearUnstored(Block);
+		return true;
 	}
 }
 
