@@ -49,6 +49,7 @@ ENGINE_IMAGE_DATA UBOOL LoadSelectorA = 1;
 ENGINE_IMAGE_DATA UBOOL LoadSelectorB = 1;
 ENGINE_IMAGE_DATA UBOOL PlatformLoadingClosed = 0;
 ENGINE_IMAGE_DATA UBOOL CoreStarted = 0;
+ENGINE_IMAGE_DATA DWORD GSerializeFlags = 0;
 
 void PollSystemCallbacks()
 {

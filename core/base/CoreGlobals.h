@@ -62,6 +62,10 @@ extern UBOOL PlatformLoadingClosed;
 // saved-game archives are there (core/base/CoreHost.h).
 extern UBOOL CoreStarted;
 
+// The engine's serialisation switches: bit 3 (value 8) is set while a
+// model serialises without its materials.
+extern DWORD GSerializeFlags;
+
 // Runs the console's pending system callbacks during long operations (the
 // package loaders call it) through the core's host (core/base/CoreHost.h);
 // an exit request may end the program inside.

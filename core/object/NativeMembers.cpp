@@ -110,8 +110,15 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 				return Refuse(Struct, P, Ar, *FString::Printf("has %d bytes, the native member %d", P->GetSize(), M->Size));
 			if (M->Kind == NMK_Array && ((UArrayProperty*)P)->ElementProperty && NativeMemberKindOf(((UArrayProperty*)P)->ElementProperty) != M->ElementKind)
 				return Refuse(Struct, P, Ar, *FString::Printf("holds %s elements, the native member %s ones", NativeMemberKindName(NativeMemberKindOf(((UArrayProperty*)P)->ElementProperty)), NativeMemberKindName(M->ElementKind)));
-			if (M->StructName && StrCompareNoCase(((UStructProperty*)P)->StructType->GetName(), M->StructName) != 0)
-				return Refuse(Struct, P, Ar, *FString::Printf("is a %s, the native member a %s", ((UStructProperty*)P)->StructType->GetName(), M->StructName));
+			if (M->StructName)
+			{
+				// A struct, or an array of structs: the struct's name must agree.
+				UProperty* Typed = M->Kind == NMK_Array ? ((UArrayProperty*)P)->ElementProperty : P;
+				UStruct* Type = Typed ? ((UStructProperty*)Typed)->StructType : nullptr;
+				const TCHAR* TypeName = Type ? Type->GetName() : "None";
+				if (StrCompareNoCase(TypeName, M->StructName) != 0)
+					return Refuse(Struct, P, Ar, *FString::Printf("is a %s, the native member a %s", TypeName, M->StructName));
+			}
 			P->Offset = M->Offset;
 			if (Bool)
 				Bool->ValueBit = M->Bit;

@@ -37,7 +37,8 @@ struct FNativeMember
 	INT Size;
 	// Bool: the bit mask within its flag word at Offset.
 	DWORD Bit;
-	// Struct: the script struct's name ("Vector", "Rotator", ...).
+	// Struct, or array of struct: the script struct's name ("Vector",
+	// "Rotator", ...).
 	const TCHAR* StructName;
 	// Array: the kind of its elements.
 	BYTE ElementKind;
@@ -79,6 +80,7 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 // once:
 //   LISTED(Type, Name, Kind, Struct)   a member the script sees
 //   LISTED_ARRAY(Type, Name, Element)  a dynamic array of Element kind
+//   LISTED_STRUCT_ARRAY(Type, Name, Struct)  a dynamic array of a struct
 //   RESERVED(Name, Bytes, Align)       room for a script-only run
 //   FLAGWORD(Name)                     a word of packed bools...
 //   FLAGBIT(Name, Word, Bit)           ...and each named bool in it

@@ -37,7 +37,7 @@ namespace
 		case NMK_Array:
 		{
 			UArrayProperty* P = (UArrayProperty*)Make(UArrayProperty::GetClassObject());
-			P->ElementProperty = NewOfKind(P, "Element", ElementKind, nullptr, 0, StructOuter);
+			P->ElementProperty = NewOfKind(P, "Element", ElementKind, StructName, 0, StructOuter);
 			return P;
 		}
 		case NMK_Struct:
@@ -80,13 +80,18 @@ namespace
 		const FRow Rotator[] = {{"Pitch", NMK_Int, nullptr}, {"Yaw", NMK_Int, nullptr}, {"Roll", NMK_Int, nullptr}};
 		const FRow Box[] = {{"Min", NMK_Struct, "Vector"}, {"Max", NMK_Struct, "Vector"}, {"IsValid", NMK_Byte, nullptr}};
 		const FRow Region[] = {{"Zone", NMK_Object, nullptr}, {"iLeaf", NMK_Int, nullptr}, {"ZoneNumber", NMK_Byte, nullptr}};
+		const FRow Colour[] = {{"R", NMK_Byte, nullptr}, {"G", NMK_Byte, nullptr}, {"B", NMK_Byte, nullptr}, {"A", NMK_Byte, nullptr}};
+		const FRow Plane[] = {{"X", NMK_Float, nullptr}, {"Y", NMK_Float, nullptr}, {"Z", NMK_Float, nullptr}, {"W", NMK_Float, nullptr}};
+		const FRow Matrix[] = {{"XPlane", NMK_Struct, "Plane"}, {"YPlane", NMK_Struct, "Plane"}, {"ZPlane", NMK_Struct, "Plane"}, {"WPlane", NMK_Struct, "Plane"}};
+		const FRow SequenceItem[] = {{"Material", NMK_Object, nullptr}, {"Time", NMK_Float, nullptr}, {"Action", NMK_Byte, nullptr}};
 		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
 		struct
 		{
 			const TCHAR* Name;
 			const FRow* Rows;
 			INT Count;
-		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}};
+		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
+			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

@@ -7,7 +7,8 @@
 // Adds to Class one property for each named member of its list, in
 // declared order (packed bools at their bits), and links it by the list.
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
-// "AnimRep") are made once in StructOuter. False when the class has no
+// "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem") are
+// made once in StructOuter. False when the class has no
 // list or the list refuses the result.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);
 

@@ -2,6 +2,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
+#include "engine/render/MaterialClasses.h"
 
 namespace
 {
@@ -22,6 +23,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ULevelBase>,
 	&RegisterListed<ULevel>,
 	&RegisterListed<UPrimitive>,
+#define MATERIAL_CLASS(T) &RegisterListed<T>,
+#include "engine/render/MaterialClassList.inc"
+#undef MATERIAL_CLASS
 };
 static_assert(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]) == EngineClassCount, "every engine class counted");
 

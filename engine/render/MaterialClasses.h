@@ -1,0 +1,9 @@
+#pragma once
+// Every material class, for the engine's registration list
+// (engine/actor/EngineClasses.cpp includes MaterialClassList.inc).
+#include "engine/render/BitmapMaterial.h"
+#include "engine/render/ConstantMaterials.h"
+#include "engine/render/MaterialClassCount.h"
+#include "engine/render/MaterialSequences.h"
+#include "engine/render/ShaderMaterials.h"
+#include "engine/render/TexModifiers.h"
