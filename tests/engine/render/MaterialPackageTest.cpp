@@ -2,6 +2,7 @@
 // set and modifier chains between them, round-trips into a fresh object
 // system with every member equal; a cyclic graph loads with the closing
 // references refused.
+#include "core/base/CoreGlobals.h"
 #include "core/object/ObjectLoading.h"
 #include "engine/render/MaterialClasses.h"
 #include "tests/engine/EngineScriptFixture.h"
@@ -246,5 +247,32 @@ TEST(MaterialPackage, CyclicGraphIsRefusedWhenItLoads)
 		M->RequiredUVSets();
 		M->UpdateTime(1.f);
 	}
+	StopPackageSystem();
+}
+
+// While the serialisation switch for a model without materials is on,
+// materials store and load nothing.
+TEST(MaterialPackage, NothingStoredWhileMaterialsAreSwitchedOff)
+{
+	EXPECT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "Quiet");
+	UConstantColor* C = (UConstantColor*)UObject::ConstructObject(UConstantColor::GetClassObject(), Pkg, FName("Red"), OF_Importable);
+	C->Color = FColor(255, 0, 0, 255);
+	GSerializeFlags |= SERIALIZE_NoMaterials;
+	const std::string Quiet = SavePackageToFile(Pkg, "Quiet.upk");
+	UObject* Loaded = LoadSavedPackage(Quiet, "Quiet.upk");
+	GSerializeFlags &= ~SERIALIZE_NoMaterials;
+	ASSERT_NE(Loaded, nullptr);
+	UConstantColor* Back = FindObject<UConstantColor>(Loaded, "Red");
+	ASSERT_NE(Back, nullptr);
+	EXPECT_EQ(Back->Color, FColor(0, 0, 0, 0));
+
+	EXPECT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	Pkg = UObject::CreatePackage(nullptr, "Quiet");
+	C = (UConstantColor*)UObject::ConstructObject(UConstantColor::GetClassObject(), Pkg, FName("Red"), OF_Importable);
+	C->Color = FColor(255, 0, 0, 255);
+	Loaded = LoadSavedPackage(SavePackageToFile(Pkg, "Quiet.upk"), "Quiet.upk");
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_EQ(FindObject<UConstantColor>(Loaded, "Red")->Color, FColor(255, 0, 0, 255));
 	StopPackageSystem();
 }
