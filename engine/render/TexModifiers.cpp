@@ -84,6 +84,16 @@ namespace
 
 	FLOAT Frac(FLOAT X) { return X - floorf(X); }
 
+	// A quotient that leaves its term out (Neutral) when it is not a finite
+	// number: a divisor of 0, or values from a damaged package.
+	FLOAT QuotientOr(FLOAT Dividend, FLOAT Divisor, FLOAT Neutral)
+	{
+		if (Divisor == 0.f)
+			return Neutral;
+		const FLOAT Q = Dividend / Divisor;
+		return std::isfinite(Q) ? Q : Neutral;
+	}
+
 	// T(a, b): the translation by (a, b) in texture space.
 	FMatrix TexTranslation(FLOAT A, FLOAT B)
 	{
@@ -162,8 +172,8 @@ void UTexModifier::CentreMatrix(FMatrix& Matrix, FLOAT UCenter, FLOAT VCenter)
 		return;
 	const INT U = GetUSize();
 	const INT V = GetVSize();
-	const FLOAT CU = U ? UCenter / (FLOAT)U : 0.f;
-	const FLOAT CV = V ? VCenter / (FLOAT)V : 0.f;
+	const FLOAT CU = QuotientOr(UCenter, (FLOAT)U, 0.f);
+	const FLOAT CV = QuotientOr(VCenter, (FLOAT)V, 0.f);
 	Matrix = TexTranslation(-CU, -CV) * Matrix * TexTranslation(CU, CV);
 }
 
@@ -249,10 +259,10 @@ FMatrix* UTexScaler::GetMatrix(FLOAT Time)
 	const INT U = GetUSize();
 	const INT V = GetVSize();
 	Matrix = IdentityMatrix;
-	Matrix.M[0][0] = UScale != 0.f ? 1.f / UScale : 1.f;
-	Matrix.M[1][1] = VScale != 0.f ? 1.f / VScale : 1.f;
-	Matrix.M[2][0] = U ? UOffset / (FLOAT)U : 0.f;
-	Matrix.M[2][1] = V ? VOffset / (FLOAT)V : 0.f;
+	Matrix.M[0][0] = QuotientOr(1.f, UScale, 1.f);
+	Matrix.M[1][1] = QuotientOr(1.f, VScale, 1.f);
+	Matrix.M[2][0] = QuotientOr(UOffset, (FLOAT)U, 0.f);
+	Matrix.M[2][1] = QuotientOr(VOffset, (FLOAT)V, 0.f);
 	return &Matrix;
 }
 

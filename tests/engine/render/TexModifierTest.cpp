@@ -294,6 +294,18 @@ TEST_F(TexModifiers, ZeroRatesScalesAndSizesGiveFiniteMatrices)
 	ExpectMatrix(S->GetMatrix(1.f), {}, "scales of 0 over a picture of size 0");
 	S->Material = nullptr;
 	ExpectMatrix(S->GetMatrix(1.f), {}, "no inner material");
+	// Values a damaged package may hold: a scale whose reciprocal
+	// overflows, offsets and centres that are not finite.
+	S->Material = Pic;
+	S->UScale = 1e-45f;
+	S->VScale = NAN;
+	S->UOffset = NAN;
+	S->VOffset = INFINITY;
+	ExpectMatrix(S->GetMatrix(1.f), {}, "scales and offsets without a finite quotient");
+	UTexRotator* Damaged = Over<UTexRotator>(Pic);
+	Damaged->UCenter = NAN;
+	Damaged->VCenter = INFINITY;
+	ExpectMatrix(Damaged->GetMatrix(1.f), {}, "centres without a finite quotient");
 
 	UTexRotator* R = Over<UTexRotator>(Empty);
 	R->UCenter = R->VCenter = 16.f;
