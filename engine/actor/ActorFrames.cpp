@@ -88,6 +88,11 @@ FCoords AActor::GetLocalToWorldCoords() const
 	return (GlobalMath.UnitCoords / Rotation) + Location;
 }
 
+FCoords AActor::GetWorldToLocalCoords() const
+{
+	return (GlobalMath.UnitCoords - Location) * Rotation;
+}
+
 FMatrix AActor::GetLocalToWorldMatrix() const
 {
 	const FCoords Frame = GlobalMath.UnitCoords / Rotation;
