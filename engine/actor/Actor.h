@@ -26,6 +26,8 @@ struct FActorRenderInfo;
 struct FLightRenderInfo;
 struct FCheckResult;
 struct FFrame;
+struct FAttachmentDescriptor;
+struct FAttachmentMeshRecord;
 
 // The replicated animation state of channel 0.
 struct FAnimRep
@@ -255,7 +257,9 @@ public:
 	// Sets bNetDirty (every native setter of a replicated member does).
 	void SetNetDirty() { ActorFlags2 |= bNetDirty; }
 	// Makes the render record stale: the drawn shape or transform changed.
-	void MarkRenderDataDirty() { RenderRevision++; }
+	// A static-mesh group also forgets its leaves, which its members give
+	// it again.
+	void MarkRenderDataDirty();
 	// The render record, made on first need (never built, so stale).
 	FActorRenderInfo* GetRenderInfo();
 	// Rebuilds the render record and, with a level model, the leaves and
@@ -328,6 +332,45 @@ public:
 	FLOAT GetSimAnimRate() const;
 	FLOAT GetSimAnimFrame() const;
 	FLOAT GetSimAnimTweenTime() const;
+
+	// The mesh as an object, and its instance for this actor (made on first
+	// use); null without a mesh.
+	UObject* GetMeshObject() const { return reinterpret_cast<UObject*>(Mesh); }
+	UObject* GetMeshInstance();
+	bool HasSkeletalMesh() const;
+	bool HasExtendedSkeletalMesh() const;
+	// Online: plays SimAnim on channel 0 of the mesh instance (a received
+	// update on a client).
+	void PlaySimAnim();
+
+	// Hangs Attachment on a bone of this actor's skeletal mesh, or takes it
+	// off; false without a skeletal mesh, for an unknown bone or a missing
+	// attachment.
+	bool AttachToBone(AActor* Attachment, FName BoneName);
+	bool DetachFromBone(AActor* Attachment);
+	void SetSkeletalBranchExclusion(FName BoneName);
+	void UnsetSkeletalBranchExclusion(FName BoneName);
+	// Extended attachments: Attachment drawn by this actor's extended
+	// skeletal mesh in a slot (descriptor) with an attachment mesh
+	// (record), by the records themselves, by their names, or by a named
+	// group of mesh names (one per slot). False when the mesh is not an
+	// extended skeletal mesh or a name, slot or mesh is not found.
+	bool ExtendedAttachment(AActor* Attachment, const FAttachmentDescriptor& Descriptor, const FAttachmentMeshRecord& MeshRecord);
+	bool ExtendedAttachmentByName(AActor* Attachment, FName MeshName, FName DescriptorName);
+	bool ExtendedAttachmentNamedGroup(AActor* Attachment, const FString& GroupName);
+	// Shows Attachment again, takes it off its bone and out of this
+	// actor's extended attachments (false when it was in none).
+	bool ExtendedDetachment(AActor* Attachment);
+	// The LOD mesh an attachment-mesh record names, found or loaded.
+	UObject* GetExtendedAttachmentMesh(FName MeshName);
+	// Keeps RelativeRotation in step with the base's rotation.
+	void UpdateRelativeRotation();
+	// Animation queries of the mesh instance.
+	bool IsAnimating(INT Channel);
+	bool HasAnim(FName Sequence);
+	void AnimBlendToAlpha(INT Channel, FLOAT Alpha, FLOAT Time);
+	// The bone's world frame; the unit frame when it cannot answer.
+	FCoords GetBoneCoords(FName BoneName);
 
 	// Skeletal branch exclusions by bone index. Indices are kept as bytes:
 	// one outside 0..255 is refused (false) rather than stored aliased.

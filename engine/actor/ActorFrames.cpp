@@ -121,6 +121,15 @@ FMatrix AActor::GetWorldToLocalMatrix() const
 	return M;
 }
 
+void AActor::MarkRenderDataDirty()
+{
+	RenderRevision++;
+	// The group's member list comes with the static-mesh group class;
+	// until then a group has no members to take leaves from.
+	if (ActorFlags5 & bStaticMeshGroup)
+		Leaves.Empty();
+}
+
 FActorRenderInfo* AActor::GetRenderInfo()
 {
 	if (!RenderInfo)
