@@ -271,6 +271,11 @@ public:
 	// event gate.
 	void SendEvent(FName Name, void* Parms);
 
+	// Script natives.
+	DECLARE_NATIVE(execGetNearestNavpoint)
+	DECLARE_NATIVE(execConfigureInterlacedTick)
+	DECLARE_NATIVE(execComputeAttenuation)
+
 	// Empties the count of phases dealt per tick period, so that the next
 	// actor of each period gets phase 0.
 	static void ResetInterlacePhaseCounters();

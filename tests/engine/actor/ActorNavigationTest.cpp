@@ -1,6 +1,8 @@
 // The nearest navigation entry along the level info's list, and the
 // interlaced-tick phases dealt per period.
 #include "core/base/CoreGlobals.h"
+#include "core/script/Script.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/NavigationList.h"
@@ -192,4 +194,63 @@ TEST_F(ActorNavigation, InterlacedTickFramesInBothBuilds)
 	}
 	A->InterlacedTick = 1;
 	EXPECT_TRUE(A->IsInterlacedTickFrame(7, 0.f));
+}
+
+namespace
+{
+	// Runs Code (a native call by number) on Self and answers its result.
+	template<class T> T RunNativeCall(UObject* Self, UObject* Map, FScriptAssembler& Code)
+	{
+		UStruct* Holder = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Map, FName(), 0);
+		Code.Token(Tok::Nothing);
+		Code.InstallInto(Holder);
+		FFrame Frame(Self, Holder, Holder->Script);
+		alignas(16) BYTE Out[32] = {};
+		Frame.Step(Self, Out);
+		T Value;
+		memcpy(&Value, Out, sizeof(T));
+		return Value;
+	}
+	constexpr INT NATIVE_TestNearest = 3111;
+	constexpr INT NATIVE_TestAttenuation = 3112;
+	constexpr INT NATIVE_TestConfigure = 3113;
+}
+
+TEST_F(ActorNavigation, ScriptNativesReadTheirOperandsAndDefaults)
+{
+	ASSERT_NE(FindEngineNative("intAActorexecGetNearestNavpoint"), nullptr);
+	EXPECT_EQ(FindEngineNative("intAActorexecNoSuchThing"), nullptr);
+	RegisterNative(NATIVE_TestNearest, &AActor::execGetNearestNavpoint);
+	RegisterNative(NATIVE_TestAttenuation, &AActor::execComputeAttenuation);
+	RegisterNative(NATIVE_TestConfigure, &AActor::execConfigureInterlacedTick);
+	std::vector<AActor*> E = MakeList({FVector(2500.f, 0.f, 0.f), FVector(3500.f, 0.f, 0.f)});
+	E[0]->Location.X = 3200.f;
+
+	// MaxDist left out is 3000: both lie beyond it.
+	FScriptAssembler Far;
+	Far.Native(NATIVE_TestNearest).VectorConst(0.f, 0.f, 0.f).EndParms();
+	EXPECT_EQ(RunNativeCall<UObject*>(Seeker, Map, Far), nullptr);
+	FScriptAssembler Wide;
+	Wide.Native(NATIVE_TestNearest).VectorConst(0.f, 0.f, 0.f).FloatConst(4000.f).EndParms();
+	EXPECT_EQ(RunNativeCall<UObject*>(Seeker, Map, Wide), E[0]);
+	// Claimed by another, and respected: the far one.
+	Navigation.Claimers[E[0]] = E[1];
+	FScriptAssembler Claims;
+	Claims.Native(NATIVE_TestNearest).VectorConst(0.f, 0.f, 0.f).FloatConst(4000.f);
+	Claims.Token(Tok::Nothing).Token(Tok::Nothing).Token(Tok::Nothing).Token(Tok::True).EndParms();
+	EXPECT_EQ(RunNativeCall<UObject*>(Seeker, Map, Claims), E[1]);
+
+	FScriptAssembler Falling;
+	Falling.Native(NATIVE_TestAttenuation).FloatConst(0.5f).FloatConst(75.f).FloatConst(100.f).EndParms();
+	EXPECT_EQ(RunNativeCall<FLOAT>(Seeker, Map, Falling), 0.5f);
+	FScriptAssembler Rising;
+	Rising.Native(NATIVE_TestAttenuation).FloatConst(0.5f).FloatConst(25.f).FloatConst(100.f).Token(Tok::True).EndParms();
+	EXPECT_EQ(RunNativeCall<FLOAT>(Seeker, Map, Rising), 0.5f);
+
+	AActor::ResetInterlacePhaseCounters();
+	Seeker->InterlacedTick = 2;
+	FScriptAssembler Configure;
+	Configure.Native(NATIVE_TestConfigure).EndParms();
+	RunNativeCall<INT>(Seeker, Map, Configure);
+	EXPECT_TRUE(Seeker->InterlacedTickFlags & AActor::bInterlacedPhaseSet);
 }
