@@ -249,49 +249,15 @@ void ULevel::StoreDateAndTime(ALevelInfo* Info)
 {
 	if (!Info)
 		return;
-	GetLocalTime(Info->Year, Info->Month, Info->DayOfWeek, Info->Day, Info->Hour, Info->Minute, Info->Second, Info->Millisecond);
-}
-
-INT ULevel::CanAcceptConnection()
-{
-	return 0;
-}
-
-void ULevel::ConnectionAccepted(UObject* Connection)
-{
-	(void)Connection;
-}
-
-UBOOL ULevel::CanOpenChannel(UObject* Channel)
-{
-	(void)Channel;
-	return 0;
+	// The clock gives microseconds; the level info keeps milliseconds.
+	INT Microsecond = 0;
+	GetLocalTime(Info->Year, Info->Month, Info->DayOfWeek, Info->Day, Info->Hour, Info->Minute, Info->Second, Microsecond);
+	Info->Millisecond = Microsecond / 1000;
 }
 
 ULevel* ULevel::GetNotifyLevel()
 {
 	return IsOfflineBuild() ? nullptr : this;
-}
-
-void ULevel::ReceivedText(UObject* Connection, const TCHAR* Text)
-{
-	(void)Connection;
-	(void)Text;
-}
-
-void ULevel::FileReceived(UObject* Connection, INT PackageIndex, const TCHAR* Error, UBOOL bSkipped)
-{
-	(void)Connection;
-	(void)PackageIndex;
-	(void)Error;
-	(void)bSkipped;
-}
-
-UBOOL ULevel::CanSendFile(UObject* Connection, INT PackageIndex)
-{
-	(void)Connection;
-	(void)PackageIndex;
-	return 0;
 }
 
 void ULevel::ReconfigureInterlacedTicks()

@@ -197,15 +197,10 @@ public:
 	// Turns the display-list references stored with the level's static
 	// meshes into addresses after a load from the display-list cache.
 	virtual void ResolveDisplayLists() {}
-	// Online: the network interface's first seven operations (the sixth and
-	// seventh in turned order).
-	INT CanAcceptConnection() override;
-	void ConnectionAccepted(UObject* Connection) override;
-	UBOOL CanOpenChannel(UObject* Channel) override;
+	// Online: the network interface. Until networking fills the others in,
+	// a level refuses connections, channels and files and ignores texts,
+	// as the base does; it names itself as the level to notify.
 	ULevel* GetNotifyLevel() override;
-	void ReceivedText(UObject* Connection, const TCHAR* Text) override;
-	void FileReceived(UObject* Connection, INT PackageIndex, const TCHAR* Error, UBOOL bSkipped) override;
-	UBOOL CanSendFile(UObject* Connection, INT PackageIndex) override;
 
 	// Refreshes the terrain lists of the model's zones.
 	void UpdateTerrainArrays();

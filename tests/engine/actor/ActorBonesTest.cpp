@@ -19,8 +19,9 @@ namespace
 		DECLARE_CLASS(UBoneTestMesh, UObject, UObject)
 	public:
 		bool Extended = false;
-		std::vector<FName> Bones;
-		std::vector<UObject*> Materials;
+		// Engine arrays: objects go without their C++ destructors.
+		TArray<FName> Bones;
+		TArray<UObject*> Materials;
 		TArray<FAttachmentDescriptor> Descriptors;
 		TArray<FAttachmentMeshRecord> Records;
 		TArray<FAttachmentGroup> Groups;
@@ -42,7 +43,7 @@ namespace
 			(void)Owner;
 			return Mesh;
 		}
-		INT GetMaterialCount(UObject* Mesh) override { return Of(Mesh) ? (INT)Of(Mesh)->Materials.size() : 0; }
+		INT GetMaterialCount(UObject* Mesh) override { return Of(Mesh) ? Of(Mesh)->Materials.Num : 0; }
 		UObject* GetMaterial(UObject* Mesh, INT Index) override { return Of(Mesh)->Materials[Index]; }
 		const TArray<FAttachmentDescriptor>* GetDescriptors(UObject* Mesh) override { return &Of(Mesh)->Descriptors; }
 		const TArray<FAttachmentMeshRecord>* GetMeshRecords(UObject* Mesh) override { return &Of(Mesh)->Records; }
@@ -55,9 +56,9 @@ namespace
 		INT FindBoneIndex(UObject* Instance, FName Bone) override
 		{
 			UBoneTestMesh* M = Of(Instance);
-			for (size_t i = 0; M && i < M->Bones.size(); i++)
+			for (INT i = 0; M && i < M->Bones.Num; i++)
 				if (M->Bones[i] == Bone)
-					return (INT)i;
+					return i;
 			return -1;
 		}
 		TArray<FExtendedAttachment>* GetExtendedAttachments(UObject* Instance) override { return Of(Instance) ? &Of(Instance)->Attachments : nullptr; }
@@ -102,7 +103,8 @@ TEST_F(ActorBones, BonesAndBranchExclusions)
 	AActor* Rifle = NewActor("Rifle");
 	EXPECT_FALSE(Owner->AttachToBone(Rifle, FName("Hand"))) << "no mesh";
 	UBoneTestMesh* Mesh = NewMesh("Body");
-	Mesh->Bones = {FName("Root"), FName("Spine"), FName("Hand")};
+	for (const TCHAR* Bone : {"Root", "Spine", "Hand"})
+		Mesh->Bones.AddItem(FName(Bone));
 	Owner->Mesh = (UMesh*)Mesh;
 	EXPECT_FALSE(Owner->AttachToBone(Rifle, FName("Tail"))) << "unknown bone";
 	EXPECT_FALSE(Owner->AttachToBone(nullptr, FName("Hand")));
@@ -130,12 +132,14 @@ TEST_F(ActorBones, ExtendedAttachmentsBySlotMeshAndGroup)
 {
 	UBoneTestMesh* Body = NewMesh("Body");
 	Body->Extended = true;
-	Body->Bones = {FName("Root"), FName("Head")};
+	Body->Bones.AddItem(FName("Root"));
+	Body->Bones.AddItem(FName("Head"));
 	UObject* Cloth = NewMaterial("Cloth");
 	UObject* Metal = NewMaterial("Metal");
-	Body->Materials = {Cloth, Metal, Cloth};
+	for (UObject* M : {Cloth, Metal, Cloth})
+		Body->Materials.AddItem(M);
 	UBoneTestMesh* Helmet = NewMesh("HelmetMesh");
-	Helmet->Materials = {Metal};
+	Helmet->Materials.AddItem(Metal);
 	UBoneTestMesh* Pack = NewMesh("PackMesh");
 	FAttachmentDescriptor HeadSlot;
 	HeadSlot.Name = FName("HeadSlot");

@@ -243,11 +243,7 @@ TEST(LevelPackage, LoadsTheMapItIsGiven)
 	if (!Dir)
 		GTEST_SKIP() << "run by LevelRoundTripsIntoAFreshProcess in a fresh process";
 	const std::filesystem::path Folder = Dir;
-	ASSERT_NE(LoadEngineScriptPackage(ReadWhole(Folder / "Engine.u")), nullptr);
-	PackageFiles().SetFile("FreshMap.jexmap", ReadWhole(Folder / "FreshMap.jexmap"));
-	UObject::BeginLoad();
-	UObject* Map = UObject::LoadPackage(nullptr, "FreshMap.jexmap", 0);
-	UObject::EndLoad();
+	UObject* Map = LoadMapPackage(ReadWhole(Folder / "Engine.u"), "FreshMap.jexmap", ReadWhole(Folder / "FreshMap.jexmap"));
 	ASSERT_NE(Map, nullptr);
 	ULevel* Level = FindObject<ULevel>(Map, "MyLevel");
 	ASSERT_NE(Level, nullptr);

@@ -161,6 +161,14 @@ TEST_F(LevelOperations, ServerTestDetailChangeAndNetworkSlotsInBothBuilds)
 		EXPECT_EQ(std::string(Level->ConnectionText).size(), Build == BUILD_Online ? 255u : 0u);
 	}
 
+	Level->StoreDateAndTime(Info);
+	EXPECT_GE(Info->Year, 2000);
+	EXPECT_TRUE(Info->Month >= 1 && Info->Month <= 12) << Info->Month;
+	EXPECT_TRUE(Info->Day >= 1 && Info->Day <= 31) << Info->Day;
+	EXPECT_TRUE(Info->DayOfWeek >= 0 && Info->DayOfWeek <= 6) << Info->DayOfWeek;
+	EXPECT_TRUE(Info->Millisecond >= 0 && Info->Millisecond < 1000) << Info->Millisecond;
+	Level->StoreDateAndTime(nullptr);
+
 	AActor* A = NewActor("Detailed");
 	A->CachedDetail = 3;
 	Level->Actors.AddItem(nullptr);
