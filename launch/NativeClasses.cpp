@@ -6,8 +6,10 @@
 
 namespace
 {
-	// The engine library's classes, each with its member list.
-	const FNativePackage EngineNativePackage = {EngineClassAccessors, EngineClassCount, nullptr, 0};
+	// The engine library's classes, each with its member list, and their
+	// natives.
+	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
+	const FNativePackage EngineNativePackage = {EngineClassAccessors, EngineClassCount, EngineNativeFinders, 1};
 }
 
 // The online build registers the network packages ("IpDrv", "PDPDrv" and

@@ -44,12 +44,26 @@ struct FNativeMember
 	BYTE ElementKind;
 };
 
+// A script event that the class's native code sends, declared by its script
+// part: its name and at most one parameter (ParmKind NMK_Reserve and no
+// ParmName when it takes none).
+struct FNativeEvent
+{
+	const TCHAR* Name;
+	BYTE ParmKind;
+	const TCHAR* ParmName;
+};
+
 struct FNativeMemberList
 {
 	const TCHAR* ClassName;
 	INT NativeSize;
 	const FNativeMember* Members;
 	INT Count;
+	// The events the class's native code sends, in the order its script
+	// part declares them.
+	const FNativeEvent* Events = nullptr;
+	INT EventCount = 0;
 	// The named member of this name (case-insensitive), or null.
 	const FNativeMember* Find(const TCHAR* Name) const;
 };
@@ -92,7 +106,12 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 //   #define NATIVE_MEMBER_CLASS UClassName
 //   #define NATIVE_MEMBER_FILE "folder/ClassMembers.inc"
 //   #include "core/object/NativeMemberRows.inc"
-// which defines UClassName::MemberList.
+// which defines UClassName::MemberList. A class whose native code sends
+// script events lists them in a second file, named before the rows with
+//   #define NATIVE_EVENT_FILE "folder/ClassEvents.inc"
+// holding
+//   NATIVE_EVENT(Name)                    an event without parameters
+//   NATIVE_EVENT_PARM(Name, Kind, Parm)   an event with one parameter
 
 // Rows by hand, for small lists outside the X-macro files.
 #define NATIVE_MEMBER_ROW(TClass, TName, TKind, TStruct) \

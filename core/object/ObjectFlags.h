@@ -81,6 +81,7 @@ enum EFunctionFlags : DWORD
 	FF_Simulated = 0x00000100,
 	FF_Exec = 0x00000200,
 	FF_Native = 0x00000400,
+	FF_Event = 0x00000800,
 	FF_NotReplicated = 0x00002000,
 };
 

@@ -87,7 +87,7 @@ struct FFrame : public FOutputDevice
 	// stepped into a cleared buffer; a variable's value is copied from
 	// ScriptPropertyAddress).
 	INT ReadIntParm();
-	FLOAT ReadFloatParm();
+	FLOAT ReadFloatParm(FLOAT Default = 0.f); // the default stays when the operand is left out
 	UBOOL ReadBoolParm();
 	BYTE ReadByteParm();
 	FName ReadNameParm(FName Default = FName()); // the default stays when the operand is left out

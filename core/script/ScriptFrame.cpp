@@ -298,9 +298,9 @@ INT FFrame::ReadIntParm()
 	return V;
 }
 
-FLOAT FFrame::ReadFloatParm()
+FLOAT FFrame::ReadFloatParm(FLOAT Default)
 {
-	FLOAT V = 0.f;
+	FLOAT V = Default;
 	ReadScalarOperand<4>(*this, &V);
 	return V;
 }

@@ -2,10 +2,11 @@
 #include "core/base/CoreGlobals.h"
 #include "core/containers/CString.h"
 #include "devkit/script/ClassBuilder.h"
+#include "devkit/script/ScriptBuilder.h"
 
 namespace
 {
-	UStruct* MakeStruct(UObject* Outer, const TCHAR* Name);
+	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name);
 
 	UProperty* NewOfKind(UObject* Outer, const TCHAR* Name, BYTE Kind, const TCHAR* StructName, BYTE ElementKind, UObject* StructOuter)
 	{
@@ -43,7 +44,7 @@ namespace
 		case NMK_Struct:
 		{
 			UStructProperty* P = (UStructProperty*)Make(UStructProperty::GetClassObject());
-			P->StructType = MakeStruct(StructOuter, StructName);
+			P->StructType = MakeMemberStruct(StructOuter, StructName);
 			return P;
 		}
 		default:
@@ -65,7 +66,7 @@ namespace
 
 	// The script structs the engine's members use, laid out by the
 	// ordinary rule (the 16-byte ones by name).
-	UStruct* MakeStruct(UObject* Outer, const TCHAR* Name)
+	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name)
 	{
 		if (UStruct* Found = FindObject<UStruct>(Outer, Name))
 			return Found;
@@ -113,6 +114,20 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		if (M.Kind == NMK_Reserve || M.Kind == NMK_FlagWord || M.Kind == NMK_Native)
 			continue;
 		AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
+	}
+	// The events, each an empty body that script subclasses override.
+	for (INT i = 0; i < List->EventCount; i++)
+	{
+		const FNativeEvent& E = List->Events[i];
+		UFunction* F = MakeFunction(Class, E.Name, FF_Event);
+		if (E.ParmName)
+			if (UProperty* Parm = AddOfKind(F, E.ParmName, E.ParmKind, nullptr, 0, StructOuter))
+				Parm->PropFlags |= PF_Parm;
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.ReturnNothing();
+		Code.Byte(0x53); // the end of the script
+		Code.InstallInto(F);
 	}
 	FPlainTestArchive Plain;
 	Class->Link(Plain, 1);

@@ -5,7 +5,8 @@
 // lists (core/object/NativeMembers.h) so that the two never disagree.
 
 // Adds to Class one property for each named member of its list, in
-// declared order (packed bools at their bits), and links it by the list.
+// declared order (packed bools at their bits), one empty event function
+// for each event the list names, and links it by the list.
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
 // "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem") are
 // made once in StructOuter. False when the class has no

@@ -18,6 +18,7 @@ IMPLEMENT_CLASS(AActor, "Engine", "Actor", CF_NativeReplication)
 #define NATIVE_MEMBER_CLASS AActor
 #define NATIVE_MEMBER_NAME "Actor"
 #define NATIVE_MEMBER_FILE "engine/actor/ActorMembers.inc"
+#define NATIVE_EVENT_FILE "engine/actor/ActorEvents.inc"
 #include "core/object/NativeMemberRows.inc"
 
 bool AActor::HasPlayBegun() const
@@ -31,6 +32,32 @@ void AActor::CallEvent(UFunction* Function, void* Parms)
 	if (!HasPlayBegun() || GarbageCollecting)
 		return;
 	UObject::CallEvent(Function, Parms);
+}
+
+UBOOL AActor::CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack)
+{
+	// The actor channel sends remote calls; until a level serves one,
+	// nothing is absorbed and the call runs here.
+	if (IsOfflineBuild())
+		return 0;
+	return UObject::CallRemoteFunction(Function, Parms, Stack);
+}
+
+INT* UActorLite::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel)
+{
+	// The change tests come with replication: nothing is listed yet.
+	(void)Recent;
+	(void)Retire;
+	(void)Map;
+	(void)Channel;
+	return Ptr;
+}
+
+INT* AActor::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel)
+{
+	if (IsOfflineBuild())
+		return Ptr;
+	return UActorLite::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
 }
 
 void AActor::Destroy()
@@ -156,4 +183,71 @@ FLOAT AActor::GetBrightness(FLOAT Scale)
 {
 	const FLOAT Base = SoundVolume / 255.f;
 	return (ActorFlags4 & bFullBrightness) ? Base : Scale * Base;
+}
+
+UBOOL AActor::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
+{
+	(void)Source;
+	return (TraceFlags & TRACE_RefuseActors) == 0;
+}
+
+void AActor::SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor)
+{
+	// Standing on and hanging from other actors comes with the base
+	// operations; until then an actor keeps its base.
+	(void)NewBase;
+	(void)FloorNormal;
+	(void)bNotifyActor;
+}
+
+void AActor::SetPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorNormal)
+{
+	// The physics modes' entry and exit steps come with physics.
+	(void)NewPhysics;
+	(void)NewFloor;
+	(void)NewFloorNormal;
+}
+
+UBOOL AActor::PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelParam, BYTE RootMotionMode, FLOAT Rate, FLOAT TweenTime)
+{
+	// Animation channels come with the meshes: nothing plays.
+	(void)Channel;
+	(void)Sequence;
+	(void)bLoop;
+	(void)ChannelParam;
+	(void)RootMotionMode;
+	(void)Rate;
+	(void)TweenTime;
+	return 0;
+}
+
+AActor* AActor::GetTopOwner()
+{
+	AActor* Top = this;
+	const AActor* Slow = this;
+	INT Steps = 0;
+	while (Top->Owner)
+	{
+		Top = Top->Owner;
+		if (++Steps % 2 == 0)
+		{
+			Slow = Slow->Owner;
+			if (Slow == Top)
+				break;
+		}
+	}
+	return Top;
+}
+
+void AActor::BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch)
+{
+	// Listening controllers come with the controllers: nobody hears yet.
+	(void)Sound;
+	(void)Slot;
+	(void)WordA;
+	(void)WordB;
+	(void)WordC;
+	(void)Volume;
+	(void)Radius;
+	(void)Pitch;
 }

@@ -24,6 +24,10 @@ class FCollisionHash;
 struct FMatrix;
 struct FActorRenderInfo;
 struct FLightRenderInfo;
+struct FCheckResult;
+struct FFrame;
+struct FAttachmentDescriptor;
+struct FAttachmentMeshRecord;
 
 // The replicated animation state of channel 0.
 struct FAnimRep
@@ -46,6 +50,11 @@ public:
 
 	UActorLite()
 	{}
+
+	// The replication list of the lite members: appends to Ptr the
+	// indices of the changed ones that LiteFlags let through and answers
+	// the advanced cursor. The offline build replicates nothing.
+	virtual INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel);
 };
 
 // The base class of everything that lives in a level.
@@ -58,18 +67,32 @@ public:
 
 	// Role of an actor that owns its state.
 	static constexpr BYTE ROLE_Authority = 4;
+	// InterlacedTickFlags: frames since the actor last ticked, and whether
+	// it has been dealt a phase.
+	static constexpr BYTE SkippedFramesMask = 0x7f;
+	static constexpr BYTE bInterlacedPhaseSet = 0x80;
+	// The trace flag that every actor's base trace filter refuses.
+	static constexpr DWORD TRACE_RefuseActors = 0x80000;
 
 	AActor() {}
 
 	// UObject.
 	void CallEvent(UFunction* Function, void* Parms) override;
+	// The offline build has no remote calls: nothing is absorbed.
+	UBOOL CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack) override;
 	void Destroy() override;
 	void Serialize(FArchive& Ar) override;
 	UBOOL IsPendingDelete() override { return (ActorFlags2 & bDeleted) != 0; }
 	void PostEditChange() override;
 	void MarkNetDirty(UProperty* Property) override;
+	// UActorLite.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel) override;
 
-	// The actor's own operations, in slot order.
+	// The actor's own operations, in slot order. Those marked "online" do
+	// nothing (or answer 0) in the offline build, which has none of them.
+	// Operations whose work belongs to the tick, physics, zones, animation
+	// and networking answer here as an actor with none of those does; the
+	// classes and code that bring them override or fill them.
 	virtual UBOOL AcceptsToucher(AActor* Other)
 	{
 		(void)Other;
@@ -78,31 +101,142 @@ public:
 	virtual UBOOL IsInfantryOrMind() { return 0; }
 	virtual APawn* GetPlayerPawn() { return nullptr; }
 	virtual UBOOL IsHumanControlled() { return 0; }
-	// The server's replication priority (the online build's).
+	// Online: the server's replication priority.
 	virtual FLOAT GetNetPriority(FLOAT Time, AActor* Recent, FLOAT Lag);
 	virtual FLOAT GetWorldLightRadius() { return 25.f * (LightRadius + 1.f); }
+	// One frame of the actor; answers whether it ticked.
+	virtual UBOOL Tick(INT TickType, FLOAT DeltaSeconds);
 	virtual void NotifyMoved() {}
 	virtual void RefreshProjection() {}
 	virtual void NotifySpawned() {}
+	// Online: bracket a received update on a client.
+	virtual void SaveStateBeforeNetUpdate() {}
+	virtual void ApplyNetUpdate() {}
+	virtual void ApplyNetLocation() {}
 	virtual UMaterial* GetSkin(INT Index);
 	virtual INT UnnamedQueryA() { return 0; }
+	// The actor's frame: its rotated axes with Location as origin, and the
+	// inverse.
+	virtual FCoords GetLocalToWorldCoords() const;
+	virtual FCoords GetWorldToLocalCoords() const;
+	// Pivot, scale, rotation and location in one matrix, and its inverse.
+	// A zero scale on an axis counts as 1 there, so neither is ever
+	// non-finite.
+	virtual FMatrix GetLocalToWorldMatrix() const;
+	virtual FMatrix GetWorldToLocalMatrix() const;
 	virtual void ReleaseResources() {}
+	// Whether a check or move of Source with TraceFlags may consider this
+	// actor: refused when the flags ask for it (0x80000).
+	virtual UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags);
 	virtual UPrimitive* GetPrimitive(UBOOL bAlternate);
 	virtual void NotifyBump(AActor* Other);
+	// Stands this actor on NewBase (or frees it with null).
+	virtual void SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor);
 	virtual void NotifyAnimEnd(INT Channel);
+	virtual void AdvanceAnimation(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual void StartAnimWait(INT Channel) { (void)Channel; }
+	virtual UBOOL IsAnimFinished(INT Channel)
+	{
+		(void)Channel;
+		return 1;
+	}
+	virtual void UpdateTimer(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual UBOOL IsOwnerUpdated() { return 1; }
+	virtual UBOOL TickAuthoritative(FLOAT DeltaSeconds)
+	{
+		(void)DeltaSeconds;
+		return 1;
+	}
+	virtual UBOOL TickSimulated(FLOAT DeltaSeconds)
+	{
+		(void)DeltaSeconds;
+		return 1;
+	}
 	virtual void TickAfterPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	virtual UBOOL IsLocallyControlled() { return 0; }
+	// Online: the server's relevancy test against its viewers.
+	virtual UBOOL IsRelevantToViewers(void* Viewers)
+	{
+		(void)Viewers;
+		return 0;
+	}
+	// Online: a time query that pawns answer.
+	virtual UBOOL UnnamedTimeQuery(FLOAT Value)
+	{
+		(void)Value;
+		return 0;
+	}
 	virtual FLOAT GetBrightness(FLOAT Scale);
+	virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh)
+	{
+		(void)bTest;
+		(void)bForceRefresh;
+	}
+	virtual void CheckVolumeTouches() {}
+	virtual void CheckPhysicsVolumes(TArray<AActor*>& Volumes) { (void)Volumes; }
+	virtual void PostBeginPlay() {}
+	virtual void SetPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorNormal);
+	virtual void PerformPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual void BoundVelocity() {}
+	virtual void ProcessHitWall(FVector HitNormal, AActor* HitActor)
+	{
+		(void)HitNormal;
+		(void)HitActor;
+	}
+	virtual void ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations)
+	{
+		(void)HitNormal;
+		(void)HitActor;
+		(void)RemainingTime;
+		(void)Iterations;
+	}
+	virtual void PhysFalling(FLOAT DeltaSeconds, INT Iterations)
+	{
+		(void)DeltaSeconds;
+		(void)Iterations;
+	}
+	virtual FRotator FloorSlopeRotation(FVector FloorNormal, FRotator NewRotation)
+	{
+		(void)FloorNormal;
+		return NewRotation;
+	}
+	virtual void GetNetBuoyancy(FLOAT& NetBuoyancy, FLOAT& NetFluidFriction)
+	{
+		NetBuoyancy = 0.f;
+		NetFluidFriction = 0.f;
+	}
+	virtual void SendHitWall(FVector HitNormal, AActor* HitActor)
+	{
+		(void)HitNormal;
+		(void)HitActor;
+	}
+	virtual void StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckResult& Hit)
+	{
+		(void)GravDir;
+		(void)DesiredDir;
+		(void)Delta;
+		(void)Hit;
+	}
+	virtual UBOOL PassThroughHit(AActor* HitActor)
+	{
+		(void)HitActor;
+		return 0;
+	}
 	virtual AActor* AsFlaggedActor() { return (ActorFlags2 & bWorldGeometry) ? this : nullptr; }
 	virtual UBOOL IsWorldGeometryActor(AActor* Other) { return (ActorFlags2 & bWorldGeometry) && Other == this; }
+	virtual UBOOL PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelParam, BYTE RootMotionMode, FLOAT Rate, FLOAT TweenTime);
 	virtual void BeginReachTest() {}
 	virtual void EndReachTest() {}
+	// The owner at the top of the Owner chain (this actor when it has
+	// none); a chain that comes back on itself ends the walk.
+	virtual AActor* GetTopOwner();
 	virtual UBOOL IsBrush() { return 0; }
 	virtual UBOOL IsMover() { return 0; }
 	virtual UBOOL IsVolume() { return 0; }
 	virtual UBOOL IsPawn() { return 0; }
 	virtual UBOOL IsProjectile() { return 0; }
 	virtual APawn* GetPawn() { return nullptr; }
+	virtual void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch);
 	virtual UBOOL UnnamedQueryB() { return 1; }
 	virtual void DrawJEXHudC(UObject* A, UObject* B, UObject* C, UObject* D)
 	{
@@ -113,18 +247,19 @@ public:
 	}
 	virtual UBOOL IsJexPawn() { return 0; }
 	virtual void DrawOverlay(UObject* Canvas) { (void)Canvas; }
+	// Whether this frame is one of the actor's tick frames: Frame modulo
+	// its period equals its phase (online, every frame of a network game).
+	virtual UBOOL IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds);
+	// Deals the actor a phase for its tick period: successive actors of one
+	// period get 0, 1, ... N-1, 0 ...
+	virtual void ConfigureInterlacedTick();
 
 	// Sets bNetDirty (every native setter of a replicated member does).
 	void SetNetDirty() { ActorFlags2 |= bNetDirty; }
 	// Makes the render record stale: the drawn shape or transform changed.
-	void MarkRenderDataDirty() { RenderRevision++; }
-	// The actor's frame: its rotated axes with Location as origin.
-	FCoords GetLocalToWorldCoords() const;
-	// Pivot, scale, rotation and location in one matrix, and its inverse.
-	// A zero scale on an axis counts as 1 there, so neither is ever
-	// non-finite.
-	FMatrix GetLocalToWorldMatrix() const;
-	FMatrix GetWorldToLocalMatrix() const;
+	// A static-mesh group also forgets its leaves, which its members give
+	// it again.
+	void MarkRenderDataDirty();
 	// The render record, made on first need (never built, so stale).
 	FActorRenderInfo* GetRenderInfo();
 	// Rebuilds the render record and, with a level model, the leaves and
@@ -134,7 +269,24 @@ public:
 	bool HasPlayBegun() const;
 	// Fires the script event Name, when the class has it, through the
 	// event gate.
-	void SendEvent(EName Name, void* Parms);
+	void SendEvent(FName Name, void* Parms);
+
+	// Script natives.
+	DECLARE_NATIVE(execGetNearestNavpoint)
+	DECLARE_NATIVE(execConfigureInterlacedTick)
+	DECLARE_NATIVE(execComputeAttenuation)
+
+	// Empties the count of phases dealt per tick period, so that the next
+	// actor of each period gets phase 0.
+	static void ResetInterlacePhaseCounters();
+
+	// The nearest entry of the level's navigation list to From (over x and
+	// y only with b2D), within MaxDist when that is positive; entries that
+	// are excluded, reserved (with bSkipReserved) or claimed by another
+	// than Claimer (with bRespectClaims; Claimer null means this actor)
+	// are passed over. Null when none is left.
+	UActorLite* FindNearestNavPoint(const FVector& From, bool b2D, bool bCheckVisible, bool bSkipReserved, bool bRespectClaims,
+		AActor* Claimer, FLOAT MaxDist);
 
 	// Touching, collision and attachment.
 	// Sets the owner, telling the old one "LostChild" and the new one
@@ -185,6 +337,45 @@ public:
 	FLOAT GetSimAnimRate() const;
 	FLOAT GetSimAnimFrame() const;
 	FLOAT GetSimAnimTweenTime() const;
+
+	// The mesh as an object, and its instance for this actor (made on first
+	// use); null without a mesh.
+	UObject* GetMeshObject() const { return reinterpret_cast<UObject*>(Mesh); }
+	UObject* GetMeshInstance();
+	bool HasSkeletalMesh() const;
+	bool HasExtendedSkeletalMesh() const;
+	// Online: plays SimAnim on channel 0 of the mesh instance (a received
+	// update on a client).
+	void PlaySimAnim();
+
+	// Hangs Attachment on a bone of this actor's skeletal mesh, or takes it
+	// off; false without a skeletal mesh, for an unknown bone or a missing
+	// attachment.
+	bool AttachToBone(AActor* Attachment, FName BoneName);
+	bool DetachFromBone(AActor* Attachment);
+	void SetSkeletalBranchExclusion(FName BoneName);
+	void UnsetSkeletalBranchExclusion(FName BoneName);
+	// Extended attachments: Attachment drawn by this actor's extended
+	// skeletal mesh in a slot (descriptor) with an attachment mesh
+	// (record), by the records themselves, by their names, or by a named
+	// group of mesh names (one per slot). False when the mesh is not an
+	// extended skeletal mesh or a name, slot or mesh is not found.
+	bool ExtendedAttachment(AActor* Attachment, const FAttachmentDescriptor& Descriptor, const FAttachmentMeshRecord& MeshRecord);
+	bool ExtendedAttachmentByName(AActor* Attachment, FName MeshName, FName DescriptorName);
+	bool ExtendedAttachmentNamedGroup(AActor* Attachment, const FString& GroupName);
+	// Shows Attachment again, takes it off its bone and out of this
+	// actor's extended attachments (false when it was in none).
+	bool ExtendedDetachment(AActor* Attachment);
+	// The LOD mesh an attachment-mesh record names, found or loaded.
+	UObject* GetExtendedAttachmentMesh(FName MeshName);
+	// Keeps RelativeRotation in step with the base's rotation.
+	void UpdateRelativeRotation();
+	// Animation queries of the mesh instance.
+	bool IsAnimating(INT Channel);
+	bool HasAnim(FName Sequence);
+	void AnimBlendToAlpha(INT Channel, FLOAT Alpha, FLOAT Time);
+	// The bone's world frame; the unit frame when it cannot answer.
+	FCoords GetBoneCoords(FName BoneName);
 
 	// Skeletal branch exclusions by bone index. Indices are kept as bytes:
 	// one outside 0..255 is refused (false) rather than stored aliased.

@@ -1,8 +1,8 @@
 #include "engine/actor/Actor.h"
 
-void AActor::SendEvent(EName Name, void* Parms)
+void AActor::SendEvent(FName Name, void* Parms)
 {
-	if (UFunction* F = FindFunction(FName(Name)))
+	if (UFunction* F = FindFunction(Name))
 		CallEvent(F, Parms);
 }
 

@@ -88,6 +88,11 @@ FCoords AActor::GetLocalToWorldCoords() const
 	return (GlobalMath.UnitCoords / Rotation) + Location;
 }
 
+FCoords AActor::GetWorldToLocalCoords() const
+{
+	return (GlobalMath.UnitCoords - Location) * Rotation;
+}
+
 FMatrix AActor::GetLocalToWorldMatrix() const
 {
 	const FCoords Frame = GlobalMath.UnitCoords / Rotation;
@@ -114,6 +119,15 @@ FMatrix AActor::GetWorldToLocalMatrix() const
 	}
 	M.M[3][3] = 1.f;
 	return M;
+}
+
+void AActor::MarkRenderDataDirty()
+{
+	RenderRevision++;
+	// The group's member list comes with the static-mesh group class;
+	// until then a group has no members to take leaves from.
+	if (ActorFlags5 & bStaticMeshGroup)
+		Leaves.Empty();
 }
 
 FActorRenderInfo* AActor::GetRenderInfo()

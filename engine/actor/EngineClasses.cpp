@@ -6,14 +6,25 @@
 
 namespace
 {
-	template<class T> UClass* RegisterListed()
+	// Registers class T with its member list and its saved-game rule.
+	template<class T, ESavedGameRule Rule = SAVEDGAME_Inherit> UClass* RegisterListed()
 	{
 		UClass* Class = T::GetClassObject();
 		Class->NativeMembers = &T::MemberList;
+		Class->SavedGameRule = Rule;
 		return Class;
 	}
 }
 
+// Each class registers with its saved-game rule as its second argument.
+// Saved games leave out the objects that the map itself restores
+// (SAVEDGAME_Skip): StaticMeshActor, Model, StaticMeshGroup,
+// StaticMeshInstance, ReachSpec, NavigationPointLite, NavigationPoint,
+// HudEffectBlood, HudEffectDirt, TerrainInfo, SceneManager and PathNode,
+// while StaticMeshActorDestroy is kept (SAVEDGAME_Keep) although its base
+// is left out. None of those classes is native here yet; each takes its
+// rule in its row when it joins, for example
+//   &RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UActorLite>,
 	&RegisterListed<AActor>,

@@ -12,3 +12,8 @@ extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 // Registers every native class of the engine library: creates the class
 // objects and attaches their member lists. Idempotent.
 void RegisterEngineClasses();
+
+// The natives of the engine classes by their registered names ("int",
+// class, "exec", function), or null.
+struct FNativeRow;
+FNativeRow* FindEngineNative(const TCHAR* Name);

@@ -30,6 +30,11 @@ class ALevelInfo : public AZoneInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/LevelInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// NetMode values.
+	static constexpr BYTE NM_Standalone = 0;
+	static constexpr BYTE NM_DedicatedServer = 1;
+	static constexpr BYTE NM_ListenServer = 2;
+	static constexpr BYTE NM_Client = 3;
 	ALevelInfo()
 	{}
 };

@@ -31,6 +31,14 @@ public:
 	// recomputes the display-list addresses that static meshes keep into
 	// the display-list cache. Called only when HasLevel answers true.
 	virtual void ResumeLevel() {}
+	// Shows a progress text with a title for Seconds, or clears it
+	// (UEngine::SetProgress); levels pass theirs on.
+	virtual void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds)
+	{
+		(void)Message;
+		(void)Title;
+		(void)Seconds;
+	}
 	// Finishes a joined client's start-up once the server's map is in (the
 	// main loop calls it on frame 15 or later).
 	virtual void FinishJoinedStartup() {}

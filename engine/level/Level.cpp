@@ -1,7 +1,11 @@
 #include "engine/level/Level.h"
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
+#include "core/base/PlatformTime.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/game_engine/ClientLink.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "engine/pawn/PawnLink.h"
 
 IMPLEMENT_CLASS(ULevelBase, "Engine", "LevelBase", CF_Abstract)
 IMPLEMENT_CLASS(ULevel, "Engine", "Level", 0)
@@ -22,6 +26,17 @@ void ULevelBase::Destroy()
 	NetDriver = nullptr;
 	DemoRecDriver = nullptr;
 	UObject::Destroy();
+}
+
+void ULevelBase::ShowProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds)
+{
+	if (!IsOfflineBuild())
+		GameEngineLink->SetProgress(Message, Title, Seconds);
+}
+
+FLevelNetNotify* ULevelBase::GetNetNotify()
+{
+	return IsOfflineBuild() ? nullptr : this;
 }
 
 void ULevelBase::Serialize(FArchive& Ar)
@@ -129,9 +144,135 @@ void ULevel::Serialize(FArchive& Ar)
 void ULevel::PostLoad()
 {
 	UObject::PostLoad();
+	// A player controller whose view flags have bit 8 keeps the level it
+	// has.
+	constexpr DWORD SHOW_KeepsOwningLevel = 1u << 8;
 	for (TObjectIterator<AActor> It; It; ++It)
 		if (It->GetOuter() == GetOuter())
-			It->OwningLevel = this;
+			if (!(It->ActorFlags3 & AActor::bIsPlayerController) || !(PawnLink->GetShowFlags(*It) & SHOW_KeepsOwningLevel))
+				It->OwningLevel = this;
 	if (ALevelInfo* Info = GetLevelInfo())
 		Info->Title = FString("No Label");
+}
+
+void ULevel::Tick(INT TickType, FLOAT DeltaSeconds)
+{
+	// The level's frame comes with the tick.
+	(void)TickType;
+	(void)DeltaSeconds;
+}
+
+INT ULevel::ReplicateToConnection(UObject* Connection, FLOAT DeltaSeconds)
+{
+	(void)Connection;
+	(void)DeltaSeconds;
+	return 0;
+}
+
+UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
+{
+	(void)Cmd;
+	(void)Ar;
+	return 0;
+}
+
+INT ULevel::Listen(FString& Error)
+{
+	(void)Error;
+	return 0;
+}
+
+UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
+{
+	// Destroying actors comes with spawning; until then none is destroyed.
+	(void)Actor;
+	(void)bNetForce;
+	return 0;
+}
+
+AActor* ULevel::SpawnViewActor(UObject* Viewport)
+{
+	(void)Viewport;
+	return nullptr;
+}
+
+AActor* ULevel::SpawnPlayActor(UObject* Player, BYTE RemoteRole, const FURL& InURL, FString& Error)
+{
+	(void)Player;
+	(void)RemoteRole;
+	(void)InURL;
+	(void)Error;
+	return nullptr;
+}
+
+void ULevel::CreateConnectionPackageMap(UObject* Connection, const TCHAR* Text)
+{
+	// The package map comes with networking; the text is kept, cut to
+	// fit and always ended.
+	(void)Connection;
+	if (IsOfflineBuild())
+		return;
+	INT i = 0;
+	for (; Text && Text[i] && i < (INT)(sizeof(ConnectionText) / sizeof(ConnectionText[0])) - 1; i++)
+		ConnectionText[i] = Text[i];
+	ConnectionText[i] = 0;
+}
+
+UBOOL ULevel::IsServer()
+{
+	if (IsOfflineBuild())
+	{
+		if (ALevelInfo* Info = GetLevelInfo())
+			Info->NetMode = ClientLink->HasClient() ? ALevelInfo::NM_ListenServer : ALevelInfo::NM_DedicatedServer;
+		return 1;
+	}
+	// Network drivers come with networking: no level has a server
+	// connection yet.
+	return 1;
+}
+
+void ULevel::DetailChange(BYTE NewDetailMode)
+{
+	ALevelInfo* Info = GetLevelInfo();
+	if (Info)
+	{
+		Info->DetailMode = NewDetailMode;
+		if (Info->Game)
+			Info->Game->SendEvent(FName("DetailChange"), nullptr);
+	}
+	for (INT i = 0; i < Actors.Num; i++)
+		if (Actors[i])
+			Actors[i]->CachedDetail = 0;
+}
+
+void ULevel::StoreDateAndTime(ALevelInfo* Info)
+{
+	if (!Info)
+		return;
+	// The clock gives microseconds; the level info keeps milliseconds.
+	INT Microsecond = 0;
+	GetLocalTime(Info->Year, Info->Month, Info->DayOfWeek, Info->Day, Info->Hour, Info->Minute, Info->Second, Microsecond);
+	Info->Millisecond = Microsecond / 1000;
+}
+
+ULevel* ULevel::GetNotifyLevel()
+{
+	return IsOfflineBuild() ? nullptr : this;
+}
+
+void ULevel::ReconfigureInterlacedTicks()
+{
+	const INT First = FirstDynamicActor > 0 ? FirstDynamicActor : 0;
+	for (INT i = First; i < Actors.Num; i++)
+		if (AActor* A = Actors[i])
+			if ((A->InterlacedTick & 0x0f) >= 2)
+			{
+				A->InterlacedTick &= 0x0f;
+				A->InterlacedTickFlags &= (BYTE)~AActor::bInterlacedPhaseSet;
+			}
+	AActor::ResetInterlacePhaseCounters();
+	for (INT i = First; i < Actors.Num; i++)
+		if (AActor* A = Actors[i])
+			if ((A->InterlacedTick & 0x0f) >= 2 && !(A->InterlacedTickFlags & AActor::bInterlacedPhaseSet))
+				A->ConfigureInterlacedTick();
 }

@@ -6,11 +6,57 @@
 class UNetDriver;
 class UEngine;
 class FCollisionHash;
+class FOutputDevice;
+class ULevel;
 struct FTickLink;
+
+// The second interface of a level: how the net driver and the network
+// login talk to it. The offline build has no network play: its levels
+// hand out none (ULevelBase::GetNetNotify). The base of a level refuses
+// and ignores everything.
+class FLevelNetNotify
+{
+public:
+	virtual INT CanAcceptConnection() { return 0; }
+	virtual void ConnectionAccepted(UObject* Connection) { (void)Connection; }
+	virtual UBOOL CanOpenChannel(UObject* Channel)
+	{
+		(void)Channel;
+		return 0;
+	}
+	virtual ULevel* GetNotifyLevel() { return nullptr; }
+	virtual void ReceivedText(UObject* Connection, const TCHAR* Text)
+	{
+		(void)Connection;
+		(void)Text;
+	}
+	virtual UBOOL CanSendFile(UObject* Connection, INT PackageIndex)
+	{
+		(void)Connection;
+		(void)PackageIndex;
+		return 0;
+	}
+	virtual void FileReceived(UObject* Connection, INT PackageIndex, const TCHAR* Error, UBOOL bSkipped)
+	{
+		(void)Connection;
+		(void)PackageIndex;
+		(void)Error;
+		(void)bSkipped;
+	}
+	virtual void ShowProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds)
+	{
+		(void)Message;
+		(void)Title;
+		(void)Seconds;
+	}
+
+protected:
+	~FLevelNetNotify() = default;
+};
 
 // The abstract base of a level and of the network login's pending level:
 // the actor list, the drivers, the owning engine and the URL.
-class ULevelBase : public UObject
+class ULevelBase : public UObject, public FLevelNetNotify
 {
 	DECLARE_CLASS(ULevelBase, UObject, UObject)
 public:
@@ -25,6 +71,12 @@ public:
 	ULevelBase();
 	void Destroy() override;
 	void Serialize(FArchive& Ar) override;
+
+	// Online: passes a progress text on to the engine.
+	void ShowProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override;
+
+	// The level's network interface; null in the offline build.
+	FLevelNetNotify* GetNetNotify();
 };
 
 // A colour-scale record: three factors, one for each channel.
@@ -93,13 +145,82 @@ public:
 	void Serialize(FArchive& Ar) override;
 	void PostLoad() override;
 
-	// The level's own operations, in slot order (those that later parts of
-	// the engine fill in follow).
+	// The level's own operations, in slot order. Those marked "online" do
+	// nothing (or answer 0) in the offline build, which has none of them;
+	// those whose work comes with the level's tick, spawning, networking
+	// and the BSP model answer here as a level without them does.
 	virtual void ModifyLevel() { Modify(); }
 	// Creates the collision hash and files every colliding actor in it, or
 	// takes them out (unless bKeepHash) and deletes it.
 	virtual void SwitchActorCollision(UBOOL bCollision, UBOOL bKeepHash);
+	virtual void Tick(INT TickType, FLOAT DeltaSeconds);
+	// Online.
+	virtual void ClientNetStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual void ServerNetStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual INT ReplicateToConnection(UObject* Connection, FLOAT DeltaSeconds);
+	// Binds the client's viewports to the level's camera actors after a
+	// load (a viewport's camera is the one tagged with its name, else a
+	// new one); cameras left without a viewport are destroyed.
+	virtual void PairViewportActors();
+	// Hands the view state of this level's viewport actors back to the
+	// viewports and clears their actors, before the level goes.
+	virtual void ReleaseViewports();
+	virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+	virtual void CompactModelArrays() {}
+	virtual void CompactActors() {}
+	// Online.
+	virtual INT Listen(FString& Error);
+	// Whether this level serves: no net or demo driver has a server
+	// connection. Offline always, after setting the level info's NetMode
+	// (a listen server with a client, else a dedicated one).
+	virtual UBOOL IsServer();
+	virtual UBOOL DestroyActor(AActor* Actor, UBOOL bNetForce);
+	virtual void CleanupDestroyed(UBOOL bForce) { (void)bForce; }
+	virtual AActor* SpawnBrush() { return nullptr; }
+	virtual AActor* SpawnViewActor(UObject* Viewport);
+	virtual AActor* SpawnPlayActor(UObject* Player, BYTE RemoteRole, const FURL& InURL, FString& Error);
+	// Stores the new detail mode in the level info, tells the game info
+	// ("DetailChange") and makes every actor recompute its detail.
+	virtual void DetailChange(BYTE NewDetailMode);
+	// Online.
+	virtual void DemoRecordStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual void DemoPlaybackStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// Fills the level info's date and time from the system clock.
+	virtual void StoreDateAndTime(ALevelInfo* Info);
+	virtual UBOOL IsPaused() { return IsPausedByPauser() || IsPausedByOracle(); }
+	virtual UBOOL IsPausedByPauser() { return 0; }
+	virtual UBOOL IsPausedByOracle() { return 0; }
+	// Online.
+	virtual void CreateConnectionPackageMap(UObject* Connection, const TCHAR* Text);
+	// Builds LeafActors, the sky lists and the zone colours.
+	virtual void BuildRenderLists();
+	// Turns the display-list references stored with the level's static
+	// meshes into addresses after a load from the display-list cache.
+	virtual void ResolveDisplayLists() {}
+	// Online: the network interface. Until networking fills the others in,
+	// a level refuses connections, channels and files and ignores texts,
+	// as the base does; it names itself as the level to notify.
+	ULevel* GetNotifyLevel() override;
+
+	// Refreshes the terrain lists of the model's zones.
+	void UpdateTerrainArrays();
+	// Deals the interlaced-tick phases of the dynamic actors anew.
+	void ReconfigureInterlacedTicks();
 
 	// The level's info actor (entry 0 of Actors), or null.
 	ALevelInfo* GetLevelInfo() const;
 };
+
+// A colour from hue (degrees), saturation and value (0..1): red, green and
+// blue in 0..1. Saturation 0 is grey; a hue of 360 is a hue of 0.
+FVector HSVToRGB(FLOAT Hue, FLOAT Saturation, FLOAT Value);
+// A zone or light colour from its hue, saturation and brightness bytes,
+// through the level's two colour scales.
+FVector ScaledZoneColor(BYTE Hue, BYTE Saturation, BYTE Brightness, const FColorScale& HSVScale, const FColorScale& RGBScale);
+
+// Set until the first level builds its render lists after start-up: the
+// zone colours are built then.
+extern BYTE ZoneColoursDirty;
+// The distance setting the renderer reads, taken from the level info's
+// ZoneDistance when it is positive.
+extern FLOAT RenderZoneDistance;

@@ -32,6 +32,17 @@ UObject* LoadEngineScriptPackage(const std::string& Bytes)
 	return Package;
 }
 
+UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes)
+{
+	if (!LoadEngineScriptPackage(EngineBytes))
+		return nullptr;
+	PackageFiles().SetFile(File, MapBytes);
+	UObject::BeginLoad();
+	UObject* Map = UObject::LoadPackage(nullptr, File, 0);
+	UObject::EndLoad();
+	return Map;
+}
+
 const std::string& EngineScriptPackageBytes()
 {
 	static const std::string Bytes = WriteEngineScriptPackage();

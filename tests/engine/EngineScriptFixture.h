@@ -12,5 +12,8 @@ std::string WriteEngineScriptPackage();
 // classes registered and Bytes loaded as their script package; answers
 // the package, or null.
 UObject* LoadEngineScriptPackage(const std::string& Bytes);
+// LoadEngineScriptPackage(EngineBytes), then the map MapBytes under the
+// file name File; answers the map package, or null.
+UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes);
 // The script package's bytes, written once per test binary.
 const std::string& EngineScriptPackageBytes();

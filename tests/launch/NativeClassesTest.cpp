@@ -1,4 +1,5 @@
 #include "launch/NativeClasses.h"
+#include "engine/actor/EngineClasses.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "tests/support/EngineFixture.h"
@@ -79,7 +80,9 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		FNativeLookup* Slots = NativeRegistry();
 		EXPECT_EQ(Slots[0], &FindObjectNative);
 		EXPECT_EQ(Slots[1], &FindCommandletNative);
-		for (INT i = 2; i < NATIVE_REGISTRY_SLOTS; i++)
+		// The engine package's natives; no other package has any yet.
+		EXPECT_EQ(Slots[2], &FindEngineNative);
+		for (INT i = 3; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -87,9 +90,9 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	EXPECT_EQ(Slots[2], &FindTestBaseNative);
-	EXPECT_EQ(Slots[3], &FindTestDerivedNative);
-	EXPECT_EQ(Slots[4], nullptr);
+	EXPECT_EQ(Slots[3], &FindTestBaseNative);
+	EXPECT_EQ(Slots[4], &FindTestDerivedNative);
+	EXPECT_EQ(Slots[5], nullptr);
 
 	// Both classes exist once, linked, and wait for the object system.
 	UClass* Base = UTestBase::PrivateStaticClass;

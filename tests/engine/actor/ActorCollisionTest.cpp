@@ -371,6 +371,11 @@ TEST_F(ActorCollision, FramesAndRenderRecord)
 	const FCoords Frame = A->GetLocalToWorldCoords();
 	EXPECT_NEAR(Frame.XAxis.Y, 1.f, 1e-5f);
 	EXPECT_EQ(Frame.Origin, A->Location);
+	// The inverse frame's axes are the transpose of the frame's.
+	const FCoords Back = A->GetWorldToLocalCoords();
+	EXPECT_NEAR(Back.XAxis.Y, Frame.YAxis.X, 1e-5f);
+	EXPECT_NEAR(Back.YAxis.X, Frame.XAxis.Y, 1e-5f);
+	EXPECT_NEAR(Back.ZAxis.Z, Frame.ZAxis.Z, 1e-5f);
 
 	// A fresh record is stale even when the revisions happen to match.
 	A->RenderRevision = FActorRenderInfo::NEVER_BUILT;
@@ -389,6 +394,12 @@ TEST_F(ActorCollision, FramesAndRenderRecord)
 	A->Leaves.AddItem(7);
 	A->UpdateRenderData();
 	EXPECT_EQ(A->Leaves.Num, 1);
+	// A static-mesh group forgets its leaves when marked.
+	A->ActorFlags5 |= AActor::bStaticMeshGroup;
+	A->MarkRenderDataDirty();
+	EXPECT_EQ(A->Leaves.Num, 0);
+	A->ActorFlags5 &= ~AActor::bStaticMeshGroup;
+	A->Leaves.AddItem(7);
 	// A deleted actor keeps its last record.
 	A->ActorFlags2 |= AActor::bDeleted;
 	A->SetDrawScale(1.f);

@@ -169,3 +169,24 @@ TEST_F(ActorOperations, SetOwnerRefusesAnOwnerCycle)
 	E->Owner = D;
 	EXPECT_TRUE(A->SetOwner(D));
 }
+
+TEST_F(ActorOperations, NetworkOperationsAreOffInTheOfflineBuild)
+{
+	AActor* A = NewActor();
+	UProperty* Replicated = (UProperty*)UObject::ConstructObject(UIntProperty::GetClassObject(), Map, FName("Replicated"), 0);
+	UProperty* Local = (UProperty*)UObject::ConstructObject(UIntProperty::GetClassObject(), Map, FName("Local"), 0);
+	Replicated->PropFlags |= PF_Net;
+	INT Cursor[4] = {};
+	for (EBuildConfig Build : {BUILD_Online, BUILD_Offline})
+	{
+		BuildConfig = Build;
+		A->ActorFlags2 &= ~AActor::bNetDirty;
+		A->MarkNetDirty(Local);
+		A->MarkNetDirty(nullptr);
+		EXPECT_FALSE(A->ActorFlags2 & AActor::bNetDirty) << Build;
+		A->MarkNetDirty(Replicated);
+		EXPECT_EQ((A->ActorFlags2 & AActor::bNetDirty) != 0, Build == BUILD_Online);
+		EXPECT_EQ(A->GetOptimizedRepList(nullptr, nullptr, Cursor, nullptr, nullptr), Cursor) << "nothing listed";
+		EXPECT_FALSE(A->CallRemoteFunction(nullptr, nullptr, nullptr)) << "nothing absorbed";
+	}
+}

@@ -40,7 +40,24 @@ TEST(EngineScriptParts, EveryNativeClassLinksAtItsNativeOffsets)
 				EXPECT_EQ(((UBoolProperty*)P)->ValueBit, M.Bit) << M.Name;
 			}
 		}
+		// The events the native code sends come back as event functions
+		// with their one parameter.
+		for (INT e = 0; e < List->EventCount; e++)
+		{
+			const FNativeEvent& E = List->Events[e];
+			UFunction* F = FindField<UFunction>(Class, E.Name);
+			ASSERT_NE(F, nullptr) << E.Name;
+			EXPECT_TRUE(F->FunctionFlags & FF_Event) << E.Name;
+			EXPECT_EQ(F->ParamCount, E.ParmName ? 1 : 0) << E.Name;
+			if (E.ParmName)
+			{
+				ASSERT_NE(F->FirstChild, nullptr) << E.Name;
+				EXPECT_STREQ(F->FirstChild->GetName(), E.ParmName);
+				EXPECT_EQ(NativeMemberKindOf((UProperty*)F->FirstChild), E.ParmKind) << E.Name;
+			}
+		}
 	}
+	EXPECT_GE(AActor::MemberList.EventCount, 6) << "the actor sends its touch, owner, bump and animation events";
 	// The lists themselves against the compiler's layout, for members of
 	// each kind.
 	UClass* Actor = AActor::GetClassObject();

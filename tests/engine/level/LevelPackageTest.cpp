@@ -62,11 +62,7 @@ TEST(LevelPackage, LevelWithActorsRoundTripsIntoAFreshObjectSystem)
 	const std::string Bytes = SaveTestMap();
 	ASSERT_FALSE(Bytes.empty());
 
-	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
-	PackageFiles().SetFile("TestMap.jexmap", Bytes);
-	UObject::BeginLoad();
-	UObject* Map = UObject::LoadPackage(nullptr, "TestMap.jexmap", 0);
-	UObject::EndLoad();
+	UObject* Map = LoadMapPackage(EngineScriptPackageBytes(), "TestMap.jexmap", Bytes);
 	ASSERT_NE(Map, nullptr);
 	ULevel* Level = FindObject<ULevel>(Map, "MyLevel");
 	ASSERT_NE(Level, nullptr);

@@ -1,0 +1,58 @@
+#pragma once
+#include "core/base/Types.h"
+
+class UObject;
+class AActor;
+
+// The engine's client as the level reaches it: its viewports, each with
+// the actor it looks through and the view state it keeps (show flags and
+// the other view fields) while no level holds it. The client installs its
+// own link with SetClientLink once it exists; until then the engine has
+// no client and no viewport.
+class FClientLink
+{
+public:
+	virtual ~FClientLink() = default;
+
+	// Whether the engine has a client (a local player) at all.
+	virtual bool HasClient() { return false; }
+	virtual INT GetViewportCount() { return 0; }
+	// Viewport Index (0 .. count-1), a UViewport object.
+	virtual UObject* GetViewport(INT Index)
+	{
+		(void)Index;
+		return nullptr;
+	}
+	virtual AActor* GetViewportActor(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual void SetViewportActor(UObject* Viewport, AActor* Actor)
+	{
+		(void)Viewport;
+		(void)Actor;
+	}
+	// Copies the viewport's seven view fields into its actor, or back.
+	virtual void CopyViewToActor(UObject* Viewport, AActor* Actor)
+	{
+		(void)Viewport;
+		(void)Actor;
+	}
+	virtual void CopyViewFromActor(UObject* Viewport, AActor* Actor)
+	{
+		(void)Viewport;
+		(void)Actor;
+	}
+	// Whether Player (a player controller's Player) is a local viewport.
+	virtual bool IsViewport(UObject* Player)
+	{
+		(void)Player;
+		return false;
+	}
+};
+
+// The client as the engine reaches it; never null.
+extern FClientLink* ClientLink;
+// Installs a link; null puts the do-nothing base back.
+void SetClientLink(FClientLink* Link);

@@ -1,0 +1,182 @@
+#pragma once
+#include "core/containers/Array.h"
+#include "core/containers/Name.h"
+#include "core/containers/String.h"
+#include "core/math/Coords.h"
+#include "core/math/Rotator.h"
+#include "core/math/Vector.h"
+
+class UObject;
+class UClass;
+class UMesh;
+class AActor;
+
+// One attachment slot of an extended skeletal mesh: where and how an
+// attached actor hangs on the owner. A zero scale (every component below
+// 0.00001) stands for (1, 1, 1).
+struct FAttachmentDescriptor
+{
+	FName Name;
+	FName MaterialName;
+	DWORD bOnBone = 0;
+	FName BoneName;
+	FRotator Rotation;
+	FVector Scale;
+	FVector Location;
+};
+
+// A mesh an extended skeletal mesh can hang in its slots, by the name of
+// a LOD mesh object, with the material it draws with.
+struct FAttachmentMeshRecord
+{
+	FName Name;
+	FName MaterialName;
+	FName MeshName;
+};
+
+// A named set of attachment meshes, one name per descriptor position.
+struct FAttachmentGroup
+{
+	FString Name;
+	TArray<FString> MeshNames;
+};
+
+// What a mesh instance keeps of each actor attached to its owner through
+// an extended attachment.
+struct FExtendedAttachment
+{
+	AActor* Actor = nullptr;
+	FAttachmentDescriptor Descriptor;
+	FAttachmentMeshRecord MeshRecord;
+	// Positions in the owner mesh's and the attachment mesh's material
+	// lists of the materials named by the descriptor and the record; -1
+	// when none.
+	INT OwnerMaterial = -1;
+	INT AttachmentMaterial = -1;
+};
+
+// What the actor reaches of the meshes and their instances before the
+// mesh classes exist. The mesh classes will install their own link with
+// SetMeshLink when they register; until then no mesh is skeletal, no
+// instance is made, and every query answers as for an actor without a
+// mesh.
+class FMeshLink
+{
+public:
+	virtual ~FMeshLink() = default;
+
+	// Whether Mesh is a skeletal mesh (USkeletalMesh).
+	virtual bool IsSkeletalMesh(UObject* Mesh)
+	{
+		(void)Mesh;
+		return false;
+	}
+	// The class of LOD meshes (ULodMesh), the kind of an attachment mesh.
+	virtual UClass* GetLodMeshClass() { return nullptr; }
+	// The mesh's instance for Owner (UMesh::GetInstance), made on first use
+	// and kept in the owner's MeshInstance.
+	virtual UObject* GetInstance(UObject* Mesh, AActor* Owner)
+	{
+		(void)Mesh;
+		(void)Owner;
+		return nullptr;
+	}
+	// A mesh's material list: its count and entry Index.
+	virtual INT GetMaterialCount(UObject* Mesh)
+	{
+		(void)Mesh;
+		return 0;
+	}
+	virtual UObject* GetMaterial(UObject* Mesh, INT Index)
+	{
+		(void)Mesh;
+		(void)Index;
+		return nullptr;
+	}
+	// An extended skeletal mesh's lists (empty for any other mesh).
+	virtual const TArray<FAttachmentDescriptor>* GetDescriptors(UObject* Mesh)
+	{
+		(void)Mesh;
+		return nullptr;
+	}
+	virtual const TArray<FAttachmentMeshRecord>* GetMeshRecords(UObject* Mesh)
+	{
+		(void)Mesh;
+		return nullptr;
+	}
+	virtual const TArray<FAttachmentGroup>* GetGroups(UObject* Mesh)
+	{
+		(void)Mesh;
+		return nullptr;
+	}
+	// Places Attachment on its AttachmentBone of Owner's skeletal mesh
+	// (USkeletalMesh::SetAttachmentLocation).
+	virtual void SetAttachmentLocation(UObject* Mesh, AActor* Owner, AActor* Attachment)
+	{
+		(void)Mesh;
+		(void)Owner;
+		(void)Attachment;
+	}
+
+	// Instance queries and operations.
+	virtual INT FindBoneIndex(UObject* Instance, FName Bone)
+	{
+		(void)Instance;
+		(void)Bone;
+		return -1;
+	}
+	// The instance's list of extended attachments, or null.
+	virtual TArray<FExtendedAttachment>* GetExtendedAttachments(UObject* Instance)
+	{
+		(void)Instance;
+		return nullptr;
+	}
+	virtual bool IsAnimating(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+		return false;
+	}
+	virtual bool HasAnim(UObject* Instance, FName Sequence)
+	{
+		(void)Instance;
+		(void)Sequence;
+		return false;
+	}
+	virtual void AnimBlendToAlpha(UObject* Instance, INT Channel, FLOAT Alpha, FLOAT Time)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Alpha;
+		(void)Time;
+	}
+	// The bone's world frame; false when the bone is unknown.
+	virtual bool GetBoneCoords(UObject* Instance, FName Bone, FCoords& Out)
+	{
+		(void)Instance;
+		(void)Bone;
+		(void)Out;
+		return false;
+	}
+	// Plays Sequence on Channel and sets the channel's frame.
+	virtual void PlayAnim(UObject* Instance, INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, bool bLoop)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Sequence;
+		(void)Rate;
+		(void)TweenTime;
+		(void)bLoop;
+	}
+	virtual void SetAnimFrame(UObject* Instance, INT Channel, FLOAT Frame)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Frame;
+	}
+};
+
+// The link as the engine reaches it; never null.
+extern FMeshLink* MeshLink;
+// Installs a link; null puts the do-nothing base back.
+void SetMeshLink(FMeshLink* Link);

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/base/Types.h"
+
+class UObject;
+class UActorLite;
+class AActor;
+
+// What the level and the actor reach of this folder's classes (navigation
+// entries, player controllers and cameras) before those classes exist.
+// The classes will install their own link with SetPawnLink when they
+// register; until then the base answers as if every member it stands for
+// held its zero value: no navigation flag set, no claimer, no view flag,
+// no player, and no actor is a camera.
+class FPawnLink
+{
+public:
+	virtual ~FPawnLink() = default;
+
+	// A navigation entry's navigation flag word (a full navigation actor
+	// and a light record each have their own) and its claimer.
+	virtual DWORD GetNavigationFlags(UActorLite* Entry)
+	{
+		(void)Entry;
+		return 0;
+	}
+	virtual AActor* GetNavigationClaimer(UActorLite* Entry)
+	{
+		(void)Entry;
+		return nullptr;
+	}
+	// A player controller's view flag word (ShowFlags).
+	virtual DWORD GetShowFlags(AActor* Controller)
+	{
+		(void)Controller;
+		return 0;
+	}
+	// A player controller's (or camera's) Player: the viewport or network
+	// connection that drives it.
+	virtual UObject* GetPlayer(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual void SetPlayer(AActor* Controller, UObject* Player)
+	{
+		(void)Controller;
+		(void)Player;
+	}
+	// Whether Actor is a camera actor (ACamera), the actor a viewport
+	// looks through.
+	virtual bool IsCamera(AActor* Actor)
+	{
+		(void)Actor;
+		return false;
+	}
+};
+
+// The link as the engine reaches it; never null.
+extern FPawnLink* PawnLink;
+// Installs a link; null puts the do-nothing base back.
+void SetPawnLink(FPawnLink* Link);
