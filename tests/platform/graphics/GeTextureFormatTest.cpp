@@ -219,7 +219,7 @@ TEST_F(GeTextureTest, ClutIndicesTakeShiftMaskAndStart)
 		Texture(C.Format, TEX_AT, 2, 0, 32);
 		ASSERT_TRUE(Unit.Bind(S));
 		const uint32_t Entry = (((C.Index >> C.Shift) & C.Mask) | (C.Start * 16)) & (C.ClutBits == 32 ? 255 : 511);
-		uint32_t Expected = Clut32[Entry];
+		uint32_t Expected = C.ClutBits == 32 ? Clut32[Entry] : 0;
 		if (C.ClutBits == 16)
 		{
 			const uint32_t T = Clut16[Entry];
