@@ -14,6 +14,9 @@ namespace
 	constexpr uint32_t MAX_LEVELS = 8;
 	constexpr uint32_t MAX_LOG2_SIZE = 9; // 512 texels
 	constexpr size_t MAX_ENTRIES = 48;
+	// Decoded texels and kept bytes of all entries together; past it the
+	// least recently used entries are let go.
+	constexpr size_t CACHE_BUDGET = 64u << 20;
 
 	// Everything a decoded texture depends on. Only plain words, so that two
 	// keys compare as bytes; unused levels stay zero.
@@ -110,7 +113,6 @@ struct FGeTextureUnit::FImpl
 	std::vector<uint8_t> Scratch;
 	// The CLUT memory as last seen, and a number that changes with it.
 	uint8_t Clut[sizeof(FGeState::Clut)] = {};
-	uint32_t SeenClutLoads = 0;
 	uint32_t ClutVersion = 0;
 	uint32_t Snapshot[SNAPSHOT_COUNT] = {};
 	uint32_t SnapshotClutVersion = 0;
@@ -127,15 +129,13 @@ struct FGeTextureUnit::FImpl
 	FEntry* Lookup(const FDecodeKey& K);
 	bool StillSame(FEntry* E);
 	void Decode(const FGeState& S, const FDecodeKey& K, FEntry* E);
+	void KeepToBudget(const FEntry* Keep);
 	void View(const FEntry& E);
 	uint32_t Fetch(const FLevelView& L, float U, float V, bool Linear) const;
 };
 
 void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
 {
-	if (S.ClutLoads == SeenClutLoads)
-		return;
-	SeenClutLoads = S.ClutLoads;
 	// A load of the same colours (as each bind of a paletted texture does)
 	// keeps what was decoded through them.
 	if (memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
@@ -260,6 +260,26 @@ void FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K, FEntr
 	}
 }
 
+void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
+{
+	for (;;)
+	{
+		size_t Total = 0;
+		FEntry* Oldest = nullptr;
+		for (auto& E : Entries)
+		{
+			Total += E->Texels.capacity() * sizeof(uint32_t) + E->Bytes.capacity();
+			if (E.get() != Keep && E->Texels.capacity() && (!Oldest || E->LastUse < Oldest->LastUse))
+				Oldest = E.get();
+		}
+		if (Total <= CACHE_BUDGET || !Oldest)
+			return;
+		Oldest->State = ENTRY_FREE;
+		std::vector<uint32_t>().swap(Oldest->Texels);
+		std::vector<uint8_t>().swap(Oldest->Bytes);
+	}
+}
+
 void FGeTextureUnit::FImpl::View(const FEntry& E)
 {
 	for (uint32_t i = 0; i < E.Key.Levels; i++)
@@ -311,7 +331,9 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 		Flush();
 		I.SeenFlushes = State.TextureFlushes;
 	}
-	I.NoteClut(State);
+	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
+	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
+		I.NoteClut(State);
 	const uint32_t* Regs = State.Regs + SNAPSHOT_FIRST;
 	if (!I.Bound || I.Bound->State != ENTRY_GOOD || I.SnapshotClutVersion != I.ClutVersion || memcmp(I.Snapshot, Regs, sizeof(I.Snapshot)) != 0)
 	{
@@ -319,7 +341,10 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 		I.ReadKey(State, &K);
 		FEntry* E = I.Lookup(K);
 		if (E->State == ENTRY_FREE || (E->State == ENTRY_CHECK && !I.StillSame(E)))
+		{
 			I.Decode(State, K, E);
+			I.KeepToBudget(E);
+		}
 		I.Bound = E;
 		I.View(*E);
 		memcpy(I.Snapshot, Regs, sizeof(I.Snapshot));

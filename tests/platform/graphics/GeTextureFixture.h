@@ -8,6 +8,7 @@
 #include "platform/graphics/GeTextureUnit.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
