@@ -77,6 +77,12 @@ uint32_t PlatformGeTextureSpan(uint32_t Format, bool Swizzled, const FGeTextureL
 void PlatformGeDecodeLevel(uint32_t Format, bool Swizzled, const FGeTextureLevel& L, const uint8_t* P, const FGeClutLookup& Lookup, uint32_t* Out)
 {
 	const uint32_t W = 1u << L.Log2Width, H = 1u << L.Log2Height;
+	if (!PlatformGeTextureBits(Format))
+	{
+		// Formats 11 to 15 have no texels: transparent black.
+		memset(Out, 0, (size_t)W * H * sizeof(uint32_t));
+		return;
+	}
 	if (IsDxt(Format))
 	{
 		DecodeDxt(Format, L, P, Out);

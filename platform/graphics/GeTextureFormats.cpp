@@ -87,21 +87,6 @@ namespace
 	}
 } // namespace
 
-uint32_t PlatformGeColour5650(uint32_t T)
-{
-	return Rgba(Widen5(T & 0x1F), Widen6((T >> 5) & 0x3F), Widen5((T >> 11) & 0x1F), 255);
-}
-
-uint32_t PlatformGeColour5551(uint32_t T)
-{
-	return Rgba(Widen5(T & 0x1F), Widen5((T >> 5) & 0x1F), Widen5((T >> 10) & 0x1F), (T & 0x8000) ? 255 : 0);
-}
-
-uint32_t PlatformGeColour4444(uint32_t T)
-{
-	return Rgba((T & 0xF) * 17, ((T >> 4) & 0xF) * 17, ((T >> 8) & 0xF) * 17, ((T >> 12) & 0xF) * 17);
-}
-
 uint32_t PlatformGeDirectColour(uint32_t Format, uint32_t Texel)
 {
 	switch (Format)

@@ -201,7 +201,7 @@ bool FGeTextureUnit::FImpl::StillSame(FEntry* E)
 	for (uint32_t i = 0; i < E->Key.Levels; i++)
 	{
 		const uint8_t* P = PlatformGeLevelBytes(E->Key.Level[i].Address, E->Span[i], &Scratch);
-		if (memcmp(P, E->Bytes.data() + At, E->Span[i]) != 0)
+		if (E->Span[i] && memcmp(P, E->Bytes.data() + At, E->Span[i]) != 0)
 			return false;
 		At += E->Span[i];
 	}
@@ -250,7 +250,8 @@ void FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K, FEntr
 	{
 		const FGeTextureLevel& L = K.Level[i];
 		const uint8_t* P = PlatformGeLevelBytes(L.Address, E->Span[i], &Scratch);
-		memcpy(E->Bytes.data() + At, P, E->Span[i]);
+		if (E->Span[i]) // none for the formats that have no texels
+			memcpy(E->Bytes.data() + At, P, E->Span[i]);
 		At += E->Span[i];
 		// With a CLUT for each level, level i reads 16 entries further on.
 		Lookup.Offset = K.MultiClut ? i * 16 : 0;

@@ -57,10 +57,18 @@ TEST_F(GeTextureTest, DirectFormatsWidenEachField)
 	}
 }
 
-TEST_F(GeTextureTest, TextureOffIsNotBound)
+TEST_F(GeTextureTest, TextureOffIsNotBoundAndUndefinedFormatsAreBlack)
 {
 	S.Regs[GE_CMD_TME] = 0;
 	EXPECT_FALSE(Unit.Bind(S));
+	S.Regs[GE_CMD_TME] = 1;
+	Fill(TEX_AT, 0xFF, 64);
+	for (uint32_t Format = 11; Format < 16; Format++)
+	{
+		Texture(Format, TEX_AT, 2, Format & 1, 4);
+		ASSERT_TRUE(Unit.Bind(S));
+		EXPECT_EQ(All(), std::vector<uint32_t>(Width * Height, 0u)) << Format;
+	}
 }
 
 // Rows lie the buffer width apart, in bytes rounded down to 16 (at least
