@@ -2,6 +2,7 @@
 
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
+#include "platform/graphics/GeTextureFormats.h"
 #include "platform/graphics/GeTransform.h"
 
 #include <cstring>
@@ -316,6 +317,12 @@ namespace
 			break;
 		case GE_CMD_TMATRIX:
 			LoadMatrix(S.TexMatrix, &S.TexIndex, 12, Arg);
+			break;
+		case GE_CMD_CLOAD:
+			PlatformGeLoadClut(&S);
+			break;
+		case GE_CMD_TFLUSH:
+			S.TextureFlushes++;
 			break;
 		default:
 			if (Cmd >= GE_CMD_MW0 && Cmd <= GE_CMD_MW7)
