@@ -144,7 +144,7 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 	UField* Field = Function->FirstChild;
 	while (!ScriptAborted)
 	{
-		if (CodeBytesLeft(Stack) < 1)
+		if (!CodeHolds(Stack, 1))
 		{
 			ScriptCodeFault(Stack);
 			break;
@@ -164,7 +164,8 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 			// A variable passed by value is copied from where it lies.
 			if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
 			{
-				ScriptAssignComplete(Parm, Slot, Variable);
+				if (!AssignFourByteScalar(Parm, Slot, Variable))
+					ScriptAssignComplete(Parm, Slot, Variable);
 				continue;
 			}
 		}
@@ -274,7 +275,7 @@ DWORD UObject::ProcessScript(UObject* Context, FFrame& Stack, void* Result)
 		ScriptCallDepth++;
 		while (!ScriptAborted)
 		{
-			if (CodeBytesLeft(Stack) < 1)
+			if (!CodeHolds(Stack, 1))
 			{
 				ScriptCodeFault(Stack);
 				break;
@@ -286,7 +287,7 @@ DWORD UObject::ProcessScript(UObject* Context, FFrame& Stack, void* Result)
 		if (!ScriptAborted)
 		{
 			Stack.Code++;
-			if (CodeBytesLeft(Stack) < 1)
+			if (!CodeHolds(Stack, 1))
 				ScriptCodeFault(Stack);
 			else if (*Stack.Code != EX_NoReturnValue)
 				Bits = DispatchInline(Context, Stack, Result);

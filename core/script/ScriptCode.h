@@ -21,6 +21,18 @@ inline INT CodeBytesLeft(const FFrame& Stack)
 	return (INT)((uintptr_t)Node->ScriptSize - (At - Start));
 }
 
+// The node's code holds Count (at least 1) more bytes from Code on: the
+// answer of CodeBytesLeft(Stack) >= Count in fewer steps.
+__attribute__((always_inline)) inline bool CodeHolds(const FFrame& Stack, INT Count)
+{
+	const UStruct* Node = Stack.Node;
+	if (!Node)
+		return false;
+	const uintptr_t Start = (uintptr_t)Node->Script;
+	const SQWORD Room = (SQWORD)Node->ScriptSize - Count;
+	return Start && Room >= 0 && (uintptr_t)Stack.Code - Start <= (uintptr_t)Room;
+}
+
 // Stops the script because the code ran out (Code outside the node's code,
 // or fewer bytes left than a token needs).
 void ScriptCodeFault(FFrame& Stack);
@@ -77,7 +89,7 @@ __attribute__((always_inline)) inline DWORD StepInline(UObject* Context, FFrame&
 		ScriptPropertyAddress = nullptr;
 		return NR_NoTarget;
 	}
-	if (CodeBytesLeft(Stack) <= 0)
+	if (!CodeHolds(Stack, 1))
 	{
 		ScriptCodeFault(Stack);
 		return NR_NoTarget;
@@ -118,7 +130,7 @@ __attribute__((always_inline)) inline BYTE* InstanceVariableAddress(UObject* Con
 __attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
 {
 	constexpr INT TokenBytes = 5; // the token and a 4-byte property address
-	if (CodeBytesLeft(Stack) < TokenBytes)
+	if (!CodeHolds(Stack, TokenBytes))
 		return nullptr;
 	const BYTE Token = *Stack.Code;
 	if (Token > EX_InstanceVariable || ScriptAborted || ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
@@ -186,7 +198,7 @@ __attribute__((always_inline)) inline BYTE* ReadVariableOperand(FFrame& Stack)
 // that ends.
 __attribute__((always_inline)) inline _WORD ReadWordInline(FFrame& Stack)
 {
-	if (CodeBytesLeft(Stack) < 2)
+	if (!CodeHolds(Stack, 2))
 		return Stack.ReadWord();
 	_WORD V;
 	memcpy(&V, Stack.Code, 2);
@@ -196,7 +208,7 @@ __attribute__((always_inline)) inline _WORD ReadWordInline(FFrame& Stack)
 // FFrame::ReadObject written out (the same rule as ReadWordInline).
 __attribute__((always_inline)) inline UObject* ReadObjectInline(FFrame& Stack)
 {
-	if (CodeBytesLeft(Stack) < 4)
+	if (!CodeHolds(Stack, 4))
 		return Stack.ReadObject();
 	uint32_t Address;
 	memcpy(&Address, Stack.Code, 4);
@@ -216,7 +228,7 @@ __attribute__((always_inline)) inline void JumpToInline(FFrame& Stack, INT Offse
 // FFrame::SkipEndOfParms written out.
 __attribute__((always_inline)) inline void SkipEndOfParmsInline(FFrame& Stack)
 {
-	if (CodeBytesLeft(Stack) < 1)
+	if (!CodeHolds(Stack, 1))
 		ScriptCodeFault(Stack);
 	else
 		Stack.Code++;
@@ -259,6 +271,18 @@ bool IsStructProperty(const UProperty* Property);
 bool IsDelegateProperty(const UProperty* Property);
 // The value owns memory (strings, dynamic arrays, structs holding them).
 bool ScriptOwnsData(const UProperty* Property);
+
+// ScriptAssignComplete of a single int or float (its copy routine's four
+// bytes) written out; false, with nothing done, for any other property.
+__attribute__((always_inline)) inline bool AssignFourByteScalar(const UProperty* Property, void* Dest, const void* Src)
+{
+	const UClass* C = Property->Class;
+	if (Property->ArrayCount != 1 || (C != UIntProperty::PrivateStaticClass && C != UFloatProperty::PrivateStaticClass))
+		return false;
+	if (Dest && Src && Dest != DiscardResult)
+		memmove(Dest, Src, 4);
+	return true;
+}
 
 // Online build: the object hears that one of its replicated variables
 // changes.

@@ -43,7 +43,7 @@ namespace
 	// stops and Out is zero.
 	template<INT Size> inline bool TakeCode(FFrame& Stack, void* Out)
 	{
-		if (CodeBytesLeft(Stack) < Size)
+		if (!CodeHolds(Stack, Size))
 		{
 			CodeFault(Stack);
 			memset(Out, 0, Size);
@@ -241,7 +241,7 @@ UObject* FFrame::ReadObject()
 
 BYTE FFrame::PeekByte()
 {
-	if (CodeBytesLeft(*this) < 1)
+	if (!CodeHolds(*this, 1))
 	{
 		CodeFault(*this);
 		return 0;
@@ -251,7 +251,7 @@ BYTE FFrame::PeekByte()
 
 void FFrame::SkipEndOfParms()
 {
-	if (CodeBytesLeft(*this) < 1)
+	if (!CodeHolds(*this, 1))
 		CodeFault(*this);
 	else
 		Code++;
@@ -437,7 +437,7 @@ UBOOL RunIteratorBody(FFrame& Stack, BYTE* BodyStart)
 	ScriptCountLoop(Stack);
 	while (!ScriptAborted)
 	{
-		if (CodeBytesLeft(Stack) < 1)
+		if (!CodeHolds(Stack, 1))
 		{
 			CodeFault(Stack);
 			return 0;
@@ -475,6 +475,15 @@ FScriptBuffer::FScriptBuffer(INT InSize)
 	else
 	{
 		Data = ScratchArena + ScratchTop;
+		// A small block is cleared with stores of a fixed size: the arena
+		// above the top is free.
+		constexpr INT SmallBlock = 64;
+		if (Rounded <= SmallBlock && SmallBlock <= SCRATCH_SIZE - ScratchTop)
+		{
+			memset(Data, 0, SmallBlock);
+			ScratchTop += Rounded;
+			return;
+		}
 		ScratchTop += Rounded;
 	}
 	memset(Data, 0, (size_t)Rounded);
@@ -573,14 +582,8 @@ void ScriptAssignComplete(UProperty* Property, void* Dest, const void* Src)
 {
 	if (!Property)
 		return;
-	// A single int or float: its own copy routine's four bytes.
-	const UClass* C = Property->Class;
-	if (Property->ArrayCount == 1 && (C == UIntProperty::PrivateStaticClass || C == UFloatProperty::PrivateStaticClass))
-	{
-		if (Dest && Src && Dest != DiscardResult)
-			memmove(Dest, Src, 4);
+	if (AssignFourByteScalar(Property, Dest, Src))
 		return;
-	}
 	for (INT i = 0; i < Property->ArrayCount; i++)
 		ScriptAssignSingle(Property, (BYTE*)Dest + (SQWORD)i * Property->ElementBytes, (const BYTE*)Src + (SQWORD)i * Property->ElementBytes);
 }
