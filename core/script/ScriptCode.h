@@ -144,10 +144,12 @@ __attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, U
 	BYTE* Address = Local ? LocalVariableAddress(Stack, Property) : InstanceVariableAddress(Context, Property);
 	if (!Address)
 		return nullptr;
-	Stack.Code += TokenBytes;
+	// The globals first: the code position then stays in a register for the
+	// next read.
 	ScriptPropertyAddress = Address;
 	ScriptProperty = Property;
 	ScriptPropertyObject = Local ? nullptr : Context;
+	Stack.Code += TokenBytes;
 	return Address;
 }
 
