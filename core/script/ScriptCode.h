@@ -179,13 +179,19 @@ __attribute__((always_inline)) inline FLOAT ReadFloatOperand(FFrame& Stack)
 		StepScalarOperand(Stack, &V, 4);
 	return V;
 }
+// A condition: a variable's value, or the value its step gives (the step
+// of StepScalarOperand written out).
 __attribute__((always_inline)) inline UBOOL ReadBoolOperand(FFrame& Stack)
 {
 	UBOOL V = 0;
 	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+	{
 		memcpy(&V, Variable, 4);
-	else
-		StepScalarOperand(Stack, &V, 4);
+		return V;
+	}
+	alignas(16) BYTE Buffer[32] = {};
+	DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
+	memcpy(&V, Bits == NR_Variable && ScriptPropertyAddress ? ScriptPropertyAddress : Buffer, 4);
 	return V;
 }
 // A variable to write to: its address (null when it has none).
