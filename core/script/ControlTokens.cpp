@@ -31,22 +31,22 @@ DWORD UObject::execIterator(UObject*, FFrame&, void*)
 
 DWORD UObject::execJump(UObject*, FFrame& Stack, void*)
 {
-	INT Offset = Stack.ReadWord();
+	INT Offset = ReadWordInline(Stack);
 	if (ScriptAborted)
 		return NR_NoValue;
 	ScriptCountLoop(Stack);
-	Stack.JumpTo(Offset);
+	JumpToInline(Stack, Offset);
 	return NR_NoValue;
 }
 
 DWORD UObject::execJumpIfNot(UObject*, FFrame& Stack, void*)
 {
-	INT Offset = Stack.ReadWord();
-	UBOOL Condition = Stack.ReadBoolParm();
+	INT Offset = ReadWordInline(Stack);
+	UBOOL Condition = ReadBoolOperand(Stack);
 	if (!Condition && !ScriptAborted)
 	{
 		ScriptCountLoop(Stack);
-		Stack.JumpTo(Offset);
+		JumpToInline(Stack, Offset);
 	}
 	return NR_NoValue;
 }

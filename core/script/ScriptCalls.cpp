@@ -142,8 +142,15 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 
 	// The arguments, one per parameter, up to the end of parameters.
 	UField* Field = Function->FirstChild;
-	while (!ScriptAborted && Stack.PeekByte() != EX_EndFunctionParms && !ScriptAborted)
+	while (!ScriptAborted)
 	{
+		if (!CodeHolds(Stack, 1))
+		{
+			ScriptCodeFault(Stack);
+			break;
+		}
+		if (*Stack.Code == EX_EndFunctionParms)
+			break;
 		UProperty* Parm = IsPropertyField(Field) && (((UProperty*)Field)->PropFlags & PF_Parm) ? (UProperty*)Field : nullptr;
 		if (!Parm || !FitsInBlock(Parm, LocalSize))
 		{
@@ -157,7 +164,8 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 			// A variable passed by value is copied from where it lies.
 			if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
 			{
-				ScriptAssignComplete(Parm, Slot, Variable);
+				if (!AssignFourByteScalar(Parm, Slot, Variable))
+					ScriptAssignComplete(Parm, Slot, Variable);
 				continue;
 			}
 		}
@@ -188,7 +196,7 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 			NoteNetDirty(ScriptPropertyObject, ScriptProperty);
 		}
 	}
-	Stack.SkipEndOfParms();
+	SkipEndOfParmsInline(Stack);
 
 	DWORD Bits = SentAway || ScriptAborted ? NR_NotRun : ProcessScript(this, Frame, Result);
 
@@ -267,21 +275,22 @@ DWORD UObject::ProcessScript(UObject* Context, FFrame& Stack, void* Result)
 		ScriptCallDepth++;
 		while (!ScriptAborted)
 		{
-			if (CodeBytesLeft(Stack) < 1)
+			if (!CodeHolds(Stack, 1))
 			{
 				ScriptCodeFault(Stack);
 				break;
 			}
 			if (*Stack.Code == EX_Return)
 				break;
-			StepInline(Context, Stack, DiscardResult);
+			DispatchInline(Context, Stack, DiscardResult);
 		}
 		if (!ScriptAborted)
 		{
 			Stack.Code++;
-			BYTE Next = Stack.PeekByte();
-			if (!ScriptAborted && Next != EX_NoReturnValue)
-				Bits = Stack.Step(Context, Result);
+			if (!CodeHolds(Stack, 1))
+				ScriptCodeFault(Stack);
+			else if (*Stack.Code != EX_NoReturnValue)
+				Bits = DispatchInline(Context, Stack, Result);
 		}
 		if (ScriptAborted)
 			Bits = NR_NoValue;
@@ -314,7 +323,7 @@ DWORD UObject::execGlobalFunction(UObject* Context, FFrame& Stack, void* Result)
 
 DWORD UObject::execFinalFunction(UObject* Context, FFrame& Stack, void* Result)
 {
-	UObject* Reference = Stack.ReadObject();
+	UObject* Reference = ReadObjectInline(Stack);
 	if (!IsFunctionField(Reference))
 		return MissingFunction(Stack, Context, FName());
 	return Context->CallScriptFunction(Stack, Result, (UFunction*)Reference);

@@ -21,36 +21,23 @@ inline INT CodeBytesLeft(const FFrame& Stack)
 	return (INT)((uintptr_t)Node->ScriptSize - (At - Start));
 }
 
+// The node's code holds Count (at least 1) more bytes from Code on: the
+// answer of CodeBytesLeft(Stack) >= Count in fewer steps.
+__attribute__((always_inline)) inline bool CodeHolds(const FFrame& Stack, INT Count)
+{
+	const UStruct* Node = Stack.Node;
+	if (!Node)
+		return false;
+	const uintptr_t Start = (uintptr_t)Node->Script;
+	const SQWORD Room = (SQWORD)Node->ScriptSize - Count;
+	return Start && Room >= 0 && (uintptr_t)Stack.Code - Start <= (uintptr_t)Room;
+}
+
 // Stops the script because the code ran out (Code outside the node's code,
 // or fewer bytes left than a token needs).
 void ScriptCodeFault(FFrame& Stack);
 // Stops the script because its expressions nest too deeply.
 void ScriptNestingFault(FFrame& Stack);
-
-// FFrame::Step written out where the machine's own loops call it.
-inline DWORD StepInline(UObject* Context, FFrame& Stack, void* Result)
-{
-	if (ScriptAborted)
-	{
-		ScriptPropertyAddress = nullptr;
-		return NR_NoTarget;
-	}
-	if (CodeBytesLeft(Stack) <= 0)
-	{
-		ScriptCodeFault(Stack);
-		return NR_NoTarget;
-	}
-	if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
-	{
-		ScriptNestingFault(Stack);
-		return NR_NoTarget;
-	}
-	BYTE Token = *Stack.Code++;
-	ScriptStepDepth++;
-	DWORD Bits = NativeTable[Token](Context, Stack, Result);
-	ScriptStepDepth--;
-	return Bits;
-}
 
 // The field is a property (the flag of its class).
 inline bool IsPropertyField(const UObject* Field)
@@ -78,6 +65,62 @@ inline INT ObjectDataSize(const UObject* Object)
 	return Object->Class ? Object->Class->DataSize : (INT)sizeof(UObject);
 }
 
+// The step's dispatch once the code is known to hold the token: the
+// nesting check, then the token's native.
+__attribute__((always_inline)) inline DWORD DispatchInline(UObject* Context, FFrame& Stack, void* Result)
+{
+	if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
+	{
+		ScriptNestingFault(Stack);
+		return NR_NoTarget;
+	}
+	BYTE Token = *Stack.Code++;
+	ScriptStepDepth++;
+	DWORD Bits = NativeTable[Token](Context, Stack, Result);
+	ScriptStepDepth--;
+	return Bits;
+}
+
+// FFrame::Step written out where the machine's own loops call it.
+__attribute__((always_inline)) inline DWORD StepInline(UObject* Context, FFrame& Stack, void* Result)
+{
+	if (ScriptAborted)
+	{
+		ScriptPropertyAddress = nullptr;
+		return NR_NoTarget;
+	}
+	if (!CodeHolds(Stack, 1))
+	{
+		ScriptCodeFault(Stack);
+		return NR_NoTarget;
+	}
+	return DispatchInline(Context, Stack, Result);
+}
+
+// The address of a local variable of the frame (an out parameter's is the
+// caller's variable); null when the reference is bad (not a property, no
+// local block, or outside it).
+__attribute__((always_inline)) inline BYTE* LocalVariableAddress(const FFrame& Stack, const UProperty* Property)
+{
+	if (!IsPropertyField(Property) || !Stack.LocalData || !Stack.Node || !FitsInBlock(Property, Stack.Node->DataSize))
+		return nullptr;
+	BYTE* Address = Stack.LocalData + Property->Offset;
+	if (Stack.OutParmCount && (Property->PropFlags & PF_OutParm))
+		for (INT i = 0; i < Stack.OutParmCount; i++)
+			if (Stack.OutParms[i].Parm == Property && !Stack.OutParms[i].BoolMask)
+				Address = Stack.OutParms[i].Address;
+	return Address;
+}
+
+// The address of an instance variable of Context; null when the reference
+// is bad (not a property, or outside the object's data).
+__attribute__((always_inline)) inline BYTE* InstanceVariableAddress(UObject* Context, const UProperty* Property)
+{
+	if (!IsPropertyField(Property) || !FitsInBlock(Property, ObjectDataSize(Context)))
+		return nullptr;
+	return (BYTE*)Context + Property->Offset;
+}
+
 // A local or instance variable token at Code taken without a step: the
 // variable's address, with Code past the token and the variable globals
 // set as the token's routine sets them. Null, with nothing moved, when the
@@ -87,75 +130,113 @@ inline INT ObjectDataSize(const UObject* Object)
 __attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
 {
 	constexpr INT TokenBytes = 5; // the token and a 4-byte property address
-	if (ScriptAborted || ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH || CodeBytesLeft(Stack) < TokenBytes)
+	if (!CodeHolds(Stack, TokenBytes))
 		return nullptr;
 	const BYTE Token = *Stack.Code;
-	if (Token > EX_InstanceVariable || NativeTable[Token] != (Token == EX_LocalVariable ? &UObject::execLocalVariable : &UObject::execInstanceVariable))
+	if (Token > EX_InstanceVariable || ScriptAborted || ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH)
+		return nullptr;
+	if (NativeTable[Token] != (Token == EX_LocalVariable ? &UObject::execLocalVariable : &UObject::execInstanceVariable))
 		return nullptr;
 	uint32_t Reference;
 	memcpy(&Reference, Stack.Code + 1, 4);
 	UProperty* Property = (UProperty*)PlatformPtr(Reference);
-	if (!IsPropertyField(Property))
+	const bool Local = Token == EX_LocalVariable;
+	BYTE* Address = Local ? LocalVariableAddress(Stack, Property) : InstanceVariableAddress(Context, Property);
+	if (!Address)
 		return nullptr;
-	BYTE* Address;
-	UObject* Owner;
-	if (Token == EX_LocalVariable)
-	{
-		if (!Stack.LocalData || !FitsInBlock(Property, Stack.Node->DataSize))
-			return nullptr;
-		Address = Stack.LocalData + Property->Offset;
-		if (Stack.OutParmCount && (Property->PropFlags & PF_OutParm))
-			for (INT i = 0; i < Stack.OutParmCount; i++)
-				if (Stack.OutParms[i].Parm == Property && !Stack.OutParms[i].BoolMask)
-					Address = Stack.OutParms[i].Address;
-		Owner = nullptr;
-	}
-	else
-	{
-		if (!FitsInBlock(Property, ObjectDataSize(Context)))
-			return nullptr;
-		Address = (BYTE*)Context + Property->Offset;
-		Owner = Context;
-	}
-	Stack.Code += TokenBytes;
+	// The globals first: the code position then stays in a register for the
+	// next read.
 	ScriptPropertyAddress = Address;
 	ScriptProperty = Property;
-	ScriptPropertyObject = Owner;
+	ScriptPropertyObject = Local ? nullptr : Context;
+	Stack.Code += TokenBytes;
 	return Address;
 }
 
+// A scalar operand of Size bytes (at most 16) that is not a variable taken
+// by the fast path: stepped into a cleared buffer, the buffer's value or the
+// variable's copied to Out (Out keeps its value when the operand gives
+// none).
+void StepScalarOperand(FFrame& Stack, void* Out, INT Size);
+
 // Operand readers of the machine's own natives: FFrame's readers with the
 // variable case written out in place.
-inline INT ReadIntOperand(FFrame& Stack)
+__attribute__((always_inline)) inline INT ReadIntOperand(FFrame& Stack)
 {
+	INT V = 0;
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+		memcpy(&V, Variable, 4);
+	else
+		StepScalarOperand(Stack, &V, 4);
+	return V;
+}
+__attribute__((always_inline)) inline FLOAT ReadFloatOperand(FFrame& Stack)
+{
+	FLOAT V = 0.f;
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+		memcpy(&V, Variable, 4);
+	else
+		StepScalarOperand(Stack, &V, 4);
+	return V;
+}
+// A condition: a variable's value, or the value its step gives (the step
+// of StepScalarOperand written out).
+__attribute__((always_inline)) inline UBOOL ReadBoolOperand(FFrame& Stack)
+{
+	UBOOL V = 0;
 	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
 	{
-		INT V;
 		memcpy(&V, Variable, 4);
 		return V;
 	}
-	return Stack.ReadIntParm();
+	alignas(16) BYTE Buffer[32] = {};
+	DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
+	memcpy(&V, Bits == NR_Variable && ScriptPropertyAddress ? ScriptPropertyAddress : Buffer, 4);
+	return V;
 }
-inline FLOAT ReadFloatOperand(FFrame& Stack)
-{
-	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
-	{
-		FLOAT V;
-		memcpy(&V, Variable, 4);
-		return V;
-	}
-	return Stack.ReadFloatParm();
-}
-inline BYTE* ReadVariableOperand(FFrame& Stack)
+// A variable to write to: its address (null when it has none).
+BYTE* StepVariableOperand(FFrame& Stack);
+__attribute__((always_inline)) inline BYTE* ReadVariableOperand(FFrame& Stack)
 {
 	if (BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
 		return Variable;
-	return Stack.ReadVariableParm();
+	return StepVariableOperand(Stack);
+}
+// FFrame::ReadWord written out: the slow read runs only to report code
+// that ends.
+__attribute__((always_inline)) inline _WORD ReadWordInline(FFrame& Stack)
+{
+	if (!CodeHolds(Stack, 2))
+		return Stack.ReadWord();
+	_WORD V;
+	memcpy(&V, Stack.Code, 2);
+	Stack.Code += 2;
+	return V;
+}
+// FFrame::ReadObject written out (the same rule as ReadWordInline).
+__attribute__((always_inline)) inline UObject* ReadObjectInline(FFrame& Stack)
+{
+	if (!CodeHolds(Stack, 4))
+		return Stack.ReadObject();
+	uint32_t Address;
+	memcpy(&Address, Stack.Code, 4);
+	Stack.Code += 4;
+	return (UObject*)PlatformPtr(Address);
+}
+// FFrame::JumpTo written out: the slow jump runs only to report a bad
+// offset.
+__attribute__((always_inline)) inline void JumpToInline(FFrame& Stack, INT Offset)
+{
+	const UStruct* Node = Stack.Node;
+	if (Node && Node->Script && Offset >= 0 && Offset < Node->ScriptSize)
+		Stack.Code = Node->Script + Offset;
+	else
+		Stack.JumpTo(Offset);
 }
 // FFrame::SkipEndOfParms written out.
-inline void SkipEndOfParmsInline(FFrame& Stack)
+__attribute__((always_inline)) inline void SkipEndOfParmsInline(FFrame& Stack)
 {
-	if (CodeBytesLeft(Stack) < 1)
+	if (!CodeHolds(Stack, 1))
 		ScriptCodeFault(Stack);
 	else
 		Stack.Code++;
@@ -198,6 +279,18 @@ bool IsStructProperty(const UProperty* Property);
 bool IsDelegateProperty(const UProperty* Property);
 // The value owns memory (strings, dynamic arrays, structs holding them).
 bool ScriptOwnsData(const UProperty* Property);
+
+// ScriptAssignComplete of a single int or float (its copy routine's four
+// bytes) written out; false, with nothing done, for any other property.
+__attribute__((always_inline)) inline bool AssignFourByteScalar(const UProperty* Property, void* Dest, const void* Src)
+{
+	const UClass* C = Property->Class;
+	if (Property->ArrayCount != 1 || (C != UIntProperty::PrivateStaticClass && C != UFloatProperty::PrivateStaticClass))
+		return false;
+	if (Dest && Src && Dest != DiscardResult)
+		memmove(Dest, Src, 4);
+	return true;
+}
 
 // Online build: the object hears that one of its replicated variables
 // changes.

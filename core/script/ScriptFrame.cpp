@@ -43,7 +43,7 @@ namespace
 	// stops and Out is zero.
 	template<INT Size> inline bool TakeCode(FFrame& Stack, void* Out)
 	{
-		if (CodeBytesLeft(Stack) < Size)
+		if (!CodeHolds(Stack, Size))
 		{
 			CodeFault(Stack);
 			memset(Out, 0, Size);
@@ -241,7 +241,7 @@ UObject* FFrame::ReadObject()
 
 BYTE FFrame::PeekByte()
 {
-	if (CodeBytesLeft(*this) < 1)
+	if (!CodeHolds(*this, 1))
 	{
 		CodeFault(*this);
 		return 0;
@@ -251,7 +251,7 @@ BYTE FFrame::PeekByte()
 
 void FFrame::SkipEndOfParms()
 {
-	if (CodeBytesLeft(*this) < 1)
+	if (!CodeHolds(*this, 1))
 		CodeFault(*this);
 	else
 		Code++;
@@ -271,23 +271,49 @@ void FFrame::JumpTo(INT Offset)
 
 namespace
 {
-	// Steps an operand of Size bytes into Out: the buffer's value, or the
-	// variable's when the operand is a variable.
+	// Copies a scalar of 1, 4, 8 or up to 16 bytes with loads of its size.
+	inline void CopyScalar(void* Dest, const void* Src, INT Size)
+	{
+		switch (Size)
+		{
+		case 1:
+			memcpy(Dest, Src, 1);
+			break;
+		case 4:
+			memcpy(Dest, Src, 4);
+			break;
+		case 8:
+			memcpy(Dest, Src, 8);
+			break;
+		default:
+			memcpy(Dest, Src, (size_t)(Size < 16 ? Size : 16));
+			break;
+		}
+	}
+}
+
+void StepScalarOperand(FFrame& Stack, void* Out, INT Size)
+{
+	alignas(16) BYTE Buffer[32] = {};
+	CopyScalar(Buffer, Out, Size);
+	DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
+	if (Bits == NR_Variable && ScriptPropertyAddress)
+		CopyScalar(Out, ScriptPropertyAddress, Size);
+	else
+		CopyScalar(Out, Buffer, Size);
+}
+
+namespace
+{
+	// Reads an operand of Size bytes into Out: the variable's value, or the
+	// value the step gives.
 	template<INT Size> inline void ReadScalarOperand(FFrame& Stack, void* Out)
 	{
 		static_assert(Size <= 16, "a scalar fits the first half of the buffer");
 		if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
-		{
 			memcpy(Out, Variable, Size);
-			return;
-		}
-		alignas(16) BYTE Buffer[32] = {};
-		memcpy(Buffer, Out, Size);
-		DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
-		if (Bits == NR_Variable && ScriptPropertyAddress)
-			memcpy(Out, ScriptPropertyAddress, Size);
 		else
-			memcpy(Out, Buffer, Size);
+			StepScalarOperand(Stack, Out, Size);
 	}
 }
 
@@ -346,14 +372,17 @@ void FFrame::ReadStructParm(void* Out, INT Size)
 		memmove(Out, ScriptPropertyAddress, (size_t)Size);
 }
 
-BYTE* FFrame::ReadVariableParm()
+BYTE* StepVariableOperand(FFrame& Stack)
 {
-	if (BYTE* Variable = TakeVariableOperand(*this, Object))
-		return Variable;
 	ScriptPropertyAddress = nullptr;
-	if (Step(Object, DiscardResult) == NR_NoTarget)
+	if (StepInline(Stack.Object, Stack, DiscardResult) == NR_NoTarget)
 		ScriptPropertyAddress = nullptr;
 	return ScriptPropertyAddress;
+}
+
+BYTE* FFrame::ReadVariableParm()
+{
+	return ReadVariableOperand(*this);
 }
 
 void ReadStringOperand(UObject* Context, FFrame& Stack, FStringParm& Parm)
@@ -406,20 +435,22 @@ UBOOL RunIteratorBody(FFrame& Stack, BYTE* BodyStart)
 {
 	Stack.Code = BodyStart;
 	ScriptCountLoop(Stack);
-	for (;;)
+	while (!ScriptAborted)
 	{
-		if (ScriptAborted)
+		if (!CodeHolds(Stack, 1))
+		{
+			CodeFault(Stack);
 			return 0;
-		BYTE Token = Stack.PeekByte();
-		if (ScriptAborted)
-			return 0;
+		}
+		BYTE Token = *Stack.Code;
 		if (Token == EX_IteratorNext || Token == EX_IteratorPop)
 		{
 			Stack.Code++;
 			return Token == EX_IteratorNext;
 		}
-		Stack.Step(Stack.Object, DiscardResult);
+		DispatchInline(Stack.Object, Stack, DiscardResult);
 	}
+	return 0;
 }
 
 void EndIteratorLoop(FFrame& Stack, INT EndOffset)
@@ -444,6 +475,15 @@ FScriptBuffer::FScriptBuffer(INT InSize)
 	else
 	{
 		Data = ScratchArena + ScratchTop;
+		// A small block is cleared with stores of a fixed size: the arena
+		// above the top is free.
+		constexpr INT SmallBlock = 64;
+		if (Rounded <= SmallBlock && SmallBlock <= SCRATCH_SIZE - ScratchTop)
+		{
+			memset(Data, 0, SmallBlock);
+			ScratchTop += Rounded;
+			return;
+		}
 		ScratchTop += Rounded;
 	}
 	memset(Data, 0, (size_t)Rounded);
@@ -541,6 +581,8 @@ void ScriptAssignSingle(UProperty* Property, void* Dest, const void* Src)
 void ScriptAssignComplete(UProperty* Property, void* Dest, const void* Src)
 {
 	if (!Property)
+		return;
+	if (AssignFourByteScalar(Property, Dest, Src))
 		return;
 	for (INT i = 0; i < Property->ArrayCount; i++)
 		ScriptAssignSingle(Property, (BYTE*)Dest + (SQWORD)i * Property->ElementBytes, (const BYTE*)Src + (SQWORD)i * Property->ElementBytes);

@@ -225,7 +225,7 @@ void ExecuteStateCode(UObject* Object)
 		FStateFrame* Frame = Object->StateFrame;
 		if (!Frame || !Frame->Code || Frame->LatentAction || ScriptAborted)
 			break;
-		Frame->Step(Object, DiscardResult);
+		StepInline(Object, *Frame, DiscardResult);
 	}
 	// A stopped run does not resume where it stopped.
 	if (ScriptAborted && Object->StateFrame)

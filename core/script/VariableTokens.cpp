@@ -80,13 +80,9 @@ DWORD UObject::execLocalVariable(UObject*, FFrame& Stack, void*)
 	UProperty* Property = (UProperty*)Stack.ReadObject();
 	if (ScriptAborted)
 		return NoTarget();
-	if (!IsPropertyField(Property) || !Stack.LocalData || !Stack.Node || !FitsInBlock(Property, Stack.Node->DataSize))
+	BYTE* Address = LocalVariableAddress(Stack, Property);
+	if (!Address)
 		return BadReference(Stack, "local variable");
-	BYTE* Address = Stack.LocalData + Property->Offset;
-	if (Stack.OutParmCount && (Property->PropFlags & PF_OutParm))
-		for (INT i = 0; i < Stack.OutParmCount; i++)
-			if (Stack.OutParms[i].Parm == Property && !Stack.OutParms[i].BoolMask)
-				Address = Stack.OutParms[i].Address;
 	return SetVariable(Address, Property, nullptr);
 }
 
@@ -95,9 +91,10 @@ DWORD UObject::execInstanceVariable(UObject* Context, FFrame& Stack, void*)
 	UProperty* Property = (UProperty*)Stack.ReadObject();
 	if (ScriptAborted)
 		return NoTarget();
-	if (!IsPropertyField(Property) || !FitsInBlock(Property, ObjectDataSize(Context)))
+	BYTE* Address = InstanceVariableAddress(Context, Property);
+	if (!Address)
 		return BadReference(Stack, "instance variable");
-	return SetVariable((BYTE*)Context + Property->Offset, Property, Context);
+	return SetVariable(Address, Property, Context);
 }
 
 DWORD UObject::execDefaultVariable(UObject* Context, FFrame& Stack, void*)

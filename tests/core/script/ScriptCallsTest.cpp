@@ -1,4 +1,5 @@
 #include "tests/core/script/ScriptFixture.h"
+#include "core/script/ScriptCode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -495,6 +496,39 @@ TEST_F(ScriptTest, BrokenCodeStopsTheRunWithAReport)
 	EXPECT_TRUE(Reported("Script code out of range"));
 	EXPECT_TRUE(Reported("Too many arguments"));
 	EXPECT_TRUE(Reported("Jump to 5000 out of range"));
+}
+
+TEST_F(ScriptTest, TheQuickCodeBoundsTestAgreesWithTheBytesLeft)
+{
+	UFunction* F = Function("Eight");
+	FScriptAssembler A;
+	for (INT i = 0; i < 7; i++)
+		A.Byte(0x0B);
+	A.ReturnNothing();
+	Install(F, A);
+	BYTE* Start = F->Script;
+	const INT Size = F->ScriptSize;
+	ASSERT_GE(Size, 8);
+	FFrame Frame(nullptr, F, Start);
+	// Positions inside, at the edges and outside the code, and broken nodes.
+	BYTE* const Positions[] = {nullptr, Start - 1, Start, Start + 1, Start + Size - 5, Start + Size - 4, Start + Size - 1,
+		Start + Size, Start + Size + 1};
+	for (INT ScriptSize : {Size, 0, -1})
+		for (BYTE* Code : Positions)
+			for (INT Count : {1, 2, 4, 5})
+			{
+				F->ScriptSize = ScriptSize;
+				Frame.Code = Code;
+				EXPECT_EQ(CodeHolds(Frame, Count), CodeBytesLeft(Frame) >= Count)
+					<< "offset " << (Code ? Code - Start : -999) << ", size " << ScriptSize << ", count " << Count;
+			}
+	F->ScriptSize = Size;
+	F->Script = nullptr;
+	Frame.Code = Start;
+	EXPECT_FALSE(CodeHolds(Frame, 1));
+	F->Script = Start;
+	Frame.Node = nullptr;
+	EXPECT_FALSE(CodeHolds(Frame, 1));
 }
 
 namespace
