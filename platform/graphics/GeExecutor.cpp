@@ -2,6 +2,7 @@
 
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
+#include "platform/graphics/GeTransfer.h"
 #include "platform/graphics/GeTransform.h"
 
 #include <cstring>
@@ -317,6 +318,17 @@ namespace
 		case GE_CMD_TMATRIX:
 			LoadMatrix(S.TexMatrix, &S.TexIndex, 12, Arg);
 			break;
+		case GE_CMD_TFLUSH:
+			GetGeRasteriser()->FlushTextures();
+			break;
+		case GE_CMD_TRXKICK:
+		{
+			uint32_t First, End;
+			PlatformGeBlockTransfer(S, &First, &End);
+			if (End != First)
+				GetGeRasteriser()->MemoryWritten(First, End - First);
+			break;
+		}
 		default:
 			if (Cmd >= GE_CMD_MW0 && Cmd <= GE_CMD_MW7)
 				S.MorphWeights[Cmd - GE_CMD_MW0] = GeFloatFromArgument(Arg);

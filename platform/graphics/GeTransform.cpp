@@ -248,6 +248,7 @@ void PlatformGeThroughVertex(const FGeState& S, const FGeVertexFormat& F, const 
 	}
 	Out->Secondary[0] = Out->Secondary[1] = Out->Secondary[2] = 0.f;
 	Out->Fog = 1.f;
+	Out->W = 1.f;
 }
 
 void PlatformGeViewport(const FGeState& S, const FGeClipVertex& In, FGeScreenVertex* Out)
@@ -267,4 +268,5 @@ void PlatformGeViewport(const FGeState& S, const FGeClipVertex& In, FGeScreenVer
 	for (int i = 0; i < 3; i++)
 		Out->Secondary[i] = In.Secondary[i];
 	Out->Fog = In.Fog;
+	Out->W = In.Clip[3];
 }
