@@ -69,10 +69,18 @@ namespace
 		}
 	}
 
+	// Held to the range before conversion, so that no value (infinities
+	// and NaN from degenerate primitives included) converts out of range.
 	inline int ToByte(float V)
 	{
-		const int I = (int)(V * 255.f + 0.5f);
-		return I < 0 ? 0 : (I > 255 ? 255 : I);
+		const float F = V * 255.f + 0.5f;
+		return F >= 1.f ? (F < 255.f ? (int)F : 255) : 0;
+	}
+
+	inline int ToDepth(float Z)
+	{
+		const float F = Z + 0.5f;
+		return F >= 1.f ? (F < 65535.f ? (int)F : 0xFFFF) : 0;
 	}
 
 	inline int Clamp255(int V)
@@ -337,8 +345,7 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 
 	for (int X = X0; X <= X1; X++, P += Bytes, Zp += 2)
 	{
-		int Zi = (int)(Z + 0.5f);
-		Zi = Zi < 0 ? 0 : (Zi > 0xFFFF ? 0xFFFF : Zi);
+		const int Zi = ToDepth(Z);
 		int Rgba[4] = {ToByte(C[0]), ToByte(C[1]), ToByte(C[2]), ToByte(C[3])};
 		const float FogHere = Fog;
 		const float TsHere = Ts, TtHere = Tt, TqHere = Tq;

@@ -334,7 +334,11 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, const FGeScreenVertex& V, 
 
 void FGePixelRasteriser::DrawPoint(const FGeState& S, const FGeScreenVertex& A)
 {
-	DrawPixel(S, A, (int)floorf(A.X), (int)floorf(A.Y));
+	// Anything outside the 1024 x 1024 reach of the scissor (or NaN) is
+	// not drawn.
+	if (!(A.X >= 0.f && A.X < 1024.f && A.Y >= 0.f && A.Y < 1024.f))
+		return;
+	DrawPixel(S, A, (int)A.X, (int)A.Y);
 }
 
 void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
@@ -359,6 +363,6 @@ void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, c
 			P.Secondary[c] = A.Secondary[c] + (B.Secondary[c] - A.Secondary[c]) * T;
 		P.Fog = A.Fog + (B.Fog - A.Fog) * T;
 		P.W = A.W + (B.W - A.W) * T;
-		DrawPixel(S, P, (int)floorf(P.X), (int)floorf(P.Y));
+		DrawPoint(S, P);
 	}
 }
