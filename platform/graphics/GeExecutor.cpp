@@ -73,8 +73,10 @@ namespace
 			return;
 		}
 		E->ClipVertices.resize(Count);
+		FGeDrawRecord Record;
+		PlatformGeDrawRecord(S, &Record);
 		for (uint32_t i = 0; i < Count; i++)
-			PlatformGeTransformVertex(S, F, V[i], &E->ClipVertices[i]);
+			PlatformGeTransformRecorded(S, Record, F, V[i], &E->ClipVertices[i]);
 		PlatformGeDrawTransformed(S, Primitive, E->ClipVertices.data(), Indices, IndexCount, &E->Draws);
 	}
 
@@ -146,10 +148,12 @@ namespace
 		if (F.Through)
 			return true;
 		uint32_t All = 0x3F;
+		FGeDrawRecord Record;
+		PlatformGeDrawRecord(S, &Record);
 		for (uint32_t i = 0; i < Count; i++)
 		{
 			FGeClipVertex C;
-			PlatformGeTransformVertex(S, F, E->Decoded[i], &C);
+			PlatformGeTransformRecorded(S, Record, F, E->Decoded[i], &C);
 			const float W = C.Clip[3];
 			uint32_t Code = 0;
 			for (int a = 0; a < 3; a++)
