@@ -2,6 +2,7 @@
 
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
+#include "platform/graphics/GeTextureFormats.h"
 #include "platform/graphics/GeTransfer.h"
 #include "platform/graphics/GeTransform.h"
 
@@ -322,7 +323,11 @@ namespace
 		case GE_CMD_TMATRIX:
 			LoadMatrix(S.TexMatrix, &S.TexIndex, 12, Arg);
 			break;
+		case GE_CMD_CLOAD:
+			PlatformGeLoadClut(&S);
+			break;
 		case GE_CMD_TFLUSH:
+			S.TextureFlushes++;
 			GetGeRasteriser()->FlushTextures();
 			break;
 		case GE_CMD_TRXKICK:

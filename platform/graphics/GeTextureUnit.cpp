@@ -1,13 +1,234 @@
 #include "platform/graphics/GeTextureUnit.h"
 
 #include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GeMemory.h"
 #include "platform/graphics/GeState.h"
+#include "platform/graphics/GeTextureDecode.h"
 
-// Until the sampler is built every texel is opaque white and the texture
-// function passes the fragment colour through.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+	constexpr uint32_t MAX_LEVELS = 8;
+	constexpr uint32_t MAX_LOG2_SIZE = 9; // 512 texels
+	constexpr size_t MAX_ENTRIES = 48;
+
+	// Everything a decoded texture depends on. Only plain words, so that two
+	// keys compare as bytes; unused levels stay zero.
+	struct FDecodeKey
+	{
+		uint32_t Format;
+		uint32_t Swizzled;
+		uint32_t Levels;
+		uint32_t ClutMode;  // CMODE, for the CLUT formats
+		uint32_t ClutLoads; // the CLUT memory's version, for the CLUT formats
+		uint32_t MultiClut;
+		FGeTextureLevel Level[MAX_LEVELS];
+	};
+
+	bool SameKey(const FDecodeKey& A, const FDecodeKey& B)
+	{
+		return memcmp(&A, &B, sizeof(FDecodeKey)) == 0;
+	}
+
+	struct FEntry
+	{
+		FDecodeKey Key;
+		std::vector<uint32_t> Texels;
+		uint32_t Offset[MAX_LEVELS]; // of each level in Texels
+		uint64_t Lo, Hi;             // the 28-bit addresses the levels were read from
+		uint64_t LastUse;
+		bool Valid;
+	};
+
+	struct FLevelView
+	{
+		const uint32_t* Texels;
+		uint32_t Log2Width;
+		int32_t Width, Height;
+	};
+
+	uint32_t TextureAddress(uint32_t Pointer, uint32_t High)
+	{
+		return (((High & 0xFF0000) << 8) | (Pointer & 0xFFFFF0)) & GE_ADDRESS_MASK;
+	}
+
+	// Per channel (256 - F) x A + F x B, F in 0..256, two channels at a time.
+	inline uint32_t Lerp(uint32_t A, uint32_t B, uint32_t F)
+	{
+		const uint32_t G = 256 - F;
+		const uint32_t RedBlue = (((A & 0x00FF00FFu) * G + (B & 0x00FF00FFu) * F) >> 8) & 0x00FF00FFu;
+		const uint32_t GreenAlpha = (((A >> 8) & 0x00FF00FFu) * G + ((B >> 8) & 0x00FF00FFu) * F) & 0xFF00FF00u;
+		return RedBlue | GreenAlpha;
+	}
+
+	// Scale x Coordinate, kept far inside the int range (NaN gives the low end).
+	inline float Scaled(float Coordinate, float Scale)
+	{
+		const float V = Coordinate * Scale;
+		constexpr float LIMIT = (float)(1 << 20);
+		if (!(V > -LIMIT))
+			return -LIMIT;
+		return V < LIMIT ? V : LIMIT;
+	}
+
+	inline int32_t Place(int32_t I, int32_t Size, bool Clamp)
+	{
+		if (Clamp)
+			return I < 0 ? 0 : (I >= Size ? Size - 1 : I);
+		return I & (Size - 1);
+	}
+} // namespace
+
 struct FGeTextureUnit::FImpl
 {
+	std::vector<std::unique_ptr<FEntry>> Entries;
+	FEntry* Bound = nullptr;
+	uint64_t Clock = 0;
+	uint32_t SeenFlushes = 0;
+	std::vector<uint8_t> Scratch;
+	uint32_t Palette[512];
+
+	// The bound texture as Sample reads it.
+	FLevelView Levels[MAX_LEVELS];
+	int32_t MaxLevel = 0;
+	bool MagLinear = false, MinLinear = false, Mipmaps = false, MipLinear = false;
+	bool ClampU = false, ClampV = false;
+
+	void ReadKey(const FGeState& S, FDecodeKey* K) const;
+	FEntry* Find(const FDecodeKey& K);
+	FEntry* Decode(const FGeState& S, const FDecodeKey& K);
+	void View(const FEntry& E);
+	uint32_t Fetch(const FLevelView& L, float U, float V, bool Linear) const;
 };
+
+void FGeTextureUnit::FImpl::ReadKey(const FGeState& S, FDecodeKey* K) const
+{
+	memset(K, 0, sizeof(*K));
+	const uint32_t Mode = S.Regs[GE_CMD_TMODE];
+	K->Format = S.Regs[GE_CMD_TPSM] & 0xF;
+	K->Swizzled = Mode & 1;
+	const bool Mipmapped = (S.Regs[GE_CMD_TFLT] & 4) != 0;
+	K->Levels = Mipmapped ? ((Mode >> 16) & 7) + 1 : 1;
+	if (K->Format >= GE_TFMT_CLUT4 && K->Format <= GE_TFMT_CLUT32)
+	{
+		K->ClutMode = S.Regs[GE_CMD_CMODE] & 0x1FFFFF;
+		K->ClutLoads = S.ClutLoads;
+		K->MultiClut = (Mode >> 8) & 1;
+	}
+	for (uint32_t i = 0; i < K->Levels; i++)
+	{
+		FGeTextureLevel& L = K->Level[i];
+		const uint32_t Width = S.Regs[GE_CMD_TBW0 + i];
+		const uint32_t Size = S.Regs[GE_CMD_TSIZE0 + i];
+		L.Address = TextureAddress(S.Regs[GE_CMD_TBP0 + i], Width);
+		L.BufferWidth = Width & 0x7FF;
+		L.Log2Width = Size & 0xF;
+		L.Log2Height = (Size >> 8) & 0xF;
+		if (L.Log2Width > MAX_LOG2_SIZE)
+			L.Log2Width = MAX_LOG2_SIZE;
+		if (L.Log2Height > MAX_LOG2_SIZE)
+			L.Log2Height = MAX_LOG2_SIZE;
+	}
+}
+
+FEntry* FGeTextureUnit::FImpl::Find(const FDecodeKey& K)
+{
+	for (auto& E : Entries)
+		if (E->Valid && SameKey(E->Key, K))
+			return E.get();
+	return nullptr;
+}
+
+FEntry* FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K)
+{
+	// A new entry while there is room, else the invalid or least recently
+	// used one.
+	FEntry* E = nullptr;
+	if (Entries.size() < MAX_ENTRIES)
+		E = Entries.emplace_back(std::make_unique<FEntry>()).get();
+	else
+		for (auto& Old : Entries)
+			if (!E || (E->Valid && (!Old->Valid || Old->LastUse < E->LastUse)))
+				E = Old.get();
+	E->Key = K;
+	E->Valid = true;
+
+	FGeClutLookup Lookup = {};
+	Lookup.Palette = Palette;
+	if (K.Format >= GE_TFMT_CLUT4 && K.Format <= GE_TFMT_CLUT32)
+	{
+		const uint32_t Format = K.ClutMode & 3;
+		const uint32_t Bytes = Format == GE_TFMT_8888 ? 4 : 2;
+		const uint32_t Count = sizeof(S.Clut) / Bytes;
+		for (uint32_t i = 0; i < Count; i++)
+		{
+			const uint8_t* P = S.Clut + i * Bytes;
+			const uint32_t Raw = Bytes == 4 ? (uint32_t)P[0] | ((uint32_t)P[1] << 8) | ((uint32_t)P[2] << 16) | ((uint32_t)P[3] << 24) : (uint32_t)P[0] | ((uint32_t)P[1] << 8);
+			Palette[i] = PlatformGeDirectColour(Format, Raw);
+		}
+		Lookup.Shift = (K.ClutMode >> 2) & 0x1F;
+		Lookup.Mask = (K.ClutMode >> 8) & 0xFF;
+		Lookup.Start = ((K.ClutMode >> 16) & 0x1F) << 4;
+		Lookup.Wrap = Count - 1;
+	}
+
+	size_t Total = 0;
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		E->Offset[i] = (uint32_t)Total;
+		Total += (size_t)1 << (K.Level[i].Log2Width + K.Level[i].Log2Height);
+	}
+	E->Texels.resize(Total);
+	E->Lo = ~0ull;
+	E->Hi = 0;
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		const FGeTextureLevel& L = K.Level[i];
+		// With a CLUT for each level, level i reads 16 entries further on.
+		Lookup.Offset = K.MultiClut ? i * 16 : 0;
+		PlatformGeDecodeLevel(K.Format, K.Swizzled != 0, L, Lookup, E->Texels.data() + E->Offset[i], &Scratch);
+		const uint64_t Span = PlatformGeTextureSpan(K.Format, K.Swizzled != 0, L);
+		E->Lo = L.Address < E->Lo ? L.Address : E->Lo;
+		E->Hi = L.Address + Span > E->Hi ? L.Address + Span : E->Hi;
+	}
+	return E;
+}
+
+void FGeTextureUnit::FImpl::View(const FEntry& E)
+{
+	for (uint32_t i = 0; i < E.Key.Levels; i++)
+	{
+		FLevelView& V = Levels[i];
+		V.Texels = E.Texels.data() + E.Offset[i];
+		V.Log2Width = E.Key.Level[i].Log2Width;
+		V.Width = 1 << V.Log2Width;
+		V.Height = 1 << E.Key.Level[i].Log2Height;
+	}
+	MaxLevel = (int32_t)E.Key.Levels - 1;
+}
+
+uint32_t FGeTextureUnit::FImpl::Fetch(const FLevelView& L, float U, float V, bool Linear) const
+{
+	if (!Linear)
+	{
+		const int32_t X = Place((int32_t)std::floor(Scaled(U, (float)L.Width)), L.Width, ClampU);
+		const int32_t Y = Place((int32_t)std::floor(Scaled(V, (float)L.Height)), L.Height, ClampV);
+		return L.Texels[((uint32_t)Y << L.Log2Width) + (uint32_t)X];
+	}
+	// Texel centres at half-texel positions; 8 bits of fraction.
+	const int32_t Sx = (int32_t)std::floor(Scaled(U, (float)L.Width) * 256.f) - 128;
+	const int32_t Sy = (int32_t)std::floor(Scaled(V, (float)L.Height) * 256.f) - 128;
+	const int32_t X0 = Place(Sx >> 8, L.Width, ClampU), X1 = Place((Sx >> 8) + 1, L.Width, ClampU);
+	const int32_t Y0 = Place(Sy >> 8, L.Height, ClampV), Y1 = Place((Sy >> 8) + 1, L.Height, ClampV);
+	const uint32_t* Row0 = L.Texels + ((uint32_t)Y0 << L.Log2Width);
+	const uint32_t* Row1 = L.Texels + ((uint32_t)Y1 << L.Log2Width);
+	const uint32_t Fx = (uint32_t)Sx & 255, Fy = (uint32_t)Sy & 255;
+	return Lerp(Lerp(Row0[X0], Row0[X1], Fx), Lerp(Row1[X0], Row1[X1], Fx), Fy);
+}
 
 FGeTextureUnit::FGeTextureUnit() : Impl(new FImpl)
 {
@@ -20,30 +241,66 @@ FGeTextureUnit::~FGeTextureUnit()
 
 bool FGeTextureUnit::Bind(const FGeState& State)
 {
-	return PlatformGeRegOn(State, GE_CMD_TME);
+	if (!PlatformGeRegOn(State, GE_CMD_TME))
+		return false;
+	FImpl& I = *Impl;
+	if (State.TextureFlushes != I.SeenFlushes)
+	{
+		Flush();
+		I.SeenFlushes = State.TextureFlushes;
+	}
+	FDecodeKey K;
+	I.ReadKey(State, &K);
+	if (!I.Bound || !I.Bound->Valid || !SameKey(I.Bound->Key, K))
+	{
+		FEntry* E = I.Find(K);
+		I.Bound = E ? E : I.Decode(State, K);
+		I.View(*I.Bound);
+	}
+	I.Bound->LastUse = ++I.Clock;
+
+	const uint32_t Filter = State.Regs[GE_CMD_TFLT];
+	I.MinLinear = (Filter & 1) != 0;
+	I.MipLinear = (Filter & 2) != 0;
+	I.Mipmaps = (Filter & 4) != 0;
+	I.MagLinear = (Filter & 0x100) != 0;
+	const uint32_t Wrap = State.Regs[GE_CMD_TWRAP];
+	I.ClampU = (Wrap & 1) != 0;
+	I.ClampV = (Wrap & 0x100) != 0;
+	return true;
 }
 
 uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
 {
-	(void)U;
-	(void)V;
-	(void)Lod;
-	return 0xFFFFFFFFu;
+	const FImpl& I = *Impl;
+	if (!(Lod > 0.f))
+		return I.Fetch(I.Levels[0], U, V, I.MagLinear);
+	if (!I.Mipmaps || I.MaxLevel == 0)
+		return I.Fetch(I.Levels[0], U, V, I.MinLinear);
+	const float L = Lod < (float)MAX_LEVELS ? Lod : (float)MAX_LEVELS;
+	if (!I.MipLinear)
+	{
+		const int32_t Level = (int32_t)(L + 0.5f);
+		return I.Fetch(I.Levels[Level < I.MaxLevel ? Level : I.MaxLevel], U, V, I.MinLinear);
+	}
+	const int32_t Level = (int32_t)L;
+	if (Level >= I.MaxLevel)
+		return I.Fetch(I.Levels[I.MaxLevel], U, V, I.MinLinear);
+	const uint32_t F = (uint32_t)((L - (float)Level) * 256.f);
+	return Lerp(I.Fetch(I.Levels[Level], U, V, I.MinLinear), I.Fetch(I.Levels[Level + 1], U, V, I.MinLinear), F);
 }
 
 void FGeTextureUnit::Flush()
 {
+	for (auto& E : Impl->Entries)
+		E->Valid = false;
 }
 
 void FGeTextureUnit::MemoryWritten(uint32_t Address, uint32_t Size)
 {
-	(void)Address;
-	(void)Size;
-}
-
-uint32_t PlatformGeTextureFunction(const FGeState& State, uint32_t Texel, uint32_t Fragment)
-{
-	(void)State;
-	(void)Texel;
-	return Fragment;
+	const uint64_t Lo = Address & GE_ADDRESS_MASK;
+	const uint64_t Hi = Lo + Size;
+	for (auto& E : Impl->Entries)
+		if (E->Valid && E->Lo < Hi && Lo < E->Hi)
+			E->Valid = false;
 }

@@ -1,4 +1,5 @@
 #include "tests/platform/graphics/GeListFixture.h"
+#include "platform/graphics/GeMemory.h"
 
 namespace
 {

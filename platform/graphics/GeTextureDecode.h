@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/graphics/GeTextureFormats.h"
+
+#include <cstdint>
+#include <vector>
+
+// One texture level as the registers place it in memory, and its decoding
+// into Width x Height texels of 8888, row after row.
+//
+// Rows are BufferWidth texels apart, counted in bytes and rounded down to
+// a multiple of 16 (at least 16). A swizzled level is stored in blocks of
+// 16 bytes by 8 rows, each block's rows one after the other, the blocks
+// left to right and then band after band. DXT levels are rows of 4 x 4
+// blocks, BufferWidth / 4 blocks apart, never swizzled.
+
+struct FGeTextureLevel
+{
+	uint32_t Address;     // 28-bit
+	uint32_t BufferWidth; // texels
+	uint32_t Log2Width, Log2Height;
+};
+
+// The byte distance between rows (between rows of blocks for DXT).
+uint32_t PlatformGeTextureStride(uint32_t Format, uint32_t BufferWidth);
+// How many bytes from the level's address its texels reach.
+uint32_t PlatformGeTextureSpan(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level);
+
+// Decodes the level into Out (Width x Height texels). Scratch is working
+// space kept by the caller between calls.
+void PlatformGeDecodeLevel(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level, const FGeClutLookup& Lookup, uint32_t* Out, std::vector<uint8_t>* Scratch);

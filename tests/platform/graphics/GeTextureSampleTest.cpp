@@ -1,0 +1,254 @@
+#include "tests/platform/graphics/GeTextureFixture.h"
+
+#include <cmath>
+
+namespace
+{
+	// A 4 x 4 8888 texture whose texel (x, y) is red x, green y (distinct).
+	class GeSampleTest : public GeTextureTest
+	{
+	protected:
+		static uint32_t Texel(int X, int Y) { return Rgba(10 + 60 * (uint32_t)X, 20 + 70 * (uint32_t)Y, 5, 255); }
+		void SetUp() override
+		{
+			GeTextureTest::SetUp();
+			uint32_t T[16];
+			for (int y = 0; y < 4; y++)
+				for (int x = 0; x < 4; x++)
+					T[y * 4 + x] = Texel(x, y);
+			Put(TEX_AT, T, sizeof(T));
+			Texture(3, TEX_AT, 2, 2, 4);
+		}
+		void Filter(uint32_t Minify, uint32_t Magnify) { S.Regs[GE_CMD_TFLT] = Minify | (Magnify << 8); }
+		void Wrap(bool ClampU, bool ClampV) { S.Regs[GE_CMD_TWRAP] = (ClampU ? 1 : 0) | (ClampV ? 0x100 : 0); }
+		// Per channel: (A (256 - F) + B F) / 256, truncated.
+		static uint32_t Between(uint32_t A, uint32_t B, uint32_t F)
+		{
+			uint32_t Out = 0;
+			for (int i = 0; i < 4; i++)
+				Out |= ((((A >> (8 * i)) & 255) * (256 - F) + ((B >> (8 * i)) & 255) * F) / 256) << (8 * i);
+			return Out;
+		}
+	};
+} // namespace
+
+TEST_F(GeSampleTest, NearestWrapsOrClampsEachAxis)
+{
+	const struct
+	{
+		bool ClampU, ClampV;
+		float U, V;
+		int X, Y;
+	} Cases[] = {
+		{false, false, -0.1f, 0.3f, 3, 1},
+		{true, false, -0.1f, 0.3f, 0, 1},
+		{false, false, 1.2f, 1.6f, 0, 2},
+		{true, true, 1.2f, 1.6f, 3, 3},
+		{false, true, 2.3f, -3.0f, 1, 0},
+		{true, false, 0.99f, -0.01f, 3, 3},
+		{false, false, NAN, 0.f, 0, 0},
+		{true, true, 1e30f, -1e30f, 3, 0},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(::testing::Message() << C.U << "," << C.V);
+		Wrap(C.ClampU, C.ClampV);
+		ASSERT_TRUE(Unit.Bind(S));
+		EXPECT_EQ(Unit.Sample(C.U, C.V, 0.f), Texel(C.X, C.Y));
+	}
+}
+
+TEST_F(GeSampleTest, BilinearWeighsTheFourNearestTexels)
+{
+	Filter(1, 1);
+	Wrap(true, true);
+	ASSERT_TRUE(Unit.Bind(S));
+	// At a texel's centre: that texel.
+	EXPECT_EQ(Unit.Sample(1.5f / 4, 2.5f / 4, 0.f), Texel(1, 2));
+	// Half way between two columns, a quarter of the way down a row.
+	const uint32_t Top = Between(Texel(1, 2), Texel(2, 2), 128);
+	const uint32_t Bottom = Between(Texel(1, 3), Texel(2, 3), 128);
+	EXPECT_EQ(Unit.Sample(2.0f / 4, 2.75f / 4, 0.f), Between(Top, Bottom, 64));
+	// The edge: clamped it stays on the edge texel, wrapped it mixes in the
+	// opposite one.
+	EXPECT_EQ(Unit.Sample(0.f, 0.5f / 4, 0.f), Texel(0, 0));
+	Wrap(false, true);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(0.f, 0.5f / 4, 0.f), Between(Texel(3, 0), Texel(0, 0), 128));
+}
+
+TEST_F(GeSampleTest, MagnifyAndMinifyFiltersFollowTheLevelOfDetail)
+{
+	Filter(0, 1); // nearest when minifying, bilinear when magnifying
+	Wrap(true, true);
+	ASSERT_TRUE(Unit.Bind(S));
+	const float U = 2.0f / 4, V = 0.5f / 4;
+	EXPECT_EQ(Unit.Sample(U, V, 0.f), Between(Texel(1, 0), Texel(2, 0), 128));
+	EXPECT_EQ(Unit.Sample(U, V, -1.f), Between(Texel(1, 0), Texel(2, 0), 128));
+	EXPECT_EQ(Unit.Sample(U, V, 0.5f), Texel(2, 0));
+	// Without mipmapping a large level of detail still reads level 0.
+	EXPECT_EQ(Unit.Sample(U, V, 3.f), Texel(2, 0));
+}
+
+TEST_F(GeSampleTest, MipLevelsFromTheLevelOfDetail)
+{
+	// Level 1: 2 x 2 of its own texels; level 2: 1 x 1.
+	const uint32_t L1[4] = {Rgba(0, 200, 0, 255), Rgba(0, 100, 0, 255), Rgba(0, 50, 0, 255), Rgba(0, 0, 0, 255)};
+	const uint32_t L2 = Rgba(0, 0, 240, 255);
+	Put(TEX_AT + 0x100, L1, sizeof(L1));
+	Put(TEX_AT + 0x200, &L2, 4);
+	Level(1, TEX_AT + 0x100, 1, 1, 4);
+	Level(2, TEX_AT + 0x200, 0, 0, 4);
+	S.Regs[GE_CMD_TMODE] = 2 << 16; // three levels
+	const float U = 3.5f / 4, V = 0.5f / 4;
+	// Nearest level: rounded.
+	Filter(4, 0);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(U, V, 0.f), Texel(3, 0));
+	EXPECT_EQ(Unit.Sample(U, V, 0.4f), Texel(3, 0));
+	EXPECT_EQ(Unit.Sample(U, V, 0.6f), L1[1]); // the same normalised place on level 1
+	EXPECT_EQ(Unit.Sample(U, V, 1.6f), L2);
+	EXPECT_EQ(Unit.Sample(U, V, 7.f), L2);
+	// Between levels: mixed by the fraction.
+	Filter(6, 0);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(U, V, 0.5f), Between(Texel(3, 0), L1[1], 128));
+	EXPECT_EQ(Unit.Sample(U, V, 1.25f), Between(L1[1], L2, 64));
+	EXPECT_EQ(Unit.Sample(U, V, 2.5f), L2);
+	// The level count caps the levels read.
+	S.Regs[GE_CMD_TMODE] = 1 << 16;
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(U, V, 5.f), L1[1]);
+}
+
+// With a CLUT for each level, level n reads its entries 16 further on.
+TEST_F(GeSampleTest, EachLevelMayHaveItsOwnClut)
+{
+	uint32_t Colours[32];
+	for (uint32_t i = 0; i < 32; i++)
+		Colours[i] = Rgba(i, 0, 0, 255);
+	Clut(Colours, sizeof(Colours), 0xFF03);
+	const uint8_t Indices[16] = {0x11, 0x11};
+	Put(TEX_AT + 0x400, Indices, sizeof(Indices));
+	S.Regs[GE_CMD_TPSM] = 4;
+	Level(0, TEX_AT + 0x400, 1, 0, 32);
+	Level(1, TEX_AT + 0x400, 0, 0, 32);
+	Filter(4, 0);
+	S.Regs[GE_CMD_TMODE] = (1 << 16) | (1 << 8);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(0.25f, 0.5f, 0.f), Colours[1]);
+	EXPECT_EQ(Unit.Sample(0.25f, 0.5f, 1.f), Colours[17]);
+	S.Regs[GE_CMD_TMODE] = 1 << 16; // shared
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(0.25f, 0.5f, 1.f), Colours[1]);
+}
+
+TEST_F(GeSampleTest, DecodedTexturesLastUntilAWriteOrAFlush)
+{
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(1, 1), Texel(1, 1));
+	const uint32_t New = 0xFF00FF00;
+	Poke(TEX_AT + (1 * 4 + 1) * 4, &New, 4);
+	// Not told: the decoded texture stays.
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(1, 1), Texel(1, 1));
+	// A write elsewhere (just past the texture) changes nothing.
+	Unit.MemoryWritten(TEX_AT + 64, 64);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(1, 1), Texel(1, 1));
+	// A write into it, through the uncached alias, does.
+	Unit.MemoryWritten((TEX_AT | 0x40000000u) + 60, 4);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(1, 1), New);
+
+	const uint32_t Newer = 0xFF0000FF;
+	Poke(TEX_AT + (1 * 4 + 1) * 4, &Newer, 4);
+	Unit.Flush();
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(1, 1), Newer);
+	// A TFLUSH the list ran (counted in the state) is a flush too.
+	Poke(TEX_AT + (1 * 4 + 1) * 4, &New, 4);
+	S.TextureFlushes++;
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(1, 1), New);
+}
+
+TEST_F(GeSampleTest, AnotherTextureOrClutIsDecodedAfresh)
+{
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(2, 0), Texel(2, 0));
+	// The same bytes seen as 5650 texels twice as wide.
+	Texture(0, TEX_AT, 3, 2, 8);
+	ASSERT_TRUE(Unit.Bind(S));
+	const uint32_t T = Texel(1, 0);
+	EXPECT_EQ(At(2, 0), PlatformGeColour5650(T & 0xFFFF));
+	EXPECT_EQ(At(3, 0), PlatformGeColour5650(T >> 16));
+	// A CLUT texture sees a new CLUT load at once, with no flush.
+	uint32_t Colours[16] = {0xFF000001};
+	Clut(Colours, sizeof(Colours), 0xFF03);
+	const uint8_t Zero[16] = {};
+	Put(TEX_AT + 0x800, Zero, sizeof(Zero));
+	Texture(5, TEX_AT + 0x800, 2, 0, 16);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), Colours[0]);
+	Colours[0] = 0xFF000002;
+	Clut(Colours, sizeof(Colours), 0xFF03);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(At(0, 0), Colours[0]);
+	// Back to the first texture: still right.
+	Texture(3, TEX_AT, 2, 2, 4);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(All()[5], Texel(1, 1));
+}
+
+namespace
+{
+	uint32_t TexFuncMul(uint32_t A, uint32_t B)
+	{
+		return (uint32_t)std::lround((double)A * (double)B / 255.0);
+	}
+
+	uint32_t TexFuncChannel(uint32_t C, int i)
+	{
+		return (C >> (8 * i)) & 255;
+	}
+} // namespace
+
+TEST(GeTextureFunction, EachFunctionWithAndWithoutTextureAlpha)
+{
+	FGeState S;
+	PlatformGeResetState(&S);
+	const uint32_t Env = GeTextureTest::Rgba(10, 220, 30, 0);
+	S.Regs[GE_CMD_TEC] = Env;
+	const uint32_t Texels[] = {GeTextureTest::Rgba(200, 100, 0, 128), GeTextureTest::Rgba(255, 255, 255, 255), GeTextureTest::Rgba(0, 64, 250, 0)};
+	const uint32_t Fragments[] = {GeTextureTest::Rgba(100, 255, 50, 200), GeTextureTest::Rgba(255, 3, 140, 77)};
+	for (uint32_t Func = 0; Func < 8; Func++)
+		for (uint32_t Alpha = 0; Alpha < 2; Alpha++)
+			for (uint32_t Double = 0; Double < 2; Double++)
+				for (uint32_t T : Texels)
+					for (uint32_t F : Fragments)
+					{
+						SCOPED_TRACE(::testing::Message() << Func << " " << Alpha << " " << Double << " " << T << " " << F);
+						S.Regs[GE_CMD_TFUNC] = Func | (Alpha << 8) | (Double << 16);
+						const uint32_t At = Alpha ? TexFuncChannel(T, 3) : 255, Af = TexFuncChannel(F, 3);
+						uint32_t Expected = 0;
+						for (int i = 0; i < 3; i++)
+						{
+							const uint32_t Ct = TexFuncChannel(T, i), Cf = TexFuncChannel(F, i), Ce = TexFuncChannel(Env, i);
+							uint32_t C;
+							switch (Func)
+							{
+							case 0: C = TexFuncMul(Ct, Cf); break;
+							case 1: C = TexFuncMul(Ct, At) + TexFuncMul(Cf, 255 - At); break;
+							case 2: C = TexFuncMul(Cf, 255 - Ct) + TexFuncMul(Ce, Ct); break;
+							case 3: C = Ct; break;
+							default: C = Ct + Cf; break; // add, and 5..7 as add
+							}
+							C <<= Double;
+							Expected |= (C > 255 ? 255 : C) << (8 * i);
+						}
+						const uint32_t A = Func == 1 ? Af : (Func == 3 ? (Alpha ? At : Af) : TexFuncMul(At, Af));
+						Expected |= A << 24;
+						EXPECT_EQ(PlatformGeTextureFunction(S, T, F), Expected);
+					}
+}
