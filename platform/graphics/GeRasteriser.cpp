@@ -3,8 +3,6 @@
 
 namespace
 {
-	FGeRasteriser NoGeRasteriser;
-
 	FGeRasteriser* DrawingRasteriser()
 	{
 		static FGePixelRasteriser* Pixels = new FGePixelRasteriser();
@@ -19,11 +17,6 @@ FGeRasteriser* GetGeRasteriser()
 	if (!GeRasteriserLink)
 		GeRasteriserLink = DrawingRasteriser();
 	return GeRasteriserLink;
-}
-
-FGeRasteriser* GetGeNullRasteriser()
-{
-	return &NoGeRasteriser;
 }
 
 void SetGeRasteriser(FGeRasteriser* Rasteriser)

@@ -71,9 +71,6 @@ public:
 	}
 };
 
-// The do-nothing rasteriser, for callers that only count primitives.
-FGeRasteriser* GetGeNullRasteriser();
-
 // Never null; SetGeRasteriser(nullptr) restores the drawing default.
 FGeRasteriser* GetGeRasteriser();
 void SetGeRasteriser(FGeRasteriser* Rasteriser);
