@@ -114,6 +114,20 @@ namespace
 			Cmd(GE_CMD_CLEAR, 0);
 		}
 
+		// The engine's 4 x 4 dither matrix, on.
+		void EngineDither()
+		{
+			const int M[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
+			for (int Row = 0; Row < 4; Row++)
+			{
+				uint32_t Word = 0;
+				for (int Col = 0; Col < 4; Col++)
+					Word |= (uint32_t)(M[Row * 4 + Col] & 0xF) << (4 * Col);
+				Cmd(GE_CMD_DTH0 + Row, Word);
+			}
+			Cmd(GE_CMD_DTE, 1);
+		}
+
 		void Camera(float Distance, float TiltX)
 		{
 			const float Identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -229,15 +243,7 @@ TEST_F(GeGoldenTest, BezierPatch)
 		}
 	Cmd(GE_CMD_PSUB, 12 | 12 << 8);
 	Cmd(GE_CMD_PPRIM, 0);
-	const int M[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
-	for (int Row = 0; Row < 4; Row++)
-	{
-		uint32_t Word = 0;
-		for (int Col = 0; Col < 4; Col++)
-			Word |= (uint32_t)(M[Row * 4 + Col] & 0xF) << (4 * Col);
-		Cmd(GE_CMD_DTH0 + Row, Word);
-	}
-	Cmd(GE_CMD_DTE, 1);
+	EngineDither();
 	Cmd(GE_CMD_VTYPE, (3 << 7) | (7 << 2));
 	Pointer(GE_CMD_VADDR, Data(V, sizeof(V)));
 	Cmd(GE_CMD_BEZIER, 4 | 4 << 8);
@@ -295,15 +301,7 @@ TEST_F(GeGoldenTest, PostProcessingStripPattern)
 	// The composite: source alpha times the source, plus the frame.
 	Cmd(GE_CMD_ALPHA, 2 | 10 << 4);
 	Cmd(GE_CMD_DFIX, 0xFFFFFF);
-	const int M[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
-	for (int Row = 0; Row < 4; Row++)
-	{
-		uint32_t Word = 0;
-		for (int Col = 0; Col < 4; Col++)
-			Word |= (uint32_t)(M[Row * 4 + Col] & 0xF) << (4 * Col);
-		Cmd(GE_CMD_DTH0 + Row, Word);
-	}
-	Cmd(GE_CMD_DTE, 1);
+	EngineDither();
 	std::vector<FSprite> Glow;
 	for (int i = 0; i < 8; i++)
 	{
