@@ -21,17 +21,6 @@ namespace
 		return (Width * PlatformGeTextureBits(Format) + 7) / 8;
 	}
 
-	// The level's bytes: straight from memory when all of them can be read,
-	// else a copy in which the unreadable ones are 0.
-	const uint8_t* LevelBytes(uint32_t Address, uint32_t Span, std::vector<uint8_t>* Scratch)
-	{
-		if (const uint8_t* P = PlatformGeBytes(Address, Span); P && (uint64_t)Address + Span <= (uint64_t)GE_ADDRESS_MASK + 1)
-			return P;
-		Scratch->resize(Span);
-		PlatformGeReadBytes(Address, Span, Scratch->data());
-		return Scratch->data();
-	}
-
 	void DecodeDxt(uint32_t Format, const FGeTextureLevel& L, const uint8_t* P, uint32_t* Out)
 	{
 		const uint32_t W = 1u << L.Log2Width, H = 1u << L.Log2Height;
@@ -56,6 +45,15 @@ namespace
 	}
 } // namespace
 
+const uint8_t* PlatformGeLevelBytes(uint32_t Address, uint32_t Span, std::vector<uint8_t>* Scratch)
+{
+	if (const uint8_t* P = PlatformGeBytes(Address, Span); P && (uint64_t)Address + Span <= (uint64_t)GE_ADDRESS_MASK + 1)
+		return P;
+	Scratch->resize(Span);
+	PlatformGeReadBytes(Address, Span, Scratch->data());
+	return Scratch->data();
+}
+
 uint32_t PlatformGeTextureStride(uint32_t Format, uint32_t BufferWidth)
 {
 	if (IsDxt(Format))
@@ -76,11 +74,15 @@ uint32_t PlatformGeTextureSpan(uint32_t Format, bool Swizzled, const FGeTextureL
 	return ((H - 1) / 8) * Stride * 8 + ((Row + 15) / 16) * 128;
 }
 
-void PlatformGeDecodeLevel(uint32_t Format, bool Swizzled, const FGeTextureLevel& L, const FGeClutLookup& Lookup, uint32_t* Out, std::vector<uint8_t>* Scratch)
+void PlatformGeDecodeLevel(uint32_t Format, bool Swizzled, const FGeTextureLevel& L, const uint8_t* P, const FGeClutLookup& Lookup, uint32_t* Out)
 {
 	const uint32_t W = 1u << L.Log2Width, H = 1u << L.Log2Height;
-	const uint32_t Span = PlatformGeTextureSpan(Format, Swizzled, L);
-	const uint8_t* P = LevelBytes(L.Address, Span, Scratch);
+	if (!PlatformGeTextureBits(Format))
+	{
+		// Formats 11 to 15 have no texels: transparent black.
+		memset(Out, 0, (size_t)W * H * sizeof(uint32_t));
+		return;
+	}
 	if (IsDxt(Format))
 	{
 		DecodeDxt(Format, L, P, Out);

@@ -25,6 +25,10 @@ uint32_t PlatformGeTextureStride(uint32_t Format, uint32_t BufferWidth);
 // How many bytes from the level's address its texels reach.
 uint32_t PlatformGeTextureSpan(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level);
 
-// Decodes the level into Out (Width x Height texels). Scratch is working
-// space kept by the caller between calls.
-void PlatformGeDecodeLevel(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level, const FGeClutLookup& Lookup, uint32_t* Out, std::vector<uint8_t>* Scratch);
+// Span bytes at Address: straight from memory when all of them can be
+// read, else a copy in Scratch in which the unreadable ones are 0.
+const uint8_t* PlatformGeLevelBytes(uint32_t Address, uint32_t Span, std::vector<uint8_t>* Scratch);
+
+// Decodes the level from its bytes (its span of them, as
+// PlatformGeLevelBytes gives) into Out: Width x Height texels.
+void PlatformGeDecodeLevel(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level, const uint8_t* Bytes, const FGeClutLookup& Lookup, uint32_t* Out);

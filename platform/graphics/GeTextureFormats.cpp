@@ -87,21 +87,6 @@ namespace
 	}
 } // namespace
 
-uint32_t PlatformGeColour5650(uint32_t T)
-{
-	return Rgba(Widen5(T & 0x1F), Widen6((T >> 5) & 0x3F), Widen5((T >> 11) & 0x1F), 255);
-}
-
-uint32_t PlatformGeColour5551(uint32_t T)
-{
-	return Rgba(Widen5(T & 0x1F), Widen5((T >> 5) & 0x1F), Widen5((T >> 10) & 0x1F), (T & 0x8000) ? 255 : 0);
-}
-
-uint32_t PlatformGeColour4444(uint32_t T)
-{
-	return Rgba((T & 0xF) * 17, ((T >> 4) & 0xF) * 17, ((T >> 8) & 0xF) * 17, ((T >> 12) & 0xF) * 17);
-}
-
 uint32_t PlatformGeDirectColour(uint32_t Format, uint32_t Texel)
 {
 	switch (Format)
@@ -207,26 +192,43 @@ void PlatformGeDecodeDxtBlock(uint32_t Format, const uint8_t* Block, uint32_t* O
 	}
 }
 
+namespace
+{
+	// Up to the next multiple of Unit, at most Size.
+	uint32_t ToBoundary(uint64_t Address, uint32_t Size, uint32_t Unit)
+	{
+		const uint64_t N = Unit - (Address & (Unit - 1));
+		return N < Size ? (uint32_t)N : Size;
+	}
+
+	const uint8_t* Readable(uint64_t Address, uint32_t Size)
+	{
+		return Address + Size <= (uint64_t)GE_ADDRESS_MASK + 1 ? PlatformGeBytes((uint32_t)Address, Size) : nullptr;
+	}
+} // namespace
+
 void PlatformGeReadBytes(uint64_t Address, uint32_t Size, uint8_t* Out)
 {
-	if (Address + Size <= (uint64_t)GE_ADDRESS_MASK + 1)
-		if (const uint8_t* P = PlatformGeBytes((uint32_t)Address, Size))
-		{
-			memcpy(Out, P, Size);
-			return;
-		}
-	// Piecewise: no region boundary falls inside a 16-byte unit.
+	// Page by page, and a page that is not wholly readable in 16-byte
+	// pieces: no region boundary falls inside one.
 	while (Size)
 	{
-		const uint32_t N = (uint32_t)(16 - (Address & 15)) < Size ? (uint32_t)(16 - (Address & 15)) : Size;
-		const uint8_t* P = Address + N <= (uint64_t)GE_ADDRESS_MASK + 1 ? PlatformGeBytes((uint32_t)Address, N) : nullptr;
-		if (P)
-			memcpy(Out, P, N);
+		const uint32_t Page = ToBoundary(Address, Size, 4096);
+		if (const uint8_t* P = Readable(Address, Page))
+			memcpy(Out, P, Page);
 		else
-			memset(Out, 0, N);
-		Out += N;
-		Address += N;
-		Size -= N;
+			for (uint32_t Done = 0; Done < Page;)
+			{
+				const uint32_t N = ToBoundary(Address + Done, Page - Done, 16);
+				if (const uint8_t* Q = Readable(Address + Done, N))
+					memcpy(Out + Done, Q, N);
+				else
+					memset(Out + Done, 0, N);
+				Done += N;
+			}
+		Out += Page;
+		Address += Page;
+		Size -= Page;
 	}
 }
 
@@ -237,5 +239,4 @@ void PlatformGeLoadClut(FGeState* S)
 		Blocks = sizeof(S->Clut) / 32;
 	const uint32_t Address = (((S->Regs[GE_CMD_CBPH] & 0xFF0000) << 8) | (S->Regs[GE_CMD_CBP] & 0xFFFFF0)) & GE_ADDRESS_MASK;
 	PlatformGeReadBytes(Address, Blocks * 32, S->Clut);
-	S->ClutLoads++;
 }

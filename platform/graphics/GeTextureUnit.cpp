@@ -5,7 +5,6 @@
 #include "platform/graphics/GeState.h"
 #include "platform/graphics/GeTextureDecode.h"
 
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,6 +14,9 @@ namespace
 	constexpr uint32_t MAX_LEVELS = 8;
 	constexpr uint32_t MAX_LOG2_SIZE = 9; // 512 texels
 	constexpr size_t MAX_ENTRIES = 48;
+	// Decoded texels and kept bytes of all entries together; past it the
+	// least recently used entries are let go.
+	constexpr size_t CACHE_BUDGET = 64u << 20;
 
 	// Everything a decoded texture depends on. Only plain words, so that two
 	// keys compare as bytes; unused levels stay zero.
@@ -23,8 +25,8 @@ namespace
 		uint32_t Format;
 		uint32_t Swizzled;
 		uint32_t Levels;
-		uint32_t ClutMode;  // CMODE, for the CLUT formats
-		uint32_t ClutLoads; // the CLUT memory's version, for the CLUT formats
+		uint32_t ClutMode;    // CMODE, for the CLUT formats
+		uint32_t ClutVersion; // the CLUT memory's contents, for the CLUT formats
 		uint32_t MultiClut;
 		FGeTextureLevel Level[MAX_LEVELS];
 	};
@@ -34,15 +36,30 @@ namespace
 		return memcmp(&A, &B, sizeof(FDecodeKey)) == 0;
 	}
 
+	enum EEntryState : uint8_t
+	{
+		ENTRY_FREE,  // holds nothing
+		ENTRY_CHECK, // flushed or written into: good only while its bytes are
+		ENTRY_GOOD,
+	};
+
 	struct FEntry
 	{
 		FDecodeKey Key;
+		EEntryState State;
 		std::vector<uint32_t> Texels;
 		uint32_t Offset[MAX_LEVELS]; // of each level in Texels
-		uint64_t Lo, Hi;             // the 28-bit addresses the levels were read from
+		// The bytes the levels were decoded from, one level after another.
+		std::vector<uint8_t> Bytes;
+		uint32_t Span[MAX_LEVELS];
+		uint64_t Lo, Hi; // the 28-bit addresses the levels were read from
 		uint64_t LastUse;
-		bool Valid;
 	};
+
+	// The registers from TBP0 to TWRAP: while they, the CLUT and the bound
+	// entry stay as they were, a bind has nothing to look up.
+	constexpr uint32_t SNAPSHOT_FIRST = GE_CMD_TBP0;
+	constexpr uint32_t SNAPSHOT_COUNT = GE_CMD_TWRAP - GE_CMD_TBP0 + 1;
 
 	struct FLevelView
 	{
@@ -65,14 +82,18 @@ namespace
 		return RedBlue | GreenAlpha;
 	}
 
-	// Scale x Coordinate, kept far inside the int range (NaN gives the low end).
-	inline float Scaled(float Coordinate, float Scale)
+	// floor(Coordinate x Scale), kept far inside the int range (NaN gives the
+	// low end).
+	inline int32_t FloorScaled(float Coordinate, float Scale)
 	{
 		const float V = Coordinate * Scale;
-		constexpr float LIMIT = (float)(1 << 20);
+		constexpr float LIMIT = (float)(1 << 28);
 		if (!(V > -LIMIT))
-			return -LIMIT;
-		return V < LIMIT ? V : LIMIT;
+			return -(1 << 28);
+		if (!(V < LIMIT))
+			return 1 << 28;
+		const int32_t I = (int32_t)V;
+		return (float)I > V ? I - 1 : I;
 	}
 
 	inline int32_t Place(int32_t I, int32_t Size, bool Clamp)
@@ -90,6 +111,11 @@ struct FGeTextureUnit::FImpl
 	uint64_t Clock = 0;
 	uint32_t SeenFlushes = 0;
 	std::vector<uint8_t> Scratch;
+	// The CLUT memory as last seen, and a number that changes with it.
+	uint8_t Clut[sizeof(FGeState::Clut)] = {};
+	uint32_t ClutVersion = 0;
+	uint32_t Snapshot[SNAPSHOT_COUNT] = {};
+	uint32_t SnapshotClutVersion = 0;
 	uint32_t Palette[512];
 
 	// The bound texture as Sample reads it.
@@ -98,12 +124,26 @@ struct FGeTextureUnit::FImpl
 	bool MagLinear = false, MinLinear = false, Mipmaps = false, MipLinear = false;
 	bool ClampU = false, ClampV = false;
 
+	void NoteClut(const FGeState& S);
 	void ReadKey(const FGeState& S, FDecodeKey* K) const;
-	FEntry* Find(const FDecodeKey& K);
-	FEntry* Decode(const FGeState& S, const FDecodeKey& K);
+	FEntry* Lookup(const FDecodeKey& K);
+	bool StillSame(FEntry* E);
+	void Decode(const FGeState& S, const FDecodeKey& K, FEntry* E);
+	void KeepToBudget(const FEntry* Keep);
 	void View(const FEntry& E);
 	uint32_t Fetch(const FLevelView& L, float U, float V, bool Linear) const;
 };
+
+void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
+{
+	// A load of the same colours (as each bind of a paletted texture does)
+	// keeps what was decoded through them.
+	if (memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
+	{
+		memcpy(Clut, S.Clut, sizeof(Clut));
+		ClutVersion++;
+	}
+}
 
 void FGeTextureUnit::FImpl::ReadKey(const FGeState& S, FDecodeKey* K) const
 {
@@ -116,7 +156,7 @@ void FGeTextureUnit::FImpl::ReadKey(const FGeState& S, FDecodeKey* K) const
 	if (K->Format >= GE_TFMT_CLUT4 && K->Format <= GE_TFMT_CLUT32)
 	{
 		K->ClutMode = S.Regs[GE_CMD_CMODE] & 0x1FFFFF;
-		K->ClutLoads = S.ClutLoads;
+		K->ClutVersion = ClutVersion;
 		K->MultiClut = (Mode >> 8) & 1;
 	}
 	for (uint32_t i = 0; i < K->Levels; i++)
@@ -135,27 +175,44 @@ void FGeTextureUnit::FImpl::ReadKey(const FGeState& S, FDecodeKey* K) const
 	}
 }
 
-FEntry* FGeTextureUnit::FImpl::Find(const FDecodeKey& K)
+// The entry that holds K, or the one to decode K into: a free one while
+// there is room, else one to check, else the least recently used.
+FEntry* FGeTextureUnit::FImpl::Lookup(const FDecodeKey& K)
 {
+	FEntry* Victim = nullptr;
 	for (auto& E : Entries)
-		if (E->Valid && SameKey(E->Key, K))
+	{
+		if (E->State != ENTRY_FREE && SameKey(E->Key, K))
 			return E.get();
-	return nullptr;
+		if (!Victim || E->State < Victim->State || (E->State == Victim->State && E->LastUse < Victim->LastUse))
+			Victim = E.get();
+	}
+	if (Entries.size() < MAX_ENTRIES)
+		Victim = Entries.emplace_back(std::make_unique<FEntry>()).get();
+	Victim->State = ENTRY_FREE;
+	return Victim;
 }
 
-FEntry* FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K)
+// After a flush or a write, what was decoded stands while the bytes it was
+// decoded from are still the same.
+bool FGeTextureUnit::FImpl::StillSame(FEntry* E)
 {
-	// A new entry while there is room, else the invalid or least recently
-	// used one.
-	FEntry* E = nullptr;
-	if (Entries.size() < MAX_ENTRIES)
-		E = Entries.emplace_back(std::make_unique<FEntry>()).get();
-	else
-		for (auto& Old : Entries)
-			if (!E || (E->Valid && (!Old->Valid || Old->LastUse < E->LastUse)))
-				E = Old.get();
+	size_t At = 0;
+	for (uint32_t i = 0; i < E->Key.Levels; i++)
+	{
+		const uint8_t* P = PlatformGeLevelBytes(E->Key.Level[i].Address, E->Span[i], &Scratch);
+		if (E->Span[i] && memcmp(P, E->Bytes.data() + At, E->Span[i]) != 0)
+			return false;
+		At += E->Span[i];
+	}
+	E->State = ENTRY_GOOD;
+	return true;
+}
+
+void FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K, FEntry* E)
+{
 	E->Key = K;
-	E->Valid = true;
+	E->State = ENTRY_GOOD;
 
 	FGeClutLookup Lookup = {};
 	Lookup.Palette = Palette;
@@ -166,7 +223,7 @@ FEntry* FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K)
 		const uint32_t Count = sizeof(S.Clut) / Bytes;
 		for (uint32_t i = 0; i < Count; i++)
 		{
-			const uint8_t* P = S.Clut + i * Bytes;
+			const uint8_t* P = Clut + i * Bytes;
 			const uint32_t Raw = Bytes == 4 ? (uint32_t)P[0] | ((uint32_t)P[1] << 8) | ((uint32_t)P[2] << 16) | ((uint32_t)P[3] << 24) : (uint32_t)P[0] | ((uint32_t)P[1] << 8);
 			Palette[i] = PlatformGeDirectColour(Format, Raw);
 		}
@@ -176,26 +233,52 @@ FEntry* FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K)
 		Lookup.Wrap = Count - 1;
 	}
 
-	size_t Total = 0;
+	size_t Texels = 0, Bytes = 0;
 	for (uint32_t i = 0; i < K.Levels; i++)
 	{
-		E->Offset[i] = (uint32_t)Total;
-		Total += (size_t)1 << (K.Level[i].Log2Width + K.Level[i].Log2Height);
+		E->Offset[i] = (uint32_t)Texels;
+		Texels += (size_t)1 << (K.Level[i].Log2Width + K.Level[i].Log2Height);
+		E->Span[i] = PlatformGeTextureSpan(K.Format, K.Swizzled != 0, K.Level[i]);
+		Bytes += E->Span[i];
 	}
-	E->Texels.resize(Total);
+	E->Texels.resize(Texels);
+	E->Bytes.resize(Bytes);
 	E->Lo = ~0ull;
 	E->Hi = 0;
+	size_t At = 0;
 	for (uint32_t i = 0; i < K.Levels; i++)
 	{
 		const FGeTextureLevel& L = K.Level[i];
+		const uint8_t* P = PlatformGeLevelBytes(L.Address, E->Span[i], &Scratch);
+		if (E->Span[i]) // none for the formats that have no texels
+			memcpy(E->Bytes.data() + At, P, E->Span[i]);
+		At += E->Span[i];
 		// With a CLUT for each level, level i reads 16 entries further on.
 		Lookup.Offset = K.MultiClut ? i * 16 : 0;
-		PlatformGeDecodeLevel(K.Format, K.Swizzled != 0, L, Lookup, E->Texels.data() + E->Offset[i], &Scratch);
-		const uint64_t Span = PlatformGeTextureSpan(K.Format, K.Swizzled != 0, L);
+		PlatformGeDecodeLevel(K.Format, K.Swizzled != 0, L, P, Lookup, E->Texels.data() + E->Offset[i]);
 		E->Lo = L.Address < E->Lo ? L.Address : E->Lo;
-		E->Hi = L.Address + Span > E->Hi ? L.Address + Span : E->Hi;
+		E->Hi = L.Address + E->Span[i] > E->Hi ? L.Address + E->Span[i] : E->Hi;
 	}
-	return E;
+}
+
+void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
+{
+	for (;;)
+	{
+		size_t Total = 0;
+		FEntry* Oldest = nullptr;
+		for (auto& E : Entries)
+		{
+			Total += E->Texels.capacity() * sizeof(uint32_t) + E->Bytes.capacity();
+			if (E.get() != Keep && E->Texels.capacity() && (!Oldest || E->LastUse < Oldest->LastUse))
+				Oldest = E.get();
+		}
+		if (Total <= CACHE_BUDGET || !Oldest)
+			return;
+		Oldest->State = ENTRY_FREE;
+		std::vector<uint32_t>().swap(Oldest->Texels);
+		std::vector<uint8_t>().swap(Oldest->Bytes);
+	}
 }
 
 void FGeTextureUnit::FImpl::View(const FEntry& E)
@@ -215,13 +298,13 @@ uint32_t FGeTextureUnit::FImpl::Fetch(const FLevelView& L, float U, float V, boo
 {
 	if (!Linear)
 	{
-		const int32_t X = Place((int32_t)std::floor(Scaled(U, (float)L.Width)), L.Width, ClampU);
-		const int32_t Y = Place((int32_t)std::floor(Scaled(V, (float)L.Height)), L.Height, ClampV);
+		const int32_t X = Place(FloorScaled(U, (float)L.Width), L.Width, ClampU);
+		const int32_t Y = Place(FloorScaled(V, (float)L.Height), L.Height, ClampV);
 		return L.Texels[((uint32_t)Y << L.Log2Width) + (uint32_t)X];
 	}
 	// Texel centres at half-texel positions; 8 bits of fraction.
-	const int32_t Sx = (int32_t)std::floor(Scaled(U, (float)L.Width) * 256.f) - 128;
-	const int32_t Sy = (int32_t)std::floor(Scaled(V, (float)L.Height) * 256.f) - 128;
+	const int32_t Sx = FloorScaled(U, (float)(L.Width * 256)) - 128;
+	const int32_t Sy = FloorScaled(V, (float)(L.Height * 256)) - 128;
 	const int32_t X0 = Place(Sx >> 8, L.Width, ClampU), X1 = Place((Sx >> 8) + 1, L.Width, ClampU);
 	const int32_t Y0 = Place(Sy >> 8, L.Height, ClampV), Y1 = Place((Sy >> 8) + 1, L.Height, ClampV);
 	const uint32_t* Row0 = L.Texels + ((uint32_t)Y0 << L.Log2Width);
@@ -249,13 +332,24 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 		Flush();
 		I.SeenFlushes = State.TextureFlushes;
 	}
-	FDecodeKey K;
-	I.ReadKey(State, &K);
-	if (!I.Bound || !I.Bound->Valid || !SameKey(I.Bound->Key, K))
+	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
+	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
+		I.NoteClut(State);
+	const uint32_t* Regs = State.Regs + SNAPSHOT_FIRST;
+	if (!I.Bound || I.Bound->State != ENTRY_GOOD || I.SnapshotClutVersion != I.ClutVersion || memcmp(I.Snapshot, Regs, sizeof(I.Snapshot)) != 0)
 	{
-		FEntry* E = I.Find(K);
-		I.Bound = E ? E : I.Decode(State, K);
-		I.View(*I.Bound);
+		FDecodeKey K;
+		I.ReadKey(State, &K);
+		FEntry* E = I.Lookup(K);
+		if (E->State == ENTRY_FREE || (E->State == ENTRY_CHECK && !I.StillSame(E)))
+		{
+			I.Decode(State, K, E);
+			I.KeepToBudget(E);
+		}
+		I.Bound = E;
+		I.View(*E);
+		memcpy(I.Snapshot, Regs, sizeof(I.Snapshot));
+		I.SnapshotClutVersion = I.ClutVersion;
 	}
 	I.Bound->LastUse = ++I.Clock;
 
@@ -290,10 +384,14 @@ uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
 	return Lerp(I.Fetch(I.Levels[Level], U, V, I.MinLinear), I.Fetch(I.Levels[Level + 1], U, V, I.MinLinear), F);
 }
 
+// Flushed or written into, a decoded texture is used again only once its
+// bytes in memory have been found unchanged (byte for byte), which is the
+// same as decoding it anew.
 void FGeTextureUnit::Flush()
 {
 	for (auto& E : Impl->Entries)
-		E->Valid = false;
+		if (E->State == ENTRY_GOOD)
+			E->State = ENTRY_CHECK;
 }
 
 void FGeTextureUnit::MemoryWritten(uint32_t Address, uint32_t Size)
@@ -301,6 +399,6 @@ void FGeTextureUnit::MemoryWritten(uint32_t Address, uint32_t Size)
 	const uint64_t Lo = Address & GE_ADDRESS_MASK;
 	const uint64_t Hi = Lo + Size;
 	for (auto& E : Impl->Entries)
-		if (E->Valid && E->Lo < Hi && Lo < E->Hi)
-			E->Valid = false;
+		if (E->State == ENTRY_GOOD && E->Lo < Hi && Lo < E->Hi)
+			E->State = ENTRY_CHECK;
 }

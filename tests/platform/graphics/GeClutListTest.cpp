@@ -18,6 +18,5 @@ TEST_F(GeListTest, ClutLoadsAtTheCommandAndFlushesAreCounted)
 	EXPECT_EQ(memcmp(E.State.Clut, Colours, 16 * 4), 0);
 	const uint32_t Untouched[8] = {};
 	EXPECT_EQ(memcmp(E.State.Clut + 16 * 4, Untouched, sizeof(Untouched)), 0);
-	EXPECT_EQ(E.State.ClutLoads, 1u);
 	EXPECT_EQ(E.State.TextureFlushes, 2u);
 }

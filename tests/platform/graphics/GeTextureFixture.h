@@ -8,6 +8,7 @@
 #include "platform/graphics/GeTextureUnit.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +37,11 @@ protected:
 		Unit.MemoryWritten(Address, (uint32_t)Size);
 	}
 	static void Poke(uint32_t Address, const void* Bytes, size_t Size) { memcpy(PlatformPtr(Address), Bytes, Size); }
+	void Fill(uint32_t Address, uint8_t Byte, size_t Size)
+	{
+		memset(PlatformPtr(Address), Byte, Size);
+		Unit.MemoryWritten(Address, (uint32_t)Size);
+	}
 
 	// Level Level of a texture: address (TBP, TBW high bits), buffer width
 	// and log2 sizes; the format and layout go to every level.

@@ -57,10 +57,18 @@ TEST_F(GeTextureTest, DirectFormatsWidenEachField)
 	}
 }
 
-TEST_F(GeTextureTest, TextureOffIsNotBound)
+TEST_F(GeTextureTest, TextureOffIsNotBoundAndUndefinedFormatsAreBlack)
 {
 	S.Regs[GE_CMD_TME] = 0;
 	EXPECT_FALSE(Unit.Bind(S));
+	S.Regs[GE_CMD_TME] = 1;
+	Fill(TEX_AT, 0xFF, 64);
+	for (uint32_t Format = 11; Format < 16; Format++)
+	{
+		Texture(Format, TEX_AT, 2, Format & 1, 4);
+		ASSERT_TRUE(Unit.Bind(S));
+		EXPECT_EQ(All(), std::vector<uint32_t>(Width * Height, 0u)) << Format;
+	}
 }
 
 // Rows lie the buffer width apart, in bytes rounded down to 16 (at least
@@ -219,7 +227,7 @@ TEST_F(GeTextureTest, ClutIndicesTakeShiftMaskAndStart)
 		Texture(C.Format, TEX_AT, 2, 0, 32);
 		ASSERT_TRUE(Unit.Bind(S));
 		const uint32_t Entry = (((C.Index >> C.Shift) & C.Mask) | (C.Start * 16)) & (C.ClutBits == 32 ? 255 : 511);
-		uint32_t Expected = Clut32[Entry];
+		uint32_t Expected = C.ClutBits == 32 ? Clut32[Entry] : 0;
 		if (C.ClutBits == 16)
 		{
 			const uint32_t T = Clut16[Entry];
@@ -463,4 +471,53 @@ TEST_F(GeTextureTest, SurfacesReadAsTexturesOfAnotherShape)
 	ASSERT_TRUE(Unit.Bind(S));
 	EXPECT_EQ(At(6, 2), Colour565(0xCCDD));
 	EXPECT_EQ(At(7, 2), Colour565(0xAABB));
+}
+
+// Registers come from display lists, which are untrusted: any values bind,
+// read only mapped memory, and two units given the same state read the same
+// texels.
+TEST_F(GeTextureTest, AnyRegistersBindAndSampleTheSameTwice)
+{
+	uint32_t X = 12345;
+	auto Next = [&X]() {
+		X = X * 1664525u + 1013904223u;
+		return X;
+	};
+	const std::vector<uint8_t> Bytes = Pattern(0x10000, 7);
+	Put(TEX_AT, Bytes.data(), Bytes.size());
+	for (int Round = 0; Round < 80; Round++)
+	{
+		SCOPED_TRACE(Round);
+		PlatformGeResetState(&S);
+		S.Regs[GE_CMD_TME] = 1;
+		for (uint32_t i = 0; i < 8; i++)
+		{
+			// Mostly inside the pattern, sometimes anywhere at all.
+			const bool Anywhere = (Next() & 7) == 0;
+			const uint32_t Address = Anywhere ? Next() : TEX_AT + (Next() & 0xFFF0);
+			S.Regs[GE_CMD_TBP0 + i] = Address & 0xFFFFFF;
+			S.Regs[GE_CMD_TBW0 + i] = (Anywhere ? (Next() & 0xFF0000) : ((Address >> 24) << 16)) | (Next() & 0xFFFF);
+			S.Regs[GE_CMD_TSIZE0 + i] = Next() & (Round % 40 == 0 ? 0xFFFF : 0x0606);
+		}
+		S.Regs[GE_CMD_TPSM] = Next() & 0xF;
+		S.Regs[GE_CMD_TMODE] = Next() & 0xFFFFFF;
+		S.Regs[GE_CMD_TFLT] = Next() & 0xFFFFFF;
+		S.Regs[GE_CMD_TWRAP] = Next() & 0xFFFFFF;
+		S.Regs[GE_CMD_CMODE] = Next() & 0xFFFFFF;
+		S.Regs[GE_CMD_CBP] = Next() & 0xFFFFFF;
+		S.Regs[GE_CMD_CBPH] = Next() & 0xFFFFFF;
+		S.Regs[GE_CMD_CLOAD] = Next() & 0xFFFFFF;
+		PlatformGeLoadClut(&S);
+		FGeTextureUnit Fresh;
+		ASSERT_TRUE(Unit.Bind(S));
+		ASSERT_TRUE(Fresh.Bind(S));
+		const float Odd[] = {NAN, INFINITY, -INFINITY, 1e9f, -1e9f, 0.f, 1.f};
+		for (int i = 0; i < 16; i++)
+		{
+			const float U = i < 7 ? Odd[i] : (float)(int32_t)Next() / 1e8f;
+			const float V = (float)(int32_t)Next() / 1e8f;
+			const float Lod = i < 7 ? Odd[6 - i] : (float)(Next() % 1000) / 100.f - 1.f;
+			EXPECT_EQ(Unit.Sample(U, V, Lod), Fresh.Sample(U, V, Lod));
+		}
+	}
 }

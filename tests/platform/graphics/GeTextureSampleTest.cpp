@@ -252,3 +252,20 @@ TEST(GeTextureFunction, EachFunctionWithAndWithoutTextureAlpha)
 						EXPECT_EQ(PlatformGeTextureFunction(S, T, F), Expected);
 					}
 }
+
+TEST_F(GeSampleTest, AFlushSeesAChangeInAnyLevel)
+{
+	const uint32_t L1[4] = {Rgba(1, 2, 3, 4), Rgba(5, 6, 7, 8), 0, 0};
+	Put(TEX_AT + 0x100, L1, sizeof(L1));
+	Level(1, TEX_AT + 0x100, 1, 1, 4);
+	S.Regs[GE_CMD_TMODE] = 1 << 16;
+	Filter(4, 0);
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(0.75f, 0.25f, 1.f), L1[1]);
+	const uint32_t New = 0xFFABCDEF;
+	Poke(TEX_AT + 0x104, &New, 4);
+	Unit.Flush();
+	ASSERT_TRUE(Unit.Bind(S));
+	EXPECT_EQ(Unit.Sample(0.75f, 0.25f, 1.f), New);
+	EXPECT_EQ(Unit.Sample(0.75f, 0.25f, 0.f), Texel(3, 1));
+}
