@@ -82,6 +82,9 @@ namespace
 		{
 			GeListTest::SetUp();
 			SetGeRasteriser(nullptr);
+			// Passes read what they did not draw (filters reach past a
+			// surface's edge): graphics memory starts cleared.
+			memset(PlatformPtr(EDRAM_BASE), 0, EDRAM_SIZE);
 			// The engine's frame: 5650 at 0, 512 wide; depth at 0x88000.
 			Cmd(GE_CMD_PSM, GE_PSM_5650);
 			Cmd(GE_CMD_FBP, 0);
