@@ -46,12 +46,19 @@ namespace
 		return G;
 	}
 
-	bool BufferFits(uint32_t Offset, int Stride, int Rows, int Bytes)
+	// Width pixels of each of Rows rows, Stride pixels apart.
+	bool BufferFits(uint32_t Offset, int Stride, int Width, int Rows, int Bytes)
 	{
-		if (Stride < DISPLAY_WIDTH || Stride > 4096 || Rows < 1 || Rows > 4096)
+		if (Stride < Width || Stride > 4096 || Width < 1 || Rows < 1 || Rows > 4096)
 			return false;
-		uint64_t Size = ((uint64_t)Stride * (uint64_t)(Rows - 1) + DISPLAY_WIDTH) * (uint64_t)Bytes;
+		uint64_t Size = ((uint64_t)Stride * (uint64_t)(Rows - 1) + (uint64_t)Width) * (uint64_t)Bytes;
 		return Offset <= EDRAM_SIZE && Size <= EDRAM_SIZE - Offset;
+	}
+
+	// Whether the first Width pixels of row Y lie in graphics memory.
+	bool RowFits(uint32_t Offset, int Stride, int Y, int Width, int Bytes)
+	{
+		return (uint64_t)Offset + ((uint64_t)Y * (uint64_t)Stride + (uint64_t)Width) * (uint64_t)Bytes <= EDRAM_SIZE;
 	}
 
 	bool KnownFormat(int Format)
@@ -90,7 +97,7 @@ void PlatformGfxDrawBuffer(int Format, uint32_t Offset, int Stride)
 {
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
-	if (!KnownFormat(Format) || !BufferFits(Offset, Stride, G.Buffers.Height, DisplayPixelBytes(Format)))
+	if (!KnownFormat(Format) || !BufferFits(Offset, Stride, Stride < G.Buffers.Width ? Stride : G.Buffers.Width, G.Buffers.Height, DisplayPixelBytes(Format)))
 		return;
 	G.Buffers.Format = Format;
 	G.Buffers.DrawOffset = Offset;
@@ -103,7 +110,7 @@ void PlatformGfxDispBuffer(int Width, int Height, uint32_t Offset, int Stride)
 {
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
-	if (Width < 1 || Width > DISPLAY_WIDTH || Height < 1 || Height > DISPLAY_HEIGHT || !BufferFits(Offset, Stride, DISPLAY_HEIGHT, DisplayPixelBytes(G.Buffers.Format)))
+	if (Width < 1 || Width > DISPLAY_WIDTH || Height < 1 || Height > DISPLAY_HEIGHT || !BufferFits(Offset, Stride, Width, Height, DisplayPixelBytes(G.Buffers.Format)))
 		return;
 	G.Buffers.Width = Width;
 	G.Buffers.Height = Height;
@@ -116,7 +123,7 @@ void PlatformGfxDepthBuffer(uint32_t Offset, int Stride)
 {
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
-	if (!BufferFits(Offset, Stride, DISPLAY_HEIGHT, 2))
+	if (!BufferFits(Offset, Stride, Stride < G.Buffers.Width ? Stride : G.Buffers.Width, G.Buffers.Height, 2))
 		return;
 	G.Buffers.DepthOffset = Offset;
 	G.Buffers.DepthStride = Stride;
@@ -178,18 +185,19 @@ void PlatformGfxClear(int Flags)
 	{
 		int Bytes = DisplayPixelBytes(B.Format);
 		uint32_t Pixel = PlatformGfxPackColour(G.ClearColour, B.Format);
-		for (int y = Y0; y < Y1; y++)
+		const int XC1 = X1 < B.DrawStride ? X1 : B.DrawStride;
+		for (int y = Y0; y < Y1 && RowFits(B.DrawOffset, B.DrawStride, y, XC1, Bytes); y++)
 		{
 			uint8_t* Row = EdramAt(B.DrawOffset) + ((size_t)y * B.DrawStride + X0) * Bytes;
 			if (Bytes == 4)
 			{
-				for (int x = X0; x < X1; x++, Row += 4)
+				for (int x = X0; x < XC1; x++, Row += 4)
 					memcpy(Row, &Pixel, 4);
 			}
 			else
 			{
 				uint16_t P16 = (uint16_t)Pixel;
-				for (int x = X0; x < X1; x++, Row += 2)
+				for (int x = X0; x < XC1; x++, Row += 2)
 					memcpy(Row, &P16, 2);
 			}
 		}
@@ -197,10 +205,11 @@ void PlatformGfxClear(int Flags)
 	if (Flags & GFX_CLEAR_DEPTH)
 	{
 		uint16_t Depth = (uint16_t)G.ClearDepth;
-		for (int y = Y0; y < Y1; y++)
+		const int XD1 = X1 < B.DepthStride ? X1 : B.DepthStride;
+		for (int y = Y0; y < Y1 && RowFits(B.DepthOffset, B.DepthStride, y, XD1, 2); y++)
 		{
 			uint8_t* Row = EdramAt(B.DepthOffset) + ((size_t)y * B.DepthStride + X0) * 2;
-			for (int x = X0; x < X1; x++, Row += 2)
+			for (int x = X0; x < XD1; x++, Row += 2)
 				memcpy(Row, &Depth, 2);
 		}
 	}

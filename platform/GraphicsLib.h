@@ -47,7 +47,9 @@ struct FGfxSwapCallbacks
 void PlatformGfxInit();
 
 // Buffers that do not lie wholly in graphics memory, unknown formats and
-// strides below the screen width are refused (the call does nothing).
+// display strides below the shown width are refused (the call does
+// nothing). Draw and depth buffers may be narrower than the screen (the
+// half-size targets): their rows then hold Stride pixels.
 void PlatformGfxDrawBuffer(int Format, uint32_t Offset, int Stride);
 void PlatformGfxDispBuffer(int Width, int Height, uint32_t Offset, int Stride);
 void PlatformGfxDepthBuffer(uint32_t Offset, int Stride);

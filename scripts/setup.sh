@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libbz2-dev liblua5.4-dev
+  zlib1g-dev libpng-dev libbz2-dev liblua5.4-dev libosmesa6-dev
   libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   clang libclang-rt-14-dev clang-format
 )

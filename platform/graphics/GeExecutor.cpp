@@ -3,6 +3,7 @@
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
 #include "platform/graphics/GeTextureFormats.h"
+#include "platform/graphics/GeTransfer.h"
 #include "platform/graphics/GeTransform.h"
 
 #include <cstring>
@@ -73,8 +74,10 @@ namespace
 			return;
 		}
 		E->ClipVertices.resize(Count);
+		FGeDrawRecord Record;
+		PlatformGeDrawRecord(S, &Record);
 		for (uint32_t i = 0; i < Count; i++)
-			PlatformGeTransformVertex(S, F, V[i], &E->ClipVertices[i]);
+			PlatformGeTransformRecorded(S, Record, F, V[i], &E->ClipVertices[i]);
 		PlatformGeDrawTransformed(S, Primitive, E->ClipVertices.data(), Indices, IndexCount, &E->Draws);
 	}
 
@@ -146,10 +149,12 @@ namespace
 		if (F.Through)
 			return true;
 		uint32_t All = 0x3F;
+		FGeDrawRecord Record;
+		PlatformGeDrawRecord(S, &Record);
 		for (uint32_t i = 0; i < Count; i++)
 		{
 			FGeClipVertex C;
-			PlatformGeTransformVertex(S, F, E->Decoded[i], &C);
+			PlatformGeTransformRecorded(S, Record, F, E->Decoded[i], &C);
 			const float W = C.Clip[3];
 			uint32_t Code = 0;
 			for (int a = 0; a < 3; a++)
@@ -323,7 +328,16 @@ namespace
 			break;
 		case GE_CMD_TFLUSH:
 			S.TextureFlushes++;
+			GetGeRasteriser()->FlushTextures();
 			break;
+		case GE_CMD_TRXKICK:
+		{
+			uint32_t First, End;
+			PlatformGeBlockTransfer(S, &First, &End);
+			if (End != First)
+				GetGeRasteriser()->MemoryWritten(First, End - First);
+			break;
+		}
 		default:
 			if (Cmd >= GE_CMD_MW0 && Cmd <= GE_CMD_MW7)
 				S.MorphWeights[Cmd - GE_CMD_MW0] = GeFloatFromArgument(Arg);

@@ -1,18 +1,25 @@
 #include "platform/graphics/GeRasteriser.h"
+#include "platform/graphics/GePixelRasteriser.h"
 
 namespace
 {
-	FGeRasteriser NoGeRasteriser;
+	FGeRasteriser* DrawingRasteriser()
+	{
+		static FGePixelRasteriser* Pixels = new FGePixelRasteriser();
+		return Pixels;
+	}
 }
 
-FGeRasteriser* GeRasteriserLink = &NoGeRasteriser;
+FGeRasteriser* GeRasteriserLink = nullptr;
 
 FGeRasteriser* GetGeRasteriser()
 {
+	if (!GeRasteriserLink)
+		GeRasteriserLink = DrawingRasteriser();
 	return GeRasteriserLink;
 }
 
 void SetGeRasteriser(FGeRasteriser* Rasteriser)
 {
-	GeRasteriserLink = Rasteriser ? Rasteriser : &NoGeRasteriser;
+	GeRasteriserLink = Rasteriser ? Rasteriser : DrawingRasteriser();
 }

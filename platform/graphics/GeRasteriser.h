@@ -7,10 +7,12 @@
 // coordinates are normalised (1 = the texture's width or height); Q is 1
 // except for projected texture matrices. Colours are 0..1 RGBA; Secondary
 // is the separate specular colour (zero unless the light model asks for
-// it). Fog is 1 for no fog, 0 for the fog colour.
+// it). Fog is 1 for no fog, 0 for the fog colour. W is the clip-space W
+// (1 in through mode), for perspective-correct texture coordinates.
 //
-// The rasteriser is reached through a link: a do-nothing default object
-// held by one global that is never null.
+// The rasteriser is reached through a link held by one global that is
+// never null; by default it is the engine's own pixel rasteriser
+// (GePixelRasteriser.h), which draws into graphics memory.
 
 struct FGeState;
 
@@ -21,6 +23,7 @@ struct FGeScreenVertex
 	float Colour[4];
 	float Secondary[3];
 	float Fog;
+	float W;
 };
 
 class FGeRasteriser
@@ -57,8 +60,17 @@ public:
 		(void)A;
 		(void)B;
 	}
+	// TFLUSH: decoded textures are dropped.
+	virtual void FlushTextures() {}
+	// Something other than the rasteriser (a block transfer) wrote Size
+	// bytes at the 28-bit Address.
+	virtual void MemoryWritten(uint32_t Address, uint32_t Size)
+	{
+		(void)Address;
+		(void)Size;
+	}
 };
 
-// Never null; SetGeRasteriser(nullptr) restores the do-nothing default.
+// Never null; SetGeRasteriser(nullptr) restores the drawing default.
 FGeRasteriser* GetGeRasteriser();
 void SetGeRasteriser(FGeRasteriser* Rasteriser);

@@ -29,14 +29,17 @@ namespace
 		float Emissive[3], Ambient[4], Diffuse[3], Specular[3];
 	};
 
-	void MaterialOf(const FGeState& S, const FGeVertexFormat& F, const FGeVertex& In, FMaterial* M)
+	void MaterialOf(const FGeDrawRecord& R, const FGeVertexFormat& F, const FGeVertex& In, FMaterial* M)
 	{
-		PlatformGeRegColour(S, GE_CMD_EMC, M->Emissive);
-		PlatformGeRegColour(S, GE_CMD_AMC, M->Ambient);
-		M->Ambient[3] = (float)(S.Regs[GE_CMD_AMA] & 0xFF) / 255.f;
-		PlatformGeRegColour(S, GE_CMD_DMC, M->Diffuse);
-		PlatformGeRegColour(S, GE_CMD_SMC, M->Specular);
-		const uint32_t Mask = F.Colour ? S.Regs[GE_CMD_CMAT] & 7 : 0;
+		for (int i = 0; i < 3; i++)
+		{
+			M->Emissive[i] = R.Emissive[i];
+			M->Ambient[i] = R.Ambient[i];
+			M->Diffuse[i] = R.Diffuse[i];
+			M->Specular[i] = R.Specular[i];
+		}
+		M->Ambient[3] = R.Ambient[3];
+		const uint32_t Mask = F.Colour ? R.MaterialMask : 0;
 		for (int i = 0; i < 3; i++)
 		{
 			if (Mask & 1)
@@ -50,87 +53,70 @@ namespace
 			M->Ambient[3] = In.Colour[3];
 	}
 
-	void Light(const FGeState& S, const FMaterial& M, const float* Pos, const float* Normal, float* Colour, float* Secondary)
+	void Light(const FGeDrawRecord& R, const FMaterial& M, const float* Pos, const float* Normal, float* Colour, float* Secondary)
 	{
-		float Global[3];
-		PlatformGeRegColour(S, GE_CMD_ALC, Global);
 		float Prim[3], Spec[3] = {0.f, 0.f, 0.f};
 		for (int i = 0; i < 3; i++)
-			Prim[i] = M.Emissive[i] + M.Ambient[i] * Global[i];
-		const float Power = PlatformGeRegFloat(S, GE_CMD_SPOW);
+			Prim[i] = M.Emissive[i] + M.Ambient[i] * R.GlobalAmbient[i];
 		for (int n = 0; n < 4; n++)
 		{
-			if (!PlatformGeRegOn(S, GE_CMD_LTE0 + n))
+			const FGeLightRecord& Lt = R.Lights[n];
+			if (!Lt.On)
 				continue;
-			const uint32_t Type = S.Regs[GE_CMD_LT0 + n];
-			const uint32_t Kind = (Type >> 8) & 3;
-			const uint32_t Parts = Type & 3;
-			float L[3];
-			for (int a = 0; a < 3; a++)
-				L[a] = PlatformGeRegFloat(S, GE_CMD_LX0 + 3 * n + a);
+			float L[3] = {Lt.Position[0], Lt.Position[1], Lt.Position[2]};
 			float Att = 1.f;
-			if (Kind != 0)
+			if (Lt.Kind != 0)
 			{
 				for (int a = 0; a < 3; a++)
 					L[a] -= Pos[a];
 				const float D = std::sqrt(Dot3(L, L));
-				const float Den = PlatformGeRegFloat(S, GE_CMD_LKA0 + 3 * n) + PlatformGeRegFloat(S, GE_CMD_LKB0 + 3 * n) * D + PlatformGeRegFloat(S, GE_CMD_LKC0 + 3 * n) * D * D;
+				const float Den = Lt.Attenuation[0] + Lt.Attenuation[1] * D + Lt.Attenuation[2] * D * D;
 				Att = Den > 0.f ? Clamp01(1.f / Den) : 1.f;
+				Normalise(L);
 			}
-			Normalise(L);
-			if (Kind >= 2)
+			if (Lt.Kind >= 2)
 			{
-				float Dir[3];
-				for (int a = 0; a < 3; a++)
-					Dir[a] = PlatformGeRegFloat(S, GE_CMD_LDX0 + 3 * n + a);
-				Normalise(Dir);
-				const float Cos = -Dot3(L, Dir);
-				if (Cos >= PlatformGeRegFloat(S, GE_CMD_LKO0 + n) && Cos > 0.f)
-					Att *= std::pow(Cos, PlatformGeRegFloat(S, GE_CMD_LKS0 + n));
+				const float Cos = -Dot3(L, Lt.Direction);
+				if (Cos >= Lt.SpotCutoff && Cos > 0.f)
+					Att *= std::pow(Cos, Lt.SpotExponent);
 				else
 					Att = 0.f;
 			}
-			float Ambient[3], Diffuse[3], Specular[3];
-			PlatformGeRegColour(S, GE_CMD_LAC0 + 3 * n, Ambient);
-			PlatformGeRegColour(S, GE_CMD_LDC0 + 3 * n, Diffuse);
-			PlatformGeRegColour(S, GE_CMD_LSC0 + 3 * n, Specular);
 			float NdotL = Dot3(Normal, L);
 			NdotL = NdotL > 0.f ? NdotL : 0.f;
-			if (Parts == 2)
-				NdotL = NdotL > 0.f ? std::pow(NdotL, Power) : 0.f;
+			if (Lt.Parts == 2)
+				NdotL = NdotL > 0.f ? std::pow(NdotL, R.Power) : 0.f;
 			float Highlight = 0.f;
-			if (Parts == 1 && NdotL > 0.f)
+			if (Lt.Parts == 1 && NdotL > 0.f)
 			{
 				float H[3] = {L[0], L[1], L[2] + 1.f};
 				Normalise(H);
 				const float NdotH = Dot3(Normal, H);
-				Highlight = NdotH > 0.f ? std::pow(NdotH, Power) : 0.f;
+				Highlight = NdotH > 0.f ? std::pow(NdotH, R.Power) : 0.f;
 			}
 			for (int i = 0; i < 3; i++)
 			{
-				Prim[i] += Att * (Ambient[i] * M.Ambient[i] + NdotL * Diffuse[i] * M.Diffuse[i]);
-				Spec[i] += Att * Highlight * Specular[i] * M.Specular[i];
+				Prim[i] += Att * (Lt.Ambient[i] * M.Ambient[i] + NdotL * Lt.Diffuse[i] * M.Diffuse[i]);
+				Spec[i] += Att * Highlight * Lt.Specular[i] * M.Specular[i];
 			}
 		}
-		const bool Separate = PlatformGeRegOn(S, GE_CMD_LMODE);
 		for (int i = 0; i < 3; i++)
 		{
-			Colour[i] = Clamp01(Separate ? Prim[i] : Prim[i] + Spec[i]);
-			Secondary[i] = Separate ? Clamp01(Spec[i]) : 0.f;
+			Colour[i] = Clamp01(R.Separate ? Prim[i] : Prim[i] + Spec[i]);
+			Secondary[i] = R.Separate ? Clamp01(Spec[i]) : 0.f;
 		}
 		Colour[3] = Clamp01(M.Ambient[3]);
 	}
 
-	void TexCoords(const FGeState& S, const FGeVertexFormat& F, const FGeVertex& In, const float* WorldNormal, FGeClipVertex* Out)
+	void TexCoords(const FGeState& S, const FGeDrawRecord& R, const FGeVertex& In, const float* WorldNormal, FGeClipVertex* Out)
 	{
-		const uint32_t Map = S.Regs[GE_CMD_TMAP];
 		Out->Q = 1.f;
-		switch (Map & 3)
+		switch (R.Map & 3)
 		{
 		case 1:
 		{
 			float Src[3] = {0.f, 0.f, 0.f};
-			switch ((Map >> 8) & 3)
+			switch ((R.Map >> 8) & 3)
 			{
 			case 0:
 				Src[0] = In.Position[0], Src[1] = In.Position[1], Src[2] = In.Position[2];
@@ -152,27 +138,15 @@ namespace
 			break;
 		}
 		case 2:
-		{
 			// Environment map: U and V from the light each field names.
-			const uint32_t Sel = S.Regs[GE_CMD_TEXSHADELS];
-			const uint32_t Lights[2] = {Sel & 3, (Sel >> 8) & 3};
-			float* UV[2] = {&Out->U, &Out->V};
-			for (int k = 0; k < 2; k++)
-			{
-				float L[3];
-				for (int a = 0; a < 3; a++)
-					L[a] = PlatformGeRegFloat(S, GE_CMD_LX0 + 3 * Lights[k] + a);
-				Normalise(L);
-				*UV[k] = (Dot3(WorldNormal, L) + 1.f) * 0.5f;
-			}
+			Out->U = (Dot3(WorldNormal, R.EnvironmentLights[0]) + 1.f) * 0.5f;
+			Out->V = (Dot3(WorldNormal, R.EnvironmentLights[1]) + 1.f) * 0.5f;
 			break;
-		}
 		default:
-			Out->U = In.Tex[0] * PlatformGeRegFloat(S, GE_CMD_USCALE) + PlatformGeRegFloat(S, GE_CMD_UOFFSET);
-			Out->V = In.Tex[1] * PlatformGeRegFloat(S, GE_CMD_VSCALE) + PlatformGeRegFloat(S, GE_CMD_VOFFSET);
+			Out->U = In.Tex[0] * R.TexScale[0] + R.TexOffset[0];
+			Out->V = In.Tex[1] * R.TexScale[1] + R.TexOffset[1];
 			break;
 		}
-		(void)F;
 	}
 } // namespace
 
@@ -182,7 +156,68 @@ void PlatformGeMul43(const float* M, const float* P, float W, float* Out)
 		Out[i] = P[0] * M[i] + P[1] * M[3 + i] + P[2] * M[6 + i] + W * M[9 + i];
 }
 
+void PlatformGeDrawRecord(const FGeState& S, FGeDrawRecord* R)
+{
+	R->Lighting = PlatformGeRegOn(S, GE_CMD_LTE);
+	R->Separate = PlatformGeRegOn(S, GE_CMD_LMODE);
+	R->ReverseNormals = PlatformGeRegOn(S, GE_CMD_RNORM);
+	PlatformGeRegColour(S, GE_CMD_ALC, R->GlobalAmbient);
+	PlatformGeRegColour(S, GE_CMD_EMC, R->Emissive);
+	PlatformGeRegColour(S, GE_CMD_AMC, R->Ambient);
+	R->Ambient[3] = (float)(S.Regs[GE_CMD_AMA] & 0xFF) / 255.f;
+	PlatformGeRegColour(S, GE_CMD_DMC, R->Diffuse);
+	PlatformGeRegColour(S, GE_CMD_SMC, R->Specular);
+	R->MaterialMask = S.Regs[GE_CMD_CMAT] & 7;
+	R->Power = PlatformGeRegFloat(S, GE_CMD_SPOW);
+	for (int n = 0; n < 4; n++)
+	{
+		FGeLightRecord& L = R->Lights[n];
+		L.On = PlatformGeRegOn(S, GE_CMD_LTE0 + n);
+		const uint32_t Type = S.Regs[GE_CMD_LT0 + n];
+		L.Kind = (Type >> 8) & 3;
+		L.Parts = Type & 3;
+		for (int a = 0; a < 3; a++)
+		{
+			L.Position[a] = PlatformGeRegFloat(S, GE_CMD_LX0 + 3 * n + a);
+			L.Direction[a] = PlatformGeRegFloat(S, GE_CMD_LDX0 + 3 * n + a);
+			L.Attenuation[a] = PlatformGeRegFloat(S, GE_CMD_LKA0 + 3 * n + a);
+		}
+		// A directional light's position is its direction, the same for
+		// every vertex.
+		if (L.Kind == 0)
+			Normalise(L.Position);
+		Normalise(L.Direction);
+		L.SpotExponent = PlatformGeRegFloat(S, GE_CMD_LKS0 + n);
+		L.SpotCutoff = PlatformGeRegFloat(S, GE_CMD_LKO0 + n);
+		PlatformGeRegColour(S, GE_CMD_LAC0 + 3 * n, L.Ambient);
+		PlatformGeRegColour(S, GE_CMD_LDC0 + 3 * n, L.Diffuse);
+		PlatformGeRegColour(S, GE_CMD_LSC0 + 3 * n, L.Specular);
+	}
+	R->Map = S.Regs[GE_CMD_TMAP];
+	const uint32_t Sel = S.Regs[GE_CMD_TEXSHADELS];
+	const uint32_t EnvLights[2] = {Sel & 3, (Sel >> 8) & 3};
+	for (int k = 0; k < 2; k++)
+	{
+		for (int a = 0; a < 3; a++)
+			R->EnvironmentLights[k][a] = PlatformGeRegFloat(S, GE_CMD_LX0 + 3 * EnvLights[k] + a);
+		Normalise(R->EnvironmentLights[k]);
+	}
+	R->TexScale[0] = PlatformGeRegFloat(S, GE_CMD_USCALE);
+	R->TexScale[1] = PlatformGeRegFloat(S, GE_CMD_VSCALE);
+	R->TexOffset[0] = PlatformGeRegFloat(S, GE_CMD_UOFFSET);
+	R->TexOffset[1] = PlatformGeRegFloat(S, GE_CMD_VOFFSET);
+	R->Fog[0] = PlatformGeRegFloat(S, GE_CMD_FOG1);
+	R->Fog[1] = PlatformGeRegFloat(S, GE_CMD_FOG2);
+}
+
 void PlatformGeTransformVertex(const FGeState& S, const FGeVertexFormat& F, const FGeVertex& In, FGeClipVertex* Out)
+{
+	FGeDrawRecord R;
+	PlatformGeDrawRecord(S, &R);
+	PlatformGeTransformRecorded(S, R, F, In, Out);
+}
+
+void PlatformGeTransformRecorded(const FGeState& S, const FGeDrawRecord& R, const FGeVertexFormat& F, const FGeVertex& In, FGeClipVertex* Out)
 {
 	float Pos[3] = {In.Position[0], In.Position[1], In.Position[2]};
 	float Nrm[3] = {In.Normal[0], In.Normal[1], In.Normal[2]};
@@ -203,7 +238,7 @@ void PlatformGeTransformVertex(const FGeState& S, const FGeVertexFormat& F, cons
 		for (int a = 0; a < 3; a++)
 			Pos[a] = P[a], Nrm[a] = N[a];
 	}
-	if (PlatformGeRegOn(S, GE_CMD_RNORM))
+	if (R.ReverseNormals)
 		Nrm[0] = -Nrm[0], Nrm[1] = -Nrm[1], Nrm[2] = -Nrm[2];
 	float World[3], WorldNormal[3], View[3];
 	PlatformGeMul43(S.World, Pos, 1.f, World);
@@ -214,17 +249,17 @@ void PlatformGeTransformVertex(const FGeState& S, const FGeVertexFormat& F, cons
 		Out->Clip[i] = View[0] * S.Proj[i] + View[1] * S.Proj[4 + i] + View[2] * S.Proj[8 + i] + S.Proj[12 + i];
 
 	FMaterial M;
-	MaterialOf(S, F, In, &M);
-	if (PlatformGeRegOn(S, GE_CMD_LTE))
-		Light(S, M, World, WorldNormal, Out->Colour, Out->Secondary);
+	MaterialOf(R, F, In, &M);
+	if (R.Lighting)
+		Light(R, M, World, WorldNormal, Out->Colour, Out->Secondary);
 	else
 	{
 		for (int i = 0; i < 4; i++)
 			Out->Colour[i] = F.Colour ? In.Colour[i] : M.Ambient[i];
 		Out->Secondary[0] = Out->Secondary[1] = Out->Secondary[2] = 0.f;
 	}
-	TexCoords(S, F, In, WorldNormal, Out);
-	Out->Fog = Clamp01((PlatformGeRegFloat(S, GE_CMD_FOG1) + View[2]) * PlatformGeRegFloat(S, GE_CMD_FOG2));
+	TexCoords(S, R, In, WorldNormal, Out);
+	Out->Fog = Clamp01((R.Fog[0] + View[2]) * R.Fog[1]);
 }
 
 void PlatformGeThroughVertex(const FGeState& S, const FGeVertexFormat& F, const FGeVertex& In, FGeScreenVertex* Out)
@@ -248,6 +283,7 @@ void PlatformGeThroughVertex(const FGeState& S, const FGeVertexFormat& F, const 
 	}
 	Out->Secondary[0] = Out->Secondary[1] = Out->Secondary[2] = 0.f;
 	Out->Fog = 1.f;
+	Out->W = 1.f;
 }
 
 void PlatformGeViewport(const FGeState& S, const FGeClipVertex& In, FGeScreenVertex* Out)
@@ -267,4 +303,5 @@ void PlatformGeViewport(const FGeState& S, const FGeClipVertex& In, FGeScreenVer
 	for (int i = 0; i < 3; i++)
 		Out->Secondary[i] = In.Secondary[i];
 	Out->Fog = In.Fog;
+	Out->W = In.Clip[3];
 }

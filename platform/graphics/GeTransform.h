@@ -28,6 +28,36 @@ struct FGeClipVertex
 	float Fog;
 };
 
+// The registers the vertex stage reads, decoded once per draw (they cannot
+// change within one).
+struct FGeLightRecord
+{
+	bool On;
+	uint32_t Kind, Parts;
+	float Position[3];  // normalised for a directional light
+	float Direction[3]; // normalised
+	float Attenuation[3];
+	float SpotExponent, SpotCutoff;
+	float Ambient[3], Diffuse[3], Specular[3];
+};
+
+struct FGeDrawRecord
+{
+	bool Lighting, Separate, ReverseNormals;
+	float GlobalAmbient[3];
+	float Emissive[3], Ambient[4], Diffuse[3], Specular[3];
+	uint32_t MaterialMask;
+	float Power;
+	FGeLightRecord Lights[4];
+	uint32_t Map;
+	float EnvironmentLights[2][3];
+	float TexScale[2], TexOffset[2];
+	float Fog[2];
+};
+
+void PlatformGeDrawRecord(const FGeState& State, FGeDrawRecord* Record);
+void PlatformGeTransformRecorded(const FGeState& State, const FGeDrawRecord& Record, const FGeVertexFormat& Format, const FGeVertex& In, FGeClipVertex* Out);
+// The same for one vertex, the record made on the spot.
 void PlatformGeTransformVertex(const FGeState& State, const FGeVertexFormat& Format, const FGeVertex& In, FGeClipVertex* Out);
 
 // The through-mode vertex: no matrices, no lighting; the position is in

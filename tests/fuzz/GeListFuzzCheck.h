@@ -5,10 +5,11 @@
 // display list on a fresh executor with small limits. Addresses in the
 // list reach anywhere; the executor must stop every bad list with a
 // counted error, stay within its limits and hand the rasteriser only
-// primitives with its own state.
+// primitives with its own state; the primitives are then drawn by the
+// engine's own rasteriser, whose writes must stay in graphics memory.
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GeExecutor.h"
-#include "platform/graphics/GeRasteriser.h"
+#include "platform/graphics/GePixelRasteriser.h"
 
 #include <cstring>
 
@@ -27,10 +28,31 @@ public:
 		Calls++;
 		WrongState |= &State != Expected;
 	}
-	void DrawPoint(const FGeState& S, const FGeScreenVertex&) override { Check(S); }
-	void DrawLine(const FGeState& S, const FGeScreenVertex&, const FGeScreenVertex&) override { Check(S); }
-	void DrawTriangle(const FGeState& S, const FGeScreenVertex&, const FGeScreenVertex&, const FGeScreenVertex&) override { Check(S); }
-	void DrawSprite(const FGeState& S, const FGeScreenVertex&, const FGeScreenVertex&) override { Check(S); }
+	void DrawPoint(const FGeState& S, const FGeScreenVertex& A) override
+	{
+		Check(S);
+		Pixels.DrawPoint(S, A);
+	}
+	void DrawLine(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B) override
+	{
+		Check(S);
+		Pixels.DrawLine(S, A, B);
+	}
+	void DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override
+	{
+		Check(S);
+		Pixels.DrawTriangle(S, A, B, C);
+	}
+	void DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B) override
+	{
+		Check(S);
+		Pixels.DrawSprite(S, A, B);
+	}
+	void FlushTextures() override { Pixels.FlushTextures(); }
+	void MemoryWritten(uint32_t Address, uint32_t Size) override { Pixels.MemoryWritten(Address, Size); }
+
+private:
+	FGePixelRasteriser Pixels;
 };
 
 // Null when every check holds, else what broke.

@@ -190,6 +190,36 @@ TEST_F(DisplayTest, SwapShowsTheDrawBufferAndCallsBackAroundIt)
 	PlatformGfxSetSwapCallbacks(nullptr);
 }
 
+TEST_F(DisplayTest, HalfSizeTargetsAreTakenAndClearedWithinTheirRows)
+{
+	PlatformGfxInit();
+	// The half-size target: 256-pixel rows for depth, drawing and display.
+	PlatformGfxDepthBuffer(0x88000, 256);
+	PlatformGfxDrawBuffer(DISPLAY_PSM_5650, 0x99000, 256);
+	PlatformGfxDispBuffer(240, 136, 0x44000, 256);
+	FGfxFrameBuffers B;
+	PlatformGfxGetFrameBuffers(&B);
+	EXPECT_EQ(B.DrawOffset, 0x99000u);
+	EXPECT_EQ(B.DrawStride, 256);
+	EXPECT_EQ(B.DepthStride, 256);
+	EXPECT_EQ(B.DispStride, 256);
+	EXPECT_EQ(B.Width, 240);
+	// A shown width beyond the stride is refused.
+	PlatformGfxDispBuffer(300, 136, 0x44000, 256);
+	PlatformGfxGetFrameBuffers(&B);
+	EXPECT_EQ(B.Width, 240);
+
+	// A clear with a screen-wide scissor stays within the 256-pixel rows.
+	uint16_t* Draw = (uint16_t*)PlatformPtr(EDRAM_BASE + 0x99000);
+	const uint16_t After = *(Draw + 136 * 256);
+	PlatformGfxScissor(0, 0, 480, 272);
+	PlatformGfxClearColour(0xFFFFFFFF);
+	PlatformGfxClear(GFX_CLEAR_COLOUR);
+	EXPECT_EQ(Draw[135 * 256 + 255], 0xFFFF);
+	EXPECT_EQ(*(Draw + 136 * 256), After);
+	PlatformGfxInit();
+}
+
 TEST_F(DisplayTest, PresentedFramesAreWrittenAsPngEveryNth)
 {
 	std::string Dir = testing::TempDir() + "qor_frames_" + std::to_string(getpid());

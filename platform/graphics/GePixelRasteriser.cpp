@@ -1,0 +1,368 @@
+#include "platform/graphics/GePixelRasteriser.h"
+
+#include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GeFragment.h"
+#include "platform/graphics/GeState.h"
+
+#include <cmath>
+
+namespace
+{
+	// Positions beyond this many 1/16 pixels are held to it, so that the
+	// edge products stay well inside 64 bits.
+	constexpr float GE_FIXED_LIMIT = (float)(1 << 24);
+
+	int64_t Fixed(float V)
+	{
+		const float F = V * 16.f;
+		if (!(F > -GE_FIXED_LIMIT))
+			return -(int64_t)GE_FIXED_LIMIT;
+		if (F > GE_FIXED_LIMIT)
+			return (int64_t)GE_FIXED_LIMIT;
+		return (int64_t)lrintf(F);
+	}
+
+	int64_t FloorDiv(int64_t A, int64_t B) // B > 0
+	{
+		return A >= 0 ? A / B : -((-A + B - 1) / B);
+	}
+
+	int64_t CeilDiv(int64_t A, int64_t B) // B > 0
+	{
+		return -FloorDiv(-A, B);
+	}
+
+	bool Through(const FGeState& S)
+	{
+		return (S.Regs[GE_CMD_VTYPE] >> 23) & 1;
+	}
+
+	float InverseW(const FGeScreenVertex& V)
+	{
+		return V.W > 0.f ? 1.f / V.W : 1.f;
+	}
+
+	void ConstantPlane(FGePlane* P, float V)
+	{
+		P->C = V;
+		P->Dx = P->Dy = 0.f;
+	}
+
+	// Every value constant at V's; the texture coordinates as they are.
+	void ConstantInterpolants(const FGeScreenVertex& V, int X, int Y, FGeInterpolants* I)
+	{
+		I->OriginX = X;
+		I->OriginY = Y;
+		ConstantPlane(&I->S, V.U);
+		ConstantPlane(&I->T, V.V);
+		ConstantPlane(&I->Q, V.Q);
+		ConstantPlane(&I->Z, V.Z);
+		for (int i = 0; i < 4; i++)
+			ConstantPlane(&I->Colour[i], V.Colour[i]);
+		for (int i = 0; i < 3; i++)
+			ConstantPlane(&I->Secondary[i], V.Secondary[i]);
+		ConstantPlane(&I->Fog, V.Fog);
+		I->HasSecondary = V.Secondary[0] != 0.f || V.Secondary[1] != 0.f || V.Secondary[2] != 0.f;
+	}
+
+	float TextureSize(const FGeState& S, int Shift)
+	{
+		return (float)(1u << ((S.Regs[GE_CMD_TSIZE0] >> Shift) & 0xF));
+	}
+
+	// One triangle edge as E(x, y) = A x + B y + C over 1/16-pixel
+	// positions; the inside is where E >= Bias.
+	struct FEdge
+	{
+		int64_t A, B, C, Bias;
+	};
+
+	FEdge MakeEdge(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1)
+	{
+		FEdge E;
+		E.A = -(Y1 - Y0);
+		E.B = X1 - X0;
+		E.C = -(E.B * Y0) - E.A * X0;
+		const bool TopLeft = E.A > 0 || (E.A == 0 && E.B > 0);
+		E.Bias = TopLeft ? 0 : 1;
+		return E;
+	}
+
+	// Narrows [*Lo, *Hi] to the pixels of row Py inside the edge.
+	void ClipRow(const FEdge& E, int64_t Py, int64_t* Lo, int64_t* Hi)
+	{
+		const int64_t Sy = Py * 16 + 8;
+		const int64_t T = E.Bias - E.C - E.B * Sy - 8 * E.A;
+		if (E.A > 0)
+		{
+			const int64_t L = CeilDiv(T, 16 * E.A);
+			*Lo = L > *Lo ? L : *Lo;
+		}
+		else if (E.A < 0)
+		{
+			const int64_t H = FloorDiv(-T, -16 * E.A);
+			*Hi = H < *Hi ? H : *Hi;
+		}
+		else if (T > 0)
+			*Hi = *Lo - 1;
+	}
+
+	// A plane through three values at positions relative to the origin's
+	// pixel centre.
+	void SolvePlane(const float* X, const float* Y, float InvDet, float A0, float A1, float A2, FGePlane* P)
+	{
+		const float D1 = A1 - A0, D2 = A2 - A0;
+		P->Dx = (D1 * (Y[2] - Y[0]) - D2 * (Y[1] - Y[0])) * InvDet;
+		P->Dy = (D2 * (X[1] - X[0]) - D1 * (X[2] - X[0])) * InvDet;
+		P->C = A0 - P->Dx * X[0] - P->Dy * Y[0];
+	}
+} // namespace
+
+float PlatformGeLevelOfDetail(const FGeState& S, float TexelStep, float W)
+{
+	const uint32_t Level = S.Regs[GE_CMD_TLEVEL];
+	const float Bias = (float)(int8_t)((Level >> 16) & 0xFF) / 16.f;
+	switch (Level & 3)
+	{
+	case 0: return (TexelStep > 0.f ? log2f(TexelStep) : -16.f) + Bias;
+	case 2:
+	{
+		const float Slope = PlatformGeRegFloat(S, GE_CMD_TSLOPE) * W;
+		return (Slope > 0.f ? log2f(Slope) : -16.f) + Bias;
+	}
+	default: return Bias;
+	}
+}
+
+void FGePixelRasteriser::NoteWritten(uint32_t First, uint32_t End)
+{
+	if (WrittenFirst == WrittenEnd)
+	{
+		WrittenFirst = First;
+		WrittenEnd = End;
+		return;
+	}
+	WrittenFirst = First < WrittenFirst ? First : WrittenFirst;
+	WrittenEnd = End > WrittenEnd ? End : WrittenEnd;
+}
+
+void FGePixelRasteriser::TellTextureUnit()
+{
+	if (WrittenFirst == WrittenEnd)
+		return;
+	Texture.MemoryWritten(WrittenFirst, WrittenEnd - WrittenFirst);
+	WrittenFirst = WrittenEnd = 0;
+}
+
+void FGePixelRasteriser::FlushTextures()
+{
+	WrittenFirst = WrittenEnd = 0;
+	Texture.Flush();
+}
+
+void FGePixelRasteriser::MemoryWritten(uint32_t Address, uint32_t Size)
+{
+	TellTextureUnit();
+	Texture.MemoryWritten(Address, Size);
+}
+
+bool FGePixelRasteriser::BindTexture(const FGeState& S, bool Clear)
+{
+	if (Clear || !PlatformGeRegOn(S, GE_CMD_TME))
+		return false;
+	TellTextureUnit();
+	return Texture.Bind(S);
+}
+
+void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
+{
+	FGeFragmentSetup F;
+	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+		return;
+	const FGeScreenVertex* V[3] = {&A, &B, &C};
+	int64_t Fx[3], Fy[3];
+	for (int i = 0; i < 3; i++)
+		Fx[i] = Fixed(V[i]->X), Fy[i] = Fixed(V[i]->Y);
+	int64_t Area = (Fx[1] - Fx[0]) * (Fy[2] - Fy[0]) - (Fx[2] - Fx[0]) * (Fy[1] - Fy[0]);
+	if (Area == 0)
+		return;
+	if (Area < 0)
+	{
+		const FGeScreenVertex* T = V[1];
+		V[1] = V[2], V[2] = T;
+		int64_t Tx = Fx[1], Ty = Fy[1];
+		Fx[1] = Fx[2], Fy[1] = Fy[2], Fx[2] = Tx, Fy[2] = Ty;
+		Area = -Area;
+	}
+	int64_t MinX = Fx[0], MaxX = Fx[0], MinY = Fy[0], MaxY = Fy[0];
+	for (int i = 1; i < 3; i++)
+	{
+		MinX = Fx[i] < MinX ? Fx[i] : MinX, MaxX = Fx[i] > MaxX ? Fx[i] : MaxX;
+		MinY = Fy[i] < MinY ? Fy[i] : MinY, MaxY = Fy[i] > MaxY ? Fy[i] : MaxY;
+	}
+	int64_t X0 = CeilDiv(MinX - 8, 16), X1 = FloorDiv(MaxX - 8, 16);
+	int64_t Y0 = CeilDiv(MinY - 8, 16), Y1 = FloorDiv(MaxY - 8, 16);
+	X0 = X0 < F.X0 ? F.X0 : X0, X1 = X1 > F.X1 ? F.X1 : X1;
+	Y0 = Y0 < F.Y0 ? F.Y0 : Y0, Y1 = Y1 > F.Y1 ? F.Y1 : Y1;
+	if (X0 > X1 || Y0 > Y1)
+		return;
+
+	FGeInterpolants I;
+	I.OriginX = (int)X0;
+	I.OriginY = (int)Y0;
+	ConstantPlane(&I.S, 0.f);
+	ConstantPlane(&I.T, 0.f);
+	ConstantPlane(&I.Q, 1.f);
+	float Px[3], Py[3], Iw[3];
+	for (int i = 0; i < 3; i++)
+	{
+		Px[i] = (float)Fx[i] / 16.f - ((float)X0 + 0.5f);
+		Py[i] = (float)Fy[i] / 16.f - ((float)Y0 + 0.5f);
+		Iw[i] = InverseW(*V[i]);
+	}
+	const float InvDet = 256.f / (float)Area;
+	SolvePlane(Px, Py, InvDet, V[0]->Z, V[1]->Z, V[2]->Z, &I.Z);
+	SolvePlane(Px, Py, InvDet, V[0]->Fog, V[1]->Fog, V[2]->Fog, &I.Fog);
+	for (int c = 0; c < 4; c++)
+		SolvePlane(Px, Py, InvDet, V[0]->Colour[c], V[1]->Colour[c], V[2]->Colour[c], &I.Colour[c]);
+	I.HasSecondary = false;
+	for (int c = 0; c < 3; c++)
+	{
+		SolvePlane(Px, Py, InvDet, V[0]->Secondary[c], V[1]->Secondary[c], V[2]->Secondary[c], &I.Secondary[c]);
+		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
+	}
+	if (BindTexture(S, F.Clear))
+	{
+		SolvePlane(Px, Py, InvDet, V[0]->U * Iw[0], V[1]->U * Iw[1], V[2]->U * Iw[2], &I.S);
+		SolvePlane(Px, Py, InvDet, V[0]->V * Iw[0], V[1]->V * Iw[1], V[2]->V * Iw[2], &I.T);
+		SolvePlane(Px, Py, InvDet, V[0]->Q * Iw[0], V[1]->Q * Iw[1], V[2]->Q * Iw[2], &I.Q);
+		// The texel steps at the centre of the triangle.
+		const float Cx = (Px[0] + Px[1] + Px[2]) / 3.f, Cy = (Py[0] + Py[1] + Py[2]) / 3.f;
+		const float Sc = I.S.C + I.S.Dx * Cx + I.S.Dy * Cy;
+		const float Tc = I.T.C + I.T.Dx * Cx + I.T.Dy * Cy;
+		const float Qc = I.Q.C + I.Q.Dx * Cx + I.Q.Dy * Cy;
+		float Step = 0.f;
+		if (Qc != 0.f)
+		{
+			const float Q2 = Qc * Qc, Tw = TextureSize(S, 0), Th = TextureSize(S, 8);
+			const float Dudx = (I.S.Dx * Qc - Sc * I.Q.Dx) / Q2 * Tw, Dvdx = (I.T.Dx * Qc - Tc * I.Q.Dx) / Q2 * Th;
+			const float Dudy = (I.S.Dy * Qc - Sc * I.Q.Dy) / Q2 * Tw, Dvdy = (I.T.Dy * Qc - Tc * I.Q.Dy) / Q2 * Th;
+			const float Lx = sqrtf(Dudx * Dudx + Dvdx * Dvdx), Ly = sqrtf(Dudy * Dudy + Dvdy * Dvdy);
+			Step = Lx > Ly ? Lx : Ly;
+		}
+		F.Texture = &Texture;
+		F.Lod = PlatformGeLevelOfDetail(S, Step, (V[0]->W + V[1]->W + V[2]->W) / 3.f);
+	}
+
+	const FEdge E[3] = {MakeEdge(Fx[0], Fy[0], Fx[1], Fy[1]), MakeEdge(Fx[1], Fy[1], Fx[2], Fy[2]), MakeEdge(Fx[2], Fy[2], Fx[0], Fy[0])};
+	int DrawnY0 = -1, DrawnY1 = -1;
+	for (int64_t Y = Y0; Y <= Y1; Y++)
+	{
+		int64_t Lo = X0, Hi = X1;
+		for (int e = 0; e < 3 && Lo <= Hi; e++)
+			ClipRow(E[e], Y, &Lo, &Hi);
+		if (Lo > Hi)
+			continue;
+		PlatformGeShadeSpan(F, I, (int)Y, (int)Lo, (int)Hi);
+		if (DrawnY0 < 0)
+			DrawnY0 = (int)Y;
+		DrawnY1 = (int)Y;
+	}
+	if (DrawnY0 >= 0)
+	{
+		uint32_t First, End;
+		PlatformGeTargetRange(F, DrawnY0, DrawnY1, &First, &End);
+		NoteWritten(First, End);
+	}
+}
+
+void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
+{
+	FGeFragmentSetup F;
+	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+		return;
+	const int64_t Ax = Fixed(A.X), Ay = Fixed(A.Y), Bx = Fixed(B.X), By = Fixed(B.Y);
+	const int64_t MinX = Ax < Bx ? Ax : Bx, MaxX = Ax < Bx ? Bx : Ax;
+	const int64_t MinY = Ay < By ? Ay : By, MaxY = Ay < By ? By : Ay;
+	int64_t X0 = CeilDiv(MinX - 8, 16), X1 = CeilDiv(MaxX - 8, 16) - 1;
+	int64_t Y0 = CeilDiv(MinY - 8, 16), Y1 = CeilDiv(MaxY - 8, 16) - 1;
+	X0 = X0 < F.X0 ? F.X0 : X0, X1 = X1 > F.X1 ? F.X1 : X1;
+	Y0 = Y0 < F.Y0 ? F.Y0 : Y0, Y1 = Y1 > F.Y1 ? F.Y1 : Y1;
+	if (X0 > X1 || Y0 > Y1)
+		return;
+	FGeInterpolants I;
+	ConstantInterpolants(B, (int)X0, (int)Y0, &I);
+	if (BindTexture(S, F.Clear))
+	{
+		const float Cx = (float)X0 + 0.5f, Cy = (float)Y0 + 0.5f;
+		const float Dx = (float)(Bx - Ax) / 16.f, Dy = (float)(By - Ay) / 16.f;
+		I.S.Dx = Dx != 0.f ? (B.U - A.U) / Dx : 0.f;
+		I.S.C = A.U + I.S.Dx * (Cx - A.X);
+		I.T.Dy = Dy != 0.f ? (B.V - A.V) / Dy : 0.f;
+		I.T.C = A.V + I.T.Dy * (Cy - A.Y);
+		ConstantPlane(&I.Q, 1.f);
+		const float Su = fabsf(I.S.Dx) * TextureSize(S, 0), Sv = fabsf(I.T.Dy) * TextureSize(S, 8);
+		F.Texture = &Texture;
+		F.Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+	}
+	for (int64_t Y = Y0; Y <= Y1; Y++)
+		PlatformGeShadeSpan(F, I, (int)Y, (int)X0, (int)X1);
+	uint32_t First, End;
+	PlatformGeTargetRange(F, (int)Y0, (int)Y1, &First, &End);
+	NoteWritten(First, End);
+}
+
+void FGePixelRasteriser::DrawPixel(const FGeState& S, const FGeScreenVertex& V, int X, int Y)
+{
+	FGeFragmentSetup F;
+	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+		return;
+	if (X < F.X0 || X > F.X1 || Y < F.Y0 || Y > F.Y1)
+		return;
+	FGeInterpolants I;
+	ConstantInterpolants(V, X, Y, &I);
+	if (BindTexture(S, F.Clear))
+	{
+		F.Texture = &Texture;
+		F.Lod = PlatformGeLevelOfDetail(S, 0.f, V.W);
+	}
+	PlatformGeShadeSpan(F, I, Y, X, X);
+	uint32_t First, End;
+	PlatformGeTargetRange(F, Y, Y, &First, &End);
+	NoteWritten(First, End);
+}
+
+void FGePixelRasteriser::DrawPoint(const FGeState& S, const FGeScreenVertex& A)
+{
+	// Anything outside the 1024 x 1024 reach of the scissor (or NaN) is
+	// not drawn.
+	if (!(A.X >= 0.f && A.X < 1024.f && A.Y >= 0.f && A.Y < 1024.f))
+		return;
+	DrawPixel(S, A, (int)A.X, (int)A.Y);
+}
+
+void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
+{
+	const float Dx = B.X - A.X, Dy = B.Y - A.Y;
+	const float Length = fabsf(Dx) > fabsf(Dy) ? fabsf(Dx) : fabsf(Dy);
+	// Lines longer than the 4096-pixel space are cut there.
+	const int Steps = Length < 4096.f ? (int)ceilf(Length) : 4096;
+	for (int i = 0; i < Steps; i++)
+	{
+		const float T = (float)i / (float)Steps;
+		FGeScreenVertex P;
+		P.X = A.X + Dx * T;
+		P.Y = A.Y + Dy * T;
+		P.Z = A.Z + (B.Z - A.Z) * T;
+		P.U = A.U + (B.U - A.U) * T;
+		P.V = A.V + (B.V - A.V) * T;
+		P.Q = A.Q + (B.Q - A.Q) * T;
+		for (int c = 0; c < 4; c++)
+			P.Colour[c] = A.Colour[c] + (B.Colour[c] - A.Colour[c]) * T;
+		for (int c = 0; c < 3; c++)
+			P.Secondary[c] = A.Secondary[c] + (B.Secondary[c] - A.Secondary[c]) * T;
+		P.Fog = A.Fog + (B.Fog - A.Fog) * T;
+		P.W = A.W + (B.W - A.W) * T;
+		DrawPoint(S, P);
+	}
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/graphics/GeRasteriser.h"
+#include "platform/graphics/GeTextureUnit.h"
+
+#include <cstdint>
+
+// The engine's own rasteriser: turns screen-space primitives into
+// fragments for the pixel stage (GeFragment.h) and writes them into the
+// frame and depth buffers the registers name.
+//
+// - Positions are taken to 1/16 pixel; a pixel is covered when its centre
+//   is, and a centre on an edge belongs to the triangle only on a top or
+//   left edge.
+// - Texture coordinates are interpolated perspective-correct, colours,
+//   depth and fog linearly in screen space.
+// - The level of detail is worked out once per primitive, at its centre,
+//   as the level mode says: automatic (log2 of the larger texel step per
+//   pixel) plus the bias, the bias alone, or the bias plus log2 of the
+//   slope times W.
+// - Sprites cover [min x, max x) x [min y, max y); lines take every pixel
+//   from the first end up to, not including, the second; a point takes the
+//   pixel it lies in.
+// - Everything drawn is told to the texture unit before its next texture
+//   is bound, so a surface can be drawn and sampled at once.
+class FGePixelRasteriser : public FGeRasteriser
+{
+public:
+	void DrawPoint(const FGeState& State, const FGeScreenVertex& A) override;
+	void DrawLine(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B) override;
+	void DrawTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override;
+	void DrawSprite(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B) override;
+	void FlushTextures() override;
+	void MemoryWritten(uint32_t Address, uint32_t Size) override;
+
+private:
+	FGeTextureUnit Texture;
+	// Graphics memory written since the texture unit was last told.
+	uint32_t WrittenFirst = 0, WrittenEnd = 0;
+
+	void NoteWritten(uint32_t First, uint32_t End);
+	void TellTextureUnit();
+	bool BindTexture(const FGeState& State, bool Clear);
+	void DrawPixel(const FGeState& State, const FGeScreenVertex& V, int X, int Y);
+};
+
+// The level of detail for texel steps per pixel (in level-0 texels) and the
+// primitive's W, as the level mode and bias registers ask.
+float PlatformGeLevelOfDetail(const FGeState& State, float TexelStep, float W);
