@@ -58,6 +58,8 @@ namespace
 		};
 		for (const auto& P : Prefixes)
 		{
+			if (Text[0] != P.Long[0])
+				continue;
 			size_t Len = strlen(P.Long);
 			if (strncmp(Text, P.Long, Len) == 0 && Text[Len])
 			{
@@ -510,7 +512,7 @@ INT ULinkerLoad::WindowBytesUsable()
 	return Usable > 0 ? Usable : 0;
 }
 
-void ULinkerLoad::ReadIndex(INT& Value)
+void ULinkerLoad::SerializeIndex(INT& Value)
 {
 	// Straight from the window when the whole index lies in it.
 	if (LicenseeVer < 33)
@@ -522,8 +524,7 @@ void ULinkerLoad::ReadIndex(INT& Value)
 			return;
 		}
 	}
-	Value = 0;
-	*this << AR_INDEX(Value);
+	FArchive::SerializeIndex(Value);
 }
 
 void ULinkerLoad::Seek(INT Pos)
@@ -553,7 +554,7 @@ INT ULinkerLoad::TotalSize()
 FArchive& ULinkerLoad::SerializeName(FName& Name)
 {
 	INT Value = 0;
-	ReadIndex(Value);
+	SerializeIndex(Value);
 	Name = FName();
 	if (IsError)
 		return *this;
@@ -573,7 +574,7 @@ FArchive& ULinkerLoad::SerializeName(FName& Name)
 FArchive& ULinkerLoad::SerializeObjectRef(UObject*& Object)
 {
 	INT Ref = 0;
-	ReadIndex(Ref);
+	SerializeIndex(Ref);
 	Object = IsError ? nullptr : IndexToObject(Ref);
 	return *this;
 }
@@ -697,7 +698,7 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 		// its super class's data and its properties (a native class's
 		// layout is the compiler's).
 		if (!ObjectClass->IsChildOf(UObject::GetClassObject()) || ObjectClass->GetDataSize() < (INT)sizeof(UObject) ||
-			(!(ObjectClass->GetFlags() & OF_Native) && !ObjectClass->LayoutHolds()))
+			(!(ObjectClass->GetFlags() & OF_Native) && !ObjectClass->LayoutHoldsChecked()))
 		{
 			SetError();
 			return nullptr;

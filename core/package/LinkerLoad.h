@@ -60,6 +60,7 @@ public:
 	INT TotalSize() override;
 	FArchive& SerializeObjectRef(UObject*& Object) override;
 	FArchive& SerializeName(FName& Name) override;
+	void SerializeIndex(INT& Value) override;
 	// Removes every occurrence; answers how many there were.
 	INT DetachLazyArrayCount(FLazyArrayBase* Lazy);
 
@@ -108,5 +109,4 @@ private:
 	// Bytes that reads may take from the window at once.
 	INT WindowBytesUsable();
 	void SerializeUnwindowed(BYTE* Data, INT Length);
-	void ReadIndex(INT& Value);
 };

@@ -87,11 +87,17 @@ INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
 
 FArchive& operator<<(FArchive& Ar, FCompactIndex Index)
 {
-	INT& V = Index.Value;
+	Ar.SerializeIndex(Index.Value);
+	return Ar;
+}
+
+void FArchive::SerializeIndex(INT& V)
+{
+	FArchive& Ar = *this;
 	if (Ar.LicenseeVer >= 33 || (!Ar.IsLoading && !Ar.IsSaving))
 	{
 		Ar.Serialize(&V, 4);
-		return Ar;
+		return;
 	}
 	if (Ar.IsLoading)
 	{
@@ -109,7 +115,7 @@ FArchive& operator<<(FArchive& Ar, FCompactIndex Index)
 			}
 		}
 		V = CompactIndexValue(Bytes, Count);
-		return Ar;
+		return;
 	}
 	// Saving.
 	DWORD A = V < 0 ? 0u - (DWORD)V : (DWORD)V;
@@ -136,7 +142,7 @@ FArchive& operator<<(FArchive& Ar, FCompactIndex Index)
 			}
 		}
 	}
-	return Ar;
+	return;
 }
 
 INT ArchiveReadByte(FArchive& Ar)

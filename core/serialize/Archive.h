@@ -25,6 +25,8 @@ public:
 	}
 	virtual void SerializeBits(void* Data, INT LengthBits);
 	virtual void SerializeInt(DWORD& Value, DWORD Max);
+	// A compact index (see FCompactIndex).
+	virtual void SerializeIndex(INT& Value);
 	virtual void Preload(UObject* Object) { (void)Object; }
 	virtual void CountBytes(SQWORD InNum, SQWORD InMax)
 	{
