@@ -88,6 +88,7 @@ void FHeapAllocator::Init(void* Base, DWORD Size, DWORD InAlignment)
 	W[FB_Prev] = 0;
 	for (DWORD& Hint : Hints)
 		Hint = Addr(Base);
+	ActiveHints = 0;
 
 	if (Configuration == 0)
 	{
@@ -182,58 +183,71 @@ void FHeapAllocator::RegionLeave(DWORD Block, DWORD NextInList)
 
 // The hints rise with the class (the list end above every block), so the
 // classes whose hint is a given block, or lies above a given address, form
-// one run: the updates below only step along that run. Requests below the
-// first hinted class walk from the list head: every free block has room
-// for its four list words, so a hint would hardly ever skip one.
+// one run. Requests below the first hinted class walk from the list head:
+// every free block has room for its four list words, so a hint would hardly
+// ever skip one.
+
+// The hint an idle class takes: the highest kept one holds for it too.
+DWORD FHeapAllocator::GetHint(INT Index) const
+{
+	if (Index < ActiveHints)
+		return Hints[Index];
+	return ActiveHints ? Hints[ActiveHints - 1] : FirstFree;
+}
+
+void FHeapAllocator::ActivateHints(INT Class)
+{
+	const DWORD Start = GetHint(ActiveHints);
+	for (; ActiveHints <= Class; ActiveHints++)
+		Hints[ActiveHints] = Start;
+}
 
 // A block leaves the free list or moves up (a split's tail, or the next
 // block once it is taken whole): blocks below the successor are those
-// below the block, so the hints on it move to it. Classes no request asks
-// for keep sharing one hint, so the whole table is stepped without
-// branches rather than along the run.
+// below the block, so the hints on it move to it. The kept hints are few:
+// they are stepped without branches rather than along the run.
 void FHeapAllocator::HintsLeave(DWORD Block, DWORD Successor)
 {
-	for (DWORD& Hint : Hints)
-		Hint = Hint == Block ? Successor : Hint;
+	for (INT C = 0; C < ActiveHints; C++)
+		Hints[C] = Hints[C] == Block ? Successor : Hints[C];
 }
 
 // A free block of Size bytes now starts at Block, having taken in the free
-// blocks GoneA and GoneB above it (Block when there is none): the hints of
-// the classes it serves come down to it if they lie above (wrapping makes
-// the list end, 0, the highest), and those on a block taken in move to it.
-void FHeapAllocator::HintsEnter(DWORD Block, DWORD Size, DWORD GoneA, DWORD GoneB)
+// block Gone above it (Block when there is none): the hints of the classes
+// it serves come down to it if they lie above (wrapping makes the list
+// end, 0, the highest), and those on the block taken in move to it.
+void FHeapAllocator::HintsEnter(DWORD Block, DWORD Size, DWORD Gone)
 {
 	INT Top = HintOf(Size);
-	Top = Top < -1 ? -1 : Top < HintClasses ? Top
-											: HintClasses - 1;
+	Top = Top < ActiveHints ? Top : ActiveHints - 1;
 	for (INT C = Top; C >= 0 && Hints[C] - 1 >= Block; C--)
 		Hints[C] = Block;
-	if (GoneA == Block && GoneB == Block)
+	if (Gone == Block)
 		return;
-	// Above the classes it serves, the run on a block taken in can be long
-	// (classes nobody asks for share one hint): step the table without
-	// branches.
-	for (DWORD& Hint : Hints)
-		Hint = (Hint == GoneA || Hint == GoneB) ? Block : Hint;
+	for (INT C = 0; C < ActiveHints; C++)
+		Hints[C] = Hints[C] == Gone ? Block : Hints[C];
 }
 
 DWORD FHeapAllocator::ChooseFreeBlock(DWORD Request, DWORD InAlignment)
 {
 	// The class of Request + 4: a smaller block cannot hold the header and
 	// the payload.
-	const INT Hint = HintOf(Request + 4);
+	INT Hint = HintOf(Request + 4);
 	if (Hint < 0)
 		return ChooseFreeBlockByList(Request, InAlignment);
+	Hint = Hint < HintClasses ? Hint : HintClasses - 1;
+	if (Hint >= ActiveHints)
+		ActivateHints(Hint);
 	const DWORD Least = 1u << (Hint + FirstHintClass);
 	DWORD Block = Hints[Hint];
 	if (Block && Words(Block)[FB_Size] < Least)
 	{
 		// Leading blocks too small for the class: its hint, and any higher
-		// one below it, move past them.
+		// kept one below it, move past them.
 		do
 			Block = Words(Block)[FB_Next];
 		while (Block && Words(Block)[FB_Size] < Least);
-		for (INT C = Hint; C < HintClasses && Hints[C] - 1 < Block - 1; C++)
+		for (INT C = Hint; C < ActiveHints && Hints[C] - 1 < Block - 1; C++)
 			Hints[C] = Block;
 	}
 	const DWORD Mask = InAlignment - 1;
@@ -256,13 +270,14 @@ bool FHeapAllocator::CheckHints() const
 	for (INT Class = 0; Class < HintClasses; Class++)
 	{
 		const uint64_t Least = 1ull << (Class + FirstHintClass);
+		const DWORD Hint = GetHint(Class);
 		DWORD Block = FirstFree;
-		for (; Block && Block != Hints[Class]; Block = Words(Block)[FB_Next])
+		for (; Block && Block != Hint; Block = Words(Block)[FB_Next])
 			if (Words(Block)[FB_Size] >= Least)
 				return false;
-		if (Block != Hints[Class])
+		if (Block != Hint)
 			return false;
-		if (Class > 0 && Hints[Class - 1] - 1 > Hints[Class] - 1)
+		if (Class > 0 && GetHint(Class - 1) - 1 > Hint - 1)
 			return false;
 	}
 	return true;
@@ -421,7 +436,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 	{
 		FirstFree = LastFree = Block;
 		RegionEnter(Block);
-		HintsEnter(Block, Size, Block, Block);
+		HintsEnter(Block, Size, Block);
 		return;
 	}
 
@@ -446,7 +461,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			Words(OldFirst)[FB_Prev] = Block;
 		}
 		RegionEnter(Block);
-		HintsEnter(Block, B[FB_Size], Gone, Block);
+		HintsEnter(Block, B[FB_Size], Gone);
 		return;
 	}
 
@@ -491,11 +506,11 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			else
 				LastFree = Prev;
 			RegionLeave(Block, After);
-			HintsEnter(Prev, Words(Prev)[FB_Size], Gone, Block);
+			HintsEnter(Prev, Words(Prev)[FB_Size], Gone == Block ? Prev : Gone);
 		}
 		else
 		{
-			HintsEnter(Block, B[FB_Size], Gone, Block);
+			HintsEnter(Block, B[FB_Size], Gone);
 		}
 	}
 	else
@@ -505,7 +520,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 		if (Last + Words(Last)[FB_Size] == Block)
 		{
 			Words(Last)[FB_Size] += Size;
-			HintsEnter(Last, Words(Last)[FB_Size], Last, Last);
+			HintsEnter(Last, Words(Last)[FB_Size], Last);
 		}
 		else
 		{
@@ -513,7 +528,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 			Words(Last)[FB_Next] = Block;
 			LastFree = Block;
 			RegionEnter(Block);
-			HintsEnter(Block, Size, Block, Block);
+			HintsEnter(Block, Size, Block);
 		}
 	}
 }

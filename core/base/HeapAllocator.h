@@ -34,9 +34,10 @@ class FHeapAllocator : public FMalloc
 public:
 	static constexpr INT MaxRegions = 768;
 	static constexpr DWORD RegionShift = 16;
-	// Size classes 2^4 to 2^31 have a start hint each.
+	// Size classes 2^4 to 2^25 have a start hint each (the heap is at most
+	// 48 MiB: larger requests start at the hint of 2^25).
 	static constexpr INT FirstHintClass = 4;
-	static constexpr INT HintClasses = 32 - FirstHintClass;
+	static constexpr INT HintClasses = 26 - FirstHintClass;
 
 	explicit FHeapAllocator(BYTE InConfiguration = 0);
 	~FHeapAllocator();
@@ -82,7 +83,9 @@ public:
 	// below the hint of class c is smaller than 2^c, and the hints rise
 	// with the class (0 counting as the highest).
 	bool CheckHints() const;
-	DWORD GetHint(INT Index) const { return Hints[Index]; }
+	// The hint of a class (of an idle one, the one it takes when a request
+	// first asks for it).
+	DWORD GetHint(INT Index) const;
 
 private:
 	DWORD DefaultAlignmentFor(DWORD Size) const;
@@ -91,7 +94,8 @@ private:
 	void RegionEnter(DWORD Block);
 	void RegionLeave(DWORD Block, DWORD NextInList);
 	void HintsLeave(DWORD Block, DWORD Successor);
-	void HintsEnter(DWORD Block, DWORD Size, DWORD GoneA, DWORD GoneB);
+	void HintsEnter(DWORD Block, DWORD Size, DWORD Gone);
+	void ActivateHints(INT Class);
 	INT RegionOf(DWORD Block) const { return (INT)((Block - (DWORD)(uintptr_t)HeapBase) >> RegionShift); }
 
 	BYTE FlagByte = 0;
@@ -108,7 +112,12 @@ private:
 	DWORD RegionTable[MaxRegions];
 	// Hints[c - FirstHintClass]: a free block (or 0, the end of the list)
 	// below which every free block is smaller than 2^c; they rise with c.
+	// Only the classes below ActiveHints are kept: a class no request has
+	// asked for yet is idle, and takes the highest kept hint (or the list
+	// head) when one first does, so that allocations and frees step only
+	// along the classes in use.
 	DWORD Hints[HintClasses] = {};
+	INT ActiveHints = 0;
 };
 
 // The engine heap object and the start-up that gives it its block.

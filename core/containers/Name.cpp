@@ -26,14 +26,20 @@ namespace
 	public:
 		INT& operator[](INT i) { return ((INT*)Data)[i]; }
 	};
+	class FBucketArray : public FArray
+	{
+	public:
+		_WORD& operator[](INT i) { return ((_WORD*)Data)[i]; }
+	};
 
-	// The name table, its free slots, its hash and the ring that names are
-	// rendered into as text.
+	// The name table, its free slots, its hash (the heads of the bucket
+	// chains, a power of two of them) and the ring that names are rendered
+	// into as text.
 	struct FNameTableState
 	{
 		FNameEntryArray Table;
 		FIndexArray FreeList;
-		_WORD Hash[NAME_HASH_SIZE] = {};
+		FBucketArray Hash;
 		TCHAR TextRing[NAME_TEXT_RING_SIZE] = {};
 		_WORD TextRingPos = 0;
 	};
@@ -196,8 +202,31 @@ namespace
 		return Names.Table.AddZeroed(1, sizeof(FNameEntry));
 	}
 
+	// Gives the hash Count buckets and links every entry into them again.
+	void SetBucketCount(INT Count)
+	{
+		Names.Hash.Num = Names.Hash.Max = Count;
+		Names.Hash.Realloc(sizeof(_WORD));
+		memset(Names.Hash.Data, 0xFF, sizeof(_WORD) * (size_t)Count);
+		for (INT i = 0; i < Names.Table.Num; i++)
+		{
+			if (!Names.Table[i].Text)
+				continue;
+			DWORD Bucket = FName::GetBucket(Names.Table[i].Text);
+			Names.Table[i].HashNext = Names.Hash[Bucket];
+			Names.Hash[Bucket] = (_WORD)i;
+		}
+	}
+
 	void LinkAtHead(INT Index)
 	{
+		// A table with more entries than buckets gets twice the buckets,
+		// which links this entry too.
+		if (Names.Table.Num > Names.Hash.Num && Names.Hash.Num < NAME_HASH_MAX_BUCKETS)
+		{
+			SetBucketCount(Names.Hash.Num * 2);
+			return;
+		}
 		DWORD Bucket = FName::GetBucket(Names.Table[Index].Text);
 		Names.Table[Index].HashNext = Names.Hash[Bucket];
 		Names.Hash[Bucket] = (_WORD)Index;
@@ -206,7 +235,12 @@ namespace
 
 DWORD FName::GetBucket(const TCHAR* Text)
 {
-	return StrHashNoCase(Text) & (NAME_HASH_SIZE - 1);
+	return StrHashNoCase(Text) & (DWORD)(Names.Hash.Num - 1);
+}
+
+INT FName::GetBucketCount()
+{
+	return Names.Hash.Num;
 }
 
 _WORD FName::ObjectToNameFlags(DWORD ObjectFlags)
@@ -336,14 +370,13 @@ void FName::ClearFlags(DWORD ObjectFlags) const
 void FName::StaticInit()
 {
 	NamesInitialized = 1;
-	for (INT i = 0; i < NAME_HASH_SIZE; i++)
-		Names.Hash[i] = NoEntry;
 	FreeAllTexts();
 	Names.FreeList.Empty(sizeof(INT), 0);
 	Names.Table.Num = 0;
 	Names.Table.Max = NAME_TABLE_PREALLOC;
 	Names.Table.Realloc(sizeof(FNameEntry));
 	memset(Names.Table.Data, 0, sizeof(FNameEntry) * NAME_TABLE_PREALLOC);
+	SetBucketCount(NAME_HASH_MIN_BUCKETS);
 	Names.TextRingPos = 0;
 
 	for (const FBuiltinName& Builtin : BuiltinNames)
@@ -355,6 +388,7 @@ void FName::StaticExit()
 	FreeAllTexts();
 	Names.Table.FreeStorage();
 	Names.FreeList.FreeStorage();
+	Names.Hash.FreeStorage();
 	NamesInitialized = 0;
 }
 
@@ -437,7 +471,7 @@ FNameEntry* FName::GetNextInBucket(const FNameEntry* Entry)
 
 FNameEntry* FName::GetBucketHead(INT Bucket)
 {
-	if (Bucket < 0 || Bucket >= NAME_HASH_SIZE || !NamesInitialized)
+	if (Bucket < 0 || Bucket >= Names.Hash.Num || !NamesInitialized)
 		return nullptr;
 	return GetEntry(Names.Hash[Bucket]);
 }

@@ -37,8 +37,11 @@ constexpr INT MAX_NAME_ENTRIES = 0xFFFF;
 constexpr INT NAME_SIZE = 128;
 // Longest text of an entry read from a package.
 constexpr INT NAME_ENTRY_LOAD_SIZE = 64;
-// The hash buckets of the table.
-constexpr INT NAME_HASH_SIZE = 4096;
+// The hash buckets of the table: at first this many; the count doubles
+// whenever the table holds more entries than buckets, up to the most
+// entries there can be.
+constexpr INT NAME_HASH_MIN_BUCKETS = 4096;
+constexpr INT NAME_HASH_MAX_BUCKETS = 65536;
 // Preallocated entries, so that loading never grows the table.
 constexpr INT NAME_TABLE_PREALLOC = 35500;
 // The ring that FName::ToText renders into.
@@ -117,6 +120,7 @@ public:
 	static FNameEntry* GetNextInBucket(const FNameEntry* Entry);
 	static FNameEntry* GetBucketHead(INT Bucket);
 	static DWORD GetBucket(const TCHAR* Text);
+	static INT GetBucketCount();
 	static INT GetFreeListCount();
 
 	// The name-flag map.

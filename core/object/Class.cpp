@@ -599,6 +599,8 @@ void UClass::Bind()
 
 void UClass::Link(FArchive& Ar, UBOOL Relayout)
 {
+	if (Relayout)
+		LayoutChecked = 0;
 	UState::Link(Ar, Relayout);
 	if (IsOfflineBuild())
 		return;

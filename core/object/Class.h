@@ -187,6 +187,10 @@ public:
 	// the class, never read from a package; the nearest class up the chain
 	// that has a rule decides.
 	BYTE SavedGameRule = SAVEDGAME_Inherit;
+	// 1 once LayoutHolds has passed for the class's present layout: set
+	// when its objects are first made or its data is read, cleared when
+	// it is laid out again.
+	BYTE LayoutChecked = 0;
 	// The members of the native class that its script part sees; a class
 	// with a list is laid out by it when its script part links (kept when a
 	// package load rebuilds the class object: the constructor leaves it
@@ -218,6 +222,13 @@ public:
 	// super class's data). A class read from a damaged file can fail this;
 	// no object or default data is ever made from such a class.
 	bool LayoutHolds();
+	// LayoutHolds, once for each layout the class gets.
+	bool LayoutHoldsChecked()
+	{
+		if (!LayoutChecked)
+			LayoutChecked = LayoutHolds() ? 1 : 0;
+		return LayoutChecked != 0;
+	}
 };
 
 // A named script constant kept as text.

@@ -363,7 +363,8 @@ void UClass::Serialize(FArchive& Ar)
 		// A layout that cannot hold its own header, its super class's data
 		// or its properties refuses the class.
 		const INT Size = GetDataSize();
-		if (!LayoutHolds())
+		LayoutChecked = 0;
+		if (!LayoutHoldsChecked())
 		{
 			Ar.IsError = 1;
 			return;

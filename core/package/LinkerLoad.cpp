@@ -58,6 +58,8 @@ namespace
 		};
 		for (const auto& P : Prefixes)
 		{
+			if (Text[0] != P.Long[0])
+				continue;
 			size_t Len = strlen(P.Long);
 			if (strncmp(Text, P.Long, Len) == 0 && Text[Len])
 			{
@@ -443,20 +445,97 @@ void ULinkerLoad::Serialize(void* Data, INT Length)
 {
 	if (Length <= 0)
 		return;
-	if (!IsError && ExportLimit != INDEX_NONE && (SQWORD)Loader->Tell() + Length > ExportLimit)
+	if (!IsError && ExportLimit != INDEX_NONE && (SQWORD)Position() + Length > ExportLimit)
 		SetError();
 	if (IsError)
 	{
 		memset(Data, 0, (size_t)Length);
 		return;
 	}
+	if (Length <= WindowFill - WindowAt)
+	{
+		memcpy(Data, Window + WindowAt, (size_t)Length);
+		WindowAt += Length;
+		return;
+	}
+	SerializeUnwindowed((BYTE*)Data, Length);
+}
+
+void ULinkerLoad::SerializeUnwindowed(BYTE* Data, INT Length)
+{
+	// What the window still holds, then the rest from the reader, which
+	// stands where the window ends.
+	const INT Held = WindowFill - WindowAt;
+	if (Held > 0)
+	{
+		memcpy(Data, Window + WindowAt, (size_t)Held);
+		Data += Held;
+		Length -= Held;
+	}
+	const INT Pos = WindowFill ? WindowStart + WindowFill : Loader->Tell();
+	WindowStart = WindowFill = WindowAt = 0;
+	if (Length < WINDOW_BYTES && Pos >= 0)
+	{
+		const INT Size = Loader->TotalSize();
+		const INT Fill = Size == INDEX_NONE || Size <= Pos ? 0 : (Size - Pos < WINDOW_BYTES ? Size - Pos : WINDOW_BYTES);
+		if (Fill >= Length)
+		{
+			Loader->Serialize(Window, Fill);
+			if (Loader->IsError)
+			{
+				SetError();
+				memset(Data, 0, (size_t)Length);
+				return;
+			}
+			WindowStart = Pos;
+			WindowFill = Fill;
+			memcpy(Data, Window, (size_t)Length);
+			WindowAt = Length;
+			return;
+		}
+	}
 	Loader->Serialize(Data, Length);
 	if (Loader->IsError)
 		SetError();
 }
 
+INT ULinkerLoad::WindowBytesUsable()
+{
+	if (IsError)
+		return 0;
+	INT Usable = WindowFill - WindowAt;
+	if (ExportLimit != INDEX_NONE && Usable > 0)
+	{
+		const INT ToLimit = ExportLimit - (WindowStart + WindowAt);
+		Usable = ToLimit < Usable ? ToLimit : Usable;
+	}
+	return Usable > 0 ? Usable : 0;
+}
+
+void ULinkerLoad::SerializeIndex(INT& Value)
+{
+	// Straight from the window when the whole index lies in it.
+	if (LicenseeVer < 33)
+	{
+		const INT Used = DecodeCompactIndex(Window + WindowAt, WindowBytesUsable(), Value);
+		if (Used)
+		{
+			WindowAt += Used;
+			return;
+		}
+	}
+	FArchive::SerializeIndex(Value);
+}
+
 void ULinkerLoad::Seek(INT Pos)
 {
+	// A place inside the window needs no read.
+	if (WindowFill && Pos >= WindowStart && Pos <= WindowStart + WindowFill)
+	{
+		WindowAt = Pos - WindowStart;
+		return;
+	}
+	WindowStart = WindowFill = WindowAt = 0;
 	Loader->Seek(Pos);
 	if (Loader->IsError)
 		SetError();
@@ -464,7 +543,7 @@ void ULinkerLoad::Seek(INT Pos)
 
 INT ULinkerLoad::Tell()
 {
-	return Loader->Tell();
+	return Position();
 }
 
 INT ULinkerLoad::TotalSize()
@@ -475,7 +554,7 @@ INT ULinkerLoad::TotalSize()
 FArchive& ULinkerLoad::SerializeName(FName& Name)
 {
 	INT Value = 0;
-	*this << AR_INDEX(Value);
+	SerializeIndex(Value);
 	Name = FName();
 	if (IsError)
 		return *this;
@@ -495,7 +574,7 @@ FArchive& ULinkerLoad::SerializeName(FName& Name)
 FArchive& ULinkerLoad::SerializeObjectRef(UObject*& Object)
 {
 	INT Ref = 0;
-	*this << AR_INDEX(Ref);
+	SerializeIndex(Ref);
 	Object = IsError ? nullptr : IndexToObject(Ref);
 	return *this;
 }
@@ -619,7 +698,7 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 		// its super class's data and its properties (a native class's
 		// layout is the compiler's).
 		if (!ObjectClass->IsChildOf(UObject::GetClassObject()) || ObjectClass->GetDataSize() < (INT)sizeof(UObject) ||
-			(!(ObjectClass->GetFlags() & OF_Native) && !ObjectClass->LayoutHolds()))
+			(!(ObjectClass->GetFlags() & OF_Native) && !ObjectClass->LayoutHoldsChecked()))
 		{
 			SetError();
 			return nullptr;
@@ -942,17 +1021,18 @@ void ULinkerLoad::Preload(UObject* Object)
 			}
 		}
 		const ExportEntry& Export = ExportMap[Object->LoaderIndex];
-		INT SavedPos = Loader->Tell();
+		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
-		Loader->Seek(Export.SerialOffset);
-		Loader->Precache(Export.SerialSize);
+		Seek(Export.SerialOffset);
+		if (!WindowFill)
+			Loader->Precache(Export.SerialSize);
 		ExportLimit = Export.SerialOffset + Export.SerialSize;
 		Object->Flags &= ~OF_NeedLoad;
 		Object->Flags |= OF_Preloading;
 		Object->Serialize(*this);
 		Object->Flags &= ~OF_Preloading;
 		ExportLimit = SavedLimit;
-		Loader->Seek(SavedPos);
+		Seek(SavedPos);
 	}
 	else if (Object->Loader && Object->Loader != this && !LoadingGameMode)
 	{

@@ -60,6 +60,7 @@ public:
 	INT TotalSize() override;
 	FArchive& SerializeObjectRef(UObject*& Object) override;
 	FArchive& SerializeName(FName& Name) override;
+	void SerializeIndex(INT& Value) override;
 	// Removes every occurrence; answers how many there were.
 	INT DetachLazyArrayCount(FLazyArrayBase* Lazy);
 
@@ -92,4 +93,20 @@ private:
 
 	// The end of the export whose data is being read; reads stop there.
 	INT ExportLimit = INDEX_NONE;
+
+	// Read-ahead: reads are served from a window of the file that one read
+	// of the file reader fills, so that the many small reads of tables and
+	// object data do not each reach the reader. The window never reaches
+	// past the file's size; the reader stands at its end, and Tell is
+	// WindowStart + WindowAt while WindowFill is above 0.
+	static constexpr INT WINDOW_BYTES = 2048;
+	INT WindowStart = 0;
+	INT WindowFill = 0;
+	INT WindowAt = 0;
+	BYTE Window[WINDOW_BYTES];
+
+	INT Position() { return WindowFill ? WindowStart + WindowAt : Loader->Tell(); }
+	// Bytes that reads may take from the window at once.
+	INT WindowBytesUsable();
+	void SerializeUnwindowed(BYTE* Data, INT Length);
 };

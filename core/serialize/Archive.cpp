@@ -51,37 +51,71 @@ bool FArchive::RejectCount(INT Count, INT MinBytes)
 	return false;
 }
 
+namespace
+{
+	// The value of a compact index from its first byte and the Count
+	// bytes that follow it.
+	INT CompactIndexValue(const BYTE* Bytes, INT Count)
+	{
+		DWORD A = 0;
+		for (INT i = Count; i >= 1; i--)
+			A = (i == 4) ? Bytes[4] : A * 128u + (Bytes[i] & 0x7Fu);
+		A = A * 64u + (Bytes[0] & 0x3Fu);
+		return (Bytes[0] & 0x80) ? (INT)(0u - A) : (INT)A;
+	}
+}
+
+INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
+{
+	if (Available < 1)
+		return 0;
+	INT Count = 0;
+	if (Bytes[0] & 0x40)
+	{
+		for (;;)
+		{
+			if (Count + 1 >= Available)
+				return 0;
+			Count++;
+			if (Count == 4 || !(Bytes[Count] & 0x80))
+				break;
+		}
+	}
+	Value = CompactIndexValue(Bytes, Count);
+	return Count + 1;
+}
+
 FArchive& operator<<(FArchive& Ar, FCompactIndex Index)
 {
-	INT& V = Index.Value;
+	Ar.SerializeIndex(Index.Value);
+	return Ar;
+}
+
+void FArchive::SerializeIndex(INT& V)
+{
+	FArchive& Ar = *this;
 	if (Ar.LicenseeVer >= 33 || (!Ar.IsLoading && !Ar.IsSaving))
 	{
 		Ar.Serialize(&V, 4);
-		return Ar;
+		return;
 	}
 	if (Ar.IsLoading)
 	{
-		V = 0;
-		BYTE B0 = 0;
-		Ar << B0;
-		BYTE More[4] = {0, 0, 0, 0};
+		BYTE Bytes[5] = {0, 0, 0, 0, 0};
+		Ar << Bytes[0];
 		INT Count = 0;
-		if (B0 & 0x40)
+		if (Bytes[0] & 0x40)
 		{
 			for (Count = 0; Count < 4;)
 			{
-				Ar << More[Count];
+				Ar << Bytes[1 + Count];
 				Count++;
-				if (Count == 4 || !(More[Count - 1] & 0x80) || Ar.IsError)
+				if (Count == 4 || !(Bytes[Count] & 0x80) || Ar.IsError)
 					break;
 			}
 		}
-		DWORD A = 0;
-		for (INT i = Count - 1; i >= 0; i--)
-			A = (i == 3) ? More[3] : A * 128u + (More[i] & 0x7Fu);
-		A = A * 64u + (B0 & 0x3Fu);
-		V = (B0 & 0x80) ? (INT)(0u - A) : (INT)A;
-		return Ar;
+		V = CompactIndexValue(Bytes, Count);
+		return;
 	}
 	// Saving.
 	DWORD A = V < 0 ? 0u - (DWORD)V : (DWORD)V;
@@ -108,7 +142,7 @@ FArchive& operator<<(FArchive& Ar, FCompactIndex Index)
 			}
 		}
 	}
-	return Ar;
+	return;
 }
 
 INT ArchiveReadByte(FArchive& Ar)

@@ -25,6 +25,8 @@ public:
 	}
 	virtual void SerializeBits(void* Data, INT LengthBits);
 	virtual void SerializeInt(DWORD& Value, DWORD Max);
+	// A compact index (see FCompactIndex).
+	virtual void SerializeIndex(INT& Value);
 	virtual void Preload(UObject* Object) { (void)Object; }
 	virtual void CountBytes(SQWORD InNum, SQWORD InMax)
 	{
@@ -160,6 +162,9 @@ struct FCompactIndex
 };
 FArchive& operator<<(FArchive& Ar, FCompactIndex Index);
 inline FCompactIndex AR_INDEX(INT& Value) { return FCompactIndex{Value}; }
+// Reads a compact index (the 1 to 5 byte form) from Bytes: answers the
+// bytes it takes, or 0 when the first Available bytes do not hold all of it.
+INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value);
 
 // One byte read through the archive, 0 to 255.
 INT ArchiveReadByte(FArchive& Ar);

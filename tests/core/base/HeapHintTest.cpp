@@ -190,3 +190,36 @@ TEST(HeapHints, RestoredHeapChoosesTheSameBlocks)
 	EXPECT_EQ(First, Second);
 	EXPECT_TRUE(T.Heap.CheckHints());
 }
+
+// A class no request has asked for yet is idle: the first request of it,
+// long after the smaller classes have moved along a fragmented list, still
+// takes the block the list walk takes, and every hint holds afterwards.
+TEST(HeapHints, AClassFirstAskedForLateTakesTheListWalksBlock)
+{
+	FHintedHeap T(4 << 20, 0);
+	// Small blocks with a pair of 100,000-byte ones among them (below
+	// 2^17, like the sub-pools' storage), then holes: runs of freed
+	// neighbours merge, and the large pair becomes one hole of 200,000
+	// bytes in the middle of the list.
+	std::vector<void*> Blocks;
+	for (INT i = 0; i < 3000; i++)
+		Blocks.push_back(T.Heap.Malloc(i == 1500 || i == 1501 ? 100000 : 40 + 8 * (i % 5), "t"));
+	for (size_t i = 0; i < Blocks.size(); i += 1 + i % 23)
+		for (size_t j = i; j < i + i % 7 && j < Blocks.size(); j++)
+		{
+			T.Heap.Free(Blocks[j]);
+			Blocks[j] = nullptr;
+		}
+	for (size_t j : {1500, 1501})
+		if (Blocks[j])
+			T.Heap.Free(Blocks[j]);
+	ASSERT_TRUE(T.Heap.CheckHints());
+	for (DWORD Request : {200u, 150000u, 4000u, 100u, 1u << 20})
+	{
+		const DWORD Expected = T.Heap.ChooseFreeBlockByList(Request, 4);
+		EXPECT_EQ(T.Heap.ChooseFreeBlock(Request, 4), Expected) << Request;
+		void* P = T.Heap.AllocateAligned(4, Request);
+		EXPECT_EQ(PlatformAddr32(P), PayloadIn(Expected, 4)) << Request;
+		ASSERT_TRUE(T.Heap.CheckHints()) << Request;
+	}
+}

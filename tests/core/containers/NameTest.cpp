@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -36,9 +37,8 @@ namespace
 	// Two texts without trailing digits that share a hash bucket.
 	void FindBucketPair(std::string& First, std::string& Second)
 	{
-		DWORD Seen[NAME_HASH_SIZE];
-		std::string Texts[NAME_HASH_SIZE];
-		memset(Seen, 0, sizeof(Seen));
+		std::vector<DWORD> Seen((size_t)FName::GetBucketCount(), 0);
+		std::vector<std::string> Texts((size_t)FName::GetBucketCount());
 		for (INT i = 0;; i++)
 		{
 			std::string Text = "Pair";
@@ -248,6 +248,43 @@ TEST_F(NameTest, DeletingKeepsTheBucketChainWhole)
 	FName::DeleteName(17);
 	FName::DeleteName(70000);
 	EXPECT_EQ(FName::GetFreeListCount(), 2);
+}
+
+TEST_F(NameTest, TheHashGrowsWithTheTableAndKeepsEveryEntryOnce)
+{
+	EXPECT_EQ(FName::GetBucketCount(), NAME_HASH_MIN_BUCKETS);
+	// Past the first bucket count, with a few deletions between the
+	// growths so that reused slots and freed ones are rehashed too.
+	std::vector<FName> Made;
+	TCHAR Text[32];
+	for (INT i = 0; i < 20000; i++)
+	{
+		snprintf(Text, sizeof(Text), "Grow%dx", i);
+		Made.push_back(FName(Text));
+		if (i % 1000 == 999)
+			FName::DeleteName(Made[(size_t)i - 500].GetIndex());
+	}
+	const INT Buckets = FName::GetBucketCount();
+	EXPECT_GE(Buckets, FName::GetMaxNames());
+	EXPECT_EQ(Buckets & (Buckets - 1), 0);
+	for (INT i = 0; i < 20000; i++)
+	{
+		snprintf(Text, sizeof(Text), "Grow%dx", i);
+		const bool Deleted = i % 1000 == 499;
+		EXPECT_EQ(FName(Text, FNAME_Find), Deleted ? FName() : Made[(size_t)i]) << Text;
+	}
+	// Every live entry sits in exactly one chain, the one of its text.
+	std::vector<INT> Seen((size_t)FName::GetMaxNames(), 0);
+	for (INT b = 0; b < Buckets; b++)
+		for (FNameEntry* E = FName::GetBucketHead(b); E; E = FName::GetNextInBucket(E))
+		{
+			const INT Index = FName::GetEntryIndex(E);
+			ASSERT_TRUE(FName::IsValidIndex(Index));
+			ASSERT_EQ(Seen[(size_t)Index]++, 0);
+			EXPECT_EQ(FName::GetBucket(E->Text), (DWORD)b);
+		}
+	for (INT i = 0; i < FName::GetMaxNames(); i++)
+		EXPECT_EQ(Seen[(size_t)i], FName::IsValidIndex(i) ? 1 : 0) << i;
 }
 
 TEST_F(NameTest, FlagsGoThroughTheNameFlagMap)

@@ -337,3 +337,44 @@ TEST_F(PackageLoader, DamagedDataEndsInAnError)
 		EXPECT_EQ(PackageLoaders.FindItem(Linker), INDEX_NONE);
 	}
 }
+
+// The loader reads its file through a window: reads of every size, across
+// the window's edge and larger than it, and seeks back and forth give the
+// file's bytes at the place Tell names; a read past the end of the file
+// ends in an error.
+TEST_F(PackageLoader, ReadsSeeksAndTellFollowTheFile)
+{
+	FThingPackage P;
+	P.AddThing("A");
+	std::string Bytes = P.B.Build();
+	const INT Tables = (INT)Bytes.size();
+	for (INT i = 0; i < 9000; i++)
+		Bytes += (char)(i * 7 + i / 251);
+	ULinkerLoad* Linker = OpenLoader(Bytes);
+	ASSERT_NE(Linker, nullptr);
+	ASSERT_EQ(Linker->TotalSize(), (INT)Bytes.size());
+
+	const INT Steps[] = {1, 4, 3, 300, 2047, 2, 5000, 17, 2048, 1, 64};
+	const INT Seeks[] = {Tables, Tables + 100, Tables + 50, 20, Tables + 6000, Tables + 5990, Tables};
+	for (INT Start : Seeks)
+	{
+		SCOPED_TRACE(Start);
+		Linker->Seek(Start);
+		INT Pos = Start;
+		for (INT Step : Steps)
+		{
+			if (Pos + Step > (INT)Bytes.size())
+				break;
+			ASSERT_EQ(Linker->Tell(), Pos);
+			std::string Got((size_t)Step, '\0');
+			Linker->Serialize(Got.data(), Step);
+			ASSERT_EQ(Got, Bytes.substr((size_t)Pos, (size_t)Step)) << "at " << Pos << ", " << Step << " bytes";
+			Pos += Step;
+		}
+		ASSERT_FALSE(Linker->IsError);
+	}
+	Linker->Seek((INT)Bytes.size() - 3);
+	char Past[8];
+	Linker->Serialize(Past, 8);
+	EXPECT_TRUE(Linker->IsError);
+}
