@@ -22,6 +22,7 @@ class USound;
 class UPrimitive;
 class FCollisionHash;
 struct FMatrix;
+struct FCheckResult;
 struct FActorRenderInfo;
 struct FLightRenderInfo;
 
@@ -113,6 +114,15 @@ public:
 	}
 	virtual UBOOL IsJexPawn() { return 0; }
 	virtual void DrawOverlay(UObject* Canvas) { (void)Canvas; }
+	// Whether a check or move of SourceActor (may be null) carrying
+	// TraceFlags may consider this actor. The actor classes' trace filters
+	// come later; until then every candidate is accepted.
+	virtual UBOOL AcceptsTraceFrom(AActor* SourceActor, DWORD TraceFlags)
+	{
+		(void)SourceActor;
+		(void)TraceFlags;
+		return 1;
+	}
 
 	// Sets bNetDirty (every native setter of a replicated member does).
 	void SetNetDirty() { ActorFlags2 |= bNetDirty; }
@@ -177,6 +187,13 @@ public:
 	// the pawn class answers these, an engine without pawns answers 0.
 	static BYTE TeamOfPawn(APawn* Pawn);
 	static bool PawnCarriesObjective(APawn* Pawn);
+	// A pawn's Health; the pawn class answers it, an engine without pawns
+	// answers 0.
+	static INT HealthOfPawn(APawn* Pawn);
+	// Whether this actor and Other overlap (the collision bits and kinds of
+	// both, then their cylinders or the primitive of one against the other);
+	// Hit, when given, receives the primitive's record.
+	bool IsOverlapping(AActor* Other, FCheckResult* Hit);
 
 	// The replicated animation state of channel 0, packed into bytes.
 	void SetSimAnim(bool bSkip, FName Sequence, bool bLoop, FLOAT Rate, FLOAT Frame, FLOAT TweenRate, FLOAT PlaySpeed);

@@ -6,6 +6,8 @@
 class UNetDriver;
 class UEngine;
 class FCollisionHash;
+class FMemStack;
+struct FCheckResult;
 struct FTickLink;
 
 // The abstract base of a level and of the network login's pending level:
@@ -102,4 +104,26 @@ public:
 
 	// The level's info actor (entry 0 of Actors), or null.
 	ALevelInfo* GetLevelInfo() const;
+
+	// Line and point checks against the BSP model, terrain and the actors
+	// of the collision hash. A line check reports at most 8 hits, sorted by
+	// Time; a zero Extent is a line, which the BSP model is not asked about.
+	FCheckResult* LineCheckAllHits(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
+		AActor* LevelActor, DWORD TraceFlags, AActor* SourceActor);
+	// True when nothing was hit; Hit then has no Actor and Time 1, its other
+	// fields kept.
+	bool LineCheckFirstHit(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start, DWORD TraceFlags,
+		const FVector& Extent);
+	FCheckResult* PointCheckAllHits(FMemStack& Mem, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags,
+		AActor* LevelActor, bool bActors, bool bOnlyWorldGeometry, bool bSingleResult, AActor* SourceActor);
+	// True when something overlaps the box (the opposite sense to
+	// LineCheckFirstHit); Hit receives the first overlap.
+	bool PointCheckFirstHit(FCheckResult& Hit, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags,
+		AActor* LevelActor, AActor* SourceActor);
+	// Moves Location to where a box of half-size Extent fits nearby; false
+	// when there is no such spot.
+	bool FindFreeSpot(const FVector& Extent, FVector& Location, AActor* Actor);
+	// Fits the box by moving Location vertically; NeedSideStep tells that
+	// even a flat box does not fit.
+	bool FitVertically(FVector& Location, const FVector& Extent, bool& NeedSideStep, AActor* Actor);
 };

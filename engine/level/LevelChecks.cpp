@@ -1,0 +1,261 @@
+#include "core/base/PoolAllocator.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/CollisionHash.h"
+#include "engine/level/Level.h"
+#include "engine/level/Primitive.h"
+#include "engine/level/TerrainCollision.h"
+#include "platform/ImageSection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+ENGINE_IMAGE_DATA FTerrainCollision* GTerrainCollision = nullptr;
+// Raised by pawn physics during some of its moves: a free-spot search may
+// then accept a third corner.
+ENGINE_IMAGE_DATA UBOOL GStepDownInProgress = 0;
+
+namespace
+{
+	constexpr INT MaxLineHits = 8;
+	// How far past a world hit the actor query still looks.
+	constexpr FLOAT ModelHitReach = 5.f;
+	constexpr FLOAT TerrainHitReach = 20.f;
+	constexpr DWORD SurfaceSkippedByShadowTraces = 0x80;
+	constexpr DWORD TRACE_WorldFit = TRACE_World;
+
+	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
+
+	bool IsZero(const FVector& V) { return V.X == 0.f && V.Y == 0.f && V.Z == 0.f; }
+
+	FLOAT Distance(const FVector& A, const FVector& B)
+	{
+		const FVector D = A - B;
+		return sqrtf(D.X * D.X + D.Y * D.Y + D.Z * D.Z);
+	}
+
+	// The factor that shortens the rest of a line check after a world hit:
+	// the hit's distance plus Reach, as a fraction of the whole segment.
+	FLOAT Dilation(FLOAT Time, FLOAT Dist, FLOAT Reach)
+	{
+		return std::min(1.f, Time * (Dist + Reach) / (Dist + 0.0001f));
+	}
+
+	FCheckResult* PushRecord(FMemStack& Mem, const FCheckResult& Hit)
+	{
+		void* Block = Mem.PushBytes(sizeof(FCheckResult), 16);
+		return Block ? new (Block) FCheckResult(Hit) : nullptr;
+	}
+
+	// The level's BSP model as a primitive, or null without one.
+	UPrimitive* ModelPrimitive(UObject* Model) { return Cast<UPrimitive>(Model); }
+
+	// The surface flags of the BSP node a model hit names; none without a
+	// model that holds that node.
+	DWORD HitSurfaceFlags(UObject* Model, INT Node)
+	{
+		(void)Model;
+		(void)Node;
+		return 0;
+	}
+}
+
+FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
+	AActor* LevelActor, DWORD TraceFlags, AActor* SourceActor)
+{
+	// Each check has its own slots, so a check started from an event of
+	// another's actor query leaves the outer slots alone.
+	FCheckResult* Slots = (FCheckResult*)Mem.PushBytes(MaxLineHits * sizeof(FCheckResult), 16);
+	if (!Slots)
+		return nullptr;
+	for (INT i = 0; i < MaxLineHits; i++)
+		new (&Slots[i]) FCheckResult();
+	FVector WorkEnd = End;
+	FLOAT D = 1.f;
+	INT n = 0;
+
+	UPrimitive* ModelPrim = ModelPrimitive(Model);
+	if (!Has(TraceFlags, TRACE_SkipModel) && Has(TraceFlags, TRACE_Level) && LevelActor && !IsZero(Extent) && ModelPrim)
+	{
+		FCheckResult& Hit = Slots[n];
+		if (ModelPrim->LineCheck(Hit, nullptr, WorkEnd, Start, Extent, 0, TraceFlags) == 0)
+		{
+			Hit.Actor = LevelActor;
+			Hit.Time = std::clamp(Hit.Time * D, 0.f, 1.f);
+			D = Dilation(Hit.Time, Distance(Hit.Location, Start), ModelHitReach);
+			WorkEnd = Start + (End - Start) * D;
+			n++;
+		}
+	}
+	const bool StopAtWorld = n > 0 && Has(TraceFlags, TRACE_StopAtFirstHit);
+
+	if (!StopAtWorld && (n == 0 || !Has(TraceFlags, TRACE_StopAtFirstHit)) && Has(TraceFlags, TRACE_ActorQuery) && Hash)
+		for (FCheckResult* Hit = Hash->LineCheckActors(Mem, WorkEnd, Start, Extent, TraceFlags, 0, SourceActor); Hit && n < MaxLineHits;
+			 Hit = Hit->Next)
+		{
+			Slots[n] = *Hit;
+			Slots[n].Time *= D;
+			n++;
+		}
+
+	if (n == 0)
+		return nullptr;
+	std::stable_sort(Slots, Slots + n, [](const FCheckResult& A, const FCheckResult& B) { return A.Time < B.Time; });
+	for (INT i = 0; i < n; i++)
+		Slots[i].Next = i + 1 < n ? &Slots[i + 1] : nullptr;
+	return Slots;
+}
+
+bool ULevel::LineCheckFirstHit(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start, DWORD TraceFlags,
+	const FVector& Extent)
+{
+	FMemStack& Mem = GetScratchMem();
+	FMemMark Mark(Mem);
+	AActor* Info = GetLevelInfo();
+	AActor* LevelActor = Has(TraceFlags, TRACE_Level) ? Info : nullptr;
+	FCheckResult* Record =
+		LineCheckAllHits(Mem, End, Start, Extent, LevelActor, TraceFlags | TRACE_SingleResult, SourceActor);
+	while (Record && Info && Record->Actor == Info && Has(TraceFlags, TRACE_ShadowCast) &&
+		Has(HitSurfaceFlags(Model, Record->Item), SurfaceSkippedByShadowTraces))
+		Record = Record->Next;
+	if (Record)
+		Hit = *Record;
+	else
+	{
+		Hit.Actor = nullptr;
+		Hit.Time = 1.f;
+	}
+	Mark.Pop();
+	return Record == nullptr;
+}
+
+FCheckResult* ULevel::PointCheckAllHits(FMemStack& Mem, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags,
+	AActor* LevelActor, bool bActors, bool bOnlyWorldGeometry, bool bSingleResult, AActor* SourceActor)
+{
+	FCheckResult* Chain = nullptr;
+	UPrimitive* ModelPrim = ModelPrimitive(Model);
+	if (LevelActor && ModelPrim)
+	{
+		FCheckResult Hit;
+		if (ModelPrim->PointCheck(Hit, nullptr, Location, Extent, 0) == 0)
+			if (FCheckResult* Record = PushRecord(Mem, Hit))
+			{
+				Record->Actor = LevelActor;
+				Record->Next = Chain;
+				Chain = Record;
+				if (bSingleResult)
+					return Record;
+			}
+	}
+
+	if (bActors && Hash)
+	{
+		DWORD Flags = bOnlyWorldGeometry ? (DWORD)TRACE_World : (DWORD)TRACE_AllColliding;
+		if (SourceActor && SourceActor->IsPawn())
+			Flags |= TRACE_SourcePawn;
+		FCheckResult* Actors = Hash->PointCheckActors(Mem, Location, Extent, Flags, ExtraNodeFlags, bSingleResult);
+		if (!Chain)
+			return Actors;
+		// Several results asked for: the world's overlaps, then the actors'.
+		FCheckResult* Tail = Chain;
+		while (Tail->Next)
+			Tail = Tail->Next;
+		Tail->Next = Actors;
+	}
+	return Chain;
+}
+
+bool ULevel::PointCheckFirstHit(FCheckResult& Hit, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags,
+	AActor* LevelActor, AActor* SourceActor)
+{
+	FMemStack& Mem = GetScratchMem();
+	FMemMark Mark(Mem);
+	FCheckResult* Record = PointCheckAllHits(Mem, Location, Extent, ExtraNodeFlags, LevelActor, true, true, true, SourceActor);
+	if (Record)
+		Hit = *Record;
+	Mark.Pop();
+	return Record != nullptr;
+}
+
+bool ULevel::FitVertically(FVector& Location, const FVector& Extent, bool& NeedSideStep, AActor* Actor)
+{
+	AActor* Info = GetLevelInfo();
+	NeedSideStep = false;
+	const FVector Flat(Extent.X, Extent.Y, 1.f);
+	FCheckResult Hit;
+	if (PointCheckFirstHit(Hit, Location, Flat, 0, Info, Actor))
+	{
+		NeedSideStep = true;
+		return false;
+	}
+	const FVector Up(0.f, 0.f, Extent.Z);
+	Hit = FCheckResult();
+	const bool Clear = LineCheckFirstHit(Hit, nullptr, Location - Up * 2.f, Location, TRACE_WorldFit, Flat);
+	FVector Normal = Clear ? FVector(0.f, 0.f, 0.f) : Hit.Normal;
+	if (!Clear && Hit.Time <= 0.5f)
+		Location = Location + Up * ((0.5f - Hit.Time) * 2.f) + FVector(0.f, 0.f, 1.f);
+	else if (!Clear)
+		Location = Location - Up * (Hit.Time * 2.f - 1.f) + FVector(0.f, 0.f, 1.f);
+	else
+		Location = Location - Up;
+
+	FCheckResult Overlap;
+	if (PointCheckFirstHit(Overlap, Location, Extent, 0, Info, Actor))
+	{
+		Normal.Z = 0.f;
+		Location = Location + Normal * Extent.X;
+		return !PointCheckFirstHit(Overlap, Location, Extent, 0, Info, Actor);
+	}
+	if (Clear || Hit.Time > 0.5f)
+	{
+		FCheckResult Above;
+		if (!LineCheckFirstHit(Above, nullptr, Location + Up, Location, TRACE_WorldFit, Extent))
+			Location = Above.Location;
+	}
+	return true;
+}
+
+bool ULevel::FindFreeSpot(const FVector& Extent, FVector& Location, AActor* Actor)
+{
+	AActor* Info = GetLevelInfo();
+	FCheckResult Hit;
+	if (!PointCheckFirstHit(Hit, Location, Extent, 0, Info, Actor))
+		return true;
+	if (IsZero(Extent))
+		return false;
+	const FVector Start = Location;
+	bool NeedSideStep = false;
+	if (FitVertically(Location, Extent, NeedSideStep, Actor))
+		return true;
+	if (!NeedSideStep)
+		return false;
+
+	Location = Start;
+	const FVector Small(0.5f * Extent.X, 0.5f * Extent.Y, 1.f);
+	const FLOAT Signs[4][2] = {{-1.f, -1.f}, {-1.f, 1.f}, {1.f, -1.f}, {1.f, 1.f}};
+	INT Accepted = 0;
+	for (const auto& S : Signs)
+	{
+		if (!(Accepted < 2 || (GStepDownInProgress && Accepted < 3)))
+			continue;
+		const FVector Offset(Extent.X * 0.55f * S[0], Extent.Y * 0.55f * S[1], 0.f);
+		if (!PointCheckFirstHit(Hit, Start + Offset, Small, 0, Info, Actor))
+		{
+			Accepted++;
+			Location = Location + Offset;
+		}
+	}
+	if (Accepted == 0)
+		return false;
+	if (Accepted == 1)
+		Location = Location * 2.f - Start;
+
+	const DWORD Flags = TRACE_WorldFit | ((Actor && Actor->IsPawn()) ? (DWORD)TRACE_SourcePawn : 0u);
+	if (!LineCheckFirstHit(Hit, nullptr, Location, Start, Flags, FVector(0.f, 0.f, 0.f)) ||
+		PointCheckFirstHit(Hit, Location, Extent, 0, Info, Actor))
+		return false;
+	const FVector Back = Start + (Start - Location) * 0.2f;
+	if (!LineCheckFirstHit(Hit, nullptr, Back, Location, Flags, Extent))
+		Location = Hit.Location;
+	return true;
+}
