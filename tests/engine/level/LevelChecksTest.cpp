@@ -1,0 +1,302 @@
+// The level's line and point checks over a stand-in world model and the
+// collision octree: hit limits and order, the dilated actor query after a
+// world hit, trace flags, and the overlap and free-spot answers.
+#include "core/base/PoolAllocator.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/CollisionOctree.h"
+#include "engine/level/Level.h"
+#include "engine/level/Primitive.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+	// A world model that is one wall: the half space X >= WallX.
+	class UWallModel : public UPrimitive
+	{
+		DECLARE_CLASS(UWallModel, UPrimitive, UObject)
+	public:
+		FLOAT WallX = 100.f;
+		INT Checks = 0;
+		UWallModel() {}
+		UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
+			DWORD ExtraNodeFlags, DWORD TraceFlags) override
+		{
+			(void)Owner;
+			(void)ExtraNodeFlags;
+			(void)TraceFlags;
+			Checks++;
+			const FLOAT Face = WallX - Extent.X;
+			if (Start.X >= Face || End.X < Face)
+				return 1;
+			Result.Time = (Face - Start.X) / (End.X - Start.X);
+			Result.Location = Start + (End - Start) * Result.Time;
+			Result.Normal = FVector(-1.f, 0.f, 0.f);
+			Result.Item = 3;
+			Result.Primitive = this;
+			return 0;
+		}
+		UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
+			DWORD ExtraNodeFlags) override
+		{
+			(void)Owner;
+			(void)ExtraNodeFlags;
+			if (Location.X + Extent.X < WallX)
+				return 1;
+			Result.Location = Location;
+			Result.Normal = FVector(-1.f, 0.f, 0.f);
+			return 0;
+		}
+	};
+	IMPLEMENT_CLASS(UWallModel, "EngineTest", "WallModel", 0)
+
+	class ACheckedActor : public AActor
+	{
+		DECLARE_CLASS(ACheckedActor, AActor, UObject)
+	public:
+		UPrimitive* Shape = nullptr;
+		ACheckedActor() {}
+		UPrimitive* GetPrimitive(UBOOL bAlternate) override
+		{
+			(void)bAlternate;
+			return Shape;
+		}
+	};
+	IMPLEMENT_CLASS(ACheckedActor, "EngineTest", "CheckedActor", 0)
+
+	INT CountHits(const FCheckResult* Chain)
+	{
+		INT Count = 0;
+		for (; Chain; Chain = Chain->Next)
+			Count++;
+		return Count;
+	}
+
+	struct LevelChecks : public testing::Test
+	{
+		UPackage* Map = nullptr;
+		ULevel* Level = nullptr;
+		ALevelInfo* Info = nullptr;
+		UPrimitive* Cylinder = nullptr;
+		UWallModel* Wall = nullptr;
+		FMemStack Mem;
+		INT Made = 0;
+
+		void SetUp() override
+		{
+			StartPackageSystem();
+			RegisterEngineClasses();
+			Map = UObject::CreatePackage(nullptr, "ChecksMap");
+			Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("MyLevel"), 0);
+			Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("Info"), 0);
+			Info->LevelFlags |= ALevelInfo::bBegunPlay;
+			Level->Actors.AddItem(Info);
+			Cylinder = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("Cylinder"), 0);
+			Wall = (UWallModel*)UObject::ConstructObject(UWallModel::GetClassObject(), Map, FName("Wall"), 0);
+			Level->SwitchActorCollision(1, 0);
+			Mem.Init(65536);
+		}
+		void TearDown() override
+		{
+			Level->SwitchActorCollision(0, 0);
+			FMemMark(Mem).Pop();
+			StopPackageSystem();
+		}
+		ACheckedActor* NewActor(const FVector& Location, FLOAT Radius = 20.f, FLOAT Height = 20.f,
+			DWORD Bits = AActor::bBlockRayTraces | AActor::bBlockExtentTraces)
+		{
+			const std::string Name = "C" + std::to_string(Made++);
+			auto* A = (ACheckedActor*)UObject::ConstructObject(ACheckedActor::GetClassObject(), Map, FName(Name.c_str()), 0);
+			A->OwningLevel = Level;
+			A->Level = Info;
+			A->Shape = Cylinder;
+			A->Location = Location;
+			A->CollisionRadius = Radius;
+			A->CollisionHeight = Height;
+			A->ActorFlags4 |= AActor::bCollideActors | Bits;
+			Level->Actors.AddItem(A);
+			Level->Hash->AddActor(A);
+			return A;
+		}
+	};
+}
+
+TEST_F(LevelChecks, LineChecksReportAtMostEightHitsNearestFirst)
+{
+	std::vector<ACheckedActor*> Row;
+	for (INT i = 0; i < 10; i++)
+		Row.push_back(NewActor(FVector(100.f * (i + 1), 0.f, 0.f)));
+	const FVector Start(0.f, 0.f, 0.f), End(2000.f, 0.f, 0.f);
+
+	for (const FVector Extent : {FVector(0.f, 0.f, 0.f), FVector(5.f, 5.f, 5.f)})
+	{
+		FMemMark Mark(Mem);
+		FCheckResult* Hits = Level->LineCheckAllHits(Mem, End, Start, Extent, Info, TRACE_AllColliding, nullptr);
+		ASSERT_EQ(CountHits(Hits), 8);
+		for (FCheckResult* H = Hits; H->Next; H = H->Next)
+			EXPECT_LE(H->Time, H->Next->Time);
+		Mark.Pop();
+	}
+
+	// The first hit is the nearest actor; a miss leaves the caller's other
+	// fields alone.
+	FCheckResult Hit;
+	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, TRACE_AllColliding, FVector(0.f, 0.f, 0.f)));
+	EXPECT_EQ(Hit.Actor, Row[0]);
+	EXPECT_NEAR(Hit.Time, 80.f / 2000.f, 0.001f);
+	Hit.Location = FVector(7.f, 8.f, 9.f);
+	EXPECT_TRUE(Level->LineCheckFirstHit(Hit, nullptr, FVector(0.f, 500.f, 0.f), Start, TRACE_AllColliding, FVector(0.f, 0.f, 0.f)));
+	EXPECT_EQ(Hit.Actor, nullptr);
+	EXPECT_EQ(Hit.Time, 1.f);
+	EXPECT_EQ(Hit.Location.X, 7.f);
+}
+
+TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
+{
+	Level->Model = Wall;
+	// Front faces 4 and 6 units beyond the wall.
+	ACheckedActor* Near = NewActor(FVector(124.f, 0.f, 0.f));
+	ACheckedActor* Far = NewActor(FVector(126.f, 0.f, 0.f));
+	const FVector Start(0.f, 0.f, 0.f), End(1000.f, 0.f, 0.f), Box(10.f, 10.f, 10.f), Line(0.f, 0.f, 0.f);
+
+	FMemMark Mark(Mem);
+	FCheckResult* Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding, nullptr);
+	ASSERT_EQ(CountHits(Hits), 2);
+	EXPECT_EQ(Hits->Actor, Info);
+	EXPECT_EQ(Hits->Item, 3);
+	EXPECT_FLOAT_EQ(Hits->Time, 0.09f);
+	EXPECT_EQ(Hits->Next->Actor, Near);
+	EXPECT_GT(Hits->Next->Time, 0.09f);
+
+	// A line is not tested against the model: both actors are found.
+	Wall->Checks = 0;
+	Hits = Level->LineCheckAllHits(Mem, End, Start, Line, Info, TRACE_AllColliding, nullptr);
+	EXPECT_EQ(Wall->Checks, 0);
+	ASSERT_EQ(CountHits(Hits), 2);
+	EXPECT_EQ(Hits->Actor, Near);
+	EXPECT_EQ(Hits->Next->Actor, Far);
+
+	// Stopping at the first world hit leaves out an actor even in front of
+	// the wall; without the level bit, or with the model left out, the
+	// model is not asked.
+	ACheckedActor* Front = NewActor(FVector(50.f, 0.f, 0.f), 10.f, 10.f);
+	Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding | TRACE_StopAtFirstHit, nullptr);
+	ASSERT_EQ(CountHits(Hits), 1);
+	EXPECT_EQ(Hits->Actor, Info);
+	for (const DWORD Flags : {TRACE_AllColliding & ~TRACE_Level, TRACE_AllColliding | TRACE_SkipModel})
+	{
+		Wall->Checks = 0;
+		Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, Flags, nullptr);
+		EXPECT_EQ(Wall->Checks, 0);
+		EXPECT_EQ(Hits->Actor, Front);
+	}
+	Mark.Pop();
+
+	// The point check: the model first, with its answer alone.
+	FCheckResult Hit;
+	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(95.f, 0.f, 0.f), Box, 0, Info, nullptr));
+	EXPECT_EQ(Hit.Actor, Info);
+	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(50.f, 5.f, 0.f), FVector(1.f, 1.f, 1.f), 0, Info, nullptr));
+	EXPECT_EQ(Hit.Actor, Front);
+	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(0.f, 300.f, 0.f), Box, 0, Info, nullptr));
+}
+
+TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
+{
+	const FVector Start(0.f, 0.f, 0.f), End(500.f, 0.f, 0.f), Line(0.f, 0.f, 0.f), Box(5.f, 5.f, 5.f);
+	const struct
+	{
+		DWORD Bits;
+		bool bBox;
+		DWORD Flags;
+		bool bHit;
+	} Cases[] = {
+		{AActor::bBlockRayTraces, false, TRACE_AllColliding, true},
+		{AActor::bBlockExtentTraces, false, TRACE_AllColliding, false},
+		{AActor::bBlockExtentTraces, true, TRACE_AllColliding, true},
+		{AActor::bBlockRayTraces, true, TRACE_AllColliding, false},
+		{0, false, TRACE_ShadowCast, true},
+		{AActor::bBlockPlayers, false, TRACE_AllColliding, false},
+		{AActor::bBlockPlayers, false, TRACE_AllColliding | TRACE_SourcePawn, true},
+		{AActor::bBlockFlaggedTraces, true, TRACE_AllColliding, false},
+		{AActor::bBlockFlaggedTraces, true, TRACE_AllColliding | TRACE_FlaggedBlockers, true},
+		// Touched, but a touch does not block.
+		{AActor::bTraceTouch, false, TRACE_AllColliding | TRACE_Touches, false},
+		{AActor::bTraceTouch, true, TRACE_AllColliding | TRACE_Touches, false},
+		// A hit zone needs a pawn owner and a tracing pawn: none here.
+		{AActor::bTraceTouch, false, TRACE_AllColliding | TRACE_HitZones, false},
+	};
+	for (const auto& C : Cases)
+	{
+		ACheckedActor* A = NewActor(FVector(200.f, 0.f, 0.f), 20.f, 20.f, C.Bits);
+		FMemMark Mark(Mem);
+		FCheckResult* Hits = Level->Hash->LineCheckActors(Mem, End, Start, C.bBox ? Box : Line, C.Flags, 0, nullptr);
+		EXPECT_EQ(Hits != nullptr, C.bHit) << "bits " << C.Bits << " flags " << C.Flags << " box " << C.bBox;
+		EXPECT_EQ(((FCollisionOctree*)Level->Hash)->PendingTouches.Num, 0);
+		Mark.Pop();
+		Level->Hash->RemoveActor(A);
+	}
+
+	// The tracing actor and its owners are never hit, even when their owner
+	// chain comes back on itself.
+	ACheckedActor* Tracer = NewActor(FVector(100.f, 0.f, 0.f));
+	ACheckedActor* Holder = NewActor(FVector(200.f, 0.f, 0.f));
+	ACheckedActor* Other = NewActor(FVector(300.f, 0.f, 0.f));
+	Tracer->Owner = Holder;
+	Holder->Owner = Tracer;
+	FMemMark Mark(Mem);
+	FCheckResult* Hits = Level->Hash->LineCheckActors(Mem, End, Start, Line, TRACE_AllColliding, 0, Tracer);
+	ASSERT_EQ(CountHits(Hits), 1);
+	EXPECT_EQ(Hits->Actor, Other);
+
+	// One result: the box check ends at its first; the ray check with the
+	// single-result bit keeps the nearest.
+	EXPECT_EQ(CountHits(Level->Hash->LineCheckActors(Mem, End, Start, Box, TRACE_AllColliding | TRACE_StopAtFirstHit, 0, nullptr)), 1);
+	Hits = Level->Hash->LineCheckActors(Mem, End, Start, Line, TRACE_AllColliding | TRACE_SingleResult, 0, nullptr);
+	ASSERT_EQ(CountHits(Hits), 1);
+	EXPECT_EQ(Hits->Actor, Tracer);
+	Mark.Pop();
+}
+
+TEST_F(LevelChecks, OverlapsEncroachmentAndFreeSpots)
+{
+	ACheckedActor* A = NewActor(FVector(0.f, 0.f, 0.f), 20.f, 20.f);
+	ACheckedActor* Touching = NewActor(FVector(40.f, 0.f, 0.f), 20.f, 20.f);
+	ACheckedActor* Inside = NewActor(FVector(0.f, 39.f, 0.f), 20.f, 20.f);
+	// Cylinders that just touch do not overlap; a lite record never does.
+	EXPECT_FALSE(A->IsOverlapping(Touching, nullptr));
+	EXPECT_TRUE(A->IsOverlapping(Inside, nullptr));
+	EXPECT_FALSE(A->IsOverlapping(A, nullptr));
+	Inside->LiteFlags |= UActorLite::bLiteRecord;
+	EXPECT_FALSE(A->IsOverlapping(Inside, nullptr));
+	Inside->LiteFlags &= ~UActorLite::bLiteRecord;
+	// Based actors never overlap their base.
+	Inside->Base = A;
+	EXPECT_FALSE(A->IsOverlapping(Inside, nullptr));
+	Inside->Base = nullptr;
+
+	// The encroachment query tests the actor at the new place and puts it
+	// back exactly.
+	A->Rotation = FRotator(1, 2, 3);
+	FMemMark Mark(Mem);
+	FCheckResult* Hits = Level->Hash->EncroachedActors(Mem, A, FVector(20.f, 10.f, 0.f), FRotator(4, 5, 6), TRACE_AllColliding, 0);
+	std::vector<AActor*> Found;
+	for (FCheckResult* H = Hits; H; H = H->Next)
+		Found.push_back(H->Actor);
+	EXPECT_EQ(Found, (std::vector<AActor*>{Inside, Touching}));
+	EXPECT_EQ(A->Location.X, 0.f);
+	EXPECT_EQ(A->Rotation.Yaw, 2);
+	Mark.Pop();
+
+	// A zero extent at a blocked point finds no spot and does not move it.
+	FVector Spot(0.f, 0.f, 0.f);
+	EXPECT_FALSE(Level->FindFreeSpot(FVector(0.f, 0.f, 0.f), Spot, nullptr));
+	EXPECT_EQ(Spot.X, 0.f);
+	Spot = FVector(0.f, 500.f, 0.f);
+	EXPECT_TRUE(Level->FindFreeSpot(FVector(10.f, 10.f, 10.f), Spot, nullptr));
+	EXPECT_EQ(Spot.Y, 500.f);
+}
