@@ -37,23 +37,6 @@ namespace
 			A = B;
 	}
 
-	// The children a box reaches, highest index first; returns the count.
-	INT ChildrenReached(const FBox& Box, const FVector& C, INT Out[8])
-	{
-		INT Count = 0;
-		for (INT i = 7; i >= 0; i--)
-		{
-			if ((i & 4) ? !(Box.Max.X > C.X) : !(Box.Min.X < C.X))
-				continue;
-			if ((i & 2) ? !(Box.Max.Y > C.Y) : !(Box.Min.Y < C.Y))
-				continue;
-			if ((i & 1) ? !(Box.Max.Z > C.Z) : !(Box.Min.Z < C.Z))
-				continue;
-			Out[Count++] = i;
-		}
-		return Count;
-	}
-
 	bool Encloses(const FBox& Box, const FOctreeNodeBounds& B)
 	{
 		const FLOAT H = B.Extent;
@@ -109,6 +92,23 @@ FOctreeNodeBounds FOctreeNodeBounds::Child(INT Index) const
 		Center.Z + ((Index & 1) ? Half : -Half));
 	Result.Extent = Half;
 	return Result;
+}
+
+INT FOctreeNodeBounds::ChildrenReached(const FBox& Box, INT Out[8]) const
+{
+	const FVector& C = Center;
+	INT Count = 0;
+	for (INT i = 7; i >= 0; i--)
+	{
+		if ((i & 4) ? !(Box.Max.X > C.X) : !(Box.Min.X < C.X))
+			continue;
+		if ((i & 2) ? !(Box.Max.Y > C.Y) : !(Box.Min.Y < C.Y))
+			continue;
+		if ((i & 1) ? !(Box.Max.Z > C.Z) : !(Box.Min.Z < C.Z))
+			continue;
+		Out[Count++] = i;
+	}
+	return Count;
 }
 
 FOctreeNodeBounds FCollisionOctree::RootBounds()
@@ -237,7 +237,7 @@ void FCollisionOctree::FileMulti(FCollisionOctreeNode* Node, const FOctreeNodeBo
 		return;
 	}
 	INT Reached[8];
-	const INT Count = ChildrenReached(Box, Bounds.Center, Reached);
+	const INT Count = Bounds.ChildrenReached(Box, Reached);
 	for (INT i = 0; i < Count; i++)
 		FileMulti(&Node->Children[Reached[i]], Bounds.Child(Reached[i]), Actor);
 }
@@ -330,7 +330,7 @@ void FCollisionOctree::WalkQueryBox(FCollisionOctreeNode* Node, const FOctreeNod
 	if (!Node->Children)
 		return;
 	INT Reached[8];
-	const INT Count = ChildrenReached(QueryBox, Bounds.Center, Reached);
+	const INT Count = Bounds.ChildrenReached(QueryBox, Reached);
 	for (INT i = 0; i < Count; i++)
 		WalkQueryBox(&Node->Children[Reached[i]], Bounds.Child(Reached[i]), Visit);
 }
@@ -498,7 +498,7 @@ void FCollisionOctree::VerifyActorPlacement(ULevel* Level)
 			if (!Node->Children || Encloses(Actor->OctreeBox, Bounds))
 				continue;
 			INT Reached[8];
-			const INT Count = ChildrenReached(Actor->OctreeBox, Bounds.Center, Reached);
+			const INT Count = Bounds.ChildrenReached(Actor->OctreeBox, Reached);
 			const INT Take = Has(Actor->ActorFlags1, AActor::bOctreeSingleNode) ? (Count == 1 ? 1 : 0) : Count;
 			for (INT c = 0; c < Take; c++)
 			{

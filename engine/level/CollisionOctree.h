@@ -23,6 +23,9 @@ struct FOctreeNodeBounds
 
 	// Child index bit 4 selects the +x half, 2 the +y half, 1 the +z half.
 	FOctreeNodeBounds Child(INT Index) const;
+	// The children that Box reaches into (strictly past the centre planes),
+	// highest index first; answers their count.
+	INT ChildrenReached(const FBox& Box, INT Out[8]) const;
 };
 
 // One trace touch waiting to be told after a line check's walk.

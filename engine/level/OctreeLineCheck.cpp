@@ -141,19 +141,7 @@ bool FCollisionOctree::BoxLineCheckNode(FCollisionOctreeNode* Node, const FOctre
 	if (!Node->Children)
 		return false;
 	INT Reached[8];
-	INT Count = 0;
-	for (INT i = 7; i >= 0; i--)
-	{
-		// The children the query box reaches (the same selection as filing).
-		const FVector& C = Bounds.Center;
-		if ((i & 4) ? !(QueryBox.Max.X > C.X) : !(QueryBox.Min.X < C.X))
-			continue;
-		if ((i & 2) ? !(QueryBox.Max.Y > C.Y) : !(QueryBox.Min.Y < C.Y))
-			continue;
-		if ((i & 1) ? !(QueryBox.Max.Z > C.Z) : !(QueryBox.Min.Z < C.Z))
-			continue;
-		Reached[Count++] = i;
-	}
+	const INT Count = Bounds.ChildrenReached(QueryBox, Reached);
 	for (INT c = 0; c < Count; c++)
 	{
 		const FOctreeNodeBounds Child = Bounds.Child(Reached[c]);
@@ -257,46 +245,25 @@ void FCollisionOctree::RayCheckNode(FCollisionOctreeNode* Node, const FOctreeNod
 			Current |= 1;
 	}
 
+	// Each child takes the lower or upper half of every axis's interval by
+	// its index bits; it is left through the plane it reaches first, into
+	// the neighbour across that plane, or out of this node (8).
+	const FLOAT Lo[3] = {Tx0, Ty0, Tz0}, Mid[3] = {Txm, Tym, Tzm}, Hi[3] = {Tx1, Ty1, Tz1};
 	while (Current < 8)
 	{
-		const INT Real = Current ^ MirrorMask;
-		FCollisionOctreeNode* Child = &Node->Children[Real];
-		const FOctreeNodeBounds ChildBounds = Bounds.Child(Real);
-		switch (Current)
+		FLOAT Enter[3], Leave[3];
+		INT Across[3];
+		for (INT Axis = 0; Axis < 3; Axis++)
 		{
-		case 0:
-			RayCheckNode(Child, ChildBounds, Tx0, Ty0, Tz0, Txm, Tym, Tzm);
-			Current = NextChild(Txm, 4, Tym, 2, Tzm, 1);
-			break;
-		case 1:
-			RayCheckNode(Child, ChildBounds, Tx0, Ty0, Tzm, Txm, Tym, Tz1);
-			Current = NextChild(Txm, 5, Tym, 3, Tz1, 8);
-			break;
-		case 2:
-			RayCheckNode(Child, ChildBounds, Tx0, Tym, Tz0, Txm, Ty1, Tzm);
-			Current = NextChild(Txm, 6, Ty1, 8, Tzm, 3);
-			break;
-		case 3:
-			RayCheckNode(Child, ChildBounds, Tx0, Tym, Tzm, Txm, Ty1, Tz1);
-			Current = NextChild(Txm, 7, Ty1, 8, Tz1, 8);
-			break;
-		case 4:
-			RayCheckNode(Child, ChildBounds, Txm, Ty0, Tz0, Tx1, Tym, Tzm);
-			Current = NextChild(Tx1, 8, Tym, 6, Tzm, 5);
-			break;
-		case 5:
-			RayCheckNode(Child, ChildBounds, Txm, Ty0, Tzm, Tx1, Tym, Tz1);
-			Current = NextChild(Tx1, 8, Tym, 7, Tz1, 8);
-			break;
-		case 6:
-			RayCheckNode(Child, ChildBounds, Txm, Tym, Tz0, Tx1, Ty1, Tzm);
-			Current = NextChild(Tx1, 8, Ty1, 8, Tzm, 7);
-			break;
-		default:
-			RayCheckNode(Child, ChildBounds, Txm, Tym, Tzm, Tx1, Ty1, Tz1);
-			Current = 8;
-			break;
+			const INT Bit = 4 >> Axis;
+			const bool Upper = (Current & Bit) != 0;
+			Enter[Axis] = Upper ? Mid[Axis] : Lo[Axis];
+			Leave[Axis] = Upper ? Hi[Axis] : Mid[Axis];
+			Across[Axis] = Upper ? 8 : (Current | Bit);
 		}
+		const INT Real = Current ^ MirrorMask;
+		RayCheckNode(&Node->Children[Real], Bounds.Child(Real), Enter[0], Enter[1], Enter[2], Leave[0], Leave[1], Leave[2]);
+		Current = NextChild(Leave[0], Across[0], Leave[1], Across[1], Leave[2], Across[2]);
 	}
 }
 

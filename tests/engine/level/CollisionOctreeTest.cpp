@@ -6,6 +6,7 @@
 #include "engine/level/CollisionOctree.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
+#include "tests/engine/level/ShapedActor.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,20 +30,6 @@ namespace
 		}
 	};
 	IMPLEMENT_CLASS(UOctreeTestShape, "EngineTest", "OctreeTestShape", 0)
-
-	class AOctreeTestActor : public AActor
-	{
-		DECLARE_CLASS(AOctreeTestActor, AActor, UObject)
-	public:
-		UPrimitive* Shape = nullptr;
-		AOctreeTestActor() {}
-		UPrimitive* GetPrimitive(UBOOL bAlternate) override
-		{
-			(void)bAlternate;
-			return Shape;
-		}
-	};
-	IMPLEMENT_CLASS(AOctreeTestActor, "EngineTest", "OctreeTestActor", 0)
 
 	std::set<AActor*> ActorsOf(const FCheckResult* Chain)
 	{
@@ -97,10 +84,10 @@ namespace
 		}
 		// An actor of the level whose filed box is Location +- (R, R, H)
 		// grown by 4.2; blocking every kind of check.
-		AOctreeTestActor* NewActor(const FVector& Location, FLOAT Radius, FLOAT Height)
+		AShapedActor* NewActor(const FVector& Location, FLOAT Radius, FLOAT Height)
 		{
 			const std::string Name = "A" + std::to_string(Made++);
-			auto* A = (AOctreeTestActor*)UObject::ConstructObject(AOctreeTestActor::GetClassObject(), Map, FName(Name.c_str()), 0);
+			auto* A = (AShapedActor*)UObject::ConstructObject(AShapedActor::GetClassObject(), Map, FName(Name.c_str()), 0);
 			A->OwningLevel = Level;
 			A->Level = Info;
 			A->Shape = Shape;
@@ -128,7 +115,7 @@ TEST_F(CollisionOctree, LeafSplitsAtItsFourthActorAndRefilesEachAsFirstFiled)
 	FCollisionOctreeNode* Root = Octree->RootNode;
 	const FVector Corners[4] = {{1000.f, 1000.f, 1000.f}, {-1000.f, 1000.f, 1000.f}, {1000.f, -1000.f, 1000.f},
 		{1000.f, 1000.f, -1000.f}};
-	AOctreeTestActor* A[4];
+	AShapedActor* A[4];
 	for (INT i = 0; i < 3; i++)
 	{
 		A[i] = NewActor(Corners[i], 10.f, 10.f);
@@ -149,14 +136,14 @@ TEST_F(CollisionOctree, LeafSplitsAtItsFourthActorAndRefilesEachAsFirstFiled)
 
 	// A box that straddles a centre plane stays in the root; one whose Max
 	// lies on the plane counts as below it, one whose Min does straddles.
-	AOctreeTestActor* Straddling = NewActor(FVector(0.f, 1000.f, 1000.f), 10.f, 10.f);
+	AShapedActor* Straddling = NewActor(FVector(0.f, 1000.f, 1000.f), 10.f, 10.f);
 	Octree->AddActor(Straddling);
 	EXPECT_EQ(OnlyNode(Straddling), Root);
-	AOctreeTestActor* Below = NewActor(FVector(-14.2f, 1000.f, 1000.f), 10.f, 10.f);
+	AShapedActor* Below = NewActor(FVector(-14.2f, 1000.f, 1000.f), 10.f, 10.f);
 	Octree->AddActor(Below);
 	EXPECT_EQ(Below->OctreeBox.Max.X, 0.f);
 	EXPECT_EQ(OnlyNode(Below), &Root->Children[3]);
-	AOctreeTestActor* OnPlane = NewActor(FVector(14.2f, 1000.f, 1000.f), 10.f, 10.f);
+	AShapedActor* OnPlane = NewActor(FVector(14.2f, 1000.f, 1000.f), 10.f, 10.f);
 	Octree->AddActor(OnPlane);
 	EXPECT_EQ(OnPlane->OctreeBox.Min.X, 0.f);
 	EXPECT_EQ(OnlyNode(OnPlane), Root);
@@ -164,7 +151,7 @@ TEST_F(CollisionOctree, LeafSplitsAtItsFourthActorAndRefilesEachAsFirstFiled)
 	// Before play an actor goes into every node its box reaches. Its later
 	// move files it into one node.
 	BeginPlay(false);
-	AOctreeTestActor* Wide = NewActor(FVector(0.f, 0.f, 500.f), 50.f, 10.f);
+	AShapedActor* Wide = NewActor(FVector(0.f, 0.f, 500.f), 50.f, 10.f);
 	Octree->AddActor(Wide);
 	EXPECT_FALSE(Wide->ActorFlags1 & AActor::bOctreeSingleNode);
 	EXPECT_EQ(Wide->OctreeNodes.Num, 4) << "the four +z children";
@@ -189,7 +176,7 @@ TEST_F(CollisionOctree, MultiNodeSplitsKeepBothModesAndFinestLeavesNeverSplit)
 	// Four actors filed before play fill the root and split it; the wide
 	// one is filed again into every child it reaches, not into one node.
 	BeginPlay(false);
-	AOctreeTestActor* Wide = NewActor(FVector(0.f, 0.f, 0.f), 100.f, 100.f);
+	AShapedActor* Wide = NewActor(FVector(0.f, 0.f, 0.f), 100.f, 100.f);
 	Octree->AddActor(Wide);
 	for (INT i = 0; i < 3; i++)
 		Octree->AddActor(NewActor(FVector(1000.f * (i + 1), 1000.f, 1000.f), 10.f, 10.f));
@@ -199,21 +186,21 @@ TEST_F(CollisionOctree, MultiNodeSplitsKeepBothModesAndFinestLeavesNeverSplit)
 	// node and not in its children.
 	FCollisionOctreeNode* Root = Octree->RootNode;
 	ASSERT_NE(Root->Children, nullptr);
-	AOctreeTestActor* Huge = NewActor(FVector(0.f, 0.f, 0.f), 300000.f, 300000.f);
+	AShapedActor* Huge = NewActor(FVector(0.f, 0.f, 0.f), 300000.f, 300000.f);
 	Octree->AddActor(Huge);
 	EXPECT_EQ(OnlyNode(Huge), Root);
 
 	// Many actors at one spot split down to the finest nodes (half size
 	// 128), which then take any number.
 	BeginPlay(true);
-	std::vector<AOctreeTestActor*> Crowd;
+	std::vector<AShapedActor*> Crowd;
 	for (INT i = 0; i < 12; i++)
 	{
 		Crowd.push_back(NewActor(FVector(5000.f + i, 5000.f, 5000.f), 1.f, 1.f));
 		Octree->AddActor(Crowd.back());
 	}
 	FCollisionOctreeNode* Leaf = OnlyNode(Crowd[0]);
-	for (AOctreeTestActor* A : Crowd)
+	for (AShapedActor* A : Crowd)
 		EXPECT_EQ(OnlyNode(A), Leaf);
 	EXPECT_EQ(Leaf->NumActors, 12);
 	EXPECT_EQ(Leaf->Children, nullptr);
@@ -222,16 +209,15 @@ TEST_F(CollisionOctree, MultiNodeSplitsKeepBothModesAndFinestLeavesNeverSplit)
 	FCollisionOctreeNode* Node = Root;
 	while (Node != Leaf && Node->Children)
 	{
-		Node = &Node->Children[7 ^ ((5000.f < Bounds.Center.X) ? 4 : 0) ^ ((5000.f < Bounds.Center.Y) ? 2 : 0) ^
-			((5000.f < Bounds.Center.Z) ? 1 : 0)];
-		Bounds = Bounds.Child(7 ^ ((5000.f < Bounds.Center.X) ? 4 : 0) ^ ((5000.f < Bounds.Center.Y) ? 2 : 0) ^
-			((5000.f < Bounds.Center.Z) ? 1 : 0));
+		const INT Index = (5000.f < Bounds.Center.X ? 0 : 4) | (5000.f < Bounds.Center.Y ? 0 : 2) | (5000.f < Bounds.Center.Z ? 0 : 1);
+		Node = &Node->Children[Index];
+		Bounds = Bounds.Child(Index);
 	}
 	EXPECT_EQ(Node, Leaf);
 	EXPECT_EQ(Bounds.Extent, 128.f);
 
 	// A box wholly outside the world cube is not filed.
-	AOctreeTestActor* Outside = NewActor(FVector(300000.f, 0.f, 0.f), 10.f, 10.f);
+	AShapedActor* Outside = NewActor(FVector(300000.f, 0.f, 0.f), 10.f, 10.f);
 	Octree->AddActor(Outside);
 	EXPECT_EQ(Outside->OctreeNodes.Num, 0);
 	Octree->VerifyTree();
@@ -242,7 +228,7 @@ TEST_F(CollisionOctree, StampsReportAnActorInManyNodesOnce)
 {
 	BeginPlay(false);
 	// A long actor filed into many leaves, with small ones splitting them.
-	AOctreeTestActor* Long = NewActor(FVector(0.f, 0.f, 0.f), 4000.f, 20.f);
+	AShapedActor* Long = NewActor(FVector(0.f, 0.f, 0.f), 4000.f, 20.f);
 	Octree->AddActor(Long);
 	for (INT i = 0; i < 40; i++)
 		Octree->AddActor(NewActor(FVector(-3900.f + 200.f * i, 0.f, 0.f), 5.f, 5.f));
@@ -280,12 +266,12 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 		Octree = new (EC_EngineNew) FCollisionOctree();
 		// Half filed while the map is set up, half after play began; some
 		// actors block only one kind of trace. Clustered and spread out.
-		std::vector<AOctreeTestActor*> Actors;
+		std::vector<AShapedActor*> Actors;
 		for (INT i = 0; i < Count; i++)
 		{
 			BeginPlay(i >= Count / 2);
 			const FLOAT Range = (i % 3 == 0) ? 200000.f : 4000.f;
-			AOctreeTestActor* A = NewActor(Point(Range), Uniform(1.f, 300.f), Uniform(1.f, 300.f));
+			AShapedActor* A = NewActor(Point(Range), Uniform(1.f, 300.f), Uniform(1.f, 300.f));
 			if (i % 5 == 1)
 				A->ActorFlags4 &= ~AActor::bBlockRayTraces;
 			if (i % 7 == 2)
@@ -318,7 +304,7 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 				const FLOAT Width = Uniform(1.f, 100.f);
 				const FVector Extent = Box ? FVector(Width, Width, Uniform(1.f, 100.f)) : FVector();
 				Got = Octree->LineCheckActors(Mem, End, Start, Extent, RayFlags, 0, nullptr);
-				for (AOctreeTestActor* A : Actors)
+				for (AShapedActor* A : Actors)
 				{
 					if (!A->OctreeNodes.Num || !(A->ActorFlags4 & (Box ? AActor::bBlockExtentTraces : AActor::bBlockRayTraces)))
 						continue;
@@ -333,7 +319,7 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 				const FVector Extent(Uniform(0.f, 2000.f), Uniform(0.f, 2000.f), Uniform(0.f, 2000.f));
 				Got = Octree->PointCheckActors(Mem, Start, Extent, RayFlags, 0, 0);
 				const FBox Query(Start - Extent, Start + Extent);
-				for (AOctreeTestActor* A : Actors)
+				for (AShapedActor* A : Actors)
 				{
 					FCheckResult Hit;
 					const FBox& B = A->OctreeBox;
@@ -348,7 +334,7 @@ TEST_F(CollisionOctree, QueriesMatchABruteForceScan)
 			{
 				const FLOAT Radius = Uniform(0.f, 20000.f);
 				Got = Octree->ActorsInRadius(Mem, Start, 0, Radius);
-				for (AOctreeTestActor* A : Actors)
+				for (AShapedActor* A : Actors)
 				{
 					const FVector D = A->OctreeBoxCenter - Start;
 					if (A->OctreeNodes.Num && D.X * D.X + D.Y * D.Y + D.Z * D.Z < Radius * Radius)

@@ -7,6 +7,7 @@
 #include "engine/level/CollisionOctree.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
+#include "tests/engine/level/ShapedActor.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -54,20 +55,6 @@ namespace
 	};
 	IMPLEMENT_CLASS(UWallModel, "EngineTest", "WallModel", 0)
 
-	class ACheckedActor : public AActor
-	{
-		DECLARE_CLASS(ACheckedActor, AActor, UObject)
-	public:
-		UPrimitive* Shape = nullptr;
-		ACheckedActor() {}
-		UPrimitive* GetPrimitive(UBOOL bAlternate) override
-		{
-			(void)bAlternate;
-			return Shape;
-		}
-	};
-	IMPLEMENT_CLASS(ACheckedActor, "EngineTest", "CheckedActor", 0)
-
 	INT CountHits(const FCheckResult* Chain)
 	{
 		INT Count = 0;
@@ -106,11 +93,11 @@ namespace
 			FMemMark(Mem).Pop();
 			StopPackageSystem();
 		}
-		ACheckedActor* NewActor(const FVector& Location, FLOAT Radius = 20.f, FLOAT Height = 20.f,
+		AShapedActor* NewActor(const FVector& Location, FLOAT Radius = 20.f, FLOAT Height = 20.f,
 			DWORD Bits = AActor::bBlockRayTraces | AActor::bBlockExtentTraces)
 		{
 			const std::string Name = "C" + std::to_string(Made++);
-			auto* A = (ACheckedActor*)UObject::ConstructObject(ACheckedActor::GetClassObject(), Map, FName(Name.c_str()), 0);
+			auto* A = (AShapedActor*)UObject::ConstructObject(AShapedActor::GetClassObject(), Map, FName(Name.c_str()), 0);
 			A->OwningLevel = Level;
 			A->Level = Info;
 			A->Shape = Cylinder;
@@ -127,7 +114,7 @@ namespace
 
 TEST_F(LevelChecks, LineChecksReportAtMostEightHitsNearestFirst)
 {
-	std::vector<ACheckedActor*> Row;
+	std::vector<AShapedActor*> Row;
 	for (INT i = 0; i < 10; i++)
 		Row.push_back(NewActor(FVector(100.f * (i + 1), 0.f, 0.f)));
 	const FVector Start(0.f, 0.f, 0.f), End(2000.f, 0.f, 0.f);
@@ -159,8 +146,8 @@ TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
 {
 	Level->Model = Wall;
 	// Front faces 4 and 6 units beyond the wall.
-	ACheckedActor* Near = NewActor(FVector(124.f, 0.f, 0.f));
-	ACheckedActor* Far = NewActor(FVector(126.f, 0.f, 0.f));
+	AShapedActor* Near = NewActor(FVector(124.f, 0.f, 0.f));
+	AShapedActor* Far = NewActor(FVector(126.f, 0.f, 0.f));
 	const FVector Start(0.f, 0.f, 0.f), End(1000.f, 0.f, 0.f), Box(10.f, 10.f, 10.f), Line(0.f, 0.f, 0.f);
 
 	FMemMark Mark(Mem);
@@ -183,7 +170,7 @@ TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
 	// Stopping at the first world hit leaves out an actor even in front of
 	// the wall; without the level bit, or with the model left out, the
 	// model is not asked.
-	ACheckedActor* Front = NewActor(FVector(50.f, 0.f, 0.f), 10.f, 10.f);
+	AShapedActor* Front = NewActor(FVector(50.f, 0.f, 0.f), 10.f, 10.f);
 	Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding | TRACE_StopAtFirstHit, nullptr);
 	ASSERT_EQ(CountHits(Hits), 1);
 	EXPECT_EQ(Hits->Actor, Info);
@@ -232,7 +219,7 @@ TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
 	};
 	for (const auto& C : Cases)
 	{
-		ACheckedActor* A = NewActor(FVector(200.f, 0.f, 0.f), 20.f, 20.f, C.Bits);
+		AShapedActor* A = NewActor(FVector(200.f, 0.f, 0.f), 20.f, 20.f, C.Bits);
 		FMemMark Mark(Mem);
 		FCheckResult* Hits = Level->Hash->LineCheckActors(Mem, End, Start, C.bBox ? Box : Line, C.Flags, 0, nullptr);
 		EXPECT_EQ(Hits != nullptr, C.bHit) << "bits " << C.Bits << " flags " << C.Flags << " box " << C.bBox;
@@ -243,9 +230,9 @@ TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
 
 	// The tracing actor and its owners are never hit, even when their owner
 	// chain comes back on itself.
-	ACheckedActor* Tracer = NewActor(FVector(100.f, 0.f, 0.f));
-	ACheckedActor* Holder = NewActor(FVector(200.f, 0.f, 0.f));
-	ACheckedActor* Other = NewActor(FVector(300.f, 0.f, 0.f));
+	AShapedActor* Tracer = NewActor(FVector(100.f, 0.f, 0.f));
+	AShapedActor* Holder = NewActor(FVector(200.f, 0.f, 0.f));
+	AShapedActor* Other = NewActor(FVector(300.f, 0.f, 0.f));
 	Tracer->Owner = Holder;
 	Holder->Owner = Tracer;
 	FMemMark Mark(Mem);
@@ -264,9 +251,9 @@ TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
 
 TEST_F(LevelChecks, OverlapsEncroachmentAndFreeSpots)
 {
-	ACheckedActor* A = NewActor(FVector(0.f, 0.f, 0.f), 20.f, 20.f);
-	ACheckedActor* Touching = NewActor(FVector(40.f, 0.f, 0.f), 20.f, 20.f);
-	ACheckedActor* Inside = NewActor(FVector(0.f, 39.f, 0.f), 20.f, 20.f);
+	AShapedActor* A = NewActor(FVector(0.f, 0.f, 0.f), 20.f, 20.f);
+	AShapedActor* Touching = NewActor(FVector(40.f, 0.f, 0.f), 20.f, 20.f);
+	AShapedActor* Inside = NewActor(FVector(0.f, 39.f, 0.f), 20.f, 20.f);
 	// Cylinders that just touch do not overlap; a lite record never does.
 	EXPECT_FALSE(A->IsOverlapping(Touching, nullptr));
 	EXPECT_TRUE(A->IsOverlapping(Inside, nullptr));

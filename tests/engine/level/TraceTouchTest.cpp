@@ -12,6 +12,7 @@
 #include "engine/level/CollisionOctree.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
+#include "tests/engine/level/ShapedActor.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,6 @@
 
 namespace
 {
-	class ATouchableActor : public AActor
-	{
-		DECLARE_CLASS(ATouchableActor, AActor, UObject)
-	public:
-		UPrimitive* Shape = nullptr;
-		ATouchableActor() {}
-		UPrimitive* GetPrimitive(UBOOL bAlternate) override
-		{
-			(void)bAlternate;
-			return Shape;
-		}
-	};
-	IMPLEMENT_CLASS(ATouchableActor, "EngineTest", "TouchableActor", 0)
 
 	constexpr INT NATIVE_RecordTraceTouch = 3111;
 	std::string TouchLog;
@@ -85,7 +73,7 @@ namespace
 			for (const TCHAR* Axis : {"X", "Y", "Z"})
 				AddProperty<UFloatProperty>(Vector, Axis);
 			LinkStruct(Vector);
-			Recorder = MakeScriptClass(Map, "TouchRecorder", ATouchableActor::GetClassObject());
+			Recorder = MakeScriptClass(Map, "TouchRecorder", AShapedActor::GetClassObject());
 			UFunction* F = MakeFunction(Recorder, "TraceTouch");
 			UObjectProperty* Tracer = AddParm<UObjectProperty>(F, "Tracer");
 			Tracer->ObjectClass = AActor::GetClassObject();
@@ -122,7 +110,7 @@ namespace
 		}
 		AActor* Place(UClass* Class, const TCHAR* Name, const FVector& Location, DWORD Bits)
 		{
-			auto* A = (ATouchableActor*)UObject::ConstructObject(Class, Map, FName(Name), 0);
+			auto* A = (AShapedActor*)UObject::ConstructObject(Class, Map, FName(Name), 0);
 			A->OwningLevel = Level;
 			A->Level = Info;
 			A->Shape = Cylinder;
@@ -141,10 +129,10 @@ TEST_F(TraceTouch, TouchesUpToTheFirstBlockAreToldAfterTheWalk)
 {
 	AActor* First = Place(Recorder, "First", FVector(100.f, 0.f, 0.f), AActor::bTraceTouch);
 	Place(Recorder, "Second", FVector(200.f, 0.f, 0.f), AActor::bTraceTouch);
-	AActor* Wall = Place(ATouchableActor::GetClassObject(), "Wall", FVector(300.f, 0.f, 0.f), AActor::bBlockRayTraces);
+	AActor* Wall = Place(AShapedActor::GetClassObject(), "Wall", FVector(300.f, 0.f, 0.f), AActor::bBlockRayTraces);
 	Place(Recorder, "Beyond", FVector(400.f, 0.f, 0.f), AActor::bTraceTouch);
 	Place(Recorder, "Aside", FVector(200.f, 300.f, 0.f), AActor::bTraceTouch);
-	AActor* Tracer = Place(ATouchableActor::GetClassObject(), "Tracer", FVector(0.f, 0.f, 500.f), 0);
+	AActor* Tracer = Place(AShapedActor::GetClassObject(), "Tracer", FVector(0.f, 0.f, 500.f), 0);
 	FCollisionOctree* Octree = (FCollisionOctree*)Level->Hash;
 	const DWORD Flags = TRACE_AllColliding | TRACE_Touches;
 
