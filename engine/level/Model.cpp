@@ -1,5 +1,6 @@
 #include "engine/level/Model.h"
 #include "core/base/CoreGlobals.h"
+#include "core/files/LinearLoad.h"
 #include "engine/level/Polys.h"
 
 #include <initializer_list>
@@ -318,7 +319,14 @@ void UModel::Serialize(FArchive& Ar)
 	SerializeRefs(Ar, ActorRefs);
 	Ar << OutsideAtRoot << AuxFlag;
 	if (!LinearLoadReplay)
+	{
+		// A recorded load stream never holds the sections, so that its
+		// replay can skip them.
+		const UBOOL WasSuppressed = LinearLoadRecordSuppressed;
+		LinearLoadRecordSuppressed = 1;
 		SerializeSections(Ar, SectionList);
+		LinearLoadRecordSuppressed = WasSuppressed;
+	}
 	else if (Ar.IsLoading)
 		SectionList.Empty();
 	SerializeArray(Ar, LightMapList, 109);
