@@ -1,5 +1,6 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include "engine/level/Polys.h"
@@ -26,6 +27,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UPrimitive>,
 	&RegisterListed<UModel>,
 	&RegisterListed<UPolys>,
+	&RegisterListed<UConvexVolume>,
 };
 static_assert(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]) == EngineClassCount, "every engine class counted");
 

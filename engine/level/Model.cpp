@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/files/LinearLoad.h"
 #include "engine/level/Polys.h"
+#include "engine/level/StoredArray.h"
 
 #include <initializer_list>
 
@@ -22,27 +23,6 @@ namespace
 	{
 		BYTE Pad[8] = {};
 		Ar.Serialize(Pad, Bytes);
-	}
-
-	// An array whose stored elements take at least MinBytes each: a count
-	// the rest of the archive cannot hold is refused before any storage is
-	// reserved for it.
-	template<class T> void SerializeArray(FArchive& Ar, TArray<T>& A, INT MinBytes)
-	{
-		if (!Ar.IsLoading)
-		{
-			Ar << A;
-			return;
-		}
-		Ar.CountBytes((SQWORD)A.Num * sizeof(T), (SQWORD)A.Max * sizeof(T));
-		INT Count = 0;
-		Ar << AR_INDEX(Count);
-		A.Empty();
-		if (Ar.IsError || Ar.RejectCount(Count, MinBytes))
-			return;
-		A.Reserve(Count);
-		for (INT i = 0; i < Count && !Ar.IsError; i++)
-			Ar << *new (A.AddNew()) T();
 	}
 
 	template<class T> void SerializeRef(FArchive& Ar, T*& Ref)
@@ -83,7 +63,7 @@ namespace
 		{
 			INT EndPos = 0;
 			Ar << EndPos;
-			SerializeArray(Ar, Bytes, 1);
+			SerializeStoredArray(Ar, Bytes, 1);
 			if (!Ar.IsError && Ar.Tell() != INDEX_NONE && EndPos != Ar.Tell())
 				Ar.IsError = 1;
 			return;
@@ -187,7 +167,7 @@ FArchive& operator<<(FArchive& Ar, FModelLeaf& L)
 FArchive& operator<<(FArchive& Ar, FModelLightRecord& R)
 {
 	Ar.SerializeObjectRef(R.SourceActor);
-	SerializeArray(Ar, R.ByteData, 1);
+	SerializeStoredArray(Ar, R.ByteData, 1);
 	// Stored in the order 1, 2, 7, 3, 4, 5, 6.
 	return Ar << R.LightValue[0] << R.LightValue[1] << R.LightValue[6] << R.LightValue[2] << R.LightValue[3] << R.LightValue[4]
 			  << R.LightValue[5];
@@ -198,7 +178,7 @@ FArchive& operator<<(FArchive& Ar, FModelLightMap& L)
 	Ar << AR_INDEX(L.TextureIndex) << AR_INDEX(L.BlockValue1) << AR_INDEX(L.BlockValue2) << AR_INDEX(L.OffsetX)
 	   << AR_INDEX(L.OffsetY) << AR_INDEX(L.BlockValue3) << AR_INDEX(L.BlockValue4);
 	Ar << L.WorldToTexel << L.BlockVectorA << L.BlockVectorB << L.BlockVectorC;
-	SerializeArray(Ar, L.LightRecords, 30);
+	SerializeStoredArray(Ar, L.LightRecords, 30);
 	Ar.SerializeObjectRef(L.Owner);
 	if (Ar.LicenseeVer < LICVER_NO_PAD)
 		SerializePad(Ar, 4);
@@ -208,7 +188,7 @@ FArchive& operator<<(FArchive& Ar, FModelLightMap& L)
 FArchive& operator<<(FArchive& Ar, FLightMapTexture& T)
 {
 	Ar.SerializeObjectRef(T.Owner);
-	SerializeArray(Ar, T.BlockIndices, 4);
+	SerializeStoredArray(Ar, T.BlockIndices, 4);
 	if (Ar.LicenseeVer < LICVER_NO_PAD)
 	{
 		SerializePad(Ar, 8);
@@ -288,11 +268,11 @@ void UModel::Serialize(FArchive& Ar)
 		return;
 	if (!Ar.IsTransacting)
 	{
-		SerializeArray(Ar, DirectionList, 12);
-		SerializeArray(Ar, PointList, 12);
-		SerializeArray(Ar, NodeList, 87);
-		SerializeArray(Ar, SurfaceList, 31);
-		SerializeArray(Ar, VertexRefs, 2);
+		SerializeStoredArray(Ar, DirectionList, 12);
+		SerializeStoredArray(Ar, PointList, 12);
+		SerializeStoredArray(Ar, NodeList, 87);
+		SerializeStoredArray(Ar, SurfaceList, 31);
+		SerializeStoredArray(Ar, VertexRefs, 2);
 	}
 	Ar << SharedSideCount << ZoneCount;
 	if (Ar.IsError)
@@ -313,9 +293,9 @@ void UModel::Serialize(FArchive& Ar)
 	SerializeRef(Ar, PolyList);
 	if (PolyList && !Ar.IsTransacting)
 		Ar.Preload(PolyList);
-	SerializeArray(Ar, BoundList, 25);
-	SerializeArray(Ar, HullData, 4);
-	SerializeArray(Ar, LeafList, 10);
+	SerializeStoredArray(Ar, BoundList, 25);
+	SerializeStoredArray(Ar, HullData, 4);
+	SerializeStoredArray(Ar, LeafList, 10);
 	SerializeRefs(Ar, ActorRefs);
 	Ar << OutsideAtRoot << AuxFlag;
 	if (!LinearLoadReplay)
@@ -329,8 +309,8 @@ void UModel::Serialize(FArchive& Ar)
 	}
 	else if (Ar.IsLoading)
 		SectionList.Empty();
-	SerializeArray(Ar, LightMapList, 109);
-	SerializeArray(Ar, LightMapTextureList, 16);
+	SerializeStoredArray(Ar, LightMapList, 109);
+	SerializeStoredArray(Ar, LightMapTextureList, 16);
 	EmptyLightMaps();
 	if (Ar.IsLoading && (Ar.IsError || !IsWellFormed()))
 	{
