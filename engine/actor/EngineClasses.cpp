@@ -1,6 +1,9 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
+#include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 
 namespace
@@ -22,6 +25,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ULevelBase>,
 	&RegisterListed<ULevel>,
 	&RegisterListed<UPrimitive>,
+	&RegisterListed<UModel>,
+	&RegisterListed<UPolys>,
+	&RegisterListed<UConvexVolume>,
 };
 static_assert(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]) == EngineClassCount, "every engine class counted");
 
