@@ -82,6 +82,10 @@ namespace
 	}
 
 	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
+
+	// Nodes hold native pointers, so they come from a pool whose blocks are
+	// aligned for them (the small-block pool aligns to 4 bytes only).
+	FPoolAllocator& NodePool() { return StringPool; }
 }
 
 FOctreeNodeBounds FOctreeNodeBounds::Child(INT Index) const
@@ -130,7 +134,7 @@ FCollisionHash* NewCollisionOctree()
 
 FCollisionOctree::FCollisionOctree()
 {
-	void* Block = SmallBlockPool.Malloc(sizeof(FCollisionOctreeNode));
+	void* Block = NodePool().Malloc(sizeof(FCollisionOctreeNode));
 	if (!Block)
 		EngineOutOfMemory(sizeof(FCollisionOctreeNode), "FCollisionOctree");
 	RootNode = new (Block) FCollisionOctreeNode();
@@ -139,7 +143,7 @@ FCollisionOctree::FCollisionOctree()
 FCollisionOctree::~FCollisionOctree()
 {
 	DestroyNode(RootNode);
-	SmallBlockPool.Free(RootNode, sizeof(FCollisionOctreeNode));
+	NodePool().Free(RootNode, sizeof(FCollisionOctreeNode));
 	RootNode = nullptr;
 	PendingTouches.Empty();
 }
@@ -163,7 +167,7 @@ void FCollisionOctree::DestroyNode(FCollisionOctreeNode* Node)
 	{
 		for (INT i = 0; i < 8; i++)
 			DestroyNode(&Node->Children[i]);
-		SmallBlockPool.Free(Node->Children, 8 * sizeof(FCollisionOctreeNode));
+		NodePool().Free(Node->Children, 8 * sizeof(FCollisionOctreeNode));
 		Node->Children = nullptr;
 	}
 }
@@ -246,7 +250,7 @@ void FCollisionOctree::StoreActor(FCollisionOctreeNode* Node, const FOctreeNodeB
 {
 	FCollisionOctreeNode* Children = nullptr;
 	if (Node->NumActors >= 3 && !Node->Children && Bounds.Extent * 0.5f > SmallestSplitChild)
-		Children = (FCollisionOctreeNode*)SmallBlockPool.Malloc(8 * sizeof(FCollisionOctreeNode));
+		Children = (FCollisionOctreeNode*)NodePool().Malloc(8 * sizeof(FCollisionOctreeNode));
 	if (!Children)
 	{
 		// Without memory for the children the leaf takes one more.

@@ -11,7 +11,7 @@ struct FCollisionOctreeNode
 	// Exactly NumActors entries from StringPool; null when empty.
 	AActor** NodeActors = nullptr;
 	INT NumActors = 0;
-	// Eight children in one block from SmallBlockPool, or null for a leaf.
+	// Eight children in one pool block, or null for a leaf.
 	FCollisionOctreeNode* Children = nullptr;
 };
 

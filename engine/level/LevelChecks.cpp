@@ -2,6 +2,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/TerrainCollision.h"
 #include "platform/ImageSection.h"
@@ -21,7 +22,6 @@ namespace
 	// How far past a world hit the actor query still looks.
 	constexpr FLOAT ModelHitReach = 5.f;
 	constexpr FLOAT TerrainHitReach = 20.f;
-	constexpr DWORD SurfaceSkippedByShadowTraces = 0x80;
 	constexpr DWORD TRACE_WorldFit = TRACE_World;
 
 	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
@@ -47,16 +47,41 @@ namespace
 		return Block ? new (Block) FCheckResult(Hit) : nullptr;
 	}
 
-	// The level's BSP model as a primitive, or null without one.
-	UPrimitive* ModelPrimitive(UObject* Model) { return Cast<UPrimitive>(Model); }
-
-	// The surface flags of the BSP node a model hit names; none without a
-	// model that holds that node.
-	DWORD HitSurfaceFlags(UObject* Model, INT Node)
+	// The surface flags of the BSP node a model hit names; none for an
+	// index the model does not hold.
+	DWORD HitSurfaceFlags(const UModel* Model, INT Node)
 	{
-		(void)Model;
-		(void)Node;
-		return 0;
+		if (!Model || !Model->NodeList.IsValidIndex(Node))
+			return 0;
+		const INT Surface = Model->NodeList[Node].SurfaceIndex;
+		return Model->SurfaceList.IsValidIndex(Surface) ? Model->SurfaceList[Surface].SurfaceFlags : 0;
+	}
+
+	// Each zone's info actor in order (the level's own info for a zone
+	// without one) with its terrain; Visit answers false to stop.
+	template<class FVisit> void ForEachZoneTerrain(const UModel* Model, AActor* LevelInfo, FVisit&& Visit)
+	{
+		if (!Model || !GTerrainCollision)
+			return;
+		for (INT z = 0; z < Model->ZoneCount && z < MAX_MODEL_ZONES; z++)
+		{
+			AActor* Zone = Model->ZoneTable[z].ZoneInfoActor ? Cast<AActor>(Model->ZoneTable[z].ZoneInfoActor) : LevelInfo;
+			if (!Zone)
+				continue;
+			const INT Count = GTerrainCollision->NumTerrains(Zone);
+			for (INT t = 0; t < Count; t++)
+				if (AActor* Terrain = GTerrainCollision->GetTerrain(Zone, t))
+					if (!Visit(Zone, Terrain))
+						return;
+		}
+	}
+
+	// Whether a terrain hit lies in the zone whose terrain was hit.
+	bool InZone(const UModel* Model, AActor* LevelInfo, const FVector& Location, AActor* Zone)
+	{
+		FModelRegion Region;
+		Model->PointRegion(Region, Cast<AZoneInfo>(LevelInfo), Location);
+		return (AActor*)Region.Zone == Zone;
 	}
 }
 
@@ -74,11 +99,11 @@ FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const
 	FLOAT D = 1.f;
 	INT n = 0;
 
-	UPrimitive* ModelPrim = ModelPrimitive(Model);
-	if (!Has(TraceFlags, TRACE_SkipModel) && Has(TraceFlags, TRACE_Level) && LevelActor && !IsZero(Extent) && ModelPrim)
+	UModel* BspModel = Cast<UModel>(Model);
+	if (!Has(TraceFlags, TRACE_SkipModel) && Has(TraceFlags, TRACE_Level) && LevelActor && !IsZero(Extent) && BspModel)
 	{
 		FCheckResult& Hit = Slots[n];
-		if (ModelPrim->LineCheck(Hit, nullptr, WorkEnd, Start, Extent, 0, TraceFlags) == 0)
+		if (BspModel->LineCheck(Hit, nullptr, WorkEnd, Start, Extent, 0, TraceFlags) == 0)
 		{
 			Hit.Actor = LevelActor;
 			Hit.Time = std::clamp(Hit.Time * D, 0.f, 1.f);
@@ -88,6 +113,25 @@ FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const
 		}
 	}
 	const bool StopAtWorld = n > 0 && Has(TraceFlags, TRACE_StopAtFirstHit);
+
+	if (!StopAtWorld && Has(TraceFlags, TRACE_Level))
+		ForEachZoneTerrain(BspModel, GetLevelInfo(), [&](AActor* Zone, AActor* Terrain) {
+			if (n >= MaxLineHits)
+				return false;
+			FCheckResult& Hit = Slots[n];
+			if (GTerrainCollision->LineCheck(Terrain, Hit, WorkEnd, Start, Extent, TraceFlags) == 0 &&
+				InZone(BspModel, GetLevelInfo(), Hit.Location, Zone))
+			{
+				Hit.Actor = Terrain;
+				Hit.Time = std::clamp(Hit.Time * D, 0.f, 1.f);
+				D = Dilation(Hit.Time, Distance(Hit.Location, Start), TerrainHitReach);
+				WorkEnd = Start + (End - Start) * D;
+				n++;
+			}
+			else
+				Hit = FCheckResult();
+			return true;
+		});
 
 	if (!StopAtWorld && (n == 0 || !Has(TraceFlags, TRACE_StopAtFirstHit)) && Has(TraceFlags, TRACE_ActorQuery) && Hash)
 		for (FCheckResult* Hit = Hash->LineCheckActors(Mem, WorkEnd, Start, Extent, TraceFlags, 0, SourceActor); Hit && n < MaxLineHits;
@@ -116,7 +160,7 @@ bool ULevel::LineCheckFirstHit(FCheckResult& Hit, AActor* SourceActor, const FVe
 	FCheckResult* Record =
 		LineCheckAllHits(Mem, End, Start, Extent, LevelActor, TraceFlags | TRACE_SingleResult, SourceActor);
 	while (Record && Info && Record->Actor == Info && Has(TraceFlags, TRACE_ShadowCast) &&
-		Has(HitSurfaceFlags(Model, Record->Item), SurfaceSkippedByShadowTraces))
+		Has(HitSurfaceFlags(Cast<UModel>(Model), Record->Item), SF_Portal))
 		Record = Record->Next;
 	if (Record)
 		Hit = *Record;
@@ -133,11 +177,11 @@ FCheckResult* ULevel::PointCheckAllHits(FMemStack& Mem, const FVector& Location,
 	AActor* LevelActor, bool bActors, bool bOnlyWorldGeometry, bool bSingleResult, AActor* SourceActor)
 {
 	FCheckResult* Chain = nullptr;
-	UPrimitive* ModelPrim = ModelPrimitive(Model);
-	if (LevelActor && ModelPrim)
+	UModel* BspModel = Cast<UModel>(Model);
+	if (LevelActor && BspModel)
 	{
 		FCheckResult Hit;
-		if (ModelPrim->PointCheck(Hit, nullptr, Location, Extent, 0) == 0)
+		if (BspModel->PointCheck(Hit, nullptr, Location, Extent, 0) == 0)
 			if (FCheckResult* Record = PushRecord(Mem, Hit))
 			{
 				Record->Actor = LevelActor;
@@ -147,6 +191,22 @@ FCheckResult* ULevel::PointCheckAllHits(FMemStack& Mem, const FVector& Location,
 					return Record;
 			}
 	}
+	FCheckResult* Single = nullptr;
+	ForEachZoneTerrain(BspModel, GetLevelInfo(), [&](AActor* Zone, AActor* Terrain) {
+		FCheckResult Hit;
+		if (GTerrainCollision->PointCheck(Terrain, Hit, Location, Extent) != 0 || !InZone(BspModel, GetLevelInfo(), Hit.Location, Zone))
+			return true;
+		FCheckResult* Record = PushRecord(Mem, Hit);
+		if (!Record)
+			return true;
+		Record->Actor = Terrain;
+		Record->Next = Chain;
+		Chain = Record;
+		Single = bSingleResult ? Record : nullptr;
+		return !bSingleResult;
+	});
+	if (Single)
+		return Single;
 
 	if (bActors && Hash)
 	{

@@ -4,7 +4,9 @@
 #include "core/base/PoolAllocator.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "devkit/bsp/BspBuilder.h"
 #include "engine/level/CollisionOctree.h"
+#include "engine/level/Model.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
 #include "tests/engine/level/ShapedActor.h"
@@ -16,44 +18,6 @@
 
 namespace
 {
-	// A world model that is one wall: the half space X >= WallX.
-	class UWallModel : public UPrimitive
-	{
-		DECLARE_CLASS(UWallModel, UPrimitive, UObject)
-	public:
-		FLOAT WallX = 100.f;
-		INT Checks = 0;
-		UWallModel() {}
-		UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
-			DWORD ExtraNodeFlags, DWORD TraceFlags) override
-		{
-			(void)Owner;
-			(void)ExtraNodeFlags;
-			(void)TraceFlags;
-			Checks++;
-			const FLOAT Face = WallX - Extent.X;
-			if (Start.X >= Face || End.X < Face)
-				return 1;
-			Result.Time = (Face - Start.X) / (End.X - Start.X);
-			Result.Location = Start + (End - Start) * Result.Time;
-			Result.Normal = FVector(-1.f, 0.f, 0.f);
-			Result.Item = 3;
-			Result.Primitive = this;
-			return 0;
-		}
-		UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent,
-			DWORD ExtraNodeFlags) override
-		{
-			(void)Owner;
-			(void)ExtraNodeFlags;
-			if (Location.X + Extent.X < WallX)
-				return 1;
-			Result.Location = Location;
-			Result.Normal = FVector(-1.f, 0.f, 0.f);
-			return 0;
-		}
-	};
-	IMPLEMENT_CLASS(UWallModel, "EngineTest", "WallModel", 0)
 
 	INT CountHits(const FCheckResult* Chain)
 	{
@@ -69,7 +33,7 @@ namespace
 		ULevel* Level = nullptr;
 		ALevelInfo* Info = nullptr;
 		UPrimitive* Cylinder = nullptr;
-		UWallModel* Wall = nullptr;
+		UModel* Room = nullptr;
 		FMemStack Mem;
 		INT Made = 0;
 
@@ -83,7 +47,9 @@ namespace
 			Info->LevelFlags |= ALevelInfo::bBegunPlay;
 			Level->Actors.AddItem(Info);
 			Cylinder = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("Cylinder"), 0);
-			Wall = (UWallModel*)UObject::ConstructObject(UWallModel::GetClassObject(), Map, FName("Wall"), 0);
+			// A room 512 units each way from the origin.
+			Room = (UModel*)UObject::ConstructObject(UModel::GetClassObject(), Map, FName("Room"), 0);
+			BuildRoomsModel(*Room, {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 512.f))});
 			Level->SwitchActorCollision(1, 0);
 			Mem.Init(65536);
 		}
@@ -144,52 +110,59 @@ TEST_F(LevelChecks, LineChecksReportAtMostEightHitsNearestFirst)
 
 TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
 {
-	Level->Model = Wall;
-	// Front faces 4 and 6 units beyond the wall.
-	AShapedActor* Near = NewActor(FVector(124.f, 0.f, 0.f));
-	AShapedActor* Far = NewActor(FVector(126.f, 0.f, 0.f));
-	const FVector Start(0.f, 0.f, 0.f), End(1000.f, 0.f, 0.f), Box(10.f, 10.f, 10.f), Line(0.f, 0.f, 0.f);
-
+	Level->Model = Room;
+	const FVector Start(256.f, 256.f, 256.f), End(1000.f, 256.f, 256.f), Box(10.f, 10.f, 10.f), Line(0.f, 0.f, 0.f);
 	FMemMark Mark(Mem);
+	// The box stops at the +X wall.
 	FCheckResult* Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding, nullptr);
+	ASSERT_EQ(CountHits(Hits), 1);
+	EXPECT_EQ(Hits->Actor, Info);
+	EXPECT_NEAR(Hits->Location.X, 502.f, 0.5f);
+	EXPECT_NEAR(Hits->Normal.X, -1.f, 0.001f);
+	const FLOAT WallStop = Hits->Location.X;
+
+	// Actors the box would reach 4 and 6 units past its stop: only the
+	// first is within the 5 units the actor query goes on for.
+	AShapedActor* Near = NewActor(FVector(WallStop + 4.f + 10.f + 20.f, 256.f, 256.f));
+	AShapedActor* Far = NewActor(FVector(WallStop + 6.f + 10.f + 20.f, 256.f, 256.f));
+	Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding, nullptr);
 	ASSERT_EQ(CountHits(Hits), 2);
 	EXPECT_EQ(Hits->Actor, Info);
-	EXPECT_EQ(Hits->Item, 3);
-	EXPECT_FLOAT_EQ(Hits->Time, 0.09f);
 	EXPECT_EQ(Hits->Next->Actor, Near);
-	EXPECT_GT(Hits->Next->Time, 0.09f);
+	EXPECT_GT(Hits->Next->Time, Hits->Time);
 
-	// A line is not tested against the model: both actors are found.
-	Wall->Checks = 0;
+	// A line is not tested against the model: it passes the wall and finds
+	// both actors.
 	Hits = Level->LineCheckAllHits(Mem, End, Start, Line, Info, TRACE_AllColliding, nullptr);
-	EXPECT_EQ(Wall->Checks, 0);
 	ASSERT_EQ(CountHits(Hits), 2);
 	EXPECT_EQ(Hits->Actor, Near);
 	EXPECT_EQ(Hits->Next->Actor, Far);
 
 	// Stopping at the first world hit leaves out an actor even in front of
-	// the wall; without the level bit, or with the model left out, the
-	// model is not asked.
-	AShapedActor* Front = NewActor(FVector(50.f, 0.f, 0.f), 10.f, 10.f);
+	// the wall; without the level bit, or with the model left out, there
+	// is no world hit.
+	AShapedActor* Front = NewActor(FVector(400.f, 256.f, 256.f), 10.f, 10.f);
 	Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding | TRACE_StopAtFirstHit, nullptr);
 	ASSERT_EQ(CountHits(Hits), 1);
 	EXPECT_EQ(Hits->Actor, Info);
 	for (const DWORD Flags : {TRACE_AllColliding & ~TRACE_Level, TRACE_AllColliding | TRACE_SkipModel})
 	{
-		Wall->Checks = 0;
 		Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, Flags, nullptr);
-		EXPECT_EQ(Wall->Checks, 0);
+		ASSERT_EQ(CountHits(Hits), 3) << Flags;
 		EXPECT_EQ(Hits->Actor, Front);
+		for (FCheckResult* H = Hits; H; H = H->Next)
+			EXPECT_NE(H->Actor, Info);
 	}
 	Mark.Pop();
 
-	// The point check: the model first, with its answer alone.
 	FCheckResult Hit;
-	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(95.f, 0.f, 0.f), Box, 0, Info, nullptr));
+	// The point check: the model first, with its answer alone.
+	Level->Hash->RemoveActor(Front);
+	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(505.f, 256.f, 256.f), Box, 0, Info, nullptr));
 	EXPECT_EQ(Hit.Actor, Info);
-	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(50.f, 5.f, 0.f), FVector(1.f, 1.f, 1.f), 0, Info, nullptr));
-	EXPECT_EQ(Hit.Actor, Front);
-	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(0.f, 300.f, 0.f), Box, 0, Info, nullptr));
+	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(WallStop + 15.f, 256.f, 256.f), FVector(1.f, 1.f, 1.f), 0, nullptr, nullptr));
+	EXPECT_EQ(Hit.Actor, Near);
+	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(100.f, 100.f, 256.f), Box, 0, Info, nullptr));
 }
 
 TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
