@@ -58,16 +58,21 @@ namespace
 	}
 
 	// Each zone's info actor in order (the level's own info for a zone
-	// without one) with its terrain; Visit answers false to stop.
+	// without one) with its terrain; Visit answers false to stop. An info
+	// actor that several zones share has its terrain tested once, so that
+	// one terrain hit does not take several of a check's slots.
 	template<class FVisit> void ForEachZoneTerrain(const UModel* Model, AActor* LevelInfo, FVisit&& Visit)
 	{
 		if (!Model || !GTerrainCollision)
 			return;
+		AActor* Seen[MAX_MODEL_ZONES];
+		INT SeenCount = 0;
 		for (INT z = 0; z < Model->ZoneCount && z < MAX_MODEL_ZONES; z++)
 		{
 			AActor* Zone = Model->ZoneTable[z].ZoneInfoActor ? Cast<AActor>(Model->ZoneTable[z].ZoneInfoActor) : LevelInfo;
-			if (!Zone)
+			if (!Zone || std::find(Seen, Seen + SeenCount, Zone) != Seen + SeenCount)
 				continue;
+			Seen[SeenCount++] = Zone;
 			const INT Count = GTerrainCollision->NumTerrains(Zone);
 			for (INT t = 0; t < Count; t++)
 				if (AActor* Terrain = GTerrainCollision->GetTerrain(Zone, t))

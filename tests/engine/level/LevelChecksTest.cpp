@@ -9,6 +9,7 @@
 #include "engine/level/Model.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
+#include "engine/level/TerrainCollision.h"
 #include "tests/engine/level/ShapedActor.h"
 #include "tests/support/PackageFixture.h"
 
@@ -259,4 +260,67 @@ TEST_F(LevelChecks, OverlapsEncroachmentAndFreeSpots)
 	Spot = FVector(0.f, 500.f, 0.f);
 	EXPECT_TRUE(Level->FindFreeSpot(FVector(10.f, 10.f, 10.f), Spot, nullptr));
 	EXPECT_EQ(Spot.Y, 500.f);
+}
+
+namespace
+{
+	// One terrain, of the level's own zone: the plane z = 50, solid below.
+	struct FPlaneTerrain : public FTerrainCollision
+	{
+		AActor* Zone = nullptr;
+		AActor* Terrain = nullptr;
+		INT NumTerrains(AActor* ZoneInfo) override { return ZoneInfo == Zone ? 1 : 0; }
+		AActor* GetTerrain(AActor* ZoneInfo, INT Index) override { return ZoneInfo == Zone && Index == 0 ? Terrain : nullptr; }
+		UBOOL LineCheck(AActor*, FCheckResult& Result, const FVector& End, const FVector& Start, const FVector& Extent, DWORD) override
+		{
+			const FLOAT Surface = 50.f + Extent.Z;
+			if (Start.Z < Surface || End.Z >= Surface)
+				return 1;
+			Result.Time = (Start.Z - Surface) / (Start.Z - End.Z);
+			Result.Location = Start + (End - Start) * Result.Time;
+			Result.Normal = FVector(0.f, 0.f, 1.f);
+			return 0;
+		}
+		UBOOL PointCheck(AActor*, FCheckResult& Result, const FVector& Location, const FVector& Extent) override
+		{
+			if (Location.Z - Extent.Z >= 50.f)
+				return 1;
+			Result.Location = Location;
+			return 0;
+		}
+	};
+}
+
+TEST_F(LevelChecks, TerrainOfEachZoneIsCheckedOnceAndShortensTheActorQuery)
+{
+	Level->Model = Room;
+	ASSERT_GE(Room->ZoneCount, 2) << "the solid and the room, both without an info actor";
+	FPlaneTerrain Plane;
+	Plane.Zone = Info;
+	Plane.Terrain = NewActor(FVector(0.f, 0.f, -5000.f), 1.f, 1.f, 0);
+	GTerrainCollision = &Plane;
+	// Actors whose tops lie 15 and 25 units below the terrain's surface:
+	// the actor query goes on 20 units past a terrain hit.
+	AShapedActor* Shallow = NewActor(FVector(256.f, 256.f, 15.f), 20.f, 20.f);
+	AShapedActor* Deep = NewActor(FVector(300.f, 300.f, 5.f), 20.f, 20.f);
+	(void)Deep;
+
+	FMemMark Mark(Mem);
+	FCheckResult* Hits = Level->LineCheckAllHits(Mem, FVector(256.f, 256.f, -200.f), FVector(256.f, 256.f, 400.f), FVector(0.f, 0.f, 0.f),
+		Info, TRACE_AllColliding, nullptr);
+	ASSERT_EQ(CountHits(Hits), 2) << "the room's two zones share the level's info: one terrain hit";
+	EXPECT_EQ(Hits->Actor, Plane.Terrain);
+	EXPECT_FLOAT_EQ(Hits->Time, 350.f / 600.f);
+	EXPECT_EQ(Hits->Next->Actor, Shallow);
+	Hits = Level->LineCheckAllHits(Mem, FVector(300.f, 300.f, -200.f), FVector(300.f, 300.f, 400.f), FVector(0.f, 0.f, 0.f), Info,
+		TRACE_AllColliding, nullptr);
+	ASSERT_EQ(CountHits(Hits), 1);
+	EXPECT_EQ(Hits->Actor, Plane.Terrain);
+	Mark.Pop();
+
+	FCheckResult Hit;
+	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(100.f, 100.f, 55.f), FVector(10.f, 10.f, 10.f), 0, Info, nullptr));
+	EXPECT_EQ(Hit.Actor, Plane.Terrain);
+	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(100.f, 100.f, 65.f), FVector(10.f, 10.f, 10.f), 0, Info, nullptr));
+	GTerrainCollision = nullptr;
 }
