@@ -2,6 +2,7 @@
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/level/Model.h"
 
 IMPLEMENT_CLASS(ULevelBase, "Engine", "LevelBase", CF_Abstract)
 IMPLEMENT_CLASS(ULevel, "Engine", "Level", 0)
@@ -74,7 +75,10 @@ void ULevel::Serialize(FArchive& Ar)
 	ULevelBase::Serialize(Ar);
 	if (Ar.IsError)
 		return;
-	Ar.SerializeObjectRef(Model);
+	UObject* StoredModel = Model;
+	Ar.SerializeObjectRef(StoredModel);
+	if (Ar.IsLoading)
+		Model = Cast<UModel>(StoredModel);
 	// The clock is stored but not restored: a loaded level starts at 0.
 	FLOAT StoredTime = TimeSeconds;
 	Ar << StoredTime;

@@ -4,6 +4,7 @@
 #include "engine/actor/Actor.h"
 
 class UNetDriver;
+class UModel;
 class UEngine;
 class FCollisionHash;
 class FMemStack;
@@ -62,7 +63,7 @@ public:
 	// The package version from which the colour scales are stored.
 	static constexpr INT VER_COLOR_SCALES = 128;
 
-	UObject* Model = nullptr;
+	UModel* Model = nullptr;
 	UObject* AuxObjects[AUX_OBJECTS] = {};
 	FLOAT TimeSeconds = 0.f;
 	TMap<FString, FString> TravelData;

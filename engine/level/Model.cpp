@@ -80,54 +80,22 @@ namespace
 			Ar.Seek(EndPos);
 		}
 	}
+}
 
-	void SerializeSectionVertex(FArchive& Ar, FModelSectionVertex& V)
-	{
-		Ar << V.Position << V.U << V.V << V.LightU << V.LightV << V.Normal.X << V.Normal.Y << V.Normal.Z;
-	}
+// A section vertex stores its position, texture and light-map coordinates
+// and its normal: ten floats.
+FArchive& operator<<(FArchive& Ar, FModelSectionVertex& V)
+{
+	return Ar << V.Position << V.U << V.V << V.LightU << V.LightV << V.Normal.X << V.Normal.Y << V.Normal.Z;
+}
 
-	void SerializeSection(FArchive& Ar, FModelSection& Section)
-	{
-		TArray<FModelSectionVertex>& Vertices = Section.Stream.Vertices;
-		INT Count = Vertices.Num;
-		Ar << AR_INDEX(Count);
-		if (Ar.IsLoading)
-		{
-			Vertices.Empty();
-			// A stored vertex is ten floats.
-			if (Ar.IsError || Ar.RejectCount(Count, 40))
-				return;
-			Vertices.Reserve(Count);
-			for (INT i = 0; i < Count && !Ar.IsError; i++)
-				SerializeSectionVertex(Ar, *new (Vertices.AddNew()) FModelSectionVertex());
-		}
-		else
-			for (INT i = 0; i < Vertices.Num; i++)
-				SerializeSectionVertex(Ar, Vertices[i]);
-		if (Ar.LicenseeVer < LICVER_NO_PAD)
-			SerializePad(Ar, 4);
-		Ar.SerializeObjectRef(Section.Material);
-		Ar << Section.NodeCount << Section.SurfaceFlags << Section.LightMapTextureIndex;
-	}
-
-	void SerializeSections(FArchive& Ar, TArray<FModelSection>& Sections)
-	{
-		INT Count = Sections.Num;
-		Ar << AR_INDEX(Count);
-		if (Ar.IsLoading)
-		{
-			Sections.Empty();
-			// A stored section takes at least 14 bytes.
-			if (Ar.IsError || Ar.RejectCount(Count, 14))
-				return;
-			Sections.Reserve(Count);
-			for (INT i = 0; i < Count && !Ar.IsError; i++)
-				SerializeSection(Ar, *new (Sections.AddNew()) FModelSection());
-			return;
-		}
-		for (INT i = 0; i < Sections.Num; i++)
-			SerializeSection(Ar, Sections[i]);
-	}
+FArchive& operator<<(FArchive& Ar, FModelSection& Section)
+{
+	SerializeStoredArray(Ar, Section.Stream.Vertices, 40);
+	if (Ar.LicenseeVer < LICVER_NO_PAD)
+		SerializePad(Ar, 4);
+	Ar.SerializeObjectRef(Section.Material);
+	return Ar << Section.NodeCount << Section.SurfaceFlags << Section.LightMapTextureIndex;
 }
 
 FArchive& operator<<(FArchive& Ar, FModelNode& N)
@@ -304,7 +272,7 @@ void UModel::Serialize(FArchive& Ar)
 		// replay can skip them.
 		const UBOOL WasSuppressed = LinearLoadRecordSuppressed;
 		LinearLoadRecordSuppressed = 1;
-		SerializeSections(Ar, SectionList);
+		SerializeStoredArray(Ar, SectionList, 14);
 		LinearLoadRecordSuppressed = WasSuppressed;
 	}
 	else if (Ar.IsLoading)

@@ -104,7 +104,10 @@ namespace
 		FLOAT T0 = -1.f, T1 = 1.f;
 		FVector BestNormal;
 
-		FPlane HullPlanes[MAX_HULL_PLANES];
+		// The hull buffer is filled before it is read: left unset, so that a
+		// check that meets no hull does not pay for clearing it.
+		alignas(FPlane) BYTE HullStorage[sizeof(FPlane) * MAX_HULL_PLANES];
+		FPlane* const HullPlanes = reinterpret_cast<FPlane*>(HullStorage);
 		INT HullItems[MAX_HULL_PLANES];
 		BYTE HullSigns[MAX_HULL_PLANES];
 		INT HullCount = 0;
@@ -131,7 +134,7 @@ namespace
 				FPlane P = NodePlane(Entry & HULL_NODE_MASK);
 				if (Entry & HULL_FLIPPED)
 					P = FPlane(-P.X, -P.Y, -P.Z, -P.W);
-				HullPlanes[HullCount] = P;
+				new (&HullPlanes[HullCount]) FPlane(P);
 				HullItems[HullCount] = Entry & HULL_NODE_MASK;
 				HullSigns[HullCount] = SignBits(P);
 				HullCount++;

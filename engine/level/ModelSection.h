@@ -11,6 +11,8 @@ struct FModelSectionVertex
 	FPlane Normal; // the node's plane
 	FLOAT U = 0.f, V = 0.f;
 	FLOAT LightU = 0.f, LightV = 0.f;
+
+	friend FArchive& operator<<(FArchive& Ar, FModelSectionVertex& V);
 };
 
 // A vertex-stream component: its kind and its use.
@@ -65,6 +67,9 @@ struct FModelSection
 	UObject* Material = nullptr;
 	DWORD SurfaceFlags = 0;
 	INT LightMapTextureIndex = INDEX_NONE;
+
+	// Stored with the model (its versions decide the bytes).
+	friend FArchive& operator<<(FArchive& Ar, FModelSection& Section);
 };
 
 // What the model asks of the render device: dropping a cached resource by

@@ -91,6 +91,15 @@ TEST_F(ModelRoomsTest, PointsAndRegionsInsideAndOutsideRooms)
 		EXPECT_FALSE(Leaves.ContainsItem(Region.Leaf));
 		Leaves.AddItem(Region.Leaf);
 	}
+	// A point on a wall's plane is in front of it for the region, behind it
+	// (in the solid) for the point check.
+	const FVector OnWall(0.f, 256.f, 128.f);
+	FModelRegion OnWallRegion;
+	Model->PointRegion(OnWallRegion, nullptr, OnWall);
+	EXPECT_EQ(OnWallRegion.ZoneNumber, 1);
+	FCheckResult OnWallResult;
+	EXPECT_EQ(Model->PointCheck(OnWallResult, nullptr, OnWall, ZeroExtent, 0), 0);
+
 	EXPECT_TRUE(Model->IsLineClear(FVector(256.f, 256.f, 64.f), FVector(900.f, 256.f, 64.f)));
 	EXPECT_FALSE(Model->IsLineClear(FVector(256.f, 256.f, 200.f), FVector(900.f, 256.f, 200.f)));
 	EXPECT_FALSE(Model->IsLineClear(FVector(256.f, 256.f, 64.f), FVector(256.f, 256.f, -64.f)));

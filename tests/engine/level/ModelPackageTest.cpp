@@ -86,11 +86,11 @@ namespace
 	};
 }
 
-TEST(ModelPackage, ModelRoundTripsThroughAMapPackage)
+TEST_F(ModelRoomsTest, ModelRoundTripsThroughAMapPackage)
 {
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
-	UPackage* Map = UObject::CreatePackage(nullptr, "RoomMap");
-	ULevel* Level = MakeRoomsLevel(Map, TwoRoomsFixture());
+	UPackage* RoomMap = UObject::CreatePackage(nullptr, "RoomMap");
+	ULevel* Level = MakeRoomsLevel(RoomMap, TwoRoomsFixture());
 	UModel* Model = (UModel*)Level->Model;
 	// Members that no code reads still come back as they were.
 	Model->AuxFlag = 77;
@@ -113,7 +113,7 @@ TEST(ModelPackage, ModelRoundTripsThroughAMapPackage)
 	AddLightMaps(*Model);
 	const INT Sections = Model->SectionList.Num;
 	ASSERT_TRUE(WriteRoomsMap("Unused", "Unused.jexmap", {})) << "an empty map saves";
-	const std::string File = SavePackageToFile(Map, "RoomMap.jexmap");
+	const std::string File = SavePackageToFile(RoomMap, "RoomMap.jexmap");
 	ASSERT_FALSE(File.empty());
 	// Saving drops the light maps too; the sections' vertices go on load.
 	for (FModelSection& Section : Model->SectionList)
@@ -296,4 +296,53 @@ TEST_F(ModelFormatTest, DamagedModelsAreRefused)
 	FBufferReader PolyReader(PolyBytes.GetData(), PolyBytes.Num);
 	Polys->Serialize(PolyReader);
 	EXPECT_TRUE(PolyReader.IsError);
+}
+
+TEST_F(ModelFormatTest, EmptyingBoundsAndShrinking)
+{
+	UModel* Model = NewModel(TwoRoomsFixture());
+	Model->ZoneTable[5].ZoneInfoActor = Map;
+	Model->ZoneTable[5].ConnectMask = 0;
+	Model->SharedSideCount = 2;
+	Model->BuildRenderData();
+	Model->EmptyModel(0, 1);
+	EXPECT_EQ(Model->NodeList.Num, 0);
+	EXPECT_EQ(Model->HullData.Num, 0);
+	EXPECT_EQ(Model->SectionList.Num, 0);
+	EXPECT_GT(Model->PointList.Num, 0) << "the surface data stays";
+	EXPECT_GT(Model->SurfaceList.Num, 0);
+	EXPECT_EQ(Model->ZoneCount, 0);
+	EXPECT_EQ(Model->SharedSideCount, 4);
+	EXPECT_EQ(Model->ZoneTable[5].ZoneInfoActor, nullptr);
+	EXPECT_EQ(Model->ZoneTable[5].ConnectMask, 1ull << 5);
+	EXPECT_EQ(Model->ZoneTable[63].VisibleMask, ~0ull);
+	ASSERT_NE(Model->PolyList, nullptr);
+	EXPECT_EQ(Model->PolyList->GetOuter(), Map);
+
+	// Bounds come from the polygon list; without polygons the box is
+	// zero and invalid and the sphere stays.
+	Model->BoundingSphere = FSphere(FVector(1.f, 1.f, 1.f), 3.f);
+	Model->BuildBound();
+	EXPECT_FALSE(Model->BoundingBox.IsValid);
+	EXPECT_EQ(Model->BoundingBox.Max, FVector());
+	EXPECT_EQ(Model->BoundingSphere.W, 3.f);
+	FPoly* Poly = new (Model->PolyList->Element.AddNew()) FPoly();
+	Poly->VertexCount = 3;
+	Poly->Vertices[0] = FVector(-1.f, 0.f, 0.f);
+	Poly->Vertices[1] = FVector(3.f, 2.f, 0.f);
+	Poly->Vertices[2] = FVector(0.f, 0.f, 5.f);
+	Model->BuildBound();
+	EXPECT_TRUE(Model->BoundingBox.IsValid);
+	EXPECT_EQ(Model->BoundingBox.Min, FVector(-1.f, 0.f, 0.f));
+	EXPECT_EQ(Model->BoundingBox.Max, FVector(3.f, 2.f, 5.f));
+
+	Model->EmptyModel(1, 0);
+	EXPECT_EQ(Model->PointList.Num, 0);
+	UModel* Shrunk = NewModel(BoxRoomFixture());
+	Shrunk->ShrinkModel();
+	EXPECT_EQ(Shrunk->NodeList.Max, Shrunk->NodeList.Num);
+	EXPECT_EQ(Shrunk->PointList.Max, Shrunk->PointList.Num);
+	EXPECT_EQ(Shrunk->HullData.Max, Shrunk->HullData.Num);
+	FCheckResult Hit;
+	EXPECT_EQ(Shrunk->LineCheck(Hit, nullptr, FVector(600.f, 256.f, 128.f), FVector(256.f, 256.f, 128.f), FVector(), 0, 0), 0);
 }
