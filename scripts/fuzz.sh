@@ -6,10 +6,10 @@
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, image, savedata,
-# subtitle, commandline, bootimage, gelist.
+# subtitle, commandline, bootimage, gelist, model.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -29,6 +29,7 @@ case "$target" in
   commandline) seed=CommandLine ;;
   bootimage)  seed=BootImage ;;
   gelist)     seed=GeList ;;
+  model)      seed=Model ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

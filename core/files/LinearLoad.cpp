@@ -8,6 +8,7 @@
 UBOOL LinearLoadRecordGiven = 0;
 UBOOL LinearLoadReplayGiven = 0;
 ENGINE_IMAGE_DATA UBOOL LinearLoadSuspended = 0;
+ENGINE_IMAGE_DATA UBOOL LinearLoadRecordSuppressed = 0;
 ENGINE_IMAGE_DATA FArchive* RecordStream = nullptr;
 ENGINE_IMAGE_DATA FArchive* ReplayStream = nullptr;
 ENGINE_IMAGE_DATA FFileManager* LinearLoadWrappedManager = nullptr;
@@ -22,7 +23,7 @@ namespace
 
 	bool RecordingNow()
 	{
-		return LinearLoadRecord && !LinearLoadSuspended && RecordStream;
+		return LinearLoadRecord && !LinearLoadSuspended && !LinearLoadRecordSuppressed && RecordStream;
 	}
 
 	// A reader of the recording run: reads through the wrapped manager's

@@ -31,6 +31,9 @@ extern UBOOL LinearLoadReplayGiven;
 // Set by the game engine while it travels or loads a map: readers then
 // bypass the stream.
 extern UBOOL LinearLoadSuspended;
+// Set by a serialiser around bytes a replay never reads (a model's render
+// sections): the recording readers then leave them out of the stream.
+extern UBOOL LinearLoadRecordSuppressed;
 // The stream writer while recording, the stream reader while replaying.
 extern FArchive* RecordStream;
 extern FArchive* ReplayStream;

@@ -22,6 +22,7 @@ class USound;
 class UPrimitive;
 class FCollisionHash;
 struct FMatrix;
+struct FCheckResult;
 struct FActorRenderInfo;
 struct FLightRenderInfo;
 struct FCheckResult;
@@ -329,6 +330,13 @@ public:
 	// the pawn class answers these, an engine without pawns answers 0.
 	static BYTE TeamOfPawn(APawn* Pawn);
 	static bool PawnCarriesObjective(APawn* Pawn);
+	// A pawn's Health; the pawn class answers it, an engine without pawns
+	// answers 0.
+	static INT HealthOfPawn(APawn* Pawn);
+	// Whether this actor and Other overlap (the collision bits and kinds of
+	// both, then their cylinders or the primitive of one against the other);
+	// Hit, when given, receives the primitive's record.
+	bool IsOverlapping(AActor* Other, FCheckResult* Hit);
 
 	// The replicated animation state of channel 0, packed into bytes.
 	void SetSimAnim(bool bSkip, FName Sequence, bool bLoop, FLOAT Rate, FLOAT Frame, FLOAT TweenRate, FLOAT PlaySpeed);

@@ -1,5 +1,6 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
+#include "core/base/PoolAllocator.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
@@ -78,6 +79,12 @@ bool AActor::PawnCarriesObjective(APawn* Pawn)
 {
 	(void)Pawn;
 	return false;
+}
+
+INT AActor::HealthOfPawn(APawn* Pawn)
+{
+	(void)Pawn;
+	return 0;
 }
 
 FCollisionHash* AActor::GetCollisionHash() const
@@ -172,14 +179,16 @@ void AActor::SetCollision(bool NewCollideActors, bool NewBlockActors, bool NewBl
 		Hash->AddActor(this);
 	if (NewCollideActors && !OldCollideActors && Hash)
 	{
-		TArray<AActor*> Hits;
-		Hash->EncroachedActors(this, Location, Rotation, TRACE_EncroachedOnSwitch, Hits);
-		for (INT i = 0; i < Hits.Num; i++)
+		FMemStack& Mem = GetScratchMem();
+		FMemMark Mark(Mem);
+		for (FCheckResult* Hit = Hash->EncroachedActors(Mem, this, Location, Rotation, TRACE_EncroachedOnSwitch, 0); Hit;
+			 Hit = Hit->Next)
 		{
-			AActor* Hit = Hits[i];
-			if (Hit && Hit != this && !Hit->IsBasedOn(this) && Hit != (AActor*)Level && !IsBlockedBy(Hit))
-				BeginMutualTouch(this, Hit);
+			AActor* Other = Hit->Actor;
+			if (Other && Other != this && !Other->IsBasedOn(this) && Other != (AActor*)Level && !IsBlockedBy(Other))
+				BeginMutualTouch(this, Other);
 		}
+		Mark.Pop();
 	}
 	SetNetDirty();
 }

@@ -1,6 +1,9 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
+#include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 #include "engine/render/MaterialClasses.h"
 
@@ -34,6 +37,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ULevelBase>,
 	&RegisterListed<ULevel>,
 	&RegisterListed<UPrimitive>,
+	&RegisterListed<UModel>,
+	&RegisterListed<UPolys>,
+	&RegisterListed<UConvexVolume>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -6,6 +6,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/pawn/PawnLink.h"
+#include "engine/level/Model.h"
 
 IMPLEMENT_CLASS(ULevelBase, "Engine", "LevelBase", CF_Abstract)
 IMPLEMENT_CLASS(ULevel, "Engine", "Level", 0)
@@ -89,7 +90,10 @@ void ULevel::Serialize(FArchive& Ar)
 	ULevelBase::Serialize(Ar);
 	if (Ar.IsError)
 		return;
-	Ar.SerializeObjectRef(Model);
+	UObject* StoredModel = Model;
+	Ar.SerializeObjectRef(StoredModel);
+	if (Ar.IsLoading)
+		Model = Cast<UModel>(StoredModel);
 	// The clock is stored but not restored: a loaded level starts at 0.
 	FLOAT StoredTime = TimeSeconds;
 	Ar << StoredTime;

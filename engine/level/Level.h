@@ -4,10 +4,13 @@
 #include "engine/actor/Actor.h"
 
 class UNetDriver;
+class UModel;
 class UEngine;
 class FCollisionHash;
 class FOutputDevice;
 class ULevel;
+class FMemStack;
+struct FCheckResult;
 struct FTickLink;
 
 // The second interface of a level: how the net driver and the network
@@ -112,7 +115,7 @@ public:
 	// The package version from which the colour scales are stored.
 	static constexpr INT VER_COLOR_SCALES = 128;
 
-	UObject* Model = nullptr;
+	UModel* Model = nullptr;
 	UObject* AuxObjects[AUX_OBJECTS] = {};
 	FLOAT TimeSeconds = 0.f;
 	TMap<FString, FString> TravelData;
@@ -209,6 +212,28 @@ public:
 
 	// The level's info actor (entry 0 of Actors), or null.
 	ALevelInfo* GetLevelInfo() const;
+
+	// Line and point checks against the BSP model, terrain and the actors
+	// of the collision hash. A line check reports at most 8 hits, sorted by
+	// Time; a zero Extent is a line, which the BSP model is not asked about.
+	FCheckResult* LineCheckAllHits(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
+		AActor* LevelActor, DWORD TraceFlags, AActor* SourceActor);
+	// True when nothing was hit; Hit then has no Actor and Time 1, its other
+	// fields kept.
+	bool LineCheckFirstHit(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start, DWORD TraceFlags,
+		const FVector& Extent);
+	FCheckResult* PointCheckAllHits(FMemStack& Mem, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags,
+		AActor* LevelActor, bool bActors, bool bOnlyWorldGeometry, bool bSingleResult, AActor* SourceActor);
+	// True when something overlaps the box (the opposite sense to
+	// LineCheckFirstHit); Hit receives the first overlap.
+	bool PointCheckFirstHit(FCheckResult& Hit, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags,
+		AActor* LevelActor, AActor* SourceActor);
+	// Moves Location to where a box of half-size Extent fits nearby; false
+	// when there is no such spot.
+	bool FindFreeSpot(const FVector& Extent, FVector& Location, AActor* Actor);
+	// Fits the box by moving Location vertically; NeedSideStep tells that
+	// even a flat box does not fit.
+	bool FitVertically(FVector& Location, const FVector& Extent, bool& NeedSideStep, AActor* Actor);
 };
 
 // A colour from hue (degrees), saturation and value (0..1): red, green and

@@ -1,9 +1,15 @@
 #include "core/base/Memory.h"
-#include "engine/level/CollisionHash.h"
+#include "core/object/CoreStartup.h"
+#include "engine/level/CollisionOctree.h"
 #include "engine/level/Level.h"
 #include "platform/ImageSection.h"
 
-ENGINE_IMAGE_DATA FCollisionHashFactory CollisionHashFactory = nullptr;
+ENGINE_IMAGE_DATA FCollisionHashFactory CollisionHashFactory = &NewCollisionOctree;
+
+FMemStack& GetScratchMem()
+{
+	return CoreStartupState.MainMemStack;
+}
 
 void ULevel::SwitchActorCollision(UBOOL bCollision, UBOOL bKeepHash)
 {

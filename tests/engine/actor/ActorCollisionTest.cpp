@@ -3,6 +3,7 @@
 // tween rates, bone indices past a byte, lists of only null entries).
 #include "core/base/CoreGlobals.h"
 #include "core/base/Memory.h"
+#include "core/base/PoolAllocator.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
@@ -39,18 +40,36 @@ namespace
 		std::string Calls;
 		TArray<AActor*> Overlaps;
 		DWORD LastTraceFlags = 0;
+		void Tick() override {}
 		void AddActor(AActor* Actor) override { Calls += "add " + std::string(Actor->GetName()) + ";"; }
 		void RemoveActor(AActor* Actor) override { Calls += "remove " + std::string(Actor->GetName()) + ";"; }
-		void EncroachedActors(AActor* Actor, const FVector& Location, const FRotator& Rotation, DWORD TraceFlags,
-			TArray<AActor*>& Out) override
+		FCheckResult* LineCheckActors(FMemStack&, const FVector&, const FVector&, const FVector&, DWORD, DWORD, AActor*) override
+		{
+			return nullptr;
+		}
+		FCheckResult* PointCheckActors(FMemStack&, const FVector&, const FVector&, DWORD, DWORD, UBOOL) override { return nullptr; }
+		FCheckResult* ActorsInRadius(FMemStack&, const FVector&, DWORD, FLOAT) override { return nullptr; }
+		FCheckResult* EncroachedActors(FMemStack& Mem, AActor* Actor, const FVector& Location, const FRotator& Rotation,
+			DWORD TraceFlags, DWORD ExtraNodeFlags) override
 		{
 			(void)Actor;
 			(void)Location;
 			(void)Rotation;
+			(void)ExtraNodeFlags;
 			LastTraceFlags = TraceFlags;
-			for (INT i = 0; i < Overlaps.Num; i++)
-				Out.AddItem(Overlaps[i]);
+			FCheckResult* Chain = nullptr;
+			for (INT i = Overlaps.Num - 1; i >= 0; i--)
+			{
+				FCheckResult* Hit = new (Mem.PushBytes(sizeof(FCheckResult), 16)) FCheckResult(1.f, Chain);
+				Hit->Actor = Overlaps[i];
+				Chain = Hit;
+			}
+			return Chain;
 		}
+		FCheckResult* ActorsInBox(FMemStack&, AActor*, const FBox&) override { return nullptr; }
+		void VerifyActorReleased(AActor*) override {}
+		void VerifyTree() override {}
+		void VerifyActorPlacement(ULevel*) override {}
 	};
 
 	struct ActorCollision : public testing::Test
@@ -433,6 +452,8 @@ TEST_F(ActorCollision, LevelSwitchesItsHashOnAndOff)
 	Level->Actors.AddItem(Quiet);
 
 	// Without a hash linked in, a level has none and switching is harmless.
+	const FCollisionHashFactory Linked = CollisionHashFactory;
+	CollisionHashFactory = nullptr;
 	Level->SwitchActorCollision(1, 0);
 	EXPECT_EQ(Level->Hash, nullptr);
 	A->SetCollision(false, false, false);
@@ -462,5 +483,5 @@ TEST_F(ActorCollision, LevelSwitchesItsHashOnAndOff)
 	UObject::DestroyOnce(Level);
 	EXPECT_EQ(Level->Hash, nullptr);
 	EXPECT_EQ(LevelHashLog, "add A;gone;");
-	CollisionHashFactory = nullptr;
+	CollisionHashFactory = Linked;
 }
