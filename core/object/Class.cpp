@@ -500,6 +500,7 @@ UClass::UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, co
 	PendingConfigName = InConfigText;
 	Within = nullptr;
 	NativeMembers = nullptr;
+	SavedGameRule = SAVEDGAME_Inherit;
 }
 
 UClass::~UClass()

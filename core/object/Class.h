@@ -185,8 +185,9 @@ public:
 	// How a saved game treats objects of this class and of its subclasses
 	// (ESavedGameRule). Set by the registration of the subsystem that owns
 	// the class, never read from a package; the nearest class up the chain
-	// that has a rule decides.
-	BYTE SavedGameRule = SAVEDGAME_Inherit;
+	// that has a rule decides. Kept, like NativeMembers, when a package
+	// load rebuilds the class object.
+	BYTE SavedGameRule;
 	// 1 once LayoutHolds has passed for the class's present layout: set
 	// when its objects are first made or its data is read, cleared when
 	// it is laid out again.

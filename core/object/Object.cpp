@@ -439,6 +439,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 	DWORD SavedAbstract = 0;
 	FInPlaceConstructor SavedConstructor = nullptr;
 	const FNativeMemberList* SavedMembers = nullptr;
+	BYTE SavedRule = 0;
 	bool RestoreClassFields = false;
 	UObject* Object = nullptr;
 	const bool IsClassClass = InClass == UClass::GetClassObject() || InClass->IsChildOf(UClass::GetClassObject());
@@ -455,6 +456,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 			SavedAbstract = Existing->ClassFlags & CF_Abstract;
 			SavedConstructor = Existing->InPlaceConstructor;
 			SavedMembers = Existing->NativeMembers;
+			SavedRule = Existing->SavedGameRule;
 			RestoreClassFields = true;
 		}
 		Object->~UObject();
@@ -538,6 +540,8 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		C->ClassFlags |= SavedAbstract;
 		C->InPlaceConstructor = SavedConstructor;
 		C->NativeMembers = SavedMembers;
+		// Registration sets the rule and no package can: a rebuild keeps it.
+		C->SavedGameRule = SavedRule;
 	}
 	return Object;
 }

@@ -25,8 +25,8 @@ namespace
 // StaticMeshInstance, ReachSpec, NavigationPointLite, NavigationPoint,
 // HudEffectBlood, HudEffectDirt, TerrainInfo, SceneManager and PathNode,
 // while StaticMeshActorDestroy is kept (SAVEDGAME_Keep) although its base
-// is left out. None of those classes is native here yet; each takes its
-// rule in its row when it joins, for example
+// is left out. Model is the first of them here; each of the others takes
+// its rule in its row when it joins, for example
 //   &RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UActorLite>,
@@ -37,7 +37,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ULevelBase>,
 	&RegisterListed<ULevel>,
 	&RegisterListed<UPrimitive>,
-	&RegisterListed<UModel>,
+	&RegisterListed<UModel, SAVEDGAME_Skip>,
 	&RegisterListed<UPolys>,
 	&RegisterListed<UConvexVolume>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,

@@ -89,6 +89,9 @@ namespace
 TEST_F(ModelRoomsTest, ModelRoundTripsThroughAMapPackage)
 {
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	// The map restores its own model, so saved games leave models out; the
+	// rule outlives the load that rebuilds the class object.
+	EXPECT_EQ(UModel::GetClassObject()->SavedGameRule, SAVEDGAME_Skip);
 	UPackage* RoomMap = UObject::CreatePackage(nullptr, "RoomMap");
 	ULevel* Level = MakeRoomsLevel(RoomMap, TwoRoomsFixture());
 	UModel* Model = (UModel*)Level->Model;
