@@ -188,7 +188,7 @@ FLOAT AActor::GetBrightness(FLOAT Scale)
 UBOOL AActor::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
 {
 	(void)Source;
-	return (TraceFlags & TRACE_RefuseActors) == 0;
+	return (TraceFlags & TRACE_SkipModel) == 0;
 }
 
 void AActor::SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor)

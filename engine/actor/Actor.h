@@ -72,9 +72,6 @@ public:
 	// it has been dealt a phase.
 	static constexpr BYTE SkippedFramesMask = 0x7f;
 	static constexpr BYTE bInterlacedPhaseSet = 0x80;
-	// The trace flag that every actor's base trace filter refuses.
-	static constexpr DWORD TRACE_RefuseActors = 0x80000;
-
 	AActor() {}
 
 	// UObject.

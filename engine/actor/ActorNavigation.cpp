@@ -1,5 +1,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/NavigationList.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Level.h"
 #include "engine/pawn/PawnLink.h"
 
 namespace
@@ -7,6 +9,7 @@ namespace
 	// Navigation flag bits the search tests.
 	constexpr DWORD NAVFLAG_Reserved = 1u << 1;
 	constexpr DWORD NAVFLAG_Excluded = 1u << 2;
+	constexpr DWORD TRACE_VisibilityProbe = TRACE_Movers | TRACE_Level | TRACE_LevelGeometry | TRACE_StopAtFirstHit;
 }
 
 UActorLite* AActor::FindNearestNavPoint(const FVector& From, bool b2D, bool bCheckVisible, bool bSkipReserved, bool bRespectClaims,
@@ -14,9 +17,6 @@ UActorLite* AActor::FindNearestNavPoint(const FVector& From, bool b2D, bool bChe
 {
 	if (!Claimer)
 		Claimer = this;
-	// The level's line check comes with collision; until then every entry
-	// counts as visible.
-	(void)bCheckVisible;
 	UActorLite* Best = nullptr;
 	FLOAT BestDistSq = 0.f;
 	for (FNavigationListWalk It(Level); It; ++It)
@@ -37,6 +37,15 @@ UActorLite* AActor::FindNearestNavPoint(const FVector& From, bool b2D, bool bChe
 		}
 		if (Best && DistSq >= BestDistSq)
 			continue;
+		// Only an entry that would become the new best is traced: movers,
+		// level and static level geometry, a line stopping at the first
+		// world hit.
+		if (bCheckVisible && OwningLevel)
+		{
+			FCheckResult Hit;
+			if (!OwningLevel->LineCheckFirstHit(Hit, Claimer, Entry->Location, From, TRACE_VisibilityProbe, FVector(0.f, 0.f, 0.f)))
+				continue;
+		}
 		Best = Entry;
 		BestDistSq = DistSq;
 	}

@@ -47,6 +47,8 @@ enum ETraceFlags : DWORD
 	TRACE_Material = 0x1000,
 	TRACE_Projectile = 0x4000,
 	TRACE_Touches = 0x20000,
+	// A world-only probe: the level's model is left out, and every actor's
+	// base trace filter refuses it.
 	TRACE_SkipModel = 0x80000,
 	TRACE_FlaggedBlockers = 0x100000,
 	TRACE_SourcePawn = 0x200000,

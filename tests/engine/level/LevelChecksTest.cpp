@@ -140,20 +140,20 @@ TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
 	EXPECT_EQ(Hits->Next->Actor, Far);
 
 	// Stopping at the first world hit leaves out an actor even in front of
-	// the wall; without the level bit, or with the model left out, there
-	// is no world hit.
+	// the wall; without the level bit there is no world hit.
 	AShapedActor* Front = NewActor(FVector(400.f, 256.f, 256.f), 10.f, 10.f);
 	Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding | TRACE_StopAtFirstHit, nullptr);
 	ASSERT_EQ(CountHits(Hits), 1);
 	EXPECT_EQ(Hits->Actor, Info);
-	for (const DWORD Flags : {TRACE_AllColliding & ~TRACE_Level, TRACE_AllColliding | TRACE_SkipModel})
-	{
-		Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, Flags, nullptr);
-		ASSERT_EQ(CountHits(Hits), 3) << Flags;
-		EXPECT_EQ(Hits->Actor, Front);
-		for (FCheckResult* H = Hits; H; H = H->Next)
-			EXPECT_NE(H->Actor, Info);
-	}
+	Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding & ~TRACE_Level, nullptr);
+	ASSERT_EQ(CountHits(Hits), 3);
+	EXPECT_EQ(Hits->Actor, Front);
+	for (FCheckResult* H = Hits; H; H = H->Next)
+		EXPECT_NE(H->Actor, Info);
+	// The world-only probe's flag leaves out the model, and no actor
+	// accepts it either.
+	Hits = Level->LineCheckAllHits(Mem, End, Start, Box, Info, TRACE_AllColliding | TRACE_SkipModel, nullptr);
+	EXPECT_EQ(CountHits(Hits), 0);
 	Mark.Pop();
 
 	FCheckResult Hit;
@@ -323,4 +323,21 @@ TEST_F(LevelChecks, TerrainOfEachZoneIsCheckedOnceAndShortensTheActorQuery)
 	EXPECT_EQ(Hit.Actor, Plane.Terrain);
 	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(100.f, 100.f, 65.f), FVector(10.f, 10.f, 10.f), 0, Info, nullptr));
 	GTerrainCollision = nullptr;
+}
+
+TEST_F(LevelChecks, NearestNavigationEntryAskedToBeVisibleSkipsOneBehindABlocker)
+{
+	// The nearer entry has a blocking actor between it and the seeker; the
+	// farther one is in the open.
+	AShapedActor* Seeker = NewActor(FVector(0.f, 0.f, 0.f), 10.f, 10.f, 0);
+	AShapedActor* Hidden = NewActor(FVector(200.f, 0.f, 0.f), 10.f, 10.f, 0);
+	AShapedActor* Open = NewActor(FVector(0.f, -300.f, 0.f), 10.f, 10.f, 0);
+	NewActor(FVector(100.f, 0.f, 0.f));
+	Hidden->LiteFlags |= UActorLite::bActorRecord;
+	Open->LiteFlags |= UActorLite::bActorRecord;
+	Info->NavigationPointList = Hidden;
+	Hidden->NextNavPoint = Open;
+	EXPECT_EQ(Seeker->FindNearestNavPoint(Seeker->Location, false, false, false, false, nullptr, 0.f), Hidden);
+	EXPECT_EQ(Seeker->FindNearestNavPoint(Seeker->Location, false, true, false, false, nullptr, 0.f), Open);
+	Info->NavigationPointList = nullptr;
 }
