@@ -61,6 +61,13 @@ namespace
 		return (uint64_t)Offset + ((uint64_t)Y * (uint64_t)Stride + (uint64_t)Width) * (uint64_t)Bytes <= EDRAM_SIZE;
 	}
 
+	// What the display shows and the CPU draws into: a whole screen at
+	// Stride, which is at least the screen's width.
+	bool WholeScreenFits(uint32_t Offset, int Stride, int Format)
+	{
+		return Stride >= DISPLAY_WIDTH && BufferFits(Offset, Stride, DISPLAY_WIDTH, DISPLAY_HEIGHT, DisplayPixelBytes(Format));
+	}
+
 	bool KnownFormat(int Format)
 	{
 		return Format >= DISPLAY_PSM_5650 && Format <= DISPLAY_PSM_8888;
@@ -110,7 +117,7 @@ void PlatformGfxDispBuffer(int Width, int Height, uint32_t Offset, int Stride)
 {
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
-	if (Width < 1 || Width > DISPLAY_WIDTH || Height < 1 || Height > DISPLAY_HEIGHT || !BufferFits(Offset, Stride, Width, Height, DisplayPixelBytes(G.Buffers.Format)))
+	if (Width < 1 || Width > DISPLAY_WIDTH || Height < 1 || Height > DISPLAY_HEIGHT || !WholeScreenFits(Offset, Stride, G.Buffers.Format))
 		return;
 	G.Buffers.Width = Width;
 	G.Buffers.Height = Height;
@@ -227,17 +234,29 @@ uint32_t PlatformGfxSwapBuffers()
 	if (G.HasCallbacks && G.Callbacks.Draw)
 		G.Callbacks.Draw();
 	FGfxFrameBuffers& B = G.Buffers;
+	// A draw buffer the display cannot show (a narrow target) stays as it
+	// is: nothing is swapped.
+	if (PlatformDisplaySetFrameBuf(EDRAM_BASE + B.DrawOffset, B.DrawStride, B.Format) != DISPLAY_OK)
+		return B.DrawOffset;
 	uint32_t Shown = B.DrawOffset;
 	int ShownStride = B.DrawStride;
 	B.DrawOffset = B.DispOffset;
 	B.DrawStride = B.DispStride;
 	B.DispOffset = Shown;
 	B.DispStride = ShownStride;
-	PlatformDisplaySetFrameBuf(EDRAM_BASE + B.DispOffset, B.DispStride, B.Format);
 	if (G.HasCallbacks && G.Callbacks.Swap)
 		G.Callbacks.Swap();
 	G.ReportBuffer();
 	return B.DrawOffset;
+}
+
+uint8_t* PlatformGfxDrawScreen(int* Stride)
+{
+	FGfx& G = Gfx();
+	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
+	const FGfxFrameBuffers& B = G.Buffers;
+	*Stride = B.DrawStride;
+	return WholeScreenFits(B.DrawOffset, B.DrawStride, B.Format) ? EdramAt(B.DrawOffset) : nullptr;
 }
 
 void PlatformGfxDisplay(bool On)

@@ -46,10 +46,12 @@ struct FGfxSwapCallbacks
 // scissor over the screen, clear values 0. Callbacks stay registered.
 void PlatformGfxInit();
 
-// Buffers that do not lie wholly in graphics memory, unknown formats and
-// display strides below the shown width are refused (the call does
-// nothing). Draw and depth buffers may be narrower than the screen (the
-// half-size targets): their rows then hold Stride pixels.
+// Buffers that do not lie wholly in graphics memory and unknown formats are
+// refused (the call does nothing), and so is a display buffer the display
+// cannot show: a stride below the screen's width, or a whole screen at that
+// stride running past graphics memory. Draw and depth buffers may be
+// narrower than the screen (the half-size targets): their rows then hold
+// Stride pixels.
 void PlatformGfxDrawBuffer(int Format, uint32_t Offset, int Stride);
 void PlatformGfxDispBuffer(int Width, int Height, uint32_t Offset, int Stride);
 void PlatformGfxDepthBuffer(uint32_t Offset, int Stride);
@@ -65,8 +67,13 @@ void PlatformGfxClear(int Flags);
 // 0: the engine has finished.
 int PlatformGfxSync(int Mode);
 // Swaps draw and display buffer, shows the new display buffer in the draw
-// buffer's format and answers the new draw buffer's offset.
+// buffer's format and answers the new draw buffer's offset. A draw buffer
+// the display cannot show is not swapped: its offset is answered.
 uint32_t PlatformGfxSwapBuffers();
+// The draw buffer for the CPU to write a whole screen into (Stride set to
+// its stride), or null when a whole screen at its stride does not fit: a
+// narrow target, or one running past graphics memory.
+uint8_t* PlatformGfxDrawScreen(int* Stride);
 void PlatformGfxDisplay(bool On);
 void PlatformGfxGetFrameBuffers(FGfxFrameBuffers* Out);
 // A null record removes the callbacks.

@@ -81,10 +81,9 @@ namespace
 	{
 		FGfxFrameBuffers B;
 		PlatformGfxGetFrameBuffers(&B);
-		Stride = B.DrawStride;
 		if (B.Format != DISPLAY_PSM_8888)
 			return nullptr;
-		return (BYTE*)PlatformPtr(EDRAM_BASE + B.DrawOffset);
+		return (BYTE*)PlatformGfxDrawScreen(&Stride);
 	}
 
 	void FreeFrameBlocks(FMovieFrameLayout& L)

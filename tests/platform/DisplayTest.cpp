@@ -196,18 +196,36 @@ TEST_F(DisplayTest, HalfSizeTargetsAreTakenAndClearedWithinTheirRows)
 	// The half-size target: 256-pixel rows for depth, drawing and display.
 	PlatformGfxDepthBuffer(0x88000, 256);
 	PlatformGfxDrawBuffer(DISPLAY_PSM_5650, 0x99000, 256);
-	PlatformGfxDispBuffer(240, 136, 0x44000, 256);
+	PlatformGfxDispBuffer(240, 136, 0x44000, 512);
 	FGfxFrameBuffers B;
 	PlatformGfxGetFrameBuffers(&B);
 	EXPECT_EQ(B.DrawOffset, 0x99000u);
 	EXPECT_EQ(B.DrawStride, 256);
 	EXPECT_EQ(B.DepthStride, 256);
-	EXPECT_EQ(B.DispStride, 256);
 	EXPECT_EQ(B.Width, 240);
-	// A shown width beyond the stride is refused.
-	PlatformGfxDispBuffer(300, 136, 0x44000, 256);
+	// The display cannot show narrow rows, nor a screen running past
+	// graphics memory: such display buffers are refused.
+	PlatformGfxDispBuffer(240, 136, 0x99000, 256);
+	PlatformGfxDispBuffer(240, 136, EDRAM_SIZE - 0x40000, 512);
 	PlatformGfxGetFrameBuffers(&B);
-	EXPECT_EQ(B.Width, 240);
+	EXPECT_EQ(B.DispOffset, 0x44000u);
+	EXPECT_EQ(B.DispStride, 512);
+
+	// The CPU gets no whole screen to draw into, and the narrow target is
+	// never shown: the swap leaves the buffers as they are.
+	int Stride = 0;
+	EXPECT_EQ(PlatformGfxDrawScreen(&Stride), nullptr);
+	const uint64_t Presents = PlatformDisplayPresentCount();
+	EXPECT_EQ(PlatformGfxSwapBuffers(), 0x99000u);
+	EXPECT_EQ(PlatformDisplayPresentCount(), Presents);
+	PlatformGfxGetFrameBuffers(&B);
+	EXPECT_EQ(B.DispOffset, 0x44000u);
+	// Nor when half a screen fits but a whole one runs past the end.
+	PlatformGfxDrawBuffer(DISPLAY_PSM_8888, EDRAM_SIZE - 0x80000, 512);
+	PlatformGfxGetFrameBuffers(&B);
+	EXPECT_EQ(B.DrawOffset, EDRAM_SIZE - 0x80000);
+	EXPECT_EQ(PlatformGfxDrawScreen(&Stride), nullptr);
+	PlatformGfxDrawBuffer(DISPLAY_PSM_5650, 0x99000, 256);
 
 	// A clear with a screen-wide scissor stays within the 256-pixel rows.
 	uint16_t* Draw = (uint16_t*)PlatformPtr(EDRAM_BASE + 0x99000);
