@@ -67,7 +67,7 @@ namespace
 
 	float TextureSize(const FGeState& S, int Shift)
 	{
-		return (float)(1u << ((S.Regs[GE_CMD_TSIZE0] >> Shift) & 0xF));
+		return (float)(1u << PlatformGeTextureLog2(S, 0, Shift));
 	}
 
 	// One triangle edge as E(x, y) = A x + B y + C over 1/16-pixel

@@ -42,6 +42,12 @@ void PlatformGeRegColour(const FGeState& State, uint32_t Command, float* Rgb)
 	Rgb[2] = (float)((V >> 16) & 0xFF) / 255.f;
 }
 
+uint32_t PlatformGeTextureLog2(const FGeState& State, int Level, int Shift)
+{
+	const uint32_t Log2 = (State.Regs[(GE_CMD_TSIZE0 + Level) & 0xFF] >> Shift) & 0xF;
+	return Log2 < 9 ? Log2 : 9;
+}
+
 uint32_t PlatformGeRelativeAddr(const FGeState& State, uint32_t Argument)
 {
 	return (GeAddressFromBase(State.Regs[GE_CMD_BASE], Argument) + State.OffsetAddr) & GE_ADDRESS_MASK;

@@ -43,5 +43,8 @@ inline bool PlatformGeRegOn(const FGeState& State, uint32_t Command)
 {
 	return (State.Regs[Command & 0xFF] & 1) != 0;
 }
+// Log2 of a texture level's width (Shift 0) or height (Shift 8) as the
+// engine uses it: the TSIZE nibble, at most 9 (512 texels).
+uint32_t PlatformGeTextureLog2(const FGeState& State, int Level, int Shift);
 // A BASE-relative address (VADDR, IADDR, JUMP, BJUMP, CALL), 28 bits.
 uint32_t PlatformGeRelativeAddr(const FGeState& State, uint32_t Argument);

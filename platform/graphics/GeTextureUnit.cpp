@@ -12,7 +12,6 @@
 namespace
 {
 	constexpr uint32_t MAX_LEVELS = 8;
-	constexpr uint32_t MAX_LOG2_SIZE = 9; // 512 texels
 	constexpr size_t MAX_ENTRIES = 48;
 	// Decoded texels and kept bytes of all entries together; past it the
 	// least recently used entries are let go.
@@ -163,15 +162,10 @@ void FGeTextureUnit::FImpl::ReadKey(const FGeState& S, FDecodeKey* K) const
 	{
 		FGeTextureLevel& L = K->Level[i];
 		const uint32_t Width = S.Regs[GE_CMD_TBW0 + i];
-		const uint32_t Size = S.Regs[GE_CMD_TSIZE0 + i];
 		L.Address = TextureAddress(S.Regs[GE_CMD_TBP0 + i], Width);
 		L.BufferWidth = Width & 0x7FF;
-		L.Log2Width = Size & 0xF;
-		L.Log2Height = (Size >> 8) & 0xF;
-		if (L.Log2Width > MAX_LOG2_SIZE)
-			L.Log2Width = MAX_LOG2_SIZE;
-		if (L.Log2Height > MAX_LOG2_SIZE)
-			L.Log2Height = MAX_LOG2_SIZE;
+		L.Log2Width = PlatformGeTextureLog2(S, (int)i, 0);
+		L.Log2Height = PlatformGeTextureLog2(S, (int)i, 8);
 	}
 }
 

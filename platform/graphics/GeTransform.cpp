@@ -267,9 +267,8 @@ void PlatformGeThroughVertex(const FGeState& S, const FGeVertexFormat& F, const 
 	Out->X = In.Position[0];
 	Out->Y = In.Position[1];
 	Out->Z = In.Position[2];
-	const uint32_t Size = S.Regs[GE_CMD_TSIZE0];
-	Out->U = In.Tex[0] / (float)(1u << (Size & 0xF));
-	Out->V = In.Tex[1] / (float)(1u << ((Size >> 8) & 0xF));
+	Out->U = In.Tex[0] / (float)(1u << PlatformGeTextureLog2(S, 0, 0));
+	Out->V = In.Tex[1] / (float)(1u << PlatformGeTextureLog2(S, 0, 8));
 	Out->Q = 1.f;
 	if (F.Colour)
 	{

@@ -229,6 +229,13 @@ TEST_F(GeTransformTest, TextureCoordinateGeneration)
 	EXPECT_FLOAT_EQ(F.V, 0.25f);
 	EXPECT_FLOAT_EQ(F.X, 10.f);
 	EXPECT_FLOAT_EQ(F.Z, 30.f);
+
+	// Sizes above 512 are taken as 512, as the texture unit decodes them.
+	Restart();
+	Cmd(GE_CMD_TSIZE0, 12 | (10 << 8));
+	const FGeScreenVertex& G = DrawPoint(0x800183, {256.f, 128.f, 0.f, 0.f, 0.f});
+	EXPECT_FLOAT_EQ(G.U, 0.5f);
+	EXPECT_FLOAT_EQ(G.V, 0.25f);
 }
 
 TEST_F(GeTransformTest, DepthClampFollowsTheClipEnable)
