@@ -301,7 +301,7 @@ bool PlatformGeFragmentSetup(const FGeState& S, bool Through, FGeFragmentSetup* 
 	if (UsesDepth && !FitTarget(DepthOffset, F->DepthStride, 2, F))
 		return false;
 	F->Colour = (uint8_t*)PlatformPtr(EDRAM_BASE + ColourOffset);
-	F->Depth = (uint8_t*)PlatformPtr(EDRAM_BASE + DepthOffset);
+	F->Depth = UsesDepth ? (uint8_t*)PlatformPtr(EDRAM_BASE + DepthOffset) : nullptr;
 	return true;
 }
 
@@ -309,11 +309,11 @@ void PlatformGeTargetRange(const FGeFragmentSetup& F, int Y0, int Y1, uint32_t* 
 {
 	const uint32_t Bytes = GePixelBytes(F.Format);
 	const uint32_t Base = (uint32_t)(F.Colour - (uint8_t*)PlatformPtr(EDRAM_BASE));
-	const uint32_t DepthBase = (uint32_t)(F.Depth - (uint8_t*)PlatformPtr(EDRAM_BASE));
 	uint32_t Lo = Base + ((uint32_t)Y0 * F.Stride + (uint32_t)F.X0) * Bytes;
 	uint32_t Hi = Base + ((uint32_t)Y1 * F.Stride + (uint32_t)F.X1 + 1) * Bytes;
-	if (F.DepthWrite || F.ClearDepth)
+	if (F.Depth && (F.DepthWrite || F.ClearDepth))
 	{
+		const uint32_t DepthBase = (uint32_t)(F.Depth - (uint8_t*)PlatformPtr(EDRAM_BASE));
 		const uint32_t DLo = DepthBase + ((uint32_t)Y0 * F.DepthStride + (uint32_t)F.X0) * 2;
 		const uint32_t DHi = DepthBase + ((uint32_t)Y1 * F.DepthStride + (uint32_t)F.X1 + 1) * 2;
 		Lo = DLo < Lo ? DLo : Lo;
@@ -327,7 +327,8 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 {
 	const uint32_t Bytes = GePixelBytes(F.Format);
 	uint8_t* P = F.Colour + ((size_t)Y * F.Stride + (size_t)X0) * Bytes;
-	uint8_t* Zp = F.Depth + ((size_t)Y * F.DepthStride + (size_t)X0) * 2;
+	// The depth buffer is reached only when in use (F.Depth is null otherwise).
+	size_t DepthAt = ((size_t)Y * F.DepthStride + (size_t)X0) * 2;
 	const float Fx = (float)(X0 - I.OriginX), Fy = (float)(Y - I.OriginY);
 	float Z = I.Z.C + I.Z.Dx * Fx + I.Z.Dy * Fy;
 	float C[4], Sec[3] = {0.f, 0.f, 0.f};
@@ -343,7 +344,7 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 	const int* DitherRow = F.DitherMatrix + (Y & 3) * 4;
 	const FGeState& S = *F.State;
 
-	for (int X = X0; X <= X1; X++, P += Bytes, Zp += 2)
+	for (int X = X0; X <= X1; X++, P += Bytes, DepthAt += 2)
 	{
 		const int Zi = ToDepth(Z);
 		int Rgba[4] = {ToByte(C[0]), ToByte(C[1]), ToByte(C[2]), ToByte(C[3])};
@@ -375,7 +376,7 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 				Keep |= GePackPixel(0xFF000000u, F.Format);
 			WritePixel(P, Bytes, (New & ~Keep) | (Old & Keep));
 			if (F.ClearDepth)
-				WriteDepth(Zp, (uint16_t)Zi);
+				WriteDepth(F.Depth + DepthAt, (uint16_t)Zi);
 			continue;
 		}
 
@@ -415,7 +416,7 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 		}
 		if (F.DepthRange && ((uint32_t)Zi < F.MinZ || (uint32_t)Zi > F.MaxZ))
 			continue;
-		if (F.DepthTest && !Compare(F.DepthFunc, (uint32_t)Zi, ReadDepth(Zp)))
+		if (F.DepthTest && !Compare(F.DepthFunc, (uint32_t)Zi, ReadDepth(F.Depth + DepthAt)))
 		{
 			if (F.StencilTest)
 				WriteStencil(F, P, Bytes, Old, StencilOp(F.StencilDepthFail, Stencil, F.StencilRef));
@@ -443,6 +444,6 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 			New = (New & ~F.WriteMask) | (Old & F.WriteMask);
 		WritePixel(P, Bytes, New);
 		if (F.DepthWrite)
-			WriteDepth(Zp, (uint16_t)Zi);
+			WriteDepth(F.Depth + DepthAt, (uint16_t)Zi);
 	}
 }

@@ -50,7 +50,7 @@ struct FGeFragmentSetup
 	const FGeState* State;
 	// Targets: host pointers to pixel (0, 0), strides in pixels.
 	uint8_t* Colour;
-	uint8_t* Depth;
+	uint8_t* Depth; // null when the depth buffer is not used
 	uint32_t Stride, DepthStride, Format;
 	// Pixels that may be drawn (inclusive): the scissor within the memory
 	// the targets may reach.

@@ -1,3 +1,4 @@
+#include "platform/graphics/GeFragment.h"
 #include "platform/graphics/GePixelRasteriser.h"
 #include "platform/graphics/GeState.h"
 #include "tests/platform/graphics/GePixelFixture.h"
@@ -260,5 +261,33 @@ TEST(GeLevelOfDetail, EachLevelModeAndTheBias)
 	{
 		S.Regs[GE_CMD_TLEVEL] = C.Level;
 		EXPECT_FLOAT_EQ(PlatformGeLevelOfDetail(S, C.Step, C.W), C.Lod) << std::hex << C.Level;
+	}
+}
+
+TEST_F(GeFragmentTest, DepthBufferIsReachedOnlyWhenUsed)
+{
+	// A depth buffer at the very end of graphics memory: neither reached
+	// nor fitted (the scissor stays) unless the depth test or a depth clear
+	// needs it.
+	FGeState S;
+	PlatformGeResetState(&S);
+	S.Regs[GE_CMD_FBW] = 64;
+	S.Regs[GE_CMD_SCISSOR2] = 20;
+	S.Regs[GE_CMD_ZBP] = 0x1FFFF0;
+	S.Regs[GE_CMD_ZBW] = 0x7FC;
+	FGeFragmentSetup F;
+	ASSERT_TRUE(PlatformGeFragmentSetup(S, true, &F));
+	EXPECT_EQ(F.Depth, nullptr);
+	EXPECT_EQ(F.X1, 20);
+	uint32_t First = 0, End = 0;
+	PlatformGeTargetRange(F, 0, 0, &First, &End);
+	EXPECT_EQ(End, EDRAM_BASE + 21 * 2);
+	for (uint32_t Clear : {0u, 0x401u})
+	{
+		S.Regs[GE_CMD_ZTE] = Clear ? 0 : 1;
+		S.Regs[GE_CMD_CLEAR] = Clear;
+		ASSERT_TRUE(PlatformGeFragmentSetup(S, true, &F));
+		EXPECT_EQ(F.Depth, (uint8_t*)PlatformPtr(EDRAM_BASE + 0x1FFFF0));
+		EXPECT_EQ(F.X1, 7);
 	}
 }
