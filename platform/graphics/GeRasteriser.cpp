@@ -14,9 +14,7 @@ FGeRasteriser* GeRasteriserLink = nullptr;
 
 FGeRasteriser* GetGeRasteriser()
 {
-	if (!GeRasteriserLink)
-		GeRasteriserLink = DrawingRasteriser();
-	return GeRasteriserLink;
+	return GeRasteriserLink ? GeRasteriserLink : DrawingRasteriser();
 }
 
 void SetGeRasteriser(FGeRasteriser* Rasteriser)
