@@ -217,6 +217,8 @@ namespace
 		std::vector<uint32_t> Frame(480 * 272);
 		if (!Context || !OSMesaMakeCurrent(Context, Frame.data(), GL_UNSIGNED_BYTE, 480, 272))
 		{
+			if (Context)
+				OSMesaDestroyContext(Context);
 			State.SkipWithError("no OSMesa context");
 			return;
 		}
