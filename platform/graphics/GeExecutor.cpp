@@ -327,7 +327,6 @@ namespace
 			PlatformGeLoadClut(&S);
 			break;
 		case GE_CMD_TFLUSH:
-			S.TextureFlushes++;
 			GetGeRasteriser()->FlushTextures();
 			break;
 		case GE_CMD_TRXKICK:

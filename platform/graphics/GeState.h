@@ -23,11 +23,8 @@ struct FGeState
 	uint32_t IndexAddr;  // 28-bit, from IADDR
 	uint32_t OffsetAddr; // from OFFSET or ORIGIN, added to BASE-relative addresses
 	bool BoxOutside;     // result of the last bounding-box test
-	// The CLUT memory as the CLOADs left it, and the count of texture
-	// flushes run, by which the texture unit knows when what it decoded is
-	// to be checked again.
+	// The CLUT memory as the CLOADs left it.
 	uint8_t Clut[1024];
-	uint32_t TextureFlushes;
 };
 
 // Identity matrices, morph weight 1 for the first copy, texture scale 1,

@@ -108,7 +108,6 @@ struct FGeTextureUnit::FImpl
 	std::vector<std::unique_ptr<FEntry>> Entries;
 	FEntry* Bound = nullptr;
 	uint64_t Clock = 0;
-	uint32_t SeenFlushes = 0;
 	std::vector<uint8_t> Scratch;
 	// The CLUT memory as last seen, and a number that changes with it.
 	uint8_t Clut[sizeof(FGeState::Clut)] = {};
@@ -321,11 +320,6 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 	if (!PlatformGeRegOn(State, GE_CMD_TME))
 		return false;
 	FImpl& I = *Impl;
-	if (State.TextureFlushes != I.SeenFlushes)
-	{
-		Flush();
-		I.SeenFlushes = State.TextureFlushes;
-	}
 	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
 	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
 		I.NoteClut(State);

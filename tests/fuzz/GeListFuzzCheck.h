@@ -74,6 +74,8 @@ inline const char* RunGeListFuzzInput(const uint8_t* Bytes, size_t Size)
 	Rasteriser.Expected = &E.State;
 	Rasteriser.Calls = 0;
 	Rasteriser.WrongState = false;
+	// Nothing decoded for an earlier input is kept: the memory is new.
+	Rasteriser.FlushTextures();
 	SetGeRasteriser(&Rasteriser);
 	// A stall address inside the list, then the rest of the run.
 	EGeRunStatus Status = PlatformGeExecute(&E, GE_FUZZ_LIST_AT, GE_FUZZ_LIST_AT + ((Size / 2) & ~3u));

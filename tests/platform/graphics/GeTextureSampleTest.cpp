@@ -166,11 +166,6 @@ TEST_F(GeSampleTest, DecodedTexturesLastUntilAWriteOrAFlush)
 	Unit.Flush();
 	ASSERT_TRUE(Unit.Bind(S));
 	EXPECT_EQ(At(1, 1), Newer);
-	// A TFLUSH the list ran (counted in the state) is a flush too.
-	Poke(TEX_AT + (1 * 4 + 1) * 4, &New, 4);
-	S.TextureFlushes++;
-	ASSERT_TRUE(Unit.Bind(S));
-	EXPECT_EQ(At(1, 1), New);
 }
 
 TEST_F(GeSampleTest, AnotherTextureOrClutIsDecodedAfresh)
