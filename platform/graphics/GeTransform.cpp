@@ -210,13 +210,6 @@ void PlatformGeDrawRecord(const FGeState& S, FGeDrawRecord* R)
 	R->Fog[1] = PlatformGeRegFloat(S, GE_CMD_FOG2);
 }
 
-void PlatformGeTransformVertex(const FGeState& S, const FGeVertexFormat& F, const FGeVertex& In, FGeClipVertex* Out)
-{
-	FGeDrawRecord R;
-	PlatformGeDrawRecord(S, &R);
-	PlatformGeTransformRecorded(S, R, F, In, Out);
-}
-
 void PlatformGeTransformRecorded(const FGeState& S, const FGeDrawRecord& R, const FGeVertexFormat& F, const FGeVertex& In, FGeClipVertex* Out)
 {
 	float Pos[3] = {In.Position[0], In.Position[1], In.Position[2]};

@@ -57,8 +57,6 @@ struct FGeDrawRecord
 
 void PlatformGeDrawRecord(const FGeState& State, FGeDrawRecord* Record);
 void PlatformGeTransformRecorded(const FGeState& State, const FGeDrawRecord& Record, const FGeVertexFormat& Format, const FGeVertex& In, FGeClipVertex* Out);
-// The same for one vertex, the record made on the spot.
-void PlatformGeTransformVertex(const FGeState& State, const FGeVertexFormat& Format, const FGeVertex& In, FGeClipVertex* Out);
 
 // The through-mode vertex: no matrices, no lighting; the position is in
 // drawing-buffer pixels and the texture coordinates in texels of level 0.
