@@ -312,20 +312,28 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	NoteWritten(First, End);
 }
 
-void FGePixelRasteriser::DrawPixel(const FGeState& S, const FGeScreenVertex& V, int X, int Y)
+bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F)
 {
-	FGeFragmentSetup F;
-	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+	if (!PlatformGeFragmentSetup(S, Through(S), F))
+		return false;
+	if (BindTexture(S, F->Clear))
+		F->Texture = &Texture;
+	return true;
+}
+
+void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const FGeScreenVertex& V)
+{
+	// Anything outside the 1024 x 1024 reach of the scissor (or NaN) is
+	// not drawn.
+	if (!(V.X >= 0.f && V.X < 1024.f && V.Y >= 0.f && V.Y < 1024.f))
 		return;
+	const int X = (int)V.X, Y = (int)V.Y;
 	if (X < F.X0 || X > F.X1 || Y < F.Y0 || Y > F.Y1)
 		return;
 	FGeInterpolants I;
 	ConstantInterpolants(V, X, Y, &I);
-	if (BindTexture(S, F.Clear))
-	{
-		F.Texture = &Texture;
+	if (F.Texture)
 		F.Lod = PlatformGeLevelOfDetail(S, 0.f, V.W);
-	}
 	PlatformGeShadeSpan(F, I, Y, X, X);
 	uint32_t First, End;
 	PlatformGeTargetRange(F, Y, Y, &First, &End);
@@ -334,11 +342,9 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, const FGeScreenVertex& V, 
 
 void FGePixelRasteriser::DrawPoint(const FGeState& S, const FGeScreenVertex& A)
 {
-	// Anything outside the 1024 x 1024 reach of the scissor (or NaN) is
-	// not drawn.
-	if (!(A.X >= 0.f && A.X < 1024.f && A.Y >= 0.f && A.Y < 1024.f))
-		return;
-	DrawPixel(S, A, (int)A.X, (int)A.Y);
+	FGeFragmentSetup F;
+	if (PixelSetup(S, &F))
+		DrawPixel(S, F, A);
 }
 
 void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
@@ -347,6 +353,9 @@ void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, c
 	const float Length = fabsf(Dx) > fabsf(Dy) ? fabsf(Dx) : fabsf(Dy);
 	// Lines longer than the 4096-pixel space are cut there.
 	const int Steps = Length < 4096.f ? (int)ceilf(Length) : 4096;
+	FGeFragmentSetup F;
+	if (Steps == 0 || !PixelSetup(S, &F))
+		return;
 	for (int i = 0; i < Steps; i++)
 	{
 		const float T = (float)i / (float)Steps;
@@ -363,6 +372,6 @@ void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, c
 			P.Secondary[c] = A.Secondary[c] + (B.Secondary[c] - A.Secondary[c]) * T;
 		P.Fog = A.Fog + (B.Fog - A.Fog) * T;
 		P.W = A.W + (B.W - A.W) * T;
-		DrawPoint(S, P);
+		DrawPixel(S, F, P);
 	}
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct FGeFragmentSetup;
+
 // The engine's own rasteriser: turns screen-space primitives into
 // fragments for the pixel stage (GeFragment.h) and writes them into the
 // frame and depth buffers the registers name.
@@ -40,7 +42,10 @@ private:
 	void NoteWritten(uint32_t First, uint32_t End);
 	void TellTextureUnit();
 	bool BindTexture(const FGeState& State, bool Clear);
-	void DrawPixel(const FGeState& State, const FGeScreenVertex& V, int X, int Y);
+	// Points and lines: the fragment setup and the texture once for the
+	// primitive, then each pixel.
+	bool PixelSetup(const FGeState& State, FGeFragmentSetup* F);
+	void DrawPixel(const FGeState& State, FGeFragmentSetup& F, const FGeScreenVertex& V);
 };
 
 // The level of detail for texel steps per pixel (in level-0 texels) and the
