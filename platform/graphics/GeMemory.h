@@ -8,6 +8,13 @@
 
 constexpr uint32_t GE_ADDRESS_MASK = 0x0FFFFFFFu;
 
+// An address given in two registers: the low 24 bits in one's argument, the
+// high byte in bits 16..23 of the other's (a buffer width or high pointer).
+constexpr uint32_t GeSplitAddress(uint32_t Low, uint32_t High)
+{
+	return (((High & 0xFF0000u) << 8) | (Low & 0xFFFFFFu)) & GE_ADDRESS_MASK;
+}
+
 // The host bytes of Size bytes at Address (masked to 28 bits) when they lie
 // wholly inside one mapped region; null otherwise.
 const uint8_t* PlatformGeBytes(uint32_t Address, uint32_t Size);

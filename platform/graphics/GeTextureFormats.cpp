@@ -237,6 +237,6 @@ void PlatformGeLoadClut(FGeState* S)
 	uint32_t Blocks = S->Regs[GE_CMD_CLOAD] & 0x3F;
 	if (Blocks > sizeof(S->Clut) / 32)
 		Blocks = sizeof(S->Clut) / 32;
-	const uint32_t Address = (((S->Regs[GE_CMD_CBPH] & 0xFF0000) << 8) | (S->Regs[GE_CMD_CBP] & 0xFFFFF0)) & GE_ADDRESS_MASK;
+	const uint32_t Address = GeSplitAddress(S->Regs[GE_CMD_CBP], S->Regs[GE_CMD_CBPH]) & ~0xFu;
 	PlatformGeReadBytes(Address, Blocks * 32, S->Clut);
 }

@@ -67,11 +67,6 @@ namespace
 		int32_t Width, Height;
 	};
 
-	uint32_t TextureAddress(uint32_t Pointer, uint32_t High)
-	{
-		return (((High & 0xFF0000) << 8) | (Pointer & 0xFFFFF0)) & GE_ADDRESS_MASK;
-	}
-
 	// Per channel (256 - F) x A + F x B, F in 0..256, two channels at a time.
 	inline uint32_t Lerp(uint32_t A, uint32_t B, uint32_t F)
 	{
@@ -161,7 +156,7 @@ void FGeTextureUnit::FImpl::ReadKey(const FGeState& S, FDecodeKey* K) const
 	{
 		FGeTextureLevel& L = K->Level[i];
 		const uint32_t Width = S.Regs[GE_CMD_TBW0 + i];
-		L.Address = TextureAddress(S.Regs[GE_CMD_TBP0 + i], Width);
+		L.Address = GeSplitAddress(S.Regs[GE_CMD_TBP0 + i], Width) & ~0xFu;
 		L.BufferWidth = Width & 0x7FF;
 		L.Log2Width = PlatformGeTextureLog2(S, (int)i, 0);
 		L.Log2Height = PlatformGeTextureLog2(S, (int)i, 8);

@@ -10,7 +10,7 @@ namespace
 {
 	uint32_t BufferAddress(const FGeState& S, uint32_t Pointer, uint32_t Width)
 	{
-		return ((((S.Regs[Width] >> 16) & 0xFF) << 24) | (S.Regs[Pointer] & 0xFFFFFF)) & GE_ADDRESS_MASK;
+		return GeSplitAddress(S.Regs[Pointer], S.Regs[Width]);
 	}
 }
 
