@@ -1,5 +1,6 @@
 #include "platform/GraphicsLib.h"
 #include "platform/MemoryMap.h"
+#include "platform/graphics/GePixels.h"
 
 #include <cstring>
 #include <mutex>
@@ -81,14 +82,8 @@ namespace
 
 uint32_t PlatformGfxPackColour(uint32_t Abgr, int Format)
 {
-	uint32_t R = Abgr & 0xFF, G = (Abgr >> 8) & 0xFF, B = (Abgr >> 16) & 0xFF, A = Abgr >> 24;
-	switch (Format)
-	{
-	case DISPLAY_PSM_5650: return (R >> 3) | ((G >> 2) << 5) | ((B >> 3) << 11);
-	case DISPLAY_PSM_5551: return (R >> 3) | ((G >> 3) << 5) | ((B >> 3) << 10) | ((A >> 7) << 15);
-	case DISPLAY_PSM_4444: return (R >> 4) | ((G >> 4) << 4) | ((B >> 4) << 8) | ((A >> 4) << 12);
-	default: return Abgr;
-	}
+	// The display's formats are the engine's frame-buffer formats.
+	return GePackPixel(Abgr, (uint32_t)Format);
 }
 
 void PlatformGfxInit()

@@ -8,16 +8,6 @@
 
 namespace
 {
-	uint32_t Widen5(uint32_t V)
-	{
-		return (V << 3) | (V >> 2);
-	}
-
-	uint32_t Widen6(uint32_t V)
-	{
-		return (V << 2) | (V >> 4);
-	}
-
 	uint32_t Rgba(uint32_t R, uint32_t G, uint32_t B, uint32_t A)
 	{
 		return R | (G << 8) | (B << 16) | (A << 24);
@@ -44,9 +34,11 @@ namespace
 		const uint32_t Ends[2] = {C0, C1};
 		for (int i = 0; i < 2; i++)
 		{
-			Ch[i][0] = Widen5((Ends[i] >> 11) & 0x1F);
-			Ch[i][1] = Widen6((Ends[i] >> 5) & 0x3F);
-			Ch[i][2] = Widen5(Ends[i] & 0x1F);
+			// Read as a 5650 pixel, red and blue change places.
+			const uint32_t Wide = GeUnpackPixel(Ends[i], GE_PSM_5650);
+			Ch[i][0] = (Wide >> 16) & 0xFF;
+			Ch[i][1] = (Wide >> 8) & 0xFF;
+			Ch[i][2] = Wide & 0xFF;
 		}
 		Colours[0] = Rgba(Ch[0][0], Ch[0][1], Ch[0][2], 255);
 		Colours[1] = Rgba(Ch[1][0], Ch[1][1], Ch[1][2], 255);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/graphics/GePixels.h"
+
 #include <cstdint>
 
 struct FGeState;
@@ -21,23 +23,20 @@ enum EGeTextureFormat : uint32_t
 	GE_TFMT_DXT5 = 10,
 };
 
-// 5650: R bits 0-4, G 5-10, B 11-15, opaque. 5551: R 0-4, G 5-9, B 10-14,
-// A 15. 4444: R 0-3, G 4-7, B 8-11, A 12-15. Fields widen by repeating
-// their top bits, so all ones gives 255.
-// Inline: the decoders call them once a texel.
+// The 16-bit texel formats are the frame-buffer pixel formats
+// (GePixels.h), 5650 texels opaque. Inline: the decoders call them once a
+// texel.
 inline uint32_t PlatformGeColour5650(uint32_t T)
 {
-	const uint32_t R = T & 0x1F, G = (T >> 5) & 0x3F, B = (T >> 11) & 0x1F;
-	return ((R << 3) | (R >> 2)) | (((G << 2) | (G >> 4)) << 8) | (((B << 3) | (B >> 2)) << 16) | 0xFF000000u;
+	return GeUnpackPixel(T, GE_PSM_5650) | 0xFF000000u;
 }
 inline uint32_t PlatformGeColour5551(uint32_t T)
 {
-	const uint32_t R = T & 0x1F, G = (T >> 5) & 0x1F, B = (T >> 10) & 0x1F;
-	return ((R << 3) | (R >> 2)) | (((G << 3) | (G >> 2)) << 8) | (((B << 3) | (B >> 2)) << 16) | ((T & 0x8000) ? 0xFF000000u : 0);
+	return GeUnpackPixel(T, GE_PSM_5551);
 }
 inline uint32_t PlatformGeColour4444(uint32_t T)
 {
-	return ((T & 0xF) * 0x11) | (((T >> 4) & 0xF) * 0x1100) | (((T >> 8) & 0xF) * 0x110000) | (((T >> 12) & 0xF) * 0x11000000u);
+	return GeUnpackPixel(T, GE_PSM_4444);
 }
 // One texel or CLUT entry of the direct formats 0..3 (the low 16 bits for
 // the 16-bit ones).
