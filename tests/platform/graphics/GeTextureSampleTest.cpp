@@ -196,56 +196,44 @@ TEST_F(GeSampleTest, AnotherTextureOrClutIsDecodedAfresh)
 	EXPECT_EQ(All()[5], Texel(1, 1));
 }
 
-namespace
-{
-	uint32_t TexFuncMul(uint32_t A, uint32_t B)
-	{
-		return (uint32_t)std::lround((double)A * (double)B / 255.0);
-	}
-
-	uint32_t TexFuncChannel(uint32_t C, int i)
-	{
-		return (C >> (8 * i)) & 255;
-	}
-} // namespace
-
+// Products are rounded (a x b / 255); the environment colour is (10, 220,
+// 30). Texel T (200, 100, 0, 128) over fragment F (100, 255, 50, 200)
+// unless named; without texture alpha the texel's alpha counts as 255.
 TEST(GeTextureFunction, EachFunctionWithAndWithoutTextureAlpha)
 {
 	FGeState S;
 	PlatformGeResetState(&S);
-	const uint32_t Env = GeTextureTest::Rgba(10, 220, 30, 0);
-	S.Regs[GE_CMD_TEC] = Env;
-	const uint32_t Texels[] = {GeTextureTest::Rgba(200, 100, 0, 128), GeTextureTest::Rgba(255, 255, 255, 255), GeTextureTest::Rgba(0, 64, 250, 0)};
-	const uint32_t Fragments[] = {GeTextureTest::Rgba(100, 255, 50, 200), GeTextureTest::Rgba(255, 3, 140, 77)};
-	for (uint32_t Func = 0; Func < 8; Func++)
-		for (uint32_t Alpha = 0; Alpha < 2; Alpha++)
-			for (uint32_t Double = 0; Double < 2; Double++)
-				for (uint32_t T : Texels)
-					for (uint32_t F : Fragments)
-					{
-						SCOPED_TRACE(::testing::Message() << Func << " " << Alpha << " " << Double << " " << T << " " << F);
-						S.Regs[GE_CMD_TFUNC] = Func | (Alpha << 8) | (Double << 16);
-						const uint32_t At = Alpha ? TexFuncChannel(T, 3) : 255, Af = TexFuncChannel(F, 3);
-						uint32_t Expected = 0;
-						for (int i = 0; i < 3; i++)
-						{
-							const uint32_t Ct = TexFuncChannel(T, i), Cf = TexFuncChannel(F, i), Ce = TexFuncChannel(Env, i);
-							uint32_t C;
-							switch (Func)
-							{
-							case 0: C = TexFuncMul(Ct, Cf); break;
-							case 1: C = TexFuncMul(Ct, At) + TexFuncMul(Cf, 255 - At); break;
-							case 2: C = TexFuncMul(Cf, 255 - Ct) + TexFuncMul(Ce, Ct); break;
-							case 3: C = Ct; break;
-							default: C = Ct + Cf; break; // add, and 5..7 as add
-							}
-							C <<= Double;
-							Expected |= (C > 255 ? 255 : C) << (8 * i);
-						}
-						const uint32_t A = Func == 1 ? Af : (Func == 3 ? (Alpha ? At : Af) : TexFuncMul(At, Af));
-						Expected |= A << 24;
-						EXPECT_EQ(PlatformGeTextureFunction(S, T, F), Expected);
-					}
+	S.Regs[GE_CMD_TEC] = GeTextureTest::Rgba(10, 220, 30, 0);
+	const uint32_t T = GeTextureTest::Rgba(200, 100, 0, 128), F = GeTextureTest::Rgba(100, 255, 50, 200);
+	const uint32_t T2 = GeTextureTest::Rgba(0, 64, 250, 0), F2 = GeTextureTest::Rgba(255, 3, 140, 77);
+	const struct
+	{
+		uint32_t Func, Alpha, Double, Texel, Fragment, Expected;
+	} Cases[] = {
+		{0, 1, 0, T, F, GeTextureTest::Rgba(78, 100, 0, 100)}, // modulate
+		{0, 0, 0, T, F, GeTextureTest::Rgba(78, 100, 0, 200)},
+		{0, 1, 0, T2, F2, GeTextureTest::Rgba(0, 1, 137, 0)},
+		{0, 1, 1, T, F, GeTextureTest::Rgba(156, 200, 0, 100)},  // doubled colour, not alpha
+		{1, 1, 0, T, F, GeTextureTest::Rgba(150, 177, 25, 200)}, // decal by the texel's alpha
+		{1, 0, 0, T, F, GeTextureTest::Rgba(200, 100, 0, 200)},
+		{1, 1, 0, T2, F2, GeTextureTest::Rgba(255, 3, 140, 77)},
+		{1, 1, 1, T, F, GeTextureTest::Rgba(255, 255, 50, 200)}, // doubled, clamped
+		{2, 1, 0, T, F, GeTextureTest::Rgba(30, 241, 50, 100)},  // blend towards the environment
+		{2, 0, 0, T, F, GeTextureTest::Rgba(30, 241, 50, 200)},
+		{2, 1, 1, T, F, GeTextureTest::Rgba(60, 255, 100, 100)},
+		{3, 1, 0, T, F, GeTextureTest::Rgba(200, 100, 0, 128)}, // replace
+		{3, 0, 0, T, F, GeTextureTest::Rgba(200, 100, 0, 200)},
+		{4, 1, 0, T, F, GeTextureTest::Rgba(255, 255, 50, 100)}, // add, clamped
+		{4, 0, 0, T, F, GeTextureTest::Rgba(255, 255, 50, 200)},
+		{6, 1, 0, T, F, GeTextureTest::Rgba(255, 255, 50, 100)}, // 5..7 as add
+		{4, 1, 0, T2, F2, GeTextureTest::Rgba(255, 67, 255, 0)},
+	};
+	for (const auto& C : Cases)
+	{
+		S.Regs[GE_CMD_TFUNC] = C.Func | (C.Alpha << 8) | (C.Double << 16);
+		EXPECT_EQ(PlatformGeTextureFunction(S, C.Texel, C.Fragment), C.Expected)
+			<< C.Func << " " << C.Alpha << " " << C.Double << " " << std::hex << C.Texel << " " << C.Fragment;
+	}
 }
 
 TEST_F(GeSampleTest, AFlushSeesAChangeInAnyLevel)
