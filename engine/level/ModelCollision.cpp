@@ -460,7 +460,9 @@ UBOOL UModel::LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End,
 			Result.Normal = -Result.Normal;
 		return 0;
 	}
-	Result.Time = 2.f;
+	// Only entries within the segment count: a box that stops short of a
+	// wall has not hit it.
+	Result.Time = 1.f;
 	Check.Extent = Extent;
 	Check.BoxLineWalk(0, OutsideAtRoot);
 	if (!Check.Hit)

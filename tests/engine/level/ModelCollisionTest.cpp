@@ -143,6 +143,7 @@ TEST_F(ModelRoomsTest, SweptBoxesStopAtWallsAndPassTheDoorway)
 	const FLineCase Cases[] = {
 		{"through the doorway", FVector(256.f, 256.f, 64.f), FVector(900.f, 256.f, 64.f), Cube16, true, {}, 0.f},
 		{"wall of room A", FVector(256.f, 256.f, 180.f), FVector(600.f, 256.f, 180.f), Cube16, false, FVector(-1.f, 0.f, 0.f), 496.f},
+		{"stops just short of the wall", FVector(256.f, 256.f, 180.f), FVector(495.5f, 256.f, 180.f), Cube16, true, {}, 0.f},
 		{"doorway edge", FVector(256.f, 200.f, 64.f), FVector(900.f, 200.f, 64.f), Cube16, false, FVector(-1.f, 0.f, 0.f), 496.f},
 		{"too tall for the doorway", FVector(256.f, 256.f, 120.f), FVector(900.f, 256.f, 120.f), Cube16, false, FVector(-1.f, 0.f, 0.f), 496.f},
 		{"floor", FVector(256.f, 256.f, 128.f), FVector(256.f, 256.f, -100.f), Cube16, false, FVector(0.f, 0.f, 1.f), 16.f},
