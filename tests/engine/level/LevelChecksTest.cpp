@@ -166,6 +166,23 @@ TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
 	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(100.f, 100.f, 256.f), Box, 0, Info, nullptr));
 }
 
+TEST_F(LevelChecks, ShadowTracesPassPortalSurfaces)
+{
+	Level->Model = Room;
+	const FVector Start(256.f, 256.f, 256.f), End(1000.f, 256.f, 256.f), Box(10.f, 10.f, 10.f);
+	const DWORD Shadow = TRACE_AllColliding | TRACE_ShadowCast;
+	FCheckResult Hit;
+	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box));
+	EXPECT_EQ(Hit.Actor, Info);
+	ASSERT_TRUE(Room->NodeList.IsValidIndex(Hit.Item));
+	FModelSurface& Wall = Room->SurfaceList[Room->NodeList[Hit.Item].SurfaceIndex];
+	EXPECT_NEAR(fabsf(Wall.Plane.X), 1.f, 1e-4f) << "the hit names the +X wall";
+	Wall.SurfaceFlags |= SF_Portal;
+	EXPECT_TRUE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box)) << "a shadow passes a portal";
+	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, TRACE_AllColliding, Box)) << "other traces stop at it";
+	EXPECT_EQ(Hit.Actor, Info);
+}
+
 TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
 {
 	const FVector Start(0.f, 0.f, 0.f), End(500.f, 0.f, 0.f), Line(0.f, 0.f, 0.f), Box(5.f, 5.f, 5.f);

@@ -263,6 +263,10 @@ TEST_F(ModelRoomsTest, HitPolygonAndMaterialFound)
 	ASSERT_EQ(Model->LineCheck(Hit, nullptr, FVector(600.f, 256.f, 128.f), FVector(256.f, 256.f, 128.f), ZeroExtent, 0, MTF_FindMaterial), 0);
 	EXPECT_EQ(Hit.Item, 3);
 	EXPECT_EQ((UObject*)Hit.Material, Marker);
+	// A swept box names the node of the plane that stopped it.
+	Hit.Item = INDEX_NONE;
+	ASSERT_EQ(Model->LineCheck(Hit, nullptr, FVector(600.f, 256.f, 128.f), FVector(256.f, 256.f, 128.f), Cube16, 0, 0), 0);
+	EXPECT_EQ(Hit.Item, 3);
 	EXPECT_EQ(Model->FindCoplanarPolygonNode(3, FVector(512.f, 256.f, 128.f)), 3);
 	EXPECT_EQ(Model->FindCoplanarPolygonNode(3, FVector(512.f, 600.f, 128.f)), INDEX_NONE) << "past the wall's edge";
 }
