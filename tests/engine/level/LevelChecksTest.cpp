@@ -93,7 +93,14 @@ TEST_F(LevelChecks, LineChecksReportAtMostEightHitsNearestFirst)
 		ASSERT_EQ(CountHits(Hits), 8);
 		for (FCheckResult* H = Hits; H->Next; H = H->Next)
 			EXPECT_LE(H->Time, H->Next->Time);
+		// The eight kept are the nearest.
+		FCheckResult* H = Hits;
+		for (INT i = 0; i < 8; i++, H = H->Next)
+			EXPECT_EQ(H->Actor, Row[i]) << i;
 		Mark.Pop();
+		FCheckResult First;
+		EXPECT_FALSE(Level->LineCheckFirstHit(First, nullptr, End, Start, TRACE_AllColliding, Extent));
+		EXPECT_EQ(First.Actor, Row[0]);
 	}
 
 	// The first hit is the nearest actor; a miss leaves the caller's other
