@@ -22,7 +22,7 @@ namespace
 // Each class registers with its saved-game rule as its second argument.
 // Saved games leave out the objects that the map itself restores
 // (SAVEDGAME_Skip): StaticMeshActor, Model, StaticMeshGroup,
-// StaticMeshInstance, ReachSpec, NavigationPointLite, NavigationPoint,
+// StaticMeshInstance, the reach records, NavigationPointLite, NavigationPoint,
 // HudEffectBlood, HudEffectDirt, TerrainInfo, SceneManager and PathNode,
 // while StaticMeshActorDestroy is kept (SAVEDGAME_Keep) although its base
 // is left out. Model is the first of them here; each of the others takes

@@ -39,8 +39,10 @@ public:
 	virtual FCheckResult* ActorsInBox(FMemStack& Mem, AActor* IgnoreActor, const FBox& Box) = 0;
 	// Consistency walks: they change nothing.
 	virtual void VerifyActorReleased(AActor* Actor) = 0;
-	virtual void VerifyTree() = 0;
-	virtual void VerifyActorPlacement(ULevel* Level) = 0;
+	// Whether every actor a node lists names that node back.
+	virtual bool VerifyTree() = 0;
+	// Whether every node a colliding actor of the level names lists it.
+	virtual bool VerifyActorPlacement(ULevel* Level) = 0;
 };
 
 // The memory stack that the level's own checks take their hit chains from

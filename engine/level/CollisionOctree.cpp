@@ -463,52 +463,60 @@ FCheckResult* FCollisionOctree::EncroachedActors(FMemStack& InMem, AActor* Actor
 	return ResultList;
 }
 
-void FCollisionOctree::VerifyTree()
+namespace
 {
-	// Visits every node; nothing is checked that could change the tree.
+	bool NamesNode(const AActor* Actor, const FCollisionOctreeNode* Node)
+	{
+		for (INT n = 0; n < Actor->OctreeNodes.Num; n++)
+			if (FCollisionOctree::NodeOf(Actor->OctreeNodes[n]) == Node)
+				return true;
+		return false;
+	}
+
+	bool ListsActor(const FCollisionOctreeNode* Node, const AActor* Actor)
+	{
+		for (INT i = 0; i < Node->NumActors; i++)
+			if (Node->NodeActors[i] == Actor)
+				return true;
+		return false;
+	}
+}
+
+bool FCollisionOctree::VerifyTree()
+{
 	TArray<FCollisionOctreeNode*> Stack;
 	Stack.AddItem(RootNode);
 	while (Stack.Num)
 	{
 		FCollisionOctreeNode* Node = Stack.Last();
 		Stack.Remove(Stack.Num - 1);
+		if (Node->NumActors < 0 || (Node->NumActors > 0 && !Node->NodeActors))
+			return false;
+		for (INT i = 0; i < Node->NumActors; i++)
+			if (!Node->NodeActors[i] || !NamesNode(Node->NodeActors[i], Node))
+				return false;
 		if (Node->Children)
 			for (INT i = 0; i < 8; i++)
 				Stack.AddItem(&Node->Children[i]);
 	}
+	return true;
 }
 
-void FCollisionOctree::VerifyActorPlacement(ULevel* Level)
+bool FCollisionOctree::VerifyActorPlacement(ULevel* Level)
 {
-	// Works the filing out for every colliding actor into a scratch walk
-	// and discards it: the tree and the actors stay as they are.
 	if (!Level)
-		return;
+		return true;
 	for (INT i = 0; i < Level->Actors.Num; i++)
 	{
-		AActor* Actor = Level->Actors[i];
+		const AActor* Actor = Level->Actors[i];
 		if (!Actor || !Has(Actor->ActorFlags4, AActor::bCollideActors) || Has(Actor->ActorFlags2, AActor::bDeleted))
 			continue;
-		TArray<FCollisionOctreeNode*> Pending;
-		Pending.AddItem(RootNode);
-		TArray<FOctreeNodeBounds> PendingBounds;
-		PendingBounds.AddItem(RootBounds());
-		while (Pending.Num)
+		for (INT n = 0; n < Actor->OctreeNodes.Num; n++)
 		{
-			FCollisionOctreeNode* Node = Pending.Last();
-			const FOctreeNodeBounds Bounds = PendingBounds.Last();
-			Pending.Remove(Pending.Num - 1);
-			PendingBounds.Remove(PendingBounds.Num - 1);
-			if (!Node->Children || Encloses(Actor->OctreeBox, Bounds))
-				continue;
-			INT Reached[8];
-			const INT Count = Bounds.ChildrenReached(Actor->OctreeBox, Reached);
-			const INT Take = Has(Actor->ActorFlags1, AActor::bOctreeSingleNode) ? (Count == 1 ? 1 : 0) : Count;
-			for (INT c = 0; c < Take; c++)
-			{
-				Pending.AddItem(&Node->Children[Reached[c]]);
-				PendingBounds.AddItem(Bounds.Child(Reached[c]));
-			}
+			const FCollisionOctreeNode* Node = NodeOf(Actor->OctreeNodes[n]);
+			if (!Node || !ListsActor(Node, Actor))
+				return false;
 		}
 	}
+	return true;
 }

@@ -92,8 +92,8 @@ public:
 		DWORD InTraceFlags, DWORD InExtraNodeFlags) override;
 	FCheckResult* ActorsInBox(FMemStack& InMem, AActor* IgnoreActor, const FBox& Box) override;
 	void VerifyActorReleased(AActor* Actor) override { (void)Actor; }
-	void VerifyTree() override;
-	void VerifyActorPlacement(ULevel* Level) override;
+	bool VerifyTree() override;
+	bool VerifyActorPlacement(ULevel* Level) override;
 
 	static FOctreeNodeBounds RootBounds();
 	// The node an entry of an actor's OctreeNodes names (a 32-bit address,

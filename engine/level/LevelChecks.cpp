@@ -139,13 +139,29 @@ FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const
 		});
 
 	if (!StopAtWorld && (n == 0 || !Has(TraceFlags, TRACE_StopAtFirstHit)) && Has(TraceFlags, TRACE_ActorQuery) && Hash)
-		for (FCheckResult* Hit = Hash->LineCheckActors(Mem, WorkEnd, Start, Extent, TraceFlags, 0, SourceActor); Hit && n < MaxLineHits;
-			 Hit = Hit->Next)
+	{
+		// The actor query's chain is in no order of distance: once the
+		// slots are full, a nearer actor takes the place of the farthest
+		// one kept. The world's hits keep their slots.
+		const INT FirstActor = n;
+		for (FCheckResult* Hit = Hash->LineCheckActors(Mem, WorkEnd, Start, Extent, TraceFlags, 0, SourceActor); Hit; Hit = Hit->Next)
 		{
-			Slots[n] = *Hit;
-			Slots[n].Time *= D;
-			n++;
+			const FLOAT Time = Hit->Time * D;
+			INT At = n;
+			if (n == MaxLineHits)
+			{
+				At = (INT)(std::max_element(Slots + FirstActor, Slots + n,
+							   [](const FCheckResult& A, const FCheckResult& B) { return A.Time < B.Time; }) -
+					Slots);
+				if (At == n || Slots[At].Time <= Time)
+					continue;
+			}
+			else
+				n++;
+			Slots[At] = *Hit;
+			Slots[At].Time = Time;
 		}
+	}
 
 	if (n == 0)
 		return nullptr;

@@ -4,6 +4,7 @@
 #include "platform/ImageSection.h"
 
 #include <algorithm>
+#include <cmath>
 
 ENGINE_IMAGE_DATA BYTE ZoneColoursDirty = 1;
 ENGINE_IMAGE_DATA FLOAT RenderZoneDistance = 0.f;
@@ -12,7 +13,8 @@ FVector HSVToRGB(FLOAT Hue, FLOAT Saturation, FLOAT Value)
 {
 	if (Saturation == 0.f)
 		return FVector(Value, Value, Value);
-	const FLOAT H = std::clamp(Hue, 0.f, 360.f) / 60.f;
+	// A hue that is no number (from a damaged scale) counts as 0.
+	const FLOAT H = std::isfinite(Hue) ? std::clamp(Hue, 0.f, 360.f) / 60.f : 0.f;
 	INT Sector = (INT)H;
 	const FLOAT Fraction = H - (FLOAT)Sector;
 	const FLOAT P = Value * (1.f - Saturation);
@@ -41,7 +43,10 @@ FVector ScaledZoneColor(BYTE Hue, BYTE Saturation, BYTE Brightness, const FColor
 	const FLOAT S = std::clamp(1.f - (1.f - Saturation / 255.f) * HSVScale.Y, 0.f, 1.f);
 	const FLOAT V = std::min(Brightness / 255.f * HSVScale.Z, 1.f);
 	const FVector C = HSVToRGB(H, S, V);
-	return FVector(std::clamp(C.X * RGBScale.X, 0.f, 1.f), std::clamp(C.Y * RGBScale.Y, 0.f, 1.f), std::clamp(C.Z * RGBScale.Z, 0.f, 1.f));
+	// Scales that are no number give no light rather than a colour that is
+	// none.
+	auto Unit = [](FLOAT X) { return std::isnan(X) ? 0.f : std::clamp(X, 0.f, 1.f); };
+	return FVector(Unit(C.X * RGBScale.X), Unit(C.Y * RGBScale.Y), Unit(C.Z * RGBScale.Z));
 }
 
 namespace

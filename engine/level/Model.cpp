@@ -231,55 +231,57 @@ void UModel::EmptyModel(UBOOL EmptySurfInfo, UBOOL EmptyPolys)
 
 void UModel::Serialize(FArchive& Ar)
 {
-	UPrimitive::Serialize(Ar);
-	if (Ar.IsError)
-		return;
-	if (!Ar.IsTransacting)
-	{
-		SerializeStoredArray(Ar, DirectionList, 12);
-		SerializeStoredArray(Ar, PointList, 12);
-		SerializeStoredArray(Ar, NodeList, 87);
-		SerializeStoredArray(Ar, SurfaceList, 31);
-		SerializeStoredArray(Ar, VertexRefs, 2);
-	}
-	Ar << SharedSideCount << ZoneCount;
-	if (Ar.IsError)
-		return;
-	if (ZoneCount < 0 || ZoneCount > MAX_MODEL_ZONES)
-	{
-		Ar.IsError = 1;
-		if (Ar.IsLoading)
-			EmptyModel(1, 0);
-		return;
-	}
-	for (INT i = 0; i < ZoneCount; i++)
-	{
-		FModelZone& Zone = ZoneTable[i];
-		Ar.SerializeObjectRef(Zone.ZoneInfoActor);
-		Ar << Zone.ConnectMask << Zone.VisibleMask << Zone.ZoneValue;
-	}
-	SerializeRef(Ar, PolyList);
-	if (PolyList && !Ar.IsTransacting)
-		Ar.Preload(PolyList);
-	SerializeStoredArray(Ar, BoundList, 25);
-	SerializeStoredArray(Ar, HullData, 4);
-	SerializeStoredArray(Ar, LeafList, 10);
-	SerializeRefs(Ar, ActorRefs);
-	Ar << OutsideAtRoot << AuxFlag;
-	if (!LinearLoadReplay)
-	{
-		// A recorded load stream never holds the sections, so that its
-		// replay can skip them.
-		const UBOOL WasSuppressed = LinearLoadRecordSuppressed;
-		LinearLoadRecordSuppressed = 1;
-		SerializeStoredArray(Ar, SectionList, 14);
-		LinearLoadRecordSuppressed = WasSuppressed;
-	}
-	else if (Ar.IsLoading)
-		SectionList.Empty();
-	SerializeStoredArray(Ar, LightMapList, 109);
-	SerializeStoredArray(Ar, LightMapTextureList, 16);
-	EmptyLightMaps();
+	// Every way out of the members passes the refusal below, so that a
+	// model refused on loading is left empty and never half read.
+	[&] {
+		UPrimitive::Serialize(Ar);
+		if (Ar.IsError)
+			return;
+		if (!Ar.IsTransacting)
+		{
+			SerializeStoredArray(Ar, DirectionList, 12);
+			SerializeStoredArray(Ar, PointList, 12);
+			SerializeStoredArray(Ar, NodeList, 87);
+			SerializeStoredArray(Ar, SurfaceList, 31);
+			SerializeStoredArray(Ar, VertexRefs, 2);
+		}
+		Ar << SharedSideCount << ZoneCount;
+		if (Ar.IsError)
+			return;
+		if (ZoneCount < 0 || ZoneCount > MAX_MODEL_ZONES)
+		{
+			Ar.IsError = 1;
+			return;
+		}
+		for (INT i = 0; i < ZoneCount; i++)
+		{
+			FModelZone& Zone = ZoneTable[i];
+			Ar.SerializeObjectRef(Zone.ZoneInfoActor);
+			Ar << Zone.ConnectMask << Zone.VisibleMask << Zone.ZoneValue;
+		}
+		SerializeRef(Ar, PolyList);
+		if (PolyList && !Ar.IsTransacting)
+			Ar.Preload(PolyList);
+		SerializeStoredArray(Ar, BoundList, 25);
+		SerializeStoredArray(Ar, HullData, 4);
+		SerializeStoredArray(Ar, LeafList, 10);
+		SerializeRefs(Ar, ActorRefs);
+		Ar << OutsideAtRoot << AuxFlag;
+		if (!LinearLoadReplay)
+		{
+			// A recorded load stream never holds the sections, so that its
+			// replay can skip them.
+			const UBOOL WasSuppressed = LinearLoadRecordSuppressed;
+			LinearLoadRecordSuppressed = 1;
+			SerializeStoredArray(Ar, SectionList, 14);
+			LinearLoadRecordSuppressed = WasSuppressed;
+		}
+		else if (Ar.IsLoading)
+			SectionList.Empty();
+		SerializeStoredArray(Ar, LightMapList, 109);
+		SerializeStoredArray(Ar, LightMapTextureList, 16);
+		EmptyLightMaps();
+	}();
 	if (Ar.IsLoading && (Ar.IsError || !IsWellFormed()))
 	{
 		Ar.IsError = 1;

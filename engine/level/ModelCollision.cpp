@@ -229,8 +229,8 @@ namespace
 			T0 = -1.f;
 			T1 = Result.Time;
 			BestNormal = FVector(0.f, 0.f, 0.f);
+			INT BestItem = Node;
 			const bool Missed = ForEachHullPlane([&](const FPlane& P, INT Item) {
-				(void)Item;
 				const FLOAT R = BoxPush(Extent, P);
 				const FLOAT B = PlaneDot(P, Start), C = PlaneDot(P, End);
 				FLOAT E = B - R;
@@ -247,6 +247,7 @@ namespace
 				{
 					T0 = E;
 					BestNormal = FVector(P.X, P.Y, P.Z);
+					BestItem = Item != INDEX_NONE ? Item : Node;
 				}
 				return T0 >= T1;
 			});
@@ -256,6 +257,7 @@ namespace
 				Result.Normal = BestNormal;
 				Result.Actor = Owner;
 				Result.Primitive = (UPrimitive*)&Model;
+				Result.Item = BestItem;
 				Hit = 1;
 			}
 		}
@@ -460,12 +462,16 @@ UBOOL UModel::LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End,
 			Result.Normal = -Result.Normal;
 		return 0;
 	}
-	Result.Time = 2.f;
+	// Only entries within the segment count: a box that stops short of a
+	// wall has not hit it.
+	Result.Time = 1.f;
 	Check.Extent = Extent;
 	Check.BoxLineWalk(0, OutsideAtRoot);
 	if (!Check.Hit)
 		return 1;
 	Result.Location = Start + Delta * Result.Time;
+	// The hull plane that stopped the box names the node; a portal polygon
+	// lying in that plane takes its place, so that callers can tell.
 	const INT Found = FindCoplanarPolygonNode(Result.Item, Result.Location);
 	if (Found != INDEX_NONE && ((SurfaceList[NodeList[Found].SurfaceIndex].SurfaceFlags & SF_Portal) || (SurfaceList[NodeList[Result.Item].SurfaceIndex].SurfaceFlags & SF_Portal)))
 		Result.Item = Found;

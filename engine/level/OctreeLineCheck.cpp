@@ -335,7 +335,14 @@ FCheckResult* FCollisionOctree::LineCheckActors(FMemStack& InMem, const FVector&
 
 	FCheckResult* Result = ResultList;
 	if (Has(Flags, TRACE_Touches))
-		SendTraceTouches(FirstTouch, Result ? Result->Time : FLT_MAX);
+	{
+		// Touches past the nearest blocking hit are not sent; the chain is
+		// in no order of distance.
+		FLOAT Nearest = FLT_MAX;
+		for (const FCheckResult* Hit = Result; Hit; Hit = Hit->Next)
+			Nearest = std::min(Nearest, Hit->Time);
+		SendTraceTouches(FirstTouch, Nearest);
+	}
 	return Result;
 }
 

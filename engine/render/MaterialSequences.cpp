@@ -142,9 +142,12 @@ void UMaterialSequence::SelectItem()
 		else if (Item.Action == 1)
 		{
 			UCombiner* Fade = FadeCombiner();
+			// A fade without a usable length (a stored time of nothing)
+			// shows its item whole.
 			const FLOAT Alpha = floorf((CurrentTime - Start) / Item.Time * 255.f + 0.5f);
-			FadeMask()->Color = FColor(255, 255, 255, Alpha <= 0.f ? 0 : Alpha >= 255.f ? 255
-																						: (BYTE)Alpha);
+			const BYTE A = std::isnan(Alpha) || Alpha >= 255.f ? 255 : Alpha <= 0.f ? 0
+																					: (BYTE)Alpha;
+			FadeMask()->Color = FColor(255, 255, 255, A);
 			Fade->Material1 = SequenceItems[i == 0 ? SequenceItems.Num - 1 : i - 1].Material;
 			Fade->Material2 = Item.Material;
 			Material = Fade;

@@ -68,8 +68,8 @@ namespace
 		}
 		FCheckResult* ActorsInBox(FMemStack&, AActor*, const FBox&) override { return nullptr; }
 		void VerifyActorReleased(AActor*) override {}
-		void VerifyTree() override {}
-		void VerifyActorPlacement(ULevel*) override {}
+		bool VerifyTree() override { return true; }
+		bool VerifyActorPlacement(ULevel*) override { return true; }
 	};
 
 	struct ActorCollision : public testing::Test

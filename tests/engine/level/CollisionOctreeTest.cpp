@@ -220,8 +220,19 @@ TEST_F(CollisionOctree, MultiNodeSplitsKeepBothModesAndFinestLeavesNeverSplit)
 	AShapedActor* Outside = NewActor(FVector(300000.f, 0.f, 0.f), 10.f, 10.f);
 	Octree->AddActor(Outside);
 	EXPECT_EQ(Outside->OctreeNodes.Num, 0);
-	Octree->VerifyTree();
-	Octree->VerifyActorPlacement(Level);
+
+	// The consistency walks find a node and an actor that disagree.
+	EXPECT_TRUE(Octree->VerifyTree());
+	EXPECT_TRUE(Octree->VerifyActorPlacement(Level));
+	const INT Entry = Crowd[0]->OctreeNodes[0];
+	Crowd[0]->OctreeNodes.Num = 0;
+	EXPECT_FALSE(Octree->VerifyTree()) << "a listed actor that names another node";
+	Crowd[0]->OctreeNodes.AddItem(Entry);
+	Leaf->NumActors--;
+	EXPECT_TRUE(Octree->VerifyTree());
+	EXPECT_FALSE(Octree->VerifyActorPlacement(Level)) << "an actor its node does not list";
+	Leaf->NumActors++;
+	EXPECT_TRUE(Octree->VerifyActorPlacement(Level));
 }
 
 TEST_F(CollisionOctree, StampsReportAnActorInManyNodesOnce)

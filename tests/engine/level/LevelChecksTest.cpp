@@ -93,7 +93,14 @@ TEST_F(LevelChecks, LineChecksReportAtMostEightHitsNearestFirst)
 		ASSERT_EQ(CountHits(Hits), 8);
 		for (FCheckResult* H = Hits; H->Next; H = H->Next)
 			EXPECT_LE(H->Time, H->Next->Time);
+		// The eight kept are the nearest.
+		FCheckResult* H = Hits;
+		for (INT i = 0; i < 8; i++, H = H->Next)
+			EXPECT_EQ(H->Actor, Row[i]) << i;
 		Mark.Pop();
+		FCheckResult First;
+		EXPECT_FALSE(Level->LineCheckFirstHit(First, nullptr, End, Start, TRACE_AllColliding, Extent));
+		EXPECT_EQ(First.Actor, Row[0]);
 	}
 
 	// The first hit is the nearest actor; a miss leaves the caller's other
@@ -164,6 +171,23 @@ TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
 	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(WallStop + 15.f, 256.f, 256.f), FVector(1.f, 1.f, 1.f), 0, nullptr, nullptr));
 	EXPECT_EQ(Hit.Actor, Near);
 	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(100.f, 100.f, 256.f), Box, 0, Info, nullptr));
+}
+
+TEST_F(LevelChecks, ShadowTracesPassPortalSurfaces)
+{
+	Level->Model = Room;
+	const FVector Start(256.f, 256.f, 256.f), End(1000.f, 256.f, 256.f), Box(10.f, 10.f, 10.f);
+	const DWORD Shadow = TRACE_AllColliding | TRACE_ShadowCast;
+	FCheckResult Hit;
+	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box));
+	EXPECT_EQ(Hit.Actor, Info);
+	ASSERT_TRUE(Room->NodeList.IsValidIndex(Hit.Item));
+	FModelSurface& Wall = Room->SurfaceList[Room->NodeList[Hit.Item].SurfaceIndex];
+	EXPECT_NEAR(fabsf(Wall.Plane.X), 1.f, 1e-4f) << "the hit names the +X wall";
+	Wall.SurfaceFlags |= SF_Portal;
+	EXPECT_TRUE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box)) << "a shadow passes a portal";
+	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, TRACE_AllColliding, Box)) << "other traces stop at it";
+	EXPECT_EQ(Hit.Actor, Info);
 }
 
 TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)

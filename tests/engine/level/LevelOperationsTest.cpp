@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -220,6 +221,7 @@ TEST(LevelColours, HueSaturationValueToRGB)
 		{90.f, 0.f, 0.25f, FVector(0.25f, 0.25f, 0.25f)}, // grey whatever the hue
 		{300.f, 0.5f, 1.f, FVector(1.f, 0.5f, 1.f)},
 		{-30.f, 1.f, 1.f, FVector(1.f, 0.f, 0.f)},
+		{std::nanf(""), 1.f, 1.f, FVector(1.f, 0.f, 0.f)}, // as a hue of 0
 	};
 	for (const auto& C : Cases)
 	{
@@ -245,6 +247,10 @@ TEST(LevelColours, HueSaturationValueToRGB)
 	EXPECT_NEAR(Grey.X, 0.2f, 1e-5f);
 	EXPECT_NEAR(Grey.Y, 0.1f, 1e-5f);
 	EXPECT_NEAR(Grey.Z, 0.4f, 1e-5f);
+	// Scales that are no number give finite colours.
+	HSV.X = HSV.Y = HSV.Z = std::nanf("");
+	const FVector Damaged = ScaledZoneColor(170, 200, 128, HSV, RGB);
+	EXPECT_TRUE(std::isfinite(Damaged.X) && std::isfinite(Damaged.Y) && std::isfinite(Damaged.Z));
 }
 
 TEST_F(LevelOperations, PostLoadSetsTheOwningLevelButOfControllersThatKeepTheirs)

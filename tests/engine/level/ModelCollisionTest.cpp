@@ -143,6 +143,7 @@ TEST_F(ModelRoomsTest, SweptBoxesStopAtWallsAndPassTheDoorway)
 	const FLineCase Cases[] = {
 		{"through the doorway", FVector(256.f, 256.f, 64.f), FVector(900.f, 256.f, 64.f), Cube16, true, {}, 0.f},
 		{"wall of room A", FVector(256.f, 256.f, 180.f), FVector(600.f, 256.f, 180.f), Cube16, false, FVector(-1.f, 0.f, 0.f), 496.f},
+		{"stops just short of the wall", FVector(256.f, 256.f, 180.f), FVector(495.5f, 256.f, 180.f), Cube16, true, {}, 0.f},
 		{"doorway edge", FVector(256.f, 200.f, 64.f), FVector(900.f, 200.f, 64.f), Cube16, false, FVector(-1.f, 0.f, 0.f), 496.f},
 		{"too tall for the doorway", FVector(256.f, 256.f, 120.f), FVector(900.f, 256.f, 120.f), Cube16, false, FVector(-1.f, 0.f, 0.f), 496.f},
 		{"floor", FVector(256.f, 256.f, 128.f), FVector(256.f, 256.f, -100.f), Cube16, false, FVector(0.f, 0.f, 1.f), 16.f},
@@ -262,6 +263,10 @@ TEST_F(ModelRoomsTest, HitPolygonAndMaterialFound)
 	ASSERT_EQ(Model->LineCheck(Hit, nullptr, FVector(600.f, 256.f, 128.f), FVector(256.f, 256.f, 128.f), ZeroExtent, 0, MTF_FindMaterial), 0);
 	EXPECT_EQ(Hit.Item, 3);
 	EXPECT_EQ((UObject*)Hit.Material, Marker);
+	// A swept box names the node of the plane that stopped it.
+	Hit.Item = INDEX_NONE;
+	ASSERT_EQ(Model->LineCheck(Hit, nullptr, FVector(600.f, 256.f, 128.f), FVector(256.f, 256.f, 128.f), Cube16, 0, 0), 0);
+	EXPECT_EQ(Hit.Item, 3);
 	EXPECT_EQ(Model->FindCoplanarPolygonNode(3, FVector(512.f, 256.f, 128.f)), 3);
 	EXPECT_EQ(Model->FindCoplanarPolygonNode(3, FVector(512.f, 600.f, 128.f)), INDEX_NONE) << "past the wall's edge";
 }

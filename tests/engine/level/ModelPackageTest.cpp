@@ -280,14 +280,16 @@ TEST_F(ModelFormatTest, DamagedModelsAreRefused)
 		FCheckResult Hit;
 		EXPECT_EQ(Back->LineCheck(Hit, nullptr, FVector(900.f, 0.f, 0.f), FVector(), FVector(), 0, 0), Back->OutsideAtRoot) << Case;
 	}
-	// Counts the rest of the archive cannot hold, and a cut file.
-	for (INT Cut : {Good.Num - 1, Good.Num / 2, 40})
+	// Counts the rest of the archive cannot hold, and the file cut at every
+	// byte: whatever was read before the cut is dropped as well.
+	UModel* Back = Fresh();
+	for (INT Cut = 0; Cut < Good.Num; Cut++)
 	{
 		TArray<BYTE> Short = Good;
 		Short.Remove(Cut, Short.Num - Cut);
-		UModel* Back = Fresh();
-		EXPECT_FALSE(LoadModel(*Back, Short)) << Cut;
-		EXPECT_EQ(Back->NodeList.Num, 0) << Cut;
+		ASSERT_FALSE(LoadModel(*Back, Short)) << Cut;
+		ASSERT_EQ(Back->NodeList.Num + Back->VertexRefs.Num + Back->SurfaceList.Num + Back->PointList.Num + Back->HullData.Num, 0)
+			<< Cut;
 	}
 	// A polygon of more than 32 vertices.
 	TArray<BYTE> PolyBytes;

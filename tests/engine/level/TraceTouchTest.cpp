@@ -163,5 +163,15 @@ TEST_F(TraceTouch, TouchesUpToTheFirstBlockAreToldAfterTheWalk)
 	EXPECT_EQ(Octree->LineCheckActors(Mem, FVector(500.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), Flags, 0, nullptr),
 		nullptr);
 	EXPECT_EQ(TouchLog, "First by None at 79 to 500 flags " + std::to_string(Flags) + ";Second by None at 179 to 500 flags " + std::to_string(Flags) + ";Beyond by None at 379 to 500 flags " + std::to_string(Flags) + ";");
+
+	// Two blockers: touches past the nearer one are left out, whichever of
+	// the two the results list first.
+	Place(AShapedActor::GetClassObject(), "NearWall", FVector(150.f, 0.f, 0.f), AActor::bBlockRayTraces);
+	Octree->AddActor(Wall);
+	TouchLog.clear();
+	Hits = Octree->LineCheckActors(Mem, FVector(500.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), Flags, 0, nullptr);
+	ASSERT_NE(Hits, nullptr);
+	ASSERT_NE(Hits->Next, nullptr);
+	EXPECT_EQ(TouchLog, "First by None at 79 to 500 flags " + std::to_string(Flags) + ";");
 	Mark.Pop();
 }

@@ -139,6 +139,10 @@ TEST_F(MaterialSequences, CrossFadeThroughTheSharedCombiner)
 	ShownAt(1.f);
 	EXPECT_EQ(UMaterialSequence::FadeMask()->Color.A, 0) << "alpha 0 as the item starts";
 	EXPECT_EQ(ShownAt(3.f), B) << "past the end of the last item it is shown plainly";
+	Items(1, std::nanf(""), false);
+	EXPECT_EQ(ShownAt(1.5f), Fade);
+	EXPECT_EQ(UMaterialSequence::FadeMask()->Color.A, 255) << "a fade of no usable length shows its item";
+	Items(1, 2.f, false);
 
 	// A fade on the first item of a loop fades from the last item.
 	Seq->SequenceItems[0].Action = 1;
