@@ -27,6 +27,12 @@ class FName;
 class UObject;
 class FOutputDevice;
 
+// Whether any of Bits is set in a flag word.
+inline bool HasBits(DWORD Word, DWORD Bits)
+{
+	return (Word & Bits) != 0;
+}
+
 // Float to integer as the console converts: truncation toward zero,
 // saturating at the 32-bit limits, NaN giving 0.
 inline INT FloatToIntTruncate(FLOAT V)

@@ -42,30 +42,28 @@ namespace
 		Receiver->SendEvent(Name, &Parms);
 	}
 
-	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
-
 	// The block decision against a brush or a colliding encroacher: Blocker
 	// holds the team, mover and block flags, Mover the rest.
 	bool IsBlockedByBrushOrEncroacher(AActor* Mover, AActor* Blocker)
 	{
 		const DWORD Flags = Blocker->ActorFlags4;
-		if (Mover->IsHumanControlled() && Has(Flags, AActor::bBlockTeamOne | AActor::bBlockTeamTwo))
+		if (Mover->IsHumanControlled() && HasBits(Flags, AActor::bBlockTeamOne | AActor::bBlockTeamTwo))
 		{
 			APawn* Pawn = Mover->GetPawn();
-			if (Has(Flags, AActor::bBlockObjectiveCarriers) && AActor::PawnCarriesObjective(Pawn))
+			if (HasBits(Flags, AActor::bBlockObjectiveCarriers) && AActor::PawnCarriesObjective(Pawn))
 				return true;
 			const BYTE Team = AActor::TeamOfPawn(Pawn);
 			if (Team == 1)
-				return Has(Flags, AActor::bBlockTeamOne);
+				return HasBits(Flags, AActor::bBlockTeamOne);
 			if (Team == 2)
-				return Has(Flags, AActor::bBlockTeamTwo);
+				return HasBits(Flags, AActor::bBlockTeamTwo);
 			return false;
 		}
-		if (Blocker->StaticMesh && Blocker->IsMover() && Has(Mover->ActorFlags3, AActor::bIsPlayerController))
+		if (Blocker->StaticMesh && Blocker->IsMover() && HasBits(Mover->ActorFlags3, AActor::bIsPlayerController))
 			return false;
-		if (!Has(Mover->ActorFlags4, AActor::bCollideWorld))
+		if (!HasBits(Mover->ActorFlags4, AActor::bCollideWorld))
 			return false;
-		return Has(Flags, Mover->GetPlayerPawn() ? AActor::bBlockPlayers : AActor::bBlockActors);
+		return HasBits(Flags, Mover->GetPlayerPawn() ? AActor::bBlockPlayers : AActor::bBlockActors);
 	}
 }
 
@@ -126,34 +124,34 @@ bool AActor::IsEncroacher()
 
 bool AActor::IsBlockedBy(AActor* Other)
 {
-	if (Has(Other->ActorFlags2, bWorldGeometry))
+	if (HasBits(Other->ActorFlags2, bWorldGeometry))
 	{
-		if (!Has(ActorFlags4, bCollideWorld))
+		if (!HasBits(ActorFlags4, bCollideWorld))
 			return false;
 		if (!Other->Brush || !Other->IsVolume())
 			return true;
-		return Has(Other->ActorFlags4, GetPlayerPawn() ? bBlockPlayers : bBlockActors);
+		return HasBits(Other->ActorFlags4, GetPlayerPawn() ? bBlockPlayers : bBlockActors);
 	}
-	const bool SelfEncroaches = Has(ActorFlags4, bCollideActors) && IsEncroacher();
-	const bool OtherEncroaches = Has(Other->ActorFlags4, bCollideActors) && Other->IsEncroacher();
-	if (SelfEncroaches && Has(Other->ActorFlags2, bIgnoreEncroachers))
+	const bool SelfEncroaches = HasBits(ActorFlags4, bCollideActors) && IsEncroacher();
+	const bool OtherEncroaches = HasBits(Other->ActorFlags4, bCollideActors) && Other->IsEncroacher();
+	if (SelfEncroaches && HasBits(Other->ActorFlags2, bIgnoreEncroachers))
 		return false;
-	if (OtherEncroaches && Has(ActorFlags2, bIgnoreEncroachers))
+	if (OtherEncroaches && HasBits(ActorFlags2, bIgnoreEncroachers))
 		return false;
 	if ((Other->Brush && Other->IsBrush()) || OtherEncroaches)
 		return IsBlockedByBrushOrEncroacher(this, Other);
 	if ((Brush && IsBrush()) || SelfEncroaches)
 		return IsBlockedByBrushOrEncroacher(Other, this);
 	if (IsProjectile())
-		return Has(Other->ActorFlags4, bBlockProjectiles);
-	if (!Has(Other->ActorFlags4, GetPlayerPawn() ? bBlockPlayers : bBlockActors))
+		return HasBits(Other->ActorFlags4, bBlockProjectiles);
+	if (!HasBits(Other->ActorFlags4, GetPlayerPawn() ? bBlockPlayers : bBlockActors))
 		return false;
-	return Has(ActorFlags4, (Other->GetPlayerPawn() || Other->IsProjectile()) ? bBlockPlayers : bBlockActors);
+	return HasBits(ActorFlags4, (Other->GetPlayerPawn() || Other->IsProjectile()) ? bBlockPlayers : bBlockActors);
 }
 
 void AActor::SetCollision(bool NewCollideActors, bool NewBlockActors, bool NewBlockPlayers)
 {
-	const bool OldCollideActors = Has(ActorFlags4, bCollideActors);
+	const bool OldCollideActors = HasBits(ActorFlags4, bCollideActors);
 	if (OldCollideActors)
 		if (FCollisionHash* Hash = GetCollisionHash())
 			Hash->RemoveActor(this);
@@ -202,7 +200,7 @@ namespace
 		AActor* Actor;
 		FCollisionHash* Hash;
 		explicit FRefiling(AActor* InActor) : Actor(InActor),
-											  Hash(Has(InActor->ActorFlags4, AActor::bCollideActors) ? InActor->GetCollisionHash() : nullptr)
+											  Hash(HasBits(InActor->ActorFlags4, AActor::bCollideActors) ? InActor->GetCollisionHash() : nullptr)
 		{
 			if (Hash)
 				Hash->RemoveActor(Actor);

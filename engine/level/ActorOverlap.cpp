@@ -3,11 +3,9 @@
 
 namespace
 {
-	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
+	bool IsLite(const AActor* A) { return HasBits(A->LiteFlags, UActorLite::bLiteRecord); }
 
-	bool IsLite(const AActor* A) { return Has(A->LiteFlags, UActorLite::bLiteRecord); }
-
-	bool CollidingEncroacher(AActor* A) { return Has(A->ActorFlags4, AActor::bCollideActors) && A->IsEncroacher(); }
+	bool CollidingEncroacher(AActor* A) { return HasBits(A->ActorFlags4, AActor::bCollideActors) && A->IsEncroacher(); }
 
 	// Actors whose own primitive decides an overlap: volumes with a brush.
 	bool TestsWithOwnPrimitive(AActor* A) { return A->Brush && A->IsVolume(); }
@@ -36,13 +34,13 @@ bool AActor::IsOverlapping(AActor* Other, FCheckResult* Hit)
 		if (A->IsBasedOn(B) || B->IsBasedOn(A))
 			return false;
 	}
-	if (Has(A->ActorFlags2, bOnlyPawnsOverlap) && !B->IsPawn())
+	if (HasBits(A->ActorFlags2, bOnlyPawnsOverlap) && !B->IsPawn())
 		return false;
 	if (!BLite)
 	{
-		if (Has(B->ActorFlags2, bOnlyPawnsOverlap) && !A->IsPawn())
+		if (HasBits(B->ActorFlags2, bOnlyPawnsOverlap) && !A->IsPawn())
 			return false;
-		if (!Has(A->ActorFlags4, bBlockExtentTraces) || !Has(B->ActorFlags4, bBlockExtentTraces))
+		if (!HasBits(A->ActorFlags4, bBlockExtentTraces) || !HasBits(B->ActorFlags4, bBlockExtentTraces))
 			return false;
 	}
 

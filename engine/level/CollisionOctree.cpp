@@ -81,8 +81,6 @@ namespace
 		return Info && (Info->LevelFlags & ALevelInfo::bBegunPlay);
 	}
 
-	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
-
 	// Nodes hold native pointers, so they come from a pool whose blocks are
 	// aligned for them (the small-block pool aligns to 4 bytes only).
 	FPoolAllocator& NodePool() { return StringPool; }
@@ -174,7 +172,7 @@ void FCollisionOctree::DestroyNode(FCollisionOctreeNode* Node)
 
 void FCollisionOctree::AddActor(AActor* Actor)
 {
-	if (!Actor || Has(Actor->ActorFlags2, AActor::bDeleted) || Has(Actor->ActorFlags3, AActor::bHashExcluded))
+	if (!Actor || HasBits(Actor->ActorFlags2, AActor::bDeleted) || HasBits(Actor->ActorFlags3, AActor::bHashExcluded))
 		return;
 	if (Actor->OctreeNodes.Num)
 		RemoveActor(Actor);
@@ -282,7 +280,7 @@ void FCollisionOctree::StoreActor(FCollisionOctreeNode* Node, const FOctreeNodeB
 	{
 		AActor* Refiled = Scratch[i];
 		RemoveNodeEntries(Refiled, Node);
-		if (Has(Refiled->ActorFlags1, AActor::bOctreeSingleNode))
+		if (HasBits(Refiled->ActorFlags1, AActor::bOctreeSingleNode))
 			FileSingle(Node, Bounds, Refiled);
 		else
 			FileMulti(Node, Bounds, Refiled);
@@ -341,7 +339,7 @@ void FCollisionOctree::WalkQueryBox(FCollisionOctreeNode* Node, const FOctreeNod
 
 bool FCollisionOctree::VisitPointCheck(AActor* Actor)
 {
-	if (!Has(Actor->ActorFlags4, AActor::bBlockExtentTraces) || Actor->CollisionStamp == CheckStamp ||
+	if (!HasBits(Actor->ActorFlags4, AActor::bBlockExtentTraces) || Actor->CollisionStamp == CheckStamp ||
 		!Actor->AcceptsTraceFrom(nullptr, TraceFlags))
 		return false;
 	Actor->CollisionStamp = CheckStamp;
@@ -352,7 +350,7 @@ bool FCollisionOctree::VisitPointCheck(AActor* Actor)
 	if (!Primitive || Primitive->PointCheck(Hit, Actor, TraceStart, Extent, 0) != 0)
 		return false;
 	PushResult(Hit);
-	return Has(TraceFlags, TRACE_StopAtFirstHit);
+	return HasBits(TraceFlags, TRACE_StopAtFirstHit);
 }
 
 FCheckResult* FCollisionOctree::PointCheckActors(FMemStack& InMem, const FVector& Location, const FVector& InExtent,
@@ -423,10 +421,10 @@ bool FCollisionOctree::VisitEncroached(AActor* Actor)
 	AActor* Encroacher = SourceActor;
 	if (Actor->CollisionStamp == CheckStamp || Actor->IsBasedOn(Encroacher) || !Actor->AcceptsTraceFrom(Encroacher, TraceFlags))
 		return false;
-	const bool Pushes = Has(Encroacher->ActorFlags4, AActor::bCollideActors) &&
+	const bool Pushes = HasBits(Encroacher->ActorFlags4, AActor::bCollideActors) &&
 		((Encroacher->StaticMesh && Encroacher->IsMover()) ||
 			(Encroacher->Physics >= PHYS_FirstPushing && Encroacher->Physics <= PHYS_LastPushing));
-	if (Pushes && Has(Actor->ActorFlags2, AActor::bWorldGeometry))
+	if (Pushes && HasBits(Actor->ActorFlags2, AActor::bWorldGeometry))
 		return false;
 	Actor->CollisionStamp = CheckStamp;
 	if (!Overlaps(Actor->OctreeBox, QueryBox))
@@ -509,7 +507,7 @@ bool FCollisionOctree::VerifyActorPlacement(ULevel* Level)
 	for (INT i = 0; i < Level->Actors.Num; i++)
 	{
 		const AActor* Actor = Level->Actors[i];
-		if (!Actor || !Has(Actor->ActorFlags4, AActor::bCollideActors) || Has(Actor->ActorFlags2, AActor::bDeleted))
+		if (!Actor || !HasBits(Actor->ActorFlags4, AActor::bCollideActors) || HasBits(Actor->ActorFlags2, AActor::bDeleted))
 			continue;
 		for (INT n = 0; n < Actor->OctreeNodes.Num; n++)
 		{

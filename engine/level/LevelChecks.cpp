@@ -24,8 +24,6 @@ namespace
 	constexpr FLOAT TerrainHitReach = 20.f;
 	constexpr DWORD TRACE_WorldFit = TRACE_World;
 
-	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
-
 	bool IsZero(const FVector& V) { return V.X == 0.f && V.Y == 0.f && V.Z == 0.f; }
 
 	FLOAT Distance(const FVector& A, const FVector& B)
@@ -105,7 +103,7 @@ FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const
 	INT n = 0;
 
 	UModel* BspModel = Cast<UModel>(Model);
-	if (!Has(TraceFlags, TRACE_SkipModel) && Has(TraceFlags, TRACE_Level) && LevelActor && !IsZero(Extent) && BspModel)
+	if (!HasBits(TraceFlags, TRACE_SkipModel) && HasBits(TraceFlags, TRACE_Level) && LevelActor && !IsZero(Extent) && BspModel)
 	{
 		FCheckResult& Hit = Slots[n];
 		if (BspModel->LineCheck(Hit, nullptr, WorkEnd, Start, Extent, 0, TraceFlags) == 0)
@@ -117,9 +115,9 @@ FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const
 			n++;
 		}
 	}
-	const bool StopAtWorld = n > 0 && Has(TraceFlags, TRACE_StopAtFirstHit);
+	const bool StopAtWorld = n > 0 && HasBits(TraceFlags, TRACE_StopAtFirstHit);
 
-	if (!StopAtWorld && Has(TraceFlags, TRACE_Level))
+	if (!StopAtWorld && HasBits(TraceFlags, TRACE_Level))
 		ForEachZoneTerrain(BspModel, GetLevelInfo(), [&](AActor* Zone, AActor* Terrain) {
 			if (n >= MaxLineHits)
 				return false;
@@ -138,7 +136,7 @@ FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const
 			return true;
 		});
 
-	if (!StopAtWorld && (n == 0 || !Has(TraceFlags, TRACE_StopAtFirstHit)) && Has(TraceFlags, TRACE_ActorQuery) && Hash)
+	if (!StopAtWorld && (n == 0 || !HasBits(TraceFlags, TRACE_StopAtFirstHit)) && HasBits(TraceFlags, TRACE_ActorQuery) && Hash)
 	{
 		// The actor query's chain is in no order of distance: once the
 		// slots are full, a nearer actor takes the place of the farthest
@@ -177,11 +175,11 @@ bool ULevel::LineCheckFirstHit(FCheckResult& Hit, AActor* SourceActor, const FVe
 	FMemStack& Mem = GetScratchMem();
 	FMemMark Mark(Mem);
 	AActor* Info = GetLevelInfo();
-	AActor* LevelActor = Has(TraceFlags, TRACE_Level) ? Info : nullptr;
+	AActor* LevelActor = HasBits(TraceFlags, TRACE_Level) ? Info : nullptr;
 	FCheckResult* Record =
 		LineCheckAllHits(Mem, End, Start, Extent, LevelActor, TraceFlags | TRACE_SingleResult, SourceActor);
-	while (Record && Info && Record->Actor == Info && Has(TraceFlags, TRACE_ShadowCast) &&
-		Has(HitSurfaceFlags(Cast<UModel>(Model), Record->Item), SF_Portal))
+	while (Record && Info && Record->Actor == Info && HasBits(TraceFlags, TRACE_ShadowCast) &&
+		HasBits(HitSurfaceFlags(Cast<UModel>(Model), Record->Item), SF_Portal))
 		Record = Record->Next;
 	if (Record)
 		Hit = *Record;

@@ -9,8 +9,6 @@
 
 namespace
 {
-	bool Has(DWORD Word, DWORD Bit) { return (Word & Bit) != 0; }
-
 	// Whether Actor is Of or stands on Of's owner chain. A chain that comes
 	// back on itself (a damaged package) ends the walk.
 	bool IsSelfOrOwnerOf(const AActor* Actor, const AActor* Of)
@@ -117,24 +115,24 @@ bool FCollisionOctree::BoxLineCheckNode(FCollisionOctreeNode* Node, const FOctre
 			continue;
 		A->CollisionStamp = CheckStamp;
 		const DWORD Flags = A->ActorFlags4;
-		const bool Flagged = Has(TraceFlags, TRACE_FlaggedBlockers) && Has(Flags, AActor::bBlockFlaggedTraces);
-		const bool Touches = Has(TraceFlags, TRACE_Touches) && Has(Flags, AActor::bTraceTouch);
-		if (!Has(Flags, AActor::bBlockExtentTraces) && !Touches && !Flagged)
+		const bool Flagged = HasBits(TraceFlags, TRACE_FlaggedBlockers) && HasBits(Flags, AActor::bBlockFlaggedTraces);
+		const bool Touches = HasBits(TraceFlags, TRACE_Touches) && HasBits(Flags, AActor::bTraceTouch);
+		if (!HasBits(Flags, AActor::bBlockExtentTraces) && !Touches && !Flagged)
 			continue;
 		if (IsSelfOrOwnerOf(A, SourceActor) || !A->AcceptsTraceFrom(SourceActor, TraceFlags))
 			continue;
 		if (!SegmentHitsBox(A->OctreeBoxCenter, A->OctreeBoxExtent + Extent))
 			continue;
-		UPrimitive* Primitive = A->GetPrimitive((Flagged || Has(TraceFlags, TRACE_ShadowCast)) ? 0 : 1);
+		UPrimitive* Primitive = A->GetPrimitive((Flagged || HasBits(TraceFlags, TRACE_ShadowCast)) ? 0 : 1);
 		FCheckResult Hit(0.f);
 		if (!Primitive || Primitive->LineCheck(Hit, A, TraceEnd, TraceStart, Extent, ExtraNodeFlags, TraceFlags) != 0)
 			continue;
 		if (Touches)
 			RecordTouch(A, Hit);
-		if (Has(Flags, AActor::bBlockExtentTraces) || Flagged)
+		if (HasBits(Flags, AActor::bBlockExtentTraces) || Flagged)
 		{
 			PushResult(Hit);
-			if (Has(TraceFlags, TRACE_StopAtFirstHit))
+			if (HasBits(TraceFlags, TRACE_StopAtFirstHit))
 				return true;
 		}
 	}
@@ -150,7 +148,7 @@ bool FCollisionOctree::BoxLineCheckNode(FCollisionOctreeNode* Node, const FOctre
 			continue;
 		if (BoxLineCheckNode(&Node->Children[Reached[c]], Child))
 			return true;
-		if (ResultList && Has(TraceFlags, TRACE_StopAtFirstHit))
+		if (ResultList && HasBits(TraceFlags, TRACE_StopAtFirstHit))
 			return true;
 	}
 	return false;
@@ -162,18 +160,18 @@ void FCollisionOctree::RayCheckActor(AActor* A, bool& bLeaveNode)
 		return;
 	A->CollisionStamp = CheckStamp;
 	const DWORD Flags = A->ActorFlags4;
-	const bool TraceTouch = Has(Flags, AActor::bTraceTouch);
-	const bool Touches = Has(TraceFlags, TRACE_Touches) && TraceTouch;
-	const bool HitZone = Has(TraceFlags, TRACE_HitZones) && TraceTouch;
-	const bool PlayerBlock = Has(TraceFlags, TRACE_SourcePawn) && Has(Flags, AActor::bBlockPlayers);
-	const bool Everything = Has(TraceFlags, TRACE_ShadowCast);
-	if (!Has(Flags, AActor::bBlockRayTraces) && !Touches && !HitZone && !PlayerBlock && !Everything)
+	const bool TraceTouch = HasBits(Flags, AActor::bTraceTouch);
+	const bool Touches = HasBits(TraceFlags, TRACE_Touches) && TraceTouch;
+	const bool HitZone = HasBits(TraceFlags, TRACE_HitZones) && TraceTouch;
+	const bool PlayerBlock = HasBits(TraceFlags, TRACE_SourcePawn) && HasBits(Flags, AActor::bBlockPlayers);
+	const bool Everything = HasBits(TraceFlags, TRACE_ShadowCast);
+	if (!HasBits(Flags, AActor::bBlockRayTraces) && !Touches && !HitZone && !PlayerBlock && !Everything)
 		return;
 	if (IsSelfOrOwnerOf(A, SourceActor) || !A->AcceptsTraceFrom(SourceActor, TraceFlags))
 		return;
 	if (!SegmentHitsBox(A->OctreeBoxCenter, A->OctreeBoxExtent))
 		return;
-	const bool Alternate = (PlayerBlock || Has(Flags, AActor::bRayUsesCollisionPrimitive)) && !Everything;
+	const bool Alternate = (PlayerBlock || HasBits(Flags, AActor::bRayUsesCollisionPrimitive)) && !Everything;
 	UPrimitive* Primitive = A->GetPrimitive(Alternate ? 1 : 0);
 	FCheckResult Hit(0.f);
 	if (!Primitive || Primitive->LineCheck(Hit, A, TraceEnd, TraceStart, Extent, ExtraNodeFlags, TraceFlags) != 0)
@@ -187,13 +185,13 @@ void FCollisionOctree::RayCheckActor(AActor* A, bool& bLeaveNode)
 	{
 		if (Touches)
 			RecordTouch(A, Hit);
-		if (!Has(Flags, AActor::bBlockRayTraces) && !PlayerBlock && !Everything)
+		if (!HasBits(Flags, AActor::bBlockRayTraces) && !PlayerBlock && !Everything)
 			return;
 	}
 	FCheckResult* Record = PushResult(Hit);
 	if (Record && (!BestHit || Record->Time < BestHit->Time))
 		BestHit = Record;
-	if (Has(TraceFlags, TRACE_StopAtFirstHit))
+	if (HasBits(TraceFlags, TRACE_StopAtFirstHit))
 		bLeaveNode = true;
 }
 
@@ -202,7 +200,7 @@ void FCollisionOctree::RayCheckNode(FCollisionOctreeNode* Node, const FOctreeNod
 {
 	if (Tx1 < 0.f || Ty1 < 0.f || Tz1 < 0.f)
 		return;
-	const FLOAT Limit = (Has(TraceFlags, TRACE_SingleResult) && BestHit) ? BestHit->Time : 1.f;
+	const FLOAT Limit = (HasBits(TraceFlags, TRACE_SingleResult) && BestHit) ? BestHit->Time : 1.f;
 	if (Tx0 > Limit || Ty0 > Limit || Tz0 > Limit)
 		return;
 	bool bLeaveNode = false;
@@ -326,7 +324,7 @@ FCheckResult* FCollisionOctree::LineCheckActors(FMemStack& InMem, const FVector&
 		}
 		if (std::max(T0[0], std::max(T0[1], T0[2])) < std::min(T1[0], std::min(T1[1], T1[2])))
 			RayCheckNode(RootNode, RootBounds(), T0[0], T0[1], T0[2], T1[0], T1[1], T1[2]);
-		if (Has(Flags, TRACE_SingleResult) && BestHit)
+		if (HasBits(Flags, TRACE_SingleResult) && BestHit)
 		{
 			BestHit->Next = nullptr;
 			ResultList = BestHit;
@@ -334,7 +332,7 @@ FCheckResult* FCollisionOctree::LineCheckActors(FMemStack& InMem, const FVector&
 	}
 
 	FCheckResult* Result = ResultList;
-	if (Has(Flags, TRACE_Touches))
+	if (HasBits(Flags, TRACE_Touches))
 	{
 		// Touches past the nearest blocking hit are not sent; the chain is
 		// in no order of distance.
