@@ -222,10 +222,8 @@ void FHeapAllocator::HintsEnter(DWORD Block, DWORD Size, DWORD Gone)
 	Top = Top < ActiveHints ? Top : ActiveHints - 1;
 	for (INT C = Top; C >= 0 && Hints[C] - 1 >= Block; C--)
 		Hints[C] = Block;
-	if (Gone == Block)
-		return;
-	for (INT C = 0; C < ActiveHints; C++)
-		Hints[C] = Hints[C] == Gone ? Block : Hints[C];
+	if (Gone != Block)
+		HintsLeave(Gone, Block);
 }
 
 DWORD FHeapAllocator::ChooseFreeBlock(DWORD Request, DWORD InAlignment)

@@ -1,4 +1,5 @@
 #include "core/containers/Name.h"
+#include "core/base/CoreGlobals.h"
 #include "core/base/Crc.h"
 #include "core/base/FatalError.h"
 #include "core/containers/CString.h"
@@ -224,7 +225,12 @@ namespace
 		// which links this entry too.
 		if (Names.Table.Num > Names.Hash.Num && Names.Hash.Num < NAME_HASH_MAX_BUCKETS)
 		{
+			// The hash lives as long as the table: never in the memory a
+			// package load may be served from while it bypasses the pool.
+			const UBOOL Bypass = PackageLoadBypass;
+			PackageLoadBypass = 0;
 			SetBucketCount(Names.Hash.Num * 2);
+			PackageLoadBypass = Bypass;
 			return;
 		}
 		DWORD Bucket = FName::GetBucket(Names.Table[Index].Text);
@@ -235,6 +241,8 @@ namespace
 
 DWORD FName::GetBucket(const TCHAR* Text)
 {
+	if (Names.Hash.Num == 0)
+		return 0;
 	return StrHashNoCase(Text) & (DWORD)(Names.Hash.Num - 1);
 }
 

@@ -192,6 +192,9 @@ public:
 	// when its objects are first made or its data is read, cleared when
 	// it is laid out again.
 	BYTE LayoutChecked = 0;
+	// The super class's data size the check was made against: a super
+	// class rebuilt with another size makes the check stale.
+	INT LayoutCheckedSuperSize = 0;
 	// The members of the native class that its script part sees; a class
 	// with a list is laid out by it when its script part links (kept when a
 	// package load rebuilds the class object: the constructor leaves it
@@ -226,8 +229,12 @@ public:
 	// LayoutHolds, once for each layout the class gets.
 	bool LayoutHoldsChecked()
 	{
-		if (!LayoutChecked)
+		const INT SuperSize = GetSuperClass() ? GetSuperClass()->GetDataSize() : 0;
+		if (!LayoutChecked || LayoutCheckedSuperSize != SuperSize)
+		{
 			LayoutChecked = LayoutHolds() ? 1 : 0;
+			LayoutCheckedSuperSize = SuperSize;
+		}
 		return LayoutChecked != 0;
 	}
 };

@@ -474,7 +474,10 @@ void ULinkerLoad::SerializeUnwindowed(BYTE* Data, INT Length)
 	}
 	const INT Pos = WindowFill ? WindowStart + WindowFill : Loader->Tell();
 	WindowStart = WindowFill = WindowAt = 0;
-	if (Length < WINDOW_BYTES && Pos >= 0)
+	// A linear load records or replays each read as it reaches the reader,
+	// and a serialiser may leave some out of the stream while it reads
+	// them: reading ahead would move bytes across that edge.
+	if (Length < WINDOW_BYTES && Pos >= 0 && !LinearLoadRecord && !LinearLoadReplay)
 	{
 		const INT Size = Loader->TotalSize();
 		const INT Fill = Size == INDEX_NONE || Size <= Pos ? 0 : (Size - Pos < WINDOW_BYTES ? Size - Pos : WINDOW_BYTES);

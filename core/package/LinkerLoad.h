@@ -98,7 +98,8 @@ private:
 	// of the file reader fills, so that the many small reads of tables and
 	// object data do not each reach the reader. The window never reaches
 	// past the file's size; the reader stands at its end, and Tell is
-	// WindowStart + WindowAt while WindowFill is above 0.
+	// WindowStart + WindowAt while WindowFill is above 0. While a linear
+	// load records or replays, every read goes to the reader as it comes.
 	static constexpr INT WINDOW_BYTES = 2048;
 	INT WindowStart = 0;
 	INT WindowFill = 0;

@@ -164,8 +164,7 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 			// A variable passed by value is copied from where it lies.
 			if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
 			{
-				if (!AssignFourByteScalar(Parm, Slot, Variable))
-					ScriptAssignComplete(Parm, Slot, Variable);
+				ScriptAssignComplete(Parm, Slot, Variable);
 				continue;
 			}
 		}

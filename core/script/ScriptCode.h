@@ -4,6 +4,7 @@
 #include "core/script/ScriptTokens.h"
 #include "platform/MemoryMap.h"
 
+#include <bit>
 #include <cstring>
 
 // Shared by the machine's own sources: the checks that keep every read
@@ -172,12 +173,7 @@ __attribute__((always_inline)) inline INT ReadIntOperand(FFrame& Stack)
 }
 __attribute__((always_inline)) inline FLOAT ReadFloatOperand(FFrame& Stack)
 {
-	FLOAT V = 0.f;
-	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
-		memcpy(&V, Variable, 4);
-	else
-		StepScalarOperand(Stack, &V, 4);
-	return V;
+	return std::bit_cast<FLOAT>(ReadIntOperand(Stack));
 }
 // A condition: a variable's value, or the value its step gives (the step
 // of StepScalarOperand written out).

@@ -424,3 +424,11 @@ TEST_F(NameTest, AFullTableStopsTheProgram)
 		},
 		testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "Name table is full");
 }
+
+TEST_F(NameTest, ABucketOfAStoppedTableIsTheFirst)
+{
+	FName::StaticExit();
+	EXPECT_EQ(FName::GetBucket("SomeLongerText"), 0u);
+	EXPECT_EQ(FName::GetBucket("Other"), 0u);
+	FName::StaticInit();
+}

@@ -137,6 +137,13 @@ TEST(ClassLayout, LayoutsThatCannotHoldTheirDataAreRefused)
 	EXPECT_FALSE(Sub->LayoutHolds()) << "property inside the super class's data";
 	FirstIntOf(Sub)->Offset = Good;
 	EXPECT_TRUE(Sub->LayoutHolds());
+	// Checked once, the subclass is checked again when its super class is
+	// rebuilt larger under it.
+	EXPECT_TRUE(Sub->LayoutHoldsChecked());
+	C->DataSize = Good + 4;
+	EXPECT_FALSE(Sub->LayoutHoldsChecked()) << "super class grown over the subclass's data";
+	C->DataSize = Good;
+	EXPECT_TRUE(Sub->LayoutHoldsChecked());
 
 	// A property whose count and element size run past any struct size
 	// fails the link (the size no longer wraps).

@@ -100,6 +100,37 @@ TEST(CompactIndex, LengthsAndRoundTrips)
 	}
 }
 
+// The decoder over bytes in memory answers as the streaming reader does for
+// every length and sign, and takes nothing from any shorter run of bytes.
+TEST(CompactIndex, DecoderMatchesTheStreamingReader)
+{
+	std::vector<std::vector<BYTE>> Encodings;
+	for (INT V : {0, 63, -1, -63, 64, -64, 8191, -8192, 8192, -1048576, 1048576, -134217727, 134217728, 2147483647, (INT)0x80000000u})
+		Encodings.push_back(SaveIndex(V));
+	// A last byte with its continuation bit set ends the index all the same.
+	Encodings.push_back({0x40, 0x80, 0x80, 0x80, 0xFF});
+	Encodings.push_back({0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+	for (const std::vector<BYTE>& Bytes : Encodings)
+	{
+		INT Used = 0;
+		const INT Streamed = LoadIndex(Bytes, 24, &Used);
+		ASSERT_EQ((size_t)Used, Bytes.size());
+		INT Value = 12345;
+		EXPECT_EQ(DecodeCompactIndex(Bytes.data(), (INT)Bytes.size(), Value), Used) << Streamed;
+		EXPECT_EQ(Value, Streamed);
+		// More bytes than the index takes change nothing.
+		std::vector<BYTE> Padded = Bytes;
+		Padded.push_back(0x7F);
+		EXPECT_EQ(DecodeCompactIndex(Padded.data(), (INT)Padded.size(), Value), Used) << Streamed;
+		for (INT Available = 0; Available < Used; Available++)
+		{
+			Value = 12345;
+			EXPECT_EQ(DecodeCompactIndex(Bytes.data(), Available, Value), 0) << Streamed << " in " << Available;
+			EXPECT_EQ(Value, 12345);
+		}
+	}
+}
+
 TEST(CompactIndex, CollectingArchiveSeesFourBytes)
 {
 	FCountingArchive Counter;

@@ -246,6 +246,62 @@ TEST_F(ModelFormatTest, ReplayedLoadsSkipTheSections)
 	EXPECT_LT(Recorded.Num, Bytes.Num);
 }
 
+// A map package recorded and replayed through the package loader: the
+// replay takes every read from the stream in the order the recording made
+// them, without the sections.
+TEST_F(ModelRoomsTest, MapPackagesReplayWhatTheirLoadRecorded)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	UPackage* RoomMap = UObject::CreatePackage(nullptr, "ReplayMap");
+	UModel* Built = (UModel*)MakeRoomsLevel(RoomMap, TwoRoomsFixture())->Model;
+	Built->BuildRenderData();
+	ASSERT_GT(Built->SectionList.Num, 0);
+	const INT Nodes = Built->NodeList.Num;
+	const std::string File = SavePackageToFile(RoomMap, "ReplayMap.jexmap");
+	ASSERT_FALSE(File.empty());
+
+	// Kept off the engine heap, which each fresh object system starts again.
+	std::string Stream;
+	auto LoadThrough = [&](UBOOL Replay) -> UModel* {
+		EXPECT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+		PackageFiles().SetFile("ReplayMap.jexmap", File);
+		FFileManager* Plain = GlobalFileManager;
+		LinearLoadFileManager Manager(Plain, "LinearLoad");
+		TArray<BYTE> Recorded;
+		FBufferWriter Writer(Recorded);
+		FBufferReader Reader((const BYTE*)Stream.data(), (INT)Stream.size());
+		GlobalFileManager = &Manager;
+		(Replay ? LinearLoadReplay : LinearLoadRecord) = 1;
+		RecordStream = Replay ? nullptr : &Writer;
+		ReplayStream = Replay ? &Reader : nullptr;
+		UObject::BeginLoad();
+		UObject* Loaded = UObject::LoadPackage(nullptr, "ReplayMap.jexmap", 0);
+		UObject::EndLoad();
+		ULevel* Level = Loaded ? FindObject<ULevel>(Loaded, "MyLevel") : nullptr;
+		UModel* Model = Level ? Cast<UModel>(Level->Model) : nullptr;
+		if (Replay)
+		{
+			EXPECT_FALSE(Reader.IsError);
+			EXPECT_EQ(Reader.Tell(), (INT)Stream.size()) << "the replay reads the whole stream";
+		}
+		else
+			Stream.assign((const char*)Recorded.GetData(), (size_t)Recorded.Num);
+		LinearLoadRecord = LinearLoadReplay = 0;
+		RecordStream = ReplayStream = nullptr;
+		GlobalFileManager = Plain;
+		EXPECT_FALSE(LinearLoadRecordSuppressed);
+		return Model;
+	};
+	UModel* First = LoadThrough(0);
+	ASSERT_NE(First, nullptr);
+	EXPECT_GT(First->SectionList.Num, 0);
+	ASSERT_FALSE(Stream.empty());
+	UModel* Replayed = LoadThrough(1);
+	ASSERT_NE(Replayed, nullptr);
+	EXPECT_EQ(Replayed->NodeList.Num, Nodes);
+	EXPECT_EQ(Replayed->SectionList.Num, 0);
+}
+
 TEST_F(ModelFormatTest, DamagedModelsAreRefused)
 {
 	const std::pair<const char*, std::function<void(UModel&)>> Damages[] = {
