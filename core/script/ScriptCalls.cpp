@@ -164,7 +164,9 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 			// A variable passed by value is copied from where it lies.
 			if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
 			{
-				ScriptAssignComplete(Parm, Slot, Variable);
+				// Ints and floats inline; the rest through the full copy.
+				if (!AssignFourByteScalar(Parm, Slot, Variable))
+					ScriptAssignComplete(Parm, Slot, Variable);
 				continue;
 			}
 		}
