@@ -30,6 +30,11 @@ struct alignas(16) FCheckResult
 	}
 };
 
+class FMemStack;
+
+// A copy of Hit on Mem, linked in front of Chain; null when Mem is full.
+FCheckResult* PushCheckResult(FMemStack& Mem, const FCheckResult& Hit, FCheckResult* Chain);
+
 // What a collision query may hit.
 enum ETraceFlags : DWORD
 {

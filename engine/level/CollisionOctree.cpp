@@ -315,12 +315,9 @@ void FCollisionOctree::BeginQuery(FMemStack& InMem)
 
 FCheckResult* FCollisionOctree::PushResult(const FCheckResult& Hit)
 {
-	void* Block = Mem->PushBytes(sizeof(FCheckResult), 16);
-	if (!Block)
-		return nullptr;
-	FCheckResult* Record = new (Block) FCheckResult(Hit);
-	Record->Next = ResultList;
-	ResultList = Record;
+	FCheckResult* Record = PushCheckResult(*Mem, Hit, ResultList);
+	if (Record)
+		ResultList = Record;
 	return Record;
 }
 

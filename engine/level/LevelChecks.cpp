@@ -39,12 +39,6 @@ namespace
 		return std::min(1.f, Time * (Dist + Reach) / (Dist + 0.0001f));
 	}
 
-	FCheckResult* PushRecord(FMemStack& Mem, const FCheckResult& Hit)
-	{
-		void* Block = Mem.PushBytes(sizeof(FCheckResult), 16);
-		return Block ? new (Block) FCheckResult(Hit) : nullptr;
-	}
-
 	// The surface flags of the BSP node a model hit names; none for an
 	// index the model does not hold.
 	DWORD HitSurfaceFlags(const UModel* Model, INT Node)
@@ -201,10 +195,9 @@ FCheckResult* ULevel::PointCheckAllHits(FMemStack& Mem, const FVector& Location,
 	{
 		FCheckResult Hit;
 		if (BspModel->PointCheck(Hit, nullptr, Location, Extent, 0) == 0)
-			if (FCheckResult* Record = PushRecord(Mem, Hit))
+			if (FCheckResult* Record = PushCheckResult(Mem, Hit, Chain))
 			{
 				Record->Actor = LevelActor;
-				Record->Next = Chain;
 				Chain = Record;
 				if (bSingleResult)
 					return Record;
@@ -215,11 +208,10 @@ FCheckResult* ULevel::PointCheckAllHits(FMemStack& Mem, const FVector& Location,
 		FCheckResult Hit;
 		if (GTerrainCollision->PointCheck(Terrain, Hit, Location, Extent) != 0 || !InZone(BspModel, GetLevelInfo(), Hit.Location, Zone))
 			return true;
-		FCheckResult* Record = PushRecord(Mem, Hit);
+		FCheckResult* Record = PushCheckResult(Mem, Hit, Chain);
 		if (!Record)
 			return true;
 		Record->Actor = Terrain;
-		Record->Next = Chain;
 		Chain = Record;
 		Single = bSingleResult ? Record : nullptr;
 		return !bSingleResult;
