@@ -1,9 +1,12 @@
 #include "core/base/Memory.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
 #include "engine/level/Primitive.h"
+#include "engine/mesh/MeshLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +28,50 @@ namespace
 		return S;
 	}
 
-	// Draw types that the frames treat on their own.
-	constexpr BYTE DT_Mesh = 2;
+	// Draw types that the render record treats on their own.
+	constexpr BYTE DT_ParticleSystem = 10;
+	// A flag of the second flag word that keeps an actor out of sorting.
+	constexpr DWORD NoSortingFlag = 1u << 21;
+
+	// A grown by B when both are valid; otherwise a copy of B, valid or
+	// not.
+	void AddBox(FBox& A, const FBox& B)
+	{
+		if (A.IsValid && B.IsValid)
+		{
+			A.Min = FVector(std::min(A.Min.X, B.Min.X), std::min(A.Min.Y, B.Min.Y), std::min(A.Min.Z, B.Min.Z));
+			A.Max = FVector(std::max(A.Max.X, B.Max.X), std::max(A.Max.Y, B.Max.Y), std::max(A.Max.Z, B.Max.Z));
+		}
+		else
+			A = B;
+	}
+
+	// The colour as bytes: each component times 255, truncated; alpha 255.
+	BYTE ColourByte(FLOAT C) { return (BYTE)FloatToIntTruncate(C * 255.f); }
+
+	// A static-mesh group's own box made again from its members' render
+	// boxes, last member first; then its section lists brought up to date.
+	void UpdateGroupBox(AActor* Group)
+	{
+		FBox* Box = MeshLink->GetGroupBox(Group);
+		TArray<AActor*>* Members = MeshLink->GetGroupMembers(Group);
+		if (!Box || !Members)
+			return;
+		*Box = FBox();
+		for (INT i = Members->Num - 1; i >= 0; i--)
+		{
+			AActor* Member = (*Members)[i];
+			UPrimitive* P = Member ? Member->GetPrimitive(0) : nullptr;
+			if (!P)
+				continue;
+			// A member without bounds of its own adds nothing (rather than
+			// emptying the box).
+			const FBox MemberBox = TransformBoxBy(P->GetRenderBoundingBox(Member), Member->GetLocalToWorldMatrix());
+			if (MemberBox.IsValid)
+				AddBox(*Box, MemberBox);
+		}
+		MeshLink->UpdateGroupSectionLists(Group);
+	}
 }
 
 FVector TransformPointBy(const FMatrix& M, const FVector& P)
@@ -67,7 +112,15 @@ void FActorRenderInfo::Update()
 	AActor* A = Actor;
 	// The mesh instance's own transform comes with the meshes.
 	LocalToWorld = A->GetLocalToWorldMatrix();
-	if (A->ActorFlags2 & AActor::bInfiniteBounds)
+	const FBox* GroupBox = (A->ActorFlags5 & AActor::bStaticMeshGroup) ? MeshLink->GetGroupBox(A) : nullptr;
+	if (GroupBox)
+	{
+		Bounds = *GroupBox;
+		if (UPrimitive* P = A->GetPrimitive(0))
+			BoundingSphere = TransformSphereBy(P->GetRenderBoundingSphere(A), LocalToWorld);
+	}
+	// The emitter's own box comes with the effects.
+	else if (A->ActorFlags2 & AActor::bInfiniteBounds)
 	{
 		Bounds = FBox(FVector(-10000000.f, -10000000.f, -10000000.f), FVector(10000000.f, 10000000.f, 10000000.f));
 		BoundingSphere = FSphere(FVector(0.f, 0.f, 0.f), 100000.f);
@@ -77,8 +130,10 @@ void FActorRenderInfo::Update()
 		Bounds = TransformBoxBy(P->GetRenderBoundingBox(A), LocalToWorld);
 		BoundingSphere = TransformSphereBy(P->GetRenderBoundingSphere(A), LocalToWorld);
 	}
-	// The sorting test asks the materials, which come with the renderer.
-	bNeedsSorting = 0;
+	// A static mesh's sorting asks its materials, which come with the
+	// renderer; until then only particle systems sort.
+	const bool bUnsorted = (A->ActorFlags2 & (AActor::bHidden | NoSortingFlag)) != 0;
+	bNeedsSorting = !bUnsorted && A->DrawType == DT_ParticleSystem;
 	Revision = A->RenderRevision;
 	bBuilt = 1;
 }
@@ -124,10 +179,16 @@ FMatrix AActor::GetWorldToLocalMatrix() const
 void AActor::MarkRenderDataDirty()
 {
 	RenderRevision++;
-	// The group's member list comes with the static-mesh group class;
-	// until then a group has no members to take leaves from.
-	if (ActorFlags5 & bStaticMeshGroup)
-		Leaves.Empty();
+	if (!(ActorFlags5 & bStaticMeshGroup))
+		return;
+	// A group's leaves are those of its members.
+	Leaves.Empty();
+	if (TArray<AActor*>* Members = MeshLink->GetGroupMembers(this))
+		for (AActor* Member : *Members)
+			if (Member && !(Member->ActorFlags2 & bDeleted))
+				for (INT Leaf : Member->Leaves)
+					if (!Leaves.ContainsItem(Leaf))
+						Leaves.AddItem(Leaf);
 }
 
 FActorRenderInfo* AActor::GetRenderInfo()
@@ -141,19 +202,35 @@ void AActor::UpdateRenderData()
 {
 	if (ActorFlags2 & bDeleted)
 		return;
-	GetRenderInfo()->Update();
+	FActorRenderInfo* Info = GetRenderInfo();
+	Info->Update();
+	if (ActorFlags5 & bStaticMeshGroup)
+		UpdateGroupBox(this);
 	// Leaves and zone colours need the level's model; a level without one
 	// leaves them as they are.
-	if (!OwningLevel || !OwningLevel->Model)
+	UModel* Model = OwningLevel ? OwningLevel->Model : nullptr;
+	if (!Model)
 		return;
-	// The model's box-leaf query comes with the BSP model: until then no
-	// leaf is touched and the ambient colour is black.
 	Leaves.Empty();
-	FActorRenderInfo* Info = RenderInfo;
+	if (Info->Bounds.IsValid)
+		Model->GetBoxLeaves(Info->Bounds, Leaves);
+	// The brightest ambient colour of the zones touched.
+	FVector Ambient(0.f, 0.f, 0.f);
+	for (INT Leaf : Leaves)
+	{
+		if (!Model->LeafList.IsValidIndex(Leaf))
+			continue;
+		const AZoneInfo* Zone = OwningLevel->GetZoneInfo(Model->LeafList[Leaf].LeafZone);
+		if (!Zone)
+			continue;
+		const FVector& C = (ActorFlags1 & bUseZoneAltAmbient) ? Zone->ZoneAltAmbientColor : Zone->ZoneAmbientColor;
+		Ambient = FVector(std::max(Ambient.X, C.X), std::max(Ambient.Y, C.Y), std::max(Ambient.Z, C.Z));
+	}
+	const FLOAT Components[3] = {Ambient.X, Ambient.Y, Ambient.Z};
 	for (INT i = 0; i < 3; i++)
 	{
-		Info->AmbientColor[i] = 0.f;
-		Info->AmbientColorBytes[i] = 0;
+		Info->AmbientColor[i] = Components[i];
+		Info->AmbientColorBytes[i] = ColourByte(Components[i]);
 	}
 	Info->AmbientColorBytes[3] = 255;
 }

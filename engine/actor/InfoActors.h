@@ -1,4 +1,5 @@
 #pragma once
+#include "core/math/Color.h"
 #include "engine/actor/Actor.h"
 
 // Actors that hold information rather than things in the world.

@@ -28,6 +28,10 @@ struct alignas(16) FActorRenderInfo
 	BYTE AmbientColorBytes[4] = {0, 0, 0, 255};
 	DWORD bNeedsSorting = 0;
 	void* Lights = nullptr; // the scene drawing's
+	// A static-mesh actor's geometry recorded in the display-list cache: a
+	// stored reference until the level resolves it, then its address; 0
+	// for none.
+	DWORD CachedGeometry = 0;
 	BYTE Revision = NEVER_BUILT;
 	// Cleared until the first rebuild: a fresh record is stale even when
 	// its revision happens to equal the actor's.

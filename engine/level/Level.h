@@ -9,6 +9,7 @@ class UEngine;
 class FCollisionHash;
 class FOutputDevice;
 class ULevel;
+class AZoneInfo;
 class FMemStack;
 struct FCheckResult;
 struct FTickLink;
@@ -198,8 +199,9 @@ public:
 	// Builds LeafActors, the sky lists and the zone colours.
 	virtual void BuildRenderLists();
 	// Turns the display-list references stored with the level's static
-	// meshes into addresses after a load from the display-list cache.
-	virtual void ResolveDisplayLists() {}
+	// meshes and its static-mesh actors' render records into addresses,
+	// while a display-list cache is loaded.
+	virtual void ResolveDisplayLists();
 	// Online: the network interface. Until networking fills the others in,
 	// a level refuses connections, channels and files and ignores texts,
 	// as the base does; it names itself as the level to notify.
@@ -207,6 +209,11 @@ public:
 
 	// Refreshes the terrain lists of the model's zones.
 	void UpdateTerrainArrays();
+	// The zone info of a zone of the model; the level info for a zone
+	// without one.
+	AZoneInfo* GetZoneInfo(INT Zone) const;
+	// Fills the sky lists from the model's first sky zone.
+	void BuildSkyLists();
 	// Deals the interlaced-tick phases of the dynamic actors anew.
 	void ReconfigureInterlacedTicks();
 

@@ -1,6 +1,11 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
+#include "engine/level/CachedDisplayLists.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
+#include "engine/level/TerrainCollision.h"
+#include "engine/mesh/MeshLink.h"
+#include "engine/render/SkyZoneLink.h"
 #include "platform/ImageSection.h"
 
 #include <algorithm>
@@ -51,6 +56,8 @@ FVector ScaledZoneColor(BYTE Hue, BYTE Saturation, BYTE Brightness, const FColor
 
 namespace
 {
+	constexpr BYTE DT_StaticMesh = 8;
+
 	// Whether the actor's class is, or derives from, the engine class of
 	// that script name (classes the level leaves out of the leaf lists,
 	// whether or not they have native code yet).
@@ -70,21 +77,101 @@ namespace
 				return true;
 		return false;
 	}
+
+	// Builds a zone's two ambient colours from its bytes through the
+	// level's scales, and exchanges the red and blue bytes of its packed
+	// colour.
+	void BuildZoneColours(AZoneInfo* Zone, const FColorScale& HSV, const FColorScale& RGB)
+	{
+		Zone->ZoneAmbientColor = ScaledZoneColor(Zone->AmbientHue, Zone->AmbientSaturation, Zone->AmbientBrightness, HSV, RGB);
+		Zone->ZoneAltAmbientColor = ScaledZoneColor(Zone->AltAmbientHue, Zone->AltAmbientSaturation, Zone->AltAmbientBrightness, HSV, RGB);
+		std::swap(Zone->ZonePackedColor.R, Zone->ZonePackedColor.B);
+	}
+
+	// Sky lists in draw order: what draws late (sorted) goes last, the
+	// rest in front.
+	void AddInDrawOrder(TArray<AActor*>& List, AActor* A, bool bLate)
+	{
+		if (bLate)
+			List.AddItem(A);
+		else
+		{
+			List.Insert(0);
+			List[0] = A;
+		}
+	}
+
+	bool DrawsLate(AActor* A) { return A && A->RenderInfo && A->RenderInfo->bNeedsSorting; }
+
+	// The zones the model has: its zone count, or zone 0 alone in a model
+	// that counts none (every point lies in zone 0 then).
+	INT ModelZones(const UModel* Model) { return std::clamp(Model->ZoneCount, 1, MAX_MODEL_ZONES); }
+}
+
+AZoneInfo* ULevel::GetZoneInfo(INT Zone) const
+{
+	AZoneInfo* Info = nullptr;
+	if (Model && Zone >= 0 && Zone < MAX_MODEL_ZONES)
+		Info = Cast<AZoneInfo>(Model->ZoneTable[Zone].ZoneInfoActor);
+	return Info ? Info : GetLevelInfo();
 }
 
 void ULevel::UpdateTerrainArrays()
 {
-	// The zones' terrain lists are the model's zones' and the terrain's;
-	// both come later, and a level without a model has none.
+	// Without the terrain classes no zone keeps a terrain list.
+	if (!Model || !GTerrainCollision)
+		return;
+	for (INT z = 0; z < MAX_MODEL_ZONES; z++)
+		if (AZoneInfo* Zone = Cast<AZoneInfo>(Model->ZoneTable[z].ZoneInfoActor))
+			GTerrainCollision->EmptyTerrains(Zone);
+	for (INT i = 0; i < Actors.Num; i++)
+	{
+		AActor* A = Actors[i];
+		if (!A || (A->ActorFlags2 & AActor::bDeleted) || !GTerrainCollision->IsTerrain(A))
+			continue;
+		A->SetZone(1, 0);
+		AActor* Zone = A->Region.Zone;
+		if (!Zone)
+			continue;
+		bool Listed = false;
+		const INT Count = GTerrainCollision->NumTerrains(Zone);
+		for (INT t = 0; t < Count && !Listed; t++)
+			Listed = GTerrainCollision->GetTerrain(Zone, t) == A;
+		if (!Listed)
+			GTerrainCollision->AddTerrain(Zone, A);
+	}
+	if (ALevelInfo* Info = GetLevelInfo())
+		GTerrainCollision->EmptyTerrains(Info);
 }
 
 void ULevel::BuildRenderLists()
 {
 	UpdateTerrainArrays();
-	// The zone colours, the leaves and the sky zone are the model's: a
-	// level without one has no leaf lists and no sky lists, and its zone
-	// colours wait for a level that has.
+	// The lists are built afresh, so that a second build does not list an
+	// actor twice.
+	LeafActors.Empty();
+	SkyZoneActors.Empty();
+	SkyMeshActors.Empty();
+	if (ZoneColoursDirty && Model)
+	{
+		// Once for each zone info: the packed colour's exchange would undo
+		// itself for one that stands for several zones. The level info
+		// stands for the zones without one.
+		AZoneInfo* Built[MAX_MODEL_ZONES];
+		INT BuiltCount = 0;
+		for (INT z = 0; z < ModelZones(Model); z++)
+		{
+			AZoneInfo* Zone = GetZoneInfo(z);
+			if (!Zone || std::find(Built, Built + BuiltCount, Zone) != Built + BuiltCount)
+				continue;
+			Built[BuiltCount++] = Zone;
+			BuildZoneColours(Zone, LightHSVScale, LightRGBScale);
+		}
+	}
 	ZoneColoursDirty = 0;
+	if (Model)
+		for (INT l = 0; l < Model->LeafList.Num; l++)
+			new (LeafActors.AddNew()) TArray<AActor*>();
 	ResolveDisplayLists();
 	for (INT i = 0; i < Actors.Num; i++)
 	{
@@ -99,8 +186,56 @@ void ULevel::BuildRenderLists()
 				LeafActors[Leaf].AddItem(A);
 		}
 	}
+	BuildSkyLists();
 	if (ALevelInfo* Info = GetLevelInfo())
 		if (Info->ZoneDistance > 0.f)
 			RenderZoneDistance = Info->ZoneDistance;
 	RenderListsBuilt = 1;
+}
+
+void ULevel::BuildSkyLists()
+{
+	if (!Model)
+		return;
+	// Only the first sky zone of the model is drawn.
+	INT SkyZone = INDEX_NONE;
+	AZoneInfo* Sky = nullptr;
+	for (INT z = 0; z < ModelZones(Model) && !Sky; z++)
+		if (AZoneInfo* Zone = Cast<AZoneInfo>(Model->ZoneTable[z].ZoneInfoActor))
+			if (IsOfClassNamed(Zone, "SkyZoneInfo"))
+			{
+				Sky = Zone;
+				SkyZone = z;
+			}
+	if (!Sky)
+		return;
+	const TArray<AActor*>* Own = SkyZoneLink->GetSkyZoneActors(Sky);
+	if (Own)
+		for (AActor* A : *Own)
+			AddInDrawOrder(SkyZoneActors, A, DrawsLate(A));
+	for (INT i = 0; i < Actors.Num; i++)
+	{
+		AActor* A = Actors[i];
+		if (!A || A->Region.ZoneNumber != SkyZone || !(IsOfClassNamed(A, "StaticMeshActor") || IsOfClassNamed(A, "Emitter")))
+			continue;
+		if (Own && Own->ContainsItem(A))
+			continue;
+		AddInDrawOrder(SkyMeshActors, A, DrawsLate(A));
+	}
+}
+
+void ULevel::ResolveDisplayLists()
+{
+	FDisplayListBases Bases;
+	if (!CachedDisplayLists->GetBases(Bases))
+		return;
+	if (UClass* StaticMeshClass = MeshLink->GetStaticMeshClass())
+		for (FObjectIterator It(StaticMeshClass); It; ++It)
+			MeshLink->ResolveDisplayLists(*It, Bases);
+	for (INT i = 0; i < Actors.Num; i++)
+	{
+		AActor* A = Actors[i];
+		if (A && A->DrawType == DT_StaticMesh && A->StaticMesh && A->RenderInfo && A->RenderInfo->CachedGeometry)
+			A->RenderInfo->CachedGeometry = Bases.Resolve((INT)A->RenderInfo->CachedGeometry);
+	}
 }

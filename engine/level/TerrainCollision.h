@@ -4,9 +4,11 @@
 
 class AActor;
 
-// The terrain of a level's zones as the level's line and point checks reach
-// it. Terrain comes with the renderer; until it sets GTerrainCollision no
-// zone has terrain and the checks skip the step.
+// The terrain of a level's zones as the level reaches it: the checks test
+// each zone's terrain list, and the level's terrain update refills the
+// lists. Terrain comes with the renderer; until it sets GTerrainCollision
+// no zone has terrain, the checks skip the step and there are no lists to
+// refill.
 class FTerrainCollision
 {
 public:
@@ -23,6 +25,20 @@ public:
 		(void)ZoneInfo;
 		(void)Index;
 		return nullptr;
+	}
+	// Whether the actor is a terrain actor (ATerrainInfo).
+	virtual UBOOL IsTerrain(AActor* Actor)
+	{
+		(void)Actor;
+		return 0;
+	}
+	// Empties a zone info's terrain list and gives its memory back.
+	virtual void EmptyTerrains(AActor* ZoneInfo) { (void)ZoneInfo; }
+	// Appends a terrain to a zone info's list.
+	virtual void AddTerrain(AActor* ZoneInfo, AActor* Terrain)
+	{
+		(void)ZoneInfo;
+		(void)Terrain;
 	}
 	// The terrain's own checks: 0 on a hit with Result filled, 1 when clear.
 	virtual UBOOL LineCheck(AActor* Terrain, FCheckResult& Result, const FVector& End, const FVector& Start,

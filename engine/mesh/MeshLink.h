@@ -10,6 +10,8 @@ class UObject;
 class UClass;
 class UMesh;
 class AActor;
+struct FBox;
+struct FDisplayListBases;
 
 // One attachment slot of an extended skeletal mesh: where and how an
 // attached actor hangs on the owner. A zero scale (every component below
@@ -173,6 +175,32 @@ public:
 		(void)Instance;
 		(void)Channel;
 		(void)Frame;
+	}
+
+	// Static-mesh groups (AStaticMeshGroup): a group's member list, null
+	// for an actor of any other class; its own box; and the rebuild of its
+	// section lists, which the group skips while its flag says they are
+	// current.
+	virtual TArray<AActor*>* GetGroupMembers(AActor* Group)
+	{
+		(void)Group;
+		return nullptr;
+	}
+	virtual FBox* GetGroupBox(AActor* Group)
+	{
+		(void)Group;
+		return nullptr;
+	}
+	virtual void UpdateGroupSectionLists(AActor* Group) { (void)Group; }
+
+	// Static meshes (UStaticMesh): their class, and the turning of a mesh's
+	// stored display-list references (its sections' and its render
+	// data's) into addresses of the loaded cache.
+	virtual UClass* GetStaticMeshClass() { return nullptr; }
+	virtual void ResolveDisplayLists(UObject* StaticMesh, const FDisplayListBases& Bases)
+	{
+		(void)StaticMesh;
+		(void)Bases;
 	}
 };
 

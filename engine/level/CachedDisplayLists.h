@@ -1,0 +1,39 @@
+#pragma once
+#include "core/base/Types.h"
+
+// The two base addresses of a loaded display-list cache. Stored
+// display-list references are 32-bit words: a negative word stands for the
+// address it negates, a word with bit 30 set for an offset (bit 30
+// cleared) from the second base, any other word for an offset from the
+// first.
+struct FDisplayListBases
+{
+	static constexpr DWORD SECOND_BASE_BIT = 0x40000000;
+
+	DWORD First = 0;
+	DWORD Second = 0;
+
+	// The address a stored reference stands for.
+	DWORD Resolve(INT Reference) const;
+};
+
+// What the level asks of the display-list cache loaded with its map. The
+// cache lives with the render device, above the engine, and installs its
+// link when it loads; the base stands for "no cache loaded", and stored
+// references then stay as they are.
+class FCachedDisplayLists
+{
+public:
+	virtual ~FCachedDisplayLists() = default;
+	// The loaded cache's base addresses; false while none is loaded.
+	virtual bool GetBases(FDisplayListBases& Out)
+	{
+		(void)Out;
+		return false;
+	}
+};
+
+// Never null.
+extern FCachedDisplayLists* CachedDisplayLists;
+// Installs Link (null puts the do-nothing base back).
+void SetCachedDisplayLists(FCachedDisplayLists* Link);

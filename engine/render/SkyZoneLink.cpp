@@ -1,0 +1,14 @@
+#include "engine/render/SkyZoneLink.h"
+
+namespace
+{
+	FSkyZoneLink NoSkyZones;
+}
+
+// Kept out of the memory image (it points at code).
+FSkyZoneLink* SkyZoneLink = &NoSkyZones;
+
+void SetSkyZoneLink(FSkyZoneLink* Link)
+{
+	SkyZoneLink = Link ? Link : &NoSkyZones;
+}
