@@ -33,19 +33,6 @@ namespace
 	// A flag of the second flag word that keeps an actor out of sorting.
 	constexpr DWORD NoSortingFlag = 1u << 21;
 
-	// A grown by B when both are valid; otherwise a copy of B, valid or
-	// not.
-	void AddBox(FBox& A, const FBox& B)
-	{
-		if (A.IsValid && B.IsValid)
-		{
-			A.Min = FVector(std::min(A.Min.X, B.Min.X), std::min(A.Min.Y, B.Min.Y), std::min(A.Min.Z, B.Min.Z));
-			A.Max = FVector(std::max(A.Max.X, B.Max.X), std::max(A.Max.Y, B.Max.Y), std::max(A.Max.Z, B.Max.Z));
-		}
-		else
-			A = B;
-	}
-
 	// The colour as bytes: each component times 255, truncated; alpha 255.
 	BYTE ColourByte(FLOAT C) { return (BYTE)FloatToIntTruncate(C * 255.f); }
 
@@ -79,6 +66,17 @@ FVector TransformPointBy(const FMatrix& M, const FVector& P)
 	return FVector(P.X * M.M[0][0] + P.Y * M.M[1][0] + P.Z * M.M[2][0] + M.M[3][0],
 		P.X * M.M[0][1] + P.Y * M.M[1][1] + P.Z * M.M[2][1] + M.M[3][1],
 		P.X * M.M[0][2] + P.Y * M.M[1][2] + P.Z * M.M[2][2] + M.M[3][2]);
+}
+
+void AddBox(FBox& A, const FBox& B)
+{
+	if (A.IsValid && B.IsValid)
+	{
+		A.Min = FVector(std::min(A.Min.X, B.Min.X), std::min(A.Min.Y, B.Min.Y), std::min(A.Min.Z, B.Min.Z));
+		A.Max = FVector(std::max(A.Max.X, B.Max.X), std::max(A.Max.Y, B.Max.Y), std::max(A.Max.Z, B.Max.Z));
+	}
+	else
+		A = B;
 }
 
 FBox TransformBoxBy(const FBox& B, const FMatrix& M)

@@ -4,6 +4,9 @@
 
 class AActor;
 
+// A grown to hold B when both are valid; otherwise A becomes a copy of B,
+// valid or not.
+void AddBox(FBox& A, const FBox& B);
 // The box enclosing the eight corners of B carried by M; the empty box
 // stays empty.
 FBox TransformBoxBy(const FBox& B, const FMatrix& M);

@@ -2,6 +2,7 @@
 #include "core/base/PoolAllocator.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/RenderInfo.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
 
@@ -23,18 +24,6 @@ namespace
 	{
 		return A.Min.X <= B.Max.X && B.Min.X <= A.Max.X && A.Min.Y <= B.Max.Y && B.Min.Y <= A.Max.Y && A.Min.Z <= B.Max.Z &&
 			B.Min.Z <= A.Max.Z;
-	}
-
-	// A grows to hold B when both are valid; otherwise A becomes B.
-	void AddBox(FBox& A, const FBox& B)
-	{
-		if (A.IsValid && B.IsValid)
-		{
-			A.Min = FVector(std::min(A.Min.X, B.Min.X), std::min(A.Min.Y, B.Min.Y), std::min(A.Min.Z, B.Min.Z));
-			A.Max = FVector(std::max(A.Max.X, B.Max.X), std::max(A.Max.Y, B.Max.Y), std::max(A.Max.Z, B.Max.Z));
-		}
-		else
-			A = B;
 	}
 
 	bool Encloses(const FBox& Box, const FOctreeNodeBounds& B)

@@ -414,6 +414,15 @@ TEST_F(LevelRenderLists, StaticMeshGroupsTakeTheirMembersLeavesAndBoxes)
 	EXPECT_EQ(Group->RenderInfo->Bounds.Min, Box.Min);
 	EXPECT_EQ(Group->RenderInfo->Bounds.Max, Box.Max);
 
+	// Boxes add up only when both are valid; otherwise the second is
+	// taken as it is.
+	FBox Grown(FVector(0.f, 0.f, 0.f), FVector(1.f, 1.f, 1.f));
+	AddBox(Grown, FBox());
+	EXPECT_FALSE(Grown.IsValid);
+	AddBox(Grown, FBox(FVector(2.f, 2.f, 2.f), FVector(3.f, 3.f, 3.f)));
+	EXPECT_TRUE(Grown.IsValid);
+	EXPECT_EQ(Grown.Min, FVector(2.f, 2.f, 2.f));
+
 	// An actor that is no group keeps its leaves when marked.
 	Left->MarkRenderDataDirty();
 	EXPECT_EQ(Left->Leaves.Num, 2);
