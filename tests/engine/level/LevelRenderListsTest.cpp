@@ -261,6 +261,17 @@ TEST_F(LevelRenderLists, LeafListsZoneColoursAndAmbient)
 	Shapeless->UpdateRenderData();
 	EXPECT_EQ(Shapeless->Leaves.Num, 0);
 	EXPECT_EQ(Bytes(Shapeless), (std::vector<INT>{0, 0, 0, 255}));
+
+	// Without a model the leaves and colour stay as they were, and the
+	// level lists no leaves.
+	Level->Model = nullptr;
+	InB->Location = FVector(256.f, 256.f, 128.f);
+	InB->MarkRenderDataDirty();
+	InB->UpdateRenderData();
+	EXPECT_EQ(ZonesOf(InB), (std::set<INT>{2}));
+	EXPECT_EQ(Bytes(InB), (std::vector<INT>{0, 0, 255, 255}));
+	Level->BuildRenderLists();
+	EXPECT_EQ(Level->LeafActors.Num, 0);
 }
 
 TEST_F(LevelRenderLists, SkyListsFromTheFirstSkyZone)
