@@ -44,6 +44,9 @@ public:
 		(void)Viewport;
 		(void)Actor;
 	}
+	// Whether the console's viewport exists and its vertical-sync switch is
+	// set: the end of each graphics frame then waits for the vertical blank.
+	virtual bool ViewportWaitsForVerticalSync() { return false; }
 	// Whether Player (a player controller's Player) is a local viewport.
 	virtual bool IsViewport(UObject* Player)
 	{
