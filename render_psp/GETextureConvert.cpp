@@ -83,14 +83,16 @@ namespace
 		memcpy(P, &W, 4);
 	}
 
-	// Index bits first, then both endpoints as they are.
+	// Index bits first, then both endpoints as they are: each block's two
+	// words change places.
 	void ConvertDxt1(BYTE* Data, QWORD Blocks)
 	{
 		for (QWORD i = 0; i < Blocks; i++, Data += 8)
 		{
-			DWORD Colours = LoadWord(Data);
-			StoreWord(Data, LoadWord(Data + 4));
-			StoreWord(Data + 4, Colours);
+			QWORD Block;
+			memcpy(&Block, Data, 8);
+			Block = (Block >> 32) | (Block << 32);
+			memcpy(Data, &Block, 8);
 		}
 	}
 
@@ -123,13 +125,22 @@ namespace
 		}
 	}
 
+	// Bytes 0 and 2 of every texel change places, two texels at a time.
 	void SwapRedBlue32(BYTE* Data, QWORD Texels)
 	{
-		for (QWORD i = 0; i < Texels; i++, Data += 4)
+		constexpr QWORD Keep = 0xFF00FF00FF00FF00ull, Low = 0x000000FF000000FFull;
+		QWORD i = 0;
+		for (; i + 2 <= Texels; i += 2, Data += 8)
 		{
-			BYTE T = Data[0];
-			Data[0] = Data[2];
-			Data[2] = T;
+			QWORD T;
+			memcpy(&T, Data, 8);
+			T = (T & Keep) | ((T >> 16) & Low) | ((T & Low) << 16);
+			memcpy(Data, &T, 8);
+		}
+		if (i < Texels)
+		{
+			DWORD T = LoadWord(Data);
+			StoreWord(Data, (T & 0xFF00FF00u) | ((T >> 16) & 0xFFu) | ((T & 0xFFu) << 16));
 		}
 	}
 
