@@ -7,7 +7,6 @@ class UObject;
 class FVertexStream;
 class FIndexBuffer;
 struct FLightRenderInfo;
-struct FSkinBatchRecord;
 template<class T> class TArray;
 
 // Primitive types of the draw operations; other values go to the graphics
@@ -45,6 +44,15 @@ struct FVertexStreamList
 {
 	INT Count = 0;
 	FVertexStream** Streams = nullptr;
+};
+
+// One hardware-skinning batch: the offset of its recorded list in the
+// display-list cache's list buffer, and the skeleton bone that each of the
+// eight matrix slots stands for (0 where unused).
+struct FSkinBatchRecord
+{
+	DWORD ListOffset = 0;
+	BYTE Bones[8] = {};
 };
 
 // A render target as SelectRenderTarget and QueryRenderTarget see it.
