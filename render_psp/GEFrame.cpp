@@ -261,6 +261,18 @@ FGEFrameErrors GEFrameErrorCounts()
 	return GEFrame.Errors;
 }
 
+DWORD* GETakeRawWords(DWORD Count)
+{
+	DWORD Block = Count >= 3 ? PlatformGfxGetMemory((Count - 2) * 4) : 0;
+	if (!Block)
+	{
+		if (PlatformGfxListCursor())
+			GENoteNoListSpace();
+		return nullptr;
+	}
+	return GEListWords(Block - 8);
+}
+
 DWORD* GEListWords(DWORD Address)
 {
 	return (DWORD*)Cached(Address);

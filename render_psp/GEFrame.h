@@ -70,6 +70,11 @@ UBOOL GEFrameOpen();
 INT GERecordingIndex();
 DWORD GEFrameListAddress(INT Index);
 FGEFrameErrors GEFrameErrorCounts();
+// Count (3 or more) words of raw commands in the open list: taken as list
+// space with the library's memory call and written over it and the two
+// words the library reserved before it, so the words lie in line. Null
+// (and counted when a list is open) without room.
+DWORD* GETakeRawWords(DWORD Count);
 // The host words at a list address (either mapping).
 DWORD* GEListWords(DWORD Address);
 // Counts a request for list space that the open list could not meet.

@@ -1,7 +1,6 @@
 #include "render_psp/GEMatrices.h"
 #include "platform/ImageSection.h"
 #include "platform/graphics/GeCommands.h"
-#include "platform/graphics/GfxLists.h"
 #include "render_psp/GEFrame.h"
 
 #include <cmath>
@@ -24,27 +23,13 @@ namespace
 		return GeWord(Command, GeFloat24(Value));
 	}
 
-	// Words DataWords + 1 over list space: the library's two reserved words
-	// and the block behind them.
-	DWORD* TakeMatrixSpace(DWORD DataWords)
-	{
-		DWORD Bytes = (DataWords + 1) * 4 - 8;
-		DWORD Block = PlatformGfxGetMemory(Bytes);
-		if (!Block)
-		{
-			if (PlatformGfxListCursor())
-				GENoteNoListSpace();
-			return nullptr;
-		}
-		return GEListWords(Block - 8);
-	}
 } // namespace
 
 void EmitGEMatrix4x3(INT Kind, const FMatrix& Matrix)
 {
 	DWORD Select = Kind == GE_MATRIX_VIEW ? GE_CMD_VMS : GE_CMD_WMS;
 	DWORD Data = Kind == GE_MATRIX_VIEW ? GE_CMD_VIEW : GE_CMD_WORLD;
-	DWORD* Words = TakeMatrixSpace(12);
+	DWORD* Words = GETakeRawWords(13);
 	if (!Words)
 		return;
 	*Words++ = GeWord(Select, 0);
@@ -55,7 +40,7 @@ void EmitGEMatrix4x3(INT Kind, const FMatrix& Matrix)
 
 void EmitGEProjection(const FMatrix& Matrix)
 {
-	DWORD* Words = TakeMatrixSpace(16);
+	DWORD* Words = GETakeRawWords(17);
 	if (!Words)
 		return;
 	*Words++ = GeWord(GE_CMD_PMS, 0);
