@@ -9,6 +9,7 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
+#include "render_psp/GEFrame.h"
 #include "core/config/ConfigCache.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/CoreStartup.h"
@@ -127,6 +128,9 @@ void InitEngine(INT, const TCHAR* const*)
 		ResetSecondsClock();
 	}
 	AcquireVolatileMemory(0);
+	// The graphics engine's default state; the screen is cleared on the
+	// way when a first movie is to play.
+	SetupGEDefaultState(MovieMode == 1 || MovieMode == 3);
 	PollSystemCallbacks();
 
 	// The ini cache comes first, so that the mission list can be read

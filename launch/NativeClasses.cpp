@@ -3,6 +3,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "engine/actor/EngineClasses.h"
+#include "render_psp/PSPRenderDevice.h"
 
 namespace
 {
@@ -10,6 +11,8 @@ namespace
 	// natives.
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
 	const FNativePackage EngineNativePackage = {EngineClassAccessors, EngineClassCount, EngineNativeFinders, 1};
+	// The console render device's classes; no natives.
+	const FNativePackage PSPRenderNativePackage = {PSPRenderClassAccessors, PSPRenderClassCount, nullptr, 0};
 }
 
 // The online build registers the network packages ("IpDrv", "PDPDrv" and
@@ -20,7 +23,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"Engine", NATIVE_Both, &EngineNativePackage, nullptr, nullptr},
 		{"PSPDrv", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"TumsaAudio", NATIVE_Both, nullptr, nullptr, nullptr},
-		{"PSPRender", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"PSPRender", NATIVE_Both, &PSPRenderNativePackage, nullptr, nullptr},
 		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"IpDrv", NATIVE_Online, nullptr, nullptr, nullptr},
 		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},

@@ -20,6 +20,9 @@ public:
 	virtual void RelocateGeometry() = 0;
 	virtual void RelocateTextures() = 0;
 	virtual void PointTexturesAtPlaceholder() = 0;
+	// The console address of the cache's list buffer, from which recorded
+	// lists are called by offset (0 while it holds none).
+	virtual DWORD ListBase() { return 0; }
 };
 
 // The display-list cache, or null while none exists. It lives in engine

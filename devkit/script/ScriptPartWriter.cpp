@@ -103,6 +103,17 @@ namespace
 	}
 }
 
+namespace
+{
+	bool HasOwnProperty(UClass* Class, const TCHAR* Name)
+	{
+		for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
+			if ((F->Class->ClassFlags & CF_IsProperty) && StrCompareNoCase(F->GetName(), Name) == 0)
+				return true;
+		return false;
+	}
+}
+
 bool AddScriptPart(UClass* Class, UObject* StructOuter)
 {
 	const FNativeMemberList* List = Class->NativeMembers;
@@ -112,6 +123,9 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 	{
 		const FNativeMember& M = List->Members[i];
 		if (M.Kind == NMK_Reserve || M.Kind == NMK_FlagWord || M.Kind == NMK_Native)
+			continue;
+		// A member the class's static constructor declared is already there.
+		if (HasOwnProperty(Class, M.Name))
 			continue;
 		AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
 	}

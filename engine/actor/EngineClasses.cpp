@@ -6,6 +6,7 @@
 #include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 #include "engine/render/MaterialClasses.h"
+#include "engine/render/RenderClasses.h"
 
 namespace
 {
@@ -43,6 +44,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS
+#define RENDER_CLASS(T) &RegisterListed<T>,
+#include "engine/render/RenderClassList.inc"
+#undef RENDER_CLASS
 };
 static_assert(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]) == EngineClassCount, "every engine class counted");
 

@@ -1,12 +1,13 @@
 #pragma once
 #include "core/object/Class.h"
 #include "engine/render/MaterialClassCount.h"
+#include "engine/render/RenderClassCount.h"
 
 // The native classes of the "Engine" package, in registration order. Each
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-constexpr INT EngineClassCount = 11 + MaterialClassCount;
+constexpr INT EngineClassCount = 11 + MaterialClassCount + RenderClassCount;
 extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class

@@ -44,6 +44,20 @@ public:
 		(void)Viewport;
 		(void)Actor;
 	}
+	// Asks Viewport to take a new size (blit flags, width, height, a
+	// flag); answers whether it did.
+	virtual UBOOL ResizeViewport(UObject* Viewport, DWORD BlitFlags, INT Width, INT Height, INT Flag)
+	{
+		(void)Viewport;
+		(void)BlitFlags;
+		(void)Width;
+		(void)Height;
+		(void)Flag;
+		return 1;
+	}
+	// Whether the console's viewport exists and its vertical-sync switch is
+	// set: the end of each graphics frame then waits for the vertical blank.
+	virtual bool ViewportWaitsForVerticalSync() { return false; }
 	// Whether Player (a player controller's Player) is a local viewport.
 	virtual bool IsViewport(UObject* Player)
 	{

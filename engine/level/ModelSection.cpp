@@ -10,16 +10,10 @@ namespace
 }
 
 FSectionMaterialLink* SectionMaterialLink = &NoSectionMaterials;
-ENGINE_IMAGE_DATA QWORD RenderResourceCacheCounter = 0;
 
 void SetSectionMaterialLink(FSectionMaterialLink* Link)
 {
 	SectionMaterialLink = Link ? Link : &NoSectionMaterials;
-}
-
-QWORD MakeRenderResourceCacheId(BYTE TypeCode)
-{
-	return RenderResourceCacheCounter++ * 256 + TypeCode;
 }
 
 FModelSectionStream::FModelSectionStream() : CacheId(MakeRenderResourceCacheId(TYPE_CODE)) {}

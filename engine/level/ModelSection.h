@@ -1,6 +1,7 @@
 #pragma once
 #include "core/containers/Array.h"
 #include "core/math/Geometry.h"
+#include "engine/render/RenderResource.h"
 
 class UObject;
 
@@ -14,17 +15,6 @@ struct FModelSectionVertex
 
 	friend FArchive& operator<<(FArchive& Ar, FModelSectionVertex& V);
 };
-
-// A vertex-stream component: its kind and its use.
-struct FVertexComponent
-{
-	INT Kind = 0;
-	INT Use = 0;
-};
-
-// The render resources' cache ids: the counter times 256 plus the kind's
-// type code; the counter advances by one for each id.
-QWORD MakeRenderResourceCacheId(BYTE TypeCode);
 
 // The vertex stream of one render section, cached by the render device
 // under its id; the revision rises whenever a node is added.
@@ -70,15 +60,6 @@ struct FModelSection
 
 	// Stored with the model (its versions decide the bytes).
 	friend FArchive& operator<<(FArchive& Ar, FModelSection& Section);
-};
-
-// What the model asks of the render device: dropping a cached resource by
-// its id. The render device implements it; the base drops nothing.
-class FRenderResourceFlush
-{
-public:
-	virtual ~FRenderResourceFlush() = default;
-	virtual void FlushResource(QWORD CacheId) { (void)CacheId; }
 };
 
 // What the model's sections ask of the materials: the engine's default

@@ -1,0 +1,67 @@
+#pragma once
+#include "core/base/Types.h"
+
+// Texture data in the graphics engine's own order: texel channel order,
+// DXT block order and the swizzled layout (blocks of 16 bytes by 8 rows,
+// block after block along the row, band after band). Runs once per
+// texture, when the display-list cache takes its mips.
+//
+// Channel order: package RGBA8 texels are engine colours (0xAARRGGBB as a
+// 32-bit value, so blue in byte 0); the graphics engine's 8888 has red in
+// byte 0, the byte order of FColor. Palettes are already in that order and
+// are not touched here.
+
+// Bytes the work buffer holds: one band of 8 rows of at most this many.
+constexpr DWORD GE_SWIZZLE_WORK_BYTES = 32768;
+constexpr DWORD GE_SWIZZLE_MAX_ROW_BYTES = GE_SWIZZLE_WORK_BYTES / 8;
+
+// Texture flag: the mip bytes stay as they are.
+constexpr DWORD GE_TEXTURE_KEEP_DATA = 0x40;
+
+// Swizzles whole bands of 8 rows in place; rows past the last whole band
+// stay as they are, and so do the bytes of each band past its last whole
+// 16-byte column. Rows wider than the work buffer are refused (counted,
+// nothing changes): answers 0 then, else 1.
+UBOOL SwizzleTextureInPlace(BYTE* Pixels, DWORD RowBytes, DWORD Rows);
+
+// One mip level as the converter sees it. Data is a block of the engine
+// heap (RGBA7 and RGB8 levels get a new one); Swizzled is set by the
+// conversion for the levels it left in the swizzled layout, so that they
+// are recorded and bound that way and every other level as linear.
+struct FGETextureMip
+{
+	BYTE* Data;
+	DWORD DataBytes;
+	INT USize;
+	INT VSize;
+	UBOOL Swizzled;
+};
+
+// What the conversion reads and changes of a texture (the texture's Format
+// code, its bits per texel, its TextureFlags and its mips).
+struct FGETextureData
+{
+	BYTE Format;
+	BYTE BitsPerTexel;
+	DWORD TextureFlags;
+	INT MipCount;
+	FGETextureMip* Mips;
+};
+
+// Converts every mip in place; RGBA7 and RGB8 textures become RGB16 (16
+// bits a texel). A mip whose data is shorter than its size needs is left
+// alone and counted. Nothing for keep-data textures, and nothing from the
+// first mip on for formats without a rule.
+void ConvertTextureForGE(FGETextureData& Texture);
+
+// Whether ConvertTextureForGE swizzles a level of the format and size: the
+// paletted narrow levels (P8 under 16 texels, 4-bit under 32) and any
+// level of fewer than 8 rows stay linear.
+UBOOL GETextureLevelSwizzled(BYTE Format, INT USize, INT VSize);
+
+struct FGETextureErrors
+{
+	DWORD RowsTooWide; // swizzles refused
+	DWORD ShortData;   // mips whose data did not cover their size
+};
+FGETextureErrors GETextureErrorCounts();

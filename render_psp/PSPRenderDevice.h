@@ -1,0 +1,53 @@
+#pragma once
+#include "core/containers/Array.h"
+#include "engine/render/RenderDevice.h"
+
+class FPSPRenderInterface;
+
+// The console's render device: it owns the one render interface, opens a
+// graphics frame at each Lock and closes it at Unlock, and takes the
+// console command "PSPToggle". Resolution and gamma do nothing here. While
+// it is initialised it is also the launcher's render device link.
+class UPSPRenderDevice : public URenderDevice
+{
+	DECLARE_CLASS(UPSPRenderDevice, URenderDevice, UObject)
+public:
+#define NATIVE_MEMBER_FILE "render_psp/PSPRenderDeviceMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	UPSPRenderDevice();
+	~UPSPRenderDevice() override;
+
+	// Makes the render interface once; answers 1.
+	UBOOL Init() override;
+	UBOOL SetResolution(UObject* Viewport, INT Width, INT Height, UBOOL Fullscreen, INT ColorBytes) override;
+	// Flushes, shuts the graphics engine down and deletes the interface.
+	void Exit(UObject* Viewport) override;
+	// Deletes every resource copy the interface keeps.
+	void Flush(UObject* Viewport) override;
+	// Deletes the copy of one resource.
+	void FlushResource(QWORD CacheId) override;
+	// "PSPToggle" with "Terrain", "StaticMesh", "Skeletal", "Fans" or
+	// "Tiles" (the first found) flips that drawing switch; any "PSPToggle"
+	// is handled.
+	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
+	FRenderInterface* Lock(UObject* Viewport, BYTE* HitData, INT* HitSize) override;
+	void Unlock(FRenderInterface* RI) override;
+	FRenderDeviceRecord* GetDeviceRecord() override { return &DeviceRecord; }
+};
+
+// The drawing switches of "PSPToggle", in its order (0 or 1 each).
+enum EPSPToggle : INT
+{
+	PSP_TOGGLE_TERRAIN,
+	PSP_TOGGLE_STATIC_MESH,
+	PSP_TOGGLE_SKELETAL,
+	PSP_TOGGLE_FANS,
+	PSP_TOGGLE_TILES,
+	PSP_TOGGLE_COUNT,
+};
+INT PSPToggleSwitch(INT Which);
+
+// The classes of the "PSPRender" package, for the launcher's registration.
+typedef UClass* (*FPSPRenderClassAccessor)();
+constexpr INT PSPRenderClassCount = 1;
+extern const FPSPRenderClassAccessor PSPRenderClassAccessors[PSPRenderClassCount];

@@ -1,0 +1,497 @@
+#include "render_psp/PSPRenderInterface.h"
+#include "core/base/PlatformTime.h"
+#include "engine/render/LightRenderInfo.h"
+#include "platform/GraphicsLib.h"
+#include "platform/ImageSection.h"
+#include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GfxDrawing.h"
+#include "platform/graphics/GfxLists.h"
+#include "platform/graphics/GfxStates.h"
+#include "platform/graphics/GfxTargets.h"
+#include "platform/graphics/GfxTextures.h"
+#include "render_psp/DisplayListCacheLink.h"
+#include "render_psp/GEFrame.h"
+
+#include <cmath>
+
+namespace
+{
+	struct FPSPInterfaceGlobals
+	{
+		INT Frames;
+		DWORD CachedListOffset;
+		UBOOL FirstFrameDone;
+		FPSPRenderErrors Errors;
+	};
+	ENGINE_IMAGE_DATA FPSPInterfaceGlobals PSPInterface = {};
+
+	constexpr FLOAT MAX_FRAME_DELTA = 0.1f;
+
+	// A push onto a stack of the given depth: false (counted) when full.
+	bool CanPush(INT Depth)
+	{
+		if (Depth < PSP_STATE_STACK_DEPTH)
+			return true;
+		PSPInterface.Errors.StackOverflows++;
+		return false;
+	}
+
+	bool CanPop(INT Depth)
+	{
+		if (Depth > 0)
+			return true;
+		PSPInterface.Errors.StackUnderflows++;
+		return false;
+	}
+
+	DWORD Float24(FLOAT Value)
+	{
+		return GeFloat24(Value);
+	}
+
+	// Calls a list of the display-list cache's list buffer by offset;
+	// nothing while the cache has no lists or the offset was not recorded.
+	void CallCacheList(DWORD Offset)
+	{
+		DWORD Base = DisplayListCache ? DisplayListCache->ListBase() : 0;
+		if (Base && Offset)
+			PlatformGfxCallList(Base + Offset);
+	}
+
+	void SelectDrawBuffer(DWORD Offset, INT Width)
+	{
+		PlatformGfxSetDrawBuffer(DISPLAY_PSM_5650, Offset, Width);
+		PlatformGfxDrawBufferList(DISPLAY_PSM_5650, Offset, Width);
+	}
+} // namespace
+
+ENGINE_IMAGE_DATA FPSPRenderInterface* GPSPRenderInterface = nullptr;
+
+FPSPRenderInterface::FPSPRenderInterface(UPSPRenderDevice* InOwner)
+	: Owner(InOwner)
+{
+	for (FTransformState& T : Stack)
+		T.Init();
+	Transform.Init();
+	for (INT i = 0; i < PSP_STATE_STACK_DEPTH; i++)
+	{
+		FogStack[i] = FPSPFogState{};
+		CullStack[i] = 2;
+		TexOffsetStack[i][0] = TexOffsetStack[i][1] = 0.f;
+		TexScaleStack[i][0] = TexScaleStack[i][1] = 1.f;
+	}
+	Fog = DistanceFog = FPSPFogState{};
+	for (DWORD& L : PostLists)
+		L = 0;
+}
+
+UBOOL FPSPRenderInterface::Initialise()
+{
+	FrameCounter = 0;
+	PSPInterface.CachedListOffset = 0;
+	for (FLightRenderInfo*& L : Lights)
+		L = nullptr;
+	LightCount = 0;
+	StackDepth = FogDepth = CullDepth = TexOffsetDepth = TexScaleDepth = 0;
+	Viewport = nullptr;
+	// The post-process lists are recorded into the display-list cache; with
+	// no cache there is nothing to record and their offsets stay 0.
+	return 1;
+}
+
+void FPSPRenderInterface::BeginFrame(UObject* InViewport)
+{
+	BeginGEFrame();
+	FLOAT Now = GetSeconds();
+	FrameTime = Now;
+	FrameDelta = Now - LastFrameTime;
+	if (FrameDelta > MAX_FRAME_DELTA)
+		FrameDelta = MAX_FRAME_DELTA;
+	LastFrameTime = Now;
+	Viewport = InViewport;
+	FrameOpen = 1;
+	if (!PSPInterface.FirstFrameDone)
+	{
+		PSPInterface.FirstFrameDone = 1;
+		ClearTarget(1, 0, 1, 0);
+	}
+	PlatformGfxTexMapMode(GFX_MAP_COORDS, 0, 1);
+	PlatformGfxDisable(GFX_CULL_FACE);
+}
+
+void FPSPRenderInterface::EndFrame()
+{
+	FrameCounter++;
+	PSPInterface.Frames++;
+	FrameOpen = 0;
+	EndGEFrame();
+}
+
+void FPSPRenderInterface::Shutdown()
+{
+	ShutdownGE();
+}
+
+void FPSPRenderInterface::ClearTarget(UBOOL ClearColour, DWORD Colour, UBOOL ClearDepth, DWORD Depth)
+{
+	if (ClearColour)
+		PlatformGfxClearColour(Colour);
+	if (ClearDepth)
+		PlatformGfxClearDepth(Depth < 0xFFFF ? Depth : 0xFFFF);
+	PlatformGfxDrawClear((ClearColour ? GFX_CLEAR_COLOUR : 0) | (ClearDepth ? GFX_CLEAR_DEPTH : 0) | GFX_CLEAR_FAST);
+}
+
+void FPSPRenderInterface::PushState()
+{
+	if (CanPush(StackDepth))
+		Stack[StackDepth++].Copy(Transform);
+	if (CanPush(FogDepth))
+		FogStack[FogDepth++] = Fog;
+	if (CanPush(CullDepth))
+		CullStack[CullDepth++] = CullMode;
+	if (CanPush(TexOffsetDepth))
+	{
+		TexOffsetStack[TexOffsetDepth][0] = TexOffset[0];
+		TexOffsetStack[TexOffsetDepth++][1] = TexOffset[1];
+	}
+	if (CanPush(TexScaleDepth))
+	{
+		TexScaleStack[TexScaleDepth][0] = TexScale[0];
+		TexScaleStack[TexScaleDepth++][1] = TexScale[1];
+	}
+}
+
+void FPSPRenderInterface::PopState()
+{
+	if (CanPop(StackDepth))
+	{
+		Transform.Copy(Stack[--StackDepth]);
+		Transform.Resend();
+	}
+	if (CanPop(FogDepth))
+	{
+		Fog = FogStack[--FogDepth];
+		WriteFog(Fog);
+	}
+	if (CanPop(CullDepth))
+		SetCullMode(CullStack[--CullDepth]);
+	if (CanPop(TexOffsetDepth))
+	{
+		TexOffsetDepth--;
+		TexOffset[0] = TexOffsetStack[TexOffsetDepth][0];
+		TexOffset[1] = TexOffsetStack[TexOffsetDepth][1];
+		PlatformGfxTexOffset(TexOffset[0], TexOffset[1]);
+	}
+	if (CanPop(TexScaleDepth))
+	{
+		TexScaleDepth--;
+		TexScale[0] = TexScaleStack[TexScaleDepth][0];
+		TexScale[1] = TexScaleStack[TexScaleDepth][1];
+		PlatformGfxTexScale(TexScale[0], TexScale[1]);
+	}
+}
+
+// Fog colour, the far end and 1 / (end - start) as raw words, then the
+// fog switch; fog off only switches it off.
+void FPSPRenderInterface::WriteFog(const FPSPFogState& State)
+{
+	if (!State.Enabled)
+	{
+		PlatformGfxDisable(GFX_FOG);
+		return;
+	}
+	if (DWORD* W = GETakeRawWords(3))
+	{
+		W[0] = GeWord(GE_CMD_FC, State.Colour & 0xFFFFFF);
+		W[1] = GeWord(GE_CMD_FOG1, Float24(State.End));
+		W[2] = GeWord(GE_CMD_FOG2, Float24(1.f / (State.End - State.Start)));
+	}
+	PlatformGfxEnable(GFX_FOG);
+}
+
+INT FPSPRenderInterface::QueryRenderTarget(INT TargetIndex, FRenderTargetInfo* Result)
+{
+	(void)TargetIndex;
+	(void)Result;
+	return 0;
+}
+
+UBOOL FPSPRenderInterface::SelectRenderTarget(FRenderTarget* Target)
+{
+	RenderTarget = Target;
+	return 1;
+}
+
+void FPSPRenderInterface::SetViewport(INT X, INT Y, INT Width, INT Height)
+{
+	(void)X;
+	(void)Y;
+	(void)Width;
+	(void)Height;
+}
+
+void FPSPRenderInterface::Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth)
+{
+	if (ClearDepth)
+		ClearTarget(ClearColor, Color, 1, 0);
+}
+
+void FPSPRenderInterface::SetCullMode(INT Mode)
+{
+	if (Mode == 0 || Mode == 1)
+	{
+		PlatformGfxFrontFace(Mode == 0 ? GFX_CLOCKWISE : GFX_COUNTER_CLOCKWISE);
+		PlatformGfxEnable(GFX_CULL_FACE);
+	}
+	else
+		PlatformGfxDisable(GFX_CULL_FACE);
+	CullMode = Mode;
+}
+
+void FPSPRenderInterface::SetAmbientColor(DWORD Color)
+{
+	if (DWORD* W = GETakeRawWords(4))
+	{
+		W[0] = GeWord(GE_CMD_EMC, 0);
+		W[1] = GeWord(GE_CMD_DMC, 0xFFFFFF);
+		W[2] = GeWord(GE_CMD_AMC, Color & 0xFFFFFF);
+		W[3] = GeWord(GE_CMD_SMC, 0);
+	}
+}
+
+void FPSPRenderInterface::SetLighting(UBOOL InLightingOn, INT InLightingValue, INT Unused, UBOOL ExtraPass)
+{
+	(void)Unused;
+	LightingOn = InLightingOn;
+	LightingValue = InLightingValue;
+	ExtraLightingPass = ExtraPass;
+}
+
+void FPSPRenderInterface::SetLights(INT Index, FLightRenderInfo* Light)
+{
+	if (Index < 0 || Index > 3)
+		return;
+	static const float Zero[3] = {0.f, 0.f, 0.f};
+	if (!Light)
+	{
+		if (LightCount > 0 && Lights[Index])
+		{
+			Lights[Index] = nullptr;
+			PlatformGfxLight(Index, GFX_LIGHT_DIRECTIONAL, GFX_LIGHT_AMBIENT_DIFFUSE, Zero);
+			PlatformGfxDisable(GFX_LIGHT0 + Index);
+			LightCount--;
+		}
+		return;
+	}
+	if (!Lights[Index])
+		LightCount++;
+	Lights[Index] = Light;
+	PlatformGfxEnable(GFX_LIGHT0 + Index);
+	DWORD Channels[3];
+	for (INT i = 0; i < 3; i++)
+	{
+		FLOAT V = std::floor(Light->Colour[i] * 255.f);
+		Channels[i] = V > 0.f ? (V < 255.f ? (DWORD)V : 255) : 0;
+	}
+	PlatformGfxLightColour(Index, GFX_DIFFUSE, Channels[0] | (Channels[1] << 8) | (Channels[2] << 16) | 0xFF000000u);
+	const float Direction[3] = {-Light->Direction.X, -Light->Direction.Y, -Light->Direction.Z};
+	PlatformGfxLight(Index, GFX_LIGHT_DIRECTIONAL, GFX_LIGHT_AMBIENT_DIFFUSE, Direction);
+}
+
+// View space looks down negative z: start and end are kept negated.
+void FPSPRenderInterface::SetDistanceFog(UBOOL Enabled, DWORD Color, FLOAT Start, FLOAT End)
+{
+	Fog = FPSPFogState{Enabled, -Start, -End, Color};
+	DistanceFog = FPSPFogState{Enabled, -Start, -End, Color & 0xFFFFFF};
+	WriteFog(Fog);
+}
+
+void FPSPRenderInterface::SetZoneFogRange(FLOAT Start, FLOAT End)
+{
+	(void)Start;
+	(void)End;
+}
+
+void FPSPRenderInterface::SetTransform(INT Kind, const FMatrix& Matrix)
+{
+	Transform.SetTransform(Kind, Matrix);
+}
+
+void FPSPRenderInterface::SetMaterial(UMaterial* Material)
+{
+	(void)Material;
+}
+
+void FPSPRenderInterface::SetRenderModeState(INT State)
+{
+	(void)State;
+}
+
+INT FPSPRenderInterface::SetVertexStreams(const FVertexStreamList& List)
+{
+	StreamCount = List.Count < 0 ? 0 : (List.Count > 8 ? 8 : List.Count);
+	for (INT i = 0; i < StreamCount; i++)
+		Streams[i] = List.Streams ? List.Streams[i] : nullptr;
+	DynamicVertices = 0;
+	return 0;
+}
+
+INT FPSPRenderInterface::SetDynamicStream(FVertexStream* Stream)
+{
+	StreamCount = 1;
+	Streams[0] = Stream;
+	DynamicVertices = 1;
+	return 0;
+}
+
+INT FPSPRenderInterface::SetStaticStream(FVertexStream* Stream)
+{
+	StreamCount = 1;
+	Streams[0] = Stream;
+	DynamicVertices = 1;
+	return 0;
+}
+
+INT FPSPRenderInterface::SetIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
+{
+	IndexBuffer = Buffer;
+	IndexBase = InIndexBase;
+	DynamicIndices = 0;
+	return 0;
+}
+
+INT FPSPRenderInterface::SetDynamicIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
+{
+	IndexBuffer = Buffer;
+	IndexBase = InIndexBase;
+	DynamicIndices = 1;
+	return 0;
+}
+
+void FPSPRenderInterface::SetIndexSource(FIndexBuffer* Buffer, UBOOL Dynamic)
+{
+	IndexBuffer = Buffer;
+	DynamicIndices = Dynamic;
+}
+
+INT FPSPRenderInterface::SetStreamVertices(FVertexStream* Stream)
+{
+	StreamCount = 1;
+	Streams[0] = Stream;
+	DynamicVertices = 1;
+	return 0;
+}
+
+// The draw paths record these.
+void FPSPRenderInterface::DrawPrimitive(INT, INT, INT, INT, INT) {}
+void FPSPRenderInterface::DrawPrimitiveRaw(INT, DWORD, INT) {}
+void FPSPRenderInterface::DrawDynamic2D(INT, INT, INT, INT, INT) {}
+void FPSPRenderInterface::DrawPatchStrip(INT, INT) {}
+void FPSPRenderInterface::DrawSkinnedBatch(const TArray<FSkinBatchRecord>&, const TArray<FMatrix>&) {}
+void FPSPRenderInterface::BuildSpriteVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
+void FPSPRenderInterface::BuildQuadVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
+void FPSPRenderInterface::BuildTriangleVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
+void FPSPRenderInterface::DrawColorSprites(INT, const void*) {}
+void FPSPRenderInterface::DrawGrassField(void*, UObject*, const FMatrix&) {}
+void FPSPRenderInterface::DrawOceanSurface(void*, UObject*) {}
+
+void FPSPRenderInterface::CallPostList(INT Which)
+{
+	CallCacheList(PostLists[Which]);
+	ResetRenderState();
+}
+
+void FPSPRenderInterface::CallGlowList()
+{
+	CallPostList(GEDisplayedFrameBuffer() != 0 ? PSP_POST_GLOW_B : PSP_POST_GLOW_A);
+}
+
+void FPSPRenderInterface::CallSoftenDownsampleList()
+{
+	CallPostList(GEDisplayedFrameBuffer() != 0 ? PSP_POST_SOFTEN_DOWN_B : PSP_POST_SOFTEN_DOWN_A);
+}
+
+void FPSPRenderInterface::CallSoftenCompositeList()
+{
+	CallPostList(GEDisplayedFrameBuffer() == GE_FRAME_BUFFER_B ? PSP_POST_SOFTEN_COMPOSITE_B : PSP_POST_SOFTEN_COMPOSITE_A);
+}
+
+void FPSPRenderInterface::CallCachedList()
+{
+	CallCacheList(PSPInterface.CachedListOffset);
+}
+
+void FPSPRenderInterface::CallCachedListNoCull()
+{
+	bool Cull = PlatformGfxGetStatus(GFX_CULL_FACE), Depth = PlatformGfxGetStatus(GFX_DEPTH_TEST);
+	PlatformGfxDisable(GFX_CULL_FACE);
+	PlatformGfxDisable(GFX_DEPTH_TEST);
+	CallCacheList(PSPInterface.CachedListOffset);
+	if (Cull)
+		PlatformGfxEnable(GFX_CULL_FACE);
+	if (Depth)
+		PlatformGfxEnable(GFX_DEPTH_TEST);
+	ResetRenderState();
+}
+
+void FPSPRenderInterface::ClearLights()
+{
+	for (INT i = 0; i < 4; i++)
+	{
+		PlatformGfxDisable(GFX_LIGHT0 + i);
+		Lights[i] = nullptr;
+	}
+	LightCount = 0;
+}
+
+void FPSPRenderInterface::SetFullScreenTarget()
+{
+	DWORD Displayed = GEDisplayedFrameBuffer();
+	PlatformGfxSetDepthBuffer(GE_DEPTH_BUFFER, GE_BUFFER_STRIDE);
+	SelectDrawBuffer(Displayed == 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A, GE_BUFFER_STRIDE);
+	PlatformGfxSetDispBuffer(GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT, Displayed != 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A, GE_BUFFER_STRIDE);
+	PlatformGfxOffset(2048 - GE_SCREEN_WIDTH / 2, 2048 - GE_SCREEN_HEIGHT / 2);
+	PlatformGfxViewport(2048, 2048, GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT);
+	PlatformGfxSetScissor(0, 0, GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT);
+}
+
+void FPSPRenderInterface::SetHalfSizeTarget()
+{
+	constexpr INT HalfStride = GE_BUFFER_STRIDE / 2, HalfWidth = GE_SCREEN_WIDTH / 2, HalfHeight = GE_SCREEN_HEIGHT / 2;
+	PlatformGfxSetDepthBuffer(GE_DEPTH_BUFFER, HalfStride);
+	SelectDrawBuffer(GE_HALF_SIZE_TARGET, HalfStride);
+	PlatformGfxSetDispBuffer(HalfWidth, HalfHeight, GE_FRAME_BUFFER_B, HalfStride);
+	PlatformGfxOffset(1024 - HalfWidth / 2, 1024 - HalfHeight / 2);
+	PlatformGfxViewport(1024, 1024, HalfWidth, HalfHeight);
+	PlatformGfxSetScissor(0, 0, HalfWidth, HalfHeight);
+}
+
+void FPSPRenderInterface::BeginOverlay()
+{
+	PlatformGfxDisable(GFX_FRAGMENT_2X);
+	PlatformGfxDisable(GFX_DITHER);
+	PlatformGfxDepthMask(1);
+	PlatformGfxDisable(GFX_DEPTH_TEST);
+	PlatformGfxDisable(GFX_FOG);
+	PlatformGfxColour(0xFFFFFFFF);
+	PlatformGfxEnable(GFX_BLEND);
+	PlatformGfxEnable(GFX_TEXTURE_2D);
+	PlatformGfxEnable(GFX_FRAGMENT_2X);
+	PlatformGfxEnable(GFX_DITHER);
+	ResetRenderState();
+}
+
+INT PSPFrameCount()
+{
+	return PSPInterface.Frames;
+}
+
+void SetPSPCachedListOffset(DWORD Offset)
+{
+	PSPInterface.CachedListOffset = Offset;
+}
+
+FPSPRenderErrors PSPRenderErrorCounts()
+{
+	return PSPInterface.Errors;
+}

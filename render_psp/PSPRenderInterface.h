@@ -1,0 +1,167 @@
+#pragma once
+#include "engine/render/RenderInterface.h"
+#include "render_psp/GEMatrices.h"
+#include "render_psp/PSPResourceMap.h"
+
+class UPSPRenderDevice;
+class UObject;
+
+// Depth of the state stack and of each of the small stacks (fog, cull
+// mode, texture offset, texture scale); each keeps its own depth.
+constexpr INT PSP_STATE_STACK_DEPTH = 8;
+
+// The post-process list offsets in the display-list cache's list buffer, in
+// order: glow A and B, two further per-buffer lists, soften-downsample A
+// and B, soften-composite A and B, one further list. 0: not recorded.
+enum EPSPPostList : INT
+{
+	PSP_POST_GLOW_A = 0,
+	PSP_POST_GLOW_B = 1,
+	PSP_POST_BUFFER_A = 2,
+	PSP_POST_BUFFER_B = 3,
+	PSP_POST_SOFTEN_DOWN_A = 4,
+	PSP_POST_SOFTEN_DOWN_B = 5,
+	PSP_POST_SOFTEN_COMPOSITE_A = 6,
+	PSP_POST_SOFTEN_COMPOSITE_B = 7,
+	PSP_POST_DISPLAYED = 8,
+	PSP_POST_LIST_COUNT = 9,
+};
+
+struct FPSPFogState
+{
+	UBOOL Enabled;
+	FLOAT Start;
+	FLOAT End;
+	DWORD Colour;
+};
+
+// Counted faults of the render interface: state pushed past a stack's depth
+// or popped from an empty one (the push or pop is dropped).
+struct FPSPRenderErrors
+{
+	DWORD StackOverflows;
+	DWORD StackUnderflows;
+};
+
+// The console's render interface: every call turns into graphics-engine
+// commands in the open frame list. Colours reach the graphics engine as
+// given (red in the low byte). Draw paths, material translation and the
+// state commit are the draw code's; until it exists those operations
+// record nothing.
+class FPSPRenderInterface : public FRenderInterface
+{
+public:
+	explicit FPSPRenderInterface(UPSPRenderDevice* InOwner);
+
+	// Once per boot: counters, lights and stack depths cleared, the
+	// post-process lists set up. Answers 1.
+	UBOOL Initialise();
+	// The device's Lock and Unlock.
+	void BeginFrame(UObject* InViewport);
+	void EndFrame();
+	void Shutdown();
+	void FlushResources() { Resources.Flush(); }
+	// Clears colour (Colour) and depth (Depth, at most 0xFFFF) as asked,
+	// in strips.
+	void ClearTarget(UBOOL ClearColour, DWORD Colour, UBOOL ClearDepth, DWORD Depth);
+
+	void PushState() override;
+	void PopState() override;
+	INT QueryRenderTarget(INT TargetIndex, FRenderTargetInfo* Result) override;
+	UBOOL SelectRenderTarget(FRenderTarget* Target) override;
+	void SetViewport(INT X, INT Y, INT Width, INT Height) override;
+	void Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth) override;
+	void SetCullMode(INT CullMode) override;
+	void SetAmbientColor(DWORD Color) override;
+	void SetLighting(UBOOL LightingOn, INT LightingValue, INT Unused, UBOOL ExtraPass) override;
+	void SetLights(INT Index, FLightRenderInfo* Light) override;
+	void SetDistanceFog(UBOOL Enabled, DWORD Color, FLOAT Start, FLOAT End) override;
+	void SetZoneFogRange(FLOAT Start, FLOAT End) override;
+	void SetTransform(INT Kind, const FMatrix& Matrix) override;
+	void SetMaterial(UMaterial* Material) override;
+	void SetRenderModeState(INT State) override;
+	INT SetVertexStreams(const FVertexStreamList& Streams) override;
+	INT SetDynamicStream(FVertexStream* Stream) override;
+	INT SetStaticStream(FVertexStream* Stream) override;
+	INT SetIndexBuffer(FIndexBuffer* Buffer, INT IndexBase) override;
+	INT SetDynamicIndexBuffer(FIndexBuffer* Buffer, INT IndexBase) override;
+	void SetIndexSource(FIndexBuffer* Buffer, UBOOL Dynamic) override;
+	void DrawPrimitive(INT PrimitiveType, INT FirstIndex, INT PrimitiveCount, INT MinIndex, INT MaxIndex) override;
+	void DrawPrimitiveRaw(INT PrimitiveType, DWORD VertexType, INT PrimitiveCount) override;
+	void DrawDynamic2D(INT PrimitiveType, INT BaseVertex, INT PrimitiveCount, INT MinIndex, INT MaxIndex) override;
+	void CallGlowList() override;
+	void CallSharedAndBufferList() override {}
+	void CallSoftenDownsampleList() override;
+	void CallSoftenCompositeList() override;
+	void CallDisplayedBufferList() override {}
+	void DrawPatchStrip(INT FirstVertex, INT VertexCount) override;
+	void CallCachedList() override;
+	void DrawSkinnedBatch(const TArray<FSkinBatchRecord>& Batches, const TArray<FMatrix>& BoneMatrices) override;
+	void ClearLights() override;
+	void CallCachedListNoCull() override;
+	void UseRawProjection() override { Transform.UseRawProjection(); }
+	void UseAdjustedProjection() override { Transform.UseAdjustedProjection(); }
+	void ResetRenderState() override {}
+	void BuildSpriteVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
+	void BuildQuadVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
+	void BuildTriangleVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
+	void SetFullScreenTarget() override;
+	void SetHalfSizeTarget() override;
+	INT SetStreamVertices(FVertexStream* Stream) override;
+	// Only on this interface.
+	virtual void CallCachedListAgain() { CallCachedList(); }
+	virtual void DrawColorSprites(INT SpriteCount, const void* Vertices);
+	virtual void BeginOverlay();
+	virtual void DrawGrassField(void* Scene, UObject* GrassActor, const FMatrix& Transform);
+	virtual void DrawOceanSurface(void* Scene, UObject* OceanActor);
+
+	UPSPRenderDevice* Owner;
+	DWORD PostLists[PSP_POST_LIST_COUNT];
+	FLOAT LastFrameTime = 0.f;
+	FLOAT FrameTime = 0.f;
+	FLOAT FrameDelta = 0.f;
+	UBOOL DynamicIndices = 0;
+	INT StreamCount = 0;
+	UBOOL DynamicVertices = 0;
+	INT IndexBase = 0;
+	FIndexBuffer* IndexBuffer = nullptr;
+	FRenderTarget* RenderTarget = nullptr;
+	UBOOL ExtraLightingPass = 0;
+	INT StackDepth = 0;
+	FTransformState Stack[PSP_STATE_STACK_DEPTH];
+	FTransformState Transform;
+	FVertexStream* Streams[8] = {};
+	FPSPFogState FogStack[PSP_STATE_STACK_DEPTH];
+	INT CullStack[PSP_STATE_STACK_DEPTH];
+	FLOAT TexOffsetStack[PSP_STATE_STACK_DEPTH][2];
+	FLOAT TexScaleStack[PSP_STATE_STACK_DEPTH][2];
+	FPSPFogState Fog;
+	INT CullMode = 2;
+	FLOAT TexOffset[2] = {0.f, 0.f};
+	FLOAT TexScale[2] = {1.f, 1.f};
+	INT FogDepth = 0, CullDepth = 0, TexOffsetDepth = 0, TexScaleDepth = 0;
+	BYTE* DynamicVertexData = nullptr;
+	BYTE* DynamicIndexData = nullptr;
+	UBOOL FrameOpen = 0;
+	FPSPFogState DistanceFog;
+	FLightRenderInfo* Lights[4] = {};
+	INT LightCount = 0;
+	UBOOL LightingOn = 0;
+	INT LightingValue = 0;
+	UObject* Viewport = nullptr;
+	INT FrameCounter = 0;
+	FPSPResourceMap Resources;
+
+private:
+	void WriteFog(const FPSPFogState& State);
+	void CallPostList(INT Which);
+};
+
+// The one render interface (none before the device's Init), the frames
+// ended since the program started, and the offset of the recorded list of
+// the object being drawn in the display-list cache's list buffer (set by
+// the object drawing code before CallCachedList).
+extern FPSPRenderInterface* GPSPRenderInterface;
+INT PSPFrameCount();
+void SetPSPCachedListOffset(DWORD Offset);
+FPSPRenderErrors PSPRenderErrorCounts();

@@ -1,0 +1,280 @@
+// The console render device and its render interface: the interface's
+// state stacks, culling, lights, fog, clears, targets and list calls as
+// words in the open frame list, and the device's frames, commands and
+// life cycle, ending in a frame drawn through the device and run by the
+// host graphics engine.
+#include "core/base/OutputDevice.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/render/LightRenderInfo.h"
+#include "platform/Clock.h"
+#include "platform/GraphicsLib.h"
+#include "platform/MemoryMap.h"
+#include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GfxDrawing.h"
+#include "platform/graphics/GfxLists.h"
+#include "platform/graphics/GfxStates.h"
+#include "render_psp/DisplayListCacheLink.h"
+#include "render_psp/GEFrame.h"
+#include "render_psp/PSPDeviceLink.h"
+#include "render_psp/PSPRenderDevice.h"
+#include "render_psp/PSPRenderInterface.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace
+{
+	// A display-list cache with a list buffer at a fixed address.
+	class FListBaseCache : public FDisplayListCacheLink
+	{
+	public:
+		UBOOL VolatileMode() override { return 0; }
+		DWORD GeometryArenaSize() override { return 0; }
+		DWORD TextureArenaSize() override { return 0; }
+		void SetArenas(BYTE*, BYTE*) override {}
+		void RelocateGeometry() override {}
+		void RelocateTextures() override {}
+		void PointTexturesAtPlaceholder() override {}
+		DWORD ListBase() override { return 0x08500000; }
+	};
+
+	struct PSPRenderDeviceTest : public testing::Test
+	{
+		UPSPRenderDevice* Device = nullptr;
+		FPSPRenderInterface* RI = nullptr;
+		uint32_t Mark = 0;
+
+		void SetUp() override
+		{
+			PlatformSetManualClock(true, 1000000);
+			StartPackageSystem();
+			RegisterEngineClasses();
+			for (INT i = 0; i < PSPRenderClassCount; i++)
+				PSPRenderClassAccessors[i]();
+			UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPTest");
+			Device = (UPSPRenderDevice*)UObject::ConstructObject(UPSPRenderDevice::GetClassObject(), Pkg, FName("PSP", FNAME_Add), 0);
+			ASSERT_NE(Device, nullptr);
+			SetupGEDefaultState(0);
+			ASSERT_TRUE(Device->Init());
+			RI = GPSPRenderInterface;
+			ASSERT_NE(RI, nullptr);
+		}
+		void TearDown() override
+		{
+			Device->Exit(nullptr);
+			FreeGEDisplayLists();
+			DisplayListCache = nullptr;
+			StopPackageSystem();
+			PlatformGfxInit();
+			PlatformSetManualClock(false);
+		}
+
+		// Opens a frame through the device and starts watching its list.
+		void Lock()
+		{
+			ASSERT_EQ(Device->Lock(nullptr, nullptr, nullptr), RI);
+			Mark = PlatformGfxListCursor();
+		}
+		std::vector<uint32_t> Take()
+		{
+			std::vector<uint32_t> Out;
+			uint32_t End = PlatformGfxListCursor();
+			for (; Mark < End; Mark += 4)
+				Out.push_back(*(const uint32_t*)PlatformPtr(Mark & ~UNCACHED_ALIAS_BIT));
+			return Out;
+		}
+		static bool Has(const std::vector<uint32_t>& Words, uint32_t Word)
+		{
+			for (uint32_t W : Words)
+				if (W == Word)
+					return true;
+			return false;
+		}
+	};
+} // namespace
+
+// Eight pushes nest; a ninth is dropped and counted, and so is a pop of the
+// empty stack. Each pop restores and sends again the matrices, fog, cull
+// mode and texture offset and scale saved by its push.
+TEST_F(PSPRenderDeviceTest, StateStacksNestEightDeepAndRefuseMore)
+{
+	Lock();
+	FPSPRenderErrors Before = PSPRenderErrorCounts();
+	FMatrix World = IdentityMatrix;
+	for (int i = 0; i < 8; i++)
+	{
+		World.M[3][0] = (float)i;
+		RI->SetTransform(0, World);
+		RI->SetCullMode(i % 2);
+		RI->PushState();
+	}
+	EXPECT_EQ(RI->StackDepth, 8);
+	RI->PushState();
+	EXPECT_EQ(PSPRenderErrorCounts().StackOverflows, Before.StackOverflows + 5);
+	RI->SetDistanceFog(1, 0x00112233, 10.f, 110.f);
+	RI->SetCullMode(2);
+	Take();
+	RI->PopState();
+	std::vector<uint32_t> W = Take();
+	EXPECT_EQ(RI->Transform.World.M[3][0], 7.f);
+	EXPECT_TRUE(Has(W, GeWord(GE_CMD_WORLD, GeFloat24(7.f))));
+	EXPECT_EQ(RI->CullMode, 1);
+	EXPECT_TRUE(Has(W, GeWord(GE_CMD_FFACE, 1)));
+	EXPECT_TRUE(PlatformGfxGetStatus(GFX_CULL_FACE));
+	EXPECT_FALSE(RI->Fog.Enabled);
+	EXPECT_FALSE(PlatformGfxGetStatus(GFX_FOG));
+	for (int i = 0; i < 7; i++)
+		RI->PopState();
+	EXPECT_EQ(RI->StackDepth, 0);
+	EXPECT_EQ(RI->CullMode, 0);
+	RI->PopState();
+	EXPECT_EQ(PSPRenderErrorCounts().StackUnderflows, Before.StackUnderflows + 5);
+	Device->Unlock(RI);
+}
+
+// Culling: modes 0 and 1 set the front face and cull, anything else stops
+// culling. Fog: colour, far end and the reciprocal range as raw words in
+// view space (negated distances). A clear without the depth flag records
+// nothing; lights come and go with their count.
+TEST_F(PSPRenderDeviceTest, CullFogClearAndLightsBecomeTheirWords)
+{
+	Lock();
+	RI->SetCullMode(1);
+	EXPECT_TRUE(Has(Take(), GeWord(GE_CMD_FFACE, 1)));
+	EXPECT_TRUE(PlatformGfxGetStatus(GFX_CULL_FACE));
+	RI->SetCullMode(7);
+	EXPECT_FALSE(PlatformGfxGetStatus(GFX_CULL_FACE));
+	Take();
+
+	RI->SetDistanceFog(1, 0xFF112233, 100.f, 300.f);
+	std::vector<uint32_t> W = Take();
+	ASSERT_GE(W.size(), 3u);
+	EXPECT_EQ(W[0], GeWord(GE_CMD_FC, 0x112233));
+	EXPECT_EQ(W[1], GeWord(GE_CMD_FOG1, GeFloat24(-300.f)));
+	EXPECT_EQ(W[2], GeWord(GE_CMD_FOG2, GeFloat24(-1.f / 200.f)));
+	EXPECT_TRUE(PlatformGfxGetStatus(GFX_FOG));
+
+	RI->Clear(1, 0xFFFFFFFF, 0);
+	EXPECT_TRUE(Take().empty());
+
+	RI->SetLights(2, nullptr);
+	EXPECT_TRUE(Take().empty());
+	FLightRenderInfo Light{};
+	Light.Colour[0] = 1.5f;
+	Light.Colour[1] = 0.5f;
+	Light.Colour[2] = -1.f;
+	Light.Direction = FVector(1.f, 0.f, 0.f);
+	RI->SetLights(2, &Light);
+	EXPECT_EQ(RI->LightCount, 1);
+	EXPECT_TRUE(PlatformGfxGetStatus(GFX_LIGHT0 + 2));
+	W = Take();
+	EXPECT_TRUE(Has(W, GeWord(GE_CMD_LDC2, 0x007FFF)));
+	EXPECT_TRUE(Has(W, GeWord(GE_CMD_LX0 + 6, GeFloat24(-1.f))));
+	RI->SetLights(2, nullptr);
+	EXPECT_EQ(RI->LightCount, 0);
+	EXPECT_FALSE(PlatformGfxGetStatus(GFX_LIGHT0 + 2));
+	Device->Unlock(RI);
+}
+
+// With frame buffer A on display the full-screen target draws into B and
+// the glow list built for A is called; with B on display the other way
+// round. Without recorded lists nothing is called.
+TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
+{
+	FListBaseCache Cache;
+	RI->PostLists[PSP_POST_GLOW_A] = 0x100;
+	RI->PostLists[PSP_POST_GLOW_B] = 0x200;
+	for (int Frame = 0; Frame < 2; Frame++)
+	{
+		Lock();
+		DWORD Displayed = GEDisplayedFrameBuffer();
+		RI->SetFullScreenTarget();
+		FGfxFrameBuffers B;
+		PlatformGfxGetFrameBuffers(&B);
+		EXPECT_EQ(B.DrawOffset, Displayed == 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A);
+		Take();
+		RI->CallGlowList();
+		EXPECT_TRUE(Take().empty());
+		DisplayListCache = &Cache;
+		RI->CallGlowList();
+		std::vector<uint32_t> W = Take();
+		ASSERT_EQ(W.size(), 2u);
+		EXPECT_EQ(W[1], GeWord(GE_CMD_CALL, (0x08500000 + (Displayed == 0 ? 0x100 : 0x200)) & 0xFFFFFF));
+		DisplayListCache = nullptr;
+		Device->Unlock(RI);
+	}
+}
+
+// The frame delta is measured on the engine clock and capped at 0.1 s; each
+// unlock counts a frame.
+TEST_F(PSPRenderDeviceTest, FrameDeltaIsCappedAndFramesCounted)
+{
+	INT Frames = PSPFrameCount();
+	Lock();
+	Device->Unlock(RI);
+	PlatformAdvanceManualClock(500000);
+	Lock();
+	EXPECT_FLOAT_EQ(RI->FrameDelta, 0.1f);
+	Device->Unlock(RI);
+	PlatformAdvanceManualClock(50000);
+	Lock();
+	EXPECT_NEAR(RI->FrameDelta, 0.05f, 1e-3);
+	Device->Unlock(RI);
+	EXPECT_EQ(PSPFrameCount(), Frames + 3);
+	EXPECT_EQ(RI->FrameCounter, 3);
+}
+
+// "PSPToggle" flips the first switch named and is handled with or without
+// one; other commands are not the device's. A second Init keeps the
+// interface; SetResolution changes nothing; Exit forgets the interface and
+// the launcher's link.
+TEST_F(PSPRenderDeviceTest, CommandsAndLifeCycle)
+{
+	FOutputDevice* Ar = GlobalLog;
+	INT Fans = PSPToggleSwitch(PSP_TOGGLE_FANS), Tiles = PSPToggleSwitch(PSP_TOGGLE_TILES);
+	EXPECT_TRUE(Device->Exec("PSPToggle Fans", *Ar));
+	EXPECT_NE(PSPToggleSwitch(PSP_TOGGLE_FANS), Fans);
+	EXPECT_EQ(PSPToggleSwitch(PSP_TOGGLE_TILES), Tiles);
+	EXPECT_TRUE(Device->Exec("PSPToggle", *Ar));
+	EXPECT_TRUE(Device->Exec("PSPToggle Nothing", *Ar));
+	EXPECT_NE(PSPToggleSwitch(PSP_TOGGLE_FANS), Fans);
+	EXPECT_FALSE(Device->Exec("Stat Fps", *Ar));
+
+	EXPECT_TRUE(Device->Init());
+	EXPECT_EQ(GPSPRenderInterface, RI);
+	EXPECT_FALSE(Device->SetResolution(nullptr, 640, 480, 1, 4));
+	EXPECT_EQ(RenderDeviceLink, &PSPDeviceLink);
+	Device->Exit(nullptr);
+	EXPECT_EQ(GPSPRenderInterface, nullptr);
+	EXPECT_NE(RenderDeviceLink, &PSPDeviceLink);
+	EXPECT_TRUE(Device->Init());
+	RI = GPSPRenderInterface;
+}
+
+// A frame through the device: the interface's full-screen target, a clear
+// of colour and depth and an untextured 2D sprite in colour 0xFF7F7F7F written through
+// the library, run by the host graphics engine when the next frame starts.
+TEST_F(PSPRenderDeviceTest, FrameThroughTheDeviceGivesItsPixels)
+{
+	Lock();
+	Device->Unlock(RI);
+	Lock();
+	DWORD Target = GEDisplayedFrameBuffer() == 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A;
+	RI->SetFullScreenTarget();
+	RI->ClearTarget(1, 0xFF00FF00, 1, 0x4321); // green
+	PlatformGfxDisable(GFX_TEXTURE_2D);
+	PlatformGfxColour(0xFF7F7F7F);
+	PlatformGfxSprite2D(200, 100, GfxSize(8, 4), 0, 0, GfxSize(8, 4), 0);
+	Device->Unlock(RI);
+	Lock();
+	Device->Unlock(RI);
+	const uint16_t* Colour = (const uint16_t*)PlatformPtr(EDRAM_BASE + Target);
+	const uint16_t* Depth = (const uint16_t*)PlatformPtr(EDRAM_BASE + GE_DEPTH_BUFFER);
+	EXPECT_EQ(Colour[0], 0x07E0);
+	EXPECT_EQ(Colour[271 * GE_BUFFER_STRIDE + 479], 0x07E0);
+	EXPECT_EQ(Depth[271 * GE_BUFFER_STRIDE + 479], 0x4321);
+	// Untextured, the colour is not doubled: mid grey.
+	EXPECT_EQ(Colour[101 * GE_BUFFER_STRIDE + 203], (15 << 11) | (31 << 5) | 15);
+	EXPECT_EQ(Colour[104 * GE_BUFFER_STRIDE + 203], 0x07E0);
+}
