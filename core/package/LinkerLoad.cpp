@@ -302,17 +302,35 @@ bool ULinkerLoad::ReadTables()
 		Seek(Summary.NameOffset);
 		if (RejectCount(Summary.NameCount, MIN_NAME_ENTRY_BYTES))
 			return false;
-		for (INT i = 0; i < Summary.NameCount && !IsError; i++)
+		// In groups, so that the name table looks the texts of a group up
+		// together. An entry whose reading failed still gets its slot and
+		// its name, as if read alone; none are read after it.
+		constexpr INT Group = 16;
+		TCHAR Texts[Group][NAME_ENTRY_LOAD_SIZE];
+		const TCHAR* Wanted[Group];
+		DWORD LastFlags = 0;
+		DWORD LastWidened = 0;
+		for (INT Done = 0; Done < Summary.NameCount && !IsError;)
 		{
-			TCHAR Buffer[NAME_ENTRY_LOAD_SIZE];
-			ReadTableText(*this, Buffer);
-			DWORD Flags = 0;
-			*this << Flags;
-			ShortenNameText(Buffer);
-			DWORD Widened = FName::NameToObjectFlags(FName::ObjectToNameFlags(Flags));
-			FName* Slot = new (NameMap.AddNew()) FName();
-			if (Widened & ContextFlags)
-				*Slot = FName(Buffer, FNAME_Add);
+			INT Num = 0;
+			while (Num < Group && Done + Num < Summary.NameCount && !IsError)
+			{
+				TCHAR* Buffer = Texts[Num];
+				ReadTableText(*this, Texts[Num]);
+				DWORD Flags = 0;
+				*this << Flags;
+				ShortenNameText(Buffer);
+				// Most entries of a file carry the same flags.
+				if (Flags != LastFlags || Done + Num == 0)
+				{
+					LastFlags = Flags;
+					LastWidened = FName::NameToObjectFlags(FName::ObjectToNameFlags(Flags));
+				}
+				Wanted[Num++] = (LastWidened & ContextFlags) ? Buffer : nullptr;
+			}
+			FName* Slots = &NameMap[NameMap.Add(Num)];
+			FName::AddMany(Wanted, Num, Slots);
+			Done += Num;
 		}
 	}
 	if (IsError)
@@ -463,6 +481,17 @@ void ULinkerLoad::Serialize(void* Data, INT Length)
 
 void ULinkerLoad::SerializeUnwindowed(BYTE* Data, INT Length)
 {
+	if (SeekPending != INDEX_NONE && !TakePendingSeek())
+	{
+		memset(Data, 0, (size_t)Length);
+		return;
+	}
+	if (Length <= WindowFill - WindowAt)
+	{
+		memcpy(Data, Window + WindowAt, (size_t)Length);
+		WindowAt += Length;
+		return;
+	}
 	// What the window still holds, then the rest from the reader, which
 	// stands where the window ends.
 	const INT Held = WindowFill - WindowAt;
@@ -520,6 +549,8 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 	// Straight from the window when the whole index lies in it.
 	if (LicenseeVer < 33)
 	{
+		if (SeekPending != INDEX_NONE)
+			TakePendingSeek();
 		const INT Used = DecodeCompactIndex(Window + WindowAt, WindowBytesUsable(), Value);
 		if (Used)
 		{
@@ -533,15 +564,42 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 void ULinkerLoad::Seek(INT Pos)
 {
 	// A place inside the window needs no read.
+	SeekPending = INDEX_NONE;
 	if (WindowFill && Pos >= WindowStart && Pos <= WindowStart + WindowFill)
 	{
 		WindowAt = Pos - WindowStart;
 		return;
 	}
+	// A place elsewhere in the file keeps the window until a read needs
+	// other bytes: an export's data is read between a seek away and a seek
+	// back, and the next export's data often lies in the same window.
+	const INT Size = WindowFill ? Loader->TotalSize() : INDEX_NONE;
+	if (Size != INDEX_NONE && Pos >= 0 && Pos <= Size && !LinearLoadRecord && !LinearLoadReplay)
+	{
+		SeekPending = Pos;
+		WindowAt = WindowFill;
+		return;
+	}
+	SeekReader(Pos);
+}
+
+void ULinkerLoad::SeekReader(INT Pos)
+{
 	WindowStart = WindowFill = WindowAt = 0;
 	Loader->Seek(Pos);
 	if (Loader->IsError)
 		SetError();
+}
+
+bool ULinkerLoad::TakePendingSeek()
+{
+	const INT Pos = SeekPending;
+	SeekPending = INDEX_NONE;
+	if (WindowFill && Pos >= WindowStart && Pos <= WindowStart + WindowFill)
+		WindowAt = Pos - WindowStart;
+	else
+		SeekReader(Pos);
+	return !IsError;
 }
 
 INT ULinkerLoad::Tell()
@@ -1027,6 +1085,8 @@ void ULinkerLoad::Preload(UObject* Object)
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
 		Seek(Export.SerialOffset);
+		if (SeekPending != INDEX_NONE)
+			TakePendingSeek();
 		if (!WindowFill)
 			Loader->Precache(Export.SerialSize);
 		ExportLimit = Export.SerialOffset + Export.SerialSize;
