@@ -356,7 +356,8 @@ bool ULinkerLoad::ReadTables()
 		{
 			ExportEntry* Entry = new (ExportMap.AddNew()) ExportEntry;
 			Entry->HashNext = INDEX_NONE;
-			*this << *Entry;
+			if (!ReadExportFromWindow(*Entry))
+				*this << *Entry;
 		}
 	}
 	if (IsError || !CheckTables())
@@ -365,6 +366,48 @@ bool ULinkerLoad::ReadTables()
 		return false;
 	}
 	BuildExportHash();
+	return true;
+}
+
+bool ULinkerLoad::ReadExportFromWindow(ExportEntry& E)
+{
+	// The longest entry: three references, the name and two sizes as
+	// compact indices of up to 5 bytes, and two 4-byte fields.
+	constexpr INT LongestEntry = 6 * 5 + 2 * 4;
+	if (LicenseeVer >= 33 || IsSavedGameFormat() || SeekPending != INDEX_NONE || WindowBytesUsable() < LongestEntry)
+		return false;
+	// The entry as operator<< reads it, with the same checks; an entry that
+	// fails one is read again that way, which sets the error.
+	const BYTE* At = Window + WindowAt;
+	auto Index = [&At](INT& Value) {
+		At += DecodeCompactIndex(At, 5, Value);
+	};
+	auto Word = [&At](INT& Value) {
+		memcpy(&Value, At, 4);
+		At += 4;
+	};
+	auto RefFits = [](INT Ref) { return Ref >= -MAX_PACKAGE_TABLE && Ref <= MAX_PACKAGE_TABLE; };
+	INT ClassRef = 0, SuperRef = 0, PackageRef = 0, NameIndex = 0, Flags = 0, Size = 0, Offset = 0;
+	Index(ClassRef);
+	Index(SuperRef);
+	Word(PackageRef);
+	Index(NameIndex);
+	Word(Flags);
+	Index(Size);
+	if (Size != 0)
+		Index(Offset);
+	if (!RefFits(ClassRef) || !RefFits(SuperRef) || !RefFits(PackageRef) || NameIndex < 0 || NameIndex >= NameMap.Num ||
+		Size < 0 || Offset < 0)
+		return false;
+	E.ClassIndex = (SWORD)ClassRef;
+	E.SuperIndex = (SWORD)SuperRef;
+	E.PackageIndex = (SWORD)PackageRef;
+	E.ObjectName = NameMap[NameIndex];
+	E.ObjectFlags = (DWORD)Flags;
+	E.SerialSize = Size;
+	E.SerialOffset = Offset;
+	E.Object = nullptr;
+	WindowAt = (INT)(At - Window);
 	return true;
 }
 
@@ -1030,10 +1073,21 @@ void ULinkerLoad::LoadAllObjects()
 {
 	// Every export joins the loaded list: room for all of them at once.
 	LoadedObjects.Reserve(LoadedObjects.Num + ExportMap.Num);
+	// Each creation walks the object hash bucket of its name, to find an
+	// object to reuse: the buckets and their first objects of the exports
+	// a few steps ahead are fetched early, so that the cache misses of
+	// one creation overlap those of the next ones.
+	constexpr INT BucketAhead = 16;
+	constexpr INT ObjectAhead = 8;
 	for (INT i = 0; i < ExportMap.Num; i++)
 	{
 		if (i > 0 && i % 100 == 0)
 			PollSystemCallbacks();
+		if (i + BucketAhead < ExportMap.Num)
+			__builtin_prefetch(&ObjectHash[ObjectHashBucket(ExportMap[i + BucketAhead].ObjectName)]);
+		if (i + ObjectAhead < ExportMap.Num)
+			if (UObject* Head = ObjectHash[ObjectHashBucket(ExportMap[i + ObjectAhead].ObjectName)])
+				__builtin_prefetch(Head);
 		CreateExport(i);
 	}
 }

@@ -85,6 +85,9 @@ public:
 private:
 	bool ReadTables();
 	bool CheckTables();
+	// Reads an export entry straight from the window when all of it may
+	// lie there and it passes the checks; false leaves the place as it was.
+	bool ReadExportFromWindow(ExportEntry& E);
 	void BuildExportHash();
 	void MarkBrokenLinks();
 	void ResolveSavedGameImport(INT ImportIndex);
