@@ -274,43 +274,101 @@ DWORD FName::NameToObjectFlags(_WORD NameFlags)
 	return Result;
 }
 
+namespace
+{
+	// A text cut and split as names are made from it, with its hash.
+	struct FSplitText
+	{
+		TCHAR Buffer[NAME_SIZE];
+		_WORD Number;
+		DWORD Hash;
+
+		void Make(const TCHAR* Text)
+		{
+			// Texts longer than the work buffer are cut.
+			INT Len = (INT)strnlen(Text, NAME_SIZE - 1);
+			memcpy(Buffer, Text, (size_t)Len);
+			Buffer[Len] = 0;
+			Number = SplitNumber(Buffer, Len);
+			Hash = StrHashNoCase(Buffer);
+		}
+		DWORD Bucket() const { return Names.Hash.Num ? Hash & (DWORD)(Names.Hash.Num - 1) : 0; }
+	};
+
+	// Finds or adds the entry of a split text: its index, -1 when it is
+	// missing and Mode only finds.
+	INT FindOrAddSplit(const FSplitText& Text, EFindName Mode)
+	{
+		for (_WORD i = Names.Hash[Text.Bucket()]; i != NoEntry; i = Names.Table[i].HashNext)
+		{
+			FNameEntry& Entry = Names.Table[i];
+			if (TextsEqualNoCase(Text.Buffer, Entry.Text))
+			{
+				if (Mode == FNAME_Native)
+					Entry.Flags |= NAMEFLAG_Native;
+				return i;
+			}
+		}
+		if (Mode == FNAME_Find)
+			return INDEX_NONE;
+		INT Slot = TakeSlot();
+		FNameEntry& Entry = Names.Table[Slot];
+		Entry.Text = CopyText(Text.Buffer, (INT)strlen(Text.Buffer));
+		Entry.Flags = Mode == FNAME_Native ? NAMEFLAG_Native : 0;
+		LinkAtHead(Slot);
+		return Slot;
+	}
+}
+
 void FName::Init(const TCHAR* Text, EFindName Mode)
 {
 	Index = 0;
 	Number = 0;
 	if (!Text || !*Text || !NamesInitialized)
 		return;
-
-	// Texts longer than the work buffer are cut.
-	TCHAR Buffer[NAME_SIZE];
-	INT Len = (INT)strnlen(Text, NAME_SIZE - 1);
-	memcpy(Buffer, Text, (size_t)Len);
-	Buffer[Len] = 0;
-	_WORD NewNumber = SplitNumber(Buffer, Len);
-
-	DWORD Bucket = GetBucket(Buffer);
-	for (_WORD i = Names.Hash[Bucket]; i != NoEntry; i = Names.Table[i].HashNext)
+	FSplitText Split;
+	Split.Make(Text);
+	const INT Found = FindOrAddSplit(Split, Mode);
+	if (Found != INDEX_NONE)
 	{
-		FNameEntry& Entry = Names.Table[i];
-		if (TextsEqualNoCase(Buffer, Entry.Text))
+		Index = (_WORD)Found;
+		Number = Split.Number;
+	}
+}
+
+void FName::AddMany(const TCHAR* const* Texts, INT Count, FName* Out)
+{
+	// The bucket heads, the entries and the texts of a group are asked for
+	// a step ahead of their use, so that their cache misses overlap
+	// instead of following one another name by name.
+	constexpr INT Group = 16;
+	FSplitText Split[Group];
+	for (INT Base = 0; Base < Count; Base += Group)
+	{
+		const INT Num = Count - Base < Group ? Count - Base : Group;
+		bool Used[Group];
+		for (INT i = 0; i < Num; i++)
 		{
-			if (Mode == FNAME_Native)
-				Entry.Flags |= NAMEFLAG_Native;
-			Index = i;
-			Number = NewNumber;
-			return;
+			const TCHAR* Text = Texts[Base + i];
+			Used[i] = Text && *Text && NamesInitialized;
+			if (Used[i])
+			{
+				Split[i].Make(Text);
+				__builtin_prefetch(&Names.Hash[Split[i].Bucket()]);
+			}
+		}
+		for (INT i = 0; i < Num; i++)
+			if (Used[i] && Names.Hash[Split[i].Bucket()] != NoEntry)
+				__builtin_prefetch(&Names.Table[Names.Hash[Split[i].Bucket()]]);
+		for (INT i = 0; i < Num; i++)
+			if (Used[i] && Names.Hash[Split[i].Bucket()] != NoEntry)
+				__builtin_prefetch(Names.Table[Names.Hash[Split[i].Bucket()]].Text);
+		for (INT i = 0; i < Num; i++)
+		{
+			Out[Base + i].Index = Used[i] ? (_WORD)FindOrAddSplit(Split[i], FNAME_Add) : 0;
+			Out[Base + i].Number = Used[i] ? Split[i].Number : 0;
 		}
 	}
-	if (Mode == FNAME_Find)
-		return;
-
-	INT Slot = TakeSlot();
-	FNameEntry& Entry = Names.Table[Slot];
-	Entry.Text = CopyText(Buffer, (INT)strlen(Buffer));
-	Entry.Flags = Mode == FNAME_Native ? NAMEFLAG_Native : 0;
-	LinkAtHead(Slot);
-	Index = (_WORD)Slot;
-	Number = NewNumber;
 }
 
 FName FName::FindOrAddWithFlags(const TCHAR* Text, DWORD ObjectFlags)

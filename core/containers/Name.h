@@ -103,6 +103,11 @@ public:
 	// the entry as Mode says.
 	void Init(const TCHAR* Text, EFindName Mode);
 
+	// Finds or adds the names of several texts: the names that a
+	// constructor call for each text in order would give (a null or empty
+	// text gives None). Faster than one call per text on large batches.
+	static void AddMany(const TCHAR* const* Texts, INT Count, FName* Out);
+
 	// Find or add, then OR the translation of the object flags into the
 	// entry's flags. Native code registers its names with NOF_Native.
 	static FName FindOrAddWithFlags(const TCHAR* Text, DWORD ObjectFlags);

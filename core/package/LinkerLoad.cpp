@@ -302,17 +302,35 @@ bool ULinkerLoad::ReadTables()
 		Seek(Summary.NameOffset);
 		if (RejectCount(Summary.NameCount, MIN_NAME_ENTRY_BYTES))
 			return false;
-		for (INT i = 0; i < Summary.NameCount && !IsError; i++)
+		// In groups, so that the name table looks the texts of a group up
+		// together. An entry whose reading failed still gets its slot and
+		// its name, as if read alone; none are read after it.
+		constexpr INT Group = 16;
+		TCHAR Texts[Group][NAME_ENTRY_LOAD_SIZE];
+		const TCHAR* Wanted[Group];
+		DWORD LastFlags = 0;
+		DWORD LastWidened = 0;
+		for (INT Done = 0; Done < Summary.NameCount && !IsError;)
 		{
-			TCHAR Buffer[NAME_ENTRY_LOAD_SIZE];
-			ReadTableText(*this, Buffer);
-			DWORD Flags = 0;
-			*this << Flags;
-			ShortenNameText(Buffer);
-			DWORD Widened = FName::NameToObjectFlags(FName::ObjectToNameFlags(Flags));
-			FName* Slot = new (NameMap.AddNew()) FName();
-			if (Widened & ContextFlags)
-				*Slot = FName(Buffer, FNAME_Add);
+			INT Num = 0;
+			while (Num < Group && Done + Num < Summary.NameCount && !IsError)
+			{
+				TCHAR* Buffer = Texts[Num];
+				ReadTableText(*this, Texts[Num]);
+				DWORD Flags = 0;
+				*this << Flags;
+				ShortenNameText(Buffer);
+				// Most entries of a file carry the same flags.
+				if (Flags != LastFlags || Done + Num == 0)
+				{
+					LastFlags = Flags;
+					LastWidened = FName::NameToObjectFlags(FName::ObjectToNameFlags(Flags));
+				}
+				Wanted[Num++] = (LastWidened & ContextFlags) ? Buffer : nullptr;
+			}
+			FName* Slots = &NameMap[NameMap.Add(Num)];
+			FName::AddMany(Wanted, Num, Slots);
+			Done += Num;
 		}
 	}
 	if (IsError)
@@ -338,7 +356,8 @@ bool ULinkerLoad::ReadTables()
 		{
 			ExportEntry* Entry = new (ExportMap.AddNew()) ExportEntry;
 			Entry->HashNext = INDEX_NONE;
-			*this << *Entry;
+			if (!ReadExportFromWindow(*Entry))
+				*this << *Entry;
 		}
 	}
 	if (IsError || !CheckTables())
@@ -347,6 +366,48 @@ bool ULinkerLoad::ReadTables()
 		return false;
 	}
 	BuildExportHash();
+	return true;
+}
+
+bool ULinkerLoad::ReadExportFromWindow(ExportEntry& E)
+{
+	// The longest entry: three references, the name and two sizes as
+	// compact indices of up to 5 bytes, and two 4-byte fields.
+	constexpr INT LongestEntry = 6 * 5 + 2 * 4;
+	if (LicenseeVer >= 33 || IsSavedGameFormat() || SeekPending != INDEX_NONE || WindowBytesUsable() < LongestEntry)
+		return false;
+	// The entry as operator<< reads it, with the same checks; an entry that
+	// fails one is read again that way, which sets the error.
+	const BYTE* At = Window + WindowAt;
+	auto Index = [&At](INT& Value) {
+		At += DecodeCompactIndex(At, 5, Value);
+	};
+	auto Word = [&At](INT& Value) {
+		memcpy(&Value, At, 4);
+		At += 4;
+	};
+	auto RefFits = [](INT Ref) { return Ref >= -MAX_PACKAGE_TABLE && Ref <= MAX_PACKAGE_TABLE; };
+	INT ClassRef = 0, SuperRef = 0, PackageRef = 0, NameIndex = 0, Flags = 0, Size = 0, Offset = 0;
+	Index(ClassRef);
+	Index(SuperRef);
+	Word(PackageRef);
+	Index(NameIndex);
+	Word(Flags);
+	Index(Size);
+	if (Size != 0)
+		Index(Offset);
+	if (!RefFits(ClassRef) || !RefFits(SuperRef) || !RefFits(PackageRef) || NameIndex < 0 || NameIndex >= NameMap.Num ||
+		Size < 0 || Offset < 0)
+		return false;
+	E.ClassIndex = (SWORD)ClassRef;
+	E.SuperIndex = (SWORD)SuperRef;
+	E.PackageIndex = (SWORD)PackageRef;
+	E.ObjectName = NameMap[NameIndex];
+	E.ObjectFlags = (DWORD)Flags;
+	E.SerialSize = Size;
+	E.SerialOffset = Offset;
+	E.Object = nullptr;
+	WindowAt = (INT)(At - Window);
 	return true;
 }
 
@@ -463,6 +524,17 @@ void ULinkerLoad::Serialize(void* Data, INT Length)
 
 void ULinkerLoad::SerializeUnwindowed(BYTE* Data, INT Length)
 {
+	if (SeekPending != INDEX_NONE && !TakePendingSeek())
+	{
+		memset(Data, 0, (size_t)Length);
+		return;
+	}
+	if (Length <= WindowFill - WindowAt)
+	{
+		memcpy(Data, Window + WindowAt, (size_t)Length);
+		WindowAt += Length;
+		return;
+	}
 	// What the window still holds, then the rest from the reader, which
 	// stands where the window ends.
 	const INT Held = WindowFill - WindowAt;
@@ -520,6 +592,8 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 	// Straight from the window when the whole index lies in it.
 	if (LicenseeVer < 33)
 	{
+		if (SeekPending != INDEX_NONE)
+			TakePendingSeek();
 		const INT Used = DecodeCompactIndex(Window + WindowAt, WindowBytesUsable(), Value);
 		if (Used)
 		{
@@ -533,15 +607,42 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 void ULinkerLoad::Seek(INT Pos)
 {
 	// A place inside the window needs no read.
+	SeekPending = INDEX_NONE;
 	if (WindowFill && Pos >= WindowStart && Pos <= WindowStart + WindowFill)
 	{
 		WindowAt = Pos - WindowStart;
 		return;
 	}
+	// A place elsewhere in the file keeps the window until a read needs
+	// other bytes: an export's data is read between a seek away and a seek
+	// back, and the next export's data often lies in the same window.
+	const INT Size = WindowFill ? Loader->TotalSize() : INDEX_NONE;
+	if (Size != INDEX_NONE && Pos >= 0 && Pos <= Size && !LinearLoadRecord && !LinearLoadReplay)
+	{
+		SeekPending = Pos;
+		WindowAt = WindowFill;
+		return;
+	}
+	SeekReader(Pos);
+}
+
+void ULinkerLoad::SeekReader(INT Pos)
+{
 	WindowStart = WindowFill = WindowAt = 0;
 	Loader->Seek(Pos);
 	if (Loader->IsError)
 		SetError();
+}
+
+bool ULinkerLoad::TakePendingSeek()
+{
+	const INT Pos = SeekPending;
+	SeekPending = INDEX_NONE;
+	if (WindowFill && Pos >= WindowStart && Pos <= WindowStart + WindowFill)
+		WindowAt = Pos - WindowStart;
+	else
+		SeekReader(Pos);
+	return !IsError;
 }
 
 INT ULinkerLoad::Tell()
@@ -972,10 +1073,21 @@ void ULinkerLoad::LoadAllObjects()
 {
 	// Every export joins the loaded list: room for all of them at once.
 	LoadedObjects.Reserve(LoadedObjects.Num + ExportMap.Num);
+	// Each creation walks the object hash bucket of its name, to find an
+	// object to reuse: the buckets and their first objects of the exports
+	// a few steps ahead are fetched early, so that the cache misses of
+	// one creation overlap those of the next ones.
+	constexpr INT BucketAhead = 16;
+	constexpr INT ObjectAhead = 8;
 	for (INT i = 0; i < ExportMap.Num; i++)
 	{
 		if (i > 0 && i % 100 == 0)
 			PollSystemCallbacks();
+		if (i + BucketAhead < ExportMap.Num)
+			__builtin_prefetch(&ObjectHash[ObjectHashBucket(ExportMap[i + BucketAhead].ObjectName)]);
+		if (i + ObjectAhead < ExportMap.Num)
+			if (UObject* Head = ObjectHash[ObjectHashBucket(ExportMap[i + ObjectAhead].ObjectName)])
+				__builtin_prefetch(Head);
 		CreateExport(i);
 	}
 }
@@ -1027,6 +1139,8 @@ void ULinkerLoad::Preload(UObject* Object)
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
 		Seek(Export.SerialOffset);
+		if (SeekPending != INDEX_NONE)
+			TakePendingSeek();
 		if (!WindowFill)
 			Loader->Precache(Export.SerialSize);
 		ExportLimit = Export.SerialOffset + Export.SerialSize;

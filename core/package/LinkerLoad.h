@@ -85,6 +85,9 @@ public:
 private:
 	bool ReadTables();
 	bool CheckTables();
+	// Reads an export entry straight from the window when all of it may
+	// lie there and it passes the checks; false leaves the place as it was.
+	bool ReadExportFromWindow(ExportEntry& E);
 	void BuildExportHash();
 	void MarkBrokenLinks();
 	void ResolveSavedGameImport(INT ImportIndex);
@@ -98,7 +101,8 @@ private:
 	// of the file reader fills, so that the many small reads of tables and
 	// object data do not each reach the reader. The window never reaches
 	// past the file's size; the reader stands at its end, and Tell is
-	// WindowStart + WindowAt while WindowFill is above 0. While a linear
+	// WindowStart + WindowAt while WindowFill is above 0 and no seek is
+	// pending. While a linear
 	// load records or replays, every read goes to the reader as it comes.
 	static constexpr INT WINDOW_BYTES = 2048;
 	INT WindowStart = 0;
@@ -106,7 +110,18 @@ private:
 	INT WindowAt = 0;
 	BYTE Window[WINDOW_BYTES];
 
-	INT Position() { return WindowFill ? WindowStart + WindowAt : Loader->Tell(); }
+	// A seek outside the window that no read has needed yet: the place
+	// reads go on from (-1 for none). The window keeps its bytes, WindowAt
+	// stands at its end so that the next read takes the slow way, and the
+	// reader has not moved.
+	INT SeekPending = INDEX_NONE;
+
+	INT Position() { return SeekPending != INDEX_NONE ? SeekPending : WindowFill ? WindowStart + WindowAt
+																				 : Loader->Tell(); }
+	// Moves the reader there and empties the window.
+	void SeekReader(INT Pos);
+	// Makes a pending seek real; false when it failed.
+	bool TakePendingSeek();
 	// Bytes that reads may take from the window at once.
 	INT WindowBytesUsable();
 	void SerializeUnwindowed(BYTE* Data, INT Length);

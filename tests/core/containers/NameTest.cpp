@@ -287,6 +287,39 @@ TEST_F(NameTest, TheHashGrowsWithTheTableAndKeepsEveryEntryOnce)
 		EXPECT_EQ(Seen[(size_t)i], FName::IsValidIndex(i) ? 1 : 0) << i;
 }
 
+TEST_F(NameTest, AddingManyAtOnceGivesTheNamesOfOneByOne)
+{
+	// Enough new texts for the hash to double part way through a group,
+	// repeats inside a group (in other case), numbered texts, the None
+	// entry with a number, empty and missing texts and a text to be cut.
+	std::vector<std::string> Owned;
+	for (INT i = 0; i < 5000; i++)
+	{
+		Owned.push_back("Many" + std::to_string(i) + "x");
+		if (i % 7 == 0)
+			Owned.push_back("MANY" + std::to_string(i) + "X");
+		if (i % 11 == 0)
+			Owned.push_back("Numbered" + std::to_string(i + 1));
+	}
+	Owned.insert(Owned.begin() + 3, "None7");
+	Owned.insert(Owned.begin() + 5, std::string(200, 'c'));
+	Owned.insert(Owned.begin() + 9, "");
+	std::vector<const TCHAR*> Texts;
+	for (const std::string& Text : Owned)
+		Texts.push_back(Text.c_str());
+	Texts.insert(Texts.begin() + 20, nullptr);
+	const INT Before = CountValidEntries();
+	std::vector<FName> Made(Texts.size());
+	FName::AddMany(Texts.data(), (INT)Texts.size(), Made.data());
+	EXPECT_GT(FName::GetBucketCount(), NAME_HASH_MIN_BUCKETS);
+	// 5,000 "ManyNx", "Numbered" and the long text are new.
+	EXPECT_EQ(CountValidEntries(), Before + 5002);
+	for (size_t i = 0; i < Texts.size(); i++)
+		EXPECT_EQ(Made[i], FName(Texts[i], FNAME_Find)) << (Texts[i] ? Texts[i] : "(null)");
+	EXPECT_EQ(Made[3].GetIndex(), 0);
+	EXPECT_EQ(Made[3].GetNumber(), 7);
+}
+
 TEST_F(NameTest, FlagsGoThroughTheNameFlagMap)
 {
 	EXPECT_EQ(FName::ObjectToNameFlags(0x1000), 0x0008);
