@@ -165,13 +165,13 @@ public:
 		return 0;
 	}
 	virtual FLOAT GetBrightness(FLOAT Scale);
-	virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh)
-	{
-		(void)bTest;
-		(void)bForceRefresh;
-	}
-	virtual void CheckVolumeTouches() {}
-	virtual void CheckPhysicsVolumes(TArray<AActor*>& Volumes) { (void)Volumes; }
+	// Finds the zone and physics volume the actor is in, telling the old
+	// and new ones and the actor of a change (unless bTest).
+	virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh);
+	// Touches the colliding volumes that hold the actor's location, without
+	// events, and takes the physics volume of highest priority among them.
+	virtual void CheckVolumeTouches();
+	virtual void CheckPhysicsVolumes(TArray<AActor*>& Volumes);
 	// The last step of the spawn's begin-play sequence.
 	virtual void PostBeginPlay();
 	virtual void SetPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorNormal);
@@ -304,6 +304,15 @@ public:
 	// non-zero AttachGroup with an actor of that chain. A chain that comes
 	// back on itself (a damaged package) ends the walk.
 	bool IsBasedOn(const AActor* Other) const;
+	// The zone steps of SetZone: Region from the level's model, with the
+	// zone events of a change unless bTest.
+	void RefreshZoneRegion(UBOOL bTest, UBOOL bForceRefresh);
+	// The same along the Base chain alone (this actor counts as on it).
+	bool IsOnBaseChain(const AActor* Other) const;
+	// Moves by Delta with the level's MoveActor, keeping the rotation;
+	// answers that move's result. Physics adds sliding along what blocks
+	// the move and stepping up.
+	INT MoveSmooth(FVector Delta);
 
 	// Records Other as touching and fires "Touch" on this actor; answers
 	// whether Other is still touching after the event.

@@ -191,15 +191,6 @@ INT ULevel::Listen(FString& Error)
 	return 0;
 }
 
-UBOOL ULevel::CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, UBOOL bTouchNotify)
-{
-	// Encroachment comes with moving actors: nothing refuses yet.
-	(void)Actor;
-	(void)TestLocation;
-	(void)TestRotation;
-	(void)bTouchNotify;
-	return 0;
-}
 
 AActor* ULevel::SpawnViewActor(UObject* Viewport)
 {

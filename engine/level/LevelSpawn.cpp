@@ -169,7 +169,7 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 	{
 		if (Collides(Actor) && Hash)
 			Hash->RemoveActor(Actor);
-		if (CheckEncroachment(Actor, Actor->Location, Actor->Rotation, 1))
+		if (CheckEncroachment(Actor, Actor->Location, Actor->Rotation, true))
 		{
 			DestroyActor(Actor, 0);
 			return nullptr;
