@@ -191,8 +191,10 @@ public:
 	// Fills the level info's date and time from the system clock.
 	virtual void StoreDateAndTime(ALevelInfo* Info);
 	virtual UBOOL IsPaused() { return IsPausedByPauser() || IsPausedByOracle(); }
-	virtual UBOOL IsPausedByPauser() { return 0; }
-	virtual UBOOL IsPausedByOracle() { return 0; }
+	// Paused by a player once the level's clock reaches PauseStartTime, or
+	// by the oracle at once.
+	virtual UBOOL IsPausedByPauser();
+	virtual UBOOL IsPausedByOracle();
 	// Online.
 	virtual void CreateConnectionPackageMap(UObject* Connection, const TCHAR* Text);
 	// Builds LeafActors, the sky lists and the zone colours.
@@ -209,6 +211,10 @@ public:
 	void UpdateTerrainArrays();
 	// Deals the interlaced-tick phases of the dynamic actors anew.
 	void ReconfigureInterlacedTicks();
+	// Links Actor into DeferredTicks, so that the running tick ticks it
+	// after the actor pass. The link comes from the frame memory stack and
+	// lives until the tick ends.
+	void DeferTick(AActor* Actor);
 
 	// The level's info actor (entry 0 of Actors), or null.
 	ALevelInfo* GetLevelInfo() const;
@@ -235,6 +241,20 @@ public:
 	// even a flat box does not fit.
 	bool FitVertically(FVector& Location, const FVector& Extent, bool& NeedSideStep, AActor* Actor);
 };
+
+// One entry of the level's deferred ticks.
+struct FTickLink
+{
+	AActor* Actor;
+	FTickLink* Next;
+};
+// The frame memory stack: the level tick's links, released when the tick
+// ends.
+FMemStack& GetFrameMem();
+// The engine's frame count, which interlaced ticking reads, and the switch
+// that makes the level tick ignore the level's TimeDilation.
+extern INT EngineFrameCounter;
+extern UBOOL IgnoreTimeDilation;
 
 // A colour from hue (degrees), saturation and value (0..1): red, green and
 // blue in 0..1. Saturation 0 is grey; a hue of 360 is a hue of 0.
