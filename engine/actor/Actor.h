@@ -308,6 +308,12 @@ public:
 	// non-zero AttachGroup with an actor of that chain. A chain that comes
 	// back on itself (a damaged package) ends the walk.
 	bool IsBasedOn(const AActor* Other) const;
+	// The same along the Base chain alone (this actor counts as on it).
+	bool IsOnBaseChain(const AActor* Other) const;
+	// Moves by Delta with the level's MoveActor, keeping the rotation;
+	// answers that move's result. Physics adds sliding along what blocks
+	// the move and stepping up.
+	INT MoveSmooth(FVector Delta);
 
 	// Records Other as touching and fires "Touch" on this actor; answers
 	// whether Other is still touching after the event.

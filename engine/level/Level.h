@@ -240,6 +240,25 @@ public:
 	// Fits the box by moving Location vertically; NeedSideStep tells that
 	// even a flat box does not fit.
 	bool FitVertically(FVector& Location, const FVector& Extent, bool& NeedSideStep, AActor* Actor);
+
+	// Moving actors. MoveActor sweeps Actor along Delta, stops it 2 units
+	// short of the first thing that blocks it, carries its attached actors
+	// and sends the bump and touch events; true when it moved (Hit.Time >
+	// 0). bTest only checks; bNoFail applies the whole Delta. Encroachers
+	// are not swept: CheckEncroachment tests their new place instead, and
+	// answers true when something there refuses them.
+	bool MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bTest = false,
+		bool bIgnorePawns = false, bool bIgnoreBases = false, bool bNoFail = false);
+	// The lighter move of walking pawns: the collision hash and the attached
+	// actors are left alone (RefileActor files the actor afterwards).
+	bool MoveActorDeferred(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bSkipLevelModel,
+		bool bTest = false, bool bIgnorePawns = false, bool bIgnoreBases = false, bool bNoFail = false);
+	// Files the actor and its attached actors (put at its place) again.
+	void RefileActor(AActor* Actor);
+	// Places the actor at DestLocation without a sweep, at a free spot near
+	// it unless bNoCheck; true when it was (or, with bTest, would be) placed.
+	bool TeleportActor(AActor* Actor, const FVector& DestLocation, bool bTest, bool bNoCheck, bool bAttachedMove);
+	bool CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, bool bTouchNotify);
 };
 
 // One entry of the level's deferred ticks.

@@ -10,7 +10,7 @@ class AActor;
 // The classes will install their own link with SetPawnLink when they
 // register; until then the base answers as if every member it stands for
 // held its zero value: no navigation flag set, no claimer, no view flag,
-// no player, and no actor is a camera.
+// no player, no controller, and no actor is a camera.
 class FPawnLink
 {
 public:
@@ -45,6 +45,18 @@ public:
 	{
 		(void)Controller;
 		(void)Player;
+	}
+	// A pawn's Controller, and whether its pitch and roll follow the floor
+	// (bFollowFloorSlope): a base that turns turns the controller too.
+	virtual AActor* GetController(AActor* Pawn)
+	{
+		(void)Pawn;
+		return nullptr;
+	}
+	virtual bool FollowsFloorSlope(AActor* Pawn)
+	{
+		(void)Pawn;
+		return false;
 	}
 	// Whether Actor is a camera actor (ACamera), the actor a viewport
 	// looks through.
