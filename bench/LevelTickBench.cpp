@@ -1,11 +1,14 @@
-// The level tick over 200 and 2,000 moving actors, a third of them ticking
+// The level tick over 200 and 2,000 actors moving through the level's
+// collision octree (swept moves among each other), a third of them ticking
 // every frame, the others interlaced over periods of 2 to 4 frames,
 // against the level tick of as many actors whose tick does nothing.
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
+#include "engine/level/Primitive.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -14,25 +17,40 @@
 
 namespace
 {
-	// An actor that moves by its velocity in its physics step.
+	// Half the side of the square the actors roam.
+	constexpr FLOAT ROAM = 4000.f;
+
+	// An actor with a cylinder that moves by its velocity in its physics
+	// step.
 	class ABenchTicker : public AActor
 	{
 		DECLARE_CLASS(ABenchTicker, AActor, UObject)
 	public:
+		UPrimitive* Shape = nullptr;
 		ABenchTicker() {}
+		UPrimitive* GetPrimitive(UBOOL bAlternate) override
+		{
+			(void)bAlternate;
+			return Shape;
+		}
 		void PerformPhysics(FLOAT DeltaSeconds) override
 		{
-			Location.X += Velocity.X * DeltaSeconds;
-			Location.Y += Velocity.Y * DeltaSeconds;
-			Location.Z += Velocity.Z * DeltaSeconds;
+			FCheckResult Hit(1.f);
+			OwningLevel->MoveActor(this, Velocity * DeltaSeconds, Rotation, Hit);
+			// Turning back at the edges keeps the crowd as dense in every
+			// run.
+			if ((Location.X > ROAM && Velocity.X > 0.f) || (Location.X < -ROAM && Velocity.X < 0.f))
+				Velocity.X = -Velocity.X;
+			if ((Location.Y > ROAM && Velocity.Y > 0.f) || (Location.Y < -ROAM && Velocity.Y < 0.f))
+				Velocity.Y = -Velocity.Y;
 		}
 	};
 	IMPLEMENT_CLASS(ABenchTicker, "EngineBench", "BenchTicker", 0)
 
 	// An actor whose tick answers at once.
-	class ABenchIdler : public AActor
+	class ABenchIdler : public ABenchTicker
 	{
-		DECLARE_CLASS(ABenchIdler, AActor, UObject)
+		DECLARE_CLASS(ABenchIdler, ABenchTicker, UObject)
 	public:
 		ABenchIdler() {}
 		UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override
@@ -72,22 +90,29 @@ namespace
 		Info->LevelFlags |= ALevelInfo::bBegunPlay;
 		Level->Actors.AddItem(Info);
 		Level->FirstDynamicActor = 1;
+		UPrimitive* Cylinder = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("Cylinder"), 0);
 		std::mt19937 Random(Count);
 		auto Uniform = [&](FLOAT Lo, FLOAT Hi) { return std::uniform_real_distribution<FLOAT>(Lo, Hi)(Random); };
 		for (INT i = 0; i < Count; i++)
 		{
 			const std::string Name = "Ticker" + std::to_string(i);
 			UClass* Class = Idle ? ABenchIdler::GetClassObject() : ABenchTicker::GetClassObject();
-			auto* A = (AActor*)UObject::ConstructObject(Class, Map, FName(Name.c_str()), 0);
+			auto* A = (ABenchTicker*)UObject::ConstructObject(Class, Map, FName(Name.c_str()), 0);
+			A->Shape = Cylinder;
+			A->CollisionRadius = Uniform(10.f, 40.f);
+			A->CollisionHeight = Uniform(20.f, 60.f);
+			A->ActorFlags3 |= AActor::bMovable;
+			A->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors;
 			A->Level = Info;
 			A->OwningLevel = Level;
 			A->Role = AActor::ROLE_Authority;
 			A->Physics = PHYS_Projectile;
-			A->Location = FVector(Uniform(-4000.f, 4000.f), Uniform(-4000.f, 4000.f), Uniform(-500.f, 500.f));
+			A->Location = FVector(Uniform(-ROAM, ROAM), Uniform(-ROAM, ROAM), Uniform(-500.f, 500.f));
 			A->Velocity = FVector(Uniform(-300.f, 300.f), Uniform(-300.f, 300.f), 0.f);
 			A->InterlacedTick = (BYTE)(Idle || i % 3 == 0 ? 0 : 2 + i % 3);
 			Level->Actors.AddItem(A);
 		}
+		Level->SwitchActorCollision(1, 0);
 		Level->ReconfigureInterlacedTicks();
 		return Level;
 	}
