@@ -138,18 +138,15 @@ public:
 		(void)Channel;
 		return 1;
 	}
-	virtual void UpdateTimer(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
-	virtual UBOOL IsOwnerUpdated() { return 1; }
-	virtual UBOOL TickAuthoritative(FLOAT DeltaSeconds)
-	{
-		(void)DeltaSeconds;
-		return 1;
-	}
-	virtual UBOOL TickSimulated(FLOAT DeltaSeconds)
-	{
-		(void)DeltaSeconds;
-		return 1;
-	}
+	// Counts the timer on; fires "Timer" once however many periods passed.
+	virtual void UpdateTimer(FLOAT DeltaSeconds);
+	// Whether the owner has ticked this frame; if not, the actor is linked
+	// into the level's deferred ticks and the answer is 0.
+	virtual UBOOL IsOwnerUpdated();
+	// The frame of an actor that owns its state: "Tick", state code, timer,
+	// life span and physics.
+	virtual UBOOL TickAuthoritative(FLOAT DeltaSeconds);
+	virtual UBOOL TickSimulated(FLOAT DeltaSeconds) { return TickAuthoritative(DeltaSeconds); }
 	virtual void TickAfterPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	virtual UBOOL IsLocallyControlled() { return 0; }
 	// Online: the server's relevancy test against its viewers.
@@ -252,6 +249,22 @@ public:
 	// Deals the actor a phase for its tick period: successive actors of one
 	// period get 0, 1, ... N-1, 0 ...
 	virtual void ConfigureInterlacedTick();
+
+	// Ticking (shared by the tick operations of every actor class).
+	// Steps the latent state code: the waiting action's poll, then the code
+	// until it waits or stops.
+	void RunStateCode(FLOAT DeltaSeconds) override;
+	// Counts RemainingLifetime down; destroys the actor when it runs out.
+	void TickLifetime(FLOAT DeltaSeconds);
+	// Marks the actor as ticked (or passed over) in this frame of its level.
+	void MarkTicked();
+	// The 5-second rule: a still actor flagged bSkipTickWhenUnseen that
+	// has not been drawn for more than 5 seconds in standalone play.
+	bool IsSkippedUnseen() const;
+	// Whether this is a player controller driven by a local viewport.
+	bool IsLocalPlayerController();
+	// Fires the script event "Tick" with DeltaSeconds.
+	void SendTickEvent(FLOAT DeltaSeconds);
 
 	// Sets bNetDirty (every native setter of a replicated member does).
 	void SetNetDirty() { ActorFlags2 |= bNetDirty; }

@@ -44,6 +44,14 @@ public:
 		(void)Viewport;
 		(void)Actor;
 	}
+	// The paused level's input read of a viewport, and the interaction
+	// master's frame.
+	virtual void ReadViewportInput(UObject* Viewport, FLOAT DeltaSeconds)
+	{
+		(void)Viewport;
+		(void)DeltaSeconds;
+	}
+	virtual void TickInteractionMaster(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	// Whether Player (a player controller's Player) is a local viewport.
 	virtual bool IsViewport(UObject* Player)
 	{

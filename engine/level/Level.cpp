@@ -164,13 +164,6 @@ void ULevel::PostLoad()
 		Info->Title = FString("No Label");
 }
 
-void ULevel::Tick(INT TickType, FLOAT DeltaSeconds)
-{
-	// The level's frame comes with the tick.
-	(void)TickType;
-	(void)DeltaSeconds;
-}
-
 INT ULevel::ReplicateToConnection(UObject* Connection, FLOAT DeltaSeconds)
 {
 	(void)Connection;

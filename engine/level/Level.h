@@ -108,17 +108,6 @@ struct FActorCache
 	BYTE bStale = 0;
 };
 
-// One entry of the tick's list of actors still to tick this frame, on the
-// frame memory stack.
-struct FTickLink
-{
-	AActor* Actor;
-	FTickLink* Next;
-};
-// The memory stack of frame-lifetime data (the tick's links); the level
-// tick takes a mark on it each frame and releases it.
-FMemStack& GetFrameMem();
-
 // A record the level shares with the renderer: the reference count is its
 // second word. The level drops its references when it goes.
 struct FLevelSharedRecord
@@ -223,8 +212,10 @@ public:
 	// Fills the level info's date and time from the system clock.
 	virtual void StoreDateAndTime(ALevelInfo* Info);
 	virtual UBOOL IsPaused() { return IsPausedByPauser() || IsPausedByOracle(); }
-	virtual UBOOL IsPausedByPauser() { return 0; }
-	virtual UBOOL IsPausedByOracle() { return 0; }
+	// Paused by a player once the level's clock reaches PauseStartTime, or
+	// by the oracle at once.
+	virtual UBOOL IsPausedByPauser();
+	virtual UBOOL IsPausedByOracle();
 	// Online.
 	virtual void CreateConnectionPackageMap(UObject* Connection, const TCHAR* Text);
 	// Builds LeafActors, the sky lists and the zone colours.
@@ -257,6 +248,10 @@ public:
 	void UpdateTerrainArrays();
 	// Deals the interlaced-tick phases of the dynamic actors anew.
 	void ReconfigureInterlacedTicks();
+	// Links Actor into DeferredTicks, so that the running tick ticks it
+	// after the actor pass. The link comes from the frame memory stack and
+	// lives until the tick ends.
+	void DeferTick(AActor* Actor);
 
 	// The level's info actor (entry 0 of Actors), or null.
 	ALevelInfo* GetLevelInfo() const;
@@ -302,6 +297,20 @@ public:
 	bool TeleportActor(AActor* Actor, const FVector& DestLocation, bool bTest, bool bNoCheck, bool bAttachedMove);
 	bool CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, bool bTouchNotify);
 };
+
+// One entry of the level's deferred ticks.
+struct FTickLink
+{
+	AActor* Actor;
+	FTickLink* Next;
+};
+// The frame memory stack: the level tick's links, released when the tick
+// ends.
+FMemStack& GetFrameMem();
+// The engine's frame count, which interlaced ticking reads, and the switch
+// that makes the level tick ignore the level's TimeDilation.
+extern INT EngineFrameCounter;
+extern UBOOL IgnoreTimeDilation;
 
 // A colour from hue (degrees), saturation and value (0..1): red, green and
 // blue in 0..1. Saturation 0 is grey; a hue of 360 is a hue of 0.

@@ -6,13 +6,9 @@
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
-#include "platform/ImageSection.h"
 
 namespace
 {
-	// The frame memory stack; its chunks come from the engine heap.
-	ENGINE_IMAGE_DATA FMemStack FrameMem;
-	constexpr INT FRAME_MEM_CHUNK = 16384;
 	// The physics modes in which a spawned actor looks for its floor.
 	constexpr BYTE PHYS_None = 0;
 	constexpr BYTE PHYS_Rotating = 5;
@@ -77,13 +73,6 @@ namespace
 			Last = Last->DeletedNext;
 		Last->DeletedNext = nullptr;
 	}
-}
-
-FMemStack& GetFrameMem()
-{
-	if (!FrameMem.DefaultChunkSize)
-		FrameMem.Init(FRAME_MEM_CHUNK);
-	return FrameMem;
 }
 
 AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location, const FRotator& Rotation, AActor* Template,
@@ -191,12 +180,7 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 
 	// Spawned inside the tick: the tick's deferred pass still ticks it.
 	if (InTick)
-		if (FTickLink* Link = (FTickLink*)GetFrameMem().PushBytes(sizeof(FTickLink), 16))
-		{
-			Link->Actor = Actor;
-			Link->Next = DeferredTicks;
-			DeferredTicks = Link;
-		}
+		DeferTick(Actor);
 
 	if (!bRemoteOwned)
 		Actor->SendEvent(FName("PostNetBeginPlay"), nullptr);

@@ -65,6 +65,34 @@ public:
 		(void)Actor;
 		return false;
 	}
+	// The level tick's controller work. Once a frame: the sight-check
+	// budget over the level info's controller list (Info is the level
+	// info). While paused: a local player's controller processes its
+	// input without ticking.
+	virtual void UpdateSightChecks(AActor* Info, FLOAT DeltaSeconds)
+	{
+		(void)Info;
+		(void)DeltaSeconds;
+	}
+	virtual void ProcessPausedInput(AActor* Controller, FLOAT DeltaSeconds)
+	{
+		(void)Controller;
+		(void)DeltaSeconds;
+	}
+	// A remote player controller's server-move clock: the level time of
+	// its last move and its move interval. False for anything else.
+	virtual bool GetServerMoveTiming(AActor* Controller, FLOAT& ServerMoveTime, FLOAT& MaxMoveInterval)
+	{
+		(void)Controller;
+		(void)ServerMoveTime;
+		(void)MaxMoveInterval;
+		return false;
+	}
+	virtual void SetServerMoveTime(AActor* Controller, FLOAT Time)
+	{
+		(void)Controller;
+		(void)Time;
+	}
 };
 
 // The link as the engine reaches it; never null.
