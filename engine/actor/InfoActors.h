@@ -47,4 +47,7 @@ public:
 	// default one when no other holds it); with bUseTouching only the
 	// volumes Actor touches are asked.
 	APhysicsVolume* GetPhysicsVolume(const FVector& Location, AActor* Actor, bool bUseTouching);
+	// The level's catch-all physics volume, spawned on first need; null
+	// when it cannot be spawned.
+	APhysicsVolume* GetDefaultPhysicsVolume();
 };

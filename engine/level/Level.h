@@ -200,7 +200,8 @@ public:
 	// actor's references to them. Nothing is freed while an actor walk is
 	// open.
 	virtual void CleanupDestroyed(UBOOL bForce);
-	virtual AActor* SpawnBrush() { return nullptr; }
+	// A brush at the origin with no rotation.
+	virtual AActor* SpawnBrush();
 	virtual AActor* SpawnViewActor(UObject* Viewport);
 	virtual AActor* SpawnPlayActor(UObject* Player, BYTE RemoteRole, const FURL& InURL, FString& Error);
 	// Stores the new detail mode in the level info, tells the game info

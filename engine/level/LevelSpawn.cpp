@@ -3,6 +3,7 @@
 #include "core/base/PoolAllocator.h"
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Volumes.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
@@ -192,6 +193,28 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 		Hash->AddActor(Actor);
 	}
 	return IsDeleted(Actor) ? nullptr : Actor;
+}
+
+AActor* ULevel::SpawnBrush()
+{
+	return SpawnActor(ABrush::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator());
+}
+
+APhysicsVolume* ALevelInfo::GetDefaultPhysicsVolume()
+{
+	if (PhysicsVolume)
+		return PhysicsVolume;
+	if (!OwningLevel)
+		return nullptr;
+	APhysicsVolume* Volume =
+		Cast<APhysicsVolume>(OwningLevel->SpawnActor(ADefaultPhysicsVolume::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator()));
+	if (Volume)
+	{
+		PhysicsVolume = Volume;
+		Volume->Priority = APhysicsVolume::DefaultVolumePriority;
+		Volume->ActorFlags2 |= AActor::bNoDestroy;
+	}
+	return Volume;
 }
 
 UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)

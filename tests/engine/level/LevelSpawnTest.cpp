@@ -8,6 +8,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Volumes.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/CollisionHash.h"
@@ -425,6 +426,25 @@ TEST_F(LevelSpawn, PrimitivesAndSoundsComeFromTheEngine)
 	// Without an engine nothing reaches the audio subsystem.
 	Level->DestroyActor(A, 0);
 	EXPECT_TRUE(Audio.Calls.empty());
+}
+
+TEST_F(LevelSpawn, TheDefaultPhysicsVolumeAndBrushesAreSpawnedWhereTheyBelong)
+{
+	ASSERT_EQ(Info->PhysicsVolume, nullptr);
+	APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume();
+	ASSERT_NE(Volume, nullptr);
+	EXPECT_EQ(Volume->GetClass(), ADefaultPhysicsVolume::GetClassObject());
+	EXPECT_EQ(Info->PhysicsVolume, Volume);
+	EXPECT_EQ(Volume->Priority, APhysicsVolume::DefaultVolumePriority);
+	EXPECT_EQ(Info->GetDefaultPhysicsVolume(), Volume) << "made once";
+	EXPECT_FALSE(Level->DestroyActor(Volume, 1)) << "it stays for the level's life";
+	EXPECT_EQ(Spawn("A")->PhysicsVolume, Volume);
+
+	AActor* Brush = Level->SpawnBrush();
+	ASSERT_NE(Brush, nullptr);
+	EXPECT_TRUE(Brush->IsA(ABrush::GetClassObject()));
+	EXPECT_EQ(Brush->Location.X, 0.f);
+	EXPECT_EQ(Brush->Rotation.Yaw, 0);
 }
 
 TEST_F(LevelSpawn, SharedRecordsLoseTheLevelsReference)
