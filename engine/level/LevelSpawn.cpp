@@ -7,6 +7,8 @@
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/level/NetDriverLink.h"
+#include "engine/pawn/PawnLink.h"
 
 namespace
 {
@@ -228,7 +230,17 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 	if (Actor->Role != AActor::ROLE_Authority && !bNetForce && !(Actor->ActorFlags2 & AActor::bClientDestroyable))
 		return 0;
 	// A player controller of a network connection waits for its
-	// connection to close; connections come with networking.
+	// connection to close.
+	if (!IsOfflineBuild() && (Actor->ActorFlags3 & AActor::bIsPlayerController))
+	{
+		UObject* Player = PawnLink->GetPlayer(Actor);
+		if (Player && NetDriverLink->IsOpenConnection(Player))
+		{
+			PawnLink->SetPendingDestroy(Actor);
+			NetDriverLink->CloseControlChannel(Player);
+			return 0;
+		}
+	}
 
 	// Destroyed again from one of its own destruction events: the
 	// destruction under way finishes the work.
@@ -290,7 +302,13 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 		if (IsDeleted(Actor))
 			return 1;
 	}
-	// The net and demo drivers forget the actor once networking exists.
+	if (!IsOfflineBuild())
+	{
+		if (NetDriver)
+			NetDriverLink->NotifyActorDestroyed(NetDriver, Actor);
+		if (DemoRecDriver && !NetDriverLink->HasServerConnection(DemoRecDriver))
+			NetDriverLink->NotifyActorDestroyed(DemoRecDriver, Actor);
+	}
 
 	if (Collides(Actor) && Hash)
 		Hash->RemoveActor(Actor);

@@ -46,6 +46,9 @@ public:
 		(void)Controller;
 		(void)Player;
 	}
+	// Marks a player controller to be destroyed once its network
+	// connection has closed.
+	virtual void SetPendingDestroy(AActor* Controller) { (void)Controller; }
 	// A pawn's Controller, and whether its pitch and roll follow the floor
 	// (bFollowFloorSlope): a base that turns turns the controller too.
 	virtual AActor* GetController(AActor* Pawn)

@@ -13,6 +13,8 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/level/NetDriverLink.h"
+#include "engine/pawn/PawnLink.h"
 #include "engine/level/Primitive.h"
 #include "tests/engine/level/ModelRooms.h"
 #include "tests/support/PackageFixture.h"
@@ -360,6 +362,62 @@ TEST_F(LevelSpawn, ActorsThatMayNotBeDestroyedStay)
 		B->ActorFlags2 &= ~(AActor::bStatic | AActor::bNoDestroy);
 	}
 	EXPECT_FALSE(A->ActorFlags2 & AActor::bDeleted);
+}
+
+namespace
+{
+	// One open connection, a client's demo driver, and the notices.
+	struct FSpawnNet : public FNetDriverLink
+	{
+		UObject* Connection = nullptr;
+		UObject* ClientDriver = nullptr;
+		std::vector<std::string> Calls;
+		bool IsOpenConnection(UObject* Player) override { return Player == Connection; }
+		void CloseControlChannel(UObject*) override { Calls.push_back("close"); }
+		bool HasServerConnection(UObject* Driver) override { return Driver == ClientDriver; }
+		void NotifyActorDestroyed(UObject* Driver, AActor* Actor) override
+		{
+			Calls.push_back(std::string(Driver->GetName()) + " forgets " + Actor->GetName());
+		}
+	};
+	struct FSpawnPawns : public FPawnLink
+	{
+		UObject* Player = nullptr;
+		std::vector<AActor*> Pending;
+		UObject* GetPlayer(AActor*) override { return Player; }
+		void SetPendingDestroy(AActor* Controller) override { Pending.push_back(Controller); }
+	};
+}
+
+TEST_F(LevelSpawn, NetworkPlayersWaitForTheirConnectionAndDriversForgetTheDestroyed)
+{
+	FSpawnNet Net;
+	FSpawnPawns Pawns;
+	SetNetDriverLink(&Net);
+	SetPawnLink(&Pawns);
+	Net.Connection = Pawns.Player = UObject::CreatePackage(Map, "Connection");
+	Level->NetDriver = UObject::CreatePackage(Map, "NetDriver");
+	Level->DemoRecDriver = Net.ClientDriver = UObject::CreatePackage(Map, "ClientDemo");
+	for (const EBuildConfig Build : {BUILD_Online, BUILD_Offline})
+	{
+		BuildConfig = Build;
+		Net.Calls.clear();
+		Pawns.Pending.clear();
+		AActor* Controller = Spawn(nullptr);
+		Controller->ActorFlags3 |= AActor::bIsPlayerController;
+		const bool Online = Build == BUILD_Online;
+		EXPECT_EQ(Level->DestroyActor(Controller, 0) != 0, !Online);
+		EXPECT_EQ(Pawns.Pending.size(), Online ? 1u : 0u);
+		// Once its connection is gone it goes, and the net driver (not the
+		// client's demo driver) forgets it.
+		Pawns.Player = nullptr;
+		Level->DestroyActor(Controller, 0);
+		const std::string Forgets = std::string("NetDriver forgets ") + Controller->GetName();
+		EXPECT_EQ(Net.Calls, Online ? (std::vector<std::string>{"close", Forgets}) : std::vector<std::string>{});
+		Pawns.Player = Net.Connection;
+	}
+	SetNetDriverLink(nullptr);
+	SetPawnLink(nullptr);
 }
 
 TEST_F(LevelSpawn, DestroyedActorsAreFreedInBatchesAfterTheReferenceSweep)
