@@ -90,6 +90,14 @@ void AActor::Destroy()
 void AActor::Serialize(FArchive& Ar)
 {
 	UObject::Serialize(Ar);
+	// Reference walks (the collection's) keep every destroyed actor that
+	// waits on the level's chain for its free, not only the first, also
+	// where the class's script part does not show DeletedNext.
+	if (!Ar.IsLoading && !Ar.IsSaving && DeletedNext)
+	{
+		UObject* Next = DeletedNext;
+		Ar.SerializeObjectRef(Next);
+	}
 	// Touching is kept only in saved games.
 	if (!IsSavedGameFormat())
 		return;

@@ -471,6 +471,21 @@ TEST_F(LevelSpawn, DestroyedActorsAreFreedInBatchesAfterTheReferenceSweep)
 	}
 }
 
+TEST_F(LevelSpawn, ACollectionKeepsTheWholeChainOfDestroyedActors)
+{
+	AActor* Kept = Spawn("Kept");
+	for (const TCHAR* Name : {"D1", "D2", "D3"})
+		Level->DestroyActor(Spawn(Name), 0);
+	UObject::AddToRoot(Level);
+	UObject::CollectGarbage(0);
+	UObject::RemoveFromRoot(Level);
+	EXPECT_EQ(DeletedCount(), 3);
+	for (AActor* A = Level->FirstDeleted; A; A = A->DeletedNext)
+		EXPECT_TRUE(UObject::IsValidObject(A));
+	Level->CleanupDestroyed(1);
+	EXPECT_TRUE(UObject::IsValidObject(Kept));
+}
+
 TEST_F(LevelSpawn, PrimitivesAndSoundsComeFromTheEngine)
 {
 	AActor* A = Spawn("A");
