@@ -163,7 +163,9 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 			Hash->RemoveActor(Actor);
 		if (CheckEncroachment(Actor, Actor->Location, Actor->Rotation, true))
 		{
-			DestroyActor(Actor, 0);
+			// Forced: a spawn for a network peer is not the authority, and a
+			// refused spawn must not leave its actor behind.
+			DestroyActor(Actor, 1);
 			return nullptr;
 		}
 		if (Collides(Actor) && Hash)
