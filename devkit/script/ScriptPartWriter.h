@@ -8,7 +8,8 @@
 // declared order (packed bools at their bits), one empty event function
 // for each event the list names, and links it by the list.
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
-// "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem") are
+// "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem",
+// "BrushScale") are
 // made once in StructOuter. False when the class has no
 // list or the list refuses the result.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);

@@ -138,18 +138,15 @@ public:
 		(void)Channel;
 		return 1;
 	}
-	virtual void UpdateTimer(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
-	virtual UBOOL IsOwnerUpdated() { return 1; }
-	virtual UBOOL TickAuthoritative(FLOAT DeltaSeconds)
-	{
-		(void)DeltaSeconds;
-		return 1;
-	}
-	virtual UBOOL TickSimulated(FLOAT DeltaSeconds)
-	{
-		(void)DeltaSeconds;
-		return 1;
-	}
+	// Counts the timer on; fires "Timer" once however many periods passed.
+	virtual void UpdateTimer(FLOAT DeltaSeconds);
+	// Whether the owner has ticked this frame; if not, the actor is linked
+	// into the level's deferred ticks and the answer is 0.
+	virtual UBOOL IsOwnerUpdated();
+	// The frame of an actor that owns its state: "Tick", state code, timer,
+	// life span and physics.
+	virtual UBOOL TickAuthoritative(FLOAT DeltaSeconds);
+	virtual UBOOL TickSimulated(FLOAT DeltaSeconds) { return TickAuthoritative(DeltaSeconds); }
 	virtual void TickAfterPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	virtual UBOOL IsLocallyControlled() { return 0; }
 	// Online: the server's relevancy test against its viewers.
@@ -165,14 +162,15 @@ public:
 		return 0;
 	}
 	virtual FLOAT GetBrightness(FLOAT Scale);
-	virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh)
-	{
-		(void)bTest;
-		(void)bForceRefresh;
-	}
-	virtual void CheckVolumeTouches() {}
-	virtual void CheckPhysicsVolumes(TArray<AActor*>& Volumes) { (void)Volumes; }
-	virtual void PostBeginPlay() {}
+	// Finds the zone and physics volume the actor is in, telling the old
+	// and new ones and the actor of a change (unless bTest).
+	virtual void SetZone(UBOOL bTest, UBOOL bForceRefresh);
+	// Touches the colliding volumes that hold the actor's location, without
+	// events, and takes the physics volume of highest priority among them.
+	virtual void CheckVolumeTouches();
+	virtual void CheckPhysicsVolumes(TArray<AActor*>& Volumes);
+	// The last step of the spawn's begin-play sequence.
+	virtual void PostBeginPlay();
 	virtual void SetPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorNormal);
 	virtual void PerformPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	virtual void BoundVelocity() {}
@@ -252,6 +250,22 @@ public:
 	// period get 0, 1, ... N-1, 0 ...
 	virtual void ConfigureInterlacedTick();
 
+	// Ticking (shared by the tick operations of every actor class).
+	// Steps the latent state code: the waiting action's poll, then the code
+	// until it waits or stops.
+	void RunStateCode(FLOAT DeltaSeconds) override;
+	// Counts RemainingLifetime down; destroys the actor when it runs out.
+	void TickLifetime(FLOAT DeltaSeconds);
+	// Marks the actor as ticked (or passed over) in this frame of its level.
+	void MarkTicked();
+	// The 5-second rule: a still actor flagged bSkipTickWhenUnseen that
+	// has not been drawn for more than 5 seconds in standalone play.
+	bool IsSkippedUnseen() const;
+	// Whether this is a player controller driven by a local viewport.
+	bool IsLocalPlayerController();
+	// Fires the script event "Tick" with DeltaSeconds.
+	void SendTickEvent(FLOAT DeltaSeconds);
+
 	// Sets bNetDirty (every native setter of a replicated member does).
 	void SetNetDirty() { ActorFlags2 |= bNetDirty; }
 	// Makes the render record stale: the drawn shape or transform changed.
@@ -265,6 +279,14 @@ public:
 	void UpdateRenderData();
 	// Whether the level this actor is in has begun play.
 	bool HasPlayBegun() const;
+	// Whether the level this actor is in belongs to an engine (which holds
+	// the default primitive and the audio subsystem).
+	bool HasEngine() const;
+	// Stops Actor's sound through the engine's audio subsystem, fading it
+	// over FadeTime seconds.
+	void StopSoundsOfActor(AActor* Actor, FLOAT FadeTime);
+	// Traces a little way down and stands the actor on what it finds.
+	void FindFloorBase();
 	// Fires the script event Name, when the class has it, through the
 	// event gate.
 	void SendEvent(FName Name, void* Parms);
@@ -295,6 +317,15 @@ public:
 	// non-zero AttachGroup with an actor of that chain. A chain that comes
 	// back on itself (a damaged package) ends the walk.
 	bool IsBasedOn(const AActor* Other) const;
+	// The zone steps of SetZone: Region from the level's model, with the
+	// zone events of a change unless bTest.
+	void RefreshZoneRegion(UBOOL bTest, UBOOL bForceRefresh);
+	// The same along the Base chain alone (this actor counts as on it).
+	bool IsOnBaseChain(const AActor* Other) const;
+	// Moves by Delta with the level's MoveActor, keeping the rotation;
+	// answers that move's result. Physics adds sliding along what blocks
+	// the move and stepping up.
+	INT MoveSmooth(FVector Delta);
 
 	// Records Other as touching and fires "Touch" on this actor; answers
 	// whether Other is still touching after the event.

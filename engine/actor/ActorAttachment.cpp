@@ -36,20 +36,35 @@ bool AActor::SetOwner(AActor* NewOwner)
 	return true;
 }
 
+namespace
+{
+	// Walks the Base chain from From for Other; with bGroups an actor of
+	// the chain that shares Other's non-zero AttachGroup counts too.
+	bool FindOnBaseChain(const AActor* From, const AActor* Other, bool bGroups)
+	{
+		const AActor* Slow = From;
+		INT Steps = 0;
+		for (const AActor* C = From; C; C = C->Base)
+		{
+			if (C == Other || (bGroups && Other && C->AttachGroup != 0 && C->AttachGroup == Other->AttachGroup))
+				return true;
+			if (++Steps % 2 == 0)
+			{
+				Slow = Slow->Base;
+				if (Slow == C->Base && C->Base)
+					return false;
+			}
+		}
+		return false;
+	}
+}
+
 bool AActor::IsBasedOn(const AActor* Other) const
 {
-	const AActor* Slow = this;
-	INT Steps = 0;
-	for (const AActor* C = this; C; C = C->Base)
-	{
-		if (C == Other || (Other && C->AttachGroup != 0 && C->AttachGroup == Other->AttachGroup))
-			return true;
-		if (++Steps % 2 == 0)
-		{
-			Slow = Slow->Base;
-			if (Slow == C->Base && C->Base)
-				return false;
-		}
-	}
-	return false;
+	return FindOnBaseChain(this, Other, true);
+}
+
+bool AActor::IsOnBaseChain(const AActor* Other) const
+{
+	return FindOnBaseChain(this, Other, false);
 }

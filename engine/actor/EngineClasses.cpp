@@ -1,5 +1,6 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Volumes.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -41,6 +42,12 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UModel, SAVEDGAME_Skip>,
 	&RegisterListed<UPolys>,
 	&RegisterListed<UConvexVolume>,
+	&RegisterListed<ABrush>,
+	&RegisterListed<AVolume>,
+	&RegisterListed<ABlockingVolume>,
+	&RegisterListed<APhysicsVolume>,
+	&RegisterListed<ADefaultPhysicsVolume>,
+	&RegisterListed<AVisBlockingVolume>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -38,4 +38,17 @@ public:
 	static constexpr BYTE NM_Client = 3;
 	ALevelInfo()
 	{}
+
+	// Zones and volumes. The level info's zone is itself, with no events
+	// and no volume.
+	void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
+	void CheckVolumeTouches() override {}
+	void CheckPhysicsVolumes(TArray<AActor*>& Volumes) override { (void)Volumes; }
+	// The physics volume of highest priority at Location (the level's
+	// default one when no other holds it); with bUseTouching only the
+	// volumes Actor touches are asked.
+	APhysicsVolume* GetPhysicsVolume(const FVector& Location, AActor* Actor, bool bUseTouching);
+	// The level's catch-all physics volume, spawned on first need; null
+	// when it cannot be spawned.
+	APhysicsVolume* GetDefaultPhysicsVolume();
 };

@@ -58,6 +58,14 @@ public:
 	// Whether the console's viewport exists and its vertical-sync switch is
 	// set: the end of each graphics frame then waits for the vertical blank.
 	virtual bool ViewportWaitsForVerticalSync() { return false; }
+	// The paused level's input read of a viewport, and the interaction
+	// master's frame.
+	virtual void ReadViewportInput(UObject* Viewport, FLOAT DeltaSeconds)
+	{
+		(void)Viewport;
+		(void)DeltaSeconds;
+	}
+	virtual void TickInteractionMaster(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	// Whether Player (a player controller's Player) is a local viewport.
 	virtual bool IsViewport(UObject* Player)
 	{

@@ -94,16 +94,27 @@ struct FHSVScale : public FColorScale
 struct FRGBScale : public FColorScale
 {};
 
-// A class-keyed list of actors kept by the level for iterations.
+// A class-keyed list of actors kept by the level for iterations
+// (engine/level/ActorIteration.h walks them). Start counts the entries up
+// to the last static actor recorded; End is -1 for a list recorded by a
+// walk that skipped static actors.
 struct FActorCache
 {
 	TArray<AActor*>* List = nullptr;
 	UClass* Class = nullptr;
-	FLOAT Time = 0.f;
+	FLOAT LastUsed = 0.f;
 	INT Start = -1;
 	INT End = -1;
 	BYTE bOwnsList = 0;
 	BYTE bStale = 0;
+};
+
+// A record the level shares with the renderer: the reference count is its
+// second word. The level drops its references when it goes.
+struct FLevelSharedRecord
+{
+	DWORD Header;
+	INT RefCount;
 };
 
 // One loaded map.
@@ -145,6 +156,7 @@ public:
 	static const FNativeMemberList MemberList;
 
 	ULevel();
+	~ULevel() override;
 	void Destroy() override;
 	void Serialize(FArchive& Ar) override;
 	void PostLoad() override;
@@ -171,16 +183,26 @@ public:
 	virtual void ReleaseViewports();
 	virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
 	virtual void CompactModelArrays() {}
-	virtual void CompactActors() {}
+	// Drops null and destroyed entries from the dynamic part of Actors.
+	virtual void CompactActors();
 	// Online.
 	virtual INT Listen(FString& Error);
 	// Whether this level serves: no net or demo driver has a server
 	// connection. Offline always, after setting the level info's NetMode
 	// (a listen server with a client, else a dedicated one).
 	virtual UBOOL IsServer();
+	// Takes the actor out of the level: its events, touches, owner and
+	// attachments end, and it waits on FirstDeleted for CleanupDestroyed.
+	// False for a static, undeletable or (without bNetForce) remote actor;
+	// true when it is (or already was) destroyed.
 	virtual UBOOL DestroyActor(AActor* Actor, UBOOL bNetForce);
-	virtual void CleanupDestroyed(UBOOL bForce) { (void)bForce; }
-	virtual AActor* SpawnBrush() { return nullptr; }
+	// Frees the destroyed actors once enough wait (DESTROYED_BATCH, offline
+	// DESTROYED_BATCH_OFFLINE) or with bForce, after clearing every live
+	// actor's references to them. Nothing is freed while an actor walk is
+	// open.
+	virtual void CleanupDestroyed(UBOOL bForce);
+	// A brush at the origin with no rotation.
+	virtual AActor* SpawnBrush();
 	virtual AActor* SpawnViewActor(UObject* Viewport);
 	virtual AActor* SpawnPlayActor(UObject* Player, BYTE RemoteRole, const FURL& InURL, FString& Error);
 	// Stores the new detail mode in the level info, tells the game info
@@ -192,8 +214,10 @@ public:
 	// Fills the level info's date and time from the system clock.
 	virtual void StoreDateAndTime(ALevelInfo* Info);
 	virtual UBOOL IsPaused() { return IsPausedByPauser() || IsPausedByOracle(); }
-	virtual UBOOL IsPausedByPauser() { return 0; }
-	virtual UBOOL IsPausedByOracle() { return 0; }
+	// Paused by a player once the level's clock reaches PauseStartTime, or
+	// by the oracle at once.
+	virtual UBOOL IsPausedByPauser();
+	virtual UBOOL IsPausedByOracle();
 	// Online.
 	virtual void CreateConnectionPackageMap(UObject* Connection, const TCHAR* Text);
 	// Builds LeafActors, the sky lists and the zone colours.
@@ -207,6 +231,22 @@ public:
 	// as the base does; it names itself as the level to notify.
 	ULevel* GetNotifyLevel() override;
 
+	// Spawning. The new actor of Class at Location, with the class's
+	// default actor (or Template) as its defaults, in the actor list and the
+	// collision hash, after its begin-play events; null when refused or
+	// destroyed by its own events. bNoCollisionFail places it exactly where
+	// asked; bRemoteOwned makes it for a network peer.
+	AActor* SpawnActor(UClass* Class, FName InName, const FVector& Location, const FRotator& Rotation, AActor* Template = nullptr,
+		UBOOL bNoCollisionFail = 0, UBOOL bRemoteOwned = 0, AActor* Owner = nullptr, APawn* Instigator = nullptr);
+	static constexpr INT DESTROYED_BATCH = 128;
+	static constexpr INT DESTROYED_BATCH_OFFLINE = 32;
+
+	// Class caches of actor iteration: a record reset to free; the stale
+	// caches reset; the caches of Class and of its ancestors marked stale.
+	static void ResetActorCache(FActorCache& Cache);
+	void DropStaleActorCaches();
+	void MarkActorCachesStale(UClass* Class);
+
 	// Refreshes the terrain lists of the model's zones.
 	void UpdateTerrainArrays();
 	// The zone info of a zone of the model; the level info for a zone
@@ -216,6 +256,10 @@ public:
 	void BuildSkyLists();
 	// Deals the interlaced-tick phases of the dynamic actors anew.
 	void ReconfigureInterlacedTicks();
+	// Links Actor into DeferredTicks, so that the running tick ticks it
+	// after the actor pass. The link comes from the frame memory stack and
+	// lives until the tick ends.
+	void DeferTick(AActor* Actor);
 
 	// The level's info actor (entry 0 of Actors), or null.
 	ALevelInfo* GetLevelInfo() const;
@@ -241,7 +285,40 @@ public:
 	// Fits the box by moving Location vertically; NeedSideStep tells that
 	// even a flat box does not fit.
 	bool FitVertically(FVector& Location, const FVector& Extent, bool& NeedSideStep, AActor* Actor);
+
+	// Moving actors. MoveActor sweeps Actor along Delta, stops it 2 units
+	// short of the first thing that blocks it, carries its attached actors
+	// and sends the bump and touch events; true when it moved (Hit.Time >
+	// 0). bTest only checks; bNoFail applies the whole Delta. Encroachers
+	// are not swept: CheckEncroachment tests their new place instead, and
+	// answers true when something there refuses them.
+	bool MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bTest = false,
+		bool bIgnorePawns = false, bool bIgnoreBases = false, bool bNoFail = false);
+	// The lighter move of walking pawns: the collision hash and the attached
+	// actors are left alone (RefileActor files the actor afterwards).
+	bool MoveActorDeferred(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bSkipLevelModel,
+		bool bTest = false, bool bIgnorePawns = false, bool bIgnoreBases = false, bool bNoFail = false);
+	// Files the actor and its attached actors (put at its place) again.
+	void RefileActor(AActor* Actor);
+	// Places the actor at DestLocation without a sweep, at a free spot near
+	// it unless bNoCheck; true when it was (or, with bTest, would be) placed.
+	bool TeleportActor(AActor* Actor, const FVector& DestLocation, bool bTest, bool bNoCheck, bool bAttachedMove);
+	bool CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, bool bTouchNotify);
 };
+
+// One entry of the level's deferred ticks.
+struct FTickLink
+{
+	AActor* Actor;
+	FTickLink* Next;
+};
+// The frame memory stack: the level tick's links, released when the tick
+// ends.
+FMemStack& GetFrameMem();
+// The engine's frame count, which interlaced ticking reads, and the switch
+// that makes the level tick ignore the level's TimeDilation.
+extern INT EngineFrameCounter;
+extern UBOOL IgnoreTimeDilation;
 
 // A colour from hue (degrees), saturation and value (0..1): red, green and
 // blue in 0..1. Saturation 0 is grey; a hue of 360 is a hue of 0.

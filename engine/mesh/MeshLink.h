@@ -83,6 +83,13 @@ public:
 		(void)Owner;
 		return nullptr;
 	}
+	// The mesh's flag word (0x2: actors on its bones share its owner's
+	// physics volume).
+	virtual DWORD GetMeshFlags(UObject* Mesh)
+	{
+		(void)Mesh;
+		return 0;
+	}
 	// A mesh's material list: its count and entry Index.
 	virtual INT GetMaterialCount(UObject* Mesh)
 	{

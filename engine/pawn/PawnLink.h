@@ -10,7 +10,7 @@ class AActor;
 // The classes will install their own link with SetPawnLink when they
 // register; until then the base answers as if every member it stands for
 // held its zero value: no navigation flag set, no claimer, no view flag,
-// no player, and no actor is a camera.
+// no player, no controller, and no actor is a camera.
 class FPawnLink
 {
 public:
@@ -46,12 +46,55 @@ public:
 		(void)Controller;
 		(void)Player;
 	}
+	// Marks a player controller to be destroyed once its network
+	// connection has closed.
+	virtual void SetPendingDestroy(AActor* Controller) { (void)Controller; }
+	// A pawn's Controller, and whether its pitch and roll follow the floor
+	// (bFollowFloorSlope): a base that turns turns the controller too.
+	virtual AActor* GetController(AActor* Pawn)
+	{
+		(void)Pawn;
+		return nullptr;
+	}
+	virtual bool FollowsFloorSlope(AActor* Pawn)
+	{
+		(void)Pawn;
+		return false;
+	}
 	// Whether Actor is a camera actor (ACamera), the actor a viewport
 	// looks through.
 	virtual bool IsCamera(AActor* Actor)
 	{
 		(void)Actor;
 		return false;
+	}
+	// The level tick's controller work. Once a frame: the sight-check
+	// budget over the level info's controller list (Info is the level
+	// info). While paused: a local player's controller processes its
+	// input without ticking.
+	virtual void UpdateSightChecks(AActor* Info, FLOAT DeltaSeconds)
+	{
+		(void)Info;
+		(void)DeltaSeconds;
+	}
+	virtual void ProcessPausedInput(AActor* Controller, FLOAT DeltaSeconds)
+	{
+		(void)Controller;
+		(void)DeltaSeconds;
+	}
+	// A remote player controller's server-move clock: the level time of
+	// its last move and its move interval. False for anything else.
+	virtual bool GetServerMoveTiming(AActor* Controller, FLOAT& ServerMoveTime, FLOAT& MaxMoveInterval)
+	{
+		(void)Controller;
+		(void)ServerMoveTime;
+		(void)MaxMoveInterval;
+		return false;
+	}
+	virtual void SetServerMoveTime(AActor* Controller, FLOAT Time)
+	{
+		(void)Controller;
+		(void)Time;
 	}
 };
 

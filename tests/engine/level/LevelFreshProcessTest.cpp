@@ -59,7 +59,12 @@ namespace
 		for (INT i = 0; i < ObjectTable.Num; i++)
 			if (ObjectTable[i] && ObjectTable[i]->GetOuter() == Map)
 				Objects.push_back(ObjectTable[i]);
-		std::sort(Objects.begin(), Objects.end(), [](UObject* A, UObject* B) { return std::string(A->GetName()) < B->GetName(); });
+		// A numbered name's text lives in a shared buffer: each side is
+		// copied before the other is asked.
+		std::sort(Objects.begin(), Objects.end(), [](UObject* A, UObject* B) {
+			const std::string NameA = A->GetName();
+			return NameA < std::string(B->GetName());
+		});
 		std::string Out;
 		for (UObject* Object : Objects)
 		{

@@ -1,0 +1,48 @@
+#include "engine/level/MoveChecks.h"
+#include "engine/actor/Actor.h"
+#include "engine/level/Primitive.h"
+
+bool PrimitiveOverlaps(AActor* Actor, AActor* Other, UBOOL bAlternate)
+{
+	FCheckResult Hit;
+	if (Other->Brush && Other->IsVolume())
+	{
+		UPrimitive* P = Other->GetPrimitive(bAlternate);
+		return P && P->PointCheck(Hit, Other, Actor->Location, FVector(Actor->CollisionRadius, Actor->CollisionRadius, Actor->CollisionHeight), 0) == 0;
+	}
+	UPrimitive* P = Actor->GetPrimitive(bAlternate);
+	return P && P->PointCheck(Hit, Actor, Other->Location, FVector(Other->CollisionRadius, Other->CollisionRadius, Other->CollisionHeight), 0) == 0;
+}
+
+bool SendEncroachingOn(AActor* Actor, AActor* Other)
+{
+	struct
+	{
+		AActor* Other;
+		UBOOL ReturnValue;
+	} Parms = {Other, 0};
+	Actor->SendEvent(NAME_EncroachingOn, &Parms);
+	return Parms.ReturnValue != 0;
+}
+
+void EndStaleTouches(AActor* Actor)
+{
+	for (INT i = 0; i < Actor->Touching.Num;)
+	{
+		AActor* Entry = Actor->Touching[i];
+		if (!Entry || Actor->IsOverlapping(Entry, nullptr))
+		{
+			i++;
+			continue;
+		}
+		AActor::EndTouch(Actor, Entry, false);
+		// A handler that touched again keeps the entry here: step over it.
+		if (i < Actor->Touching.Num && Actor->Touching[i] == Entry)
+			i++;
+	}
+}
+
+bool IsCollidingEncroacher(AActor* Actor)
+{
+	return HasBits(Actor->ActorFlags4, AActor::bCollideActors) && Actor->IsEncroacher();
+}
