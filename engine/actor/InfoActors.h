@@ -47,6 +47,9 @@ public:
 	// default one when no other holds it); with bUseTouching only the
 	// volumes Actor touches are asked.
 	APhysicsVolume* GetPhysicsVolume(const FVector& Location, AActor* Actor, bool bUseTouching);
+	// The level's catch-all physics volume, spawned at the origin on first
+	// use; null when it cannot be spawned.
+	APhysicsVolume* GetDefaultPhysicsVolume();
 
 	// The first local player's controller (a player controller whose
 	// Player is a viewport), kept once found; null when there is none.
