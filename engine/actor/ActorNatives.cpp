@@ -1,6 +1,7 @@
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
+#include "engine/actor/InfoActors.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
 
@@ -45,6 +46,11 @@ namespace
 		{"intAActorexecGetNearestNavpoint", &AActor::execGetNearestNavpoint, nullptr},
 		{"intAActorexecConfigureInterlacedTick", &AActor::execConfigureInterlacedTick, nullptr},
 		{"intAActorexecComputeAttenuation", &AActor::execComputeAttenuation, nullptr},
+		{"intALevelInfoexecGetLocalPlayerController", &ALevelInfo::execGetLocalPlayerController, nullptr},
+		{"intALevelInfoexecS_Localize", &ALevelInfo::execS_Localize, nullptr},
+		{"intALevelInfoexecIfTimeOut", &ALevelInfo::execIfTimeOut, nullptr},
+		{"intALevelInfoexecGetMultiplayerMode", &ALevelInfo::execGetMultiplayerMode, nullptr},
+		{"intALevelInfoexecResetLevelInNative", &ALevelInfo::execResetLevelInNative, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

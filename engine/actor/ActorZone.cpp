@@ -25,9 +25,6 @@ namespace
 
 	bool IsDeleted(const AActor* A) { return HasBits(A->ActorFlags2, AActor::bDeleted); }
 
-	// The level's catch-all physics volume, which the level info holds.
-	APhysicsVolume* DefaultVolumeOf(ALevelInfo* Info) { return Info ? Info->PhysicsVolume : nullptr; }
-
 	// Adds Volume to Actor's touches and Actor to Volume's, with no events.
 	void AddSilentTouch(AActor* Actor, AActor* Volume)
 	{
@@ -116,9 +113,23 @@ void ALevelInfo::SetZone(UBOOL bTest, UBOOL bForceRefresh)
 		Region = FModelRegion{Level, -1, 0};
 }
 
+APhysicsVolume* ALevelInfo::GetDefaultPhysicsVolume()
+{
+	if (PhysicsVolume || !OwningLevel)
+		return PhysicsVolume;
+	AActor* Spawned = OwningLevel->SpawnActor(ADefaultPhysicsVolume::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator());
+	if (APhysicsVolume* V = Cast<APhysicsVolume>(Spawned))
+	{
+		PhysicsVolume = V;
+		V->Priority = APhysicsVolume::DefaultVolumePriority;
+		V->ActorFlags2 |= bNoDestroy;
+	}
+	return Cast<APhysicsVolume>(Spawned);
+}
+
 APhysicsVolume* ALevelInfo::GetPhysicsVolume(const FVector& Point, AActor* Actor, bool bUseTouching)
 {
-	APhysicsVolume* V = DefaultVolumeOf(this);
+	APhysicsVolume* V = GetDefaultPhysicsVolume();
 	if (Actor && Actor->Base && Actor->AttachmentBone != FName() && Actor->Base->Mesh &&
 		HasBits(MeshLink->GetMeshFlags(Actor->Base->GetMeshObject()), MESH_BonesShareVolume))
 		return Actor->Base->PhysicsVolume ? Actor->Base->PhysicsVolume : V;

@@ -48,7 +48,26 @@ public:
 	// default one when no other holds it); with bUseTouching only the
 	// volumes Actor touches are asked.
 	APhysicsVolume* GetPhysicsVolume(const FVector& Location, AActor* Actor, bool bUseTouching);
-	// The level's catch-all physics volume, spawned on first need; null
-	// when it cannot be spawned.
+	// The level's catch-all physics volume, spawned at the origin on first
+	// use; null when it cannot be spawned.
 	APhysicsVolume* GetDefaultPhysicsVolume();
+
+	// The first local player's controller (a player controller whose
+	// Player is a viewport), kept once found; null when there is none.
+	AActor* GetLocalPlayerController();
+	// The map's localised text for Key: Section "LocalizedStrings" and the
+	// map's own package ("S_" and its localisation name in capitals, or
+	// the override) unless given.
+	FString S_Localize(const TCHAR* Key, const TCHAR* Package, const TCHAR* Section);
+
+	DECLARE_NATIVE(execGetLocalPlayerController)
+	DECLARE_NATIVE(execS_Localize)
+	DECLARE_NATIVE(execIfTimeOut)
+	DECLARE_NATIVE(execGetMultiplayerMode)
+	DECLARE_NATIVE(execResetLevelInNative)
 };
+
+// The network connection tick sets it when a connection times out.
+extern BYTE GNetTimedOut;
+// The multiplayer mode the level info reports; nothing sets it.
+extern INT GMultiplayerMode;

@@ -184,7 +184,6 @@ INT ULevel::Listen(FString& Error)
 	return 0;
 }
 
-
 AActor* ULevel::SpawnViewActor(UObject* Viewport)
 {
 	(void)Viewport;

@@ -90,6 +90,9 @@ namespace
 			Engine.Primitive = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("DefaultPrimitive"), 0);
 			SetGameEngineLink(&Engine);
 			SetEngineAudioLink(&Audio);
+			// The default physics volume, which the first zone update makes,
+			// is there before the tests count actors.
+			ASSERT_NE(Info->GetDefaultPhysicsVolume(), nullptr);
 		}
 		void TearDown() override
 		{

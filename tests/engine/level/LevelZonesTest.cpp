@@ -217,20 +217,33 @@ TEST_F(LevelZones, PhysicsVolumeGoesByPriorityWithEventsAndNeverNull)
 	EXPECT_EQ(A->PhysicsVolume, Default) << "a test move takes the volume";
 	EXPECT_EQ(ZoneLog, std::string(First->GetName()) + " ActorLeavingVolume Walker;Walker PhysicsVolumeChange High;High ActorEnteredVolume Walker;");
 
-	// With no default volume and none holding the place, the actor keeps
-	// its volume and no event names a missing one.
+	// With no default volume to be had (no level to spawn it in) and none
+	// holding the place, the actor keeps its volume and no event names a
+	// missing one.
 	ZoneLog.clear();
 	Info->PhysicsVolume = nullptr;
+	Info->OwningLevel = nullptr;
 	A->PhysicsVolume = High;
 	A->SetZone(0, 0);
 	EXPECT_EQ(A->PhysicsVolume, High);
 	EXPECT_EQ(ZoneLog, "");
 
+	// With its level, the default volume is spawned on first need.
+	Info->OwningLevel = Level;
+	A->SetZone(0, 0);
+	APhysicsVolume* Made = Info->PhysicsVolume;
+	ASSERT_NE(Made, nullptr);
+	EXPECT_TRUE(Made->IsA(ADefaultPhysicsVolume::GetClassObject()));
+	EXPECT_EQ(Made->Priority, APhysicsVolume::DefaultVolumePriority);
+	EXPECT_TRUE(HasBits(Made->ActorFlags2, AActor::bNoDestroy));
+	EXPECT_EQ(A->PhysicsVolume, Made);
+	EXPECT_EQ(Info->GetDefaultPhysicsVolume(), Made) << "made once";
+
 	// A deleted actor keeps its zone and volume.
 	A->ActorFlags2 |= AActor::bDeleted;
 	A->Location = FVector(150.f, 50.f, 50.f);
 	A->SetZone(0, 1);
-	EXPECT_EQ(A->PhysicsVolume, High);
+	EXPECT_EQ(A->PhysicsVolume, Made);
 	EXPECT_NE(A->Region.Zone, Info);
 }
 
