@@ -200,6 +200,9 @@ public:
 	// package load rebuilds the class object: the constructor leaves it
 	// as the object's memory holds it).
 	const FNativeMemberList* NativeMembers;
+	// Whether a level may keep a cache of the class's actors for walks over
+	// them; cleared for good by a level once a cache grows too long.
+	DWORD bCacheActors = 1;
 
 	UClass();
 	// The class-object constructor of native registration.

@@ -6,6 +6,8 @@
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/CollisionHash.h"
 #include "core/base/Memory.h"
+#include "engine/game_engine/EngineAudioLink.h"
+#include "engine/game_engine/GameEngineLink.h"
 
 IMPLEMENT_CLASS(UActorLite, "Engine", "ActorLite", CF_NativeReplication)
 IMPLEMENT_CLASS(AActor, "Engine", "Actor", CF_NativeReplication)
@@ -60,9 +62,17 @@ INT* AActor::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* 
 	return UActorLite::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
 }
 
+bool AActor::HasEngine() const
+{
+	return OwningLevel && OwningLevel->Engine;
+}
+
 void AActor::Destroy()
 {
-	// Give back the render record and leave the collision hash.
+	// Silence the actor, give back the render record and leave the
+	// collision hash.
+	if (HasEngine())
+		EngineAudioLink->StopActorSounds(this, 0);
 	if (RenderInfo)
 	{
 		RenderInfo->~FActorRenderInfo();
@@ -157,8 +167,21 @@ UPrimitive* AActor::GetPrimitive(UBOOL bAlternate)
 		return (UPrimitive*)Mesh;
 	if (StaticMesh)
 		return (UPrimitive*)(AltStaticMesh && bAlternate ? AltStaticMesh : StaticMesh);
-	// The engine's default primitive comes with the game engine object.
-	return nullptr;
+	return HasEngine() ? GameEngineLink->GetDefaultPrimitive() : nullptr;
+}
+
+void AActor::StopSoundsOfActor(AActor* Actor, FLOAT FadeTime)
+{
+	if (HasEngine())
+		EngineAudioLink->StopSound(Actor, FadeTime);
+}
+
+void AActor::PostBeginPlay()
+{
+	// A skeletal mesh animates every frame: the period goes, the phase
+	// stays.
+	if (MeshInstance && HasSkeletalMesh())
+		InterlacedTick &= 0xf0;
 }
 
 void AActor::NotifyBump(AActor* Other)

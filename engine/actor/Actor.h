@@ -169,7 +169,8 @@ public:
 	}
 	virtual void CheckVolumeTouches() {}
 	virtual void CheckPhysicsVolumes(TArray<AActor*>& Volumes) { (void)Volumes; }
-	virtual void PostBeginPlay() {}
+	// The last step of the spawn's begin-play sequence.
+	virtual void PostBeginPlay();
 	virtual void SetPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorNormal);
 	virtual void PerformPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	virtual void BoundVelocity() {}
@@ -278,6 +279,14 @@ public:
 	void UpdateRenderData();
 	// Whether the level this actor is in has begun play.
 	bool HasPlayBegun() const;
+	// Whether the level this actor is in belongs to an engine (which holds
+	// the default primitive and the audio subsystem).
+	bool HasEngine() const;
+	// Stops Actor's sound through the engine's audio subsystem, fading it
+	// over FadeTime seconds.
+	void StopSoundsOfActor(AActor* Actor, FLOAT FadeTime);
+	// Traces a little way down and stands the actor on what it finds.
+	void FindFloorBase();
 	// Fires the script event Name, when the class has it, through the
 	// event gate.
 	void SendEvent(FName Name, void* Parms);

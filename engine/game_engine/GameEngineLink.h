@@ -1,6 +1,8 @@
 #pragma once
 #include "core/base/Types.h"
 
+class UPrimitive;
+
 // What the launcher's start-up, main loop and system state ask of the game
 // engine. The game engine object (UGameEngine, made from the class that
 // "ini:Engine.Engine.GameEngine" names) will carry this as a second
@@ -42,6 +44,10 @@ public:
 	// Finishes a joined client's start-up once the server's map is in (the
 	// main loop calls it on frame 15 or later).
 	virtual void FinishJoinedStartup() {}
+	// The engine's default collision primitive (a plain UPrimitive: the
+	// owner's collision cylinder), which actors without a mesh use; none
+	// without an engine.
+	virtual UPrimitive* GetDefaultPrimitive() { return nullptr; }
 
 protected:
 	FLOAT MeasuredTickRate = 0.f;

@@ -1,5 +1,6 @@
 #include "engine/level/Level.h"
 #include "core/object/ObjectLoading.h"
+#include "core/base/Memory.h"
 #include "core/package/PackageFormat.h"
 #include "core/base/PlatformTime.h"
 #include "engine/actor/InfoActors.h"
@@ -80,6 +81,15 @@ ULevel::ULevel()
 {
 }
 
+ULevel::~ULevel()
+{
+	for (FActorCache& Cache : ActorCaches)
+		if (Cache.bOwnsList)
+			EngineDelete(Cache.List);
+	if (IteratorScratch.bOwnsList)
+		EngineDelete(IteratorScratch.List);
+}
+
 ALevelInfo* ULevel::GetLevelInfo() const
 {
 	return Actors.Num > 0 ? Cast<ALevelInfo>(Actors[0]) : nullptr;
@@ -137,12 +147,7 @@ void ULevel::Serialize(FArchive& Ar)
 	if (Model && !Ar.IsTransacting)
 		Ar.Preload(Model);
 	if (Ar.IsLoading)
-	{
-		UClass* ActorClass = AActor::GetClassObject();
-		for (FActorCache& Cache : ActorCaches)
-			if (Cache.Class && ActorClass->IsChildOf(Cache.Class))
-				Cache.bStale = 1;
-	}
+		MarkActorCachesStale(AActor::GetClassObject());
 }
 
 void ULevel::PostLoad()
@@ -176,14 +181,6 @@ UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 INT ULevel::Listen(FString& Error)
 {
 	(void)Error;
-	return 0;
-}
-
-UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
-{
-	// Destroying actors comes with spawning; until then none is destroyed.
-	(void)Actor;
-	(void)bNetForce;
 	return 0;
 }
 

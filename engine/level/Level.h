@@ -93,16 +93,38 @@ struct FHSVScale : public FColorScale
 struct FRGBScale : public FColorScale
 {};
 
-// A class-keyed list of actors kept by the level for iterations.
+// A class-keyed list of actors kept by the level for iterations
+// (engine/level/ActorIteration.h walks them). Start counts the entries up
+// to the last static actor recorded; End is -1 for a list recorded by a
+// walk that skipped static actors.
 struct FActorCache
 {
 	TArray<AActor*>* List = nullptr;
 	UClass* Class = nullptr;
-	FLOAT Time = 0.f;
+	FLOAT LastUsed = 0.f;
 	INT Start = -1;
 	INT End = -1;
 	BYTE bOwnsList = 0;
 	BYTE bStale = 0;
+};
+
+// One entry of the tick's list of actors still to tick this frame, on the
+// frame memory stack.
+struct FTickLink
+{
+	AActor* Actor;
+	FTickLink* Next;
+};
+// The memory stack of frame-lifetime data (the tick's links); the level
+// tick takes a mark on it each frame and releases it.
+FMemStack& GetFrameMem();
+
+// A record the level shares with the renderer: the reference count is its
+// second word. The level drops its references when it goes.
+struct FLevelSharedRecord
+{
+	DWORD Header;
+	INT RefCount;
 };
 
 // One loaded map.
@@ -144,6 +166,7 @@ public:
 	static const FNativeMemberList MemberList;
 
 	ULevel();
+	~ULevel() override;
 	void Destroy() override;
 	void Serialize(FArchive& Ar) override;
 	void PostLoad() override;
@@ -170,15 +193,24 @@ public:
 	virtual void ReleaseViewports();
 	virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
 	virtual void CompactModelArrays() {}
-	virtual void CompactActors() {}
+	// Drops null and destroyed entries from the dynamic part of Actors.
+	virtual void CompactActors();
 	// Online.
 	virtual INT Listen(FString& Error);
 	// Whether this level serves: no net or demo driver has a server
 	// connection. Offline always, after setting the level info's NetMode
 	// (a listen server with a client, else a dedicated one).
 	virtual UBOOL IsServer();
+	// Takes the actor out of the level: its events, touches, owner and
+	// attachments end, and it waits on FirstDeleted for CleanupDestroyed.
+	// False for a static, undeletable or (without bNetForce) remote actor;
+	// true when it is (or already was) destroyed.
 	virtual UBOOL DestroyActor(AActor* Actor, UBOOL bNetForce);
-	virtual void CleanupDestroyed(UBOOL bForce) { (void)bForce; }
+	// Frees the destroyed actors once enough wait (DESTROYED_BATCH, offline
+	// DESTROYED_BATCH_OFFLINE) or with bForce, after clearing every live
+	// actor's references to them. Nothing is freed while an actor walk is
+	// open.
+	virtual void CleanupDestroyed(UBOOL bForce);
 	virtual AActor* SpawnBrush() { return nullptr; }
 	virtual AActor* SpawnViewActor(UObject* Viewport);
 	virtual AActor* SpawnPlayActor(UObject* Player, BYTE RemoteRole, const FURL& InURL, FString& Error);
@@ -206,6 +238,22 @@ public:
 	// a level refuses connections, channels and files and ignores texts,
 	// as the base does; it names itself as the level to notify.
 	ULevel* GetNotifyLevel() override;
+
+	// Spawning. The new actor of Class at Location, with the class's
+	// default actor (or Template) as its defaults, in the actor list and the
+	// collision hash, after its begin-play events; null when refused or
+	// destroyed by its own events. bNoCollisionFail places it exactly where
+	// asked; bRemoteOwned makes it for a network peer.
+	AActor* SpawnActor(UClass* Class, FName InName, const FVector& Location, const FRotator& Rotation, AActor* Template = nullptr,
+		UBOOL bNoCollisionFail = 0, UBOOL bRemoteOwned = 0, AActor* Owner = nullptr, APawn* Instigator = nullptr);
+	static constexpr INT DESTROYED_BATCH = 128;
+	static constexpr INT DESTROYED_BATCH_OFFLINE = 32;
+
+	// Class caches of actor iteration: a record reset to free; the stale
+	// caches reset; the caches of Class and of its ancestors marked stale.
+	static void ResetActorCache(FActorCache& Cache);
+	void DropStaleActorCaches();
+	void MarkActorCachesStale(UClass* Class);
 
 	// Refreshes the terrain lists of the model's zones.
 	void UpdateTerrainArrays();
@@ -261,15 +309,6 @@ public:
 	bool CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, bool bTouchNotify);
 };
 
-// One entry of the level's deferred ticks.
-struct FTickLink
-{
-	AActor* Actor;
-	FTickLink* Next;
-};
-// The frame memory stack: the level tick's links, released when the tick
-// ends.
-FMemStack& GetFrameMem();
 // The engine's frame count, which interlaced ticking reads, and the switch
 // that makes the level tick ignore the level's TimeDilation.
 extern INT EngineFrameCounter;

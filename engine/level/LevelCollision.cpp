@@ -35,8 +35,14 @@ void ULevel::SwitchActorCollision(UBOOL bCollision, UBOOL bKeepHash)
 
 void ULevel::Destroy()
 {
-	// The shared records come with the renderer; none are held yet.
 	EngineDelete(Hash);
 	Hash = nullptr;
+	// The level holds one reference to each shared record (a block of the
+	// engine heap); the last holder frees it.
+	for (INT i = 0; i < SharedRecords.Num; i++)
+		if (FLevelSharedRecord* Record = (FLevelSharedRecord*)SharedRecords[i])
+			if (--Record->RefCount <= 0)
+				EngineDeleteBlock(Record);
+	SharedRecords.Empty();
 	ULevelBase::Destroy();
 }

@@ -1,0 +1,36 @@
+#pragma once
+#include "core/base/Types.h"
+
+class AActor;
+
+// What the level and the actors ask of the engine's audio subsystem (the
+// one the engine object holds, UAudioSubsystem in sound/): stopping an
+// actor's sounds and forgetting an actor that is gone. The audio
+// subsystem installs its own link with SetEngineAudioLink while the engine
+// has it; until then the base stands for "no audio subsystem" and does
+// nothing.
+class FEngineAudioLink
+{
+public:
+	virtual ~FEngineAudioLink() = default;
+
+	// Stops every sound the actor owns (the actor is being destroyed).
+	virtual void StopActorSounds(AActor* Actor, INT Unused)
+	{
+		(void)Actor;
+		(void)Unused;
+	}
+	// Removes every entry of the actor from the subsystem's lists.
+	virtual void NoteDestroy(AActor* Actor) { (void)Actor; }
+	// Stops the actor's sound, fading it out over FadeTime seconds.
+	virtual void StopSound(AActor* Actor, FLOAT FadeTime)
+	{
+		(void)Actor;
+		(void)FadeTime;
+	}
+};
+
+// The engine's audio subsystem as the engine reaches it; never null.
+extern FEngineAudioLink* EngineAudioLink;
+// Installs the audio subsystem's link; null puts the do-nothing base back.
+void SetEngineAudioLink(FEngineAudioLink* Link);

@@ -1,0 +1,477 @@
+// Spawning and destroying actors: the refusals, the begin-play and
+// destruction events in order (recorded by a script class over Actor),
+// actors that destroy themselves inside those events, and the batched free
+// with its sweep of references to destroyed actors.
+#include "core/base/CoreGlobals.h"
+#include "core/base/PoolAllocator.h"
+#include "core/script/Script.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/EngineAudioLink.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "engine/level/CollisionHash.h"
+#include "engine/level/Level.h"
+#include "engine/level/Primitive.h"
+#include "tests/engine/level/ModelRooms.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+	// RecordSpawnEvent(name Event, object Other): appends "Self Event;" or
+	// "Self Event Other;".
+	constexpr INT NATIVE_RecordSpawnEvent = 3111;
+	std::string SpawnLog;
+	ULevel* SpawnLevel = nullptr;
+	// The event in which the named actor destroys itself (None: never).
+	FName DestroyOnEvent;
+	FName DestroyWho;
+
+	DWORD execRecordSpawnEvent(UObject* Self, FFrame& Stack, void*)
+	{
+		const FName Event = Stack.ReadNameParm();
+		UObject* Other = Stack.ReadObjectParm();
+		Stack.SkipEndOfParms();
+		SpawnLog += std::string(Self->GetName()) + " " + Event.ToText() + (Other ? std::string(" ") + Other->GetName() : "") + ";";
+		if (Event == DestroyOnEvent && Self->GetFName() == DestroyWho)
+			SpawnLevel->DestroyActor((AActor*)Self, 0);
+		return NR_NoValue;
+	}
+
+	// The engine's default primitive and an audio subsystem that records.
+	struct FSpawnEngine : public FGameEngineLink
+	{
+		UPrimitive* Primitive = nullptr;
+		UPrimitive* GetDefaultPrimitive() override { return Primitive; }
+	};
+	struct FSpawnAudio : public FEngineAudioLink
+	{
+		std::vector<std::string> Calls;
+		void StopActorSounds(AActor* Actor, INT) override { Calls.push_back(std::string("stop ") + Actor->GetName()); }
+		void NoteDestroy(AActor* Actor) override { Calls.push_back(std::string("gone ") + Actor->GetName()); }
+		void StopSound(AActor* Actor, FLOAT) override { Calls.push_back(std::string("fade ") + Actor->GetName()); }
+	};
+
+	struct LevelSpawn : public testing::Test
+	{
+		UPackage* Map = nullptr;
+		ULevel* Level = nullptr;
+		ALevelInfo* Info = nullptr;
+		UClass* Recorder = nullptr;
+		UProperty* Friend = nullptr;
+		FSpawnEngine Engine;
+		FSpawnAudio Audio;
+
+		void SetUp() override
+		{
+			StartPackageSystem();
+			RegisterEngineClasses();
+			RegisterNative(NATIVE_RecordSpawnEvent, &execRecordSpawnEvent);
+			ScriptingEnabled = 1;
+			SpawnLog.clear();
+			DestroyOnEvent = DestroyWho = FName();
+			Map = UObject::CreatePackage(nullptr, "SpawnMap");
+			Recorder = MakeRecorderClass();
+			Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Level"), 0);
+			SpawnLevel = Level;
+			Info = (ALevelInfo*)Level->SpawnActor(ALevelInfo::GetClassObject(), FName("Info"), FVector(0.f, 0.f, 0.f), FRotator());
+			ASSERT_NE(Info, nullptr);
+			Info->LevelFlags |= ALevelInfo::bBegunPlay;
+			// The level belongs to an engine: any object stands for it.
+			Level->Engine = Map;
+			Engine.Primitive = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("DefaultPrimitive"), 0);
+			SetGameEngineLink(&Engine);
+			SetEngineAudioLink(&Audio);
+		}
+		void TearDown() override
+		{
+			SetGameEngineLink(nullptr);
+			SetEngineAudioLink(nullptr);
+			ScriptingEnabled = 0;
+			BuildConfig = BUILD_Online;
+			StopPackageSystem();
+		}
+
+		// A script class over Actor whose handlers record themselves, with an
+		// object property Friend, a state Busy and an EndState handler.
+		UClass* MakeRecorderClass()
+		{
+			UClass* C = MakeScriptClass(Map, "SpawnRecorder", AActor::GetClassObject());
+			Friend = AddProperty<UObjectProperty>(C, "Friend");
+			((UObjectProperty*)Friend)->ObjectClass = AActor::GetClassObject();
+			for (const TCHAR* Event : {"PreBeginPlay", "BeginPlay", "PostBeginPlay", "SetInitialState", "PostNetBeginPlay", "Destroyed",
+					 "EndState"})
+			{
+				UFunction* F = MakeFunction(C, Event);
+				LinkFunction(F);
+				FScriptAssembler Code;
+				Code.Native(NATIVE_RecordSpawnEvent).NameConst(Event).Token(Tok::NoObject).EndParms();
+				Code.ReturnNothing();
+				Code.Byte(0x53);
+				Code.InstallInto(F);
+			}
+			for (const TCHAR* Event : {"LostChild", "UnTouch", "GainedChild"})
+			{
+				UFunction* F = MakeFunction(C, Event);
+				UObjectProperty* Other = AddParm<UObjectProperty>(F, "Other");
+				Other->ObjectClass = AActor::GetClassObject();
+				LinkFunction(F);
+				FScriptAssembler Code;
+				Code.Native(NATIVE_RecordSpawnEvent).NameConst(Event).Local(Other).EndParms();
+				Code.ReturnNothing();
+				Code.Byte(0x53);
+				Code.InstallInto(F);
+			}
+			MakeState(C, "Busy");
+			FinishScriptClass(C);
+			// As the Actor script class's defaults have it.
+			((AActor*)C->GetDefaultObject())->Role = AActor::ROLE_Authority;
+			return C;
+		}
+		AActor* Spawn(const TCHAR* Name, AActor* Owner = nullptr, UBOOL bRemoteOwned = 0)
+		{
+			return Level->SpawnActor(Recorder, Name ? FName(Name) : FName(), FVector(10.f, 20.f, 30.f), FRotator(1, 2, 3), nullptr, 1, bRemoteOwned, Owner);
+		}
+		AActor* RecorderDefaults() { return (AActor*)Recorder->GetDefaultObject(); }
+		AActor*& FriendOf(AActor* A) { return *(AActor**)((BYTE*)A + Friend->Offset); }
+		INT DeletedCount() const
+		{
+			INT Count = 0;
+			for (AActor* A = Level->FirstDeleted; A; A = A->DeletedNext)
+				Count++;
+			return Count;
+		}
+	};
+}
+
+TEST_F(LevelSpawn, RefusedClassesAndLevelsSpawnNothing)
+{
+	UClass* Abstract = MakeScriptClass(Map, "AbstractThing", AActor::GetClassObject());
+	FinishScriptClass(Abstract);
+	Abstract->ClassFlags |= CF_Abstract;
+	UClass* Fixed = MakeScriptClass(Map, "FixedThing", AActor::GetClassObject());
+	FinishScriptClass(Fixed);
+	((AActor*)Fixed->GetDefaultObject())->ActorFlags2 |= AActor::bStatic;
+	UClass* Kept = MakeScriptClass(Map, "KeptThing", AActor::GetClassObject());
+	FinishScriptClass(Kept);
+	((AActor*)Kept->GetDefaultObject())->ActorFlags2 |= AActor::bNoDestroy;
+
+	const struct
+	{
+		const char* Case;
+		UClass* Class;
+	} Refused[] = {
+		{"no class", nullptr},
+		{"abstract", Abstract},
+		{"not an actor", UPrimitive::GetClassObject()},
+		{"static by default", Fixed},
+		{"undeletable by default", Kept},
+	};
+	const INT Count = Level->Actors.Num;
+	for (const auto& R : Refused)
+		EXPECT_EQ(Level->SpawnActor(R.Class, FName(), FVector(0.f, 0.f, 0.f), FRotator()), nullptr) << R.Case;
+	Level->SetFlags(OF_Unreached);
+	EXPECT_EQ(Spawn("Unreached"), nullptr) << "a level being collected";
+	Level->ClearFlags(OF_Unreached);
+	EXPECT_EQ(Level->Actors.Num, Count);
+	EXPECT_EQ(SpawnLog, "");
+}
+
+TEST_F(LevelSpawn, SpawnFillsTheActorInAndRunsBeginPlayInOrder)
+{
+	// The level info is the first actor and its own level.
+	EXPECT_EQ(Level->Actors[0], Info);
+	EXPECT_EQ(Info->Level, Info);
+
+	AActor* Owner = Spawn("Owner");
+	SpawnLog.clear();
+	RecorderDefaults()->ActorFlags4 |= AActor::bCollideActors;
+	RecorderDefaults()->CollisionRadius = RecorderDefaults()->CollisionHeight = 10.f;
+	Level->SwitchActorCollision(1, 0);
+	Level->TickParity = 1;
+	AActor* A = Spawn("A", Owner);
+	ASSERT_NE(A, nullptr);
+	EXPECT_EQ(SpawnLog, "Owner GainedChild A;A PreBeginPlay;A BeginPlay;A PostBeginPlay;A SetInitialState;A PostNetBeginPlay;");
+	EXPECT_EQ(Level->Actors.Last(), A);
+	EXPECT_TRUE(A->GetFlags() & OF_ActorMark);
+	EXPECT_EQ(A->Tag, FName("SpawnRecorder"));
+	EXPECT_EQ(A->Level, Info);
+	EXPECT_EQ(A->OwningLevel, Level);
+	EXPECT_EQ(A->Owner, Owner);
+	EXPECT_EQ((AActor*)A->Region.Zone, (AActor*)Info);
+	EXPECT_EQ(A->Region.Leaf, -1);
+	EXPECT_EQ(A->Location.Z, 30.f);
+	EXPECT_EQ(A->Rotation.Roll, 3);
+	EXPECT_FALSE(A->ActorFlags2 & AActor::bTickedParity) << "not yet ticked in a frame of parity 1";
+	EXPECT_NE(A->StateFrame, nullptr);
+	// Filed in the octree through the engine's default primitive.
+	EXPECT_GT(A->OctreeNodes.Num, 0);
+	EXPECT_TRUE(Level->Hash->VerifyActorPlacement(Level));
+
+	// For a network peer: the roles swap and PostNetBeginPlay is left out;
+	// the template's brush is never shared.
+	RecorderDefaults()->Role = AActor::ROLE_Authority;
+	RecorderDefaults()->RemoteRole = 1;
+	Level->TickParity = 0;
+	SpawnLog.clear();
+	AActor* Template = Spawn("Template");
+	Template->Brush = (UModel*)Map;
+	AActor* Remote = Level->SpawnActor(Recorder, FName("Remote"), FVector(0.f, 0.f, 0.f), FRotator(), Template, 1, 1);
+	ASSERT_NE(Remote, nullptr);
+	EXPECT_EQ(Remote->Role, 1);
+	EXPECT_EQ(Remote->RemoteRole, AActor::ROLE_Authority);
+	EXPECT_EQ(Remote->Brush, nullptr);
+	EXPECT_TRUE(Remote->ActorFlags2 & AActor::bTickedParity);
+	EXPECT_EQ(SpawnLog.find("Remote PostNetBeginPlay"), std::string::npos) << SpawnLog;
+}
+
+TEST_F(LevelSpawn, AnActorDestroyedByItsOwnBeginPlayIsNotReturned)
+{
+	const struct
+	{
+		const char* Event;
+		const char* Log;
+	} Cases[] = {
+		{"PreBeginPlay", "X PreBeginPlay;X Destroyed;"},
+		{"BeginPlay", "X PreBeginPlay;X BeginPlay;X Destroyed;"},
+		{"PostBeginPlay", "X PreBeginPlay;X BeginPlay;X PostBeginPlay;X Destroyed;"},
+	};
+	for (const auto& C : Cases)
+	{
+		Level->CleanupDestroyed(1);
+		SpawnLog.clear();
+		DestroyOnEvent = FName(C.Event);
+		DestroyWho = FName("X");
+		const INT Count = Level->Actors.Num;
+		EXPECT_EQ(Spawn("X"), nullptr) << C.Event;
+		EXPECT_EQ(SpawnLog, C.Log) << C.Event;
+		ASSERT_EQ(Level->Actors.Num, Count + 1);
+		EXPECT_EQ(Level->Actors.Last(), nullptr) << "its entry is cleared";
+		ASSERT_NE(Level->FirstDeleted, nullptr);
+		EXPECT_TRUE(Level->FirstDeleted->ActorFlags2 & AActor::bDeleted);
+	}
+	EXPECT_EQ(DeletedCount(), 1);
+	// The name stays taken until the actor is freed: a spawn under it is
+	// refused rather than rebuilding the destroyed actor in place.
+	DestroyOnEvent = FName();
+	EXPECT_EQ(Spawn("X"), nullptr);
+	EXPECT_EQ(DeletedCount(), 1);
+	Level->CleanupDestroyed(1);
+	EXPECT_NE(Spawn("X"), nullptr);
+}
+
+TEST_F(LevelSpawn, ASpawnInsideTheTickJoinsTheDeferredList)
+{
+	FMemMark Mark(GetFrameMem());
+	Level->InTick = 1;
+	AActor* A = Spawn("A");
+	AActor* B = Spawn("B");
+	Level->InTick = 0;
+	Spawn("Later");
+	ASSERT_NE(Level->DeferredTicks, nullptr);
+	EXPECT_EQ(Level->DeferredTicks->Actor, B);
+	ASSERT_NE(Level->DeferredTicks->Next, nullptr);
+	EXPECT_EQ(Level->DeferredTicks->Next->Actor, A);
+	EXPECT_EQ(Level->DeferredTicks->Next->Next, nullptr);
+	EXPECT_EQ((uintptr_t)Level->DeferredTicks % 16, 0u);
+	Level->DeferredTicks = nullptr;
+	Mark.Pop();
+}
+
+TEST_F(LevelSpawn, DestroyEndsStateTouchesAndOwnershipThenQueuesTheActor)
+{
+	AActor* Owner = Spawn("Owner");
+	AActor* A = Spawn("A", Owner);
+	AActor* B = Spawn("B");
+	AActor* C = Spawn("C");
+	A->ActorFlags4 |= AActor::bCollideActors;
+	A->CollisionRadius = A->CollisionHeight = 10.f;
+	Level->SwitchActorCollision(1, 0);
+	ASSERT_GT(A->OctreeNodes.Num, 0);
+	// B touches A both ways; A lists C, which does not list A.
+	AActor::BeginMutualTouch(A, B);
+	A->Touching.AddItem(C);
+	A->Touching.AddItem(nullptr);
+	// The class listens to every probe event but EndState, which reaches
+	// a destroyed actor's state all the same.
+	Recorder->ProbeEventMask = ~((QWORD)1 << (NAME_EndState - 300));
+	ASSERT_EQ(A->GotoState(FName("Busy")), 1);
+	const INT Index = Level->Actors.FindItem(A);
+	SpawnLog.clear();
+	Audio.Calls.clear();
+
+	EXPECT_TRUE(Level->DestroyActor(A, 0));
+	EXPECT_EQ(SpawnLog, "A EndState;A Destroyed;B UnTouch A;Owner LostChild A;");
+	EXPECT_EQ(Level->Actors[Index], nullptr);
+	EXPECT_TRUE(A->ActorFlags2 & AActor::bDeleted);
+	EXPECT_TRUE(A->ActorFlags3 & AActor::bHashExcluded);
+	EXPECT_EQ(Level->FirstDeleted, A);
+	EXPECT_EQ(B->Touching.Num, 0);
+	EXPECT_EQ(A->OctreeNodes.Num, 0);
+	EXPECT_TRUE(Level->Hash->VerifyTree());
+	EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"gone A", "stop A"}));
+
+	// A second destroy answers true at once, without events.
+	SpawnLog.clear();
+	EXPECT_TRUE(Level->DestroyActor(A, 0));
+	EXPECT_EQ(SpawnLog, "");
+	EXPECT_EQ(DeletedCount(), 1);
+	// Destroyed again inside its own Destroyed event: the event runs once,
+	// the actor is queued once.
+	DestroyOnEvent = FName("Destroyed");
+	DestroyWho = FName("C");
+	SpawnLog.clear();
+	EXPECT_TRUE(Level->DestroyActor(C, 0));
+	EXPECT_EQ(SpawnLog, "C Destroyed;");
+	EXPECT_EQ(DeletedCount(), 2);
+}
+
+TEST_F(LevelSpawn, ActorsThatMayNotBeDestroyedStay)
+{
+	AActor* A = Spawn("A");
+	const struct
+	{
+		const char* Case;
+		DWORD Flags2;
+		BYTE Role;
+		UBOOL bNetForce;
+		bool Destroyed;
+	} Cases[] = {
+		{"static", AActor::bStatic, AActor::ROLE_Authority, 1, false},
+		{"undeletable", AActor::bNoDestroy, AActor::ROLE_Authority, 1, false},
+		{"not authority", 0, 2, 0, false},
+		{"not authority, forced", 0, 2, 1, true},
+		{"not authority, client destroyable", AActor::bClientDestroyable, 2, 0, true},
+	};
+	for (const auto& C : Cases)
+	{
+		AActor* B = Spawn(nullptr);
+		B->ActorFlags2 |= C.Flags2;
+		B->Role = C.Role;
+		SpawnLog.clear();
+		EXPECT_EQ(Level->DestroyActor(B, C.bNetForce) != 0, C.Destroyed) << C.Case;
+		EXPECT_EQ(!SpawnLog.empty(), C.Destroyed) << C.Case;
+		B->ActorFlags2 &= ~(AActor::bStatic | AActor::bNoDestroy);
+	}
+	EXPECT_FALSE(A->ActorFlags2 & AActor::bDeleted);
+}
+
+TEST_F(LevelSpawn, DestroyedActorsAreFreedInBatchesAfterTheReferenceSweep)
+{
+	for (const EBuildConfig Build : {BUILD_Online, BUILD_Offline})
+	{
+		BuildConfig = Build;
+		const INT Batch = Build == BUILD_Offline ? ULevel::DESTROYED_BATCH_OFFLINE : ULevel::DESTROYED_BATCH;
+		Level->CompactActors();
+		AActor* Keeper = Spawn("Keeper");
+		Level->FirstDrawnActor = Level->Actors.Num;
+		std::vector<AActor*> Doomed;
+		for (INT i = 0; i < Batch; i++)
+			Doomed.push_back(Spawn(nullptr));
+		FriendOf(Keeper) = Doomed[0];
+		const INT Listed = Level->Actors.Num;
+		for (INT i = 0; i < Batch - 1; i++)
+			Level->DestroyActor(Doomed[i], 0);
+
+		// One short of a batch: the list is compacted, nothing is freed.
+		Level->CleanupDestroyed(0);
+		EXPECT_EQ(Level->Actors.Num, Listed - (Batch - 1));
+		EXPECT_EQ(Level->Actors.FindItem(nullptr), INDEX_NONE);
+		EXPECT_EQ(DeletedCount(), Batch - 1);
+		EXPECT_EQ(FriendOf(Keeper), Doomed[0]);
+
+		// A full batch waits while a walk over the actors is open.
+		Level->DestroyActor(Doomed[Batch - 1], 0);
+		Level->IteratorDepth = 1;
+		Level->CleanupDestroyed(0);
+		EXPECT_EQ(DeletedCount(), Batch);
+		Level->IteratorDepth = 0;
+
+		const INT Objects = UObject::GetObjectCount();
+		INT Live = 0;
+		for (INT i = 0; i < Objects; i++)
+			Live += UObject::GetObjectAt(i) != nullptr;
+		Level->CleanupDestroyed(0);
+		EXPECT_EQ(Level->FirstDeleted, nullptr);
+		EXPECT_EQ(FriendOf(Keeper), nullptr) << "the sweep ran before the free";
+		INT LiveAfter = 0;
+		for (INT i = 0; i < UObject::GetObjectCount(); i++)
+			LiveAfter += UObject::GetObjectAt(i) != nullptr;
+		EXPECT_EQ(LiveAfter, Live - Batch);
+		EXPECT_EQ(Level->Actors.Last(), Keeper);
+		// Entries dropped before it leave the first drawn actor in place.
+		EXPECT_EQ(Level->FirstDrawnActor, Level->Actors.Num);
+		Level->DestroyActor(Keeper, 0);
+		Level->CleanupDestroyed(1);
+		EXPECT_EQ(Level->FirstDeleted, nullptr) << "a forced cleanup frees any number";
+	}
+}
+
+TEST_F(LevelSpawn, PrimitivesAndSoundsComeFromTheEngine)
+{
+	AActor* A = Spawn("A");
+	EXPECT_EQ(A->GetPrimitive(0), Engine.Primitive);
+	Audio.Calls.clear();
+	A->StopSoundsOfActor(A, 1.f);
+	EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"fade A"}));
+	Audio.Calls.clear();
+	Level->Engine = nullptr;
+	EXPECT_EQ(A->GetPrimitive(1), nullptr) << "no engine, no default primitive";
+	// Without an engine nothing reaches the audio subsystem.
+	Level->DestroyActor(A, 0);
+	EXPECT_TRUE(Audio.Calls.empty());
+}
+
+TEST_F(LevelSpawn, SharedRecordsLoseTheLevelsReference)
+{
+	auto NewRecord = [](INT Count) {
+		FLevelSharedRecord* R = (FLevelSharedRecord*)EngineNewBlock(sizeof(FLevelSharedRecord));
+		R->Header = 0;
+		R->RefCount = Count;
+		return R;
+	};
+	FLevelSharedRecord* Shared = NewRecord(2);
+	Level->SharedRecords.AddItem(NewRecord(1));
+	Level->SharedRecords.AddItem(Shared);
+	Level->SharedRecords.AddItem(nullptr);
+	UObject::DestroyOnce(Level);
+	EXPECT_EQ(Shared->RefCount, 1);
+	EXPECT_EQ(Level->SharedRecords.Num, 0);
+	EngineDeleteBlock(Shared);
+}
+
+struct LevelSpawnRooms : public ModelRoomsTest
+{};
+
+TEST_F(LevelSpawnRooms, ASpawnIntoAWallMovesToAFreeSpotUnlessPlacedExactly)
+{
+	ULevel* Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Level"), 0);
+	ASSERT_NE(Level->SpawnActor(ALevelInfo::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator()), nullptr);
+	Level->Model = NewModel(BoxRoomFixture());
+	UClass* Walker = MakeScriptClass(Map, "WallWalker", AActor::GetClassObject());
+	FinishScriptClass(Walker);
+	AActor* Defaults = (AActor*)Walker->GetDefaultObject();
+	Defaults->ActorFlags4 |= AActor::bCollideWorld;
+	Defaults->CollisionRadius = Defaults->CollisionHeight = 20.f;
+
+	const FVector InWall(5.f, 256.f, 100.f);
+	AActor* Exact = Level->SpawnActor(Walker, FName(), InWall, FRotator(), nullptr, 1);
+	ASSERT_NE(Exact, nullptr);
+	EXPECT_EQ(Exact->Location.X, InWall.X);
+
+	AActor* Moved = Level->SpawnActor(Walker, FName(), InWall, FRotator());
+	ASSERT_NE(Moved, nullptr);
+	EXPECT_GT(Moved->Location.X, InWall.X);
+	FCheckResult Hit;
+	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, Moved->Location, FVector(20.f, 20.f, 20.f), 0, Level->GetLevelInfo(), nullptr));
+
+	// Where nothing fits, nothing is spawned.
+	const INT Count = Level->Actors.Num;
+	EXPECT_EQ(Level->SpawnActor(Walker, FName(), FVector(-300.f, 256.f, 100.f), FRotator()), nullptr);
+	EXPECT_EQ(Level->Actors.Num, Count);
+}
