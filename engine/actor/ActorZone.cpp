@@ -113,20 +113,6 @@ void ALevelInfo::SetZone(UBOOL bTest, UBOOL bForceRefresh)
 		Region = FModelRegion{Level, -1, 0};
 }
 
-APhysicsVolume* ALevelInfo::GetDefaultPhysicsVolume()
-{
-	if (PhysicsVolume || !OwningLevel)
-		return PhysicsVolume;
-	AActor* Spawned = OwningLevel->SpawnActor(ADefaultPhysicsVolume::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator());
-	if (APhysicsVolume* V = Cast<APhysicsVolume>(Spawned))
-	{
-		PhysicsVolume = V;
-		V->Priority = APhysicsVolume::DefaultVolumePriority;
-		V->ActorFlags2 |= bNoDestroy;
-	}
-	return Cast<APhysicsVolume>(Spawned);
-}
-
 APhysicsVolume* ALevelInfo::GetPhysicsVolume(const FVector& Point, AActor* Actor, bool bUseTouching)
 {
 	APhysicsVolume* V = GetDefaultPhysicsVolume();

@@ -1,7 +1,6 @@
 // The level's frame: clocks, the actor pass (interlaced, or the paused
 // pass), the timer queue, the deferred ticks and the clean-up of destroyed
 // actors.
-#include "core/object/CoreStartup.h"
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
@@ -83,11 +82,6 @@ namespace
 			return A && !B;
 		return A->TimerCounter > B->TimerCounter;
 	}
-}
-
-FMemStack& GetFrameMem()
-{
-	return CoreStartupState.FrameMemStack;
 }
 
 UBOOL ULevel::IsPausedByPauser()

@@ -42,6 +42,11 @@ namespace
 	constexpr INT NATIVE_WaitPoll = 3113;
 	std::string TickLog;
 	INT PollsLeft = 0;
+	// The actor whose next "Tick" spawns an actor of SpawnClass named
+	// SpawnName.
+	AActor* SpawnsOnTick = nullptr;
+	UClass* SpawnClass = nullptr;
+	const TCHAR* SpawnName = nullptr;
 
 	DWORD execRecordTick(UObject* Self, FFrame& Stack, void*)
 	{
@@ -56,6 +61,12 @@ namespace
 			TickLog += Text;
 		}
 		TickLog += ";";
+		if (Self == SpawnsOnTick && Event == FName(NAME_Tick))
+		{
+			SpawnsOnTick = nullptr;
+			AActor* Spawner = (AActor*)Self;
+			EXPECT_NE(Spawner->OwningLevel->SpawnActor(SpawnClass, FName(SpawnName), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1), nullptr);
+		}
 		return NR_NoValue;
 	}
 
@@ -119,6 +130,7 @@ namespace
 			RegisterNative(NATIVE_WaitPoll, &execWaitPoll);
 			ScriptingEnabled = 1;
 			TickLog.clear();
+			SpawnsOnTick = nullptr;
 			EngineFrameCounter = 0;
 			IgnoreTimeDilation = 0;
 			Map = UObject::CreatePackage(nullptr, "TickMap");
@@ -438,4 +450,48 @@ TEST_F(LevelTickFixture, StateCodeWaitsOnItsLatentActionAcrossTicks)
 	TickLog.clear();
 	A->RunStateCode(0.1f);
 	EXPECT_EQ(TickLog, "");
+}
+
+TEST_F(LevelTickFixture, ActorsBornOrExpiringInTheFrame)
+{
+	((AActor*)Recorder->GetDefaultObject())->Role = AActor::ROLE_Authority;
+	SpawnClass = Recorder;
+	// Spawned in the actor pass: appended ahead of the pass, it ticks there
+	// once, and the deferred pass passes it over.
+	AActor* Spawner = Add(Recorder, "Spawner");
+	Add(Recorder, "B");
+	SpawnsOnTick = Spawner;
+	SpawnName = "Late";
+	Level->Tick(2, 0.1f);
+	EXPECT_EQ(TickLog, "Spawner Tick 0.1;B Tick 0.1;Late Tick 0.1;");
+
+	// Spawned in the deferred pass (by an actor waiting for its owner): it
+	// ticks in the next sweep, with the plain step although its class
+	// ticks every other frame.
+	AActor* Child = Add(OwnerFirst, "Child");
+	AActor* Parent = Add(Recorder, "Parent");
+	Child->Owner = Parent;
+	((AActor*)Recorder->GetDefaultObject())->InterlacedTick = 2;
+	SpawnsOnTick = Child;
+	SpawnName = "Later";
+	TickLog.clear();
+	EngineFrameCounter = 1;
+	Level->Tick(2, 0.1f);
+	EXPECT_EQ(TickLog, "Spawner Tick 0.1;B Tick 0.1;Late Tick 0.1;Parent Tick 0.1;Child Tick 0.1;Later Tick 0.1;");
+	((AActor*)Recorder->GetDefaultObject())->InterlacedTick = 0;
+
+	// A life span that runs out in a tick destroys the actor there; a
+	// longer one counts down.
+	AActor* Brief = Add(Recorder, "Brief");
+	AActor* Longer = Add(Recorder, "Longer");
+	Brief->RemainingLifetime = 0.00005f;
+	Longer->RemainingLifetime = 0.5f;
+	Level->Tick(2, 0.1f);
+	EXPECT_TRUE(Brief->ActorFlags2 & AActor::bDeleted);
+	EXPECT_EQ(Level->Actors.FindItem(Brief), INDEX_NONE);
+	EXPECT_FALSE(Longer->ActorFlags2 & AActor::bDeleted);
+	EXPECT_NEAR(Longer->RemainingLifetime, 0.4f, 1e-6);
+	TickLog.clear();
+	Level->Tick(2, 0.1f);
+	EXPECT_EQ(TickLog.find("Brief"), std::string::npos);
 }
