@@ -238,6 +238,11 @@ __attribute__((always_inline)) inline void SkipEndOfParmsInline(FFrame& Stack)
 		Stack.Code++;
 }
 
+// Runs a function's statements from Stack.Code on Context until the code
+// reaches the return token (Code then on it), ends (reported) or the
+// script stops.
+void RunFunctionStatements(UObject* Context, FFrame& Stack);
+
 // The bookkeeping of a script entry (a function body, an event, state
 // code): the first entry of a run resets the loop count and lifts an old
 // stop; when the last one returns, a stop is lifted.
