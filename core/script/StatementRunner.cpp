@@ -39,25 +39,6 @@ namespace
 		FN_PostDecrementInt = 166,
 	};
 
-	// Every token taken here still runs its usual routine (the table can
-	// be changed by registration).
-	bool FastTokensRegistered()
-	{
-		return NativeTable[EX_LocalVariable] == &UObject::execLocalVariable &&
-			NativeTable[EX_InstanceVariable] == &UObject::execInstanceVariable && NativeTable[EX_Jump] == &UObject::execJump &&
-			NativeTable[EX_JumpIfNot] == &UObject::execJumpIfNot && NativeTable[EX_IntConst] == &UObject::execIntConst &&
-			NativeTable[EX_IntConstByte] == &UObject::execIntConstByte && NativeTable[EX_IntZero] == &UObject::execIntZero &&
-			NativeTable[EX_IntOne] == &UObject::execIntOne && NativeTable[FN_LessInt] == &UObject::execLess_IntInt &&
-			NativeTable[FN_GreaterInt] == &UObject::execGreater_IntInt && NativeTable[FN_LessEqualInt] == &UObject::execLessEqual_IntInt &&
-			NativeTable[FN_GreaterEqualInt] == &UObject::execGreaterEqual_IntInt &&
-			NativeTable[FN_EqualEqualInt] == &UObject::execEqualEqual_IntInt && NativeTable[FN_NotEqualInt] == &UObject::execNotEqual_IntInt &&
-			NativeTable[FN_AddEqualInt] == &UObject::execAddEqual_IntInt &&
-			NativeTable[FN_SubtractEqualInt] == &UObject::execSubtractEqual_IntInt &&
-			NativeTable[FN_PreIncrementInt] == &UObject::execAddAdd_PreInt &&
-			NativeTable[FN_PreDecrementInt] == &UObject::execSubtractSubtract_PreInt &&
-			NativeTable[FN_PostIncrementInt] == &UObject::execAddAdd_Int && NativeTable[FN_PostDecrementInt] == &UObject::execSubtractSubtract_Int;
-	}
-
 	// The running function's code and data, held in registers for the run.
 	struct FFastFrame
 	{
@@ -208,7 +189,7 @@ namespace
 	// token, or a stopped script's position). True when one ran.
 	bool RunFastStatements(FFrame& Stack)
 	{
-		if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH - FAST_STATEMENT_NESTING || !FastTokensRegistered())
+		if (ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH - FAST_STATEMENT_NESTING || !IntStatementTokensIntact)
 			return false;
 		const UStruct* Node = Stack.Node;
 		FFastFrame F;
@@ -311,6 +292,23 @@ namespace
 		Stack.Code = Code;
 		return Ran;
 	}
+}
+
+bool IntStatementTokensRegistered()
+{
+	return NativeTable[EX_LocalVariable] == &UObject::execLocalVariable &&
+		NativeTable[EX_InstanceVariable] == &UObject::execInstanceVariable && NativeTable[EX_Jump] == &UObject::execJump &&
+		NativeTable[EX_JumpIfNot] == &UObject::execJumpIfNot && NativeTable[EX_IntConst] == &UObject::execIntConst &&
+		NativeTable[EX_IntConstByte] == &UObject::execIntConstByte && NativeTable[EX_IntZero] == &UObject::execIntZero &&
+		NativeTable[EX_IntOne] == &UObject::execIntOne && NativeTable[FN_LessInt] == &UObject::execLess_IntInt &&
+		NativeTable[FN_GreaterInt] == &UObject::execGreater_IntInt && NativeTable[FN_LessEqualInt] == &UObject::execLessEqual_IntInt &&
+		NativeTable[FN_GreaterEqualInt] == &UObject::execGreaterEqual_IntInt &&
+		NativeTable[FN_EqualEqualInt] == &UObject::execEqualEqual_IntInt && NativeTable[FN_NotEqualInt] == &UObject::execNotEqual_IntInt &&
+		NativeTable[FN_AddEqualInt] == &UObject::execAddEqual_IntInt &&
+		NativeTable[FN_SubtractEqualInt] == &UObject::execSubtractEqual_IntInt &&
+		NativeTable[FN_PreIncrementInt] == &UObject::execAddAdd_PreInt &&
+		NativeTable[FN_PreDecrementInt] == &UObject::execSubtractSubtract_PreInt &&
+		NativeTable[FN_PostIncrementInt] == &UObject::execAddAdd_Int && NativeTable[FN_PostDecrementInt] == &UObject::execSubtractSubtract_Int;
 }
 
 void RunFunctionStatements(UObject* Context, FFrame& Stack)
