@@ -1,4 +1,5 @@
 #include "core/script/Script.h"
+#include "core/script/ScriptCode.h"
 #include "core/object/Class.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
@@ -12,6 +13,7 @@
 ENGINE_IMAGE_DATA FNative NativeTable[NATIVE_TABLE_SIZE];
 ENGINE_IMAGE_DATA FNative CastTable[CAST_TABLE_SIZE];
 ENGINE_IMAGE_DATA FNative RunBytecode = &UObject::ProcessScript;
+ENGINE_IMAGE_DATA bool IntStatementTokensIntact = false;
 
 namespace
 {
@@ -37,7 +39,9 @@ namespace
 
 INT RegisterNative(INT Number, FNative Routine)
 {
-	return RegisterInTable(NativeTable, NATIVE_TABLE_SIZE, NativeTableFilled, Number, Routine);
+	RegisterInTable(NativeTable, NATIVE_TABLE_SIZE, NativeTableFilled, Number, Routine);
+	IntStatementTokensIntact = IntStatementTokensRegistered();
+	return 0;
 }
 
 INT RegisterCast(INT Number, FNative Routine)

@@ -274,17 +274,7 @@ DWORD UObject::ProcessScript(UObject* Context, FFrame& Stack, void* Result)
 	else if (Stack.Code || Function->ScriptSize > 0)
 	{
 		ScriptCallDepth++;
-		while (!ScriptAborted)
-		{
-			if (!CodeHolds(Stack, 1))
-			{
-				ScriptCodeFault(Stack);
-				break;
-			}
-			if (*Stack.Code == EX_Return)
-				break;
-			DispatchInline(Context, Stack, DiscardResult);
-		}
+		RunFunctionStatements(Context, Stack);
 		if (!ScriptAborted)
 		{
 			Stack.Code++;

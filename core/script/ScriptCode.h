@@ -238,6 +238,18 @@ __attribute__((always_inline)) inline void SkipEndOfParmsInline(FFrame& Stack)
 		Stack.Code++;
 }
 
+// Runs a function's statements from Stack.Code on Context until the code
+// reaches the return token (Code then on it), ends (reported) or the
+// script stops. Jumps, conditional jumps on int comparisons and int
+// assignment operators and steps on variables run on their own, with the
+// code position in a register; every other statement takes the step.
+void RunFunctionStatements(UObject* Context, FFrame& Stack);
+// Every token those integer statements are made of still runs its own
+// routine: RegisterNative keeps IntStatementTokensIntact up to date with
+// the answer, and the statements run on their own only while it is set.
+bool IntStatementTokensRegistered();
+extern bool IntStatementTokensIntact;
+
 // The bookkeeping of a script entry (a function body, an event, state
 // code): the first entry of a run resets the loop count and lifts an old
 // stop; when the last one returns, a stop is lifted.

@@ -306,6 +306,15 @@ public:
 	bool CheckEncroachment(AActor* Actor, const FVector& TestLocation, const FRotator& TestRotation, bool bTouchNotify);
 };
 
+// One entry of the level's deferred ticks.
+struct FTickLink
+{
+	AActor* Actor;
+	FTickLink* Next;
+};
+// The frame memory stack: the level tick's links, released when the tick
+// ends.
+FMemStack& GetFrameMem();
 // The engine's frame count, which interlaced ticking reads, and the switch
 // that makes the level tick ignore the level's TimeDilation.
 extern INT EngineFrameCounter;

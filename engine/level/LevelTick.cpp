@@ -1,6 +1,7 @@
 // The level's frame: clocks, the actor pass (interlaced, or the paused
 // pass), the timer queue, the deferred ticks and the clean-up of destroyed
 // actors.
+#include "core/object/CoreStartup.h"
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
@@ -82,6 +83,11 @@ namespace
 			return A && !B;
 		return A->TimerCounter > B->TimerCounter;
 	}
+}
+
+FMemStack& GetFrameMem()
+{
+	return CoreStartupState.FrameMemStack;
 }
 
 UBOOL ULevel::IsPausedByPauser()
