@@ -71,6 +71,7 @@ void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* L
 
 	UObject::InitObjectSystem();
 	CoreStartupState.MainMemStack.Init(65536);
+	CoreStartupState.FrameMemStack.Init(65536);
 	InitSystem();
 	CoreStartupState.BuildLabel = "PSX2 Version";
 }
@@ -138,6 +139,7 @@ void ExitCore()
 	ResetCorePools();
 	FMemStack::FreeSpareChunks();
 	CoreStartupState.MainMemStack.Init(65536);
+	CoreStartupState.FrameMemStack.Init(65536);
 	LocalizedWords = FLocalizedWords();
 	CoreStarted = 0;
 }

@@ -25,8 +25,9 @@ struct FCoreStartupState
 	// The ini file names the core started with.
 	TCHAR SystemIniName[1024] = {};
 	TCHAR UserIniName[1024] = {};
-	// The main memory stack.
+	// The main memory stack, and the frame stack the level tick uses.
 	FMemStack MainMemStack;
+	FMemStack FrameMemStack;
 };
 extern FCoreStartupState CoreStartupState;
 

@@ -82,8 +82,11 @@ TEST(LevelLife, TenThousandActorsComeAndGoWithoutATrace)
 
 	// Destroyed actors are only ever named again by the level itself: the
 	// test forgets each one as it destroys it.
+	// What stays: the level info and the default physics volume that the
+	// first zone update spawned.
+	auto Resident = [&]() { return 1 + (Info->PhysicsVolume ? 1 : 0); };
 	INT Frames = 0;
-	for (; Frames < 1000 && (Level->Actors.Num > 1 || !DestroyedByTest.empty()); Frames++)
+	for (; Frames < 1000 && (Level->Actors.Num > Resident() || !DestroyedByTest.empty()); Frames++)
 	{
 		for (INT n = 0; n < DESTROYED_BETWEEN_TICKS && !DestroyedByTest.empty(); n++)
 		{
@@ -94,7 +97,7 @@ TEST(LevelLife, TenThousandActorsComeAndGoWithoutATrace)
 		Level->Tick(2, 1.f / 30.f);
 	}
 	EXPECT_LT(Frames, 1000);
-	ASSERT_EQ(Level->Actors.Num, 1);
+	ASSERT_EQ(Level->Actors.Num, Resident());
 
 	Level->CleanupDestroyed(1);
 	UObject::CollectGarbage(OF_Importable);
