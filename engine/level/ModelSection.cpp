@@ -1,6 +1,5 @@
 #include "engine/level/ModelSection.h"
 #include "core/base/Memory.h"
-#include "platform/ImageSection.h"
 
 #include <cstring>
 

@@ -5,3 +5,4 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/StoredRenderResources.h"
+#include "engine/render/ShaderAssets.h"

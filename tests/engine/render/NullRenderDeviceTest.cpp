@@ -2,13 +2,17 @@
 // drawing request while the frame code runs through it; only a dynamic
 // stream is asked for its vertices.
 #include "core/base/OutputDevice.h"
+#include "core/config/ConfigCache.h"
 #include "core/math/Matrix.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/render/NullRenderDevice.h"
+#include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/render/MaterialFixture.h"
 #include "tests/engine/render/RenderTestStreams.h"
+#include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,4 +155,41 @@ TEST_F(NullRenderDeviceTest, ResolutionCommandsAndRecord)
 	const INT Expected[6] = {1, 65535, 65535, 0, 1, 0};
 	for (INT i = 0; i < 6; i++)
 		EXPECT_EQ(Record->Values[i], Expected[i]) << i;
+}
+
+// The configuration the base declares reaches every device from its own
+// section, also when the classes come with their script part.
+TEST(RenderDeviceConfig, DeviceReadsTheBaseConfigurationFromItsSection)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	FMemoryFileManager& Files = PackageFiles();
+	Files.SetFile("Sys.ini", "[Engine.NullRenderDevice]\nHighDetailActors=True\nDescription=No drawing\nDescFlags=5\nUseStencil=True\n");
+	FFileManager* SavedPlatform = PlatformFileManager;
+	FConfigCache* SavedCache = GlobalConfigCache;
+	PlatformFileManager = &Files;
+	FConfigCache* Cache = CreateConfigCacheIni();
+	ASSERT_NE(Cache, nullptr);
+	Cache->Init("Sys.ini", "Usr.ini", 0);
+	GlobalConfigCache = Cache;
+
+	std::vector<std::string> Names;
+	for (FFieldIterator It(UNullRenderDevice::GetClassObject()); It; ++It)
+		if ((*It)->PropFlags & PF_Config)
+			Names.push_back((*It)->GetName());
+	std::sort(Names.begin(), Names.end());
+	EXPECT_EQ(Names, (std::vector<std::string>{"DescFlags", "Description", "DetailTextures", "HighDetailActors", "SuperHighDetailActors", "UseCompressedLightmaps", "UseStencil"})) << "inherited, each once";
+
+	UNullRenderDevice* Device = (UNullRenderDevice*)UObject::ConstructObject(UNullRenderDevice::GetClassObject(), UObject::GetTransientPackage(), FName("Configured", FNAME_Add), 0);
+	ASSERT_NE(Device, nullptr);
+	Device->LoadConfig();
+	EXPECT_EQ(Device->HighDetailActorsWord, 1u) << "each bool in its own word, mask 1";
+	EXPECT_EQ(Device->SuperHighDetailActorsWord, 0u);
+	EXPECT_STREQ(*Device->Description, "No drawing");
+	EXPECT_EQ(Device->DescFlags, 5);
+	EXPECT_EQ(Device->UseStencilWord, 1u);
+
+	GlobalConfigCache = SavedCache;
+	PlatformFileManager = SavedPlatform;
+	delete Cache;
+	StopPackageSystem();
 }

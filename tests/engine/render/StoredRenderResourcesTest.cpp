@@ -128,11 +128,7 @@ TEST(StoredRenderResources, EachClassRoundTripsThroughAPackage)
 	const std::string File = SavePackageToFile(Pkg, "Res.upk");
 	ASSERT_FALSE(File.empty());
 
-	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
-	PackageFiles().SetFile("Res.upk", File);
-	UObject::BeginLoad();
-	UObject* Loaded = UObject::LoadPackage(nullptr, "Res.upk", 0);
-	UObject::EndLoad();
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), "Res.upk", File);
 	ASSERT_NE(Loaded, nullptr);
 	for (size_t c = 0; c < std::size(ResourceCases); c++)
 	{
