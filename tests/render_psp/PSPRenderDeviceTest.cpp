@@ -8,6 +8,7 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/render/LightRenderInfo.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/GraphicsLib.h"
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GeCommands.h"
@@ -215,6 +216,41 @@ TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
 		DisplayListCache = nullptr;
 		Device->Unlock(RI);
 	}
+}
+
+// While the display shows no frame buffer (none yet, and a narrow target
+// keeps the swap from showing one), buffer A counts as shown for every
+// pass: the full-screen target draws into B, and the glow, downsample and
+// composite lists are all A's.
+TEST_F(PSPRenderDeviceTest, NothingShownCountsAsBufferAForEveryPass)
+{
+	FListBaseCache Cache;
+	RI->PostLists[PSP_POST_GLOW_A] = 0x100;
+	RI->PostLists[PSP_POST_GLOW_B] = 0x200;
+	RI->PostLists[PSP_POST_SOFTEN_DOWN_A] = 0x300;
+	RI->PostLists[PSP_POST_SOFTEN_DOWN_B] = 0x400;
+	RI->PostLists[PSP_POST_SOFTEN_COMPOSITE_A] = 0x500;
+	RI->PostLists[PSP_POST_SOFTEN_COMPOSITE_B] = 0x600;
+	Lock();
+	RI->SetHalfSizeTarget();
+	Device->Unlock(RI);
+	ASSERT_EQ(PlatformDisplaySetFrameBuf(0, GE_BUFFER_STRIDE, DISPLAY_PSM_5650), DISPLAY_OK);
+	Lock();
+	EXPECT_EQ(GEDisplayedFrameBuffer(), GE_FRAME_BUFFER_A);
+	RI->SetFullScreenTarget();
+	FGfxFrameBuffers B;
+	PlatformGfxGetFrameBuffers(&B);
+	EXPECT_EQ(B.DrawOffset, GE_FRAME_BUFFER_B);
+	DisplayListCache = &Cache;
+	Take();
+	RI->CallGlowList();
+	RI->CallSoftenDownsampleList();
+	RI->CallSoftenCompositeList();
+	std::vector<uint32_t> W = Take();
+	for (uint32_t Offset : {0x100u, 0x300u, 0x500u})
+		EXPECT_TRUE(Has(W, GeWord(GE_CMD_CALL, (0x08500000 + Offset) & 0xFFFFFF))) << Offset;
+	DisplayListCache = nullptr;
+	Device->Unlock(RI);
 }
 
 // The frame delta is measured on the engine clock and capped at 0.1 s; each
