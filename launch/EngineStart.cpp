@@ -10,6 +10,7 @@
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "render_psp/GEFrame.h"
+#include "render_psp/PSPDeviceLink.h"
 #include "core/config/ConfigCache.h"
 #include "core/base/CoreGlobals.h"
 #include "core/object/CoreStartup.h"
@@ -131,6 +132,9 @@ void InitEngine(INT, const TCHAR* const*)
 	// The graphics engine's default state; the screen is cleared on the
 	// way when a first movie is to play.
 	SetupGEDefaultState(MovieMode == 1 || MovieMode == 3);
+	// The device link needs only the frames: installed here, it serves both
+	// a full start and a memory image restore, which skips the device's Init.
+	SetRenderDeviceLink(&PSPDeviceLink);
 	PollSystemCallbacks();
 
 	// The ini cache comes first, so that the mission list can be read

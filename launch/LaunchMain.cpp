@@ -27,6 +27,9 @@
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
 #include "platform/SystemEvents.h"
+#include "render_psp/GEFrame.h"
+#include "render_psp/PSPDeviceLink.h"
+#include "render_psp/PSPRenderInterface.h"
 
 #include <cfenv>
 #include <cstdio>
@@ -292,6 +295,12 @@ void ForgetEngineMemory()
 	DiscardResult = nullptr;
 	FPSPSystemState::Forget();
 	DisplayListCache = nullptr;
+	// The graphics engine's lists and the render interface lay in the old
+	// heap; the next pass's engine start installs the device link again.
+	ForgetGEFrame();
+	ForgetPSPClearList();
+	ForgetPSPRenderInterface();
+	SetRenderDeviceLink(nullptr);
 }
 
 void InstallScreenLinks()

@@ -1,4 +1,5 @@
 #include "render_psp/GEFrame.h"
+#include "core/base/FatalError.h"
 #include "core/base/Memory.h"
 #include "engine/game_engine/ClientLink.h"
 #include "platform/Display.h"
@@ -28,6 +29,9 @@ namespace
 		UBOOL FrameOpen;
 		DWORD EdramBase;
 		DWORD Displayed;
+		// The open list's overflow began as a refused request for raw
+		// words, which NoListSpace has counted already.
+		UBOOL OverflowCounted;
 		FGEFrameErrors Errors;
 	};
 
@@ -47,6 +51,7 @@ namespace
 
 	void StartFrameList(INT Index)
 	{
+		GEFrame.OverflowCounted = 0;
 		PlatformGfxStartList(GFX_LIST_SEND, GEFrame.Lists[Index], GE_FRAME_LIST_BYTES - GE_FRAME_LIST_RESERVE);
 	}
 
@@ -58,7 +63,7 @@ namespace
 		DWORD End = GEFrame.Lists[GEFrame.Recording] + GE_FRAME_LIST_BYTES - GE_FRAME_LIST_RESERVE;
 		UBOOL Overflowed = PlatformGfxListOverflowed();
 		PlatformGfxFinishList();
-		if (Overflowed)
+		if (Overflowed && !GEFrame.OverflowCounted)
 			GEFrame.Errors.ListOverflows++;
 		if (Cursor && End - Cursor < 8)
 		{
@@ -90,32 +95,47 @@ namespace
 		Kick(GEFrame.Lists[1]);
 	}
 
+	// Engine heap memory for a list; without it the engine cannot draw at
+	// all, and a list must never start at address 0.
+	DWORD AllocHeapList(DWORD Bytes)
+	{
+		void* Block = AllocAligned(64, Bytes);
+		if (!Block)
+			FatalErrorf("No memory for a graphics display list of %u bytes", (unsigned)Bytes);
+		return Uncached(Block);
+	}
+
+	// A list from the volatile block falls back to the heap when the block
+	// has no room or cannot be had.
 	void AllocateLists(UBOOL FromVolatile)
 	{
 		for (INT i = 0; i < 2; i++)
 		{
-			void* Block = FromVolatile ? AllocVolatileMemory(GE_FRAME_LIST_BYTES, 64, false) : AllocAligned(64, GE_FRAME_LIST_BYTES);
+			void* Block = FromVolatile ? AllocVolatileMemory(GE_FRAME_LIST_BYTES, 64, false) : nullptr;
+			GEFrame.Lists[i] = Block ? Uncached(Block) : AllocHeapList(GE_FRAME_LIST_BYTES);
+			GEFrame.ListVolatile[i] = Block != nullptr;
 			PlatformDcacheWritebackAll();
-			GEFrame.Lists[i] = Uncached(Block);
-			GEFrame.ListVolatile[i] = FromVolatile;
 		}
 	}
 
+	// The displayed buffer's offset; before the display shows anything (or
+	// when it shows something outside the frame buffers) buffer A.
 	DWORD DisplayedOffset()
 	{
 		FDisplayFrame Frame;
 		PlatformDisplayGetFrameBuf(&Frame);
-		return (Frame.Address & ~UNCACHED_ALIAS_BIT) - GEFrame.EdramBase;
+		DWORD Address = Frame.Address & ~UNCACHED_ALIAS_BIT;
+		return Address == GEFrame.EdramBase + GE_FRAME_BUFFER_B ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A;
 	}
 } // namespace
 
 void GEFrameSetup()
 {
+	// A reboot pass restarts the engine heap: nothing earlier is kept.
+	GEFrame = FGEFrameState{};
 	PlatformGfxListInit();
-	GEFrame.FrameOpen = 0;
 	AllocateLists(0);
-	if (!GEFrame.KickList)
-		GEFrame.KickList = Uncached(AllocAligned(64, GE_KICK_LIST_BYTES));
+	GEFrame.KickList = AllocHeapList(GE_KICK_LIST_BYTES);
 	StartLists();
 	GEFrame.EdramBase = PlatformGfxEdramAddress();
 	PlatformDcacheWritebackAll();
@@ -123,6 +143,8 @@ void GEFrameSetup()
 
 void AllocGEDisplayLists()
 {
+	PlatformGfxSyncLists(0, 0);
+	FreeGEDisplayLists();
 	AllocateLists(DisplayListCache && DisplayListCache->VolatileMode());
 	GEFrame.FrameOpen = 0;
 	StartLists();
@@ -236,6 +258,16 @@ DWORD GEDisplayedFrameBuffer()
 	return GEFrame.Displayed;
 }
 
+UBOOL GEDisplayedIsB()
+{
+	return GEFrame.Displayed == GE_FRAME_BUFFER_B;
+}
+
+void ForgetGEFrame()
+{
+	GEFrame = FGEFrameState{};
+}
+
 DWORD GEEdramBase()
 {
 	return GEFrame.EdramBase;
@@ -263,11 +295,14 @@ FGEFrameErrors GEFrameErrorCounts()
 
 DWORD* GETakeRawWords(DWORD Count)
 {
+	const bool WasOverflowed = PlatformGfxListOverflowed();
 	DWORD Block = Count >= 3 ? PlatformGfxGetMemory((Count - 2) * 4) : 0;
 	if (!Block)
 	{
 		if (PlatformGfxListCursor())
 			GENoteNoListSpace();
+		if (!WasOverflowed && PlatformGfxListOverflowed())
+			GEFrame.OverflowCounted = 1;
 		return nullptr;
 	}
 	return GEListWords(Block - 8);

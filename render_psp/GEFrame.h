@@ -28,20 +28,24 @@ constexpr INT GE_SCREEN_HEIGHT = 272;
 
 // Counted faults of the frame lists: a frame whose list ran out of room
 // (the words that did not fit were dropped and the list still ends), and
-// list space asked for in vain by raw writers (matrices, fog, lights).
+// list space asked for in vain by raw writers (matrices, fog, lights). A
+// frame whose list first ran short on such a request counts only there.
 struct FGEFrameErrors
 {
 	DWORD ListOverflows;
 	DWORD NoListSpace;
 };
 
-// First-time set-up: starts the graphics library, allocates both lists and
-// the kick list from the engine heap, leaves an empty list in each (list 1
-// sent once) and notes the base of graphics memory.
+// First-time set-up of a boot pass: starts the graphics library from a
+// cleared state, allocates both lists and the kick list from the engine
+// heap (the program stops when the heap has no room for them), leaves an
+// empty list in each (list 1 sent once) and notes the base of graphics
+// memory.
 void GEFrameSetup();
-// Both lists again (from the volatile block when the display-list cache
-// keeps its arenas there, else from the engine heap); recording restarts
-// at list 0 with both lists empty.
+// Both lists again, the old ones given back first (from the volatile block
+// when the display-list cache keeps its arenas there and the block has
+// room, else from the engine heap); recording restarts at list 0 with both
+// lists empty.
 void AllocGEDisplayLists();
 // Gives both lists back (those from the volatile block go with the block).
 void FreeGEDisplayLists();
@@ -60,8 +64,14 @@ void ShutdownGE();
 void SetupGEDefaultState(UBOOL ClearScreen);
 
 // The displayed frame buffer as an offset into graphics memory (0 or
-// 0x44000), as noted at the last frame start.
+// 0x44000), as noted at the last frame start; A while nothing is shown.
 DWORD GEDisplayedFrameBuffer();
+// Whether the displayed buffer is B: what every pass that reads the shown
+// picture or draws into the other buffer goes by.
+UBOOL GEDisplayedIsB();
+// Forgets the lists and the kick list without giving them back: for a new
+// boot pass, whose engine heap starts afresh.
+void ForgetGEFrame();
 // The base address of graphics memory (0 before the set-up).
 DWORD GEEdramBase();
 // Whether a frame is open.

@@ -1,4 +1,5 @@
 #include "render_psp/GEMatrices.h"
+#include "engine/render/RenderInterface.h"
 #include "platform/ImageSection.h"
 #include "platform/graphics/GeCommands.h"
 #include "render_psp/GEFrame.h"
@@ -8,15 +9,6 @@
 namespace
 {
 	ENGINE_IMAGE_DATA FLOAT GENearPlane = GE_DEFAULT_NEAR_PLANE;
-
-	enum : INT
-	{
-		TRANSFORM_WORLD = 0,
-		TRANSFORM_VIEW = 1,
-		TRANSFORM_PROJECTION = 2,
-		TRANSFORM_WORLD_INTO_VIEW = 9,
-		TRANSFORM_VIEW_RESTORED = 10,
-	};
 
 	DWORD MatrixWord(DWORD Command, FLOAT Value)
 	{
@@ -70,23 +62,23 @@ void FTransformState::SetTransform(INT Kind, const FMatrix& Matrix)
 {
 	switch (Kind)
 	{
-	case TRANSFORM_WORLD:
+	case TT_World:
 		World = Matrix;
 		EmitGEMatrix4x3(GE_MATRIX_WORLD, Matrix);
 		break;
-	case TRANSFORM_VIEW:
+	case TT_View:
 		View = Matrix;
 		EmitGEMatrix4x3(GE_MATRIX_VIEW, Matrix);
 		break;
-	case TRANSFORM_PROJECTION:
+	case TT_Projection:
 		Projection = Matrix;
 		SendProjection(Matrix);
 		break;
-	case TRANSFORM_WORLD_INTO_VIEW:
+	case TT_WorldIntoView:
 		EmitGEMatrix4x3(GE_MATRIX_WORLD, IdentityMatrix);
 		EmitGEMatrix4x3(GE_MATRIX_VIEW, Matrix * View);
 		break;
-	case TRANSFORM_VIEW_RESTORED:
+	case TT_ViewRestored:
 		EmitGEMatrix4x3(GE_MATRIX_VIEW, View);
 		break;
 	default:

@@ -165,13 +165,10 @@ namespace
 		return C >= 128 ? 255 : (DWORD)C * 2;
 	}
 
-	// RGBA7 (4 bytes) and RGB8 (3 bytes) texels, blue first, as a new
-	// block of 16-bit texels; the old block is freed.
-	void To5650(FGETextureMip& Mip, BYTE Format, QWORD Texels)
+	// RGBA7 (4 bytes) and RGB8 (3 bytes) texels, blue first, into Out as
+	// 16-bit texels; the old block is freed.
+	void To5650(FGETextureMip& Mip, BYTE Format, QWORD Texels, _WORD* Out)
 	{
-		_WORD* Out = (_WORD*)GlobalAllocator->Malloc((DWORD)(Texels * 2), "GETexture");
-		if (!Out)
-			return;
 		const BYTE* In = Mip.Data;
 		DWORD Step = Format == TF_RGBA7 ? 4 : 3;
 		for (QWORD i = 0; i < Texels; i++, In += Step)
@@ -185,11 +182,32 @@ namespace
 		Mip.Data = (BYTE*)Out;
 		Mip.DataBytes = (DWORD)(Texels * 2);
 	}
+
+	// The 16-bit blocks of every mip, all or none (null, nothing kept).
+	_WORD** AllocWideBlocks(const FGETextureData& Texture)
+	{
+		_WORD** Blocks = (_WORD**)GlobalAllocator->Malloc((DWORD)(sizeof(_WORD*) * (size_t)Texture.MipCount), "GETexture");
+		if (!Blocks)
+			return nullptr;
+		for (INT i = 0; i < Texture.MipCount; i++)
+		{
+			const FGETextureMip& Mip = Texture.Mips[i];
+			Blocks[i] = (_WORD*)GlobalAllocator->Malloc((DWORD)((QWORD)Mip.USize * (QWORD)Mip.VSize * 2), "GETexture");
+			if (!Blocks[i])
+			{
+				while (i-- > 0)
+					GlobalAllocator->Free(Blocks[i]);
+				GlobalAllocator->Free(Blocks);
+				return nullptr;
+			}
+		}
+		return Blocks;
+	}
 } // namespace
 
 UBOOL SwizzleTextureInPlace(BYTE* Pixels, DWORD RowBytes, DWORD Rows)
 {
-	if (RowBytes > GE_SWIZZLE_MAX_ROW_BYTES)
+	if (RowBytes > GE_SWIZZLE_MAX_ROW_BYTES || RowBytes % 16 != 0)
 	{
 		TextureErrors.RowsTooWide++;
 		return 0;
@@ -220,6 +238,9 @@ void ConvertTextureForGE(FGETextureData& Texture)
 	BYTE Format = Texture.Format;
 	if (!HasRule(Format))
 		return;
+	// A texture is converted whole or not at all: one mip left in the old
+	// order would be drawn wrong, or read past its data as 16-bit texels.
+	UBOOL Whole = 1;
 	for (INT i = 0; i < Texture.MipCount; i++)
 	{
 		FGETextureMip& Mip = Texture.Mips[i];
@@ -227,8 +248,18 @@ void ConvertTextureForGE(FGETextureData& Texture)
 		if (Mip.USize <= 0 || Mip.VSize <= 0 || !Mip.Data || Mip.DataBytes < LevelBytes(Format, Mip.USize, Mip.VSize))
 		{
 			TextureErrors.ShortData++;
-			continue;
+			Whole = 0;
 		}
+	}
+	if (!Whole)
+		return;
+	const bool NewBlocks = Format == TF_RGBA7 || Format == TF_RGB8;
+	_WORD** Blocks = nullptr;
+	if (NewBlocks && !(Blocks = AllocWideBlocks(Texture)))
+		return;
+	for (INT i = 0; i < Texture.MipCount; i++)
+	{
+		FGETextureMip& Mip = Texture.Mips[i];
 		QWORD Texels = (QWORD)Mip.USize * (QWORD)Mip.VSize;
 		switch (Format)
 		{
@@ -249,20 +280,19 @@ void ConvertTextureForGE(FGETextureData& Texture)
 			break;
 		case TF_RGBA7:
 		case TF_RGB8:
-			To5650(Mip, Format, Texels);
+			To5650(Mip, Format, Texels, Blocks[i]);
 			break;
 		default:
 			break;
 		}
 		// RGBA7 and RGB8 are 16-bit texels from here on.
-		BYTE Layout = Format == TF_RGBA7 || Format == TF_RGB8 ? (BYTE)TF_RGB16 : Format;
-		if (Layout == TF_RGB16 && Format != TF_RGB16 && Mip.DataBytes != Texels * 2)
-			continue;
+		BYTE Layout = NewBlocks ? (BYTE)TF_RGB16 : Format;
 		if (GETextureLevelSwizzled(Layout, Mip.USize, Mip.VSize))
 			Mip.Swizzled = SwizzleTextureInPlace(Mip.Data, (DWORD)SwizzleRowBytes(Layout, Mip.USize), (DWORD)Mip.VSize);
 	}
-	if (Format == TF_RGBA7 || Format == TF_RGB8)
+	if (NewBlocks)
 	{
+		GlobalAllocator->Free(Blocks);
 		Texture.Format = TF_RGB16;
 		Texture.BitsPerTexel = 16;
 	}

@@ -19,9 +19,9 @@ constexpr DWORD GE_SWIZZLE_MAX_ROW_BYTES = GE_SWIZZLE_WORK_BYTES / 8;
 constexpr DWORD GE_TEXTURE_KEEP_DATA = 0x40;
 
 // Swizzles whole bands of 8 rows in place; rows past the last whole band
-// stay as they are, and so do the bytes of each band past its last whole
-// 16-byte column. Rows wider than the work buffer are refused (counted,
-// nothing changes): answers 0 then, else 1.
+// stay as they are. Rows that are not whole 16-byte columns, or wider than
+// the work buffer, are refused (counted, nothing changes): answers 0 then,
+// else 1.
 UBOOL SwizzleTextureInPlace(BYTE* Pixels, DWORD RowBytes, DWORD Rows);
 
 // One mip level as the converter sees it. Data is a block of the engine
@@ -49,9 +49,10 @@ struct FGETextureData
 };
 
 // Converts every mip in place; RGBA7 and RGB8 textures become RGB16 (16
-// bits a texel). A mip whose data is shorter than its size needs is left
-// alone and counted. Nothing for keep-data textures, and nothing from the
-// first mip on for formats without a rule.
+// bits a texel). All or nothing: when any mip's data is shorter than its
+// size needs (each such mip counted), or the new 16-bit blocks cannot all
+// be had, the texture stays as it was. Nothing for keep-data textures or
+// formats without a rule.
 void ConvertTextureForGE(FGETextureData& Texture);
 
 // Whether ConvertTextureForGE swizzles a level of the format and size: the
@@ -61,7 +62,7 @@ UBOOL GETextureLevelSwizzled(BYTE Format, INT USize, INT VSize);
 
 struct FGETextureErrors
 {
-	DWORD RowsTooWide; // swizzles refused
+	DWORD RowsTooWide; // swizzles refused (too wide, or not whole columns)
 	DWORD ShortData;   // mips whose data did not cover their size
 };
 FGETextureErrors GETextureErrorCounts();

@@ -75,3 +75,8 @@ void FPSPDeviceLink::AllocDisplayLists()
 {
 	AllocGEDisplayLists();
 }
+
+void ForgetPSPClearList()
+{
+	ClearList = 0;
+}

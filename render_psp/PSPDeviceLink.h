@@ -2,7 +2,8 @@
 #include "render_psp/RenderDeviceLink.h"
 
 // What the launcher's system state and main loop ask of the console's
-// display: the render device installs it when it is initialised.
+// display: the engine's start installs it once the graphics engine has its
+// default state (a memory image restore keeps it installed).
 class FPSPDeviceLink : public FRenderDeviceLink
 {
 public:
@@ -17,3 +18,7 @@ public:
 };
 
 extern FPSPDeviceLink PSPDeviceLink;
+
+// Forgets the clear's list without giving it back: for a new boot pass,
+// whose engine heap starts afresh.
+void ForgetPSPClearList();

@@ -3,7 +3,6 @@
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
 #include "platform/ImageSection.h"
-#include "render_psp/PSPDeviceLink.h"
 #include "render_psp/PSPRenderInterface.h"
 
 IMPLEMENT_CLASS(UPSPRenderDevice, "PSPRender", "PSPRenderDevice", CF_Config)
@@ -27,13 +26,12 @@ namespace
 
 const FPSPRenderClassAccessor PSPRenderClassAccessors[PSPRenderClassCount] = {&RegisterPSPRenderDevice};
 
-UPSPRenderDevice::UPSPRenderDevice()
-{
-	GPSPRenderInterface = nullptr;
-}
+UPSPRenderDevice::UPSPRenderDevice() = default;
 
 UPSPRenderDevice::~UPSPRenderDevice()
 {
+	if (GPSPRenderInterface && GPSPRenderInterface->Owner == this)
+		Exit(nullptr);
 	DeviceArray.Empty();
 }
 
@@ -43,7 +41,6 @@ UBOOL UPSPRenderDevice::Init()
 		return 1;
 	GPSPRenderInterface = new (EC_EngineNew) FPSPRenderInterface(this);
 	GPSPRenderInterface->Initialise();
-	SetRenderDeviceLink(&PSPDeviceLink);
 	return 1;
 }
 
@@ -59,14 +56,12 @@ UBOOL UPSPRenderDevice::SetResolution(UObject* Viewport, INT Width, INT Height, 
 
 void UPSPRenderDevice::Exit(UObject* Viewport)
 {
-	Flush(Viewport);
-	if (!GPSPRenderInterface)
+	if (!GPSPRenderInterface || GPSPRenderInterface->Owner != this)
 		return;
+	Flush(Viewport);
 	GPSPRenderInterface->Shutdown();
 	EngineDelete(GPSPRenderInterface);
 	GPSPRenderInterface = nullptr;
-	if (RenderDeviceLink == &PSPDeviceLink)
-		SetRenderDeviceLink(nullptr);
 }
 
 void UPSPRenderDevice::Flush(UObject* Viewport)

@@ -6,8 +6,9 @@ class FPSPRenderInterface;
 
 // The console's render device: it owns the one render interface, opens a
 // graphics frame at each Lock and closes it at Unlock, and takes the
-// console command "PSPToggle". Resolution and gamma do nothing here. While
-// it is initialised it is also the launcher's render device link.
+// console command "PSPToggle". Resolution and gamma do nothing here. Only
+// the device that made the interface takes it down (Exit, or its
+// destruction).
 class UPSPRenderDevice : public URenderDevice
 {
 	DECLARE_CLASS(UPSPRenderDevice, URenderDevice, UObject)
@@ -17,10 +18,11 @@ public:
 	UPSPRenderDevice();
 	~UPSPRenderDevice() override;
 
-	// Makes the render interface once; answers 1.
+	// Makes the render interface once (while none exists); answers 1.
 	UBOOL Init() override;
 	UBOOL SetResolution(UObject* Viewport, INT Width, INT Height, UBOOL Fullscreen, INT ColorBytes) override;
-	// Flushes, shuts the graphics engine down and deletes the interface.
+	// Flushes, shuts the graphics engine down and deletes the interface;
+	// nothing unless this device made it.
 	void Exit(UObject* Viewport) override;
 	// Deletes every resource copy the interface keeps.
 	void Flush(UObject* Viewport) override;

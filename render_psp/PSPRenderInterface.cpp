@@ -26,6 +26,8 @@ namespace
 	ENGINE_IMAGE_DATA FPSPInterfaceGlobals PSPInterface = {};
 
 	constexpr FLOAT MAX_FRAME_DELTA = 0.1f;
+	// The fog slope of a fog that starts where it ends.
+	constexpr FLOAT FOG_STEP_SLOPE = 1.0e6f;
 
 	// A push onto a stack of the given depth: false (counted) when full.
 	bool CanPush(INT Depth)
@@ -104,9 +106,12 @@ void FPSPRenderInterface::BeginFrame(UObject* InViewport)
 	BeginGEFrame();
 	FLOAT Now = GetSeconds();
 	FrameTime = Now;
+	// The clock restarts after a memory image restore: never backwards.
 	FrameDelta = Now - LastFrameTime;
 	if (FrameDelta > MAX_FRAME_DELTA)
 		FrameDelta = MAX_FRAME_DELTA;
+	if (!(FrameDelta > 0.f))
+		FrameDelta = 0.f;
 	LastFrameTime = Now;
 	Viewport = InViewport;
 	FrameOpen = 1;
@@ -204,7 +209,10 @@ void FPSPRenderInterface::WriteFog(const FPSPFogState& State)
 	{
 		W[0] = GeWord(GE_CMD_FC, State.Colour & 0xFFFFFF);
 		W[1] = GeWord(GE_CMD_FOG1, Float24(State.End));
-		W[2] = GeWord(GE_CMD_FOG2, Float24(1.f / (State.End - State.Start)));
+		// A fog that starts where it ends is a step: the steepest slope (the
+		// range is negative, view space looking down negative z).
+		const FLOAT Range = State.End - State.Start;
+		W[2] = GeWord(GE_CMD_FOG2, Float24(Range != 0.f ? 1.f / Range : -FOG_STEP_SLOPE));
 	}
 	PlatformGfxEnable(GFX_FOG);
 }
@@ -336,7 +344,8 @@ INT FPSPRenderInterface::SetVertexStreams(const FVertexStreamList& List)
 	return 0;
 }
 
-INT FPSPRenderInterface::SetDynamicStream(FVertexStream* Stream)
+// Static streams too are drawn from their vertex data as dynamic ones are.
+INT FPSPRenderInterface::BindOneStream(FVertexStream* Stream)
 {
 	StreamCount = 1;
 	Streams[0] = Stream;
@@ -344,28 +353,32 @@ INT FPSPRenderInterface::SetDynamicStream(FVertexStream* Stream)
 	return 0;
 }
 
+INT FPSPRenderInterface::SetDynamicStream(FVertexStream* Stream)
+{
+	return BindOneStream(Stream);
+}
+
 INT FPSPRenderInterface::SetStaticStream(FVertexStream* Stream)
 {
-	StreamCount = 1;
-	Streams[0] = Stream;
-	DynamicVertices = 1;
+	return BindOneStream(Stream);
+}
+
+INT FPSPRenderInterface::BindIndices(FIndexBuffer* Buffer, INT InIndexBase, UBOOL Dynamic)
+{
+	IndexBuffer = Buffer;
+	IndexBase = InIndexBase;
+	DynamicIndices = Dynamic;
 	return 0;
 }
 
 INT FPSPRenderInterface::SetIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
 {
-	IndexBuffer = Buffer;
-	IndexBase = InIndexBase;
-	DynamicIndices = 0;
-	return 0;
+	return BindIndices(Buffer, InIndexBase, 0);
 }
 
 INT FPSPRenderInterface::SetDynamicIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
 {
-	IndexBuffer = Buffer;
-	IndexBase = InIndexBase;
-	DynamicIndices = 1;
-	return 0;
+	return BindIndices(Buffer, InIndexBase, 1);
 }
 
 void FPSPRenderInterface::SetIndexSource(FIndexBuffer* Buffer, UBOOL Dynamic)
@@ -376,10 +389,7 @@ void FPSPRenderInterface::SetIndexSource(FIndexBuffer* Buffer, UBOOL Dynamic)
 
 INT FPSPRenderInterface::SetStreamVertices(FVertexStream* Stream)
 {
-	StreamCount = 1;
-	Streams[0] = Stream;
-	DynamicVertices = 1;
-	return 0;
+	return BindOneStream(Stream);
 }
 
 // The draw paths record these.
@@ -403,17 +413,17 @@ void FPSPRenderInterface::CallPostList(INT Which)
 
 void FPSPRenderInterface::CallGlowList()
 {
-	CallPostList(GEDisplayedFrameBuffer() != 0 ? PSP_POST_GLOW_B : PSP_POST_GLOW_A);
+	CallPostList(GEDisplayedIsB() ? PSP_POST_GLOW_B : PSP_POST_GLOW_A);
 }
 
 void FPSPRenderInterface::CallSoftenDownsampleList()
 {
-	CallPostList(GEDisplayedFrameBuffer() != 0 ? PSP_POST_SOFTEN_DOWN_B : PSP_POST_SOFTEN_DOWN_A);
+	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_DOWN_B : PSP_POST_SOFTEN_DOWN_A);
 }
 
 void FPSPRenderInterface::CallSoftenCompositeList()
 {
-	CallPostList(GEDisplayedFrameBuffer() == GE_FRAME_BUFFER_B ? PSP_POST_SOFTEN_COMPOSITE_B : PSP_POST_SOFTEN_COMPOSITE_A);
+	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_COMPOSITE_B : PSP_POST_SOFTEN_COMPOSITE_A);
 }
 
 void FPSPRenderInterface::CallCachedList()
@@ -446,10 +456,10 @@ void FPSPRenderInterface::ClearLights()
 
 void FPSPRenderInterface::SetFullScreenTarget()
 {
-	DWORD Displayed = GEDisplayedFrameBuffer();
+	const UBOOL ShowsB = GEDisplayedIsB();
 	PlatformGfxSetDepthBuffer(GE_DEPTH_BUFFER, GE_BUFFER_STRIDE);
-	SelectDrawBuffer(Displayed == 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A, GE_BUFFER_STRIDE);
-	PlatformGfxSetDispBuffer(GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT, Displayed != 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A, GE_BUFFER_STRIDE);
+	SelectDrawBuffer(ShowsB ? GE_FRAME_BUFFER_A : GE_FRAME_BUFFER_B, GE_BUFFER_STRIDE);
+	PlatformGfxSetDispBuffer(GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT, ShowsB ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A, GE_BUFFER_STRIDE);
 	PlatformGfxOffset(2048 - GE_SCREEN_WIDTH / 2, 2048 - GE_SCREEN_HEIGHT / 2);
 	PlatformGfxViewport(2048, 2048, GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT);
 	PlatformGfxSetScissor(0, 0, GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT);
@@ -489,6 +499,12 @@ INT PSPFrameCount()
 void SetPSPCachedListOffset(DWORD Offset)
 {
 	PSPInterface.CachedListOffset = Offset;
+}
+
+void ForgetPSPRenderInterface()
+{
+	PSPInterface = FPSPInterfaceGlobals{};
+	GPSPRenderInterface = nullptr;
 }
 
 FPSPRenderErrors PSPRenderErrorCounts()

@@ -153,6 +153,9 @@ public:
 	FPSPResourceMap Resources;
 
 private:
+	// One stream bound with the dynamic-vertex flag set; answers 0.
+	INT BindOneStream(FVertexStream* Stream);
+	INT BindIndices(FIndexBuffer* Buffer, INT InIndexBase, UBOOL Dynamic);
 	void WriteFog(const FPSPFogState& State);
 	void CallPostList(INT Which);
 };
@@ -165,3 +168,6 @@ extern FPSPRenderInterface* GPSPRenderInterface;
 INT PSPFrameCount();
 void SetPSPCachedListOffset(DWORD Offset);
 FPSPRenderErrors PSPRenderErrorCounts();
+// Forgets the interface and its counters without deleting anything: for a
+// new boot pass, whose engine heap starts afresh.
+void ForgetPSPRenderInterface();

@@ -19,10 +19,12 @@ FPSPResourceMap::~FPSPResourceMap()
 	Release();
 }
 
+// Ids are a counter times 256 plus the resource's kind: the bits are mixed
+// so that one kind's ids spread over every bucket.
 INT FPSPResourceMap::Bucket(QWORD CacheId) const
 {
-	DWORD Low = (DWORD)CacheId, High = (DWORD)(CacheId >> 32);
-	return (INT)((Low + 23 * High) & (DWORD)(Buckets - 1));
+	QWORD H = (CacheId ^ (CacheId >> 31)) * 0x9E3779B97F4A7C15ull;
+	return (INT)((H ^ (H >> 32)) & (QWORD)(Buckets - 1));
 }
 
 void FPSPResourceMap::Rehash(INT NewBuckets)
@@ -67,7 +69,10 @@ void FPSPResourceMap::Add(QWORD CacheId, FPSPResourceCopy* Copy)
 	if (!Buckets)
 		Rehash(INITIAL_BUCKETS);
 	if (!Buckets)
+	{
+		EngineDelete(Copy);
 		return;
+	}
 	for (INT i = Table[Bucket(CacheId)]; i >= 0; i = Entries[i].Next)
 		if (Entries[i].CacheId == CacheId)
 		{
@@ -81,7 +86,11 @@ void FPSPResourceMap::Add(QWORD CacheId, FPSPResourceCopy* Copy)
 		INT NewCapacity = Capacity ? Capacity * 2 : INITIAL_BUCKETS;
 		FEntry* Grown = (FEntry*)GlobalAllocator->Realloc(Entries, NewCapacity * sizeof(FEntry), "PSPResourceMap");
 		if (!Grown)
+		{
+			// The map owns what it was given, kept or not.
+			EngineDelete(Copy);
 			return;
+		}
 		Entries = Grown;
 		Capacity = NewCapacity;
 	}
@@ -96,17 +105,23 @@ void FPSPResourceMap::Remove(QWORD CacheId)
 {
 	if (!Buckets)
 		return;
-	INT Found = -1;
-	for (INT i = Table[Bucket(CacheId)]; i >= 0; i = Entries[i].Next)
-		if (Entries[i].CacheId == CacheId)
-			Found = i;
+	INT* Link = &Table[Bucket(CacheId)];
+	while (*Link >= 0 && Entries[*Link].CacheId != CacheId)
+		Link = &Entries[*Link].Next;
+	const INT Found = *Link;
 	if (Found < 0)
 		return;
 	EngineDelete(Entries[Found].Copy);
-	// The last entry takes the removed one's place; the chains are made
-	// again.
-	Entries[Found] = Entries[--Count];
-	Rehash(Buckets);
+	*Link = Entries[Found].Next;
+	// The last entry takes the removed one's place: the link to it moves.
+	const INT Last = --Count;
+	if (Found == Last)
+		return;
+	Link = &Table[Bucket(Entries[Last].CacheId)];
+	while (*Link != Last)
+		Link = &Entries[*Link].Next;
+	*Link = Found;
+	Entries[Found] = Entries[Last];
 }
 
 void FPSPResourceMap::Flush()

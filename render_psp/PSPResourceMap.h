@@ -11,8 +11,8 @@ public:
 
 // The render interface's map from a resource's 64-bit cache id to the
 // device's copy of it: chained entries in one array, a power-of-two bucket
-// table (8 buckets when empty), bucket = (low word + 23 x high word) AND
-// (buckets - 1). Lives in the engine heap.
+// table (8 buckets when empty) indexed by the id's mixed bits. Lives in the
+// engine heap.
 class FPSPResourceMap
 {
 public:
@@ -22,7 +22,8 @@ public:
 	FPSPResourceMap& operator=(const FPSPResourceMap&) = delete;
 
 	FPSPResourceCopy* Find(QWORD CacheId) const;
-	// Takes Copy over, replacing (and deleting) the one kept for the id.
+	// Takes Copy over, replacing (and deleting) the one kept for the id; a
+	// copy that cannot be kept (no memory) is deleted.
 	void Add(QWORD CacheId, FPSPResourceCopy* Copy);
 	// Deletes the copy of one id, if there is one.
 	void Remove(QWORD CacheId);

@@ -22,9 +22,25 @@ namespace
 		return (void*)(((uintptr_t)Block + 15) & ~(uintptr_t)15);
 	}
 
-	DWORD RawBlockSize(INT Size)
+	// The raw copy of a stream or an index buffer: its block is made and
+	// filled by Fill (given the aligned start) on the first call only.
+	template<class FResource, class FFill> void* HandOutRawCopy(FResource& Resource, FFill Fill)
 	{
-		return (DWORD)(Size > 0 ? Size : 0) + 16;
+		if (!Resource.RawData)
+		{
+			const INT Size = Resource.GetSize();
+			Resource.RawData = GlobalAllocator->Malloc((DWORD)(Size > 0 ? Size : 0) + 16, "RawData");
+			if (Resource.RawData && Size > 0)
+				Fill(AlignedStart(Resource.RawData));
+		}
+		return Resource.RawData ? AlignedStart(Resource.RawData) : nullptr;
+	}
+
+	void ReleaseRawCopy(void*& RawData)
+	{
+		if (RawData)
+			GlobalAllocator->Free(RawData);
+		RawData = nullptr;
 	}
 }
 
@@ -38,23 +54,12 @@ FVertexStream::~FVertexStream()
 void FVertexStream::GetRawStreamData(void** Dest, INT FirstVertex)
 {
 	(void)FirstVertex;
-	if (!RawData)
-	{
-		const INT Size = GetSize();
-		RawData = GlobalAllocator->Malloc(RawBlockSize(Size), "");
-		if (RawData && Size > 0)
-			GetStreamData(AlignedStart(RawData));
-	}
-	*Dest = RawData ? AlignedStart(RawData) : nullptr;
+	*Dest = HandOutRawCopy(*this, [this](void* To) { GetStreamData(To); });
 }
 
 void FVertexStream::ReleaseRawStreamData()
 {
-	if (RawData)
-	{
-		GlobalAllocator->Free(RawData);
-		RawData = nullptr;
-	}
+	ReleaseRawCopy(RawData);
 }
 
 // Index buffers.
@@ -66,21 +71,10 @@ FIndexBuffer::~FIndexBuffer()
 
 void FIndexBuffer::GetRawIndexData(void** Dest)
 {
-	if (!RawData)
-	{
-		const INT Size = GetSize();
-		RawData = EngineNewBlock(RawBlockSize(Size));
-		if (RawData && Size > 0)
-			GetContents(AlignedStart(RawData));
-	}
-	*Dest = RawData ? AlignedStart(RawData) : nullptr;
+	*Dest = HandOutRawCopy(*this, [this](void* To) { GetContents(To); });
 }
 
 void FIndexBuffer::ReleaseRawIndexData()
 {
-	if (RawData)
-	{
-		EngineDeleteBlock(RawData);
-		RawData = nullptr;
-	}
+	ReleaseRawCopy(RawData);
 }

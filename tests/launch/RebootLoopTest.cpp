@@ -5,6 +5,7 @@
 #include "core/base/HeapAllocator.h"
 #include "core/object/CoreClasses.h"
 #include "launch/ModuleEntry.h"
+#include "render_psp/PSPDeviceLink.h"
 #include "tests/support/EngineFixture.h"
 
 #include <string>
@@ -32,6 +33,7 @@ namespace
 		INT MarkedRuns; // 16-byte runs still holding the first pass's pattern
 		UObject* OldPackage;
 		UBOOL HasConfig;
+		FRenderDeviceLink* Link;
 	};
 	std::vector<FPassRecord> Passes;
 	bool FoundInFirstPass;
@@ -61,6 +63,7 @@ namespace
 		R.MarkedRuns = Passes.empty() ? 0 : CountMarkedRuns();
 		R.OldPackage = UObject::FindObjectByName(UPackage::GetClassObject(), nullptr, "PassOnlyPackage");
 		R.HasConfig = GlobalConfigCache != nullptr && ObjectSystemInitialized && NamesInitialized;
+		R.Link = RenderDeviceLink;
 		Passes.push_back(R);
 
 		switch (Passes.size())
@@ -128,6 +131,9 @@ TEST_F(FRebootLoopTest, PassesBootAfreshWithTheNewCommandLine)
 	{
 		EXPECT_EQ(R.HeapBase, Passes[0].HeapBase);
 		EXPECT_TRUE(R.HasConfig);
+		// The engine's start gives every pass the console's device link,
+		// whether or not a render device is made.
+		EXPECT_EQ(R.Link, &PSPDeviceLink);
 	}
 	// Nothing of the first pass is left: not its heap contents, not its
 	// objects.

@@ -1,3 +1,4 @@
+#include "core/base/HeapAllocator.h"
 #include "core/base/Memory.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/render/BitmapMaterial.h"
@@ -11,6 +12,8 @@
 #include "platform/graphics/GfxStates.h"
 #include "platform/graphics/GfxTargets.h"
 #include "platform/graphics/GfxTextures.h"
+#include "platform/VolatileMemory.h"
+#include "render_psp/DisplayListCacheLink.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/GETextureConvert.h"
 
@@ -56,6 +59,20 @@ namespace
 			Asked++;
 			return false;
 		}
+	};
+
+	// A display-list cache that keeps its arenas in the volatile block.
+	class FVolatileModeCache : public FDisplayListCacheLink
+	{
+	public:
+		UBOOL VolatileMode() override { return 1; }
+		DWORD GeometryArenaSize() override { return 0; }
+		DWORD TextureArenaSize() override { return 0; }
+		void SetArenas(BYTE*, BYTE*) override {}
+		void RelocateGeometry() override {}
+		void RelocateTextures() override {}
+		void PointTexturesAtPlaceholder() override {}
+		DWORD ListBase() override { return 0; }
 	};
 
 	class GEFrameTest : public testing::Test
@@ -145,6 +162,50 @@ TEST_F(GEFrameTest, OverfullFrameListEndsAndIsCounted)
 	EXPECT_EQ(GEFrameRuns.back(), List);
 	EndGEFrame();
 	EXPECT_EQ(GEFrameErrorCounts().ListOverflows, Before + 1);
+}
+
+// A raw write refused near the list's end counts once, as missing list
+// space, not again as an overflowed frame.
+TEST_F(GEFrameTest, RefusedRawWordsCountOnce)
+{
+	GEFrameSetup();
+	BeginGEFrame();
+	const FGEFrameErrors Before = GEFrameErrorCounts();
+	const uint32_t End = GEFrameListAddress(GERecordingIndex()) + GE_FRAME_LIST_BYTES - GE_FRAME_LIST_RESERVE;
+	while (End - PlatformGfxListCursor() > 8)
+		PlatformGfxShadeModel(GFX_SMOOTH);
+	EXPECT_EQ(GETakeRawWords(3), nullptr);
+	EndGEFrame();
+	EXPECT_EQ(GEFrameErrorCounts().NoListSpace, Before.NoListSpace + 1);
+	EXPECT_EQ(GEFrameErrorCounts().ListOverflows, Before.ListOverflows);
+}
+
+// Lists asked for again (after a resume) give the old heap lists back
+// first; a volatile block that cannot be had leaves them on the heap, and
+// the frames still run them: no list ever starts at address 0.
+TEST_F(GEFrameTest, ListsAgainFreeTheOldOnesAndFallBackToTheHeap)
+{
+	GEFrameSetup();
+	AllocGEDisplayLists();
+	const DWORD Extent = EngineHeap.UsedExtent();
+	for (int i = 0; i < 4; i++)
+		AllocGEDisplayLists();
+	EXPECT_LE(EngineHeap.UsedExtent(), Extent);
+
+	FVolatileModeCache Cache;
+	DisplayListCache = &Cache;
+	PlatformReleaseVolatileBlock();
+	PlatformRefuseVolatileLock(true);
+	AllocGEDisplayLists();
+	PlatformRefuseVolatileLock(false);
+	DisplayListCache = nullptr;
+	for (int i = 0; i < 2; i++)
+		EXPECT_NE(GEFrameListAddress(i), 0u);
+	GEFrameRuns.clear();
+	BeginGEFrame();
+	EndGEFrame();
+	BeginGEFrame();
+	EXPECT_EQ(GEFrameRuns, (std::vector<uint32_t>{GEFrameListAddress(0), GEFrameListAddress(1)}));
 }
 
 // The engine's start and one frame drawn the way the render interface

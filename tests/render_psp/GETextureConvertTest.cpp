@@ -347,10 +347,19 @@ TEST(GETextureSwizzleTest, BlocksBandsAndRefusedRows)
 	EXPECT_FALSE(SwizzleTextureInPlace(Wide.data(), 8192, 8));
 	EXPECT_EQ(Wide, Before);
 	EXPECT_EQ(GETextureErrorCounts().RowsTooWide, Refused + 1);
+
+	// Rows of part of a column would lose their last bytes: refused too.
+	std::vector<BYTE> Ragged(24 * 8);
+	for (size_t i = 0; i < Ragged.size(); i++)
+		Ragged[i] = (BYTE)i;
+	Before = Ragged;
+	EXPECT_FALSE(SwizzleTextureInPlace(Ragged.data(), 24, 8));
+	EXPECT_EQ(Ragged, Before);
 }
 
-// Data that does not cover a level's size is left alone and counted;
-// keep-data textures and formats without a rule are not touched.
+// Data that does not cover a level's size is counted, and its texture is
+// left alone whole; keep-data textures and formats without a rule are not
+// touched.
 TEST_F(GETextureConvertTest, ShortKeptAndUnknownLevelsStayAsTheyAre)
 {
 	std::vector<BYTE> Bytes(16 * 8 * 4 - 1, 0x21);
@@ -360,6 +369,37 @@ TEST_F(GETextureConvertTest, ShortKeptAndUnknownLevelsStayAsTheyAre)
 	EXPECT_EQ(GETextureErrorCounts().ShortData, Short + 1);
 	EXPECT_FALSE(Mips[0].Swizzled);
 	TearDown();
+
+	// One short mip among several: no mip is converted, the format stays.
+	for (BYTE Format : {(BYTE)TF_RGB8, (BYTE)TF_RGBA8})
+	{
+		const DWORD Bpp = Format == TF_RGB8 ? 3 : 4;
+		const int Sizes[3] = {32, 16, 8};
+		std::vector<std::vector<BYTE>> Levels;
+		for (int Level = 0; Level < 3; Level++)
+		{
+			DWORD Bytes = Sizes[Level] * Sizes[Level] * Bpp - (Level == 1 ? 1 : 0);
+			Levels.emplace_back(Bytes);
+			for (DWORD i = 0; i < Bytes; i++)
+				Levels.back()[i] = (BYTE)(i * 5 + Level);
+			BYTE* Block = (BYTE*)GlobalAllocator->Malloc(Bytes, "test");
+			memcpy(Block, Levels.back().data(), Bytes);
+			Mips.push_back(FGETextureMip{Block, Bytes, Sizes[Level], Sizes[Level], 0});
+		}
+		Data = FGETextureData{Format, (BYTE)(Bpp * 8), 0, 3, Mips.data()};
+		Short = GETextureErrorCounts().ShortData;
+		ConvertTextureForGE(Data);
+		EXPECT_EQ(GETextureErrorCounts().ShortData, Short + 1);
+		EXPECT_EQ(Data.Format, Format);
+		EXPECT_EQ(Data.BitsPerTexel, Bpp * 8);
+		for (int Level = 0; Level < 3; Level++)
+		{
+			ASSERT_EQ(Mips[Level].DataBytes, Levels[Level].size());
+			EXPECT_EQ(memcmp(Mips[Level].Data, Levels[Level].data(), Levels[Level].size()), 0) << (int)Format << " " << Level;
+			EXPECT_FALSE(Mips[Level].Swizzled);
+		}
+		TearDown();
+	}
 
 	std::vector<BYTE> Texels(16 * 8 * 4);
 	for (size_t i = 0; i < Texels.size(); i++)

@@ -4,9 +4,11 @@
 // life cycle, ending in a frame drawn through the device and run by the
 // host graphics engine.
 #include "core/base/OutputDevice.h"
+#include "core/base/PlatformTime.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/render/LightRenderInfo.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/GraphicsLib.h"
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GeCommands.h"
@@ -15,12 +17,13 @@
 #include "platform/graphics/GfxStates.h"
 #include "render_psp/DisplayListCacheLink.h"
 #include "render_psp/GEFrame.h"
-#include "render_psp/PSPDeviceLink.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "render_psp/PSPRenderInterface.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -154,6 +157,15 @@ TEST_F(PSPRenderDeviceTest, CullFogClearAndLightsBecomeTheirWords)
 	EXPECT_EQ(W[1], GeWord(GE_CMD_FOG1, GeFloat24(-300.f)));
 	EXPECT_EQ(W[2], GeWord(GE_CMD_FOG2, GeFloat24(-1.f / 200.f)));
 	EXPECT_TRUE(PlatformGfxGetStatus(GFX_FOG));
+	// A fog that starts where it ends still gets a finite slope.
+	RI->SetDistanceFog(1, 0xFF112233, 200.f, 200.f);
+	W = Take();
+	ASSERT_GE(W.size(), 3u);
+	const uint32_t Bits = (W[2] & 0xFFFFFF) << 8;
+	float Slope;
+	memcpy(&Slope, &Bits, 4);
+	EXPECT_TRUE(std::isfinite(Slope));
+	EXPECT_LT(Slope, 0.f);
 
 	RI->Clear(1, 0xFFFFFFFF, 0);
 	EXPECT_TRUE(Take().empty());
@@ -206,6 +218,41 @@ TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
 	}
 }
 
+// While the display shows no frame buffer (none yet, and a narrow target
+// keeps the swap from showing one), buffer A counts as shown for every
+// pass: the full-screen target draws into B, and the glow, downsample and
+// composite lists are all A's.
+TEST_F(PSPRenderDeviceTest, NothingShownCountsAsBufferAForEveryPass)
+{
+	FListBaseCache Cache;
+	RI->PostLists[PSP_POST_GLOW_A] = 0x100;
+	RI->PostLists[PSP_POST_GLOW_B] = 0x200;
+	RI->PostLists[PSP_POST_SOFTEN_DOWN_A] = 0x300;
+	RI->PostLists[PSP_POST_SOFTEN_DOWN_B] = 0x400;
+	RI->PostLists[PSP_POST_SOFTEN_COMPOSITE_A] = 0x500;
+	RI->PostLists[PSP_POST_SOFTEN_COMPOSITE_B] = 0x600;
+	Lock();
+	RI->SetHalfSizeTarget();
+	Device->Unlock(RI);
+	ASSERT_EQ(PlatformDisplaySetFrameBuf(0, GE_BUFFER_STRIDE, DISPLAY_PSM_5650), DISPLAY_OK);
+	Lock();
+	EXPECT_EQ(GEDisplayedFrameBuffer(), GE_FRAME_BUFFER_A);
+	RI->SetFullScreenTarget();
+	FGfxFrameBuffers B;
+	PlatformGfxGetFrameBuffers(&B);
+	EXPECT_EQ(B.DrawOffset, GE_FRAME_BUFFER_B);
+	DisplayListCache = &Cache;
+	Take();
+	RI->CallGlowList();
+	RI->CallSoftenDownsampleList();
+	RI->CallSoftenCompositeList();
+	std::vector<uint32_t> W = Take();
+	for (uint32_t Offset : {0x100u, 0x300u, 0x500u})
+		EXPECT_TRUE(Has(W, GeWord(GE_CMD_CALL, (0x08500000 + Offset) & 0xFFFFFF))) << Offset;
+	DisplayListCache = nullptr;
+	Device->Unlock(RI);
+}
+
 // The frame delta is measured on the engine clock and capped at 0.1 s; each
 // unlock counts a frame.
 TEST_F(PSPRenderDeviceTest, FrameDeltaIsCappedAndFramesCounted)
@@ -223,12 +270,20 @@ TEST_F(PSPRenderDeviceTest, FrameDeltaIsCappedAndFramesCounted)
 	Device->Unlock(RI);
 	EXPECT_EQ(PSPFrameCount(), Frames + 3);
 	EXPECT_EQ(RI->FrameCounter, 3);
+	// The seconds clock starts again after a memory image restore: the
+	// next frame's delta is 0, not negative.
+	PlatformAdvanceManualClock(5000000);
+	Lock();
+	Device->Unlock(RI);
+	ResetSecondsClock();
+	Lock();
+	EXPECT_EQ(RI->FrameDelta, 0.f);
+	Device->Unlock(RI);
 }
 
 // "PSPToggle" flips the first switch named and is handled with or without
 // one; other commands are not the device's. A second Init keeps the
-// interface; SetResolution changes nothing; Exit forgets the interface and
-// the launcher's link.
+// interface; SetResolution changes nothing; Exit forgets the interface.
 TEST_F(PSPRenderDeviceTest, CommandsAndLifeCycle)
 {
 	FOutputDevice* Ar = GlobalLog;
@@ -244,12 +299,27 @@ TEST_F(PSPRenderDeviceTest, CommandsAndLifeCycle)
 	EXPECT_TRUE(Device->Init());
 	EXPECT_EQ(GPSPRenderInterface, RI);
 	EXPECT_FALSE(Device->SetResolution(nullptr, 640, 480, 1, 4));
-	EXPECT_EQ(RenderDeviceLink, &PSPDeviceLink);
 	Device->Exit(nullptr);
 	EXPECT_EQ(GPSPRenderInterface, nullptr);
-	EXPECT_NE(RenderDeviceLink, &PSPDeviceLink);
 	EXPECT_TRUE(Device->Init());
 	RI = GPSPRenderInterface;
+}
+
+// A second device made while the first one's interface lives shares it:
+// its construction, Exit and destruction leave the interface to the device
+// that made it, which still draws with it.
+TEST_F(PSPRenderDeviceTest, OnlyTheMakingDeviceTakesTheInterfaceDown)
+{
+	UObject* Second = UObject::ConstructObject(UPSPRenderDevice::GetClassObject(), Device->GetOuter(), FName("PSP2", FNAME_Add), 0);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_EQ(GPSPRenderInterface, RI);
+	EXPECT_TRUE(((UPSPRenderDevice*)Second)->Init());
+	((UPSPRenderDevice*)Second)->Exit(nullptr);
+	EXPECT_EQ(GPSPRenderInterface, RI);
+	UObject::DeleteObject(Second);
+	EXPECT_EQ(GPSPRenderInterface, RI);
+	Lock();
+	Device->Unlock(RI);
 }
 
 // A frame through the device: the interface's full-screen target, a clear

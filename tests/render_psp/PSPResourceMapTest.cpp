@@ -27,8 +27,7 @@ TEST(PSPResourceMapTest, FindReplaceRemoveAndFlush)
 	std::vector<FPSPResourceCopy*> Copies;
 	for (QWORD i = 0; i < 40; i++)
 	{
-		// Ids i * 256 + 7 and the same with a high word: (low + 23 high)
-		// lands many of them in one bucket.
+		// Ids of one kind (i * 256 + 7), some with a high word.
 		QWORD Id = i % 2 ? (i << 8) + 7 : ((i << 32) | 7);
 		Copies.push_back(new (EC_EngineNew) FCountedCopy());
 		Map->Add(Id, Copies.back());
@@ -50,6 +49,24 @@ TEST(PSPResourceMapTest, FindReplaceRemoveAndFlush)
 	for (QWORD i = 1; i < 39; i++)
 		if (i != 3)
 			ASSERT_EQ(Map->Find(IdOf(i)), Copies[i]) << i;
+
+	// A replaced id finds its replacement; removals in any order leave every
+	// other id findable and the removed ones gone.
+	FPSPResourceCopy* Replacement = new (EC_EngineNew) FCountedCopy();
+	Map->Add(IdOf(5), Replacement);
+	EXPECT_EQ(Map->Find(IdOf(5)), Replacement);
+	Copies[5] = Replacement;
+	std::vector<bool> Removed(40, false);
+	Removed[0] = Removed[39] = Removed[3] = true;
+	Map->Remove(IdOf(3));
+	for (QWORD Step = 0; Step < 20; Step++)
+	{
+		const QWORD i = (Step * 17 + 11) % 40;
+		Map->Remove(IdOf(i));
+		Removed[i] = true;
+		for (QWORD k = 0; k < 40; k++)
+			ASSERT_EQ(Map->Find(IdOf(k)), Removed[k] ? nullptr : Copies[k]) << Step << " " << k;
+	}
 
 	Map->Flush();
 	EXPECT_EQ(LiveResourceCopies, 0);
