@@ -68,11 +68,21 @@ public:
 
 	// Role of an actor that owns its state.
 	static constexpr BYTE ROLE_Authority = 4;
+	// Physics modes told apart by the engine's own code (14 to 16 push
+	// other actors out of the way).
+	static constexpr BYTE PHYS_None = 0;
+	static constexpr BYTE PHYS_Falling = 2;
+	static constexpr BYTE PHYS_Rotating = 5;
+	static constexpr BYTE PHYS_FirstPushing = 14;
+	static constexpr BYTE PHYS_LastPushing = 16;
 	// InterlacedTickFlags: frames since the actor last ticked, and whether
 	// it has been dealt a phase.
 	static constexpr BYTE SkippedFramesMask = 0x7f;
 	static constexpr BYTE bInterlacedPhaseSet = 0x80;
 	AActor() {}
+
+	// The collision cylinder as a box extent.
+	FVector GetCylinderExtent() const { return FVector(CollisionRadius, CollisionRadius, CollisionHeight); }
 
 	// UObject.
 	void CallEvent(UFunction* Function, void* Parms) override;
@@ -290,6 +300,8 @@ public:
 	// Fires the script event Name, when the class has it, through the
 	// event gate.
 	void SendEvent(FName Name, void* Parms);
+	// The same for an event whose only parameter is one object.
+	void SendObjectEvent(FName Name, UObject* Parm);
 
 	// Script natives.
 	DECLARE_NATIVE(execGetNearestNavpoint)

@@ -6,6 +6,15 @@ void AActor::SendEvent(FName Name, void* Parms)
 		CallEvent(F, Parms);
 }
 
+void AActor::SendObjectEvent(FName Name, UObject* Parm)
+{
+	struct
+	{
+		UObject* Parm;
+	} Parms = {Parm};
+	SendEvent(Name, &Parms);
+}
+
 bool AActor::SetOwner(AActor* NewOwner)
 {
 	// Walk the new owner's chain with a second pointer at half speed, so

@@ -7,9 +7,6 @@
 
 namespace
 {
-	// Physics modes that push other actors out of the way.
-	constexpr BYTE PHYS_FirstPushing = 14;
-	constexpr BYTE PHYS_LastPushing = 16;
 	// What an actor switching its collision on looks for around itself.
 	constexpr DWORD TRACE_EncroachedOnSwitch = 0x9f;
 
@@ -119,7 +116,7 @@ INT AActor::EndTouch(AActor* A, AActor* B, bool bNoNotifySelf)
 
 bool AActor::IsEncroacher()
 {
-	return (StaticMesh && IsMover()) || (Physics >= PHYS_FirstPushing && Physics <= PHYS_LastPushing);
+	return (StaticMesh && IsMover()) || (Physics >= AActor::PHYS_FirstPushing && Physics <= AActor::PHYS_LastPushing);
 }
 
 bool AActor::IsBlockedBy(AActor* Other)

@@ -10,12 +10,9 @@
 
 namespace
 {
-	// Network roles and the physics modes the tick tells apart.
+	// Network roles the tick tells apart.
 	constexpr BYTE ROLE_DumbProxy = 2;
 	constexpr BYTE ROLE_AutonomousProxy = 3;
-	constexpr BYTE PHYS_None = 0;
-	constexpr BYTE PHYS_Falling = 2;
-	constexpr BYTE PHYS_Rotating = 5;
 	// Seconds off screen after which an actor flagged to skip unseen ticks
 	// stops ticking; the life span that counts as run out.
 	constexpr FLOAT UNSEEN_SECONDS = 5.f;

@@ -14,22 +14,15 @@ namespace
 	// A mesh whose bone attachments share their base's physics volume.
 	constexpr DWORD MESH_BonesShareVolume = 0x2;
 
-	void SendActorEvent(AActor* Receiver, FName Name, UObject* Parm)
-	{
-		struct
-		{
-			UObject* Parm;
-		} Parms = {Parm};
-		Receiver->SendEvent(Name, &Parms);
-	}
 
-	bool IsDeleted(const AActor* A) { return HasBits(A->ActorFlags2, AActor::bDeleted); }
-
-	// Adds Volume to Actor's touches and Actor to Volume's, with no events.
+	// Adds Volume to Actor's touches and Actor to Volume's, with no events;
+	// a touch already listed is not listed again.
 	void AddSilentTouch(AActor* Actor, AActor* Volume)
 	{
-		Actor->Touching.AddItem(Volume);
-		Volume->Touching.AddItem(Actor);
+		if (!Actor->Touching.ContainsItem(Volume))
+			Actor->Touching.AddItem(Volume);
+		if (!Volume->Touching.ContainsItem(Actor))
+			Volume->Touching.AddItem(Actor);
 	}
 
 	void CheckVolumeList(AActor* Actor, TArray<AActor*>& Volumes, bool bOnlyVolumes)
@@ -47,7 +40,8 @@ namespace
 				continue;
 			if (BothCollide)
 				AddSilentTouch(Actor, V);
-			if (Physics && Actor->PhysicsVolume && Physics->Priority > Actor->PhysicsVolume->Priority)
+			// An actor without a volume takes any.
+			if (Physics && (!Actor->PhysicsVolume || Physics->Priority > Actor->PhysicsVolume->Priority))
 				Actor->PhysicsVolume = Physics;
 		}
 	}
@@ -68,21 +62,21 @@ void AActor::RefreshZoneRegion(UBOOL bTest, UBOOL bForceRefresh)
 	if (!bTest)
 	{
 		if (Region.Zone)
-			SendActorEvent(Region.Zone, NAME_ActorLeaving, this);
-		SendActorEvent(this, NAME_ZoneChange, NewRegion.Zone);
+			Region.Zone->SendObjectEvent(NAME_ActorLeaving, this);
+		SendObjectEvent(NAME_ZoneChange, NewRegion.Zone);
 	}
 	Region = NewRegion;
 	if (!bTest && Region.Zone)
-		SendActorEvent(Region.Zone, NAME_ActorEntered, this);
+		Region.Zone->SendObjectEvent(NAME_ActorEntered, this);
 }
 
 void AActor::SetZone(UBOOL bTest, UBOOL bForceRefresh)
 {
-	if (IsDeleted(this))
+	if (IsPendingDelete())
 		return;
 	RefreshZoneRegion(bTest, bForceRefresh);
 	// A handler may have destroyed the actor.
-	if (IsDeleted(this) || !Level)
+	if (IsPendingDelete() || !Level)
 		return;
 	const bool UseTouching = HasBits(ActorFlags4, bCollideActors) && !bTest && !bForceRefresh;
 	APhysicsVolume* NewVolume = Level->GetPhysicsVolume(Location, this, UseTouching);
@@ -98,18 +92,18 @@ void AActor::SetZone(UBOOL bTest, UBOOL bForceRefresh)
 		return;
 	if (PhysicsVolume)
 	{
-		SendActorEvent(PhysicsVolume, NAME_ActorLeavingVolume, this);
-		SendActorEvent(this, NAME_PhysicsVolumeChange, NewVolume);
+		PhysicsVolume->SendObjectEvent(NAME_ActorLeavingVolume, this);
+		SendObjectEvent(NAME_PhysicsVolumeChange, NewVolume);
 	}
 	PhysicsVolume = NewVolume;
-	SendActorEvent(NewVolume, NAME_ActorEnteredVolume, this);
+	NewVolume->SendObjectEvent(NAME_ActorEnteredVolume, this);
 }
 
 void ALevelInfo::SetZone(UBOOL bTest, UBOOL bForceRefresh)
 {
 	(void)bTest;
 	(void)bForceRefresh;
-	if (!IsDeleted(this))
+	if (!IsPendingDelete())
 		Region = FModelRegion{Level, -1, 0};
 }
 

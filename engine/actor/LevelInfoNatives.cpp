@@ -19,8 +19,10 @@ ENGINE_IMAGE_DATA INT GMultiplayerMode = 0;
 
 AActor* ALevelInfo::GetLocalPlayerController()
 {
-	if (LocalPlayerController)
+	// A remembered controller that has been destroyed is looked for again.
+	if (LocalPlayerController && !LocalPlayerController->IsPendingDelete())
 		return LocalPlayerController;
+	LocalPlayerController = nullptr;
 	if (!OwningLevel)
 		return nullptr;
 	TArray<AActor*>& Actors = OwningLevel->Actors;

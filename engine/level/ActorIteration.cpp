@@ -169,6 +169,13 @@ void FCachedActorIterator::RecordActor(const FActorWalkPosition& Position)
 	}
 }
 
+FCachedActorIterator::~FCachedActorIterator()
+{
+	// No list position is the end of the walk: an open recording is
+	// dropped.
+	Finish(FActorWalkPosition{nullptr, -1});
+}
+
 void FCachedActorIterator::Finish(const FActorWalkPosition& Position)
 {
 	if (bDone)

@@ -31,6 +31,11 @@ public:
 	ULevel* Level = nullptr;
 
 	FCachedActorIterator(ULevel* InLevel, UClass* Class, UBOOL bInDynamicOnly);
+	// A walk left without Finish (an early return, an unwound error) ends
+	// as an incomplete one.
+	~FCachedActorIterator();
+	FCachedActorIterator(const FCachedActorIterator&) = delete;
+	FCachedActorIterator& operator=(const FCachedActorIterator&) = delete;
 
 	// The list the walk runs over and its first and end index.
 	TArray<AActor*>* WalkList() const;
@@ -38,5 +43,6 @@ public:
 	INT WalkEnd() const;
 
 	void RecordActor(const FActorWalkPosition& Position);
+	// Ends the walk where it stands; later calls do nothing.
 	void Finish(const FActorWalkPosition& Position);
 };

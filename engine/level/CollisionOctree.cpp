@@ -17,8 +17,6 @@ namespace
 	constexpr FLOAT SmallestSplitChild = 100.f;
 	// Every filed box is grown by this on each side.
 	constexpr FLOAT FilingSlack = 4.2f;
-	constexpr BYTE PHYS_FirstPushing = 14;
-	constexpr BYTE PHYS_LastPushing = 16;
 
 	bool Overlaps(const FBox& A, const FBox& B)
 	{
@@ -409,7 +407,7 @@ bool FCollisionOctree::VisitEncroached(AActor* Actor)
 		return false;
 	const bool Pushes = HasBits(Encroacher->ActorFlags4, AActor::bCollideActors) &&
 		((Encroacher->StaticMesh && Encroacher->IsMover()) ||
-			(Encroacher->Physics >= PHYS_FirstPushing && Encroacher->Physics <= PHYS_LastPushing));
+			(Encroacher->Physics >= AActor::PHYS_FirstPushing && Encroacher->Physics <= AActor::PHYS_LastPushing));
 	if (Pushes && HasBits(Actor->ActorFlags2, AActor::bWorldGeometry))
 		return false;
 	Actor->CollisionStamp = CheckStamp;

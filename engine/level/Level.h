@@ -153,6 +153,12 @@ public:
 	FActorCache IteratorScratch;
 	FActorCache ActorCaches[ACTOR_CACHES];
 	INT IteratorDepth = 0;
+	// Set once the stored display-list references are addresses: a second
+	// resolve would take an address for a reference.
+	UBOOL DisplayListsResolved = 0;
+	// Set while the level info's default physics volume is being spawned:
+	// its own begin-play events asking for it get none.
+	UBOOL SpawningDefaultVolume = 0;
 	static const FNativeMemberList MemberList;
 
 	ULevel();
@@ -201,6 +207,8 @@ public:
 	// actor's references to them. Nothing is freed while an actor walk is
 	// open.
 	virtual void CleanupDestroyed(UBOOL bForce);
+	// Trims FirstDeleted to this level's destroyed actors, each once.
+	void KeepOwnDeletedActors();
 	// A brush at the origin with no rotation.
 	virtual AActor* SpawnBrush();
 	virtual AActor* SpawnViewActor(UObject* Viewport);

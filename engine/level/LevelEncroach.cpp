@@ -4,6 +4,7 @@
 #include "core/base/PoolAllocator.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/RenderInfo.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/MoveChecks.h"
@@ -44,22 +45,6 @@ namespace
 		FRotator OldRotation;
 	};
 
-	FVector TransformPoint(const FVector& P, const FMatrix& M)
-	{
-		return FVector(P.X * M.M[0][0] + P.Y * M.M[1][0] + P.Z * M.M[2][0] + M.M[3][0], P.X * M.M[0][1] + P.Y * M.M[1][1] + P.Z * M.M[2][1] + M.M[3][1],
-			P.X * M.M[0][2] + P.Y * M.M[1][2] + P.Z * M.M[2][2] + M.M[3][2]);
-	}
-
-	bool IsDeleted(const AActor* A) { return HasBits(A->ActorFlags2, AActor::bDeleted); }
-
-	void SendActorEvent(AActor* Receiver, FName Name, AActor* Other)
-	{
-		struct
-		{
-			AActor* Other;
-		} Parms = {Other};
-		Receiver->SendEvent(Name, &Parms);
-	}
 
 	// Pushes Other out of the encroacher's way at its test place; answers
 	// whether Other still overlaps it there.
@@ -75,7 +60,7 @@ namespace
 		PushDir = PushDir * PushStep;
 		if (TestRotation != Actor->Rotation)
 		{
-			const FVector Turned = TransformPoint(TransformPoint(Other->Location, OldWorldToLocal), NewLocalToWorld);
+			const FVector Turned = TransformPointBy(NewLocalToWorld, TransformPointBy(OldWorldToLocal, Other->Location));
 			MoveDelta += (Turned - Other->Location) * TurnPushFactor;
 		}
 		Other->MoveSmooth(MoveDelta);
@@ -119,9 +104,9 @@ bool ULevel::CheckEncroachment(AActor* Actor, const FVector& TestLocation, const
 	// a destroyed actor is passed over, and a destroyed encroacher tells
 	// nobody more.
 	auto Skipped = [&](AActor* Other) {
-		return !Other || Other == Actor || Other == Info || IsDeleted(Other) || Other->IsBasedOn(Actor);
+		return !Other || Other == Actor || Other == Info || Other->IsPendingDelete() || Other->IsBasedOn(Actor);
 	};
-	for (FCheckResult* H = List; H && !IsDeleted(Actor); H = H->Next)
+	for (FCheckResult* H = List; H && !Actor->IsPendingDelete(); H = H->Next)
 	{
 		AActor* Other = H->Actor;
 		if (Skipped(Other) || !Actor->IsBlockedBy(Other))
@@ -134,17 +119,17 @@ bool ULevel::CheckEncroachment(AActor* Actor, const FVector& TestLocation, const
 			Mark.Pop();
 			return true;
 		}
-		SendActorEvent(Actor, FName("RanInto"), Other);
+		Actor->SendObjectEvent(FName("RanInto"), Other);
 	}
-	if (bTouchNotify && !IsDeleted(Actor))
+	if (bTouchNotify && !Actor->IsPendingDelete())
 		EndStaleTouches(Actor);
-	for (FCheckResult* H = List; H && !IsDeleted(Actor); H = H->Next)
+	for (FCheckResult* H = List; H && !Actor->IsPendingDelete(); H = H->Next)
 	{
 		AActor* Other = H->Actor;
 		if (Skipped(Other))
 			continue;
 		if (Actor->IsBlockedBy(Other))
-			SendActorEvent(Other, NAME_EncroachedBy, Actor);
+			Other->SendObjectEvent(NAME_EncroachedBy, Actor);
 		else if (bTouchNotify)
 			AActor::BeginMutualTouch(Actor, Other);
 	}

@@ -38,7 +38,7 @@ namespace
 		return false;
 	}
 
-	FVector Extent(const AActor* A) { return FVector(A->CollisionRadius, A->CollisionRadius, A->CollisionHeight); }
+	FVector Extent(const AActor* A) { return A->GetCylinderExtent(); }
 
 	// The actor's plain primitive is a cylinder; an actor without one gets
 	// the engine's default primitive, which is.

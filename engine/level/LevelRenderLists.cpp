@@ -227,8 +227,9 @@ void ULevel::BuildSkyLists()
 void ULevel::ResolveDisplayLists()
 {
 	FDisplayListBases Bases;
-	if (!CachedDisplayLists->GetBases(Bases))
+	if (DisplayListsResolved || !CachedDisplayLists->GetBases(Bases))
 		return;
+	DisplayListsResolved = 1;
 	if (UClass* StaticMeshClass = MeshLink->GetStaticMeshClass())
 		for (FObjectIterator It(StaticMeshClass); It; ++It)
 			MeshLink->ResolveDisplayLists(*It, Bases);

@@ -7,19 +7,12 @@
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/level/MoveChecks.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/PawnLink.h"
 
 namespace
 {
-	// The physics modes in which a spawned actor looks for its floor.
-	constexpr BYTE PHYS_None = 0;
-	constexpr BYTE PHYS_Rotating = 5;
-
-	bool IsDeleted(const AActor* A)
-	{
-		return (A->ActorFlags2 & AActor::bDeleted) != 0;
-	}
 
 	bool Collides(const AActor* A)
 	{
@@ -50,31 +43,79 @@ namespace
 		return A->StateFrame && A->StateFrame->StateNode && A->StateFrame->StateNode != (UState*)A->GetClass();
 	}
 
-	// A chain loaded from a damaged package may come back on itself: the
-	// loop is cut where it closes, so every actor is freed once.
-	void CutDeletedLoop(AActor* First)
+	// The next link of the destroyed-actor chain; a damaged package can
+	// name any object there.
+	AActor* NextDeleted(const AActor* A)
+	{
+		return Cast<AActor>(reinterpret_cast<UObject*>(A->DeletedNext));
+	}
+
+	// Where a chain that comes back on itself closes; null for a chain
+	// that ends. Reads the chain only.
+	AActor* FindLoopEntry(AActor* First)
 	{
 		AActor* Slow = First;
 		AActor* Fast = First;
-		while (Fast && Fast->DeletedNext)
+		for (;;)
 		{
-			Slow = Slow->DeletedNext;
-			Fast = Fast->DeletedNext->DeletedNext;
+			if (!Fast || !(Fast = NextDeleted(Fast)) || !(Fast = NextDeleted(Fast)))
+				return nullptr;
+			Slow = NextDeleted(Slow);
 			if (Slow == Fast)
 				break;
 		}
-		if (!Fast || !Fast->DeletedNext)
-			return;
 		Slow = First;
 		while (Slow != Fast)
 		{
-			Slow = Slow->DeletedNext;
-			Fast = Fast->DeletedNext;
+			Slow = NextDeleted(Slow);
+			Fast = NextDeleted(Fast);
 		}
-		AActor* Last = Slow;
-		while (Last->DeletedNext != Slow)
-			Last = Last->DeletedNext;
-		Last->DeletedNext = nullptr;
+		return Slow;
+	}
+
+	// Drops the destroyed actors from one of the level's own lists.
+	void DropDeleted(TArray<AActor*>& List)
+	{
+		for (INT i = List.Num - 1; i >= 0; i--)
+			if (List[i] && List[i]->IsPendingDelete())
+				List.Remove(i);
+	}
+
+	// A list copied from the template: a copy of its own is emptied, one
+	// sharing the template's storage is let go without freeing it.
+	template<class T> void DropCopiedList(TArray<T>& List, const TArray<T>& FromTemplate)
+	{
+		if (List.Data && List.Data == FromTemplate.Data)
+		{
+			List.Data = nullptr;
+			List.Num = List.Max = 0;
+		}
+		else
+		{
+			List.Empty();
+		}
+	}
+
+	// A spawn from a template copies the template's whole body: the records,
+	// links and lists it owns at run time belong to the template alone, and
+	// freeing both would free them twice.
+	void ClearCopiedRuntimeState(AActor* Actor, const AActor* Template)
+	{
+		Actor->RenderInfo = nullptr;
+		Actor->LightRenderInfo = nullptr;
+		Actor->BoneRelativeMatrix = nullptr;
+		Actor->CachedDisplayList = nullptr;
+		Actor->MeshInstance = nullptr;
+		Actor->DeletedNext = nullptr;
+		Actor->Base = nullptr;
+		Actor->ActorFlags2 &= ~(AActor::bDeleted | AActor::bTickedParity);
+		// A template being destroyed does not pass that on.
+		Actor->ActorFlags3 &= ~AActor::bHashExcluded;
+		if (!Template)
+			return;
+		DropCopiedList(Actor->Attached, Template->Attached);
+		DropCopiedList(Actor->Touching, Template->Touching);
+		DropCopiedList(Actor->OctreeNodes, Template->OctreeNodes);
 	}
 }
 
@@ -97,7 +138,7 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 		{
 			// A class's default actor is data without the actor's
 			// operations: only a real template goes into the checks.
-			const FVector Extent(Defaults->CollisionRadius, Defaults->CollisionRadius, Defaults->CollisionHeight);
+			const FVector Extent = Defaults->GetCylinderExtent();
 			if (!FindFreeSpot(Extent, Place, Template))
 				return nullptr;
 		}
@@ -110,8 +151,7 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 	AActor* Actor = Cast<AActor>(UObject::ConstructObject(Class, GetOuter(), InName, 0, Template));
 	if (!Actor)
 		return nullptr;
-	// A template being destroyed does not pass that on.
-	Actor->ActorFlags3 &= ~AActor::bHashExcluded;
+	ClearCopiedRuntimeState(Actor, Template);
 	const INT Index = Actors.AddItem(Actor);
 	Actor->SetFlags(OF_ActorMark);
 	MarkActorCachesStale(Class);
@@ -147,10 +187,10 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 	Actor->NotifySpawned();
 
 	Actor->SendEvent(NAME_PreBeginPlay, nullptr);
-	if (IsDeleted(Actor))
+	if (Actor->IsPendingDelete())
 		return nullptr;
 	Actor->SendEvent(NAME_BeginPlay, nullptr);
-	if (IsDeleted(Actor))
+	if (Actor->IsPendingDelete())
 		return nullptr;
 
 	// The level's own info actor, the first of all, only tests its zone.
@@ -174,13 +214,13 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 
 	Actor->ConfigureInterlacedTick();
 	Actor->SendEvent(NAME_PostBeginPlay, nullptr);
-	if (IsDeleted(Actor))
+	if (Actor->IsPendingDelete())
 		return nullptr;
 	Actor->PostBeginPlay();
 	Actor->SendEvent(FName("SetInitialState"), nullptr);
 
 	if (!Actor->Base && (Actor->ActorFlags4 & AActor::bCollideWorld) && (Actor->ActorFlags3 & AActor::bFindBaseAtSpawn) &&
-		(Actor->Physics == PHYS_None || Actor->Physics == PHYS_Rotating))
+		(Actor->Physics == AActor::PHYS_None || Actor->Physics == AActor::PHYS_Rotating))
 		Actor->FindFloorBase();
 
 	// Spawned inside the tick: the tick's deferred pass still ticks it.
@@ -191,12 +231,12 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 		Actor->SendEvent(FName("PostNetBeginPlay"), nullptr);
 
 	// Its collision may have changed in the events.
-	if (!IsDeleted(Actor) && Collides(Actor) && Hash)
+	if (!Actor->IsPendingDelete() && Collides(Actor) && Hash)
 	{
 		Hash->RemoveActor(Actor);
 		Hash->AddActor(Actor);
 	}
-	return IsDeleted(Actor) ? nullptr : Actor;
+	return Actor->IsPendingDelete() ? nullptr : Actor;
 }
 
 AActor* ULevel::SpawnBrush()
@@ -208,10 +248,13 @@ APhysicsVolume* ALevelInfo::GetDefaultPhysicsVolume()
 {
 	if (PhysicsVolume)
 		return PhysicsVolume;
-	if (!OwningLevel)
+	if (!OwningLevel || OwningLevel->SpawningDefaultVolume)
 		return nullptr;
-	APhysicsVolume* Volume =
-		Cast<APhysicsVolume>(OwningLevel->SpawnActor(ADefaultPhysicsVolume::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator()));
+	// It goes where it is put, with nothing to check it against.
+	OwningLevel->SpawningDefaultVolume = 1;
+	APhysicsVolume* Volume = Cast<APhysicsVolume>(
+		OwningLevel->SpawnActor(ADefaultPhysicsVolume::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1));
+	OwningLevel->SpawningDefaultVolume = 0;
 	if (Volume)
 	{
 		PhysicsVolume = Volume;
@@ -227,7 +270,7 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 		return 0;
 	if (Actor->ActorFlags2 & (AActor::bStatic | AActor::bNoDestroy))
 		return 0;
-	if (IsDeleted(Actor))
+	if (Actor->IsPendingDelete())
 		return 1;
 	if (Actor->Role != AActor::ROLE_Authority && !bNetForce && !(Actor->ActorFlags2 & AActor::bClientDestroyable))
 		return 0;
@@ -254,7 +297,7 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 	if (HasStateNode(Actor))
 	{
 		SendDirect(Actor, FName(NAME_EndState));
-		if (IsDeleted(Actor))
+		if (Actor->IsPendingDelete())
 			return 1;
 	}
 	Actor->SendEvent(NAME_Destroyed, nullptr);
@@ -264,7 +307,7 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 	if (Actor->Base)
 	{
 		Actor->SetBase(nullptr, Up, 1);
-		if (IsDeleted(Actor))
+		if (Actor->IsPendingDelete())
 			return 1;
 	}
 	if (Actor->Attached.Num)
@@ -274,25 +317,15 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 		for (INT i = 0; i < Attached.Num; i++)
 			if (Attached[i])
 				Attached[i]->SetBase(nullptr, Up, 1);
-		if (IsDeleted(Actor))
+		if (Actor->IsPendingDelete())
 			return 1;
 	}
 
-	for (INT i = 0; i < Actor->Touching.Num;)
-	{
-		AActor* Other = Actor->Touching[i];
-		if (!Other || !Other->Touching.ContainsItem(Actor))
-		{
-			i++;
-			continue;
-		}
-		AActor::EndTouch(Actor, Other, true);
-		if (IsDeleted(Actor))
-			return 1;
-		// The other's UnTouch touched again: go on past it.
-		if (i < Actor->Touching.Num && Actor->Touching[i] == Other)
-			i++;
-	}
+	// Only the others' UnTouch runs; one that touched again is gone past.
+	EndTouchesWhere(
+		Actor, [](AActor* Self, AActor* Other) { return Other->Touching.ContainsItem(Self); }, true);
+	if (Actor->IsPendingDelete())
+		return 1;
 
 	if (Actor->Owner)
 	{
@@ -301,7 +334,7 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 			AActor* Child;
 		} Parms = {Actor};
 		Actor->Owner->SendEvent(NAME_LostChild, &Parms);
-		if (IsDeleted(Actor))
+		if (Actor->IsPendingDelete())
 			return 1;
 	}
 	if (!IsOfflineBuild())
@@ -339,7 +372,7 @@ void ULevel::CompactActors()
 	for (INT i = First; i < Actors.Num; i++)
 	{
 		AActor* A = Actors[i];
-		if (A && !IsDeleted(A))
+		if (A && !A->IsPendingDelete())
 			Actors[Kept++] = A;
 		else if (i < FirstDrawnActor)
 			DroppedBeforeDrawn++;
@@ -349,17 +382,53 @@ void ULevel::CompactActors()
 	FirstDrawnActor -= DroppedBeforeDrawn;
 }
 
+void ULevel::KeepOwnDeletedActors()
+{
+	// A chain loaded from a package may name objects that are not
+	// actors, live actors or another level's, and may come back on itself:
+	// only this level's destroyed actors stay, each once. The walk ends at
+	// an object that is not this level's actor (what follows it is not
+	// this level's to follow), and writes only into this level's actors.
+	AActor* First = Cast<AActor>(reinterpret_cast<UObject*>(FirstDeleted));
+	AActor* LoopEntry = FindLoopEntry(First);
+	bool bPassedEntry = false;
+	AActor** Link = &FirstDeleted;
+	for (AActor* A = First; A && A->OwningLevel == this;)
+	{
+		AActor* Next = NextDeleted(A);
+		if (A == LoopEntry)
+		{
+			if (bPassedEntry)
+				break;
+			bPassedEntry = true;
+		}
+		if (A->IsPendingDelete())
+		{
+			*Link = A;
+			Link = &A->DeletedNext;
+		}
+		else
+		{
+			A->DeletedNext = nullptr;
+		}
+		A = Next;
+	}
+	*Link = nullptr;
+}
+
 void ULevel::CleanupDestroyed(UBOOL bForce)
 {
-	// An open walk over the actors or a class cache must not see entries
-	// move or actors freed under it: the work waits for the next call.
-	if (IteratorDepth > 0)
+	// An open walk over the actors or a class cache, or the tick (a
+	// handler may call this while its actor is being ticked), must not
+	// see entries move or actors freed under it: the work waits for the
+	// next call, at the latest the tick's own at its end.
+	if (IteratorDepth > 0 || InTick)
 		return;
 	if (!bForce)
 		CompactActors();
+	KeepOwnDeletedActors();
 	if (!FirstDeleted)
 		return;
-	CutDeletedLoop(FirstDeleted);
 	if (!bForce)
 	{
 		const INT Batch = IsOfflineBuild() ? DESTROYED_BATCH_OFFLINE : DESTROYED_BATCH;
@@ -374,19 +443,25 @@ void ULevel::CleanupDestroyed(UBOOL bForce)
 		if (AActor* A = Actors[i])
 		{
 			// Only a damaged package leaves a destroyed actor listed.
-			if (IsDeleted(A))
+			if (A->IsPendingDelete())
 				Actors[i] = nullptr;
 			else
 				A->GetClass()->ClearDeadReferences((BYTE*)A);
 		}
 
+	// The level's own lists are read after this (the timer queue at the
+	// next tick, the render lists at the next draw): none keeps a freed
+	// actor.
+	DropDeleted(TimerQueue);
+	DropDeleted(SkyMeshActors);
+	DropDeleted(SkyZoneActors);
+	for (TArray<AActor*>& Leaf : LeafActors)
+		DropDeleted(Leaf);
+
 	while (AActor* A = FirstDeleted)
 	{
-		FirstDeleted = A->DeletedNext;
+		FirstDeleted = NextDeleted(A);
 		A->DeletedNext = nullptr;
-		// A package can name a live actor here; it stays.
-		if (!IsDeleted(A))
-			continue;
 		if (A->MeshInstance)
 		{
 			UObject::DeleteObject(reinterpret_cast<UObject*>(A->MeshInstance));

@@ -8,10 +8,10 @@ bool PrimitiveOverlaps(AActor* Actor, AActor* Other, UBOOL bAlternate)
 	if (Other->Brush && Other->IsVolume())
 	{
 		UPrimitive* P = Other->GetPrimitive(bAlternate);
-		return P && P->PointCheck(Hit, Other, Actor->Location, FVector(Actor->CollisionRadius, Actor->CollisionRadius, Actor->CollisionHeight), 0) == 0;
+		return P && P->PointCheck(Hit, Other, Actor->Location, Actor->GetCylinderExtent(), 0) == 0;
 	}
 	UPrimitive* P = Actor->GetPrimitive(bAlternate);
-	return P && P->PointCheck(Hit, Actor, Other->Location, FVector(Other->CollisionRadius, Other->CollisionRadius, Other->CollisionHeight), 0) == 0;
+	return P && P->PointCheck(Hit, Actor, Other->Location, Other->GetCylinderExtent(), 0) == 0;
 }
 
 bool SendEncroachingOn(AActor* Actor, AActor* Other)
@@ -25,21 +25,27 @@ bool SendEncroachingOn(AActor* Actor, AActor* Other)
 	return Parms.ReturnValue != 0;
 }
 
-void EndStaleTouches(AActor* Actor)
+void EndTouchesWhere(AActor* Actor, bool (*Ends)(AActor* Actor, AActor* Other), bool bNoNotifySelf)
 {
-	for (INT i = 0; i < Actor->Touching.Num;)
+	for (INT i = 0; i < Actor->Touching.Num && !Actor->IsPendingDelete();)
 	{
 		AActor* Entry = Actor->Touching[i];
-		if (!Entry || Actor->IsOverlapping(Entry, nullptr))
+		if (!Entry || !Ends(Actor, Entry))
 		{
 			i++;
 			continue;
 		}
-		AActor::EndTouch(Actor, Entry, false);
+		AActor::EndTouch(Actor, Entry, bNoNotifySelf);
 		// A handler that touched again keeps the entry here: step over it.
 		if (i < Actor->Touching.Num && Actor->Touching[i] == Entry)
 			i++;
 	}
+}
+
+void EndStaleTouches(AActor* Actor)
+{
+	EndTouchesWhere(
+		Actor, [](AActor* Self, AActor* Other) { return !Self->IsOverlapping(Other, nullptr); }, false);
 }
 
 bool IsCollidingEncroacher(AActor* Actor)

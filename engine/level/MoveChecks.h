@@ -14,5 +14,9 @@ bool PrimitiveOverlaps(AActor* Actor, AActor* Other, UBOOL bAlternate);
 bool SendEncroachingOn(AActor* Actor, AActor* Other);
 // Ends Actor's touches of the actors it no longer overlaps.
 void EndStaleTouches(AActor* Actor);
+// Ends each of Actor's touches for which Ends(Actor, Other) holds (null
+// entries are passed over), stepping over an entry that a handler touched
+// again; stops once Actor is destroyed.
+void EndTouchesWhere(AActor* Actor, bool (*Ends)(AActor* Actor, AActor* Other), bool bNoNotifySelf);
 // Whether the actor is an encroacher that collides with actors.
 bool IsCollidingEncroacher(AActor* Actor);

@@ -72,7 +72,7 @@ UBOOL UPrimitive::LineCheck(FCheckResult& Result, AActor* Owner, const FVector& 
 	if (!Owner)
 		return 1;
 	const FVector& O = Owner->Location;
-	const FVector Net = Extent + FVector(Owner->CollisionRadius, Owner->CollisionRadius, Owner->CollisionHeight);
+	const FVector Net = Extent + Owner->GetCylinderExtent();
 	if ((Start.X > O.X + Net.X && End.X > O.X + Net.X) || (Start.X < O.X - Net.X && End.X < O.X - Net.X) ||
 		(Start.Y > O.Y + Net.Y && End.Y > O.Y + Net.Y) || (Start.Y < O.Y - Net.Y && End.Y < O.Y - Net.Y) ||
 		(Start.Z > O.Z + Net.Z && End.Z > O.Z + Net.Z) || (Start.Z < O.Z - Net.Z && End.Z < O.Z - Net.Z))
@@ -183,7 +183,7 @@ FVector UPrimitive::GetEncroachExtent(const AActor* Owner)
 {
 	if (!Owner)
 		return FVector(0.f, 0.f, 0.f);
-	return FVector(Owner->CollisionRadius, Owner->CollisionRadius, Owner->CollisionHeight);
+	return Owner->GetCylinderExtent();
 }
 
 FVector UPrimitive::GetEncroachCenter(const AActor* Owner)

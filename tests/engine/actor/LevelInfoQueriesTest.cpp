@@ -78,10 +78,17 @@ TEST_F(LevelInfoQueries, LocalPlayerControllerIsTheFirstWithAViewportAndIsKept)
 	EXPECT_EQ(Info->LocalPlayerController, nullptr) << "nothing kept when none is found";
 
 	AActor* Local = Controller("Local", "Viewport0");
-	Controller("Second", "Viewport1");
+	AActor* Second = Controller("Second", "Viewport1");
 	EXPECT_EQ(Info->GetLocalPlayerController(), Local);
+	UObject* SecondViewport = Pawns.Players[Second];
 	Pawns.Players.clear();
 	EXPECT_EQ(Info->GetLocalPlayerController(), Local) << "kept for the life of the level";
+
+	// Until it is destroyed: then it is looked for again.
+	Local->ActorFlags2 |= AActor::bDeleted;
+	EXPECT_EQ(Info->GetLocalPlayerController(), nullptr);
+	Pawns.Players[Second] = SecondViewport;
+	EXPECT_EQ(Info->GetLocalPlayerController(), Second);
 }
 
 TEST_F(LevelInfoQueries, MapTextsComeFromTheMapsOwnPackage)

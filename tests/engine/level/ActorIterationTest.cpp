@@ -117,6 +117,27 @@ TEST_F(ActorIteration, AFullWalkRecordsACacheThatTheNextWalkRunsOver)
 	EXPECT_NE(CacheOf(C), nullptr);
 }
 
+TEST_F(ActorIteration, AWalkLeftWithoutFinishingClosesAsAnIncompleteOne)
+{
+	{
+		FCachedActorIterator It(Level, C, false);
+		FActorWalkPosition P{It.WalkList(), It.WalkStart()};
+		for (; P.Index < It.WalkEnd(); P.Index++)
+			if (AActor* A = (*P.List)[P.Index]; A && A->IsA(C))
+				It.RecordActor(P);
+		EXPECT_EQ(Level->IteratorDepth, 1);
+	}
+	EXPECT_EQ(Level->IteratorDepth, 0);
+	EXPECT_EQ(CacheOf(C), nullptr) << "no walk end was reached";
+	// A finished walk is not closed again.
+	{
+		FCachedActorIterator It(Level, E, false);
+		It.Finish(FActorWalkPosition{It.WalkList(), It.WalkEnd()});
+	}
+	EXPECT_EQ(Level->IteratorDepth, 0);
+	EXPECT_NE(CacheOf(E), nullptr);
+}
+
 TEST_F(ActorIteration, CachesServeWalksTheyHoldEveryActorOf)
 {
 	// A cache recorded by a dynamic-only walk lacks the static actors: a

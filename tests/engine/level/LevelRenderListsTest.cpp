@@ -505,4 +505,10 @@ TEST_F(LevelRenderLists, DisplayListReferencesResolvedAgainstTheLoadedCache)
 	EXPECT_EQ(Animated->RenderInfo->CachedGeometry, 0x40000100u);
 	EXPECT_EQ(Unrecorded->RenderInfo->CachedGeometry, 0u);
 	EXPECT_EQ(Meshes.Resolved, (std::vector<UObject*>{Model}));
+
+	// Later builds find the addresses already resolved.
+	Level->BuildRenderLists();
+	Level->BuildRenderLists();
+	EXPECT_EQ(Cached->RenderInfo->CachedGeometry, 0x04100100u);
+	EXPECT_EQ(Meshes.Resolved.size(), 1u);
 }

@@ -236,6 +236,43 @@ TEST_F(LevelSpawn, SpawnFillsTheActorInAndRunsBeginPlayInOrder)
 	EXPECT_EQ(SpawnLog.find("Remote PostNetBeginPlay"), std::string::npos) << SpawnLog;
 }
 
+TEST_F(LevelSpawn, ASpawnFromATemplateOwnsNoneOfTheTemplatesRuntimeState)
+{
+	AActor* Other = Spawn("Other");
+	AActor* Template = Spawn("Template");
+	ASSERT_NE(Template->GetRenderInfo(), nullptr);
+	Template->MeshInstance = (UMeshInstance*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("Instance"), 0);
+	Template->CachedDisplayList = Template;
+	Template->Base = Other;
+	Template->Touching.AddItem(Other);
+	Template->Attached.AddItem(Other);
+	Template->OctreeNodes.AddItem(7);
+	Template->DeletedNext = Other;
+
+	AActor* Copy = Level->SpawnActor(Recorder, FName("Copy"), FVector(0.f, 0.f, 0.f), FRotator(), Template, 1);
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_TRUE(Copy->RenderInfo == nullptr || Copy->RenderInfo->Actor == Copy);
+	EXPECT_NE(Copy->RenderInfo, Template->RenderInfo);
+	EXPECT_EQ(Copy->MeshInstance, nullptr);
+	EXPECT_EQ(Copy->CachedDisplayList, nullptr);
+	EXPECT_EQ(Copy->Base, nullptr);
+	EXPECT_EQ(Copy->DeletedNext, nullptr);
+	EXPECT_EQ(Copy->Touching.Num, 0);
+	EXPECT_EQ(Copy->Attached.Num, 0);
+	EXPECT_FALSE(Copy->OctreeNodes.ContainsItem(7));
+	EXPECT_EQ(Template->Touching.Num, 1) << "the template keeps its own";
+
+	// Both freed in one batch: each record and instance goes once.
+	Template->Base = nullptr;
+	Template->Touching.Empty();
+	Template->Attached.Empty();
+	Template->DeletedNext = nullptr;
+	EXPECT_TRUE(Level->DestroyActor(Template, 0));
+	EXPECT_TRUE(Level->DestroyActor(Copy, 0));
+	Level->CleanupDestroyed(1);
+	EXPECT_EQ(Level->FirstDeleted, nullptr);
+}
+
 TEST_F(LevelSpawn, AnActorDestroyedByItsOwnBeginPlayIsNotReturned)
 {
 	const struct
@@ -471,6 +508,85 @@ TEST_F(LevelSpawn, DestroyedActorsAreFreedInBatchesAfterTheReferenceSweep)
 		Level->DestroyActor(Keeper, 0);
 		Level->CleanupDestroyed(1);
 		EXPECT_EQ(Level->FirstDeleted, nullptr) << "a forced cleanup frees any number";
+	}
+}
+
+TEST_F(LevelSpawn, OnlyThisLevelsDestroyedActorsAreFreedFromADamagedChain)
+{
+	ULevel* OtherLevel = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("OtherLevel"), 0);
+	// Which object follows the first destroyed actor, and the second one
+	// after it (or the first again, closing a loop).
+	enum EFollower
+	{
+		Second,
+		LiveActor,
+		NotAnActor,
+		OtherLevelsActor
+	};
+	const struct
+	{
+		EFollower Follower;
+		bool bLoop;
+	} Cases[] = {{Second, true}, {LiveActor, false}, {LiveActor, true}, {NotAnActor, false}, {OtherLevelsActor, false}};
+	for (const auto& Case : Cases)
+	{
+		AActor* D1 = Spawn(nullptr);
+		AActor* D2 = Spawn(nullptr);
+		AActor* Live = Spawn(nullptr);
+		AActor* Foreign = Spawn(nullptr);
+		Level->DestroyActor(D1, 0);
+		Level->DestroyActor(D2, 0);
+		UObject* Follower = Case.Follower == Second ? (UObject*)D2
+			: Case.Follower == LiveActor            ? (UObject*)Live
+			: Case.Follower == NotAnActor           ? (UObject*)Map
+													: (UObject*)Foreign;
+		Foreign->OwningLevel = OtherLevel;
+		Foreign->ActorFlags2 |= AActor::bDeleted;
+		Level->FirstDeleted = D1;
+		D1->DeletedNext = (AActor*)Follower;
+		if (Follower == Live)
+			Live->DeletedNext = D2;
+		D2->DeletedNext = Case.bLoop ? D1 : nullptr;
+		Foreign->DeletedNext = D2;
+
+		Level->CleanupDestroyed(1);
+		EXPECT_EQ(Level->FirstDeleted, nullptr);
+		EXPECT_TRUE(UObject::IsValidObject(Live));
+		EXPECT_EQ(Live->DeletedNext, nullptr) << "a live actor of this level is let go of the chain";
+		EXPECT_TRUE(UObject::IsValidObject(Map));
+		EXPECT_TRUE(UObject::IsValidObject(Foreign));
+		EXPECT_EQ(Foreign->DeletedNext, D2) << "another level's actor is not written";
+		Foreign->OwningLevel = Level;
+		Foreign->ActorFlags2 &= ~AActor::bDeleted;
+		Foreign->DeletedNext = nullptr;
+		Level->DestroyActor(Live, 0);
+		Level->DestroyActor(Foreign, 0);
+		Level->CleanupDestroyed(1);
+	}
+}
+
+TEST_F(LevelSpawn, TheFreeWaitsForTheTickAndLeavesNoLevelListHoldingTheFreed)
+{
+	AActor* A = Spawn("A");
+	AActor* Kept = Spawn("Kept");
+	for (TArray<AActor*>* List : {&Level->TimerQueue, &Level->SkyMeshActors, &Level->SkyZoneActors})
+	{
+		List->AddItem(A);
+		List->AddItem(Kept);
+	}
+	Level->DestroyActor(A, 0);
+	// Called from a handler while the tick runs: the actor being ticked
+	// may be the destroyed one.
+	Level->InTick = 1;
+	Level->CleanupDestroyed(1);
+	EXPECT_EQ(Level->FirstDeleted, A);
+	Level->InTick = 0;
+	Level->CleanupDestroyed(1);
+	EXPECT_EQ(Level->FirstDeleted, nullptr);
+	for (TArray<AActor*>* List : {&Level->TimerQueue, &Level->SkyMeshActors, &Level->SkyZoneActors})
+	{
+		ASSERT_EQ(List->Num, 1);
+		EXPECT_EQ((*List)[0], Kept);
 	}
 }
 

@@ -260,6 +260,13 @@ TEST_F(LevelZones, VolumeTouchSetUpAndPhysicsVolumesOwnZone)
 	EXPECT_EQ(A->PhysicsVolume, Water);
 	EXPECT_EQ(ZoneLog, "") << "set up without events";
 	(void)Far;
+	// A second check lists no touch twice; an actor without a volume takes
+	// the one it is in.
+	A->PhysicsVolume = nullptr;
+	A->CheckVolumeTouches();
+	EXPECT_EQ(A->Touching.Num, 1);
+	EXPECT_EQ(Water->Touching.Num, 1);
+	EXPECT_EQ(A->PhysicsVolume, Water);
 	// Volumes do neither.
 	Water->CheckVolumeTouches();
 	EXPECT_EQ(Water->Touching.Num, 1);
