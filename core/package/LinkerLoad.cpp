@@ -524,15 +524,11 @@ void ULinkerLoad::Serialize(void* Data, INT Length)
 
 void ULinkerLoad::SerializeUnwindowed(BYTE* Data, INT Length)
 {
-	if (SeekPending != INDEX_NONE && !TakePendingSeek())
+	// Serialize has read what lies whole in the window; a held seek taken
+	// here empties the window.
+	if (!TakePendingSeek())
 	{
 		memset(Data, 0, (size_t)Length);
-		return;
-	}
-	if (Length <= WindowFill - WindowAt)
-	{
-		memcpy(Data, Window + WindowAt, (size_t)Length);
-		WindowAt += Length;
 		return;
 	}
 	// What the window still holds, then the rest from the reader, which
@@ -592,8 +588,7 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 	// Straight from the window when the whole index lies in it.
 	if (LicenseeVer < 33)
 	{
-		if (SeekPending != INDEX_NONE)
-			TakePendingSeek();
+		TakePendingSeek();
 		const INT Used = DecodeCompactIndex(Window + WindowAt, WindowBytesUsable(), Value);
 		if (Used)
 		{
@@ -636,12 +631,13 @@ void ULinkerLoad::SeekReader(INT Pos)
 
 bool ULinkerLoad::TakePendingSeek()
 {
+	if (SeekPending == INDEX_NONE)
+		return true;
+	// A held place lies outside the window (Seek takes one inside it at
+	// once, and the window stays as it was while the place is held).
 	const INT Pos = SeekPending;
 	SeekPending = INDEX_NONE;
-	if (WindowFill && Pos >= WindowStart && Pos <= WindowStart + WindowFill)
-		WindowAt = Pos - WindowStart;
-	else
-		SeekReader(Pos);
+	SeekReader(Pos);
 	return !IsError;
 }
 
@@ -1139,8 +1135,7 @@ void ULinkerLoad::Preload(UObject* Object)
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
 		Seek(Export.SerialOffset);
-		if (SeekPending != INDEX_NONE)
-			TakePendingSeek();
+		TakePendingSeek();
 		if (!WindowFill)
 			Loader->Precache(Export.SerialSize);
 		ExportLimit = Export.SerialOffset + Export.SerialSize;
