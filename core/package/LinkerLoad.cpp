@@ -371,9 +371,10 @@ bool ULinkerLoad::ReadTables()
 
 bool ULinkerLoad::ReadExportFromWindow(ExportEntry& E)
 {
-	// The longest entry: three references, the name and two sizes as
-	// compact indices of up to 5 bytes, and two 4-byte fields.
-	constexpr INT LongestEntry = 6 * 5 + 2 * 4;
+	// The longest entry: two references, the name and two sizes as compact
+	// indices of up to 5 bytes, and two 4-byte fields (the outer reference
+	// and the flags).
+	constexpr INT LongestEntry = 5 * 5 + 2 * 4;
 	if (LicenseeVer >= 33 || IsSavedGameFormat() || SeekPending != INDEX_NONE || WindowBytesUsable() < LongestEntry)
 		return false;
 	// The entry as operator<< reads it, with the same checks; an entry that
