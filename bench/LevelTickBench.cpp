@@ -77,8 +77,8 @@ namespace
 		if (!ObjectSystemInitialized)
 			UObject::InitObjectSystem();
 		RegisterEngineClasses();
-		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0)
-			CoreStartupState.MainMemStack.Init(65536);
+		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0 || CoreStartupState.FrameMemStack.DefaultChunkSize == 0)
+			InitCoreMemStacks();
 		const std::string PackageName = std::string(Idle ? "IdleTickBench" : "LevelTickBench") + std::to_string(Count);
 		UPackage* Map = UObject::CreatePackage(nullptr, PackageName.c_str());
 		Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Level"), 0);

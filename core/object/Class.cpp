@@ -501,6 +501,7 @@ UClass::UClass(INT InstanceSize, DWORD InClassFlags, const TCHAR* InNameText, co
 	Within = nullptr;
 	NativeMembers = nullptr;
 	SavedGameRule = SAVEDGAME_Inherit;
+	bCacheActors = 1;
 }
 
 UClass::~UClass()

@@ -201,8 +201,11 @@ public:
 	// as the object's memory holds it).
 	const FNativeMemberList* NativeMembers;
 	// Whether a level may keep a cache of the class's actors for walks over
-	// them; cleared for good by a level once a cache grows too long.
-	DWORD bCacheActors = 1;
+	// them; cleared for good by a level once a cache grows too long. Set by
+	// registration and by the allocation of a class object, which keeps it
+	// when a package load rebuilds the class object (the constructor leaves
+	// it alone).
+	DWORD bCacheActors;
 
 	UClass();
 	// The class-object constructor of native registration.

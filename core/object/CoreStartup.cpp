@@ -70,8 +70,7 @@ void InitCore(const TCHAR* PackageName, const TCHAR*, FMalloc*, FOutputDevice* L
 		UObject::SetLanguage(Language);
 
 	UObject::InitObjectSystem();
-	CoreStartupState.MainMemStack.Init(65536);
-	CoreStartupState.FrameMemStack.Init(65536);
+	InitCoreMemStacks();
 	InitSystem();
 	CoreStartupState.BuildLabel = "PSX2 Version";
 }
@@ -137,11 +136,19 @@ void ExitCore()
 	if (NamesInitialized)
 		FName::StaticExit();
 	ResetCorePools();
+	// Chunks still in use go to the spare list first, so none is dropped.
+	CoreStartupState.MainMemStack.ReleaseToChunk(nullptr);
+	CoreStartupState.FrameMemStack.ReleaseToChunk(nullptr);
 	FMemStack::FreeSpareChunks();
-	CoreStartupState.MainMemStack.Init(65536);
-	CoreStartupState.FrameMemStack.Init(65536);
+	InitCoreMemStacks();
 	LocalizedWords = FLocalizedWords();
 	CoreStarted = 0;
+}
+
+void InitCoreMemStacks()
+{
+	CoreStartupState.MainMemStack.Init(65536);
+	CoreStartupState.FrameMemStack.Init(65536);
 }
 
 UBOOL ReadObjectNameConfig(const TCHAR* File, const TCHAR* Section, const TCHAR* Key, TCHAR* Out, INT OutSize)

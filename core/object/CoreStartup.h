@@ -31,6 +31,11 @@ struct FCoreStartupState
 };
 extern FCoreStartupState CoreStartupState;
 
+// The main and frame memory stacks empty, with their default chunk size
+// (their chunks are not released: a caller with chunks in use releases
+// them first).
+void InitCoreMemStacks();
+
 // The value that an "ini:" (File "System") or "usr:" (File "User") object
 // name stands for: Key of Section in the ini file the core started with.
 // False before the core has started or when the value is missing.

@@ -440,6 +440,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 	FInPlaceConstructor SavedConstructor = nullptr;
 	const FNativeMemberList* SavedMembers = nullptr;
 	BYTE SavedRule = 0;
+	DWORD SavedCacheActors = 1;
 	bool RestoreClassFields = false;
 	UObject* Object = nullptr;
 	const bool IsClassClass = InClass == UClass::GetClassObject() || InClass->IsChildOf(UClass::GetClassObject());
@@ -457,6 +458,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 			SavedConstructor = Existing->InPlaceConstructor;
 			SavedMembers = Existing->NativeMembers;
 			SavedRule = Existing->SavedGameRule;
+			SavedCacheActors = Existing->bCacheActors;
 			RestoreClassFields = true;
 		}
 		Object->~UObject();
@@ -543,6 +545,10 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		// Registration sets the rule and no package can: a rebuild keeps it.
 		C->SavedGameRule = SavedRule;
 	}
+	// The class constructor leaves it alone: on for a new class object, and
+	// a level that stopped caching the class's actors keeps it stopped.
+	if (IsClassClass && Object->IsA(UClass::GetClassObject()))
+		((UClass*)Object)->bCacheActors = SavedCacheActors;
 	return Object;
 }
 

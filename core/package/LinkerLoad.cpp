@@ -371,9 +371,10 @@ bool ULinkerLoad::ReadTables()
 
 bool ULinkerLoad::ReadExportFromWindow(ExportEntry& E)
 {
-	// The longest entry: three references, the name and two sizes as
-	// compact indices of up to 5 bytes, and two 4-byte fields.
-	constexpr INT LongestEntry = 6 * 5 + 2 * 4;
+	// The longest entry: two references, the name and two sizes as compact
+	// indices of up to 5 bytes, and two 4-byte fields (the outer reference
+	// and the flags).
+	constexpr INT LongestEntry = 5 * 5 + 2 * 4;
 	if (LicenseeVer >= 33 || IsSavedGameFormat() || SeekPending != INDEX_NONE || WindowBytesUsable() < LongestEntry)
 		return false;
 	// The entry as operator<< reads it, with the same checks; an entry that
@@ -524,15 +525,11 @@ void ULinkerLoad::Serialize(void* Data, INT Length)
 
 void ULinkerLoad::SerializeUnwindowed(BYTE* Data, INT Length)
 {
-	if (SeekPending != INDEX_NONE && !TakePendingSeek())
+	// Serialize has read what lies whole in the window; a held seek taken
+	// here empties the window.
+	if (!TakePendingSeek())
 	{
 		memset(Data, 0, (size_t)Length);
-		return;
-	}
-	if (Length <= WindowFill - WindowAt)
-	{
-		memcpy(Data, Window + WindowAt, (size_t)Length);
-		WindowAt += Length;
 		return;
 	}
 	// What the window still holds, then the rest from the reader, which
@@ -592,8 +589,7 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 	// Straight from the window when the whole index lies in it.
 	if (LicenseeVer < 33)
 	{
-		if (SeekPending != INDEX_NONE)
-			TakePendingSeek();
+		TakePendingSeek();
 		const INT Used = DecodeCompactIndex(Window + WindowAt, WindowBytesUsable(), Value);
 		if (Used)
 		{
@@ -636,12 +632,13 @@ void ULinkerLoad::SeekReader(INT Pos)
 
 bool ULinkerLoad::TakePendingSeek()
 {
+	if (SeekPending == INDEX_NONE)
+		return true;
+	// A held place lies outside the window (Seek takes one inside it at
+	// once, and the window stays as it was while the place is held).
 	const INT Pos = SeekPending;
 	SeekPending = INDEX_NONE;
-	if (WindowFill && Pos >= WindowStart && Pos <= WindowStart + WindowFill)
-		WindowAt = Pos - WindowStart;
-	else
-		SeekReader(Pos);
+	SeekReader(Pos);
 	return !IsError;
 }
 
@@ -1139,8 +1136,7 @@ void ULinkerLoad::Preload(UObject* Object)
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
 		Seek(Export.SerialOffset);
-		if (SeekPending != INDEX_NONE)
-			TakePendingSeek();
+		TakePendingSeek();
 		if (!WindowFill)
 			Loader->Precache(Export.SerialSize);
 		ExportLimit = Export.SerialOffset + Export.SerialSize;

@@ -120,7 +120,7 @@ private:
 																				 : Loader->Tell(); }
 	// Moves the reader there and empties the window.
 	void SeekReader(INT Pos);
-	// Makes a pending seek real; false when it failed.
+	// Makes a held seek real, if there is one; false when it failed.
 	bool TakePendingSeek();
 	// Bytes that reads may take from the window at once.
 	INT WindowBytesUsable();

@@ -111,7 +111,7 @@ NATIVE(OrOr_BoolBool)
 #define BYTE_ASSIGN(Name, Expr) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = ReadVariableOperand(Stack); \
+		BYTE* A = ReadVariableOperand(Stack, 1); \
 		BYTE B = Stack.ReadByteParm(); \
 		P_FINISH; \
 		if (!A) \
@@ -128,7 +128,7 @@ BYTE_ASSIGN(SubtractEqual_ByteByte, (DWORD)*A - B)
 #define BYTE_STEP(Name, Delta, Post) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = ReadVariableOperand(Stack); \
+		BYTE* A = ReadVariableOperand(Stack, 1); \
 		P_FINISH; \
 		if (!A) \
 			return NR_NoTarget; \
@@ -202,7 +202,7 @@ NATIVE(Divide_IntInt)
 
 NATIVE(MultiplyEqual_IntFloat)
 {
-	BYTE* A = ReadVariableOperand(Stack);
+	BYTE* A = ReadVariableOperand(Stack, 4);
 	FLOAT B = ReadFloatOperand(Stack);
 	P_FINISH;
 	if (!A)
@@ -216,7 +216,7 @@ NATIVE(MultiplyEqual_IntFloat)
 
 NATIVE(DivideEqual_IntFloat)
 {
-	BYTE* A = ReadVariableOperand(Stack);
+	BYTE* A = ReadVariableOperand(Stack, 4);
 	FLOAT B = ReadFloatOperand(Stack);
 	P_FINISH;
 	if (!A)
@@ -231,7 +231,7 @@ NATIVE(DivideEqual_IntFloat)
 #define INT_ASSIGN(Name, Op) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = ReadVariableOperand(Stack); \
+		BYTE* A = ReadVariableOperand(Stack, 4); \
 		INT B = ReadIntOperand(Stack); \
 		P_FINISH; \
 		if (!A) \
@@ -249,7 +249,7 @@ INT_ASSIGN(SubtractEqual_IntInt, WrapSub)
 #define INT_STEP(Name, Delta, Post) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = ReadVariableOperand(Stack); \
+		BYTE* A = ReadVariableOperand(Stack, 4); \
 		P_FINISH; \
 		if (!A) \
 			return NR_NoTarget; \
@@ -332,7 +332,7 @@ FLOAT_BINARY(FMax, PutFloat, A < B ? B : A)
 #define FLOAT_ASSIGN(Name, Op) \
 	NATIVE(Name) \
 	{ \
-		BYTE* A = ReadVariableOperand(Stack); \
+		BYTE* A = ReadVariableOperand(Stack, 4); \
 		FLOAT B = ReadFloatOperand(Stack); \
 		P_FINISH; \
 		if (!A) \

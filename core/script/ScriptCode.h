@@ -60,6 +60,14 @@ inline bool FitsInBlock(const UProperty* Property, INT BlockSize)
 	return Property->Offset >= 0 && (SQWORD)Property->Offset + (SQWORD)Property->ArrayCount * Property->ElementBytes <= BlockSize;
 }
 
+// The value of Property fits in the block and so do Bytes from its offset:
+// an operand read or written as Bytes, whatever the property's own size
+// (an int operator on a byte variable reads four bytes).
+inline bool HasRoomInBlock(const UProperty* Property, INT BlockSize, INT Bytes)
+{
+	return FitsInBlock(Property, BlockSize) && (SQWORD)Property->Offset + Bytes <= BlockSize;
+}
+
 // The data size of an object, by its class.
 inline INT ObjectDataSize(const UObject* Object)
 {
@@ -100,10 +108,10 @@ __attribute__((always_inline)) inline DWORD StepInline(UObject* Context, FFrame&
 
 // The address of a local variable of the frame (an out parameter's is the
 // caller's variable); null when the reference is bad (not a property, no
-// local block, or outside it).
-__attribute__((always_inline)) inline BYTE* LocalVariableAddress(const FFrame& Stack, const UProperty* Property)
+// local block, or outside it) or the block lacks room for Bytes from it.
+__attribute__((always_inline)) inline BYTE* LocalVariableAddress(const FFrame& Stack, const UProperty* Property, INT Bytes = 0)
 {
-	if (!IsPropertyField(Property) || !Stack.LocalData || !Stack.Node || !FitsInBlock(Property, Stack.Node->DataSize))
+	if (!IsPropertyField(Property) || !Stack.LocalData || !Stack.Node || !HasRoomInBlock(Property, Stack.Node->DataSize, Bytes))
 		return nullptr;
 	BYTE* Address = Stack.LocalData + Property->Offset;
 	if (Stack.OutParmCount && (Property->PropFlags & PF_OutParm))
@@ -114,10 +122,11 @@ __attribute__((always_inline)) inline BYTE* LocalVariableAddress(const FFrame& S
 }
 
 // The address of an instance variable of Context; null when the reference
-// is bad (not a property, or outside the object's data).
-__attribute__((always_inline)) inline BYTE* InstanceVariableAddress(UObject* Context, const UProperty* Property)
+// is bad (not a property, or outside the object's data) or the data lacks
+// room for Bytes from it.
+__attribute__((always_inline)) inline BYTE* InstanceVariableAddress(UObject* Context, const UProperty* Property, INT Bytes = 0)
 {
-	if (!IsPropertyField(Property) || !FitsInBlock(Property, ObjectDataSize(Context)))
+	if (!IsPropertyField(Property) || !HasRoomInBlock(Property, ObjectDataSize(Context), Bytes))
 		return nullptr;
 	return (BYTE*)Context + Property->Offset;
 }
@@ -127,8 +136,9 @@ __attribute__((always_inline)) inline BYTE* InstanceVariableAddress(UObject* Con
 // set as the token's routine sets them. Null, with nothing moved, when the
 // next token is another one or when the step must run to report (a bad
 // reference, code that ends, a stopped script, nesting too deep): the step
-// then does exactly what it always did.
-__attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context)
+// then does exactly what it always did. Bytes: the size the caller reads or
+// writes there; a variable without room for it is left to the step.
+__attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, UObject* Context, INT Bytes = 0)
 {
 	constexpr INT TokenBytes = 5; // the token and a 4-byte property address
 	if (!CodeHolds(Stack, TokenBytes))
@@ -142,7 +152,7 @@ __attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, U
 	memcpy(&Reference, Stack.Code + 1, 4);
 	UProperty* Property = (UProperty*)PlatformPtr(Reference);
 	const bool Local = Token == EX_LocalVariable;
-	BYTE* Address = Local ? LocalVariableAddress(Stack, Property) : InstanceVariableAddress(Context, Property);
+	BYTE* Address = Local ? LocalVariableAddress(Stack, Property, Bytes) : InstanceVariableAddress(Context, Property, Bytes);
 	if (!Address)
 		return nullptr;
 	// The globals first: the code position then stays in a register for the
@@ -154,10 +164,15 @@ __attribute__((always_inline)) inline BYTE* TakeVariableOperand(FFrame& Stack, U
 	return Address;
 }
 
+// A variable the step gave: false when it lies in the frame's local block
+// or its object's data (or at their end) and that block lacks room for
+// Bytes from it.
+bool StepVariableHasRoom(const FFrame& Stack, const BYTE* Address, INT Bytes);
+
 // A scalar operand of Size bytes (at most 16) that is not a variable taken
 // by the fast path: stepped into a cleared buffer, the buffer's value or the
 // variable's copied to Out (Out keeps its value when the operand gives
-// none).
+// none, or is a variable without room for Size bytes).
 void StepScalarOperand(FFrame& Stack, void* Out, INT Size);
 
 // Operand readers of the machine's own natives: FFrame's readers with the
@@ -165,7 +180,7 @@ void StepScalarOperand(FFrame& Stack, void* Out, INT Size);
 __attribute__((always_inline)) inline INT ReadIntOperand(FFrame& Stack)
 {
 	INT V = 0;
-	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object, 4))
 		memcpy(&V, Variable, 4);
 	else
 		StepScalarOperand(Stack, &V, 4);
@@ -180,23 +195,27 @@ __attribute__((always_inline)) inline FLOAT ReadFloatOperand(FFrame& Stack)
 __attribute__((always_inline)) inline UBOOL ReadBoolOperand(FFrame& Stack)
 {
 	UBOOL V = 0;
-	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object, 4))
 	{
 		memcpy(&V, Variable, 4);
 		return V;
 	}
 	alignas(16) BYTE Buffer[32] = {};
 	DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
-	memcpy(&V, Bits == NR_Variable && ScriptPropertyAddress ? ScriptPropertyAddress : Buffer, 4);
+	if (Bits != NR_Variable || !ScriptPropertyAddress)
+		memcpy(&V, Buffer, 4);
+	else if (StepVariableHasRoom(Stack, ScriptPropertyAddress, 4))
+		memcpy(&V, ScriptPropertyAddress, 4);
 	return V;
 }
-// A variable to write to: its address (null when it has none).
-BYTE* StepVariableOperand(FFrame& Stack);
-__attribute__((always_inline)) inline BYTE* ReadVariableOperand(FFrame& Stack)
+// A variable to write to: its address (null when it has none, or when it
+// lacks room for the Bytes the caller reads and writes there).
+BYTE* StepVariableOperand(FFrame& Stack, INT Bytes = 0);
+__attribute__((always_inline)) inline BYTE* ReadVariableOperand(FFrame& Stack, INT Bytes = 0)
 {
-	if (BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+	if (BYTE* Variable = TakeVariableOperand(Stack, Stack.Object, Bytes))
 		return Variable;
-	return StepVariableOperand(Stack);
+	return StepVariableOperand(Stack, Bytes);
 }
 // FFrame::ReadWord written out: the slow read runs only to report code
 // that ends.

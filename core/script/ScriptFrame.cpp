@@ -297,10 +297,28 @@ void StepScalarOperand(FFrame& Stack, void* Out, INT Size)
 	alignas(16) BYTE Buffer[32] = {};
 	CopyScalar(Buffer, Out, Size);
 	DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
-	if (Bits == NR_Variable && ScriptPropertyAddress)
-		CopyScalar(Out, ScriptPropertyAddress, Size);
-	else
+	if (Bits != NR_Variable || !ScriptPropertyAddress)
 		CopyScalar(Out, Buffer, Size);
+	else if (StepVariableHasRoom(Stack, ScriptPropertyAddress, Size))
+		CopyScalar(Out, ScriptPropertyAddress, Size);
+}
+
+bool StepVariableHasRoom(const FFrame& Stack, const BYTE* Address, INT Bytes)
+{
+	const auto Within = [Address, Bytes](const void* Block, INT BlockSize, bool& Room) {
+		const uintptr_t At = (uintptr_t)Address, Start = (uintptr_t)Block;
+		// The block's end counts as in it: an empty variable lies there.
+		if (!Block || At < Start || At - Start > (uintptr_t)BlockSize)
+			return false;
+		Room = At - Start + (uintptr_t)Bytes <= (uintptr_t)BlockSize;
+		return true;
+	};
+	bool Room = true;
+	if (Stack.Node && Stack.Node->DataSize > 0 && Within(Stack.LocalData, Stack.Node->DataSize, Room))
+		return Room;
+	if (Stack.Object && Within(Stack.Object, ObjectDataSize(Stack.Object), Room))
+		return Room;
+	return true;
 }
 
 namespace
@@ -310,7 +328,7 @@ namespace
 	template<INT Size> inline void ReadScalarOperand(FFrame& Stack, void* Out)
 	{
 		static_assert(Size <= 16, "a scalar fits the first half of the buffer");
-		if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+		if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object, Size))
 			memcpy(Out, Variable, Size);
 		else
 			StepScalarOperand(Stack, Out, Size);
@@ -372,11 +390,13 @@ void FFrame::ReadStructParm(void* Out, INT Size)
 		memmove(Out, ScriptPropertyAddress, (size_t)Size);
 }
 
-BYTE* StepVariableOperand(FFrame& Stack)
+BYTE* StepVariableOperand(FFrame& Stack, INT Bytes)
 {
 	ScriptPropertyAddress = nullptr;
 	if (StepInline(Stack.Object, Stack, DiscardResult) == NR_NoTarget)
 		ScriptPropertyAddress = nullptr;
+	if (ScriptPropertyAddress && !StepVariableHasRoom(Stack, ScriptPropertyAddress, Bytes))
+		return nullptr;
 	return ScriptPropertyAddress;
 }
 

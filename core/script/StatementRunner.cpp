@@ -60,8 +60,10 @@ namespace
 	};
 
 	// A local or instance variable token at Code (in the code, with Code
-	// below End): its address, Code past it. False, with nothing moved, for
-	// any other token or a reference the token's routine would report.
+	// below End) with room for an int operand: its address, Code past it.
+	// False, with nothing moved, for any other token, a reference the
+	// token's routine would report or a variable without four bytes of room
+	// (the ordinary operand readers refuse it the same way).
 	__attribute__((always_inline)) inline bool TakeVariable(const FFastFrame& F, BYTE*& Code, FLastVariable& Last)
 	{
 		constexpr INT TokenBytes = 5;
@@ -77,13 +79,13 @@ namespace
 			return false;
 		if (Token == EX_LocalVariable)
 		{
-			if (!F.Locals || !FitsInBlock(Property, F.LocalSize) || (F.OutParms && (Property->PropFlags & PF_OutParm)))
+			if (!F.Locals || !HasRoomInBlock(Property, F.LocalSize, 4) || (F.OutParms && (Property->PropFlags & PF_OutParm)))
 				return false;
 			Last = FLastVariable{F.Locals + Property->Offset, Property, nullptr};
 		}
 		else
 		{
-			if (!F.Object || !FitsInBlock(Property, F.ObjectSize))
+			if (!F.Object || !HasRoomInBlock(Property, F.ObjectSize, 4))
 				return false;
 			Last = FLastVariable{(BYTE*)F.Object + Property->Offset, Property, F.Object};
 		}

@@ -9,6 +9,7 @@
 #include "tests/support/ObjectFixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -67,6 +68,49 @@ TEST_F(CoreStartup, MakesTheIniFilesFromTheirTemplates)
 	Outer = nullptr;
 	Name = "ini:Engine.Engine.Missing";
 	EXPECT_FALSE(UObject::ResolveDottedName(Outer, Name, 0, 0));
+}
+
+namespace
+{
+	// The engine allocator, noting the blocks it gives and frees.
+	struct FNotingAllocator final : public FMalloc
+	{
+		FMalloc* Inner = GlobalAllocator;
+		std::vector<void*> Given, Freed;
+		void* Malloc(DWORD Size, const TCHAR* Tag) override
+		{
+			void* P = Inner->Malloc(Size, Tag);
+			Given.push_back(P);
+			return P;
+		}
+		void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) override { return Inner->Realloc(Ptr, Size, Tag); }
+		void Free(void* Ptr) override
+		{
+			Freed.push_back(Ptr);
+			Inner->Free(Ptr);
+		}
+	};
+}
+
+TEST_F(CoreStartup, ExitFreesTheChunksOfBothMemoryStacksInUse)
+{
+	Files.SetFile("Default.ini", "[Core.System]\nPaths=../System/*.u\n");
+	Files.SetFile("DefUser.ini", "");
+	Boot();
+	FNotingAllocator Noting;
+	GlobalAllocator = &Noting;
+	// Larger than any spare chunk: each stack takes a new one.
+	ASSERT_NE(CoreStartupState.MainMemStack.PushBytes(1 << 20, 8), nullptr);
+	ASSERT_NE(CoreStartupState.FrameMemStack.PushBytes(1 << 20, 8), nullptr);
+	const std::vector<void*> Chunks = Noting.Given;
+	ASSERT_EQ(Chunks.size(), 2u);
+	ExitCore();
+	GlobalAllocator = Noting.Inner;
+	for (void* Chunk : Chunks)
+		EXPECT_NE(std::find(Noting.Freed.begin(), Noting.Freed.end(), Chunk), Noting.Freed.end());
+	EXPECT_EQ(CoreStartupState.MainMemStack.TopChunk, nullptr);
+	EXPECT_EQ(CoreStartupState.FrameMemStack.Top, nullptr);
+	EXPECT_EQ(CoreStartupState.FrameMemStack.DefaultChunkSize, 65536);
 }
 
 TEST_F(CoreStartup, SuppressedEventsFromTheSystemSection)

@@ -378,3 +378,15 @@ TEST_F(ObjectSystem, FunctionHashesOfStates)
 	ScriptingEnabled = 0;
 	EXPECT_EQ(UObject::GetClassObject()->FunctionHash, nullptr) << "no functions, no parent hash: no hash";
 }
+
+TEST_F(ObjectSystem, ARebuiltClassObjectKeepsActorCachingOff)
+{
+	// A package load builds a class object anew over the old one.
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "Rebuilt");
+	UClass* K = (UClass*)UObject::ConstructObject(UClass::GetClassObject(), Pkg, FName("K", FNAME_Add));
+	ASSERT_NE(K, nullptr);
+	EXPECT_EQ(K->bCacheActors, 1u);
+	K->bCacheActors = 0;
+	EXPECT_EQ(UObject::ConstructObject(UClass::GetClassObject(), Pkg, FName("K", FNAME_Add)), K);
+	EXPECT_EQ(K->bCacheActors, 0u);
+}

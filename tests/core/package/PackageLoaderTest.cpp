@@ -282,7 +282,7 @@ TEST_F(PackageLoader, DamagedTablesAreRefused)
 		{"export count above the limit", [](FThingPackage& P) { P.B.ForceExportCount = 40000; }},
 		{"name reference out of range", [](FThingPackage& P) { P.B.Exports[0].ObjectName = 500; }},
 		{"class reference out of range", [](FThingPackage& P) { P.B.Exports[0].ClassIndex = -9; }},
-		{"outer reference out of range", [](FThingPackage& P) { P.B.Exports[0].PackageIndex = 7; }},
+		{"outer reference out of range", [](FThingPackage& P) { P.B.Exports[0].PackageIndex = 70; }},
 		{"import outer that is an export", [](FThingPackage& P) { P.B.Imports[1].PackageIndex = 1; }},
 		{"import chain that loops", [](FThingPackage& P) { P.B.Imports[0].PackageIndex = -2; }},
 		{"import that is its own outer", [](FThingPackage& P) { P.B.Imports[1].PackageIndex = -2; }},
@@ -290,18 +290,23 @@ TEST_F(PackageLoader, DamagedTablesAreRefused)
 		{"data outside the file", [](FThingPackage& P) { P.B.Exports[0].ForceOffset = 100000; }},
 		{"data size past the end", [](FThingPackage& P) { P.B.Exports[0].ForceSize = 0x7FFFFF; }},
 	};
-	for (const FCase& C : Cases)
-	{
-		SCOPED_TRACE(C.What);
-		FThingPackage P;
-		P.AddThing("A");
-		P.AddThing("B");
-		C.Damage(P);
-		PackageFiles().SetFile("Damaged.u", P.B.Build());
-		EXPECT_EQ(UObject::LoadPackage(nullptr, "Damaged.u", 0), nullptr);
-		EXPECT_EQ(PackageLoaders.Num, 0) << "a refused loader is gone";
-		EXPECT_EQ(LoadDepth, 0);
-	}
+	// With two exports the table's entries are read one field at a time
+	// (the read window ends within them); with eight, the first entries are
+	// read whole from the window.
+	for (INT Things : {2, 8})
+		for (const FCase& C : Cases)
+		{
+			SCOPED_TRACE(C.What);
+			SCOPED_TRACE(Things);
+			FThingPackage P;
+			for (INT i = 0; i < Things; i++)
+				P.AddThing(*FString::Printf("T%i", i));
+			C.Damage(P);
+			PackageFiles().SetFile("Damaged.u", P.B.Build());
+			EXPECT_EQ(UObject::LoadPackage(nullptr, "Damaged.u", 0), nullptr);
+			EXPECT_EQ(PackageLoaders.Num, 0) << "a refused loader is gone";
+			EXPECT_EQ(LoadDepth, 0);
+		}
 }
 
 TEST_F(PackageLoader, DamagedDataEndsInAnError)

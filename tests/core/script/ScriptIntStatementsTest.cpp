@@ -74,6 +74,7 @@ namespace
 		UIntProperty* N = nullptr;
 		UIntProperty* I = nullptr;
 		UIntProperty* Sum = nullptr;
+		UObject* LastObject = nullptr; // the object of the last run
 
 		void SetUp() override
 		{
@@ -85,6 +86,9 @@ namespace
 			AddParm<UIntProperty>(Run, "ReturnValue", PF_ReturnParm);
 			I = AddProperty<UIntProperty>(Run, "I");
 			Sum = AddProperty<UIntProperty>(Run, "Sum");
+			// The statements run through their own loop unless a test
+			// registers one of their tokens anew.
+			EXPECT_TRUE(IntStatementTokensIntact);
 		}
 		void TearDown() override
 		{
@@ -103,7 +107,7 @@ namespace
 			Recorded.clear();
 			RecordedGlobals.clear();
 			Reports.Text = "";
-			UObject* Object = NewObject();
+			UObject* Object = LastObject = NewObject();
 			struct
 			{
 				INT N;
@@ -118,6 +122,7 @@ namespace
 		{
 			FIntRun Fast = RunOnce(Value);
 			RegisterNative(EX_IntOne, &execIntOneAgain);
+			EXPECT_FALSE(IntStatementTokensIntact);
 			FIntRun Stepped = RunOnce(Value);
 			RegisterNative(EX_IntOne, &UObject::execIntOne);
 			EXPECT_EQ(Fast.Return, Stepped.Return);
@@ -368,4 +373,51 @@ TEST_F(ScriptIntStatementsTest, ARegisteredRoutineReplacesTheOperator)
 	EXPECT_EQ(RunOnce(4).Return, 6);
 	RegisterNative(INT_LessEqual, &UObject::execLessEqual_IntInt);
 	EXPECT_EQ(RunOnce(4).Return, 10);
+}
+
+TEST_F(ScriptIntStatementsTest, IntOperandsRefuseAVariableWithoutFourBytesOfRoom)
+{
+	// Byte variables in the last byte of the locals and of the object, and
+	// an empty local array just past the locals: four bytes read or written
+	// there would cross the block's end. Such an operand reads as 0 and is
+	// no target, both ways.
+	AddProperty<UIntProperty>(Run, "LocalPad");
+	UByteProperty* LocalByte = AddProperty<UByteProperty>(Run, "LocalByte");
+	UByteProperty* LocalEmpty = AddProperty<UByteProperty>(Run, "LocalEmpty");
+	AddProperty<UIntProperty>(Class, "ObjectPad");
+	UByteProperty* ObjectByte = AddProperty<UByteProperty>(Class, "ObjectByte");
+	FScriptAssembler A;
+	A.Token(Tok::Let).Instance(ObjectByte).ByteConst(7);
+	A.Token(Tok::Let).Local(LocalByte).ByteConst(9);
+	CallNative(A, INT_PreIncrement, [&] { A.Instance(ObjectByte); });
+	CallNative(A, INT_AddEqual, [&] { A.Instance(ObjectByte).IntConst(5); });
+	CallNative(A, INT_PostDecrement, [&] { A.Local(LocalByte); });
+	CallNative(A, INT_SubtractEqual, [&] { A.Local(LocalByte).Token(Tok::IntOne); });
+	CallNative(A, INT_AddEqual, [&] { A.Local(LocalEmpty).Token(Tok::IntOne); });
+	for (UProperty* Operand : {(UProperty*)ObjectByte, (UProperty*)LocalByte, (UProperty*)LocalEmpty})
+	{
+		CallNative(A, INT_AddEqual, [&] {
+			A.Local(Sum);
+			Operand == ObjectByte ? A.Instance(Operand) : A.Local(Operand);
+		});
+		CallNative(A, NATIVE_Record, [&] { A.Local(Sum); });
+	}
+	// A conditional jump on such an operand.
+	INT Skip = A.JumpIfNotForward();
+	CallNative(A, INT_EqualEqual, [&] { A.Instance(ObjectByte).Token(Tok::IntZero); });
+	CallNative(A, INT_AddEqual, [&] { A.Local(Sum).IntConst(100); });
+	A.PatchHere(Skip);
+	CallNative(A, NATIVE_Record, [&] { A.Local(LocalByte); });
+	A.Return().Local(Sum);
+	Install(A);
+	LocalByte->Offset = Run->DataSize - 1;
+	LocalEmpty->ArrayCount = 0;
+	LocalEmpty->Offset = Run->DataSize;
+	ObjectByte->Offset = Class->DataSize - 1;
+
+	FIntRun R = RunBothWays(0);
+	EXPECT_EQ(R.Recorded, (std::vector<INT>{0, 0, 0, 0}));
+	EXPECT_EQ(R.Return, 100);
+	EXPECT_EQ(R.Reports, "");
+	EXPECT_EQ(ValueOf<BYTE>(LastObject, ObjectByte), 7);
 }
