@@ -201,7 +201,9 @@ TEST_F(GETextureConvertTest, DirectColourLevelsReadBackAsTheirSourceColours)
 		{
 			EXPECT_EQ(Data.Format, TF_RGB16);
 			if (C.Format != TF_RGB16)
+			{
 				EXPECT_EQ(Data.BitsPerTexel, 16);
+			}
 			Bind(GFX_TPSM_5650, C.W);
 			// RGBA7 channels lose their low bit on the way in; alpha goes.
 			auto Chan = [&](int V) { return C.Format == TF_RGBA7 ? (V >> 1) * 2 : V; };

@@ -47,8 +47,12 @@ TEST(PSPResourceMapTest, FindReplaceRemoveAndFlush)
 	EXPECT_EQ(LiveResourceCopies, 38);
 	EXPECT_EQ(Map->Find(IdOf(0)), nullptr);
 	for (QWORD i = 1; i < 39; i++)
+	{
 		if (i != 3)
+		{
 			ASSERT_EQ(Map->Find(IdOf(i)), Copies[i]) << i;
+		}
+	}
 
 	// A replaced id finds its replacement; removals in any order leave every
 	// other id findable and the removed ones gone.

@@ -164,7 +164,9 @@ TEST_F(ScriptIntStatementsTest, LoopsSumAndLeaveTheGlobalsOnTheLastVariable)
 		// Inside the loop: I, the sum's operand; after it: N, the
 		// comparison's last operand.
 		if (Value > 0)
+		{
 			EXPECT_EQ(R.Globals[0].Property, I);
+		}
 		EXPECT_EQ(R.Globals.back().Property, N);
 		EXPECT_FALSE(R.Globals.back().OnObject);
 		EXPECT_EQ(R.Reports, "");

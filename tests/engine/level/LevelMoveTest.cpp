@@ -307,7 +307,7 @@ TEST_F(LevelMove, EncroachmentTouchesWhatDoesNotBlockAndSkipsRiders)
 {
 	AShapedActor* Door = Place("Door", FVector(100.f, 256.f, 128.f), Blocking, 40.f);
 	Door->Physics = 14;
-	AShapedActor* Trigger = Place("Trigger", FVector(160.f, 256.f, 128.f), Touchable);
+	Place("Trigger", FVector(160.f, 256.f, 128.f), Touchable);
 	AShapedActor* Rider = Place("Rider", FVector(100.f, 256.f, 168.f), Blocking);
 	Rider->Base = Door;
 	EXPECT_FALSE(Level->CheckEncroachment(Door, FVector(110.f, 256.f, 128.f), Door->Rotation, true));

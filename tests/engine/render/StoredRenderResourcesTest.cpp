@@ -139,7 +139,9 @@ TEST(StoredRenderResources, EachClassRoundTripsThroughAPackage)
 		EXPECT_EQ(R->Revision, 1);
 		EXPECT_EQ(Contents(R), Saved[c]);
 		if (auto* S = Cast<UVertexStreamBase>(R))
+		{
 			EXPECT_EQ(S->GetDataSize(), 3 * ResourceCases[c].MemoryBytes);
+		}
 	}
 	StopPackageSystem();
 }
