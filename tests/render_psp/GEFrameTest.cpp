@@ -13,9 +13,10 @@
 #include "platform/graphics/GfxTargets.h"
 #include "platform/graphics/GfxTextures.h"
 #include "platform/VolatileMemory.h"
-#include "render_psp/DisplayListCacheLink.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/GETextureConvert.h"
+
+#include "tests/render_psp/StandInListCache.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -59,20 +60,6 @@ namespace
 			Asked++;
 			return false;
 		}
-	};
-
-	// A display-list cache that keeps its arenas in the volatile block.
-	class FVolatileModeCache : public FDisplayListCacheLink
-	{
-	public:
-		UBOOL VolatileMode() override { return 1; }
-		DWORD GeometryArenaSize() override { return 0; }
-		DWORD TextureArenaSize() override { return 0; }
-		void SetArenas(BYTE*, BYTE*) override {}
-		void RelocateGeometry() override {}
-		void RelocateTextures() override {}
-		void PointTexturesAtPlaceholder() override {}
-		DWORD ListBase() override { return 0; }
 	};
 
 	class GEFrameTest : public testing::Test
@@ -192,7 +179,7 @@ TEST_F(GEFrameTest, ListsAgainFreeTheOldOnesAndFallBackToTheHeap)
 		AllocGEDisplayLists();
 	EXPECT_LE(EngineHeap.UsedExtent(), Extent);
 
-	FVolatileModeCache Cache;
+	FStandInListCache Cache(1, 0);
 	DisplayListCache = &Cache;
 	PlatformReleaseVolatileBlock();
 	PlatformRefuseVolatileLock(true);

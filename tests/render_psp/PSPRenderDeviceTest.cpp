@@ -15,11 +15,12 @@
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxLists.h"
 #include "platform/graphics/GfxStates.h"
-#include "render_psp/DisplayListCacheLink.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "render_psp/PSPRenderInterface.h"
 #include "tests/support/PackageFixture.h"
+
+#include "tests/render_psp/StandInListCache.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -28,20 +29,6 @@
 
 namespace
 {
-	// A display-list cache with a list buffer at a fixed address.
-	class FListBaseCache : public FDisplayListCacheLink
-	{
-	public:
-		UBOOL VolatileMode() override { return 0; }
-		DWORD GeometryArenaSize() override { return 0; }
-		DWORD TextureArenaSize() override { return 0; }
-		void SetArenas(BYTE*, BYTE*) override {}
-		void RelocateGeometry() override {}
-		void RelocateTextures() override {}
-		void PointTexturesAtPlaceholder() override {}
-		DWORD ListBase() override { return 0x08500000; }
-	};
-
 	struct PSPRenderDeviceTest : public testing::Test
 	{
 		UPSPRenderDevice* Device = nullptr;
@@ -194,7 +181,7 @@ TEST_F(PSPRenderDeviceTest, CullFogClearAndLightsBecomeTheirWords)
 // round. Without recorded lists nothing is called.
 TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
 {
-	FListBaseCache Cache;
+	FStandInListCache Cache(0, 0x08500000);
 	RI->PostLists[PSP_POST_GLOW_A] = 0x100;
 	RI->PostLists[PSP_POST_GLOW_B] = 0x200;
 	for (int Frame = 0; Frame < 2; Frame++)
@@ -224,7 +211,7 @@ TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
 // composite lists are all A's.
 TEST_F(PSPRenderDeviceTest, NothingShownCountsAsBufferAForEveryPass)
 {
-	FListBaseCache Cache;
+	FStandInListCache Cache(0, 0x08500000);
 	RI->PostLists[PSP_POST_GLOW_A] = 0x100;
 	RI->PostLists[PSP_POST_GLOW_B] = 0x200;
 	RI->PostLists[PSP_POST_SOFTEN_DOWN_A] = 0x300;
