@@ -100,7 +100,10 @@ FCheckResult* ULevel::LineCheckAllHits(FMemStack& Mem, const FVector& End, const
 	if (!HasBits(TraceFlags, TRACE_SkipModel) && HasBits(TraceFlags, TRACE_Level) && LevelActor && !IsZero(Extent) && BspModel)
 	{
 		FCheckResult& Hit = Slots[n];
-		if (BspModel->LineCheck(Hit, nullptr, WorkEnd, Start, Extent, 0, TraceFlags) == 0)
+		// A shadow passes a portal surface: its hit is dropped before it
+		// shortens the trace, so what lies beyond is still found.
+		if (BspModel->LineCheck(Hit, nullptr, WorkEnd, Start, Extent, 0, TraceFlags) == 0 &&
+			!(HasBits(TraceFlags, TRACE_ShadowCast) && HasBits(HitSurfaceFlags(BspModel, Hit.Item), SF_Portal)))
 		{
 			Hit.Actor = LevelActor;
 			Hit.Time = std::clamp(Hit.Time * D, 0.f, 1.f);
@@ -172,9 +175,6 @@ bool ULevel::LineCheckFirstHit(FCheckResult& Hit, AActor* SourceActor, const FVe
 	AActor* LevelActor = HasBits(TraceFlags, TRACE_Level) ? Info : nullptr;
 	FCheckResult* Record =
 		LineCheckAllHits(Mem, End, Start, Extent, LevelActor, TraceFlags | TRACE_SingleResult, SourceActor);
-	while (Record && Info && Record->Actor == Info && HasBits(TraceFlags, TRACE_ShadowCast) &&
-		HasBits(HitSurfaceFlags(Cast<UModel>(Model), Record->Item), SF_Portal))
-		Record = Record->Next;
 	if (Record)
 		Hit = *Record;
 	else

@@ -188,6 +188,11 @@ TEST_F(LevelChecks, ShadowTracesPassPortalSurfaces)
 	EXPECT_TRUE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box)) << "a shadow passes a portal";
 	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, TRACE_AllColliding, Box)) << "other traces stop at it";
 	EXPECT_EQ(Hit.Actor, Info);
+	// What lies beyond the portal still casts the shadow.
+	AShapedActor* Beyond = NewActor(FVector(700.f, 256.f, 256.f));
+	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box));
+	EXPECT_EQ(Hit.Actor, Beyond);
+	EXPECT_GT(Hit.Location.X, 600.f);
 }
 
 TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
