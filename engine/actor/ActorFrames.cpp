@@ -200,10 +200,11 @@ void AActor::UpdateRenderData()
 {
 	if (ActorFlags2 & bDeleted)
 		return;
-	FActorRenderInfo* Info = GetRenderInfo();
-	Info->Update();
+	// A group's box is brought up to date before its record takes it.
 	if (ActorFlags5 & bStaticMeshGroup)
 		UpdateGroupBox(this);
+	FActorRenderInfo* Info = GetRenderInfo();
+	Info->Update();
 	// Leaves and zone colours need the level's model; a level without one
 	// leaves them as they are.
 	UModel* Model = OwningLevel ? OwningLevel->Model : nullptr;

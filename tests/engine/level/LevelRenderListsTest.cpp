@@ -414,14 +414,13 @@ TEST_F(LevelRenderLists, StaticMeshGroupsTakeTheirMembersLeavesAndBoxes)
 
 	// Rebuilt, its own box covers its members' render boxes (the deleted
 	// one too) and its section lists are refreshed; the record takes the
-	// group's box.
+	// group's new box in the same update.
 	Group->UpdateRenderData();
 	const FBox& Box = Groups.Boxes[Group];
 	EXPECT_TRUE(Box.IsValid);
 	EXPECT_EQ(Box.Min, FVector(89.f, 89.f, 79.f));
 	EXPECT_EQ(Box.Max, FVector(421.f, 421.f, 121.f));
 	EXPECT_EQ(Groups.SectionUpdates, (std::vector<AActor*>{Group}));
-	Group->UpdateRenderData();
 	EXPECT_EQ(Group->RenderInfo->Bounds.Min, Box.Min);
 	EXPECT_EQ(Group->RenderInfo->Bounds.Max, Box.Max);
 
