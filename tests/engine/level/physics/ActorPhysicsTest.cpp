@@ -1,6 +1,8 @@
 // Physics modes and their dispatch: changing mode, autonomous physics,
 // rotation towards a desired rotation, trailers, pending touches and the
 // step of movers.
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/EngineClasses.h"
 #include "engine/actor/MoverLink.h"
 #include "engine/actor/Volumes.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
@@ -8,6 +10,24 @@
 namespace
 {
 	using ActorPhysics = PhysicsRoom;
+
+	// Runs Code (a native call by number) on Self; answers the first word
+	// of its result.
+	INT RunPhysicsNative(UObject* Self, UObject* Map, FScriptAssembler& Code)
+	{
+		UStruct* Holder = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Map, FName(), 0);
+		Code.Token(Tok::Nothing);
+		Code.InstallInto(Holder);
+		FFrame Frame(Self, Holder, Holder->Script);
+		alignas(16) BYTE Out[32] = {};
+		Frame.Step(Self, Out);
+		INT Value;
+		memcpy(&Value, Out, sizeof(Value));
+		return Value;
+	}
+	constexpr INT NATIVE_TestSetPhysics = 3151;
+	constexpr INT NATIVE_TestAutonomous = 3152;
+	constexpr INT NATIVE_TestMoveSmooth = 3153;
 
 	// A mover link that counts the key-interpolation steps it is asked for.
 	struct FCountingMovers : FMoverLink
@@ -229,4 +249,34 @@ TEST_F(ActorPhysics, MoversStepThroughTheirLink)
 	EXPECT_EQ(Door->Rotation.Yaw, 200);
 	EXPECT_EQ(Movers.Steps, 1);
 	SetMoverLink(nullptr);
+}
+
+TEST_F(ActorPhysics, ScriptNatives)
+{
+	for (const TCHAR* Name : {"intAActorexecSetPhysics", "intAActorexecAutonomousPhysics", "intAActorexecMoveSmooth"})
+		EXPECT_NE(FindEngineNative(Name), nullptr) << Name;
+	RegisterNative(NATIVE_TestSetPhysics, &AActor::execSetPhysics);
+	RegisterNative(NATIVE_TestAutonomous, &AActor::execAutonomousPhysics);
+	RegisterNative(NATIVE_TestMoveSmooth, &AActor::execMoveSmooth);
+	APhysicsProbe* P = Place("Probe", FVector(256.f, 256.f, 100.f), ProbeBlocking);
+	FScriptAssembler Set;
+	Set.Native(NATIVE_TestSetPhysics).ByteConst(PM_Projectile).EndParms();
+	RunPhysicsNative(P, Map, Set);
+	EXPECT_EQ(P->Physics, PM_Projectile);
+	P->Velocity = FVector(0.f, 100.f, 0.f);
+	P->Acceleration = FVector(0.f, 0.f, 0.19f);
+	FScriptAssembler Autonomous;
+	Autonomous.Native(NATIVE_TestAutonomous).FloatConst(0.1f).EndParms();
+	RunPhysicsNative(P, Map, Autonomous);
+	EXPECT_NEAR(P->Acceleration.Z, 0.1f, 1e-6f);
+	// A plain actor's velocity is held to the length of its acceleration.
+	EXPECT_NEAR(P->Velocity.Y, 0.1f, 1e-3f);
+	EXPECT_NEAR(P->Location.Y, 256.01f, 1e-3f);
+	// A smooth move clears bJustTeleported and answers whether it moved.
+	P->ActorFlags4 |= AActor::bJustTeleported;
+	FScriptAssembler Smooth;
+	Smooth.Native(NATIVE_TestMoveSmooth).VectorConst(-30.f, 0.f, 0.f).EndParms();
+	EXPECT_EQ(RunPhysicsNative(P, Map, Smooth), 1);
+	EXPECT_NEAR(P->Location.X, 226.f, 1e-3f);
+	EXPECT_FALSE(HasBits(P->ActorFlags4, AActor::bJustTeleported));
 }
