@@ -256,3 +256,15 @@ TEST_F(FallingPhysics, DecorationsTipOffEdgesUntilTheyLand)
 	EXPECT_EQ(Box->Physics, PM_None);
 	EXPECT_EQ(Box->LandingCount, 0);
 }
+
+TEST_F(FallingPhysics, TheLevelTickRunsTheFall)
+{
+	APhysicsProbe* Crate = Place("Crate", FVector(256.f, 256.f, 120.f), ProbeBlocking);
+	Crate->SetPhysics(PM_Falling, nullptr, FVector(0.f, 0.f, 1.f));
+	Info->TimeDilation = 1.f;
+	for (INT i = 0; i < 40 && Crate->Physics == PM_Falling; i++)
+		Level->Tick(2, 0.05f);
+	EXPECT_EQ(Crate->Physics, PM_None);
+	EXPECT_NEAR(Crate->Location.Z, FloorZ + 20.f + 1.f, 1.01f);
+	EXPECT_EQ(ProbeEventNames(), "Landed");
+}
