@@ -65,6 +65,21 @@ TEST_F(ProjectilePhysics, EachPassMovesTheWholeStep)
 	EXPECT_FALSE(HasBits(Target->ActorFlags4, AActor::bCollideActors));
 }
 
+TEST_F(ProjectilePhysics, TwoBouncesAStepConsumeTime)
+{
+	// A bouncing shell whose handler leaves its velocity as it is: the
+	// first two hits each give the rest of the step another pass, the
+	// third only sends its event.
+	APhysicsProbe* Shell = Place("Shell", FVector(480.f, 256.f, 100.f), ProbeBlocking, 5.f, 5.f);
+	Shell->SetPhysics(PM_Projectile, nullptr, FVector(0.f, 0.f, 1.f));
+	Shell->ActorFlags4 |= AActor::bBounce;
+	Shell->bStopOnHitWall = 0;
+	Shell->Velocity = FVector(1000.f, 0.f, 0.f);
+	Shell->PerformPhysics(0.1f);
+	EXPECT_EQ(ProbeEventNames(), "HitWall HitWall HitWall");
+	EXPECT_NEAR(Shell->Location.X, 512.f - 5.f - 2.f, 0.05f);
+}
+
 TEST_F(ProjectilePhysics, RunawayPassThroughsEndTheStep)
 {
 	// A handler that lets the projectile on at every hit, with nothing
