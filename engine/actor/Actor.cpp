@@ -231,14 +231,6 @@ void AActor::SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor)
 	(void)bNotifyActor;
 }
 
-void AActor::SetPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorNormal)
-{
-	// The physics modes' entry and exit steps come with physics.
-	(void)NewPhysics;
-	(void)NewFloor;
-	(void)NewFloorNormal;
-}
-
 UBOOL AActor::PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelParam, BYTE RootMotionMode, FLOAT Rate, FLOAT TweenTime)
 {
 	// Animation channels come with the meshes: nothing plays.

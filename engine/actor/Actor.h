@@ -30,6 +30,29 @@ struct FFrame;
 struct FAttachmentDescriptor;
 struct FAttachmentMeshRecord;
 
+// The physics modes (the actor's Physics byte). Modes 7 and 13 to 16 have
+// no step of their own; the move code treats 14 to 16 as pushing modes.
+enum EPhysicsMode : BYTE
+{
+	PM_None = 0,
+	PM_Walking = 1,
+	PM_Falling = 2,
+	PM_Swimming = 3,
+	PM_Flying = 4,
+	PM_Rotating = 5,
+	PM_Projectile = 6,
+	PM_Unused7 = 7,
+	PM_MovingBrush = 8,
+	PM_Spider = 9,
+	PM_Trailer = 10,
+	PM_Ladder = 11,
+	PM_RootMotion = 12,
+	PM_Special13 = 13,
+	PM_Pushing14 = 14,
+	PM_Pushing15 = 15,
+	PM_Pushing16 = 16,
+};
+
 // The replicated animation state of channel 0.
 struct FAnimRep
 {
@@ -181,53 +204,33 @@ public:
 	virtual void CheckPhysicsVolumes(TArray<AActor*>& Volumes);
 	// The last step of the spawn's begin-play sequence.
 	virtual void PostBeginPlay();
+	// Physics (engine/level/physics/). Changes the mode with its base and
+	// velocity side effects; the actor's physics volume hears of it.
 	virtual void SetPhysics(BYTE NewPhysics, AActor* NewFloor, FVector NewFloorNormal);
-	virtual void PerformPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
-	virtual void BoundVelocity() {}
-	virtual void ProcessHitWall(FVector HitNormal, AActor* HitActor)
-	{
-		(void)HitNormal;
-		(void)HitActor;
-	}
-	virtual void ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations)
-	{
-		(void)HitNormal;
-		(void)HitActor;
-		(void)RemainingTime;
-		(void)Iterations;
-	}
-	virtual void PhysFalling(FLOAT DeltaSeconds, INT Iterations)
-	{
-		(void)DeltaSeconds;
-		(void)Iterations;
-	}
-	virtual FRotator FloorSlopeRotation(FVector FloorNormal, FRotator NewRotation)
-	{
-		(void)FloorNormal;
-		return NewRotation;
-	}
-	virtual void GetNetBuoyancy(FLOAT& NetBuoyancy, FLOAT& NetFluidFriction)
-	{
-		NetBuoyancy = 0.f;
-		NetFluidFriction = 0.f;
-	}
-	virtual void SendHitWall(FVector HitNormal, AActor* HitActor)
-	{
-		(void)HitNormal;
-		(void)HitActor;
-	}
-	virtual void StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckResult& Hit)
-	{
-		(void)GravDir;
-		(void)DesiredDir;
-		(void)Delta;
-		(void)Hit;
-	}
-	virtual UBOOL PassThroughHit(AActor* HitActor)
-	{
-		(void)HitActor;
-		return 0;
-	}
+	// One physics step: the mode's motion, rotation, then one pending touch.
+	virtual void PerformPhysics(FLOAT DeltaSeconds);
+	// Caps Velocity at the length of Acceleration (when it has one).
+	virtual void BoundVelocity();
+	// A wall stopped a move: "HitWall", unless the wall is a pawn.
+	virtual void ProcessHitWall(FVector HitNormal, AActor* HitActor);
+	// Falling ended on a floor: "Landed", then physics none on that floor.
+	virtual void ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
+	// Falling in sub-steps of at most 0.05 s, at most 8 iterations in all
+	// (those of the caller count).
+	virtual void PhysFalling(FLOAT DeltaSeconds, INT Iterations);
+	// The rotation that lays the actor on a floor of that normal.
+	virtual FRotator FloorSlopeRotation(FVector FloorNormal, FRotator NewRotation);
+	// The buoyancy and fluid friction of the physics volume, by how deep
+	// the actor is in it; left as given in a plain volume of default
+	// gravity.
+	virtual void GetNetBuoyancy(FLOAT& NetBuoyancy, FLOAT& NetFluidFriction);
+	// "HitWall", whatever the wall.
+	virtual void SendHitWall(FVector HitNormal, AActor* HitActor);
+	// Steps up over what blocks a move along the floor (Delta keeps what
+	// is left of the move).
+	virtual void StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckResult& Hit);
+	// Whether a projectile flies on through HitActor.
+	virtual UBOOL PassThroughHit(AActor* HitActor);
 	virtual AActor* AsFlaggedActor() { return (ActorFlags2 & bWorldGeometry) ? this : nullptr; }
 	virtual UBOOL IsWorldGeometryActor(AActor* Other) { return (ActorFlags2 & bWorldGeometry) && Other == this; }
 	virtual UBOOL PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelParam, BYTE RootMotionMode, FLOAT Rate, FLOAT TweenTime);
@@ -259,6 +262,10 @@ public:
 	// Deals the actor a phase for its tick period: successive actors of one
 	// period get 0, 1, ... N-1, 0 ...
 	virtual void ConfigureInterlacedTick();
+	// The start of a projectile step: a projectile that shrank to fly
+	// through an actor takes its size back once that actor no longer
+	// touches it. Other actors have nothing to do.
+	virtual void UpdatePassThrough() {}
 
 	// Ticking (shared by the tick operations of every actor class).
 	// Steps the latent state code: the waiting action's poll, then the code
@@ -304,6 +311,9 @@ public:
 	void SendObjectEvent(FName Name, UObject* Parm);
 
 	// Script natives.
+	DECLARE_NATIVE(execSetPhysics)
+	DECLARE_NATIVE(execAutonomousPhysics)
+	DECLARE_NATIVE(execMoveSmooth)
 	DECLARE_NATIVE(execGetNearestNavpoint)
 	DECLARE_NATIVE(execConfigureInterlacedTick)
 	DECLARE_NATIVE(execComputeAttenuation)
@@ -334,10 +344,42 @@ public:
 	void RefreshZoneRegion(UBOOL bTest, UBOOL bForceRefresh);
 	// The same along the Base chain alone (this actor counts as on it).
 	bool IsOnBaseChain(const AActor* Other) const;
-	// Moves by Delta with the level's MoveActor, keeping the rotation;
-	// answers that move's result. Physics adds sliding along what blocks
-	// the move and stepping up.
+	// Moves by Delta with the level's MoveActor, keeping the rotation, then
+	// slides along what blocked it or steps up over it; answers the first
+	// move's result.
 	INT MoveSmooth(FVector Delta);
+	// Turns Delta along two walls met one after the other (HitNormal the
+	// second); a delta that would turn back against DesiredDir is dropped
+	// or reversed.
+	void AdjustForTwoWalls(FVector DesiredDir, FVector& Delta, FVector HitNormal, FVector OldHitNormal, FLOAT HitTime);
+	// Physics run for the actor itself (the player's movement code): the
+	// acceleration is cut to tenths first.
+	void AutonomousPhysics(FLOAT DeltaSeconds);
+	// The physics steps of the modes.
+	void PhysProjectile(FLOAT DeltaSeconds, INT Iterations);
+	void PhysRotation(FLOAT DeltaSeconds);
+	void PhysTrailer(FLOAT DeltaSeconds);
+	// Root-motion physics, which comes with the pawns' animation-driven
+	// movement: nothing moves until then.
+	void PhysRootMotion(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// One component turned from Current towards Desired by at most
+	// DeltaRate, by the actor's rotation switches; 0..65535.
+	INT TurnTowards(INT Current, INT Desired, INT DeltaRate) const;
+	// The step of a mover (IsMover): its key interpolation through the
+	// mover link, rotation, and the pending touch.
+	void PerformMoverPhysics(FLOAT DeltaSeconds);
+	// Delivers one pending "PostTouch" and unlinks it.
+	void DeliverPendingTouch();
+	// The zone's kill height (2500 lower for a soft one with bSoft) and
+	// kill type; false when the actor has no zone.
+	bool GetKillHeight(FLOAT& KillHeight, BYTE& KillType, bool bSoft) const;
+	// Sends "FellOutOfWorld" with KillType.
+	void SendFellOutOfWorld(BYTE KillType);
+	// A landing in a physics volume with bLaunchOnLanding and a zone
+	// velocity launches the actor instead (true): Velocity takes it.
+	bool LaunchOnLanding();
+	// Sends "HitWall" with the wall's normal and actor.
+	void SendHitWallEvent(const FVector& HitNormal, AActor* Wall);
 
 	// Records Other as touching and fires "Touch" on this actor; answers
 	// whether Other is still touching after the event.

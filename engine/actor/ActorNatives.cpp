@@ -43,6 +43,9 @@ namespace
 	// The name rows of the engine classes' natives ("int" + class + "exec"
 	// + function name).
 	FNativeRow EngineNatives[] = {
+		{"intAActorexecSetPhysics", &AActor::execSetPhysics, nullptr},
+		{"intAActorexecAutonomousPhysics", &AActor::execAutonomousPhysics, nullptr},
+		{"intAActorexecMoveSmooth", &AActor::execMoveSmooth, nullptr},
 		{"intAActorexecGetNearestNavpoint", &AActor::execGetNearestNavpoint, nullptr},
 		{"intAActorexecConfigureInterlacedTick", &AActor::execConfigureInterlacedTick, nullptr},
 		{"intAActorexecComputeAttenuation", &AActor::execComputeAttenuation, nullptr},

@@ -1,4 +1,5 @@
 #include "engine/actor/EngineClasses.h"
+#include "engine/actor/Decoration.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/ConvexVolume.h"
@@ -6,6 +7,7 @@
 #include "engine/level/Model.h"
 #include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
+#include "engine/level/physics/KarmaParams.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -48,6 +50,13 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<APhysicsVolume>,
 	&RegisterListed<ADefaultPhysicsVolume>,
 	&RegisterListed<AVisBlockingVolume>,
+	&RegisterListed<ADecoration>,
+	&RegisterListed<UKMeshProps>,
+	&RegisterListed<AKRepulsor>,
+	&RegisterListed<UKarmaParamsCollision>,
+	&RegisterListed<UKarmaParams>,
+	&RegisterListed<UKarmaParamsRBFull>,
+	&RegisterListed<UKarmaParamsSkel>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

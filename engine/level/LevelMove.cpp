@@ -24,6 +24,10 @@ namespace
 	constexpr DWORD MOVE_ActorTraces = TRACE_Volumes | TRACE_Others;
 	constexpr DWORD MOVE_WorldTraces = TRACE_Movers | TRACE_Level | TRACE_LevelGeometry;
 
+	// A move or place that is not a number never reaches the collision
+	// hash: it is refused as it stands.
+	bool IsFiniteDelta(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+
 	bool IsMovable(const AActor* A) { return !HasBits(A->ActorFlags2, AActor::bStatic) && HasBits(A->ActorFlags3, AActor::bMovable); }
 
 	bool CollidesWithActors(const AActor* A) { return HasBits(A->ActorFlags4, AActor::bCollideActors); }
@@ -355,7 +359,7 @@ namespace
 bool ULevel::MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bTest, bool bIgnorePawns,
 	bool bIgnoreBases, bool bNoFail)
 {
-	if (!Actor)
+	if (!Actor || !IsFiniteDelta(Delta))
 		return false;
 	const FMoveRequest Request = {Delta, NewRotation, bTest, bIgnorePawns, bIgnoreBases, bNoFail, false, false};
 	return FActorMove(*this, Actor, Request, Hit).Run();
@@ -364,7 +368,7 @@ bool ULevel::MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewR
 bool ULevel::MoveActorDeferred(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bSkipLevelModel,
 	bool bTest, bool bIgnorePawns, bool bIgnoreBases, bool bNoFail)
 {
-	if (!Actor)
+	if (!Actor || !IsFiniteDelta(Delta))
 		return false;
 	const FMoveRequest Request = {Delta, NewRotation, bTest, bIgnorePawns, bIgnoreBases, bNoFail, true, bSkipLevelModel};
 	return FActorMove(*this, Actor, Request, Hit).Run();
@@ -396,7 +400,7 @@ void ULevel::RefileActor(AActor* Actor)
 
 bool ULevel::TeleportActor(AActor* Actor, const FVector& DestLocation, bool bTest, bool bNoCheck, bool bAttachedMove)
 {
-	if (!Actor || !IsMovable(Actor))
+	if (!Actor || !IsMovable(Actor) || !IsFiniteDelta(DestLocation))
 		return false;
 	if (Hash && CollidesWithActors(Actor))
 		Hash->RemoveActor(Actor);

@@ -1,0 +1,75 @@
+#include "engine/level/physics/KarmaParams.h"
+#include "engine/level/StoredArray.h"
+
+IMPLEMENT_CLASS(UKMeshProps, "Engine", "KMeshProps", 0)
+IMPLEMENT_CLASS(AKRepulsor, "Engine", "KRepulsor", 0)
+IMPLEMENT_CLASS(UKarmaParamsCollision, "Engine", "KarmaParamsCollision", 0)
+IMPLEMENT_CLASS(UKarmaParams, "Engine", "KarmaParams", 0)
+IMPLEMENT_CLASS(UKarmaParamsRBFull, "Engine", "KarmaParamsRBFull", 0)
+IMPLEMENT_CLASS(UKarmaParamsSkel, "Engine", "KarmaParamsSkel", 0)
+
+// The mesh properties keep their values out of the script's sight.
+const FNativeMemberList UKMeshProps::MemberList = {"KMeshProps", (INT)sizeof(UKMeshProps), nullptr, 0};
+
+namespace
+{
+	constexpr FNativeMember RepulsorRows[] = {NATIVE_RESERVE_ROW(AKRepulsor, RepulsorScriptRun)};
+	constexpr FNativeMember CollisionRows[] = {NATIVE_RESERVE_ROW(UKarmaParamsCollision, CollisionScriptRun)};
+	constexpr FNativeMember ParamsRows[] = {NATIVE_RESERVE_ROW(UKarmaParams, ParamsScriptRun)};
+	constexpr FNativeMember RBFullRows[] = {NATIVE_RESERVE_ROW(UKarmaParamsRBFull, RBFullScriptRun)};
+	constexpr FNativeMember SkelRows[] = {NATIVE_RESERVE_ROW(UKarmaParamsSkel, SkelScriptRun)};
+	static_assert(NativeMembersEnd(RepulsorRows, 1) == (INT)sizeof(AKRepulsor) && NativeMembersEnd(CollisionRows, 1) == (INT)sizeof(UKarmaParamsCollision) &&
+			NativeMembersEnd(ParamsRows, 1) == (INT)sizeof(UKarmaParams) && NativeMembersEnd(RBFullRows, 1) == (INT)sizeof(UKarmaParamsRBFull) &&
+			NativeMembersEnd(SkelRows, 1) == (INT)sizeof(UKarmaParamsSkel),
+		"each list reaches the end of its class");
+
+	// The stored size of an element frame: 16 floats.
+	constexpr INT TRANSFORM_BYTES = 64;
+}
+
+const FNativeMemberList AKRepulsor::MemberList = {"KRepulsor", (INT)sizeof(AKRepulsor), RepulsorRows, 1};
+const FNativeMemberList UKarmaParamsCollision::MemberList = {"KarmaParamsCollision", (INT)sizeof(UKarmaParamsCollision), CollisionRows, 1};
+const FNativeMemberList UKarmaParams::MemberList = {"KarmaParams", (INT)sizeof(UKarmaParams), ParamsRows, 1};
+const FNativeMemberList UKarmaParamsRBFull::MemberList = {"KarmaParamsRBFull", (INT)sizeof(UKarmaParamsRBFull), RBFullRows, 1};
+const FNativeMemberList UKarmaParamsSkel::MemberList = {"KarmaParamsSkel", (INT)sizeof(UKarmaParamsSkel), SkelRows, 1};
+
+FArchive& operator<<(FArchive& Ar, FKSingleValueElem& E)
+{
+	return Ar << E.Transform << E.Value;
+}
+
+FArchive& operator<<(FArchive& Ar, FKTripleValueElem& E)
+{
+	return Ar << E.Transform << E.Values[0] << E.Values[1] << E.Values[2];
+}
+
+FArchive& operator<<(FArchive& Ar, FKPairValueElem& E)
+{
+	return Ar << E.Transform << E.Values[0] << E.Values[1];
+}
+
+FArchive& operator<<(FArchive& Ar, FKPointListElem& E)
+{
+	Ar << E.Transform;
+	SerializeStoredArray(Ar, E.Points, 12);
+	// Derived points are worked out again after a load.
+	if (Ar.IsLoading)
+		E.DerivedPoints.Empty();
+	return Ar;
+}
+
+void UKMeshProps::Serialize(FArchive& Ar)
+{
+	UObject::Serialize(Ar);
+	if (Ar.IsError)
+		return;
+	for (FLOAT& Value : ScalarParams)
+		Ar << Value;
+	Ar << VectorParam.X << VectorParam.Y << VectorParam.Z;
+	// A count the rest of the archive cannot hold is refused before any
+	// storage is taken for it.
+	SerializeStoredArray(Ar, SingleValueElems, TRANSFORM_BYTES + 4);
+	SerializeStoredArray(Ar, TripleValueElems, TRANSFORM_BYTES + 12);
+	SerializeStoredArray(Ar, PairValueElems, TRANSFORM_BYTES + 8);
+	SerializeStoredArray(Ar, PointListElems, TRANSFORM_BYTES + 1);
+}
