@@ -30,6 +30,24 @@ public:
 		(void)Driver;
 		return false;
 	}
+	// The driver's server connection (a client's driver has one), or
+	// null, and the highest rate the driver lets a client use.
+	virtual UObject* GetServerConnection(UObject* Driver)
+	{
+		(void)Driver;
+		return nullptr;
+	}
+	virtual INT GetMaxClientRate(UObject* Driver)
+	{
+		(void)Driver;
+		return 0;
+	}
+	// Whether Player is a network connection (UNetConnection).
+	virtual bool IsConnection(UObject* Player)
+	{
+		(void)Player;
+		return false;
+	}
 	// The driver forgets a destroyed actor.
 	virtual void NotifyActorDestroyed(UObject* Driver, AActor* Actor)
 	{
