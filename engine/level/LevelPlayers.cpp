@@ -116,7 +116,7 @@ namespace
 	// The travel text's items: each "CLASS=" and "NAME=" pair names one,
 	// the controller's pawn when the class is a pawn class, else a new
 	// actor spawned at the pawn.
-	void ParseTravelItems(ULevel* Level, AActor* Pawn, const TCHAR* Text, TArray<FTravelItem*>& Items)
+	void ParseTravelItems(ULevel* Level, AActor* Pawn, UPackageMap* PackageMap, const TCHAR* Text, TArray<FTravelItem*>& Items)
 	{
 		TCHAR ClassName[TravelTextSize];
 		TCHAR ItemName[TravelTextSize];
@@ -125,7 +125,7 @@ namespace
 		while (ParseText(Stream, "CLASS=", ClassName, TravelTextSize) && ParseText(Stream, "NAME=", ItemName, TravelTextSize))
 		{
 			FTravelItem* Item = nullptr;
-			if (UClass* Class = UObject::LoadClassByName(AActor::GetClassObject(), nullptr, ClassName, nullptr, TravelClassLoadFlags, nullptr))
+			if (UClass* Class = UObject::LoadClassByName(AActor::GetClassObject(), nullptr, ClassName, nullptr, TravelClassLoadFlags, PackageMap))
 			{
 				AActor* Defaults = (AActor*)Class->GetDefaultObject();
 				AActor* Actor = nullptr;
@@ -201,6 +201,9 @@ AActor* ULevel::SpawnPlayActor(UObject* Player, BYTE InRemoteRole, const FURL& I
 	AGameInfo* Game = Info ? Cast<AGameInfo>(Info->Game) : nullptr;
 	if (!Player || !Game)
 		return nullptr;
+	// A network connection's classes load through its package map; the
+	// offline build has no connections.
+	UPackageMap* PackageMap = IsOfflineBuild() ? nullptr : NetDriverLink->GetConnectionPackageMap(Player);
 
 	FString Options;
 	for (INT i = 0; i < InURL.Options.Num; i++)
@@ -265,7 +268,7 @@ AActor* ULevel::SpawnPlayActor(UObject* Player, BYTE InRemoteRole, const FURL& I
 		}
 		TArray<FTravelItem*> Items;
 		if (Travel && *Travel)
-			ParseTravelItems(this, Pawn, Travel, Items);
+			ParseTravelItems(this, Pawn, PackageMap, Travel, Items);
 		for (INT i = 0; i < Items.Num; i++)
 			for (INT l = 0; l < Items[i]->Lines.Num; l++)
 				ApplyTravelLine(Items, Items[i]->Actor, *Items[i]->Lines[l]);

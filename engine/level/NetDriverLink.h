@@ -2,6 +2,7 @@
 #include "core/base/Types.h"
 
 class UObject;
+class UPackageMap;
 class AActor;
 
 // What the level asks of the networking classes (net drivers, connections
@@ -42,11 +43,13 @@ public:
 		(void)Driver;
 		return 0;
 	}
-	// Whether Player is a network connection (UNetConnection).
-	virtual bool IsConnection(UObject* Player)
+	// The package map of Player when it is a network connection
+	// (UNetConnection), through which classes it names load; null for any
+	// other player.
+	virtual UPackageMap* GetConnectionPackageMap(UObject* Player)
 	{
 		(void)Player;
-		return false;
+		return nullptr;
 	}
 	// The driver forgets a destroyed actor.
 	virtual void NotifyActorDestroyed(UObject* Driver, AActor* Actor)
