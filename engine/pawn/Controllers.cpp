@@ -26,6 +26,7 @@ IMPLEMENT_CLASS_ADDING(ACamera, "Engine", "Camera", CF_Config)
 #define NATIVE_MEMBER_CLASS APlayerController
 #define NATIVE_MEMBER_NAME "PlayerController"
 #define NATIVE_MEMBER_FILE "engine/pawn/PlayerControllerMembers.inc"
+#define NATIVE_EVENT_FILE "engine/pawn/PlayerControllerEvents.inc"
 #include "core/object/NativeMemberRows.inc"
 
 static_assert(sizeof(ACamera) == sizeof(APlayerController), "the camera adds no members");
