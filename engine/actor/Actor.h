@@ -116,6 +116,9 @@ public:
 	UBOOL IsPendingDelete() override { return (ActorFlags2 & bDeleted) != 0; }
 	void PostEditChange() override;
 	void MarkNetDirty(UProperty* Property) override;
+	// After a map load: the brush model's flags, the attached list, the
+	// material tag and the display-list cache's record of a static mesh.
+	void PostLoad() override;
 	// UActorLite.
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel) override;
 

@@ -1,13 +1,22 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/Decoration.h"
+#include "engine/actor/GameClassBases.h"
+#include "engine/actor/GameInfos.h"
+#include "engine/actor/GameplayActors.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Lights.h"
+#include "engine/actor/ReplicationInfos.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/effects/Projectors.h"
+#include "engine/framework/HUD.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -29,9 +38,8 @@ namespace
 // StaticMeshInstance, the reach records, NavigationPointLite, NavigationPoint,
 // HudEffectBlood, HudEffectDirt, TerrainInfo, SceneManager and PathNode,
 // while StaticMeshActorDestroy is kept (SAVEDGAME_Keep) although its base
-// is left out. Model is the first of them here; each of the others takes
-// its rule in its row when it joins, for example
-//   &RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
+// is left out. Model, StaticMeshActor and StaticMeshActorDestroy carry
+// theirs here; each of the others takes its rule in its row when it joins.
 const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UActorLite>,
 	&RegisterListed<AActor>,
@@ -57,6 +65,37 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UKarmaParams>,
 	&RegisterListed<UKarmaParamsRBFull>,
 	&RegisterListed<UKarmaParamsSkel>,
+	&RegisterListed<ACarriedObject>,
+	&RegisterListed<AController>,
+	&RegisterListed<AAIController>,
+	&RegisterListed<APlayerController>,
+	&RegisterListed<ACamera>,
+	&RegisterListed<ADamageType>,
+	&RegisterListed<AjexCharacterSpawner>,
+	&RegisterListed<AHUD>,
+	&RegisterListed<AIDifficultyManager>,
+	&RegisterListed<AGameInfo>,
+	&RegisterListed<AInternetInfo>,
+	&RegisterListed<AMutator>,
+	&RegisterListed<AReplicationInfo>,
+	&RegisterListed<AGameReplicationInfo>,
+	&RegisterListed<APlayerReplicationInfo>,
+	&RegisterListed<ATeamInfo>,
+	&RegisterListed<AUnitReplicationInfo>,
+	&RegisterListed<ASavedMove>,
+	&RegisterListed<USoundProps>,
+	&RegisterListed<AAttachedPart>,
+	&RegisterListed<AIAISpeechManager>,
+	&RegisterListed<AIJexPawnList>,
+	&RegisterListed<AIMG42Factory>,
+	&RegisterListed<ALight>,
+	&RegisterListed<AJexLightBloom>,
+	&RegisterListed<AProjector>,
+	&RegisterListed<ADynamicProjector>,
+	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
+	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
+	&RegisterListed<UIImpactManager>,
+	&RegisterListed<AJexFluidSurface>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

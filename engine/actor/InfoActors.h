@@ -24,6 +24,12 @@ public:
 	{}
 };
 
+// An entry of the level info's weapon list.
+struct FLevelWeapon
+{
+	FString WeaponClassName;
+};
+
 // The level's own info actor, always the level's first actor.
 class ALevelInfo : public AZoneInfo
 {

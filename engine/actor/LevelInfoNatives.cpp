@@ -4,6 +4,7 @@
 #include "core/config/Localize.h"
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
+#include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
@@ -47,11 +48,14 @@ FString ALevelInfo::S_Localize(const TCHAR* Key, const TCHAR* Package, const TCH
 			Own = LocalizationOverride;
 		else
 		{
-			// The game info's unprefixed-name flag comes with the game
-			// classes: until then the name takes its prefix.
-			Own = "S_";
+			// The name in capitals, with the "S_" prefix unless the game
+			// info says otherwise.
+			AGameInfo* GameInfo = Cast<AGameInfo>(Game);
+			const bool Unprefixed = GameInfo && (GameInfo->GameInfoFlags & AGameInfo::bUnprefixedLocalization);
+			const INT Prefix = Unprefixed ? 0 : 2;
+			Own = Unprefixed ? "" : "S_";
 			Own += LocalizationName;
-			for (TCHAR* C = Own.Data + 2; *C; C++)
+			for (TCHAR* C = Own.Data ? Own.Data + Prefix : nullptr; C && *C; C++)
 				if (*C >= 'a' && *C <= 'z')
 					*C = (TCHAR)(*C - 'a' + 'A');
 		}

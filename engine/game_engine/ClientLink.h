@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/Types.h"
+#include "core/containers/String.h"
 
 class UObject;
 class AActor;
@@ -66,6 +66,13 @@ public:
 		(void)DeltaSeconds;
 	}
 	virtual void TickInteractionMaster(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// Runs Cmd through the client's command interface; Reply receives
+	// what the handler answers (nothing when none takes the command).
+	virtual void Exec(const TCHAR* Cmd, FString& Reply)
+	{
+		(void)Cmd;
+		(void)Reply;
+	}
 	// Whether Player (a player controller's Player) is a local viewport.
 	virtual bool IsViewport(UObject* Player)
 	{

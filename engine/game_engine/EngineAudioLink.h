@@ -20,6 +20,8 @@ public:
 		(void)Actor;
 		(void)Unused;
 	}
+	// A player was bound to its controller in a network game.
+	virtual void NoteNetworkPlayer() {}
 	// Removes every entry of the actor from the subsystem's lists.
 	virtual void NoteDestroy(AActor* Actor) { (void)Actor; }
 	// Stops the actor's sound, fading it out over FadeTime seconds.

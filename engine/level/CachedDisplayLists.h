@@ -1,6 +1,9 @@
 #pragma once
 #include "core/base/Types.h"
 
+class AActor;
+class FArchive;
+
 // The two base addresses of a loaded display-list cache. Stored
 // display-list references are 32-bit words: a negative word stands for the
 // address it negates, a word with bit 30 set for an offset (bit 30
@@ -30,6 +33,32 @@ public:
 	{
 		(void)Out;
 		return false;
+	}
+
+	// The recorded map's cache stream: its reader while a replaying load
+	// ("ll") reads it, its writer while a recording load ("sle") writes
+	// it; null when there is none.
+	virtual FArchive* GetStreamReader() { return nullptr; }
+	virtual FArchive* GetStreamWriter() { return nullptr; }
+	// A loaded static-mesh actor's instance record (its CachedDisplayList)
+	// joins the cache, drawn with the given ambient colour bytes.
+	virtual void RecordStaticMeshInstance(AActor* Actor, void* Instance, const BYTE Ambient[4])
+	{
+		(void)Actor;
+		(void)Instance;
+		(void)Ambient;
+	}
+	// Reads back, or writes, the instance record's list references; the
+	// count before them is the caller's.
+	virtual void ReadStaticMeshInstanceCacheRefs(FArchive& Reader, void* Instance)
+	{
+		(void)Reader;
+		(void)Instance;
+	}
+	virtual void WriteStaticMeshInstanceCacheRefs(FArchive& Writer, void* Instance)
+	{
+		(void)Writer;
+		(void)Instance;
 	}
 };
 

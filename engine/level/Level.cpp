@@ -184,21 +184,6 @@ INT ULevel::Listen(FString& Error)
 	return 0;
 }
 
-AActor* ULevel::SpawnViewActor(UObject* Viewport)
-{
-	(void)Viewport;
-	return nullptr;
-}
-
-AActor* ULevel::SpawnPlayActor(UObject* Player, BYTE RemoteRole, const FURL& InURL, FString& Error)
-{
-	(void)Player;
-	(void)RemoteRole;
-	(void)InURL;
-	(void)Error;
-	return nullptr;
-}
-
 void ULevel::CreateConnectionPackageMap(UObject* Connection, const TCHAR* Text)
 {
 	// The package map comes with networking; the text is kept, cut to

@@ -2,6 +2,7 @@
 #include "core/base/Types.h"
 
 class UObject;
+class UPackageMap;
 class AActor;
 
 // What the level asks of the networking classes (net drivers, connections
@@ -29,6 +30,26 @@ public:
 	{
 		(void)Driver;
 		return false;
+	}
+	// The driver's server connection (a client's driver has one), or
+	// null, and the highest rate the driver lets a client use.
+	virtual UObject* GetServerConnection(UObject* Driver)
+	{
+		(void)Driver;
+		return nullptr;
+	}
+	virtual INT GetMaxClientRate(UObject* Driver)
+	{
+		(void)Driver;
+		return 0;
+	}
+	// The package map of Player when it is a network connection
+	// (UNetConnection), through which classes it names load; null for any
+	// other player.
+	virtual UPackageMap* GetConnectionPackageMap(UObject* Player)
+	{
+		(void)Player;
+		return nullptr;
 	}
 	// The driver forgets a destroyed actor.
 	virtual void NotifyActorDestroyed(UObject* Driver, AActor* Actor)

@@ -209,6 +209,19 @@ public:
 		(void)StaticMesh;
 		(void)Bases;
 	}
+	// A static mesh's cache-exclusion word (zero: the display-list cache
+	// may hold it), and the number of entries of a static mesh instance
+	// record's source array (an actor's CachedDisplayList).
+	virtual DWORD GetCacheExclusion(UObject* StaticMesh)
+	{
+		(void)StaticMesh;
+		return 0;
+	}
+	virtual INT GetInstanceSourceCount(void* Instance)
+	{
+		(void)Instance;
+		return 0;
+	}
 };
 
 // The link as the engine reaches it; never null.

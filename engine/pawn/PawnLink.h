@@ -2,6 +2,7 @@
 #include "core/base/Types.h"
 
 class UObject;
+class UClass;
 class UActorLite;
 class AActor;
 
@@ -96,6 +97,28 @@ public:
 		(void)Controller;
 		(void)Time;
 	}
+
+	// The player objects (UPlayer, the base of viewports and network
+	// connections): the controller a player drives, and its current
+	// network speed in bytes per second.
+	virtual AActor* GetPlayerActor(UObject* Player)
+	{
+		(void)Player;
+		return nullptr;
+	}
+	virtual void SetPlayerActor(UObject* Player, AActor* Controller)
+	{
+		(void)Player;
+		(void)Controller;
+	}
+	virtual void SetPlayerNetSpeed(UObject* Player, INT Speed)
+	{
+		(void)Player;
+		(void)Speed;
+	}
+	// The class of player input objects (UPlayerInput), or null while
+	// there is none.
+	virtual UClass* GetPlayerInputClass() { return nullptr; }
 };
 
 // The link as the engine reaches it; never null.

@@ -5,6 +5,7 @@
 #include "core/config/ConfigCache.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "engine/actor/EngineClasses.h"
+#include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
@@ -108,6 +109,12 @@ TEST_F(LevelInfoQueries, MapTextsComeFromTheMapsOwnPackage)
 	Info->LocalizationName = "Dock_7b";
 	EXPECT_STREQ(*Info->S_Localize("Title", "", ""), "<?int?S_DOCK_7B.LocalizedStrings.Title?>");
 	EXPECT_STREQ(*Info->S_Localize("Title", "Other", "Menu"), "<?int?Other.Menu.Title?>");
+	// A game info with its unprefixed flag drops the "S_".
+	AGameInfo* Game = (AGameInfo*)UObject::ConstructObject(AGameInfo::GetClassObject(), Map, FName("Game"), 0);
+	Info->Game = Game;
+	EXPECT_STREQ(*Info->S_Localize("Title", "", ""), "<?int?S_DOCK_7B.LocalizedStrings.Title?>");
+	Game->GameInfoFlags |= AGameInfo::bUnprefixedLocalization;
+	EXPECT_STREQ(*Info->S_Localize("Title", "", ""), "<?int?DOCK_7B.LocalizedStrings.Title?>");
 	Info->LocalizationOverride = "Shared";
 	EXPECT_STREQ(*Info->S_Localize("Title", "", ""), "<?int?Shared.LocalizedStrings.Title?>");
 

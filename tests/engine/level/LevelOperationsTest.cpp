@@ -7,6 +7,7 @@
 #include "engine/actor/RenderInfo.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/pawn/PawnLink.h"
 #include "tests/support/PackageFixture.h"
 
@@ -122,13 +123,16 @@ TEST_F(LevelOperations, ViewportsPairWithTheCameraOfTheirNameAndGiveTheViewBack)
 	EXPECT_EQ(Client.Copies, std::vector<std::string>{"Viewport>CameraB"});
 
 	// A viewport that already has an actor keeps it; one without a camera
-	// of its name asks for a new one, which a level that cannot spawn yet
-	// leaves out.
+	// of its name gets a new camera, tagged with its name.
 	UObject* Second = UObject::CreatePackage(Map, "Second");
 	Client.Viewports.push_back(Second);
 	Level->PairViewportActors();
 	EXPECT_EQ(Client.ActorOf[Viewport], Named);
-	EXPECT_EQ(Client.ActorOf[Second], nullptr);
+	ACamera* Made = Cast<ACamera>(Client.ActorOf[Second]);
+	ASSERT_NE(Made, nullptr);
+	EXPECT_EQ(Made->Tag, FName("Second"));
+	EXPECT_EQ(Made->Player, Second);
+	Client.Viewports.pop_back();
 
 	Client.Copies.clear();
 	Named->OwningLevel = nullptr;

@@ -4,13 +4,21 @@
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
 #include "core/serialize/MemoryArchive.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/GameClassBases.h"
+#include "engine/actor/GameInfos.h"
+#include "engine/actor/GameplayActors.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/ReplicationInfos.h"
+#include "engine/actor/StaticMeshActors.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/level/Level.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -170,5 +178,120 @@ TEST(LevelPackage, ColourScalesAreStoredFromVersion128)
 		EXPECT_EQ(Copy->LightHSVScale.Y, Version >= 128 ? 0.75f : 1.f);
 		EXPECT_EQ(Copy->LightRGBScale.X, 1.f);
 	}
+	StopPackageSystem();
+}
+
+// A map holding one actor of every engine actor class (and one object of
+// each small object class) round-trips: each comes back of its class with
+// its members.
+TEST(LevelPackage, OneOfEveryEngineClassRoundTrips)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	UPackage* Map = UObject::CreatePackage(nullptr, "EveryClass");
+	ULevel* Level = NewInMap<ULevel>(Map, "MyLevel");
+	ALevelInfo* Info = NewInMap<ALevelInfo>(Map, "LevelInfo0");
+	Level->Actors.AddItem(Info);
+	std::vector<std::string> Names;
+	for (INT i = 0; i < EngineClassCount; i++)
+	{
+		UClass* Class = EngineClassAccessors[i]();
+		if (Class->ClassFlags & CF_Abstract || Class == ALevelInfo::GetClassObject())
+			continue;
+		const bool IsActor = Class->IsChildOf(AActor::GetClassObject());
+		const bool IsSmall = Class == USoundProps::GetClassObject() || Class == UIImpactManager::GetClassObject();
+		if (!IsActor && !IsSmall)
+			continue;
+		const std::string Name = std::string(Class->GetName()) + "0";
+		UObject* Object = UObject::ConstructObject(Class, Map, FName(Name.c_str(), FNAME_Add), OF_Importable);
+		Names.push_back(Name);
+		if (IsActor)
+		{
+			Level->Actors.AddItem((AActor*)Object);
+			((AActor*)Object)->Level = Info;
+		}
+	}
+	ASSERT_GE(Names.size(), 30u);
+	// Named members of several kinds.
+	auto Find = [&](const char* Name) { return FindObject<UObject>(Map, Name); };
+	APlayerController* Player = (APlayerController*)Find("PlayerController0");
+	APlayerReplicationInfo* PRI = (APlayerReplicationInfo*)Find("PlayerReplicationInfo0");
+	ACarriedObject* Flag = (ACarriedObject*)Find("CarriedObject0");
+	AZoneInfo* Zone = (AZoneInfo*)Find("ZoneInfo0");
+	AGameInfo* Game = (AGameInfo*)Find("GameInfo0");
+	AStaticMeshActor* Wall = (AStaticMeshActor*)Find("StaticMeshActor0");
+	ASSERT_TRUE(Player && PRI && Flag && Zone && Game && Wall);
+	Player->GamerTag = "Able Six";
+	Player->ShowFlags = 0x334CC80C;
+	Player->RendMap = 5;
+	Player->PlayerControllerFlags |= APlayerController::bIsGuest;
+	PRI->PlayerName = "Baker";
+	Flag->CarriedObjectFlags |= ACarriedObject::bHeld;
+	Flag->HolderPRI = PRI;
+	Zone->KillHeightType = 2;
+	Zone->ZoneFlags |= AZoneInfo::bSoftKillHeight;
+	Zone->KillHeight = -4096.f;
+	Game->GameInfoFlags |= AGameInfo::bUnprefixedLocalization;
+	Info->Game = Game;
+	FLevelWeapon Weapon;
+	Weapon.WeaponClassName = "jexInventory.WeapUSBar";
+	Info->WeaponList.AddItem(Weapon);
+	Wall->StaticMeshActorFlags |= AStaticMeshActor::bProjectilePassThrough;
+	const std::string Bytes = SavePackageToFile(Map, "EveryClass.jexmap");
+	ASSERT_FALSE(Bytes.empty());
+
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), "EveryClass.jexmap", Bytes);
+	ASSERT_NE(Loaded, nullptr);
+	// Objects of transient classes are not saved, and the loader never
+	// makes a camera from a package (a viewport's camera is always
+	// spawned afresh); every other object comes back.
+	INT Missing = 0;
+	for (const std::string& Name : Names)
+	{
+		UObject* Object = FindObject<UObject>(Loaded, Name.c_str());
+		UClass* Class = FindObject<UClass>(ANY_PACKAGE, Name.substr(0, Name.size() - 1).c_str());
+		ASSERT_NE(Class, nullptr) << Name;
+		if (Name == "Camera0" || (Class->ClassFlags & CF_Transient))
+		{
+			EXPECT_EQ(Object, nullptr) << Name;
+			Missing += Class->IsChildOf(AActor::GetClassObject());
+			continue;
+		}
+		ASSERT_NE(Object, nullptr) << Name;
+		EXPECT_EQ(Object->GetClass(), Class);
+	}
+	EXPECT_EQ(Missing, 3) << "the camera, the internet info and the speech manager";
+	ULevel* LoadedLevel = FindObject<ULevel>(Loaded, "MyLevel");
+	ASSERT_NE(LoadedLevel, nullptr);
+	// The level info and every actor, an empty entry for each left out.
+	EXPECT_EQ(LoadedLevel->Actors.Num, 1 + (INT)Names.size() - 2);
+	INT Empty = 0;
+	for (INT i = 0; i < LoadedLevel->Actors.Num; i++)
+		Empty += LoadedLevel->Actors[i] == nullptr;
+	EXPECT_EQ(Empty, Missing);
+	auto Back = [&](const char* Name) { return FindObject<UObject>(Loaded, Name); };
+	Player = (APlayerController*)Back("PlayerController0");
+	PRI = (APlayerReplicationInfo*)Back("PlayerReplicationInfo0");
+	Flag = (ACarriedObject*)Back("CarriedObject0");
+	Zone = (AZoneInfo*)Back("ZoneInfo0");
+	Info = (ALevelInfo*)Back("LevelInfo0");
+	Wall = (AStaticMeshActor*)Back("StaticMeshActor0");
+	EXPECT_STREQ(*Player->GamerTag, "Able Six");
+	EXPECT_EQ(Player->ShowFlags, 0x334CC80Cu);
+	EXPECT_EQ(Player->RendMap, 5);
+	EXPECT_TRUE(Player->PlayerControllerFlags & APlayerController::bIsGuest);
+	EXPECT_TRUE(Player->ActorFlags3 & AActor::bIsPlayerController);
+	EXPECT_STREQ(*PRI->PlayerName, "Baker");
+	EXPECT_TRUE(Flag->CarriedObjectFlags & ACarriedObject::bHeld);
+	EXPECT_FALSE(Flag->CarriedObjectFlags & ACarriedObject::bHome);
+	EXPECT_EQ(Flag->HolderPRI, PRI);
+	EXPECT_EQ(Zone->KillHeightType, 2);
+	EXPECT_TRUE(Zone->ZoneFlags & AZoneInfo::bSoftKillHeight);
+	EXPECT_EQ(Zone->KillHeight, -4096.f);
+	AGameInfo* LoadedGame = Cast<AGameInfo>(Info->Game);
+	ASSERT_NE(LoadedGame, nullptr);
+	EXPECT_TRUE(LoadedGame->GameInfoFlags & AGameInfo::bUnprefixedLocalization);
+	ASSERT_EQ(Info->WeaponList.Num, 1);
+	EXPECT_STREQ(*Info->WeaponList[0].WeaponClassName, "jexInventory.WeapUSBar");
+	EXPECT_TRUE(Wall->StaticMeshActorFlags & AStaticMeshActor::bProjectilePassThrough);
 	StopPackageSystem();
 }

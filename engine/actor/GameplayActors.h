@@ -1,0 +1,46 @@
+#pragma once
+#include "engine/actor/Actor.h"
+
+class APlayerReplicationInfo;
+
+// Actors of the game's rules that the engine registers for the game's
+// packages: objects carried in play, kinds of damage, the character
+// spawner and the difficulty manager.
+class ACarriedObject : public AActor
+{
+	DECLARE_CLASS(ACarriedObject, AActor, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/CarriedObjectMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ACarriedObject()
+	{}
+};
+
+class ADamageType : public AActor
+{
+	DECLARE_CLASS(ADamageType, AActor, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/DamageTypeMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ADamageType()
+	{}
+};
+
+class AjexCharacterSpawner : public AActor
+{
+	DECLARE_CLASS(AjexCharacterSpawner, AActor, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/CharacterSpawnerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AjexCharacterSpawner()
+	{}
+};
+
+class AIDifficultyManager : public AActor
+{
+	DECLARE_CLASS(AIDifficultyManager, AActor, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AIDifficultyManager()
+	{}
+};

@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/actor/InfoActors.h"
+
+// The replicated information actors: the game's, each player's, each
+// team's and each unit's state as every machine of a network game sees
+// it.
+class AReplicationInfo : public AInfo
+{
+	DECLARE_CLASS(AReplicationInfo, AInfo, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AReplicationInfo()
+	{}
+};
+
+class AGameReplicationInfo : public AReplicationInfo
+{
+	DECLARE_CLASS(AGameReplicationInfo, AReplicationInfo, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/GameReplicationInfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AGameReplicationInfo()
+	{}
+};
+
+class APlayerReplicationInfo : public AReplicationInfo
+{
+	DECLARE_CLASS(APlayerReplicationInfo, AReplicationInfo, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/PlayerReplicationInfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	APlayerReplicationInfo()
+	{}
+};
+
+class ATeamInfo : public AReplicationInfo
+{
+	DECLARE_CLASS(ATeamInfo, AReplicationInfo, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/TeamInfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATeamInfo()
+	{}
+};
+
+class AUnitReplicationInfo : public AReplicationInfo
+{
+	DECLARE_CLASS(AUnitReplicationInfo, AReplicationInfo, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/UnitReplicationInfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AUnitReplicationInfo()
+	{}
+};
