@@ -119,8 +119,10 @@ INT AActor::TurnTowards(INT Current, INT Desired, INT DeltaRate) const
 	const bool Fixed = (ActorFlags4 & bFixedRotationDir) != 0;
 	const bool ToDesired = (ActorFlags4 & bRotateToDesired) != 0;
 	INT Result = C;
+	// Rates near the 32-bit limits (rotation rates come from outside) wrap
+	// or are measured in unsigned: only the low 16 bits of the sum count.
 	if (Fixed && !ToDesired)
-		Result = C + DeltaRate;
+		Result = (INT)((DWORD)C + (DWORD)DeltaRate);
 	else if (Fixed)
 	{
 		// Keeps turning the way the rate points, however far that is.
@@ -139,7 +141,7 @@ INT AActor::TurnTowards(INT Current, INT Desired, INT DeltaRate) const
 	else if (ToDesired)
 	{
 		// The shorter way round.
-		const INT Speed = DeltaRate < 0 ? -DeltaRate : DeltaRate;
+		const INT Speed = DeltaRate < 0 ? (DeltaRate < -MAXINT ? MAXINT : -DeltaRate) : DeltaRate;
 		if (D < C)
 			Result = C - D < HALF_TURN ? C - std::min(Speed, C - D) : C + std::min(Speed, D - C + FULL_TURN);
 		else
@@ -156,7 +158,7 @@ void AActor::PhysRotation(FLOAT DeltaSeconds)
 	if (ToDesired && Rotation == DesiredRotation)
 		return;
 	auto Turn = [&](INT& Component, INT Rate, INT Desired) {
-		const INT DeltaRate = (INT)((FLOAT)Rate * DeltaSeconds);
+		const INT DeltaRate = FloatToIntTruncate((FLOAT)Rate * DeltaSeconds);
 		if (DeltaRate != 0 && (!ToDesired || Desired != Component))
 			Component = TurnTowards(Component, Desired, DeltaRate);
 	};
