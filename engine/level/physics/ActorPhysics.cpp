@@ -95,6 +95,10 @@ void AActor::PerformPhysics(FLOAT DeltaSeconds)
 	default:
 		break;
 	}
+	// The step's events may have destroyed the actor: it turns no more
+	// and passes no touch on.
+	if (ActorFlags2 & bDeleted)
+		return;
 	if (HasRotationRate(RotationRate) && !Interpolating)
 		PhysRotation(DeltaSeconds);
 	DeliverPendingTouch();

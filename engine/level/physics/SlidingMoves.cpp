@@ -54,6 +54,8 @@ INT AActor::MoveSmooth(FVector Delta)
 		if (Hit.Time < 1.f)
 		{
 			SendHitWall(Hit.Normal, Hit.Actor);
+			if (ActorFlags2 & bDeleted)
+				return Result;
 			AdjustForTwoWalls(DesiredDir, Adjusted, Hit.Normal, OldHitNormal, Hit.Time);
 			Hit = FCheckResult();
 			OwningLevel->MoveActor(this, Adjusted, Rotation, Hit);
@@ -110,7 +112,7 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 			return;
 		}
 		ProcessHitWall(Hit.Normal, Hit.Actor);
-		if (Physics == PM_Falling)
+		if (Physics == PM_Falling || (ActorFlags2 & bDeleted))
 			return;
 		Hit.Normal.Z = 0.f;
 		Hit.Normal = Hit.Normal.NormalOrZero();
@@ -123,7 +125,7 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 			if (Hit.Time < 1.f)
 			{
 				ProcessHitWall(Hit.Normal, Hit.Actor);
-				if (Physics == PM_Falling)
+				if (Physics == PM_Falling || (ActorFlags2 & bDeleted))
 					return;
 				AdjustForTwoWalls(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
 				MoveBy(Delta, Hit);
