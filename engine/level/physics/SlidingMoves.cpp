@@ -102,9 +102,9 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 	{
 		if (fabsf(Hit.Normal.Z) < STEP_SIDE_WALL_Z && Hit.Time * Delta.SizeSquared() > RESTEP_THRESHOLD && StepDepth < MAX_STEP_DEPTH)
 		{
-			// Down again and on up the next step, against the same wall.
-			FCheckResult DownHit;
-			MoveBy(Down, DownHit);
+			// Down again, and up the next step with what the step down
+			// left of the move (its record is the one the next step reads).
+			MoveBy(Down, Hit);
 			Delta = Delta * (1.f - Hit.Time);
 			StepDepth++;
 			StepUp(GravDir, DesiredDir, Delta, Hit);
