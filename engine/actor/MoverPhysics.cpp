@@ -29,6 +29,10 @@ void AActor::PerformMoverPhysics(FLOAT DeltaSeconds)
 	default:
 		break;
 	}
+	// The step's events may have destroyed the mover: it turns no more and
+	// passes no touch on.
+	if (ActorFlags2 & bDeleted)
+		return;
 	if ((ActorFlags3 & bDirtyWhileMoving) && Physics != PM_None && Physics != PM_Rotating && Physics != PM_MovingBrush)
 		SetNetDirty();
 	const FRotator& Rate = RotationRate;

@@ -28,6 +28,10 @@ namespace
 	// hash: it is refused as it stands.
 	bool IsFiniteDelta(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
+	// A move whose delta is a number but whose end is not (a huge place
+	// plus a huge delta, or a place that is no number) is refused too.
+	bool IsFiniteMove(const AActor* Actor, const FVector& Delta) { return IsFiniteDelta(Delta) && IsFiniteDelta(Actor->Location + Delta); }
+
 	bool IsMovable(const AActor* A) { return !HasBits(A->ActorFlags2, AActor::bStatic) && HasBits(A->ActorFlags3, AActor::bMovable); }
 
 	bool CollidesWithActors(const AActor* A) { return HasBits(A->ActorFlags4, AActor::bCollideActors); }
@@ -359,7 +363,7 @@ namespace
 bool ULevel::MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bTest, bool bIgnorePawns,
 	bool bIgnoreBases, bool bNoFail)
 {
-	if (!Actor || !IsFiniteDelta(Delta))
+	if (!Actor || !IsFiniteMove(Actor, Delta))
 		return false;
 	const FMoveRequest Request = {Delta, NewRotation, bTest, bIgnorePawns, bIgnoreBases, bNoFail, false, false};
 	return FActorMove(*this, Actor, Request, Hit).Run();
@@ -368,7 +372,7 @@ bool ULevel::MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewR
 bool ULevel::MoveActorDeferred(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bSkipLevelModel,
 	bool bTest, bool bIgnorePawns, bool bIgnoreBases, bool bNoFail)
 {
-	if (!Actor || !IsFiniteDelta(Delta))
+	if (!Actor || !IsFiniteMove(Actor, Delta))
 		return false;
 	const FMoveRequest Request = {Delta, NewRotation, bTest, bIgnorePawns, bIgnoreBases, bNoFail, true, bSkipLevelModel};
 	return FActorMove(*this, Actor, Request, Hit).Run();

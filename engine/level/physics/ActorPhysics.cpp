@@ -95,6 +95,10 @@ void AActor::PerformPhysics(FLOAT DeltaSeconds)
 	default:
 		break;
 	}
+	// The step's events may have destroyed the actor: it turns no more
+	// and passes no touch on.
+	if (ActorFlags2 & bDeleted)
+		return;
 	if (HasRotationRate(RotationRate) && !Interpolating)
 		PhysRotation(DeltaSeconds);
 	DeliverPendingTouch();
@@ -119,8 +123,10 @@ INT AActor::TurnTowards(INT Current, INT Desired, INT DeltaRate) const
 	const bool Fixed = (ActorFlags4 & bFixedRotationDir) != 0;
 	const bool ToDesired = (ActorFlags4 & bRotateToDesired) != 0;
 	INT Result = C;
+	// Rates near the 32-bit limits (rotation rates come from outside) wrap
+	// or are measured in unsigned: only the low 16 bits of the sum count.
 	if (Fixed && !ToDesired)
-		Result = C + DeltaRate;
+		Result = (INT)((DWORD)C + (DWORD)DeltaRate);
 	else if (Fixed)
 	{
 		// Keeps turning the way the rate points, however far that is.
@@ -139,7 +145,7 @@ INT AActor::TurnTowards(INT Current, INT Desired, INT DeltaRate) const
 	else if (ToDesired)
 	{
 		// The shorter way round.
-		const INT Speed = DeltaRate < 0 ? -DeltaRate : DeltaRate;
+		const INT Speed = DeltaRate < 0 ? (DeltaRate < -MAXINT ? MAXINT : -DeltaRate) : DeltaRate;
 		if (D < C)
 			Result = C - D < HALF_TURN ? C - std::min(Speed, C - D) : C + std::min(Speed, D - C + FULL_TURN);
 		else
@@ -156,7 +162,7 @@ void AActor::PhysRotation(FLOAT DeltaSeconds)
 	if (ToDesired && Rotation == DesiredRotation)
 		return;
 	auto Turn = [&](INT& Component, INT Rate, INT Desired) {
-		const INT DeltaRate = (INT)((FLOAT)Rate * DeltaSeconds);
+		const INT DeltaRate = FloatToIntTruncate((FLOAT)Rate * DeltaSeconds);
 		if (DeltaRate != 0 && (!ToDesired || Desired != Component))
 			Component = TurnTowards(Component, Desired, DeltaRate);
 	};

@@ -95,6 +95,9 @@ void AActor::ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingT
 		FVector HitNormal;
 	} Parms = {HitNormal};
 	SendEvent(NAME_Landed, &Parms);
+	// Destroyed by its handler: nothing is based on, turned or told of it.
+	if (ActorFlags2 & bDeleted)
+		return;
 	if (Physics == PM_Falling)
 	{
 		SetPhysics(PM_None, HitActor, HitNormal);
@@ -205,6 +208,8 @@ void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations)
 			Adjusted = (Velocity + VolumeZoneVelocity(this)) * TimeTick;
 			Hit = FCheckResult();
 			OwningLevel->MoveActor(this, Adjusted, Rotation, Hit);
+			if (ActorFlags2 & bDeleted)
+				return;
 		}
 
 		if (Hit.Time < 1.f)
@@ -215,7 +220,7 @@ void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations)
 			if (ActorFlags4 & bBounce)
 			{
 				SendHitWallEvent(Hit.Normal, Hit.Actor);
-				if (Physics == PM_None)
+				if (Physics == PM_None || (ActorFlags2 & bDeleted))
 					return;
 				if (Bounces < MAX_BOUNCES)
 					RemainingTime += TimeTick * (1.f - Hit.Time);
@@ -232,6 +237,8 @@ void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations)
 			else
 			{
 				ProcessHitWall(Hit.Normal, Hit.Actor);
+				if (ActorFlags2 & bDeleted)
+					return;
 				const FVector OldHitNormal = Hit.Normal;
 				FVector Delta = (Adjusted - Hit.Normal * (Adjusted | Hit.Normal)) * (1.f - Hit.Time);
 				if ((Delta | Adjusted) >= 0.f)
@@ -241,6 +248,8 @@ void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations)
 						Delta *= 0.5f;
 					Hit = FCheckResult();
 					OwningLevel->MoveActor(this, Delta, Rotation, Hit);
+					if (ActorFlags2 & bDeleted)
+						return;
 					if (Hit.Time < 1.f)
 					{
 						if (Hit.Normal.Z >= FLOOR_NORMAL_Z)
@@ -249,11 +258,15 @@ void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations)
 							return;
 						}
 						ProcessHitWall(Hit.Normal, Hit.Actor);
+						if (ActorFlags2 & bDeleted)
+							return;
 						const FVector DesiredDir = Adjusted.NormalOrZero();
 						AdjustForTwoWalls(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
 						const bool Ditch = OldHitNormal.Z > 0.f && Hit.Normal.Z > 0.f && Delta.Z == 0.f && (Hit.Normal | OldHitNormal) < 0.f;
 						Hit = FCheckResult();
 						OwningLevel->MoveActor(this, Delta, Rotation, Hit);
+						if (ActorFlags2 & bDeleted)
+							return;
 						if (Ditch || Hit.Normal.Z >= FLOOR_NORMAL_Z)
 						{
 							ProcessLanded(Hit.Normal, Hit.Actor, 0.f, Iterations);

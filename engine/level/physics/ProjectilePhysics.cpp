@@ -73,6 +73,9 @@ void AActor::PhysProjectile(FLOAT DeltaSeconds, INT Iterations)
 			continue;
 		}
 		SendHitWallEvent(Hit.Normal, Hit.Actor);
+		// Destroyed by its handler: the flight ends here.
+		if (ActorFlags2 & bDeleted)
+			return;
 		if (ActorFlags4 & bBounce)
 		{
 			if (Bounces < MAX_BOUNCES)

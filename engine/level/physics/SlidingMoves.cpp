@@ -54,6 +54,8 @@ INT AActor::MoveSmooth(FVector Delta)
 		if (Hit.Time < 1.f)
 		{
 			SendHitWall(Hit.Normal, Hit.Actor);
+			if (ActorFlags2 & bDeleted)
+				return Result;
 			AdjustForTwoWalls(DesiredDir, Adjusted, Hit.Normal, OldHitNormal, Hit.Time);
 			Hit = FCheckResult();
 			OwningLevel->MoveActor(this, Adjusted, Rotation, Hit);
@@ -100,9 +102,9 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 	{
 		if (fabsf(Hit.Normal.Z) < STEP_SIDE_WALL_Z && Hit.Time * Delta.SizeSquared() > RESTEP_THRESHOLD && StepDepth < MAX_STEP_DEPTH)
 		{
-			// Down again and on up the next step, against the same wall.
-			FCheckResult DownHit;
-			MoveBy(Down, DownHit);
+			// Down again, and up the next step with what the step down
+			// left of the move (its record is the one the next step reads).
+			MoveBy(Down, Hit);
 			Delta = Delta * (1.f - Hit.Time);
 			StepDepth++;
 			StepUp(GravDir, DesiredDir, Delta, Hit);
@@ -110,7 +112,7 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 			return;
 		}
 		ProcessHitWall(Hit.Normal, Hit.Actor);
-		if (Physics == PM_Falling)
+		if (Physics == PM_Falling || (ActorFlags2 & bDeleted))
 			return;
 		Hit.Normal.Z = 0.f;
 		Hit.Normal = Hit.Normal.NormalOrZero();
@@ -123,7 +125,7 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 			if (Hit.Time < 1.f)
 			{
 				ProcessHitWall(Hit.Normal, Hit.Actor);
-				if (Physics == PM_Falling)
+				if (Physics == PM_Falling || (ActorFlags2 & bDeleted))
 					return;
 				AdjustForTwoWalls(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
 				MoveBy(Delta, Hit);

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -233,6 +234,24 @@ TEST_F(LevelMove, RefusedAndFreeMoves)
 	EXPECT_TRUE(Level->MoveActor(Ghost, FVector(0.f, 0.f, 0.f), Ghost->Rotation, Hit));
 	EXPECT_TRUE(Level->MoveActor(Spinner, FVector(0.f, 0.f, 0.f), FRotator(0, 50, 0), Hit));
 	EXPECT_EQ(Spinner->Rotation, FRotator(0, 50, 0));
+}
+
+TEST_F(LevelMove, MovesThatEndNowhereAreRefused)
+{
+	// A finite delta from a huge place, or from a place that is no number,
+	// ends at no number: refused before the actor is filed anew.
+	const FLOAT Huge = 3e38f;
+	for (DWORD Bits : {(DWORD)0, Blocking})
+	{
+		AShapedActor* Far = Place(Bits ? "FarBlocking" : "FarGhost", FVector(Huge, 100.f, 100.f), Bits);
+		FCheckResult Hit;
+		EXPECT_FALSE(Level->MoveActor(Far, FVector(Huge, 0.f, 0.f), Far->Rotation, Hit)) << Bits;
+		EXPECT_FALSE(Level->MoveActorDeferred(Far, FVector(Huge, 0.f, 0.f), Far->Rotation, Hit, false)) << Bits;
+		EXPECT_EQ(Far->Location, FVector(Huge, 100.f, 100.f)) << Bits;
+		Far->Location.Y = std::numeric_limits<FLOAT>::quiet_NaN();
+		EXPECT_FALSE(Level->MoveActor(Far, FVector(1.f, 0.f, 0.f), Far->Rotation, Hit)) << Bits;
+		EXPECT_EQ(Far->Location.X, Huge) << Bits;
+	}
 }
 
 TEST_F(LevelMove, TurningBaseCarriesSoftAttachedActors)

@@ -117,6 +117,38 @@ TEST_F(ActorPhysics, TurnTowardsByTheRotationSwitches)
 	}
 }
 
+TEST_F(ActorPhysics, RotationRatesAtTheIntegerLimits)
+{
+	// Rates come from packages and scripts: the largest ones still turn
+	// the short way to the desired angle, and a rate times a long step
+	// saturates as the console converts instead of wrapping to its lowest.
+	APhysicsProbe* P = Place("Probe", FVector(256.f, 256.f, 100.f), 0);
+	constexpr DWORD Fixed = AActor::bFixedRotationDir, ToDesired = AActor::bRotateToDesired;
+	constexpr INT Lowest = -MAXINT - 1;
+	struct
+	{
+		DWORD Flags;
+		INT Current, Desired, Rate, Result;
+	} const Cases[] = {
+		{ToDesired, 100, 0, Lowest, 0},
+		{ToDesired, 100, 0, MAXINT, 0},
+		{ToDesired, 0, 65000, Lowest, 65000},
+		{Fixed, 100, 0, MAXINT, 99},
+		{Fixed, 100, 0, Lowest, 100},
+	};
+	for (const auto& C : Cases)
+	{
+		P->ActorFlags4 = (P->ActorFlags4 & ~(Fixed | ToDesired)) | C.Flags;
+		EXPECT_EQ(P->TurnTowards(C.Current, C.Desired, C.Rate), C.Result) << C.Current << " to " << C.Desired << " by " << C.Rate;
+	}
+
+	P->Physics = PM_Rotating;
+	P->ActorFlags4 = (P->ActorFlags4 & ~ToDesired) | Fixed;
+	P->RotationRate = FRotator(0, 0x7FFF0001, 0);
+	P->PerformPhysics(2.f);
+	EXPECT_EQ(P->Rotation.Yaw, 0xFFFF) << "the largest whole rate: one unit short of a turn";
+}
+
 TEST_F(ActorPhysics, RotationPhysicsTurnsAndEndsItsTurn)
 {
 	APhysicsProbe* P = Place("Probe", FVector(256.f, 256.f, 100.f), 0);

@@ -78,8 +78,21 @@ void APhysicsProbe::CallEvent(UFunction* Function, void* Parms)
 			OwningLevel->TeleportActor(this, Location + FVector(30.f, 0.f, 0.f), false, true, false);
 		return;
 	}
+	// The script machine tells a destroyed actor nothing.
+	if (IsPendingDelete())
+		return;
 	Record(this, Function, Parms);
 	AShapedActor::CallEvent(Function, Parms);
+	if (bMirrorsOffWalls && Function->GetFName() == NAME_HitWall)
+	{
+		const FVector N = ProbeEvents.back().Normal;
+		Velocity = Velocity - N * (2.f * (Velocity | N));
+	}
+	if (DestroyOn != FName() && Function->GetFName() == DestroyOn)
+	{
+		DestroyedAt = Location;
+		OwningLevel->DestroyActor(this, 0);
+	}
 }
 
 void APhysicsProbe::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckResult& Hit)

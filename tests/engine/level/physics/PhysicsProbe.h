@@ -36,6 +36,13 @@ public:
 	INT PassThroughs = 0;
 	// Teleports 30 units along +X whenever something bumps into it.
 	UBOOL bFleesBumps = 0;
+	// The "HitWall" handler mirrors the velocity off the wall, as a
+	// bouncing script does.
+	UBOOL bMirrorsOffWalls = 0;
+	// The handler of this event destroys the probe (after the above);
+	// DestroyedAt is where it was then.
+	FName DestroyOn;
+	FVector DestroyedAt;
 	// How deep its step-ups nested, now and at most.
 	INT StepUpDepth = 0;
 	INT MaxStepUpDepth = 0;

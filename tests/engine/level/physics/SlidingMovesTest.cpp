@@ -84,3 +84,22 @@ TEST_F(SlidingMoves, StepUpsAgainstARetreatingWallAreBounded)
 	EXPECT_LT(Walker->Location.X, Runner->Location.X);
 	EXPECT_NEAR(Walker->Location.Z, 22.f, 0.01f) << "back down after the last step";
 }
+
+TEST_F(SlidingMoves, AReStepGoesOnWithWhatItsStepDownLeft)
+{
+	// Over a kerb and on into a tall column: far enough along to step up
+	// again, the walker steps back down first, and the rest of the move is
+	// what that step down left of it. Down 35 from the raised height meets
+	// no floor (it lies 37 below), so nothing is left: no further wall hit.
+	APhysicsProbe* Walker = Place("Walker", FVector(40.f, 256.f, 22.f), ProbeBlocking);
+	APhysicsProbe* Kerb = Place("Kerb", FVector(100.f, 256.f, 10.f), ProbeBlocking, 10.f, 10.f);
+	APhysicsProbe* Column = Place("Column", FVector(240.f, 256.f, 100.f), ProbeBlocking, 20.f, 100.f);
+	(void)Kerb;
+	(void)Column;
+	Walker->bStopOnHitWall = 0;
+	Walker->MoveSmooth(FVector(300.f, 0.f, 0.f));
+	EXPECT_EQ(Walker->MaxStepUpDepth, 2);
+	EXPECT_EQ(ProbeEventNames(), "");
+	EXPECT_NEAR(Walker->Location.X, 240.f - 40.f - 2.f, 0.5f);
+	EXPECT_NEAR(Walker->Location.Z, 22.f, 0.01f);
+}
