@@ -553,3 +553,29 @@ TEST(Cubemap, FollowsItsFirstFace)
 	EXPECT_EQ(Resource->GetCacheId() >> 8, (QWORD)Cube->Index);
 	StopMaterialTest();
 }
+
+TEST(Cubemap, FacesRoundTripThroughThePackageSaver)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "Tex");
+	UCubemap* Cube = NewMaterial<UCubemap>(Pkg, "Sky");
+	UTexture* FaceA = MakeTexture(Pkg, "FaceA", TF_RGBA8, 32, 1);
+	UTexture* FaceB = MakeTexture(Pkg, "FaceB", TF_RGBA8, 32, 1);
+	Cube->Faces[0] = FaceA;
+	Cube->Faces[5] = FaceB;
+	const std::string Bytes = SavePackageToFile(Pkg, "Tex.upk");
+	ASSERT_FALSE(Bytes.empty());
+
+	UObject* Loaded = LoadTexturePackage(Bytes);
+	ASSERT_NE(Loaded, nullptr);
+	UCubemap* Back = FindObject<UCubemap>(Loaded, "Sky");
+	ASSERT_NE(Back, nullptr);
+	ASSERT_NE(Back->Faces[0], nullptr);
+	EXPECT_STREQ(Back->Faces[0]->GetName(), "FaceA");
+	EXPECT_EQ(Back->Faces[1], nullptr);
+	ASSERT_NE(Back->Faces[5], nullptr);
+	EXPECT_STREQ(Back->Faces[5]->GetName(), "FaceB");
+	EXPECT_EQ(Back->USize, 32) << "face 0's sizes after loading";
+	EXPECT_EQ(Back->Format, TF_RGBA8);
+	StopPackageSystem();
+}
