@@ -12,6 +12,21 @@ void FLazyArrayBase::Detach()
 	SavedPos = 0;
 }
 
+void FLazyArrayBase::SuspendAttachment(FArchive*& Ar, INT& Pos)
+{
+	Ar = SavedAr;
+	Pos = SavedPos;
+	Detach();
+}
+
+void FLazyArrayBase::ResumeAttachment(FArchive* Ar, INT Pos)
+{
+	if (Ar)
+		Ar->AttachLazyArray(this);
+	SavedAr = Ar;
+	SavedPos = Ar ? Pos : 0;
+}
+
 TLazyArray::~TLazyArray()
 {
 	Detach();

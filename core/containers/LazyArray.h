@@ -19,6 +19,12 @@ public:
 	virtual void Unload() {}
 	// Forgets the archive (the bytes in memory stay).
 	void Detach();
+	// An archive keeps the address of each array attached to it: before
+	// the array's memory moves (its container reallocates), Suspend takes
+	// it off the archive's list, keeping the archive and position in Ar
+	// and Pos; Resume, at the new address, puts it back as it was.
+	void SuspendAttachment(FArchive*& Ar, INT& Pos);
+	void ResumeAttachment(FArchive* Ar, INT Pos);
 
 protected:
 	~FLazyArrayBase() = default;

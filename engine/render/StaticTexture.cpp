@@ -100,10 +100,12 @@ void FStaticTexture::GetPaletteColors(FColor* Table, INT Count)
 	if (Palette && Palette->Colors.Num)
 	{
 		const INT Copy = Count < Palette->Colors.Num ? Count : Palette->Colors.Num;
-		memcpy(Table, Palette->Colors.GetData(), (size_t)Copy * sizeof(FColor));
+		for (INT i = 0; i < Copy; i++)
+			Table[i] = Palette->Colors[i];
 		return;
 	}
-	memset(Table, 0, (size_t)Count * sizeof(FColor));
+	for (INT i = 0; i < Count; i++)
+		Table[i] = FColor(0, 0, 0, 0);
 }
 
 namespace

@@ -91,7 +91,13 @@ void UTexture::DropExtraMips()
 {
 	if (Mips.Num <= 1)
 		return;
+	// Removing shrinks the list's storage, which moves the first mip: its
+	// package loader must not keep the old address.
+	FArchive* Ar;
+	INT Pos;
+	Mips[0].DataArray.SuspendAttachment(Ar, Pos);
 	Mips.Remove(1, Mips.Num - 1);
+	Mips[0].DataArray.ResumeAttachment(Ar, Pos);
 	MarkChanged();
 }
 

@@ -208,8 +208,16 @@ TEST(StaticTexture, PackageBytesAreReleasedAfterACopyAndReadAgain)
 	MipTexture(Pkg, "Pic", TF_RGBA8, 64, 64, Bytes);
 	UTexture* Kept = MipTexture(Pkg, "Kept", TF_RGBA8, 64, 64, Bytes);
 	UTexture* Heights = MipTexture(Pkg, "Heights", TF_G16, 64, 32, Bytes);
+	UTexture* Mipped = MipTexture(Pkg, "Mipped", TF_RGBA8, 64, 64, Bytes);
+	for (INT m = 1; m < 3; m++)
+	{
+		FTextureMip* Mip = new (Mipped->Mips.AddNew()) FTextureMip();
+		Mip->USize = Mip->VSize = 64 >> m;
+		Mip->DataArray.AddZeroed((64 >> m) * (64 >> m) * 4);
+	}
 	(void)Kept;
 	(void)Heights;
+	(void)Mipped;
 	const std::string File = SavePackageToFile(Pkg, "Tex.upk");
 	ASSERT_FALSE(File.empty());
 
@@ -235,6 +243,21 @@ TEST(StaticTexture, PackageBytesAreReleasedAfterACopyAndReadAgain)
 	EXPECT_EQ(T->Mips[0].DataArray.Num, (INT)Bytes.size());
 	T->RenderResource->UnloadRawTextureData(0);
 	EXPECT_EQ(T->Mips[0].DataArray.Num, 0);
+
+	// Dropping the smaller mips moves the first one; it still reloads from
+	// the package, and the loader forgets it cleanly at the end.
+	UTexture* M = FindObject<UTexture>(Loaded, "Mipped");
+	ASSERT_NE(M, nullptr);
+	ASSERT_EQ(M->Mips.Num, 3);
+	M->DropExtraMips();
+	ASSERT_EQ(M->Mips.Num, 1);
+	for (INT Round = 0; Round < 2; Round++)
+	{
+		std::vector<BYTE> Out(64 * 64 * 4);
+		M->RenderResource->GetTextureData(0, Out.data(), 64 * 4, TF_RGBA8, 0);
+		EXPECT_EQ(Out, Bytes) << Round;
+		EXPECT_GT(M->Mips[0].DataArray.SavedPos, 0);
+	}
 
 	UTexture* K = FindObject<UTexture>(Loaded, "Kept");
 	ASSERT_NE(K, nullptr);
