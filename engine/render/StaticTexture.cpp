@@ -53,12 +53,13 @@ BYTE FStaticTexture::GetVClamp() { return Texture->VWrapMode; }
 
 INT FStaticTexture::GetTextureLOD()
 {
-	INT Lod = Texture->LODShift + ClientLink->GetTextureDetailOffset(Texture->LODGroup);
+	// Shifts and offsets come from packages and script: summed wide.
+	SQWORD Lod = (SQWORD)Texture->LODShift + ClientLink->GetTextureDetailOffset(Texture->LODGroup);
 	if (Lod > Texture->MaxMipLevel)
 		Lod = Texture->MaxMipLevel;
 	if (Lod < Texture->MinMipLevel)
 		Lod = Texture->MinMipLevel;
-	return Lod;
+	return (INT)Lod;
 }
 
 INT FStaticTexture::GetFirstMip()
@@ -72,7 +73,10 @@ INT FStaticTexture::GetFirstMip()
 	const INT V = Texture->VSize;
 	while (Mip > 0 && (U >> Mip) < 64 && (V >> Mip) < 64)
 		Mip--;
-	return Mip < Texture->MinMipLevel ? Texture->MinMipLevel : Mip;
+	if (Mip < Texture->MinMipLevel)
+		Mip = Texture->MinMipLevel;
+	// A negative level from a damaged package names no mip.
+	return Mip < 0 ? 0 : Mip;
 }
 
 void* FStaticTexture::GetRawTextureData(INT MipIndex)

@@ -71,6 +71,8 @@ TEST(StaticTexture, FirstMipFollowsTheLevelOfDetail)
 		{2, 0, 9, 2, 3}, // the client's offset for group 2 adds one
 		{6, 0, 1, 0, 1}, // the maximum caps the shift
 		{0, 0, 9, 0, 0},
+		{0x7FFFFFFF, 0, 9, 2, 3}, // a damaged shift does not wrap
+		{-8, -8, 9, 0, 0},        // nor does a level name a mip before the first
 	};
 	FDetailClient Client;
 	SetClientLink(&Client);
@@ -138,6 +140,45 @@ TEST(StaticTexture, ConversionsIntoTheDevicesBuffer)
 		for (size_t i = C.Expected.size(); i < Buffer.size(); i++)
 			EXPECT_EQ(Buffer[i], Untouched) << "past the buffer, word " << i;
 		EXPECT_EQ(T->Mips[0].DataArray.Num, (INT)C.Bytes.size()) << "bytes made in memory are never released";
+	}
+	StopMaterialTest();
+}
+
+TEST(StaticTexture, DamagedMipSizesWriteNothing)
+{
+	StartMaterialTest();
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "Tex");
+	const DWORD Untouched = 0xDEADBEEF;
+	struct FCase
+	{
+		INT U, V;
+		BYTE Format, Requested;
+	} const Cases[] = {
+		{-4, 4, TF_RGBA8, TF_RGBA8},
+		{4, 0, TF_L8, TF_RGBA8},
+		{0x40000000, 0x40000000, TF_RGBA8, TF_RGBA8},
+		{0x40000000, 2, TF_P8, TF_RGBA8},
+		{65536, 65536, TF_DXT5, TF_DXT5},
+		{32768, 32768, TF_RGBA8, TF_RGBA8}, // a real size, but not these bytes
+		{32768, 32768, TF_DXT1, TF_DXT1},
+		{32768, 32768, TF_KvoRGBA32_4, TF_RGBA8},
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << C.U << "x" << C.V);
+		UTexture* T = MipTexture(Pkg, nullptr, C.Format, 2, 2, std::vector<BYTE>(16, 9));
+		T->Palette = NewPalette(Pkg, {1, 2, 3});
+		T->Mips[0].USize = C.U;
+		T->Mips[0].VSize = C.V;
+		T->USize = C.U;
+		T->VSize = C.V;
+		std::vector<DWORD> Buffer(8, Untouched);
+		T->RenderResource->GetTextureData(0, Buffer.data(), 8, C.Requested, 0);
+		EXPECT_EQ(Buffer, std::vector<DWORD>(8, Untouched));
+		EXPECT_EQ(T->GetTexel(1, 1), 0u);
+		EXPECT_GE(T->GetMemorySize(), 0);
+		T->ClearToColor(0x01020304);
+		T->CombineTexture(T, 1);
 	}
 	StopMaterialTest();
 }
