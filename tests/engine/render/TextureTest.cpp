@@ -15,6 +15,7 @@
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,12 +49,12 @@ namespace
 		return P;
 	}
 
-	UObject* LoadTexturePackage(const std::string& Bytes)
+	UObject* LoadTexturePackage(const std::string& Bytes, DWORD LoadFlags = 0)
 	{
 		EXPECT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
 		PackageFiles().SetFile("Tex.upk", Bytes);
 		UObject::BeginLoad();
-		UObject* Pkg = UObject::LoadPackage(nullptr, "Tex.upk", 0);
+		UObject* Pkg = UObject::LoadPackage(nullptr, "Tex.upk", LoadFlags);
 		UObject::EndLoad();
 		return Pkg;
 	}
@@ -577,5 +578,50 @@ TEST(Cubemap, FacesRoundTripThroughThePackageSaver)
 	EXPECT_STREQ(Back->Faces[5]->GetName(), "FaceB");
 	EXPECT_EQ(Back->USize, 32) << "face 0's sizes after loading";
 	EXPECT_EQ(Back->Format, TF_RGBA8);
+	StopPackageSystem();
+}
+
+TEST(TexturePackage, DamagedTexturePackagesLoadWithoutReadingPastTheirMips)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "Tex");
+	UTexture* T = MakeTexture(Pkg, "Pic", TF_P8, 8, 2);
+	T->Palette = MakePalette(Pkg, "Pal", 256);
+	const std::string Good = SavePackageToFile(Pkg, "Tex.upk");
+	ASSERT_FALSE(Good.empty());
+	// Each damaged copy sets one byte to 0xFF or 0x7F; every load must end
+	// and every texture it yields must answer its operations within its
+	// bytes (ASan watches the reads).
+	// The damage goes over the texture's own data: what precedes its mip 0
+	// bytes (the stored pair, the mip count, the end position), the mips
+	// and what follows them.
+	std::string Mip0;
+	for (INT i = 0; i < 64; i++)
+		Mip0 += (char)(BYTE)(i * 7);
+	const size_t Mips = Good.find(Mip0);
+	ASSERT_NE(Mips, std::string::npos);
+	const size_t From = Mips > 48 ? Mips - 48 : 0;
+	const size_t To = std::min(Good.size(), Mips + 64 + 48);
+	INT Loaded = 0;
+	for (size_t At = From; At < To; At++)
+	{
+		std::string Bad = Good;
+		Bad[At] = At % 2 ? (char)0xFF : (char)0x7F;
+		UObject* Back = LoadTexturePackage(Bad, LOAD_Forgiving);
+		if (!Back)
+			continue;
+		Loaded++;
+		if (UTexture* Pic = FindObject<UTexture>(Back, "Pic"))
+		{
+			std::vector<DWORD> Buffer(8 * 8 + 16);
+			for (INT m = 0; m < Pic->Mips.Num && m < 4; m++)
+				if (Pic->Mips[m].USize > 0 && Pic->Mips[m].USize <= 8 && Pic->Mips[m].VSize > 0 && Pic->Mips[m].VSize <= 8)
+					Pic->RenderResource->GetTextureData(m, Buffer.data(), 8 * 4, TF_RGBA8, 0);
+			Pic->GetTexel(7, 7);
+			Pic->GetMemorySize();
+			Pic->RenderResource->GetFirstMip();
+		}
+	}
+	EXPECT_GT(Loaded, 0);
 	StopPackageSystem();
 }
