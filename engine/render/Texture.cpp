@@ -161,6 +161,16 @@ void UTexture::DestroyMips()
 	Mips.Empty();
 }
 
+namespace
+{
+	// The palette a texture names, when it is one: the reference comes
+	// from the package and is only checked by the post-load.
+	UPalette* NamedPalette(UTexture* Texture)
+	{
+		return Texture->Palette && Texture->Palette->IsA(UPalette::GetClassObject()) ? Texture->Palette : nullptr;
+	}
+}
+
 void UTexture::Serialize(FArchive& Ar)
 {
 	UBitmapMaterial::Serialize(Ar);
@@ -184,16 +194,16 @@ void UTexture::Serialize(FArchive& Ar)
 		for (INT i = 0; i < Mips.Num; i++)
 			Mips[i].DataArray.Empty();
 		DestroyMips();
-		if (Palette)
-			Palette->Colors.Empty();
+		if (UPalette* Named = NamedPalette(this))
+			Named->Colors.Empty();
 	}
 	SaveResetWord = 0;
 	if (Ar.IsLoading && LinearLoadReplay && Format != TF_G16)
 	{
 		// The display-list cache supplies the pixels.
 		DestroyMips();
-		if (Palette)
-			Palette->Colors.Empty();
+		if (UPalette* Named = NamedPalette(this))
+			Named->Colors.Empty();
 	}
 }
 

@@ -189,8 +189,28 @@ TEST(TexturePackage, ReferencesToObjectsOfOtherClassesAreDroppedOnLoad)
 	UPackage* Pkg = UObject::CreatePackage(nullptr, "Tex");
 	UTexture* T = MakeTexture(Pkg, "T", TF_P8, 16, 1);
 	UMaterial* NotAPalette = NewMaterial<UConstantColor>(Pkg, "Colour");
+	NotAPalette->DefaultMaterial = NotAPalette; // bytes a palette's colour count would overlay
 	T->Palette = (UPalette*)NotAPalette;
 	T->AnimNext = (UTexture*)NotAPalette;
+	// Loading with discard-data, and in a replayed load, empties the
+	// palette's colours: not those of an object that is no palette.
+	const INT Size = NotAPalette->GetClass()->GetDataSize();
+	const std::vector<BYTE> Before((BYTE*)NotAPalette, (BYTE*)NotAPalette + Size);
+	T->TextureFlags |= TEXF_DiscardData;
+	GSerializeFlags |= SERIALIZE_InlineLoad;
+	for (UBOOL Replay : {0, 1})
+	{
+		TArray<BYTE> Bytes;
+		FBufferWriter Writer(Bytes);
+		T->Serialize(Writer);
+		FBufferReader Reader(Bytes.GetData(), Bytes.Num);
+		LinearLoadReplay = Replay;
+		T->Serialize(Reader);
+		LinearLoadReplay = 0;
+	}
+	GSerializeFlags &= ~SERIALIZE_InlineLoad;
+	EXPECT_EQ(std::vector<BYTE>((BYTE*)NotAPalette, (BYTE*)NotAPalette + Size), Before);
+	T->TextureFlags &= ~TEXF_DiscardData;
 	T->PostLoad();
 	ASSERT_NE(T->Palette, nullptr);
 	EXPECT_TRUE(T->Palette->IsA(UPalette::GetClassObject())) << "replaced by the grey palette";
