@@ -221,17 +221,17 @@ UBOOL UTexture::IsMenuMapSkippedTexture()
 void UTexture::PostLoad()
 {
 	UBitmapMaterial::PostLoad();
-	if (IsMenuMapSkippedTexture())
-		return;
-
 	// References from the package that name objects of other classes are
-	// dropped: they would be read as palettes and textures.
+	// dropped (also for skipped textures): they would be read as palettes
+	// and textures.
 	if (Palette && !Palette->IsA(UPalette::GetClassObject()))
 		Palette = nullptr;
 	if (AnimNext && !AnimNext->IsA(UTexture::GetClassObject()))
 		AnimNext = nullptr;
 	if (AnimCurrent && !AnimCurrent->IsA(UTexture::GetClassObject()))
 		AnimCurrent = nullptr;
+	if (IsMenuMapSkippedTexture())
+		return;
 
 	if (Format != TF_P8 && Format != TF_KvoRGBA32_4 && Format != TF_KvoRGBA32_8)
 		Palette = nullptr;
