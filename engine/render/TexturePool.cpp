@@ -34,7 +34,7 @@ void UTexturePool::UnloadEntry(INT Index)
 	FTexturePoolEntry& Entry = PoolEntries[Index];
 	if (Entry.Flags & TPE_Loaded)
 	{
-		if (UTexture* Texture = Entry.Texture)
+		if (UTexture* Texture = Cast<UTexture>(Entry.Texture))
 		{
 			for (INT i = 0; i < Texture->Mips.Num; i++)
 				Texture->Mips[i].DataArray.Unload();
@@ -85,7 +85,9 @@ UBOOL UTexturePool::LoadTexture(INT Index)
 		return 0;
 	if (PoolEntries[Index].Flags & TPE_Loaded)
 		return 1;
-	UTexture* Texture = PoolEntries[Index].Texture;
+	// Script and packages fill the list: an entry naming an object that is
+	// no texture counts as one without pixels.
+	UTexture* Texture = Cast<UTexture>(PoolEntries[Index].Texture);
 	UBOOL Result = 1;
 	if ((MaxPoolTextures != 0 || MaxPoolBytes != 0) && !Fits(Texture))
 	{

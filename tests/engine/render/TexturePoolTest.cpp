@@ -5,6 +5,7 @@
 #include "core/base/Crc.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "engine/render/ConstantMaterials.h"
 #include "engine/render/TexturePool.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/render/MaterialFixture.h"
@@ -63,11 +64,17 @@ TEST(TexturePool, WithoutLimitsEveryLoadSucceeds)
 	EXPECT_TRUE(Pool->LoadTexture(2)) << "already loaded";
 	EXPECT_EQ(Pool->PoolTextures, 5);
 	EXPECT_FALSE(Pool->LoadTexture(5));
+	// An entry that names no texture loads as one without pixels.
+	AddEntry(Pool, (UTexture*)NewMaterial<UConstantColor>(Pkg));
+	EXPECT_TRUE(Pool->LoadTexture(5));
+	EXPECT_EQ(Pool->PoolBytes, 5 * 256);
+	Pool->UnloadEntry(5);
 	EXPECT_FALSE(Pool->LoadTexture(-1));
+	EXPECT_FALSE(Pool->LoadTexture(6));
 	Pool->UnloadEntry(7); // nothing
 	Pool->UnloadEntry(1);
 	EXPECT_EQ(Pool->PoolTextures, 4);
-	EXPECT_EQ(Pool->PeakPoolTextures, 5);
+	EXPECT_EQ(Pool->PeakPoolTextures, 6) << "the entry without pixels counted while loaded";
 	StopMaterialTest();
 }
 
