@@ -296,7 +296,7 @@ INT FStaticCubemap::GetRevision()
 		Cubemap->TextureFlags &= ~TEXF_Changed;
 	}
 	for (INT i = 0; i < 6; i++)
-		if (UTexture* Face = Cubemap->Faces[i])
+		if (UTexture* Face = Cubemap->GetFaceTexture(i))
 			if (Face->TextureFlags & TEXF_Changed)
 			{
 				Revision++;
@@ -309,7 +309,7 @@ namespace
 {
 	FStaticTexture* FaceZero(UCubemap* Cubemap)
 	{
-		UTexture* Face = Cubemap->Faces[0];
+		UTexture* Face = Cubemap->GetFaceTexture(0);
 		return Face ? Face->RenderResource : nullptr;
 	}
 }
@@ -358,9 +358,10 @@ BYTE FStaticCubemap::GetVClamp()
 
 FTexture* FStaticCubemap::GetFace(INT Index)
 {
-	if (Index < 0 || Index >= 6 || !Cubemap->Faces[Index])
+	UTexture* Face = Cubemap->GetFaceTexture(Index);
+	if (!Face)
 		return nullptr;
-	UTexture* Frame = Cubemap->Faces[Index]->Get(Cubemap->LastUpdateTime, nullptr);
+	UTexture* Frame = Face->Get(Cubemap->LastUpdateTime, nullptr);
 	FBaseTexture* Resource = Frame ? Frame->GetRenderResource() : nullptr;
 	return Resource ? Resource->GetTextureInterface() : nullptr;
 }

@@ -314,14 +314,16 @@ FBaseTexture* UTexture::GetRenderResource()
 UBitmapMaterial* UTexture::GetAnimatedFrame(void* DrawArgument)
 {
 	(void)DrawArgument;
-	return AnimCurrent ? (UBitmapMaterial*)AnimCurrent : this;
+	UTexture* Current = Cast<UTexture>(AnimCurrent);
+	return Current ? (UBitmapMaterial*)Current : this;
 }
 
 UTexture* UTexture::Get(DWORD Time, void* Viewport)
 {
 	(void)Viewport;
 	Tick(Time);
-	return AnimCurrent ? AnimCurrent : this;
+	UTexture* Current = Cast<UTexture>(AnimCurrent);
+	return Current ? Current : this;
 }
 
 INT UTexture::GetMemorySize()
@@ -351,7 +353,7 @@ UCubemap::UCubemap()
 
 void UCubemap::SyncFromFace()
 {
-	UTexture* Face = Faces[0];
+	UTexture* Face = GetFaceTexture(0);
 	Format = Face ? Face->Format : 0;
 	UWrapMode = Face ? Face->UWrapMode : 0;
 	VWrapMode = Face ? Face->VWrapMode : 0;
@@ -395,7 +397,7 @@ FBaseTexture* UCubemap::GetRenderResource()
 void UCubemap::DropExtraMips()
 {
 	for (INT i = 0; i < 6; i++)
-		if (Faces[i])
-			Faces[i]->DropExtraMips();
+		if (UTexture* Face = GetFaceTexture(i))
+			Face->DropExtraMips();
 	MarkChanged();
 }

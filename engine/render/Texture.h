@@ -152,6 +152,8 @@ public:
 	// Copies face 0's format, clamp modes, the three further bytes, log2
 	// sizes, sizes and clamps (all 0 without a face 0).
 	void SyncFromFace();
+	// Face Index when it is set and a texture (script may set any object).
+	UTexture* GetFaceTexture(INT Index) { return Index >= 0 && Index < 6 ? Cast<UTexture>(Faces[Index]) : nullptr; }
 };
 
 // The menu-map textures: full names ("Texture " and the path) that a

@@ -63,8 +63,11 @@ void UTexture::Init(INT U, INT V)
 
 void UTexture::StepAnimation()
 {
-	UTexture* From = AnimCurrent ? AnimCurrent : this;
-	AnimCurrent = From->AnimNext ? From->AnimNext : this;
+	// Script may have put any object in the chain: only textures count.
+	UTexture* Current = Cast<UTexture>(AnimCurrent);
+	UTexture* From = Current ? Current : this;
+	UTexture* Next = Cast<UTexture>(From->AnimNext);
+	AnimCurrent = Next ? Next : this;
 }
 
 void UTexture::Tick(DWORD Time)
