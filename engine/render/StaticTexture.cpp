@@ -100,7 +100,7 @@ void FStaticTexture::GetPaletteColors(FColor* Table, INT Count)
 {
 	if (!Table || Count <= 0)
 		return;
-	UPalette* Palette = Texture ? Texture->Palette : nullptr;
+	UPalette* Palette = Texture ? Texture->GetPalette() : nullptr;
 	if (Palette && Palette->Colors.Num)
 	{
 		const INT Copy = Count < Palette->Colors.Num ? Count : Palette->Colors.Num;
@@ -132,7 +132,7 @@ namespace
 	// without a palette: the conversion is refused then.
 	bool FillPaletteTable(UTexture* Texture, DWORD* Table, INT Entries, bool Masked)
 	{
-		UPalette* Palette = Texture->Palette;
+		UPalette* Palette = Texture->GetPalette();
 		if (!Palette || !Palette->Colors.Num)
 			return false;
 		memset(Table, 0, (size_t)Entries * 4);

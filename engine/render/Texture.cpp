@@ -161,16 +161,6 @@ void UTexture::DestroyMips()
 	Mips.Empty();
 }
 
-namespace
-{
-	// The palette a texture names, when it is one: the reference comes
-	// from the package and is only checked by the post-load.
-	UPalette* NamedPalette(UTexture* Texture)
-	{
-		return Texture->Palette && Texture->Palette->IsA(UPalette::GetClassObject()) ? Texture->Palette : nullptr;
-	}
-}
-
 void UTexture::Serialize(FArchive& Ar)
 {
 	UBitmapMaterial::Serialize(Ar);
@@ -194,7 +184,7 @@ void UTexture::Serialize(FArchive& Ar)
 		for (INT i = 0; i < Mips.Num; i++)
 			Mips[i].DataArray.Empty();
 		DestroyMips();
-		if (UPalette* Named = NamedPalette(this))
+		if (UPalette* Named = GetPalette())
 			Named->Colors.Empty();
 	}
 	SaveResetWord = 0;
@@ -202,7 +192,7 @@ void UTexture::Serialize(FArchive& Ar)
 	{
 		// The display-list cache supplies the pixels.
 		DestroyMips();
-		if (UPalette* Named = NamedPalette(this))
+		if (UPalette* Named = GetPalette())
 			Named->Colors.Empty();
 	}
 }

@@ -120,6 +120,9 @@ public:
 	// Destroys every mip (each lazy array detached from its archive).
 	void DestroyMips();
 	void MarkChanged() { TextureFlags |= TEXF_Changed; }
+	// The palette when the reference is one (script and packages may name
+	// any object there), else null.
+	UPalette* GetPalette() { return Cast<UPalette>(Palette); }
 	// Mip Index, or null outside the list.
 	FTextureMip* GetMip(INT Index) { return Index >= 0 && Index < Mips.Num ? &Mips[Index] : nullptr; }
 };

@@ -116,13 +116,14 @@ DWORD UTexture::GetTexel(INT U, INT V)
 	{
 	case TF_P8:
 	{
-		if (Index >= Bytes || !Palette)
+		UPalette* Table = GetPalette();
+		if (Index >= Bytes || !Table)
 			return 0;
 		const BYTE Entry = Data[Index];
-		if (Entry >= Palette->Colors.Num)
+		if (Entry >= Table->Colors.Num)
 			return 0;
 		DWORD Out;
-		memcpy(&Out, &Palette->Colors[Entry], 4);
+		memcpy(&Out, &Table->Colors[Entry], 4);
 		return Out;
 	}
 	case TF_RGBA8:

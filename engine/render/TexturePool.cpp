@@ -151,7 +151,7 @@ void UTexturePool::MirrorTexture(UTexture* Destination, UTexture* Source)
 		{
 			// At most 256 colours; past the source's last one, zeros.
 			Palette->Colors.AddZeroed(256);
-			const UPalette* From = Source->Palette;
+			const UPalette* From = Source->GetPalette();
 			const INT Copy = From ? (From->Colors.Num < 256 ? From->Colors.Num : 256) : 0;
 			if (Copy)
 				memcpy(Palette->Colors.GetData(), From->Colors.GetData(), (size_t)Copy * sizeof(FColor));
