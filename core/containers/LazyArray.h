@@ -1,11 +1,57 @@
 #pragma once
-#include "core/serialize/Archive.h"
+#include "core/containers/Array.h"
 
 // The part of a lazily loaded array that its package loader sees: the
 // archive and position its data waits at. A detached array has neither.
+// The position's sign tells the state: positive, the bytes still wait in
+// the archive; negative, they were loaded from there; 0, the array lives
+// only in memory.
 class FLazyArrayBase
 {
 public:
 	FArchive* SavedAr = nullptr;
 	INT SavedPos = 0;
+
+	// Brings the bytes into memory when they still wait in the archive.
+	virtual void Load() {}
+	// Frees bytes that were loaded from the archive, so that the next Load
+	// reads them again; bytes that live only in memory stay.
+	virtual void Unload() {}
+	// Forgets the archive (the bytes in memory stay).
+	void Detach();
+	// An archive keeps the address of each array attached to it: before
+	// the array's memory moves (its container reallocates), Suspend takes
+	// it off the archive's list, keeping the archive and position in Ar
+	// and Pos; Resume, at the new address, puts it back as it was.
+	void SuspendAttachment(FArchive*& Ar, INT& Pos);
+	void ResumeAttachment(FArchive* Ar, INT Pos);
+
+protected:
+	~FLazyArrayBase() = default;
+};
+
+// While set, attached lazy arrays are not loaded right after they are
+// read; their bytes stay in the archive until something asks for them.
+extern UBOOL DeferLazyLoads;
+// While set (the serialise flag SERIALIZE_InlineLoad), lazy arrays read
+// their bytes where they stand instead of attaching to the archive.
+constexpr DWORD SERIALIZE_InlineLoad = 0x8;
+
+// A byte array whose bytes can stay in the package file until needed.
+// Stored as the absolute position just past the array (32-bit), then the
+// array (a compact count and the bytes).
+class TLazyArray : public TArray<BYTE>, public FLazyArrayBase
+{
+public:
+	TLazyArray() = default;
+	~TLazyArray();
+	TLazyArray(const TLazyArray&) = delete;
+	TLazyArray& operator=(const TLazyArray&) = delete;
+
+	void Load() override;
+	void Unload() override;
+	// Whether the bytes were loaded from an archive (and may be released).
+	bool IsLoadedFromArchive() const { return SavedPos < 0; }
+
+	friend FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy);
 };

@@ -343,8 +343,13 @@ void UObject::ResetPackageLoaders(UObject* Package, UBOOL DynamicOnly, UBOOL For
 		}
 		else if (ForceLazyLoad)
 		{
+			// Each array's bytes come into memory before its loader goes.
 			while (Linker->LazyLoaders.Num)
-				Linker->DetachLazyArrayCount(Linker->LazyLoaders[Linker->LazyLoaders.Num - 1]);
+			{
+				FLazyArrayBase* Lazy = Linker->LazyLoaders[Linker->LazyLoaders.Num - 1];
+				Lazy->Load();
+				Linker->DetachLazyArrayCount(Lazy);
+			}
 		}
 	}
 	if (DynamicOnly)

@@ -87,6 +87,7 @@ namespace
 		const FRow SequenceItem[] = {{"Material", NMK_Object, nullptr}, {"Time", NMK_Float, nullptr}, {"Action", NMK_Byte, nullptr}};
 		const FRow BrushScale[] = {{"Scale", NMK_Struct, "Vector"}, {"Skew", NMK_Float, nullptr}, {"SkewAxis", NMK_Byte, nullptr}};
 		const FRow LevelWeapon[] = {{"WeaponClassName", NMK_String, nullptr}};
+		const FRow PoolEntry[] = {{"Texture", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr}, {"UseStamp", NMK_Int, nullptr}};
 		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
 		struct
 		{
@@ -94,7 +95,8 @@ namespace
 			const FRow* Rows;
 			INT Count;
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
-			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1}};
+			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
+			{"TexturePoolEntry", PoolEntry, 3}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
@@ -129,7 +131,10 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		// A member the class's static constructor declared is already there.
 		if (HasOwnProperty(Class, M.Name))
 			continue;
-		AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
+		UProperty* P = AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
+		// A fixed array of references (a member of several pointers).
+		if (P && M.Kind == NMK_Object && M.Size > (INT)sizeof(UObject*))
+			P->ArrayCount = M.Size / (INT)sizeof(UObject*);
 	}
 	// The events, each an empty body that script subclasses override.
 	for (INT i = 0; i < List->EventCount; i++)

@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/render/TexturePool.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
 
@@ -60,5 +61,7 @@ namespace
 
 FNativeRow* FindEngineNative(const TCHAR* Name)
 {
-	return FindNativeRow(EngineNatives, Name);
+	if (FNativeRow* Row = FindNativeRow(EngineNatives, Name))
+		return Row;
+	return FindTextureNative(Name);
 }

@@ -58,6 +58,13 @@ public:
 	// Whether the console's viewport exists and its vertical-sync switch is
 	// set: the end of each graphics frame then waits for the vertical blank.
 	virtual bool ViewportWaitsForVerticalSync() { return false; }
+	// The client's level-of-detail offset for a texture detail group, which
+	// textures add to their own shift (0 without a client).
+	virtual INT GetTextureDetailOffset(BYTE LODGroup)
+	{
+		(void)LODGroup;
+		return 0;
+	}
 	// The paused level's input read of a viewport, and the interaction
 	// master's frame.
 	virtual void ReadViewportInput(UObject* Viewport, FLOAT DeltaSeconds)

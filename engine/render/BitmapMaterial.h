@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/render/Material.h"
 
-// A texture render resource of the render device; materials only pass
-// pointers to it along.
-class FTextureResource;
+// The render device's view of a picture (engine/render/TextureResource.h);
+// materials only pass pointers to it along.
+class FBaseTexture;
 
 // Pixel formats of pictures (the value a bitmap's Format holds).
 enum ETextureFormat : BYTE
@@ -47,7 +47,7 @@ public:
 	INT GetVSize() override { return VSize; }
 
 	// The bitmap's own operations, in slot order.
-	virtual FTextureResource* GetRenderResource() { return nullptr; }
+	virtual FBaseTexture* GetRenderResource() { return nullptr; }
 	// The frame to draw (a texture's current animation frame); the
 	// renderer's draw-time argument is passed through untouched.
 	virtual UBitmapMaterial* GetAnimatedFrame(void* DrawArgument)
@@ -73,7 +73,7 @@ public:
 		TextureResource = nullptr;
 	}
 
-	FTextureResource* GetRenderResource() override { return TextureResource; }
+	FBaseTexture* GetRenderResource() override { return TextureResource; }
 	UBitmapMaterial* GetAnimatedFrame(void* DrawArgument) override
 	{
 		(void)DrawArgument;

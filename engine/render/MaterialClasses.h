@@ -5,5 +5,7 @@
 #include "engine/render/ConstantMaterials.h"
 #include "engine/render/MaterialClassCount.h"
 #include "engine/render/MaterialSequences.h"
+#include "engine/render/ScriptedTexture.h"
 #include "engine/render/ShaderMaterials.h"
 #include "engine/render/TexModifiers.h"
+#include "engine/render/Texture.h"

@@ -6,3 +6,4 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/StoredRenderResources.h"
 #include "engine/render/ShaderAssets.h"
+#include "engine/render/TexturePool.h"

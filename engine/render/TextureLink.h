@@ -3,10 +3,12 @@
 
 class UMaterial;
 class UBitmapMaterial;
+class UTexture;
 
-// What material code asks of textures before the texture classes are
-// linked in. The texture code installs its own with SetTextureLink; until
-// then no material is a texture with an environment map.
+// What material code asks of textures, and what textures ask of the
+// display-list cache that records them. The texture code installs its own
+// with SetTextureLink, the cache's recorder its own; until then no material
+// is a texture with an environment map and no texture is recorded.
 class FTextureLink
 {
 public:
@@ -19,6 +21,16 @@ public:
 		(void)Material;
 		(void)EnvMapType;
 		return nullptr;
+	}
+	// Records a loaded texture's pixels (and palette) into the display-list
+	// cache, filling the cells its CacheHandle and its palette's point to.
+	virtual void RecordTexture(UTexture* Texture) { (void)Texture; }
+	// The address of Texture's copy in the display-list cache; 0 when it
+	// has none.
+	virtual DWORD GetCacheAddress(UTexture* Texture)
+	{
+		(void)Texture;
+		return 0;
 	}
 };
 

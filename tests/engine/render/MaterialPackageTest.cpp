@@ -109,8 +109,10 @@ namespace
 	std::vector<UClass*> ConcreteMaterialClasses()
 	{
 		std::vector<UClass*> Classes;
+		// Textures change members after loading (levels, palettes) and have
+		// a round trip of their own.
 #define MATERIAL_CLASS(T) \
-	if (!(T::GetClassObject()->ClassFlags & CF_Abstract)) \
+	if (!(T::GetClassObject()->ClassFlags & CF_Abstract) && !T::GetClassObject()->IsChildOf(UTexture::GetClassObject())) \
 		Classes.push_back(T::GetClassObject());
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -1,0 +1,98 @@
+#include "core/containers/LazyArray.h"
+#include "core/base/CoreGlobals.h"
+#include "platform/ImageSection.h"
+
+ENGINE_IMAGE_DATA UBOOL DeferLazyLoads = 0;
+
+void FLazyArrayBase::Detach()
+{
+	if (SavedAr)
+		SavedAr->DetachLazyArray(this);
+	SavedAr = nullptr;
+	SavedPos = 0;
+}
+
+void FLazyArrayBase::SuspendAttachment(FArchive*& Ar, INT& Pos)
+{
+	Ar = SavedAr;
+	Pos = SavedPos;
+	Detach();
+}
+
+void FLazyArrayBase::ResumeAttachment(FArchive* Ar, INT Pos)
+{
+	if (Ar)
+		Ar->AttachLazyArray(this);
+	SavedAr = Ar;
+	SavedPos = Ar ? Pos : 0;
+}
+
+TLazyArray::~TLazyArray()
+{
+	Detach();
+}
+
+void TLazyArray::Load()
+{
+	if (SavedPos <= 0 || !SavedAr)
+		return;
+	FArchive& Ar = *SavedAr;
+	const INT Back = Ar.Tell();
+	Ar.Seek(SavedPos);
+	Ar << *(TArray<BYTE>*)this;
+	SavedPos = -SavedPos;
+	Ar.Seek(Back);
+}
+
+void TLazyArray::Unload()
+{
+	if (SavedPos >= 0)
+		return;
+	Empty();
+	SavedPos = -SavedPos;
+}
+
+FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy)
+{
+	TArray<BYTE>& Bytes = Lazy;
+	if (Ar.IsLoading)
+	{
+		INT EndPos = 0;
+		Ar << EndPos;
+		if (GSerializeFlags & SERIALIZE_InlineLoad)
+			Ar << Bytes;
+		else
+		{
+			Ar.AttachLazyArray(&Lazy);
+			if (!Lazy.SavedAr)
+				Ar << Bytes; // an archive that keeps no lazy arrays: read now
+			else if (!DeferLazyLoads)
+				Lazy.Load();
+		}
+		// The end position comes from the file: a value that does not lie
+		// past where the array began, or past the archive's end, leaves the
+		// archive failed instead of seeking to it.
+		const INT Total = Ar.TotalSize();
+		if (Ar.IsError || EndPos < 0 || (Total >= 0 && EndPos > Total))
+		{
+			Ar.IsError = 1;
+			Lazy.Empty();
+			return Ar;
+		}
+		Ar.Seek(EndPos);
+	}
+	else if (Ar.IsSaving)
+	{
+		const INT StartPos = Ar.Tell();
+		INT EndPos = 0;
+		Ar << EndPos;
+		Ar << Bytes;
+		EndPos = Ar.Tell();
+		Ar.Seek(StartPos);
+		Ar << EndPos;
+		Ar.Seek(EndPos);
+	}
+	else
+		Ar << Bytes;
+	return Ar;
+}
