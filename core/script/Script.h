@@ -246,18 +246,49 @@ inline bool IsProbeEventName(FName Name)
 }
 
 // Scratch memory for values in flight (operand buffers, local blocks):
-// zero-filled, 16-byte aligned, taken and given back in nesting order.
+// zero-filled, 16-byte aligned, taken and given back in nesting order. The
+// arena's top; requests that do not fit in the arena go to the engine heap.
+constexpr INT SCRIPT_SCRATCH_SIZE = 256 * 1024;
+extern BYTE ScriptScratchArena[SCRIPT_SCRATCH_SIZE];
+extern INT ScriptScratchTop;
 class FScriptBuffer
 {
 public:
-	explicit FScriptBuffer(INT InSize);
-	~FScriptBuffer();
+	// A block of at most SmallBlock bytes is cleared with stores of a fixed
+	// size (the arena above the top is free).
+	static constexpr INT SmallBlock = 64;
+	explicit FScriptBuffer(INT InSize)
+	{
+		Size = InSize > 0 ? InSize : 0;
+		const INT Rounded = (Size + 15) & ~15;
+		SavedTop = ScriptScratchTop;
+		OnHeap = false;
+		if (Rounded <= SmallBlock && SmallBlock <= SCRIPT_SCRATCH_SIZE - ScriptScratchTop)
+		{
+			Data = ScriptScratchArena + ScriptScratchTop;
+			__builtin_memset(Data, 0, SmallBlock);
+			ScriptScratchTop += Rounded;
+		}
+		else
+		{
+			TakeLarge(Rounded);
+		}
+	}
+	~FScriptBuffer()
+	{
+		if (OnHeap)
+			FreeOnHeap();
+		else
+			ScriptScratchTop = SavedTop;
+	}
 	FScriptBuffer(const FScriptBuffer&) = delete;
 	FScriptBuffer& operator=(const FScriptBuffer&) = delete;
 	BYTE* GetData() const { return Data; }
 	INT GetSize() const { return Size; }
 
 private:
+	void TakeLarge(INT Rounded);
+	void FreeOnHeap();
 	BYTE* Data;
 	INT Size;
 	INT SavedTop;

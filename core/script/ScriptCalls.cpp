@@ -42,6 +42,68 @@ namespace
 		return NR_NoValue;
 	}
 
+	// The leading arguments that are local or instance variables passed by
+	// value to int or float parameters, copied with the code position and
+	// the code's end in registers: each as the argument loop would take it
+	// (the variable token's checks, the globals it sets, the four bytes the
+	// parameter's copy moves). Field moves past the parameters filled. The
+	// first argument of any other kind, or one that the loop would refuse
+	// or report, is left to the loop, which then does what it always did.
+	__attribute__((always_inline)) inline void TakeScalarVariableArguments(FFrame& Stack, UField*& Field, BYTE* Locals, INT LocalSize)
+	{
+		const UStruct* Node = Stack.Node;
+		if (!IntStatementTokensIntact || ScriptAborted || ScriptStepDepth >= MAX_SCRIPT_STEP_DEPTH || !Node || !Node->Script)
+			return;
+		constexpr INT TokenBytes = 5; // the token and a 4-byte property address
+		const BYTE* Start = Node->Script;
+		const BYTE* End = Start + Node->ScriptSize;
+		BYTE* Code = Stack.Code;
+		if (Code < Start || Code > End)
+			return;
+		UObject* Object = Stack.Object;
+		const INT CallerLocalSize = Node->DataSize;
+		const bool CallerOutParms = Stack.OutParmCount != 0;
+		bool Took = false;
+		while (End - Code >= TokenBytes && *Code <= EX_InstanceVariable)
+		{
+			UProperty* Parm = (UProperty*)Field;
+			if (!IsPropertyField(Parm) || (Parm->PropFlags & (PF_Parm | PF_OutParm)) != PF_Parm || Parm->ArrayCount != 1 ||
+				(Parm->Class != UIntProperty::PrivateStaticClass && Parm->Class != UFloatProperty::PrivateStaticClass) ||
+				!FitsInBlock(Parm, LocalSize))
+				break;
+			uint32_t Reference;
+			memcpy(&Reference, Code + 1, 4);
+			UProperty* Property = (UProperty*)PlatformPtr(Reference);
+			if (!IsPropertyField(Property))
+				break;
+			const BYTE* Variable;
+			UObject* Owner;
+			if (*Code == EX_LocalVariable)
+			{
+				if (!Stack.LocalData || !HasRoomInBlock(Property, CallerLocalSize, 0) || (CallerOutParms && (Property->PropFlags & PF_OutParm)))
+					break;
+				Variable = Stack.LocalData + Property->Offset;
+				Owner = nullptr;
+			}
+			else
+			{
+				if (!Object || !HasRoomInBlock(Property, ObjectDataSize(Object), 0))
+					break;
+				Variable = (BYTE*)Object + Property->Offset;
+				Owner = Object;
+			}
+			ScriptPropertyAddress = (BYTE*)Variable;
+			ScriptProperty = Property;
+			ScriptPropertyObject = Owner;
+			memmove(Locals + Parm->Offset, Variable, 4);
+			Code += TokenBytes;
+			Field = Field->Next;
+			Took = true;
+		}
+		if (Took)
+			Stack.Code = Code;
+	}
+
 	UFunction* FindCallable(UObject* Object, FName Name, UBOOL GlobalOnly)
 	{
 		UFunction* Function = Object ? Object->FindScriptFunction(Name, GlobalOnly) : nullptr;
@@ -142,6 +204,7 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 
 	// The arguments, one per parameter, up to the end of parameters.
 	UField* Field = Function->FirstChild;
+	TakeScalarVariableArguments(Stack, Field, Locals, LocalSize);
 	while (!ScriptAborted)
 	{
 		if (!CodeHolds(Stack, 1))

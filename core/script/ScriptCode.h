@@ -272,10 +272,20 @@ extern bool IntStatementTokensIntact;
 // The bookkeeping of a script entry (a function body, an event, state
 // code): the first entry of a run resets the loop count and lifts an old
 // stop; when the last one returns, a stop is lifted.
+extern INT ScriptEntryDepth;
+void ResetScriptRun();
 struct FScriptEntry
 {
-	FScriptEntry();
-	~FScriptEntry();
+	FScriptEntry()
+	{
+		if (ScriptEntryDepth++ == 0)
+			ResetScriptRun();
+	}
+	~FScriptEntry()
+	{
+		if (--ScriptEntryDepth == 0)
+			ResetScriptRun();
+	}
 	FScriptEntry(const FScriptEntry&) = delete;
 	FScriptEntry& operator=(const FScriptEntry&) = delete;
 };

@@ -20,16 +20,15 @@ UBOOL ScriptAborted = 0;
 INT ScriptCallDepth = 0;
 INT ScriptStepDepth = 0;
 FLetTarget ScriptLetTarget = {nullptr, nullptr};
+INT ScriptEntryDepth = 0;
+// Scratch memory of values in flight, taken and given back in nesting
+// order; requests that do not fit go to the engine heap.
+alignas(16) BYTE ScriptScratchArena[SCRIPT_SCRATCH_SIZE];
+INT ScriptScratchTop = 0;
 
 namespace
 {
 	alignas(16) BYTE DiscardBlock[DISCARD_RESULT_SIZE];
-
-	// Scratch memory of values in flight, taken and given back in nesting
-	// order; requests that do not fit go to the engine heap.
-	constexpr INT SCRATCH_SIZE = 256 * 1024;
-	alignas(16) BYTE ScratchArena[SCRATCH_SIZE];
-	INT ScratchTop = 0;
 
 	INT LoopCount = 0;
 
@@ -149,28 +148,11 @@ void ScriptCountLoop(FFrame& Stack)
 		ScriptAbort(Stack, "Runaway loop detected (over %i iterations)", ScriptLoopLimit);
 }
 
-namespace
+void ResetScriptRun()
 {
-	INT EntryDepth = 0;
-
-	void ResetScriptRun()
-	{
-		LoopCount = 0;
-		ScriptAborted = 0;
-		ScriptLetTarget = {nullptr, nullptr};
-	}
-}
-
-FScriptEntry::FScriptEntry()
-{
-	if (EntryDepth++ == 0)
-		ResetScriptRun();
-}
-
-FScriptEntry::~FScriptEntry()
-{
-	if (--EntryDepth == 0)
-		ResetScriptRun();
+	LoopCount = 0;
+	ScriptAborted = 0;
+	ScriptLetTarget = {nullptr, nullptr};
 }
 
 // Stepping and the code stream.
@@ -480,12 +462,10 @@ void EndIteratorLoop(FFrame& Stack, INT EndOffset)
 
 // Scratch buffers.
 
-FScriptBuffer::FScriptBuffer(INT InSize)
+// A block the arena cannot take with the fixed-size clear.
+void FScriptBuffer::TakeLarge(INT Rounded)
 {
-	Size = InSize > 0 ? InSize : 0;
-	INT Rounded = (Size + 15) & ~15;
-	SavedTop = ScratchTop;
-	OnHeap = Rounded > SCRATCH_SIZE - ScratchTop;
+	OnHeap = Rounded > SCRIPT_SCRATCH_SIZE - ScriptScratchTop;
 	if (OnHeap)
 	{
 		Data = (BYTE*)GlobalAllocator->Malloc((DWORD)Rounded, "ScriptBuffer");
@@ -494,27 +474,15 @@ FScriptBuffer::FScriptBuffer(INT InSize)
 	}
 	else
 	{
-		Data = ScratchArena + ScratchTop;
-		// A small block is cleared with stores of a fixed size: the arena
-		// above the top is free.
-		constexpr INT SmallBlock = 64;
-		if (Rounded <= SmallBlock && SmallBlock <= SCRATCH_SIZE - ScratchTop)
-		{
-			memset(Data, 0, SmallBlock);
-			ScratchTop += Rounded;
-			return;
-		}
-		ScratchTop += Rounded;
+		Data = ScriptScratchArena + ScriptScratchTop;
+		ScriptScratchTop += Rounded;
 	}
 	memset(Data, 0, (size_t)Rounded);
 }
 
-FScriptBuffer::~FScriptBuffer()
+void FScriptBuffer::FreeOnHeap()
 {
-	if (OnHeap)
-		GlobalAllocator->Free(Data);
-	else
-		ScratchTop = SavedTop;
+	GlobalAllocator->Free(Data);
 }
 
 // Values.

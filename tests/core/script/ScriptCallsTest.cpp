@@ -232,6 +232,67 @@ TEST_F(ScriptTest, ScriptCallsPassOutAndOptionalParameters)
 	EXPECT_EQ(ValueOf<DWORD>(O, Second), Second->ValueBit) << "only the caller's own bit is set";
 }
 
+// Arguments side by side: ints and floats from locals and instance
+// variables, a string constant between them and an int after it, and a
+// caller's out parameter passed on (its value is the caller's variable's).
+// Every parameter gets its argument's value.
+TEST_F(ScriptTest, ArgumentsOfEveryKindReachTheirParameters)
+{
+	UIntProperty* Count = AddProperty<UIntProperty>(Class, "Count");
+	UFloatProperty* Scale = AddProperty<UFloatProperty>(Class, "Scale");
+	UFloatProperty* Seen = AddProperty<UFloatProperty>(Class, "Seen");
+
+	UFunction* Take = Function("Take");
+	UIntProperty* A = AddParm<UIntProperty>(Take, "A");
+	UFloatProperty* F = AddParm<UFloatProperty>(Take, "F");
+	UStrProperty* S = AddParm<UStrProperty>(Take, "S");
+	UIntProperty* C = AddParm<UIntProperty>(Take, "C");
+	FScriptAssembler TakeCode;
+	Record(TakeCode, [&] { TakeCode.Local(A); });
+	Let(
+		TakeCode, [&] { TakeCode.Instance(Seen); }, [&] { TakeCode.Local(F); });
+	CallNative(TakeCode, NATIVE_RecordText, [&] { TakeCode.Local(S); });
+	Record(TakeCode, [&] { TakeCode.Local(C); });
+	TakeCode.ReturnNothing();
+	Install(Take, TakeCode);
+
+	UFunction* Take2 = Function("Take2");
+	UIntProperty* X = AddParm<UIntProperty>(Take2, "X");
+	UIntProperty* Y = AddParm<UIntProperty>(Take2, "Y");
+	FScriptAssembler Take2Code;
+	Record(Take2Code, [&] { Take2Code.Local(X); });
+	Record(Take2Code, [&] { Take2Code.Local(Y); });
+	Take2Code.ReturnNothing();
+	Install(Take2, Take2Code);
+
+	UFunction* Relay = Function("Relay");
+	UIntProperty* R = AddParm<UIntProperty>(Relay, "R", PF_OutParm);
+	FScriptAssembler RelayCode;
+	RelayCode.FinalCall(Take2).Local(R).Local(R).EndParms();
+	RelayCode.ReturnNothing();
+	Install(Relay, RelayCode);
+
+	UFunction* Run = Function("Run");
+	UIntProperty* L = AddProperty<UIntProperty>(Run, "L");
+	FScriptAssembler D;
+	Let(
+		D, [&] { D.Local(L); }, [&] { D.IntConst(3); });
+	D.FinalCall(Take).Local(L).Instance(Scale).StringConst("hi").Instance(Count).EndParms();
+	D.FinalCall(Take2).Instance(Count).Local(L).EndParms();
+	D.FinalCall(Relay).Instance(Count).EndParms();
+	D.ReturnNothing();
+	Install(Run, D);
+	FinishScriptClass(Class);
+
+	UScriptTestObject* O = NewObject();
+	ValueOf<INT>(O, Count) = 11;
+	ValueOf<FLOAT>(O, Scale) = 2.5f;
+	Call(O, "Run");
+	EXPECT_EQ(Recorded, (std::vector<INT>{3, 11, 11, 3, 11, 11}));
+	EXPECT_EQ(RecordedText, (std::vector<std::string>{"hi"}));
+	EXPECT_EQ(ValueOf<FLOAT>(O, Seen), 2.5f);
+}
+
 TEST_F(ScriptTest, ReturnedLocalsAreCopiedAndReturnedVariablesStayWhereTheyLive)
 {
 	UIntProperty* Count = AddProperty<UIntProperty>(Class, "Count");
