@@ -78,6 +78,12 @@ FPSPDisplayListCache::FPSPDisplayListCache(UBOOL Allocate)
 				GlobalAllocator->Free(P);
 		return;
 	}
+	// Zeroed, so that the gaps between lists and blocks (and the empty
+	// leads) are the same in every recording and so in every file.
+	memset(List, 0, DLC_LIST_BYTES);
+	memset(Vertex, 0, DLC_VERTEX_ARENA_BYTES);
+	memset(Texture, 0, DLC_TEXTURE_ARENA_BYTES);
+	memset(Main, 0, DLC_MAIN_ARENA_BYTES);
 	ListStart = PlatformAddr32(List);
 	ListCursor = ListStart + DLC_LEAD_BYTES;
 	ListEnd = ListStart + DLC_LIST_BYTES;
@@ -139,7 +145,9 @@ DWORD* FPSPDisplayListCache::ListWords(DWORD Offset) const
 
 UBOOL FPSPDisplayListCache::IsListOffset(DWORD Offset, DWORD Bytes) const
 {
-	DWORD Used = ListEnd - ListStart;
+	// A recording cache holds lists up to its cursor, a loaded one all of
+	// its buffer.
+	DWORD Used = (ListCursor ? ListCursor : ListEnd) - ListStart;
 	return ListStart && (Offset & 3) == 0 && Offset >= DLC_LEAD_BYTES && Bytes <= Used && Offset <= Used - Bytes;
 }
 
