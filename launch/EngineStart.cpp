@@ -137,7 +137,19 @@ void FinishDisplayListCacheStartup()
 	FPSPSystemState* State = FPSPSystemState::Get();
 	State->Enable(&LaunchFileManager);
 	if (LoadDisplayListCache())
+	{
 		State->SetReady();
+	}
+	else
+	{
+		TCHAR DsxName[256];
+		MakeCompressedCacheName(Names.Cache, DsxName, sizeof(DsxName));
+		if (LaunchFileManager.FileSize(DsxName) >= 0)
+		{
+			printf("Display-list cache %s refused: going on without it.\n", DsxName);
+			fflush(stdout);
+		}
+	}
 	PlatformPowerUnlock();
 	LinearLoadReplay = 0;
 }

@@ -5,7 +5,7 @@
 #include "platform/RawDeflate.h"
 #include "platform/VolatileMemory.h"
 #include "tests/render_psp/CacheScene.h"
-#include "tests/render_psp/CacheStreamLayout.h"
+#include "tests/support/CacheStreamLayout.h"
 
 #include <gtest/gtest.h>
 
