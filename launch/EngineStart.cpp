@@ -133,7 +133,9 @@ void FinishDisplayListCacheStartup()
 		return;
 	AcquireVolatileMemory(0);
 	PlatformPowerLock();
-	AllocGEDisplayLists();
+	// The frame lists again (once the graphics engine's frames exist).
+	if (GEEdramBase())
+		AllocGEDisplayLists();
 	FPSPSystemState* State = FPSPSystemState::Get();
 	State->Enable(&LaunchFileManager);
 	if (LoadDisplayListCache())
