@@ -350,7 +350,7 @@ DWORD FPSPDisplayListCache::RecordTextureScaleOffsetBlock()
 	return Base;
 }
 
-void FPSPDisplayListCache::PatchTextureScale(DWORD BlockOffset, FLOAT U, FLOAT V)
+void FPSPDisplayListCache::PatchGETextureScale(DWORD BlockOffset, FLOAT U, FLOAT V)
 {
 	if (!IsListOffset(BlockOffset, 16))
 		return;
@@ -361,7 +361,7 @@ void FPSPDisplayListCache::PatchTextureScale(DWORD BlockOffset, FLOAT U, FLOAT V
 	W[3] = GeWord(GE_CMD_VSCALE, GeFloat24(V));
 }
 
-void FPSPDisplayListCache::PatchTextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V)
+void FPSPDisplayListCache::PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V)
 {
 	if (!IsListOffset(BlockOffset, 16))
 		return;
@@ -638,6 +638,23 @@ FPSPDisplayListCache* CreateDisplayListCache()
 	GPSPDisplayListCache = Cache;
 	DisplayListCache = Cache;
 	return Cache;
+}
+
+DWORD RecordTextureScaleOffsetBlock()
+{
+	return GPSPDisplayListCache ? GPSPDisplayListCache->RecordTextureScaleOffsetBlock() : 0;
+}
+
+void PatchGETextureScale(DWORD BlockOffset, FLOAT U, FLOAT V)
+{
+	if (GPSPDisplayListCache)
+		GPSPDisplayListCache->PatchGETextureScale(BlockOffset, U, V);
+}
+
+void PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V)
+{
+	if (GPSPDisplayListCache)
+		GPSPDisplayListCache->PatchGETextureOffset(BlockOffset, U, V);
 }
 
 void ForgetDisplayListCache()

@@ -153,8 +153,8 @@ public:
 	DWORD RecordTextureScaleOffsetBlock();
 	// Rewrite a transform block's scale or offset words (nothing for an
 	// offset that is not such a block of the list buffer).
-	void PatchTextureScale(DWORD BlockOffset, FLOAT U, FLOAT V);
-	void PatchTextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V);
+	void PatchGETextureScale(DWORD BlockOffset, FLOAT U, FLOAT V);
+	void PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V);
 
 	// Memory for recorded data; null when no arena has room (counted).
 	BYTE* AllocGeometry(DWORD Size);
@@ -232,6 +232,12 @@ void MakeCompressedCacheName(const TCHAR* DslName, TCHAR* Out, INT OutSize);
 // Loads the ".DSX" file into a new cache and makes it the global cache;
 // answers it, or null (and no cache) when the file is missing or refused.
 FPSPDisplayListCache* LoadDisplayListCache();
+// The texture transform block and its patches on the global cache (scene
+// drawing animates texture panning on recorded geometry with them):
+// nothing, and 0, without one.
+DWORD RecordTextureScaleOffsetBlock();
+void PatchGETextureScale(DWORD BlockOffset, FLOAT U, FLOAT V);
+void PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V);
 // Forgets the global cache without freeing it (a new boot pass, whose
 // engine heap starts afresh).
 void ForgetDisplayListCache();

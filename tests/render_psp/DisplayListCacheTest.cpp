@@ -289,16 +289,21 @@ TEST_F(DisplayListCacheTest, TextureTransformBlockIsPatchedInPlace)
 	EXPECT_EQ(W[1], 0x4B000000u | GeFloat24(-32.f));
 	EXPECT_EQ(W[2], 0x48000000u | GeFloat24(64.f));
 	EXPECT_EQ(W[3], 0x49000000u | GeFloat24(64.f));
-	Cache->PatchTextureScale(Block, 2.f, 0.5f);
-	Cache->PatchTextureOffset(Block, 1.f, -1.f);
+	// Through the global cache, as scene drawing patches it.
+	::PatchGETextureScale(Block, 9.f, 9.f);
+	EXPECT_EQ(W[2], 0x48000000u | GeFloat24(64.f)) << "no global cache yet";
+	GPSPDisplayListCache = Cache;
+	::PatchGETextureScale(Block, 2.f, 0.5f);
+	::PatchGETextureOffset(Block, 1.f, -1.f);
+	ForgetDisplayListCache();
 	EXPECT_EQ(W[0], 0x4A000000u | GeFloat24(1.f));
 	EXPECT_EQ(W[1], 0x4B000000u | GeFloat24(-1.f));
 	EXPECT_EQ(W[2], 0x48000000u | GeFloat24(2.f));
 	EXPECT_EQ(W[3], 0x49000000u | GeFloat24(0.5f));
 	// Offsets that are not such a block leave the list alone.
 	const DWORD Before = W[-1];
-	Cache->PatchTextureScale(Block - 4, 9.f, 9.f);
-	Cache->PatchTextureOffset(DLC_LIST_BYTES, 9.f, 9.f);
+	Cache->PatchGETextureScale(Block - 4, 9.f, 9.f);
+	Cache->PatchGETextureOffset(DLC_LIST_BYTES, 9.f, 9.f);
 	EXPECT_EQ(W[-1], Before);
 	EXPECT_EQ(W[2], 0x48000000u | GeFloat24(2.f));
 }
