@@ -2,12 +2,14 @@
 // the stream, and files that are damaged, cut short or missing, which are
 // refused without a byte written outside the cache.
 #include "devkit/files/MemoryFileManager.h"
+#include "platform/ExitCodes.h"
 #include "platform/RawDeflate.h"
 #include "platform/VolatileMemory.h"
 #include "tests/render_psp/CacheScene.h"
 #include "tests/support/CacheStreamLayout.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -160,6 +162,29 @@ TEST(CompressedFile, ReaderStopsOnEveryDamagedChunk)
 		Reader.Serialize(Out.data(), 8);
 		EXPECT_FALSE(Reader.Close());
 	}
+}
+
+// The writer cannot seek (the chunks are compressed as they fill); the
+// reader's seek does nothing.
+TEST(CompressedFile, WriterSeekIsFatalAndReaderSeekDoesNothing)
+{
+	const std::string Data = Pattern(100, false);
+	const std::string Dsx = CompressCacheStream(Data);
+	FCompressedFileReader Reader(new FBufferReader(Dsx.data(), (INT)Dsx.size()));
+	std::string Out(50, '\0');
+	Reader.Serialize(Out.data(), 50);
+	Reader.Seek(0);
+	Reader.Serialize(Out.data(), 50);
+	EXPECT_TRUE(Out == Data.substr(50));
+	EXPECT_EQ(Reader.Delivered(), 100);
+	EXPECT_EXIT(
+		{
+			dup2(2, 1);
+			TArray<BYTE> Bytes;
+			FCompressedFileWriter Writer(new FBufferWriter(Bytes));
+			Writer.Seek(0);
+		},
+		testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR), "Can't seek compressed file");
 }
 
 // Saved and loaded again, the scene draws the same frame; the ".DSL" file
