@@ -604,7 +604,7 @@ void FPSPDisplayListCache::InvalidateEdramWindow()
 		return Address >= EDRAM_BASE + DLC_EDRAM_WINDOW_START && Address < EDRAM_BASE + DLC_EDRAM_WINDOW_END;
 	};
 	for (const FGeometryFixup& F : GeometryFixups)
-		if (InWindow(F.IndexReference) || InWindow(F.VertexReference))
+		if ((InWindow(F.IndexReference) || InWindow(F.VertexReference)) && IsListOffset(F.ListOffset + 16))
 		{
 			DWORD* Prim = ListWords(F.ListOffset + 16);
 			if (GeWordCommand(*Prim) == GE_CMD_PRIM)
