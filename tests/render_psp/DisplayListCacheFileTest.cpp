@@ -367,3 +367,25 @@ TEST_F(DisplayListCacheFileTest, OverwrittenWindowIsReadBackFromTheFile)
 	const BYTE* P = &After[(200 * DISPLAY_WIDTH + 340) * 3];
 	EXPECT_EQ((DWORD)P[0] << 16 | (DWORD)P[1] << 8 | P[2], 0x102040u) << "the clear shows where that sprite was";
 }
+
+// A file may place a draw's slot at the very end of its list buffer: the
+// draws of an overwritten window are stopped without touching a word past
+// it.
+TEST_F(DisplayListCacheFileTest, StoppingDrawsStaysInsideTheListBuffer)
+{
+	RecordAndSave();
+	std::string Dsl = Files.GetFile("MAP.DSL");
+	const FCacheStreamLayout L = WalkCacheStream(Dsl);
+	ASSERT_TRUE(L.Valid);
+	const DWORD List = StreamWord(Dsl, L.ListSize);
+	// The graphics-memory draw is the second geometry fixup.
+	const size_t Second = L.Fixups[2] + sizeof(FGeometryFixup);
+	ASSERT_LT((INT)StreamWord(Dsl, Second + 8), 0);
+	PutStreamWord(Dsl, Second, List - 16);
+	FPSPDisplayListCache* Loaded = LoadWith(Dsl);
+	ASSERT_NE(Loaded, nullptr);
+	Files.Delete("MAP.DSL");
+	const DWORD Last = *(const DWORD*)PlatformPtr(Loaded->ListStart + List - 4);
+	Loaded->EdramWindowOverwritten();
+	EXPECT_EQ(*(const DWORD*)PlatformPtr(Loaded->ListStart + List - 4), Last);
+}
