@@ -2,13 +2,13 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "launch/BootScreens.h"
 #include "launch/CommandLineSwitches.h"
-#include "launch/DisplayListCacheStandIn.h"
 #include "launch/LaunchUtil.h"
 #include "launch/MemoryImage.h"
 #include "launch/NativeClasses.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
+#include "render_psp/DisplayListCache.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPDeviceLink.h"
 #include "core/config/ConfigCache.h"
@@ -26,6 +26,8 @@
 #include "platform/Controller.h"
 #include "platform/FileDevices.h"
 #include "platform/HostSettings.h"
+#include "platform/MemoryMap.h"
+#include "platform/SystemEvents.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,10 +51,15 @@ namespace
 	}
 
 	// Its second half, while the loading bar runs: the cache's name, then
-	// the game engine.
+	// the game engine. A boot that does not replay the load stream records
+	// the map's display lists into a new cache while the map loads.
 	void StartGameEngine(const FBootFileNames& Names)
 	{
 		FPSPSystemState::Get()->SetCacheFileName(Names.Cache);
+		SetDisplayListCacheFileManager(&LaunchFileManager);
+		SetDisplayListCacheFileName(Names.Cache);
+		if (!LinearLoadReplay && !DisplayListCache)
+			CreateDisplayListCache();
 		GameEngineLink->Init();
 	}
 
@@ -97,6 +104,56 @@ void MakeBootFileNames(FBootFileNames& Names)
 	Names.Cache[0] = 0;
 	StrCatBounded(Names.Cache, Names.ShortName, sizeof(Names.Cache));
 	StrCatBounded(Names.Cache, ".DSL", sizeof(Names.Cache));
+}
+
+// The end of start-up for the display-list cache: a recording cache is
+// relocated (and saved with "sle"); with "ll" the map's cache is loaded
+// from its ".DSX" file, and a file that is missing or refused leaves
+// the boot without a cache.
+void FinishDisplayListCacheStartup()
+{
+	FBootFileNames Names;
+	MakeBootFileNames(Names);
+	SetDisplayListCacheFileManager(&LaunchFileManager);
+	SetDisplayListCacheFileName(Names.Cache);
+	FPSPDisplayListCache* Cache = GPSPDisplayListCache;
+	if (Cache && Cache == DisplayListCache && Cache->AcceptsRecording())
+	{
+		Cache->EndRecording();
+		RenderDeviceLink->SyncGraphics();
+		Cache->RelocateAll();
+		if (LinearLoadRecord)
+		{
+			Cache->Save(VOLATILE_SIZE);
+			LinearLoadRecord = 0;
+		}
+		return;
+	}
+	if (!LinearLoadReplay || DisplayListCache)
+		return;
+	AcquireVolatileMemory(0);
+	PlatformPowerLock();
+	// The frame lists again (once the graphics engine's frames exist).
+	if (GEEdramBase())
+		AllocGEDisplayLists();
+	FPSPSystemState* State = FPSPSystemState::Get();
+	State->Enable(&LaunchFileManager);
+	if (LoadDisplayListCache())
+	{
+		State->SetReady();
+	}
+	else
+	{
+		TCHAR DsxName[256];
+		MakeCompressedCacheName(Names.Cache, DsxName, sizeof(DsxName));
+		if (LaunchFileManager.FileSize(DsxName) >= 0)
+		{
+			printf("Display-list cache %s refused: going on without it.\n", DsxName);
+			fflush(stdout);
+		}
+	}
+	PlatformPowerUnlock();
+	LinearLoadReplay = 0;
 }
 
 void WriteImageMarkerFile()
@@ -203,10 +260,10 @@ void InitEngine(INT, const TCHAR* const*)
 	if (!JoinedSwitch)
 		ResetVolatileTop();
 	FPSPSystemState::Get()->Enable(&LaunchFileManager);
-	// Until the render device brings the real cache, a map's ".DSL" file
-	// gives the stand-in its arenas.
-	if (!DisplayListCache && LaunchFileManager.FileSize(Names.Cache) >= 0)
-		LoadDisplayListCacheStandIn(&LaunchFileManager, Names.Cache);
+	// A client joining over the network does this from its main loop, once
+	// it is connected.
+	if (!JoinedSwitch)
+		FinishDisplayListCacheStartup();
 
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();

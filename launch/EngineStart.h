@@ -33,6 +33,14 @@ void MakeBootFileNames(FBootFileNames& Names);
 // (online): "SERVER_LIN.LOG" listen, "CLIENT_LIN.LOG" joined, else
 // "MENU_LIN.LOG".
 void WriteImageMarkerFile();
+// The display-list cache at the end of start-up: the cache recorded while
+// the map loaded is relocated and, with "sle", saved as the map's ".DSL"
+// and ".DSX" files; with "ll" the map's ".DSX" file is loaded instead (the
+// volatile block taken, the frame lists made again, the power lock held
+// meanwhile) and the system state made ready; a missing or refused file
+// leaves the boot without a cache. Clears "sle" after saving and "ll"
+// after loading.
+void FinishDisplayListCacheStartup();
 
 // Brings the engine up for the main loop: the ini switches go onto the
 // command line, the volatile memory is taken, the ini cache is made (so

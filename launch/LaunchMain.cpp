@@ -27,6 +27,7 @@
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
 #include "platform/SystemEvents.h"
+#include "render_psp/DisplayListCache.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPDeviceLink.h"
 #include "render_psp/PSPRenderInterface.h"
@@ -294,6 +295,7 @@ void ForgetEngineMemory()
 	PlatformFileManager = &LaunchFileManager;
 	DiscardResult = nullptr;
 	FPSPSystemState::Forget();
+	ForgetDisplayListCache();
 	DisplayListCache = nullptr;
 	// The graphics engine's lists and the render interface lay in the old
 	// heap; the next pass's engine start installs the device link again.

@@ -70,7 +70,10 @@ void MainLoop()
 			if (GameEngineLink->HasPendingLevel())
 				MainLoopFrameCount = 5;
 			else
+			{
 				GameEngineLink->FinishJoinedStartup();
+				FinishDisplayListCacheStartup();
+			}
 		}
 
 		if (IsOfflineBuild() || DisplayListCache)

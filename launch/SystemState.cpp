@@ -2,6 +2,7 @@
 #include "launch/SystemCallbacks.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "game/HudSpriteLink.h"
+#include "render_psp/DisplayListCache.h"
 #include "render_psp/RenderDeviceLink.h"
 #include "sound/AudioSubsystemLink.h"
 #include "core/serialize/Archive.h"
@@ -150,7 +151,13 @@ void FPSPSystemState::Resume()
 		return;
 	}
 	RenderDeviceLink->AllocDisplayLists();
-	if (DisplayListCache)
+	if (DisplayListCache && !DisplayListCache->VolatileMode())
+	{
+		// Arenas on the engine heap kept their bytes: only the textures
+		// point back at them.
+		DisplayListCache->RelocateTextures();
+	}
+	else if (DisplayListCache)
 	{
 		TextureArena = AllocArena(DisplayListCache->TextureArenaSize());
 		GeometryArena = AllocArena(DisplayListCache->GeometryArenaSize());
@@ -187,11 +194,28 @@ const BYTE* FPSPSystemState::IndicatorPicture(INT N)
 	return IndicatorPictures + (N - 1) * PictureBytes;
 }
 
-UBOOL FPSPSystemState::ReadWord()
+UBOOL FPSPSystemState::ReadWord(DWORD& Out)
 {
-	DWORD Unused = 0;
-	Reader->Serialize(&Unused, 4);
+	BYTE W[4] = {};
+	Reader->Serialize(W, 4);
+	Out = (DWORD)W[0] | ((DWORD)W[1] << 8) | ((DWORD)W[2] << 16) | ((DWORD)W[3] << 24);
 	return !Reader->IsError;
+}
+
+void FPSPSystemState::DropCache()
+{
+	// A cache file that does not match the cache: the lists cannot come
+	// back, so the game goes on without them.
+	GlobalLog->Logf("Display-list cache file %s does not match the cache; going on without it", CacheFileName);
+	CloseReader();
+	ForgetDisplayListCache();
+	DisplayListCache = nullptr;
+	Resuming = 0;
+	State = SYSSTATE_Ready;
+	SystemStateData.SwapSuppressed = 0;
+	SystemStateData.DrawingAllowed = 1;
+	SystemStateData.InputAllowed = 1;
+	LinearLoadReplay = 0;
 }
 
 INT FPSPSystemState::Tick()
@@ -223,7 +247,7 @@ INT FPSPSystemState::Tick()
 		Swap();
 	}
 
-	if (!DisplayListCache)
+	if (!DisplayListCache || !DisplayListCache->VolatileMode())
 	{
 		// Nothing to reload: the resume is done.
 		Resuming = 0;
@@ -239,8 +263,15 @@ INT FPSPSystemState::Tick()
 	{
 		if (FileManager)
 			Reader = FileManager->CreateFileReader(CacheFileName, 0, GlobalWarn);
-		// The volatile flag and the geometry arena's size.
-		if (!Reader || !ReadWord() || !ReadWord())
+		// The volatile flag and the geometry arena's size, which must be
+		// the cache's own.
+		DWORD Flag = 0, Size = 0;
+		if (Reader && ReadWord(Flag) && ReadWord(Size) && Size != DisplayListCache->GeometryArenaSize())
+		{
+			DropCache();
+			return State;
+		}
+		if (!Reader || Reader->IsError)
 		{
 			// Without its file the cache cannot come back: drawing stays
 			// off and the next frame tries again.
@@ -258,6 +289,11 @@ INT FPSPSystemState::Tick()
 	if (Count)
 	{
 		Reader->Serialize(Bounce, (INT)Count);
+		if (Reader->IsError)
+		{
+			DropCache();
+			return State;
+		}
 		if (Destination)
 		{
 			memcpy(Destination, Bounce, Count);
@@ -271,7 +307,12 @@ INT FPSPSystemState::Tick()
 		{
 			DisplayListCache->RelocateGeometry();
 			Remaining = DisplayListCache->TextureArenaSize();
-			ReadWord();
+			DWORD Size = 0;
+			if (!ReadWord(Size) || Size != Remaining)
+			{
+				DropCache();
+				return State;
+			}
 			Destination = TextureArena;
 			Phase = 2;
 		}

@@ -93,7 +93,8 @@ public:
 
 private:
 	void CloseReader();
-	UBOOL ReadWord();
+	UBOOL ReadWord(DWORD& Out);
+	void DropCache();
 };
 
 // The volatile block's bump area (allocation: AllocVolatileMemory in

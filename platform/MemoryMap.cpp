@@ -18,6 +18,7 @@ namespace
 	std::once_flag MapOnce;
 	bool Mapped = false;
 	uint32_t UserSize = USER_MEMORY_DEFAULT;
+	uint32_t PlaceholderBase = 0, PlaceholderSize = 0;
 	int EdramFd = -1;
 	// The name the memory file of graphics memory is made with.
 	const char EdramFileName[] = "qor-edram";
@@ -100,6 +101,14 @@ namespace
 		// Inaccessible until the game takes it (platform/VolatileMemory.h).
 		MapAnonymous("volatile block", VOLATILE_BASE, VOLATILE_SIZE, PROT_NONE);
 		MapAnonymous("user memory", USER_MEMORY_BASE, UserSize);
+		const uint32_t UserEnd = USER_MEMORY_BASE + UserSize;
+		if (UserEnd < PLACEHOLDER_REGION_END)
+		{
+			const uint32_t PageBase = PLACEHOLDER_TEXTURE_BASE & ~(uint32_t)(PLATFORM_PAGE_SIZE - 1);
+			PlaceholderBase = UserEnd > PageBase ? UserEnd : PageBase;
+			PlaceholderSize = PLACEHOLDER_REGION_END - PlaceholderBase;
+			MapAnonymous("placeholder texture", PlaceholderBase, PlaceholderSize, PROT_READ);
+		}
 		Mapped = true;
 	}
 }
@@ -117,6 +126,14 @@ bool PlatformMemoryMapped()
 uint32_t PlatformUserMemorySize()
 {
 	return UserSize;
+}
+
+void PlatformPlaceholderRegion(uint32_t* Base, uint32_t* Size)
+{
+	if (Base)
+		*Base = PlaceholderBase;
+	if (Size)
+		*Size = PlaceholderSize;
 }
 
 bool PlatformIsGraphicsMemoryFile(int Fd)

@@ -16,6 +16,17 @@ constexpr uint32_t USER_MEMORY_DEFAULT = 24u * 1024u * 1024u;
 // The user partition may grow up to the executable's text segment.
 constexpr uint32_t USER_MEMORY_LIMIT = 0x10000000u - USER_MEMORY_BASE;
 
+// Where the display-list cache points every texture while the volatile
+// block is lent to the system: a fixed main-memory address, inside user
+// memory of the default size and above. With a smaller user partition
+// the range from its end (or from this base) up to the default's end is
+// mapped on its own, read-only and zero, so that the graphics engine can
+// always read it.
+constexpr uint32_t PLACEHOLDER_TEXTURE_BASE = 0x09EB8100u;
+constexpr uint32_t PLACEHOLDER_REGION_END = USER_MEMORY_BASE + USER_MEMORY_DEFAULT;
+// The separately mapped part (Size 0 when user memory covers it).
+void PlatformPlaceholderRegion(uint32_t* Base, uint32_t* Size);
+
 // Maps every region (idempotent; later calls return at once). Reads the
 // setting QOR_USER_MEMORY_MB for the size of the user partition. A region
 // that cannot be mapped ends the process with EXIT_CODE_MEMORY_MAP after a

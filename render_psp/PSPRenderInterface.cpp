@@ -52,11 +52,13 @@ namespace
 	}
 
 	// Calls a list of the display-list cache's list buffer by offset;
-	// nothing while the cache has no lists or the offset was not recorded.
+	// nothing while the cache has no lists or the offset was not recorded
+	// (offsets come back from load streams: one outside the list buffer is
+	// never called).
 	void CallCacheList(DWORD Offset)
 	{
 		DWORD Base = DisplayListCache ? DisplayListCache->ListBase() : 0;
-		if (Base && Offset)
+		if (Base && Offset && DisplayListCache->HoldsList(Offset))
 			PlatformGfxCallList(Base + Offset);
 	}
 

@@ -6,10 +6,10 @@
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, image, savedata,
-# subtitle, commandline, bootimage, gelist, model.
+# subtitle, commandline, bootimage, gelist, model, displaylistcache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -30,6 +30,7 @@ case "$target" in
   bootimage)  seed=BootImage ;;
   gelist)     seed=GeList ;;
   model)      seed=Model ;;
+  displaylistcache) seed=DisplayListCache ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

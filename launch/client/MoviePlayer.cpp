@@ -4,6 +4,7 @@
 #include "launch/DebugOverlay.h"
 #include "launch/ScreenLinks.h"
 #include "launch/client/GfxMemory.h"
+#include "render_psp/DisplayListCacheLink.h"
 #include "launch/client/Subtitles.h"
 #include "platform/Clock.h"
 #include "platform/Controller.h"
@@ -417,4 +418,8 @@ void FMoviePlayer::PlayMovieFile(const TCHAR* InPath)
 	// The last frame goes on screen before the display is set up again.
 	WaitForPreviousFrame();
 	SetupMovieDisplay(512, 0);
+	// The movie's buffers and arena lay over the display-list cache's
+	// graphics-memory window (the mission-end movie plays with a map up).
+	if (DisplayListCache)
+		DisplayListCache->EdramWindowOverwritten();
 }

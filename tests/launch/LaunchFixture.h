@@ -5,6 +5,7 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "core/files/LinearLoad.h"
+#include "render_psp/DisplayListCache.h"
 #include "tests/core/files/DeviceFixture.h"
 #include "platform/SystemEvents.h"
 #include "core/containers/TextParse.h"
@@ -82,6 +83,7 @@ protected:
 		SetTestPoll(nullptr);
 		SetDataRoot(DATA_ROOT_Disc);
 		FPSPSystemState::Forget();
+		ForgetDisplayListCache();
 		DisplayListCache = nullptr;
 	}
 

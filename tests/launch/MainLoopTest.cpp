@@ -2,7 +2,7 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "frontend/ProfileStoreLink.h"
 #include "sound/AudioSubsystemLink.h"
-#include "launch/DisplayListCacheStandIn.h"
+#include "tests/launch/CacheFiles.h"
 #include "launch/EngineStart.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
@@ -159,15 +159,15 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 {
 	// A display-list cache in the volatile block, with its file.
 	std::vector<BYTE> Geometry(2100, 0x42), Texture(300, 0x24);
-	std::vector<BYTE> Head(12 + Geometry.size() + Texture.size());
-	MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, Geometry.data(), (DWORD)Geometry.size(), Texture.data(),
-		(DWORD)Texture.size());
-	Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
+	WriteCacheFiles(&LaunchFileManager, "ON_MEMU.DSL", Geometry, Texture);
 	FPSPSystemState* State = FPSPSystemState::Get();
 	ASSERT_EQ(AcquireVolatileMemory(1), 0);
 	State->Enable(&LaunchFileManager);
 	State->SetCacheFileName("ON_MEMU.DSL");
-	ASSERT_NE(LoadDisplayListCacheStandIn(&LaunchFileManager, "ON_MEMU.DSL"), nullptr);
+	FPSPDisplayListCache* Cache = LoadDisplayListCache();
+	ASSERT_NE(Cache, nullptr);
+	ASSERT_TRUE(Cache->VolatileMode());
+	State->SetReady();
 	MenuMapMode = 1;
 	InstallSystemCallbacks();
 	ASSERT_EQ(RegisterPowerCallback(), 0);
@@ -208,12 +208,11 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 	EXPECT_EQ(Ticks[3].Delta, 0.2f);
 	EXPECT_NEAR(Ticks[4].Delta, 0.016f, 0.0002f);
 	EXPECT_EQ(ResumeSoundCount, 1);
-	auto* Cache = (FDisplayListCacheStandIn*)DisplayListCache;
-	EXPECT_EQ(Cache->PlaceholderCalls, 1);
-	EXPECT_EQ(Cache->GeometryRelocations, 1);
-	EXPECT_EQ(Cache->TextureRelocations, 1);
-	EXPECT_EQ(Cache->Geometry[2099], 0x42);
-	EXPECT_EQ(Cache->Texture[299], 0x24);
+	// The arenas are back, and the lists point at them.
+	ASSERT_EQ(DisplayListCache, Cache);
+	EXPECT_EQ(((const BYTE*)PlatformPtr(Cache->VertexStart))[2099], 0x42);
+	EXPECT_EQ(((const BYTE*)PlatformPtr(Cache->TextureStart))[64 + 299], 0x24);
+	EXPECT_EQ(CacheTextureSlot(Cache)[0], 0xA0000000u | ((Cache->TextureStart + 64) & 0xFFFFFF));
 }
 
 TEST_F(FMainLoopTest, JoinedClientFinishesStartUpOnceTheMapIsIn)

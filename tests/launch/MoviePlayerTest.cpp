@@ -3,6 +3,7 @@
 #include "core/base/Memory.h"
 #include "tests/launch/ScreenFixture.h"
 #include "devkit/movie/MovieWriter.h"
+#include "render_psp/DisplayListCacheLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -399,4 +400,33 @@ TEST_F(MoviePlayerTest, AMissingMovieShowsNothingAndTheExitRequestEndsTheGame)
 	Exit.store(false);
 	Play(Long.c_str());
 	EXPECT_EQ(Ended.load(), 1);
+}
+
+// A movie's buffers lie over the display-list cache's graphics-memory
+// window (the mission-end movie plays with a map up): once it has played,
+// the cache is told, so that it reads the window back or stops drawing
+// from it.
+TEST_F(MoviePlayerTest, APlayedMovieTellsTheCacheItsWindowIsGone)
+{
+	class FWindowWatch : public FDisplayListCacheLink
+	{
+	public:
+		INT Told = 0;
+		UBOOL VolatileMode() override { return 0; }
+		DWORD GeometryArenaSize() override { return 0; }
+		DWORD TextureArenaSize() override { return 0; }
+		void SetArenas(BYTE*, BYTE*) override {}
+		void RelocateGeometry() override {}
+		void RelocateTextures() override {}
+		void PointTexturesAtPlaceholder() override {}
+		void EdramWindowOverwritten() override { Told++; }
+	};
+	FWindowWatch Watch;
+	DisplayListCache = &Watch;
+	FTestMovieSpec Spec;
+	Spec.Frames = 4;
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/end.bik", Spec));
+	Play("host0:end");
+	DisplayListCache = nullptr;
+	EXPECT_EQ(Watch.Told, 1);
 }

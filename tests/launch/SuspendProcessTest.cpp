@@ -1,7 +1,8 @@
 // The online module in its main loop, suspended and resumed by the host's
 // signals as the console's power switch would, then told to quit.
 #include "tests/launch/LaunchFixture.h"
-#include "launch/DisplayListCacheStandIn.h"
+#include "launch/EngineStart.h"
+#include "tests/launch/CacheFiles.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -25,15 +26,16 @@ namespace
 
 TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
 {
-	// A map with a display-list cache in the volatile block.
+	// A map with a display-list cache in the volatile block, loaded by a
+	// boot that replays the map.
 	std::vector<BYTE> Geometry(5000, 0x42), Texture(700, 0x24);
-	std::vector<BYTE> Head(12 + Geometry.size() + Texture.size());
-	MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, Geometry.data(), (DWORD)Geometry.size(), Texture.data(),
-		(DWORD)Texture.size());
-	Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
+	UseRoot(DATA_ROOT_Host);
+	WriteCacheFiles(&LaunchFileManager, "ON_MEMU.DSL", Geometry, Texture);
+	ASSERT_FALSE(Get(HostDir + "/ON_MEMU.DSX").empty());
 
 	std::string Output = Root + "/out.txt";
-	const pid_t Pid = SpawnModule(BuiltProgram("qoron"), {"Menumap0.jexmap", "-HOST"}, {"QOR_HOST0=" + HostDir}, Output);
+	const pid_t Pid =
+		SpawnModule(BuiltProgram("qoron"), {"Menumap0.jexmap", "-HOST", "-ll"}, {"QOR_HOST0=" + HostDir}, Output);
 	ASSERT_NE(Pid, 0);
 
 	int Status = 0;

@@ -3,7 +3,7 @@
 #include "game/HudSpriteLink.h"
 #include "render_psp/RenderDeviceLink.h"
 #include "sound/AudioSubsystemLink.h"
-#include "launch/DisplayListCacheStandIn.h"
+#include "tests/launch/CacheFiles.h"
 #include "launch/EngineStart.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
@@ -71,6 +71,7 @@ namespace
 		void TearDown() override
 		{
 			InstallLinks(nullptr, nullptr, nullptr);
+			ForgetDisplayListCache();
 			DisplayListCache = nullptr;
 			FPSPSystemState::Forget();
 			PlatformSetManualDelays(false);
@@ -79,7 +80,7 @@ namespace
 			FLaunchTest::TearDown();
 		}
 
-		FDisplayListCacheStandIn* MakeCache(DWORD GeometrySize, DWORD TextureSize)
+		FPSPDisplayListCache* MakeCache(DWORD GeometrySize, DWORD TextureSize)
 		{
 			GeometryBytes.resize(GeometrySize);
 			TextureBytes.resize(TextureSize);
@@ -87,17 +88,16 @@ namespace
 				GeometryBytes[i] = (BYTE)(i * 7 + 1);
 			for (DWORD i = 0; i < TextureSize; i++)
 				TextureBytes[i] = (BYTE)(i * 13 + 5);
-			std::vector<BYTE> Head(12 + GeometrySize + TextureSize + 64);
-			DWORD Size = MakeDisplayListCacheHead(Head.data(), (DWORD)Head.size(), 1, GeometryBytes.data(), GeometrySize,
-				TextureBytes.data(), TextureSize);
-			Head.resize(Size + 64, 0xEE); // the rest of the cache stream
-			Put(HostDir + "/ON_MEMU.DSL", std::string(Head.begin(), Head.end()));
+			WriteCacheFiles(&LaunchFileManager, "ON_MEMU.DSL", GeometryBytes, TextureBytes);
 
 			FPSPSystemState* State = FPSPSystemState::Get();
 			EXPECT_EQ(AcquireVolatileMemory(1), 0);
 			State->Enable(&LaunchFileManager);
 			State->SetCacheFileName("ON_MEMU.DSL");
-			return LoadDisplayListCacheStandIn(&LaunchFileManager, "ON_MEMU.DSL");
+			FPSPDisplayListCache* Cache = LoadDisplayListCache();
+			if (Cache)
+				State->SetReady();
+			return Cache;
 		}
 	};
 }
@@ -157,54 +157,63 @@ TEST_F(FSystemStateTest, GivingBackFollowsTheState)
 
 TEST_F(FSystemStateTest, ResumeReloadsBothArenasOneKiBPerFrame)
 {
-	FDisplayListCacheStandIn* Cache = MakeCache(2500, 1100);
+	FPSPDisplayListCache* Cache = MakeCache(2500, 1100);
 	ASSERT_NE(Cache, nullptr);
+	ASSERT_TRUE(Cache->VolatileMode());
+	// The texture arena's size counts its empty 64-byte lead.
+	ASSERT_EQ(Cache->TextureArenaSize(), 64u + 1104u);
 	FPSPSystemState* State = FPSPSystemState::Get();
 	EXPECT_EQ(State->State, SYSSTATE_Ready);
 
-	// Suspend through the power callback.
+	// Suspend through the power callback: the textures read the
+	// placeholder, each keeping its buffer width.
 	InstallSystemCallbacks();
 	ASSERT_EQ(RegisterPowerCallback(), 0);
 	OnPowerEvent(1, POWER_SUSPENDING, nullptr);
 	EXPECT_EQ(State->State, SYSSTATE_Suspended);
 	EXPECT_FALSE(PlatformVolatileBlockHeld());
-	EXPECT_EQ(Cache->PlaceholderCalls, 1);
+	EXPECT_EQ(CacheTextureSlot(Cache)[0], 0xA0EB8100u);
+	EXPECT_EQ(CacheTextureSlot(Cache)[1], 0xA8090008u);
 	EXPECT_EQ(State->Tick(), SYSSTATE_Suspended);
 
 	OnPowerEvent(1, POWER_RESUMING | POWER_RESUME_COMPLETE, nullptr);
 	EXPECT_EQ(State->State, SYSSTATE_Reloading);
 	EXPECT_EQ(Resuming, 1);
 	// The new arenas come from the freshly taken block: poison until read.
-	ASSERT_TRUE(IsInVolatileBlock(Cache->Geometry));
-	ASSERT_TRUE(IsInVolatileBlock(Cache->Texture));
-	EXPECT_EQ(Cache->Geometry[0], VOLATILE_POISON_BYTE);
+	BYTE* Geometry = (BYTE*)PlatformPtr(Cache->VertexStart);
+	BYTE* Texture = (BYTE*)PlatformPtr(Cache->TextureStart);
+	ASSERT_TRUE(IsInVolatileBlock(Geometry));
+	ASSERT_TRUE(IsInVolatileBlock(Texture));
+	EXPECT_EQ(Geometry[0], VOLATILE_POISON_BYTE);
 
-	// 1024, 1024 and 452 bytes of geometry; phase 2 starts on the third.
+	// 1024, 1024 and 452 bytes of geometry; phase 2 starts on the third,
+	// with the draw pointing at the new vertex arena.
 	EXPECT_EQ(State->Tick(), SYSSTATE_Reloading);
 	EXPECT_EQ(State->Remaining, 2500u - 1024u);
 	EXPECT_EQ(State->Tick(), SYSSTATE_Reloading);
 	EXPECT_EQ(State->Phase, 1);
 	EXPECT_EQ(State->Tick(), SYSSTATE_Reloading);
 	EXPECT_EQ(State->Phase, 2);
-	EXPECT_EQ(Cache->GeometryRelocations, 1);
-	EXPECT_EQ(State->Remaining, 1100u);
+	const DWORD* Draw = (const DWORD*)PlatformPtr(Cache->ListStart + Cache->GeometryFixups[0].ListOffset);
+	EXPECT_EQ(Draw[3], 0x01000000u | (Cache->VertexStart & 0xFFFFFF));
+	EXPECT_EQ(State->Remaining, 1168u);
 	EXPECT_FALSE(SystemStateData.DrawingAllowed);
-	// 1024 and 76 bytes of texture.
+	// 1024 and 144 bytes of texture; then the textures read their arena.
 	EXPECT_EQ(State->Tick(), SYSSTATE_Reloading);
 	EXPECT_EQ(State->Tick(), SYSSTATE_Ready);
-	EXPECT_EQ(Cache->TextureRelocations, 1);
+	EXPECT_EQ(CacheTextureSlot(Cache)[0], 0xA0000000u | ((Cache->TextureStart + 64) & 0xFFFFFF));
 	EXPECT_EQ(HudRefreshCount, 1);
 	EXPECT_EQ(Resuming, 0);
 	EXPECT_TRUE(SystemStateData.DrawingAllowed);
 	EXPECT_TRUE(SystemStateData.InputAllowed);
 	EXPECT_EQ(State->Reader, nullptr);
-	EXPECT_EQ(memcmp(Cache->Geometry, GeometryBytes.data(), GeometryBytes.size()), 0);
-	EXPECT_EQ(memcmp(Cache->Texture, TextureBytes.data(), TextureBytes.size()), 0);
+	EXPECT_EQ(memcmp(Geometry, GeometryBytes.data(), GeometryBytes.size()), 0);
+	EXPECT_EQ(memcmp(Texture + 64, TextureBytes.data(), TextureBytes.size()), 0);
 }
 
 TEST_F(FSystemStateTest, SuspendDuringReloadClosesTheReader)
 {
-	FDisplayListCacheStandIn* Cache = MakeCache(3000, 100);
+	FPSPDisplayListCache* Cache = MakeCache(3000, 100);
 	ASSERT_NE(Cache, nullptr);
 	FPSPSystemState* State = FPSPSystemState::Get();
 	ASSERT_EQ(ReleaseVolatileMemory(1), 0);
@@ -222,7 +231,55 @@ TEST_F(FSystemStateTest, SuspendDuringReloadClosesTheReader)
 	{
 	}
 	EXPECT_EQ(State->State, SYSSTATE_Ready);
-	EXPECT_EQ(memcmp(Cache->Geometry, GeometryBytes.data(), GeometryBytes.size()), 0);
+	EXPECT_EQ(memcmp(PlatformPtr(Cache->VertexStart), GeometryBytes.data(), GeometryBytes.size()), 0);
+}
+
+// A ".DSL" file that is not the cache's own (other arena sizes, or cut
+// short) cannot bring the arenas back: the game goes on without the cache
+// instead of reading the wrong bytes or waiting for ever.
+TEST_F(FSystemStateTest, ResumeWithAForeignCacheFileGoesOnWithoutTheCache)
+{
+	struct FCase
+	{
+		const char* What;
+		DWORD Geometry, Texture;
+		size_t Cut; // bytes kept of the other file (0: all)
+	};
+	const FCase Cases[] = {
+		{"other geometry size", 2000, 100, 0},
+		{"other texture size", 3000, 200, 0},
+		{"cut in the geometry", 3000, 100, 1500},
+		{"cut in the texture", 3000, 100, 3020},
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		ASSERT_NE(MakeCache(3000, 100), nullptr);
+		std::vector<BYTE> G(C.Geometry, 1), T(C.Texture, 2);
+		std::string Other;
+		{
+			// The other file, written aside (the cache stays as loaded).
+			FPSPDisplayListCache* Loaded = GPSPDisplayListCache;
+			WriteCacheFiles(&LaunchFileManager, "OTHER.DSL", G, T);
+			GPSPDisplayListCache = Loaded;
+			DisplayListCache = Loaded;
+			Other = Get(HostDir + "/OTHER.DSL");
+		}
+		if (C.Cut)
+			Other.resize(C.Cut);
+		Put(HostDir + "/ON_MEMU.DSL", Other);
+		FPSPSystemState* State = FPSPSystemState::Get();
+		ASSERT_EQ(ReleaseVolatileMemory(1), 0);
+		State->MarkResumed();
+		ASSERT_EQ(AcquireVolatileMemory(1), 0);
+		for (INT i = 0; i < 10 && State->Tick() != SYSSTATE_Ready; i++)
+		{
+		}
+		EXPECT_EQ(State->State, SYSSTATE_Ready);
+		EXPECT_EQ(DisplayListCache, nullptr);
+		EXPECT_TRUE(SystemStateData.DrawingAllowed);
+		EXPECT_EQ(State->Reader, nullptr);
+	}
 }
 
 TEST_F(FSystemStateTest, IndicatorPicturesHaveOneToThreeBlocks)

@@ -15,6 +15,7 @@
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxLists.h"
 #include "platform/graphics/GfxStates.h"
+#include "render_psp/DisplayListCache.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "render_psp/PSPRenderInterface.h"
@@ -203,6 +204,30 @@ TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
 		DisplayListCache = nullptr;
 		Device->Unlock(RI);
 	}
+}
+
+// Offsets of recorded lists come back from load streams: only those that
+// name a list of the cache's own buffer are called.
+TEST_F(PSPRenderDeviceTest, OnlyOffsetsInsideTheCachesListsAreCalled)
+{
+	FPSPDisplayListCache* Cache = new (EC_EngineNew) FPSPDisplayListCache(1);
+	const DWORD List = Cache->BeginList();
+	Cache->RecordClear(GFX_CLEAR_COLOUR);
+	Cache->EndList();
+	Cache->RelocateAll();
+	DisplayListCache = Cache;
+	Lock();
+	const DWORD Glow = GEDisplayedFrameBuffer() == 0 ? PSP_POST_GLOW_A : PSP_POST_GLOW_B;
+	for (DWORD Offset : {List, List + 2, DLC_LIST_BYTES, 0xFFFFFF00u, 8u})
+	{
+		RI->PostLists[Glow] = Offset;
+		Take();
+		RI->CallGlowList();
+		EXPECT_EQ(Has(Take(), GeWord(GE_CMD_CALL, (Cache->ListStart + Offset) & 0xFFFFFF)), Offset == List) << Offset;
+	}
+	Device->Unlock(RI);
+	DisplayListCache = nullptr;
+	EngineDelete(Cache);
 }
 
 // While the display shows no frame buffer (none yet, and a narrow target
