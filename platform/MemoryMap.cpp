@@ -224,6 +224,47 @@ void PlatformZeroMemory(void* Address, size_t Size)
 		Run = i + 1;
 	}
 }
+namespace
+{
+	std::mutex SpareLock;
+	void* SpareBuffer = nullptr;
+	size_t SpareSize = 0;
+}
+
+void* PlatformAllocateWorkBuffer(size_t Size)
+{
+	if (Size == 0)
+		return nullptr;
+	{
+		std::lock_guard<std::mutex> Guard(SpareLock);
+		if (SpareBuffer && SpareSize == Size)
+		{
+			void* P = SpareBuffer;
+			SpareBuffer = nullptr;
+			return P;
+		}
+	}
+	void* P = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+	return P == MAP_FAILED ? nullptr : P;
+}
+
+void PlatformFreeWorkBuffer(void* Buffer, size_t Size)
+{
+	if (!Buffer || !Size)
+		return;
+	void* Older = nullptr;
+	size_t OlderSize = 0;
+	{
+		std::lock_guard<std::mutex> Guard(SpareLock);
+		Older = SpareBuffer;
+		OlderSize = SpareSize;
+		SpareBuffer = Buffer;
+		SpareSize = Size;
+	}
+	if (Older)
+		munmap(Older, OlderSize);
+}
+
 void PlatformZeroGraphicsMemory(uint32_t Offset, uint32_t Size)
 {
 	if (Offset > EDRAM_SIZE || Size > EDRAM_SIZE - Offset)
