@@ -226,9 +226,16 @@ void PlatformZeroMemory(void* Address, size_t Size)
 }
 namespace
 {
+	// Buffers given back, kept for the next request of their size; the
+	// oldest goes when a new one finds no room.
+	constexpr int SpareSlots = 4;
+	struct FSpareBuffer
+	{
+		void* Buffer = nullptr;
+		size_t Size = 0;
+	};
 	std::mutex SpareLock;
-	void* SpareBuffer = nullptr;
-	size_t SpareSize = 0;
+	FSpareBuffer Spares[SpareSlots];
 }
 
 void* PlatformAllocateWorkBuffer(size_t Size)
@@ -237,12 +244,13 @@ void* PlatformAllocateWorkBuffer(size_t Size)
 		return nullptr;
 	{
 		std::lock_guard<std::mutex> Guard(SpareLock);
-		if (SpareBuffer && SpareSize == Size)
-		{
-			void* P = SpareBuffer;
-			SpareBuffer = nullptr;
-			return P;
-		}
+		for (FSpareBuffer& Spare : Spares)
+			if (Spare.Buffer && Spare.Size == Size)
+			{
+				void* P = Spare.Buffer;
+				Spare = FSpareBuffer();
+				return P;
+			}
 	}
 	void* P = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
 	return P == MAP_FAILED ? nullptr : P;
@@ -252,17 +260,17 @@ void PlatformFreeWorkBuffer(void* Buffer, size_t Size)
 {
 	if (!Buffer || !Size)
 		return;
-	void* Older = nullptr;
-	size_t OlderSize = 0;
+	FSpareBuffer Oldest;
 	{
 		std::lock_guard<std::mutex> Guard(SpareLock);
-		Older = SpareBuffer;
-		OlderSize = SpareSize;
-		SpareBuffer = Buffer;
-		SpareSize = Size;
+		// The slots are kept newest first.
+		Oldest = Spares[SpareSlots - 1];
+		for (int i = SpareSlots - 1; i > 0; i--)
+			Spares[i] = Spares[i - 1];
+		Spares[0] = {Buffer, Size};
 	}
-	if (Older)
-		munmap(Older, OlderSize);
+	if (Oldest.Buffer)
+		munmap(Oldest.Buffer, Oldest.Size);
 }
 
 void PlatformZeroGraphicsMemory(uint32_t Offset, uint32_t Size)

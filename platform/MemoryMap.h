@@ -53,10 +53,11 @@ void PlatformWrittenPages(const void* Address, size_t Pages, bool* Out);
 // once (reads of a file in large pieces): its pages are made present in
 // one step, where a fresh buffer would fault them in one at a time; its
 // bytes are not cleared. Null when none can be had.
-// PlatformFreeWorkBuffer gives it back (null is ignored). The last buffer
-// given back is kept for the next request of its size, so that giving
-// back does not unmap pages (which stops every thread's processor for a
-// moment) while a boot is timed.
+// PlatformFreeWorkBuffer gives it back (null is ignored). The last few
+// buffers given back are kept for the next requests of their sizes, so
+// that giving back does not unmap pages (which stops every processor
+// running one of the process's threads for a moment) while a boot is
+// timed, and a boot repeated in one process finds its buffers ready.
 void* PlatformAllocateWorkBuffer(size_t Size);
 void PlatformFreeWorkBuffer(void* Buffer, size_t Size);
 // Clears Size bytes of graphics memory from Offset (both views), giving
