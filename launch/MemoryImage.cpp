@@ -708,17 +708,16 @@ namespace
 	}
 
 	// What was not stored of a block is cleared, but for the volatile
-	// block, which keeps the pattern it was taken with.
+	// block, which keeps the pattern it was taken with. Private memory's
+	// pages that were never written are given back rather than written.
 	void ClearUnstored(const FImageBlock& Block)
 	{
 		BYTE* Rest = (BYTE*)PlatformPtr(Block.Address) + Block.Stored;
 		DWORD Size = Block.Size - Block.Stored;
 		if (Block.Kind == IMAGE_BLOCK_Graphics)
 			PlatformZeroGraphicsMemory(Block.Address + Block.Stored - EDRAM_BASE, Size);
-		else if (Block.Kind == IMAGE_BLOCK_Heap || Block.Kind == IMAGE_BLOCK_Globals)
-			PlatformZeroMemory(Rest, Size);
 		else if (Block.Kind != IMAGE_BLOCK_Volatile)
-			memset(Rest, 0, Size);
+			PlatformZeroMemory(Rest, Size);
 	}
 
 	// Puts a checked raw block in place from the file: the heap and the
