@@ -5,10 +5,11 @@
 // starting in full or restoring the image ("-mdu"). The module reports how
 // long the engine's start took (QOR_BOOT_TIME_REPORT): the class
 // registration, core start and game engine start, or the image's restore.
-// That time is what the benchmark measures; the boot screens around it are
-// the same for both.
+// That time is what the benchmark measures (the median of three boots for
+// each iteration); the boot screens around it are the same for both.
 #include "bench/BenchRatio.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -78,16 +79,23 @@ namespace
 		return S;
 	}
 
+	// Each iteration times the median of three boots: on a busy machine a
+	// boot is now and then held up by milliseconds (a processor taken away
+	// at the wrong moment), which would otherwise outweigh the start itself.
+	constexpr int BootsPerIteration = 3;
+
 	void SampleBoot(benchmark::State& State, const char* Switches, const char* Kind)
 	{
 		if (!Sample().Ready)
 			return State.SkipWithError("the sample image could not be made");
 		for (auto _ : State)
 		{
-			double Seconds = 0;
-			if (!StartSeconds(RunModule(Sample().Folder, Switches), Kind, Seconds))
-				return State.SkipWithError("the module did not report the expected start");
-			State.SetIterationTime(Seconds);
+			double Seconds[BootsPerIteration] = {};
+			for (double& Each : Seconds)
+				if (!StartSeconds(RunModule(Sample().Folder, Switches), Kind, Each))
+					return State.SkipWithError("the module did not report the expected start");
+			std::sort(Seconds, Seconds + BootsPerIteration);
+			State.SetIterationTime(Seconds[BootsPerIteration / 2]);
 		}
 	}
 
@@ -95,7 +103,7 @@ namespace
 	void BM_SampleMenuFromImage(benchmark::State& State) { SampleBoot(State, "-mdu", "memory image"); }
 }
 
-// Each run is a whole boot with its screens (seconds): a few runs each.
+// Each boot is a whole process with its screens: a few iterations each.
 BENCHMARK(BM_SampleMenuFullStart)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleMenuFromImage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCH_RATIO(BM_SampleMenuFromImage, BM_SampleMenuFullStart);

@@ -137,18 +137,101 @@ namespace
 		return true;
 	}
 
+	// Runs of zero pages shorter than this are written: reading them costs
+	// a check less than asking the file system where they end.
+	constexpr DWORD HoleMinimum = 4 * IMAGE_PAGE_SIZE;
+
+	bool IsZeroPage(const BYTE* Page)
+	{
+		for (DWORD i = 0; i < IMAGE_PAGE_SIZE; i += 8)
+		{
+			QWORD Word;
+			memcpy(&Word, Page + i, 8);
+			if (Word != 0)
+				return false;
+		}
+		return true;
+	}
+
+	// Whether the HoleMinimum bytes at Data are zeros, within Left bytes.
+	bool IsZeroRun(const BYTE* Data, DWORD Left)
+	{
+		if (Left < HoleMinimum)
+			return false;
+		for (DWORD i = 0; i < HoleMinimum; i += IMAGE_PAGE_SIZE)
+			if (!IsZeroPage(Data + i))
+				return false;
+		return true;
+	}
+
+	// The padding, then the block's bytes; runs of whole pages of zeros are
+	// passed over by seeking, which leaves a hole where the file system keeps them.
+	// The last byte is always written, so that the file has its length.
 	bool WriteRawBlock(DWORD Address, DWORD Size, INT Fd, INT* Error)
 	{
+		auto Failed = [Error](SQWORD Result) {
+			if (Error)
+				*Error = Result < 0 ? (INT)Result : FILE_ERROR_IO;
+			return false;
+		};
 		SQWORD Position = PlatformIoSeek(Fd, 0, FILE_SEEK_CUR);
 		if (Position < 0)
-		{
-			if (Error)
-				*Error = (INT)Position;
-			return false;
-		}
+			return Failed(Position);
 		static const BYTE Zeros[IMAGE_PAGE_SIZE] = {};
-		return WriteAll(Fd, Zeros, PaddingBefore((QWORD)Position, Address), Error) &&
-			WriteAll(Fd, PlatformPtr(Address), Size, Error);
+		const DWORD Padding = PaddingBefore((QWORD)Position, Address);
+		if (Size == 0)
+			return WriteAll(Fd, Zeros, Padding, Error);
+		// The padding reaches a page boundary of the file, where the block's
+		// first whole page (if any) begins.
+		const BYTE* Source = (const BYTE*)PlatformPtr(Address);
+		DWORD Head = (IMAGE_PAGE_SIZE - (Address & (IMAGE_PAGE_SIZE - 1))) & (IMAGE_PAGE_SIZE - 1);
+		Head = Head < Size ? Head : Size;
+		if (!WriteAll(Fd, Zeros, Padding, Error) || !WriteAll(Fd, Source, Head, Error))
+			return false;
+		DWORD Done = Head;
+		bool EndsInHole = false;
+		while (Done < Size)
+		{
+			DWORD Run = 0;
+			while (Size - Done - Run >= IMAGE_PAGE_SIZE && IsZeroPage(Source + Done + Run))
+				Run += IMAGE_PAGE_SIZE;
+			if (Run >= HoleMinimum)
+			{
+				SQWORD At = PlatformIoSeek(Fd, Run, FILE_SEEK_CUR);
+				if (At < 0)
+					return Failed(At);
+				Done += Run;
+				EndsInHole = true;
+				continue;
+			}
+			// Pages that hold data (or too few zeros to pass over), up to the
+			// next run of zeros to pass over (or the part page at the end),
+			// written together.
+			DWORD Written = Run;
+			while (Done + Written < Size && Written < ReadPiece)
+			{
+				if (Size - Done - Written < IMAGE_PAGE_SIZE)
+				{
+					Written = Size - Done;
+					break;
+				}
+				if (Written > 0 && IsZeroRun(Source + Done + Written, Size - Done - Written))
+					break;
+				Written += IMAGE_PAGE_SIZE;
+			}
+			if (!WriteAll(Fd, Source + Done, Written, Error))
+				return false;
+			Done += Written;
+			EndsInHole = false;
+		}
+		if (EndsInHole)
+		{
+			SQWORD At = PlatformIoSeek(Fd, -1, FILE_SEEK_CUR);
+			if (At < 0)
+				return Failed(At);
+			return WriteAll(Fd, Zeros, 1, Error);
+		}
+		return true;
 	}
 
 	void WriteHeader(BYTE* Header, BYTE Format, const FImageLayout& Layout, const DWORD* Crcs)
@@ -172,6 +255,31 @@ namespace
 		PutWord(P, PlatformCrc32(0, Header, (DWORD)(P - Header)));
 	}
 
+	// A buffer that a read fills at once. A large one comes with its pages
+	// present (faulting them in one by one would cost a restore more than
+	// its reads); a small one comes from the C++ heap.
+	class FWorkBuffer
+	{
+	public:
+		explicit FWorkBuffer(size_t InSize) : Size(InSize)
+		{
+			if (Size >= WorkBufferMinimum)
+				Mapped = (BYTE*)PlatformAllocateWorkBuffer(Size);
+			if (!Mapped)
+				Small.resize(Size);
+		}
+		~FWorkBuffer() { PlatformFreeWorkBuffer(Mapped, Size); }
+		FWorkBuffer(const FWorkBuffer&) = delete;
+		FWorkBuffer& operator=(const FWorkBuffer&) = delete;
+		BYTE* Data() { return Mapped ? Mapped : Small.data(); }
+
+	private:
+		static constexpr size_t WorkBufferMinimum = 16 * 1024;
+		size_t Size;
+		BYTE* Mapped = nullptr;
+		std::vector<BYTE> Small;
+	};
+
 	// A platform file, read through a descriptor.
 	class FFileImageSource : public FImageSource
 	{
@@ -180,34 +288,46 @@ namespace
 												   Size(InSize) {}
 		bool Read(void* Out, DWORD Count) override
 		{
-			BYTE* P = (BYTE*)Out;
-			if (Left() < Count)
+			if (Left() < Count || PlatformIoReadAt(Fd, Pos, Out, Count) != FILE_OK)
 				return false;
-			while (Count > 0)
-			{
-				DWORD Piece = Count < ReadPiece ? Count : ReadPiece;
-				if (PlatformIoRead(Fd, P, Piece) != (int)Piece)
-					return false;
-				Pos += Piece;
-				P += Piece;
-				Count -= Piece;
-			}
+			Pos += Count;
 			return true;
 		}
 		QWORD Left() override { return Size - Pos; }
 		bool Seek(QWORD Position) override
 		{
-			if (Position > Size || PlatformIoSeek(Fd, (SQWORD)Position, FILE_SEEK_SET) != (SQWORD)Position)
+			if (Position > Size)
 				return false;
 			Pos = Position;
 			return true;
 		}
 		QWORD Tell() override { return Pos; }
+		// The file system's holes, asked once for each stretch.
+		void FindData(QWORD& Hole, QWORD& Data) override
+		{
+			if (Pos < KnownFrom || Pos >= KnownTo)
+			{
+				QWORD FoundHole = 0, FoundData = Left();
+				if (PlatformIoFindData(Fd, Pos, Size, &FoundHole, &FoundData) != FILE_OK)
+					FoundHole = 0, FoundData = Left();
+				KnownFrom = Pos;
+				DataFrom = Pos + FoundHole;
+				KnownTo = DataFrom + FoundData;
+				if (KnownTo == KnownFrom)
+					KnownTo = Size + 1; // the end: nothing more to ask
+			}
+			Hole = Pos < DataFrom ? DataFrom - Pos : 0;
+			const QWORD DataEnd = KnownTo > Size ? Size : KnownTo;
+			Data = DataEnd - (Pos < DataFrom ? DataFrom : Pos);
+		}
 
 	private:
 		INT Fd;
 		QWORD Size;
 		QWORD Pos = 0;
+		// What the file system said: a hole from KnownFrom to DataFrom, then
+		// data up to KnownTo.
+		QWORD KnownFrom = 0, DataFrom = 0, KnownTo = 0;
 	};
 
 	// Checks the header against the layout; answers false with Why set.
@@ -444,6 +564,25 @@ INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size,
 	for (DWORD Done = 0; Done < Size;)
 	{
 		DWORD Piece = Size - Done < ReadPiece ? Size - Done : ReadPiece;
+		if (!Apply)
+		{
+			// A hole is zeros that need no reading; data is read up to the
+			// next hole.
+			QWORD Hole = 0, Data = 0;
+			In.FindData(Hole, Data);
+			if (Hole > 0)
+			{
+				const DWORD Zeros = Hole < Size - Done ? (DWORD)Hole : Size - Done;
+				if (!In.Seek(In.Tell() + Zeros))
+					return -1;
+				if (Crc)
+					Sum = PlatformCrc32Zeros(Sum, Zeros);
+				Done += Zeros;
+				continue;
+			}
+			if (Data > 0 && Data < Piece)
+				Piece = (DWORD)Data;
+		}
 		BYTE* Into = Apply ? Target + Done : Buffer;
 		if (!Into || !In.Read(Into, Piece))
 			return -1;
@@ -558,26 +697,27 @@ namespace
 		for (INT i = 0; i < Stored.Count; i++)
 			Largest = Stored.Blocks[i].Stored > Largest ? Stored.Blocks[i].Stored : Largest;
 		const QWORD Limit = Header[0] == IMAGE_FORMAT_RAW ? ReadPiece : IMAGE_PACKED_CHUNK_LIMIT;
-		std::vector<BYTE> Buffer(In.Left() < Limit ? (size_t)In.Left() + 1 : (size_t)Limit);
-		std::vector<BYTE> Scratch(Header[0] == IMAGE_FORMAT_RAW ? 1 : Largest < IMAGE_CHUNK_SIZE ? Largest + 1
-																								 : IMAGE_CHUNK_SIZE);
-		if (!WalkBlocks(In, Header[0], Stored, Crcs, 0, Buffer.data(), Scratch.data(), Why, Offsets))
+		FWorkBuffer Buffer(In.Left() < Limit ? (size_t)In.Left() + 1 : (size_t)Limit);
+		FWorkBuffer Scratch(Header[0] == IMAGE_FORMAT_RAW ? 1 : Largest < IMAGE_CHUNK_SIZE ? Largest + 1
+																						   : IMAGE_CHUNK_SIZE);
+		if (!Buffer.Data() || !Scratch.Data())
+			return Why = "there is no memory to read it with", 0;
+		if (!WalkBlocks(In, Header[0], Stored, Crcs, 0, Buffer.Data(), Scratch.Data(), Why, Offsets))
 			return 0;
 		return Header[0];
 	}
 
 	// What was not stored of a block is cleared, but for the volatile
-	// block, which keeps the pattern it was taken with.
+	// block, which keeps the pattern it was taken with. Private memory's
+	// pages that were never written are given back rather than written.
 	void ClearUnstored(const FImageBlock& Block)
 	{
 		BYTE* Rest = (BYTE*)PlatformPtr(Block.Address) + Block.Stored;
 		DWORD Size = Block.Size - Block.Stored;
 		if (Block.Kind == IMAGE_BLOCK_Graphics)
 			PlatformZeroGraphicsMemory(Block.Address + Block.Stored - EDRAM_BASE, Size);
-		else if (Block.Kind == IMAGE_BLOCK_Heap || Block.Kind == IMAGE_BLOCK_Globals)
-			PlatformZeroMemory(Rest, Size);
 		else if (Block.Kind != IMAGE_BLOCK_Volatile)
-			memset(Rest, 0, Size);
+			PlatformZeroMemory(Rest, Size);
 	}
 
 	// Puts a checked raw block in place from the file: the heap and the
@@ -705,9 +845,9 @@ INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 	{
 		for (INT i = 0; i < Stored.Count; i++)
 			ClearUnstored(Stored.Blocks[i]);
-		std::vector<BYTE> Buffer(IMAGE_PACKED_CHUNK_LIMIT);
-		Ok = In.Seek(HeaderSize(Layout.Count)) &&
-			WalkBlocks(In, Format, Stored, nullptr, 1, Buffer.data(), nullptr, Reason);
+		FWorkBuffer Buffer(IMAGE_PACKED_CHUNK_LIMIT);
+		Ok = Buffer.Data() && In.Seek(HeaderSize(Layout.Count)) &&
+			WalkBlocks(In, Format, Stored, nullptr, 1, Buffer.Data(), nullptr, Reason);
 	}
 	PollSystemCallbacks();
 	// The mapped pages come from the file as it is now: it must be the

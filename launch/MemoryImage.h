@@ -44,6 +44,10 @@
 //     to exactly min(bytes still missing, IMAGE_CHUNK_SIZE) bytes. A
 //     packed chunk is at most IMAGE_PACKED_CHUNK_LIMIT bytes.
 //
+// A raw image's whole pages of zeros are holes in the file where the file
+// system has them; the check counts them into the checksums as zeros
+// without reading them.
+//
 // A load reads and checks the whole file (header, build identity, every
 // address, size, chunk and checksum) before it writes a byte of memory; an
 // image that fails any check is refused with a message and memory is left
@@ -157,6 +161,15 @@ public:
 	virtual QWORD Left() = 0;
 	virtual bool Seek(QWORD Position) = 0;
 	virtual QWORD Tell() = 0;
+	// What lies from here: Hole gets the bytes the source keeps as a hole
+	// (they read as zero and can be passed over unread), Data the bytes
+	// after those up to the next hole. A source that knows of no holes
+	// answers 0 and all that is left.
+	virtual void FindData(QWORD& Hole, QWORD& Data)
+	{
+		Hole = 0;
+		Data = Left();
+	}
 };
 
 class FMemoryImageSource : public FImageSource
@@ -190,11 +203,14 @@ UBOOL WriteMemoryImage(INT Fd, const FImageLayout& Layout, UBOOL Compressed, INT
 BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*& Why);
 
 // Raw block writer: the zero bytes that bring the file to Address's place
-// within a page, then Size bytes from Address; answers Size or -1.
+// within a page, then Size bytes from Address; answers Size or -1. Whole
+// pages of zeros are passed over where the file system keeps holes (they
+// read as zero all the same), so a check can pass over them unread.
 INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd);
 // Block readers: check the Size stored bytes of one block at Address (a
 // raw block's padding must be zero, a compressed block's address must be
-// Address) and, when Apply is set, write them to their place. They answer
+// Address) and, when Apply is set, write them to their place. The raw
+// reader's check takes the source's holes as zeros without reading them. They answer
 // the bytes of the source consumed, or -1 for a mismatch, a short block or
 // a chunk that does not inflate to its length. Crc (when given) gets the
 // CRC-32 of the bytes the block gives. Buffer holds

@@ -117,6 +117,14 @@ int PlatformIoGetIdentity(int Fd, FPlatformFileIdentity* Out);
 // Reads Size bytes at Offset into Buffer without moving the position;
 // answers FILE_OK, or an error (FILE_ERROR_IO when the file is shorter).
 int PlatformIoReadAt(int Fd, uint64_t Offset, void* Buffer, uint32_t Size);
+// Where the file's stored bytes lie from Offset, for a reader that can
+// take a hole (a stretch the file system keeps no bytes for, which reads
+// as zero) without reading it: Hole gets the bytes from Offset that are
+// such a stretch (0 when Offset holds data), Data the bytes after those
+// up to the next hole or End, the file's length as the caller knows it.
+// A host that cannot tell answers no hole and data up to End. Moves the
+// file position. Answers FILE_OK or an error.
+int PlatformIoFindData(int Fd, uint64_t Offset, uint64_t End, uint64_t* Hole, uint64_t* Data);
 // Puts Size bytes of the file Fd from Offset at Address. The whole pages
 // in between are mapped privately (copy-on-write: writes never reach the
 // file, and pages nobody touches cost nothing); a part page at either end

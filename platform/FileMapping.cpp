@@ -130,6 +130,33 @@ namespace
 		}
 		return FILE_OK;
 	}
+
+	// Reads into memory the process uses through one buffer: on some hosts
+	// (virtual machines that keep the kernel's view of user pages apart)
+	// the kernel's first write into each page of the process costs about
+	// what a page fault does, while its writes into a buffer it filled
+	// before, and the process's own copies, cost what copying does.
+	constexpr uint32_t BouncePiece = 64 * 1024;
+
+	int ReadThroughBuffer(int HostFd, uint64_t Offset, void* Target, uint64_t Size)
+	{
+		if (Size == 0)
+			return FILE_OK;
+		void* Buffer = PlatformAllocateWorkBuffer(BouncePiece);
+		if (!Buffer)
+			return ReadAtHost(HostFd, Offset, Target, Size);
+		int Result = FILE_OK;
+		for (uint64_t Done = 0; Done < Size && Result == FILE_OK;)
+		{
+			const uint64_t Piece = Size - Done < BouncePiece ? Size - Done : BouncePiece;
+			Result = ReadAtHost(HostFd, Offset + Done, Buffer, Piece);
+			if (Result == FILE_OK)
+				memcpy((uint8_t*)Target + Done, Buffer, Piece);
+			Done += Piece;
+		}
+		PlatformFreeWorkBuffer(Buffer, BouncePiece);
+		return Result;
+	}
 }
 
 int PlatformIoGetIdentity(int Fd, FPlatformFileIdentity* Out)
@@ -162,6 +189,39 @@ int PlatformIoReadAt(int Fd, uint64_t Offset, void* Buffer, uint32_t Size)
 	return ReadAtHost(HostFd, Offset, Buffer, Size);
 }
 
+int PlatformIoFindData(int Fd, uint64_t Offset, uint64_t End, uint64_t* Hole, uint64_t* Data)
+{
+	if (!Hole || !Data)
+		return FILE_ERROR_INVALID_ARGUMENT;
+	*Hole = 0;
+	*Data = Offset < End ? End - Offset : 0;
+	if (Offset >= End)
+		return FILE_OK;
+	FFileService& S = FileService();
+	std::lock_guard<std::mutex> Lock(S.Lock);
+	int HostFd = -1;
+	if (int Err = HostFileLocked(S, Fd, HostFd))
+		return Err;
+	off_t DataAt = lseek(HostFd, (off_t)Offset, SEEK_DATA);
+	if (DataAt < 0)
+	{
+		// No data after Offset: a hole to the end. Hosts without holes
+		// fail otherwise and keep the whole as data.
+		if (errno == ENXIO)
+		{
+			*Hole = End - Offset;
+			*Data = 0;
+		}
+		return FILE_OK;
+	}
+	const uint64_t From = (uint64_t)DataAt < End ? (uint64_t)DataAt : End;
+	off_t HoleAt = lseek(HostFd, (off_t)From, SEEK_HOLE);
+	const uint64_t To = HoleAt < 0 || (uint64_t)HoleAt > End ? End : (uint64_t)HoleAt;
+	*Hole = From - Offset;
+	*Data = To - From;
+	return FILE_OK;
+}
+
 int PlatformIoMapPrivate(int Fd, uint64_t Offset, void* Address, uint32_t Size)
 {
 	if (Size == 0)
@@ -178,13 +238,13 @@ int PlatformIoMapPrivate(int Fd, uint64_t Offset, void* Address, uint32_t Size)
 	uintptr_t First = (Start + MappingPage - 1) & ~(uintptr_t)(MappingPage - 1);
 	uintptr_t Last = End & ~(uintptr_t)(MappingPage - 1);
 	if (!Mappable || First >= Last)
-		return ReadAtHost(HostFd, Offset, Address, Size);
+		return ReadThroughBuffer(HostFd, Offset, Address, Size);
 	// The part pages at the ends are read, and so are pages the process has
 	// written already (writing them costs less than mapping them anew);
 	// runs of other pages are mapped.
-	if (int Err = ReadAtHost(HostFd, Offset, Address, First - Start))
+	if (int Err = ReadThroughBuffer(HostFd, Offset, Address, First - Start))
 		return Err;
-	if (int Err = ReadAtHost(HostFd, Offset + (Last - Start), (void*)Last, End - Last))
+	if (int Err = ReadThroughBuffer(HostFd, Offset + (Last - Start), (void*)Last, End - Last))
 		return Err;
 	const size_t Pages = (Last - First) / MappingPage;
 	std::unique_ptr<bool[]> Written(new bool[Pages]);
@@ -198,7 +258,7 @@ int PlatformIoMapPrivate(int Fd, uint64_t Offset, void* Address, uint32_t Size)
 		const uint64_t At = Offset + (From - Start);
 		if (Written[i])
 		{
-			if (int Err = ReadAtHost(HostFd, At, (void*)From, To - From))
+			if (int Err = ReadThroughBuffer(HostFd, At, (void*)From, To - From))
 				return Err;
 		}
 		else

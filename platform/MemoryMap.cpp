@@ -241,6 +241,55 @@ void PlatformZeroMemory(void* Address, size_t Size)
 		Run = i + 1;
 	}
 }
+namespace
+{
+	// Buffers given back, kept for the next request of their size; the
+	// oldest goes when a new one finds no room.
+	constexpr int SpareSlots = 4;
+	struct FSpareBuffer
+	{
+		void* Buffer = nullptr;
+		size_t Size = 0;
+	};
+	std::mutex SpareLock;
+	FSpareBuffer Spares[SpareSlots];
+}
+
+void* PlatformAllocateWorkBuffer(size_t Size)
+{
+	if (Size == 0)
+		return nullptr;
+	{
+		std::lock_guard<std::mutex> Guard(SpareLock);
+		for (FSpareBuffer& Spare : Spares)
+			if (Spare.Buffer && Spare.Size == Size)
+			{
+				void* P = Spare.Buffer;
+				Spare = FSpareBuffer();
+				return P;
+			}
+	}
+	void* P = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+	return P == MAP_FAILED ? nullptr : P;
+}
+
+void PlatformFreeWorkBuffer(void* Buffer, size_t Size)
+{
+	if (!Buffer || !Size)
+		return;
+	FSpareBuffer Oldest;
+	{
+		std::lock_guard<std::mutex> Guard(SpareLock);
+		// The slots are kept newest first.
+		Oldest = Spares[SpareSlots - 1];
+		for (int i = SpareSlots - 1; i > 0; i--)
+			Spares[i] = Spares[i - 1];
+		Spares[0] = {Buffer, Size};
+	}
+	if (Oldest.Buffer)
+		munmap(Oldest.Buffer, Oldest.Size);
+}
+
 void PlatformZeroGraphicsMemory(uint32_t Offset, uint32_t Size)
 {
 	if (Offset > EDRAM_SIZE || Size > EDRAM_SIZE - Offset)

@@ -60,6 +60,17 @@ void PlatformGiveBackMemory(void* Address, size_t Size);
 // tell.
 constexpr size_t PLATFORM_PAGE_SIZE = 4096;
 void PlatformWrittenPages(const void* Address, size_t Pages, bool* Out);
+// Host memory for a short-lived buffer of Size bytes that is filled at
+// once (reads of a file in large pieces): its pages are made present in
+// one step, where a fresh buffer would fault them in one at a time; its
+// bytes are not cleared. Null when none can be had.
+// PlatformFreeWorkBuffer gives it back (null is ignored). The last few
+// buffers given back are kept for the next requests of their sizes, so
+// that giving back does not unmap pages (which stops every processor
+// running one of the process's threads for a moment) while a boot is
+// timed, and a boot repeated in one process finds its buffers ready.
+void* PlatformAllocateWorkBuffer(size_t Size);
+void PlatformFreeWorkBuffer(void* Buffer, size_t Size);
 // Clears Size bytes of graphics memory from Offset (both views), giving
 // its whole pages back.
 void PlatformZeroGraphicsMemory(uint32_t Offset, uint32_t Size);

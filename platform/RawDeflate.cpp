@@ -31,8 +31,3 @@ uint32_t PlatformZlibBound(uint32_t SrcSize)
 {
 	return (uint32_t)compressBound(SrcSize);
 }
-
-uint32_t PlatformCrc32(uint32_t Crc, const void* Data, uint32_t Size)
-{
-	return (uint32_t)crc32(Crc, (const Bytef*)Data, Size);
-}

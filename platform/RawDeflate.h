@@ -17,3 +17,6 @@ uint32_t PlatformZlibBound(uint32_t SrcSize);
 
 // The CRC-32 of RFC 1952, continued from Crc (0 to start).
 uint32_t PlatformCrc32(uint32_t Crc, const void* Data, uint32_t Size);
+// The same continued over Count zero bytes, in time that grows with the
+// count's number of digits, not the count.
+uint32_t PlatformCrc32Zeros(uint32_t Crc, uint64_t Count);

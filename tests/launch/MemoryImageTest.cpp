@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <cstring>
 #include <vector>
@@ -269,6 +270,67 @@ TEST_F(FMemoryImageTest, WhatWasNotStoredReadsZeroAfterARestore)
 	ASSERT_NE(Big, nullptr);
 	memset(Big, 1, 1 << 20);
 	GlobalAllocator->Free(Big);
+}
+
+// Runs of zero pages are saved as holes where the file system keeps them;
+// the check counts them as zeros without reading them, and a page of data
+// that went missing into a hole is refused like any other damage.
+TEST_F(FMemoryImageTest, ZeroPagesAreHolesThatTheCheckPassesOver)
+{
+	constexpr size_t Size = 40 * 4096;
+	BYTE* Block = (BYTE*)GlobalAllocator->Malloc(Size, "ImageHoles");
+	ASSERT_NE(Block, nullptr);
+	memset(Block, 0, Size);
+	Block[0] = 0x11;
+	Block[Size - 1] = 0x22;
+	Mark(0x31);
+	ASSERT_TRUE(SaveMemoryImage("T_O.MDI"));
+	const std::string Good = Get(ImagePath());
+	const size_t At = FirstBlockAt(Good) + (size_t)(Block - EngineHeap.GetBase());
+	ASSERT_LE(At + Size, Good.size());
+	EXPECT_EQ(Good[At], 0x11);
+	EXPECT_EQ(Good[At + Size - 1], 0x22);
+	EXPECT_EQ(std::count(Good.begin() + (long)At + 1, Good.begin() + (long)(At + Size - 1), 0), (long)Size - 2);
+
+	// Where the file system keeps holes, the zeros are one.
+	TCHAR Path[DATA_PATH_SIZE];
+	ASSERT_TRUE(MakeBootFilePath("T_O.MDI", Path, DATA_PATH_SIZE));
+	INT Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
+	ASSERT_GE(Fd, 0);
+	const size_t Middle = (At + Size / 2) & ~(size_t)4095;
+	QWORD Hole = 0, Data = 0;
+	EXPECT_EQ(PlatformIoFindData(Fd, Middle, Good.size(), &Hole, &Data), FILE_OK);
+	PlatformIoClose(Fd);
+	const bool KeepsHoles = Hole > 0;
+	if (KeepsHoles)
+	{
+		EXPECT_GE(Middle + Hole, (At + 4096) & ~(size_t)4095) << "the hole reaches at least a page";
+		EXPECT_LE(Middle + Hole, At + Size) << "and ends before the block's last data";
+	}
+
+	memset(Block, 0x77, Size);
+	Mark(0x55);
+	TCHAR Why[128];
+	ASSERT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Restored) << Why;
+	ExpectMarked(0x31);
+	EXPECT_EQ(Block[0], 0x11);
+	EXPECT_EQ(Block[Size - 1], 0x22);
+	EXPECT_EQ(std::count(Block + 1, Block + Size - 1, 0), (long)Size - 2);
+
+	// The page holding the block's last byte left as a hole.
+	const size_t Lost = (At + Size - 1) & ~(size_t)4095;
+	{
+		std::ofstream Out(ImagePath(), std::ios::binary | std::ios::trunc);
+		Out.write(Good.data(), (std::streamsize)Lost);
+		Out.seekp((std::streamoff)(Lost + 4096));
+		Out.write(Good.data() + Lost + 4096, (std::streamsize)(Good.size() - Lost - 4096));
+	}
+	ASSERT_EQ(Get(ImagePath()).size(), Good.size());
+	Mark(0x66);
+	EXPECT_EQ(LoadMemoryImage("T_O.MDI", Why, sizeof(Why)), IMAGE_LOAD_Refused);
+	EXPECT_STREQ(Why, "a block's checksum does not match");
+	ExpectMarked(0x66);
+	GlobalAllocator->Free(Block);
 }
 
 namespace
