@@ -559,9 +559,17 @@ void ULinkerLoad::Serialize(void* Data, INT Length)
 	}
 	if (Length <= WindowFill - WindowAt)
 	{
-		memcpy(Data, Window + WindowAt, (size_t)Length);
+		// Fields of one to eight bytes are most reads: copied inline.
+		const BYTE* From = Window + WindowAt;
 		WindowAt += Length;
-		return;
+		switch (Length)
+		{
+		case 1: *(BYTE*)Data = *From; return;
+		case 2: memcpy(Data, From, 2); return;
+		case 4: memcpy(Data, From, 4); return;
+		case 8: memcpy(Data, From, 8); return;
+		default: memcpy(Data, From, (size_t)Length); return;
+		}
 	}
 	SerializeUnwindowed((BYTE*)Data, Length);
 }

@@ -65,7 +65,7 @@ namespace
 	}
 }
 
-INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
+INT DecodeLongCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
 {
 	if (Available < 1)
 		return 0;
