@@ -137,11 +137,24 @@ namespace
 		for (INT i = 0; i < Count; i++)
 			Depth[i] = INDEX_NONE;
 		TArray<INT> Path;
+		Path.Reserve(8);
 		for (INT i = 0; i < Count; i++)
 		{
 			if (Depth[i] >= 0)
 				continue;
-			Path.Empty(8);
+			// Most entries hang straight from the package, or from an entry
+			// already measured.
+			const INT First = Parent(i);
+			if (First < 0 || Depth[First] >= 0)
+			{
+				const INT Base = First < 0 ? 0 : Depth[First] + 1;
+				if (Base > MAX_PACKAGE_OUTER_DEPTH)
+					return false;
+				Depth[i] = Base;
+				continue;
+			}
+			// The storage stays for the next chain.
+			Path.Num = 0;
 			INT At = i;
 			INT Base = 0;
 			for (;;)
@@ -316,9 +329,12 @@ bool ULinkerLoad::ReadTables()
 			while (Num < Group && Done + Num < Summary.NameCount && !IsError)
 			{
 				TCHAR* Buffer = Texts[Num];
-				ReadTableText(*this, Texts[Num]);
 				DWORD Flags = 0;
-				*this << Flags;
+				if (!ReadNameFromWindow(Texts[Num], Flags))
+				{
+					ReadTableText(*this, Texts[Num]);
+					*this << Flags;
+				}
 				ShortenNameText(Buffer);
 				// Most entries of a file carry the same flags.
 				if (Flags != LastFlags || Done + Num == 0)
@@ -366,6 +382,33 @@ bool ULinkerLoad::ReadTables()
 		return false;
 	}
 	BuildExportHash();
+	return true;
+}
+
+bool ULinkerLoad::ReadNameFromWindow(TCHAR (&Text)[NAME_ENTRY_LOAD_SIZE], DWORD& Flags)
+{
+	// A narrow text whose count, characters and flags all lie in the
+	// window, read as ReadTableText and the flags read would read it.
+	if (LicenseeVer >= 33 || SeekPending != INDEX_NONE)
+		return false;
+	const INT Usable = WindowBytesUsable();
+	const BYTE* At = Window + WindowAt;
+	INT Count = 0;
+	const INT Used = DecodeCompactIndex(At, Usable, Count);
+	if (!Used || Count < 0 || (MaxSerializeSize && Count > MaxSerializeSize) || Used + Count + 4 > Usable)
+		return false;
+	At += Used;
+	// The last character stands for the terminator; the text ends at the
+	// first zero and is cut to what the buffer holds.
+	INT Kept = Count > 0 ? Count - 1 : 0;
+	if (Kept > NAME_ENTRY_LOAD_SIZE - 1)
+		Kept = NAME_ENTRY_LOAD_SIZE - 1;
+	Kept = (INT)strnlen((const char*)At, (size_t)Kept);
+	memcpy(Text, At, (size_t)Kept);
+	Text[Kept] = 0;
+	At += Count;
+	memcpy(&Flags, At, 4);
+	WindowAt = (INT)(At + 4 - Window);
 	return true;
 }
 
@@ -516,9 +559,17 @@ void ULinkerLoad::Serialize(void* Data, INT Length)
 	}
 	if (Length <= WindowFill - WindowAt)
 	{
-		memcpy(Data, Window + WindowAt, (size_t)Length);
+		// Fields of one to eight bytes are most reads: copied inline.
+		const BYTE* From = Window + WindowAt;
 		WindowAt += Length;
-		return;
+		switch (Length)
+		{
+		case 1: *(BYTE*)Data = *From; return;
+		case 2: memcpy(Data, From, 2); return;
+		case 4: memcpy(Data, From, 4); return;
+		case 8: memcpy(Data, From, 8); return;
+		default: memcpy(Data, From, (size_t)Length); return;
+		}
 	}
 	SerializeUnwindowed((BYTE*)Data, Length);
 }

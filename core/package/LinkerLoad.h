@@ -88,6 +88,8 @@ private:
 	// Reads an export entry straight from the window when all of it may
 	// lie there and it passes the checks; false leaves the place as it was.
 	bool ReadExportFromWindow(ExportEntry& E);
+	// The same for a name table entry's text and flags.
+	bool ReadNameFromWindow(TCHAR (&Text)[NAME_ENTRY_LOAD_SIZE], DWORD& Flags);
 	void BuildExportHash();
 	void MarkBrokenLinks();
 	void ResolveSavedGameImport(INT ImportIndex);

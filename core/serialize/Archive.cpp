@@ -65,24 +65,35 @@ namespace
 	}
 }
 
-INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
+INT DecodeLongCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
 {
 	if (Available < 1)
 		return 0;
-	INT Count = 0;
+	// Six bits in the first byte, seven in each next one while its top bit
+	// asks for more, and all eight bits of a fifth byte.
+	DWORD A = Bytes[0] & 0x3Fu;
+	INT Used = 1;
 	if (Bytes[0] & 0x40)
 	{
+		DWORD Shift = 6;
 		for (;;)
 		{
-			if (Count + 1 >= Available)
+			if (Used >= Available)
 				return 0;
-			Count++;
-			if (Count == 4 || !(Bytes[Count] & 0x80))
+			const BYTE Next = Bytes[Used++];
+			if (Used == 5)
+			{
+				A |= (DWORD)Next << 27;
+				break;
+			}
+			A |= (DWORD)(Next & 0x7Fu) << Shift;
+			Shift += 7;
+			if (!(Next & 0x80))
 				break;
 		}
 	}
-	Value = CompactIndexValue(Bytes, Count);
-	return Count + 1;
+	Value = (Bytes[0] & 0x80) ? (INT)(0u - A) : (INT)A;
+	return Used;
 }
 
 FArchive& operator<<(FArchive& Ar, FCompactIndex Index)

@@ -164,7 +164,18 @@ FArchive& operator<<(FArchive& Ar, FCompactIndex Index);
 inline FCompactIndex AR_INDEX(INT& Value) { return FCompactIndex{Value}; }
 // Reads a compact index (the 1 to 5 byte form) from Bytes: answers the
 // bytes it takes, or 0 when the first Available bytes do not hold all of it.
-INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value);
+// Most indices take one byte (no continuation bit): that form is read here.
+INT DecodeLongCompactIndex(const BYTE* Bytes, INT Available, INT& Value);
+inline INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
+{
+	if (Available >= 1 && !(Bytes[0] & 0x40))
+	{
+		const INT Low = Bytes[0] & 0x3F;
+		Value = (Bytes[0] & 0x80) ? -Low : Low;
+		return 1;
+	}
+	return DecodeLongCompactIndex(Bytes, Available, Value);
+}
 
 // One byte read through the archive, 0 to 255.
 INT ArchiveReadByte(FArchive& Ar);
