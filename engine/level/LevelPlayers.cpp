@@ -106,7 +106,12 @@ namespace
 			BYTE* Data = (BYTE*)Actor + Property->Offset + Element * Property->ElementBytes;
 			UObjectProperty* Reference = Cast<UObjectProperty>(Property);
 			if (Reference && Reference->ObjectClass && Reference->ObjectClass->IsChildOf(AActor::GetClassObject()))
-				*(AActor**)Data = FindItemActor(Items, Value);
+			{
+				// The reference holds only an actor of its own class: an item
+				// of another class would be read as one it is not.
+				AActor* Named = FindItemActor(Items, Value);
+				*(AActor**)Data = Named && Named->IsA(Reference->ObjectClass) ? Named : nullptr;
+			}
 			else
 				Property->ImportText(Value, Data, 0);
 			return;

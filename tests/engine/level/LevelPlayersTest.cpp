@@ -132,6 +132,8 @@ namespace
 			AddProperty<UIntProperty>(ItemClass, "Pair", PF_Travel, 2);
 			AddProperty<UIntProperty>(ItemClass, "Secret", 0, 1);
 			((UObjectProperty*)AddProperty<UObjectProperty>(ItemClass, "Buddy", PF_Travel))->ObjectClass = AActor::GetClassObject();
+			// Holder names a pawn only.
+			((UObjectProperty*)AddProperty<UObjectProperty>(ItemClass, "Holder", PF_Travel))->ObjectClass = PawnClass;
 			AddRecorderEvents(ItemClass, Events);
 			FinishScriptClass(ItemClass);
 			((AActor*)ItemClass->GetDefaultObject())->Role = AActor::ROLE_Authority;
@@ -359,4 +361,26 @@ TEST_F(LevelPlayers, TravelComesFromTheOnlyEntryInAStandaloneGameAndNeedsNewActo
 	ASSERT_EQ(Login("Dock?Name=Someone"), Existing);
 	EXPECT_EQ(Items(), 1);
 	EXPECT_EQ(Game.Calls.back(), "AcceptInventory Veteran old");
+}
+
+TEST_F(LevelPlayers, AnActorReferenceTakesOnlyAnItemOfItsOwnClass)
+{
+	Game.PawnClass = PawnClass;
+	// Holder is a pawn reference: the knife is not one, the player's own
+	// pawn is.
+	Level->TravelData.Add(FString("Squad"), FString("CLASS=PlayMap.TestPawn NAME=Me\r\n{\r\n}\r\nCLASS=PlayMap.TestItem NAME=Rifle\r\n{\r\n"
+													"Holder=Knife\r\nBuddy=Knife\r\n}\r\nCLASS=PlayMap.TestItem NAME=Knife\r\n{\r\nHolder=Me\r\n}\r\n"));
+	APlayerController* Player = Login("Dock?Name=Squad");
+	ASSERT_NE(Player, nullptr);
+	AActor* Pawn = reinterpret_cast<AActor*>(Player->Pawn);
+	AActor* Rifle = nullptr;
+	AActor* Knife = nullptr;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (Level->Actors[i] && Level->Actors[i]->GetClass() == ItemClass)
+			(Rifle ? Knife : Rifle) = Level->Actors[i];
+	ASSERT_TRUE(Pawn && Rifle && Knife);
+	auto Ref = [&](AActor* A, const TCHAR* Name) { return *(AActor**)((BYTE*)A + FindField<UProperty>(ItemClass, Name)->Offset); };
+	EXPECT_EQ(Ref(Rifle, "Holder"), nullptr) << "an item of another class is not taken";
+	EXPECT_EQ(Ref(Rifle, "Buddy"), Knife);
+	EXPECT_EQ(Ref(Knife, "Holder"), Pawn);
 }
