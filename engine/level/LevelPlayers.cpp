@@ -118,6 +118,27 @@ namespace
 		}
 	}
 
+	// One line of a travel text, at most TravelTextSize - 1 characters. The
+	// rest of a longer line is passed over: it is never read back as a line
+	// of its own.
+	UBOOL ReadTravelLine(const TCHAR*& Stream, TCHAR* Line)
+	{
+		const TCHAR* Start = Stream;
+		const UBOOL Read = ParseLine(Stream, Line, TravelTextSize, 1);
+		// A line that filled the buffer stops short of its line end.
+		const bool Cut = Stream > Start && Stream[-1] != '\r' && Stream[-1] != '\n' && *Stream;
+		if (Cut)
+		{
+			while (*Stream && *Stream != '\r' && *Stream != '\n')
+				Stream++;
+			if (*Stream == '\r')
+				Stream++;
+			if (*Stream == '\n')
+				Stream++;
+		}
+		return Read;
+	}
+
 	// The travel text's items: each "CLASS=" and "NAME=" pair names one,
 	// the controller's pawn when the class is a pawn class, else a new
 	// actor spawned at the pawn.
@@ -147,9 +168,9 @@ namespace
 				}
 			}
 			const TCHAR* Before = Stream;
-			ParseLine(Stream, Line, TravelTextSize, 1);
-			ParseLine(Stream, Line, TravelTextSize, 1);
-			while (ParseLine(Stream, Line, TravelTextSize, 1))
+			ReadTravelLine(Stream, Line);
+			ReadTravelLine(Stream, Line);
+			while (ReadTravelLine(Stream, Line))
 			{
 				if (StrCompareNoCase(Line, "}") == 0)
 					break;

@@ -384,3 +384,25 @@ TEST_F(LevelPlayers, AnActorReferenceTakesOnlyAnItemOfItsOwnClass)
 	EXPECT_EQ(Ref(Rifle, "Buddy"), Knife);
 	EXPECT_EQ(Ref(Knife, "Holder"), Pawn);
 }
+
+TEST_F(LevelPlayers, TheRestOfAnOverlongTravelLineIsNotALineOfItsOwn)
+{
+	Game.PawnClass = PawnClass;
+	// The first 255 characters of the line set Secret (which does not
+	// travel); what follows them would set Ammo if it were read as a line.
+	const std::string Long = "Secret=" + std::string(255 - 7, '1') + "Ammo[1]=7";
+	const std::string Text = "CLASS=PlayMap.TestItem NAME=Rifle\r\n{\r\n" + Long + "\r\nPair[1]=4\r\n}\r\n";
+	Level->TravelData.Add(FString("Squad"), FString(Text.c_str()));
+	ASSERT_NE(Login("Dock?Name=Squad"), nullptr);
+	AActor* Rifle = nullptr;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (Level->Actors[i] && Level->Actors[i]->GetClass() == ItemClass)
+			Rifle = Level->Actors[i];
+	ASSERT_NE(Rifle, nullptr);
+	auto Int = [&](const TCHAR* Name, INT Element) {
+		UProperty* P = FindField<UProperty>(ItemClass, Name);
+		return *(INT*)((BYTE*)Rifle + P->Offset + Element * P->ElementBytes);
+	};
+	EXPECT_EQ(Int("Ammo", 1), 0);
+	EXPECT_EQ(Int("Pair", 1), 4) << "the next line is read as before";
+}
