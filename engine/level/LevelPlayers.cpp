@@ -285,11 +285,16 @@ AActor* ULevel::SpawnPlayActor(UObject* Player, BYTE InRemoteRole, const FURL& I
 		const TCHAR* Travel = "";
 		if (NewActors)
 		{
+			// The player's own entry, even an empty one; only a player
+			// without an entry takes the first one in a standalone game.
 			const TCHAR* Name = InURL.GetOption("NAME=", *FURL::Defaults.Name);
-			for (INT i = 0; i < TravelData.Pairs.Num && !*Travel; i++)
+			const TCHAR* Own = nullptr;
+			for (INT i = 0; i < TravelData.Pairs.Num && !Own; i++)
 				if (StrCompareNoCase(*TravelData.Pairs[i].Key, Name) == 0)
-					Travel = *TravelData.Pairs[i].Value;
-			if (!*Travel && Info->NetMode == ALevelInfo::NM_Standalone && TravelData.Pairs.Num > 0)
+					Own = *TravelData.Pairs[i].Value;
+			if (Own)
+				Travel = Own;
+			else if (Info->NetMode == ALevelInfo::NM_Standalone && TravelData.Pairs.Num > 0)
 				Travel = *TravelData.Pairs[0].Value;
 		}
 		TArray<FTravelItem*> Items;

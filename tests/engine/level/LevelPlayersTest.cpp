@@ -406,3 +406,16 @@ TEST_F(LevelPlayers, TheRestOfAnOverlongTravelLineIsNotALineOfItsOwn)
 	EXPECT_EQ(Int("Ammo", 1), 0);
 	EXPECT_EQ(Int("Pair", 1), 4) << "the next line is read as before";
 }
+
+TEST_F(LevelPlayers, APlayersOwnEmptyTravelEntryIsNotReplacedByAnothers)
+{
+	Game.PawnClass = PawnClass;
+	Info->NetMode = ALevelInfo::NM_Standalone;
+	Level->TravelData.Add(FString("Someone"), FString("CLASS=PlayMap.TestItem NAME=Rifle\r\n{\r\nAmmo[1]=6\r\n}\r\n"));
+	Level->TravelData.Add(FString("Able"), FString());
+	ASSERT_NE(Login("Dock?Name=able"), nullptr);
+	INT Count = 0;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		Count += Level->Actors[i] && Level->Actors[i]->GetClass() == ItemClass;
+	EXPECT_EQ(Count, 0);
+}
