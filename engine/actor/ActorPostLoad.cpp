@@ -44,16 +44,19 @@ void AActor::PostLoad()
 	if (Class && (Class->ClassFlags & CF_Localized))
 		LoadLocalized();
 
-	if (Brush)
+	// The brush and the attached actors come from the package: an object
+	// of another class there is not read as a model or an actor.
+	if (UModel* Model = Cast<UModel>((UObject*)Brush))
 	{
-		Brush->Flags |= OF_ActorMark;
-		if (Brush->PolyList)
-			Brush->PolyList->Flags |= OF_ActorMark;
+		Model->Flags |= OF_ActorMark;
+		if (Model->PolyList)
+			Model->PolyList->Flags |= OF_ActorMark;
 	}
 
 	for (INT i = 0; i < Attached.Num;)
 	{
-		if (!Attached[i] || Attached[i]->Base != this)
+		AActor* Entry = Cast<AActor>((UObject*)Attached[i]);
+		if (!Entry || Entry->Base != this)
 			Attached.Remove(i);
 		else
 			i++;

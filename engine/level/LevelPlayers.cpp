@@ -106,11 +106,37 @@ namespace
 			BYTE* Data = (BYTE*)Actor + Property->Offset + Element * Property->ElementBytes;
 			UObjectProperty* Reference = Cast<UObjectProperty>(Property);
 			if (Reference && Reference->ObjectClass && Reference->ObjectClass->IsChildOf(AActor::GetClassObject()))
-				*(AActor**)Data = FindItemActor(Items, Value);
+			{
+				// The reference holds only an actor of its own class: an item
+				// of another class would be read as one it is not.
+				AActor* Named = FindItemActor(Items, Value);
+				*(AActor**)Data = Named && Named->IsA(Reference->ObjectClass) ? Named : nullptr;
+			}
 			else
 				Property->ImportText(Value, Data, 0);
 			return;
 		}
+	}
+
+	// One line of a travel text, at most TravelTextSize - 1 characters. The
+	// rest of a longer line is passed over: it is never read back as a line
+	// of its own.
+	UBOOL ReadTravelLine(const TCHAR*& Stream, TCHAR* Line)
+	{
+		const TCHAR* Start = Stream;
+		const UBOOL Read = ParseLine(Stream, Line, TravelTextSize, 1);
+		// A line that filled the buffer stops short of its line end.
+		const bool Cut = Stream > Start && Stream[-1] != '\r' && Stream[-1] != '\n' && *Stream;
+		if (Cut)
+		{
+			while (*Stream && *Stream != '\r' && *Stream != '\n')
+				Stream++;
+			if (*Stream == '\r')
+				Stream++;
+			if (*Stream == '\n')
+				Stream++;
+		}
+		return Read;
 	}
 
 	// The travel text's items: each "CLASS=" and "NAME=" pair names one,
@@ -142,9 +168,9 @@ namespace
 				}
 			}
 			const TCHAR* Before = Stream;
-			ParseLine(Stream, Line, TravelTextSize, 1);
-			ParseLine(Stream, Line, TravelTextSize, 1);
-			while (ParseLine(Stream, Line, TravelTextSize, 1))
+			ReadTravelLine(Stream, Line);
+			ReadTravelLine(Stream, Line);
+			while (ReadTravelLine(Stream, Line))
 			{
 				if (StrCompareNoCase(Line, "}") == 0)
 					break;
@@ -259,11 +285,16 @@ AActor* ULevel::SpawnPlayActor(UObject* Player, BYTE InRemoteRole, const FURL& I
 		const TCHAR* Travel = "";
 		if (NewActors)
 		{
+			// The player's own entry, even an empty one; only a player
+			// without an entry takes the first one in a standalone game.
 			const TCHAR* Name = InURL.GetOption("NAME=", *FURL::Defaults.Name);
-			for (INT i = 0; i < TravelData.Pairs.Num && !*Travel; i++)
+			const TCHAR* Own = nullptr;
+			for (INT i = 0; i < TravelData.Pairs.Num && !Own; i++)
 				if (StrCompareNoCase(*TravelData.Pairs[i].Key, Name) == 0)
-					Travel = *TravelData.Pairs[i].Value;
-			if (!*Travel && Info->NetMode == ALevelInfo::NM_Standalone && TravelData.Pairs.Num > 0)
+					Own = *TravelData.Pairs[i].Value;
+			if (Own)
+				Travel = Own;
+			else if (Info->NetMode == ALevelInfo::NM_Standalone && TravelData.Pairs.Num > 0)
 				Travel = *TravelData.Pairs[0].Value;
 		}
 		TArray<FTravelItem*> Items;

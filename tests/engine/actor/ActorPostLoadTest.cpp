@@ -153,6 +153,48 @@ TEST_F(ActorPostLoad, TheAttachedListKeepsOnlyActorsBasedHereInOrder)
 	EXPECT_TRUE(Model->PolyList->Flags & OF_ActorMark);
 }
 
+TEST_F(ActorPostLoad, ABrushOrAttachedEntryOfAnotherClassIsNotReadAsOne)
+{
+	// A package can store any object in these references. Each stand-in
+	// holds, where a model keeps its polygon list or an actor its base,
+	// what would be acted on if it were read as one.
+	AActor* Holder = NewActor("Holder");
+	UModel* Probe = (UModel*)UObject::ConstructObject(UModel::GetClassObject(), Map, FName("Probe"), 0);
+	const size_t PolyListAt = (BYTE*)&Probe->PolyList - (BYTE*)Probe;
+	const size_t BaseAt = (BYTE*)&Holder->Base - (BYTE*)Holder;
+	UPolys* Marker = (UPolys*)UObject::ConstructObject(UPolys::GetClassObject(), Map, FName("Marker"), 0);
+
+	AActor* NotAModel = NewActor("NotAModel");
+	ASSERT_LT(PolyListAt + sizeof(void*), sizeof(AActor));
+	void** PlantedPolys = (void**)((BYTE*)NotAModel + PolyListAt);
+	void* const SavedPolys = *PlantedPolys;
+	*PlantedPolys = Marker;
+	Holder->Brush = (UModel*)(UObject*)NotAModel;
+
+	// The attached stand-in is a model, when one reaches as far as an
+	// actor's base.
+	UObject* NotAnActor = BaseAt + sizeof(void*) <= sizeof(UModel) ? (UObject*)Probe : nullptr;
+	void** PlantedBase = NotAnActor ? (void**)((BYTE*)NotAnActor + BaseAt) : nullptr;
+	void* const SavedBase = PlantedBase ? *PlantedBase : nullptr;
+	if (PlantedBase)
+		*PlantedBase = Holder;
+	AActor* Based = NewActor("Based");
+	Based->Base = Holder;
+	Holder->Attached.AddItem(Based);
+	if (NotAnActor)
+		Holder->Attached.AddItem((AActor*)NotAnActor);
+
+	Holder->PostLoad();
+	// The stand-ins get their own values back before they are released.
+	*PlantedPolys = SavedPolys;
+	if (PlantedBase)
+		*PlantedBase = SavedBase;
+	Holder->Brush = nullptr;
+	EXPECT_FALSE(Marker->Flags & OF_ActorMark);
+	ASSERT_EQ(Holder->Attached.Num, 1);
+	EXPECT_EQ(Holder->Attached[0], Based);
+}
+
 TEST_F(ActorPostLoad, TheMaterialTagComesFromTheSkinTheMeshOrTheDefaultMaterial)
 {
 	UMaterial* Skin = NewMaterial("Skin", 11);

@@ -132,6 +132,8 @@ namespace
 			AddProperty<UIntProperty>(ItemClass, "Pair", PF_Travel, 2);
 			AddProperty<UIntProperty>(ItemClass, "Secret", 0, 1);
 			((UObjectProperty*)AddProperty<UObjectProperty>(ItemClass, "Buddy", PF_Travel))->ObjectClass = AActor::GetClassObject();
+			// Holder names a pawn only.
+			((UObjectProperty*)AddProperty<UObjectProperty>(ItemClass, "Holder", PF_Travel))->ObjectClass = PawnClass;
 			AddRecorderEvents(ItemClass, Events);
 			FinishScriptClass(ItemClass);
 			((AActor*)ItemClass->GetDefaultObject())->Role = AActor::ROLE_Authority;
@@ -359,4 +361,61 @@ TEST_F(LevelPlayers, TravelComesFromTheOnlyEntryInAStandaloneGameAndNeedsNewActo
 	ASSERT_EQ(Login("Dock?Name=Someone"), Existing);
 	EXPECT_EQ(Items(), 1);
 	EXPECT_EQ(Game.Calls.back(), "AcceptInventory Veteran old");
+}
+
+TEST_F(LevelPlayers, AnActorReferenceTakesOnlyAnItemOfItsOwnClass)
+{
+	Game.PawnClass = PawnClass;
+	// Holder is a pawn reference: the knife is not one, the player's own
+	// pawn is.
+	Level->TravelData.Add(FString("Squad"), FString("CLASS=PlayMap.TestPawn NAME=Me\r\n{\r\n}\r\nCLASS=PlayMap.TestItem NAME=Rifle\r\n{\r\n"
+													"Holder=Knife\r\nBuddy=Knife\r\n}\r\nCLASS=PlayMap.TestItem NAME=Knife\r\n{\r\nHolder=Me\r\n}\r\n"));
+	APlayerController* Player = Login("Dock?Name=Squad");
+	ASSERT_NE(Player, nullptr);
+	AActor* Pawn = reinterpret_cast<AActor*>(Player->Pawn);
+	AActor* Rifle = nullptr;
+	AActor* Knife = nullptr;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (Level->Actors[i] && Level->Actors[i]->GetClass() == ItemClass)
+			(Rifle ? Knife : Rifle) = Level->Actors[i];
+	ASSERT_TRUE(Pawn && Rifle && Knife);
+	auto Ref = [&](AActor* A, const TCHAR* Name) { return *(AActor**)((BYTE*)A + FindField<UProperty>(ItemClass, Name)->Offset); };
+	EXPECT_EQ(Ref(Rifle, "Holder"), nullptr) << "an item of another class is not taken";
+	EXPECT_EQ(Ref(Rifle, "Buddy"), Knife);
+	EXPECT_EQ(Ref(Knife, "Holder"), Pawn);
+}
+
+TEST_F(LevelPlayers, TheRestOfAnOverlongTravelLineIsNotALineOfItsOwn)
+{
+	Game.PawnClass = PawnClass;
+	// The first 255 characters of the line set Secret (which does not
+	// travel); what follows them would set Ammo if it were read as a line.
+	const std::string Long = "Secret=" + std::string(255 - 7, '1') + "Ammo[1]=7";
+	const std::string Text = "CLASS=PlayMap.TestItem NAME=Rifle\r\n{\r\n" + Long + "\r\nPair[1]=4\r\n}\r\n";
+	Level->TravelData.Add(FString("Squad"), FString(Text.c_str()));
+	ASSERT_NE(Login("Dock?Name=Squad"), nullptr);
+	AActor* Rifle = nullptr;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (Level->Actors[i] && Level->Actors[i]->GetClass() == ItemClass)
+			Rifle = Level->Actors[i];
+	ASSERT_NE(Rifle, nullptr);
+	auto Int = [&](const TCHAR* Name, INT Element) {
+		UProperty* P = FindField<UProperty>(ItemClass, Name);
+		return *(INT*)((BYTE*)Rifle + P->Offset + Element * P->ElementBytes);
+	};
+	EXPECT_EQ(Int("Ammo", 1), 0);
+	EXPECT_EQ(Int("Pair", 1), 4) << "the next line is read as before";
+}
+
+TEST_F(LevelPlayers, APlayersOwnEmptyTravelEntryIsNotReplacedByAnothers)
+{
+	Game.PawnClass = PawnClass;
+	Info->NetMode = ALevelInfo::NM_Standalone;
+	Level->TravelData.Add(FString("Someone"), FString("CLASS=PlayMap.TestItem NAME=Rifle\r\n{\r\nAmmo[1]=6\r\n}\r\n"));
+	Level->TravelData.Add(FString("Able"), FString());
+	ASSERT_NE(Login("Dock?Name=able"), nullptr);
+	INT Count = 0;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		Count += Level->Actors[i] && Level->Actors[i]->GetClass() == ItemClass;
+	EXPECT_EQ(Count, 0);
 }
