@@ -16,6 +16,17 @@ void UTexturePool::Destroy()
 	UObject::Destroy();
 }
 
+namespace
+{
+	// The byte counter is a 32-bit total that wraps: sizes from damaged
+	// packages reach 2^31 - 1 each, and a load followed by its unload must
+	// bring the counter back to where it was.
+	INT AddPoolBytes(INT Bytes, SQWORD Change)
+	{
+		return (INT)(DWORD)((QWORD)(DWORD)Bytes + (QWORD)Change);
+	}
+}
+
 UBOOL UTexturePool::Fits(UTexture* Texture)
 {
 	if (!Texture)
@@ -38,7 +49,7 @@ void UTexturePool::UnloadEntry(INT Index)
 		{
 			for (INT i = 0; i < Texture->Mips.Num; i++)
 				Texture->Mips[i].DataArray.Unload();
-			PoolBytes -= Texture->GetMemorySize();
+			PoolBytes = AddPoolBytes(PoolBytes, -(SQWORD)Texture->GetMemorySize());
 		}
 		PoolTextures--;
 	}
@@ -103,7 +114,7 @@ UBOOL UTexturePool::LoadTexture(INT Index)
 					Texture->Mips[i].DataArray.Load();
 		Entry.Flags |= TPE_Loaded;
 		PoolTextures++;
-		PoolBytes += Texture ? Texture->GetMemorySize() : 0;
+		PoolBytes = AddPoolBytes(PoolBytes, Texture ? Texture->GetMemorySize() : 0);
 		if (PoolBytes > PeakPoolBytes)
 			PeakPoolBytes = PoolBytes;
 		if (PoolTextures > PeakPoolTextures)

@@ -296,3 +296,28 @@ TEST(TexturePool, AMirrorOntoItselfKeepsTheBytesItHolds)
 	EXPECT_TRUE(T->TextureFlags & TEXF_Changed);
 	StopMaterialTest();
 }
+
+TEST(TexturePool, TheByteCountWrapsAtThirtyTwoBitsAndComesBack)
+{
+	// Sizes from a damaged package: each texture counts 2^31 - 1 bytes.
+	UPackage* Pkg = StartMaterialTest();
+	UTexturePool* Pool = NewPool(Pkg, 0, 0);
+	for (INT i = 0; i < 3; i++)
+	{
+		UTexture* Huge = NewMaterial<UTexture>(Pkg, nullptr);
+		Huge->Format = TF_RGBA8;
+		Huge->USize = Huge->VSize = 1 << 16;
+		new (Huge->Mips.AddNew()) FTextureMip();
+		ASSERT_EQ(Huge->GetMemorySize(), 0x7FFFFFFF);
+		AddEntry(Pool, Huge);
+	}
+	for (INT i = 0; i < 3; i++)
+		EXPECT_TRUE(Pool->LoadTexture(i));
+	EXPECT_EQ(Pool->PoolTextures, 3);
+	EXPECT_EQ(Pool->PeakPoolBytes, 0x7FFFFFFF);
+	for (INT i = 0; i < 3; i++)
+		Pool->UnloadEntry(i);
+	EXPECT_EQ(Pool->PoolBytes, 0) << "each unload takes back what its load added";
+	EXPECT_EQ(Pool->PoolTextures, 0);
+	StopMaterialTest();
+}
