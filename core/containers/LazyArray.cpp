@@ -59,21 +59,31 @@ FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy)
 	{
 		INT EndPos = 0;
 		Ar << EndPos;
+		// Where the array's data begins; once its bytes were read where
+		// they stand, where they end.
+		INT DataEnd = Ar.Tell();
 		if (GSerializeFlags & SERIALIZE_InlineLoad)
+		{
 			Ar << Bytes;
+			DataEnd = Ar.Tell();
+		}
 		else
 		{
 			Ar.AttachLazyArray(&Lazy);
 			if (!Lazy.SavedAr)
+			{
 				Ar << Bytes; // an archive that keeps no lazy arrays: read now
+				DataEnd = Ar.Tell();
+			}
 			else if (!DeferLazyLoads)
 				Lazy.Load();
 		}
 		// The end position comes from the file: a value that does not lie
-		// past where the array began, or past the archive's end, leaves the
-		// archive failed instead of seeking to it.
+		// past the array's data (so that the reader would go back over
+		// it), or past the archive's end, leaves the archive failed instead
+		// of seeking to it.
 		const INT Total = Ar.TotalSize();
-		if (Ar.IsError || EndPos < 0 || (Total >= 0 && EndPos > Total))
+		if (Ar.IsError || EndPos < 0 || EndPos < DataEnd || (Total >= 0 && EndPos > Total))
 		{
 			Ar.IsError = 1;
 			Lazy.Empty();

@@ -386,8 +386,11 @@ FBaseTexture* UCubemap::GetRenderResource()
 
 void UCubemap::DropExtraMips()
 {
+	// A face that is itself a cubemap (packages and script may name one,
+	// even this one) only drops its own extra mips: going on into its faces
+	// could go round a loop of cubemaps for ever.
 	for (INT i = 0; i < 6; i++)
 		if (UTexture* Face = GetFaceTexture(i))
-			Face->DropExtraMips();
+			Face->UTexture::DropExtraMips();
 	MarkChanged();
 }

@@ -172,6 +172,18 @@ namespace
 	}
 }
 
+namespace
+{
+	// Texel At of a side of Size texels scaled to one of OtherSize, as
+	// floats. The sizes come from packages: a result no integer holds
+	// names no texel (-1) instead of being converted.
+	INT SampleCoordinate(INT At, INT OtherSize, INT Size)
+	{
+		const FLOAT Scaled = (FLOAT)At * (FLOAT)OtherSize / (FLOAT)Size;
+		return Scaled > -2147483648.f && Scaled < 2147483648.f ? (INT)Scaled : -1;
+	}
+}
+
 void UTexture::CombineTexture(UTexture* Other, INT Operation)
 {
 	FTextureMip* Mip = GetMip(0);
@@ -188,7 +200,7 @@ void UTexture::CombineTexture(UTexture* Other, INT Operation)
 	for (INT i = 0; i < Mip->VSize; i++)
 		for (INT j = 0; j < Mip->USize; j++)
 		{
-			const DWORD Packed = Other->GetTexel((INT)((FLOAT)j * (FLOAT)Other->USize / (FLOAT)USize), (INT)((FLOAT)i * (FLOAT)Other->VSize / (FLOAT)VSize));
+			const DWORD Packed = Other->GetTexel(SampleCoordinate(j, Other->USize, USize), SampleCoordinate(i, Other->VSize, VSize));
 			BYTE Sample[4];
 			memcpy(Sample, &Packed, 4);
 			BYTE* Texel = Data + ((QWORD)i * Mip->USize + j) * 4;

@@ -16,6 +16,17 @@ void UTexturePool::Destroy()
 	UObject::Destroy();
 }
 
+namespace
+{
+	// The byte counter is a 32-bit total that wraps: sizes from damaged
+	// packages reach 2^31 - 1 each, and a load followed by its unload must
+	// bring the counter back to where it was.
+	INT AddPoolBytes(INT Bytes, SQWORD Change)
+	{
+		return (INT)(DWORD)((QWORD)(DWORD)Bytes + (QWORD)Change);
+	}
+}
+
 UBOOL UTexturePool::Fits(UTexture* Texture)
 {
 	if (!Texture)
@@ -38,7 +49,7 @@ void UTexturePool::UnloadEntry(INT Index)
 		{
 			for (INT i = 0; i < Texture->Mips.Num; i++)
 				Texture->Mips[i].DataArray.Unload();
-			PoolBytes -= Texture->GetMemorySize();
+			PoolBytes = AddPoolBytes(PoolBytes, -(SQWORD)Texture->GetMemorySize());
 		}
 		PoolTextures--;
 	}
@@ -103,7 +114,7 @@ UBOOL UTexturePool::LoadTexture(INT Index)
 					Texture->Mips[i].DataArray.Load();
 		Entry.Flags |= TPE_Loaded;
 		PoolTextures++;
-		PoolBytes += Texture ? Texture->GetMemorySize() : 0;
+		PoolBytes = AddPoolBytes(PoolBytes, Texture ? Texture->GetMemorySize() : 0);
 		if (PoolBytes > PeakPoolBytes)
 			PeakPoolBytes = PoolBytes;
 		if (PoolTextures > PeakPoolTextures)
@@ -131,20 +142,36 @@ void UTexturePool::MirrorTexture(UTexture* Destination, UTexture* Source)
 		const DWORD Bit = Source->SourceFlags & 1;
 		Destination->SourceFlags = (Destination->SourceFlags & ~1u) | Bit;
 		Destination->TextureFlags = (Destination->TextureFlags & ~7u) | (Bit ? 7u : 0u);
-		Destination->DestroyMips();
-		Destination->Mips.Reserve(Source->Mips.Num);
-		for (INT i = 0; i < Source->Mips.Num; i++)
+		if (Destination == Source)
 		{
-			const FTextureMip& From = Source->Mips[i];
-			FTextureMip* To = new (Destination->Mips.AddNew()) FTextureMip();
-			To->USizeLog2 = From.USizeLog2;
-			To->VSizeLog2 = From.VSizeLog2;
-			To->USize = From.USizeLog2 < 31 ? 1 << From.USizeLog2 : 0;
-			To->VSize = From.VSizeLog2 < 31 ? 1 << From.VSizeLog2 : 0;
-			// What the source holds in memory (its bytes are not loaded).
-			To->DataArray.AddZeroed(From.DataArray.Num);
-			if (From.DataArray.Num)
-				memcpy(To->DataArray.GetData(), From.DataArray.GetData(), From.DataArray.Num);
+			// A texture mirrored onto itself keeps the bytes it holds, now
+			// as its own copy: destroying its mips first would lose them.
+			for (INT i = 0; i < Destination->Mips.Num; i++)
+			{
+				FTextureMip& Mip = Destination->Mips[i];
+				Mip.Reserved = 0;
+				Mip.USize = Mip.USizeLog2 < 31 ? 1 << Mip.USizeLog2 : 0;
+				Mip.VSize = Mip.VSizeLog2 < 31 ? 1 << Mip.VSizeLog2 : 0;
+				Mip.DataArray.Detach();
+			}
+		}
+		else
+		{
+			Destination->DestroyMips();
+			Destination->Mips.Reserve(Source->Mips.Num);
+			for (INT i = 0; i < Source->Mips.Num; i++)
+			{
+				const FTextureMip& From = Source->Mips[i];
+				FTextureMip* To = new (Destination->Mips.AddNew()) FTextureMip();
+				To->USizeLog2 = From.USizeLog2;
+				To->VSizeLog2 = From.VSizeLog2;
+				To->USize = From.USizeLog2 < 31 ? 1 << From.USizeLog2 : 0;
+				To->VSize = From.VSizeLog2 < 31 ? 1 << From.VSizeLog2 : 0;
+				// What the source holds in memory (its bytes are not loaded).
+				To->DataArray.AddZeroed(From.DataArray.Num);
+				if (From.DataArray.Num)
+					memcpy(To->DataArray.GetData(), From.DataArray.GetData(), From.DataArray.Num);
+			}
 		}
 		UPalette* Palette = (UPalette*)ConstructObject(UPalette::GetClassObject(), this, FName(), 4);
 		if (Palette)

@@ -115,3 +115,42 @@ TEST(LazyArray, AnEndPositionOutsideTheArchiveFailsTheRead)
 		EXPECT_EQ(Lazy.Num, 0) << BadEnd;
 	}
 }
+
+TEST(LazyArray, AnEndPositionBackOverTheArrayFailsTheRead)
+{
+	// The array of 6 bytes starts at 4 (after its end position) and its
+	// bytes end at 11. An end position before the start would have the
+	// reader go back over what it read; so would one inside the bytes when
+	// they were read where they stand.
+	struct FCase
+	{
+		INT End;
+		bool Inline;
+	} const Cases[] = {{0, false}, {3, false}, {0, true}, {3, true}, {8, true}};
+	for (const FCase& C : Cases)
+	{
+		TArray<BYTE> File = LazyArrayFile(6, 0);
+		memcpy(File.GetData(), &C.End, 4);
+		DeferLazyLoads = 1;
+		if (C.Inline)
+			GSerializeFlags |= SERIALIZE_InlineLoad;
+		FLazyKeepingReader Reader(File.GetData(), File.Num);
+		TLazyArray Lazy;
+		Reader << Lazy;
+		GSerializeFlags &= ~SERIALIZE_InlineLoad;
+		DeferLazyLoads = 0;
+		EXPECT_TRUE(Reader.IsError) << C.End << (C.Inline ? " inline" : " attached");
+		EXPECT_EQ(Lazy.Num, 0) << C.End;
+	}
+	// The true end, and an end past other data that follows, are taken.
+	for (INT End : {11, 15})
+	{
+		TArray<BYTE> File = LazyArrayFile(6, 0);
+		memcpy(File.GetData(), &End, 4);
+		FLazyKeepingReader Reader(File.GetData(), File.Num);
+		TLazyArray Lazy;
+		Reader << Lazy;
+		EXPECT_FALSE(Reader.IsError) << End;
+		EXPECT_EQ(Reader.Tell(), End);
+	}
+}

@@ -260,3 +260,64 @@ TEST(TexturePool, MirrorsCopyWhatTheSourceHoldsWithinBothPalettes)
 	Pool->MirrorTexture(nullptr, Source); // nothing
 	StopMaterialTest();
 }
+
+TEST(TexturePool, AMirrorOntoItselfKeepsTheBytesItHolds)
+{
+	UPackage* Pkg = StartMaterialTest();
+	UTexturePool* Pool = NewPool(Pkg, 0, 0);
+	UTexture* T = NewMaterial<UTexture>(Pkg, "Self");
+	T->Format = TF_P8;
+	T->Init(8, 4);
+	T->Mips[0].DataArray[31] = 0x55;
+	T->Mips[0].DataArray.SavedPos = -40; // as if loaded from a package
+	T->Mips[0].USize = 7;                // sizes become 2 to the log2 sizes
+	FTextureMip* Second = new (T->Mips.AddNew()) FTextureMip();
+	Second->USizeLog2 = 2;
+	Second->VSizeLog2 = 1;
+	Second->DataArray.AddZeroed(8);
+	T->Palette = (UPalette*)UObject::ConstructObject(UPalette::GetClassObject(), Pkg, FName(), 0);
+	T->Palette->Colors.AddItem(FColor(9, 8, 7, 6));
+
+	Pool->MirrorTexture(T, T);
+	ASSERT_EQ(T->Mips.Num, 2);
+	ASSERT_EQ(T->Mips[0].DataArray.Num, 32);
+	EXPECT_EQ(T->Mips[0].DataArray[31], 0x55);
+	EXPECT_EQ(T->Mips[0].USize, 8);
+	EXPECT_EQ(T->Mips[1].USize, 4);
+	EXPECT_EQ(T->Mips[1].VSize, 2);
+	EXPECT_EQ(T->Mips[1].DataArray.Num, 8);
+	// The bytes are now the texture's own copy: nothing releases them.
+	T->Mips[0].DataArray.Unload();
+	EXPECT_EQ(T->Mips[0].DataArray.Num, 32);
+	ASSERT_NE(T->Palette, nullptr);
+	EXPECT_EQ(T->Palette->GetOuter(), Pool);
+	ASSERT_EQ(T->Palette->Colors.Num, 256);
+	EXPECT_EQ(T->Palette->Colors[0], FColor(9, 8, 7, 6));
+	EXPECT_TRUE(T->TextureFlags & TEXF_Changed);
+	StopMaterialTest();
+}
+
+TEST(TexturePool, TheByteCountWrapsAtThirtyTwoBitsAndComesBack)
+{
+	// Sizes from a damaged package: each texture counts 2^31 - 1 bytes.
+	UPackage* Pkg = StartMaterialTest();
+	UTexturePool* Pool = NewPool(Pkg, 0, 0);
+	for (INT i = 0; i < 3; i++)
+	{
+		UTexture* Huge = NewMaterial<UTexture>(Pkg, nullptr);
+		Huge->Format = TF_RGBA8;
+		Huge->USize = Huge->VSize = 1 << 16;
+		new (Huge->Mips.AddNew()) FTextureMip();
+		ASSERT_EQ(Huge->GetMemorySize(), 0x7FFFFFFF);
+		AddEntry(Pool, Huge);
+	}
+	for (INT i = 0; i < 3; i++)
+		EXPECT_TRUE(Pool->LoadTexture(i));
+	EXPECT_EQ(Pool->PoolTextures, 3);
+	EXPECT_EQ(Pool->PeakPoolBytes, 0x7FFFFFFF);
+	for (INT i = 0; i < 3; i++)
+		Pool->UnloadEntry(i);
+	EXPECT_EQ(Pool->PoolBytes, 0) << "each unload takes back what its load added";
+	EXPECT_EQ(Pool->PoolTextures, 0);
+	StopMaterialTest();
+}

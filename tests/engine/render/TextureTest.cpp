@@ -575,6 +575,29 @@ TEST(Cubemap, FollowsItsFirstFace)
 	StopMaterialTest();
 }
 
+TEST(Cubemap, CubemapsAmongTheFacesDropTheirMipsWithoutGoingRound)
+{
+	StartMaterialTest();
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "Tex");
+	UCubemap* Cube = NewMaterial<UCubemap>(Pkg, "Cube");
+	UCubemap* Other = NewMaterial<UCubemap>(Pkg, "Other");
+	UTexture* Face = MakeTexture(Pkg, "Face", TF_RGBA8, 16, 3);
+	// A loop of cubemaps: this one, and another that names this one.
+	Cube->Faces[0] = Cube;
+	Cube->Faces[1] = Other;
+	Cube->Faces[2] = Face;
+	Other->Faces[0] = Cube;
+	for (UCubemap* C : {Cube, Other})
+		for (INT m = 0; m < 2; m++)
+			new (C->Mips.AddNew()) FTextureMip();
+	Cube->DropExtraMips();
+	EXPECT_EQ(Cube->Mips.Num, 1);
+	EXPECT_EQ(Other->Mips.Num, 1);
+	EXPECT_EQ(Face->Mips.Num, 1);
+	EXPECT_TRUE(Cube->TextureFlags & TEXF_Changed);
+	StopMaterialTest();
+}
+
 TEST(Cubemap, FacesRoundTripThroughThePackageSaver)
 {
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
