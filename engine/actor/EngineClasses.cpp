@@ -17,6 +17,7 @@
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -66,6 +67,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UKarmaParamsRBFull>,
 	&RegisterListed<UKarmaParamsSkel>,
 	&RegisterListed<ACarriedObject>,
+	&RegisterListed<APawn>,
 	&RegisterListed<AController>,
 	&RegisterListed<AAIController>,
 	&RegisterListed<APlayerController>,
