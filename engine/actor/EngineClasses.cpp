@@ -18,6 +18,7 @@
 #include "engine/level/physics/KarmaParams.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -111,4 +112,7 @@ void RegisterEngineClasses()
 {
 	for (INT i = 0; i < EngineClassCount; i++)
 		EngineClassAccessors[i]();
+	// A link installed before (a test's own) stays in place.
+	if (HasDefaultPawnLink())
+		SetPawnLink(GetEnginePawnLink());
 }
