@@ -99,6 +99,16 @@ public:
 	APawn* GetPawn() override { return this; }
 	UBOOL UnnamedTimeQuery(FLOAT Value) override;
 
+	// Script natives.
+	DECLARE_NATIVE(execSameTeamAs)
+	DECLARE_NATIVE(execEyePosition)
+	DECLARE_NATIVE(execCheckBob_Pawn_CPP)
+	DECLARE_NATIVE(execFaceRotation)
+	DECLARE_NATIVE(execForceCrouch)
+	DECLARE_NATIVE(execForceUnCrouch)
+	DECLARE_NATIVE(execForceGoProne)
+	DECLARE_NATIVE(execrotateToward)
+
 private:
 	// Whether the pawn placed at Where, resized, would be blocked by
 	// another actor.

@@ -2,7 +2,9 @@
 // offset, the flags and the script events; and what a test-mode change
 // may touch.
 #include "core/object/Property.h"
+#include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/EngineClasses.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Primitive.h"
 #include "engine/pawn/Controllers.h"
@@ -40,6 +42,7 @@ namespace
 	constexpr FLOAT CrouchR = 20.f, CrouchH = 30.f;
 	constexpr FLOAT ProneR = 30.f, ProneH = 12.f;
 	constexpr FLOAT Floor = 0.f;
+	constexpr INT NATIVE_TestForceUnCrouch = 3161;
 
 	// A controller that asks for the slow eye smoothing.
 	class ASlowEyeController : public AAIController
@@ -168,8 +171,19 @@ TEST_F(PawnRoom, UnderALowSlabTheCrouchedPawnStaysDownAndATestStandUpOnlyTests)
 	EXPECT_EQ(P->CollisionRadius, CrouchR);
 	EXPECT_TRUE(P->Heard.empty());
 
-	// A real one is refused too.
-	EXPECT_EQ(P->UnCrouch(0), 0);
+	// A real one is refused too; the script's ForceUnCrouch still drops
+	// the wish to crouch.
+	ASSERT_NE(FindEngineNative("intAPawnexecForceUnCrouch"), nullptr);
+	RegisterNative(NATIVE_TestForceUnCrouch, &APawn::execForceUnCrouch);
+	P->PawnFlags1 |= APawn::bWantsToCrouch;
+	FScriptAssembler Call;
+	Call.Native(NATIVE_TestForceUnCrouch).EndParms().Token(Tok::Nothing);
+	UStruct* Holder = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Map, FName(), 0);
+	Call.InstallInto(Holder);
+	FFrame Frame(P, Holder, Holder->Script);
+	alignas(16) BYTE Out[32] = {};
+	Frame.Step(P, Out);
+	EXPECT_FALSE(P->PawnFlags1 & APawn::bWantsToCrouch);
 	EXPECT_TRUE(P->PawnFlags1 & APawn::bIsCrouched);
 	EXPECT_EQ(P->CollisionHeight, CrouchH);
 	EXPECT_NEAR(P->Location.Z, Crouched.Z, 0.01f);
