@@ -268,3 +268,19 @@ TEST_F(PawnRoom, CrouchingLowersTheEyeWithTheBodyWhileTheEyeLocationIgnoresIt)
 	EXPECT_NEAR(P->GetEyeLocation().Z, P->Location.Z + 38.f, 0.01f);
 	EXPECT_NEAR(P->GetEyeOffset().Z, P->EyeHeight, 0.01f);
 }
+
+TEST_F(PawnRoom, ACrouchTheLevelCannotPlaceIsRefused)
+{
+	// The level will not move this pawn: it may not shrink with its feet
+	// in the air, so it keeps standing, untold.
+	APostureTestPawn* P = PlacePawn("Statue", 256.f, 256.f);
+	P->ActorFlags3 &= ~AActor::bMovable;
+	const FVector Start = P->Location;
+	EXPECT_EQ(P->Crouch(0), 0);
+	EXPECT_EQ(P->CollisionHeight, StandHeight);
+	EXPECT_EQ(P->CollisionRadius, StandRadius);
+	EXPECT_EQ(P->Location, Start);
+	EXPECT_EQ(P->PrePivot, FVector(0.f, 0.f, 0.f));
+	EXPECT_FALSE(P->PawnFlags1 & APawn::bIsCrouched);
+	EXPECT_TRUE(P->Heard.empty());
+}
