@@ -21,7 +21,9 @@ class APostureTestPawn : public APawn
 	DECLARE_CLASS(APostureTestPawn, APawn, UObject)
 public:
 	UPrimitive* Shape = nullptr;
-	std::vector<std::pair<std::string, FLOAT>> Heard;
+	// The events heard, by every test pawn (objects are released without
+	// their C++ destructors, so the list lives outside them).
+	static std::vector<std::pair<std::string, FLOAT>> Heard;
 	APostureTestPawn() {}
 	UPrimitive* GetPrimitive(UBOOL bAlternate) override
 	{
@@ -35,6 +37,7 @@ public:
 	}
 };
 IMPLEMENT_CLASS(APostureTestPawn, "EngineTest", "PostureTestPawn", 0)
+std::vector<std::pair<std::string, FLOAT>> APostureTestPawn::Heard;
 
 namespace
 {
@@ -62,6 +65,7 @@ struct PawnRoom : public PhysicsRoom
 	void SetUp() override
 	{
 		PhysicsRoom::SetUp();
+		APostureTestPawn::Heard.clear();
 		PawnClass = MakeScriptClass(Map, "Soldier", APostureTestPawn::GetClassObject());
 		for (const TCHAR* Event : {"StartCrouch", "EndCrouch", "StartProne", "EndProne"})
 		{
@@ -77,6 +81,11 @@ struct PawnRoom : public PhysicsRoom
 		APawn* Defaults = (APawn*)PawnClass->GetDefaultObject();
 		Defaults->CollisionRadius = StandRadius;
 		Defaults->CollisionHeight = StandHeight;
+	}
+	void TearDown() override
+	{
+		APostureTestPawn::Heard = {};
+		PhysicsRoom::TearDown();
 	}
 
 	APostureTestPawn* PlacePawn(const TCHAR* Name, FLOAT X, FLOAT Y, FLOAT Radius = StandRadius, FLOAT Height = StandHeight)
