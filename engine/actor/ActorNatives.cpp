@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/pawn/Pawn.h"
 #include "engine/render/TexturePool.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
@@ -55,6 +56,14 @@ namespace
 		{"intALevelInfoexecIfTimeOut", &ALevelInfo::execIfTimeOut, nullptr},
 		{"intALevelInfoexecGetMultiplayerMode", &ALevelInfo::execGetMultiplayerMode, nullptr},
 		{"intALevelInfoexecResetLevelInNative", &ALevelInfo::execResetLevelInNative, nullptr},
+		{"intAPawnexecSameTeamAs", &APawn::execSameTeamAs, nullptr},
+		{"intAPawnexecEyePosition", &APawn::execEyePosition, nullptr},
+		{"intAPawnexecCheckBob_Pawn_CPP", &APawn::execCheckBob_Pawn_CPP, nullptr},
+		{"intAPawnexecFaceRotation", &APawn::execFaceRotation, nullptr},
+		{"intAPawnexecForceCrouch", &APawn::execForceCrouch, nullptr},
+		{"intAPawnexecForceUnCrouch", &APawn::execForceUnCrouch, nullptr},
+		{"intAPawnexecForceGoProne", &APawn::execForceGoProne, nullptr},
+		{"intAPawnexecrotateToward", &APawn::execrotateToward, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

@@ -17,6 +17,8 @@
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -66,6 +68,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UKarmaParamsRBFull>,
 	&RegisterListed<UKarmaParamsSkel>,
 	&RegisterListed<ACarriedObject>,
+	&RegisterListed<APawn>,
 	&RegisterListed<AController>,
 	&RegisterListed<AAIController>,
 	&RegisterListed<APlayerController>,
@@ -109,4 +112,7 @@ void RegisterEngineClasses()
 {
 	for (INT i = 0; i < EngineClassCount; i++)
 		EngineClassAccessors[i]();
+	// A link installed before (a test's own) stays in place.
+	if (HasDefaultPawnLink())
+		SetPawnLink(GetEnginePawnLink());
 }

@@ -13,6 +13,20 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AController()
 	{}
+
+	// What the pawn asks of its controller. The controller's behaviour
+	// comes later; until then these answer as a controller with a clear
+	// flag word and no move under way would.
+	// The controller's flag word (bits 8 and 9 are reach capabilities).
+	virtual DWORD GetControllerFlags() { return 0; }
+	// Whether both of the controller's slow eye-smoothing flags are set.
+	virtual bool WantsSlowEyeSmoothing() { return false; }
+	// The goal of the current move, and the actor a side-step move keeps
+	// facing (none when not side-stepping).
+	virtual AActor* GetMoveGoal() { return nullptr; }
+	virtual AActor* GetSideStepFocus() { return nullptr; }
+	// Called after the pawn's eye height was updated.
+	virtual void RestorePawnView(FLOAT DeltaTime) { (void)DeltaTime; }
 };
 
 // A controller driven by the game's AI. Every new one carries

@@ -13,3 +13,8 @@ void SetPawnLink(FPawnLink* Link)
 {
 	PawnLink = Link ? Link : &NoPawnClasses;
 }
+
+bool HasDefaultPawnLink()
+{
+	return PawnLink == &NoPawnClasses;
+}

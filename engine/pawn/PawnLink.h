@@ -125,3 +125,9 @@ public:
 extern FPawnLink* PawnLink;
 // Installs a link; null puts the do-nothing base back.
 void SetPawnLink(FPawnLink* Link);
+// Whether the do-nothing base is the link in place.
+bool HasDefaultPawnLink();
+// The link the engine's own pawn and controller classes answer through
+// (their members); the engine's class registration installs it where no
+// other link is in place.
+FPawnLink* GetEnginePawnLink();

@@ -1,0 +1,47 @@
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
+
+namespace
+{
+	// What the level and actor code ask of pawns and controllers, answered
+	// from the classes' own members. Navigation entries and player objects
+	// are not this folder's classes yet and keep the base's answers.
+	class FEnginePawnLink : public FPawnLink
+	{
+	public:
+		DWORD GetShowFlags(AActor* Controller) override
+		{
+			APlayerController* Player = Cast<APlayerController>(Controller);
+			return Player ? Player->ShowFlags : 0;
+		}
+		UObject* GetPlayer(AActor* Controller) override
+		{
+			APlayerController* Player = Cast<APlayerController>(Controller);
+			return Player ? Player->Player : nullptr;
+		}
+		void SetPlayer(AActor* Controller, UObject* InPlayer) override
+		{
+			if (APlayerController* Player = Cast<APlayerController>(Controller))
+				Player->Player = InPlayer;
+		}
+		void SetPendingDestroy(AActor* Controller) override
+		{
+			if (APlayerController* Player = Cast<APlayerController>(Controller))
+				Player->PlayerControllerFlags |= APlayerController::bPendingDestroy;
+		}
+		AActor* GetController(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body ? Body->Controller : nullptr;
+		}
+		bool IsCamera(AActor* Actor) override { return Cast<ACamera>(Actor) != nullptr; }
+	};
+
+	FEnginePawnLink EnginePawns;
+}
+
+FPawnLink* GetEnginePawnLink()
+{
+	return &EnginePawns;
+}

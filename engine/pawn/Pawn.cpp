@@ -1,0 +1,71 @@
+#include "engine/pawn/Pawn.h"
+#include "engine/actor/ConstructAdditions.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+
+IMPLEMENT_CLASS(APawn, "Engine", "Pawn", CF_NativeReplication | CF_Config)
+
+#define NATIVE_MEMBER_CLASS APawn
+#define NATIVE_MEMBER_NAME "Pawn"
+#define NATIVE_MEMBER_FILE "engine/pawn/PawnMembers.inc"
+#define NATIVE_EVENT_FILE "engine/pawn/PawnEvents.inc"
+#include "core/object/NativeMemberRows.inc"
+
+FName APawn::GetWeaponBoneName()
+{
+	return FName("righthand");
+}
+
+UBOOL APawn::IsSameTeam(APawn* Other)
+{
+	return !Other || Other->PawnTeam == 0 || Other->PawnTeam == PawnTeam;
+}
+
+INT APawn::GetReachFlags()
+{
+	INT Flags = ReachAlways;
+	if (PawnFlags1 & bCanWalk)
+		Flags |= 1;
+	if (PawnFlags1 & bCanFly)
+		Flags |= 2;
+	if (PawnFlags1 & bCanSwim)
+		Flags |= 4;
+	if (PawnFlags1 & bCanJump)
+		Flags |= 8;
+	if (PawnFlags1 & bCanUseReachFlag64)
+		Flags |= 64;
+	if (Controller)
+	{
+		Flags |= (INT)((Controller->GetControllerFlags() >> 4) & 0x30);
+		if (Controller->ActorFlags3 & bIsPlayerController)
+			Flags |= ReachPlayer;
+	}
+	return Flags;
+}
+
+FLOAT APawn::GetMaxSpeed() const
+{
+	if (Physics == PM_Swimming)
+		return WaterSpeed;
+	if (Physics == PM_Flying)
+		return AirSpeed;
+	return GroundSpeed;
+}
+
+APawn* APawn::GetPlayerPawn()
+{
+	if (APlayerController* Player = Cast<APlayerController>(Controller))
+		if ((Player->ActorFlags3 & bIsPlayerController) && Player->Player)
+			return this;
+	return nullptr;
+}
+
+UBOOL APawn::IsHumanControlled()
+{
+	return Controller && (Controller->ActorFlags3 & bIsPlayerController) != 0;
+}
+
+UBOOL APawn::UnnamedTimeQuery(FLOAT Value)
+{
+	return !Level || Value != Level->TimeSeconds;
+}

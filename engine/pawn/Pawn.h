@@ -1,0 +1,120 @@
+#pragma once
+#include "engine/actor/Actor.h"
+
+class AController;
+
+// The physical body of every character: moved by physics, steered by the
+// controller that possesses it, standing, crouched or prone, with an eye
+// that follows it smoothly. Most of its behaviour is script's; this class
+// holds what must be fast or physical. Game pawns override the virtual
+// operations below.
+class APawn : public AActor
+{
+	DECLARE_CLASS(APawn, AActor, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/pawn/PawnMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	APawn()
+	{}
+
+	// The pawn's reach capabilities (against reach-record flags): walk 1,
+	// fly 2, swim 4, jump 8, the controller's bits 8 and 9 as 16 and 32,
+	// 64, the player bit 512, and 256, 1024 and 2048 always.
+	static constexpr INT ReachAlways = 0xd00;
+	static constexpr INT ReachPlayer = 0x200;
+	// How far above the collision top the eye may rise, and how far it
+	// keeps from a ceiling.
+	static constexpr FLOAT EyeCeilingRoom = 35.f;
+	static constexpr FLOAT EyeCeilingGap = 14.f;
+
+	// The pawn's own operations, in table order.
+	virtual FVector GetEyeLocation() { return Location + FVector(0.f, 0.f, BaseEyeHeight); }
+	virtual FVector GetTargetPoint() { return Location; }
+	virtual FName GetWeaponBoneName();
+	// Smooths EyeHeight toward BaseEyeHeight, under any ceiling.
+	virtual void UpdateEyeHeight(FLOAT DeltaTime);
+	// Steering and reachability belong to the movement code; until it
+	// comes, a goal is never reached and nothing is reachable.
+	virtual UBOOL MoveTowardGoal(FVector Destination, AActor* Goal)
+	{
+		(void)Destination;
+		(void)Goal;
+		return 0;
+	}
+	// Turns the pawn (DesiredRotation) toward Focus, or FocalPoint without.
+	virtual void RotateTowardFocus(AActor* Focus, FVector FocalPoint);
+	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible)
+	{
+		(void)Point;
+		(void)bKnownVisible;
+		return 0;
+	}
+	virtual INT ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCheck)
+	{
+		(void)Goal;
+		(void)bKnownVisible;
+		(void)bSkipAnchorCheck;
+		return 0;
+	}
+	// Whether Actor touches a volume that hurts this pawn. Volumes carry
+	// no pain yet, so nothing hurts.
+	virtual UBOOL TouchesPainVolume(AActor* Actor)
+	{
+		(void)Actor;
+		return 0;
+	}
+	virtual INT UnnamedPawnQueryA() { return 0; }
+	virtual INT GetReachFlags();
+	// The movement animation belongs to the animation code; it does
+	// nothing until then.
+	virtual void UpdateMovementAnimation(FLOAT DeltaTime) { (void)DeltaTime; }
+	// Takes the view rotation as the facing (no pitch on the ground).
+	virtual void FaceRotation(FRotator ViewRotation, FLOAT DeltaTime);
+	virtual INT UnnamedPawnQueryB() { return 0; }
+	virtual void UnnamedPawnHookA() {}
+	virtual FVector GetEyeOffset() { return FVector(0.f, 0.f, EyeHeight) + ViewBobOffset; }
+	// Team 0 (or no pawn) is everyone's team.
+	virtual UBOOL IsSameTeam(APawn* Other);
+	virtual void UnnamedPawnHookB() {}
+	// The walking view bob; Y is the view's sideways axis.
+	virtual void CheckBob(FLOAT DeltaTime, FVector Y);
+
+	// Posture. Each resizes the collision cylinder, keeps the feet where
+	// they were and offsets the mesh (PrePivot). In test mode (reach
+	// tests) only size and place change and the result is whether the
+	// pawn could be placed; outside it the flag and the script event
+	// follow and a refused change leaves the pawn as it was.
+	INT Crouch(UBOOL bTest);
+	INT UnCrouch(UBOOL bTest);
+	INT GoProne(UBOOL bTest);
+	INT UnProne(UBOOL bTest);
+
+	// The full speed of the current physics mode.
+	FLOAT GetMaxSpeed() const;
+
+	// Actor operations.
+	APawn* GetPlayerPawn() override;
+	UBOOL IsHumanControlled() override;
+	UBOOL IsPawn() override { return 1; }
+	APawn* GetPawn() override { return this; }
+	UBOOL UnnamedTimeQuery(FLOAT Value) override;
+
+	// Script natives.
+	DECLARE_NATIVE(execSameTeamAs)
+	DECLARE_NATIVE(execEyePosition)
+	DECLARE_NATIVE(execCheckBob_Pawn_CPP)
+	DECLARE_NATIVE(execFaceRotation)
+	DECLARE_NATIVE(execForceCrouch)
+	DECLARE_NATIVE(execForceUnCrouch)
+	DECLARE_NATIVE(execForceGoProne)
+	DECLARE_NATIVE(execrotateToward)
+
+private:
+	// Whether the pawn placed at Where, resized, would be blocked by
+	// another actor.
+	bool IsEncroachBlocked(const FVector& Where);
+	// The shared part of the two stand-ups: back to the class's default
+	// size, or to (FallbackRadius, FallbackHeight) when that is refused.
+	INT StandUp(UBOOL bTest, DWORD PostureFlag, FName Event, FLOAT FallbackRadius, FLOAT FallbackHeight);
+	INT LieDown(UBOOL bTest, FLOAT NewRadius, FLOAT NewHeight, DWORD PostureFlag, FName Event);
+};
