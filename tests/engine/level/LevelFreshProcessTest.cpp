@@ -7,6 +7,7 @@
 #include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/PackageFixture.h"
