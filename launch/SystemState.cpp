@@ -210,11 +210,14 @@ void FPSPSystemState::DropCache()
 	CloseReader();
 	ForgetDisplayListCache();
 	DisplayListCache = nullptr;
+	EndResume();
+}
+
+void FPSPSystemState::EndResume()
+{
 	Resuming = 0;
-	State = SYSSTATE_Ready;
+	SetReady();
 	SystemStateData.SwapSuppressed = 0;
-	SystemStateData.DrawingAllowed = 1;
-	SystemStateData.InputAllowed = 1;
 	LinearLoadReplay = 0;
 }
 
@@ -250,12 +253,7 @@ INT FPSPSystemState::Tick()
 	if (!DisplayListCache || !DisplayListCache->VolatileMode())
 	{
 		// Nothing to reload: the resume is done.
-		Resuming = 0;
-		State = SYSSTATE_Ready;
-		SystemStateData.SwapSuppressed = 0;
-		SystemStateData.DrawingAllowed = 1;
-		SystemStateData.InputAllowed = 1;
-		LinearLoadReplay = 0;
+		EndResume();
 		return State;
 	}
 

@@ -95,6 +95,8 @@ private:
 	void CloseReader();
 	UBOOL ReadWord(DWORD& Out);
 	void DropCache();
+	// Ready again with swaps, drawing and input on and the replay over.
+	void EndResume();
 };
 
 // The volatile block's bump area (allocation: AllocVolatileMemory in

@@ -375,29 +375,34 @@ void FPSPDisplayListCache::PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOA
 // ---------------------------------------------------------------------------
 // Memory.
 
-BYTE* FPSPDisplayListCache::AllocGeometry(DWORD Size)
+BYTE* FPSPDisplayListCache::AllocInArenas(DWORD Size, DWORD Align, DWORD& Cursor, DWORD End, const TCHAR* What)
 {
 	if (!AcceptsRecording() || Size > DLC_MAIN_ARENA_BYTES)
 	{
-		NoteFault(Errors.ArenaExhausted, "no room for geometry");
+		NoteFault(Errors.ArenaExhausted, What);
 		return nullptr;
 	}
-	DWORD Aligned = AlignUp(Size, 4);
-	if ((QWORD)VolatileBudgetUsed + Aligned <= DLC_VOLATILE_BUDGET && Aligned <= VertexEnd - VertexCursor)
+	const DWORD Aligned = AlignUp(Size, Align);
+	if ((QWORD)VolatileBudgetUsed + Aligned <= DLC_VOLATILE_BUDGET && Aligned <= End - Cursor)
 	{
-		BYTE* Block = (BYTE*)PlatformPtr(VertexCursor);
-		VertexCursor += Aligned;
+		BYTE* Block = (BYTE*)PlatformPtr(Cursor);
+		Cursor += Aligned;
 		VolatileBudgetUsed += (INT)Aligned;
 		return Block;
 	}
-	if (Aligned <= MainEnd - MainCursor)
+	const DWORD Start = AlignUp(MainCursor, Align);
+	if (Start <= MainEnd && AlignUp(Size, 4) <= MainEnd - Start)
 	{
-		BYTE* Block = (BYTE*)PlatformPtr(MainCursor);
-		MainCursor += Aligned;
-		return Block;
+		MainCursor = Start + AlignUp(Size, 4);
+		return (BYTE*)PlatformPtr(Start);
 	}
-	NoteFault(Errors.ArenaExhausted, "no room for geometry");
+	NoteFault(Errors.ArenaExhausted, What);
 	return nullptr;
+}
+
+BYTE* FPSPDisplayListCache::AllocGeometry(DWORD Size)
+{
+	return AllocInArenas(Size, 4, VertexCursor, VertexEnd, "no room for geometry");
 }
 
 BYTE* FPSPDisplayListCache::AllocGeometryInEdram(DWORD Size)
@@ -413,27 +418,7 @@ BYTE* FPSPDisplayListCache::AllocGeometryInEdram(DWORD Size)
 
 BYTE* FPSPDisplayListCache::AllocTexture(DWORD Size)
 {
-	if (!AcceptsRecording() || Size > DLC_MAIN_ARENA_BYTES)
-	{
-		NoteFault(Errors.ArenaExhausted, "no room for a texture");
-		return nullptr;
-	}
-	DWORD Aligned = AlignUp(Size, 16);
-	if ((QWORD)VolatileBudgetUsed + Aligned <= DLC_VOLATILE_BUDGET && Aligned <= TextureEnd - TextureCursor)
-	{
-		BYTE* Block = (BYTE*)PlatformPtr(TextureCursor);
-		TextureCursor += Aligned;
-		VolatileBudgetUsed += (INT)Aligned;
-		return Block;
-	}
-	DWORD Start = AlignUp(MainCursor, 16);
-	if (Start <= MainEnd && AlignUp(Size, 4) <= MainEnd - Start)
-	{
-		MainCursor = Start + AlignUp(Size, 4);
-		return (BYTE*)PlatformPtr(Start);
-	}
-	NoteFault(Errors.ArenaExhausted, "no room for a texture");
-	return nullptr;
+	return AllocInArenas(Size, 16, TextureCursor, TextureEnd, "no room for a texture");
 }
 
 // ---------------------------------------------------------------------------

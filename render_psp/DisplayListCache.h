@@ -209,6 +209,10 @@ private:
 	INT OpenCounts[5] = {}; // fixup counts when the open list began
 	void FreeAll();
 	void NoteFault(DWORD& Counter, const TCHAR* What);
+	// Size bytes in steps of Align from the arena [Cursor, End) while the
+	// volatile budget lasts, else from the main arena (Align-aligned
+	// start, 4-byte steps); null with What noted when neither has room.
+	BYTE* AllocInArenas(DWORD Size, DWORD Align, DWORD& Cursor, DWORD End, const TCHAR* What);
 	DWORD* ListWords(DWORD Offset) const;
 	UBOOL ReserveEmpty(DWORD Size, DWORD& BaseOffset);
 	UBOOL RecordInline(DWORD PairOffset, DWORD VaddrDistance);

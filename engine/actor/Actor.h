@@ -378,6 +378,9 @@ public:
 	bool GetKillHeight(FLOAT& KillHeight, BYTE& KillType, bool bSoft) const;
 	// Sends "FellOutOfWorld" with KillType.
 	void SendFellOutOfWorld(BYTE KillType);
+	// Below the zone's kill height (GetKillHeight with bSoft): sends
+	// "FellOutOfWorld" with the zone's kill type and answers true.
+	bool SendFellBelowKillHeight(bool bSoft);
 	// A landing in a physics volume with bLaunchOnLanding and a zone
 	// velocity launches the actor instead (true): Velocity takes it.
 	bool LaunchOnLanding();

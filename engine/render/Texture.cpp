@@ -57,35 +57,47 @@ FTextureFormatInfo TextureFormatInfo(BYTE Format)
 	return Format < sizeof(Table) / sizeof(Table[0]) ? Table[Format] : FTextureFormatInfo{0, 0};
 }
 
-INT TextureInitBytes(BYTE Format, INT U, INT V, INT UL, INT VL)
+INT TextureTexelBytes(BYTE Format)
 {
-	const SQWORD Texels = (SQWORD)U * V;
-	SQWORD Bytes;
 	switch (Format)
 	{
 	case TF_RGBA8:
-		Bytes = Texels * 4;
-		break;
+		return 4;
 	case TF_G16:
-		Bytes = Texels * 2;
-		break;
+		return 2;
 	case TF_L8:
 	case TF_A8:
 	case TF_AL8:
-		Bytes = Texels;
-		break;
-	case TF_KvoRGBA32_4:
-		Bytes = (Texels / 2 + 15) & ~(SQWORD)15;
-		break;
-	case TF_KvoRGBA32_8:
-		Bytes = (Texels + 15) & ~(SQWORD)15;
-		break;
-	case TF_KvoP4:
-		Bytes = Texels / 2;
-		break;
+		return 1;
 	default:
-		Bytes = (SQWORD)1 << (UL + VL);
-		break;
+		return 0;
+	}
+}
+
+INT TextureInitBytes(BYTE Format, INT U, INT V, INT UL, INT VL)
+{
+	const SQWORD Texels = (SQWORD)U * V;
+	const INT TexelBytes = TextureTexelBytes(Format);
+	SQWORD Bytes;
+	if (TexelBytes > 0)
+		Bytes = Texels * TexelBytes;
+	else
+	{
+		switch (Format)
+		{
+		case TF_KvoRGBA32_4:
+			Bytes = (Texels / 2 + 15) & ~(SQWORD)15;
+			break;
+		case TF_KvoRGBA32_8:
+			Bytes = (Texels + 15) & ~(SQWORD)15;
+			break;
+		case TF_KvoP4:
+			Bytes = Texels / 2;
+			break;
+		default:
+			Bytes = (SQWORD)1 << (UL + VL);
+			break;
+		}
 	}
 	return Bytes < 0 || Bytes > 0x7FFFFFFF ? -1 : (INT)Bytes;
 }

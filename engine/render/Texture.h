@@ -28,6 +28,9 @@ struct FTextureFormatInfo
 	INT CopyHalfBytes;
 };
 FTextureFormatInfo TextureFormatInfo(BYTE Format);
+// Whole bytes per texel of the formats stored texel by texel (RGBA8, G16,
+// L8, A8, AL8); 0 for every other format.
+INT TextureTexelBytes(BYTE Format);
 // The bytes of a mip 0 that UTexture::Init makes for a U by V texture of
 // the format (log2 sizes UL and VL).
 INT TextureInitBytes(BYTE Format, INT U, INT V, INT UL, INT VL);

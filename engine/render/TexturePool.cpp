@@ -189,24 +189,12 @@ void UTexturePool::MirrorTexture(UTexture* Destination, UTexture* Source)
 	{
 		Destination->DestroyMips();
 		const QWORD Texels = Destination->USize > 0 && Destination->VSize > 0 ? (QWORD)Destination->USize * (QWORD)Destination->VSize : 0;
+		const INT TexelBytes = TextureTexelBytes(Destination->Format);
 		QWORD Bytes;
-		switch (Destination->Format)
-		{
-		case TF_RGBA8:
-			Bytes = Texels * 4;
-			break;
-		case TF_G16:
-			Bytes = Texels * 2;
-			break;
-		case TF_L8:
-		case TF_A8:
-		case TF_AL8:
-			Bytes = Texels;
-			break;
-		default:
+		if (TexelBytes > 0)
+			Bytes = Texels * (QWORD)TexelBytes;
+		else
 			Bytes = Destination->USizeLog2 + Destination->VSizeLog2 < 31 ? (QWORD)1 << (Destination->USizeLog2 + Destination->VSizeLog2) : ~(QWORD)0;
-			break;
-		}
 		FTextureMip* Mip = new (Destination->Mips.AddNew()) FTextureMip();
 		Mip->USizeLog2 = Destination->USizeLog2;
 		Mip->VSizeLog2 = Destination->VSizeLog2;

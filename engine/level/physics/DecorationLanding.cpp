@@ -20,10 +20,7 @@ namespace
 
 void ADecoration::ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations)
 {
-	FLOAT KillHeight = 0.f;
-	BYTE KillType = 0;
-	if (GetKillHeight(KillHeight, KillType, false) && Location.Z < KillHeight)
-		SendFellOutOfWorld(KillType);
+	SendFellBelowKillHeight(false);
 	if (ActorFlags2 & bDeleted)
 		return;
 	if (LaunchOnLanding())

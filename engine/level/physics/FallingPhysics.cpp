@@ -56,6 +56,16 @@ void AActor::SendFellOutOfWorld(BYTE KillType)
 	SendEvent(FName("FellOutOfWorld"), &Parms);
 }
 
+bool AActor::SendFellBelowKillHeight(bool bSoft)
+{
+	FLOAT KillHeight = 0.f;
+	BYTE KillType = 0;
+	if (!GetKillHeight(KillHeight, KillType, bSoft) || !(Location.Z < KillHeight))
+		return false;
+	SendFellOutOfWorld(KillType);
+	return true;
+}
+
 void AActor::SendHitWallEvent(const FVector& HitNormal, AActor* Wall)
 {
 	struct
@@ -82,10 +92,7 @@ void AActor::ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingT
 {
 	(void)RemainingTime;
 	(void)Iterations;
-	FLOAT KillHeight = 0.f;
-	BYTE KillType = 0;
-	if (GetKillHeight(KillHeight, KillType, false) && Location.Z < KillHeight)
-		SendFellOutOfWorld(KillType);
+	SendFellBelowKillHeight(false);
 	if (ActorFlags2 & bDeleted)
 		return;
 	if (LaunchOnLanding())
@@ -164,13 +171,8 @@ void AActor::PhysFalling(FLOAT DeltaSeconds, INT Iterations)
 {
 	if (!OwningLevel)
 		return;
-	FLOAT KillHeight = 0.f;
-	BYTE KillType = 0;
-	if (GetKillHeight(KillHeight, KillType, true) && Location.Z < KillHeight)
-	{
-		SendFellOutOfWorld(KillType);
+	if (SendFellBelowKillHeight(true))
 		return;
-	}
 	if (Region.ZoneNumber == 0 && !(ActorFlags4 & bIgnoreOutOfWorld))
 	{
 		SendFellOutOfWorld(0);

@@ -32,13 +32,8 @@ void AActor::PhysProjectile(FLOAT DeltaSeconds, INT Iterations)
 {
 	if (!OwningLevel)
 		return;
-	FLOAT KillHeight = 0.f;
-	BYTE KillType = 0;
-	if (GetKillHeight(KillHeight, KillType, true) && Location.Z < KillHeight)
-	{
-		SendFellOutOfWorld(KillType);
+	if (SendFellBelowKillHeight(true))
 		return;
-	}
 	if (Region.ZoneNumber == 0 && !(ActorFlags4 & bIgnoreOutOfWorld))
 	{
 		OwningLevel->DestroyActor(this, 0);

@@ -8,6 +8,7 @@
 #include "engine/actor/NavigationList.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/PawnLink.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -201,14 +202,8 @@ namespace
 	// Runs Code (a native call by number) on Self and answers its result.
 	template<class T> T RunNativeCall(UObject* Self, UObject* Map, FScriptAssembler& Code)
 	{
-		UStruct* Holder = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Map, FName(), 0);
-		Code.Token(Tok::Nothing);
-		Code.InstallInto(Holder);
-		FFrame Frame(Self, Holder, Holder->Script);
-		alignas(16) BYTE Out[32] = {};
-		Frame.Step(Self, Out);
 		T Value;
-		memcpy(&Value, Out, sizeof(T));
+		RunScriptStatements(Self, Map, Code, 1, &Value, sizeof(T));
 		return Value;
 	}
 	constexpr INT NATIVE_TestNearest = 3111;

@@ -7,8 +7,9 @@
 #include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
-#include "platform/HostProcess.h"
+#include "engine/level/Model.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,34 +17,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
 	constexpr const char* CHILD_DIR_SETTING = "QOR_LEVEL_CHILD_DIR";
-
-	std::string ReadWhole(const std::filesystem::path& Path)
-	{
-		std::ifstream In(Path, std::ios::binary);
-		std::stringstream S;
-		S << In.rdbuf();
-		return S.str();
-	}
-
-	void WriteWhole(const std::filesystem::path& Path, const std::string& Bytes)
-	{
-		std::ofstream(Path, std::ios::binary) << Bytes;
-	}
 
 	std::string PathOf(UObject* Object)
 	{
@@ -178,40 +159,6 @@ namespace
 		LevelOut = Level;
 		return SavePackageToFile(Map, "FreshMap.jexmap");
 	}
-
-	// Runs this test program again with only Test and the setting naming
-	// Dir; answers its exit status (-1 when it could not run).
-	int RunThisProgram(const char* Test, const std::string& Dir)
-	{
-		char Self[4096];
-		if (PlatformExecutablePath(Self, sizeof(Self)) <= 0)
-			return -1;
-		const std::string Filter = std::string("--gtest_filter=") + Test;
-		const std::string Output = Dir + "/child.log";
-		std::vector<std::string> Env;
-		for (char** E = environ; *E; E++)
-			if (strncmp(*E, CHILD_DIR_SETTING, strlen(CHILD_DIR_SETTING)) != 0)
-				Env.push_back(*E);
-		Env.push_back(std::string(CHILD_DIR_SETTING) + "=" + Dir);
-		std::vector<char*> EnvP;
-		for (std::string& E : Env)
-			EnvP.push_back(E.data());
-		EnvP.push_back(nullptr);
-		const char* Args[] = {Self, Filter.c_str(), nullptr};
-		posix_spawn_file_actions_t Actions;
-		posix_spawn_file_actions_init(&Actions);
-		posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-		posix_spawn_file_actions_adddup2(&Actions, 1, 2);
-		pid_t Pid = 0;
-		const int Spawned = posix_spawn(&Pid, Self, &Actions, nullptr, (char* const*)Args, EnvP.data());
-		posix_spawn_file_actions_destroy(&Actions);
-		if (Spawned != 0)
-			return -1;
-		int Status = 0;
-		if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status))
-			return -1;
-		return WEXITSTATUS(Status);
-	}
 }
 
 TEST(LevelPackage, LevelRoundTripsIntoAFreshProcess)
@@ -231,11 +178,11 @@ TEST(LevelPackage, LevelRoundTripsIntoAFreshProcess)
 	const std::filesystem::path Dir =
 		std::filesystem::temp_directory_path() / ("qor_level_child_" + std::to_string(getpid()));
 	std::filesystem::create_directories(Dir);
-	WriteWhole(Dir / "Engine.u", EngineScriptPackageBytes());
-	WriteWhole(Dir / "FreshMap.jexmap", MapBytes);
-	WriteWhole(Dir / "expected.txt", Expected);
-	const int Status = RunThisProgram("LevelPackage.LoadsTheMapItIsGiven", Dir.string());
-	const std::string Log = ReadWhole(Dir / "child.log");
+	WriteWholeFile(Dir / "Engine.u", EngineScriptPackageBytes());
+	WriteWholeFile(Dir / "FreshMap.jexmap", MapBytes);
+	WriteWholeFile(Dir / "expected.txt", Expected);
+	const int Status = RunThisTestProgram("LevelPackage.LoadsTheMapItIsGiven", Dir.string(), {std::string(CHILD_DIR_SETTING) + "=" + Dir.string()});
+	const std::string Log = ReadWholeFile(Dir / "child.log");
 	std::filesystem::remove_all(Dir);
 	EXPECT_EQ(Status, 0) << Log;
 	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
@@ -248,14 +195,14 @@ TEST(LevelPackage, LoadsTheMapItIsGiven)
 	if (!Dir)
 		GTEST_SKIP() << "run by LevelRoundTripsIntoAFreshProcess in a fresh process";
 	const std::filesystem::path Folder = Dir;
-	UObject* Map = LoadMapPackage(ReadWhole(Folder / "Engine.u"), "FreshMap.jexmap", ReadWhole(Folder / "FreshMap.jexmap"));
+	UObject* Map = LoadMapPackage(ReadWholeFile(Folder / "Engine.u"), "FreshMap.jexmap", ReadWholeFile(Folder / "FreshMap.jexmap"));
 	ASSERT_NE(Map, nullptr);
 	ULevel* Level = FindObject<ULevel>(Map, "MyLevel");
 	ASSERT_NE(Level, nullptr);
 	ASSERT_EQ(Level->Actors.Num, 5);
 	EXPECT_EQ(Level->TimeSeconds, 0.f);
 	const std::string Loaded = DumpMap(Map);
-	const std::string Expected = ReadWhole(Folder / "expected.txt");
+	const std::string Expected = ReadWholeFile(Folder / "expected.txt");
 	EXPECT_GT(Expected.size(), 1000u) << "the dump holds the members";
 	EXPECT_EQ(Loaded, Expected);
 	EXPECT_NE(Expected.find("Lamp0' AttachmentBone[0]=Hand"), std::string::npos) << Expected;

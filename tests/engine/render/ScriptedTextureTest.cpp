@@ -6,6 +6,7 @@
 #include "engine/render/ScriptedTexture.h"
 #include "engine/render/TexturePool.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,6 @@ namespace
 	constexpr INT NATIVE_ScriptedDrawText = 3213;
 	constexpr INT NATIVE_ScriptedDrawTile = 3214;
 	constexpr INT NATIVE_ScriptedDrawPortal = 3215;
-
-	// Runs Code's statements on Self, one step each.
-	void RunStatements(UObject* Self, UObject* Outer, FScriptAssembler& Code, INT Statements)
-	{
-		UStruct* Holder = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Outer, FName(), 0);
-		Code.Token(Tok::Nothing);
-		Code.InstallInto(Holder);
-		FFrame Frame(Self, Holder, Holder->Script);
-		for (INT i = 0; i < Statements; i++)
-		{
-			alignas(16) BYTE Out[32] = {};
-			Frame.Step(Self, Out);
-		}
-	}
 }
 
 TEST(ScriptedTexture, SizesFromTheNativeAndFromPropertyChanges)
@@ -49,7 +36,7 @@ TEST(ScriptedTexture, SizesFromTheNativeAndFromPropertyChanges)
 	const INT Before = T->Revision;
 	FScriptAssembler Size;
 	Size.Native(NATIVE_ScriptedSetSize).IntConst(100).IntConst(50).EndParms();
-	RunStatements(T, Pkg, Size, 1);
+	RunScriptStatements(T, Pkg, Size, 1);
 	EXPECT_EQ(T->USize, 100);
 	EXPECT_EQ(T->UClampSize, 100);
 	EXPECT_EQ(T->VSize, 50);
@@ -88,7 +75,7 @@ TEST(ScriptedTexture, DrawingNativesReadTheirOperandsAndDrawNothing)
 	FScriptAssembler TextSize;
 	TextSize.Native(NATIVE_ScriptedTextSize).StringConst("Hello").ObjectConst(nullptr).Instance(USizeProp).Instance(VSizeProp).EndParms();
 	TextSize.Native(NATIVE_ScriptedSetSize).IntConst(3).IntConst(4).EndParms();
-	RunStatements(T, Pkg, TextSize, 1);
+	RunScriptStatements(T, Pkg, TextSize, 1);
 	EXPECT_EQ(T->USize, 640) << "TextSize leaves its outputs as they were";
 	EXPECT_EQ(T->VSize, 480);
 
@@ -102,7 +89,7 @@ TEST(ScriptedTexture, DrawingNativesReadTheirOperandsAndDrawNothing)
 	Draw.Native(NATIVE_ScriptedDrawPortal).IntConst(0).IntConst(0).IntConst(64).IntConst(64).ObjectConst(nullptr);
 	Draw.VectorConst(1.f, 2.f, 3.f).RotationConst(0, 16384, 0).EndParms(); // both optional operands left out
 	Draw.Native(NATIVE_ScriptedSetSize).IntConst(3).IntConst(4).EndParms();
-	RunStatements(T, Pkg, Draw, 4);
+	RunScriptStatements(T, Pkg, Draw, 4);
 	EXPECT_EQ(T->USize, 3) << "the statement after the drawing natives ran";
 	EXPECT_EQ(T->VSize, 4);
 	StopPackageSystem();

@@ -8,6 +8,7 @@
 #include "engine/render/ConstantMaterials.h"
 #include "engine/render/TexturePool.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/render/MaterialFixture.h"
 #include "tests/support/PackageFixture.h"
 
@@ -158,14 +159,8 @@ TEST(TexturePool, UnloadingReleasesPackageBytesAndLoadingReadsThemAgain)
 	RegisterNative(3201, &UTexturePool::execLoadTexture);
 	RegisterNative(3202, &UTexturePool::execUnloadTexture);
 	auto Run = [&](FScriptAssembler& Code) {
-		UStruct* Holder = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Loaded, FName(), 0);
-		Code.Token(Tok::Nothing);
-		Code.InstallInto(Holder);
-		FFrame Frame(Pool, Holder, Holder->Script);
-		alignas(16) BYTE Out[16] = {};
-		Frame.Step(Pool, Out);
-		INT Value;
-		memcpy(&Value, Out, 4);
+		INT Value = 0;
+		RunScriptStatements(Pool, Loaded, Code, 1, &Value, sizeof(Value));
 		return Value;
 	};
 	FScriptAssembler Load;

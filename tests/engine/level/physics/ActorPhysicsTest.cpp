@@ -5,6 +5,7 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/MoverLink.h"
 #include "engine/actor/Volumes.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
 
 namespace
@@ -15,14 +16,8 @@ namespace
 	// of its result.
 	INT RunPhysicsNative(UObject* Self, UObject* Map, FScriptAssembler& Code)
 	{
-		UStruct* Holder = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Map, FName(), 0);
-		Code.Token(Tok::Nothing);
-		Code.InstallInto(Holder);
-		FFrame Frame(Self, Holder, Holder->Script);
-		alignas(16) BYTE Out[32] = {};
-		Frame.Step(Self, Out);
-		INT Value;
-		memcpy(&Value, Out, sizeof(Value));
+		INT Value = 0;
+		RunScriptStatements(Self, Map, Code, 1, &Value, sizeof(Value));
 		return Value;
 	}
 	constexpr INT NATIVE_TestSetPhysics = 3151;

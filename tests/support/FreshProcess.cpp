@@ -1,0 +1,66 @@
+#include "tests/support/FreshProcess.h"
+#include "platform/HostProcess.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+std::string ReadWholeFile(const std::filesystem::path& Path)
+{
+	std::ifstream In(Path, std::ios::binary);
+	std::stringstream S;
+	S << In.rdbuf();
+	return S.str();
+}
+
+void WriteWholeFile(const std::filesystem::path& Path, const std::string& Bytes)
+{
+	std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+int RunThisTestProgram(const char* Test, const std::string& Dir, const std::vector<std::string>& Settings)
+{
+	char Self[4096];
+	if (PlatformExecutablePath(Self, sizeof(Self)) <= 0)
+		return -1;
+	const std::string Filter = std::string("--gtest_filter=") + Test;
+	const std::string Output = Dir + "/child.log";
+	std::vector<std::string> Env;
+	for (char** E = environ; *E; E++)
+	{
+		const std::string Entry = *E;
+		const std::string Name = Entry.substr(0, Entry.find('=') + 1);
+		bool Replaced = false;
+		for (const std::string& S : Settings)
+			Replaced = Replaced || S.compare(0, S.find('=') + 1, Name) == 0;
+		if (!Replaced)
+			Env.push_back(Entry);
+	}
+	for (const std::string& S : Settings)
+		if (S.back() != '=')
+			Env.push_back(S);
+	std::vector<char*> EnvP;
+	for (std::string& E : Env)
+		EnvP.push_back(E.data());
+	EnvP.push_back(nullptr);
+	const char* Args[] = {Self, Filter.c_str(), nullptr};
+	posix_spawn_file_actions_t Actions;
+	posix_spawn_file_actions_init(&Actions);
+	posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+	pid_t Pid = 0;
+	const int Spawned = posix_spawn(&Pid, Self, &Actions, nullptr, (char* const*)Args, EnvP.data());
+	posix_spawn_file_actions_destroy(&Actions);
+	if (Spawned != 0)
+		return -1;
+	int Status = 0;
+	if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status))
+		return -1;
+	return WEXITSTATUS(Status);
+}

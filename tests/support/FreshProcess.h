@@ -1,0 +1,16 @@
+#pragma once
+// Test support for tests that hand files to a fresh process of their own
+// test program and check what it finds.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A file's bytes (empty when it cannot be read).
+std::string ReadWholeFile(const std::filesystem::path& Path);
+void WriteWholeFile(const std::filesystem::path& Path, const std::string& Bytes);
+
+// Runs this test program again with only Test (a GoogleTest name), its
+// output in Dir/child.log. Each of Settings ("NAME=value") takes the place
+// of that name in the environment; "NAME=" alone only removes it. Answers
+// the exit status (-1 when it could not run or did not exit).
+int RunThisTestProgram(const char* Test, const std::string& Dir, const std::vector<std::string>& Settings);
