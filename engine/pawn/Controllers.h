@@ -27,6 +27,17 @@ public:
 	virtual AActor* GetSideStepFocus() { return nullptr; }
 	// Called after the pawn's eye height was updated.
 	virtual void RestorePawnView(FLOAT DeltaTime) { (void)DeltaTime; }
+	// What the pawn's turning asks: the actor looked at and the one
+	// fought, the yaw rate while aiming at the enemy, whether the pawn has
+	// come to face it (latched by SetFacingTarget), and a player's turn
+	// rate (half the yaw rate of its pawn). Until the controller's
+	// behaviour comes there is no focus and no enemy, and every rate is 0.
+	virtual AActor* GetFocusTarget() { return nullptr; }
+	virtual AActor* GetEnemyTarget() { return nullptr; }
+	virtual INT GetAimTurnRate() { return 0; }
+	virtual bool IsFacingTarget() { return false; }
+	virtual void SetFacingTarget() {}
+	virtual INT GetPlayerTurnRate() { return 0; }
 };
 
 // A controller driven by the game's AI. Every new one carries

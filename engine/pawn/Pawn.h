@@ -78,6 +78,32 @@ public:
 	virtual void UnnamedPawnHookB() {}
 	// The walking view bob; Y is the view's sideways axis.
 	virtual void CheckBob(FLOAT DeltaTime, FVector Y);
+	// Turns a controlled pawn toward its desired rotation after its
+	// physics step (OldVelocity is the velocity before the step): at the
+	// player's turn rate, an AI's aiming rate while it faces its enemy, or
+	// a rate that grows with the angle left; keeps walking and falling
+	// pawns upright and banks pawns into their acceleration.
+	virtual void UpdatePawnRotation(FVector OldVelocity, FLOAT DeltaTime);
+	// The rotation that lines a walking pawn up with the floor under it.
+	// The floor-following walk comes with the pawn's walking physics;
+	// until then the rotation stays as it is.
+	virtual FRotator FloorSlopeRotation(FVector InFloorNormal, FRotator NewRotation)
+	{
+		(void)InFloorNormal;
+		return NewRotation;
+	}
+
+	// The pawn's rotation switches and its turn mode as an enemy. They
+	// join the pawn's flag words with its walking physics; until then a
+	// pawn keeps none of them.
+	// Aligns a walking pawn with the floor (and levels it off the floor).
+	virtual UBOOL FollowsFloorSlope() { return 0; }
+	// Turns the roll toward the desired roll and leaves the pitch free.
+	virtual UBOOL TurnsRollToDesired() { return 0; }
+	// Computes the rotation but does not apply it.
+	virtual UBOOL HasNoPhysicsRotation() { return 0; }
+	// From 2 up, a foe facing this pawn turns at its full rate.
+	virtual BYTE GetEnemyTurnMode() { return 0; }
 
 	// Posture. Each resizes the collision cylinder, keeps the feet where
 	// they were and offsets the mesh (PrePivot). In test mode (reach
