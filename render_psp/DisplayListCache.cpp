@@ -32,6 +32,13 @@ namespace
 		return GeWord(GE_CMD_BASE, GeBaseArgument(Address));
 	}
 
+	// An address command with the base word before it: two list words.
+	void WriteAddressPair(DWORD* W, DWORD Command, DWORD Address)
+	{
+		W[0] = BaseWord(Address);
+		W[1] = GeWord(Command, Address);
+	}
+
 	UBOOL InEdram(DWORD Address)
 	{
 		return Address >= EDRAM_BASE && Address - EDRAM_BASE < EDRAM_SIZE;
@@ -244,10 +251,8 @@ void FPSPDisplayListCache::RecordDraw(INT Primitive, DWORD VertexType, INT Count
 	W[5] = GeWord(GE_CMD_PRIM, (((DWORD)Primitive & 7) << 16) | ((DWORD)Count & 0xFFFF));
 	FGeometryFixup Fixup{Base + 4, IndexReference, VertexReference};
 	// Runnable before relocation too.
-	W[1] = BaseWord(IndexAddress);
-	W[2] = GeWord(GE_CMD_IADDR, IndexAddress);
-	W[3] = BaseWord(VertexAddress);
-	W[4] = GeWord(GE_CMD_VADDR, VertexAddress);
+	WriteAddressPair(W + 1, GE_CMD_IADDR, IndexAddress);
+	WriteAddressPair(W + 3, GE_CMD_VADDR, VertexAddress);
 	GeometryFixups.AddItem(Fixup);
 }
 
@@ -489,9 +494,7 @@ void FPSPDisplayListCache::RelocateCalls()
 	for (const FCallFixup& F : CallFixups)
 	{
 		DWORD A = ListStart + F.Target;
-		DWORD* W = ListWords(F.ListOffset);
-		W[0] = BaseWord(A);
-		W[1] = GeWord(GE_CMD_CALL, A);
+		WriteAddressPair(ListWords(F.ListOffset), GE_CMD_CALL, A);
 	}
 }
 
@@ -503,20 +506,14 @@ void FPSPDisplayListCache::RelocateGeometry()
 		DWORD Index = F.IndexReference == -1 ? 0 : DecodeReference(F.IndexReference, DLCREF_Geometry);
 		DWORD Vertex = DecodeReference(F.VertexReference, DLCREF_Geometry);
 		DWORD* W = ListWords(F.ListOffset);
-		W[0] = BaseWord(Index);
-		W[1] = GeWord(GE_CMD_IADDR, Index);
-		W[2] = BaseWord(Vertex);
-		W[3] = GeWord(GE_CMD_VADDR, Vertex);
+		WriteAddressPair(W, GE_CMD_IADDR, Index);
+		WriteAddressPair(W + 2, GE_CMD_VADDR, Vertex);
 	}
 	for (const FInlineFixup& F : InlineFixups)
 	{
 		DWORD Jump = ListStart + F.JumpTarget, Vertices = ListStart + F.VaddrTarget;
-		DWORD* J = ListWords(F.JumpOffset);
-		J[0] = BaseWord(Jump);
-		J[1] = GeWord(GE_CMD_JUMP, Jump);
-		DWORD* V = ListWords(F.VaddrOffset);
-		V[0] = BaseWord(Vertices);
-		V[1] = GeWord(GE_CMD_VADDR, Vertices);
+		WriteAddressPair(ListWords(F.JumpOffset), GE_CMD_JUMP, Jump);
+		WriteAddressPair(ListWords(F.VaddrOffset), GE_CMD_VADDR, Vertices);
 	}
 }
 
