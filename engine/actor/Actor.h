@@ -414,12 +414,11 @@ public:
 	void SetDrawType(BYTE NewDrawType);
 	// The collision hash of the level this actor is in, or null.
 	FCollisionHash* GetCollisionHash() const;
-	// The team byte of a pawn, and whether it carries the objective item;
-	// the pawn class answers these, an engine without pawns answers 0.
+	// The team byte of a pawn (0 for none), and whether it carries the
+	// objective item (no until pawns have inventory).
 	static BYTE TeamOfPawn(APawn* Pawn);
 	static bool PawnCarriesObjective(APawn* Pawn);
-	// A pawn's Health; the pawn class answers it, an engine without pawns
-	// answers 0.
+	// A pawn's Health (0 for none).
 	static INT HealthOfPawn(APawn* Pawn);
 	// Whether this actor and Other overlap (the collision bits and kinds of
 	// both, then their cylinders or the primitive of one against the other);

@@ -4,6 +4,7 @@
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/Pawn.h"
 
 namespace
 {
@@ -66,8 +67,7 @@ namespace
 
 BYTE AActor::TeamOfPawn(APawn* Pawn)
 {
-	(void)Pawn;
-	return 0;
+	return Pawn ? Pawn->PawnTeam : 0;
 }
 
 bool AActor::PawnCarriesObjective(APawn* Pawn)
@@ -78,8 +78,7 @@ bool AActor::PawnCarriesObjective(APawn* Pawn)
 
 INT AActor::HealthOfPawn(APawn* Pawn)
 {
-	(void)Pawn;
-	return 0;
+	return Pawn ? Pawn->Health : 0;
 }
 
 FCollisionHash* AActor::GetCollisionHash() const

@@ -10,6 +10,7 @@
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/TerrainCollision.h"
+#include "engine/pawn/Pawn.h"
 #include "tests/engine/level/ShapedActor.h"
 #include "tests/support/PackageFixture.h"
 
@@ -250,6 +251,38 @@ TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
 	ASSERT_EQ(CountHits(Hits), 1);
 	EXPECT_EQ(Hits->Actor, Tracer);
 	Mark.Pop();
+}
+
+TEST_F(LevelChecks, HitZonesOfLivingEnemiesOnly)
+{
+	auto MakePawn = [&](const char* Name, BYTE Team) {
+		auto* P = (APawn*)UObject::ConstructObject(APawn::GetClassObject(), Map, FName(Name), 0);
+		P->PawnTeam = Team;
+		P->Health = 100;
+		return P;
+	};
+	APawn* Shooter = MakePawn("Shooter", 1);
+	APawn* Target = MakePawn("Target", 2);
+	AShapedActor* Zone = NewActor(FVector(200.f, 0.f, 0.f), 20.f, 20.f, AActor::bTraceTouch);
+	Zone->Owner = Target;
+	const FVector Start(0.f, 0.f, 0.f), End(500.f, 0.f, 0.f), Line(0.f, 0.f, 0.f);
+	const struct
+	{
+		BYTE Team;
+		INT Health;
+		bool bHit;
+	} Cases[] = {{2, 100, true}, {1, 100, false}, {2, 0, false}, {0, 100, true}};
+	for (const auto& C : Cases)
+	{
+		Target->PawnTeam = C.Team;
+		Target->Health = C.Health;
+		FMemMark Mark(Mem);
+		FCheckResult* Hits = Level->Hash->LineCheckActors(Mem, End, Start, Line, TRACE_AllColliding | TRACE_HitZones, 0, Shooter);
+		EXPECT_EQ(Hits != nullptr, C.bHit) << "team " << (INT)C.Team << " health " << C.Health;
+		if (Hits)
+			EXPECT_EQ(Hits->Actor, Zone);
+		Mark.Pop();
+	}
 }
 
 TEST_F(LevelChecks, OverlapsEncroachmentAndFreeSpots)
