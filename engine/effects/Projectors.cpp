@@ -20,7 +20,7 @@ void ADynamicProjector::PostEditChange()
 
 void ADynamicProjector::NotifyMoved()
 {
-	if (Location.X == ProjectedLocation.X && Location.Y == ProjectedLocation.Y && Location.Z == ProjectedLocation.Z)
+	if (Location == ProjectedLocation)
 		return;
 	Detach(1);
 	Attach();
