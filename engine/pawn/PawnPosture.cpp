@@ -42,17 +42,12 @@ INT APawn::LieDown(UBOOL bTest, FLOAT NewRadius, FLOAT NewHeight, DWORD PostureF
 	SetCollisionSize(NewRadius, NewHeight);
 	FLOAT Drop = OldHeight - NewHeight;
 	const FVector Target = Location - FVector(0.f, 0.f, Drop);
-	if (!bTest && (OldRadius < NewRadius || OldHeight < NewHeight) && IsEncroachBlocked(Target))
-	{
-		PrePivot = FVector(0.f, 0.f, 0.f);
-		SetCollisionSize(OldRadius, OldHeight);
-		return 0;
-	}
-	const bool Placed = OwningLevel && OwningLevel->TeleportActor(this, Target, bTest != 0, false, true);
+	const bool Blocked = !bTest && (OldRadius < NewRadius || OldHeight < NewHeight) && IsEncroachBlocked(Target);
+	const bool Placed = !Blocked && OwningLevel && OwningLevel->TeleportActor(this, Target, bTest != 0, false, true);
 	if (bTest)
 		return Placed;
-	// A pawn that could not be put at its lower place keeps its posture
-	// rather than lying down with its feet in the air.
+	// A pawn that is blocked, or could not be put at its lower place, keeps
+	// its posture rather than lying down with its feet in the air.
 	if (!Placed)
 	{
 		PrePivot = FVector(0.f, 0.f, 0.f);
