@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/MoverLink.h"
+#include "engine/level/physics/PhysicsMath.h"
 
 namespace
 {
@@ -35,8 +36,7 @@ void AActor::PerformMoverPhysics(FLOAT DeltaSeconds)
 		return;
 	if ((ActorFlags3 & bDirtyWhileMoving) && Physics != PM_None && Physics != PM_Rotating && Physics != PM_MovingBrush)
 		SetNetDirty();
-	const FRotator& Rate = RotationRate;
-	if (((Rate.Pitch | Rate.Yaw | Rate.Roll) & 0xFFFF) != 0 && !(ActorFlags4 & bInterpolating))
+	if (HasRotationRate(RotationRate) && !(ActorFlags4 & bInterpolating))
 	{
 		const bool Seen = Level && Level->TimeSeconds - LastRenderedTime < UNSEEN_TURN_SECONDS;
 		if (Physics != PM_Rotating || !MoverLink->RotatesOnlyWhenSeen(this) || Seen)

@@ -7,6 +7,7 @@
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/MoveChecks.h"
+#include "engine/level/physics/PhysicsMath.h"
 
 #include <cmath>
 #include "engine/level/Primitive.h"
@@ -25,12 +26,10 @@ namespace
 	constexpr DWORD MOVE_WorldTraces = TRACE_Movers | TRACE_Level | TRACE_LevelGeometry;
 
 	// A move or place that is not a number never reaches the collision
-	// hash: it is refused as it stands.
-	bool IsFiniteDelta(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
-
-	// A move whose delta is a number but whose end is not (a huge place
-	// plus a huge delta, or a place that is no number) is refused too.
-	bool IsFiniteMove(const AActor* Actor, const FVector& Delta) { return IsFiniteDelta(Delta) && IsFiniteDelta(Actor->Location + Delta); }
+	// hash: it is refused as it stands. A move whose delta is a number but
+	// whose end is not (a huge place plus a huge delta, or a place that is
+	// no number) is refused too.
+	bool IsFiniteMove(const AActor* Actor, const FVector& Delta) { return IsFiniteVector(Delta) && IsFiniteVector(Actor->Location + Delta); }
 
 	bool IsMovable(const AActor* A) { return !HasBits(A->ActorFlags2, AActor::bStatic) && HasBits(A->ActorFlags3, AActor::bMovable); }
 
@@ -404,7 +403,7 @@ void ULevel::RefileActor(AActor* Actor)
 
 bool ULevel::TeleportActor(AActor* Actor, const FVector& DestLocation, bool bTest, bool bNoCheck, bool bAttachedMove)
 {
-	if (!Actor || !IsMovable(Actor) || !IsFiniteDelta(DestLocation))
+	if (!Actor || !IsMovable(Actor) || !IsFiniteVector(DestLocation))
 		return false;
 	if (Hash && CollidesWithActors(Actor))
 		Hash->RemoveActor(Actor);

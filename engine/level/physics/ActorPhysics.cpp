@@ -6,6 +6,7 @@
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
+#include "engine/level/physics/PhysicsMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,13 +60,6 @@ void AActor::AutonomousPhysics(FLOAT DeltaSeconds)
 	Acceleration.Z = TenthsTowardZero(Acceleration.Z);
 	if (Physics != PM_None)
 		PerformPhysics(DeltaSeconds);
-}
-
-namespace
-{
-	// Whether a rotation rate turns at all: a whole turn per second on an
-	// axis counts as none.
-	bool HasRotationRate(const FRotator& Rate) { return ((Rate.Pitch | Rate.Yaw | Rate.Roll) & 0xFFFF) != 0; }
 }
 
 void AActor::PerformPhysics(FLOAT DeltaSeconds)

@@ -5,6 +5,10 @@
 
 #include <cmath>
 
+// Whether a rotation rate turns at all: a whole turn per second on an
+// axis counts as none.
+inline bool HasRotationRate(const FRotator& Rate) { return ((Rate.Pitch | Rate.Yaw | Rate.Roll) & 0xFFFF) != 0; }
+
 inline bool IsFiniteVector(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
 // A velocity that is no longer a number stops the actor: it never reaches
