@@ -256,6 +256,17 @@ void FPSPDisplayListCache::RecordDraw(INT Primitive, DWORD VertexType, INT Count
 	GeometryFixups.AddItem(Fixup);
 }
 
+UBOOL FPSPDisplayListCache::ReserveInlinePair(DWORD& PairOffset)
+{
+	DWORD Empty;
+	if (!ReserveEmpty(0, Empty))
+		return 0;
+	DWORD* W = ListWords(Empty);
+	W[0] = W[1] = 0;
+	PairOffset = PlatformGfxListCursor() - ListStart;
+	return 1;
+}
+
 UBOOL FPSPDisplayListCache::RecordInline(DWORD PairOffset, DWORD VaddrDistance)
 {
 	// The routine wrote its vertices behind BASE + JUMP at PairOffset and,
@@ -280,24 +291,18 @@ UBOOL FPSPDisplayListCache::RecordInline(DWORD PairOffset, DWORD VaddrDistance)
 
 void FPSPDisplayListCache::RecordSprite2D(INT X, INT Y, DWORD DestSize, INT U, INT V, DWORD SourceSize, INT Z)
 {
-	DWORD Empty;
-	if (!ReserveEmpty(0, Empty))
+	DWORD Pair;
+	if (!ReserveInlinePair(Pair))
 		return;
-	DWORD* W = ListWords(Empty);
-	W[0] = W[1] = 0;
-	DWORD Pair = PlatformGfxListCursor() - ListStart;
 	PlatformGfxSprite2D(X, Y, DestSize, U, V, SourceSize, Z);
 	RecordInline(Pair, SPRITE_VADDR_DISTANCE);
 }
 
 void FPSPDisplayListCache::RecordClear(INT Flags)
 {
-	DWORD Empty;
-	if (!ReserveEmpty(0, Empty))
+	DWORD Pair;
+	if (!ReserveInlinePair(Pair))
 		return;
-	DWORD* W = ListWords(Empty);
-	W[0] = W[1] = 0;
-	DWORD Pair = PlatformGfxListCursor() - ListStart;
 	// Only the plain layout is recorded.
 	PlatformGfxDrawClear(Flags & ~GFX_CLEAR_FAST);
 	RecordInline(Pair, CLEAR_VADDR_DISTANCE);

@@ -215,6 +215,9 @@ private:
 	BYTE* AllocInArenas(DWORD Size, DWORD Align, DWORD& Cursor, DWORD End, const TCHAR* What);
 	DWORD* ListWords(DWORD Offset) const;
 	UBOOL ReserveEmpty(DWORD Size, DWORD& BaseOffset);
+	// Blanks an empty slot and gives the list offset where an inline draw
+	// routine will write its BASE + JUMP pair (for RecordInline).
+	UBOOL ReserveInlinePair(DWORD& PairOffset);
 	UBOOL RecordInline(DWORD PairOffset, DWORD VaddrDistance);
 	UBOOL CheckFixups() const;
 	UBOOL ReloadEdramWindow();
