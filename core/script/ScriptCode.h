@@ -196,16 +196,9 @@ __attribute__((always_inline)) inline UBOOL ReadBoolOperand(FFrame& Stack)
 {
 	UBOOL V = 0;
 	if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object, 4))
-	{
 		memcpy(&V, Variable, 4);
-		return V;
-	}
-	alignas(16) BYTE Buffer[32] = {};
-	DWORD Bits = StepInline(Stack.Object, Stack, Buffer);
-	if (Bits != NR_Variable || !ScriptPropertyAddress)
-		memcpy(&V, Buffer, 4);
-	else if (StepVariableHasRoom(Stack, ScriptPropertyAddress, 4))
-		memcpy(&V, ScriptPropertyAddress, 4);
+	else
+		StepScalarOperand(Stack, &V, 4);
 	return V;
 }
 // A variable to write to: its address (null when it has none, or when it

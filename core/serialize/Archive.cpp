@@ -51,20 +51,6 @@ bool FArchive::RejectCount(INT Count, INT MinBytes)
 	return false;
 }
 
-namespace
-{
-	// The value of a compact index from its first byte and the Count
-	// bytes that follow it.
-	INT CompactIndexValue(const BYTE* Bytes, INT Count)
-	{
-		DWORD A = 0;
-		for (INT i = Count; i >= 1; i--)
-			A = (i == 4) ? Bytes[4] : A * 128u + (Bytes[i] & 0x7Fu);
-		A = A * 64u + (Bytes[0] & 0x3Fu);
-		return (Bytes[0] & 0x80) ? (INT)(0u - A) : (INT)A;
-	}
-}
-
 INT DecodeLongCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
 {
 	if (Available < 1)
@@ -125,7 +111,8 @@ void FArchive::SerializeIndex(INT& V)
 					break;
 			}
 		}
-		V = CompactIndexValue(Bytes, Count);
+		// The bytes not read are zero: the decode stops at the last one read.
+		DecodeCompactIndex(Bytes, 5, V);
 		return;
 	}
 	// Saving.
