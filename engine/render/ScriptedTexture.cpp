@@ -1,6 +1,7 @@
 #include "engine/render/ScriptedTexture.h"
 #include "core/base/Crc.h"
 #include "core/script/NativeOperands.h"
+#include "engine/render/StaticTexture.h"
 #include "engine/render/TexturePool.h"
 #include "engine/render/TextureResource.h"
 
@@ -14,12 +15,8 @@ IMPLEMENT_CLASS(UScriptedTexture, "Engine", "ScriptedTexture", 0)
 void UScriptedTexture::Destroy()
 {
 	UBitmapMaterial::Destroy();
-	if (RenderResource)
-	{
-		RenderResource->~FBaseTexture();
-		GlobalAllocator->Free(RenderResource);
-		RenderResource = nullptr;
-	}
+	DeleteTextureResource(RenderResource);
+	RenderResource = nullptr;
 }
 
 void UScriptedTexture::PostEditChange()

@@ -25,6 +25,13 @@ namespace
 	{
 		return (INT)(DWORD)((QWORD)(DWORD)Bytes + (QWORD)Change);
 	}
+
+	// A mirrored mip's sizes follow its log2 sizes (0 past what an INT holds).
+	void SetSizesFromLog2(FTextureMip& Mip)
+	{
+		Mip.USize = Mip.USizeLog2 < 31 ? 1 << Mip.USizeLog2 : 0;
+		Mip.VSize = Mip.VSizeLog2 < 31 ? 1 << Mip.VSizeLog2 : 0;
+	}
 }
 
 UBOOL UTexturePool::Fits(UTexture* Texture)
@@ -150,8 +157,7 @@ void UTexturePool::MirrorTexture(UTexture* Destination, UTexture* Source)
 			{
 				FTextureMip& Mip = Destination->Mips[i];
 				Mip.Reserved = 0;
-				Mip.USize = Mip.USizeLog2 < 31 ? 1 << Mip.USizeLog2 : 0;
-				Mip.VSize = Mip.VSizeLog2 < 31 ? 1 << Mip.VSizeLog2 : 0;
+				SetSizesFromLog2(Mip);
 				Mip.DataArray.Detach();
 			}
 		}
@@ -165,8 +171,7 @@ void UTexturePool::MirrorTexture(UTexture* Destination, UTexture* Source)
 				FTextureMip* To = new (Destination->Mips.AddNew()) FTextureMip();
 				To->USizeLog2 = From.USizeLog2;
 				To->VSizeLog2 = From.VSizeLog2;
-				To->USize = From.USizeLog2 < 31 ? 1 << From.USizeLog2 : 0;
-				To->VSize = From.VSizeLog2 < 31 ? 1 << From.VSizeLog2 : 0;
+				SetSizesFromLog2(*To);
 				// What the source holds in memory (its bytes are not loaded).
 				To->DataArray.AddZeroed(From.DataArray.Num);
 				if (From.DataArray.Num)
@@ -198,8 +203,7 @@ void UTexturePool::MirrorTexture(UTexture* Destination, UTexture* Source)
 		FTextureMip* Mip = new (Destination->Mips.AddNew()) FTextureMip();
 		Mip->USizeLog2 = Destination->USizeLog2;
 		Mip->VSizeLog2 = Destination->VSizeLog2;
-		Mip->USize = Mip->USizeLog2 < 31 ? 1 << Mip->USizeLog2 : 0;
-		Mip->VSize = Mip->VSizeLog2 < 31 ? 1 << Mip->VSizeLog2 : 0;
+		SetSizesFromLog2(*Mip);
 		// Sizes no texture has leave the mip empty.
 		if (Bytes <= 0x7FFFFFFF)
 			Mip->DataArray.AddZeroed((INT)Bytes);
