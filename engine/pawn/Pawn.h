@@ -93,6 +93,18 @@ public:
 		return NewRotation;
 	}
 
+	// Runs the step of the current physics mode for a time slice; the
+	// mode steps call it again with their left-over time when the mode
+	// changes during a step. Short slices and long chains do nothing.
+	void DispatchPhysics(FLOAT DeltaTime, INT Iterations);
+	// Called after each velocity update of the pawn's physics.
+	virtual void VelocityUpdated() {}
+	// The steps of the pawn's physics modes.
+	void PhysWalking(FLOAT DeltaTime, INT Iterations);
+	void PhysFlying(FLOAT DeltaTime);
+	void PhysSwimming(FLOAT DeltaTime, INT Iterations);
+	void PhysSpider(FLOAT DeltaTime, INT Iterations);
+
 	// The pawn's rotation switches and its turn mode as an enemy. They
 	// join the pawn's flag words with its walking physics; until then a
 	// pawn keeps none of them.
