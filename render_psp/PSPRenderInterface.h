@@ -109,6 +109,12 @@ public:
 	void SetHalfSizeTarget() override;
 	INT SetStreamVertices(FVertexStream* Stream) override;
 	// Only on this interface.
+	// Commits the pending render state (material, texture, blend, depth,
+	// alpha test, culling, texture matrix) to the frame list; every draw
+	// calls it first.
+	void ApplyGERenderState();
+	// The canvas's material operation: 1 when the material can be used.
+	UBOOL SetCanvasMaterial(UMaterial* Material);
 	virtual void CallCachedListAgain() { CallCachedList(); }
 	virtual void DrawColorSprites(INT SpriteCount, const void* Vertices);
 	virtual void BeginOverlay();

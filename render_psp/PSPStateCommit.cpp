@@ -1,0 +1,11 @@
+#include "render_psp/PSPRenderInterface.h"
+
+// The state commit comes with the material translation; until then a draw
+// uses whatever state the frame list holds.
+void FPSPRenderInterface::ApplyGERenderState() {}
+
+UBOOL FPSPRenderInterface::SetCanvasMaterial(UMaterial* Material)
+{
+	(void)Material;
+	return 1;
+}
