@@ -1,6 +1,8 @@
 // Material translation: every material class the engine has, set through
 // the render interface and committed, checked as the render state it
 // leaves and the graphics-engine words the commit writes.
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/ClientLink.h"
 #include "engine/render/ConstantMaterials.h"
 #include "engine/render/MaterialKindLink.h"
 #include "engine/render/MaterialModifiers.h"
@@ -35,6 +37,14 @@ namespace
 			Out = Texture;
 			return 1;
 		}
+	};
+
+	// The viewport looks through an actor whose level has reached Time.
+	class FLevelTimeClient : public FClientLink
+	{
+	public:
+		AActor* Viewer = nullptr;
+		AActor* GetViewportActor(UObject*) override { return Viewer; }
 	};
 
 	struct FMaterialCase
@@ -321,4 +331,60 @@ TEST_F(MaterialStateTest, CanvasMaterialTakesTexturesAndFinalBlendsOverThem)
 		EXPECT_EQ(RI->Pending.PendingTexture[0], C.Bound->GetRenderResource());
 	}
 	Unlock();
+}
+
+// Time-driven texture modifiers take their matrix at the time of the level
+// the frame's viewport shows: a panner of 0.1 textures a second along U
+// has moved a quarter texture at 2.5 s, a rotator spinning a quarter turn
+// a second has turned 225 degrees.
+TEST_F(MaterialStateTest, TimeDrivenModifiersUseTheLevelsTime)
+{
+	ALevelInfo* Info = Make<ALevelInfo>();
+	Info->Level = Info;
+	Info->TimeSeconds = 2.5f;
+	FLevelTimeClient Client;
+	Client.Viewer = Info;
+	SetClientLink(&Client);
+	UTexPanner* Panner = Make<UTexPanner>();
+	Panner->Material = SmallTexture();
+	Panner->CoordSource = TCS_NoChange;
+	Panner->ScrollRate = 0.1f;
+	UTexRotator* Rotator = Make<UTexRotator>();
+	Rotator->Material = SmallTexture();
+	Rotator->CoordSource = TCS_NoChange;
+	Rotator->RotationType = 1;
+	Rotator->Rotation = FRotator(0, 16384, 0);
+	const float H = -0.70710678f;
+	struct FTimeCase
+	{
+		const char* Name;
+		UMaterial* Material;
+		float Rows[4][3];
+	};
+	const FTimeCase Cases[] = {
+		{"panner", Panner, {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0.25f, 0, 1}}},
+		{"rotator", Rotator, {{H, H, 0}, {-H, H, 0}, {0, 0, 0}, {0, 0, 1}}},
+	};
+	Lock();
+	RI->Viewport = Pkg;
+	EXPECT_FLOAT_EQ(RI->ViewportLevelTime(), 2.5f);
+	for (const FTimeCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		RI->ResetRenderState();
+		Take();
+		RI->SetMaterial(C.Material);
+		RI->RequestTextureStage(0);
+		RI->ApplyGERenderState();
+		const std::vector<uint32_t> W = Take();
+		size_t At = 0;
+		while (At < W.size() && W[At] != GeWord(GE_CMD_TMS, 0))
+			At++;
+		ASSERT_LE(At + 13, W.size());
+		for (int r = 0; r < 4; r++)
+			for (int c = 0; c < 3; c++)
+				EXPECT_NEAR(GeFloatFromArgument(W[At + 1 + 3 * r + c]), C.Rows[r][c], 1e-3) << r << "," << c;
+	}
+	Unlock();
+	SetClientLink(nullptr);
 }
