@@ -15,16 +15,17 @@
 
 namespace
 {
-	// A texture's texels converted for a bind outside the cache, kept in
-	// the interface's resource map until the texture's revision changes.
-	class FPSPConvertedTexels : public FPSPResourceCopy
+	// A texture's first mip copied (or converted) for a bind outside the
+	// cache, kept in the interface's resource map until the texture
+	// changes.
+	class FPSPTexelCopy : public FPSPResourceCopy
 	{
 	public:
-		_WORD* Texels = nullptr;
+		BYTE* Texels = nullptr;
 		INT Revision = 0;
-		INT Width = 0;
-		INT Height = 0;
-		~FPSPConvertedTexels() override
+		const void* Source = nullptr;
+		QWORD Bytes = 0;
+		~FPSPTexelCopy() override
 		{
 			if (Texels)
 				GlobalAllocator->Free(Texels);
@@ -233,27 +234,40 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 			Height = 1;
 	}
 	DWORD Address = PlatformAddr32(Data);
-	if (Resource->GetFormat() == TF_RGB8)
+	const UBOOL Convert = Resource->GetFormat() == TF_RGB8;
+	if (Convert || (Address & 15))
 	{
-		// Three bytes a texel are not 5650: bind a converted copy, made
-		// again whenever the texture changes.
+		// Three bytes a texel are not 5650, and the graphics engine reads
+		// texels only from 16-byte boundaries: such a mip is bound from a
+		// copy of its own, made again whenever the texture changes. Only a
+		// texture's mip tells how many bytes it holds.
+		FTextureMip* Mip = Texture ? Texture->GetMip(0) : nullptr;
+		if (!Mip)
+			return;
+		const QWORD Held = (QWORD)Mip->DataArray.Num;
+		const QWORD Texels = (QWORD)Width * (QWORD)Height;
+		if (Convert && (Texels > 0x1000000 || Held < Texels * 3))
+			return;
+		const QWORD Bytes = Convert ? Texels * 2 : Held;
 		const QWORD CacheId = Resource->GetCacheId();
 		const INT Revision = Resource->GetRevision();
-		FPSPConvertedTexels* Copy = dynamic_cast<FPSPConvertedTexels*>(Resources.Find(CacheId));
-		if (!Copy || Copy->Revision != Revision || Copy->Width != Width || Copy->Height != Height)
+		FPSPTexelCopy* Copy = dynamic_cast<FPSPTexelCopy*>(Resources.Find(CacheId));
+		if (!Copy || Copy->Revision != Revision || Copy->Source != Data || Copy->Bytes != Bytes)
 		{
-			Copy = new (EC_EngineNew) FPSPConvertedTexels();
-			const QWORD Texels = (QWORD)Width * (QWORD)Height;
-			Copy->Texels = Texels <= 0x1000000 ? (_WORD*)GlobalAllocator->Malloc((DWORD)(Texels * 2), "GETexels") : nullptr;
+			Copy = new (EC_EngineNew) FPSPTexelCopy();
+			Copy->Texels = Bytes && Bytes <= 0x2000000 ? (BYTE*)AllocAligned(16, (DWORD)Bytes) : nullptr;
 			if (!Copy->Texels)
 			{
 				EngineDelete(Copy);
 				return;
 			}
-			ConvertRGB8To5650(Data, Texels, Copy->Texels);
+			if (Convert)
+				ConvertRGB8To5650(Data, Texels, (_WORD*)Copy->Texels);
+			else
+				memcpy(Copy->Texels, Data, (size_t)Bytes);
 			Copy->Revision = Revision;
-			Copy->Width = Width;
-			Copy->Height = Height;
+			Copy->Source = Data;
+			Copy->Bytes = Bytes;
 			Resources.Add(CacheId, Copy);
 			if (Resources.Find(CacheId) != Copy)
 				return;

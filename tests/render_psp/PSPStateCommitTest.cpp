@@ -165,7 +165,9 @@ TEST_F(StateCommitTest, CullingFollowsTheModeAndTwoSidedness)
 // The direct bind describes mip 0 as it lies in memory: buffer widths of
 // at least 16 for P8 and 32 for narrow 4-bit textures (their height
 // shrinking to match), the pixel format by the table; RGB8 texels are
-// bound from a 5650 copy. Formats without a rule bind nothing.
+// bound from a 5650 copy, and texels off a 16-byte boundary from an
+// aligned copy. Formats without a rule bind nothing; an RGB8 mip shorter
+// than its size binds nothing either.
 TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 {
 	struct FBindCase
@@ -185,6 +187,7 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 		{"DXT1", TF_DXT1, 8, 8, 32, GFX_TPSM_DXT1, 8, (3 << 8) | 3, true},
 		{"RGB8 converted", TF_RGB8, 4, 2, 24, GFX_TPSM_5650, 4, (1 << 8) | 2, false},
 		{"L8 has no rule", TF_L8, 4, 4, 16, -1, -1, -1, true},
+		{"RGB8 short of its size", TF_RGB8, 4, 4, 47, -1, -1, -1, false},
 	};
 	Lock();
 	for (const FBindCase& C : Cases)
@@ -208,8 +211,13 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 		EXPECT_EQ(LastArg(W, GE_CMD_TMODE) & 1, 0); // linear
 		const uint32_t Address = BoundTexelAddress(W);
 		const BYTE* Mip = (const BYTE*)T->Mips[0].DataArray.GetData();
-		EXPECT_EQ(Address == PlatformAddr32(Mip), C.OwnData);
-		if (!C.OwnData)
+		// Texels are read from 16-byte boundaries only: a mip elsewhere is
+		// bound from an aligned copy of its bytes.
+		EXPECT_EQ(Address % 16, 0u);
+		EXPECT_EQ(Address == PlatformAddr32(Mip), C.OwnData && PlatformAddr32(Mip) % 16 == 0);
+		if (C.OwnData)
+			EXPECT_EQ(memcmp(PlatformPtr(Address), Mip, C.Bytes), 0);
+		else
 		{
 			// Blue, green, red bytes as 5650 with red in the low bits.
 			const _WORD* Texels = (const _WORD*)PlatformPtr(Address);
