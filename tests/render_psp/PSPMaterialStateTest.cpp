@@ -388,3 +388,61 @@ TEST_F(MaterialStateTest, TimeDrivenModifiersUseTheLevelsTime)
 	Unlock();
 	SetClientLink(nullptr);
 }
+
+// Particle blend codes 0..6 as blend modes (a code from outside the table
+// blends by alpha), and a list material drawing the first entry of its
+// list, both answered through the material-kind link.
+TEST_F(MaterialStateTest, ParticleAndListMaterialsAnswerThroughTheirLink)
+{
+	class FKindAnswers : public FMaterialKindLink
+	{
+	public:
+		INT Code = 0;
+		UMaterial* Texture = nullptr;
+		UMaterial* First = nullptr;
+		UBOOL GetParticleDrawState(UMaterial* Material, INT& BlendCode, UMaterial*& Out) override
+		{
+			if (!(Material->MaterialFlags & MKF_Particle))
+				return 0;
+			BlendCode = Code;
+			Out = Texture;
+			return 1;
+		}
+		UMaterial* GetFirstListMaterial(UMaterial*) override { return First; }
+	} Kinds;
+	Kinds.Texture = SmallTexture();
+	SetMaterialKindLink(&Kinds);
+	UMaterial* Particle = Make<UConstantColor>();
+	Particle->MaterialFlags |= MKF_Particle;
+	const int Modes[][2] = {{0, 2}, {1, 2}, {2, 1}, {3, 4}, {4, 3}, {5, 5}, {6, 6}, {7, 2}, {-1, 2}};
+	Lock();
+	for (const auto& M : Modes)
+	{
+		SCOPED_TRACE(M[0]);
+		Kinds.Code = M[0];
+		RI->ResetRenderState();
+		RI->RenderState.Reset();
+		RI->SetMaterial(Particle);
+		EXPECT_EQ(RI->RenderState.BlendMode, M[1]);
+		EXPECT_EQ(RI->RenderState.Flags & PSF_DepthWrite, 0u);
+		EXPECT_EQ(RI->Pending.PendingTexture[0], ((UTexture*)Kinds.Texture)->GetRenderResource());
+	}
+	EXPECT_TRUE(RI->ParticleMaterialInUse);
+
+	UTexture* First = SmallTexture(TEXF_Alpha);
+	Kinds.First = First;
+	UMaterial* List = Make<UConstantColor>();
+	List->MaterialFlags |= MKF_Reserved8;
+	RI->ResetRenderState();
+	RI->RenderState.Reset();
+	RI->SetMaterial(List);
+	EXPECT_EQ(RI->Pending.PendingTexture[0], First->GetRenderResource());
+	EXPECT_EQ(RI->RenderState.BlendMode, PSB_Alpha);
+	// A list that leads back to itself stops.
+	Kinds.First = List;
+	RI->ResetRenderState();
+	RI->SetMaterial(List);
+	EXPECT_EQ(RI->Pending.PendingTexture[0], nullptr);
+	Unlock();
+	SetMaterialKindLink(nullptr);
+}

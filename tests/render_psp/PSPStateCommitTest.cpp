@@ -312,3 +312,31 @@ TEST_F(StateCommitTest, RecordedTextureIsBoundByItsList)
 	DisplayListCache = nullptr;
 	GlobalAllocator->Free(ListWords);
 }
+
+// A paletted texture bound directly loads its palette copy's colours
+// (eight to a block, at most 256), unless palette loading is off.
+TEST_F(StateCommitTest, DirectBindLoadsThePaletteUnlessTurnedOff)
+{
+	UTexture* T = MakeTexture(TF_P8, 16, 16, std::vector<BYTE>(256, 3));
+	UPalette* Palette = (UPalette*)UObject::ConstructObject(UPalette::GetClassObject(), Pkg, FName(), 0);
+	for (int i = 0; i < 300; i++)
+		Palette->Colors.AddItem(FColor((BYTE)i, 0, 0, 255));
+	T->PaletteCopy = Palette;
+	Lock();
+	for (UBOOL Off : {0, 1})
+	{
+		SCOPED_TRACE(Off);
+		RI->ResetRenderState();
+		RI->Pending.PaletteLoadOff = Off;
+		RI->SetPendingTexture(0, T->GetRenderResource());
+		RI->RequestTextureStage(0);
+		Take();
+		RI->ApplyGERenderState();
+		const std::vector<uint32_t> W = Take();
+		EXPECT_EQ(LastArg(W, GE_CMD_CLOAD), Off ? -1 : 32);
+		if (!Off)
+			EXPECT_EQ((uint32_t)LastArg(W, GE_CMD_CBP), PlatformAddr32(Palette->Colors.GetData()) & 0xFFFFFF);
+	}
+	RI->Pending.PaletteLoadOff = 0;
+	Unlock();
+}
