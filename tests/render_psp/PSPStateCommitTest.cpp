@@ -335,7 +335,9 @@ TEST_F(StateCommitTest, DirectBindLoadsThePaletteUnlessTurnedOff)
 		const std::vector<uint32_t> W = Take();
 		EXPECT_EQ(LastArg(W, GE_CMD_CLOAD), Off ? -1 : 32);
 		if (!Off)
+		{
 			EXPECT_EQ((uint32_t)LastArg(W, GE_CMD_CBP), PlatformAddr32(Palette->Colors.GetData()) & 0xFFFFFF);
+		}
 	}
 	RI->Pending.PaletteLoadOff = 0;
 	Unlock();
