@@ -129,9 +129,13 @@ void APawn::PhysFalling(FLOAT DeltaTime, INT Iterations)
 			const FLOAT Horizontal2 = Velocity.X * Velocity.X + Velocity.Y * Velocity.Y;
 			if (Horizontal2 > MaxHorizontal * MaxHorizontal)
 			{
+				// The start velocity is cut alike, so that the end velocity
+				// derived below stays at the cap instead of dropping under it.
 				const FLOAT Scale = MaxHorizontal / sqrtf(Horizontal2);
 				Velocity.X *= Scale;
 				Velocity.Y *= Scale;
+				OldVelocity.X *= Scale;
+				OldVelocity.Y *= Scale;
 			}
 		}
 		RefuseNonFiniteVelocity(*this);
