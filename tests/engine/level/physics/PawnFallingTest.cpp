@@ -11,12 +11,12 @@
 namespace
 {
 	using PawnFalling = PawnPhysicsRoom;
-	constexpr FLOAT Height = 44.f;
+	constexpr FLOAT FallerHeight = 44.f;
 	// Where a pawn of that height stands on the floor (a move stops 2
 	// units short).
-	constexpr FLOAT StandZ = Height + 2.f;
+	constexpr FLOAT FallerStandZ = FallerHeight + 2.f;
 
-	INT Count(const char* Name)
+	INT CountHeard(const char* Name)
 	{
 		INT N = 0;
 		for (const FProbeEvent& E : ProbeEvents)
@@ -38,7 +38,7 @@ TEST_F(PawnFalling, FallingPawnLandsOnTheFloorAndWalksWithTheLandingReaction)
 	}
 	ASSERT_EQ(P->Physics, PM_Walking);
 	// Standing on the floor, within the walking floor distance.
-	EXPECT_NEAR(P->Location.Z, StandZ, 0.5f);
+	EXPECT_NEAR(P->Location.Z, FallerStandZ, 0.5f);
 	EXPECT_EQ(P->Location.X, 256.f) << "no air control";
 	EXPECT_EQ(P->FloorNormal, FVector(0.f, 0.f, 1.f));
 	EXPECT_EQ(ProbeEventNames(), "PlayWaiting");
@@ -57,14 +57,14 @@ TEST_F(PawnFalling, TheRestOfTheFrameAfterLandingGoesToTheNewMode)
 	// The landing reaction switches the pawn to surface walking, which
 	// moves it on along the floor for the rest of the frame: over the
 	// whole frame it covers its speed times the frame time.
-	AProbePawn* P = PlacePawn("Skater", FVector(200.f, 256.f, StandZ + 1.f), PM_Falling);
+	AProbePawn* P = PlacePawn("Skater", FVector(200.f, 256.f, FallerStandZ + 1.f), PM_Falling);
 	Possess(P);
 	P->ModeOnPlayWaiting = PM_Spider;
 	P->Velocity = FVector(100.f, 0.f, -400.f);
 	P->DispatchPhysics(0.1f, 0);
 	EXPECT_EQ(P->Physics, PM_Spider);
 	EXPECT_NEAR(P->Location.X - 200.f, 100.f * 0.1f, 0.05f);
-	EXPECT_NEAR(P->Location.Z, StandZ, 0.1f);
+	EXPECT_NEAR(P->Location.Z, FallerStandZ, 0.1f);
 }
 
 TEST_F(PawnFalling, OneSubStepIntegratesGravityAtMidStepWithTheCaps)
@@ -127,16 +127,16 @@ TEST_F(PawnFalling, JumpApexIsNotifiedOnceWhenTheRiseEnds)
 	P->Velocity = FVector(0.f, 0.f, 60.f);
 	// First sub-step: mid-step speed 36.25, still rising.
 	P->DispatchPhysics(0.05f, 0);
-	EXPECT_EQ(Count("NotifyJumpApex"), 0);
+	EXPECT_EQ(CountHeard("NotifyJumpApex"), 0);
 	EXPECT_NEAR(P->Velocity.Z, 12.5f, 0.02f);
 	// Second: -11.25 at mid-step. The sub-step keeps that velocity.
 	P->DispatchPhysics(0.05f, 0);
-	EXPECT_EQ(Count("NotifyJumpApex"), 1);
+	EXPECT_EQ(CountHeard("NotifyJumpApex"), 1);
 	EXPECT_FALSE(C->bNotifyJumpApex);
 	EXPECT_FALSE(C->bJumpApexFollowUp);
 	EXPECT_NEAR(P->Velocity.Z, -11.25f, 0.02f);
 	P->DispatchPhysics(0.05f, 0);
-	EXPECT_EQ(Count("NotifyJumpApex"), 1);
+	EXPECT_EQ(CountHeard("NotifyJumpApex"), 1);
 }
 
 TEST_F(PawnFalling, LandingReactionFollowsHealthAndTheFlags)
@@ -163,7 +163,7 @@ TEST_F(PawnFalling, LandingReactionFollowsHealthAndTheFlags)
 	{
 		SCOPED_TRACE(Case.What);
 		ProbeEvents.clear();
-		AProbePawn* P = PlacePawn("Lander", FVector(256.f, 256.f, StandZ), PM_Falling);
+		AProbePawn* P = PlacePawn("Lander", FVector(256.f, 256.f, FallerStandZ), PM_Falling);
 		AProbeController* C = Possess(P);
 		C->bNoLandingReaction = Case.NoReaction;
 		P->LandingBob = 7.f;
@@ -188,7 +188,7 @@ TEST_F(PawnFalling, DeadPawnWithoutControllerLiesAlongTheSlope)
 	for (const bool Controlled : {false, true})
 	{
 		SCOPED_TRACE(Controlled ? "controlled" : "uncontrolled");
-		AProbePawn* P = PlacePawn("Body", FVector(256.f, 256.f, StandZ), PM_Falling);
+		AProbePawn* P = PlacePawn("Body", FVector(256.f, 256.f, FallerStandZ), PM_Falling);
 		if (Controlled)
 			Possess(P);
 		P->Health = 0;
@@ -211,7 +211,7 @@ TEST_F(PawnFalling, PawnOnAnEdgeIsShovedOffAndKeepsFalling)
 	// middle, and it is lifted clear of the post to fall on.
 	APhysicsProbe* Post = Place("Post", FVector(256.f, 256.f, 40.f), ProbeBlocking, 4.f, 40.f);
 	Post->bActsAsMover = 1;
-	AProbePawn* P = PlacePawn("Percher", FVector(256.f + 23.f, 256.f, 80.f + Height + 2.f), PM_Falling);
+	AProbePawn* P = PlacePawn("Percher", FVector(256.f + 23.f, 256.f, 80.f + FallerHeight + 2.f), PM_Falling);
 	// The free-spot search finds an actor's own cylinder in its way: this
 	// pawn is left out of the collision hash.
 	Level->Hash->RemoveActor(P);
@@ -220,7 +220,7 @@ TEST_F(PawnFalling, PawnOnAnEdgeIsShovedOffAndKeepsFalling)
 	EXPECT_EQ(P->Physics, PM_Falling);
 	EXPECT_EQ(ProbeEventNames(), "");
 	EXPECT_FALSE(P->PawnMoveFlags & APawn::bLandedThisStep);
-	EXPECT_NE(P->Location, FVector(256.f + 23.f, 256.f, 80.f + Height + 2.f));
+	EXPECT_NE(P->Location, FVector(256.f + 23.f, 256.f, 80.f + FallerHeight + 2.f));
 	EXPECT_LE(std::fabs(P->Velocity.X), 30.f);
 	EXPECT_LE(std::fabs(P->Velocity.Y), 30.f);
 }
@@ -263,8 +263,8 @@ TEST_F(PawnFalling, WallsWhileFallingSlideAndComputerPawnsSteerInstead)
 		EXPECT_NEAR(P->Location.X, 512.f - 20.f - 2.f, 0.5f);
 		EXPECT_GT(P->Location.Y, 256.f + 5.f);
 		EXPECT_LT(P->Location.Z, 150.f);
-		EXPECT_EQ(Count("HitWall"), Case.HitWalls);
-		EXPECT_EQ(Count("NotifyHitWall"), 0);
+		EXPECT_EQ(CountHeard("HitWall"), Case.HitWalls);
+		EXPECT_EQ(CountHeard("NotifyHitWall"), 0);
 		if (Case.HitWalls)
 			EXPECT_NEAR(ProbeEvents[0].Normal.X, -1.f, 1e-4f);
 		const FVector Steer = Case.Steers ? FVector(400.f, 200.f, 0.f).NormalOrZero() * P->AccelRate : FVector(0.f, 0.f, 0.f);
@@ -278,7 +278,7 @@ TEST_F(PawnFalling, WallsWhileFallingSlideAndComputerPawnsSteerInstead)
 TEST_F(PawnFalling, WallHitsGoThroughTheControllerFirst)
 {
 	APhysicsProbe* Wall = Place("Wall", FVector(300.f, 256.f, 60.f), ProbeBlocking, 20.f, 60.f);
-	AProbePawn* Other = PlacePawn("Other", FVector(100.f, 100.f, StandZ), PM_Walking);
+	AProbePawn* Other = PlacePawn("Other", FVector(100.f, 100.f, FallerStandZ), PM_Walking);
 	const FVector Into(-1.f, 0.f, 0.f);
 	const struct
 	{
@@ -292,23 +292,23 @@ TEST_F(PawnFalling, WallHitsGoThroughTheControllerFirst)
 		INT Native;
 		FVector PassedNormal;
 	} Cases[] = {
-		{"no wall actor", nullptr, Into, FVector(384.f, 256.f, StandZ), -0.5f, false, false, false, "", 0, Into},
-		{"another pawn", Other, Into, FVector(384.f, 256.f, StandZ), -0.5f, false, false, false, "", 0, Into},
-		{"no input", Wall, Into, FVector(384.f, 256.f, StandZ), -0.5f, false, false, true, "", 0, Into},
+		{"no wall actor", nullptr, Into, FVector(384.f, 256.f, FallerStandZ), -0.5f, false, false, false, "", 0, Into},
+		{"another pawn", Other, Into, FVector(384.f, 256.f, FallerStandZ), -0.5f, false, false, false, "", 0, Into},
+		{"no input", Wall, Into, FVector(384.f, 256.f, FallerStandZ), -0.5f, false, false, true, "", 0, Into},
 		// With MinHitWallDot -1 only a pawn heading straight in passes it on.
-		{"straight in at -1", Wall, Into, FVector(384.f, 256.f, StandZ), -1.f, false, false, false, "NotifyHitWall HitWall", 1, Into},
-		{"glancing at -1", Wall, Into, FVector(384.f, 300.f, StandZ), -1.f, false, false, false, "", 0, Into},
-		{"controller takes it", Wall, Into, FVector(384.f, 256.f, StandZ), -0.5f, false, true, false, "NotifyHitWall", 0, Into},
-		{"pawn skips the controller", Wall, Into, FVector(384.f, 256.f, StandZ), -0.5f, true, false, false, "HitWall", 0, Into},
+		{"straight in at -1", Wall, Into, FVector(384.f, 256.f, FallerStandZ), -1.f, false, false, false, "NotifyHitWall HitWall", 1, Into},
+		{"glancing at -1", Wall, Into, FVector(384.f, 300.f, FallerStandZ), -1.f, false, false, false, "", 0, Into},
+		{"controller takes it", Wall, Into, FVector(384.f, 256.f, FallerStandZ), -0.5f, false, true, false, "NotifyHitWall", 0, Into},
+		{"pawn skips the controller", Wall, Into, FVector(384.f, 256.f, FallerStandZ), -0.5f, true, false, false, "HitWall", 0, Into},
 		// A walking pawn's normal is flattened in the caller's record.
-		{"sloped wall, flattened", Wall, FVector(-0.6f, 0.f, 0.8f), FVector(384.f, 256.f, StandZ), -0.5f, false, false, false,
+		{"sloped wall, flattened", Wall, FVector(-0.6f, 0.f, 0.8f), FVector(384.f, 256.f, FallerStandZ), -0.5f, false, false, false,
 			"NotifyHitWall HitWall", 1, Into},
 	};
 	for (const auto& Case : Cases)
 	{
 		SCOPED_TRACE(Case.What);
 		ProbeEvents.clear();
-		AProbePawn* P = PlacePawn("Runner", FVector(256.f, 256.f, StandZ), PM_Walking);
+		AProbePawn* P = PlacePawn("Runner", FVector(256.f, 256.f, FallerStandZ), PM_Walking);
 		AProbeController* C = Possess(P);
 		C->MoveDestination = Case.Destination;
 		C->MinHitWallDot = Case.MinDot;
@@ -334,7 +334,7 @@ TEST_F(PawnFalling, WallHitsGoThroughTheControllerFirst)
 
 TEST_F(PawnFalling, SmoothMoveWallHitsFlattenAWalkersNormalWithoutNormalising)
 {
-	AProbePawn* P = PlacePawn("Shuffler", FVector(256.f, 256.f, StandZ), PM_Walking);
+	AProbePawn* P = PlacePawn("Shuffler", FVector(256.f, 256.f, FallerStandZ), PM_Walking);
 	AProbeController* C = Possess(P);
 	FVector Normal(-0.6f, 0.f, 0.8f);
 	P->SendHitWall(Normal, Info);
@@ -369,13 +369,13 @@ TEST_F(PawnFalling, ComputerWalkerDucksUnderASlabItFitsUnderCrouched)
 		SCOPED_TRACE(Case.What);
 		ProbeEvents.clear();
 		APhysicsProbe* Slab = Place("Slab", FVector(340.f, 256.f, Case.SlabBottom + 10.f), ProbeBlocking, 60.f, 10.f);
-		AProbePawn* P = PlacePawn("Ducker", FVector(256.f, 256.f, StandZ), PM_Walking);
+		AProbePawn* P = PlacePawn("Ducker", FVector(256.f, 256.f, FallerStandZ), PM_Walking);
 		P->CrouchHeight = 30.f;
 		P->CrouchRadius = 20.f;
 		if (Case.CrouchAllowed)
 			P->PawnMoveFlags |= APawn::bCrouchAllowed;
 		AProbeController* C = Possess(P);
-		C->MoveDestination = FVector(500.f, 256.f, StandZ);
+		C->MoveDestination = FVector(500.f, 256.f, FallerStandZ);
 		C->MinHitWallDot = -0.5f;
 		P->Acceleration = FVector(500.f, 0.f, 0.f);
 		FVector Normal(-1.f, 0.f, 0.f);
@@ -387,7 +387,7 @@ TEST_F(PawnFalling, ComputerWalkerDucksUnderASlabItFitsUnderCrouched)
 		EXPECT_EQ(C->PawnHitWallCount, Case.Ducks ? 0 : 1);
 		// The pawn stands on the floor: the drop before the second test
 		// leaves it where it was.
-		EXPECT_NEAR(P->Location.Z, StandZ, 0.01f);
+		EXPECT_NEAR(P->Location.Z, FallerStandZ, 0.01f);
 		Level->DestroyActor(P, 0);
 		Level->DestroyActor(Slab, 0);
 	}
@@ -396,12 +396,12 @@ TEST_F(PawnFalling, ComputerWalkerDucksUnderASlabItFitsUnderCrouched)
 TEST_F(PawnFalling, PlayersNeverDuck)
 {
 	APhysicsProbe* Slab = Place("Slab", FVector(340.f, 256.f, 80.f), ProbeBlocking, 60.f, 10.f);
-	AProbePawn* P = PlacePawn("Hero", FVector(256.f, 256.f, StandZ), PM_Walking);
+	AProbePawn* P = PlacePawn("Hero", FVector(256.f, 256.f, FallerStandZ), PM_Walking);
 	P->CrouchHeight = 30.f;
 	P->CrouchRadius = 20.f;
 	P->PawnMoveFlags |= APawn::bCrouchAllowed;
 	AProbeController* C = Possess(P, true);
-	C->MoveDestination = FVector(500.f, 256.f, StandZ);
+	C->MoveDestination = FVector(500.f, 256.f, FallerStandZ);
 	C->MinHitWallDot = -0.5f;
 	P->Acceleration = FVector(500.f, 0.f, 0.f);
 	FVector Normal(-1.f, 0.f, 0.f);
