@@ -9,3 +9,13 @@ UBOOL FPSPRenderInterface::SetCanvasMaterial(UMaterial* Material)
 	(void)Material;
 	return 1;
 }
+
+void FPSPRenderInterface::RequestTextureStage(INT Stage)
+{
+	(void)Stage;
+}
+
+void FPSPRenderInterface::SetBlendMode(INT Mode)
+{
+	(void)Mode;
+}
