@@ -1,5 +1,6 @@
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/BitmapMaterial.h"
+#include "engine/render/CanvasFont.h"
 #include "engine/render/MaterialModifiers.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/render/SolidColorTexture.h"
@@ -207,6 +208,83 @@ void FCanvasUtil::DrawQuad(const FCanvasQuad& Quad)
 		SetVertex(Vertices[First + i], CU[c], CV[c], Bytes, X[c], Y[c], Z);
 	}
 	PrimitiveCount += 2;
+}
+
+namespace
+{
+	// The glyph a text byte stands for: through the font's remap when it
+	// has one (values of 256 and above become 127, bytes without an entry
+	// a space), else the byte itself.
+	INT GlyphIndex(FCanvasFont& Font, BYTE Char)
+	{
+		if (!Font.HasRemap())
+			return Char;
+		INT Mapped = 0;
+		if (!Font.Remap(Char, Mapped))
+			return ' ';
+		return Mapped >= 0 && Mapped < 256 ? Mapped : 127;
+	}
+
+	// Glyph Index when the font can draw it: inside the glyph table, on a
+	// page that exists.
+	bool DrawableGlyph(FCanvasFont& Font, INT Index, FCanvasGlyph& Out, UMaterial*& Page)
+	{
+		if (Index < 0 || Index >= Font.GlyphCount())
+			return false;
+		Out = Font.Glyph(Index);
+		if (Out.Page >= Font.PageCount() || Out.USize < 0 || Out.VSize < 0)
+			return false;
+		Page = Font.Page(Out.Page);
+		return Page != nullptr;
+	}
+}
+
+void FCanvasUtil::DrawGlyph(FCanvasFont& Font, INT Index, FLOAT X, FLOAT Y, DWORD Colour, INT Width, INT& Advance)
+{
+	FCanvasGlyph G;
+	UMaterial* Page = nullptr;
+	Advance = 0;
+	if (!DrawableGlyph(Font, Index, G, Page))
+		return;
+	const INT W = Width >= 0 && Width < G.USize ? Width : G.USize;
+	DrawTile(Page, Colour, 0, X, Y, X + (FLOAT)W, Y + (FLOAT)G.VSize, (FLOAT)G.StartU, (FLOAT)G.StartV, (FLOAT)(G.StartU + W), (FLOAT)(G.StartV + G.VSize));
+	Advance = G.USize;
+}
+
+INT FCanvasUtil::DrawString(FLOAT X, FLOAT Y, const ANSICHAR* Text, FCanvasFont& Font, DWORD Colour)
+{
+	INT Cursor = 0;
+	for (const BYTE* P = (const BYTE*)Text; P && *P; P++)
+	{
+		INT Advance = 0;
+		if (*P == '&')
+		{
+			if (!P[1])
+				break;
+			if (P[1] != '&')
+			{
+				// The marked character, then an underscore under it as wide
+				// as the narrower of the two; one advance for both.
+				P++;
+				const INT Marked = GlyphIndex(Font, *P);
+				DrawGlyph(Font, Marked, X + (FLOAT)Cursor, Y, Colour, -1, Advance);
+				if (Advance)
+				{
+					INT Underscore = 0;
+					FCanvasGlyph G;
+					UMaterial* Page = nullptr;
+					const INT Under = GlyphIndex(Font, '_');
+					const INT Width = DrawableGlyph(Font, Under, G, Page) && G.USize < Advance ? G.USize : Advance;
+					DrawGlyph(Font, Under, X + (FLOAT)Cursor, Y, Colour, Width, Underscore);
+				}
+				Cursor += Advance;
+				continue;
+			}
+		}
+		DrawGlyph(Font, GlyphIndex(Font, *P), X + (FLOAT)Cursor, Y, Colour, -1, Advance);
+		Cursor += Advance;
+	}
+	return Cursor;
 }
 
 UMaterial* CanvasLineMaterial()

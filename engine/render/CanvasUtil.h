@@ -3,6 +3,7 @@
 #include "core/math/Matrix.h"
 #include "engine/render/RenderResource.h"
 
+class FCanvasFont;
 class FRenderInterface;
 class UMaterial;
 
@@ -78,6 +79,14 @@ public:
 	// triangles; Colour is an engine colour (0xAARRGGBB).
 	void DrawTransformedTile(UMaterial* InMaterial, DWORD Colour, const FMatrix& Transform, FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FLOAT U1, FLOAT V1, FLOAT U2, FLOAT V2);
 	void DrawQuad(const FCanvasQuad& Quad);
+	// Text (up to its zero) from (X, Y) in the font's glyphs as tiles of
+	// Colour (bytes as DrawTile's); "&" underlines the character after it
+	// ("&&" draws one "&"). Answers the width drawn in pixels.
+	INT DrawString(FLOAT X, FLOAT Y, const ANSICHAR* Text, FCanvasFont& Font, DWORD Colour);
+
+	// Glyph Index of Font as a tile at (X, Y), Width pixels of it (-1: all);
+	// Advance is its width, 0 when the font cannot draw it.
+	void DrawGlyph(FCanvasFont& Font, INT Index, FLOAT X, FLOAT Y, DWORD Colour, INT Width, INT& Advance);
 
 	INT PrimitiveType = 4;
 	UMaterial* Material = nullptr;

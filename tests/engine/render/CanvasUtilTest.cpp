@@ -4,6 +4,7 @@
 // cache ids they share.
 #include "core/serialize/MemoryArchive.h"
 #include "engine/render/BitmapMaterial.h"
+#include "engine/render/CanvasFont.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/MaterialModifiers.h"
 #include "engine/render/NullRenderInterface.h"
@@ -344,4 +345,92 @@ TEST_F(CanvasUtilTest, IndexBufferStoresItsIndicesByLicenseeVersion)
 	Reader << Loaded;
 	EXPECT_TRUE(Reader.IsError);
 	EXPECT_EQ(Loaded.Indices.Num, 0);
+}
+
+namespace
+{
+	// Glyphs for "a" to "d" (widths 5 to 8), "_" (width 6) and "&" (width
+	// 9), 10 pixels high, on page 0; glyph 200 on a page the font lacks.
+	// With a remap, "b" has no entry and "c" maps past 255.
+	class FCanvasTestFont : public FCanvasFont
+	{
+	public:
+		UMaterial* PageMaterial = nullptr;
+		bool WithRemap = false;
+		UBOOL HasRemap() override { return WithRemap; }
+		UBOOL Remap(BYTE Char, INT& Mapped) override
+		{
+			if (Char == 'b')
+				return 0;
+			Mapped = Char == 'c' ? 300 : Char;
+			return 1;
+		}
+		INT GlyphCount() override { return 256; }
+		FCanvasGlyph Glyph(INT Index) override
+		{
+			FCanvasGlyph G;
+			G.StartU = Index, G.StartV = 1, G.VSize = 10;
+			if (Index >= 'a' && Index <= 'd')
+				G.USize = 5 + Index - 'a';
+			else if (Index == '_')
+				G.USize = 6;
+			else if (Index == '&')
+				G.USize = 9;
+			else if (Index == ' ' || Index == 127)
+				G.USize = 3;
+			G.Page = Index == 200 ? 1 : 0;
+			return G;
+		}
+		INT PageCount() override { return 1; }
+		UMaterial* Page(INT Index) override { return Index == 0 ? PageMaterial : nullptr; }
+	};
+} // namespace
+
+// Text: each drawable glyph is a tile at the cursor, which then moves by
+// its width; "&" draws the next character and an underscore under it (as
+// wide as the narrower of the two) with one advance; "&&" draws "&"; a
+// closing "&" ends the text; glyphs outside the font's tables are skipped
+// without moving the cursor; a remap turns missing entries into spaces and
+// values past 255 into glyph 127.
+TEST_F(CanvasUtilTest, StringsDrawTheirGlyphsAndUnderlineMarkedCharacters)
+{
+	FCanvasTestFont Font;
+	Font.PageMaterial = NewMaterial<UProxyBitmapMaterial>(Pkg);
+	const struct
+	{
+		const char* Text;
+		bool Remap;
+		INT Width;
+		std::vector<int> TileX;     // left edge of each tile, from x = 100
+		std::vector<int> TileWidth; // its width
+	} Cases[] = {
+		{"abcd", false, 26, {100, 105, 111, 118}, {5, 6, 7, 8}},
+		{"&abcd", false, 26, {100, 100, 105, 111, 118}, {5, 5, 6, 7, 8}},
+		{"&d", false, 8, {100, 100}, {8, 6}},
+		{"&&b", false, 9 + 6, {100, 109, 109}, {9, 6, 6}},
+		{"ab&", false, 11, {100, 105}, {5, 6}},
+		{"a\xC8"
+		 "b",
+			false, 11, {100, 105}, {5, 6}},
+		{"abc", true, 5 + 3 + 3, {100, 105, 108}, {5, 3, 3}},
+	};
+	for (const auto& C : Cases)
+	{
+		Font.WithRemap = C.Remap;
+		Recorder.Draws.clear();
+		FCanvasUtil Canvas(480, 272, &Recorder);
+		EXPECT_EQ(Canvas.DrawString(100.f, 20.f, C.Text, Font, 0xFFFFFFFF), C.Width) << C.Text;
+		Canvas.Flush();
+		std::vector<int> X, W;
+		for (const FCanvasDraw& D : Recorder.Draws)
+			for (size_t v = 0; v + 1 < D.Vertices.size(); v += 2)
+			{
+				X.push_back(D.Vertices[v].X);
+				W.push_back(D.Vertices[v + 1].X - D.Vertices[v].X);
+				EXPECT_EQ(D.Vertices[v + 1].U - D.Vertices[v].U, W.back()) << C.Text;
+				EXPECT_EQ(D.Vertices[v + 1].Y - D.Vertices[v].Y, 10) << C.Text;
+			}
+		EXPECT_EQ(X, C.TileX) << C.Text;
+		EXPECT_EQ(W, C.TileWidth) << C.Text;
+	}
 }
