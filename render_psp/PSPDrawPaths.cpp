@@ -7,6 +7,7 @@
 #include "engine/render/RenderResource.h"
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GeVertexDecode.h"
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxLists.h"
 #include "platform/graphics/GfxStates.h"
@@ -385,7 +386,7 @@ void FPSPRenderInterface::DrawPrimitiveRaw(INT PrimitiveType, DWORD VertexType, 
 	RequestTextureStage(-1);
 	ApplyGERenderState();
 	INT GEPrimitive = 0;
-	const INT Count = MapDrawPrimitive(PrimitiveType, PrimitiveCount, GEPrimitive);
+	INT Count = MapDrawPrimitive(PrimitiveType, PrimitiveCount, GEPrimitive);
 	const INT Size = Streams[0]->GetSize();
 	if (Count < 1 || Size < 1)
 		return;
@@ -396,6 +397,14 @@ void FPSPRenderInterface::DrawPrimitiveRaw(INT PrimitiveType, DWORD VertexType, 
 		IndexBuffer->GetRawIndexData(&Data);
 		IndexAddress = PlatformAddr32(Data);
 	}
+	// Unindexed, no more vertices than the copied stream holds in the
+	// caller's format.
+	FGeVertexFormat Format;
+	PlatformGeVertexFormat(VertexType, &Format);
+	if (!IndexAddress && Format.Stride && (SQWORD)Count * Format.Stride > Size)
+		Count = Size / (INT)Format.Stride;
+	if (Count < 1)
+		return;
 	DWORD VertexAddress = 0;
 	BYTE* Out = TakeListSpace((DWORD)Size, VertexAddress);
 	if (!Out)

@@ -360,9 +360,14 @@ INT FPSPRenderInterface::BindOneStream(FVertexStream* Stream, BYTE* VertexData)
 
 INT FPSPRenderInterface::SetDynamicStream(FVertexStream* Stream)
 {
+	// A fresh hand-out each time: a kept copy would hold the vertices of
+	// an earlier bind.
 	void* Data = nullptr;
 	if (Stream)
+	{
+		Stream->ReleaseRawStreamData();
 		Stream->GetRawStreamData(&Data, 0);
+	}
 	return BindOneStream(Stream, (BYTE*)Data);
 }
 

@@ -71,6 +71,12 @@ TEST_F(PSPDrawTest, PrimitivesMapToTheirShapesInEveryPath)
 		// The raw draw copies the stream whole.
 		EXPECT_EQ(memcmp(Seen.Draws[0].VertexData<BYTE>(), S.Bytes.data(), S.Bytes.size()), 0);
 	}
+	// Unindexed, the raw draw reads no further than the stream's copy:
+	// 40 vertices of 20 bytes in the caller's format.
+	RI->DrawPrimitiveRaw(PT_TriangleList, 0x123, 20);
+	FSeenList Raw = Take();
+	ASSERT_EQ(Raw.Draws.size(), 1u);
+	EXPECT_EQ(Raw.Draws[0].Count(), 40u);
 	for (INT Type : {7, -1, 9})
 	{
 		RI->DrawPrimitive(Type, 0, 3, 0, 0);
@@ -189,6 +195,32 @@ TEST_F(PSPDrawTest, IndexedDrawCopiesIndicesAndConvertsVertices)
 	RI->DrawPrimitive(PT_TriangleList, 0, 1, 0, 0);
 	RI->DrawPrimitive(PT_TriangleList, 4, 2, 0, 0);
 	EXPECT_TRUE(Take().Draws.empty());
+	Unlock();
+}
+
+// A dynamic stream is read as it is when bound: binding it again after
+// its vertices changed draws the new ones.
+TEST_F(PSPDrawTest, DynamicStreamsAreReadAsBound)
+{
+	FDrawTestStream S;
+	FillPositionColour(S, 3);
+	FDrawTestIndices I;
+	I.Indices = {0, 1, 2};
+	Lock();
+	float FirstX[2];
+	for (int Pass = 0; Pass < 2; Pass++)
+	{
+		const float P[4] = {Pass ? 7.f : 3.f, 0.f, 0.f, 0.f};
+		S.Put(0, P);
+		RI->SetDynamicStream(&S);
+		RI->SetIndexBuffer(&I, 0);
+		RI->DrawPrimitive(PT_TriangleList, 0, 1, 0, 2);
+		FSeenList Seen = Take();
+		ASSERT_EQ(Seen.Draws.size(), 1u);
+		FirstX[Pass] = Seen.Draws[0].VertexData<float>()[1];
+	}
+	EXPECT_EQ(FirstX[0], 3.f);
+	EXPECT_EQ(FirstX[1], 7.f);
 	Unlock();
 }
 
