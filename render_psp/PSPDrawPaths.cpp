@@ -494,11 +494,11 @@ void FPSPRenderInterface::DrawPatches(INT FirstVertex, INT Quads, INT TextureSet
 	const SQWORD Needed = ((SQWORD)FirstVertex + 2 * ((SQWORD)Quads + 1)) * PATCH_VERTEX_BYTES;
 	if (Needed > Stream->GetSize())
 		return;
-	void* Data = nullptr;
-	Stream->GetRawStreamData(&Data, 0);
+	UBOOL Release = 0;
+	const BYTE* Data = StreamVertices(0, Release);
 	if (!Data)
 		return;
-	const BYTE* First = (const BYTE*)Data + (size_t)FirstVertex * PATCH_VERTEX_BYTES;
+	const BYTE* First = Data + (size_t)FirstVertex * PATCH_VERTEX_BYTES;
 	const INT TexOffset = TextureSet ? PATCH_SET1_OFFSET : PATCH_SET0_OFFSET;
 	for (INT q = 0; q < Quads; q++)
 	{
@@ -513,7 +513,7 @@ void FPSPRenderInterface::DrawPatches(INT FirstVertex, INT Quads, INT TextureSet
 		DWORD Address = 0;
 		BYTE* Out = TakeListSpace(16 * PATCH_POINT_BYTES, Address);
 		if (!Out)
-			return;
+			break;
 		FLOAT* P = (FLOAT*)Out;
 		for (INT Row = 0; Row < 4; Row++)
 			for (INT Col = 0; Col < 4; Col++)
@@ -521,6 +521,8 @@ void FPSPRenderInterface::DrawPatches(INT FirstVertex, INT Quads, INT TextureSet
 					*P++ = Bilerp(C[0][f], C[1][f], C[2][f], C[3][f], Col / 3.f, Row / 3.f);
 		PlatformGfxDrawBezier(PATCH_POINT_TYPE, 4, 4, 0, Address);
 	}
+	if (Release)
+		Stream->ReleaseRawStreamData();
 }
 
 void FPSPRenderInterface::DrawSkinnedBatch(const TArray<FSkinBatchRecord>& Batches, const TArray<FMatrix>& BoneMatrices)

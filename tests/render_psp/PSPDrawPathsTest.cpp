@@ -305,6 +305,12 @@ TEST_F(PSPDrawTest, PatchStripDrawsOnlyTheQuadsItsVerticesHold)
 	// The plain pass's colours around the draw.
 	EXPECT_TRUE(Seen.Has(GeWord(GE_CMD_AMC, 0xAFAFAF)));
 	EXPECT_TRUE(Seen.Has(GeWord(GE_CMD_AMA, 0xAF)));
+	// Each draw reads the vertices as they are now.
+	S.Put(0, -4.f);
+	RI->DrawPatchStrip(0, 4);
+	Seen = Take();
+	ASSERT_EQ(Seen.Draws.size(), 1u);
+	EXPECT_EQ(Seen.Draws[0].VertexData<float>()[2], -4.f);
 	Unlock();
 }
 
