@@ -1,6 +1,7 @@
 #include "render_psp/PSPRenderInterface.h"
 #include "core/base/PlatformTime.h"
 #include "engine/render/LightRenderInfo.h"
+#include "engine/render/RenderResource.h"
 #include "platform/GraphicsLib.h"
 #include "platform/ImageSection.h"
 #include "platform/graphics/GeCommands.h"
@@ -344,23 +345,33 @@ INT FPSPRenderInterface::SetVertexStreams(const FVertexStreamList& List)
 	return 0;
 }
 
-// Static streams too are drawn from their vertex data as dynamic ones are.
-INT FPSPRenderInterface::BindOneStream(FVertexStream* Stream)
+// One stream whose vertices the draws read from VertexData; a static
+// stream has none handed out and is read through its own data queries.
+INT FPSPRenderInterface::BindOneStream(FVertexStream* Stream, BYTE* VertexData)
 {
 	StreamCount = 1;
 	Streams[0] = Stream;
 	DynamicVertices = 1;
+	DynamicVertexData = VertexData;
 	return 0;
 }
 
 INT FPSPRenderInterface::SetDynamicStream(FVertexStream* Stream)
 {
-	return BindOneStream(Stream);
+	// A fresh hand-out each time: a kept copy would hold the vertices of
+	// an earlier bind.
+	void* Data = nullptr;
+	if (Stream)
+	{
+		Stream->ReleaseRawStreamData();
+		Stream->GetRawStreamData(&Data, 0);
+	}
+	return BindOneStream(Stream, (BYTE*)Data);
 }
 
 INT FPSPRenderInterface::SetStaticStream(FVertexStream* Stream)
 {
-	return BindOneStream(Stream);
+	return BindOneStream(Stream, nullptr);
 }
 
 INT FPSPRenderInterface::BindIndices(FIndexBuffer* Buffer, INT InIndexBase, UBOOL Dynamic)
@@ -378,6 +389,10 @@ INT FPSPRenderInterface::SetIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
 
 INT FPSPRenderInterface::SetDynamicIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
 {
+	void* Data = nullptr;
+	if (Buffer)
+		Buffer->GetRawIndexData(&Data);
+	DynamicIndexData = (BYTE*)Data;
 	return BindIndices(Buffer, InIndexBase, 1);
 }
 
@@ -389,19 +404,10 @@ void FPSPRenderInterface::SetIndexSource(FIndexBuffer* Buffer, UBOOL Dynamic)
 
 INT FPSPRenderInterface::SetStreamVertices(FVertexStream* Stream)
 {
-	return BindOneStream(Stream);
+	return BindOneStream(Stream, Stream ? (BYTE*)Stream->GetDirectData() : nullptr);
 }
 
-// The draw paths record these.
-void FPSPRenderInterface::DrawPrimitive(INT, INT, INT, INT, INT) {}
-void FPSPRenderInterface::DrawPrimitiveRaw(INT, DWORD, INT) {}
-void FPSPRenderInterface::DrawDynamic2D(INT, INT, INT, INT, INT) {}
-void FPSPRenderInterface::DrawPatchStrip(INT, INT) {}
-void FPSPRenderInterface::DrawSkinnedBatch(const TArray<FSkinBatchRecord>&, const TArray<FMatrix>&) {}
-void FPSPRenderInterface::BuildSpriteVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
-void FPSPRenderInterface::BuildQuadVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
-void FPSPRenderInterface::BuildTriangleVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
-void FPSPRenderInterface::DrawColorSprites(INT, const void*) {}
+// The grass field and the ocean surface come with terrain.
 void FPSPRenderInterface::DrawGrassField(void*, UObject*, const FMatrix&) {}
 void FPSPRenderInterface::DrawOceanSurface(void*, UObject*) {}
 

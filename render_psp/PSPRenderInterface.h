@@ -47,9 +47,10 @@ struct FPSPRenderErrors
 
 // The console's render interface: every call turns into graphics-engine
 // commands in the open frame list. Colours reach the graphics engine as
-// given (red in the low byte). Draw paths, material translation and the
-// state commit are the draw code's; until it exists those operations
-// record nothing.
+// given (red in the low byte). Each draw copies its vertices into the
+// frame list (render_psp/PSPDrawPaths.cpp). Material translation and the
+// state commit come with the material code; until then they record
+// nothing.
 class FPSPRenderInterface : public FRenderInterface
 {
 public:
@@ -115,8 +116,11 @@ public:
 	// alpha test, culling, texture matrix) to the frame list; every draw
 	// calls it first.
 	void ApplyGERenderState();
+	// The blend mode of the current render state, marked for the next
+	// commit.
+	void SetBlendMode(INT Mode);
 	// The canvas's material operation: 1 when the material can be used.
-	UBOOL SetCanvasMaterial(UMaterial* Material);
+	UBOOL SetCanvasMaterial(UMaterial* Material) override;
 
 	// Material state and its commit (render_psp/PSPRenderState.h).
 	// The state merged from the materials set since the last reset, and
@@ -200,7 +204,16 @@ public:
 
 private:
 	// One stream bound with the dynamic-vertex flag set; answers 0.
-	INT BindOneStream(FVertexStream* Stream);
+	INT BindOneStream(FVertexStream* Stream, BYTE* VertexData);
+	// The draw paths' parts: the lighting switch as the GE's lighting
+	// state; the vertex data of bound stream Index (Release: a copy to
+	// release after the draw); the indexed and the unindexed draw; the
+	// patches of a strip's quads with texture set 0 or 1.
+	void WriteLighting();
+	const BYTE* StreamVertices(INT Index, UBOOL& Release);
+	void DrawIndexed(INT PrimitiveType, INT FirstIndex, INT PrimitiveCount);
+	void DrawUnindexed(INT PrimitiveType, INT FirstVertex, INT PrimitiveCount, INT TextureUse);
+	void DrawPatches(INT FirstVertex, INT Quads, INT TextureSet);
 	INT BindIndices(FIndexBuffer* Buffer, INT InIndexBase, UBOOL Dynamic);
 	void WriteFog(const FPSPFogState& State);
 	void CallPostList(INT Which);

@@ -366,3 +366,9 @@ void FPSPRenderInterface::ApplyGERenderState()
 	else
 		PlatformGfxTexMapMode(GFX_MAP_COORDS, 0, 1);
 }
+
+void FPSPRenderInterface::SetBlendMode(INT Mode)
+{
+	RenderState.BlendMode = (BYTE)Mode;
+	Pending.BlendDirty = 1;
+}

@@ -105,3 +105,10 @@ void CompareWithGoldenPicture(const std::string& KeptDir, const std::string& Out
 		ADD_FAILURE() << Changed << " pixels differ from " << Kept << "; differences in " << Out;
 	}
 }
+
+void CompareFrameWithGolden(uint32_t Frame, const char* Dir, const char* OutDir, const char* Name)
+{
+	std::vector<uint8_t> Got((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
+	PlatformDisplayFrameToRgb({Frame, 512, DISPLAY_PSM_5650}, Got.data());
+	CompareWithGoldenPicture(Dir, OutDir, Name, Got, DISPLAY_WIDTH, DISPLAY_HEIGHT);
+}

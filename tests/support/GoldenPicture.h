@@ -14,3 +14,7 @@ bool ReadGoldenPng(const std::string& Path, int Width, int Height, std::vector<u
 // (a test failure when it differs or is missing; the differences go to
 // OutDir/Name.diff.png), or writes it there under QOR_GOLDEN_UPDATE=1.
 void CompareWithGoldenPicture(const std::string& KeptDir, const std::string& OutDir, const char* Name, const std::vector<uint8_t>& Rgb, int Width, int Height);
+
+// The 480 x 272 frame of 16-bit 5650 pixels at console address Frame (512
+// pixels a row) against Dir/Name.png, as above.
+void CompareFrameWithGolden(uint32_t Frame, const char* Dir, const char* OutDir, const char* Name);
