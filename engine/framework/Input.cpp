@@ -72,14 +72,15 @@ void UInput::DeclareConfigProperties()
 		Aliases->ArrayCount = INPUT_ALIAS_COUNT;
 
 	// One property for each named key outside the pad's codes, named by
-	// the key's name without "IK_".
+	// the key's name without "IK_". "IK_None" names none: an object named
+	// None would be given a made-up name, and so a made-up ini key.
 	if (UEnum* Enum = FindInputKeyEnum())
 		for (INT Key = 0; Key < INPUT_KEY_COUNT && Key < Enum->Names.Num; Key++)
 		{
 			if (IsInputPadKey(Key))
 				continue;
 			const TCHAR* Text = Enum->Names[Key].ToText();
-			if (strlen(Text) <= 3)
+			if (strlen(Text) <= 3 || FName(Text + 3, FNAME_Add).IsNone())
 				continue;
 			DeclareNativeProperty<UStrProperty>(Class, Text + 3, (INT)(offsetof(UInput, KeyCommands) + Key * sizeof(FString)), PF_Config);
 		}

@@ -3,6 +3,7 @@
 #include "tests/engine/framework/InputFixture.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -54,10 +55,14 @@ TEST_F(InputTest, TheUserIniBindsEachKeyToItsCommand)
 	UInput::DeclareConfigProperties();
 	INT Configured = 0;
 	for (FFieldIterator It(UInput::GetClassObject()); It; ++It)
-		Configured += (It->PropFlags & PF_Config) ? 1 : 0;
+		if (It->PropFlags & PF_Config)
+		{
+			Configured++;
+			EXPECT_NE(std::string(It->GetName()).rfind("StrProperty", 0), 0u) << "no made-up key";
+		}
 	// Aliases, 90 pad names and the named keys outside the pad's codes
-	// (code 1's bare prefix names none).
-	EXPECT_EQ(Configured, 1 + 90 + (INPUT_KEY_COUNT - INPUT_PAD_KEYS - 1));
+	// (code 1's bare prefix and code 0's "None" name none).
+	EXPECT_EQ(Configured, 1 + 90 + (INPUT_KEY_COUNT - INPUT_PAD_KEYS - 2));
 	UInput* Second = (UInput*)UObject::ConstructObject(UInput::GetClassObject(), Map, FName("Input1", FNAME_Add), 0);
 	EXPECT_STREQ(*Second->PadCommands[2][2], "Reload");
 }
