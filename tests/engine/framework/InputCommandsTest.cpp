@@ -3,6 +3,8 @@
 // table, held keys and the stick.
 #include "tests/engine/framework/InputFixture.h"
 #include "core/base/CoreGlobals.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/pawn/Pawn.h"
 
 #include <cmath>
 
@@ -14,6 +16,7 @@ namespace
 							   "Enter=Jump\n"
 							   "Joy1Cross=Jump|BUTTON bFire|OnRelease Reload // comment\n"
 							   "Joy1Circle=OnTap Reload\n"
+							   "Joy1Triangle=onrelease Jump|OnReleased Reload\n"
 							   "Joy1Square=OnHold COUNT bDuck|OnLongPress Jump\n"
 							   "Joy1X=AXIS aStrafe SPEEDBASE=3 DEADZONE=0.2 SMOOTHINGEXPONENT=2\n"
 							   "Joy1Y=AXIS aBaseY SPEEDBASE=2 DEADZONE=0.5 MAXSPEEDTHRESHOLD=0.5 INVERT=-1\n"
@@ -41,6 +44,8 @@ TEST_F(InputTest, AKeyEventRunsTheLinesItsModifierSelects)
 		{IK_JoyCircle, IET_LongPress, {}, 0, 0},
 		{IK_JoySquare, IET_Hold, {}, 0, 1},
 		{IK_JoySquare, IET_LongPress, {"Jump"}, 0, 0},
+		// Modifier words match without case, and only as whole words.
+		{IK_JoyTriangle, IET_Release, {"Jump"}, 0, 0},
 	};
 	for (const auto& E : Events)
 	{
@@ -63,7 +68,7 @@ TEST_F(InputTest, AKeyEventRunsTheLinesItsModifierSelects)
 	{
 		INT Key;
 		INT Group;
-	} const Unbound[] = {{IK_JoyTriangle, 0}, {IK_Enter, 0}, {255, 0}, {IK_JoyCross, 1}, {IK_JoyCross, 5}, {IK_JoyCross, -1}};
+	} const Unbound[] = {{IK_JoyStart, 0}, {IK_Enter, 0}, {255, 0}, {IK_JoyCross, 1}, {IK_JoyCross, 5}, {IK_JoyCross, -1}};
 	for (const auto& U : Unbound)
 	{
 		ScriptCalls().clear();
@@ -175,6 +180,42 @@ TEST_F(InputTest, InputCommandsWriteTheControllersInputValues)
 	EXPECT_STREQ(*Out.Text, "Bad Button command\n");
 }
 
+// "BUTTON" and "PULSE" fall back on the controller's pawn; the other
+// commands look at the controller only.
+TEST_F(InputTest, ButtonsReachThePawnsInputValues)
+{
+	MakeInput("");
+	UClass* PawnClass = MakeScriptClass(Map, "InputPawn", APawn::GetClassObject());
+	AddProperty<UByteProperty>(PawnClass, "bWalk", PF_Input);
+	FinishScriptClass(PawnClass);
+	APawn* Pawn = (APawn*)UObject::ConstructObject(PawnClass, Map, FName("Walker", FNAME_Add), 0);
+	ASSERT_NE(Pawn, nullptr);
+	Player->Pawn = Pawn;
+	BYTE& Walk = *((BYTE*)Pawn + FindField<UProperty>(PawnClass, "bWalk")->Offset);
+	struct
+	{
+		INT Action;
+		const char* Command;
+		BYTE Before, After;
+		const char* Output;
+	} const Rows[] = {
+		{IET_Press, "BUTTON bWalk", 0, 1, ""},
+		{IET_Release, "BUTTON bWalk", 1, 0, ""},
+		{IET_Press, "PULSE bWalk", 0, 1, ""},
+		{IET_Press, "TOGGLE bWalk", 0, 0, "Bad Toggle command\n"},
+		{0, "COUNT bWalk", 0, 0, "bWalk Bad Count command\n"},
+	};
+	for (const auto& R : Rows)
+	{
+		Walk = R.Before;
+		Out.Text = "";
+		Input->CurrentAction = R.Action;
+		EXPECT_EQ(Input->Exec(R.Command, Out), 1u) << R.Command;
+		EXPECT_EQ(Walk, R.After) << R.Command;
+		EXPECT_STREQ(*Out.Text, R.Output) << R.Command;
+	}
+}
+
 TEST_F(InputTest, QueriesAndTheBindingCommand)
 {
 	MakeInput(PadIni);
@@ -191,7 +232,8 @@ TEST_F(InputTest, QueriesAndTheBindingCommand)
 		{"KEYBINDING Space", 1, ""},
 		{"KEYBINDING NoSuchKey", 1, ""},
 		{"PSPKEYBINDING 1", 1, "OnTap Reload\n"},
-		{"PSPKEYBINDING 0", 1, ""},
+		{"PSPKEYBINDING 0", 1, "onrelease Jump|OnReleased Reload\n"},
+		{"PSPKEYBINDING 11", 1, ""},
 		{"PSPKEYBINDING 40", 1, ""},
 		{"PSPKEYBINDING -1", 1, ""},
 		{"SETINPUT GAMEPAD_INDEX=1 KEY=Space BINDING=Reload", 0, ""},
