@@ -9,7 +9,12 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Projectors.h"
+#include "engine/framework/Console.h"
+#include "engine/framework/FileLog.h"
+#include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/framework/ScoreBoard.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -99,6 +104,14 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,
+	&RegisterListed<UInteractions>,
+	&RegisterListed<UInteraction>,
+	&RegisterListed<UBaseGUIController>,
+	&RegisterListed<UConsole>,
+	&RegisterListed<UInteractionMaster>,
+	&RegisterListed<AScoreBoard>,
+	&RegisterListed<AFileLog>,
+	&RegisterListed<AGameStats>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -3,6 +3,7 @@
 
 class UObject;
 class AActor;
+class UInteraction;
 
 // The engine's client as the level reaches it: its viewports, each with
 // the actor it looks through and the view state it keeps (show flags and
@@ -85,6 +86,47 @@ public:
 	{
 		(void)Player;
 		return false;
+	}
+
+	// What the interactions reach of a viewport: its own interaction list
+	// (null reads as an empty list), its command execution with a
+	// viewport as the output device (answers whether a handler took the
+	// line), its pending travel (the URL with
+	// travel type and items flag 0), its input object (UInput, or null),
+	// and its size as plain fields.
+	virtual TArray<UInteraction*>* GetViewportInteractions(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual UBOOL ViewportExec(UObject* Viewport, const TCHAR* Cmd, UObject* Output)
+	{
+		(void)Viewport;
+		(void)Cmd;
+		(void)Output;
+		return 0;
+	}
+	virtual void SetViewportTravel(UObject* Viewport, const TCHAR* URL)
+	{
+		(void)Viewport;
+		(void)URL;
+	}
+	virtual UObject* GetViewportInput(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual void GetViewportSize(UObject* Viewport, INT& SizeX, INT& SizeY)
+	{
+		(void)Viewport;
+		SizeX = 480;
+		SizeY = 272;
+	}
+	virtual void SetViewportSize(UObject* Viewport, INT SizeX, INT SizeY)
+	{
+		(void)Viewport;
+		(void)SizeX;
+		(void)SizeY;
 	}
 };
 
