@@ -9,10 +9,11 @@
 namespace
 {
 	// An optional vector or rotator operand: false when the call left it
-	// out (the empty operand is passed over).
+	// out, as an empty operand or by ending its operands before it.
 	template<class T, class TRead> bool ReadOptional(FFrame& Stack, T& Out, TRead Read)
 	{
-		const bool Given = Stack.PeekByte() != EX_Nothing;
+		const BYTE Next = Stack.PeekByte();
+		const bool Given = Next != EX_Nothing && Next != EX_EndFunctionParms;
 		const T Value = Read(Stack);
 		if (Given)
 			Out = Value;
