@@ -247,7 +247,7 @@ void UInteractionMaster::DispatchPostRender(UObject* Canvas)
 	SendPostRenderEvents(&SharedInteractions, Canvas);
 }
 
-UBOOL UInteractionMaster::RunConsoleCommand(const TCHAR* Command, UObject* Output)
+UBOOL UInteractionMaster::RunConsoleCommand(const TCHAR* Command, FOutputDevice& Output)
 {
 	if (GetViewportCount() <= 0)
 		return 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/framework/Interactions.h"
 
+class FOutputDevice;
+
 // The one object through which the engine reaches every interaction: it
 // holds the shared list (each viewport holds its own) and passes key
 // events, typed characters, messages, ticks and drawing calls to the
@@ -35,8 +37,8 @@ public:
 	void DispatchPostRender(UObject* Canvas);
 
 	// Runs Command through the first viewport of the client with Output
-	// (a viewport) as its output device; 0 without a client or viewport.
-	UBOOL RunConsoleCommand(const TCHAR* Command, UObject* Output);
+	// as its output device; 0 without a client or viewport.
+	UBOOL RunConsoleCommand(const TCHAR* Command, FOutputDevice& Output);
 	// The first viewport's pending travel becomes URL; nothing without a
 	// viewport.
 	void Travel(const TCHAR* URL);

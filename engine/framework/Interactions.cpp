@@ -1,5 +1,6 @@
 #include "engine/framework/Interactions.h"
 #include "core/base/OutputDevice.h"
+#include "core/containers/CString.h"
 #include "engine/framework/Console.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/game_engine/ClientLink.h"
@@ -72,6 +73,28 @@ UObject* UInteraction::GetWorkingViewport() const
 	return OwnerMaster && OwnerMaster->GetViewportCount() > 0 ? OwnerMaster->GetViewport(0) : nullptr;
 }
 
+namespace
+{
+	// The input object's mode word, found by name in the member lists of
+	// its native classes or else among its script properties.
+	INT* FindJoystickAdaptorMode(UObject* Input)
+	{
+		const TCHAR* Name = "JoystickAdaptorMode";
+		for (UClass* C = Input->GetClass(); C; C = C->GetSuperClass())
+		{
+			const FNativeMemberList* List = C->NativeMembers;
+			for (INT i = 0; List && i < List->Count; i++)
+			{
+				const FNativeMember& M = List->Members[i];
+				if (M.Size == (INT)sizeof(INT) && (M.Kind == NMK_Native || M.Kind == NMK_Int) && StrCompareNoCase(M.Name, Name) == 0)
+					return (INT*)((BYTE*)Input + M.Offset);
+			}
+		}
+		UIntProperty* Mode = FindField<UIntProperty>(Input->GetClass(), Name);
+		return Mode ? (INT*)((BYTE*)Input + Mode->Offset) : nullptr;
+	}
+}
+
 UBOOL UInteraction::ConsoleCommand(const TCHAR* Command)
 {
 	if (!OwnerMaster)
@@ -80,7 +103,8 @@ UBOOL UInteraction::ConsoleCommand(const TCHAR* Command)
 		return 0;
 	}
 	// The viewport is the command's output device.
-	return OwnerMaster->RunConsoleCommand(Command, GetWorkingViewport());
+	FOutputDevice* Output = ClientLink->GetViewportOutput(GetWorkingViewport());
+	return OwnerMaster->RunConsoleCommand(Command, Output ? *Output : *GlobalLog);
 }
 
 void UInteraction::ToggleJoystickAdaptor()
@@ -88,12 +112,9 @@ void UInteraction::ToggleJoystickAdaptor()
 	UObject* Input = ClientLink->GetViewportInput(GetWorkingViewport());
 	if (!Input)
 		return;
-	// The input object's mode, found by its script name.
-	UIntProperty* Mode = FindField<UIntProperty>(Input->GetClass(), "JoystickAdaptorMode");
-	if (!Mode)
-		return;
-	INT* Value = (INT*)((BYTE*)Input + Mode->Offset);
-	*Value = *Value == 0 ? 1 : 0;
+	INT* Value = FindJoystickAdaptorMode(Input);
+	if (Value)
+		*Value = *Value == 0 ? 1 : 0;
 }
 
 void UBaseGUIController::StartController()

@@ -3,7 +3,7 @@
 
 class UObject;
 class AActor;
-class UInteraction;
+class FOutputDevice;
 
 // The engine's client as the level reaches it: its viewports, each with
 // the actor it looks through and the view state it keeps (show flags and
@@ -81,6 +81,22 @@ public:
 		(void)Cmd;
 		(void)Reply;
 	}
+	// Runs a command line through Viewport's command execution (its input
+	// object's commands, then the player's chain of handlers); 1 when one
+	// of them took it.
+	virtual UBOOL ViewportExec(UObject* Viewport, const TCHAR* Cmd, FOutputDevice& Ar)
+	{
+		(void)Viewport;
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
+	// The pad index of Viewport, which "SETINPUT" compares with.
+	virtual INT GetViewportPadIndex(UObject* Viewport)
+	{
+		(void)Viewport;
+		return 0;
+	}
 	// Whether Player (a player controller's Player) is a local viewport.
 	virtual bool IsViewport(UObject* Player)
 	{
@@ -89,22 +105,19 @@ public:
 	}
 
 	// What the interactions reach of a viewport: its own interaction list
-	// (null reads as an empty list), its command execution with a
-	// viewport as the output device (answers whether a handler took the
-	// line), its pending travel (the URL with
+	// (null reads as an empty list), the output device it is for a command
+	// run on its behalf (null: the log), its pending travel (the URL, with
 	// travel type and items flag 0), its input object (UInput, or null),
 	// and its size as plain fields.
-	virtual TArray<UInteraction*>* GetViewportInteractions(UObject* Viewport)
+	virtual TArray<class UInteraction*>* GetViewportInteractions(UObject* Viewport)
 	{
 		(void)Viewport;
 		return nullptr;
 	}
-	virtual UBOOL ViewportExec(UObject* Viewport, const TCHAR* Cmd, UObject* Output)
+	virtual FOutputDevice* GetViewportOutput(UObject* Viewport)
 	{
 		(void)Viewport;
-		(void)Cmd;
-		(void)Output;
-		return 0;
+		return nullptr;
 	}
 	virtual void SetViewportTravel(UObject* Viewport, const TCHAR* URL)
 	{

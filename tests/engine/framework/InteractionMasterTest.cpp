@@ -3,6 +3,7 @@
 // interactions, where a consumed event stops, and walks that survive
 // interactions leaving the lists while they run.
 #include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/EngineClasses.h"
@@ -349,7 +350,7 @@ TEST_F(InteractionMasterTest, ConsoleCommandsAndTravelNeedAViewport)
 {
 	UTestInteraction* I = Add("i", 'S', 0);
 	// No viewport: nothing runs, nothing travels.
-	EXPECT_EQ(Master->RunConsoleCommand("STAT FPS", nullptr), 0);
+	EXPECT_EQ(Master->RunConsoleCommand("STAT FPS", *GlobalLog), 0);
 	EXPECT_FALSE(I->ConsoleCommand("STAT FPS"));
 	Master->Travel("M01_BEACH");
 	EXPECT_EQ(Client.Commands, "");
@@ -357,7 +358,7 @@ TEST_F(InteractionMasterTest, ConsoleCommandsAndTravelNeedAViewport)
 	// Without a client neither.
 	UObject* Viewport = AddViewport("Viewport0");
 	Master->Client = nullptr;
-	EXPECT_EQ(Master->RunConsoleCommand("STAT FPS", Viewport), 0);
+	EXPECT_EQ(Master->RunConsoleCommand("STAT FPS", *Client.GetViewportOutput(Viewport)), 0);
 	Master->Client = Master;
 
 	// The first viewport runs it; an interaction's output is its own

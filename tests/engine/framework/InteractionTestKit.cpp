@@ -91,10 +91,23 @@ TArray<UInteraction*>* FTestClient::GetViewportInteractions(UObject* Viewport)
 	return Found == Lists.end() ? nullptr : &Found->second;
 }
 
-UBOOL FTestClient::ViewportExec(UObject* Viewport, const TCHAR* Cmd, UObject* Output)
+UBOOL FTestClient::ViewportExec(UObject* Viewport, const TCHAR* Cmd, FOutputDevice& Ar)
 {
-	Commands += LogName(Viewport) + " " + Cmd + " > " + (Output ? LogName(Output) : std::string("none")) + ";";
+	std::string Output = "log";
+	for (auto& Entry : Outputs)
+		if (&Entry.second == &Ar)
+			Output = Entry.second.Name;
+	Commands += LogName(Viewport) + " " + Cmd + " > " + Output + ";";
 	return 1;
+}
+
+FOutputDevice* FTestClient::GetViewportOutput(UObject* Viewport)
+{
+	if (!Viewport)
+		return nullptr;
+	FViewportOutput& Output = Outputs[Viewport];
+	Output.Name = LogName(Viewport);
+	return &Output;
 }
 
 void FTestClient::SetViewportTravel(UObject* Viewport, const TCHAR* URL)

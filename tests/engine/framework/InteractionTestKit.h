@@ -2,6 +2,7 @@
 // Interactions for the tests of the master and the interaction natives: a
 // native class that records what reaches it in one shared log, and a
 // client with viewports that keep their own lists.
+#include "core/base/OutputDevice.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/ClientLink.h"
@@ -52,10 +53,19 @@ struct FTestMenus : public FMenuManagerLink
 	bool KeyEvent(INT MenuKey, bool bPressed) override;
 };
 
-// A client with viewports, each with its own interaction list, that
-// records commands and travel requests.
+// The output device a test viewport is for the commands it runs.
+struct FViewportOutput : public FOutputDevice
+{
+	std::string Name;
+	void Serialize(const TCHAR*, EName) override {}
+};
+
+// A client with viewports, each with its own interaction list and output
+// device, that records commands ("viewport command > output") and travel
+// requests.
 struct FTestClient : public FClientLink
 {
+	std::map<UObject*, FViewportOutput> Outputs;
 	std::vector<UObject*> Viewports;
 	std::map<UObject*, TArray<UInteraction*>> Lists;
 	std::map<UObject*, UObject*> Inputs;
@@ -69,7 +79,8 @@ struct FTestClient : public FClientLink
 	UObject* GetViewport(INT Index) override { return Viewports.at((size_t)Index); }
 	AActor* GetViewportActor(UObject* Viewport) override;
 	TArray<UInteraction*>* GetViewportInteractions(UObject* Viewport) override;
-	UBOOL ViewportExec(UObject* Viewport, const TCHAR* Cmd, UObject* Output) override;
+	UBOOL ViewportExec(UObject* Viewport, const TCHAR* Cmd, FOutputDevice& Ar) override;
+	FOutputDevice* GetViewportOutput(UObject* Viewport) override;
 	void SetViewportTravel(UObject* Viewport, const TCHAR* URL) override;
 	UObject* GetViewportInput(UObject* Viewport) override;
 	void GetViewportSize(UObject* Viewport, INT& X, INT& Y) override;

@@ -20,6 +20,27 @@
 #include <cmath>
 #include <string>
 
+// An input object that keeps its adaptor mode as a member scripts never
+// see, listed by name in its member list.
+class UAdaptorInput : public UObject
+{
+	DECLARE_CLASS(UAdaptorInput, UObject, UObject)
+public:
+	UAdaptorInput() {}
+	INT KeyGroup = 0;
+	INT JoystickAdaptorMode = 0;
+	static const FNativeMemberList MemberList;
+};
+IMPLEMENT_CLASS(UAdaptorInput, "EngineTest", "AdaptorInput", 0)
+namespace
+{
+	const FNativeMember AdaptorInputRows[] = {
+		{"KeyGroup", (INT)offsetof(UAdaptorInput, KeyGroup), NMK_Native, 4, 0, nullptr, 0},
+		{"JoystickAdaptorMode", (INT)offsetof(UAdaptorInput, JoystickAdaptorMode), NMK_Native, 4, 0, nullptr, 0},
+	};
+}
+const FNativeMemberList UAdaptorInput::MemberList = {"AdaptorInput", (INT)sizeof(UAdaptorInput), AdaptorInputRows, 2};
+
 namespace
 {
 	constexpr INT NATIVE_TestInitialize = 3221;
@@ -223,6 +244,15 @@ TEST_F(InteractionsTest, ToggleJoysticAdaptorFlipsTheViewportInputsMode)
 	Value = 7;
 	I->ToggleJoystickAdaptor();
 	EXPECT_EQ(Value, 0);
+
+	// A native input object lists the mode in its member list.
+	UClass* NativeInput = UAdaptorInput::GetClassObject();
+	NativeInput->NativeMembers = &UAdaptorInput::MemberList;
+	UAdaptorInput* Adaptor = (UAdaptorInput*)UObject::ConstructObject(NativeInput, Pkg, FName("NativeInput"), 0);
+	Client.Inputs[Viewport] = Adaptor;
+	RunScriptStatements(I, Pkg, Toggle, 1);
+	EXPECT_EQ(Adaptor->JoystickAdaptorMode, 1);
+	EXPECT_EQ(Adaptor->KeyGroup, 0);
 }
 
 TEST_F(InteractionsTest, WorldToScreenGivesTheCentreWithoutACameraActor)
