@@ -247,6 +247,20 @@ void UInteractionMaster::DispatchPostRender(UObject* Canvas)
 	SendPostRenderEvents(&SharedInteractions, Canvas);
 }
 
+UInteraction* UInteractionMaster::AddInteraction(const TCHAR* ClassName, UObject* Player)
+{
+	struct
+	{
+		FString ClassName;
+		UObject* Player;
+		UInteraction* ReturnValue;
+	} Parms = {ClassName, Player, nullptr};
+	if (!CallEventWith(this, FName("AddInteraction"), &Parms, sizeof(Parms)))
+		return nullptr;
+	// Script answers any object: only an interaction is one.
+	return Parms.ReturnValue && Parms.ReturnValue->IsA(UInteraction::GetClassObject()) ? Parms.ReturnValue : nullptr;
+}
+
 UBOOL UInteractionMaster::RunConsoleCommand(const TCHAR* Command, FOutputDevice& Output)
 {
 	if (GetViewportCount() <= 0)

@@ -21,6 +21,11 @@ public:
 
 	// Called once after creation by the game engine's start-up.
 	void Setup() {}
+	// The script's "AddInteraction" event: makes an interaction of the
+	// class ClassName names ("ini:" names are read from the configuration)
+	// for Player (null: a shared one) and answers it, or null when the
+	// script class has no such event or made nothing.
+	UInteraction* AddInteraction(const TCHAR* ClassName, UObject* Player = nullptr);
 
 	// A key event from Viewport (null: from none in particular); true when
 	// something consumed it. The other name of this operation is

@@ -21,6 +21,7 @@ namespace
 	constexpr INT NATIVE_MasterTick = 3202;
 	constexpr INT NATIVE_MasterDraw = 3203;
 	constexpr INT NATIVE_MasterMessage = 3204;
+	constexpr INT NATIVE_MasterAdd = 3205;
 
 	constexpr DWORD AI = UInteraction::bAcceptsInput;
 	constexpr DWORD DR = UInteraction::bDraws;
@@ -86,6 +87,33 @@ namespace
 		return NR_NoValue;
 	}
 
+	// AddInteraction(string ClassName, Object Player) returns Interaction:
+	// "Shared" makes a shared test interaction, "Bad" answers the master
+	// itself, anything else nothing.
+	DWORD execMasterAdd(UObject* Self, FFrame& Stack, void* Result)
+	{
+		Stack.SkipEndOfParms();
+		struct FParms
+		{
+			FString ClassName;
+			UObject* Player;
+		}* Parms = (FParms*)Stack.Locals;
+		UInteractionMaster* Master = (UInteractionMaster*)Self;
+		InteractionLog += std::string("add(") + *Parms->ClassName + "," + (Parms->Player ? LogName(Parms->Player) : std::string("none")) + ");";
+		UObject* Made = nullptr;
+		if (Parms->ClassName == "Shared")
+		{
+			UInteraction* I = (UInteraction*)UObject::ConstructObject(UTestInteraction::GetClassObject(), Master->GetOuter(), FName("Added"), 0);
+			I->OwnerMaster = Master;
+			Master->SharedInteractions.AddItem(I);
+			Made = I;
+		}
+		else if (Parms->ClassName == "Bad")
+			Made = Master;
+		*(UObject**)Result = Made;
+		return NR_Written;
+	}
+
 	void InstallBody(UFunction* F, INT Native, bool Returns)
 	{
 		FScriptAssembler Code;
@@ -116,6 +144,7 @@ namespace
 			RegisterNative(NATIVE_MasterTick, &execMasterTick);
 			RegisterNative(NATIVE_MasterDraw, &execMasterDraw);
 			RegisterNative(NATIVE_MasterMessage, &execMasterMessage);
+			RegisterNative(NATIVE_MasterAdd, &execMasterAdd);
 			ScriptingEnabled = 1;
 			InteractionLog.clear();
 			Pkg = UObject::CreatePackage(nullptr, "InteractionTest");
@@ -142,6 +171,11 @@ namespace
 			AddParm<UFloatProperty>(Message, "Life");
 			AddArrayProperty(Message, "Interactions", UObjectProperty::GetClassObject(), PF_Parm);
 			InstallBody(Message, NATIVE_MasterMessage, false);
+			UFunction* AddEvent = MakeFunction(MasterClass, "AddInteraction", FF_Event);
+			AddParm<UStrProperty>(AddEvent, "ClassName");
+			AddParm<UObjectProperty>(AddEvent, "Player")->ObjectClass = UObject::GetClassObject();
+			AddParm<UObjectProperty>(AddEvent, "ReturnValue", PF_ReturnParm)->ObjectClass = UInteraction::GetClassObject();
+			InstallBody(AddEvent, NATIVE_MasterAdd, true);
 			FinishScriptClass(MasterClass);
 
 			Master = (UInteractionMaster*)UObject::ConstructObject(MasterClass, Pkg, FName("Master"), 0);
@@ -374,4 +408,20 @@ TEST_F(InteractionMasterTest, ConsoleCommandsAndTravelNeedAViewport)
 	// Without a master: refused.
 	I->OwnerMaster = nullptr;
 	EXPECT_FALSE(I->ConsoleCommand("SHOT"));
+}
+
+TEST_F(InteractionMasterTest, AddInteractionAsksTheScriptClassAndKeepsOnlyInteractions)
+{
+	UObject* Viewport = AddViewport("Viewport0");
+	UInteraction* Added = Master->AddInteraction("Shared");
+	ASSERT_NE(Added, nullptr);
+	EXPECT_EQ(Master->SharedInteractions.Num, 1);
+	EXPECT_EQ(Master->SharedInteractions[0], Added);
+	EXPECT_EQ(Master->AddInteraction("Bad", Viewport), nullptr);
+	EXPECT_EQ(Master->AddInteraction("ini:Engine.Engine.Console"), nullptr);
+	EXPECT_EQ(InteractionLog, "add(Shared,none);add(Bad,viewport0);add(ini:Engine.Engine.Console,none);");
+	// A master of the plain class has no script event: nothing is made.
+	UInteractionMaster* Plain = (UInteractionMaster*)UObject::ConstructObject(UInteractionMaster::GetClassObject(), Pkg, FName("PlainMaster"), 0);
+	EXPECT_EQ(Plain->AddInteraction("Shared"), nullptr);
+	EXPECT_EQ(Plain->SharedInteractions.Num, 0);
 }
