@@ -2,6 +2,8 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/framework/GameStats.h"
+#include "engine/framework/Interactions.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/TexturePool.h"
 
@@ -71,6 +73,10 @@ namespace
 FNativeRow* FindEngineNative(const TCHAR* Name)
 {
 	if (FNativeRow* Row = FindNativeRow(EngineNatives, Name))
+		return Row;
+	if (FNativeRow* Row = FindInteractionNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindStatsActorNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

@@ -9,8 +9,13 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Projectors.h"
+#include "engine/framework/Console.h"
+#include "engine/framework/FileLog.h"
+#include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
 #include "engine/framework/Input.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/framework/ScoreBoard.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -101,6 +106,14 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,
 	&RegisterListed<UInput>,
+	&RegisterListed<UInteractions>,
+	&RegisterListed<UInteraction>,
+	&RegisterListed<UBaseGUIController>,
+	&RegisterListed<UConsole>,
+	&RegisterListed<UInteractionMaster>,
+	&RegisterListed<AScoreBoard>,
+	&RegisterListed<AFileLog>,
+	&RegisterListed<AGameStats>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS
