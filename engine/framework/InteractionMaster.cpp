@@ -1,4 +1,5 @@
 #include "engine/framework/InteractionMaster.h"
+#include "engine/framework/Input.h"
 #include "core/script/Script.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/ClientLink.h"
@@ -12,10 +13,6 @@ IMPLEMENT_CLASS(UInteractionMaster, "Engine", "InteractionMaster", CF_Transient)
 
 namespace
 {
-	// The input object's event types that the dispatch tells apart.
-	constexpr BYTE ActionPress = 1;
-	constexpr BYTE ActionRelease = 3;
-
 	// The Tick probe of a state frame's probe mask.
 	constexpr QWORD TickProbe = (QWORD)1 << 36;
 
@@ -85,7 +82,7 @@ bool UInteractionMaster::SendCursorAxis(TArray<UInteraction*>* List, BYTE Key, B
 bool UInteractionMaster::DispatchKeyEvent(UObject* Viewport, BYTE Key, BYTE Action, FLOAT Delta)
 {
 	// The menus look first at presses and releases.
-	if ((Action == ActionPress || Action == ActionRelease) && MenuManagerLink->KeyEvent(MenuKeyFor(Key), Action == ActionPress))
+	if ((Action == IET_Press || Action == IET_Release) && MenuManagerLink->KeyEvent(MenuKeyFor(Key), Action == IET_Press))
 		return true;
 	if (SendCursorAxis(&SharedInteractions, Key, Action, Delta))
 		return true;

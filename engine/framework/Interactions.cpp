@@ -2,6 +2,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/containers/CString.h"
 #include "engine/framework/Console.h"
+#include "engine/framework/Input.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/game_engine/ClientLink.h"
 
@@ -73,28 +74,6 @@ UObject* UInteraction::GetWorkingViewport() const
 	return OwnerMaster && OwnerMaster->GetViewportCount() > 0 ? OwnerMaster->GetViewport(0) : nullptr;
 }
 
-namespace
-{
-	// The input object's mode word, found by name in the member lists of
-	// its native classes or else among its script properties.
-	INT* FindJoystickAdaptorMode(UObject* Input)
-	{
-		const TCHAR* Name = "JoystickAdaptorMode";
-		for (UClass* C = Input->GetClass(); C; C = C->GetSuperClass())
-		{
-			const FNativeMemberList* List = C->NativeMembers;
-			for (INT i = 0; List && i < List->Count; i++)
-			{
-				const FNativeMember& M = List->Members[i];
-				if (M.Size == (INT)sizeof(INT) && (M.Kind == NMK_Native || M.Kind == NMK_Int) && StrCompareNoCase(M.Name, Name) == 0)
-					return (INT*)((BYTE*)Input + M.Offset);
-			}
-		}
-		UIntProperty* Mode = FindField<UIntProperty>(Input->GetClass(), Name);
-		return Mode ? (INT*)((BYTE*)Input + Mode->Offset) : nullptr;
-	}
-}
-
 UBOOL UInteraction::ConsoleCommand(const TCHAR* Command)
 {
 	if (!OwnerMaster)
@@ -109,12 +88,9 @@ UBOOL UInteraction::ConsoleCommand(const TCHAR* Command)
 
 void UInteraction::ToggleJoystickAdaptor()
 {
-	UObject* Input = ClientLink->GetViewportInput(GetWorkingViewport());
-	if (!Input)
-		return;
-	INT* Value = FindJoystickAdaptorMode(Input);
-	if (Value)
-		*Value = *Value == 0 ? 1 : 0;
+	UInput* Input = Cast<UInput>(ClientLink->GetViewportInput(GetWorkingViewport()));
+	if (Input)
+		Input->JoystickAdaptorMode = Input->JoystickAdaptorMode == 0 ? 1 : 0;
 }
 
 void UBaseGUIController::StartController()

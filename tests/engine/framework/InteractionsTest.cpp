@@ -8,6 +8,7 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/WeaponLink.h"
 #include "engine/framework/Console.h"
+#include "engine/framework/Input.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/SceneViewLink.h"
@@ -19,27 +20,6 @@
 
 #include <cmath>
 #include <string>
-
-// An input object that keeps its adaptor mode as a member scripts never
-// see, listed by name in its member list.
-class UAdaptorInput : public UObject
-{
-	DECLARE_CLASS(UAdaptorInput, UObject, UObject)
-public:
-	UAdaptorInput() {}
-	INT KeyGroup = 0;
-	INT JoystickAdaptorMode = 0;
-	static const FNativeMemberList MemberList;
-};
-IMPLEMENT_CLASS(UAdaptorInput, "EngineTest", "AdaptorInput", 0)
-namespace
-{
-	const FNativeMember AdaptorInputRows[] = {
-		{"KeyGroup", (INT)offsetof(UAdaptorInput, KeyGroup), NMK_Native, 4, 0, nullptr, 0},
-		{"JoystickAdaptorMode", (INT)offsetof(UAdaptorInput, JoystickAdaptorMode), NMK_Native, 4, 0, nullptr, 0},
-	};
-}
-const FNativeMemberList UAdaptorInput::MemberList = {"AdaptorInput", (INT)sizeof(UAdaptorInput), AdaptorInputRows, 2};
 
 namespace
 {
@@ -225,34 +205,30 @@ TEST_F(InteractionsTest, ConsoleCommandNativeRunsThroughTheMasterOrRefuses)
 
 TEST_F(InteractionsTest, ToggleJoysticAdaptorFlipsTheViewportInputsMode)
 {
-	UClass* InputClass = MakeScriptClass(Pkg, "TestInput", UScriptTestObject::GetClassObject());
-	UIntProperty* Mode = AddProperty<UIntProperty>(InputClass, "JoystickAdaptorMode");
-	FinishScriptClass(InputClass);
-	UObject* Input = UObject::ConstructObject(InputClass, Pkg, FName("Input"), 0);
-	INT& Value = *(INT*)((BYTE*)Input + Mode->Offset);
+	UInput* Input = (UInput*)UObject::ConstructObject(UInput::GetClassObject(), Pkg, FName("Input"), 0);
 	UTestInteraction* I = NewInteraction("Pad");
 	// No input object yet: nothing to flip.
 	FScriptAssembler Toggle;
 	Toggle.Native(NATIVE_TestToggleAdaptor).EndParms().Native(NATIVE_TestToggleAdaptor).EndParms();
 	RunScriptStatements(I, Pkg, Toggle, 2);
+	EXPECT_EQ(Input->JoystickAdaptorMode, 0);
 	Client.Inputs[Viewport] = Input;
 	I->ToggleJoystickAdaptor();
-	EXPECT_EQ(Value, 1);
+	EXPECT_EQ(Input->JoystickAdaptorMode, 1);
 	I->ToggleJoystickAdaptor();
-	EXPECT_EQ(Value, 0);
+	EXPECT_EQ(Input->JoystickAdaptorMode, 0);
 	// Any other value counts as on.
-	Value = 7;
+	Input->JoystickAdaptorMode = 7;
 	I->ToggleJoystickAdaptor();
-	EXPECT_EQ(Value, 0);
-
-	// A native input object lists the mode in its member list.
-	UClass* NativeInput = UAdaptorInput::GetClassObject();
-	NativeInput->NativeMembers = &UAdaptorInput::MemberList;
-	UAdaptorInput* Adaptor = (UAdaptorInput*)UObject::ConstructObject(NativeInput, Pkg, FName("NativeInput"), 0);
-	Client.Inputs[Viewport] = Adaptor;
+	EXPECT_EQ(Input->JoystickAdaptorMode, 0);
+	// The script native does the same.
 	RunScriptStatements(I, Pkg, Toggle, 1);
-	EXPECT_EQ(Adaptor->JoystickAdaptorMode, 1);
-	EXPECT_EQ(Adaptor->KeyGroup, 0);
+	EXPECT_EQ(Input->JoystickAdaptorMode, 1);
+	// An object that is no input object is left alone.
+	UObject* Other = UObject::ConstructObject(UScriptTestObject::GetClassObject(), Pkg, FName("NotInput"), 0);
+	Client.Inputs[Viewport] = Other;
+	I->ToggleJoystickAdaptor();
+	EXPECT_EQ(Input->JoystickAdaptorMode, 1);
 }
 
 TEST_F(InteractionsTest, WorldToScreenGivesTheCentreWithoutACameraActor)
