@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/TexturePool.h"
 
@@ -71,6 +72,8 @@ namespace
 FNativeRow* FindEngineNative(const TCHAR* Name)
 {
 	if (FNativeRow* Row = FindNativeRow(EngineNatives, Name))
+		return Row;
+	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

@@ -1,11 +1,15 @@
 #include "engine/pawn/Controllers.h"
 #include "core/base/CoreGlobals.h"
+#include "core/script/Script.h"
 #include "engine/actor/ConstructAdditions.h"
+#include "engine/actor/GameInfos.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
+#include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
 
 IMPLEMENT_CLASS(AController, "Engine", "Controller", CF_NativeReplication | CF_Config)
@@ -16,6 +20,7 @@ IMPLEMENT_CLASS_ADDING(ACamera, "Engine", "Camera", CF_Config)
 #define NATIVE_MEMBER_CLASS AController
 #define NATIVE_MEMBER_NAME "Controller"
 #define NATIVE_MEMBER_FILE "engine/pawn/ControllerMembers.inc"
+#define NATIVE_EVENT_FILE "engine/pawn/ControllerEvents.inc"
 #include "core/object/NativeMemberRows.inc"
 
 #define NATIVE_MEMBER_CLASS AAIController
@@ -66,4 +71,99 @@ void APlayerController::SetPlayer(UObject* InPlayer)
 		SendEvent(FName("InitInputSystem"), nullptr);
 	if (Online && Info && (Info->NetMode == ALevelInfo::NM_ListenServer || Info->NetMode == ALevelInfo::NM_Client))
 		EngineAudioLink->NoteNetworkPlayer();
+}
+
+AActor* AController::GetViewTarget()
+{
+	if (Pawn)
+		return Pawn;
+	return this;
+}
+
+AActor* AController::GetEnemyTarget()
+{
+	return Enemy;
+}
+
+AActor* APlayerController::GetViewTarget()
+{
+	return ViewTarget ? ViewTarget : AController::GetViewTarget();
+}
+
+void AController::RestorePawnView(FLOAT DeltaTime)
+{
+	(void)DeltaTime;
+	if (!Pawn)
+		return;
+	if (OwningLevel)
+		for (INT i = 0; i < OwningLevel->Actors.Num; i++)
+		{
+			AActor* A = OwningLevel->Actors[i];
+			if (!A || !(A->ActorFlags3 & bIsPlayerController))
+				continue;
+			APlayerController* Player = Cast<APlayerController>(A);
+			if (Player && Player->ViewTarget == Pawn)
+				return;
+		}
+	Pawn->PawnFlags1 &= ~APawn::bEyeHeightUpdates;
+	Pawn->EyeHeight = Pawn->BaseEyeHeight;
+}
+
+UBOOL AController::AbortMove()
+{
+	if (!Pawn)
+		return 0;
+	// Bit 25 of the pawn's first flag word keeps a jumping pawn's move
+	// from being stopped.
+	constexpr DWORD bKeepsObstacleJumpOff = 1u << 25;
+	if ((Pawn->PawnFlags1 & APawn::bCanJumpObstacles) && !(Pawn->PawnFlags1 & bKeepsObstacleJumpOff))
+		return 0;
+	MoveTimeLeft = -1.f;
+	return 1;
+}
+
+void AController::AddFatigue(FLOAT Amount)
+{
+	FLOAT Value = Fatigue + Amount;
+	// A value that is no number counts as rested.
+	if (!(Value > 0.f))
+		Value = 0.f;
+	Fatigue = Value > 1.f ? 1.f : Value;
+	// The pawn's weapon takes the new value once weapons exist.
+}
+
+UBOOL AController::IsSameTeam(AController* Other)
+{
+	APlayerReplicationInfo* Own = Cast<APlayerReplicationInfo>(PlayerReplicationInfo);
+	if (!Own || !Other)
+		return 0;
+	APlayerReplicationInfo* Theirs = Cast<APlayerReplicationInfo>(Other->PlayerReplicationInfo);
+	if (!Theirs || !Own->Team)
+		return 0;
+	AGameInfo* Game = Level ? Cast<AGameInfo>(Level->Game) : nullptr;
+	if (!Game || !(Game->GameInfoFlags & AGameInfo::bTeamGame))
+		return 0;
+	if (!(Other->ActorFlags3 & bIsPlayerController) || !Theirs->Team)
+		return 0;
+	return Own->Team->TeamIndex == Theirs->Team->TeamIndex;
+}
+
+bool AController::IsPawnFacingDesired()
+{
+	if (!Pawn)
+		return false;
+	// The yaw as 16 bits, the desired yaw as it stands.
+	const SQWORD Difference = (SQWORD)Pawn->DesiredRotation.Yaw - (SQWORD)(Pawn->Rotation.Yaw & 0xffff);
+	const SQWORD D = Difference < 0 ? -Difference : Difference;
+	return D < FacingTolerance || D >= 65536 - FacingTolerance;
+}
+
+void AController::EndClimbLadder()
+{
+	FStateFrame* Frame = StateFrame;
+	if (!Frame || Frame->LatentAction != LATENT_MoveToward || !Pawn || !MoveGoal)
+		return;
+	if (Pawn->IsOverlapping(MoveGoal, nullptr))
+		Pawn->SetAnchor(Cast<UActorLite>(MoveGoal) ? MoveGoal : nullptr);
+	Frame->LatentAction = 0;
 }

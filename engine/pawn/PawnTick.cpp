@@ -1,0 +1,93 @@
+// The pawn's tick: who drives it, the after-physics step (movement
+// animation, the carried weapon, the eye) and where its animation ends are
+// told.
+#include "core/containers/Name.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/ClientLink.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+
+namespace
+{
+	constexpr INT TICK_Viewports = 1;
+
+	APlayerController* PlayerControllerOf(APawn* Pawn)
+	{
+		AController* C = Pawn->Controller;
+		if (!C || !(C->ActorFlags3 & AActor::bIsPlayerController))
+			return nullptr;
+		return Cast<APlayerController>(C);
+	}
+}
+
+UBOOL APawn::IsLocallyControlled()
+{
+	if (!Level || Level->NetMode == ALevelInfo::NM_Standalone)
+		return 1;
+	if (!Controller)
+		return 0;
+	if (!(Controller->ActorFlags3 & bIsPlayerController))
+		return 1;
+	return Controller->IsLocalPlayerController();
+}
+
+bool APawn::IsFirstPersonLocalView()
+{
+	APlayerController* Player = PlayerControllerOf(this);
+	return Player && !Player->IsInBehindView() && ClientLink->IsViewport(Player->Player);
+}
+
+UBOOL APawn::Tick(INT TickType, FLOAT DeltaSeconds)
+{
+	if (TickType == TICK_Viewports && !IsLocallyControlled())
+	{
+		MarkTicked();
+		return 1;
+	}
+	// The actor's tick runs the after-physics step of actors flagged as
+	// pawns; a pawn without the flag gets it here.
+	const bool Flagged = (ActorFlags1 & bIsPawn) != 0;
+	AActor::Tick(TickType, DeltaSeconds);
+	if (!Flagged && !(ActorFlags2 & bDeleted) && !IsSkippedUnseen())
+		TickAfterPhysics(DeltaSeconds);
+	return 1;
+}
+
+void APawn::TickAfterPhysics(FLOAT DeltaSeconds)
+{
+	if (Mesh)
+		UpdateMovementAnimation(DeltaSeconds);
+	// The movement animation may have ended the pawn.
+	if (ActorFlags2 & bDeleted)
+		return;
+
+	// A weapon in the world follows the pawn, unless the player sees it
+	// from the pawn's own eyes (the view draws it then).
+	if (Weapon && !Weapon->IsPendingDelete() && OwningLevel)
+	{
+		APlayerController* Player = PlayerControllerOf(this);
+		const bool FirstPerson = IsLocallyControlled() && Player && Player->GetViewTarget() == this && !Player->IsInBehindView();
+		if (!FirstPerson)
+			OwningLevel->TeleportActor(Weapon, Location, false, true, false);
+	}
+
+	if ((PawnFlags1 & bEyeHeightUpdates) || PlayerControllerOf(this))
+		UpdateEyeHeight(DeltaSeconds);
+}
+
+void APawn::NotifyAnimEnd(INT Channel)
+{
+	struct
+	{
+		INT Channel;
+	} Parms = {Channel};
+	const FName Event(NAME_AnimEnd);
+	if (Controller && StateListensTo(Controller, Event))
+	{
+		Controller->SendEvent(Event, &Parms);
+		return;
+	}
+	if (StateListensTo(this, Event))
+		SendEvent(Event, &Parms);
+}
