@@ -180,6 +180,10 @@ public:
 	// player view, until then never.
 	virtual UBOOL IsInBehindView() { return 0; }
 	UBOOL AbortMove() override { return 0; }
+	// The player's tick: its input and script on the machine that drives
+	// it, the watched view target's view on the server of a remote
+	// player, and its own physics.
+	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
 };
 
 // The camera a viewport looks through when no game gives it a player
