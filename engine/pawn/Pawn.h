@@ -157,6 +157,9 @@ public:
 	// With TickType 1 only a locally controlled pawn ticks; the after-
 	// physics step follows every tick of a live pawn.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+	// A simulated pawn (a client's copy of another's) predicts its move:
+	// along its velocity, onto the ground or into a fall.
+	UBOOL TickSimulated(FLOAT DeltaSeconds) override;
 	// The movement animation, the carried weapon, the eye.
 	void TickAfterPhysics(FLOAT DeltaSeconds) override;
 	// "AnimEnd" goes to the controller when it listens, else to the pawn.

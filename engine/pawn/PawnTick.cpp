@@ -3,6 +3,8 @@
 // told.
 #include "core/containers/Name.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Volumes.h"
+#include "engine/level/CheckResult.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
@@ -11,6 +13,17 @@
 namespace
 {
 	constexpr INT TICK_Viewports = 1;
+	// The simulated ground probe: world geometry, actors and the flag that
+	// lets walkable actors answer; a floor is a surface this level.
+	constexpr DWORD SimulatedFloorTraceFlags = 0x2000DF;
+	constexpr FLOAT WalkableFloorZ = 0.7f;
+	// A level probe box's half height, how far a standing probe reaches
+	// (in collision heights) and a falling one (in units).
+	constexpr FLOAT StandingProbeHalfHeight = 4.f;
+	constexpr FLOAT StandingProbeHeights = 1.5f;
+	constexpr FLOAT FallingProbeDrop = 8.f;
+	// A pawn that walks off starts falling at this share of gravity.
+	constexpr FLOAT FallStartGravityShare = 0.15f;
 
 	APlayerController* PlayerControllerOf(APawn* Pawn)
 	{
@@ -51,6 +64,44 @@ UBOOL APawn::Tick(INT TickType, FLOAT DeltaSeconds)
 	AActor::Tick(TickType, DeltaSeconds);
 	if (!Flagged && !(ActorFlags2 & bDeleted) && !IsSkippedUnseen())
 		TickAfterPhysics(DeltaSeconds);
+	return 1;
+}
+
+UBOOL APawn::TickSimulated(FLOAT DeltaSeconds)
+{
+	Acceleration = Velocity.NormalOrZero();
+	APhysicsVolume* Volume = PhysicsVolume;
+	const bool CanWalk = (PawnFlags1 & bCanWalk) != 0;
+	if (Volume && (Volume->PhysicsVolumeFlags & APhysicsVolume::bWaterVolume))
+		Physics = PM_Swimming;
+	else
+		Physics = CanWalk ? PM_Walking : PM_Flying;
+	MoveSmooth(Velocity * DeltaSeconds);
+	if (ActorFlags2 & bDeleted)
+		return 1;
+
+	if (CanWalk && OwningLevel && Velocity.Z <= 0.f)
+	{
+		const bool Standing = Velocity.Z == 0.f;
+		const FVector Extent = Standing ? FVector(CollisionRadius, CollisionRadius, StandingProbeHalfHeight) : GetCylinderExtent();
+		const FVector Down(0.f, 0.f, Standing ? StandingProbeHeights * CollisionHeight : FallingProbeDrop);
+		FCheckResult Hit;
+		const bool Missed = OwningLevel->LineCheckFirstHit(Hit, this, Location - Down, Location, SimulatedFloorTraceFlags, Extent);
+		if (Missed || Hit.Normal.Z < WalkableFloorZ)
+		{
+			const FVector Gravity = Volume ? Volume->Gravity : FVector(0.f, 0.f, 0.f);
+			if (Velocity.Z == 0.f)
+				Velocity.Z = FallStartGravityShare * Gravity.Z;
+			Velocity = Velocity + Gravity * (0.5f * DeltaSeconds);
+			Physics = PM_Falling;
+		}
+		else
+		{
+			Velocity.Z = 0.f;
+		}
+	}
+	if (StateListensTo(this, FName(NAME_Tick)))
+		SendTickEvent(DeltaSeconds);
 	return 1;
 }
 
