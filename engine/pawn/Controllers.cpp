@@ -1,5 +1,7 @@
 #include "engine/pawn/Controllers.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/Random.h"
+#include "core/math/MathGlobals.h"
 #include "core/script/Script.h"
 #include "engine/actor/ConstructAdditions.h"
 #include "engine/actor/GameInfos.h"
@@ -11,6 +13,8 @@
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
+
+#include <cmath>
 
 IMPLEMENT_CLASS(AController, "Engine", "Controller", CF_NativeReplication | CF_Config)
 IMPLEMENT_CLASS_ADDING(AAIController, "Engine", "AIController", CF_Config)
@@ -166,4 +170,26 @@ void AController::EndClimbLadder()
 	if (Pawn->IsOverlapping(MoveGoal, nullptr))
 		Pawn->SetAnchor(Cast<UActorLite>(MoveGoal) ? MoveGoal : nullptr);
 	Frame->LatentAction = 0;
+}
+
+UBOOL AAIController::IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds)
+{
+	constexpr BYTE OwnPeriodFrom = 2;
+	if (Pawn && (Pawn->InterlacedTick & 0x0f) >= OwnPeriodFrom)
+		return Pawn->IsInterlacedTickFrame(Frame, DeltaSeconds);
+	return AController::IsInterlacedTickFrame(Frame, DeltaSeconds);
+}
+
+void AController::RandomSpread(FRotator& Rotation, INT Angle)
+{
+	// The cone's edge straight ahead, turned about the forward axis by a
+	// random roll.
+	const FVector Edge = (GlobalMath.UnitCoords / FRotator(Angle, 0, 0)).XAxis;
+	const FLOAT Roll = RandomFloat() * 65535.f * (2.f * ROTATOR_PI / 65536.f);
+	const FLOAT C = cosf(Roll), S = sinf(Roll);
+	const FVector Local(Edge.X, Edge.Y * C - Edge.Z * S, Edge.Y * S + Edge.Z * C);
+	// Into the frame of the rotation.
+	const FCoords Frame = GlobalMath.UnitCoords / Rotation;
+	const FVector World = Frame.XAxis * Local.X + Frame.YAxis * Local.Y + Frame.ZAxis * Local.Z;
+	Rotation = World.ToRotator();
 }

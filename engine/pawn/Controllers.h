@@ -55,6 +55,9 @@ public:
 	// Ends a ladder climb: the move goal becomes the pawn's anchor when
 	// the pawn overlaps it, and the move toward it stops.
 	void EndClimbLadder();
+	// Turns Rotation to a random direction on the cone of half-angle
+	// Angle around it (roll 0): the firing AI's spread.
+	static void RandomSpread(FRotator& Rotation, INT Angle);
 
 	// The poll routines of the waits, run by the state code each tick
 	// with the step in Result.
@@ -146,6 +149,16 @@ public:
 	// The AI's own view restore comes with its latent moves; until then
 	// it leaves the eye as the update left it.
 	void RestorePawnView(FLOAT DeltaTime) override { (void)DeltaTime; }
+	// Moves a detour point into AdjustLocation and walks to it.
+	void SetAdjustTarget(FVector Target)
+	{
+		ControllerFlags |= bAdjusting;
+		AdjustLocation = Target;
+	}
+	UBOOL IsInfantryOrMind() override { return 1; }
+	// An AI ticks in the frames its pawn ticks in when the pawn has a
+	// tick period of its own.
+	UBOOL IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds) override;
 };
 
 // A controller driven by a player. Every new one carries

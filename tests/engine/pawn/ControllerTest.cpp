@@ -3,6 +3,7 @@
 // it), the latent waits with their polls, fatigue, facing and the tick
 // rate; on the engine classes with their script parts loaded, so that the
 // level's sweep of references to destroyed actors runs as in a game.
+#include "core/math/MathGlobals.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -338,4 +340,48 @@ TEST_F(ControllerWorld, TheTickRateKeepsItsLowNibbleAndThePhase)
 		RunScriptStatements(A, Map, Code);
 		EXPECT_EQ(A->InterlacedTick, Case.After) << Case.Rate;
 	}
+}
+
+TEST_F(ControllerWorld, TheSpreadLiesOnTheConeAroundTheAim)
+{
+	const FRotator Aims[] = {FRotator(0, 0, 0), FRotator(2000, 16384, 0), FRotator(-6000, 40000, 0)};
+	const INT Angles[] = {0, 546, 4096};
+	for (const FRotator& Aim : Aims)
+		for (INT Angle : Angles)
+		{
+			const FVector Axis = (GlobalMath.UnitCoords / Aim).XAxis;
+			const FLOAT Expected = Angle * 2.f * ROTATOR_PI / 65536.f;
+			std::vector<INT> Yaws;
+			for (INT i = 0; i < 8; i++)
+			{
+				FRotator R = Aim;
+				AController::RandomSpread(R, Angle);
+				EXPECT_EQ(R.Roll, 0);
+				const FVector Dir = (GlobalMath.UnitCoords / R).XAxis;
+				const FLOAT Cos = std::min(1.f, std::max(-1.f, Dir | Axis));
+				EXPECT_NEAR(std::acos(Cos), Expected, 0.01f) << Aim.Yaw << " " << Angle;
+				Yaws.push_back(R.Yaw & 0xffff);
+			}
+			if (Angle >= 546)
+			{
+				EXPECT_NE(*std::min_element(Yaws.begin(), Yaws.end()), *std::max_element(Yaws.begin(), Yaws.end())) << "the roll is random";
+			}
+		}
+}
+
+TEST_F(ControllerWorld, AnAITicksInItsPawnsFramesWhenThePawnHasAPeriod)
+{
+	AAIController* Mind = Spawn<AAIController>("Mind");
+	APawn* Body = Spawn<APawn>("Body");
+	Mind->Possess(Body);
+	Mind->InterlacedTick = 0x02; // every other frame, phase 0
+	Body->InterlacedTick = 0x13; // every third frame, phase 1
+	const bool PawnFrames[] = {false, true, false, false, true};
+	for (INT Frame = 0; Frame < 5; Frame++)
+		EXPECT_EQ(Mind->IsInterlacedTickFrame(Frame, 0.1f) != 0, PawnFrames[Frame]) << Frame;
+	Body->InterlacedTick = 0x01;
+	const bool OwnFrames[] = {true, false, true, false, true};
+	for (INT Frame = 0; Frame < 5; Frame++)
+		EXPECT_EQ(Mind->IsInterlacedTickFrame(Frame, 0.1f) != 0, OwnFrames[Frame]) << Frame;
+	EXPECT_TRUE(Mind->IsInfantryOrMind());
 }
