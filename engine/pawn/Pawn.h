@@ -162,6 +162,8 @@ public:
 	UBOOL TickSimulated(FLOAT DeltaSeconds) override;
 	// The movement animation, the carried weapon, the eye.
 	void TickAfterPhysics(FLOAT DeltaSeconds) override;
+	// Waits (a deferred tick) for the controller as well as the owner.
+	UBOOL IsOwnerUpdated() override;
 	// "AnimEnd" goes to the controller when it listens, else to the pawn.
 	void NotifyAnimEnd(INT Channel) override;
 	// A destroyed pawn leaves its controller without a pawn.

@@ -105,6 +105,18 @@ UBOOL APawn::TickSimulated(FLOAT DeltaSeconds)
 	return 1;
 }
 
+UBOOL APawn::IsOwnerUpdated()
+{
+	if (!OwningLevel)
+		return 1;
+	const bool Parity = (OwningLevel->TickParity & 1) != 0;
+	auto Ticked = [Parity](const AActor* A) { return !A || ((A->ActorFlags2 & bTickedParity) != 0) == Parity; };
+	if (Ticked(Owner) && Ticked(Controller))
+		return 1;
+	OwningLevel->DeferTick(this);
+	return 0;
+}
+
 void APawn::TickAfterPhysics(FLOAT DeltaSeconds)
 {
 	if (Mesh)

@@ -268,3 +268,38 @@ TEST_F(PawnTicks, PlayerCanSeeMeByRenderTimeAloneOrByAPlayersViewOnAServer)
 	Player->ViewTarget = Me;
 	EXPECT_TRUE(Sees());
 }
+
+TEST_F(PawnTicks, APawnWaitsForItsControllerAsForItsOwner)
+{
+	APawn* Body = Spawn<APawn>("Body");
+	AController* Mind = Spawn<AAIController>("Mind");
+	AActor* Boss = Spawn<AActor>("Boss");
+	const DWORD Now = (Level->TickParity & 1) ? AActor::bTickedParity : 0;
+	const DWORD Before = Now ^ AActor::bTickedParity;
+	const struct
+	{
+		const char* Case;
+		bool Possessed, Owned;
+		DWORD MindParity, BossParity;
+		bool Updated;
+	} Cases[] = {
+		{"alone", false, false, Before, Before, true},
+		{"controller ticked", true, false, Now, Before, true},
+		{"controller not yet", true, false, Before, Now, false},
+		{"owner not yet", true, true, Now, Before, false},
+		{"both ticked", true, true, Now, Now, true},
+	};
+	for (const auto& Case : Cases)
+	{
+		FMemMark Mark(GetFrameMem());
+		Level->DeferredTicks = nullptr;
+		Mind->Possess(Case.Possessed ? Body : nullptr);
+		Body->Owner = Case.Owned ? Boss : nullptr;
+		Mind->ActorFlags2 = (Mind->ActorFlags2 & ~AActor::bTickedParity) | Case.MindParity;
+		Boss->ActorFlags2 = (Boss->ActorFlags2 & ~AActor::bTickedParity) | Case.BossParity;
+		EXPECT_EQ(Body->IsOwnerUpdated() != 0, Case.Updated) << Case.Case;
+		EXPECT_EQ(Level->DeferredTicks && Level->DeferredTicks->Actor == Body, !Case.Updated) << Case.Case;
+		Level->DeferredTicks = nullptr;
+		Mark.Pop();
+	}
+}
