@@ -84,11 +84,6 @@ AActor* AController::GetViewTarget()
 	return this;
 }
 
-AActor* AController::GetEnemyTarget()
-{
-	return Enemy;
-}
-
 AActor* APlayerController::GetViewTarget()
 {
 	return ViewTarget ? ViewTarget : AController::GetViewTarget();

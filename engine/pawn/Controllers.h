@@ -124,10 +124,12 @@ public:
 	// What the pawn's turning asks: the actor looked at and the one
 	// fought, the yaw rate while aiming at the enemy, whether the pawn has
 	// come to face it (latched by SetFacingTarget), and a player's turn
-	// rate (half the yaw rate of its pawn). The rates and the latch come
-	// with the game's controllers: until then every rate is 0.
-	virtual AActor* GetFocusTarget() { return Focus; }
-	virtual AActor* GetEnemyTarget();
+	// rate (half the yaw rate of its pawn). These are the game's minds'
+	// own targets and rates (not Focus and Enemy, which the route and
+	// sight code keep): until the minds come there is no target and every
+	// rate is 0.
+	virtual AActor* GetFocusTarget() { return nullptr; }
+	virtual AActor* GetEnemyTarget() { return nullptr; }
 	virtual INT GetAimTurnRate() { return 0; }
 	virtual bool IsFacingTarget() { return false; }
 	virtual void SetFacingTarget() {}
