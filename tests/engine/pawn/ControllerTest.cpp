@@ -190,8 +190,9 @@ TEST_F(ControllerWorld, FacingIsWithin2000YawUnitsEitherWay)
 		{2000, 0, false},
 		{0, 65536 - 2000, true},
 		{0, 65536 - 2001, false},
-		{65536 + 100, 100, true}, // the yaw is read as 16 bits
-		{100, 65536 + 100, true}, // the desired yaw as it stands: a full turn
+		{65536 + 100, 100, true},                     // the yaw is read as 16 bits
+		{100, 65536 + 100, true},                     // the desired yaw as it stands: a full turn
+		{100, std::numeric_limits<INT>::min(), true}, // far past a turn, without overflow
 	};
 	FScriptAssembler Code;
 	Code.Native(NATIVE_IsFacingFocus).EndParms();

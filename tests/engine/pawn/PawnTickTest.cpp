@@ -267,6 +267,14 @@ TEST_F(PawnTicks, PlayerCanSeeMeByRenderTimeAloneOrByAPlayersViewOnAServer)
 	Player->InSight = 0;
 	Player->ViewTarget = Me;
 	EXPECT_TRUE(Sees());
+	// Without a view target the player looks from its pawn.
+	Player->ViewTarget = nullptr;
+	Player->Possess(Eye);
+	Player->InSight = 1;
+	Me->Location = FVector(300.f, 0.f, 0.f);
+	EXPECT_TRUE(Sees());
+	Me->Location = FVector(0.f, 300.f, 0.f);
+	EXPECT_FALSE(Sees());
 }
 
 TEST_F(PawnTicks, APawnWaitsForItsControllerAsForItsOwner)
