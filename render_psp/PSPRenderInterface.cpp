@@ -98,6 +98,7 @@ UBOOL FPSPRenderInterface::Initialise()
 	LightCount = 0;
 	StackDepth = FogDepth = CullDepth = TexOffsetDepth = TexScaleDepth = 0;
 	Viewport = nullptr;
+	Clipper.InitClipVertexBuffer();
 	// The post-process lists are recorded into the display-list cache; with
 	// no cache there is nothing to record and their offsets stay 0.
 	return 1;
@@ -122,6 +123,7 @@ void FPSPRenderInterface::BeginFrame(UObject* InViewport)
 		PSPInterface.FirstFrameDone = 1;
 		ClearTarget(1, 0, 1, 0);
 	}
+	Clipper.RefillClipVertexBuffer();
 	PlatformGfxTexMapMode(GFX_MAP_COORDS, 0, 1);
 	PlatformGfxDisable(GFX_CULL_FACE);
 }
@@ -131,6 +133,7 @@ void FPSPRenderInterface::EndFrame()
 	FrameCounter++;
 	PSPInterface.Frames++;
 	FrameOpen = 0;
+	Clipper.ForgetBlock();
 	EndGEFrame();
 }
 
@@ -327,11 +330,6 @@ void FPSPRenderInterface::SetTransform(INT Kind, const FMatrix& Matrix)
 	Transform.SetTransform(Kind, Matrix);
 }
 
-void FPSPRenderInterface::SetMaterial(UMaterial* Material)
-{
-	(void)Material;
-}
-
 void FPSPRenderInterface::SetRenderModeState(INT State)
 {
 	(void)State;
@@ -428,8 +426,11 @@ void FPSPRenderInterface::CallSoftenCompositeList()
 	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_COMPOSITE_B : PSP_POST_SOFTEN_COMPOSITE_A);
 }
 
+// The cached list binds its own textures: the commit binds none.
 void FPSPRenderInterface::CallCachedList()
 {
+	RequestTextureStage(-1);
+	ApplyGERenderState();
 	CallCacheList(PSPInterface.CachedListOffset);
 }
 

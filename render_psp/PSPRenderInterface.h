@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/render/RenderInterface.h"
 #include "render_psp/GEMatrices.h"
+#include "render_psp/PSPClipper.h"
+#include "render_psp/PSPRenderState.h"
 #include "render_psp/PSPResourceMap.h"
 
 class UPSPRenderDevice;
@@ -101,7 +103,7 @@ public:
 	void CallCachedListNoCull() override;
 	void UseRawProjection() override { Transform.UseRawProjection(); }
 	void UseAdjustedProjection() override { Transform.UseAdjustedProjection(); }
-	void ResetRenderState() override {}
+	void ResetRenderState() override { ResetPendingState(); }
 	void BuildSpriteVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
 	void BuildQuadVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
 	void BuildTriangleVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
@@ -115,6 +117,44 @@ public:
 	void ApplyGERenderState();
 	// The canvas's material operation: 1 when the material can be used.
 	UBOOL SetCanvasMaterial(UMaterial* Material);
+
+	// Material state and its commit (render_psp/PSPRenderState.h).
+	// The state merged from the materials set since the last reset, and
+	// what the next commit must send.
+	FPSPRenderState RenderState;
+	FPSPPendingState Pending;
+	// On while the actor drawing draws geometry whose texture coordinates
+	// are 16-bit fixed point.
+	UBOOL TexCoord16 = 0;
+	// Set once a particle material's state was merged.
+	UBOOL ParticleMaterialInUse = 0;
+	// The software clipper; the static-mesh and terrain drawing fill its
+	// planes and input.
+	FPSPClipper Clipper;
+	// Merges a material's render state; only what changed (or was reset)
+	// is sent by the next commit.
+	void MergeRenderState(FPSPRenderState& Record);
+	// Stage 0 or 1 (others ignored); a new texture for the bound stage
+	// forces a bind at the next commit.
+	void SetPendingTexture(INT Stage, FBaseTexture* Resource);
+	void SetPendingTextureFromMaterial(UBitmapMaterial* Material);
+	// Everything is sent again at the next commit; no texture pending.
+	void ResetPendingState();
+	// The stage whose texture the next commit binds: a draw asks for 0
+	// (its texture), the extra lighting pass for 1; -1 binds nothing (the
+	// cached lists bind their own).
+	void RequestTextureStage(INT Stage) { Pending.RequestedStage = Stage; }
+	// Binds the stage's pending texture: a call of its recorded bind list,
+	// or its first mip described directly.
+	void BindGETexture(INT Stage);
+	void DrawWithSoftwareClipping() { Clipper.DrawWithSoftwareClipping(); }
+	void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride)
+	{
+		Clipper.DrawClippedTriangleList(PlaneCount, VertexType, IndexCount, Vertices, Indices, Stride);
+	}
+	// The current time (seconds) of the level the frame's viewport shows;
+	// 0 without one.
+	FLOAT ViewportLevelTime();
 	virtual void CallCachedListAgain() { CallCachedList(); }
 	virtual void DrawColorSprites(INT SpriteCount, const void* Vertices);
 	virtual void BeginOverlay();
