@@ -136,21 +136,22 @@ public:
 	virtual INT GetPlayerTurnRate() { return 0; }
 
 	// What the pawn's falling, wall hits and surface walking read and
-	// write of the controller (until its members come they answer as a
-	// controller with them all clear): where it moves the pawn and the
-	// dot below which a wall hit is passed on, the armed jump-apex
-	// notification and its follow-up, whether landings leave the pawn's
-	// reaction alone, the view axis of a surface walker, and the end of the
-	// current move (MoveTimer -1). NotifyPawnHitWall is the native wall-hit
-	// notification, empty in every controller.
-	virtual FVector GetMoveDestination() { return FVector(0.f, 0.f, 0.f); }
+	// write of the controller: where it moves the pawn (Destination) and
+	// the end of the current move (MoveTimeLeft -1); and, answering as a
+	// controller with them all clear until the game's controllers bring
+	// them, the dot below which a wall hit is passed on, the armed
+	// jump-apex notification and its follow-up, whether landings leave the
+	// pawn's reaction alone and the view axis of a surface walker.
+	// NotifyPawnHitWall is the native wall-hit notification, empty in
+	// every controller.
+	virtual FVector GetMoveDestination() { return Destination; }
 	virtual FLOAT GetMinHitWallDot() { return 0.f; }
 	virtual bool IsJumpApexArmed() { return false; }
 	virtual void DisarmJumpApex() {}
 	virtual void ClearJumpApexFollowUp() {}
 	virtual bool SkipsLandingReaction() { return false; }
 	virtual FVector GetSurfaceViewAxis() { return FVector(0.f, 0.f, 0.f); }
-	virtual void EndMoveTimer() {}
+	virtual void EndMoveTimer() { MoveTimeLeft = -1.f; }
 	virtual void NotifyPawnHitWall(FVector HitNormal, AActor* HitActor)
 	{
 		(void)HitNormal;
