@@ -386,3 +386,33 @@ TEST_F(ControllerWorld, AnAITicksInItsPawnsFramesWhenThePawnHasAPeriod)
 		EXPECT_EQ(Mind->IsInterlacedTickFrame(Frame, 0.1f) != 0, OwnFrames[Frame]) << Frame;
 	EXPECT_TRUE(Mind->IsInfantryOrMind());
 }
+
+TEST_F(ControllerWorld, AMoveIsAbortedUnlessThePawnMayJumpItsObstacle)
+{
+	constexpr DWORD bKeepsObstacleJumpOff = 1u << 25;
+	AController* Mind = Spawn<AAIController>("Mind");
+	APlayerController* Player = Spawn<APlayerController>("Player");
+	APawn* Body = Spawn<APawn>("Body");
+	const struct
+	{
+		const char* Case;
+		AController* By;
+		DWORD PawnFlags;
+		bool Aborted;
+	} Cases[] = {
+		{"a plain walker", Mind, 0, true},
+		{"an obstacle jumper", Mind, APawn::bCanJumpObstacles, false},
+		{"an obstacle jumper kept from jumping", Mind, APawn::bCanJumpObstacles | bKeepsObstacleJumpOff, true},
+		{"a player", Player, 0, false},
+	};
+	for (const auto& Case : Cases)
+	{
+		Case.By->Possess(Body);
+		Body->PawnFlags1 = Case.PawnFlags;
+		Case.By->MoveTimeLeft = 2.f;
+		EXPECT_EQ(Case.By->AbortMove() != 0, Case.Aborted) << Case.Case;
+		EXPECT_EQ(Case.By->MoveTimeLeft, Case.Aborted ? -1.f : 2.f) << Case.Case;
+	}
+	Mind->UnPossess();
+	EXPECT_FALSE(Mind->AbortMove()) << "no pawn, no move";
+}
