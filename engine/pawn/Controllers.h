@@ -32,7 +32,8 @@ public:
 
 	// Possession. Possess makes NewPawn this controller's pawn: the pawn
 	// it drove before is let go, and so is NewPawn by the controller that
-	// held it. UnPossess lets the pawn go. Both sides always agree.
+	// held it. UnPossess lets the pawn go. A pawn and the controller it
+	// names always name each other.
 	void Possess(APawn* NewPawn);
 	void UnPossess();
 
@@ -46,7 +47,9 @@ public:
 	void RemoveController();
 	bool IsInControllerChain();
 
-	// Fatigue grows by Amount within 0..1; the pawn's weapon hears of it.
+	// Fatigue grows by Amount within 0..1 (a value that is no number
+	// counts as none); the pawn's weapon will hear of it once weapons
+	// exist.
 	void AddFatigue(FLOAT Amount);
 	// Whether Other is on this controller's team in a team game.
 	UBOOL IsSameTeam(AController* Other);
