@@ -4,6 +4,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/Interactions.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/TexturePool.h"
 
@@ -77,6 +78,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindInteractionNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindStatsActorNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

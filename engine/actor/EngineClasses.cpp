@@ -38,6 +38,14 @@ namespace
 		Class->SavedGameRule = Rule;
 		return Class;
 	}
+
+	// The controller registers the polls of its latent waits with it.
+	UClass* RegisterController()
+	{
+		UClass* Class = RegisterListed<AController>();
+		AController::RegisterLatentPolls();
+		return Class;
+	}
 }
 
 // Each class registers with its saved-game rule as its second argument.
@@ -75,7 +83,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UKarmaParamsSkel>,
 	&RegisterListed<ACarriedObject>,
 	&RegisterListed<APawn>,
-	&RegisterListed<AController>,
+	&RegisterController,
 	&RegisterListed<AAIController>,
 	&RegisterListed<APlayerController>,
 	&RegisterListed<ACamera>,
