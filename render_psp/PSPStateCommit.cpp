@@ -369,6 +369,7 @@ void FPSPRenderInterface::ApplyGERenderState()
 
 void FPSPRenderInterface::SetBlendMode(INT Mode)
 {
+	// The commit looks at the blend only while the state is marked dirty.
 	RenderState.BlendMode = (BYTE)Mode;
-	Pending.BlendDirty = 1;
+	Pending.BlendDirty = Pending.StateDirty = 1;
 }

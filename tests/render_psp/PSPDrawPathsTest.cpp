@@ -340,6 +340,15 @@ TEST_F(PSPDrawTest, FoggedPatchStripAddsTheFogLayer)
 	ASSERT_GE(TextureOff, 0);
 	EXPECT_EQ(Seen.Words[TextureOff], GeWord(GE_CMD_TME, 0));
 	EXPECT_EQ(Seen.Words.back(), GeWord(GE_CMD_TME, 1));
+	// The fog layer is added onto the textured pass: its draw comes after
+	// the additive blend, with blending on.
+	const int LayerBlend = Seen.Find(GE_CMD_ALPHA, Seen.Find(GE_CMD_BEZIER) + 1);
+	ASSERT_GE(LayerBlend, 0);
+	EXPECT_EQ(Seen.Words[LayerBlend], GeWord(GE_CMD_ALPHA, GFX_FACTOR_SRC_ALPHA | (GFX_FACTOR_FIX << 4)));
+	const int LayerBlendOn = Seen.Find(GE_CMD_ABE, LayerBlend);
+	ASSERT_GE(LayerBlendOn, 0);
+	EXPECT_EQ(Seen.Words[LayerBlendOn], GeWord(GE_CMD_ABE, 1));
+	EXPECT_LT(LayerBlendOn, Seen.Find(GE_CMD_BEZIER, RealFog));
 	Unlock();
 }
 

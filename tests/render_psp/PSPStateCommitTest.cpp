@@ -106,6 +106,39 @@ TEST_F(StateCommitTest, BlendModesBecomeTheirFunctions)
 	Unlock();
 }
 
+// A blend mode set straight on the interface between two draws (as the
+// patch strip's passes do) reaches the next commit, though the commit
+// before it had nothing left to send.
+TEST_F(StateCommitTest, BlendModeSetBetweenDrawsReachesTheNextCommit)
+{
+	const struct
+	{
+		INT Mode;
+		int64_t Alpha, Blending, Dither;
+	} Cases[] = {
+		{1, GFX_FACTOR_COLOUR | (GFX_FACTOR_FIX << 4), 1, 0},
+		{6, GFX_FACTOR_SRC_ALPHA | (GFX_FACTOR_FIX << 4), 1, 0},
+		{0, -1, 0, 1},
+	};
+	Lock();
+	FPSPRenderState Opaque;
+	RI->MergeRenderState(Opaque);
+	RI->ApplyGERenderState();
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Mode);
+		RI->ApplyGERenderState();
+		Take();
+		RI->SetBlendMode(C.Mode);
+		RI->ApplyGERenderState();
+		const std::vector<uint32_t> W = Take();
+		EXPECT_EQ(LastArg(W, GE_CMD_ALPHA), C.Alpha);
+		EXPECT_EQ(LastArg(W, GE_CMD_ABE), C.Blending);
+		EXPECT_EQ(LastArg(W, GE_CMD_DTE), C.Dither);
+	}
+	Unlock();
+}
+
 // The alpha test passes above the reference plus 10; a reference of 246
 // or more gives 255 (the sum would carry into the test's mask and let
 // nearly every pixel through).
