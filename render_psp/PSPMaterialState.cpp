@@ -26,6 +26,20 @@ namespace
 		Flags = On ? (Flags | Bit) : (Flags & ~Bit);
 	}
 
+	// A final blend's blend mode, its depth, alpha-test, face and fog bits
+	// and its alpha reference.
+	void TakeFinalBlend(FPSPRenderState& Record, const UFinalBlend* F)
+	{
+		Record.Flags |= PSF_FinalBlend;
+		Record.BlendMode = F->FrameBufferBlending;
+		SetFlag(Record.Flags, PSF_DepthWrite, (F->BlendFlags & UFinalBlend::bWriteDepth) != 0);
+		SetFlag(Record.Flags, PSF_DepthTest, (F->BlendFlags & UFinalBlend::bTestDepth) != 0);
+		SetFlag(Record.Flags, PSF_AlphaTest, (F->BlendFlags & UFinalBlend::bAlphaTest) != 0);
+		SetFlag(Record.Flags, PSF_TwoSided, (F->BlendFlags & UFinalBlend::bTwoSided) != 0);
+		SetFlag(Record.Flags, PSF_NoFog, (F->BlendFlags & UFinalBlend::bNoFog) != 0);
+		Record.SetAlphaRef(F->AlphaRef);
+	}
+
 	// The frame to bind: a texture's current animation frame at the
 	// engine's clock, any other bitmap's own answer.
 	UBitmapMaterial* CurrentFrame(UBitmapMaterial* Material, UObject* Viewport)
@@ -183,17 +197,7 @@ void FPSPRenderState::ApplyModifiers(UMaterial* Top, FLOAT Time)
 			}
 		}
 		else if (Kind & MKF_FinalBlend)
-		{
-			UFinalBlend* F = (UFinalBlend*)M;
-			Flags |= PSF_FinalBlend;
-			BlendMode = F->FrameBufferBlending;
-			SetFlag(Flags, PSF_DepthWrite, (F->BlendFlags & UFinalBlend::bWriteDepth) != 0);
-			SetFlag(Flags, PSF_DepthTest, (F->BlendFlags & UFinalBlend::bTestDepth) != 0);
-			SetFlag(Flags, PSF_AlphaTest, (F->BlendFlags & UFinalBlend::bAlphaTest) != 0);
-			SetFlag(Flags, PSF_TwoSided, (F->BlendFlags & UFinalBlend::bTwoSided) != 0);
-			SetFlag(Flags, PSF_NoFog, (F->BlendFlags & UFinalBlend::bNoFog) != 0);
-			SetAlphaRef(F->AlphaRef);
-		}
+			TakeFinalBlend(*this, (UFinalBlend*)M);
 		else if (Kind & MKF_ColorModifier)
 		{
 			UColorModifier* C = (UColorModifier*)M;
@@ -298,13 +302,8 @@ UBOOL FPSPRenderInterface::SetCanvasMaterial(UMaterial* Material)
 		Texture = Cast<UTexture>(Blend->Material);
 		if (!Texture)
 			return 0;
-		Record.Flags |= PSF_FinalBlend;
-		Record.BlendMode = Blend->FrameBufferBlending;
-		SetFlag(Record.Flags, PSF_DepthWrite, (Blend->BlendFlags & UFinalBlend::bWriteDepth) != 0);
-		SetFlag(Record.Flags, PSF_DepthTest, (Blend->BlendFlags & UFinalBlend::bTestDepth) != 0);
-		SetFlag(Record.Flags, PSF_AlphaTest, (Blend->BlendFlags & UFinalBlend::bAlphaTest) != 0);
-		SetFlag(Record.Flags, PSF_TwoSided, (Blend->BlendFlags & UFinalBlend::bTwoSided) != 0);
-		Record.SetAlphaRef(Blend->AlphaRef);
+		// The merge takes no fog bit: the canvas keeps the fog as it is.
+		TakeFinalBlend(Record, Blend);
 	}
 	else if (!(Texture = Cast<UTexture>(Material)))
 		return 0;
