@@ -40,6 +40,16 @@ namespace
 		Record.SetAlphaRef(F->AlphaRef);
 	}
 
+	// Texture scale and offset, both coordinates alike, recorded and kept
+	// in the interface.
+	void SetTexScaleOffset(FPSPRenderInterface& RI, FLOAT Scale, FLOAT Offset)
+	{
+		RI.TexScale[0] = RI.TexScale[1] = Scale;
+		RI.TexOffset[0] = RI.TexOffset[1] = Offset;
+		PlatformGfxTexScale(Scale, Scale);
+		PlatformGfxTexOffset(Offset, Offset);
+	}
+
 	// The frame to bind: a texture's current animation frame at the
 	// engine's clock, any other bitmap's own answer.
 	UBitmapMaterial* CurrentFrame(UBitmapMaterial* Material, UObject* Viewport)
@@ -146,10 +156,7 @@ namespace
 			MergeMaterialState(RI, Record);
 			return;
 		}
-		RI.TexScale[0] = RI.TexScale[1] = 1.f;
-		RI.TexOffset[0] = RI.TexOffset[1] = 0.f;
-		PlatformGfxTexScale(1.f, 1.f);
-		PlatformGfxTexOffset(0.f, 0.f);
+		SetTexScaleOffset(RI, 1.f, 0.f);
 		if (UMaterial* List = FindMaterialOfKind(Material, Record, MKF_Reserved8, Time))
 		{
 			TranslateMaterial(RI, MaterialKindLink->GetFirstListMaterial(List), Depth + 1);
@@ -270,10 +277,7 @@ void ApplyTextureMatrix(FPSPRenderInterface& RI, const FPSPRenderState& Record)
 	if (!(Record.Flags & PSF_TextureMatrix) || Record.CoordSource != 0)
 	{
 		RI.RenderState.Flags &= ~(DWORD)PSF_TextureMatrix;
-		RI.TexScale[0] = RI.TexScale[1] = S;
-		RI.TexOffset[0] = RI.TexOffset[1] = O;
-		PlatformGfxTexScale(S, S);
-		PlatformGfxTexOffset(O, O);
+		SetTexScaleOffset(RI, S, O);
 		return;
 	}
 	FMatrix Scale = IdentityMatrix, Translate = IdentityMatrix;
