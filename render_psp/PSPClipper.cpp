@@ -220,7 +220,12 @@ UBOOL FPSPClipper::GrowTriangles(INT Count)
 {
 	if (Count <= TriangleCapacity)
 		return 1;
-	_WORD* More = (_WORD*)GlobalAllocator->Malloc((DWORD)(sizeof(_WORD) * 3 * (size_t)Count), "ClipTriangles");
+	// The allocator takes a 32-bit size: a count whose triples do not fit
+	// one is refused rather than cut down to a buffer too small for it.
+	const QWORD Bytes = sizeof(_WORD) * 3 * (QWORD)Count;
+	if (Bytes > 0xFFFFFFFFull)
+		return 0;
+	_WORD* More = (_WORD*)GlobalAllocator->Malloc((DWORD)Bytes, "ClipTriangles");
 	if (!More)
 		return 0;
 	if (Triangles)

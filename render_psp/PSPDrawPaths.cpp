@@ -398,11 +398,14 @@ void FPSPRenderInterface::DrawPrimitiveRaw(INT PrimitiveType, DWORD VertexType, 
 		IndexAddress = PlatformAddr32(Data);
 	}
 	// Unindexed, no more vertices than the copied stream holds in the
-	// caller's format.
+	// caller's format; indexed, no more indices than the bound buffer
+	// holds, since they are read where they lie.
 	FGeVertexFormat Format;
 	PlatformGeVertexFormat(VertexType, &Format);
 	if (!IndexAddress && Format.Stride && (SQWORD)Count * Format.Stride > Size)
 		Count = Size / (INT)Format.Stride;
+	if (IndexAddress && Format.IndexSize && (SQWORD)Count * Format.IndexSize > IndexBuffer->GetSize())
+		Count = IndexBuffer->GetSize() / (INT)Format.IndexSize;
 	if (Count < 1)
 		return;
 	DWORD VertexAddress = 0;

@@ -26,6 +26,30 @@ namespace
 		Flags = On ? (Flags | Bit) : (Flags & ~Bit);
 	}
 
+	// A final blend's blend mode, its depth, alpha-test, face and fog bits
+	// and its alpha reference.
+	void TakeFinalBlend(FPSPRenderState& Record, const UFinalBlend* F)
+	{
+		Record.Flags |= PSF_FinalBlend;
+		Record.BlendMode = F->FrameBufferBlending;
+		SetFlag(Record.Flags, PSF_DepthWrite, (F->BlendFlags & UFinalBlend::bWriteDepth) != 0);
+		SetFlag(Record.Flags, PSF_DepthTest, (F->BlendFlags & UFinalBlend::bTestDepth) != 0);
+		SetFlag(Record.Flags, PSF_AlphaTest, (F->BlendFlags & UFinalBlend::bAlphaTest) != 0);
+		SetFlag(Record.Flags, PSF_TwoSided, (F->BlendFlags & UFinalBlend::bTwoSided) != 0);
+		SetFlag(Record.Flags, PSF_NoFog, (F->BlendFlags & UFinalBlend::bNoFog) != 0);
+		Record.SetAlphaRef(F->AlphaRef);
+	}
+
+	// Texture scale and offset, both coordinates alike, recorded and kept
+	// in the interface.
+	void SetTexScaleOffset(FPSPRenderInterface& RI, FLOAT Scale, FLOAT Offset)
+	{
+		RI.TexScale[0] = RI.TexScale[1] = Scale;
+		RI.TexOffset[0] = RI.TexOffset[1] = Offset;
+		PlatformGfxTexScale(Scale, Scale);
+		PlatformGfxTexOffset(Offset, Offset);
+	}
+
 	// The frame to bind: a texture's current animation frame at the
 	// engine's clock, any other bitmap's own answer.
 	UBitmapMaterial* CurrentFrame(UBitmapMaterial* Material, UObject* Viewport)
@@ -132,10 +156,7 @@ namespace
 			MergeMaterialState(RI, Record);
 			return;
 		}
-		RI.TexScale[0] = RI.TexScale[1] = 1.f;
-		RI.TexOffset[0] = RI.TexOffset[1] = 0.f;
-		PlatformGfxTexScale(1.f, 1.f);
-		PlatformGfxTexOffset(0.f, 0.f);
+		SetTexScaleOffset(RI, 1.f, 0.f);
 		if (UMaterial* List = FindMaterialOfKind(Material, Record, MKF_Reserved8, Time))
 		{
 			TranslateMaterial(RI, MaterialKindLink->GetFirstListMaterial(List), Depth + 1);
@@ -183,17 +204,7 @@ void FPSPRenderState::ApplyModifiers(UMaterial* Top, FLOAT Time)
 			}
 		}
 		else if (Kind & MKF_FinalBlend)
-		{
-			UFinalBlend* F = (UFinalBlend*)M;
-			Flags |= PSF_FinalBlend;
-			BlendMode = F->FrameBufferBlending;
-			SetFlag(Flags, PSF_DepthWrite, (F->BlendFlags & UFinalBlend::bWriteDepth) != 0);
-			SetFlag(Flags, PSF_DepthTest, (F->BlendFlags & UFinalBlend::bTestDepth) != 0);
-			SetFlag(Flags, PSF_AlphaTest, (F->BlendFlags & UFinalBlend::bAlphaTest) != 0);
-			SetFlag(Flags, PSF_TwoSided, (F->BlendFlags & UFinalBlend::bTwoSided) != 0);
-			SetFlag(Flags, PSF_NoFog, (F->BlendFlags & UFinalBlend::bNoFog) != 0);
-			SetAlphaRef(F->AlphaRef);
-		}
+			TakeFinalBlend(*this, (UFinalBlend*)M);
 		else if (Kind & MKF_ColorModifier)
 		{
 			UColorModifier* C = (UColorModifier*)M;
@@ -266,10 +277,7 @@ void ApplyTextureMatrix(FPSPRenderInterface& RI, const FPSPRenderState& Record)
 	if (!(Record.Flags & PSF_TextureMatrix) || Record.CoordSource != 0)
 	{
 		RI.RenderState.Flags &= ~(DWORD)PSF_TextureMatrix;
-		RI.TexScale[0] = RI.TexScale[1] = S;
-		RI.TexOffset[0] = RI.TexOffset[1] = O;
-		PlatformGfxTexScale(S, S);
-		PlatformGfxTexOffset(O, O);
+		SetTexScaleOffset(RI, S, O);
 		return;
 	}
 	FMatrix Scale = IdentityMatrix, Translate = IdentityMatrix;
@@ -298,13 +306,8 @@ UBOOL FPSPRenderInterface::SetCanvasMaterial(UMaterial* Material)
 		Texture = Cast<UTexture>(Blend->Material);
 		if (!Texture)
 			return 0;
-		Record.Flags |= PSF_FinalBlend;
-		Record.BlendMode = Blend->FrameBufferBlending;
-		SetFlag(Record.Flags, PSF_DepthWrite, (Blend->BlendFlags & UFinalBlend::bWriteDepth) != 0);
-		SetFlag(Record.Flags, PSF_DepthTest, (Blend->BlendFlags & UFinalBlend::bTestDepth) != 0);
-		SetFlag(Record.Flags, PSF_AlphaTest, (Blend->BlendFlags & UFinalBlend::bAlphaTest) != 0);
-		SetFlag(Record.Flags, PSF_TwoSided, (Blend->BlendFlags & UFinalBlend::bTwoSided) != 0);
-		Record.SetAlphaRef(Blend->AlphaRef);
+		// The merge takes no fog bit: the canvas keeps the fog as it is.
+		TakeFinalBlend(Record, Blend);
 	}
 	else if (!(Texture = Cast<UTexture>(Material)))
 		return 0;

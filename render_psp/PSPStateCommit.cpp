@@ -239,12 +239,14 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 	{
 		// Three bytes a texel are not 5650, and the graphics engine reads
 		// texels only from 16-byte boundaries: such a mip is bound from a
-		// copy of its own, made again whenever the texture changes. Only a
-		// texture's mip tells how many bytes it holds.
+		// copy of its own, made again whenever the texture changes. A
+		// texture's mip tells how many bytes it holds; a resource made at
+		// run time, with no texture behind it, holds what its own format
+		// and size take.
 		FTextureMip* Mip = Texture ? Texture->GetMip(0) : nullptr;
-		if (!Mip)
+		if (Texture && !Mip)
 			return;
-		const QWORD Held = (QWORD)Mip->DataArray.Num;
+		const QWORD Held = Mip ? (QWORD)Mip->DataArray.Num : TextureMipCopyBytes(Resource->GetFormat(), Resource->GetWidth(), Resource->GetHeight());
 		const QWORD Texels = (QWORD)Width * (QWORD)Height;
 		if (Convert && (Texels > 0x1000000 || Held < Texels * 3))
 			return;
@@ -369,6 +371,7 @@ void FPSPRenderInterface::ApplyGERenderState()
 
 void FPSPRenderInterface::SetBlendMode(INT Mode)
 {
+	// The commit looks at the blend only while the state is marked dirty.
 	RenderState.BlendMode = (BYTE)Mode;
-	Pending.BlendDirty = 1;
+	Pending.BlendDirty = Pending.StateDirty = 1;
 }

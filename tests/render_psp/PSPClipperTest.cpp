@@ -245,6 +245,41 @@ TEST_F(ClipperTest, StripsBecomeTrianglesWithoutDegenerates)
 	Unlock();
 }
 
+// A triangle count whose index triples do not fit a 32-bit allocation
+// (0x2AAAAAAB triangles are 2 bytes past 4 GiB) draws nothing instead of
+// filling a buffer cut down to 2 bytes; the clipper draws as before after.
+TEST_F(ClipperTest, TriangleCountTooLargeForTheTriangleBufferDrawsNothing)
+{
+	Lock();
+	FPSPClipper& C = RI->Clipper;
+	const FClipPlane Plane{1, 0, 0, 10};
+	C.SetUserPlanes(&Plane, 1);
+	SetBoxAround(C, 100);
+	ASSERT_TRUE(C.CollectCrossingClipPlanes());
+	FClipSource286 V[3] = {};
+	V[1].X = 20;
+	V[2].Y = 20;
+	C.VertexType = 0x11E;
+	C.VertexData = V;
+	C.IndexData = nullptr;
+	C.PrimitiveType = 0;
+	for (INT Count : {0x2AAAAAAB, 0x7FFFFFFF})
+	{
+		C.TriangleCount = Count;
+		const uint32_t From = PlatformGfxListCursor();
+		C.DrawWithSoftwareClipping();
+		EXPECT_TRUE(ClipDrawsSince(From).empty()) << Count;
+	}
+	C.TriangleCount = 1;
+	const uint32_t From = PlatformGfxListCursor();
+	C.DrawWithSoftwareClipping();
+	const std::vector<FClipDraw> D = ClipDrawsSince(From);
+	ASSERT_EQ(D.size(), 1u);
+	EXPECT_EQ(D[0].Count, 4);
+	C.ResetInput();
+	Unlock();
+}
+
 // A triangle that crosses more planes than the block's reserve allows
 // (up to the 32 a plane list holds, beyond the nine that fit; more are
 // dropped and counted) is split: every fan has at most 12 vertices and lies

@@ -2,6 +2,7 @@
 // and index data they leave in the frame list: primitive mapping, the
 // indexed and unindexed conversions, the raw and 2D draws, patch strips,
 // colour sprites and the 2D vertex builders.
+#include "engine/render/RawIndexBuffer.h"
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxStates.h"
 #include "render_psp/PSPVertexFormats.h"
@@ -84,6 +85,38 @@ TEST_F(PSPDrawTest, PrimitivesMapToTheirShapesInEveryPath)
 	}
 	RI->DrawPrimitive(PT_TriangleList, 0, -2, 0, 0);
 	EXPECT_TRUE(Take().Draws.empty());
+	Unlock();
+}
+
+// The raw draw reads a bound buffer's indices where they lie: it draws no
+// more of them than the buffer holds, in the width the caller's vertex
+// type gives them.
+TEST_F(PSPDrawTest, RawIndexedDrawReadsNoFurtherThanItsIndices)
+{
+	FDrawTestStream S;
+	FillPositionColour(S, 40);
+	FRawIndexBuffer I;
+	I.Indices.Add(6);
+	for (int i = 0; i < 6; i++)
+		I.Indices[i] = (_WORD)i;
+	const struct
+	{
+		INT Count;
+		DWORD IndexBits;
+		uint32_t Drawn;
+	} Cases[] = {{1, GFX_INDEX_16BIT, 3}, {2, GFX_INDEX_16BIT, 6}, {10, GFX_INDEX_16BIT, 6}, {10, GFX_INDEX_8BIT, 12}};
+	Lock();
+	RI->SetStaticStream(&S);
+	RI->SetIndexBuffer(&I, 0);
+	for (const auto& C : Cases)
+	{
+		Take();
+		RI->DrawPrimitiveRaw(PT_TriangleList, 0x11C | C.IndexBits, C.Count);
+		FSeenList Seen = Take();
+		ASSERT_EQ(Seen.Draws.size(), 1u) << C.Count;
+		EXPECT_EQ(Seen.Draws[0].Count(), C.Drawn) << C.Count;
+		EXPECT_EQ(Seen.Draws[0].IndexData(), (const uint16_t*)I.Indices.GetData());
+	}
 	Unlock();
 }
 
@@ -340,6 +373,15 @@ TEST_F(PSPDrawTest, FoggedPatchStripAddsTheFogLayer)
 	ASSERT_GE(TextureOff, 0);
 	EXPECT_EQ(Seen.Words[TextureOff], GeWord(GE_CMD_TME, 0));
 	EXPECT_EQ(Seen.Words.back(), GeWord(GE_CMD_TME, 1));
+	// The fog layer is added onto the textured pass: its draw comes after
+	// the additive blend, with blending on.
+	const int LayerBlend = Seen.Find(GE_CMD_ALPHA, Seen.Find(GE_CMD_BEZIER) + 1);
+	ASSERT_GE(LayerBlend, 0);
+	EXPECT_EQ(Seen.Words[LayerBlend], GeWord(GE_CMD_ALPHA, GFX_FACTOR_SRC_ALPHA | (GFX_FACTOR_FIX << 4)));
+	const int LayerBlendOn = Seen.Find(GE_CMD_ABE, LayerBlend);
+	ASSERT_GE(LayerBlendOn, 0);
+	EXPECT_EQ(Seen.Words[LayerBlendOn], GeWord(GE_CMD_ABE, 1));
+	EXPECT_LT(LayerBlendOn, Seen.Find(GE_CMD_BEZIER, RealFog));
 	Unlock();
 }
 

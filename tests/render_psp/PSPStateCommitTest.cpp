@@ -2,6 +2,7 @@
 // blend functions, the alpha-test margin, culling, and the texture bind
 // (a call of a recorded bind list, or the first mip described directly,
 // RGB8 texels converted on the way).
+#include "engine/render/SolidColorTexture.h"
 #include "render_psp/GETextureConvert.h"
 #include "tests/render_psp/MaterialStateFixture.h"
 #include "tests/render_psp/StandInListCache.h"
@@ -102,6 +103,39 @@ TEST_F(StateCommitTest, BlendModesBecomeTheirFunctions)
 		const std::vector<uint32_t> W = Take();
 		EXPECT_EQ(LastArg(W, GE_CMD_ALPHA), GFX_FACTOR_SRC_ALPHA | (GFX_FACTOR_ONE_MINUS_SRC_ALPHA << 4));
 		EXPECT_EQ(LastArg(W, GE_CMD_ABE), 1);
+	}
+	Unlock();
+}
+
+// A blend mode set straight on the interface between two draws (as the
+// patch strip's passes do) reaches the next commit, though the commit
+// before it had nothing left to send.
+TEST_F(StateCommitTest, BlendModeSetBetweenDrawsReachesTheNextCommit)
+{
+	const struct
+	{
+		INT Mode;
+		int64_t Alpha, Blending, Dither;
+	} Cases[] = {
+		{1, GFX_FACTOR_COLOUR | (GFX_FACTOR_FIX << 4), 1, 0},
+		{6, GFX_FACTOR_SRC_ALPHA | (GFX_FACTOR_FIX << 4), 1, 0},
+		{0, -1, 0, 1},
+	};
+	Lock();
+	FPSPRenderState Opaque;
+	RI->MergeRenderState(Opaque);
+	RI->ApplyGERenderState();
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Mode);
+		RI->ApplyGERenderState();
+		Take();
+		RI->SetBlendMode(C.Mode);
+		RI->ApplyGERenderState();
+		const std::vector<uint32_t> W = Take();
+		EXPECT_EQ(LastArg(W, GE_CMD_ALPHA), C.Alpha);
+		EXPECT_EQ(LastArg(W, GE_CMD_ABE), C.Blending);
+		EXPECT_EQ(LastArg(W, GE_CMD_DTE), C.Dither);
 	}
 	Unlock();
 }
@@ -229,6 +263,29 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 		}
 	}
 	Unlock();
+}
+
+// A texture made at run time with no texture object behind it (the solid
+// colour the canvas lines draw with) is bound like any other: its texels,
+// which lie where its object puts them, from an aligned copy when needed.
+TEST_F(StateCommitTest, RunTimeTextureIsBoundFromItsOwnTexels)
+{
+	FSolidColorTexture* Solid = new (EC_EngineNew) FSolidColorTexture(0x80402010);
+	Lock();
+	RI->SetPendingTexture(0, Solid);
+	RI->RequestTextureStage(0);
+	Take();
+	RI->ApplyGERenderState();
+	const std::vector<uint32_t> W = Take();
+	EXPECT_EQ(LastArg(W, GE_CMD_TPSM), GFX_TPSM_8888);
+	EXPECT_EQ(LastArg(W, GE_CMD_TSIZE0), 0);
+	const uint32_t Address = BoundTexelAddress(W);
+	ASSERT_NE(Address, 0u);
+	EXPECT_EQ(Address % 16, 0u);
+	const BYTE Expected[4] = {0x10, 0x20, 0x40, 0x80};
+	EXPECT_EQ(memcmp(PlatformPtr(Address), Expected, 4), 0);
+	Unlock();
+	EngineDelete(Solid);
 }
 
 // A texture is bound once: a commit with the same pending texture binds
