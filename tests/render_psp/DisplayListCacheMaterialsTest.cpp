@@ -435,7 +435,10 @@ TEST_F(DisplayListCacheMaterialsTest, MaterialSceneDrawsTheSameInAFreshProcess)
 	Palette->Colors.AddItem(FColor(255, 255, 0, 255));
 	Paletted->Palette = Palette;
 
+	// Recorded as a boot that saves its cache records it.
+	LinearLoadRecord = 1;
 	const DWORD Top = RecordMaterialScene(*Cache, Colour, Paletted);
+	LinearLoadRecord = 0;
 	ASSERT_NE(Top, 0u);
 	ASSERT_EQ(Cache->Errors.BadAddresses + Cache->Errors.ArenaExhausted + Cache->Errors.ListOverflows, 0u);
 	EXPECT_EQ(Texels[0], Colour->Mips[0].DataArray[0]) << "the texture's own mip stays as loaded";
