@@ -624,6 +624,7 @@ FPSPDisplayListCache* CreateDisplayListCache()
 	FPSPDisplayListCache* Cache = new (EC_EngineNew) FPSPDisplayListCache(1);
 	GPSPDisplayListCache = Cache;
 	DisplayListCache = Cache;
+	InstallCacheTextureRecorder();
 	return Cache;
 }
 

@@ -1,10 +1,18 @@
 #pragma once
 #include "core/base/Types.h"
 #include "core/containers/Array.h"
+#include "core/containers/Map.h"
 #include "render_psp/DisplayListCacheLink.h"
 
+class AActor;
 class FArchive;
 class FFileManager;
+class UBitmapMaterial;
+class UCombiner;
+class UMaterial;
+class UShader;
+class UTexture;
+struct FPSPRenderState;
 
 // The display-list cache: the precompiled graphics-engine lists of a map's
 // static world, all in one list buffer, with the vertex, index, texture and
@@ -172,6 +180,44 @@ public:
 	// A texture's palette as its stored cache reference names it; 0 when
 	// there is none.
 	DWORD ResolvePaletteAddress(INT PaletteReference) const;
+
+	// Materials and textures (DisplayListCacheMaterials.cpp).
+	//
+	// Records into the open list what Material needs: the texture
+	// coordinate scale, a call of its texture's bind list and its blend,
+	// depth and alpha-test state. A U or V scale of 0 asks for a texture
+	// transform block instead of a fixed scale, patched later by scene
+	// drawing; its offset goes to TransformBlock when given. Answers the
+	// texture bound, or null.
+	UTexture* RecordMaterial(UMaterial* Material, FLOAT UScale, FLOAT VScale, DWORD* TransformBlock = nullptr);
+	// The texture's wrap mode and a call of its bind list (when it has
+	// one); State is adjusted for the texture's alpha and masked flags.
+	// Answers the texture, or null for a bitmap that is not one.
+	UTexture* RecordTextureCall(UBitmapMaterial* Bitmap, FPSPRenderState& State);
+	// Blend, dither, fog, depth and alpha-test state of State (blend modes
+	// that see through also change State's depth write and alpha test).
+	void RecordBlendState(FPSPRenderState& State);
+	// The first bitmap of the chain of Combiner's first material, or of
+	// the first combiner found there in turn.
+	UTexture* RecordModifierTexture(UCombiner* Combiner, FPSPRenderState& State);
+	UTexture* RecordShaderMaterial(UShader* Shader, FPSPRenderState& State);
+	// The first shader of Material's chain, the modifiers before it folded
+	// into State; null without one.
+	UShader* FindShaderMaterial(UMaterial* Material, FPSPRenderState& State);
+	// Records Texture's bind list once: its pixels and palette copied into
+	// the texture arena, its image, mode and palette registers. Its
+	// CacheHandle cell holds the list's offset afterwards (0 when nothing
+	// could be recorded, and the texture is then bound directly).
+	void RecordTexture(UTexture* Texture);
+	// The body of a bind list.
+	void RecordTextureState(UTexture* Texture);
+
+	// Terrain sectors: a geometry list per layer and the pass lists that
+	// draw the layers with their materials. Terrain is not built yet, so
+	// these record nothing.
+	void RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer);
+	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector);
+	void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector);
 	// Whether an offset read from outside names a place inside the used
 	// part of the list buffer (4-aligned, past the empty lead).
 	UBOOL IsListOffset(DWORD Offset, DWORD Bytes = 4) const;
@@ -209,6 +255,16 @@ private:
 	INT OpenCounts[5] = {}; // fixup counts when the open list began
 	void FreeAll();
 	void NoteFault(DWORD& Counter, const TCHAR* What);
+	// While a cache is recorded for saving: what the first texture of each
+	// full name recorded, which later textures of that name share. Values,
+	// not the texture: the first one may be gone by then.
+	struct FNamedTexture
+	{
+		DWORD BindList;
+		DWORD Copy;
+		DWORD PaletteReference;
+	};
+	TMap<FString, FNamedTexture> TexturesByName;
 	// Size bytes in steps of Align from the arena [Cursor, End) while the
 	// volatile budget lasts, else from the main arena (Align-aligned
 	// start, 4-byte steps); null with What noted when neither has room.
@@ -228,8 +284,12 @@ private:
 // DisplayListCache).
 extern FPSPDisplayListCache* GPSPDisplayListCache;
 
-// A recording cache made the global cache.
+// A recording cache made the global cache; it also becomes the texture
+// code's recorder (TextureLink), until ForgetDisplayListCache.
 FPSPDisplayListCache* CreateDisplayListCache();
+// Textures recorded into the global cache (the texture link's side of the
+// cache); installed by CreateDisplayListCache.
+void InstallCacheTextureRecorder();
 // The cache files' manager and the ".DSL" name (the ".DSX" is the same
 // name with that extension).
 void SetDisplayListCacheFileManager(FFileManager* FileManager);

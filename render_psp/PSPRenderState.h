@@ -110,6 +110,10 @@ void MergeMaterialState(FPSPRenderInterface& RI, FPSPRenderState& Record);
 // interface's 16-bit texture-coordinate mode ask for.
 void ApplyTextureMatrix(FPSPRenderInterface& RI, const FPSPRenderState& Record);
 
+// The blend function of a blend mode 1..7 into the current list (nothing
+// for the others, which do not blend or leave blending alone).
+void SendGEBlendFunction(BYTE Mode);
+
 // The particle blend codes 0..6 as blend modes (other codes: alpha).
 BYTE ParticleBlendMode(INT BlendCode);
 

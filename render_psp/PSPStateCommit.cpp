@@ -60,35 +60,36 @@ namespace
 			return -1;
 		}
 	}
-
-	void BlendFunctionOf(BYTE Mode)
-	{
-		switch (Mode)
-		{
-		case PSB_Modulate:
-			PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_COLOUR, GFX_FACTOR_FIX, 0, 0);
-			break;
-		case PSB_Alpha:
-			PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_SRC_ALPHA, GFX_FACTOR_ONE_MINUS_SRC_ALPHA, 0, 0);
-			break;
-		case PSB_Premultiplied:
-			PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_FIX, GFX_FACTOR_ONE_MINUS_SRC_ALPHA, 0xFFFFFF, 0);
-			break;
-		case PSB_Additive:
-		case PSB_AdditiveSorted:
-			PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_SRC_ALPHA, GFX_FACTOR_FIX, 0, 0xFFFFFF);
-			break;
-		case PSB_Subtract:
-			PlatformGfxBlendFunc(GFX_BLEND_REVERSE_SUBTRACT, GFX_FACTOR_FIX, GFX_FACTOR_FIX, 0xFFFFFF, 0xFFFFFF);
-			break;
-		case PSB_KeepDestination:
-			PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_FIX, GFX_FACTOR_FIX, 0, 0xFFFFFF);
-			break;
-		default:
-			break;
-		}
-	}
 } // namespace
+
+void SendGEBlendFunction(BYTE Mode)
+{
+	switch (Mode)
+	{
+	case PSB_Modulate:
+		PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_COLOUR, GFX_FACTOR_FIX, 0, 0);
+		break;
+	case PSB_Alpha:
+		PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_SRC_ALPHA, GFX_FACTOR_ONE_MINUS_SRC_ALPHA, 0, 0);
+		break;
+	case PSB_Premultiplied:
+		PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_FIX, GFX_FACTOR_ONE_MINUS_SRC_ALPHA, 0xFFFFFF, 0);
+		break;
+	case PSB_Additive:
+	case PSB_AdditiveSorted:
+		PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_SRC_ALPHA, GFX_FACTOR_FIX, 0, 0xFFFFFF);
+		break;
+	case PSB_Subtract:
+		PlatformGfxBlendFunc(GFX_BLEND_REVERSE_SUBTRACT, GFX_FACTOR_FIX, GFX_FACTOR_FIX, 0xFFFFFF, 0xFFFFFF);
+		break;
+	case PSB_KeepDestination:
+		PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_FIX, GFX_FACTOR_FIX, 0, 0xFFFFFF);
+		break;
+	default:
+		break;
+	}
+}
+
 
 // The record.
 
@@ -312,7 +313,7 @@ void FPSPRenderInterface::ApplyGERenderState()
 			else if (S.BlendMode <= PSB_KeepDestination)
 			{
 				PlatformGfxDisable(GFX_DITHER);
-				BlendFunctionOf(S.BlendMode);
+				SendGEBlendFunction(S.BlendMode);
 				PlatformGfxEnable(GFX_BLEND);
 			}
 		}
