@@ -1,6 +1,7 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/actor/ConstructAdditions.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/level/CheckResult.h"
 #include "engine/pawn/Controllers.h"
 
 IMPLEMENT_CLASS(APawn, "Engine", "Pawn", CF_NativeReplication | CF_Config)
@@ -19,6 +20,16 @@ FName APawn::GetWeaponBoneName()
 UBOOL APawn::IsSameTeam(APawn* Other)
 {
 	return !Other || Other->PawnTeam == 0 || Other->PawnTeam == PawnTeam;
+}
+
+UBOOL APawn::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
+{
+	(void)Source;
+	constexpr DWORD VisibleGeometryCheck = 0x2000;
+	constexpr BYTE DT_StaticMesh = 8;
+	if ((TraceFlags & VisibleGeometryCheck) && StaticMesh && DrawType == DT_StaticMesh)
+		return 1;
+	return (TraceFlags & TRACE_Pawns) != 0;
 }
 
 INT APawn::GetReachFlags()

@@ -75,6 +75,11 @@ public:
 	virtual FVector GetEyeOffset() { return FVector(0.f, 0.f, EyeHeight) + ViewBobOffset; }
 	// Team 0 (or no pawn) is everyone's team.
 	virtual UBOOL IsSameTeam(APawn* Other);
+	// Only checks that ask for pawns consider one (a visible-geometry check
+	// also takes a pawn drawn as a static mesh): world-geometry checks, a
+	// free-spot search among them, pass through every pawn, the searching
+	// one too.
+	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;
 	virtual void UnnamedPawnHookB() {}
 	// The walking view bob; Y is the view's sideways axis.
 	virtual void CheckBob(FLOAT DeltaTime, FVector Y);

@@ -45,8 +45,6 @@ namespace
 	FVector VolumeGravity(const AActor& A) { return A.PhysicsVolume ? A.PhysicsVolume->Gravity : FVector(0.f, 0.f, 0.f); }
 	FVector VolumeZoneVelocity(const AActor& A) { return A.PhysicsVolume ? A.PhysicsVolume->ZoneVelocity : FVector(0.f, 0.f, 0.f); }
 
-	bool IsPlayerControlled(const APawn& P) { return P.Controller && (P.Controller->ActorFlags3 & AActor::bIsPlayerController); }
-
 	// "NotifyHitWall" to the controller; true when it took the hit.
 	bool SendNotifyHitWall(AController* Controller, const FVector& HitNormal, AActor* Wall)
 	{
@@ -311,7 +309,7 @@ void APawn::ProcessHitWall(FVector& HitNormal, AActor* HitActor)
 			return;
 		if (Physics != PM_Falling)
 		{
-			const bool Duck = (Physics == PM_Walking || Physics == PM_RootMotion) && !IsPlayerControlled(*this) &&
+			const bool Duck = (Physics == PM_Walking || Physics == PM_RootMotion) && !IsHumanControlled() &&
 				(PawnMoveFlags & bCrouchAllowed) && !(PawnFlags1 & bIsCrouched);
 			if (Duck && CanPassCrouched(Location, Location + Dir * CollisionRadius))
 				return;

@@ -44,8 +44,6 @@ namespace
 
 	bool IsTiny(const FVector& V) { return fabsf(V.X) < TinyComponent && fabsf(V.Y) < TinyComponent && fabsf(V.Z) < TinyComponent; }
 
-	bool IsPlayerControlled(const APawn& P) { return P.Controller && (P.Controller->ActorFlags3 & AActor::bIsPlayerController); }
-
 	void MoveBy(APawn& P, const FVector& Delta, FCheckResult& Hit)
 	{
 		Hit = FCheckResult();
@@ -166,7 +164,7 @@ void APawn::PhysSpider(FLOAT DeltaTime, INT Iterations)
 	bool OnFloor = false;
 	while (RemainingTime > 0.f && Iterations < MaxSurfaceIterations)
 	{
-		const bool ShortMove = !IsPlayerControlled(*this) &&
+		const bool ShortMove = !IsHumanControlled() &&
 			DesiredMove.SizeSquared() * RemainingTime * RemainingTime <= std::min(CollisionRadius * CollisionRadius, OneTickMove2);
 		const FLOAT TimeTick = (RemainingTime <= MaxSurfaceTick || ShortMove) ? RemainingTime : std::min(0.5f * RemainingTime, MaxSurfaceTick);
 		const FVector Delta = DesiredMove * TimeTick;

@@ -1,7 +1,9 @@
 // The pawn's small operations: teams, reach capabilities, speeds, the
-// walking bob, turning toward a focus and taking the view's facing; and
-// the link through which the level reaches pawns and controllers.
+// walking bob, turning toward a focus and taking the view's facing, which
+// checks consider a pawn; and the link through which the level reaches
+// pawns and controllers.
 #include "engine/actor/EngineClasses.h"
+#include "engine/level/CheckResult.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
@@ -95,6 +97,39 @@ TEST_F(PawnOps, TeamsReachFlagsAndSpeeds)
 		A->Physics = S.Mode;
 		EXPECT_EQ(A->GetMaxSpeed(), S.Speed) << (INT)S.Mode;
 	}
+}
+
+TEST_F(PawnOps, OnlyChecksAskingForPawnsConsiderOne)
+{
+	APawn* P = Make<APawn>("P");
+	APawn* Other = Make<APawn>("Other");
+	const struct
+	{
+		const char* What;
+		DWORD Flags;
+		bool StaticMeshDrawn;
+		bool Accepted;
+	} Cases[] = {
+		{"world geometry", TRACE_World, false, false},
+		{"world geometry for a moving pawn", TRACE_World | TRACE_SourcePawn, false, false},
+		{"a move among pawns", TRACE_AllColliding | TRACE_SourcePawn, false, true},
+		{"pawns alone", TRACE_Pawns, false, true},
+		// The pawn's filter has no world-only refusal of its own.
+		{"world-only probe asking for pawns", TRACE_Pawns | TRACE_SkipModel, false, true},
+		{"visible geometry, drawn as a mesh", 0x2000 | TRACE_World, false, false},
+		{"visible geometry, drawn as a static mesh", 0x2000 | TRACE_World, true, true},
+		{"a static mesh is no pawn to other checks", TRACE_World, true, false},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		P->DrawType = Case.StaticMeshDrawn ? 8 : 2;
+		// Only whether the pawn has a static mesh matters here.
+		P->StaticMesh = Case.StaticMeshDrawn ? reinterpret_cast<UStaticMesh*>(Other) : nullptr;
+		EXPECT_EQ(P->AcceptsTraceFrom(nullptr, Case.Flags) != 0, Case.Accepted);
+		EXPECT_EQ(P->AcceptsTraceFrom(Other, Case.Flags) != 0, Case.Accepted);
+	}
+	P->StaticMesh = nullptr;
 }
 
 TEST_F(PawnOps, WalkingBobAdvancesByTheSpeedAndSurvivesAZeroGroundSpeed)

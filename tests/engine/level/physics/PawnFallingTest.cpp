@@ -3,7 +3,6 @@
 // falling, the controller's say in wall hits and ducking under a slab.
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
-#include "engine/level/CollisionHash.h"
 #include "tests/engine/level/physics/PawnProbe.h"
 
 #include <cmath>
@@ -211,11 +210,11 @@ TEST_F(PawnFalling, PawnOnAnEdgeIsShovedOffAndKeepsFalling)
 	// middle, and it is lifted clear of the post to fall on.
 	APhysicsProbe* Post = Place("Post", FVector(256.f, 256.f, 40.f), ProbeBlocking, 4.f, 40.f);
 	Post->bActsAsMover = 1;
+	// The pawn stays in the collision hash: the search passes through its
+	// own cylinder.
 	AProbePawn* P = PlacePawn("Percher", FVector(256.f + 23.f, 256.f, 80.f + FallerHeight + 2.f), PM_Falling);
-	// The free-spot search finds an actor's own cylinder in its way: this
-	// pawn is left out of the collision hash.
-	Level->Hash->RemoveActor(P);
-	P->ActorFlags4 &= ~AActor::bCollideActors;
+	ASSERT_TRUE(P->ActorFlags4 & AActor::bCollideActors);
+	ASSERT_GT(P->OctreeNodes.Num, 0);
 	P->ProcessLanded(FVector(0.f, 0.f, 1.f), Post, 0.f, 0);
 	EXPECT_EQ(P->Physics, PM_Falling);
 	EXPECT_EQ(ProbeEventNames(), "");
