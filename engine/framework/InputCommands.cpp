@@ -12,7 +12,6 @@
 #include "engine/pawn/Pawn.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -311,12 +310,12 @@ UBOOL UInput::ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar)
 	}
 	if (ParseCommandWord(Str, "KEYNAME"))
 	{
-		Ar.Log(KeyCodeToName(atoi(Str)));
+		Ar.Log(KeyCodeToName(TextToInt(Str)));
 		return 1;
 	}
 	if (ParseCommandWord(Str, "LOCALIZEDKEYNAME"))
 	{
-		Ar.Log(*KeyCodeToDisplayName(atoi(Str)));
+		Ar.Log(*KeyCodeToDisplayName(TextToInt(Str)));
 		return 1;
 	}
 	if (ParseCommandWord(Str, "KEYBINDING"))
@@ -328,7 +327,7 @@ UBOOL UInput::ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar)
 	}
 	if (ParseCommandWord(Str, "PSPKEYBINDING"))
 	{
-		const INT Pad = atoi(Str);
+		const INT Pad = TextToInt(Str);
 		if (Pad >= 0 && Pad < INPUT_PAD_KEYS && IsInputKeyGroup(KeyGroup) && !PadCommands[KeyGroup][Pad].IsEmpty())
 			Ar.Log(*PadCommands[KeyGroup][Pad]);
 		return 1;
