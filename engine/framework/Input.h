@@ -150,6 +150,8 @@ public:
 private:
 	// The view actor of the viewport, or null.
 	AActor* GetViewActor() const;
+	// Zeroes Actor's input properties of class Kind (byte or float).
+	static void ClearInputValues(AActor* Actor, UClass* Kind);
 	UBOOL ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar);
 	UBOOL ExecAlias(const TCHAR* Cmd, FOutputDevice& Ar);
 };

@@ -363,20 +363,15 @@ void UInput::UpdateHeldKeys(FLOAT Delta)
 	AActor* Actor = GetViewActor();
 	if (!EngineRunning || !Actor)
 		return;
-	FInputPropertyList List;
-	GetInputPropertyList(Actor->GetClass(), List);
-	AActor* Controller = IsInputPlayerController(Actor) ? Actor : nullptr;
-	if (Delta != -1.f)
-		for (INT Key = 0; Key < INPUT_KEY_COUNT; Key++)
-			if (!IsInputPadKey(Key) && KeyDownTable[Key])
-				RunKeyBinding(*GlobalLog, Key, IET_Hold, Controller, Delta);
 	if (Delta == -1.f)
 	{
-		UClass* FloatClass = UFloatProperty::GetClassObject();
-		for (INT i = 0; i < List.Num; i++)
-			if (List[i]->IsA(FloatClass))
-				*(FLOAT*)((BYTE*)Actor + List[i]->Offset) = 0.f;
+		ClearInputValues(Actor, UFloatProperty::GetClassObject());
+		return;
 	}
+	AActor* Controller = IsInputPlayerController(Actor) ? Actor : nullptr;
+	for (INT Key = 0; Key < INPUT_KEY_COUNT; Key++)
+		if (!IsInputPadKey(Key) && KeyDownTable[Key])
+			RunKeyBinding(*GlobalLog, Key, IET_Hold, Controller, Delta);
 }
 
 UBOOL UInput::ApplyStickAxis(INT Key, FLOAT Value, FLOAT Delta)
