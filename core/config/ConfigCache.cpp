@@ -59,14 +59,6 @@ namespace
 		}
 	}
 
-	// Decimal text as the C conversion reads it, held to 32 bits.
-	INT TextToInt(const TCHAR* Text)
-	{
-		long long Value = strtoll(Text, nullptr, 10);
-		return Value > INT_MAX ? INT_MAX : Value < INT_MIN ? INT_MIN
-														   : (INT)Value;
-	}
-
 	FLOAT TextToFloat(const TCHAR* Text)
 	{
 		double Value = strtod(Text, nullptr);

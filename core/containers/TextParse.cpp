@@ -151,15 +151,19 @@ UBOOL ParseName(const TCHAR* Text, const TCHAR* Key, FName& Out)
 	return 1;
 }
 
+INT TextToInt(const TCHAR* Text)
+{
+	const long long V = strtoll(Text, nullptr, 10);
+	return V > MAXINT ? MAXINT : V < -(long long)MAXINT - 1 ? (INT)0x80000000u
+															: (INT)V;
+}
+
 UBOOL ParseInt(const TCHAR* Text, const TCHAR* Key, INT& Out)
 {
 	const TCHAR* Value = ValueAfterKey(Text, Key);
 	if (!Value)
 		return 0;
-	// atoi's reading with a 32-bit long: an out-of-range value saturates.
-	long long V = strtoll(Value, nullptr, 10);
-	Out = V > MAXINT ? MAXINT : V < -(long long)MAXINT - 1 ? (INT)0x80000000u
-														   : (INT)V;
+	Out = TextToInt(Value);
 	return 1;
 }
 

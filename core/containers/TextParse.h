@@ -47,6 +47,10 @@ struct FGuid
 	friend FArchive& operator<<(FArchive& Ar, FGuid& G) { return Ar << G.A << G.B << G.C << G.D; }
 };
 
+// A decimal integer as atoi reads it (leading blanks, a sign, digits), an
+// out-of-range value saturating at the 32-bit limits instead of wrapping.
+INT TextToInt(const TCHAR* Text);
+
 // The Parse family: each finds Key with FindKeyNoCase and reads the value
 // right after it. A missing key gives false and leaves Out untouched.
 // A quoted value runs to the next double quote; an unquoted one ends at a

@@ -29,18 +29,6 @@ namespace
 		return NR_Written;
 	}
 
-	// The base-10 integer value of a text as strtol reads it, saturated at
-	// the int limits.
-	INT TextToInt(const TCHAR* Text)
-	{
-		long long V = strtoll(Text, nullptr, 10);
-		if (V > MAXINT)
-			return MAXINT;
-		if (V < -(long long)MAXINT - 1)
-			return (INT)0x80000000u;
-		return (INT)V;
-	}
-
 	// Reads up to three components separated by commas; a component whose
 	// comma is missing is not written.
 	template<class T, class F> void ParseComponents(T* Out, F Read, const TCHAR* Text)

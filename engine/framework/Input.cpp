@@ -128,16 +128,8 @@ void UInput::ClearInputState()
 	memset(KeyDownTable, 0, sizeof(KeyDownTable));
 	if (AActor* Actor = GetViewActor())
 	{
-		FInputPropertyList List;
-		GetInputPropertyList(Actor->GetClass(), List);
-		UClass* ByteClass = UByteProperty::GetClassObject();
-		UClass* FloatClass = UFloatProperty::GetClassObject();
-		for (INT i = 0; i < List.Num; i++)
-			if (List[i]->IsA(ByteClass))
-				*((BYTE*)Actor + List[i]->Offset) = 0;
-		for (INT i = 0; i < List.Num; i++)
-			if (List[i]->IsA(FloatClass))
-				*(FLOAT*)((BYTE*)Actor + List[i]->Offset) = 0.f;
+		ClearInputValues(Actor, UByteProperty::GetClassObject());
+		ClearInputValues(Actor, UFloatProperty::GetClassObject());
 	}
 	CurrentAction = 0;
 	CurrentDelta = 0.f;
@@ -181,8 +173,18 @@ void UInput::GetInputPropertyList(UClass* InClass, FInputPropertyList& Out)
 			Out.AddItem(*It);
 }
 
+void UInput::ClearInputValues(AActor* Actor, UClass* Kind)
+{
+	const size_t Size = Kind == UByteProperty::GetClassObject() ? sizeof(BYTE) : sizeof(FLOAT);
+	for (FFieldIterator It(Actor->GetClass()); It; ++It)
+		if ((It->PropFlags & PF_Input) && It->IsA(Kind))
+			memset((BYTE*)Actor + It->Offset, 0, Size);
+}
+
 namespace
 {
+	// Walks the fields in the order of the input-property list without
+	// building it: the lookups run for every bound command and stick frame.
 	BYTE* FindInputValueOfKind(UObject* Actor, const TCHAR* Name, UClass* Kind)
 	{
 		if (!Actor || !Name)
@@ -190,11 +192,9 @@ namespace
 		const FName Wanted(Name, FNAME_Find);
 		if (Wanted.IsNone())
 			return nullptr;
-		FInputPropertyList List;
-		UInput::GetInputPropertyList(Actor->GetClass(), List);
-		for (INT i = 0; i < List.Num; i++)
-			if (List[i]->GetFName() == Wanted && List[i]->IsA(Kind))
-				return (BYTE*)Actor + List[i]->Offset;
+		for (FFieldIterator It(Actor->GetClass()); It; ++It)
+			if ((It->PropFlags & PF_Input) && It->GetFName() == Wanted && It->IsA(Kind))
+				return (BYTE*)Actor + It->Offset;
 		return nullptr;
 	}
 }

@@ -32,6 +32,15 @@ enum EInputKeyCode
 	IK_MouseY = 229,
 };
 
+// The sizes of the input object's tables.
+constexpr INT INPUT_KEY_COUNT = 255;
+constexpr INT INPUT_ALIAS_COUNT = 40;
+constexpr INT INPUT_KEY_GROUPS = 5;
+constexpr INT INPUT_PAD_KEYS = 18;
+// Buttons whose last-frame state is kept; codes past the last share it.
+constexpr INT INPUT_BUTTON_HELD_COUNT = 16;
+constexpr INT INPUT_AXIS_ENTRIES = 2 * INPUT_KEY_GROUPS;
+
 // A command alias: a word that runs a command text.
 struct FAlias
 {
@@ -46,19 +55,13 @@ struct FInputStash
 {
 	TArray<FName> BlockedNames;
 	TArray<TArray<FName>> BlockActionStack;
-	BYTE KeyDownTable[255] = {};
-	BYTE ButtonHeld[16] = {};
+	BYTE KeyDownTable[INPUT_KEY_COUNT] = {};
+	BYTE ButtonHeld[INPUT_BUTTON_HELD_COUNT] = {};
 	// Whole seconds per key, saturated at 255.
-	BYTE KeyHoldSeconds[255] = {};
+	BYTE KeyHoldSeconds[INPUT_KEY_COUNT] = {};
 	bool Valid = false;
 };
 
-// The sizes of the input object's tables.
-constexpr INT INPUT_KEY_COUNT = 255;
-constexpr INT INPUT_ALIAS_COUNT = 40;
-constexpr INT INPUT_KEY_GROUPS = 5;
-constexpr INT INPUT_PAD_KEYS = 18;
-constexpr INT INPUT_AXIS_ENTRIES = 2 * INPUT_KEY_GROUPS;
 // A button held longer than this is a long press; released sooner, a tap.
 constexpr FLOAT INPUT_LONG_PRESS_SECONDS = 0.3f;
 
@@ -72,7 +75,7 @@ typedef TMap<FName, INT> FInputActionMap;
 typedef TArray<TArray<FName>> FInputActionStack;
 typedef BYTE FInputKeyBytes[INPUT_KEY_COUNT];
 typedef FLOAT FInputKeyFloats[INPUT_KEY_COUNT];
-typedef BYTE FInputButtonBytes[16];
+typedef BYTE FInputButtonBytes[INPUT_BUTTON_HELD_COUNT];
 typedef BYTE FInputAxisBytes[INPUT_AXIS_ENTRIES];
 typedef FLOAT FInputAxisFloats[INPUT_AXIS_ENTRIES];
 typedef INT FInputAxisInts[INPUT_AXIS_ENTRIES];
@@ -150,6 +153,8 @@ public:
 private:
 	// The view actor of the viewport, or null.
 	AActor* GetViewActor() const;
+	// Zeroes Actor's input properties of class Kind (byte or float).
+	static void ClearInputValues(AActor* Actor, UClass* Kind);
 	UBOOL ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar);
 	UBOOL ExecAlias(const TCHAR* Cmd, FOutputDevice& Ar);
 };

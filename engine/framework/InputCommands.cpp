@@ -12,7 +12,6 @@
 #include "engine/pawn/Pawn.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -87,6 +86,23 @@ namespace
 			return nullptr;
 		}
 	}
+
+	// The stick options of an "AXIS" text, with their defaults.
+	struct FInputAxisOptions
+	{
+		FLOAT SpeedBase = 0.f, DeadZone = 0.f, MinSpeed = 0.f, Threshold = 1.f, Exponent = 1.f;
+		INT Invert = 1;
+
+		explicit FInputAxisOptions(const TCHAR* Options)
+		{
+			ParseFloat(Options, "SPEEDBASE=", SpeedBase);
+			ParseInt(Options, "INVERT=", Invert);
+			ParseFloat(Options, "DEADZONE=", DeadZone);
+			ParseFloat(Options, "MINSPEED=", MinSpeed);
+			ParseFloat(Options, "MAXSPEEDTHRESHOLD=", Threshold);
+			ParseFloat(Options, "SMOOTHINGEXPONENT=", Exponent);
+		}
+	};
 }
 
 FLOAT ShapeStickAxis(FLOAT Value, FLOAT DeadZone, FLOAT MaxSpeedThreshold, FLOAT Exponent, FLOAT SpeedBase, FLOAT MinSpeed)
@@ -270,22 +286,16 @@ UBOOL UInput::ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar)
 			Ar.Logf("%s Bad Axis command", Options);
 			return 1;
 		}
-		FLOAT Speed = 1.f, SpeedBase = 0.f, DeadZone = 0.f, MinSpeed = 0.f, Threshold = 1.f, Exponent = 1.f;
-		INT Invert = 1;
+		FLOAT Speed = 1.f;
 		ParseFloat(Options, "SPEED=", Speed);
-		ParseFloat(Options, "SPEEDBASE=", SpeedBase);
-		ParseInt(Options, "INVERT=", Invert);
-		ParseFloat(Options, "DEADZONE=", DeadZone);
-		ParseFloat(Options, "MINSPEED=", MinSpeed);
-		ParseFloat(Options, "MAXSPEEDTHRESHOLD=", Threshold);
-		ParseFloat(Options, "SMOOTHINGEXPONENT=", Exponent);
-		if (!(SpeedBase > 0.f))
+		const FInputAxisOptions Axis(Options);
+		if (!(Axis.SpeedBase > 0.f))
 		{
 			if (CurrentAction == IET_Axis || CurrentAction == IET_Hold)
-				*Value += Speed * (FLOAT)Invert;
+				*Value += Speed * (FLOAT)Axis.Invert;
 		}
-		else if (std::fabs(Speed) > DeadZone)
-			*Value += ShapeStickAxis(Speed, DeadZone, Threshold, Exponent, SpeedBase, MinSpeed) * (FLOAT)Invert;
+		else if (std::fabs(Speed) > Axis.DeadZone)
+			*Value += ShapeStickAxis(Speed, Axis.DeadZone, Axis.Threshold, Axis.Exponent, Axis.SpeedBase, Axis.MinSpeed) * (FLOAT)Axis.Invert;
 		return 1;
 	}
 	if (ParseCommandWord(Str, "MOUSEAXIS"))
@@ -311,12 +321,12 @@ UBOOL UInput::ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar)
 	}
 	if (ParseCommandWord(Str, "KEYNAME"))
 	{
-		Ar.Log(KeyCodeToName(atoi(Str)));
+		Ar.Log(KeyCodeToName(TextToInt(Str)));
 		return 1;
 	}
 	if (ParseCommandWord(Str, "LOCALIZEDKEYNAME"))
 	{
-		Ar.Log(*KeyCodeToDisplayName(atoi(Str)));
+		Ar.Log(*KeyCodeToDisplayName(TextToInt(Str)));
 		return 1;
 	}
 	if (ParseCommandWord(Str, "KEYBINDING"))
@@ -328,7 +338,7 @@ UBOOL UInput::ExecInputCommand(const TCHAR* Cmd, FOutputDevice& Ar)
 	}
 	if (ParseCommandWord(Str, "PSPKEYBINDING"))
 	{
-		const INT Pad = atoi(Str);
+		const INT Pad = TextToInt(Str);
 		if (Pad >= 0 && Pad < INPUT_PAD_KEYS && IsInputKeyGroup(KeyGroup) && !PadCommands[KeyGroup][Pad].IsEmpty())
 			Ar.Log(*PadCommands[KeyGroup][Pad]);
 		return 1;
@@ -364,20 +374,15 @@ void UInput::UpdateHeldKeys(FLOAT Delta)
 	AActor* Actor = GetViewActor();
 	if (!EngineRunning || !Actor)
 		return;
-	FInputPropertyList List;
-	GetInputPropertyList(Actor->GetClass(), List);
-	AActor* Controller = IsInputPlayerController(Actor) ? Actor : nullptr;
-	if (Delta != -1.f)
-		for (INT Key = 0; Key < INPUT_KEY_COUNT; Key++)
-			if (!IsInputPadKey(Key) && KeyDownTable[Key])
-				RunKeyBinding(*GlobalLog, Key, IET_Hold, Controller, Delta);
 	if (Delta == -1.f)
 	{
-		UClass* FloatClass = UFloatProperty::GetClassObject();
-		for (INT i = 0; i < List.Num; i++)
-			if (List[i]->IsA(FloatClass))
-				*(FLOAT*)((BYTE*)Actor + List[i]->Offset) = 0.f;
+		ClearInputValues(Actor, UFloatProperty::GetClassObject());
+		return;
 	}
+	AActor* Controller = IsInputPlayerController(Actor) ? Actor : nullptr;
+	for (INT Key = 0; Key < INPUT_KEY_COUNT; Key++)
+		if (!IsInputPadKey(Key) && KeyDownTable[Key])
+			RunKeyBinding(*GlobalLog, Key, IET_Hold, Controller, Delta);
 }
 
 UBOOL UInput::ApplyStickAxis(INT Key, FLOAT Value, FLOAT Delta)
@@ -407,20 +412,13 @@ UBOOL UInput::ApplyStickAxis(INT Key, FLOAT Value, FLOAT Delta)
 		TCHAR Token[INPUT_LINE_SIZE];
 		if (!ParseToken(Str, Token, (INT)sizeof(Token), 0) || !FindInputFloat(Controller, Token))
 			return 0;
-		FLOAT SpeedBase = 0.f, DeadZone = 0.f, MinSpeed = 0.f, Threshold = 1.f, Exponent = 1.f;
-		INT Invert = 1;
-		ParseFloat(Str, "SPEEDBASE=", SpeedBase);
-		ParseInt(Str, "INVERT=", Invert);
-		ParseFloat(Str, "DEADZONE=", DeadZone);
-		ParseFloat(Str, "MINSPEED=", MinSpeed);
-		ParseFloat(Str, "MAXSPEEDTHRESHOLD=", Threshold);
-		ParseFloat(Str, "SMOOTHINGEXPONENT=", Exponent);
-		AxisSpeedBase[Entry] = SpeedBase;
-		AxisInvert[Entry] = Invert;
-		AxisDeadZone[Entry] = DeadZone;
-		AxisMinSpeed[Entry] = MinSpeed;
-		AxisMaxSpeedThreshold[Entry] = Threshold;
-		AxisSmoothingExponent[Entry] = Exponent;
+		const FInputAxisOptions Axis(Str);
+		AxisSpeedBase[Entry] = Axis.SpeedBase;
+		AxisInvert[Entry] = Axis.Invert;
+		AxisDeadZone[Entry] = Axis.DeadZone;
+		AxisMinSpeed[Entry] = Axis.MinSpeed;
+		AxisMaxSpeedThreshold[Entry] = Axis.Threshold;
+		AxisSmoothingExponent[Entry] = Axis.Exponent;
 		AxisTarget[Entry] = Token;
 		AxisParsed[Entry] = 1;
 	}

@@ -227,6 +227,10 @@ TEST_F(InputTest, QueriesAndTheBindingCommand)
 	} const Rows[] = {
 		{"KEYNAME 13", 1, "Enter\n"},
 		{"KEYNAME 300", 1, "\n"},
+		// Codes past 32 bits saturate rather than wrap round to 13 and 1.
+		{"KEYNAME 4294967309", 1, "\n"},
+		{"LOCALIZEDKEYNAME 4294967309", 1, "\n"},
+		{"PSPKEYBINDING 4294967297", 1, ""},
 		{"LOCALIZEDKEYNAME 228", 1, "MouseX\n"},
 		{"KEYBINDING enter", 1, "Jump\n"},
 		{"KEYBINDING Space", 1, ""},
