@@ -1,10 +1,12 @@
 // Frames drawn through the console render device and its draw paths, run
 // by the host graphics engine and compared pixel for pixel with pictures
 // kept under tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes them
-// afresh), with a few pixels checked by hand. Materials are not set: the
-// frames draw untextured with the engine's default state.
+// afresh), with a few pixels checked by hand. The frames draw untextured
+// with the engine's default state unless a test sets a material.
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/LightRenderInfo.h"
+#include "engine/render/Texture.h"
+#include "platform/graphics/GeExecutor.h"
 #include "platform/graphics/GfxStates.h"
 #include "tests/render_psp/PSPDrawFixture.h"
 #include "tests/support/GoldenPicture.h"
@@ -22,6 +24,14 @@ namespace
 	{
 	protected:
 		DWORD Target = 0;
+
+		void TearDown() override
+		{
+			PSPDrawTest::TearDown();
+			// Materials leave texture, blend and depth state in the host
+			// graphics engine: later tests start from a fresh one.
+			PlatformGeResetExecutor(PlatformGeEngine());
+		}
 
 		// One frame into the buffer not on display: cleared to Background
 		// (an engine colour), untextured, then Draw; run when the next
@@ -180,4 +190,147 @@ TEST_F(PSPDrawFrameTest, CanvasQuadBatch)
 	ExpectPixel(At(110, 225), 31, 63, 31, 1, "inside the free quad");
 	ExpectPixel(At(30, 195), 4, 8, 4, 0, "outside its slanted edge");
 	Compare("canvas_quads");
+}
+
+// A textured, lit triangle through the indexed path: a 16 x 16 RGB8
+// checker of orange and azure cells of 4 texels set as the material,
+// texture coordinates in the stream, white vertices lit by a half-bright
+// light. The two left vertices face the light, the right one lies across
+// it; the texture modulates the lit colour, doubled. Filtering is the
+// frame's (linear): the pixels looked at lie inside a cell.
+TEST_F(PSPDrawFrameTest, TexturedLitTriangle)
+{
+	std::vector<BYTE> Checker;
+	for (int y = 0; y < 16; y++)
+		for (int x = 0; x < 16; x++)
+		{
+			const bool Odd = ((x / 4) + (y / 4)) % 2;
+			const BYTE Orange[3] = {0, 128, 255}, Azure[3] = {255, 128, 0}; // blue, green, red
+			Checker.insert(Checker.end(), Odd ? Azure : Orange, (Odd ? Azure : Orange) + 3);
+		}
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPDrawFrames");
+	UTexture* Texture = (UTexture*)UObject::ConstructObject(UTexture::GetClassObject(), Pkg, FName("Checker", FNAME_Add), 0);
+	ASSERT_NE(Texture, nullptr);
+	Texture->Format = TF_RGB8;
+	Texture->USize = Texture->VSize = 16;
+	Texture->TextureFlags = TEXF_KeepData;
+	FTextureMip* Mip = new (Texture->Mips.AddNew()) FTextureMip();
+	Mip->USize = Mip->VSize = 16;
+	for (BYTE B : Checker)
+		Mip->DataArray.AddItem(B);
+
+	// Position, normal, colour, then texture coordinates: 44 bytes.
+	FDrawTestStream S;
+	S.Stride = 44;
+	S.Components = {{4, 1}, {4, 2}, {1, 3}, {3, 5}};
+	const float Positions[3][4] = {{-0.9f, 0.9f, 0.f, 0.f}, {-0.9f, -0.9f, 0.f, 0.f}, {0.9f, -0.9f, 0.f, 0.f}};
+	const float Normals[3][4] = {{0.f, 0.f, 1.f, 0.f}, {0.f, 0.f, 1.f, 0.f}, {1.f, 0.f, 0.f, 0.f}};
+	const float UVs[3][2] = {{0.f, 0.f}, {0.f, 1.f}, {1.f, 1.f}};
+	for (int i = 0; i < 3; i++)
+	{
+		S.Put(i * 44, Positions[i]);
+		S.Put(i * 44 + 16, Normals[i]);
+		S.Put(i * 44 + 32, 0xFFFFFFFFu);
+		S.Put(i * 44 + 36, UVs[i]);
+	}
+	FDrawTestIndices I;
+	I.Indices = {0, 1, 2};
+	FLightRenderInfo Light{};
+	Light.Colour[0] = Light.Colour[1] = Light.Colour[2] = 0.5f;
+	Light.Direction = FVector(0.f, 0.f, -1.f);
+	DrawFrame(0xFF000000, [&] {
+		// Texturing on, as the frame start leaves it.
+		PlatformGfxEnable(GFX_TEXTURE_2D);
+		PlatformGfxAmbient(0xFF202020);
+		RI->SetTransform(TT_World, IdentityMatrix);
+		RI->SetTransform(TT_View, IdentityMatrix);
+		RI->SetTransform(TT_Projection, IdentityMatrix);
+		RI->SetMaterial(Texture);
+		RI->SetLights(0, &Light);
+		RI->SetLighting(1, 0, 0, 0);
+		RI->SetStaticStream(&S);
+		RI->SetIndexBuffer(&I, 0);
+		RI->DrawPrimitive(PT_TriangleList, 0, 1, 0, 2);
+		RI->SetLighting(0, 0, 0, 0);
+		RI->ClearLights();
+	});
+	// A lit vertex's colour is the ambient 32 plus half the light, about
+	// 159 in each channel; doubled against a texel of 255 it saturates,
+	// against 128 it gives about 159. Near the right vertex the colour is
+	// close to the ambient: about 42 a channel here, so 85 for red and 42
+	// for green.
+	ExpectPixel(At(44, 44), 31, 38, 0, 2, "lit orange cell");
+	ExpectPixel(At(44, 105), 0, 38, 31, 2, "lit azure cell");
+	ExpectPixel(At(420, 250), 10, 10, 0, 2, "unlit orange cell");
+	ExpectPixel(At(30, 8), 0, 0, 0, 0, "above the triangle");
+	Compare("textured_lit_triangle");
+}
+
+namespace
+{
+	// Barycentric weights of (X, Y) in the triangle A, B, C.
+	void TriangleWeights(const float A[2], const float B[2], const float C[2], float X, float Y, float W[3])
+	{
+		const float D = (B[1] - C[1]) * (A[0] - C[0]) + (C[0] - B[0]) * (A[1] - C[1]);
+		W[0] = ((B[1] - C[1]) * (X - C[0]) + (C[0] - B[0]) * (Y - C[1])) / D;
+		W[1] = ((C[1] - A[1]) * (X - C[0]) + (A[0] - C[0]) * (Y - C[1])) / D;
+		W[2] = 1.f - W[0] - W[1];
+	}
+} // namespace
+
+// A triangle whose three vertices lie far beyond the guard band (clip
+// coordinates of 20), unindexed, so the host graphics engine clips it to
+// the screen space; red, blue and green vertices. Its one edge across the
+// screen is the line y = x / 2, running from pixel row 204 at the left
+// to row 68 at the right; below it the whole screen is covered, coloured
+// as the unclipped triangle would be.
+TEST_F(PSPDrawFrameTest, GuardBandClippedTriangle)
+{
+	FDrawTestStream S;
+	S.Stride = 20;
+	S.Components = {{4, 1}, {1, 3}};
+	// Counter-clockwise, as the lit triangle.
+	const float Positions[3][4] = {{-20.f, -10.f, 0.f, 0.f}, {0.f, -20.f, 0.f, 0.f}, {20.f, 10.f, 0.f, 0.f}};
+	const DWORD Colours[3] = {0xFF0000FFu, 0xFFFF0000u, 0xFF00FF00u}; // red, blue, green (ABGR)
+	for (int i = 0; i < 3; i++)
+	{
+		S.Put(i * 20, Positions[i]);
+		S.Put(i * 20 + 16, Colours[i]);
+	}
+	DrawFrame(0xFF000000, [&] {
+		RI->SetTransform(TT_World, IdentityMatrix);
+		RI->SetTransform(TT_View, IdentityMatrix);
+		RI->SetTransform(TT_Projection, IdentityMatrix);
+		RI->SetStaticStream(&S);
+		RI->SetIndexBuffer(nullptr, 0);
+		RI->DrawPrimitive(PT_TriangleList, 0, 1, 0, 2);
+	});
+
+	// The colour a covered pixel gets from the three vertices, and the
+	// pixel row of the edge at a few columns.
+	const float A[2] = {-20.f, -10.f}, B[2] = {0.f, -20.f}, C[2] = {20.f, 10.f};
+	auto Expected = [&](int X, int Y) {
+		const float Cx = (X + 0.5f) / 240.f - 1.f, Cy = 1.f - (Y + 0.5f) / 136.f;
+		float W[3];
+		TriangleWeights(A, B, C, Cx, Cy, W);
+		return FPixel{(int)(W[0] * 31.f + 0.5f), (int)(W[2] * 63.f + 0.5f), (int)(W[1] * 31.f + 0.5f)};
+	};
+	for (int X : {0, 120, 240, 360, 479})
+	{
+		const float EdgeY = 136.f - 68.f * (X + 0.5f - 240.f) / 240.f; // the pixel row the edge crosses
+		const int Above = (int)EdgeY - 3, Below = (int)EdgeY + 3;
+		char Where[64];
+		snprintf(Where, sizeof(Where), "above the edge at x %d", X);
+		ExpectPixel(At(X, Above), 0, 0, 0, 0, Where);
+		const FPixel Want = Expected(X, Below);
+		snprintf(Where, sizeof(Where), "below the edge at x %d", X);
+		ExpectPixel(At(X, Below), Want.R, Want.G, Want.B, 2, Where);
+	}
+	// The screen's bottom corners are covered too.
+	for (int X : {0, 479})
+	{
+		const FPixel Want = Expected(X, 271);
+		ExpectPixel(At(X, 271), Want.R, Want.G, Want.B, 2, X ? "bottom right" : "bottom left");
+	}
+	Compare("guard_band_triangle");
 }
