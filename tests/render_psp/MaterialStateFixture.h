@@ -19,64 +19,20 @@
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "render_psp/PSPRenderInterface.h"
+#include "tests/render_psp/PSPDeviceFixture.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
 
-class FMaterialStateFixture : public testing::Test
+class FMaterialStateFixture : public FPSPDeviceFixture
 {
 public:
-	UPSPRenderDevice* Device = nullptr;
-	FPSPRenderInterface* RI = nullptr;
-	UPackage* Pkg = nullptr;
-	uint32_t Mark = 0;
 	int Names = 0;
 
-	void SetUp() override
-	{
-		PlatformSetManualClock(true, 1000000);
-		StartPackageSystem();
-		RegisterEngineClasses();
-		for (INT i = 0; i < PSPRenderClassCount; i++)
-			PSPRenderClassAccessors[i]();
-		Pkg = UObject::CreatePackage(nullptr, "StateTest");
-		Device = (UPSPRenderDevice*)UObject::ConstructObject(UPSPRenderDevice::GetClassObject(), Pkg, FName("PSP", FNAME_Add), 0);
-		ASSERT_NE(Device, nullptr);
-		SetupGEDefaultState(0);
-		ASSERT_TRUE(Device->Init());
-		RI = GPSPRenderInterface;
-		ASSERT_NE(RI, nullptr);
-	}
-	void TearDown() override
-	{
-		Device->Exit(nullptr);
-		FreeGEDisplayLists();
-		DisplayListCache = nullptr;
-		StopPackageSystem();
-		PlatformGfxInit();
-		// The frames run here leave depth, blend and texture state in the
-		// host graphics engine: later tests start from a fresh one.
-		PlatformGeResetExecutor(PlatformGeEngine());
-		PlatformSetManualClock(false);
-	}
-
-	void Lock()
-	{
-		ASSERT_EQ(Device->Lock(nullptr, nullptr, nullptr), RI);
-		Mark = PlatformGfxListCursor();
-	}
-	void Unlock() { Device->Unlock(RI); }
 	// The words written since the last call.
-	std::vector<uint32_t> Take()
-	{
-		std::vector<uint32_t> Out;
-		uint32_t End = PlatformGfxListCursor();
-		for (; Mark < End; Mark += 4)
-			Out.push_back(*(const uint32_t*)PlatformPtr(Mark & ~UNCACHED_ALIAS_BIT));
-		return Out;
-	}
+	std::vector<uint32_t> Take() { return TakeWords(); }
 	static bool HasWord(const std::vector<uint32_t>& Words, uint32_t Word)
 	{
 		for (uint32_t W : Words)

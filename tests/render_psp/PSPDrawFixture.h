@@ -16,6 +16,7 @@
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "render_psp/PSPRenderInterface.h"
+#include "tests/render_psp/PSPDeviceFixture.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -96,45 +97,9 @@ public:
 	INT GetIndexSize() override { return 2; }
 };
 
-class PSPDrawTest : public testing::Test
+class PSPDrawTest : public FPSPDeviceFixture
 {
 protected:
-	UPSPRenderDevice* Device = nullptr;
-	FPSPRenderInterface* RI = nullptr;
-	uint32_t Mark = 0;
-
-	void SetUp() override
-	{
-		PlatformSetManualClock(true, 1000000);
-		StartPackageSystem();
-		RegisterEngineClasses();
-		for (INT i = 0; i < PSPRenderClassCount; i++)
-			PSPRenderClassAccessors[i]();
-		UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPDrawTest");
-		Device = (UPSPRenderDevice*)UObject::ConstructObject(UPSPRenderDevice::GetClassObject(), Pkg, FName("PSPDraw", FNAME_Add), 0);
-		ASSERT_NE(Device, nullptr);
-		SetupGEDefaultState(0);
-		ASSERT_TRUE(Device->Init());
-		RI = GPSPRenderInterface;
-		ASSERT_NE(RI, nullptr);
-	}
-	void TearDown() override
-	{
-		Device->Exit(nullptr);
-		FreeGEDisplayLists();
-		DisplayListCache = nullptr;
-		StopPackageSystem();
-		PlatformGfxInit();
-		PlatformSetManualClock(false);
-	}
-
-	void Lock()
-	{
-		ASSERT_EQ(Device->Lock(nullptr, nullptr, nullptr), RI);
-		Mark = PlatformGfxListCursor();
-	}
-	void Unlock() { Device->Unlock(RI); }
-
 	// The words since the last look, following the jumps over list space.
 	FSeenList Take()
 	{

@@ -25,14 +25,6 @@ namespace
 	protected:
 		DWORD Target = 0;
 
-		void TearDown() override
-		{
-			PSPDrawTest::TearDown();
-			// Materials leave texture, blend and depth state in the host
-			// graphics engine: later tests start from a fresh one.
-			PlatformGeResetExecutor(PlatformGeEngine());
-		}
-
 		// One frame into the buffer not on display: cleared to Background
 		// (an engine colour), untextured, then Draw; run when the next
 		// frame starts.

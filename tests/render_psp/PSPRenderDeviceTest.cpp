@@ -21,6 +21,7 @@
 #include "render_psp/PSPRenderInterface.h"
 #include "tests/support/PackageFixture.h"
 
+#include "tests/render_psp/PSPDeviceFixture.h"
 #include "tests/render_psp/StandInListCache.h"
 
 #include <gtest/gtest.h>
@@ -30,51 +31,9 @@
 
 namespace
 {
-	struct PSPRenderDeviceTest : public testing::Test
+	struct PSPRenderDeviceTest : public FPSPDeviceFixture
 	{
-		UPSPRenderDevice* Device = nullptr;
-		FPSPRenderInterface* RI = nullptr;
-		uint32_t Mark = 0;
-
-		void SetUp() override
-		{
-			PlatformSetManualClock(true, 1000000);
-			StartPackageSystem();
-			RegisterEngineClasses();
-			for (INT i = 0; i < PSPRenderClassCount; i++)
-				PSPRenderClassAccessors[i]();
-			UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPTest");
-			Device = (UPSPRenderDevice*)UObject::ConstructObject(UPSPRenderDevice::GetClassObject(), Pkg, FName("PSP", FNAME_Add), 0);
-			ASSERT_NE(Device, nullptr);
-			SetupGEDefaultState(0);
-			ASSERT_TRUE(Device->Init());
-			RI = GPSPRenderInterface;
-			ASSERT_NE(RI, nullptr);
-		}
-		void TearDown() override
-		{
-			Device->Exit(nullptr);
-			FreeGEDisplayLists();
-			DisplayListCache = nullptr;
-			StopPackageSystem();
-			PlatformGfxInit();
-			PlatformSetManualClock(false);
-		}
-
-		// Opens a frame through the device and starts watching its list.
-		void Lock()
-		{
-			ASSERT_EQ(Device->Lock(nullptr, nullptr, nullptr), RI);
-			Mark = PlatformGfxListCursor();
-		}
-		std::vector<uint32_t> Take()
-		{
-			std::vector<uint32_t> Out;
-			uint32_t End = PlatformGfxListCursor();
-			for (; Mark < End; Mark += 4)
-				Out.push_back(*(const uint32_t*)PlatformPtr(Mark & ~UNCACHED_ALIAS_BIT));
-			return Out;
-		}
+		std::vector<uint32_t> Take() { return TakeWords(); }
 		static bool Has(const std::vector<uint32_t>& Words, uint32_t Word)
 		{
 			for (uint32_t W : Words)
