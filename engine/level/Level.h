@@ -327,6 +327,9 @@ FMemStack& GetFrameMem();
 // that makes the level tick ignore the level's TimeDilation.
 extern INT EngineFrameCounter;
 extern UBOOL IgnoreTimeDilation;
+// Raised by pawn physics around its step-down and landing moves: a
+// free-spot search then accepts a third corner.
+extern UBOOL GStepDownInProgress;
 
 // A colour from hue (degrees), saturation and value (0..1): red, green and
 // blue in 0..1. Saturation 0 is grey; a hue of 360 is a hue of 0.

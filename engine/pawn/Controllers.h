@@ -38,6 +38,12 @@ public:
 	virtual bool IsFacingTarget() { return false; }
 	virtual void SetFacingTarget() {}
 	virtual INT GetPlayerTurnRate() { return 0; }
+	// The pawn's physics runs the move timer (MoveTimer) down each step and
+	// ends the move (-1) when a ledge stops the pawn; a flying pawn outside
+	// every zone is kept when this answers true (bKeepPawnOutOfWorld).
+	virtual void AdvanceMoveTimer(FLOAT DeltaTime) { (void)DeltaTime; }
+	virtual void EndMoveTimer() {}
+	virtual bool KeepsPawnOutOfWorld() { return false; }
 };
 
 // A controller driven by the game's AI. Every new one carries
