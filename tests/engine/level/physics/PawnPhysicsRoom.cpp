@@ -1,7 +1,8 @@
 #include "tests/engine/level/physics/PawnPhysicsRoom.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/Volumes.h"
+#include "engine/level/CollisionHash.h"
+#include "tests/engine/level/SolidBox.h"
 
 IMPLEMENT_CLASS(APhysicsTestPawn, "EngineTest", "PhysicsTestPawn", 0)
 IMPLEMENT_CLASS(APhysicsTestController, "EngineTest", "PhysicsTestController", 0)
@@ -45,11 +46,11 @@ void PawnPhysicsRoom::SetUp()
 		Volume->WalkingFriction = 8.f;
 }
 
-APhysicsTestPawn* PawnPhysicsRoom::PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT Y, FLOAT FloorZ, FLOAT FloorGap)
+APhysicsTestPawn* PawnPhysicsRoom::PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT Y, FLOAT FloorZ, FLOAT FloorGap, DWORD Bits)
 {
 	auto* P = (APhysicsTestPawn*)UObject::ConstructObject(PawnClass, Map, FName(Name), 0);
 	P->Shape = Cylinder;
-	Settle(P, FVector(X, Y, FloorZ + Height + FloorGap), ProbeBlocking, Radius, Height);
+	Settle(P, FVector(X, Y, FloorZ + Height + FloorGap), Bits, Radius, Height);
 	P->ActorFlags1 |= AActor::bIsPawn;
 	P->GroundSpeed = 300.f;
 	P->AirSpeed = 300.f;
@@ -81,4 +82,20 @@ INT PawnPhysicsRoom::Run(APawn* Pawn, INT Frames, BYTE Mode, FLOAT DeltaTime)
 		Ran++;
 	}
 	return Ran;
+}
+
+APhysicsVolume* PawnPhysicsRoom::PlaceWater(const FVector& Min, const FVector& Max)
+{
+	auto* V = (APhysicsVolume*)UObject::ConstructObject(APhysicsVolume::GetClassObject(), Map, FName("Water"), 0);
+	V->OwningLevel = Level;
+	V->Level = Info;
+	Level->Actors.AddItem(V);
+	V->Brush = SolidBox(Map, Min, Max);
+	V->Priority = 10;
+	V->PhysicsVolumeFlags |= APhysicsVolume::bWaterVolume;
+	V->Gravity = FVector(0.f, 0.f, Gravity);
+	V->TerminalVelocity = 4000.f;
+	V->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockExtentTraces | AActor::bBlockRayTraces;
+	Level->Hash->AddActor(V);
+	return V;
 }

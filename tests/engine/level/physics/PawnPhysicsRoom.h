@@ -2,6 +2,7 @@
 // A room for pawn physics: a test pawn with a cylinder whose script part
 // answers the physics events (recorded in ProbeEvents, as the probes'),
 // and a controller that keeps the move timer the pawn's physics runs.
+#include "engine/actor/Volumes.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
@@ -45,8 +46,12 @@ struct PawnPhysicsRoom : public PhysicsRoom
 	// A controlled pawn standing (walking) with its feet FloorGap above
 	// FloorZ at (X, Y), facing +X, with the tuning every test starts from:
 	// ground speed 300, acceleration 1000, braking 100 per unit of
-	// friction, sideways 0.8, backwards 0.6, crouched 0.5.
-	APhysicsTestPawn* PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT Y, FLOAT FloorZ = 0.f, FLOAT FloorGap = 2.15f);
+	// friction, sideways 0.8, backwards 0.6, crouched 0.5. Bits are its
+	// collision flags.
+	APhysicsTestPawn* PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT Y, FLOAT FloorZ = 0.f, FLOAT FloorGap = 2.15f, DWORD Bits = ProbeBlocking);
+	// A water volume over the box from Min to Max, with the room's gravity
+	// and no fluid friction (place it before the pawns in it).
+	APhysicsVolume* PlaceWater(const FVector& Min, const FVector& Max);
 	APhysicsTestController* ControllerOf(APawn* Pawn) { return (APhysicsTestController*)Pawn->Controller; }
 	// Runs the pawn's frame step Frames times (or until it leaves Mode).
 	INT Run(APawn* Pawn, INT Frames, BYTE Mode = PM_Walking, FLOAT DeltaTime = Frame);
