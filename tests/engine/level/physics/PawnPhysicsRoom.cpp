@@ -22,6 +22,8 @@ void APhysicsTestPawn::CallEvent(UFunction* Function, void* Parms)
 	APawn::CallEvent(Function, Parms);
 	if (bFliesWhenFalling && Function->GetFName() == NAME_Falling)
 		SetPhysics(PM_Flying, nullptr, FVector(0.f, 0.f, 1.f));
+	if (bFallsAtWalls && Function->GetFName() == NAME_HitWall)
+		SetPhysics(PM_Falling, nullptr, FVector(0.f, 0.f, 1.f));
 }
 
 void PawnPhysicsRoom::SetUp()

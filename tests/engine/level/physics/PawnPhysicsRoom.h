@@ -12,8 +12,10 @@ class APhysicsTestPawn : public APawn
 	DECLARE_CLASS(APhysicsTestPawn, APawn, UObject)
 public:
 	UPrimitive* Shape = nullptr;
-	// The "Falling" handler switches the pawn to flying.
+	// The "Falling" handler switches the pawn to flying; the "HitWall"
+	// handler makes it fall.
 	UBOOL bFliesWhenFalling = 0;
+	UBOOL bFallsAtWalls = 0;
 	APhysicsTestPawn() {}
 	UPrimitive* GetPrimitive(UBOOL bAlternate) override
 	{

@@ -363,6 +363,53 @@ TEST_F(PawnWalking, ComputerCrouchRequestsActWhenAllowedAndTimeOut)
 	P->PerformPhysics(0.05f);
 	EXPECT_EQ(P->PawnFlags1 & (APawn::bWantsToCrouch | APawn::bTimedCrouch), 0u) << "the timed crouch ran out";
 	EXPECT_EQ(P->PawnFlags1 & APawn::bIsCrouched, 0u) << "and the pawn stood up after the step";
+	EXPECT_EQ(P->CollisionHeight, 40.f);
+
+	// A player's request acts once it has been held for the delay, which
+	// then starts again.
+	P->Controller->ActorFlags3 |= AActor::bIsPlayerController;
+	P->PawnFlags1 |= APawn::bWantsToCrouch;
+	P->CrouchHoldDelay = 0.2f;
+	P->CrouchHoldTime = 0.1f;
+	P->PerformPhysics(0.05f);
+	EXPECT_EQ(P->PawnFlags1 & APawn::bIsCrouched, 0u) << "held too briefly";
+	P->CrouchHoldTime = 0.2f;
+	P->PerformPhysics(0.05f);
+	EXPECT_NE(P->PawnFlags1 & APawn::bIsCrouched, 0u);
+	EXPECT_EQ(P->CrouchHoldTime, 0.f);
+}
+
+TEST_F(PawnWalking, FallingAtAWallHandsTheRestOfTheStepOn)
+{
+	for (bool Flies : {false, true})
+	{
+		SCOPED_TRACE(Flies ? "the falling event makes it fly" : "it falls");
+		ProbeEvents.clear();
+		APhysicsTestPawn* P = PlaceWalker(Flies ? "Flier" : "Faller", 470.f, Flies ? 100.f : 400.f);
+		P->bFallsAtWalls = 1;
+		P->bFliesWhenFalling = Flies;
+		P->Velocity = FVector(300.f, 0.f, 0.f);
+		P->Acceleration = FVector(1000.f, 0.f, 0.f);
+		const FLOAT StartZ = P->Location.Z;
+		P->PhysWalking(0.1f, 0);
+		EXPECT_EQ(ProbeEventNames().rfind("HitWall Falling", 0), 0u) << ProbeEventNames();
+		if (Flies)
+		{
+			ASSERT_EQ(P->Physics, PM_Flying);
+			// Straight up at the air speed for the rest of the step.
+			EXPECT_EQ(P->Acceleration, FVector(0.f, 0.f, 1000.f));
+			EXPECT_NEAR(P->Velocity.X, 0.f, 1e-3f);
+			EXPECT_NEAR(P->Velocity.Z, 300.f * 0.8f, 0.5f) << "the air speed, across the facing";
+			EXPECT_GT(P->Location.Z, StartZ + 35.f) << "up the step-up's 35 and on";
+		}
+		else
+		{
+			ASSERT_EQ(P->Physics, PM_Falling);
+			EXPECT_LT(P->Velocity.Z, 0.f) << "gravity ran for the rest of the step";
+		}
+		EXPECT_LT(P->Location.X, 512.f - 20.f);
+		EXPECT_TRUE(Level->Hash->VerifyActorPlacement(Level));
+	}
 }
 
 // Steps: a pawn walking at a step of room B's floor height climbs it when
