@@ -25,6 +25,11 @@ public:
 	// facing (none when not side-stepping).
 	virtual AActor* GetMoveGoal() { return nullptr; }
 	virtual AActor* GetSideStepFocus() { return nullptr; }
+	// The pawn's physics runs the move timer (MoveTimer) down each step; a
+	// flying pawn outside every zone is kept when this answers true
+	// (bKeepPawnOutOfWorld).
+	virtual void AdvanceMoveTimer(FLOAT DeltaTime) { (void)DeltaTime; }
+	virtual bool KeepsPawnOutOfWorld() { return false; }
 	// Called after the pawn's eye height was updated.
 	virtual void RestorePawnView(FLOAT DeltaTime) { (void)DeltaTime; }
 	// What the pawn's turning asks: the actor looked at and the one
@@ -38,12 +43,28 @@ public:
 	virtual bool IsFacingTarget() { return false; }
 	virtual void SetFacingTarget() {}
 	virtual INT GetPlayerTurnRate() { return 0; }
-	// The pawn's physics runs the move timer (MoveTimer) down each step and
-	// ends the move (-1) when a ledge stops the pawn; a flying pawn outside
-	// every zone is kept when this answers true (bKeepPawnOutOfWorld).
-	virtual void AdvanceMoveTimer(FLOAT DeltaTime) { (void)DeltaTime; }
+
+	// What the pawn's falling, wall hits and surface walking read and
+	// write of the controller (until its members come they answer as a
+	// controller with them all clear): where it moves the pawn and the
+	// dot below which a wall hit is passed on, the armed jump-apex
+	// notification and its follow-up, whether landings leave the pawn's
+	// reaction alone, the view axis of a surface walker, and the end of the
+	// current move (MoveTimer -1). NotifyPawnHitWall is the native wall-hit
+	// notification, empty in every controller.
+	virtual FVector GetMoveDestination() { return FVector(0.f, 0.f, 0.f); }
+	virtual FLOAT GetMinHitWallDot() { return 0.f; }
+	virtual bool IsJumpApexArmed() { return false; }
+	virtual void DisarmJumpApex() {}
+	virtual void ClearJumpApexFollowUp() {}
+	virtual bool SkipsLandingReaction() { return false; }
+	virtual FVector GetSurfaceViewAxis() { return FVector(0.f, 0.f, 0.f); }
 	virtual void EndMoveTimer() {}
-	virtual bool KeepsPawnOutOfWorld() { return false; }
+	virtual void NotifyPawnHitWall(FVector HitNormal, AActor* HitActor)
+	{
+		(void)HitNormal;
+		(void)HitActor;
+	}
 };
 
 // A controller driven by the game's AI. Every new one carries

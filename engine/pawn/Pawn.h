@@ -101,12 +101,6 @@ public:
 	void DispatchPhysics(FLOAT DeltaTime, INT Iterations);
 	// Called after each velocity update of the pawn's physics.
 	virtual void VelocityUpdated() {}
-	// The steps of the pawn's physics modes.
-	void PhysWalking(FLOAT DeltaTime, INT Iterations);
-	void PhysFlying(FLOAT DeltaTime);
-	void PhysSwimming(FLOAT DeltaTime, INT Iterations);
-	void PhysSpider(FLOAT DeltaTime, INT Iterations);
-
 	// The pawn's frame step: out of the world below the kill height or
 	// outside every zone, the crouch and prone requests, the mode's step,
 	// turning, and one pending touch.
@@ -124,9 +118,15 @@ public:
 	// Where the line from OutOfWater back to InWater crosses the surface of
 	// a water volume (OutOfWater when level geometry or nothing comes first).
 	FVector WaterSurfacePoint(FVector InWater, FVector OutOfWater);
+	// The steps of the pawn's physics modes.
+	void PhysWalking(FLOAT DeltaTime, INT Iterations);
+	void PhysFlying(FLOAT DeltaTime);
+	void PhysSwimming(FLOAT DeltaTime, INT Iterations);
+	void PhysSpider(FLOAT DeltaTime, INT Iterations);
 
-	// The pawn's rotation switches (its flags) and its turn mode as an
-	// enemy.
+	// The pawn's rotation switches and its turn mode as an enemy. They
+	// read the pawn's flags; the turn mode is none until the controllers
+	// keep it.
 	// Aligns a walking pawn with the floor (and levels it off the floor).
 	virtual UBOOL FollowsFloorSlope() { return (PawnFlags1 & bFollowFloorSlope) != 0; }
 	// Turns the roll toward the desired roll and leaves the pitch free.
