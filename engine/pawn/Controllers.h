@@ -21,15 +21,15 @@ public:
 	virtual DWORD GetControllerFlags() { return 0; }
 	// Whether both of the controller's slow eye-smoothing flags are set.
 	virtual bool WantsSlowEyeSmoothing() { return false; }
-	// The goal of the current move, and the actor a side-step move keeps
-	// facing (none when not side-stepping).
-	virtual AActor* GetMoveGoal() { return nullptr; }
-	virtual AActor* GetSideStepFocus() { return nullptr; }
 	// The pawn's physics runs the move timer (MoveTimer) down each step; a
 	// flying pawn outside every zone is kept when this answers true
 	// (bKeepPawnOutOfWorld).
 	virtual void AdvanceMoveTimer(FLOAT DeltaTime) { (void)DeltaTime; }
 	virtual bool KeepsPawnOutOfWorld() { return false; }
+	// The goal of the current move, and the actor a side-step move keeps
+	// facing (none when not side-stepping).
+	virtual AActor* GetMoveGoal() { return nullptr; }
+	virtual AActor* GetSideStepFocus() { return nullptr; }
 	// Called after the pawn's eye height was updated.
 	virtual void RestorePawnView(FLOAT DeltaTime) { (void)DeltaTime; }
 	// What the pawn's turning asks: the actor looked at and the one
