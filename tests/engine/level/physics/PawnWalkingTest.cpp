@@ -232,6 +232,25 @@ TEST_F(PawnWalking, MasslessSwimmerGetsNoBuoyancy)
 	EXPECT_NEAR(P->Velocity.Z, Gravity * 0.1f * 0.5f, 1e-3f) << "half the weight is carried";
 }
 
+TEST_F(PawnWalking, BrokenVelocityNeverReachesAMove)
+{
+	const FLOAT NaN = std::nanf(""), Inf = INFINITY;
+	for (BYTE Mode : {PM_Walking, PM_Flying})
+		for (const FVector& Bad : {FVector(NaN, 0.f, 0.f), FVector(0.f, Inf, 0.f), FVector(-Inf, Inf, 0.f)})
+		{
+			SCOPED_TRACE(Mode);
+			APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
+			P->Physics = Mode;
+			P->Velocity = Bad;
+			P->PerformPhysics(PawnPhysicsRoom::Frame);
+			EXPECT_TRUE(std::isfinite(P->Location.X) && std::isfinite(P->Location.Y) && std::isfinite(P->Location.Z));
+			EXPECT_TRUE(std::isfinite(P->Velocity.X) && std::isfinite(P->Velocity.Y) && std::isfinite(P->Velocity.Z));
+			EXPECT_NEAR(P->Location.X, 256.f, 1e-3f);
+			Level->DestroyActor(P, 0);
+		}
+	EXPECT_TRUE(Level->Hash->VerifyActorPlacement(Level));
+}
+
 TEST_F(PawnWalking, FrameStepKillHeightSparesUncontrolledPawnsOfKillType2)
 {
 	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
