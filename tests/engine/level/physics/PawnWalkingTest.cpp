@@ -83,6 +83,34 @@ TEST_F(PawnWalking, FloorDistanceIsKeptBetween19And24)
 	}
 }
 
+TEST_F(PawnWalking, SubStepsShareTheTimeWithinTheChainLimit)
+{
+	// At the ground speed (300 along +X): 0.12 s walks in sub-steps of
+	// 0.05, 0.035 and 0.035; a chain already 6 or 7 steps long has room
+	// for two or one of them, and the velocity follows the distance walked.
+	const struct
+	{
+		INT Iterations;
+		FLOAT Walked;
+	} Cases[] = {
+		{0, 300.f * 0.12f},
+		{6, 300.f * 0.085f},
+		{7, 300.f * 0.05f},
+		{8, 0.f},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Iterations);
+		APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+		P->Velocity = FVector(300.f, 0.f, 0.f);
+		P->Acceleration = FVector(1000.f, 0.f, 0.f);
+		P->PhysWalking(0.12f, Case.Iterations);
+		EXPECT_NEAR(P->Location.X - 100.f, Case.Walked, 1e-3f);
+		EXPECT_NEAR(P->Velocity.X, Case.Walked / 0.12f, 1e-2f);
+		Level->DestroyActor(P, 0);
+	}
+}
+
 TEST_F(PawnWalking, NothingWalksWithoutAController)
 {
 	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
@@ -536,4 +564,25 @@ TEST_F(PawnLedge, WalksOffOnlyWhenItsFlagsLetIt)
 		}
 		EXPECT_TRUE(Level->Hash->VerifyActorPlacement(Level));
 	}
+}
+
+// The ramp room: the floor rises 256 over 1024 along +X.
+struct PawnRamp : public PawnPhysicsRoom
+{
+	std::vector<FBspRoom> Rooms() const override { return {MakeRampRoom(FVector(0.f, 0.f, 0.f), FVector(1024.f, 512.f, 512.f), 256.f, 1)}; }
+};
+
+TEST_F(PawnRamp, WalksUpTheSlopeAtItsFloorDistance)
+{
+	APhysicsTestPawn* P = PlaceWalker("Climber", 100.f, 256.f, 25.f, 10.f);
+	P->Acceleration = FVector(1000.f, 0.f, 0.f);
+	Run(P, 60);
+	ASSERT_EQ(P->Physics, PM_Walking);
+	EXPECT_GT(P->Location.X, 500.f);
+	// The box's bottom rests on the slope at its uphill edge.
+	const FLOAT FloorUnderFront = (P->Location.X + P->CollisionRadius) * 0.25f;
+	EXPECT_GE(FloorGap(P, FloorUnderFront), 1.9f - 1e-3f);
+	EXPECT_LE(FloorGap(P, FloorUnderFront), 2.4f + 1e-3f);
+	EXPECT_LT(P->FloorNormal.Z, 0.98f) << "it knows the slope";
+	EXPECT_GT(P->FloorNormal.Z, 0.96f);
 }
