@@ -27,6 +27,7 @@
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
 #include "platform/SystemEvents.h"
+#include "engine/render/CanvasUtil.h"
 #include "render_psp/DisplayListCache.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPDeviceLink.h"
@@ -302,6 +303,7 @@ void ForgetEngineMemory()
 	ForgetGEFrame();
 	ForgetPSPClearList();
 	ForgetPSPRenderInterface();
+	ForgetCanvasLineMaterial();
 	SetRenderDeviceLink(nullptr);
 }
 

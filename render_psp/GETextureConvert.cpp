@@ -225,6 +225,12 @@ UBOOL SwizzleTextureInPlace(BYTE* Pixels, DWORD RowBytes, DWORD Rows)
 	return 1;
 }
 
+void ConvertRGB8To5650(const BYTE* In, QWORD Texels, _WORD* Out)
+{
+	for (QWORD i = 0; i < Texels; i++, In += 3)
+		Out[i] = Pack5650(In[2], In[1], In[0]);
+}
+
 UBOOL GETextureLevelSwizzled(BYTE Format, INT USize, INT VSize)
 {
 	QWORD RowBytes = USize > 0 ? SwizzleRowBytes(Format, USize) : 0;

@@ -55,6 +55,10 @@ struct FGETextureData
 // formats without a rule.
 void ConvertTextureForGE(FGETextureData& Texture);
 
+// RGB8 texels (three bytes, blue first) as linear 5650 texels (red in the
+// low bits), for a texture bound without the cache's converted copy.
+void ConvertRGB8To5650(const BYTE* In, QWORD Texels, _WORD* Out);
+
 // Whether ConvertTextureForGE swizzles a level of the format and size: the
 // paletted narrow levels (P8 under 16 texels, 4-bit under 32) and any
 // level of fewer than 8 rows stay linear.

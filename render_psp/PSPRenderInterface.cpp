@@ -1,6 +1,7 @@
 #include "render_psp/PSPRenderInterface.h"
 #include "core/base/PlatformTime.h"
 #include "engine/render/LightRenderInfo.h"
+#include "engine/render/RenderResource.h"
 #include "platform/GraphicsLib.h"
 #include "platform/ImageSection.h"
 #include "platform/graphics/GeCommands.h"
@@ -98,6 +99,7 @@ UBOOL FPSPRenderInterface::Initialise()
 	LightCount = 0;
 	StackDepth = FogDepth = CullDepth = TexOffsetDepth = TexScaleDepth = 0;
 	Viewport = nullptr;
+	Clipper.InitClipVertexBuffer();
 	// The post-process lists are recorded into the display-list cache; with
 	// no cache there is nothing to record and their offsets stay 0.
 	return 1;
@@ -122,6 +124,7 @@ void FPSPRenderInterface::BeginFrame(UObject* InViewport)
 		PSPInterface.FirstFrameDone = 1;
 		ClearTarget(1, 0, 1, 0);
 	}
+	Clipper.RefillClipVertexBuffer();
 	PlatformGfxTexMapMode(GFX_MAP_COORDS, 0, 1);
 	PlatformGfxDisable(GFX_CULL_FACE);
 }
@@ -131,6 +134,7 @@ void FPSPRenderInterface::EndFrame()
 	FrameCounter++;
 	PSPInterface.Frames++;
 	FrameOpen = 0;
+	Clipper.ForgetBlock();
 	EndGEFrame();
 }
 
@@ -327,11 +331,6 @@ void FPSPRenderInterface::SetTransform(INT Kind, const FMatrix& Matrix)
 	Transform.SetTransform(Kind, Matrix);
 }
 
-void FPSPRenderInterface::SetMaterial(UMaterial* Material)
-{
-	(void)Material;
-}
-
 void FPSPRenderInterface::SetRenderModeState(INT State)
 {
 	(void)State;
@@ -346,23 +345,33 @@ INT FPSPRenderInterface::SetVertexStreams(const FVertexStreamList& List)
 	return 0;
 }
 
-// Static streams too are drawn from their vertex data as dynamic ones are.
-INT FPSPRenderInterface::BindOneStream(FVertexStream* Stream)
+// One stream whose vertices the draws read from VertexData; a static
+// stream has none handed out and is read through its own data queries.
+INT FPSPRenderInterface::BindOneStream(FVertexStream* Stream, BYTE* VertexData)
 {
 	StreamCount = 1;
 	Streams[0] = Stream;
 	DynamicVertices = 1;
+	DynamicVertexData = VertexData;
 	return 0;
 }
 
 INT FPSPRenderInterface::SetDynamicStream(FVertexStream* Stream)
 {
-	return BindOneStream(Stream);
+	// A fresh hand-out each time: a kept copy would hold the vertices of
+	// an earlier bind.
+	void* Data = nullptr;
+	if (Stream)
+	{
+		Stream->ReleaseRawStreamData();
+		Stream->GetRawStreamData(&Data, 0);
+	}
+	return BindOneStream(Stream, (BYTE*)Data);
 }
 
 INT FPSPRenderInterface::SetStaticStream(FVertexStream* Stream)
 {
-	return BindOneStream(Stream);
+	return BindOneStream(Stream, nullptr);
 }
 
 INT FPSPRenderInterface::BindIndices(FIndexBuffer* Buffer, INT InIndexBase, UBOOL Dynamic)
@@ -380,6 +389,10 @@ INT FPSPRenderInterface::SetIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
 
 INT FPSPRenderInterface::SetDynamicIndexBuffer(FIndexBuffer* Buffer, INT InIndexBase)
 {
+	void* Data = nullptr;
+	if (Buffer)
+		Buffer->GetRawIndexData(&Data);
+	DynamicIndexData = (BYTE*)Data;
 	return BindIndices(Buffer, InIndexBase, 1);
 }
 
@@ -391,19 +404,10 @@ void FPSPRenderInterface::SetIndexSource(FIndexBuffer* Buffer, UBOOL Dynamic)
 
 INT FPSPRenderInterface::SetStreamVertices(FVertexStream* Stream)
 {
-	return BindOneStream(Stream);
+	return BindOneStream(Stream, Stream ? (BYTE*)Stream->GetDirectData() : nullptr);
 }
 
-// The draw paths record these.
-void FPSPRenderInterface::DrawPrimitive(INT, INT, INT, INT, INT) {}
-void FPSPRenderInterface::DrawPrimitiveRaw(INT, DWORD, INT) {}
-void FPSPRenderInterface::DrawDynamic2D(INT, INT, INT, INT, INT) {}
-void FPSPRenderInterface::DrawPatchStrip(INT, INT) {}
-void FPSPRenderInterface::DrawSkinnedBatch(const TArray<FSkinBatchRecord>&, const TArray<FMatrix>&) {}
-void FPSPRenderInterface::BuildSpriteVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
-void FPSPRenderInterface::BuildQuadVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
-void FPSPRenderInterface::BuildTriangleVertices(DWORD, FScreenVertex*, const FScreenCorner*, FLOAT) {}
-void FPSPRenderInterface::DrawColorSprites(INT, const void*) {}
+// The grass field and the ocean surface come with terrain.
 void FPSPRenderInterface::DrawGrassField(void*, UObject*, const FMatrix&) {}
 void FPSPRenderInterface::DrawOceanSurface(void*, UObject*) {}
 
@@ -428,8 +432,11 @@ void FPSPRenderInterface::CallSoftenCompositeList()
 	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_COMPOSITE_B : PSP_POST_SOFTEN_COMPOSITE_A);
 }
 
+// The cached list binds its own textures: the commit binds none.
 void FPSPRenderInterface::CallCachedList()
 {
+	RequestTextureStage(-1);
+	ApplyGERenderState();
 	CallCacheList(PSPInterface.CachedListOffset);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/render/RenderInterface.h"
 #include "render_psp/GEMatrices.h"
+#include "render_psp/PSPClipper.h"
+#include "render_psp/PSPRenderState.h"
 #include "render_psp/PSPResourceMap.h"
 
 class UPSPRenderDevice;
@@ -45,9 +47,10 @@ struct FPSPRenderErrors
 
 // The console's render interface: every call turns into graphics-engine
 // commands in the open frame list. Colours reach the graphics engine as
-// given (red in the low byte). Draw paths, material translation and the
-// state commit are the draw code's; until it exists those operations
-// record nothing.
+// given (red in the low byte). Each draw copies its vertices into the
+// frame list (render_psp/PSPDrawPaths.cpp). Material translation and the
+// state commit come with the material code; until then they record
+// nothing.
 class FPSPRenderInterface : public FRenderInterface
 {
 public:
@@ -101,7 +104,7 @@ public:
 	void CallCachedListNoCull() override;
 	void UseRawProjection() override { Transform.UseRawProjection(); }
 	void UseAdjustedProjection() override { Transform.UseAdjustedProjection(); }
-	void ResetRenderState() override {}
+	void ResetRenderState() override { ResetPendingState(); }
 	void BuildSpriteVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
 	void BuildQuadVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
 	void BuildTriangleVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth) override;
@@ -113,8 +116,49 @@ public:
 	// alpha test, culling, texture matrix) to the frame list; every draw
 	// calls it first.
 	void ApplyGERenderState();
+	// The blend mode of the current render state, marked for the next
+	// commit.
+	void SetBlendMode(INT Mode);
 	// The canvas's material operation: 1 when the material can be used.
-	UBOOL SetCanvasMaterial(UMaterial* Material);
+	UBOOL SetCanvasMaterial(UMaterial* Material) override;
+
+	// Material state and its commit (render_psp/PSPRenderState.h).
+	// The state merged from the materials set since the last reset, and
+	// what the next commit must send.
+	FPSPRenderState RenderState;
+	FPSPPendingState Pending;
+	// On while the actor drawing draws geometry whose texture coordinates
+	// are 16-bit fixed point.
+	UBOOL TexCoord16 = 0;
+	// Set once a particle material's state was merged.
+	UBOOL ParticleMaterialInUse = 0;
+	// The software clipper; the static-mesh and terrain drawing fill its
+	// planes and input.
+	FPSPClipper Clipper;
+	// Merges a material's render state; only what changed (or was reset)
+	// is sent by the next commit.
+	void MergeRenderState(FPSPRenderState& Record);
+	// Stage 0 or 1 (others ignored); a new texture for the bound stage
+	// forces a bind at the next commit.
+	void SetPendingTexture(INT Stage, FBaseTexture* Resource);
+	void SetPendingTextureFromMaterial(UBitmapMaterial* Material);
+	// Everything is sent again at the next commit; no texture pending.
+	void ResetPendingState();
+	// The stage whose texture the next commit binds: a draw asks for 0
+	// (its texture), the extra lighting pass for 1; -1 binds nothing (the
+	// cached lists bind their own).
+	void RequestTextureStage(INT Stage) { Pending.RequestedStage = Stage; }
+	// Binds the stage's pending texture: a call of its recorded bind list,
+	// or its first mip described directly.
+	void BindGETexture(INT Stage);
+	void DrawWithSoftwareClipping() { Clipper.DrawWithSoftwareClipping(); }
+	void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride)
+	{
+		Clipper.DrawClippedTriangleList(PlaneCount, VertexType, IndexCount, Vertices, Indices, Stride);
+	}
+	// The current time (seconds) of the level the frame's viewport shows;
+	// 0 without one.
+	FLOAT ViewportLevelTime();
 	virtual void CallCachedListAgain() { CallCachedList(); }
 	virtual void DrawColorSprites(INT SpriteCount, const void* Vertices);
 	virtual void BeginOverlay();
@@ -160,7 +204,16 @@ public:
 
 private:
 	// One stream bound with the dynamic-vertex flag set; answers 0.
-	INT BindOneStream(FVertexStream* Stream);
+	INT BindOneStream(FVertexStream* Stream, BYTE* VertexData);
+	// The draw paths' parts: the lighting switch as the GE's lighting
+	// state; the vertex data of bound stream Index (Release: a copy to
+	// release after the draw); the indexed and the unindexed draw; the
+	// patches of a strip's quads with texture set 0 or 1.
+	void WriteLighting();
+	const BYTE* StreamVertices(INT Index, UBOOL& Release);
+	void DrawIndexed(INT PrimitiveType, INT FirstIndex, INT PrimitiveCount);
+	void DrawUnindexed(INT PrimitiveType, INT FirstVertex, INT PrimitiveCount, INT TextureUse);
+	void DrawPatches(INT FirstVertex, INT Quads, INT TextureSet);
 	INT BindIndices(FIndexBuffer* Buffer, INT InIndexBase, UBOOL Dynamic);
 	void WriteFog(const FPSPFogState& State);
 	void CallPostList(INT Which);

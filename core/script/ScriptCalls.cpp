@@ -46,7 +46,8 @@ namespace
 	// value to int or float parameters, copied with the code position and
 	// the code's end in registers: each as the argument loop would take it
 	// (the variable token's checks, the globals it sets, the four bytes the
-	// parameter's copy moves). Field moves past the parameters filled. The
+	// parameter's copy moves, which must lie in the variable's block). Field
+	// moves past the parameters filled. The
 	// first argument of any other kind, or one that the loop would refuse
 	// or report, is left to the loop, which then does what it always did.
 	__attribute__((always_inline)) inline void TakeScalarVariableArguments(FFrame& Stack, UField*& Field, BYTE* Locals, INT LocalSize)
@@ -80,14 +81,14 @@ namespace
 			UObject* Owner;
 			if (*Code == EX_LocalVariable)
 			{
-				if (!Stack.LocalData || !HasRoomInBlock(Property, CallerLocalSize, 0) || (CallerOutParms && (Property->PropFlags & PF_OutParm)))
+				if (!Stack.LocalData || !HasRoomInBlock(Property, CallerLocalSize, 4) || (CallerOutParms && (Property->PropFlags & PF_OutParm)))
 					break;
 				Variable = Stack.LocalData + Property->Offset;
 				Owner = nullptr;
 			}
 			else
 			{
-				if (!Object || !HasRoomInBlock(Property, ObjectDataSize(Object), 0))
+				if (!Object || !HasRoomInBlock(Property, ObjectDataSize(Object), 4))
 					break;
 				Variable = (BYTE*)Object + Property->Offset;
 				Owner = Object;
@@ -222,10 +223,14 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 		}
 		Field = Field->Next;
 		BYTE* Slot = Locals + Parm->Offset;
+		// A variable passed by value is copied as the parameter's type, so
+		// the parameter's size must lie in the variable's block; one that
+		// does not (a byte variable at the block's end given to an int) leaves
+		// the parameter cleared.
+		const INT ParmBytes = Parm->GetSize();
 		if (!(Parm->PropFlags & PF_OutParm))
 		{
-			// A variable passed by value is copied from where it lies.
-			if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object))
+			if (const BYTE* Variable = TakeVariableOperand(Stack, Stack.Object, ParmBytes))
 			{
 				// Ints and floats inline; the rest through the full copy.
 				if (!AssignFourByteScalar(Parm, Slot, Variable))
@@ -244,7 +249,7 @@ DWORD UObject::CallScriptFunction(FFrame& Stack, void* Result, UFunction* Functi
 					*(FString*)Slot = ScriptResultText ? ScriptResultText : "";
 				ScriptResultText = nullptr;
 			}
-			else if (Bits == NR_Variable && ScriptPropertyAddress)
+			else if (Bits == NR_Variable && ScriptPropertyAddress && StepVariableHasRoom(Stack, ScriptPropertyAddress, ParmBytes))
 			{
 				ScriptAssignComplete(Parm, Slot, ScriptPropertyAddress);
 			}

@@ -214,8 +214,9 @@ public:
 	virtual void PerformPhysics(FLOAT DeltaSeconds);
 	// Caps Velocity at the length of Acceleration (when it has one).
 	virtual void BoundVelocity();
-	// A wall stopped a move: "HitWall", unless the wall is a pawn.
-	virtual void ProcessHitWall(FVector HitNormal, AActor* HitActor);
+	// A wall stopped a move: "HitWall", unless the wall is a pawn. A pawn's
+	// version may rewrite HitNormal in the caller's record.
+	virtual void ProcessHitWall(FVector& HitNormal, AActor* HitActor);
 	// Falling ended on a floor: "Landed", then physics none on that floor.
 	virtual void ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations);
 	// Falling in sub-steps of at most 0.05 s, at most 8 iterations in all
@@ -227,8 +228,9 @@ public:
 	// the actor is in it; left as given in a plain volume of default
 	// gravity.
 	virtual void GetNetBuoyancy(FLOAT& NetBuoyancy, FLOAT& NetFluidFriction);
-	// "HitWall", whatever the wall.
-	virtual void SendHitWall(FVector HitNormal, AActor* HitActor);
+	// "HitWall", whatever the wall (a pawn's version may rewrite HitNormal
+	// in the caller's record).
+	virtual void SendHitWall(FVector& HitNormal, AActor* HitActor);
 	// Steps up over what blocks a move along the floor (Delta keeps what
 	// is left of the move).
 	virtual void StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckResult& Hit);
@@ -362,9 +364,10 @@ public:
 	void PhysProjectile(FLOAT DeltaSeconds, INT Iterations);
 	void PhysRotation(FLOAT DeltaSeconds);
 	void PhysTrailer(FLOAT DeltaSeconds);
-	// Root-motion physics, which comes with the pawns' animation-driven
-	// movement: nothing moves until then.
-	void PhysRootMotion(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// Moves the actor by its skeletal animation's root motion (and turns
+	// it by the root bone with bRootRotation); a pawn that loses the
+	// ground stops at the ledge or falls as a walking pawn would.
+	void PhysRootMotion(FLOAT DeltaSeconds);
 	// One component turned from Current towards Desired by at most
 	// DeltaRate, by the actor's rotation switches; 0..65535.
 	INT TurnTowards(INT Current, INT Desired, INT DeltaRate) const;

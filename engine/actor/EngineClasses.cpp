@@ -10,6 +10,7 @@
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Projectors.h"
 #include "engine/framework/HUD.h"
+#include "engine/framework/Input.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -99,6 +100,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,
+	&RegisterListed<UInput>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

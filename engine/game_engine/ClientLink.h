@@ -3,6 +3,7 @@
 
 class UObject;
 class AActor;
+class FOutputDevice;
 
 // The engine's client as the level reaches it: its viewports, each with
 // the actor it looks through and the view state it keeps (show flags and
@@ -79,6 +80,22 @@ public:
 	{
 		(void)Cmd;
 		(void)Reply;
+	}
+	// Runs a command line through Viewport's command execution (its input
+	// object's commands, then the player's chain of handlers); 1 when one
+	// of them took it.
+	virtual UBOOL ViewportExec(UObject* Viewport, const TCHAR* Cmd, FOutputDevice& Ar)
+	{
+		(void)Viewport;
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
+	// The pad index of Viewport, which "SETINPUT" compares with.
+	virtual INT GetViewportPadIndex(UObject* Viewport)
+	{
+		(void)Viewport;
+		return 0;
 	}
 	// Whether Player (a player controller's Player) is a local viewport.
 	virtual bool IsViewport(UObject* Player)

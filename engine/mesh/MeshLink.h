@@ -184,6 +184,33 @@ public:
 		(void)Frame;
 	}
 
+	// Root motion: whether the instance is a skeletal one
+	// (USkeletalMeshInstance) and has root-motion sources, the root's
+	// change of location (world space) since the last query, and a bone's
+	// rotation in a space.
+	virtual bool IsSkeletalInstance(UObject* Instance)
+	{
+		(void)Instance;
+		return false;
+	}
+	virtual bool HasRootMotion(UObject* Instance)
+	{
+		(void)Instance;
+		return false;
+	}
+	virtual FVector GetRootLocationDelta(UObject* Instance)
+	{
+		(void)Instance;
+		return FVector(0.f, 0.f, 0.f);
+	}
+	virtual FRotator GetBoneRotation(UObject* Instance, INT Bone, INT Space)
+	{
+		(void)Instance;
+		(void)Bone;
+		(void)Space;
+		return FRotator(0, 0, 0);
+	}
+
 	// Static-mesh groups (AStaticMeshGroup): a group's member list, null
 	// for an actor of any other class; its own box; and the rebuild of its
 	// section lists, which the group skips while its flag says they are

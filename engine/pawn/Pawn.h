@@ -86,14 +86,10 @@ public:
 	// a rate that grows with the angle left; keeps walking and falling
 	// pawns upright and banks pawns into their acceleration.
 	virtual void UpdatePawnRotation(FVector OldVelocity, FLOAT DeltaTime);
-	// The rotation that lines a walking pawn up with the floor under it.
-	// The floor-following walk comes with the pawn's walking physics;
-	// until then the rotation stays as it is.
-	virtual FRotator FloorSlopeRotation(FVector InFloorNormal, FRotator NewRotation)
-	{
-		(void)InFloorNormal;
-		return NewRotation;
-	}
+	// The rotation that lines the pawn up with the floor under it: a
+	// controlled surface walker takes the frame of its floor normal and its
+	// controller's view axis, every other pawn the actor's slope rotation.
+	FRotator FloorSlopeRotation(FVector InFloorNormal, FRotator NewRotation) override;
 
 	// Runs the step of the current physics mode for a time slice; the
 	// mode steps call it again with their left-over time when the mode
@@ -123,6 +119,32 @@ public:
 	void PhysFlying(FLOAT DeltaTime);
 	void PhysSwimming(FLOAT DeltaTime, INT Iterations);
 	void PhysSpider(FLOAT DeltaTime, INT Iterations);
+
+	// Falling: gravity in sub-steps, the jump apex, the horizontal cap at
+	// GroundSpeed, and the hand-over to landing on a walkable floor.
+	void PhysFalling(FLOAT DeltaTime, INT Iterations) override;
+	// The mid-step velocity of one falling sub-step.
+	FVector FallVelocity(FVector OldVelocity, FVector InAcceleration, FLOAT TimeTick);
+	// A fall ended on a floor: the landing reaction, walking (or none when
+	// dead) and the rest of the time in the new mode. A pawn resting on an
+	// edge is shoved off it and keeps falling.
+	void ProcessLanded(FVector HitNormal, AActor* HitActor, FLOAT RemainingTime, INT Iterations) override;
+	// Wall hits: the controller hears of them first, a computer-driven
+	// walker may duck under, then "HitWall". A walking pawn's HitNormal is
+	// flattened in the caller's record.
+	void ProcessHitWall(FVector& HitNormal, AActor* HitActor) override;
+	void SendHitWall(FVector& HitNormal, AActor* HitActor) override;
+	// Whether the crouched cylinder passes from Start to End; if so a timed
+	// crouch is asked for.
+	UBOOL CanPassCrouched(FVector Start, FVector End);
+	// Stores the floor normal, then bases the pawn as any actor.
+	void SetBase(AActor* NewBase, FVector InFloorNormal, UBOOL bNotifyActor) override;
+	// Surface walking: a floor in one of the six axis directions (false,
+	// and the pawn falls, when there is none), one direction's probe, and
+	// the step over or onto what blocks a move along the surface.
+	UBOOL SearchFloor(FVector OldLocation, INT Iterations, FLOAT DeltaTime, FLOAT RemainingTime);
+	UBOOL TryFloorDirection(FVector Dir, FCheckResult& Hit);
+	void SurfaceStepUp(FVector DesiredDir, FVector Delta, FCheckResult& Hit);
 
 	// The pawn's rotation switches and its turn mode as an enemy. They
 	// read the pawn's flags; the turn mode is none until the controllers

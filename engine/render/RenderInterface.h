@@ -157,4 +157,11 @@ public:
 	virtual void SetFullScreenTarget() = 0;                                                                             // 58
 	virtual void SetHalfSizeTarget() = 0;                                                                               // 59
 	virtual INT SetStreamVertices(FVertexStream* Stream) = 0;                                                           // 60
+	// The canvas batcher's material for its next draw: 1 when the device
+	// can draw with it. A device without canvas materials takes any.
+	virtual UBOOL SetCanvasMaterial(UMaterial* Material)
+	{
+		(void)Material;
+		return 1;
+	}
 };

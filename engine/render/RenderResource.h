@@ -24,6 +24,8 @@ public:
 // Kind bytes of the cache ids made here.
 enum ERenderResourceKind : BYTE
 {
+	RRK_CanvasBatcher = 0xE1,
+	RRK_IndexBuffer = 0xE2,
 	RRK_VertexShader = 229,
 	RRK_PixelShader = 230,
 };

@@ -360,8 +360,10 @@ void FGePixelRasteriser::DrawLine(const FGeState& S, const FGeScreenVertex& A, c
 	{
 		const float T = (float)i / (float)Steps;
 		FGeScreenVertex P;
-		P.X = A.X + Dx * T;
-		P.Y = A.Y + Dy * T;
+		// Multiplied before the division, so that a whole-pixel step stays
+		// whole and no pixel of a straight line is skipped.
+		P.X = A.X + Dx * (float)i / (float)Steps;
+		P.Y = A.Y + Dy * (float)i / (float)Steps;
 		P.Z = A.Z + (B.Z - A.Z) * T;
 		P.U = A.U + (B.U - A.U) * T;
 		P.V = A.V + (B.V - A.V) * T;

@@ -98,7 +98,9 @@ TEST(CompressedFile, ChunksHoldAtMostSixteenKiBEachWay)
 			EXPECT_LE(All[i].Raw, 16384u);
 			EXPECT_LE(All[i].Packed, 16384u);
 			if (!Random && i + 1 < All.size())
+			{
 				EXPECT_EQ(All[i].Raw, 16384u);
+			}
 			Total += All[i].Raw;
 		}
 		EXPECT_EQ(Total, 40000u);

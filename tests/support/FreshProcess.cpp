@@ -24,13 +24,9 @@ void WriteWholeFile(const std::filesystem::path& Path, const std::string& Bytes)
 	std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
-int RunThisTestProgram(const char* Test, const std::string& Dir, const std::vector<std::string>& Settings)
+int SpawnWithSettings(const std::string& Program, const std::vector<std::string>& Args,
+	const std::vector<std::string>& Settings, const std::string& Output)
 {
-	char Self[4096];
-	if (PlatformExecutablePath(Self, sizeof(Self)) <= 0)
-		return -1;
-	const std::string Filter = std::string("--gtest_filter=") + Test;
-	const std::string Output = Dir + "/child.log";
 	std::vector<std::string> Env;
 	for (char** E = environ; *E; E++)
 	{
@@ -49,15 +45,29 @@ int RunThisTestProgram(const char* Test, const std::string& Dir, const std::vect
 	for (std::string& E : Env)
 		EnvP.push_back(E.data());
 	EnvP.push_back(nullptr);
-	const char* Args[] = {Self, Filter.c_str(), nullptr};
+	std::vector<const char*> ArgP{Program.c_str()};
+	for (const std::string& A : Args)
+		ArgP.push_back(A.c_str());
+	ArgP.push_back(nullptr);
+
 	posix_spawn_file_actions_t Actions;
 	posix_spawn_file_actions_init(&Actions);
 	posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	posix_spawn_file_actions_adddup2(&Actions, 1, 2);
 	pid_t Pid = 0;
-	const int Spawned = posix_spawn(&Pid, Self, &Actions, nullptr, (char* const*)Args, EnvP.data());
+	if (posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, (char* const*)ArgP.data(), EnvP.data()) != 0)
+		Pid = 0;
 	posix_spawn_file_actions_destroy(&Actions);
-	if (Spawned != 0)
+	return (int)Pid;
+}
+
+int RunThisTestProgram(const char* Test, const std::string& Dir, const std::vector<std::string>& Settings)
+{
+	char Self[4096];
+	if (PlatformExecutablePath(Self, sizeof(Self)) <= 0)
+		return -1;
+	const pid_t Pid = SpawnWithSettings(Self, {std::string("--gtest_filter=") + Test}, Settings, Dir + "/child.log");
+	if (Pid == 0)
 		return -1;
 	int Status = 0;
 	if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status))

@@ -9,6 +9,13 @@
 std::string ReadWholeFile(const std::filesystem::path& Path);
 void WriteWholeFile(const std::filesystem::path& Path, const std::string& Bytes);
 
+// Starts Program with Args, its output (stdout and stderr) in the file
+// Output. Each of Settings ("NAME=value") takes the place of that name in
+// the environment; "NAME=" alone only removes it. Answers the process id,
+// 0 when it could not start.
+int SpawnWithSettings(const std::string& Program, const std::vector<std::string>& Args,
+	const std::vector<std::string>& Settings, const std::string& Output);
+
 // Runs this test program again with only Test (a GoogleTest name), its
 // output in Dir/child.log. Each of Settings ("NAME=value") takes the place
 // of that name in the environment; "NAME=" alone only removes it. Answers

@@ -76,14 +76,14 @@ void AActor::SendHitWallEvent(const FVector& HitNormal, AActor* Wall)
 	SendEvent(NAME_HitWall, &Parms);
 }
 
-void AActor::ProcessHitWall(FVector HitNormal, AActor* HitActor)
+void AActor::ProcessHitWall(FVector& HitNormal, AActor* HitActor)
 {
 	if (HitActor && (HitActor->ActorFlags1 & bIsPawn))
 		return;
 	SendHitWallEvent(HitNormal, HitActor);
 }
 
-void AActor::SendHitWall(FVector HitNormal, AActor* HitActor)
+void AActor::SendHitWall(FVector& HitNormal, AActor* HitActor)
 {
 	SendHitWallEvent(HitNormal, HitActor);
 }

@@ -698,3 +698,43 @@ TEST_F(ScriptTest, BadVariableReferencesStopTheRunInEveryOperandPosition)
 		EXPECT_FALSE(ScriptAborted) << "the stop is lifted when the run ends";
 	}
 }
+
+TEST_F(ScriptTest, ArgumentsWiderThanTheirVariablesBlockLeaveTheParameterCleared)
+{
+	// Byte variables in the last byte of the caller's locals and of the
+	// object, given to int parameters: the four bytes an int copy reads
+	// would cross the block's end, so the parameter stays 0. Once as the
+	// leading arguments and once after a constant, through the argument
+	// loop.
+	UByteProperty* ObjectByte = AddProperty<UByteProperty>(Class, "ObjectByte");
+	UFunction* Take = Function("Take");
+	UIntProperty* Parms[] = {
+		AddParm<UIntProperty>(Take, "A"), AddParm<UIntProperty>(Take, "B"), AddParm<UIntProperty>(Take, "C")};
+	FScriptAssembler TakeCode;
+	for (UIntProperty* Parm : Parms)
+		Record(TakeCode, [&] { TakeCode.Local(Parm); });
+	TakeCode.ReturnNothing();
+	Install(Take, TakeCode);
+
+	UFunction* Run = Function("Run");
+	AddProperty<UIntProperty>(Run, "Pad");
+	UByteProperty* LocalByte = AddProperty<UByteProperty>(Run, "LocalByte");
+	FScriptAssembler D;
+	Let(
+		D, [&] { D.Local(LocalByte); }, [&] { D.ByteConst(9); });
+	Let(
+		D, [&] { D.Instance(ObjectByte); }, [&] { D.ByteConst(7); });
+	D.FinalCall(Take).Local(LocalByte).Instance(ObjectByte).IntConst(5).EndParms();
+	D.FinalCall(Take).IntConst(5).Local(LocalByte).Instance(ObjectByte).EndParms();
+	D.ReturnNothing();
+	Install(Run, D);
+	FinishScriptClass(Class);
+	LocalByte->Offset = Run->DataSize - 1;
+	ObjectByte->Offset = Class->DataSize - 1;
+
+	UScriptTestObject* O = NewObject();
+	Call(O, "Run");
+	EXPECT_EQ(Recorded, (std::vector<INT>{0, 0, 5, 5, 0, 0}));
+	EXPECT_EQ(ValueOf<BYTE>(O, ObjectByte), 7);
+	EXPECT_EQ(std::string(*Reports.Text), "");
+}

@@ -4,9 +4,9 @@
 // of the differences into the build folder. QOR_GOLDEN_UPDATE=1 writes the
 // kept pictures afresh.
 #include "platform/Display.h"
-#include "platform/RawDeflate.h"
 #include "platform/graphics/GePixels.h"
 #include "tests/platform/graphics/GeListFixture.h"
+#include "tests/support/GoldenPicture.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,67 +14,6 @@
 
 namespace
 {
-	uint32_t BigEndian(const uint8_t* P)
-	{
-		return (uint32_t)P[0] << 24 | (uint32_t)P[1] << 16 | (uint32_t)P[2] << 8 | P[3];
-	}
-
-	int Paeth(int A, int B, int C)
-	{
-		const int P = A + B - C, Pa = std::abs(P - A), Pb = std::abs(P - B), Pc = std::abs(P - C);
-		return (Pa <= Pb && Pa <= Pc) ? A : (Pb <= Pc ? B : C);
-	}
-
-	// An 8-bit RGB PNG as written by PlatformWritePng; false otherwise.
-	bool ReadRgbPng(const std::string& Path, int Width, int Height, std::vector<uint8_t>* Rgb)
-	{
-		FILE* F = fopen(Path.c_str(), "rb");
-		if (!F)
-			return false;
-		std::vector<uint8_t> File;
-		uint8_t Buf[4096];
-		for (size_t N; (N = fread(Buf, 1, sizeof(Buf), F)) > 0;)
-			File.insert(File.end(), Buf, Buf + N);
-		fclose(F);
-		std::vector<uint8_t> Zlib;
-		size_t At = 8;
-		while (At + 12 <= File.size())
-		{
-			const uint32_t Size = BigEndian(&File[At]);
-			if (Size > File.size() - At - 12)
-				return false;
-			const uint8_t* Type = &File[At + 4];
-			const uint8_t* Body = &File[At + 8];
-			if (!memcmp(Type, "IHDR", 4) && ((int)BigEndian(Body) != Width || (int)BigEndian(Body + 4) != Height || Body[8] != 8 || Body[9] != 2))
-				return false;
-			if (!memcmp(Type, "IDAT", 4))
-				Zlib.insert(Zlib.end(), Body, Body + Size);
-			At += 12 + Size;
-		}
-		const size_t Row = (size_t)Width * 3;
-		std::vector<uint8_t> Raw((Row + 1) * Height);
-		if (Zlib.size() < 2 || PlatformRawInflate(Raw.data(), (uint32_t)Raw.size(), Zlib.data() + 2, (uint32_t)Zlib.size() - 2) != (int)Raw.size())
-			return false;
-		Rgb->assign(Row * Height, 0);
-		for (int y = 0; y < Height; y++)
-		{
-			const uint8_t Filter = Raw[y * (Row + 1)];
-			const uint8_t* In = &Raw[y * (Row + 1) + 1];
-			uint8_t* Out = &(*Rgb)[y * Row];
-			const uint8_t* Up = y ? Out - Row : nullptr;
-			for (size_t i = 0; i < Row; i++)
-			{
-				const int A = i >= 3 ? Out[i - 3] : 0, B = Up ? Up[i] : 0, C = (Up && i >= 3) ? Up[i - 3] : 0;
-				const int Predict = Filter == 1 ? A : Filter == 2 ? B
-					: Filter == 3                                 ? (A + B) / 2
-					: Filter == 4                                 ? Paeth(A, B, C)
-																  : 0;
-				Out[i] = (uint8_t)(In[i] + Predict);
-			}
-		}
-		return true;
-	}
-
 	class GeGoldenTest : public GeListTest
 	{
 	protected:
@@ -149,33 +88,7 @@ namespace
 		void Compare(const char* Name)
 		{
 			ASSERT_EQ(Run(), GE_RUN_FINISH);
-			std::vector<uint8_t> Got((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
-			PlatformDisplayFrameToRgb({EDRAM_BASE, 512, DISPLAY_PSM_5650}, Got.data());
-			const std::string Kept = std::string(QOR_GOLDEN_DIR) + "/" + Name + ".png";
-			const char* Update = getenv("QOR_GOLDEN_UPDATE");
-			if (Update && !strcmp(Update, "1"))
-			{
-				ASSERT_TRUE(PlatformWritePng(Kept.c_str(), Got.data(), DISPLAY_WIDTH, DISPLAY_HEIGHT));
-				return;
-			}
-			std::vector<uint8_t> Want;
-			ASSERT_TRUE(ReadRgbPng(Kept, DISPLAY_WIDTH, DISPLAY_HEIGHT, &Want)) << Kept;
-			size_t Changed = 0;
-			std::vector<uint8_t> Diff(Got.size(), 0);
-			for (size_t i = 0; i < Got.size(); i += 3)
-			{
-				if (memcmp(&Got[i], &Want[i], 3) == 0)
-					continue;
-				Changed++;
-				for (int c = 0; c < 3; c++)
-					Diff[i + c] = (uint8_t)std::min(255, 64 + 4 * std::abs(Got[i + c] - Want[i + c]));
-			}
-			if (Changed)
-			{
-				const std::string Out = std::string(QOR_GOLDEN_OUT) + "/" + Name + ".diff.png";
-				PlatformWritePng(Out.c_str(), Diff.data(), DISPLAY_WIDTH, DISPLAY_HEIGHT);
-				ADD_FAILURE() << Changed << " pixels differ from " << Kept << "; differences in " << Out;
-			}
+			CompareFrameWithGolden(EDRAM_BASE, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, Name);
 		}
 	};
 } // namespace

@@ -104,6 +104,22 @@ TEST_F(GeRasteriserTest, LinesStopBeforeTheirEndAndPointsTakeTheirPixel)
 							"0000000\n");
 }
 
+// A long straight line covers every pixel it passes once: its steps are
+// whole pixels, with no rounding that lands two on one pixel and skips the
+// next.
+TEST_F(GeRasteriserTest, LongStraightLinesSkipNoPixel)
+{
+	Target(GE_PSM_8888, TARGET, 512);
+	Scissor(0, 0, 479, 100);
+	Counting();
+	Draw(GE_PRIM_LINES, {{0xFF000001, 50.f, 2.f, 0}, {0xFF000001, 400.f, 2.f, 0}, {0xFF000001, 3.f, 5.f, 0}, {0xFF000001, 3.f, 100.f, 0}});
+	ASSERT_EQ(Run(), GE_RUN_FINISH);
+	for (int x = 50; x < 400; x++)
+		ASSERT_EQ(Raw(x, 2) & 0xFF, 1u) << x;
+	for (int y = 5; y < 100; y++)
+		ASSERT_EQ(Raw(3, y) & 0xFF, 1u) << y;
+}
+
 TEST_F(GeRasteriserTest, TheNearerOfTwoOverlappingTrianglesWinsEitherOrder)
 {
 	// The engine's depth: 0xFFFF near, 0 far, GEQUAL, cleared to 0.

@@ -1,0 +1,270 @@
+// The input object: its class and configuration, key names, the action
+// tables with their save stack, and the input state kept across a saved
+// game. The commands and the key processing are in InputCommands.cpp.
+#include "engine/framework/Input.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/FatalError.h"
+#include "core/containers/CString.h"
+#include "core/containers/TextParse.h"
+#include "core/object/Class.h"
+#include "core/object/Property.h"
+#include "core/serialize/Archive.h"
+#include "engine/actor/Actor.h"
+#include "engine/game_engine/ClientLink.h"
+
+#include <cstring>
+
+IMPLEMENT_CLASS_FULL(UInput, "Engine", "Input", CF_Config | CF_Transient, "User", &UObject::StaticConstructor)
+
+#define NATIVE_MEMBER_CLASS UInput
+#define NATIVE_MEMBER_NAME "Input"
+#define NATIVE_MEMBER_FILE "engine/framework/InputMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
+namespace
+{
+	// The button words of the pad's configuration keys, in key-code order
+	// from 136: "Joy<group><word>".
+	const TCHAR* const InputPadKeyWords[INPUT_PAD_KEYS] = {"Triangle", "Circle", "Cross", "Square", "Up", "Right", "Down", "Left", "L", "R",
+		"Select", "Start", "Aux1", "Aux2", "Aux3", "Aux4", "X", "Y"};
+
+	struct FInputDeclareArchive : public FArchive
+	{};
+}
+
+UInput::UInput() : Viewport(nullptr),
+				   JoystickAdaptorMode(0),
+				   KeyGroup(0),
+				   InputKeyEnum(FindInputKeyEnum())
+{}
+
+UInput::~UInput()
+{
+	// The property values go first, then the members.
+	if (Index != INDEX_NONE && ObjectSystemInitialized && !CriticalError)
+		DestroyOnce(this);
+}
+
+UEnum* UInput::FindInputKeyEnum()
+{
+	UObject* Interactions = UObject::FindObjectByName(UClass::GetClassObject(), ANY_PACKAGE, "Interactions", 0);
+	if (!Interactions)
+		return nullptr;
+	return (UEnum*)UObject::FindObjectByName(UEnum::GetClassObject(), Interactions, "EInputKey", 0);
+}
+
+void UInput::DeclareConfigProperties()
+{
+	UClass* Class = GetClassObject();
+	// Declared once per class object.
+	if (FindField<UProperty>(Class, "Aliases"))
+		return;
+
+	UStruct* AliasStruct = (UStruct*)UObject::AllocateObject(UStruct::GetClassObject(), Class, FName("Alias", FNAME_Add), 0, nullptr, GlobalError);
+	if (!AliasStruct)
+		return;
+	new (AliasStruct) UStruct((UStruct*)nullptr);
+	DeclareNativeProperty<UNameProperty>(AliasStruct, "Alias", offsetof(FAlias, Alias), 0);
+	DeclareNativeProperty<UStrProperty>(AliasStruct, "Command", offsetof(FAlias, Command), 0);
+	AliasStruct->DataSize = (INT)sizeof(FAlias);
+
+	if (UStructProperty* Aliases = DeclareNativeProperty<UStructProperty>(Class, "Aliases", offsetof(UInput, Aliases), PF_Config, AliasStruct))
+		Aliases->ArrayCount = INPUT_ALIAS_COUNT;
+
+	// One property for each named key outside the pad's codes, named by
+	// the key's name without "IK_". "IK_None" names none: an object named
+	// None would be given a made-up name, and so a made-up ini key.
+	if (UEnum* Enum = FindInputKeyEnum())
+		for (INT Key = 0; Key < INPUT_KEY_COUNT && Key < Enum->Names.Num; Key++)
+		{
+			if (IsInputPadKey(Key))
+				continue;
+			const TCHAR* Text = Enum->Names[Key].ToText();
+			if (strlen(Text) <= 3 || FName(Text + 3, FNAME_Add).IsNone())
+				continue;
+			DeclareNativeProperty<UStrProperty>(Class, Text + 3, (INT)(offsetof(UInput, KeyCommands) + Key * sizeof(FString)), PF_Config);
+		}
+	for (INT Group = 0; Group < INPUT_KEY_GROUPS; Group++)
+		for (INT Pad = 0; Pad < INPUT_PAD_KEYS; Pad++)
+		{
+			TCHAR Name[64];
+			FormatToBufferSized(Name, (INT)sizeof(Name), "Joy%1d%s", Group + 1, InputPadKeyWords[Pad]);
+			DeclareNativeProperty<UStrProperty>(Class, Name, (INT)(offsetof(UInput, PadCommands) + (Group * INPUT_PAD_KEYS + Pad) * sizeof(FString)), PF_Config);
+		}
+
+	FInputDeclareArchive LinkArchive;
+	AliasStruct->Link(LinkArchive, 0);
+	Class->Link(LinkArchive, 0);
+
+	UInput* Defaults = (UInput*)Class->GetDefaultObject();
+	if (!Defaults)
+		return;
+	Defaults->LoadConfig(0, Class);
+	for (INT Key = 0; Key < INPUT_KEY_COUNT; Key++)
+		Defaults->KeyHoldTime[Key] = 0.f;
+	memset(Defaults->AxisParsed, 0, sizeof(Defaults->AxisParsed));
+}
+
+void UInput::Serialize(FArchive& Ar)
+{
+	USubsystem::Serialize(Ar);
+	// Keeps the key enumeration alive.
+	Ar.SerializeObjectRef((UObject*&)InputKeyEnum);
+}
+
+void UInput::AttachToViewport(UObject* InViewport)
+{
+	Viewport = InViewport;
+	ClearInputState();
+}
+
+AActor* UInput::GetViewActor() const
+{
+	return Viewport ? ClientLink->GetViewportActor(Viewport) : nullptr;
+}
+
+void UInput::ClearInputState()
+{
+	memset(KeyDownTable, 0, sizeof(KeyDownTable));
+	if (AActor* Actor = GetViewActor())
+	{
+		FInputPropertyList List;
+		GetInputPropertyList(Actor->GetClass(), List);
+		UClass* ByteClass = UByteProperty::GetClassObject();
+		UClass* FloatClass = UFloatProperty::GetClassObject();
+		for (INT i = 0; i < List.Num; i++)
+			if (List[i]->IsA(ByteClass))
+				*((BYTE*)Actor + List[i]->Offset) = 0;
+		for (INT i = 0; i < List.Num; i++)
+			if (List[i]->IsA(FloatClass))
+				*(FLOAT*)((BYTE*)Actor + List[i]->Offset) = 0.f;
+	}
+	CurrentAction = 0;
+	CurrentDelta = 0.f;
+	memset(ButtonHeld, 0, sizeof(ButtonHeld));
+}
+
+const TCHAR* UInput::KeyCodeToName(INT Key)
+{
+	if (Key < 0 || Key >= INPUT_KEY_COUNT || !InputKeyEnum || Key >= InputKeyEnum->Names.Num)
+		return "";
+	const TCHAR* Text = InputKeyEnum->Names[Key].ToText();
+	return strlen(Text) <= 3 ? "" : Text + 3;
+}
+
+FString UInput::KeyCodeToDisplayName(INT Key)
+{
+	return FString(KeyCodeToName(Key));
+}
+
+UBOOL UInput::KeyNameToCode(const TCHAR* Name, INT& Key)
+{
+	TCHAR Text[NAME_SIZE];
+	FormatToBufferSized(Text, (INT)sizeof(Text), "IK_%s", Name);
+	const FName Wanted(Text, FNAME_Find);
+	if (Wanted.IsNone())
+		return 0;
+	const INT Count = InputKeyEnum ? InputKeyEnum->Names.Num : 0;
+	for (Key = 0; Key < Count; Key++)
+		if (InputKeyEnum->Names[Key] == Wanted)
+			return 1;
+	return 0;
+}
+
+void UInput::GetInputPropertyList(UClass* InClass, FInputPropertyList& Out)
+{
+	Out.Empty();
+	if (!InClass)
+		return;
+	for (FFieldIterator It(InClass); It; ++It)
+		if (It->PropFlags & PF_Input)
+			Out.AddItem(*It);
+}
+
+namespace
+{
+	BYTE* FindInputValueOfKind(UObject* Actor, const TCHAR* Name, UClass* Kind)
+	{
+		if (!Actor || !Name)
+			return nullptr;
+		const FName Wanted(Name, FNAME_Find);
+		if (Wanted.IsNone())
+			return nullptr;
+		FInputPropertyList List;
+		UInput::GetInputPropertyList(Actor->GetClass(), List);
+		for (INT i = 0; i < List.Num; i++)
+			if (List[i]->GetFName() == Wanted && List[i]->IsA(Kind))
+				return (BYTE*)Actor + List[i]->Offset;
+		return nullptr;
+	}
+}
+
+BYTE* UInput::FindInputByte(UObject* Actor, const TCHAR* Name)
+{
+	return FindInputValueOfKind(Actor, Name, UByteProperty::GetClassObject());
+}
+
+FLOAT* UInput::FindInputFloat(UObject* Actor, const TCHAR* Name)
+{
+	return (FLOAT*)FindInputValueOfKind(Actor, Name, UFloatProperty::GetClassObject());
+}
+
+void UInput::PushBlockedActions()
+{
+	TArray<FName>* Saved = new (BlockActionStack.AddNew()) TArray<FName>();
+	for (INT i = 0; i < BlockedActions.Pairs.Num; i++)
+		if (BlockedActions.Pairs[i].Value)
+			Saved->AddItem(BlockedActions.Pairs[i].Key);
+}
+
+void UInput::PopBlockedActions()
+{
+	if (BlockActionStack.Num == 0)
+		return;
+	for (INT i = 0; i < BlockedActions.Pairs.Num; i++)
+		BlockedActions.Pairs[i].Value = 0;
+	const TArray<FName>& Top = BlockActionStack[BlockActionStack.Num - 1];
+	for (INT i = 0; i < Top.Num; i++)
+	{
+		if (INT* Flag = BlockedActions.Find(Top[i]))
+			*Flag = 1;
+		else
+			BlockedActions.Add(Top[i], 1);
+	}
+	BlockActionStack.Remove(BlockActionStack.Num - 1);
+}
+
+void UInput::StashInputState(FInputStash& Stash) const
+{
+	Stash.BlockedNames.Empty();
+	for (INT i = 0; i < BlockedActions.Pairs.Num; i++)
+		if (BlockedActions.Pairs[i].Value)
+			Stash.BlockedNames.AddItem(BlockedActions.Pairs[i].Key);
+	Stash.BlockActionStack = BlockActionStack;
+	memcpy(Stash.KeyDownTable, KeyDownTable, sizeof(KeyDownTable));
+	memcpy(Stash.ButtonHeld, ButtonHeld, sizeof(ButtonHeld));
+	// Whole seconds in a byte: a longer hold stays at 255 rather than
+	// wrapping round to a short one; no time reads as 0.
+	for (INT Key = 0; Key < INPUT_KEY_COUNT; Key++)
+	{
+		const FLOAT Time = KeyHoldTime[Key];
+		Stash.KeyHoldSeconds[Key] = Time >= 255.f ? 255 : (Time > 0.f ? (BYTE)(INT)Time : 0);
+	}
+	Stash.Valid = true;
+}
+
+void UInput::RestoreStashedInputState(const FInputStash& Stash)
+{
+	if (!Stash.Valid)
+		return;
+	for (INT i = 0; i < BlockedActions.Pairs.Num; i++)
+		BlockedActions.Pairs[i].Value = 0;
+	for (INT i = 0; i < Stash.BlockedNames.Num; i++)
+		if (INT* Flag = BlockedActions.Find(Stash.BlockedNames[i]))
+			*Flag = 1;
+	BlockActionStack = Stash.BlockActionStack;
+	memcpy(KeyDownTable, Stash.KeyDownTable, sizeof(KeyDownTable));
+	memcpy(ButtonHeld, Stash.ButtonHeld, sizeof(ButtonHeld));
+	for (INT Key = 0; Key < INPUT_KEY_COUNT; Key++)
+		KeyHoldTime[Key] = (FLOAT)Stash.KeyHoldSeconds[Key];
+}

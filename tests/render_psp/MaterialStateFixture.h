@@ -1,0 +1,126 @@
+#pragma once
+// A render device with its interface in a fresh object system, for the
+// material translation, the state commit and the clipper: materials and
+// textures made by hand, the words each step writes into the open frame
+// list, and a frame run by the host graphics engine.
+#include "core/base/Memory.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/render/Texture.h"
+#include "platform/Clock.h"
+#include "platform/GraphicsLib.h"
+#include "platform/MemoryMap.h"
+#include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GeExecutor.h"
+#include "platform/graphics/GfxDrawing.h"
+#include "platform/graphics/GfxLists.h"
+#include "platform/graphics/GfxStates.h"
+#include "platform/graphics/GfxTextures.h"
+#include "render_psp/DisplayListCacheLink.h"
+#include "render_psp/GEFrame.h"
+#include "render_psp/PSPRenderDevice.h"
+#include "render_psp/PSPRenderInterface.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+
+class FMaterialStateFixture : public testing::Test
+{
+public:
+	UPSPRenderDevice* Device = nullptr;
+	FPSPRenderInterface* RI = nullptr;
+	UPackage* Pkg = nullptr;
+	uint32_t Mark = 0;
+	int Names = 0;
+
+	void SetUp() override
+	{
+		PlatformSetManualClock(true, 1000000);
+		StartPackageSystem();
+		RegisterEngineClasses();
+		for (INT i = 0; i < PSPRenderClassCount; i++)
+			PSPRenderClassAccessors[i]();
+		Pkg = UObject::CreatePackage(nullptr, "StateTest");
+		Device = (UPSPRenderDevice*)UObject::ConstructObject(UPSPRenderDevice::GetClassObject(), Pkg, FName("PSP", FNAME_Add), 0);
+		ASSERT_NE(Device, nullptr);
+		SetupGEDefaultState(0);
+		ASSERT_TRUE(Device->Init());
+		RI = GPSPRenderInterface;
+		ASSERT_NE(RI, nullptr);
+	}
+	void TearDown() override
+	{
+		Device->Exit(nullptr);
+		FreeGEDisplayLists();
+		DisplayListCache = nullptr;
+		StopPackageSystem();
+		PlatformGfxInit();
+		// The frames run here leave depth, blend and texture state in the
+		// host graphics engine: later tests start from a fresh one.
+		PlatformGeResetExecutor(PlatformGeEngine());
+		PlatformSetManualClock(false);
+	}
+
+	void Lock()
+	{
+		ASSERT_EQ(Device->Lock(nullptr, nullptr, nullptr), RI);
+		Mark = PlatformGfxListCursor();
+	}
+	void Unlock() { Device->Unlock(RI); }
+	// The words written since the last call.
+	std::vector<uint32_t> Take()
+	{
+		std::vector<uint32_t> Out;
+		uint32_t End = PlatformGfxListCursor();
+		for (; Mark < End; Mark += 4)
+			Out.push_back(*(const uint32_t*)PlatformPtr(Mark & ~UNCACHED_ALIAS_BIT));
+		return Out;
+	}
+	static bool HasWord(const std::vector<uint32_t>& Words, uint32_t Word)
+	{
+		for (uint32_t W : Words)
+			if (W == Word)
+				return true;
+		return false;
+	}
+	static int CountCommand(const std::vector<uint32_t>& Words, uint32_t Command)
+	{
+		int N = 0;
+		for (uint32_t W : Words)
+			N += GeWordCommand(W) == Command ? 1 : 0;
+		return N;
+	}
+	// The argument of the last word of Command, or -1 when there is none.
+	static int64_t LastArg(const std::vector<uint32_t>& Words, uint32_t Command)
+	{
+		int64_t A = -1;
+		for (uint32_t W : Words)
+			if (GeWordCommand(W) == Command)
+				A = GeWordArgument(W);
+		return A;
+	}
+
+	template<class T> T* Make()
+	{
+		char Name[32];
+		snprintf(Name, sizeof(Name), "M%d", Names++);
+		return (T*)UObject::ConstructObject(T::GetClassObject(), Pkg, FName(Name, FNAME_Add), 0);
+	}
+	// A texture whose one mip holds Bytes (kept in memory).
+	UTexture* MakeTexture(BYTE Format, INT USize, INT VSize, const std::vector<BYTE>& Bytes, DWORD Flags = 0)
+	{
+		UTexture* T = Make<UTexture>();
+		T->Format = Format;
+		T->USize = USize;
+		T->VSize = VSize;
+		T->TextureFlags = Flags | TEXF_KeepData;
+		FTextureMip* Mip = new (T->Mips.AddNew()) FTextureMip();
+		Mip->USize = USize;
+		Mip->VSize = VSize;
+		for (BYTE B : Bytes)
+			Mip->DataArray.AddItem(B);
+		return T;
+	}
+	UTexture* SmallTexture(DWORD Flags = 0) { return MakeTexture(TF_RGBA8, 4, 4, std::vector<BYTE>(64, 0x80), Flags); }
+};
