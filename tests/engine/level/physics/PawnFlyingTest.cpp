@@ -2,7 +2,7 @@
 // outside every zone, the water's surface, leaving the water, currents and
 // buoyancy damping.
 #include "engine/level/CollisionHash.h"
-#include "tests/engine/level/physics/PawnPhysicsRoom.h"
+#include "tests/engine/level/physics/PawnWalkRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace
 	constexpr FLOAT WaterTop = 128.f;
 }
 
-using PawnFlying = PawnPhysicsRoom;
+using PawnFlying = PawnWalkRoom;
 
 TEST_F(PawnFlying, FliesUpToItsSpeedAndSlidesAlongAWall)
 {
@@ -25,7 +25,7 @@ TEST_F(PawnFlying, FliesUpToItsSpeedAndSlidesAlongAWall)
 	FLOAT TopSpeed = 0.f;
 	for (INT Frame = 0; Frame < 12; ++Frame)
 	{
-		P->PerformPhysics(PawnPhysicsRoom::Frame);
+		P->PerformPhysics(PawnWalkRoom::Frame);
 		TopSpeed = std::max(TopSpeed, P->Velocity.Size());
 	}
 	ASSERT_EQ(P->Physics, PM_Flying);
@@ -36,9 +36,11 @@ TEST_F(PawnFlying, FliesUpToItsSpeedAndSlidesAlongAWall)
 	// Into the +X wall at an angle: it stays off the wall and keeps
 	// going along it, at the height it flew.
 	P->Acceleration = FVector(1000.f, 1000.f, 0.f);
+	// The wall goes straight to the pawn's "HitWall" (no ducking under).
+	P->PawnMoveFlags |= APawn::bHitWallSkipsController;
 	const FLOAT StartY = P->Location.Y;
 	for (INT Frame = 0; Frame < 30; ++Frame)
-		P->PerformPhysics(PawnPhysicsRoom::Frame);
+		P->PerformPhysics(PawnWalkRoom::Frame);
 	EXPECT_LT(P->Location.X, 512.f - 20.f);
 	EXPECT_GT(P->Location.X, 512.f - 20.f - 4.f);
 	EXPECT_GT(P->Location.Y, StartY + 100.f) << "slid along the wall";
@@ -58,19 +60,19 @@ TEST_F(PawnFlying, OutsideEveryZoneAFlyerIsDestroyedUnlessItsControllerKeepsIt)
 		P->Velocity = FVector(200.f, 0.f, 0.f);
 		P->Region.ZoneNumber = 0;
 		const FVector Before = P->Location;
-		P->DispatchPhysics(PawnPhysicsRoom::Frame, 0);
+		P->DispatchPhysics(PawnWalkRoom::Frame, 0);
 		EXPECT_EQ(P->IsPendingDelete() != 0, !Keep);
 		EXPECT_EQ(P->Location, Before) << "it does not move";
 		P->ActorFlags4 |= AActor::bIgnoreOutOfWorld;
 	}
 }
 
-struct PawnSwimming : public PawnPhysicsRoom
+struct PawnSwimming : public PawnWalkRoom
 {
 	APhysicsVolume* Water = nullptr;
 	void SetUp() override
 	{
-		PawnPhysicsRoom::SetUp();
+		PawnWalkRoom::SetUp();
 		Water = PlaceWater(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, WaterTop));
 	}
 	APhysicsTestPawn* PlaceSwimmer(const TCHAR* Name, FLOAT CentreZ, FLOAT X = 256.f)

@@ -4,7 +4,7 @@
 // dispatch and pending touch.
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"
-#include "tests/engine/level/physics/PawnPhysicsRoom.h"
+#include "tests/engine/level/physics/PawnWalkRoom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ namespace
 	}
 }
 
-using PawnWalking = PawnPhysicsRoom;
+using PawnWalking = PawnWalkRoom;
 
 TEST_F(PawnWalking, ControlledPawnWalksAcrossTheRoomAtItsFloorDistance)
 {
@@ -36,7 +36,7 @@ TEST_F(PawnWalking, ControlledPawnWalksAcrossTheRoomAtItsFloorDistance)
 	FLOAT TopSpeed = 0.f;
 	for (INT Frame = 0; Frame < 60; ++Frame)
 	{
-		P->PerformPhysics(PawnPhysicsRoom::Frame);
+		P->PerformPhysics(PawnWalkRoom::Frame);
 		ASSERT_EQ(P->Physics, PM_Walking) << "frame " << Frame;
 		EXPECT_GE(FloorGap(P), 1.9f - 1e-3f) << "frame " << Frame;
 		EXPECT_LE(FloorGap(P), 2.4f + 1e-3f) << "frame " << Frame;
@@ -118,7 +118,7 @@ TEST_F(PawnWalking, NothingWalksWithoutAController)
 	P->Velocity = FVector(100.f, 0.f, 0.f);
 	P->Acceleration = FVector(1000.f, 0.f, 0.f);
 	const FVector Before = P->Location;
-	P->PerformPhysics(PawnPhysicsRoom::Frame);
+	P->PerformPhysics(PawnWalkRoom::Frame);
 	EXPECT_EQ(P->Location, Before);
 	EXPECT_EQ(P->Velocity, FVector(100.f, 0.f, 0.f));
 }
@@ -163,12 +163,12 @@ TEST_F(PawnWalking, PlayersAccelerationIsCappedByItsInputLength)
 	for (INT Frame = 0; Frame < 60; ++Frame)
 	{
 		P->Acceleration = FVector(100.f, 0.f, 0.f);
-		P->PerformPhysics(PawnPhysicsRoom::Frame);
+		P->PerformPhysics(PawnWalkRoom::Frame);
 		TopSpeed = std::max(TopSpeed, HorizontalSpeed(P));
 		if (Frame >= 30)
 			Sum += HorizontalSpeed(P);
 	}
-	EXPECT_LE(TopSpeed, 101.f + 1000.f * PawnPhysicsRoom::Frame + 0.01f);
+	EXPECT_LE(TopSpeed, 101.f + 1000.f * PawnWalkRoom::Frame + 0.01f);
 	EXPECT_GT(Sum / 30.f, 70.f) << "it keeps going at about the stick's speed";
 }
 
@@ -270,7 +270,7 @@ TEST_F(PawnWalking, BrokenVelocityNeverReachesAMove)
 			APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
 			P->Physics = Mode;
 			P->Velocity = Bad;
-			P->PerformPhysics(PawnPhysicsRoom::Frame);
+			P->PerformPhysics(PawnWalkRoom::Frame);
 			EXPECT_TRUE(std::isfinite(P->Location.X) && std::isfinite(P->Location.Y) && std::isfinite(P->Location.Z));
 			EXPECT_TRUE(std::isfinite(P->Velocity.X) && std::isfinite(P->Velocity.Y) && std::isfinite(P->Velocity.Z));
 			EXPECT_NEAR(P->Location.X, 256.f, 1e-3f);
@@ -311,7 +311,7 @@ TEST_F(PawnWalking, FrameStepKillHeightSparesUncontrolledPawnsOfKillType2)
 			Info->ZoneFlags |= AZoneInfo::bSoftKillHeight;
 		else
 			Info->ZoneFlags &= ~AZoneInfo::bSoftKillHeight;
-		P->PerformPhysics(PawnPhysicsRoom::Frame);
+		P->PerformPhysics(PawnWalkRoom::Frame);
 		if (Case.Heard)
 		{
 			ASSERT_EQ(ProbeEventNames(), "FellOutOfWorld");
@@ -329,7 +329,7 @@ TEST_F(PawnWalking, FrameStepKillHeightSparesUncontrolledPawnsOfKillType2)
 	P->Region.ZoneNumber = 0;
 	ProbeEvents.clear();
 	const FVector Before = P->Location;
-	P->PerformPhysics(PawnPhysicsRoom::Frame);
+	P->PerformPhysics(PawnWalkRoom::Frame);
 	ASSERT_EQ(ProbeEventNames(), "FellOutOfWorld");
 	EXPECT_EQ(ProbeEvents[0].Byte, 0);
 	EXPECT_EQ(P->Location, Before);
@@ -435,6 +435,8 @@ TEST_F(PawnWalking, FallingAtAWallHandsTheRestOfTheStepOn)
 		APhysicsTestPawn* P = PlaceWalker(Flies ? "Flier" : "Faller", 470.f, Flies ? 100.f : 400.f);
 		P->bFallsAtWalls = 1;
 		P->bFliesWhenFalling = Flies;
+		// The wall goes straight to the pawn's "HitWall" (no ducking under).
+		P->PawnMoveFlags |= APawn::bHitWallSkipsController;
 		P->Velocity = FVector(300.f, 0.f, 0.f);
 		P->Acceleration = FVector(1000.f, 0.f, 0.f);
 		const FLOAT StartZ = P->Location.Z;
@@ -468,7 +470,7 @@ struct StepCase
 	bool Climbs;
 };
 
-struct PawnSteps : public PawnPhysicsRoom, public testing::WithParamInterface<StepCase>
+struct PawnSteps : public PawnWalkRoom, public testing::WithParamInterface<StepCase>
 {
 	std::vector<FBspRoom> Rooms() const override { return TwoFloors(GetParam().Height); }
 };
@@ -499,7 +501,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, PawnSteps, testing::Values(StepCase{"Step33", 
 	[](const testing::TestParamInfo<StepCase>& Info) { return std::string(Info.param.Name); });
 
 // A ledge: room B's floor lies 200 below room A's.
-struct PawnLedge : public PawnPhysicsRoom
+struct PawnLedge : public PawnWalkRoom
 {
 	std::vector<FBspRoom> Rooms() const override { return TwoFloors(-200.f); }
 };
@@ -540,7 +542,7 @@ TEST_F(PawnLedge, WalksOffOnlyWhenItsFlagsLetIt)
 		for (INT Frame = 0; Frame < 60 && P->Physics == PM_Walking; ++Frame)
 		{
 			P->Acceleration = FVector(1000.f, 0.f, 0.f);
-			P->PerformPhysics(PawnPhysicsRoom::Frame);
+			P->PerformPhysics(PawnWalkRoom::Frame);
 			FarthestX = std::max(FarthestX, P->Location.X);
 			// The move ends (-1), then the frame step runs the timer on.
 			Stopped = Stopped || ControllerOf(P)->MoveTimer < 0.f;
@@ -567,7 +569,7 @@ TEST_F(PawnLedge, WalksOffOnlyWhenItsFlagsLetIt)
 }
 
 // The ramp room: the floor rises 256 over 1024 along +X.
-struct PawnRamp : public PawnPhysicsRoom
+struct PawnRamp : public PawnWalkRoom
 {
 	std::vector<FBspRoom> Rooms() const override { return {MakeRampRoom(FVector(0.f, 0.f, 0.f), FVector(1024.f, 512.f, 512.f), 256.f, 1)}; }
 };

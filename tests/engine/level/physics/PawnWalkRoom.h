@@ -31,13 +31,17 @@ class APhysicsTestController : public AAIController
 public:
 	FLOAT MoveTimer = 0.f;
 	bool bKeepPawnOutOfWorld = false;
+	// Where the pawn is headed: far along +X, so that the walls it walks
+	// into are walls it is told of.
+	FVector Destination = FVector(100000.f, 0.f, 0.f);
 	APhysicsTestController() {}
+	FVector GetMoveDestination() override { return Destination; }
 	void AdvanceMoveTimer(FLOAT DeltaTime) override { MoveTimer -= DeltaTime; }
 	void EndMoveTimer() override { MoveTimer = -1.f; }
 	bool KeepsPawnOutOfWorld() override { return bKeepPawnOutOfWorld; }
 };
 
-struct PawnPhysicsRoom : public PhysicsRoom
+struct PawnWalkRoom : public PhysicsRoom
 {
 	UClass* PawnClass = nullptr;
 	static constexpr FLOAT Radius = 20.f;

@@ -1,4 +1,4 @@
-#include "tests/engine/level/physics/PawnPhysicsRoom.h"
+#include "tests/engine/level/physics/PawnWalkRoom.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/level/CollisionHash.h"
@@ -26,7 +26,7 @@ void APhysicsTestPawn::CallEvent(UFunction* Function, void* Parms)
 		SetPhysics(PM_Falling, nullptr, FVector(0.f, 0.f, 1.f));
 }
 
-void PawnPhysicsRoom::SetUp()
+void PawnWalkRoom::SetUp()
 {
 	PhysicsRoom::SetUp();
 	PawnClass = MakeScriptClass(Map, "Walker", APhysicsTestPawn::GetClassObject());
@@ -48,7 +48,7 @@ void PawnPhysicsRoom::SetUp()
 		Volume->WalkingFriction = 8.f;
 }
 
-APhysicsTestPawn* PawnPhysicsRoom::PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT Y, FLOAT FloorZ, FLOAT FloorGap, DWORD Bits)
+APhysicsTestPawn* PawnWalkRoom::PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT Y, FLOAT FloorZ, FLOAT FloorGap, DWORD Bits)
 {
 	auto* P = (APhysicsTestPawn*)UObject::ConstructObject(PawnClass, Map, FName(Name), 0);
 	P->Shape = Cylinder;
@@ -66,6 +66,7 @@ APhysicsTestPawn* PawnPhysicsRoom::PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT
 	P->BackSpeedScale = 0.6f;
 	P->CrouchedSpeedScale = 0.5f;
 	P->Mass = 100.f;
+	P->Health = 100;
 	std::string ControllerName = std::string(Name) + "Controller";
 	auto* C = (APhysicsTestController*)UObject::ConstructObject(APhysicsTestController::GetClassObject(), Map,
 		FName(ControllerName.c_str()), 0);
@@ -75,7 +76,7 @@ APhysicsTestPawn* PawnPhysicsRoom::PlaceWalker(const TCHAR* Name, FLOAT X, FLOAT
 	return P;
 }
 
-INT PawnPhysicsRoom::Run(APawn* Pawn, INT Frames, BYTE Mode, FLOAT DeltaTime)
+INT PawnWalkRoom::Run(APawn* Pawn, INT Frames, BYTE Mode, FLOAT DeltaTime)
 {
 	INT Ran = 0;
 	while (Ran < Frames && Pawn->Physics == Mode && !Pawn->IsPendingDelete())
@@ -86,7 +87,7 @@ INT PawnPhysicsRoom::Run(APawn* Pawn, INT Frames, BYTE Mode, FLOAT DeltaTime)
 	return Ran;
 }
 
-APhysicsVolume* PawnPhysicsRoom::PlaceWater(const FVector& Min, const FVector& Max)
+APhysicsVolume* PawnWalkRoom::PlaceWater(const FVector& Min, const FVector& Max)
 {
 	auto* V = (APhysicsVolume*)UObject::ConstructObject(APhysicsVolume::GetClassObject(), Map, FName("Water"), 0);
 	V->OwningLevel = Level;
