@@ -43,6 +43,15 @@ protected:
 // Out of memory while growing engine storage: the engine cannot go on.
 [[noreturn]] void EngineOutOfMemory(QWORD Size, const TCHAR* Tag);
 
+// The fewest bytes one stored element of T takes. A loaded array count that
+// the rest of the archive cannot hold at that size is refused before any
+// storage is reserved for it; element types far larger in memory than their
+// smallest stored form specialise it.
+template<class T> struct TStoredElementBytes
+{
+	static constexpr INT Value = 1;
+};
+
 template<class T> class TArray : public FArray
 {
 public:
@@ -132,7 +141,7 @@ public:
 			Ar << AR_INDEX(Count);
 			A.DestroyAll();
 			A.Num = 0;
-			if (Ar.IsError || Ar.RejectCount(Count, 1))
+			if (Ar.IsError || Ar.RejectCount(Count, TStoredElementBytes<T>::Value))
 			{
 				A.FArray::Empty(sizeof(T), 0);
 				return Ar;

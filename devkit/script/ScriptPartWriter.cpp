@@ -132,9 +132,12 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		if (HasOwnProperty(Class, M.Name))
 			continue;
 		UProperty* P = AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
-		// A fixed array of references (a member of several pointers).
+		// A fixed array of references (a member of several pointers) or
+		// of strings.
 		if (P && M.Kind == NMK_Object && M.Size > (INT)sizeof(UObject*))
 			P->ArrayCount = M.Size / (INT)sizeof(UObject*);
+		if (P && M.Kind == NMK_String && M.Size > (INT)sizeof(FString))
+			P->ArrayCount = M.Size / (INT)sizeof(FString);
 	}
 	// The events, each an empty body that script subclasses override.
 	for (INT i = 0; i < List->EventCount; i++)

@@ -271,6 +271,10 @@ public:
 	// through an actor takes its size back once that actor no longer
 	// touches it. Other actors have nothing to do.
 	virtual void UpdatePassThrough() {}
+	// Offers a noise of Loudness made by this actor to the controllers
+	// whose pawns can hear it. Hearing comes with the controllers'
+	// targeting; until then nobody hears.
+	virtual void BroadcastNoise(FLOAT Loudness) { (void)Loudness; }
 
 	// Ticking (shared by the tick operations of every actor class).
 	// Steps the latent state code: the waiting action's poll, then the code

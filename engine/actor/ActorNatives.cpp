@@ -2,6 +2,9 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/framework/GameStats.h"
+#include "engine/framework/Interactions.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/TexturePool.h"
 
@@ -71,6 +74,12 @@ namespace
 FNativeRow* FindEngineNative(const TCHAR* Name)
 {
 	if (FNativeRow* Row = FindNativeRow(EngineNatives, Name))
+		return Row;
+	if (FNativeRow* Row = FindInteractionNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindStatsActorNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

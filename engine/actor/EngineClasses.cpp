@@ -9,8 +9,13 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Projectors.h"
+#include "engine/framework/Console.h"
+#include "engine/framework/FileLog.h"
+#include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
 #include "engine/framework/Input.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/framework/ScoreBoard.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -31,6 +36,14 @@ namespace
 		UClass* Class = T::GetClassObject();
 		Class->NativeMembers = &T::MemberList;
 		Class->SavedGameRule = Rule;
+		return Class;
+	}
+
+	// The controller registers the polls of its latent waits with it.
+	UClass* RegisterController()
+	{
+		UClass* Class = RegisterListed<AController>();
+		AController::RegisterLatentPolls();
 		return Class;
 	}
 }
@@ -70,7 +83,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UKarmaParamsSkel>,
 	&RegisterListed<ACarriedObject>,
 	&RegisterListed<APawn>,
-	&RegisterListed<AController>,
+	&RegisterController,
 	&RegisterListed<AAIController>,
 	&RegisterListed<APlayerController>,
 	&RegisterListed<ACamera>,
@@ -101,6 +114,14 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,
 	&RegisterListed<UInput>,
+	&RegisterListed<UInteractions>,
+	&RegisterListed<UInteraction>,
+	&RegisterListed<UBaseGUIController>,
+	&RegisterListed<UConsole>,
+	&RegisterListed<UInteractionMaster>,
+	&RegisterListed<AScoreBoard>,
+	&RegisterListed<AFileLog>,
+	&RegisterListed<AGameStats>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -2,6 +2,9 @@
 #include "core/math/Color.h"
 #include "engine/actor/Actor.h"
 
+class AController;
+class APlayerController;
+
 // Actors that hold information rather than things in the world.
 class AInfo : public AActor
 {

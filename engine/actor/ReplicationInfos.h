@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/actor/InfoActors.h"
 
+class ATeamInfo;
+
 // The replicated information actors: the game's, each player's, each
 // team's and each unit's state as every machine of a network game sees
 // it.

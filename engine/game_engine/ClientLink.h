@@ -103,6 +103,44 @@ public:
 		(void)Player;
 		return false;
 	}
+
+	// What the interactions reach of a viewport: its own interaction list
+	// (null reads as an empty list), the output device it is for a command
+	// run on its behalf (null: the log), its pending travel (the URL, with
+	// travel type and items flag 0), its input object (UInput, or null),
+	// and its size as plain fields.
+	virtual TArray<class UInteraction*>* GetViewportInteractions(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual FOutputDevice* GetViewportOutput(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual void SetViewportTravel(UObject* Viewport, const TCHAR* URL)
+	{
+		(void)Viewport;
+		(void)URL;
+	}
+	virtual UObject* GetViewportInput(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual void GetViewportSize(UObject* Viewport, INT& SizeX, INT& SizeY)
+	{
+		(void)Viewport;
+		SizeX = 480;
+		SizeY = 272;
+	}
+	virtual void SetViewportSize(UObject* Viewport, INT SizeX, INT SizeY)
+	{
+		(void)Viewport;
+		(void)SizeX;
+		(void)SizeY;
+	}
 };
 
 // The client as the engine reaches it; never null.

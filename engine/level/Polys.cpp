@@ -32,8 +32,7 @@ void UPolys::Serialize(FArchive& Ar)
 	{
 		INT Count = 0, Capacity = 0;
 		Ar << Count << Capacity;
-		// A stored polygon takes at least 57 bytes (no vertices).
-		if (Ar.IsError || Ar.RejectCount(Count, 57))
+		if (Ar.IsError || Ar.RejectCount(Count, FPOLY_MIN_STORED_BYTES))
 			return;
 		FPoly Scratch;
 		for (INT i = 0; i < Count && !Ar.IsError; i++)

@@ -1,12 +1,20 @@
 #include "engine/pawn/Controllers.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/Random.h"
+#include "core/math/MathGlobals.h"
+#include "core/script/Script.h"
 #include "engine/actor/ConstructAdditions.h"
+#include "engine/actor/GameInfos.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
+#include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
+
+#include <cmath>
 
 IMPLEMENT_CLASS(AController, "Engine", "Controller", CF_NativeReplication | CF_Config)
 IMPLEMENT_CLASS_ADDING(AAIController, "Engine", "AIController", CF_Config)
@@ -16,6 +24,7 @@ IMPLEMENT_CLASS_ADDING(ACamera, "Engine", "Camera", CF_Config)
 #define NATIVE_MEMBER_CLASS AController
 #define NATIVE_MEMBER_NAME "Controller"
 #define NATIVE_MEMBER_FILE "engine/pawn/ControllerMembers.inc"
+#define NATIVE_EVENT_FILE "engine/pawn/ControllerEvents.inc"
 #include "core/object/NativeMemberRows.inc"
 
 #define NATIVE_MEMBER_CLASS AAIController
@@ -66,4 +75,116 @@ void APlayerController::SetPlayer(UObject* InPlayer)
 		SendEvent(FName("InitInputSystem"), nullptr);
 	if (Online && Info && (Info->NetMode == ALevelInfo::NM_ListenServer || Info->NetMode == ALevelInfo::NM_Client))
 		EngineAudioLink->NoteNetworkPlayer();
+}
+
+AActor* AController::GetViewTarget()
+{
+	if (Pawn)
+		return Pawn;
+	return this;
+}
+
+AActor* APlayerController::GetViewTarget()
+{
+	return ViewTarget ? ViewTarget : AController::GetViewTarget();
+}
+
+void AController::RestorePawnView(FLOAT DeltaTime)
+{
+	(void)DeltaTime;
+	if (!Pawn)
+		return;
+	if (OwningLevel)
+		for (INT i = 0; i < OwningLevel->Actors.Num; i++)
+		{
+			AActor* A = OwningLevel->Actors[i];
+			if (!A || !(A->ActorFlags3 & bIsPlayerController))
+				continue;
+			APlayerController* Player = Cast<APlayerController>(A);
+			if (Player && Player->ViewTarget == Pawn)
+				return;
+		}
+	Pawn->PawnFlags1 &= ~APawn::bEyeHeightUpdates;
+	Pawn->EyeHeight = Pawn->BaseEyeHeight;
+}
+
+UBOOL AController::AbortMove()
+{
+	if (!Pawn)
+		return 0;
+	// Bit 25 of the pawn's first flag word keeps a jumping pawn's move
+	// from being stopped.
+	constexpr DWORD bKeepsObstacleJumpOff = 1u << 25;
+	if ((Pawn->PawnFlags1 & APawn::bCanJumpObstacles) && !(Pawn->PawnFlags1 & bKeepsObstacleJumpOff))
+		return 0;
+	MoveTimeLeft = -1.f;
+	return 1;
+}
+
+void AController::AddFatigue(FLOAT Amount)
+{
+	FLOAT Value = Fatigue + Amount;
+	// A value that is no number counts as rested.
+	if (!(Value > 0.f))
+		Value = 0.f;
+	Fatigue = Value > 1.f ? 1.f : Value;
+	// The pawn's weapon takes the new value once weapons exist.
+}
+
+UBOOL AController::IsSameTeam(AController* Other)
+{
+	APlayerReplicationInfo* Own = Cast<APlayerReplicationInfo>(PlayerReplicationInfo);
+	if (!Own || !Other)
+		return 0;
+	APlayerReplicationInfo* Theirs = Cast<APlayerReplicationInfo>(Other->PlayerReplicationInfo);
+	if (!Theirs || !Own->Team)
+		return 0;
+	AGameInfo* Game = Level ? Cast<AGameInfo>(Level->Game) : nullptr;
+	if (!Game || !(Game->GameInfoFlags & AGameInfo::bTeamGame))
+		return 0;
+	if (!(Other->ActorFlags3 & bIsPlayerController) || !Theirs->Team)
+		return 0;
+	return Own->Team->TeamIndex == Theirs->Team->TeamIndex;
+}
+
+bool AController::IsPawnFacingDesired()
+{
+	if (!Pawn)
+		return false;
+	// The yaw as 16 bits, the desired yaw as it stands.
+	const SQWORD Difference = (SQWORD)Pawn->DesiredRotation.Yaw - (SQWORD)(Pawn->Rotation.Yaw & 0xffff);
+	const SQWORD D = Difference < 0 ? -Difference : Difference;
+	return D < FacingTolerance || D >= 65536 - FacingTolerance;
+}
+
+void AController::EndClimbLadder()
+{
+	FStateFrame* Frame = StateFrame;
+	if (!Frame || Frame->LatentAction != LATENT_MoveToward || !Pawn || !MoveGoal)
+		return;
+	if (Pawn->IsOverlapping(MoveGoal, nullptr))
+		Pawn->SetAnchor(Cast<UActorLite>(MoveGoal) ? MoveGoal : nullptr);
+	Frame->LatentAction = 0;
+}
+
+UBOOL AAIController::IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds)
+{
+	constexpr BYTE OwnPeriodFrom = 2;
+	if (Pawn && (Pawn->InterlacedTick & 0x0f) >= OwnPeriodFrom)
+		return Pawn->IsInterlacedTickFrame(Frame, DeltaSeconds);
+	return AController::IsInterlacedTickFrame(Frame, DeltaSeconds);
+}
+
+void AController::RandomSpread(FRotator& Rotation, INT Angle)
+{
+	// The cone's edge straight ahead, turned about the forward axis by a
+	// random roll.
+	const FVector Edge = (GlobalMath.UnitCoords / FRotator(Angle, 0, 0)).XAxis;
+	const FLOAT Roll = RandomFloat() * 65535.f * (2.f * ROTATOR_PI / 65536.f);
+	const FLOAT C = cosf(Roll), S = sinf(Roll);
+	const FVector Local(Edge.X, Edge.Y * C - Edge.Z * S, Edge.Y * S + Edge.Z * C);
+	// Into the frame of the rotation.
+	const FCoords Frame = GlobalMath.UnitCoords / Rotation;
+	const FVector World = Frame.XAxis * Local.X + Frame.YAxis * Local.Y + Frame.ZAxis * Local.Z;
+	Rotation = World.ToRotator();
 }

@@ -1,25 +1,119 @@
 #pragma once
 #include "engine/actor/Actor.h"
 
+class AController;
+// The controller's fixed arrays of references: recent route goals, the
+// route of the last search, and the actors a move steers around.
+typedef AActor* FControllerGoals[4];
+typedef AActor* FControllerRoute[16];
+typedef AActor* FControllerAvoids[2];
+
 // The controllers: what drives a pawn, the computer's and the players'.
-// Their behaviour lives in script and in this folder's later classes;
-// here they carry their registration, their members and the binding of a
-// player.
+// Here they carry their registration and members, possession, the level's
+// controller chain, their tick, the latent waits and the binding of a
+// player; most of their behaviour lives in script.
 class AController : public AActor
 {
 	DECLARE_CLASS(AController, AActor, UObject)
 public:
 #define NATIVE_MEMBER_FILE "engine/pawn/ControllerMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// The latent actions: the poll of each is registered under its number.
+	static constexpr INT LATENT_Sleep = 384;
+	static constexpr INT LATENT_MoveToward = 503;
+	static constexpr INT LATENT_FinishRotation = 509;
+	static constexpr INT LATENT_WaitForLanding = 528;
+	// Seconds a landing wait runs before "LongFall" starts.
+	static constexpr FLOAT LandingWaitSeconds = 4.f;
+	// Yaw units within which a pawn faces its desired yaw.
+	static constexpr INT FacingTolerance = 2000;
 	AController()
 	{}
 
-	// What the pawn asks of its controller. The controller's behaviour
-	// comes later; until then these answer as a controller with a clear
-	// flag word and no move under way would.
+	// Possession. Possess makes NewPawn this controller's pawn: the pawn
+	// it drove before is let go, and so is NewPawn by the controller that
+	// held it. UnPossess lets the pawn go. A pawn and the controller it
+	// names always name each other.
+	void Possess(APawn* NewPawn);
+	void UnPossess();
+
+	// The level's controller chain (the level info's FirstController,
+	// linked through NextControllerLink). Add puts the controller at the
+	// head unless it is in the chain already; Remove unlinks it where it
+	// is. A destroyed controller leaves the chain (and the player
+	// controllers' chain) by itself, so that clearing the references to it
+	// does not cut off those behind it.
+	void AddController();
+	void RemoveController();
+	bool IsInControllerChain();
+
+	// Fatigue grows by Amount within 0..1 (a value that is no number
+	// counts as none); the pawn's weapon will hear of it once weapons
+	// exist.
+	void AddFatigue(FLOAT Amount);
+	// Whether Other is on this controller's team in a team game.
+	UBOOL IsSameTeam(AController* Other);
+	// Whether the pawn faces its desired yaw (within 2000 units).
+	bool IsPawnFacingDesired();
+	// Ends a ladder climb: the move goal becomes the pawn's anchor when
+	// the pawn overlaps it, and the move toward it stops.
+	void EndClimbLadder();
+	// Turns Rotation to a random direction on the cone of half-angle
+	// Angle around it (roll 0): the firing AI's spread.
+	static void RandomSpread(FRotator& Rotation, INT Angle);
+
+	// The poll routines of the waits, run by the state code each tick
+	// with the step in Result.
+	static DWORD FinishRotationPoll(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD WaitForLandingPoll(UObject* Context, FFrame& Stack, void* Result);
+	// Registers the polls under their latent-action numbers.
+	static void RegisterLatentPolls();
+
+	// The controller's own operations, in slot order.
+	virtual FVector UnnamedPointQuery() { return FVector(0.f, 0.f, 0.f); }
+	virtual UBOOL IsHostileTo(APawn* Other)
+	{
+		(void)Other;
+		return 1;
+	}
+	// The pawn, or the controller itself without one.
+	virtual AActor* GetViewTarget();
+	// Whether the controller sees Other; comes with the controllers'
+	// sight, until then nothing is in sight.
+	virtual UBOOL LineOfSightTo(AActor* Other)
+	{
+		(void)Other;
+		return 0;
+	}
+	// The level tick's sight work for a controller due for it: whether it
+	// sees its enemy, and letting the others know its pawn can be seen.
+	// Both come with the controllers' sight and do nothing until then.
+	virtual void CheckEnemyVisible() {}
+	virtual void NotifySeenByOthers() {}
+	// Stops the latent move unless the pawn may jump its obstacle.
+	virtual UBOOL AbortMove();
+
+	// Actor operations.
+	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+	void Destroy() override;
+
+	// Script natives.
+	DECLARE_NATIVE(execJogFatigue)
+	DECLARE_NATIVE(execSameTeamAs)
+	DECLARE_NATIVE(execIsFacingFocus)
+	DECLARE_NATIVE(execStopWaiting)
+	DECLARE_NATIVE(execInLatentExecution)
+	DECLARE_NATIVE(execAddController)
+	DECLARE_NATIVE(execRemoveController)
+	DECLARE_NATIVE(execWaitForLanding)
+	DECLARE_NATIVE(execFinishRotation)
+	DECLARE_NATIVE(execEndClimbLadder)
+
+	// What the pawn asks of its controller.
 	// The controller's flag word (bits 8 and 9 are reach capabilities).
-	virtual DWORD GetControllerFlags() { return 0; }
-	// Whether both of the controller's slow eye-smoothing flags are set.
+	virtual DWORD GetControllerFlags() { return ControllerFlags; }
+	// Whether both of the controller's slow eye-smoothing flags are set;
+	// they come with the game's controllers, none is set until then.
 	virtual bool WantsSlowEyeSmoothing() { return false; }
 	// The pawn's physics runs the move timer (MoveTimer) down each step; a
 	// flying pawn outside every zone is kept when this answers true
@@ -27,16 +121,21 @@ public:
 	virtual void AdvanceMoveTimer(FLOAT DeltaTime) { (void)DeltaTime; }
 	virtual bool KeepsPawnOutOfWorld() { return false; }
 	// The goal of the current move, and the actor a side-step move keeps
-	// facing (none when not side-stepping).
-	virtual AActor* GetMoveGoal() { return nullptr; }
+	// facing (none when not side-stepping; side-steps come with the
+	// steering code).
+	virtual AActor* GetMoveGoal() { return MoveGoal; }
 	virtual AActor* GetSideStepFocus() { return nullptr; }
-	// Called after the pawn's eye height was updated.
-	virtual void RestorePawnView(FLOAT DeltaTime) { (void)DeltaTime; }
+	// Called after the pawn's eye height was updated: unless a player
+	// controller of the level views the pawn, its eye goes back to its
+	// base height and stops updating.
+	virtual void RestorePawnView(FLOAT DeltaTime);
 	// What the pawn's turning asks: the actor looked at and the one
 	// fought, the yaw rate while aiming at the enemy, whether the pawn has
 	// come to face it (latched by SetFacingTarget), and a player's turn
-	// rate (half the yaw rate of its pawn). Until the controller's
-	// behaviour comes there is no focus and no enemy, and every rate is 0.
+	// rate (half the yaw rate of its pawn). These are the game's minds'
+	// own targets and rates (not Focus and Enemy, which the route and
+	// sight code keep): until the minds come there is no target and every
+	// rate is 0.
 	virtual AActor* GetFocusTarget() { return nullptr; }
 	virtual AActor* GetEnemyTarget() { return nullptr; }
 	virtual INT GetAimTurnRate() { return 0; }
@@ -45,21 +144,22 @@ public:
 	virtual INT GetPlayerTurnRate() { return 0; }
 
 	// What the pawn's falling, wall hits and surface walking read and
-	// write of the controller (until its members come they answer as a
-	// controller with them all clear): where it moves the pawn and the
-	// dot below which a wall hit is passed on, the armed jump-apex
-	// notification and its follow-up, whether landings leave the pawn's
-	// reaction alone, the view axis of a surface walker, and the end of the
-	// current move (MoveTimer -1). NotifyPawnHitWall is the native wall-hit
-	// notification, empty in every controller.
-	virtual FVector GetMoveDestination() { return FVector(0.f, 0.f, 0.f); }
+	// write of the controller: where it moves the pawn (Destination) and
+	// the end of the current move (MoveTimeLeft -1); and, answering as a
+	// controller with them all clear until the game's controllers bring
+	// them, the dot below which a wall hit is passed on, the armed
+	// jump-apex notification and its follow-up, whether landings leave the
+	// pawn's reaction alone and the view axis of a surface walker.
+	// NotifyPawnHitWall is the native wall-hit notification, empty in
+	// every controller.
+	virtual FVector GetMoveDestination() { return Destination; }
 	virtual FLOAT GetMinHitWallDot() { return 0.f; }
 	virtual bool IsJumpApexArmed() { return false; }
 	virtual void DisarmJumpApex() {}
 	virtual void ClearJumpApexFollowUp() {}
 	virtual bool SkipsLandingReaction() { return false; }
 	virtual FVector GetSurfaceViewAxis() { return FVector(0.f, 0.f, 0.f); }
-	virtual void EndMoveTimer() {}
+	virtual void EndMoveTimer() { MoveTimeLeft = -1.f; }
 	virtual void NotifyPawnHitWall(FVector HitNormal, AActor* HitActor)
 	{
 		(void)HitNormal;
@@ -79,6 +179,19 @@ public:
 	{}
 	// Sets bIsAIController on a new instance.
 	static void AddConstructed(UObject* Object);
+	// The AI's own view restore comes with its latent moves; until then
+	// it leaves the eye as the update left it.
+	void RestorePawnView(FLOAT DeltaTime) override { (void)DeltaTime; }
+	// Moves a detour point into AdjustLocation and walks to it.
+	void SetAdjustTarget(FVector Target)
+	{
+		ControllerFlags |= bAdjusting;
+		AdjustLocation = Target;
+	}
+	UBOOL IsInfantryOrMind() override { return 1; }
+	// An AI ticks in the frames its pawn ticks in when the pawn has a
+	// tick period of its own.
+	UBOOL IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds) override;
 };
 
 // A controller driven by a player. Every new one carries
@@ -103,6 +216,20 @@ public:
 	// viewport gets "InitInputSystem". The offline build has no network
 	// steps.
 	virtual void SetPlayer(UObject* InPlayer);
+
+	// The player's view restore comes with the player view; until then it
+	// leaves the eye as the update left it.
+	void RestorePawnView(FLOAT DeltaTime) override { (void)DeltaTime; }
+	// The view target, or the controller's own when none is set.
+	AActor* GetViewTarget() override;
+	// Whether the player looks from behind its view target; comes with the
+	// player view, until then never.
+	virtual UBOOL IsInBehindView() { return 0; }
+	UBOOL AbortMove() override { return 0; }
+	// The player's tick: its input and script on the machine that drives
+	// it, the watched view target's view on the server of a remote
+	// player, and its own physics.
+	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
 };
 
 // The camera a viewport looks through when no game gives it a player
@@ -115,3 +242,13 @@ public:
 	ACamera()
 	{}
 };
+
+// The natives of the controllers and of the actor natives that live with
+// them, by their registered names ("int", class, "exec", function), or
+// null.
+struct FNativeRow;
+FNativeRow* FindControllerNative(const TCHAR* Name);
+
+// Whether Object's current state takes Event: always without a state
+// frame or for an event that is not a probe event, else by its probe mask.
+bool StateListensTo(UObject* Object, FName Event);

@@ -188,6 +188,32 @@ public:
 	DECLARE_NATIVE(execForceGoProne)
 	DECLARE_NATIVE(execrotateToward)
 
+	// The pawn's tick, its controller and its destruction.
+	// Whether this pawn is driven from this machine: always in standalone
+	// play; else by its controller (an AI, or a player at a local
+	// viewport).
+	UBOOL IsLocallyControlled() override;
+	// A player's own first-person view of the pawn at a local viewport.
+	bool IsFirstPersonLocalView();
+	// With TickType 1 only a locally controlled pawn ticks; the after-
+	// physics step follows every tick of a live pawn.
+	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+	// A simulated pawn (a client's copy of another's) predicts its move:
+	// along its velocity, onto the ground or into a fall.
+	UBOOL TickSimulated(FLOAT DeltaSeconds) override;
+	// The movement animation, the carried weapon, the eye.
+	void TickAfterPhysics(FLOAT DeltaSeconds) override;
+	// Waits (a deferred tick) for the controller as well as the owner.
+	UBOOL IsOwnerUpdated() override;
+	// "AnimEnd" goes to the controller when it listens, else to the pawn.
+	void NotifyAnimEnd(INT Channel) override;
+	// A destroyed pawn leaves its controller without a pawn.
+	void Destroy() override;
+	// The navigation point the pawn stands at; a new one is also kept as
+	// LastAnchor with the level's time.
+	void SetAnchor(AActor* NewAnchor);
+	DECLARE_NATIVE(execCheckEncroachment)
+
 private:
 	// Whether the pawn placed at Where, resized, would be blocked by
 	// another actor.

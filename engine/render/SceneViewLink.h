@@ -1,0 +1,85 @@
+#pragma once
+#include "core/math/Geometry.h"
+#include "core/math/Matrix.h"
+#include "core/math/Rotator.h"
+
+class UObject;
+class AActor;
+
+// A camera to build a view from: where it stands, where it looks, and its
+// field of view in degrees.
+struct FSceneViewCamera
+{
+	FVector Location;
+	FRotator Rotation;
+	FLOAT FOV;
+};
+
+// What code outside the renderer reaches of a view: a player controller's
+// view fields as the scene reads them (its camera actor, field of view and
+// the camera location and rotation of its last computed view), the camera
+// scene node built for a viewport and its render target from a camera
+// (between the engine's near and far clip distances), and the screen
+// matrices of the viewport's canvas batcher. The renderer installs its own
+// link; until then no controller has a camera actor, every point projects
+// to the origin of clip space and deprojects onto the camera itself, and
+// the batcher's matrices are the identity.
+class FSceneViewLink
+{
+public:
+	virtual ~FSceneViewLink() = default;
+
+	virtual AActor* GetCameraActor(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual FLOAT GetFieldOfView(AActor* Controller)
+	{
+		(void)Controller;
+		return 90.f;
+	}
+	virtual void GetLastView(AActor* Controller, FVector& Location, FRotator& Rotation)
+	{
+		(void)Controller;
+		Location = FVector(0.f, 0.f, 0.f);
+		Rotation = FRotator(0, 0, 0);
+	}
+
+	// Through the camera scene node: a world point to clip space (x, y,
+	// z, w), and a clip-space point back to the world.
+	virtual FPlane Project(UObject* Viewport, const FSceneViewCamera& Camera, const FVector& Point)
+	{
+		(void)Viewport;
+		(void)Camera;
+		(void)Point;
+		return FPlane(0.f, 0.f, 0.f, 1.f);
+	}
+	virtual FVector Deproject(UObject* Viewport, const FSceneViewCamera& Camera, const FPlane& Point)
+	{
+		(void)Viewport;
+		(void)Point;
+		return Camera.Location;
+	}
+
+	// The canvas batcher's matrices between projection space and the
+	// screen's pixels.
+	virtual FMatrix GetProjectionToScreen(UObject* Viewport)
+	{
+		(void)Viewport;
+		return IdentityMatrix;
+	}
+	virtual FMatrix GetScreenToProjection(UObject* Viewport)
+	{
+		(void)Viewport;
+		return IdentityMatrix;
+	}
+
+	// The engine's near clip distance, the first of its two view values.
+	virtual FLOAT GetNearClip() { return 1.f; }
+};
+
+// The renderer's views as the engine reaches them; never null.
+extern FSceneViewLink* SceneViewLink;
+// Installs a link; null puts the do-nothing base back.
+void SetSceneViewLink(FSceneViewLink* Link);
