@@ -361,6 +361,13 @@ TEST_F(PawnWalking, FrameStepRunsTheMoveTimerRecordsTheStepAndPassesTheTouchOn)
 	P->Physics = PM_Flying;
 	P->PerformPhysics(0.05f);
 	EXPECT_EQ(P->PawnFlags1 & APawn::bSimulateGravity, 0u);
+
+	// A controller's own move timer runs down the same way.
+	auto* Mind = (AAIController*)UObject::ConstructObject(AAIController::GetClassObject(), Map, FName("Mind"), 0);
+	Mind->MoveTimeLeft = 1.f;
+	P->Controller = Mind;
+	P->PerformPhysics(0.05f);
+	EXPECT_FLOAT_EQ(Mind->MoveTimeLeft, 0.95f);
 }
 
 TEST_F(PawnWalking, DispatchSkipsShortSlicesLongChainsAndLadders)
