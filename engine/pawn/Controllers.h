@@ -115,6 +115,12 @@ public:
 	// Whether both of the controller's slow eye-smoothing flags are set;
 	// they come with the game's controllers, none is set until then.
 	virtual bool WantsSlowEyeSmoothing() { return false; }
+	// The pawn's physics runs the move timer (MoveTimeLeft) down each step;
+	// a flying pawn outside every zone is kept when this answers true
+	// (bKeepPawnOutOfWorld, which comes with the game's controllers: none
+	// keeps its pawn until then).
+	virtual void AdvanceMoveTimer(FLOAT DeltaTime) { MoveTimeLeft -= DeltaTime; }
+	virtual bool KeepsPawnOutOfWorld() { return false; }
 	// The goal of the current move, and the actor a side-step move keeps
 	// facing (none when not side-stepping; side-steps come with the
 	// steering code).

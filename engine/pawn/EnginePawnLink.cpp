@@ -35,6 +35,11 @@ namespace
 			APawn* Body = Cast<APawn>(Pawn);
 			return Body ? Body->Controller : nullptr;
 		}
+		bool FollowsFloorSlope(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body && Body->FollowsFloorSlope();
+		}
 		bool IsCamera(AActor* Actor) override { return Cast<ACamera>(Actor) != nullptr; }
 	};
 

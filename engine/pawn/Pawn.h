@@ -2,6 +2,8 @@
 #include "engine/actor/Actor.h"
 
 class AController;
+// The surface bytes of a floor hit (FCheckResult::ExtraBytes).
+typedef BYTE FPawnSurfaceBytes[4];
 
 // The physical body of every character: moved by physics, steered by the
 // controller that possesses it, standing, crouched or prone, with an eye
@@ -100,6 +102,23 @@ public:
 	void DispatchPhysics(FLOAT DeltaTime, INT Iterations);
 	// Called after each velocity update of the pawn's physics.
 	virtual void VelocityUpdated() {}
+	// The pawn's frame step: out of the world below the kill height or
+	// outside every zone, the crouch and prone requests, the mode's step,
+	// turning, and one pending touch.
+	void PerformPhysics(FLOAT DeltaTime) override;
+	// The velocity update of walking, flying and swimming: a player's
+	// acceleration capped by its input, braking or turning by friction,
+	// fluid drag, buoyancy, and the speed limit by facing and posture.
+	void ComputeVelocity(FVector AccelDir, FLOAT DeltaTime, FLOAT MaxSpeed, FLOAT Friction, UBOOL bFluid, UBOOL bBrake, UBOOL bBuoyant);
+	// Up 35 units, along, and down again, all with deferred moves; a pawn
+	// blocked from the start does not end up on top of the wall.
+	void StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckResult& Hit) override;
+	// One move in the water; a move that leaves it is clipped back to the
+	// surface, and the answer is the share of the move spent out of it.
+	FLOAT SwimMove(FVector Delta, FCheckResult& Hit);
+	// Where the line from OutOfWater back to InWater crosses the surface of
+	// a water volume (OutOfWater when level geometry or nothing comes first).
+	FVector WaterSurfacePoint(FVector InWater, FVector OutOfWater);
 	// The steps of the pawn's physics modes.
 	void PhysWalking(FLOAT DeltaTime, INT Iterations);
 	void PhysFlying(FLOAT DeltaTime);
@@ -133,14 +152,14 @@ public:
 	void SurfaceStepUp(FVector DesiredDir, FVector Delta, FCheckResult& Hit);
 
 	// The pawn's rotation switches and its turn mode as an enemy. They
-	// join the pawn's flag words with its walking physics; until then a
-	// pawn keeps none of them.
+	// read the pawn's flags; the turn mode is none until the controllers
+	// keep it.
 	// Aligns a walking pawn with the floor (and levels it off the floor).
-	virtual UBOOL FollowsFloorSlope() { return 0; }
+	virtual UBOOL FollowsFloorSlope() { return (PawnFlags1 & bFollowFloorSlope) != 0; }
 	// Turns the roll toward the desired roll and leaves the pitch free.
-	virtual UBOOL TurnsRollToDesired() { return 0; }
+	virtual UBOOL TurnsRollToDesired() { return (PawnFlags2 & bTurnRollToDesired) != 0; }
 	// Computes the rotation but does not apply it.
-	virtual UBOOL HasNoPhysicsRotation() { return 0; }
+	virtual UBOOL HasNoPhysicsRotation() { return (PawnFlags2 & bNoPhysicsRotation) != 0; }
 	// From 2 up, a foe facing this pawn turns at its full rate.
 	virtual BYTE GetEnemyTurnMode() { return 0; }
 

@@ -135,7 +135,7 @@ void PhysicsRoom::SetUp()
 	DecorationClass = MakeScriptClass(Map, "Crate", ADecoration::GetClassObject());
 	FinishScriptClass(DecorationClass);
 
-	Level = MakeRoomsLevel(Map, BoxRoomFixture());
+	Level = MakeRoomsLevel(Map, Rooms());
 	Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("Info"), 0);
 	Info->LevelFlags |= ALevelInfo::bBegunPlay;
 	Info->ActorFlags2 |= AActor::bWorldGeometry;
@@ -150,6 +150,11 @@ void PhysicsRoom::SetUp()
 		Volume->Gravity = FVector(0.f, 0.f, Gravity);
 		Volume->TerminalVelocity = 4000.f;
 	}
+}
+
+std::vector<FBspRoom> PhysicsRoom::Rooms() const
+{
+	return BoxRoomFixture();
 }
 
 void PhysicsRoom::TearDown()

@@ -2,6 +2,7 @@
 // The box room with a level info, and probe actors whose script part
 // answers the physics events: each event is recorded with its parameters,
 // and a "HitWall" handler can stop the actor.
+#include "devkit/bsp/BspBuilder.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
@@ -70,6 +71,9 @@ struct PhysicsRoom : public testing::Test
 
 	void SetUp() override;
 	void TearDown() override;
+	// The rooms of the level's model: the box room unless a fixture builds
+	// another map.
+	virtual std::vector<FBspRoom> Rooms() const;
 	// A probe standing in the room (zone and physics volume found), with
 	// the room's gravity; Bits are added to its collision flags.
 	APhysicsProbe* Place(const TCHAR* Name, const FVector& Location, DWORD Bits, FLOAT Radius = 20.f, FLOAT Height = 20.f);
