@@ -30,7 +30,7 @@ void PawnWalkRoom::SetUp()
 {
 	PhysicsRoom::SetUp();
 	PawnClass = MakeScriptClass(Map, "Walker", APhysicsTestPawn::GetClassObject());
-	for (const TCHAR* Event : {"Falling", "FellOutOfWorld", "HitWall", "Landed"})
+	for (const TCHAR* Event : {"Falling", "FellOutOfWorld", "HitWall", "Landed", "PlayWaiting"})
 	{
 		UFunction* F = MakeFunction(PawnClass, Event, FF_Event);
 		LinkFunction(F);

@@ -595,3 +595,34 @@ TEST_F(PawnRamp, WalksUpTheSlopeAtItsFloorDistance)
 	EXPECT_LT(P->FloorNormal.Z, 0.98f) << "it knows the slope";
 	EXPECT_GT(P->FloorNormal.Z, 0.96f);
 }
+
+// The whole way down: walk off the edge, fall 200 and land walking on the
+// lower floor with the landing event, the landing bob and no vertical speed.
+TEST_F(PawnLedge, WalksOffTheEdgeFallsAndLands)
+{
+	APhysicsTestPawn* P = PlaceWalker("Jumper", 400.f, 256.f);
+	P->PawnMoveFlags = APawn::bWalksOffLedges;
+	P->ActorFlags5 |= AActor::bLivingCharacter;
+	P->Health = 100;
+	P->LandingBob = 0.f;
+	ControllerOf(P)->MoveTimer = 5.f;
+	P->Acceleration = FVector(1000.f, 0.f, 0.f);
+	Run(P, 60);
+	ASSERT_EQ(P->Physics, PM_Falling);
+	const FLOAT EdgeX = P->Location.X;
+	Run(P, 120, PM_Falling);
+	ASSERT_EQ(P->Physics, PM_Walking) << "landed";
+	EXPECT_EQ(ProbeEventNames().rfind("PlayWaiting"), ProbeEventNames().size() - strlen("PlayWaiting"));
+	EXPECT_NE(ProbeEventNames().find("Falling"), std::string::npos);
+	EXPECT_TRUE(P->PawnMoveFlags & APawn::bLandedThisStep);
+	EXPECT_LT(P->LandingBob, 0.f) << "a downward landing bobs the view down";
+	EXPECT_EQ(P->Velocity.Z, 0.f);
+	EXPECT_GT(P->Location.X, EdgeX) << "kept its forward speed through the fall";
+	// The next walking step settles it at its floor distance (standing on
+	// the level, as above: the base operations leave the base to the caller).
+	P->Base = Info;
+	Run(P, 1);
+	EXPECT_GE(FloorGap(P, -200.f), 1.9f - 1e-3f);
+	EXPECT_LE(FloorGap(P, -200.f), 2.4f + 1e-3f);
+	EXPECT_TRUE(Level->Hash->VerifyActorPlacement(Level));
+}
