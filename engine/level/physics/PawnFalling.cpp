@@ -58,13 +58,6 @@ namespace
 		return Parms.ReturnValue != 0;
 	}
 
-	// A plain move of the pawn with a fresh record.
-	void MoveBy(APawn& P, const FVector& Delta, FCheckResult& Hit)
-	{
-		Hit = FCheckResult();
-		P.OwningLevel->MoveActor(&P, Delta, P.Rotation, Hit);
-	}
-
 	// The landing hand-over, with the step-down flag raised around it.
 	void Land(APawn& P, const FCheckResult& Hit, FLOAT RemainingTime, INT Iterations)
 	{
@@ -148,13 +141,13 @@ void APawn::PhysFalling(FLOAT DeltaTime, INT Iterations)
 			FCheckResult Out;
 			OwningLevel->LineCheckFirstHit(Out, this, Feet, Location, DepenetrateFlags, FVector(CollisionRadius, CollisionRadius, 2.f));
 			FCheckResult Lift;
-			MoveBy(*this, FVector(0.f, 0.f, CollisionHeight * (1.f - Out.Time) + 2.f), Lift);
+			MoveWithFreshRecord(*this, FVector(0.f, 0.f, CollisionHeight * (1.f - Out.Time) + 2.f), Lift);
 			if (ActorFlags2 & bDeleted)
 				return;
 		}
 
 		GStepDownInProgress = 1;
-		MoveBy(*this, Adjusted, Hit);
+		MoveWithFreshRecord(*this, Adjusted, Hit);
 		GStepDownInProgress = 0;
 		if (ActorFlags2 & bDeleted)
 			return;
@@ -186,7 +179,7 @@ void APawn::PhysFalling(FLOAT DeltaTime, INT Iterations)
 			FVector Delta = (Adjusted - Hit.Normal * (Adjusted | Hit.Normal)) * (1.f - Hit.Time);
 			if ((Delta | Adjusted) >= 0.f)
 			{
-				MoveBy(*this, Delta, Hit);
+				MoveWithFreshRecord(*this, Delta, Hit);
 				if (ActorFlags2 & bDeleted)
 					return;
 				if (Hit.Time < 1.f)
@@ -202,7 +195,7 @@ void APawn::PhysFalling(FLOAT DeltaTime, INT Iterations)
 					AdjustForTwoWalls(Adjusted.NormalOrZero(), Delta, Hit.Normal, OldHitNormal, Hit.Time);
 					// Straddling two slopes, neither of them walkable.
 					const bool Ditch = OldHitNormal.Z > 0.f && Hit.Normal.Z > 0.f && Delta.Z == 0.f && (Hit.Normal | OldHitNormal) < 0.f;
-					MoveBy(*this, Delta, Hit);
+					MoveWithFreshRecord(*this, Delta, Hit);
 					if (ActorFlags2 & bDeleted)
 						return;
 					if (Ditch || Hit.Normal.Z >= WalkableFloorZ)

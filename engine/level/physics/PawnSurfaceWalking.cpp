@@ -44,12 +44,6 @@ namespace
 
 	bool IsTiny(const FVector& V) { return fabsf(V.X) < TinyComponent && fabsf(V.Y) < TinyComponent && fabsf(V.Z) < TinyComponent; }
 
-	void MoveBy(APawn& P, const FVector& Delta, FCheckResult& Hit)
-	{
-		Hit = FCheckResult();
-		P.OwningLevel->MoveActor(&P, Delta, P.Rotation, Hit);
-	}
-
 	bool Gone(const APawn& P) { return (P.ActorFlags2 & AActor::bDeleted) != 0; }
 
 	void StepAlongSurface(APawn& P, FVector DesiredDir, FVector Delta, FCheckResult& Hit, INT Depth)
@@ -58,15 +52,15 @@ namespace
 		if ((P.FloorNormal | Hit.Normal) < SurfaceWallDot)
 		{
 			// A wall to the current floor: step away from the floor, then on.
-			MoveBy(P, -Down, Hit);
-			MoveBy(P, Delta, Hit);
+			MoveWithFreshRecord(P, -Down, Hit);
+			MoveWithFreshRecord(P, Delta, Hit);
 		}
 		else
 		{
 			// A surface to climb onto.
 			P.FloorNormal = Hit.Normal;
 			Down = P.FloorNormal * -SurfaceStep;
-			MoveBy(P, Delta + FVector(0.f, 0.f, Delta.Size() * Hit.Normal.Z), Hit);
+			MoveWithFreshRecord(P, Delta + FVector(0.f, 0.f, Delta.Size() * Hit.Normal.Z), Hit);
 		}
 		if (Gone(P))
 			return;
@@ -77,7 +71,7 @@ namespace
 				Depth < MaxSurfaceStepDepth)
 			{
 				// Back down, and over the next wall with what that left.
-				MoveBy(P, Down, Hit);
+				MoveWithFreshRecord(P, Down, Hit);
 				if (Gone(P))
 					return;
 				StepAlongSurface(P, DesiredDir, Delta * (1.f - Hit.Time), Hit, Depth + 1);
@@ -98,7 +92,7 @@ namespace
 			Delta = NewSide * (OldSide | Delta) + Axis * (Axis | Delta) + P.FloorNormal * (OldFloor | Delta);
 			if ((Delta | FirstDelta) >= 0.f)
 			{
-				MoveBy(P, Delta, Hit);
+				MoveWithFreshRecord(P, Delta, Hit);
 				if (Gone(P))
 					return;
 				if (Hit.Time < 1.f)
@@ -107,14 +101,14 @@ namespace
 					if (P.Physics == PM_Falling || Gone(P))
 						return;
 					P.AdjustForTwoWalls(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
-					MoveBy(P, Delta, Hit);
+					MoveWithFreshRecord(P, Delta, Hit);
 					if (Gone(P))
 						return;
 				}
 			}
 		}
 		// Back onto the surface.
-		MoveBy(P, Down, Hit);
+		MoveWithFreshRecord(P, Down, Hit);
 	}
 }
 
@@ -180,7 +174,7 @@ void APawn::PhysSpider(FLOAT DeltaTime, INT Iterations)
 		}
 		else
 		{
-			MoveBy(*this, Delta, Hit);
+			MoveWithFreshRecord(*this, Delta, Hit);
 			RemainingTime -= TimeTick;
 			if (Gone(*this))
 				return;
@@ -201,7 +195,7 @@ void APawn::PhysSpider(FLOAT DeltaTime, INT Iterations)
 		if (Floor.Time < 1.f)
 		{
 			FloorNormal = Floor.Normal;
-			MoveBy(*this, FloorNormal * -FloorProbeDepth, Hit);
+			MoveWithFreshRecord(*this, FloorNormal * -FloorProbeDepth, Hit);
 			if (Gone(*this))
 				return;
 			if (Hit.Actor != Base)
@@ -209,7 +203,7 @@ void APawn::PhysSpider(FLOAT DeltaTime, INT Iterations)
 		}
 		else
 		{
-			MoveBy(*this, FloorNormal * -LostFloorRetreat, Hit);
+			MoveWithFreshRecord(*this, FloorNormal * -LostFloorRetreat, Hit);
 			if (Gone(*this))
 				return;
 			if (!SearchFloor(Location, Iterations, DeltaTime, DeltaTime))

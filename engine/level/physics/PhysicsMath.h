@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+struct FCheckResult;
+
 // Whether a rotation rate turns at all: a whole turn per second on an
 // axis counts as none.
 inline bool HasRotationRate(const FRotator& Rate) { return ((Rate.Pitch | Rate.Yaw | Rate.Roll) & 0xFFFF) != 0; }
@@ -28,3 +30,7 @@ inline FVector DisplacementOverTime(const FVector& Displacement, FLOAT Time, con
 	const FVector Result = Displacement * (1.f / Time);
 	return IsFiniteVector(Result) ? Result : Fallback;
 }
+
+// A plain move of the actor by Delta keeping its rotation, into a fresh hit
+// record.
+void MoveWithFreshRecord(AActor& Actor, const FVector& Delta, FCheckResult& Hit);

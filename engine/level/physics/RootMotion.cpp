@@ -34,12 +34,6 @@ namespace
 	}
 
 	INT TurnedBy(FLOAT Rate, FLOAT DeltaTime) { return (INT)truncf(Rate * DeltaTime); }
-
-	void MoveBy(AActor& A, const FVector& Delta, FCheckResult& Hit)
-	{
-		Hit = FCheckResult();
-		A.OwningLevel->MoveActor(&A, Delta, A.Rotation, Hit);
-	}
 }
 
 void AActor::PhysRootMotion(FLOAT DeltaSeconds)
@@ -87,14 +81,14 @@ void AActor::PhysRootMotion(FLOAT DeltaSeconds)
 			if ((Delta | RootDelta) >= 0.f)
 			{
 				const FVector OldHitNormal = Hit.Normal;
-				MoveBy(*this, Delta, Hit);
+				MoveWithFreshRecord(*this, Delta, Hit);
 				if (Hit.Time < 1.f && !(ActorFlags2 & bDeleted))
 				{
 					SendHitWall(Hit.Normal, Hit.Actor);
 					if (ActorFlags2 & bDeleted)
 						return;
 					AdjustForTwoWalls(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
-					MoveBy(*this, Delta, Hit);
+					MoveWithFreshRecord(*this, Delta, Hit);
 				}
 			}
 		}

@@ -4,6 +4,7 @@
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
+#include "engine/level/physics/PhysicsMath.h"
 #include "platform/ImageSection.h"
 
 #include <cmath>
@@ -84,19 +85,14 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 {
 	if (!OwningLevel)
 		return;
-	ULevel* Move = OwningLevel;
-	auto MoveBy = [&](const FVector& By, FCheckResult& Record) {
-		Record = FCheckResult();
-		Move->MoveActor(this, By, Rotation, Record);
-	};
 	const FVector Down = GravDir * STEP_HEIGHT;
 	if (fabsf(Hit.Normal.Z) < STEP_SIDE_WALL_Z)
 	{
-		MoveBy(-Down, Hit);
-		MoveBy(Delta, Hit);
+		MoveWithFreshRecord(*this, -Down, Hit);
+		MoveWithFreshRecord(*this, Delta, Hit);
 	}
 	else
-		MoveBy(Delta + FVector(0.f, 0.f, Delta.Size() * Hit.Normal.Z), Hit);
+		MoveWithFreshRecord(*this, Delta + FVector(0.f, 0.f, Delta.Size() * Hit.Normal.Z), Hit);
 
 	if (Hit.Time < 1.f)
 	{
@@ -104,7 +100,7 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 		{
 			// Down again, and up the next step with what the step down
 			// left of the move (its record is the one the next step reads).
-			MoveBy(Down, Hit);
+			MoveWithFreshRecord(*this, Down, Hit);
 			Delta = Delta * (1.f - Hit.Time);
 			StepDepth++;
 			StepUp(GravDir, DesiredDir, Delta, Hit);
@@ -121,16 +117,22 @@ void AActor::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckR
 		Delta = (Delta - Hit.Normal * (Delta | Hit.Normal)) * (1.f - Hit.Time);
 		if ((Delta | StartDelta) >= 0.f)
 		{
-			MoveBy(Delta, Hit);
+			MoveWithFreshRecord(*this, Delta, Hit);
 			if (Hit.Time < 1.f)
 			{
 				ProcessHitWall(Hit.Normal, Hit.Actor);
 				if (Physics == PM_Falling || (ActorFlags2 & bDeleted))
 					return;
 				AdjustForTwoWalls(DesiredDir, Delta, Hit.Normal, OldHitNormal, Hit.Time);
-				MoveBy(Delta, Hit);
+				MoveWithFreshRecord(*this, Delta, Hit);
 			}
 		}
 	}
-	MoveBy(Down, Hit);
+	MoveWithFreshRecord(*this, Down, Hit);
+}
+
+void MoveWithFreshRecord(AActor& Actor, const FVector& Delta, FCheckResult& Hit)
+{
+	Hit = FCheckResult();
+	Actor.OwningLevel->MoveActor(&Actor, Delta, Actor.Rotation, Hit);
 }
