@@ -36,6 +36,19 @@ public:
 	void Serialize(const TCHAR*, EName) override {}
 };
 
+// A string that collects what is written to it, each text appended as it
+// comes (no line breaks added).
+class FStringOutputDevice : public FString, public FOutputDevice
+{
+public:
+	void Serialize(const TCHAR* Text, EName Event) override
+	{
+		(void)Event;
+		if (Text)
+			*this += Text;
+	}
+};
+
 // Names the current context of warnings (the package or object at work).
 class FContextSupplier
 {

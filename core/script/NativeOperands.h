@@ -25,6 +25,20 @@ inline FRotator ReadRotatorParm(FFrame& Stack)
 	Stack.ReadStructParm(&R, sizeof(R));
 	return R;
 }
+// The same for an operand whose declaration gives a default, which stays
+// when the operand is left out.
+inline FVector ReadVectorParmOr(FFrame& Stack, const FVector& Default)
+{
+	FScriptVector V = {Default.X, Default.Y, Default.Z};
+	Stack.ReadStructParmWithDefault(&V, sizeof(V));
+	return FVector(V.X, V.Y, V.Z);
+}
+inline FRotator ReadRotatorParmOr(FFrame& Stack, const FRotator& Default)
+{
+	FRotator R = Default;
+	Stack.ReadStructParmWithDefault(&R, sizeof(R));
+	return R;
+}
 inline void WriteVector(void* Result, const FVector& V)
 {
 	FScriptVector* Out = (FScriptVector*)Result;

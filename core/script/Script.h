@@ -88,15 +88,20 @@ struct FFrame : public FOutputDevice
 	// ScriptPropertyAddress).
 	INT ReadIntParm();
 	FLOAT ReadFloatParm(FLOAT Default = 0.f); // the default stays when the operand is left out
-	UBOOL ReadBoolParm();
+	UBOOL ReadBoolParm(UBOOL Default = 0);    // the default stays when the operand is left out
 	BYTE ReadByteParm();
 	FName ReadNameParm(FName Default = FName()); // the default stays when the operand is left out
 	UObject* ReadObjectParm();
 	// A struct value of plain data (vectors, rotators): Size bytes into Out.
 	void ReadStructParm(void* Out, INT Size);
-	// A variable to write to: its address (null when it has none), with
+	// The same for a struct of at most 16 bytes whose declaration gives a
+	// default: InOut holds the default, which stays when the operand is
+	// left out.
+	void ReadStructParmWithDefault(void* InOut, INT Size);
+	// A variable to write to: its address (null when it has none, or when
+	// it lacks room for the Bytes the caller reads and writes there), with
 	// ScriptProperty and ScriptPropertyObject describing it.
-	BYTE* ReadVariableParm();
+	BYTE* ReadVariableParm(INT Bytes = 0);
 };
 
 // A string operand: its text, or null when the operand gave none; the

@@ -331,9 +331,9 @@ FLOAT FFrame::ReadFloatParm(FLOAT Default)
 	return V;
 }
 
-UBOOL FFrame::ReadBoolParm()
+UBOOL FFrame::ReadBoolParm(UBOOL Default)
 {
-	UBOOL V = 0;
+	UBOOL V = Default;
 	ReadScalarOperand<4>(*this, &V);
 	return V;
 }
@@ -372,6 +372,19 @@ void FFrame::ReadStructParm(void* Out, INT Size)
 		memmove(Out, ScriptPropertyAddress, (size_t)Size);
 }
 
+void FFrame::ReadStructParmWithDefault(void* InOut, INT Size)
+{
+	if (Size > 16)
+	{
+		ReadStructParm(InOut, Size);
+		return;
+	}
+	if (const BYTE* Variable = TakeVariableOperand(*this, Object, Size))
+		memmove(InOut, Variable, (size_t)Size);
+	else
+		StepScalarOperand(*this, InOut, Size);
+}
+
 BYTE* StepVariableOperand(FFrame& Stack, INT Bytes)
 {
 	ScriptPropertyAddress = nullptr;
@@ -382,9 +395,9 @@ BYTE* StepVariableOperand(FFrame& Stack, INT Bytes)
 	return ScriptPropertyAddress;
 }
 
-BYTE* FFrame::ReadVariableParm()
+BYTE* FFrame::ReadVariableParm(INT Bytes)
 {
-	return ReadVariableOperand(*this);
+	return ReadVariableOperand(*this, Bytes);
 }
 
 void ReadStringOperand(UObject* Context, FFrame& Stack, FStringParm& Parm)

@@ -36,6 +36,11 @@ void AActor::CallEvent(UFunction* Function, void* Parms)
 	UObject::CallEvent(Function, Parms);
 }
 
+void AActor::CreateStateFrame()
+{
+	UObject::CreateStateFrame();
+}
+
 UBOOL AActor::CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack)
 {
 	// The actor channel sends remote calls; until a level serves one,
@@ -244,22 +249,34 @@ UBOOL AActor::PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelPara
 	return 0;
 }
 
-AActor* AActor::GetTopOwner()
+namespace
 {
-	AActor* Top = this;
-	const AActor* Slow = this;
-	INT Steps = 0;
-	while (Top->Owner)
+	// Whether GetTopOwner's climb from Actor would never end: the bases of
+	// actors that do not collide come back on themselves.
+	bool TopOwnerClimbLoops(const AActor* Actor)
 	{
-		Top = Top->Owner;
-		if (++Steps % 2 == 0)
+		const auto Next = [](const AActor* A) -> const AActor* {
+			return (A->ActorFlags4 & AActor::bCollideActors) ? nullptr : A->Base;
+		};
+		const AActor* Slow = Actor;
+		const AActor* Fast = Actor;
+		for (;;)
 		{
-			Slow = Slow->Owner;
-			if (Slow == Top)
-				break;
+			for (INT Step = 0; Step < 2; Step++)
+				if (!(Fast = Next(Fast)))
+					return false;
+			Slow = Next(Slow);
+			if (Slow == Fast)
+				return true;
 		}
 	}
-	return Top;
+}
+
+AActor* AActor::GetTopOwner()
+{
+	if ((ActorFlags4 & bCollideActors) || !Base || TopOwnerClimbLoops(this))
+		return this;
+	return Base->GetTopOwner();
 }
 
 void AActor::BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch)

@@ -109,6 +109,8 @@ public:
 
 	// UObject.
 	void CallEvent(UFunction* Function, void* Parms) override;
+	// The object's state frame, made as every object's is.
+	void CreateStateFrame() override;
 	// The offline build has no remote calls: nothing is absorbed.
 	UBOOL CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack) override;
 	void Destroy() override;
@@ -241,8 +243,10 @@ public:
 	virtual UBOOL PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelParam, BYTE RootMotionMode, FLOAT Rate, FLOAT TweenTime);
 	virtual void BeginReachTest() {}
 	virtual void EndReachTest() {}
-	// The owner at the top of the Owner chain (this actor when it has
-	// none); a chain that comes back on itself ends the walk.
+	// The actor at the top of the Base chain: this actor when it collides
+	// with actors or has no base, else its base's answer. When the climb
+	// would come back on itself (a damaged package) the answer is this
+	// actor.
 	virtual AActor* GetTopOwner();
 	virtual UBOOL IsBrush() { return 0; }
 	virtual UBOOL IsMover() { return 0; }
@@ -326,6 +330,36 @@ public:
 	DECLARE_NATIVE(execGetNearestNavpoint)
 	DECLARE_NATIVE(execConfigureInterlacedTick)
 	DECLARE_NATIVE(execComputeAttenuation)
+	// Placement, collision, drawing and lifetime.
+	DECLARE_NATIVE(execSetLocation)
+	DECLARE_NATIVE(execSetRotation)
+	DECLARE_NATIVE(execMove)
+	DECLARE_NATIVE(execSetBase)
+	DECLARE_NATIVE(execSetOwner)
+	DECLARE_NATIVE(execSetCollision)
+	DECLARE_NATIVE(execSetCollisionSize)
+	DECLARE_NATIVE(execOnlyAffectPawns)
+	DECLARE_NATIVE(execSetDrawType)
+	DECLARE_NATIVE(execSetDrawScale)
+	DECLARE_NATIVE(execSetDrawScale3D)
+	DECLARE_NATIVE(execSetStaticMesh)
+	DECLARE_NATIVE(execGetMeshName)
+	DECLARE_NATIVE(execSpawn)
+	DECLARE_NATIVE(execDestroy)
+	DECLARE_NATIVE(execError)
+	DECLARE_NATIVE(execSetTimer)
+	DECLARE_NATIVE(execConsoleCommand)
+	// Colour operators, profiling clocks and the debug line.
+	DECLARE_NATIVE(execMultiply_ColorFloat)
+	DECLARE_NATIVE(execMultiply_FloatColor)
+	DECLARE_NATIVE(execAdd_ColorColor)
+	DECLARE_NATIVE(execSubtract_ColorColor)
+	DECLARE_NATIVE(execClock)
+	DECLARE_NATIVE(execUnClock)
+	DECLARE_NATIVE(execPerf_Begin)
+	DECLARE_NATIVE(execPerf_End)
+	DECLARE_NATIVE(execPerf_End_us)
+	DECLARE_NATIVE(execDrawDebugLine)
 
 	// Empties the count of phases dealt per tick period, so that the next
 	// actor of each period gets phase 0.
@@ -419,6 +453,17 @@ public:
 	void SetDrawScale3D(const FVector& NewScale3D);
 	void SetStaticMesh(UStaticMesh* NewStaticMesh);
 	void SetDrawType(BYTE NewDrawType);
+	// Turns the actor in place through the level's MoveActor (a zero
+	// delta); false when the level refuses the turn, which leaves the
+	// rotation as it was.
+	UBOOL SetRotation(const FRotator& NewRotation);
+	// Spawns an actor of SpawnClass owned by SpawnOwner, with this actor's
+	// Instigator. A class whose defaults carry bTempInGameObj makes it
+	// under the name "TempInGameObj" and keeps its default Tag; any other
+	// takes SpawnTag when that is not None. Null for a null class or when
+	// the level refuses.
+	AActor* Spawn(UClass* SpawnClass, AActor* SpawnOwner, FName SpawnTag, const FVector& SpawnLocation, const FRotator& SpawnRotation,
+		UBOOL bNoCollisionFail);
 	// The collision hash of the level this actor is in, or null.
 	FCollisionHash* GetCollisionHash() const;
 	// The team byte of a pawn (0 for none), and whether it carries the

@@ -75,6 +75,10 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 {
 	if (FNativeRow* Row = FindNativeRow(EngineNatives, Name))
 		return Row;
+	if (FNativeRow* Row = FindActorPlacementNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindActorSmallNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindInteractionNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindStatsActorNative(Name))

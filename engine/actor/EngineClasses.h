@@ -18,3 +18,7 @@ void RegisterEngineClasses();
 // class, "exec", function), or null.
 struct FNativeRow;
 FNativeRow* FindEngineNative(const TCHAR* Name);
+// The rows of the actor's placement, collision, drawing and lifetime
+// natives, and of its colour, profiling and debug natives.
+FNativeRow* FindActorPlacementNative(const TCHAR* Name);
+FNativeRow* FindActorSmallNative(const TCHAR* Name);

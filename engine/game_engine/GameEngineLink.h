@@ -2,6 +2,7 @@
 #include "core/base/Types.h"
 
 class UPrimitive;
+class FOutputDevice;
 
 // What the launcher's start-up, main loop and system state ask of the game
 // engine. The game engine object (UGameEngine, made from the class that
@@ -48,6 +49,16 @@ public:
 	// owner's collision cylinder), which actors without a mesh use; none
 	// without an engine.
 	virtual UPrimitive* GetDefaultPrimitive() { return nullptr; }
+	// The engine's command interpreter (UEngine::Exec): runs Cmd, writing
+	// what it answers to Ar; whether the command was known. Until the
+	// engine object brings its commands, nothing runs and nothing is
+	// written.
+	virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar)
+	{
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
 
 protected:
 	FLOAT MeasuredTickRate = 0.f;

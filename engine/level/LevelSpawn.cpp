@@ -146,7 +146,9 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 
 	// Creating an object under a name in use would rebuild that object in
 	// place: a live actor, or one waiting to be freed, would be corrupted.
-	if (!InName.IsNone() && UObject::FindObjectByFName(nullptr, GetOuter(), InName))
+	// The temporary-object name is never reused: any number of actors
+	// share it.
+	if (!InName.IsNone() && InName != FName(NAME_TempInGameObj) && UObject::FindObjectByFName(nullptr, GetOuter(), InName))
 		return nullptr;
 	AActor* Actor = Cast<AActor>(UObject::ConstructObject(Class, GetOuter(), InName, 0, Template));
 	if (!Actor)

@@ -233,6 +233,14 @@ public:
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
 };
 
+// One axis of the player's view shake, after the caller has moved Offset
+// on by the frame's time times Rate. Once Offset reaches Limit it stops
+// there and the swing turns: Count swings are left (Count 1 or less ends
+// the shake, all three values 0); a swing too short to make the way back
+// at Rate within the swings left shrinks Limit towards 0, any other
+// reverses it. A Rate of 0 never makes the way back.
+void ShakeAxis(FLOAT& Limit, FLOAT& Offset, FLOAT& Rate, FLOAT& Count);
+
 // The camera a viewport looks through when no game gives it a player
 // controller: a player controller in all but name.
 class ACamera : public APlayerController
