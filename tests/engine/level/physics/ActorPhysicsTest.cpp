@@ -24,16 +24,18 @@ namespace
 	constexpr INT NATIVE_TestAutonomous = 3152;
 	constexpr INT NATIVE_TestMoveSmooth = 3153;
 
-	// A mover link that counts the key-interpolation steps it is asked for.
+	// A mover link that counts the key-interpolation steps that ask for the
+	// mover's keys (it has none).
 	struct FCountingMovers : FMoverLink
 	{
 		INT Steps = 0;
 		bool OnlyWhenSeen = false;
-		void InterpolateKeys(AActor* Mover, FLOAT DeltaSeconds) override
+		bool GetKeyMove(AActor* Mover, FMoverKeyMove& Out) override
 		{
 			(void)Mover;
-			(void)DeltaSeconds;
+			(void)Out;
 			Steps++;
+			return false;
 		}
 		bool RotatesOnlyWhenSeen(AActor* Mover) override
 		{
