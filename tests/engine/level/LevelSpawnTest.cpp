@@ -9,6 +9,7 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/actor/RenderInfo.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/CollisionHash.h"
