@@ -91,7 +91,7 @@ UBOOL AActor::PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelPara
 				const FRotator Turned(0, TurnedYaw(Rotation.Yaw, YawWith, YawWithout), 0);
 				FCheckResult Hit;
 				OwningLevel->MoveActor(this, FVector(0.f, 0.f, 0.f), Turned, Hit);
-				AActor* Controller = (ActorFlags1 & bIsPawn) ? PawnLink->GetController(this) : nullptr;
+				AActor* Controller = IsPawn() ? PawnLink->GetController(this) : nullptr;
 				if (Controller)
 					OwningLevel->MoveActor(Controller, FVector(0.f, 0.f, 0.f), Turned, Hit);
 			}
