@@ -219,7 +219,8 @@ public:
 	}
 	// Poses the skeleton at the channels' current frames, with the root
 	// bone's own motion kept (bRootMotion) or taken out; then the root
-	// bone's position (mesh space) and yaw in that pose.
+	// bone's position in that pose (world axes, from the actor's origin)
+	// and its yaw.
 	virtual void RefreshBones(UObject* Instance, bool bRootMotion)
 	{
 		(void)Instance;
