@@ -83,12 +83,16 @@ enum EFunctionFlags : DWORD
 	FF_Native = 0x00000400,
 	FF_Event = 0x00000800,
 	FF_NotReplicated = 0x00002000,
+	// The same bit as a function's own: a static function, which no
+	// remote call routes.
+	FF_Static = 0x00002000,
 };
 
 // State flags (UState::StateFlags).
 enum EStateFlags : DWORD
 {
 	SF_Auto = 0x00000002,
+	SF_Simulated = 0x00000004,
 };
 
 // Property flags (UProperty::PropFlags).

@@ -238,10 +238,25 @@ DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result);
 UBOOL RunIteratorBody(FFrame& Stack, BYTE* BodyStart);
 void EndIteratorLoop(FFrame& Stack, INT EndOffset);
 
-// Steps the object's state code (its state frame) until the code stops,
-// waits on a latent action or the run is stopped. The actor class's
-// RunStateCode builds its ticks on it.
-void ExecuteStateCode(UObject* Object);
+// What decides between two statements of state code whether the run goes
+// on: asked after each statement that leaves the code running.
+class FStateCodeGate
+{
+public:
+	virtual ~FStateCodeGate() = default;
+	virtual bool ContinueAfterStatement(UObject* Object) = 0;
+};
+
+// Steps the object's state code (its state frame) statement by statement
+// until the code stops, waits on a latent action, the run is stopped or
+// the gate (when given) says so. The actor class's RunStateCode builds its
+// ticks on it.
+void ExecuteStateCode(UObject* Object, FStateCodeGate* Gate = nullptr);
+
+// Runs the one expression at Offset of Node's script on Object, in a frame
+// of its own, and answers its 32-bit value (a replication condition). An
+// offset outside the script answers 0.
+DWORD EvaluateScriptExpression(UObject* Object, UStruct* Node, INT Offset);
 
 // Probe events: the function names 300 ("Spawned") to 363 ("All"); bit
 // (index - 300) of a probe mask.

@@ -413,3 +413,14 @@ DWORD UObject::execDelegateCall(UObject* Context, FFrame& Stack, void* Result)
 		return MissingFunction(Stack, Target, Name);
 	return Target->CallScriptFunction(Stack, Result, Function);
 }
+
+// Replication conditions.
+
+DWORD EvaluateScriptExpression(UObject* Object, UStruct* Node, INT Offset)
+{
+	if (!Object || !Node || !Node->Script || Offset < 0 || Offset >= Node->ScriptSize)
+		return 0;
+	FScriptEntry Run;
+	FFrame Frame(Object, Node, Node->Script + Offset, nullptr);
+	return (DWORD)Frame.ReadIntParm();
+}

@@ -215,7 +215,7 @@ DWORD UObject::execGotoState(UObject* Context, FFrame& Stack, void*)
 
 // State code.
 
-void ExecuteStateCode(UObject* Object)
+void ExecuteStateCode(UObject* Object, FStateCodeGate* Gate)
 {
 	if (!Object || !Object->StateFrame)
 		return;
@@ -226,6 +226,8 @@ void ExecuteStateCode(UObject* Object)
 		if (!Frame || !Frame->Code || Frame->LatentAction || ScriptAborted)
 			break;
 		StepInline(Object, *Frame, DiscardResult);
+		if (Gate && !ScriptAborted && !Gate->ContinueAfterStatement(Object))
+			break;
 	}
 	// A stopped run does not resume where it stopped.
 	if (ScriptAborted && Object->StateFrame)

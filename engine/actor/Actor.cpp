@@ -41,15 +41,6 @@ void AActor::CreateStateFrame()
 	UObject::CreateStateFrame();
 }
 
-UBOOL AActor::CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack)
-{
-	// The actor channel sends remote calls; until a level serves one,
-	// nothing is absorbed and the call runs here.
-	if (IsOfflineBuild())
-		return 0;
-	return UObject::CallRemoteFunction(Function, Parms, Stack);
-}
-
 INT* UActorLite::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel)
 {
 	// The change tests come with replication: nothing is listed yet.
@@ -234,19 +225,6 @@ void AActor::SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor)
 	(void)NewBase;
 	(void)FloorNormal;
 	(void)bNotifyActor;
-}
-
-UBOOL AActor::PlayAnim(INT Channel, FName Sequence, UBOOL bLoop, INT ChannelParam, BYTE RootMotionMode, FLOAT Rate, FLOAT TweenTime)
-{
-	// Animation channels come with the meshes: nothing plays.
-	(void)Channel;
-	(void)Sequence;
-	(void)bLoop;
-	(void)ChannelParam;
-	(void)RootMotionMode;
-	(void)Rate;
-	(void)TweenTime;
-	return 0;
 }
 
 namespace

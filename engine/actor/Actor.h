@@ -91,6 +91,13 @@ public:
 
 	// Role of an actor that owns its state.
 	static constexpr BYTE ROLE_Authority = 4;
+	// The latent actions of the actor's own natives: the poll of each is
+	// registered under its number.
+	static constexpr INT LATENT_FinishInterpolation = 302;
+	static constexpr INT LATENT_Sleep = 384;
+	static constexpr INT LATENT_FinishAnim = 385;
+	// State changes the state code may make in one tick.
+	static constexpr INT MaxStateChangesPerTick = 5;
 	// Physics modes told apart by the engine's own code (14 to 16 push
 	// other actors out of the way).
 	static constexpr BYTE PHYS_None = 0;
@@ -111,7 +118,10 @@ public:
 	void CallEvent(UFunction* Function, void* Parms) override;
 	// The object's state frame, made as every object's is.
 	void CreateStateFrame() override;
-	// The offline build has no remote calls: nothing is absorbed.
+	// Whether a call of a replicated function is kept from running here
+	// (true: absorbed, or sent to the other side), recording it into a
+	// demo on the way. The offline build has no remote calls: nothing is
+	// absorbed.
 	UBOOL CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack) override;
 	void Destroy() override;
 	void Serialize(FArchive& Ar) override;
@@ -282,8 +292,28 @@ public:
 
 	// Ticking (shared by the tick operations of every actor class).
 	// Steps the latent state code: the waiting action's poll, then the code
-	// until it waits or stops.
+	// statement by statement until it waits or stops, at most five state
+	// changes in a tick. A proxy (Role below authority) runs only the code
+	// of simulated states.
 	void RunStateCode(FLOAT DeltaSeconds) override;
+	// The polls of the actor's latent waits, run by the state code each
+	// tick with the step in Result; each ends its wait by clearing the
+	// frame's latent action.
+	static DWORD SleepPoll(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD FinishAnimPoll(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD FinishInterpolationPoll(UObject* Context, FFrame& Stack, void* Result);
+	// Registers the polls under their latent-action numbers.
+	static void RegisterLatentPolls();
+
+	// Remote calls. Records a call of a replicated function into the demo
+	// being recorded, when its condition holds for the demo's viewer.
+	void DemoRecordFunction(UFunction* Function, void* Parms, FFrame* Stack);
+	// Hands a call to the network for Connection (bOpenChannel: open the
+	// actor's channel when it has none).
+	void SendRemoteFunction(UObject* Connection, UFunction* Function, void* Parms, FFrame* Stack, bool bOpenChannel);
+	// Runs the replication condition of Function's topmost declaration on
+	// this actor; its 32-bit value (0: not replicated now).
+	DWORD EvaluateCallCondition(UFunction* Function);
 	// Counts RemainingLifetime down; destroys the actor when it runs out.
 	void TickLifetime(FLOAT DeltaSeconds);
 	// Marks the actor as ticked (or passed over) in this frame of its level.
@@ -360,6 +390,12 @@ public:
 	DECLARE_NATIVE(execPerf_End)
 	DECLARE_NATIVE(execPerf_End_us)
 	DECLARE_NATIVE(execDrawDebugLine)
+	DECLARE_NATIVE(execSleep)
+	DECLARE_NATIVE(execFinishInterpolation)
+	DECLARE_NATIVE(execFinishAnim)
+	DECLARE_NATIVE(execAnimIsInGroup)
+	DECLARE_NATIVE(execSetBoneDirection)
+	DECLARE_NATIVE(execLinkSkelAnim)
 
 	// Empties the count of phases dealt per tick period, so that the next
 	// actor of each period gets phase 0.
@@ -409,9 +445,14 @@ public:
 	// One component turned from Current towards Desired by at most
 	// DeltaRate, by the actor's rotation switches; 0..65535.
 	INT TurnTowards(INT Current, INT Desired, INT DeltaRate) const;
-	// The step of a mover (IsMover): its key interpolation through the
-	// mover link, rotation, and the pending touch.
+	// The step of a mover (IsMover): its key interpolation, rotation, and
+	// the pending touch.
 	void PerformMoverPhysics(FLOAT DeltaSeconds);
+	// The key interpolation of a mover (read through the mover link):
+	// moves it towards its current key by MoveRate for DeltaSeconds, ends
+	// the move with "InterpolateEnd" on arrival, and takes the step's
+	// velocity.
+	void MovingBrickPhysics(FLOAT DeltaSeconds);
 	// Delivers one pending "PostTouch" and unlinks it.
 	void DeliverPendingTouch();
 	// The zone's kill height (2500 lower for a soft one with bSoft) and
@@ -533,3 +574,7 @@ public:
 	// falling from 1 beyond the inner distance to 0 at Radius.
 	static FLOAT ComputeAttenuation(FLOAT Ratio, FLOAT Distance, FLOAT Radius, bool bRising);
 };
+
+// The name rows of the actor's latent and animation-query natives.
+struct FNativeRow;
+FNativeRow* FindActorStateNative(const TCHAR* Name);

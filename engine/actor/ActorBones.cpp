@@ -254,6 +254,6 @@ void AActor::PlaySimAnim()
 	if (IsOfflineBuild() || !Mesh)
 		return;
 	UObject* Instance = GetMeshInstance();
-	MeshLink->PlayAnim(Instance, 0, SimAnim.Sequence, GetSimAnimRate(), GetSimAnimTweenTime(), SimAnim.bLoop != 0);
+	MeshLink->PlayAnim(Instance, 0, SimAnim.Sequence, GetSimAnimRate(), GetSimAnimTweenTime(), SimAnim.bLoop != 0, 0);
 	MeshLink->SetAnimFrame(Instance, 0, GetSimAnimFrame());
 }

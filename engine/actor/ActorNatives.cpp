@@ -85,5 +85,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindActorStateNative(Name))
+		return Row;
 	return FindTextureNative(Name);
 }

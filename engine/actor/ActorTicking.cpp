@@ -192,11 +192,46 @@ UBOOL AActor::IsOwnerUpdated()
 	return 0;
 }
 
+namespace
+{
+	// The state code's watch between statements: it stops once the actor is
+	// being destroyed, and after the last state change a tick allows.
+	class FActorStateCodeGate : public FStateCodeGate
+	{
+	public:
+		FActorStateCodeGate(AActor* InActor, UState* InState) : Actor(InActor),
+																State(InState) {}
+		bool ContinueAfterStatement(UObject* Object) override
+		{
+			(void)Object;
+			if (Actor->ActorFlags2 & AActor::bDeleted)
+				return false;
+			UState* Now = Actor->StateFrame ? Actor->StateFrame->StateNode : nullptr;
+			if (Now != State)
+			{
+				State = Now;
+				if (++Changes >= AActor::MaxStateChangesPerTick)
+					return false;
+			}
+			return true;
+		}
+
+	private:
+		AActor* Actor;
+		UState* State;
+		INT Changes = 0;
+	};
+}
+
 void AActor::RunStateCode(FLOAT DeltaSeconds)
 {
 	FStateFrame* Frame = StateFrame;
 	if (!Frame || !Frame->Code || IsPendingDelete())
 		return;
+	// A proxy runs only the code of simulated states.
+	if (Role < ROLE_Authority && !(Frame->StateNode && (Frame->StateNode->StateFlags & SF_Simulated)))
+		return;
+	UState* State = Frame->StateNode;
 	// A latent action's poll gets the step in its result and ends the wait
 	// by clearing the frame's action.
 	if (Frame->LatentAction > 0 && Frame->LatentAction < NATIVE_TABLE_SIZE)
@@ -208,7 +243,10 @@ void AActor::RunStateCode(FLOAT DeltaSeconds)
 	{
 		Frame->LatentAction = 0;
 	}
-	ExecuteStateCode(this);
+	if (ActorFlags2 & bDeleted)
+		return;
+	FActorStateCodeGate Gate(this, State);
+	ExecuteStateCode(this, &Gate);
 }
 
 void AActor::ConfigureInterlacedTick()

@@ -39,7 +39,15 @@ namespace
 		return Class;
 	}
 
-	// The controller registers the polls of its latent waits with it.
+	// The actor and the controller register the polls of their latent
+	// waits with them.
+	UClass* RegisterActor()
+	{
+		UClass* Class = RegisterListed<AActor>();
+		AActor::RegisterLatentPolls();
+		return Class;
+	}
+
 	UClass* RegisterController()
 	{
 		UClass* Class = RegisterListed<AController>();
@@ -58,7 +66,7 @@ namespace
 // theirs here; each of the others takes its rule in its row when it joins.
 const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UActorLite>,
-	&RegisterListed<AActor>,
+	&RegisterActor,
 	&RegisterListed<AInfo>,
 	&RegisterListed<AZoneInfo>,
 	&RegisterListed<ALevelInfo>,

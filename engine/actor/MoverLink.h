@@ -1,22 +1,50 @@
 #pragma once
-#include "core/base/Types.h"
+#include "core/math/Rotator.h"
+#include "core/math/Vector.h"
 
 class AActor;
 
+// A mover's key move as its physics step reads it: the key it moves to
+// (of MoverKeyCount keys), the keys' offsets and turns from the origin,
+// where the move started, how far it has come (0..1) and at what rate per
+// second, and how it glides (1: eased by time).
+constexpr INT MoverKeyCount = 24;
+struct FMoverKeyMove
+{
+	BYTE CurrentKey = 0;
+	const FVector* KeyOffsets = nullptr;
+	const FRotator* KeyRotations = nullptr;
+	FVector OriginLocation;
+	FRotator OriginRotation;
+	FVector MoveStartLocation;
+	FRotator MoveStartRotation;
+	FLOAT MoveAlpha = 0.f;
+	FLOAT MoveRate = 0.f;
+	BYTE GlideMode = 0;
+};
+
 // What an actor's physics asks of the mover class (AMover) before it
-// exists: the step of its key interpolation and its rotation switch. The
-// mover class installs its own link with SetMoverLink when it registers;
-// until then no key move runs and every mover rotates unseen as well.
+// exists: its key move and its rotation switch. The mover class installs
+// its own link with SetMoverLink when it registers; until then no actor
+// has a key move and every mover rotates unseen as well.
 class FMoverLink
 {
 public:
 	virtual ~FMoverLink() = default;
 
-	// One step of the mover's move between its keys.
-	virtual void InterpolateKeys(AActor* Mover, FLOAT DeltaSeconds)
+	// The mover's key move (both key arrays of MoverKeyCount entries);
+	// false for an actor that is no mover.
+	virtual bool GetKeyMove(AActor* Mover, FMoverKeyMove& Out)
 	{
 		(void)Mover;
-		(void)DeltaSeconds;
+		(void)Out;
+		return false;
+	}
+	// Stores how far the key move has come.
+	virtual void SetMoveAlpha(AActor* Mover, FLOAT MoveAlpha)
+	{
+		(void)Mover;
+		(void)MoveAlpha;
 	}
 	// Whether the mover turns only while it is seen (bRotateOnlyWhenSeen).
 	virtual bool RotatesOnlyWhenSeen(AActor* Mover)

@@ -1,7 +1,10 @@
-// The physics step of movers, whose key moves come with the mover class.
+// The physics step of movers and their key interpolation; the mover's
+// keys are read through the mover link.
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/MoverLink.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Level.h"
 #include "engine/level/physics/PhysicsMath.h"
 
 namespace
@@ -9,6 +12,61 @@ namespace
 	// A mover that turns only while seen stops turning this long after it
 	// was last drawn.
 	constexpr FLOAT UNSEEN_TURN_SECONDS = 2.f;
+	// A key move's step tries again with what is left of the step after
+	// passing its key; a move that keeps failing stops trying after this
+	// many tries.
+	constexpr INT MAX_KEY_MOVE_TRIES = 8;
+
+	// Start + (Target - Start) x Alpha, each component truncated.
+	INT Blend(INT Start, INT Target, FLOAT Alpha)
+	{
+		const FLOAT Value = (FLOAT)Start + ((FLOAT)Target - (FLOAT)Start) * Alpha;
+		return FloatToIntTruncate(Value);
+	}
+}
+
+void AActor::MovingBrickPhysics(FLOAT DeltaSeconds)
+{
+	FMoverKeyMove Move;
+	if (!OwningLevel || !MoverLink->GetKeyMove(this, Move) || !Move.KeyOffsets || !Move.KeyRotations)
+		return;
+	const FVector OldLocation = Location;
+	// The key index stays on the last of the keys.
+	const INT Key = Move.CurrentKey < MoverKeyCount ? Move.CurrentKey : MoverKeyCount - 1;
+	const FVector Target = Move.OriginLocation + Move.KeyOffsets[Key];
+	const FRotator TargetRotation = Move.OriginRotation + Move.KeyRotations[Key];
+	FLOAT Remaining = DeltaSeconds;
+	// A mover without a rate does not move.
+	INT Tries = Move.MoveRate != 0.f ? MAX_KEY_MOVE_TRIES : 0;
+	while ((ActorFlags5 & bInterpolatingMove) && Remaining > 0.f && Tries-- > 0)
+	{
+		FLOAT Alpha = Move.MoveAlpha + Remaining * Move.MoveRate;
+		if (Alpha > 1.f)
+		{
+			Remaining = Remaining * (Alpha - 1.f) / (Alpha - Move.MoveAlpha);
+			Alpha = 1.f;
+		}
+		else
+		{
+			Remaining = 0.f;
+		}
+		const FLOAT Render = Move.GlideMode == 1 ? 3.f * Alpha * Alpha - 2.f * Alpha * Alpha * Alpha : Alpha;
+		const FVector Goal = Move.MoveStartLocation + (Target - Move.MoveStartLocation) * Render;
+		const FRotator GoalRotation(Blend(Move.MoveStartRotation.Pitch, TargetRotation.Pitch, Render),
+			Blend(Move.MoveStartRotation.Yaw, TargetRotation.Yaw, Render), Blend(Move.MoveStartRotation.Roll, TargetRotation.Roll, Render));
+		FCheckResult Hit;
+		if (!OwningLevel->MoveActor(this, Goal - Location, GoalRotation, Hit))
+			continue;
+		Move.MoveAlpha = Alpha;
+		MoverLink->SetMoveAlpha(this, Alpha);
+		if (Alpha == 1.f)
+		{
+			ActorFlags5 &= ~bInterpolatingMove;
+			SendObjectEvent(FName("InterpolateEnd"), nullptr);
+		}
+	}
+	// The step's velocity; a step of no time has none.
+	Velocity = DeltaSeconds > 0.f ? (Location - OldLocation) / DeltaSeconds : FVector(0.f, 0.f, 0.f);
 }
 
 void AActor::PerformMoverPhysics(FLOAT DeltaSeconds)
@@ -22,7 +80,7 @@ void AActor::PerformMoverPhysics(FLOAT DeltaSeconds)
 		PhysProjectile(DeltaSeconds, 0);
 		break;
 	case PM_MovingBrush:
-		MoverLink->InterpolateKeys(this, DeltaSeconds);
+		MovingBrickPhysics(DeltaSeconds);
 		break;
 	case PM_Trailer:
 		PhysTrailer(DeltaSeconds);

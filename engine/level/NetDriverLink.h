@@ -4,6 +4,8 @@
 class UObject;
 class UPackageMap;
 class AActor;
+class UFunction;
+struct FFrame;
 
 // What the level asks of the networking classes (net drivers, connections
 // and their channels, in net/) before they exist. Networking installs its
@@ -50,6 +52,53 @@ public:
 	{
 		(void)Player;
 		return nullptr;
+	}
+	// The first of a (demo) driver's client connections, or null.
+	virtual UObject* GetFirstClientConnection(UObject* Driver)
+	{
+		(void)Driver;
+		return nullptr;
+	}
+	// Whether Player is a network connection (UNetConnection), and the
+	// parent of a child connection (null for any other).
+	virtual bool IsNetConnection(UObject* Player)
+	{
+		(void)Player;
+		return false;
+	}
+	virtual UObject* GetParentConnection(UObject* Connection)
+	{
+		(void)Connection;
+		return nullptr;
+	}
+	// Whether the connection has its control channel (channel 0), whether
+	// that channel is closing, and whether the connection may send now.
+	virtual bool HasControlChannel(UObject* Connection)
+	{
+		(void)Connection;
+		return false;
+	}
+	virtual bool IsControlChannelClosing(UObject* Connection)
+	{
+		(void)Connection;
+		return false;
+	}
+	virtual bool IsReadyToSend(UObject* Connection)
+	{
+		(void)Connection;
+		return false;
+	}
+	// Sends a call of Function on Actor over the connection: its
+	// parameters come from Parms, or from the code of Stack when it is
+	// given; bOpenChannel opens the actor's channel when it has none.
+	virtual void SendRemoteFunction(AActor* Actor, UObject* Connection, UFunction* Function, void* Parms, FFrame* Stack, bool bOpenChannel)
+	{
+		(void)Actor;
+		(void)Connection;
+		(void)Function;
+		(void)Parms;
+		(void)Stack;
+		(void)bOpenChannel;
 	}
 	// The driver forgets a destroyed actor.
 	virtual void NotifyActorDestroyed(UObject* Driver, AActor* Actor)

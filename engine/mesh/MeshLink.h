@@ -167,8 +167,9 @@ public:
 		(void)Out;
 		return false;
 	}
-	// Plays Sequence on Channel and sets the channel's frame.
-	virtual void PlayAnim(UObject* Instance, INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, bool bLoop)
+	// Plays Sequence on Channel (UMeshInstance::PlayAnim, ChannelParam
+	// passed through), and sets the channel's frame.
+	virtual void PlayAnim(UObject* Instance, INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, bool bLoop, INT ChannelParam)
 	{
 		(void)Instance;
 		(void)Channel;
@@ -176,12 +177,109 @@ public:
 		(void)Rate;
 		(void)TweenTime;
 		(void)bLoop;
+		(void)ChannelParam;
 	}
 	virtual void SetAnimFrame(UObject* Instance, INT Channel, FLOAT Frame)
 	{
 		(void)Instance;
 		(void)Channel;
 		(void)Frame;
+	}
+	// A channel's sequence name (None when it plays nothing) and frame.
+	virtual FName GetChannelSequence(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+		return FName();
+	}
+	virtual FLOAT GetChannelFrame(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+		return 0.f;
+	}
+	// A channel that loops, its looping ended (the animation runs out),
+	// and whether it has gone past its last frame.
+	virtual bool IsAnimLooping(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+		return false;
+	}
+	virtual void AnimStopLooping(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+	}
+	virtual bool IsAnimPastLastFrame(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+		return false;
+	}
+	// Poses the skeleton at the channels' current frames, with the root
+	// bone's own motion kept (bRootMotion) or taken out; then the root
+	// bone's position in that pose (world axes, from the actor's origin)
+	// and its yaw.
+	virtual void RefreshBones(UObject* Instance, bool bRootMotion)
+	{
+		(void)Instance;
+		(void)bRootMotion;
+	}
+	virtual FVector GetRootBonePosition(UObject* Instance)
+	{
+		(void)Instance;
+		return FVector(0.f, 0.f, 0.f);
+	}
+	virtual INT GetRootBoneYaw(UObject* Instance)
+	{
+		(void)Instance;
+		return 0;
+	}
+	// Whether the animation Sequence, as the instance finds it, is in the
+	// group Group.
+	virtual bool IsAnimInGroup(UObject* Instance, FName Sequence, FName Group)
+	{
+		(void)Instance;
+		(void)Sequence;
+		(void)Group;
+		return false;
+	}
+	// Skeletal instances (USkeletalMeshInstance): a bone turned (and moved)
+	// by script, blended in by Alpha, in a space.
+	virtual void SetBoneDirection(UObject* Instance, FName Bone, FRotator Turn, FVector Trans, FLOAT Alpha, INT Space)
+	{
+		(void)Instance;
+		(void)Bone;
+		(void)Turn;
+		(void)Trans;
+		(void)Alpha;
+		(void)Space;
+	}
+	// Linked skeletal animations: how many the instance has, the mesh's
+	// default animation and its animation mesh, and the link of one more
+	// (answers whether it was linked).
+	virtual INT GetLinkedAnimCount(UObject* Instance)
+	{
+		(void)Instance;
+		return 0;
+	}
+	virtual UObject* GetDefaultAnim(UObject* Mesh)
+	{
+		(void)Mesh;
+		return nullptr;
+	}
+	virtual UObject* GetDefaultAnimMesh(UObject* Mesh)
+	{
+		(void)Mesh;
+		return nullptr;
+	}
+	virtual bool LinkSkelAnim(UObject* Instance, UObject* Anim, UObject* NewMesh)
+	{
+		(void)Instance;
+		(void)Anim;
+		(void)NewMesh;
+		return false;
 	}
 
 	// Root motion: whether the instance is a skeletal one

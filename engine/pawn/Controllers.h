@@ -18,8 +18,8 @@ class AController : public AActor
 public:
 #define NATIVE_MEMBER_FILE "engine/pawn/ControllerMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
-	// The latent actions: the poll of each is registered under its number.
-	static constexpr INT LATENT_Sleep = 384;
+	// The latent actions: the poll of each is registered under its number
+	// (the actor's own, Sleep among them, come with AActor).
 	static constexpr INT LATENT_MoveToward = 503;
 	static constexpr INT LATENT_FinishRotation = 509;
 	static constexpr INT LATENT_WaitForLanding = 528;
@@ -95,6 +95,10 @@ public:
 
 	// Actor operations.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+	// The FinishAnim wait of a controller is on its pawn's animation: the
+	// channel in the controller's LatentArgument (LatentTime).
+	void StartAnimWait(INT Channel) override;
+	UBOOL IsAnimFinished(INT Channel) override;
 	void Destroy() override;
 
 	// Script natives.

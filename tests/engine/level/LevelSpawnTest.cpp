@@ -10,6 +10,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/Volumes.h"
+#include "engine/actor/RenderInfo.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/CollisionHash.h"

@@ -24,16 +24,18 @@ namespace
 	constexpr INT NATIVE_TestAutonomous = 3152;
 	constexpr INT NATIVE_TestMoveSmooth = 3153;
 
-	// A mover link that counts the key-interpolation steps it is asked for.
+	// A mover link that counts the key-interpolation steps that ask for the
+	// mover's keys (it has none).
 	struct FCountingMovers : FMoverLink
 	{
 		INT Steps = 0;
 		bool OnlyWhenSeen = false;
-		void InterpolateKeys(AActor* Mover, FLOAT DeltaSeconds) override
+		bool GetKeyMove(AActor* Mover, FMoverKeyMove& Out) override
 		{
 			(void)Mover;
-			(void)DeltaSeconds;
+			(void)Out;
 			Steps++;
+			return false;
 		}
 		bool RotatesOnlyWhenSeen(AActor* Mover) override
 		{
@@ -275,6 +277,118 @@ TEST_F(ActorPhysics, MoversStepThroughTheirLink)
 	Door->PerformPhysics(0.1f);
 	EXPECT_EQ(Door->Rotation.Yaw, 200);
 	EXPECT_EQ(Movers.Steps, 1);
+	SetMoverLink(nullptr);
+}
+
+namespace
+{
+	// A mover link with one key move, kept here.
+	struct FKeyedMovers : FMoverLink
+	{
+		FMoverKeyMove Move;
+		FVector Offsets[MoverKeyCount];
+		FRotator Rotations[MoverKeyCount];
+		INT AlphaStores = 0;
+		FKeyedMovers()
+		{
+			Move.KeyOffsets = Offsets;
+			Move.KeyRotations = Rotations;
+		}
+		bool GetKeyMove(AActor* Mover, FMoverKeyMove& Out) override
+		{
+			(void)Mover;
+			Out = Move;
+			return true;
+		}
+		void SetMoveAlpha(AActor* Mover, FLOAT MoveAlpha) override
+		{
+			(void)Mover;
+			Move.MoveAlpha = MoveAlpha;
+			AlphaStores++;
+		}
+	};
+}
+
+TEST_F(ActorPhysics, MoverKeyInterpolation)
+{
+	const FVector Origin(256.f, 256.f, 100.f);
+	FKeyedMovers Movers;
+	SetMoverLink(&Movers);
+	Movers.Offsets[1] = FVector(100.f, 0.f, 0.f);
+	Movers.Rotations[1] = FRotator(0, 1000, 0);
+	Movers.Offsets[23] = FVector(0.f, 40.f, 0.f);
+	Movers.Move.OriginLocation = Origin;
+	Movers.Move.MoveStartLocation = Origin;
+	Movers.Move.CurrentKey = 1;
+	Movers.Move.MoveAlpha = 0.9f;
+	Movers.Move.MoveRate = 1.f;
+	APhysicsProbe* Door = Place("Door", Origin + FVector(90.f, 0.f, 0.f), 0);
+	Door->bActsAsMover = 1;
+	Door->Physics = PM_MovingBrush;
+	Door->ActorFlags5 |= AActor::bInterpolatingMove;
+
+	// 0.9 + 0.5 passes the key: the move stops on it, ends once, and the
+	// 0.4 s left over moves nothing more.
+	Door->PerformPhysics(0.5f);
+	EXPECT_EQ(Door->Location, Origin + FVector(100.f, 0.f, 0.f));
+	EXPECT_EQ(Door->Rotation.Yaw, 1000);
+	EXPECT_EQ(Movers.Move.MoveAlpha, 1.f);
+	EXPECT_EQ(Movers.AlphaStores, 1);
+	EXPECT_FALSE(HasBits(Door->ActorFlags5, AActor::bInterpolatingMove));
+	EXPECT_EQ(ProbeEventNames(), "InterpolateEnd");
+	EXPECT_EQ(ProbeEvents[0].Other, nullptr);
+	EXPECT_NEAR(Door->Velocity.X, 20.f, 1e-4f) << "10 units over the whole 0.5 s step";
+	// Ended: nothing moves, the step has no velocity.
+	Door->PerformPhysics(0.5f);
+	EXPECT_EQ(ProbeEvents.size(), 1u);
+	EXPECT_EQ(Door->Velocity, FVector(0.f, 0.f, 0.f));
+
+	// Gliding eases in: a quarter of the way renders at 3/16 - 2/64.
+	ProbeEvents.clear();
+	Door->ActorFlags5 |= AActor::bInterpolatingMove;
+	Movers.Move.MoveAlpha = 0.f;
+	Movers.Move.GlideMode = 1;
+	Movers.Move.MoveStartLocation = Door->Location = Origin;
+	Door->MovingBrickPhysics(0.25f);
+	EXPECT_NEAR(Door->Location.X, Origin.X + 100.f * (3.f / 16.f - 2.f / 64.f), 1e-3f);
+	EXPECT_NEAR(Door->Rotation.Yaw, 156, 1);
+	EXPECT_TRUE(ProbeEvents.empty());
+	Movers.Move.GlideMode = 0;
+
+	// A key past the last one moves to the last (index 23).
+	Door->Location = Origin;
+	Movers.Move.CurrentKey = 30;
+	Movers.Move.MoveAlpha = 0.f;
+	Door->MovingBrickPhysics(1.f);
+	EXPECT_EQ(Door->Location, Origin + FVector(0.f, 40.f, 0.f));
+	EXPECT_EQ(ProbeEventNames(), "InterpolateEnd");
+
+	// No rate, or no time: no move and no velocity that is no number.
+	ProbeEvents.clear();
+	Movers.Move.CurrentKey = 1;
+	const FLOAT Cases[][2] = {{0.f, 0.5f}, {1.f, 0.f}};
+	for (const auto& C : Cases)
+	{
+		Door->ActorFlags5 |= AActor::bInterpolatingMove;
+		Door->Location = Origin;
+		Movers.Move.MoveAlpha = 0.5f;
+		Movers.Move.MoveRate = C[0];
+		Door->Velocity = FVector(1.f, 1.f, 1.f);
+		Door->MovingBrickPhysics(C[1]);
+		EXPECT_EQ(Door->Location, Origin) << C[0] << " " << C[1];
+		EXPECT_EQ(Door->Velocity, FVector(0.f, 0.f, 0.f));
+		EXPECT_EQ(Movers.Move.MoveAlpha, 0.5f);
+	}
+	EXPECT_TRUE(ProbeEvents.empty());
+
+	// At its key already while a move keeps failing (the door cannot
+	// move): each try leaves the whole step, and the tries stop.
+	Movers.Move.MoveAlpha = 1.f;
+	Movers.Move.MoveRate = 1.f;
+	Door->ActorFlags3 &= ~AActor::bMovable;
+	Door->MovingBrickPhysics(0.5f);
+	EXPECT_TRUE(HasBits(Door->ActorFlags5, AActor::bInterpolatingMove));
+	EXPECT_TRUE(ProbeEvents.empty());
 	SetMoverLink(nullptr);
 }
 

@@ -32,7 +32,7 @@ namespace
 	// The events a probe class answers; HitWall stops the actor.
 	void AddEvents(UClass* Class)
 	{
-		for (const TCHAR* Event : {"HitWall", "Landed", "FellOutOfWorld", "PostTouch", "EndedRotation", "PhysicsChangedFor", "Bump"})
+		for (const TCHAR* Event : {"HitWall", "Landed", "FellOutOfWorld", "PostTouch", "EndedRotation", "PhysicsChangedFor", "Bump", "InterpolateEnd"})
 		{
 			UFunction* F = MakeFunction(Class, Event, FF_Event);
 			LinkFunction(F);
@@ -64,7 +64,7 @@ namespace
 			E.Normal = *(FVector*)Parms;
 		else if (E.Name == "FellOutOfWorld")
 			E.Byte = *(BYTE*)Parms;
-		else if (E.Name == "PostTouch" || E.Name == "PhysicsChangedFor")
+		else if (E.Name == "PostTouch" || E.Name == "PhysicsChangedFor" || E.Name == "InterpolateEnd")
 			E.Other = *(UObject**)Parms;
 		ProbeEvents.push_back(E);
 	}
