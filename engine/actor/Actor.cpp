@@ -257,6 +257,24 @@ AActor* AActor::GetTopOwner()
 	return Base->GetTopOwner();
 }
 
+AActor* AActor::GetOwnerChainTop()
+{
+	AActor* Top = this;
+	const AActor* Slow = this;
+	INT Steps = 0;
+	while (Top->Owner)
+	{
+		Top = Top->Owner;
+		if (++Steps % 2 == 0)
+		{
+			Slow = Slow->Owner;
+			if (Slow == Top)
+				break;
+		}
+	}
+	return Top;
+}
+
 void AActor::BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch)
 {
 	// Listening controllers come with the controllers: nobody hears yet.

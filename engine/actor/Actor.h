@@ -326,6 +326,10 @@ public:
 	// Fires the script event "Tick" with DeltaSeconds.
 	void SendTickEvent(FLOAT DeltaSeconds);
 
+	// The last actor of the Owner chain (this actor when it has no owner);
+	// a chain that comes back on itself ends the walk.
+	AActor* GetOwnerChainTop();
+
 	// Sets bNetDirty (every native setter of a replicated member does).
 	void SetNetDirty() { ActorFlags2 |= bNetDirty; }
 	// Makes the render record stale: the drawn shape or transform changed.

@@ -65,7 +65,7 @@ UBOOL AActor::CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack
 	UObject* ClientConnection = nullptr;
 	if (Role == ROLE_Authority)
 	{
-		AActor* Top = GetTopOwner();
+		AActor* Top = GetOwnerChainTop();
 		if (!(Top->ActorFlags3 & bIsPlayerController))
 			return Absorb;
 		UObject* Player = PawnLink->GetPlayer(Top);

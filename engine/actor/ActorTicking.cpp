@@ -18,26 +18,6 @@ namespace
 	constexpr FLOAT UNSEEN_SECONDS = 5.f;
 	constexpr FLOAT LIFETIME_END = 0.0001f;
 
-	// The last actor of the Owner chain (Actor itself when it has no
-	// owner); a chain that comes back on itself ends the walk.
-	AActor* TopOfOwnerChain(AActor* Actor)
-	{
-		AActor* Top = Actor;
-		const AActor* Slow = Actor;
-		INT Steps = 0;
-		while (Top->Owner)
-		{
-			Top = Top->Owner;
-			if (++Steps % 2 == 0)
-			{
-				Slow = Slow->Owner;
-				if (Slow == Top)
-					break;
-			}
-		}
-		return Top;
-	}
-
 	// The modes without a physics step of their own, which always run the
 	// authoritative tick.
 	bool IsAlwaysAuthoritativePhysics(BYTE Physics)
@@ -127,7 +107,7 @@ UBOOL AActor::Tick(INT TickType, FLOAT DeltaSeconds)
 	else
 	{
 		// A remote player drives this actor; the server runs what it can.
-		AActor* Top = TopOfOwnerChain(this);
+		AActor* Top = GetOwnerChainTop();
 		const bool IsPlayer = (Top->ActorFlags3 & bIsPlayerController) != 0;
 		if ((IsPlayer && Top->IsLocalPlayerController()) || IsAlwaysAuthoritativePhysics(Physics))
 			TickAuthoritative(DeltaSeconds);
