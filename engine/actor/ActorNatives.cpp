@@ -81,5 +81,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindActorTraceNative(Name))
+		return Row;
 	return FindTextureNative(Name);
 }

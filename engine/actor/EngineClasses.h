@@ -18,3 +18,5 @@ void RegisterEngineClasses();
 // class, "exec", function), or null.
 struct FNativeRow;
 FNativeRow* FindEngineNative(const TCHAR* Name);
+// The name rows of the actor's trace, relative placement and bounds natives.
+FNativeRow* FindActorTraceNative(const TCHAR* Name);
