@@ -106,6 +106,8 @@ void APhysicsProbe::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, 
 
 UBOOL APhysicsProbe::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
 {
+	LastTraceFlags = TraceFlags;
+	LastTraceSource = Source;
 	if (bActsAsMover)
 		return (TraceFlags & TRACE_Movers) != 0;
 	return AShapedActor::AcceptsTraceFrom(Source, TraceFlags);
