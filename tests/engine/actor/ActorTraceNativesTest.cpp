@@ -143,6 +143,18 @@ TEST_F(ActorTraces, TraceReportsTheWallOrNothingWithItsOutputs)
 	EXPECT_NEAR(Read(Tracer, HitNormal).X, -1.f, 1e-3f);
 	EXPECT_EQ(*(UObject**)((BYTE*)Tracer + HitMaterial->Offset), nullptr);
 	EXPECT_EQ(*(INT*)((BYTE*)Tracer + HitInfo->Offset), 0);
+
+	// An int variable given for the hit location is too small for a
+	// vector: it is left alone rather than overrun.
+	*(INT*)((BYTE*)Tracer + HitInfo->Offset) = 77;
+	FScriptAssembler Small;
+	Small.Native(NATIVE_TestTrace).Instance(HitInfo).Instance(HitNormal).VectorConst(1000.f, 256.f, 128.f);
+	Skip(Small);
+	Bool(Small, false);
+	Vector(Small, FVector(4.f, 4.f, 4.f));
+	Small.EndParms();
+	EXPECT_EQ(Run<AActor*>(Tracer, Small), Info);
+	EXPECT_EQ(*(INT*)((BYTE*)Tracer + HitInfo->Offset), 77);
 }
 
 TEST_F(ActorTraces, ActorsAreTracedWhenTheTracerCollidesUnlessToldOtherwise)
