@@ -75,6 +75,9 @@ void AActor::Destroy()
 		EngineDeleteBlock(RenderInfo);
 	}
 	RenderInfo = nullptr;
+	if (HardAttachMatrix)
+		EngineDeleteBlock(HardAttachMatrix);
+	HardAttachMatrix = nullptr;
 	// The light record belongs to the renderer, which gives it back.
 	LightRenderInfo = nullptr;
 	if (ActorFlags4 & bCollideActors)
@@ -210,21 +213,6 @@ FLOAT AActor::GetBrightness(FLOAT Scale)
 {
 	const FLOAT Base = SoundVolume / 255.f;
 	return (ActorFlags4 & bFullBrightness) ? Base : Scale * Base;
-}
-
-UBOOL AActor::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
-{
-	(void)Source;
-	return (TraceFlags & TRACE_SkipModel) == 0;
-}
-
-void AActor::SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor)
-{
-	// Standing on and hanging from other actors comes with the base
-	// operations; until then an actor keeps its base.
-	(void)NewBase;
-	(void)FloorNormal;
-	(void)bNotifyActor;
 }
 
 namespace

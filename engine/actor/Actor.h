@@ -171,12 +171,16 @@ public:
 	virtual FMatrix GetLocalToWorldMatrix() const;
 	virtual FMatrix GetWorldToLocalMatrix() const;
 	virtual void ReleaseResources() {}
-	// Whether a check or move of Source with TraceFlags may consider this
-	// actor: refused when the flags ask for it (0x80000).
+	// Whether a check or move of Source (null for none) with TraceFlags may
+	// hit this actor, by the actor's trace flags and kind.
 	virtual UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags);
 	virtual UPrimitive* GetPrimitive(UBOOL bAlternate);
 	virtual void NotifyBump(AActor* Other);
-	// Stands this actor on NewBase (or frees it with null).
+	// Stands this actor on NewBase (or frees it with null): leaves the old
+	// base's attached list ("Detach" to it), records where it sits relative
+	// to the new one and joins its list ("Attach"), then "BaseChange" when
+	// bNotifyActor. A base that stands on this actor is refused; the same
+	// base again sends nothing. FloorNormal is a pawn's.
 	virtual void SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor);
 	virtual void NotifyAnimEnd(INT Channel);
 	virtual void AdvanceAnimation(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
@@ -351,6 +355,22 @@ public:
 	void StopSoundsOfActor(AActor* Actor, FLOAT FadeTime);
 	// Traces a little way down and stands the actor on what it finds.
 	void FindFloorBase();
+	// The first hit of a line (a swept box with a non-zero Extent) from
+	// Start to End, as this actor's scripts and native code trace: the
+	// flags come from bTraceActors, the two options, whether HitMaterial
+	// is asked for, TraceMode (0 movement, 3 plain, others sight) and
+	// bTracePawns. The source is SourceActor, else this actor (a
+	// controller traces as its pawn). Each output may be null; the result
+	// is the actor hit (the level's info for its geometry), or null.
+	AActor* Trace(FVector* HitLocation, FVector* HitNormal, const FVector& End, const FVector& Start, UBOOL bTraceActors,
+		const FVector& Extent, UMaterial** HitMaterial, UBOOL bTraceOption1, UBOOL bTraceOption2, INT* HitInfo, AActor* SourceActor,
+		BYTE TraceMode, UBOOL bTracePawns);
+	// Places the actor relative to its bone or base; false when it has
+	// neither or the level refused the move.
+	bool SetRelativeLocation(const FVector& NewLocation);
+	bool SetRelativeRotation(const FRotator& NewRotation);
+	// The drawn bounding sphere in the world (centre in X, Y, Z, radius W).
+	FSphere GetRenderBoundingSphere();
 	// Fires the script event Name, when the class has it, through the
 	// event gate.
 	void SendEvent(FName Name, void* Parms);
@@ -400,6 +420,12 @@ public:
 	DECLARE_NATIVE(execAnimIsInGroup)
 	DECLARE_NATIVE(execSetBoneDirection)
 	DECLARE_NATIVE(execLinkSkelAnim)
+	// Traces, relative placement and drawn bounds (ActorTraceNatives.cpp).
+	DECLARE_NATIVE(execTrace)
+	DECLARE_NATIVE(execFastTrace)
+	DECLARE_NATIVE(execSetRelativeLocation)
+	DECLARE_NATIVE(execSetRelativeRotation)
+	DECLARE_NATIVE(execGetRenderBoundingSphere)
 
 	// Empties the count of phases dealt per tick period, so that the next
 	// actor of each period gets phase 0.

@@ -87,5 +87,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindActorStateNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindActorTraceNative(Name))
+		return Row;
 	return FindTextureNative(Name);
 }

@@ -107,17 +107,18 @@ DWORD AActor::execOnlyAffectPawns(UObject* Context, FFrame& Stack, void* Result)
 	AActor* Self = (AActor*)Context;
 	const bool B = Stack.ReadBoolParm() != 0;
 	P_FINISH;
-	if (!HasBits(Self->ActorFlags4, bCollideActors) || B == HasBits(Self->ActorFlags4, bOnlyAffectPawns))
+	if (!HasBits(Self->ActorFlags4, bCollideActors) || B == HasBits(Self->ActorFlags2, bOnlyPawnsOverlap))
 		return NR_NoValue;
+	// The pawns-only flag is the one the overlap and trace tests read.
 	// Leaving and entering collision again files the actor and its touches
 	// under the new setting.
 	const bool BlockActors = HasBits(Self->ActorFlags4, bBlockActors);
 	const bool BlockPlayers = HasBits(Self->ActorFlags4, bBlockPlayers);
 	Self->SetCollision(false, BlockActors, BlockPlayers);
 	if (B)
-		Self->ActorFlags4 |= bOnlyAffectPawns;
+		Self->ActorFlags2 |= bOnlyPawnsOverlap;
 	else
-		Self->ActorFlags4 &= ~bOnlyAffectPawns;
+		Self->ActorFlags2 &= ~bOnlyPawnsOverlap;
 	Self->SetCollision(true, BlockActors, BlockPlayers);
 	return NR_NoValue;
 }

@@ -12,6 +12,10 @@ public:
 	{}
 	// Clears StaticMeshActorWord on a new instance.
 	static void AddConstructed(UObject* Object);
+	// Movement checks pass through what does not block players, sight
+	// checks through what does not block sight; the flagged static-mesh
+	// checks take only the actors flagged for them. Then as any actor.
+	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;
 };
 
 class AStaticMeshActorDestroy : public AStaticMeshActor

@@ -48,11 +48,16 @@ public:
 	{}
 
 	UBOOL IsVolume() override { return 1; }
+	// Volume checks (0x8) find volumes; other traces only those flagged
+	// for them or, as level geometry, those asking for it (0x80).
+	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;
 	void CheckVolumeTouches() override {}
 	void CheckPhysicsVolumes(TArray<AActor*>& Volumes) override { (void)Volumes; }
 
 	// Whether Point lies inside the brush; without a brush, nothing does.
 	bool Encompasses(const FVector& Point);
+
+	DECLARE_NATIVE(execEncompasses)
 };
 
 // A volume that stops actors.

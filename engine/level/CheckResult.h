@@ -50,7 +50,12 @@ enum ETraceFlags : DWORD
 	TRACE_StopAtFirstHit = 0x200,
 	TRACE_SingleResult = 0x400,
 	TRACE_Material = 0x1000,
+	// A visible-geometry check: actors drawn as a mesh or static mesh are
+	// taken whatever else they are.
+	TRACE_VisibleGeometry = 0x2000,
 	TRACE_Projectile = 0x4000,
+	// The first caller option of AActor::Trace, passed on to the checks.
+	TRACE_CallerOption = 0x10000,
 	TRACE_Touches = 0x20000,
 	// A world-only probe: the level's model is left out, and every actor's
 	// base trace filter refuses it.
@@ -58,6 +63,12 @@ enum ETraceFlags : DWORD
 	TRACE_FlaggedBlockers = 0x100000,
 	TRACE_SourcePawn = 0x200000,
 	TRACE_HitZones = 0x2000000,
+	// Static mesh actors are taken only when flagged for it.
+	TRACE_FlaggedStaticMeshes = 0x4000000,
+	// The same bits by what the acceptance tests make of them: a sight
+	// check (line of sight, target picking) and a movement or reach check.
+	TRACE_Sight = TRACE_FlaggedBlockers,
+	TRACE_Movement = TRACE_SourcePawn,
 
 	TRACE_World = TRACE_Movers | TRACE_Level | TRACE_LevelGeometry,
 	TRACE_AllColliding = TRACE_Pawns | TRACE_Movers | TRACE_Level | TRACE_Volumes | TRACE_Others | TRACE_LevelGeometry,

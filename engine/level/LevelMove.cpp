@@ -186,7 +186,7 @@ namespace
 			FCheckResult OtherHit;
 			if (HasBits(Other->ActorFlags3, AActor::bHardAttach) && !HasBits(Other->ActorFlags4, AActor::bBlockActors | AActor::bBlockPlayers))
 			{
-				const FMatrix M = (Other->BoneRelativeMatrix ? *Other->BoneRelativeMatrix : IdentityMatrix) * NewLocalToWorld;
+				const FMatrix M = (Other->HardAttachMatrix ? *Other->HardAttachMatrix : IdentityMatrix) * NewLocalToWorld;
 				const FCoords Frame(FVector(M.M[3][0], M.M[3][1], M.M[3][2]), FVector(M.M[0][0], M.M[1][0], M.M[2][0]),
 					FVector(M.M[0][1], M.M[1][1], M.M[2][1]), FVector(M.M[0][2], M.M[1][2], M.M[2][2]));
 				const FRotator NewRot = (GlobalMath.UnitCoords * Frame).ToRotator();

@@ -103,7 +103,7 @@ namespace
 	{
 		Actor->RenderInfo = nullptr;
 		Actor->LightRenderInfo = nullptr;
-		Actor->BoneRelativeMatrix = nullptr;
+		Actor->HardAttachMatrix = nullptr;
 		Actor->CachedDisplayList = nullptr;
 		Actor->MeshInstance = nullptr;
 		Actor->DeletedNext = nullptr;

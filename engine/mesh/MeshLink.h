@@ -159,6 +159,15 @@ public:
 		(void)Alpha;
 		(void)Time;
 	}
+	// The instance's mesh-to-world matrix (the mesh's own placement of
+	// its owner); false when the instance cannot tell, and the owner's
+	// local-to-world matrix stands.
+	virtual bool GetMeshToWorld(UObject* Instance, FMatrix& Out)
+	{
+		(void)Instance;
+		(void)Out;
+		return false;
+	}
 	// The bone's world frame; false when the bone is unknown.
 	virtual bool GetBoneCoords(UObject* Instance, FName Bone, FCoords& Out)
 	{

@@ -24,10 +24,12 @@ UBOOL APawn::IsSameTeam(APawn* Other)
 
 UBOOL APawn::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
 {
-	(void)Source;
-	constexpr DWORD VisibleGeometryCheck = 0x2000;
 	constexpr BYTE DT_StaticMesh = 8;
-	if ((TraceFlags & VisibleGeometryCheck) && StaticMesh && DrawType == DT_StaticMesh)
+	if (!(ActorFlags4 & bFlag100TraceTarget) && (TraceFlags & TRACE_ShadowCast))
+		return 0;
+	if ((ActorFlags2 & bOnlyPawnsOverlap) && Source && !Source->IsPawn())
+		return 0;
+	if ((TraceFlags & TRACE_VisibleGeometry) && StaticMesh && DrawType == DT_StaticMesh)
 		return 1;
 	return (TraceFlags & TRACE_Pawns) != 0;
 }

@@ -80,7 +80,8 @@ public:
 	// Only checks that ask for pawns consider one (a visible-geometry check
 	// also takes a pawn drawn as a static mesh): world-geometry checks, a
 	// free-spot search among them, pass through every pawn, the searching
-	// one too.
+	// one too. Checks for flagged targets (0x100) need bFlag100TraceTarget;
+	// a pawn that only affects pawns is passed through by other sources.
 	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;
 	virtual void UnnamedPawnHookB() {}
 	// The walking view bob; Y is the view's sideways axis.

@@ -243,15 +243,15 @@ TEST_F(ActorPlacementNatives, OnlyAffectPawnsNeedsCollisionAndKeepsTheBlockingFl
 	};
 	Self->SetCollision(false, true, false);
 	Switch(true);
-	EXPECT_FALSE(Self->ActorFlags4 & AActor::bOnlyAffectPawns) << "an actor without collision is left alone";
+	EXPECT_FALSE(Self->ActorFlags2 & AActor::bOnlyPawnsOverlap) << "an actor without collision is left alone";
 
 	Self->SetCollision(true, true, false);
 	Switch(true);
-	EXPECT_TRUE(Self->ActorFlags4 & AActor::bOnlyAffectPawns);
+	EXPECT_TRUE(Self->ActorFlags2 & AActor::bOnlyPawnsOverlap);
 	EXPECT_EQ(Self->ActorFlags4 & (AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers),
 		(DWORD)(AActor::bCollideActors | AActor::bBlockActors));
 	Switch(false);
-	EXPECT_FALSE(Self->ActorFlags4 & AActor::bOnlyAffectPawns);
+	EXPECT_FALSE(Self->ActorFlags2 & AActor::bOnlyPawnsOverlap);
 	EXPECT_TRUE(Self->ActorFlags4 & AActor::bCollideActors);
 }
 

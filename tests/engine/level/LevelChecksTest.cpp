@@ -169,6 +169,9 @@ TEST_F(LevelChecks, WorldModelIsSweptOnlyWithABoxAndShortensTheActorQuery)
 	Level->Hash->RemoveActor(Front);
 	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(505.f, 256.f, 256.f), Box, 0, Info, nullptr));
 	EXPECT_EQ(Hit.Actor, Info);
+	// The point check asks the actors for world geometry alone (0x86).
+	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(WallStop + 15.f, 256.f, 256.f), FVector(1.f, 1.f, 1.f), 0, nullptr, nullptr));
+	Near->ActorFlags2 |= AActor::bWorldGeometry;
 	EXPECT_TRUE(Level->PointCheckFirstHit(Hit, FVector(WallStop + 15.f, 256.f, 256.f), FVector(1.f, 1.f, 1.f), 0, nullptr, nullptr));
 	EXPECT_EQ(Hit.Actor, Near);
 	EXPECT_FALSE(Level->PointCheckFirstHit(Hit, FVector(100.f, 100.f, 256.f), Box, 0, Info, nullptr));
@@ -189,8 +192,10 @@ TEST_F(LevelChecks, ShadowTracesPassPortalSurfaces)
 	EXPECT_TRUE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box)) << "a shadow passes a portal";
 	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, TRACE_AllColliding, Box)) << "other traces stop at it";
 	EXPECT_EQ(Hit.Actor, Info);
-	// What lies beyond the portal still casts the shadow.
+	// What lies beyond the portal still casts the shadow, when it is
+	// flagged for these traces.
 	AShapedActor* Beyond = NewActor(FVector(700.f, 256.f, 256.f));
+	Beyond->ActorFlags4 |= AActor::bFlag100TraceTarget;
 	EXPECT_FALSE(Level->LineCheckFirstHit(Hit, nullptr, End, Start, Shadow, Box));
 	EXPECT_EQ(Hit.Actor, Beyond);
 	EXPECT_GT(Hit.Location.X, 600.f);
@@ -210,7 +215,8 @@ TEST_F(LevelChecks, TraceFlagsChooseWhatTheActorQueryHits)
 		{AActor::bBlockExtentTraces, false, TRACE_AllColliding, false},
 		{AActor::bBlockExtentTraces, true, TRACE_AllColliding, true},
 		{AActor::bBlockRayTraces, true, TRACE_AllColliding, false},
-		{0, false, TRACE_ShadowCast, true},
+		{AActor::bFlag100TraceTarget, false, TRACE_ShadowCast, true},
+		{0, false, TRACE_ShadowCast, false},
 		{AActor::bBlockPlayers, false, TRACE_AllColliding, false},
 		{AActor::bBlockPlayers, false, TRACE_AllColliding | TRACE_SourcePawn, true},
 		{AActor::bBlockFlaggedTraces, true, TRACE_AllColliding, false},
@@ -315,7 +321,9 @@ TEST_F(LevelChecks, OverlapsEncroachmentAndFreeSpots)
 	EXPECT_EQ(A->Rotation.Yaw, 2);
 	Mark.Pop();
 
-	// A zero extent at a blocked point finds no spot and does not move it.
+	// A zero extent at a blocked point finds no spot and does not move it
+	// (the spot checks ask for world geometry).
+	A->ActorFlags2 |= AActor::bWorldGeometry;
 	FVector Spot(0.f, 0.f, 0.f);
 	EXPECT_FALSE(Level->FindFreeSpot(FVector(0.f, 0.f, 0.f), Spot, nullptr));
 	EXPECT_EQ(Spot.X, 0.f);
@@ -394,7 +402,8 @@ TEST_F(LevelChecks, NearestNavigationEntryAskedToBeVisibleSkipsOneBehindABlocker
 	AShapedActor* Seeker = NewActor(FVector(0.f, 0.f, 0.f), 10.f, 10.f, 0);
 	AShapedActor* Hidden = NewActor(FVector(200.f, 0.f, 0.f), 10.f, 10.f, 0);
 	AShapedActor* Open = NewActor(FVector(0.f, -300.f, 0.f), 10.f, 10.f, 0);
-	NewActor(FVector(100.f, 0.f, 0.f));
+	// The blocker is level geometry, which the visibility probe asks for.
+	NewActor(FVector(100.f, 0.f, 0.f))->ActorFlags2 |= AActor::bWorldGeometry;
 	Hidden->LiteFlags |= UActorLite::bActorRecord;
 	Open->LiteFlags |= UActorLite::bActorRecord;
 	Info->NavigationPointList = Hidden;

@@ -170,7 +170,9 @@ TEST_F(PawnRoom, UnderALowSlabTheCrouchedPawnStaysDownAndATestStandUpOnlyTests)
 	P->PawnFlags1 |= APawn::bIsCrouched;
 	P->PrePivot = FVector(0.f, 0.f, StandHeight - CrouchH);
 	const FVector Crouched = P->Location;
-	Place("Slab", FVector(256.f, 256.f, Crouched.Z + CrouchH + 20.f + 10.f), ProbeBlocking, 200.f, 10.f);
+	// Level geometry, which the free-spot search of a stand-up asks for.
+	Place("Slab", FVector(256.f, 256.f, Crouched.Z + CrouchH + 20.f + 10.f), ProbeBlocking, 200.f, 10.f)->ActorFlags2 |=
+		AActor::bWorldGeometry;
 
 	// A test stand-up fails and leaves the posture alone: no event, still
 	// crouched at the crouch size.

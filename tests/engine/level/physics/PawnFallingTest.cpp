@@ -368,6 +368,8 @@ TEST_F(PawnFalling, ComputerWalkerDucksUnderASlabItFitsUnderCrouched)
 		SCOPED_TRACE(Case.What);
 		ProbeEvents.clear();
 		APhysicsProbe* Slab = Place("Slab", FVector(340.f, 256.f, Case.SlabBottom + 10.f), ProbeBlocking, 60.f, 10.f);
+		// Level geometry: the crouch probes ask for nothing else.
+		Slab->ActorFlags2 |= AActor::bWorldGeometry;
 		AProbePawn* P = PlacePawn("Ducker", FVector(256.f, 256.f, FallerStandZ), PM_Walking);
 		P->CrouchHeight = 30.f;
 		P->CrouchRadius = 20.f;

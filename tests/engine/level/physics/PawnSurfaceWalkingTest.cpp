@@ -156,6 +156,8 @@ TEST_F(SurfaceWalking, StandingWalkerSettlesOnlyWhenOffItsSurfaceDistance)
 	{
 		SCOPED_TRACE(Case.What);
 		APhysicsProbe* Slab = Place("Slab", FVector(256.f, 256.f, 90.f), ProbeBlocking, 100.f, 10.f);
+		// Level geometry: the surface probes ask for nothing else.
+		Slab->ActorFlags2 |= AActor::bWorldGeometry;
 		AProbePawn* P = PlacePawn("Sitter", FVector(256.f, 256.f, 100.f + SpiderHeight + Case.Gap), PM_Spider, SpiderRadius, SpiderHeight);
 		Possess(P);
 		P->FloorNormal = FVector(0.f, 0.f, 1.f);

@@ -4,6 +4,7 @@
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Volumes.h"
+#include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Primitive.h"
 #include "tests/engine/level/ModelRooms.h"
@@ -101,6 +102,15 @@ void APhysicsProbe::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, 
 	MaxStepUpDepth = std::max(MaxStepUpDepth, StepUpDepth);
 	AShapedActor::StepUp(GravDir, DesiredDir, Delta, Hit);
 	StepUpDepth--;
+}
+
+UBOOL APhysicsProbe::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
+{
+	LastTraceFlags = TraceFlags;
+	LastTraceSource = Source;
+	if (bActsAsMover)
+		return (TraceFlags & TRACE_Movers) != 0;
+	return AShapedActor::AcceptsTraceFrom(Source, TraceFlags);
 }
 
 UBOOL APhysicsProbe::PassThroughHit(AActor* HitActor)

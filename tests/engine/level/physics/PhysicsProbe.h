@@ -51,6 +51,13 @@ public:
 	void StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckResult& Hit) override;
 	void CallEvent(UFunction* Function, void* Parms) override;
 	UBOOL IsMover() override { return bActsAsMover; }
+	// The flags and source of the last check that asked whether it may
+	// hit the probe.
+	DWORD LastTraceFlags = 0;
+	AActor* LastTraceSource = nullptr;
+	// Acting as a mover, it answers the checks that ask for movers (0x2),
+	// as a mover's own trace filter does.
+	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;
 	UBOOL PassThroughHit(AActor* HitActor) override;
 };
 

@@ -1,0 +1,151 @@
+// The script natives of the actor's traces, relative placement and drawn
+// bounds, and the volume's containment test.
+#include "core/script/NativeOperands.h"
+#include "core/script/ScriptTokens.h"
+#include "engine/actor/Actor.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/Volumes.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Level.h"
+
+#define P_FINISH Stack.SkipEndOfParms()
+
+namespace
+{
+	constexpr DWORD FastTraceFlags = TRACE_World | TRACE_StopAtFirstHit;
+
+	// Whether the next operand is given: a call leaves an optional one out
+	// with an empty operand or by ending its operands before it.
+	bool NextGiven(FFrame& Stack)
+	{
+		const BYTE Next = Stack.PeekByte();
+		return Next != EX_Nothing && Next != EX_EndFunctionParms;
+	}
+
+	// An out operand: the caller's variable, or null when it passed none or
+	// one too small for Bytes.
+	BYTE* ReadOutParm(FFrame& Stack, INT Bytes)
+	{
+		BYTE* At = Stack.ReadVariableParm();
+		if (At && ScriptProperty && ScriptProperty->ElementBytes < Bytes)
+			return nullptr;
+		return At;
+	}
+}
+
+DWORD AActor::execTrace(UObject* Context, FFrame& Stack, void* Result)
+{
+	AActor* Self = (AActor*)Context;
+	BYTE* HitLocationOut = ReadOutParm(Stack, (INT)sizeof(FScriptVector));
+	BYTE* HitNormalOut = ReadOutParm(Stack, (INT)sizeof(FScriptVector));
+	const FVector TraceEnd = ReadVectorParm(Stack);
+	FVector TraceStart = Self->Location;
+	if (NextGiven(Stack))
+		TraceStart = ReadVectorParm(Stack);
+	else
+		ReadVectorParm(Stack);
+	UBOOL bTraceActors = (Self->ActorFlags4 & bCollideActors) != 0;
+	if (NextGiven(Stack))
+		bTraceActors = Stack.ReadBoolParm();
+	else
+		Stack.ReadBoolParm();
+	const FVector Extent = ReadVectorParm(Stack);
+	BYTE* HitMaterialOut = ReadOutParm(Stack, (INT)sizeof(UMaterial*));
+	const UBOOL bTraceOption1 = Stack.ReadBoolParm();
+	const UBOOL bTraceOption2 = Stack.ReadBoolParm();
+	BYTE* HitInfoOut = ReadOutParm(Stack, (INT)sizeof(INT));
+	AActor* SourceActor = Cast<AActor>(Stack.ReadObjectParm());
+	BYTE TraceMode = 3;
+	if (NextGiven(Stack))
+		TraceMode = Stack.ReadByteParm();
+	else
+		Stack.ReadByteParm();
+	UBOOL bTracePawns = 1;
+	if (NextGiven(Stack))
+		bTracePawns = Stack.ReadBoolParm();
+	else
+		Stack.ReadBoolParm();
+	P_FINISH;
+
+	FVector HitLocation, HitNormal;
+	// The material is always asked for; a local stands in for a caller
+	// that passed no variable.
+	UMaterial* HitMaterial = nullptr;
+	INT HitInfo = 0;
+	AActor* Hit = Self->Trace(&HitLocation, &HitNormal, TraceEnd, TraceStart, bTraceActors, Extent, &HitMaterial, bTraceOption1,
+		bTraceOption2, &HitInfo, SourceActor, TraceMode, bTracePawns);
+	if (HitLocationOut)
+		WriteVector(HitLocationOut, HitLocation);
+	if (HitNormalOut)
+		WriteVector(HitNormalOut, HitNormal);
+	if (HitMaterialOut)
+		memcpy(HitMaterialOut, &HitMaterial, sizeof(HitMaterial));
+	if (HitInfoOut)
+		memcpy(HitInfoOut, &HitInfo, sizeof(HitInfo));
+	return PutObject(Result, Hit);
+}
+
+DWORD AActor::execFastTrace(UObject* Context, FFrame& Stack, void* Result)
+{
+	AActor* Self = (AActor*)Context;
+	const FVector TraceEnd = ReadVectorParm(Stack);
+	FVector TraceStart = Self->Location;
+	if (NextGiven(Stack))
+		TraceStart = ReadVectorParm(Stack);
+	else
+		ReadVectorParm(Stack);
+	P_FINISH;
+	FCheckResult Hit(1.f);
+	const bool bClear =
+		!Self->OwningLevel || Self->OwningLevel->LineCheckFirstHit(Hit, Self, TraceEnd, TraceStart, FastTraceFlags, FVector(0.f, 0.f, 0.f));
+	return PutBool(Result, bClear);
+}
+
+DWORD AActor::execSetRelativeLocation(UObject* Context, FFrame& Stack, void* Result)
+{
+	const FVector NewLocation = ReadVectorParm(Stack);
+	P_FINISH;
+	return PutBool(Result, ((AActor*)Context)->SetRelativeLocation(NewLocation));
+}
+
+DWORD AActor::execSetRelativeRotation(UObject* Context, FFrame& Stack, void* Result)
+{
+	const FRotator NewRotation = ReadRotatorParm(Stack);
+	P_FINISH;
+	return PutBool(Result, ((AActor*)Context)->SetRelativeRotation(NewRotation));
+}
+
+DWORD AActor::execGetRenderBoundingSphere(UObject* Context, FFrame& Stack, void* Result)
+{
+	P_FINISH;
+	const FSphere Sphere = ((AActor*)Context)->GetRenderBoundingSphere();
+	const FLOAT Plane[4] = {Sphere.X, Sphere.Y, Sphere.Z, Sphere.W};
+	memcpy(Result, Plane, sizeof(Plane));
+	return NR_Written;
+}
+
+DWORD AVolume::execEncompasses(UObject* Context, FFrame& Stack, void* Result)
+{
+	AActor* Other = Cast<AActor>(Stack.ReadObjectParm());
+	P_FINISH;
+	// No actor is inside anything.
+	return PutBool(Result, Other && ((AVolume*)Context)->Encompasses(Other->Location));
+}
+
+namespace
+{
+	FNativeRow ActorTraceNatives[] = {
+		{"intAActorexecTrace", &AActor::execTrace, nullptr},
+		{"intAActorexecFastTrace", &AActor::execFastTrace, nullptr},
+		{"intAActorexecSetRelativeLocation", &AActor::execSetRelativeLocation, nullptr},
+		{"intAActorexecSetRelativeRotation", &AActor::execSetRelativeRotation, nullptr},
+		{"intAActorexecGetRenderBoundingSphere", &AActor::execGetRenderBoundingSphere, nullptr},
+		{"intAVolumeexecEncompasses", &AVolume::execEncompasses, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+}
+
+FNativeRow* FindActorTraceNative(const TCHAR* Name)
+{
+	return FindNativeRow(ActorTraceNatives, Name);
+}
