@@ -94,9 +94,10 @@ struct FFrame : public FOutputDevice
 	UObject* ReadObjectParm();
 	// A struct value of plain data (vectors, rotators): Size bytes into Out.
 	void ReadStructParm(void* Out, INT Size);
-	// A variable to write to: its address (null when it has none), with
+	// A variable to write to: its address (null when it has none, or when
+	// its frame's locals or its object lack room for Bytes from it), with
 	// ScriptProperty and ScriptPropertyObject describing it.
-	BYTE* ReadVariableParm();
+	BYTE* ReadVariableParm(INT Bytes = 0);
 };
 
 // A string operand: its text, or null when the operand gave none; the
@@ -232,6 +233,31 @@ DWORD ScriptStep(UObject* Context, FFrame& Stack, void* Result);
 // once. When the items run out it ends the loop.
 UBOOL RunIteratorBody(FFrame& Stack, BYTE* BodyStart);
 void EndIteratorLoop(FFrame& Stack, INT EndOffset);
+
+// The loop of an iterator native, read once its operands and the
+// end-of-parameters byte are: the 16-bit offset of the loop's final pop
+// and the body start behind it. An offset that does not lie behind the
+// body start and inside the function's code stops the script at once with
+// the machine's code fault (bValid stays false): the native then returns
+// without running the body.
+struct FIteratorLoop
+{
+	FFrame& Stack;
+	INT EndOffset = 0;
+	BYTE* Body = nullptr;
+	UBOOL bValid = 0;
+
+	explicit FIteratorLoop(FFrame& InStack);
+	// Runs the body for one item: false when the loop was left (a pop, or
+	// the script was stopped).
+	UBOOL RunBody() { return bValid && RunIteratorBody(Stack, Body); }
+	// The items ran out: on behind the loop's final pop.
+	void Finish()
+	{
+		if (bValid)
+			EndIteratorLoop(Stack, EndOffset);
+	}
+};
 
 // Steps the object's state code (its state frame) until the code stops,
 // waits on a latent action or the run is stopped. The actor class's

@@ -102,6 +102,10 @@ public:
 	// it has been dealt a phase.
 	static constexpr BYTE SkippedFramesMask = 0x7f;
 	static constexpr BYTE bInterlacedPhaseSet = 0x80;
+	// The game-pawn mark in ActorFlags1: the game's pawn class sets it for
+	// every one of its actors. It is the interlace bit, so soldiers tick on
+	// their interlace frames.
+	static constexpr DWORD bGamePawn = bCustomInterlace;
 	AActor() {}
 
 	// The collision cylinder as a box extent.
@@ -326,6 +330,20 @@ public:
 	DECLARE_NATIVE(execGetNearestNavpoint)
 	DECLARE_NATIVE(execConfigureInterlacedTick)
 	DECLARE_NATIVE(execComputeAttenuation)
+	// Iterators: each runs the body of its caller's ForEach loop once per
+	// actor it finds (engine/actor/ActorIteratorNatives.cpp).
+	DECLARE_NATIVE(execTouchingActors)
+	DECLARE_NATIVE(execBasedActors)
+	DECLARE_NATIVE(execChildActors)
+	DECLARE_NATIVE(execDynamicActorsJEXPawn)
+	DECLARE_NATIVE(execCollidingActors)
+	DECLARE_NATIVE(execVisibleCollidingActors)
+	DECLARE_NATIVE(execVisibleActors)
+	DECLARE_NATIVE(execRadiusActorsJEXPawn)
+	DECLARE_NATIVE(execRadiusActors)
+	DECLARE_NATIVE(execTraceActors)
+	DECLARE_NATIVE(execDynamicActors)
+	DECLARE_NATIVE(execAllActors)
 
 	// Empties the count of phases dealt per tick period, so that the next
 	// actor of each period gets phase 0.

@@ -75,6 +75,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 {
 	if (FNativeRow* Row = FindNativeRow(EngineNatives, Name))
 		return Row;
+	if (FNativeRow* Row = FindActorIteratorNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindInteractionNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindStatsActorNative(Name))

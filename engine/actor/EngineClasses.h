@@ -18,3 +18,5 @@ void RegisterEngineClasses();
 // class, "exec", function), or null.
 struct FNativeRow;
 FNativeRow* FindEngineNative(const TCHAR* Name);
+// The iterator natives of the actor and the zone alone.
+FNativeRow* FindActorIteratorNative(const TCHAR* Name);

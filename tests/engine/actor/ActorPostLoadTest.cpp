@@ -4,6 +4,7 @@
 // a replaying one (whose stored counts are checked against the stream).
 #include "core/base/CoreGlobals.h"
 #include "core/serialize/MemoryArchive.h"
+#include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/CachedDisplayLists.h"
