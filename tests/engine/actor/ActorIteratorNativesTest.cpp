@@ -30,9 +30,9 @@ IMPLEMENT_CLASS(ATestPawnList, "EngineTest", "TestPawnList", 0)
 namespace
 {
 	// The numbers the tests call the natives under.
-	constexpr INT NATIVE_RecordVisit = 3330;   // RecordVisit(actor, vector)
-	constexpr INT NATIVE_RecordAfter = 3331;   // RecordAfter(actor)
-	constexpr INT NATIVE_EmptyTouching = 3332; // EmptyTouching(): empties the caller's Touching
+	constexpr INT NATIVE_RecordVisit = 3330; // RecordVisit(actor, vector)
+	constexpr INT NATIVE_RecordAfter = 3331; // RecordAfter(actor)
+	constexpr INT NATIVE_EmptyArrays = 3332; // EmptyArrays(): empties the caller's Touching and the pawn list
 	constexpr INT NATIVE_FirstIterator = 3340;
 
 	const TCHAR* const IteratorNames[] = {"intAActorexecTouchingActors", "intAActorexecBasedActors", "intAActorexecChildActors",
@@ -75,10 +75,13 @@ namespace
 		Stack.SkipEndOfParms();
 		return NR_NoValue;
 	}
-	DWORD execEmptyTouching(UObject* Self, FFrame& Stack, void*)
+	DWORD execEmptyArrays(UObject* Self, FFrame& Stack, void*)
 	{
 		Stack.SkipEndOfParms();
-		((AActor*)Self)->Touching.Empty();
+		AActor* Caller = (AActor*)Self;
+		Caller->Touching.Empty();
+		if (AIJexPawnList* List = Caller->Level->PawnList)
+			List->GetAllPawns()->Empty();
 		return NR_NoValue;
 	}
 
@@ -120,7 +123,7 @@ namespace
 			}
 			RegisterNative(NATIVE_RecordVisit, &execRecordVisit);
 			RegisterNative(NATIVE_RecordAfter, &execRecordAfter);
-			RegisterNative(NATIVE_EmptyTouching, &execEmptyTouching);
+			RegisterNative(NATIVE_EmptyArrays, &execEmptyArrays);
 			ScriptReportDevice = &Reports;
 			Visits.clear();
 			HitLocs.clear();
@@ -507,17 +510,37 @@ TEST_F(ActorIterators, BadSkipOffsetsStopTheScriptBeforeTheBody)
 
 TEST_F(ActorIterators, BodiesThatChangeWhatTheLoopWalksEndItSafely)
 {
-	// A body that empties the caller's Touching: the next pass finds the
-	// array's new end.
-	RunForEach(
-		Walker, It_Touching,
-		[&](FScriptAssembler& A, const FWalker& W) {
-			A.Token(Tok::NoObject);
-			A.Local(W.Found);
-		},
-		[](FScriptAssembler& A) { A.Native(NATIVE_EmptyTouching).EndParms(); });
-	EXPECT_EQ(Visits, (std::vector<AActor*>{Near}));
-	EXPECT_EQ(After, nullptr);
+	// A body that empties the array walked by index: the next pass finds
+	// the array's new end.
+	const struct
+	{
+		INT Native;
+		ActorIterators::FOperands Operands;
+		AActor* First;
+	} Cases[] = {
+		{It_Touching,
+			[](FScriptAssembler& A, const FWalker& W) {
+				A.Token(Tok::NoObject);
+				A.Local(W.Found);
+			},
+			Near},
+		{It_RadiusPawns,
+			[](FScriptAssembler& A, const FWalker& W) {
+				A.Local(W.Found);
+				A.FloatConst(1000.f);
+			},
+			Scout},
+	};
+	const TArray<AActor*> Touching = Walker->Touching;
+	const TArray<APawn*> Pawns = *Info->PawnList->GetAllPawns();
+	for (const auto& C : Cases)
+	{
+		Walker->Touching = Touching;
+		*Info->PawnList->GetAllPawns() = Pawns;
+		RunForEach(Walker, C.Native, C.Operands, [](FScriptAssembler& A) { A.Native(NATIVE_EmptyArrays).EndParms(); });
+		EXPECT_EQ(Visits, (std::vector<AActor*>{C.First})) << C.Native;
+		EXPECT_EQ(After, nullptr) << C.Native;
+	}
 
 	// An owner chain that comes back on itself ends the owner walk.
 	Near->Owner = Child;
