@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 // A pawn list as the game's keeps it: the array of all pawns.
@@ -94,6 +95,65 @@ namespace
 		UProperty* HitLoc = nullptr;
 		UProperty* HitNorm = nullptr;
 	};
+
+	// Emits a native's operands: everything between its token and its
+	// end-of-parameters.
+	using FOperands = std::function<void(FScriptAssembler&, const FWalker&)>;
+
+	void ClassOp(FScriptAssembler& A, UClass* Class)
+	{
+		if (Class)
+			A.ObjectConst(Class);
+		else
+			A.Token(Tok::NoObject);
+	}
+	// (class, out actor), then the optional name when Tag is given ("" is
+	// left out).
+	FOperands ClassOut(UClass* Class, const TCHAR* Tag = nullptr)
+	{
+		return [=](FScriptAssembler& A, const FWalker& W) {
+			ClassOp(A, Class);
+			A.Local(W.Found);
+			if (Tag && *Tag)
+				A.NameConst(Tag);
+			else if (Tag)
+				A.Token(Tok::Nothing);
+		};
+	}
+	// (class, out actor, float Radius, optional vector Loc), and bIgnoreHidden
+	// when Hidden is 0 or 1.
+	FOperands ClassOutRadius(UClass* Class, FLOAT Radius, std::optional<FVector> Loc = {}, INT Hidden = -1)
+	{
+		return [=](FScriptAssembler& A, const FWalker& W) {
+			ClassOp(A, Class);
+			A.Local(W.Found);
+			A.FloatConst(Radius);
+			if (Loc)
+				A.VectorConst(Loc->X, Loc->Y, Loc->Z);
+			else
+				A.Token(Tok::Nothing);
+			if (Hidden >= 0)
+				A.Token(Hidden ? Tok::True : Tok::False);
+		};
+	}
+	// The pawn iterators: (out pawn, optional name) and (out pawn, float Radius).
+	FOperands PawnsTagged(const TCHAR* Tag)
+	{
+		return [=](FScriptAssembler& A, const FWalker& W) {
+			A.Local(W.Found);
+			if (Tag)
+				A.NameConst(Tag);
+			else
+				A.Token(Tok::Nothing);
+		};
+	}
+	FOperands PawnsWithin(FLOAT Radius)
+	{
+		return [=](FScriptAssembler& A, const FWalker& W) {
+			A.Local(W.Found);
+			A.FloatConst(Radius);
+		};
+	}
 
 	std::vector<AActor*> Sorted(std::vector<AActor*> List)
 	{
@@ -227,7 +287,6 @@ namespace
 		// HitLoc); <Extra> } RecordAfter(Found). Operands emits everything
 		// between the native's token and its end-of-parameters; SkipAt gets
 		// where the loop's skip offset lies.
-		using FOperands = std::function<void(FScriptAssembler&, const FWalker&)>;
 		void RunForEach(AActor* Caller, INT Native, const FOperands& Operands, const std::function<void(FScriptAssembler&)>& Extra = {},
 			INT BadSkip = -1)
 		{
@@ -279,38 +338,13 @@ namespace
 		}
 	};
 
-	// Operand emitters.
-	auto ClassOp(UClass* Class)
-	{
-		return [Class](FScriptAssembler& A) {
-			if (Class)
-				A.ObjectConst(Class);
-			else
-				A.Token(Tok::NoObject);
-		};
-	}
-	void NameOp(FScriptAssembler& A, const TCHAR* Tag)
-	{
-		if (Tag)
-			A.NameConst(Tag);
-		else
-			A.Token(Tok::Nothing);
-	}
-	void VectorOp(FScriptAssembler& A, const FVector* V)
-	{
-		if (V)
-			A.VectorConst(V->X, V->Y, V->Z);
-		else
-			A.Token(Tok::Nothing);
-	}
-
 	// One loop and what it must visit; Ordered compares the order too.
 	struct FLoopCase
 	{
 		const char* Name;
 		AActor* Caller;
 		INT Native;
-		ActorIterators::FOperands Operands;
+		FOperands Operands;
 		std::vector<AActor*> Expected;
 		bool bOrdered;
 	};
@@ -335,95 +369,59 @@ TEST_F(ActorIterators, CachedWalksVisitWhatTheLevelHolds)
 {
 	UClass* Probe = ProbeClass;
 	const FName Squad("Squad", FNAME_Add);
-	const FVector EdgeLoc = Edge->Location - FVector(10.f, 0.f, 0.f);
 	const INT FirstDynamic = Level->FirstDynamicActor;
-	const auto Tagged = [&](FScriptAssembler& A, UClass* Class, const TCHAR* Tag, const FWalker& W) {
-		ClassOp(Class)(A);
-		A.Local(W.Found);
-		NameOp(A, Tag);
+	const auto InRadius = [&](FLOAT R) {
+		return [&, R](AActor* A) {
+			const FLOAT Reach = R + A->CollisionRadius;
+			return A->IsA(Probe) && (A->Location - Walker->Location).SizeSquared() < Reach * Reach;
+		};
 	};
-	const auto Plain = [&](FScriptAssembler& A, UClass* Class, const FWalker& W) {
-		ClassOp(Class)(A);
-		A.Local(W.Found);
-	};
-	const auto Radius = [&](FScriptAssembler& A, UClass* Class, FLOAT R, const FVector* Loc, const FWalker& W) {
-		ClassOp(Class)(A);
-		A.Local(W.Found);
-		A.FloatConst(R);
-		VectorOp(A, Loc);
-	};
-	const auto InRadius = [&](const FVector& Loc, FLOAT R) {
-		return [&, Loc, R](AActor* A) { return A->IsA(Probe) && (A->Location - Loc).SizeSquared() < (R + A->CollisionRadius) * (R + A->CollisionRadius); };
+	const auto InZoneA = [&](AActor* A) {
+		return A->Region.Zone && (A->Region.Zone == ZoneA || (AActor*)A->Region.Zone == (AActor*)A->Level);
 	};
 	CheckCases(*this, {
-						  {"AllActors None: every actor in level order", Walker, It_All, [&](FScriptAssembler& A, const FWalker& W) { Tagged(A, nullptr, nullptr, W); }, Scan([](AActor*) { return true; }), true},
-						  {"AllActors of a class with a tag", Walker, It_All, [&](FScriptAssembler& A, const FWalker& W) { Tagged(A, Probe, "Squad", W); }, Scan([&](AActor* A) { return A->IsA(Probe) && A->Tag == Squad; }), true},
-						  {"DynamicActors of a class", Walker, It_Dynamic, [&](FScriptAssembler& A, const FWalker& W) { Tagged(A, Probe, nullptr, W); }, Scan([&](AActor* A) { return A->IsA(Probe); }, FirstDynamic), false},
-						  {"DynamicActors with a tag leave the static part out", Walker, It_Dynamic, [&](FScriptAssembler& A, const FWalker& W) { Tagged(A, nullptr, "Squad", W); }, Scan([&](AActor* A) { return A->Tag == Squad; }, FirstDynamic), false},
-						  {"BasedActors", Walker, It_Based, [&](FScriptAssembler& A, const FWalker& W) { Plain(A, Probe, W); }, Scan([&](AActor* A) { return A->IsA(Probe) && A->Base == Walker; }), false},
-						  {"ChildActors: the caller and its owned chain", Walker, It_Child, [&](FScriptAssembler& A, const FWalker& W) { Plain(A, AActor::GetClassObject(), W); }, {Walker, Near, Child}, false},
-						  {"ZoneActors: this zone, and actors whose zone is the level info", ZoneA, It_Zone, [&](FScriptAssembler& A, const FWalker& W) { Plain(A, nullptr, W); }, Scan([&](AActor* A) { return A->Region.Zone && (A->Region.Zone == ZoneA || (AActor*)A->Region.Zone == (AActor*)A->Level); }), false},
-						  {"RadiusActors counts the collision radius", Walker, It_Radius, [&](FScriptAssembler& A, const FWalker& W) { Radius(A, Probe, 100.f, nullptr, W); }, Scan(InRadius(Walker->Location, 100.f)), false},
-						  {"RadiusActors: centre 10 away, radius 5, collision radius 6 is inside", Walker, It_Radius, [&](FScriptAssembler& A, const FWalker& W) { Radius(A, Probe, 5.f, &EdgeLoc, W); }, {Edge}, false},
-						  {"VisibleActors with radius 0: any distance, never hidden, never behind another", Walker, It_Visible, [&](FScriptAssembler& A, const FWalker& W) { Radius(A, SoldierClass, 0.f, nullptr, W); }, {Rifleman, Lookout}, false},
-						  {"VisibleActors within a radius", Walker, It_Visible, [&](FScriptAssembler& A, const FWalker& W) { Radius(A, SoldierClass, 200.f, nullptr, W); }, {Rifleman}, false},
+						  {"AllActors None: every actor in level order", Walker, It_All, ClassOut(nullptr, ""), Scan([](AActor*) { return true; }), true},
+						  {"AllActors of a class with a tag", Walker, It_All, ClassOut(Probe, "Squad"), Scan([&](AActor* A) { return A->IsA(Probe) && A->Tag == Squad; }), true},
+						  {"DynamicActors of a class", Walker, It_Dynamic, ClassOut(Probe, ""), Scan([&](AActor* A) { return A->IsA(Probe); }, FirstDynamic), false},
+						  {"DynamicActors with a tag leave the static part out", Walker, It_Dynamic, ClassOut(nullptr, "Squad"), Scan([&](AActor* A) { return A->Tag == Squad; }, FirstDynamic), false},
+						  {"BasedActors", Walker, It_Based, ClassOut(Probe), {Near, Ghost}, false},
+						  {"ChildActors: the caller and its owned chain", Walker, It_Child, ClassOut(AActor::GetClassObject()), {Walker, Near, Child}, false},
+						  {"ZoneActors: this zone, and actors whose zone is the level info", ZoneA, It_Zone, ClassOut(nullptr), Scan(InZoneA), false},
+						  {"RadiusActors counts the collision radius", Walker, It_Radius, ClassOutRadius(Probe, 100.f), Scan(InRadius(100.f)), false},
+						  {"RadiusActors: centre 10 away, radius 5, collision radius 6 is inside", Walker, It_Radius, ClassOutRadius(Probe, 5.f, Edge->Location - FVector(10.f, 0.f, 0.f)), {Edge}, false},
+						  {"VisibleActors with radius 0: any distance, never hidden, never behind another", Walker, It_Visible, ClassOutRadius(SoldierClass, 0.f), {Rifleman, Lookout}, false},
+						  {"VisibleActors within a radius", Walker, It_Visible, ClassOutRadius(SoldierClass, 200.f), {Rifleman}, false},
 					  });
+	const std::vector<AActor*> Zoned = Scan(InZoneA);
+	EXPECT_NE(std::find(Zoned.begin(), Zoned.end(), Near), Zoned.end());
+	EXPECT_NE(std::find(Zoned.begin(), Zoned.end(), Walker), Zoned.end()) << "in the level info's zone";
+	EXPECT_EQ(std::find(Zoned.begin(), Zoned.end(), Child), Zoned.end()) << "in another zone";
 }
 
 TEST_F(ActorIterators, ChainWalksVisitTheRadiusQuery)
 {
-	const FVector AtRifleman = Rifleman->Location;
-	const auto Colliding = [&](FScriptAssembler& A, FLOAT R, const FVector* Loc, const FWalker& W) {
-		A.ObjectConst(ProbeClass);
-		A.Local(W.Found);
-		A.FloatConst(R);
-		VectorOp(A, Loc);
+	const auto Colliding = [&](AActor* A) {
+		return A->IsA(ProbeClass) && (A->ActorFlags4 & AActor::bCollideActors) && (A->Location - Walker->Location).SizeSquared() < 120.f * 120.f;
 	};
 	CheckCases(*this, {
-						  {"CollidingActors around the caller", Walker, It_Colliding, [&](FScriptAssembler& A, const FWalker& W) { Colliding(A, 120.f, nullptr, W); }, Scan([&](AActor* A) {
-							   return A->IsA(ProbeClass) && (A->ActorFlags4 & AActor::bCollideActors) && (A->Location - Walker->Location).SizeSquared() < 120.f * 120.f;
-						   }),
-							  false},
-						  {"CollidingActors around a point", Walker, It_Colliding, [&](FScriptAssembler& A, const FWalker& W) { Colliding(A, 60.f, &AtRifleman, W); }, {Rifleman}, false},
-						  {"VisibleCollidingActors ignoring hidden ones", Walker, It_VisibleColliding, [&](FScriptAssembler& A, const FWalker& W) {
-							   Colliding(A, 200.f, nullptr, W);
-							   A.Token(Tok::True);
-						   },
-							  {Near, Child, Screen, Rifleman}, false},
-						  {"VisibleCollidingActors with hidden ones", Walker, It_VisibleColliding, [&](FScriptAssembler& A, const FWalker& W) { Colliding(A, 200.f, nullptr, W); }, {Near, Child, Screen, Rifleman, Ghost}, false},
+						  {"CollidingActors around the caller", Walker, It_Colliding, ClassOutRadius(ProbeClass, 120.f), Scan(Colliding), false},
+						  {"CollidingActors around a point", Walker, It_Colliding, ClassOutRadius(ProbeClass, 60.f, Rifleman->Location), {Rifleman}, false},
+						  {"VisibleCollidingActors ignoring hidden ones", Walker, It_VisibleColliding, ClassOutRadius(ProbeClass, 200.f, {}, 1), {Near, Child, Screen, Rifleman}, false},
+						  {"VisibleCollidingActors with hidden ones", Walker, It_VisibleColliding, ClassOutRadius(ProbeClass, 200.f), {Near, Child, Screen, Rifleman, Ghost}, false},
 					  });
 }
 
 TEST_F(ActorIterators, IndexWalksVisitTheirArraysInOrder)
 {
 	CheckCases(*this, {
-						  {"TouchingActors skips empty entries and other classes", Walker, It_Touching, [&](FScriptAssembler& A, const FWalker& W) {
-							   A.ObjectConst(ProbeClass);
-							   A.Local(W.Found);
-						   },
-							  {Near, Ghost, Rifleman}, true},
-						  {"DynamicActorsJEXPawn: game pawns from the first dynamic actor on", Walker, It_DynamicPawns, [&](FScriptAssembler& A, const FWalker& W) {
-							   A.Local(W.Found);
-							   A.Token(Tok::Nothing);
-						   },
-							  {Scout, Runner}, true},
-						  {"DynamicActorsJEXPawn with a tag", Walker, It_DynamicPawns, [&](FScriptAssembler& A, const FWalker& W) {
-							   A.Local(W.Found);
-							   A.NameConst("Squad");
-						   },
-							  {Scout}, true},
-						  {"RadiusActorsJEXPawn over the pawn list", Walker, It_RadiusPawns, [&](FScriptAssembler& A, const FWalker& W) {
-							   A.Local(W.Found);
-							   A.FloatConst(30.f);
-						   },
-							  {Scout, Civilian}, true},
+						  {"TouchingActors skips empty entries and other classes", Walker, It_Touching, ClassOut(ProbeClass), {Near, Ghost, Rifleman}, true},
+						  {"DynamicActorsJEXPawn: game pawns from the first dynamic actor on", Walker, It_DynamicPawns, PawnsTagged(nullptr), {Scout, Runner}, true},
+						  {"DynamicActorsJEXPawn with a tag", Walker, It_DynamicPawns, PawnsTagged("Squad"), {Scout}, true},
+						  {"RadiusActorsJEXPawn over the pawn list", Walker, It_RadiusPawns, PawnsWithin(30.f), {Scout, Civilian}, true},
 					  });
 	// Without a pawn list there is nothing to walk.
 	Info->PawnList = nullptr;
-	RunForEach(Walker, It_RadiusPawns, [](FScriptAssembler& A, const FWalker& W) {
-		A.Local(W.Found);
-		A.FloatConst(1000.f);
-	});
+	RunForEach(Walker, It_RadiusPawns, PawnsWithin(1000.f));
 	EXPECT_TRUE(Visits.empty());
 	EXPECT_EQ(After, nullptr);
 }
@@ -466,23 +464,14 @@ TEST_F(ActorIterators, BreakKeepsTheVariableAndDropsTheUnfinishedCache)
 {
 	const std::vector<AActor*> Probes = Scan([&](AActor* A) { return A->IsA(ProbeClass); });
 	ASSERT_GT(Probes.size(), 2u);
-	RunForEach(
-		Walker, It_All,
-		[&](FScriptAssembler& A, const FWalker& W) {
-			A.ObjectConst(ProbeClass);
-			A.Local(W.Found);
-		},
-		[](FScriptAssembler& A) { A.BreakForEach(); });
+	RunForEach(Walker, It_All, ClassOut(ProbeClass), [](FScriptAssembler& A) { A.BreakForEach(); });
 	EXPECT_EQ(Visits, (std::vector<AActor*>{Probes[0]}));
 	EXPECT_EQ(After, Probes[0]);
 	EXPECT_EQ(CacheOf(ProbeClass), nullptr);
 	EXPECT_EQ(Level->IteratorDepth, 0);
 
 	// The same loop run to its end leaves the class cache behind.
-	RunForEach(Walker, It_All, [&](FScriptAssembler& A, const FWalker& W) {
-		A.ObjectConst(ProbeClass);
-		A.Local(W.Found);
-	});
+	RunForEach(Walker, It_All, ClassOut(ProbeClass));
 	EXPECT_EQ(Visits, Probes);
 	ASSERT_NE(CacheOf(ProbeClass), nullptr);
 	EXPECT_EQ(std::vector<AActor*>(CacheOf(ProbeClass)->List->begin(), CacheOf(ProbeClass)->List->end()), Probes);
@@ -494,13 +483,7 @@ TEST_F(ActorIterators, BadSkipOffsetsStopTheScriptBeforeTheBody)
 	{
 		Reports.Text = "";
 		Reports.Lines = 0;
-		RunForEach(
-			Walker, It_All,
-			[&](FScriptAssembler& A, const FWalker& W) {
-				A.Token(Tok::NoObject);
-				A.Local(W.Found);
-			},
-			{}, Skip);
+		RunForEach(Walker, It_All, ClassOut(nullptr), {}, Skip);
 		EXPECT_TRUE(Visits.empty()) << Skip;
 		EXPECT_EQ(After, NotRecorded) << Skip << ": the script stopped";
 		EXPECT_NE(std::string(*Reports.Text).find("out of range"), std::string::npos) << Skip << *Reports.Text;
@@ -515,22 +498,9 @@ TEST_F(ActorIterators, BodiesThatChangeWhatTheLoopWalksEndItSafely)
 	const struct
 	{
 		INT Native;
-		ActorIterators::FOperands Operands;
+		FOperands Operands;
 		AActor* First;
-	} Cases[] = {
-		{It_Touching,
-			[](FScriptAssembler& A, const FWalker& W) {
-				A.Token(Tok::NoObject);
-				A.Local(W.Found);
-			},
-			Near},
-		{It_RadiusPawns,
-			[](FScriptAssembler& A, const FWalker& W) {
-				A.Local(W.Found);
-				A.FloatConst(1000.f);
-			},
-			Scout},
-	};
+	} Cases[] = {{It_Touching, ClassOut(nullptr), Near}, {It_RadiusPawns, PawnsWithin(1000.f), Scout}};
 	const TArray<AActor*> Touching = Walker->Touching;
 	const TArray<APawn*> Pawns = *Info->PawnList->GetAllPawns();
 	for (const auto& C : Cases)
@@ -544,10 +514,7 @@ TEST_F(ActorIterators, BodiesThatChangeWhatTheLoopWalksEndItSafely)
 
 	// An owner chain that comes back on itself ends the owner walk.
 	Near->Owner = Child;
-	RunForEach(Walker, It_Child, [&](FScriptAssembler& A, const FWalker& W) {
-		A.Token(Tok::NoObject);
-		A.Local(W.Found);
-	});
+	RunForEach(Walker, It_Child, ClassOut(nullptr));
 	EXPECT_EQ(Visits, (std::vector<AActor*>{Walker}));
 	EXPECT_EQ(After, nullptr);
 }
