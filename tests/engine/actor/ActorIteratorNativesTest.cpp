@@ -450,6 +450,18 @@ TEST_F(ActorIterators, TraceActorsRunsTheBodyOncePerHitWallsIncluded)
 	EXPECT_EQ(After, nullptr);
 	EXPECT_EQ(Reports.Lines, 0) << *Reports.Text;
 
+	// With every class the wall's hit hands over the level info.
+	RunForEach(Gunner, It_Trace, [&](FScriptAssembler& A, const FWalker& W) {
+		A.Token(Tok::NoObject);
+		A.Local(W.Found).Local(W.HitLoc).Token(Tok::Nothing);
+		A.VectorConst(800.f, 256.f, 100.f);
+		A.Token(Tok::Nothing);
+		A.VectorConst(4.f, 4.f, 4.f);
+	});
+	EXPECT_EQ(Visits, (std::vector<AActor*>{First, Between, Near, Second, Info}));
+	ASSERT_EQ(HitLocs.size(), 5u);
+	EXPECT_NEAR(HitLocs[4].X, 512.f - 4.f, 2.f);
+
 	// A trace that hits nothing skips the body.
 	RunForEach(Gunner, It_Trace, [&](FScriptAssembler& A, const FWalker& W) {
 		A.Token(Tok::NoObject);
