@@ -258,6 +258,36 @@ void ExecuteStateCode(UObject* Object, FStateCodeGate* Gate = nullptr);
 // offset outside the script answers 0.
 DWORD EvaluateScriptExpression(UObject* Object, UStruct* Node, INT Offset);
 
+// The loop of an iterator native, read once its operands and the
+// end-of-parameters byte are: the 16-bit offset of the loop's final pop
+// and the body start behind it. An offset that does not lie behind the
+// body start and inside the function's code stops the script at once with
+// the machine's code fault (bValid stays false): the native then returns
+// without running the body.
+struct FIteratorLoop
+{
+	FFrame& Stack;
+	INT EndOffset = 0;
+	BYTE* Body = nullptr;
+	UBOOL bValid = 0;
+
+	explicit FIteratorLoop(FFrame& InStack);
+	// Runs the body for one item: false when the loop was left (a pop, or
+	// the script was stopped).
+	UBOOL RunBody() { return bValid && RunIteratorBody(Stack, Body); }
+	// The items ran out: on behind the loop's final pop.
+	void Finish()
+	{
+		if (bValid)
+			EndIteratorLoop(Stack, EndOffset);
+	}
+};
+
+// Steps the object's state code (its state frame) until the code stops,
+// waits on a latent action or the run is stopped. The actor class's
+// RunStateCode builds its ticks on it.
+void ExecuteStateCode(UObject* Object);
+
 // Probe events: the function names 300 ("Spawned") to 363 ("All"); bit
 // (index - 300) of a probe mask.
 inline bool IsProbeEventName(FName Name)

@@ -473,6 +473,23 @@ void EndIteratorLoop(FFrame& Stack, INT EndOffset)
 	Stack.JumpTo(EndOffset + 1);
 }
 
+FIteratorLoop::FIteratorLoop(FFrame& InStack) : Stack(InStack)
+{
+	EndOffset = Stack.ReadWord();
+	Body = Stack.Code;
+	if (ScriptAborted)
+		return;
+	// The final pop lies behind the body start (a loop that jumped back
+	// could run for ever without a body pass) with a byte behind it.
+	const UStruct* Node = Stack.Node;
+	if (!Node || !Node->Script || Body < Node->Script || EndOffset < Body - Node->Script || EndOffset + 1 >= Node->ScriptSize)
+	{
+		CodeFault(Stack);
+		return;
+	}
+	bValid = 1;
+}
+
 // Scratch buffers.
 
 // A block the arena cannot take with the fixed-size clear.

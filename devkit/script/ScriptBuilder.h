@@ -136,6 +136,33 @@ public:
 		Byte(Tok::JumpIfNot);
 		return Hole();
 	}
+	// foreach: the iterator token, Call (the iterator native with its
+	// operands and end-of-parameters), the 16-bit offset of the loop's
+	// final pop, Body, the next token and the final pop. BreakForEach in
+	// Body leaves the innermost loop as a compiled break does: a pop, then
+	// a jump behind the loop.
+	template<class FCall, class FBody> FScriptAssembler& ForEach(FCall&& Call, FBody&& Body)
+	{
+		Token(Tok::Iterator);
+		Call();
+		const INT End = Hole();
+		ForEachBreaks.emplace_back();
+		Body();
+		Token(Tok::IteratorNext);
+		PatchHere(End);
+		Token(Tok::IteratorPop);
+		for (INT At : ForEachBreaks.back())
+			PatchHere(At);
+		ForEachBreaks.pop_back();
+		return *this;
+	}
+	FScriptAssembler& BreakForEach()
+	{
+		Token(Tok::IteratorPop);
+		ForEachBreaks.back().push_back(JumpForward());
+		return *this;
+	}
+
 	// Context: the object expression comes first, then BeginMember, the
 	// member expression and EndMember.
 	INT BeginMember(BYTE Size)
@@ -148,6 +175,10 @@ public:
 
 	// The code as the struct's script.
 	void InstallInto(UStruct* Struct) const;
+
+private:
+	// The jump holes of the breaks of each open ForEach.
+	std::vector<std::vector<INT>> ForEachBreaks;
 };
 
 // A native base class for script classes in tests: its answers to pending

@@ -426,6 +426,20 @@ public:
 	DECLARE_NATIVE(execSetRelativeLocation)
 	DECLARE_NATIVE(execSetRelativeRotation)
 	DECLARE_NATIVE(execGetRenderBoundingSphere)
+	// Iterators: each runs the body of its caller's ForEach loop once per
+	// actor it finds (engine/actor/ActorIteratorNatives.cpp).
+	DECLARE_NATIVE(execTouchingActors)
+	DECLARE_NATIVE(execBasedActors)
+	DECLARE_NATIVE(execChildActors)
+	DECLARE_NATIVE(execDynamicActorsJEXPawn)
+	DECLARE_NATIVE(execCollidingActors)
+	DECLARE_NATIVE(execVisibleCollidingActors)
+	DECLARE_NATIVE(execVisibleActors)
+	DECLARE_NATIVE(execRadiusActorsJEXPawn)
+	DECLARE_NATIVE(execRadiusActors)
+	DECLARE_NATIVE(execTraceActors)
+	DECLARE_NATIVE(execDynamicActors)
+	DECLARE_NATIVE(execAllActors)
 
 	// Empties the count of phases dealt per tick period, so that the next
 	// actor of each period gets phase 0.

@@ -79,6 +79,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindActorSmallNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindActorIteratorNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindInteractionNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindStatsActorNative(Name))

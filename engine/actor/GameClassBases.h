@@ -43,6 +43,7 @@ public:
 	{}
 };
 
+// The engine's side of the game's pawn list, which the level info names.
 class AIJexPawnList : public AActor
 {
 	DECLARE_CLASS(AIJexPawnList, AActor, UObject)
@@ -50,6 +51,10 @@ public:
 	static const FNativeMemberList MemberList;
 	AIJexPawnList()
 	{}
+
+	// The array of every game pawn of the level (entries may be none), as
+	// the game's pawn list holds it; none in the engine's base.
+	virtual TArray<APawn*>* GetAllPawns() { return nullptr; }
 };
 
 class AIMG42Factory : public AActor

@@ -4,6 +4,7 @@
 
 class AController;
 class APlayerController;
+class AIJexPawnList;
 
 // Actors that hold information rather than things in the world.
 class AInfo : public AActor
@@ -25,6 +26,8 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AZoneInfo()
 	{}
+
+	DECLARE_NATIVE(execZoneActors)
 };
 
 // An entry of the level info's weapon list.

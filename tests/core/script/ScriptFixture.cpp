@@ -47,16 +47,17 @@ namespace
 		INT Count = Stack.ReadIntParm();
 		BYTE* Item = Stack.ReadVariableParm();
 		Stack.SkipEndOfParms();
-		INT EndOffset = Stack.ReadWord();
-		BYTE* Body = Stack.Code;
+		FIteratorLoop Loop(Stack);
+		if (!Loop.bValid)
+			return NR_NoValue;
 		for (INT i = 0; i < Count; i++)
 		{
 			if (Item)
 				*(INT*)Item = i;
-			if (!RunIteratorBody(Stack, Body))
+			if (!Loop.RunBody())
 				return NR_NoValue;
 		}
-		EndIteratorLoop(Stack, EndOffset);
+		Loop.Finish();
 		return NR_NoValue;
 	}
 
