@@ -283,11 +283,6 @@ struct FIteratorLoop
 	}
 };
 
-// Steps the object's state code (its state frame) until the code stops,
-// waits on a latent action or the run is stopped. The actor class's
-// RunStateCode builds its ticks on it.
-void ExecuteStateCode(UObject* Object);
-
 // Probe events: the function names 300 ("Spawned") to 363 ("All"); bit
 // (index - 300) of a probe mask.
 inline bool IsProbeEventName(FName Name)

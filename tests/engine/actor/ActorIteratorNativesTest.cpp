@@ -226,7 +226,9 @@ namespace
 			Ghost = Place("Ghost", FVector(256.f, 330.f, 100.f), ProbeBlocking);
 			Ghost->ActorFlags2 |= AActor::bHidden;
 			Ghost->Base = Walker;
+			// A screen of level geometry: sight checks stop at it.
 			Screen = Place("Screen", FVector(256.f, 180.f, 100.f), ProbeBlocking);
+			Screen->ActorFlags2 |= AActor::bWorldGeometry;
 			Shadowed = PlaceSoldier("Shadowed", FVector(256.f, 100.f, 100.f), ProbeBlocking);
 			Rifleman = PlaceSoldier("Rifleman", FVector(150.f, 150.f, 100.f), ProbeBlocking);
 			Rifleman->Tag = FName("Squad", FNAME_Add);

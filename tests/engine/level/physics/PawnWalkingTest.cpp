@@ -54,10 +54,9 @@ TEST_F(PawnWalking, ControlledPawnWalksAcrossTheRoomAtItsFloorDistance)
 TEST_F(PawnWalking, FloorDistanceIsKeptBetween19And24)
 {
 	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
-	// Standing on the level (bases are kept by the actor's base
-	// operations, which leave it to the caller for now): a floor probe that
-	// finds the base within range moves nothing.
-	P->Base = Info;
+	// Standing on the level: a floor probe that finds the base within
+	// range moves nothing.
+	P->SetBase(Info, FVector(0.f, 0.f, 1.f), 0);
 	const struct
 	{
 		FLOAT Gap, Expected;
@@ -618,9 +617,9 @@ TEST_F(PawnLedge, WalksOffTheEdgeFallsAndLands)
 	EXPECT_LT(P->LandingBob, 0.f) << "a downward landing bobs the view down";
 	EXPECT_EQ(P->Velocity.Z, 0.f);
 	EXPECT_GT(P->Location.X, EdgeX) << "kept its forward speed through the fall";
-	// The next walking step settles it at its floor distance (standing on
-	// the level, as above: the base operations leave the base to the caller).
-	P->Base = Info;
+	// Landing based it on the level; the next walking step settles it at
+	// its floor distance.
+	EXPECT_EQ(P->Base, Info);
 	Run(P, 1);
 	EXPECT_GE(FloorGap(P, -200.f), 1.9f - 1e-3f);
 	EXPECT_LE(FloorGap(P, -200.f), 2.4f + 1e-3f);
