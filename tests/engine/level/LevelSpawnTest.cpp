@@ -8,6 +8,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/RenderInfo.h"
 #include "engine/actor/Volumes.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineLink.h"
