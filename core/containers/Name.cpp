@@ -401,10 +401,14 @@ const TCHAR* FName::ToText() const
 		Names.TextRingPos = 0;
 	TCHAR* Out = Names.TextRing + Names.TextRingPos;
 	INT Room = NAME_TEXT_RING_SIZE - Names.TextRingPos;
-	StrCopyBounded(Out, Room, Base);
-	if (DigitLen && BaseLen < Room - 1)
-		StrCopyBounded(Out + BaseLen, Room - BaseLen, Digits);
-	INT Written = (INT)strlen(Out);
+	// Only the rendering's own bytes are written: the renderings before it
+	// in the ring may still be in use.
+	const INT BaseCopied = BaseLen < Room - 1 ? BaseLen : Room - 1;
+	memcpy(Out, Base, (size_t)BaseCopied);
+	const INT DigitsCopied = DigitLen < Room - 1 - BaseCopied ? DigitLen : Room - 1 - BaseCopied;
+	memcpy(Out + BaseCopied, Digits, (size_t)DigitsCopied);
+	Out[BaseCopied + DigitsCopied] = 0;
+	INT Written = BaseCopied + DigitsCopied;
 	INT NewPos = Names.TextRingPos + Written + 1;
 	Names.TextRingPos = NewPos > NAME_TEXT_RING_WRAP ? 0 : (_WORD)NewPos;
 	return Out;

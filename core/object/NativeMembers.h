@@ -121,3 +121,9 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 #define NATIVE_BOOL_ROW(TClass, TName, TWord, TBit) {#TName, (INT)offsetof(TClass, TWord), NMK_Bool, 4, 1u << (TBit), nullptr, 0},
 #define NATIVE_RESERVE_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_Reserve, (INT)sizeof(((TClass*)nullptr)->TName), 0, nullptr, 0},
 #define NATIVE_FLAGWORD_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_FlagWord, 4, 0, nullptr, 0},
+
+// The list of a native class that adds no members to its base's: its
+// script part adds none either.
+#define NATIVE_EMPTY_MEMBER_LIST(TClass, TName) \
+	static_assert(sizeof(TClass) == sizeof(TClass::SuperType), TName " adds no native members"); \
+	const FNativeMemberList TClass::MemberList = {TName, (INT)sizeof(TClass), nullptr, 0};

@@ -132,12 +132,31 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		if (HasOwnProperty(Class, M.Name))
 			continue;
 		UProperty* P = AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
-		// A fixed array of references (a member of several pointers) or
-		// of strings.
-		if (P && M.Kind == NMK_Object && M.Size > (INT)sizeof(UObject*))
-			P->ArrayCount = M.Size / (INT)sizeof(UObject*);
-		if (P && M.Kind == NMK_String && M.Size > (INT)sizeof(FString))
-			P->ArrayCount = M.Size / (INT)sizeof(FString);
+		// A fixed array: a member of several elements of its kind.
+		INT ElementSize = 0;
+		switch (M.Kind)
+		{
+		case NMK_Byte:
+			ElementSize = 1;
+			break;
+		case NMK_Int:
+		case NMK_Float:
+			ElementSize = 4;
+			break;
+		case NMK_Name:
+			ElementSize = (INT)sizeof(FName);
+			break;
+		case NMK_Object:
+			ElementSize = (INT)sizeof(UObject*);
+			break;
+		case NMK_String:
+			ElementSize = (INT)sizeof(FString);
+			break;
+		default:
+			break;
+		}
+		if (P && ElementSize && M.Size > ElementSize)
+			P->ArrayCount = M.Size / ElementSize;
 	}
 	// The events, each an empty body that script subclasses override.
 	for (INT i = 0; i < List->EventCount; i++)

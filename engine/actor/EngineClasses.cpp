@@ -4,6 +4,11 @@
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/GameplayActors.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/actor/Keypoints.h"
+#include "engine/actor/LevelRecords.h"
+#include "engine/actor/Pickups.h"
+#include "engine/actor/Triggers.h"
 #include "engine/actor/Lights.h"
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/StaticMeshActors.h"
@@ -23,6 +28,9 @@
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/PawnKinds.h"
+#include "engine/pawn/ReachSpec.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/render/MaterialClasses.h"
@@ -62,8 +70,9 @@ namespace
 // StaticMeshInstance, the reach records, NavigationPointLite, NavigationPoint,
 // HudEffectBlood, HudEffectDirt, TerrainInfo, SceneManager and PathNode,
 // while StaticMeshActorDestroy is kept (SAVEDGAME_Keep) although its base
-// is left out. Model, StaticMeshActor and StaticMeshActorDestroy carry
-// theirs here; each of the others takes its rule in its row when it joins.
+// is left out. Model, StaticMeshActor, StaticMeshActorDestroy, the
+// navigation classes and the reach spec carry theirs here; each of the
+// others takes its rule in its row when it joins.
 const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UActorLite>,
 	&RegisterActor,
@@ -130,6 +139,44 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AScoreBoard>,
 	&RegisterListed<AFileLog>,
 	&RegisterListed<AGameStats>,
+	&RegisterListed<ASkyZoneInfo>,
+	&RegisterListed<AInventory>,
+	&RegisterListed<AAmmunition>,
+	&RegisterListed<APowerups>,
+	&RegisterListed<AWeapon>,
+	&RegisterListed<AInventoryAttachment>,
+	&RegisterListed<AWeaponAttachment>,
+	&RegisterListed<AKeypoint>,
+	&RegisterListed<AAIScript>,
+	&RegisterListed<AClipMarker>,
+	&RegisterListed<AInterpolationPoint>,
+	&RegisterListed<APolyMarker>,
+	&RegisterListed<ANavigationPoint, SAVEDGAME_Skip>,
+	&RegisterListed<APathNode, SAVEDGAME_Skip>,
+	&RegisterListed<ASmallNavigationPoint>,
+	&RegisterListed<AAIMarker>,
+	&RegisterListed<AInventorySpot>,
+	&RegisterListed<APlayerStart>,
+	&RegisterListed<ATeleporter>,
+	&RegisterListed<ANote>,
+	&RegisterListed<AScout>,
+	&RegisterListed<AVehicle>,
+	&RegisterListed<APickup>,
+	&RegisterListed<AAmmo>,
+	&RegisterListed<AStationaryWeapons>,
+	&RegisterListed<AProjectile>,
+	&RegisterListed<ASVehicleFactory>,
+	&RegisterListed<ATriggers>,
+	&RegisterListed<AAvoidMarker>,
+	&RegisterListed<ALineOfSightTrigger>,
+	&RegisterListed<ATrigger>,
+	&RegisterListed<AWeaponFire>,
+	&RegisterListed<UNavigationPointLite, SAVEDGAME_Skip>,
+	&RegisterListed<UPathNodeLite>,
+	&RegisterListed<UEModifier>,
+	&RegisterListed<ULevelSummary>,
+	&RegisterListed<UManifest>,
+	&RegisterListed<UReachSpec, SAVEDGAME_Skip>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS
@@ -143,6 +190,7 @@ void RegisterEngineClasses()
 {
 	for (INT i = 0; i < EngineClassCount; i++)
 		EngineClassAccessors[i]();
+	RegisterEngineNativeNumbers();
 	// A link installed before (a test's own) stays in place.
 	if (HasDefaultPawnLink())
 		SetPawnLink(GetEnginePawnLink());

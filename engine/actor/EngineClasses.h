@@ -7,11 +7,12 @@
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-constexpr INT EngineClassCount = 65 + MaterialClassCount + RenderClassCount;
+constexpr INT EngineClassCount = 103 + MaterialClassCount + RenderClassCount;
 extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class
-// objects and attaches their member lists. Idempotent.
+// objects, attaches their member lists and registers the numbered natives.
+// Idempotent.
 void RegisterEngineClasses();
 
 // The natives of the engine classes by their registered names ("int",
@@ -26,3 +27,22 @@ FNativeRow* FindActorSmallNative(const TCHAR* Name);
 FNativeRow* FindActorTraceNative(const TCHAR* Name);
 // The iterator natives of the actor and the zone alone.
 FNativeRow* FindActorIteratorNative(const TCHAR* Name);
+
+// The natives that compiled script calls by a fixed number: the number and
+// the registered name of each (EngineNativeNumbers.inc).
+struct FEngineNativeNumber
+{
+	INT Number;
+	const TCHAR* Name;
+};
+constexpr INT EngineNativeNumberCount = 72;
+extern const FEngineNativeNumber EngineNativeNumbers[EngineNativeNumberCount];
+
+// Puts the routine of each numbered native into its native-table slot,
+// found by its name through FindEngineNative; a native not built yet
+// leaves its slot with the default entry. No other code registers these
+// numbers.
+void RegisterEngineNativeNumbers();
+// The numbers whose natives FindEngineNative does not know yet, in table
+// order; answers their count.
+INT ListUnboundEngineNativeNumbers(TArray<INT>& Unbound);

@@ -4,6 +4,8 @@ IMPLEMENT_CLASS(ACarriedObject, "Engine", "CarriedObject", CF_NativeReplication)
 IMPLEMENT_CLASS(ADamageType, "Engine", "DamageType", 0)
 IMPLEMENT_CLASS(AjexCharacterSpawner, "Engine", "jexCharacterSpawner", 0)
 IMPLEMENT_CLASS(AIDifficultyManager, "Engine", "IDifficultyManager", 0)
+IMPLEMENT_CLASS(AProjectile, "Engine", "Projectile", 0)
+IMPLEMENT_CLASS(ASVehicleFactory, "Engine", "SVehicleFactory", 0)
 
 #define NATIVE_MEMBER_CLASS ACarriedObject
 #define NATIVE_MEMBER_NAME "CarriedObject"
@@ -22,3 +24,6 @@ IMPLEMENT_CLASS(AIDifficultyManager, "Engine", "IDifficultyManager", 0)
 
 static_assert(sizeof(AIDifficultyManager) == sizeof(AActor), "the difficulty manager adds no members");
 const FNativeMemberList AIDifficultyManager::MemberList = {"IDifficultyManager", (INT)sizeof(AIDifficultyManager), nullptr, 0};
+
+NATIVE_EMPTY_MEMBER_LIST(AProjectile, "Projectile")
+NATIVE_EMPTY_MEMBER_LIST(ASVehicleFactory, "SVehicleFactory")

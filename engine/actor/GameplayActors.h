@@ -5,7 +5,7 @@ class APlayerReplicationInfo;
 
 // Actors of the game's rules that the engine registers for the game's
 // packages: objects carried in play, kinds of damage, the character
-// spawner and the difficulty manager.
+// spawner, the difficulty manager, projectiles and vehicle factories.
 class ACarriedObject : public AActor
 {
 	DECLARE_CLASS(ACarriedObject, AActor, UObject)
@@ -42,5 +42,24 @@ class AIDifficultyManager : public AActor
 public:
 	static const FNativeMemberList MemberList;
 	AIDifficultyManager()
+	{}
+};
+
+// Projectiles fly under PHYS_Projectile (engine/level/physics).
+class AProjectile : public AActor
+{
+	DECLARE_CLASS(AProjectile, AActor, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AProjectile()
+	{}
+};
+
+class ASVehicleFactory : public AActor
+{
+	DECLARE_CLASS(ASVehicleFactory, AActor, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	ASVehicleFactory()
 	{}
 };

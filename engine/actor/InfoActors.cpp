@@ -2,7 +2,8 @@
 
 IMPLEMENT_CLASS(AInfo, "Engine", "Info", CF_Abstract)
 IMPLEMENT_CLASS(AZoneInfo, "Engine", "ZoneInfo", 0)
-IMPLEMENT_CLASS(ALevelInfo, "Engine", "LevelInfo", 0)
+IMPLEMENT_CLASS(ASkyZoneInfo, "Engine", "SkyZoneInfo", 0)
+IMPLEMENT_CLASS(ALevelInfo, "Engine", "LevelInfo", CF_NativeReplication | CF_Config)
 
 #define NATIVE_MEMBER_CLASS AInfo
 #define NATIVE_MEMBER_NAME "Info"
@@ -13,6 +14,8 @@ IMPLEMENT_CLASS(ALevelInfo, "Engine", "LevelInfo", 0)
 #define NATIVE_MEMBER_NAME "ZoneInfo"
 #define NATIVE_MEMBER_FILE "engine/actor/ZoneInfoMembers.inc"
 #include "core/object/NativeMemberRows.inc"
+
+NATIVE_EMPTY_MEMBER_LIST(ASkyZoneInfo, "SkyZoneInfo")
 
 #define NATIVE_MEMBER_CLASS ALevelInfo
 #define NATIVE_MEMBER_NAME "LevelInfo"

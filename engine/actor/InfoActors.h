@@ -30,6 +30,16 @@ public:
 	DECLARE_NATIVE(execZoneActors)
 };
 
+// The zone that shows the sky.
+class ASkyZoneInfo : public AZoneInfo
+{
+	DECLARE_CLASS(ASkyZoneInfo, AZoneInfo, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	ASkyZoneInfo()
+	{}
+};
+
 // An entry of the level info's weapon list.
 struct FLevelWeapon
 {

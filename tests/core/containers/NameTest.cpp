@@ -353,6 +353,9 @@ TEST_F(NameTest, TextRingWrapsOnlyAfterItsLimit)
 	EXPECT_EQ(Last - First, 1920);
 	EXPECT_STREQ(Last, "Abcdefghijklmno");
 	EXPECT_EQ(Name.ToText(), First);
+	// The rendering that starts the ring anew leaves the last ones intact:
+	// callers join a few renderings made one after the other.
+	EXPECT_STREQ(Last, "Abcdefghijklmno");
 
 	// The longest rendering fits wherever it starts.
 	std::string Long(122, 'y');

@@ -1,5 +1,6 @@
 #include "tests/core/script/ScriptFixture.h"
 #include "tests/core/script/ScriptEmit.h"
+#include "tests/support/CountingAllocator.h"
 #include "core/math/Color.h"
 #include "core/object/CoreClasses.h"
 #include "core/math/InterpCurve.h"
@@ -18,44 +19,6 @@
 
 namespace
 {
-	// Counts the engine allocator's live blocks while it is installed.
-	class FCountingAllocator : public FMalloc
-	{
-	public:
-		FMalloc* Inner;
-		INT Live = 0;
-		INT Made = 0;
-
-		FCountingAllocator() : Inner(GlobalAllocator) { GlobalAllocator = this; }
-		~FCountingAllocator() { GlobalAllocator = Inner; }
-		void* Malloc(DWORD Size, const TCHAR* Tag) override
-		{
-			void* P = Inner->Malloc(Size, Tag);
-			Count(nullptr, P);
-			return P;
-		}
-		void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) override
-		{
-			void* P = Inner->Realloc(Ptr, Size, Tag);
-			Count(Ptr, P);
-			return P;
-		}
-		void Free(void* Ptr) override
-		{
-			Count(Ptr, nullptr);
-			Inner->Free(Ptr);
-		}
-
-	private:
-		void Count(void* Old, void* New)
-		{
-			if (!Old && New)
-				Live++, Made++;
-			else if (Old && !New)
-				Live--;
-		}
-	};
-
 	// The natives reached as script code reaches them: native functions of
 	// the script class, bound to the base class's rows by name, called from
 	// bytecode with their operands and the end token.

@@ -1,0 +1,17 @@
+#include "engine/actor/InventoryActors.h"
+
+IMPLEMENT_CLASS(AInventory, "Engine", "Inventory", CF_NativeReplication)
+IMPLEMENT_CLASS(AAmmunition, "Engine", "Ammunition", CF_NativeReplication)
+IMPLEMENT_CLASS(APowerups, "Engine", "Powerups", CF_NativeReplication)
+IMPLEMENT_CLASS(AWeapon, "Engine", "Weapon", CF_NativeReplication | CF_Config)
+IMPLEMENT_CLASS(AInventoryAttachment, "Engine", "InventoryAttachment", CF_NativeReplication)
+IMPLEMENT_CLASS(AWeaponAttachment, "Engine", "WeaponAttachment", CF_NativeReplication)
+IMPLEMENT_CLASS(AWeaponFire, "Engine", "WeaponFire", CF_Config)
+
+NATIVE_EMPTY_MEMBER_LIST(AInventory, "Inventory")
+NATIVE_EMPTY_MEMBER_LIST(AAmmunition, "Ammunition")
+NATIVE_EMPTY_MEMBER_LIST(APowerups, "Powerups")
+NATIVE_EMPTY_MEMBER_LIST(AWeapon, "Weapon")
+NATIVE_EMPTY_MEMBER_LIST(AInventoryAttachment, "InventoryAttachment")
+NATIVE_EMPTY_MEMBER_LIST(AWeaponAttachment, "WeaponAttachment")
+NATIVE_EMPTY_MEMBER_LIST(AWeaponFire, "WeaponFire")
