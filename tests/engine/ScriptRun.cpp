@@ -1,5 +1,6 @@
 #include "tests/engine/ScriptRun.h"
 #include "core/script/Script.h"
+#include "engine/actor/EngineClasses.h"
 
 #include <cstring>
 
@@ -17,4 +18,13 @@ void RunScriptStatements(UObject* Self, UObject* Outer, FScriptAssembler& Code, 
 	}
 	if (Result)
 		memcpy(Result, Out, ResultBytes < sizeof(Out) ? ResultBytes : sizeof(Out));
+}
+
+bool BindEngineNative(INT Number, const TCHAR* Name)
+{
+	FNativeRow* Row = FindEngineNative(Name);
+	if (!Row)
+		return false;
+	RegisterNative(Number, Row->Routine);
+	return true;
 }

@@ -11,3 +11,7 @@
 // bytes; the last statement's first ResultBytes (at most 32) go to Result.
 void RunScriptStatements(UObject* Self, UObject* Outer, FScriptAssembler& Code, INT Statements = 1, void* Result = nullptr,
 	size_t ResultBytes = 0);
+
+// Registers the engine native registered under Name (FindEngineNative) in
+// the native table under a test Number; false when no native has that name.
+bool BindEngineNative(INT Number, const TCHAR* Name);

@@ -5,6 +5,7 @@
 #include "core/script/NativeOperands.h"
 #include "engine/level/CheckResult.h"
 #include "engine/mesh/MeshLink.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
 #include <cstdarg>
@@ -195,11 +196,7 @@ TEST_F(ActorAnimPlay, AnimationNatives)
 		{NATIVE_TestLinkSkelAnim, "intAActorexecLinkSkelAnim"},
 	};
 	for (const auto& N : Natives)
-	{
-		FNativeRow* Row = FindEngineNative(N.Name);
-		ASSERT_NE(Row, nullptr) << N.Name;
-		RegisterNative(N.Number, Row->Routine);
-	}
+		ASSERT_TRUE(BindEngineNative(N.Number, N.Name)) << N.Name;
 	const auto InGroup = [&](INT Channel, const TCHAR* Group) {
 		FScriptAssembler Code;
 		Code.Native(NATIVE_TestAnimIsInGroup).IntConst(Channel).NameConst(Group).EndParms();

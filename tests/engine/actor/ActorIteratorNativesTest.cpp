@@ -8,6 +8,7 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/pawn/Pawn.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
 #include "tests/support/ObjectFixture.h"
 
@@ -186,11 +187,7 @@ namespace
 		{
 			PhysicsRoom::SetUp();
 			for (INT i = 0; i < (INT)(sizeof(IteratorNames) / sizeof(IteratorNames[0])); i++)
-			{
-				FNativeRow* Row = FindEngineNative(IteratorNames[i]);
-				ASSERT_NE(Row, nullptr) << IteratorNames[i];
-				RegisterNative(NATIVE_FirstIterator + i, Row->Routine);
-			}
+				ASSERT_TRUE(BindEngineNative(NATIVE_FirstIterator + i, IteratorNames[i])) << IteratorNames[i];
 			RegisterNative(NATIVE_RecordVisit, &execRecordVisit);
 			RegisterNative(NATIVE_RecordAfter, &execRecordAfter);
 			RegisterNative(NATIVE_EmptyArrays, &execEmptyArrays);

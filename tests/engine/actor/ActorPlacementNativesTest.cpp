@@ -7,6 +7,7 @@
 #include "core/script/NativeOperands.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/game_engine/GameEngineLink.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 #include "tests/support/ObjectFixture.h"
 
@@ -102,11 +103,7 @@ namespace
 				{NATIVE_ConsoleCommand, "intAActorexecConsoleCommand"},
 			};
 			for (const auto& N : Natives)
-			{
-				FNativeRow* Row = FindEngineNative(N.Name);
-				ASSERT_NE(Row, nullptr) << N.Name;
-				RegisterNative(N.Number, Row->Routine);
-			}
+				ASSERT_TRUE(BindEngineNative(N.Number, N.Name)) << N.Name;
 			Self = Spawn<APlacementProbe>("Self");
 			ASSERT_NE(Self, nullptr);
 			Self->ActorFlags3 |= AActor::bMovable;

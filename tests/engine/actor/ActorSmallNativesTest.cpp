@@ -3,6 +3,7 @@
 #include "core/base/PlatformTime.h"
 #include "core/math/Color.h"
 #include "engine/actor/EngineClasses.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
 #include <cmath>
@@ -65,11 +66,7 @@ namespace
 				{NATIVE_DrawDebugLine, "intAActorexecDrawDebugLine"},
 			};
 			for (const auto& N : Natives)
-			{
-				FNativeRow* Row = FindEngineNative(N.Name);
-				ASSERT_NE(Row, nullptr) << N.Name;
-				RegisterNative(N.Number, Row->Routine);
-			}
+				ASSERT_TRUE(BindEngineNative(N.Number, N.Name)) << N.Name;
 			Self = Spawn<ASmallNativesActor>("Self");
 			ASSERT_NE(Self, nullptr);
 		}

@@ -3,6 +3,7 @@
 // states, and a controller waiting on its pawn's animation.
 #include "engine/actor/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
 namespace
@@ -58,11 +59,7 @@ namespace
 				{NATIVE_TestFinishAnim, "intAActorexecFinishAnim"},
 			};
 			for (const auto& N : Natives)
-			{
-				FNativeRow* Row = FindEngineNative(N.Name);
-				ASSERT_NE(Row, nullptr) << N.Name;
-				RegisterNative(N.Number, Row->Routine);
-			}
+				ASSERT_TRUE(BindEngineNative(N.Number, N.Name)) << N.Name;
 		}
 
 		static void Record(FScriptAssembler& Code, const TCHAR* Event) { Code.Native(NATIVE_RecordEvent).NameConst(Event).EndParms(); }

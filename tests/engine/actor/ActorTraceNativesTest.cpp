@@ -49,11 +49,7 @@ namespace
 				{NATIVE_TestEncompasses, "intAVolumeexecEncompasses"},
 			};
 			for (const auto& N : Natives)
-			{
-				FNativeRow* Row = FindEngineNative(N.second);
-				ASSERT_NE(Row, nullptr) << N.second;
-				RegisterNative(N.first, Row->Routine);
-			}
+				ASSERT_TRUE(BindEngineNative(N.first, N.second)) << N.second;
 			// A tracer keeps the natives' outputs in variables of its own.
 			UStruct* Vector = MakeStruct(Map, "TraceVector");
 			for (const TCHAR* Axis : {"X", "Y", "Z"})
