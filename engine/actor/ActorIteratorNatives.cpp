@@ -194,6 +194,22 @@ namespace
 		WalkChain(Loop, Variable, Chain, Class, Accept);
 		Mark.Pop();
 	}
+
+	// The natives of operands (class, out actor) and, when bTagged, an
+	// optional name MatchTag, over a cached walk of the caller's level: an
+	// actor is visited when it carries the tag and Accept takes it.
+	template<class FAccept> DWORD WalkClassOperands(AActor* Self, FFrame& Stack, bool bTagged, bool bDynamicOnly, FAccept&& Accept)
+	{
+		UClass* Class = ReadBaseClass(Stack);
+		BYTE* Variable = ReadLoopVariable(Stack);
+		const FName MatchTag = bTagged ? Stack.ReadNameParm() : FName();
+		P_FINISH;
+		FIteratorLoop Loop(Stack);
+		if (Loop.bValid)
+			WalkCached(Loop, Variable, Self->OwningLevel, Class, bDynamicOnly, [&](AActor* A) { return TagMatches(A, MatchTag) && Accept(A); });
+		return NR_NoValue;
+	}
+	bool AnyActor(AActor*) { return true; }
 }
 
 DWORD AActor::execTouchingActors(UObject* Context, FFrame& Stack, void* Result)
@@ -215,28 +231,14 @@ DWORD AActor::execBasedActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [Self](AActor* A) { return A->Base == Self; });
-	return NR_NoValue;
+	return WalkClassOperands(Self, Stack, false, false, [Self](AActor* A) { return A->Base == Self; });
 }
 
 DWORD AActor::execChildActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [Self](AActor* A) { return OwnedBy(A, Self); });
-	return NR_NoValue;
+	return WalkClassOperands(Self, Stack, false, false, [Self](AActor* A) { return OwnedBy(A, Self); });
 }
 
 DWORD AActor::execDynamicActorsJEXPawn(UObject* Context, FFrame& Stack, void* Result)
@@ -260,18 +262,11 @@ DWORD AZoneInfo::execZoneActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AZoneInfo* Self = (AZoneInfo*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
 	// An actor whose zone is its level info counts as in every zone.
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [Self](AActor* A) {
+	return WalkClassOperands(Self, Stack, false, false, [Self](AActor* A) {
 		const AActor* Zone = (AActor*)A->Region.Zone;
 		return Zone && (Zone == Self || Zone == (AActor*)A->Level);
 	});
-	return NR_NoValue;
 }
 
 DWORD AActor::execCollidingActors(UObject* Context, FFrame& Stack, void* Result)
@@ -428,31 +423,13 @@ DWORD AActor::execTraceActors(UObject* Context, FFrame& Stack, void* Result)
 DWORD AActor::execDynamicActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
-	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FName MatchTag = Stack.ReadNameParm();
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, true, [MatchTag](AActor* A) { return TagMatches(A, MatchTag); });
-	return NR_NoValue;
+	return WalkClassOperands((AActor*)Context, Stack, true, true, AnyActor);
 }
 
 DWORD AActor::execAllActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
-	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FName MatchTag = Stack.ReadNameParm();
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [MatchTag](AActor* A) { return TagMatches(A, MatchTag); });
-	return NR_NoValue;
+	return WalkClassOperands((AActor*)Context, Stack, true, false, AnyActor);
 }
 
 namespace
