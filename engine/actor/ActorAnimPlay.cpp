@@ -19,10 +19,12 @@ namespace
 	// Yaw turns are taken modulo this (not a whole turn of 65536).
 	constexpr INT YawModulus = 65535;
 
-	// Yaw + Gain - Loss, as the remainder of division by YawModulus.
+	// Yaw + Gain - Loss in 32-bit wrap-around, as the remainder of
+	// division by YawModulus (negative for a negative sum).
 	INT TurnedYaw(INT Yaw, INT Gain, INT Loss)
 	{
-		return (INT)(((long long)Yaw + Gain - Loss) % YawModulus);
+		const INT Sum = (INT)((DWORD)Yaw + (DWORD)Gain - (DWORD)Loss);
+		return Sum % YawModulus;
 	}
 }
 

@@ -61,6 +61,13 @@ namespace
 
 	FLOAT DistanceSquared(const FVector& A, const FVector& B) { return (A - B).SizeSquared(); }
 
+	// Whether the actor's collision cylinder reaches into Radius around Loc.
+	bool WithinReach(const AActor* A, const FVector& Loc, FLOAT Radius)
+	{
+		const FLOAT Reach = Radius + A->CollisionRadius;
+		return DistanceSquared(Loc, A->Location) < Reach * Reach;
+	}
+
 	// Whether Self stands in Actor's owner chain (Actor itself included).
 	// A chain that comes back on itself ends the walk once every member
 	// was seen.
@@ -115,7 +122,8 @@ namespace
 	// Candidates from a cached walk over the level's actors of Class (the
 	// dynamic ones only with bDynamicOnly). Every candidate of the class is
 	// recorded into the cache being built, accepted or not; a walk left
-	// before the end of the list records none.
+	// before the end of the list records none. An actor destroyed since the
+	// cache was made has left the level's list: the walk passes it by.
 	template<class FAccept> void WalkCached(FIteratorLoop& Loop, BYTE* Variable, ULevel* Level, UClass* Class, bool bDynamicOnly,
 		FAccept&& Accept)
 	{
@@ -132,7 +140,7 @@ namespace
 			for (P.Index = Next; P.List && P.Index < It.WalkEnd() && P.Index < P.List->Num; P.Index++)
 			{
 				AActor* A = (*P.List)[P.Index];
-				if (!A || !A->IsA(Class))
+				if (!A || A->IsPendingDelete() || !A->IsA(Class))
 					continue;
 				It.RecordActor(P);
 				if (Accept(A))
@@ -194,6 +202,40 @@ namespace
 		WalkChain(Loop, Variable, Chain, Class, Accept);
 		Mark.Pop();
 	}
+
+	// The natives of operands (class, out actor) and, when bTagged, an
+	// optional name MatchTag, over a cached walk of the caller's level: an
+	// actor is visited when it carries the tag and Accept takes it.
+	template<class FAccept> DWORD WalkClassOperands(AActor* Self, FFrame& Stack, bool bTagged, bool bDynamicOnly, FAccept&& Accept)
+	{
+		UClass* Class = ReadBaseClass(Stack);
+		BYTE* Variable = ReadLoopVariable(Stack);
+		const FName MatchTag = bTagged ? Stack.ReadNameParm() : FName();
+		P_FINISH;
+		FIteratorLoop Loop(Stack);
+		if (Loop.bValid)
+			WalkCached(Loop, Variable, Self->OwningLevel, Class, bDynamicOnly, [&](AActor* A) { return TagMatches(A, MatchTag) && Accept(A); });
+		return NR_NoValue;
+	}
+	bool AnyActor(AActor*) { return true; }
+
+	// The leading operands of the radius walks, read in their order: class
+	// BaseClass, out actor, float Radius, optional vector Loc (the caller's
+	// Location when left out).
+	struct FRadiusOperands
+	{
+		UClass* Class;
+		BYTE* Variable;
+		FLOAT Radius;
+		FVector Loc;
+		FRadiusOperands(AActor* Self, FFrame& Stack)
+			: Class(ReadBaseClass(Stack)),
+			  Variable(ReadLoopVariable(Stack)),
+			  Radius(Stack.ReadFloatParm()),
+			  Loc(ReadOptionalVector(Stack, Self->Location))
+		{
+		}
+	};
 }
 
 DWORD AActor::execTouchingActors(UObject* Context, FFrame& Stack, void* Result)
@@ -215,28 +257,14 @@ DWORD AActor::execBasedActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [Self](AActor* A) { return A->Base == Self; });
-	return NR_NoValue;
+	return WalkClassOperands(Self, Stack, false, false, [Self](AActor* A) { return A->Base == Self; });
 }
 
 DWORD AActor::execChildActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [Self](AActor* A) { return OwnedBy(A, Self); });
-	return NR_NoValue;
+	return WalkClassOperands(Self, Stack, false, false, [Self](AActor* A) { return OwnedBy(A, Self); });
 }
 
 DWORD AActor::execDynamicActorsJEXPawn(UObject* Context, FFrame& Stack, void* Result)
@@ -260,33 +288,23 @@ DWORD AZoneInfo::execZoneActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AZoneInfo* Self = (AZoneInfo*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
 	// An actor whose zone is its level info counts as in every zone.
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [Self](AActor* A) {
+	return WalkClassOperands(Self, Stack, false, false, [Self](AActor* A) {
 		const AActor* Zone = (AActor*)A->Region.Zone;
 		return Zone && (Zone == Self || Zone == (AActor*)A->Level);
 	});
-	return NR_NoValue;
 }
 
 DWORD AActor::execCollidingActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FRadiusOperands Op(Self, Stack);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
 		return NR_NoValue;
-	WalkRadiusQuery(Loop, Variable, Self, Class, Loc, Radius, [](AActor*) { return true; });
+	WalkRadiusQuery(Loop, Op.Variable, Self, Op.Class, Op.Loc, Op.Radius, AnyActor);
 	return NR_NoValue;
 }
 
@@ -294,20 +312,17 @@ DWORD AActor::execVisibleCollidingActors(UObject* Context, FFrame& Stack, void* 
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FRadiusOperands Op(Self, Stack);
 	const UBOOL bIgnoreHidden = Stack.ReadBoolParm();
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
 		return NR_NoValue;
 	ULevel* Level = Self->OwningLevel;
-	WalkRadiusQuery(Loop, Variable, Self, Class, Loc, Radius, [&](AActor* A) {
+	WalkRadiusQuery(Loop, Op.Variable, Self, Op.Class, Op.Loc, Op.Radius, [&](AActor* A) {
 		if (bIgnoreHidden && (A->ActorFlags2 & bHidden))
 			return false;
-		return SeenFrom(Level, Self, A, Loc, TRACE_VisibleColliding);
+		return SeenFrom(Level, Self, A, Op.Loc, TRACE_VisibleColliding);
 	});
 	return NR_NoValue;
 }
@@ -316,21 +331,18 @@ DWORD AActor::execVisibleActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FRadiusOperands Op(Self, Stack);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
 		return NR_NoValue;
 	ULevel* Level = Self->OwningLevel;
-	WalkCached(Loop, Variable, Level, Class, false, [&](AActor* A) {
+	WalkCached(Loop, Op.Variable, Level, Op.Class, false, [&](AActor* A) {
 		if (A->ActorFlags2 & bHidden)
 			return false;
-		if (Radius != 0.f && !(DistanceSquared(Loc, A->Location) < Radius * Radius))
+		if (Op.Radius != 0.f && !(DistanceSquared(Op.Loc, A->Location) < Op.Radius * Op.Radius))
 			return false;
-		return SeenFrom(Level, Self, A, Loc, TRACE_Visible);
+		return SeenFrom(Level, Self, A, Op.Loc, TRACE_Visible);
 	});
 	return NR_NoValue;
 }
@@ -353,10 +365,7 @@ DWORD AActor::execRadiusActorsJEXPawn(UObject* Context, FFrame& Stack, void* Res
 			AIJexPawnList* List = Self->Level ? Self->Level->PawnList : nullptr;
 			return List ? List->GetAllPawns() : nullptr;
 		},
-		[&](AActor* A) {
-			const FLOAT Reach = Radius + A->CollisionRadius;
-			return DistanceSquared(Loc, A->Location) < Reach * Reach;
-		});
+		[&](AActor* A) { return WithinReach(A, Loc, Radius); });
 	return NR_NoValue;
 }
 
@@ -364,18 +373,12 @@ DWORD AActor::execRadiusActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FRadiusOperands Op(Self, Stack);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
 		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [&](AActor* A) {
-		const FLOAT Reach = Radius + A->CollisionRadius;
-		return DistanceSquared(Loc, A->Location) < Reach * Reach;
-	});
+	WalkCached(Loop, Op.Variable, Self->OwningLevel, Op.Class, false, [&](AActor* A) { return WithinReach(A, Op.Loc, Op.Radius); });
 	return NR_NoValue;
 }
 
@@ -428,31 +431,13 @@ DWORD AActor::execTraceActors(UObject* Context, FFrame& Stack, void* Result)
 DWORD AActor::execDynamicActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
-	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FName MatchTag = Stack.ReadNameParm();
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, true, [MatchTag](AActor* A) { return TagMatches(A, MatchTag); });
-	return NR_NoValue;
+	return WalkClassOperands((AActor*)Context, Stack, true, true, AnyActor);
 }
 
 DWORD AActor::execAllActors(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
-	AActor* Self = (AActor*)Context;
-	UClass* Class = ReadBaseClass(Stack);
-	BYTE* Variable = ReadLoopVariable(Stack);
-	const FName MatchTag = Stack.ReadNameParm();
-	P_FINISH;
-	FIteratorLoop Loop(Stack);
-	if (!Loop.bValid)
-		return NR_NoValue;
-	WalkCached(Loop, Variable, Self->OwningLevel, Class, false, [MatchTag](AActor* A) { return TagMatches(A, MatchTag); });
-	return NR_NoValue;
+	return WalkClassOperands((AActor*)Context, Stack, true, false, AnyActor);
 }
 
 namespace

@@ -76,6 +76,9 @@ UBOOL AActor::CallRemoteFunction(UFunction* Function, void* Parms, FFrame* Stack
 			ClientConnection = Parent;
 	}
 
+	// From here on the call is the declaration that carries the
+	// replication: its condition, its reliability, and what is sent.
+	Function = TopDeclaration(Function);
 	if (EvaluateCallCondition(Function) == 0)
 		return Absorb;
 

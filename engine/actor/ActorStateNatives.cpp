@@ -67,7 +67,7 @@ DWORD AActor::FinishAnimPoll(UObject* Context, FFrame& Stack, void* Result)
 	(void)Stack;
 	(void)Result;
 	AActor* Self = (AActor*)Context;
-	if (Self->IsAnimFinished((INT)Self->LatentTime))
+	if (Self->IsAnimFinished(FloatToIntTruncate(Self->LatentTime)))
 		EndWait(Context);
 	return NR_NoValue;
 }

@@ -31,19 +31,25 @@ void AActor::MovingBrickPhysics(FLOAT DeltaSeconds)
 	if (!OwningLevel || !MoverLink->GetKeyMove(this, Move) || !Move.KeyOffsets || !Move.KeyRotations)
 		return;
 	const FVector OldLocation = Location;
-	// The key index stays on the last of the keys.
+	// The key index stays on the last of the keys; the step moves toward
+	// the key it started with.
 	const INT Key = Move.CurrentKey < MoverKeyCount ? Move.CurrentKey : MoverKeyCount - 1;
-	const FVector Target = Move.OriginLocation + Move.KeyOffsets[Key];
-	const FRotator TargetRotation = Move.OriginRotation + Move.KeyRotations[Key];
 	FLOAT Remaining = DeltaSeconds;
-	// A mover without a rate does not move.
-	INT Tries = Move.MoveRate != 0.f ? MAX_KEY_MOVE_TRIES : 0;
-	while ((ActorFlags5 & bInterpolatingMove) && Remaining > 0.f && Tries-- > 0)
+	INT Tries = MAX_KEY_MOVE_TRIES;
+	for (bool First = true; (ActorFlags5 & bInterpolatingMove) && Remaining > 0.f && Tries-- > 0; First = false)
 	{
+		// The move's fields are read afresh at each try: the end event
+		// before it may have started the next move.
+		if (!First && (!MoverLink->GetKeyMove(this, Move) || !Move.KeyOffsets || !Move.KeyRotations))
+			break;
+		const FVector Target = Move.OriginLocation + Move.KeyOffsets[Key];
+		const FRotator TargetRotation = Move.OriginRotation + Move.KeyRotations[Key];
 		FLOAT Alpha = Move.MoveAlpha + Remaining * Move.MoveRate;
 		if (Alpha > 1.f)
 		{
-			Remaining = Remaining * (Alpha - 1.f) / (Alpha - Move.MoveAlpha);
+			// A move that makes no headway (no rate) has nothing to hand on.
+			const FLOAT Gained = Alpha - Move.MoveAlpha;
+			Remaining = Gained > 0.f ? Remaining * (Alpha - 1.f) / Gained : 0.f;
 			Alpha = 1.f;
 		}
 		else
@@ -57,7 +63,6 @@ void AActor::MovingBrickPhysics(FLOAT DeltaSeconds)
 		FCheckResult Hit;
 		if (!OwningLevel->MoveActor(this, Goal - Location, GoalRotation, Hit))
 			continue;
-		Move.MoveAlpha = Alpha;
 		MoverLink->SetMoveAlpha(this, Alpha);
 		if (Alpha == 1.f)
 		{

@@ -9,7 +9,7 @@ void AController::StartAnimWait(INT Channel)
 	(void)Channel;
 	if (!Pawn || !Pawn->Mesh)
 		return;
-	const INT WaitChannel = (INT)LatentTime;
+	const INT WaitChannel = FloatToIntTruncate(LatentTime);
 	UObject* Instance = Pawn->GetMeshInstance();
 	// A looping animation is let run out.
 	if (MeshLink->IsAnimLooping(Instance, WaitChannel))

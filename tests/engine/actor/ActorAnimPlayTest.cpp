@@ -140,6 +140,10 @@ TEST_F(ActorAnimPlay, RootMotionModes)
 		// 5 without root motion; the yaw gains 1000 - 200 modulo 65535.
 		{1, true, 65000, 125.f, 265, "frame 0;play Turn rate 1.5 tween 0 loop 1 param 3"},
 		{2, true, 65000, 125.f, 65000, "frame 0;play Turn rate 1.5 tween 0 loop 1 param 3"},
+		// The sum wraps round at 32 bits, and a negative sum leaves a
+		// negative remainder.
+		{1, true, MAXINT - 99, 125.f, -32068, "frame 0;play Turn rate 1.5 tween 0 loop 1 param 3"},
+		{1, true, -66500, 125.f, -165, "frame 0;play Turn rate 1.5 tween 0 loop 1 param 3"},
 		// Settled: the turn's own root travel (12 - 5, 700 - 200), its frame
 		// kept.
 		{3, true, 65100, 107.f, 65, "play Turn rate 1.5 tween 0 loop 1 param 3;frame 4"},

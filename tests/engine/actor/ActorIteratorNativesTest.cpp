@@ -42,9 +42,10 @@ IMPLEMENT_CLASS(ATestGamePawn, "EngineTest", "TestGamePawn", 0)
 namespace
 {
 	// The numbers the tests call the natives under.
-	constexpr INT NATIVE_RecordVisit = 3330; // RecordVisit(actor, vector)
-	constexpr INT NATIVE_RecordAfter = 3331; // RecordAfter(actor)
-	constexpr INT NATIVE_EmptyArrays = 3332; // EmptyArrays(): empties the caller's Touching and the pawn list
+	constexpr INT NATIVE_RecordVisit = 3330;  // RecordVisit(actor, vector)
+	constexpr INT NATIVE_RecordAfter = 3331;  // RecordAfter(actor)
+	constexpr INT NATIVE_EmptyArrays = 3332;  // EmptyArrays(): empties the caller's Touching and the pawn list
+	constexpr INT NATIVE_DestroyActor = 3333; // DestroyActor(actor)
 	constexpr INT NATIVE_FirstIterator = 3340;
 
 	const TCHAR* const IteratorNames[] = {"intAActorexecTouchingActors", "intAActorexecBasedActors", "intAActorexecChildActors",
@@ -94,6 +95,14 @@ namespace
 		Caller->Touching.Empty();
 		if (AIJexPawnList* List = Caller->Level->PawnList)
 			List->GetAllPawns()->Empty();
+		return NR_NoValue;
+	}
+
+	DWORD execDestroyActor(UObject* Self, FFrame& Stack, void*)
+	{
+		AActor* Victim = (AActor*)Stack.ReadObjectParm();
+		Stack.SkipEndOfParms();
+		((AActor*)Self)->OwningLevel->DestroyActor(Victim, 0);
 		return NR_NoValue;
 	}
 
@@ -191,6 +200,7 @@ namespace
 			RegisterNative(NATIVE_RecordVisit, &execRecordVisit);
 			RegisterNative(NATIVE_RecordAfter, &execRecordAfter);
 			RegisterNative(NATIVE_EmptyArrays, &execEmptyArrays);
+			RegisterNative(NATIVE_DestroyActor, &execDestroyActor);
 			ScriptReportDevice = &Reports;
 			Visits.clear();
 			HitLocs.clear();
@@ -530,6 +540,19 @@ TEST_F(ActorIterators, BodiesThatChangeWhatTheLoopWalksEndItSafely)
 		EXPECT_EQ(Visits, (std::vector<AActor*>{C.First})) << C.Native;
 		EXPECT_EQ(After, nullptr) << C.Native;
 	}
+
+	// A body that destroys an actor the walk has yet to reach: the walk
+	// over the class cache passes it by, as the walk over the level's list
+	// does.
+	std::vector<AActor*> Probes = Scan([&](AActor* A) { return A->IsA(ProbeClass); });
+	RunForEach(Walker, It_All, ClassOut(ProbeClass));
+	ASSERT_NE(CacheOf(ProbeClass), nullptr);
+	AActor* Victim = Probes.back();
+	RunForEach(Walker, It_All, ClassOut(ProbeClass), [&](FScriptAssembler& A) { A.Native(NATIVE_DestroyActor).ObjectConst(Victim).EndParms(); });
+	ASSERT_TRUE(Victim->IsPendingDelete());
+	Probes.pop_back();
+	EXPECT_EQ(Visits, Probes);
+	EXPECT_EQ(After, nullptr);
 
 	// An owner chain that comes back on itself ends the owner walk.
 	Near->Owner = Child;

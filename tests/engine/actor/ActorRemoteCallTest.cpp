@@ -41,6 +41,7 @@ namespace
 		bool Closing = false;
 		bool Ready = true;
 		std::string Sent;
+		UFunction* LastSent = nullptr;
 		bool HasServerConnection(UObject* Driver) override { return Driver == DemoDriver && DemoPlayback; }
 		UObject* GetServerConnection(UObject* Driver) override { return Driver && Driver == NetDriver ? ServerConnection : nullptr; }
 		UObject* GetFirstClientConnection(UObject* Driver) override { return Driver == DemoDriver ? DemoClient : nullptr; }
@@ -55,6 +56,7 @@ namespace
 			if (Stack)
 				Stack->Code = nullptr; // a send reads the parameters on
 			Sent += std::string(Sent.empty() ? "" : ";") + Connection->GetName() + " " + Function->GetName() + (bOpenChannel ? " open" : "");
+			LastSent = Function;
 		}
 	};
 
@@ -241,9 +243,10 @@ TEST_F(ActorRemoteCalls, DemoRecordingOnAClientSeesTheServersRoles)
 TEST_F(ActorRemoteCalls, ConditionsComeFromTheTopmostDeclaration)
 {
 	// A subclass's override carries no condition of its own: the one of
-	// the declaration it overrides is run, and the demo records that.
+	// the declaration it overrides is run, and the demo records that; the
+	// call goes out as that declaration, with its reliability.
 	UClass* Sub = MakeScriptClass(Map, "RemoteCallerChild", Class);
-	UFunction* Override = MakeFunction(Sub, "Remote", FF_Net);
+	UFunction* Override = MakeFunction(Sub, "Remote", FF_Net | FF_NetReliable);
 	Override->Super = Remote;
 	Override->ReplicationOffset = 0xFFF0;
 	LinkFunction(Override);
@@ -257,4 +260,12 @@ TEST_F(ActorRemoteCalls, ConditionsComeFromTheTopmostDeclaration)
 	EXPECT_EQ(Child->CallRemoteFunction(Override, nullptr, nullptr), 1);
 	EXPECT_EQ(ConditionSaw, "Role 3/0;");
 	EXPECT_EQ(Net.Sent, "Server Remote");
+	EXPECT_EQ(Net.LastSent, Remote);
+
+	// The declaration is unreliable: while the connection cannot send,
+	// the call is dropped.
+	Net.Sent.clear();
+	Net.Ready = false;
+	EXPECT_EQ(Child->CallRemoteFunction(Override, nullptr, nullptr), 1);
+	EXPECT_EQ(Net.Sent, "");
 }

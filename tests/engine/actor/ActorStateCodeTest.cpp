@@ -102,6 +102,10 @@ namespace
 				Code.Native(NATIVE_TestFinishAnim).IntConst(2).EndParms();
 				Record(Code, "Done");
 			});
+			AddState(C, "WatchingLast", 0, [](FScriptAssembler& Code) {
+				Code.Native(NATIVE_TestFinishAnim).IntConst(MAXINT).EndParms();
+				Record(Code, "Done");
+			});
 			FinishScriptClass(C);
 			return C;
 		}
@@ -279,5 +283,19 @@ TEST_F(ActorStateCode, ControllerWaitsForItsPawnsAnimation)
 		Mind->RunStateCode(0.1f);
 		EXPECT_EQ(HeardText(), "Mind Done") << Channel;
 	}
+
+	// The last channel does not survive the trip through the wait's float
+	// exactly (it comes back as 2^31): the wait and its poll take the
+	// channel saturated, as the console converts.
+	Meshes.Channel = MAXINT;
+	Meshes.PastEnd = false;
+	Mind->GotoStateAndLabel(FName("WatchingLast", FNAME_Add), FName());
+	Mind->RunStateCode(0.1f);
+	EXPECT_EQ(Mind->StateFrame->LatentAction, AActor::LATENT_FinishAnim);
+	Mind->RunStateCode(0.1f);
+	EXPECT_EQ(HeardText(), "");
+	Meshes.PastEnd = true;
+	Mind->RunStateCode(0.1f);
+	EXPECT_EQ(HeardText(), "Mind Done");
 	SetMeshLink(nullptr);
 }

@@ -363,32 +363,76 @@ TEST_F(ActorPhysics, MoverKeyInterpolation)
 	EXPECT_EQ(Door->Location, Origin + FVector(0.f, 40.f, 0.f));
 	EXPECT_EQ(ProbeEventNames(), "InterpolateEnd");
 
-	// No rate, or no time: no move and no velocity that is no number.
+	// No time: no move and no velocity that is no number.
 	ProbeEvents.clear();
 	Movers.Move.CurrentKey = 1;
-	const FLOAT Cases[][2] = {{0.f, 0.5f}, {1.f, 0.f}};
-	for (const auto& C : Cases)
+	Door->ActorFlags5 |= AActor::bInterpolatingMove;
+	Door->Location = Origin;
+	Movers.Move.MoveAlpha = 0.5f;
+	Door->Velocity = FVector(1.f, 1.f, 1.f);
+	Door->MovingBrickPhysics(0.f);
+	EXPECT_EQ(Door->Location, Origin);
+	EXPECT_EQ(Door->Velocity, FVector(0.f, 0.f, 0.f));
+	EXPECT_EQ(Movers.Move.MoveAlpha, 0.5f);
+	EXPECT_TRUE(ProbeEvents.empty());
+
+	// No rate: the mover stands where its alpha puts it, and one at (or
+	// past) its key arrives there and ends the move.
+	const struct
 	{
+		FLOAT Alpha;
+		FLOAT X;
+		bool Ends;
+	} NoRate[] = {{0.5f, 50.f, false}, {1.f, 100.f, true}, {1.5f, 100.f, true}};
+	for (const auto& C : NoRate)
+	{
+		ProbeEvents.clear();
 		Door->ActorFlags5 |= AActor::bInterpolatingMove;
 		Door->Location = Origin;
-		Movers.Move.MoveAlpha = 0.5f;
-		Movers.Move.MoveRate = C[0];
-		Door->Velocity = FVector(1.f, 1.f, 1.f);
-		Door->MovingBrickPhysics(C[1]);
-		EXPECT_EQ(Door->Location, Origin) << C[0] << " " << C[1];
-		EXPECT_EQ(Door->Velocity, FVector(0.f, 0.f, 0.f));
-		EXPECT_EQ(Movers.Move.MoveAlpha, 0.5f);
+		Movers.Move.MoveAlpha = C.Alpha;
+		Movers.Move.MoveRate = 0.f;
+		Door->MovingBrickPhysics(0.5f);
+		EXPECT_EQ(Door->Location, Origin + FVector(C.X, 0.f, 0.f)) << C.Alpha;
+		EXPECT_EQ(HasBits(Door->ActorFlags5, AActor::bInterpolatingMove), !C.Ends) << C.Alpha;
+		EXPECT_EQ(ProbeEventNames(), C.Ends ? "InterpolateEnd" : "") << C.Alpha;
+		EXPECT_NEAR(Door->Velocity.X, C.X / 0.5f, 1e-3f) << C.Alpha;
 	}
-	EXPECT_TRUE(ProbeEvents.empty());
+	ProbeEvents.clear();
 
 	// At its key already while a move keeps failing (the door cannot
 	// move): each try leaves the whole step, and the tries stop.
+	Door->ActorFlags5 |= AActor::bInterpolatingMove;
+	Door->Location = Origin;
 	Movers.Move.MoveAlpha = 1.f;
 	Movers.Move.MoveRate = 1.f;
 	Door->ActorFlags3 &= ~AActor::bMovable;
 	Door->MovingBrickPhysics(0.5f);
 	EXPECT_TRUE(HasBits(Door->ActorFlags5, AActor::bInterpolatingMove));
 	EXPECT_TRUE(ProbeEvents.empty());
+
+	// An end event that starts the next move (key 2, from where the door
+	// stands): the rest of the step goes on with that move's own fields,
+	// toward the key the step began with, and does not end it.
+	Door->ActorFlags3 |= AActor::bMovable;
+	Door->ActorFlags5 |= AActor::bInterpolatingMove;
+	Door->Location = Origin + FVector(90.f, 0.f, 0.f);
+	Movers.Offsets[2] = FVector(100.f, 100.f, 0.f);
+	Movers.Move.MoveStartLocation = Origin;
+	Movers.Move.MoveAlpha = 0.9f;
+	Movers.Move.MoveRate = 1.f;
+	ProbeEventHook = [&](APhysicsProbe* Probe, const FProbeEvent& E) {
+		if (E.Name != "InterpolateEnd" || Movers.Move.CurrentKey != 1)
+			return;
+		Movers.Move.CurrentKey = 2;
+		Movers.Move.MoveAlpha = 0.f;
+		Movers.Move.MoveStartLocation = Probe->Location;
+		Probe->ActorFlags5 |= AActor::bInterpolatingMove;
+	};
+	Door->MovingBrickPhysics(0.5f);
+	EXPECT_EQ(ProbeEventNames(), "InterpolateEnd");
+	EXPECT_TRUE(HasBits(Door->ActorFlags5, AActor::bInterpolatingMove));
+	EXPECT_EQ(Door->Location, Origin + FVector(100.f, 0.f, 0.f));
+	EXPECT_NEAR(Movers.Move.MoveAlpha, 0.4f, 1e-5f);
 	SetMoverLink(nullptr);
 }
 

@@ -15,6 +15,7 @@
 IMPLEMENT_CLASS(APhysicsProbe, "EngineTest", "PhysicsProbe", 0)
 
 std::vector<FProbeEvent> ProbeEvents;
+std::function<void(APhysicsProbe*, const FProbeEvent&)> ProbeEventHook;
 
 namespace
 {
@@ -84,6 +85,8 @@ void APhysicsProbe::CallEvent(UFunction* Function, void* Parms)
 		return;
 	Record(this, Function, Parms);
 	AShapedActor::CallEvent(Function, Parms);
+	if (ProbeEventHook)
+		ProbeEventHook(this, ProbeEvents.back());
 	if (bMirrorsOffWalls && Function->GetFName() == NAME_HitWall)
 	{
 		const FVector N = ProbeEvents.back().Normal;
@@ -169,6 +172,7 @@ std::vector<FBspRoom> PhysicsRoom::Rooms() const
 
 void PhysicsRoom::TearDown()
 {
+	ProbeEventHook = nullptr;
 	Level->SwitchActorCollision(0, 0);
 	ScriptingEnabled = 0;
 	StopPackageSystem();

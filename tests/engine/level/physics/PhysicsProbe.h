@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
 
 // Every event the probes heard, in order.
 extern std::vector<FProbeEvent> ProbeEvents;
+// Runs, when set, after a probe heard an event and its handler ran (as a
+// script reacting to it would); the room clears it.
+extern std::function<void(APhysicsProbe*, const FProbeEvent&)> ProbeEventHook;
 // The names of the events heard, joined by spaces.
 std::string ProbeEventNames();
 
