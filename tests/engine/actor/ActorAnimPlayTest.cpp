@@ -4,6 +4,7 @@
 // plays a walk and a turn.
 #include "core/script/NativeOperands.h"
 #include "engine/level/CheckResult.h"
+#include "engine/level/Primitive.h"
 #include "engine/mesh/MeshLink.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
@@ -101,7 +102,7 @@ namespace
 			SetMeshLink(&Meshes);
 			A = Spawn<AActor>("Walker");
 			ASSERT_NE(A, nullptr);
-			A->Mesh = (UMesh*)(UObject*)Map;
+			A->Mesh = (UMesh*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("BodyMesh"), 0);
 			Meshes.Instance = A;
 		}
 		void TearDown() override
@@ -178,7 +179,7 @@ TEST_F(ActorAnimPlay, PawnsControllerTurnsWithIt)
 	APawn* Body = Spawn<APawn>("Body");
 	AController* Mind = Spawn<AAIController>("Mind");
 	ASSERT_TRUE(Body && Mind);
-	Body->Mesh = (UMesh*)(UObject*)Map;
+	Body->Mesh = (UMesh*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("BodyMesh"), 0);
 	Body->Controller = Mind;
 	Mind->ActorFlags3 |= AActor::bMovable;
 	Meshes.Instance = Body;

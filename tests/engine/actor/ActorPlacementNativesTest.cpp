@@ -7,6 +7,7 @@
 #include "core/script/NativeOperands.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/game_engine/GameEngineLink.h"
+#include "engine/level/Primitive.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 #include "tests/support/ObjectFixture.h"
@@ -312,7 +313,7 @@ TEST_F(ActorPlacementNatives, GetMeshNameIsEmptyWithoutAMesh)
 	FScriptAssembler None;
 	None.Native(NATIVE_GetMeshName).EndParms();
 	EXPECT_EQ(RunString(None), "");
-	Self->Mesh = (UMesh*)UObject::ConstructObject(UPackage::GetClassObject(), Map, FName("Soldier_3"), 0);
+	Self->Mesh = (UMesh*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("Soldier_3"), 0);
 	FScriptAssembler Named;
 	Named.Native(NATIVE_GetMeshName).EndParms();
 	EXPECT_EQ(RunString(Named), "Soldier_3");

@@ -2,6 +2,7 @@
 // their polls, the cap on state changes in a tick, the proxies' simulated
 // states, and a controller waiting on its pawn's animation.
 #include "engine/actor/EngineClasses.h"
+#include "engine/level/Primitive.h"
 #include "engine/mesh/MeshLink.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
@@ -261,7 +262,7 @@ TEST_F(ActorStateCode, ControllerWaitsForItsPawnsAnimation)
 	EXPECT_EQ(HeardText(), "Mind Done");
 
 	// A looping animation on the channel is let run out, and waited for.
-	Body->Mesh = (UMesh*)(UObject*)Map;
+	Body->Mesh = (UMesh*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("BodyMesh"), 0);
 	Body->DrawType = DT_Mesh;
 	Mind->GotoStateAndLabel(FName("Watching", FNAME_Add), FName());
 	Mind->RunStateCode(0.1f);

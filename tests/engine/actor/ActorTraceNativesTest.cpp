@@ -391,7 +391,7 @@ TEST_F(ActorTraces, RenderBoundingSphereIsTheShapesSphereInTheWorld)
 	Meshes.Instance = Map;
 	SetMeshLink(&Meshes);
 	A->DrawType = 2;
-	A->Mesh = (UMesh*)(UObject*)Map;
+	A->Mesh = (UMesh*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("BodyMesh"), 0);
 	S = Sphere();
 	A->Mesh = nullptr;
 	A->MeshInstance = nullptr;
