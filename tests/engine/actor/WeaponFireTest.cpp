@@ -91,6 +91,24 @@ namespace
 		}
 	};
 
+	// A shooter whose local control the test sets and whose broadcast
+	// sounds are heard.
+	class AListenedPawn : public APawn
+	{
+		DECLARE_CLASS(AListenedPawn, APawn, UObject)
+	public:
+		bool Local = true;
+		AListenedPawn() {}
+		UBOOL IsLocallyControlled() override { return Local; }
+		void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch) override
+		{
+			char Text[160];
+			snprintf(Text, sizeof(Text), "Sound %s slot %d words %u %u %u volume %g radius %g pitch %g",
+				Sound ? ((UObject*)Sound)->GetName() : "none", Slot, WordA, WordB, WordC, Volume, Radius, Pitch);
+			Note(Text);
+		}
+	};
+
 	struct FEventSpec
 	{
 		const TCHAR* Name;
@@ -102,6 +120,8 @@ namespace
 		bool ObjectParm;
 	};
 }
+
+IMPLEMENT_CLASS(AListenedPawn, "EngineTest", "ListenedPawn", 0)
 
 struct WeaponFireWorld : public ControllerWorld
 {
@@ -509,4 +529,54 @@ TEST_F(WeaponFireWorld, GetFOVLocationLeavesOtherViewsAlone)
 	// No instigator at all.
 	AWeaponAttachment* Loose = Spawn<AWeaponAttachment>("Loose");
 	EXPECT_EQ(Loose->GetFOVLocation(FVector(1.f, 2.f, 3.f), 45.f).Y, 2.f);
+}
+
+TEST_F(WeaponFireWorld, ShotSoundFollowsWhoFires)
+{
+	struct Case
+	{
+		const char* What;
+		bool Local, LocalPlayer, LocalSound, ShotSound, Loud;
+		std::vector<std::string> Heard;
+	} Cases[] = {
+		{"the local player hears its own sound", true, true, true, true, true,
+			{"Mode ShakeView", "Mode PlayFiring", "Mode HandleBulletShellSound",
+				"Sound LocalShot slot 7 words 0 1 0 volume 200 radius 600 pitch 1"}},
+		{"a quiet mode", true, true, true, true, false,
+			{"Mode ShakeView", "Mode PlayFiring", "Mode HandleBulletShellSound",
+				"Sound LocalShot slot 7 words 0 1 0 volume 200 radius 300 pitch 1"}},
+		{"a local computer shooter", true, false, true, true, true,
+			{"Mode ShakeView", "Mode PlayFiring", "Mode HandleBulletShellSound",
+				"Sound Shot slot 7 words 0 1 0 volume 200 radius 300 pitch 1"}},
+		{"a remote shooter", false, true, true, true, true, {"Sound Shot slot 7 words 0 1 0 volume 200 radius 300 pitch 1"}},
+		{"a remote shooter without a sound", false, true, true, false, true, {}},
+	};
+	for (const Case& C : Cases)
+	{
+		TearDown();
+		SetUp();
+		Arm(C.LocalPlayer);
+		auto* Pawn = (AListenedPawn*)UObject::ConstructObject(AListenedPawn::GetClassObject(), Map, FName("Listened"), 0);
+		Pawn->Local = C.Local;
+		Pawn->Controller = Mind;
+		Mode->Instigator = Pawn;
+		if (C.LocalPlayer)
+		{
+			((APlayerController*)Mind)->Player = Map;
+			Viewports.Viewport = Map;
+		}
+		Mode->SoundVolume = 200;
+		// Any object stands in for a sound: only its name is heard.
+		Mode->ShotSound = C.ShotSound ? (USound*)UObject::CreatePackage(nullptr, "Shot") : nullptr;
+		Mode->LocalShotSound = C.LocalSound ? (USound*)UObject::CreatePackage(nullptr, "LocalShot") : nullptr;
+		if (C.Loud)
+			Mode->ActorFlags5 |= AActor::bLoudFire;
+		StandIn.Slot = 7;
+		Mode->ModeDoFire();
+		std::vector<std::string> Sounds;
+		for (const std::string& H : Heard)
+			if (H.rfind("Mode ShakeView", 0) == 0 || H.rfind("Mode PlayFiring", 0) == 0 || H.rfind("Mode Handle", 0) == 0 || H.rfind("Sound", 0) == 0)
+				Sounds.push_back(H);
+		EXPECT_EQ(Sounds, C.Heard) << C.What;
+	}
 }
