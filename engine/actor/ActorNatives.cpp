@@ -91,5 +91,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindActorTraceNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindWeaponFireNative(Name))
+		return Row;
 	return FindTextureNative(Name);
 }

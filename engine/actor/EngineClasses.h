@@ -27,6 +27,8 @@ FNativeRow* FindActorSmallNative(const TCHAR* Name);
 FNativeRow* FindActorTraceNative(const TCHAR* Name);
 // The iterator natives of the actor and the zone alone.
 FNativeRow* FindActorIteratorNative(const TCHAR* Name);
+// The natives of the inventory attachments and the weapon fire modes.
+FNativeRow* FindWeaponFireNative(const TCHAR* Name);
 
 // The natives that compiled script calls by a fixed number: the number and
 // the registered name of each (EngineNativeNumbers.inc).

@@ -14,4 +14,8 @@ NATIVE_EMPTY_MEMBER_LIST(APowerups, "Powerups")
 NATIVE_EMPTY_MEMBER_LIST(AWeapon, "Weapon")
 NATIVE_EMPTY_MEMBER_LIST(AInventoryAttachment, "InventoryAttachment")
 NATIVE_EMPTY_MEMBER_LIST(AWeaponAttachment, "WeaponAttachment")
-NATIVE_EMPTY_MEMBER_LIST(AWeaponFire, "WeaponFire")
+
+#define NATIVE_MEMBER_CLASS AWeaponFire
+#define NATIVE_MEMBER_NAME "WeaponFire"
+#define NATIVE_MEMBER_FILE "engine/actor/WeaponFireMembers.inc"
+#include "core/object/NativeMemberRows.inc"

@@ -48,6 +48,15 @@ public:
 	static const FNativeMemberList MemberList;
 	AInventoryAttachment()
 	{}
+
+	// Where WorldLocation, seen in the local player's view, lies in a view
+	// drawn with the field of view FOV (degrees): at the same distance from
+	// the eye, its angle off the view axis scaled by the player's field of
+	// view over FOV. Anything but a local player's instigator, and an FOV
+	// of 0, leaves the location as it is.
+	FVector GetFOVLocation(FVector WorldLocation, FLOAT FOV);
+
+	DECLARE_NATIVE(execGetFOVLocation)
 };
 
 class AWeaponAttachment : public AInventoryAttachment
@@ -59,11 +68,50 @@ public:
 	{}
 };
 
+// A weapon's fire mode: decides one shot at a time whether it may happen,
+// has the weapon take the ammunition, runs the effects, makes the noise
+// and sets the time of the next shot. Most of a shot is the script events
+// it sends; the weapon itself is reached through the weapon link.
 class AWeaponFire : public AActor
 {
 	DECLARE_CLASS(AWeaponFire, AActor, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/WeaponFireMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	// Noise radii of a shot: every shot's, and a loud mode's own sound.
+	static constexpr FLOAT ShotNoiseRadius = 300.f;
+	static constexpr FLOAT LoudShotNoiseRadius = 600.f;
 	AWeaponFire()
 	{}
+
+	// The fire mode's own operations, in slot order. PlayFiring: the
+	// first-person animation of a shot, counted in BurstShots.
+	// CheckStopFiring and ResetFireDefaults are the game's modes' own.
+	// ModeDoFire: one shot.
+	virtual void PlayFiring();
+	virtual void CheckStopFiring() {}
+	virtual void ModeDoFire();
+	virtual void ResetFireDefaults() {}
+
+	// The random term added to an irregular shooter's time between shots:
+	// in (-ShotIntervalJitter, ShotIntervalJitter], 0 without a jitter.
+	FLOAT RandomFireRateJitter();
+
+private:
+	// Sends the event Name to Receiver when its script declares it with no
+	// more parameter bytes than Size; whether it was sent.
+	static bool SendFireEvent(AActor* Receiver, const TCHAR* Name, void* Parms, INT Size);
+	// Sends an event without parameters, and one whose single out bool
+	// starts false; answers the bool.
+	static void SendPlainEvent(AActor* Receiver, const TCHAR* Name);
+	static bool AskEvent(AActor* Receiver, const TCHAR* Name);
+	// Whether the shot may go ahead; a refused one stops the weapon.
+	bool CheckFirePermission();
+	// A reload that takes the shot's place (dry fire, reload or client
+	// stop); whether one did.
+	bool ReplaceShotByReload();
+	// The shot's ammunition and effects, then its sound.
+	void FireShotEffects();
+	void PlayShotSound();
+	void SetNextShotTime();
 };

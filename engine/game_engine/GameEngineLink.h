@@ -60,6 +60,15 @@ public:
 		return 0;
 	}
 
+	// How the game was started: 1 story mission (the default), 2 skirmish
+	// on one console, 3 network game, 4 menu map.
+	virtual INT GetStartMode() { return StartStoryMission; }
+
+	static constexpr INT StartStoryMission = 1;
+	static constexpr INT StartSkirmish = 2;
+	static constexpr INT StartNetworkGame = 3;
+	static constexpr INT StartMenuMap = 4;
+
 protected:
 	FLOAT MeasuredTickRate = 0.f;
 };

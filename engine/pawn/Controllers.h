@@ -119,6 +119,10 @@ public:
 	// Whether both of the controller's slow eye-smoothing flags are set;
 	// they come with the game's controllers, none is set until then.
 	virtual bool WantsSlowEyeSmoothing() { return false; }
+	// Whether the controller would have its pawn's weapon reload now, asked
+	// by a fire mode whose shot needs a reload; the game's controllers
+	// answer, none does until then.
+	virtual UBOOL CanReloadNow() { return 0; }
 	// The pawn's physics runs the move timer (MoveTimeLeft) down each step;
 	// a flying pawn outside every zone is kept when this answers true
 	// (bKeepPawnOutOfWorld, which comes with the game's controllers: none
