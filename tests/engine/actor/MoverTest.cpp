@@ -298,7 +298,25 @@ TEST_F(MoverRoom, PlacingAtKeysAndQueries)
 	Ghost->BrushKey = 2;
 	Ghost->PlaceAtBrushKey();
 	EXPECT_EQ(Ghost->Location, DoorOrigin + FVector(100.f, 0.f, 50.f));
-	EXPECT_FALSE(HashFinds(Ghost, Ghost->Location));
+	EXPECT_EQ(Ghost->OctreeNodes.Num, 0);
+	EXPECT_GT(Door->OctreeNodes.Num, 0);
+
+	// The physics reads a mover's key move from the mover; other actors
+	// have none.
+	FMoverKeyMove Move;
+	Door->MoveRate = 2.f;
+	ASSERT_TRUE(MoverLink->GetKeyMove(Door, Move));
+	EXPECT_EQ(Move.KeyOffsets, Door->KeyOffsets);
+	EXPECT_EQ(Move.MoveRate, 2.f);
+	MoverLink->SetMoveAlpha(Door, 0.5f);
+	EXPECT_EQ(Door->MoveAlpha, 0.5f);
+	EXPECT_FALSE(MoverLink->RotatesOnlyWhenSeen(Door));
+	Door->MoverFlags |= AMover::bRotateOnlyWhenSeen;
+	EXPECT_TRUE(MoverLink->RotatesOnlyWhenSeen(Door));
+	APhysicsTestPawn* Walker = PlaceWalker("Walker", 300.f, 100.f);
+	EXPECT_FALSE(MoverLink->GetKeyMove(Walker, Move));
+	MoverLink->SetMoveAlpha(Walker, 0.5f);
+	EXPECT_FALSE(MoverLink->RotatesOnlyWhenSeen(Walker));
 
 	// Movers answer the checks that ask for movers only.
 	EXPECT_TRUE(Door->AcceptsTraceFrom(nullptr, 0x86));
