@@ -152,6 +152,15 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		case NMK_String:
 			ElementSize = (INT)sizeof(FString);
 			break;
+		case NMK_Struct:
+			// An element holds the whole struct at its alignment.
+			if (P && ((UStructProperty*)P)->StructType)
+			{
+				const INT Align = P->GetHostAlignment();
+				const INT Size = ((UStructProperty*)P)->StructType->GetDataSize();
+				ElementSize = (Size + Align - 1) / Align * Align;
+			}
+			break;
 		default:
 			break;
 		}

@@ -10,6 +10,7 @@
 #include "engine/actor/Pickups.h"
 #include "engine/actor/Triggers.h"
 #include "engine/actor/Lights.h"
+#include "engine/actor/Mover.h"
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
@@ -92,6 +93,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ADefaultPhysicsVolume>,
 	&RegisterListed<AVisBlockingVolume>,
 	&RegisterListed<ADecoration>,
+	&RegisterListed<AMover>,
 	&RegisterListed<UKMeshProps>,
 	&RegisterListed<AKRepulsor>,
 	&RegisterListed<UKarmaParamsCollision>,

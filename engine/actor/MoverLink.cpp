@@ -1,15 +1,16 @@
 #include "engine/actor/MoverLink.h"
+#include "engine/actor/Mover.h"
 
 namespace
 {
-	FMoverLink NoMovers;
+	FMoverClassLink MoverClassLink;
 }
 
 // Kept out of the memory image: it points at code (through the object's
-// virtual table) and is installed again by the mover class.
-FMoverLink* MoverLink = &NoMovers;
+// virtual table); a test may install a link of its own.
+FMoverLink* MoverLink = &MoverClassLink;
 
 void SetMoverLink(FMoverLink* Link)
 {
-	MoverLink = Link ? Link : &NoMovers;
+	MoverLink = Link ? Link : &MoverClassLink;
 }

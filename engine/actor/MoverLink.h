@@ -23,10 +23,10 @@ struct FMoverKeyMove
 	BYTE GlideMode = 0;
 };
 
-// What an actor's physics asks of the mover class (AMover) before it
-// exists: its key move and its rotation switch. The mover class installs
-// its own link with SetMoverLink when it registers; until then no actor
-// has a key move and every mover rotates unseen as well.
+// What an actor's physics asks of a mover: its key move and its rotation
+// switch. The engine's link is the mover class's (FMoverClassLink,
+// engine/actor/Mover.h), which answers for AMover; this base answers for
+// no actor, and a test may install a link of its own.
 class FMoverLink
 {
 public:
@@ -56,5 +56,5 @@ public:
 
 // The link as the engine reaches it; never null.
 extern FMoverLink* MoverLink;
-// Installs a link; null puts the do-nothing base back.
+// Installs a link; null puts the mover class's link back.
 void SetMoverLink(FMoverLink* Link);

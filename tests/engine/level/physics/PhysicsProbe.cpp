@@ -134,10 +134,15 @@ std::string ProbeEventNames()
 	return Names;
 }
 
-void PhysicsRoom::SetUp()
+void PhysicsRoom::StartObjects()
 {
 	StartPackageSystem();
 	RegisterEngineClasses();
+}
+
+void PhysicsRoom::SetUp()
+{
+	StartObjects();
 	RegisterNative(NATIVE_StopPhysics, &execStopPhysics);
 	ScriptingEnabled = 1;
 	ProbeEvents.clear();

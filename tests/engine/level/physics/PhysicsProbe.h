@@ -82,6 +82,9 @@ struct PhysicsRoom : public testing::Test
 
 	void SetUp() override;
 	void TearDown() override;
+	// A fresh object system with the engine classes registered; a fixture
+	// whose script reads engine properties loads their script parts here.
+	virtual void StartObjects();
 	// The rooms of the level's model: the box room unless a fixture builds
 	// another map.
 	virtual std::vector<FBspRoom> Rooms() const;
