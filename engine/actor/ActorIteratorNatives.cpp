@@ -4,7 +4,6 @@
 // returns to the machine only when the loop is over.
 #include "core/base/PoolAllocator.h"
 #include "core/script/NativeOperands.h"
-#include "core/script/ScriptTokens.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/GameClassBases.h"
@@ -34,22 +33,7 @@ namespace
 		return Class ? Class : AActor::GetClassObject();
 	}
 
-	// An out operand: the caller's variable when it holds Bytes.
-	BYTE* ReadOutVariable(FFrame& Stack, INT Bytes)
-	{
-		BYTE* Address = Stack.ReadVariableParm(Bytes);
-		return Address && ScriptProperty && ScriptProperty->ElementBytes >= Bytes ? Address : nullptr;
-	}
 	BYTE* ReadLoopVariable(FFrame& Stack) { return ReadOutVariable(Stack, (INT)sizeof(AActor*)); }
-
-	// An optional vector operand: Default when the call left it out.
-	FVector ReadOptionalVector(FFrame& Stack, const FVector& Default)
-	{
-		const BYTE Next = Stack.PeekByte();
-		const bool Given = Next != EX_Nothing && Next != EX_EndFunctionParms;
-		const FVector Value = ReadVectorParm(Stack);
-		return Given ? Value : Default;
-	}
 
 	void SetLoopVariable(BYTE* Variable, AActor* Actor)
 	{
@@ -281,7 +265,7 @@ DWORD AActor::execCollidingActors(UObject* Context, FFrame& Stack, void* Result)
 	UClass* Class = ReadBaseClass(Stack);
 	BYTE* Variable = ReadLoopVariable(Stack);
 	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FVector Loc = ReadVectorParmOr(Stack, Self->Location);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
@@ -297,7 +281,7 @@ DWORD AActor::execVisibleCollidingActors(UObject* Context, FFrame& Stack, void* 
 	UClass* Class = ReadBaseClass(Stack);
 	BYTE* Variable = ReadLoopVariable(Stack);
 	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FVector Loc = ReadVectorParmOr(Stack, Self->Location);
 	const UBOOL bIgnoreHidden = Stack.ReadBoolParm();
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
@@ -319,7 +303,7 @@ DWORD AActor::execVisibleActors(UObject* Context, FFrame& Stack, void* Result)
 	UClass* Class = ReadBaseClass(Stack);
 	BYTE* Variable = ReadLoopVariable(Stack);
 	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FVector Loc = ReadVectorParmOr(Stack, Self->Location);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
@@ -341,7 +325,7 @@ DWORD AActor::execRadiusActorsJEXPawn(UObject* Context, FFrame& Stack, void* Res
 	AActor* Self = (AActor*)Context;
 	BYTE* Variable = ReadLoopVariable(Stack);
 	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FVector Loc = ReadVectorParmOr(Stack, Self->Location);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
@@ -367,7 +351,7 @@ DWORD AActor::execRadiusActors(UObject* Context, FFrame& Stack, void* Result)
 	UClass* Class = ReadBaseClass(Stack);
 	BYTE* Variable = ReadLoopVariable(Stack);
 	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FVector Loc = ReadVectorParmOr(Stack, Self->Location);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
@@ -388,8 +372,8 @@ DWORD AActor::execTraceActors(UObject* Context, FFrame& Stack, void* Result)
 	BYTE* HitLoc = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
 	BYTE* HitNorm = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
 	const FVector End = ReadVectorParm(Stack);
-	const FVector Start = ReadOptionalVector(Stack, Self->Location);
-	const FVector Extent = ReadOptionalVector(Stack, FVector(0.f, 0.f, 0.f));
+	const FVector Start = ReadVectorParmOr(Stack, Self->Location);
+	const FVector Extent = ReadVectorParmOr(Stack, FVector(0.f, 0.f, 0.f));
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
