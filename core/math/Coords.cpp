@@ -45,6 +45,13 @@ FCoords FCoords::operator*(const FRotator& R) const
 	return *this * Rotation;
 }
 
+FMatrix FrameMatrix(const FRotator& R, const FVector& Origin)
+{
+	FVector X, Y, Z;
+	GetRotatorAxes(R, X, Y, Z);
+	return FMatrix(X.X, X.Y, X.Z, 0.f, Y.X, Y.Y, Y.Z, 0.f, Z.X, Z.Y, Z.Z, 0.f, Origin.X, Origin.Y, Origin.Z, 1.f);
+}
+
 FLOAT SnapShearRate(FLOAT Rate)
 {
 	if (Rate < -0.65f)

@@ -62,6 +62,10 @@ struct FCoords
 	friend FArchive& operator<<(FArchive& Ar, FCoords& C) { return Ar << C.Origin << C.XAxis << C.YAxis << C.ZAxis; }
 };
 
+// The frame of R placed at Origin as a matrix for row vectors: the
+// rotation (rows: R's axes), then the translation to Origin.
+FMatrix FrameMatrix(const FRotator& R, const FVector& Origin);
+
 // Scale with an optional shear. ShearAxis: 0 none, 1 XAxis.Y, 2 XAxis.Z,
 // 3 YAxis.X, 4 YAxis.Z, 5 ZAxis.X, 6 ZAxis.Y.
 struct FScale

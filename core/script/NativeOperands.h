@@ -1,4 +1,5 @@
 #pragma once
+#include "core/object/Property.h"
 #include "core/script/Script.h"
 #include "core/math/Vector.h"
 #include "core/math/Rotator.h"
@@ -38,6 +39,13 @@ inline FRotator ReadRotatorParmOr(FFrame& Stack, const FRotator& Default)
 	FRotator R = Default;
 	Stack.ReadStructParmWithDefault(&R, sizeof(R));
 	return R;
+}
+// An out operand: the caller's variable when its own size holds Bytes;
+// null when the call passed none or one too small for the value.
+inline BYTE* ReadOutVariable(FFrame& Stack, INT Bytes)
+{
+	BYTE* Address = Stack.ReadVariableParm(Bytes);
+	return Address && ScriptProperty && ScriptProperty->ElementBytes >= Bytes ? Address : nullptr;
 }
 inline void WriteVector(void* Result, const FVector& V)
 {

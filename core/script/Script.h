@@ -87,9 +87,9 @@ struct FFrame : public FOutputDevice
 	// stepped into a cleared buffer; a variable's value is copied from
 	// ScriptPropertyAddress).
 	INT ReadIntParm();
-	FLOAT ReadFloatParm(FLOAT Default = 0.f); // the default stays when the operand is left out
-	UBOOL ReadBoolParm(UBOOL Default = 0);    // the default stays when the operand is left out
-	BYTE ReadByteParm();
+	FLOAT ReadFloatParm(FLOAT Default = 0.f);    // the default stays when the operand is left out
+	UBOOL ReadBoolParm(UBOOL Default = 0);       // the default stays when the operand is left out
+	BYTE ReadByteParm(BYTE Default = 0);         // the default stays when the operand is left out
 	FName ReadNameParm(FName Default = FName()); // the default stays when the operand is left out
 	UObject* ReadObjectParm();
 	// A struct value of plain data (vectors, rotators): Size bytes into Out.

@@ -338,9 +338,9 @@ UBOOL FFrame::ReadBoolParm(UBOOL Default)
 	return V;
 }
 
-BYTE FFrame::ReadByteParm()
+BYTE FFrame::ReadByteParm(BYTE Default)
 {
-	BYTE V = 0;
+	BYTE V = Default;
 	ReadScalarOperand<1>(*this, &V);
 	return V;
 }
@@ -388,8 +388,16 @@ void FFrame::ReadStructParmWithDefault(void* InOut, INT Size)
 BYTE* StepVariableOperand(FFrame& Stack, INT Bytes)
 {
 	ScriptPropertyAddress = nullptr;
+	ScriptRuntimeFlags &= ~SRF_ArrayLengthSet;
 	if (StepInline(Stack.Object, Stack, DiscardResult) == NR_NoTarget)
 		ScriptPropertyAddress = nullptr;
+	// A dynamic array's length names the array itself, which only an
+	// assignment of the length may change: no value is written there.
+	if (ScriptRuntimeFlags & SRF_ArrayLengthSet)
+	{
+		ScriptRuntimeFlags &= ~SRF_ArrayLengthSet;
+		return nullptr;
+	}
 	if (ScriptPropertyAddress && !StepVariableHasRoom(Stack, ScriptPropertyAddress, Bytes))
 		return nullptr;
 	return ScriptPropertyAddress;

@@ -12,16 +12,8 @@ namespace
 {
 	bool IsWorldGeometry(const AActor* A) { return (A->ActorFlags2 & AActor::bWorldGeometry) != 0; }
 
-	// Rotation then translation: the frame of Rotation placed at Origin
-	// (row vectors).
-	FMatrix FrameMatrix(const FRotator& Rotation, const FVector& Origin)
-	{
-		const FCoords F = GlobalMath.UnitCoords / Rotation;
-		return FMatrix(F.XAxis.X, F.XAxis.Y, F.XAxis.Z, 0.f, F.YAxis.X, F.YAxis.Y, F.YAxis.Z, 0.f, F.ZAxis.X, F.ZAxis.Y, F.ZAxis.Z, 0.f,
-			Origin.X, Origin.Y, Origin.Z, 1.f);
-	}
-
-	// The inverse: translation by -Origin, then the transposed rotation.
+	// The inverse of FrameMatrix: translation by -Origin, then the
+	// transposed rotation.
 	FMatrix InverseFrameMatrix(const FRotator& Rotation, const FVector& Origin)
 	{
 		const FCoords F = GlobalMath.UnitCoords / Rotation;
@@ -65,6 +57,10 @@ void AActor::SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor)
 				if (List[i] == this)
 					List.Remove(i);
 			Base->SendEvent(NAME_Detach, &Parms);
+			// Destroyed by the handler: the destruction has taken it off its
+			// base for good and given back its records.
+			if (IsPendingDelete())
+				return;
 		}
 		Base = NewBase;
 		if (NewBase && !IsWorldGeometry(NewBase) && AttachmentBone == FName() && !(ActorFlags2 & bOnlyDrawIfAttached))
@@ -133,7 +129,12 @@ bool AActor::SetRelativeRotation(const FRotator& NewRotation)
 			WorldRotation = Axes.ToRotator();
 		}
 		else
-			WorldRotation = ((GlobalMath.UnitCoords / NewRotation) * (GlobalMath.UnitCoords / Base->Rotation)).ToRotator();
+		{
+			// The relative frame carried out through the base's frame, the
+			// inverse of what UpdateRelativeRotation records. (NewRotation's
+			// frame seen from the base's frame would turn the other way.)
+			WorldRotation = ((GlobalMath.UnitCoords / NewRotation) / Base->Rotation).ToRotator();
+		}
 	}
 	if (!OwningLevel)
 		return false;

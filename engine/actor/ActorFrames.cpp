@@ -241,17 +241,5 @@ FSphere AActor::GetRenderBoundingSphere()
 	if (DrawType != DrawAsMesh || !Mesh || !MeshLink->GetMeshToWorld(GetMeshInstance(), ToWorld))
 		ToWorld = GetLocalToWorldMatrix();
 	UPrimitive* Primitive = GetPrimitive(0);
-	const FSphere Local = Primitive ? Primitive->GetRenderBoundingSphere(this) : FSphere();
-	const FMatrix& M = ToWorld;
-	const FVector Centre(Local.X * M.M[0][0] + Local.Y * M.M[1][0] + Local.Z * M.M[2][0] + M.M[3][0],
-		Local.X * M.M[0][1] + Local.Y * M.M[1][1] + Local.Z * M.M[2][1] + M.M[3][1],
-		Local.X * M.M[0][2] + Local.Y * M.M[1][2] + Local.Z * M.M[2][2] + M.M[3][2]);
-	FLOAT MaxAxisSquared = 0.f;
-	for (INT Row = 0; Row < 3; Row++)
-	{
-		const FLOAT Squared = M.M[Row][0] * M.M[Row][0] + M.M[Row][1] * M.M[Row][1] + M.M[Row][2] * M.M[Row][2];
-		if (Squared > MaxAxisSquared)
-			MaxAxisSquared = Squared;
-	}
-	return FSphere(Centre, Local.W * sqrtf(MaxAxisSquared));
+	return TransformSphereBy(Primitive ? Primitive->GetRenderBoundingSphere(this) : FSphere(), ToWorld);
 }

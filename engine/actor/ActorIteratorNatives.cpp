@@ -4,7 +4,6 @@
 // returns to the machine only when the loop is over.
 #include "core/base/PoolAllocator.h"
 #include "core/script/NativeOperands.h"
-#include "core/script/ScriptTokens.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/GameClassBases.h"
@@ -34,22 +33,7 @@ namespace
 		return Class ? Class : AActor::GetClassObject();
 	}
 
-	// An out operand: the caller's variable when it holds Bytes.
-	BYTE* ReadOutVariable(FFrame& Stack, INT Bytes)
-	{
-		BYTE* Address = Stack.ReadVariableParm(Bytes);
-		return Address && ScriptProperty && ScriptProperty->ElementBytes >= Bytes ? Address : nullptr;
-	}
 	BYTE* ReadLoopVariable(FFrame& Stack) { return ReadOutVariable(Stack, (INT)sizeof(AActor*)); }
-
-	// An optional vector operand: Default when the call left it out.
-	FVector ReadOptionalVector(FFrame& Stack, const FVector& Default)
-	{
-		const BYTE Next = Stack.PeekByte();
-		const bool Given = Next != EX_Nothing && Next != EX_EndFunctionParms;
-		const FVector Value = ReadVectorParm(Stack);
-		return Given ? Value : Default;
-	}
 
 	void SetLoopVariable(BYTE* Variable, AActor* Actor)
 	{
@@ -232,7 +216,7 @@ namespace
 			: Class(ReadBaseClass(Stack)),
 			  Variable(ReadLoopVariable(Stack)),
 			  Radius(Stack.ReadFloatParm()),
-			  Loc(ReadOptionalVector(Stack, Self->Location))
+			  Loc(ReadVectorParmOr(Stack, Self->Location))
 		{
 		}
 	};
@@ -353,7 +337,7 @@ DWORD AActor::execRadiusActorsJEXPawn(UObject* Context, FFrame& Stack, void* Res
 	AActor* Self = (AActor*)Context;
 	BYTE* Variable = ReadLoopVariable(Stack);
 	const FLOAT Radius = Stack.ReadFloatParm();
-	const FVector Loc = ReadOptionalVector(Stack, Self->Location);
+	const FVector Loc = ReadVectorParmOr(Stack, Self->Location);
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)
@@ -391,8 +375,8 @@ DWORD AActor::execTraceActors(UObject* Context, FFrame& Stack, void* Result)
 	BYTE* HitLoc = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
 	BYTE* HitNorm = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
 	const FVector End = ReadVectorParm(Stack);
-	const FVector Start = ReadOptionalVector(Stack, Self->Location);
-	const FVector Extent = ReadOptionalVector(Stack, FVector(0.f, 0.f, 0.f));
+	const FVector Start = ReadVectorParmOr(Stack, Self->Location);
+	const FVector Extent = ReadVectorParmOr(Stack, FVector(0.f, 0.f, 0.f));
 	P_FINISH;
 	FIteratorLoop Loop(Stack);
 	if (!Loop.bValid)

@@ -78,7 +78,7 @@ DWORD AActor::execClock(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Context;
 	(void)Result;
-	Stack.ReadVariableParm(sizeof(FLOAT));
+	ReadOutVariable(Stack, (INT)sizeof(FLOAT));
 	P_FINISH;
 	return NR_NoValue;
 }
@@ -87,7 +87,8 @@ DWORD AActor::execUnClock(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Context;
 	(void)Result;
-	BYTE* Time = Stack.ReadVariableParm(sizeof(FLOAT));
+	// A variable smaller than a float is left alone.
+	BYTE* Time = ReadOutVariable(Stack, (INT)sizeof(FLOAT));
 	P_FINISH;
 	if (Time)
 	{

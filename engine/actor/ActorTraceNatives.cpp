@@ -1,7 +1,6 @@
 // The script natives of the actor's traces, relative placement and drawn
 // bounds, and the volume's containment test.
 #include "core/script/NativeOperands.h"
-#include "core/script/ScriptTokens.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/Volumes.h"
@@ -13,58 +12,24 @@
 namespace
 {
 	constexpr DWORD FastTraceFlags = TRACE_World | TRACE_StopAtFirstHit;
-
-	// Whether the next operand is given: a call leaves an optional one out
-	// with an empty operand or by ending its operands before it.
-	bool NextGiven(FFrame& Stack)
-	{
-		const BYTE Next = Stack.PeekByte();
-		return Next != EX_Nothing && Next != EX_EndFunctionParms;
-	}
-
-	// An out operand: the caller's variable, or null when it passed none or
-	// one too small for Bytes.
-	BYTE* ReadOutParm(FFrame& Stack, INT Bytes)
-	{
-		BYTE* At = Stack.ReadVariableParm();
-		if (At && ScriptProperty && ScriptProperty->ElementBytes < Bytes)
-			return nullptr;
-		return At;
-	}
 }
 
 DWORD AActor::execTrace(UObject* Context, FFrame& Stack, void* Result)
 {
 	AActor* Self = (AActor*)Context;
-	BYTE* HitLocationOut = ReadOutParm(Stack, (INT)sizeof(FScriptVector));
-	BYTE* HitNormalOut = ReadOutParm(Stack, (INT)sizeof(FScriptVector));
+	BYTE* HitLocationOut = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
+	BYTE* HitNormalOut = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
 	const FVector TraceEnd = ReadVectorParm(Stack);
-	FVector TraceStart = Self->Location;
-	if (NextGiven(Stack))
-		TraceStart = ReadVectorParm(Stack);
-	else
-		ReadVectorParm(Stack);
-	UBOOL bTraceActors = (Self->ActorFlags4 & bCollideActors) != 0;
-	if (NextGiven(Stack))
-		bTraceActors = Stack.ReadBoolParm();
-	else
-		Stack.ReadBoolParm();
+	const FVector TraceStart = ReadVectorParmOr(Stack, Self->Location);
+	const UBOOL bTraceActors = Stack.ReadBoolParm((Self->ActorFlags4 & bCollideActors) != 0);
 	const FVector Extent = ReadVectorParm(Stack);
-	BYTE* HitMaterialOut = ReadOutParm(Stack, (INT)sizeof(UMaterial*));
+	BYTE* HitMaterialOut = ReadOutVariable(Stack, (INT)sizeof(UMaterial*));
 	const UBOOL bTraceOption1 = Stack.ReadBoolParm();
 	const UBOOL bTraceOption2 = Stack.ReadBoolParm();
-	BYTE* HitInfoOut = ReadOutParm(Stack, (INT)sizeof(INT));
+	BYTE* HitInfoOut = ReadOutVariable(Stack, (INT)sizeof(INT));
 	AActor* SourceActor = Cast<AActor>(Stack.ReadObjectParm());
-	BYTE TraceMode = 3;
-	if (NextGiven(Stack))
-		TraceMode = Stack.ReadByteParm();
-	else
-		Stack.ReadByteParm();
-	UBOOL bTracePawns = 1;
-	if (NextGiven(Stack))
-		bTracePawns = Stack.ReadBoolParm();
-	else
-		Stack.ReadBoolParm();
+	const BYTE TraceMode = Stack.ReadByteParm(3);
+	const UBOOL bTracePawns = Stack.ReadBoolParm(1);
 	P_FINISH;
 
 	FVector HitLocation, HitNormal;
@@ -89,11 +54,7 @@ DWORD AActor::execFastTrace(UObject* Context, FFrame& Stack, void* Result)
 {
 	AActor* Self = (AActor*)Context;
 	const FVector TraceEnd = ReadVectorParm(Stack);
-	FVector TraceStart = Self->Location;
-	if (NextGiven(Stack))
-		TraceStart = ReadVectorParm(Stack);
-	else
-		ReadVectorParm(Stack);
+	const FVector TraceStart = ReadVectorParmOr(Stack, Self->Location);
 	P_FINISH;
 	FCheckResult Hit(1.f);
 	const bool bClear =

@@ -62,14 +62,6 @@ namespace
 			(NewRotation.Roll & AttachedTurnMask) - (OldRotation.Roll & AttachedTurnMask));
 	}
 
-	// Rotation then translation: the frame of a rotation placed at Origin.
-	FMatrix RotationAt(const FRotator& Rotation, const FVector& Origin)
-	{
-		const FCoords F = GlobalMath.UnitCoords / Rotation;
-		return FMatrix(F.XAxis.X, F.XAxis.Y, F.XAxis.Z, 0.f, F.YAxis.X, F.YAxis.Y, F.YAxis.Z, 0.f, F.ZAxis.X, F.ZAxis.Y, F.ZAxis.Z, 0.f,
-			Origin.X, Origin.Y, Origin.Z, 1.f);
-	}
-
 	struct FMoveRequest
 	{
 		FVector Delta;
@@ -176,7 +168,7 @@ namespace
 		const FCoords OldCoords = GlobalMath.UnitCoords / OldRotation;
 		const FCoords NewCoords = GlobalMath.UnitCoords / NewRotation;
 		const FRotator RotDelta = Turned ? MaskedTurn(NewRotation, OldRotation) : FRotator();
-		const FMatrix NewLocalToWorld = RotationAt(NewRotation, Actor->Location);
+		const FMatrix NewLocalToWorld = FrameMatrix(NewRotation, Actor->Location);
 		// Handlers may change the list: its length is read afresh each time.
 		for (INT i = 0; i < Actor->Attached.Num; i++)
 		{

@@ -185,6 +185,50 @@ TEST_F(ActorBase, HardAttachRecordsTheTransformToTheBase)
 
 namespace
 {
+	// Destroys the actor its Detach handler is told about.
+	constexpr INT NATIVE_DestroyOther = 3391;
+	DWORD execDestroyOther(UObject* Self, FFrame& Stack, void*)
+	{
+		AActor* Other = Cast<AActor>(Stack.ReadObjectParm());
+		Stack.SkipEndOfParms();
+		if (Other)
+			((AActor*)Self)->OwningLevel->DestroyActor(Other, 0);
+		return NR_NoValue;
+	}
+}
+
+TEST_F(ActorBase, AnActorDestroyedByItsOldBasesDetachIsBasedNowhere)
+{
+	RegisterNative(NATIVE_DestroyOther, &execDestroyOther);
+	UClass* Ejector = MakeScriptClass(Map, "Ejector", AActor::GetClassObject());
+	UFunction* Detach = MakeFunction(Ejector, "Detach", FF_Event);
+	UObjectProperty* Other = AddParm<UObjectProperty>(Detach, "Other");
+	Other->ObjectClass = AActor::GetClassObject();
+	LinkFunction(Detach);
+	FScriptAssembler Code;
+	Code.Native(NATIVE_DestroyOther).Local(Other).EndParms();
+	Code.ReturnNothing();
+	Code.Byte(0x53);
+	Code.InstallInto(Detach);
+	FinishScriptClass(Ejector);
+
+	AActor* Seat = SpawnOf(Ejector, "Seat");
+	AActor* Next = Make("Next", FVector(0.f, 0.f, 0.f));
+	AActor* Passenger = Make("Passenger", FVector(0.f, 0.f, 0.f));
+	Passenger->ActorFlags3 |= AActor::bHardAttach;
+	Passenger->SetBase(Seat, Up, 1);
+	ASSERT_NE(Passenger->HardAttachMatrix, nullptr);
+
+	Passenger->SetBase(Next, Up, 1);
+	ASSERT_TRUE(Passenger->IsPendingDelete());
+	EXPECT_EQ(Passenger->Base, nullptr);
+	EXPECT_EQ(Passenger->HardAttachMatrix, nullptr) << "no record made again after the destruction gave it back";
+	EXPECT_TRUE(Next->Attached.Num == 0) << "a destroyed actor joins no list";
+	EXPECT_TRUE(Seat->Attached.Num == 0);
+}
+
+namespace
+{
 	enum class EKind
 	{
 		Plain,

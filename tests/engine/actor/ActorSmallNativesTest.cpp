@@ -152,10 +152,20 @@ TEST_F(ActorSmallNatives, UnClockTurnsCyclesIntoMilliseconds)
 	RunScriptStatements(Self, Map, Cycles);
 	EXPECT_FLOAT_EQ(Self->LightBrightness, 1000.f * SecondsPerCycle * 1000.f);
 
-	// An operand that is no variable is passed over.
+	// An operand that is no variable is passed over, and so is a variable
+	// too small for a float: its neighbours keep their values.
 	FScriptAssembler Constant;
 	Constant.Native(NATIVE_UnClock).FloatConst(5.f).EndParms();
 	RunScriptStatements(Self, Map, Constant);
+	UProperty* Role = FindField<UProperty>(AActor::GetClassObject(), "Role");
+	ASSERT_NE(Role, nullptr);
+	BYTE* const Bytes = (BYTE*)Self + Role->Offset;
+	const BYTE Held[4] = {4, 5, 6, 7};
+	memcpy(Bytes, Held, sizeof(Held));
+	FScriptAssembler Small;
+	Small.Native(NATIVE_UnClock).Instance(Role).EndParms();
+	RunScriptStatements(Self, Map, Small);
+	EXPECT_EQ(memcmp(Bytes, Held, sizeof(Held)), 0);
 	SecondsPerCycle = Spc;
 }
 

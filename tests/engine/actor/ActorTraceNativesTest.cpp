@@ -35,6 +35,7 @@ namespace
 		UProperty* HitNormal = nullptr;
 		UProperty* HitMaterial = nullptr;
 		UProperty* HitInfo = nullptr;
+		UArrayProperty* Marks = nullptr;
 		INT Made = 0;
 
 		void SetUp() override
@@ -61,6 +62,7 @@ namespace
 			HitMaterial = AddProperty<UObjectProperty>(TracerClass, "HitMaterial");
 			((UObjectProperty*)HitMaterial)->ObjectClass = UObject::GetClassObject();
 			HitInfo = AddProperty<UIntProperty>(TracerClass, "HitInfo");
+			Marks = AddArrayProperty(TracerClass, "Marks", UIntProperty::GetClassObject());
 			FinishScriptClass(TracerClass);
 		}
 
@@ -151,6 +153,23 @@ TEST_F(ActorTraces, TraceReportsTheWallOrNothingWithItsOutputs)
 	Small.EndParms();
 	EXPECT_EQ(Run<AActor*>(Tracer, Small), Info);
 	EXPECT_EQ(*(INT*)((BYTE*)Tracer + HitInfo->Offset), 77);
+
+	// A dynamic array's length names the array itself: no hit location is
+	// written over the array.
+	FArray& List = *(FArray*)((BYTE*)Tracer + Marks->Offset);
+	List.AddZeroed(2, (INT)sizeof(INT));
+	void* const Data = List.Data;
+	FScriptAssembler Length;
+	Length.Native(NATIVE_TestTrace).Token(Tok::DynArrayLength).Instance(Marks).Instance(HitNormal);
+	Length.VectorConst(1000.f, 256.f, 128.f);
+	Skip(Length);
+	Bool(Length, false);
+	Vector(Length, FVector(4.f, 4.f, 4.f));
+	Length.EndParms();
+	EXPECT_EQ(Run<AActor*>(Tracer, Length), Info);
+	EXPECT_EQ(List.Data, Data);
+	EXPECT_EQ(List.Num, 2);
+	EXPECT_NEAR(Read(Tracer, HitNormal).X, -1.f, 1e-3f) << "the other outputs are written";
 }
 
 TEST_F(ActorTraces, ActorsAreTracedWhenTheTracerCollidesUnlessToldOtherwise)
@@ -320,6 +339,29 @@ TEST_F(ActorTraces, RelativeRotationTurnsByTheBaseOrStandsAlone)
 	Rider->SetBase(Base, Up, 0);
 	EXPECT_EQ(Turn(Rider, FRotator(0, 8192, 0)), 1u);
 	EXPECT_EQ(Rider->Rotation, FRotator(0, 8192, 0)) << "an unturned base adds nothing";
+
+	// A turned base carries the relative turn with it, and the relative
+	// rotation recorded afterwards is the one asked for.
+	auto Near = [](INT A, INT B) {
+		const INT D = (INT)(SWORD)(_WORD)(A - B);
+		return D >= -2 && D <= 2;
+	};
+	Base->Rotation = FRotator(0, 16384, 0);
+	const FRotator Cases[][2] = {
+		{FRotator(0, 0, 0), FRotator(0, 16384, 0)},
+		{FRotator(0, 8192, 0), FRotator(0, 24576, 0)},
+		{FRotator(4096, 0, 0), FRotator(4096, 16384, 0)},
+	};
+	for (const auto& C : Cases)
+	{
+		EXPECT_EQ(Turn(Rider, C[0]), 1u);
+		const FRotator& W = Rider->Rotation;
+		EXPECT_TRUE(Near(W.Pitch, C[1].Pitch) && Near(W.Yaw, C[1].Yaw) && Near(W.Roll, C[1].Roll))
+			<< "relative yaw " << C[0].Yaw << " pitch " << C[0].Pitch << ": world " << W.Pitch << "," << W.Yaw << "," << W.Roll;
+		const FRotator& R = Rider->RelativeRotation;
+		EXPECT_TRUE(Near(R.Pitch, C[0].Pitch) && Near(R.Yaw, C[0].Yaw) && Near(R.Roll, C[0].Roll))
+			<< "recorded " << R.Pitch << "," << R.Yaw << "," << R.Roll;
+	}
 
 	// Flagged for a hard attach after it was based: the relative transform
 	// is made from where it stands, then turned.
