@@ -91,5 +91,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindActorTraceNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindGameInfoNative(Name))
+		return Row;
 	return FindTextureNative(Name);
 }

@@ -2,6 +2,8 @@
 #include "core/base/Types.h"
 
 class UPrimitive;
+class UObject;
+class ULevel;
 class FOutputDevice;
 
 // What the launcher's start-up, main loop and system state ask of the game
@@ -58,6 +60,15 @@ public:
 		(void)Cmd;
 		(void)Ar;
 		return 0;
+	}
+
+	// Whether Engine (a level's engine) is a game engine; if so its
+	// current level and its entry level (either may be null).
+	virtual bool GetGameLevels(UObject* Engine, ULevel*& CurrentLevel, ULevel*& EntryLevel)
+	{
+		(void)Engine;
+		CurrentLevel = EntryLevel = nullptr;
+		return false;
 	}
 
 protected:
