@@ -9,7 +9,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
-#include "engine/pawn/PawnLink.h"
+#include "engine/render/SceneViewLink.h"
 
 #include <cstring>
 
@@ -49,7 +49,7 @@ namespace
 		if (!ClientLink->HasClient() || ClientLink->GetViewportCount() <= 0)
 			return 0.f;
 		AActor* Viewer = ClientLink->GetViewportActor(ClientLink->GetViewport(0));
-		return Viewer ? PawnLink->GetFovAngle(Viewer) : 0.f;
+		return Viewer ? SceneViewLink->GetFieldOfView(Viewer) : 0.f;
 	}
 }
 

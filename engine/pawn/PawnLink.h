@@ -29,12 +29,6 @@ public:
 		(void)Entry;
 		return nullptr;
 	}
-	// A player controller's field of view in degrees (FovAngle).
-	virtual FLOAT GetFovAngle(AActor* Controller)
-	{
-		(void)Controller;
-		return 0.f;
-	}
 	// A player controller's view flag word (ShowFlags).
 	virtual DWORD GetShowFlags(AActor* Controller)
 	{

@@ -5,7 +5,7 @@
 #include "engine/actor/InventoryActors.h"
 #include "engine/framework/CanvasLink.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/pawn/PawnLink.h"
+#include "engine/render/SceneViewLink.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
 #include <vector>
@@ -37,17 +37,12 @@ namespace
 		UObject* GetViewport(INT Index) override { return Index == 0 ? Viewport : nullptr; }
 		AActor* GetViewportActor(UObject* V) override { return V == Viewport ? Viewer : nullptr; }
 	};
-	// The engine's pawn link with the player's field of view.
-	struct FFovPawnLink : FPawnLink
+	// The player's field of view.
+	struct FFovViews : FSceneViewLink
 	{
-		FPawnLink* Inner = nullptr;
 		AActor* Player = nullptr;
 		FLOAT Fov = 0.f;
-		FLOAT GetFovAngle(AActor* Controller) override { return Controller == Player ? Fov : 0.f; }
-		AActor* GetController(AActor* Pawn) override { return Inner->GetController(Pawn); }
-		bool FollowsFloorSlope(AActor* Pawn) override { return Inner->FollowsFloorSlope(Pawn); }
-		UObject* GetPlayer(AActor* Controller) override { return Inner->GetPlayer(Controller); }
-		DWORD GetNavigationFlags(UActorLite* Entry) override { return Inner->GetNavigationFlags(Entry); }
+		FLOAT GetFieldOfView(AActor* Controller) override { return Controller == Player ? Fov : -1.f; }
 	};
 
 	// A weapon that becomes the choice when the walk reaches it, after
@@ -69,7 +64,7 @@ namespace
 	{
 		FRecordingCanvas Canvas;
 		FOneViewport Client;
-		FFovPawnLink Pawns;
+		FFovViews Views;
 		UObject* CanvasObject = nullptr;
 
 		void SetUp() override
@@ -77,15 +72,14 @@ namespace
 			ControllerWorld::SetUp();
 			SetCanvasLink(&Canvas);
 			SetClientLink(&Client);
-			Pawns.Inner = PawnLink;
-			SetPawnLink(&Pawns);
+			SetSceneViewLink(&Views);
 			CanvasObject = UObject::CreatePackage(nullptr, "Canvas");
 		}
 		void TearDown() override
 		{
 			SetCanvasLink(nullptr);
 			SetClientLink(nullptr);
-			SetPawnLink(Pawns.Inner);
+			SetSceneViewLink(nullptr);
 			ControllerWorld::TearDown();
 		}
 		// A pawn class whose "CalcDrawOffset" (Item) answers Offset.
@@ -120,8 +114,8 @@ TEST_F(InventoryView, AnItemIsDrawnAtItsOwnersOffsetFacingItsView)
 	Owner->Location = FVector(100.f, 50.f, 20.f);
 	Client.Viewport = Map;
 	Client.Viewer = Player;
-	Pawns.Player = Player;
-	Pawns.Fov = 85.f;
+	Views.Player = Player;
+	Views.Fov = 85.f;
 	const struct
 	{
 		bool bUseControllerRotation;
