@@ -93,5 +93,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindWeaponFireNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindGameInfoNative(Name))
+		return Row;
 	return FindTextureNative(Name);
 }

@@ -5,6 +5,7 @@
 #include "engine/actor/GameplayActors.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
+#include "engine/actor/DecorationList.h"
 #include "engine/actor/Keypoints.h"
 #include "engine/actor/LevelRecords.h"
 #include "engine/actor/Pickups.h"
@@ -153,6 +154,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AClipMarker>,
 	&RegisterListed<AInterpolationPoint>,
 	&RegisterListed<APolyMarker>,
+	&RegisterListed<ADecorationList>,
 	&RegisterListed<ANavigationPoint, SAVEDGAME_Skip>,
 	&RegisterListed<APathNode, SAVEDGAME_Skip>,
 	&RegisterListed<ASmallNavigationPoint>,

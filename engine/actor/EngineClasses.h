@@ -7,7 +7,7 @@
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-constexpr INT EngineClassCount = 104 + MaterialClassCount + RenderClassCount;
+constexpr INT EngineClassCount = 105 + MaterialClassCount + RenderClassCount;
 extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class
@@ -25,6 +25,9 @@ FNativeRow* FindActorPlacementNative(const TCHAR* Name);
 FNativeRow* FindActorSmallNative(const TCHAR* Name);
 // The name rows of the actor's trace, relative placement and bounds natives.
 FNativeRow* FindActorTraceNative(const TCHAR* Name);
+// The natives of the game info, the level info's address and entry
+// queries, the HUD base and the trigger.
+FNativeRow* FindGameInfoNative(const TCHAR* Name);
 // The iterator natives of the actor and the zone alone.
 FNativeRow* FindActorIteratorNative(const TCHAR* Name);
 // The natives of the inventory attachments and the weapon fire modes.

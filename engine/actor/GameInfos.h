@@ -13,8 +13,23 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AGameInfo()
 	{}
-	// Whether players may watch; the game modes decide.
-	virtual UBOOL CanSpectate() { return 1; }
+	// Whether Viewer may watch ViewTarget (bOnlySpectator: the viewer
+	// only spectates); the game modes decide.
+	virtual UBOOL CanSpectate(AActor* Viewer, UBOOL bOnlySpectator, AActor* ViewTarget)
+	{
+		(void)Viewer;
+		(void)bOnlySpectator;
+		(void)ViewTarget;
+		return 1;
+	}
+	// The kill message with its first "%k" replaced by KillerName and
+	// then its first "%o" by VictimName.
+	static FString ParseKillMessage(const FString& KillerName, const FString& VictimName, const FString& KillMessage);
+
+	DECLARE_NATIVE(execCanSpectate)
+	DECLARE_NATIVE(execPreServerTravel)
+	DECLARE_NATIVE(execGetNetworkNumber)
+	DECLARE_NATIVE(execParseKillMessage)
 };
 
 class AInternetInfo : public AInfo

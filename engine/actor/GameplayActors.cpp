@@ -25,5 +25,8 @@ IMPLEMENT_CLASS(ASVehicleFactory, "Engine", "SVehicleFactory", 0)
 static_assert(sizeof(AIDifficultyManager) == sizeof(AActor), "the difficulty manager adds no members");
 const FNativeMemberList AIDifficultyManager::MemberList = {"IDifficultyManager", (INT)sizeof(AIDifficultyManager), nullptr, 0};
 
-NATIVE_EMPTY_MEMBER_LIST(AProjectile, "Projectile")
+#define NATIVE_MEMBER_CLASS AProjectile
+#define NATIVE_MEMBER_NAME "Projectile"
+#define NATIVE_MEMBER_FILE "engine/actor/ProjectileMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(ASVehicleFactory, "SVehicleFactory")

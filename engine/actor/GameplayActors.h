@@ -50,7 +50,8 @@ class AProjectile : public AActor
 {
 	DECLARE_CLASS(AProjectile, AActor, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/ProjectileMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AProjectile()
 	{}
 };

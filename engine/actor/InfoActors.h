@@ -87,6 +87,15 @@ public:
 	DECLARE_NATIVE(execIfTimeOut)
 	DECLARE_NATIVE(execGetMultiplayerMode)
 	DECLARE_NATIVE(execResetLevelInNative)
+
+	// Whether the level is the game engine's entry level: its engine is a
+	// game engine that has no entry level or whose current level is its
+	// entry level. False without a level or engine.
+	UBOOL IsEntry();
+	DECLARE_NATIVE(execGetAddressURL)
+	DECLARE_NATIVE(execGetLocalURL)
+	DECLARE_NATIVE(execIsEntry)
+	DECLARE_NATIVE(execDetailChange)
 };
 
 // The network connection tick sets it when a connection times out.

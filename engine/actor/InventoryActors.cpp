@@ -8,7 +8,10 @@ IMPLEMENT_CLASS(AInventoryAttachment, "Engine", "InventoryAttachment", CF_Native
 IMPLEMENT_CLASS(AWeaponAttachment, "Engine", "WeaponAttachment", CF_NativeReplication)
 IMPLEMENT_CLASS(AWeaponFire, "Engine", "WeaponFire", CF_Config)
 
-NATIVE_EMPTY_MEMBER_LIST(AInventory, "Inventory")
+#define NATIVE_MEMBER_CLASS AInventory
+#define NATIVE_MEMBER_NAME "Inventory"
+#define NATIVE_MEMBER_FILE "engine/actor/InventoryMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AAmmunition, "Ammunition")
 NATIVE_EMPTY_MEMBER_LIST(APowerups, "Powerups")
 NATIVE_EMPTY_MEMBER_LIST(AWeapon, "Weapon")

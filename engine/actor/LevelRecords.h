@@ -12,6 +12,12 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	ULevelSummary()
 	{}
+
+	// After loading, the title becomes the localised one: key "Title" of
+	// section "LevelInfo0" in the localisation file of the map package
+	// (the summary's outer, by its name and instance number), when there
+	// is one.
+	void PostLoad() override;
 };
 
 // One entry of a manifest: values and texts whose meaning the save-game
@@ -35,6 +41,13 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	UManifest()
 	{}
+	// Removes every entry, then the array's storage goes with it.
+	~UManifest() override;
+
+	// Removes Count entries from Start, freeing their texts, and closes
+	// the gap. A range reaching outside the entries is cut to the part
+	// that lies inside them.
+	void RemoveEntries(INT Start, INT Count);
 };
 
 class UEModifier : public UObject

@@ -31,11 +31,31 @@ public:
 	{}
 };
 
+// A volume of space that fires its event when a relevant actor enters.
 class ATrigger : public ATriggers
 {
 	DECLARE_CLASS(ATrigger, ATriggers, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/TriggerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	// TriggerType values: who may set the trigger off.
+	enum : BYTE
+	{
+		TT_PlayerProximity = 0,      // a pawn driven by a player controller (its bIsPlayerController)
+		TT_PawnProximity = 1,        // any pawn
+		TT_ClassProximity = 2,       // an actor of ClassProximityType or a subclass
+		TT_AnyProximity = 3,         // anything
+		TT_Shoot = 4,                // a projectile of at least DamageThreshold damage
+		TT_HumanPlayerProximity = 5, // a pawn whose controller has the player-controller kind flag
+	};
 	ATrigger()
 	{}
+
+	// Whether Other may set the trigger off, by TriggerType.
+	UBOOL IsRelevant(AActor* Other);
+	// Touching is refused while both gate bits are set; otherwise the
+	// relevance test decides.
+	UBOOL AcceptsToucher(AActor* Other) override;
+
+	DECLARE_NATIVE(execIsRelevantVol)
 };

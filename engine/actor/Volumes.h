@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/actor/Actor.h"
 
+class ADecorationList;
+
 // A brush's scale: the unit value is Scale (1, 1, 1), Skew 0, SkewAxis 5.
 struct FBrushScale
 {
@@ -48,6 +50,10 @@ public:
 	{}
 
 	UBOOL IsVolume() override { return 1; }
+	// The actor's begin-play; the online build also walks the named
+	// decoration list's counts (ADecorationList::DrawCopies), which
+	// places nothing.
+	void PostBeginPlay() override;
 	// Volume checks (0x8) find volumes; other traces only those flagged
 	// for them or, as level geometry, those asking for it (0x80).
 	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;

@@ -1,4 +1,6 @@
 #include "engine/framework/HUD.h"
+#include "core/math/Color.h"
+#include "core/script/NativeOperands.h"
 
 IMPLEMENT_CLASS(AHUD, "Engine", "HUD", CF_Config)
 
@@ -6,3 +8,17 @@ IMPLEMENT_CLASS(AHUD, "Engine", "HUD", CF_Config)
 #define NATIVE_MEMBER_NAME "HUD"
 #define NATIVE_MEMBER_FILE "engine/framework/HUDMembers.inc"
 #include "core/object/NativeMemberRows.inc"
+
+DWORD AHUD::execDraw3DLine(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Context;
+	(void)Result;
+	const FVector Start = ReadVectorParm(Stack);
+	const FVector End = ReadVectorParm(Stack);
+	FColor LineColor;
+	Stack.ReadStructParm(&LineColor, sizeof(LineColor));
+	Stack.SkipEndOfParms();
+	(void)Start;
+	(void)End;
+	return NR_NoValue;
+}

@@ -11,4 +11,7 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AHUD()
 	{}
+
+	// Takes a line's two ends and colour and draws nothing.
+	DECLARE_NATIVE(execDraw3DLine)
 };

@@ -2,6 +2,8 @@
 #include "core/base/Types.h"
 
 class UPrimitive;
+class UObject;
+class ULevel;
 class FOutputDevice;
 
 // What the launcher's start-up, main loop and system state ask of the game
@@ -68,6 +70,15 @@ public:
 	static constexpr INT StartSkirmish = 2;
 	static constexpr INT StartNetworkGame = 3;
 	static constexpr INT StartMenuMap = 4;
+
+	// Whether Engine (a level's engine) is a game engine; if so its
+	// current level and its entry level (either may be null).
+	virtual bool GetGameLevels(UObject* Engine, ULevel*& CurrentLevel, ULevel*& EntryLevel)
+	{
+		(void)Engine;
+		CurrentLevel = EntryLevel = nullptr;
+		return false;
+	}
 
 protected:
 	FLOAT MeasuredTickRate = 0.f;

@@ -5,6 +5,7 @@ class UObject;
 class UPackageMap;
 class AActor;
 class UFunction;
+class FString;
 struct FFrame;
 
 // What the level asks of the networking classes (net drivers, connections
@@ -99,6 +100,16 @@ public:
 		(void)Parms;
 		(void)Stack;
 		(void)bOpenChannel;
+	}
+	// Readies the driver for a server travel (its pre-travel operation).
+	virtual void PreTravel(UObject* Driver) { (void)Driver; }
+	// The driver's network number as text (the ad hoc driver gives its
+	// six-byte adapter address as "%02X.%02X.%02X.%02X.%02X.%02X");
+	// empty when it has none.
+	virtual void GetNetworkNumber(UObject* Driver, FString& Out)
+	{
+		(void)Driver;
+		(void)Out;
 	}
 	// The driver forgets a destroyed actor.
 	virtual void NotifyActorDestroyed(UObject* Driver, AActor* Actor)

@@ -168,7 +168,7 @@ TEST_F(EngineActorClasses, NewInstancesGetTheirConstructorAdditions)
 	EXPECT_EQ(Made->StaticMeshActorWord, 0u);
 	EXPECT_TRUE(Made->StaticMeshActorFlags & AStaticMeshActor::bProjectilePassThrough);
 
-	EXPECT_TRUE(New<AGameInfo>("Game")->CanSpectate());
+	EXPECT_TRUE(New<AGameInfo>("Game")->CanSpectate(nullptr, 0, nullptr));
 }
 
 namespace

@@ -1,0 +1,210 @@
+// A held item's first-person view: placed at its owner's draw offset,
+// turned to the owner's view and drawn with the first viewport's field of
+// view; and the walk along the weapon chain, which ends at the chain's end
+// or where the chain comes back on itself.
+#include "engine/actor/InventoryActors.h"
+#include "engine/framework/CanvasLink.h"
+#include "engine/game_engine/ClientLink.h"
+#include "engine/render/SceneViewLink.h"
+#include "tests/engine/pawn/ControllerWorld.h"
+
+#include <vector>
+
+namespace
+{
+	struct FDrawn
+	{
+		UObject* Canvas;
+		AActor* Actor;
+		UBOOL bWireframe, bClearZ;
+		FLOAT FOV;
+	};
+	struct FRecordingCanvas : FCanvasLink
+	{
+		std::vector<FDrawn> Drawn;
+		void DrawActor(UObject* Canvas, AActor* Actor, UBOOL bWireframe, UBOOL bClearZ, FLOAT FOV) override
+		{
+			Drawn.push_back({Canvas, Actor, bWireframe, bClearZ, FOV});
+		}
+	};
+	// One viewport, looked through by Viewer.
+	struct FOneViewport : FClientLink
+	{
+		UObject* Viewport = nullptr;
+		AActor* Viewer = nullptr;
+		bool HasClient() override { return Viewport != nullptr; }
+		INT GetViewportCount() override { return Viewport ? 1 : 0; }
+		UObject* GetViewport(INT Index) override { return Index == 0 ? Viewport : nullptr; }
+		AActor* GetViewportActor(UObject* V) override { return V == Viewport ? Viewer : nullptr; }
+	};
+	// The player's field of view.
+	struct FFovViews : FSceneViewLink
+	{
+		AActor* Player = nullptr;
+		FLOAT Fov = 0.f;
+		FLOAT GetFieldOfView(AActor* Controller) override { return Controller == Player ? Fov : -1.f; }
+	};
+
+	// A weapon that becomes the choice when the walk reaches it, after
+	// asking the rest of the chain.
+	class AChainWeapon : public AWeapon
+	{
+		DECLARE_CLASS(AChainWeapon, AWeapon, UObject)
+	public:
+		AChainWeapon() {}
+		AWeapon* SelectNextWeapon(AWeapon* Choice, AWeapon* Current) override
+		{
+			AWeapon* Rest = AInventory::SelectNextWeapon(Choice, Current);
+			return Rest != Choice ? Rest : (this != Current ? this : Choice);
+		}
+	};
+	IMPLEMENT_CLASS(AChainWeapon, "EngineTest", "ChainWeapon", 0)
+
+	struct InventoryView : public ControllerWorld
+	{
+		FRecordingCanvas Canvas;
+		FOneViewport Client;
+		FFovViews Views;
+		UObject* CanvasObject = nullptr;
+
+		void SetUp() override
+		{
+			ControllerWorld::SetUp();
+			SetCanvasLink(&Canvas);
+			SetClientLink(&Client);
+			SetSceneViewLink(&Views);
+			CanvasObject = UObject::CreatePackage(nullptr, "Canvas");
+		}
+		void TearDown() override
+		{
+			SetCanvasLink(nullptr);
+			SetClientLink(nullptr);
+			SetSceneViewLink(nullptr);
+			ControllerWorld::TearDown();
+		}
+		// A pawn class whose "CalcDrawOffset" (Item) answers Offset.
+		UClass* OffsetPawnClass(FVector Offset)
+		{
+			UStruct* Vector = MakeStruct(Map, "Vector");
+			for (const TCHAR* Axis : {"X", "Y", "Z"})
+				AddProperty<UFloatProperty>(Vector, Axis);
+			LinkStruct(Vector);
+			UClass* Class = MakeScriptClass(Map, "OffsetPawn", APawn::GetClassObject());
+			UFunction* F = MakeFunction(Class, "CalcDrawOffset", FF_Event);
+			AddParm<UObjectProperty>(F, "Inv")->ObjectClass = AInventory::GetClassObject();
+			AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_ReturnParm);
+			FScriptAssembler Code;
+			Code.Return().VectorConst(Offset.X, Offset.Y, Offset.Z);
+			Code.Byte(0x53);
+			LinkFunction(F);
+			Code.InstallInto(F);
+			FinishScriptClass(Class);
+			return Class;
+		}
+	};
+}
+
+TEST_F(InventoryView, AnItemIsDrawnAtItsOwnersOffsetFacingItsView)
+{
+	APawn* Owner = (APawn*)SpawnOf(OffsetPawnClass(FVector(10.f, 0.f, -5.f)), "Owner");
+	APlayerController* Player = Spawn<APlayerController>("Player");
+	Owner->Controller = Player;
+	Owner->Rotation = FRotator(0, 1000, 0);
+	Player->Rotation = FRotator(200, 3000, 0);
+	Owner->Location = FVector(100.f, 50.f, 20.f);
+	Client.Viewport = Map;
+	Client.Viewer = Player;
+	Views.Player = Player;
+	Views.Fov = 85.f;
+	const struct
+	{
+		bool bUseControllerRotation;
+		FRotator Expected;
+	} Cases[] = {{false, FRotator(0, 1000, 0)}, {true, FRotator(200, 3000, 0)}};
+	INT Made = 0;
+	for (const auto& C : Cases)
+	{
+		AInventory* Item = Spawn<AInventory>(Made++ ? "Item2" : "Item1");
+		ASSERT_NE(Item, nullptr);
+		Item->ActorFlags3 |= AActor::bMovable;
+		Item->Instigator = Owner;
+		Owner->ActorFlags5 = C.bUseControllerRotation ? (Owner->ActorFlags5 | AActor::bUseControllerRotation) : (Owner->ActorFlags5 & ~AActor::bUseControllerRotation);
+		Canvas.Drawn.clear();
+		Item->DrawOverlay(CanvasObject);
+		EXPECT_EQ(Item->Location, FVector(110.f, 50.f, 15.f));
+		EXPECT_EQ(Item->Rotation, C.Expected) << C.bUseControllerRotation;
+		ASSERT_EQ(Canvas.Drawn.size(), 1u);
+		EXPECT_EQ(Canvas.Drawn[0].Canvas, CanvasObject);
+		EXPECT_EQ(Canvas.Drawn[0].Actor, Item);
+		EXPECT_EQ(Canvas.Drawn[0].bWireframe, 0);
+		EXPECT_EQ(Canvas.Drawn[0].bClearZ, 0);
+		EXPECT_EQ(Canvas.Drawn[0].FOV, 85.f);
+	}
+
+	// Without a viewport the field of view handed on is 0, which the
+	// canvas treats as one it cannot project with.
+	Client.Viewport = nullptr;
+	AInventory* Item = Spawn<AInventory>("Loose");
+	Item->ActorFlags3 |= AActor::bMovable;
+	Item->Instigator = Owner;
+	Canvas.Drawn.clear();
+	Item->DrawOverlay(CanvasObject);
+	ASSERT_EQ(Canvas.Drawn.size(), 1u);
+	EXPECT_EQ(Canvas.Drawn[0].FOV, 0.f);
+}
+
+TEST_F(InventoryView, AnItemWithoutAControlledOwnerStaysAndIsNotDrawn)
+{
+	APawn* Dead = Spawn<APawn>("Dead");
+	Dead->Location = FVector(300.f, 0.f, 0.f);
+	AInventory* Held = Spawn<AInventory>("Held");
+	AInventory* Dropped = Spawn<AInventory>("Dropped");
+	Held->ActorFlags3 |= AActor::bMovable;
+	Dropped->ActorFlags3 |= AActor::bMovable;
+	Held->Location = FVector(5.f, 6.f, 7.f);
+	Held->Instigator = Dead;
+	for (AInventory* Item : {Held, Dropped})
+	{
+		const FVector Before = Item->Location;
+		Item->DrawOverlay(CanvasObject);
+		EXPECT_EQ(Item->Location, Before) << Item->GetName();
+	}
+	EXPECT_TRUE(Canvas.Drawn.empty());
+	// A plain actor draws nothing either.
+	Spawn<AActor>("Plain")->DrawOverlay(CanvasObject);
+	EXPECT_TRUE(Canvas.Drawn.empty());
+}
+
+TEST_F(InventoryView, TheWeaponChainIsAskedToItsEndOrUntilItComesBack)
+{
+	AInventory* Ammo = Spawn<AAmmunition>("Ammo");
+	AInventory* Power = Spawn<APowerups>("Power");
+	AInventory* Plain = Spawn<AInventory>("Plain");
+	AWeapon* Start = Spawn<AWeapon>("Start");
+	AChainWeapon* Rifle = Spawn<AChainWeapon>("Rifle");
+	AChainWeapon* Pistol = Spawn<AChainWeapon>("Pistol");
+
+	// Items only: the starting choice comes back, null or not.
+	Ammo->Inventory = Power;
+	Power->Inventory = Plain;
+	EXPECT_EQ(Ammo->SelectNextWeapon(Start, nullptr), Start);
+	EXPECT_EQ(Ammo->SelectNextWeapon(nullptr, nullptr), nullptr);
+
+	// The chain's weapons add their choice; the last one asked wins here.
+	Plain->Inventory = Rifle;
+	Rifle->Inventory = Pistol;
+	EXPECT_EQ(Ammo->SelectNextWeapon(nullptr, nullptr), Pistol);
+	EXPECT_EQ(Ammo->SelectNextWeapon(nullptr, Pistol), Rifle);
+
+	// A chain that comes back on itself (from a damaged package) is walked
+	// once: to itself, and through several items.
+	Plain->Inventory = Plain;
+	EXPECT_EQ(Ammo->SelectNextWeapon(Start, nullptr), Start);
+	Plain->Inventory = Rifle;
+	Pistol->Inventory = Ammo;
+	EXPECT_EQ(Ammo->SelectNextWeapon(nullptr, nullptr), Pistol);
+	EXPECT_EQ(Rifle->SelectNextWeapon(nullptr, Pistol), Rifle);
+	// The walk leaves no item marked: the same questions, the same answers.
+	Pistol->Inventory = nullptr;
+	EXPECT_EQ(Ammo->SelectNextWeapon(nullptr, nullptr), Pistol);
+}
