@@ -128,6 +128,9 @@ private:
 	// starts false; answers the bool.
 	static void SendPlainEvent(AActor* Receiver, const TCHAR* Name);
 	static bool AskEvent(AActor* Receiver, const TCHAR* Name);
+	// Whether the mode still has a weapon and a shooter (script events may
+	// clear either during a shot).
+	bool IsArmed() const { return Weapon && Instigator; }
 	// Whether the shot may go ahead; a refused one stops the weapon.
 	bool CheckFirePermission();
 	// A reload that takes the shot's place (dry fire, reload or client

@@ -59,8 +59,8 @@ void AInventory::DrawViewOverlay(UObject* Canvas)
 	if (!P || !P->Controller)
 		return;
 	const FVector Offset = CalcDrawOffset(P, this);
-	// The event may have taken the controller away.
-	if (!P->Controller)
+	// The event may have taken the controller away, or destroyed the item.
+	if (!P->Controller || IsPendingDelete())
 		return;
 	if (OwningLevel)
 	{

@@ -59,7 +59,12 @@ FLOAT AWeaponFire::RandomFireRateJitter()
 
 bool AWeaponFire::CheckFirePermission()
 {
-	if (AskEvent(Instigator->Controller, "AllowFire") && AskEvent(this, "AllowFire"))
+	const bool Allowed = AskEvent(Instigator->Controller, "AllowFire") && IsArmed() && AskEvent(this, "AllowFire");
+	// The answers are script's, which may have taken the weapon or the
+	// shooter away: then there is no shot and nothing to stop.
+	if (!IsArmed())
+		return false;
+	if (Allowed)
 		return true;
 	if (WeaponLink->GetFireFlags(Weapon) & FWeaponLink::WF_ResetOnRefusal)
 	{
@@ -117,6 +122,8 @@ void AWeaponFire::FireShotEffects()
 				INT Amount;
 			} Consume = {ModeIndex, AmmoThisShot};
 			SendFireEvent(Weapon, "ConsumeAmmo", &Consume, sizeof(Consume));
+			if (!IsArmed())
+				return;
 			struct
 			{
 				INT Clip;
@@ -148,6 +155,8 @@ void AWeaponFire::PlayShotSound()
 			UObject* Pawn;
 		} Shell = {Instigator};
 		SendFireEvent(this, "HandleBulletShellSound", &Shell, sizeof(Shell));
+		if (!IsArmed())
+			return;
 		AActor* LocalPlayer = Level ? Level->GetLocalPlayerController() : nullptr;
 		if (LocalShotSound && Instigator->Controller && Instigator->Controller == LocalPlayer)
 			Instigator->BroadcastSound(LocalShotSound, Slot, 0, 1, 0, Volume, Radius, 1.f);
@@ -195,12 +204,20 @@ void AWeaponFire::ModeDoFire()
 		return;
 	if (TriggerHoldLimit > 0.f && TriggerHeldTime > TriggerHoldLimit)
 		TriggerHeldTime = TriggerHoldLimit;
+	// From here on every step follows script events; a shot whose weapon
+	// or shooter they took away ends where that happened.
 	FireShotEffects();
+	if (!IsArmed())
+		return;
 	PlayShotSound();
+	if (!IsArmed())
+		return;
 	if (WeaponLink->GetFireFlags(Weapon) & FWeaponLink::WF_AlternateSoundSlots)
 		WeaponLink->SetFireSoundSlot(Weapon, WeaponLink->GetFireSoundSlot(Weapon) == FirstShotSlot ? SecondShotSlot : FirstShotSlot);
 	FIntParms Flash = {FlashCountMode};
 	SendFireEvent(Weapon, "IncrementFlashCount", &Flash, sizeof(Flash));
+	if (!IsArmed())
+		return;
 	SetNextShotTime();
 	TriggerHeldTime = 0.f;
 	AActor* Held = Instigator->Weapon;

@@ -12,6 +12,18 @@
 
 namespace
 {
+	constexpr INT NATIVE_DestroyArg = 3293;
+
+	// Destroys the actor it is given, as a script's Destroy does.
+	DWORD execDestroyArg(UObject*, FFrame& Stack, void*)
+	{
+		AActor* Victim = Cast<AActor>(Stack.ReadObjectParm());
+		Stack.SkipEndOfParms();
+		if (Victim && Victim->OwningLevel)
+			Victim->OwningLevel->DestroyActor(Victim, 0);
+		return NR_NoValue;
+	}
+
 	struct FDrawn
 	{
 		UObject* Canvas;
@@ -73,6 +85,7 @@ namespace
 			SetCanvasLink(&Canvas);
 			SetClientLink(&Client);
 			SetSceneViewLink(&Views);
+			RegisterNative(NATIVE_DestroyArg, &execDestroyArg);
 			CanvasObject = UObject::CreatePackage(nullptr, "Canvas");
 		}
 		void TearDown() override
@@ -82,8 +95,9 @@ namespace
 			SetSceneViewLink(nullptr);
 			ControllerWorld::TearDown();
 		}
-		// A pawn class whose "CalcDrawOffset" (Item) answers Offset.
-		UClass* OffsetPawnClass(FVector Offset)
+		// A pawn class whose "CalcDrawOffset" (Item) answers Offset, having
+		// destroyed the item first when Destroys.
+		UClass* OffsetPawnClass(FVector Offset, bool Destroys = false)
 		{
 			UStruct* Vector = MakeStruct(Map, "Vector");
 			for (const TCHAR* Axis : {"X", "Y", "Z"})
@@ -91,9 +105,12 @@ namespace
 			LinkStruct(Vector);
 			UClass* Class = MakeScriptClass(Map, "OffsetPawn", APawn::GetClassObject());
 			UFunction* F = MakeFunction(Class, "CalcDrawOffset", FF_Event);
-			AddParm<UObjectProperty>(F, "Inv")->ObjectClass = AInventory::GetClassObject();
+			UObjectProperty* Inv = AddParm<UObjectProperty>(F, "Inv");
+			Inv->ObjectClass = AInventory::GetClassObject();
 			AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_ReturnParm);
 			FScriptAssembler Code;
+			if (Destroys)
+				Code.Native(NATIVE_DestroyArg).Local(Inv).EndParms();
 			Code.Return().VectorConst(Offset.X, Offset.Y, Offset.Z);
 			Code.Byte(0x53);
 			LinkFunction(F);
@@ -172,6 +189,22 @@ TEST_F(InventoryView, AnItemWithoutAControlledOwnerStaysAndIsNotDrawn)
 	EXPECT_TRUE(Canvas.Drawn.empty());
 	// A plain actor draws nothing either.
 	Spawn<AActor>("Plain")->DrawOverlay(CanvasObject);
+	EXPECT_TRUE(Canvas.Drawn.empty());
+}
+
+TEST_F(InventoryView, AnItemDestroyedByItsOwnersOffsetIsNotMovedOrDrawn)
+{
+	APawn* Owner = (APawn*)SpawnOf(OffsetPawnClass(FVector(10.f, 0.f, -5.f), true), "Owner");
+	Owner->Controller = Spawn<APlayerController>("Player");
+	Owner->Location = FVector(100.f, 50.f, 20.f);
+	AInventory* Item = Spawn<AInventory>("Item");
+	ASSERT_NE(Item, nullptr);
+	Item->ActorFlags3 |= AActor::bMovable;
+	Item->Instigator = Owner;
+	const FVector Before = Item->Location;
+	Item->DrawOverlay(CanvasObject);
+	EXPECT_TRUE(Item->IsPendingDelete());
+	EXPECT_EQ(Item->Location, Before);
 	EXPECT_TRUE(Canvas.Drawn.empty());
 }
 

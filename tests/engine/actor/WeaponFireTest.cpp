@@ -17,6 +17,26 @@ namespace
 {
 	constexpr INT NATIVE_GetFOVLocation = 3290;
 	constexpr INT NATIVE_RecordInt = 3291;
+	constexpr INT NATIVE_DropFromMode = 3292;
+
+	// The event that takes the weapon (or the shooter) from the mode
+	// under test, as a script may: its class and name.
+	struct FDrop
+	{
+		AWeaponFire* Mode = nullptr;
+		std::string Class, Event;
+		bool Shooter = false;
+	} Drop;
+
+	DWORD execDropFromMode(UObject*, FFrame& Stack, void*)
+	{
+		Stack.SkipEndOfParms();
+		if (Drop.Mode && Drop.Shooter)
+			Drop.Mode->Instigator = nullptr;
+		else if (Drop.Mode)
+			Drop.Mode->Weapon = nullptr;
+		return NR_NoValue;
+	}
 
 	void Note(const std::string& Text)
 	{
@@ -141,6 +161,8 @@ struct WeaponFireWorld : public ControllerWorld
 		ASSERT_NE(Row, nullptr);
 		RegisterNative(NATIVE_GetFOVLocation, Row->Routine);
 		RegisterNative(NATIVE_RecordInt, &execRecordInt);
+		RegisterNative(NATIVE_DropFromMode, &execDropFromMode);
+		Drop = FDrop();
 		SetWeaponLink(&StandIn);
 		SetGameEngineLink(&Start);
 		SetClientLink(&Viewports);
@@ -172,6 +194,8 @@ struct WeaponFireWorld : public ControllerWorld
 			Code.Native(NATIVE_RecordEvent).NameConst(E.Name).EndParms();
 			for (UProperty* P : Ints)
 				Code.Native(NATIVE_RecordInt).Local(P).EndParms();
+			if (Drop.Class == Name && Drop.Event == E.Name)
+				Code.Native(NATIVE_DropFromMode).EndParms();
 			if (Out && E.Answer)
 				Code.Token(Tok::LetBool).BoolLocal(Out).Token(Tok::True);
 			Code.ReturnNothing();
@@ -302,6 +326,44 @@ TEST_F(WeaponFireWorld, AmmunitionAndReloadDecideTheShot)
 		const bool Fired = Heard.back() == "Gun IncrementFlashCount 2";
 		EXPECT_EQ(Mode->NextShotTime != 4.f, Fired) << C.What;
 		EXPECT_EQ((Mode->WeaponFireFlags & AWeaponFire::bShotDone) != 0, Fired) << C.What;
+	}
+}
+
+TEST_F(WeaponFireWorld, ShotEndsWhereAnEventTakesItsWeaponOrShooter)
+{
+	const std::vector<std::string> Full = {"Mind AllowFire", "Mode AllowFire", "Gun ConsumeAmmo 1 3", "Gun ClientSetClipAmt 30 1 101",
+		"Mode DoFireEffect", "Mode ShakeView", "Mode PlayFiring", "Mode HandleBulletShellSound", "Gun IncrementFlashCount 2"};
+	struct Case
+	{
+		const TCHAR* Class;
+		const TCHAR* Event;
+		bool Shooter;
+		size_t Heard;
+	} Cases[] = {
+		{"FiringPlayer", "AllowFire", false, 1},
+		{"FiringPlayer", "AllowFire", true, 1},
+		{"RecordingFire", "AllowFire", false, 2},
+		{"RecordingFire", "AllowFire", true, 2},
+		{"RecordingGun", "ConsumeAmmo", false, 3},
+		{"RecordingFire", "DoFireEffect", true, 5},
+		{"RecordingFire", "HandleBulletShellSound", true, 8},
+		{"RecordingGun", "IncrementFlashCount", true, 9},
+	};
+	for (const Case& C : Cases)
+	{
+		TearDown();
+		SetUp();
+		Drop.Class = C.Class;
+		Drop.Event = C.Event;
+		Drop.Shooter = C.Shooter;
+		Arm(true);
+		Drop.Mode = Mode;
+		Mode->NextShotTime = 4.f;
+		Mode->ModeDoFire();
+		const std::vector<std::string> Expected(Full.begin(), Full.begin() + C.Heard);
+		EXPECT_EQ(Heard, Expected) << C.Class << " " << C.Event << " " << C.Shooter;
+		EXPECT_EQ(Mode->NextShotTime, 4.f) << C.Event;
+		EXPECT_EQ(Mode->WeaponFireFlags & AWeaponFire::bShotDone, 0u) << C.Event;
 	}
 }
 
