@@ -118,6 +118,10 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 				const TCHAR* TypeName = Type ? Type->GetName() : "None";
 				if (StrCompareNoCase(TypeName, M->StructName) != 0)
 					return Refuse(Struct, P, Ar, *FString::Printf("is a %s, the native member a %s", TypeName, M->StructName));
+				// The array's stride is the script struct's size: a smaller
+				// one would have native code read past the loaded elements.
+				if (M->Kind == NMK_Array && M->ElementSize && Typed && Typed->GetSize() != M->ElementSize)
+					return Refuse(Struct, P, Ar, *FString::Printf("holds %d-byte elements, the native member %d-byte ones", Typed->GetSize(), M->ElementSize));
 			}
 			P->Offset = M->Offset;
 			if (Bool)

@@ -42,6 +42,9 @@ struct FNativeMember
 	const TCHAR* StructName;
 	// Array: the kind of its elements.
 	BYTE ElementKind;
+	// Array of struct: the native element's size, which the script
+	// struct's must match (the array's stride comes from the script side).
+	INT ElementSize;
 };
 
 // A script event that the class's native code sends, declared by its script
@@ -115,12 +118,15 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 
 // Rows by hand, for small lists outside the X-macro files.
 #define NATIVE_MEMBER_ROW(TClass, TName, TKind, TStruct) \
-	{#TName, (INT)offsetof(TClass, TName), TKind, (INT)sizeof(((TClass*)nullptr)->TName), 0, TStruct, 0},
+	{#TName, (INT)offsetof(TClass, TName), TKind, (INT)sizeof(((TClass*)nullptr)->TName), 0, TStruct, 0, 0},
 #define NATIVE_ARRAY_ROW(TClass, TName, TElement) \
-	{#TName, (INT)offsetof(TClass, TName), NMK_Array, (INT)sizeof(((TClass*)nullptr)->TName), 0, nullptr, TElement},
-#define NATIVE_BOOL_ROW(TClass, TName, TWord, TBit) {#TName, (INT)offsetof(TClass, TWord), NMK_Bool, 4, 1u << (TBit), nullptr, 0},
-#define NATIVE_RESERVE_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_Reserve, (INT)sizeof(((TClass*)nullptr)->TName), 0, nullptr, 0},
-#define NATIVE_FLAGWORD_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_FlagWord, 4, 0, nullptr, 0},
+	{#TName, (INT)offsetof(TClass, TName), NMK_Array, (INT)sizeof(((TClass*)nullptr)->TName), 0, nullptr, TElement, 0},
+#define NATIVE_STRUCT_ARRAY_ROW(TClass, TName, TStruct) \
+	{#TName, (INT)offsetof(TClass, TName), NMK_Array, (INT)sizeof(((TClass*)nullptr)->TName), 0, TStruct, NMK_Struct, \
+		(INT)sizeof(((TClass*)nullptr)->TName[0])},
+#define NATIVE_BOOL_ROW(TClass, TName, TWord, TBit) {#TName, (INT)offsetof(TClass, TWord), NMK_Bool, 4, 1u << (TBit), nullptr, 0, 0},
+#define NATIVE_RESERVE_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_Reserve, (INT)sizeof(((TClass*)nullptr)->TName), 0, nullptr, 0, 0},
+#define NATIVE_FLAGWORD_ROW(TClass, TName) {#TName, (INT)offsetof(TClass, TName), NMK_FlagWord, 4, 0, nullptr, 0, 0},
 
 // The list of a native class that adds no members to its base's: its
 // script part adds none either.

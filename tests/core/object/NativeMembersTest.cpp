@@ -220,3 +220,53 @@ TEST_F(NativeMembers, DisagreeingOrUnfittingPropertiesRefuseTheClass)
 		EXPECT_NE(Warning.find(std::string("property ") + Case.Property + " "), std::string::npos) << Warning;
 	}
 }
+
+namespace
+{
+	// A native array of two-word records.
+	struct FListedPair
+	{
+		INT A;
+		INT B;
+	};
+	struct UPairedThing : public UObject
+	{
+		TArray<FListedPair> Pairs;
+	};
+	const FNativeMember PairedRows[] = {NATIVE_STRUCT_ARRAY_ROW(UPairedThing, Pairs, "ListedPair")};
+	const FNativeMemberList PairedMembers = {"PairedThing", (INT)sizeof(UPairedThing), PairedRows, 1};
+}
+
+TEST_F(NativeMembers, ArraysOfStructsMustAgreeOnTheElementSize)
+{
+	// The array steps by the script struct's size; native code by its own.
+	// A script struct of the right name but fewer words is refused.
+	const struct
+	{
+		INT Words;
+		bool Refused;
+	} Cases[] = {{2, false}, {1, true}, {3, true}};
+	INT Number = 0;
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Words);
+		FPlainTestArchive Plain;
+		const std::string StructName = "ListedPair";
+		UStruct* Pair = NewTestStruct(StructName.c_str());
+		for (INT i = 0; i < Case.Words; i++)
+			AddTestProperty<UIntProperty>(Pair, ("W" + std::to_string(i)).c_str());
+		Pair->Link(Plain, 1);
+		const std::string ClassName = "PairedThing" + std::to_string(Number++);
+		UClass* C = NewTestClass(ClassName.c_str(), UObject::GetClassObject());
+		C->NativeMembers = &PairedMembers;
+		UArrayProperty* Pairs = AddTestProperty<UArrayProperty>(C, "Pairs");
+		UStructProperty* Element = MakeElementProperty<UStructProperty>(Pairs, "StructProperty0");
+		Element->StructType = Pair;
+		Pairs->ElementProperty = Element;
+		bool Refused = false;
+		const std::string Warning = Link(C, Refused);
+		EXPECT_EQ(Refused, Case.Refused) << Warning;
+		if (Case.Refused)
+			EXPECT_NE(Warning.find("property Pairs "), std::string::npos) << Warning;
+	}
+}
