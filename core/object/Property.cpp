@@ -320,7 +320,12 @@ UBOOL UObjectProperty::IsIdentical(const void* A, const void* B)
 
 void UObjectProperty::SerializeItem(FArchive& Ar, void* Data, INT)
 {
-	Ar.SerializeObjectRef(*(UObject**)Data);
+	UObject*& Ref = *(UObject**)Data;
+	Ar.SerializeObjectRef(Ref);
+	// A loaded reference names an object of the property's class or none:
+	// native code reads it as that class.
+	if (Ar.IsLoading && Ref && ObjectClass && !Ref->IsA(ObjectClass))
+		Ref = nullptr;
 }
 
 UBOOL UObjectProperty::NetSerializeItem(FArchive&, UPackageMap*, void*)

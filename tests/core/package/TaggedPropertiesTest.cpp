@@ -488,3 +488,39 @@ TEST_F(TaggedProperties, DefaultsComparison)
 	EXPECT_STREQ(**(FString*)(Loaded + Title->Offset), "Hero");
 	((FString*)(Loaded + Title->Offset))->~FString();
 }
+
+// A reference saved to an object of another class than the property names
+// (a damaged or hostile package) loads as None; one of the right class, or
+// of a subclass, loads as it was.
+TEST_F(TaggedProperties, ReferenceToAnObjectOfAnotherClassLoadsAsNone)
+{
+	UStruct* S = NewTestStruct("Refs");
+	UObjectProperty* Ref = AddTestProperty<UObjectProperty>(S, "Ref");
+	Ref->ObjectClass = UClass::GetClassObject();
+	FPlainTestArchive Plain;
+	S->Link(Plain, 1);
+	const struct
+	{
+		const char* What;
+		UObject* Saved;
+		bool Kept;
+	} Cases[] = {
+		{"a class", UObject::GetClassObject(), true},
+		{"a struct, not a class", S, false},
+		{"none", nullptr, true},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		alignas(16) BYTE Source[32] = {}, Loaded[32] = {};
+		*(UObject**)(Source + Ref->Offset) = Case.Saved;
+		TArray<BYTE> Bytes;
+		FIndexTables Tables;
+		FIndexedWriter Writer(Bytes, Tables);
+		S->SerializeTaggedProperties(Writer, Source, nullptr);
+		FIndexedReader Reader(Bytes, Tables);
+		S->SerializeTaggedProperties(Reader, Loaded, nullptr);
+		EXPECT_FALSE(Reader.IsError);
+		EXPECT_EQ(*(UObject**)(Loaded + Ref->Offset), Case.Kept ? Case.Saved : nullptr);
+	}
+}
