@@ -5,6 +5,7 @@
 #include "engine/framework/GameStats.h"
 #include "engine/framework/Interactions.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/TexturePool.h"
 
@@ -84,6 +85,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindInteractionNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindStatsActorNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindNavigationPointLiteNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;

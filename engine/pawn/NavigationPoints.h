@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/actor/Actor.h"
 
+struct FFrame;
+struct FNativeRow;
+
 class APickup;
 class UNavigationPointLite;
 
@@ -31,6 +34,11 @@ public:
 	static const FNativeMemberList MemberList;
 	APathNode()
 	{}
+
+	// The reverse of UNavigationPointLite::CopyFromActor: the node becomes
+	// an actor record again and takes back every mirrored field and the
+	// mapped flags (its other NavFlags bits keep their values).
+	void CopyFromLite(const UNavigationPointLite* Record);
 };
 
 class ASmallNavigationPoint : public ANavigationPoint
@@ -87,6 +95,43 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	UNavigationPointLite()
 	{}
+
+	// Record bits that mirror the actor's route-end flags.
+	static constexpr DWORD LITE_RouteEnd = 1u << 13;
+	static constexpr DWORD LITE_NextRouteEnd = 1u << 14;
+	// The record bits the flag mapping fills (bits 15 up are the record's
+	// own and no copy writes them).
+	static constexpr DWORD LITE_MappedBits = 0x7fff;
+	// The actor's NavFlags bits that have a place in the record.
+	static constexpr DWORD ACTOR_MappedBits = 0x14aeff;
+	// SearchWeight after the per-search reset.
+	static constexpr INT UnsearchedWeight = 10000000;
+
+	// The flag mapping, the same in both directions: the record's bits
+	// for an actor's NavFlags, and the actor's for a record's flags.
+	static DWORD LiteFlagsFromActor(DWORD NavFlags);
+	static DWORD ActorFlagsFromLite(DWORD LiteFlags);
+
+	// Whether the name is the record's object name.
+	virtual UBOOL IsIdentifiedBy(FName Name);
+	// A record makes no jump-destination check.
+	virtual void CheckReturnPath(UActorLite* From) {}
+	// The reset the route search runs on every node before a search.
+	virtual void ClearForRouteSearch(INT Team);
+	// A record is never an inventory spot.
+	virtual AActor* GetInventorySpot() { return nullptr; }
+
+	// Whether the cover byte of Band blocks the direction toward Location,
+	// and whether it blocks the neighbouring sector on that side too. A
+	// band outside 0..2 gives no cover.
+	UBOOL ProvidesCoverFrom(const FVector& FromLocation, INT Band) const;
+	UBOOL ProvidesDoubleCoverFrom(const FVector& FromLocation, INT Band) const;
+	// Fills the record from a navigation actor.
+	void CopyFromActor(const ANavigationPoint* Point);
+
+	DECLARE_NATIVE(execProvidesCoverFrom)
+	DECLARE_NATIVE(execProvidesDoubleCoverFrom)
+	DECLARE_NATIVE(execSetLocation)
 };
 
 class UPathNodeLite : public UNavigationPointLite
@@ -97,3 +142,6 @@ public:
 	UPathNodeLite()
 	{}
 };
+
+// The light record's natives by name.
+FNativeRow* FindNavigationPointLiteNative(const TCHAR* Name);

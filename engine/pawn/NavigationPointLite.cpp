@@ -1,0 +1,210 @@
+// The light navigation record: its flag mapping to and from the navigation
+// actor, the per-search reset, the cover queries and its script natives.
+#include "core/script/NativeOperands.h"
+#include "core/script/Script.h"
+#include "engine/pawn/NavigationPoints.h"
+
+#define P_FINISH Stack.SkipEndOfParms()
+
+namespace
+{
+	// Actor NavFlags bit -> record bit, for every bit the record keeps.
+	struct FNavBitPair
+	{
+		BYTE ActorBit;
+		BYTE LiteBit;
+	};
+	constexpr FNavBitPair NavBitMap[] = {
+		{0, 0},
+		{1, 1},
+		{2, 2},
+		{3, 13},
+		{4, 14},
+		{5, 3},
+		{6, 4},
+		{7, 5},
+		{9, 6},
+		{10, 7},
+		{11, 8},
+		{13, 9},
+		{15, 10},
+		{18, 11},
+		{20, 12},
+	};
+
+	// The compass sector (0..7, each centred on a multiple of 8192) of
+	// the direction from Origin to Target, and whether the direction lies
+	// in the lower half of it.
+	INT CoverSector(const FVector& Origin, const FVector& Target, bool* LowerHalf)
+	{
+		const INT Turn = ((Target - Origin).ToRotator().Yaw + 4096) & 0xffff;
+		if (LowerHalf)
+			*LowerHalf = (Turn % 8192) < 4096;
+		return Turn / 8192;
+	}
+
+	bool CoverBandValid(INT Band) { return Band >= 0 && Band < (INT)sizeof(FNavCoverBits); }
+}
+
+DWORD UNavigationPointLite::LiteFlagsFromActor(DWORD NavFlags)
+{
+	DWORD Out = 0;
+	for (const FNavBitPair& P : NavBitMap)
+		if (NavFlags & (1u << P.ActorBit))
+			Out |= 1u << P.LiteBit;
+	return Out;
+}
+
+DWORD UNavigationPointLite::ActorFlagsFromLite(DWORD LiteFlags)
+{
+	DWORD Out = 0;
+	for (const FNavBitPair& P : NavBitMap)
+		if (LiteFlags & (1u << P.LiteBit))
+			Out |= 1u << P.ActorBit;
+	return Out;
+}
+
+UBOOL UNavigationPointLite::IsIdentifiedBy(FName Name)
+{
+	return Name == GetFName();
+}
+
+void UNavigationPointLite::ClearForRouteSearch(INT Team)
+{
+	SearchWeight = UnsearchedWeight;
+	NextOnRoute = nullptr;
+	OpenListLink = nullptr;
+	PreviousOnRoute = nullptr;
+	LiteNavFlags = (LiteNavFlags & ~(LITE_RouteEnd | LITE_NextRouteEnd)) | ((LiteNavFlags & LITE_NextRouteEnd) ? LITE_RouteEnd : 0);
+	if (Team == 0)
+		RouteCost = DesignCost + OneSearchCost;
+	else if (Team == 1 || Team == 2)
+		RouteCost = DesignCost + OneSearchCost + TeamCost[Team - 1];
+	OneSearchCost = 0;
+}
+
+UBOOL UNavigationPointLite::ProvidesCoverFrom(const FVector& FromLocation, INT Band) const
+{
+	if (!CoverBandValid(Band))
+		return false;
+	const INT Sector = CoverSector(Location, FromLocation, nullptr);
+	return (CoverBits[Band] >> Sector) & 1;
+}
+
+UBOOL UNavigationPointLite::ProvidesDoubleCoverFrom(const FVector& FromLocation, INT Band) const
+{
+	if (!CoverBandValid(Band))
+		return false;
+	bool LowerHalf = false;
+	const INT Sector = CoverSector(Location, FromLocation, &LowerHalf);
+	const INT Neighbour = (Sector + (LowerHalf ? 7 : 1)) & 7;
+	return ((CoverBits[Band] >> Sector) & 1) && ((CoverBits[Band] >> Neighbour) & 1);
+}
+
+void UNavigationPointLite::CopyFromActor(const ANavigationPoint* Point)
+{
+	if (!Point)
+		return;
+	LiteFlags = (Point->LiteFlags & ~bActorRecord) | bLiteRecord;
+	CollisionRadius = Point->CollisionRadius;
+	CollisionHeight = Point->CollisionHeight;
+	Location = Point->Location;
+	Rotation = Point->Rotation;
+	Base = Point->Base;
+	Physics = Point->Physics;
+	Tag = Point->Tag;
+	PhysicsVolume = Point->PhysicsVolume;
+	for (INT i = 0; i < (INT)sizeof(FNavCoverBits); i++)
+		CoverBits[i] = Point->CoverBits[i];
+	TeamOnly = Point->TeamOnly;
+	SearchWeight = Point->SearchWeight;
+	RouteScratch = Point->RouteScratch;
+	RouteCost = Point->RouteCost;
+	DesignCost = Point->DesignCost;
+	RouteValue2 = Point->RouteValue2;
+	OneSearchCost = Point->OneSearchCost;
+	TeamCost[0] = Point->TeamCost[0];
+	TeamCost[1] = Point->TeamCost[1];
+	LiteNavFlags = (LiteNavFlags & ~LITE_MappedBits) | LiteFlagsFromActor(Point->NavFlags);
+	CachedPickupDistance = Point->CachedPickupDistance;
+	CoverTestDistance = Point->CoverTestDistance;
+	NextOnRoute = Point->NextOnRoute;
+	OpenListLink = Point->OpenListLink;
+	PreviousOnRoute = Point->PreviousOnRoute;
+	CachedPickup = Point->CachedPickup;
+	ClaimedBy = Point->ClaimedBy;
+}
+
+void APathNode::CopyFromLite(const UNavigationPointLite* Record)
+{
+	if (!Record)
+		return;
+	LiteFlags = (LiteFlags & ~bLiteRecord) | bActorRecord;
+	CollisionRadius = Record->CollisionRadius;
+	CollisionHeight = Record->CollisionHeight;
+	Location = Record->Location;
+	Rotation = Record->Rotation;
+	Base = Record->Base;
+	Physics = Record->Physics;
+	Tag = Record->Tag;
+	PhysicsVolume = Record->PhysicsVolume;
+	for (INT i = 0; i < (INT)sizeof(FNavCoverBits); i++)
+		CoverBits[i] = Record->CoverBits[i];
+	TeamOnly = Record->TeamOnly;
+	SearchWeight = Record->SearchWeight;
+	RouteScratch = Record->RouteScratch;
+	RouteCost = Record->RouteCost;
+	DesignCost = Record->DesignCost;
+	RouteValue2 = Record->RouteValue2;
+	OneSearchCost = Record->OneSearchCost;
+	TeamCost[0] = Record->TeamCost[0];
+	TeamCost[1] = Record->TeamCost[1];
+	NavFlags = (NavFlags & ~UNavigationPointLite::ACTOR_MappedBits) | UNavigationPointLite::ActorFlagsFromLite(Record->LiteNavFlags);
+	CachedPickupDistance = Record->CachedPickupDistance;
+	CoverTestDistance = Record->CoverTestDistance;
+	NextOnRoute = Record->NextOnRoute;
+	OpenListLink = Record->OpenListLink;
+	PreviousOnRoute = Record->PreviousOnRoute;
+	CachedPickup = Record->CachedPickup;
+	ClaimedBy = Record->ClaimedBy;
+}
+
+DWORD UNavigationPointLite::execProvidesCoverFrom(UObject* Context, FFrame& Stack, void* Result)
+{
+	const FVector FromLocation = ReadVectorParm(Stack);
+	const INT Band = Stack.ReadIntParm();
+	P_FINISH;
+	return PutBool(Result, ((UNavigationPointLite*)Context)->ProvidesCoverFrom(FromLocation, Band) != 0);
+}
+
+DWORD UNavigationPointLite::execProvidesDoubleCoverFrom(UObject* Context, FFrame& Stack, void* Result)
+{
+	const FVector FromLocation = ReadVectorParm(Stack);
+	const INT Band = Stack.ReadIntParm();
+	P_FINISH;
+	return PutBool(Result, ((UNavigationPointLite*)Context)->ProvidesDoubleCoverFrom(FromLocation, Band) != 0);
+}
+
+// A record is in no collision hash or zone: moving it is setting Location.
+DWORD UNavigationPointLite::execSetLocation(UObject* Context, FFrame& Stack, void* Result)
+{
+	const FVector NewLocation = ReadVectorParm(Stack);
+	P_FINISH;
+	((UNavigationPointLite*)Context)->Location = NewLocation;
+	return PutBool(Result, true);
+}
+
+namespace
+{
+	FNativeRow NavigationPointLiteNatives[] = {
+		{"intUNavigationPointLiteexecProvidesCoverFrom", &UNavigationPointLite::execProvidesCoverFrom, nullptr},
+		{"intUNavigationPointLiteexecProvidesDoubleCoverFrom", &UNavigationPointLite::execProvidesDoubleCoverFrom, nullptr},
+		{"intUNavigationPointLiteexecSetLocation", &UNavigationPointLite::execSetLocation, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+}
+
+FNativeRow* FindNavigationPointLiteNative(const TCHAR* Name)
+{
+	return FindNativeRow(NavigationPointLiteNatives, Name);
+}
