@@ -2,6 +2,7 @@
 // them, and stay reachable for a destroyed static mesh only while they exist.
 #include "core/script/Script.h"
 #include "engine/actor/EngineClasses.h"
+#include "engine/level/Primitive.h"
 #include "engine/pawn/CoverPoint.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
 
@@ -178,4 +179,31 @@ TEST_F(CoverPointRoom, ANewObjectSystemStartsWithAnEmptyRegistry)
 	ACoverPoint::DestructibleDestroyed(3);
 	EXPECT_EQ(Bytes(Fresh), (std::vector<INT>{0x04, 0x14, 0x10}));
 	EXPECT_EQ(ACoverPoint::RegisterCoverPoint(nullptr).Num, 1);
+}
+
+TEST_F(CoverPointRoom, PointsOfAnUnloadedPackageLeaveTheRegistry)
+{
+	Surround();
+	ACoverPoint* Kept = PlacePoint("Kept", FVector(256.f, 256.f, 40.f));
+	Kept->DestructibleIds[1] = 4;
+	Level->Actors.AddItem(Kept);
+	// A point of another package that nothing references any more.
+	UPackage* Other = UObject::CreatePackage(nullptr, "OtherMap");
+	ACoverPoint* Gone = (ACoverPoint*)UObject::ConstructObject(ACoverPoint::GetClassObject(), Other, FName("Gone"), 0);
+	Gone->OwningLevel = Level;
+	Gone->DestructibleIds[0] = 4;
+	ASSERT_NE(ACoverPoint::RegisterCoverPoint(nullptr).FindItem(Gone), INDEX_NONE);
+
+	// The level stays, and the probes' shape that only native code holds.
+	UObject::AddToRoot(Level);
+	UObject::AddToRoot(Cylinder);
+	UObject::CollectGarbage(0);
+	UObject::RemoveFromRoot(Cylinder);
+	UObject::RemoveFromRoot(Level);
+	ASSERT_TRUE(UObject::IsValidObject(Kept));
+	TArray<ACoverPoint*>& Registry = ACoverPoint::RegisterCoverPoint(nullptr);
+	EXPECT_EQ(Registry.FindItem(Gone), INDEX_NONE);
+	EXPECT_NE(Registry.FindItem(Kept), INDEX_NONE);
+	ACoverPoint::DestructibleDestroyed(4);
+	EXPECT_EQ(Bytes(Kept), (std::vector<INT>{0x04, 0x14, 0x10}));
 }
