@@ -5,6 +5,7 @@
 #include "engine/framework/GameStats.h"
 #include "engine/framework/Interactions.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/TexturePool.h"
@@ -97,6 +98,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindWeaponFireNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindGameInfoNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindCoverPointNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

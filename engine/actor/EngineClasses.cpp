@@ -30,6 +30,7 @@
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/PawnKinds.h"
 #include "engine/pawn/ReachSpec.h"
@@ -162,6 +163,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AInventorySpot>,
 	&RegisterListed<APlayerStart>,
 	&RegisterListed<ATeleporter>,
+	&RegisterListed<ACoverPoint>,
 	&RegisterListed<ANote>,
 	&RegisterListed<AScout>,
 	&RegisterListed<AVehicle>,

@@ -17,6 +17,7 @@
 #include "engine/effects/Projectors.h"
 #include "engine/framework/HUD.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/PawnKinds.h"
 #include "engine/pawn/ReachSpec.h"
@@ -106,6 +107,7 @@ TEST_F(EngineActorClasses, RegisterWithTheirScriptNameBaseAndFlags)
 		{AInventorySpot::GetClassObject(), "InventorySpot", ASmallNavigationPoint::GetClassObject(), 0},
 		{APlayerStart::GetClassObject(), "PlayerStart", ASmallNavigationPoint::GetClassObject(), 0},
 		{ATeleporter::GetClassObject(), "Teleporter", ASmallNavigationPoint::GetClassObject(), 0},
+		{ACoverPoint::GetClassObject(), "CoverPoint", ANavigationPoint::GetClassObject(), 0},
 		{ANote::GetClassObject(), "Note", AActor::GetClassObject(), 0},
 		{AScout::GetClassObject(), "Scout", APawn::GetClassObject(), CF_Config},
 		{AVehicle::GetClassObject(), "Vehicle", APawn::GetClassObject(), CF_NativeReplication | CF_Config},
