@@ -83,6 +83,8 @@ TEST(NavigationPointLiteStored, RecordRoundTripsThroughAPackage)
 	const std::string File = SavePackageToFile(Pkg, "NavRecords.upk");
 	ASSERT_FALSE(File.empty());
 
+	// The reload starts a fresh object system: close the first one's loaders.
+	UObject::ResetPackageLoaders(nullptr, 0, 0);
 	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), "NavRecords.upk", File);
 	ASSERT_NE(Loaded, nullptr);
 	UNavigationPointLite* LA = FindObject<UNavigationPointLite>(Loaded, "RecordA");
@@ -103,6 +105,7 @@ TEST(NavigationPointLiteStored, RecordRoundTripsThroughAPackage)
 	EXPECT_EQ(LA->ClaimedBy, LB);
 	EXPECT_EQ(LA->OpenListLink, nullptr);
 	EXPECT_EQ(IndexedBytes(LA), Before);
+	UObject::ResetPackageLoaders(nullptr, 0, 0);
 }
 
 TEST_F(NavigationLite, CoverQueriesReadTheSectorAndItsNearerNeighbour)
