@@ -1,0 +1,133 @@
+// Pawn reachability: the walk test over steps and ledges (with and
+// without jumping), the point test's range, the reached test's height
+// tolerances, the jump velocity, and that every test puts the pawn back.
+#include "engine/actor/Volumes.h"
+#include "engine/level/CollisionHash.h"
+#include "tests/engine/level/physics/PawnWalkRoom.h"
+
+#include <string>
+
+namespace
+{
+	// Room A (x 0 to 512, floor 0) and room B beyond it (x 512 to 1024)
+	// with its floor at FloorB.
+	std::vector<FBspRoom> TwoFloors(FLOAT FloorB)
+	{
+		return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
+			MakeBoxRoom(FVector(512.f, 0.f, FloorB), FVector(1024.f, 512.f, 256.f), 1)};
+	}
+
+	void TuneForReach(APawn* P, bool bCanJump)
+	{
+		P->PawnFlags1 |= APawn::bCanWalk;
+		if (bCanJump)
+			P->PawnFlags1 |= APawn::bCanJump;
+		P->JumpZ = 420.f;
+		P->MaxFallSpeed = 2000.f;
+	}
+}
+
+// The walk test's moves are swept 2 units above the floor, so its
+// 35-unit step up clears a step of 37; a step of 40 needs the jump-up
+// step (61 up, along, 96 down).
+struct ReachCase
+{
+	const char* Name;
+	FLOAT FloorB;
+	bool bCanJump;
+	INT Flags;
+};
+
+struct PawnReachFloors : public PawnWalkRoom, public testing::WithParamInterface<ReachCase>
+{
+	std::vector<FBspRoom> Rooms() const override { return TwoFloors(GetParam().FloorB); }
+};
+
+TEST_P(PawnReachFloors, WalkTestAnswersTheFlagsAndPutsThePawnBack)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 400.f, 256.f);
+	TuneForReach(P, GetParam().bCanJump);
+	P->Velocity = FVector(12.f, 3.f, 0.f);
+	const FVector Start = P->Location;
+	const FVector Target(700.f, 256.f, GetParam().FloorB + PawnWalkRoom::Height + 2.f);
+	EXPECT_EQ(P->PointReachable(Target, 0), GetParam().Flags);
+	EXPECT_EQ(P->Location, Start);
+	EXPECT_EQ(P->Velocity, FVector(12.f, 3.f, 0.f));
+	EXPECT_EQ(P->Physics, PM_Walking);
+	EXPECT_TRUE(Level->Hash->VerifyActorPlacement(Level));
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, PawnReachFloors,
+	testing::Values(ReachCase{"Step33", 33.f, false, APawn::REACH_Walk}, ReachCase{"Step40", 40.f, false, 0},
+		ReachCase{"Step40Jumping", 40.f, true, APawn::REACH_Walk | APawn::REACH_Jump},
+		ReachCase{"Level", 0.f, false, APawn::REACH_Walk}, ReachCase{"Ledge", -200.f, false, 0},
+		ReachCase{"LedgeJumping", -200.f, true, APawn::REACH_Walk | APawn::REACH_Jump}),
+	[](const testing::TestParamInfo<ReachCase>& Info) { return std::string(Info.param.Name); });
+
+using PawnReach = PawnWalkRoom;
+
+TEST_F(PawnReach, PointsBeyond1500HorizontallyAreNeverReachable)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
+	TuneForReach(P, true);
+	const FVector Start = P->Location;
+	for (FLOAT Dz : {-500.f, 0.f, 500.f})
+	{
+		EXPECT_EQ(P->PointReachable(Start + FVector(1500.5f, 0.f, Dz), 1), 0) << Dz;
+		EXPECT_EQ(P->PointReachable(Start + FVector(1060.f, 1061.f, Dz), 1), 0) << Dz;
+	}
+	EXPECT_EQ(P->Location, Start);
+}
+
+TEST_F(PawnReach, PointHiddenFromTheEyeIsNotReachable)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
+	TuneForReach(P, false);
+	EXPECT_EQ(P->PointReachable(P->Location + FVector(100.f, 0.f, 0.f), 0), APawn::REACH_Walk);
+	EXPECT_EQ(P->PointReachable(FVector(700.f, 256.f, P->Location.Z), 0), 0) << "behind the room's wall";
+}
+
+TEST_F(PawnReach, ReachedDestinationHeightTolerancesWithoutGoal)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
+	// Standing height H0 is the class default's; a crouched pawn (H 25)
+	// reaches 2 x H0 - H above and H below.
+	((APawn*)P->GetClass()->GetDefaultObject())->CollisionHeight = PawnWalkRoom::Height;
+	const struct
+	{
+		FLOAT Height;
+		FVector Offset;
+		bool Reached;
+	} Cases[] = {
+		{40.f, FVector(20.f, 0.f, 0.f), true},
+		{40.f, FVector(20.1f, 0.f, 0.f), false},
+		{40.f, FVector(0.f, 0.f, 40.f), true},
+		{40.f, FVector(0.f, 0.f, 40.1f), false},
+		{40.f, FVector(0.f, 0.f, -40.f), true},
+		{40.f, FVector(0.f, 0.f, -40.1f), false},
+		{25.f, FVector(0.f, 0.f, 55.f), true},
+		{25.f, FVector(0.f, 0.f, -25.f), true},
+		{25.f, FVector(0.f, 0.f, -26.f), false},
+	};
+	for (const auto& C : Cases)
+	{
+		P->CollisionHeight = C.Height;
+		EXPECT_EQ(P->ReachedDestination(C.Offset, nullptr) != 0, C.Reached) << C.Height << " " << C.Offset.X << " " << C.Offset.Z;
+	}
+	P->CollisionHeight = PawnWalkRoom::Height;
+}
+
+TEST_F(PawnReach, JumpVelocityStraightUpAndTowardTheTarget)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
+	TuneForReach(P, true);
+	EXPECT_EQ(P->SuggestJumpVelocity(P->Location + FVector(0.f, 0.f, 50.f), 300.f, 100.f), FVector(0.f, 0.f, 420.f));
+	EXPECT_EQ(P->SuggestJumpVelocity(P->Location + FVector(0.f, 0.f, 50.f), 300.f, 500.f), FVector(0.f, 0.f, 500.f));
+	// Level ground 300 away: needs 0.5 * 950 = 475 up, more than half a
+	// jump, so a whole jump; the flight then caps the speed at GroundSpeed.
+	const FVector V = P->SuggestJumpVelocity(P->Location + FVector(300.f, 0.f, 0.f), 300.f, 0.f);
+	EXPECT_FLOAT_EQ(V.Z, 420.f);
+	EXPECT_GT(V.X, 0.f);
+	EXPECT_LE(V.X, 300.f);
+	EXPECT_EQ(V.Y, 0.f);
+}
