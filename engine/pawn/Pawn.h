@@ -200,6 +200,11 @@ public:
 	// Simulates a jump with StartVelocity; true when it landed elsewhere.
 	UBOOL JumpLanding(FVector StartVelocity, UBOOL bKeepLanding);
 	UBOOL JumpReachable(FVector Destination);
+	// The launch velocity that carries Actor from Start to Destination
+	// under its volume's gravity, from a base Z speed BaseZ (plus up to
+	// JumpZ more) and at most MaxXYSpeed across (MaxXYSpeed2 when the
+	// base speed already carries it high enough).
+	static FVector SuggestFallVelocity(AActor* Actor, FVector Destination, FVector Start, FLOAT MaxXYSpeed, FLOAT BaseZ, FLOAT JumpZ, FLOAT MaxXYSpeed2);
 	INT JumpUpStep(FVector Delta);
 
 	// The full speed of the current physics mode.

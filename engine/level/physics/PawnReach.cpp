@@ -638,3 +638,42 @@ UBOOL APawn::JumpLanding(FVector StartVelocity, UBOOL bKeepLanding)
 		OwningLevel->TeleportActor(this, Start, true, true, false);
 	return Moved;
 }
+
+FVector APawn::SuggestFallVelocity(AActor* Actor, FVector Destination, FVector Start, FLOAT MaxXYSpeed, FLOAT BaseZ, FLOAT InJumpZ,
+	FLOAT MaxXYSpeed2)
+{
+	const FLOAT G = Actor ? GravityZ(*Actor) : 0.f;
+	const APhysicsVolume* VolumeDefaults = (const APhysicsVolume*)APhysicsVolume::GetClassObject()->GetDefaultObject();
+	const FLOAT G0 = VolumeDefaults ? VolumeDefaults->Gravity.Z : G;
+	const FVector Dir = Destination - Start;
+	const FLOAT Dist = Size2D(Dir);
+	if (Dist == 0.f || MaxXYSpeed == 0.f)
+		return FVector(0.f, 0.f, std::max(BaseZ, InJumpZ));
+	const FVector Flat(Dir.X / Dist, Dir.Y / Dist, 0.f);
+	if (G >= 0.f)
+		return Flat * MaxXYSpeed;
+	FLOAT Time = Dist / MaxXYSpeed;
+	if (Dir.Z < 0.f && G > G0)
+		Time -= std::sqrt(Dir.Z / (0.5f * G));
+	// A flight of no time: the whole jump, at the full speed across.
+	if (Time <= 0.f)
+		return FVector(Flat.X * MaxXYSpeed, Flat.Y * MaxXYSpeed, BaseZ + InJumpZ);
+	FLOAT NeededZ = Dir.Z / Time - 0.5f * G * Time;
+	if (Dir.Z > 0.f && G <= G0)
+		NeededZ += 50.f;
+	FLOAT XYSpeed = MaxXYSpeed;
+	FLOAT Z = BaseZ;
+	if (BaseZ > NeededZ)
+	{
+		const FLOAT Q = std::max(0.f, BaseZ * BaseZ + 2.f * G * Dir.Z);
+		const FLOAT FlightTime = (std::sqrt(Q) - BaseZ) / G;
+		XYSpeed = std::min(Dist / std::max(FlightTime, 0.05f), MaxXYSpeed2);
+	}
+	else
+	{
+		Z = std::min(BaseZ + InJumpZ, NeededZ);
+		if (NeededZ > BaseZ + InJumpZ)
+			XYSpeed = MaxXYSpeed * (BaseZ + InJumpZ) / NeededZ;
+	}
+	return FVector(Flat.X * XYSpeed, Flat.Y * XYSpeed, Z);
+}

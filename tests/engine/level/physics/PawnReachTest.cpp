@@ -131,3 +131,42 @@ TEST_F(PawnReach, JumpVelocityStraightUpAndTowardTheTarget)
 	EXPECT_LE(V.X, 300.f);
 	EXPECT_EQ(V.Y, 0.f);
 }
+
+// A tall room (1024 high): a falling goal counts by the floor under it,
+// which must lie within 400. Line checks without extent skip the BSP
+// model, so a slab 10 high flagged as world geometry stands for the floor
+// under the goal.
+struct PawnReachTall : public PawnWalkRoom
+{
+	std::vector<FBspRoom> Rooms() const override { return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 1024.f), 1)}; }
+};
+
+TEST_F(PawnReachTall, FallingGoalCountsOnlyWithAFloorWithin400BelowIt)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	TuneForReach(P, true);
+	Place("Slab", FVector(300.f, 256.f, 5.f), ProbeBlocking, 60.f, 5.f)->ActorFlags2 |= AActor::bWorldGeometry;
+	const FVector Start = P->Location;
+	const struct
+	{
+		FLOAT GoalZ;
+		INT Flags;
+	} Cases[] = {{300.f, APawn::REACH_Walk}, {409.f, APawn::REACH_Walk}, {411.f, 0}, {700.f, 0}};
+	for (const auto& C : Cases)
+	{
+		APhysicsProbe* Goal = Place("Goal", FVector(300.f, 256.f, C.GoalZ), 0, 10.f, 10.f);
+		Goal->Physics = PM_Falling;
+		EXPECT_EQ(P->ActorReachable(Goal, 1, 1), C.Flags) << C.GoalZ;
+		EXPECT_EQ(P->Location, Start);
+	}
+}
+
+TEST(PawnFallVelocity, SuggestsALaunchForTheGap)
+{
+	const FVector Start(0.f, 0.f, 0.f);
+	// No distance across, or no speed: straight up at the larger speed.
+	EXPECT_EQ(APawn::SuggestFallVelocity(nullptr, FVector(0.f, 0.f, 100.f), Start, 300.f, 100.f, 420.f, 600.f), FVector(0.f, 0.f, 420.f));
+	EXPECT_EQ(APawn::SuggestFallVelocity(nullptr, FVector(100.f, 0.f, 0.f), Start, 0.f, 500.f, 420.f, 600.f), FVector(0.f, 0.f, 500.f));
+	// Without gravity: straight across at the full speed.
+	EXPECT_EQ(APawn::SuggestFallVelocity(nullptr, FVector(0.f, 200.f, 50.f), Start, 300.f, 0.f, 420.f, 600.f), FVector(0.f, 300.f, 0.f));
+}
