@@ -31,6 +31,15 @@ namespace
 
 	FLOAT GravityZ(const AActor& Actor) { return Actor.PhysicsVolume ? Actor.PhysicsVolume->Gravity.Z : 0.f; }
 
+	// Whether the point's cover record (the middle height band) blocks a
+	// compass sector beside the one Dir points into from it.
+	bool CoversApproach(const ANavigationPoint& Point, const FVector& Dir)
+	{
+		const INT Sector = ((Dir.ToRotator().Yaw + 4096) & 0xffff) / 8192;
+		const BYTE Bits = Point.CoverBits[1];
+		return (Bits & (1 << ((Sector + 1) & 7))) || (Bits & (1 << ((Sector + 7) & 7)));
+	}
+
 	// Saves Location and Velocity for a test and puts them back after.
 	struct FReachRestore
 	{
@@ -76,6 +85,10 @@ UBOOL APawn::ReachedDestination(FVector Offset, AActor* Goal)
 				return 0;
 			}
 			T = std::max(R, GoalRadius);
+			// Heading for a point whose cover flanks the pawn's approach:
+			// it must come close to be there.
+			if ((Velocity | Offset) > 0.f && CoversApproach(*(ANavigationPoint*)Goal, -Offset))
+				T = R / 5.f;
 			Up = std::max(2.f * H0 - H, Gh + 2.f - H + ReachStepHeight);
 			Down = std::max(H, H + 2.f + ReachStepHeight - Gh);
 		}

@@ -3,6 +3,7 @@
 // tolerances, the jump velocity, and that every test puts the pawn back.
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"
+#include "engine/pawn/NavigationPoints.h"
 #include "tests/engine/level/physics/PawnWalkRoom.h"
 
 #include <string>
@@ -169,4 +170,45 @@ TEST(PawnFallVelocity, SuggestsALaunchForTheGap)
 	EXPECT_EQ(APawn::SuggestFallVelocity(nullptr, FVector(100.f, 0.f, 0.f), Start, 0.f, 500.f, 420.f, 600.f), FVector(0.f, 0.f, 500.f));
 	// Without gravity: straight across at the full speed.
 	EXPECT_EQ(APawn::SuggestFallVelocity(nullptr, FVector(0.f, 200.f, 50.f), Start, 300.f, 0.f, 420.f, 600.f), FVector(0.f, 300.f, 0.f));
+}
+
+TEST_F(PawnReach, NavigationPointWhoseCoverFlanksTheApproachMustBeReachedClosely)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
+	auto* Point = (ANavigationPoint*)UObject::ConstructObject(ANavigationPoint::GetClassObject(), Map, FName("Point"), 0);
+	Point->CollisionRadius = 40.f;
+	Point->CollisionHeight = 40.f;
+	// The pawn lies 10 units west of the point (direction from the point
+	// to the pawn: yaw 32768, sector 4), moving east toward it.
+	const FVector Offset(10.f, 0.f, 0.f);
+	const struct
+	{
+		const char* What;
+		FVector Velocity;
+		BYTE Cover;
+		FLOAT Distance;
+		bool Reached;
+	} Cases[] = {
+		{"no cover", FVector(100.f, 0.f, 0.f), 0, 10.f, true},
+		{"cover in sector 3", FVector(100.f, 0.f, 0.f), 1 << 3, 10.f, false},
+		{"cover in sector 5", FVector(100.f, 0.f, 0.f), 1 << 5, 10.f, false},
+		{"cover in sector 3, close", FVector(100.f, 0.f, 0.f), 1 << 3, 4.f, true},
+		{"cover in its own sector only", FVector(100.f, 0.f, 0.f), 1 << 4, 10.f, true},
+		{"cover, moving away", FVector(-100.f, 0.f, 0.f), 1 << 3, 10.f, true},
+	};
+	for (const auto& C : Cases)
+	{
+		P->Velocity = C.Velocity;
+		Point->CoverBits[1] = C.Cover;
+		EXPECT_EQ(P->ReachedDestination(Offset * (C.Distance / 10.f), Point) != 0, C.Reached) << C.What;
+	}
+	// Sector 0 (the pawn east of the point) counts sector 7 as its
+	// neighbour.
+	P->Velocity = FVector(-100.f, 0.f, 0.f);
+	Point->CoverBits[1] = 1 << 7;
+	EXPECT_FALSE(P->ReachedDestination(FVector(-10.f, 0.f, 0.f), Point));
+	Point->CoverBits[1] = 1 << 1;
+	EXPECT_FALSE(P->ReachedDestination(FVector(-10.f, 0.f, 0.f), Point));
+	Point->CoverBits[1] = 1 << 2;
+	EXPECT_TRUE(P->ReachedDestination(FVector(-10.f, 0.f, 0.f), Point));
 }
