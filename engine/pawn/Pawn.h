@@ -50,6 +50,9 @@ public:
 	// actor, found by test-moving the pawn there and putting it back.
 	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible);
 	virtual INT ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCheck);
+	// Whether Anchor is a navigation point the pawn still stands at (the
+	// route code's test); no anchor counts until the route code comes.
+	virtual UBOOL ValidAnchor() { return 0; }
 	// Whether Actor touches a volume that hurts this pawn. Volumes carry
 	// no pain yet, so nothing hurts.
 	virtual UBOOL TouchesPainVolume(AActor* Actor)

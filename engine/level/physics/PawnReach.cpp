@@ -6,6 +6,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/pawn/ReachSpec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,8 +220,15 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 			Anchor = Goal;
 			return 1;
 		}
-		// The anchor's reach specs come with the route graph; until then
-		// a navigation point is judged by the move test alone.
+		// From a valid anchor the route graph's edge answers.
+		if (!bSkipAnchorCheck && ValidAnchor())
+		{
+			ANavigationPoint* From = Cast<ANavigationPoint>(Anchor);
+			UReachSpec* Spec = From ? From->GetReachSpecTo(Goal) : nullptr;
+			if (!Spec)
+				return 0;
+			return Spec->CollisionRadius >= (INT)CollisionRadius && Spec->CollisionHeight >= (INT)CollisionHeight && (Spec->ReachFlags & ~UReachSpec::R_TwoWay & ~GetReachFlags()) == 0 && (INT)MaxFallSpeed >= Spec->LandingSpeed;
+		}
 		if (Dir.SizeSquared() > 1125000.f)
 			return 0;
 	}

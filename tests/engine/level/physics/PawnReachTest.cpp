@@ -4,9 +4,25 @@
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/ReachSpec.h"
 #include "tests/engine/level/physics/PawnWalkRoom.h"
 
 #include <string>
+
+// A navigation point with one route edge, to every end.
+class ASpecTestPoint : public ANavigationPoint
+{
+	DECLARE_CLASS(ASpecTestPoint, ANavigationPoint, UObject)
+public:
+	UReachSpec* Spec = nullptr;
+	ASpecTestPoint() {}
+	UReachSpec* GetReachSpecTo(AActor* End) override
+	{
+		(void)End;
+		return Spec;
+	}
+};
+IMPLEMENT_CLASS(ASpecTestPoint, "EngineTest", "SpecTestPoint", 0)
 
 namespace
 {
@@ -211,4 +227,43 @@ TEST_F(PawnReach, NavigationPointWhoseCoverFlanksTheApproachMustBeReachedClosely
 	EXPECT_FALSE(P->ReachedDestination(FVector(-10.f, 0.f, 0.f), Point));
 	Point->CoverBits[1] = 1 << 2;
 	EXPECT_TRUE(P->ReachedDestination(FVector(-10.f, 0.f, 0.f), Point));
+}
+
+TEST_F(PawnReach, FromAValidAnchorTheRouteEdgeAnswers)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	TuneForReach(P, false);
+	P->MaxFallSpeed = 1000.f;
+	auto* From = (ASpecTestPoint*)UObject::ConstructObject(ASpecTestPoint::GetClassObject(), Map, FName("From"), 0);
+	auto* To = (ANavigationPoint*)UObject::ConstructObject(ANavigationPoint::GetClassObject(), Map, FName("To"), 0);
+	To->Location = P->Location + FVector(300.f, 0.f, 0.f);
+	To->CollisionRadius = 40.f;
+	To->CollisionHeight = 40.f;
+	P->Anchor = From;
+	P->bAnchorValid = 1;
+	EXPECT_EQ(P->ActorReachable(To, 1, 0), 0) << "no edge";
+	auto* Spec = (UReachSpec*)UObject::ConstructObject(UReachSpec::GetClassObject(), Map, FName("Spec"), 0);
+	From->Spec = Spec;
+	const struct
+	{
+		const char* What;
+		INT Radius, Height, Flags, Landing;
+		INT Reach;
+	} Cases[] = {
+		{"fits", 20, 40, 1, 1000, 1},
+		{"too narrow", 19, 40, 1, 1000, 0},
+		{"too low", 20, 39, 1, 1000, 0},
+		{"needs flying", 20, 40, 2, 1000, 0},
+		{"two-way flag ignored", 20, 40, 1 | UReachSpec::R_TwoWay, 1000, 1},
+		{"landing too hard", 20, 40, 1, 1001, 0},
+	};
+	for (const auto& C : Cases)
+	{
+		Spec->CollisionRadius = C.Radius;
+		Spec->CollisionHeight = C.Height;
+		Spec->ReachFlags = C.Flags;
+		Spec->LandingSpeed = C.Landing;
+		EXPECT_EQ(P->ActorReachable(To, 1, 0), C.Reach) << C.What;
+	}
+	EXPECT_EQ(P->Anchor, From);
 }
