@@ -96,12 +96,12 @@ TEST_F(PawnReach, PointsBeyond1500HorizontallyAreNeverReachable)
 	EXPECT_EQ(P->Location, Start);
 }
 
-TEST_F(PawnReach, PointHiddenFromTheEyeIsNotReachable)
+TEST_F(PawnReach, PointInsideTheRoomIsReachableAndOneBeyondItsWallIsNot)
 {
 	APhysicsTestPawn* P = PlaceWalker("Walker", 256.f, 256.f);
 	TuneForReach(P, false);
 	EXPECT_EQ(P->PointReachable(P->Location + FVector(100.f, 0.f, 0.f), 0), APawn::REACH_Walk);
-	EXPECT_EQ(P->PointReachable(FVector(700.f, 256.f, P->Location.Z), 0), 0) << "behind the room's wall";
+	EXPECT_EQ(P->PointReachable(FVector(700.f, 256.f, P->Location.Z), 0), 0) << "beyond the room's wall: the walk is blocked";
 }
 
 TEST_F(PawnReach, ReachedDestinationHeightTolerancesWithoutGoal)
