@@ -25,6 +25,13 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	ANavigationPoint()
 	{}
+	// The route graph's edge from this point to End; none until the
+	// route graph is built.
+	virtual class UReachSpec* GetReachSpecTo(AActor* End)
+	{
+		(void)End;
+		return nullptr;
+	}
 };
 
 class APathNode : public ANavigationPoint

@@ -45,19 +45,14 @@ public:
 	}
 	// Turns the pawn (DesiredRotation) toward Focus, or FocalPoint without.
 	virtual void RotateTowardFocus(AActor* Focus, FVector FocalPoint);
-	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible)
-	{
-		(void)Point;
-		(void)bKnownVisible;
-		return 0;
-	}
-	virtual INT ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCheck)
-	{
-		(void)Goal;
-		(void)bKnownVisible;
-		(void)bSkipAnchorCheck;
-		return 0;
-	}
+	// Reachability (engine/level/physics/PawnReach.cpp): the reach flags
+	// (walk 1, fly 2, swim 4, jump 8; 0 unreachable) of a point or an
+	// actor, found by test-moving the pawn there and putting it back.
+	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible);
+	virtual INT ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCheck);
+	// Whether Anchor is a navigation point the pawn still stands at (the
+	// route code's test); no anchor counts until the route code comes.
+	virtual UBOOL ValidAnchor() { return 0; }
 	// Whether Actor touches a volume that hurts this pawn. Volumes carry
 	// no pain yet, so nothing hurts.
 	virtual UBOOL TouchesPainVolume(AActor* Actor)
@@ -173,6 +168,47 @@ public:
 	INT UnCrouch(UBOOL bTest);
 	INT GoProne(UBOOL bTest);
 	INT UnProne(UBOOL bTest);
+
+	// The reach tests. Each test restores Location and Velocity. The step
+	// results: 0 blocked, 1 moved, 2 would fall, 5 touched the goal.
+	enum
+	{
+		REACH_Walk = 1,
+		REACH_Fly = 2,
+		REACH_Swim = 4,
+		REACH_Jump = 8
+	};
+	enum
+	{
+		STEP_Blocked = 0,
+		STEP_Moved = 1,
+		STEP_WouldFall = 2,
+		STEP_Goal = 5
+	};
+	static constexpr FLOAT ReachStepHeight = 35.f;
+	static constexpr FLOAT ReachGroundProbe = 37.f;
+	static constexpr INT ReachMaxSteps = 100;
+	static constexpr INT JumpMaxSteps = 36;
+	// Whether the pawn, Offset short of the destination, has reached it
+	// (or the goal).
+	UBOOL ReachedDestination(FVector Offset, AActor* Goal);
+	INT Reachable(FVector Destination, AActor* Goal);
+	INT WalkReachable(FVector Destination, INT ReachFlags, AActor* Goal);
+	INT FlyReachable(FVector Destination, INT ReachFlags, AActor* Goal);
+	INT SwimReachable(FVector Destination, INT ReachFlags, AActor* Goal);
+	INT WalkMove(FVector Delta, FCheckResult& Hit, AActor* Goal, FLOAT Threshold);
+	INT FlyMove(FVector Delta, FCheckResult& Hit, AActor* Goal, FLOAT Threshold);
+	INT SwimMoveTest(FVector Delta, FCheckResult& Hit, AActor* Goal, FLOAT Threshold);
+	FVector SuggestJumpVelocity(FVector Destination, FLOAT MaxXYSpeed, FLOAT BaseZSpeed);
+	// Simulates a jump with StartVelocity; true when it landed elsewhere.
+	UBOOL JumpLanding(FVector StartVelocity, UBOOL bKeepLanding);
+	UBOOL JumpReachable(FVector Destination);
+	// The launch velocity that carries Actor from Start to Destination
+	// under its volume's gravity, from a base Z speed BaseZ (plus up to
+	// JumpZ more) and at most MaxXYSpeed across (MaxXYSpeed2 when the
+	// base speed already carries it high enough).
+	static FVector SuggestFallVelocity(AActor* Actor, FVector Destination, FVector Start, FLOAT MaxXYSpeed, FLOAT BaseZ, FLOAT JumpZ, FLOAT MaxXYSpeed2);
+	INT JumpUpStep(FVector Delta);
 
 	// The full speed of the current physics mode.
 	FLOAT GetMaxSpeed() const;

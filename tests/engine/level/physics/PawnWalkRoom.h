@@ -16,7 +16,10 @@ public:
 	// handler makes it fall.
 	UBOOL bFliesWhenFalling = 0;
 	UBOOL bFallsAtWalls = 0;
+	// What the route code's anchor test answers.
+	UBOOL bAnchorValid = 0;
 	APhysicsTestPawn() {}
+	UBOOL ValidAnchor() override { return bAnchorValid; }
 	UPrimitive* GetPrimitive(UBOOL bAlternate) override
 	{
 		(void)bAlternate;
