@@ -33,7 +33,7 @@
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/PawnKinds.h"
-#include "engine/pawn/ReachSpec.h"
+#include "engine/pawn/ReachEdges.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/render/MaterialClasses.h"
@@ -74,7 +74,7 @@ namespace
 // HudEffectBlood, HudEffectDirt, TerrainInfo, SceneManager and PathNode,
 // while StaticMeshActorDestroy is kept (SAVEDGAME_Keep) although its base
 // is left out. Model, StaticMeshActor, StaticMeshActorDestroy, the
-// navigation classes and the reach spec carry theirs here; each of the
+// navigation classes and the reach edges carry theirs here; each of the
 // others takes its rule in its row when it joins.
 const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UActorLite>,

@@ -101,38 +101,48 @@ UBOOL UNavigationPointLite::ProvidesDoubleCoverFrom(const FVector& FromLocation,
 	return ((CoverBits[Band] >> Sector) & 1) && ((CoverBits[Band] >> Neighbour) & 1);
 }
 
+namespace
+{
+	// The fields a path node and its light record share, copied from Src to
+	// Dest (the flag words are mapped by the callers).
+	template<class TDest, class TSrc> void CopySharedNavFields(TDest& Dest, const TSrc& Src)
+	{
+		Dest.CollisionRadius = Src.CollisionRadius;
+		Dest.CollisionHeight = Src.CollisionHeight;
+		Dest.Location = Src.Location;
+		Dest.Rotation = Src.Rotation;
+		Dest.Base = Src.Base;
+		Dest.Physics = Src.Physics;
+		Dest.Tag = Src.Tag;
+		Dest.PhysicsVolume = Src.PhysicsVolume;
+		for (INT i = 0; i < (INT)sizeof(FNavCoverBits); i++)
+			Dest.CoverBits[i] = Src.CoverBits[i];
+		Dest.TeamOnly = Src.TeamOnly;
+		Dest.SearchWeight = Src.SearchWeight;
+		Dest.RouteScratch = Src.RouteScratch;
+		Dest.RouteCost = Src.RouteCost;
+		Dest.DesignCost = Src.DesignCost;
+		Dest.RouteValue2 = Src.RouteValue2;
+		Dest.OneSearchCost = Src.OneSearchCost;
+		Dest.TeamCost[0] = Src.TeamCost[0];
+		Dest.TeamCost[1] = Src.TeamCost[1];
+		Dest.CachedPickupDistance = Src.CachedPickupDistance;
+		Dest.CoverTestDistance = Src.CoverTestDistance;
+		Dest.NextOnRoute = Src.NextOnRoute;
+		Dest.OpenListLink = Src.OpenListLink;
+		Dest.PreviousOnRoute = Src.PreviousOnRoute;
+		Dest.CachedPickup = Src.CachedPickup;
+		Dest.ClaimedBy = Src.ClaimedBy;
+	}
+}
+
 void UNavigationPointLite::CopyFromActor(const ANavigationPoint* Point)
 {
 	if (!Point)
 		return;
 	LiteFlags = (Point->LiteFlags & ~bActorRecord) | bLiteRecord;
-	CollisionRadius = Point->CollisionRadius;
-	CollisionHeight = Point->CollisionHeight;
-	Location = Point->Location;
-	Rotation = Point->Rotation;
-	Base = Point->Base;
-	Physics = Point->Physics;
-	Tag = Point->Tag;
-	PhysicsVolume = Point->PhysicsVolume;
-	for (INT i = 0; i < (INT)sizeof(FNavCoverBits); i++)
-		CoverBits[i] = Point->CoverBits[i];
-	TeamOnly = Point->TeamOnly;
-	SearchWeight = Point->SearchWeight;
-	RouteScratch = Point->RouteScratch;
-	RouteCost = Point->RouteCost;
-	DesignCost = Point->DesignCost;
-	RouteValue2 = Point->RouteValue2;
-	OneSearchCost = Point->OneSearchCost;
-	TeamCost[0] = Point->TeamCost[0];
-	TeamCost[1] = Point->TeamCost[1];
+	CopySharedNavFields(*this, *Point);
 	LiteNavFlags = (LiteNavFlags & ~LITE_MappedBits) | LiteFlagsFromActor(Point->NavFlags);
-	CachedPickupDistance = Point->CachedPickupDistance;
-	CoverTestDistance = Point->CoverTestDistance;
-	NextOnRoute = Point->NextOnRoute;
-	OpenListLink = Point->OpenListLink;
-	PreviousOnRoute = Point->PreviousOnRoute;
-	CachedPickup = Point->CachedPickup;
-	ClaimedBy = Point->ClaimedBy;
 }
 
 void APathNode::CopyFromLite(const UNavigationPointLite* Record)
@@ -140,33 +150,8 @@ void APathNode::CopyFromLite(const UNavigationPointLite* Record)
 	if (!Record)
 		return;
 	LiteFlags = (LiteFlags & ~bLiteRecord) | bActorRecord;
-	CollisionRadius = Record->CollisionRadius;
-	CollisionHeight = Record->CollisionHeight;
-	Location = Record->Location;
-	Rotation = Record->Rotation;
-	Base = Record->Base;
-	Physics = Record->Physics;
-	Tag = Record->Tag;
-	PhysicsVolume = Record->PhysicsVolume;
-	for (INT i = 0; i < (INT)sizeof(FNavCoverBits); i++)
-		CoverBits[i] = Record->CoverBits[i];
-	TeamOnly = Record->TeamOnly;
-	SearchWeight = Record->SearchWeight;
-	RouteScratch = Record->RouteScratch;
-	RouteCost = Record->RouteCost;
-	DesignCost = Record->DesignCost;
-	RouteValue2 = Record->RouteValue2;
-	OneSearchCost = Record->OneSearchCost;
-	TeamCost[0] = Record->TeamCost[0];
-	TeamCost[1] = Record->TeamCost[1];
+	CopySharedNavFields(*this, *Record);
 	NavFlags = (NavFlags & ~UNavigationPointLite::ACTOR_MappedBits) | UNavigationPointLite::ActorFlagsFromLite(Record->LiteNavFlags);
-	CachedPickupDistance = Record->CachedPickupDistance;
-	CoverTestDistance = Record->CoverTestDistance;
-	NextOnRoute = Record->NextOnRoute;
-	OpenListLink = Record->OpenListLink;
-	PreviousOnRoute = Record->PreviousOnRoute;
-	CachedPickup = Record->CachedPickup;
-	ClaimedBy = Record->ClaimedBy;
 }
 
 DWORD UNavigationPointLite::execProvidesCoverFrom(UObject* Context, FFrame& Stack, void* Result)

@@ -122,7 +122,7 @@ public:
 	// Whether the name is the record's object name.
 	virtual UBOOL IsIdentifiedBy(FName Name);
 	// A record makes no jump-destination check.
-	virtual void CheckReturnPath(UActorLite* From) {}
+	virtual void CheckReturnPath(UActorLite* From) { (void)From; }
 	// The reset the route search runs on every node before a search.
 	virtual void ClearForRouteSearch(INT Team);
 	// A record is never an inventory spot.

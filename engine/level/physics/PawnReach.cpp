@@ -6,7 +6,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
-#include "engine/pawn/ReachSpec.h"
+#include "engine/pawn/ReachEdges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +59,20 @@ namespace
 			Pawn.Velocity = Velocity;
 		}
 	};
+
+	// One step of the fly and swim tests along Offset: at most StepLength
+	// long, with the threshold of a full step, or of the last one.
+	struct FReachStep
+	{
+		FVector Dir;
+		FLOAT Threshold;
+	};
+	FReachStep StepAlong(const FVector& Offset, FLOAT StepLength)
+	{
+		if (Offset.Size() >= StepLength)
+			return {Offset.NormalOrZero() * StepLength, FullStepThreshold};
+		return {Offset, LastStepThreshold};
+	}
 }
 
 UBOOL APawn::ReachedDestination(FVector Offset, AActor* Goal)
@@ -224,10 +238,10 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 		if (!bSkipAnchorCheck && ValidAnchor())
 		{
 			ANavigationPoint* From = Cast<ANavigationPoint>(Anchor);
-			UReachSpec* Spec = From ? From->GetReachSpecTo(Goal) : nullptr;
-			if (!Spec)
+			UReachSpec* Edge = From ? From->GetReachSpecTo(Goal) : nullptr;
+			if (!Edge)
 				return 0;
-			return Spec->CollisionRadius >= (INT)CollisionRadius && Spec->CollisionHeight >= (INT)CollisionHeight && (Spec->ReachFlags & ~UReachSpec::R_TwoWay & ~GetReachFlags()) == 0 && (INT)MaxFallSpeed >= Spec->LandingSpeed;
+			return Edge->CollisionRadius >= (INT)CollisionRadius && Edge->CollisionHeight >= (INT)CollisionHeight && (Edge->ReachFlags & ~UReachSpec::R_TwoWay & ~GetReachFlags()) == 0 && (INT)MaxFallSpeed >= Edge->LandingSpeed;
 		}
 		if (Dir.SizeSquared() > 1125000.f)
 			return 0;
@@ -460,20 +474,15 @@ INT APawn::FlyReachable(FVector Destination, INT ReachFlags, AActor* Goal)
 	bool Success = false;
 	for (INT Count = ReachMaxSteps; Count >= 0; --Count)
 	{
-		FVector Dir = Destination - Location;
-		if (ReachedDestination(Dir, Goal))
+		const FVector Offset = Destination - Location;
+		if (ReachedDestination(Offset, Goal))
 		{
 			Success = true;
 			break;
 		}
-		FLOAT Threshold = LastStepThreshold;
-		if (Dir.Size() >= StepLength)
-		{
-			Dir = Dir.NormalOrZero() * StepLength;
-			Threshold = FullStepThreshold;
-		}
+		const FReachStep Next = StepAlong(Offset, StepLength);
 		FCheckResult Hit;
-		const INT Step = FlyMove(Dir, Hit, Goal, Threshold);
+		const INT Step = FlyMove(Next.Dir, Hit, Goal, Next.Threshold);
 		if (Step == STEP_Goal)
 		{
 			Success = true;
@@ -504,20 +513,15 @@ INT APawn::SwimReachable(FVector Destination, INT ReachFlags, AActor* Goal)
 	bool Success = false;
 	for (INT Count = ReachMaxSteps; Count >= 0; --Count)
 	{
-		FVector Dir = Destination - Location;
-		if (ReachedDestination(Dir, Goal))
+		const FVector Offset = Destination - Location;
+		if (ReachedDestination(Offset, Goal))
 		{
 			Success = true;
 			break;
 		}
-		FLOAT Threshold = LastStepThreshold;
-		if (Dir.Size() >= StepLength)
-		{
-			Dir = Dir.NormalOrZero() * StepLength;
-			Threshold = FullStepThreshold;
-		}
+		const FReachStep Next = StepAlong(Offset, StepLength);
 		FCheckResult Hit;
-		const INT Step = SwimMoveTest(Dir, Hit, Goal, Threshold);
+		const INT Step = SwimMoveTest(Next.Dir, Hit, Goal, Next.Threshold);
 		if (Step == STEP_Goal)
 		{
 			Success = true;

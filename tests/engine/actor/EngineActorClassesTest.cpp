@@ -20,7 +20,7 @@
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/PawnKinds.h"
-#include "engine/pawn/ReachSpec.h"
+#include "engine/pawn/ReachEdges.h"
 #include "core/base/PoolAllocator.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/PackageFixture.h"

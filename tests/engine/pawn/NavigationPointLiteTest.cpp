@@ -199,7 +199,9 @@ TEST_F(NavigationLite, FlagMappingIsOneToOneOverTheKeptBits)
 		const bool Kept = (UNavigationPointLite::ACTOR_MappedBits & Actor) != 0;
 		EXPECT_EQ(Lite != 0, Kept) << Bit;
 		if (Kept)
+		{
 			EXPECT_EQ(UNavigationPointLite::ActorFlagsFromLite(Lite), Actor) << Bit;
+		}
 	}
 	// Named bits land where the record keeps them.
 	EXPECT_EQ(UNavigationPointLite::LiteFlagsFromActor(ANavigationPoint::bRouteEnd), UNavigationPointLite::LITE_RouteEnd);

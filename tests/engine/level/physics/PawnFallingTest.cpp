@@ -198,7 +198,9 @@ TEST_F(PawnFalling, DeadPawnWithoutControllerLiesAlongTheSlope)
 		const FRotator Expected = Controlled ? FRotator(0, 16384, 0) : P->AActor::FloorSlopeRotation(Slope, FRotator(0, 16384, 0));
 		EXPECT_EQ(P->Rotation, Expected);
 		if (!Controlled)
+		{
 			EXPECT_NE(P->Rotation.Roll, 0);
+		}
 		Level->DestroyActor(P, 0);
 	}
 }
@@ -265,7 +267,9 @@ TEST_F(PawnFalling, WallsWhileFallingSlideAndComputerPawnsSteerInstead)
 		EXPECT_EQ(CountHeard("HitWall"), Case.HitWalls);
 		EXPECT_EQ(CountHeard("NotifyHitWall"), 0);
 		if (Case.HitWalls)
+		{
 			EXPECT_NEAR(ProbeEvents[0].Normal.X, -1.f, 1e-4f);
+		}
 		const FVector Steer = Case.Steers ? FVector(400.f, 200.f, 0.f).NormalOrZero() * P->AccelRate : FVector(0.f, 0.f, 0.f);
 		EXPECT_NEAR(P->Acceleration.X, Steer.X, 0.01f);
 		EXPECT_NEAR(P->Acceleration.Y, Steer.Y, 0.01f);
@@ -326,7 +330,9 @@ TEST_F(PawnFalling, WallHitsGoThroughTheControllerFirst)
 			EXPECT_EQ(E.Other, Wall);
 		}
 		if (*Case.Events)
+		{
 			EXPECT_EQ(Normal, ProbeEvents.back().Normal);
+		}
 		Level->DestroyActor(P, 0);
 	}
 }

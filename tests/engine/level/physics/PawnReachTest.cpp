@@ -4,7 +4,7 @@
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/pawn/NavigationPoints.h"
-#include "engine/pawn/ReachSpec.h"
+#include "engine/pawn/ReachEdges.h"
 #include "tests/engine/level/physics/PawnWalkRoom.h"
 
 #include <string>
@@ -14,12 +14,12 @@ class ASpecTestPoint : public ANavigationPoint
 {
 	DECLARE_CLASS(ASpecTestPoint, ANavigationPoint, UObject)
 public:
-	UReachSpec* Spec = nullptr;
+	UReachSpec* Edge = nullptr;
 	ASpecTestPoint() {}
 	UReachSpec* GetReachSpecTo(AActor* End) override
 	{
 		(void)End;
-		return Spec;
+		return Edge;
 	}
 };
 IMPLEMENT_CLASS(ASpecTestPoint, "EngineTest", "SpecTestPoint", 0)
@@ -242,8 +242,8 @@ TEST_F(PawnReach, FromAValidAnchorTheRouteEdgeAnswers)
 	P->Anchor = From;
 	P->bAnchorValid = 1;
 	EXPECT_EQ(P->ActorReachable(To, 1, 0), 0) << "no edge";
-	auto* Spec = (UReachSpec*)UObject::ConstructObject(UReachSpec::GetClassObject(), Map, FName("Spec"), 0);
-	From->Spec = Spec;
+	auto* Edge = (UReachSpec*)UObject::ConstructObject(UReachSpec::GetClassObject(), Map, FName("Edge"), 0);
+	From->Edge = Edge;
 	const struct
 	{
 		const char* What;
@@ -259,10 +259,10 @@ TEST_F(PawnReach, FromAValidAnchorTheRouteEdgeAnswers)
 	};
 	for (const auto& C : Cases)
 	{
-		Spec->CollisionRadius = C.Radius;
-		Spec->CollisionHeight = C.Height;
-		Spec->ReachFlags = C.Flags;
-		Spec->LandingSpeed = C.Landing;
+		Edge->CollisionRadius = C.Radius;
+		Edge->CollisionHeight = C.Height;
+		Edge->ReachFlags = C.Flags;
+		Edge->LandingSpeed = C.Landing;
 		EXPECT_EQ(P->ActorReachable(To, 1, 0), C.Reach) << C.What;
 	}
 	EXPECT_EQ(P->Anchor, From);

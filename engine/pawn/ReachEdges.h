@@ -8,7 +8,7 @@ class UReachSpec : public UObject
 {
 	DECLARE_CLASS(UReachSpec, UObject, UObject)
 public:
-#define NATIVE_MEMBER_FILE "engine/pawn/ReachSpecMembers.inc"
+#define NATIVE_MEMBER_FILE "engine/pawn/ReachEdgeMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 	// ReachFlags bits.
 	static constexpr INT R_Teleporter = 0x20;
