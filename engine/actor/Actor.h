@@ -20,6 +20,7 @@ class UMaterial;
 class UModel;
 class USound;
 class UPrimitive;
+class UReachSpec;
 class FCollisionHash;
 struct FMatrix;
 struct FCheckResult;
