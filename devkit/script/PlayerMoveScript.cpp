@@ -91,7 +91,8 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	UProperty* Accel = Member(SavedMove, "Acceleration");
 	UProperty* Next = Member(SavedMove, "NextSavedMove");
 	UProperty* Level = Member(SavedMove, "Level");
-	UProperty* Time = Level ? Member(((UObjectProperty*)Level)->ObjectClass, "TimeSeconds") : nullptr;
+	UClass* LevelInfo = FindObject<UClass>(SavedMove->GetOuter(), "LevelInfo");
+	UProperty* Time = LevelInfo ? Member(LevelInfo, "TimeSeconds") : nullptr;
 	UProperty* RunInput = Member(PC, "bRunInput");
 	UProperty* CrouchInput = Member(PC, "bCrouchInput");
 	UProperty* JumpPressed = Member(PC, "bJumpPressed");
@@ -99,7 +100,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	UProperty* JumpStatus = Member(PC, "bJumpStatus");
 	UProperty* Spare = Member(PC, "SpareMoves");
 	if (!Vector || !Rotator || !Duration || !MoveTime || !MoveFlags || !TapMove || !Accel || !Next || !Level || !RunInput || !CrouchInput ||
-		!JumpPressed || !Secondary || !JumpStatus || !Spare)
+		!JumpPressed || !Secondary || !JumpStatus || !Spare || !Time)
 		return false;
 	UClass* Float = UFloatProperty::GetClassObject();
 	UClass* Int = UIntProperty::GetClassObject();
@@ -114,11 +115,8 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 			{{"PC", Object}, {"DeltaTime", Float}, {"NewAccel", nullptr, Vector}, {"NewTapMove", Byte}});
 		UProperty* Player = Member(F, "PC");
 		FScriptAssembler Code;
-		if (Time)
-		{
-			Code.Token(Tok::Let).Instance(MoveTime);
-			MemberOf(Code, Level, false, Time);
-		}
+		Code.Token(Tok::Let).Instance(MoveTime);
+		MemberOf(Code, Level, false, Time);
 		Code.Token(Tok::Let).Instance(Duration).Native(NATIVE_AddFloatFloat).Instance(Duration).Local(Member(F, "DeltaTime")).EndParms();
 		Code.Token(Tok::Let).Instance(Accel).Local(Member(F, "NewAccel"));
 		Code.Token(Tok::Let).Instance(TapMove).Local(Member(F, "NewTapMove"));
