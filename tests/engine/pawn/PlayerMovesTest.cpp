@@ -9,6 +9,7 @@
 #include "engine/pawn/PawnLink.h"
 #include "engine/pawn/PlayerMoves.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/level/ModelRooms.h"
 #include "tests/engine/level/physics/PawnWalkRoom.h"
 
@@ -208,6 +209,7 @@ struct PlayerMoves : public PawnWalkRoom
 		// defaults make them.
 		((AActor*)ASavedMove::GetClassObject()->GetDefaultObject())->Role = AActor::ROLE_Authority;
 		ControllerClass = MakeScriptClass(Map, "MovePlayer", AMoveTestController::GetClassObject());
+		MakeState(ControllerClass, "PlayerRocketing");
 		FinishScriptClass(ControllerClass);
 		Info->TimeSeconds = 0.f;
 		Walker = PlaceWalkingPlayer("Player", 100.f, 256.f);
@@ -407,6 +409,22 @@ TEST_F(PlayerMoves, MovesAreHeldUntilTheyCoverTheSendIntervalUnlessSentImmediate
 	for (INT i = 0; i < 4; i++)
 		Frame(Forward);
 	EXPECT_EQ(PC->Sent.size(), 4u);
+}
+
+TEST_F(PlayerMoves, RocketingPlayersSendRocketMoves)
+{
+	MakeClient();
+	Info->LevelFlags |= ALevelInfo::bSendMovesImmediately;
+	ASSERT_EQ(PC->GotoState(FName("PlayerRocketing")), 1);
+	PC->Rotation = FRotator(1000, 2000, 0x300);
+	Info->TimeSeconds = 1.f;
+	PC->ReplicateMove(0.05f, FVector(0.f, 0.f, 0.f), 0, FRotator(0, 0, 0));
+	ASSERT_EQ(PC->Sent.size(), 1u);
+	const FSentCall& Call = PC->Sent[0];
+	EXPECT_EQ(Call.Name, "RocketServerMove");
+	EXPECT_EQ(Call.Get<BYTE>("ClientRoll"), 3);
+	EXPECT_EQ(Call.Get<INT>("View"), PackMoveView(PC->Rotation));
+	EXPECT_EQ(Call.Vec("ClientLoc"), Walker->Location);
 }
 
 TEST_F(PlayerMoves, FullSendsRepeatTheNewestImportantMove)
@@ -697,4 +715,38 @@ TEST_F(PlayerMoves, ServerReplayingTheClientsMovesEndsWhereTheClientDid)
 	}
 	EXPECT_LT(Worst, 3.f);
 	EXPECT_LT((Walker->Location - ClientEnd).Size(), 3.f);
+}
+
+TEST_F(PlayerMoves, ScriptReachesTheMoveNativesByName)
+{
+	for (const TCHAR* Name : {"intAPlayerControllerexecReplicateMove", "intAPlayerControllerexecMoveAutonomous",
+			 "intAPlayerControllerexecNativeServerMove", "intAPlayerControllerexecWalkingPlayerMove_PlayerController_CPP",
+			 "intAPlayerControllerexecWalkingProcessMove_PlayerController_CPP", "intAPlayerControllerexecSetTickRate"})
+		EXPECT_NE(FindEngineNative(Name), nullptr) << Name;
+
+	// MoveAutonomous applies its move as given: the inputs, the walking
+	// processing and the step.
+	UFunction* Autonomous = PC->FindFunction(FName("MoveAutonomous"));
+	ASSERT_NE(Autonomous, nullptr);
+	PC->PlayerFlags1 |= APlayerController::bJumpPressed;
+	FScriptAssembler Code;
+	Code.FinalCall(Autonomous).FloatConst(0.1f).Token(Tok::True).Token(Tok::False).Token(Tok::False).Token(Tok::True);
+	Code.ByteConst(3).VectorConst(500.f, 0.f, 0.f).RotationConst(0, 0, 0).EndParms();
+	RunScriptStatements(PC, Map, Code);
+	EXPECT_EQ(PC->bRunInput, 1);
+	EXPECT_EQ(PC->bCrouchInput, 0);
+	EXPECT_FALSE(PC->PlayerFlags1 & APlayerController::bJumpPressed);
+	// The secondary input lasts for the move only.
+	EXPECT_FALSE(PC->PlayerFlags1 & APlayerController::bSecondaryMoveInput);
+	EXPECT_EQ(PC->ProcessedMoves, 1);
+	EXPECT_GT(Walker->Velocity.X, 0.f);
+
+	// SetTickRate reads its four values and changes nothing.
+	UFunction* TickRate = PC->FindFunction(FName("SetTickRate"));
+	ASSERT_NE(TickRate, nullptr);
+	const BYTE Before = PC->InterlacedTick;
+	FScriptAssembler Rate;
+	Rate.FinalCall(TickRate).IntConst(7).ByteConst(1).ByteConst(2).Token(Tok::Self).EndParms();
+	RunScriptStatements(PC, Map, Rate);
+	EXPECT_EQ(PC->InterlacedTick, Before);
 }
