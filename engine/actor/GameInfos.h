@@ -57,6 +57,11 @@ class ASavedMove : public AInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/SavedMoveMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// The bits of MoveFlags.
+	static constexpr DWORD MOVE_Run = 1u << 0;
+	static constexpr DWORD MOVE_Crouch = 1u << 1;
+	static constexpr DWORD MOVE_JumpPressed = 1u << 2;
+	static constexpr DWORD MOVE_Secondary = 1u << 3;
 	ASavedMove()
 	{}
 };

@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 
 class AController;
+class ASavedMove;
 // The controller's fixed arrays of references: recent route goals, the
 // route of the last search, and the actors a move steers around.
 typedef AActor* FControllerGoals[4];
@@ -239,6 +240,56 @@ public:
 	// it, the watched view target's view on the server of a remote
 	// player, and its own physics.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+
+	// Client moves. ReplicateMove simulates one move of the local player
+	// at once and keeps it in a saved move: it is merged into the held
+	// move while little time has gathered, sent when it matters or when
+	// enough time has gathered (80 bytes of NetSpeed a move), each full
+	// send repeating the newest important older move. ApplyMove sets the
+	// move's inputs, processes it ("ProcessMove") and runs the autonomous
+	// physics of the pawn (or of the controller without one).
+	void ReplicateMove(FLOAT DeltaTime, FVector NewAccel, BYTE TapMove, FRotator DeltaRot);
+	void ApplyMove(FLOAT DeltaTime, UBOOL bRun, UBOOL bCrouch, UBOOL bPressedJump, UBOOL bSecondary, BYTE TapMove, FVector Accel,
+		FRotator DeltaRot);
+	// The server's side of a client move (the packed values as the client
+	// sent them); refuses stale, malformed and too-early moves, and tells
+	// the client where its pawn really is when it has drifted.
+	void ServerMove(FLOAT TimeStamp, FVector PackedAccel, FVector ClientLoc, UBOOL bRun, UBOOL bCrouch, UBOOL bNewJumpStatus,
+		UBOOL bSecondary, BYTE TapMove, BYTE ClientRoll, INT View, BYTE OldTimeDelta, INT OldAccel);
+	// The walking state's player move and move processing.
+	void WalkingPlayerMove(FLOAT DeltaTime);
+	void WalkingProcessMove(FLOAT DeltaTime, FVector NewAccel);
+	// The player's network speed (bytes per second), 0 when it has none.
+	INT GetNetSpeed();
+	// The stair look's pitch: the view's own.
+	virtual INT FindStairRotation(FLOAT DeltaTime)
+	{
+		(void)DeltaTime;
+		return Rotation.Pitch;
+	}
+	// The tap move the player's input object detects this frame; the
+	// input object answers, none is detected without it.
+	virtual BYTE CheckTapMove(FLOAT DeltaTime)
+	{
+		(void)DeltaTime;
+		return 0;
+	}
+	// The player's view rotation update from its turn and look inputs;
+	// does nothing here, the view code turns the player.
+	virtual void UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch)
+	{
+		(void)DeltaTime;
+		(void)MaxPitch;
+	}
+	// The walking hook a move runs before it is processed; empty.
+	virtual void HandleWalking() {}
+
+	DECLARE_NATIVE(execReplicateMove)
+	DECLARE_NATIVE(execMoveAutonomous)
+	DECLARE_NATIVE(execNativeServerMove)
+	DECLARE_NATIVE(execWalkingPlayerMove_PlayerController_CPP)
+	DECLARE_NATIVE(execWalkingProcessMove_PlayerController_CPP)
+	DECLARE_NATIVE(execSetTickRate)
 };
 
 // One axis of the player's view shake, after the caller has moved Offset
@@ -265,6 +316,8 @@ public:
 // null.
 struct FNativeRow;
 FNativeRow* FindControllerNative(const TCHAR* Name);
+// The player controller's move natives, by their registered names, or null.
+FNativeRow* FindPlayerMoveNative(const TCHAR* Name);
 
 // Whether Object's current state takes Event: always without a state
 // frame or for an event that is not a probe event, else by its probe mask.

@@ -116,6 +116,11 @@ public:
 		(void)Player;
 		(void)Speed;
 	}
+	virtual INT GetPlayerNetSpeed(UObject* Player)
+	{
+		(void)Player;
+		return 0;
+	}
 	// The class of player input objects (UPlayerInput), or null while
 	// there is none.
 	virtual UClass* GetPlayerInputClass() { return nullptr; }

@@ -1,6 +1,9 @@
 #include "tests/engine/EngineScriptFixture.h"
 #include "core/object/ObjectLoading.h"
+#include "devkit/script/PlayerMoveScript.h"
 #include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/GameInfos.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "tests/support/PackageFixture.h"
@@ -17,6 +20,7 @@ std::string WriteEngineScriptPackage()
 		UClass* Class = EngineClassAccessors[i]();
 		EXPECT_TRUE(AddScriptPart(Class, Engine)) << Class->GetName();
 	}
+	EXPECT_TRUE(AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine));
 	EXPECT_TRUE(SaveScriptPackage(Engine, "Engine"));
 	return PackageFiles().GetFile("Engine");
 }

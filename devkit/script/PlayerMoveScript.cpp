@@ -1,0 +1,264 @@
+#include "devkit/script/PlayerMoveScript.h"
+#include "core/containers/CString.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/ScriptBuilder.h"
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+	constexpr INT NATIVE_OrIntInt = 158;
+	constexpr INT NATIVE_AddFloatFloat = 174;
+	constexpr INT NATIVE_Spawn = 278;
+	constexpr BYTE CAST_ByteToBool = 59;
+	constexpr BYTE CAST_ObjectToBool = 71;
+	constexpr BYTE EndOfScript = 0x53;
+
+	UProperty* Member(UStruct* Owner, const TCHAR* Name)
+	{
+		for (FFieldIterator It(Owner); It; ++It)
+			if (StrCompareNoCase(It->GetName(), Name) == 0)
+				return *It;
+		return nullptr;
+	}
+
+	struct FParm
+	{
+		const TCHAR* Name;
+		UClass* Kind;
+		UStruct* Struct = nullptr;
+	};
+
+	// A function with its parameters (and a return value of class Return
+	// when given), linked and ready for its code.
+	UFunction* Function(UStruct* Outer, const TCHAR* Name, DWORD Flags, const std::vector<FParm>& Parms, UClass* Return = nullptr)
+	{
+		UFunction* F = MakeFunction(Outer, Name, Flags);
+		for (const FParm& P : Parms)
+		{
+			if (P.Struct)
+				AddStructProperty(F, P.Name, P.Struct, PF_Parm);
+			else
+				AddScriptProperty(F, P.Kind, P.Name, PF_Parm);
+		}
+		if (Return)
+			AddScriptProperty(F, Return, "ReturnValue", PF_Parm | PF_OutParm | PF_ReturnParm);
+		LinkFunction(F);
+		return F;
+	}
+
+	void Finish(FScriptAssembler& Code, UFunction* F)
+	{
+		Code.ReturnNothing();
+		Code.Byte(EndOfScript);
+		Code.InstallInto(F);
+	}
+
+	// Object.Member as an expression.
+	void MemberOf(FScriptAssembler& Code, UProperty* Object, bool bLocalObject, UProperty* M)
+	{
+		Code.Token(Tok::Context);
+		if (bLocalObject)
+			Code.Local(Object);
+		else
+			Code.Instance(Object);
+		const INT Hole = Code.BeginMember((BYTE)M->ElementBytes);
+		if (M->IsA(UBoolProperty::GetClassObject()))
+			Code.Token(Tok::BoolVariable);
+		Code.Instance(M);
+		Code.EndMember(Hole);
+	}
+
+	// MoveFlags = MoveFlags | Bit, when Condition (emitted by Test) holds.
+	template<class FTest> void OrFlagIf(FScriptAssembler& Code, UProperty* Flags, INT Bit, FTest&& Test)
+	{
+		const INT Skip = Code.JumpIfNotForward();
+		Test();
+		Code.Token(Tok::Let).Instance(Flags).Native(NATIVE_OrIntInt).Instance(Flags).IntConst(Bit).EndParms();
+		Code.PatchHere(Skip);
+	}
+}
+
+bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
+{
+	UStruct* Vector = FindObject<UStruct>(StructOuter, "Vector");
+	UStruct* Rotator = FindObject<UStruct>(StructOuter, "Rotator");
+	UProperty* Duration = Member(SavedMove, "Duration");
+	UProperty* MoveTime = Member(SavedMove, "MoveTime");
+	UProperty* MoveFlags = Member(SavedMove, "MoveFlags");
+	UProperty* TapMove = Member(SavedMove, "TapMove");
+	UProperty* Accel = Member(SavedMove, "Acceleration");
+	UProperty* Next = Member(SavedMove, "NextSavedMove");
+	UProperty* Level = Member(SavedMove, "Level");
+	UClass* LevelInfo = FindObject<UClass>(SavedMove->GetOuter(), "LevelInfo");
+	UProperty* Time = LevelInfo ? Member(LevelInfo, "TimeSeconds") : nullptr;
+	UProperty* RunInput = Member(PC, "bRunInput");
+	UProperty* CrouchInput = Member(PC, "bCrouchInput");
+	UProperty* JumpPressed = Member(PC, "bJumpPressed");
+	UProperty* Secondary = Member(PC, "bSecondaryMoveInput");
+	UProperty* JumpStatus = Member(PC, "bJumpStatus");
+	UProperty* Spare = Member(PC, "SpareMoves");
+	if (!Vector || !Rotator || !Duration || !MoveTime || !MoveFlags || !TapMove || !Accel || !Next || !Level || !RunInput || !CrouchInput ||
+		!JumpPressed || !Secondary || !JumpStatus || !Spare || !Time)
+		return false;
+	UClass* Float = UFloatProperty::GetClassObject();
+	UClass* Int = UIntProperty::GetClassObject();
+	UClass* Byte = UByteProperty::GetClassObject();
+	UClass* Bool = UBoolProperty::GetClassObject();
+	UClass* Object = UObjectProperty::GetClassObject();
+	UClass* Name = UNameProperty::GetClassObject();
+
+	// SavedMove.
+	{
+		UFunction* F = Function(SavedMove, "SetMoveFor", FF_Event,
+			{{"PC", Object}, {"DeltaTime", Float}, {"NewAccel", nullptr, Vector}, {"NewTapMove", Byte}});
+		UProperty* Player = Member(F, "PC");
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(MoveTime);
+		MemberOf(Code, Level, false, Time);
+		Code.Token(Tok::Let).Instance(Duration).Native(NATIVE_AddFloatFloat).Instance(Duration).Local(Member(F, "DeltaTime")).EndParms();
+		Code.Token(Tok::Let).Instance(Accel).Local(Member(F, "NewAccel"));
+		Code.Token(Tok::Let).Instance(TapMove).Local(Member(F, "NewTapMove"));
+		OrFlagIf(Code, MoveFlags, 1, [&] {
+			Code.Token(Tok::PrimitiveCast).Byte(CAST_ByteToBool);
+			MemberOf(Code, Player, true, RunInput);
+		});
+		OrFlagIf(Code, MoveFlags, 2, [&] {
+			Code.Token(Tok::PrimitiveCast).Byte(CAST_ByteToBool);
+			MemberOf(Code, Player, true, CrouchInput);
+		});
+		OrFlagIf(Code, MoveFlags, 4, [&] { MemberOf(Code, Player, true, JumpPressed); });
+		OrFlagIf(Code, MoveFlags, 8, [&] { MemberOf(Code, Player, true, Secondary); });
+		Finish(Code, F);
+	}
+	{
+		UFunction* F = Function(SavedMove, "Clear", FF_Event, {});
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(Duration).FloatConst(0.f);
+		Code.Token(Tok::Let).Instance(MoveTime).FloatConst(0.f);
+		Code.Token(Tok::Let).Instance(Accel).VectorConst(0.f, 0.f, 0.f);
+		Code.Token(Tok::Let).Instance(TapMove).ByteConst(0);
+		Code.Token(Tok::Let).Instance(MoveFlags).IntConst(0);
+		Finish(Code, F);
+	}
+	{
+		UFunction* F = Function(SavedMove, "PostUpdate", FF_Event, {{"PC", Object}});
+		FScriptAssembler Code;
+		Finish(Code, F);
+	}
+
+	// PlayerController: the free move.
+	{
+		UFunction* F = Function(PC, "GetFreeMove", FF_Event, {}, Object);
+		UProperty* Move = AddScriptProperty(F, Object, "Move");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		const INT HasSpare = Code.JumpIfNotForward();
+		Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Instance(Spare);
+		Code.Token(Tok::Let).Local(Move).Instance(Spare);
+		Code.Token(Tok::Let).Instance(Spare);
+		MemberOf(Code, Move, true, Next);
+		Code.Token(Tok::Let);
+		{
+			Code.Token(Tok::Context).Local(Move);
+			const INT Hole = Code.BeginMember((BYTE)Next->ElementBytes);
+			Code.Instance(Next);
+			Code.EndMember(Hole);
+		}
+		Code.Token(Tok::NoObject);
+		Code.Return().Local(Move);
+		Code.PatchHere(HasSpare);
+		Code.Return().Native(NATIVE_Spawn).ObjectConst(SavedMove).Token(Tok::Self).EndParms();
+		Code.Byte(EndOfScript);
+		Code.InstallInto(F);
+	}
+
+	// The natives.
+	const std::vector<FParm> MoveParms = {{"DeltaTime", Float}, {"NewAccel", nullptr, Vector}, {"NewTapMove", Byte}, {"DeltaRot", nullptr, Rotator}};
+	const std::vector<FParm> ServerParms = {{"TimeStamp", Float}, {"InAccel", nullptr, Vector}, {"ClientLoc", nullptr, Vector}, {"NewbRun", Bool},
+		{"NewbCrouch", Bool}, {"NewbJumpStatus", Bool}, {"NewbSecondary", Bool}, {"NewTapMove", Byte}, {"ClientRoll", Byte}, {"View", Int},
+		{"OldTimeDelta", Byte}, {"OldAccel", Int}};
+	Function(PC, "ReplicateMove", FF_Native, MoveParms);
+	Function(PC, "MoveAutonomous", FF_Native,
+		{{"DeltaTime", Float}, {"NewbRun", Bool}, {"NewbCrouch", Bool}, {"NewbPressedJump", Bool}, {"NewbSecondary", Bool}, {"NewTapMove", Byte},
+			{"NewAccel", nullptr, Vector}, {"DeltaRot", nullptr, Rotator}});
+	UFunction* NativeServerMove = Function(PC, "NativeServerMove", FF_Native, ServerParms, Int);
+	UFunction* WalkingMove = Function(PC, "WalkingPlayerMove_PlayerController_CPP", FF_Native, {{"DeltaTime", Float}});
+	UFunction* WalkingProcess = Function(PC, "WalkingProcessMove_PlayerController_CPP", FF_Native, MoveParms);
+	Function(PC, "SetTickRate", FF_Native, {{"Rate", Int}, {"A", Byte}, {"B", Byte}, {"Owner", Object}});
+	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ProcessMove", FF_Event, MoveParms));
+
+	// The server calls, each handing the move to the native.
+	{
+		UFunction* F = Function(PC, "ServerMove", FF_Event | FF_Net, ServerParms);
+		FScriptAssembler Code;
+		Code.FinalCall(NativeServerMove);
+		for (const FParm& P : ServerParms)
+		{
+			UProperty* Parm = Member(F, P.Name);
+			if (P.Kind == Bool)
+				Code.Token(Tok::BoolVariable);
+			Code.Local(Parm);
+		}
+		Code.EndParms();
+		Finish(Code, F);
+	}
+	{
+		UFunction* F = Function(PC, "ShortServerMove", FF_Event | FF_Net,
+			{{"TimeStamp", Float}, {"ClientLoc", nullptr, Vector}, {"NewbRun", Bool}, {"NewbCrouch", Bool}, {"NewbJumpStatus", Bool},
+				{"ClientRoll", Byte}, {"View", Int}});
+		FScriptAssembler Code;
+		Code.FinalCall(NativeServerMove).Local(Member(F, "TimeStamp")).VectorConst(0.f, 0.f, 0.f).Local(Member(F, "ClientLoc"));
+		Code.BoolLocal(Member(F, "NewbRun")).BoolLocal(Member(F, "NewbCrouch")).BoolLocal(Member(F, "NewbJumpStatus")).Token(Tok::False);
+		Code.ByteConst(0).Local(Member(F, "ClientRoll")).Local(Member(F, "View")).ByteConst(0).IntConst(0).EndParms();
+		Finish(Code, F);
+	}
+	{
+		UFunction* F = Function(PC, "RocketServerMove", FF_Event | FF_Net,
+			{{"TimeStamp", Float}, {"InAccel", nullptr, Vector}, {"ClientLoc", nullptr, Vector}, {"ClientRoll", Byte}, {"View", Int}});
+		FScriptAssembler Code;
+		Code.FinalCall(NativeServerMove).Local(Member(F, "TimeStamp")).Local(Member(F, "InAccel")).Local(Member(F, "ClientLoc"));
+		Code.Token(Tok::False).Token(Tok::False).BoolInstance(JumpStatus).Token(Tok::False);
+		Code.ByteConst(0).Local(Member(F, "ClientRoll")).Local(Member(F, "View")).ByteConst(0).IntConst(0).EndParms();
+		Finish(Code, F);
+	}
+	// The client calls: the client's own correction comes with the game's
+	// scripts.
+	const std::vector<FParm> Short = {
+		{"TimeStamp", Float}, {"NewState", Name}, {"NewPhysics", Byte}, {"NewLocX", Float}, {"NewLocY", Float}, {"NewLocZ", Float}};
+	std::vector<FParm> Adjust = Short;
+	for (const TCHAR* V : {"NewVelX", "NewVelY", "NewVelZ"})
+		Adjust.push_back({V, Float});
+	std::vector<FParm> ShortAdjust = Short;
+	ShortAdjust.push_back({"NewBase", Object});
+	Adjust.push_back({"NewBase", Object});
+	std::vector<FParm> Long = Adjust;
+	for (const TCHAR* V : {"NewFloorX", "NewFloorY", "NewFloorZ"})
+		Long.push_back({V, Float});
+	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ClientAdjustPosition", FF_Event | FF_Net, Adjust));
+	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ShortClientAdjustPosition", FF_Event | FF_Net, ShortAdjust));
+	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "LongClientAdjustPosition", FF_Event | FF_Net, Long));
+
+	// The walking state.
+	{
+		UState* Walking = MakeState(PC, "PlayerWalking");
+		UFunction* Move = Function(Walking, "PlayerMove", FF_Event, {{"DeltaTime", Float}});
+		FScriptAssembler MoveCode;
+		MoveCode.FinalCall(WalkingMove).Local(Member(Move, "DeltaTime")).EndParms();
+		Finish(MoveCode, Move);
+		UFunction* Process = Function(Walking, "ProcessMove", FF_Event, MoveParms);
+		FScriptAssembler ProcessCode;
+		ProcessCode.FinalCall(WalkingProcess);
+		for (const FParm& P : MoveParms)
+			ProcessCode.Local(Member(Process, P.Name));
+		ProcessCode.EndParms();
+		Finish(ProcessCode, Process);
+		FPlainTestArchive StatePlain;
+		Walking->Link(StatePlain, 1);
+	}
+	FPlainTestArchive Plain;
+	PC->Link(Plain, 1);
+	SavedMove->Link(Plain, 1);
+	return !Plain.IsError;
+}

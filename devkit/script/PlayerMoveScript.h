@@ -1,0 +1,17 @@
+#pragma once
+#include "core/object/CoreClasses.h"
+
+// The script side of the player's moves, added to the engine's script
+// parts (after AddScriptPart has given the classes their members):
+// - SavedMove: "SetMoveFor" (gathers the move's time, stamps it with the
+//   level time, takes the acceleration, tap move and the controller's move
+//   inputs as flags), "Clear" and "PostUpdate";
+// - PlayerController: "GetFreeMove" (a spare move, or a new one),
+//   "ProcessMove" (nothing outside a moving state), the server calls
+//   "ServerMove", "ShortServerMove" and "RocketServerMove" (each hands the
+//   move to NativeServerMove), the client calls "ClientAdjustPosition",
+//   "ShortClientAdjustPosition" and "LongClientAdjustPosition" (empty), the
+//   natives of the moves, and the state "PlayerWalking" whose "PlayerMove"
+//   and "ProcessMove" run the walking natives.
+// False when a class lacks a member the script needs.
+bool AddPlayerMoveScript(UClass* PlayerController, UClass* SavedMove, UObject* StructOuter);
