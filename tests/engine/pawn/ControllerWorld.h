@@ -70,4 +70,6 @@ struct ControllerWorld : public testing::Test
 	void RunNative(UObject* Self, INT Number);
 	// Runs the poll of the actor's latent action with a step.
 	void Poll(AActor* Actor, FLOAT DeltaSeconds);
+	// Runs one native statement on Self and answers its string result.
+	std::string RunForString(UObject* Self, FScriptAssembler& Code);
 };
