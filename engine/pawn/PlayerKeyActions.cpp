@@ -141,7 +141,7 @@ FName APlayerController::KeyActionName(INT Index)
 void APlayerController::ActionNamesOfType(FName Type, TArray<FName>& Out)
 {
 	for (const FActionType& Row : ActionTypes)
-		if (Type == FName(Row.Type, FNAME_Find))
+		if (Type == FName(Row.Type, FNAME_Add))
 		{
 			for (const TCHAR* Action : Row.Actions)
 				if (Action)

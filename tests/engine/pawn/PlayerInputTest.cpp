@@ -1,6 +1,7 @@
 // The player input object: held and flipped directions, field-of-view
 // scaling, the turn and look ramps, the key-action locks, sustained
 // movement and the double-tap move.
+#include "engine/actor/GameInfos.h"
 #include "engine/framework/Input.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/pawn/PlayerInput.h"
@@ -152,6 +153,35 @@ namespace
 			Frame(80.f, 0.f);
 			EXPECT_FLOAT_EQ(PC->TurnInput, 80.f) << C.FullScale << " " << C.RampTime;
 			PC->LookUpInput = 0.f;
+		}
+	}
+
+	TEST_F(PlayerInputTest, AGameOfTurningOnlyTurnsByTheStickInStandalonePlay)
+	{
+		AGameInfo* Game = Spawn<AGameInfo>("Game");
+		ASSERT_NE(Game, nullptr);
+		Game->GameInfoFlags |= AGameInfo::bTurnOnlyInput;
+		Info->Game = Game;
+		const struct
+		{
+			BYTE NetMode;
+			FLOAT FullScale;
+			FLOAT Turn;
+			FLOAT Forward;
+		} Cases[] = {
+			{ALevelInfo::NM_Standalone, 100.f, 0.5f, 0.f},
+			{ALevelInfo::NM_Standalone, 0.f, 0.f, 0.f},
+			{ALevelInfo::NM_ListenServer, 100.f, 50.f, 300.f},
+		};
+		for (const auto& C : Cases)
+		{
+			Info->NetMode = C.NetMode;
+			In->AxisFullScale = C.FullScale;
+			Frame(50.f, 300.f);
+			EXPECT_FLOAT_EQ(PC->TurnInput, C.Turn * (C.Forward != 0.f ? 0.25f : 1.f)) << (INT)C.NetMode << " " << C.FullScale;
+			EXPECT_FLOAT_EQ(PC->ForwardInput, C.Forward) << (INT)C.NetMode;
+			EXPECT_EQ(PC->TurnAxisInput, 0.f);
+			EXPECT_EQ(PC->ForwardAxisInput, 0.f);
 		}
 	}
 
