@@ -199,7 +199,7 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 	LastLookUpInput = PC->LookUpInput;
 
 	// View centring.
-	DWORD& Flags = PC->PlayerControllerFlags;
+	DWORD& Flags = PC->PlayerFlags1;
 	if (PC->bHoldCentreView)
 		Flags = (Flags | APlayerController::bCentreView) & ~APlayerController::bManualPitch;
 	else if (PC->LookUpInput != 0.f)

@@ -202,7 +202,9 @@ bool ReadTitleCard(const TCHAR* Path, TArray<BYTE>& Out)
 		if (Attempt)
 			PlatformDiscActivate();
 		Size = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
-		if (Size <= 0 || Size > TitleCardMaxBytes)
+		if (Size < 0)
+			continue;
+		if (Size == 0 || Size > TitleCardMaxBytes)
 			break;
 		if (PlatformIoSeek(Fd, 0, FILE_SEEK_SET) != 0)
 			continue;

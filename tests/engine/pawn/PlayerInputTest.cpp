@@ -197,7 +197,7 @@ namespace
 		EXPECT_FLOAT_EQ(PC->LookUpInput, -10.f);
 		EXPECT_FLOAT_EQ(In->LookUpRampTime, 0.1f) << "the inverted look reverses against the last";
 		EXPECT_FLOAT_EQ(In->LastLookUpInput, -10.f);
-		EXPECT_NE(PC->PlayerControllerFlags & APlayerController::bManualPitch, 0u);
+		EXPECT_NE(PC->PlayerFlags1 & APlayerController::bManualPitch, 0u);
 		EXPECT_EQ(Heard, std::vector<std::string>{"Player StopRestoreAngle"});
 	}
 
