@@ -201,6 +201,39 @@ namespace
 		EXPECT_EQ(Heard, std::vector<std::string>{"Player StopRestoreAngle"});
 	}
 
+	TEST_F(PlayerInputTest, KeyGroupFourStrafesWithTheStickAndTurnsByTheButtons)
+	{
+		UInput* Tables = UseActionTables();
+		Tables->KeyGroup = 4;
+		const DWORD Plus = APlayerController::bTurnInputPlus;
+		const DWORD Minus = APlayerController::bTurnInputMinus;
+		const struct
+		{
+			DWORD Aim;
+			DWORD Buttons;
+			FLOAT Turn, LookUp, Strafe, Forward;
+		} Cases[] = {
+			{0, 0, 0.f, 0.f, 75.f, 20.f},
+			{0, Plus, 100.f, 0.f, 75.f, 20.f},
+			{0, Minus, -100.f, 0.f, 75.f, 20.f},
+			{APlayerController::bAimZoom1, 0, 5.25f, 5.25f, 0.f, 0.f},
+			{APlayerController::bAimNoZoom, Plus, 5.25f, 5.25f, 750.f, 0.f},
+			{APlayerController::bAimZoom3, Minus, 5.25f, 5.25f, -750.f, 0.f},
+		};
+		for (const auto& C : Cases)
+		{
+			PC->PlayerControllerFlags2 = C.Aim;
+			PC->PlayerControllerFlags3 = C.Buttons;
+			In->LastTurnInput = In->LastLookUpInput = 0.f;
+			Frame(10.f, 20.f);
+			EXPECT_FLOAT_EQ(PC->TurnInput, C.Turn) << C.Aim << " " << C.Buttons;
+			EXPECT_FLOAT_EQ(PC->LookUpInput, C.LookUp) << C.Aim << " " << C.Buttons;
+			EXPECT_FLOAT_EQ(PC->StrafeInput, C.Strafe) << C.Aim << " " << C.Buttons;
+			EXPECT_FLOAT_EQ(PC->ForwardInput, C.Forward) << C.Aim << " " << C.Buttons;
+			EXPECT_EQ(PC->PlayerControllerFlags3 & (Plus | Minus), 0u) << "the button requests are one-shot";
+		}
+	}
+
 	TEST_F(PlayerInputTest, ALockedMoveIsWatchedBeforeItIsCleared)
 	{
 		UInput* Tables = UseActionTables();
