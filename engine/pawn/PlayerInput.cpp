@@ -65,13 +65,15 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 {
 	APawn* Pawn = PC->Pawn;
 	const APawn* PawnDefaults = (const APawn*)APawn::GetClassObject()->GetDefaultObject();
-	if (Pawn && (Pawn->ActorFlags4 & IgnorePlayerInputMask) && !(PawnDefaults->ActorFlags4 & IgnorePlayerInputMask))
+	const DWORD DefaultFlags4 = PawnDefaults ? PawnDefaults->ActorFlags4 : 0;
+	if (Pawn && (Pawn->ActorFlags4 & IgnorePlayerInputMask) && !(DefaultFlags4 & IgnorePlayerInputMask))
 		return;
 	FLOAT& X = PC->TurnAxisInput;
 	FLOAT& F = PC->ForwardAxisInput;
 
 	// Held directions and their flips.
-	const FLOAT HeldForwardAbove = HeldForwardShare * (Pawn ? Pawn->GroundSpeed : PawnDefaults->GroundSpeed);
+	const FLOAT HeldForwardAbove = HeldForwardShare * (Pawn ? Pawn->GroundSpeed : PawnDefaults ? PawnDefaults->GroundSpeed
+																							   : 0.f);
 	DWORD Held = 0;
 	if (F > HeldForwardAbove)
 		Held |= bHeldForward;
@@ -86,7 +88,7 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 
 	// The field of view scales the view axes.
 	const APlayerController* PCDefaults = (const APlayerController*)APlayerController::GetClassObject()->GetDefaultObject();
-	const FLOAT FovScale = RatioOr(PC->TargetFOV, PCDefaults->TargetFOV, 1.f);
+	const FLOAT FovScale = PCDefaults ? RatioOr(PC->TargetFOV, PCDefaults->TargetFOV, 1.f) : 1.f;
 	PC->LookUpInput *= FovScale;
 	PC->TurnInput *= FovScale;
 
