@@ -4,6 +4,7 @@
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/Input.h"
 #include "engine/game_engine/ClientLink.h"
+#include "engine/pawn/PawnLink.h"
 #include "engine/pawn/PlayerInput.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
@@ -324,5 +325,18 @@ namespace
 		RunScriptStatements(In, Map, Code);
 		EXPECT_FLOAT_EQ(PC->TurnInput, 30.f);
 		EXPECT_EQ(PC->TurnAxisInput, 0.f);
+	}
+
+	TEST_F(PlayerInputTest, APausedLevelProcessesThePlayersInputThroughTheEngineLink)
+	{
+		FPawnLink* Link = GetEnginePawnLink();
+		EXPECT_EQ(Link->GetPlayerInputClass(), UPlayerInput::GetClassObject());
+		PC->TurnAxisInput = 40.f;
+		Link->ProcessPausedInput(PC, 0.1f);
+		EXPECT_FLOAT_EQ(PC->TurnInput, 40.f);
+		PC->PlayerInput = nullptr;
+		PC->TurnAxisInput = 40.f;
+		Link->ProcessPausedInput(PC, 0.1f);
+		EXPECT_EQ(PC->TurnAxisInput, 40.f) << "no input object, nothing processed";
 	}
 }
