@@ -8,6 +8,7 @@
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/pawn/PlayerInput.h"
 #include "engine/render/TexturePool.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
@@ -92,6 +93,12 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindPlayerMoveNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindPlayerKeyActionNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindPlayerMenuNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindPlayerInputNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindActorStateNative(Name))
 		return Row;

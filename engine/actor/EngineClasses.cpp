@@ -29,6 +29,7 @@
 #include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "engine/pawn/CheatManager.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
@@ -36,6 +37,7 @@
 #include "engine/pawn/ReachEdges.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
+#include "engine/pawn/PlayerInput.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -183,6 +185,8 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ULevelSummary>,
 	&RegisterListed<UManifest>,
 	&RegisterListed<UReachSpec, SAVEDGAME_Skip>,
+	&RegisterListed<UPlayerInput>,
+	&RegisterListed<UCheatManager>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

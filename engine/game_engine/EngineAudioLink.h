@@ -2,6 +2,8 @@
 #include "core/base/Types.h"
 
 class AActor;
+class UObject;
+class ULevel;
 
 // What the level and the actors ask of the engine's audio subsystem (the
 // one the engine object holds, UAudioSubsystem in sound/): stopping an
@@ -29,6 +31,26 @@ public:
 	{
 		(void)Actor;
 		(void)FadeTime;
+	}
+	// Voice chat: a new chatter record (its two objects beside it) and
+	// leaving the chat.
+	virtual void ChangeVoiceChatter(const void* Record, UObject* First, UObject* Second)
+	{
+		(void)Record;
+		(void)First;
+		(void)Second;
+	}
+	virtual void LeaveVoiceChat() {}
+	// Shutting the subsystem down around a movie and starting it again:
+	// its destroy operation; then its init, the level to play and a sound
+	// category's volume.
+	virtual void ShutDown() {}
+	virtual void Init() {}
+	virtual void SetLevel(ULevel* Level) { (void)Level; }
+	virtual void SetCategoryVolume(INT Category, FLOAT Volume)
+	{
+		(void)Category;
+		(void)Volume;
 	}
 };
 

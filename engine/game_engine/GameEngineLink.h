@@ -79,6 +79,17 @@ public:
 		CurrentLevel = EntryLevel = nullptr;
 		return false;
 	}
+	// A player's request to travel (the engine's set-client-travel
+	// operation): Engine is the level's engine; nothing happens until the
+	// game engine brings its travel.
+	virtual void SetClientTravel(UObject* Engine, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType)
+	{
+		(void)Engine;
+		(void)Player;
+		(void)URL;
+		(void)bItems;
+		(void)TravelType;
+	}
 
 protected:
 	FLOAT MeasuredTickRate = 0.f;

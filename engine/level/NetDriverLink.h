@@ -117,6 +117,12 @@ public:
 		(void)Driver;
 		(void)Actor;
 	}
+	// A connection's remote address as text; left empty when it has none.
+	virtual void GetRemoteAddress(UObject* Connection, FString& Out)
+	{
+		(void)Connection;
+		(void)Out;
+	}
 };
 
 // The link as the level reaches it; never null.

@@ -274,15 +274,6 @@ public:
 		(void)DeltaTime;
 		return 0;
 	}
-	// The player's view rotation update from its turn and look inputs;
-	// does nothing here, the view code turns the player.
-	virtual void UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch)
-	{
-		(void)DeltaTime;
-		(void)MaxPitch;
-	}
-	// The walking hook a move runs before it is processed; empty.
-	virtual void HandleWalking() {}
 
 	DECLARE_NATIVE(execReplicateMove)
 	DECLARE_NATIVE(execMoveAutonomous)
@@ -290,6 +281,73 @@ public:
 	DECLARE_NATIVE(execWalkingPlayerMove_PlayerController_CPP)
 	DECLARE_NATIVE(execWalkingProcessMove_PlayerController_CPP)
 	DECLARE_NATIVE(execSetTickRate)
+
+	// Key-action blocking. The tables live in the input object of the
+	// client's first viewport (null without one): a blocked flag per
+	// action name stops its bound command, an intercepted flag records
+	// that the player performed it. Both are filled with the 31 game
+	// actions on the first blocking call.
+	static constexpr INT KeyActionCount = 31;
+	// The first this many actions are the game group, the rest the
+	// tactical view's (the two axis actions included).
+	static constexpr INT GameKeyActionCount = 23;
+	static FName KeyActionName(INT Index);
+	// The actions an action type names ("FIRE", "ALTFIRE", ...); none for
+	// any other type.
+	static void ActionNamesOfType(FName Type, TArray<FName>& Out);
+	class UInput* GetActionTables();
+	void EnsureActionTables();
+	void SetActionBlocked(FName Action);
+	void ClearActionBlocked(FName Action);
+	void MarkActionIntercepted(FName Action);
+	UBOOL IsActionBlocked(FName Action);
+	UBOOL IsActionIntercepted(FName Action);
+	void InterceptActions(const TArray<FName>& Actions);
+	void ClearInterceptedActions();
+	void BlockAllActions();
+	void UnblockAllActions();
+	// The input object's key group (0..4), then "InitKeyBindings".
+	void SetKeyGroup(INT Group);
+	INT GetKeyGroup();
+	void SetMenuInputFocus() { MenuInputFocus = 1; }
+	void ClearMenuInputFocus() { MenuInputFocus = 0; }
+	// The walking hook of the player's input processing; empty here.
+	virtual void HandleWalking() {}
+
+	// The view effects of a frame: the screen flash and fog ease toward
+	// the pawn's volume's, the view shakes, and the view turns by the
+	// player's input (or stays locked).
+	void ViewFlash(FLOAT DeltaTime);
+	void ViewShake(FLOAT DeltaTime);
+	virtual void UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch);
+	// With a player: "PreClientTravel", then the engine's client travel.
+	void ClientTravel(const TCHAR* URL, BYTE TravelType, UBOOL bItems);
+
+	DECLARE_NATIVE(execBlockAction)
+	DECLARE_NATIVE(execUnBlockAction)
+	DECLARE_NATIVE(execBlockActionByType)
+	DECLARE_NATIVE(execUnBlockActionByType)
+	DECLARE_NATIVE(execLookAction)
+	DECLARE_NATIVE(execMoveAction)
+	DECLARE_NATIVE(execIsLookLocked)
+	DECLARE_NATIVE(execIsMoveLocked)
+	DECLARE_NATIVE(execPushBlockActionState)
+	DECLARE_NATIVE(execPopBlockActionState)
+	DECLARE_NATIVE(execClearKeyDownTable)
+	DECLARE_NATIVE(execSetKeyGroup)
+	DECLARE_NATIVE(execGetKeyGroup)
+	DECLARE_NATIVE(execResetKeyboard)
+	DECLARE_NATIVE(execAOpenMenu)
+	DECLARE_NATIVE(execViewFlash)
+	DECLARE_NATIVE(execViewShake)
+	DECLARE_NATIVE(execUpdateRotation)
+	DECLARE_NATIVE(execClientTravel)
+	DECLARE_NATIVE(execCopyToClipboard)
+	DECLARE_NATIVE(execPasteFromClipboard)
+	DECLARE_NATIVE(execChangeVoiceChatter)
+	DECLARE_NATIVE(execLeaveVoiceChat)
+	DECLARE_NATIVE(execGetServerNetworkAddress)
+	DECLARE_NATIVE(execGetPlayerNetworkAddress)
 };
 
 // One axis of the player's view shake, after the caller has moved Offset
@@ -318,6 +376,11 @@ struct FNativeRow;
 FNativeRow* FindControllerNative(const TCHAR* Name);
 // The player controller's move natives, by their registered names, or null.
 FNativeRow* FindPlayerMoveNative(const TCHAR* Name);
+
+// The player controller's key-action natives, and its menu, view-effect,
+// travel, clipboard, voice and address natives.
+FNativeRow* FindPlayerKeyActionNative(const TCHAR* Name);
+FNativeRow* FindPlayerMenuNative(const TCHAR* Name);
 
 // Whether Object's current state takes Event: always without a state
 // frame or for an event that is not a probe event, else by its probe mask.

@@ -1,6 +1,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
+#include "engine/pawn/PlayerInput.h"
 
 namespace
 {
@@ -41,6 +42,13 @@ namespace
 			return Body && Body->FollowsFloorSlope();
 		}
 		bool IsCamera(AActor* Actor) override { return Cast<ACamera>(Actor) != nullptr; }
+		UClass* GetPlayerInputClass() override { return UPlayerInput::GetClassObject(); }
+		void ProcessPausedInput(AActor* Controller, FLOAT DeltaSeconds) override
+		{
+			APlayerController* Player = Cast<APlayerController>(Controller);
+			if (UPlayerInput* Input = Player ? Cast<UPlayerInput>(Player->PlayerInput) : nullptr)
+				Input->ProcessInput(Player, DeltaSeconds);
+		}
 	};
 
 	FEnginePawnLink EnginePawns;

@@ -124,3 +124,13 @@ void ControllerWorld::Poll(AActor* Actor, FLOAT DeltaSeconds)
 	FLOAT Step = DeltaSeconds;
 	NativeTable[Frame->LatentAction](Actor, *Frame, &Step);
 }
+
+std::string ControllerWorld::RunForString(UObject* Self, FScriptAssembler& Code)
+{
+	alignas(FString) BYTE Raw[sizeof(FString)];
+	RunScriptStatements(Self, Map, Code, 1, Raw, sizeof(Raw));
+	FString* Text = (FString*)Raw;
+	std::string Out = **Text;
+	Text->~FString();
+	return Out;
+}

@@ -8,6 +8,7 @@
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -34,6 +35,18 @@ constexpr INT NATIVE_PlayerCanSeeMe = 3280;
 constexpr INT NATIVE_SameTeamAs = 3281;
 constexpr INT NATIVE_RecordEvent = 3282;
 
+// A client with one viewport (Viewport, null for none) whose input object
+// (Input) holds the player controllers' key-action tables.
+struct FActionTablesClient : FClientLink
+{
+	UObject* Viewport = nullptr;
+	UObject* Input = nullptr;
+	bool HasClient() override { return Viewport != nullptr; }
+	INT GetViewportCount() override { return Viewport ? 1 : 0; }
+	UObject* GetViewport(INT Index) override { return Index == 0 ? Viewport : nullptr; }
+	UObject* GetViewportInput(UObject* InViewport) override { return InViewport == Viewport ? Input : nullptr; }
+};
+
 struct ControllerWorld : public testing::Test
 {
 	UPackage* Map = nullptr;
@@ -57,4 +70,6 @@ struct ControllerWorld : public testing::Test
 	void RunNative(UObject* Self, INT Number);
 	// Runs the poll of the actor's latent action with a step.
 	void Poll(AActor* Actor, FLOAT DeltaSeconds);
+	// Runs one native statement on Self and answers its string result.
+	std::string RunForString(UObject* Self, FScriptAssembler& Code);
 };
