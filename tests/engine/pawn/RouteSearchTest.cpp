@@ -359,3 +359,54 @@ TEST_F(RouteWorld, NoAnchorFailsForTheRestOfTheFrame)
 	EXPECT_EQ(SearchToward(Goal), 1.f);
 	EXPECT_EQ(Body->Anchor, Near);
 }
+
+TEST_F(RouteWorld, NegativeCostsLoopNoParents)
+{
+	// Two-way edges around a triangle whose points pay the searcher:
+	// every edge would cost less than nothing.
+	ANavigationPoint* A = Point(Spot(0.f));
+	ANavigationPoint* B = Point(Spot(300.f));
+	UNavigationPointLite* C = Lite(Spot(150.f, 300.f));
+	ANavigationPoint* Goal = Point(Spot(600.f));
+	Edge(A, B, 300, UReachSpec::R_TwoWay);
+	Edge(B, C, 300, UReachSpec::R_TwoWay);
+	Edge(C, A, 300, UReachSpec::R_TwoWay);
+	Edge(B, Goal, 300);
+	for (ANavigationPoint* P : {A, B, Goal})
+		P->DesignCost = -1000;
+	C->DesignCost = -1000;
+	StandOn(A);
+	FRouteSearchStats Stats;
+	EXPECT_EQ(SearchToward(Goal, &Stats), 1.f);
+	EXPECT_FALSE(Stats.bRunaway);
+	EXPECT_EQ(Mind->RouteLength, 0.f);
+	EXPECT_EQ(Mind->RoutePath[0], B);
+	EXPECT_EQ(Mind->RoutePath[1], Goal);
+	EXPECT_EQ(Mind->RoutePath[2], nullptr);
+}
+
+TEST_F(RouteWorld, FirstRoutePointSkippedOnlyForAWatchedPawn)
+{
+	ANavigationPoint* A = Point(Spot(0.f));
+	ANavigationPoint* B = Point(Spot(600.f));
+	ANavigationPoint* C = Point(Spot(200.f, 300.f));
+	Edge(A, B, 600);
+	Edge(B, C, 500);
+	const struct
+	{
+		const char* Case;
+		FLOAT DrawnAgo;
+		UActorLite* First;
+	} Cases[] = {
+		{"not drawn lately: the route keeps its first point", 100.f, B},
+		{"drawn a second ago: straight to the second point", 1.f, C},
+	};
+	for (const auto& Case : Cases)
+	{
+		Body->LastRenderedTime = Info->TimeSeconds - Case.DrawnAgo;
+		StandOn(A);
+		EXPECT_EQ(SearchToward(C), 1.f) << Case.Case;
+		EXPECT_EQ(Mind->RoutePath[0], Case.First) << Case.Case;
+		EXPECT_EQ(Body->NextPathRadius, Case.First == B ? 100 : 0) << Case.Case;
+	}
+}
