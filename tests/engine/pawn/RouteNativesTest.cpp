@@ -221,3 +221,44 @@ TEST_F(RouteNatives, SteeringAroundActorsInTheWay)
 			EXPECT_EQ(Body->Acceleration, Spot(100.f)) << Case.Case;
 	}
 }
+
+TEST_F(RouteNatives, NextPathTargetKeepsRecentGoals)
+{
+	ANavigationPoint* A = Point(Spot(0.f));
+	ANavigationPoint* B = Point(Spot(600.f));
+	ANavigationPoint* C = Point(Spot(1200.f));
+	ANavigationPoint* Earlier = Point(Spot(0.f, 10.f));
+	Edge(A, B, 600);
+	Edge(B, C, 600);
+
+	// Without a valid anchor the route's first point is all there is.
+	Mind->RoutePath[0] = B;
+	Body->Anchor = nullptr;
+	Body->Location = Spot(300.f, 300.f);
+	EXPECT_EQ(Mind->NextPathTarget(1), B);
+
+	// A new goal starts the recent goals afresh.
+	StandOn(A);
+	Mind->RouteTarget = C;
+	Mind->RecentGoals[1] = B;
+	EXPECT_EQ(Mind->NextPathTarget(1), B);
+	EXPECT_EQ(Mind->RecentGoals[0], C);
+	EXPECT_EQ(Mind->RecentGoals[1], nullptr);
+
+	// Along a route, each goal met goes in once.
+	Mind->RouteTarget = B;
+	Mind->NextPathTarget(0);
+	Mind->RouteTarget = C;
+	Mind->NextPathTarget(0);
+	EXPECT_EQ(Mind->RecentGoals[1], B);
+	EXPECT_EQ(Mind->RecentGoals[2], nullptr) << "C is entry 0 already";
+
+	// The same goal again: back to the last recent goal when the pawn can
+	// reach it straight away.
+	Mind->RecentGoals[2] = Earlier;
+	Mind->MovePrepValue = 5.f;
+	EXPECT_EQ(Mind->NextPathTarget(1), Earlier);
+	EXPECT_EQ(Mind->RecentGoals[2], nullptr);
+	EXPECT_EQ(Mind->RecentGoals[1], B);
+	EXPECT_EQ(Mind->MovePrepValue, 0.f);
+}
