@@ -288,9 +288,10 @@ public:
 // null.
 struct FNativeRow;
 FNativeRow* FindControllerNative(const TCHAR* Name);
-// The route natives (engine/pawn/RouteNatives.cpp) by name.
-FNativeRow* FindRouteNative(const TCHAR* Name);
 
 // Whether Object's current state takes Event: always without a state
 // frame or for an event that is not a probe event, else by its probe mask.
 bool StateListensTo(UObject* Object, FName Event);
+
+// The route natives (engine/pawn/RouteNatives.cpp) by name.
+FNativeRow* FindRouteNative(const TCHAR* Name);

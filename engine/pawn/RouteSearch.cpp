@@ -353,7 +353,7 @@ UActorLite* APawn::SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT Mo
 	if (!Weight)
 		Weight = &EndPointWeight;
 
-	const bool Crouched = bRouteCrouched != 0;
+	const bool Crouched = (PawnMoveFlags & bRouteCrouched) != 0;
 	const INT Radius = (INT)std::floor(Crouched ? CrouchRadius : CollisionRadius);
 	const INT Height = (INT)std::floor(Crouched ? CrouchHeight : CollisionHeight);
 	// The landing speed the pawn survives (the reach tests' MaxFallSpeed).
