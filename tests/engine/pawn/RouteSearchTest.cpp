@@ -410,3 +410,57 @@ TEST_F(RouteWorld, FirstRoutePointSkippedOnlyForAWatchedPawn)
 		EXPECT_EQ(Body->NextPathRadius, Case.First == B ? 100 : 0) << Case.Case;
 	}
 }
+
+TEST_F(RouteWorld, DetourThroughANeighbourTheScriptsAccept)
+{
+	// A neighbour of the anchor that weighs itself as a detour, and a mind
+	// that allows it.
+	UClass* Inviting = MakeScriptClass(Map, "InvitingPoint", ANavigationPoint::GetClassObject());
+	UFunction* Weigh = MakeFunction(Inviting, "DetourWeight", FF_Event);
+	AddParm<UObjectProperty>(Weigh, "Other")->ObjectClass = APawn::GetClassObject();
+	AddParm<UFloatProperty>(Weigh, "PathWeight");
+	AddParm<UFloatProperty>(Weigh, "ReturnValue", PF_ReturnParm);
+	LinkFunction(Weigh);
+	FScriptAssembler WeighCode;
+	WeighCode.Return().FloatConst(1.f);
+	WeighCode.Byte(0x53);
+	WeighCode.InstallInto(Weigh);
+	FinishScriptClass(Inviting);
+	UClass* Allowing = MakeScriptClass(Map, "AllowingMind", AAIController::GetClassObject());
+	UFunction* Allow = MakeFunction(Allowing, "AllowDetourTo", FF_Event);
+	AddParm<UObjectProperty>(Allow, "N")->ObjectClass = UObject::GetClassObject();
+	AddParm<UBoolProperty>(Allow, "ReturnValue", PF_ReturnParm);
+	LinkFunction(Allow);
+	FScriptAssembler AllowCode;
+	AllowCode.Return().Byte(Tok::True);
+	AllowCode.Byte(0x53);
+	AllowCode.InstallInto(Allow);
+	FinishScriptClass(Allowing);
+	auto* Willing = (AAIController*)SpawnOf(Allowing, "Willing");
+
+	ANavigationPoint* A = Point(Spot(0.f));
+	ANavigationPoint* B = Point(Spot(600.f));
+	ANavigationPoint* Goal = Point(Spot(1200.f));
+	ANavigationPoint* N = Point(Spot(0.f, 300.f), Inviting);
+	Edge(A, B, 600);
+	Edge(B, Goal, 600);
+	Edge(A, N, 300, UReachSpec::R_TwoWay);
+	const struct
+	{
+		const char* Case;
+		AAIController* Mind;
+		UBOOL bAllowDetour;
+		std::vector<UActorLite*> Route;
+	} Cases[] = {
+		{"allowed", Willing, 1, {N, B, Goal}},
+		{"not asked for", Willing, 0, {B, Goal}},
+		{"a mind without the event refuses", Mind, 1, {B, Goal}},
+	};
+	for (const auto& Case : Cases)
+	{
+		Case.Mind->Possess(Body);
+		StandOn(A);
+		EXPECT_EQ(Body->FindRouteToward(Goal, Goal->Location, nullptr, Case.bAllowDetour, nullptr, 0, Spot(0.f), 0.f, 0.f), 1.f);
+		EXPECT_EQ(RouteOf(Case.Mind), Case.Route) << Case.Case;
+	}
+}

@@ -24,6 +24,7 @@ ANavigationPoint* RouteWorld::Point(FVector Location, UClass* Class)
 	auto* P = (ANavigationPoint*)UObject::ConstructObject(Class ? Class : ANavigationPoint::GetClassObject(), Map,
 		FName(Name.c_str(), FNAME_Add), 0);
 	P->LiteFlags |= UActorLite::bActorRecord;
+	P->Level = Info;
 	P->Location = Location;
 	P->CollisionRadius = 40.f;
 	P->CollisionHeight = 80.f;
