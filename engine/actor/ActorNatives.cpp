@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Pickups.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/Interactions.h"
 #include "engine/pawn/Controllers.h"
@@ -109,6 +110,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindGameInfoNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCoverPointNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindRouteNative(Name) ?: FindPickupNavigationNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

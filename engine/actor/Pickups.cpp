@@ -4,6 +4,9 @@ IMPLEMENT_CLASS(APickup, "Engine", "Pickup", CF_NativeReplication)
 IMPLEMENT_CLASS(AAmmo, "Engine", "Ammo", 0)
 IMPLEMENT_CLASS(AStationaryWeapons, "Engine", "StationaryWeapons", CF_NativeReplication)
 
-NATIVE_EMPTY_MEMBER_LIST(APickup, "Pickup")
+#define NATIVE_MEMBER_CLASS APickup
+#define NATIVE_MEMBER_NAME "Pickup"
+#define NATIVE_MEMBER_FILE "engine/actor/PickupMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AAmmo, "Ammo")
 NATIVE_EMPTY_MEMBER_LIST(AStationaryWeapons, "StationaryWeapons")

@@ -7,10 +7,23 @@ class APickup : public AActor
 {
 	DECLARE_CLASS(APickup, AActor, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/PickupMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	APickup()
 	{}
+
+	// Registration with the route graph (engine/pawn/PickupNavigation.cpp):
+	// the nearest navigation point caches the pickup, so that the
+	// inventory search finds it there.
+	void AddToNavigation();
+	void RemoveFromNavigation();
+	DECLARE_NATIVE(execAddToNavigation)
+	DECLARE_NATIVE(execRemoveFromNavigation)
 };
+
+struct FNativeRow;
+// The pickup's route-graph natives by name.
+FNativeRow* FindPickupNavigationNative(const TCHAR* Name);
 
 class AAmmo : public APickup
 {

@@ -5,8 +5,8 @@ class AController;
 class ASavedMove;
 // The controller's fixed arrays of references: recent route goals, the
 // route of the last search, and the actors a move steers around.
-typedef AActor* FControllerGoals[4];
-typedef AActor* FControllerRoute[16];
+typedef UActorLite* FControllerGoals[4];
+typedef UActorLite* FControllerRoute[16];
 typedef AActor* FControllerAvoids[2];
 
 // The controllers: what drives a pawn, the computer's and the players'.
@@ -113,6 +113,29 @@ public:
 	DECLARE_NATIVE(execWaitForLanding)
 	DECLARE_NATIVE(execFinishRotation)
 	DECLARE_NATIVE(execEndClimbLadder)
+
+	// Routes (engine/pawn/RouteNatives.cpp). FindPath searches from the
+	// pawn toward Goal (or Point without one) and answers the next move
+	// target; NextPathTarget picks it from the new route, going back to
+	// recent goals and breaking loops; ApplySpecialHandling lets a
+	// navigation point's script send the pawn elsewhere.
+	UActorLite* FindPath(FVector Point, AActor* Goal, UBOOL bAllowDetour, TArray<UActorLite*>* Corridor, FLOAT CorridorRadiusSq);
+	UActorLite* NextPathTarget(UBOOL bNewRoute);
+	UActorLite* ApplySpecialHandling(UActorLite* Target);
+	// Writes the path that ends at End into RoutePath, RouteTarget and
+	// RouteLength (engine/pawn/RouteSearch.cpp).
+	void SetRouteFromPath(UActorLite* End, TArray<UActorLite*>* Corridor, FLOAT StartDistance, FLOAT GoalDistance, FLOAT CorridorRadiusSq);
+	// Bends the pawn's acceleration away from the actors in AvoidActors.
+	void SteerAroundAvoidActors();
+	// The route search's weight for a random destination.
+	static FLOAT RandomDestWeight(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
+	DECLARE_NATIVE(execFindPathTo)
+	DECLARE_NATIVE(execFindPathToward)
+	DECLARE_NATIVE(execFindPathTowardNearest)
+	DECLARE_NATIVE(execFindRandomDest)
+	DECLARE_NATIVE(execactorReachable)
+	DECLARE_NATIVE(execpointReachable)
+	DECLARE_NATIVE(execEAdjustJump)
 
 	// What the pawn asks of its controller.
 	// The controller's flag word (bits 8 and 9 are reach capabilities).
@@ -385,3 +408,6 @@ FNativeRow* FindPlayerMenuNative(const TCHAR* Name);
 // Whether Object's current state takes Event: always without a state
 // frame or for an event that is not a probe event, else by its probe mask.
 bool StateListensTo(UObject* Object, FName Event);
+
+// The route natives (engine/pawn/RouteNatives.cpp) by name.
+FNativeRow* FindRouteNative(const TCHAR* Name);

@@ -32,6 +32,11 @@ public:
 		(void)End;
 		return nullptr;
 	}
+	// The reset the route search runs on every point before a search:
+	// unreached, unlinked, the next search's end marks become this one's,
+	// and the point's cost for this search (with Team's cost for team 1
+	// or 2; any other non-zero team keeps the last cost).
+	virtual void ClearForRouteSearch(INT Team);
 };
 
 class APathNode : public ANavigationPoint

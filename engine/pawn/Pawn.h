@@ -2,6 +2,11 @@
 #include "engine/actor/Actor.h"
 
 class AController;
+struct FNearbyNavList;
+struct FRouteSearchStats;
+// A route search's weight of a reached record (the search keeps the
+// highest above the best so far and stops at 1).
+typedef FLOAT (*FRouteWeight)(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
 // The surface bytes of a floor hit (FCheckResult::ExtraBytes).
 typedef BYTE FPawnSurfaceBytes[4];
 
@@ -51,13 +56,20 @@ public:
 	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible);
 	virtual INT ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCheck);
 	// Whether Anchor is a navigation point the pawn still stands at (the
-	// route code's test); no anchor counts until the route code comes.
-	virtual UBOOL ValidAnchor() { return 0; }
+	// route search's IsAnchorValid).
+	virtual UBOOL ValidAnchor();
 	// Whether Actor touches a volume that hurts this pawn. Volumes carry
 	// no pain yet, so nothing hurts.
 	virtual UBOOL TouchesPainVolume(AActor* Actor)
 	{
 		(void)Actor;
+		return 0;
+	}
+	// Whether the route search must not end a step at End; no pawn of
+	// the engine refuses one.
+	virtual UBOOL RefusesRouteEnd(UActorLite* End)
+	{
+		(void)End;
 		return 0;
 	}
 	virtual INT UnnamedPawnQueryA() { return 0; }
@@ -209,6 +221,26 @@ public:
 	// base speed already carries it high enough).
 	static FVector SuggestFallVelocity(AActor* Actor, FVector Destination, FVector Start, FLOAT MaxXYSpeed, FLOAT BaseZ, FLOAT JumpZ, FLOAT MaxXYSpeed2);
 	INT JumpUpStep(FVector Delta);
+
+	// Route search (engine/pawn/RouteSearch.cpp). FindRouteToward finds
+	// the route from the pawn's anchor toward Goal (a navigation record or
+	// any actor; GoalLocation without one) and
+	// writes it into the controller's route; the answer is the best
+	// weight (0 for no route), or the distance to the goal when the goal
+	// is the anchor itself. A Corridor that holds records steers the
+	// search along them; an empty one receives the route and its
+	// neighbours within the corridor radius.
+	FLOAT FindRouteToward(UActorLite* Goal, FVector GoalLocation, FRouteWeight Weight, UBOOL bAllowDetour, TArray<UActorLite*>* Corridor,
+		UBOOL bUseCover, FVector ThreatLocation, FLOAT InitialBest, FLOAT CorridorRadiusSq, FRouteSearchStats* Stats = nullptr);
+	// The best-first search from Start: the best-weighted record reached
+	// (BestWeight its weight), or none.
+	UActorLite* SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT MoveFlags, FLOAT& BestWeight, UBOOL bAllowDetour,
+		UBOOL bUseCover, FVector ThreatLocation, FRouteSearchStats* Stats = nullptr);
+	// The first candidate in sight and reachable, else the nearest.
+	UActorLite* ChooseAnchor(const FNearbyNavList& Candidates);
+	UBOOL IsAnchorValid();
+	// Lets the controller's script take a neighbour of the anchor first.
+	UActorLite* TryRouteDetour(UActorLite* Best, UActorLite* Start, UBOOL bAllowDetour);
 
 	// The full speed of the current physics mode.
 	FLOAT GetMaxSpeed() const;

@@ -1,0 +1,156 @@
+// The route search (anchor check, the reset of every record, the best-first
+// search over the ordered list and the route written back) on seeded
+// random route graphs of 500 and 2,000 records, against a textbook Dijkstra
+// with a binary heap (std::priority_queue) over the same costs that stops
+// at the goal.
+#include "bench/BenchRatio.h"
+#include "core/object/CoreStartup.h"
+#include "devkit/route/RandomNavGraph.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "engine/pawn/RouteSearch.h"
+
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <queue>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+	constexpr INT PAIRS = 64;
+
+	struct FRouteScene
+	{
+		FRandomNavGraph Graph;
+		APawn* Pawn = nullptr;
+		// Start and goal records of searches that end within the limits.
+		std::vector<std::pair<INT, INT>> Pairs;
+	};
+
+	void StandOn(APawn* Pawn, UActorLite* Anchor)
+	{
+		Pawn->Location = Anchor->Location;
+		Pawn->Anchor = Anchor;
+	}
+
+	FLOAT Search(APawn* Pawn, UActorLite* Goal)
+	{
+		return Pawn->FindRouteToward(Goal, Goal->Location, nullptr, 0, nullptr, 0, FVector(0.f, 0.f, 0.f), 0.f, 0.f);
+	}
+
+	FRouteScene& Scene(INT Points)
+	{
+		static std::map<INT, FRouteScene> Scenes;
+		auto Found = Scenes.find(Points);
+		if (Found != Scenes.end())
+			return Found->second;
+		if (!NamesInitialized)
+			FName::StaticInit();
+		if (!ObjectSystemInitialized)
+			UObject::InitObjectSystem();
+		RegisterEngineClasses();
+		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0 || CoreStartupState.FrameMemStack.DefaultChunkSize == 0)
+			InitCoreMemStacks();
+		const std::string Name = "RouteBench" + std::to_string(Points);
+		UPackage* Map = UObject::CreatePackage(nullptr, Name.c_str());
+		auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("Info"), 0);
+		Info->Level = Info;
+		Info->TimeSeconds = 1.f;
+		FRouteScene& S = Scenes[Points];
+		FRandomNavGraphOptions Options;
+		Options.Points = Points;
+		Options.Seed = (uint32_t)Points;
+		S.Graph = FRandomNavGraph::Build(Map, Info, Options);
+		S.Pawn = (APawn*)UObject::ConstructObject(APawn::GetClassObject(), Map, FName("Seeker"), 0);
+		auto* Mind = (AAIController*)UObject::ConstructObject(AAIController::GetClassObject(), Map, FName("SeekerMind"), 0);
+		S.Pawn->Level = Info;
+		S.Pawn->Controller = Mind;
+		S.Pawn->CollisionRadius = 30.f;
+		S.Pawn->CollisionHeight = 60.f;
+		Mind->Pawn = S.Pawn;
+		Mind->Level = Info;
+		std::mt19937 Random((uint32_t)Points);
+		for (INT Tries = 0; (INT)S.Pairs.size() < PAIRS && Tries < 20 * PAIRS; Tries++)
+		{
+			const INT From = (INT)(Random() % (uint32_t)Points);
+			const INT To = (INT)(Random() % (uint32_t)Points);
+			StandOn(S.Pawn, S.Graph.Records[From]);
+			if (From != To && Search(S.Pawn, S.Graph.Records[To]) > 0.f)
+				S.Pairs.push_back({From, To});
+		}
+		return S;
+	}
+
+	int64_t DijkstraTo(const FRandomNavGraph& G, INT From, INT To, std::vector<int64_t>& Best)
+	{
+		Best.assign(G.Records.size(), -1);
+		typedef std::pair<int64_t, INT> FEntry;
+		std::priority_queue<FEntry, std::vector<FEntry>, std::greater<FEntry>> Open;
+		Best[From] = 0;
+		Open.push({0, From});
+		while (!Open.empty())
+		{
+			const auto [D, At] = Open.top();
+			Open.pop();
+			if (At == To)
+				return D;
+			if (D != Best[At])
+				continue;
+			for (const FRandomNavGraph::FArc& A : G.Arcs[At])
+				if (Best[A.To] < 0 || D + A.Cost < Best[A.To])
+				{
+					Best[A.To] = D + A.Cost;
+					Open.push({D + A.Cost, A.To});
+				}
+		}
+		return -1;
+	}
+
+	void RunSearch(benchmark::State& State, INT Points)
+	{
+		FRouteScene& S = Scene(Points);
+		size_t Next = 0;
+		FLOAT Length = 0.f;
+		for (auto _ : State)
+		{
+			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
+			StandOn(S.Pawn, S.Graph.Records[From]);
+			benchmark::DoNotOptimize(Search(S.Pawn, S.Graph.Records[To]));
+			Length += S.Pawn->Controller->RouteLength;
+		}
+		benchmark::DoNotOptimize(Length);
+		State.counters["pairs"] = (double)S.Pairs.size();
+	}
+
+	void RunDijkstra(benchmark::State& State, INT Points)
+	{
+		FRouteScene& S = Scene(Points);
+		size_t Next = 0;
+		std::vector<int64_t> Best;
+		int64_t Length = 0;
+		for (auto _ : State)
+		{
+			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
+			Length += DijkstraTo(S.Graph, From, To, Best);
+		}
+		benchmark::DoNotOptimize(Length);
+	}
+
+	void RouteSearch500(benchmark::State& State) { RunSearch(State, 500); }
+	void RouteDijkstra500(benchmark::State& State) { RunDijkstra(State, 500); }
+	void RouteSearch2000(benchmark::State& State) { RunSearch(State, 2000); }
+	void RouteDijkstra2000(benchmark::State& State) { RunDijkstra(State, 2000); }
+
+	BENCHMARK(RouteSearch500);
+	BENCHMARK(RouteDijkstra500);
+	BENCHMARK(RouteSearch2000);
+	BENCHMARK(RouteDijkstra2000);
+	BENCH_RATIO(RouteSearch500, RouteDijkstra500);
+	BENCH_RATIO(RouteSearch2000, RouteDijkstra2000);
+}
