@@ -34,10 +34,10 @@ namespace
 
 	// Whether the point's cover record (the middle height band) blocks a
 	// compass sector beside the one Dir points into from it.
-	bool CoversApproach(const ANavigationPoint& Point, const FVector& Dir)
+	bool CoversApproach(const FNavCoverBits& Cover, const FVector& Dir)
 	{
 		const INT Sector = ((Dir.ToRotator().Yaw + 4096) & 0xffff) / 8192;
-		const BYTE Bits = Point.CoverBits[1];
+		const BYTE Bits = Cover[1];
 		return (Bits & (1 << ((Sector + 1) & 7))) || (Bits & (1 << ((Sector + 7) & 7)));
 	}
 
@@ -89,10 +89,13 @@ UBOOL APawn::ReachedDestination(FVector Offset, AActor* Goal)
 	{
 		GoalRadius = Goal->CollisionRadius;
 		const FLOAT Gh = Goal->CollisionHeight;
-		if (Cast<ANavigationPoint>(Goal))
+		// A light record is a navigation point too (and no actor: nothing
+		// but its record fields is read).
+		UNavigationPointLite* Record = (Goal->LiteFlags & UActorLite::bLiteRecord) ? Cast<UNavigationPointLite>(Goal) : nullptr;
+		if (Record || Cast<ANavigationPoint>(Goal))
 		{
 			// A teleporter is reached by touching it.
-			if (Cast<ATeleporter>(Goal))
+			if (!Record && Cast<ATeleporter>(Goal))
 			{
 				for (INT i = 0; i < Goal->Touching.Num; ++i)
 					if (Goal->Touching[i] == this)
@@ -102,7 +105,7 @@ UBOOL APawn::ReachedDestination(FVector Offset, AActor* Goal)
 			T = std::max(R, GoalRadius);
 			// Heading for a point whose cover flanks the pawn's approach:
 			// it must come close to be there.
-			if ((Velocity | Offset) > 0.f && CoversApproach(*(ANavigationPoint*)Goal, -Offset))
+			if ((Velocity | Offset) > 0.f && CoversApproach(Record ? Record->CoverBits : ((ANavigationPoint*)Goal)->CoverBits, -Offset))
 				T = R / 5.f;
 			Up = std::max(2.f * H0 - H, Gh + 2.f - H + ReachStepHeight);
 			Down = std::max(H, H + 2.f + ReachStepHeight - Gh);
