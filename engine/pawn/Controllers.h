@@ -97,6 +97,9 @@ public:
 	// Both come with the controllers' sight and do nothing until then.
 	virtual void CheckEnemyVisible() {}
 	virtual void NotifySeenByOthers() {}
+	// Sets bAdjusting with a detour point in AdjustLocation; an AI's
+	// operation, nothing for the others.
+	virtual void SetAdjustTarget(FVector Target) { (void)Target; }
 	// Whether the goal of the running MoveToward asks the pawn to jump
 	// an obstacle rather than walk round it.
 	virtual UBOOL ShouldJumpToGoal();
@@ -213,7 +216,7 @@ public:
 	// the phase is the pawn's (configured first) modulo the divider.
 	void ConfigureInterlacedTick() override;
 	// Moves a detour point into AdjustLocation and walks to it.
-	void SetAdjustTarget(FVector Target)
+	void SetAdjustTarget(FVector Target) override
 	{
 		ControllerFlags |= bAdjusting;
 		AdjustLocation = Target;

@@ -262,6 +262,11 @@ public:
 	// distance (SetupSideStep) or none (ClearSideStep: timer 999).
 	void SetupSideStep(FVector Axis, FVector Focus);
 	void ClearSideStep();
+	// After bumping into a wall on the way to the controller's
+	// Destination: a detour point to one side (set with the controller's
+	// SetAdjustTarget), or a jump over the obstacle for a walker that may
+	// jump obstacles; false when neither works, and for a falling pawn.
+	UBOOL PickWallAdjust(FVector WallNormal);
 	// Bit 15 of PawnFlags1, cleared by every new latent move.
 	static constexpr DWORD bMoveFlag15 = 1u << 15;
 	// Side-step timer value while no side-step runs.

@@ -233,3 +233,99 @@ UBOOL APawn::MoveTowardGoal(FVector Dest, AActor* Goal)
 		DesiredSpeed = std::min(DesiredSpeed, 0.5f * Length / StepReach);
 	return bFacingMode;
 }
+
+namespace
+{
+	constexpr DWORD WallAdjustTraceFlags = 0x200286;
+	// The controller's two jump bits set by an obstacle jump.
+	constexpr DWORD ObstacleJumpBits = (1u << 16) | (1u << 14);
+	constexpr FLOAT ObstacleProbeHeight = 96.f;
+
+	bool Clear(ULevel* Level, APawn* P, const FVector& From, const FVector& To, const FVector& Extent)
+	{
+		FCheckResult Hit;
+		return Level->LineCheckFirstHit(Hit, P, To, From, WallAdjustTraceFlags, Extent);
+	}
+
+	// The first of the detour points (Location + Offset) the pawn gets to
+	// and from which it sees its way on to Destination.
+	bool PickDetour(APawn* P, const FVector& Destination, std::initializer_list<FVector> Offsets, FVector& Out)
+	{
+		const FVector Extent = P->GetCylinderExtent();
+		for (const FVector& Offset : Offsets)
+		{
+			const FVector Point = P->Location + Offset;
+			if (Clear(P->OwningLevel, P, P->Location, Point, Extent) && Clear(P->OwningLevel, P, Point, Destination, Extent))
+			{
+				Out = Point;
+				return true;
+			}
+		}
+		return false;
+	}
+}
+
+UBOOL APawn::PickWallAdjust(FVector WallNormal)
+{
+	(void)WallNormal;
+	AController* C = Controller;
+	if (Physics == PM_Falling || !C || !OwningLevel)
+		return 0;
+	const FVector Destination = C->Destination;
+	FVector Dir = Destination - Location;
+	if (Physics != PM_Flying && Physics != PM_Swimming && Dir.Z < CollisionHeight && Dir.X * Dir.X + Dir.Y * Dir.Y < CollisionRadius * CollisionRadius)
+		return 0;
+	const FLOAT Length = Dir.Size();
+	if (Length == 0.f)
+		return 0;
+	Dir /= Length;
+	// What stands in the way widens the detour, unless it is what the
+	// move goal stands for (navigation points name no such actor yet).
+	AActor* GoalBlocker = nullptr;
+	FCheckResult Hit;
+	const FVector Eye = Location + FVector(0.f, 0.f, BaseEyeHeight);
+	OwningLevel->LineCheckFirstHit(Hit, this, Destination, Eye, WallAdjustTraceFlags, FVector(0.f, 0.f, 0.f));
+	FLOAT Adjust = 1.5f * CollisionRadius + 16.f;
+	if (Hit.Actor && Hit.Actor != GoalBlocker)
+		Adjust += CollisionRadius;
+	const FVector Side = FVector(Dir.Y, -Dir.X, 0.f) * Adjust;
+	FVector Point;
+	if (Physics == PM_Flying || Physics == PM_Swimming)
+	{
+		const FVector Up(0.f, 0.f, 2.f * CollisionHeight);
+		if (PickDetour(this, Destination, {Side, -Side, Up, -Up}, Point))
+		{
+			C->SetAdjustTarget(Point);
+			return 1;
+		}
+		return 0;
+	}
+	// Sideways at the pawn's height, then a little wider at its eye.
+	if (PickDetour(this, Destination, {Side, -Side, Side * 1.4f + FVector(0.f, 0.f, BaseEyeHeight), Side * -1.4f + FVector(0.f, 0.f, BaseEyeHeight)},
+			Point))
+	{
+		C->SetAdjustTarget(Point);
+		return 1;
+	}
+	if (Physics == PM_Walking && (PawnFlags1 & bCanJumpObstacles))
+	{
+		// Room above and ahead for the jump: the climb must get beyond half
+		// of the way up (a quarter for a high jumper), the way on be clear.
+		const FLOAT Multiplier = (PawnFlags1 & bHighObstacleJump) ? 2.f : 1.f;
+		const FVector Top = Location + FVector(0.f, 0.f, ObstacleProbeHeight * Multiplier);
+		FCheckResult Up;
+		OwningLevel->LineCheckFirstHit(Up, this, Top, Location, WallAdjustTraceFlags, GetCylinderExtent());
+		const FVector Flat = FVector(Dir.X, Dir.Y, 0.f).NormalOrZero();
+		if (Up.Time > 0.5f / Multiplier && Clear(OwningLevel, this, Top, Top + Flat * Adjust, GetCylinderExtent()))
+		{
+			Velocity = Flat * GroundSpeed;
+			Acceleration = Flat * AccelRate;
+			Velocity.Z = JumpZ;
+			PawnFlags1 |= bJumpedObstacle;
+			C->ControllerFlags |= ObstacleJumpBits;
+			SetPhysics(PM_Falling, nullptr, FVector(0.f, 0.f, 1.f));
+			return 1;
+		}
+	}
+	return 0;
+}

@@ -4,6 +4,8 @@
 #include "engine/pawn/NavigationPoints.h"
 #include "tests/engine/pawn/PawnMoveRoom.h"
 
+#include <cmath>
+
 using PawnSteering = PawnMoveRoom;
 
 TEST_F(PawnSteering, SetMoveTimer)
@@ -204,4 +206,80 @@ TEST_F(PawnSteering, AnAIControllerTicksInItsPawnsPhase)
 		EXPECT_EQ(C->InterlacedTick >> 4, Case.Phase) << Case.ControllerDivider << " " << Case.PawnDivider;
 		EXPECT_TRUE(C->InterlacedTickFlags & AActor::bInterlacedPhaseSet);
 	}
+}
+
+// A pillar between the walker and its destination: the detour lies to
+// one side by 1.5 R + 16, plus R for the pillar the eye sees (66). From
+// 66 aside the way on still clips the pillar, so the wider probe at eye
+// height (1.4 x 66 aside, 30 up) is taken; the move walks there first and
+// then on to the destination.
+TEST_F(PawnSteering, AWallAdjustDetoursRoundAPillar)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	AAIController* C = Drive(P);
+	P->BaseEyeHeight = 30.f;
+	Place("Pillar", FVector(200.f, 256.f, 60.f), ProbeBlocking, 30.f, 60.f)->ActorFlags2 |= AActor::bWorldGeometry;
+	const FVector Target(400.f, 256.f, P->Location.Z);
+	MoveTo(C, Target);
+	ASSERT_TRUE(P->PickWallAdjust(FVector(-1.f, 0.f, 0.f)));
+	EXPECT_TRUE(C->ControllerFlags & AController::bAdjusting);
+	const FVector Detour = C->AdjustLocation - P->Location;
+	EXPECT_FLOAT_EQ(Detour.X, 0.f);
+	EXPECT_FLOAT_EQ(Detour.Y, -1.4f * 66.f);
+	EXPECT_FLOAT_EQ(Detour.Z, 30.f);
+	const INT Ticks = RunMove(C, 300);
+	EXPECT_LE(Ticks, 300);
+	EXPECT_FALSE(C->ControllerFlags & AController::bAdjusting);
+	EXPECT_LE((P->Location - Target).Size(), PawnWalkRoom::Radius + 1.f);
+
+	P->Physics = PM_Falling;
+	EXPECT_FALSE(P->PickWallAdjust(FVector(-1.f, 0.f, 0.f))) << "falling";
+}
+
+// A low wall across the room: no detour gets round it, so a walker that
+// may jump obstacles jumps toward its destination.
+TEST_F(PawnSteering, AWallAdjustJumpsALowWallItCannotGoRound)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	AAIController* C = Drive(P);
+	P->BaseEyeHeight = 30.f;
+	P->JumpZ = 420.f;
+	Place("Wall", FVector(450.f, 256.f, 20.f), ProbeBlocking, 300.f, 20.f)->ActorFlags2 |= AActor::bWorldGeometry;
+	C->Destination = FVector(400.f, 256.f, P->Location.Z);
+	EXPECT_FALSE(P->PickWallAdjust(FVector(-1.f, 0.f, 0.f))) << "without bCanJumpObstacles";
+	EXPECT_EQ(P->Physics, PM_Walking);
+	P->PawnFlags1 |= APawn::bCanJumpObstacles;
+	ASSERT_TRUE(P->PickWallAdjust(FVector(-1.f, 0.f, 0.f)));
+	EXPECT_EQ(P->Physics, PM_Falling);
+	EXPECT_EQ(P->Velocity, FVector(300.f, 0.f, 420.f));
+	EXPECT_TRUE(P->PawnFlags1 & APawn::bJumpedObstacle);
+	EXPECT_EQ(C->ControllerFlags & ((1u << 16) | (1u << 14)), (1u << 16) | (1u << 14));
+}
+
+// A blocker head-on turns the acceleration to the right of the way (the
+// way plus twice its cross with up), keeping its length; one beside the
+// way pushes it away; one out of reach is dropped.
+TEST_F(PawnSteering, SteeringAroundAvoidedActors)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	AAIController* C = Drive(P);
+	APhysicsProbe* Ahead = Place("Ahead", P->Location + FVector(30.f, 0.f, 0.f), 0, 20.f, 40.f);
+	C->AvoidActors[0] = Ahead;
+	P->Acceleration = FVector(1000.f, 0.f, 0.f);
+	C->SteerAroundAvoidActors();
+	EXPECT_NEAR(P->Acceleration.Size(), 1000.f, 0.01f);
+	EXPECT_NEAR(P->Acceleration.X, 1000.f / std::sqrt(5.f), 0.01f);
+	EXPECT_NEAR(P->Acceleration.Y, -2000.f / std::sqrt(5.f), 0.01f) << "(1, 0, 0) + 2 x (0, -1, 0)";
+	// Beside the way: pushed away from it.
+	Ahead->Location = P->Location + FVector(20.f, 20.f, 0.f);
+	P->Acceleration = FVector(1000.f, 0.f, 0.f);
+	C->SteerAroundAvoidActors();
+	EXPECT_NEAR(P->Acceleration.Size(), 1000.f, 0.01f);
+	EXPECT_LT(P->Acceleration.Y, 0.f);
+	// Out of reach: cleared, the acceleration left alone.
+	Ahead->Location = P->Location + FVector(41.f, 0.f, 0.f);
+	P->Acceleration = FVector(1000.f, 0.f, 0.f);
+	C->SteerAroundAvoidActors();
+	EXPECT_EQ(C->AvoidActors[0], nullptr);
+	EXPECT_EQ(P->Acceleration, FVector(1000.f, 0.f, 0.f));
 }
