@@ -288,3 +288,45 @@ TEST_F(ControllerMove, ShouldJumpToGoal)
 	MoveToward(C, Point);
 	EXPECT_EQ(C->ShouldJumpToGoal(), 0);
 }
+
+// The doorway map: a walker sent with MoveToward from point to point (room
+// A, the doorway, room B) passes the doorway and arrives in about the time
+// its ground speed gives for the 700 units; with the doorway blocked the
+// move toward room B gives up on its timer, still in room A.
+struct ControllerMoveDoorway : public PawnMoveRoom
+{
+	std::vector<FBspRoom> Rooms() const override { return DoorwayRooms(); }
+};
+
+TEST_F(ControllerMoveDoorway, MoveTowardAlongPointsPassesTheDoorway)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	AAIController* C = Drive(P);
+	ANavigationPoint* Route[] = {PlacePoint("InA", 300.f, 256.f), PlacePoint("Door", 544.f, 256.f), PlacePoint("InB", 800.f, 256.f)};
+	INT Ticks = 0;
+	for (ANavigationPoint* Point : Route)
+	{
+		MoveToward(C, Point);
+		Ticks += RunMove(C, 300);
+		EXPECT_EQ(P->Anchor, Point) << Point->GetName();
+	}
+	// 700 units at 300 a second less the last point's radius, after 0.3 s
+	// of speeding up: about 2.3 s.
+	EXPECT_GE(Ticks, 2.0f / PawnWalkRoom::Frame);
+	EXPECT_LE(Ticks, 2.6f / PawnWalkRoom::Frame);
+	EXPECT_GT(P->Location.X, DoorMaxX);
+}
+
+TEST_F(ControllerMoveDoorway, ABlockedDoorwayStopsTheMoveOnItsTimer)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 300.f, 256.f);
+	AAIController* C = Drive(P);
+	BlockDoorway();
+	ANavigationPoint* InB = PlacePoint("InB", 800.f, 256.f);
+	MoveToward(C, InB);
+	const FLOAT Seconds = C->MoveTimeLeft;
+	const INT Ticks = RunMove(C, 600);
+	EXPECT_NEAR(Ticks, Seconds / PawnWalkRoom::Frame, 2.f);
+	EXPECT_LT(P->Location.X, DoorMinX);
+	EXPECT_NE(P->Anchor, InB);
+}
