@@ -330,3 +330,45 @@ TEST_F(ControllerMoveDoorway, ABlockedDoorwayStopsTheMoveOnItsTimer)
 	EXPECT_LT(P->Location.X, DoorMinX);
 	EXPECT_NE(P->Anchor, InB);
 }
+
+// An edge that does not take the pawn as it is (too narrow, a reach it
+// lacks, a landing too hard) has the controller prepare the move; a
+// forced edge waives the landing speed.
+TEST_F(ControllerMove, AnEdgeThatDoesNotTakeThePawnAsksForPreparation)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	AAIController* C = Drive(P);
+	P->PawnFlags1 |= APawn::bCanWalk;
+	P->MaxFallSpeed = 1000.f;
+	UNavigationPointLite* From = PlaceRecord(Map, "From", P->Location);
+	UNavigationPointLite* To = PlaceRecord(Map, "To", FVector(400.f, 256.f, P->Location.Z));
+	UReachSpec* Edge = Link(Map, From, To, 200);
+	P->Anchor = (AActor*)From;
+	P->bAnchorValid = 1;
+	const struct
+	{
+		const char* What;
+		INT Radius, Flags, Landing;
+		bool bForced;
+		bool bPrepares;
+	} Cases[] = {
+		{"fits", 200, APawn::REACH_Walk, 0, false, false},
+		{"two-way flag aside", 200, APawn::REACH_Walk | UReachSpec::R_TwoWay, 0, false, false},
+		{"too narrow", 19, APawn::REACH_Walk, 0, false, true},
+		{"needs flying", 200, APawn::REACH_Fly, 0, false, true},
+		{"landing too hard", 200, APawn::REACH_Walk, 1001, false, true},
+		{"landing too hard on a forced edge", 200, APawn::REACH_Walk, 1001, true, false},
+	};
+	const std::string Expected = std::string(C->GetName()) + " PrepareForMove";
+	for (const auto& Case : Cases)
+	{
+		Edge->CollisionRadius = Case.Radius;
+		Edge->ReachFlags = Case.Flags;
+		Edge->LandingSpeed = Case.Landing;
+		Edge->ReachSpecFlags = Case.bForced ? UReachSpec::bForcedSpec : 0;
+		Heard.clear();
+		MoveToward(C, (AActor*)To);
+		EXPECT_EQ(Heard.size() == 1 && Heard[0] == Expected, Case.bPrepares) << Case.What;
+		EXPECT_EQ(C->CurrentPathSpec, Edge) << Case.What;
+	}
+}
