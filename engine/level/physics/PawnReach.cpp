@@ -227,10 +227,13 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 {
 	if (!Goal || !OwningLevel)
 		return 0;
-	if (Goal->IsPendingDelete() || (Goal->Physics == PM_Flying && !(PawnFlags1 & bCanFly)))
+	// A light record is a navigation point without the actor: only its
+	// record fields (place, size, edges) are read.
+	const bool bLite = (Goal->LiteFlags & UActorLite::bLiteRecord) != 0;
+	if (!bLite && (Goal->IsPendingDelete() || (Goal->Physics == PM_Flying && !(PawnFlags1 & bCanFly))))
 		return 0;
 	FVector Dir = Goal->Location - Location;
-	if (Cast<ANavigationPoint>(Goal))
+	if (bLite || Cast<ANavigationPoint>(Goal))
 	{
 		if (!bSkipAnchorCheck && ReachedDestination(Dir, Goal))
 		{
@@ -240,8 +243,14 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 		// From a valid anchor the route graph's edge answers.
 		if (!bSkipAnchorCheck && ValidAnchor())
 		{
-			ANavigationPoint* From = Cast<ANavigationPoint>(Anchor);
-			UReachSpec* Edge = From ? From->GetReachSpecTo(Goal) : nullptr;
+			UReachSpec* Edge = nullptr;
+			if (Anchor && (Anchor->LiteFlags & UActorLite::bLiteRecord))
+			{
+				if (UNavigationPointLite* From = Cast<UNavigationPointLite>(Anchor))
+					Edge = From->GetReachSpecTo(Goal);
+			}
+			else if (ANavigationPoint* From = Cast<ANavigationPoint>(Anchor))
+				Edge = From->GetReachSpecTo(Goal);
 			if (!Edge)
 				return 0;
 			return Edge->CollisionRadius >= (INT)CollisionRadius && Edge->CollisionHeight >= (INT)CollisionHeight && (Edge->ReachFlags & ~UReachSpec::R_TwoWay & ~GetReachFlags()) == 0 && (INT)MaxFallSpeed >= Edge->LandingSpeed;
@@ -251,9 +260,9 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 	}
 	if (Dir.SizeSquared() > MaxPointDistSq)
 		return 0;
-	if (TouchesPainVolume(Goal))
+	if (!bLite && TouchesPainVolume(Goal))
 		return 0;
-	if (InWater(*Goal) ? !(PawnFlags1 & bCanSwim) : !(PawnFlags1 & (bCanFly | bCanWalk)))
+	if (!bLite && InWater(*Goal) ? !(PawnFlags1 & bCanSwim) : !(PawnFlags1 & (bCanFly | bCanWalk)))
 		return 0;
 	FCheckResult Hit;
 	if (!bKnownVisible)
@@ -261,11 +270,11 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 		if (!OwningLevel->LineCheckFirstHit(Hit, this, Goal->Location, Location + FVector(0.f, 0.f, BaseEyeHeight), ReachTraceFlags, FVector(0.f, 0.f, 0.f)) && Hit.Actor != Goal)
 			return 0;
 	}
-	if (Goal->IsPawn() && Dir.Size() <= CollisionRadius + std::min(1.5f * CollisionRadius, PawnReachBonus) + Goal->CollisionRadius)
+	if (!bLite && Goal->IsPawn() && Dir.Size() <= CollisionRadius + std::min(1.5f * CollisionRadius, PawnReachBonus) + Goal->CollisionRadius)
 		return 1;
 	FVector Dest = Goal->Location;
 	const FVector Start = Location;
-	if (Goal->Physics == PM_Falling)
+	if (!bLite && Goal->Physics == PM_Falling)
 	{
 		Hit = FCheckResult();
 		if (OwningLevel->LineCheckFirstHit(Hit, this, Dest - FVector(0.f, 0.f, 400.f), Dest, ReachTraceFlags, FVector(0.f, 0.f, 0.f)))

@@ -372,3 +372,41 @@ TEST_F(PawnReachTall, SwimmingReachesWithinTheWaterAndClimbsOutOnlyALittle)
 	EXPECT_EQ(P->PointReachable(FVector(100.f, 256.f, 340.f), 1), 0);
 	EXPECT_EQ(P->Location, Start);
 }
+
+// A light record as the goal: a navigation point read through its record
+// fields alone (it has no volume, physics or touching list). Reached at
+// once, it becomes the anchor; from a valid light anchor its edge
+// answers; otherwise the walk test decides, within 1060 units.
+TEST_F(PawnReach, ALightRecordGoalIsANavigationPoint)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	TuneForReach(P, false);
+	const auto Record = [&](const TCHAR* Name, const FVector& Location) {
+		auto* R = (UNavigationPointLite*)UObject::ConstructObject(UPathNodeLite::GetClassObject(), Map, FName(Name), 0);
+		R->LiteFlags |= UActorLite::bLiteRecord;
+		R->Location = Location;
+		R->CollisionRadius = 40.f;
+		R->CollisionHeight = 40.f;
+		return R;
+	};
+	UNavigationPointLite* Here = Record("Here", P->Location + FVector(10.f, 0.f, 0.f));
+	UNavigationPointLite* There = Record("There", P->Location + FVector(300.f, 0.f, 0.f));
+	UNavigationPointLite* Far = Record("Far", P->Location + FVector(1100.f, 0.f, 0.f));
+	EXPECT_EQ(P->ActorReachable((AActor*)Here, 1, 0), 1);
+	EXPECT_EQ(P->Anchor, (AActor*)Here);
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), APawn::REACH_Walk);
+	EXPECT_EQ(P->ActorReachable((AActor*)Far, 1, 0), 0);
+
+	P->bAnchorValid = 1;
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), 0) << "no edge from the anchor";
+	auto* Edge = (UReachSpec*)UObject::ConstructObject(UReachSpec::GetClassObject(), Map, FName("Edge"), 0);
+	Edge->Start = Here;
+	Edge->End = There;
+	Edge->CollisionRadius = 20;
+	Edge->CollisionHeight = 40;
+	Edge->ReachFlags = APawn::REACH_Walk;
+	Here->Paths.AddItem(Edge);
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), 1);
+	Edge->CollisionRadius = 19;
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), 0) << "too narrow";
+}
