@@ -445,6 +445,10 @@ public:
 	// Empties the count of phases dealt per tick period, so that the next
 	// actor of each period gets phase 0.
 	static void ResetInterlacePhaseCounters();
+	// The periods that get phases start at 2; the count of phases dealt
+	// to actors of Period (2 to 15).
+	static constexpr INT FirstInterlacePeriod = 2;
+	static INT& InterlacePhaseCounter(INT Period);
 
 	// The nearest entry of the level's navigation list to From (over x and
 	// y only with b2D), within MaxDist when that is positive; entries that

@@ -101,6 +101,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindPlayerInputNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindControllerMoveNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindActorStateNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindActorTraceNative(Name))

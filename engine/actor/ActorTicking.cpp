@@ -53,6 +53,11 @@ namespace
 	ENGINE_IMAGE_DATA INT InterlacePhaseCounters[INTERLACE_PERIODS];
 }
 
+INT& AActor::InterlacePhaseCounter(INT Period)
+{
+	return InterlacePhaseCounters[Period - FIRST_INTERLACE_PERIOD];
+}
+
 void AActor::ResetInterlacePhaseCounters()
 {
 	for (INT& Count : InterlacePhaseCounters)

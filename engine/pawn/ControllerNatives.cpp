@@ -129,8 +129,10 @@ FNativeRow* FindControllerNative(const TCHAR* Name)
 
 void AController::RegisterLatentPolls()
 {
-	RegisterNative(LATENT_FinishRotation, &AController::FinishRotationPoll);
 	RegisterNative(LATENT_WaitForLanding, &AController::WaitForLandingPoll);
+	RegisterNative(LATENT_MoveTo, &AController::MoveToPoll);
+	RegisterNative(LATENT_MoveToward, &AController::MoveTowardPoll);
+	RegisterNative(LATENT_FinishRotation, &AController::FinishRotationPoll);
 }
 
 DWORD AController::FinishRotationPoll(UObject* Context, FFrame& Stack, void* Result)

@@ -21,6 +21,7 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	// The latent actions: the poll of each is registered under its number
 	// (the actor's own, Sleep among them, come with AActor).
+	static constexpr INT LATENT_MoveTo = 501;
 	static constexpr INT LATENT_MoveToward = 503;
 	static constexpr INT LATENT_FinishRotation = 509;
 	static constexpr INT LATENT_WaitForLanding = 528;
@@ -67,6 +68,12 @@ public:
 	// with the step in Result.
 	static DWORD FinishRotationPoll(UObject* Context, FFrame& Stack, void* Result);
 	static DWORD WaitForLandingPoll(UObject* Context, FFrame& Stack, void* Result);
+	// The polls of MoveTo and MoveToward (ControllerMoves.cpp).
+	static DWORD MoveToPoll(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD MoveTowardPoll(UObject* Context, FFrame& Stack, void* Result);
+	// Turns the pawn's acceleration away from the AvoidActors it is about
+	// to bump into (keeping its length); entries out of reach are cleared.
+	void SteerAroundAvoidActors();
 	// Registers the polls under their latent-action numbers.
 	static void RegisterLatentPolls();
 
@@ -91,6 +98,12 @@ public:
 	// Both come with the controllers' sight and do nothing until then.
 	virtual void CheckEnemyVisible() {}
 	virtual void NotifySeenByOthers() {}
+	// Sets bAdjusting with a detour point in AdjustLocation; an AI's
+	// operation, nothing for the others.
+	virtual void SetAdjustTarget(FVector Target) { (void)Target; }
+	// Whether the goal of the running MoveToward asks the pawn to jump
+	// an obstacle rather than walk round it.
+	virtual UBOOL ShouldJumpToGoal();
 	// Stops the latent move unless the pawn may jump its obstacle.
 	virtual UBOOL AbortMove();
 
@@ -113,6 +126,8 @@ public:
 	DECLARE_NATIVE(execWaitForLanding)
 	DECLARE_NATIVE(execFinishRotation)
 	DECLARE_NATIVE(execEndClimbLadder)
+	DECLARE_NATIVE(execMoveTo)
+	DECLARE_NATIVE(execMoveToward)
 
 	// Routes (engine/pawn/RouteNatives.cpp). FindPath searches from the
 	// pawn toward Goal (or Point without one) and answers the next move
@@ -125,8 +140,6 @@ public:
 	// Writes the path that ends at End into RoutePath, RouteTarget and
 	// RouteLength (engine/pawn/RouteSearch.cpp).
 	void SetRouteFromPath(UActorLite* End, TArray<UActorLite*>* Corridor, FLOAT StartDistance, FLOAT GoalDistance, FLOAT CorridorRadiusSq);
-	// Bends the pawn's acceleration away from the actors in AvoidActors.
-	void SteerAroundAvoidActors();
 	// The route search's weight for a random destination.
 	static FLOAT RandomDestWeight(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
 	DECLARE_NATIVE(execFindPathTo)
@@ -158,6 +171,11 @@ public:
 	// steering code).
 	virtual AActor* GetMoveGoal() { return MoveGoal; }
 	virtual AActor* GetSideStepFocus() { return nullptr; }
+	// The side-step's reference actor (its radius bounds the side-step;
+	// the pawn side-steps only while there is one) and the axis it steps
+	// across. They come with the game's controllers: none until then.
+	virtual AActor* GetSideStepReference() { return nullptr; }
+	virtual FVector GetSideStepAxis() { return FVector(0.f, 0.f, 0.f); }
 	// Called after the pawn's eye height was updated: unless a player
 	// controller of the level views the pawn, its eye goes back to its
 	// base height and stops updating.
@@ -212,11 +230,15 @@ public:
 	{}
 	// Sets bIsAIController on a new instance.
 	static void AddConstructed(UObject* Object);
-	// The AI's own view restore comes with its latent moves; until then
-	// it leaves the eye as the update left it.
-	void RestorePawnView(FLOAT DeltaTime) override { (void)DeltaTime; }
+	// The controller's restore, then (while the eye updates, there is no
+	// enemy and the step is short) the view rotation settles: its roll
+	// goes back to 0.
+	void RestorePawnView(FLOAT DeltaTime) override;
+	// Ticks in the same frames as the pawn whenever the dividers allow:
+	// the phase is the pawn's (configured first) modulo the divider.
+	void ConfigureInterlacedTick() override;
 	// Moves a detour point into AdjustLocation and walks to it.
-	void SetAdjustTarget(FVector Target)
+	void SetAdjustTarget(FVector Target) override
 	{
 		ControllerFlags |= bAdjusting;
 		AdjustLocation = Target;
@@ -259,6 +281,8 @@ public:
 	// player view, until then never.
 	virtual UBOOL IsInBehindView() { return 0; }
 	UBOOL AbortMove() override { return 0; }
+	// A crouched or walking player's pawn jumps toward its goal.
+	UBOOL ShouldJumpToGoal() override;
 	// The player's tick: its input and script on the machine that drives
 	// it, the watched view target's view on the server of a remote
 	// player, and its own physics.
@@ -404,6 +428,9 @@ FNativeRow* FindPlayerMoveNative(const TCHAR* Name);
 // travel, clipboard, voice and address natives.
 FNativeRow* FindPlayerKeyActionNative(const TCHAR* Name);
 FNativeRow* FindPlayerMenuNative(const TCHAR* Name);
+
+// The latent move natives (MoveTo, MoveToward), by name, or null.
+FNativeRow* FindControllerMoveNative(const TCHAR* Name);
 
 // Whether Object's current state takes Event: always without a state
 // frame or for an event that is not a probe event, else by its probe mask.

@@ -3,6 +3,7 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/ReachEdges.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
 
@@ -62,6 +63,14 @@ DWORD UNavigationPointLite::ActorFlagsFromLite(DWORD LiteFlags)
 		if (LiteFlags & (1u << P.LiteBit))
 			Out |= 1u << P.ActorBit;
 	return Out;
+}
+
+UReachSpec* UNavigationPointLite::GetReachSpecTo(UActorLite* End)
+{
+	for (INT i = 0; i < Paths.Num; ++i)
+		if (Paths[i] && Paths[i]->End == End)
+			return Paths[i];
+	return nullptr;
 }
 
 UBOOL UNavigationPointLite::IsIdentifiedBy(FName Name)

@@ -140,6 +140,8 @@ public:
 	UBOOL ProvidesDoubleCoverFrom(const FVector& FromLocation, INT Band) const;
 	// Fills the record from a navigation actor.
 	void CopyFromActor(const ANavigationPoint* Point);
+	// The first of the record's Paths whose far end is End, or none.
+	class UReachSpec* GetReachSpecTo(UActorLite* End);
 
 	DECLARE_NATIVE(execProvidesCoverFrom)
 	DECLARE_NATIVE(execProvidesDoubleCoverFrom)

@@ -40,14 +40,12 @@ public:
 	virtual FName GetWeaponBoneName();
 	// Smooths EyeHeight toward BaseEyeHeight, under any ceiling.
 	virtual void UpdateEyeHeight(FLOAT DeltaTime);
-	// Steering and reachability belong to the movement code; until it
-	// comes, a goal is never reached and nothing is reachable.
-	virtual UBOOL MoveTowardGoal(FVector Destination, AActor* Goal)
-	{
-		(void)Destination;
-		(void)Goal;
-		return 0;
-	}
+	// One steering step of a latent move: sets Acceleration toward
+	// Destination (side-stepping when the controller asks), slows down
+	// near the end, and answers whether Destination (or Goal) is reached.
+	// A facing-mode pawn (flying or swimming, not moving independently of
+	// its facing) keeps going along its facing and answers true.
+	virtual UBOOL MoveTowardGoal(FVector Destination, AActor* Goal);
 	// Turns the pawn (DesiredRotation) toward Focus, or FocalPoint without.
 	virtual void RotateTowardFocus(AActor* Focus, FVector FocalPoint);
 	// Reachability (engine/level/physics/PawnReach.cpp): the reach flags
@@ -286,6 +284,25 @@ public:
 	// The navigation point the pawn stands at; a new one is also kept as
 	// LastAnchor with the level's time.
 	void SetAnchor(AActor* NewAnchor);
+
+	// Steering (PawnSteering.cpp). SetMoveTimer gives the controller's
+	// MoveTimeLeft for a move of Distance: twice the time at 60% of the
+	// desired speed (more when crouched), plus half a second, plus two
+	// while a prepared move waits; half a second when there is no speed.
+	void SetMoveTimer(FLOAT Distance);
+	// Side-stepping across the axis through Focus: a new side and
+	// distance (SetupSideStep) or none (ClearSideStep: timer 999).
+	void SetupSideStep(FVector Axis, FVector Focus);
+	void ClearSideStep();
+	// After bumping into a wall on the way to the controller's
+	// Destination: a detour point to one side (set with the controller's
+	// SetAdjustTarget), or a jump over the obstacle for a walker that may
+	// jump obstacles; false when neither works, and for a falling pawn.
+	UBOOL PickWallAdjust(FVector WallNormal);
+	// Bit 15 of PawnFlags1, cleared by every new latent move.
+	static constexpr DWORD bMoveFlag15 = 1u << 15;
+	// Side-step timer value while no side-step runs.
+	static constexpr FLOAT SideStepIdle = 999.f;
 	DECLARE_NATIVE(execCheckEncroachment)
 
 private:

@@ -34,10 +34,10 @@ namespace
 
 	// Whether the point's cover record (the middle height band) blocks a
 	// compass sector beside the one Dir points into from it.
-	bool CoversApproach(const ANavigationPoint& Point, const FVector& Dir)
+	bool CoversApproach(const FNavCoverBits& Cover, const FVector& Dir)
 	{
 		const INT Sector = ((Dir.ToRotator().Yaw + 4096) & 0xffff) / 8192;
-		const BYTE Bits = Point.CoverBits[1];
+		const BYTE Bits = Cover[1];
 		return (Bits & (1 << ((Sector + 1) & 7))) || (Bits & (1 << ((Sector + 7) & 7)));
 	}
 
@@ -89,10 +89,13 @@ UBOOL APawn::ReachedDestination(FVector Offset, AActor* Goal)
 	{
 		GoalRadius = Goal->CollisionRadius;
 		const FLOAT Gh = Goal->CollisionHeight;
-		if (Cast<ANavigationPoint>(Goal))
+		// A light record is a navigation point too (and no actor: nothing
+		// but its record fields is read).
+		UNavigationPointLite* Record = (Goal->LiteFlags & UActorLite::bLiteRecord) ? Cast<UNavigationPointLite>(Goal) : nullptr;
+		if (Record || Cast<ANavigationPoint>(Goal))
 		{
 			// A teleporter is reached by touching it.
-			if (Cast<ATeleporter>(Goal))
+			if (!Record && Cast<ATeleporter>(Goal))
 			{
 				for (INT i = 0; i < Goal->Touching.Num; ++i)
 					if (Goal->Touching[i] == this)
@@ -102,7 +105,7 @@ UBOOL APawn::ReachedDestination(FVector Offset, AActor* Goal)
 			T = std::max(R, GoalRadius);
 			// Heading for a point whose cover flanks the pawn's approach:
 			// it must come close to be there.
-			if ((Velocity | Offset) > 0.f && CoversApproach(*(ANavigationPoint*)Goal, -Offset))
+			if ((Velocity | Offset) > 0.f && CoversApproach(Record ? Record->CoverBits : ((ANavigationPoint*)Goal)->CoverBits, -Offset))
 				T = R / 5.f;
 			Up = std::max(2.f * H0 - H, Gh + 2.f - H + ReachStepHeight);
 			Down = std::max(H, H + 2.f + ReachStepHeight - Gh);
@@ -224,10 +227,13 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 {
 	if (!Goal || !OwningLevel)
 		return 0;
-	if (Goal->IsPendingDelete() || (Goal->Physics == PM_Flying && !(PawnFlags1 & bCanFly)))
+	// A light record is a navigation point without the actor: only its
+	// record fields (place, size, edges) are read.
+	const bool bLite = (Goal->LiteFlags & UActorLite::bLiteRecord) != 0;
+	if (!bLite && (Goal->IsPendingDelete() || (Goal->Physics == PM_Flying && !(PawnFlags1 & bCanFly))))
 		return 0;
 	FVector Dir = Goal->Location - Location;
-	if (Cast<ANavigationPoint>(Goal))
+	if (bLite || Cast<ANavigationPoint>(Goal))
 	{
 		if (!bSkipAnchorCheck && ReachedDestination(Dir, Goal))
 		{
@@ -237,8 +243,14 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 		// From a valid anchor the route graph's edge answers.
 		if (!bSkipAnchorCheck && ValidAnchor())
 		{
-			ANavigationPoint* From = Cast<ANavigationPoint>(Anchor);
-			UReachSpec* Edge = From ? From->GetReachSpecTo(Goal) : nullptr;
+			UReachSpec* Edge = nullptr;
+			if (Anchor && (Anchor->LiteFlags & UActorLite::bLiteRecord))
+			{
+				if (UNavigationPointLite* From = Cast<UNavigationPointLite>(Anchor))
+					Edge = From->GetReachSpecTo(Goal);
+			}
+			else if (ANavigationPoint* From = Cast<ANavigationPoint>(Anchor))
+				Edge = From->GetReachSpecTo(Goal);
 			if (!Edge)
 				return 0;
 			return Edge->CollisionRadius >= (INT)CollisionRadius && Edge->CollisionHeight >= (INT)CollisionHeight && (Edge->ReachFlags & ~UReachSpec::R_TwoWay & ~GetReachFlags()) == 0 && (INT)MaxFallSpeed >= Edge->LandingSpeed;
@@ -248,9 +260,9 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 	}
 	if (Dir.SizeSquared() > MaxPointDistSq)
 		return 0;
-	if (TouchesPainVolume(Goal))
+	if (!bLite && TouchesPainVolume(Goal))
 		return 0;
-	if (InWater(*Goal) ? !(PawnFlags1 & bCanSwim) : !(PawnFlags1 & (bCanFly | bCanWalk)))
+	if (!bLite && InWater(*Goal) ? !(PawnFlags1 & bCanSwim) : !(PawnFlags1 & (bCanFly | bCanWalk)))
 		return 0;
 	FCheckResult Hit;
 	if (!bKnownVisible)
@@ -258,11 +270,11 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 		if (!OwningLevel->LineCheckFirstHit(Hit, this, Goal->Location, Location + FVector(0.f, 0.f, BaseEyeHeight), ReachTraceFlags, FVector(0.f, 0.f, 0.f)) && Hit.Actor != Goal)
 			return 0;
 	}
-	if (Goal->IsPawn() && Dir.Size() <= CollisionRadius + std::min(1.5f * CollisionRadius, PawnReachBonus) + Goal->CollisionRadius)
+	if (!bLite && Goal->IsPawn() && Dir.Size() <= CollisionRadius + std::min(1.5f * CollisionRadius, PawnReachBonus) + Goal->CollisionRadius)
 		return 1;
 	FVector Dest = Goal->Location;
 	const FVector Start = Location;
-	if (Goal->Physics == PM_Falling)
+	if (!bLite && Goal->Physics == PM_Falling)
 	{
 		Hit = FCheckResult();
 		if (OwningLevel->LineCheckFirstHit(Hit, this, Dest - FVector(0.f, 0.f, 400.f), Dest, ReachTraceFlags, FVector(0.f, 0.f, 0.f)))

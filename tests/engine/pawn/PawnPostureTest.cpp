@@ -99,6 +99,17 @@ struct PawnRoom : public PhysicsRoom
 		Settle(P, FVector(X, Y, Floor + Height + 1.f), ProbeBlocking, Radius, Height);
 		return P;
 	}
+	// A player controller of the level watching Pawn: the restore of an
+	// AI controller of the level then leaves the pawn's smoothed eye alone.
+	void WatchFromPlayer(APawn* Pawn, std::initializer_list<AController*> Controllers)
+	{
+		for (AController* C : Controllers)
+			C->OwningLevel = Level;
+		auto* Player = (APlayerController*)UObject::ConstructObject(APlayerController::GetClassObject(), Map, FName("Watcher"), 0);
+		Player->ActorFlags3 |= AActor::bIsPlayerController;
+		Player->ViewTarget = Pawn;
+		Level->Actors.AddItem(Player);
+	}
 };
 
 TEST_F(PawnRoom, CrouchLowersTheCylinderKeepingTheFeetAndStandingUpRestoresIt)
@@ -218,6 +229,7 @@ TEST_F(PawnRoom, EyeHeightSmoothsTowardTheBaseAndStaysUnderACeiling)
 	APostureTestPawn* P = PlacePawn("Eye", 256.f, 256.f);
 	auto* C = (AAIController*)UObject::ConstructObject(AAIController::GetClassObject(), Map, FName("Brain"), 0);
 	auto* Slow = (AAIController*)UObject::ConstructObject(ASlowEyeController::GetClassObject(), Map, FName("SlowBrain"), 0);
+	WatchFromPlayer(P, {C, Slow});
 	P->BaseEyeHeight = 40.f;
 
 	P->UpdateEyeHeight(0.05f);
@@ -257,6 +269,7 @@ TEST_F(PawnRoom, CrouchingLowersTheEyeWithTheBodyWhileTheEyeLocationIgnoresIt)
 	auto* C = (AAIController*)UObject::ConstructObject(AAIController::GetClassObject(), Map, FName("Brain"), 0);
 	P->Controller = C;
 	C->Pawn = P;
+	WatchFromPlayer(P, {C});
 	P->Physics = PM_Walking;
 	Info->TimeDilation = 1.f;
 	P->BaseEyeHeight = 38.f;

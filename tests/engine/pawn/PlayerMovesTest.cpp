@@ -71,13 +71,13 @@ namespace
 // run here (the network that would carry them comes later), and whose
 // "ProcessMove" counts the moves and jumps as the game's walking script
 // would.
-class AMoveTestController : public APlayerController
+class APlayerMoveTestController : public APlayerController
 {
-	DECLARE_CLASS(AMoveTestController, APlayerController, UObject)
+	DECLARE_CLASS(APlayerMoveTestController, APlayerController, UObject)
 public:
 	std::vector<FSentCall> Sent;
 	INT ProcessedMoves = 0;
-	AMoveTestController() {}
+	APlayerMoveTestController() {}
 	void CallEvent(UFunction* Function, void* Parms) override
 	{
 		const std::string Name = Function->GetName();
@@ -113,7 +113,7 @@ public:
 		return nullptr;
 	}
 };
-IMPLEMENT_CLASS(AMoveTestController, "EngineTest", "MoveTestController", 0)
+IMPLEMENT_CLASS(APlayerMoveTestController, "EngineTest", "PlayerMoveTestController", 0)
 
 namespace
 {
@@ -167,7 +167,7 @@ struct PlayerMoves : public PawnWalkRoom
 {
 	FSpeedLink Speeds;
 	APhysicsTestPawn* Walker = nullptr;
-	AMoveTestController* PC = nullptr;
+	APlayerMoveTestController* PC = nullptr;
 	UClass* ControllerClass = nullptr;
 
 	// The engine's script parts, their natives bound by name as the
@@ -208,7 +208,7 @@ struct PlayerMoves : public PawnWalkRoom
 		// Saved moves are the machine's own actors, as the script's
 		// defaults make them.
 		((AActor*)ASavedMove::GetClassObject()->GetDefaultObject())->Role = AActor::ROLE_Authority;
-		ControllerClass = MakeScriptClass(Map, "MovePlayer", AMoveTestController::GetClassObject());
+		ControllerClass = MakeScriptClass(Map, "MovePlayer", APlayerMoveTestController::GetClassObject());
 		MakeState(ControllerClass, "PlayerRocketing");
 		FinishScriptClass(ControllerClass);
 		Info->TimeSeconds = 0.f;
@@ -230,7 +230,7 @@ struct PlayerMoves : public PawnWalkRoom
 		P->CrouchRadius = Radius;
 		P->ProcessedMoveTimeLimit = 1.f;
 		P->JumpZ = 320.f;
-		PC = (AMoveTestController*)UObject::ConstructObject(ControllerClass, Map, FName("MovePlayerController"), 0);
+		PC = (APlayerMoveTestController*)UObject::ConstructObject(ControllerClass, Map, FName("MovePlayerController"), 0);
 		Settle(PC, P->Location, 0, 0.f, 0.f);
 		PC->ActorFlags3 |= AActor::bIsPlayerController;
 		PC->Pawn = P;

@@ -1,12 +1,14 @@
 // Pawn reachability: the walk test over steps and ledges (with and
-// without jumping), the point test's range, the reached test's height
-// tolerances, the jump velocity, and that every test puts the pawn back.
+// without jumping), the fly and swim tests, the point test's range, the
+// reached test's height tolerances (on a slope too), the jump and fall
+// velocities, and that every test puts the pawn back.
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/ReachEdges.h"
 #include "tests/engine/level/physics/PawnWalkRoom.h"
 
+#include <cmath>
 #include <string>
 
 // A navigation point with one route edge, to every end.
@@ -266,4 +268,145 @@ TEST_F(PawnReach, FromAValidAnchorTheRouteEdgeAnswers)
 		EXPECT_EQ(P->ActorReachable(To, 1, 0), C.Reach) << C.What;
 	}
 	EXPECT_EQ(P->Anchor, From);
+}
+
+// Under weaker gravity than the default's, a drop far below the start
+// leaves no flight time across: the whole jump at the full speed across
+// (no division by a zero or negative time). On level ground the flight
+// time of the launch speed is 0, so the speed across is the distance over
+// the shortest flight (0.05 s), capped by the second maximum.
+TEST_F(PawnReach, FallVelocityWithoutFlightTime)
+{
+	((APhysicsVolume*)APhysicsVolume::GetClassObject()->GetDefaultObject())->Gravity = FVector(0.f, 0.f, -950.f);
+	APhysicsProbe* A = Place("Jumper", FVector(256.f, 256.f, 100.f), 0);
+	A->PhysicsVolume->Gravity = FVector(0.f, 0.f, -100.f);
+	const FVector Start = A->Location;
+	// 100 across at 300: a third of a second; 1000 down at half of 100:
+	// sqrt(20) seconds to fall.
+	const FVector V = APawn::SuggestFallVelocity(A, Start + FVector(100.f, 0.f, -1000.f), Start, 300.f, 50.f, 420.f, 600.f);
+	EXPECT_EQ(V, FVector(300.f, 0.f, 470.f));
+	A->PhysicsVolume->Gravity = FVector(0.f, 0.f, -950.f);
+	// Level ground 20 across with a base speed of 700 (more than the
+	// 20 / (1/15) + 475 / 15 needed): 20 / 0.05 = 400, under 600.
+	const FVector Level = APawn::SuggestFallVelocity(A, Start + FVector(20.f, 0.f, 0.f), Start, 300.f, 700.f, 420.f, 600.f);
+	EXPECT_EQ(Level, FVector(400.f, 0.f, 700.f));
+	for (const FVector& Dest : {Start + FVector(100.f, 50.f, -3000.f), Start + FVector(1.f, 0.f, 1000.f), Start + FVector(500.f, 0.f, 0.f)})
+	{
+		const FVector W = APawn::SuggestFallVelocity(A, Dest, Start, 300.f, 900.f, 420.f, 600.f);
+		EXPECT_TRUE(std::isfinite(W.X) && std::isfinite(W.Y) && std::isfinite(W.Z)) << Dest.X << " " << Dest.Z;
+	}
+}
+
+// The slope rule of the reached test: on a 30-degree ramp (floor normal Z
+// about 0.87, tangent 0.577) a destination below the pawn counts within
+// H0 + R x 0.577 (51.5); any destination within twice the tolerance
+// counts below H0 + (W + 15 - R) x 0.577 for the navigation points'
+// default radius W when W is above R (40: 60.2).
+struct PawnReachRamp : public PawnWalkRoom
+{
+	std::vector<FBspRoom> Rooms() const override { return {MakeRampRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 800.f), 512.f * 0.57735f, 1)}; }
+};
+
+TEST_F(PawnReachRamp, OnASlopeTheHeightToleranceGrows)
+{
+	// The box's uphill edge rests on the ramp: its centre stands R x tan
+	// above the floor below it.
+	const FLOAT FloorZ = 256.f * 0.57735f + PawnWalkRoom::Radius * 0.57735f;
+	APhysicsTestPawn* P = PlaceWalker("OnRamp", 256.f, 256.f, FloorZ, 2.f);
+	((APawn*)P->GetClass()->GetDefaultObject())->CollisionHeight = PawnWalkRoom::Height;
+	AActor* PointDefaults = (AActor*)ANavigationPoint::GetClassObject()->GetDefaultObject();
+	const struct
+	{
+		FLOAT PointRadius;
+		FLOAT Z;
+		bool Reached;
+	} Cases[] = {
+		{10.f, -40.f, true},
+		{10.f, -51.f, true},
+		{10.f, -52.f, false},
+		{10.f, 40.f, true},
+		{10.f, 41.f, false},
+		{40.f, -52.f, true},
+		{40.f, 60.f, true},
+		{40.f, 61.f, false},
+	};
+	for (const auto& C : Cases)
+	{
+		PointDefaults->CollisionRadius = C.PointRadius;
+		EXPECT_EQ(P->ReachedDestination(FVector(0.f, 0.f, C.Z), nullptr) != 0, C.Reached) << C.PointRadius << " " << C.Z;
+	}
+}
+
+// Flying: across the room in steps of up to 200 (flag 2); not through a
+// wall; into water, a swimmer goes on swimming (flags 2 and 4).
+TEST_F(PawnReachTall, FlyingReachesAcrossTheRoomButNotThroughAWall)
+{
+	APhysicsVolume* Water = PlaceWater(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 200.f));
+	(void)Water;
+	APhysicsTestPawn* P = PlaceWalker("Flyer", 100.f, 256.f, 500.f);
+	P->Physics = PM_Flying;
+	P->PawnFlags1 |= APawn::bCanFly;
+	const FVector Start = P->Location;
+	EXPECT_EQ(P->PointReachable(FVector(400.f, 300.f, 700.f), 1), APawn::REACH_Fly);
+	EXPECT_EQ(P->PointReachable(FVector(700.f, 256.f, 600.f), 1), 0) << "beyond the wall";
+	EXPECT_EQ(P->PointReachable(FVector(400.f, 256.f, 100.f), 1), 0) << "into water without swimming";
+	P->PawnFlags1 |= APawn::bCanSwim;
+	EXPECT_EQ(P->PointReachable(FVector(400.f, 256.f, 100.f), 1), APawn::REACH_Fly | APawn::REACH_Swim);
+	EXPECT_EQ(P->Location, Start);
+	EXPECT_EQ(P->Physics, PM_Flying);
+}
+
+// Swimming: across the water (flag 4); out of it, a walker climbs out
+// onto a point less than 125 above where it left the water (the answer
+// is then exactly walking), not onto one higher.
+TEST_F(PawnReachTall, SwimmingReachesWithinTheWaterAndClimbsOutOnlyALittle)
+{
+	PlaceWater(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 200.f));
+	APhysicsTestPawn* P = PlaceWalker("Swimmer", 100.f, 256.f, 50.f);
+	P->Physics = PM_Swimming;
+	P->PawnFlags1 |= APawn::bCanSwim | APawn::bCanWalk;
+	const FVector Start = P->Location;
+	ASSERT_TRUE(P->PhysicsVolume && (P->PhysicsVolume->PhysicsVolumeFlags & APhysicsVolume::bWaterVolume));
+	EXPECT_EQ(P->PointReachable(FVector(400.f, 300.f, 100.f), 1), APawn::REACH_Swim);
+	EXPECT_EQ(P->PointReachable(FVector(100.f, 256.f, 280.f), 1), APawn::REACH_Walk);
+	EXPECT_EQ(P->PointReachable(FVector(100.f, 256.f, 340.f), 1), 0);
+	EXPECT_EQ(P->Location, Start);
+}
+
+// A light record as the goal: a navigation point read through its record
+// fields alone (it has no volume, physics or touching list). Reached at
+// once, it becomes the anchor; from a valid light anchor its edge
+// answers; otherwise the walk test decides, within 1060 units.
+TEST_F(PawnReach, ALightRecordGoalIsANavigationPoint)
+{
+	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
+	TuneForReach(P, false);
+	const auto Record = [&](const TCHAR* Name, const FVector& Location) {
+		auto* R = (UNavigationPointLite*)UObject::ConstructObject(UPathNodeLite::GetClassObject(), Map, FName(Name), 0);
+		R->LiteFlags |= UActorLite::bLiteRecord;
+		R->Location = Location;
+		R->CollisionRadius = 40.f;
+		R->CollisionHeight = 40.f;
+		return R;
+	};
+	UNavigationPointLite* Here = Record("Here", P->Location + FVector(10.f, 0.f, 0.f));
+	UNavigationPointLite* There = Record("There", P->Location + FVector(300.f, 0.f, 0.f));
+	UNavigationPointLite* Far = Record("Far", P->Location + FVector(1100.f, 0.f, 0.f));
+	EXPECT_EQ(P->ActorReachable((AActor*)Here, 1, 0), 1);
+	EXPECT_EQ(P->Anchor, (AActor*)Here);
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), APawn::REACH_Walk);
+	EXPECT_EQ(P->ActorReachable((AActor*)Far, 1, 0), 0);
+
+	P->bAnchorValid = 1;
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), 0) << "no edge from the anchor";
+	auto* Edge = (UReachSpec*)UObject::ConstructObject(UReachSpec::GetClassObject(), Map, FName("Edge"), 0);
+	Edge->Start = Here;
+	Edge->End = There;
+	Edge->CollisionRadius = 20;
+	Edge->CollisionHeight = 40;
+	Edge->ReachFlags = APawn::REACH_Walk;
+	Here->Paths.AddItem(Edge);
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), 1);
+	Edge->CollisionRadius = 19;
+	EXPECT_EQ(P->ActorReachable((AActor*)There, 1, 0), 0) << "too narrow";
 }
