@@ -64,21 +64,21 @@ namespace
 		return (Node && (Node->LiteFlags & UActorLite::bLiteRecord)) ? Cast<UNavigationPointLite>(Node) : nullptr;
 	}
 
-	UBOOL WalkFrom(UActorLite* Node, UActorLite* Target, FLOAT Budget)
+	// Where a node keeps its SearchWeight (null for no node). The class
+	// decides: kind bits that disagree with it come from a damaged record.
+	INT* SearchWeightOf(UActorLite* Node)
 	{
-		if (ANavigationPoint* Point = AsPoint(Node))
-			return Point->CanReachWithin(Target, Budget);
-		if (UNavigationPointLite* Record = AsRecord(Node))
-			return Record->CanReachWithin(Target, Budget);
-		return 0;
+		if (ANavigationPoint* Point = Cast<ANavigationPoint>(Node))
+			return &Point->SearchWeight;
+		if (UNavigationPointLite* Record = Cast<UNavigationPointLite>(Node))
+			return &Record->SearchWeight;
+		return nullptr;
 	}
 
 	void SetSearchWeight(UActorLite* Node, INT Weight)
 	{
-		if (ANavigationPoint* Point = AsPoint(Node))
-			Point->SearchWeight = Weight;
-		else if (UNavigationPointLite* Record = AsRecord(Node))
-			Record->SearchWeight = Weight;
+		if (INT* Field = SearchWeightOf(Node))
+			*Field = Weight;
 	}
 
 	const ALevelInfo* LevelInfoOf(const AActor* Actor) { return Actor ? Actor->Level : nullptr; }
@@ -92,45 +92,77 @@ namespace
 
 	UObject* ClaimOf(UActorLite* Node)
 	{
-		if (ANavigationPoint* Point = AsPoint(Node))
+		if (ANavigationPoint* Point = Cast<ANavigationPoint>(Node))
 			return Point->ClaimedBy;
-		if (UNavigationPointLite* Record = AsRecord(Node))
+		if (UNavigationPointLite* Record = Cast<UNavigationPointLite>(Node))
 			return Record->ClaimedBy;
 		return nullptr;
 	}
 
 	FString NameOf(const UObject* Object) { return Object ? FString(Object->GetName()) : FString("None"); }
 
-	// The three shared steps of the walk: the target reached, the point
-	// already entered with as much, and an empty budget.
-	template<class TNode> UBOOL WalkEdges(TNode& Node, UActorLite* Target, FLOAT Budget)
+	// The reachability walk, depth first along each node's edges in order.
+	// Each node is on the walk's stack at most once (it is entered again
+	// only with a larger budget, and every edge costs more than 1), but a
+	// stored graph may be long: the stack is an array, not the call stack.
+	UBOOL WalkToward(UActorLite* From, UActorLite* Target, FLOAT Budget)
 	{
-		if (&Node == Target)
-			return 1;
-		if ((FLOAT)Node.SearchWeight >= Budget)
-			return 0;
-		Node.SearchWeight = (INT)Budget;
-		if (Budget <= 0.f)
-			return 0;
-		for (INT i = 0; i < Node.Paths.Num; i++)
+		struct FStep
 		{
-			UReachSpec* Spec = Node.Paths[i];
-			if (!Spec || (Spec->ReachFlags & UReachSpec::R_Proscribed))
-				continue;
-			UActorLite* Next = Spec->OtherEnd(&Node);
-			if ((FLOAT)Spec->Distance <= 1.f)
-			{
-				Report(0, &Node, FString::Printf("negative or zero distance to %s!", *NameOf(Next)));
-				continue;
-			}
-			if (WalkFrom(Next, Target, Budget - (FLOAT)Spec->Distance))
+			UActorLite* Node;
+			FLOAT Budget;
+			INT NextEdge;
+		};
+		TArray<FStep> Stack;
+		UActorLite* Node = From;
+		for (;;)
+		{
+			// Entering Node with Budget.
+			bool Entered = false;
+			if (Node == Target)
 				return 1;
+			if (INT* Weight = SearchWeightOf(Node))
+				if ((FLOAT)*Weight < Budget)
+				{
+					*Weight = (INT)Budget;
+					Entered = Budget > 0.f;
+				}
+			if (Entered)
+				Stack.AddItem(FStep{Node, Budget, 0});
+			// The next edge to walk, from the deepest node with one left.
+			Node = nullptr;
+			while (!Node && Stack.Num > 0)
+			{
+				FStep& Top = Stack[Stack.Num - 1];
+				const TArray<UReachSpec*>& Paths = Top.Node->Paths;
+				if (Top.NextEdge >= Paths.Num)
+				{
+					Stack.Remove(Stack.Num - 1);
+					continue;
+				}
+				UReachSpec* Spec = Paths[Top.NextEdge++];
+				if (!Spec || (Spec->ReachFlags & UReachSpec::R_Proscribed))
+					continue;
+				UActorLite* Next = Spec->OtherEnd(Top.Node);
+				if ((FLOAT)Spec->Distance <= 1.f)
+				{
+					Report(0, Top.Node, FString::Printf("negative or zero distance to %s!", *NameOf(Next)));
+					continue;
+				}
+				Node = Next;
+				Budget = Top.Budget - (FLOAT)Spec->Distance;
+			}
+			if (!Node)
+				return 0;
 		}
-		return 0;
 	}
+
+	UBOOL WalkFrom(UActorLite* Node, UActorLite* Target, FLOAT Budget) { return Node ? WalkToward(Node, Target, Budget) : 0; }
 
 	template<class TNode> UReachSpec* FirstSpecTo(const TNode& Node, const UActorLite* End)
 	{
+		if (!End)
+			return nullptr;
 		for (INT i = 0; i < Node.Paths.Num; i++)
 			if (UReachSpec* Spec = Node.Paths[i])
 				if (Spec->OtherEnd(&Node) == End)
@@ -224,7 +256,7 @@ UBOOL ANavigationPoint::ShouldBeBased() const
 
 UBOOL ANavigationPoint::CanReachWithin(UActorLite* Target, FLOAT Budget)
 {
-	return WalkEdges(*this, Target, Budget);
+	return WalkToward(this, Target, Budget);
 }
 
 UActorLite* ANavigationPoint::FindNearestUnclaimedNeighbor() const
@@ -480,7 +512,7 @@ UReachSpec* UNavigationPointLite::GetReachSpecTo(UActorLite* End) const
 
 UBOOL UNavigationPointLite::CanReachWithin(UActorLite* Target, FLOAT Budget)
 {
-	return WalkEdges(*this, Target, Budget);
+	return WalkToward(this, Target, Budget);
 }
 
 UActorLite* UNavigationPointLite::FindNearestUnclaimedNeighbor() const

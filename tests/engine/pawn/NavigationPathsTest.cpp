@@ -4,6 +4,7 @@
 // the navigation point's own overrides.
 #include "core/object/ObjectFlags.h"
 #include "devkit/level/PathBuilder.h"
+#include "devkit/serialize/IndexedArchive.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/Volumes.h"
 #include "engine/pawn/PawnKinds.h"
@@ -393,4 +394,27 @@ TEST_F(NavigationPaths, ClearPathsModifyAndEditing)
 	Record->ClearPaths();
 	EXPECT_EQ(Record->Paths.Num, 0);
 	EXPECT_EQ(Record->NextNavPoint, nullptr);
+}
+
+TEST_F(NavigationPaths, PointsStoredBeforeVersion11DropTheirPathData)
+{
+	ANavigationPoint* P = PlaceNode("P", 100.f, 100.f);
+	ANavigationPoint* Q = PlaceNode("Q", 200.f, 100.f);
+	TArray<BYTE> Bytes;
+	FIndexTables Tables;
+	FIndexedWriter Writer(Bytes, Tables);
+	P->Serialize(Writer);
+	for (const INT Version : {11, 10})
+	{
+		LinkNavigationList(Level, Info);
+		P->Paths.Empty();
+		Link(Map, P, Q, 100);
+		P->LiteFlags &= ~UActorLite::bActorRecord;
+		FIndexedReader Reader(Bytes, Tables);
+		Reader.LicenseeVer = Version;
+		P->Serialize(Reader);
+		EXPECT_EQ(P->Paths.Num, Version < 11 ? 0 : 1) << Version;
+		EXPECT_EQ(P->NextNavPoint, Version < 11 ? nullptr : (UActorLite*)Q) << Version;
+		EXPECT_EQ((P->LiteFlags & UActorLite::bActorRecord) != 0, Version < 11) << Version;
+	}
 }
