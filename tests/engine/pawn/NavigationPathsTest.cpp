@@ -12,9 +12,30 @@
 
 #include <string>
 
+// A path node that counts the forced edges made to it.
+class AForcedTargetNode : public APathNode
+{
+	DECLARE_CLASS(AForcedTargetNode, APathNode, UObject)
+public:
+	std::vector<UReachSpec*> Forced;
+	APawn* SeenScout = nullptr;
+	AForcedTargetNode() {}
+	void NotifyForcedPath(APawn* Scout, UReachSpec* Spec) override
+	{
+		SeenScout = Scout;
+		Forced.push_back(Spec);
+	}
+};
+IMPLEMENT_CLASS(AForcedTargetNode, "EngineTest", "ForcedTargetNode", 0)
+
 namespace
 {
 	using NavigationPaths = NavigationRooms;
+
+	struct ClosedNavigationRooms : public NavigationRooms
+	{
+		ClosedNavigationRooms() { bDoorway = false; }
+	};
 
 	std::string EdgeList(ANavigationPoint* From)
 	{
@@ -417,4 +438,32 @@ TEST_F(NavigationPaths, PointsStoredBeforeVersion11DropTheirPathData)
 		EXPECT_EQ(P->NextNavPoint, Version < 11 ? nullptr : (UActorLite*)Q) << Version;
 		EXPECT_EQ((P->LiteFlags & UActorLite::bActorRecord) != 0, Version < 11) << Version;
 	}
+}
+
+TEST_F(NavigationPaths, TheFarEndHearsOfEachForcedEdge)
+{
+	ANavigationPoint* From = PlaceNode("From", 100.f, 100.f);
+	auto* Target = (AForcedTargetNode*)PlaceNode("Target", 900.f, 100.f, AForcedTargetNode::GetClassObject());
+	From->ForcedNames[1] = Target->GetFName();
+	BuildPaths();
+	ASSERT_EQ(Target->Forced.size(), 1u);
+	EXPECT_EQ(Target->Forced[0], Edge(From, Target));
+	EXPECT_NE(Target->SeenScout, nullptr);
+}
+
+TEST_F(ClosedNavigationRooms, NoEdgeLeadsFromOneClosedRoomToTheOther)
+{
+	PlaceStandardNodes();
+	BuildPaths();
+	const char* RoomA[] = {"A1", "A2", "A3"};
+	const char* RoomB[] = {"B1", "B2", "B3"};
+	for (const char* A : RoomA)
+		for (const char* B : RoomB)
+		{
+			EXPECT_EQ(Edge(Node(A), Node(B)), nullptr) << A << " -> " << B;
+			EXPECT_EQ(Edge(Node(B), Node(A)), nullptr) << B << " -> " << A;
+		}
+	EXPECT_NE(Edge(Node("A1"), Node("A2")), nullptr);
+	EXPECT_NE(Edge(Node("B1"), Node("B2")), nullptr);
+	EXPECT_EQ(Checks->Count("Navigation point imbedded in level geometry", Node("D")), 1) << "the doorway is solid now";
 }

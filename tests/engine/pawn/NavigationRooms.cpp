@@ -12,9 +12,11 @@ INT FMapCheckRecorder::Count(const std::string& Text, UObject* Object) const
 
 std::vector<FBspRoom> NavigationRooms::Rooms() const
 {
-	return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
-		MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
+	std::vector<FBspRoom> Out = {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
 		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
+	if (bDoorway)
+		Out.push_back(MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3));
+	return Out;
 }
 
 void NavigationRooms::SetUp()

@@ -51,6 +51,9 @@ struct NavigationRooms : public PawnWalkRoom
 	static constexpr FLOAT NodeRadius = 40.f;
 	static constexpr FLOAT NodeHeight = 44.f;
 	FMapCheckRecorder* Checks = nullptr;
+	// Without the doorway the rooms are two closed boxes (set it before
+	// SetUp, e.g. in a derived fixture's constructor).
+	bool bDoorway = true;
 
 	std::vector<FBspRoom> Rooms() const override;
 	void SetUp() override;
