@@ -5,9 +5,9 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/level/PathBuilder.h"
 #include "devkit/serialize/IndexedArchive.h"
-#include "engine/actor/EngineClasses.h"
 #include "engine/actor/Volumes.h"
 #include "engine/pawn/PawnKinds.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/NavigationRooms.h"
 
 #include <string>
@@ -355,9 +355,43 @@ TEST_F(NavigationPaths, NearestUnclaimedNeighbourOfPointsAndRecords)
 	EXPECT_EQ(Record->FindNearestUnclaimedNeighbor(), Near);
 	EXPECT_EQ(Record->GetReachSpecTo(Near), Near->Paths[0]);
 	EXPECT_EQ(Near->GetReachSpecTo(Record), Near->Paths[0]);
-	for (const TCHAR* Name : {"intANavigationPointexecFindNearestUnclaimedNeighbor", "intANavigationPointexecProvidesCoverFrom",
-			 "intANavigationPointexecProvidesDoubleCoverFrom", "intUNavigationPointLiteexecFindNearestUnclaimedNeighbor"})
-		EXPECT_NE(FindEngineNative(Name), nullptr) << Name;
+}
+
+TEST_F(NavigationPaths, ScriptAsksForTheNeighbourAndTheCover)
+{
+	constexpr INT NATIVE_PointNeighbour = 3301, NATIVE_LiteNeighbour = 3302, NATIVE_PointCover = 3303, NATIVE_PointDoubleCover = 3304;
+	ASSERT_TRUE(BindEngineNative(NATIVE_PointNeighbour, "intANavigationPointexecFindNearestUnclaimedNeighbor"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_LiteNeighbour, "intUNavigationPointLiteexecFindNearestUnclaimedNeighbor"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_PointCover, "intANavigationPointexecProvidesCoverFrom"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_PointDoubleCover, "intANavigationPointexecProvidesDoubleCoverFrom"));
+	ANavigationPoint* P = PlaceNode("P", 100.f, 100.f);
+	UNavigationPointLite* Record = NewLiteRecord(Map, "Record");
+	Link(Map, P, Record, 30);
+	Link(Map, Record, P, 30);
+	auto Neighbour = [&](UObject* Self, INT Number) {
+		UObject* Result = nullptr;
+		FScriptAssembler Code;
+		Code.Native(Number).EndParms();
+		RunScriptStatements(Self, Map, Code, 1, &Result, sizeof(Result));
+		return Result;
+	};
+	EXPECT_EQ(Neighbour(P, NATIVE_PointNeighbour), Record);
+	EXPECT_EQ(Neighbour(Record, NATIVE_LiteNeighbour), P);
+	P->ClaimedBy = Record;
+	EXPECT_EQ(Neighbour(Record, NATIVE_LiteNeighbour), nullptr);
+
+	P->CoverBits[2] = 0x03; // sectors 0 and 1, toward +X and beyond
+	auto Cover = [&](INT Number, INT Band) {
+		DWORD Result = 7;
+		FScriptAssembler Code;
+		Code.Native(Number).VectorConst(P->Location.X + 100.f, P->Location.Y + 30.f, 0.f).IntConst(Band).EndParms();
+		RunScriptStatements(P, Map, Code, 1, &Result, sizeof(Result));
+		return Result;
+	};
+	EXPECT_EQ(Cover(NATIVE_PointCover, 2), 1u);
+	EXPECT_EQ(Cover(NATIVE_PointCover, 1), 0u);
+	EXPECT_EQ(Cover(NATIVE_PointDoubleCover, 2), 1u) << "the upper half of sector 0 pairs with 1";
+	EXPECT_EQ(Cover(NATIVE_PointDoubleCover, -1), 0u);
 }
 
 TEST_F(NavigationPaths, CoverSectorsOfAPoint)
