@@ -14,7 +14,10 @@
 // - the title images "FM_M01.TI1" to ".TI3" (512 x 512, 32-bit) of the
 //   mission's first movie (the line "M01_BEACH.jexmap -FM_M01.BIK" shows
 //   them; the movie itself is left out);
-// - the logo movie "LOGO.BIK" that a start without arguments plays.
+// - the logo movie "LOGO.BIK" that a start without arguments plays;
+// - the mission map "MAPS/M01_BEACH.JEXMAP" (beside SYSTEM, where the ini's
+//   "../Maps/*.jexmap" looks): two rooms joined by a doorway with a player
+//   start and path nodes, its route graph built by devkit's path builder.
 // Answers 0, or 1 after a message when something cannot be written.
 
 #include "core/config/ConfigCache.h"
@@ -27,12 +30,20 @@
 #include "launch/DebugOverlay.h"
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
+#include "core/object/CoreClasses.h"
+#include "core/script/Script.h"
+#include "devkit/files/MemoryFileManager.h"
+#include "devkit/level/MissionMap.h"
 #include "devkit/movie/MovieWriter.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/Actor.h"
+#include "engine/actor/EngineClasses.h"
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -206,6 +217,46 @@ namespace
 	}
 }
 
+namespace
+{
+	// The mission map, saved by the engine's package saver into memory and
+	// written to MAPS beside the SYSTEM folder. The engine classes get the
+	// script parts devkit writes for them, as a map's properties need.
+	bool WriteMissionMap(const std::string& SystemFolder)
+	{
+		const std::string Maps = SystemFolder + "/../MAPS";
+		std::error_code Error;
+		std::filesystem::create_directories(Maps, Error);
+		if (Error)
+			return false;
+		FName::StaticInit();
+		ClearNativeRegistry();
+		AddNativeLookup(&FindObjectNative);
+		AddNativeLookup(&FindCommandletNative);
+		RegisterCoreNatives();
+		UObject::InitObjectSystem();
+		FMemoryFileManager Files;
+		FFileManager* SavedFiles = GlobalFileManager;
+		GlobalFileManager = &Files;
+		RegisterEngineClasses();
+		UObject* Engine = AActor::GetClassObject()->GetOuter();
+		bool Ok = true;
+		for (INT i = 0; i < EngineClassCount; i++)
+			Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
+		Ok = Ok && WriteSampleMissionMap(SampleMissionFile);
+		GlobalFileManager = SavedFiles;
+		if (!Ok)
+			return false;
+		const std::string Bytes = Files.GetFile(SampleMissionFile);
+		std::string Name = SampleMissionFile;
+		for (char& C : Name)
+			C = (char)toupper((unsigned char)C);
+		std::ofstream Out(Maps + "/" + Name, std::ios::binary);
+		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
+		return !Bytes.empty() && Out.good();
+	}
+}
+
 int main(int argc, char** argv)
 {
 	setlocale(LC_ALL, "C");
@@ -224,7 +275,7 @@ int main(int argc, char** argv)
 	}
 
 	PlatformMapMemory();
-	EngineHeapSize = 4 * 1024 * 1024;
+	EngineHeapSize = 16 * 1024 * 1024;
 	InitEngineHeap();
 	InitCrcTables();
 
@@ -252,6 +303,7 @@ int main(int argc, char** argv)
 	Logo.Frames = 24;
 	Logo.Rate = 12;
 	Ok = Ok && WriteTestMovie(Folder + "/LOGO.BIK", Logo);
+	Ok = Ok && WriteMissionMap(Folder);
 	if (!Ok)
 	{
 		fprintf(stderr, "Cannot write the sample data into %s\n", Folder.c_str());

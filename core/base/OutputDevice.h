@@ -2,6 +2,8 @@
 #include "core/containers/Name.h"
 #include "core/containers/String.h"
 
+class UObject;
+
 // Output devices: everything the engine reports goes through one
 // Serialize(text, event) operation. The event is a built-in name that
 // selects the formatting and lets single events be silenced.
@@ -81,6 +83,14 @@ public:
 		return 1;
 	}
 	virtual void SetContext(FContextSupplier* InContext) { (void)InContext; }
+	// A finding of a level tool's map check about Object (severity 0 an
+	// error, 1 a warning). The console keeps no map checks: dropped.
+	virtual void AddMapCheck(INT Severity, UObject* Object, const TCHAR* Text)
+	{
+		(void)Severity;
+		(void)Object;
+		(void)Text;
+	}
 };
 
 // The console's feedback context: writes to standard output and keeps the

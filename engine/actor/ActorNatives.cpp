@@ -89,6 +89,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindStatsActorNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindNavigationPointNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindNavigationPointLiteNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindControllerNative(Name))

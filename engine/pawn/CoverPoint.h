@@ -17,16 +17,6 @@ class ACoverPoint : public ANavigationPoint
 public:
 #define NATIVE_MEMBER_FILE "engine/pawn/CoverPointMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
-	// The test heights above the floor and the length factors of the
-	// three bands, the floor search depth and the trace flags (world
-	// geometry only).
-	static constexpr FLOAT BandHeights[3] = {48.f, 90.f, 168.f};
-	static constexpr FLOAT BandLengthFactors[3] = {0.5f, 0.75f, 1.f};
-	static constexpr FLOAT FloorSearchDepth = 400.f;
-	static constexpr DWORD CoverTraceFlags = 0x100086;
-	static constexpr INT DirectionCount = 8;
-	static constexpr INT DirectionYawStep = 8192;
-
 	// Enters the point in GCoverPoints.
 	ACoverPoint();
 	// Leaves GCoverPoints: class defaults and the points of an unloaded

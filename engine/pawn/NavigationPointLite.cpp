@@ -2,6 +2,7 @@
 // actor, the per-search reset, the cover queries and its script natives.
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
+#include "engine/pawn/CoverSectors.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/ReachEdges.h"
 
@@ -33,18 +34,6 @@ namespace
 		{20, 12},
 	};
 
-	// The compass sector (0..7, each centred on a multiple of 8192) of
-	// the direction from Origin to Target, and whether the direction lies
-	// in the lower half of it.
-	INT CoverSector(const FVector& Origin, const FVector& Target, bool* LowerHalf)
-	{
-		const INT Turn = ((Target - Origin).ToRotator().Yaw + 4096) & 0xffff;
-		if (LowerHalf)
-			*LowerHalf = (Turn % 8192) < 4096;
-		return Turn / 8192;
-	}
-
-	bool CoverBandValid(INT Band) { return Band >= 0 && Band < (INT)sizeof(FNavCoverBits); }
 }
 
 DWORD UNavigationPointLite::LiteFlagsFromActor(DWORD NavFlags)
@@ -63,14 +52,6 @@ DWORD UNavigationPointLite::ActorFlagsFromLite(DWORD LiteFlags)
 		if (LiteFlags & (1u << P.LiteBit))
 			Out |= 1u << P.ActorBit;
 	return Out;
-}
-
-UReachSpec* UNavigationPointLite::GetReachSpecTo(UActorLite* End)
-{
-	for (INT i = 0; i < Paths.Num; ++i)
-		if (Paths[i] && Paths[i]->End == End)
-			return Paths[i];
-	return nullptr;
 }
 
 UBOOL UNavigationPointLite::IsIdentifiedBy(FName Name)
@@ -94,20 +75,12 @@ void UNavigationPointLite::ClearForRouteSearch(INT Team)
 
 UBOOL UNavigationPointLite::ProvidesCoverFrom(const FVector& FromLocation, INT Band) const
 {
-	if (!CoverBandValid(Band))
-		return false;
-	const INT Sector = CoverSector(Location, FromLocation, nullptr);
-	return (CoverBits[Band] >> Sector) & 1;
+	return CoverBlocks(CoverBits, Location, FromLocation, Band, false);
 }
 
 UBOOL UNavigationPointLite::ProvidesDoubleCoverFrom(const FVector& FromLocation, INT Band) const
 {
-	if (!CoverBandValid(Band))
-		return false;
-	bool LowerHalf = false;
-	const INT Sector = CoverSector(Location, FromLocation, &LowerHalf);
-	const INT Neighbour = (Sector + (LowerHalf ? 7 : 1)) & 7;
-	return ((CoverBits[Band] >> Sector) & 1) && ((CoverBits[Band] >> Neighbour) & 1);
+	return CoverBlocks(CoverBits, Location, FromLocation, Band, true);
 }
 
 namespace

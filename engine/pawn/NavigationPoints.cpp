@@ -22,8 +22,20 @@ IMPLEMENT_CLASS(UPathNodeLite, "Engine", "PathNodeLite", 0)
 
 NATIVE_EMPTY_MEMBER_LIST(APathNode, "PathNode")
 NATIVE_EMPTY_MEMBER_LIST(ASmallNavigationPoint, "SmallNavigationPoint")
-NATIVE_EMPTY_MEMBER_LIST(AAIMarker, "AIMarker")
-NATIVE_EMPTY_MEMBER_LIST(AInventorySpot, "InventorySpot")
+#define NATIVE_MEMBER_CLASS AAIMarker
+#define NATIVE_MEMBER_NAME "AIMarker"
+#define NATIVE_MEMBER_FILE "engine/pawn/NavigationMarkerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
+#define NATIVE_MEMBER_CLASS AInventorySpot
+#define NATIVE_MEMBER_NAME "InventorySpot"
+#define NATIVE_MEMBER_FILE "engine/pawn/NavigationMarkerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
+#define NATIVE_MEMBER_CLASS ATeleporter
+#define NATIVE_MEMBER_NAME "Teleporter"
+#define NATIVE_MEMBER_FILE "engine/pawn/TeleporterMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
 NATIVE_EMPTY_MEMBER_LIST(APlayerStart, "PlayerStart")
-NATIVE_EMPTY_MEMBER_LIST(ATeleporter, "Teleporter")
 NATIVE_EMPTY_MEMBER_LIST(UPathNodeLite, "PathNodeLite")

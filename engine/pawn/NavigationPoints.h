@@ -25,18 +25,93 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	ANavigationPoint()
 	{}
-	// The route graph's edge from this point to End; none until the
-	// route graph is built.
-	virtual class UReachSpec* GetReachSpecTo(AActor* End)
+
+	// Kinds of link ClassifyPathTo answers.
+	static constexpr INT PATH_Connect = 0;
+	static constexpr INT PATH_Skip = 1;
+	static constexpr INT PATH_Proscribed = 2;
+	// Path building looks no further than 1500 units.
+	static constexpr FLOAT MaxPathDistSq = 2250000.f;
+	// In ActorFlags3: Modify keeps SavedLocation (the location is locked),
+	// and actors of this flag are no base for a navigation point.
+	static constexpr DWORD LockedLocationFlag = 0x200;
+	static constexpr DWORD NoNavigationBaseFlag = 0x4000;
+	// The cover record's test heights above the floor, the length factors
+	// of the three bands, the floor search depth and the trace flags
+	// (world geometry only).
+	static constexpr FLOAT BandHeights[3] = {48.f, 90.f, 168.f};
+	static constexpr FLOAT BandLengthFactors[3] = {0.5f, 0.75f, 1.f};
+	static constexpr FLOAT FloorSearchDepth = 400.f;
+	static constexpr DWORD CoverTraceFlags = 0x100086;
+	static constexpr INT DirectionCount = 8;
+	static constexpr INT DirectionYawStep = 8192;
+
+	// UObject and AActor.
+	// Keeps the location to come back to, unless it is locked.
+	void Modify() override;
+	// Points stored before licensee version 11 drop their old path data.
+	void Serialize(FArchive& Ar) override;
+	// Refreshes the light record, when there is one, from the actor.
+	void PostEditChange() override;
+
+	// The point's own operations, in table order.
+	// Whether path building links this point to Other: PATH_Connect,
+	// PATH_Skip or PATH_Proscribed.
+	virtual INT ClassifyPathTo(ANavigationPoint* Other);
+	// Makes the point's outgoing route edges (path building runs it on every
+	// point with the scout).
+	virtual void BuildPaths(APawn* Scout, UBOOL bIncremental);
+	virtual void PrePathDefinition() {}
+	virtual void PostPathDefinition() {}
+	// Called on the far end of every new forced edge.
+	virtual void NotifyForcedPath(APawn* Scout, class UReachSpec* Spec)
 	{
-		(void)End;
-		return nullptr;
+		(void)Scout;
+		(void)Spec;
 	}
+	// Unlinks the point from the navigation list and the last route and
+	// drops its route edges.
+	virtual void ClearPaths();
+	virtual void PathsClearedHook() {}
+	// The 25 line checks of the cover record: the floor below the point,
+	// then eight directions times three bands.
+	virtual void ComputeCoverBits();
+	// Whether the name is the point's object name.
+	virtual UBOOL IsIdentifiedBy(FName Name);
+	// Reports points that cannot reach this one (bReachableFromAll) and
+	// over-long edges; answers 1.
+	virtual INT CheckPaths();
+	// The jump-destination check of the far end of an edge from From.
+	virtual void CheckReturnPath(UActorLite* From) { (void)From; }
 	// The reset the route search runs on every point before a search:
 	// unreached, unlinked, the next search's end marks become this one's,
 	// and the point's cost for this search (with Team's cost for team 1
 	// or 2; any other non-zero team keeps the last cost).
 	virtual void ClearForRouteSearch(INT Team);
+	virtual AActor* GetInventorySpot() { return nullptr; }
+	// Whether the cover byte of Band blocks the direction toward Location,
+	// and whether the neighbouring sector on that side is blocked too. A
+	// band outside 0..2 gives no cover.
+	virtual UBOOL ProvidesCoverFrom(FVector FromLocation, INT Band);
+	virtual UBOOL ProvidesDoubleCoverFrom(FVector FromLocation, INT Band);
+
+	// ComputeCoverBits' measurement: false when no floor was found (the
+	// bytes are then 0).
+	UBOOL MeasureCover();
+	// The first outgoing edge whose other end is End, or null.
+	class UReachSpec* GetReachSpecTo(UActorLite* End) const;
+	// False in water or with bNeedsNoBase.
+	UBOOL ShouldBeBased() const;
+	// The reachability walk along the route edges toward Target, spending
+	// each edge's Distance from Budget; SearchWeight keeps the best budget
+	// each point was entered with.
+	UBOOL CanReachWithin(UActorLite* Target, FLOAT Budget);
+	// The nearest neighbour (by edge Distance) that no controller claims.
+	UActorLite* FindNearestUnclaimedNeighbor() const;
+
+	DECLARE_NATIVE(execFindNearestUnclaimedNeighbor)
+	DECLARE_NATIVE(execProvidesCoverFrom)
+	DECLARE_NATIVE(execProvidesDoubleCoverFrom)
 };
 
 class APathNode : public ANavigationPoint
@@ -46,6 +121,11 @@ public:
 	static const FNativeMemberList MemberList;
 	APathNode()
 	{}
+	// Checks the way back along every edge first.
+	INT CheckPaths() override;
+	// Reports From when it has no edge back from this node and cannot walk
+	// back along the route graph either (it should be a jump destination).
+	void CheckReturnPath(UActorLite* From) override;
 
 	// The reverse of UNavigationPointLite::CopyFromActor: the node becomes
 	// an actor record again and takes back every mirrored field and the
@@ -66,18 +146,24 @@ class AAIMarker : public ASmallNavigationPoint
 {
 	DECLARE_CLASS(AAIMarker, ASmallNavigationPoint, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/pawn/NavigationMarkerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AAIMarker()
 	{}
+	// The marked actor's object name identifies the point too.
+	UBOOL IsIdentifiedBy(FName Name) override;
 };
 
 class AInventorySpot : public ASmallNavigationPoint
 {
 	DECLARE_CLASS(AInventorySpot, ASmallNavigationPoint, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/pawn/NavigationMarkerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AInventorySpot()
 	{}
+	AActor* GetInventorySpot() override { return this; }
+	UBOOL IsIdentifiedBy(FName Name) override;
 };
 
 class APlayerStart : public ASmallNavigationPoint
@@ -87,15 +173,20 @@ public:
 	static const FNativeMemberList MemberList;
 	APlayerStart()
 	{}
+	// Also checks that a standing player fits at the start.
+	void BuildPaths(APawn* Scout, UBOOL bIncremental) override;
 };
 
 class ATeleporter : public ASmallNavigationPoint
 {
 	DECLARE_CLASS(ATeleporter, ASmallNavigationPoint, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/pawn/TeleporterMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	ATeleporter()
 	{}
+	// Links to the teleporter DestinationTag names, then builds as any point.
+	void BuildPaths(APawn* Scout, UBOOL bIncremental) override;
 };
 
 // A navigation point without the actor: the route and cover data alone.
@@ -124,6 +215,9 @@ public:
 	static DWORD LiteFlagsFromActor(DWORD NavFlags);
 	static DWORD ActorFlagsFromLite(DWORD LiteFlags);
 
+	// Unlinks the record from the navigation list and the last route and
+	// drops its route edges.
+	virtual void ClearPaths();
 	// Whether the name is the record's object name.
 	virtual UBOOL IsIdentifiedBy(FName Name);
 	// A record makes no jump-destination check.
@@ -140,8 +234,13 @@ public:
 	UBOOL ProvidesDoubleCoverFrom(const FVector& FromLocation, INT Band) const;
 	// Fills the record from a navigation actor.
 	void CopyFromActor(const ANavigationPoint* Point);
-	// The first of the record's Paths whose far end is End, or none.
-	class UReachSpec* GetReachSpecTo(UActorLite* End);
+	// As the navigation actor's: the first edge to End, the reachability
+	// walk, and the nearest unclaimed neighbour.
+	class UReachSpec* GetReachSpecTo(UActorLite* End) const;
+	UBOOL CanReachWithin(UActorLite* Target, FLOAT Budget);
+	UActorLite* FindNearestUnclaimedNeighbor() const;
+
+	DECLARE_NATIVE(execFindNearestUnclaimedNeighbor)
 
 	DECLARE_NATIVE(execProvidesCoverFrom)
 	DECLARE_NATIVE(execProvidesDoubleCoverFrom)
@@ -157,5 +256,7 @@ public:
 	{}
 };
 
+// The navigation actor's natives by name.
+FNativeRow* FindNavigationPointNative(const TCHAR* Name);
 // The light record's natives by name.
 FNativeRow* FindNavigationPointLiteNative(const TCHAR* Name);

@@ -25,7 +25,7 @@ namespace
 		return Record;
 	}
 
-	UReachSpec* Link(UPackage* Map, UActorLite* From, UActorLite* To, INT Radius)
+	UReachSpec* LinkOfRadius(UPackage* Map, UActorLite* From, UActorLite* To, INT Radius)
 	{
 		auto* Edge = (UReachSpec*)UObject::ConstructObject(UReachSpec::GetClassObject(), Map, NAME_None, 0);
 		Edge->Start = From;
@@ -211,8 +211,8 @@ TEST_F(ControllerMove, MoveTowardAlongARouteEdgeSetsUpTheSideStep)
 	UNavigationPointLite* From = PlaceRecord(Map, "From", P->Location);
 	UNavigationPointLite* To = PlaceRecord(Map, "To", FVector(400.f, 256.f, P->Location.Z));
 	UNavigationPointLite* After = PlaceRecord(Map, "After", FVector(400.f, 400.f, P->Location.Z));
-	UReachSpec* Edge = Link(Map, From, To, 200);
-	UReachSpec* Next = Link(Map, To, After, 200);
+	UReachSpec* Edge = LinkOfRadius(Map, From, To, 200);
+	UReachSpec* Next = LinkOfRadius(Map, To, After, 200);
 	P->Anchor = (AActor*)From;
 	P->bAnchorValid = 1;
 	C->RouteTarget = (AActor*)After;
@@ -342,7 +342,7 @@ TEST_F(ControllerMove, AnEdgeThatDoesNotTakeThePawnAsksForPreparation)
 	P->MaxFallSpeed = 1000.f;
 	UNavigationPointLite* From = PlaceRecord(Map, "From", P->Location);
 	UNavigationPointLite* To = PlaceRecord(Map, "To", FVector(400.f, 256.f, P->Location.Z));
-	UReachSpec* Edge = Link(Map, From, To, 200);
+	UReachSpec* Edge = LinkOfRadius(Map, From, To, 200);
 	P->Anchor = (AActor*)From;
 	P->bAnchorValid = 1;
 	const struct

@@ -11,20 +11,6 @@
 #include <cmath>
 #include <string>
 
-// A navigation point with one route edge, to every end.
-class ASpecTestPoint : public ANavigationPoint
-{
-	DECLARE_CLASS(ASpecTestPoint, ANavigationPoint, UObject)
-public:
-	UReachSpec* Edge = nullptr;
-	ASpecTestPoint() {}
-	UReachSpec* GetReachSpecTo(AActor* End) override
-	{
-		(void)End;
-		return Edge;
-	}
-};
-IMPLEMENT_CLASS(ASpecTestPoint, "EngineTest", "SpecTestPoint", 0)
 
 namespace
 {
@@ -236,7 +222,7 @@ TEST_F(PawnReach, FromAValidAnchorTheRouteEdgeAnswers)
 	APhysicsTestPawn* P = PlaceWalker("Walker", 100.f, 256.f);
 	TuneForReach(P, false);
 	P->MaxFallSpeed = 1000.f;
-	auto* From = (ASpecTestPoint*)UObject::ConstructObject(ASpecTestPoint::GetClassObject(), Map, FName("From"), 0);
+	auto* From = (ANavigationPoint*)UObject::ConstructObject(ANavigationPoint::GetClassObject(), Map, FName("From"), 0);
 	auto* To = (ANavigationPoint*)UObject::ConstructObject(ANavigationPoint::GetClassObject(), Map, FName("To"), 0);
 	To->Location = P->Location + FVector(300.f, 0.f, 0.f);
 	To->CollisionRadius = 40.f;
@@ -245,7 +231,9 @@ TEST_F(PawnReach, FromAValidAnchorTheRouteEdgeAnswers)
 	P->bAnchorValid = 1;
 	EXPECT_EQ(P->ActorReachable(To, 1, 0), 0) << "no edge";
 	auto* Edge = (UReachSpec*)UObject::ConstructObject(UReachSpec::GetClassObject(), Map, FName("Edge"), 0);
-	From->Edge = Edge;
+	Edge->Start = From;
+	Edge->End = To;
+	From->Paths.AddItem(Edge);
 	const struct
 	{
 		const char* What;

@@ -1,0 +1,78 @@
+#include "devkit/level/MissionMap.h"
+#include "core/object/ObjectFlags.h"
+#include "devkit/bsp/MapWriter.h"
+#include "devkit/level/PathBuilder.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/Volumes.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/NavigationPoints.h"
+
+const TCHAR SampleMissionName[] = "M01_BEACH";
+const TCHAR SampleMissionFile[] = "M01_BEACH.jexmap";
+
+namespace
+{
+	constexpr FLOAT NodeRadius = 40.f;
+	constexpr FLOAT NodeHeight = 44.f;
+
+	struct FPlacedPoint
+	{
+		const TCHAR* Name;
+		FLOAT X, Y;
+		bool bPlayerStart;
+	};
+	constexpr FPlacedPoint MissionPoints[] = {
+		{"PlayerStart0", 96.f, 96.f, true},
+		{"PathNodeA1", 160.f, 256.f, false},
+		{"PathNodeA2", 416.f, 256.f, false},
+		{"PathNodeA3", 256.f, 448.f, false},
+		{"PathNodeDoor", 576.f, 256.f, false},
+		{"PathNodeB1", 736.f, 256.f, false},
+		{"PathNodeB2", 1024.f, 128.f, false},
+		{"PathNodeB3", 960.f, 416.f, false},
+	};
+
+	std::vector<FBspRoom> MissionRooms()
+	{
+		return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
+			MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
+			MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
+	}
+}
+
+ULevel* BuildSampleMissionLevel(UObject* Package)
+{
+	ULevel* Level = MakeRoomsLevel(Package, MissionRooms());
+	auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Package, FName("LevelInfo0", FNAME_Add), OF_Importable);
+	Info->ActorFlags2 |= AActor::bWorldGeometry;
+	Info->OwningLevel = Level;
+	Info->Level = Info;
+	Level->Actors.AddItem(Info);
+	Level->SwitchActorCollision(1, 0);
+	if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())
+		Volume->Gravity = FVector(0.f, 0.f, -950.f);
+	for (const FPlacedPoint& P : MissionPoints)
+	{
+		UClass* Class = P.bPlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
+		auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
+		Point->OwningLevel = Level;
+		Point->Level = Info;
+		Point->Location = FVector(P.X, P.Y, NodeHeight + 1.f);
+		Point->CollisionRadius = NodeRadius;
+		Point->CollisionHeight = NodeHeight;
+		Point->Base = Info;
+		Level->Actors.AddItem(Point);
+		Point->SetZone(0, 1);
+	}
+	LinkNavigationList(Level, Info);
+	BuildLevelPaths(Level, Info);
+	Level->SwitchActorCollision(0, 0);
+	return Level;
+}
+
+UBOOL WriteSampleMissionMap(const TCHAR* Filename)
+{
+	UPackage* Package = UObject::CreatePackage(nullptr, SampleMissionName);
+	BuildSampleMissionLevel(Package);
+	return UObject::SavePackage(Package, nullptr, OF_Importable, Filename);
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "core/base/Types.h"
+
+class ULevel;
+class UObject;
+
+// The sample disc's mission map: two rooms joined by a doorway (room A x 0
+// to 512, the doorway x 512 to 640 and y 192 to 320, room B x 640 to 1152),
+// a player start and path nodes in both rooms and in the doorway, with the
+// route graph built by the path builder (devkit/level/PathBuilder.h).
+
+// The name a mission list uses for it, and the file it is saved as.
+extern const TCHAR SampleMissionName[];
+extern const TCHAR SampleMissionFile[];
+
+// Builds the mission's level (named "MyLevel", with its level info and
+// navigation points) into Package; the engine classes must be registered.
+ULevel* BuildSampleMissionLevel(UObject* Package);
+
+// Builds the mission into a new package and saves it to Filename through
+// the global file manager; the engine classes must carry their script
+// parts. False when the save failed.
+UBOOL WriteSampleMissionMap(const TCHAR* Filename);

@@ -1,0 +1,23 @@
+#pragma once
+#include "core/base/Types.h"
+
+class ALevelInfo;
+class APawn;
+class ULevel;
+
+// Builds a level's route graph with the engine's own path building, so that
+// the edges agree with the pawn reachability tests: a scout is placed in
+// the level, every navigation point of the level info's navigation list
+// runs BuildPaths with it, then every point runs CheckPaths. The reports go
+// to GlobalWarn's map checks. The scout leaves the level afterwards (it is
+// not saved with the map).
+
+// Links the navigation actors of the level's actor list into the level
+// info's navigation list, in actor order; light records already on the
+// list follow them. Answers the number of entries.
+INT LinkNavigationList(ULevel* Level, ALevelInfo* Info);
+
+// Builds every point's edges afresh (each point's old edges are dropped)
+// and checks them. The list must be linked and each point's zone known.
+// Answers the number of edges made, or -1 without a level or level info.
+INT BuildLevelPaths(ULevel* Level, ALevelInfo* Info);

@@ -1,0 +1,105 @@
+// The sample disc's mission map: saved with its navigation points and the
+// route graph the path builder made, and loaded back with both.
+#include "core/object/ObjectLoading.h"
+#include "devkit/level/MissionMap.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/NavigationList.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/ReachEdges.h"
+#include "tests/engine/EngineScriptFixture.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+	// Each navigation point of the list with its edges: "Name: End/Flags/
+	// Distance ...", one line each.
+	std::string DescribeGraph(const ALevelInfo* Info)
+	{
+		std::string Out;
+		for (FNavigationListWalk It(Info); It; ++It)
+		{
+			Out += std::string((*It)->GetName()) + ":";
+			for (INT i = 0; i < (*It)->Paths.Num; i++)
+			{
+				const UReachSpec* Spec = (*It)->Paths[i];
+				Out += std::string(" ") + (Spec->Start == *It ? "" : "?") + Spec->End->GetName() + "/" + std::to_string(Spec->ReachFlags) + "/" +
+					std::to_string(Spec->Distance);
+			}
+			Out += "\n";
+		}
+		return Out;
+	}
+
+	const ALevelInfo* InfoOf(UObject* Package)
+	{
+		ULevel* Level = FindObject<ULevel>(Package, "MyLevel");
+		return Level && Level->Actors.Num ? Cast<ALevelInfo>(Level->Actors[0]) : nullptr;
+	}
+}
+
+TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	ASSERT_TRUE(WriteSampleMissionMap(SampleMissionFile));
+	const std::string File = PackageFiles().GetFile(SampleMissionFile);
+	ASSERT_FALSE(File.empty());
+	UObject* Built = FindObject<UPackage>(nullptr, SampleMissionName);
+	ASSERT_NE(Built, nullptr);
+	const ALevelInfo* BuiltInfo = InfoOf(Built);
+	ASSERT_NE(BuiltInfo, nullptr);
+	const std::string Before = DescribeGraph(BuiltInfo);
+	// Eight points, the way through the doorway both ways, and no edge
+	// through the wall between the rooms.
+	EXPECT_EQ(std::count(Before.begin(), Before.end(), '\n'), 8) << Before;
+	auto* Door = FindObject<ANavigationPoint>(Built, "PathNodeDoor");
+	auto* A2 = FindObject<ANavigationPoint>(Built, "PathNodeA2");
+	auto* B1 = FindObject<ANavigationPoint>(Built, "PathNodeB1");
+	auto* A3 = FindObject<ANavigationPoint>(Built, "PathNodeA3");
+	auto* B3 = FindObject<ANavigationPoint>(Built, "PathNodeB3");
+	ASSERT_TRUE(Door && A2 && B1 && A3 && B3);
+	for (auto [From, To] : {std::pair{A2, Door}, {Door, A2}, {Door, B1}, {B1, Door}})
+		EXPECT_NE(From->GetReachSpecTo(To), nullptr) << From->GetName() << " -> " << To->GetName() << "\n"
+													 << Before;
+	EXPECT_EQ(A3->GetReachSpecTo(B3), nullptr) << Before;
+
+	UObject::ResetPackageLoaders(nullptr, 0, 0);
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, File);
+	ASSERT_NE(Loaded, nullptr);
+	const ALevelInfo* Info = InfoOf(Loaded);
+	ASSERT_NE(Info, nullptr);
+	EXPECT_EQ(DescribeGraph(Info), Before);
+	auto* LoadedDoor = FindObject<ANavigationPoint>(Loaded, "PathNodeDoor");
+	ASSERT_NE(LoadedDoor, nullptr);
+	ASSERT_GT(LoadedDoor->Paths.Num, 0);
+	EXPECT_EQ(LoadedDoor->Paths[0]->Start, LoadedDoor);
+	EXPECT_NE(FindObject<APlayerStart>(Loaded, "PlayerStart0"), nullptr);
+	UObject::ResetPackageLoaders(nullptr, 0, 0);
+}
+
+// The map the sample disc carries is the one the writer makes.
+TEST(SampleMissionMap, TheSampleDiscCarriesIt)
+{
+	std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP", std::ios::binary);
+	ASSERT_TRUE(In.good()) << "the sample data is made with the build";
+	std::stringstream Bytes;
+	Bytes << In.rdbuf();
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	UObject* Built = UObject::CreatePackage(nullptr, "Fresh");
+	ULevel* Level = BuildSampleMissionLevel(Built);
+	ASSERT_NE(Level, nullptr);
+	const std::string Expected = DescribeGraph(InfoOf(Built));
+	UObject::ResetPackageLoaders(nullptr, 0, 0);
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes.str());
+	ASSERT_NE(Loaded, nullptr);
+	ASSERT_NE(InfoOf(Loaded), nullptr);
+	EXPECT_EQ(DescribeGraph(InfoOf(Loaded)), Expected);
+	EXPECT_NE(Expected.find("PathNodeDoor: "), std::string::npos) << Expected;
+	UObject::ResetPackageLoaders(nullptr, 0, 0);
+}

@@ -1,0 +1,75 @@
+#include "tests/engine/pawn/NavigationRooms.h"
+#include "devkit/level/PathBuilder.h"
+
+INT FMapCheckRecorder::Count(const std::string& Text, UObject* Object) const
+{
+	INT N = 0;
+	for (const FMapCheckEntry& E : Entries)
+		if (E.Text == Text && (!Object || E.Object == Object))
+			N++;
+	return N;
+}
+
+std::vector<FBspRoom> NavigationRooms::Rooms() const
+{
+	std::vector<FBspRoom> Out = {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
+		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
+	if (bDoorway)
+		Out.push_back(MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3));
+	return Out;
+}
+
+void NavigationRooms::SetUp()
+{
+	Checks = new FMapCheckRecorder();
+	PawnWalkRoom::SetUp();
+}
+
+void NavigationRooms::TearDown()
+{
+	PawnWalkRoom::TearDown();
+	delete Checks;
+	Checks = nullptr;
+	Nodes.clear();
+}
+
+ANavigationPoint* NavigationRooms::PlaceNode(const TCHAR* Name, FLOAT X, FLOAT Y, UClass* Class)
+{
+	auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class ? Class : APathNode::GetClassObject(), Map, FName(Name, FNAME_Add), 0);
+	Point->OwningLevel = Level;
+	Point->Level = Info;
+	Point->Location = FVector(X, Y, NodeHeight + 1.f);
+	Point->CollisionRadius = NodeRadius;
+	Point->CollisionHeight = NodeHeight;
+	Point->Base = Info;
+	Point->LiteFlags |= UActorLite::bActorRecord;
+	Level->Actors.AddItem(Point);
+	Point->SetZone(0, 1);
+	Nodes.push_back(Point);
+	return Point;
+}
+
+void NavigationRooms::PlaceStandardNodes()
+{
+	PlaceNode("A1", 128.f, 128.f);
+	PlaceNode("A2", 384.f, 256.f);
+	PlaceNode("A3", 384.f, 448.f);
+	PlaceNode("D", 576.f, 256.f);
+	PlaceNode("B1", 768.f, 256.f);
+	PlaceNode("B2", 1024.f, 128.f);
+	PlaceNode("B3", 768.f, 448.f);
+}
+
+INT NavigationRooms::BuildPaths()
+{
+	LinkNavigationList(Level, Info);
+	return BuildLevelPaths(Level, Info);
+}
+
+ANavigationPoint* NavigationRooms::Node(const char* Name) const
+{
+	for (ANavigationPoint* P : Nodes)
+		if (std::string(P->GetName()) == Name)
+			return P;
+	return nullptr;
+}
