@@ -314,13 +314,9 @@ public:
 		(void)DeltaTime;
 		return Rotation.Pitch;
 	}
-	// The tap move the player's input object detects this frame; the
-	// input object answers, none is detected without it.
-	virtual BYTE CheckTapMove(FLOAT DeltaTime)
-	{
-		(void)DeltaTime;
-		return 0;
-	}
+	// The tap move the player's input object detects this frame; none is
+	// detected without it.
+	BYTE CheckTapMove(FLOAT DeltaTime);
 
 	DECLARE_NATIVE(execReplicateMove)
 	DECLARE_NATIVE(execMoveAutonomous)

@@ -20,10 +20,6 @@ IMPLEMENT_CLASS(UPlayerInput, "Engine", "PlayerInput", CF_Config | CF_Transient)
 
 namespace
 {
-	// The actor flag that makes a pawn deaf to its player's input (bit 4 of
-	// the fourth actor flag word), heeded only when the pawn class's
-	// defaults have it clear.
-	constexpr DWORD IgnorePlayerInputMask = 1u << 4;
 	// A forward axis above this share of the pawn's ground speed holds
 	// forward (the bindings scale that axis by the speed).
 	constexpr FLOAT HeldForwardShare = 0.95f;
@@ -65,8 +61,10 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 {
 	APawn* Pawn = PC->Pawn;
 	const APawn* PawnDefaults = (const APawn*)APawn::GetClassObject()->GetDefaultObject();
-	const DWORD DefaultFlags4 = PawnDefaults ? PawnDefaults->ActorFlags4 : 0;
-	if (Pawn && (Pawn->ActorFlags4 & IgnorePlayerInputMask) && !(DefaultFlags4 & IgnorePlayerInputMask))
+	// A pawn deaf to its player's input, heeded only when the pawn class's
+	// defaults have the flag clear.
+	const DWORD DefaultFlags5 = PawnDefaults ? PawnDefaults->ActorFlags5 : 0;
+	if (Pawn && (Pawn->ActorFlags5 & AActor::bIgnorePlayerInput) && !(DefaultFlags5 & AActor::bIgnorePlayerInput))
 		return;
 	FLOAT& X = PC->TurnAxisInput;
 	FLOAT& F = PC->ForwardAxisInput;
@@ -101,7 +99,7 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 	}
 
 	const bool bTurret = Pawn && (Pawn->PawnFlags2 & APawn::bTurretAiming);
-	const bool bAiming = (PC->PlayerControllerFlags2 & AimModes) != 0;
+	const bool bAiming = (PC->PlayerFlags2 & AimModes) != 0;
 	bool bWalksForward = false;
 	if (bTurret)
 	{
@@ -110,7 +108,7 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 	}
 	else if (PC->GetKeyGroup() == StrafeKeyGroup)
 	{
-		const DWORD Flags3 = PC->PlayerControllerFlags3;
+		const DWORD Flags3 = PC->PlayerFlags3;
 		if (bAiming)
 		{
 			PC->TurnInput += X * FovScale * AimLookScale;
@@ -135,7 +133,7 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 				PC->TurnInput -= AxisFullScale * FovScale;
 			}
 		}
-		PC->PlayerControllerFlags3 &= ~(APlayerController::bTurnInputPlus | APlayerController::bTurnInputMinus);
+		PC->PlayerFlags3 &= ~(APlayerController::bTurnInputPlus | APlayerController::bTurnInputMinus);
 	}
 	else if (PC->bStrafeWithTurnAxis)
 	{
@@ -212,22 +210,22 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 		return;
 
 	// Sustained movement.
-	const DWORD Flags2 = PC->PlayerControllerFlags2;
+	const DWORD Flags2 = PC->PlayerFlags2;
 	const bool bMoving = (std::fabs(Truncated(PC->ForwardInput)) > MovingInput && !(Flags2 & AimModes)) ||
 		(PC->bCountStrafeAsMoving && !(Flags2 & APlayerController::bAimNoZoom) && std::fabs(Truncated(PC->StrafeInput)) > MovingInput);
 	MoveTime = bMoving ? MoveTime + DeltaTime : 0.f;
 	if (MoveTime > PC->SustainedMoveDelay)
 	{
-		PC->PlayerControllerFlags3 |= APlayerController::bSustainedMove;
+		PC->PlayerFlags3 |= APlayerController::bSustainedMove;
 		const FLOAT Elapsed = MoveTime - PC->SustainedMoveDelay;
 		PC->SustainedMoveAmount = Elapsed < PC->SustainedMoveRampTime ? Elapsed / PC->SustainedMoveRampTime * PC->SustainedMoveMax : PC->SustainedMoveMax;
 	}
 	else
-		PC->PlayerControllerFlags3 &= ~APlayerController::bSustainedMove;
+		PC->PlayerFlags3 &= ~APlayerController::bSustainedMove;
 
 	if (PC->LookUpInput != 0.f && !PC->bNoRestoreAngleStop)
 		PC->SendEvent(FName("StopRestoreAngle", FNAME_Add), nullptr);
-	if (PC->PlayerControllerFlags3 & APlayerController::bScaleLookInput)
+	if (PC->PlayerFlags3 & APlayerController::bScaleLookInput)
 	{
 		PC->LookUpInput *= PC->AimLookUpScale;
 		PC->TurnInput *= PC->AimTurnScale;

@@ -86,7 +86,7 @@ void APlayerController::ViewShake(FLOAT DeltaTime)
 		ShakeAxis(ViewShakeMaxRoll, RollOffset, ViewShakeRollRate, ViewShakeRollTime);
 		View.Roll = AddTurn(0, RollOffset);
 	}
-	else if (PlayerControllerFlags & bClearRoll)
+	else if (PlayerFlags1 & bClearRoll)
 		View.Roll = 0;
 	SetRotation(View);
 }
@@ -103,11 +103,11 @@ void APlayerController::UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch)
 	LastViewRotation = Rotation;
 	if (bViewLocked)
 	{
-		if (!(PlayerControllerFlags & bLockedRotationTaken))
+		if (!(PlayerFlags1 & bLockedRotationTaken))
 		{
 			LockedViewRotation = Rotation;
 			LockedViewRotation.Yaw += HalfTurn;
-			PlayerControllerFlags |= bLockedRotationTaken;
+			PlayerFlags1 |= bLockedRotationTaken;
 		}
 		LastViewRotation = LockedViewRotation;
 		if (LockedViewRotation.Yaw != Rotation.Yaw)
@@ -119,7 +119,7 @@ void APlayerController::UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch)
 	{
 		LockViewValue = 0.f;
 		ActorFlags5 &= ~bViewTurnedFromLock;
-		PlayerControllerFlags &= ~bLockedRotationTaken;
+		PlayerFlags1 &= ~bLockedRotationTaken;
 		View.Yaw = AddTurn(View.Yaw, DeltaTime * ViewTurnRate * TurnInput);
 		View.Pitch = AddTurn(View.Pitch, DeltaTime * ViewTurnRate * LookUpInput);
 	}
@@ -134,7 +134,7 @@ void APlayerController::UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch)
 	ViewFlash(DeltaTime);
 
 	const DWORD Detached = bCameraDetached | bThirdPersonView;
-	if (!(ActorFlags5 & bViewTurnedFromLock) && Pawn && (PlayerControllerFlags & Detached) != Detached)
+	if (!(ActorFlags5 & bViewTurnedFromLock) && Pawn && (PlayerFlags1 & Detached) != Detached)
 		Pawn->FaceRotation(FRotator(View.Pitch, View.Yaw, Rotation.Roll), DeltaTime);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PlayerMoves.h"
+#include "engine/pawn/PlayerInput.h"
 
 namespace
 {
@@ -29,6 +30,12 @@ namespace
 	}
 
 	void ShouldCrouch(APawn* Pawn, bool bCrouch) { FMoveCall(Pawn, "ShouldCrouch").Bool(bCrouch).Send(); }
+}
+
+BYTE APlayerController::CheckTapMove(FLOAT DeltaTime)
+{
+	UPlayerInput* Input = Cast<UPlayerInput>(PlayerInput);
+	return Input ? Input->CheckTapMove(this, DeltaTime) : 0;
 }
 
 void APlayerController::WalkingPlayerMove(FLOAT DeltaTime)

@@ -101,6 +101,35 @@ namespace
 		EXPECT_EQ(In->InputFlags & UPlayerInput::bHeldForward, 0u);
 	}
 
+	TEST_F(PlayerInputTest, APawnThatIgnoresItsPlayerKeepsTheRawInputWhileBlockingActorsChangesNothing)
+	{
+		APawn* PawnDefaults = (APawn*)APawn::GetClassObject()->GetDefaultObject();
+		const DWORD SavedDefaults = PawnDefaults->ActorFlags5;
+		PawnDefaults->ActorFlags5 &= ~AActor::bIgnorePlayerInput;
+		const struct
+		{
+			DWORD Flags4;
+			DWORD Flags5;
+			bool bProcessed;
+		} Cases[] = {
+			{AActor::bBlockActors, 0, true},
+			{0, AActor::bIgnorePlayerInput, false},
+		};
+		for (const auto& C : Cases)
+		{
+			Pawn->ActorFlags4 = C.Flags4;
+			Pawn->ActorFlags5 = C.Flags5;
+			Frame(60.f, 0.f);
+			EXPECT_EQ(PC->TurnInput != 0.f, C.bProcessed) << C.Flags4 << " " << C.Flags5;
+			EXPECT_EQ(PC->TurnAxisInput == 0.f, C.bProcessed) << "the raw axis is consumed only when processed";
+		}
+		// Heeded only while the class's defaults have it clear.
+		PawnDefaults->ActorFlags5 |= AActor::bIgnorePlayerInput;
+		Frame(60.f, 0.f);
+		EXPECT_NE(PC->TurnInput, 0.f);
+		PawnDefaults->ActorFlags5 = SavedDefaults;
+	}
+
 	TEST_F(PlayerInputTest, FieldOfViewScalesTheViewAxesAndTheStick)
 	{
 		PC->TargetFOV = 45.f;
@@ -223,15 +252,15 @@ namespace
 		};
 		for (const auto& C : Cases)
 		{
-			PC->PlayerControllerFlags2 = C.Aim;
-			PC->PlayerControllerFlags3 = C.Buttons;
+			PC->PlayerFlags2 = C.Aim;
+			PC->PlayerFlags3 = C.Buttons;
 			In->LastTurnInput = In->LastLookUpInput = 0.f;
 			Frame(10.f, 20.f);
 			EXPECT_FLOAT_EQ(PC->TurnInput, C.Turn) << C.Aim << " " << C.Buttons;
 			EXPECT_FLOAT_EQ(PC->LookUpInput, C.LookUp) << C.Aim << " " << C.Buttons;
 			EXPECT_FLOAT_EQ(PC->StrafeInput, C.Strafe) << C.Aim << " " << C.Buttons;
 			EXPECT_FLOAT_EQ(PC->ForwardInput, C.Forward) << C.Aim << " " << C.Buttons;
-			EXPECT_EQ(PC->PlayerControllerFlags3 & (Plus | Minus), 0u) << "the button requests are one-shot";
+			EXPECT_EQ(PC->PlayerFlags3 & (Plus | Minus), 0u) << "the button requests are one-shot";
 		}
 	}
 
@@ -257,16 +286,16 @@ namespace
 		PC->SustainedMoveMax = 8.f;
 		Frame(0.f, 50.f);
 		Frame(0.f, 50.f);
-		EXPECT_EQ(PC->PlayerControllerFlags3 & APlayerController::bSustainedMove, 0u);
+		EXPECT_EQ(PC->PlayerFlags3 & APlayerController::bSustainedMove, 0u);
 		Frame(0.f, 50.f);
-		EXPECT_NE(PC->PlayerControllerFlags3 & APlayerController::bSustainedMove, 0u);
+		EXPECT_NE(PC->PlayerFlags3 & APlayerController::bSustainedMove, 0u);
 		EXPECT_NEAR(PC->SustainedMoveAmount, 2.f, 1e-4f);
 		for (INT i = 0; i < 5; i++)
 			Frame(0.f, 50.f);
 		EXPECT_FLOAT_EQ(PC->SustainedMoveAmount, 8.f);
 		Frame(0.f, 10.f);
 		EXPECT_EQ(In->MoveTime, 0.f) << "10 does not count as moving";
-		EXPECT_EQ(PC->PlayerControllerFlags3 & APlayerController::bSustainedMove, 0u);
+		EXPECT_EQ(PC->PlayerFlags3 & APlayerController::bSustainedMove, 0u);
 		EXPECT_FLOAT_EQ(PC->SustainedMoveAmount, 8.f) << "the amount keeps its value";
 	}
 

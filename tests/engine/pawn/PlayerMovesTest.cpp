@@ -7,6 +7,7 @@
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/pawn/PawnLink.h"
+#include "engine/pawn/PlayerInput.h"
 #include "engine/pawn/PlayerMoves.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/ScriptRun.h"
@@ -612,6 +613,19 @@ TEST_F(PlayerMoves, ProcessingAFallingPawnOnlySetsItsAcceleration)
 	EXPECT_EQ(Walker->Acceleration, FVector(10.f, 20.f, 0.f));
 	EXPECT_FALSE(Walker->PawnFlags1 & APawn::bWantsToCrouch);
 	EXPECT_FLOAT_EQ(Walker->ProcessedMoveTime, 0.f);
+}
+
+TEST_F(PlayerMoves, ThePlayerMoveAsksTheInputObjectForTheTapMove)
+{
+	// A tap move in progress ends once the pawn walks again: the player's
+	// move must reach the input object to see it.
+	UPlayerInput* In = (UPlayerInput*)UObject::ConstructObject(UPlayerInput::GetClassObject(), PC, FName("TapInput", FNAME_Add), 0);
+	In->TapWindow = 0.3f;
+	PC->PlayerInput = In;
+	PC->TapMoveState = UPlayerInput::TAP_InProgress;
+	ASSERT_EQ(Walker->Physics, PM_Walking);
+	PC->WalkingPlayerMove(Frame_);
+	EXPECT_EQ(PC->TapMoveState, UPlayerInput::TAP_Finished);
 }
 
 TEST_F(PlayerMoves, ToggledCrouchFlipsOnTapsAndTogglesOnLongPresses)

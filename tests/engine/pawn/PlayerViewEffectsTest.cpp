@@ -69,7 +69,7 @@ namespace
 
 		PC->bViewLocked = 0;
 		Turn(0.1f);
-		EXPECT_EQ(PC->PlayerControllerFlags & APlayerController::bLockedRotationTaken, 0u);
+		EXPECT_EQ(PC->PlayerFlags1 & APlayerController::bLockedRotationTaken, 0u);
 		EXPECT_EQ(PC->ActorFlags5 & AActor::bViewTurnedFromLock, 0u);
 		EXPECT_EQ(PC->LockViewValue, 0.f);
 	}
@@ -104,7 +104,7 @@ namespace
 		EXPECT_EQ(PC->ViewShakeMaxRoll, -5000.f);
 
 		PC->ViewShakeRollRate = 0.f;
-		PC->PlayerControllerFlags |= APlayerController::bClearRoll;
+		PC->PlayerFlags1 |= APlayerController::bClearRoll;
 		PC->ViewShake(0.5f);
 		EXPECT_EQ(PC->Rotation.Roll, 0);
 	}
@@ -138,5 +138,36 @@ namespace
 		Code.Native(NATIVE_UpdatePlayerRotation).FloatConst(0.5f).FloatConst(90.f).EndParms();
 		RunScriptStatements(PC, Map, Code);
 		EXPECT_EQ(PC->Rotation.Yaw, 1600);
+	}
+	// The view, move and input code share the player's three flag words:
+	// each bit lies in the word its neighbours of the same number use.
+	TEST_F(PlayerViewEffects, ThePlayersFlagBitsLieInTheirNumberedWords)
+	{
+		const struct
+		{
+			const TCHAR* Flag;
+			DWORD APlayerController::*Word;
+			DWORD Bit;
+		} Cases[] = {
+			{"bAutoLevelView", &APlayerController::PlayerFlags1, 1u << 9},
+			{"bThirdPersonView", &APlayerController::PlayerFlags1, 1u << 16},
+			{"bJumpPressed", &APlayerController::PlayerFlags1, 1u << 19},
+			{"bLockedRotationTaken", &APlayerController::PlayerFlags1, 1u << 28},
+			{"bCameraDetached", &APlayerController::PlayerFlags1, 1u << 30},
+			{"bClearRoll", &APlayerController::PlayerFlags1, 1u << 31},
+			{"bReceivedServerMove", &APlayerController::PlayerFlags2, 1u << 9},
+			{"bAimNoZoom", &APlayerController::PlayerFlags2, 1u << 17},
+			{"bAimZoom3", &APlayerController::PlayerFlags2, 1u << 20},
+			{"bFreezeControl", &APlayerController::PlayerFlags2, 1u << 30},
+			{"bScaleLookInput", &APlayerController::PlayerFlags3, 1u << 0},
+			{"bTurnInputMinus", &APlayerController::PlayerFlags3, 1u << 6},
+		};
+		for (const auto& C : Cases)
+		{
+			const FNativeMember* Flag = APlayerController::MemberList.Find(C.Flag);
+			ASSERT_TRUE(Flag) << C.Flag;
+			EXPECT_EQ(Flag->Offset, (INT)((BYTE*)&(PC->*C.Word) - (BYTE*)PC)) << C.Flag;
+			EXPECT_EQ(Flag->Bit, C.Bit) << C.Flag;
+		}
 	}
 }
