@@ -36,6 +36,7 @@
 #include "engine/pawn/ReachEdges.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
+#include "engine/pawn/Player.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -183,6 +184,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ULevelSummary>,
 	&RegisterListed<UManifest>,
 	&RegisterListed<UReachSpec, SAVEDGAME_Skip>,
+	&RegisterListed<UPlayer>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS
