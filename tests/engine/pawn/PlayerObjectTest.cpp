@@ -5,6 +5,7 @@
 #include "core/base/FatalError.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InventoryActors.h"
+#include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/pawn/Player.h"
 #include "tests/engine/pawn/ControllerWorld.h"
@@ -22,6 +23,22 @@ namespace
 				return 0;
 			ControllerWorld::Heard.push_back("Engine Probe");
 			Ar.Log("engine ran Probe");
+			return 1;
+		}
+	};
+
+	// A client with one viewport, which runs what it is given.
+	struct FProbeClient : FClientLink
+	{
+		UObject* Viewport = nullptr;
+		AActor* ViewportActor = nullptr;
+		bool HasClient() override { return true; }
+		INT GetViewportCount() override { return 1; }
+		UObject* GetViewport(INT) override { return Viewport; }
+		AActor* GetViewportActor(UObject*) override { return ViewportActor; }
+		UBOOL ViewportExec(UObject*, const TCHAR* Cmd, FOutputDevice& Ar) override
+		{
+			Ar.Logf("viewport ran %s", Cmd);
 			return 1;
 		}
 	};
@@ -198,4 +215,20 @@ TEST_F(PlayerObject, GoingPlayerTakesItsControllerUnlessItsModeKeepsIt)
 		EXPECT_EQ(C->IsPendingDelete() != 0, Case.ControllerGoes);
 		EXPECT_EQ(C->Player == nullptr, Case.Unlinked);
 	}
+}
+
+TEST_F(PlayerObject, ConsoleCommandWithoutAPlayerGoesToTheEngineThenTheFirstViewport)
+{
+	FProbeClient Client;
+	SetClientLink(&Client);
+	APlayerController* C = Spawn<APlayerController>("Lone");
+	Client.Viewport = Map;
+	Engine.Knows = true;
+	EXPECT_EQ(std::string(*C->ConsoleCommand("Probe")), "engine ran Probe");
+	Engine.Knows = false;
+	// A viewport without an actor runs nothing.
+	EXPECT_EQ(std::string(*C->ConsoleCommand("Probe")), "");
+	Client.ViewportActor = C;
+	EXPECT_EQ(std::string(*C->ConsoleCommand("Probe")), "viewport ran Probe");
+	SetClientLink(nullptr);
 }

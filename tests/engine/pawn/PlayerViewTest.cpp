@@ -251,3 +251,77 @@ TEST_F(PlayerView, PawnZoomWidensThenNarrowsToTheNextFieldOfView)
 	EXPECT_FALSE(P->PawnFlags3 & APawn::bPawnZoom);
 	EXPECT_FLOAT_EQ(C->CurrentFOV, 40.f);
 }
+
+TEST_F(PlayerView, PawnThatComputesItsOwnViewGivesTheCamera)
+{
+	// The pawn's "SpecialCalcView" (out actor, out vector, out rotator) ->
+	// bool sets all three and answers Answer.
+	AActor* Elsewhere = Spawn<AActor>("Elsewhere");
+	auto PawnClass = [&](const TCHAR* Name, bool Answer) {
+		UStruct* Vector = FindObject<UStruct>(Map, "Vector");
+		if (!Vector)
+		{
+			Vector = MakeStruct(Map, "Vector");
+			for (const TCHAR* Axis : {"X", "Y", "Z"})
+				AddProperty<UFloatProperty>(Vector, Axis);
+			LinkStruct(Vector);
+		}
+		UStruct* Rotator = FindObject<UStruct>(Map, "Rotator");
+		if (!Rotator)
+		{
+			Rotator = MakeStruct(Map, "Rotator");
+			for (const TCHAR* Axis : {"Pitch", "Yaw", "Roll"})
+				AddProperty<UIntProperty>(Rotator, Axis);
+			LinkStruct(Rotator);
+		}
+		UClass* Class = MakeScriptClass(Map, Name, APawn::GetClassObject());
+		UFunction* F = MakeFunction(Class, "SpecialCalcView", FF_Event);
+		UObjectProperty* ViewActor = AddParm<UObjectProperty>(F, "ViewActor", PF_OutParm);
+		ViewActor->ObjectClass = AActor::GetClassObject();
+		UProperty* Location = AddStructProperty(F, "CameraLocation", Vector, PF_Parm | PF_OutParm);
+		UProperty* Rotation = AddStructProperty(F, "CameraRotation", Rotator, PF_Parm | PF_OutParm);
+		AddParm<UBoolProperty>(F, "ReturnValue", PF_ReturnParm);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Local(ViewActor).ObjectConst(Elsewhere);
+		Code.Token(Tok::Let).Local(Location).VectorConst(1.f, 2.f, 3.f);
+		Code.Token(Tok::Let).Local(Rotation).RotationConst(4, 5, 6);
+		Code.Return().Token(Answer ? Tok::True : Tok::False);
+		Code.Byte(0x53);
+		Code.InstallInto(F);
+		FinishScriptClass(Class);
+		return Class;
+	};
+	const bool Answers[] = {true, false};
+	for (bool Answer : Answers)
+	{
+		SCOPED_TRACE(Answer);
+		const std::string Suffix = Answer ? "Yes" : "No";
+		APlayerController* C = SpawnPlayer(("Viewer" + Suffix).c_str());
+		APawn* P = (APawn*)SpawnOf(PawnClass(("SpecialPawn" + Suffix).c_str(), Answer), ("Special" + Suffix).c_str());
+		C->Possess(P);
+		P->PawnFlags3 |= APawn::bSpecialCalcView;
+		P->Location = FVector(50.f, 0.f, 0.f);
+		P->EyeHeight = 10.f;
+		P->ViewBobOffset = FVector(0.f, 0.f, 0.f);
+		AActor* ViewActor = nullptr;
+		FVector Location(0.f, 0.f, 0.f);
+		FRotator Rotation;
+		C->PlayerCalcView(ViewActor, Location, Rotation);
+		if (Answer)
+		{
+			// The pawn's view stands: nothing of the usual choice runs.
+			EXPECT_EQ(ViewActor, Elsewhere);
+			ExpectVector(Location, 1.f, 2.f, 3.f);
+			EXPECT_EQ(Rotation, FRotator(4, 5, 6));
+			EXPECT_EQ(C->CachedViewActor, Elsewhere);
+			EXPECT_EQ(C->ViewTarget, nullptr);
+		}
+		else
+		{
+			// Refused: the first-person view of the pawn.
+			EXPECT_EQ(ViewActor, P);
+			ExpectVector(Location, 50.f, 0.f, 10.f);
+		}
+	}
+}
