@@ -39,6 +39,15 @@ namespace
 	// links.
 	constexpr INT MaxChainLinks = 1 << 16;
 
+	// An option key or value without the URL's separators; a key also
+	// without "=" and not empty.
+	bool IsPlainOptionText(const TCHAR* Text, bool bKey)
+	{
+		if (bKey && !*Text)
+			return false;
+		return !strpbrk(Text, bKey ? "?#=" : "?#");
+	}
+
 	FString OptionKey(const TCHAR* Option)
 	{
 		FString Key(Option);
@@ -177,7 +186,10 @@ DWORD APlayerController::execUpdateURL(UObject* Context, FFrame& Stack, void* Re
 	const UBOOL bSaveDefault = Stack.ReadBoolParm();
 	P_FINISH;
 	FURL* Current = GameEngineLink->GetCurrentURL();
-	if (!Current)
+	// An option is one key and one value: text that would split the URL
+	// into more options (or a portal) when it is written out and read
+	// again is refused.
+	if (!Current || !IsPlainOptionText(*Option, true) || !IsPlainOptionText(*Value, false))
 		return NR_NoValue;
 	FString Text = OptionKey(*Option);
 	Text += *Value;

@@ -1,6 +1,8 @@
 // The player controller's natives that reach past it: the network speed,
 // the viewports, the current URL, the entry level, the main menu and the
 // level's player chain. Each does nothing without the object it needs.
+#include "core/config/ConfigCache.h"
+#include "devkit/files/MemoryFileManager.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/NetDriverLink.h"
@@ -19,6 +21,7 @@ namespace
 	constexpr INT NATIVE_GetEntryLevel = 3456;
 	constexpr INT NATIVE_QuitToMainMenu = 3457;
 	constexpr INT NATIVE_SetViewportTacticalViewFlag = 3458;
+	constexpr INT NATIVE_GetDefaultURL = 3459;
 
 	struct FSpeedPawns : FPawnLink
 	{
@@ -86,6 +89,7 @@ namespace
 				{NATIVE_GetEntryLevel, "intAPlayerControllerexecGetEntryLevel"},
 				{NATIVE_QuitToMainMenu, "intAPlayerControllerexecQuitToMainMenu"},
 				{NATIVE_SetViewportTacticalViewFlag, "intAPlayerControllerexecSetViewportTacticalViewFlag"},
+				{NATIVE_GetDefaultURL, "intAPlayerControllerexecGetDefaultURL"},
 			};
 			for (const auto& N : Natives)
 				ASSERT_TRUE(BindEngineNative(N.first, N.second)) << N.second;
@@ -218,6 +222,15 @@ TEST_F(PlayerViewNatives, UpdateURLReplacesOrAddsTheOptionOfTheCurrentURL)
 	EXPECT_STREQ(Engine.Current.GetOption("Name=", ""), "Bob");
 	EXPECT_STREQ(Engine.Current.GetOption("Team=", ""), "1");
 
+	// Text that would split the URL into further options or a portal is
+	// refused.
+	Update("Team", "3?Listen");
+	Update("Team#", "3");
+	Update("Te=am", "3");
+	Update("", "3");
+	EXPECT_EQ(Engine.Current.Options.Num, 2);
+	EXPECT_STREQ(Engine.Current.GetOption("Team=", ""), "1");
+
 	// Without a game engine's URL nothing changes.
 	Engine.HasURL = false;
 	Update("Team", "2");
@@ -270,4 +283,42 @@ TEST_F(PlayerViewNatives, PlayerChainTakesAControllerOnceAndLetsItGo)
 	RunScriptStatements(Other, Map, Add);
 	EXPECT_EQ(Info->FirstPlayerController, Other);
 	EXPECT_EQ(Other->NextPlayerControllerLink, nullptr);
+}
+
+TEST_F(PlayerViewNatives, DefaultURLOptionsComeFromTheUserIniAndUpdatesMaySaveThere)
+{
+	FMemoryFileManager Files;
+	FConfigCacheIni Cache;
+	FFileManager* SavedPlatform = PlatformFileManager;
+	FFileManager* SavedGlobal = GlobalFileManager;
+	FConfigCache* SavedCache = GlobalConfigCache;
+	PlatformFileManager = GlobalFileManager = &Files;
+	Cache.Init("pspgamenw.ini", "pspuser.ini", 0);
+	GlobalConfigCache = &Cache;
+
+	auto Default = [&](const TCHAR* Option) {
+		FScriptAssembler Code;
+		Code.Native(NATIVE_GetDefaultURL).StringConst(Option).EndParms();
+		alignas(FString) BYTE Answer[sizeof(FString)] = {};
+		RunScriptStatements(C, Map, Code, 1, Answer, sizeof(Answer));
+		FString* Text = (FString*)Answer;
+		const std::string Got = **Text;
+		Text->~FString();
+		return Got;
+	};
+	Cache.SetString("DefaultPlayer", "Name", "Ann", "User");
+	EXPECT_EQ(Default("Name"), "Ann");
+	EXPECT_EQ(Default("name"), "Ann");
+	EXPECT_EQ(Default("Team"), "");
+
+	// An update saved as the default is read back from there.
+	FScriptAssembler Code;
+	Code.Native(NATIVE_UpdateURL).StringConst("Team").StringConst("2").Token(Tok::True).EndParms();
+	RunScriptStatements(C, Map, Code);
+	EXPECT_STREQ(Engine.Current.GetOption("Team=", ""), "2");
+	EXPECT_EQ(Default("Team"), "2");
+
+	PlatformFileManager = SavedPlatform;
+	GlobalFileManager = SavedGlobal;
+	GlobalConfigCache = SavedCache;
 }
