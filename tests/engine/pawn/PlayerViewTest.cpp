@@ -22,6 +22,17 @@ namespace
 			C->Possess(P);
 			return P;
 		}
+		// A script struct of three fields of one kind (made once).
+		UStruct* ScriptStruct(const TCHAR* Name, UClass* Kind, std::initializer_list<const TCHAR*> Fields)
+		{
+			if (UStruct* Found = FindObject<UStruct>(Map, Name))
+				return Found;
+			UStruct* Struct = MakeStruct(Map, Name);
+			for (const TCHAR* Field : Fields)
+				AddScriptProperty(Struct, Kind, Field);
+			LinkStruct(Struct);
+			return Struct;
+		}
 		bool HeardAny(const std::string& What)
 		{
 			for (const std::string& Line : Heard)
@@ -258,22 +269,8 @@ TEST_F(PlayerView, PawnThatComputesItsOwnViewGivesTheCamera)
 	// bool sets all three and answers Answer.
 	AActor* Elsewhere = Spawn<AActor>("Elsewhere");
 	auto PawnClass = [&](const TCHAR* Name, bool Answer) {
-		UStruct* Vector = FindObject<UStruct>(Map, "Vector");
-		if (!Vector)
-		{
-			Vector = MakeStruct(Map, "Vector");
-			for (const TCHAR* Axis : {"X", "Y", "Z"})
-				AddProperty<UFloatProperty>(Vector, Axis);
-			LinkStruct(Vector);
-		}
-		UStruct* Rotator = FindObject<UStruct>(Map, "Rotator");
-		if (!Rotator)
-		{
-			Rotator = MakeStruct(Map, "Rotator");
-			for (const TCHAR* Axis : {"Pitch", "Yaw", "Roll"})
-				AddProperty<UIntProperty>(Rotator, Axis);
-			LinkStruct(Rotator);
-		}
+		UStruct* Vector = ScriptStruct("Vector", UFloatProperty::GetClassObject(), {"X", "Y", "Z"});
+		UStruct* Rotator = ScriptStruct("Rotator", UIntProperty::GetClassObject(), {"Pitch", "Yaw", "Roll"});
 		UClass* Class = MakeScriptClass(Map, Name, APawn::GetClassObject());
 		UFunction* F = MakeFunction(Class, "SpecialCalcView", FF_Event);
 		UObjectProperty* ViewActor = AddParm<UObjectProperty>(F, "ViewActor", PF_OutParm);
@@ -324,4 +321,30 @@ TEST_F(PlayerView, PawnThatComputesItsOwnViewGivesTheCamera)
 			ExpectVector(Location, 50.f, 0.f, 10.f);
 		}
 	}
+}
+
+TEST_F(PlayerView, ControllerViewingItselfTurnsAsItsCameraObjectWhenAsked)
+{
+	UStruct* Rotator = ScriptStruct("Rotator", UIntProperty::GetClassObject(), {"Pitch", "Yaw", "Roll"});
+	UClass* CameraClass = MakeScriptClass(Map, "TurningCamera", UObject::GetClassObject());
+	UProperty* Turn = AddStructProperty(CameraClass, "CameraTurn", Rotator);
+	AddProperty<UFloatProperty>(CameraClass, "Zoom");
+	FinishScriptClass(CameraClass);
+	UObject* Camera = UObject::ConstructObject(CameraClass, Map, FName("Cam"));
+	*(FRotator*)((BYTE*)Camera + Turn->Offset) = FRotator(1, 2, 3);
+
+	APlayerController* C = SpawnPlayer("Viewer");
+	C->Location = FVector(5.f, 6.f, 7.f);
+	C->Rotation = FRotator(0, 900, 0);
+	C->CameraObject = Camera;
+	AActor* ViewActor = nullptr;
+	FVector Location(0.f, 0.f, 0.f);
+	FRotator Rotation;
+	C->PlayerCalcView(ViewActor, Location, Rotation);
+	EXPECT_EQ(ViewActor, C);
+	ExpectVector(Location, 5.f, 6.f, 7.f);
+	EXPECT_EQ(Rotation, C->Rotation);
+	C->PlayerControllerFlags2 |= APlayerController::bUseCameraObjectRotation;
+	C->PlayerCalcView(ViewActor, Location, Rotation);
+	EXPECT_EQ(Rotation, FRotator(1, 2, 3));
 }
