@@ -239,7 +239,7 @@ public:
 	// ("ClientSetViewTarget").
 	AActor* GetViewTarget() override;
 	// Whether the player looks from behind its view target.
-	virtual UBOOL IsInBehindView() { return (PlayerControllerFlags & bThirdPersonView) != 0; }
+	virtual UBOOL IsInBehindView() { return (PlayerFlags1 & bThirdPersonView) != 0; }
 	// Views NewTarget (a controller other than this one is also kept as
 	// ViewTargetController); GetViewTarget then corrects the choice.
 	void SetViewTarget(AActor* NewTarget);
@@ -255,8 +255,8 @@ public:
 	// The camera's actor, location and rotation of this frame, kept as the
 	// cached view.
 	virtual INT PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation);
-	// The walking hook of the native HandleWalking: nothing to do.
-	virtual UBOOL HandleWalking() { return 0; }
+	// The walking hook a move runs before it is processed; empty.
+	virtual void HandleWalking() {}
 	// Whether the controller answers as a network client: its own flag,
 	// or the level's network mode.
 	bool IsNetClientOrFlagged();

@@ -149,8 +149,8 @@ void APlayerController::GetEyeViewOffset(FVector& CameraLocation, FRotator& Came
 
 INT APlayerController::CalcThirdPersonView(FVector& CameraLocation, FRotator& CameraRotation, FLOAT Distance)
 {
-	CameraRotation = (PlayerControllerFlags2 & bViewTargetRotation) && ViewTarget ? ViewTarget->Rotation : Rotation;
-	if (PlayerControllerFlags2 & bLiftThirdPersonCamera)
+	CameraRotation = (PlayerFlags2 & bViewTargetRotation) && ViewTarget ? ViewTarget->Rotation : Rotation;
+	if (PlayerFlags2 & bLiftThirdPersonCamera)
 		CameraLocation.Z += CameraLift;
 	// The camera backs away along the view axis.
 	const FVector Axis = (GlobalMath.UnitCoords / CameraRotation).XAxis;
@@ -164,14 +164,14 @@ INT APlayerController::CalcThirdPersonView(FVector& CameraLocation, FRotator& Ca
 		Distance = Room < Distance ? Room : Distance;
 	}
 	const FLOAT TargetSize = ViewTarget ? std::max(ViewTarget->CollisionRadius, ViewTarget->CollisionHeight) : 0.f;
-	if ((PlayerControllerFlags2 & bLiftThirdPersonCamera) && (PlayerControllerFlags2 & bSavedCameraValid) &&
+	if ((PlayerFlags2 & bLiftThirdPersonCamera) && (PlayerFlags2 & bSavedCameraValid) &&
 		Distance <= TargetSize + CameraTargetRoom)
 		// The camera would sit inside its target: the last good one stays,
 		// and the controller turns back to it.
 		Result = SetRotation(SavedCameraRotation);
 	else
 	{
-		PlayerControllerFlags2 |= bSavedCameraValid;
+		PlayerFlags2 |= bSavedCameraValid;
 		SavedCameraLocation = CameraLocation - Distance * Axis;
 		SavedCameraRotation = CameraRotation;
 	}
@@ -182,7 +182,7 @@ INT APlayerController::CalcThirdPersonView(FVector& CameraLocation, FRotator& Ca
 
 INT APlayerController::PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation)
 {
-	const bool ThirdPerson = (PlayerControllerFlags & bThirdPersonView) != 0;
+	const bool ThirdPerson = (PlayerFlags1 & bThirdPersonView) != 0;
 	bool Done = false;
 	if (ActiveScene)
 	{
@@ -195,7 +195,7 @@ INT APlayerController::PlayerCalcView(AActor*& ViewActor, FVector& CameraLocatio
 	{
 		if (!ViewTarget || ViewTarget->IsPendingDelete())
 		{
-			if ((PlayerControllerFlags2 & bViewBot) && CameraObject)
+			if ((PlayerFlags2 & bViewBot) && CameraObject)
 			{
 				if (UFunction* F = CameraObject->FindFunction(FName("ViewBot")))
 					CameraObject->CallEvent(F, nullptr);
@@ -223,7 +223,7 @@ INT APlayerController::PlayerCalcView(AActor*& ViewActor, FVector& CameraLocatio
 		}
 		else if (Target == this)
 		{
-			FRotator* CameraRotator = (PlayerControllerFlags2 & bUseCameraObjectRotation) ? CameraObjectRotator(CameraObject) : nullptr;
+			FRotator* CameraRotator = (PlayerFlags2 & bUseCameraObjectRotation) ? CameraObjectRotator(CameraObject) : nullptr;
 			CameraRotation = CameraRotator ? *CameraRotator : Rotation;
 		}
 		else if (Target->IsProjectile() && !ThirdPerson)
@@ -271,13 +271,13 @@ void APlayerController::RestorePawnView(FLOAT DeltaTime)
 {
 	APawn* P = Pawn;
 	const DWORD AimZooms = bAimZoom1 | bAimZoom2 | bAimZoom3;
-	const bool Zoomed = !(PlayerControllerFlags2 & bAimNoZoom) && !(P && (P->PawnFlags2 & APawn::bTurretAiming)) &&
-		(PlayerControllerFlags2 & AimZooms);
+	const bool Zoomed = !(PlayerFlags2 & bAimNoZoom) && !(P && (P->PawnFlags2 & APawn::bTurretAiming)) &&
+		(PlayerFlags2 & AimZooms);
 	const FLOAT Goal = Zoomed ? TargetFOV - ZoomFovOffset : TargetFOV;
 
 	if (ZoomSettleTime != 0.f)
 		ZoomSettleTime = std::max(0.f, ZoomSettleTime - DeltaTime);
-	const bool WasZoomed = (PlayerControllerFlags3 & bWasZoomed) != 0;
+	const bool WasZoomed = (PlayerFlags3 & bWasZoomed) != 0;
 	const FLOAT Volume = (FLOAT)SoundVolume;
 	if (WasZoomed && !Zoomed)
 	{
@@ -288,9 +288,9 @@ void APlayerController::RestorePawnView(FLOAT DeltaTime)
 	else if (!WasZoomed && Zoomed && P)
 		P->BroadcastSound(ZoomSound, ZoomSoundSlot, 0, 0, 0, Volume, ZoomSoundRadius, 1.f);
 	if (Zoomed)
-		PlayerControllerFlags3 |= bWasZoomed;
+		PlayerFlags3 |= bWasZoomed;
 	else
-		PlayerControllerFlags3 &= ~bWasZoomed;
+		PlayerFlags3 &= ~bWasZoomed;
 
 	if (P && (P->PawnFlags3 & APawn::bPawnZoom))
 	{
@@ -339,7 +339,7 @@ void APlayerController::RestorePawnView(FLOAT DeltaTime)
 		}
 	}
 
-	if (PlayerControllerFlags & bZoomRamp)
+	if (PlayerFlags1 & bZoomRamp)
 	{
 		ZoomRampTime = std::min(ZoomRampTime + DeltaTime, ZoomRampLimit);
 		TargetFOV = std::clamp(ZoomRampWide - ZoomRampSpan * ZoomRampTime, MinFov, MaxFov);

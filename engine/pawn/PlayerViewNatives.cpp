@@ -83,7 +83,7 @@ void APlayerController::RemovePlayerController()
 
 bool APlayerController::IsNetClientOrFlagged()
 {
-	return (PlayerControllerFlags & bNetClientFlagged) || (Level && Level->NetMode == ALevelInfo::NM_Client);
+	return (PlayerFlags1 & bNetClientFlagged) || (Level && Level->NetMode == ALevelInfo::NM_Client);
 }
 
 bool APlayerController::IsSharingScreen()

@@ -22,7 +22,7 @@ namespace
 			Player->Possess(Body);
 			Player->ViewTarget = Body;
 			Player->ThirdPersonDistance = 10.f;
-			Player->PlayerControllerFlags |= APlayerController::bThirdPersonView;
+			Player->PlayerFlags1 |= APlayerController::bThirdPersonView;
 		}
 		// The camera of one frame.
 		FVector View(FRotator* Rotation = nullptr)
@@ -63,11 +63,11 @@ TEST_F(PlayerThirdPerson, CameraBacksAwayUntilAWallStopsIt)
 
 TEST_F(PlayerThirdPerson, LiftedCameraInsideItsTargetKeepsTheSavedCamera)
 {
-	Player->PlayerControllerFlags2 |= APlayerController::bLiftThirdPersonCamera;
+	Player->PlayerFlags2 |= APlayerController::bLiftThirdPersonCamera;
 	const FVector Saved = View();
 	EXPECT_NEAR(Saved.X, 100.f, 1e-3f);
 	EXPECT_NEAR(Saved.Z, Body->Location.Z + 12.f, 1e-3f);
-	EXPECT_TRUE(Player->PlayerControllerFlags2 & APlayerController::bSavedCameraValid);
+	EXPECT_TRUE(Player->PlayerFlags2 & APlayerController::bSavedCameraValid);
 
 	// Close to the wall, turned a little: the camera would end within the
 	// pawn's height plus 10, so the last camera stays and the controller

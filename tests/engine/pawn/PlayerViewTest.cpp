@@ -103,7 +103,7 @@ TEST_F(PlayerView, ViewBotThatLeavesNoViewTargetFallsBackToThePawn)
 	UClass* CameraClass = RecordingClass("BotCamera", UObject::GetClassObject(), {{"ViewBot", nullptr}});
 	APlayerController* C = SpawnPlayer("Viewer");
 	C->CameraObject = UObject::ConstructObject(CameraClass, Map, FName("Cam"));
-	C->PlayerControllerFlags2 |= APlayerController::bViewBot;
+	C->PlayerFlags2 |= APlayerController::bViewBot;
 	APawn* P = SpawnPawnFor(C, "Body");
 	P->Location = FVector(10.f, 0.f, 0.f);
 
@@ -209,10 +209,10 @@ TEST_F(PlayerView, FieldOfViewMovesTowardItsGoal)
 		C->TargetFOV = Case.Target;
 		C->FovRate = Case.Rate;
 		C->ZoomSettleTime = Case.Settle;
-		C->PlayerControllerFlags2 |= Case.Aim;
+		C->PlayerFlags2 |= Case.Aim;
 		// Already zoomed: no change of zoom this update.
 		if (Case.Aim == Zoom)
-			C->PlayerControllerFlags3 |= APlayerController::bWasZoomed;
+			C->PlayerFlags3 |= APlayerController::bWasZoomed;
 		C->RestorePawnView(Case.DeltaTime);
 		EXPECT_NEAR(C->CurrentFOV, Case.Expected, 1e-4f);
 	}
@@ -221,15 +221,15 @@ TEST_F(PlayerView, FieldOfViewMovesTowardItsGoal)
 TEST_F(PlayerView, LeavingAZoomSettlesAndTheRampNarrowsTheTarget)
 {
 	APlayerController* C = SpawnPlayer("Viewer");
-	C->PlayerControllerFlags3 |= APlayerController::bWasZoomed;
+	C->PlayerFlags3 |= APlayerController::bWasZoomed;
 	C->CurrentFOV = C->TargetFOV = 90.f;
 	C->RestorePawnView(0.1f);
 	EXPECT_FLOAT_EQ(C->ZoomSettleTime, 0.5f);
-	EXPECT_FALSE(C->PlayerControllerFlags3 & APlayerController::bWasZoomed);
+	EXPECT_FALSE(C->PlayerFlags3 & APlayerController::bWasZoomed);
 	C->RestorePawnView(0.1f);
 	EXPECT_NEAR(C->ZoomSettleTime, 0.4f, 1e-6f);
 
-	C->PlayerControllerFlags |= APlayerController::bZoomRamp;
+	C->PlayerFlags1 |= APlayerController::bZoomRamp;
 	C->RestorePawnView(0.5f);
 	EXPECT_NEAR(C->TargetFOV, 90.f - 88.f * 0.5f, 1e-4f);
 	C->RestorePawnView(0.5f);
@@ -344,7 +344,7 @@ TEST_F(PlayerView, ControllerViewingItselfTurnsAsItsCameraObjectWhenAsked)
 	EXPECT_EQ(ViewActor, C);
 	ExpectVector(Location, 5.f, 6.f, 7.f);
 	EXPECT_EQ(Rotation, C->Rotation);
-	C->PlayerControllerFlags2 |= APlayerController::bUseCameraObjectRotation;
+	C->PlayerFlags2 |= APlayerController::bUseCameraObjectRotation;
 	C->PlayerCalcView(ViewActor, Location, Rotation);
 	EXPECT_EQ(Rotation, FRotator(1, 2, 3));
 }
