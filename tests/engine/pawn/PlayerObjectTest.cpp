@@ -214,6 +214,8 @@ TEST_F(PlayerObject, GoingPlayerTakesItsControllerUnlessItsModeKeepsIt)
 		EngineRunning = 0;
 		EXPECT_EQ(C->IsPendingDelete() != 0, Case.ControllerGoes);
 		EXPECT_EQ(C->Player == nullptr, Case.Unlinked);
+		// The seat is gone either way.
+		C->Player = nullptr;
 	}
 }
 
