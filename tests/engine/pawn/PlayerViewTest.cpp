@@ -347,4 +347,13 @@ TEST_F(PlayerView, ControllerViewingItselfTurnsAsItsCameraObjectWhenAsked)
 	C->PlayerFlags2 |= APlayerController::bUseCameraObjectRotation;
 	C->PlayerCalcView(ViewActor, Location, Rotation);
 	EXPECT_EQ(Rotation, FRotator(1, 2, 3));
+
+	// A camera object whose first field holds no rotator is not read past
+	// it: the controller's own turn.
+	UClass* SmallClass = MakeScriptClass(Map, "SmallCamera", UObject::GetClassObject());
+	AddProperty<UFloatProperty>(SmallClass, "Zoom");
+	FinishScriptClass(SmallClass);
+	C->CameraObject = UObject::ConstructObject(SmallClass, Map, FName("SmallCam"));
+	C->PlayerCalcView(ViewActor, Location, Rotation);
+	EXPECT_EQ(Rotation, C->Rotation);
 }
