@@ -271,6 +271,15 @@ public:
 	virtual APawn* GetPawn() { return nullptr; }
 	virtual void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch);
 	virtual UBOOL UnnamedQueryB() { return 1; }
+	// The camera a scene manager gives a player while it runs the view:
+	// the actor viewed from, its location and rotation. Scene managers
+	// answer it; any other actor leaves the three as they are.
+	virtual void CalcSceneView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation)
+	{
+		(void)ViewActor;
+		(void)CameraLocation;
+		(void)CameraRotation;
+	}
 	virtual void DrawJEXHudC(UObject* A, UObject* B, UObject* C, UObject* D)
 	{
 		(void)A;

@@ -105,6 +105,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindControllerMoveNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindPlayerViewNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindActorStateNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindActorTraceNative(Name))

@@ -38,6 +38,7 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/pawn/PlayerInput.h"
+#include "engine/pawn/Player.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
 
@@ -187,6 +188,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UReachSpec, SAVEDGAME_Skip>,
 	&RegisterListed<UPlayerInput>,
 	&RegisterListed<UCheatManager>,
+	&RegisterListed<UPlayer>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

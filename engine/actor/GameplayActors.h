@@ -54,6 +54,7 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AProjectile()
 	{}
+	UBOOL IsProjectile() override { return 1; }
 };
 
 class ASVehicleFactory : public AActor

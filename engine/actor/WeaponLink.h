@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "core/math/Vector.h"
 
 class AActor;
 
@@ -113,6 +114,13 @@ public:
 	{
 		(void)Weapon;
 		(void)Value;
+	}
+	// The weapon's view offset, which a network client copies from the
+	// server's view of a watched pawn.
+	virtual void SetViewOffset(AActor* Weapon, const FVector& Offset)
+	{
+		(void)Weapon;
+		(void)Offset;
 	}
 };
 

@@ -141,6 +141,19 @@ public:
 		(void)SizeX;
 		(void)SizeY;
 	}
+	// A viewport's sharing word (0 for a viewport that shows on its own
+	// part of the screen), and its tactical-view value, which sets the
+	// viewport's tactical-view changed marker with it.
+	virtual INT GetViewportSharing(UObject* Viewport)
+	{
+		(void)Viewport;
+		return 0;
+	}
+	virtual void SetViewportTacticalView(UObject* Viewport, INT Value)
+	{
+		(void)Viewport;
+		(void)Value;
+	}
 };
 
 // The client as the engine reaches it; never null.

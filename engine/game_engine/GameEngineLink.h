@@ -5,6 +5,7 @@ class UPrimitive;
 class UObject;
 class ULevel;
 class FOutputDevice;
+class FURL;
 
 // What the launcher's start-up, main loop and system state ask of the game
 // engine. The game engine object (UGameEngine, made from the class that
@@ -89,6 +90,21 @@ public:
 		(void)URL;
 		(void)bItems;
 		(void)TravelType;
+	}
+
+	// The URL the game engine keeps for the current level (its last
+	// travel), which the player's options update; none without an engine.
+	virtual FURL* GetCurrentURL() { return nullptr; }
+	// Asks the mission list to start its entry Entry with the given kind
+	// (1 the main menu), role, difficulty and mode; without a game,
+	// nothing starts.
+	virtual void StartMission(INT Entry, INT Kind, INT Role, INT Difficulty, INT Mode)
+	{
+		(void)Entry;
+		(void)Kind;
+		(void)Role;
+		(void)Difficulty;
+		(void)Mode;
 	}
 
 protected:

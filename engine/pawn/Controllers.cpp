@@ -84,11 +84,6 @@ AActor* AController::GetViewTarget()
 	return this;
 }
 
-AActor* APlayerController::GetViewTarget()
-{
-	return ViewTarget ? ViewTarget : AController::GetViewTarget();
-}
-
 void AController::RestorePawnView(FLOAT DeltaTime)
 {
 	(void)DeltaTime;

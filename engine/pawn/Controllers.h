@@ -3,6 +3,7 @@
 
 class AController;
 class ASavedMove;
+class USound;
 // The controller's fixed arrays of references: recent route goals, the
 // route of the last search, and the actors a move steers around.
 typedef UActorLite* FControllerGoals[4];
@@ -272,14 +273,64 @@ public:
 	// steps.
 	virtual void SetPlayer(UObject* InPlayer);
 
-	// The player's view restore comes with the player view; until then it
-	// leaves the eye as the update left it.
-	void RestorePawnView(FLOAT DeltaTime) override { (void)DeltaTime; }
-	// The view target, or the controller's own when none is set.
+	// The player view (PlayerView.cpp).
+	// The per-tick field-of-view update: aim zoom with its sounds, the
+	// pawn's own zoom, the move toward the goal at FovRate, the zoom ramp.
+	// It leaves the pawn's eye alone.
+	void RestorePawnView(FLOAT DeltaTime) override;
+	// Keeps the view target valid and answers it: the set target, else
+	// the pawn (unless it is going or not viewable) or the controller
+	// itself; through ViewTargetController, that controller's pawn or own
+	// view target. A remote player hears of a change
+	// ("ClientSetViewTarget").
 	AActor* GetViewTarget() override;
-	// Whether the player looks from behind its view target; comes with the
-	// player view, until then never.
-	virtual UBOOL IsInBehindView() { return 0; }
+	// Whether the player looks from behind its view target.
+	virtual UBOOL IsInBehindView() { return (PlayerFlags1 & bThirdPersonView) != 0; }
+	// Views NewTarget (a controller other than this one is also kept as
+	// ViewTargetController); GetViewTarget then corrects the choice.
+	void SetViewTarget(AActor* NewTarget);
+	// The player's own operations, in slot order after the controller's.
+	// A camera behind CameraLocation by up to Distance, pulled in front of
+	// walls, turned as the view target or the controller; the result is
+	// the trace's, or the rotation change's when a lifted camera would sit
+	// inside the target and the saved one is kept.
+	virtual INT CalcThirdPersonView(FVector& CameraLocation, FRotator& CameraRotation, FLOAT Distance);
+	// First person: the controller's rotation, and the pawn's eye offset
+	// plus the view shake added to the location.
+	virtual void GetEyeViewOffset(FVector& CameraLocation, FRotator& CameraRotation);
+	// The camera's actor, location and rotation of this frame, kept as the
+	// cached view.
+	virtual INT PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation);
+	// The walking hook a move runs before it is processed; empty.
+	virtual void HandleWalking() {}
+	// Whether the controller answers as a network client: its own flag,
+	// or the level's network mode.
+	bool IsNetClientOrFlagged();
+	// Runs Command for this player (its player object's handlers, or the
+	// engine's and the first viewport's without one) and answers what it
+	// printed.
+	FString ConsoleCommand(const TCHAR* Command);
+	// The level's player-controller chain: added at the head (not twice),
+	// removed where it first stands.
+	void AddPlayerController();
+	void RemovePlayerController();
+	// Whether the engine's client shows more than one viewport, or none.
+	bool IsSharingScreen();
+
+	// Script natives of the view, the URL and travel.
+	DECLARE_NATIVE(execSetViewTarget)
+	DECLARE_NATIVE(execPlayerCalcView)
+	DECLARE_NATIVE(execConsoleCommand)
+	DECLARE_NATIVE(execGetDefaultURL)
+	DECLARE_NATIVE(execUpdateURL)
+	DECLARE_NATIVE(execGetEntryLevel)
+	DECLARE_NATIVE(execSetNetSpeed)
+	DECLARE_NATIVE(execQuitToMainMenu)
+	DECLARE_NATIVE(execAddPlayerController)
+	DECLARE_NATIVE(execRemovePlayerController)
+	DECLARE_NATIVE(execHandleWalking)
+	DECLARE_NATIVE(execIsSharingScreen)
+	DECLARE_NATIVE(execSetViewportTacticalViewFlag)
 	UBOOL AbortMove() override { return 0; }
 	// A crouched or walking player's pawn jumps toward its goal.
 	UBOOL ShouldJumpToGoal() override;
@@ -354,8 +405,6 @@ public:
 	INT GetKeyGroup();
 	void SetMenuInputFocus() { MenuInputFocus = 1; }
 	void ClearMenuInputFocus() { MenuInputFocus = 0; }
-	// The walking hook of the player's input processing; empty here.
-	virtual void HandleWalking() {}
 
 	// The view effects of a frame: the screen flash and fog ease toward
 	// the pawn's volume's, the view shakes, and the view turns by the
@@ -427,6 +476,9 @@ FNativeRow* FindPlayerMenuNative(const TCHAR* Name);
 
 // The latent move natives (MoveTo, MoveToward), by name, or null.
 FNativeRow* FindControllerMoveNative(const TCHAR* Name);
+
+// The same for the player controller's view, URL and travel natives.
+FNativeRow* FindPlayerViewNative(const TCHAR* Name);
 
 // Whether Object's current state takes Event: always without a state
 // frame or for an event that is not a probe event, else by its probe mask.

@@ -2,12 +2,13 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/pawn/PlayerInput.h"
+#include "engine/pawn/Player.h"
 
 namespace
 {
 	// What the level and actor code ask of pawns and controllers, answered
-	// from the classes' own members. Navigation entries and player objects
-	// are not this folder's classes yet and keep the base's answers.
+	// from the classes' own members. Navigation entries keep the base's
+	// answers.
 	class FEnginePawnLink : public FPawnLink
 	{
 	public:
@@ -48,6 +49,16 @@ namespace
 			APlayerController* Player = Cast<APlayerController>(Controller);
 			if (UPlayerInput* Input = Player ? Cast<UPlayerInput>(Player->PlayerInput) : nullptr)
 				Input->ProcessInput(Player, DeltaSeconds);
+		}
+		AActor* GetPlayerActor(UObject* Player) override
+		{
+			UPlayer* Seat = Cast<UPlayer>(Player);
+			return Seat ? Seat->Actor : nullptr;
+		}
+		void SetPlayerActor(UObject* Player, AActor* Controller) override
+		{
+			if (UPlayer* Seat = Cast<UPlayer>(Player))
+				Seat->Actor = Cast<APlayerController>(Controller);
 		}
 	};
 

@@ -75,12 +75,13 @@ AActor* ControllerWorld::SpawnOf(UClass* Class, const TCHAR* Name)
 	return A;
 }
 
-UClass* ControllerWorld::RecordingClass(const TCHAR* Name, UClass* Super, const std::vector<std::pair<const TCHAR*, UClass*>>& Events)
+UClass* ControllerWorld::RecordingClass(
+	const TCHAR* Name, UClass* Super, const std::vector<std::pair<const TCHAR*, UClass*>>& Events, DWORD FunctionFlags)
 {
 	UClass* Class = MakeScriptClass(Map, Name, Super);
 	for (const auto& E : Events)
 	{
-		UFunction* F = MakeFunction(Class, E.first, FF_Event);
+		UFunction* F = MakeFunction(Class, E.first, FunctionFlags);
 		if (E.second)
 		{
 			UProperty* Parm = (UProperty*)UObject::ConstructObject(E.second, F, FName("Parm", FNAME_Add), 0);

@@ -61,8 +61,10 @@ struct ControllerWorld : public testing::Test
 	AActor* SpawnOf(UClass* Class, const TCHAR* Name);
 	template<class T> T* Spawn(const TCHAR* Name) { return (T*)SpawnOf(T::GetClassObject(), Name); }
 	// A script class over Super whose events record themselves (each
-	// given with its one parameter's property class, or none).
-	UClass* RecordingClass(const TCHAR* Name, UClass* Super, const std::vector<std::pair<const TCHAR*, UClass*>>& Events);
+	// given with its one parameter's property class, or none); with
+	// FF_Exec as the flags they are console commands instead.
+	UClass* RecordingClass(const TCHAR* Name, UClass* Super, const std::vector<std::pair<const TCHAR*, UClass*>>& Events,
+		DWORD FunctionFlags = FF_Event);
 	// An AI controller of a recording class that hears "LongFall",
 	// "MonitoredPawnAlert" and "AnimEnd".
 	AAIController* SpawnRecording(const TCHAR* Name);
