@@ -1,3 +1,4 @@
+#include "engine/framework/Canvas.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
@@ -100,6 +101,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindGameInfoNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCoverPointNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindCanvasNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }
