@@ -1,5 +1,9 @@
 // Canvas text: measuring, wrapping, glyph runs with hot keys and clipping,
 // the batching of glyphs and the cursor moves of DrawText.
+#include "core/base/OutputDevice.h"
+#include "core/script/Script.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/framework/CanvasFixture.h"
 
 #include <string>
@@ -297,4 +301,75 @@ TEST_F(CanvasTest, FormattedTextIsCutAtTheBuffer)
 	Canvas->WrappedTextSizef(Font, W, H, "%s", Long.c_str());
 	EXPECT_EQ(W, (CANVAS_TEXT_BUFFER - 1) * 6);
 	EXPECT_EQ(H, 10);
+}
+
+namespace
+{
+	struct FScriptReports : public FOutputDevice
+	{
+		std::vector<std::string> Lines;
+		void Serialize(const TCHAR* Text, EName) override { Lines.push_back(Text); }
+	};
+
+	constexpr INT NATIVE_TestTextSize = 3301;
+	constexpr INT NATIVE_TestStrLen = 3302;
+	constexpr INT NATIVE_TestDrawText = 3303;
+	constexpr INT NATIVE_TestWrapString = 3304;
+	constexpr INT NATIVE_TestDrawTextRotated = 3305;
+} // namespace
+
+// The natives through script: out operands receive the sizes; without a
+// font they report it and leave the operands alone; an out operand that is
+// not an array of strings takes no lines.
+TEST_F(CanvasTest, TextNativesThroughScript)
+{
+	ASSERT_TRUE(BindEngineNative(NATIVE_TestTextSize, "intUCanvasexecTextSize"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_TestStrLen, "intUCanvasexecStrLen"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_TestDrawText, "intUCanvasexecDrawText"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_TestWrapString, "intUCanvasexecWrapStringToArray"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_TestDrawTextRotated, "intUCanvasexecDrawTextRotated"));
+	UClass* Class = UCanvas::GetClassObject();
+	ASSERT_TRUE(AddScriptPart(Class, Class->GetOuter()));
+	UProperty* OutX = FindField<UProperty>(Class, "OriginX");
+	UProperty* OutY = FindField<UProperty>(Class, "OriginY");
+	ASSERT_NE(OutX, nullptr);
+	ASSERT_NE(OutY, nullptr);
+	FScriptReports Reports;
+	ScriptReportDevice = &Reports;
+
+	// TextSize at scale 1 on one line; StrLen wrapped at scale 2, the
+	// cursor kept.
+	Canvas->SetCursorPosition(5.f, 6.f);
+	FScriptAssembler Code;
+	Code.Native(NATIVE_TestTextSize).StringConst("AB").Instance(OutX).Instance(OutY).EndParms();
+	RunScriptStatements(Canvas, Pkg, Code);
+	EXPECT_EQ(Canvas->OriginX, 12.f);
+	EXPECT_EQ(Canvas->OriginY, 10.f);
+	FScriptAssembler Wrapped;
+	Wrapped.Native(NATIVE_TestStrLen).StringConst("AB").Instance(OutX).Instance(OutY).FloatConst(2.f).FloatConst(2.f).EndParms();
+	RunScriptStatements(Canvas, Pkg, Wrapped);
+	EXPECT_EQ(Canvas->OriginX, 24.f);
+	EXPECT_EQ(Canvas->OriginY, 20.f);
+	EXPECT_EQ(Canvas->CursorX, 5.f);
+	EXPECT_EQ(Canvas->CursorY, 6.f);
+
+	// The line "AB" is taken into a float: nothing is written there.
+	FScriptAssembler Lines;
+	Lines.Native(NATIVE_TestWrapString).StringConst("AB|CD").Instance(OutX).FloatConst(100.f).EndParms();
+	RunScriptStatements(Canvas, Pkg, Lines);
+	EXPECT_EQ(Canvas->OriginX, 24.f);
+
+	// No font: the reports, nothing written or drawn.
+	Canvas->CurrentFont = nullptr;
+	FScriptAssembler NoFont;
+	NoFont.Native(NATIVE_TestTextSize).StringConst("AB").Instance(OutX).Instance(OutY).EndParms();
+	NoFont.Native(NATIVE_TestDrawText).StringConst("AB").EndParms();
+	NoFont.Native(NATIVE_TestDrawTextRotated).StringConst("").FloatConst(1.f).FloatConst(1.f).FloatConst(0.f).FloatConst(0.f).RotationConst(0, 0, 0).EndParms();
+	NoFont.Native(NATIVE_TestDrawTextRotated).StringConst("A").FloatConst(1.f).FloatConst(1.f).FloatConst(0.f).FloatConst(0.f).RotationConst(0, 0, 0).EndParms();
+	RunScriptStatements(Canvas, Pkg, NoFont, 4);
+	ScriptReportDevice = nullptr;
+	EXPECT_EQ(Canvas->OriginX, 24.f);
+	const std::vector<std::string> Expected = {"TextSize: No font", "DrawText: No font", "DrawTextRotated: Missing text", "DrawTextRotated: No font"};
+	EXPECT_EQ(Reports.Lines, Expected);
+	EXPECT_TRUE(DrawnTiles().empty());
 }
