@@ -316,6 +316,8 @@ namespace
 	constexpr INT NATIVE_TestDrawText = 3303;
 	constexpr INT NATIVE_TestWrapString = 3304;
 	constexpr INT NATIVE_TestDrawTextRotated = 3305;
+	constexpr INT NATIVE_TestPushFullScreen = 3306;
+	constexpr INT NATIVE_TestPopFullScreen = 3307;
 } // namespace
 
 // The natives through script: out operands receive the sizes; without a
@@ -372,4 +374,24 @@ TEST_F(CanvasTest, TextNativesThroughScript)
 	const std::vector<std::string> Expected = {"TextSize: No font", "DrawText: No font", "DrawTextRotated: Missing text", "DrawTextRotated: No font"};
 	EXPECT_EQ(Reports.Lines, Expected);
 	EXPECT_TRUE(DrawnTiles().empty());
+}
+
+// The full-screen pair flushes what is queued and changes nothing else.
+TEST_F(CanvasTest, FullScreenModeOnlyFlushes)
+{
+	ASSERT_TRUE(BindEngineNative(NATIVE_TestPushFullScreen, "intUCanvasexecPushFullScreenMode"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_TestPopFullScreen, "intUCanvasexecPopFullScreenMode"));
+	Canvas->SetClip(3, 4, 50, 60);
+	Canvas->DrawText("AB", 0, 1.f, 1.f);
+	EXPECT_TRUE(Recorder.Draws.empty());
+	FScriptAssembler Code;
+	Code.Native(NATIVE_TestPushFullScreen).EndParms();
+	Code.Native(NATIVE_TestPopFullScreen).EndParms();
+	RunScriptStatements(Canvas, Pkg, Code, 2);
+	ASSERT_EQ(Recorder.Draws.size(), 1u);
+	EXPECT_EQ(Recorder.Draws[0].PrimitiveCount, 2);
+	EXPECT_EQ(Canvas->OriginX, 3.f);
+	EXPECT_EQ(Canvas->ClipHeight, 60.f);
+	EXPECT_EQ(Canvas->CursorX, 12.f);
+	EXPECT_EQ(Canvas->CursorY, 10.f);
 }
