@@ -395,3 +395,19 @@ TEST_F(CanvasTest, FullScreenModeOnlyFlushes)
 	EXPECT_EQ(Canvas->CursorX, 12.f);
 	EXPECT_EQ(Canvas->CursorY, 10.f);
 }
+
+// The batcher's own text drawing reads a font through its glyph source:
+// the same cells and pages, "&" underlining the next character.
+TEST_F(CanvasTest, TheBatcherDrawsTextThroughTheFontsGlyphSource)
+{
+	FFontGlyphSource Source(*Font);
+	EXPECT_EQ(Source.GlyphCount(), Font->Characters.Num);
+	EXPECT_EQ(Source.Page(0), (UMaterial*)Font->Textures[0]);
+	EXPECT_EQ(Source.Page(1), nullptr);
+	const INT Width = Canvas->Batcher->DrawString(30.f, 40.f, "AW", Source, 0xFFFFFFFFu);
+	EXPECT_EQ(Width, 16);
+	std::vector<FRecordedTile> Tiles = DrawnTiles();
+	ASSERT_EQ(Tiles.size(), 2u);
+	EXPECT_EQ(Tiles[1].X1, 36);
+	EXPECT_EQ(Tiles[1].U1, Cell('W').StartU);
+}
