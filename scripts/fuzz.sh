@@ -6,10 +6,10 @@
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, image, savedata,
-# subtitle, commandline, bootimage, gelist, model, displaylistcache.
+# subtitle, commandline, bootimage, gelist, model, displaylistcache, font.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -31,6 +31,7 @@ case "$target" in
   gelist)     seed=GeList ;;
   model)      seed=Model ;;
   displaylistcache) seed=DisplayListCache ;;
+  font)       seed=Font ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -1,3 +1,4 @@
+#include "engine/framework/Canvas.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/EngineClasses.h"
@@ -117,7 +118,11 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindCoverPointNative(Name))
 		return Row;
-	if (FNativeRow* Row = FindRouteNative(Name) ?: FindPickupNavigationNative(Name))
+	if (FNativeRow* Row = FindRouteNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindPickupNavigationNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindCanvasNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

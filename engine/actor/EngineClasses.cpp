@@ -16,6 +16,7 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Projectors.h"
+#include "engine/framework/Canvas.h"
 #include "engine/framework/Console.h"
 #include "engine/framework/FileLog.h"
 #include "engine/framework/GameStats.h"
@@ -143,6 +144,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UBaseGUIController>,
 	&RegisterListed<UConsole>,
 	&RegisterListed<UInteractionMaster>,
+	&RegisterListed<UCanvas>,
 	&RegisterListed<AScoreBoard>,
 	&RegisterListed<AFileLog>,
 	&RegisterListed<AGameStats>,

@@ -4,6 +4,7 @@
 class UObject;
 class AActor;
 class FOutputDevice;
+class FRenderInterface;
 
 // The engine's client as the level reaches it: its viewports, each with
 // the actor it looks through and the view state it keeps (show flags and
@@ -125,6 +126,13 @@ public:
 		(void)URL;
 	}
 	virtual UObject* GetViewportInput(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	// The render interface Viewport's frame draws through (null while
+	// no frame is being drawn): the canvas hands it to its batcher.
+	virtual FRenderInterface* GetViewportRenderInterface(UObject* Viewport)
 	{
 		(void)Viewport;
 		return nullptr;

@@ -7,3 +7,4 @@
 #include "engine/render/StoredRenderResources.h"
 #include "engine/render/ShaderAssets.h"
 #include "engine/render/TexturePool.h"
+#include "engine/render/Font.h"

@@ -3,6 +3,9 @@
 // kept under tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes them
 // afresh), with a few pixels checked by hand. The frames draw untextured
 // with the engine's default state unless a test sets a material.
+#include "devkit/render/FontWriter.h"
+#include "engine/framework/Canvas.h"
+#include "engine/game_engine/ClientLink.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/LightRenderInfo.h"
 #include "engine/render/Texture.h"
@@ -325,4 +328,60 @@ TEST_F(PSPDrawFrameTest, GuardBandClippedTriangle)
 		ExpectPixel(At(X, 271), Want.R, Want.G, Want.B, 2, X ? "bottom right" : "bottom left");
 	}
 	Compare("guard_band_triangle");
+}
+
+namespace
+{
+	// The viewport a canvas draws through: the device's interface.
+	class FFrameCanvasClient : public FClientLink
+	{
+	public:
+		FRenderInterface* Interface = nullptr;
+		FRenderInterface* GetViewportRenderInterface(UObject* Viewport) override
+		{
+			(void)Viewport;
+			return Interface;
+		}
+	};
+} // namespace
+
+// Canvas text in a test font: glyph cells 6 x 10 (a frame and the code's
+// bits as stripes, opaque white on transparent) drawn alpha-blended, a
+// line in white, a hot-keyed line in yellow at double width and a centred
+// line in cyan.
+TEST_F(PSPDrawFrameTest, CanvasText)
+{
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPCanvasText");
+	FBitmapFontSpec Spec = FixedCellFontSpec(32, 126, 6, 10);
+	Spec.Glyphs[0].Width = 4; // the space
+	UFont* Font = BuildBitmapFont(Pkg, "FrameFont", Spec);
+	ASSERT_NE(Font, nullptr);
+	Font->Textures[0]->TextureFlags |= TEXF_Alpha | TEXF_KeepData;
+	FFrameCanvasClient Client;
+	Client.Interface = RI;
+	SetClientLink(&Client);
+	UCanvas* Canvas = (UCanvas*)UObject::ConstructObject(UCanvas::GetClassObject(), Pkg, FName("FrameCanvas", FNAME_Add), 0);
+	DrawFrame(0xFF203040, [&] {
+		PlatformGfxEnable(GFX_TEXTURE_2D);
+		Canvas->Update();
+		Canvas->CurrentFont = Font;
+		Canvas->DrawStyle = 5;
+		Canvas->SetDrawColour(255, 255, 255, 255);
+		Canvas->SetClip(20, 20, 440, 232);
+		Canvas->DrawText("THE QUICK BROWN FOX 0123456789", 1, 1.f, 1.f);
+		Canvas->SetDrawColour(255, 255, 0, 255);
+		Canvas->SetCursorPosition(0.f, 40.f);
+		Canvas->DrawStringZ(Font, "&Hot &&keys", ~0u, 0, 40, Canvas->DrawColourFloats(), 1, 2.f, 1.f, 1, 0);
+		Canvas->SetDrawColour(0, 255, 255, 255);
+		Canvas->SetCursorPosition(0.f, 80.f);
+		Canvas->CanvasFlags |= UCanvas::bCenterText;
+		Canvas->DrawText("centred in the box", 1, 1.f, 1.f);
+		Canvas->FlushBatcher();
+	});
+	SetClientLink(nullptr);
+	// The frame of the first glyph's cell is lit at its corner; the
+	// background shows between two glyphs' stripes.
+	ExpectPixel(At(20, 20), 31, 63, 31, 1, "T's corner");
+	ExpectPixel(At(200, 200), 0x20 >> 3, 0x30 >> 2, 0x40 >> 3, 1, "background");
+	Compare("canvas_text");
 }

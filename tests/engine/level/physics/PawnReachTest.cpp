@@ -16,7 +16,7 @@ namespace
 {
 	// Room A (x 0 to 512, floor 0) and room B beyond it (x 512 to 1024)
 	// with its floor at FloorB.
-	std::vector<FBspRoom> TwoFloors(FLOAT FloorB)
+	std::vector<FBspRoom> ReachTwoFloors(FLOAT FloorB)
 	{
 		return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
 			MakeBoxRoom(FVector(512.f, 0.f, FloorB), FVector(1024.f, 512.f, 256.f), 1)};
@@ -45,7 +45,7 @@ struct ReachCase
 
 struct PawnReachFloors : public PawnWalkRoom, public testing::WithParamInterface<ReachCase>
 {
-	std::vector<FBspRoom> Rooms() const override { return TwoFloors(GetParam().FloorB); }
+	std::vector<FBspRoom> Rooms() const override { return ReachTwoFloors(GetParam().FloorB); }
 };
 
 TEST_P(PawnReachFloors, WalkTestAnswersTheFlagsAndPutsThePawnBack)

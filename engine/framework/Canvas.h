@@ -1,0 +1,138 @@
+#pragma once
+#include "core/math/Color.h"
+#include "core/math/Geometry.h"
+#include "core/math/Rotator.h"
+#include "core/object/CoreClasses.h"
+#include "engine/render/Font.h"
+
+class FCanvasUtil;
+class UFinalBlend;
+class UMaterial;
+
+// A draw colour as the tile operations take it: red, green, blue, alpha,
+// each 0..1.
+struct FCanvasColour
+{
+	FLOAT R = 0.f, G = 0.f, B = 0.f, A = 0.f;
+};
+
+// The size of the buffer the formatting text operations print into:
+// longer text is cut there, at a character.
+constexpr INT CANVAS_TEXT_BUFFER = 4096;
+
+// While set, rotated tiles are mirrored vertically (the HUD sets it for
+// some of its drawing).
+extern BYTE GMirrorRotatedTiles;
+
+// A viewport's two-dimensional drawing context: cursor, origin, clip box,
+// font, draw style and colour. Everything it draws goes as tiles into the
+// canvas batcher, which hands them to the frame's render interface.
+class UCanvas : public UObject
+{
+	DECLARE_CLASS(UCanvas, UObject, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/framework/CanvasMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	UCanvas()
+	{}
+
+	void Destroy() override;
+
+	// Frame set-up.
+	// Keeps the viewport and loads the three stock fonts (each falling
+	// back to any font named "DefaultFont").
+	virtual void Init(UObject* InViewport);
+	// The per-frame reset: the script class's defaults, the full-screen
+	// clip box, the batcher and the shared blend object.
+	virtual void Update();
+	virtual void PushFullScreenMode() {}
+	virtual void PopFullScreenMode() {}
+
+	// Tiles.
+	// The primitive every textured tile goes through: the draw style
+	// becomes the blend object's set-up, and the rectangle is queued in
+	// the batcher. Fog, flags and depth are accepted and unused.
+	virtual void DrawTile(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, DWORD Flags, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL,
+		FLOAT U, FLOAT V, FLOAT UL, FLOAT VL, FLOAT InDepth);
+	// A tile turned by Rotation about the pivot (screen pixels).
+	virtual void DrawTileRotated(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, const FRotator& Rotation, FLOAT X,
+		FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL, FLOAT InDepth, FLOAT PivotX, FLOAT PivotY);
+
+	// Text. The formatting operations print into a buffer of
+	// CANVAS_TEXT_BUFFER characters.
+	virtual void WrappedTextSizef(UFont* Font, INT& Width, INT& Height, const TCHAR* Fmt, ...) __attribute__((format(printf, 5, 6)));
+	virtual void StrLen(FLOAT ScaleX, FLOAT ScaleY, UFont* Font, INT& Width, INT& Height, const TCHAR* Fmt, ...)
+		__attribute__((format(printf, 7, 8)));
+	virtual void WrappedPrintf(UFont* Font, UBOOL Center, const TCHAR* Fmt, ...) __attribute__((format(printf, 4, 5)));
+	virtual void WrappedPrintfScaled(FLOAT ScaleX, FLOAT ScaleY, UFont* Font, UBOOL Center, const TCHAR* Fmt, ...)
+		__attribute__((format(printf, 6, 7)));
+	// Splits Text into lines no wider than Width; EOL (0 for none) forces
+	// a break. Font null means CurrentFont.
+	virtual void WrapStringToArray(const TCHAR* Text, TArray<FString>& Lines, UFont* Font, TCHAR EOL, FLOAT Width);
+	// Single-line size; Font null means CurrentFont.
+	virtual void GetTextSize(UFont* Font, INT& Width, INT& Height, const TCHAR* Text, FLOAT ScaleX, FLOAT ScaleY);
+	// Text at the cursor, clipped to the clip box, whatever the style; the
+	// cursor stays.
+	virtual void ClippedPrint(UFont* Font, const TCHAR* Text, FLOAT ScaleX, FLOAT ScaleY);
+	// One line aligned (0 left, 1 centre, 2 right) in the box (X1, Y1) to
+	// (X2, Y2), shortened with full stops when it does not fit.
+	virtual void DrawTextJustified(BYTE Justification, FLOAT X1, FLOAT Y1, FLOAT X2, FLOAT Y2, FLOAT ScaleX, FLOAT ScaleY, const TCHAR* Fmt, ...)
+		__attribute__((format(printf, 9, 10)));
+
+	// State.
+	virtual void SetClip(INT X, INT Y, INT Width, INT Height);
+	virtual void SetDrawColour(BYTE R, BYTE G, BYTE B, BYTE A);
+	virtual void SetCursorPosition(FLOAT X, FLOAT Y);
+	virtual void SetOrigin(FLOAT X, FLOAT Y);
+
+	// Text, non-virtual.
+	// Size of character Char's glyph (0 by 0 without one).
+	void GetCharSize(UFont* Font, TCHAR Char, INT& Width, INT& Height);
+	// Draws up to Count characters (~0u: all) at (X, Y) from the origin;
+	// answers the advance in pixels. With HotKeys, "&" underlines the
+	// character after it and "&&" shows one "&".
+	INT DrawStringZ(UFont* Font, const TCHAR* Text, DWORD Count, INT X, INT Y, const FCanvasColour& Colour, UBOOL Clip, FLOAT ScaleX,
+		FLOAT ScaleY, UBOOL HotKeys, DWORD Flags);
+	// Lays Text out in lines in the clip box from the cursor, drawing it
+	// when Draw is set; Width and Height receive the box it took.
+	void WrappedPrint(UBOOL Draw, INT& Width, INT& Height, UFont* Font, UBOOL Center, const TCHAR* Text, FLOAT ScaleX, FLOAT ScaleY);
+	// Wrapped text in CurrentFont at the cursor; LineBreak then moves the
+	// cursor to the start of the next line.
+	void DrawText(const TCHAR* Text, UBOOL LineBreak, FLOAT ScaleX, FLOAT ScaleY);
+	// Wrapped size of Text; a scale of 0 is the font's own.
+	void TextSize(const TCHAR* Text, FLOAT& Width, FLOAT& Height, FLOAT ScaleX, FLOAT ScaleY);
+	// Text laid out in the box (X, Y, W, H) aligned horizontally and
+	// vertically (0, 1, 2), "|" breaking lines; the four receive the box
+	// the lines took. MeasureOnly draws nothing.
+	void DrawTextBounded(const TCHAR* Text, BYTE HJustify, BYTE VJustify, FLOAT& X, FLOAT& Y, FLOAT& W, FLOAT& H, FLOAT ScaleX, FLOAT ScaleY,
+		UBOOL MeasureOnly);
+	// The first character of Text as a tile turned by Rotation about the
+	// pivot plus half the glyph, at the origin plus cursor.
+	void DrawCharRotated(const TCHAR* Text, FLOAT ScaleX, FLOAT ScaleY, FLOAT PivotX, FLOAT PivotY, const FRotator& Rotation);
+
+	// DrawColour as four floats.
+	FCanvasColour DrawColourFloats() const;
+	// Queues what is pending in the batcher (nothing without one).
+	void FlushBatcher();
+
+	// Script natives.
+	DECLARE_NATIVE(execStrLen)
+	DECLARE_NATIVE(execDrawText)
+	DECLARE_NATIVE(execDrawTextClipped)
+	DECLARE_NATIVE(execTextSize)
+	DECLARE_NATIVE(execWrapStringToArray)
+	DECLARE_NATIVE(execPushFullScreenMode)
+	DECLARE_NATIVE(execPopFullScreenMode)
+	DECLARE_NATIVE(execDrawTextJustified)
+	DECLARE_NATIVE(execDrawTextBounded)
+	DECLARE_NATIVE(execDrawTextRotated)
+
+private:
+	// The style and blend set-up of a tile: the material to queue, or
+	// null when nothing is to be drawn.
+	UMaterial* PrepareTile(UMaterial* Material);
+};
+
+// The canvas's natives by name ("intUCanvasexec" and the function name);
+// null for other names.
+FNativeRow* FindCanvasNative(const TCHAR* Name);
