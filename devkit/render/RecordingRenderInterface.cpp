@@ -22,63 +22,9 @@ std::vector<FRecordedTile> FRecordingRenderInterface::Tiles() const
 	return Out;
 }
 
-INT FRecordingRenderInterface::QueryRenderTarget(INT TargetIndex, FRenderTargetInfo* Result)
-{
-	(void)TargetIndex;
-	(void)Result;
-	return 0;
-}
-
-UBOOL FRecordingRenderInterface::SelectRenderTarget(FRenderTarget* Target)
-{
-	(void)Target;
-	return 1;
-}
-
-void FRecordingRenderInterface::SetViewport(INT X, INT Y, INT Width, INT Height)
-{
-	(void)X, (void)Y, (void)Width, (void)Height;
-}
-
-void FRecordingRenderInterface::Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth)
-{
-	(void)ClearColor, (void)Color, (void)ClearDepth;
-}
-
-void FRecordingRenderInterface::SetLighting(UBOOL LightingOn, INT LightingValue, INT Unused, UBOOL ExtraPass)
-{
-	(void)LightingOn, (void)LightingValue, (void)Unused, (void)ExtraPass;
-}
-
-void FRecordingRenderInterface::SetLights(INT Index, FLightRenderInfo* Light)
-{
-	(void)Index, (void)Light;
-}
-
-void FRecordingRenderInterface::SetDistanceFog(UBOOL Enabled, DWORD Color, FLOAT Start, FLOAT End)
-{
-	(void)Enabled, (void)Color, (void)Start, (void)End;
-}
-
-void FRecordingRenderInterface::SetZoneFogRange(FLOAT Start, FLOAT End)
-{
-	(void)Start, (void)End;
-}
-
-void FRecordingRenderInterface::SetTransform(INT Kind, const FMatrix& Matrix)
-{
-	(void)Kind, (void)Matrix;
-}
-
 void FRecordingRenderInterface::SetMaterial(UMaterial* Material)
 {
 	CanvasMaterial = Material;
-}
-
-INT FRecordingRenderInterface::SetVertexStreams(const FVertexStreamList& List)
-{
-	(void)List;
-	return 0;
 }
 
 INT FRecordingRenderInterface::SetDynamicStream(FVertexStream* Source)
@@ -93,33 +39,6 @@ INT FRecordingRenderInterface::SetDynamicStream(FVertexStream* Source)
 INT FRecordingRenderInterface::SetStaticStream(FVertexStream* Source)
 {
 	return SetDynamicStream(Source);
-}
-
-INT FRecordingRenderInterface::SetIndexBuffer(FIndexBuffer* Buffer, INT IndexBase)
-{
-	(void)Buffer, (void)IndexBase;
-	return 0;
-}
-
-INT FRecordingRenderInterface::SetDynamicIndexBuffer(FIndexBuffer* Buffer, INT IndexBase)
-{
-	(void)Buffer, (void)IndexBase;
-	return 0;
-}
-
-void FRecordingRenderInterface::SetIndexSource(FIndexBuffer* Buffer, UBOOL Dynamic)
-{
-	(void)Buffer, (void)Dynamic;
-}
-
-void FRecordingRenderInterface::DrawPrimitive(INT PrimitiveType, INT FirstIndex, INT PrimitiveCount, INT MinIndex, INT MaxIndex)
-{
-	(void)PrimitiveType, (void)FirstIndex, (void)PrimitiveCount, (void)MinIndex, (void)MaxIndex;
-}
-
-void FRecordingRenderInterface::DrawPrimitiveRaw(INT PrimitiveType, DWORD VertexType, INT PrimitiveCount)
-{
-	(void)PrimitiveType, (void)VertexType, (void)PrimitiveCount;
 }
 
 void FRecordingRenderInterface::DrawDynamic2D(INT PrimitiveType, INT BaseVertex, INT PrimitiveCount, INT MinIndex, INT MaxIndex)
@@ -149,31 +68,6 @@ void FRecordingRenderInterface::DrawDynamic2D(INT PrimitiveType, INT BaseVertex,
 		}
 	}
 	Draws.push_back(D);
-}
-
-void FRecordingRenderInterface::DrawPatchStrip(INT FirstVertex, INT VertexCount)
-{
-	(void)FirstVertex, (void)VertexCount;
-}
-
-void FRecordingRenderInterface::DrawSkinnedBatch(const TArray<FSkinBatchRecord>& Batches, const TArray<FMatrix>& BoneMatrices)
-{
-	(void)Batches, (void)BoneMatrices;
-}
-
-void FRecordingRenderInterface::BuildSpriteVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth)
-{
-	(void)Color, (void)Out, (void)Corners, (void)Depth;
-}
-
-void FRecordingRenderInterface::BuildQuadVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth)
-{
-	(void)Color, (void)Out, (void)Corners, (void)Depth;
-}
-
-void FRecordingRenderInterface::BuildTriangleVertices(DWORD Color, FScreenVertex* Out, const FScreenCorner* Corners, FLOAT Depth)
-{
-	(void)Color, (void)Out, (void)Corners, (void)Depth;
 }
 
 INT FRecordingRenderInterface::SetStreamVertices(FVertexStream* Source)

@@ -10,13 +10,18 @@ INT FMapCheckRecorder::Count(const std::string& Text, UObject* Object) const
 	return N;
 }
 
+std::vector<FBspRoom> NavigationRooms::TwoRooms(bool bWithDoorway)
+{
+	std::vector<FBspRoom> Out = {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(DoorMinX, 512.f, 256.f), 1),
+		MakeBoxRoom(FVector(DoorMaxX, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
+	if (bWithDoorway)
+		Out.push_back(MakeBoxRoom(FVector(DoorMinX, DoorMinY, 0.f), FVector(DoorMaxX, DoorMaxY, DoorHeight), 3));
+	return Out;
+}
+
 std::vector<FBspRoom> NavigationRooms::Rooms() const
 {
-	std::vector<FBspRoom> Out = {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
-		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
-	if (bDoorway)
-		Out.push_back(MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3));
-	return Out;
+	return TwoRooms(bDoorway);
 }
 
 void NavigationRooms::SetUp()
@@ -33,9 +38,10 @@ void NavigationRooms::TearDown()
 	Nodes.clear();
 }
 
-ANavigationPoint* NavigationRooms::PlaceNode(const TCHAR* Name, FLOAT X, FLOAT Y, UClass* Class)
+ANavigationPoint* NavigationRooms::PlaceNodeIn(UObject* Outer, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, FLOAT X, FLOAT Y,
+	UClass* Class)
 {
-	auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class ? Class : APathNode::GetClassObject(), Map, FName(Name, FNAME_Add), 0);
+	auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class ? Class : APathNode::GetClassObject(), Outer, FName(Name, FNAME_Add), 0);
 	Point->OwningLevel = Level;
 	Point->Level = Info;
 	Point->Location = FVector(X, Y, NodeHeight + 1.f);
@@ -45,6 +51,12 @@ ANavigationPoint* NavigationRooms::PlaceNode(const TCHAR* Name, FLOAT X, FLOAT Y
 	Point->LiteFlags |= UActorLite::bActorRecord;
 	Level->Actors.AddItem(Point);
 	Point->SetZone(0, 1);
+	return Point;
+}
+
+ANavigationPoint* NavigationRooms::PlaceNode(const TCHAR* Name, FLOAT X, FLOAT Y, UClass* Class)
+{
+	ANavigationPoint* Point = PlaceNodeIn(Map, Level, Info, Name, X, Y, Class);
 	Nodes.push_back(Point);
 	return Point;
 }

@@ -50,6 +50,13 @@ struct NavigationRooms : public PawnWalkRoom
 {
 	static constexpr FLOAT NodeRadius = 40.f;
 	static constexpr FLOAT NodeHeight = 44.f;
+	static constexpr FLOAT DoorMinX = 512.f, DoorMaxX = 640.f, DoorMinY = 192.f, DoorMaxY = 320.f, DoorHeight = 224.f;
+	// The two rooms, joined by the doorway when bWithDoorway.
+	static std::vector<FBspRoom> TwoRooms(bool bWithDoorway);
+	// A navigation point of Class (a path node when null) in Level, standing
+	// on the floor at (X, Y), based on the world, its zone known.
+	static ANavigationPoint* PlaceNodeIn(UObject* Outer, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, FLOAT X, FLOAT Y,
+		UClass* Class = nullptr);
 	FMapCheckRecorder* Checks = nullptr;
 	// Without the doorway the rooms are two closed boxes (set it before
 	// SetUp, e.g. in a derived fixture's constructor).
