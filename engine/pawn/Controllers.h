@@ -150,6 +150,7 @@ public:
 	DECLARE_NATIVE(execactorReachable)
 	DECLARE_NATIVE(execpointReachable)
 	DECLARE_NATIVE(execEAdjustJump)
+	DECLARE_NATIVE(execPickWallAdjust)
 
 	// What the pawn asks of its controller.
 	// The controller's flag word (bits 8 and 9 are reach capabilities).
