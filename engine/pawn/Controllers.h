@@ -462,6 +462,18 @@ public:
 	{}
 };
 
+// An AI controller whose behaviour is all in the script of the game's
+// packages: natively only a class, made and destroyed as any AI controller
+// (every new one carries bIsAIController).
+class AScriptedController : public AAIController
+{
+	DECLARE_CLASS(AScriptedController, AAIController, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AScriptedController()
+	{}
+};
+
 // The natives of the controllers and of the actor natives that live with
 // them, by their registered names ("int", class, "exec", function), or
 // null.
