@@ -1,7 +1,9 @@
 #pragma once
+#include "core/math/Color.h"
 #include "engine/actor/Actor.h"
 
 class AController;
+class AGameReplicationInfo;
 class ASavedMove;
 class USound;
 // The controller's fixed arrays of references: recent route goals, the
@@ -9,6 +11,11 @@ class USound;
 typedef UActorLite* FControllerGoals[4];
 typedef UActorLite* FControllerRoute[16];
 typedef AActor* FControllerAvoids[2];
+// A player's four progress lines and their colours, and its two HUD
+// effects (each drawn over the view by the HUD).
+typedef FString FPlayerProgressLines[4];
+typedef FColor FPlayerProgressColours[4];
+typedef UObject* FPlayerHudEffects[2];
 
 // The controllers: what drives a pawn, the computer's and the players'.
 // Here they carry their registration and members, possession, the level's
