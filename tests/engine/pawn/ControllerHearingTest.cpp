@@ -3,9 +3,12 @@
 // aim error from a weapon's accuracy record, and picking targets along a
 // firing direction. The level has no walls: every line is clear.
 #include "core/base/Random.h"
+#include "engine/actor/GameInfos.h"
 #include "engine/actor/InventoryActors.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/WeaponLink.h"
 #include "engine/level/Model.h"
+#include "core/script/ScriptTokens.h"
 #include "platform/VectorUnit.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
@@ -428,4 +431,87 @@ TEST_F(ControllerHearingWorld, PicksTheBestAlignedTarget)
 	Shooter->Pawn->ViewConeCos = -0.01f;
 	EXPECT_TRUE(Shooter->CanSeeLocation(FVector(0.f, 0.f, 500.f)));
 	EXPECT_FALSE(Shooter->CanSeeLocation(FVector(0.f, 0.f, 6000.f)));
+}
+
+// In a team game a team-mate (same team record) is never picked; without
+// teams it is.
+TEST_F(ControllerHearingWorld, TeamMatesArePickedOnlyWithoutTeams)
+{
+	AController* Shooter = Listener("TeamShooter", FVector(0.f, 0.f, 0.f), "Squad");
+	AController* Mate = Listener("TeamMate", FVector(500.f, 0.f, 0.f), "Squad");
+	Mate->Pawn->ActorFlags4 |= AActor::bProjTarget;
+	Mate->Pawn->Health = 100;
+	auto* Blue = Spawn<ATeamInfo>("Blue");
+	for (AController* C : {Shooter, Mate})
+	{
+		auto* Record = Spawn<APlayerReplicationInfo>((std::string(C->GetName()) + "Record").c_str());
+		Record->Team = Blue;
+		C->PlayerReplicationInfo = Record;
+	}
+	auto* Game = Spawn<AGameInfo>("TeamGame");
+	Info->Game = Game;
+	FLOAT Aim = 0.5f, Dist = 0.f;
+	EXPECT_EQ(Shooter->PickTarget(&Aim, &Dist, FVector(1.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), 1000.f), Mate->Pawn);
+	Game->GameInfoFlags |= AGameInfo::bTeamGame;
+	Aim = 0.5f;
+	EXPECT_EQ(Shooter->PickTarget(&Aim, &Dist, FVector(1.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), 1000.f), nullptr);
+	Cast<APlayerReplicationInfo>(Mate->PlayerReplicationInfo)->Team = Spawn<ATeamInfo>("Red");
+	Aim = 0.5f;
+	EXPECT_EQ(Shooter->PickTarget(&Aim, &Dist, FVector(1.f, 0.f, 0.f), FVector(0.f, 0.f, 0.f), 1000.f), Mate->Pawn);
+}
+
+// The view cone: within 1000 units everything is seen; beyond, the cosine
+// threshold is ViewConeCos up to 1500 units and falls by 1 over the next
+// 1000; a pawn whose "GetVisibilityEyeRotation" answers a rotation also
+// sees along it. Nothing stands in the way here.
+TEST_F(ControllerHearingWorld, SightConeWidensFarOffAndFollowsTheEyes)
+{
+	UStruct* Rotator = MakeStruct(Map, "Rotator");
+	for (const TCHAR* Field : {"Pitch", "Yaw", "Roll"})
+		AddScriptProperty(Rotator, UIntProperty::GetClassObject(), Field);
+	LinkStruct(Rotator);
+	UClass* Eyed = MakeScriptClass(Map, "EyedPawn", APawn::GetClassObject());
+	UFunction* F = MakeFunction(Eyed, "GetVisibilityEyeRotation", FF_Event);
+	AddStructProperty(F, "ReturnValue", Rotator, PF_Parm | PF_OutParm | PF_ReturnParm);
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.Return().RotationConst(0, 16384, 0);
+	Code.Byte(0x53);
+	Code.InstallInto(F);
+	FinishScriptClass(Eyed);
+
+	AController* Looker = Listener("Looker", FVector(0.f, 0.f, 0.f), "Squad");
+	APawn* Plain = Looker->Pawn;
+	auto* EyedBody = (APawn*)SpawnOf(Eyed, "EyedBody");
+	AController* Seen = Listener("Seen", FVector(0.f, 0.f, 0.f), "Other");
+	Seen->Pawn->VisibilityLevel = 128;
+	const struct
+	{
+		const char* Case;
+		FLOAT Degrees, Distance;
+		bool bEyes;
+		bool bSeen;
+	} Cases[] = {
+		{"behind within 1000", 180.f, 999.f, false, true},
+		{"ahead at 1200", 0.f, 1200.f, false, true},
+		{"aside at 1200", 90.f, 1200.f, false, false},
+		{"aside at 1200, eyes turned that way", 90.f, 1200.f, true, true},
+		{"aside at 1500", 90.f, 1500.f, false, false},
+		{"aside at 3000: the cone is 1 wider", 90.f, 3000.f, false, true},
+		{"60 degrees off at 2000", 60.f, 2000.f, false, true},
+		{"60 degrees off at 1700", 60.f, 1700.f, false, false},
+		{"120 degrees off at 3000", 120.f, 3000.f, false, false},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Case);
+		Looker->Possess(Case.bEyes ? EyedBody : Plain);
+		Looker->Rotation = FRotator(0, 0, 0);
+		Looker->Pawn->Location = FVector(0.f, 0.f, 0.f);
+		Looker->Pawn->SightRange = 10000.f;
+		Looker->Pawn->ViewConeCos = 0.9f;
+		const FLOAT R = Case.Degrees * 3.14159265f / 180.f;
+		Seen->Pawn->Location = FVector(Case.Distance * cosf(R), Case.Distance * sinf(R), 0.f);
+		EXPECT_EQ(Looker->CanSee(Seen->Pawn, 0) != 0, Case.bSeen);
+	}
 }

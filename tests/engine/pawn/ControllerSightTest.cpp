@@ -4,6 +4,7 @@
 // wait for a sight of the enemy. The walls between the rooms stand as
 // world-geometry columns, which the sight traces see.
 #include "core/base/Random.h"
+#include "engine/pawn/PawnLink.h"
 #include "platform/VectorUnit.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/NavigationRooms.h"
@@ -128,7 +129,8 @@ namespace
 // The acceptance placements: seen in the same room and within 1000 units
 // even behind the wall (no trace is made), not seen behind the wall beyond
 // 1000, seen through the doorway beyond 1000; a target of visibility 64 is
-// seen only within half the sight range.
+// seen only within half the sight range; its own attachment in the way
+// does not hide it.
 TEST_F(ControllerSightRooms, SeesInTheSameRoomAndThroughTheDoorwayButNotThroughTheWall)
 {
 	PlaceHunter(64.f, 62.f);
@@ -160,6 +162,19 @@ TEST_F(ControllerSightRooms, SeesInTheSameRoomAndThroughTheDoorwayButNotThroughT
 		for (INT i = 0; i < 8; i++)
 			EXPECT_EQ(Hunter->CanSee(PlayerPawn, 0) != 0, Case.bSeen);
 	}
+
+	// Something in the way that the target owns (its attachment) does not
+	// hide it; anything else does.
+	Put(Hunter->Pawn, 64.f, 256.f);
+	Put(PlayerPawn, 1100.f, 256.f);
+	Hunter->Pawn->SightRange = 10000.f;
+	PlayerPawn->VisibilityLevel = 128;
+	APhysicsProbe* Shield = Place("Shield", FVector(1000.f, 256.f, 128.f), ProbeBlocking, 40.f, 128.f);
+	Shield->ActorFlags2 |= AActor::bWorldGeometry;
+	Shield->Physics = PM_None;
+	EXPECT_FALSE(Hunter->CanSee(PlayerPawn, 0));
+	Shield->Owner = PlayerPawn;
+	EXPECT_TRUE(Hunter->CanSee(PlayerPawn, 0));
 }
 
 // Over two seconds of 30 Hz ticks in one room the hunter looks on the first
@@ -223,8 +238,9 @@ TEST_F(ControllerSightRooms, AtMostTheTwoMostOverdueLookInATick)
 	}
 	EXPECT_FLOAT_EQ(Player->SightCountdown, -0.05f - SightTestTick);
 
-	// The next tick the flags of the last are cleared and the player looks.
-	AController::ScheduleSightChecks(Info, SightTestTick);
+	// The next tick (the level's, through its link to the controllers) the
+	// flags of the last are cleared and the player looks.
+	PawnLink->UpdateSightChecks(Info, SightTestTick);
 	EXPECT_FALSE(Hunter->ControllerFlags & AController::bSightCheckThisTick);
 	EXPECT_TRUE(Player->ControllerFlags & AController::bSightCheckThisTick);
 }
