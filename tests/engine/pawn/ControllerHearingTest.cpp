@@ -10,6 +10,7 @@
 #include "engine/level/Model.h"
 #include "core/script/ScriptTokens.h"
 #include "platform/VectorUnit.h"
+#include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
 #include <cmath>
@@ -514,4 +515,61 @@ TEST_F(ControllerHearingWorld, SightConeWidensFarOffAndFollowsTheEyes)
 		Seen->Pawn->Location = FVector(Case.Distance * cosf(R), Case.Distance * sinf(R), 0.f);
 		EXPECT_EQ(Looker->CanSee(Seen->Pawn, 0) != 0, Case.bSeen);
 	}
+}
+
+// The natives read their operands in order and answer as the operations:
+// left-out out variables are not written, and without a pawn the answers
+// are none and false.
+TEST_F(ControllerHearingWorld, TargetingAndSightNativesAnswerAsTheOperations)
+{
+	constexpr INT NATIVE_HearingPickTarget = 3501, NATIVE_HearingCanSee = 3502, NATIVE_HearingCanSeeLocation = 3503,
+				  NATIVE_HearingLineOfSightTo = 3504;
+	ASSERT_TRUE(BindEngineNative(NATIVE_HearingPickTarget, "intAControllerexecPickTarget"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_HearingCanSee, "intAControllerexecCanSee"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_HearingCanSeeLocation, "intAControllerexecCanSeeLocation"));
+	ASSERT_TRUE(BindEngineNative(NATIVE_HearingLineOfSightTo, "intAControllerexecLineOfSightTo"));
+	AController* Shooter = Listener("NativeShooter", FVector(0.f, 0.f, 0.f), "Squad");
+	AController* Target = Listener("NativeTarget", FVector(600.f, 0.f, 0.f), "Squad");
+	Target->Pawn->ActorFlags4 |= AActor::bProjTarget;
+	Target->Pawn->Health = 100;
+	Shooter->Pawn->SightRange = 5000.f;
+	Shooter->Pawn->ViewConeCos = 0.5f;
+
+	auto Pick = [&](FLOAT MaxRange) {
+		FScriptAssembler Code;
+		Code.Native(NATIVE_HearingPickTarget).Byte(EX_Nothing).Byte(EX_Nothing).VectorConst(1.f, 0.f, 0.f).VectorConst(0.f, 0.f, 0.f);
+		Code.FloatConst(MaxRange).EndParms();
+		UObject* Result = nullptr;
+		RunScriptStatements(Shooter, Map, Code, 1, &Result, sizeof(Result));
+		return Result;
+	};
+	EXPECT_EQ(Pick(1000.f), Target->Pawn);
+	EXPECT_EQ(Pick(500.f), nullptr);
+
+	auto Ask = [&](FScriptAssembler& Code) {
+		INT Result = -1;
+		RunScriptStatements(Shooter, Map, Code, 1, &Result, sizeof(Result));
+		return Result;
+	};
+	FScriptAssembler SeeCode;
+	SeeCode.Native(NATIVE_HearingCanSee).ObjectConst(Target->Pawn).EndParms();
+	EXPECT_EQ(Ask(SeeCode), 1);
+	FScriptAssembler LineCode;
+	LineCode.Native(NATIVE_HearingLineOfSightTo).ObjectConst(Target->Pawn).EndParms();
+	EXPECT_EQ(Ask(LineCode), 1);
+	FScriptAssembler AheadCode;
+	AheadCode.Native(NATIVE_HearingCanSeeLocation).VectorConst(800.f, 0.f, 0.f).EndParms();
+	EXPECT_EQ(Ask(AheadCode), 1);
+	FScriptAssembler BehindCode;
+	BehindCode.Native(NATIVE_HearingCanSeeLocation).VectorConst(-800.f, 0.f, 0.f).EndParms();
+	EXPECT_EQ(Ask(BehindCode), 0);
+
+	Shooter->UnPossess();
+	EXPECT_EQ(Pick(1000.f), nullptr);
+	FScriptAssembler NoPawnSee;
+	NoPawnSee.Native(NATIVE_HearingCanSee).ObjectConst(Target->Pawn).EndParms();
+	EXPECT_EQ(Ask(NoPawnSee), 0);
+	FScriptAssembler NoPawnLocation;
+	NoPawnLocation.Native(NATIVE_HearingCanSeeLocation).VectorConst(800.f, 0.f, 0.f).EndParms();
+	EXPECT_EQ(Ask(NoPawnLocation), 0);
 }
