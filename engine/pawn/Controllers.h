@@ -191,6 +191,7 @@ public:
 	DECLARE_NATIVE(execactorReachable)
 	DECLARE_NATIVE(execpointReachable)
 	DECLARE_NATIVE(execEAdjustJump)
+	DECLARE_NATIVE(execPickWallAdjust)
 
 	// What the pawn asks of its controller.
 	// The controller's flag word (bits 8 and 9 are reach capabilities).
@@ -502,6 +503,18 @@ class ACamera : public APlayerController
 public:
 	static const FNativeMemberList MemberList;
 	ACamera()
+	{}
+};
+
+// An AI controller whose behaviour is all in the script of the game's
+// packages: natively only a class, made and destroyed as any AI controller
+// (every new one carries bIsAIController).
+class AScriptedController : public AAIController
+{
+	DECLARE_CLASS(AScriptedController, AAIController, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AScriptedController()
 	{}
 };
 
