@@ -120,6 +120,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindRouteNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindControllerSightNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindPickupNavigationNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCanvasNative(Name))
