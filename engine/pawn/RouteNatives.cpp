@@ -343,6 +343,8 @@ namespace
 		{"intAControllerexecactorReachable", &AController::execactorReachable, nullptr},
 		{"intAControllerexecpointReachable", &AController::execpointReachable, nullptr},
 		{"intAControllerexecEAdjustJump", &AController::execEAdjustJump, nullptr},
+		{"intAControllerexecFindBestInventoryPath", &AController::execFindBestInventoryPath, nullptr},
+		{"intAControllerexecFindPathToIntercept", &AController::execFindPathToIntercept, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }
