@@ -1,8 +1,11 @@
 // The cover-aware route search: its A* against a textbook one on random
 // graphs, its expansion limit (partial path, budget), the path's length
 // limit, the cost functions and the route it gives the controller.
+#include "devkit/level/PathBuilder.h"
 #include "devkit/route/RandomNavGraph.h"
 #include "engine/pawn/CoverRouteSearch.h"
+#include "tests/engine/pawn/NavigationRooms.h"
+#include "tests/engine/pawn/PawnMoveRoom.h"
 #include "tests/engine/pawn/RouteWorld.h"
 
 #include <cmath>
@@ -446,4 +449,71 @@ TEST_F(CoverRoutes, APathThroughAReopenedRecordSurvivesThePoolsReuse)
 	EXPECT_TRUE(Stats.bGaveUp);
 	EXPECT_EQ(Info->PathSearchBudget, -3.f);
 	EXPECT_EQ(CoverPathNow(), (std::vector<UActorLite*>{S, A, Z}));
+}
+
+TEST_F(RouteWorld, CoverRouteFillsAnEmptyCorridor)
+{
+	ANavigationPoint* A = Point(Spot(0.f));
+	ANavigationPoint* B = Point(Spot(1000.f));
+	ANavigationPoint* C = Point(Spot(2000.f));
+	ANavigationPoint* Near = Point(Spot(1000.f, 300.f));
+	ANavigationPoint* Far = Point(Spot(1000.f, 900.f));
+	Edge(A, B, 1000);
+	Edge(B, C, 1000);
+	Edge(B, Near, 300);
+	Edge(B, Far, 900);
+	StandOn(A);
+	TArray<UActorLite*> Corridor;
+	ASSERT_EQ(Body->FindCoverRouteToward(C->Location, &Corridor, 0, Spot(0.f), 500.f * 500.f, 0.f), 1);
+	ASSERT_EQ(Corridor.Num, 4);
+	EXPECT_EQ(Corridor[0], A);
+	EXPECT_EQ(Corridor[1], B);
+	EXPECT_EQ(Corridor[2], C);
+	EXPECT_EQ(Corridor[3], Near);
+}
+
+namespace
+{
+	// The two navigation rooms with their graph built by path building.
+	struct CoverRouteRooms : public PawnMoveRoom
+	{
+		std::vector<FBspRoom> Rooms() const override { return NavigationRooms::TwoRooms(true); }
+	};
+}
+
+TEST_F(CoverRouteRooms, TheRouteSkipsAPointThePawnCanPassStraightOn)
+{
+	Info->TimeSeconds = 1.f;
+	ANavigationPoint* A2 = NavigationRooms::PlaceNodeIn(Map, Level, Info, "CoverA2", 384.f, 256.f);
+	ANavigationPoint* B1 = NavigationRooms::PlaceNodeIn(Map, Level, Info, "CoverB1", 768.f, 256.f);
+	{
+		FMapCheckRecorder Checks;
+		LinkNavigationList(Level, Info);
+		ASSERT_GT(BuildLevelPaths(Level, Info), 0);
+	}
+	const struct
+	{
+		const char* Case;
+		FLOAT X;
+		std::vector<UActorLite*> Route;
+	} Cases[] = {
+		// The leg A2-B1 runs through the doorway, 384 long.
+		{"nearer the second point than 1.5 legs: straight on to it", 300.f, {B1}},
+		{"farther: the first point kept", 150.f, {A2, B1}},
+	};
+	APhysicsTestPawn* P = PlaceWalker("CoverWalker", 300.f, 256.f);
+	P->PawnFlags1 |= APawn::bCanWalk;
+	AAIController* C = Drive(P);
+	for (const auto& Case : Cases)
+	{
+		Level->TeleportActor(P, FVector(Case.X, 256.f, P->Location.Z), false, true, false);
+		P->Anchor = A2;
+		C->RouteTarget = nullptr;
+		ASSERT_EQ(P->FindCoverRouteToward(B1->Location, nullptr, 0, FVector(0.f, 0.f, 0.f), 0.f, 0.f), 1) << Case.Case;
+		std::vector<UActorLite*> Route;
+		for (UActorLite* R : C->RoutePath)
+			if (R)
+				Route.push_back(R);
+		EXPECT_EQ(Route, Case.Route) << Case.Case;
+	}
 }
