@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 ENGINE_IMAGE_DATA FCoverRouteNodePool CoverRouteNodePool;
 ENGINE_IMAGE_DATA UActorLite* CoverPath[CoverRouteLimits::PathCapacity];
@@ -48,14 +49,21 @@ namespace
 		return NoCoverFactor;
 	}
 
-	// The list helpers: the first record of List for Point (and the link
-	// that holds it).
-	FCoverRouteNode** FindInList(FCoverRouteNode** List, UActorLite* Point)
+	// The list helpers: the first record of List for Point, and the link
+	// that holds Node.
+	FCoverRouteNode* FindInList(FCoverRouteNode* List, UActorLite* Point)
 	{
-		for (FCoverRouteNode** At = List; *At; At = &(*At)->Next)
-			if ((*At)->Point == Point)
+		for (FCoverRouteNode* At = List; At; At = At->Next)
+			if (At->Point == Point)
 				return At;
 		return nullptr;
+	}
+	FCoverRouteNode** LinkTo(FCoverRouteNode** List, const FCoverRouteNode* Node)
+	{
+		FCoverRouteNode** At = List;
+		while (*At != Node)
+			At = &(*At)->Next;
+		return At;
 	}
 
 	// In front of the first record with a strictly greater Score.
@@ -155,6 +163,39 @@ void FCoverRouteNodePool::FreeRouteNode(FCoverRouteNode* Node)
 	Tail = Node;
 }
 
+void FCoverRouteIndex::Reset()
+{
+	bFull = false;
+	if (++Stamp == 0)
+	{
+		for (FSlot& Slot : Table)
+			Slot = FSlot();
+		Stamp = 1;
+	}
+}
+
+FCoverRouteIndex::FSlot* FCoverRouteIndex::Find(UActorLite* Point, bool bAdd)
+{
+	const uintptr_t Key = (uintptr_t)Point;
+	DWORD At = (DWORD)((Key * 0x9E3779B97F4A7C15ull) >> 53) & (Slots - 1);
+	for (INT Probes = 0; Probes < Slots; Probes++, At = (At + 1) & (Slots - 1))
+	{
+		FSlot& Slot = Table[At];
+		if (Slot.Stamp != Stamp)
+		{
+			if (!bAdd)
+				return nullptr;
+			Slot = {Point, nullptr, nullptr, Stamp};
+			return &Slot;
+		}
+		if (Slot.Point == Point)
+			return &Slot;
+	}
+	if (bAdd)
+		bFull = true;
+	return nullptr;
+}
+
 INT DistanceSteps(FLOAT Length)
 {
 	const FLOAT Steps = std::floor(Length / StepLength) + 1.f;
@@ -225,18 +266,39 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 		return 0;
 	ALevelInfo* Info = Pawn->Level;
 	FCoverRouteNodePool& Pool = CoverRouteNodePool;
+	FCoverRouteIndex& Index = Pool.Index;
 	Pool.Rebuild();
+	Index.Reset();
 	FCoverRouteNode* Open = Pool.AllocRouteNode();
 	Open->Point = Start;
 	Open->CostSoFar = 0.f;
 	Open->CostToGoal = Heuristic(Start, Goal);
 	Open->Score = Open->CostSoFar + Open->CostToGoal;
 	FCoverRouteNode* Closed = nullptr;
+	if (FCoverRouteIndex::FSlot* Slot = Index.Find(Start, true))
+		Slot->Open = Open;
+	// The index answers while it has room for every record met; the lists
+	// are walked once it is full.
+	auto OpenOf = [&](UActorLite* Point) {
+		if (Index.IsFull())
+			return FindInList(Open, Point);
+		FCoverRouteIndex::FSlot* Slot = Index.Find(Point, false);
+		return Slot ? Slot->Open : nullptr;
+	};
+	auto ClosedOf = [&](UActorLite* Point) {
+		if (Index.IsFull())
+			return FindInList(Closed, Point);
+		FCoverRouteIndex::FSlot* Slot = Index.Find(Point, false);
+		return Slot ? Slot->Closed : nullptr;
+	};
 
 	while (Open)
 	{
 		FCoverRouteNode* Head = Open;
 		Open = Head->Next;
+		if (FCoverRouteIndex::FSlot* Slot = Index.Find(Head->Point, false))
+			if (Slot->Open == Head)
+				Slot->Open = nullptr;
 		const FCoverRouteNode Working = *Head;
 		Pool.FreeRouteNode(Head);
 		S.Expansions++;
@@ -282,11 +344,11 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 		for (FCoverRouteNode* N = Neighbours; N; N = N->Next)
 		{
 			const FLOAT G = Working.CostSoFar + EdgeCost(Working.Point, N->Point);
-			FCoverRouteNode** InOpen = FindInList(&Open, N->Point);
-			if (InOpen && (*InOpen)->CostSoFar <= G)
+			FCoverRouteNode* InOpen = OpenOf(N->Point);
+			if (InOpen && InOpen->CostSoFar <= G)
 				continue;
-			FCoverRouteNode** InClosed = FindInList(&Closed, N->Point);
-			if (InClosed && (*InClosed)->CostSoFar <= G)
+			FCoverRouteNode* InClosed = ClosedOf(N->Point);
+			if (InClosed && InClosed->CostSoFar <= G)
 				continue;
 			FCoverRouteNode* Better = Pool.AllocRouteNode();
 			if (!Better)
@@ -301,15 +363,19 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 			Better->Parent = Done;
 			if (InOpen)
 			{
-				FCoverRouteNode* Old = *InOpen;
-				*InOpen = Old->Next;
-				Pool.FreeRouteNode(Old);
+				*LinkTo(&Open, InOpen) = InOpen->Next;
+				Pool.FreeRouteNode(InOpen);
 			}
 			// A closed record leaves the list but not the pool: records
 			// reached from it still lead back through it.
 			if (InClosed)
-				*InClosed = (*InClosed)->Next;
+				*LinkTo(&Closed, InClosed) = InClosed->Next;
 			InsertByScore(Open, Better);
+			if (FCoverRouteIndex::FSlot* Slot = Index.Find(N->Point, true))
+			{
+				Slot->Open = Better;
+				Slot->Closed = nullptr;
+			}
 		}
 		while (Neighbours)
 		{
@@ -319,6 +385,8 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 		}
 		Done->Next = Closed;
 		Closed = Done;
+		if (FCoverRouteIndex::FSlot* Slot = Index.Find(Done->Point, true))
+			Slot->Closed = Done;
 	}
 	return 0;
 }

@@ -23,6 +23,35 @@ struct FCoverRouteNode
 	FCoverRouteNode* Next;
 };
 
+// Where each record the current search has met keeps its open and its
+// closed node: a fixed open-addressing table that saves walking the lists
+// to find them (the lists stay what the search goes by). Each search takes
+// a new stamp, so the table needs no clearing; when it fills up the search
+// walks the lists instead.
+class FCoverRouteIndex
+{
+public:
+	static constexpr INT Slots = 2048;
+	struct FSlot
+	{
+		UActorLite* Point;
+		FCoverRouteNode* Open;
+		FCoverRouteNode* Closed;
+		DWORD Stamp;
+	};
+
+	void Reset();
+	// The slot of Point; with bAdd a new one when it has none. Null when
+	// it has none (or the table is full).
+	FSlot* Find(UActorLite* Point, bool bAdd);
+	bool IsFull() const { return bFull; }
+
+private:
+	FSlot Table[Slots];
+	DWORD Stamp;
+	bool bFull;
+};
+
 // The fixed pool of node records. Free records are chained through Next
 // from Head to Tail; the tail always stays in the chain, so at most
 // Capacity - 1 records are out at once. A freed record goes in behind the
@@ -40,7 +69,8 @@ public:
 	void FreeRouteNode(FCoverRouteNode* Node);
 	INT Out() const { return OutCount; }
 	INT HighWater() const { return Peak; }
-	bool Owns(const FCoverRouteNode* Node) const { return Node >= Nodes && Node < Nodes + Capacity; }
+	// The search's index of its nodes by record.
+	FCoverRouteIndex Index;
 
 private:
 	FCoverRouteNode Nodes[Capacity];
