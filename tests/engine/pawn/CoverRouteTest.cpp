@@ -1,7 +1,9 @@
 // The cover-aware route search: its A* against a textbook one on random
 // graphs, its expansion limit (partial path, budget), the path's length
-// limit, the cost functions and the route it gives the controller.
+// limit, the cost functions and the route it gives the controller; in the
+// two navigation rooms also the inventory search's pickup at the anchor.
 #include "devkit/level/PathBuilder.h"
+#include "engine/actor/Pickups.h"
 #include "devkit/route/RandomNavGraph.h"
 #include "engine/pawn/CoverRouteSearch.h"
 #include "tests/engine/pawn/NavigationRooms.h"
@@ -475,13 +477,13 @@ TEST_F(RouteWorld, CoverRouteFillsAnEmptyCorridor)
 namespace
 {
 	// The two navigation rooms with their graph built by path building.
-	struct CoverRouteRooms : public PawnMoveRoom
+	struct RoomRoutes : public PawnMoveRoom
 	{
 		std::vector<FBspRoom> Rooms() const override { return NavigationRooms::TwoRooms(true); }
 	};
 }
 
-TEST_F(CoverRouteRooms, TheRouteSkipsAPointThePawnCanPassStraightOn)
+TEST_F(RoomRoutes, TheRouteSkipsAPointThePawnCanPassStraightOn)
 {
 	Info->TimeSeconds = 1.f;
 	ANavigationPoint* A2 = NavigationRooms::PlaceNodeIn(Map, Level, Info, "CoverA2", 384.f, 256.f);
@@ -516,4 +518,22 @@ TEST_F(CoverRouteRooms, TheRouteSkipsAPointThePawnCanPassStraightOn)
 				Route.push_back(R);
 		EXPECT_EQ(Route, Case.Route) << Case.Case;
 	}
+}
+
+TEST_F(RoomRoutes, APickupCachedAtTheAnchorWithinReachIsTheInventoryAnswer)
+{
+	Info->TimeSeconds = 1.f;
+	ANavigationPoint* A2 = NavigationRooms::PlaceNodeIn(Map, Level, Info, "PickupA2", 384.f, 256.f);
+	LinkNavigationList(Level, Info);
+	APhysicsTestPawn* P = PlaceWalker("PickupWalker", 384.f, 256.f);
+	P->PawnFlags1 |= APawn::bCanWalk;
+	AAIController* C = Drive(P);
+	P->Anchor = A2;
+	auto* Here = (APickup*)UObject::ConstructObject(APickup::GetClassObject(), Map, FName("PickupNear"), 0);
+	Settle(Here, FVector(300.f, 256.f, P->Location.Z), 0, 20.f, 20.f);
+	A2->CachedPickup = Here;
+	FLOAT MinWeight = 0.25f;
+	EXPECT_EQ(C->FindBestInventoryPath(MinWeight), Here);
+	EXPECT_EQ(MinWeight, 0.25f) << "no search ran";
+	EXPECT_EQ(A2->CachedPickup, Here);
 }

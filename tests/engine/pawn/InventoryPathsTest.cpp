@@ -129,6 +129,18 @@ TEST_F(InventoryPaths, FindBestInventoryPathRoutesTowardTheBestPickup)
 
 	// Eight seconds at this speed reach C.
 	Body->GroundSpeed = 1000.f;
+	// Through the native, the weight in a float variable of the mind.
+	UProperty* Variable = FindField<UProperty>(AController::GetClassObject(), "Fatigue");
+	ASSERT_NE(Variable, nullptr);
+	Wanting->Fatigue = 0.f;
+	FScriptAssembler Code;
+	Code.Native(NATIVE_FindBestInventoryPath).Instance(Variable).EndParms();
+	UObject* Result = nullptr;
+	RunScriptStatements(Wanting, Map, Code, 1, &Result, sizeof(Result));
+	EXPECT_EQ(Result, B);
+	EXPECT_FLOAT_EQ(Wanting->Fatigue, InventoryWanted / 1200.f);
+
+	StandOn(A);
 	FLOAT MinWeight = 0.f;
 	Wanting->MovePrepValue = 3.f;
 	EXPECT_EQ(Wanting->FindBestInventoryPath(MinWeight), B);
