@@ -191,6 +191,27 @@ public:
 	void SetRouteFromPath(UActorLite* End, TArray<UActorLite*>* Corridor, FLOAT StartDistance, FLOAT GoalDistance, FLOAT CorridorRadiusSq);
 	// The route search's weight for a random destination.
 	static FLOAT RandomDestWeight(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
+	// The cover route (engine/pawn/CoverRoutes.cpp). AdvanceRoute keeps
+	// the route toward End (its RouteTarget) when the pawn stands at one of
+	// its first 15 points: the points before it are dropped; false when the
+	// route is for another end or no point is reached.
+	// SetRouteFromCoverPath writes the cover search's path into RoutePath,
+	// skipping the first points while the pawn can go straight on.
+	UBOOL AdvanceRoute(UActorLite* End);
+	void SetRouteFromCoverPath(UActorLite* Goal);
+	// Inventory and intercept routes (engine/pawn/InventoryPaths.cpp).
+	// FindBestInventoryPath answers a reachable pickup cached at the
+	// anchor, else the next move target toward the most worthwhile pickup
+	// the search reaches (MinWeight its weight); FindPathToIntercept routes
+	// toward the pawn Goal, ending on its own route toward OtherRouteGoal
+	// when the pawn's controller is not already coming this way.
+	UActorLite* FindBestInventoryPath(FLOAT& MinWeight);
+	UActorLite* FindPathToIntercept(AActor* Goal, AActor* OtherRouteGoal, UBOOL bAllowDetour);
+	// The inventory search's weight of a record: its cached pickup's, or
+	// its inventory spot's marked pickup's desirability over the way there.
+	static FLOAT InventoryWeight(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
+	DECLARE_NATIVE(execFindBestInventoryPath)
+	DECLARE_NATIVE(execFindPathToIntercept)
 	DECLARE_NATIVE(execFindPathTo)
 	DECLARE_NATIVE(execFindPathToward)
 	DECLARE_NATIVE(execFindPathTowardNearest)

@@ -4,6 +4,7 @@
 class AController;
 struct FNearbyNavList;
 struct FRouteSearchStats;
+struct FCoverRouteStats;
 // A route search's weight of a reached record (the search keeps the
 // highest above the best so far and stops at 1).
 typedef FLOAT (*FRouteWeight)(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
@@ -239,6 +240,14 @@ public:
 	UBOOL IsAnchorValid();
 	// Lets the controller's script take a neighbour of the anchor first.
 	UActorLite* TryRouteDetour(UActorLite* Best, UActorLite* Start, UBOOL bAllowDetour);
+	// The cover route search (engine/pawn/CoverRoutes.cpp): a route toward
+	// the navigation record nearest GoalLocation that, with bUseThreat,
+	// keeps out of sight of ThreatLocation as far as ThreatWeight (0..1)
+	// asks. 1 when the controller has a route (the one it follows still, or
+	// a new one), 0 when not. A Corridor given empty receives the path and
+	// its neighbours within the corridor radius.
+	INT FindCoverRouteToward(FVector GoalLocation, TArray<UActorLite*>* Corridor, UBOOL bUseThreat, FVector ThreatLocation,
+		FLOAT CorridorRadiusSq, FLOAT ThreatWeight, FCoverRouteStats* Stats = nullptr);
 
 	// The full speed of the current physics mode.
 	FLOAT GetMaxSpeed() const;
