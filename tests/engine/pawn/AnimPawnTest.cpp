@@ -6,6 +6,9 @@
 #include "core/script/NativeOperands.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/pawn/AnimPawn.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Primitive.h"
+#include "tests/engine/level/ShapedActor.h"
 #include "tests/engine/pawn/AnimRig.h"
 
 #include <cmath>
@@ -25,6 +28,28 @@ namespace
 		FVector Answer;
 		AEyeAnswerController() {}
 		FVector UnnamedPointQuery() override { return Answer; }
+	};
+
+	// A cylinder whose hits carry the surface bytes 7, 8, 9, 10 while
+	// Marked.
+	class UAnimSurfaceCylinder : public UPrimitive
+	{
+		DECLARE_CLASS(UAnimSurfaceCylinder, UPrimitive, UObject)
+	public:
+		bool Marked = true;
+		UAnimSurfaceCylinder() {}
+		UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent,
+			DWORD ExtraNodeFlags, DWORD TraceFlags) override
+		{
+			const UBOOL Clear = UPrimitive::LineCheck(Result, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
+			if (!Clear && Marked)
+			{
+				Result.Extra |= 1;
+				const BYTE Bytes[4] = {7, 8, 9, 10};
+				std::memcpy(Result.ExtraBytes, Bytes, sizeof(Bytes));
+			}
+			return Clear;
+		}
 	};
 
 	struct AnimPawnWorld : public AnimRigWorld
@@ -58,6 +83,7 @@ namespace
 	};
 }
 IMPLEMENT_CLASS(AEyeAnswerController, "EngineTest", "EyeAnswerController", 0)
+IMPLEMENT_CLASS(UAnimSurfaceCylinder, "EngineTest", "AnimSurfaceCylinder", 0)
 
 TEST_F(AnimPawnWorld, TheFourWayDirectionIsForwardBackwardOrTheSideRelativeToTheFacing)
 {
@@ -429,4 +455,37 @@ TEST_F(AnimPawnWorld, TheEyesAreTheControllersTheEyeBonesOrThePawns)
 	EXPECT_EQ(P->GetEyeLocation(), FVector(1.f, 1.f, 1.f));
 	P->Controller = nullptr;
 	EXPECT_EQ(P->GetWeaponBoneName(), FName("rifle_hold", FNAME_Add));
+}
+
+TEST_F(AnimPawnWorld, TheFloorWithinReachBelowGivesItsSurfaceBytesWhenSpawnedAndWhenPlayBegins)
+{
+	Level->SwitchActorCollision(1, 0);
+	auto* Cylinder = (UAnimSurfaceCylinder*)UObject::ConstructObject(UAnimSurfaceCylinder::GetClassObject(), Map, FName("FloorShape"), 0);
+	auto* Floor = (AShapedActor*)Level->SpawnActor(AShapedActor::GetClassObject(), FName("Floor"), FVector(0.f, 0.f, -300.f), FRotator());
+	ASSERT_NE(Floor, nullptr);
+	Floor->Shape = Cylinder;
+	Floor->SetCollisionSize(400.f, 20.f);
+	Floor->SetCollision(1, 1, 1);
+	Floor->ActorFlags4 |= AActor::bBlockRayTraces | AActor::bBlockExtentTraces;
+
+	AAnimPawn* Soldier = (AAnimPawn*)Level->SpawnActor(AAnimPawn::GetClassObject(), FName("Lander"), FVector(0.f, 0.f, 0.f), FRotator());
+	ASSERT_NE(Soldier, nullptr);
+	const BYTE Expected[4] = {7, 8, 9, 10};
+	EXPECT_EQ(std::memcmp(Soldier->FloorSurface, Expected, 4), 0) << "sampled when spawned";
+
+	// Beyond 512 units down there is no floor; a hit without the bytes
+	// leaves them.
+	std::memset(Soldier->FloorSurface, 0, 4);
+	Cylinder->Marked = false;
+	Soldier->PostBeginPlay();
+	EXPECT_EQ(Soldier->FloorSurface[0], 0);
+	Cylinder->Marked = true;
+	Soldier->Location = FVector(0.f, 0.f, 300.f);
+	Soldier->PostBeginPlay();
+	EXPECT_EQ(Soldier->FloorSurface[0], 0);
+	Soldier->Location = FVector(0.f, 0.f, 100.f);
+	Soldier->PostBeginPlay();
+	EXPECT_EQ(std::memcmp(Soldier->FloorSurface, Expected, 4), 0);
+	Soldier->Location = FVector(0.f, 0.f, 0.f);
+	Level->SwitchActorCollision(0, 0);
 }
