@@ -40,7 +40,7 @@ struct FEngineNativeNumber
 	INT Number;
 	const TCHAR* Name;
 };
-constexpr INT EngineNativeNumberCount = 72;
+constexpr INT EngineNativeNumberCount = 76;
 extern const FEngineNativeNumber EngineNativeNumbers[EngineNativeNumberCount];
 
 // Puts the routine of each numbered native into its native-table slot,
