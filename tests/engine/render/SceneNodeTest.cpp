@@ -1,16 +1,21 @@
 // Scene nodes: the camera's projection and its inverse, child views
 // through mirrors and into sky zones, the view frustum's planes, and the
 // rules for which actors a view draws.
+#include "core/files/LinearLoad.h"
+#include "devkit/bsp/MapWriter.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/game_engine/ClientLink.h"
+#include "engine/level/CachedDisplayLists.h"
+#include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneNode.h"
 #include "engine/render/SceneViewLink.h"
+#include "tests/engine/level/ModelRooms.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +39,12 @@ namespace
 		AActor* ViewActor = nullptr;
 		BYTE Mask = 1;
 		bool SpecialMode = false;
+		bool ZoneOverride = false;
+		bool ViewportOverridesZone(UObject* Viewport) override
+		{
+			(void)Viewport;
+			return ZoneOverride;
+		}
 		AActor* GetViewportActor(UObject* Viewport) override
 		{
 			(void)Viewport;
@@ -97,6 +108,14 @@ namespace
 			return OrthoZoom;
 		}
 		bool IsHiddenFromOwner(AActor* Actor) override { return HiddenFromOwner.count(Actor) != 0; }
+	};
+
+	// Counts the ends of the display-list cache's recording.
+	class FSceneTestCache : public FCachedDisplayLists
+	{
+	public:
+		INT Finished = 0;
+		void FinishRecording() override { Finished++; }
 	};
 
 	bool SceneVolumeHolds(const FConvexVolume& Volume, const FVector& P)
@@ -438,4 +457,51 @@ TEST_F(SceneNodeTest, WhichActorsAViewDraws)
 	Client.SpecialMode = true;
 	EXPECT_EQ(Node.IsVisibleToViewer(Plain), 0);
 	EXPECT_EQ(Node.IsVisibleToViewer(nullptr), 1);
+}
+
+// The first view of a level prepares it for drawing (its model's render
+// sections, its render lists) and ends the cache's recording, unless the
+// load replays its recorded stream; later views leave it as it is. A
+// camera stands in the zone of its eye, or in zone 0 when the viewport
+// overrides zones.
+TEST_F(SceneNodeTest, TheFirstViewOfALevelPreparesItForDrawing)
+{
+	ULevel* Level = MakeRoomsLevel(Pkg, TwoRoomsFixture());
+	ASSERT_NE(Level, nullptr);
+	UModel* Model = Level->Model;
+	ASSERT_NE(Model, nullptr);
+	ASSERT_FALSE(Level->RenderListsBuilt);
+	APlayerController* Viewer = New<APlayerController>("LevelViewer");
+	Viewer->OwningLevel = Level;
+	Client.ViewActor = Viewer;
+	FSceneTestCache Cache;
+	SetCachedDisplayLists(&Cache);
+	const UBOOL SavedReplay = LinearLoadReplayGiven;
+
+	for (UBOOL Replay : {0, 1})
+	{
+		SCOPED_TRACE(Replay);
+		LinearLoadReplayGiven = Replay;
+		Level->RenderListsBuilt = 0;
+		Cache.Finished = 0;
+		FPlayerSceneNode Node(Pkg, &Target, Viewer, FVector(900.f, 256.f, 100.f), FRotator(0, 0, 0), 90.f);
+		EXPECT_EQ(Node.Level, Level);
+		EXPECT_EQ(Node.Model, Model);
+		EXPECT_EQ(Node.ViewActor, Viewer);
+		EXPECT_EQ(Node.ViewZone, 2);
+		EXPECT_EQ(Node.NearClip, RenderNearClip);
+		EXPECT_EQ(Node.FarClip, RenderFarClip);
+		EXPECT_TRUE(Level->RenderListsBuilt);
+		EXPECT_GT(Model->SectionList.Num, 0);
+		EXPECT_EQ(Cache.Finished, Replay ? 0 : 1);
+	}
+	LinearLoadReplayGiven = 0;
+	Cache.Finished = 0;
+	FCameraSceneNode Again(Pkg, &Target, nullptr, FVector(100.f, 100.f, 100.f), FRotator(0, 0, 0), 90.f, 10.f, 1010.f);
+	EXPECT_EQ(Cache.Finished, 0);
+	EXPECT_EQ(Again.ViewZone, 1);
+	Client.ZoneOverride = true;
+	EXPECT_EQ(FCameraSceneNode(Pkg, &Target, nullptr, FVector(100.f, 100.f, 100.f), FRotator(0, 0, 0), 90.f, 10.f, 1010.f).ViewZone, 0);
+	LinearLoadReplayGiven = SavedReplay;
+	SetCachedDisplayLists(nullptr);
 }
