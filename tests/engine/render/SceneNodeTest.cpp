@@ -10,6 +10,7 @@
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
+#include "engine/mesh/MeshLink.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/RenderTarget.h"
@@ -118,6 +119,14 @@ namespace
 		void FinishRecording() override { Finished++; }
 	};
 
+	// One mesh that is skeletal.
+	class FSceneTestMeshes : public FMeshLink
+	{
+	public:
+		UObject* Skeletal = nullptr;
+		bool IsSkeletalMesh(UObject* Mesh) override { return Mesh && Mesh == Skeletal; }
+	};
+
 	bool SceneVolumeHolds(const FConvexVolume& Volume, const FVector& P)
 	{
 		for (INT i = 0; i < Volume.NumPlanes; i++)
@@ -149,6 +158,8 @@ namespace
 		{
 			SetClientLink(nullptr);
 			SetSceneViewLink(nullptr);
+			SetMeshLink(nullptr);
+			SetCachedDisplayLists(nullptr);
 			StopPackageSystem();
 		}
 		template<class T> T* New(const TCHAR* Name)
@@ -425,6 +436,23 @@ TEST_F(SceneNodeTest, WhichActorsAViewDraws)
 	Views.HiddenFromOwner.insert(NotForOthers);
 	APhysicsVolume* Volume = New<APhysicsVolume>("Volume");
 	Volume->Brush = New<UModel>("VolumeBrush");
+	// On a bone of a skeletal base it is drawn with the base; on a bone of
+	// another base, or on no bone, it is drawn itself.
+	FSceneTestMeshes Meshes;
+	SetMeshLink(&Meshes);
+	Meshes.Skeletal = New<UModel>("SkeletalStandIn");
+	AActor* SkeletalBase = New<AActor>("SkeletalBase");
+	SkeletalBase->Mesh = (UMesh*)Meshes.Skeletal;
+	AActor* OtherBase = New<AActor>("OtherBase");
+	OtherBase->Mesh = (UMesh*)New<UModel>("OtherMeshStandIn");
+	AActor* OnBone = New<AActor>("OnBone");
+	OnBone->Base = SkeletalBase;
+	OnBone->AttachmentBone = FName("Hand", FNAME_Add);
+	AActor* OnOtherBone = New<AActor>("OnOtherBone");
+	OnOtherBone->Base = OtherBase;
+	OnOtherBone->AttachmentBone = FName("Hand", FNAME_Add);
+	AActor* OnSkeleton = New<AActor>("OnSkeleton");
+	OnSkeleton->Base = SkeletalBase;
 
 	const struct
 	{
@@ -441,6 +469,9 @@ TEST_F(SceneNodeTest, WhichActorsAViewDraws)
 		{NotForPawn, 0, 1},
 		{NotForOthers, 1, 1},
 		{Volume, 0, 1},
+		{OnBone, 0, 1},
+		{OnOtherBone, 1, 1},
+		{OnSkeleton, 1, 1},
 	};
 	for (size_t i = 0; i < sizeof(Cases) / sizeof(Cases[0]); i++)
 	{
@@ -457,6 +488,7 @@ TEST_F(SceneNodeTest, WhichActorsAViewDraws)
 	Client.SpecialMode = true;
 	EXPECT_EQ(Node.IsVisibleToViewer(Plain), 0);
 	EXPECT_EQ(Node.IsVisibleToViewer(nullptr), 1);
+	SetMeshLink(nullptr);
 }
 
 // The first view of a level prepares it for drawing (its model's render
