@@ -505,6 +505,11 @@ INT PSPFrameCount()
 	return PSPInterface.Frames;
 }
 
+void FPSPRenderInterface::SetCachedListOffset(DWORD ListOffset)
+{
+	SetPSPCachedListOffset(ListOffset);
+}
+
 void SetPSPCachedListOffset(DWORD Offset)
 {
 	PSPInterface.CachedListOffset = Offset;

@@ -99,6 +99,7 @@ public:
 	void CallDisplayedBufferList() override {}
 	void DrawPatchStrip(INT FirstVertex, INT VertexCount) override;
 	void CallCachedList() override;
+	void SetCachedListOffset(DWORD ListOffset) override;
 	void DrawSkinnedBatch(const TArray<FSkinBatchRecord>& Batches, const TArray<FMatrix>& BoneMatrices) override;
 	void ClearLights() override;
 	void CallCachedListNoCull() override;

@@ -364,9 +364,18 @@ bool UObject::IsValidObject(const UObject* Object)
 {
 	if (!Object)
 		return false;
-	if (Object->Class && Object->Class->IsChildOf(ULinkerLoad::GetClassObject()))
+	if (Object->Index >= 0 && Object->Index < ObjectTable.Num && ObjectTable[Object->Index] == Object)
 		return true;
-	return Object->Index >= 0 && Object->Index < ObjectTable.Num && ObjectTable[Object->Index] == Object;
+	// Linkers live outside the table. The class pointer is only followed
+	// once it is known to be a live object: a stale reference (from an
+	// object system since dropped) holds whatever the memory holds now.
+	const UClass* Class = Object->Class;
+	if (!Class)
+		return false;
+	bool Live = false;
+	for (INT i = 0; i < ObjectTable.Num && !Live; i++)
+		Live = ObjectTable[i] == Class;
+	return Live && Class->IsChildOf(ULinkerLoad::GetClassObject());
 }
 
 namespace

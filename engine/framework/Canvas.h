@@ -65,6 +65,11 @@ public:
 	virtual void DrawTileAtCursor(UMaterial* Material, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
 	virtual void DrawRotatedTileAtCursor(UMaterial* Material, const FRotator& Rotation, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL,
 		FLOAT PivotX, FLOAT PivotY);
+	// A tile in the draw colour at a world point's projection, moved left
+	// and up by the pivots' shares of its size; nothing for a point at or
+	// behind the eye (projected depth 1 or more).
+	virtual void DrawTile3D(UMaterial* Material, const FVector& Location, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL, FLOAT PivotX,
+		FLOAT PivotY);
 	virtual void DrawWholeTile(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL,
 		FLOAT InDepth);
 	virtual void DrawTileMapped(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL,
@@ -84,6 +89,10 @@ public:
 	// DrawIcon for the HUD's records, whose colour is blue, green, red,
 	// alpha; without a rotation the tile is not turned at all.
 	void DrawHUDIcon(FLOAT& X, FLOAT& Y, const FCanvasIcon& Icon, const FRotator& Rotation, FLOAT ScaleX, FLOAT ScaleY);
+	// Plays the recorded list of the first entry of the HUD's chosen sprite
+	// table through the viewport's render interface; nothing when the
+	// table is empty.
+	void DrawRecordedHudSprites();
 
 	// Text. The formatting operations print into a buffer of
 	// CANVAS_TEXT_BUFFER characters.
@@ -180,6 +189,7 @@ public:
 	DECLARE_NATIVE(execDrawTileScaled)
 	DECLARE_NATIVE(execDrawTileJustified)
 	DECLARE_NATIVE(execDrawTileRotated)
+	DECLARE_NATIVE(execDrawTile3D)
 	DECLARE_NATIVE(execDrawTileStretchedClip)
 	DECLARE_NATIVE(execDrawTileTiledClip)
 	DECLARE_NATIVE(execDrawLine2D)

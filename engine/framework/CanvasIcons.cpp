@@ -2,6 +2,9 @@
 // straight into a caller's buffer.
 #include "core/math/Matrix.h"
 #include "engine/framework/Canvas.h"
+#include "engine/framework/HudSpriteLink.h"
+#include "engine/game_engine/ClientLink.h"
+#include "engine/render/RenderInterface.h"
 
 namespace
 {
@@ -86,4 +89,16 @@ void UCanvas::DrawIconRotated3D(const FCanvasRotatedQuad& Quad)
 		Corners[i].V = Points[i][3];
 	}
 	Interface->BuildQuadVertices(QuadColourWord(Quad.Colour), Out, Corners, 0.f);
+}
+
+void UCanvas::DrawRecordedHudSprites()
+{
+	DWORD ListOffset = 0;
+	if (!HudSpriteLink->GetChosenTableList(ListOffset))
+		return;
+	if (FRenderInterface* RI = ClientLink->GetViewportRenderInterface(Viewport))
+	{
+		RI->SetCachedListOffset(ListOffset);
+		RI->CallCachedList();
+	}
 }

@@ -14,6 +14,7 @@ namespace
 		{"intUCanvasexecDrawTileScaled", &UCanvas::execDrawTileScaled, nullptr},
 		{"intUCanvasexecDrawTileJustified", &UCanvas::execDrawTileJustified, nullptr},
 		{"intUCanvasexecDrawTileRotated", &UCanvas::execDrawTileRotated, nullptr},
+		{"intUCanvasexecDrawTile3D", &UCanvas::execDrawTile3D, nullptr},
 		{"intUCanvasexecDrawTileStretchedClip", &UCanvas::execDrawTileStretchedClip, nullptr},
 		{"intUCanvasexecDrawTileTiledClip", &UCanvas::execDrawTileTiledClip, nullptr},
 		{nullptr, nullptr, nullptr},
@@ -210,5 +211,23 @@ DWORD UCanvas::execDrawTileTiledClip(UObject* Context, FFrame& Stack, void* Resu
 	P_FINISH;
 	const FTileWindow S = Material ? W.Scaled(Material) : W;
 	Canvas->DrawTileTiledClip(Material, Canvas->CursorX, Canvas->CursorY, XL, YL, S.U, S.V, S.UL, S.VL);
+	return NR_NoValue;
+}
+
+DWORD UCanvas::execDrawTile3D(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Result;
+	UCanvas* Canvas = (UCanvas*)Context;
+	UMaterial* Material = ReadMaterialParm(Stack);
+	const FVector Location = ReadVectorParm(Stack);
+	const FLOAT XL = Stack.ReadFloatParm();
+	const FLOAT YL = Stack.ReadFloatParm();
+	FTileWindow W;
+	W.Read(Stack);
+	const FLOAT PivotX = Stack.ReadFloatParm(0.5f);
+	const FLOAT PivotY = Stack.ReadFloatParm(0.5f);
+	P_FINISH;
+	const FTileWindow S = Material ? W.Scaled(Material) : W;
+	Canvas->DrawTile3D(Material, Location, XL, YL, S.U, S.V, S.UL, S.VL, PivotX, PivotY);
 	return NR_NoValue;
 }

@@ -33,6 +33,15 @@ void UCanvas::DrawRotatedTileAtCursor(UMaterial* Material, const FRotator& Rotat
 		Scaled(Material, V), Scaled(Material, UL), Scaled(Material, VL), Depth, PivotX, PivotY);
 }
 
+void UCanvas::DrawTile3D(UMaterial* Material, const FVector& Location, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL, FLOAT PivotX,
+	FLOAT PivotY)
+{
+	const FVector Screen = ScreenProject(Location);
+	if (!(Screen.Z < 1.f))
+		return;
+	DrawTile(Material, DrawColourFloats(), FCanvasColour{}, 0, Screen.X - PivotX * XL, Screen.Y - PivotY * YL, XL, YL, U, V, UL, VL, Depth);
+}
+
 void UCanvas::DrawWholeTile(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL,
 	FLOAT InDepth)
 {

@@ -164,4 +164,9 @@ public:
 		(void)Material;
 		return 1;
 	}
+	// Makes the recorded list at ListOffset in the display-list cache the
+	// one CallCachedList and CallCachedListNoCull call (the object drawing
+	// code and the HUD's sprite tables set it). A device without a cache
+	// ignores it.
+	virtual void SetCachedListOffset(DWORD ListOffset) { (void)ListOffset; }
 };

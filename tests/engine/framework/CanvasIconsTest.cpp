@@ -1,5 +1,6 @@
 // Canvas icons, and the quads whose vertices the render interface writes
 // into a caller's buffer.
+#include "engine/framework/HudSpriteLink.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/framework/CanvasFixture.h"
 
@@ -30,6 +31,11 @@ namespace
 		{
 			Builds.push_back({4, Color, {Corners, Corners + 4}, Out, Depth});
 		}
+		// The recorded lists called, by their offsets.
+		std::vector<DWORD> ListsCalled;
+		DWORD ListOffset = 0;
+		void SetCachedListOffset(DWORD Offset) override { ListOffset = Offset; }
+		void CallCachedList() override { ListsCalled.push_back(ListOffset); }
 	};
 
 	// The bounding box of a draw's vertices.
@@ -269,4 +275,34 @@ TEST_F(CanvasIconsTest, TurnedQuadsRotateTheirCorners)
 	Output.Capacity = 5;
 	Canvas->DrawIconRotated3D(Quad);
 	EXPECT_TRUE(Vertices.Builds.empty());
+}
+
+namespace
+{
+	// Sprite tables whose chosen one has an entry when HasEntry.
+	struct FIconsSpriteTables : FHudSpriteLink
+	{
+		bool HasEntry = false;
+		bool GetChosenTableList(DWORD& ListOffset) override
+		{
+			ListOffset = 0x2A0;
+			return HasEntry;
+		}
+	};
+} // namespace
+
+// The HUD's recorded sprites play the list of the chosen table's first
+// entry; an empty table, or no tables at all, plays nothing.
+TEST_F(CanvasIconsTest, RecordedHudSpritesPlayTheChosenTablesFirstList)
+{
+	Canvas->DrawRecordedHudSprites();
+	EXPECT_TRUE(Vertices.ListsCalled.empty());
+	FIconsSpriteTables Tables;
+	SetHudSpriteLink(&Tables);
+	Canvas->DrawRecordedHudSprites();
+	EXPECT_TRUE(Vertices.ListsCalled.empty());
+	Tables.HasEntry = true;
+	Canvas->DrawRecordedHudSprites();
+	SetHudSpriteLink(nullptr);
+	EXPECT_EQ(Vertices.ListsCalled, std::vector<DWORD>{0x2A0});
 }

@@ -8,6 +8,7 @@
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/SceneNode.h"
 #include "engine/render/SceneViewLink.h"
+#include "engine/render/Texture.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/framework/CanvasFixture.h"
 
@@ -22,6 +23,7 @@ namespace
 	constexpr INT NATIVE_ShapesTestCircle = 3751;
 	constexpr INT NATIVE_ShapesTestPortal = 3752;
 	constexpr INT NATIVE_ShapesTestProject = 3753;
+	constexpr INT NATIVE_ShapesTestTile3D = 3754;
 
 	// The render interface's state and clearing calls beside the draws.
 	class FShapesTestRecorder : public FRecordingRenderInterface
@@ -412,4 +414,49 @@ TEST_F(CanvasShapesTest, APortalDrawsOverABlackBox)
 		EXPECT_EQ(memcmp(Box.Colour, Black, 4), 0);
 		Calls.Reset();
 	}
+}
+
+// A tile at a world point stands on the point's projection, moved by its
+// pivots' shares of its size (a half each from script when left out,
+// the window scaled by the material's texel scale); a point behind the eye
+// draws nothing.
+TEST_F(CanvasShapesTest, ATileInTheWorldStandsOnItsProjection)
+{
+	UTexture* T = ConstructObject<UTexture>(UTexture::GetClassObject(), Pkg, FName("ShapesTileTexture", FNAME_Add), 0);
+	T->Format = TF_RGBA8;
+	T->Init(8, 8);
+	T->TexCoordScale = 1;
+	Canvas->DrawColour = FColor(10, 20, 30, 40);
+	Canvas->DrawTile3D(T, FVector(1000.f, 0.f, 0.f), 20.f, 10.f, 0.f, 0.f, 8.f, 8.f, 0.f, 1.f);
+	Canvas->DrawTile3D(T, FVector(-1000.f, 0.f, 0.f), 20.f, 10.f, 0.f, 0.f, 8.f, 8.f, 0.f, 1.f);
+	Canvas->FlushBatcher();
+	std::vector<FRecordedTile> Tiles = Calls.Tiles();
+	ASSERT_EQ(Tiles.size(), 1u);
+	EXPECT_NEAR(Tiles[0].X1, 240, 1);
+	EXPECT_NEAR(Tiles[0].Y1, 126, 1);
+	EXPECT_NEAR(Tiles[0].X2, 260, 1);
+	EXPECT_NEAR(Tiles[0].Y2, 136, 1);
+	EXPECT_EQ(Tiles[0].U2, 8);
+	Calls.Reset();
+
+	T->TexCoordScale = 2;
+	ASSERT_TRUE(BindEngineNative(NATIVE_ShapesTestTile3D, "intUCanvasexecDrawTile3D"));
+	FScriptAssembler Code;
+	Code.Native(NATIVE_ShapesTestTile3D)
+		.ObjectConst(T)
+		.VectorConst(1000.f, 0.f, 0.f)
+		.FloatConst(20.f)
+		.FloatConst(10.f)
+		.FloatConst(0.f)
+		.FloatConst(0.f)
+		.FloatConst(4.f)
+		.FloatConst(4.f)
+		.EndParms();
+	RunScriptStatements(Canvas, Pkg, Code);
+	Canvas->FlushBatcher();
+	Tiles = Calls.Tiles();
+	ASSERT_EQ(Tiles.size(), 1u);
+	EXPECT_NEAR(Tiles[0].X1, 230, 1);
+	EXPECT_NEAR(Tiles[0].Y1, 131, 1);
+	EXPECT_EQ(Tiles[0].U2, 8);
 }
