@@ -6,6 +6,7 @@
 #include "engine/actor/Pickups.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/Interactions.h"
+#include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
@@ -123,6 +124,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindPickupNavigationNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCanvasNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindAnimPawnNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

@@ -30,6 +30,7 @@
 #include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/CheatManager.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/CoverPoint.h"
@@ -172,6 +173,8 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ANote>,
 	&RegisterListed<AScout>,
 	&RegisterListed<AVehicle>,
+	&RegisterListed<AAnimPawn>,
+	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<APickup>,
 	&RegisterListed<AAmmo>,
 	&RegisterListed<AStationaryWeapons>,

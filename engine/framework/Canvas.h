@@ -85,6 +85,15 @@ public:
 	virtual void SetCursorPosition(FLOAT X, FLOAT Y);
 	virtual void SetOrigin(FLOAT X, FLOAT Y);
 
+	// A world point on the screen: X and Y in pixels and the projected
+	// depth. The view's projection belongs to the scene code; until it
+	// projects, every point answers zeros.
+	virtual FVector ScreenProject(const FVector& Location)
+	{
+		(void)Location;
+		return FVector(0.f, 0.f, 0.f);
+	}
+
 	// Text, non-virtual.
 	// Size of character Char's glyph (0 by 0 without one).
 	void GetCharSize(UFont* Font, TCHAR Char, INT& Width, INT& Height);

@@ -81,7 +81,7 @@ namespace
 		}
 	};
 
-	struct FTravelEngine : FGameEngineLink
+	struct FMenuTravelEngine : FGameEngineLink
 	{
 		void SetClientTravel(UObject*, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType) override
 		{
@@ -103,7 +103,7 @@ namespace
 		FMenus Menus;
 		FMissionEnd MissionEnd;
 		FAudio Audio;
-		FTravelEngine Engine;
+		FMenuTravelEngine Engine;
 		APlayerController* PC = nullptr;
 		AHUD* HUD = nullptr;
 
