@@ -161,7 +161,8 @@ public:
 	}
 	// A channel's blend set-up on a skeletal instance
 	// (USkeletalMeshInstance::SetAnimBlendParams): the channel blends over
-	// the branch from Bone by Alpha, fading in and out over the two times.
+	// the branch from Bone by Alpha, fading in and out over the two times;
+	// Option is the global-pose flag.
 	virtual void SetAnimBlendParams(UObject* Instance, INT Channel, FName Bone, INT Option, FLOAT Alpha, FLOAT InTime, FLOAT OutTime)
 	{
 		(void)Instance;
