@@ -97,6 +97,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindAnimPawnFaceNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindPlayerMoveNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindPlayerKeyActionNative(Name))
@@ -124,8 +126,6 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindPickupNavigationNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCanvasNative(Name))
-		return Row;
-	if (FNativeRow* Row = FindAnimPawnNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

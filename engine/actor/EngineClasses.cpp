@@ -36,6 +36,7 @@
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/PawnKinds.h"
+#include "engine/pawn/PawnAnimExtra.h"
 #include "engine/pawn/ReachEdges.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
@@ -174,7 +175,6 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AScout>,
 	&RegisterListed<AVehicle>,
 	&RegisterListed<AAnimPawn>,
-	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<APickup>,
 	&RegisterListed<AAmmo>,
 	&RegisterListed<AStationaryWeapons>,
@@ -194,6 +194,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UPlayerInput>,
 	&RegisterListed<UCheatManager>,
 	&RegisterListed<UPlayer>,
+	&RegisterListed<UPawnAnimExtra>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -36,9 +36,6 @@ public:
 	AAnimPawn()
 	{}
 
-	// AnimFlags: face blending is on; the rank caption may be stamped.
-	static constexpr DWORD AnimFaceBlending = 1u << 17;
-	static constexpr DWORD AnimRankCaptionAllowed = 1u << 25;
 	// How long a stamped caption or marker shows, and when it starts to
 	// fade.
 	static constexpr FLOAT CaptionShowTime = 0.75f;
@@ -101,16 +98,6 @@ private:
 	FString GetCharacterRankName();
 };
 
-// An object that goes with a queued pawn animation; the game's callback
-// classes derive from it. It has nothing of its own.
-class UPawnAnimExtra : public UObject
-{
-	DECLARE_CLASS(UPawnAnimExtra, UObject, UObject)
-public:
-	static const FNativeMemberList MemberList;
-	UPawnAnimExtra()
-	{}
-};
-
-// The animated pawn's natives by name; null for other names.
-FNativeRow* FindAnimPawnNative(const TCHAR* Name);
+// The natives of the animated pawn's caption and rank by their registered
+// names, or null.
+FNativeRow* FindAnimPawnFaceNative(const TCHAR* Name);

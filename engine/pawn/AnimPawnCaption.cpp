@@ -1,6 +1,8 @@
-// The animated pawn's rank caption and marker over it on the HUD, and the
-// rank value scripts set.
+// The animated pawn's rank caption and marker over it on the HUD, and its
+// natives: the caption's draw and the rank value scripts set.
 #include "core/object/Property.h"
+#include "core/script/NativeOperands.h"
+#include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/HUD.h"
@@ -59,7 +61,7 @@ FString AAnimPawn::GetCharacterRankName()
 
 UBOOL AAnimPawn::StampCaption(UBOOL bMarker)
 {
-	if (!(AnimFlags & AnimRankCaptionAllowed) || !Level || Level->NetMode != ALevelInfo::NM_Standalone)
+	if (!(AnimFlags & bRankCaptionAllowed) || !Level || Level->NetMode != ALevelInfo::NM_Standalone)
 		return 0;
 	CaptionTime = Level->TimeSeconds;
 	if (bMarker)
@@ -103,4 +105,43 @@ void AAnimPawn::DrawSelfForHUD(UCanvas* Canvas, AHUD* HUD, UObject* Unused, UObj
 				MarkerVL, Canvas->Depth);
 		}
 	}
+}
+
+#define P_FINISH Stack.SkipEndOfParms()
+
+DWORD AAnimPawn::execDrawSelfForJEXHudC(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Result;
+	UObject* Canvas = Stack.ReadObjectParm();
+	UObject* HUD = Stack.ReadObjectParm();
+	UObject* Unused = Stack.ReadObjectParm();
+	UObject* Selector = Stack.ReadObjectParm();
+	P_FINISH;
+	((AAnimPawn*)Context)->DrawSelfForHUD(Cast<UCanvas>(Canvas), Cast<AHUD>(HUD), Unused, Selector);
+	return NR_NoValue;
+}
+
+DWORD AAnimPawn::execSetCharacterRank(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Context;
+	(void)Result;
+	const FLOAT Rank = Stack.ReadFloatParm();
+	P_FINISH;
+	const FLOAT Value = Rank / 255.f;
+	GCharacterRank = FPlane(Value, Value, Value, Value);
+	return NR_NoValue;
+}
+
+namespace
+{
+	FNativeRow AnimPawnFaceNatives[] = {
+		{"intAAnimPawnexecDrawSelfForJEXHudC", &AAnimPawn::execDrawSelfForJEXHudC, nullptr},
+		{"intAAnimPawnexecSetCharacterRank", &AAnimPawn::execSetCharacterRank, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+}
+
+FNativeRow* FindAnimPawnFaceNative(const TCHAR* Name)
+{
+	return FindNativeRow(AnimPawnFaceNatives, Name);
 }

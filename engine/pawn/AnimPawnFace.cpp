@@ -92,16 +92,16 @@ void AAnimPawn::StopFaceBlending()
 void AAnimPawn::SetFaceBlending(UBOOL bOn)
 {
 	const bool On = bOn != 0;
-	if (On == ((AnimFlags & AnimFaceBlending) != 0))
+	if (On == ((AnimFlags & bFaceBlending) != 0))
 		return;
 	if (On)
 	{
-		AnimFlags |= AnimFaceBlending;
+		AnimFlags |= bFaceBlending;
 		StartFaceBlending();
 	}
 	else
 	{
-		AnimFlags &= ~AnimFaceBlending;
+		AnimFlags &= ~bFaceBlending;
 		StopFaceBlending();
 	}
 }

@@ -7,6 +7,7 @@
 #include "engine/mesh/MeshLink.h"
 #include "engine/render/Texture.h"
 #include "engine/pawn/AnimPawn.h"
+#include "engine/pawn/PawnAnimExtra.h"
 #include "tests/engine/framework/CanvasFixture.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
@@ -101,7 +102,7 @@ namespace
 			P->AimBone1 = FName("Spine", FNAME_Add);
 			P->CaptionTime = -1.f;
 			P->MarkerTime = -1.f;
-			P->AnimFlags |= AAnimPawn::AnimRankCaptionAllowed;
+			P->AnimFlags |= AAnimPawn::bRankCaptionAllowed;
 		}
 		void TearDown() override
 		{
@@ -153,14 +154,14 @@ TEST_F(AnimPawnCaption, StampingNeedsTheCaptionBitAndAStandaloneLevel)
 	for (const auto& Row : Rows)
 	{
 		P->CaptionTime = P->MarkerTime = -1.f;
-		P->AnimFlags = Row.Allowed ? AAnimPawn::AnimRankCaptionAllowed : 0;
+		P->AnimFlags = Row.Allowed ? AAnimPawn::bRankCaptionAllowed : 0;
 		Info->NetMode = Row.NetMode;
 		EXPECT_EQ(P->StampCaption(1) != 0, Row.Stamped) << (INT)Row.NetMode;
 		EXPECT_EQ(P->CaptionTime, Row.Stamped ? 40.f : -1.f);
 		EXPECT_EQ(P->MarkerTime, Row.Stamped ? 40.f : -1.f);
 	}
 	Info->NetMode = ALevelInfo::NM_Standalone;
-	P->AnimFlags = AAnimPawn::AnimRankCaptionAllowed;
+	P->AnimFlags = AAnimPawn::bRankCaptionAllowed;
 	P->CaptionTime = P->MarkerTime = -1.f;
 	EXPECT_TRUE(P->StampCaption(0));
 	EXPECT_EQ(P->CaptionTime, 40.f);

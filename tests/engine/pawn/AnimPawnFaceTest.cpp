@@ -119,21 +119,21 @@ TEST_F(AnimPawnFace, FaceBlendingSetsTheChannelsUpOnceAndBlendsThemOutOnce)
 {
 	P->SetFaceBlending(1);
 	P->SetFaceBlending(1);
-	EXPECT_TRUE(P->AnimFlags & AAnimPawn::AnimFaceBlending);
+	EXPECT_TRUE(P->AnimFlags & AAnimPawn::bFaceBlending);
 	EXPECT_EQ(Describe(Meshes.Calls), "free 0 Bone53 0.00 0.00;free 0 Bone56 0.00 0.00;free 0 jaw 0.00 0.00;"
 									  "blend 30 Bone53 1.00 0.00;blend 34 Bone56 1.00 0.00;blend 31 jaw 1.00 0.00;"
 									  "blend 32 Bone53 0.00 0.00;blend 35 Bone56 0.00 0.00;blend 33 jaw 0.00 0.00;");
 	Meshes.Calls.clear();
 	P->SetFaceBlending(0);
 	P->SetFaceBlending(0);
-	EXPECT_FALSE(P->AnimFlags & AAnimPawn::AnimFaceBlending);
+	EXPECT_FALSE(P->AnimFlags & AAnimPawn::bFaceBlending);
 	EXPECT_EQ(Describe(Meshes.Calls), "to 30  0.00 0.10;to 31  0.00 0.10;to 32  0.00 0.10;to 33  0.00 0.10;");
 
 	// Without a skeletal mesh the state still follows, and nothing is asked.
 	Meshes.Calls.clear();
 	P->Mesh = nullptr;
 	P->SetFaceBlending(1);
-	EXPECT_TRUE(P->AnimFlags & AAnimPawn::AnimFaceBlending);
+	EXPECT_TRUE(P->AnimFlags & AAnimPawn::bFaceBlending);
 	EXPECT_TRUE(Meshes.Calls.empty());
 }
 
@@ -321,5 +321,5 @@ TEST_F(AnimPawnFace, StoppingClosesTheMouthAndBlendsTheFaceOut)
 	P->StopLipSync();
 	EXPECT_EQ(Describe(Meshes.Calls), "blend 31 jaw 0.80 0.00;play 31 Mouth0 0.00 0.00 loop;blend 33 jaw 0.00 0.00;play 33 Mouth0 0.00 0.00;"
 									  "to 30  0.00 0.10;to 31  0.00 0.10;to 32  0.00 0.10;to 33  0.00 0.10;");
-	EXPECT_FALSE(P->AnimFlags & AAnimPawn::AnimFaceBlending);
+	EXPECT_FALSE(P->AnimFlags & AAnimPawn::bFaceBlending);
 }
