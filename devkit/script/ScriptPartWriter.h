@@ -9,8 +9,8 @@
 // for each event the list names, and links it by the list.
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
 // "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem",
-// "BrushScale", "LevelWeapon", "TexturePoolEntry", "DecorationEntry") are
-// made once in StructOuter. False when the class has no
+// "BrushScale", "LevelWeapon", "TexturePoolEntry", "DecorationEntry",
+// "HudMessage") are made once in StructOuter. False when the class has no
 // list or the list refuses the result.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);
 

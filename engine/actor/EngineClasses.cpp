@@ -114,6 +114,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AAIController>,
 	&RegisterListed<APlayerController>,
 	&RegisterListed<ACamera>,
+	&RegisterListed<AScriptedController>,
 	&RegisterListed<ADamageType>,
 	&RegisterListed<AjexCharacterSpawner>,
 	&RegisterListed<AHUD>,

@@ -7,7 +7,7 @@
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-constexpr INT EngineClassCount = 112 + MaterialClassCount + RenderClassCount;
+constexpr INT EngineClassCount = 113 + MaterialClassCount + RenderClassCount;
 extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class
@@ -40,7 +40,7 @@ struct FEngineNativeNumber
 	INT Number;
 	const TCHAR* Name;
 };
-constexpr INT EngineNativeNumberCount = 72;
+constexpr INT EngineNativeNumberCount = 74;
 extern const FEngineNativeNumber EngineNativeNumbers[EngineNativeNumberCount];
 
 // Puts the routine of each numbered native into its native-table slot,

@@ -264,17 +264,26 @@ void UCanvas::DrawTileRotated(UMaterial* Material, const FCanvasColour& Colour, 
 	UMaterial* Drawn = PrepareTile(Material);
 	if (!Drawn)
 		return;
+	const FMatrix Transform = TileTransform(Rotation, Y + YL * 0.5f - PivotY, PivotX, PivotY);
+	Batcher->DrawTransformedTile(Drawn, EngineColour(Colour), Transform, X, Y, X + XL, Y + YL, U, V, U + UL, V + VL);
+}
+
+FMatrix UCanvas::TileTransform(const FRotator& Rotation, FLOAT MirrorLine, FLOAT PivotX, FLOAT PivotY)
+{
 	FMatrix Transform = FrameMatrix(Rotation, FVector(0.f, 0.f, 0.f));
 	if (GMirrorRotatedTiles)
 	{
-		// Mirror about the line y = Y + YL / 2 - pivot Y.
-		const FLOAT Line = Y + YL * 0.5f - PivotY;
 		FMatrix Mirror = IdentityMatrix;
 		Mirror.M[1][1] = -1.f;
-		Mirror.M[3][1] = 2.f * Line;
+		Mirror.M[3][1] = 2.f * MirrorLine;
 		Transform = Transform * Mirror;
 	}
 	if (PivotX != 0.f || PivotY != 0.f)
 		Transform = Translation(-PivotX, -PivotY) * Transform * Translation(PivotX, PivotY);
-	Batcher->DrawTransformedTile(Drawn, EngineColour(Colour), Transform, X, Y, X + XL, Y + YL, U, V, U + UL, V + VL);
+	return Transform;
+}
+
+FRenderInterface* UCanvas::FrameInterface() const
+{
+	return Batcher ? Batcher->RenderInterface : nullptr;
 }

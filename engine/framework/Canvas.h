@@ -3,6 +3,7 @@
 #include "core/math/Geometry.h"
 #include "core/math/Rotator.h"
 #include "core/object/CoreClasses.h"
+#include "engine/framework/CanvasRecords.h"
 #include "engine/render/Font.h"
 
 class FCanvasUtil;
@@ -57,6 +58,31 @@ public:
 	// A tile turned by Rotation about the pivot (screen pixels).
 	virtual void DrawTileRotated(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, const FRotator& Rotation, FLOAT X,
 		FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL, FLOAT InDepth, FLOAT PivotX, FLOAT PivotY);
+	// Tiles placed by the cursor, whole materials, nine-slices, icons and
+	// quads (CanvasTiles.cpp, CanvasIcons.cpp). Windows of the cursor
+	// operations are multiplied by the material's TexCoordScale.
+	virtual void DrawTileAtCursor(UMaterial* Material, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+	virtual void DrawRotatedTileAtCursor(UMaterial* Material, const FRotator& Rotation, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL,
+		FLOAT PivotX, FLOAT PivotY);
+	virtual void DrawWholeTile(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL,
+		FLOAT InDepth);
+	virtual void DrawTileMapped(UMaterial* Material, const FCanvasColour& Colour, const FCanvasColour& Fog, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL,
+		FLOAT Scale, FLOAT CentreX, FLOAT CentreY, FLOAT InDepth);
+	virtual void DrawTileStretched(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL);
+	virtual void DrawTileScaled(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XScale, FLOAT YScale);
+	virtual void DrawTileAt(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL);
+	// Justification 1 centres, 2 puts the free room on the left or top.
+	virtual void DrawTileJustified(UMaterial* Material, BYTE Justification, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL);
+	virtual void DrawWholeTileStyled(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL);
+	virtual void DrawTileStretchedClip(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+	virtual void DrawTileTiledClip(UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+	// The icon with its pivot on (X, Y); X and Y receive its centre.
+	virtual void DrawIcon(FLOAT& X, FLOAT& Y, const FCanvasIcon& Icon, const FRotator& Rotation, FLOAT ScaleX, FLOAT ScaleY);
+	virtual void DrawQuad(const FCanvasQuadRecord& Quad);
+	virtual void DrawIconRotated3D(const FCanvasRotatedQuad& Quad);
+	// DrawIcon for the HUD's records, whose colour is blue, green, red,
+	// alpha; without a rotation the tile is not turned at all.
+	void DrawHUDIcon(FLOAT& X, FLOAT& Y, const FCanvasIcon& Icon, const FRotator& Rotation, FLOAT ScaleX, FLOAT ScaleY);
 
 	// Text. The formatting operations print into a buffer of
 	// CANVAS_TEXT_BUFFER characters.
@@ -135,13 +161,29 @@ public:
 	DECLARE_NATIVE(execDrawTextJustified)
 	DECLARE_NATIVE(execDrawTextBounded)
 	DECLARE_NATIVE(execDrawTextRotated)
+	DECLARE_NATIVE(execDrawTile)
+	DECLARE_NATIVE(execDrawTileClipped)
+	DECLARE_NATIVE(execDrawTileStretched)
+	DECLARE_NATIVE(execDrawTileScaled)
+	DECLARE_NATIVE(execDrawTileJustified)
+	DECLARE_NATIVE(execDrawTileRotated)
+	DECLARE_NATIVE(execDrawTileStretchedClip)
+	DECLARE_NATIVE(execDrawTileTiledClip)
 
 private:
 	// The style and blend set-up of a tile: the material to queue, or
 	// null when nothing is to be drawn.
 	UMaterial* PrepareTile(UMaterial* Material);
+	// The turn of a rotated tile: Rotation, mirrored about y = MirrorLine
+	// while GMirrorRotatedTiles is set, turning about the pivot (screen
+	// pixels).
+	static FMatrix TileTransform(const FRotator& Rotation, FLOAT MirrorLine, FLOAT PivotX, FLOAT PivotY);
+	// The render interface of the frame (null before the first Update).
+	FRenderInterface* FrameInterface() const;
 };
 
 // The canvas's natives by name ("intUCanvasexec" and the function name);
 // null for other names.
 FNativeRow* FindCanvasNative(const TCHAR* Name);
+// The tile natives among them (CanvasTileNatives.cpp).
+FNativeRow* FindCanvasTileNative(const TCHAR* Name);

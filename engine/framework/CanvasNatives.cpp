@@ -42,7 +42,9 @@ namespace
 
 FNativeRow* FindCanvasNative(const TCHAR* Name)
 {
-	return FindNativeRow(CanvasNatives, Name);
+	if (FNativeRow* Row = FindNativeRow(CanvasNatives, Name))
+		return Row;
+	return FindCanvasTileNative(Name);
 }
 
 DWORD UCanvas::execStrLen(UObject* Context, FFrame& Stack, void* Result)

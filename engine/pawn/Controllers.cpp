@@ -20,6 +20,7 @@ IMPLEMENT_CLASS(AController, "Engine", "Controller", CF_NativeReplication | CF_C
 IMPLEMENT_CLASS_ADDING(AAIController, "Engine", "AIController", CF_Config)
 IMPLEMENT_CLASS_ADDING(APlayerController, "Engine", "PlayerController", CF_NativeReplication | CF_Config)
 IMPLEMENT_CLASS_ADDING(ACamera, "Engine", "Camera", CF_Config)
+IMPLEMENT_CLASS_ADDING(AScriptedController, "Engine", "ScriptedController", CF_Config)
 
 #define NATIVE_MEMBER_CLASS AController
 #define NATIVE_MEMBER_NAME "Controller"
@@ -40,6 +41,7 @@ IMPLEMENT_CLASS_ADDING(ACamera, "Engine", "Camera", CF_Config)
 
 static_assert(sizeof(ACamera) == sizeof(APlayerController), "the camera adds no members");
 const FNativeMemberList ACamera::MemberList = {"Camera", (INT)sizeof(ACamera), nullptr, 0};
+NATIVE_EMPTY_MEMBER_LIST(AScriptedController, "ScriptedController")
 
 void AAIController::AddConstructed(UObject* Object)
 {

@@ -1,7 +1,9 @@
 #pragma once
+#include "core/math/Color.h"
 #include "engine/actor/Actor.h"
 
 class AController;
+class AGameReplicationInfo;
 class ASavedMove;
 class USound;
 // The controller's fixed arrays of references: recent route goals, the
@@ -9,6 +11,11 @@ class USound;
 typedef UActorLite* FControllerGoals[4];
 typedef UActorLite* FControllerRoute[16];
 typedef AActor* FControllerAvoids[2];
+// A player's four progress lines and their colours, and its two HUD
+// effects (each drawn over the view by the HUD).
+typedef FString FPlayerProgressLines[4];
+typedef FColor FPlayerProgressColours[4];
+typedef UObject* FPlayerHudEffects[2];
 
 // The controllers: what drives a pawn, the computer's and the players'.
 // Here they carry their registration and members, possession, the level's
@@ -150,6 +157,7 @@ public:
 	DECLARE_NATIVE(execactorReachable)
 	DECLARE_NATIVE(execpointReachable)
 	DECLARE_NATIVE(execEAdjustJump)
+	DECLARE_NATIVE(execPickWallAdjust)
 
 	// What the pawn asks of its controller.
 	// The controller's flag word (bits 8 and 9 are reach capabilities).
@@ -458,6 +466,18 @@ class ACamera : public APlayerController
 public:
 	static const FNativeMemberList MemberList;
 	ACamera()
+	{}
+};
+
+// An AI controller whose behaviour is all in the script of the game's
+// packages: natively only a class, made and destroyed as any AI controller
+// (every new one carries bIsAIController).
+class AScriptedController : public AAIController
+{
+	DECLARE_CLASS(AScriptedController, AAIController, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AScriptedController()
 	{}
 };
 

@@ -333,6 +333,14 @@ DWORD AController::execEAdjustJump(UObject* Context, FFrame& Stack, void* Result
 	return PutVector(Result, Self->Pawn->SuggestJumpVelocity(Self->Destination, XYSpeed, BaseZ));
 }
 
+DWORD AController::execPickWallAdjust(UObject* Context, FFrame& Stack, void* Result)
+{
+	const FVector WallNormal = ReadVectorParm(Stack);
+	P_FINISH;
+	AController* Self = (AController*)Context;
+	return PutBool(Result, Self->Pawn && Self->Pawn->PickWallAdjust(WallNormal));
+}
+
 namespace
 {
 	FNativeRow RouteNatives[] = {
@@ -343,6 +351,7 @@ namespace
 		{"intAControllerexecactorReachable", &AController::execactorReachable, nullptr},
 		{"intAControllerexecpointReachable", &AController::execpointReachable, nullptr},
 		{"intAControllerexecEAdjustJump", &AController::execEAdjustJump, nullptr},
+		{"intAControllerexecPickWallAdjust", &AController::execPickWallAdjust, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

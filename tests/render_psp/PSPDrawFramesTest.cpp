@@ -385,3 +385,45 @@ TEST_F(PSPDrawFrameTest, CanvasText)
 	ExpectPixel(At(200, 200), 0x20 >> 3, 0x30 >> 2, 0x40 >> 3, 1, "background");
 	Compare("canvas_text");
 }
+
+// Canvas tiles and icons through the device: a nine-slice box and a
+// justified tile of a font page in white, a quarter-turned white icon and
+// an unturned HUD icon whose blue-first colour comes out red.
+TEST_F(PSPDrawFrameTest, CanvasTilesAndIcons)
+{
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPCanvasTiles");
+	UFont* Font = BuildBitmapFont(Pkg, "TileFont", FixedCellFontSpec(32, 126, 6, 10));
+	ASSERT_NE(Font, nullptr);
+	UTexture* Page = Font->Textures[0];
+	Page->TextureFlags |= TEXF_Alpha | TEXF_KeepData;
+	Page->TexCoordScale = 1;
+	FFrameCanvasClient Client;
+	Client.Interface = RI;
+	SetClientLink(&Client);
+	UCanvas* Canvas = (UCanvas*)UObject::ConstructObject(UCanvas::GetClassObject(), Pkg, FName("TileCanvas", FNAME_Add), 0);
+	DrawFrame(0xFF203040, [&] {
+		PlatformGfxEnable(GFX_TEXTURE_2D);
+		Canvas->Update();
+		Canvas->DrawStyle = 5;
+		Canvas->SetDrawColour(255, 255, 255, 255);
+		Canvas->DrawTileStretchedClip(Page, 20.f, 20.f, 200.f, 100.f, 0.f, 0.f, 24.f, 20.f);
+		Canvas->DrawTileJustified(Page, 1, 240.f, 20.f, 220.f, 100.f);
+		FCanvasIcon Icon;
+		Icon.Material = Page;
+		Icon.UL = 24, Icon.VL = 20;
+		Icon.Colour[0] = 255, Icon.Colour[1] = 255, Icon.Colour[2] = 255, Icon.Colour[3] = 255;
+		Icon.DrawScaleX = 3.f, Icon.DrawScaleY = 3.f;
+		Icon.PivotX = 0.5f, Icon.PivotY = 0.5f;
+		FLOAT X = 120.f, Y = 200.f;
+		Canvas->DrawIcon(X, Y, Icon, FRotator(0, 16384, 0), 1.f, 1.f);
+		Icon.Colour[0] = 0, Icon.Colour[1] = 0;
+		X = 360.f, Y = 200.f;
+		Canvas->DrawHUDIcon(X, Y, Icon, FRotator(), 1.f, 1.f);
+		Canvas->FlushBatcher();
+	});
+	SetClientLink(nullptr);
+	// The HUD icon's first texel (a lit cell frame) in red at its corner.
+	ExpectPixel(At(325, 171), 31, 0, 0, 1, "HUD icon corner");
+	ExpectPixel(At(470, 260), 0x20 >> 3, 0x30 >> 2, 0x40 >> 3, 1, "background");
+	Compare("canvas_tiles");
+}

@@ -63,6 +63,7 @@ TEST_F(EngineActorClasses, RegisterWithTheirScriptNameBaseAndFlags)
 		{AAIController::GetClassObject(), "AIController", AController::GetClassObject(), CF_Config},
 		{APlayerController::GetClassObject(), "PlayerController", AController::GetClassObject(), CF_NativeReplication | CF_Config},
 		{ACamera::GetClassObject(), "Camera", APlayerController::GetClassObject(), CF_Config},
+		{AScriptedController::GetClassObject(), "ScriptedController", AAIController::GetClassObject(), CF_Config},
 		{ADamageType::GetClassObject(), "DamageType", AActor::GetClassObject(), 0},
 		{AjexCharacterSpawner::GetClassObject(), "jexCharacterSpawner", AActor::GetClassObject(), 0},
 		{AHUD::GetClassObject(), "HUD", AActor::GetClassObject(), CF_Config},
@@ -158,6 +159,7 @@ TEST_F(EngineActorClasses, NewInstancesGetTheirConstructorAdditions)
 	EXPECT_TRUE(New<AAIController>("Bot")->ActorFlags1 & AActor::bIsAIController);
 	EXPECT_TRUE(New<APlayerController>("Player")->ActorFlags3 & AActor::bIsPlayerController);
 	EXPECT_TRUE(New<ACamera>("Camera")->ActorFlags3 & AActor::bIsPlayerController);
+	EXPECT_TRUE(New<AScriptedController>("Scripted")->ActorFlags1 & AActor::bIsAIController);
 	EXPECT_FALSE(New<AController>("Plain")->ActorFlags3 & AActor::bIsPlayerController);
 	EXPECT_FALSE(New<APlayerController>("Player2")->ActorFlags1 & AActor::bIsAIController);
 

@@ -12,18 +12,21 @@
 
 #include <string>
 
-// A path node that counts the forced edges made to it.
+// A path node that counts the forced edges made to it (plain members: the
+// object system frees it without running its destructor).
 class AForcedTargetNode : public APathNode
 {
 	DECLARE_CLASS(AForcedTargetNode, APathNode, UObject)
 public:
-	std::vector<UReachSpec*> Forced;
+	INT ForcedCount = 0;
+	UReachSpec* LastForced = nullptr;
 	APawn* SeenScout = nullptr;
 	AForcedTargetNode() {}
 	void NotifyForcedPath(APawn* Scout, UReachSpec* Spec) override
 	{
 		SeenScout = Scout;
-		Forced.push_back(Spec);
+		ForcedCount++;
+		LastForced = Spec;
 	}
 };
 IMPLEMENT_CLASS(AForcedTargetNode, "EngineTest", "ForcedTargetNode", 0)
@@ -480,8 +483,8 @@ TEST_F(NavigationPaths, TheFarEndHearsOfEachForcedEdge)
 	auto* Target = (AForcedTargetNode*)PlaceNode("Target", 900.f, 100.f, AForcedTargetNode::GetClassObject());
 	From->ForcedNames[1] = Target->GetFName();
 	BuildPaths();
-	ASSERT_EQ(Target->Forced.size(), 1u);
-	EXPECT_EQ(Target->Forced[0], Edge(From, Target));
+	ASSERT_EQ(Target->ForcedCount, 1);
+	EXPECT_EQ(Target->LastForced, Edge(From, Target));
 	EXPECT_NE(Target->SeenScout, nullptr);
 }
 

@@ -219,6 +219,10 @@ struct PlayerMoves : public PawnWalkRoom
 	void TearDown() override
 	{
 		SetPawnLink(nullptr);
+		// The object system frees the controller without running its
+		// destructor: the calls it kept go first.
+		if (PC)
+			std::vector<FSentCall>().swap(PC->Sent);
 		PawnWalkRoom::TearDown();
 	}
 

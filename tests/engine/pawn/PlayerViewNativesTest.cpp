@@ -48,7 +48,7 @@ namespace
 		INT GetViewportSharing(UObject* Viewport) override { return Sharing[Viewport]; }
 		void SetViewportTacticalView(UObject* Viewport, INT Value) override { Tactical[Viewport] = Value; }
 	};
-	struct FTravelEngine : FGameEngineLink
+	struct FViewTravelEngine : FGameEngineLink
 	{
 		FURL Current;
 		bool HasURL = true;
@@ -74,7 +74,7 @@ namespace
 		FSpeedPawns Pawns;
 		FSpeedNet Net;
 		FScreenClient Client;
-		FTravelEngine Engine;
+		FViewTravelEngine Engine;
 		APlayerController* C = nullptr;
 
 		void SetUp() override

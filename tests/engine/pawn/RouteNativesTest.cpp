@@ -14,6 +14,7 @@ namespace
 	constexpr INT NATIVE_actorReachable = 3414;
 	constexpr INT NATIVE_AddToNavigation = 3415;
 	constexpr INT NATIVE_RemoveFromNavigation = 3416;
+	constexpr INT NATIVE_PickWallAdjust = 3417;
 
 	struct RouteNatives : public RouteWorld
 	{
@@ -27,6 +28,7 @@ namespace
 				{NATIVE_actorReachable, "intAControllerexecactorReachable"},
 				{NATIVE_AddToNavigation, "intAPickupexecAddToNavigation"},
 				{NATIVE_RemoveFromNavigation, "intAPickupexecRemoveFromNavigation"},
+				{NATIVE_PickWallAdjust, "intAControllerexecPickWallAdjust"},
 			};
 			for (const auto& [Number, Name] : Natives)
 				ASSERT_TRUE(BindEngineNative(Number, Name)) << Name;
@@ -261,4 +263,15 @@ TEST_F(RouteNatives, NextPathTargetKeepsRecentGoals)
 	EXPECT_EQ(Mind->RecentGoals[2], nullptr);
 	EXPECT_EQ(Mind->RecentGoals[1], B);
 	EXPECT_EQ(Mind->MovePrepValue, 0.f);
+}
+
+// A controller without a pawn has no wall to adjust around.
+TEST_F(RouteNatives, PickWallAdjustWithoutAPawnAnswersFalse)
+{
+	Mind->Pawn = nullptr;
+	FScriptAssembler Code;
+	Code.Native(NATIVE_PickWallAdjust).VectorConst(-1.f, 0.f, 0.f).EndParms();
+	UBOOL Result = 1;
+	RunScriptStatements(Mind, Map, Code, 1, &Result, sizeof(Result));
+	EXPECT_EQ(Result, 0u);
 }
