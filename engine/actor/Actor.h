@@ -300,9 +300,11 @@ public:
 	// touches it. Other actors have nothing to do.
 	virtual void UpdatePassThrough() {}
 	// Offers a noise of Loudness made by this actor to the controllers
-	// whose pawns can hear it. Hearing comes with the controllers'
-	// targeting; until then nobody hears.
-	virtual void BroadcastNoise(FLOAT Loudness) { (void)Loudness; }
+	// whose pawns can hear it ("HearNoise"); its instigator remembers the
+	// last two noises, so that a repeat at the same spot within 0.2
+	// seconds reaches nobody. Defined with the controllers' hearing
+	// (engine/pawn/ControllerHearing.cpp).
+	virtual void BroadcastNoise(FLOAT Loudness);
 
 	// Ticking (shared by the tick operations of every actor class).
 	// Steps the latent state code: the waiting action's poll, then the code

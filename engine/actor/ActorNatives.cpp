@@ -123,9 +123,13 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindRouteNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindControllerSightNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindPickupNavigationNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCanvasNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindAnimPawnNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

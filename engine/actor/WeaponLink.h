@@ -4,6 +4,20 @@
 
 class AActor;
 
+// A weapon's accuracy record: the spreads of its shots in rotation units
+// (the least, and the most by posture and movement) for standalone play,
+// network play and the alternate table, and the scales an aimed shot
+// applies to standalone and network spreads.
+struct FWeaponAccuracy
+{
+	INT SpreadMin = 0, NetSpreadMin = 0, AltSpreadMin = 0;
+	INT SpreadStillCrouched = 0, SpreadStill = 0, SpreadMoving = 0;
+	INT NetSpreadStillCrouched = 0, NetSpreadStill = 0, NetSpreadMoving = 0;
+	INT AltSpreadStillCrouched = 0, AltSpreadStill = 0, AltSpreadMovingCrouched = 0, AltSpreadMoving = 0;
+	INT AltAimedSpreadMin = 0, AltAimedSpreadMax = 0;
+	FLOAT AimedScale = 0.f, NetAimedScale = 0.f;
+};
+
 // What the engine reads of the weapon classes before they exist: a
 // weapon's range, the aim length of a cursor aim, and what a fire mode
 // reads and changes of its weapon during a shot. The weapon classes
@@ -114,6 +128,13 @@ public:
 	{
 		(void)Weapon;
 		(void)Value;
+	}
+	// The weapon's accuracy record (Weapon is a weapon); until the weapon
+	// classes come every spread and scale is 0.
+	virtual void GetAccuracy(AActor* Weapon, FWeaponAccuracy& Out)
+	{
+		(void)Weapon;
+		Out = FWeaponAccuracy();
 	}
 	// The weapon's view offset, which a network client copies from the
 	// server's view of a watched pawn.

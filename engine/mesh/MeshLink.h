@@ -279,6 +279,59 @@ public:
 		(void)Alpha;
 		(void)Space;
 	}
+	// Skeletal instance channels as the movement animation drives them: a
+	// channel's blend alpha, stepped toward Target by at most Step or set
+	// outright (clamped to 0..1); the frame rate of its sequence (30 when
+	// it has none); its play rate; a new sequence kept at the channel's
+	// frame; a copy of one channel onto another; and a rewind to frame 0.
+	virtual FLOAT GetChannelBlendAlpha(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+		return 0.f;
+	}
+	virtual void StepChannelBlendAlpha(UObject* Instance, INT Channel, FLOAT Target, FLOAT Step)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Target;
+		(void)Step;
+	}
+	virtual void SetChannelBlendAlpha(UObject* Instance, INT Channel, FLOAT Alpha)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Alpha;
+	}
+	virtual FLOAT GetChannelAnimRate(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+		return 30.f;
+	}
+	virtual void SetChannelRate(UObject* Instance, INT Channel, FLOAT Rate)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Rate;
+	}
+	virtual void SetChannelSequence(UObject* Instance, INT Channel, FName Sequence)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Sequence;
+	}
+	virtual void CopyChannel(UObject* Instance, INT From, INT To)
+	{
+		(void)Instance;
+		(void)From;
+		(void)To;
+	}
+	virtual void ResetChannelFrame(UObject* Instance, INT Channel)
+	{
+		(void)Instance;
+		(void)Channel;
+	}
 	// Linked skeletal animations: how many the instance has, the mesh's
 	// default animation and its animation mesh, and the link of one more
 	// (answers whether it was linked).

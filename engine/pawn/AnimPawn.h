@@ -2,9 +2,9 @@
 #include "core/math/Geometry.h"
 #include "engine/pawn/Pawn.h"
 
+struct FNativeRow;
 class AHUD;
 class UCanvas;
-struct FNativeRow;
 
 // One entry of a pawn's lip-sync data as the speech lays it out: the time
 // the entry ends, in milliseconds from the start of the speech, and its
@@ -23,10 +23,16 @@ typedef FName FMouthShapeNames[11];
 // engine reads it; it is kept for whatever draws with it.
 extern FPlane GCharacterRank;
 
-// The pawn with a skeletal body that the game's soldiers derive from. Its
-// face follows timed lip-sync data while it speaks, on mouth channels over
-// three facial bones, and it can show its rank (or a small marker) above
-// itself on the HUD for a moment after each stamp.
+// The pawn with a skeletal body that the game's soldiers derive from. On
+// top of the pawn it steers bones: the eyes and the head look at a target
+// actor or point, two spine bones turn the upper body toward an aim, the
+// legs lag behind the view and catch up in steps, and a head-turn yaw set
+// by the game is smoothed onto a bone. The offline build applies the look
+// and the aim to the bones each tick; the online build keeps the targets
+// and points but leaves those bones alone. Its face follows timed lip-sync
+// data while it speaks, on mouth channels over three facial bones, and it
+// can show its rank (or a small marker) above itself on the HUD for a
+// moment after each stamp.
 class AAnimPawn : public APawn
 {
 	DECLARE_CLASS(AAnimPawn, APawn, UObject)
@@ -36,10 +42,32 @@ public:
 	AAnimPawn()
 	{}
 
+	// The legs: how far they may trail the view, and how fast they catch
+	// up (yaw units per second) standing and moving.
+	static constexpr INT LegTrailLimit = 5000;
+	static constexpr FLOAT LegTurnRateStanding = 43000.f;
+	static constexpr FLOAT LegTurnRateMoving = 62000.f;
+	// The pawn's third flag word: 0x200000 stops the whole tick, 0x800000
+	// the body turning and the look and aim.
+	static constexpr DWORD bAnimTickOff = 1u << 21;
+	static constexpr DWORD bBodyControlOff = 1u << 23;
 	// How long a stamped caption or marker shows, and when it starts to
 	// fade.
 	static constexpr FLOAT CaptionShowTime = 0.75f;
 	static constexpr FLOAT CaptionFadeStart = 0.5f;
+
+	// The animated pawn's own operations, in table order.
+	// Called at the end of the aim control with the aim rotation.
+	virtual void AimApplied(FRotator AimRotation, FLOAT DeltaTime)
+	{
+		(void)AimRotation;
+		(void)DeltaTime;
+	}
+	virtual void SetAimAtPoint(FVector Point, UBOOL bAim);
+	virtual void SetLookAtPoint(FVector Point, UBOOL bEyes, UBOOL bHead);
+	virtual void SetAimAtTarget(AActor* Target, UBOOL bAim);
+	virtual void SetLookingAtTarget(AActor* Target, UBOOL bEyes, UBOOL bHead);
+	virtual void StopLookAt(UBOOL bEyes, UBOOL bHead, UBOOL bAim);
 
 	// Face and lip sync (AnimPawnFace.cpp).
 	// A channel's blend set-up and a channel's blend toward Alpha on the
@@ -83,6 +111,49 @@ public:
 	// code outside the table.
 	static INT MouthShapeOfPhoneme(INT Code);
 
+
+	// Drops the asked look and aim and points each asked channel 100 units
+	// ahead at eye height.
+	void ResetLookAt(UBOOL bEyes, UBOOL bHead, UBOOL bAim);
+	// Drops the look target at once and, with a mesh instance, removes the
+	// asked bone controllers.
+	void ResetLookAtImmediate(UBOOL bEyes, UBOOL bHead, UBOOL bAim);
+	// Which way Direction goes relative to the facing: 0 forward (or no
+	// horizontal movement), 1 backward, 2 left, 3 right.
+	INT Get4WayDirection(FVector Direction);
+	// Copies the surface bytes of the floor under the pawn, when a floor
+	// within 512 units down carries them.
+	void SampleFloor();
+
+	// Pawn and actor operations.
+	// The controller's answer, else the eye bone's origin, else the
+	// pawn's own rule.
+	FVector GetEyeLocation() override;
+	FName GetWeaponBoneName() override;
+	// Head-turn smoothing, body turning and the look and aim, then the
+	// pawn's movement animation while the pawn walks, falls or flies.
+	void UpdateMovementAnimation(FLOAT DeltaTime) override;
+	void NotifyAnimEnd(INT Channel) override;
+	void PostBeginPlay() override;
+	void NotifySpawned() override;
+
+	// The steps of the tick (engine/pawn/AnimPawnTurning.cpp and, the
+	// look and aim, engine/pawn/AnimPawnLookControl.cpp).
+	void SmoothHeadTurn(UObject* Instance, FLOAT DeltaTime);
+	void TurnBody(FLOAT DeltaTime);
+	void ExpireTargets();
+	void ControlLookAndAim(UObject* Instance, FLOAT DeltaTime);
+
+	// Script natives.
+	DECLARE_NATIVE(execSetLookAtTarget)
+	DECLARE_NATIVE(execSetAimAtTarget)
+	DECLARE_NATIVE(execSetLookAtPoint)
+	DECLARE_NATIVE(execSetAimAtPoint)
+	DECLARE_NATIVE(execStopLookAt)
+	DECLARE_NATIVE(execResetLookAt)
+	DECLARE_NATIVE(execResetLookAtImmediate)
+	DECLARE_NATIVE(execGet4WayDirection)
+	DECLARE_NATIVE(execGet4WayDirectionVel)
 	DECLARE_NATIVE(execDrawSelfForJEXHudC)
 	DECLARE_NATIVE(execSetCharacterRank)
 
@@ -98,6 +169,8 @@ private:
 	FString GetCharacterRankName();
 };
 
+// The natives of the animated pawn by their registered names, or null.
+FNativeRow* FindAnimPawnNative(const TCHAR* Name);
 // The natives of the animated pawn's caption and rank by their registered
 // names, or null.
 FNativeRow* FindAnimPawnFaceNative(const TCHAR* Name);

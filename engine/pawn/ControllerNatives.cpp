@@ -133,6 +133,7 @@ void AController::RegisterLatentPolls()
 	RegisterNative(LATENT_MoveTo, &AController::MoveToPoll);
 	RegisterNative(LATENT_MoveToward, &AController::MoveTowardPoll);
 	RegisterNative(LATENT_FinishRotation, &AController::FinishRotationPoll);
+	RegisterNative(LATENT_WaitToSeeEnemy, &AAIController::WaitToSeeEnemyPoll);
 }
 
 DWORD AController::FinishRotationPoll(UObject* Context, FFrame& Stack, void* Result)

@@ -68,7 +68,7 @@ UBOOL AController::Tick(INT TickType, FLOAT DeltaSeconds)
 		if ((ControllerFlags & bSightCheckThisTick) && StateListensTo(this, FName(NAME_EnemyNotVisible)))
 			CheckEnemyVisible();
 		if (Pawn && !(Pawn->ActorFlags2 & bHidden))
-			NotifySeenByOthers();
+			RevealToControllers();
 	}
 	// The script of this tick may have ended the controller.
 	if (IsPendingDelete())

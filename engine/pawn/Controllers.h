@@ -16,6 +16,8 @@ typedef AActor* FControllerAvoids[2];
 typedef FString FPlayerProgressLines[4];
 typedef FColor FPlayerProgressColours[4];
 typedef UObject* FPlayerHudEffects[2];
+// The aim error's multipliers, one per firing mode 0..3.
+typedef FLOAT FControllerAimScales[4];
 
 // The controllers: what drives a pawn, the computer's and the players'.
 // Here they carry their registration and members, possession, the level's
@@ -85,6 +87,46 @@ public:
 	// Registers the polls under their latent-action numbers.
 	static void RegisterLatentPolls();
 
+	// Sight (ControllerSight.cpp). Once per level tick: every controller's
+	// countdown runs down, and of those with a pawn whose countdown ran
+	// out the two most overdue look this tick (bSightCheckThisTick), their
+	// countdowns restarting at 0.3 to 0.4 seconds.
+	static void ScheduleSightChecks(ALevelInfo* Info, FLOAT DeltaSeconds);
+	// Whether the pawn sees Other: at once within 1000 units, else by
+	// range (the target's visibility shortens it), view cone (wider far
+	// off) and a line of sight. bMaySkip makes a distant check give up at
+	// random.
+	UBOOL CanSee(AActor* Other, UBOOL bMaySkip);
+	static constexpr FLOAT SureSightDistance = 1000.f;
+	static constexpr INT LATENT_WaitToSeeEnemy = 511;
+	// The sight traces' flags.
+	static constexpr DWORD SightTraceFlags = 0x100286;
+	DECLARE_NATIVE(execCanSee)
+	DECLARE_NATIVE(execLineOfSightTo)
+
+	// Targeting and hearing (ControllerHearing.cpp, ControllerTargeting.cpp).
+	// The best-aligned visible pawn along FireDir from ProjStart within
+	// MaxRange (a zoomed player has no range limit); the best-aligned
+	// visible target that is no pawn within 2000 units.
+	APawn* PickTarget(FLOAT* BestAim, FLOAT* BestDist, FVector FireDir, FVector ProjStart, FLOAT MaxRange);
+	AActor* PickAnyTarget(FLOAT* BestAim, FLOAT* BestDist, FVector FireDir, FVector ProjStart);
+	// Whether the pawn could see the point: range, cone and a clear line
+	// from its eye.
+	UBOOL CanSeeLocation(FVector Loc);
+	// Whether the pawn hears a noise of Loudness at NoiseLoc made by
+	// NoiseMaker: by distance, then zone, then line, wall and corner
+	// tests as its hearing bits allow.
+	UBOOL CanHear(FVector NoiseLoc, FLOAT Loudness, AActor* NoiseMaker);
+	// A random aim error in rotation units, its spread (out) from the
+	// weapon's accuracy record by posture, movement, network play, aiming,
+	// firing mode and fatigue.
+	INT RandomAimError(UBOOL bAlternate, UBOOL bAimed, UObject* Weapon, INT& Spread, INT FiringMode);
+	// The script's fatigue ("GetFatigue"), 0 when it gives none.
+	FLOAT AskFatigue();
+	DECLARE_NATIVE(execPickTarget)
+	DECLARE_NATIVE(execPickAnyTarget)
+	DECLARE_NATIVE(execCanSeeLocation)
+
 	// The controller's own operations, in slot order.
 	virtual FVector UnnamedPointQuery() { return FVector(0.f, 0.f, 0.f); }
 	virtual UBOOL IsHostileTo(APawn* Other)
@@ -94,18 +136,17 @@ public:
 	}
 	// The pawn, or the controller itself without one.
 	virtual AActor* GetViewTarget();
-	// Whether the controller sees Other; comes with the controllers'
-	// sight, until then nothing is in sight.
-	virtual UBOOL LineOfSightTo(AActor* Other)
-	{
-		(void)Other;
-		return 0;
-	}
+	// Whether a line from the view point reaches Other (a random point of
+	// its cylinder); seeing the enemy records when and where. bMaySkip
+	// lets a distant check leave out its costly third trace every other
+	// time (ControllerSight.cpp).
+	virtual UBOOL LineOfSightTo(AActor* Other, UBOOL bMaySkip = 0);
 	// The level tick's sight work for a controller due for it: whether it
-	// sees its enemy, and letting the others know its pawn can be seen.
-	// Both come with the controllers' sight and do nothing until then.
-	virtual void CheckEnemyVisible() {}
-	virtual void NotifySeenByOthers() {}
+	// still sees its enemy ("EnemyNotVisible" when not), and showing its
+	// pawn to the controllers that look this tick ("SeePlayer" or
+	// "SeeMonster").
+	virtual void CheckEnemyVisible();
+	virtual void RevealToControllers();
 	// Sets bAdjusting with a detour point in AdjustLocation; an AI's
 	// operation, nothing for the others.
 	virtual void SetAdjustTarget(FVector Target) { (void)Target; }
@@ -150,6 +191,27 @@ public:
 	void SetRouteFromPath(UActorLite* End, TArray<UActorLite*>* Corridor, FLOAT StartDistance, FLOAT GoalDistance, FLOAT CorridorRadiusSq);
 	// The route search's weight for a random destination.
 	static FLOAT RandomDestWeight(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
+	// The cover route (engine/pawn/CoverRoutes.cpp). AdvanceRoute keeps
+	// the route toward End (its RouteTarget) when the pawn stands at one of
+	// its first 15 points: the points before it are dropped; false when the
+	// route is for another end or no point is reached.
+	// SetRouteFromCoverPath writes the cover search's path into RoutePath,
+	// skipping the first points while the pawn can go straight on.
+	UBOOL AdvanceRoute(UActorLite* End);
+	void SetRouteFromCoverPath(UActorLite* Goal);
+	// Inventory and intercept routes (engine/pawn/InventoryPaths.cpp).
+	// FindBestInventoryPath answers a reachable pickup cached at the
+	// anchor, else the next move target toward the most worthwhile pickup
+	// the search reaches (MinWeight its weight); FindPathToIntercept routes
+	// toward the pawn Goal, ending on its own route toward OtherRouteGoal
+	// when the pawn's controller is not already coming this way.
+	UActorLite* FindBestInventoryPath(FLOAT& MinWeight);
+	UActorLite* FindPathToIntercept(AActor* Goal, AActor* OtherRouteGoal, UBOOL bAllowDetour);
+	// The inventory search's weight of a record: its cached pickup's, or
+	// its inventory spot's marked pickup's desirability over the way there.
+	static FLOAT InventoryWeight(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
+	DECLARE_NATIVE(execFindBestInventoryPath)
+	DECLARE_NATIVE(execFindPathToIntercept)
 	DECLARE_NATIVE(execFindPathTo)
 	DECLARE_NATIVE(execFindPathToward)
 	DECLARE_NATIVE(execFindPathTowardNearest)
@@ -256,6 +318,9 @@ public:
 	// An AI ticks in the frames its pawn ticks in when the pawn has a
 	// tick period of its own.
 	UBOOL IsInterlacedTickFrame(INT Frame, FLOAT DeltaSeconds) override;
+	// The latent wait for a fresh sight of the enemy while facing it.
+	static DWORD WaitToSeeEnemyPoll(UObject* Context, FFrame& Stack, void* Result);
+	DECLARE_NATIVE(execWaitToSeeEnemy)
 };
 
 // A controller driven by a player. Every new one carries
@@ -506,3 +571,5 @@ bool StateListensTo(UObject* Object, FName Event);
 
 // The route natives (engine/pawn/RouteNatives.cpp) by name.
 FNativeRow* FindRouteNative(const TCHAR* Name);
+// The sight, targeting and hearing natives by name.
+FNativeRow* FindControllerSightNative(const TCHAR* Name);

@@ -1,3 +1,4 @@
+#include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
@@ -43,6 +44,10 @@ namespace
 			return Body && Body->FollowsFloorSlope();
 		}
 		bool IsCamera(AActor* Actor) override { return Cast<ACamera>(Actor) != nullptr; }
+		void UpdateSightChecks(AActor* Info, FLOAT DeltaSeconds) override
+		{
+			AController::ScheduleSightChecks(Cast<ALevelInfo>(Info), DeltaSeconds);
+		}
 		UClass* GetPlayerInputClass() override { return UPlayerInput::GetClassObject(); }
 		void ProcessPausedInput(AActor* Controller, FLOAT DeltaSeconds) override
 		{

@@ -4,11 +4,14 @@
 class AController;
 struct FNearbyNavList;
 struct FRouteSearchStats;
+struct FCoverRouteStats;
 // A route search's weight of a reached record (the search keeps the
 // highest above the best so far and stops at 1).
 typedef FLOAT (*FRouteWeight)(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
 // The surface bytes of a floor hit (FCheckResult::ExtraBytes).
 typedef BYTE FPawnSurfaceBytes[4];
+// The movement animation names, by channel.
+typedef FName FPawnMovementAnims[14];
 
 // The physical body of every character: moved by physics, steered by the
 // controller that possesses it, standing, crouched or prone, with an eye
@@ -72,9 +75,11 @@ public:
 	}
 	virtual INT UnnamedPawnQueryA() { return 0; }
 	virtual INT GetReachFlags();
-	// The movement animation belongs to the animation code; it does
-	// nothing until then.
-	virtual void UpdateMovementAnimation(FLOAT DeltaTime) { (void)DeltaTime; }
+	// Drives the movement channels of the skeletal mesh instance (turn in
+	// place 2 and 3, directional 4 to 7, their hand-over copies 8 to 11)
+	// and fires the script events that pick whole-body animations
+	// (engine/pawn/PawnMoveAnimation.cpp).
+	virtual void UpdateMovementAnimation(FLOAT DeltaTime);
 	// Takes the view rotation as the facing (no pitch on the ground).
 	virtual void FaceRotation(FRotator ViewRotation, FLOAT DeltaTime);
 	virtual INT UnnamedPawnQueryB() { return 0; }
@@ -239,9 +244,20 @@ public:
 	UBOOL IsAnchorValid();
 	// Lets the controller's script take a neighbour of the anchor first.
 	UActorLite* TryRouteDetour(UActorLite* Best, UActorLite* Start, UBOOL bAllowDetour);
+	// The cover route search (engine/pawn/CoverRoutes.cpp): a route toward
+	// the navigation record nearest GoalLocation that, with bUseThreat,
+	// keeps out of sight of ThreatLocation as far as ThreatWeight (0..1)
+	// asks. 1 when the controller has a route (the one it follows still, or
+	// a new one), 0 when not. A Corridor given empty receives the path and
+	// its neighbours within the corridor radius.
+	INT FindCoverRouteToward(FVector GoalLocation, TArray<UActorLite*>* Corridor, UBOOL bUseThreat, FVector ThreatLocation,
+		FLOAT CorridorRadiusSq, FLOAT ThreatWeight, FCoverRouteStats* Stats = nullptr);
 
 	// The full speed of the current physics mode.
 	FLOAT GetMaxSpeed() const;
+	// Steps the blend alpha of the movement channels First .. End - 1 toward
+	// 0 by at most Step; when none was blended in, they stop and rewind.
+	void FadeMovementChannels(INT First, INT End, FLOAT Step);
 
 	// Actor operations.
 	APawn* GetPlayerPawn() override;

@@ -80,6 +80,6 @@ UBOOL APlayerController::Tick(INT TickType, FLOAT DeltaSeconds)
 			PerformPhysics(DeltaSeconds);
 	}
 	if (Role == ROLE_Authority && TickType == TICK_All && Pawn && !(ActorFlags2 & bDeleted))
-		NotifySeenByOthers();
+		RevealToControllers();
 	return 1;
 }

@@ -352,6 +352,8 @@ namespace
 		{"intAControllerexecpointReachable", &AController::execpointReachable, nullptr},
 		{"intAControllerexecEAdjustJump", &AController::execEAdjustJump, nullptr},
 		{"intAControllerexecPickWallAdjust", &AController::execPickWallAdjust, nullptr},
+		{"intAControllerexecFindBestInventoryPath", &AController::execFindBestInventoryPath, nullptr},
+		{"intAControllerexecFindPathToIntercept", &AController::execFindPathToIntercept, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

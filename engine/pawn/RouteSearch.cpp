@@ -637,6 +637,28 @@ FLOAT APawn::FindRouteToward(UActorLite* Goal, FVector GoalLocation, FRouteWeigh
 	return BestWeight;
 }
 
+void WidenRouteCorridor(TArray<UActorLite*>& Corridor, INT RouteCount, FLOAT CorridorRadiusSq)
+{
+	for (INT i = 0; i < Corridor.Num; i++)
+	{
+		UActorLite* Record = Corridor[i];
+		for (INT j = 0; Record && j < Record->Paths.Num; j++)
+		{
+			if (!Record->Paths[j])
+				continue;
+			UActorLite* Across = RouteEdgeOtherEnd(Record->Paths[j], Record);
+			if (!Across || Corridor.ContainsItem(Across))
+				continue;
+			for (INT k = 0; k < RouteCount; k++)
+				if ((Across->Location - Corridor[k]->Location).SizeSquared() <= CorridorRadiusSq)
+				{
+					Corridor.AddItem(Across);
+					break;
+				}
+		}
+	}
+}
+
 void AController::SetRouteFromPath(UActorLite* End, TArray<UActorLite*>* Corridor, FLOAT StartDistance, FLOAT GoalDistance,
 	FLOAT CorridorRadiusSq)
 {
@@ -664,24 +686,7 @@ void AController::SetRouteFromPath(UActorLite* End, TArray<UActorLite*>* Corrido
 		INT RouteCount = 0;
 		for (UActorLite* At = First; At && RouteCount <= MaxRouteWalk; At = FRouteRecord::Of(At).NextOpen(), RouteCount++)
 			Corridor->AddItem(At);
-		for (INT i = 0; i < Corridor->Num; i++)
-		{
-			UActorLite* Record = (*Corridor)[i];
-			for (INT j = 0; Record && j < Record->Paths.Num; j++)
-			{
-				if (!Record->Paths[j])
-					continue;
-				UActorLite* Across = RouteEdgeOtherEnd(Record->Paths[j], Record);
-				if (!Across || Corridor->ContainsItem(Across))
-					continue;
-				for (INT k = 0; k < RouteCount; k++)
-					if ((Across->Location - (*Corridor)[k]->Location).SizeSquared() <= CorridorRadiusSq)
-					{
-						Corridor->AddItem(Across);
-						break;
-					}
-			}
-		}
+		WidenRouteCorridor(*Corridor, RouteCount, CorridorRadiusSq);
 	}
 
 	APawn* P = Pawn;

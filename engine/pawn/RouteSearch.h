@@ -57,3 +57,7 @@ FLOAT EndPointWeight(UActorLite* Candidate, APawn* Seeker, FLOAT BestWeight);
 // The exposure cost of Edge leaving Record toward Threat: 1, 20, 50 or 100
 // by the edge's cover masks in the threat's compass sector.
 INT CoverStepCost(UActorLite* Record, const UReachSpec* Edge, const FVector& Threat);
+// Widens a corridor whose first RouteCount entries are a route: every
+// record across an edge of a corridor record (the corridor grows while it
+// is walked) that lies within the radius of a route record is appended.
+void WidenRouteCorridor(TArray<UActorLite*>& Corridor, INT RouteCount, FLOAT CorridorRadiusSq);

@@ -16,6 +16,7 @@
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Projectors.h"
 #include "engine/framework/HUD.h"
+#include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
@@ -112,6 +113,7 @@ TEST_F(EngineActorClasses, RegisterWithTheirScriptNameBaseAndFlags)
 		{ANote::GetClassObject(), "Note", AActor::GetClassObject(), 0},
 		{AScout::GetClassObject(), "Scout", APawn::GetClassObject(), CF_Config},
 		{AVehicle::GetClassObject(), "Vehicle", APawn::GetClassObject(), CF_NativeReplication | CF_Config},
+		{AAnimPawn::GetClassObject(), "AnimPawn", APawn::GetClassObject(), CF_Config},
 		{APickup::GetClassObject(), "Pickup", AActor::GetClassObject(), CF_NativeReplication},
 		{AAmmo::GetClassObject(), "Ammo", APickup::GetClassObject(), 0},
 		{AStationaryWeapons::GetClassObject(), "StationaryWeapons", APickup::GetClassObject(), CF_NativeReplication},

@@ -73,11 +73,16 @@ TEST_F(EngineNativeNumbers, BuiltNativesAreReachedByTheirNumbers)
 		const TCHAR* Name;
 	} Built[] = {
 		{508, "intAControllerexecFinishRotation"},
+		{510, "intAAIControllerexecWaitToSeeEnemy"},
 		{512, "intAActorexecMakeNoise"},
+		{514, "intAControllerexecLineOfSightTo"},
 		{527, "intAControllerexecWaitForLanding"},
 		{529, "intAControllerexecAddController"},
 		{530, "intAControllerexecRemoveController"},
+		{531, "intAControllerexecPickTarget"},
 		{532, "intAActorexecPlayerCanSeeMe"},
+		{533, "intAControllerexecCanSee"},
+		{534, "intAControllerexecPickAnyTarget"},
 		{3969, "intAActorexecMoveSmooth"},
 		{3970, "intAActorexecSetPhysics"},
 		{3971, "intAActorexecAutonomousPhysics"},

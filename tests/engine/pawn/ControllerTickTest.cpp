@@ -16,7 +16,7 @@ namespace
 		INT Reveals = 0;
 		ASightCountingController() {}
 		void CheckEnemyVisible() override { EnemyChecks++; }
-		void NotifySeenByOthers() override { Reveals++; }
+		void RevealToControllers() override { Reveals++; }
 	};
 }
 IMPLEMENT_CLASS(ASightCountingController, "EngineTest", "SightCountingController", 0)

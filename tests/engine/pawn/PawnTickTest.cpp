@@ -26,9 +26,10 @@ namespace
 		UBOOL InSight = 0;
 		UBOOL BehindView = 0;
 		ASightedPlayer() {}
-		UBOOL LineOfSightTo(AActor* Other) override
+		UBOOL LineOfSightTo(AActor* Other, UBOOL bMaySkip) override
 		{
 			(void)Other;
+			(void)bMaySkip;
 			return InSight;
 		}
 		UBOOL IsInBehindView() override { return BehindView; }

@@ -1,0 +1,167 @@
+// The cover-aware A* (the node pool rebuilt, the open and closed lists, the
+// path written) on seeded random route graphs of 500 and 2,000 records,
+// with distance costs, against a textbook A* with a binary heap
+// (std::priority_queue) over the same costs and heuristic.
+#include "bench/BenchRatio.h"
+#include "core/object/CoreStartup.h"
+#include "devkit/route/RandomNavGraph.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/CoverRouteSearch.h"
+#include "engine/pawn/Pawn.h"
+
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <queue>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+	constexpr INT COVER_PAIRS = 64;
+
+	struct FCoverArc
+	{
+		INT To;
+		FLOAT Cost;
+	};
+
+	struct FCoverScene
+	{
+		FRandomNavGraph Graph;
+		APawn* Pawn = nullptr;
+		// The same graph as plain arrays for the textbook search.
+		std::vector<FVector> Places;
+		std::vector<std::vector<FCoverArc>> Arcs;
+		// Pairs the cover search reaches within its expansion limit.
+		std::vector<std::pair<INT, INT>> Pairs;
+	};
+
+	FCoverScene& CoverScene(INT Points)
+	{
+		static std::map<INT, FCoverScene> Scenes;
+		auto Found = Scenes.find(Points);
+		if (Found != Scenes.end())
+			return Found->second;
+		if (!NamesInitialized)
+			FName::StaticInit();
+		if (!ObjectSystemInitialized)
+			UObject::InitObjectSystem();
+		RegisterEngineClasses();
+		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0 || CoreStartupState.FrameMemStack.DefaultChunkSize == 0)
+			InitCoreMemStacks();
+		const std::string Name = "CoverBench" + std::to_string(Points);
+		UPackage* Map = UObject::CreatePackage(nullptr, Name.c_str());
+		auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("Info"), 0);
+		Info->Level = Info;
+		FCoverScene& S = Scenes[Points];
+		FRandomNavGraphOptions Options;
+		Options.Points = Points;
+		Options.Seed = (uint32_t)Points + 17;
+		S.Graph = FRandomNavGraph::Build(Map, Info, Options);
+		S.Pawn = (APawn*)UObject::ConstructObject(APawn::GetClassObject(), Map, FName("CoverSeeker"), 0);
+		S.Pawn->Level = Info;
+		const INT Count = (INT)S.Graph.Records.size();
+		S.Arcs.assign(Count, {});
+		for (INT i = 0; i < Count; i++)
+		{
+			UActorLite* R = S.Graph.Records[i];
+			FRouteRecord::Of(R).ClearForRouteSearch(0);
+			S.Places.push_back(R->Location);
+		}
+		for (INT i = 0; i < Count; i++)
+		{
+			UActorLite* R = S.Graph.Records[i];
+			for (INT j = 0; j < R->Paths.Num; j++)
+			{
+				UActorLite* To = RouteEdgeOtherEnd(R->Paths[j], R);
+				S.Arcs[i].push_back({S.Graph.IndexOf(To), PlainEdgeCost(R, To)});
+			}
+		}
+		std::mt19937 Random((uint32_t)Points);
+		for (INT Tries = 0; (INT)S.Pairs.size() < COVER_PAIRS && Tries < 50 * COVER_PAIRS; Tries++)
+		{
+			const INT From = (INT)(Random() % (uint32_t)Count);
+			const INT To = (INT)(Random() % (uint32_t)Count);
+			FCoverRouteStats Stats;
+			if (From != To && FindCoverPath(S.Pawn, S.Graph.Records[From], S.Graph.Records[To], &NavPointDistance, &PlainEdgeCost, &Stats) &&
+				!Stats.bGaveUp)
+				S.Pairs.push_back({From, To});
+		}
+		return S;
+	}
+
+	FLOAT TextbookAStar(const FCoverScene& S, INT From, INT To, std::vector<FLOAT>& Best)
+	{
+		Best.assign(S.Places.size(), -1.f);
+		typedef std::pair<FLOAT, INT> FEntry;
+		std::priority_queue<FEntry, std::vector<FEntry>, std::greater<FEntry>> Open;
+		const FVector Goal = S.Places[To];
+		Best[From] = 0.f;
+		Open.push({(S.Places[From] - Goal).Size(), From});
+		while (!Open.empty())
+		{
+			const auto [F, At] = Open.top();
+			Open.pop();
+			if (At == To)
+				return Best[At];
+			if (F > Best[At] + (S.Places[At] - Goal).Size())
+				continue;
+			for (const FCoverArc& A : S.Arcs[At])
+			{
+				const FLOAT G = Best[At] + A.Cost;
+				if (Best[A.To] < 0.f || G < Best[A.To])
+				{
+					Best[A.To] = G;
+					Open.push({G + (S.Places[A.To] - Goal).Size(), A.To});
+				}
+			}
+		}
+		return -1.f;
+	}
+
+	void RunCoverSearch(benchmark::State& State, INT Points)
+	{
+		FCoverScene& S = CoverScene(Points);
+		size_t Next = 0;
+		INT Length = 0;
+		for (auto _ : State)
+		{
+			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
+			benchmark::DoNotOptimize(FindCoverPath(S.Pawn, S.Graph.Records[From], S.Graph.Records[To], &NavPointDistance, &PlainEdgeCost));
+			Length += CoverPathLength;
+		}
+		benchmark::DoNotOptimize(Length);
+		State.counters["pairs"] = (double)S.Pairs.size();
+	}
+
+	void RunTextbookAStar(benchmark::State& State, INT Points)
+	{
+		FCoverScene& S = CoverScene(Points);
+		size_t Next = 0;
+		std::vector<FLOAT> Best;
+		FLOAT Length = 0.f;
+		for (auto _ : State)
+		{
+			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
+			Length += TextbookAStar(S, From, To, Best);
+		}
+		benchmark::DoNotOptimize(Length);
+	}
+
+	void CoverSearch500(benchmark::State& State) { RunCoverSearch(State, 500); }
+	void CoverAStar500(benchmark::State& State) { RunTextbookAStar(State, 500); }
+	void CoverSearch2000(benchmark::State& State) { RunCoverSearch(State, 2000); }
+	void CoverAStar2000(benchmark::State& State) { RunTextbookAStar(State, 2000); }
+
+	BENCHMARK(CoverSearch500);
+	BENCHMARK(CoverAStar500);
+	BENCHMARK(CoverSearch2000);
+	BENCHMARK(CoverAStar2000);
+	BENCH_RATIO(CoverSearch500, CoverAStar500);
+	BENCH_RATIO(CoverSearch2000, CoverAStar2000);
+}
