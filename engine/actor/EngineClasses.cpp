@@ -17,6 +17,7 @@
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Projectors.h"
 #include "engine/framework/Canvas.h"
+#include "engine/framework/CanvasLink.h"
 #include "engine/framework/Console.h"
 #include "engine/framework/FileLog.h"
 #include "engine/framework/GameStats.h"
@@ -213,4 +214,6 @@ void RegisterEngineClasses()
 	// A link installed before (a test's own) stays in place.
 	if (HasDefaultPawnLink())
 		SetPawnLink(GetEnginePawnLink());
+	if (HasDefaultCanvasLink())
+		SetCanvasLink(GetEngineCanvasLink());
 }

@@ -40,7 +40,7 @@ struct FEngineNativeNumber
 	INT Number;
 	const TCHAR* Name;
 };
-constexpr INT EngineNativeNumberCount = 74;
+constexpr INT EngineNativeNumberCount = 78;
 extern const FEngineNativeNumber EngineNativeNumbers[EngineNativeNumberCount];
 
 // Puts the routine of each numbered native into its native-table slot,

@@ -6,6 +6,7 @@
 #include "engine/framework/CanvasRecords.h"
 #include "engine/render/Font.h"
 
+class AActor;
 class FCanvasUtil;
 class UFinalBlend;
 class UMaterial;
@@ -111,15 +112,6 @@ public:
 	virtual void SetCursorPosition(FLOAT X, FLOAT Y);
 	virtual void SetOrigin(FLOAT X, FLOAT Y);
 
-	// A world point on the screen: X and Y in pixels and the projected
-	// depth. The view's projection belongs to the scene code; until it
-	// projects, every point answers zeros.
-	virtual FVector ScreenProject(const FVector& Location)
-	{
-		(void)Location;
-		return FVector(0.f, 0.f, 0.f);
-	}
-
 	// Text, non-virtual.
 	// Size of character Char's glyph (0 by 0 without one).
 	void GetCharSize(UFont* Font, TCHAR Char, INT& Width, INT& Height);
@@ -145,6 +137,27 @@ public:
 	// pivot plus half the glyph, at the origin plus cursor.
 	void DrawCharRotated(const TCHAR* Text, FLOAT ScaleX, FLOAT ScaleY, FLOAT PivotX, FLOAT PivotY, const FRotator& Rotation);
 
+	// Lines, circles, actors, portals and screen projection.
+	// A line from the cursor to (X, Y) in DrawColour, in screen pixels
+	// (the origin is not added); the cursor then stands at (X, Y).
+	virtual void DrawLine(FLOAT X, FLOAT Y);
+	// Segments lines round the cursor, which ends at (cursor X + Radius,
+	// cursor Y).
+	void DrawCircle(FLOAT Radius, INT Segments);
+	// Actor drawn from the view actor's camera, its depth cleared first
+	// with ClearDepth, with a field of view of FOV degrees.
+	void DrawActor(AActor* Actor, UBOOL Wireframe, UBOOL ClearDepth, FLOAT FOV);
+	// Actor drawn into the clip box, scaled to a standard size and seen
+	// from 1500 units along ViewRotation.
+	void DrawPositionedActor(AActor* Actor, UBOOL Wireframe, UBOOL ClearDepth, FLOAT FOV, const FRotator& ViewRotation);
+	// The level seen from CamActor at CamLocation, drawn into the box
+	// (X, Y, Width, Height) over a black rectangle.
+	void DrawPortal(INT X, INT Y, INT Width, INT Height, AActor* CamActor, const FVector& CamLocation, const FRotator& CamRotation, INT FOV);
+	// A world point as screen X and Y in pixels and the projected depth,
+	// through the view actor's camera of this frame; zeros when the view
+	// actor views from no actor.
+	virtual FVector ScreenProject(const FVector& Location);
+
 	// DrawColour as four floats.
 	FCanvasColour DrawColourFloats() const;
 	// Queues what is pending in the batcher (nothing without one).
@@ -169,6 +182,12 @@ public:
 	DECLARE_NATIVE(execDrawTileRotated)
 	DECLARE_NATIVE(execDrawTileStretchedClip)
 	DECLARE_NATIVE(execDrawTileTiledClip)
+	DECLARE_NATIVE(execDrawLine2D)
+	DECLARE_NATIVE(execDrawCircle)
+	DECLARE_NATIVE(execDrawActor)
+	DECLARE_NATIVE(execDrawPositionedActor)
+	DECLARE_NATIVE(execDrawPortal)
+	DECLARE_NATIVE(execScreenProject)
 
 private:
 	// The style and blend set-up of a tile: the material to queue, or
@@ -187,3 +206,5 @@ private:
 FNativeRow* FindCanvasNative(const TCHAR* Name);
 // The tile natives among them (CanvasTileNatives.cpp).
 FNativeRow* FindCanvasTileNative(const TCHAR* Name);
+// The natives of lines, circles, actors, portals and projection alone.
+FNativeRow* FindCanvasShapeNative(const TCHAR* Name);

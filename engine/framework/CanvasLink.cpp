@@ -13,3 +13,8 @@ void SetCanvasLink(FCanvasLink* Link)
 {
 	CanvasLink = Link ? Link : &NoCanvas;
 }
+
+bool HasDefaultCanvasLink()
+{
+	return CanvasLink == &NoCanvas;
+}

@@ -30,3 +30,8 @@ public:
 extern FCanvasLink* CanvasLink;
 // Installs a link; null puts the do-nothing base back.
 void SetCanvasLink(FCanvasLink* Link);
+// Whether the do-nothing base is the link in place.
+bool HasDefaultCanvasLink();
+// The link through which UCanvas draws the engine's actors; the engine's
+// class registration installs it where no other link is in place.
+FCanvasLink* GetEngineCanvasLink();

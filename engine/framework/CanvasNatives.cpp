@@ -44,7 +44,9 @@ FNativeRow* FindCanvasNative(const TCHAR* Name)
 {
 	if (FNativeRow* Row = FindNativeRow(CanvasNatives, Name))
 		return Row;
-	return FindCanvasTileNative(Name);
+	if (FNativeRow* Row = FindCanvasTileNative(Name))
+		return Row;
+	return FindCanvasShapeNative(Name);
 }
 
 DWORD UCanvas::execStrLen(UObject* Context, FFrame& Stack, void* Result)

@@ -5,6 +5,7 @@ class UObject;
 class AActor;
 class FOutputDevice;
 class FRenderInterface;
+class FRenderTarget;
 
 // The engine's client as the level reaches it: its viewports, each with
 // the actor it looks through and the view state it keeps (show flags and
@@ -161,6 +162,51 @@ public:
 	{
 		(void)Viewport;
 		(void)Value;
+	}
+
+	// What the scene nodes read of a viewport: the render target its frame
+	// draws into (null: the viewport's own size counts), its horizontal
+	// and vertical view scales (1.0 unless letterboxing changes them), the
+	// recursion-mask byte that each child scene node of a frame takes and
+	// doubles, the zone-override flag (views then stand in zone 0), and
+	// the render-mode test of its view actor (the scene then turns volume
+	// fog, the far frustum plane and owner visibility off).
+	virtual FRenderTarget* GetViewportRenderTarget(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual void GetViewportViewScales(UObject* Viewport, FLOAT& ScaleX, FLOAT& ScaleY)
+	{
+		(void)Viewport;
+		ScaleX = 1.f;
+		ScaleY = 1.f;
+	}
+	virtual void SetViewportViewScales(UObject* Viewport, FLOAT ScaleX, FLOAT ScaleY)
+	{
+		(void)Viewport;
+		(void)ScaleX;
+		(void)ScaleY;
+	}
+	virtual BYTE GetViewportRecursionMask(UObject* Viewport)
+	{
+		(void)Viewport;
+		return 1;
+	}
+	virtual void SetViewportRecursionMask(UObject* Viewport, BYTE Mask)
+	{
+		(void)Viewport;
+		(void)Mask;
+	}
+	virtual bool ViewportOverridesZone(UObject* Viewport)
+	{
+		(void)Viewport;
+		return false;
+	}
+	virtual bool IsSpecialRenderMode(UObject* Viewport)
+	{
+		(void)Viewport;
+		return false;
 	}
 };
 

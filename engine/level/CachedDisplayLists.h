@@ -60,6 +60,9 @@ public:
 		(void)Writer;
 		(void)Instance;
 	}
+	// The first view of a level that is not yet prepared for drawing ends
+	// the recording of the cache and relocates what was recorded.
+	virtual void FinishRecording() {}
 };
 
 // Never null.

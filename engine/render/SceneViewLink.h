@@ -77,6 +77,70 @@ public:
 
 	// The engine's near clip distance, the first of its two view values.
 	virtual FLOAT GetNearClip() { return 1.f; }
+
+	// The rest of a player controller's view as the scene nodes and the
+	// canvas read it: its field of view written back, its wireframe
+	// switch, its show-volumes flag, its distance-fog flag with the fog's
+	// current end distance, and its orthographic zoom.
+	virtual void SetFieldOfView(AActor* Controller, FLOAT FOV)
+	{
+		(void)Controller;
+		(void)FOV;
+	}
+	virtual bool IsWireframe(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual void SetWireframe(AActor* Controller, bool bWireframe)
+	{
+		(void)Controller;
+		(void)bWireframe;
+	}
+	virtual bool ShowsVolumes(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual bool HasDistanceFog(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual FLOAT GetCurrentFogEnd(AActor* Controller)
+	{
+		(void)Controller;
+		return 0.f;
+	}
+	virtual FLOAT GetOrthoZoom(AActor* Controller)
+	{
+		(void)Controller;
+		return 0.f;
+	}
+	// An actor's hidden-from-owner flag: its owner's views leave it out
+	// unless they look from behind.
+	virtual bool IsHiddenFromOwner(AActor* Actor)
+	{
+		(void)Actor;
+		return false;
+	}
+	// A zone's sky clip range (its sky near and far distances), and its
+	// distance fog: false without one, else true with the fog's end
+	// distance.
+	virtual void GetZoneSkyRange(AActor* Zone, FLOAT& Near, FLOAT& Far)
+	{
+		(void)Zone;
+		Near = 0.f;
+		Far = 0.f;
+	}
+	virtual bool GetZoneDistanceFog(AActor* Zone, FLOAT& FogEnd)
+	{
+		(void)Zone;
+		FogEnd = 0.f;
+		return false;
+	}
+	// The game camera's desaturate mode.
+	virtual bool IsDesaturating() { return false; }
 };
 
 // The renderer's views as the engine reaches them; never null.
