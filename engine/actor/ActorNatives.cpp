@@ -97,6 +97,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindControllerNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindAnimPawnFaceNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindPlayerMoveNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindPlayerKeyActionNative(Name))

@@ -37,6 +37,7 @@
 #include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/PawnKinds.h"
+#include "engine/pawn/PawnAnimExtra.h"
 #include "engine/pawn/ReachEdges.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
@@ -195,6 +196,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UPlayerInput>,
 	&RegisterListed<UCheatManager>,
 	&RegisterListed<UPlayer>,
+	&RegisterListed<UPawnAnimExtra>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -165,7 +165,7 @@ public:
 	// A world point as screen X and Y in pixels and the projected depth,
 	// through the view actor's camera of this frame; zeros when the view
 	// actor views from no actor.
-	FVector ScreenProject(const FVector& Location);
+	virtual FVector ScreenProject(const FVector& Location);
 
 	// DrawColour as four floats.
 	FCanvasColour DrawColourFloats() const;

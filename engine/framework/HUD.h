@@ -59,6 +59,23 @@ public:
 	// passed through it.
 	void InternalDisplayDebug(AActor* Actor, UCanvas* Canvas, FLOAT& YL, FLOAT& YPos);
 
+	// Bit 9 of HUDFlags, set by the game's HUDs: no overlays over actors
+	// in the world (a pawn's rank caption).
+	static constexpr DWORD bHideInWorldOverlay = 1u << 9;
+	// What overlays drawn over actors in the world read of the HUD: the
+	// scales of their screen positions and of their icons, and the
+	// texture the icons come from. The game's HUDs keep them; this base
+	// has unit scales and no icon texture.
+	struct FInWorldOverlay
+	{
+		FLOAT PosScaleX = 1.f;
+		FLOAT PosScaleY = 1.f;
+		FLOAT IconScaleX = 1.f;
+		FLOAT IconScaleY = 1.f;
+		UMaterial* IconTexture = nullptr;
+	};
+	virtual FInWorldOverlay GetInWorldOverlay() { return FInWorldOverlay(); }
+
 	// Takes a line's two ends and colour and draws nothing.
 	DECLARE_NATIVE(execDraw3DLine)
 

@@ -159,6 +159,20 @@ public:
 		(void)Alpha;
 		(void)Time;
 	}
+	// A channel's blend set-up on a skeletal instance
+	// (USkeletalMeshInstance::SetAnimBlendParams): the channel blends over
+	// the branch from Bone by Alpha, fading in and out over the two times;
+	// Option is the global-pose flag.
+	virtual void SetAnimBlendParams(UObject* Instance, INT Channel, FName Bone, INT Option, FLOAT Alpha, FLOAT InTime, FLOAT OutTime)
+	{
+		(void)Instance;
+		(void)Channel;
+		(void)Bone;
+		(void)Option;
+		(void)Alpha;
+		(void)InTime;
+		(void)OutTime;
+	}
 	// The instance's mesh-to-world matrix (the mesh's own placement of
 	// its owner); false when the instance cannot tell, and the owner's
 	// local-to-world matrix stands.

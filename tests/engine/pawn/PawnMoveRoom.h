@@ -5,6 +5,7 @@
 // physics followed by the poll of the controller's latent action. The
 // doorway map (two rooms joined by a narrow doorway) serves the moves
 // along a route.
+#include "engine/pawn/NavigationPoints.h"
 #include "tests/engine/level/physics/PawnWalkRoom.h"
 
 #include <string>
