@@ -1,6 +1,7 @@
 // Actor line checks through the collision octree against a scan of every
 // actor (a box reject, then the primitive), on scenes of 100, 500 and 2,000
 // actors: rays and swept boxes.
+#include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/base/PoolAllocator.h"
 #include "engine/actor/EngineClasses.h"
@@ -51,11 +52,7 @@ namespace
 		FScene*& S = Scenes[Count];
 		if (S)
 			return *S;
-		if (!NamesInitialized)
-			FName::StaticInit();
-		if (!ObjectSystemInitialized)
-			UObject::InitObjectSystem();
-		RegisterEngineClasses();
+		StartBenchEngine();
 		S = new FScene();
 		const std::string PackageName = "CollisionBench" + std::to_string(Count);
 		UPackage* Map = UObject::CreatePackage(nullptr, PackageName.c_str());

@@ -2,6 +2,7 @@
 // path written) on seeded random route graphs of 500 and 2,000 records,
 // with distance costs, against a textbook A* with a binary heap
 // (std::priority_queue) over the same costs and heuristic.
+#include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
 #include "devkit/route/RandomNavGraph.h"
@@ -47,13 +48,7 @@ namespace
 		auto Found = Scenes.find(Points);
 		if (Found != Scenes.end())
 			return Found->second;
-		if (!NamesInitialized)
-			FName::StaticInit();
-		if (!ObjectSystemInitialized)
-			UObject::InitObjectSystem();
-		RegisterEngineClasses();
-		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0 || CoreStartupState.FrameMemStack.DefaultChunkSize == 0)
-			InitCoreMemStacks();
+		StartBenchEngine();
 		const std::string Name = "CoverBench" + std::to_string(Points);
 		UPackage* Map = UObject::CreatePackage(nullptr, Name.c_str());
 		auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("Info"), 0);

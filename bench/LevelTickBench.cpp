@@ -2,6 +2,7 @@
 // collision octree (swept moves among each other), a third of them ticking
 // every frame, the others interlaced over periods of 2 to 4 frames,
 // against the level tick of as many actors whose tick does nothing.
+#include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
 #include "engine/actor/EngineClasses.h"
@@ -72,13 +73,7 @@ namespace
 		ULevel*& Level = Scenes[Idle ? -Count : Count];
 		if (Level)
 			return Level;
-		if (!NamesInitialized)
-			FName::StaticInit();
-		if (!ObjectSystemInitialized)
-			UObject::InitObjectSystem();
-		RegisterEngineClasses();
-		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0 || CoreStartupState.FrameMemStack.DefaultChunkSize == 0)
-			InitCoreMemStacks();
+		StartBenchEngine();
 		const std::string PackageName = std::string(Idle ? "IdleTickBench" : "LevelTickBench") + std::to_string(Count);
 		UPackage* Map = UObject::CreatePackage(nullptr, PackageName.c_str());
 		Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Level"), 0);

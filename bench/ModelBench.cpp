@@ -1,6 +1,7 @@
 // Zero-extent line checks against the two-room BSP model that devkit
 // builds, against testing the line on every node polygon of the same model
 // and keeping the nearest hit.
+#include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreClasses.h"
 #include "devkit/bsp/BspBuilder.h"
@@ -23,11 +24,7 @@ namespace
 	{
 		static FModelLines S = [] {
 			FModelLines Made;
-			if (!NamesInitialized)
-				FName::StaticInit();
-			if (!ObjectSystemInitialized)
-				UObject::InitObjectSystem();
-			RegisterEngineClasses();
+			StartBenchEngine();
 			UPackage* Map = UObject::CreatePackage(nullptr, "BenchRooms");
 			Made.Model = (UModel*)UObject::ConstructObject(UModel::GetClassObject(), Map, FName("Rooms", FNAME_Add));
 			// Four rooms in a row joined by doorways, the last with a ramp.

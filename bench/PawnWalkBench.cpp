@@ -2,6 +2,7 @@
 // devkit builds (a walking step a frame each: deferred moves, step-ups
 // against walls and each other, the floor probe, one re-filing), against
 // the level tick of 200 pawns that stand still without physics.
+#include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
 #include "devkit/bsp/BspBuilder.h"
@@ -59,13 +60,7 @@ namespace
 		ULevel*& Level = Scenes[Idle];
 		if (Level)
 			return Level;
-		if (!NamesInitialized)
-			FName::StaticInit();
-		if (!ObjectSystemInitialized)
-			UObject::InitObjectSystem();
-		RegisterEngineClasses();
-		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0 || CoreStartupState.FrameMemStack.DefaultChunkSize == 0)
-			InitCoreMemStacks();
+		StartBenchEngine();
 		UPackage* Map = UObject::CreatePackage(nullptr, Idle ? "IdlePawnBench" : "WalkPawnBench");
 		// Two rooms of 512 x 512 joined by a doorway.
 		Level = MakeRoomsLevel(Map, {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1), MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 128.f), 3), MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)});

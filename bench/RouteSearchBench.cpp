@@ -3,6 +3,7 @@
 // random route graphs of 500 and 2,000 records, against a textbook Dijkstra
 // with a binary heap (std::priority_queue) over the same costs that stops
 // at the goal.
+#include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
 #include "devkit/route/RandomNavGraph.h"
@@ -50,13 +51,7 @@ namespace
 		auto Found = Scenes.find(Points);
 		if (Found != Scenes.end())
 			return Found->second;
-		if (!NamesInitialized)
-			FName::StaticInit();
-		if (!ObjectSystemInitialized)
-			UObject::InitObjectSystem();
-		RegisterEngineClasses();
-		if (CoreStartupState.MainMemStack.DefaultChunkSize == 0 || CoreStartupState.FrameMemStack.DefaultChunkSize == 0)
-			InitCoreMemStacks();
+		StartBenchEngine();
 		const std::string Name = "RouteBench" + std::to_string(Points);
 		UPackage* Map = UObject::CreatePackage(nullptr, Name.c_str());
 		auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("Info"), 0);
