@@ -10,6 +10,7 @@
 #include "core/base/PlatformTime.h"
 #include "core/base/PoolAllocator.h"
 #include "platform/ImageSection.h"
+#include "platform/InputRecording.h"
 #include "platform/SystemEvents.h"
 
 ENGINE_IMAGE_DATA INT MainLoopFrameCount = 0;
@@ -45,6 +46,7 @@ void MainLoop()
 	INT FpsCount = 0;
 	UBOOL ReloadSeen = 0;
 	MainLoopFrameCount = 0;
+	PlatformInputStartFromSettings();
 
 	while (EngineRunning && !ExitRequested.load())
 	{
@@ -64,6 +66,8 @@ void MainLoop()
 		{
 			Step = MaxFrameSeconds;
 		}
+		// A replayed input file gives the frame its recorded step.
+		Step = PlatformInputNextFrame(Step).DeltaSeconds;
 
 		if (!IsOfflineBuild() && MainLoopFrameCount == 15 && JoinedSwitch && (LinearLoadReplay || LinearLoadRecord))
 		{

@@ -4,7 +4,13 @@
 // The controller: its buttons and analog stick as one sample.
 //
 // The held buttons come from two sources that are joined: the test or
-// recorded input (PlatformCtrlSetButtons) and, with a window, the keyboard.
+// recorded input (PlatformCtrlSetButtons) and, with a window, its keyboard
+// and game controller. The stick is the window's while it is deflected
+// there, else the one set by PlatformCtrlSetStick.
+//
+// While a frame's input is latched (a recorded input file being played or
+// written, platform/InputRecording.h) every read answers the latched state
+// until the next frame latches another.
 
 enum EPadButton : uint32_t
 {
@@ -20,7 +26,12 @@ enum EPadButton : uint32_t
 	PAD_CIRCLE = 0x2000,
 	PAD_CROSS = 0x4000,
 	PAD_SQUARE = 0x8000,
+	PAD_HOME = 0x10000,
+	PAD_HOLD = 0x20000,
 };
+
+// Every bit a sample's buttons can hold.
+constexpr uint32_t PAD_ALL_BUTTONS = 0x3F3F9u;
 
 struct FPadSample
 {
@@ -40,3 +51,9 @@ int PlatformCtrlPeekBufferPositive(FPadSample* Out, int Count);
 void PlatformCtrlSetButtons(uint32_t Buttons);
 void PlatformCtrlSetStick(uint8_t X, uint8_t Y);
 void PlatformCtrlSetKeyboardButtons(uint32_t Buttons);
+void PlatformCtrlSetWindowStick(uint8_t X, uint8_t Y);
+
+// Latches Buttons and the stick as what every read answers; Unlatch goes
+// back to the live sources.
+void PlatformCtrlLatch(uint32_t Buttons, uint8_t X, uint8_t Y);
+void PlatformCtrlUnlatch();

@@ -9,9 +9,9 @@
 // - headless (the default): as a PNG file into the folder of the setting
 //   QOR_FRAME_DIR (none by default: nothing is written), every Nth frame
 //   with QOR_FRAME_EVERY=N (default 1);
-// - with QOR_WINDOW=1: also shown in an SDL2 window, whose keyboard feeds
-//   the controller (platform/Controller.h). Closing the window raises
-//   SIGTERM, the host's exit request.
+// - with QOR_WINDOW=1: also shown in an SDL2 window, whose keyboard and
+//   game controller feed the controller (platform/Controller.h). Closing
+//   the window raises SIGTERM, the host's exit request.
 //
 // The vertical blank comes 59.94 times a second from a thread of its own,
 // started on first need. At each one the enabled sub-interrupt handlers run

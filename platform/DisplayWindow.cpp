@@ -39,6 +39,36 @@ namespace
 		{SDL_SCANCODE_W, PAD_RTRIGGER},
 		{SDL_SCANCODE_SPACE, PAD_START},
 		{SDL_SCANCODE_BACKSPACE, PAD_SELECT},
+		{SDL_SCANCODE_H, PAD_HOME},
+	};
+
+	// The keyboard's stand-in for the stick: each key pushes it fully one way.
+	const SDL_Scancode StickLeft = SDL_SCANCODE_J;
+	const SDL_Scancode StickRight = SDL_SCANCODE_L;
+	const SDL_Scancode StickUp = SDL_SCANCODE_I;
+	const SDL_Scancode StickDown = SDL_SCANCODE_K;
+
+	struct FPadButtonMap
+	{
+		SDL_GameControllerButton Button;
+		uint32_t Pad;
+	};
+
+	// A game controller's buttons, by their place on the pad.
+	const FPadButtonMap PadButtons[] = {
+		{SDL_CONTROLLER_BUTTON_A, PAD_CROSS},
+		{SDL_CONTROLLER_BUTTON_B, PAD_CIRCLE},
+		{SDL_CONTROLLER_BUTTON_X, PAD_SQUARE},
+		{SDL_CONTROLLER_BUTTON_Y, PAD_TRIANGLE},
+		{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PAD_LTRIGGER},
+		{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PAD_RTRIGGER},
+		{SDL_CONTROLLER_BUTTON_BACK, PAD_SELECT},
+		{SDL_CONTROLLER_BUTTON_START, PAD_START},
+		{SDL_CONTROLLER_BUTTON_GUIDE, PAD_HOME},
+		{SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_UP},
+		{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_RIGHT},
+		{SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_DOWN},
+		{SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_LEFT},
 	};
 
 	struct FWindow
@@ -69,14 +99,52 @@ namespace
 		return W;
 	}
 
-	void ReadKeyboard()
+	// A controller axis (-32768 ... 32767) as the stick's byte.
+	uint8_t AxisByte(Sint16 Value)
+	{
+		return (uint8_t)(((int)Value + 32768) >> 8);
+	}
+
+	// The keyboard and the first game controller, joined.
+	void ReadKeyboard(SDL_GameController* Pad)
 	{
 		const Uint8* Keys = SDL_GetKeyboardState(nullptr);
 		uint32_t Buttons = 0;
 		for (const FKeyButton& K : KeyButtons)
 			if (Keys[K.Key])
 				Buttons |= K.Button;
+		uint8_t X = 128, Y = 128;
+		if (Keys[StickLeft] != Keys[StickRight])
+			X = Keys[StickLeft] ? 0 : 255;
+		if (Keys[StickUp] != Keys[StickDown])
+			Y = Keys[StickUp] ? 0 : 255;
+		if (Pad)
+		{
+			for (const FPadButtonMap& B : PadButtons)
+				if (SDL_GameControllerGetButton(Pad, B.Button))
+					Buttons |= B.Pad;
+			// The analog triggers count as the shoulder buttons.
+			if (SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384)
+				Buttons |= PAD_LTRIGGER;
+			if (SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384)
+				Buttons |= PAD_RTRIGGER;
+			if (X == 128 && Y == 128)
+			{
+				X = AxisByte(SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTX));
+				Y = AxisByte(SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTY));
+			}
+		}
 		PlatformCtrlSetKeyboardButtons(Buttons);
+		PlatformCtrlSetWindowStick(X, Y);
+	}
+
+	SDL_GameController* OpenFirstPad()
+	{
+		for (int i = 0; i < SDL_NumJoysticks(); i++)
+			if (SDL_IsGameController(i))
+				if (SDL_GameController* Pad = SDL_GameControllerOpen(i))
+					return Pad;
+		return nullptr;
 	}
 
 	void WindowMain(FWindow* W)
@@ -93,6 +161,11 @@ namespace
 									 DISPLAY_WIDTH, DISPLAY_HEIGHT)
 							   : nullptr;
 		}
+		// A game controller is optional: without the subsystem the keyboard alone drives.
+		SDL_GameController* Pad = nullptr;
+		bool PadSystem = Texture && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+		if (PadSystem)
+			Pad = OpenFirstPad();
 		if (!Texture)
 		{
 			fprintf(stderr, "display: no window (%s); going on without one\n", SDL_GetError());
@@ -120,8 +193,16 @@ namespace
 			{
 				if (Event.type == SDL_QUIT)
 					raise(SIGTERM);
+				else if (Event.type == SDL_CONTROLLERDEVICEADDED && PadSystem && !Pad)
+					Pad = OpenFirstPad();
+				else if (Event.type == SDL_CONTROLLERDEVICEREMOVED && Pad &&
+					Event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Pad)))
+				{
+					SDL_GameControllerClose(Pad);
+					Pad = OpenFirstPad();
+				}
 			}
-			ReadKeyboard();
+			ReadKeyboard(Pad);
 			if (Draw)
 			{
 				SDL_UpdateTexture(Texture, nullptr, Frame.data(), DISPLAY_WIDTH * 3);
@@ -130,6 +211,11 @@ namespace
 				SDL_RenderPresent(Renderer);
 			}
 		}
+		if (Pad)
+			SDL_GameControllerClose(Pad);
+		// The window's input ends with it.
+		PlatformCtrlSetKeyboardButtons(0);
+		PlatformCtrlSetWindowStick(128, 128);
 		if (Texture)
 			SDL_DestroyTexture(Texture);
 		if (Renderer)

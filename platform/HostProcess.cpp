@@ -1,4 +1,5 @@
 #include "platform/HostProcess.h"
+#include "platform/InputRecording.h"
 #include "platform/FileDevices.h"
 
 #include <pthread.h>
@@ -149,6 +150,8 @@ void PlatformExitProcess(int Code)
 {
 	// Files being replaced stay as they were.
 	PlatformIoAbandonAllReplacements();
+	// A recording keeps its last frame.
+	PlatformInputStop();
 	fflush(nullptr);
 	_exit(Code);
 }

@@ -22,6 +22,7 @@ namespace
 	// handled.
 	std::atomic<bool> StopAfterSuspend{false};
 	std::atomic<int> PowerLocks{0};
+	std::atomic<bool> HoldSwitchSeen{false};
 
 	FPlatformPowerCallback PowerCallbacks[POWER_CALLBACK_SLOTS] = {};
 	std::atomic<FPlatformExitCallback> ExitCallback{nullptr};
@@ -58,6 +59,7 @@ namespace
 
 	void Deliver(uint32_t Word)
 	{
+		HoldSwitchSeen.store((Word & POWER_HOLD_SWITCH) != 0);
 		for (FPlatformPowerCallback Callback : PowerCallbacks)
 			if (Callback)
 				Callback(Word);
@@ -145,6 +147,22 @@ void PlatformRaisePowerEvent(uint32_t PowerBits)
 		ResumeLast.store(true);
 	else if (PowerBits & SuspendBits)
 		ResumeLast.store(false);
+}
+
+void PlatformSetHoldSwitch(bool On)
+{
+	if (On)
+		PendingBits.fetch_or(POWER_HOLD_SWITCH | HostBattery);
+	else
+	{
+		PendingBits.fetch_and(~POWER_HOLD_SWITCH);
+		PendingBits.fetch_or(HostBattery);
+	}
+}
+
+bool PlatformHoldSwitchOn()
+{
+	return HoldSwitchSeen.load();
 }
 
 void PlatformDiscardPowerEvents()

@@ -46,6 +46,12 @@ void PlatformCheckCallbacks();
 // Raising events.
 void PlatformRaiseExitEvent();
 void PlatformRaisePowerEvent(uint32_t PowerBits);
+// Raises a power event that sets the hold switch on or off (with the
+// host's battery level, as every event carries). A pending event that
+// turned it the other way is overruled.
+void PlatformSetHoldSwitch(bool On);
+// The hold switch as the power callbacks last saw it.
+bool PlatformHoldSwitchOn();
 // Drops pending power events (tests).
 void PlatformDiscardPowerEvents();
 

@@ -7,9 +7,15 @@
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "platform/Clock.h"
+#include "platform/Controller.h"
+#include "platform/InputRecording.h"
 #include "platform/VolatileMemory.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -234,4 +240,51 @@ TEST_F(FMainLoopTest, JoinedClientFinishesStartUpOnceTheMapIsIn)
 	};
 	MainLoop();
 	EXPECT_EQ(FinishedOnFrame, 45) << "checked after 15, 25, 35 and 45 ticked frames";
+}
+
+TEST_F(FMainLoopTest, ReplayedInputTicksWithTheRecordedSteps)
+{
+	const std::string File = testing::TempDir() + "qor_mainloop_input_" + std::to_string(getpid()) + ".txt";
+	const uint32_t Presses[] = {0, PAD_CROSS, PAD_CROSS, 0, PAD_HOME | PAD_CIRCLE, 0};
+	std::vector<uint32_t> Seen;
+	// Each tick reads the controller as the viewport would; the next
+	// frame's buttons are set for the next frame.
+	auto Frames = [&](uint64_t Micros, bool Press) {
+		Seen.clear();
+		OnTick = [&, Micros, Press](INT N) {
+			FPadSample Pad;
+			PlatformCtrlPeekBufferPositive(&Pad, 1);
+			Seen.push_back(Pad.Buttons);
+			PlatformAdvanceManualClock(Micros + 7919 * (uint64_t)N);
+			if (Press && N < 6)
+				PlatformCtrlSetButtons(Presses[N]);
+			if (N >= 6)
+				ExitRequested = 1;
+		};
+	};
+
+	std::string Why;
+	ASSERT_TRUE(PlatformInputStartRecording(File.c_str(), Why)) << Why;
+	PlatformCtrlSetButtons(Presses[0]);
+	Frames(20000, true);
+	MainLoop();
+	PlatformInputStop();
+	PlatformCtrlSetButtons(0);
+	const std::vector<FTick> Recorded = Ticks;
+	const std::vector<uint32_t> RecordedButtons = Seen;
+	ASSERT_EQ(Recorded.size(), 6u);
+	EXPECT_EQ(RecordedButtons, std::vector<uint32_t>(std::begin(Presses), std::end(Presses)));
+
+	// Replayed on frames of another length, the ticks take the recorded steps.
+	Ticks.clear();
+	ExitRequested = 0;
+	ASSERT_TRUE(PlatformInputStartReplay(File.c_str(), Why)) << Why;
+	Frames(150000, false);
+	MainLoop();
+	PlatformInputStop();
+	ASSERT_EQ(Ticks.size(), Recorded.size());
+	for (size_t i = 0; i < Ticks.size(); i++)
+		EXPECT_EQ(Ticks[i].Delta, Recorded[i].Delta) << i;
+	EXPECT_EQ(Seen, RecordedButtons);
+	remove(File.c_str());
 }

@@ -1,0 +1,412 @@
+#include "platform/InputRecording.h"
+#include "platform/Controller.h"
+#include "platform/HostSettings.h"
+#include "platform/SystemEvents.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+namespace
+{
+	bool AllDigits(std::string_view Field, int Base)
+	{
+		if (Field.empty())
+			return false;
+		for (char C : Field)
+		{
+			bool Decimal = C >= '0' && C <= '9';
+			bool Hex = (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+			if (!Decimal && !(Base == 16 && Hex))
+				return false;
+		}
+		return true;
+	}
+
+	// A decimal number of at most MaxDigits digits no greater than Max.
+	bool ParseDecimal(std::string_view Field, size_t MaxDigits, uint32_t Max, uint32_t& Out)
+	{
+		if (!AllDigits(Field, 10) || Field.size() > MaxDigits)
+			return false;
+		uint64_t Value = 0;
+		for (char C : Field)
+			Value = Value * 10 + (uint64_t)(C - '0');
+		if (Value > Max)
+			return false;
+		Out = (uint32_t)Value;
+		return true;
+	}
+
+	bool ParseDelta(std::string_view Field, float& Out)
+	{
+		if (Field.empty() || Field.size() > 32)
+			return false;
+		for (char C : Field)
+			if (!((C >= '0' && C <= '9') || C == '.' || C == 'e' || C == 'E' || C == '+' || C == '-'))
+				return false;
+		char Buffer[33];
+		memcpy(Buffer, Field.data(), Field.size());
+		Buffer[Field.size()] = 0;
+		char* End = nullptr;
+		errno = 0;
+		float Value = strtof(Buffer, &End);
+		if (End != Buffer + Field.size() || errno == ERANGE || !std::isfinite(Value))
+			return false;
+		if (!(Value > 0.0f) || Value > INPUT_MAX_DELTA)
+			return false;
+		Out = Value;
+		return true;
+	}
+
+	bool Fail(std::string& Why, const char* Text)
+	{
+		Why = Text;
+		return false;
+	}
+
+	// The running source: at most one replay and one recording.
+	struct FInputSource
+	{
+		std::mutex Mutex;
+		std::vector<FInputFrame> Replay;
+		size_t ReplayNext = 0;
+		bool Replaying = false;
+		int RecordFile = -1;
+		bool HasPendingLine = false;
+		FInputFrame PendingLine;
+		uint32_t NextFrame = 0;
+
+		void WritePending()
+		{
+			if (!HasPendingLine || RecordFile < 0)
+				return;
+			PendingLine.HoldSwitch = PlatformHoldSwitchOn() ? 1 : 0;
+			std::string Line = FormatInputLine(PendingLine) + "\n";
+			const char* Data = Line.data();
+			size_t Left = Line.size();
+			while (Left)
+			{
+				ssize_t Wrote = write(RecordFile, Data, Left);
+				if (Wrote < 0 && errno == EINTR)
+					continue;
+				if (Wrote <= 0)
+				{
+					fprintf(stderr, "input: recording stopped, the file cannot be written (%s)\n", strerror(errno));
+					close(RecordFile);
+					RecordFile = -1;
+					break;
+				}
+				Data += Wrote;
+				Left -= (size_t)Wrote;
+			}
+			HasPendingLine = false;
+		}
+
+		void StopRecording()
+		{
+			WritePending();
+			if (RecordFile >= 0)
+				close(RecordFile);
+			RecordFile = -1;
+		}
+
+		void StopReplay()
+		{
+			if (Replaying)
+				PlatformCtrlUnlatch();
+			Replaying = false;
+			Replay.clear();
+			ReplayNext = 0;
+		}
+	};
+
+	FInputSource& Source()
+	{
+		static FInputSource S;
+		return S;
+	}
+}
+
+std::string FormatInputLine(const FInputFrame& Frame)
+{
+	char Line[INPUT_LINE_MAX + 1];
+	snprintf(Line, sizeof(Line), "%u %.9g 0x%08X %u %u %u", Frame.Frame, (double)Frame.DeltaSeconds, Frame.Buttons,
+		(unsigned)Frame.HoldSwitch, (unsigned)Frame.StickX, (unsigned)Frame.StickY);
+	return Line;
+}
+
+bool ParseInputLine(const char* Line, size_t Length, uint32_t ExpectedFrame, FInputFrame& Out, std::string& Why)
+{
+	if (!Line)
+		return Fail(Why, "no line");
+	if (Length > INPUT_LINE_MAX)
+		return Fail(Why, "the line is too long");
+	std::string_view Fields[6];
+	std::string_view Rest(Line, Length);
+	size_t Count = 0;
+	for (;;)
+	{
+		size_t Space = Rest.find(' ');
+		if (Count == 6)
+			return Fail(Why, "more than six fields");
+		Fields[Count++] = Rest.substr(0, Space);
+		if (Space == std::string_view::npos)
+			break;
+		Rest.remove_prefix(Space + 1);
+	}
+	if (Count != 6)
+		return Fail(Why, "six fields expected: frame, delta, buttons, hold switch, stick x, stick y");
+
+	FInputFrame Frame;
+	uint32_t Value = 0;
+	if (!ParseDecimal(Fields[0], 10, 0xFFFFFFFFu, Value))
+		return Fail(Why, "the frame number is not a decimal number");
+	if (Value != ExpectedFrame)
+		return Fail(Why, ("frame " + std::to_string(ExpectedFrame) + " expected").c_str());
+	Frame.Frame = Value;
+	if (!ParseDelta(Fields[1], Frame.DeltaSeconds))
+		return Fail(Why, "the delta time is not a number of seconds above 0 and at most 1");
+	std::string_view Word = Fields[2];
+	if (Word.size() != 10 || Word[0] != '0' || Word[1] != 'x' || !AllDigits(Word.substr(2), 16))
+		return Fail(Why, "the button word is not 0x and eight hex digits");
+	Frame.Buttons = (uint32_t)strtoul(std::string(Word.substr(2)).c_str(), nullptr, 16);
+	if (Frame.Buttons & ~PAD_ALL_BUTTONS)
+		return Fail(Why, "the button word holds bits that are no buttons");
+	if (Fields[3] != "0" && Fields[3] != "1")
+		return Fail(Why, "the hold switch is not 0 or 1");
+	Frame.HoldSwitch = Fields[3] == "1";
+	uint32_t X = 0, Y = 0;
+	if (!ParseDecimal(Fields[4], 3, 255, X) || !ParseDecimal(Fields[5], 3, 255, Y))
+		return Fail(Why, "a stick byte is not a decimal number from 0 to 255");
+	Frame.StickX = (uint8_t)X;
+	Frame.StickY = (uint8_t)Y;
+	Out = Frame;
+	return true;
+}
+
+bool ParseInputText(const char* Text, size_t Length, std::vector<FInputFrame>& Out, std::string& Why)
+{
+	Out.clear();
+	if (!Text && Length)
+		return Fail(Why, "no text");
+	if (Length > INPUT_FILE_MAX_BYTES)
+		return Fail(Why, "the file is larger than the limit");
+	std::vector<FInputFrame> Frames;
+	size_t Pos = 0;
+	uint32_t LineNumber = 0;
+	while (Pos < Length)
+	{
+		LineNumber++;
+		const char* Start = Text + Pos;
+		const void* Found = memchr(Start, '\n', Length - Pos);
+		size_t LineLength = Found ? (size_t)((const char*)Found - Start) : Length - Pos;
+		Pos += LineLength + (Found ? 1 : 0);
+		if (LineLength && Start[LineLength - 1] == '\r')
+			LineLength--;
+		std::string Problem;
+		if (LineNumber == 1)
+		{
+			if (std::string_view(Start, LineLength) != INPUT_FILE_HEADER)
+				Problem = std::string("the file does not begin with \"") + INPUT_FILE_HEADER + "\"";
+		}
+		else
+		{
+			FInputFrame Frame;
+			if (ParseInputLine(Start, LineLength, (uint32_t)Frames.size(), Frame, Problem))
+				Frames.push_back(Frame);
+		}
+		if (!Problem.empty())
+		{
+			Why = "line " + std::to_string(LineNumber) + ": " + Problem;
+			return false;
+		}
+	}
+	if (LineNumber == 0)
+		return Fail(Why, "the file is empty");
+	Out.swap(Frames);
+	return true;
+}
+
+bool LoadInputFile(const char* Path, std::vector<FInputFrame>& Out, std::string& Why)
+{
+	Out.clear();
+	if (!Path || !*Path)
+		return Fail(Why, "no file named");
+	int File = open(Path, O_RDONLY | O_CLOEXEC);
+	if (File < 0)
+		return Fail(Why, (std::string("cannot open ") + Path + " (" + strerror(errno) + ")").c_str());
+	struct stat Info;
+	if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode))
+	{
+		close(File);
+		return Fail(Why, (std::string(Path) + " is not a plain file").c_str());
+	}
+	if ((uint64_t)Info.st_size > INPUT_FILE_MAX_BYTES)
+	{
+		close(File);
+		return Fail(Why, (std::string(Path) + " is larger than the limit").c_str());
+	}
+	std::string Text;
+	char Buffer[65536];
+	for (;;)
+	{
+		ssize_t Got = read(File, Buffer, sizeof(Buffer));
+		if (Got < 0 && errno == EINTR)
+			continue;
+		if (Got < 0)
+		{
+			close(File);
+			return Fail(Why, (std::string("cannot read ") + Path + " (" + strerror(errno) + ")").c_str());
+		}
+		if (Got == 0)
+			break;
+		// The file may have grown since it was measured.
+		if (Text.size() + (size_t)Got > INPUT_FILE_MAX_BYTES)
+		{
+			close(File);
+			return Fail(Why, (std::string(Path) + " is larger than the limit").c_str());
+		}
+		Text.append(Buffer, (size_t)Got);
+	}
+	close(File);
+	if (!ParseInputText(Text.data(), Text.size(), Out, Why))
+	{
+		Why = std::string(Path) + ": " + Why;
+		return false;
+	}
+	return true;
+}
+
+FInputFrame PlatformInputNextFrame(float MeasuredDelta)
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	S.WritePending();
+	FInputFrame Frame;
+	Frame.Frame = S.NextFrame++;
+	Frame.DeltaSeconds = MeasuredDelta;
+	bool Latched = false;
+	if (S.Replaying)
+	{
+		if (S.ReplayNext < S.Replay.size())
+		{
+			const FInputFrame& Recorded = S.Replay[S.ReplayNext++];
+			Frame.DeltaSeconds = Recorded.DeltaSeconds;
+			PlatformCtrlLatch(Recorded.Buttons, Recorded.StickX, Recorded.StickY);
+			if ((Recorded.HoldSwitch != 0) != PlatformHoldSwitchOn())
+				PlatformSetHoldSwitch(Recorded.HoldSwitch != 0);
+			Latched = true;
+		}
+		else
+		{
+			PlatformCtrlUnlatch();
+			S.Replaying = false;
+			S.Replay.clear();
+		}
+	}
+	if (!Latched && S.RecordFile >= 0)
+	{
+		// Latch the live state so that every read in the frame sees what
+		// is written.
+		PlatformCtrlUnlatch();
+		FPadSample Live;
+		PlatformCtrlPeekBufferPositive(&Live, 1);
+		PlatformCtrlLatch(Live.Buttons & PAD_ALL_BUTTONS, Live.StickX, Live.StickY);
+	}
+	FPadSample Sample;
+	PlatformCtrlPeekBufferPositive(&Sample, 1);
+	Frame.Buttons = Sample.Buttons;
+	Frame.StickX = Sample.StickX;
+	Frame.StickY = Sample.StickY;
+	Frame.HoldSwitch = PlatformHoldSwitchOn() ? 1 : 0;
+	if (S.RecordFile >= 0)
+	{
+		S.PendingLine = Frame;
+		S.HasPendingLine = true;
+	}
+	return Frame;
+}
+
+bool PlatformInputStartReplay(const char* Path, std::string& Why)
+{
+	std::vector<FInputFrame> Frames;
+	if (!LoadInputFile(Path, Frames, Why))
+		return false;
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	S.StopReplay();
+	S.Replay.swap(Frames);
+	S.Replaying = true;
+	// A recording already running keeps counting its frames.
+	if (S.RecordFile < 0)
+		S.NextFrame = 0;
+	return true;
+}
+
+bool PlatformInputStartRecording(const char* Path, std::string& Why)
+{
+	if (!Path || !*Path)
+		return Fail(Why, "no file named");
+	int File = open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	if (File < 0)
+		return Fail(Why, (std::string("cannot create ") + Path + " (" + strerror(errno) + ")").c_str());
+	std::string Header = std::string(INPUT_FILE_HEADER) + "\n";
+	if (write(File, Header.data(), Header.size()) != (ssize_t)Header.size())
+	{
+		close(File);
+		return Fail(Why, (std::string("cannot write ") + Path).c_str());
+	}
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	S.StopRecording();
+	S.RecordFile = File;
+	S.HasPendingLine = false;
+	S.NextFrame = 0;
+	return true;
+}
+
+void PlatformInputStop()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	S.StopRecording();
+	S.StopReplay();
+	PlatformCtrlUnlatch();
+	S.NextFrame = 0;
+}
+
+void PlatformInputStartFromSettings()
+{
+	static std::once_flag Once;
+	std::call_once(Once, [] {
+		std::string Why;
+		const char* Replay = PlatformGetSetting("QOR_INPUT");
+		if (Replay && *Replay && !PlatformInputStartReplay(Replay, Why))
+			fprintf(stderr, "input: recorded input refused: %s\n", Why.c_str());
+		const char* Record = PlatformGetSetting("QOR_RECORD_INPUT");
+		if (Record && *Record && !PlatformInputStartRecording(Record, Why))
+			fprintf(stderr, "input: cannot record the input: %s\n", Why.c_str());
+	});
+}
+
+bool PlatformInputReplaying()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	return S.Replaying;
+}
+
+bool PlatformInputRecording()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	return S.RecordFile >= 0;
+}
