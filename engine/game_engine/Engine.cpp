@@ -25,8 +25,8 @@ namespace
 	constexpr INT EngineMemStackChunk = 65536;
 	constexpr INT EngineCacheBytes = 102400;
 	constexpr INT EngineCacheItems = 1024;
-	// A native class's script part: a forgiving load that leaves a class
-	// without one as it is.
+	// The load flags of a native class's script part; a class without one
+	// (no package file, or no such export) is left as it is.
 	constexpr DWORD ScriptPartLoadFlags = 0x2002;
 
 	// What a memory stack holds: each chunk's data plus its header.

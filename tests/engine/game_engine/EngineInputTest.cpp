@@ -39,7 +39,23 @@ namespace
 		FLOAT Clock = 0.f;
 		bool Takes = true;
 		std::vector<EngineInputEvent> Events;
+		std::vector<std::string> Calls;
 		UObject* GetViewportInput(UObject* Viewport) override { return Viewport ? Input : nullptr; }
+		UBOOL ProcessKeyType(UObject* Viewport, BYTE Key, TCHAR Character) override
+		{
+			(void)Viewport;
+			Calls.push_back("type " + std::to_string(Key) + " " + std::string(1, Character));
+			return Takes;
+		}
+		UBOOL ExecClient(const TCHAR* Cmd, FOutputDevice& Ar) override
+		{
+			(void)Ar;
+			Calls.push_back(std::string("exec ") + Cmd);
+			return std::string(Cmd) == "CLIENTONLY";
+		}
+		void FlushClient() override { Calls.push_back("flush"); }
+		void UpdateGamma() override { Calls.push_back("gamma"); }
+		void RestoreGamma() override { Calls.push_back("restore gamma"); }
 		UBOOL ProcessKeyEvent(UObject* Viewport, BYTE Key, BYTE Action, FLOAT Delta) override
 		{
 			(void)Viewport;
@@ -190,4 +206,20 @@ TEST_F(EngineInputTest, KeysWithoutButtonStateAreRefused)
 	// Ordinary actions still reach the interactions.
 	EXPECT_TRUE(Engine->InputEvent(Viewport, EIKey, UEngine::ACTION_Press, EIStep));
 	EXPECT_EQ(Recorder.Events.size(), 1u);
+}
+
+TEST_F(EngineInputTest, TheClientTakesCharactersCommandsFlushesAndGamma)
+{
+	Recorder.Takes = true;
+	EXPECT_TRUE(Engine->KeyType(Viewport, 'a', 'a'));
+	Recorder.Takes = false;
+	EXPECT_FALSE(Engine->KeyType(Viewport, 'b', 'b'));
+	FCollectingDevice Output;
+	EXPECT_TRUE(Engine->Exec("CLIENTONLY", Output));
+	EXPECT_TRUE(Engine->Exec("FLUSH", Output));
+	Engine->UpdateGamma();
+	Engine->RestoreGamma();
+	const std::vector<std::string> Expected = {"type 97 a", "type 98 b", "exec CLIENTONLY", "exec FLUSH", "flush", "gamma", "restore gamma"};
+	EXPECT_EQ(Recorder.Calls, Expected);
+	EXPECT_STREQ(*Output.Text, "Flushed engine caches\n");
 }
