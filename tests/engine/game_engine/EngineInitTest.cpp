@@ -13,6 +13,7 @@
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -143,6 +144,11 @@ TEST_F(EngineInitTest, LoadsTheScriptPartOfEveryNativeClassItCan)
 	EXPECT_EQ(UEngine::GetClassObject()->Loader, nullptr);
 	EXPECT_EQ(UEngineTestEngine::GetClassObject()->Loader, nullptr);
 	EXPECT_EQ(Engine->Class, UEngineTestEngine::GetClassObject());
+	// The one native configuration property of the engine class.
+	UProperty* CacheSize = FindField<UProperty>(UEngine::GetClassObject(), "CacheSizeMegs");
+	ASSERT_NE(CacheSize, nullptr);
+	EXPECT_EQ(CacheSize->Offset, (INT)offsetof(UEngine, CacheSizeMegs));
+	EXPECT_TRUE(CacheSize->PropFlags & PF_Config);
 }
 
 TEST_F(EngineInitTest, ExecRunsFlushAndCracksUrls)
