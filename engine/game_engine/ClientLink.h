@@ -83,6 +83,37 @@ public:
 		(void)Cmd;
 		(void)Reply;
 	}
+	// The engine's commands offered to the client (UClient::Exec): 1 when
+	// the client took Cmd.
+	virtual UBOOL ExecClient(const TCHAR* Cmd, FOutputDevice& Ar)
+	{
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
+	// The client's cache flush and its gamma (UClient::Flush,
+	// UClient::UpdateGamma, UClient::RestoreGamma).
+	virtual void FlushClient() {}
+	virtual void UpdateGamma() {}
+	virtual void RestoreGamma() {}
+	// A key event and a typed character offered to the client's
+	// interaction master (ProcessKeyEvent, ProcessKeyType): 1 when it took
+	// them; 0 as well when the client has no interaction master.
+	virtual UBOOL ProcessKeyEvent(UObject* Viewport, BYTE Key, BYTE Action, FLOAT Delta)
+	{
+		(void)Viewport;
+		(void)Key;
+		(void)Action;
+		(void)Delta;
+		return 0;
+	}
+	virtual UBOOL ProcessKeyType(UObject* Viewport, BYTE Key, TCHAR Character)
+	{
+		(void)Viewport;
+		(void)Key;
+		(void)Character;
+		return 0;
+	}
 	// Runs a command line through Viewport's command execution (its input
 	// object's commands, then the player's chain of handlers); 1 when one
 	// of them took it.

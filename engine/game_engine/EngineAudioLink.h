@@ -16,6 +16,14 @@ class FEngineAudioLink
 public:
 	virtual ~FEngineAudioLink() = default;
 
+	// The engine's commands offered to the audio subsystem
+	// (UAudioSubsystem::Exec): 1 when it took Cmd.
+	virtual UBOOL Exec(const TCHAR* Cmd, class FOutputDevice& Ar)
+	{
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
 	// Stops every sound the actor owns (the actor is being destroyed).
 	virtual void StopActorSounds(AActor* Actor, INT Unused)
 	{
