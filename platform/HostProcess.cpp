@@ -136,9 +136,13 @@ int PlatformExecModule(const char* Path, const char* const* Args, int ArgCount)
 	for (int i = 0; i < ArgCount; i++)
 		Argv.push_back(const_cast<char*>(Args[i] ? Args[i] : ""));
 	Argv.push_back(nullptr);
+	// A replay or a recording goes on in the new module.
+	PlatformInputHandOver();
 	fflush(nullptr);
 	execv(Path, Argv.data());
-	return errno;
+	const int Error = errno;
+	unsetenv("QOR_INPUT_RESUME");
+	return Error;
 }
 
 void PlatformExitGame(int Code)

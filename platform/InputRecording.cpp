@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -351,26 +352,55 @@ bool PlatformInputStartReplay(const char* Path, std::string& Why)
 	return true;
 }
 
+namespace
+{
+	// Opens a recording: a new file with its header, or (Append) the end of
+	// the file an earlier module of this run was writing.
+	bool StartRecordingFile(const char* Path, bool Append, std::string& Why)
+	{
+		if (!Path || !*Path)
+			return Fail(Why, "no file named");
+		const int Mode = Append ? O_APPEND : O_TRUNC;
+		int File = open(Path, O_WRONLY | O_CREAT | Mode | O_NOFOLLOW | O_CLOEXEC, 0644);
+		if (File < 0)
+			return Fail(Why, (std::string("cannot create ") + Path + " (" + strerror(errno) + ")").c_str());
+		struct stat Info;
+		const bool Empty = fstat(File, &Info) != 0 || Info.st_size == 0;
+		if (!Append || Empty)
+		{
+			std::string Header = std::string(INPUT_FILE_HEADER) + "\n";
+			if (write(File, Header.data(), Header.size()) != (ssize_t)Header.size())
+			{
+				close(File);
+				return Fail(Why, (std::string("cannot write ") + Path).c_str());
+			}
+		}
+		FInputSource& S = Source();
+		std::lock_guard<std::mutex> Lock(S.Mutex);
+		S.StopRecording();
+		S.RecordFile = File;
+		S.HasPendingLine = false;
+		S.NextFrame = 0;
+		return true;
+	}
+
+	// "<next replay line> <next frame>" as the hand-over writes it.
+	bool ParseResume(const char* Text, long long& Line, long long& Frame)
+	{
+		char* End = nullptr;
+		errno = 0;
+		Line = strtoll(Text, &End, 10);
+		if (errno || End == Text || *End != ' ' || Line < -1)
+			return false;
+		const char* Next = End + 1;
+		Frame = strtoll(Next, &End, 10);
+		return !errno && End != Next && *End == 0 && Frame >= 0 && Frame <= (long long)UINT32_MAX;
+	}
+}
+
 bool PlatformInputStartRecording(const char* Path, std::string& Why)
 {
-	if (!Path || !*Path)
-		return Fail(Why, "no file named");
-	int File = open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-	if (File < 0)
-		return Fail(Why, (std::string("cannot create ") + Path + " (" + strerror(errno) + ")").c_str());
-	std::string Header = std::string(INPUT_FILE_HEADER) + "\n";
-	if (write(File, Header.data(), Header.size()) != (ssize_t)Header.size())
-	{
-		close(File);
-		return Fail(Why, (std::string("cannot write ") + Path).c_str());
-	}
-	FInputSource& S = Source();
-	std::lock_guard<std::mutex> Lock(S.Mutex);
-	S.StopRecording();
-	S.RecordFile = File;
-	S.HasPendingLine = false;
-	S.NextFrame = 0;
-	return true;
+	return StartRecordingFile(Path, false, Why);
 }
 
 void PlatformInputStop()
@@ -383,18 +413,52 @@ void PlatformInputStop()
 	S.NextFrame = 0;
 }
 
+void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, const char* Resume)
+{
+	long long ResumeLine = 0, ResumeFrame = 0;
+	const bool Resuming = Resume && *Resume && ParseResume(Resume, ResumeLine, ResumeFrame);
+	if (Resume && *Resume && !Resuming)
+		fprintf(stderr, "input: the earlier module's input position is not understood (%s); starting afresh\n", Resume);
+	std::string Why;
+	// A replay that had ended in the earlier module stays ended.
+	if (ReplayPath && *ReplayPath && !(Resuming && ResumeLine < 0) && !PlatformInputStartReplay(ReplayPath, Why))
+		fprintf(stderr, "input: recorded input refused: %s\n", Why.c_str());
+	if (RecordPath && *RecordPath && !StartRecordingFile(RecordPath, Resuming, Why))
+		fprintf(stderr, "input: cannot record the input: %s\n", Why.c_str());
+	if (!Resuming)
+		return;
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	S.NextFrame = (uint32_t)ResumeFrame;
+	if (S.Replaying)
+		S.ReplayNext = std::min((size_t)ResumeLine, S.Replay.size());
+}
+
 void PlatformInputStartFromSettings()
 {
 	static std::once_flag Once;
 	std::call_once(Once, [] {
-		std::string Why;
-		const char* Replay = PlatformGetSetting("QOR_INPUT");
-		if (Replay && *Replay && !PlatformInputStartReplay(Replay, Why))
-			fprintf(stderr, "input: recorded input refused: %s\n", Why.c_str());
-		const char* Record = PlatformGetSetting("QOR_RECORD_INPUT");
-		if (Record && *Record && !PlatformInputStartRecording(Record, Why))
-			fprintf(stderr, "input: cannot record the input: %s\n", Why.c_str());
+		PlatformInputStartFrom(PlatformGetSetting("QOR_INPUT"), PlatformGetSetting("QOR_RECORD_INPUT"), PlatformGetSetting("QOR_INPUT_RESUME"));
 	});
+}
+
+void PlatformInputHandOver()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	const char* Replay = PlatformGetSetting("QOR_INPUT");
+	const char* Record = PlatformGetSetting("QOR_RECORD_INPUT");
+	const bool Configured = (Replay && *Replay) || (Record && *Record);
+	if (!S.Replaying && S.RecordFile < 0 && !Configured)
+	{
+		// Nothing to go on with: no position from an earlier module passes
+		// through this one either.
+		unsetenv("QOR_INPUT_RESUME");
+		return;
+	}
+	S.WritePending();
+	const std::string Position = std::to_string(S.Replaying ? (long long)S.ReplayNext : -1LL) + " " + std::to_string(S.NextFrame);
+	setenv("QOR_INPUT_RESUME", Position.c_str(), 1);
 }
 
 bool PlatformInputReplaying()

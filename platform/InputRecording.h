@@ -84,5 +84,17 @@ void PlatformInputStop();
 // once per process; a refused file is reported on standard error and the
 // run goes on with live input. Both set: the replay is played and recorded.
 void PlatformInputStartFromSettings();
+// The start from the settings with their values given: a replay file, a
+// recording file (either null or empty for none) and the hand-over text
+// an earlier module left (null or empty: a fresh start).
+void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, const char* Resume);
+// Called just before the process becomes another module: writes the
+// pending line and leaves the input's position in the internal setting
+// QOR_INPUT_RESUME ("<next replay line> <next frame>", the line -1 when no
+// replay runs), so that the new module's start goes on with the replay
+// where it stood and appends to the recording instead of starting both
+// again (a replay that has ended stays ended). Without a replay, a
+// recording or their settings the internal setting is cleared.
+void PlatformInputHandOver();
 bool PlatformInputReplaying();
 bool PlatformInputRecording();

@@ -282,3 +282,51 @@ TEST_F(InputRecTest, RefusedFilesLeaveTheLiveInput)
 	EXPECT_NE(Why.find("cannot create"), std::string::npos) << Why;
 	EXPECT_FALSE(PlatformInputRecording());
 }
+
+// A module switch in the middle of a replay that is also recorded: the new
+// module goes on from the replay's next line and appends to the recording,
+// so the whole run's recording is the replayed file again. A replay that
+// had ended stays ended; a position that is not understood starts afresh.
+TEST_F(InputRecTest, AModuleSwitchGoesOnWhereTheInputStood)
+{
+	std::string Text = std::string(INPUT_FILE_HEADER) + "\n";
+	for (uint32_t i = 0; i < 6; i++)
+		Text += FormatInputLine({i, 0.02f * (float)(i + 1), i % 2 ? (uint32_t)PAD_CROSS : 0u, 0, (uint8_t)(10 * i), 128}) + "\n";
+	InputRecWriteFile(Path("replay.txt"), Text);
+	const std::string Replay = Path("replay.txt"), Record = Path("record.txt");
+	PlatformInputStartFrom(Replay.c_str(), Record.c_str(), nullptr);
+	for (int i = 0; i < 2; i++)
+		InputRecRunFrame(0.5f);
+	PlatformInputHandOver();
+	const char* Resume = getenv("QOR_INPUT_RESUME");
+	ASSERT_NE(Resume, nullptr);
+	EXPECT_STREQ(Resume, "2 2");
+	const std::string Position = Resume;
+	unsetenv("QOR_INPUT_RESUME");
+	// The new module (its state starts empty).
+	PlatformInputStop();
+	PlatformInputStartFrom(Replay.c_str(), Record.c_str(), Position.c_str());
+	FInputRecSeen Third = InputRecRunFrame(0.5f);
+	EXPECT_EQ(Third.Answer.Frame, 2u);
+	EXPECT_EQ(Third.Answer.DeltaSeconds, 0.06f);
+	EXPECT_EQ(Third.Answer.StickX, 20);
+	for (int i = 3; i < 6; i++)
+		InputRecRunFrame(0.5f);
+	PlatformInputStop();
+	EXPECT_EQ(InputRecReadFile(Record), Text);
+
+	// Ended before the switch: the new module runs on live input.
+	PlatformInputStop();
+	PlatformInputStartFrom(Replay.c_str(), nullptr, "-1 7");
+	EXPECT_FALSE(PlatformInputReplaying());
+	EXPECT_EQ(PlatformInputNextFrame(0.5f).Frame, 7u);
+	PlatformInputStop();
+	for (const char* Bad : {"x", "2", "2 ", "-2 3", "1 -1", "1 99999999999", "1 2 3"})
+	{
+		SCOPED_TRACE(Bad);
+		PlatformInputStartFrom(Replay.c_str(), nullptr, Bad);
+		EXPECT_TRUE(PlatformInputReplaying());
+		EXPECT_EQ(PlatformInputNextFrame(0.5f).Frame, 0u);
+		PlatformInputStop();
+	}
+}
