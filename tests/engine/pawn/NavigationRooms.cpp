@@ -61,27 +61,29 @@ ANavigationPoint* NavigationRooms::PlaceNode(const TCHAR* Name, FLOAT X, FLOAT Y
 	return Point;
 }
 
+const std::vector<NavigationRooms::FStandardNode>& NavigationRooms::StandardNodes()
+{
+	static const std::vector<FStandardNode> List = {{"A1", 128.f, 128.f}, {"A2", 384.f, 256.f}, {"A3", 384.f, 448.f}, {"D", 576.f, 256.f},
+		{"B1", 768.f, 256.f}, {"B2", 1024.f, 128.f}, {"B3", 768.f, 448.f}};
+	return List;
+}
+
+ANavigationPoint* NavigationRooms::FindNode(const std::vector<ANavigationPoint*>& Nodes, const char* Name)
+{
+	for (ANavigationPoint* P : Nodes)
+		if (std::string(P->GetName()) == Name)
+			return P;
+	return nullptr;
+}
+
 void NavigationRooms::PlaceStandardNodes()
 {
-	PlaceNode("A1", 128.f, 128.f);
-	PlaceNode("A2", 384.f, 256.f);
-	PlaceNode("A3", 384.f, 448.f);
-	PlaceNode("D", 576.f, 256.f);
-	PlaceNode("B1", 768.f, 256.f);
-	PlaceNode("B2", 1024.f, 128.f);
-	PlaceNode("B3", 768.f, 448.f);
+	for (const FStandardNode& N : StandardNodes())
+		PlaceNode(N.Name, N.X, N.Y);
 }
 
 INT NavigationRooms::BuildPaths()
 {
 	LinkNavigationList(Level, Info);
 	return BuildLevelPaths(Level, Info);
-}
-
-ANavigationPoint* NavigationRooms::Node(const char* Name) const
-{
-	for (ANavigationPoint* P : Nodes)
-		if (std::string(P->GetName()) == Name)
-			return P;
-	return nullptr;
 }

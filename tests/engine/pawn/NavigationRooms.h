@@ -53,6 +53,17 @@ struct NavigationRooms : public PawnWalkRoom
 	static constexpr FLOAT DoorMinX = 512.f, DoorMaxX = 640.f, DoorMinY = 192.f, DoorMaxY = 320.f, DoorHeight = 224.f;
 	// The two rooms, joined by the doorway when bWithDoorway.
 	static std::vector<FBspRoom> TwoRooms(bool bWithDoorway);
+	// The path nodes the route tests share: A1 (128, 128), A2 (384, 256)
+	// and A3 (384, 448) in room A, D (576, 256) in the doorway, B1
+	// (768, 256), B2 (1024, 128) and B3 (768, 448) in room B.
+	struct FStandardNode
+	{
+		const TCHAR* Name;
+		FLOAT X, Y;
+	};
+	static const std::vector<FStandardNode>& StandardNodes();
+	// The point of Nodes named Name, or null.
+	static ANavigationPoint* FindNode(const std::vector<ANavigationPoint*>& Nodes, const char* Name);
 	// A navigation point of Class (a path node when null) in Level, standing
 	// on the floor at (X, Y), based on the world, its zone known.
 	static ANavigationPoint* PlaceNodeIn(UObject* Outer, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, FLOAT X, FLOAT Y,
@@ -68,13 +79,11 @@ struct NavigationRooms : public PawnWalkRoom
 	// A navigation point of Class standing on the floor at (X, Y), based on
 	// the world, its zone known.
 	ANavigationPoint* PlaceNode(const TCHAR* Name, FLOAT X, FLOAT Y, UClass* Class = nullptr);
-	// The path nodes the route tests share: A1 (128, 128), A2 (384, 256)
-	// and A3 (384, 448) in room A, D (576, 256) in the doorway, B1
-	// (768, 256), B2 (1024, 128) and B3 (768, 448) in room B.
+	// Places the standard nodes.
 	void PlaceStandardNodes();
 	// Links the navigation list and builds the paths; answers the edges.
 	INT BuildPaths();
-	ANavigationPoint* Node(const char* Name) const;
+	ANavigationPoint* Node(const char* Name) const { return FindNode(Nodes, Name); }
 	// The edge From -> To, or null.
 	static UReachSpec* Edge(ANavigationPoint* From, ANavigationPoint* To) { return From->GetReachSpecTo(To); }
 

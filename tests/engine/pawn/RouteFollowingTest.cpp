@@ -28,14 +28,8 @@ namespace
 			// A search fails at once at the time of the last failed one,
 			// which starts at zero.
 			Info->TimeSeconds = 1.f;
-			const struct
-			{
-				const TCHAR* Name;
-				FLOAT X, Y;
-			} Points[] = {{"A1", 128.f, 128.f}, {"A2", 384.f, 256.f}, {"A3", 384.f, 448.f}, {"D", 576.f, 256.f}, {"B1", 768.f, 256.f},
-				{"B2", 1024.f, 128.f}, {"B3", 768.f, 448.f}};
-			for (const auto& P : Points)
-				Nodes.push_back(NavigationRooms::PlaceNodeIn(Map, Level, Info, P.Name, P.X, P.Y));
+			for (const NavigationRooms::FStandardNode& N : NavigationRooms::StandardNodes())
+				Nodes.push_back(NavigationRooms::PlaceNodeIn(Map, Level, Info, N.Name, N.X, N.Y));
 		}
 		void BuildPaths()
 		{
@@ -50,13 +44,7 @@ namespace
 			P->PawnFlags1 |= APawn::bCanWalk;
 			return P;
 		}
-		ANavigationPoint* Node(const char* Name) const
-		{
-			for (ANavigationPoint* P : Nodes)
-				if (std::string(P->GetName()) == Name)
-					return P;
-			return nullptr;
-		}
+		ANavigationPoint* Node(const char* Name) const { return NavigationRooms::FindNode(Nodes, Name); }
 		AActor* FindPathToward(AController* C, AActor* Goal)
 		{
 			FScriptAssembler Code;
