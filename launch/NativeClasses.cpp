@@ -3,6 +3,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/ServerCommandlet.h"
 #include "render_psp/PSPRenderDevice.h"
 
 namespace
@@ -11,6 +12,9 @@ namespace
 	// natives.
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
 	const FNativePackage EngineNativePackage = {EngineClassAccessors, EngineClassCount, EngineNativeFinders, 1};
+	// The online build's own "Engine" classes; no natives.
+	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject};
+	const FNativePackage EngineOnlineNativePackage = {EngineOnlineClassAccessors, 1, nullptr, 0};
 	// The console render device's classes; no natives.
 	const FNativePackage PSPRenderNativePackage = {PSPRenderClassAccessors, PSPRenderClassCount, nullptr, 0};
 }
@@ -20,7 +24,7 @@ namespace
 // ("jexVehicles" and the vehicle classes of the game packages).
 const FNativePackageEntry NativePackageOrder[] =
 	{
-		{"Engine", NATIVE_Both, &EngineNativePackage, nullptr, nullptr},
+		{"Engine", NATIVE_Both, &EngineNativePackage, &EngineOnlineNativePackage, nullptr},
 		{"PSPDrv", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"TumsaAudio", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"PSPRender", NATIVE_Both, &PSPRenderNativePackage, nullptr, nullptr},

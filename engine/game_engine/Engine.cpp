@@ -8,7 +8,6 @@
 #include "core/object/CoreStartup.h"
 #include "core/object/Property.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GlobalTempObjects.h"
 #include "engine/level/Primitive.h"
@@ -89,7 +88,7 @@ UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		return 1;
 	if (ClientLink->HasClient() && ClientLink->ExecClient(Cmd, Ar))
 		return 1;
-	if (Audio && EngineAudioLink->Exec(Cmd, Ar))
+	if (Audio && Audio->Exec(Cmd, Ar))
 		return 1;
 
 	const TCHAR* Str = Cmd;
@@ -119,6 +118,15 @@ UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		return 1;
 	}
 	return 0;
+}
+
+void UEngine::CreateAudioSubsystem()
+{
+	if (!IsSoundAllowed() || !EngineIsClient || ParseSwitch(GetCommandLineText(), "NOSOUND") || Audio)
+		return;
+	UClass* AudioClass = LoadClassByName(UAudioSubsystem::GetClassObject(), nullptr, "ini:Engine.Engine.AudioDevice");
+	if (AudioClass)
+		Audio = (UAudioSubsystem*)ConstructObject(AudioClass, GetTransientPackage(), FName(), 0);
 }
 
 void UEngine::FlushCaches()

@@ -1,10 +1,10 @@
 #pragma once
 #include "core/object/CoreClasses.h"
 #include "core/base/PoolAllocator.h"
+#include "engine/game_engine/AudioSubsystem.h"
 
 class UPrimitive;
 class UClient;
-class UAudioSubsystem;
 class URenderDevice;
 
 // The engine object: one per boot pass, in the transient package and the
@@ -128,6 +128,13 @@ public:
 	virtual INT EngineHook9() { return 0; }
 
 	bool IsSoundAllowed() const { return (EngineFlags & SoundAllowed) != 0; }
+
+	// Makes the audio subsystem from the class "ini:Engine.Engine.AudioDevice"
+	// names, unless sound is not allowed, the engine is no client, the
+	// command line says "NOSOUND" or there is one already. It is not
+	// initialised here: the boot pass does that for its map. A class that
+	// cannot be loaded leaves Audio null and the engine runs silent.
+	void CreateAudioSubsystem();
 
 private:
 	// The pressed-byte and held-time half of InputEvent for a viewport's
