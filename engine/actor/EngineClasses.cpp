@@ -25,6 +25,7 @@
 #include "engine/framework/Input.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/framework/ScoreBoard.h"
+#include "engine/game_engine/Engine.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -197,6 +198,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UCheatManager>,
 	&RegisterListed<UPlayer>,
 	&RegisterListed<UPawnAnimExtra>,
+	&RegisterListed<UEngine>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -17,6 +17,11 @@
 
 IMPLEMENT_CLASS_FULL(UEngine, "Engine", "Engine", CF_Abstract | CF_Config | CF_Transient, "System", &UEngine::StaticConstructor)
 
+#define NATIVE_MEMBER_CLASS UEngine
+#define NATIVE_MEMBER_NAME "Engine"
+#define NATIVE_MEMBER_FILE "engine/game_engine/EngineMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
 ENGINE_IMAGE_DATA FMemStack EngineMemStack;
 
 namespace
