@@ -23,6 +23,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name);
 // natives, and of its colour, profiling and debug natives.
 FNativeRow* FindActorPlacementNative(const TCHAR* Name);
 FNativeRow* FindActorSmallNative(const TCHAR* Name);
+FNativeRow* FindActorMapNative(const TCHAR* Name);
 // The name rows of the actor's trace, relative placement and bounds natives.
 FNativeRow* FindActorTraceNative(const TCHAR* Name);
 // The natives of the game info, the level info's address and entry
