@@ -60,6 +60,10 @@ public:
 		(void)Category;
 		(void)Volume;
 	}
+	// The viewport the subsystem listens through (UAudioSubsystem's
+	// GetViewport and SetViewport); null for none.
+	virtual UObject* GetViewport() { return nullptr; }
+	virtual void SetViewport(UObject* Viewport) { (void)Viewport; }
 };
 
 // The engine's audio subsystem as the engine reaches it; never null.
