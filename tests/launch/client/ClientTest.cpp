@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 #include "tests/launch/client/ClientTestKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -196,4 +197,35 @@ TEST_F(ClientKitTest, AClientWithoutAManagerClassKeepsNone)
 	UObject::DestroyOnce(Other);
 	// The client made last is gone: none is current.
 	EXPECT_EQ(CurrentClient, nullptr);
+}
+
+TEST_F(ClientKitTest, ShutdownAfterAnErrorReachesEachViewportOnce)
+{
+	UViewport* Second = Client->CreateViewport(FName("Viewport1", FNAME_Add));
+	Client->ShutdownAfterError();
+	EXPECT_TRUE(Viewport->Flags & OF_ErrorShutdownDone);
+	EXPECT_TRUE(Second->Flags & OF_ErrorShutdownDone);
+	EXPECT_FALSE(Client->Flags & OF_ErrorShutdownDone);
+}
+
+TEST_F(ClientKitTest, SerialisingNamesTheViewportsAndTheirObjects)
+{
+	// A reference walk (an archive that neither loads nor saves) sees the
+	// client's viewports and manager, and the viewport's own objects.
+	struct FClientRefs : public FArchive
+	{
+		std::vector<UObject*> Seen;
+		FArchive& SerializeObjectRef(UObject*& Object) override
+		{
+			Seen.push_back(Object);
+			return *this;
+		}
+	} ClientRefs, ViewportRefs;
+	Client->Serialize(ClientRefs);
+	EXPECT_NE(std::find(ClientRefs.Seen.begin(), ClientRefs.Seen.end(), (UObject*)Viewport), ClientRefs.Seen.end());
+	EXPECT_EQ(ClientRefs.Seen.back(), Client->LoadSaveManager);
+	Viewport->Serialize(ViewportRefs);
+	ASSERT_GE(ViewportRefs.Seen.size(), 5u);
+	const std::vector<UObject*> Tail(ViewportRefs.Seen.end() - 5, ViewportRefs.Seen.end());
+	EXPECT_EQ(Tail, (std::vector<UObject*>{Viewport->Console, Viewport->ExtraObject, (UObject*)Viewport->Canvas, nullptr, (UObject*)Input}));
 }
