@@ -1,6 +1,7 @@
 #include "engine/game_engine/Client.h"
 #include "core/base/CoreGlobals.h"
 #include "core/containers/TextParse.h"
+#include "core/object/CoreStartup.h"
 #include "core/object/Property.h"
 #include "engine/framework/Interactions.h"
 #include "engine/game_engine/Engine.h"
@@ -93,10 +94,15 @@ void UClient::StaticConstructor(UObject* Defaults)
 void UClient::Init(UEngine* InEngine)
 {
 	Engine = InEngine;
-	// A class that cannot be loaded or made leaves the client without a
-	// manager.
+	// A class that is not named, cannot be loaded, is no manager or cannot
+	// be made leaves the client without a manager (never a fatal error).
 	UClass* Base = LoadSaveManagerLink->GetManagerClass();
-	UClass* ManagerClass = Base ? LoadClassByName(Base, nullptr, "ini:Engine.Engine.LoadSaveManager") : nullptr;
+	TCHAR ClassName[256] = "";
+	UClass* ManagerClass = nullptr;
+	if (Base && ReadObjectNameConfig("System", "Engine.Engine", "LoadSaveManager", ClassName, (INT)sizeof(ClassName)) && ClassName[0])
+		ManagerClass = Cast<UClass>(LoadObjectByName(UClass::GetClassObject(), nullptr, ClassName));
+	if (ManagerClass && !ManagerClass->IsChildOf(Base))
+		ManagerClass = nullptr;
 	LoadSaveManager = ManagerClass ? ConstructObject(ManagerClass, GetTransientPackage(), FName()) : nullptr;
 	if (LoadSaveManager)
 		LoadSaveManagerLink->InitManager(LoadSaveManager, this);

@@ -1,5 +1,7 @@
 // The client: its settings from the ini, the display commands with their
 // wraps, the texture detail offsets, its manager and its link.
+#include "core/base/CoreGlobals.h"
+#include "core/config/ConfigCache.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/LoadSaveManagerLink.h"
 #include "engine/game_engine/Viewport.h"
@@ -182,6 +184,29 @@ TEST_F(ClientKitTest, RepaintDrawsTheFirstViewport)
 	ClientKitCalls().clear();
 	Client->Repaint();
 	EXPECT_EQ(ClientKitCalls(), (std::vector<std::string>{"draw Viewport0 1"}));
+}
+
+TEST_F(ClientKitTest, AManagerThatCannotBeMadeLeavesNone)
+{
+	// Not named, naming nothing, or naming a class that is no manager.
+	struct
+	{
+		const char* Value;
+	} const Cases[] = {{nullptr}, {""}, {"ClientKit.NoSuchManager"}, {"ClientKit.ClientKitCanvas"}};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Value ? C.Value : "(no key)");
+		if (C.Value)
+			GlobalConfigCache->SetString("Engine.Engine", "LoadSaveManager", C.Value, "Sys.ini");
+		else
+			GlobalConfigCache->EmptySection("Engine.Engine", "Sys.ini");
+		UPSPClient* Other = (UPSPClient*)UObject::ConstructObject(UPSPClient::GetClassObject(), UObject::GetTransientPackage(), FName());
+		Other->Init(Engine);
+		EXPECT_EQ(Other->LoadSaveManager, nullptr);
+		FCollectingDevice Out;
+		EXPECT_FALSE(Other->Exec("PROFILECMD", Out));
+		UObject::DestroyOnce(Other);
+	}
 }
 
 TEST_F(ClientKitTest, AClientWithoutAManagerClassKeepsNone)
