@@ -251,3 +251,9 @@ void UClient::Destroy()
 	}
 	UObject::Destroy();
 }
+
+void ReinstallClientLink()
+{
+	if (CurrentClient)
+		SetClientLink(&CurrentClient->EngineClientLink);
+}

@@ -76,3 +76,8 @@ private:
 // The client constructed last (null after its Destroy); the texture code
 // asks it for texture detail offsets.
 extern UClient* CurrentClient;
+
+// Puts the current client's link back as the engine's ClientLink (the
+// link pointer stays out of a memory image; the client is in it). Nothing
+// without a client.
+void ReinstallClientLink();

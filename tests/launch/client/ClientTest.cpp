@@ -254,3 +254,12 @@ TEST_F(ClientKitTest, SerialisingNamesTheViewportsAndTheirObjects)
 	const std::vector<UObject*> Tail(ViewportRefs.Seen.end() - 5, ViewportRefs.Seen.end());
 	EXPECT_EQ(Tail, (std::vector<UObject*>{Viewport->Console, Viewport->ExtraObject, (UObject*)Viewport->Canvas, nullptr, (UObject*)Input}));
 }
+
+TEST_F(ClientKitTest, TheCurrentClientsLinkGoesBackAfterAnImage)
+{
+	SetClientLink(nullptr);
+	EXPECT_FALSE(ClientLink->HasClient());
+	ReinstallClientLink();
+	EXPECT_TRUE(ClientLink->HasClient());
+	EXPECT_EQ(ClientLink->GetViewport(0), Viewport);
+}
