@@ -34,6 +34,35 @@ void FEngineClientLink::SetViewportActor(UObject* Viewport, AActor* Actor)
 		V->Actor = Cast<APlayerController>(Actor);
 }
 
+namespace
+{
+	// The player controller's seven view fields, in the viewport's order.
+	INT* ActorViewField(APlayerController* A, INT i)
+	{
+		INT* const Fields[VIEWPORT_VIEW_FIELDS] = {(INT*)&A->ShowFlags, &A->ViewMisc1, &A->ViewMisc2, &A->ViewMisc3, &A->RendMap,
+			&A->ViewMisc4, &A->ViewMisc5};
+		return Fields[i];
+	}
+}
+
+void FEngineClientLink::CopyViewToActor(UObject* Viewport, AActor* Actor)
+{
+	UViewport* V = Find(Viewport);
+	APlayerController* A = Cast<APlayerController>(Actor);
+	if (V && A)
+		for (INT i = 0; i < VIEWPORT_VIEW_FIELDS; i++)
+			*ActorViewField(A, i) = V->ViewFields[i];
+}
+
+void FEngineClientLink::CopyViewFromActor(UObject* Viewport, AActor* Actor)
+{
+	UViewport* V = Find(Viewport);
+	APlayerController* A = Cast<APlayerController>(Actor);
+	if (V && A)
+		for (INT i = 0; i < VIEWPORT_VIEW_FIELDS; i++)
+			V->ViewFields[i] = *ActorViewField(A, i);
+}
+
 bool FEngineClientLink::ViewportWaitsForVerticalSync()
 {
 	UViewport* V = Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;

@@ -17,6 +17,8 @@ public:
 	UObject* GetViewport(INT Index) override;
 	AActor* GetViewportActor(UObject* Viewport) override;
 	void SetViewportActor(UObject* Viewport, AActor* Actor) override;
+	void CopyViewToActor(UObject* Viewport, AActor* Actor) override;
+	void CopyViewFromActor(UObject* Viewport, AActor* Actor) override;
 	bool ViewportWaitsForVerticalSync() override;
 	INT GetTextureDetailOffset(BYTE LODGroup) override;
 	void ReadViewportInput(UObject* Viewport, FLOAT DeltaSeconds) override;

@@ -20,6 +20,8 @@ public:
 	virtual ~FViewportDrawState() = default;
 };
 typedef FViewportDrawState* FViewportDrawStatePair[2];
+constexpr INT VIEWPORT_VIEW_FIELDS = 7;
+typedef INT FViewportViewFields[VIEWPORT_VIEW_FIELDS];
 
 // The frame buffer of a viewport as a render target: its owner's size, a
 // cache id made from the owner's object index, revision 1 and the pixel

@@ -263,3 +263,18 @@ TEST_F(ClientKitTest, TheCurrentClientsLinkGoesBackAfterAnImage)
 	EXPECT_TRUE(ClientLink->HasClient());
 	EXPECT_EQ(ClientLink->GetViewport(0), Viewport);
 }
+
+TEST_F(ClientKitTest, TheViewFieldsGoToTheActorAndBack)
+{
+	APlayerController* Player = AttachPlayer();
+	for (INT i = 0; i < VIEWPORT_VIEW_FIELDS; i++)
+		Viewport->ViewFields[i] = 10 + i;
+	ClientLink->CopyViewToActor(Viewport, Player);
+	EXPECT_EQ(Player->ShowFlags, 10u);
+	EXPECT_EQ(Player->RendMap, 14);
+	EXPECT_EQ(Player->ViewMisc5, 16);
+	Player->RendMap = 5;
+	ClientLink->CopyViewFromActor(Viewport, Player);
+	EXPECT_EQ(Viewport->ViewFields[4], 5);
+	EXPECT_EQ(Viewport->ViewFields[0], 10);
+}
