@@ -52,7 +52,7 @@ UBOOL UViewport::ExecNetCommand(const TCHAR* Cmd, FOutputDevice& Ar)
 		return 1;
 	if (Info && Info->NetMode != 0)
 		A->NextSpeedChangeTime = Now + SpeedChangeInterval;
-	if (UPlayer* Defaults = (UPlayer*)GetClass()->GetDefaultObject())
+	if (UPlayer* Defaults = (UPlayer*)UPlayer::GetClassObject()->GetDefaultObject())
 	{
 		(Lan ? Defaults->ConfiguredLanSpeed : Defaults->ConfiguredInternetSpeed) = Speed;
 		Defaults->SaveConfig();

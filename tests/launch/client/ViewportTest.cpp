@@ -223,7 +223,7 @@ TEST_F(ClientKitTest, NetworkSpeedCommands)
 	UObject* Driver = UObject::CreatePackage(nullptr, "KitDriver");
 	Net.Server = UObject::CreatePackage(nullptr, "KitServer");
 	Level->NetDriver = Driver;
-	UPlayer* Defaults = (UPlayer*)Viewport->GetClass()->GetDefaultObject();
+	UPlayer* Defaults = (UPlayer*)UPlayer::GetClassObject()->GetDefaultObject();
 	FCollectingDevice Out;
 
 	// Below 1800: taken, nothing changes.
