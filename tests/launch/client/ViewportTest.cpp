@@ -3,6 +3,7 @@
 #include "core/base/CoreGlobals.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
+#include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include "engine/level/NetDriverLink.h"
@@ -374,4 +375,29 @@ TEST_F(ClientKitTest, MouseCaptureNotifiesOnChangesWhileRunning)
 	EXPECT_TRUE(Viewport->SetMouseCapture(1));
 	EXPECT_TRUE(Viewport->SetMouseCapture(0));
 	EXPECT_EQ(ClientKitCalls(), (std::vector<std::string>{"capture Viewport0 8 0 0", "capture Viewport0 16 0 0"}));
+}
+
+TEST_F(ClientKitTest, TheAudioStopsListeningThroughADestroyedViewport)
+{
+	struct FViewportAudioLink : public FEngineAudioLink
+	{
+		UObject* Listener = nullptr;
+		INT Sets = 0;
+		UObject* GetViewport() override { return Listener; }
+		void SetViewport(UObject* Viewport) override
+		{
+			Listener = Viewport;
+			Sets++;
+		}
+	} Audio;
+	SetEngineAudioLink(&Audio);
+	UViewport* Second = Client->CreateViewport(FName("Viewport1", FNAME_Add));
+	Audio.Listener = Viewport;
+	UObject::DestroyOnce(Second);
+	EXPECT_EQ(Audio.Sets, 0);
+	UObject::DestroyOnce(Viewport);
+	Viewport = nullptr;
+	EXPECT_EQ(Audio.Sets, 1);
+	EXPECT_EQ(Audio.Listener, nullptr);
+	SetEngineAudioLink(nullptr);
 }
