@@ -26,6 +26,8 @@
 #include "engine/framework/InteractionMaster.h"
 #include "engine/framework/ScoreBoard.h"
 #include "engine/game_engine/Engine.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/Viewport.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -197,6 +199,8 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UPlayerInput>,
 	&RegisterListed<UCheatManager>,
 	&RegisterListed<UPlayer>,
+	&RegisterListed<UClient>,
+	&RegisterListed<UViewport>,
 	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<UEngine>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
