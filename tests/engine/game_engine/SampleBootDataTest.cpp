@@ -19,7 +19,9 @@
 #include "engine/framework/Console.h"
 #include "engine/framework/Input.h"
 #include "engine/framework/InteractionMaster.h"
+#include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/Level.h"
+#include "engine/level/Primitive.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "tests/support/PackageFixture.h"
@@ -320,5 +322,63 @@ TEST(SampleBootPackages, TheSampleDiscCarriesThem)
 		ASSERT_NE(Package, nullptr) << Map;
 		EXPECT_NE(FindObject<ULevel>(Package, "MyLevel"), nullptr) << Map;
 	}
+	StopPackageSystem();
+}
+
+namespace
+{
+	// The engine's default primitive, which spawning gives new actors.
+	struct FSampleBootEngine : public FGameEngineLink
+	{
+		UPrimitive* Primitive = nullptr;
+		UPrimitive* GetDefaultPrimitive() override { return Primitive; }
+	};
+}
+
+// The game the menu map gets starts and logs a player in: "Login" spawns a
+// player controller in the level.
+TEST(SampleBootPackages, TheMenuMapsGameLogsAPlayerIn)
+{
+	ASSERT_NE(LoadSampleBootEngine(SampleBootFiles()), nullptr);
+	UObject* Menu = LoadSampleBootPackage(MenuMapFile);
+	ASSERT_NE(Menu, nullptr);
+	ULevel* Level = FindObject<ULevel>(Menu, "MyLevel");
+	ASSERT_NE(Level, nullptr);
+	FSampleBootEngine Engine;
+	Engine.Primitive = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), Menu, FName("SampleBootPrimitive", FNAME_Add), 0);
+	SetGameEngineLink(&Engine);
+	Level->Engine = Menu;
+	ScriptingEnabled = 1;
+	// Play begins, as the level's start-up begins it before the game starts.
+	auto* Info = (ALevelInfo*)Level->Actors[0];
+	Info->LevelFlags |= ALevelInfo::bBegunPlay;
+	auto* Game = (AGameInfo*)Level->SpawnActor(AGameInfo::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator());
+	ASSERT_NE(Game, nullptr);
+	struct
+	{
+		FString Options;
+		FString Error;
+	} Init = {FString("?Name=Player"), FString()};
+	EXPECT_TRUE(CallEventWith(Game, FName("InitGame"), &Init, sizeof(Init)));
+	struct
+	{
+		FString Portal;
+		FString Options;
+		FString Error;
+		AActor* ReturnValue;
+	} Login = {FString(), FString("?Name=Player"), FString(), nullptr};
+	const INT Before = Level->Actors.Num;
+	ASSERT_TRUE(CallEventWith(Game, FName("Login"), &Login, sizeof(Login)));
+	ASSERT_NE(Login.ReturnValue, nullptr);
+	EXPECT_TRUE(Login.ReturnValue->IsA(APlayerController::GetClassObject()));
+	EXPECT_EQ(Level->Actors.Num, Before + 1);
+	EXPECT_EQ(Level->Actors[Level->Actors.Num - 1], Login.ReturnValue);
+	struct
+	{
+		AActor* NewPlayer;
+	} Post = {Login.ReturnValue};
+	EXPECT_TRUE(CallEventWith(Game, FName("PostLogin"), &Post, sizeof(Post)));
+	ScriptingEnabled = 0;
+	SetGameEngineLink(nullptr);
 	StopPackageSystem();
 }
