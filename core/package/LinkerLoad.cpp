@@ -640,6 +640,20 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 	// Straight from the window when the whole index lies in it.
 	if (LicenseeVer < 33)
 	{
+		// The common case first: no held seek, no error, and the index's
+		// bytes before the export's end.
+		if (SeekPending == INDEX_NONE && !IsError)
+		{
+			INT Usable = WindowFill - WindowAt;
+			if (ExportLimit != INDEX_NONE && ExportLimit - (WindowStart + WindowAt) < Usable)
+				Usable = ExportLimit - (WindowStart + WindowAt);
+			const INT Used = DecodeCompactIndex(Window + WindowAt, Usable, Value);
+			if (Used)
+			{
+				WindowAt += Used;
+				return;
+			}
+		}
 		TakePendingSeek();
 		const INT Used = DecodeCompactIndex(Window + WindowAt, WindowBytesUsable(), Value);
 		if (Used)
