@@ -488,9 +488,19 @@ void ULinkerLoad::BuildExportHash()
 {
 	for (INT& Head : ExportHash)
 		Head = INDEX_NONE;
+	// Exports of one class mostly follow one another: the class's names are
+	// looked up again only when the class reference changes.
+	INT LastClassIndex = 0;
+	FName ClassName, ClassPackage;
 	for (INT i = 0; i < ExportMap.Num; i++)
 	{
-		INT Bucket = ExportHashBucket(ExportMap[i].ObjectName, GetExportClassName(i), GetExportClassPackage(i));
+		if (i == 0 || ExportMap[i].ClassIndex != LastClassIndex)
+		{
+			LastClassIndex = ExportMap[i].ClassIndex;
+			ClassName = GetExportClassName(i);
+			ClassPackage = GetExportClassPackage(i);
+		}
+		INT Bucket = ExportHashBucket(ExportMap[i].ObjectName, ClassName, ClassPackage);
 		ExportMap[i].HashNext = (SWORD)ExportHash[Bucket];
 		ExportHash[Bucket] = i;
 	}
@@ -544,7 +554,8 @@ UBOOL ULinkerLoad::HasStructExports()
 	return 0;
 }
 
-// Archive operations.
+// Archive operations. The loader's own operations call one another by
+// their class name: no class derives from the loader.
 
 void ULinkerLoad::Serialize(void* Data, INT Length)
 {
@@ -720,7 +731,7 @@ INT ULinkerLoad::TotalSize()
 FArchive& ULinkerLoad::SerializeName(FName& Name)
 {
 	INT Value = 0;
-	SerializeIndex(Value);
+	ULinkerLoad::SerializeIndex(Value);
 	Name = FName();
 	if (IsError)
 		return *this;
@@ -740,7 +751,7 @@ FArchive& ULinkerLoad::SerializeName(FName& Name)
 FArchive& ULinkerLoad::SerializeObjectRef(UObject*& Object)
 {
 	INT Ref = 0;
-	SerializeIndex(Ref);
+	ULinkerLoad::SerializeIndex(Ref);
 	Object = IsError ? nullptr : IndexToObject(Ref);
 	return *this;
 }
@@ -853,7 +864,7 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 	UObject* Outer = nullptr;
 	if (Usable)
 	{
-		Preload(ObjectClass);
+		ULinkerLoad::Preload(ObjectClass);
 		// An object of a class that is still being read (its own code or
 		// defaults refer to it) would be made with a layout that is not
 		// final: it is made later, once the class is read.
@@ -1200,7 +1211,7 @@ void ULinkerLoad::Preload(UObject* Object)
 		const ExportEntry& Export = ExportMap[Object->LoaderIndex];
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
-		Seek(Export.SerialOffset);
+		ULinkerLoad::Seek(Export.SerialOffset);
 		TakePendingSeek();
 		if (!WindowFill)
 			Loader->Precache(Export.SerialSize);
@@ -1210,7 +1221,7 @@ void ULinkerLoad::Preload(UObject* Object)
 		Object->Serialize(*this);
 		Object->Flags &= ~OF_Preloading;
 		ExportLimit = SavedLimit;
-		Seek(SavedPos);
+		ULinkerLoad::Seek(SavedPos);
 	}
 	else if (Object->Loader && Object->Loader != this && !LoadingGameMode)
 	{
