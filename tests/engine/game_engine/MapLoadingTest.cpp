@@ -1,10 +1,17 @@
 // Map loading into a game engine object: map packages written by the
 // package saver, loaded through UGameEngine::LoadMap.
+#include "core/files/LinearLoad.h"
 #include "core/object/Class.h"
+#include "core/serialize/MemoryArchive.h"
+#include "devkit/level/MissionMap.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/GameplayActors.h"
+#include "engine/level/CachedDisplayLists.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/game_engine/GameEngineFixture.h"
 #include "tests/support/PackageFixture.h"
 
@@ -246,4 +253,68 @@ TEST(ZoneHopTable, CountsConnectionsBetweenZones)
 	EXPECT_EQ(Distance[0][3], 255);
 	EXPECT_EQ(Distance[3][0], 255);
 	EXPECT_EQ(Distance[4][5], 255);
+}
+
+// The sample disc's mission map loads into the game engine and play starts
+// in it with the map's own actors in the tick's order.
+TEST_F(MapLoadingTest, TheSampleMissionMapLoadsAndStarts)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	ASSERT_TRUE(WriteSampleMissionMap(SampleMissionFile));
+	const std::string Bytes = PackageFiles().GetFile(SampleMissionFile);
+	ASSERT_NO_FATAL_FAILURE(StartGameEngine({{SampleMissionFile, Bytes}}));
+
+	ULevel* Level = Load(MapURL(SampleMissionFile));
+	ASSERT_NE(Level, nullptr);
+	EXPECT_STREQ(Level->GetOuter()->GetName(), SampleMissionName);
+	ALevelInfo* Info = Level->GetLevelInfo();
+	ASSERT_NE(Info, nullptr);
+	EXPECT_TRUE(Info->LevelFlags & ALevelInfo::bBegunPlay);
+	EXPECT_NE(Info->Game, nullptr);
+	EXPECT_NE(FindObject<APlayerStart>(Level->GetOuter(), "PlayerStart0"), nullptr);
+	for (INT i = 2; i < Level->Actors.Num; i++)
+	{
+		AActor* A = Level->Actors[i];
+		ASSERT_NE(A, nullptr) << i;
+		EXPECT_EQ((A->ActorFlags2 & AActor::bStatic) != 0, i < Level->FirstDynamicActor) << A->GetName();
+	}
+	if (Level->Model)
+		EXPECT_EQ(Level->ZoneDistance[0][0], 0);
+}
+
+// The map's static geometry goes to the display-list cache actor by
+// actor; a recording load ("sle") also appends each actor's values to the
+// load stream.
+TEST_F(MapLoadingTest, StaticGeometryIsRecordedAndItsValuesStreamed)
+{
+	struct FGeometryRecorder : public FCachedDisplayLists
+	{
+		std::string Log;
+		void RecordActorGeometry(AActor* Actor) override { Log += std::string("record ") + Actor->GetName() + ";"; }
+		void WriteActorGeometry(FArchive&, AActor* Actor) override { Log += std::string("write ") + Actor->GetName() + ";"; }
+		void ReadActorGeometry(FArchive&, AActor* Actor) override { Log += std::string("read ") + Actor->GetName() + ";"; }
+	} Recorder;
+	const std::pair<std::string, std::string> Map = {"Groups.jexmap", WriteGameEngineMap("Groups.jexmap", [](UObject* Map, ULevel* Level, ALevelInfo*) {
+														 AddGameMapActor(Map, Level, AActor::GetClassObject(), "Group0")->ActorFlags5 |= AActor::bStaticMeshGroup;
+														 AddGameMapActor(Map, Level, AActor::GetClassObject(), "Plain0");
+														 AddGameMapActor(Map, Level, AActor::GetClassObject(), "Group1")->ActorFlags5 |= AActor::bStaticMeshGroup;
+													 })};
+	for (const bool Recording : {false, true})
+	{
+		SCOPED_TRACE(Recording);
+		ASSERT_NO_FATAL_FAILURE(StartGameEngine({Map}));
+		SetCachedDisplayLists(&Recorder);
+		Recorder.Log.clear();
+		TArray<BYTE> Stream;
+		FBufferWriter Writer(Stream);
+		LinearLoadRecord = Recording;
+		RecordStream = Recording ? &Writer : nullptr;
+		ULevel* Level = Load(MapURL("Groups.jexmap"));
+		LinearLoadRecord = 0;
+		RecordStream = nullptr;
+		SetCachedDisplayLists(nullptr);
+		ASSERT_NE(Level, nullptr);
+		EXPECT_EQ(Recorder.Log, Recording ? "record Group0;write Group0;record Group1;write Group1;" : "record Group0;record Group1;");
+		TearDown();
+	}
 }
