@@ -786,6 +786,23 @@ namespace
 		return false;
 	}
 
+	// The same for making an object of Class: a native class with a member
+	// list keeps the compiler's layout while its script part is read (its
+	// parents are native too), so objects of it and of the classes below it
+	// can be made at once, also those its own script part holds.
+	bool IsObjectLayoutPending(UClass* Class)
+	{
+		INT Steps = 0;
+		for (UStruct* S = Class; S && Steps < 65536; S = S->GetSuperStruct(), Steps++)
+		{
+			if ((S->GetFlags() & OF_Native) && S->IsA(UClass::GetClassObject()) && ((UClass*)S)->NativeMembers)
+				return false;
+			if (S->GetFlags() & (OF_NeedLoad | OF_Preloading))
+				return true;
+		}
+		return false;
+	}
+
 	// A struct's parent must be of the struct's own kind, and the struct
 	// must not be among the parent's ancestors.
 	bool SuperFits(UStruct* Struct, UObject* Super)
@@ -843,7 +860,7 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 		// An object of a class that is still being read (its own code or
 		// defaults refer to it) would be made with a layout that is not
 		// final: it is made later, once the class is read.
-		if (IsLayoutPending(ObjectClass))
+		if (IsObjectLayoutPending(ObjectClass))
 			return nullptr;
 		// Every class of objects derives from UObject: its layout starts
 		// after the object header. A class read from a file must also hold
