@@ -13,6 +13,11 @@
 
 IMPLEMENT_CLASS_FULL(UGameEngine, "Engine", "GameEngine", CF_Config | CF_Transient, "System", &UEngine::StaticConstructor)
 
+#define NATIVE_MEMBER_CLASS UGameEngine
+#define NATIVE_MEMBER_NAME "GameEngine"
+#define NATIVE_MEMBER_FILE "engine/game_engine/GameEngineMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
 ENGINE_IMAGE_DATA INT MapLoadPhase = 0;
 ENGINE_IMAGE_DATA INT LevelLoadingFlag = 0;
 ENGINE_IMAGE_DATA UObject* HudEffectTextures[2] = {};

@@ -22,24 +22,8 @@ class UGameEngine : public UEngine, public FGameEngineLink
 {
 	DECLARE_CLASS(UGameEngine, UEngine, UObject)
 public:
-	ULevel* CurrentLevel = nullptr; // the level being played; null until a map is loaded
-	ULevel* EntryLevel = nullptr;
-	// The network level being connected to (a UNetPendingLevel of the
-	// networking classes); null when none.
-	ULevelBase* PendingLevel = nullptr;
-	// Spawned by the init in the entry level; the loading frames use it.
-	APlayerController* EntryPlayerController = nullptr;
-	// Loading progress of the map being loaded; -1 total: no loading frames.
-	INT LoadingStepTotal = 0;
-	INT LoadingStepCount = 0;
-	FURL LastTravelURL;
-	// Menus of the travel fall-back and of the start URL (configuration or
-	// script side).
-	FString DefaultMenu;
-	FString StartMenu;
-	FString FailureMenu;
-	// Packages a listening server adds to its package map.
-	TArray<FString> ServerPackageNames;
+#define NATIVE_MEMBER_FILE "engine/game_engine/GameEngineMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 
 	UGameEngine();
 	~UGameEngine() override;
