@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-UBOOL ListenSwitch = 0;
-UBOOL JoinedSwitch = 0;
 UBOOL MakeImageSwitch = 0;
 UBOOL UseImageSwitch = 0;
 UBOOL AutoExitSwitch = 0;

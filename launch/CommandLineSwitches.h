@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/Types.h"
+#include "core/base/CoreGlobals.h"
 
 // The start-up settings read from the command line once per boot pass.
 //
@@ -9,7 +9,8 @@
 // "-HOST", "-MSHOST" and "-MSUMD" are words too, compared with regard to
 // case. Text inside a URL (map names, options) is never a switch.
 //
-// Settings kept elsewhere: the map name (StartMapName), the load-stream
+// Settings kept elsewhere: the map name (StartMapName), the listen and
+// joined boots (ListenSwitch, JoinedSwitch), the load-stream
 // switches (LinearLoadReplay, LinearLoadRecord and their "given" flags),
 // the menu-map flag (MenuMapMode) and the data-source device (SetDataRoot).
 
@@ -17,8 +18,8 @@
 constexpr INT LAUNCH_COMMAND_LINE_SIZE = 1024;
 constexpr INT MOVIE_PATH_SIZE = 128;
 
-extern UBOOL ListenSwitch;    // "?Listen" in the line (host a network game)
-extern UBOOL JoinedSwitch;    // "?port=" in the line (join one)
+// ListenSwitch and JoinedSwitch live with the core's start-up flags
+// (core/base/CoreGlobals.h): map loading reads them.
 extern UBOOL MakeImageSwitch; // "mdm": make the memory image
 extern UBOOL UseImageSwitch;  // "mdu": boot from the memory image
 extern UBOOL AutoExitSwitch;  // "autoexit": end after engine start-up

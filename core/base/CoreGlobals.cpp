@@ -16,6 +16,8 @@ ENGINE_IMAGE_DATA UBOOL EngineIsClient = 1;
 ENGINE_IMAGE_DATA UBOOL ScriptingEnabled = 0;
 TCHAR StartMapName[START_MAP_NAME_SIZE];
 BYTE MenuMapMode = 0;
+UBOOL ListenSwitch = 0;
+UBOOL JoinedSwitch = 0;
 EBuildConfig BuildConfig = BUILD_Online;
 
 namespace

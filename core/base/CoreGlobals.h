@@ -28,6 +28,11 @@ constexpr INT START_MAP_NAME_SIZE = 256;
 extern TCHAR StartMapName[START_MAP_NAME_SIZE];
 // Set while the start map is the menu map.
 extern BYTE MenuMapMode;
+// A listen boot ("?Listen" in the line: this console hosts a network game)
+// and a joined boot ("?port=": it joins one); set by the command-line
+// set-up, read by map loading.
+extern UBOOL ListenSwitch;
+extern UBOOL JoinedSwitch;
 
 // Build configuration: set once at program start, before anything else runs.
 enum EBuildConfig : BYTE

@@ -27,6 +27,7 @@
 #include "engine/framework/ScoreBoard.h"
 #include "engine/game_engine/Engine.h"
 #include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
@@ -203,6 +204,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UViewport>,
 	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<UEngine>,
+	&RegisterListed<UGameEngine>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -1,4 +1,5 @@
 #include "engine/game_engine/EngineClientLink.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/Viewport.h"
@@ -165,6 +166,19 @@ void FEngineClientLink::SetViewportTravel(UObject* Viewport, const TCHAR* URL)
 		V->PendingTravelType = 0;
 		V->TravelWithItems = 0;
 	}
+}
+
+void FEngineClientLink::ClearViewportCinematic(UObject* Viewport)
+{
+	if (UViewport* V = Find(Viewport))
+		V->bCinematic = 0;
+}
+
+void FEngineClientLink::FlushViewportDevice(UObject* Viewport)
+{
+	UViewport* V = Find(Viewport);
+	if (V && V->RenderDevice)
+		V->RenderDevice->Flush(V);
 }
 
 UObject* FEngineClientLink::GetViewportInput(UObject* Viewport)

@@ -48,6 +48,8 @@ public:
 	BYTE GetViewportRecursionMask(UObject* Viewport) override;
 	void SetViewportRecursionMask(UObject* Viewport, BYTE Mask) override;
 	bool ViewportOverridesZone(UObject* Viewport) override;
+	void ClearViewportCinematic(UObject* Viewport) override;
+	void FlushViewportDevice(UObject* Viewport) override;
 
 private:
 	// Viewport as one of this client's viewports, or null.

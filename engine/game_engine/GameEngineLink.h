@@ -9,12 +9,12 @@ class FURL;
 
 // What the launcher's start-up, main loop and system state ask of the game
 // engine. The game engine object (UGameEngine, made from the class that
-// "ini:Engine.Engine.GameEngine" names) will carry this as a second
-// interface, the way it carries FExec, and install itself with
-// SetGameEngineLink once it has been constructed; until then the base
-// class answers: no level, no pending level, and nothing happens. The
-// measured tick rate is kept by the base class so that the main loop's
-// value can be read before the engine object exists.
+// "ini:Engine.Engine.GameEngine" names) carries this as a second interface,
+// the way it carries FExec, and installs itself with SetGameEngineLink when
+// it is constructed; until then the base class answers: no level, no
+// pending level, and nothing happens. The measured tick rate is kept by the
+// base class so that the main loop's value can be read before the engine
+// object exists.
 class FGameEngineLink
 {
 public:

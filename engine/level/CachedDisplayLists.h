@@ -63,6 +63,24 @@ public:
 	// The first view of a level that is not yet prepared for drawing ends
 	// the recording of the cache and relocates what was recorded.
 	virtual void FinishRecording() {}
+
+	// Map loading's static geometry. A static-mesh group, or an actor that
+	// draws a static mesh, has its geometry recorded into the cache (lit
+	// or plain, as its lighting allows; actors the cache excludes are left
+	// out); a recording load ("sle") then appends the 32-bit values a
+	// replay needs to the load stream, and a replaying load ("ll") reads
+	// the same values back into the same fields instead of recording.
+	virtual void RecordActorGeometry(AActor* Actor) { (void)Actor; }
+	virtual void WriteActorGeometry(FArchive& Writer, AActor* Actor)
+	{
+		(void)Writer;
+		(void)Actor;
+	}
+	virtual void ReadActorGeometry(FArchive& Reader, AActor* Actor)
+	{
+		(void)Reader;
+		(void)Actor;
+	}
 };
 
 // Never null.

@@ -159,6 +159,13 @@ public:
 	// Set while the level info's default physics volume is being spawned:
 	// its own begin-play events asking for it get none.
 	UBOOL SpawningDefaultVolume = 0;
+	// Cleared when play starts; the frame draw sets it after its precache
+	// frames.
+	UBOOL bPrecacheDone = 0;
+	// Zone hops between the model's zones (255: unreachable), built by map
+	// loading from the zones' connectivity.
+	static constexpr INT ZONE_TABLE_SIZE = 64;
+	BYTE ZoneDistance[ZONE_TABLE_SIZE][ZONE_TABLE_SIZE] = {};
 	static const FNativeMemberList MemberList;
 
 	ULevel();

@@ -137,6 +137,40 @@ public:
 		(void)Connection;
 		(void)Out;
 	}
+
+	// What the game engine's map loading and travel ask of a pending level
+	// (a UNetPendingLevel, whose drivers ULevelBase holds) and its package
+	// map:
+	// - gets the package loader of each entry of the map (with the entry's
+	//   GUID) and verifies them; answers the first entry's package (the
+	//   map's parent), null for an empty map;
+	virtual UObject* LinkPackageMapLoaders(UPackageMap* Map)
+	{
+		(void)Map;
+		return nullptr;
+	}
+	// - whether the pending level plays alone (its lone-player state);
+	virtual bool IsLonePlayer(UObject* PendingLevel)
+	{
+		(void)PendingLevel;
+		return false;
+	}
+	// - recomputes the package map and tells the server connection the
+	//   local generation of each entry whose generation differs ("HAVE
+	//   GUID=%s GEN=%i");
+	virtual void SendPackageGenerations(UPackageMap* Map, UObject* Connection)
+	{
+		(void)Map;
+		(void)Connection;
+	}
+	// - makes Notify the driver's notify target;
+	virtual void SetDriverNotify(UObject* Driver, class FLevelNetNotify* Notify)
+	{
+		(void)Driver;
+		(void)Notify;
+	}
+	// - sends what is queued on a connection.
+	virtual void FlushConnection(UObject* Connection) { (void)Connection; }
 };
 
 // The link as the level reaches it; never null.

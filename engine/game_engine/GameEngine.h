@@ -1,0 +1,126 @@
+#pragma once
+#include "core/config/URL.h"
+#include "core/containers/Map.h"
+#include "engine/game_engine/Engine.h"
+#include "engine/game_engine/GameEngineLink.h"
+
+class ULevel;
+class ULevelBase;
+class APlayerController;
+class UPackageMap;
+class FOutputDevice;
+
+// The concrete engine: the object that engine start-up makes from the class
+// "ini:Engine.Engine.GameEngine" names. It owns the current, entry and
+// pending levels and the URL of the last map load, loads maps and starts
+// play in them. It is the launcher's and the level's FGameEngineLink and
+// installs itself as that link when it is constructed.
+//
+// The game engine's own virtual operations follow those of UEngine, in
+// this order.
+class UGameEngine : public UEngine, public FGameEngineLink
+{
+	DECLARE_CLASS(UGameEngine, UEngine, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/game_engine/GameEngineMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+
+	UGameEngine();
+	~UGameEngine() override;
+
+	// UObject.
+	void Destroy() override;
+	void Serialize(FArchive& Ar) override;
+
+	// USubsystem and UEngine; each is also the FGameEngineLink operation of
+	// the same name.
+	void Tick(FLOAT DeltaSeconds) override;
+	void Init() override;
+	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
+	void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override;
+
+	// The game engine's own operations, in slot order.
+	// Travels to URL (it may change it); 1 when the engine now plays the
+	// URL's level.
+	virtual UBOOL Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString& Error);
+	// Loads the URL's map and starts play in it; the current level, or
+	// null (with the running level kept) when the map's package is not
+	// there.
+	virtual ULevel* LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FString, FString>* TravelInfo, FString& Error);
+	virtual void SaveGame(INT SaveNumber) { (void)SaveNumber; }
+	virtual void LoadGame(INT SaveNumber) { (void)SaveNumber; }
+	virtual UBOOL SaveGameExists(INT SaveNumber)
+	{
+		(void)SaveNumber;
+		return 0;
+	}
+	virtual void DeleteSaveGame(INT SaveNumber) { (void)SaveNumber; }
+	// Closes and deletes the pending level.
+	virtual void CancelPending();
+	virtual void DrawLoadingScreen() {}
+	virtual void UpdateConnectingMessage() {}
+	virtual void BuildServerPackageMap(UObject* NetDriver, ULevel* Level)
+	{
+		(void)NetDriver;
+		(void)Level;
+	}
+	// What must happen before any level is left.
+	virtual void NotifyLevelChange();
+	virtual void StepLoadingFrame() {}
+	// An object that is not being destroyed and whose class carries
+	// CF_GameQuery.
+	virtual UBOOL IsMarkedClassObject(UObject* Object);
+	virtual void GameEngineHook1() {}
+	virtual void GameEngineHook2() {}
+
+	// FGameEngineLink: the launcher's and the level's view of the engine.
+	void SetMeasuredTickRate(FLOAT Rate) override { UEngine::MeasuredTickRate = Rate; }
+	FLOAT GetMeasuredTickRate() override { return UEngine::MeasuredTickRate; }
+	UBOOL HasLevel() override { return CurrentLevel != nullptr; }
+	UBOOL HasPendingLevel() override { return PendingLevel != nullptr; }
+	UPrimitive* GetDefaultPrimitive() override { return CylinderPrimitive; }
+	INT GetStartMode() override { return StartMode; }
+	bool GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry) override;
+	void SetClientTravel(UObject* Engine, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType) override;
+	FURL* GetCurrentURL() override { return &LastTravelURL; }
+
+	// The second half of LoadMap: starts play in the loaded level (or makes
+	// a joined client's copy of it), gives the viewports their players
+	// back, and remembers the URL and the player's options. Options is the
+	// URL's options text and GameError the game's error text.
+	ULevel* StartLoadedLevel(const FURL& URL, const TCHAR* Options, FString& GameError);
+
+private:
+	// Map loading's steps (engine/game_engine/MapLoading.cpp).
+	bool VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UObject*& MapParent, FString& Error);
+	void FreeViewportActors();
+	void LeaveCurrentLevel(const FURL& URL, INT SavedHubDepth);
+	void PurgeOldMap();
+	void RecordStaticGeometry();
+	void SpawnGameInfo(const FURL& URL, UPackageMap* PackageMap);
+	void ListenIfHosting(const FURL& URL);
+};
+
+// The game engine's shared state.
+//
+// The map-load phase: 1 set by the init before its fall-back browse, 2 by
+// the tick while a joined client's map loads, 3 after it. Map loading only
+// asks whether it is 2 (a joined client's copy of a map this boot pass has
+// already loaded).
+extern INT MapLoadPhase;
+constexpr INT MAPLOAD_JoinedClient = 2;
+// 1 while the new level's package is loaded; read by the frame draw.
+extern INT LevelLoadingFlag;
+// The two textures the HUD effects draw with ("WXTexture.t_dirt",
+// "WXTexture.misc.t_splats"), loaded and kept by map loading.
+extern UObject* HudEffectTextures[2];
+
+// The engine's version texts a loaded level carries.
+constexpr INT ENGINE_VERSION = 2226;
+constexpr INT ENGINE_MIN_NET_VERSION = 2000;
+
+// The zone hop counts of a model's zones: Distance[i][j] is the least
+// number of connections between zones i and j (0 on the diagonal, 255
+// when j cannot be reached from i), from each zone's 64-bit connectivity
+// mask.
+void BuildZoneHopTable(const QWORD Connectivity[64], BYTE Distance[64][64]);

@@ -1,0 +1,56 @@
+#pragma once
+#include "core/containers/Map.h"
+#include "core/containers/Name.h"
+
+class FURL;
+class FOutputDevice;
+class UObject;
+class UEngine;
+class ULevel;
+class AActor;
+struct FGuid;
+
+// Small routines the game engine's init, tick, travel, map loading and
+// saved games share.
+
+// Fills URL from the command line: the first token (the one after
+// "SERVER" when that comes first; the default local map when there is none
+// or it is a switch) parsed against the "DefaultPlayer" options of the
+// user ini, as a partial URL.
+void BuildStartURL(FURL& URL);
+// Opens the menu a URL asks for ("MENU=", with "MENUARG1=" and
+// "MENUARG2="): the controller's script event "OpenMenu". Controller null
+// takes the first viewport's GUI controller. Nothing without a client, a
+// viewport, a controller or a menu name; nothing in the offline build.
+void OpenURLMenu(UEngine* Engine, const FURL& URL, UObject* Controller);
+// A play actor for each of the client's viewports in Level; errors are
+// dropped.
+void SpawnViewportPlayers(ULevel* Level, const FURL& URL);
+// Writes the actor's travel text: its class and name, then each element of
+// its travel properties that differs from the class defaults. Nothing for
+// an actor without the travel flag.
+void ExportTravelActor(FOutputDevice& Ar, AActor* Actor);
+// The actor flag (in ActorFlags3) of actors that travel with the player.
+constexpr DWORD ActorTravelFlag = 0x40000;
+// The GUID's four words as 32 upper-case hexadecimal digits, in the next
+// scratch text.
+const TCHAR* GuidToText(const FGuid& Guid);
+// Garbage collection before a saved game loads: keeps the objects with the
+// keep flag and those of the field, sound, scene manager and texture
+// classes.
+void CollectGarbageKeepingAssets();
+// The keep flag of objects that survive map changes.
+constexpr DWORD OBJECT_KeepFlag = 0x04000000;
+
+// What a saved game remembers of the level's static mesh actors, by object
+// name: hidden (map 0), and collide-actors, block-actors and block-players
+// cleared (maps 1 to 3).
+struct FSavedGameStore
+{
+	static constexpr INT MAP_COUNT = 4;
+	static constexpr INT MAP_BUCKETS = 8;
+	TMap<FName, INT> Maps[MAP_COUNT];
+	FSavedGameStore();
+};
+// Made by the game engine's init, freed by its destroy.
+extern FSavedGameStore* SavedGameStore;
