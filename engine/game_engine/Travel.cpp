@@ -171,10 +171,11 @@ UBOOL UGameEngine::Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString
 		const INT HubDepth = CurrentLevel->GetLevelInfo() ? CurrentLevel->GetLevelInfo()->HubDepth : 0;
 		if (FFileManager* Files = GlobalFileManager)
 		{
-			INT Depth = 0;
-			for (; Depth < HubDepth; Depth++)
+			// The depth comes from the saved file: the stack ends at the
+			// first hub level that is not there.
+			for (INT Depth = 0; Depth < HubDepth && Files->FileSize(*HubFileName(Depth)) >= 0; Depth++)
 				Files->Copy(*SavedHubFileName(SaveNumber, Depth), *HubFileName(Depth), 1);
-			for (; Files->FileSize(*HubFileName(Depth)) > 0; Depth++)
+			for (INT Depth = HubDepth; Depth < INT_MAX && Files->FileSize(*HubFileName(Depth)) > 0; Depth++)
 				Files->Delete(*HubFileName(Depth));
 		}
 		LastTravelURL = CurrentLevel->URL;

@@ -84,6 +84,7 @@ namespace
 	{
 	protected:
 		USystem* System = nullptr;
+		EBuildConfig SavedBuild = BuildConfig;
 
 		UTravelTestEngine* TravelEngine() { return (UTravelTestEngine*)Engine; }
 
@@ -112,6 +113,7 @@ namespace
 		}
 		void TearDown() override
 		{
+			BuildConfig = SavedBuild;
 			GlobalSystem = nullptr;
 			SetNetDriverLink(nullptr);
 			SetClientLink(nullptr);
@@ -294,6 +296,15 @@ TEST_F(TravelTest, LoadStartsASavedGameAndKeepsItsHubLevels)
 	EXPECT_FALSE(PackageFiles().HasFile("../Save/Game3.usa"));
 	EXPECT_TRUE(PackageFiles().HasFile("../Save/Game5.usa")) << "deleting stops at the first missing level";
 	EXPECT_TRUE(PackageFiles().HasFile("../Save/Game0.usa"));
+
+	// A saved depth far beyond the hub levels there (the file comes from
+	// outside) copies those there are and ends.
+	Engine->CurrentLevel->GetLevelInfo()->HubDepth = 1 << 30;
+	ASSERT_FALSE(SavePackageToFile(Engine->CurrentLevel->GetOuter(), "../Save/Save4.usa", Engine->CurrentLevel, 0).empty());
+	EXPECT_TRUE(Browse("Beach.jexmap?load=4", Error));
+	EXPECT_EQ(PackageFiles().GetFile("../Save/Save4_Game1.usa"), "Game1");
+	EXPECT_FALSE(PackageFiles().HasFile("../Save/Save4_Game2.usa"));
+	EXPECT_TRUE(PackageFiles().HasFile("../Save/Game5.usa"));
 }
 
 // A server URL hands over to a pending level, which the tick goes on
@@ -301,6 +312,7 @@ TEST_F(TravelTest, LoadStartsASavedGameAndKeepsItsHubLevels)
 TEST_F(TravelTest, ServerURLsStartAPendingLevel)
 {
 	ASSERT_NO_FATAL_FAILURE(StartTravel());
+	BuildConfig = BUILD_Online;
 	FString Error;
 	ASSERT_TRUE(Browse("Harbour.jexmap", Error));
 	const TCHAR* Server = "00.1A.2B.3C.4D.5E:7777/Beach.jexmap";
@@ -311,8 +323,6 @@ TEST_F(TravelTest, ServerURLsStartAPendingLevel)
 	EXPECT_EQ(Engine->PendingLevel, nullptr);
 	ASSERT_EQ(TravelEngine()->Progress.size(), 1u);
 	EXPECT_EQ(TravelEngine()->Progress[0], "Networking Failed||6");
-	if (IsOfflineBuild())
-		return;
 
 	FTravelNetLink Net;
 	SetNetDriverLink(&Net);
@@ -331,6 +341,16 @@ TEST_F(TravelTest, ServerURLsStartAPendingLevel)
 	const std::string Host = "00.1A.2B.3C.4D.5E";
 	EXPECT_EQ(Net.Requests, std::vector<std::string>({Host, Host, "close", "flush", Host}));
 	EXPECT_STREQ(LevelName(), "Harbour");
+
+	// The offline build has no network: nothing happens at all.
+	Engine->CancelPending();
+	BuildConfig = BUILD_Offline;
+	const size_t Messages = TravelEngine()->Progress.size();
+	EXPECT_FALSE(Browse(Server, Error));
+	BuildConfig = BUILD_Online;
+	EXPECT_TRUE(Error.IsEmpty());
+	EXPECT_EQ(Engine->PendingLevel, nullptr);
+	EXPECT_EQ(TravelEngine()->Progress.size(), Messages);
 
 	// An engine that is no client does not open servers.
 	EngineIsClient = 0;
