@@ -66,3 +66,35 @@ UBOOL MatchWildcard(const TCHAR* Pattern, const TCHAR* Text)
 		Text = ++StarText;
 	}
 }
+
+UBOOL IsDataDeviceName(const TCHAR* Name)
+{
+	if (!Name)
+		return 1;
+	if (Name[0] == '/' || Name[0] == '\\')
+		return 0;
+	// Depth below the data root: names begin in System.
+	INT Depth = 1;
+	const TCHAR* Part = Name;
+	for (const TCHAR* P = Name;; P++)
+	{
+		const TCHAR C = *P;
+		if (C == ':' || (C > 0 && C < ' ') || C == 127)
+			return 0;
+		if (C != 0 && C != '/' && C != '\\')
+			continue;
+		const INT Len = (INT)(P - Part);
+		if (Len == 2 && Part[0] == '.' && Part[1] == '.')
+		{
+			if (--Depth < 0)
+				return 0;
+		}
+		else if (Len > 0 && !(Len == 1 && Part[0] == '.'))
+		{
+			Depth++;
+		}
+		if (C == 0)
+			return 1;
+		Part = P + 1;
+	}
+}

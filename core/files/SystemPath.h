@@ -14,3 +14,10 @@ void SystemRelativeName(FString& Out, const TCHAR* Path);
 // (the empty one too) and other characters compare without case and with
 // "\" equal to "/".
 UBOOL MatchWildcard(const TCHAR* Pattern, const TCHAR* Text);
+// True when a file name from outside stays inside the game's data
+// device: it names no device or drive (no ":"), does not begin with a
+// separator (a host would take it from its own root), holds no control
+// byte, and no ".." climbs above the data root. File-manager names start
+// in the System folder, so one leading ".." reaches the root and no
+// further. The empty name stays inside.
+UBOOL IsDataDeviceName(const TCHAR* Name);

@@ -87,46 +87,6 @@ void UGameEngine::SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Se
 	UEngine::SetProgress(Message, Title, Seconds);
 }
 
-UBOOL UGameEngine::Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString& Error)
-{
-	// Only what map loading needs: a local URL loads its map. Link files,
-	// the fall-back menus, hub returns, restarts, saved games and network
-	// URLs come with travel's own work.
-	Error = "";
-	if (URL.HasOption("NOREBOOT"))
-		URL.RemoveOption("NOREBOOT");
-	if (!URL.Valid)
-		return 0;
-	if (URL.IsLocal())
-		return LoadMap(URL, nullptr, TravelInfo, Error) != nullptr;
-	return 0;
-}
-
-void UGameEngine::CancelPending()
-{
-	if (!PendingLevel)
-		return;
-	if (!IsOfflineBuild())
-	{
-		UObject* Connection = NetDriverLink->GetServerConnection(PendingLevel->NetDriver);
-		if (Connection && NetDriverLink->HasControlChannel(Connection))
-		{
-			NetDriverLink->CloseControlChannel(Connection);
-			NetDriverLink->FlushConnection(Connection);
-		}
-	}
-	UObject::DeleteObject(PendingLevel);
-	PendingLevel = nullptr;
-}
-
-void UGameEngine::NotifyLevelChange()
-{
-	for (INT i = 0; i < ClientLink->GetViewportCount(); i++)
-		ClientLink->ClearViewportCinematic(ClientLink->GetViewport(i));
-	if (Audio)
-		EngineAudioLink->Exec("StopMusic", *GlobalLog);
-}
-
 UBOOL UGameEngine::IsMarkedClassObject(UObject* Object)
 {
 	return Object && !(Object->Flags & OF_Transient) && (Object->GetClass()->ClassFlags & CF_GameQuery);
@@ -139,16 +99,4 @@ bool UGameEngine::GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& O
 	OutCurrent = CurrentLevel;
 	OutEntry = EntryLevel;
 	return true;
-}
-
-void UGameEngine::SetClientTravel(UObject* Engine, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType)
-{
-	// The travel request of a local player: its viewport keeps it for the
-	// next tick. The travel type and the items flag come with travel's own
-	// work.
-	(void)bItems;
-	(void)TravelType;
-	if (Engine != this || !ClientLink->IsViewport(Player))
-		return;
-	ClientLink->SetViewportTravel(Player, URL);
 }

@@ -38,6 +38,10 @@ public:
 	void Init() override;
 	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 	void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override;
+	// A travel request of a local player (Viewport), carried out by the
+	// next tick; and the answer to a server's login challenge.
+	void SetClientTravel(UObject* Viewport, const TCHAR* URL, UBOOL bItems, INT TravelType) override;
+	INT ChallengeResponse(INT Challenge) override;
 
 	// The game engine's own operations, in slot order.
 	// Travels to URL (it may change it); 1 when the engine now plays the

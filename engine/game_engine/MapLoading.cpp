@@ -19,6 +19,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/level/KeepAssetsLink.h"
 #include "engine/level/Level.h"
@@ -188,8 +189,7 @@ void UGameEngine::LeaveCurrentLevel(const FURL& URL, INT SavedHubDepth)
 	if (URL.HasOption("push"))
 	{
 		CurrentLevel->CleanupDestroyed(1);
-		const TCHAR* SavePath = GlobalSystem ? *GlobalSystem->SavePath : "";
-		const FString File = FString::Printf("%s/Game%i.usa", SavePath, SavedHubDepth);
+		const FString File = HubFileName(SavedHubDepth);
 		UObject::SavePackage(CurrentLevel->GetOuter(), CurrentLevel, 0, *File, GlobalLog);
 	}
 	CurrentLevel = nullptr;

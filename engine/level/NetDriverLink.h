@@ -2,6 +2,8 @@
 #include "core/base/Types.h"
 
 class UObject;
+class ULevelBase;
+class FURL;
 class UPackageMap;
 class AActor;
 class UFunction;
@@ -171,6 +173,22 @@ public:
 	}
 	// - sends what is queued on a connection.
 	virtual void FlushConnection(UObject* Connection) { (void)Connection; }
+
+	// What travel asks for a URL on a server: a new pending level (a
+	// UNetPendingLevel in the transient package) that connects Engine to
+	// it, or null when there is no network at all; and the text of what
+	// went wrong in a pending level (left empty when nothing did).
+	virtual ULevelBase* CreatePendingLevel(UObject* Engine, const FURL& URL)
+	{
+		(void)Engine;
+		(void)URL;
+		return nullptr;
+	}
+	virtual void GetPendingLevelError(ULevelBase* PendingLevel, FString& Out)
+	{
+		(void)PendingLevel;
+		(void)Out;
+	}
 };
 
 // The link as the level reaches it; never null.

@@ -46,7 +46,7 @@ std::string WriteGameEngineMap(const TCHAR* File, const FGameMapFiller& Fill)
 	return SavePackageToFile(Map, File);
 }
 
-void GameEngineFixture::StartGameEngine(const std::vector<std::pair<std::string, std::string>>& MapFiles)
+void GameEngineFixture::StartGameEngine(const std::vector<std::pair<std::string, std::string>>& MapFiles, UClass* (*EngineClass)())
 {
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
 	for (const auto& [File, Bytes] : MapFiles)
@@ -57,7 +57,7 @@ void GameEngineFixture::StartGameEngine(const std::vector<std::pair<std::string,
 	GlobalConfigCache = &*Config;
 	ScriptingEnabled = 1;
 	UGameEngine::GetClassObject();
-	Engine = (UGameEngine*)UObject::ConstructObject(UGameEngine::GetClassObject(), UObject::GetTransientPackage(), FName("TestGameEngine", FNAME_Add), 0);
+	Engine = (UGameEngine*)UObject::ConstructObject(EngineClass ? EngineClass() : UGameEngine::GetClassObject(), UObject::GetTransientPackage(), FName("TestGameEngine", FNAME_Add), 0);
 	ASSERT_NE(Engine, nullptr);
 	ASSERT_EQ(GameEngineLink, (FGameEngineLink*)Engine) << "the game engine installs itself";
 	Engine->UEngine::Init();

@@ -36,9 +36,10 @@ protected:
 	FConfigCache* SavedConfig = nullptr;
 
 	// A fresh object system with the given map files (name, bytes), the
-	// configuration cache installed, and a game engine after the engine
-	// base's init, rooted.
-	void StartGameEngine(const std::vector<std::pair<std::string, std::string>>& MapFiles = {});
+	// configuration cache installed, and a game engine (of the game engine
+	// class EngineClass gives once the object system is up; null:
+	// UGameEngine) after the engine base's init, rooted.
+	void StartGameEngine(const std::vector<std::pair<std::string, std::string>>& MapFiles = {}, UClass* (*EngineClass)() = nullptr);
 	void TearDown() override;
 
 	// A local URL of Map with the options, as travel would hand it over.

@@ -8,6 +8,7 @@
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/GameplayActors.h"
+#include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/NavigationPoints.h"
@@ -131,7 +132,7 @@ TEST_F(MapLoadingTest, HubDepthFollowsThePushPopAndPeerOptions)
 	Level = Load(MapURL("Beach.jexmap", {"push"}));
 	ASSERT_NE(Level, nullptr);
 	EXPECT_EQ(Level->GetLevelInfo()->HubDepth, 3);
-	const FString HubFile = FString::Printf("%s/Game%i.usa", GlobalSystem ? *GlobalSystem->SavePath : "", 2);
+	const FString HubFile = HubFileName(2);
 	EXPECT_FALSE(PackageFiles().GetFile(*HubFile).empty()) << *HubFile;
 
 	const struct
