@@ -31,6 +31,7 @@
 #include "core/files/DevicePaths.h"
 #include "core/files/LinearLoad.h"
 #include "engine/game_engine/Client.h"
+#include "engine/game_engine/ClientLink.h"
 #include "core/containers/TextParse.h"
 #include "core/base/FatalError.h"
 #include "core/files/PSPFileManager.h"
@@ -197,6 +198,8 @@ void ForgetGameEngine()
 		SetGameEngineLink(nullptr);
 	GameEngineObject = nullptr;
 	GameEngineClass = nullptr;
+	// The client's link lies in the same heap.
+	SetClientLink(nullptr);
 }
 
 void LoadEveryClassConfig()

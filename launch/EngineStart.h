@@ -30,7 +30,8 @@ void CreateGameEngine();
 // controller) stands and the entry level's package name; "no level"
 // without a current level.
 void DescribeGameState(TCHAR* Out, INT OutSize);
-// Drops the pass's engine (its memory goes with the heap) and its link.
+// Drops the pass's engine (its memory goes with the heap) with its link
+// and its client's link.
 void ForgetGameEngine();
 // Every class object loads its configuration.
 void LoadEveryClassConfig();

@@ -260,8 +260,11 @@ void UGameEngine::InitClientSide(FURL& StartURL)
 	}
 	if (Console)
 		Console->OwnerViewport = Viewport;
-	if (Viewport && Master && Master->SharedInteractions.Num > 0)
-		Viewport->Console = Master->SharedInteractions[0];
+	// The viewport's console is the one the master made (the first of its
+	// shared interactions when its script lists the console first); none
+	// leaves the viewport without a console.
+	if (Viewport)
+		Viewport->Console = Console;
 
 	if (Viewport)
 	{
