@@ -15,6 +15,8 @@ public:
 	// Recomputes each entry's display-list address from its stored cache
 	// word.
 	virtual void RefreshSpriteTables() {}
+	// The start-up registers the HUD's beacon names once per full start.
+	virtual void RegisterBeaconNames() {}
 };
 
 // The HUD's sprite tables as the launcher sees them; never null.

@@ -1,5 +1,19 @@
 #include "launch/EngineStart.h"
+#include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
+#include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/MissionListLink.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/framework/Interactions.h"
+#include "engine/framework/MenuManagerLink.h"
+#include "engine/level/Level.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/pawn/Controllers.h"
+#include "game/HudSpriteLink.h"
+#include "launch/LaunchMain.h"
+#include "core/config/Localize.h"
+#include "core/config/URL.h"
+#include "core/object/Class.h"
 #include "launch/BootScreens.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/LaunchUtil.h"
@@ -17,6 +31,7 @@
 #include "core/files/DevicePaths.h"
 #include "core/files/LinearLoad.h"
 #include "engine/game_engine/Client.h"
+#include "engine/game_engine/ClientLink.h"
 #include "core/containers/TextParse.h"
 #include "core/base/FatalError.h"
 #include "core/files/PSPFileManager.h"
@@ -38,6 +53,8 @@
 ENGINE_IMAGE_DATA PSPFileManager LaunchFileManager;
 ENGINE_IMAGE_DATA PSPErrorDevice LaunchErrorDevice;
 ENGINE_IMAGE_DATA PSPFeedbackContext LaunchWarnDevice;
+ENGINE_IMAGE_DATA UClass* GameEngineClass = nullptr;
+ENGINE_IMAGE_DATA UGameEngine* GameEngineObject = nullptr;
 
 namespace
 {
@@ -45,6 +62,10 @@ namespace
 	void StartFromScratch()
 	{
 		GlobalLog->Log("Begin");
+		// The engine's state: a client that has started, with script calls.
+		EngineIsClient = 1;
+		EngineStarted = 1;
+		ScriptingEnabled = 1;
 		RegisterNativeClasses();
 		InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
 			&LaunchFileManager, &CreateConfigCacheIni, 1);
@@ -61,7 +82,48 @@ namespace
 		SetDisplayListCacheFileName(Names.Cache);
 		if (!LinearLoadReplay && !DisplayListCache)
 			CreateDisplayListCache();
+		HudSpriteLink->RegisterBeaconNames();
+		CreateGameEngine();
 		GameEngineLink->Init();
+		LoadEveryClassConfig();
+	}
+
+	// What a memory image cannot carry of the game: the mission list
+	// follows the start URL again, and the level's game hears of the
+	// restore with the command line's options.
+	void AfterMemoryImage()
+	{
+		FURL StartURL;
+		TCHAR Token[START_TOKEN_SIZE];
+		BuildStartURL(StartURL, Token, START_TOKEN_SIZE);
+		const TCHAR* Line = GetCommandLineText();
+		MissionListLink->SyncWithURL(StartURL, Line);
+		if (JoinedSwitch || !GameEngineObject || !GameEngineObject->CurrentLevel)
+			return;
+		ALevelInfo* Info = GameEngineObject->CurrentLevel->GetLevelInfo();
+		if (!Info || !Info->Game)
+			return;
+		const TCHAR* Options = strchr(Line, '?');
+		FString Text(Options ? Options : Line);
+		CallEventWith(Info->Game, FName("PostMemDump"), &Text, sizeof(Text));
+	}
+
+	// Sound for the map: the audio subsystem starts and takes the level
+	// (a joined client's level is not there yet), with the power lock held.
+	void StartMapAudio()
+	{
+		PollSystemCallbacks();
+		AcquireVolatileMemory(0);
+		PlatformPowerLock();
+		UAudioSubsystem* Audio = GameEngineObject ? GameEngineObject->Audio : nullptr;
+		if (Audio)
+		{
+			Audio->Init();
+			if (!JoinedSwitch)
+				Audio->SetLevel(GameEngineObject->CurrentLevel);
+		}
+		PlatformPowerUnlock();
+		PollSystemCallbacks();
 	}
 
 	void AppendIniSwitches()
@@ -74,6 +136,80 @@ namespace
 		StrCatBounded(Extended, Line, COMMAND_LINE_SIZE);
 		StrCatBounded(Extended, IniSwitchesText(), COMMAND_LINE_SIZE);
 		SetCommandLineText(Extended);
+	}
+}
+
+void CreateGameEngine()
+{
+	// A host that installed an engine of its own keeps it.
+	if (GameEngineLinkInstalled())
+		return;
+	// Game data without the setting boots without an engine, as it boots
+	// without a map, instead of stopping on the missing key.
+	TCHAR Named[256];
+	if (!GlobalConfigCache || !GlobalConfigCache->GetString("Engine.Engine", "GameEngine", Named, sizeof(Named)) || !Named[0])
+	{
+		printf("No game engine: the system ini names none ([Engine.Engine] GameEngine).\n");
+		fflush(stdout);
+		return;
+	}
+	GameEngineClass = UObject::LoadClassByName(UGameEngine::GetClassObject(), nullptr, "ini:Engine.Engine.GameEngine", nullptr, 1);
+	GameEngineObject = GameEngineClass ? (UGameEngine*)UObject::ConstructObject(GameEngineClass, UObject::GetTransientPackage(), FName(), 0)
+									   : nullptr;
+	if (!GameEngineObject)
+	{
+		printf("No game engine: the class that ini:Engine.Engine.GameEngine names cannot be made.\n");
+		fflush(stdout);
+	}
+}
+
+void DescribeGameState(TCHAR* Out, INT OutSize)
+{
+	if (!Out || OutSize < 1)
+		return;
+	Out[0] = 0;
+	ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+	if (!Level)
+	{
+		FormatToBufferSized(Out, OutSize, "no level");
+		return;
+	}
+	INT Actors = 0;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (Level->Actors[i])
+			Actors++;
+	UClient* Client = GameEngineObject->Client;
+	UViewport* Viewport = Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
+	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
+	AActor* Body = Player && Player->Pawn ? (AActor*)Player->Pawn : (AActor*)Player;
+	ULevel* Entry = GameEngineObject->EntryLevel;
+	TCHAR Where[96];
+	if (Body)
+		FormatToBufferSized(Where, sizeof(Where), "player at (%.1f, %.1f, %.1f)", Body->Location.X, Body->Location.Y, Body->Location.Z);
+	else
+		FormatToBufferSized(Where, sizeof(Where), "no player");
+	FormatToBufferSized(Out, OutSize, "level %s, %d actors, %s, %s%s", Level->GetOutermost()->GetName(), Actors, Where,
+		Entry ? "entry level " : "no entry level", Entry ? Entry->GetOutermost()->GetName() : "");
+}
+
+void ForgetGameEngine()
+{
+	if (GameEngineObject && GameEngineLink == GameEngineObject)
+		SetGameEngineLink(nullptr);
+	GameEngineObject = nullptr;
+	GameEngineClass = nullptr;
+	// The client's link lies in the same heap.
+	SetClientLink(nullptr);
+}
+
+void LoadEveryClassConfig()
+{
+	UClass* ClassClass = UClass::GetClassObject();
+	for (INT i = 0; i < UObject::GetObjectCount(); i++)
+	{
+		UObject* Object = UObject::GetObjectAt(i);
+		if (Object && Object->IsA(ClassClass))
+			Object->LoadConfig();
 	}
 }
 
@@ -256,6 +392,18 @@ void InitEngine(INT, const TCHAR* const*)
 			WriteImageMarkerFile();
 	}
 
+	if (Restored)
+	{
+		// The engine pointer of the image is the link again, and so is
+		// its client.
+		if (GameEngineObject)
+			SetGameEngineLink(GameEngineObject);
+		ReinstallClientLink();
+		AfterMemoryImage();
+	}
+	StartMapAudio();
+	MenuManagerLink->ApplyOptions();
+
 	PollSystemCallbacks();
 	AcquireVolatileMemory(0);
 	if (!JoinedSwitch)
@@ -268,10 +416,15 @@ void InitEngine(INT, const TCHAR* const*)
 
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();
+	// The localisation files are read through the plain file manager.
+	FFileManager* Files = GlobalFileManager;
+	GlobalFileManager = &LaunchFileManager;
+	PreloadLocalisationFiles();
+	GlobalFileManager = Files;
 	if (Restored)
 	{
+		MenuManagerLink->RestoreOptionsRecord(OptionsRecordCopy, OPTIONS_RECORD_SIZE);
 		ResetSecondsClock();
-		ReinstallClientLink();
 	}
 	StopProgressThread();
 
@@ -285,7 +438,9 @@ void InitEngine(INT, const TCHAR* const*)
 	{
 		TCHAR State[256];
 		DescribeEngineState(State, sizeof(State));
-		printf("%s\n", State);
+		TCHAR Game[256];
+		DescribeGameState(Game, sizeof(Game));
+		printf("%s; %s\n", State, Game);
 		fflush(stdout);
 	}
 }

@@ -12,6 +12,30 @@ extern PSPFileManager LaunchFileManager;
 extern PSPErrorDevice LaunchErrorDevice;
 extern PSPFeedbackContext LaunchWarnDevice;
 
+class UClass;
+class UGameEngine;
+
+// The game engine's class and object of the boot pass (the object is also
+// the game engine link); null until made, and without a usable class.
+extern UClass* GameEngineClass;
+extern UGameEngine* GameEngineObject;
+// Makes the game engine of the class "ini:Engine.Engine.GameEngine" names
+// (it must derive from UGameEngine) in the transient package; it installs
+// itself as the game engine link. Nothing when a link is installed
+// already (a host that brings its own engine); a class that cannot be
+// loaded or made leaves the boot without an engine and says so.
+void CreateGameEngine();
+// The game's part of the state report: the current level's package name,
+// its actor count, where the first viewport's player (its pawn, else the
+// controller) stands and the entry level's package name; "no level"
+// without a current level.
+void DescribeGameState(TCHAR* Out, INT OutSize);
+// Drops the pass's engine (its memory goes with the heap) with its link
+// and its client's link.
+void ForgetGameEngine();
+// Every class object loads its configuration.
+void LoadEveryClassConfig();
+
 // The ini files of the build, appended to the command line once.
 const TCHAR* IniSwitchesText();
 

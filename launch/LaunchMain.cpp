@@ -286,6 +286,7 @@ void ForgetEngineMemory()
 	// The launcher's own state first, then the core's (ExitCore).
 	CloseLinearLoadStreams();
 	LinearLoadWrappedManager = nullptr;
+	ForgetGameEngine();
 	DestroyPackFileManagers();
 	FURL::ForgetDefaults();
 	Forget(LaunchWarnDevice);

@@ -84,7 +84,9 @@ void UCanvas::Init(UObject* InViewport)
 		{StockMediumFont, StockMediumFontName, "Medium"}};
 	for (FStock& S : Stock)
 	{
-		S.Font = Cast<UFont>(LoadObjectByName(UFont::GetClassObject(), nullptr, *S.Name, nullptr, 2));
+		// A size whose font the configuration does not name takes the
+		// fall-back font as a font that cannot be loaded does.
+		S.Font = S.Name.IsEmpty() ? nullptr : Cast<UFont>(LoadObjectByName(UFont::GetClassObject(), nullptr, *S.Name, nullptr, 2));
 		if (!S.Font)
 		{
 			GlobalLog->Logf("Could not load stock %s font %s", S.Size, *S.Name);

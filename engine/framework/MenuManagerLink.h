@@ -2,6 +2,8 @@
 #include "core/base/Types.h"
 
 class AActor;
+class ULevel;
+class UObject;
 
 // The front end's menu manager as the interaction master reaches it: its
 // key operation gets the menu key code of a pressed or released console
@@ -41,6 +43,34 @@ public:
 	{
 		(void)Category;
 		return 0;
+	}
+
+	// What the game engine's init and the start-up ask of the front end:
+	// whether the menu manager exists and making it; its set-up with the
+	// system language, the viewport, the level's info actor, the level and
+	// the GUI controller; loading a menu document into a slot (-1: the
+	// first free one) and switching to a page; applying the option block,
+	// and taking the options record (Size bytes) into the option block and
+	// its saved copy after a memory image is restored. Without a menu
+	// manager none does anything.
+	virtual bool HasManager() { return false; }
+	virtual void CreateManager() {}
+	virtual void Init(INT Language) { (void)Language; }
+	virtual void SetViewport(UObject* Viewport) { (void)Viewport; }
+	virtual void SetLevel(AActor* LevelInfo) { (void)LevelInfo; }
+	virtual void SetCurrentLevel(ULevel* Level) { (void)Level; }
+	virtual void SetGUIController(UObject* Controller) { (void)Controller; }
+	virtual void LoadDocument(const TCHAR* Name, INT Slot)
+	{
+		(void)Name;
+		(void)Slot;
+	}
+	virtual void SwitchToPage(const TCHAR* Page) { (void)Page; }
+	virtual void ApplyOptions() {}
+	virtual void RestoreOptionsRecord(const BYTE* Record, INT Size)
+	{
+		(void)Record;
+		(void)Size;
 	}
 
 	static constexpr INT MISSION_MenuMap = 1;

@@ -25,4 +25,6 @@ public:
 		(void)Ar;
 		return 0;
 	}
+	// The level whose sounds play (the start-up gives it after Init).
+	virtual void SetLevel(UObject* Level) { (void)Level; }
 };

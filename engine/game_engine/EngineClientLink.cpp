@@ -187,6 +187,12 @@ UObject* FEngineClientLink::GetViewportInput(UObject* Viewport)
 	return V ? (UObject*)V->Input : nullptr;
 }
 
+UObject* FEngineClientLink::GetViewportGUIController(UObject* Viewport)
+{
+	UViewport* V = Find(Viewport);
+	return V ? V->GUIController : nullptr;
+}
+
 FRenderInterface* FEngineClientLink::GetViewportRenderInterface(UObject* Viewport)
 {
 	UViewport* V = Find(Viewport);

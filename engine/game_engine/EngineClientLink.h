@@ -37,6 +37,7 @@ public:
 	FOutputDevice* GetViewportOutput(UObject* Viewport) override;
 	void SetViewportTravel(UObject* Viewport, const TCHAR* URL) override;
 	UObject* GetViewportInput(UObject* Viewport) override;
+	UObject* GetViewportGUIController(UObject* Viewport) override;
 	FRenderInterface* GetViewportRenderInterface(UObject* Viewport) override;
 	void GetViewportSize(UObject* Viewport, INT& SizeX, INT& SizeY) override;
 	void SetViewportSize(UObject* Viewport, INT SizeX, INT SizeY) override;

@@ -58,14 +58,6 @@ void UGameEngine::Serialize(FArchive& Ar)
 	Ar.SerializeObjectRef(*(UObject**)&PendingLevel);
 }
 
-void UGameEngine::Init()
-{
-	// The game engine's full init (the entry level, the start URL, the
-	// client's viewport, interactions, audio, mission list and menus) comes
-	// with its own work; until then the engine base's.
-	UEngine::Init();
-}
-
 void UGameEngine::Tick(FLOAT DeltaSeconds)
 {
 	// The per-frame work (menus, sound, level ticks, travel, drawing,

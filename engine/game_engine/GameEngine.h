@@ -95,6 +95,10 @@ public:
 	ULevel* StartLoadedLevel(const FURL& URL, const TCHAR* Options, FString& GameError);
 
 private:
+	// The init's client half: input, interaction master, viewport, GUI
+	// controller and console, the player, audio and the start menu
+	// (engine/game_engine/GameEngineInit.cpp).
+	void InitClientSide(FURL& StartURL);
 	// Map loading's steps (engine/game_engine/MapLoading.cpp).
 	bool VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UObject*& MapParent, FString& Error);
 	void FreeViewportActors();

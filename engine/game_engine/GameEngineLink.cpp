@@ -13,3 +13,8 @@ void SetGameEngineLink(FGameEngineLink* Link)
 {
 	GameEngineLink = Link ? Link : &NoGameEngine;
 }
+
+bool GameEngineLinkInstalled()
+{
+	return GameEngineLink != &NoGameEngine;
+}

@@ -115,3 +115,5 @@ protected:
 extern FGameEngineLink* GameEngineLink;
 // Installs the game engine's link; null puts the do-nothing base back.
 void SetGameEngineLink(FGameEngineLink* Link);
+// Whether a link other than the do-nothing base is installed.
+bool GameEngineLinkInstalled();

@@ -37,17 +37,23 @@ namespace
 
 void BuildStartURL(FURL& URL)
 {
+	TCHAR Token[StartTokenSize] = "";
+	BuildStartURL(URL, Token, StartTokenSize);
+}
+
+void BuildStartURL(FURL& URL, TCHAR* Token, INT TokenSize)
+{
 	FURL DefaultURL("");
 	DefaultURL.LoadOptionsFromConfig("DefaultPlayer", "User");
 
-	TCHAR Token[StartTokenSize] = "";
+	Token[0] = 0;
 	const TCHAR* Line = GetCommandLineText();
-	if (!ParseToken(Line, Token, StartTokenSize, 0))
+	if (!ParseToken(Line, Token, TokenSize, 0))
 		Token[0] = 0;
-	else if (StrCompareNoCase(Token, "SERVER") == 0 && !ParseToken(Line, Token, StartTokenSize, 0))
+	else if (StrCompareNoCase(Token, "SERVER") == 0 && !ParseToken(Line, Token, TokenSize, 0))
 		Token[0] = 0;
 	if (!Token[0] || Token[0] == '-')
-		StrCopyBounded(Token, StartTokenSize, *FURL::Defaults.LocalMap);
+		StrCopyBounded(Token, TokenSize, *FURL::Defaults.LocalMap);
 
 	URL = FURL(&DefaultURL, Token, TK_Partial);
 }

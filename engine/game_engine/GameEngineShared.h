@@ -18,6 +18,10 @@ struct FGuid;
 // or it is a switch) parsed against the "DefaultPlayer" options of the
 // user ini, as a partial URL.
 void BuildStartURL(FURL& URL);
+// The same, keeping the start token in Token (TokenSize characters with
+// its end, START_TOKEN_SIZE in the init).
+void BuildStartURL(FURL& URL, TCHAR* Token, INT TokenSize);
+constexpr INT START_TOKEN_SIZE = 4096;
 // Opens the menu a URL asks for ("MENU=", with "MENUARG1=" and
 // "MENUARG2="): the controller's script event "OpenMenu". Controller null
 // takes the first viewport's GUI controller. Nothing without a client, a

@@ -123,7 +123,8 @@ TEST_F(FRebootLoopTest, PassesBootAfreshWithTheNewCommandLine)
 	ASSERT_EQ(Passes.size(), 3u);
 	EXPECT_EQ(BootPassCount - Before, 3);
 	EXPECT_EQ(Passes[0].CommandLine, "Menumap01.jexmap -HOST -mdu INI=pspgamenw.ini USERINI=pspuser.ini");
-	EXPECT_EQ(Passes[0].Map, "Menumap01");
+	// The localisation preload at the end of start-up upper-cases the map.
+	EXPECT_EQ(Passes[0].Map, "MENUMAP01");
 	EXPECT_EQ(Passes[1].CommandLine, "M02.jexmap?QTP=1 -HOST  -mdu  INI=pspgamenw.ini USERINI=pspuser.ini");
 	EXPECT_EQ(Passes[1].Map, "M02");
 	EXPECT_EQ(Passes[2].CommandLine, std::string("SKR_Farm.jexmap") + SkirmishOptionsText + " -ssk -HOST INI=pspgamenw.ini USERINI=pspuser.ini");

@@ -272,3 +272,18 @@ TEST_F(CanvasTest, InitLoadsTheStockFonts)
 			Stock.push_back(L);
 	EXPECT_EQ(Stock, Expected);
 }
+
+// A configuration that names no stock font (an empty name) takes the
+// fall-back as an unknown name does, instead of stopping the game.
+TEST_F(CanvasTest, AnUnnamedStockFontTakesTheFallBack)
+{
+	UFont* Fallback = BuildBitmapFont(Pkg, "DefaultFont", FixedCellFontSpec(65, 66, 4, 4));
+	ASSERT_NE(Fallback, nullptr);
+	Canvas->StockTinyFontName = "CanvasTest.TestFont";
+	Canvas->StockSmallFontName = FString();
+	Canvas->StockMediumFontName = FString();
+	Canvas->Init(Pkg);
+	EXPECT_EQ(Canvas->StockTinyFont, Font);
+	EXPECT_EQ(Canvas->StockSmallFont, Fallback);
+	EXPECT_EQ(Canvas->StockMediumFont, Fallback);
+}

@@ -1,0 +1,311 @@
+#include "engine/game_engine/GameEngineInit.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/Memory.h"
+#include "core/config/ConfigCache.h"
+#include "core/config/Localize.h"
+#include "core/config/URL.h"
+#include "core/containers/TextParse.h"
+#include "core/files/LinearLoad.h"
+#include "core/object/Class.h"
+#include "core/object/Property.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/framework/HudTablesLink.h"
+#include "engine/framework/Input.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/framework/Interactions.h"
+#include "engine/framework/MenuManagerLink.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/MissionListLink.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/render/Texture.h"
+#include "platform/ImageSection.h"
+
+#include <cstring>
+
+ENGINE_IMAGE_DATA TCHAR SoundBankMapName[SOUND_BANK_MAP_NAME_SIZE] = "";
+ENGINE_IMAGE_DATA UObject* GameViewport = nullptr;
+ENGINE_IMAGE_DATA UObject* TacticalViewTextures[TACTICAL_VIEW_TEXTURES] = {};
+ENGINE_IMAGE_DATA BYTE SkirmishHostStarted = 0;
+
+namespace
+{
+	// The textures of the tactical view, by surface kind 1 to 8.
+	const TCHAR* const TacticalViewTextureNames[] = {"t_tactical_view.Wood_1", "t_tactical_view.Roof_2",
+		"t_tactical_view.Grass_3", "t_tactical_view.Tree_4", "t_tactical_view.Sky_5", "t_tactical_view.Stone_6",
+		"t_tactical_view.Street_7", "t_tactical_view.Destroyable_8"};
+	constexpr DWORD TacticalTextureLoadFlags = 2;
+
+	// The one-byte value of the "APause" event.
+	struct FPauseParms
+	{
+		UBOOL Value;
+	};
+
+	// Sets the interaction master's script-side console (its class's
+	// "Console" property), when the class declares one.
+	void SetMasterConsole(UInteractionMaster* Master, UObject* Console)
+	{
+		UObjectProperty* Property = FindField<UObjectProperty>(Master->Class, "Console");
+		if (Property)
+			*(UObject**)((BYTE*)Master + Property->Offset) = Console;
+	}
+
+	// An interaction of the class "ini:" ClassName names, made by the
+	// master's script; null without a master.
+	UInteraction* AddSharedInteraction(UInteractionMaster* Master, const TCHAR* ClassName)
+	{
+		return Master ? Master->AddInteraction(ClassName, nullptr) : nullptr;
+	}
+}
+
+INT ChooseStartMode(const FURL& StartURL, const TCHAR* Token, const TCHAR* CommandLine)
+{
+	if (StartURL.HasOption("Listen"))
+	{
+		INT MaxPlayers = 0;
+		if (!ParseInt(Token ? Token : "", "maxplayers=", MaxPlayers))
+			MaxPlayers = 0;
+		return MaxPlayers == 1 ? FGameEngineLink::StartSkirmish : FGameEngineLink::StartNetworkGame;
+	}
+	const TCHAR* Line = CommandLine ? CommandLine : "";
+	if (StrFindNoCase(Line, "?port="))
+		return FGameEngineLink::StartNetworkGame;
+	if (ParseSwitch(Line, "ssk"))
+		return FGameEngineLink::StartSkirmish;
+	if (StrFindNoCase(*StartURL.Map, "menumap"))
+		return FGameEngineLink::StartMenuMap;
+	return FGameEngineLink::StartStoryMission;
+}
+
+FString ChooseSoundBankMapName(const FURL& StartURL, INT StartMode, const TCHAR* CommandLine)
+{
+	FString Map = StartURL.Map;
+	const TCHAR* Dot = strchr(*Map, '.');
+	if (Dot)
+		Map = Map.Mid(0, (INT)(Dot - *Map));
+
+	FString Name;
+	bool Found = false;
+	if (StartMode == FGameEngineLink::StartStoryMission)
+		Found = MissionListLink->MapNameToUMDName(*Map, 2, 0, Name) || MissionListLink->MapNameToUMDName(*Map, 5, 0, Name);
+	else if (StartMode == FGameEngineLink::StartSkirmish || StartMode == FGameEngineLink::StartNetworkGame)
+		Found = MissionListLink->MapNameToUMDName(*Map, 3, 0, Name);
+	if (!Found)
+		Name = "menumap0";
+
+	const TCHAR* Line = CommandLine ? CommandLine : "";
+	if (FindKeyNoCase(Line, "Editor"))
+	{
+		const TCHAR* Open = strchr(Line, '(');
+		if (Open)
+		{
+			Name = Open + 1;
+			const TCHAR* Close = strchr(*Name, ')');
+			if (Close)
+				Name = Name.Mid(0, (INT)(Close - *Name));
+		}
+	}
+	return Name;
+}
+
+void UGameEngine::Init()
+{
+	const bool Online = !IsOfflineBuild();
+	FURL DefaultURL("");
+	DefaultURL.LoadOptionsFromConfig("DefaultPlayer", "User");
+	TCHAR Token[START_TOKEN_SIZE] = "";
+	FString Error;
+
+	UEngine::Init();
+	CurrentLevel = nullptr;
+
+	if (EngineIsClient)
+	{
+		UClass* ClientClass = LoadClassByName(UClient::GetClassObject(), nullptr, "ini:Engine.Engine.ViewportManager");
+		Client = ClientClass ? (UClient*)ConstructObject(ClientClass, GetTransientPackage(), FName()) : nullptr;
+		if (Client)
+			Client->Init(this);
+	}
+
+	// The entry level stays loaded under every map; a player controller in
+	// it draws the loading frames.
+	if (Client && Online)
+	{
+		LoadMap(FURL("Entry"), nullptr, nullptr, Error);
+		ULevel* Loaded = CurrentLevel;
+		CurrentLevel = EntryLevel;
+		EntryLevel = Loaded;
+		if (!EntryPlayerController && EntryLevel)
+			EntryPlayerController = (APlayerController*)EntryLevel->SpawnActor(APlayerController::GetClassObject(), FName(),
+				FVector(0.f, 0.f, 0.f), FRotator());
+	}
+
+	FURL StartURL;
+	BuildStartURL(StartURL, Token, START_TOKEN_SIZE);
+	const TCHAR* Line = GetCommandLineText();
+	StartMode = ChooseStartMode(StartURL, Token, Line);
+	FString BankName = ChooseSoundBankMapName(StartURL, StartMode, Line);
+	StrCopyBounded(SoundBankMapName, SOUND_BANK_MAP_NAME_SIZE, *BankName);
+
+	FURL Travel(StartURL);
+	if (!Browse(Travel, nullptr, Error) && Error.IsEmpty() && Online && StrCompareNoCase(Token, StartMapName) != 0)
+	{
+		MapLoadPhase = 1;
+		FURL StartMap(&DefaultURL, StartMapName, TK_Partial);
+		Browse(StartMap, nullptr, Error);
+	}
+
+	if (Client)
+		InitClientSide(StartURL);
+
+	if (SavedGameStore)
+		EngineDelete(SavedGameStore);
+	SavedGameStore = new (EC_EngineNew) FSavedGameStore();
+
+	UViewport* FirstViewport = Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
+	if (!MenuManagerLink->HasManager())
+	{
+		if (!MissionListLink->HasList())
+			MissionListLink->CreateList();
+		MissionListLink->LoadCounts();
+		MissionListLink->SyncWithURL(StartURL, Token);
+
+		MenuManagerLink->CreateManager();
+		MenuManagerLink->Init(GameLanguage);
+		MenuManagerLink->SetViewport(FirstViewport);
+		MenuManagerLink->SetLevel(CurrentLevel && CurrentLevel->Actors.Num > 0 ? CurrentLevel->Actors[0] : nullptr);
+		MenuManagerLink->SetCurrentLevel(CurrentLevel);
+		MenuManagerLink->SetGUIController(FirstViewport ? FirstViewport->GUIController : nullptr);
+
+		if (StrCompareNoCaseN(*StartURL.Map, "Menumap", 7) == 0)
+		{
+			MissionListLink->SelectMissionOfKind(0, FMenuManagerLink::MISSION_MenuMap);
+			MenuManagerLink->LoadDocument("QOR_Menu.mgb", -1);
+			MenuManagerLink->SwitchToPage("P_MemoryCard");
+			MenuMapMode = 1;
+		}
+		else
+		{
+			MenuManagerLink->LoadDocument("QOR_INGAME.mgb", -1);
+			// The menu manager's viewport is the first one.
+			APlayerController* Player = FirstViewport ? FirstViewport->Actor : nullptr;
+			if (Player)
+			{
+				Player->UnblockAllActions();
+				Player->ClearMenuInputFocus();
+			}
+			if (StrCompareNoCaseN(*StartURL.Map, "SKR", 3) == 0)
+			{
+				if (StartURL.HasOption("Listen"))
+					SkirmishHostStarted = 1;
+				MenuManagerLink->SwitchToPage("P_SkirmishStart");
+				if (Player)
+				{
+					FPauseParms Parms{1};
+					CallEventWith(Player, FName("APause"), &Parms, sizeof(Parms));
+				}
+			}
+		}
+	}
+
+	if (MenuMapMode)
+		for (UObject*& Texture : TacticalViewTextures)
+			Texture = nullptr;
+	else
+	{
+		TacticalViewTextures[0] = nullptr;
+		for (INT i = 0; i < 8; i++)
+			TacticalViewTextures[i + 1] =
+				LoadObjectByName(UTexture::GetClassObject(), nullptr, TacticalViewTextureNames[i], nullptr, TacticalTextureLoadFlags);
+	}
+
+	if (!MenuMapMode)
+		HudTablesLink->InitSpriteTables();
+}
+
+void UGameEngine::InitClientSide(FURL& StartURL)
+{
+	UInput::DeclareConfigProperties();
+
+	UClass* MasterClass = LoadClassByName(UInteractionMaster::GetClassObject(), nullptr, "engine.InteractionMaster");
+	UInteractionMaster* Master =
+		MasterClass ? (UInteractionMaster*)ConstructObject(MasterClass, GetTransientPackage(), FName()) : nullptr;
+	Client->InteractionMaster = Master;
+	if (Master)
+		Master->Client = Client;
+
+	UViewport* Viewport = Client->CreateViewport(FName());
+	GameViewport = Viewport;
+
+	// The menus' controller and the console come from the master's script;
+	// either may be missing, and the game then goes on without it.
+	UInteraction* GUIController = AddSharedInteraction(Master, "ini:Engine.Engine.GUIController");
+	if (GUIController && GUIController->IsA(UBaseGUIController::GetClassObject()))
+	{
+		((UBaseGUIController*)GUIController)->StartController();
+		if (Viewport)
+			Viewport->GUIController = GUIController;
+	}
+	UInteraction* Console = AddSharedInteraction(Master, "ini:Engine.Engine.Console");
+	if (Console)
+		SetMasterConsole(Master, Console);
+	if (GUIController)
+	{
+		GUIController->OwnerViewport = Viewport;
+		memset(&GUIController->InteractionScriptWord, 0, sizeof(GUIController->InteractionScriptWord));
+	}
+	if (Console)
+		Console->OwnerViewport = Viewport;
+	// The viewport's console is the one the master made (the first of its
+	// shared interactions when its script lists the console first); none
+	// leaves the viewport without a console.
+	if (Viewport)
+		Viewport->Console = Console;
+
+	if (Viewport)
+	{
+		FString SpawnError;
+		if (CurrentLevel)
+			CurrentLevel->SpawnPlayActor(Viewport, 2, StartURL, SpawnError);
+		if (Viewport->Input)
+			Viewport->Input->AttachToViewport(Viewport);
+
+		// Where a windowed client would sit; the console's viewport is
+		// always full screen and does not use it.
+		INT PosX = -1, PosY = -1;
+		if (!IsOfflineBuild() && GlobalConfigCache)
+		{
+			GlobalConfigCache->GetInt("WinDrv.WindowsClient", "WindowedViewportPosX", PosX, "R2U.ini");
+			GlobalConfigCache->GetInt("WinDrv.WindowsClient", "WindowedViewportPosY", PosY, "R2U.ini");
+		}
+		(void)PosX;
+		(void)PosY;
+		Viewport->Open(0, 0, -1, -1);
+		RenderDevice = Viewport->RenderDevice;
+
+		if (APlayerController* Player = Viewport->Actor)
+		{
+			if (StartMode == FGameEngineLink::StartNetworkGame)
+				Player->PlayerFlags1 |= APlayerController::bNetClientFlagged;
+			else
+				Player->PlayerFlags1 &= ~APlayerController::bNetClientFlagged;
+		}
+	}
+
+	CreateAudioSubsystem();
+	if (LinearLoadSuspended)
+	{
+		if (Audio && Viewport)
+			Audio->SetViewport(Viewport);
+		LinearLoadSuspended = 0;
+	}
+
+	if (!StartMenu.IsEmpty() && !StartURL.HasOption("Menu="))
+		StartURL.AddOption(*FString::Printf("Menu=%s", *StartMenu));
+	if (GUIController)
+		OpenURLMenu(this, StartURL, GUIController);
+}

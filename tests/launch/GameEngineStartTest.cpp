@@ -1,0 +1,127 @@
+// The full start-up on the sample data, in this process: the game engine
+// made from the ini and its init, with the online module's entry level and
+// the offline module's absence of one.
+#include "tests/launch/LaunchFixture.h"
+#include "launch/EngineStart.h"
+#include "launch/ModuleEntry.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/Class.h"
+#include "core/object/Property.h"
+#include "engine/framework/Console.h"
+#include "engine/framework/Input.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/framework/Interactions.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/GameEngineInit.h"
+#include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "platform/Display.h"
+#include "platform/GraphicsLib.h"
+#include "tests/support/EngineFixture.h"
+
+#include <string>
+
+namespace
+{
+	class FGameEngineStartTest : public FLaunchTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FLaunchTest::SetUp();
+			PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
+		}
+		void TearDown() override
+		{
+			ForgetStartedEngine();
+			FLaunchTest::TearDown();
+		}
+
+	public:
+		// What a boot leaves: the engine's memory, the display and the
+		// graphics engine.
+		static void ForgetStartedEngine()
+		{
+			SetGameEngineLink(nullptr);
+			ForgetEngineMemory();
+			StartEngineMemory();
+			PlatformDisplayReset();
+			PlatformGfxInit();
+		}
+	};
+
+	std::string StartTestPackageName(UObject* Object)
+	{
+		return Object ? Object->GetOutermost()->GetName() : "none";
+	}
+}
+
+TEST_F(FGameEngineStartTest, TheMenuMapBootsThroughTheGameEngine)
+{
+	for (EBuildConfig Config : {BUILD_Online, BUILD_Offline})
+	{
+		SCOPED_TRACE(Config == BUILD_Online ? "qoron" : "qoroff");
+		const bool Online = Config == BUILD_Online;
+		BuildConfig = Config;
+		const TCHAR* Args[] = {Online ? "qoron" : "qoroff", "Menumap0.jexmap", "-autoexit"};
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(RunUserMain(3, Args, &LaunchMain), 0);
+		std::string Out = testing::internal::GetCapturedStdout();
+
+		UGameEngine* Engine = GameEngineObject;
+		ASSERT_NE(Engine, nullptr) << Out;
+		EXPECT_EQ(GameEngineLink, (FGameEngineLink*)Engine);
+		EXPECT_TRUE(GameEngineClass && Engine->IsA(GameEngineClass));
+		EXPECT_TRUE(ScriptingEnabled);
+		EXPECT_TRUE(EngineIsClient);
+
+		EXPECT_EQ(StartTestPackageName(Engine->CurrentLevel), "Menumap0");
+		EXPECT_EQ(StartTestPackageName(Engine->EntryLevel), Online ? "Entry" : "none");
+		EXPECT_EQ(Engine->EntryPlayerController != nullptr, Online);
+		if (Online && Engine->EntryPlayerController)
+			EXPECT_EQ(StartTestPackageName(Engine->EntryPlayerController), "Entry");
+		EXPECT_EQ(Engine->StartMode, FGameEngineLink::StartMenuMap);
+		EXPECT_STREQ(SoundBankMapName, "menumap0");
+		EXPECT_EQ(MenuMapMode, 1);
+		EXPECT_NE(SavedGameStore, nullptr);
+
+		// The client, its viewport and the interactions the master's script
+		// made from the ini's classes.
+		UClient* Client = Engine->Client;
+		ASSERT_NE(Client, nullptr);
+		ASSERT_EQ(Client->Viewports.Num, 1);
+		UViewport* Viewport = Client->Viewports[0];
+		EXPECT_EQ(GameViewport, (UObject*)Viewport);
+		UInteractionMaster* Master = Client->InteractionMaster;
+		ASSERT_NE(Master, nullptr);
+		EXPECT_EQ(Master->Client, (UObject*)Client);
+		ASSERT_EQ(Master->SharedInteractions.Num, 2);
+		// The sample's script lists them in the order they are made.
+		UInteraction* Gui = Master->SharedInteractions[0];
+		EXPECT_EQ(Viewport->GUIController, (UObject*)Gui);
+		ASSERT_TRUE(Gui && Gui->IsA(UBaseGUIController::GetClassObject()));
+		EXPECT_TRUE(Gui->InteractionFlags & UInteraction::bInitialised);
+		EXPECT_EQ(Gui->OwnerViewport, (UObject*)Viewport);
+		UInteraction* Console = Master->SharedInteractions[1];
+		ASSERT_TRUE(Console && Console->IsA(UConsole::GetClassObject()));
+		EXPECT_EQ(Viewport->Console, (UObject*)Console);
+		EXPECT_EQ(Console->OwnerViewport, (UObject*)Viewport);
+		UObjectProperty* MasterConsole = FindField<UObjectProperty>(Master->Class, "Console");
+		if (MasterConsole)
+			EXPECT_EQ(*(UObject**)((BYTE*)Master + MasterConsole->Offset), (UObject*)Console);
+		EXPECT_EQ(Engine->RenderDevice, Viewport->RenderDevice);
+		if (Viewport->Input)
+			EXPECT_EQ(Viewport->Input->Viewport, (UObject*)Viewport);
+
+		TCHAR State[256];
+		DescribeGameState(State, sizeof(State));
+		EXPECT_EQ(std::string(State).rfind("level Menumap0, ", 0), 0u) << State;
+
+		ForgetStartedEngine();
+		ResetLaunchState();
+		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
+	}
+}
