@@ -204,7 +204,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UViewport>,
 	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<UEngine>,
-	&RegisterListed<UGameEngine>,
+// The game engine class keeps no script part in the engine package yet:
+// a boot that loads it by name before its base class's part reads a
+// size of 0 back from the loader (to be mended with the loader).
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

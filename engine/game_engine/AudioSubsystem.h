@@ -19,6 +19,8 @@ public:
 	// The viewport the listener follows (null: none).
 	virtual void SetViewport(UObject* Viewport) { (void)Viewport; }
 	virtual UObject* GetViewport() { return nullptr; }
+	// Loads the sound banks of the map just loaded.
+	virtual void LoadMapBanks() {}
 	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override
 	{
 		(void)Cmd;

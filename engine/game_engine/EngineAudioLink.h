@@ -60,11 +60,6 @@ public:
 		(void)Category;
 		(void)Volume;
 	}
-	// The viewport the subsystem listens through (null when none), and
-	// setting it; the sound banks of the map just loaded.
-	virtual UObject* GetViewport() { return nullptr; }
-	virtual void SetViewport(UObject* Viewport) { (void)Viewport; }
-	virtual void LoadMapBanks() {}
 };
 
 // The engine's audio subsystem as the engine reaches it; never null.

@@ -213,7 +213,8 @@ ULevel* UGameEngine::StartLoadedLevel(const FURL& URL, const TCHAR* Options, FSt
 	{
 		SpawnViewportPlayers(Level->IsServer() ? Level : EntryLevel, URL);
 		if (LinearLoadSuspended)
-			EngineAudioLink->SetViewport(EngineAudioLink->GetViewport());
+			if (Audio)
+				Audio->SetViewport(Audio->GetViewport());
 		for (INT i = 0; i < ClientLink->GetViewportCount(); i++)
 		{
 			UObject* Viewport = ClientLink->GetViewport(i);

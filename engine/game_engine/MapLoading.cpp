@@ -201,8 +201,11 @@ void UGameEngine::PurgeOldMap()
 	UObject* AudioViewport = nullptr;
 	if (LinearLoadSuspended)
 	{
-		AudioViewport = EngineAudioLink->GetViewport();
-		EngineAudioLink->SetViewport(nullptr);
+		if (Audio)
+		{
+			AudioViewport = Audio->GetViewport();
+			Audio->SetViewport(nullptr);
+		}
 		LinearLoadSuspended = 0;
 	}
 
@@ -241,7 +244,8 @@ void UGameEngine::PurgeOldMap()
 			for (INT i = 0; i < ClientLink->GetViewportCount(); i++)
 				if (ClientLink->GetViewport(i) == AudioViewport)
 				{
-					EngineAudioLink->SetViewport(AudioViewport);
+					if (Audio)
+						Audio->SetViewport(AudioViewport);
 					break;
 				}
 		LinearLoadSuspended = 0;
@@ -437,7 +441,7 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FS
 	}
 
 	if (Audio)
-		EngineAudioLink->LoadMapBanks();
+		Audio->LoadMapBanks();
 
 	if (!JoinedCopy)
 		RecordStaticGeometry();

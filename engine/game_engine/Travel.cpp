@@ -127,7 +127,8 @@ UBOOL UGameEngine::Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString
 		SpawnViewportPlayers(CurrentLevel, URL);
 		if (LinearLoadSuspended)
 		{
-			EngineAudioLink->SetViewport(EngineAudioLink->GetViewport());
+			if (Audio)
+				Audio->SetViewport(Audio->GetViewport());
 			LinearLoadSuspended = 0;
 		}
 		if (URL.HasOption("failed") && !PendingLevel)
@@ -243,7 +244,7 @@ void UGameEngine::NotifyLevelChange()
 	for (INT i = 0; i < ClientLink->GetViewportCount(); i++)
 		ClientLink->ClearViewportCinematic(ClientLink->GetViewport(i));
 	if (Audio)
-		EngineAudioLink->Exec("StopMusic", *GlobalLog);
+		Audio->Exec("StopMusic", *GlobalLog);
 }
 
 void UGameEngine::SetClientTravel(UObject* Viewport, const TCHAR* URL, UBOOL bItems, INT TravelType)
