@@ -20,11 +20,12 @@ struct FHeapSubPool
 // The engine heap: a first-fit heap over an address-ordered, doubly linked
 // free list, merged on free, with an index of 4 KiB regions (and a bitmap
 // of the regions holding a free block) that finds a freed block's place
-// quickly, and sub-pools for requests of 16 bytes or
-// less. Per size class (powers of two) a start hint skips the low free
-// blocks too small for the class: the first fit starts its walk there and
-// takes the same block as a walk from the list head. The heap block lies below 4 GiB: free-list links and sub-pool links
-// are 32-bit addresses stored inside the blocks.
+// quickly, and sub-pools for requests of 16 bytes or less. Per size class
+// (powers of two) a start hint skips the low free blocks too small for the
+// class: the first fit starts its walk there and takes the same block as a
+// walk from the list head. The heap block lies below 4 GiB: free-list links
+// and sub-pool links are 32-bit addresses stored inside the blocks. Blocks
+// a replayed package load took from the volatile memory never enter it.
 //
 // Free block: [word 0: unused][size][next][prev].
 // Allocated block: [alignment words][header][payload]; the header holds the
