@@ -236,6 +236,20 @@ namespace
 			return;
 		}
 		const INT Exports = (INT)State.range(0);
+		// One load before the timed ones, as the fread loop reads into a
+		// buffer made before its clock starts: the reader's buffers and the
+		// object memory are in place once, and each timed load measures the
+		// load alone.
+		for (INT p = 0; p < 2; p++)
+		{
+			if (!UObject::LoadPackage(nullptr, Files->PathOf(Exports, p).c_str(), 0))
+			{
+				State.SkipWithError("a package did not load");
+				return;
+			}
+		}
+		Unload(Files->PackageName(Exports, 0));
+		Unload(Files->PackageName(Exports, 1));
 		for (auto _ : State)
 		{
 			auto Start = FClock::now();

@@ -16,6 +16,7 @@
 #include "core/object/CoreStartup.h"
 #include "core/files/DevicePaths.h"
 #include "core/files/LinearLoad.h"
+#include "engine/game_engine/Client.h"
 #include "core/containers/TextParse.h"
 #include "core/base/FatalError.h"
 #include "core/files/PSPFileManager.h"
@@ -268,7 +269,10 @@ void InitEngine(INT, const TCHAR* const*)
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();
 	if (Restored)
+	{
 		ResetSecondsClock();
+		ReinstallClientLink();
+	}
 	StopProgressThread();
 
 	if (PlatformGetSetting("QOR_BOOT_TIME_REPORT"))

@@ -3,14 +3,30 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/ServerCommandlet.h"
+#include "frontend/LoadSaveManager.h"
+#include "launch/client/PSPViewport.h"
 #include "render_psp/PSPRenderDevice.h"
 
 namespace
 {
-	// The engine library's classes, each with its member list, and their
-	// natives.
+	// The engine library's classes, each with its member list, then the
+	// "Engine" classes the front end holds (the profile and save-game
+	// manager); and their natives.
+	UClass* RegisterEngineLibraryClasses()
+	{
+		for (INT i = 0; i < EngineClassCount; i++)
+			EngineClassAccessors[i]();
+		return nullptr;
+	}
+	const FClassAccessor EngineClassParts[] = {&RegisterEngineLibraryClasses, &RegisterLoadSaveManager};
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
-	const FNativePackage EngineNativePackage = {EngineClassAccessors, EngineClassCount, EngineNativeFinders, 1};
+	const FNativePackage EngineNativePackage = {EngineClassParts, 2, EngineNativeFinders, 1};
+	// The online build's own "Engine" classes; no natives.
+	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject};
+	const FNativePackage EngineOnlineNativePackage = {EngineOnlineClassAccessors, 1, nullptr, 0};
+	// The console's client and viewport; no natives.
+	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The console render device's classes; no natives.
 	const FNativePackage PSPRenderNativePackage = {PSPRenderClassAccessors, PSPRenderClassCount, nullptr, 0};
 }
@@ -20,8 +36,8 @@ namespace
 // ("jexVehicles" and the vehicle classes of the game packages).
 const FNativePackageEntry NativePackageOrder[] =
 	{
-		{"Engine", NATIVE_Both, &EngineNativePackage, nullptr, nullptr},
-		{"PSPDrv", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"Engine", NATIVE_Both, &EngineNativePackage, &EngineOnlineNativePackage, nullptr},
+		{"PSPDrv", NATIVE_Both, &PSPDrvNativePackage, nullptr, nullptr},
 		{"TumsaAudio", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"PSPRender", NATIVE_Both, &PSPRenderNativePackage, nullptr, nullptr},
 		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},

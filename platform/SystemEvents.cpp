@@ -23,6 +23,8 @@ namespace
 	std::atomic<bool> StopAfterSuspend{false};
 	std::atomic<int> PowerLocks{0};
 	std::atomic<bool> HoldSwitchSeen{false};
+	constexpr int PowerTickTypes = 32;
+	std::atomic<int> PowerTicks[PowerTickTypes] = {};
 
 	FPlatformPowerCallback PowerCallbacks[POWER_CALLBACK_SLOTS] = {};
 	std::atomic<FPlatformExitCallback> ExitCallback{nullptr};
@@ -199,6 +201,19 @@ void PlatformPowerUnlock()
 int PlatformPowerLockCount()
 {
 	return PowerLocks.load();
+}
+
+int PlatformPowerTick(int Type)
+{
+	if (Type < 0 || Type >= PowerTickTypes)
+		return -1;
+	PowerTicks[Type].fetch_add(1);
+	return 0;
+}
+
+int PlatformPowerTickCount(int Type)
+{
+	return Type >= 0 && Type < PowerTickTypes ? PowerTicks[Type].load() : 0;
 }
 
 int PlatformGetSystemLanguage(int* Out)

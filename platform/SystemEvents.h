@@ -64,6 +64,13 @@ void PlatformPowerLock();
 void PlatformPowerUnlock();
 int PlatformPowerLockCount();
 
+// The power tick: tells the system that the user is active, so that it
+// does not dim the display or go to standby (Type 0 all timers, 6 the
+// display timers only). The host has no such timers; it counts the ticks
+// of each type (0 .. 31; other types are refused with -1).
+int PlatformPowerTick(int Type);
+int PlatformPowerTickCount(int Type);
+
 // The system's language parameter (0 Japanese, 1 English, 2 French,
 // 3 Spanish, 4 German, 5 Italian, 6 Dutch, 7 Portuguese, 8 Russian,
 // 9 Korean, 10 and 11 Chinese): the setting QOR_LANGUAGE, 1 when it is not

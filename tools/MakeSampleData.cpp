@@ -15,9 +15,19 @@
 //   mission's first movie (the line "M01_BEACH.jexmap -FM_M01.BIK" shows
 //   them; the movie itself is left out);
 // - the logo movie "LOGO.BIK" that a start without arguments plays;
-// - the mission map "MAPS/M01_BEACH.JEXMAP" (beside SYSTEM, where the ini's
-//   "../Maps/*.jexmap" looks): two rooms joined by a doorway with a player
-//   start and path nodes, its route graph built by devkit's path builder.
+// - the script packages "CORE.U" and "ENGINE.U" (where the ini's
+//   "../System/*.u" looks): the script parts of every native engine class
+//   and the script the boot calls (the interaction master adding the GUI
+//   controller and the console, the game's start and login);
+// - in "MAPS" beside SYSTEM, where the ini's "../Maps/*.jexmap" looks: the
+//   entry map "ENTRY.JEXMAP" (a room), the menu map "MENUMAP0.JEXMAP" (a
+//   room with a player start and two lights) and the mission map
+//   "M01_BEACH.JEXMAP": two rooms joined by a doorway with a player start
+//   and path nodes, its route graph built by devkit's path builder.
+// The system ini files name the classes the boot makes: the game engine,
+// the platform client, the render and audio devices, the canvas, input,
+// console, GUI controller, load/save manager and the default games, and
+// the URL defaults (the menu map as the map a start without one loads).
 // Answers 0, or 1 after a message when something cannot be written.
 
 #include "core/config/ConfigCache.h"
@@ -33,10 +43,10 @@
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
 #include "devkit/files/MemoryFileManager.h"
+#include "devkit/level/BootMaps.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/movie/MovieWriter.h"
-#include "devkit/script/ScriptPartWriter.h"
-#include "engine/actor/Actor.h"
+#include "devkit/script/EngineScriptPackage.h"
 #include "engine/actor/EngineClasses.h"
 
 #include <clocale>
@@ -200,6 +210,19 @@ namespace
 			AddIniValue(*Cache, System, "Core.System", "CacheExt", ".uxx");
 			AddIniValue(*Cache, System, "Core.System", "Paths", "../Maps/*.jexmap");
 			AddIniValue(*Cache, System, "Core.System", "Paths", "../System/*.u");
+			// The classes the boot makes. PSPDrv, PSPRender and TumsaAudio
+			// hold only native classes: they are found in memory and need no
+			// package file.
+			const TCHAR* Classes[][2] = {{"GameEngine", "Engine.GameEngine"}, {"ViewportManager", "PSPDrv.PSPClient"},
+				{"RenderDevice", "PSPRender.PSPRenderDevice"}, {"AudioDevice", "TumsaAudio.TumsaAudioSubsystem"}, {"Canvas", "Engine.Canvas"},
+				{"Input", "Engine.Input"}, {"Console", "Engine.Console"}, {"GUIController", "Engine.BaseGUIController"},
+				{"LoadSaveManager", "Engine.LoadSaveManager"}, {"DefaultGame", "Engine.GameInfo"}, {"DefaultServerGame", "Engine.GameInfo"}};
+			for (const auto& C : Classes)
+				AddIniValue(*Cache, System, "Engine.Engine", C[0], C[1]);
+			const TCHAR* Url[][2] = {{"Protocol", "unreal"}, {"Name", "Player"}, {"Map", "Menumap0.jexmap"}, {"LocalMap", "Menumap0.jexmap"},
+				{"MapExt", "jexmap"}, {"SaveExt", "usa"}, {"Port", "7777"}};
+			for (const auto& U : Url)
+				AddIniValue(*Cache, System, "URL", U[0], U[1]);
 		}
 		const TCHAR* Missions = "MissionLin.ini";
 		const TCHAR* List = "qorPSPMissionList";
@@ -219,10 +242,24 @@ namespace
 
 namespace
 {
-	// The mission map, saved by the engine's package saver into memory and
-	// written to MAPS beside the SYSTEM folder. The engine classes get the
-	// script parts devkit writes for them, as a map's properties need.
-	bool WriteMissionMap(const std::string& SystemFolder)
+	bool WriteBytes(const std::string& Path, const std::string& Bytes)
+	{
+		std::ofstream Out(Path, std::ios::binary);
+		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
+		return !Bytes.empty() && Out.good();
+	}
+
+	std::string UpperCase(std::string Name)
+	{
+		for (char& C : Name)
+			C = (char)toupper((unsigned char)C);
+		return Name;
+	}
+
+	// The script packages and the maps, saved by the engine's package saver
+	// into memory and written to SYSTEM and to MAPS beside it. The maps'
+	// classes carry the script parts the packages hold.
+	bool WritePackagesAndMaps(const std::string& SystemFolder)
 	{
 		const std::string Maps = SystemFolder + "/../MAPS";
 		std::error_code Error;
@@ -239,21 +276,16 @@ namespace
 		FFileManager* SavedFiles = GlobalFileManager;
 		GlobalFileManager = &Files;
 		RegisterEngineClasses();
-		UObject* Engine = AActor::GetClassObject()->GetOuter();
-		bool Ok = true;
-		for (INT i = 0; i < EngineClassCount; i++)
-			Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
-		Ok = Ok && WriteSampleMissionMap(SampleMissionFile);
+		bool Ok = WriteEngineScriptPackages("Core.u", "Engine.u");
+		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
 		GlobalFileManager = SavedFiles;
 		if (!Ok)
 			return false;
-		const std::string Bytes = Files.GetFile(SampleMissionFile);
-		std::string Name = SampleMissionFile;
-		for (char& C : Name)
-			C = (char)toupper((unsigned char)C);
-		std::ofstream Out(Maps + "/" + Name, std::ios::binary);
-		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
-		return !Bytes.empty() && Out.good();
+		for (const char* Name : {"Core.u", "Engine.u"})
+			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Name), Files.GetFile(Name));
+		for (const char* Name : {EntryMapFile, MenuMapFile, SampleMissionFile})
+			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));
+		return Ok;
 	}
 }
 
@@ -303,7 +335,7 @@ int main(int argc, char** argv)
 	Logo.Frames = 24;
 	Logo.Rate = 12;
 	Ok = Ok && WriteTestMovie(Folder + "/LOGO.BIK", Logo);
-	Ok = Ok && WriteMissionMap(Folder);
+	Ok = Ok && WritePackagesAndMaps(Folder);
 	if (!Ok)
 	{
 		fprintf(stderr, "Cannot write the sample data into %s\n", Folder.c_str());

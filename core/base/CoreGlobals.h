@@ -16,6 +16,9 @@ extern INT EngineStarted;   // set near the beginning of the engine start
 extern UBOOL EngineActive;  // set by the engine start, cleared by a fatal error
 extern UBOOL EngineReady;   // set by the engine start, never cleared
 extern UBOOL EngineRunning; // on while the main loop runs
+// The engine has a local player with a screen: set by the start-up and
+// never cleared on the console, where every boot is a client.
+extern UBOOL EngineIsClient;
 extern UBOOL ScriptingEnabled;
 
 // The map named on the command line, without its extension; set by the

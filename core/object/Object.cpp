@@ -39,14 +39,30 @@ void InPlaceConstructObject(void* Memory, void (*Construct)(void*))
 	if (Size < (INT)sizeof(UObject))
 		Size = (INT)sizeof(UObject);
 
-	// Keep the header and the property values that object creation filled.
+	// Keep the header and the property values that object creation filled:
+	// those bytes alone are saved, at their own offsets, and put back in
+	// the same order after the constructor ran.
 	BYTE Local[2048];
 	BYTE* Saved = Size <= (INT)sizeof(Local) ? Local : (BYTE*)GlobalAllocator->Malloc((DWORD)Size, "");
 	if (!Saved)
 		FatalErrorf("Out of memory constructing an object of %d bytes", Size);
-	memcpy(Saved, Memory, (size_t)Size);
-	Construct(Memory);
 	const size_t HeaderStart = sizeof(void*);
+	// A class built in place over itself may change its property list: all
+	// of it is kept then.
+	if ((void*)Class == Memory)
+		memcpy(Saved, Memory, (size_t)Size);
+	else
+		memcpy(Saved + HeaderStart, (BYTE*)Memory + HeaderStart, sizeof(UObject) - HeaderStart);
+	if (Class && (void*)Class != Memory)
+	{
+		for (UProperty* P = Class->PropertyList; P; P = P->NextLinked)
+		{
+			INT Start = P->Offset, Bytes = P->GetSize();
+			if (Start >= (INT)sizeof(UObject) && Bytes > 0 && Start + Bytes <= Size)
+				memcpy(Saved + Start, (BYTE*)Memory + Start, (size_t)Bytes);
+		}
+	}
+	Construct(Memory);
 	memcpy((BYTE*)Memory + HeaderStart, Saved + HeaderStart, sizeof(UObject) - HeaderStart);
 	if (Class)
 	{

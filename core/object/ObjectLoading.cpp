@@ -118,8 +118,8 @@ void UObject::EndLoad()
 	{
 		INT Start = Local.Num;
 		Local.Reserve(Start + LoadedObjects.Num);
-		for (INT i = 0; i < LoadedObjects.Num; i++)
-			Local.AddItem(LoadedObjects[i]);
+		Local.Add(LoadedObjects.Num);
+		memcpy(&Local[Start], LoadedObjects.GetData(), (size_t)LoadedObjects.Num * sizeof(UObject*));
 		LoadedObjects.Empty();
 		for (INT i = Start; i < Local.Num; i++)
 		{

@@ -162,6 +162,13 @@ UPackage* UObject::GetTransientPackage()
 	return Lookup.TransientPackage;
 }
 
+namespace
+{
+	// The base object's script part declares no members of its own: its
+	// layout is the object header, whose size is the compiler's.
+	const FNativeMemberList ObjectMemberList = {"Object", (INT)sizeof(UObject), nullptr, 0};
+}
+
 void UObject::InitObjectSystem()
 {
 	const TCHAR* CommandLine = GetCommandLineText();
@@ -172,7 +179,7 @@ void UObject::InitObjectSystem()
 	FreeIndices.Empty();
 	memset(ObjectHash, 0, sizeof(ObjectHash));
 
-	UObject::GetClassObject();
+	UObject::GetClassObject()->NativeMembers = &ObjectMemberList;
 	UClass::GetClassObject();
 	USubsystem::GetClassObject();
 	USystem::GetClassObject();

@@ -488,9 +488,19 @@ void ULinkerLoad::BuildExportHash()
 {
 	for (INT& Head : ExportHash)
 		Head = INDEX_NONE;
+	// Exports of one class mostly follow one another: the class's names are
+	// looked up again only when the class reference changes.
+	INT LastClassIndex = 0;
+	FName ClassName, ClassPackage;
 	for (INT i = 0; i < ExportMap.Num; i++)
 	{
-		INT Bucket = ExportHashBucket(ExportMap[i].ObjectName, GetExportClassName(i), GetExportClassPackage(i));
+		if (i == 0 || ExportMap[i].ClassIndex != LastClassIndex)
+		{
+			LastClassIndex = ExportMap[i].ClassIndex;
+			ClassName = GetExportClassName(i);
+			ClassPackage = GetExportClassPackage(i);
+		}
+		INT Bucket = ExportHashBucket(ExportMap[i].ObjectName, ClassName, ClassPackage);
 		ExportMap[i].HashNext = (SWORD)ExportHash[Bucket];
 		ExportHash[Bucket] = i;
 	}
@@ -544,7 +554,8 @@ UBOOL ULinkerLoad::HasStructExports()
 	return 0;
 }
 
-// Archive operations.
+// Archive operations. The loader's own operations call one another by
+// their class name: no class derives from the loader.
 
 void ULinkerLoad::Serialize(void* Data, INT Length)
 {
@@ -640,6 +651,20 @@ void ULinkerLoad::SerializeIndex(INT& Value)
 	// Straight from the window when the whole index lies in it.
 	if (LicenseeVer < 33)
 	{
+		// The common case first: no held seek, no error, and the index's
+		// bytes before the export's end.
+		if (SeekPending == INDEX_NONE && !IsError)
+		{
+			INT Usable = WindowFill - WindowAt;
+			if (ExportLimit != INDEX_NONE && ExportLimit - (WindowStart + WindowAt) < Usable)
+				Usable = ExportLimit - (WindowStart + WindowAt);
+			const INT Used = DecodeCompactIndex(Window + WindowAt, Usable, Value);
+			if (Used)
+			{
+				WindowAt += Used;
+				return;
+			}
+		}
 		TakePendingSeek();
 		const INT Used = DecodeCompactIndex(Window + WindowAt, WindowBytesUsable(), Value);
 		if (Used)
@@ -706,7 +731,7 @@ INT ULinkerLoad::TotalSize()
 FArchive& ULinkerLoad::SerializeName(FName& Name)
 {
 	INT Value = 0;
-	SerializeIndex(Value);
+	ULinkerLoad::SerializeIndex(Value);
 	Name = FName();
 	if (IsError)
 		return *this;
@@ -726,7 +751,7 @@ FArchive& ULinkerLoad::SerializeName(FName& Name)
 FArchive& ULinkerLoad::SerializeObjectRef(UObject*& Object)
 {
 	INT Ref = 0;
-	SerializeIndex(Ref);
+	ULinkerLoad::SerializeIndex(Ref);
 	Object = IsError ? nullptr : IndexToObject(Ref);
 	return *this;
 }
@@ -786,6 +811,23 @@ namespace
 		return false;
 	}
 
+	// The same for making an object of Class: a native class with a member
+	// list keeps the compiler's layout while its script part is read (its
+	// parents are native too), so objects of it and of the classes below it
+	// can be made at once, also those its own script part holds.
+	bool IsObjectLayoutPending(UClass* Class)
+	{
+		INT Steps = 0;
+		for (UStruct* S = Class; S && Steps < 65536; S = S->GetSuperStruct(), Steps++)
+		{
+			if ((S->GetFlags() & OF_Native) && S->IsA(UClass::GetClassObject()) && ((UClass*)S)->NativeMembers)
+				return false;
+			if (S->GetFlags() & (OF_NeedLoad | OF_Preloading))
+				return true;
+		}
+		return false;
+	}
+
 	// A struct's parent must be of the struct's own kind, and the struct
 	// must not be among the parent's ancestors.
 	bool SuperFits(UStruct* Struct, UObject* Super)
@@ -839,11 +881,11 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 	UObject* Outer = nullptr;
 	if (Usable)
 	{
-		Preload(ObjectClass);
+		ULinkerLoad::Preload(ObjectClass);
 		// An object of a class that is still being read (its own code or
 		// defaults refer to it) would be made with a layout that is not
 		// final: it is made later, once the class is read.
-		if (IsLayoutPending(ObjectClass))
+		if (IsObjectLayoutPending(ObjectClass))
 			return nullptr;
 		// Every class of objects derives from UObject: its layout starts
 		// after the object header. A class read from a file must also hold
@@ -1186,7 +1228,7 @@ void ULinkerLoad::Preload(UObject* Object)
 		const ExportEntry& Export = ExportMap[Object->LoaderIndex];
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
-		Seek(Export.SerialOffset);
+		ULinkerLoad::Seek(Export.SerialOffset);
 		TakePendingSeek();
 		if (!WindowFill)
 			Loader->Precache(Export.SerialSize);
@@ -1196,7 +1238,7 @@ void ULinkerLoad::Preload(UObject* Object)
 		Object->Serialize(*this);
 		Object->Flags &= ~OF_Preloading;
 		ExportLimit = SavedLimit;
-		Seek(SavedPos);
+		ULinkerLoad::Seek(SavedPos);
 	}
 	else if (Object->Loader && Object->Loader != this && !LoadingGameMode)
 	{

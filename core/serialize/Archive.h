@@ -164,7 +164,8 @@ FArchive& operator<<(FArchive& Ar, FCompactIndex Index);
 inline FCompactIndex AR_INDEX(INT& Value) { return FCompactIndex{Value}; }
 // Reads a compact index (the 1 to 5 byte form) from Bytes: answers the
 // bytes it takes, or 0 when the first Available bytes do not hold all of it.
-// Most indices take one byte (no continuation bit): that form is read here.
+// Most indices take one or two bytes (table indices below 8,192): those
+// forms are read here.
 INT DecodeLongCompactIndex(const BYTE* Bytes, INT Available, INT& Value);
 inline INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
 {
@@ -173,6 +174,12 @@ inline INT DecodeCompactIndex(const BYTE* Bytes, INT Available, INT& Value)
 		const INT Low = Bytes[0] & 0x3F;
 		Value = (Bytes[0] & 0x80) ? -Low : Low;
 		return 1;
+	}
+	if (Available >= 2 && !(Bytes[1] & 0x80))
+	{
+		const INT Low = (Bytes[0] & 0x3F) | ((Bytes[1] & 0x7F) << 6);
+		Value = (Bytes[0] & 0x80) ? -Low : Low;
+		return 2;
 	}
 	return DecodeLongCompactIndex(Bytes, Available, Value);
 }

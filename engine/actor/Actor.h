@@ -426,6 +426,15 @@ public:
 	DECLARE_NATIVE(execPerf_End)
 	DECLARE_NATIVE(execPerf_End_us)
 	DECLARE_NATIVE(execDrawDebugLine)
+	// The game's environment: the map of the last travel; the maps, skins,
+	// class descriptions and download cache that the console has none of.
+	DECLARE_NATIVE(execGetMapName)
+	DECLARE_NATIVE(execGetNextSkin)
+	DECLARE_NATIVE(execGetURLMap)
+	DECLARE_NATIVE(execGetNextInt)
+	DECLARE_NATIVE(execGetNextIntDesc)
+	DECLARE_NATIVE(execGetCacheEntry)
+	DECLARE_NATIVE(execMoveCacheEntry)
 	DECLARE_NATIVE(execSleep)
 	DECLARE_NATIVE(execFinishInterpolation)
 	DECLARE_NATIVE(execFinishAnim)

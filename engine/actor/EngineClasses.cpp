@@ -25,6 +25,9 @@
 #include "engine/framework/Input.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/framework/ScoreBoard.h"
+#include "engine/game_engine/Engine.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/Viewport.h"
 #include "engine/level/ConvexVolume.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
@@ -196,7 +199,10 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UPlayerInput>,
 	&RegisterListed<UCheatManager>,
 	&RegisterListed<UPlayer>,
+	&RegisterListed<UClient>,
+	&RegisterListed<UViewport>,
 	&RegisterListed<UPawnAnimExtra>,
+	&RegisterListed<UEngine>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

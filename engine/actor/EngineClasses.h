@@ -7,7 +7,7 @@
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-constexpr INT EngineClassCount = 113 + MaterialClassCount + RenderClassCount;
+constexpr INT EngineClassCount = 116 + MaterialClassCount + RenderClassCount;
 extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class
@@ -23,6 +23,7 @@ FNativeRow* FindEngineNative(const TCHAR* Name);
 // natives, and of its colour, profiling and debug natives.
 FNativeRow* FindActorPlacementNative(const TCHAR* Name);
 FNativeRow* FindActorSmallNative(const TCHAR* Name);
+FNativeRow* FindActorMapNative(const TCHAR* Name);
 // The name rows of the actor's trace, relative placement and bounds natives.
 FNativeRow* FindActorTraceNative(const TCHAR* Name);
 // The natives of the game info, the level info's address and entry

@@ -8,7 +8,6 @@
 #include "core/object/CoreStartup.h"
 #include "core/object/Property.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GlobalTempObjects.h"
 #include "engine/level/Primitive.h"
@@ -17,6 +16,11 @@
 #include <cstddef>
 
 IMPLEMENT_CLASS_FULL(UEngine, "Engine", "Engine", CF_Abstract | CF_Config | CF_Transient, "System", &UEngine::StaticConstructor)
+
+#define NATIVE_MEMBER_CLASS UEngine
+#define NATIVE_MEMBER_NAME "Engine"
+#define NATIVE_MEMBER_FILE "engine/game_engine/EngineMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 
 ENGINE_IMAGE_DATA FMemStack EngineMemStack;
 
@@ -89,7 +93,7 @@ UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		return 1;
 	if (ClientLink->HasClient() && ClientLink->ExecClient(Cmd, Ar))
 		return 1;
-	if (Audio && EngineAudioLink->Exec(Cmd, Ar))
+	if (Audio && Audio->Exec(Cmd, Ar))
 		return 1;
 
 	const TCHAR* Str = Cmd;
@@ -119,6 +123,15 @@ UBOOL UEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		return 1;
 	}
 	return 0;
+}
+
+void UEngine::CreateAudioSubsystem()
+{
+	if (!IsSoundAllowed() || !EngineIsClient || ParseSwitch(GetCommandLineText(), "NOSOUND") || Audio)
+		return;
+	UClass* AudioClass = LoadClassByName(UAudioSubsystem::GetClassObject(), nullptr, "ini:Engine.Engine.AudioDevice");
+	if (AudioClass)
+		Audio = (UAudioSubsystem*)ConstructObject(AudioClass, GetTransientPackage(), FName(), 0);
 }
 
 void UEngine::FlushCaches()

@@ -1,10 +1,10 @@
 #pragma once
 #include "core/object/CoreClasses.h"
 #include "core/base/PoolAllocator.h"
+#include "engine/game_engine/AudioSubsystem.h"
 
 class UPrimitive;
 class UClient;
-class UAudioSubsystem;
 class URenderDevice;
 
 // The engine object: one per boot pass, in the transient package and the
@@ -20,23 +20,11 @@ class UEngine : public USubsystem
 {
 	DECLARE_CLASS(UEngine, USubsystem, UObject)
 public:
-	// The collision primitive of actors with neither a primitive nor a
-	// mesh of their own; made by Init.
-	UPrimitive* CylinderPrimitive;
-	UClient* Client;        // null without a client
-	UAudioSubsystem* Audio; // null while sound is off
-	URenderDevice* RenderDevice;
-	DWORD CheckpointSaveRequested;
-	DWORD CheckpointLoadRequested;
-	DWORD CheckpointDelay;
-	INT CacheSizeMegs; // configurable; the memory cache does not follow it
-	DWORD EngineFlags; // bit 0: SoundAllowed (configurable)
-	FLOAT MeasuredTickRate;
-	// 1 single player, 2 a game hosted on this console alone, 3 a network
-	// game, 4 a menu map; set by the game engine's init.
-	INT StartMode;
-
-	static constexpr DWORD SoundAllowed = 0x1;
+	// CylinderPrimitive: the collision primitive of actors with neither a
+	// primitive nor a mesh of their own; made by Init. Client is null
+	// without a client, Audio while sound is off.
+#define NATIVE_MEMBER_FILE "engine/game_engine/EngineMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 
 	// Key actions: the viewport sends ButtonDown or ButtonUp for every
 	// button every frame; the engine turns them into the ordinary actions
@@ -128,6 +116,13 @@ public:
 	virtual INT EngineHook9() { return 0; }
 
 	bool IsSoundAllowed() const { return (EngineFlags & SoundAllowed) != 0; }
+
+	// Makes the audio subsystem from the class "ini:Engine.Engine.AudioDevice"
+	// names, unless sound is not allowed, the engine is no client, the
+	// command line says "NOSOUND" or there is one already. It is not
+	// initialised here: the boot pass does that for its map. A class that
+	// cannot be loaded leaves Audio null and the engine runs silent.
+	void CreateAudioSubsystem();
 
 private:
 	// The pressed-byte and held-time half of InputEvent for a viewport's

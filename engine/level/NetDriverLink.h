@@ -117,6 +117,20 @@ public:
 		(void)Driver;
 		(void)Actor;
 	}
+	// Sends one line of text through the connection's control channel
+	// (its text output); and whether the URL the connection was opened
+	// with has the option (FURL::HasOption).
+	virtual void SendConnectionText(UObject* Connection, const TCHAR* Text)
+	{
+		(void)Connection;
+		(void)Text;
+	}
+	virtual bool ConnectionURLHasOption(UObject* Connection, const TCHAR* Option)
+	{
+		(void)Connection;
+		(void)Option;
+		return false;
+	}
 	// A connection's remote address as text; left empty when it has none.
 	virtual void GetRemoteAddress(UObject* Connection, FString& Out)
 	{

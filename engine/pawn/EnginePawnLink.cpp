@@ -65,6 +65,16 @@ namespace
 			if (UPlayer* Seat = Cast<UPlayer>(Player))
 				Seat->Actor = Cast<APlayerController>(Controller);
 		}
+		void SetPlayerNetSpeed(UObject* Player, INT Speed) override
+		{
+			if (UPlayer* Seat = Cast<UPlayer>(Player))
+				Seat->CurrentNetSpeed = Speed;
+		}
+		INT GetPlayerNetSpeed(UObject* Player) override
+		{
+			UPlayer* Seat = Cast<UPlayer>(Player);
+			return Seat ? Seat->CurrentNetSpeed : 0;
+		}
 	};
 
 	FEnginePawnLink EnginePawns;

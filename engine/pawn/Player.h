@@ -39,9 +39,8 @@ public:
 	// companion object; the first that accepts ends the walk. 1 when one
 	// did, 0 otherwise (the caller reports an unknown command).
 	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
-	// The seat's input read of a frame; the viewport and the connection
-	// give it a body.
-	virtual void ReadInput(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// The seat's input of a frame; the viewport gives it a body.
+	virtual void UpdateInput(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 
 	// PlayerMode values that keep the controller when its player goes.
 	static constexpr INT KeepControllerModeA = 20;

@@ -1,6 +1,6 @@
 #include "tests/engine/EngineScriptFixture.h"
 #include "core/object/ObjectLoading.h"
-#include "devkit/script/PlayerMoveScript.h"
+#include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/pawn/Controllers.h"
@@ -14,14 +14,8 @@ std::string WriteEngineScriptPackage()
 {
 	StartPackageSystem();
 	RegisterEngineClasses();
-	UObject* Engine = AActor::GetClassObject()->GetOuter();
-	for (INT i = 0; i < EngineClassCount; i++)
-	{
-		UClass* Class = EngineClassAccessors[i]();
-		EXPECT_TRUE(AddScriptPart(Class, Engine)) << Class->GetName();
-	}
-	EXPECT_TRUE(AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine));
-	EXPECT_TRUE(SaveScriptPackage(Engine, "Engine"));
+	EXPECT_TRUE(AddEngineScriptParts());
+	EXPECT_TRUE(SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine"));
 	return PackageFiles().GetFile("Engine");
 }
 

@@ -287,6 +287,32 @@ TEST_F(NameTest, TheHashGrowsWithTheTableAndKeepsEveryEntryOnce)
 		EXPECT_EQ(Seen[(size_t)i], FName::IsValidIndex(i) ? 1 : 0) << i;
 }
 
+TEST_F(NameTest, TextsAroundTheFoldedLettersAreFoundWhereTheyWereHashed)
+{
+	// Every length up to a few steps of four characters, made of the
+	// letters at the ends of both cases, their neighbours, digits (some
+	// texts end in a number) and bytes whose low seven bits are letters.
+	// A name is linked into the bucket of its text's hash and looked up
+	// through the hash of the split text: both must agree.
+	const char Chars[] = {'a', 'z', 'A', 'Z', '@', '[', '`', '{', '_', '0', '7', '9', (char)0x80, (char)0xE1, (char)0xFA, (char)0xC1};
+	const INT CharCount = (INT)sizeof(Chars);
+	for (INT n = 0; n < 3000; n++)
+	{
+		std::string Text;
+		const INT Len = 1 + n % 13;
+		for (INT i = 0, v = n * 7919 + 17; i < Len; i++, v = v / CharCount + n * (i + 3))
+			Text += Chars[v % CharCount];
+		const FName Made(Text.c_str(), FNAME_Add);
+		ASSERT_FALSE(Made.IsNone()) << n;
+		EXPECT_EQ(FName(Text.c_str(), FNAME_Find), Made) << n;
+		std::string Swapped = Text;
+		for (char& C : Swapped)
+			if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'))
+				C = (char)(C ^ 0x20);
+		EXPECT_EQ(FName(Swapped.c_str(), FNAME_Find), Made) << n;
+	}
+}
+
 TEST_F(NameTest, AddingManyAtOnceGivesTheNamesOfOneByOne)
 {
 	// Enough new texts for the hash to double part way through a group,

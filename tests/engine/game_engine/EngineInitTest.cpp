@@ -132,16 +132,14 @@ TEST_F(EngineInitTest, LoadsTheScriptPartOfEveryNativeClassItCan)
 {
 	ASSERT_NO_FATAL_FAILURE(StartEngine());
 	// Classes of the written package now have their script part.
-	for (UClass* Class : {AActor::GetClassObject(), UPrimitive::GetClassObject()})
+	for (UClass* Class : {AActor::GetClassObject(), UPrimitive::GetClassObject(), UEngine::GetClassObject()})
 	{
 		SCOPED_TRACE(Class->GetName());
 		EXPECT_NE(Class->Loader, nullptr);
 	}
 	EXPECT_NE(FindField<UProperty>(AActor::GetClassObject(), "Location"), nullptr);
-	// The engine classes themselves have none (not in the package), and
-	// the test engine's package has no file at all: both stay native only,
+	// The test engine's class is in no package file: it stays native only,
 	// and the engine runs on.
-	EXPECT_EQ(UEngine::GetClassObject()->Loader, nullptr);
 	EXPECT_EQ(UEngineTestEngine::GetClassObject()->Loader, nullptr);
 	EXPECT_EQ(Engine->Class, UEngineTestEngine::GetClassObject());
 	// The one native configuration property of the engine class.
@@ -149,6 +147,9 @@ TEST_F(EngineInitTest, LoadsTheScriptPartOfEveryNativeClassItCan)
 	ASSERT_NE(CacheSize, nullptr);
 	EXPECT_EQ(CacheSize->Offset, (INT)offsetof(UEngine, CacheSizeMegs));
 	EXPECT_TRUE(CacheSize->PropFlags & PF_Config);
+	// The script sees the engine's members where the native code keeps them.
+	for (const char* Name : {"Client", "Audio", "RenderDevice", "MeasuredTickRate", "StartMode"})
+		EXPECT_NE(FindField<UProperty>(UEngine::GetClassObject(), Name), nullptr) << Name;
 }
 
 TEST_F(EngineInitTest, ExecRunsFlushAndCracksUrls)

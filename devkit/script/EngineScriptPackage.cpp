@@ -1,0 +1,254 @@
+#include "devkit/script/EngineScriptPackage.h"
+#include "core/containers/CString.h"
+#include "core/object/ObjectFlags.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/PlayerMoveScript.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/Actor.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/actor/GameInfos.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/pawn/Controllers.h"
+
+namespace
+{
+	constexpr INT NATIVE_Spawn = 278;
+	constexpr BYTE CAST_ObjectToBool = 71;
+	constexpr BYTE EndOfScript = 0x53;
+
+	UProperty* Member(UStruct* Owner, const TCHAR* Name)
+	{
+		if (!Owner)
+			return nullptr;
+		for (FFieldIterator It(Owner); It; ++It)
+			if (StrCompareNoCase(It->GetName(), Name) == 0)
+				return *It;
+		return nullptr;
+	}
+
+	UObject* EnginePackage() { return AActor::GetClassObject()->GetOuter(); }
+
+	UProperty* AddParmOf(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags = 0, UClass* ObjectClass = nullptr)
+	{
+		UProperty* P = AddScriptProperty(F, Kind, Name, PF_Parm | Flags);
+		if (ObjectClass)
+			((UObjectProperty*)P)->ObjectClass = ObjectClass;
+		return P;
+	}
+
+	void Finish(FScriptAssembler& Code, UFunction* F)
+	{
+		Code.ReturnNothing();
+		Code.Byte(EndOfScript);
+		Code.InstallInto(F);
+	}
+
+	// Object.Member as an expression or a variable to assign.
+	void MemberOf(FScriptAssembler& Code, UProperty* LocalObject, UProperty* M)
+	{
+		Code.Token(Tok::Context).Local(LocalObject);
+		const INT Hole = Code.BeginMember((BYTE)M->ElementBytes);
+		Code.Instance(M);
+		Code.EndMember(Hole);
+	}
+
+	// The body of "AddInteraction".
+	bool AddInteractionScript(UClass* Master, UFunction* DynamicLoad)
+	{
+		UClass* InteractionClass = UInteraction::GetClassObject();
+		UProperty* Shared = Member(Master, "SharedInteractions");
+		UProperty* OwnerMaster = Member(InteractionClass, "OwnerMaster");
+		UProperty* OwnerViewport = Member(InteractionClass, "OwnerViewport");
+		if (!Shared || !OwnerMaster || !OwnerViewport)
+			return false;
+		// The viewport's own list, once the engine's viewport class
+		// declares it.
+		UClass* Viewport = FindObject<UClass>(EnginePackage(), "Viewport");
+		UProperty* ViewportList = Viewport ? Member(Viewport, "ViewportInteractions") : nullptr;
+
+		UClass* Str = UStrProperty::GetClassObject();
+		UClass* Object = UObjectProperty::GetClassObject();
+		UClass* Int = UIntProperty::GetClassObject();
+		UFunction* F = MakeFunction(Master, "AddInteraction", FF_Event);
+		UProperty* ClassName = AddParmOf(F, Str, "ClassName");
+		UProperty* Player = AddParmOf(F, Object, "Player", PF_OptionalParm, UObject::GetClassObject());
+		AddParmOf(F, Object, "ReturnValue", PF_OutParm | PF_ReturnParm, InteractionClass);
+		UProperty* NewClass = AddScriptProperty(F, Object, "NewInteractionClass");
+		((UObjectProperty*)NewClass)->ObjectClass = UClass::GetClassObject();
+		UProperty* Made = AddScriptProperty(F, Object, "NewInteraction");
+		((UObjectProperty*)Made)->ObjectClass = InteractionClass;
+		UProperty* Count = AddScriptProperty(F, Int, "Count");
+		UProperty* ViewportLocal = AddScriptProperty(F, Object, "PlayerViewport");
+		((UObjectProperty*)ViewportLocal)->ObjectClass = Viewport ? Viewport : UObject::GetClassObject();
+		LinkFunction(F);
+
+		FScriptAssembler Code;
+		// NewInteractionClass = class<Interaction>(DynamicLoadObject(ClassName, class'Class', true));
+		Code.Token(Tok::Let).Local(NewClass).Token(Tok::MetaCast).Object(InteractionClass);
+		Code.FinalCall(DynamicLoad).Local(ClassName).ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
+		// if (NewInteractionClass == None) return None;
+		INT Skip = Code.JumpIfNotForward();
+		Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewClass);
+		// NewInteraction = new NewInteractionClass;
+		Code.Token(Tok::Let).Local(Made).Token(Tok::New).Token(Tok::NoObject).StringConst("").Token(Tok::IntZero).Local(NewClass);
+		INT NothingMade = Code.JumpIfNotForward();
+		Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(Made);
+		// NewInteraction.OwnerMaster = self;
+		Code.Token(Tok::Let);
+		MemberOf(Code, Made, OwnerMaster);
+		Code.Token(Tok::Self);
+		// if (Player != None) { the player's own list } else { the shared list }
+		INT NoPlayer = Code.JumpIfNotForward();
+		Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(Player);
+		Code.Token(Tok::Let);
+		MemberOf(Code, Made, OwnerViewport);
+		Code.Local(Player);
+		if (ViewportList)
+		{
+			// PlayerViewport = Viewport(Player);
+			Code.Token(Tok::Let).Local(ViewportLocal).Token(Tok::DynamicCast).Object(Viewport).Local(Player);
+			INT NotViewport = Code.JumpIfNotForward();
+			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(ViewportLocal);
+			// Count = PlayerViewport.ViewportInteractions.Length;
+			Code.Token(Tok::Let).Local(Count).Token(Tok::Context).Local(ViewportLocal);
+			INT Hole = Code.BeginMember(4);
+			Code.Token(Tok::DynArrayLength).Instance(ViewportList);
+			Code.EndMember(Hole);
+			// PlayerViewport.ViewportInteractions[Count] = NewInteraction;
+			Code.Token(Tok::Let).Token(Tok::Context).Local(ViewportLocal);
+			Hole = Code.BeginMember((BYTE)((UArrayProperty*)ViewportList)->ElementProperty->ElementBytes);
+			Code.Token(Tok::DynArrayElement).Local(Count).Instance(ViewportList);
+			Code.EndMember(Hole);
+			Code.Local(Made);
+			Code.PatchHere(NotViewport);
+		}
+		INT Listed = Code.JumpForward();
+		Code.PatchHere(NoPlayer);
+		// SharedInteractions[SharedInteractions.Length] = NewInteraction;
+		Code.Token(Tok::Let).Token(Tok::DynArrayElement).Token(Tok::DynArrayLength).Instance(Shared).Instance(Shared).Local(Made);
+		Code.PatchHere(Listed);
+		// NewInteraction.Initialized();
+		Code.Token(Tok::Context).Local(Made);
+		INT Call = Code.BeginMember(0);
+		Code.VirtualCall("Initialized").EndParms();
+		Code.EndMember(Call);
+		Code.PatchHere(NothingMade);
+		Code.Return().Local(Made);
+		Code.PatchHere(Skip);
+		Code.Return().Token(Tok::NoObject);
+		Code.Byte(EndOfScript);
+		Code.InstallInto(F);
+		return true;
+	}
+
+	bool GameInfoScript(UClass* Game)
+	{
+		UClass* Str = UStrProperty::GetClassObject();
+		UClass* Object = UObjectProperty::GetClassObject();
+		UClass* Controller = APlayerController::GetClassObject();
+		{
+			UFunction* F = MakeFunction(Game, "InitGame", FF_Event);
+			AddParmOf(F, Str, "Options");
+			AddParmOf(F, Str, "Error", PF_OutParm);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Finish(Code, F);
+		}
+		{
+			// A new player controller where the game stands.
+			UFunction* F = MakeFunction(Game, "Login", FF_Event);
+			AddParmOf(F, Str, "Portal");
+			AddParmOf(F, Str, "Options");
+			AddParmOf(F, Str, "Error", PF_OutParm);
+			AddParmOf(F, Object, "ReturnValue", PF_OutParm | PF_ReturnParm, Controller);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Return().Native(NATIVE_Spawn).ObjectConst(Controller).EndParms();
+			Code.Byte(EndOfScript);
+			Code.InstallInto(F);
+		}
+		{
+			UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
+			AddParmOf(F, Object, "NewPlayer", 0, Controller);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Finish(Code, F);
+		}
+		return true;
+	}
+
+	// The objects of a function, importable by other packages.
+	void MakeImportable(UFunction* F)
+	{
+		F->Flags |= OF_Importable;
+		for (UField* Field = F->FirstChild; Field; Field = Field->Next)
+			Field->Flags |= OF_Importable;
+	}
+}
+
+bool AddEngineScriptParts()
+{
+	UObject* Engine = EnginePackage();
+	bool Ok = true;
+	for (INT i = 0; i < EngineClassCount; i++)
+		Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
+	return AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
+}
+
+bool AddCoreScript()
+{
+	UClass* Object = UObject::GetClassObject();
+	if (FindObject<UFunction>(Object, "DynamicLoadObject"))
+		return true;
+	UFunction* F = MakeFunction(Object, "DynamicLoadObject", FF_Native);
+	AddParmOf(F, UStrProperty::GetClassObject(), "ObjectName");
+	AddParmOf(F, UObjectProperty::GetClassObject(), "ObjectClass", 0, UClass::GetClassObject());
+	AddParmOf(F, UBoolProperty::GetClassObject(), "MayFail", PF_OptionalParm);
+	AddParmOf(F, UObjectProperty::GetClassObject(), "ReturnValue", PF_OutParm | PF_ReturnParm, Object);
+	LinkFunction(F);
+	F->Bind();
+	MakeImportable(F);
+	return F->NativeEntry != nullptr;
+}
+
+bool AddBootScript()
+{
+	UFunction* DynamicLoad = FindObject<UFunction>(UObject::GetClassObject(), "DynamicLoadObject");
+	UClass* Master = UInteractionMaster::GetClassObject();
+	UClass* Game = AGameInfo::GetClassObject();
+	if (!DynamicLoad || !AddInteractionScript(Master, DynamicLoad) || !GameInfoScript(Game))
+		return false;
+	FPlainTestArchive Plain;
+	Master->Link(Plain, 1);
+	Game->Link(Plain, 1);
+	return !Plain.IsError;
+}
+
+bool WriteEngineScriptPackages(const TCHAR* CoreFile, const TCHAR* EngineFile)
+{
+	if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript())
+		return false;
+	// Only the base object class and what it holds go into "Core": the
+	// other core classes and the properties they declare natively are the
+	// engine's own.
+	UClass* Object = UObject::GetClassObject();
+	UObject* Core = Object->GetOuter();
+	TArray<UObject*> Left;
+	for (INT i = 0; i < ObjectTable.Num; i++)
+	{
+		UObject* O = ObjectTable[i];
+		if (O && O != Object && O->IsIn(Core) && !O->IsIn(Object) && !(O->Flags & OF_Transient))
+		{
+			O->Flags |= OF_Transient;
+			Left.AddItem(O);
+		}
+	}
+	const DWORD Transient = Object->Flags & OF_Transient;
+	Object->Flags &= ~OF_Transient;
+	const UBOOL CoreSaved = UObject::SavePackage(Core, nullptr, OF_Importable, CoreFile);
+	Object->Flags |= Transient;
+	for (INT i = 0; i < Left.Num; i++)
+		Left[i]->Flags &= ~OF_Transient;
+	return CoreSaved && SaveScriptPackage(EnginePackage(), EngineFile);
+}

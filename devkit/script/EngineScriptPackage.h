@@ -1,0 +1,39 @@
+#pragma once
+#include "core/object/CoreClasses.h"
+
+// The script packages the engine boots with, "Core" and "Engine", written
+// from the classes' member lists and the bytecode assembler. The engine
+// classes must be registered.
+
+// Every engine class's script part (devkit/script/ScriptPartWriter.h) and
+// the player's moves (devkit/script/PlayerMoveScript.h), in the package
+// of the engine classes. False when a class refuses its part.
+bool AddEngineScriptParts();
+
+// The script of the base object class the engine's script calls: the
+// native function "DynamicLoadObject" (string ObjectName, class
+// ObjectClass, optional bool MayFail) returning the object, bound by name.
+// It can be imported by other packages.
+bool AddCoreScript();
+
+// The script functions and events the boot calls by name:
+// - InteractionMaster: "AddInteraction" (string ClassName, optional Object
+//   Player) returning Interaction. It loads the class the name gives
+//   ("ini:" names come from the system ini), makes an interaction of it,
+//   makes the master its owner, lists it in the player's own interactions
+//   when a player is given (as the viewport's interactions when the
+//   engine's "Viewport" class declares "ViewportInteractions"; the player
+//   becomes its owning viewport) or else in the shared ones, sends it
+//   "Initialized" and answers it; None when the name gives no interaction
+//   class.
+// - GameInfo: "InitGame" (string Options, out string Error), "Login"
+//   (string Portal, string Options, out string Error) returning a new
+//   PlayerController, and "PostLogin" (PlayerController NewPlayer), the
+//   last empty.
+// AddCoreScript must have run. False when a class lacks a member the
+// script needs.
+bool AddBootScript();
+
+// All of the above, then the two packages saved through the global file
+// manager as CoreFile and EngineFile. False when something failed.
+bool WriteEngineScriptPackages(const TCHAR* CoreFile, const TCHAR* EngineFile);

@@ -1,0 +1,3 @@
+#include "engine/game_engine/AudioSubsystem.h"
+
+IMPLEMENT_CLASS(UAudioSubsystem, "Engine", "AudioSubsystem", CF_Abstract | CF_Config)
