@@ -74,12 +74,15 @@ void FHeapAllocator::Init(void* Base, DWORD Size, DWORD InAlignment)
 	HeapSize = Size;
 	Alignment = InAlignment;
 	FirstFree = LastFree = Addr(Base);
-	RegionCount = (INT)(Size >> RegionShift);
+	// A last, partial region counts too.
+	RegionCount = (INT)((Size + (1u << RegionShift) - 1) >> RegionShift);
 	if (RegionCount == 0)
 		RegionCount = 1;
 	RegionIndex = RegionTable;
 	memset(RegionIndex, 0, sizeof(RegionTable));
+	memset(RegionBits, 0, sizeof(RegionBits));
 	RegionIndex[0] = Addr(Base);
+	RegionBits[0] = 1;
 
 	DWORD* W = Words(Addr(Base));
 	W[FB_Unused] = 0;
@@ -170,15 +173,46 @@ DWORD FHeapAllocator::DefaultAlignmentFor(DWORD Size) const
 void FHeapAllocator::RegionEnter(DWORD Block)
 {
 	INT R = RegionOf(Block);
-	if (RegionIndex[R] == 0 || RegionIndex[R] > Block)
+	if (RegionIndex[R] - 1 >= Block - 1)
+	{
 		RegionIndex[R] = Block;
+		RegionBits[R >> 6] |= 1ull << (R & 63);
+	}
 }
 
 void FHeapAllocator::RegionLeave(DWORD Block, DWORD NextInList)
 {
 	INT R = RegionOf(Block);
 	if (RegionIndex[R] == Block)
-		RegionIndex[R] = (NextInList && RegionOf(NextInList) == R) ? NextInList : 0;
+	{
+		if (NextInList && RegionOf(NextInList) == R)
+		{
+			RegionIndex[R] = NextInList;
+		}
+		else
+		{
+			RegionIndex[R] = 0;
+			RegionBits[R >> 6] &= ~(1ull << (R & 63));
+		}
+	}
+}
+
+// The highest free block below Block (which is above the first free block):
+// the lowest one of its region when that lies below it, else that of the
+// nearest region below holding one, and on along the list from there.
+DWORD FHeapAllocator::FreeBlockBelow(DWORD Block) const
+{
+	// The regions below Block's, and its own when its entry lies below.
+	const INT R = RegionOf(Block);
+	const QWORD Own = RegionIndex[R] - 1 < Block - 1 ? 1 : 0;
+	INT Word = R >> 6;
+	QWORD Bits = RegionBits[Word] & (((1ull << (R & 63)) - 1) | (Own << (R & 63)));
+	while (!Bits && Word > 0)
+		Bits = RegionBits[--Word];
+	DWORD Prev = Bits ? RegionIndex[(Word << 6) + 63 - std::countl_zero(Bits)] : FirstFree;
+	for (DWORD Next = Words(Prev)[FB_Next]; Next && Next < Block; Next = Words(Prev)[FB_Next])
+		Prev = Next;
+	return Prev;
 }
 
 // The hints rise with the class (the list end above every block), so the
@@ -205,11 +239,14 @@ void FHeapAllocator::ActivateHints(INT Class)
 // A block leaves the free list or moves up (a split's tail, or the next
 // block once it is taken whole): blocks below the successor are those
 // below the block, so the hints on it move to it. The kept hints are few:
-// they are stepped without branches rather than along the run.
+// they are stepped eight at a time without branches rather than along the
+// run (an idle class's slot is never read before it is activated, which
+// sets it, so stepping it too does no harm).
 void FHeapAllocator::HintsLeave(DWORD Block, DWORD Successor)
 {
-	for (INT C = 0; C < ActiveHints; C++)
-		Hints[C] = Hints[C] == Block ? Successor : Hints[C];
+	for (INT First = 0; First < ActiveHints; First += 8)
+		for (INT C = First; C < First + 8; C++)
+			Hints[C] = Hints[C] == Block ? Successor : Hints[C];
 }
 
 // A free block of Size bytes now starts at Block, having taken in the free
@@ -408,7 +445,10 @@ void FHeapAllocator::Free(void* Ptr)
 {
 	if (!Ptr)
 		return;
-	if (LinearLoadReplay && IsInVolatileMemory(Ptr))
+	// A block from the volatile memory (a replayed package load's) goes
+	// back with the whole volatile block, also once the replay is over: it
+	// has no header and lies outside the heap.
+	if (IsInVolatileMemory(Ptr))
 		return;
 	if (FHeapSubPool* Pool = FindSubPool(Ptr))
 	{
@@ -464,14 +504,7 @@ void FHeapAllocator::InsertFree(DWORD Block, DWORD Size)
 	}
 
 	// The nearest free block below, through the region index.
-	DWORD Prev = 0;
-	for (INT R = RegionOf(Block); R >= 0 && !Prev; R--)
-		if (RegionIndex[R] && RegionIndex[R] < Block)
-			Prev = RegionIndex[R];
-	if (!Prev)
-		Prev = FirstFree;
-	while (Words(Prev)[FB_Next] && Words(Prev)[FB_Next] < Block)
-		Prev = Words(Prev)[FB_Next];
+	DWORD Prev = FreeBlockBelow(Block);
 	DWORD Next = Words(Prev)[FB_Next];
 
 	if (Next)
@@ -553,7 +586,6 @@ void* FHeapAllocator::Realloc(void* Ptr, DWORD Size, const TCHAR*)
 			return nullptr;
 		uintptr_t Avail = (uintptr_t)VOLATILE_BASE + VOLATILE_SIZE - (uintptr_t)Ptr;
 		memcpy(New, Ptr, Request < Avail ? Request : Avail);
-		Free(Ptr);
 		return New;
 	}
 

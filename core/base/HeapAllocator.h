@@ -18,12 +18,14 @@ struct FHeapSubPool
 };
 
 // The engine heap: a first-fit heap over an address-ordered, doubly linked
-// free list, merged on free, with an index of 64 KiB regions that finds a
-// freed block's place quickly, and sub-pools for requests of 16 bytes or
-// less. Per size class (powers of two) a start hint skips the low free
-// blocks too small for the class: the first fit starts its walk there and
-// takes the same block as a walk from the list head. The heap block lies below 4 GiB: free-list links and sub-pool links
-// are 32-bit addresses stored inside the blocks.
+// free list, merged on free, with an index of 4 KiB regions (and a bitmap
+// of the regions holding a free block) that finds a freed block's place
+// quickly, and sub-pools for requests of 16 bytes or less. Per size class
+// (powers of two) a start hint skips the low free blocks too small for the
+// class: the first fit starts its walk there and takes the same block as a
+// walk from the list head. The heap block lies below 4 GiB: free-list links
+// and sub-pool links are 32-bit addresses stored inside the blocks. Blocks
+// a replayed package load took from the volatile memory never enter it.
 //
 // Free block: [word 0: unused][size][next][prev].
 // Allocated block: [alignment words][header][payload]; the header holds the
@@ -32,12 +34,14 @@ struct FHeapSubPool
 class FHeapAllocator : public FMalloc
 {
 public:
-	static constexpr INT MaxRegions = 768;
-	static constexpr DWORD RegionShift = 16;
+	static constexpr DWORD RegionShift = 12;
+	static constexpr INT MaxRegions = (48 << 20) >> RegionShift;
 	// Size classes 2^4 to 2^25 have a start hint each (the heap is at most
 	// 48 MiB: larger requests start at the hint of 2^25).
 	static constexpr INT FirstHintClass = 4;
 	static constexpr INT HintClasses = 26 - FirstHintClass;
+	// Room for the hints, a multiple of 8 so that they are stepped together.
+	static constexpr INT HintSlots = (HintClasses + 7) & ~7;
 
 	explicit FHeapAllocator(BYTE InConfiguration = 0);
 	~FHeapAllocator();
@@ -93,6 +97,7 @@ private:
 	void InsertFree(DWORD Block, DWORD Size);
 	void RegionEnter(DWORD Block);
 	void RegionLeave(DWORD Block, DWORD NextInList);
+	DWORD FreeBlockBelow(DWORD Block) const;
 	void HintsLeave(DWORD Block, DWORD Successor);
 	void HintsEnter(DWORD Block, DWORD Size, DWORD Gone);
 	void ActivateHints(INT Class);
@@ -108,15 +113,18 @@ private:
 	INT RegionCount = 0;
 	DWORD LastFree = 0;
 	FHeapSubPool SubPools;
-	// The region table of this heap (768 entries bound it at 48 MiB).
+	// The region table of this heap (its entries bound it at 48 MiB): the
+	// lowest free block starting in each region, or 0.
 	DWORD RegionTable[MaxRegions];
+	// One bit per region whose entry is not 0.
+	QWORD RegionBits[MaxRegions / 64];
 	// Hints[c - FirstHintClass]: a free block (or 0, the end of the list)
 	// below which every free block is smaller than 2^c; they rise with c.
 	// Only the classes below ActiveHints are kept: a class no request has
 	// asked for yet is idle, and takes the highest kept hint (or the list
 	// head) when one first does, so that allocations and frees step only
 	// along the classes in use.
-	DWORD Hints[HintClasses] = {};
+	DWORD Hints[HintSlots] = {};
 	INT ActiveHints = 0;
 };
 

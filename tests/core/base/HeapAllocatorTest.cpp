@@ -53,7 +53,7 @@ namespace
 				{
 					ASSERT_LT(Prev + FHeapAllocator::FreeBlockSize(Prev), B) << "free blocks touch or overlap";
 				}
-				INT R = (INT)((B - Base) >> 16);
+				INT R = (INT)((B - Base) >> FHeapAllocator::RegionShift);
 				if (!Expected[R])
 					Expected[R] = B;
 				Prev = B;
@@ -247,12 +247,59 @@ TEST(HeapAllocator, FailedReallocKeepsTheOldBlock)
 	T.Check();
 }
 
-TEST(HeapAllocator, SmallHeapHasOneRegion)
+// The regions cover the whole heap, a last partial one included.
+TEST(HeapAllocator, RegionsCoverTheHeap)
 {
-	FTestHeap T(32 * 1024);
+	const DWORD Region = 1u << FHeapAllocator::RegionShift;
+	FTestHeap T(Region / 2);
 	EXPECT_EQ(T.Heap.GetRegionCount(), 1);
-	FTestHeap U(3 * 65536 + 100);
-	EXPECT_EQ(U.Heap.GetRegionCount(), 3);
+	FTestHeap U(48 * Region + 100);
+	EXPECT_EQ(U.Heap.GetRegionCount(), 49);
+	// Everything but a free tail of 60 bytes, which starts in the partial
+	// region at the top.
+	const DWORD Rest = FHeapAllocator::FreeBlockSize(U.Heap.FirstFreeBlock());
+	void* Low = U.Heap.AllocateAligned(4, Rest - 64);
+	ASSERT_NE(Low, nullptr);
+	U.Check();
+	ASSERT_EQ(U.Heap.LastFreeBlock(), PlatformAddr32(U.Heap.GetBase()) + 48 * Region + 40);
+	EXPECT_EQ(U.Heap.GetRegionEntry(48), U.Heap.LastFreeBlock());
+	U.Heap.Free(Low);
+	U.Check();
+	EXPECT_EQ(U.FreeList().size(), 1u);
+}
+
+// A freed block finds its neighbours below through the region index when
+// the nearest free block lies in its own region, in the region just below,
+// or far below across many empty regions (more than one word of the bitmap
+// of regions in use); merging on either side keeps the index exact.
+TEST(HeapAllocator, FreeFindsItsPlaceAcrossEmptyRegions)
+{
+	const DWORD Region = 1u << FHeapAllocator::RegionShift;
+	FTestHeap T(2 * 1024 * 1024);
+	std::vector<void*> Blocks;
+	for (INT i = 0; i < 420; i++)
+		Blocks.push_back(T.Heap.Malloc(i % 3 ? Region - 96 : 200, "t"));
+	for (void* P : Blocks)
+		ASSERT_NE(P, nullptr);
+	const size_t Base = T.FreeList().size();
+	// Far apart, then into the stretch between them from both ends, then
+	// beside each other inside one region.
+	for (INT i : {1, 418, 300, 150, 2, 417, 299, 301, 151, 149, 0, 419, 3, 416})
+	{
+		T.Heap.Free(Blocks[i]);
+		Blocks[i] = nullptr;
+		T.Check();
+		if (HasFatalFailure())
+			FAIL() << "freeing block " << i;
+	}
+	// Runs 0-3, 149-151 and 299-301 each merged into one block, and
+	// 416-419 into the free top of the heap.
+	EXPECT_EQ(T.FreeList().size(), Base + 3);
+	for (void* P : Blocks)
+		if (P)
+			T.Heap.Free(P);
+	T.Check();
+	EXPECT_EQ(T.FreeList().size(), 1u);
 }
 
 TEST(HeapAllocator, ReplayedPackageLoadsUseTheVolatileBlock)
@@ -278,6 +325,40 @@ TEST(HeapAllocator, ReplayedPackageLoadsUseTheVolatileBlock)
 	LinearLoadReplay = 0;
 	PlatformReleaseVolatileBlock();
 	T.Check();
+}
+
+// Blocks a replayed package load took from the volatile memory stay out of
+// the heap once the replay is over: a reallocation copies one into the heap
+// and leaves it, and freeing one leaves the free list as it was.
+TEST(HeapAllocator, VolatileBlocksStayOutOfTheHeapAfterTheReplay)
+{
+	FTestHeap T(256 * 1024);
+	LinearLoadReplay = 1;
+	PackageLoadBypass = 1;
+	BYTE* V = (BYTE*)T.Heap.Malloc(1000, "t");
+	void* W = T.Heap.Malloc(2000, "t");
+	PackageLoadBypass = 0;
+	LinearLoadReplay = 0;
+	ASSERT_TRUE(IsInVolatileMemory(V));
+	memset(V, 7, 1000);
+	const auto Before = T.FreeList();
+
+	BYTE* Moved = (BYTE*)T.Heap.Realloc(V, 500, "t");
+	ASSERT_NE(Moved, nullptr);
+	EXPECT_FALSE(IsInVolatileMemory(Moved));
+	EXPECT_EQ(Moved[0], 7);
+	EXPECT_EQ(Moved[499], 7);
+	T.Heap.Free(W);
+	T.Heap.Free(Moved);
+	const auto After = T.FreeList();
+	ASSERT_EQ(After.size(), Before.size());
+	for (size_t i = 0; i < After.size(); i++)
+	{
+		EXPECT_EQ(After[i].Start, Before[i].Start);
+		EXPECT_EQ(After[i].Size, Before[i].Size);
+	}
+	T.Check();
+	PlatformReleaseVolatileBlock();
 }
 
 TEST(HeapAllocator, ReinitForgetsEverything)
