@@ -21,12 +21,13 @@
 #include <string>
 #include <vector>
 
-// A game engine that keeps the progress messages it is given.
+// A game engine that keeps the progress messages it is given (outside the
+// object: the object system frees objects without their destructors).
 class UTravelTestEngine : public UGameEngine
 {
 	DECLARE_CLASS(UTravelTestEngine, UGameEngine, UObject)
 public:
-	std::vector<std::string> Progress;
+	static inline std::vector<std::string> Progress;
 	UTravelTestEngine() {}
 	void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override
 	{
@@ -100,6 +101,7 @@ namespace
 		// the URL defaults of the game's ini.
 		void StartTravel(const TCHAR* SavePath = "../Save")
 		{
+			UTravelTestEngine::Progress.clear();
 			ASSERT_NO_FATAL_FAILURE(StartGameEngine({TravelMap("Harbour.jexmap"), TravelMap("Beach.jexmap"), TravelMap("Menumap01.jexmap"), TravelMap("Entry.jexmap")},
 				&UTravelTestEngine::GetClassObject));
 			FURL::Defaults.MapExt = "jexmap";
