@@ -169,6 +169,15 @@ public:
 		(void)Object;
 		return INDEX_NONE;
 	} // 25
+	// Adds a package's loader: its index, the existing one when it is
+	// there, INDEX_NONE when the map refuses it.
+	virtual INT AppendLinker(ULinkerLoad* Linker)
+	{
+		(void)Linker;
+		return INDEX_NONE;
+	}
+	// Computes the map's object index tables.
+	virtual void BuildIndexTables() {}
 };
 
 // The one system object: search paths and silenced log events.

@@ -2,6 +2,7 @@
 #include "core/object/CoreClasses.h"
 
 class FOutputDevice;
+class FSceneNode;
 
 // The base of the engine's audio subsystem: the class that
 // "ini:Engine.Engine.AudioDevice" names must derive from it. The engine
@@ -29,4 +30,7 @@ public:
 	}
 	// The level whose sounds play (the start-up gives it after Init).
 	virtual void SetLevel(UObject* Level) { (void)Level; }
+	// The frame's listener and volumes: the listener follows the scene
+	// node's camera (null: an update without a viewport).
+	virtual void Update(FSceneNode* SceneNode) { (void)SceneNode; }
 };

@@ -76,11 +76,12 @@ public:
 		(void)A;
 		(void)B;
 	}
-	virtual void SetObjectNumbers(UObject* Object, INT A, INT B)
+	// The pointer position of a player (X, Y).
+	virtual void SetPointerPosition(UObject* Player, FLOAT X, FLOAT Y)
 	{
-		(void)Object;
-		(void)A;
-		(void)B;
+		(void)Player;
+		(void)X;
+		(void)Y;
 	}
 	virtual void ReservedOperation1() {}
 	virtual void ReservedOperation2() {}

@@ -74,16 +74,6 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 	return UEngine::Exec(Cmd, Ar);
 }
 
-void UGameEngine::SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds)
-{
-	UEngine::SetProgress(Message, Title, Seconds);
-}
-
-UBOOL UGameEngine::IsMarkedClassObject(UObject* Object)
-{
-	return Object && !(Object->Flags & OF_Transient) && (Object->GetClass()->ClassFlags & CF_GameQuery);
-}
-
 bool UGameEngine::GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry)
 {
 	if (Engine != this)

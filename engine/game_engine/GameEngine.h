@@ -37,6 +37,16 @@ public:
 	void Tick(FLOAT DeltaSeconds) override;
 	void Init() override;
 	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
+	// Frames, the pointer and progress (engine/game_engine/FrameDraw.cpp).
+	void Draw(UObject* Viewport, UBOOL Blit, BYTE* HitData, INT* HitSize) override;
+	void MouseCaptureNotify(UObject* Viewport, DWORD Flags, INT A, INT B) override;
+	void SetPointerPosition(UObject* Player, FLOAT X, FLOAT Y) override;
+	// The client's tick rate cap of a network game: its connection's speed
+	// over the level's bytes per tick, at most 90; 0 means no limit.
+	FLOAT GetMaxTickRate() override;
+	// Hands the message (line 0) and the title (line 1) to the player
+	// controller's scripts, which show them for Seconds; -1 seconds also
+	// opens the HUD's upgrade menu.
 	void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override;
 	// A travel request of a local player (Viewport), carried out by the
 	// next tick; and the answer to a server's login challenge.
@@ -61,16 +71,18 @@ public:
 	virtual void DeleteSaveGame(INT SaveNumber) { (void)SaveNumber; }
 	// Closes and deletes the pending level.
 	virtual void CancelPending();
-	virtual void DrawLoadingScreen() {}
-	virtual void UpdateConnectingMessage() {}
-	virtual void BuildServerPackageMap(UObject* NetDriver, ULevel* Level)
-	{
-		(void)NetDriver;
-		(void)Level;
-	}
+	// Draws viewport 0 over its cleared depth and shows it at once.
+	virtual void DrawLoadingScreen();
+	// The "connecting" progress line with its growing dots.
+	virtual void UpdateConnectingMessage();
+	// A listening level's master package map: the level's package, the
+	// configured server packages and the game's class package.
+	virtual void BuildServerPackageMap(UObject* NetDriver, ULevel* Level);
 	// What must happen before any level is left.
 	virtual void NotifyLevelChange();
-	virtual void StepLoadingFrame() {}
+	// One step of a level load: seats the entry player in viewport 0,
+	// draws a frame and advances the loading clock.
+	virtual void StepLoadingFrame();
 	// An object that is not being destroyed and whose class carries
 	// CF_GameQuery.
 	virtual UBOOL IsMarkedClassObject(UObject* Object);
@@ -119,6 +131,9 @@ extern INT MapLoadPhase;
 constexpr INT MAPLOAD_JoinedClient = 2;
 // 1 while the new level's package is loaded; read by the frame draw.
 extern INT LevelLoadingFlag;
+// 1 while StepLoadingFrame draws, so that a step entered from inside its
+// own drawing only counts.
+extern UBOOL LoadingFrameBusy;
 // The two textures the HUD effects draw with ("WXTexture.t_dirt",
 // "WXTexture.misc.t_splats"), loaded and kept by map loading.
 extern UObject* HudEffectTextures[2];

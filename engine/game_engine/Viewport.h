@@ -97,7 +97,14 @@ public:
 	virtual void ReadInput(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	virtual INT ViewportQuery15() { return 0; }
 	virtual INT ViewportQuery16() { return 0; }
-	virtual void CaptureReleased() {}
+	// The capture-released hook: the game engine's capture notices call it
+	// with (1, 1, 1) or (0, 0, 0).
+	virtual void CaptureReleased(INT A, INT B, INT C)
+	{
+		(void)A;
+		(void)B;
+		(void)C;
+	}
 	virtual void Repaint(UBOOL Blit) { (void)Blit; }
 	virtual void CreateRenderDevice(const TCHAR* ClassPath, INT Width, INT Height, INT Depth)
 	{
@@ -122,6 +129,12 @@ public:
 	// Whether the device's input may be read now (the system state is
 	// ready); the platform viewport asks the system state.
 	virtual UBOOL InputReady() { return 1; }
+	// What the frame draw asks of the platform: whether the system state
+	// lets frames be drawn now, and whether the display-list cache exists
+	// (without it no frame is drawn). The platform viewport asks the
+	// system state and the cache.
+	virtual UBOOL DrawingAllowed() { return 1; }
+	virtual UBOOL HasDisplayListCache() { return 1; }
 
 protected:
 	// The command words of the online build: "INJECT", "NETSPEED" and

@@ -48,6 +48,18 @@ public:
 		(void)Driver;
 		return 0;
 	}
+	// A connection's state (3: open), and a driver's master package map
+	// (null without one).
+	virtual INT GetConnectionState(UObject* Connection)
+	{
+		(void)Connection;
+		return 0;
+	}
+	virtual UPackageMap* GetMasterPackageMap(UObject* Driver)
+	{
+		(void)Driver;
+		return nullptr;
+	}
 	// The package map of Player when it is a network connection
 	// (UNetConnection), through which classes it names load; null for any
 	// other player.

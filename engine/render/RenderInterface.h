@@ -169,4 +169,7 @@ public:
 	// code and the HUD's sprite tables set it). A device without a cache
 	// ignores it.
 	virtual void SetCachedListOffset(DWORD ListOffset) { (void)ListOffset; }
+	// The precache frames' two passes (mode 0, then 1); the console's
+	// interface does nothing with it.
+	virtual void SetPrecacheMode(INT Mode) { (void)Mode; }
 };
