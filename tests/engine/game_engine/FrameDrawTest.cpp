@@ -127,9 +127,9 @@ void FFrameDrawTestInterface::SetPrecacheMode(INT Mode)
 namespace
 {
 	// RecordDrawEvent(name Event): notes "Self Event".
-	constexpr INT NATIVE_RecordDrawEvent = 4010;
+	constexpr INT NATIVE_FrameDrawRecordEvent = 4010;
 
-	DWORD execRecordDrawEvent(UObject* Self, FFrame& Stack, void*)
+	DWORD execFrameDrawRecordEvent(UObject* Self, FFrame& Stack, void*)
 	{
 		const FName Event = Stack.ReadNameParm();
 		Stack.SkipEndOfParms();
@@ -137,11 +137,11 @@ namespace
 		return NR_NoValue;
 	}
 
-	void AddDrawEventRecorder(UClass* Class, const TCHAR* Event)
+	void AddFrameDrawEventRecorder(UClass* Class, const TCHAR* Event)
 	{
 		UFunction* F = MakeFunction(Class, Event, FF_Event);
 		FScriptAssembler Code;
-		Code.Native(NATIVE_RecordDrawEvent).NameConst(Event).EndParms();
+		Code.Native(NATIVE_FrameDrawRecordEvent).NameConst(Event).EndParms();
 		Code.ReturnNothing();
 		Code.Byte(0x53);
 		LinkFunction(F);
@@ -150,7 +150,7 @@ namespace
 
 	// The player's two progress events as the game's script has them: the
 	// line's text and colour stored, the time stored.
-	void AddProgressScript(UClass* Class)
+	void AddFrameDrawProgressScript(UClass* Class)
 	{
 		UClass* Controller = APlayerController::GetClassObject();
 		UProperty* Messages = FindField<UProperty>(Controller, "ProgressMessages");
@@ -226,7 +226,7 @@ namespace
 			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
 			Config->SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
 			Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
-			RegisterNative(NATIVE_RecordDrawEvent, &execRecordDrawEvent);
+			RegisterNative(NATIVE_FrameDrawRecordEvent, &execFrameDrawRecordEvent);
 			FrameDrawLog.clear();
 			UFrameDrawTestViewport::Allowed = UFrameDrawTestViewport::HasCache = 1;
 			UFrameDrawTestViewport::Fullscreen = 0;
@@ -238,14 +238,14 @@ namespace
 
 			Map = UObject::CreatePackage(nullptr, "DrawMap");
 			UClass* InfoClass = MakeScriptClass(Map, "DrawTestInfo", ALevelInfo::GetClassObject());
-			AddDrawEventRecorder(InfoClass, "FillPrecacheMaterialsArray");
-			AddDrawEventRecorder(InfoClass, "FillPrecacheStaticMeshesArray");
+			AddFrameDrawEventRecorder(InfoClass, "FillPrecacheMaterialsArray");
+			AddFrameDrawEventRecorder(InfoClass, "FillPrecacheStaticMeshesArray");
 			FinishScriptClass(InfoClass);
 			UClass* PlayerClass = MakeScriptClass(Map, "DrawTestPlayer", APlayerController::GetClassObject());
-			ASSERT_NO_FATAL_FAILURE(AddProgressScript(PlayerClass));
+			ASSERT_NO_FATAL_FAILURE(AddFrameDrawProgressScript(PlayerClass));
 			FinishScriptClass(PlayerClass);
 			HudClass = MakeScriptClass(Map, "DrawTestHud", AHUD::GetClassObject());
-			AddDrawEventRecorder(HudClass, "ShowUpgradeMenu");
+			AddFrameDrawEventRecorder(HudClass, "ShowUpgradeMenu");
 			FinishScriptClass(HudClass);
 
 			Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("MyLevel"), 0);
@@ -330,6 +330,12 @@ TEST_F(FrameDrawTest, GatesSkipTheFrame)
 		DrawFrame();
 		EXPECT_EQ(Count("lock"), C.Draws ? 1 : 0) << C.Running << C.Allowed << C.Cache;
 	}
+
+	// A viewport that no player looks through has no camera to draw from.
+	FrameDrawLog.clear();
+	Viewport->Actor = nullptr;
+	DrawFrame();
+	EXPECT_TRUE(FrameDrawLog.empty()) << Joined();
 }
 
 TEST_F(FrameDrawTest, JoinedClientWaitsForTheServersLevel)
@@ -377,6 +383,16 @@ TEST_F(FrameDrawTest, FadeStateTenBlanksBothDisplayBuffersWithoutDrawing)
 		EXPECT_EQ(FirstBlank && SecondBlank, C.Blanks) << C.Network << C.MenuMap;
 		EXPECT_EQ(Count("lock"), C.Blanks ? 0 : 1) << C.Network << C.MenuMap;
 	}
+
+	// A display that shows nothing from graphics memory is black already.
+	PlatformDisplayReset();
+	FrameDrawLog.clear();
+	MenuMapMode = 0;
+	Info->LevelFlags &= ~ALevelInfo::bNetworkGame;
+	memset(Edram, 0x5A, 16);
+	DrawFrame();
+	EXPECT_EQ(Edram[0], 0x5A);
+	EXPECT_TRUE(FrameDrawLog.empty());
 }
 
 TEST_F(FrameDrawTest, BlitFrameIsPresentedByTheNextDraw)
@@ -391,12 +407,18 @@ TEST_F(FrameDrawTest, BlitFrameIsPresentedByTheNextDraw)
 	EXPECT_EQ(Count("present"), 1) << "a frame without blit is never presented";
 	EXPECT_EQ(Count("clear 1 FF000000 1"), 3) << "each frame clears to opaque black";
 
+	// The loading screen clears the depth and shows its frame at once
+	// (after the frame kept from the last draw).
+	FrameDrawLog.clear();
+	Engine->DrawLoadingScreen();
+	EXPECT_EQ(Joined(), "clear 0 00000000 1;present;lock;clear 1 FF000000 1;unlock;present;");
+
 	// A failed lock skips the frame and keeps the activity.
 	FrameDrawLog.clear();
 	UFrameDrawTestDevice::LockFails = true;
 	Info->EngineStatus = 2;
 	DrawFrame(1);
-	EXPECT_EQ(Joined(), "present;lock;");
+	EXPECT_EQ(Joined(), "lock;");
 	EXPECT_EQ(Info->EngineStatus, 2);
 }
 
