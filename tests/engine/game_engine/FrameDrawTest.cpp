@@ -89,6 +89,19 @@ public:
 };
 IMPLEMENT_CLASS(UFrameDrawTestDevice, "EngineTest", "FrameDrawTestDevice", 0)
 
+// The audio subsystem: its listener updates, with the node's eye.
+class UFrameDrawTestAudio : public UAudioSubsystem
+{
+	DECLARE_CLASS(UFrameDrawTestAudio, UAudioSubsystem, UObject)
+public:
+	UFrameDrawTestAudio() {}
+	void Update(FSceneNode* SceneNode) override
+	{
+		FrameDrawNote(SceneNode ? "listener " + std::to_string((INT)SceneNode->ViewOrigin.X) : std::string("listener none"));
+	}
+};
+IMPLEMENT_CLASS(UFrameDrawTestAudio, "EngineTest", "FrameDrawTestAudio", 0)
+
 // The client and its viewport: the platform's answers are set by the test
 // and the capture-released hook is recorded.
 class UFrameDrawTestClient : public UClient
@@ -407,11 +420,18 @@ TEST_F(FrameDrawTest, BlitFrameIsPresentedByTheNextDraw)
 	EXPECT_EQ(Count("present"), 1) << "a frame without blit is never presented";
 	EXPECT_EQ(Count("clear 1 FF000000 1"), 3) << "each frame clears to opaque black";
 
-	// The loading screen clears the depth and shows its frame at once
-	// (after the frame kept from the last draw).
+	// The listener follows the frame's camera.
+	FrameDrawLog.clear();
+	Player->Location = FVector(64.f, 0.f, 0.f);
+	Engine->Audio = (UAudioSubsystem*)UObject::ConstructObject(UFrameDrawTestAudio::GetClassObject(), UObject::GetTransientPackage(), FName("DrawAudio"), 0);
+	DrawFrame(0);
+	EXPECT_EQ(Joined(), "present;lock;clear 1 FF000000 1;listener 64;unlock;");
+	Engine->Audio = nullptr;
+
+	// The loading screen clears the depth and shows its frame at once.
 	FrameDrawLog.clear();
 	Engine->DrawLoadingScreen();
-	EXPECT_EQ(Joined(), "clear 0 00000000 1;present;lock;clear 1 FF000000 1;unlock;present;");
+	EXPECT_EQ(Joined(), "clear 0 00000000 1;lock;clear 1 FF000000 1;unlock;present;");
 
 	// A failed lock skips the frame and keeps the activity.
 	FrameDrawLog.clear();
