@@ -114,5 +114,8 @@ constexpr INT POOL_WALK_FRAME = 30;
 //   cache the loop polls the system's callbacks instead;
 // - the frame is counted, the game engine ticks, its measured tick rate is
 //   stored once a second, and on frame POOL_WALK_FRAME the pools' free lists are
-//   walked.
+//   walked;
+// - with QOR_STATE_EVERY (and QOR_STATE_REPORT) every Nth frame prints its
+//   digest line after the tick, and with QOR_RUN_FRAMES the loop ends after
+//   that many frames (launch/RepeatableRun.h).
 void MainLoop();

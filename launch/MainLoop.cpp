@@ -1,4 +1,5 @@
 #include "launch/EngineStart.h"
+#include "launch/RepeatableRun.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
@@ -47,6 +48,11 @@ void MainLoop()
 	UBOOL ReloadSeen = 0;
 	MainLoopFrameCount = 0;
 	PlatformInputStartFromSettings();
+	CheckRepeatableRunSettings();
+	const INT StateEvery = StateReportInterval();
+	const INT FrameLimit = RunFrameLimit();
+	// Ticks since the loop began (the frame counter above may be set back).
+	INT Ticks = 0;
 
 	while (EngineRunning && !ExitRequested.load())
 	{
@@ -109,6 +115,9 @@ void MainLoop()
 
 		MainLoopFrameCount++;
 		GameEngineLink->Tick(Step);
+		Ticks++;
+		if (StateEvery && Ticks % StateEvery == 0)
+			ReportFrameState(Ticks);
 		if (MainLoopFrameCount == POOL_WALK_FRAME)
 		{
 			SmallBlockPool.WalkFreeLists();
@@ -125,6 +134,8 @@ void MainLoop()
 			FpsBase = Now;
 		}
 		Previous = Now;
+		if (FrameLimit && Ticks >= FrameLimit)
+			break;
 	}
 	EngineRunning = 0;
 }

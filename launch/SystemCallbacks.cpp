@@ -1,5 +1,6 @@
 #include "launch/SystemCallbacks.h"
 #include "core/base/CoreHost.h"
+#include "launch/RepeatableRun.h"
 #include "sound/AudioSubsystemLink.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/ModuleSwitch.h"
@@ -172,11 +173,35 @@ void RunSystemCallbacks()
 
 namespace
 {
-	// The launcher as the core's host: its poll runs the system's callbacks.
+	// The launcher as the core's host: its poll runs the system's callbacks;
+	// the settings QOR_SEED and QOR_LOCAL_TIME fix the seed and the local
+	// time for a run that repeats itself.
 	class FLaunchCoreHost : public FCoreHost
 	{
 	public:
 		void PollSystemCallbacks() override { RunSystemCallbacks(); }
+		DWORD RandomSeed() override
+		{
+			DWORD Seed;
+			return FixedRandomSeed(Seed) ? Seed : FCoreHost::RandomSeed();
+		}
+		void LocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& Micro) override
+		{
+			FFixedLocalTime T;
+			if (!FixedLocalTime(T))
+			{
+				FCoreHost::LocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro);
+				return;
+			}
+			Year = T.Year;
+			Month = T.Month;
+			DayOfWeek = T.DayOfWeek;
+			Day = T.Day;
+			Hour = T.Hour;
+			Min = T.Minute;
+			Sec = T.Second;
+			Micro = 0;
+		}
 	};
 	FLaunchCoreHost LaunchCoreHost;
 }

@@ -1,7 +1,9 @@
 #include "core/base/CoreHost.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/PlatformTime.h"
 #include "core/config/Localize.h"
 #include "core/files/PSPMSFileManager.h"
+#include "platform/Clock.h"
 
 namespace
 {
@@ -28,4 +30,22 @@ FArchive* FCoreHost::CreateSavedGameReader()
 FArchive* FCoreHost::CreateSavedGameWriter()
 {
 	return CoreStarted ? PSPMSFileManager::CreateFileWriter(PSPMSFileManager::Get(), 0) : nullptr;
+}
+
+DWORD FCoreHost::RandomSeed()
+{
+	return GetCycles();
+}
+
+void FCoreHost::LocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& Micro)
+{
+	const FPlatformLocalTime T = PlatformLocalTime();
+	Year = T.Year;
+	Month = T.Month;
+	DayOfWeek = T.DayOfWeek;
+	Day = T.Day;
+	Hour = T.Hour;
+	Min = T.Minute;
+	Sec = T.Second;
+	Micro = T.Microsecond;
 }

@@ -45,6 +45,14 @@ public:
 	// SavingGameMode is on; null fails as a missing file does.
 	virtual FArchive* CreateSavedGameReader();
 	virtual FArchive* CreateSavedGameWriter();
+	// The seed of the random generator that the engine's start-up sets
+	// (SeedRandom): the cycle counter, unless the host fixes one so that a
+	// run can be repeated.
+	virtual DWORD RandomSeed();
+	// The local date and time that GetLocalTime answers: the console's
+	// real-time clock, unless the host fixes one. The day of week is 0 for
+	// Sunday; the last field is the microsecond.
+	virtual void LocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& Micro);
 };
 
 // Never null.

@@ -1,4 +1,5 @@
 #include "core/base/PlatformTime.h"
+#include "core/base/CoreHost.h"
 #include "platform/Clock.h"
 
 QWORD StartTime = 0;
@@ -47,15 +48,7 @@ void SleepSeconds(FLOAT Seconds)
 
 void GetLocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec)
 {
-	FPlatformLocalTime T = PlatformLocalTime();
-	Year = T.Year;
-	Month = T.Month;
-	DayOfWeek = T.DayOfWeek;
-	Day = T.Day;
-	Hour = T.Hour;
-	Min = T.Minute;
-	Sec = T.Second;
-	MSec = T.Microsecond;
+	CoreHost->LocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
 }
 
 void RequestExit(UBOOL)

@@ -14,6 +14,8 @@ FLOAT GetSeconds();
 FLOAT GetSecondsSinceStart();
 DWORD GetCycles();
 void SleepSeconds(FLOAT Seconds);
+// The local date and time as the core host answers it (the real-time
+// clock unless the host fixes one); MSec is the microsecond.
 void GetLocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec);
 void RequestExit(UBOOL Force);
 // Forgets GetSeconds' running total (tests).

@@ -1,4 +1,5 @@
 #include "engine/game_engine/Engine.h"
+#include "core/base/CoreHost.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/MemCache.h"
 #include "core/base/PlatformTime.h"
@@ -56,7 +57,7 @@ void UEngine::Init()
 	FURL::StaticInit();
 	EngineMemStack.Init(EngineMemStackChunk);
 	GlobalMemCache.Init(EngineCacheBytes, EngineCacheItems);
-	SeedRandom((INT)GetCycles());
+	SeedRandom((INT)CoreHost->RandomSeed());
 
 	CylinderPrimitive = (UPrimitive*)ConstructObject(UPrimitive::GetClassObject(), GetTransientPackage(), FName(), 0);
 	if (CylinderPrimitive)

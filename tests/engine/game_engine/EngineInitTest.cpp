@@ -1,6 +1,8 @@
 // The engine's init (its script names, memory, root set, the script parts
 // of the native classes) and its own console commands.
 #include "core/base/CoreGlobals.h"
+#include "core/base/CoreHost.h"
+#include "core/base/Random.h"
 #include "core/base/MemCache.h"
 #include "core/config/URL.h"
 #include "engine/actor/Actor.h"
@@ -95,6 +97,19 @@ TEST_F(EngineInitTest, RegistersEveryScriptNameAtItsText)
 	const FName Tick = ENGINE_Tick;
 	RegisterEngineNames();
 	EXPECT_EQ(ENGINE_Tick, Tick);
+}
+
+TEST_F(EngineInitTest, SeedsTheRandomGeneratorWithTheHostsSeed)
+{
+	// A host that fixes the seed, as a repeatable run's launcher does.
+	struct FEngineInitSeedHost : public FCoreHost
+	{
+		DWORD RandomSeed() override { return 4242u; }
+	} Host;
+	SetCoreHost(&Host);
+	StartEngine();
+	SetCoreHost(nullptr);
+	EXPECT_EQ(CRandom(), (INT)((4242u * 1103515245u + 12345u) & 0x7FFFFFFFu));
 }
 
 TEST_F(EngineInitTest, SetsUpMemoryRootSetAndPrimitive)

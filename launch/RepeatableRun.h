@@ -1,0 +1,46 @@
+#pragma once
+#include "core/base/Types.h"
+
+// The host settings that make a headless run repeat itself frame for frame
+// (the README's host settings; with a recorded input file, QOR_INPUT, every
+// frame's step and controller state come from the file):
+// - QOR_SEED: the random generator's seed, in place of the cycle counter;
+// - QOR_LOCAL_TIME: the local date and time the engine reads, in place of
+//   the real-time clock, which then stands still at it;
+// - QOR_STATE_EVERY: with QOR_STATE_REPORT, a state line with a digest of
+//   the current level every N frames;
+// - QOR_RUN_FRAMES: the main loop ends after N frames.
+// A text that does not parse is named in a warning (CheckRepeatableRunSettings)
+// and the run goes on as if it were not set.
+
+// A fixed local time; the day of week (0 for Sunday) follows from the date.
+struct FFixedLocalTime
+{
+	INT Year = 0, Month = 0, DayOfWeek = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+
+// "YYYY-MM-DD hh:mm:ss": four, two and two digits of a date of the years
+// 1 to 9999 that exists (leap years of the Gregorian calendar), a space,
+// and a 24-hour time with two digits each. Nothing else.
+bool ParseLocalTimeText(const char* Text, FFixedLocalTime& Out);
+// A 32-bit seed: decimal digits, or "0x" and hex digits, at most
+// 0xFFFFFFFF.
+bool ParseSeedText(const char* Text, DWORD& Out);
+// A frame count: decimal digits, 1 to 2147483647.
+bool ParseFrameCountText(const char* Text, INT& Out);
+
+// The settings' values; false (or 0) when not set or refused.
+bool FixedRandomSeed(DWORD& Out);
+bool FixedLocalTime(FFixedLocalTime& Out);
+// QOR_STATE_EVERY, and 0 unless QOR_STATE_REPORT is set too.
+INT StateReportInterval();
+INT RunFrameLimit();
+
+// Names each of the four settings that is set and refused on standard
+// error; the main loop calls it as it starts.
+void CheckRepeatableRunSettings();
+
+// The main loop's digest line after frame Frame: "Frame N, digest
+// 0123456789ABCDEF; " then the start-up's state line (DescribeEngineState,
+// DescribeGameState), on standard output.
+void ReportFrameState(INT Frame);

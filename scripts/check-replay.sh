@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Plays a recorded input file through a module on the game data twice and
+# checks that the state lines it prints every 60 frames are the same in
+# both runs and the same as the stored ones:
+#
+#   scripts/check-replay.sh [--update] MODULE MAP INPUT DIGESTS
+#
+# MODULE is the program (qoroff, qoron), MAP the map to boot (M01_BEACH),
+# INPUT the recorded input (its frames are the run's frames) and DIGESTS
+# the stored state lines. The game data is the folder in QOR_DISC0. A
+# difference names the first frame that differs. With --update the lines
+# of one run are written to DIGESTS instead (scripts/update-replay-digests.sh).
+#
+# The run is made repeatable by its settings: the input file gives every
+# frame its step and controller state, QOR_SEED the random seed and
+# QOR_LOCAL_TIME the local time.
+set -euo pipefail
+export LC_ALL=C
+
+update=0
+if [ "${1:-}" = "--update" ]; then
+  update=1
+  shift
+fi
+if [ $# -ne 4 ]; then
+  echo "usage: $0 [--update] MODULE MAP INPUT DIGESTS" >&2
+  exit 2
+fi
+module="$1" map="$2" input="$(realpath "$3")" digests="$4"
+every=60
+frames=$(($(wc -l < "$input") - 1))
+if [ "$frames" -lt 1 ]; then
+  echo "no frames in $input" >&2
+  exit 2
+fi
+
+# One run's state lines on standard output.
+replay() {
+  local out status=0
+  out=$(env -u QOR_RECORD_INPUT -u QOR_INPUT_RESUME -u QOR_EDRAM_FD -u QOR_FRAME_DIR -u QOR_WINDOW \
+    QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \
+    QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" \
+    "$module" "$map.jexmap") || status=$?
+  if [ "$status" -ne 0 ]; then
+    printf '%s\n' "$out" >&2
+    echo "$module $map.jexmap ended with status $status" >&2
+    return 1
+  fi
+  printf '%s\n' "$out" | grep '^Frame ' || true
+}
+
+# Names the first line where two lists of state lines differ.
+first_difference() {
+  local what="$1" expected="$2" got="$3"
+  awk -v what="$what" '
+    NR == FNR { want[FNR] = $0; n = FNR; next }
+    { got[FNR] = $0; m = FNR }
+    END {
+      last = n > m ? n : m
+      for (i = 1; i <= last; i++)
+        if (want[i] != got[i]) {
+          frame = (want[i] != "" ? want[i] : got[i])
+          sub(/,.*/, "", frame)
+          printf "%s: %s differs\n  expected: %s\n  got:      %s\n", what, frame, \
+            (i <= n ? want[i] : "(no line)"), (i <= m ? got[i] : "(no line)")
+          exit 1
+        }
+    }' <(printf '%s\n' "$expected") <(printf '%s\n' "$got")
+}
+
+first=$(replay)
+if [ -z "$first" ]; then
+  echo "$module printed no state lines" >&2
+  exit 1
+fi
+if [ "$update" = 1 ]; then
+  printf '%s\n' "$first" > "$digests"
+  echo "wrote $(printf '%s\n' "$first" | wc -l) state lines to $digests"
+  exit 0
+fi
+second=$(replay)
+printf '%s\n' "$first"
+first_difference "a second run of the same replay" "$first" "$second"
+if [ ! -f "$digests" ]; then
+  echo "no stored state lines: $digests (scripts/update-replay-digests.sh writes them)" >&2
+  exit 1
+fi
+first_difference "against $digests" "$(cat "$digests")" "$first"
+echo "replay of $map in $(basename "$module"): $(printf '%s\n' "$first" | wc -l) state lines as stored"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Writes the stored state lines of the replay tests again from the build
+# (scripts/check-replay.sh --update): to be run, and the new lines looked
+# over and committed, whenever a change to the game moves what the
+# recorded input makes happen.
+#
+#   scripts/update-replay-digests.sh [BUILD_DIR]
+#
+# BUILD_DIR is the build folder holding qoroff, qoron and the sample data
+# (default build/release, else build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export LC_ALL=C
+dir="${1:-}"
+if [ -z "$dir" ]; then
+  if [ -x build/release/qoroff ]; then dir=build/release; else dir=build; fi
+fi
+case "$dir" in
+  /*) ;;
+  *) dir="$PWD/$dir" ;;
+esac
+export QOR_DISC0="$dir/sample/disc0"
+if [ ! -d "$QOR_DISC0" ]; then
+  echo "no sample data in $dir (build it first)" >&2
+  exit 2
+fi
+replays=tests/launch/replay
+for module in qoroff qoron; do
+  scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH.input" "$replays/M01_BEACH.$module.digests"
+done
