@@ -423,6 +423,22 @@ public:
 		(void)Instance;
 		return 0;
 	}
+
+	// Saved games. Before the write, the animation state of Owner's
+	// skeletal instance becomes a record object made in Outer (a
+	// UExtendedAnimInfo for an extended instance, else a UAnimInfo) and
+	// kept in the owner's saved-animation fields, so that the record is
+	// saved with its actor; ReleaseAnimRecord deletes it after the write.
+	// After a load, RestoreAnimRecord gives the record's state to the
+	// owner's instance (UMesh::GetInstance, UMeshInstance::AttachOwner),
+	// which deletes it. Without mesh classes no actor has a record.
+	virtual void CaptureAnimRecord(AActor* Owner, UObject* Outer)
+	{
+		(void)Owner;
+		(void)Outer;
+	}
+	virtual void ReleaseAnimRecord(AActor* Owner) { (void)Owner; }
+	virtual void RestoreAnimRecord(AActor* Owner) { (void)Owner; }
 };
 
 // The link as the engine reaches it; never null.

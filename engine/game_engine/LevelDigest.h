@@ -1,0 +1,13 @@
+#pragma once
+#include "core/base/Types.h"
+
+class ULevel;
+
+// A 64-bit digest of what a saved game holds of a level: each actor's
+// class, name, location, rotation and velocity and the text of every
+// property a package keeps (object references by name, so the digest of
+// the same state is the same in another run). The actors are taken
+// without regard to their order in the level's list. The BSP model, the
+// random state, the held keys and the static-mesh flags of the saved-game
+// store are left out.
+QWORD DigestLevelState(ULevel* Level);
