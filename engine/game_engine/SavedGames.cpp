@@ -157,6 +157,25 @@ namespace
 		return (Actor->ActorFlags2 & (AActor::bStatic | AActor::bNoDestroy)) || Actor->IsA(ANavigationPoint::GetClassObject());
 	}
 
+	// Puts the complete file Temp in the place of File through a replacing
+	// writer, which (where the manager can) takes the old file's place
+	// only once it closes without an error; Temp goes once that is done.
+	bool PutInPlace(FFileManager* Files, const FString& File, const FString& Temp)
+	{
+		TArray<BYTE> Bytes;
+		if (!LoadFileToArray(Bytes, *Temp, Files))
+			return false;
+		FArchive* Writer = Files->CreateFileWriter(*File, FILEWRITE_Replace, GlobalWarn);
+		if (!Writer)
+			return false;
+		Writer->Serialize(Bytes.GetData(), Bytes.Num);
+		const bool Done = !Writer->IsError && Writer->Close() && !Writer->IsError;
+		delete Writer;
+		if (Done)
+			Files->Delete(*Temp, 0, 0);
+		return Done;
+	}
+
 	// The archive a load would read the save through: the saved-game
 	// reader while the loading-saved-game flag is on, else the file.
 	FArchive* OpenSaveReader(const FString& File)
@@ -337,7 +356,7 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 		FArchive* Probe = Files->CreateFileWriter(*Temp, 0, GlobalWarn);
 		const bool Opens = Probe != nullptr;
 		delete Probe;
-		Written = Opens && UObject::SavePackage(Package, Level, 0, *Temp, GlobalLog) && Files->Move(*File, *Temp, 1, 0, 0);
+		Written = Opens && UObject::SavePackage(Package, Level, 0, *Temp, GlobalLog) && PutInPlace(Files, File, Temp);
 		if (!Written)
 			Files->Delete(*Temp, 0, 0);
 	}

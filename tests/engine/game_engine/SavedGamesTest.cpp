@@ -25,21 +25,23 @@
 namespace
 {
 	// Writers that stop taking bytes after a budget, as a full memory
-	// stick does; everything else is the in-memory files'.
+	// stick does; a replacing writer keeps its bytes aside and puts them
+	// in the file's place only when it closes whole, as the platform's
+	// does. Everything else is the in-memory files'.
 	class FSavedGamesFullStick : public FFileManager
 	{
 	public:
 		INT Budget = 64;
+		bool FailReplacing = false;
 		FArchive* CreateFileReader(const TCHAR* Name, DWORD Flags, FOutputDevice* Error) override
 		{
 			return PackageFiles().CreateFileReader(Name, Flags, Error);
 		}
-		FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutputDevice* Error) override
+		FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutputDevice*) override
 		{
-			FArchive* Inner = PackageFiles().CreateFileWriter(Name, Flags, Error);
-			return Inner ? new FWriter(Inner, Budget) : nullptr;
+			const bool Replacing = (Flags & FILEWRITE_Replace) != 0;
+			return new FWriter(Name, Replacing && FailReplacing ? 0 : Budget);
 		}
-		INT FileSize(const TCHAR* Name) override { return PackageFiles().FileSize(Name); }
 		UBOOL Delete(const TCHAR* Name, UBOOL RequireExists, UBOOL EvenReadOnly) override
 		{
 			return PackageFiles().Delete(Name, RequireExists, EvenReadOnly);
@@ -48,15 +50,14 @@ namespace
 	private:
 		struct FWriter : public FArchive
 		{
-			FArchive* Inner;
-			INT Left;
-			FWriter(FArchive* InInner, INT InBudget) : Inner(InInner),
-													   Left(InBudget)
+			std::string Name, Bytes;
+			INT Left, Pos = 0;
+			FWriter(const TCHAR* InName, INT InBudget) : Name(InName),
+														 Left(InBudget)
 			{
 				IsSaving = 1;
 				IsPersistent = 1;
 			}
-			~FWriter() override { delete Inner; }
 			void Serialize(void* Data, INT Length) override
 			{
 				if (Length > Left)
@@ -65,11 +66,20 @@ namespace
 					return;
 				}
 				Left -= Length;
-				Inner->Serialize(Data, Length);
+				if (Bytes.size() < (size_t)(Pos + Length))
+					Bytes.resize((size_t)(Pos + Length));
+				memcpy(&Bytes[(size_t)Pos], Data, (size_t)Length);
+				Pos += Length;
 			}
-			INT Tell() override { return Inner->Tell(); }
-			void Seek(INT Pos) override { Inner->Seek(Pos); }
-			UBOOL Close() override { return !IsError && Inner->Close(); }
+			INT Tell() override { return Pos; }
+			void Seek(INT InPos) override { Pos = InPos; }
+			UBOOL Close() override
+			{
+				if (IsError)
+					return 0;
+				PackageFiles().SetFile(Name, Bytes);
+				return 1;
+			}
 		};
 	};
 
@@ -214,9 +224,18 @@ TEST_F(SavedGamesTest, AFailedWriteKeepsTheLastSave)
 	FFileManager* Kept = GlobalFileManager;
 	GlobalFileManager = &FullStick;
 	EXPECT_FALSE(Engine->SaveGame(0)) << "a write cut short";
-	GlobalFileManager = Kept;
 	EXPECT_EQ(PackageFiles().GetFile("Save0.usa"), Saved);
 	EXPECT_FALSE(PackageFiles().HasFile("Save0.usa.tmp"));
+	FullStick.Budget = 1 << 20;
+	FullStick.FailReplacing = true;
+	EXPECT_FALSE(Engine->SaveGame(0)) << "the whole file written, its move into place cut short";
+	EXPECT_EQ(PackageFiles().GetFile("Save0.usa"), Saved);
+	EXPECT_FALSE(PackageFiles().HasFile("Save0.usa.tmp"));
+	FullStick.FailReplacing = false;
+	EXPECT_TRUE(Engine->SaveGame(0)) << "through the same manager with room";
+	EXPECT_NE(PackageFiles().GetFile("Save0.usa"), Saved);
+	GlobalFileManager = Kept;
+	PackageFiles().SetFile("Save0.usa", Saved);
 	EXPECT_EQ(Level->GetLevelInfo()->EngineStatus, 0);
 
 	ASSERT_TRUE(LoadAsTheTickDoes(0));
