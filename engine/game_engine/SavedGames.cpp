@@ -16,6 +16,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Keypoints.h"
 #include "engine/actor/Lights.h"
+#include "engine/actor/Mover.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
@@ -367,6 +368,11 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 	for (INT i = 0; i < Level->Actors.Num; i++)
 		if (AActor* Actor = Level->Actors[i])
 			MeshLink->ReleaseAnimRecord(Actor);
+	// A mover's marker position after a save; a load's post-load marks it
+	// unrefreshed instead.
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (AMover* Mover = Cast<AMover>(Level->Actors[i]))
+			Mover->RefreshLocation = FVector(-1.f, -1.f, -1.f);
 	GlobalWarn->EndSlowTask();
 	if (Info)
 		Info->EngineStatus = 0;

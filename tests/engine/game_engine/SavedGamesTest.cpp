@@ -7,6 +7,7 @@
 #include "devkit/level/MissionMap.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Mover.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/LevelDigest.h"
@@ -359,8 +360,8 @@ TEST_F(SavedGamesTest, WriteSavedGameCorpusSeed)
 	}
 }
 
-// The static mesh actors' hidden and collision flags come back from the
-// running program's store, by name: a hidden actor that collides and
+// A save marks the movers. The static mesh actors' hidden and collision
+// flags come back from the running program's store, by name: a hidden actor that collides and
 // blocks stays so, a cleared flag stays clear, and without a save made in
 // this run every one is visible, colliding and blocking.
 TEST_F(SavedGamesTest, StaticMeshFlagsComeBackFromTheStore)
@@ -381,7 +382,11 @@ TEST_F(SavedGamesTest, StaticMeshFlagsComeBackFromTheStore)
 	AActor* Ghost = FindObject<AActor>(Level->GetOuter(), "Ghost0");
 	ASSERT_NE(Hidden, nullptr);
 	ASSERT_NE(Ghost, nullptr);
+	AMover* Door = (AMover*)Level->SpawnActor(AMover::GetClassObject(), FName("Door0", FNAME_Add), FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0));
+	ASSERT_NE(Door, nullptr);
 	ASSERT_TRUE(Engine->SaveGame(0));
+	EXPECT_EQ(Door->RefreshLocation.X, -1.f) << "a save marks the movers";
+	EXPECT_EQ(Door->RefreshLocation.Z, -1.f);
 	ASSERT_NE(SavedGameStore, nullptr);
 	const FName HiddenName = Hidden->GetFName(), GhostName = Ghost->GetFName();
 	EXPECT_NE(SavedGameStore->Maps[0].Find(HiddenName), nullptr);
