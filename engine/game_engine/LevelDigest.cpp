@@ -2,6 +2,7 @@
 #include "core/object/Class.h"
 #include "core/object/Property.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 
 #include <algorithm>
@@ -27,6 +28,19 @@ namespace
 		template<class T> void Value32(T V) { Bytes(&V, sizeof(V)); }
 	};
 
+	// The level info's wall-clock fields: map loading and saved-game
+	// loading set them from the local time, whatever the level held.
+	bool IsWallClockField(AActor* Actor, UProperty* Property)
+	{
+		static const TCHAR* const Fields[] = {"Year", "Month", "Day", "DayOfWeek", "Hour", "Minute", "Second", "Millisecond"};
+		if (!Actor->IsA(ALevelInfo::GetClassObject()))
+			return false;
+		for (const TCHAR* Field : Fields)
+			if (strcmp(Property->GetName(), Field) == 0)
+				return true;
+		return false;
+	}
+
 	QWORD DigestActor(AActor* Actor)
 	{
 		FDigest D;
@@ -40,7 +54,7 @@ namespace
 		FString Item;
 		for (UProperty* Property = Actor->Class->PropertyList; Property; Property = Property->NextLinked)
 		{
-			if (!Property->IsPersistent())
+			if (!Property->IsPersistent() || IsWallClockField(Actor, Property))
 				continue;
 			D.Text(Property->GetName());
 			for (INT i = 0; i < Property->ArrayCount; i++)

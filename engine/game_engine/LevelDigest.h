@@ -8,6 +8,7 @@ class ULevel;
 // property a package keeps (object references by name, so the digest of
 // the same state is the same in another run). The actors are taken
 // without regard to their order in the level's list. The BSP model, the
-// random state, the held keys and the static-mesh flags of the saved-game
-// store are left out.
+// random state, the held keys, the static-mesh flags of the saved-game
+// store and the level info's wall-clock fields (which every load sets from
+// the local time) are left out.
 QWORD DigestLevelState(ULevel* Level);

@@ -447,6 +447,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	if (Info)
 	{
 		Info->LevelFlags |= ALevelInfo::bBegunPlay;
+		Level->StoreDateAndTime(Info);
 		Level->TimeSeconds = Info->TimeSeconds;
 	}
 	if (Controller)
