@@ -409,3 +409,30 @@ TEST_F(SavedGamesTest, StaticMeshFlagsComeBackFromTheStore)
 	EXPECT_FALSE(Hidden->ActorFlags2 & AActor::bHidden);
 	EXPECT_EQ(Ghost->ActorFlags4 & Collision, Collision);
 }
+
+// An actor spawned before the save and destroyed after it comes back with
+// the load; one spawned after the save leaves the level's list.
+TEST_F(SavedGamesTest, TheLoadBringsBackTheSavedSetOfActors)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMission());
+	AActor* Crate = Level->SpawnActor(AActor::GetClassObject(), FName("SavedCrate", FNAME_Add), FVector(64.f, 0.f, 0.f), FRotator(0, 0, 0));
+	ASSERT_NE(Crate, nullptr);
+	const QWORD AtSave = DigestLevelState(Level);
+	ASSERT_TRUE(Engine->SaveGame(0));
+
+	ASSERT_TRUE(Level->DestroyActor(Crate, 1));
+	Level->CleanupDestroyed(1);
+	AActor* Late = Level->SpawnActor(AActor::GetClassObject(), FName("LateCrate", FNAME_Add), FVector(0.f, 64.f, 0.f), FRotator(0, 0, 0));
+	ASSERT_NE(Late, nullptr);
+	ASSERT_TRUE(LoadAsTheTickDoes(0));
+	EXPECT_EQ(DigestLevelState(Level), AtSave);
+	bool CrateBack = false, LateGone = true;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		CrateBack |= Level->Actors[i] && strcmp(Level->Actors[i]->GetName(), "SavedCrate") == 0;
+		LateGone &= Level->Actors[i] != Late;
+	}
+	EXPECT_TRUE(CrateBack);
+	EXPECT_TRUE(LateGone);
+	ExpectOrderedActorList();
+}
