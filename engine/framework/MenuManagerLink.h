@@ -72,6 +72,9 @@ public:
 		(void)Record;
 		(void)Size;
 	}
+	// After a saved game has refilled the level: the menus pick up the
+	// level's state again (FMenuManager::RefreshAfterLoad).
+	virtual void RefreshAfterLoad() {}
 
 	static constexpr INT MISSION_MenuMap = 1;
 	static constexpr INT MISSION_Story = 2;

@@ -51,14 +51,15 @@ public:
 	// null (with the running level kept) when the map's package is not
 	// there.
 	virtual ULevel* LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FString, FString>* TravelInfo, FString& Error);
-	virtual void SaveGame(INT SaveNumber) { (void)SaveNumber; }
-	virtual void LoadGame(INT SaveNumber) { (void)SaveNumber; }
-	virtual UBOOL SaveGameExists(INT SaveNumber)
-	{
-		(void)SaveNumber;
-		return 0;
-	}
-	virtual void DeleteSaveGame(INT SaveNumber) { (void)SaveNumber; }
+	// Saved games (engine/game_engine/SavedGames.cpp). SaveGame writes the
+	// current level as save SaveNumber; 1 when the whole file was written
+	// (a failed write keeps the old save). LoadGame refills the current
+	// level in place from it; 1 when it loaded, 0 (the level untouched)
+	// when the save is missing, damaged or of another level.
+	virtual UBOOL SaveGame(INT SaveNumber);
+	virtual UBOOL LoadGame(INT SaveNumber);
+	virtual UBOOL SaveGameExists(INT SaveNumber);
+	virtual void DeleteSaveGame(INT SaveNumber);
 	// Closes and deletes the pending level.
 	virtual void CancelPending();
 	virtual void DrawLoadingScreen() {}
