@@ -88,6 +88,9 @@ public:
 	bool GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry) override;
 	void SetClientTravel(UObject* Engine, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType) override;
 	FURL* GetCurrentURL() override { return &LastTravelURL; }
+	// The game engine's commands: a word the other console sent
+	// (engine/game_engine/GameEngineCommands.cpp).
+	UBOOL ExecPeerWord(const TCHAR* Word, FOutputDevice& Ar) override;
 
 	// The second half of LoadMap: starts play in the loaded level (or makes
 	// a joined client's copy of it), gives the viewports their players
