@@ -19,6 +19,9 @@ extern UBOOL EngineRunning; // on while the main loop runs
 // The engine has a local player with a screen: set by the start-up and
 // never cleared on the console, where every boot is a client.
 extern UBOOL EngineIsClient;
+// The engine serves a game to others without a local player: never set on
+// the console.
+extern UBOOL EngineIsServer;
 extern UBOOL ScriptingEnabled;
 
 // The map named on the command line, without its extension; set by the

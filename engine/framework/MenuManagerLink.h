@@ -72,11 +72,22 @@ public:
 		(void)Record;
 		(void)Size;
 	}
+	// After a saved game has refilled the level: the menus pick up the
+	// level's state again (FMenuManager::RefreshAfterLoad).
+	virtual void RefreshAfterLoad() {}
+	// Sets one of the four peer-notice bytes (PEER_*) that the front end
+	// polls: the other console quits or restarts.
+	virtual void SetPeerNotice(INT Notice) { (void)Notice; }
 
 	static constexpr INT MISSION_MenuMap = 1;
 	static constexpr INT MISSION_Story = 2;
 	static constexpr INT MISSION_Skirmish = 3;
 	static constexpr INT MISSION_NetworkSkirmish = 4;
+
+	static constexpr INT PEER_HostQuit = 0;
+	static constexpr INT PEER_HostRestart = 1;
+	static constexpr INT PEER_ClientQuit = 2;
+	static constexpr INT PEER_ClientRestart = 3;
 };
 
 // The menu manager as the engine reaches it; never null.

@@ -30,7 +30,18 @@ public:
 	}
 	// The level whose sounds play (the start-up gives it after Init).
 	virtual void SetLevel(UObject* Level) { (void)Level; }
-	// The frame's listener and volumes: the listener follows the scene
-	// node's camera (null: an update without a viewport).
+	// Saved games: a load silences everything and runs the fades out
+	// before the level is refilled.
+	virtual void StopAllSounds() {}
+	// Frees the channel the front end's music plays on.
+	virtual void ResetChannel13() {}
+	// Advances the channel fades by DeltaSeconds of LevelInfo's clock.
+	virtual void UpdateFades(UObject* LevelInfo, FLOAT DeltaSeconds)
+	{
+		(void)LevelInfo;
+		(void)DeltaSeconds;
+	}
+	// One step of the sound engine: the frame's listener and volumes, the
+	// listener following the scene node's camera (null: no listener).
 	virtual void Update(FSceneNode* SceneNode) { (void)SceneNode; }
 };

@@ -65,15 +65,6 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
 	(void)DeltaSeconds;
 }
 
-UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
-{
-	// The game engine's own console commands come with their own work; the
-	// level and the engine base take theirs.
-	if (CurrentLevel && CurrentLevel->Exec(Cmd, Ar))
-		return 1;
-	return UEngine::Exec(Cmd, Ar);
-}
-
 bool UGameEngine::GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry)
 {
 	if (Engine != this)

@@ -61,14 +61,15 @@ public:
 	// null (with the running level kept) when the map's package is not
 	// there.
 	virtual ULevel* LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FString, FString>* TravelInfo, FString& Error);
-	virtual void SaveGame(INT SaveNumber) { (void)SaveNumber; }
-	virtual void LoadGame(INT SaveNumber) { (void)SaveNumber; }
-	virtual UBOOL SaveGameExists(INT SaveNumber)
-	{
-		(void)SaveNumber;
-		return 0;
-	}
-	virtual void DeleteSaveGame(INT SaveNumber) { (void)SaveNumber; }
+	// Saved games (engine/game_engine/SavedGames.cpp). SaveGame writes the
+	// current level as save SaveNumber; 1 when the whole file was written
+	// (a failed write keeps the old save). LoadGame refills the current
+	// level in place from it; 1 when it loaded, 0 (the level untouched)
+	// when the save is missing, damaged or of another level.
+	virtual UBOOL SaveGame(INT SaveNumber);
+	virtual UBOOL LoadGame(INT SaveNumber);
+	virtual UBOOL SaveGameExists(INT SaveNumber);
+	virtual void DeleteSaveGame(INT SaveNumber);
 	// Closes and deletes the pending level.
 	virtual void CancelPending();
 	// Draws viewport 0 over its cleared depth and shows it at once.
@@ -99,6 +100,9 @@ public:
 	bool GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry) override;
 	void SetClientTravel(UObject* Engine, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType) override;
 	FURL* GetCurrentURL() override { return &LastTravelURL; }
+	// The game engine's commands: a word the other console sent
+	// (engine/game_engine/GameEngineCommands.cpp).
+	UBOOL ExecPeerWord(const TCHAR* Word, FOutputDevice& Ar) override;
 
 	// The second half of LoadMap: starts play in the loaded level (or makes
 	// a joined client's copy of it), gives the viewports their players

@@ -63,6 +63,17 @@ public:
 		return 0;
 	}
 
+	// A word the other console sent over the network (the peer notices
+	// "ISHOSTQUIT", "ISHOSTRESTART", "ISCLIENTQUIT", "ISCLIENTRESTART",
+	// "HOSTQUIT", "CLIENTQUIT"), run as the engine's command; any other
+	// text runs nothing. Whether a command took it.
+	virtual UBOOL ExecPeerWord(const TCHAR* Word, FOutputDevice& Ar)
+	{
+		(void)Word;
+		(void)Ar;
+		return 0;
+	}
+
 	// How the game was started: 1 story mission (the default), 2 skirmish
 	// on one console, 3 network game, 4 menu map.
 	virtual INT GetStartMode() { return StartStoryMission; }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/containers/Map.h"
 #include "core/containers/Name.h"
+#include "engine/framework/Input.h"
 
 class FURL;
 class FOutputDevice;
@@ -48,12 +49,22 @@ constexpr DWORD OBJECT_KeepFlag = 0x04000000;
 
 // What a saved game remembers of the level's static mesh actors, by object
 // name: hidden (map 0), and collide-actors, block-actors and block-players
-// cleared (maps 1 to 3).
+// cleared (maps 1 to 3). Also the held-key state of the first viewport's
+// input object at the last save. Both are process memory, not part of the
+// saved file, and belong to the last save made, whatever save is loaded.
 struct FSavedGameStore
 {
 	static constexpr INT MAP_COUNT = 4;
 	static constexpr INT MAP_BUCKETS = 8;
+	enum
+	{
+		MAP_Hidden = 0,
+		MAP_NoCollideActors = 1,
+		MAP_NoBlockActors = 2,
+		MAP_NoBlockPlayers = 3,
+	};
 	TMap<FName, INT> Maps[MAP_COUNT];
+	FInputStash KeyState;
 	FSavedGameStore();
 };
 // Made by the game engine's init, freed by its destroy.

@@ -1,8 +1,13 @@
 #include "engine/game_engine/LevelDigest.h"
+#include "core/object/Class.h"
+#include "core/object/Property.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -30,6 +35,43 @@ namespace
 		const FLOAT Axes[3] = {V.X, V.Y, V.Z};
 		DigestBytes(Digest, Axes, sizeof(Axes));
 	}
+
+	// The level info's wall-clock fields: map loading and saved-game
+	// loading set them from the local time, whatever the level held.
+	bool IsWallClockField(AActor* Actor, UProperty* Property)
+	{
+		static const TCHAR* const Fields[] = {"Year", "Month", "Day", "DayOfWeek", "Hour", "Minute", "Second", "Millisecond"};
+		if (!Actor->IsA(ALevelInfo::GetClassObject()))
+			return false;
+		for (const TCHAR* Field : Fields)
+			if (strcmp(Property->GetName(), Field) == 0)
+				return true;
+		return false;
+	}
+
+	QWORD DigestSavedActor(AActor* Actor)
+	{
+		QWORD Digest = DigestBasis;
+		DigestText(Digest, Actor->Class->GetPathName());
+		DigestText(Digest, Actor->GetName());
+		DigestVector(Digest, Actor->Location);
+		DigestVector(Digest, Actor->Velocity);
+		const INT Turn[3] = {Actor->Rotation.Pitch, Actor->Rotation.Yaw, Actor->Rotation.Roll};
+		DigestBytes(Digest, Turn, sizeof(Turn));
+		FString Item;
+		for (UProperty* Property = Actor->Class->PropertyList; Property; Property = Property->NextLinked)
+		{
+			if (!Property->IsPersistent() || IsWallClockField(Actor, Property))
+				continue;
+			DigestText(Digest, Property->GetName());
+			for (INT i = 0; i < Property->ArrayCount; i++)
+			{
+				Property->ExportText(i, Item, (const BYTE*)Actor, nullptr, 0);
+				DigestText(Digest, *Item);
+			}
+		}
+		return Digest;
+	}
 }
 
 QWORD DigestLevelState(ULevel* Level)
@@ -51,5 +93,19 @@ QWORD DigestLevelState(ULevel* Level)
 		DigestBytes(Digest, Turn, sizeof(Turn));
 		DigestVector(Digest, Actor->Velocity);
 	}
+	return Digest;
+}
+
+QWORD DigestSavedLevelState(ULevel* Level)
+{
+	if (!Level)
+		return 0;
+	std::vector<QWORD> Actors;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (AActor* Actor = Level->Actors[i])
+			Actors.push_back(DigestSavedActor(Actor));
+	std::sort(Actors.begin(), Actors.end());
+	QWORD Digest = DigestBasis;
+	DigestBytes(Digest, Actors.data(), Actors.size() * sizeof(QWORD));
 	return Digest;
 }

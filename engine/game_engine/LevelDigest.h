@@ -11,3 +11,13 @@ class ULevel;
 // The digest is FNV-1a over those fields; it is a check, not a fingerprint
 // kept across versions.
 QWORD DigestLevelState(ULevel* Level);
+
+// A 64-bit digest of what a saved game holds of a level: each actor's
+// class, name, location, rotation and velocity and the text of every
+// property a package keeps (object references by name, so the digest of
+// the same state is the same in another run). The actors are taken
+// without regard to their order in the level's list. The BSP model, the
+// random state, the held keys, the static-mesh flags of the saved-game
+// store and the level info's wall-clock fields (which every load sets from
+// the local time) are left out. Null gives 0.
+QWORD DigestSavedLevelState(ULevel* Level);

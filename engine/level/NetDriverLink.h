@@ -209,6 +209,27 @@ public:
 		(void)Level;
 		(void)URL;
 	}
+
+	// What the game engine's commands ask of a driver and a pending level:
+	// the driver's client connections (a host's), by index from 0, and the
+	// pending level's skip operation (true when the file it is receiving
+	// can be skipped, which it then does).
+	virtual INT GetClientConnectionCount(UObject* Driver)
+	{
+		(void)Driver;
+		return 0;
+	}
+	virtual UObject* GetClientConnection(UObject* Driver, INT Index)
+	{
+		(void)Driver;
+		(void)Index;
+		return nullptr;
+	}
+	virtual bool SkipPendingFile(ULevelBase* PendingLevel)
+	{
+		(void)PendingLevel;
+		return false;
+	}
 };
 
 // The link as the level reaches it; never null.

@@ -426,6 +426,22 @@ public:
 	// Every static mesh gives up the CPU-side copies of its geometry that a
 	// replayed display-list cache holds (UStaticMesh::ReleaseSourceArrays).
 	virtual void ReleaseStaticMeshSourceArrays() {}
+
+	// Saved games. Before the write, the animation state of Owner's
+	// skeletal instance becomes a record object made in Outer (a
+	// UExtendedAnimInfo for an extended instance, else a UAnimInfo) and
+	// kept in the owner's saved-animation fields, so that the record is
+	// saved with its actor; ReleaseAnimRecord deletes it after the write.
+	// After a load, RestoreAnimRecord gives the record's state to the
+	// owner's instance (UMesh::GetInstance, UMeshInstance::AttachOwner),
+	// which deletes it. Without mesh classes no actor has a record.
+	virtual void CaptureAnimRecord(AActor* Owner, UObject* Outer)
+	{
+		(void)Owner;
+		(void)Outer;
+	}
+	virtual void ReleaseAnimRecord(AActor* Owner) { (void)Owner; }
+	virtual void RestoreAnimRecord(AActor* Owner) { (void)Owner; }
 };
 
 // The link as the engine reaches it; never null.

@@ -1,0 +1,514 @@
+// Saved games: the running level written to a package file of its own
+// ("Save%i.usa" in the save folder) and read back into the same level in
+// place, without a map change.
+#include "engine/game_engine/GameEngine.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/CoreHost.h"
+#include "core/base/MemCache.h"
+#include "core/base/Memory.h"
+#include "core/base/OutputDevice.h"
+#include "core/base/PlatformTime.h"
+#include "core/config/Localize.h"
+#include "core/files/FileManager.h"
+#include "core/object/Class.h"
+#include "core/object/ObjectLoading.h"
+#include "core/package/PackageFormat.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/Keypoints.h"
+#include "engine/actor/Lights.h"
+#include "engine/actor/Mover.h"
+#include "engine/actor/RenderInfo.h"
+#include "engine/actor/StaticMeshActors.h"
+#include "engine/actor/Volumes.h"
+#include "engine/framework/Input.h"
+#include "engine/framework/MenuManagerLink.h"
+#include "engine/game_engine/AudioSubsystem.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/EngineNames.h"
+#include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/SaveFileNames.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/CollisionHash.h"
+#include "engine/level/Level.h"
+#include "engine/mesh/MeshLink.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/PlayerMenus.h"
+
+#include <cstring>
+
+namespace
+{
+	// The load pumps the sound engine this often, this long each, so that
+	// the fades end before the blocking read.
+	constexpr INT LoadFadeSteps = 50;
+	constexpr FLOAT LoadFadeStepSeconds = 0.007f;
+
+	// The first viewport of the engine's client, or null.
+	UViewport* FirstViewport(UGameEngine* Engine)
+	{
+		UClient* Client = Engine->Client;
+		return Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
+	}
+
+	FSavedGameStore& Store()
+	{
+		if (!SavedGameStore)
+			SavedGameStore = new (EC_EngineNew) FSavedGameStore();
+		return *SavedGameStore;
+	}
+
+	void SendToEveryActor(ULevel* Level, FName Event)
+	{
+		const INT Count = Level->Actors.Num;
+		for (INT i = 0; i < Count && i < Level->Actors.Num; i++)
+			if (AActor* Actor = Level->Actors[i])
+				Actor->SendEvent(Event, nullptr);
+	}
+
+	void SetEntry(TMap<FName, INT>& Map, FName Name, INT Value)
+	{
+		if (INT* Entry = Map.Find(Name))
+			*Entry = Value;
+		else
+			Map.Add(Name, Value);
+	}
+
+	void RecordStaticMeshFlags(FSavedGameStore& Saved, AActor* Actor)
+	{
+		const FName Name = Actor->GetFName();
+		if (Actor->ActorFlags2 & AActor::bHidden)
+			SetEntry(Saved.Maps[FSavedGameStore::MAP_Hidden], Name, 1);
+		if (!(Actor->ActorFlags4 & AActor::bCollideActors))
+			SetEntry(Saved.Maps[FSavedGameStore::MAP_NoCollideActors], Name, 0);
+		if (!(Actor->ActorFlags4 & AActor::bBlockActors))
+			SetEntry(Saved.Maps[FSavedGameStore::MAP_NoBlockActors], Name, 0);
+		if (!(Actor->ActorFlags4 & AActor::bBlockPlayers))
+			SetEntry(Saved.Maps[FSavedGameStore::MAP_NoBlockPlayers], Name, 0);
+	}
+
+	void RestoreStaticMeshFlags(const FSavedGameStore& Saved, AActor* Actor)
+	{
+		const FName Name = Actor->GetFName();
+		Actor->ActorFlags2 &= ~AActor::bHidden;
+		Actor->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers;
+		if (Saved.Maps[FSavedGameStore::MAP_Hidden].Find(Name))
+			Actor->ActorFlags2 |= AActor::bHidden;
+		if (Saved.Maps[FSavedGameStore::MAP_NoCollideActors].Find(Name))
+			Actor->ActorFlags4 &= ~AActor::bCollideActors;
+		if (Saved.Maps[FSavedGameStore::MAP_NoBlockActors].Find(Name))
+			Actor->ActorFlags4 &= ~AActor::bBlockActors;
+		if (Saved.Maps[FSavedGameStore::MAP_NoBlockPlayers].Find(Name))
+			Actor->ActorFlags4 &= ~AActor::bBlockPlayers;
+		Actor->CachedDetail = 0;
+	}
+
+	// Whether the class is, or derives from, a class of that name (for
+	// game classes the engine does not declare).
+	bool IsChildOfNamed(UClass* Class, const TCHAR* Name)
+	{
+		for (INT Steps = 0; Class && Steps < 256; Class = Class->GetSuperClass(), Steps++)
+			if (strcmp(Class->GetName(), Name) == 0)
+				return true;
+		return false;
+	}
+
+	// Static actors that draw and are none of these have render records
+	// that a load brings up to date.
+	bool KeepsNoRenderRecord(AActor* Actor)
+	{
+		return Actor->IsA(AInfo::GetClassObject()) || Actor->IsA(ALight::GetClassObject()) || Actor->IsA(AVolume::GetClassObject()) ||
+			Actor->IsA(AKeypoint::GetClassObject()) || IsChildOfNamed(Actor->Class, "CollisionMeshActor") ||
+			Actor->IsA(ANavigationPoint::GetClassObject());
+	}
+
+	// Actors 0 and 1 keep their places; then the static actors, the
+	// dynamic ones that draw nothing and those that draw. Empty entries go.
+	// The late statics and the interlaced ticks keep what map loading gave
+	// them.
+	void OrderLoadedActors(ULevel* Level)
+	{
+		TArray<AActor*> Ordered;
+		const INT Fixed = Level->Actors.Num < 2 ? Level->Actors.Num : 2;
+		for (INT i = 0; i < Fixed; i++)
+			if (Level->Actors[i])
+				Ordered.AddItem(Level->Actors[i]);
+		auto AddWhere = [Level, &Ordered](auto Test) {
+			for (INT i = 2; i < Level->Actors.Num; i++)
+				if (AActor* Actor = Level->Actors[i]; Actor && Test(Actor))
+					Ordered.AddItem(Actor);
+			return Ordered.Num;
+		};
+		auto IsStatic = [](AActor* A) { return (A->ActorFlags2 & AActor::bStatic) != 0; };
+		Level->FirstDynamicActor = AddWhere([&](AActor* A) { return IsStatic(A); });
+		Level->FirstDrawnActor = AddWhere([&](AActor* A) { return !IsStatic(A) && A->DrawType == 0; });
+		AddWhere([&](AActor* A) { return !IsStatic(A) && A->DrawType != 0; });
+		Level->Actors = Ordered;
+	}
+
+	// Actors that play neither makes nor destroys: the static and
+	// undestroyable ones and the navigation points of the map's route
+	// graph. Every save of a level holds all of them.
+	// The checkpoint form leaves out the classes whose saved-game rule
+	// skips them.
+	bool IsFixedActor(AActor* Actor)
+	{
+		if (LoadingGameMode && Actor->Class->GetSavedGameRule() == SAVEDGAME_Skip)
+			return false;
+		return (Actor->ActorFlags2 & (AActor::bStatic | AActor::bNoDestroy)) || Actor->IsA(ANavigationPoint::GetClassObject());
+	}
+
+	// Puts the complete file Temp in the place of File through a replacing
+	// writer, which (where the manager can) takes the old file's place
+	// only once it closes without an error; Temp goes once that is done.
+	bool PutInPlace(FFileManager* Files, const FString& File, const FString& Temp)
+	{
+		TArray<BYTE> Bytes;
+		if (!LoadFileToArray(Bytes, *Temp, Files))
+			return false;
+		FArchive* Writer = Files->CreateFileWriter(*File, FILEWRITE_Replace, GlobalWarn);
+		if (!Writer)
+			return false;
+		Writer->Serialize(Bytes.GetData(), Bytes.Num);
+		const bool Done = !Writer->IsError && Writer->Close() && !Writer->IsError;
+		delete Writer;
+		if (Done)
+			Files->Delete(*Temp, 0, 0);
+		return Done;
+	}
+
+	// The archive a load would read the save through: the saved-game
+	// reader while the loading-saved-game flag is on, else the file.
+	FArchive* OpenSaveReader(const FString& File)
+	{
+		if (LoadingGameMode)
+			return CoreHost->CreateSavedGameReader();
+		FFileManager* Files = PackageFileManager();
+		if (!Files || !Files->FileExists(*File))
+			return nullptr;
+		return Files->CreateFileReader(*File, 0, GlobalWarn);
+	}
+
+	// The live object an export of the save would be read into: the
+	// object of the export's name in its outer (the level's package for a
+	// top-level export). Null when there is none yet (the load makes it).
+	UObject* LiveObjectOf(ULinkerLoad* Linker, INT ExportIndex, UObject* Package, TArray<UObject*>& Memo, TArray<BYTE>& Done)
+	{
+		if (Done[ExportIndex])
+			return Memo[ExportIndex];
+		Done[ExportIndex] = 1; // outer chains are acyclic (the loader checked them)
+		const ExportEntry& Export = Linker->ExportMap[ExportIndex];
+		UObject* Outer = Package;
+		if (Export.PackageIndex > 0)
+			Outer = LiveObjectOf(Linker, Export.PackageIndex - 1, Package, Memo, Done);
+		else if (Export.PackageIndex < 0)
+			Outer = nullptr;
+		Memo[ExportIndex] = Outer ? UObject::FindObjectByFName(UObject::GetClassObject(), Outer, Export.ObjectName, 0) : nullptr;
+		return Memo[ExportIndex];
+	}
+
+	// Whether the save can refill Level: the file opens and carries the
+	// package tag and a version the loader reads without asking; the
+	// loader accepts its tables; every export lies inside the file; the
+	// level itself is among the exports; every export whose namesake lives
+	// in the level's package has exactly that object's class; and every
+	// fixed actor of the level is in the save. Nothing of the level
+	// changes here.
+	bool SaveFitsLevel(ULevel* Level, const FString& File, FString& Why)
+	{
+		UObject* Package = Level->GetOuter();
+		INT FileSize = INDEX_NONE;
+		{
+			FArchive* Reader = OpenSaveReader(File);
+			if (!Reader)
+			{
+				Why = "no such save";
+				return false;
+			}
+			DWORD Tag = 0, Version = 0;
+			FileSize = Reader->TotalSize();
+			if (FileSize == INDEX_NONE || FileSize >= (INT)(2 * sizeof(DWORD)))
+				*Reader << Tag << Version;
+			const bool Error = Reader->IsError;
+			delete Reader;
+			if (Error || Tag != PACKAGE_FILE_TAG || (INT)(Version & 0xFFFF) < PACKAGE_QUESTION_VERSION)
+			{
+				Why = "not a package this engine reads";
+				return false;
+			}
+		}
+
+		// The map's own loader makes way; what it still holds back comes
+		// into memory first, so that a refused save loses nothing.
+		UObject::ResetPackageLoaders(Package, 0, 1);
+		ULinkerLoad* Linker = ULinkerLoad::CreateLoader(Package, *File, LOAD_NoVerify);
+		if (!Linker)
+		{
+			Why = "its tables do not read";
+			return false;
+		}
+		bool Fits = true;
+		const INT Count = Linker->ExportMap.Num;
+		TArray<UObject*> Memo;
+		TArray<BYTE> Done;
+		for (INT i = 0; i < Count; i++)
+		{
+			Memo.AddItem(nullptr);
+			Done.AddItem(0);
+		}
+		TMap<FName, INT> TopLevel;
+		bool HasLevel = false;
+		for (INT i = 0; i < Count && Fits; i++)
+		{
+			const ExportEntry& Export = Linker->ExportMap[i];
+			if (Export.SerialOffset < 0 || Export.SerialSize < 0 ||
+				(FileSize != INDEX_NONE && (Export.SerialOffset > FileSize || Export.SerialSize > FileSize - Export.SerialOffset)))
+			{
+				Why = "an export lies outside the file";
+				Fits = false;
+				break;
+			}
+			const FName ClassName = Linker->GetExportClassName(i);
+			if (Export.PackageIndex == 0)
+			{
+				SetEntry(TopLevel, Export.ObjectName, i);
+				if (Export.ObjectName == Level->GetFName() && ClassName == Level->Class->GetFName())
+					HasLevel = true;
+			}
+			UObject* Live = LiveObjectOf(Linker, i, Package, Memo, Done);
+			if (Live && (Live->Class->GetFName() != ClassName || Linker->GetExportClassPackage(i) != Live->Class->GetOuter()->GetFName()))
+			{
+				Why = FString::Printf("%s is a %s here and a %s in the save", Live->GetName(), Live->Class->GetName(), ClassName.ToText());
+				Fits = false;
+			}
+		}
+		if (Fits && !HasLevel)
+		{
+			Why = "it holds no level of this name";
+			Fits = false;
+		}
+		for (INT i = 0; i < Level->Actors.Num && Fits; i++)
+		{
+			AActor* Actor = Level->Actors[i];
+			if (Actor && IsFixedActor(Actor) && Actor->GetOuter() == Package && !TopLevel.Find(Actor->GetFName()))
+			{
+				Why = FString::Printf("it lacks the level's %s", Actor->GetName());
+				Fits = false;
+			}
+		}
+		UObject::ResetPackageLoaders(Package, 0, 0);
+		return Fits;
+	}
+}
+
+UBOOL UGameEngine::SaveGame(INT SaveNumber)
+{
+	ULevel* Level = CurrentLevel;
+	if (!Level)
+		return 0;
+	ALevelInfo* Info = Level->GetLevelInfo();
+	FSavedGameStore& Saved = Store();
+	UViewport* Viewport = FirstViewport(this);
+	if (Viewport && Viewport->Input)
+		Viewport->Input->StashInputState(Saved.KeyState);
+
+	FFileManager* Files = PackageFileManager();
+	if (Files && GlobalSystem && GlobalSystem->SavePath.Len())
+		Files->MakeDirectory(*GlobalSystem->SavePath, 0);
+	const FString File = SaveGameFileName(SaveNumber);
+	GlobalWarn->BeginSlowTask(LocalizeProgress("Saving", "Engine"), 1);
+
+	Level->CleanupDestroyed(1);
+	// Held out of the file: the BSP model comes with the map.
+	UModel* Model = Level->Model;
+	Level->Model = nullptr;
+
+	for (TMap<FName, INT>& Map : Saved.Maps)
+		Map.Empty();
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		AActor* Actor = Level->Actors[i];
+		if (!Actor)
+			continue;
+		Actor->SendEvent(ENGINE_PreSaveGame, nullptr);
+		if (Actor->MeshInstance && MeshLink->IsSkeletalInstance(reinterpret_cast<UObject*>(Actor->MeshInstance)))
+			MeshLink->CaptureAnimRecord(Actor, Level);
+		else if (Actor->IsA(AStaticMeshActor::GetClassObject()))
+			RecordStaticMeshFlags(Saved, Actor);
+	}
+	if (Info)
+		if (AActor* Local = Info->GetLocalPlayerController())
+			Local->SendEvent(ENGINE_PreSaveGame, nullptr);
+
+	// The whole file is written beside the save and takes its place only
+	// once it is complete: a failed write leaves the last save. The
+	// saved-game writer of a checkpoint is the core host's.
+	UBOOL Written = 0;
+	UObject* Package = Level->GetOuter();
+	if (SavingGameMode)
+	{
+		Written = UObject::SavePackage(Package, Level, 0, *File, GlobalLog);
+	}
+	else if (Files)
+	{
+		const FString Temp = File + ".tmp";
+		// A folder that takes no new file (a full or locked memory stick)
+		// is a failed save, not a fatal stop of the package saver.
+		FArchive* Probe = Files->CreateFileWriter(*Temp, 0, GlobalWarn);
+		const bool Opens = Probe != nullptr;
+		delete Probe;
+		Written = Opens && UObject::SavePackage(Package, Level, 0, *Temp, GlobalLog) && PutInPlace(Files, File, Temp);
+		if (!Written)
+			Files->Delete(*Temp, 0, 0);
+	}
+	if (!Written)
+		GlobalWarn->Logf("Saving %s failed: the last save is kept", *File);
+
+	Level->Model = Model;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (AActor* Actor = Level->Actors[i])
+			MeshLink->ReleaseAnimRecord(Actor);
+	// A mover's marker position after a save; a load's post-load marks it
+	// unrefreshed instead.
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (AMover* Mover = Cast<AMover>(Level->Actors[i]))
+			Mover->RefreshLocation = FVector(-1.f, -1.f, -1.f);
+	GlobalWarn->EndSlowTask();
+	if (Info)
+		Info->EngineStatus = 0;
+	if (GlobalMemCache.Initialized)
+		GlobalMemCache.Flush(0, ~0u);
+	return Written;
+}
+
+UBOOL UGameEngine::LoadGame(INT SaveNumber)
+{
+	ULevel* Level = CurrentLevel;
+	if (!Level)
+		return 0;
+	const FString File = SaveGameFileName(SaveNumber);
+	// The whole save is checked against the level before anything
+	// changes: a missing, damaged or foreign save leaves the level as it
+	// is.
+	FString Why;
+	if (!SaveFitsLevel(Level, File, Why))
+	{
+		GlobalWarn->Logf("Cannot load %s: %s", *File, *Why);
+		return 0;
+	}
+	UObject* Package = Level->GetOuter();
+
+	GPausedByMenu = 0;
+	SendToEveryActor(Level, ENGINE_PreLoadGame);
+	ALevelInfo* Info = Level->GetLevelInfo();
+	if (Audio)
+	{
+		Audio->StopAllSounds();
+		Audio->ResetChannel13();
+		for (INT i = 0; i < LoadFadeSteps; i++)
+		{
+			Audio->UpdateFades(Info, LoadFadeStepSeconds);
+			Audio->Update(nullptr);
+			SleepSeconds(LoadFadeStepSeconds);
+		}
+	}
+	Level->CleanupDestroyed(1);
+	if (Info)
+	{
+		Info->EngineStatus = 1;
+		Info->Pauser = nullptr;
+	}
+
+	UViewport* Viewport = FirstViewport(this);
+	APlayerController* Controller = Viewport ? Viewport->Actor : nullptr;
+	UObject* Player = Controller ? Controller->Player : nullptr;
+	Level->SwitchActorCollision(0, 0);
+	UModel* Model = Level->Model;
+
+	UObject::ResetPackageLoaders(Package, 0, 0);
+	UObject::LoadPackage(Package, *File, 0);
+	UObject::ResetPackageLoaders(Package, 0, 0);
+	PollSystemCallbacks();
+
+	if (Viewport)
+		Viewport->Actor = Controller;
+	Level->Model = Model;
+	Level->UpdateTerrainArrays();
+	Level->Engine = this;
+	Info = Level->GetLevelInfo();
+	if (Info)
+		Info->LevelFlags &= ~ALevelInfo::bBegunPlay;
+	// The file carries each actor's octree nodes of the hash the save was
+	// made with, which is gone: the new hash files every actor afresh.
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (AActor* Actor = Level->Actors[i])
+			Actor->OctreeNodes.Empty();
+	Level->SwitchActorCollision(1, 0);
+	if (Info)
+	{
+		Info->LevelFlags |= ALevelInfo::bBegunPlay;
+		Level->StoreDateAndTime(Info);
+		Level->TimeSeconds = Info->TimeSeconds;
+	}
+	if (Controller)
+	{
+		Controller->Player = Player;
+		if (Viewport)
+			Viewport->LocalInteractions.Empty();
+		Controller->SendEvent(ENGINE_InitInputSystem, nullptr);
+		if (Viewport && Viewport->Input)
+			Viewport->Input->RestoreStashedInputState(Store().KeyState);
+		Controller->ClearMenuInputFocus();
+	}
+
+	OrderLoadedActors(Level);
+	const FSavedGameStore& Saved = Store();
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		AActor* Actor = Level->Actors[i];
+		MeshLink->RestoreAnimRecord(Actor);
+		if (Actor->IsA(AStaticMeshActor::GetClassObject()))
+			RestoreStaticMeshFlags(Saved, Actor);
+	}
+	SendToEveryActor(Level, ENGINE_PostLoadGame);
+	PollSystemCallbacks();
+
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		AActor* Actor = Level->Actors[i];
+		if (!Actor)
+			continue;
+		if (Actor->ActorFlags2 & AActor::bStatic)
+		{
+			if (Actor->DrawType == 0 || KeepsNoRenderRecord(Actor))
+				continue;
+			FActorRenderInfo* Record = Actor->GetRenderInfo();
+			if (Record && Record->Revision != Actor->RenderRevision)
+				Actor->UpdateRenderData();
+		}
+		if ((Actor->ActorFlags4 & AActor::bCollideActors) && Level->Hash)
+		{
+			Level->Hash->RemoveActor(Actor);
+			Level->Hash->AddActor(Actor);
+		}
+	}
+
+	PollSystemCallbacks();
+	CollectGarbageKeepingAssets();
+	PollSystemCallbacks();
+	SendToEveryActor(Level, ENGINE_PostGarbageCollect);
+	MenuManagerLink->RefreshAfterLoad();
+	return 1;
+}
+
+UBOOL UGameEngine::SaveGameExists(INT SaveNumber)
+{
+	FFileManager* Files = PackageFileManager();
+	return Files && Files->FileExists(*SaveGameFileName(SaveNumber));
+}
+
+void UGameEngine::DeleteSaveGame(INT SaveNumber)
+{
+	if (FFileManager* Files = PackageFileManager())
+		Files->Delete(*SaveGameFileName(SaveNumber), 0, 0);
+}
