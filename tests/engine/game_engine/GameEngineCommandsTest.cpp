@@ -49,7 +49,11 @@ public:
 		Error = BrowseError.c_str();
 		return BrowseError.empty();
 	}
-	void SaveGame(INT Slot) override { CommandsCalls.push_back("save " + std::to_string(Slot)); }
+	UBOOL SaveGame(INT Slot) override
+	{
+		CommandsCalls.push_back("save " + std::to_string(Slot));
+		return 1;
+	}
 	void DeleteSaveGame(INT Slot) override { CommandsCalls.push_back("delete " + std::to_string(Slot)); }
 	UBOOL SaveGameExists(INT Slot) override
 	{
