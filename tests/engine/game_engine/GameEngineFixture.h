@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class AActor;
 class ALevelInfo;
 
 // Fills a map's package: its level ("MyLevel") already holds the level
