@@ -58,13 +58,6 @@ void UGameEngine::Serialize(FArchive& Ar)
 	Ar.SerializeObjectRef(*(UObject**)&PendingLevel);
 }
 
-void UGameEngine::Tick(FLOAT DeltaSeconds)
-{
-	// The per-frame work (menus, sound, level ticks, travel, drawing,
-	// checkpoints) comes with its own work.
-	(void)DeltaSeconds;
-}
-
 UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 {
 	// The game engine's own console commands come with their own work; the
