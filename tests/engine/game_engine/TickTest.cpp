@@ -556,6 +556,12 @@ TEST_F(TickTest, PendingLevelReportsItsFailureOrJoinsTheLoadedMap)
 	EXPECT_EQ(Pending->DemoRecDriver, nullptr);
 	EXPECT_EQ(MapLoadPhase, 3);
 
+	// A map that starts listening lets the pending level go inside map
+	// loading: the tick neither joins through it nor deletes it again.
+	NewPending()->URL = MapURL("Harbour.jexmap", {"Listen"});
+	EXPECT_EQ(Tick(0.1f), (FTickCalls{"pending tick 0.1", "join map Harbour.jexmap phase 2 locked", "draw"}));
+	EXPECT_EQ(Engine->PendingLevel, nullptr);
+
 	// Offline there is no network level to drive.
 	BuildConfig = BUILD_Offline;
 	NewPending();
