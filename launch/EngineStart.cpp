@@ -1,4 +1,7 @@
 #include "launch/EngineStart.h"
+#include "engine/actor/EngineClasses.h"
+#include "engine/mesh/MeshLink.h"
+#include "engine/level/NetDriverLink.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/GameEngineShared.h"
@@ -86,6 +89,9 @@ namespace
 		CreateGameEngine();
 		GameEngineLink->Init();
 		LoadEveryClassConfig();
+		// The replayed cache holds the static meshes' geometry now.
+		if (LinearLoadReplay)
+			MeshLink->ReleaseStaticMeshSourceArrays();
 	}
 
 	// What a memory image cannot carry of the game: the mission list
@@ -98,14 +104,26 @@ namespace
 		BuildStartURL(StartURL, Token, START_TOKEN_SIZE);
 		const TCHAR* Line = GetCommandLineText();
 		MissionListLink->SyncWithURL(StartURL, Line);
-		if (JoinedSwitch || !GameEngineObject || !GameEngineObject->CurrentLevel)
+		if (!GameEngineObject)
 			return;
-		ALevelInfo* Info = GameEngineObject->CurrentLevel->GetLevelInfo();
-		if (!Info || !Info->Game)
+		if (JoinedSwitch)
+		{
+			if (!IsOfflineBuild() && GameEngineObject->PendingLevel)
+				NetDriverLink->ReopenLevelNetSocket(GameEngineObject->PendingLevel, StartURL);
 			return;
-		const TCHAR* Options = strchr(Line, '?');
-		FString Text(Options ? Options : Line);
-		CallEventWith(Info->Game, FName("PostMemDump"), &Text, sizeof(Text));
+		}
+		ULevel* Level = GameEngineObject->CurrentLevel;
+		if (!Level)
+			return;
+		ALevelInfo* Info = Level->GetLevelInfo();
+		if (Info && Info->Game)
+		{
+			const TCHAR* Options = strchr(Line, '?');
+			FString Text(Options ? Options : Line);
+			CallEventWith(Info->Game, FName("PostMemDump"), &Text, sizeof(Text));
+		}
+		if (!IsOfflineBuild())
+			NetDriverLink->ReopenLevelNetSocket(Level, StartURL);
 	}
 
 	// Sound for the map: the audio subsystem starts and takes the level
@@ -399,6 +417,7 @@ void InitEngine(INT, const TCHAR* const*)
 		if (GameEngineObject)
 			SetGameEngineLink(GameEngineObject);
 		ReinstallClientLink();
+		InstallEngineLinks();
 		AfterMemoryImage();
 	}
 	StartMapAudio();

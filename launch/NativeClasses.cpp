@@ -10,13 +10,13 @@
 
 namespace
 {
-	// The engine library's classes, each with its member list, then the
-	// "Engine" classes the front end holds (the profile and save-game
-	// manager); and their natives.
+	// The engine library's classes, each with its member list, their
+	// numbered natives and the engine's links, then the "Engine" classes
+	// the front end holds (the profile and save-game manager); and their
+	// natives by name.
 	UClass* RegisterEngineLibraryClasses()
 	{
-		for (INT i = 0; i < EngineClassCount; i++)
-			EngineClassAccessors[i]();
+		RegisterEngineClasses();
 		return nullptr;
 	}
 	const FClassAccessor EngineClassParts[] = {&RegisterEngineLibraryClasses, &RegisterLoadSaveManager};

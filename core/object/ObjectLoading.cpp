@@ -114,6 +114,9 @@ void UObject::EndLoad()
 		return;
 
 	TArray<UObject*> Local;
+	// Structs the loader left for later because a parent was still being
+	// read (a class loaded by name before its base class's data).
+	TArray<UObject*> Deferred;
 	while (LoadedObjects.Num)
 	{
 		INT Start = Local.Num;
@@ -125,7 +128,30 @@ void UObject::EndLoad()
 		{
 			UObject* Object = Local[i];
 			if ((Object->Flags & OF_NeedLoad) && Object->Loader)
+			{
 				Object->Loader->Preload(Object);
+				if ((Object->Flags & OF_NeedLoad) && Object->Loader)
+					Deferred.AddItem(Object);
+			}
+		}
+		// Each round reads the deferred structs whose parents are read now,
+		// until a round reads none.
+		bool Progress = true;
+		while (Deferred.Num && Progress && !LoadedObjects.Num)
+		{
+			Progress = false;
+			INT Kept = 0;
+			for (INT i = 0; i < Deferred.Num; i++)
+			{
+				UObject* Object = Deferred[i];
+				if ((Object->Flags & OF_NeedLoad) && Object->Loader)
+					Object->Loader->Preload(Object);
+				if ((Object->Flags & OF_NeedLoad) && Object->Loader)
+					Deferred[Kept++] = Object;
+				else
+					Progress = true;
+			}
+			Deferred.Remove(Kept, Deferred.Num - Kept);
 		}
 		if (LoadedObjects.Num)
 			continue;

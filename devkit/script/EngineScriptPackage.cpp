@@ -10,10 +10,12 @@
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/NavigationPoints.h"
 
 namespace
 {
 	constexpr INT NATIVE_Spawn = 278;
+	constexpr INT NATIVE_AllActors = 304;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
 
@@ -156,14 +158,31 @@ namespace
 			Finish(Code, F);
 		}
 		{
-			// A new player controller where the game stands.
+			// A new player controller at the level's first player start (at
+			// the origin when the level has none).
+			UProperty* Location = Member(AActor::GetClassObject(), "Location");
+			if (!Location)
+				return false;
 			UFunction* F = MakeFunction(Game, "Login", FF_Event);
 			AddParmOf(F, Str, "Portal");
 			AddParmOf(F, Str, "Options");
 			AddParmOf(F, Str, "Error", PF_OutParm);
 			AddParmOf(F, Object, "ReturnValue", PF_OutParm | PF_ReturnParm, Controller);
+			UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
+			((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
 			LinkFunction(F);
 			FScriptAssembler Code;
+			// foreach AllActors(class'PlayerStart', StartSpot) break;
+			Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
+				[&] { Code.BreakForEach(); });
+			// if (StartSpot != None) return Spawn(class'PlayerController',,, StartSpot.Location);
+			const INT NoStart = Code.JumpIfNotForward();
+			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
+			Code.Return().Native(NATIVE_Spawn).ObjectConst(Controller).Token(Tok::Nothing).Token(Tok::Nothing);
+			MemberOf(Code, StartSpot, Location);
+			Code.EndParms();
+			// return Spawn(class'PlayerController');
+			Code.PatchHere(NoStart);
 			Code.Return().Native(NATIVE_Spawn).ObjectConst(Controller).EndParms();
 			Code.Byte(EndOfScript);
 			Code.InstallInto(F);

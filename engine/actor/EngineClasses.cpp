@@ -204,9 +204,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UViewport>,
 	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<UEngine>,
-// The game engine class keeps no script part in the engine package yet:
-// a boot that loads it by name before its base class's part reads a
-// size of 0 back from the loader (to be mended with the loader).
+	&RegisterListed<UGameEngine>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS
@@ -221,6 +219,11 @@ void RegisterEngineClasses()
 	for (INT i = 0; i < EngineClassCount; i++)
 		EngineClassAccessors[i]();
 	RegisterEngineNativeNumbers();
+	InstallEngineLinks();
+}
+
+void InstallEngineLinks()
+{
 	// A link installed before (a test's own) stays in place.
 	if (HasDefaultPawnLink())
 		SetPawnLink(GetEnginePawnLink());

@@ -189,6 +189,14 @@ public:
 		(void)PendingLevel;
 		(void)Out;
 	}
+	// After a memory image restore: the socket of a level's net driver (a
+	// listening level, or a pending level's connection) is made again for
+	// URL, as sockets do not survive in an image.
+	virtual void ReopenLevelNetSocket(ULevelBase* Level, const FURL& URL)
+	{
+		(void)Level;
+		(void)URL;
+	}
 
 	// What the game engine's tick asks of a pending level each frame: its
 	// tick; whether it is ready to join (the connection succeeded, no file

@@ -423,6 +423,9 @@ public:
 		(void)Instance;
 		return 0;
 	}
+	// Every static mesh gives up the CPU-side copies of its geometry that a
+	// replayed display-list cache holds (UStaticMesh::ReleaseSourceArrays).
+	virtual void ReleaseStaticMeshSourceArrays() {}
 };
 
 // The link as the engine reaches it; never null.

@@ -11,6 +11,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/EngineClasses.h"
+#include "engine/actor/GameInfoLink.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Lights.h"
@@ -19,6 +20,7 @@
 #include "engine/framework/Console.h"
 #include "engine/framework/Input.h"
 #include "engine/framework/InteractionMaster.h"
+#include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
@@ -378,7 +380,35 @@ TEST(SampleBootPackages, TheMenuMapsGameLogsAPlayerIn)
 		AActor* NewPlayer;
 	} Post = {Login.ReturnValue};
 	EXPECT_TRUE(CallEventWith(Game, FName("PostLogin"), &Post, sizeof(Post)));
+
+	// The level's login goes through the same events: another controller,
+	// no refusal text; the other two events are sent or skipped quietly.
+	FString Error("stale");
+	AActor* Second = GameInfoLink->Login(Game, FString(), FString("?Name=Second"), Error);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_TRUE(Second->IsA(APlayerController::GetClassObject()));
+	EXPECT_NE(Second, Login.ReturnValue);
+	EXPECT_EQ(Error.Len(), 0);
+	GameInfoLink->PostLogin(Game, Second);
+	GameInfoLink->AcceptInventory(Game, nullptr, true);
+	EXPECT_EQ(GameInfoLink->Login(nullptr, FString(), FString(), Error), nullptr);
 	ScriptingEnabled = 0;
 	SetGameEngineLink(nullptr);
+	StopPackageSystem();
+}
+
+// The boot loads the game engine's class by name before anything else of
+// the engine package: the class links with its base's part and keeps its
+// size.
+TEST(SampleBootPackages, TheGameEngineClassLoadedFirstKeepsItsSize)
+{
+	FMemoryFileManager& Memory = StartPackageSystem();
+	for (const auto& [Name, Bytes] : SampleBootFiles())
+		Memory.SetFile(Name.c_str(), Bytes);
+	RegisterEngineClasses();
+	UClass* Class = UObject::LoadClassByName(UGameEngine::GetClassObject(), nullptr, "Engine.GameEngine", nullptr, 1);
+	ASSERT_EQ(Class, UGameEngine::GetClassObject());
+	EXPECT_EQ(Class->GetDataSize(), Class->NativeMembers->NativeSize);
+	EXPECT_EQ(UEngine::GetClassObject()->GetDataSize(), UEngine::GetClassObject()->NativeMembers->NativeSize);
 	StopPackageSystem();
 }
