@@ -3,6 +3,7 @@
 // rise over obstacles and heights, the cut across a route edge), the turn
 // toward the focus, the move timer, the eye and the notices of replicated
 // changes.
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/PawnKinds.h"
