@@ -2,6 +2,7 @@
 #include "sound/AudioSubsystemLink.h"
 #include "launch/BootScreens.h"
 #include "launch/EngineStart.h"
+#include "launch/GameEngineHost.h"
 #include "launch/LaunchUtil.h"
 #include "launch/ScreenLinks.h"
 #include "launch/SystemCallbacks.h"
@@ -320,6 +321,7 @@ INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 	PlatformPowerLock();
 	InstallSystemCallbacks();
 	InstallScreenLinks();
+	InstallGameEngineHost();
 	StartExitCallbackThread();
 
 	INT PassArgC = ArgC;

@@ -1,8 +1,8 @@
 #include "devkit/level/BootMaps.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/level/MapActors.h"
 #include "engine/actor/InfoActors.h"
-#include "engine/actor/Lights.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/NavigationPoints.h"
@@ -14,16 +14,6 @@ const TCHAR MenuMapFile[] = "Menumap0.jexmap";
 
 namespace
 {
-	template<class T> T* Place(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location)
-	{
-		T* Actor = (T*)UObject::ConstructObject(T::GetClassObject(), Package, FName(Name, FNAME_Add), OF_Importable);
-		Actor->OwningLevel = Level;
-		Actor->Level = Info;
-		Actor->Location = Location;
-		Level->Actors.AddItem(Actor);
-		return Actor;
-	}
-
 	// The level of a box room with its level info (actor 0) and default
 	// brush (actor 1).
 	ULevel* RoomLevel(UObject* Package, const FVector& Min, const FVector& Max, ALevelInfo*& Info)
@@ -34,7 +24,7 @@ namespace
 		Info->OwningLevel = Level;
 		Info->Level = Info;
 		Level->Actors.AddItem(Info);
-		ABrush* Brush = Place<ABrush>(Package, Level, Info, "Brush0", FVector(0.f, 0.f, 0.f));
+		AActor* Brush = PlaceMapActor(ABrush::GetClassObject(), Package, Level, Info, "Brush0", FVector(0.f, 0.f, 0.f));
 		Brush->ActorFlags2 |= AActor::bStatic;
 		if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())
 			Volume->Gravity = FVector(0.f, 0.f, -950.f);
@@ -60,7 +50,7 @@ ULevel* BuildMenuLevel(UObject* Package)
 	ALevelInfo* Info = nullptr;
 	ULevel* Level = RoomLevel(Package, FVector(0.f, 0.f, 0.f), FVector(1024.f, 768.f, 384.f), Info);
 	Level->SwitchActorCollision(1, 0);
-	auto* Start = Place<APlayerStart>(Package, Level, Info, "PlayerStart0", FVector(512.f, 384.f, 45.f));
+	AActor* Start = PlaceMapActor(APlayerStart::GetClassObject(), Package, Level, Info, "PlayerStart0", FVector(512.f, 384.f, 45.f));
 	Start->CollisionRadius = 40.f;
 	Start->CollisionHeight = 44.f;
 	Start->Base = Info;
@@ -72,16 +62,7 @@ ULevel* BuildMenuLevel(UObject* Package)
 		BYTE Hue;
 	} Lights[] = {{"Light0", FVector(256.f, 384.f, 352.f), 32}, {"Light1", FVector(768.f, 384.f, 352.f), 160}};
 	for (const auto& L : Lights)
-	{
-		ALight* Light = Place<ALight>(Package, Level, Info, L.Name, L.Location);
-		Light->ActorFlags2 |= AActor::bStatic;
-		Light->LightType = 1;
-		Light->LightBrightness = 128.f;
-		Light->LightRadius = 64.f;
-		Light->LightHue = L.Hue;
-		Light->LightSaturation = 96;
-		Light->SetZone(0, 1);
-	}
+		PlaceMapLight(Package, Level, Info, L.Name, L.Location, L.Hue);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

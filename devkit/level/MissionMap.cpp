@@ -1,7 +1,10 @@
 #include "devkit/level/MissionMap.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
+#include "engine/actor/Decoration.h"
+#include "engine/actor/Mover.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/Level.h"
@@ -66,6 +69,27 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	}
 	LinkNavigationList(Level, Info);
 	BuildLevelPaths(Level, Info);
+
+	// A light under each room's ceiling, two crates in the first room and
+	// a door in the doorway that rises 160 units when opened.
+	PlaceMapLight(Package, Level, Info, "Light0", FVector(256.f, 256.f, 224.f), 32);
+	PlaceMapLight(Package, Level, Info, "Light1", FVector(896.f, 256.f, 224.f), 160);
+	const struct
+	{
+		const TCHAR* Name;
+		FVector Location;
+	} Crates[] = {{"Crate0", FVector(416.f, 416.f, 25.f)}, {"Crate1", FVector(96.f, 416.f, 25.f)}};
+	for (const auto& C : Crates)
+	{
+		AActor* Crate = PlaceMapActor(ADecoration::GetClassObject(), Package, Level, Info, C.Name, C.Location);
+		Crate->CollisionRadius = 24.f;
+		Crate->CollisionHeight = 24.f;
+		Crate->SetZone(0, 1);
+	}
+	auto* Door = (AMover*)PlaceMapActor(AMover::GetClassObject(), Package, Level, Info, "Door0", FVector(576.f, 256.f, 112.f));
+	Door->OriginLocation = Door->Location;
+	Door->KeyOffsets[1] = FVector(0.f, 0.f, 160.f);
+	Door->SetZone(0, 1);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -7,7 +7,9 @@ class UObject;
 // The sample disc's mission map: two rooms joined by a doorway (room A x 0
 // to 512, the doorway x 512 to 640 and y 192 to 320, room B x 640 to 1152),
 // a player start and path nodes in both rooms and in the doorway, with the
-// route graph built by the path builder (devkit/level/PathBuilder.h).
+// route graph built by the path builder (devkit/level/PathBuilder.h); then a
+// light under each room's ceiling, two crates ("Crate0", "Crate1") in room
+// A and a door mover ("Door0") in the doorway, keyed to rise 160 units.
 
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];

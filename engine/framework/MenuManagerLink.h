@@ -79,6 +79,18 @@ public:
 	// polls: the other console quits or restarts.
 	virtual void SetPeerNotice(INT Notice) { (void)Notice; }
 
+	// What the game engine's tick asks of the front end: the menu
+	// runtime's pre-tick and tick; saving the option block to graphics
+	// memory before a reboot; unloading a document slot and deleting the
+	// manager before a travel makes a new one; and the connection-failed
+	// byte that a failed network join sets.
+	virtual void PreTick() {}
+	virtual void Tick(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual void SaveStateToVram() {}
+	virtual void UnloadDocument(INT Slot) { (void)Slot; }
+	virtual void DestroyManager() {}
+	virtual void SetConnectionFailed() {}
+
 	static constexpr INT MISSION_MenuMap = 1;
 	static constexpr INT MISSION_Story = 2;
 	static constexpr INT MISSION_Skirmish = 3;

@@ -35,7 +35,14 @@ public:
 	virtual void StopAllSounds() {}
 	// Frees the channel the front end's music plays on.
 	virtual void ResetChannel13() {}
-	// Advances the channel fades by DeltaSeconds of LevelInfo's clock.
+
+	// The volume fades of the sound channels, as the game engine's tick
+	// drives them: advancing them (the level info, seconds), the
+	// per-frame listener and volume update (a scene node, or null for
+	// none), fading one channel to a volume over seconds, keeping the
+	// current fade values and fading back to them, putting channels 1 to
+	// 19 back to full volume, and the listener's reset after a saved game
+	// is loaded.
 	virtual void UpdateFades(UObject* LevelInfo, FLOAT DeltaSeconds)
 	{
 		(void)LevelInfo;
@@ -44,4 +51,14 @@ public:
 	// One step of the sound engine: the frame's listener and volumes, the
 	// listener following the scene node's camera (null: no listener).
 	virtual void Update(FSceneNode* SceneNode) { (void)SceneNode; }
+	virtual void FadeSound(FLOAT Volume, INT Channel, FLOAT Seconds)
+	{
+		(void)Volume;
+		(void)Channel;
+		(void)Seconds;
+	}
+	virtual void SaveFadeValue() {}
+	virtual void RestoreFadeValue(FLOAT Seconds) { (void)Seconds; }
+	virtual void ResetFades() {}
+	virtual void RefreshAfterLoad() {}
 };

@@ -58,13 +58,6 @@ void UGameEngine::Serialize(FArchive& Ar)
 	Ar.SerializeObjectRef(*(UObject**)&PendingLevel);
 }
 
-void UGameEngine::Tick(FLOAT DeltaSeconds)
-{
-	// The per-frame work (menus, sound, level ticks, travel, drawing,
-	// checkpoints) comes with its own work.
-	(void)DeltaSeconds;
-}
-
 bool UGameEngine::GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry)
 {
 	if (Engine != this)

@@ -9,6 +9,8 @@ class ULevelBase;
 class APlayerController;
 class UPackageMap;
 class FOutputDevice;
+class ALevelInfo;
+class UViewport;
 
 // The concrete engine: the object that engine start-up makes from the class
 // "ini:Engine.Engine.GameEngine" names. It owns the current, entry and
@@ -123,6 +125,15 @@ private:
 	void RecordStaticGeometry();
 	void SpawnGameInfo(const FURL& URL, UPackageMap* PackageMap);
 	void ListenIfHosting(const FURL& URL);
+	// The tick's steps (engine/game_engine/Tick.cpp): the levels with
+	// their frame-rate bits and the power tick, a server travel whose
+	// countdown ran out, the first viewport's travel request, the network
+	// level being joined, and a checkpoint save or load.
+	void TickLevels(FLOAT DeltaSeconds);
+	void StartServerTravel(ALevelInfo* Info);
+	void TravelViewport(UViewport* Viewport);
+	void TickPendingLevel(FLOAT DeltaSeconds);
+	void RunCheckpoint();
 };
 
 // The game engine's shared state.
@@ -141,6 +152,12 @@ extern UBOOL LoadingFrameBusy;
 // The two textures the HUD effects draw with ("WXTexture.t_dirt",
 // "WXTexture.misc.t_splats"), loaded and kept by map loading.
 extern UObject* HudEffectTextures[2];
+// The game engine's tick (engine/game_engine/Tick.cpp): the one-shot
+// memory-card request, 1 when the module starts and cleared by the first
+// tick on the menu map, which opens the memory-card page; and the latch
+// that makes a delayed checkpoint save wait one tick longer than a load.
+extern BYTE MemoryCardRequestPending;
+extern BYTE CheckpointSaveLatch;
 
 // The engine's version texts a loaded level carries.
 constexpr INT ENGINE_VERSION = 2226;

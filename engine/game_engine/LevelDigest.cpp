@@ -3,6 +3,7 @@
 #include "core/object/Property.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Mover.h"
 #include "engine/level/Level.h"
 
 #include <algorithm>
@@ -36,14 +37,17 @@ namespace
 		DigestBytes(Digest, Axes, sizeof(Axes));
 	}
 
-	// The level info's wall-clock fields: map loading and saved-game
-	// loading set them from the local time, whatever the level held.
-	bool IsWallClockField(AActor* Actor, UProperty* Property)
+	// Fields a save or a load sets whatever the level held: the level
+	// info's wall-clock fields (set from the local time) and a mover's
+	// marker position (set by a save and again by a load).
+	bool IsSetBySaveOrLoad(AActor* Actor, UProperty* Property)
 	{
-		static const TCHAR* const Fields[] = {"Year", "Month", "Day", "DayOfWeek", "Hour", "Minute", "Second", "Millisecond"};
+		static const TCHAR* const ClockFields[] = {"Year", "Month", "Day", "DayOfWeek", "Hour", "Minute", "Second", "Millisecond"};
+		if (Actor->IsA(AMover::GetClassObject()))
+			return strcmp(Property->GetName(), "RefreshLocation") == 0;
 		if (!Actor->IsA(ALevelInfo::GetClassObject()))
 			return false;
-		for (const TCHAR* Field : Fields)
+		for (const TCHAR* Field : ClockFields)
 			if (strcmp(Property->GetName(), Field) == 0)
 				return true;
 		return false;
@@ -61,7 +65,7 @@ namespace
 		FString Item;
 		for (UProperty* Property = Actor->Class->PropertyList; Property; Property = Property->NextLinked)
 		{
-			if (!Property->IsPersistent() || IsWallClockField(Actor, Property))
+			if (!Property->IsPersistent() || IsSetBySaveOrLoad(Actor, Property))
 				continue;
 			DigestText(Digest, Property->GetName());
 			for (INT i = 0; i < Property->ArrayCount; i++)

@@ -230,6 +230,21 @@ public:
 		(void)PendingLevel;
 		return false;
 	}
+	// What the game engine's tick asks of a pending level each frame: its
+	// tick; whether it is ready to join (the connection succeeded, no file
+	// is still needed and the join has not been sent); and sending the
+	// join.
+	virtual void TickPendingLevel(ULevelBase* PendingLevel, FLOAT DeltaSeconds)
+	{
+		(void)PendingLevel;
+		(void)DeltaSeconds;
+	}
+	virtual bool IsReadyToJoin(ULevelBase* PendingLevel)
+	{
+		(void)PendingLevel;
+		return false;
+	}
+	virtual void SendJoin(ULevelBase* PendingLevel) { (void)PendingLevel; }
 };
 
 // The link as the level reaches it; never null.

@@ -10,6 +10,9 @@
 #include "engine/actor/GameplayActors.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/CachedDisplayLists.h"
+#include "engine/actor/Decoration.h"
+#include "engine/actor/Lights.h"
+#include "engine/actor/Mover.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "tests/engine/EngineScriptFixture.h"
@@ -273,6 +276,19 @@ TEST_F(MapLoadingTest, TheSampleMissionMapLoadsAndStarts)
 	EXPECT_TRUE(Info->LevelFlags & ALevelInfo::bBegunPlay);
 	EXPECT_NE(Info->Game, nullptr);
 	EXPECT_NE(FindObject<APlayerStart>(Level->GetOuter(), "PlayerStart0"), nullptr);
+	const struct
+	{
+		const TCHAR* Name;
+		UClass* Class;
+	} Placed[] = {{"Light0", ALight::GetClassObject()}, {"Light1", ALight::GetClassObject()},
+		{"Crate0", ADecoration::GetClassObject()}, {"Crate1", ADecoration::GetClassObject()}, {"Door0", AMover::GetClassObject()}};
+	for (const auto& P : Placed)
+	{
+		AActor* Found = FindObject<AActor>(Level->GetOuter(), P.Name);
+		ASSERT_NE(Found, nullptr) << P.Name;
+		EXPECT_EQ(Found->GetClass(), P.Class) << P.Name;
+		EXPECT_EQ(Found->OwningLevel, Level) << P.Name;
+	}
 	for (INT i = 2; i < Level->Actors.Num; i++)
 	{
 		AActor* A = Level->Actors[i];

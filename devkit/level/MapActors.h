@@ -1,0 +1,19 @@
+#pragma once
+#include "core/base/Types.h"
+#include "core/math/Vector.h"
+
+class AActor;
+class ALevelInfo;
+class ALight;
+class UClass;
+class ULevel;
+class UObject;
+
+// Actors the devkit's maps place by hand: made in Package under Name
+// (importable, as the map's own objects are), in Level's list after the
+// actors already there, with Info as their level info.
+AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location);
+
+// A static point light of the given hue (type 1, brightness 128, radius
+// 64, saturation 96), filed in its zone.
+ALight* PlaceMapLight(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location, BYTE Hue);

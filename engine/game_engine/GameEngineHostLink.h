@@ -1,0 +1,47 @@
+#pragma once
+#include "core/base/Types.h"
+
+// What the game engine's tick asks of the launcher around the engine: the
+// exit callback's request and the end of the game, the switch into another
+// module (or another boot pass), whether the display-list cache exists
+// (the online build draws only then), the system state's buffer-swap
+// suppression and the checkpoint-saved flag of the module switch. The
+// launcher installs its own link with SetGameEngineHostLink; until then
+// no exit is requested, nothing switches, no cache exists and the flags go
+// nowhere.
+class FGameEngineHostLink
+{
+public:
+	virtual ~FGameEngineHostLink() = default;
+
+	// The exit callback's request (the HOME menu's "quit").
+	virtual UBOOL ExitRequested() { return 0; }
+	// Ends the game; does not return on the console.
+	virtual void ExitGame() {}
+	// Restarts into the module a switch of Type chooses with URL as the
+	// next map (SwitchGameModule); returns when the switch stays inside
+	// this module.
+	virtual void SwitchModule(const TCHAR* URL, INT Type)
+	{
+		(void)URL;
+		(void)Type;
+	}
+	// Whether the display-list cache exists.
+	virtual UBOOL HasDisplayListCache() { return 0; }
+	// Stops the system state's buffer swaps until the save-data code or
+	// the system state lets them go again.
+	virtual void SuppressSwaps() {}
+	// A checkpoint was saved; the front end reads it, a module switch
+	// clears it.
+	virtual void MarkCheckpointSaved() {}
+
+	// The switch types the tick uses: back to the menu map in the module
+	// the front end chose last, or a mission in the offline module.
+	static constexpr INT SwitchMenuMap = 2;
+	static constexpr INT SwitchMission = 3;
+};
+
+// The launcher as the game engine's tick reaches it; never null.
+extern FGameEngineHostLink* GameEngineHostLink;
+// Installs a link; null puts the do-nothing base back.
+void SetGameEngineHostLink(FGameEngineHostLink* Link);

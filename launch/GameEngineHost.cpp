@@ -1,0 +1,33 @@
+#include "launch/GameEngineHost.h"
+#include "engine/game_engine/GameEngineHostLink.h"
+#include "launch/ModuleSwitch.h"
+#include "launch/SystemCallbacks.h"
+#include "launch/SystemState.h"
+#include "platform/HostProcess.h"
+#include "render_psp/DisplayListCacheLink.h"
+
+#include <cstdio>
+
+namespace
+{
+	class FLaunchGameEngineHost : public FGameEngineHostLink
+	{
+	public:
+		UBOOL ExitRequested() override { return SystemExitRequested.load() != 0; }
+		void ExitGame() override
+		{
+			fputs("Exiting at the system's request\n", stdout);
+			PlatformExitGame(0);
+		}
+		void SwitchModule(const TCHAR* URL, INT Type) override { SwitchGameModule(URL, Type); }
+		UBOOL HasDisplayListCache() override { return DisplayListCache != nullptr; }
+		void SuppressSwaps() override { SystemStateData.SwapSuppressed = 1; }
+		void MarkCheckpointSaved() override { ModuleSwitchState.CheckpointSaved = 1; }
+	};
+	FLaunchGameEngineHost LaunchGameEngineHost;
+}
+
+void InstallGameEngineHost()
+{
+	SetGameEngineHostLink(&LaunchGameEngineHost);
+}
