@@ -197,7 +197,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 		if (Level->Actors[i])
 			Actors++;
 	UClient* Client = GameEngineObject->Client;
-	UViewport* Viewport = Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
+	UViewport* Viewport = FirstViewportOf(Client);
 	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
 	AActor* Body = Player && Player->Pawn ? (AActor*)Player->Pawn : (AActor*)Player;
 	ULevel* Entry = GameEngineObject->EntryLevel;

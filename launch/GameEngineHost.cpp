@@ -21,6 +21,7 @@ namespace
 		}
 		void SwitchModule(const TCHAR* URL, INT Type) override { SwitchGameModule(URL, Type); }
 		UBOOL HasDisplayListCache() override { return DisplayListCache != nullptr; }
+		UBOOL DrawingAllowed() override { return SystemStateData.DrawingAllowed != 0; }
 		void SuppressSwaps() override { SystemStateData.SwapSuppressed = 1; }
 		void MarkCheckpointSaved() override { ModuleSwitchState.CheckpointSaved = 1; }
 	};

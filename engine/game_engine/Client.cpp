@@ -129,13 +129,18 @@ void UClient::RestoreGamma()
 			V->RenderDevice->RestoreGamma(V);
 }
 
+UViewport* FirstViewportOf(const UClient* Client)
+{
+	return Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
+}
+
 void UClient::ApplyDisplaySetting(FLOAT& Setting, FLOAT Value, const TCHAR* MessageFormat, bool WholeTenths)
 {
 	Setting = Value;
 	if (Engine)
 		Engine->UpdateGamma();
 	SaveConfig(PF_Config);
-	UViewport* Viewport = Viewports.Num > 0 ? Viewports[0] : nullptr;
+	UViewport* Viewport = FirstViewportOf(this);
 	if (!Viewport || !Viewport->Actor)
 		return;
 	TCHAR Text[64];

@@ -73,6 +73,10 @@ private:
 	void ApplyDisplaySetting(FLOAT& Setting, FLOAT Value, const TCHAR* MessageFormat, bool WholeTenths);
 };
 
+// The client's first viewport (the console's only one), or null without a
+// client or a viewport.
+UViewport* FirstViewportOf(const UClient* Client);
+
 // The client constructed last (null after its Destroy); the texture code
 // asks it for texture detail offsets.
 extern UClient* CurrentClient;

@@ -66,7 +66,7 @@ void FEngineClientLink::CopyViewFromActor(UObject* Viewport, AActor* Actor)
 
 bool FEngineClientLink::ViewportWaitsForVerticalSync()
 {
-	UViewport* V = Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
+	UViewport* V = FirstViewportOf(Client);
 	return V && V->bWaitForVerticalSync;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
@@ -87,17 +88,12 @@ namespace
 			CallEventWith(Object, Name, Block, sizeof(Block));
 	}
 
-	// Viewport 0 of the engine's client, or null.
-	UViewport* FirstViewport(UClient* Client)
-	{
-		return Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
-	}
 }
 
 void UGameEngine::Draw(UObject* InViewport, UBOOL Blit, BYTE* HitData, INT* HitSize)
 {
 	UViewport* Viewport = Cast<UViewport>(InViewport);
-	if (!EngineRunning || !Viewport || !Viewport->DrawingAllowed())
+	if (!EngineRunning || !Viewport || !GameEngineHostLink->DrawingAllowed())
 		return;
 
 	APlayerController* Player = Viewport->Actor;
@@ -118,7 +114,7 @@ void UGameEngine::Draw(UObject* InViewport, UBOOL Blit, BYTE* HitData, INT* HitS
 	if (!ViewActor)
 		ViewActor = Player;
 
-	if (!Viewport->HasDisplayListCache())
+	if (!GameEngineHostLink->HasDisplayListCache())
 		return;
 
 	// A joined client waits for the server's level before it draws.
@@ -225,7 +221,7 @@ void UGameEngine::Draw(UObject* InViewport, UBOOL Blit, BYTE* HitData, INT* HitS
 
 void UGameEngine::DrawLoadingScreen()
 {
-	UViewport* Viewport = FirstViewport(Client);
+	UViewport* Viewport = FirstViewportOf(Client);
 	if (!Viewport || !Viewport->Canvas || !Viewport->RenderInterface)
 		return;
 	Viewport->Canvas->Update();
@@ -247,7 +243,7 @@ void UGameEngine::UpdateConnectingMessage()
 	for (INT i = 0; i <= ConnectingDotCount && i < CONNECTING_MAX_DOT_COUNT + 1; i++)
 		Dots[i] = '.';
 
-	UViewport* Viewport = FirstViewport(Client);
+	UViewport* Viewport = FirstViewportOf(Client);
 	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
 	if (!PendingLevel || !Player)
 		return;
@@ -278,7 +274,7 @@ void UGameEngine::BuildServerPackageMap(UObject* NetDriver, ULevel* Level)
 
 void UGameEngine::StepLoadingFrame()
 {
-	UViewport* Viewport = FirstViewport(Client);
+	UViewport* Viewport = FirstViewportOf(Client);
 	if (!Viewport)
 		return;
 	if (!Viewport->Actor && EntryPlayerController)
@@ -308,7 +304,7 @@ void UGameEngine::StepLoadingFrame()
 
 void UGameEngine::SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds)
 {
-	UViewport* Viewport = FirstViewport(Client);
+	UViewport* Viewport = FirstViewportOf(Client);
 	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
 	if (!Player)
 		return;

@@ -1,13 +1,15 @@
 #pragma once
 #include "core/base/Types.h"
 
-// What the game engine's tick asks of the launcher around the engine: the
-// exit callback's request and the end of the game, the switch into another
-// module (or another boot pass), whether the display-list cache exists
-// (the online build draws only then), the system state's buffer-swap
-// suppression and the checkpoint-saved flag of the module switch. The
-// launcher installs its own link with SetGameEngineHostLink; until then
-// no exit is requested, nothing switches, no cache exists and the flags go
+// What the game engine's tick and frame draw ask of the launcher around
+// the engine: the exit callback's request and the end of the game, the
+// switch into another module (or another boot pass), whether the
+// display-list cache exists (the online build's tick draws only then, and
+// no frame is drawn without it), whether the system state lets frames be
+// drawn now, the system state's buffer-swap suppression and the
+// checkpoint-saved flag of the module switch. The launcher installs its
+// own link with SetGameEngineHostLink; until then no exit is requested,
+// nothing switches, no cache exists, drawing is allowed and the flags go
 // nowhere.
 class FGameEngineHostLink
 {
@@ -28,6 +30,8 @@ public:
 	}
 	// Whether the display-list cache exists.
 	virtual UBOOL HasDisplayListCache() { return 0; }
+	// Whether the system state lets frames be drawn now.
+	virtual UBOOL DrawingAllowed() { return 1; }
 	// Stops the system state's buffer swaps until the save-data code or
 	// the system state lets them go again.
 	virtual void SuppressSwaps() {}

@@ -166,7 +166,7 @@ void UGameEngine::Init()
 		EngineDelete(SavedGameStore);
 	SavedGameStore = new (EC_EngineNew) FSavedGameStore();
 
-	UViewport* FirstViewport = Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
+	UViewport* FirstViewport = FirstViewportOf(Client);
 	if (!MenuManagerLink->HasManager())
 	{
 		if (!MissionListLink->HasList())

@@ -44,13 +44,6 @@ namespace
 	constexpr INT LoadFadeSteps = 50;
 	constexpr FLOAT LoadFadeStepSeconds = 0.007f;
 
-	// The first viewport of the engine's client, or null.
-	UViewport* FirstViewport(UGameEngine* Engine)
-	{
-		UClient* Client = Engine->Client;
-		return Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
-	}
-
 	FSavedGameStore& Store()
 	{
 		if (!SavedGameStore)
@@ -308,7 +301,7 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 		return 0;
 	ALevelInfo* Info = Level->GetLevelInfo();
 	FSavedGameStore& Saved = Store();
-	UViewport* Viewport = FirstViewport(this);
+	UViewport* Viewport = FirstViewportOf(Client);
 	if (Viewport && Viewport->Input)
 		Viewport->Input->StashInputState(Saved.KeyState);
 
@@ -419,7 +412,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 		Info->Pauser = nullptr;
 	}
 
-	UViewport* Viewport = FirstViewport(this);
+	UViewport* Viewport = FirstViewportOf(Client);
 	APlayerController* Controller = Viewport ? Viewport->Actor : nullptr;
 	UObject* Player = Controller ? Controller->Player : nullptr;
 	Level->SwitchActorCollision(0, 0);

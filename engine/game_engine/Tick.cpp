@@ -105,10 +105,6 @@ namespace
 		}
 	}
 
-	UViewport* FirstViewport(UClient* Client)
-	{
-		return Client && Client->Viewports.Num > 0 ? Client->Viewports[0] : nullptr;
-	}
 
 	ALevelInfo* InfoOf(ULevel* Level)
 	{
@@ -168,7 +164,7 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
 
 	MenuManagerLink->Tick(DeltaSeconds);
 
-	UViewport* Viewport = FirstViewport(Client);
+	UViewport* Viewport = FirstViewportOf(Client);
 	if (Viewport && !Viewport->PendingTravelURL.IsEmpty())
 	{
 		TravelViewport(Viewport);
@@ -217,7 +213,7 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
 		}
 	}
 
-	UViewport* Viewport = FirstViewport(Client);
+	UViewport* Viewport = FirstViewportOf(Client);
 	APlayerController* ViewActor = Viewport ? Viewport->Actor : nullptr;
 	if (ViewActor && ViewActor->OwningLevel && ViewActor->OwningLevel != CurrentLevel)
 		ViewActor->OwningLevel->Tick(LevelTickAll, DeltaSeconds);
@@ -428,7 +424,7 @@ void UGameEngine::RunCheckpoint()
 	LoadGame(0);
 	if (ALevelInfo* Info = InfoOf(CurrentLevel))
 		Info->EngineStatus = LevelActivityNone;
-	if (UViewport* Viewport = FirstViewport(Client); Viewport && Viewport->GUIController)
+	if (UViewport* Viewport = FirstViewportOf(Client); Viewport && Viewport->GUIController)
 	{
 		FTickEventParms Parms{0};
 		CallEventWith(Viewport->GUIController, FName("CloseAll"), &Parms, sizeof(Parms));

@@ -129,12 +129,6 @@ public:
 	// Whether the device's input may be read now (the system state is
 	// ready); the platform viewport asks the system state.
 	virtual UBOOL InputReady() { return 1; }
-	// What the frame draw asks of the platform: whether the system state
-	// lets frames be drawn now, and whether the display-list cache exists
-	// (without it no frame is drawn). The platform viewport asks the
-	// system state and the cache.
-	virtual UBOOL DrawingAllowed() { return 1; }
-	virtual UBOOL HasDisplayListCache() { return 1; }
 
 protected:
 	// The command words of the online build: "INJECT", "NETSPEED" and

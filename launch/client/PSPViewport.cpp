@@ -9,7 +9,6 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "launch/client/PSPClient.h"
-#include "render_psp/DisplayListCacheLink.h"
 #include "platform/Controller.h"
 #include "platform/SystemEvents.h"
 
@@ -73,16 +72,6 @@ void UPSPViewport::Destroy()
 UBOOL UPSPViewport::InputReady()
 {
 	return SystemStateData.InputAllowed != 0;
-}
-
-UBOOL UPSPViewport::DrawingAllowed()
-{
-	return SystemStateData.DrawingAllowed != 0;
-}
-
-UBOOL UPSPViewport::HasDisplayListCache()
-{
-	return DisplayListCache != nullptr;
 }
 
 void UPSPViewport::SendKey(INT Key, BYTE Action, FLOAT DeltaSeconds)

@@ -36,8 +36,6 @@ public:
 	void CreateRenderDevice(const TCHAR* ClassPath, INT Width, INT Height, INT Depth) override;
 	FString GetKeyName(INT Key) override;
 	UBOOL InputReady() override;
-	UBOOL DrawingAllowed() override;
-	UBOOL HasDisplayListCache() override;
 
 	// Sends one key event to the engine; codes outside 0 .. 254 are
 	// dropped.

@@ -16,6 +16,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/HUD.h"
 #include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
@@ -116,12 +117,8 @@ class UFrameDrawTestViewport : public UViewport
 {
 	DECLARE_CLASS(UFrameDrawTestViewport, UViewport, UFrameDrawTestClient)
 public:
-	static inline UBOOL Allowed = 1;
-	static inline UBOOL HasCache = 1;
 	static inline UBOOL Fullscreen = 0;
 	UFrameDrawTestViewport() {}
-	UBOOL DrawingAllowed() override { return Allowed; }
-	UBOOL HasDisplayListCache() override { return HasCache; }
 	UBOOL IsFullscreen() override { return Fullscreen; }
 	void CaptureReleased(INT A, INT B, INT C) override
 	{
@@ -129,6 +126,16 @@ public:
 	}
 };
 IMPLEMENT_CLASS(UFrameDrawTestViewport, "EngineTest", "FrameDrawTestViewport", 0)
+
+// The launcher's answers, as the test sets them.
+struct FFrameDrawTestHost : public FGameEngineHostLink
+{
+	static inline UBOOL Allowed = 1;
+	static inline UBOOL HasCache = 1;
+	UBOOL DrawingAllowed() override { return Allowed; }
+	UBOOL HasDisplayListCache() override { return HasCache; }
+};
+FFrameDrawTestHost FrameDrawTestHost;
 
 void FFrameDrawTestInterface::SetPrecacheMode(INT Mode)
 {
@@ -241,7 +248,8 @@ namespace
 			Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
 			RegisterNative(NATIVE_FrameDrawRecordEvent, &execFrameDrawRecordEvent);
 			FrameDrawLog.clear();
-			UFrameDrawTestViewport::Allowed = UFrameDrawTestViewport::HasCache = 1;
+			FFrameDrawTestHost::Allowed = FFrameDrawTestHost::HasCache = 1;
+			SetGameEngineHostLink(&FrameDrawTestHost);
 			UFrameDrawTestViewport::Fullscreen = 0;
 			UFrameDrawTestDevice::LockFails = false;
 			UFrameDrawTestDevice::OnLock = nullptr;
@@ -282,6 +290,7 @@ namespace
 		}
 		void TearDown() override
 		{
+			SetGameEngineHostLink(nullptr);
 			SetNetDriverLink(nullptr);
 			SetClientLink(nullptr);
 			EngineRunning = 0;
@@ -338,8 +347,8 @@ TEST_F(FrameDrawTest, GatesSkipTheFrame)
 	{
 		FrameDrawLog.clear();
 		EngineRunning = C.Running;
-		UFrameDrawTestViewport::Allowed = C.Allowed;
-		UFrameDrawTestViewport::HasCache = C.Cache;
+		FFrameDrawTestHost::Allowed = C.Allowed;
+		FFrameDrawTestHost::HasCache = C.Cache;
 		DrawFrame();
 		EXPECT_EQ(Count("lock"), C.Draws ? 1 : 0) << C.Running << C.Allowed << C.Cache;
 	}
