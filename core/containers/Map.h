@@ -85,6 +85,18 @@ public:
 		return &Pairs[Index].Value;
 	}
 
+	// The key's value becomes InValue: the pair Find answers takes it, or a
+	// new pair is added.
+	template<class KA, class VA> V* Set(const KA& InKey, const VA& InValue)
+	{
+		if (V* Found = Find(InKey))
+		{
+			*Found = InValue;
+			return Found;
+		}
+		return Add(InKey, InValue);
+	}
+
 	template<class KA> V* Find(const KA& InKey)
 	{
 		for (INT i = Hash[BucketOf(InKey)]; i != INDEX_NONE; i = Pairs[i].HashNext)

@@ -226,10 +226,7 @@ void UInput::PopBlockedActions()
 	const TArray<FName>& Top = BlockActionStack[BlockActionStack.Num - 1];
 	for (INT i = 0; i < Top.Num; i++)
 	{
-		if (INT* Flag = BlockedActions.Find(Top[i]))
-			*Flag = 1;
-		else
-			BlockedActions.Add(Top[i], 1);
+		BlockedActions.Set(Top[i], 1);
 	}
 	BlockActionStack.Remove(BlockActionStack.Num - 1);
 }

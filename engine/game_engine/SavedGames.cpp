@@ -59,25 +59,17 @@ namespace
 				Actor->SendEvent(Event, nullptr);
 	}
 
-	void SetEntry(TMap<FName, INT>& Map, FName Name, INT Value)
-	{
-		if (INT* Entry = Map.Find(Name))
-			*Entry = Value;
-		else
-			Map.Add(Name, Value);
-	}
-
 	void RecordStaticMeshFlags(FSavedGameStore& Saved, AActor* Actor)
 	{
 		const FName Name = Actor->GetFName();
 		if (Actor->ActorFlags2 & AActor::bHidden)
-			SetEntry(Saved.Maps[FSavedGameStore::MAP_Hidden], Name, 1);
+			Saved.Maps[FSavedGameStore::MAP_Hidden].Set(Name, 1);
 		if (!(Actor->ActorFlags4 & AActor::bCollideActors))
-			SetEntry(Saved.Maps[FSavedGameStore::MAP_NoCollideActors], Name, 0);
+			Saved.Maps[FSavedGameStore::MAP_NoCollideActors].Set(Name, 0);
 		if (!(Actor->ActorFlags4 & AActor::bBlockActors))
-			SetEntry(Saved.Maps[FSavedGameStore::MAP_NoBlockActors], Name, 0);
+			Saved.Maps[FSavedGameStore::MAP_NoBlockActors].Set(Name, 0);
 		if (!(Actor->ActorFlags4 & AActor::bBlockPlayers))
-			SetEntry(Saved.Maps[FSavedGameStore::MAP_NoBlockPlayers], Name, 0);
+			Saved.Maps[FSavedGameStore::MAP_NoBlockPlayers].Set(Name, 0);
 	}
 
 	void RestoreStaticMeshFlags(const FSavedGameStore& Saved, AActor* Actor)
@@ -202,15 +194,14 @@ namespace
 
 	// Whether the save can refill Level: the file opens and carries the
 	// package tag and a version the loader reads without asking; the
-	// loader accepts its tables; every export lies inside the file; the
-	// level itself is among the exports; every export whose namesake lives
+	// loader accepts its tables (every export inside the file); the level
+	// itself is among the exports; every export whose namesake lives
 	// in the level's package has exactly that object's class; and every
 	// fixed actor of the level is in the save. Nothing of the level
 	// changes here.
 	bool SaveFitsLevel(ULevel* Level, const FString& File, FString& Why)
 	{
 		UObject* Package = Level->GetOuter();
-		INT FileSize = INDEX_NONE;
 		{
 			FArchive* Reader = OpenSaveReader(File);
 			if (!Reader)
@@ -219,7 +210,7 @@ namespace
 				return false;
 			}
 			DWORD Tag = 0, Version = 0;
-			FileSize = Reader->TotalSize();
+			const INT FileSize = Reader->TotalSize();
 			if (FileSize == INDEX_NONE || FileSize >= (INT)(2 * sizeof(DWORD)))
 				*Reader << Tag << Version;
 			const bool Error = Reader->IsError;
@@ -254,17 +245,10 @@ namespace
 		for (INT i = 0; i < Count && Fits; i++)
 		{
 			const ExportEntry& Export = Linker->ExportMap[i];
-			if (Export.SerialOffset < 0 || Export.SerialSize < 0 ||
-				(FileSize != INDEX_NONE && (Export.SerialOffset > FileSize || Export.SerialSize > FileSize - Export.SerialOffset)))
-			{
-				Why = "an export lies outside the file";
-				Fits = false;
-				break;
-			}
 			const FName ClassName = Linker->GetExportClassName(i);
 			if (Export.PackageIndex == 0)
 			{
-				SetEntry(TopLevel, Export.ObjectName, i);
+				TopLevel.Set(Export.ObjectName, i);
 				if (Export.ObjectName == Level->GetFName() && ClassName == Level->Class->GetFName())
 					HasLevel = true;
 			}

@@ -64,14 +64,6 @@ namespace
 		UBOOL Value;
 	};
 
-	void SetTravelEntry(TMap<FString, FString>& TravelInfo, const FString& Name, const FString& Text)
-	{
-		if (FString* Existing = TravelInfo.Find(Name))
-			*Existing = Text;
-		else
-			TravelInfo.Add(Name, Text);
-	}
-
 	// The travel text of a pawn and, in chain order, the items it carries.
 	// Every item is an actor of the level, so a chain longer than the
 	// level's actor list has come back on itself and ends there.
@@ -236,7 +228,7 @@ void UGameEngine::StartServerTravel(ALevelInfo* Info)
 			APlayerController* Player = Cast<APlayerController>(CurrentLevel->Actors[i]);
 			if (!Player || !Player->Player || !Player->Pawn)
 				continue;
-			SetTravelEntry(TravelInfo, PlayerName(Player), PawnTravelText(Player->Pawn, ActorCount));
+			TravelInfo.Set(PlayerName(Player), PawnTravelText(Player->Pawn, ActorCount));
 			// A local player goes with the server: its own travel request
 			// must not follow.
 			if (UViewport* Local = Cast<UViewport>(Player->Player))
@@ -275,7 +267,7 @@ void UGameEngine::TravelViewport(UViewport* Viewport)
 	else if (Viewport->TravelWithItems && Player && Player->Pawn)
 	{
 		const INT MaxItems = CurrentLevel ? CurrentLevel->Actors.Num : 0;
-		SetTravelEntry(TravelInfo, PlayerName(Player), PawnTravelText(Player->Pawn, MaxItems));
+		TravelInfo.Set(PlayerName(Player), PawnTravelText(Player->Pawn, MaxItems));
 	}
 
 	const FString Text = Viewport->PendingTravelURL;

@@ -118,15 +118,6 @@ namespace
 		for (INT i = 0; i < Map.Pairs.Num; i++)
 			Map.Pairs[i].Value = Flag;
 	}
-
-	// Sets Name's flag in Map, adding the name where it is absent.
-	void SetOrAdd(FInputActionMap& Map, FName Name, INT Flag)
-	{
-		if (INT* Found = Map.Find(Name))
-			*Found = Flag;
-		else
-			Map.Add(Name, Flag);
-	}
 }
 
 FName APlayerController::KeyActionName(INT Index)
@@ -214,8 +205,8 @@ void APlayerController::InterceptActions(const TArray<FName>& Actions)
 		return;
 	for (INT i = 0; i < Actions.Num; i++)
 	{
-		SetOrAdd(Input->InterceptedActions, Actions[i], 0);
-		SetOrAdd(Input->BlockedActions, Actions[i], 0);
+		Input->InterceptedActions.Set(Actions[i], 0);
+		Input->BlockedActions.Set(Actions[i], 0);
 	}
 }
 

@@ -92,6 +92,18 @@ TEST(Map, DuplicateKeysAndRemoval)
 	EXPECT_EQ(M.Find("k"), nullptr);
 }
 
+TEST(Map, SetReplacesOrAdds)
+{
+	TMap<FString, INT> M;
+	EXPECT_EQ(*M.Set("a", 1), 1);
+	EXPECT_EQ(*M.Set("A", 2), 2);
+	EXPECT_EQ(M.Num(), 1) << "a key that is there keeps its one pair";
+	EXPECT_EQ(*M.Find("a"), 2);
+	M.Set("b", 3);
+	EXPECT_EQ(M.Num(), 2);
+	EXPECT_EQ(*M.Find("b"), 3);
+}
+
 TEST(Map, BucketsShrinkAfterRemovals)
 {
 	for (INT Keep : {4, 3})
