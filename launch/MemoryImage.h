@@ -216,7 +216,7 @@ INT WriteImageBlock(DWORD Address, DWORD Size, INT Fd);
 // CRC-32 of the bytes the block gives. Buffer holds
 // IMAGE_PACKED_CHUNK_LIMIT bytes (a raw block's reader uses
 // IMAGE_READ_PIECE of them), Scratch IMAGE_CHUNK_SIZE.
-constexpr DWORD IMAGE_READ_PIECE = 64 * 1024;
+constexpr DWORD IMAGE_READ_PIECE = 256 * 1024;
 INT ReadRawImageBlock(FImageSource& In, BYTE* Buffer, DWORD Address, DWORD Size, UBOOL Apply, DWORD* Crc);
 INT ReadCompressedImageBlock(FImageSource& In, BYTE* Buffer, BYTE* Scratch, DWORD Address, DWORD Size, UBOOL Apply,
 	DWORD* Crc);

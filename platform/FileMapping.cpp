@@ -240,8 +240,9 @@ int PlatformIoMapPrivate(int Fd, uint64_t Offset, void* Address, uint32_t Size)
 	if (!Mappable || First >= Last)
 		return ReadThroughBuffer(HostFd, Offset, Address, Size);
 	// The part pages at the ends are read, and so are pages the process has
-	// written already (writing them costs less than mapping them anew);
-	// runs of other pages are mapped.
+	// written already (writing them costs less than mapping them anew, and
+	// less than the faults of its next writes into mapped pages); runs of
+	// other pages are mapped.
 	if (int Err = ReadThroughBuffer(HostFd, Offset, Address, First - Start))
 		return Err;
 	if (int Err = ReadThroughBuffer(HostFd, Offset + (Last - Start), (void*)Last, End - Last))
@@ -258,7 +259,9 @@ int PlatformIoMapPrivate(int Fd, uint64_t Offset, void* Address, uint32_t Size)
 		const uint64_t At = Offset + (From - Start);
 		if (Written[i])
 		{
-			if (int Err = ReadThroughBuffer(HostFd, At, (void*)From, To - From))
+			// Pages the process has written are in place: the host reads
+			// into them at the cost of a copy, with no buffer between.
+			if (int Err = ReadAtHost(HostFd, At, (void*)From, To - From))
 				return Err;
 		}
 		else

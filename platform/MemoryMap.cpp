@@ -198,12 +198,14 @@ void PlatformWrittenPages(const void* Address, size_t Pages, bool* Out)
 	if (Fd < 0 || (uint64_t)sysconf(_SC_PAGESIZE) != ZeroPage)
 		return;
 	const uint64_t PresentBit = 1ull << 63, FileOrSharedBit = 1ull << 61;
-	uint64_t Entries[512];
+	// Read in large pieces: each read is a call into the host.
+	constexpr size_t Piece = 4096;
+	std::unique_ptr<uint64_t[]> Entries(new uint64_t[Pages < Piece ? Pages : Piece]);
 	for (size_t Done = 0; Done < Pages;)
 	{
-		size_t Count = Pages - Done < 512 ? Pages - Done : 512;
+		size_t Count = Pages - Done < Piece ? Pages - Done : Piece;
 		off_t At = (off_t)(((uintptr_t)Address / ZeroPage + Done) * sizeof(uint64_t));
-		ssize_t Got = pread(Fd, Entries, Count * sizeof(uint64_t), At);
+		ssize_t Got = pread(Fd, Entries.get(), Count * sizeof(uint64_t), At);
 		if (Got <= 0)
 			return;
 		Count = (size_t)Got / sizeof(uint64_t);

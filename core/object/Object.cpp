@@ -103,6 +103,11 @@ UObject::~UObject()
 		HashRemove(this);
 		if (Index < ObjectTable.Num && ObjectTable[Index] == this)
 			ObjectTable[Index] = nullptr;
+		// Objects are often deleted by the thousand (a package unloaded, a
+		// level torn down): the free list grows by half again when full,
+		// never an element at a time, so that deleting them stays linear.
+		if (FreeIndices.Num == FreeIndices.Max)
+			FreeIndices.Reserve(FreeIndices.Num + FreeIndices.Num / 2 + 64);
 		FreeIndices.AddItem(Index);
 		Index = INDEX_NONE;
 	}

@@ -27,16 +27,16 @@ TEST(Crc32Test, KnownValues)
 	EXPECT_EQ(PlatformCrc32(0, Zeros.data(), (uint32_t)Zeros.size()), (uint32_t)crc32(0, Zeros.data(), 4096));
 }
 
-// Lengths around the folded path's limits (its minimum, each 16- and
-// 64-byte step), at every alignment, from a fresh start and continued.
+// Lengths around the folded paths' limits (their minimums, each 16-, 64-
+// and 256-byte step), at every alignment, from a fresh start and continued.
 TEST(Crc32Test, MatchesReferenceAtEveryLengthAndAlignment)
 {
 	std::mt19937 Random(1234);
 	std::vector<uint8_t> Data(70000);
 	for (auto& B : Data)
 		B = (uint8_t)Random();
-	const size_t Lengths[] = {0, 1, 15, 16, 63, 64, 65, 127, 128, 255, 256, 257, 271, 272, 319, 320, 321, 1000, 4096,
-		4111, 65536, 65537, 69000};
+	const size_t Lengths[] = {0, 1, 15, 16, 63, 64, 65, 127, 128, 255, 256, 257, 271, 272, 319, 320, 321, 511, 512, 513,
+		527, 767, 768, 1000, 1023, 1024, 1039, 4096, 4111, 65536, 65537, 69000};
 	for (size_t Length : Lengths)
 		for (size_t Offset = 0; Offset < 16; Offset++)
 			for (uint32_t Seed : {0u, 0xFFFFFFFFu, 0x12345678u})
