@@ -284,6 +284,9 @@ void ULinkerSave::MarkName(FName Name, DWORD ObjectFlags, bool Count)
 	if (!Slot)
 	{
 		Slot = NameSlots.Add(Name, 0);
+		// A package names thousands: the list grows by half when full.
+		if (MarkedNames.Num == MarkedNames.Max)
+			MarkedNames.Reserve(MarkedNames.Num + MarkedNames.Num / 2 + 64);
 		MarkedNames.AddItem(Name);
 	}
 	if (Count)
@@ -383,6 +386,9 @@ UBOOL UObject::SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags,
 	{
 		Linker->Summary.NameOffset = Linker->Tell();
 		TArray<INT> Order, Counts;
+		Order.Reserve(NameCount);
+		Counts.Reserve(NameCount);
+		Linker->NameMap.Reserve(NameCount);
 		for (INT i = 0; i < NameCount; i++)
 		{
 			Order.AddItem(i);
@@ -405,6 +411,10 @@ UBOOL UObject::SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags,
 	{
 		TArray<INT> Order, Counts;
 		TArray<UObject*> Objects;
+		Order.Reserve(ImportCount);
+		Counts.Reserve(ImportCount);
+		Objects.Reserve(ImportCount);
+		Linker->ImportMap.Reserve(ImportCount);
 		for (INT i = 0; i < ObjectTable.Num; i++)
 		{
 			UObject* Object = ObjectTable[i];
@@ -436,6 +446,10 @@ UBOOL UObject::SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags,
 	{
 		TArray<INT> Order, Counts;
 		TArray<UObject*> Objects;
+		Order.Reserve(ExportCount);
+		Counts.Reserve(ExportCount);
+		Objects.Reserve(ExportCount);
+		Linker->ExportMap.Reserve(ExportCount);
 		for (INT i = 0; i < ObjectTable.Num; i++)
 		{
 			UObject* Object = ObjectTable[i];
