@@ -12,7 +12,7 @@
 #include "engine/level/Level.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
-#include "game/HudSpriteLink.h"
+#include "engine/framework/HudSpriteLink.h"
 #include "launch/LaunchMain.h"
 #include "core/config/Localize.h"
 #include "core/config/URL.h"

@@ -87,7 +87,7 @@ void InitEngine(INT ArgC, const TCHAR* const* ArgV);
 // The game engine, the render device, the audio subsystem, the HUD and
 // the profile store are reached through their links
 // (engine/game_engine/GameEngineLink.h, render_psp/RenderDeviceLink.h,
-// sound/AudioSubsystemLink.h, game/HudSpriteLink.h,
+// sound/AudioSubsystemLink.h, engine/framework/HudSpriteLink.h,
 // frontend/ProfileStoreLink.h); each does nothing until its subsystem
 // installs itself.
 

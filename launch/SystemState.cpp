@@ -1,7 +1,7 @@
 #include "launch/SystemState.h"
 #include "launch/SystemCallbacks.h"
 #include "engine/game_engine/GameEngineLink.h"
-#include "game/HudSpriteLink.h"
+#include "engine/framework/HudSpriteLink.h"
 #include "render_psp/DisplayListCache.h"
 #include "render_psp/RenderDeviceLink.h"
 #include "sound/AudioSubsystemLink.h"

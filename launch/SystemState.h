@@ -42,7 +42,7 @@ extern FSystemStateData SystemStateData;
 // (render_psp/RenderDeviceLink.h), the level through the game engine's
 // (engine/game_engine/GameEngineLink.h), the sound through the audio
 // subsystem's (sound/AudioSubsystemLink.h) and the HUD's sprite tables
-// through the HUD's (game/HudSpriteLink.h); until those subsystems install
+// through the HUD's (engine/framework/HudSpriteLink.h); until those subsystems install
 // themselves nothing is drawn, paused or refreshed, and no level is there.
 
 class FPSPSystemState

@@ -1,8 +1,8 @@
 // The CRC-32 of RFC 1952. Long runs are folded sixteen bytes at a time
 // with carry-less multiplication where the processor has it (the
-// checksums of memory images cover megabytes), sixty-four at a time where
-// it multiplies 512-bit registers; the rest, and processors without it,
-// go through zlib's table.
+// checksums of memory images cover megabytes), 256 bytes a step in four
+// 512-bit registers where the processor multiplies those; the rest, and
+// processors without it, go through zlib's table.
 #include "platform/RawDeflate.h"
 
 #include <zlib.h>

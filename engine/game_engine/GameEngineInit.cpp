@@ -9,7 +9,7 @@
 #include "core/object/Class.h"
 #include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
-#include "engine/framework/HudTablesLink.h"
+#include "engine/framework/HudSpriteLink.h"
 #include "engine/framework/Input.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/framework/Interactions.h"
@@ -224,7 +224,7 @@ void UGameEngine::Init()
 	}
 
 	if (!MenuMapMode)
-		HudTablesLink->InitSpriteTables();
+		HudSpriteLink->InitSpriteTables();
 }
 
 void UGameEngine::InitClientSide(FURL& StartURL)

@@ -1,6 +1,6 @@
 #include "tests/launch/LaunchFixture.h"
 #include "engine/game_engine/GameEngineLink.h"
-#include "game/HudSpriteLink.h"
+#include "engine/framework/HudSpriteLink.h"
 #include "render_psp/RenderDeviceLink.h"
 #include "sound/AudioSubsystemLink.h"
 #include "tests/launch/CacheFiles.h"

@@ -6,7 +6,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/config/Localize.h"
 #include "core/object/Class.h"
-#include "engine/framework/HudTablesLink.h"
+#include "engine/framework/HudSpriteLink.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/GameEngineInit.h"
 #include "engine/game_engine/GameEngineShared.h"
@@ -88,7 +88,7 @@ namespace
 		void SwitchToPage(const TCHAR* Page) override { InitTestLog += std::string("menu.page ") + Page + ";"; }
 	};
 
-	class FInitTestHud : public FHudTablesLink
+	class FInitTestHud : public FHudSpriteLink
 	{
 	public:
 		void InitSpriteTables() override { InitTestLog += "hud.tables;"; }
@@ -110,7 +110,7 @@ namespace
 			Menus.Exists = false;
 			SetMissionListLink(&Missions);
 			SetMenuManagerLink(&Menus);
-			SetHudTablesLink(&Hud);
+			SetHudSpriteLink(&Hud);
 			EngineIsClient = 0;
 			MenuMapMode = 0;
 			SkirmishHostStarted = 0;
@@ -120,7 +120,7 @@ namespace
 		{
 			SetMissionListLink(nullptr);
 			SetMenuManagerLink(nullptr);
-			SetHudTablesLink(nullptr);
+			SetHudSpriteLink(nullptr);
 			EngineIsClient = 1;
 			MenuMapMode = 0;
 			SkirmishHostStarted = 0;
