@@ -14,12 +14,9 @@
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
 #include "engine/actor/InfoActors.h"
-#include "engine/actor/Keypoints.h"
-#include "engine/actor/Lights.h"
 #include "engine/actor/Mover.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/StaticMeshActors.h"
-#include "engine/actor/Volumes.h"
 #include "engine/framework/Input.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/AudioSubsystem.h"
@@ -86,25 +83,6 @@ namespace
 		if (Saved.Maps[FSavedGameStore::MAP_NoBlockPlayers].Find(Name))
 			Actor->ActorFlags4 &= ~AActor::bBlockPlayers;
 		Actor->CachedDetail = 0;
-	}
-
-	// Whether the class is, or derives from, a class of that name (for
-	// game classes the engine does not declare).
-	bool IsChildOfNamed(UClass* Class, const TCHAR* Name)
-	{
-		for (INT Steps = 0; Class && Steps < 256; Class = Class->GetSuperClass(), Steps++)
-			if (strcmp(Class->GetName(), Name) == 0)
-				return true;
-		return false;
-	}
-
-	// Static actors that draw and are none of these have render records
-	// that a load brings up to date.
-	bool KeepsNoRenderRecord(AActor* Actor)
-	{
-		return Actor->IsA(AInfo::GetClassObject()) || Actor->IsA(ALight::GetClassObject()) || Actor->IsA(AVolume::GetClassObject()) ||
-			Actor->IsA(AKeypoint::GetClassObject()) || IsChildOfNamed(Actor->Class, "CollisionMeshActor") ||
-			Actor->IsA(ANavigationPoint::GetClassObject());
 	}
 
 	// Actors 0 and 1 keep their places; then the static actors, the
@@ -403,7 +381,10 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	UModel* Model = Level->Model;
 
 	UObject::ResetPackageLoaders(Package, 0, 0);
-	UObject::LoadPackage(Package, *File, 0);
+	// Data that cannot be read past the checks leaves objects half filled:
+	// the level is still put back into a state the game can run in, but
+	// the load has failed.
+	const bool Loaded = UObject::LoadPackage(Package, *File, 0) != nullptr;
 	UObject::ResetPackageLoaders(Package, 0, 0);
 	PollSystemCallbacks();
 
@@ -457,7 +438,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 			continue;
 		if (Actor->ActorFlags2 & AActor::bStatic)
 		{
-			if (Actor->DrawType == 0 || KeepsNoRenderRecord(Actor))
+			if (Actor->DrawType == 0 || KeptOutOfLeafLists(Actor))
 				continue;
 			FActorRenderInfo* Record = Actor->GetRenderInfo();
 			if (Record && Record->Revision != Actor->RenderRevision)
@@ -475,7 +456,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	PollSystemCallbacks();
 	SendToEveryActor(Level, ENGINE_PostGarbageCollect);
 	MenuManagerLink->RefreshAfterLoad();
-	return 1;
+	return Loaded;
 }
 
 UBOOL UGameEngine::SaveGameExists(INT SaveNumber)

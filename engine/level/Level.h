@@ -345,6 +345,11 @@ FVector HSVToRGB(FLOAT Hue, FLOAT Saturation, FLOAT Value);
 // through the level's two colour scales.
 FVector ScaledZoneColor(BYTE Hue, BYTE Saturation, BYTE Brightness, const FColorScale& HSVScale, const FColorScale& RGBScale);
 
+// Whether the actor is of a class the level keeps out of its leaf lists
+// (infos, lights, volumes, keypoints, collision meshes and navigation
+// points, by script class name): such actors keep no render record.
+bool KeptOutOfLeafLists(const AActor* Actor);
+
 // Set until the first level builds its render lists after start-up: the
 // zone colours are built then.
 extern BYTE ZoneColoursDirty;

@@ -69,15 +69,6 @@ namespace
 		return false;
 	}
 
-	bool KeptOutOfLeafLists(const AActor* A)
-	{
-		static const TCHAR* const Names[] = {"Info", "Light", "Volume", "Keypoint", "CollisionMeshActor", "NavigationPoint"};
-		for (const TCHAR* Name : Names)
-			if (IsOfClassNamed(A, Name))
-				return true;
-		return false;
-	}
-
 	// Builds a zone's two ambient colours from its bytes through the
 	// level's scales, and exchanges the red and blue bytes of its packed
 	// colour.
@@ -106,6 +97,15 @@ namespace
 	// The zones the model has: its zone count, or zone 0 alone in a model
 	// that counts none (every point lies in zone 0 then).
 	INT ModelZones(const UModel* Model) { return std::clamp(Model->ZoneCount, 1, MAX_MODEL_ZONES); }
+}
+
+bool KeptOutOfLeafLists(const AActor* A)
+{
+	static const TCHAR* const Names[] = {"Info", "Light", "Volume", "Keypoint", "CollisionMeshActor", "NavigationPoint"};
+	for (const TCHAR* Name : Names)
+		if (IsOfClassNamed(A, Name))
+			return true;
+	return false;
 }
 
 AZoneInfo* ULevel::GetZoneInfo(INT Zone) const

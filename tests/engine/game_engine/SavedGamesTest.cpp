@@ -295,6 +295,22 @@ TEST_F(SavedGamesTest, RefusesAnUnfitSaveWithTheLevelUntouched)
 	EXPECT_TRUE(LoadAsTheTickDoes(0)) << "the good save still loads";
 }
 
+// A save whose tables fit the level but whose object data cannot be read
+// is a failed load, not a loaded game.
+TEST_F(SavedGamesTest, ASaveWhoseDataCannotBeReadIsAFailedLoad)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMission());
+	ASSERT_TRUE(Engine->SaveGame(0));
+	std::string Bytes = PackageFiles().GetFile("Save0.usa");
+	ASSERT_GT(Bytes.size(), 256u);
+	// The objects' data lies between the tables at the start and the
+	// export table at the end.
+	for (size_t i = Bytes.size() * 2 / 5; i < Bytes.size() * 3 / 5; i++)
+		Bytes[i] = (char)0xFF;
+	PackageFiles().SetFile("Save0.usa", Bytes);
+	EXPECT_FALSE(Engine->LoadGame(0));
+}
+
 // Exists and delete name the same file as the save: "Save%i.usa" in the
 // save folder.
 TEST_F(SavedGamesTest, ExistsAndDeleteNameTheSaveFile)
