@@ -48,7 +48,7 @@ namespace
 	}
 }
 
-bool ParseLocalTimeText(const char* Text, FFixedLocalTime& Out)
+bool ParseLocalTimeText(const char* Text, FPlatformLocalTime& Out)
 {
 	// "YYYY-MM-DD hh:mm:ss" is 19 characters.
 	if (!Text)
@@ -58,7 +58,7 @@ bool ParseLocalTimeText(const char* Text, FFixedLocalTime& Out)
 			return false;
 	if (Text[19] || Text[4] != '-' || Text[7] != '-' || Text[10] != ' ' || Text[13] != ':' || Text[16] != ':')
 		return false;
-	FFixedLocalTime T;
+	FPlatformLocalTime T = {};
 	if (!ReadDigits(Text, 4, T.Year) || !ReadDigits(Text + 5, 2, T.Month) || !ReadDigits(Text + 8, 2, T.Day) ||
 		!ReadDigits(Text + 11, 2, T.Hour) || !ReadDigits(Text + 14, 2, T.Minute) || !ReadDigits(Text + 17, 2, T.Second))
 		return false;
@@ -122,7 +122,7 @@ bool FixedRandomSeed(DWORD& Out)
 	return ParseSeedText(PlatformGetSetting("QOR_SEED"), Out);
 }
 
-bool FixedLocalTime(FFixedLocalTime& Out)
+bool FixedLocalTime(FPlatformLocalTime& Out)
 {
 	return ParseLocalTimeText(PlatformGetSetting("QOR_LOCAL_TIME"), Out);
 }
@@ -144,7 +144,7 @@ INT RunFrameLimit()
 void CheckRepeatableRunSettings()
 {
 	DWORD Seed;
-	FFixedLocalTime Time;
+	FPlatformLocalTime Time;
 	INT Count;
 	if (const char* Text = PlatformGetSetting("QOR_SEED"); Text && !ParseSeedText(Text, Seed))
 		WarnRefused("QOR_SEED", Text, "a 32-bit number (decimal, or 0x and hex digits)");

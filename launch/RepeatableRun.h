@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "platform/Clock.h"
 
 // The host settings that make a headless run repeat itself frame for frame
 // (the README's host settings; with a recorded input file, QOR_INPUT, every
@@ -13,16 +14,11 @@
 // A text that does not parse is named in a warning (CheckRepeatableRunSettings)
 // and the run goes on as if it were not set.
 
-// A fixed local time; the day of week (0 for Sunday) follows from the date.
-struct FFixedLocalTime
-{
-	INT Year = 0, Month = 0, DayOfWeek = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
-};
-
 // "YYYY-MM-DD hh:mm:ss": four, two and two digits of a date of the years
 // 1 to 9999 that exists (leap years of the Gregorian calendar), a space,
-// and a 24-hour time with two digits each. Nothing else.
-bool ParseLocalTimeText(const char* Text, FFixedLocalTime& Out);
+// and a 24-hour time with two digits each. Nothing else. The day of week
+// (0 for Sunday) follows from the date; the microsecond is 0.
+bool ParseLocalTimeText(const char* Text, FPlatformLocalTime& Out);
 // A 32-bit seed: decimal digits, or "0x" and hex digits, at most
 // 0xFFFFFFFF.
 bool ParseSeedText(const char* Text, DWORD& Out);
@@ -31,7 +27,7 @@ bool ParseFrameCountText(const char* Text, INT& Out);
 
 // The settings' values; false (or 0) when not set or refused.
 bool FixedRandomSeed(DWORD& Out);
-bool FixedLocalTime(FFixedLocalTime& Out);
+bool FixedLocalTime(FPlatformLocalTime& Out);
 // QOR_STATE_EVERY, and 0 unless QOR_STATE_REPORT is set too.
 INT StateReportInterval();
 INT RunFrameLimit();

@@ -185,22 +185,10 @@ namespace
 			DWORD Seed;
 			return FixedRandomSeed(Seed) ? Seed : FCoreHost::RandomSeed();
 		}
-		void LocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& Micro) override
+		FPlatformLocalTime LocalTime() override
 		{
-			FFixedLocalTime T;
-			if (!FixedLocalTime(T))
-			{
-				FCoreHost::LocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro);
-				return;
-			}
-			Year = T.Year;
-			Month = T.Month;
-			DayOfWeek = T.DayOfWeek;
-			Day = T.Day;
-			Hour = T.Hour;
-			Min = T.Minute;
-			Sec = T.Second;
-			Micro = 0;
+			FPlatformLocalTime T;
+			return FixedLocalTime(T) ? T : FCoreHost::LocalTime();
 		}
 	};
 	FLaunchCoreHost LaunchCoreHost;

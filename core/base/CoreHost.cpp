@@ -37,15 +37,7 @@ DWORD FCoreHost::RandomSeed()
 	return GetCycles();
 }
 
-void FCoreHost::LocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& Micro)
+FPlatformLocalTime FCoreHost::LocalTime()
 {
-	const FPlatformLocalTime T = PlatformLocalTime();
-	Year = T.Year;
-	Month = T.Month;
-	DayOfWeek = T.DayOfWeek;
-	Day = T.Day;
-	Hour = T.Hour;
-	Min = T.Minute;
-	Sec = T.Second;
-	Micro = T.Microsecond;
+	return PlatformLocalTime();
 }

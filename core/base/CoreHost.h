@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "platform/Clock.h"
 
 class FArchive;
 class UClass;
@@ -51,8 +52,8 @@ public:
 	virtual DWORD RandomSeed();
 	// The local date and time that GetLocalTime answers: the console's
 	// real-time clock, unless the host fixes one. The day of week is 0 for
-	// Sunday; the last field is the microsecond.
-	virtual void LocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& Micro);
+	// Sunday.
+	virtual FPlatformLocalTime LocalTime();
 };
 
 // Never null.

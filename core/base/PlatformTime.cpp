@@ -48,7 +48,15 @@ void SleepSeconds(FLOAT Seconds)
 
 void GetLocalTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec)
 {
-	CoreHost->LocalTime(Year, Month, DayOfWeek, Day, Hour, Min, Sec, MSec);
+	const FPlatformLocalTime T = CoreHost->LocalTime();
+	Year = T.Year;
+	Month = T.Month;
+	DayOfWeek = T.DayOfWeek;
+	Day = T.Day;
+	Hour = T.Hour;
+	Min = T.Minute;
+	Sec = T.Second;
+	MSec = T.Microsecond;
 }
 
 void RequestExit(UBOOL)

@@ -1,19 +1,7 @@
 #include "engine/actor/GameInfoLink.h"
 #include "core/object/Class.h"
 #include "engine/actor/GameInfos.h"
-
-namespace
-{
-	// The game info's event by that name, when the script declares it with
-	// no more parameter data than native code fills.
-	UFunction* GameEvent(AGameInfo* Game, const TCHAR* Name, INT Size)
-	{
-		if (!Game)
-			return nullptr;
-		UFunction* Event = Game->FindScriptFunction(FName(Name));
-		return Event && Event->ParamsSize <= Size ? Event : nullptr;
-	}
-}
+#include "engine/framework/Interactions.h"
 
 AActor* FGameInfoLink::Login(AGameInfo* Game, const FString& Portal, const FString& Options, FString& Error)
 {
@@ -24,10 +12,10 @@ AActor* FGameInfoLink::Login(AGameInfo* Game, const FString& Portal, const FStri
 		FString Error;
 		AActor* ReturnValue;
 	} Parms = {Portal, Options, FString(), nullptr};
-	UFunction* Event = GameEvent(Game, "Login", sizeof(Parms));
-	if (!Event)
+	// The event runs only when the script declares it with no more
+	// parameter data than is filled here.
+	if (!Game || !CallEventWith(Game, FName("Login"), &Parms, sizeof(Parms)))
 		return nullptr;
-	Game->CallEvent(Event, &Parms);
 	Error = Parms.Error;
 	return Parms.ReturnValue;
 }
@@ -38,8 +26,8 @@ void FGameInfoLink::PostLogin(AGameInfo* Game, AActor* Controller)
 	{
 		AActor* NewPlayer;
 	} Parms = {Controller};
-	if (UFunction* Event = GameEvent(Game, "PostLogin", sizeof(Parms)))
-		Game->CallEvent(Event, &Parms);
+	if (Game)
+		CallEventWith(Game, FName("PostLogin"), &Parms, sizeof(Parms));
 }
 
 void FGameInfoLink::AcceptInventory(AGameInfo* Game, AActor* Pawn, bool bNewActors)
@@ -49,8 +37,8 @@ void FGameInfoLink::AcceptInventory(AGameInfo* Game, AActor* Pawn, bool bNewActo
 		AActor* PlayerPawn;
 		UBOOL bNewActors;
 	} Parms = {Pawn, bNewActors ? 1u : 0u};
-	if (UFunction* Event = GameEvent(Game, "AcceptInventory", sizeof(Parms)))
-		Game->CallEvent(Event, &Parms);
+	if (Game)
+		CallEventWith(Game, FName("AcceptInventory"), &Parms, sizeof(Parms));
 }
 
 namespace

@@ -20,6 +20,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/MissionListLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
@@ -29,7 +30,6 @@
 #include <climits>
 #include <cstdlib>
 
-ENGINE_IMAGE_DATA INT CheckpointsAllowed = 0;
 ENGINE_IMAGE_DATA INT ReloadFromMenu = 0;
 ENGINE_IMAGE_DATA INT HealRecoverCount = 0;
 ENGINE_IMAGE_DATA INT SoundFadeValue = 0;
@@ -333,7 +333,7 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 	// the delay, drawing the activity set here meanwhile.
 	if (ParseCommandWord(Str, "CHECKPOINT_LOAD_KVO"))
 	{
-		if (CheckpointsAllowed)
+		if (MissionListLink->CheckpointsAllowed())
 		{
 			if (UObject* Viewport = FirstViewport())
 				CloseAllMenus(ClientLink->GetViewportGUIController(Viewport), 0);
@@ -348,7 +348,7 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 	}
 	if (ParseCommandWord(Str, "CHECKPOINT_SAVE_KVO"))
 	{
-		if (CheckpointsAllowed)
+		if (MissionListLink->CheckpointsAllowed())
 		{
 			ALevelInfo* Info = InfoOf(CurrentLevel);
 			if (Info)

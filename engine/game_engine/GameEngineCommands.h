@@ -4,10 +4,6 @@
 // The flags and counts the game engine's console commands keep
 // (UGameEngine::Exec, engine/game_engine/GameEngineCommands.cpp).
 
-// Set by the mission list while the mission in play may save and load
-// checkpoints (a story mission, or a skirmish on one console); the
-// checkpoint commands do nothing without it.
-extern INT CheckpointsAllowed;
 // Set by the front end's pages when the player loads the last checkpoint
 // from a menu, cleared by the others.
 extern INT ReloadFromMenu;

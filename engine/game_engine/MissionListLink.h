@@ -6,8 +6,8 @@ class FURL;
 
 // The game rules' mission list (FMissionList) as the game engine's init
 // and the start-up reach it: whether one exists, making one, reading its
-// counts, following the start URL, the PSP (UMD) names of its maps and
-// choosing a mission. The mission list installs its own link once it
+// counts, following the start URL, the PSP (UMD) names of its maps,
+// choosing a mission and whether the mission in play keeps checkpoints. The mission list installs its own link once it
 // exists; until then there is no list, nothing is made, no map has a UMD
 // name and nothing is chosen.
 class FMissionListLink
@@ -36,6 +36,10 @@ public:
 		(void)Out;
 		return false;
 	}
+	// Whether the mission in play may save and load checkpoints: a story
+	// mission, or a skirmish on one console (the checkpoint commands do
+	// nothing otherwise). Without a list no mission is in play.
+	virtual bool CheckpointsAllowed() { return false; }
 	// Makes mission Index of kind Kind the selected one.
 	virtual void SelectMissionOfKind(INT Index, INT Kind)
 	{

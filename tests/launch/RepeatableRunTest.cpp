@@ -60,7 +60,7 @@ TEST(RepeatableRunTexts, LocalTimeTakesOneFormOfARealDate)
 	{
 		const char* Text;
 		bool Good;
-		FFixedLocalTime Want;
+		FPlatformLocalTime Want;
 	};
 	const std::vector<FCase> Cases = {
 		{"2026-12-18 03:22:15", true, {2026, 12, 5, 18, 3, 22, 15}},
@@ -84,7 +84,7 @@ TEST(RepeatableRunTexts, LocalTimeTakesOneFormOfARealDate)
 	};
 	for (const FCase& Case : Cases)
 	{
-		FFixedLocalTime Got{7, 7, 7, 7, 7, 7, 7};
+		FPlatformLocalTime Got{7, 7, 7, 7, 7, 7, 7};
 		ASSERT_EQ(ParseLocalTimeText(Case.Text, Got), Case.Good) << Case.Text;
 		if (!Case.Good)
 		{
@@ -96,7 +96,7 @@ TEST(RepeatableRunTexts, LocalTimeTakesOneFormOfARealDate)
 				Case.Want.Minute, Case.Want.Second}))
 			<< Case.Text;
 	}
-	FFixedLocalTime Unused;
+	FPlatformLocalTime Unused;
 	EXPECT_FALSE(ParseLocalTimeText(nullptr, Unused));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineCommands.h"
+#include "engine/game_engine/MissionListLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
@@ -161,9 +162,17 @@ namespace
 		void SetPeerNotice(INT Notice) override { CommandsCalls.push_back("notice " + std::to_string(Notice)); }
 	};
 
+	// The mission in play, as far as the checkpoint commands ask.
+	struct FCommandsMissionList : public FMissionListLink
+	{
+		bool Allowed = false;
+		bool CheckpointsAllowed() override { return Allowed; }
+	};
+
 	class GameEngineCommandsTest : public GameEngineFixture
 	{
 	protected:
+		FCommandsMissionList Missions;
 		FCommandsClientLink Client;
 		FCommandsNetLink Net;
 		FCommandsMenuLink Menu;
@@ -202,17 +211,19 @@ namespace
 			SetClientLink(&Client);
 			SetNetDriverLink(&Net);
 			SetMenuManagerLink(&Menu);
+			SetMissionListLink(&Missions);
 		}
 		void TearDown() override
 		{
 			SetClientLink(nullptr);
 			SetNetDriverLink(nullptr);
 			SetMenuManagerLink(nullptr);
+			SetMissionListLink(nullptr);
 			BuildConfig = BUILD_Online;
 			EngineIsClient = 1;
 			EngineIsServer = 0;
 			LinearLoadSuspended = 0;
-			CheckpointsAllowed = ReloadFromMenu = HealRecoverCount = SoundFadeValue = CancelInProgress = 0;
+			ReloadFromMenu = HealRecoverCount = SoundFadeValue = CancelInProgress = 0;
 			GameEngineFixture::TearDown();
 		}
 
@@ -394,7 +405,7 @@ TEST_F(GameEngineCommandsTest, CheckpointsSetTheRequestsAndCountMenuReloads)
 	EXPECT_EQ(Info()->EngineStatus, 0);
 	EXPECT_TRUE(CommandsCalls.empty());
 
-	CheckpointsAllowed = 1;
+	Missions.Allowed = true;
 	EXPECT_TRUE(Run("CHECKPOINT_SAVE_KVO"));
 	EXPECT_EQ(Engine->CheckpointSaveRequested, 1u);
 	EXPECT_EQ(Engine->CheckpointDelay, 1u);
@@ -435,7 +446,7 @@ TEST_F(GameEngineCommandsTest, CheckpointsWithoutALevel)
 {
 	ASSERT_NO_FATAL_FAILURE(StartCommands());
 	Engine->CurrentLevel = nullptr;
-	CheckpointsAllowed = 1;
+	Missions.Allowed = true;
 	EXPECT_TRUE(Run("CHECKPOINT_SAVE_KVO"));
 	EXPECT_TRUE(Run("CHECKPOINT_LOAD_KVO"));
 	EXPECT_EQ(Engine->CheckpointSaveRequested, 1u);
