@@ -88,7 +88,9 @@ namespace
 		HudSpriteLink->RegisterBeaconNames();
 		CreateGameEngine();
 		GameEngineLink->Init();
-		LoadEveryClassConfig();
+		// Every class loads its configuration.
+		for (TObjectIterator<UClass> It; It; ++It)
+			It->LoadConfig();
 		// The replayed cache holds the static meshes' geometry now.
 		if (LinearLoadReplay)
 			MeshLink->ReleaseStaticMeshSourceArrays();
@@ -171,12 +173,12 @@ void CreateGameEngine()
 		fflush(stdout);
 		return;
 	}
-	GameEngineClass = UObject::LoadClassByName(UGameEngine::GetClassObject(), nullptr, "ini:Engine.Engine.GameEngine", nullptr, 1);
+	GameEngineClass = UObject::LoadClassByName(UGameEngine::GetClassObject(), nullptr, Named, nullptr, 1);
 	GameEngineObject = GameEngineClass ? (UGameEngine*)UObject::ConstructObject(GameEngineClass, UObject::GetTransientPackage(), FName(), 0)
 									   : nullptr;
 	if (!GameEngineObject)
 	{
-		printf("No game engine: the class that ini:Engine.Engine.GameEngine names cannot be made.\n");
+		printf("No game engine: the class %s that the system ini names cannot be made.\n", Named);
 		fflush(stdout);
 	}
 }
@@ -220,15 +222,15 @@ void ForgetGameEngine()
 	SetClientLink(nullptr);
 }
 
-void LoadEveryClassConfig()
+void DescribeStateLine(TCHAR* Out, INT OutSize)
 {
-	UClass* ClassClass = UClass::GetClassObject();
-	for (INT i = 0; i < UObject::GetObjectCount(); i++)
-	{
-		UObject* Object = UObject::GetObjectAt(i);
-		if (Object && Object->IsA(ClassClass))
-			Object->LoadConfig();
-	}
+	if (!Out || OutSize < 1)
+		return;
+	TCHAR State[256];
+	DescribeEngineState(State, sizeof(State));
+	TCHAR Game[256];
+	DescribeGameState(Game, sizeof(Game));
+	FormatToBufferSized(Out, OutSize, "%s; %s", State, Game);
 }
 
 const TCHAR* IniSwitchesText()
@@ -455,11 +457,9 @@ void InitEngine(INT, const TCHAR* const*)
 	}
 	if (PlatformGetSetting("QOR_STATE_REPORT"))
 	{
-		TCHAR State[256];
-		DescribeEngineState(State, sizeof(State));
-		TCHAR Game[256];
-		DescribeGameState(Game, sizeof(Game));
-		printf("%s; %s\n", State, Game);
+		TCHAR Line[512];
+		DescribeStateLine(Line, sizeof(Line));
+		printf("%s\n", Line);
 		fflush(stdout);
 	}
 }

@@ -30,11 +30,12 @@ void CreateGameEngine();
 // controller) stands and the entry level's package name; "no level"
 // without a current level.
 void DescribeGameState(TCHAR* Out, INT OutSize);
+// The state line QOR_STATE_REPORT prints: DescribeEngineState, "; ", then
+// DescribeGameState.
+void DescribeStateLine(TCHAR* Out, INT OutSize);
 // Drops the pass's engine (its memory goes with the heap) with its link
 // and its client's link.
 void ForgetGameEngine();
-// Every class object loads its configuration.
-void LoadEveryClassConfig();
 
 // The ini files of the build, appended to the command line once.
 const TCHAR* IniSwitchesText();

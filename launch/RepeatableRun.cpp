@@ -160,10 +160,8 @@ void CheckRepeatableRunSettings()
 void ReportFrameState(INT Frame)
 {
 	ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
-	TCHAR State[256];
-	DescribeEngineState(State, sizeof(State));
-	TCHAR Game[256];
-	DescribeGameState(Game, sizeof(Game));
-	printf("Frame %d, digest %016llX; %s; %s\n", Frame, (unsigned long long)DigestLevelState(Level), State, Game);
+	TCHAR Line[512];
+	DescribeStateLine(Line, sizeof(Line));
+	printf("Frame %d, digest %016llX; %s\n", Frame, (unsigned long long)DigestLevelState(Level), Line);
 	fflush(stdout);
 }

@@ -40,7 +40,6 @@ namespace
 	const TCHAR DisconnectOnlineURL[] = "menu_onl_ps2.jexmap?Menu=GUI.ps2_WaitReturnLobby";
 	const TCHAR DisconnectOfflineURL[] = "Menumap01_ps2.jexmap?Menu=GUI.jex_MenuMain";
 	constexpr FLOAT CancelledMessageSeconds = 2.f;
-	constexpr INT MovieNameSize = 256;
 	constexpr INT SetWordSize = 256;
 	// Checkpoint loads from the menu, since the last save, that make
 	// "GETHEALRECOVER" answer "TRUE".
@@ -395,12 +394,9 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		return 1;
 	if (ParseCommandWord(Str, "PLAYQortutorial"))
 		return 0;
+	// The movie's name that follows is not used.
 	if (ParseCommandWord(Str, "PLAYMOVIE"))
-	{
-		TCHAR Movie[MovieNameSize];
-		ParseToken(Str, Movie, MovieNameSize, 0);
 		return 0;
-	}
 	if (ParseCommandWord(Str, "SOUND_REBOOT"))
 	{
 		// Only while a map change reads past the load stream: a new audio

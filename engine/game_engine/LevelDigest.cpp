@@ -37,6 +37,15 @@ namespace
 		DigestBytes(Digest, Axes, sizeof(Axes));
 	}
 
+	// Where the actor stands, how it faces and how it moves.
+	void DigestMotion(QWORD& Digest, const AActor* Actor)
+	{
+		DigestVector(Digest, Actor->Location);
+		const INT Turn[3] = {Actor->Rotation.Pitch, Actor->Rotation.Yaw, Actor->Rotation.Roll};
+		DigestBytes(Digest, Turn, sizeof(Turn));
+		DigestVector(Digest, Actor->Velocity);
+	}
+
 	// Fields a save or a load sets whatever the level held: the level
 	// info's wall-clock fields (set from the local time) and a mover's
 	// marker position (set by a save and again by a load).
@@ -58,10 +67,7 @@ namespace
 		QWORD Digest = DigestBasis;
 		DigestText(Digest, Actor->Class->GetPathName());
 		DigestText(Digest, Actor->GetName());
-		DigestVector(Digest, Actor->Location);
-		DigestVector(Digest, Actor->Velocity);
-		const INT Turn[3] = {Actor->Rotation.Pitch, Actor->Rotation.Yaw, Actor->Rotation.Roll};
-		DigestBytes(Digest, Turn, sizeof(Turn));
+		DigestMotion(Digest, Actor);
 		FString Item;
 		for (UProperty* Property = Actor->Class->PropertyList; Property; Property = Property->NextLinked)
 		{
@@ -92,10 +98,7 @@ QWORD DigestLevelState(ULevel* Level)
 			continue;
 		DigestText(Digest, Actor->GetClass() ? Actor->GetClass()->GetName() : "");
 		DigestText(Digest, Actor->GetName());
-		DigestVector(Digest, Actor->Location);
-		const INT Turn[3] = {Actor->Rotation.Pitch, Actor->Rotation.Yaw, Actor->Rotation.Roll};
-		DigestBytes(Digest, Turn, sizeof(Turn));
-		DigestVector(Digest, Actor->Velocity);
+		DigestMotion(Digest, Actor);
 	}
 	return Digest;
 }

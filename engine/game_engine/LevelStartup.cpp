@@ -9,7 +9,6 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/level/KeepAssetsLink.h"

@@ -17,7 +17,6 @@
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/CachedDisplayLists.h"

@@ -15,7 +15,6 @@
 #include "core/object/Class.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/game_engine/Viewport.h"
