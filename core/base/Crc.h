@@ -1,6 +1,8 @@
 #pragma once
 #include "core/base/Types.h"
 
+#include <cstring>
+
 // The most-significant-bit-first CRC table of polynomial 0x04C11DB7 and the
 // bit-length table, filled by the core start-up before any name is made.
 struct FCrcTables
@@ -13,18 +15,12 @@ extern FCrcTables CrcTables;
 void InitCrcTables();
 
 // The case-insensitive text hash of names and string maps: 'a'..'z' fold to
-// upper case, then hash = (hash >> 8) ^ CrcTables.Crc[(c ^ hash) & 0xFF].
+// upper case, then hash = (hash >> 8) ^ CrcTables.Crc[(c ^ hash) & 0xFF],
+// over the first Len characters of Text (taken four at a step).
+DWORD StrHashNoCase(const TCHAR* Text, INT Len);
 inline DWORD StrHashNoCase(const TCHAR* Text)
 {
-	DWORD Hash = 0;
-	for (; *Text; Text++)
-	{
-		DWORD C = (BYTE)*Text;
-		if (C >= 'a' && C <= 'z')
-			C -= 32;
-		Hash = (Hash >> 8) ^ CrcTables.Crc[(C ^ Hash) & 0xFF];
-	}
-	return Hash;
+	return StrHashNoCase(Text, (INT)strlen(Text));
 }
 
 // Bits needed for N - 1: the rounded-up base-2 logarithm of N.

@@ -7,7 +7,7 @@
 
 // Key hashes of the maps: string keys through StrHashNoCase, plain 32-bit
 // keys as their value. Maps keyed by objects add their own overload.
-inline DWORD GetTypeHash(const FString& Key) { return StrHashNoCase(*Key); }
+inline DWORD GetTypeHash(const FString& Key) { return StrHashNoCase(*Key, Key.Len()); }
 inline DWORD GetTypeHash(INT Key) { return (DWORD)Key; }
 inline DWORD GetTypeHash(DWORD Key) { return Key; }
 inline DWORD GetTypeHash(BYTE Key) { return Key; }

@@ -276,60 +276,6 @@ DWORD FName::NameToObjectFlags(_WORD NameFlags)
 
 namespace
 {
-	// The name hash of StrHashNoCase four characters at a step. The hash
-	// is linear in its input, so four byte steps fold into four look-ups
-	// in tables derived from the CRC table: the first is that table (the
-	// same formula as InitCrcTables), each next one is the one before
-	// carried one byte step further.
-	struct FHashSlices
-	{
-		DWORD T[4][256];
-	};
-	constexpr FHashSlices MakeHashSlices()
-	{
-		FHashSlices S{};
-		for (DWORD i = 0; i < 256; i++)
-		{
-			DWORD C = i << 24;
-			for (INT j = 0; j < 8; j++)
-				C = (C & 0x80000000u) ? (C << 1) ^ 0x04C11DB7u : (C << 1);
-			S.T[0][i] = C;
-		}
-		for (INT k = 1; k < 4; k++)
-			for (DWORD i = 0; i < 256; i++)
-				S.T[k][i] = (S.T[k - 1][i] >> 8) ^ S.T[0][S.T[k - 1][i] & 0xFF];
-		return S;
-	}
-	constexpr FHashSlices HashSlices = MakeHashSlices();
-
-	// StrHashNoCase of the first Len characters of Text.
-	DWORD HashNameText(const TCHAR* Text, INT Len)
-	{
-		DWORD Hash = 0;
-		INT i = 0;
-		for (; i + 4 <= Len; i += 4)
-		{
-			DWORD W = (DWORD)(BYTE)Text[i] | (DWORD)(BYTE)Text[i + 1] << 8 | (DWORD)(BYTE)Text[i + 2] << 16 |
-				(DWORD)(BYTE)Text[i + 3] << 24;
-			// 'a'..'z' to upper case in each byte: its low seven bits at or
-			// above 'a', not above 'z', and its top bit clear.
-			const DWORD Low = W & 0x7F7F7F7Fu;
-			const DWORD Lower = (Low + 0x1F1F1F1Fu) & ~(Low + 0x05050505u) & ~W & 0x80808080u;
-			W ^= Lower >> 2;
-			W ^= Hash;
-			Hash = HashSlices.T[3][W & 0xFF] ^ HashSlices.T[2][(W >> 8) & 0xFF] ^ HashSlices.T[1][(W >> 16) & 0xFF] ^
-				HashSlices.T[0][W >> 24];
-		}
-		for (; i < Len; i++)
-		{
-			DWORD C = (BYTE)Text[i];
-			if (C >= 'a' && C <= 'z')
-				C -= 32;
-			Hash = (Hash >> 8) ^ HashSlices.T[0][(C ^ Hash) & 0xFF];
-		}
-		return Hash;
-	}
-
 	// A text cut and split as names are made from it, with its hash.
 	struct FSplitText
 	{
@@ -345,7 +291,7 @@ namespace
 			Buffer[Len] = 0;
 			Number = SplitNumber(Buffer, Len);
 			// A split number shortens the text.
-			Hash = HashNameText(Buffer, Number ? (INT)strlen(Buffer) : Len);
+			Hash = StrHashNoCase(Buffer, Number ? (INT)strlen(Buffer) : Len);
 		}
 		DWORD Bucket() const { return Names.Hash.Num ? Hash & (DWORD)(Names.Hash.Num - 1) : 0; }
 	};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 	INT ChainLength(TMap<FString, FString>& M, INT Bucket)
@@ -11,6 +13,33 @@ namespace
 		for (INT i = M.Hash[Bucket]; i != INDEX_NONE; i = M.Pairs[i].HashNext)
 			N++;
 		return N;
+	}
+}
+
+// The hash taken four characters at a step is the hash of one character
+// at a time, at every length and with the characters around the folded
+// letters (both cases, their neighbours, bytes whose low seven bits are
+// letters).
+TEST(TextHash, FourAtAStepIsOneAtATime)
+{
+	const char Chars[] = {'a', 'z', 'A', 'Z', '@', '[', '`', '{', '_', '0', '9', (char)0x80, (char)0xE1, (char)0xFA, (char)0xC1};
+	const INT CharCount = (INT)sizeof(Chars);
+	for (INT n = 0; n < 3000; n++)
+	{
+		std::string Text;
+		const INT Len = n % 14;
+		for (INT i = 0, v = n * 7919 + 17; i < Len; i++, v = v / CharCount + n * (i + 3))
+			Text += Chars[v % CharCount];
+		DWORD Want = 0;
+		for (char Ch : Text)
+		{
+			DWORD C = (BYTE)Ch;
+			if (C >= 'a' && C <= 'z')
+				C -= 32;
+			Want = (Want >> 8) ^ CrcTables.Crc[(C ^ Want) & 0xFF];
+		}
+		ASSERT_EQ(StrHashNoCase(Text.c_str(), Len), Want) << n;
+		ASSERT_EQ(StrHashNoCase(Text.c_str()), Want) << n;
 	}
 }
 
