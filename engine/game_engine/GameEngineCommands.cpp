@@ -21,6 +21,7 @@
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/MissionListLink.h"
+#include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
@@ -119,8 +120,7 @@ namespace
 	{
 		if (!isdigit((unsigned char)*Text))
 			return false;
-		const long Value = strtol(Text, nullptr, 10);
-		Slot = Value > INT_MAX ? INT_MAX : (INT)Value;
+		Slot = ParseSaveNumber(Text);
 		return true;
 	}
 

@@ -3,6 +3,9 @@
 #include "core/files/SystemPath.h"
 #include "core/object/CoreClasses.h"
 
+#include <climits>
+#include <cstdlib>
+
 FString SaveFolderPrefix()
 {
 	const TCHAR* Folder = GlobalSystem ? *GlobalSystem->SavePath : "";
@@ -24,4 +27,11 @@ FString SaveGameFileName(INT SaveNumber)
 FString SavedHubFileName(INT SaveNumber, INT Depth)
 {
 	return FString::Printf("%sSave%i_Game%i.usa", *SaveFolderPrefix(), SaveNumber, Depth);
+}
+
+INT ParseSaveNumber(const TCHAR* Text)
+{
+	const long Number = strtol(Text, nullptr, 10);
+	return Number > INT_MAX ? INT_MAX : Number < INT_MIN ? INT_MIN
+														 : (INT)Number;
 }

@@ -15,6 +15,9 @@
 FString SaveFolderPrefix();
 // "Game%i.usa": the hub level at Depth of the running game.
 FString HubFileName(INT Depth);
+// The save number a text starts with: its leading decimal number (after
+// any spaces and a sign), held within an int.
+INT ParseSaveNumber(const TCHAR* Text);
 // "Save%i.usa": a saved game.
 FString SaveGameFileName(INT SaveNumber);
 // "Save%i_Game%i.usa": hub level Depth kept with a saved game. The

@@ -268,7 +268,8 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 		Viewport->Input->StashInputState(Saved.KeyState);
 
 	FFileManager* Files = PackageFileManager();
-	if (Files && GlobalSystem && GlobalSystem->SavePath.Len())
+	// The save folder is made only where the saves' names lead into it.
+	if (Files && !SaveFolderPrefix().IsEmpty())
 		Files->MakeDirectory(*GlobalSystem->SavePath, 0);
 	const FString File = SaveGameFileName(SaveNumber);
 	GlobalWarn->BeginSlowTask(LocalizeProgress("Saving", "Engine"), 1);
@@ -321,13 +322,16 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 
 	Level->Model = Model;
 	for (INT i = 0; i < Level->Actors.Num; i++)
-		if (AActor* Actor = Level->Actors[i])
-			MeshLink->ReleaseAnimRecord(Actor);
-	// A mover's marker position after a save; a load's post-load marks it
-	// unrefreshed instead.
-	for (INT i = 0; i < Level->Actors.Num; i++)
-		if (AMover* Mover = Cast<AMover>(Level->Actors[i]))
+	{
+		AActor* Actor = Level->Actors[i];
+		if (!Actor)
+			continue;
+		MeshLink->ReleaseAnimRecord(Actor);
+		// A mover's marker position after a save; a load's post-load marks
+		// it unrefreshed instead.
+		if (AMover* Mover = Cast<AMover>(Actor))
 			Mover->RefreshLocation = FVector(-1.f, -1.f, -1.f);
+	}
 	GlobalWarn->EndSlowTask();
 	if (Info)
 		Info->EngineStatus = 0;

@@ -162,9 +162,7 @@ UBOOL UGameEngine::Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString
 	{
 		// A saved game starts as a map; the hub levels under it are kept
 		// with it, and the deeper ones of the game left behind go.
-		const long Number = strtol(Load, nullptr, 10);
-		const INT SaveNumber = Number > INT_MAX ? INT_MAX : Number < INT_MIN ? INT_MIN
-																			 : (INT)Number;
+		const INT SaveNumber = ParseSaveNumber(Load);
 		FString LoadError;
 		if (!LoadMap(SaveFolderURL(LastTravelURL, SaveGameFileName(SaveNumber), "load"), nullptr, nullptr, LoadError))
 			return 0;
