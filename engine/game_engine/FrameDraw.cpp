@@ -13,6 +13,7 @@
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineHostLink.h"
+#include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
@@ -118,9 +119,9 @@ void UGameEngine::Draw(UObject* InViewport, UBOOL Blit, BYTE* HitData, INT* HitS
 		return;
 
 	// A joined client waits for the server's level before it draws.
-	if (!IsOfflineBuild() && ViewActor->OwningLevel != CurrentLevel && CurrentLevel && CurrentLevel->NetDriver && !LevelLoadingFlag)
+	if (!IsOfflineBuild() && ViewActor->OwningLevel != CurrentLevel && !LevelLoadingFlag)
 	{
-		UObject* Server = NetDriverLink->GetServerConnection(CurrentLevel->NetDriver);
+		UObject* Server = ServerConnectionOf(CurrentLevel);
 		if (Server && NetDriverLink->GetConnectionState(Server) == CONNECTION_Open)
 			return;
 	}
@@ -328,10 +329,10 @@ void UGameEngine::SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Se
 
 FLOAT UGameEngine::GetMaxTickRate()
 {
-	if (IsOfflineBuild() || !CurrentLevel || !CurrentLevel->NetDriver)
+	if (IsOfflineBuild())
 		return 0.f;
-	UObject* Server = NetDriverLink->GetServerConnection(CurrentLevel->NetDriver);
-	ALevelInfo* Info = CurrentLevel->GetLevelInfo();
+	UObject* Server = ServerConnectionOf(CurrentLevel);
+	ALevelInfo* Info = InfoOf(CurrentLevel);
 	if (!Server || !Info || !(Info->LevelFlags & ALevelInfo::bCapClientTickRate))
 		return 0.f;
 	UPlayer* Connection = Cast<UPlayer>(Server);

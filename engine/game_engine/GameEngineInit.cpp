@@ -15,6 +15,7 @@
 #include "engine/framework/Interactions.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/Client.h"
+#include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/MissionListLink.h"
@@ -39,7 +40,7 @@ namespace
 		"t_tactical_view.Street_7", "t_tactical_view.Destroyable_8"};
 	constexpr DWORD TacticalTextureLoadFlags = 2;
 
-	// The one-byte value of the "APause" event.
+	// The one-value parameter block of the "APause" event.
 	struct FPauseParms
 	{
 		UBOOL Value;
@@ -174,42 +175,8 @@ void UGameEngine::Init()
 		MissionListLink->LoadCounts();
 		MissionListLink->SyncWithURL(StartURL, Token);
 
-		MenuManagerLink->CreateManager();
-		MenuManagerLink->Init(GameLanguage);
-		MenuManagerLink->SetViewport(FirstViewport);
-		MenuManagerLink->SetLevel(CurrentLevel && CurrentLevel->Actors.Num > 0 ? CurrentLevel->Actors[0] : nullptr);
-		MenuManagerLink->SetCurrentLevel(CurrentLevel);
-		MenuManagerLink->SetGUIController(FirstViewport ? FirstViewport->GUIController : nullptr);
-
-		if (StrCompareNoCaseN(*StartURL.Map, "Menumap", 7) == 0)
-		{
-			MissionListLink->SelectMissionOfKind(0, FMenuManagerLink::MISSION_MenuMap);
-			MenuManagerLink->LoadDocument("QOR_Menu.mgb", -1);
-			MenuManagerLink->SwitchToPage("P_MemoryCard");
-			MenuMapMode = 1;
-		}
-		else
-		{
-			MenuManagerLink->LoadDocument("QOR_INGAME.mgb", -1);
-			// The menu manager's viewport is the first one.
-			APlayerController* Player = FirstViewport ? FirstViewport->Actor : nullptr;
-			if (Player)
-			{
-				Player->UnblockAllActions();
-				Player->ClearMenuInputFocus();
-			}
-			if (StrCompareNoCaseN(*StartURL.Map, "SKR", 3) == 0)
-			{
-				if (StartURL.HasOption("Listen"))
-					SkirmishHostStarted = 1;
-				MenuManagerLink->SwitchToPage("P_SkirmishStart");
-				if (Player)
-				{
-					FPauseParms Parms{1};
-					CallEventWith(Player, FName("APause"), &Parms, sizeof(Parms));
-				}
-			}
-		}
+		StartMenus(FirstViewport, *StartURL.Map, StartURL,
+			{.MenuSlot = -1, .MenuPage = "P_MemoryCard", .bEngineStart = true, .bSkirmishPageOnlyListening = false});
 	}
 
 	if (MenuMapMode)
@@ -225,6 +192,55 @@ void UGameEngine::Init()
 
 	if (!MenuMapMode)
 		HudSpriteLink->InitSpriteTables();
+}
+
+void UGameEngine::StartMenus(UViewport* Viewport, const TCHAR* Map, const FURL& URL, const FMenuStart& Start)
+{
+	if (!Start.bEngineStart)
+	{
+		MenuManagerLink->UnloadDocument(0);
+		MenuManagerLink->DestroyManager();
+	}
+	MenuManagerLink->CreateManager();
+	MenuManagerLink->Init(GameLanguage);
+	MenuManagerLink->SetViewport(Viewport);
+	MenuManagerLink->SetLevel(InfoOf(CurrentLevel));
+	MenuManagerLink->SetCurrentLevel(CurrentLevel);
+	MenuManagerLink->SetGUIController(Viewport ? Viewport->GUIController : nullptr);
+
+	if (StrCompareNoCaseN(Map, "Menumap", 7) == 0)
+	{
+		if (Start.bEngineStart)
+			MissionListLink->SelectMissionOfKind(0, FMenuManagerLink::MISSION_MenuMap);
+		MenuManagerLink->LoadDocument("QOR_Menu.mgb", Start.MenuSlot);
+		MenuManagerLink->SwitchToPage(Start.MenuPage);
+		if (Start.bEngineStart)
+			MenuMapMode = 1;
+		return;
+	}
+
+	MenuManagerLink->LoadDocument("QOR_INGAME.mgb", -1);
+	// The view actor of the menu manager's viewport (after a travel, the
+	// new map's).
+	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
+	if (Player)
+	{
+		Player->UnblockAllActions();
+		Player->ClearMenuInputFocus();
+	}
+	if (StrCompareNoCaseN(Map, "SKR", 3) != 0)
+		return;
+	const bool Listen = URL.HasOption("Listen");
+	if (Listen)
+		SkirmishHostStarted = 1;
+	else if (Start.bSkirmishPageOnlyListening)
+		return;
+	MenuManagerLink->SwitchToPage("P_SkirmishStart");
+	if (Player)
+	{
+		FPauseParms Parms{1};
+		CallEventWith(Player, ENGINE_APause, &Parms, sizeof(Parms));
+	}
 }
 
 void UGameEngine::InitClientSide(FURL& StartURL)
