@@ -136,6 +136,11 @@ private:
 	// page with the view actor paused. A listening skirmish map marks the
 	// skirmish host started. URL gives the options (GameEngineInit.cpp).
 	void StartMenus(UViewport* Viewport, const TCHAR* Map, const FURL& URL, const FMenuStart& Start);
+	// One frame of viewport Viewport drawn at once, with its canvas
+	// brought up to date, and shown: the loading screen's (its depth
+	// cleared first, shown only when drawn) or a loading step's
+	// (engine/game_engine/FrameDraw.cpp).
+	void DrawAndPresent(UViewport* Viewport, bool bLoadingScreen);
 	// Map loading's steps (engine/game_engine/MapLoading.cpp).
 	bool VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UObject*& MapParent, FString& Error);
 	void FreeViewportActors();
