@@ -54,13 +54,6 @@ namespace
 		if (Property)
 			*(UObject**)((BYTE*)Master + Property->Offset) = Console;
 	}
-
-	// An interaction of the class "ini:" ClassName names, made by the
-	// master's script; null without a master.
-	UInteraction* AddSharedInteraction(UInteractionMaster* Master, const TCHAR* ClassName)
-	{
-		return Master ? Master->AddInteraction(ClassName, nullptr) : nullptr;
-	}
 }
 
 INT ChooseStartMode(const FURL& StartURL, const TCHAR* Token, const TCHAR* CommandLine)
@@ -179,6 +172,7 @@ void UGameEngine::Init()
 			{.MenuSlot = -1, .MenuPage = "P_MemoryCard", .bEngineStart = true, .bSkirmishPageOnlyListening = false});
 	}
 
+	// The tactical view and the HUD exist outside the menu map only.
 	if (MenuMapMode)
 		for (UObject*& Texture : TacticalViewTextures)
 			Texture = nullptr;
@@ -188,10 +182,8 @@ void UGameEngine::Init()
 		for (INT i = 0; i < 8; i++)
 			TacticalViewTextures[i + 1] =
 				LoadObjectByName(UTexture::GetClassObject(), nullptr, TacticalViewTextureNames[i], nullptr, TacticalTextureLoadFlags);
-	}
-
-	if (!MenuMapMode)
 		HudSpriteLink->InitSpriteTables();
+	}
 }
 
 void UGameEngine::StartMenus(UViewport* Viewport, const TCHAR* Map, const FURL& URL, const FMenuStart& Start)
@@ -258,15 +250,16 @@ void UGameEngine::InitClientSide(FURL& StartURL)
 	GameViewport = Viewport;
 
 	// The menus' controller and the console come from the master's script;
-	// either may be missing, and the game then goes on without it.
-	UInteraction* GUIController = AddSharedInteraction(Master, "ini:Engine.Engine.GUIController");
+	// either may be missing (so are both without a master), and the game
+	// then goes on without it.
+	UInteraction* GUIController = Master ? Master->AddInteraction("ini:Engine.Engine.GUIController", nullptr) : nullptr;
 	if (GUIController && GUIController->IsA(UBaseGUIController::GetClassObject()))
 	{
 		((UBaseGUIController*)GUIController)->StartController();
 		if (Viewport)
 			Viewport->GUIController = GUIController;
 	}
-	UInteraction* Console = AddSharedInteraction(Master, "ini:Engine.Engine.Console");
+	UInteraction* Console = Master ? Master->AddInteraction("ini:Engine.Engine.Console", nullptr) : nullptr;
 	if (Console)
 		SetMasterConsole(Master, Console);
 	if (GUIController)
@@ -290,8 +283,9 @@ void UGameEngine::InitClientSide(FURL& StartURL)
 		if (Viewport->Input)
 			Viewport->Input->AttachToViewport(Viewport);
 
-		// Where a windowed client would sit; the console's viewport is
-		// always full screen and does not use it.
+		// Where a windowed client would sit, read as the game's own
+		// settings file has it; the console's viewport is always full
+		// screen and its Open takes no position.
 		INT PosX = -1, PosY = -1;
 		if (!IsOfflineBuild() && GlobalConfigCache)
 		{
