@@ -139,14 +139,6 @@ public:
 };
 IMPLEMENT_CLASS(UTickTestAudio, "EngineTest", "TickTestAudio", 0)
 
-// A network level being joined, as networking makes it.
-class UTickTestPendingLevel : public ULevelBase
-{
-	DECLARE_CLASS(UTickTestPendingLevel, ULevelBase, UObject)
-public:
-	UTickTestPendingLevel() {}
-};
-IMPLEMENT_CLASS(UTickTestPendingLevel, "EngineTest", "TickTestPendingLevel", 0)
 
 namespace
 {
@@ -204,8 +196,6 @@ namespace
 		UTickTestClient* Client = nullptr;
 		UTickTestViewport* Viewport = nullptr;
 		EBuildConfig SavedBuild = BuildConfig;
-		UBOOL SavedCoreStarted = CoreStarted;
-		std::string SavedSystemIni;
 
 		// The engine playing "Beach.jexmap" (and "Harbour.jexmap" on
 		// disc), with a client of Viewports viewports unless WithClient is
@@ -223,15 +213,8 @@ namespace
 			{
 				// The viewport makes its canvas and input object from the
 				// system ini's classes.
-				SavedCoreStarted = CoreStarted;
-				SavedSystemIni = CoreStartupState.SystemIniName;
-				CoreStarted = 1;
-				StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
-				Config->SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
-				Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
-				Client = (UTickTestClient*)UObject::ConstructObject(UTickTestClient::GetClassObject(), UObject::GetTransientPackage(), FName("TickClient", FNAME_Add));
-				Client->Engine = Engine;
-				Engine->Client = Client;
+				UseViewportClassesFromIni();
+				Client = (UTickTestClient*)AttachClient(UTickTestClient::GetClassObject(), "TickClient");
 				for (INT i = 0; i < Viewports; i++)
 					Viewport = (UTickTestViewport*)UObject::ConstructObject(UTickTestViewport::GetClassObject(), Client, FName());
 				if (Viewports > 0)
@@ -253,8 +236,6 @@ namespace
 			SavingGameMode = LoadingGameMode = 0;
 			UTickTestEngine::SaveSucceeds = 1;
 			UTickTestEngine::RealLoad = false;
-			CoreStarted = SavedCoreStarted;
-			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedSystemIni.c_str());
 			GameEngineFixture::TearDown();
 		}
 
@@ -567,7 +548,7 @@ TEST_F(TickTest, PendingLevelReportsItsFailureOrJoinsTheLoadedMap)
 	FTickTestNet Net;
 	SetNetDriverLink(&Net);
 	auto NewPending = [this]() {
-		ULevelBase* Pending = (ULevelBase*)UObject::ConstructObject(UTickTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName());
+		ULevelBase* Pending = (ULevelBase*)UObject::ConstructObject(UGameEngineTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName());
 		Pending->URL = MapURL("Harbour.jexmap");
 		Pending->NetDriver = Pending->DemoRecDriver = UObject::GetTransientPackage();
 		Engine->PendingLevel = Pending;
