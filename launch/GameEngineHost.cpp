@@ -3,10 +3,11 @@
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
-#include "platform/HostProcess.h"
 #include "render_psp/DisplayListCacheLink.h"
 
-#include <cstdio>
+// The engine's reboot switch types are the module switch's.
+static_assert(FGameEngineHostLink::SwitchMenuMap == MODULE_SWITCH_MenuMap);
+static_assert(FGameEngineHostLink::SwitchMission == MODULE_SWITCH_Mission);
 
 namespace
 {
@@ -14,11 +15,7 @@ namespace
 	{
 	public:
 		UBOOL ExitRequested() override { return SystemExitRequested.load() != 0; }
-		void ExitGame() override
-		{
-			fputs("Exiting at the system's request\n", stdout);
-			PlatformExitGame(0);
-		}
+		void ExitGame() override { ExitAtSystemRequest(); }
 		void SwitchModule(const TCHAR* URL, INT Type) override { SwitchGameModule(URL, Type); }
 		UBOOL HasDisplayListCache() override { return DisplayListCache != nullptr; }
 		UBOOL DrawingAllowed() override { return SystemStateData.DrawingAllowed != 0; }

@@ -159,6 +159,11 @@ void HandleExitRequest()
 	if (!SystemExitRequested.load())
 		return;
 	AudioSubsystemLink->Destroy();
+	ExitAtSystemRequest();
+}
+
+void ExitAtSystemRequest()
+{
 	fputs("Exiting at the system's request\n", stdout);
 	PlatformExitGame(0);
 }

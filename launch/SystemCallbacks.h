@@ -44,6 +44,9 @@ INT OnExitRequest();
 // When the exit was requested: destroys the audio subsystem and ends the
 // game (does not return then).
 void HandleExitRequest();
+// Ends the game at the system's request, with a line on standard output
+// (does not return). The audio subsystem is the caller's to destroy first.
+[[noreturn]] void ExitAtSystemRequest();
 
 // What PollSystemCallbacks runs: the pending callbacks, the exit request,
 // and in the online build, a standby outside the menu map restarts the

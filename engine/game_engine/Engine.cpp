@@ -2,7 +2,6 @@
 #include "core/base/CoreHost.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/MemCache.h"
-#include "core/base/PlatformTime.h"
 #include "core/base/Random.h"
 #include "core/config/URL.h"
 #include "core/containers/TextParse.h"

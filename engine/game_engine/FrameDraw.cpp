@@ -13,6 +13,7 @@
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineHostLink.h"
+#include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
@@ -46,8 +47,6 @@ namespace
 	// The engine's two display buffers: each this long, the second at the
 	// first's address exclusive-or this value.
 	constexpr DWORD DISPLAY_BUFFER_BYTES = 0x44000;
-	// The view flags of the entry player seated for the loading frames.
-	constexpr DWORD LOADING_VIEW_FLAGS = 0x33C6844D;
 	// The tick rate cap of a network client, and the seconds a progress
 	// line stands.
 	constexpr FLOAT MAX_CLIENT_TICK_RATE = 90.f;
@@ -118,9 +117,9 @@ void UGameEngine::Draw(UObject* InViewport, UBOOL Blit, BYTE* HitData, INT* HitS
 		return;
 
 	// A joined client waits for the server's level before it draws.
-	if (!IsOfflineBuild() && ViewActor->OwningLevel != CurrentLevel && CurrentLevel && CurrentLevel->NetDriver && !LevelLoadingFlag)
+	if (!IsOfflineBuild() && ViewActor->OwningLevel != CurrentLevel && !LevelLoadingFlag)
 	{
-		UObject* Server = NetDriverLink->GetServerConnection(CurrentLevel->NetDriver);
+		UObject* Server = ServerConnectionOf(CurrentLevel);
 		if (Server && NetDriverLink->GetConnectionState(Server) == CONNECTION_Open)
 			return;
 	}
@@ -147,27 +146,20 @@ void UGameEngine::Draw(UObject* InViewport, UBOOL Blit, BYTE* HitData, INT* HitS
 		SendPlainEvent(ViewInfo, ENGINE_FillPrecacheStaticMeshesArray);
 		Viewport->bPrecaching = 1;
 
+		// Two passes over the scene, each in its own precache mode; the
+		// second also takes the materials the level listed.
 		std::optional<FPlayerSceneNode> Node;
-		auto BuildNode = [&]() {
+		for (INT Mode = 0; Mode < 2; Mode++)
+		{
+			if (!Viewport->Lock(HitData, HitSize))
+				continue;
 			if (!Node)
 				Node.emplace(Viewport, &Viewport->RenderTarget, ViewActor, CameraLocation, CameraRotation, FieldOfView);
 			Viewport->CurrentSceneNode = (FSceneNode*)&*Node;
-		};
-		if (Viewport->Lock(HitData, HitSize))
-		{
-			BuildNode();
-			Viewport->RenderInterface->SetPrecacheMode(0);
-			Node->Render(Viewport->RenderInterface);
-			Viewport->CurrentSceneNode = nullptr;
-			Viewport->Unlock();
-		}
-		if (Viewport->Lock(HitData, HitSize))
-		{
-			BuildNode();
 			FRenderInterface* RI = Viewport->RenderInterface;
-			RI->SetPrecacheMode(1);
+			RI->SetPrecacheMode(Mode);
 			Node->Render(RI);
-			if (ViewInfo)
+			if (Mode == 1 && ViewInfo)
 			{
 				for (INT i = 0; i < ViewInfo->PrecacheMaterialList.Num; i++)
 					RI->SetMaterial(ViewInfo->PrecacheMaterialList[i]);
@@ -224,11 +216,21 @@ void UGameEngine::DrawLoadingScreen()
 	UViewport* Viewport = FirstViewportOf(Client);
 	if (!Viewport || !Viewport->Canvas || !Viewport->RenderInterface)
 		return;
-	Viewport->Canvas->Update();
-	// The depth alone: the last frame's picture stays under the new one.
-	Viewport->RenderInterface->Clear(0, 0, 1);
+	DrawAndPresent(Viewport, true);
+}
+
+void UGameEngine::DrawAndPresent(UViewport* Viewport, bool bLoadingScreen)
+{
+	if (Viewport->Canvas)
+		Viewport->Canvas->Update();
+	// The loading screen clears the depth alone: the last frame's picture
+	// stays under the new one.
+	if (bLoadingScreen)
+		Viewport->RenderInterface->Clear(0, 0, 1);
 	Draw(Viewport, 1, nullptr, nullptr);
-	if (Viewport->bPresented)
+	// A loading step shows its frame whether or not one was drawn; the
+	// loading screen only the frame it drew.
+	if (!bLoadingScreen || Viewport->bPresented)
 		Viewport->Present();
 }
 
@@ -281,17 +283,15 @@ void UGameEngine::StepLoadingFrame()
 	{
 		Viewport->Actor = EntryPlayerController;
 		EntryPlayerController->Player = Viewport;
-		EntryPlayerController->ShowFlags = LOADING_VIEW_FLAGS;
+		// It views the loading frames as a viewport's camera would.
+		EntryPlayerController->ShowFlags = ULevel::CAMERA_SHOW_FLAGS;
 	}
 	if (LoadingStepTotal == -1)
 		return;
 	if (!LoadingFrameBusy)
 	{
 		LoadingFrameBusy = 1;
-		if (Viewport->Canvas)
-			Viewport->Canvas->Update();
-		Draw(Viewport, 1, nullptr, nullptr);
-		Viewport->Present();
+		DrawAndPresent(Viewport, false);
 		LoadingFrameBusy = 0;
 	}
 	LoadingStepCount++;
@@ -328,10 +328,10 @@ void UGameEngine::SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Se
 
 FLOAT UGameEngine::GetMaxTickRate()
 {
-	if (IsOfflineBuild() || !CurrentLevel || !CurrentLevel->NetDriver)
+	if (IsOfflineBuild())
 		return 0.f;
-	UObject* Server = NetDriverLink->GetServerConnection(CurrentLevel->NetDriver);
-	ALevelInfo* Info = CurrentLevel->GetLevelInfo();
+	UObject* Server = ServerConnectionOf(CurrentLevel);
+	ALevelInfo* Info = InfoOf(CurrentLevel);
 	if (!Server || !Info || !(Info->LevelFlags & ALevelInfo::bCapClientTickRate))
 		return 0.f;
 	UPlayer* Connection = Cast<UPlayer>(Server);

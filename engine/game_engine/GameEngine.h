@@ -117,6 +117,30 @@ private:
 	// controller and console, the player, audio and the start menu
 	// (engine/game_engine/GameEngineInit.cpp).
 	void InitClientSide(FURL& StartURL);
+	// What differs between the menus the engine starts with and those a
+	// travel starts again: the slot of the menu map's document and the
+	// page it opens on; at the engine's start there is no menu manager to
+	// replace yet, the menu map's mission is selected before its document
+	// loads and MenuMapMode is set; after a travel only a listening
+	// skirmish map opens its start page (at the start every one does).
+	struct FMenuStart
+	{
+		INT MenuSlot;
+		const TCHAR* MenuPage;
+		bool bEngineStart;
+		bool bSkirmishPageOnlyListening;
+	};
+	// A new menu manager on Viewport and the current level, then the
+	// documents of Map's kind: a menu map's, or the in-game one with the
+	// view actor's actions freed and, for a skirmish map ("SKR"), its start
+	// page with the view actor paused. A listening skirmish map marks the
+	// skirmish host started. URL gives the options (GameEngineInit.cpp).
+	void StartMenus(UViewport* Viewport, const TCHAR* Map, const FURL& URL, const FMenuStart& Start);
+	// One frame of viewport Viewport drawn at once, with its canvas
+	// brought up to date, and shown: the loading screen's (its depth
+	// cleared first, shown only when drawn) or a loading step's
+	// (engine/game_engine/FrameDraw.cpp).
+	void DrawAndPresent(UViewport* Viewport, bool bLoadingScreen);
 	// Map loading's steps (engine/game_engine/MapLoading.cpp).
 	bool VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UObject*& MapParent, FString& Error);
 	void FreeViewportActors();

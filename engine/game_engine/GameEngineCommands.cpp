@@ -20,6 +20,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/MissionListLink.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/Level.h"
@@ -54,31 +55,6 @@ namespace
 	UObject* FirstViewport()
 	{
 		return ClientLink->GetViewportCount() > 0 ? ClientLink->GetViewport(0) : nullptr;
-	}
-
-	ALevelInfo* InfoOf(ULevelBase* Level)
-	{
-		ULevel* Full = Cast<ULevel>(Level);
-		return Full ? Full->GetLevelInfo() : nullptr;
-	}
-
-	// The server connection of a level's network driver (a client's), or
-	// null.
-	UObject* ServerConnectionOf(ULevelBase* Level)
-	{
-		return Level && Level->NetDriver ? NetDriverLink->GetServerConnection(Level->NetDriver) : nullptr;
-	}
-
-	// Closes the control channel of a level's server connection and sends
-	// what is queued, when there is one.
-	void CloseServerChannel(ULevelBase* Level)
-	{
-		UObject* Connection = ServerConnectionOf(Level);
-		if (Connection && NetDriverLink->HasControlChannel(Connection))
-		{
-			NetDriverLink->CloseControlChannel(Connection);
-			NetDriverLink->FlushConnection(Connection);
-		}
 	}
 
 	// Sends Word as a line of text to each client connection of Driver,
@@ -140,18 +116,6 @@ namespace
 		UProperty* Property = FindField<UProperty>(Class, PropertyName);
 		return Property && Class->IsChildOf(AActor::GetClassObject()) && !Class->IsChildOf(AGameInfo::GetClassObject()) &&
 			!(Property->PropFlags & (PF_Config | PF_GlobalConfig));
-	}
-
-	// Calls the script event "CloseAll" with Value on the GUI controller.
-	void CloseAllMenus(UObject* Controller, UBOOL Value)
-	{
-		if (!Controller)
-			return;
-		struct
-		{
-			UBOOL Value;
-		} Parms = {Value};
-		Controller->CallEvent(Controller->FindFunction(ENGINE_CloseAll), &Parms);
 	}
 }
 

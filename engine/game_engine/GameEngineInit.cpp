@@ -15,6 +15,7 @@
 #include "engine/framework/Interactions.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/Client.h"
+#include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/MissionListLink.h"
@@ -39,7 +40,7 @@ namespace
 		"t_tactical_view.Street_7", "t_tactical_view.Destroyable_8"};
 	constexpr DWORD TacticalTextureLoadFlags = 2;
 
-	// The one-byte value of the "APause" event.
+	// The one-value parameter block of the "APause" event.
 	struct FPauseParms
 	{
 		UBOOL Value;
@@ -52,13 +53,6 @@ namespace
 		UObjectProperty* Property = FindField<UObjectProperty>(Master->Class, "Console");
 		if (Property)
 			*(UObject**)((BYTE*)Master + Property->Offset) = Console;
-	}
-
-	// An interaction of the class "ini:" ClassName names, made by the
-	// master's script; null without a master.
-	UInteraction* AddSharedInteraction(UInteractionMaster* Master, const TCHAR* ClassName)
-	{
-		return Master ? Master->AddInteraction(ClassName, nullptr) : nullptr;
 	}
 }
 
@@ -174,44 +168,11 @@ void UGameEngine::Init()
 		MissionListLink->LoadCounts();
 		MissionListLink->SyncWithURL(StartURL, Token);
 
-		MenuManagerLink->CreateManager();
-		MenuManagerLink->Init(GameLanguage);
-		MenuManagerLink->SetViewport(FirstViewport);
-		MenuManagerLink->SetLevel(CurrentLevel && CurrentLevel->Actors.Num > 0 ? CurrentLevel->Actors[0] : nullptr);
-		MenuManagerLink->SetCurrentLevel(CurrentLevel);
-		MenuManagerLink->SetGUIController(FirstViewport ? FirstViewport->GUIController : nullptr);
-
-		if (StrCompareNoCaseN(*StartURL.Map, "Menumap", 7) == 0)
-		{
-			MissionListLink->SelectMissionOfKind(0, FMenuManagerLink::MISSION_MenuMap);
-			MenuManagerLink->LoadDocument("QOR_Menu.mgb", -1);
-			MenuManagerLink->SwitchToPage("P_MemoryCard");
-			MenuMapMode = 1;
-		}
-		else
-		{
-			MenuManagerLink->LoadDocument("QOR_INGAME.mgb", -1);
-			// The menu manager's viewport is the first one.
-			APlayerController* Player = FirstViewport ? FirstViewport->Actor : nullptr;
-			if (Player)
-			{
-				Player->UnblockAllActions();
-				Player->ClearMenuInputFocus();
-			}
-			if (StrCompareNoCaseN(*StartURL.Map, "SKR", 3) == 0)
-			{
-				if (StartURL.HasOption("Listen"))
-					SkirmishHostStarted = 1;
-				MenuManagerLink->SwitchToPage("P_SkirmishStart");
-				if (Player)
-				{
-					FPauseParms Parms{1};
-					CallEventWith(Player, FName("APause"), &Parms, sizeof(Parms));
-				}
-			}
-		}
+		StartMenus(FirstViewport, *StartURL.Map, StartURL,
+			{.MenuSlot = -1, .MenuPage = "P_MemoryCard", .bEngineStart = true, .bSkirmishPageOnlyListening = false});
 	}
 
+	// The tactical view and the HUD exist outside the menu map only.
 	if (MenuMapMode)
 		for (UObject*& Texture : TacticalViewTextures)
 			Texture = nullptr;
@@ -221,10 +182,57 @@ void UGameEngine::Init()
 		for (INT i = 0; i < 8; i++)
 			TacticalViewTextures[i + 1] =
 				LoadObjectByName(UTexture::GetClassObject(), nullptr, TacticalViewTextureNames[i], nullptr, TacticalTextureLoadFlags);
+		HudSpriteLink->InitSpriteTables();
+	}
+}
+
+void UGameEngine::StartMenus(UViewport* Viewport, const TCHAR* Map, const FURL& URL, const FMenuStart& Start)
+{
+	if (!Start.bEngineStart)
+	{
+		MenuManagerLink->UnloadDocument(0);
+		MenuManagerLink->DestroyManager();
+	}
+	MenuManagerLink->CreateManager();
+	MenuManagerLink->Init(GameLanguage);
+	MenuManagerLink->SetViewport(Viewport);
+	MenuManagerLink->SetLevel(InfoOf(CurrentLevel));
+	MenuManagerLink->SetCurrentLevel(CurrentLevel);
+	MenuManagerLink->SetGUIController(Viewport ? Viewport->GUIController : nullptr);
+
+	if (StrCompareNoCaseN(Map, "Menumap", 7) == 0)
+	{
+		if (Start.bEngineStart)
+			MissionListLink->SelectMissionOfKind(0, FMenuManagerLink::MISSION_MenuMap);
+		MenuManagerLink->LoadDocument("QOR_Menu.mgb", Start.MenuSlot);
+		MenuManagerLink->SwitchToPage(Start.MenuPage);
+		if (Start.bEngineStart)
+			MenuMapMode = 1;
+		return;
 	}
 
-	if (!MenuMapMode)
-		HudSpriteLink->InitSpriteTables();
+	MenuManagerLink->LoadDocument("QOR_INGAME.mgb", -1);
+	// The view actor of the menu manager's viewport (after a travel, the
+	// new map's).
+	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
+	if (Player)
+	{
+		Player->UnblockAllActions();
+		Player->ClearMenuInputFocus();
+	}
+	if (StrCompareNoCaseN(Map, "SKR", 3) != 0)
+		return;
+	const bool Listen = URL.HasOption("Listen");
+	if (Listen)
+		SkirmishHostStarted = 1;
+	else if (Start.bSkirmishPageOnlyListening)
+		return;
+	MenuManagerLink->SwitchToPage("P_SkirmishStart");
+	if (Player)
+	{
+		FPauseParms Parms{1};
+		CallEventWith(Player, ENGINE_APause, &Parms, sizeof(Parms));
+	}
 }
 
 void UGameEngine::InitClientSide(FURL& StartURL)
@@ -242,15 +250,16 @@ void UGameEngine::InitClientSide(FURL& StartURL)
 	GameViewport = Viewport;
 
 	// The menus' controller and the console come from the master's script;
-	// either may be missing, and the game then goes on without it.
-	UInteraction* GUIController = AddSharedInteraction(Master, "ini:Engine.Engine.GUIController");
+	// either may be missing (so are both without a master), and the game
+	// then goes on without it.
+	UInteraction* GUIController = Master ? Master->AddInteraction("ini:Engine.Engine.GUIController", nullptr) : nullptr;
 	if (GUIController && GUIController->IsA(UBaseGUIController::GetClassObject()))
 	{
 		((UBaseGUIController*)GUIController)->StartController();
 		if (Viewport)
 			Viewport->GUIController = GUIController;
 	}
-	UInteraction* Console = AddSharedInteraction(Master, "ini:Engine.Engine.Console");
+	UInteraction* Console = Master ? Master->AddInteraction("ini:Engine.Engine.Console", nullptr) : nullptr;
 	if (Console)
 		SetMasterConsole(Master, Console);
 	if (GUIController)
@@ -274,8 +283,9 @@ void UGameEngine::InitClientSide(FURL& StartURL)
 		if (Viewport->Input)
 			Viewport->Input->AttachToViewport(Viewport);
 
-		// Where a windowed client would sit; the console's viewport is
-		// always full screen and does not use it.
+		// Where a windowed client would sit, read as the game's own
+		// settings file has it; the console's viewport is always full
+		// screen and its Open takes no position.
 		INT PosX = -1, PosY = -1;
 		if (!IsOfflineBuild() && GlobalConfigCache)
 		{

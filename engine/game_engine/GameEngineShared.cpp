@@ -2,15 +2,20 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
+#include "core/base/PlatformTime.h"
 #include "core/config/URL.h"
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
 #include "core/object/Class.h"
 #include "core/object/Property.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/framework/Interactions.h"
+#include "engine/game_engine/AudioSubsystem.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/level/Level.h"
+#include "engine/level/NetDriverLink.h"
 #include "engine/render/Texture.h"
 
 #include <cstdio>
@@ -20,7 +25,6 @@ ENGINE_IMAGE_DATA FSavedGameStore* SavedGameStore = nullptr;
 
 namespace
 {
-	constexpr INT StartTokenSize = 4096;
 	// The menu options of a URL, in the order OpenMenu takes them.
 	const TCHAR* const MenuKeys[3] = {"MENU=", "MENUARG1=", "MENUARG2="};
 
@@ -33,12 +37,6 @@ namespace
 				return Value;
 		return FString();
 	}
-}
-
-void BuildStartURL(FURL& URL)
-{
-	TCHAR Token[StartTokenSize] = "";
-	BuildStartURL(URL, Token, StartTokenSize);
 }
 
 void BuildStartURL(FURL& URL, TCHAR* Token, INT TokenSize)
@@ -147,3 +145,45 @@ void CollectGarbageKeepingAssets()
 }
 
 FSavedGameStore::FSavedGameStore() {}
+
+ALevelInfo* InfoOf(ULevelBase* Level)
+{
+	ULevel* Full = Cast<ULevel>(Level);
+	return Full ? Full->GetLevelInfo() : nullptr;
+}
+
+UObject* ServerConnectionOf(ULevelBase* Level)
+{
+	return Level && Level->NetDriver ? NetDriverLink->GetServerConnection(Level->NetDriver) : nullptr;
+}
+
+void CloseServerChannel(ULevelBase* Level)
+{
+	UObject* Connection = ServerConnectionOf(Level);
+	if (Connection && NetDriverLink->HasControlChannel(Connection))
+	{
+		NetDriverLink->CloseControlChannel(Connection);
+		NetDriverLink->FlushConnection(Connection);
+	}
+}
+
+void CloseAllMenus(UObject* Controller, UBOOL Value)
+{
+	if (!Controller)
+		return;
+	struct
+	{
+		UBOOL Value;
+	} Parms = {Value};
+	CallEventWith(Controller, ENGINE_CloseAll, &Parms, sizeof(Parms));
+}
+
+void PumpAudioFades(UAudioSubsystem* Audio, UObject* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime)
+{
+	for (INT Step = 0; Step < Steps; Step++)
+	{
+		Audio->UpdateFades(LevelInfo, StepSeconds);
+		Audio->Update(nullptr);
+		SleepSeconds(SleepTime);
+	}
+}

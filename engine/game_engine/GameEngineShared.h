@@ -8,7 +8,10 @@ class FOutputDevice;
 class UObject;
 class UEngine;
 class ULevel;
+class ULevelBase;
 class AActor;
+class ALevelInfo;
+class UAudioSubsystem;
 struct FGuid;
 
 // Small routines the game engine's init, tick, travel, map loading and
@@ -17,10 +20,8 @@ struct FGuid;
 // Fills URL from the command line: the first token (the one after
 // "SERVER" when that comes first; the default local map when there is none
 // or it is a switch) parsed against the "DefaultPlayer" options of the
-// user ini, as a partial URL.
-void BuildStartURL(FURL& URL);
-// The same, keeping the start token in Token (TokenSize characters with
-// its end, START_TOKEN_SIZE in the init).
+// user ini, as a partial URL. The start token is kept in Token (TokenSize
+// characters with its end, START_TOKEN_SIZE in the init).
 void BuildStartURL(FURL& URL, TCHAR* Token, INT TokenSize);
 constexpr INT START_TOKEN_SIZE = 4096;
 // Opens the menu a URL asks for ("MENU=", with "MENUARG1=" and
@@ -46,6 +47,22 @@ const TCHAR* GuidToText(const FGuid& Guid);
 void CollectGarbageKeepingAssets();
 // The keep flag of objects that survive map changes.
 constexpr DWORD OBJECT_KeepFlag = 0x04000000;
+
+// The level info of a full level (entry 0 of its actors), or null for none
+// or a pending level.
+ALevelInfo* InfoOf(ULevelBase* Level);
+// The server connection of a level's network driver (a client's), or null.
+UObject* ServerConnectionOf(ULevelBase* Level);
+// Closes the control channel of a level's server connection and sends
+// what is queued, when there is one.
+void CloseServerChannel(ULevelBase* Level);
+// Calls the script event "CloseAll" with Value on a GUI controller (none:
+// nothing).
+void CloseAllMenus(UObject* Controller, UBOOL Value);
+// Pumps the sound engine Steps times so that a fade is heard before a long
+// operation stops the frames: the fades advanced by StepSeconds (for the
+// level info), one update without a listener, then a sleep of SleepTime.
+void PumpAudioFades(UAudioSubsystem* Audio, UObject* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime);
 
 // What a saved game remembers of the level's static mesh actors, by object
 // name: hidden (map 0), and collide-actors, block-actors and block-players

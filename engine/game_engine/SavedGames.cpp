@@ -364,12 +364,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	{
 		Audio->StopAllSounds();
 		Audio->ResetChannel13();
-		for (INT i = 0; i < LoadFadeSteps; i++)
-		{
-			Audio->UpdateFades(Info, LoadFadeStepSeconds);
-			Audio->Update(nullptr);
-			SleepSeconds(LoadFadeStepSeconds);
-		}
+		PumpAudioFades(Audio, Info, LoadFadeSteps, LoadFadeStepSeconds, LoadFadeStepSeconds);
 	}
 	Level->CleanupDestroyed(1);
 	if (Info)

@@ -30,6 +30,7 @@
 #include "platform/ImageSection.h"
 #include "platform/SystemEvents.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The memory-card request stays out of the memory image: it belongs to the
@@ -58,12 +59,6 @@ namespace
 	constexpr BYTE LevelActivityNone = 0;
 	constexpr BYTE LevelActivityConnecting = 3;
 
-	// The one-value parameter block of "APause" and "CloseAll".
-	struct FTickEventParms
-	{
-		UBOOL Value;
-	};
-
 	// The travel text of a pawn and, in chain order, the items it carries.
 	// Every item is an actor of the level, so a chain longer than the
 	// level's actor list has come back on itself and ends there.
@@ -89,18 +84,7 @@ namespace
 	{
 		for (INT Channel = FirstFadeChannel; Channel <= LastFadeChannel; Channel++)
 			Audio->FadeSound(0.f, Channel, 0.f);
-		for (INT Step = 0; Step < CheckpointFadeSteps; Step++)
-		{
-			Audio->UpdateFades(Info, CheckpointFadeStepSeconds);
-			Audio->Update(nullptr);
-			SleepSeconds(CheckpointFadeSleepSeconds);
-		}
-	}
-
-
-	ALevelInfo* InfoOf(ULevel* Level)
-	{
-		return Level ? Level->GetLevelInfo() : nullptr;
+		PumpAudioFades(Audio, Info, CheckpointFadeSteps, CheckpointFadeStepSeconds, CheckpointFadeSleepSeconds);
 	}
 }
 
@@ -183,8 +167,7 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
 		ALevelInfo* Info = CurrentLevel->GetLevelInfo();
 		if (Client && Info)
 		{
-			auto Clamp = [](FLOAT Rate) { return Rate < 1.f ? 1.f : Rate > 100.f ? 100.f
-																				 : Rate; };
+			auto Clamp = [](FLOAT Rate) { return std::clamp(Rate, 1.f, 100.f); };
 			const FLOAT Rate = Client->MinDesiredFrameRate;
 			Info->LevelFlags &= ~(ALevelInfo::bSlowFrame | ALevelInfo::bVerySlowFrame);
 			if (DeltaSeconds > 1.f / Clamp(Rate))
@@ -278,40 +261,10 @@ void UGameEngine::TravelViewport(UViewport* Viewport)
 	if (Viewport->PendingTravelURL == Text)
 		Viewport->PendingTravelURL = "";
 
-	// The menus start again with the documents of the new map's kind.
-	MenuManagerLink->UnloadDocument(0);
-	MenuManagerLink->DestroyManager();
-	MenuManagerLink->CreateManager();
-	MenuManagerLink->Init(GameLanguage);
-	MenuManagerLink->SetViewport(Viewport);
-	MenuManagerLink->SetLevel(CurrentLevel && CurrentLevel->Actors.Num > 0 ? CurrentLevel->Actors[0] : nullptr);
-	MenuManagerLink->SetCurrentLevel(CurrentLevel);
-	MenuManagerLink->SetGUIController(Viewport->GUIController);
-
-	// The view actor may be new after the map change.
-	Player = Viewport->Actor;
-	if (StrCompareNoCaseN(*Text, "menumap", 7) == 0)
-	{
-		MenuManagerLink->LoadDocument("QOR_Menu.mgb", 0);
-		MenuManagerLink->SwitchToPage("P_ChaptersB");
-		return;
-	}
-	MenuManagerLink->LoadDocument("QOR_INGAME.mgb", -1);
-	if (Player)
-	{
-		Player->UnblockAllActions();
-		Player->ClearMenuInputFocus();
-	}
-	if (StrCompareNoCaseN(*Text, "SKR", 3) == 0 && URL.HasOption("Listen"))
-	{
-		SkirmishHostStarted = 1;
-		MenuManagerLink->SwitchToPage("P_SkirmishStart");
-		if (Player)
-		{
-			FTickEventParms Parms{1};
-			CallEventWith(Player, FName("APause"), &Parms, sizeof(Parms));
-		}
-	}
+	// The menus start again with the documents of the new map's kind: the
+	// menu map's on its chapters page, and a skirmish start page only for
+	// a listening skirmish map.
+	StartMenus(Viewport, *Text, URL, {0, "P_ChaptersB", false, true});
 }
 
 void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
@@ -389,7 +342,6 @@ void UGameEngine::RunCheckpoint()
 	{
 		ALevelInfo* Info = InfoOf(CurrentLevel);
 		SavingGameMode = 1;
-		GameEngineHostLink->MarkCheckpointSaved();
 		CheckpointSaveRequested = 0;
 		PlatformPowerLock();
 		if (Audio)
@@ -397,7 +349,9 @@ void UGameEngine::RunCheckpoint()
 			Audio->SaveFadeValue();
 			FadeOutForCheckpoint(Audio, Info);
 		}
-		SaveGame(0);
+		// The front end is told of a checkpoint only when it was written.
+		if (SaveGame(0))
+			GameEngineHostLink->MarkCheckpointSaved();
 		Info = InfoOf(CurrentLevel);
 		if (APlayerController* Local = Info ? Cast<APlayerController>(Info->GetLocalPlayerController()) : nullptr)
 			Local->ClearMenuInputFocus();
@@ -412,16 +366,24 @@ void UGameEngine::RunCheckpoint()
 	GameEngineHostLink->SuppressSwaps();
 	CheckpointLoadRequested = 0;
 	if (Audio)
+	{
+		// Kept so that a load the save refuses can give the sound back.
+		Audio->SaveFadeValue();
 		FadeOutForCheckpoint(Audio, InfoOf(CurrentLevel));
-	LoadGame(0);
+	}
+	// A missing or unfit save leaves the level as it was: its sound fades
+	// back in and nothing is refreshed after it.
+	const UBOOL Loaded = LoadGame(0);
 	if (ALevelInfo* Info = InfoOf(CurrentLevel))
 		Info->EngineStatus = LevelActivityNone;
-	if (UViewport* Viewport = FirstViewportOf(Client); Viewport && Viewport->GUIController)
-	{
-		FTickEventParms Parms{0};
-		CallEventWith(Viewport->GUIController, FName("CloseAll"), &Parms, sizeof(Parms));
-	}
+	if (UViewport* Viewport = FirstViewportOf(Client))
+		CloseAllMenus(Viewport->GUIController, 0);
 	if (Audio)
-		Audio->RefreshAfterLoad();
+	{
+		if (Loaded)
+			Audio->RefreshAfterLoad();
+		else
+			Audio->RestoreFadeValue(CheckpointFadeBackSeconds);
+	}
 	LoadingGameMode = 0;
 }

@@ -224,14 +224,7 @@ void UGameEngine::CancelPending()
 	if (!PendingLevel)
 		return;
 	if (!IsOfflineBuild())
-	{
-		UObject* Connection = NetDriverLink->GetServerConnection(PendingLevel->NetDriver);
-		if (Connection && NetDriverLink->HasControlChannel(Connection))
-		{
-			NetDriverLink->CloseControlChannel(Connection);
-			NetDriverLink->FlushConnection(Connection);
-		}
-	}
+		CloseServerChannel(PendingLevel);
 	UObject::DeleteObject(PendingLevel);
 	PendingLevel = nullptr;
 }

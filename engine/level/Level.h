@@ -218,7 +218,10 @@ public:
 	void KeepOwnDeletedActors();
 	// A brush at the origin with no rotation.
 	virtual AActor* SpawnBrush();
+	// A viewport's camera, which starts with the view flags
+	// CAMERA_SHOW_FLAGS.
 	virtual AActor* SpawnViewActor(UObject* Viewport);
+	static constexpr DWORD CAMERA_SHOW_FLAGS = 0x33C6844D;
 	virtual AActor* SpawnPlayActor(UObject* Player, BYTE RemoteRole, const FURL& InURL, FString& Error);
 	// Stores the new detail mode in the level info, tells the game info
 	// ("DetailChange") and makes every actor recompute its detail.

@@ -12,9 +12,8 @@
 
 namespace
 {
-	// The view state a viewport's camera and a logged-in player start
-	// with: their view flags and render mode.
-	constexpr DWORD CameraShowFlags = 0x33C6844D;
+	// The view state a logged-in player starts with, and the render mode
+	// it and a viewport's camera start with.
 	constexpr DWORD PlayerShowFlags = 0x334CC80C;
 	constexpr INT StartRendMap = 5;
 	constexpr DWORD CameraObjectFlags = OF_LoadContextD | OF_LoadContextE;
@@ -214,7 +213,7 @@ AActor* ULevel::SpawnViewActor(UObject* Viewport)
 	}
 	Camera->Flags = (Camera->Flags | CameraObjectFlags) & ~(DWORD)OF_ActorMark;
 	Camera->Player = Viewport;
-	Camera->ShowFlags = CameraShowFlags;
+	Camera->ShowFlags = ULevel::CAMERA_SHOW_FLAGS;
 	Camera->RendMap = StartRendMap;
 	Camera->SetZone(0, 1);
 	return Camera;

@@ -229,8 +229,6 @@ namespace
 		UClass* HudClass = nullptr;
 		FFrameDrawNetLink Net;
 		EBuildConfig SavedBuild = BuildConfig;
-		UBOOL SavedCoreStarted = 0;
-		TCHAR SavedSystemIni[1024] = {};
 
 		// Package files the engine starts with.
 		std::vector<std::pair<std::string, std::string>> StartFiles;
@@ -240,12 +238,7 @@ namespace
 			ASSERT_NO_FATAL_FAILURE(StartGameEngine(StartFiles));
 			// The viewport's canvas and input object, named by the system
 			// ini of a started core.
-			SavedCoreStarted = CoreStarted;
-			StrCopyBounded(SavedSystemIni, sizeof(SavedSystemIni), CoreStartupState.SystemIniName);
-			CoreStarted = 1;
-			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
-			Config->SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
-			Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
+			UseViewportClassesFromIni();
 			RegisterNative(NATIVE_FrameDrawRecordEvent, &execFrameDrawRecordEvent);
 			FrameDrawLog.clear();
 			FFrameDrawTestHost::Allowed = FFrameDrawTestHost::HasCache = 1;
@@ -278,9 +271,7 @@ namespace
 			Player = (APlayerController*)Add(PlayerClass, "Viewer");
 			Player->CurrentFOV = 90.f;
 
-			Client = (UFrameDrawTestClient*)UObject::ConstructObject(UFrameDrawTestClient::GetClassObject(), UObject::GetTransientPackage(), FName("DrawClient"), 0);
-			Client->Engine = Engine;
-			Engine->Client = Client;
+			Client = (UFrameDrawTestClient*)AttachClient(UFrameDrawTestClient::GetClassObject(), "DrawClient");
 			Viewport = (UFrameDrawTestViewport*)UObject::ConstructObject(UFrameDrawTestViewport::GetClassObject(), Client, FName("DrawViewport"), 0);
 			Device = (UFrameDrawTestDevice*)UObject::ConstructObject(UFrameDrawTestDevice::GetClassObject(), Viewport, FName("DrawDevice"), 0);
 			Viewport->RenderDevice = Device;
@@ -301,8 +292,6 @@ namespace
 			BuildConfig = SavedBuild;
 			UFrameDrawTestDevice::OnLock = nullptr;
 			PlatformDisplayReset();
-			CoreStarted = SavedCoreStarted;
-			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedSystemIni);
 			GameEngineFixture::TearDown();
 		}
 		AActor* Add(UClass* Class, const TCHAR* Name)

@@ -92,14 +92,6 @@ public:
 };
 IMPLEMENT_CLASS(UCommandsTestAudio, "EngineTest", "CommandsTestAudio", 0)
 
-// A pending level of the network classes.
-class UCommandsTestPendingLevel : public ULevelBase
-{
-	DECLARE_CLASS(UCommandsTestPendingLevel, ULevelBase, UObject)
-public:
-	UCommandsTestPendingLevel() {}
-};
-IMPLEMENT_CLASS(UCommandsTestPendingLevel, "EngineTest", "CommandsTestPendingLevel", 0)
 
 namespace
 {
@@ -207,7 +199,7 @@ namespace
 			Net.Clients = {NewCommandsObject("ClientA"), NewCommandsObject("ClientB")};
 			HostDriver = NewCommandsObject("HostDriver");
 			PendingDriver = NewCommandsObject("PendingDriver");
-			Pending = (ULevelBase*)UObject::ConstructObject(UCommandsTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName("Pending", FNAME_Add), 0);
+			Pending = (ULevelBase*)UObject::ConstructObject(UGameEngineTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName("Pending", FNAME_Add), 0);
 			SetClientLink(&Client);
 			SetNetDriverLink(&Net);
 			SetMenuManagerLink(&Menu);

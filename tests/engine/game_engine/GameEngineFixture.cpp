@@ -1,14 +1,19 @@
 #include "tests/engine/game_engine/GameEngineFixture.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/MemCache.h"
+#include "core/containers/CString.h"
+#include "core/object/CoreStartup.h"
 #include "engine/actor/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/level/Level.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cstring>
+
+IMPLEMENT_CLASS(UGameEngineTestPendingLevel, "EngineTest", "GameEngineTestPendingLevel", 0)
 
 namespace
 {
@@ -63,8 +68,32 @@ void GameEngineFixture::StartGameEngine(const std::vector<std::pair<std::string,
 	Engine->UEngine::Init();
 }
 
+void GameEngineFixture::UseViewportClassesFromIni()
+{
+	if (!SavedCoreStart)
+		SavedCoreStart.emplace(CoreStarted, CoreStartupState.SystemIniName);
+	CoreStarted = 1;
+	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
+	Config->SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
+	Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
+}
+
+UClient* GameEngineFixture::AttachClient(UClass* Class, const TCHAR* Name)
+{
+	UClient* Client = (UClient*)UObject::ConstructObject(Class, UObject::GetTransientPackage(), FName(Name, FNAME_Add), 0);
+	Client->Engine = Engine;
+	Engine->Client = Client;
+	return Client;
+}
+
 void GameEngineFixture::TearDown()
 {
+	if (SavedCoreStart)
+	{
+		CoreStarted = SavedCoreStart->first;
+		StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedCoreStart->second.c_str());
+		SavedCoreStart.reset();
+	}
 	SetGameEngineLink(nullptr);
 	ScriptingEnabled = 0;
 	MapLoadPhase = 0;

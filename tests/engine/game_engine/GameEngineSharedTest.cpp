@@ -167,7 +167,8 @@ TEST_F(GameEngineSharedTest, StartURLComesFromTheFirstTokenOfTheCommandLine)
 	{
 		SetCommandLineText(C.Line);
 		FURL URL;
-		BuildStartURL(URL);
+		TCHAR Token[START_TOKEN_SIZE] = "";
+		BuildStartURL(URL, Token, START_TOKEN_SIZE);
 		EXPECT_STREQ(*URL.Map, C.Map) << C.Line;
 		EXPECT_STREQ(URL.GetOption("Team=", ""), "2") << "the user's default options come along";
 	}

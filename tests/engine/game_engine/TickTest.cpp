@@ -63,15 +63,20 @@ public:
 				(PlatformPowerLockCount() > PowerLocksBefore ? " locked" : ""));
 		return UGameEngine::LoadMap(URL, Pending, TravelInfo, Error);
 	}
+	// What the saved games answer: a save that succeeds or fails, and a
+	// load that succeeds or goes to the engine's own (which refuses a
+	// missing save).
+	static inline UBOOL SaveSucceeds = 1;
+	static inline bool RealLoad = false;
 	UBOOL SaveGame(INT SaveNumber) override
 	{
 		FTickTestLog::Add("save " + std::to_string(SaveNumber) + (SavingGameMode ? " saving" : ""));
-		return 1;
+		return SaveSucceeds;
 	}
 	UBOOL LoadGame(INT SaveNumber) override
 	{
 		FTickTestLog::Add("load " + std::to_string(SaveNumber) + (LoadingGameMode ? " loading" : ""));
-		return 1;
+		return RealLoad ? UGameEngine::LoadGame(SaveNumber) : 1;
 	}
 	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override
 	{
@@ -134,14 +139,6 @@ public:
 };
 IMPLEMENT_CLASS(UTickTestAudio, "EngineTest", "TickTestAudio", 0)
 
-// A network level being joined, as networking makes it.
-class UTickTestPendingLevel : public ULevelBase
-{
-	DECLARE_CLASS(UTickTestPendingLevel, ULevelBase, UObject)
-public:
-	UTickTestPendingLevel() {}
-};
-IMPLEMENT_CLASS(UTickTestPendingLevel, "EngineTest", "TickTestPendingLevel", 0)
 
 namespace
 {
@@ -199,8 +196,6 @@ namespace
 		UTickTestClient* Client = nullptr;
 		UTickTestViewport* Viewport = nullptr;
 		EBuildConfig SavedBuild = BuildConfig;
-		UBOOL SavedCoreStarted = CoreStarted;
-		std::string SavedSystemIni;
 
 		// The engine playing "Beach.jexmap" (and "Harbour.jexmap" on
 		// disc), with a client of Viewports viewports unless WithClient is
@@ -218,15 +213,8 @@ namespace
 			{
 				// The viewport makes its canvas and input object from the
 				// system ini's classes.
-				SavedCoreStarted = CoreStarted;
-				SavedSystemIni = CoreStartupState.SystemIniName;
-				CoreStarted = 1;
-				StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
-				Config->SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
-				Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
-				Client = (UTickTestClient*)UObject::ConstructObject(UTickTestClient::GetClassObject(), UObject::GetTransientPackage(), FName("TickClient", FNAME_Add));
-				Client->Engine = Engine;
-				Engine->Client = Client;
+				UseViewportClassesFromIni();
+				Client = (UTickTestClient*)AttachClient(UTickTestClient::GetClassObject(), "TickClient");
 				for (INT i = 0; i < Viewports; i++)
 					Viewport = (UTickTestViewport*)UObject::ConstructObject(UTickTestViewport::GetClassObject(), Client, FName());
 				if (Viewports > 0)
@@ -246,8 +234,8 @@ namespace
 			CheckpointSaveLatch = 0;
 			SkirmishHostStarted = 0;
 			SavingGameMode = LoadingGameMode = 0;
-			CoreStarted = SavedCoreStarted;
-			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedSystemIni.c_str());
+			UTickTestEngine::SaveSucceeds = 1;
+			UTickTestEngine::RealLoad = false;
 			GameEngineFixture::TearDown();
 		}
 
@@ -303,6 +291,8 @@ TEST_F(TickTest, EachSituationEndsTheFrameWhereItShould)
 			{"browse Menumap01.jexmap", "menu destroyed", "menu created", "document QOR_Menu.mgb 0", "page P_ChaptersB"}, 0},
 		{"skirmish host travel", Travel("SKR_Farm.jexmap?Listen"),
 			{"browse SKR_Farm.jexmap", "menu destroyed", "menu created", "document QOR_INGAME.mgb -1", "page P_SkirmishStart"}, 0},
+		{"skirmish travel without listening", Travel("SKR_Farm.jexmap"),
+			{"browse SKR_Farm.jexmap", "menu destroyed", "menu created", "document QOR_INGAME.mgb -1"}, 0},
 		{"reboot to the menu map", Travel("Menumap0.jexmap?REBOOT?QTP=1"), {"menu options saved", "switch Menumap0.jexmap?REBOOT?QTP=1 2"}, 1},
 		{"reboot to a mission", Travel("M02_JUNGLE.jexmap?REBOOT"), {"menu options saved", "switch M02_JUNGLE.jexmap?REBOOT 3"}, 1},
 		{"the menu map's word may go on", Travel("menumap01_8bit.jexmap?REBOOT"), {"menu options saved", "switch menumap01_8bit.jexmap?REBOOT 2"}, 1},
@@ -367,7 +357,7 @@ TEST_F(TickTest, CheckpointSaveRunsTwoTicksLaterAndLoadOneTickLater)
 		FTickCalls Work;
 		INT Tick;
 	} Cases[] = {
-		{true, {"checkpoint saved", "save 0 saving"}, 2},
+		{true, {"save 0 saving", "checkpoint saved"}, 2},
 		{false, {"swaps suppressed", "load 0 loading"}, 1},
 	};
 	ASSERT_NO_FATAL_FAILURE(StartTick());
@@ -397,14 +387,38 @@ TEST_F(TickTest, CheckpointWithAudioFadesOutBeforeTheSaveAndBackAfter)
 	UTickTestAudio::FadeUpdates = UTickTestAudio::Updates = UTickTestAudio::ChannelFades = 0;
 	Engine->CheckpointSaveRequested = 1;
 	const INT Locks = PlatformPowerLockCount();
-	EXPECT_EQ(Tick(), (FTickCalls{"draw", "checkpoint saved", "audio keep fades", "save 0 saving", "audio restore fades 0.5"}));
+	EXPECT_EQ(Tick(), (FTickCalls{"draw", "audio keep fades", "save 0 saving", "checkpoint saved", "audio restore fades 0.5"}));
 	EXPECT_EQ(UTickTestAudio::ChannelFades, 19);
 	EXPECT_EQ(UTickTestAudio::FadeUpdates, 1 + 50) << "the frame's own fade update and the checkpoint's fifty";
 	EXPECT_EQ(UTickTestAudio::Updates, 50);
 	EXPECT_EQ(PlatformPowerLockCount(), Locks) << "the power lock is given back";
 
 	Engine->CheckpointLoadRequested = 1;
-	EXPECT_EQ(Tick(), (FTickCalls{"draw", "swaps suppressed", "load 0 loading", "audio refresh"}));
+	EXPECT_EQ(Tick(), (FTickCalls{"draw", "swaps suppressed", "audio keep fades", "load 0 loading", "audio refresh"}));
+}
+
+// A save that fails is not reported to the front end as a checkpoint; a
+// load of a save that is not there leaves the level as it was and gives
+// its sound back instead of refreshing the sound of a loaded level.
+TEST_F(TickTest, AFailedCheckpointIsNotReportedAndARefusedLoadGivesTheSoundBack)
+{
+	ASSERT_NO_FATAL_FAILURE(StartTick());
+	Engine->Audio = (UAudioSubsystem*)UObject::ConstructObject(UTickTestAudio::GetClassObject(), UObject::GetTransientPackage(), FName());
+	UTickTestEngine::SaveSucceeds = 0;
+	Engine->CheckpointSaveRequested = 1;
+	EXPECT_EQ(Tick(), (FTickCalls{"draw", "audio keep fades", "save 0 saving", "audio restore fades 0.5"}));
+	EXPECT_FALSE(SavingGameMode);
+
+	UTickTestEngine::RealLoad = true;
+	ULevel* Level = Engine->CurrentLevel;
+	const INT Actors = Level->Actors.Num;
+	Info()->EngineStatus = 1;
+	Engine->CheckpointLoadRequested = 1;
+	EXPECT_EQ(Tick(), (FTickCalls{"draw", "swaps suppressed", "audio keep fades", "load 0 loading", "audio restore fades 0.5"}));
+	EXPECT_EQ(Engine->CurrentLevel, Level);
+	EXPECT_EQ(Level->Actors.Num, Actors);
+	EXPECT_EQ(Info()->EngineStatus, 0) << "the loading activity ends all the same";
+	EXPECT_FALSE(LoadingGameMode || Engine->CheckpointLoadRequested);
 }
 
 TEST_F(TickTest, WithoutClientTheLevelTicksAndCheckpointsRunButNothingDraws)
@@ -534,7 +548,7 @@ TEST_F(TickTest, PendingLevelReportsItsFailureOrJoinsTheLoadedMap)
 	FTickTestNet Net;
 	SetNetDriverLink(&Net);
 	auto NewPending = [this]() {
-		ULevelBase* Pending = (ULevelBase*)UObject::ConstructObject(UTickTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName());
+		ULevelBase* Pending = (ULevelBase*)UObject::ConstructObject(UGameEngineTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName());
 		Pending->URL = MapURL("Harbour.jexmap");
 		Pending->NetDriver = Pending->DemoRecDriver = UObject::GetTransientPackage();
 		Engine->PendingLevel = Pending;

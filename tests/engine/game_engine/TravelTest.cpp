@@ -36,15 +36,6 @@ public:
 };
 IMPLEMENT_CLASS(UTravelTestEngine, "EngineTest", "TravelTestEngine", 0)
 
-// A pending level of the network classes, as the test's network link makes
-// it.
-class UTravelTestPendingLevel : public ULevelBase
-{
-	DECLARE_CLASS(UTravelTestPendingLevel, ULevelBase, UObject)
-public:
-	UTravelTestPendingLevel() {}
-};
-IMPLEMENT_CLASS(UTravelTestPendingLevel, "EngineTest", "TravelTestPendingLevel", 0)
 
 namespace
 {
@@ -57,7 +48,7 @@ namespace
 		{
 			(void)Engine;
 			Requests.push_back(*URL.Host);
-			ULevelBase* Pending = (ULevelBase*)UObject::ConstructObject(UTravelTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+			ULevelBase* Pending = (ULevelBase*)UObject::ConstructObject(UGameEngineTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
 			if (GiveDriver)
 				Pending->NetDriver = UObject::GetTransientPackage();
 			return Pending;
@@ -244,7 +235,7 @@ TEST_F(TravelTest, EntryReturnsToTheEntryLevel)
 	EXPECT_NE(TravelEngine()->Progress[0].find("ConnectionFailed"), std::string::npos);
 	EXPECT_NE(TravelEngine()->Progress[0].find("|6"), std::string::npos);
 
-	Engine->PendingLevel = (ULevelBase*)UObject::ConstructObject(UTravelTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	Engine->PendingLevel = (ULevelBase*)UObject::ConstructObject(UGameEngineTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
 	EXPECT_TRUE(Browse("Beach.jexmap?entry?failed", Error));
 	EXPECT_EQ(TravelEngine()->Progress.size(), 1u) << "no message while connecting";
 }
