@@ -7,7 +7,6 @@
 #include "core/base/MemCache.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
-#include "core/base/PlatformTime.h"
 #include "core/config/Localize.h"
 #include "core/files/FileManager.h"
 #include "core/object/Class.h"

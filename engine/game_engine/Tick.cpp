@@ -16,7 +16,6 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/actor/ReplicationInfos.h"
-#include "engine/framework/Interactions.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngineHostLink.h"
