@@ -58,6 +58,13 @@ public:
 	static constexpr BYTE NM_DedicatedServer = 1;
 	static constexpr BYTE NM_ListenServer = 2;
 	static constexpr BYTE NM_Client = 3;
+	// EngineStatus values: what the engine is busy with, which the HUD
+	// shows over the view.
+	static constexpr BYTE STATUS_Idle = 0;
+	static constexpr BYTE STATUS_Loading = 1;
+	static constexpr BYTE STATUS_Saving = 2;
+	static constexpr BYTE STATUS_Connecting = 3;
+	static constexpr BYTE STATUS_Precaching = 4;
 	ALevelInfo()
 	{}
 

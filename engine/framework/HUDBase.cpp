@@ -152,13 +152,13 @@ bool AHUD::DrawStatusOverlay(UCanvas* Canvas)
 	FString Text;
 	switch (Level ? Level->EngineStatus : 0)
 	{
-	case 0:
+	case ALevelInfo::STATUS_Idle:
 		return false;
-	case 2:
+	case ALevelInfo::STATUS_Saving:
 		ClearDepth(Canvas, false);
 		Text = Localize("WargameHUD", "SavingMessage", "jexhud", nullptr, 0);
 		break;
-	case 3:
+	case ALevelInfo::STATUS_Connecting:
 		Text = "CONNECTING";
 		break;
 	default:

@@ -34,8 +34,6 @@ namespace
 {
 	// The level info's fade state that blanks the screen.
 	constexpr BYTE FADE_BlackScreen = 10;
-	// The level info's activity while the precache frames draw.
-	constexpr BYTE ACTIVITY_Precaching = 4;
 	// A connection's open state.
 	constexpr INT CONNECTION_Open = 3;
 	// The near clip distance of a cinematic frame, and the ordinary one
@@ -132,7 +130,7 @@ void UGameEngine::Draw(UObject* InViewport, UBOOL Blit, BYTE* HitData, INT* HitS
 	URenderDevice* Device = Viewport->RenderDevice;
 	const bool Precache = Device && Device->PrecacheRequested;
 	if (Precache && ViewInfo)
-		ViewInfo->EngineStatus = ACTIVITY_Precaching;
+		ViewInfo->EngineStatus = ALevelInfo::STATUS_Precaching;
 
 	// The frame drawn by the previous call is shown now.
 	if (Viewport->bPresented && !Precache)

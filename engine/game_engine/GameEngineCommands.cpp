@@ -301,7 +301,7 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 			if (UObject* Viewport = FirstViewport())
 				CloseAllMenus(ClientLink->GetViewportGUIController(Viewport), 0);
 			if (ALevelInfo* Info = InfoOf(CurrentLevel))
-				Info->EngineStatus = 1;
+				Info->EngineStatus = ALevelInfo::STATUS_Loading;
 			CheckpointLoadRequested = 1;
 			CheckpointDelay = 1;
 			if (ReloadFromMenu)
@@ -315,7 +315,7 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		{
 			ALevelInfo* Info = InfoOf(CurrentLevel);
 			if (Info)
-				Info->EngineStatus = 2;
+				Info->EngineStatus = ALevelInfo::STATUS_Saving;
 			CheckpointSaveRequested = 1;
 			CheckpointDelay = 1;
 			if (APlayerController* Player = Info ? Cast<APlayerController>(Info->GetLocalPlayerController()) : nullptr)

@@ -333,7 +333,7 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 	}
 	GlobalWarn->EndSlowTask();
 	if (Info)
-		Info->EngineStatus = 0;
+		Info->EngineStatus = ALevelInfo::STATUS_Idle;
 	if (GlobalMemCache.Initialized)
 		GlobalMemCache.Flush(0, ~0u);
 	return Written;
@@ -368,7 +368,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	Level->CleanupDestroyed(1);
 	if (Info)
 	{
-		Info->EngineStatus = 1;
+		Info->EngineStatus = ALevelInfo::STATUS_Loading;
 		Info->Pauser = nullptr;
 	}
 

@@ -54,9 +54,6 @@ namespace
 	constexpr FLOAT ConnectionFailedSeconds = 4.f;
 	// The map-load phase once a joined client's map is in.
 	constexpr INT MapLoadJoinDone = 3;
-	// What the level shows while a network join finishes.
-	constexpr BYTE LevelActivityNone = 0;
-	constexpr BYTE LevelActivityConnecting = 3;
 
 	// The travel text of a pawn and, in chain order, the items it carries.
 	// Every item is an actor of the level, so a chain longer than the
@@ -304,9 +301,9 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 		PollSystemCallbacks();
 		PollSystemCallbacks();
 		if (ALevelInfo* Info = InfoOf(CurrentLevel))
-			Info->EngineStatus = LevelActivityConnecting;
+			Info->EngineStatus = ALevelInfo::STATUS_Connecting;
 		if (ALevelInfo* EntryInfo = InfoOf(EntryLevel))
-			EntryInfo->EngineStatus = LevelActivityConnecting;
+			EntryInfo->EngineStatus = ALevelInfo::STATUS_Connecting;
 		PollSystemCallbacks();
 		if (Client)
 			Client->Repaint();
@@ -374,7 +371,7 @@ void UGameEngine::RunCheckpoint()
 	// back in and nothing is refreshed after it.
 	const UBOOL Loaded = LoadGame(0);
 	if (ALevelInfo* Info = InfoOf(CurrentLevel))
-		Info->EngineStatus = LevelActivityNone;
+		Info->EngineStatus = ALevelInfo::STATUS_Idle;
 	if (UViewport* Viewport = FirstViewportOf(Client))
 		CloseAllMenus(Viewport->GUIController, 0);
 	if (Audio)

@@ -122,7 +122,7 @@ UBOOL UGameEngine::Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString
 		NotifyLevelChange();
 		CurrentLevel = EntryLevel;
 		if (CurrentLevel && CurrentLevel->GetLevelInfo())
-			CurrentLevel->GetLevelInfo()->EngineStatus = 0;
+			CurrentLevel->GetLevelInfo()->EngineStatus = ALevelInfo::STATUS_Idle;
 		SpawnViewportPlayers(CurrentLevel, URL);
 		if (LinearLoadSuspended)
 		{
