@@ -27,32 +27,13 @@ namespace
 		int R, G, B; // 5, 6 and 5 bits
 	};
 
-	// A texture of one mip kept as given (the direct bind's path).
-	UTexture* MakeTexture(const char* Name, BYTE Format, INT U, INT V, const std::vector<BYTE>& Bytes)
-	{
-		UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPDrawFrames");
-		UTexture* Texture = (UTexture*)UObject::ConstructObject(UTexture::GetClassObject(), Pkg, FName(Name, FNAME_Add), 0);
-		if (!Texture)
-			return nullptr;
-		Texture->Format = Format;
-		Texture->USize = U;
-		Texture->VSize = V;
-		Texture->TextureFlags = TEXF_KeepData;
-		FTextureMip* Mip = new (Texture->Mips.AddNew()) FTextureMip();
-		Mip->USize = U;
-		Mip->VSize = V;
-		for (BYTE B : Bytes)
-			Mip->DataArray.AddItem(B);
-		return Texture;
-	}
-
-	// One grey texel (0x7F a channel, blue first), opaque.
-	UTexture* NeutralTexture() { return MakeTexture("Neutral", TF_RGBA8, 1, 1, {0x7F, 0x7F, 0x7F, 0xFF}); }
-
 	class PSPDrawFrameTest : public PSPDrawTest
 	{
 	protected:
 		DWORD Target = 0;
+
+		// One grey texel (0x7F a channel, blue first), opaque.
+		UTexture* NeutralTexture() { return MakeTexture(TF_RGBA8, 1, 1, {0x7F, 0x7F, 0x7F, 0xFF}); }
 
 		// One frame as the frame draw makes it: cleared to Background (an
 		// engine colour), then Draw; run and shown when the next frame
@@ -238,7 +219,7 @@ TEST_F(PSPDrawFrameTest, TexturedLitTriangle)
 			const BYTE Orange[3] = {0, 128, 255}, Azure[3] = {255, 128, 0}; // blue, green, red
 			Checker.insert(Checker.end(), Odd ? Azure : Orange, (Odd ? Azure : Orange) + 3);
 		}
-	UTexture* Texture = MakeTexture("Checker", TF_RGB8, 16, 16, Checker);
+	UTexture* Texture = MakeTexture(TF_RGB8, 16, 16, Checker);
 	ASSERT_NE(Texture, nullptr);
 
 	// Position, normal, colour, then texture coordinates: 44 bytes.
@@ -312,7 +293,7 @@ TEST_F(PSPDrawFrameTest, RedTexelsDrawRedInEveryDirectFormat)
 		std::vector<BYTE> Bytes;
 		for (int t = 0; t < 64; t++)
 			Bytes.insert(Bytes.end(), Cases[i].Texel.begin(), Cases[i].Texel.end());
-		Textures[i] = MakeTexture(Cases[i].Name, Cases[i].Format, 8, 8, Bytes);
+		Textures[i] = MakeTexture(Cases[i].Format, 8, 8, Bytes);
 		ASSERT_NE(Textures[i], nullptr);
 		// Two triangles over a quad in clip space: position, colour, UV.
 		FDrawTestStream& S = Streams[i];
