@@ -35,17 +35,18 @@ namespace
 		{"PathNodeB3", 960.f, 416.f, false},
 	};
 
-	std::vector<FBspRoom> MissionRooms()
-	{
-		return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
-			MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
-			MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
-	}
+}
+
+std::vector<FBspRoom> SampleMissionRooms()
+{
+	return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
+		MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
+		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
 }
 
 ULevel* BuildSampleMissionLevel(UObject* Package)
 {
-	ULevel* Level = MakeRoomsLevel(Package, MissionRooms());
+	ULevel* Level = MakeRoomsLevel(Package, SampleMissionRooms());
 	auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Package, FName("LevelInfo0", FNAME_Add), OF_Importable);
 	Info->ActorFlags2 |= AActor::bWorldGeometry;
 	Info->OwningLevel = Level;

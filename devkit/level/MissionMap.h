@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/Types.h"
+#include "devkit/bsp/BspRoom.h"
 
 class ULevel;
 class UObject;
@@ -14,6 +14,10 @@ class UObject;
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];
 extern const TCHAR SampleMissionFile[];
+
+// The mission's rooms: room A (zone 1), the doorway (zone 3), room B (zone
+// 2), all box rooms.
+std::vector<FBspRoom> SampleMissionRooms();
 
 // Builds the mission's level (named "MyLevel", with its level info and
 // navigation points) into Package; the engine classes must be registered.
