@@ -51,7 +51,7 @@ public:
 	virtual UBOOL MoveTowardGoal(FVector Destination, AActor* Goal);
 	// Turns the pawn (DesiredRotation) toward Focus, or FocalPoint without.
 	virtual void RotateTowardFocus(AActor* Focus, FVector FocalPoint);
-	// Reachability (engine/level/physics/PawnReach.cpp): the reach flags
+	// Reachability (engine/pawn/physics/PawnReach.cpp): the reach flags
 	// (walk 1, fly 2, swim 4, jump 8; 0 unreachable) of a point or an
 	// actor, found by test-moving the pawn there and putting it back.
 	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible);

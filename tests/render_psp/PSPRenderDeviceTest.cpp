@@ -5,7 +5,7 @@
 // host graphics engine.
 #include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/render/LightRenderInfo.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
