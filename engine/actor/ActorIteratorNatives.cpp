@@ -5,7 +5,7 @@
 #include "core/base/PoolAllocator.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/ActorIteration.h"

@@ -3,7 +3,7 @@
 // the inventory attachments and fire modes.
 #include "core/math/MathGlobals.h"
 #include "core/script/NativeOperands.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/pawn/Controllers.h"
