@@ -111,6 +111,10 @@ public:
 	// mode steps call it again with their left-over time when the mode
 	// changes during a step. Short slices and long chains do nothing.
 	void DispatchPhysics(FLOAT DeltaTime, INT Iterations);
+	// The end of a root-motion step (the actor's root motion has moved the
+	// pawn from OldLocation): without ground below, the pawn stops at a
+	// ledge it may not leave, or falls and runs the rest of the step.
+	void EndRootMotion(FLOAT DeltaSeconds, const FVector& OldLocation);
 	// Called after each velocity update of the pawn's physics.
 	virtual void VelocityUpdated() {}
 	// The pawn's frame step: out of the world below the kill height or
