@@ -16,7 +16,8 @@
 set -euo pipefail
 export LC_ALL=C
 
-root="${1:-$(dirname "$0")/..}"
+scripts="$(cd "$(dirname "$0")" && pwd)"
+root="${1:-$scripts/..}"
 if [ ! -d "$root" ]; then
   echo "no such folder: $root" >&2
   exit 2
@@ -30,13 +31,12 @@ for f in "${checked[@]}"; do
 done
 [ ${#present[@]} -eq 0 ] && exit 0
 
-# One pass over every source of the checked folders. Block comments are
-# blanked first, so that a commented-out include does not count. A name
-# found beside the including file (a relative include) is read from there,
-# as the compiler does; any other name from the source root.
-found=$(find "${present[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.inc' \
-          -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) -print | sort |
-  xargs awk '
+# Every include of the checked folders (scripts/list-includes.sh), kept
+# where it names a non-link header of a folder above the including one. A
+# name found beside the including file (a relative include) is read from
+# there, as the compiler does; any other name from the source root.
+found=$(bash "$scripts/list-includes.sh" "${present[@]}" |
+  awk -F '\t' '
     # The rank of each ordered folder; a folder includes no non-link
     # header of a higher rank.
     function rank(folder) {
@@ -64,32 +64,17 @@ found=$(find "${present[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*
       close(path)
       return status >= 0
     }
-    FNR == 1 { inside = 0 }
     {
-      line = $0; out = ""
-      while (length(line) > 0) {
-        if (inside) {
-          end = index(line, "*/")
-          if (end == 0) { line = "" } else { inside = 0; line = substr(line, end + 2) }
-        } else {
-          start = index(line, "/*")
-          if (start == 0) { out = out line; line = "" }
-          else { out = out substr(line, 1, start - 1); inside = 1; line = substr(line, start + 2) }
-        }
-      }
-      if (!match(out, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/)) next
-      name = substr(out, RSTART, RLENGTH)
-      sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", name)
-      sub(/[>"]$/, "", name)
-      dir = FILENAME
+      file = $1; name = $3
+      dir = file
       sub(/\/[^\/]*$/, "", dir)
       target = name
       if (exists(dir "/" name)) target = fold(dir "/" name)
       if (target !~ /^engine\/[^\/]+\//) next
-      split(FILENAME, from, "/")
+      split(file, from, "/")
       split(target, to, "/")
       if (rank(to[2]) <= rank(from[2]) || target ~ /Link\.h$/) next
-      printf "%s:%d: <%s> is a header of %s/, above %s/; include its link header instead\n", FILENAME, FNR, name, to[2], from[2]
+      printf "%s:%d: <%s> is a header of %s/, above %s/; include its link header instead\n", file, $2, name, to[2], from[2]
     }')
 
 if [ -n "$found" ]; then
