@@ -1,5 +1,5 @@
 #include "launch/EngineStart.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/game_engine/GameEngine.h"

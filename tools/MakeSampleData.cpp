@@ -47,7 +47,7 @@
 #include "devkit/level/MissionMap.h"
 #include "devkit/movie/MovieWriter.h"
 #include "devkit/script/EngineScriptPackage.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 
 #include <clocale>
 #include <cstdio>

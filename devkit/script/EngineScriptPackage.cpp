@@ -6,7 +6,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/pawn/Controllers.h"

@@ -1,7 +1,6 @@
 #include "engine/actor/Triggers.h"
 #include "engine/actor/GameplayActors.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 
 IMPLEMENT_CLASS(ATriggers, "Engine", "Triggers", 0)
 IMPLEMENT_CLASS(AAvoidMarker, "Engine", "AvoidMarker", 0)
@@ -19,27 +18,22 @@ NATIVE_EMPTY_MEMBER_LIST(ALineOfSightTrigger, "LineOfSightTrigger")
 
 namespace
 {
-	// The controller's own bIsPlayerController: bit 1 of its flag word,
-	// which its script sets (the actor's player-controller kind flag is
-	// another bit).
-	constexpr DWORD ControllerIsPlayer = 1u << 1;
-
 	// The pawn's controller when Other is a pawn (its kind flag), or null.
-	AController* ControllerOfPawn(AActor* Other, bool& bPawn)
+	AActor* ControllerOfPawn(AActor* Other, bool& bPawn)
 	{
 		bPawn = Other && (Other->ActorFlags1 & AActor::bIsPawn);
-		return bPawn ? ((APawn*)Other)->Controller : nullptr;
+		return bPawn ? PawnLink->GetController(Other) : nullptr;
 	}
 }
 
 UBOOL ATrigger::IsRelevant(AActor* Other)
 {
 	bool bPawn = false;
-	AController* C = ControllerOfPawn(Other, bPawn);
+	AActor* C = ControllerOfPawn(Other, bPawn);
 	switch (TriggerType)
 	{
 	case TT_PlayerProximity:
-		return C && (C->ControllerFlags & ControllerIsPlayer);
+		return C && PawnLink->IsFlaggedPlayer(C);
 	case TT_PawnProximity:
 		return bPawn;
 	case TT_ClassProximity:

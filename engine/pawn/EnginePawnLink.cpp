@@ -7,6 +7,11 @@
 
 namespace
 {
+	// The controller's own bIsPlayerController: bit 1 of its flag word,
+	// which its script sets (the actor's player-controller kind flag is
+	// another bit).
+	constexpr DWORD ControllerIsPlayer = 1u << 1;
+
 	// What the level and actor code ask of pawns and controllers, answered
 	// from the classes' own members. Navigation entries keep the base's
 	// answers.
@@ -42,6 +47,56 @@ namespace
 		{
 			APawn* Body = Cast<APawn>(Pawn);
 			return Body && Body->FollowsFloorSlope();
+		}
+		FLOAT GetEyeHeight(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body ? Body->EyeHeight : 0.f;
+		}
+		AActor* GetWeapon(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body ? Body->Weapon : nullptr;
+		}
+		BYTE GetTeam(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body ? Body->PawnTeam : 0;
+		}
+		INT GetHealth(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body ? Body->Health : 0;
+		}
+		bool IsFirstPersonLocalView(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body && Body->IsFirstPersonLocalView();
+		}
+		AActor* GetPawn(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			return Mind ? Mind->Pawn : nullptr;
+		}
+		bool IsFlaggedPlayer(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			return Mind && (Mind->ControllerFlags & ControllerIsPlayer);
+		}
+		bool AllowsReload(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			return Mind && (Mind->ControllerFlags & AController::bAllowReload);
+		}
+		bool CanReloadNow(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			return Mind && Mind->CanReloadNow();
+		}
+		void EndRootMotion(AActor* Pawn, FLOAT DeltaSeconds, const FVector& OldLocation) override
+		{
+			if (APawn* Body = Cast<APawn>(Pawn))
+				Body->EndRootMotion(DeltaSeconds, OldLocation);
 		}
 		bool IsCamera(AActor* Actor) override { return Cast<ACamera>(Actor) != nullptr; }
 		void UpdateSightChecks(AActor* Info, FLOAT DeltaSeconds) override

@@ -51,7 +51,7 @@ public:
 	virtual UBOOL MoveTowardGoal(FVector Destination, AActor* Goal);
 	// Turns the pawn (DesiredRotation) toward Focus, or FocalPoint without.
 	virtual void RotateTowardFocus(AActor* Focus, FVector FocalPoint);
-	// Reachability (engine/level/physics/PawnReach.cpp): the reach flags
+	// Reachability (engine/pawn/physics/PawnReach.cpp): the reach flags
 	// (walk 1, fly 2, swim 4, jump 8; 0 unreachable) of a point or an
 	// actor, found by test-moving the pawn there and putting it back.
 	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible);
@@ -111,6 +111,10 @@ public:
 	// mode steps call it again with their left-over time when the mode
 	// changes during a step. Short slices and long chains do nothing.
 	void DispatchPhysics(FLOAT DeltaTime, INT Iterations);
+	// The end of a root-motion step (the actor's root motion has moved the
+	// pawn from OldLocation): without ground below, the pawn stops at a
+	// ledge it may not leave, or falls and runs the rest of the step.
+	void EndRootMotion(FLOAT DeltaSeconds, const FVector& OldLocation);
 	// Called after each velocity update of the pawn's physics.
 	virtual void VelocityUpdated() {}
 	// The pawn's frame step: out of the world below the kill height or

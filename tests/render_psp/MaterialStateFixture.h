@@ -4,7 +4,7 @@
 // textures made by hand, the words each step writes into the open frame
 // list, and a frame run by the host graphics engine.
 #include "core/base/Memory.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/render/Texture.h"
 #include "platform/Clock.h"
 #include "platform/GraphicsLib.h"

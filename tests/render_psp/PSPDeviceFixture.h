@@ -2,7 +2,7 @@
 // The console render device made and initialised in a fresh object system
 // with the engine classes registered, its render interface, and the words
 // written into the open frame list since the last look.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/render/Texture.h"
 #include "platform/Clock.h"
 #include "platform/GraphicsLib.h"

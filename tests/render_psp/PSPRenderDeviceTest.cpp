@@ -5,7 +5,7 @@
 // host graphics engine.
 #include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/render/SolidColorTexture.h"
 #include "engine/render/LightRenderInfo.h"

@@ -4,7 +4,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/Memory.h"
 #include "core/base/PoolAllocator.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/CollisionHash.h"

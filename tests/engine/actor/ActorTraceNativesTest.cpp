@@ -2,7 +2,7 @@
 // script in the box room (512 x 512 x 256 from the origin).
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"

@@ -3,7 +3,7 @@
 // network number, the level's address, the entry-level test, detail
 // changes, the HUD's debug line and which actors a trigger answers to.
 #include "core/base/CoreGlobals.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/GameplayActors.h"
 #include "engine/actor/Triggers.h"

@@ -5,14 +5,14 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/Mover.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Model.h"
 #include "engine/level/Polys.h"
 #include "tests/engine/EngineScriptFixture.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // records what the mode asks of it, and the attachment's view location
 // run from script.
 #include "core/script/NativeOperands.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/actor/WeaponLink.h"
 #include "engine/game_engine/ClientLink.h"

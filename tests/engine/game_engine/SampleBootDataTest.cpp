@@ -10,7 +10,7 @@
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfoLink.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"

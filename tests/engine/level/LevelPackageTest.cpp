@@ -4,7 +4,7 @@
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
 #include "core/serialize/MemoryArchive.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/GameplayActors.h"

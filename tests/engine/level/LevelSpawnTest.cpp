@@ -6,7 +6,7 @@
 #include "core/base/PoolAllocator.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/Volumes.h"

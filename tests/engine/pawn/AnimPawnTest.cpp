@@ -4,7 +4,7 @@
 // and what its tick and the end of its animations leave.
 #include "core/object/ObjectFlags.h"
 #include "core/script/NativeOperands.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/pawn/AnimPawn.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Primitive.h"

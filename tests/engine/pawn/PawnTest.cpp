@@ -2,7 +2,7 @@
 // walking bob, turning toward a focus and taking the view's facing, which
 // checks consider a pawn; and the link through which the level reaches
 // pawns and controllers.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/CheckResult.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"

@@ -6,7 +6,7 @@
 #include "engine/level/CollisionHash.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/ReachEdges.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <cmath>
 #include <string>

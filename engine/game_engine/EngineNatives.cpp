@@ -1,10 +1,12 @@
 #include "engine/framework/Canvas.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Pickups.h"
 #include "engine/framework/GameStats.h"
+#include "engine/framework/HUD.h"
 #include "engine/framework/Interactions.h"
 #include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/Controllers.h"
@@ -13,41 +15,6 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PlayerInput.h"
 #include "engine/render/TexturePool.h"
-
-#define P_FINISH Stack.SkipEndOfParms()
-
-DWORD AActor::execGetNearestNavpoint(UObject* Context, FFrame& Stack, void* Result)
-{
-	AActor* Self = (AActor*)Context;
-	const FVector From = ReadVectorParm(Stack);
-	const FLOAT MaxDist = Stack.ReadFloatParm(3000.f);
-	const UBOOL b2D = Stack.ReadBoolParm();
-	const UBOOL bCheckVisible = Stack.ReadBoolParm();
-	const UBOOL bSkipReserved = Stack.ReadBoolParm();
-	const UBOOL bRespectClaims = Stack.ReadBoolParm();
-	AActor* Claimer = Cast<AActor>(Stack.ReadObjectParm());
-	P_FINISH;
-	return PutObject(Result, Self->FindNearestNavPoint(From, b2D, bCheckVisible, bSkipReserved, bRespectClaims, Claimer ? Claimer : Self, MaxDist));
-}
-
-DWORD AActor::execConfigureInterlacedTick(UObject* Context, FFrame& Stack, void* Result)
-{
-	(void)Result;
-	P_FINISH;
-	((AActor*)Context)->ConfigureInterlacedTick();
-	return NR_NoValue;
-}
-
-DWORD AActor::execComputeAttenuation(UObject* Context, FFrame& Stack, void* Result)
-{
-	(void)Context;
-	const FLOAT Ratio = Stack.ReadFloatParm();
-	const FLOAT Distance = Stack.ReadFloatParm();
-	const FLOAT Radius = Stack.ReadFloatParm();
-	const UBOOL bRising = Stack.ReadBoolParm();
-	P_FINISH;
-	return PutFloat(Result, ComputeAttenuation(Ratio, Distance, Radius, bRising != 0));
-}
 
 namespace
 {
@@ -73,6 +40,7 @@ namespace
 		{"intAPawnexecForceUnCrouch", &APawn::execForceUnCrouch, nullptr},
 		{"intAPawnexecForceGoProne", &APawn::execForceGoProne, nullptr},
 		{"intAPawnexecrotateToward", &APawn::execrotateToward, nullptr},
+		{"intAHUDexecDraw3DLine", &AHUD::execDraw3DLine, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

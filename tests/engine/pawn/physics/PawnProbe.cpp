@@ -1,4 +1,4 @@
-#include "tests/engine/level/physics/PawnProbe.h"
+#include "tests/engine/pawn/physics/PawnProbe.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Volumes.h"
 

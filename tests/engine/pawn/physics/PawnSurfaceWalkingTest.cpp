@@ -4,7 +4,7 @@
 // controlled walker faces in.
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
-#include "tests/engine/level/physics/PawnProbe.h"
+#include "tests/engine/pawn/physics/PawnProbe.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/GameInfos.h"

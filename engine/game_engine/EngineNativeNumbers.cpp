@@ -1,9 +1,9 @@
 #include "core/script/Script.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 
 const FEngineNativeNumber EngineNativeNumbers[] = {
 #define ENGINE_NATIVE_NUMBER(Number, Name) {Number, Name},
-#include "engine/actor/EngineNativeNumbers.inc"
+#include "engine/game_engine/EngineNativeNumbers.inc"
 #undef ENGINE_NATIVE_NUMBER
 };
 static_assert(sizeof(EngineNativeNumbers) / sizeof(EngineNativeNumbers[0]) == EngineNativeNumberCount, "every numbered native counted");

@@ -2,7 +2,7 @@
 // native in its slot under its number, the others left with the default
 // entry until they are built.
 #include "core/script/Script.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>

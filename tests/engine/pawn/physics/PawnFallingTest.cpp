@@ -3,7 +3,7 @@
 // falling, the controller's say in wall hits and ducking under a slab.
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
-#include "tests/engine/level/physics/PawnProbe.h"
+#include "tests/engine/pawn/physics/PawnProbe.h"
 
 #include <cmath>
 

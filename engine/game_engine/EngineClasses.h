@@ -22,20 +22,6 @@ void InstallEngineLinks();
 // class, "exec", function), or null.
 struct FNativeRow;
 FNativeRow* FindEngineNative(const TCHAR* Name);
-// The rows of the actor's placement, collision, drawing and lifetime
-// natives, and of its colour, profiling and debug natives.
-FNativeRow* FindActorPlacementNative(const TCHAR* Name);
-FNativeRow* FindActorSmallNative(const TCHAR* Name);
-FNativeRow* FindActorMapNative(const TCHAR* Name);
-// The name rows of the actor's trace, relative placement and bounds natives.
-FNativeRow* FindActorTraceNative(const TCHAR* Name);
-// The natives of the game info, the level info's address and entry
-// queries, the HUD base and the trigger.
-FNativeRow* FindGameInfoNative(const TCHAR* Name);
-// The iterator natives of the actor and the zone alone.
-FNativeRow* FindActorIteratorNative(const TCHAR* Name);
-// The natives of the inventory attachments and the weapon fire modes.
-FNativeRow* FindWeaponFireNative(const TCHAR* Name);
 
 // The natives that compiled script calls by a fixed number: the number and
 // the registered name of each (EngineNativeNumbers.inc).

@@ -1,4 +1,4 @@
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/level/CollisionHash.h"

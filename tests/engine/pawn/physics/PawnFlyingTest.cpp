@@ -2,7 +2,7 @@
 // outside every zone, the water's surface, leaving the water, currents and
 // buoyancy damping.
 #include "engine/level/CollisionHash.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <algorithm>
 #include <cmath>

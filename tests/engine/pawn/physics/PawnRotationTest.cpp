@@ -1,7 +1,7 @@
 // A controlled pawn's turning: the three turn rates, staying upright,
 // banking and levelling, a rotation kept off the pawn, and steps without
 // time.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"

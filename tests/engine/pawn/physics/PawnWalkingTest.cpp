@@ -4,7 +4,7 @@
 // dispatch and pending touch.
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <algorithm>
 #include <cmath>
