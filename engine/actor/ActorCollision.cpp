@@ -72,8 +72,7 @@ BYTE AActor::TeamOfPawn(APawn* Pawn)
 
 bool AActor::PawnCarriesObjective(APawn* Pawn)
 {
-	(void)Pawn;
-	return false;
+	return Pawn && PawnLink->CarriesObjective(PawnActor(Pawn));
 }
 
 INT AActor::HealthOfPawn(APawn* Pawn)

@@ -83,6 +83,39 @@ namespace
 			AController* Mind = Cast<AController>(Controller);
 			return Mind && (Mind->ControllerFlags & ControllerIsPlayer);
 		}
+		bool IsPawnClass(UClass* Class) override { return Class && Class->IsChildOf(APawn::GetClassObject()); }
+		bool CarriesObjective(AActor* Pawn) override
+		{
+			APawn* Body = Cast<APawn>(Pawn);
+			return Body && !Body->LacksObjectiveItem();
+		}
+		DWORD GetFireWishes(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			if (!Mind)
+				return 0;
+			return (Mind->bWantsFireMode0 ? 1u : 0u) | (Mind->bWantsFireMode1 ? 2u : 0u) | (Mind->bWantsFireMode2 ? 4u : 0u);
+		}
+		AActor* GetFirstController(AActor* LevelInfo) override
+		{
+			ALevelInfo* Info = Cast<ALevelInfo>(LevelInfo);
+			return Info ? Info->FirstController : nullptr;
+		}
+		AActor* GetNextController(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			return Mind ? Mind->NextControllerLink : nullptr;
+		}
+		bool IsLocalPlayerController(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			return Mind && Mind->IsLocalPlayerController();
+		}
+		AActor* GetViewTarget(AActor* Controller) override
+		{
+			AController* Mind = Cast<AController>(Controller);
+			return Mind ? Mind->GetViewTarget() : nullptr;
+		}
 		bool AllowsReload(AActor* Controller) override
 		{
 			AController* Mind = Cast<AController>(Controller);

@@ -83,6 +83,11 @@ public:
 	// Takes the view rotation as the facing (no pitch on the ground).
 	virtual void FaceRotation(FRotator ViewRotation, FLOAT DeltaTime);
 	virtual INT UnnamedPawnQueryB() { return 0; }
+	// Whether the pawn carries no mission objective: no item of the
+	// objective class (or of a class under it) on its inventory chain, or
+	// no such class at all. Actors that block objective carriers block the
+	// pawns that answer false.
+	virtual UBOOL LacksObjectiveItem();
 	virtual void UnnamedPawnHookA() {}
 	virtual FVector GetEyeOffset() { return FVector(0.f, 0.f, EyeHeight) + ViewBobOffset; }
 	// Team 0 (or no pawn) is everyone's team.

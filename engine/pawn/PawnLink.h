@@ -107,6 +107,48 @@ public:
 		(void)Controller;
 		return false;
 	}
+	// Whether a class is the pawn class or one of its subclasses (for a
+	// class's default actor, whose operations are never run).
+	virtual bool IsPawnClass(UClass* Class)
+	{
+		(void)Class;
+		return false;
+	}
+	// Whether a pawn carries the mission's objective item in its inventory.
+	virtual bool CarriesObjective(AActor* Pawn)
+	{
+		(void)Pawn;
+		return false;
+	}
+	// A controller's fire wishes: bit N set while it wants fire mode N
+	// (modes 0 to 2).
+	virtual DWORD GetFireWishes(AActor* Controller)
+	{
+		(void)Controller;
+		return 0;
+	}
+	// The level's controller list (its first controller, then each one's
+	// next), whether a controller is a local player's, and what it views.
+	virtual AActor* GetFirstController(AActor* LevelInfo)
+	{
+		(void)LevelInfo;
+		return nullptr;
+	}
+	virtual AActor* GetNextController(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual bool IsLocalPlayerController(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual AActor* GetViewTarget(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
 	virtual bool AllowsReload(AActor* Controller)
 	{
 		(void)Controller;

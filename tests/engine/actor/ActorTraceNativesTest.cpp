@@ -447,6 +447,7 @@ TEST_F(ActorTraces, RenderBoundingSphereIsTheShapesSphereInTheWorld)
 TEST_F(ActorTraces, EncompassesNeedsABrushAndAnActor)
 {
 	auto* Volume = (AVolume*)UObject::ConstructObject(AVolume::GetClassObject(), Map, FName("Zone"), 0);
+	SetUnitDrawScale(Volume);
 	APhysicsProbe* Inside = PlaceTracer(FVector(100.f, 100.f, 100.f), 0);
 	APhysicsProbe* Outside = PlaceTracer(FVector(400.f, 100.f, 100.f), 0);
 	auto Ask = [&](AActor* Other) {

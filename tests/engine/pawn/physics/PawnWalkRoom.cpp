@@ -94,6 +94,7 @@ APhysicsVolume* PawnWalkRoom::PlaceWater(const FVector& Min, const FVector& Max)
 	V->Level = Info;
 	Level->Actors.AddItem(V);
 	V->Brush = SolidBox(Map, Min, Max);
+	SetUnitDrawScale(V);
 	V->Priority = 10;
 	V->PhysicsVolumeFlags |= APhysicsVolume::bWaterVolume;
 	V->Gravity = FVector(0.f, 0.f, Gravity);
