@@ -7,24 +7,9 @@
 #include "core/package/PackageFormat.h"
 #include "engine/level/Level.h"
 
-#include <cstring>
-
 namespace
 {
 	const TCHAR LevelObjectName[] = "MyLevel";
-
-	// The package a map file loads into: the text after the last device or
-	// folder separator, cut at its first ".".
-	void MapPackageName(const TCHAR* Map, TCHAR* Out, INT OutSize)
-	{
-		const TCHAR* Start = Map;
-		for (const TCHAR* P = Map; *P; P++)
-			if (*P == '/' || *P == '\\' || *P == ':')
-				Start = P + 1;
-		StrCopyBounded(Out, OutSize, Start);
-		if (TCHAR* Dot = strchr(Out, '.'))
-			*Dot = 0;
-	}
 }
 
 const TCHAR* MapFileFault(const TCHAR* Found)
@@ -52,7 +37,7 @@ bool IsLevelOfMap(UObject* Level, const TCHAR* Map, UObject* Parent)
 	if (Parent)
 		return Package == Parent;
 	TCHAR Name[NAME_SIZE];
-	MapPackageName(Map, Name, sizeof(Name));
+	PackageNameOfFile(Map, Name, sizeof(Name));
 	return StrCompareNoCase(Package->GetName(), Name) == 0;
 }
 
@@ -62,16 +47,24 @@ const TCHAR* MapLevelFault(const TCHAR* Map, const TCHAR* Found, UObject* Parent
 	bool ForCheck = false;
 	if (!Linker && LoadersSealed && !IsOfflineBuild())
 	{
-		// The verification load only looked in memory.
+		// The verification load only looked in memory. A loader the map's
+		// package already has is the one to ask (and it stays).
 		UObject* Root = Parent;
 		if (!Root)
 		{
 			TCHAR Name[NAME_SIZE];
-			MapPackageName(Map, Name, sizeof(Name));
+			PackageNameOfFile(Map, Name, sizeof(Name));
 			Root = UObject::CreatePackage(nullptr, Name);
 		}
-		Linker = Root ? ULinkerLoad::CreateLoader(Root, Found, LOAD_NoVerify) : nullptr;
-		ForCheck = true;
+		for (INT i = 0; i < PackageLoaders.Num && !Linker; i++)
+			if (PackageLoaders[i]->LinkerRoot == Root)
+				Linker = PackageLoaders[i];
+		LoaderIsNew = false;
+		if (!Linker && Root)
+		{
+			Linker = ULinkerLoad::CreateLoader(Root, Found, LOAD_NoVerify);
+			ForCheck = true;
+		}
 	}
 	if (!Linker)
 		return "is damaged: its tables do not read";
