@@ -210,6 +210,11 @@ namespace
 			AddIniValue(*Cache, System, "Core.System", "CacheExt", ".uxx");
 			AddIniValue(*Cache, System, "Core.System", "Paths", "../Maps/*.jexmap");
 			AddIniValue(*Cache, System, "Core.System", "Paths", "../System/*.u");
+			// On a development host the device's folder is the game's SYSTEM
+			// folder, with the maps in a folder inside it: no name leaves a
+			// device's folder, so there the packages are found through these.
+			AddIniValue(*Cache, System, "Core.System", "Paths", "Maps/*.jexmap");
+			AddIniValue(*Cache, System, "Core.System", "Paths", "*.u");
 			// The classes the boot makes. PSPDrv, PSPRender and TumsaAudio
 			// hold only native classes: they are found in memory and need no
 			// package file.
