@@ -3,13 +3,13 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/Actor.h"
 
 namespace
 {
 	constexpr INT NATIVE_GotoState = 113;
 	constexpr INT NATIVE_SetPhysics = 3970;
 	constexpr BYTE CAST_ObjectToBool = 71;
-	constexpr BYTE PHYS_Falling = 2;
 	constexpr BYTE EndOfScript = 0x53;
 
 	// The properties the input bindings and the end of each frame reach.
@@ -171,7 +171,7 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 		Code.Token(Tok::Self);
 		Code.Token(Tok::Context).Local(NewPawn);
 		Member = Code.BeginMember(0);
-		Code.Native(NATIVE_SetPhysics).ByteConst(PHYS_Falling).EndParms();
+		Code.Native(NATIVE_SetPhysics).ByteConst(PM_Falling).EndParms();
 		Code.EndMember(Member);
 		Code.Native(NATIVE_GotoState).NameConst("PlayerWalking").EndParms();
 		Finish(Code, F);

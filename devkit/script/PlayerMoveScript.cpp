@@ -2,6 +2,7 @@
 #include "core/containers/CString.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/Actor.h"
 
 #include <memory>
 #include <vector>
@@ -15,8 +16,6 @@ namespace
 	constexpr INT NATIVE_SetPhysics = 3970;
 	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE CAST_ByteToBool = 59;
-	constexpr BYTE PHYS_Walking = 1;
-	constexpr BYTE PHYS_Falling = 2;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
 
@@ -259,9 +258,9 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		UFunction* F = Function(PawnClass, "DoJump", 0, {});
 		FScriptAssembler Code;
 		const INT NotWalking = Code.JumpIfNotForward();
-		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(PawnPhysics).IntConst(PHYS_Walking).EndParms();
+		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(PawnPhysics).IntConst(PM_Walking).EndParms();
 		Code.Token(Tok::Let).Token(Tok::StructMember).Object(VectorZ).Instance(PawnVelocity).Instance(JumpZ);
-		Code.Native(NATIVE_SetPhysics).ByteConst(PHYS_Falling).EndParms();
+		Code.Native(NATIVE_SetPhysics).ByteConst(PM_Falling).EndParms();
 		Code.PatchHere(NotWalking);
 		Finish(Code, F);
 	}

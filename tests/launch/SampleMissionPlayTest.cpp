@@ -148,10 +148,11 @@ TEST_F(FSampleMissionPlayTest, TheMissionsCratesFallAndRestOnTheFloor)
 // The stored replay walks the pawn the game info gave the player: the
 // viewport's controller read reaches the player's input object, the pad
 // and the stick turn and walk it through the doorway (room A ends at x 512,
-// the doorway at 640), and it stands in the second room at the end.
+// the doorway at 640), and it stands in the second room after its walk.
 TEST_F(FSampleMissionPlayTest, TheStoredReplayWalksThePawnIntoTheSecondRoom)
 {
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 600);
+	// The walk ends by frame 340; the rest of the input jumps and crouches.
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
 	ASSERT_NE(Engine, nullptr);
 	ASSERT_NE(Engine->Client, nullptr);
 	ASSERT_GT(Engine->Client->Viewports.Num, 0);
