@@ -218,8 +218,10 @@ void ForgetGameEngine()
 		SetGameEngineLink(nullptr);
 	GameEngineObject = nullptr;
 	GameEngineClass = nullptr;
-	// The client's link lies in the same heap.
+	// The client's link and the saved games' store lie in the same heap:
+	// the next engine's start must not free them into its own.
 	SetClientLink(nullptr);
+	SavedGameStore = nullptr;
 }
 
 void DescribeStateLine(TCHAR* Out, INT OutSize)

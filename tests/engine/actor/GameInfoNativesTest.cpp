@@ -298,10 +298,11 @@ TEST_F(GameInfoNatives, TriggerRelevanceByType)
 	APlayerController* Human = Spawn<APlayerController>("Human");
 	AAIController* Mind = Spawn<AAIController>("Mind");
 	// A pawn is what carries the pawn kind flag (its script defaults set
-	// it); Unflagged is of the class without it.
+	// it); Unflagged is a pawn whose flag is cleared.
 	for (APawn* P : {Walker, Played, Scripted})
 		P->ActorFlags1 |= AActor::bIsPawn;
 	APawn* Unflagged = Spawn<APawn>("Unflagged");
+	Unflagged->ActorFlags1 &= ~AActor::bIsPawn;
 	Unflagged->Controller = Human;
 	Played->Controller = Human;
 	Scripted->Controller = Mind;

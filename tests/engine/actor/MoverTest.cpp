@@ -295,6 +295,7 @@ TEST_F(MoverRoom, PlacingAtKeysAndQueries)
 
 	// A door that collides with no actor stays out of the hash.
 	AMover* Ghost = PlaceDoor("Ghost", 0);
+	Ghost->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers);
 	Ghost->BrushKey = 2;
 	Ghost->PlaceAtBrushKey();
 	EXPECT_EQ(Ghost->Location, DoorOrigin + FVector(100.f, 0.f, 50.f));

@@ -459,6 +459,9 @@ TEST_F(AnimPawnWorld, TheEyesAreTheControllersTheEyeBonesOrThePawns)
 
 TEST_F(AnimPawnWorld, TheFloorWithinReachBelowGivesItsSurfaceBytesWhenSpawnedAndWhenPlayBegins)
 {
+	// The fixture's soldier stands where the new one lands: it collides
+	// with nothing here.
+	P->ActorFlags4 &= ~AActor::bCollideActors;
 	Level->SwitchActorCollision(1, 0);
 	auto* Cylinder = (UAnimSurfaceCylinder*)UObject::ConstructObject(UAnimSurfaceCylinder::GetClassObject(), Map, FName("FloorShape"), 0);
 	auto* Floor = (AShapedActor*)Level->SpawnActor(AShapedActor::GetClassObject(), FName("Floor"), FVector(0.f, 0.f, -300.f), FRotator());
