@@ -55,6 +55,8 @@ namespace
 		{"Projectile", "bCollideActors", "True"},
 		{"Projectile", "bCollideWorld", "True"},
 		{"Projectile", "RemoteRole", "2"},
+		// A shot's top speed (the physics caps its velocity at it).
+		{"Projectile", "MaxSpeed", "2000"},
 		// Things to pick up and triggers are touched.
 		{"Pickup", "bCollideActors", "True"},
 		{"Triggers", "bCollideActors", "True"},
