@@ -389,6 +389,7 @@ void StartProgressThread()
 void StopProgressThread()
 {
 	ProgressStop.store(true);
+	PlatformWakeSleepers();
 	ProgressThread.Join();
 	ProgressEvent.store(0);
 	// The bar's thread has ended and its last frame is shown: start-up
