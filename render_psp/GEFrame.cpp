@@ -29,6 +29,11 @@ namespace
 		UBOOL FrameOpen;
 		DWORD EdramBase;
 		DWORD Displayed;
+		// The display's count of presented pictures after this module's
+		// last swap, present or vertical-blank wait: a higher count means
+		// another part of the program (the boot screens, a movie) has shown
+		// pictures of its own since.
+		QWORD PresentsAfterOwn;
 		// The open list's overflow began as a refused request for raw
 		// words, which NoListSpace has counted already.
 		UBOOL OverflowCounted;
@@ -138,6 +143,7 @@ void GEFrameSetup()
 	GEFrame.KickList = AllocHeapList(GE_KICK_LIST_BYTES);
 	StartLists();
 	GEFrame.EdramBase = PlatformGfxEdramAddress();
+	GEFrame.PresentsAfterOwn = PlatformDisplayPresentCount();
 	PlatformDcacheWritebackAll();
 }
 
@@ -169,8 +175,13 @@ void BeginGEFrame()
 	PlatformGfxSyncLists(0, 0);
 	// The swap shows the buffer the last frame's list draws into; the
 	// display presents it with the next vertical blank, when the engine
-	// has run that list (sent below).
-	PlatformGfxSwapBuffers(DISPLAY_SETBUF_NEXTFRAME);
+	// has run that list (sent below). When others have shown pictures
+	// since (the loading screen, which fills both buffers), that buffer
+	// holds their picture: the display keeps what it shows until a frame
+	// of this one's has been drawn, instead of showing it once more.
+	if (PlatformDisplayPresentCount() == GEFrame.PresentsAfterOwn)
+		PlatformGfxSwapBuffers(DISPLAY_SETBUF_NEXTFRAME);
+	GEFrame.PresentsAfterOwn = PlatformDisplayPresentCount();
 	GEFrame.Displayed = DisplayedOffset();
 	Kick(GEFrame.Lists[GEFrame.Recording]);
 	GEFrame.Recording = 1 - GEFrame.Recording;
@@ -184,6 +195,7 @@ void PresentGEFrame()
 {
 	PlatformGfxSyncLists(0, 0);
 	PlatformDisplayLatch();
+	GEFrame.PresentsAfterOwn = PlatformDisplayPresentCount();
 }
 
 void EndGEFrame()
@@ -194,6 +206,7 @@ void EndGEFrame()
 	FinishFrameList();
 	if (ClientLink->ViewportWaitsForVerticalSync())
 		PlatformDisplayWaitVblankStart();
+	GEFrame.PresentsAfterOwn = PlatformDisplayPresentCount();
 }
 
 void ShutdownGE()
