@@ -13,6 +13,15 @@ namespace
 		return Kind == SND_MEMORY_KIND_TRANSFER || Kind == SND_MEMORY_KIND_TEMPORARY || Kind == SND_MEMORY_KIND_TRANSFER2;
 	}
 
+	// A block for a handle or a copy; reported when there is none.
+	void* NewRecord(size_t Size)
+	{
+		void* Record = SndMalloc(Size);
+		if (!Record)
+			SndReportError(SND_ERR_MEMORY, NoMemory, SND_SEVERITY_ERROR);
+		return Record;
+	}
+
 	bool Finished(INT Result)
 	{
 		return Result == 0 || Result == 1 || Result == SND_TRANSFER_DONE_STATE;
@@ -48,12 +57,9 @@ INT SND_fn_lReadKind(INT File, INT Size, void* Destination, INT Kind)
 
 SndTransferHandle* SND_fn_pNewTransfer(DWORD Size, void* Destination, const void* Source, INT Kind)
 {
-	SndTransferHandle* Handle = (SndTransferHandle*)SndMalloc(sizeof(SndTransferHandle));
+	SndTransferHandle* Handle = (SndTransferHandle*)NewRecord(sizeof(SndTransferHandle));
 	if (!Handle)
-	{
-		SndReportError(SND_ERR_MEMORY, NoMemory, SND_SEVERITY_ERROR);
 		return nullptr;
-	}
 	*Handle = SndTransferHandle{SND_TRANSFER_MARKER, Kind, nullptr};
 	if (Kind == SND_MEMORY_KIND_SOUND)
 		Handle->Inner = SND_fn_pNewCopyTransfer(Size, Destination, Source);
@@ -69,12 +75,9 @@ SndTransferHandle* SND_fn_pNewTransfer(DWORD Size, void* Destination, const void
 
 SndCopyTransfer* SND_fn_pNewCopyTransfer(DWORD Size, void* Destination, const void* Source)
 {
-	SndCopyTransfer* Copy = (SndCopyTransfer*)SndMalloc(sizeof(SndCopyTransfer));
+	SndCopyTransfer* Copy = (SndCopyTransfer*)NewRecord(sizeof(SndCopyTransfer));
 	if (!Copy)
-	{
-		SndReportError(SND_ERR_MEMORY, NoMemory, SND_SEVERITY_ERROR);
 		return nullptr;
-	}
 	*Copy = SndCopyTransfer{Source, Destination, Size, SND_COPY_MARKER};
 	return Copy;
 }
@@ -124,12 +127,9 @@ void FreeTransferMemory(void* Block)
 
 SndPlatformTransfer* BeginTransfer(const void* Source, void* Destination, DWORD Size)
 {
-	SndPlatformTransfer* Handle = (SndPlatformTransfer*)SndMalloc(sizeof(SndPlatformTransfer));
+	SndPlatformTransfer* Handle = (SndPlatformTransfer*)NewRecord(sizeof(SndPlatformTransfer));
 	if (!Handle)
-	{
-		SndReportError(SND_ERR_MEMORY, NoMemory, SND_SEVERITY_ERROR);
 		return nullptr;
-	}
 	Handle->Tag = SND_PLATFORM_TRANSFER_TAG;
 	Handle->Copy = SND_fn_pNewCopyTransfer(Size, Destination, Source);
 	if (!Handle->Copy)
