@@ -179,8 +179,9 @@ void RunSystemCallbacks()
 namespace
 {
 	// The launcher as the core's host: its poll runs the system's callbacks;
-	// the settings QOR_SEED and QOR_LOCAL_TIME fix the seed and the local
-	// time for a run that repeats itself.
+	// the settings QOR_SEED and QOR_LOCAL_TIME fix the seeds (the engine's
+	// and the sound engine's) and the local time for a run that repeats
+	// itself.
 	class FLaunchCoreHost : public FCoreHost
 	{
 	public:
@@ -189,6 +190,11 @@ namespace
 		{
 			DWORD Seed;
 			return FixedRandomSeed(Seed) ? Seed : FCoreHost::RandomSeed();
+		}
+		DWORD CalendarSeed() override
+		{
+			DWORD Seed;
+			return FixedRandomSeed(Seed) ? Seed : FCoreHost::CalendarSeed();
 		}
 		FPlatformLocalTime LocalTime() override
 		{

@@ -139,6 +139,11 @@ void PlatformWakeSleepers()
 	WakeSleepers();
 }
 
+int64_t PlatformCalendarTime()
+{
+	return (int64_t)time(nullptr);
+}
+
 FPlatformLocalTime PlatformLocalTime()
 {
 	timespec Ts;

@@ -46,5 +46,7 @@ struct FPlatformLocalTime
 {
 	int Year, Month, DayOfWeek, Day, Hour, Minute, Second, Microsecond;
 };
+// The calendar time: seconds since 1970-01-01 00:00 UTC.
+int64_t PlatformCalendarTime();
 // The real-time clock's local time; the day of week is 0 for Sunday.
 FPlatformLocalTime PlatformLocalTime();

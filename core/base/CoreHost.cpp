@@ -37,6 +37,11 @@ DWORD FCoreHost::RandomSeed()
 	return GetCycles();
 }
 
+DWORD FCoreHost::CalendarSeed()
+{
+	return (DWORD)PlatformCalendarTime();
+}
+
 FPlatformLocalTime FCoreHost::LocalTime()
 {
 	return PlatformLocalTime();

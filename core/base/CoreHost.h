@@ -50,6 +50,9 @@ public:
 	// (SeedRandom): the cycle counter, unless the host fixes one so that a
 	// run can be repeated.
 	virtual DWORD RandomSeed();
+	// The seed that the sound engine's start gives the same generator: the
+	// calendar time in seconds, unless the host fixes one (as above).
+	virtual DWORD CalendarSeed();
 	// The local date and time that GetLocalTime answers: the console's
 	// real-time clock, unless the host fixes one. The day of week is 0 for
 	// Sunday.

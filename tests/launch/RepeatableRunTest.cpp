@@ -138,6 +138,7 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 		FRepeatableSetting Seed("QOR_SEED", "0x1234");
 		FRepeatableSetting Time("QOR_LOCAL_TIME", "2031-07-04 18:30:05");
 		EXPECT_EQ(CoreHost->RandomSeed(), 0x1234u);
+		EXPECT_EQ(CoreHost->CalendarSeed(), 0x1234u);
 		INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro;
 		for (INT i = 0; i < 2; i++)
 		{
