@@ -143,13 +143,17 @@ void FPSPSystemState::Suspend(BYTE ForSuspend)
 
 void FPSPSystemState::Resume()
 {
-	if (!Enabled)
-		return;
+	// The first take makes the state ready even when it comes before the
+	// engine start enables the state object, as every boot's first take
+	// does: a state left initial would take the first suspend for one
+	// that gave nothing back, and its resume would never end.
 	if (State == SYSSTATE_Initial)
 	{
 		State = SYSSTATE_Ready;
 		return;
 	}
+	if (!Enabled)
+		return;
 	RenderDeviceLink->AllocDisplayLists();
 	if (DisplayListCache && !DisplayListCache->VolatileMode())
 	{
