@@ -27,6 +27,7 @@
 #include "core/config/URL.h"
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
+#include "platform/SaveData.h"
 #include "platform/SystemEvents.h"
 #include "engine/render/CanvasUtil.h"
 #include "render_psp/DisplayListCache.h"
@@ -323,6 +324,10 @@ INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 	InstallScreenLinks();
 	InstallGameEngineHost();
 	StartExitCallbackThread();
+	// A save-data key that is refused is named at the start, not at the
+	// first save.
+	uint8_t SaveDataKey[SAVEDATA_KEY_SIZE];
+	PlatformSaveDataKey(SaveDataKey);
 
 	INT PassArgC = ArgC;
 	for (;;)
