@@ -183,6 +183,9 @@ void PlatformInstallSignalHandlers()
 		Install(SIGHUP, OnExitSignal);
 		Install(SIGTSTP, OnStopSignal);
 		Install(SIGCONT, OnContinueSignal);
+		// A write past the host's file-size limit fails with its reason
+		// instead of ending the process.
+		signal(SIGXFSZ, SIG_IGN);
 	});
 }
 

@@ -48,7 +48,9 @@ INT MakeDevicePath(const TCHAR* Name, TCHAR* Out, INT Size);
 // The device path of an engine name on the current data root, into Out
 // (DATA_PATH_SIZE characters). "\" becomes "/". On the host and memory
 // stick roots the path is opened as a test unless NoCheck is set; on the
-// disc it is always tested. A path that does not open, does not fit or
+// disc it is always tested, except for a name on the memory stick
+// ("ms0:...", where a disc boot keeps its saves), which is tested as on
+// the stick's own root. A path that does not open, does not fit or
 // is not given leaves Out empty. Answers whether Out holds a path.
 UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck);
 

@@ -202,6 +202,7 @@ void UGameEngine::LeaveCurrentLevel(const FURL& URL, INT SavedHubDepth)
 	{
 		CurrentLevel->CleanupDestroyed(1);
 		const FString File = HubFileName(SavedHubDepth);
+		MakeSaveFolder(PackageFileManager());
 		UObject::SavePackage(CurrentLevel->GetOuter(), CurrentLevel, 0, *File, GlobalLog);
 	}
 	CurrentLevel = nullptr;
