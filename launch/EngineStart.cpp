@@ -363,6 +363,13 @@ void InitEngine(INT, const TCHAR* const*)
 
 	FBootFileNames Names;
 	MakeBootFileNames(Names);
+	// A replay without the map's load stream reads the game's files
+	// themselves.
+	if (LinearLoadReplay && !ReplayStream && LaunchFileManager.FileSize(Names.LoadStream) < 0)
+	{
+		printf("No load stream %s: the boot reads the game's files instead.\n", Names.LoadStream);
+		fflush(stdout);
+	}
 
 	// How long the engine's own start took (the full start's two halves, or
 	// the image's restore), reported with QOR_BOOT_TIME_REPORT.

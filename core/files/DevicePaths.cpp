@@ -213,6 +213,18 @@ UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck)
 	}
 }
 
+INT DataFileStatus(const TCHAR* Name)
+{
+	TCHAR Path[DATA_PATH_SIZE];
+	if (!ResolveDataPath(Name, Path, 1) && (DataRoot != DATA_ROOT_Disc || !JoinDataPath("", Name ? Name : "", Path)))
+		return FILE_ERROR_INVALID_PATH;
+	TCHAR Device[DEVICE_PATH_SIZE];
+	if (MakeDevicePath(Path, Device, DEVICE_PATH_SIZE) < 0)
+		return FILE_ERROR_NAME_TOO_LONG;
+	FPlatformFileStatus Status;
+	return PlatformIoGetStatus(Device, &Status);
+}
+
 void ActivateDisc()
 {
 	if (DataRoot != DATA_ROOT_Disc)

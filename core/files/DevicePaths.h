@@ -54,6 +54,12 @@ INT MakeDevicePath(const TCHAR* Name, TCHAR* Out, INT Size);
 // is not given leaves Out empty. Answers whether Out holds a path.
 UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck);
 
+// The file service's status of an engine name on the current data root
+// (FILE_OK, FILE_ERROR_NOT_FOUND, FILE_ERROR_INVALID_PATH for a name that
+// leads through a link out of its device's folder, ...), for messages
+// that say why a file was not found.
+INT DataFileStatus(const TCHAR* Name);
+
 // Brings the disc up when the data root is the disc: waits for a disc in
 // the drive and for the drive to be ready (100 ms steps with
 // PollSystemCallbacks after each; an exit request ends the wait), enters

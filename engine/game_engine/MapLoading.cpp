@@ -143,7 +143,7 @@ bool UGameEngine::VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UOb
 	if (!FindPackageFile(*URL.Map, nullptr, Found))
 	{
 		UObject::EndLoad();
-		Error = CoreErrorMessage("FileNotFound", *URL.Map);
+		Error = CoreErrorMessage("FileNotFound", *URL.Map) + " (" + DescribeMissingPackageFile(*URL.Map) + ")";
 		return false;
 	}
 	const TCHAR* Why = MapFileFault(Found);
