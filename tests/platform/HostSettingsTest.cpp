@@ -1,42 +1,12 @@
 #include "platform/HostSettings.h"
 #include "platform/SaveData.h"
+#include "tests/support/SettingScope.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace
-{
-	// Sets a setting for one case (null: not set) and puts the old value back.
-	class FSettingScope
-	{
-	public:
-		FSettingScope(const char* InName, const char* Value) : Name(InName)
-		{
-			const char* Was = getenv(Name);
-			Had = Was != nullptr;
-			Old = Was ? Was : "";
-			if (Value)
-				setenv(Name, Value, 1);
-			else
-				unsetenv(Name);
-		}
-		~FSettingScope()
-		{
-			if (Had)
-				setenv(Name, Old.c_str(), 1);
-			else
-				unsetenv(Name);
-		}
-
-	private:
-		const char* Name;
-		bool Had;
-		std::string Old;
-	};
-}
 
 TEST(HostSettings, NumbersOutsideTheirRangeAreRefusedWithOneWarning)
 {
