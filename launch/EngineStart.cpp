@@ -32,6 +32,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/CoreStartup.h"
 #include "core/files/DevicePaths.h"
+#include "core/files/FileErrors.h"
 #include "core/files/LinearLoad.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/ClientLink.h"
@@ -325,7 +326,7 @@ void WriteImageMarkerFile()
 		return;
 	INT Error = WriteBootFile(Path, "F", 1);
 	if (Error != FILE_OK)
-		printf("Image marker %s not written: %s\n", Path, DescribeWriteError(Error));
+		printf("Image marker %s not written: %s\n", Path, DescribeFileError(Error));
 }
 
 void InitEngine(INT, const TCHAR* const*)
@@ -362,6 +363,13 @@ void InitEngine(INT, const TCHAR* const*)
 
 	FBootFileNames Names;
 	MakeBootFileNames(Names);
+	// A replay without the map's load stream reads the game's files
+	// themselves.
+	if (LinearLoadReplay && !ReplayStream && LaunchFileManager.FileSize(Names.LoadStream) < 0)
+	{
+		printf("No load stream %s: the boot reads the game's files instead.\n", Names.LoadStream);
+		fflush(stdout);
+	}
 
 	// How long the engine's own start took (the full start's two halves, or
 	// the image's restore), reported with QOR_BOOT_TIME_REPORT.

@@ -27,6 +27,7 @@
 #include "core/config/URL.h"
 #include "platform/FileDevices.h"
 #include "platform/MemoryMap.h"
+#include "platform/SaveData.h"
 #include "platform/SystemEvents.h"
 #include "engine/render/CanvasUtil.h"
 #include "render_psp/DisplayListCache.h"
@@ -273,11 +274,16 @@ UBOOL CheckGameData()
 		Suffix = Data.HostSuffix;
 	if (!Suffix)
 		return 1;
-	// Something that is no folder in the folder's place is named as such.
-	const bool NotAFolder = Suffix[0] ? PlatformIoGetStatus(Data.GameDir, &Status) == FILE_OK && !Status.IsDirectory()
+	// Something that is no folder in the folder's place is named as such,
+	// and so is a link that leads out of the device's folder (refused).
+	const INT GameDirStatus = Suffix[0] ? PlatformIoGetStatus(Data.GameDir, &Status) : FILE_ERROR_NOT_FOUND;
+	const bool NotAFolder = Suffix[0] ? GameDirStatus == FILE_OK && !Status.IsDirectory()
 									  : PlatformDeviceFolderStatus(Data.Device) == FILE_ERROR_NOT_DIRECTORY;
-	printf("No game data: %s%s %s. Put the game's files there or name their folder with %s.\n", Folder, Suffix,
-		NotAFolder ? "is not a folder" : "does not exist", Data.Setting);
+	const TCHAR* What = NotAFolder                 ? "is not a folder"
+		: GameDirStatus == FILE_ERROR_INVALID_PATH ? "is a link that leads out of its device's folder, which is refused"
+												   : "does not exist";
+	printf("No game data: %s%s %s. Put the game's files there or name their folder with %s.\n", Folder, Suffix, What,
+		Data.Setting);
 	fflush(stdout);
 	return 0;
 }
@@ -323,6 +329,10 @@ INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 	InstallScreenLinks();
 	InstallGameEngineHost();
 	StartExitCallbackThread();
+	// A save-data key that is refused is named at the start, not at the
+	// first save.
+	uint8_t SaveDataKey[SAVEDATA_KEY_SIZE];
+	PlatformSaveDataKey(SaveDataKey);
 
 	INT PassArgC = ArgC;
 	for (;;)

@@ -5,6 +5,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/files/DevicePaths.h"
+#include "core/files/FileErrors.h"
 #include "core/base/HeapAllocator.h"
 #include "core/containers/Name.h"
 #include "core/object/Object.h"
@@ -70,7 +71,7 @@ namespace
 			if (Written != (int)Piece)
 			{
 				if (Error)
-					*Error = Written < 0 ? Written : FILE_ERROR_NO_SPACE;
+					*Error = Written < 0 ? Written : FILE_ERROR_IO;
 				return false;
 			}
 			P += Piece;
@@ -505,27 +506,6 @@ UBOOL MakeBootFilePath(const TCHAR* Name, TCHAR* Out, INT OutSize)
 	return 1;
 }
 
-const TCHAR* DescribeWriteError(INT Error)
-{
-	switch (Error)
-	{
-	case FILE_OK: return "written";
-	case FILE_ERROR_READ_ONLY: return "the device is read-only";
-	case FILE_ERROR_ACCESS_DENIED: return "the file or its folder is read-only";
-	case FILE_ERROR_LINK: return "the file is a link";
-	case FILE_ERROR_INVALID_PATH: return "its path leads through a link out of the device";
-	case FILE_ERROR_IS_DIRECTORY: return "a folder has its name";
-	case FILE_ERROR_NOT_FOUND:
-	case FILE_ERROR_NOT_DIRECTORY: return "its folder does not exist";
-	case FILE_ERROR_NO_DEVICE: return "the device's folder does not exist";
-	case FILE_ERROR_NO_SPACE: return "the device is full";
-	case FILE_ERROR_NAME_TOO_LONG: return "its name is too long";
-	case FILE_ERROR_TOO_MANY_OPEN: return "too many files are open";
-	case FILE_ERROR_EXISTS: return "it is being written already";
-	default: return "the device reported an error";
-	}
-}
-
 INT WriteBootFile(const TCHAR* Path, const void* Data, DWORD Size)
 {
 	INT Fd = PlatformIoOpenReplacement(Path);
@@ -537,7 +517,7 @@ INT WriteBootFile(const TCHAR* Path, const void* Data, DWORD Size)
 		if (Written != (INT)Size)
 		{
 			PlatformIoAbandonReplacement(Fd);
-			return Written < 0 ? Written : FILE_ERROR_NO_SPACE;
+			return Written < 0 ? Written : FILE_ERROR_IO;
 		}
 	}
 	return PlatformIoCommitReplacement(Fd);
@@ -778,7 +758,7 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 	memcpy(Record, Options, sizeof(Options));
 	if (Error != FILE_OK)
 	{
-		printf("Memory image %s not saved: %s (error %08X)\n", Path, DescribeWriteError(Error), (DWORD)Error);
+		printf("Memory image %s not saved: %s (error %08X)\n", Path, DescribeFileError(Error), (DWORD)Error);
 		return 0;
 	}
 	return 1;

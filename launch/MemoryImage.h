@@ -127,8 +127,6 @@ UBOOL MakeBootFilePath(const TCHAR* Name, TCHAR* Out, INT OutSize);
 // file or the new one. Answers FILE_OK or the file service's error.
 INT WriteBootFile(const TCHAR* Path, const void* Data, DWORD Size);
 
-// Why a write failed, in words, from the file service's error.
-const TCHAR* DescribeWriteError(INT Error);
 
 // Writes the image of the running module to Name on the data root, raw
 // blocks unless Compressed. Refuses (nothing written) while the platform's

@@ -75,8 +75,10 @@ FModuleMemorySizes ComputeModuleMemory(INT LargestBlock, UBOOL Offline)
 
 INT ModuleStart(INT ArgC, const TCHAR* const* ArgV, FModuleMain Main)
 {
-	PlatformMapMemory();
+	// The signals first: a file-size limit below the graphics memory's file
+	// is then a failure with its reason, not the end of the process.
 	PlatformInstallSignalHandlers();
+	PlatformMapMemory();
 
 	FModuleMemorySizes Sizes = ComputeModuleMemory(FindLargestFreeBlock(&ProbeFreeBlock), IsOfflineBuild());
 	CHeapSizeKiB = Sizes.CHeapKiB;

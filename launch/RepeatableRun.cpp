@@ -41,11 +41,6 @@ namespace
 			Year--;
 		return (Year + Year / 4 - Year / 100 + Year / 400 + Offsets[Month - 1] + Day) % 7;
 	}
-
-	void WarnRefused(const char* Name, const char* Text, const char* Form)
-	{
-		fprintf(stderr, "The setting %s=\"%s\" is not %s; it is not used\n", Name, Text, Form);
-	}
 }
 
 bool ParseLocalTimeText(const char* Text, FPlatformLocalTime& Out)
@@ -147,13 +142,13 @@ void CheckRepeatableRunSettings()
 	FPlatformLocalTime Time;
 	INT Count;
 	if (const char* Text = PlatformGetSetting("QOR_SEED"); Text && !ParseSeedText(Text, Seed))
-		WarnRefused("QOR_SEED", Text, "a 32-bit number (decimal, or 0x and hex digits)");
+		PlatformWarnRefusedSetting("QOR_SEED", Text, "a 32-bit number (decimal, or 0x and hex digits)");
 	if (const char* Text = PlatformGetSetting("QOR_LOCAL_TIME"); Text && !ParseLocalTimeText(Text, Time))
-		WarnRefused("QOR_LOCAL_TIME", Text, "a date and time of the form YYYY-MM-DD hh:mm:ss");
+		PlatformWarnRefusedSetting("QOR_LOCAL_TIME", Text, "a date and time of the form YYYY-MM-DD hh:mm:ss");
 	if (const char* Text = PlatformGetSetting("QOR_STATE_EVERY"); Text && !ParseFrameCountText(Text, Count))
-		WarnRefused("QOR_STATE_EVERY", Text, "a frame count from 1");
+		PlatformWarnRefusedSetting("QOR_STATE_EVERY", Text, "a frame count from 1");
 	if (const char* Text = PlatformGetSetting("QOR_RUN_FRAMES"); Text && !ParseFrameCountText(Text, Count))
-		WarnRefused("QOR_RUN_FRAMES", Text, "a frame count from 1");
+		PlatformWarnRefusedSetting("QOR_RUN_FRAMES", Text, "a frame count from 1");
 	fflush(stderr);
 }
 

@@ -143,13 +143,19 @@ void FPSPSystemState::Suspend(BYTE ForSuspend)
 
 void FPSPSystemState::Resume()
 {
-	if (!Enabled)
-		return;
+	// The first take makes the state ready, with drawing and input on
+	// (the last boot pass may have given the block back and turned them
+	// off), even when it comes before the engine start enables the state
+	// object, as every boot's first take does: a state left initial would
+	// take the first suspend for one that gave nothing back, and its
+	// resume would never end.
 	if (State == SYSSTATE_Initial)
 	{
-		State = SYSSTATE_Ready;
+		SetReady();
 		return;
 	}
+	if (!Enabled)
+		return;
 	RenderDeviceLink->AllocDisplayLists();
 	if (DisplayListCache && !DisplayListCache->VolatileMode())
 	{

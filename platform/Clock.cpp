@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/HostSettings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -83,9 +84,9 @@ int PlatformClockWaiters()
 int PlatformCpuClockMhz()
 {
 	static const int Mhz = [] {
-		const char* Env = getenv("QOR_CPU_MHZ");
-		int V = Env ? atoi(Env) : 0;
-		return (V >= 1 && V <= 1000) ? V : 333;
+		int V = 333;
+		PlatformNumberSetting("QOR_CPU_MHZ", 1, 1000, V);
+		return V;
 	}();
 	return Mhz;
 }

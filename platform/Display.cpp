@@ -1,4 +1,5 @@
 #include "platform/Display.h"
+#include "platform/HostSettings.h"
 #include "platform/Clock.h"
 #include "platform/DisplayWindow.h"
 #include "platform/MemoryMap.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -89,10 +91,8 @@ namespace
 		D.OutputRead = true;
 		const char* Folder = getenv("QOR_FRAME_DIR");
 		D.Folder = Folder ? Folder : "";
-		const char* Every = getenv("QOR_FRAME_EVERY");
-		D.Every = Every ? atoi(Every) : 1;
-		if (D.Every < 1)
-			D.Every = 1;
+		D.Every = 1;
+		PlatformNumberSetting("QOR_FRAME_EVERY", 1, INT_MAX, D.Every);
 		D.Window = PlatformWindowSettingOn(getenv("QOR_WINDOW"));
 	}
 
@@ -221,7 +221,10 @@ namespace
 		if (PlatformWritePng(Path.c_str(), Rgb, DISPLAY_WIDTH, DISPLAY_HEIGHT))
 			return;
 		int Err = errno;
-		if (D.ToldFrameFailure.exchange(true))
+		// A name that is refused is named for each frame it holds back;
+		// any other failure (no folder, a full disk) once.
+		const bool Refused = Err == ELOOP || Err == EEXIST;
+		if (!Refused && D.ToldFrameFailure.exchange(true))
 			return;
 		if (Err == ELOOP)
 			fprintf(stderr, "display: %s is a symbolic link; frames are never written through a link\n", Path.c_str());

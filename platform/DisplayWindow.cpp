@@ -9,8 +9,10 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,7 @@ namespace
 	X(SDL_GameControllerGetButton) \
 	X(SDL_GameControllerGetJoystick) \
 	X(SDL_GameControllerOpen) \
+	X(SDL_GetCurrentVideoDriver) \
 	X(SDL_GetError) \
 	X(SDL_GetKeyboardState) \
 	X(SDL_InitSubSystem) \
@@ -125,6 +128,11 @@ namespace
 		{SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_LEFT},
 	};
 
+	// How long a frame waits for the window's set-up, and the end of the
+	// process for the window's thread to finish.
+	constexpr auto SetUpWait = std::chrono::seconds(10);
+	constexpr auto StopWait = std::chrono::seconds(2);
+
 	struct FWindow
 	{
 		std::mutex Mutex;
@@ -133,17 +141,29 @@ namespace
 		bool HasPending = false;
 		bool Stop = false;
 		bool Failed = false;
+		// The set-up has ended (with a window or without one), and the
+		// thread has let go of the host's display libraries.
+		bool SetUpDone = false;
+		bool Ended = false;
 		std::thread Thread;
 
-		~FWindow()
+		~FWindow() { StopThread(); }
+
+		// Tells the thread to end and waits a while for it; a thread that
+		// does not end in that time is left behind.
+		void StopThread()
 		{
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				Stop = true;
-			}
+			std::unique_lock<std::mutex> Lock(Mutex);
+			Stop = true;
 			Signal.notify_all();
-			if (Thread.joinable())
+			if (!Thread.joinable())
+				return;
+			const bool Done = Signal.wait_for(Lock, StopWait, [this] { return Ended; });
+			Lock.unlock();
+			if (Done)
 				Thread.join();
+			else
+				Thread.detach();
 		}
 	};
 
@@ -151,6 +171,21 @@ namespace
 	{
 		static FWindow W;
 		return W;
+	}
+
+	// Run when the process ends, before the exit handlers of the libraries
+	// the set-up loaded (it is registered after them), which would
+	// otherwise tear those libraries down under the window's thread.
+	void StopWindowAtExit()
+	{
+		Window().StopThread();
+	}
+
+	// The drivers that open a window nobody sees: without a display to
+	// show it on, there is no window.
+	bool ShowsNothing(const char* Driver)
+	{
+		return Driver && (strcmp(Driver, "offscreen") == 0 || strcmp(Driver, "dummy") == 0);
 	}
 
 	// A controller axis (-32768 ... 32767) as the stick's byte.
@@ -201,12 +236,18 @@ namespace
 		return nullptr;
 	}
 
-	// A window that cannot open is told once; frames go on without it.
+	// Without the host's display library there is no window: told once,
+	// and frames go on without it.
 	void GoOnWithoutWindow(FWindow* W, const char* Why)
 	{
 		fprintf(stderr, "display: no window (%s); going on without one\n", Why);
-		std::lock_guard<std::mutex> Lock(W->Mutex);
-		W->Failed = true;
+		{
+			std::lock_guard<std::mutex> Lock(W->Mutex);
+			W->Failed = true;
+			W->SetUpDone = true;
+			W->Ended = true;
+		}
+		W->Signal.notify_all();
 	}
 
 	void WindowMain(FWindow* W)
@@ -217,7 +258,12 @@ namespace
 		SDL_Window* Win = nullptr;
 		SDL_Renderer* Renderer = nullptr;
 		SDL_Texture* Texture = nullptr;
-		if (Sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+		const char* Why = nullptr;
+		if (Sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+			Why = Sdl.SDL_GetError();
+		else if (ShowsNothing(Sdl.SDL_GetCurrentVideoDriver()))
+			Why = "no display to show it on";
+		else
 		{
 			Win = Sdl.SDL_CreateWindow("Qor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
 				DISPLAY_WIDTH * WindowScale, DISPLAY_HEIGHT * WindowScale, 0);
@@ -231,8 +277,19 @@ namespace
 		bool PadSystem = Texture && Sdl.SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 		if (PadSystem)
 			Pad = OpenFirstPad(Sdl);
+		bool GivenUp;
+		{
+			std::lock_guard<std::mutex> Lock(W->Mutex);
+			GivenUp = W->Failed;
+			if (!Texture)
+				W->Failed = true;
+			W->SetUpDone = true;
+		}
+		W->Signal.notify_all();
 		if (!Texture)
-			GoOnWithoutWindow(W, Sdl.SDL_GetError());
+			fprintf(stderr, "display: no window (%s); going on without one\n", Why ? Why : Sdl.SDL_GetError());
+		else if (!GivenUp)
+			std::atexit(StopWindowAtExit);
 		std::vector<uint8_t> Frame;
 		for (;;)
 		{
@@ -284,6 +341,11 @@ namespace
 		if (Win)
 			Sdl.SDL_DestroyWindow(Win);
 		Sdl.SDL_Quit();
+		{
+			std::lock_guard<std::mutex> Lock(W->Mutex);
+			W->Ended = true;
+		}
+		W->Signal.notify_all();
 	}
 }
 
@@ -291,13 +353,36 @@ void DisplayWindowShow(const uint8_t* Rgb)
 {
 	FWindow& W = Window();
 	{
-		std::lock_guard<std::mutex> Lock(W.Mutex);
-		if (W.Failed)
+		std::unique_lock<std::mutex> Lock(W.Mutex);
+		if (W.Failed || W.Stop)
 			return;
 		W.Pending.assign(Rgb, Rgb + (size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
 		W.HasPending = true;
 		if (!W.Thread.joinable())
-			W.Thread = std::thread(WindowMain, &W);
+		{
+			// The first frame waits for the set-up, so that the process
+			// cannot end while the set-up loads the host's display
+			// libraries.
+			try
+			{
+				W.Thread = std::thread(WindowMain, &W);
+			}
+			catch (const std::system_error&)
+			{
+				W.Failed = true;
+				fprintf(stderr, "display: no window (no thread for it); going on without one\n");
+				return;
+			}
+			if (!W.Signal.wait_for(Lock, SetUpWait, [&W] { return W.SetUpDone; }))
+			{
+				W.Failed = true;
+				fprintf(stderr, "display: the window did not open within %lld s; going on without one\n",
+					(long long)std::chrono::seconds(SetUpWait).count());
+				return;
+			}
+			if (W.Failed)
+				return;
+		}
 	}
 	W.Signal.notify_all();
 }

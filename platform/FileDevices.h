@@ -60,8 +60,11 @@ int PlatformIoGetCurrentDir(char* Out, size_t OutSize);
 // is ignored: new files and folders take the host's defaults.
 int PlatformIoOpen(const char* Path, int Flags, int Mode);
 int PlatformIoClose(int Fd);
-// Bytes read or written (fewer only at the end of the file), or an error.
+// Bytes read (fewer only at the end of the file), or an error.
 int PlatformIoRead(int Fd, void* Buffer, uint32_t Size);
+// Bytes written (all of them), or the error that stopped the write part
+// way (FILE_ERROR_NO_SPACE, FILE_ERROR_TOO_LARGE past the host's file-size
+// limit, ...; the bytes before it may be in the file).
 int PlatformIoWrite(int Fd, const void* Buffer, uint32_t Size);
 // The new 64-bit position, or an error (a position below 0 is refused).
 int64_t PlatformIoSeek(int Fd, int64_t Offset, int Whence);

@@ -72,7 +72,8 @@ namespace
 			{
 				if (errno == EINTR)
 					continue;
-				return Done ? (int)Done : FileErrorFromErrno(errno);
+				// A write that stops part way has failed: its caller hears why.
+				return FileErrorFromErrno(errno);
 			}
 			if (N == 0)
 				break;

@@ -173,6 +173,7 @@ int FileErrorFromErrno(int Error)
 	case ENOSPC:
 	case EDQUOT: return FILE_ERROR_NO_SPACE;
 	case EROFS: return FILE_ERROR_READ_ONLY;
+	case EFBIG: return FILE_ERROR_TOO_LARGE;
 	case ENAMETOOLONG: return FILE_ERROR_NAME_TOO_LONG;
 	case EMFILE:
 	case ENFILE: return FILE_ERROR_TOO_MANY_OPEN;

@@ -23,6 +23,7 @@ enum EFileError : int
 	FILE_ERROR_IS_DIRECTORY = (int)0x80010015,
 	FILE_ERROR_INVALID_ARGUMENT = (int)0x80010016,
 	FILE_ERROR_TOO_MANY_OPEN = (int)0x80010018,
+	FILE_ERROR_TOO_LARGE = (int)0x8001001B, // the host's file-size limit (ulimit -f) stops the write
 	FILE_ERROR_NO_SPACE = (int)0x8001001C,
 	FILE_ERROR_READ_ONLY = (int)0x8001001E, // writing to "disc0:"
 	FILE_ERROR_NOT_EMPTY = (int)0x8001005A,

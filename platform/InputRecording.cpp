@@ -236,19 +236,55 @@ bool ParseInputText(const char* Text, size_t Length, std::vector<FInputFrame>& O
 	return true;
 }
 
+namespace
+{
+	// Opens Path (Flags without the access mode's blocking) only when it
+	// is a plain file: a pipe, a device or a socket would block the open
+	// or the reads and writes for good. Answers the descriptor (blocking
+	// again), or -1 with Why set; Verb names the open in the reason.
+	int OpenPlainFile(const char* Path, int Flags, const char* Verb, std::string& Why)
+	{
+		int File = open(Path, Flags | O_NONBLOCK | O_CLOEXEC, 0644);
+		if (File < 0)
+		{
+			// A pipe with no reader refuses a writer that does not wait.
+			if (errno == ENXIO)
+				Fail(Why, (std::string(Path) + " is not a plain file").c_str());
+			else
+				Fail(Why, (std::string("cannot ") + Verb + " " + Path + " (" + strerror(errno) + ")").c_str());
+			return -1;
+		}
+		struct stat Info;
+		if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode))
+		{
+			close(File);
+			Fail(Why, (std::string(Path) + " is not a plain file").c_str());
+			return -1;
+		}
+		const int Status = fcntl(File, F_GETFL);
+		if (Status == -1 || fcntl(File, F_SETFL, Status & ~O_NONBLOCK) != 0)
+		{
+			Fail(Why, (std::string("cannot ") + Verb + " " + Path + " (" + strerror(errno) + ")").c_str());
+			close(File);
+			return -1;
+		}
+		return File;
+	}
+}
+
 bool LoadInputFile(const char* Path, std::vector<FInputFrame>& Out, std::string& Why)
 {
 	Out.clear();
 	if (!Path || !*Path)
 		return Fail(Why, "no file named");
-	int File = open(Path, O_RDONLY | O_CLOEXEC);
+	int File = OpenPlainFile(Path, O_RDONLY, "open", Why);
 	if (File < 0)
-		return Fail(Why, (std::string("cannot open ") + Path + " (" + strerror(errno) + ")").c_str());
+		return false;
 	struct stat Info;
-	if (fstat(File, &Info) != 0 || !S_ISREG(Info.st_mode))
+	if (fstat(File, &Info) != 0)
 	{
 		close(File);
-		return Fail(Why, (std::string(Path) + " is not a plain file").c_str());
+		return Fail(Why, (std::string("cannot open ") + Path + " (" + strerror(errno) + ")").c_str());
 	}
 	if ((uint64_t)Info.st_size > INPUT_FILE_MAX_BYTES)
 	{
@@ -360,10 +396,16 @@ namespace
 	{
 		if (!Path || !*Path)
 			return Fail(Why, "no file named");
-		const int Mode = Append ? O_APPEND : O_TRUNC;
-		int File = open(Path, O_WRONLY | O_CREAT | Mode | O_NOFOLLOW | O_CLOEXEC, 0644);
+		// Emptied only once it is known to be a plain file.
+		int File = OpenPlainFile(Path, O_WRONLY | O_CREAT | (Append ? O_APPEND : 0) | O_NOFOLLOW, "create", Why);
 		if (File < 0)
-			return Fail(Why, (std::string("cannot create ") + Path + " (" + strerror(errno) + ")").c_str());
+			return false;
+		if (!Append && ftruncate(File, 0) != 0)
+		{
+			const int Error = errno;
+			close(File);
+			return Fail(Why, (std::string("cannot create ") + Path + " (" + strerror(Error) + ")").c_str());
+		}
 		struct stat Info;
 		const bool Empty = fstat(File, &Info) != 0 || Info.st_size == 0;
 		if (!Append || Empty)

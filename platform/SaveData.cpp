@@ -1,4 +1,5 @@
 #include "platform/SaveData.h"
+#include "platform/HostSettings.h"
 #include "platform/FileDevices.h"
 #include "platform/RawDeflate.h"
 
@@ -576,15 +577,19 @@ int PlatformSaveDataShutdownStart()
 void PlatformSaveDataKey(uint8_t* Out)
 {
 	memcpy(Out, DefaultKey, SAVEDATA_KEY_SIZE);
-	const char* Env = getenv("QOR_SAVEDATA_KEY");
-	if (!Env || strlen(Env) != 2 * SAVEDATA_KEY_SIZE)
+	const char* Env = PlatformGetSetting("QOR_SAVEDATA_KEY");
+	if (!Env || !*Env)
 		return;
+	// The key itself is never printed, not even a refused one.
+	const char* Form = "32 hex digits";
+	if (strlen(Env) != 2 * SAVEDATA_KEY_SIZE)
+		return PlatformWarnRefusedSetting("QOR_SAVEDATA_KEY", nullptr, Form);
 	uint8_t Key[SAVEDATA_KEY_SIZE];
 	for (int i = 0; i < SAVEDATA_KEY_SIZE; i++)
 	{
 		int Hi = HexDigit(Env[2 * i]), Lo = HexDigit(Env[2 * i + 1]);
 		if (Hi < 0 || Lo < 0)
-			return;
+			return PlatformWarnRefusedSetting("QOR_SAVEDATA_KEY", nullptr, Form);
 		Key[i] = (uint8_t)(Hi * 16 + Lo);
 	}
 	memcpy(Out, Key, SAVEDATA_KEY_SIZE);

@@ -1,4 +1,5 @@
 #include "platform/SystemEvents.h"
+#include "platform/HostSettings.h"
 
 #include <semaphore.h>
 #include <atomic>
@@ -182,6 +183,9 @@ void PlatformInstallSignalHandlers()
 		Install(SIGHUP, OnExitSignal);
 		Install(SIGTSTP, OnStopSignal);
 		Install(SIGCONT, OnContinueSignal);
+		// A write past the host's file-size limit fails with its reason
+		// instead of ending the process.
+		signal(SIGXFSZ, SIG_IGN);
 	});
 }
 
@@ -218,16 +222,10 @@ int PlatformPowerTickCount(int Type)
 
 int PlatformGetSystemLanguage(int* Out)
 {
-	const char* Env = getenv("QOR_LANGUAGE");
+	const char* Text = PlatformGetSetting("QOR_LANGUAGE");
 	int Value = 1;
-	if (Env && *Env)
-	{
-		char* End = nullptr;
-		long Parsed = strtol(Env, &End, 10);
-		if (!End || *End || Parsed < 0 || Parsed > 11)
-			return -1;
-		Value = (int)Parsed;
-	}
+	if (Text && *Text && !PlatformNumberSetting("QOR_LANGUAGE", 0, 11, Value))
+		return -1;
 	if (Out)
 		*Out = Value;
 	return 0;

@@ -10,7 +10,8 @@
 //   the HOME menu);
 // - SIGTSTP raises a suspending event; once the power callback has seen it
 //   the process stops itself, as the console suspends;
-// - SIGCONT raises the resuming and resume-complete events.
+// - SIGCONT raises the resuming and resume-complete events;
+// - SIGXFSZ is ignored: a write past the file-size limit fails instead.
 // The signal handlers only set atomics and post the exit event's semaphore.
 
 // Bits of the power callback's word.

@@ -327,10 +327,12 @@ void* FHeapAllocator::AllocateAligned(DWORD InAlignment, DWORD Size)
 {
 	if (Size == 0)
 		return nullptr;
-	if (PackageLoadBypass && LinearLoadReplay)
-		return AllocVolatileMemory(Size, InAlignment < 4 ? 4 : InAlignment, true);
 	if (InAlignment == 0)
 		InAlignment = DefaultAlignmentFor(Size);
+	// The volatile block aligns as the heap does: a block of a multiple
+	// of 8 or 16 bytes may hold the host's pointers.
+	if (PackageLoadBypass && LinearLoadReplay)
+		return AllocVolatileMemory(Size, InAlignment < 4 ? 4 : InAlignment, true);
 	if (Size > 0xFFFFFFF0u)
 	{
 		NotifyHeapExhausted(0, 0);

@@ -78,6 +78,11 @@ namespace
 		return true;
 	}
 
+	bool NamesMemoryStick(const TCHAR* Name)
+	{
+		return UpperChar(Name[0]) == 'M' && UpperChar(Name[1]) == 'S' && Name[2] == '0' && Name[3] == ':';
+	}
+
 	bool OpensForReading(const TCHAR* Path)
 	{
 		INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
@@ -167,6 +172,17 @@ UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck)
 	{
 	case DATA_ROOT_Disc:
 	{
+		// A name on the memory stick (where a disc boot keeps its saves)
+		// is tested as the stick's own names are.
+		if (NamesMemoryStick(Name))
+		{
+			if (!JoinDataPath("", Name, Out) || (!NoCheck && !OpensForReading(Out)))
+			{
+				Out[0] = 0;
+				return 0;
+			}
+			return 1;
+		}
 		ActivateDisc();
 		size_t Len = strlen(Name);
 		if (OpensForReading(Name))
@@ -195,6 +211,18 @@ UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck)
 		}
 		return 1;
 	}
+}
+
+INT DataFileStatus(const TCHAR* Name)
+{
+	TCHAR Path[DATA_PATH_SIZE];
+	if (!ResolveDataPath(Name, Path, 1) && (DataRoot != DATA_ROOT_Disc || !JoinDataPath("", Name ? Name : "", Path)))
+		return FILE_ERROR_INVALID_PATH;
+	TCHAR Device[DEVICE_PATH_SIZE];
+	if (MakeDevicePath(Path, Device, DEVICE_PATH_SIZE) < 0)
+		return FILE_ERROR_NAME_TOO_LONG;
+	FPlatformFileStatus Status;
+	return PlatformIoGetStatus(Device, &Status);
 }
 
 void ActivateDisc()

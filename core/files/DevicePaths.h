@@ -48,9 +48,17 @@ INT MakeDevicePath(const TCHAR* Name, TCHAR* Out, INT Size);
 // The device path of an engine name on the current data root, into Out
 // (DATA_PATH_SIZE characters). "\" becomes "/". On the host and memory
 // stick roots the path is opened as a test unless NoCheck is set; on the
-// disc it is always tested. A path that does not open, does not fit or
+// disc it is always tested, except for a name on the memory stick
+// ("ms0:...", where a disc boot keeps its saves), which is tested as on
+// the stick's own root. A path that does not open, does not fit or
 // is not given leaves Out empty. Answers whether Out holds a path.
 UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck);
+
+// The file service's status of an engine name on the current data root
+// (FILE_OK, FILE_ERROR_NOT_FOUND, FILE_ERROR_INVALID_PATH for a name that
+// leads through a link out of its device's folder, ...), for messages
+// that say why a file was not found.
+INT DataFileStatus(const TCHAR* Name);
 
 // Brings the disc up when the data root is the disc: waits for a disc in
 // the drive and for the drive to be ready (100 ms steps with

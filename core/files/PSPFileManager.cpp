@@ -3,6 +3,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/base/MemCopy.h"
 #include "core/containers/Array.h"
+#include "core/files/FileErrors.h"
 #include "platform/FileDevices.h"
 
 #include <algorithm>
@@ -51,6 +52,37 @@ namespace
 	bool InBlock(INT Pos, INT Start, INT Length)
 	{
 		return Start >= 0 && Length > 0 && Pos >= Start && Pos - Start < Length;
+	}
+
+	// The device a resolved data path opens on: the disc for a name that
+	// goes through the disc file table.
+	EFileDevice DeviceOfDataPath(const TCHAR* Path, TCHAR (&Device)[DEVICE_PATH_SIZE])
+	{
+		const INT Kind = MakeDevicePath(Path, Device, DEVICE_PATH_SIZE);
+		if (Kind < 0)
+			return FILE_DEVICE_NONE;
+		return Kind == 1 ? FILE_DEVICE_DISC0 : PlatformPathDevice(Device);
+	}
+
+	// The file-service path of Name when it lies on a device that takes
+	// files (the host and the memory stick, never the disc); otherwise
+	// false, with the reason in FileWriteError.
+	bool WritablePath(const TCHAR* Name, TCHAR (&Device)[DEVICE_PATH_SIZE])
+	{
+		TCHAR Path[DATA_PATH_SIZE];
+		if (!ResolveDataPath(Name, Path, 1))
+		{
+			// The disc resolves only the names it holds.
+			FileWriteError = Name && strlen(Name) >= DATA_PATH_SIZE ? FILE_ERROR_NAME_TOO_LONG
+				: GetDataRoot() == DATA_ROOT_Disc                   ? FILE_ERROR_READ_ONLY
+																	: FILE_ERROR_INVALID_PATH;
+			return false;
+		}
+		const EFileDevice On = DeviceOfDataPath(Path, Device);
+		if (On == FILE_DEVICE_HOST0 || On == FILE_DEVICE_MS0)
+			return true;
+		FileWriteError = On == FILE_DEVICE_NONE ? FILE_ERROR_NAME_TOO_LONG : FILE_ERROR_READ_ONLY;
+		return false;
 	}
 }
 
@@ -353,9 +385,12 @@ void PSPFileWriter::Flush()
 {
 	if (BufferCount <= 0)
 		return;
-	INT Written = Handle >= 0 ? PlatformIoWrite(Handle, Buffer, (uint32_t)BufferCount) : INDEX_NONE;
+	INT Written = Handle >= 0 ? PlatformIoWrite(Handle, Buffer, (uint32_t)BufferCount) : FILE_ERROR_BAD_DESCRIPTOR;
 	if (Written != BufferCount)
+	{
 		IsError = 1;
+		FileWriteError = Written < 0 ? Written : FILE_ERROR_IO;
+	}
 	BufferCount = 0;
 }
 
@@ -400,15 +435,18 @@ UBOOL PSPFileWriter::Close()
 	if (Handle >= 0)
 	{
 		Flush();
+		INT Result = FILE_OK;
 		if (!Replacing)
-		{
-			if (PlatformIoClose(Handle) < 0)
-				IsError = 1;
-		}
+			Result = PlatformIoClose(Handle);
 		else if (IsError)
 			PlatformIoAbandonReplacement(Handle);
-		else if (PlatformIoCommitReplacement(Handle) != FILE_OK)
+		else
+			Result = PlatformIoCommitReplacement(Handle);
+		if (Result < 0)
+		{
 			IsError = 1;
+			FileWriteError = Result;
+		}
 		Handle = INDEX_NONE;
 	}
 	return !IsError;
@@ -423,7 +461,11 @@ FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevi
 	if (!ResolveDataPath(Name, Path, 0))
 		return nullptr;
 
-	if (GetDataRoot() == DATA_ROOT_Disc)
+	// The reader of the device the name lies on: a disc boot also reads
+	// the saves it keeps on the memory stick.
+	TCHAR Device[DEVICE_PATH_SIZE];
+	const EFileDevice On = DeviceOfDataPath(Path, Device);
+	if (On == FILE_DEVICE_DISC0)
 	{
 		INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, 0);
 		if (Fd < 0)
@@ -460,32 +502,36 @@ FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevi
 	EmptyFileBlockCache();
 	if (Size < 0)
 		return nullptr;
-	INT Block = GetDataRoot() == DATA_ROOT_Host ? HOST_READ_BLOCK : MEMORY_STICK_READ_BLOCK;
+	INT Block = On == FILE_DEVICE_HOST0 ? HOST_READ_BLOCK : MEMORY_STICK_READ_BLOCK;
 	return new PSPFileReader(Path, Size, Block, Error);
 }
 
 FArchive* PSPFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutputDevice* Error)
 {
 	if ((Flags & FILEWRITE_NoReplaceExisting) && FileSize(Name) >= 0)
+	{
+		FileWriteError = FILE_ERROR_EXISTS;
 		return nullptr;
-	TCHAR Path[DATA_PATH_SIZE];
-	if (!ResolveDataPath(Name, Path, 1) || GetDataRoot() != DATA_ROOT_Host)
+	}
+	TCHAR Device[DEVICE_PATH_SIZE];
+	if (!WritablePath(Name, Device))
 		return nullptr;
 	const UBOOL Replacing = (Flags & FILEWRITE_Replace) && !(Flags & FILEWRITE_Append);
 	INT Fd;
 	if (Replacing)
 	{
-		TCHAR DevicePath[DEVICE_PATH_SIZE];
-		Fd = MakeDevicePath(Path, DevicePath, DEVICE_PATH_SIZE) == 0 ? PlatformIoOpenReplacement(DevicePath)
-																	 : FILE_ERROR_INVALID_PATH;
+		Fd = PlatformIoOpenReplacement(Device);
 	}
 	else
 	{
 		INT OpenFlags = FILE_OPEN_WRITE | FILE_OPEN_CREATE | ((Flags & FILEWRITE_Append) ? FILE_OPEN_APPEND : FILE_OPEN_TRUNCATE);
-		Fd = OpenDeviceFile(Path, OpenFlags, FILE_MODE_WriteData);
+		Fd = PlatformIoOpen(Device, OpenFlags, FILE_MODE_WriteData);
 	}
 	if (Fd < 0)
+	{
+		FileWriteError = Fd;
 		return nullptr;
+	}
 	PSPFileWriter* Writer = new PSPFileWriter(Fd, Error, Replacing);
 	if (!Writer)
 		PlatformIoClose(Fd);
@@ -494,15 +540,73 @@ FArchive* PSPFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutp
 
 UBOOL PSPFileManager::Delete(const TCHAR* Name, UBOOL RequireExists, UBOOL)
 {
-	// Only the host can be written to; elsewhere there is nothing to remove.
-	if (GetDataRoot() != DATA_ROOT_Host)
-		return 1;
-	TCHAR Path[DATA_PATH_SIZE];
+	// The disc holds nothing to remove.
 	TCHAR DevicePath[DEVICE_PATH_SIZE];
-	if (!ResolveDataPath(Name, Path, 1) || MakeDevicePath(Path, DevicePath, DEVICE_PATH_SIZE) < 0)
-		return 0;
+	if (!WritablePath(Name, DevicePath))
+		return FileWriteError == FILE_ERROR_READ_ONLY;
 	INT Result = PlatformIoRemove(DevicePath);
 	if (Result == FILE_OK)
 		return 1;
 	return Result == FILE_ERROR_NOT_FOUND && !RequireExists;
+}
+
+UBOOL PSPFileManager::MakeDirectory(const TCHAR* Name, UBOOL Tree)
+{
+	TCHAR Device[DEVICE_PATH_SIZE];
+	if (!WritablePath(Name, Device))
+		return 0;
+	const TCHAR* Colon = strchr(Device, ':');
+	if (!Colon)
+	{
+		FileWriteError = FILE_ERROR_INVALID_PATH;
+		return 0;
+	}
+	// The folders from the device down, with "." and ".." applied as the
+	// file service applies them: Ends holds where each folder's name ends.
+	TCHAR Folder[DEVICE_PATH_SIZE];
+	INT Length = (INT)(Colon + 1 - Device);
+	memcpy(Folder, Device, (size_t)Length);
+	INT Ends[DEVICE_PATH_SIZE / 2];
+	INT Depth = 0;
+	for (const TCHAR* P = Colon + 1; *P;)
+	{
+		const TCHAR* End = P;
+		while (*End && *End != '/' && *End != '\\')
+			End++;
+		const INT Part = (INT)(End - P);
+		if (Part == 2 && P[0] == '.' && P[1] == '.')
+		{
+			if (Depth == 0)
+			{
+				FileWriteError = FILE_ERROR_INVALID_PATH;
+				return 0;
+			}
+			Length = --Depth ? Ends[Depth - 1] : (INT)(Colon + 1 - Device);
+		}
+		else if (Part > 0 && !(Part == 1 && P[0] == '.'))
+		{
+			if (Depth)
+				Folder[Length++] = '/';
+			memcpy(Folder + Length, P, (size_t)Part);
+			Length += Part;
+			Ends[Depth++] = Length;
+		}
+		P = *End ? End + 1 : End;
+	}
+	for (INT i = Tree ? 0 : Depth - 1; i < Depth; i++)
+	{
+		const TCHAR Kept = Folder[Ends[i]];
+		Folder[Ends[i]] = 0;
+		INT Result = PlatformIoMakeDir(Folder, 0777);
+		FPlatformFileStatus Status;
+		if (Result == FILE_ERROR_EXISTS)
+			Result = PlatformIoGetStatus(Folder, &Status) == FILE_OK && Status.IsDirectory() ? FILE_OK : FILE_ERROR_NOT_DIRECTORY;
+		Folder[Ends[i]] = Kept;
+		if (Result != FILE_OK)
+		{
+			FileWriteError = Result;
+			return 0;
+		}
+	}
+	return 1;
 }

@@ -116,7 +116,7 @@ private:
 	bool FillBlock(INT Start, INT Length);
 };
 
-// The host writer.
+// The writer (host and memory stick).
 class PSPFileWriter : public FArchive
 {
 public:
@@ -141,14 +141,20 @@ public:
 	BYTE Buffer[FILE_WRITE_BUFFER];
 };
 
-// The platform file manager. Readers on every data root; writers on the
-// host only. Delete removes a host file (on the disc and the memory stick
-// it does nothing and answers 1, as the console does); the directory and
-// search operations keep the console's empty answers.
+// The platform file manager. Readers on every data root, each name read
+// by the reader of the device it lies on; writers, Delete and MakeDirectory
+// on the devices that take files, the host and the memory stick (a disc
+// boot names the stick with "ms0:"). On the disc, writers and folders are
+// refused and Delete does nothing and answers 1, as the console does. A
+// refused or failed write leaves its reason in FileWriteError. The other
+// directory and search operations keep the console's empty answers.
 class PSPFileManager : public FFileManager
 {
 public:
 	FArchive* CreateFileReader(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	UBOOL Delete(const TCHAR* Name, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0) override;
+	// Makes the folder (as a tree: every missing folder above it too); an
+	// existing folder counts as made.
+	UBOOL MakeDirectory(const TCHAR* Name, UBOOL Tree = 0) override;
 };

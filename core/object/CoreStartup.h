@@ -12,6 +12,11 @@ constexpr INT PACKAGE_PATH_SIZE = 256;
 // when the language is not "int"), then, with a GUID, the cache. Names
 // ending in ".so" are refused.
 UBOOL FindPackageFile(const TCHAR* Name, const FGuid* Guid, TCHAR* Out);
+// Why FindPackageFile finds no file for Name, in words a player can act
+// on: a place it looked that is a link out of the game's folders (never
+// followed), or the search paths it looked in (none listed: the system
+// ini's Paths are missing).
+FString DescribeMissingPackageFile(const TCHAR* Name);
 
 class FConfigCache;
 typedef FConfigCache* (*FConfigCacheFactory)();

@@ -1018,6 +1018,8 @@ void ULinkerLoad::VerifyImports()
 	{
 		if (LoadingGameMode)
 			ResolveSavedGameImport(i);
+		else if (LoadFlags & LOAD_MemoryImports)
+			ResolveMemoryImport(i);
 		else
 			VerifyImport(i);
 	}
@@ -1040,6 +1042,33 @@ void ULinkerLoad::ResolveSavedGameImport(INT ImportIndex)
 		Import.Object = Found;
 		ResolvedImportCount++;
 	}
+}
+
+void ULinkerLoad::ResolveMemoryImport(INT ImportIndex, INT Depth)
+{
+	ImportEntry& Import = ImportMap[ImportIndex];
+	// No package is opened for it, whether it is found or not.
+	Import.SourceLinker = this;
+	if (Import.Object || Depth > MAX_PACKAGE_OUTER_DEPTH)
+		return;
+	UObject* Outer = nullptr;
+	if (Import.PackageIndex < 0)
+	{
+		const INT OuterIndex = -Import.PackageIndex - 1;
+		if (OuterIndex >= ImportMap.Num || OuterIndex == ImportIndex)
+			return;
+		ResolveMemoryImport(OuterIndex, Depth + 1);
+		Outer = ImportMap[OuterIndex].Object;
+		if (!Outer)
+			return;
+	}
+	UObject* ClassPackage = UObject::FindObjectByFName(UPackage::GetClassObject(), nullptr, Import.ClassPackage, 0);
+	UObject* ImportClass = ClassPackage ? UObject::FindObjectByFName(UClass::GetClassObject(), ClassPackage, Import.ClassName, 0) : nullptr;
+	if (!ImportClass)
+		return;
+	Import.Object = UObject::FindObjectByFName((UClass*)ImportClass, Outer, Import.ObjectName, 0);
+	if (Import.Object)
+		ResolvedImportCount++;
 }
 
 INT ULinkerLoad::FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName ClassName)

@@ -93,6 +93,10 @@ private:
 	void BuildExportHash();
 	void MarkBrokenLinks();
 	void ResolveSavedGameImport(INT ImportIndex);
+	// An import of a package loaded with LOAD_MemoryImports: the object in
+	// memory of its class, name and outer (its outer import, resolved the
+	// same way first); none when there is no such object.
+	void ResolveMemoryImport(INT ImportIndex, INT Depth = 0);
 	INT FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName ClassName);
 	void SetError();
 

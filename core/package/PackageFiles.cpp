@@ -1,7 +1,9 @@
 #include "core/object/CoreStartup.h"
 #include "core/base/CoreGlobals.h"
 #include "core/files/FileManager.h"
+#include "core/files/DevicePaths.h"
 #include "core/files/LinearLoad.h"
+#include "platform/FileTypes.h"
 
 #include <cstring>
 
@@ -43,7 +45,8 @@ UBOOL FindPackageFile(const TCHAR* InName, const FGuid* Guid, TCHAR* Out)
 	size_t Len = strlen(Name);
 	if (Len >= 3 && StrCompareNoCase(Name + Len - 3, ".so") == 0)
 		return 0;
-	if (LinearLoadReplay)
+	// Without a load stream the files themselves are searched.
+	if (LinearLoadReplay && ReplayStream)
 		return ReplayPackageFileAnswer(Out, PACKAGE_PATH_SIZE);
 	const TCHAR* Language = UObject::GetLanguage();
 	bool LanguageVariant = StrCompareNoCase(Language, "int") != 0;
@@ -96,4 +99,39 @@ UBOOL FindPackageFile(const TCHAR* InName, const FGuid* Guid, TCHAR* Out)
 	if (LinearLoadRecord)
 		RecordPackageFileAnswer(Found, Out);
 	return Found;
+}
+
+FString DescribeMissingPackageFile(const TCHAR* Name)
+{
+	Name = Name ? Name : "";
+	auto Refused = [](const FString& Path) { return DataFileStatus(*Path) == FILE_ERROR_INVALID_PATH; };
+	auto RefusedText = [](const FString& Path) {
+		return FString::Printf("%s is a link that leads out of the game's folders, which is refused", *Path);
+	};
+	if (Refused(Name))
+		return RefusedText(Name);
+	const INT Count = GlobalSystem ? GlobalSystem->Paths.Num : 0;
+	FString Looked; // the search paths, in their order
+	for (INT i = 0; i < Count; i++)
+	{
+		const FString& Pattern = GlobalSystem->Paths[i];
+		if (Pattern.IsEmpty())
+			continue;
+		const INT Star = Pattern.InStr("*");
+		const FString Prefix = Star >= 0 ? Pattern.Mid(0, Star) : Pattern;
+		const FString Plain = Prefix + Name;
+		if (Refused(Plain))
+			return RefusedText(Plain);
+		if (Star >= 0 && *(*Pattern + Star + 1))
+		{
+			const FString WithExtension = Plain + "." + (*Pattern + Star + 2);
+			if (Refused(WithExtension))
+				return RefusedText(WithExtension);
+		}
+		Looked += Looked.IsEmpty() ? "" : ", ";
+		Looked += *Pattern;
+	}
+	if (Looked.IsEmpty())
+		return FString("the system ini lists no Paths to look in");
+	return FString::Printf("looked for in %s", *Looked);
 }

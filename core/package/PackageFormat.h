@@ -49,7 +49,11 @@ enum ELoadFlags : DWORD
 	LOAD_AllowMissing = 0x0020,  // a package object without a file is no error
 	LOAD_DisallowFiles = 0x0040, // only find objects that exist
 	LOAD_NoVerify = 0x0080,      // imports are not verified when the loader is made
-	LOAD_Forgiving = 0x1000,     // a failed import marks the package instead of stopping
+	// Imports are the objects in memory of their names, as a saved game's
+	// are, and no package is opened for them: a saved game of the running
+	// level, read while the loaders of its packages are gone or sealed.
+	LOAD_MemoryImports = 0x0100,
+	LOAD_Forgiving = 0x1000, // a failed import marks the package instead of stopping
 };
 
 struct GenerationEntry

@@ -143,7 +143,7 @@ bool UGameEngine::VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UOb
 	if (!FindPackageFile(*URL.Map, nullptr, Found))
 	{
 		UObject::EndLoad();
-		Error = CoreErrorMessage("FileNotFound", *URL.Map);
+		Error = CoreErrorMessage("FileNotFound", *URL.Map) + " (" + DescribeMissingPackageFile(*URL.Map) + ")";
 		return false;
 	}
 	const TCHAR* Why = MapFileFault(Found);
@@ -202,6 +202,7 @@ void UGameEngine::LeaveCurrentLevel(const FURL& URL, INT SavedHubDepth)
 	{
 		CurrentLevel->CleanupDestroyed(1);
 		const FString File = HubFileName(SavedHubDepth);
+		MakeSaveFolder(PackageFileManager());
 		UObject::SavePackage(CurrentLevel->GetOuter(), CurrentLevel, 0, *File, GlobalLog);
 	}
 	CurrentLevel = nullptr;

@@ -1,17 +1,51 @@
 #include "engine/game_engine/SaveFileNames.h"
 #include "core/base/CoreGlobals.h"
+#include "core/files/DevicePaths.h"
+#include "core/files/FileManager.h"
 #include "core/files/SystemPath.h"
 #include "core/object/CoreClasses.h"
 
 #include <climits>
 #include <cstdlib>
 
-FString SaveFolderPrefix()
+FString SaveFolder()
 {
 	const TCHAR* Folder = GlobalSystem ? *GlobalSystem->SavePath : "";
-	if (!*Folder || !IsDataDeviceName(Folder))
-		return FString();
-	return FString::Printf("%s/", Folder);
+	if (!IsDataDeviceName(Folder))
+		Folder = "";
+	switch (GetDataRoot())
+	{
+	case DATA_ROOT_Host:
+		// The host's folder holds the System folder's files at its top and
+		// the disc's other folders beside them, so inside it.
+		if (Folder[0] == '.' && Folder[1] == '.' && (Folder[2] == '/' || Folder[2] == '\\' || !Folder[2]))
+			Folder += Folder[2] ? 3 : 2;
+		return FString(Folder);
+	case DATA_ROOT_Disc:
+		// The disc takes no files: its saves go to the memory stick, where
+		// a boot from the stick keeps them.
+		return FString::Printf("ms0:%s", Folder);
+	default:
+		return FString(Folder);
+	}
+}
+
+FString SaveFolderPrefix()
+{
+	const FString Folder = SaveFolder();
+	const INT Length = Folder.Len();
+	if (Length == 0 || (*Folder)[Length - 1] == ':')
+		return Folder;
+	return Folder + "/";
+}
+
+UBOOL MakeSaveFolder(FFileManager* Files)
+{
+	const FString Folder = SaveFolder();
+	const INT Length = Folder.Len();
+	if (Length == 0 || (*Folder)[Length - 1] == ':')
+		return 1;
+	return Files && Files->MakeDirectory(*Folder, 1);
 }
 
 FString HubFileName(INT Depth)

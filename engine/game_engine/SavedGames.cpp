@@ -8,10 +8,13 @@
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
 #include "core/config/Localize.h"
+#include "core/files/FileErrors.h"
 #include "core/files/FileManager.h"
+#include "core/files/PSPMSFileManager.h"
 #include "core/object/Class.h"
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
+#include "platform/FileTypes.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Mover.h"
 #include "engine/actor/RenderInfo.h"
@@ -139,6 +142,33 @@ namespace
 		return Done;
 	}
 
+	// Writes the save File of Level's Package: its folder is made, the
+	// whole file is written beside it and then put in its place. False
+	// when any step fails, with Why (the reason the file service gave,
+	// else the package saver's failure); nothing is left behind.
+	bool WriteSaveFile(FFileManager* Files, UObject* Package, ULevel* Level, const FString& File, FString& Why)
+	{
+		FileWriteError = FILE_OK;
+		if (!MakeSaveFolder(Files))
+		{
+			Why = FString::Printf("its folder %s cannot be made (%s)", *SaveFolder(), DescribeFileError(FileWriteError));
+			return false;
+		}
+		const FString Temp = File + ".tmp";
+		// A folder that takes no new file (a full or locked memory stick)
+		// is a failed save, not a fatal stop of the package saver.
+		FArchive* Probe = Files->CreateFileWriter(*Temp, 0, GlobalWarn);
+		const bool Opens = Probe != nullptr;
+		delete Probe;
+		const bool Written = Opens && UObject::SavePackage(Package, Level, 0, *Temp, GlobalLog) && PutInPlace(Files, File, Temp);
+		if (!Written)
+		{
+			Why = FileWriteError != FILE_OK ? DescribeFileError(FileWriteError) : "the package could not be written";
+			Files->Delete(*Temp, 0, 0);
+		}
+		return Written;
+	}
+
 	// The archive a load would read the save through: the saved-game
 	// reader while the loading-saved-game flag is on, else the file.
 	FArchive* OpenSaveReader(const FString& File)
@@ -263,10 +293,10 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 		Viewport->Input->StashInputState(Saved.KeyState);
 
 	FFileManager* Files = PackageFileManager();
-	// The save folder is made only where the saves' names lead into it.
-	if (Files && !SaveFolderPrefix().IsEmpty())
-		Files->MakeDirectory(*GlobalSystem->SavePath, 0);
 	const FString File = SaveGameFileName(SaveNumber);
+	// What a failure keeps: the save of this number, or the checkpoint.
+	const bool HadSave = SavingGameMode ? PSPMSFileManager::Get() && PSPMSFileManager::Get()->Used > 0
+										: Files && Files->FileExists(*File);
 	GlobalWarn->BeginSlowTask(LocalizeProgress("Saving", "Engine"), 1);
 
 	Level->CleanupDestroyed(1);
@@ -296,6 +326,7 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 	// saved-game writer of a checkpoint is the core host's, which does the
 	// same with the memory image.
 	UBOOL Written = 0;
+	FString Why;
 	UObject* Package = Level->GetOuter();
 	if (SavingGameMode)
 	{
@@ -303,20 +334,12 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 	}
 	else if (Files)
 	{
-		const FString Temp = File + ".tmp";
-		// A folder that takes no new file (a full or locked memory stick)
-		// is a failed save, not a fatal stop of the package saver.
-		FArchive* Probe = Files->CreateFileWriter(*Temp, 0, GlobalWarn);
-		const bool Opens = Probe != nullptr;
-		delete Probe;
-		Written = Opens && UObject::SavePackage(Package, Level, 0, *Temp, GlobalLog) && PutInPlace(Files, File, Temp);
-		if (!Written)
-			Files->Delete(*Temp, 0, 0);
+		Written = WriteSaveFile(Files, Package, Level, File, Why);
 	}
 	if (!Written && SavingGameMode)
-		GlobalWarn->Log("Saving the checkpoint failed: the last checkpoint is kept");
+		GlobalWarn->Logf("Saving the checkpoint failed: %s", HadSave ? "the last checkpoint is kept" : "there is no checkpoint");
 	else if (!Written)
-		GlobalWarn->Logf("Saving %s failed: the last save is kept", *File);
+		GlobalWarn->Logf("Saving %s failed: %s; %s", *File, *Why, HadSave ? "the last save is kept" : "there is no earlier save");
 
 	Level->Model = Model;
 	for (INT i = 0; i < Level->Actors.Num; i++)
@@ -381,7 +404,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	// Data that cannot be read past the checks leaves objects half filled:
 	// the level is still put back into a state the game can run in, but
 	// the load has failed.
-	const bool Loaded = UObject::LoadPackage(Package, *File, 0) != nullptr;
+	const bool Loaded = UObject::LoadPackage(Package, *File, LOAD_MemoryImports) != nullptr;
 	UObject::ResetPackageLoaders(Package, 0, 0);
 	PollSystemCallbacks();
 

@@ -12,19 +12,20 @@ TEST(LaunchUtil, SystemLanguage)
 	{
 		const char* Setting;
 		INT Language;
+		bool Warned;
 	} Cases[] = {
-		{nullptr, LANG_English},
-		{"1", LANG_English},
-		{"2", LANG_French},
-		{"3", LANG_Spanish},
-		{"0", LANG_English},
-		{"4", LANG_English},
-		{"5", LANG_English},
-		{"11", LANG_English},
-		{"12", LANG_English},
-		{"-2", LANG_English},
-		{"fr", LANG_English},
-		{"", LANG_English},
+		{nullptr, LANG_English, false},
+		{"1", LANG_English, false},
+		{"2", LANG_French, false},
+		{"3", LANG_Spanish, false},
+		{"0", LANG_English, false},
+		{"4", LANG_English, false},
+		{"5", LANG_English, false},
+		{"11", LANG_English, false},
+		{"12", LANG_English, true},
+		{"-2", LANG_English, true},
+		{"fr", LANG_English, true},
+		{"", LANG_English, false},
 	};
 	for (auto& C : Cases)
 	{
@@ -33,8 +34,11 @@ TEST(LaunchUtil, SystemLanguage)
 		else
 			unsetenv("QOR_LANGUAGE");
 		GameLanguage = 0;
+		testing::internal::CaptureStderr();
 		EXPECT_EQ(GetSystemLanguage(), C.Language) << (C.Setting ? C.Setting : "unset");
+		const std::string Err = testing::internal::GetCapturedStderr();
 		EXPECT_EQ(GameLanguage, C.Language);
+		EXPECT_EQ(Err.find("The setting QOR_LANGUAGE=") != std::string::npos, C.Warned) << Err;
 	}
 	unsetenv("QOR_LANGUAGE");
 	GameLanguage = LANG_English;

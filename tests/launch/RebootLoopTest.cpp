@@ -176,9 +176,13 @@ TEST_F(FRebootLoopTest, NoGameDataEndsCleanlyWithAutoExit)
 		{"Menumap0.jexmap -autoexit", "a_file", "a_file is not a folder. Put the game's files there or name their folder with QOR_DISC0."},
 		{"Menumap0.jexmap -autoexit -MSUMD", "a_file", "a_file is not a folder. Put the game's files there"},
 		{"Menumap0.jexmap -autoexit -MSUMD", "stick", "stick/PSP_GAME/SYSTEM is not a folder. Put the game's files there"},
+		{"Menumap0.jexmap -autoexit -MSUMD", "linked", "linked/PSP_GAME/SYSTEM is a link that leads out of its device's folder, which is refused."},
 	};
 	Put(Root + "/a_file", "not a folder");
 	Put(Root + "/stick/PSP_GAME/SYSTEM", "not a folder either");
+	std::filesystem::create_directories(Root + "/outside/SYSTEM");
+	std::filesystem::create_directories(Root + "/linked/PSP_GAME");
+	std::filesystem::create_directory_symlink(Root + "/outside/SYSTEM", Root + "/linked/PSP_GAME/SYSTEM");
 	for (auto& C : Cases)
 	{
 		SCOPED_TRACE(C.Message);

@@ -8,6 +8,7 @@
 #include "launch/EngineStart.h"
 #include "launch/RepeatableRun.h"
 #include "platform/Clock.h"
+#include "tests/support/SettingScope.h"
 
 #include <cstdlib>
 #include <string>
@@ -15,36 +16,6 @@
 
 namespace
 {
-	// Sets (or with null clears) a setting for one test and puts the
-	// earlier value back.
-	class FRepeatableSetting
-	{
-	public:
-		FRepeatableSetting(const char* InName, const char* Value) : Name(InName)
-		{
-			const char* Old = getenv(Name);
-			Had = Old != nullptr;
-			if (Had)
-				Earlier = Old;
-			if (Value)
-				setenv(Name, Value, 1);
-			else
-				unsetenv(Name);
-		}
-		~FRepeatableSetting()
-		{
-			if (Had)
-				setenv(Name, Earlier.c_str(), 1);
-			else
-				unsetenv(Name);
-		}
-
-	private:
-		const char* Name;
-		bool Had = false;
-		std::string Earlier;
-	};
-
 	INT RepeatableTicks = 0;
 	class FRepeatableCountingEngine : public FGameEngineLink
 	{
@@ -135,8 +106,8 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 {
 	InstallSystemCallbacks();
 	{
-		FRepeatableSetting Seed("QOR_SEED", "0x1234");
-		FRepeatableSetting Time("QOR_LOCAL_TIME", "2031-07-04 18:30:05");
+		FSettingScope Seed("QOR_SEED", "0x1234");
+		FSettingScope Time("QOR_LOCAL_TIME", "2031-07-04 18:30:05");
 		EXPECT_EQ(CoreHost->RandomSeed(), 0x1234u);
 		EXPECT_EQ(CoreHost->CalendarSeed(), 0x1234u);
 		INT Year, Month, DayOfWeek, Day, Hour, Min, Sec, Micro;
@@ -151,8 +122,8 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 	{
 		// A refused text is named once the loop starts, and the real clock
 		// holds.
-		FRepeatableSetting Time("QOR_LOCAL_TIME", "tomorrow");
-		FRepeatableSetting Seed("QOR_SEED", "seven");
+		FSettingScope Time("QOR_LOCAL_TIME", "tomorrow");
+		FSettingScope Seed("QOR_SEED", "seven");
 		testing::internal::CaptureStderr();
 		CheckRepeatableRunSettings();
 		const std::string Errors = testing::internal::GetCapturedStderr();
@@ -168,9 +139,9 @@ TEST_F(FLaunchTest, RepeatableRunFixesTheSeedAndTheLocalTimeThroughTheLaunchersH
 
 TEST_F(FLaunchTest, RepeatableRunPrintsDigestLinesAndEndsAfterItsFrames)
 {
-	FRepeatableSetting Report("QOR_STATE_REPORT", "1");
-	FRepeatableSetting Every("QOR_STATE_EVERY", "2");
-	FRepeatableSetting Frames("QOR_RUN_FRAMES", "5");
+	FSettingScope Report("QOR_STATE_REPORT", "1");
+	FSettingScope Every("QOR_STATE_EVERY", "2");
+	FSettingScope Frames("QOR_RUN_FRAMES", "5");
 	UseRoot(DATA_ROOT_Host);
 	RepeatableTicks = 0;
 	SetGameEngineLink(&RepeatableEngine);

@@ -22,6 +22,13 @@ namespace
 		return Close != std::string::npos && Close + 2 < Line.size() ? Line[Close + 2] : '?';
 	}
 
+	size_t CountFrameLines(const std::string& Text)
+	{
+		size_t Count = 0;
+		for (size_t At = Text.find("Frame "); At != std::string::npos; At = Text.find("Frame ", At + 1))
+			Count++;
+		return Count;
+	}
 }
 
 TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
@@ -63,4 +70,40 @@ TEST_F(FLaunchTest, SignalsSuspendAndResumeTheRunningModule)
 	}
 	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << " " << Get(Output);
 	EXPECT_NE(Get(Output).find("Exiting at the system's request"), std::string::npos) << Get(Output);
+}
+
+// Both modules booted as the main job boots (no load stream, so no
+// display-list cache to reload): after a suspend and a resume the frames
+// tick again.
+TEST_F(FLaunchTest, ResumedModulesTickAgain)
+{
+	for (const char* Module : {"qoron", "qoroff"})
+	{
+		SCOPED_TRACE(Module);
+		const std::string Output = Root + "/" + Module + ".txt";
+		const pid_t Pid = SpawnModule(BuiltProgram(Module), {"M01_BEACH.jexmap"},
+			{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_STATE_EVERY=5"}, Output);
+		ASSERT_NE(Pid, 0);
+		int Status = 0;
+		bool Exited = false;
+		auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
+		EXPECT_TRUE(WaitUntil([&] { return Finished() || CountFrameLines(Get(Output)) > 0; }, 30));
+
+		kill(Pid, SIGTSTP);
+		EXPECT_TRUE(WaitUntil([&] { return Finished() || ProcessState(Pid) == 'T'; }, 30));
+		const size_t Before = CountFrameLines(Get(Output));
+		kill(Pid, SIGCONT);
+		EXPECT_TRUE(WaitUntil([&] { return Finished() || CountFrameLines(Get(Output)) > Before + 1; }, 30))
+			<< "no frame after the resume: " << Get(Output);
+		EXPECT_FALSE(Finished()) << Get(Output);
+
+		kill(Pid, SIGTERM);
+		if (!WaitUntil(Finished, 30))
+		{
+			kill(Pid, SIGKILL);
+			waitpid(Pid, &Status, 0);
+			ADD_FAILURE() << "the module did not quit";
+		}
+		EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << " " << Get(Output);
+	}
 }

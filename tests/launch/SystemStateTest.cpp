@@ -102,14 +102,31 @@ namespace
 	};
 }
 
+// Whether the state object is enabled before the first take or after it,
+// as a boot pass enables it: the state is ready, with drawing and input on
+// again after the last pass turned them off, and a suspend then gives the
+// block back.
 TEST_F(FSystemStateTest, FirstTakeMakesTheInitialStateReady)
 {
-	FPSPSystemState* State = FPSPSystemState::Get();
-	EXPECT_EQ(State->State, SYSSTATE_Initial);
-	State->Enable(&LaunchFileManager);
-	ASSERT_EQ(AcquireVolatileMemory(1), 0);
-	EXPECT_TRUE(PlatformVolatileBlockHeld());
-	EXPECT_EQ(State->State, SYSSTATE_Ready);
+	for (bool EnableFirst : {true, false})
+	{
+		SCOPED_TRACE(EnableFirst ? "enabled first" : "taken first");
+		FPSPSystemState* State = FPSPSystemState::Get();
+		EXPECT_EQ(State->State, SYSSTATE_Initial);
+		SystemStateData.DrawingAllowed = SystemStateData.InputAllowed = 0;
+		if (EnableFirst)
+			State->Enable(&LaunchFileManager);
+		ASSERT_EQ(AcquireVolatileMemory(1), 0);
+		State->Enable(&LaunchFileManager);
+		EXPECT_TRUE(PlatformVolatileBlockHeld());
+		EXPECT_EQ(State->State, SYSSTATE_Ready);
+		EXPECT_TRUE(SystemStateData.DrawingAllowed && SystemStateData.InputAllowed);
+
+		ASSERT_EQ(ReleaseVolatileMemory(1), 0);
+		EXPECT_EQ(State->State, SYSSTATE_Suspended);
+		EXPECT_FALSE(PlatformVolatileBlockHeld());
+		FPSPSystemState::Forget();
+	}
 }
 
 TEST_F(FSystemStateTest, GivingBackFollowsTheState)

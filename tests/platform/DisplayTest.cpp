@@ -449,20 +449,31 @@ TEST_F(DisplayTest, FrameFilesNeverGoThroughLinksOrOtherNames)
 		EXPECT_STREQ(Text, "keep") << P;
 	}
 
-	// Presented frames: the link is refused with a word, once; the frames
-	// after it are still written.
+	// Presented frames: each refused name is named with a word; the frames
+	// after them are still written.
 	PlatformDisplaySetFrameOutput(Frames.c_str(), 1);
 	testing::internal::CaptureStderr();
 	for (int i = 0; i < 6; i++)
 		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
 	std::string Err = testing::internal::GetCapturedStderr();
-	EXPECT_EQ(Err, "display: " + Frames + "/frame000000.png is a symbolic link; frames are never written through a link\n");
+	const std::string Link = " is a symbolic link; frames are never written through a link\n";
+	const std::string NotPlain = " is not a plain file of its own (a device, a pipe or a file with other names); not written\n";
+	EXPECT_EQ(Err, "display: " + Frames + "/frame000000.png" + Link + "display: " + Frames + "/frame000001.png" + Link + "display: " + Frames + "/frame000002.png" + NotPlain + "display: " + Frames + "/frame000003.png" + NotPlain);
 	EXPECT_TRUE(std::filesystem::is_symlink(Frames + "/frame000000.png"));
 	int W = 0, H = 0;
 	std::vector<uint8_t> Back;
 	EXPECT_TRUE(ReadPng(Frames + "/frame000004.png", W, H, Back));
 	EXPECT_EQ(W, DISPLAY_WIDTH);
 	EXPECT_TRUE(ReadPng(Frames + "/frame000005.png", W, H, Back));
+
+	// A folder that is not there is named once, whatever the frames.
+	PlatformDisplayReset();
+	PlatformDisplaySetFrameOutput((Dir + "/none").c_str(), 1);
+	testing::internal::CaptureStderr();
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_5650), DISPLAY_OK);
+	Err = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(Err, "display: cannot write " + Dir + "/none/frame000000.png: No such file or directory\n");
 	std::filesystem::remove_all(Dir);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/SystemEvents.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -281,6 +282,23 @@ TEST_F(InputRecTest, RefusedFilesLeaveTheLiveInput)
 	EXPECT_FALSE(PlatformInputStartRecording(Link.c_str(), Why));
 	EXPECT_NE(Why.find("cannot create"), std::string::npos) << Why;
 	EXPECT_FALSE(PlatformInputRecording());
+	EXPECT_NE(InputRecReadFile(Bad), "") << "the link's target is kept";
+
+	// A pipe is refused at once, with or without a reader on its other
+	// end (an open or a read would wait for a writer for good).
+	std::string Pipe = Path("pipe");
+	ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+	for (bool Reader : {false, true})
+	{
+		const int Other = Reader ? open(Pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+		EXPECT_FALSE(PlatformInputStartReplay(Pipe.c_str(), Why));
+		EXPECT_NE(Why.find("not a plain file"), std::string::npos) << Why;
+		EXPECT_FALSE(PlatformInputStartRecording(Pipe.c_str(), Why));
+		EXPECT_NE(Why.find("not a plain file"), std::string::npos) << Why;
+		if (Other >= 0)
+			close(Other);
+	}
+	EXPECT_FALSE(PlatformInputReplaying() || PlatformInputRecording());
 }
 
 // A module switch in the middle of a replay that is also recorded: the new

@@ -309,10 +309,18 @@ TEST(HeapAllocator, ReplayedPackageLoadsUseTheVolatileBlock)
 	PackageLoadBypass = 1;
 	void* V = T.Heap.Malloc(1000, "t");
 	void* W = T.Heap.AllocateAligned(64, 100);
+	// Without an alignment asked for, the heap's own for the size: a block
+	// of a multiple of 8 or 16 bytes may hold the host's pointers.
+	void* Odd = T.Heap.Malloc(12, "t");
+	void* Eight = T.Heap.Malloc(24, "t");
+	void* Sixteen = T.Heap.Malloc(48, "t");
 	PackageLoadBypass = 0;
 	EXPECT_TRUE(IsInVolatileMemory(V));
 	EXPECT_TRUE(IsInVolatileMemory(W));
 	EXPECT_EQ(PlatformAddr32(W) % 64, 0u);
+	EXPECT_EQ(PlatformAddr32(Odd) % 4, 0u);
+	EXPECT_EQ(PlatformAddr32(Eight) % 8, 0u);
+	EXPECT_EQ(PlatformAddr32(Sixteen) % 16, 0u);
 	EXPECT_LT(W, V) << "taken from the top downwards";
 	auto Before = T.FreeList();
 	T.Heap.Free(V);

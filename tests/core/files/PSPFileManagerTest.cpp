@@ -1,6 +1,9 @@
 #include "tests/core/files/DeviceFixture.h"
 #include "tests/support/PollingCoreHost.h"
+#include "core/files/FileErrors.h"
 
+#include <sys/resource.h>
+#include <csignal>
 #include <memory>
 #include <regex>
 
@@ -72,9 +75,13 @@ TEST_F(FDeviceTest, ReadersRefuseNamesOutsideTheirDevice)
 			EXPECT_EQ(M.CreateFileReader(Name), nullptr) << Root << " " << Name;
 			EXPECT_EQ(M.FileSize(Name), -1) << Root << " " << Name;
 		}
-		EXPECT_EQ(M.CreateFileWriter("../x"), nullptr) << Root;
+		// "../x" leaves the host's folder; on the stick it is PSP_GAME/X,
+		// inside; the disc takes no file.
+		FReader W(M.CreateFileWriter("../x"));
+		EXPECT_EQ(W != nullptr, Root == DATA_ROOT_MemoryStick) << Root;
 		EXPECT_EQ(M.CreateFileWriter("link.txt"), nullptr) << Root;
 	}
+	EXPECT_TRUE(HostExists(MsDir + "/PSP_GAME/X"));
 	EXPECT_EQ(Get(Root + "/x"), "outside");
 	EXPECT_EQ(Get(Root + "/secret.txt"), "outside");
 
@@ -319,12 +326,24 @@ TEST_F(FDeviceTest, HostWriterBuffersSeeksAndSkips)
 	EXPECT_TRUE(W->IsError);
 	EXPECT_FALSE(W->Close());
 
-	// Writers exist on the host only.
+	// The memory stick takes files too; the disc does not, but a disc boot
+	// writes on the stick by naming it.
 	UseRoot(DATA_ROOT_MemoryStick);
-	EXPECT_EQ(M.CreateFileWriter("new.bin"), nullptr);
+	W.reset(M.CreateFileWriter("new.bin"));
+	ASSERT_TRUE(W);
+	W->Serialize(const_cast<char*>("ms"), 2);
+	EXPECT_TRUE(W->Close());
+	EXPECT_EQ(Get(MsGame + "/NEW.BIN"), "ms");
 	UseRoot(DATA_ROOT_Disc);
+	FileWriteError = FILE_OK;
 	EXPECT_EQ(M.CreateFileWriter("new.bin"), nullptr);
-	EXPECT_FALSE(HostExists(MsGame + "/NEW.BIN"));
+	EXPECT_EQ(FileWriteError, FILE_ERROR_READ_ONLY);
+	EXPECT_FALSE(HostExists(DiscGame + "/NEW.BIN"));
+	W.reset(M.CreateFileWriter("ms0:new.bin"));
+	ASSERT_TRUE(W);
+	W->Serialize(const_cast<char*>("from the disc"), 13);
+	EXPECT_TRUE(W->Close());
+	EXPECT_EQ(Get(MsGame + "/NEW.BIN"), "from the disc");
 }
 
 TEST_F(FDeviceTest, WholeFileOperationsOnTheHost)
@@ -377,21 +396,97 @@ TEST_F(FDeviceTest, WholeFileOperationsOnTheHost)
 	EXPECT_FALSE(M.FileExists("src.bin"));
 	EXPECT_TRUE(Get(HostDir + "/MOVED.BIN") == Big);
 
-	// Delete on the host; elsewhere it answers 1 and removes nothing.
+	// Delete on the host and the stick; on the disc it answers 1 and
+	// removes nothing.
 	EXPECT_TRUE(M.Delete("moved.bin"));
 	EXPECT_FALSE(M.FileExists("moved.bin"));
 	EXPECT_TRUE(M.Delete("moved.bin"));
 	EXPECT_FALSE(M.Delete("moved.bin", 1));
 	Put(MsGame + "/keep.bin", "k");
+	Put(MsGame + "/gone.bin", "g");
+	Put(DiscGame + "/KEEP.BIN", "k");
 	UseRoot(DATA_ROOT_MemoryStick);
-	EXPECT_TRUE(M.Delete("keep.bin"));
-	EXPECT_TRUE(M.FileExists("keep.bin"));
-	EXPECT_FALSE(FileIsWritable("keep.bin"));
-	EXPECT_FALSE(M.MakeDirectory("dir"));
+	EXPECT_TRUE(FileIsWritable("keep.bin"));
+	EXPECT_TRUE(M.Delete("gone.bin"));
+	EXPECT_FALSE(M.FileExists("gone.bin"));
 	EXPECT_EQ(M.FindFiles("*", 1, 1).Num, 0);
-
 	TArray<BYTE> Array;
 	EXPECT_TRUE(LoadFileToArray(Array, "keep.bin", &M));
 	EXPECT_EQ(Array.Num, 1);
+	UseRoot(DATA_ROOT_Disc);
+	EXPECT_TRUE(M.Delete("keep.bin"));
+	EXPECT_TRUE(M.FileExists("keep.bin"));
+	EXPECT_FALSE(FileIsWritable("keep.bin"));
 	GlobalFileManager = Saved;
+}
+
+// Folders are made where files may be written, one or a whole tree; a
+// write that cannot be made leaves its reason.
+TEST_F(FDeviceTest, FoldersAreMadeAndFailedWritesSayWhy)
+{
+	PSPFileManager M;
+	UseRoot(DATA_ROOT_Host);
+	FileWriteError = FILE_OK;
+	EXPECT_FALSE(M.MakeDirectory("a/b/c"));
+	EXPECT_EQ(FileWriteError, FILE_ERROR_NOT_FOUND);
+	EXPECT_TRUE(M.MakeDirectory("a/./b/../b/c", 1));
+	EXPECT_TRUE(std::filesystem::is_directory(HostDir + "/A/B/C"));
+	EXPECT_TRUE(M.MakeDirectory("a/b/c")) << "made already";
+	Put(HostDir + "/FILE", "f");
+	EXPECT_FALSE(M.MakeDirectory("file/d", 1));
+	EXPECT_EQ(FileWriteError, FILE_ERROR_NOT_DIRECTORY);
+	EXPECT_FALSE(M.MakeDirectory("../up", 1));
+	EXPECT_EQ(FileWriteError, FILE_ERROR_INVALID_PATH);
+
+	// A folder linked out of the device takes neither folders nor files.
+	std::filesystem::create_directories(Root + "/elsewhere");
+	std::filesystem::create_directory_symlink(Root + "/elsewhere", HostDir + "/SAVE");
+	EXPECT_FALSE(M.MakeDirectory("save/x", 1));
+	EXPECT_EQ(FileWriteError, FILE_ERROR_INVALID_PATH);
+	FileWriteError = FILE_OK;
+	EXPECT_EQ(M.CreateFileWriter("save/s.usa"), nullptr);
+	EXPECT_EQ(FileWriteError, FILE_ERROR_INVALID_PATH);
+	EXPECT_NE(std::string(DescribeFileError(FileWriteError)).find("link"), std::string::npos);
+	EXPECT_TRUE(std::filesystem::is_empty(Root + "/elsewhere"));
+
+	// A disc boot's folders go on the memory stick, which is made as a
+	// tree from its top; the disc's own names are refused.
+	UseRoot(DATA_ROOT_Disc);
+	std::filesystem::remove_all(MsDir + "/PSP_GAME");
+	EXPECT_FALSE(M.MakeDirectory("../Save", 1));
+	EXPECT_EQ(FileWriteError, FILE_ERROR_READ_ONLY);
+	EXPECT_TRUE(M.MakeDirectory("ms0:../Save", 1));
+	EXPECT_TRUE(std::filesystem::is_directory(MsDir + "/PSP_GAME/SAVE"));
+	FReader W(M.CreateFileWriter("ms0:../Save/s.usa"));
+	ASSERT_TRUE(W);
+	W->Serialize(const_cast<char*>("saved"), 5);
+	EXPECT_TRUE(W->Close());
+	W.reset();
+	FReader R(M.CreateFileReader("ms0:../Save/s.usa"));
+	ASSERT_TRUE(R);
+	EXPECT_EQ(ReadAll(*R, 5), "saved");
+	R.reset();
+	EXPECT_TRUE(M.Delete("ms0:../Save/s.usa"));
+	EXPECT_FALSE(M.FileExists("ms0:../Save/s.usa"));
+
+	// Past the host's file-size limit a write fails with that reason; the
+	// process goes on.
+	UseRoot(DATA_ROOT_Host);
+	struct rlimit Limit, Small;
+	ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Limit), 0);
+	Small = Limit;
+	Small.rlim_cur = 10000;
+	void (*Before)(int) = signal(SIGXFSZ, SIG_IGN);
+	ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+	W.reset(M.CreateFileWriter("big.bin"));
+	ASSERT_TRUE(W);
+	const std::string Big = Pattern(30000, 5);
+	W->Serialize(const_cast<char*>(Big.data()), (INT)Big.size());
+	const UBOOL Closed = W->Close();
+	W.reset();
+	setrlimit(RLIMIT_FSIZE, &Limit);
+	signal(SIGXFSZ, Before);
+	EXPECT_FALSE(Closed);
+	EXPECT_EQ(FileWriteError, FILE_ERROR_TOO_LARGE);
+	EXPECT_NE(std::string(DescribeFileError(FileWriteError)).find("file-size limit"), std::string::npos);
 }

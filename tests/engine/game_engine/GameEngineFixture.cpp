@@ -1,4 +1,5 @@
 #include "tests/engine/game_engine/GameEngineFixture.h"
+#include "core/files/DevicePaths.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/MemCache.h"
 #include "core/containers/CString.h"
@@ -54,6 +55,9 @@ std::string WriteGameEngineMap(const TCHAR* File, const FGameMapFiller& Fill)
 void GameEngineFixture::StartGameEngine(const std::vector<std::pair<std::string, std::string>>& MapFiles, UClass* (*EngineClass)())
 {
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	// The files in memory stand for a memory stick's, which takes files:
+	// the save folder's names are the system's SavePath as it stands.
+	SetDataRoot(DATA_ROOT_MemoryStick);
 	for (const auto& [File, Bytes] : MapFiles)
 		PackageFiles().SetFile(File.c_str(), Bytes);
 	Config.emplace();
@@ -88,6 +92,7 @@ UClient* GameEngineFixture::AttachClient(UClass* Class, const TCHAR* Name)
 
 void GameEngineFixture::TearDown()
 {
+	SetDataRoot(DATA_ROOT_Disc);
 	if (SavedCoreStart)
 	{
 		CoreStarted = SavedCoreStart->first;

@@ -14,6 +14,7 @@
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "tests/engine/game_engine/GameEngineFixture.h"
+#include "core/files/DevicePaths.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cstring>
@@ -366,6 +367,28 @@ TEST_F(TravelTest, SaveFolderNamesStayApartAndInside)
 	}
 	System->SavePath = "../Save";
 	EXPECT_STREQ(*SaveGameFileName(12), "../Save/Save12.usa");
+	// The boot places the folder: the stick takes it as it stands, a disc
+	// boot's is on the stick, a host boot's inside the host's folder.
+	const struct
+	{
+		INT Root;
+		const TCHAR* Folder;
+		const TCHAR* Name;
+	} Boots[] = {
+		{DATA_ROOT_Disc, "../Save", "ms0:../Save/Save12.usa"},
+		{DATA_ROOT_Disc, "", "ms0:Save12.usa"},
+		{DATA_ROOT_Host, "../Save", "Save/Save12.usa"},
+		{DATA_ROOT_Host, "..", "Save12.usa"},
+		{DATA_ROOT_Host, "Saves/..", "Saves/../Save12.usa"},
+	};
+	for (const auto& B : Boots)
+	{
+		SetDataRoot(B.Root);
+		System->SavePath = B.Folder;
+		EXPECT_STREQ(*SaveGameFileName(12), B.Name) << B.Root << " " << B.Folder;
+	}
+	SetDataRoot(DATA_ROOT_MemoryStick);
+	System->SavePath = "../Save";
 
 	std::set<std::string> Names;
 	size_t Count = 0;
