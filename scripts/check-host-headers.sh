@@ -40,12 +40,13 @@ for f in "${folders[@]}"; do
 done
 [ ${#present[@]} -eq 0 ] && exit 0
 
+# One awk over every file (a process per file costs more than the check).
+# Block comments are blanked first, so that a commented-out include does
+# not count.
 found=$(find "${present[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.inc' \
-          -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) -print | sort |
-  while IFS= read -r file; do
-    # Block comments are blanked first, so that a commented-out include
-    # does not count.
-    awk -v file="$file" -v host="$host" '
+          -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) -print0 | sort -z |
+  xargs -0 -r awk -v host="$host" '
+      FNR == 1 { inside = 0 }
       {
         line = $0; out = ""
         while (length(line) > 0) {
@@ -63,10 +64,9 @@ found=$(find "${present[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*
           sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", name)
           sub(/[>"]$/, "", name)
           if (name ~ host)
-            printf "%s:%d: <%s> is a host header; only platform/ may include it\n", file, NR, name
+            printf "%s:%d: <%s> is a host header; only platform/ may include it\n", FILENAME, FNR, name
         }
-      }' "$file"
-  done)
+      }')
 
 if [ -n "$found" ]; then
   printf '%s\n' "$found"
