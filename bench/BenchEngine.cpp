@@ -1,6 +1,6 @@
 #include "bench/BenchEngine.h"
 #include "core/object/CoreStartup.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 
 void StartBenchEngine()
 {

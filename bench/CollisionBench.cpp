@@ -4,7 +4,7 @@
 #include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/base/PoolAllocator.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/CollisionOctree.h"
 #include "engine/level/Level.h"

@@ -6,7 +6,7 @@
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
 #include "devkit/route/RandomNavGraph.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/CoverRouteSearch.h"

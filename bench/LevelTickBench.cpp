@@ -5,7 +5,7 @@
 #include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"

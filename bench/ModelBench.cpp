@@ -5,7 +5,7 @@
 #include "bench/BenchRatio.h"
 #include "core/object/CoreClasses.h"
 #include "devkit/bsp/BspBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/Model.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "core/object/CoreStartup.h"
 #include "devkit/bsp/BspBuilder.h"
 #include "devkit/bsp/MapWriter.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"

@@ -7,14 +7,26 @@
 // registration, core start and game engine start, or the image's restore.
 // That time is what the benchmark measures (the median of three boots for
 // each iteration); the boot screens around it are the same for both.
+// The process pair times the whole process instead, from its start to its
+// end after the menu map's first frame ("QOR_RUN_FRAMES=1" in place of
+// "-autoexit"): the loading of the executable and its libraries, the boot
+// screens, the engine's start and the loading bar's end.
 #include "bench/BenchRatio.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace
 {
@@ -61,6 +73,40 @@ namespace
 		return true;
 	}
 
+	// Runs the module on the folder until the menu map's first frame is
+	// shown; answers its wall time in seconds, or a negative value when it
+	// failed.
+	double ProcessSeconds(const std::string& Folder, const char* Switch)
+	{
+		std::vector<std::string> Env;
+		for (char** E = environ; *E; E++)
+			if (strncmp(*E, "QOR_", 4) != 0)
+				Env.push_back(*E);
+		Env.push_back("QOR_HOST0=" + Folder);
+		Env.push_back("QOR_RUN_FRAMES=1");
+		std::vector<char*> EnvP;
+		for (std::string& E : Env)
+			EnvP.push_back(E.data());
+		EnvP.push_back(nullptr);
+		std::vector<const char*> Args{QOR_QORON_PATH, "Menumap0.jexmap", "-HOST"};
+		if (Switch[0])
+			Args.push_back(Switch);
+		Args.push_back(nullptr);
+		posix_spawn_file_actions_t Actions;
+		posix_spawn_file_actions_init(&Actions);
+		posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
+		posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+		const auto Began = std::chrono::steady_clock::now();
+		pid_t Pid = 0;
+		int Status = 0;
+		bool Ok = posix_spawn(&Pid, QOR_QORON_PATH, &Actions, nullptr, (char* const*)Args.data(), EnvP.data()) == 0 &&
+			waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+		const auto Ended = std::chrono::steady_clock::now();
+		posix_spawn_file_actions_destroy(&Actions);
+		return Ok ? std::chrono::duration<double>(Ended - Began).count() : -1.0;
+	}
+
 	FSampleFolder& Sample()
 	{
 		static FSampleFolder S;
@@ -99,11 +145,31 @@ namespace
 		}
 	}
 
+	void SampleProcess(benchmark::State& State, const char* Switch)
+	{
+		if (!Sample().Ready)
+			return State.SkipWithError("the sample image could not be made");
+		for (auto _ : State)
+		{
+			double Seconds[BootsPerIteration] = {};
+			for (double& Each : Seconds)
+				if ((Each = ProcessSeconds(Sample().Folder, Switch)) < 0)
+					return State.SkipWithError("the module failed");
+			std::sort(Seconds, Seconds + BootsPerIteration);
+			State.SetIterationTime(Seconds[BootsPerIteration / 2]);
+		}
+	}
+
 	void BM_SampleMenuFullStart(benchmark::State& State) { SampleBoot(State, "", "full start"); }
 	void BM_SampleMenuFromImage(benchmark::State& State) { SampleBoot(State, "-mdu", "memory image"); }
+	void BM_SampleMenuProcessFullStart(benchmark::State& State) { SampleProcess(State, ""); }
+	void BM_SampleMenuProcessFromImage(benchmark::State& State) { SampleProcess(State, "-mdu"); }
 }
 
 // Each boot is a whole process with its screens: a few iterations each.
 BENCHMARK(BM_SampleMenuFullStart)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleMenuFromImage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCH_RATIO(BM_SampleMenuFromImage, BM_SampleMenuFullStart);
+BENCHMARK(BM_SampleMenuProcessFullStart)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMenuProcessFromImage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCH_RATIO(BM_SampleMenuProcessFromImage, BM_SampleMenuProcessFullStart);

@@ -140,7 +140,9 @@ namespace
 			memcpy(Edram(Shown), Edram(Other), RAW_IMAGE_BYTES);
 			PlatformGfxSwapBuffers();
 		}
-		PlatformDelayMicroseconds(100000);
+		// A swap presents its frame before it returns, so the bar's last
+		// frame is on the screen already: the thread ends without waiting
+		// for a vertical blank to show it.
 	}
 
 	// The bar's start time travels in the argument word.
@@ -387,9 +389,11 @@ void StartProgressThread()
 void StopProgressThread()
 {
 	ProgressStop.store(true);
+	PlatformWakeSleepers();
 	ProgressThread.Join();
 	ProgressEvent.store(0);
-	PlatformDelayMicroseconds(100000);
+	// The bar's thread has ended and its last frame is shown: start-up
+	// goes on at once.
 }
 
 void SetProgressEventPattern(DWORD Pattern)

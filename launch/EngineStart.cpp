@@ -1,5 +1,5 @@
 #include "launch/EngineStart.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/game_engine/GameEngine.h"
@@ -218,8 +218,10 @@ void ForgetGameEngine()
 		SetGameEngineLink(nullptr);
 	GameEngineObject = nullptr;
 	GameEngineClass = nullptr;
-	// The client's link lies in the same heap.
+	// The client's link and the saved games' store lie in the same heap:
+	// the next engine's start must not free them into its own.
 	SetClientLink(nullptr);
+	SavedGameStore = nullptr;
 }
 
 void DescribeStateLine(TCHAR* Out, INT OutSize)

@@ -33,8 +33,8 @@ void DescribeGameState(TCHAR* Out, INT OutSize);
 // The state line QOR_STATE_REPORT prints: DescribeEngineState, "; ", then
 // DescribeGameState.
 void DescribeStateLine(TCHAR* Out, INT OutSize);
-// Drops the pass's engine (its memory goes with the heap) with its link
-// and its client's link.
+// Drops the pass's engine (its memory goes with the heap) with its link,
+// its client's link and the saved games' store.
 void ForgetGameEngine();
 
 // The ini files of the build, appended to the command line once.

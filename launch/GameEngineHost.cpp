@@ -1,4 +1,5 @@
 #include "launch/GameEngineHost.h"
+#include "core/base/CoreGlobals.h"
 #include "engine/game_engine/GameEngineHostLink.h"
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemCallbacks.h"
@@ -21,6 +22,7 @@ namespace
 		UBOOL DrawingAllowed() override { return SystemStateData.DrawingAllowed != 0; }
 		void SuppressSwaps() override { SystemStateData.SwapSuppressed = 1; }
 		void MarkCheckpointSaved() override { ModuleSwitchState.CheckpointSaved = 1; }
+		UBOOL BootOnMenuMap() override { return MenuMapMode != 0; }
 	};
 	FLaunchGameEngineHost LaunchGameEngineHost;
 }

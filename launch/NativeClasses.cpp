@@ -2,7 +2,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/ServerCommandlet.h"
 #include "frontend/LoadSaveManager.h"
 #include "launch/client/PSPViewport.h"

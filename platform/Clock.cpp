@@ -134,6 +134,11 @@ bool PlatformSleepUntil(uint64_t DeadlineMicros, const std::atomic<bool>& Cancel
 	return Reached;
 }
 
+void PlatformWakeSleepers()
+{
+	WakeSleepers();
+}
+
 FPlatformLocalTime PlatformLocalTime()
 {
 	timespec Ts;

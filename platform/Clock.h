@@ -24,6 +24,9 @@ bool PlatformManualClockOn();
 // is in force (under the manual clock, until a test advances it), or until
 // Cancel becomes true. Answers false when cancelled.
 bool PlatformSleepUntil(uint64_t DeadlineMicros, const std::atomic<bool>& Cancel);
+// Wakes every sleeper of PlatformSleepUntil to look at its Cancel again: a
+// sleep cancelled just before ends at once (else within a few ms).
+void PlatformWakeSleepers();
 
 // Threads inside a wait: a delay, a sleep on the clock, or a wait that
 // another part of the platform marks (the display's virtual vertical blank

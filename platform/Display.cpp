@@ -38,6 +38,9 @@ namespace
 		std::condition_variable VblankSignal;
 
 		FDisplayFrame Frame{0, 512, DISPLAY_PSM_5650};
+		// A frame set for the next vertical blank, not presented yet.
+		FDisplayFrame Pending{0, 512, DISPLAY_PSM_5650};
+		bool HasPending = false;
 		bool On = true;
 		uint64_t Presents = 0;
 		FDisplayPresentHook Hook = nullptr;
@@ -230,42 +233,76 @@ namespace
 	}
 }
 
-int PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format)
+namespace
+{
+	// Counts Frame, writes and shows it as the settings ask and hands it
+	// to the hook.
+	void PresentFrame(FDisplay& D, const FDisplayFrame& Frame)
+	{
+		FDisplayPresentHook Hook;
+		void* HookArg;
+		uint64_t Index;
+		std::string Folder;
+		bool Write, Window, On;
+		{
+			std::lock_guard<std::mutex> Lock(D.Mutex);
+			ReadOutputSettings(D);
+			Index = D.Presents++;
+			Hook = D.Hook;
+			HookArg = D.HookArg;
+			Folder = D.Folder;
+			Write = !D.Folder.empty() && Index % (uint64_t)D.Every == 0;
+			Window = D.Window;
+			On = D.On;
+		}
+		if (Write || Window)
+		{
+			std::vector<uint8_t> Rgb((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3, 0);
+			if (On)
+				PlatformDisplayFrameToRgb(Frame, Rgb.data());
+			if (Write)
+				WriteFrameFile(D, Folder, Index, Rgb.data());
+			if (Window)
+				DisplayWindowShow(Rgb.data());
+		}
+		if (Hook)
+			Hook(Index, Frame, HookArg);
+	}
+}
+
+int PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format, int Mode)
 {
 	FDisplayFrame Frame{Address, Stride, Format};
 	if (Format < DISPLAY_PSM_5650 || Format > DISPLAY_PSM_8888 || Stride < DISPLAY_WIDTH || (Address && !FrameInMemory(Frame)))
 		return DISPLAY_ERROR_INVALID_ARGUMENT;
 	FDisplay& D = Display();
-	FDisplayPresentHook Hook;
-	void* HookArg;
-	uint64_t Index;
-	std::string Folder;
-	bool Write, Window, On;
+	PlatformDisplayLatch();
 	{
 		std::lock_guard<std::mutex> Lock(D.Mutex);
-		ReadOutputSettings(D);
 		D.Frame = Frame;
-		Index = D.Presents++;
-		Hook = D.Hook;
-		HookArg = D.HookArg;
-		Folder = D.Folder;
-		Write = !D.Folder.empty() && Index % (uint64_t)D.Every == 0;
-		Window = D.Window;
-		On = D.On;
+		if (Mode == DISPLAY_SETBUF_NEXTFRAME)
+		{
+			D.Pending = Frame;
+			D.HasPending = true;
+			return DISPLAY_OK;
+		}
 	}
-	if (Write || Window)
-	{
-		std::vector<uint8_t> Rgb((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3, 0);
-		if (On)
-			PlatformDisplayFrameToRgb(Frame, Rgb.data());
-		if (Write)
-			WriteFrameFile(D, Folder, Index, Rgb.data());
-		if (Window)
-			DisplayWindowShow(Rgb.data());
-	}
-	if (Hook)
-		Hook(Index, Frame, HookArg);
+	PresentFrame(D, Frame);
 	return DISPLAY_OK;
+}
+
+void PlatformDisplayLatch()
+{
+	FDisplay& D = Display();
+	FDisplayFrame Frame;
+	{
+		std::lock_guard<std::mutex> Lock(D.Mutex);
+		if (!D.HasPending)
+			return;
+		D.HasPending = false;
+		Frame = D.Pending;
+	}
+	PresentFrame(D, Frame);
 }
 
 void PlatformDisplayGetFrameBuf(FDisplayFrame* Out)
@@ -311,6 +348,8 @@ void PlatformDisplayWaitVblankStart()
 		D.VblankSignal.wait_for(Lock, std::chrono::milliseconds(20));
 	}
 	PlatformClockWaitEnd();
+	Lock.unlock();
+	PlatformDisplayLatch();
 }
 
 int PlatformVblankRegister(int Sub, FVblankHandler Handler, void* Arg)
@@ -528,6 +567,7 @@ void PlatformDisplayReset()
 	for (FVblankSlot& S : D.Slots)
 		S = FVblankSlot{};
 	D.Frame = FDisplayFrame{0, 512, DISPLAY_PSM_5650};
+	D.HasPending = false;
 	D.On = true;
 	D.Presents = 0;
 	D.Vblanks = 0;

@@ -58,18 +58,35 @@ struct FDisplayFrame
 	int Format;
 };
 
-// Shows a frame buffer and presents it. Refused with
+// When a frame buffer set for display is presented.
+enum EDisplaySetMode : int
+{
+	DISPLAY_SETBUF_IMMEDIATE = 0, // at once
+	// With the next vertical blank: the display takes the buffer at once
+	// (PlatformDisplayGetFrameBuf answers it), and presents it when the
+	// program next waits for a vertical blank, calls PlatformDisplayLatch
+	// or sets another frame buffer, whichever comes first. The picture is
+	// read then, so whatever is drawn into the buffer meanwhile is in it.
+	DISPLAY_SETBUF_NEXTFRAME = 1,
+};
+
+// Shows a frame buffer and presents it as Mode says; a buffer still
+// waiting for its vertical blank is presented first. Refused with
 // DISPLAY_ERROR_INVALID_ARGUMENT: an unknown format, a stride below the
 // screen width, or a buffer that does not lie wholly in graphics memory.
-int PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format);
+int PlatformDisplaySetFrameBuf(uint32_t Address, int Stride, int Format, int Mode = DISPLAY_SETBUF_IMMEDIATE);
 void PlatformDisplayGetFrameBuf(FDisplayFrame* Out);
+// The vertical blank of a buffer set for the next frame: presents it when
+// one is waiting, else nothing.
+void PlatformDisplayLatch();
 // With the display off, frames are still counted but shown black.
 void PlatformDisplaySetOn(bool On);
 bool PlatformDisplayIsOn();
 
 // The vertical blank.
 uint64_t PlatformDisplayVblankCount();
-// Waits for the start of the next vertical blank.
+// Waits for the start of the next vertical blank; a buffer set for the
+// next frame is presented with it.
 void PlatformDisplayWaitVblankStart();
 typedef void (*FVblankHandler)(int Sub, void* Arg);
 // A handler for sub-interrupt Sub (0 to VBLANK_SUB_INTERRUPTS - 1); it

@@ -1,6 +1,7 @@
 #include "platform/DisplayWindow.h"
 #include "platform/Controller.h"
 #include "platform/Display.h"
+#include "platform/HostLibrary.h"
 
 #include <SDL.h>
 
@@ -16,6 +17,59 @@
 namespace
 {
 	constexpr int WindowScale = 2;
+
+	// SDL2 is opened when the first frame opens the window.
+#define QOR_SDL_FUNCTIONS(X) \
+	X(SDL_CreateRenderer) \
+	X(SDL_CreateTexture) \
+	X(SDL_CreateWindow) \
+	X(SDL_DestroyRenderer) \
+	X(SDL_DestroyTexture) \
+	X(SDL_DestroyWindow) \
+	X(SDL_GameControllerClose) \
+	X(SDL_GameControllerGetAxis) \
+	X(SDL_GameControllerGetButton) \
+	X(SDL_GameControllerGetJoystick) \
+	X(SDL_GameControllerOpen) \
+	X(SDL_GetError) \
+	X(SDL_GetKeyboardState) \
+	X(SDL_InitSubSystem) \
+	X(SDL_IsGameController) \
+	X(SDL_JoystickInstanceID) \
+	X(SDL_NumJoysticks) \
+	X(SDL_PollEvent) \
+	X(SDL_Quit) \
+	X(SDL_RenderClear) \
+	X(SDL_RenderCopy) \
+	X(SDL_RenderPresent) \
+	X(SDL_UpdateTexture)
+
+	struct FSdlLibrary
+	{
+#define QOR_SDL_SLOT(Name) decltype(&::Name) Name = nullptr;
+		QOR_SDL_FUNCTIONS(QOR_SDL_SLOT)
+#undef QOR_SDL_SLOT
+		bool Opened = false;
+		char Error[512] = {};
+
+		FSdlLibrary()
+		{
+			const FHostSymbol Symbols[] = {
+#define QOR_SDL_SYMBOL(Name) {#Name, (void**)&this->Name},
+				QOR_SDL_FUNCTIONS(QOR_SDL_SYMBOL)
+#undef QOR_SDL_SYMBOL
+			};
+			const char* Soname = DISPLAY_WINDOW_LIBRARY;
+			Opened = PlatformOpenHostLibraries(&Soname, 1, Symbols, (int)(sizeof(Symbols) / sizeof(Symbols[0])), Error, sizeof(Error));
+		}
+	};
+
+	// Opened once, by the window's thread.
+	const FSdlLibrary& SdlLibrary()
+	{
+		static const FSdlLibrary Library;
+		return Library;
+	}
 
 	struct FKeyButton
 	{
@@ -106,9 +160,9 @@ namespace
 	}
 
 	// The keyboard and the first game controller, joined.
-	void ReadKeyboard(SDL_GameController* Pad)
+	void ReadKeyboard(const FSdlLibrary& Sdl, SDL_GameController* Pad)
 	{
-		const Uint8* Keys = SDL_GetKeyboardState(nullptr);
+		const Uint8* Keys = Sdl.SDL_GetKeyboardState(nullptr);
 		uint32_t Buttons = 0;
 		for (const FKeyButton& K : KeyButtons)
 			if (Keys[K.Key])
@@ -121,57 +175,64 @@ namespace
 		if (Pad)
 		{
 			for (const FPadButtonMap& B : PadButtons)
-				if (SDL_GameControllerGetButton(Pad, B.Button))
+				if (Sdl.SDL_GameControllerGetButton(Pad, B.Button))
 					Buttons |= B.Pad;
 			// The analog triggers count as the shoulder buttons.
-			if (SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384)
+			if (Sdl.SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384)
 				Buttons |= PAD_LTRIGGER;
-			if (SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384)
+			if (Sdl.SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384)
 				Buttons |= PAD_RTRIGGER;
 			if (X == 128 && Y == 128)
 			{
-				X = AxisByte(SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTX));
-				Y = AxisByte(SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTY));
+				X = AxisByte(Sdl.SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTX));
+				Y = AxisByte(Sdl.SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTY));
 			}
 		}
 		PlatformCtrlSetKeyboardButtons(Buttons);
 		PlatformCtrlSetWindowStick(X, Y);
 	}
 
-	SDL_GameController* OpenFirstPad()
+	SDL_GameController* OpenFirstPad(const FSdlLibrary& Sdl)
 	{
-		for (int i = 0; i < SDL_NumJoysticks(); i++)
-			if (SDL_IsGameController(i))
-				if (SDL_GameController* Pad = SDL_GameControllerOpen(i))
+		for (int i = 0; i < Sdl.SDL_NumJoysticks(); i++)
+			if (Sdl.SDL_IsGameController(i))
+				if (SDL_GameController* Pad = Sdl.SDL_GameControllerOpen(i))
 					return Pad;
 		return nullptr;
 	}
 
+	// A window that cannot open is told once; frames go on without it.
+	void GoOnWithoutWindow(FWindow* W, const char* Why)
+	{
+		fprintf(stderr, "display: no window (%s); going on without one\n", Why);
+		std::lock_guard<std::mutex> Lock(W->Mutex);
+		W->Failed = true;
+	}
+
 	void WindowMain(FWindow* W)
 	{
+		const FSdlLibrary& Sdl = SdlLibrary();
+		if (!Sdl.Opened)
+			return GoOnWithoutWindow(W, Sdl.Error);
 		SDL_Window* Win = nullptr;
 		SDL_Renderer* Renderer = nullptr;
 		SDL_Texture* Texture = nullptr;
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+		if (Sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
 		{
-			Win = SDL_CreateWindow("Qor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+			Win = Sdl.SDL_CreateWindow("Qor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
 				DISPLAY_WIDTH * WindowScale, DISPLAY_HEIGHT * WindowScale, 0);
-			Renderer = Win ? SDL_CreateRenderer(Win, -1, 0) : nullptr;
-			Texture = Renderer ? SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+			Renderer = Win ? Sdl.SDL_CreateRenderer(Win, -1, 0) : nullptr;
+			Texture = Renderer ? Sdl.SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
 									 DISPLAY_WIDTH, DISPLAY_HEIGHT)
 							   : nullptr;
 		}
 		// A game controller is optional: without the subsystem the keyboard alone drives.
 		SDL_GameController* Pad = nullptr;
-		bool PadSystem = Texture && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+		bool PadSystem = Texture && Sdl.SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 		if (PadSystem)
-			Pad = OpenFirstPad();
+			Pad = OpenFirstPad(Sdl);
 		if (!Texture)
-		{
-			fprintf(stderr, "display: no window (%s); going on without one\n", SDL_GetError());
-			std::lock_guard<std::mutex> Lock(W->Mutex);
-			W->Failed = true;
-		}
+			GoOnWithoutWindow(W, Sdl.SDL_GetError());
 		std::vector<uint8_t> Frame;
 		for (;;)
 		{
@@ -189,40 +250,40 @@ namespace
 				}
 			}
 			SDL_Event Event;
-			while (SDL_PollEvent(&Event))
+			while (Sdl.SDL_PollEvent(&Event))
 			{
 				if (Event.type == SDL_QUIT)
 					raise(SIGTERM);
 				else if (Event.type == SDL_CONTROLLERDEVICEADDED && PadSystem && !Pad)
-					Pad = OpenFirstPad();
+					Pad = OpenFirstPad(Sdl);
 				else if (Event.type == SDL_CONTROLLERDEVICEREMOVED && Pad &&
-					Event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Pad)))
+					Event.cdevice.which == Sdl.SDL_JoystickInstanceID(Sdl.SDL_GameControllerGetJoystick(Pad)))
 				{
-					SDL_GameControllerClose(Pad);
-					Pad = OpenFirstPad();
+					Sdl.SDL_GameControllerClose(Pad);
+					Pad = OpenFirstPad(Sdl);
 				}
 			}
-			ReadKeyboard(Pad);
+			ReadKeyboard(Sdl, Pad);
 			if (Draw)
 			{
-				SDL_UpdateTexture(Texture, nullptr, Frame.data(), DISPLAY_WIDTH * 3);
-				SDL_RenderClear(Renderer);
-				SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-				SDL_RenderPresent(Renderer);
+				Sdl.SDL_UpdateTexture(Texture, nullptr, Frame.data(), DISPLAY_WIDTH * 3);
+				Sdl.SDL_RenderClear(Renderer);
+				Sdl.SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+				Sdl.SDL_RenderPresent(Renderer);
 			}
 		}
 		if (Pad)
-			SDL_GameControllerClose(Pad);
+			Sdl.SDL_GameControllerClose(Pad);
 		// The window's input ends with it.
 		PlatformCtrlSetKeyboardButtons(0);
 		PlatformCtrlSetWindowStick(128, 128);
 		if (Texture)
-			SDL_DestroyTexture(Texture);
+			Sdl.SDL_DestroyTexture(Texture);
 		if (Renderer)
-			SDL_DestroyRenderer(Renderer);
+			Sdl.SDL_DestroyRenderer(Renderer);
 		if (Win)
-			SDL_DestroyWindow(Win);
-		SDL_Quit();
+			Sdl.SDL_DestroyWindow(Win);
+		Sdl.SDL_Quit();
 	}
 }
 

@@ -222,7 +222,7 @@ int PlatformGfxSync(int)
 	return 0;
 }
 
-uint32_t PlatformGfxSwapBuffers()
+uint32_t PlatformGfxSwapBuffers(int Mode)
 {
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
@@ -231,7 +231,7 @@ uint32_t PlatformGfxSwapBuffers()
 	FGfxFrameBuffers& B = G.Buffers;
 	// A draw buffer the display cannot show (a narrow target) stays as it
 	// is: nothing is swapped.
-	if (PlatformDisplaySetFrameBuf(EDRAM_BASE + B.DrawOffset, B.DrawStride, B.Format) != DISPLAY_OK)
+	if (PlatformDisplaySetFrameBuf(EDRAM_BASE + B.DrawOffset, B.DrawStride, B.Format, Mode) != DISPLAY_OK)
 		return B.DrawOffset;
 	uint32_t Shown = B.DrawOffset;
 	int ShownStride = B.DrawStride;

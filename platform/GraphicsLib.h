@@ -67,9 +67,10 @@ void PlatformGfxClear(int Flags);
 // 0: the engine has finished.
 int PlatformGfxSync(int Mode);
 // Swaps draw and display buffer, shows the new display buffer in the draw
-// buffer's format and answers the new draw buffer's offset. A draw buffer
-// the display cannot show is not swapped: its offset is answered.
-uint32_t PlatformGfxSwapBuffers();
+// buffer's format, presented as Mode (EDisplaySetMode) says, and answers
+// the new draw buffer's offset. A draw buffer the display cannot show is
+// not swapped: its offset is answered.
+uint32_t PlatformGfxSwapBuffers(int Mode = DISPLAY_SETBUF_IMMEDIATE);
 // The draw buffer for the CPU to write a whole screen into (Stride set to
 // its stride), or null when a whole screen at its stride does not fit: a
 // narrow target, or one running past graphics memory.

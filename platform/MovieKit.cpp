@@ -1,15 +1,8 @@
 #include "platform/MovieKit.h"
 #include "platform/Clock.h"
 #include "platform/FileDevices.h"
+#include "platform/FfmpegLibrary.h"
 #include "platform/MemoryMap.h"
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
 
 #include <atomic>
 #include <cerrno>
@@ -33,6 +26,7 @@ namespace
 
 struct FMovieDecoder
 {
+	const FFfmpegLibrary& Av;
 	FMovie* Owner = nullptr;
 	FMovieFree RecordFree = nullptr; // how the owner's record goes back
 	int Fd = -1;
@@ -61,18 +55,23 @@ struct FMovieDecoder
 	int Tracks[MaxTracks] = {};
 	int TrackCount = 0;
 
+	explicit FMovieDecoder(const FFfmpegLibrary& Library)
+		: Av(Library)
+	{
+	}
+
 	~FMovieDecoder()
 	{
-		sws_freeContext(Sws);
-		av_frame_free(&Converted);
-		av_frame_free(&Frame);
-		av_packet_free(&Packet);
-		avcodec_free_context(&Codec);
-		avformat_close_input(&Format);
+		Av.sws_freeContext(Sws);
+		Av.av_frame_free(&Converted);
+		Av.av_frame_free(&Frame);
+		Av.av_packet_free(&Packet);
+		Av.avcodec_free_context(&Codec);
+		Av.avformat_close_input(&Format);
 		if (Io)
 		{
-			av_freep(&Io->buffer);
-			avio_context_free(&Io);
+			Av.av_freep(&Io->buffer);
+			Av.avio_context_free(&Io);
 		}
 		if (Fd >= 0)
 			PlatformIoClose(Fd);
@@ -149,10 +148,11 @@ namespace
 	// Seeks the demuxer and decoder back to the start of the stream.
 	bool RewindStream(FMovieDecoder* D)
 	{
-		int R = av_seek_frame(D->Format, D->StreamIndex, D->StartPts, AVSEEK_FLAG_BACKWARD);
+		const FFfmpegLibrary& Av = D->Av;
+		int R = Av.av_seek_frame(D->Format, D->StreamIndex, D->StartPts, AVSEEK_FLAG_BACKWARD);
 		if (R < 0)
-			R = avformat_seek_file(D->Format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
-		avcodec_flush_buffers(D->Codec);
+			R = Av.avformat_seek_file(D->Format, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+		Av.avcodec_flush_buffers(D->Codec);
 		D->DemuxEnded = false;
 		D->DrainSent = false;
 		D->Held = false;
@@ -164,12 +164,13 @@ namespace
 	// pictures they hold) and rewinds.
 	uint32_t CountPackets(FMovieDecoder* D)
 	{
+		const FFfmpegLibrary& Av = D->Av;
 		uint32_t Count = 0;
-		while (Count < MaxFrames && av_read_frame(D->Format, D->Packet) >= 0)
+		while (Count < MaxFrames && Av.av_read_frame(D->Format, D->Packet) >= 0)
 		{
 			if (D->Packet->stream_index == D->StreamIndex)
 				Count++;
-			av_packet_unref(D->Packet);
+			Av.av_packet_unref(D->Packet);
 		}
 		RewindStream(D);
 		return Count;
@@ -179,9 +180,10 @@ namespace
 	// stream or on a read error.
 	bool DecodeNext(FMovieDecoder* D)
 	{
+		const FFfmpegLibrary& Av = D->Av;
 		for (;;)
 		{
-			int R = avcodec_receive_frame(D->Codec, D->Frame);
+			int R = Av.avcodec_receive_frame(D->Codec, D->Frame);
 			if (R == 0)
 				return true;
 			if (R != AVERROR(EAGAIN))
@@ -190,15 +192,15 @@ namespace
 			{
 				if (D->DrainSent)
 					return false;
-				avcodec_send_packet(D->Codec, nullptr);
+				Av.avcodec_send_packet(D->Codec, nullptr);
 				D->DrainSent = true;
 				continue;
 			}
-			R = av_read_frame(D->Format, D->Packet);
+			R = Av.av_read_frame(D->Format, D->Packet);
 			if (D->Owner->ReadError)
 			{
 				// A packet cut short by the failed read is not decoded.
-				av_packet_unref(D->Packet);
+				Av.av_packet_unref(D->Packet);
 				return false;
 			}
 			if (R < 0)
@@ -207,8 +209,8 @@ namespace
 				continue;
 			}
 			if (D->Packet->stream_index == D->StreamIndex)
-				avcodec_send_packet(D->Codec, D->Packet); // a damaged packet is skipped
-			av_packet_unref(D->Packet);
+				Av.avcodec_send_packet(D->Codec, D->Packet); // a damaged packet is skipped
+			Av.av_packet_unref(D->Packet);
 		}
 	}
 
@@ -229,11 +231,12 @@ namespace
 	// Positions the decoder so that its next picture is frame Target.
 	void SeekTo(FMovieDecoder* D, uint32_t Target)
 	{
+		const FFfmpegLibrary& Av = D->Av;
 		int64_t Ts = D->StartPts + (int64_t)std::floor((double)(Target - 1) / D->Rate / av_q2d(D->TimeBase) + 0.5);
-		bool Seeked = Target > 1 && av_seek_frame(D->Format, D->StreamIndex, Ts, AVSEEK_FLAG_BACKWARD) >= 0;
+		bool Seeked = Target > 1 && Av.av_seek_frame(D->Format, D->StreamIndex, Ts, AVSEEK_FLAG_BACKWARD) >= 0;
 		if (Seeked)
 		{
-			avcodec_flush_buffers(D->Codec);
+			Av.avcodec_flush_buffers(D->Codec);
 			D->DemuxEnded = false;
 			D->DrainSent = false;
 			D->Held = false;
@@ -279,30 +282,31 @@ namespace
 	// The picture in D->Frame as 4:2:0 planes of the movie's size.
 	const AVFrame* PlanarPicture(FMovieDecoder* D)
 	{
+		const FFfmpegLibrary& Av = D->Av;
 		AVFrame* F = D->Frame;
 		if (DirectFormat(D, F))
 			return F;
 		AVPixelFormat Want = D->HasAlpha ? AV_PIX_FMT_YUVA420P : AV_PIX_FMT_YUV420P;
 		if (!D->Converted)
 		{
-			D->Converted = av_frame_alloc();
+			D->Converted = Av.av_frame_alloc();
 			if (!D->Converted)
 				return nullptr;
 			D->Converted->format = Want;
 			D->Converted->width = (int)D->Owner->Width;
 			D->Converted->height = (int)D->Owner->Height;
-			if (av_frame_get_buffer(D->Converted, 0) < 0)
+			if (Av.av_frame_get_buffer(D->Converted, 0) < 0)
 			{
-				av_frame_free(&D->Converted);
+				Av.av_frame_free(&D->Converted);
 				return nullptr;
 			}
 		}
-		D->Sws = sws_getCachedContext(D->Sws, F->width, F->height, (AVPixelFormat)F->format,
+		D->Sws = Av.sws_getCachedContext(D->Sws, F->width, F->height, (AVPixelFormat)F->format,
 			(int)D->Owner->Width, (int)D->Owner->Height, Want, SWS_BILINEAR,
 			nullptr, nullptr, nullptr);
 		if (!D->Sws)
 			return nullptr;
-		sws_scale(D->Sws, F->data, F->linesize, 0, F->height, D->Converted->data, D->Converted->linesize);
+		Av.sws_scale(D->Sws, F->data, F->linesize, 0, F->height, D->Converted->data, D->Converted->linesize);
 		return D->Converted;
 	}
 
@@ -335,10 +339,13 @@ void PlatformMovieSetSoundTracks(int Count, const int* TrackList)
 
 FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 {
-	if (!Path)
+	// Without FFmpeg no movie opens (which was said when it was looked for).
+	const FFfmpegLibrary* Library = PlatformFfmpeg();
+	if (!Path || !Library)
 		return nullptr;
+	const FFfmpegLibrary& Av = *Library;
 	// Damaged files are answered by failing, not by warnings on the console.
-	static const bool Quiet = (av_log_set_level(AV_LOG_FATAL), true);
+	static const bool Quiet = (Av.av_log_set_level(AV_LOG_FATAL), true);
 	(void)Quiet;
 	int Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
 	if (Fd < 0)
@@ -368,7 +375,7 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 			return nullptr;
 		}
 	}
-	FMovieDecoder* D = new (std::nothrow) FMovieDecoder;
+	FMovieDecoder* D = new (std::nothrow) FMovieDecoder(Av);
 	if (!D)
 	{
 		PlatformIoClose(Fd);
@@ -388,44 +395,44 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 		D->FileSize = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
 		if (D->FileSize < 0 || PlatformIoSeek(Fd, 0, FILE_SEEK_SET) != 0)
 			break;
-		uint8_t* IoBuffer = (uint8_t*)av_malloc(IoBufferSize);
+		uint8_t* IoBuffer = (uint8_t*)Av.av_malloc(IoBufferSize);
 		if (!IoBuffer)
 			break;
-		D->Io = avio_alloc_context(IoBuffer, IoBufferSize, 0, D, ReadPacket, nullptr, SeekFile);
+		D->Io = Av.avio_alloc_context(IoBuffer, IoBufferSize, 0, D, ReadPacket, nullptr, SeekFile);
 		if (!D->Io)
 		{
-			av_free(IoBuffer);
+			Av.av_free(IoBuffer);
 			break;
 		}
-		D->Format = avformat_alloc_context();
+		D->Format = Av.avformat_alloc_context();
 		if (!D->Format)
 			break;
 		D->Format->pb = D->Io;
 		D->Format->flags |= AVFMT_FLAG_CUSTOM_IO;
-		if (avformat_open_input(&D->Format, nullptr, nullptr, nullptr) < 0)
+		if (Av.avformat_open_input(&D->Format, nullptr, nullptr, nullptr) < 0)
 			break; // the context is freed on failure
-		if (avformat_find_stream_info(D->Format, nullptr) < 0)
+		if (Av.avformat_find_stream_info(D->Format, nullptr) < 0)
 			break;
 		const AVCodec* Decoder = nullptr;
-		D->StreamIndex = av_find_best_stream(D->Format, AVMEDIA_TYPE_VIDEO, -1, -1, &Decoder, 0);
+		D->StreamIndex = Av.av_find_best_stream(D->Format, AVMEDIA_TYPE_VIDEO, -1, -1, &Decoder, 0);
 		if (D->StreamIndex < 0 || !Decoder)
 			break;
 		AVStream* Stream = D->Format->streams[D->StreamIndex];
-		D->Codec = avcodec_alloc_context3(Decoder);
-		if (!D->Codec || avcodec_parameters_to_context(D->Codec, Stream->codecpar) < 0)
+		D->Codec = Av.avcodec_alloc_context3(Decoder);
+		if (!D->Codec || Av.avcodec_parameters_to_context(D->Codec, Stream->codecpar) < 0)
 			break;
 		D->Codec->thread_count = 1;
-		if (avcodec_open2(D->Codec, Decoder, nullptr) < 0)
+		if (Av.avcodec_open2(D->Codec, Decoder, nullptr) < 0)
 			break;
-		D->Packet = av_packet_alloc();
-		D->Frame = av_frame_alloc();
+		D->Packet = Av.av_packet_alloc();
+		D->Frame = Av.av_frame_alloc();
 		if (!D->Packet || !D->Frame)
 			break;
 		if (D->Codec->width < 1 || D->Codec->height < 1 || (uint32_t)D->Codec->width > MOVIE_MAX_SIZE || (uint32_t)D->Codec->height > MOVIE_MAX_SIZE)
 			break;
 		Movie->Width = (uint32_t)D->Codec->width;
 		Movie->Height = (uint32_t)D->Codec->height;
-		const AVPixFmtDescriptor* Desc = av_pix_fmt_desc_get(D->Codec->pix_fmt);
+		const AVPixFmtDescriptor* Desc = Av.av_pix_fmt_desc_get(D->Codec->pix_fmt);
 		D->HasAlpha = Desc && (Desc->flags & AV_PIX_FMT_FLAG_ALPHA);
 		D->TimeBase = Stream->time_base;
 		if (D->TimeBase.num <= 0 || D->TimeBase.den <= 0)

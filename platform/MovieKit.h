@@ -5,8 +5,10 @@
 // frame buffers that the caller provides (a luma plane, two half-size
 // chroma planes and an optional alpha plane) and paces them at the movie's
 // rate on the system clock. Any format and codec that FFmpeg's libavformat
-// and libavcodec read will do. Sound is not played: the host has no audio
-// output yet, so track choice and volume are kept and have no effect.
+// and libavcodec read will do; FFmpeg is opened with the first movie, and
+// without it no movie opens (platform/FfmpegLibrary.h). Sound is not
+// played: the host has no audio output yet, so track choice and volume are
+// kept and have no effect.
 //
 // The file is read through the device files (platform/FileDevices.h), so
 // its path is confined like every other; a failed read (a disc taken out)
@@ -69,7 +71,8 @@ void PlatformMovieSetSoundTracks(int Count, const int* Tracks);
 
 // Opens Path (a device path, used as it stands). Null when it cannot be
 // opened or read, holds no video stream, or its picture is empty or larger
-// than MOVIE_MAX_SIZE. Flags are the console kit's and are ignored.
+// than MOVIE_MAX_SIZE, and when FFmpeg cannot be opened. Flags are the
+// console kit's and are ignored.
 FMovie* PlatformMovieOpen(const char* Path, uint32_t Flags);
 void PlatformMovieClose(FMovie* Movie);
 // Volume 0 to 32768 of a track (kept).

@@ -167,11 +167,23 @@ void BeginGEFrame()
 		return;
 	GEFrame.FrameOpen = 1;
 	PlatformGfxSyncLists(0, 0);
-	PlatformGfxSwapBuffers();
+	// The swap shows the buffer the last frame's list draws into; the
+	// display presents it with the next vertical blank, when the engine
+	// has run that list (sent below).
+	PlatformGfxSwapBuffers(DISPLAY_SETBUF_NEXTFRAME);
 	GEFrame.Displayed = DisplayedOffset();
 	Kick(GEFrame.Lists[GEFrame.Recording]);
 	GEFrame.Recording = 1 - GEFrame.Recording;
 	StartFrameList(GEFrame.Recording);
+	// This frame draws into the buffer that is not on display, which the
+	// next frame start shows.
+	PlatformGfxSetDrawBuffer(DISPLAY_PSM_5650, GEDisplayedIsB() ? GE_FRAME_BUFFER_A : GE_FRAME_BUFFER_B, GE_BUFFER_STRIDE);
+}
+
+void PresentGEFrame()
+{
+	PlatformGfxSyncLists(0, 0);
+	PlatformDisplayLatch();
 }
 
 void EndGEFrame()

@@ -51,8 +51,14 @@ void AllocGEDisplayLists();
 void FreeGEDisplayLists();
 // Starts a frame (nothing while one is open): waits for the engine, swaps
 // the buffers, notes the displayed buffer, sends the list recorded during
-// the previous frame and opens the other one.
+// the previous frame and opens the other one, which draws into the buffer
+// not on display. The swap shows the buffer the previous frame drew into;
+// the display presents it with the next vertical blank (or
+// PresentGEFrame), once the engine has drawn it.
 void BeginGEFrame();
+// Presents the buffer the last frame start showed, now that the list
+// drawing into it has run: the render device's present.
+void PresentGEFrame();
 // Ends the open frame (nothing without one): closes its list and, when the
 // viewport asks for it, waits for the vertical blank.
 void EndGEFrame();

@@ -225,10 +225,57 @@ UBOOL SwizzleTextureInPlace(BYTE* Pixels, DWORD RowBytes, DWORD Rows)
 	return 1;
 }
 
-void ConvertRGB8To5650(const BYTE* In, QWORD Texels, _WORD* Out)
+QWORD GEDirectTexelCopyBytes(BYTE Format, QWORD Texels)
 {
-	for (QWORD i = 0; i < Texels; i++, In += 3)
-		Out[i] = Pack5650(In[2], In[1], In[0]);
+	switch (Format)
+	{
+	case TF_RGB8:
+	case TF_RGB16:
+		return 2 * Texels;
+	case TF_RGBA8:
+	case TF_RGBA7:
+		return 4 * Texels;
+	default:
+		return 0;
+	}
+}
+
+QWORD GEDirectTexelSourceBytes(BYTE Format, QWORD Texels)
+{
+	return GEDirectTexelCopyBytes(Format, 1) ? LevelBytes(Format, 1, 1) * Texels : 0;
+}
+
+void ConvertTexelsForDirectBind(BYTE Format, const BYTE* In, QWORD Texels, BYTE* Out)
+{
+	switch (Format)
+	{
+	case TF_RGB8:
+		for (QWORD i = 0; i < Texels; i++, In += 3, Out += 2)
+		{
+			const _WORD T = Pack5650(In[2], In[1], In[0]);
+			memcpy(Out, &T, 2);
+		}
+		break;
+	case TF_RGB16:
+		memcpy(Out, In, (size_t)(2 * Texels));
+		SwapRedBlue16(Out, Texels);
+		break;
+	case TF_RGBA8:
+		memcpy(Out, In, (size_t)(4 * Texels));
+		SwapRedBlue32(Out, Texels);
+		break;
+	case TF_RGBA7:
+		for (QWORD i = 0; i < Texels; i++, In += 4, Out += 4)
+		{
+			Out[0] = (BYTE)Double7(In[2]);
+			Out[1] = (BYTE)Double7(In[1]);
+			Out[2] = (BYTE)Double7(In[0]);
+			Out[3] = (BYTE)Double7(In[3]);
+		}
+		break;
+	default:
+		break;
+	}
 }
 
 UBOOL GETextureLevelSwizzled(BYTE Format, INT USize, INT VSize)

@@ -55,9 +55,17 @@ struct FGETextureData
 // formats without a rule.
 void ConvertTextureForGE(FGETextureData& Texture);
 
-// RGB8 texels (three bytes, blue first) as linear 5650 texels (red in the
-// low bits), for a texture bound without the cache's converted copy.
-void ConvertRGB8To5650(const BYTE* In, QWORD Texels, _WORD* Out);
+// A texture bound without the cache's converted copy is drawn from a
+// linear copy of its mip 0 in the graphics engine's order: RGB8 (three
+// bytes, blue first) and RGB16 as 5650 texels (red in the low bits), RGBA8
+// and RGBA7 as 8888 texels (red first; RGBA7's channels doubled). Bytes
+// the copy of Texels texels takes, 0 for formats bound as they lie.
+QWORD GEDirectTexelCopyBytes(BYTE Format, QWORD Texels);
+// Bytes the engine's texels of such a format take (the source).
+QWORD GEDirectTexelSourceBytes(BYTE Format, QWORD Texels);
+// Writes the copy of Texels texels into Out (GEDirectTexelCopyBytes of
+// them); nothing for other formats.
+void ConvertTexelsForDirectBind(BYTE Format, const BYTE* In, QWORD Texels, BYTE* Out);
 
 // Whether ConvertTextureForGE swizzles a level of the format and size: the
 // paletted narrow levels (P8 under 16 texels, 4-bit under 32) and any

@@ -299,27 +299,33 @@ void FPSPRenderInterface::SetMaterial(UMaterial* Material)
 UBOOL FPSPRenderInterface::SetCanvasMaterial(UMaterial* Material)
 {
 	FPSPRenderState Record;
-	UTexture* Texture = nullptr;
+	UBitmapMaterial* Bitmap = nullptr;
 	if (Material && (Material->MaterialFlags & MKF_FinalBlend))
 	{
+		// Over a texture or any other bitmap: the canvas's lines are a
+		// final blend over a proxy of a white texel.
 		UFinalBlend* Blend = (UFinalBlend*)Material;
-		Texture = Cast<UTexture>(Blend->Material);
-		if (!Texture)
+		UMaterial* Inner = Blend->Material;
+		if (!Inner || !(Inner->MaterialFlags & MKF_Bitmap))
 			return 0;
+		Bitmap = (UBitmapMaterial*)Inner;
 		// The merge takes no fog bit: the canvas keeps the fog as it is.
 		TakeFinalBlend(Record, Blend);
 	}
-	else if (!(Texture = Cast<UTexture>(Material)))
+	else if (!(Bitmap = Cast<UTexture>(Material)))
 		return 0;
-	if (Texture->TextureFlags & TEXF_Alpha)
+	if (UTexture* Texture = Cast<UTexture>(Bitmap))
 	{
-		if (Record.BlendMode == PSB_Opaque)
-			Record.BlendMode = PSB_Alpha;
+		if (Texture->TextureFlags & TEXF_Alpha)
+		{
+			if (Record.BlendMode == PSB_Opaque)
+				Record.BlendMode = PSB_Alpha;
+		}
+		else if (Texture->TextureFlags & TEXF_Masked)
+			Record.Flags |= PSF_AlphaTest;
 	}
-	else if (Texture->TextureFlags & TEXF_Masked)
-		Record.Flags |= PSF_AlphaTest;
-	Record.Texture = Texture;
-	SetPendingTexture(0, Texture->GetRenderResource());
+	Record.Texture = Bitmap;
+	SetPendingTexture(0, Bitmap->GetRenderResource());
 	TexOffset[0] = TexOffset[1] = 0.f;
 	PlatformGfxTexOffset(0.f, 0.f);
 	MergeRenderState(Record);

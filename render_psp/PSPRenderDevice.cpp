@@ -3,6 +3,7 @@
 #include "core/containers/CString.h"
 #include "core/containers/TextParse.h"
 #include "platform/ImageSection.h"
+#include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderInterface.h"
 
 IMPLEMENT_CLASS(UPSPRenderDevice, "PSPRender", "PSPRenderDevice", CF_Config)
@@ -108,6 +109,13 @@ void UPSPRenderDevice::Unlock(FRenderInterface* RI)
 	(void)RI;
 	if (GPSPRenderInterface)
 		GPSPRenderInterface->EndFrame();
+}
+
+void UPSPRenderDevice::Present(UObject* Viewport)
+{
+	(void)Viewport;
+	if (GPSPRenderInterface)
+		PresentGEFrame();
 }
 
 INT PSPToggleSwitch(INT Which)

@@ -5,10 +5,10 @@
 class FPSPRenderInterface;
 
 // The console's render device: it owns the one render interface, opens a
-// graphics frame at each Lock and closes it at Unlock, and takes the
-// console command "PSPToggle". Resolution and gamma do nothing here. Only
-// the device that made the interface takes it down (Exit, or its
-// destruction).
+// graphics frame at each Lock, closes it at Unlock, presents the finished
+// frame at Present, and takes the console command "PSPToggle". Resolution
+// and gamma do nothing here. Only the device that made the interface takes
+// it down (Exit, or its destruction).
 class UPSPRenderDevice : public URenderDevice
 {
 	DECLARE_CLASS(UPSPRenderDevice, URenderDevice, UObject)
@@ -34,6 +34,9 @@ public:
 	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 	FRenderInterface* Lock(UObject* Viewport, BYTE* HitData, INT* HitSize) override;
 	void Unlock(FRenderInterface* RI) override;
+	// Presents the finished frame: the buffer the last frame start put on
+	// display, which the engine has drawn by now.
+	void Present(UObject* Viewport) override;
 	FRenderDeviceRecord* GetDeviceRecord() override { return &DeviceRecord; }
 };
 

@@ -1,5 +1,6 @@
 #include "render_psp/PSPRenderInterface.h"
 #include "core/base/PlatformTime.h"
+#include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/render/LightRenderInfo.h"
 #include "engine/render/RenderResource.h"
 #include "platform/GraphicsLib.h"
@@ -127,6 +128,8 @@ void FPSPRenderInterface::BeginFrame(UObject* InViewport)
 	Clipper.RefillClipVertexBuffer();
 	PlatformGfxTexMapMode(GFX_MAP_COORDS, 0, 1);
 	PlatformGfxDisable(GFX_CULL_FACE);
+	if (GameEngineHostLink->BootOnMenuMap())
+		ResetRenderState();
 }
 
 void FPSPRenderInterface::EndFrame()

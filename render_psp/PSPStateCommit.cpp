@@ -235,23 +235,24 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 			Height = 1;
 	}
 	DWORD Address = PlatformAddr32(Data);
-	const UBOOL Convert = Resource->GetFormat() == TF_RGB8;
+	const BYTE SourceFormat = Resource->GetFormat();
+	const UBOOL Convert = GEDirectTexelCopyBytes(SourceFormat, 1) != 0;
 	if (Convert || (Address & 15))
 	{
-		// Three bytes a texel are not 5650, and the graphics engine reads
-		// texels only from 16-byte boundaries: such a mip is bound from a
-		// copy of its own, made again whenever the texture changes. A
-		// texture's mip tells how many bytes it holds; a resource made at
-		// run time, with no texture behind it, holds what its own format
-		// and size take.
+		// Texels in the engine's order are not the graphics engine's (RGB8,
+		// RGB16, RGBA8 and RGBA7), and the graphics engine reads texels
+		// only from 16-byte boundaries: such a mip is bound from a copy of
+		// its own, made again whenever the texture changes. A texture's mip
+		// tells how many bytes it holds; a resource made at run time, with
+		// no texture behind it, holds what its own format and size take.
 		FTextureMip* Mip = Texture ? Texture->GetMip(0) : nullptr;
 		if (Texture && !Mip)
 			return;
-		const QWORD Held = Mip ? (QWORD)Mip->DataArray.Num : TextureMipCopyBytes(Resource->GetFormat(), Resource->GetWidth(), Resource->GetHeight());
+		const QWORD Held = Mip ? (QWORD)Mip->DataArray.Num : TextureMipCopyBytes(SourceFormat, Resource->GetWidth(), Resource->GetHeight());
 		const QWORD Texels = (QWORD)Width * (QWORD)Height;
-		if (Convert && (Texels > 0x1000000 || Held < Texels * 3))
+		if (Convert && (Texels > 0x1000000 || Held < GEDirectTexelSourceBytes(SourceFormat, Texels)))
 			return;
-		const QWORD Bytes = Convert ? Texels * 2 : Held;
+		const QWORD Bytes = Convert ? GEDirectTexelCopyBytes(SourceFormat, Texels) : Held;
 		const QWORD CacheId = Resource->GetCacheId();
 		const INT Revision = Resource->GetRevision();
 		FPSPTexelCopy* Copy = dynamic_cast<FPSPTexelCopy*>(Resources.Find(CacheId));
@@ -265,7 +266,7 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 				return;
 			}
 			if (Convert)
-				ConvertRGB8To5650(Data, Texels, (_WORD*)Copy->Texels);
+				ConvertTexelsForDirectBind(SourceFormat, Data, Texels, Copy->Texels);
 			else
 				memcpy(Copy->Texels, Data, (size_t)Bytes);
 			Copy->Revision = Revision;

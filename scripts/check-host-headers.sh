@@ -10,7 +10,8 @@
 set -euo pipefail
 export LC_ALL=C
 
-root="${1:-$(dirname "$0")/..}"
+scripts="$(cd "$(dirname "$0")" && pwd)"
+root="${1:-$scripts/..}"
 if [ ! -d "$root" ]; then
   echo "no such folder: $root" >&2
   exit 2
@@ -40,33 +41,12 @@ for f in "${folders[@]}"; do
 done
 [ ${#present[@]} -eq 0 ] && exit 0
 
-# One awk over every file (a process per file costs more than the check).
-# Block comments are blanked first, so that a commented-out include does
-# not count.
-found=$(find "${present[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.inc' \
-          -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) -print0 | sort -z |
-  xargs -0 -r awk -v host="$host" '
-      FNR == 1 { inside = 0 }
-      {
-        line = $0; out = ""
-        while (length(line) > 0) {
-          if (inside) {
-            end = index(line, "*/")
-            if (end == 0) { line = "" } else { inside = 0; line = substr(line, end + 2) }
-          } else {
-            start = index(line, "/*")
-            if (start == 0) { out = out line; line = "" }
-            else { out = out substr(line, 1, start - 1); inside = 1; line = substr(line, start + 2) }
-          }
-        }
-        if (match(out, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/)) {
-          name = substr(out, RSTART, RLENGTH)
-          sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", name)
-          sub(/[>"]$/, "", name)
-          if (name ~ host)
-            printf "%s:%d: <%s> is a host header; only platform/ may include it\n", FILENAME, FNR, name
-        }
-      }')
+# Every include of the product sources (scripts/list-includes.sh), kept
+# where it names a host header.
+found=$(bash "$scripts/list-includes.sh" "${present[@]}" |
+  awk -F '\t' -v host="$host" '$3 ~ host {
+      printf "%s:%d: <%s> is a host header; only platform/ may include it\n", $1, $2, $3
+    }')
 
 if [ -n "$found" ]; then
   printf '%s\n' "$found"

@@ -6,8 +6,10 @@
 // writes FOLDER/PSP_GAME/USRDIR/SYSTEM with what the boot reads, named in
 // upper case as the engine writes and the disc holds its files:
 // - the system ini files of both modules ("pspgame.ini" offline,
-//   "pspgamenw.ini" online) and the mission list "MissionLin.ini", through
-//   the engine's own ini cache and file manager;
+//   "pspgamenw.ini" online), the user ini "pspuser.ini" (the controls: the
+//   input object's bindings of the direction pad, the stick, Cross and
+//   Circle) and the mission list "MissionLin.ini", through the engine's own
+//   ini cache and file manager;
 // - the loading images "RAWFILES/<name>.RAW" (512 x 272, 16-bit 5650) of
 //   the menu map, of the first start in each language and of the one story
 //   mission "M01_BEACH";
@@ -23,11 +25,13 @@
 //   entry map "ENTRY.JEXMAP" (a room), the menu map "MENUMAP0.JEXMAP" (a
 //   room with a player start and two lights) and the mission map
 //   "M01_BEACH.JEXMAP": two rooms joined by a doorway with a player start
-//   and path nodes, its route graph built by devkit's path builder.
+//   and path nodes, its route graph built by devkit's path builder, lights,
+//   falling crates and a door.
 // The system ini files name the classes the boot makes: the game engine,
 // the platform client, the render and audio devices, the canvas, input,
-// console, GUI controller, load/save manager and the default games, and
-// the URL defaults (the menu map as the map a start without one loads).
+// console, GUI controller, load/save manager and the default games, the
+// URL defaults (the menu map as the map a start without one loads) and the
+// class of the players' input objects.
 // Answers 0, or 1 after a message when something cannot be written.
 
 #include "core/config/ConfigCache.h"
@@ -47,7 +51,7 @@
 #include "devkit/level/MissionMap.h"
 #include "devkit/movie/MovieWriter.h"
 #include "devkit/script/EngineScriptPackage.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 
 #include <clocale>
 #include <cstdio>
@@ -210,6 +214,11 @@ namespace
 			AddIniValue(*Cache, System, "Core.System", "CacheExt", ".uxx");
 			AddIniValue(*Cache, System, "Core.System", "Paths", "../Maps/*.jexmap");
 			AddIniValue(*Cache, System, "Core.System", "Paths", "../System/*.u");
+			// On a development host the device's folder is the game's SYSTEM
+			// folder, with the maps in a folder inside it: no name leaves a
+			// device's folder, so there the packages are found through these.
+			AddIniValue(*Cache, System, "Core.System", "Paths", "Maps/*.jexmap");
+			AddIniValue(*Cache, System, "Core.System", "Paths", "*.u");
 			// The classes the boot makes. PSPDrv, PSPRender and TumsaAudio
 			// hold only native classes: they are found in memory and need no
 			// package file.
@@ -223,7 +232,19 @@ namespace
 				{"MapExt", "jexmap"}, {"SaveExt", "usa"}, {"Port", "7777"}};
 			for (const auto& U : Url)
 				AddIniValue(*Cache, System, "URL", U[0], U[1]);
+			// The class of each player's input object.
+			AddIniValue(*Cache, System, "Engine.PlayerController", "InputClass", "Engine.PlayerInput");
 		}
+		// The player's controls (key group 1): the direction pad walks and
+		// turns while it is held, and so does the stick; Cross jumps, Circle
+		// crouches while it is held.
+		const TCHAR* Controls[][2] = {{"Joy1Up", "OnHold Axis ForwardAxisInput Speed=400"},
+			{"Joy1Down", "OnHold Axis ForwardAxisInput Speed=-400"}, {"Joy1Left", "OnHold Axis TurnAxisInput Speed=-512"},
+			{"Joy1Right", "OnHold Axis TurnAxisInput Speed=512"}, {"Joy1X", "Axis TurnAxisInput SpeedBase=512 DeadZone=0.2"},
+			{"Joy1Y", "Axis ForwardAxisInput SpeedBase=400 DeadZone=0.2"}, {"Joy1Cross", "Jump"},
+			{"Joy1Circle", "Button bCrouchInput | OnRelease Button bCrouchInput"}};
+		for (const auto& C : Controls)
+			AddIniValue(*Cache, "pspuser.ini", "Engine.Input", C[0], C[1]);
 		const TCHAR* Missions = "MissionLin.ini";
 		const TCHAR* List = "qorPSPMissionList";
 		Cache->SetString(List, "MenuMapName4UMD", "MENUMAP0", Missions);
@@ -233,7 +254,7 @@ namespace
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "MISSIONLIN.INI"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "MISSIONLIN.INI"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/OutputDevice.h"
 #include "core/base/MemCopy.h"
+#include "core/containers/Array.h"
 #include "platform/FileDevices.h"
 
 #include <algorithm>
@@ -178,7 +179,9 @@ bool PSPFileReader::CacheBlock()
 	INT Start = Pos / BlockSize * BlockSize;
 	INT Length = std::min(BlockSize, Size - Start);
 	BYTE* Data = (BYTE*)EngineNewBlock((size_t)Length);
-	if (!Data || !ReadBlock(Start, Length, Data))
+	if (!Data)
+		EngineOutOfMemory((QWORD)Length, "new");
+	if (!ReadBlock(Start, Length, Data))
 	{
 		EngineDeleteBlock(Data);
 		return false;
@@ -200,7 +203,7 @@ bool PSPFileReader::OwnBlockAt()
 	{
 		OwnBlock = (BYTE*)EngineNewBlock((size_t)BlockSize);
 		if (!OwnBlock)
-			return false;
+			EngineOutOfMemory((QWORD)BlockSize, "new");
 	}
 	BlockStart = BlockLength = INDEX_NONE;
 	INT Start = Pos / BlockSize * BlockSize;
@@ -426,12 +429,16 @@ FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevi
 		if (Fd < 0)
 			return nullptr;
 		INT Size = MeasureFile(Fd, 0);
-		BYTE* Buffer = Size >= 0 ? (BYTE*)EngineNewBlock(DISC_READ_BLOCK) : nullptr;
-		if (!Buffer)
+		if (Size < 0)
 		{
 			PlatformIoClose(Fd);
 			return nullptr;
 		}
+		// A file that is there but finds no memory to be read into is no
+		// missing file: the engine cannot go on.
+		BYTE* Buffer = (BYTE*)EngineNewBlock(DISC_READ_BLOCK);
+		if (!Buffer)
+			EngineOutOfMemory(DISC_READ_BLOCK, "new");
 		PSPDiscReader* Reader = new PSPDiscReader(Path, Fd, Size, Buffer, Error);
 		if (!Reader)
 		{

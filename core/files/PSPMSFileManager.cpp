@@ -1,5 +1,6 @@
 #include "core/files/PSPMSFileManager.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,24 +33,50 @@ PSPMSFileManager::~PSPMSFileManager()
 	Capacity = Used = 0;
 }
 
+namespace
+{
+	// Grows an image block of GlobalAllocator to hold Size bytes, keeping
+	// its content and zeroing the rest; false when the bound or the heap
+	// refuses (the block is then as it was).
+	bool GrowImage(BYTE*& Image, INT& Capacity, INT Size)
+	{
+		if (Size <= Capacity)
+			return true;
+		if (Size < 0 || Size > MS_IMAGE_LIMIT)
+			return false;
+		// Doubling keeps a long save from copying the image over and over.
+		INT NewCapacity = Capacity > MS_IMAGE_LIMIT / 2 ? MS_IMAGE_LIMIT : std::max(Capacity * 2, Size);
+		BYTE* NewImage = (BYTE*)GlobalAllocator->Malloc((DWORD)NewCapacity, "PSPMSFileManager");
+		if (!NewImage)
+			return false;
+		if (Image)
+			memcpy(NewImage, Image, (size_t)Capacity);
+		memset(NewImage + Capacity, 0, (size_t)(NewCapacity - Capacity));
+		GlobalAllocator->Free(Image);
+		Image = NewImage;
+		Capacity = NewCapacity;
+		return true;
+	}
+}
+
 bool PSPMSFileManager::Reserve(INT Size)
 {
-	if (Size <= Capacity)
-		return true;
-	if (Size < 0 || Size > MS_IMAGE_LIMIT)
-		return false;
-	// Doubling keeps a long save from copying the image over and over.
-	INT NewCapacity = Capacity > MS_IMAGE_LIMIT / 2 ? MS_IMAGE_LIMIT : std::max(Capacity * 2, Size);
-	BYTE* NewImage = (BYTE*)GlobalAllocator->Malloc((DWORD)NewCapacity, "PSPMSFileManager");
+	return GrowImage(Image, Capacity, Size);
+}
+
+void PSPMSFileManager::Replace(BYTE* NewImage, INT Size, INT Length)
+{
 	if (!NewImage)
-		return false;
-	if (Image)
-		memcpy(NewImage, Image, (size_t)Capacity);
-	memset(NewImage + Capacity, 0, (size_t)(NewCapacity - Capacity));
+	{
+		if (Image && Used > 0)
+			memset(Image, 0, (size_t)Used);
+		Used = 0;
+		return;
+	}
 	GlobalAllocator->Free(Image);
 	Image = NewImage;
-	Capacity = NewCapacity;
-	return true;
+	Capacity = Size;
+	Used = Length;
 }
 
 FArchive* PSPMSFileManager::CreateFileReader(PSPMSFileManager* Manager, DWORD Flags)
@@ -63,15 +90,7 @@ FArchive* PSPMSFileManager::CreateFileWriter(PSPMSFileManager* Manager, DWORD Fl
 {
 	if (Flags || !Manager)
 		return nullptr;
-	PSPMSFileWriter* Writer = new PSPMSFileWriter(Manager);
-	if (Writer)
-	{
-		// A new saved game: nothing of the last one may read back.
-		if (Manager->Image && Manager->Used > 0)
-			memset(Manager->Image, 0, (size_t)Manager->Used);
-		Manager->Used = 0;
-	}
-	return Writer;
+	return new PSPMSFileWriter(Manager);
 }
 
 FArchive* PSPMSFileManager::CreateFileReader(const TCHAR*, DWORD, FOutputDevice*)
@@ -108,15 +127,25 @@ void PSPMSFileReader::Seek(INT InPos)
 	Pos = InPos;
 }
 
+PSPMSFileWriter::~PSPMSFileWriter()
+{
+	GlobalAllocator->Free(Staged);
+	Staged = nullptr;
+}
+
 void PSPMSFileWriter::Flush()
 {
 	if (BufferCount <= 0)
 		return;
 	INT End = BufferOffset + BufferCount;
-	if (Manager->Reserve(End))
+	// The new image starts as large as the last one, so that saves of a
+	// level of about the same size grow it rarely.
+	if (!Staged && End <= MS_IMAGE_LIMIT)
+		GrowImage(Staged, StagedCapacity, std::max(End, std::min(Manager->Capacity, MS_IMAGE_LIMIT)));
+	if (GrowImage(Staged, StagedCapacity, End))
 	{
-		memcpy(Manager->Image + BufferOffset, Buffer, (size_t)BufferCount);
-		Manager->Used = std::max(Manager->Used, End);
+		memcpy(Staged + BufferOffset, Buffer, (size_t)BufferCount);
+		StagedUsed = std::max(StagedUsed, End);
 	}
 	else
 	{
@@ -133,6 +162,8 @@ void PSPMSFileWriter::Serialize(void* Data, INT Length)
 	if (Pos > MS_IMAGE_LIMIT - Length)
 	{
 		// The image cannot hold it: nothing of it is kept.
+		if (!IsError)
+			GlobalWarn->Logf("A saved game of more than %d bytes does not fit the memory image", MS_IMAGE_LIMIT);
 		IsError = 1;
 		return;
 	}
@@ -164,5 +195,13 @@ void PSPMSFileWriter::Seek(INT InPos)
 UBOOL PSPMSFileWriter::Close()
 {
 	Flush();
-	return !IsError;
+	if (IsError)
+		return 0;
+	// Complete: the new image takes the old one's place, once.
+	if (!Closed)
+		Manager->Replace(Staged, StagedCapacity, StagedUsed);
+	Closed = true;
+	Staged = nullptr;
+	StagedCapacity = StagedUsed = 0;
+	return 1;
 }

@@ -7,9 +7,12 @@
 // saved or loaded; its file-manager interface gives no archives.
 //
 // The image starts at 307200 bytes in the offline build and 4 bytes in the
-// online build and grows as a writer needs, up to MS_IMAGE_LIMIT; a write
-// beyond that sets the writer's error and is dropped. The image records how
-// many bytes the last writer filled; readers end there.
+// online build. A writer fills a new image beside it, growing as it needs
+// up to MS_IMAGE_LIMIT (a write beyond that sets the writer's error and is
+// dropped), and the new image takes the old one's place only when the
+// writer closes without an error: a save that fails leaves the last one
+// whole and readable. The image records how many bytes its writer filled;
+// readers end there.
 
 constexpr INT MS_IMAGE_OFFLINE_SIZE = 307200;
 constexpr INT MS_IMAGE_ONLINE_SIZE = 4;
@@ -25,7 +28,8 @@ public:
 	static PSPMSFileManager* Singleton;
 
 	// A reader or writer over the image at position 0; non-zero flags, or
-	// no manager, give null. A new writer starts a new image.
+	// no manager, give null. A writer's image replaces the manager's when
+	// the writer closes whole.
 	static FArchive* CreateFileReader(PSPMSFileManager* Manager, DWORD Flags);
 	static FArchive* CreateFileWriter(PSPMSFileManager* Manager, DWORD Flags);
 
@@ -37,6 +41,10 @@ public:
 
 	// Makes room for Size bytes; false when the bound or the heap refuses.
 	bool Reserve(INT Size);
+	// Takes a complete image (a block of GlobalAllocator holding Length
+	// bytes of Size) in the place of the one it holds, which goes. A null
+	// image empties the one it holds.
+	void Replace(BYTE* NewImage, INT Size, INT Length);
 
 	INT Cleared = 0;
 	BYTE* Image = nullptr;
@@ -63,8 +71,10 @@ public:
 	INT Pos = 0;
 };
 
-// Fills a 4096-byte buffer and copies it into the image whenever it is
-// full, on a seek and on closing.
+// Fills a 4096-byte buffer and copies it into an image of its own whenever
+// it is full and on a seek; closing without an error puts that image in
+// the manager's place. A writer deleted before that leaves the manager's
+// image as it was.
 class PSPMSFileWriter : public FArchive
 {
 public:
@@ -73,7 +83,7 @@ public:
 		IsSaving = 1;
 		IsPersistent = 1;
 	}
-	~PSPMSFileWriter() override { Flush(); }
+	~PSPMSFileWriter() override;
 	void Serialize(void* Data, INT Length) override;
 	INT Tell() override { return Pos; }
 	void Seek(INT InPos) override;
@@ -81,6 +91,11 @@ public:
 	UBOOL Close() override;
 
 	PSPMSFileManager* Manager;
+	// The new image: its block, size and the bytes written into it.
+	BYTE* Staged = nullptr;
+	INT StagedCapacity = 0;
+	INT StagedUsed = 0;
+	bool Closed = false;
 	INT BufferCount = 0;
 	INT BufferOffset = 0;
 	INT Pos = 0;

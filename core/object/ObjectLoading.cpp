@@ -29,19 +29,17 @@ namespace
 	{
 		new (&Array) TArray<T>();
 	}
+}
 
-	// The package name of a file name: the text after the last directory
-	// or device separator, cut at its first ".".
-	void PackageNameOfFile(const TCHAR* Filename, TCHAR* Out, INT OutSize)
-	{
-		const TCHAR* Start = Filename;
-		for (const TCHAR* P = Filename; *P; P++)
-			if (*P == '/' || *P == '\\' || *P == ':')
-				Start = P + 1;
-		StrCopyBounded(Out, OutSize, Start);
-		if (TCHAR* Dot = strchr(Out, '.'))
-			*Dot = 0;
-	}
+void PackageNameOfFile(const TCHAR* Filename, TCHAR* Out, INT OutSize)
+{
+	const TCHAR* Start = Filename;
+	for (const TCHAR* P = Filename; *P; P++)
+		if (*P == '/' || *P == '\\' || *P == ':')
+			Start = P + 1;
+	StrCopyBounded(Out, OutSize, Start);
+	if (TCHAR* Dot = strchr(Out, '.'))
+		*Dot = 0;
 }
 
 UBOOL IsClassLoadingClosed()

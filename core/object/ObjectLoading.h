@@ -37,5 +37,9 @@ class FFileManager;
 // GlobalFileManager, or the platform manager when there is none.
 FFileManager* PackageFileManager();
 
+// The package a file loads into when none is given: the name after the
+// last directory or device separator, cut at its first ".".
+void PackageNameOfFile(const TCHAR* Filename, TCHAR* Out, INT OutSize);
+
 // Forgets the loading state (the engine heap that held it is about to go).
 void ResetLoadingState();

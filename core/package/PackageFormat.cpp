@@ -32,6 +32,16 @@ namespace
 	}
 }
 
+bool HasReadablePackageHeader(FArchive& Reader)
+{
+	const INT Size = Reader.TotalSize();
+	if (Size != INDEX_NONE && Size < (INT)(2 * sizeof(DWORD)))
+		return false;
+	DWORD Tag = 0, Version = 0;
+	Reader << Tag << Version;
+	return !Reader.IsError && Tag == PACKAGE_FILE_TAG && (INT)(Version & 0xFFFF) >= PACKAGE_QUESTION_VERSION;
+}
+
 FArchive& operator<<(FArchive& Ar, PackageSummary& S)
 {
 	Ar << S.Tag << S.FileVersion << S.PackageFlags;

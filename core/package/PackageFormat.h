@@ -82,6 +82,12 @@ struct PackageSummary
 	friend FArchive& operator<<(FArchive& Ar, PackageSummary& Summary);
 };
 
+// Whether the file Reader stands at the start of begins with the package
+// tag and a version the loader reads without asking: a file that does not
+// is refused before a loader is made for it (a loader stops the program
+// on such a file). Reads the first two words.
+bool HasReadablePackageHeader(FArchive& Reader);
+
 struct ImportEntry
 {
 	FName ClassPackage;

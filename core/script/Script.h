@@ -124,6 +124,12 @@ void RandomUnitVector(FVector& Out);
 // at the start of each level tick; does nothing.
 void BeforeScriptCall();
 
+// Sends the script event Name to Object with a parameter block of Size
+// bytes laid out as the event declares its parameters; an object without
+// the event (or with scripting off) is passed over, and so is an event
+// whose parameters would not fit the block. True when the event ran.
+bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size);
+
 // Writes a string result: the string in the buffer is replaced (nothing is
 // written into DiscardResult, which never owns data).
 void SetStringResult(void* Result, const TCHAR* Text);

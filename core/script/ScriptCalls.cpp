@@ -163,6 +163,17 @@ void UObject::CallEvent(UFunction* Function, void* Parms)
 	}
 }
 
+bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size)
+{
+	UFunction* Event = Object->FindScriptFunction(Name);
+	// A script class from outside may declare the event with more
+	// parameters than native code fills.
+	if (!Event || Event->ParamsSize > Size)
+		return false;
+	Object->CallEvent(Event, Parms);
+	return true;
+}
+
 void UObject::CallDelegate(FName DefaultName, FScriptDelegate* Delegate, void* Parms)
 {
 	if (Delegate && Delegate->Object && Delegate->Object->IsPendingDelete())

@@ -1,24 +1,36 @@
 #include "devkit/bsp/BspBuilder.h"
 #include "engine/level/Model.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace
 {
-	constexpr FLOAT FACE_SIZE = 65536.f;
 	// How far past the rooms the solid leaves' hull boxes reach.
 	constexpr FLOAT HULL_MARGIN = 65536.f;
+	// How far past the rooms the corners of an open cell are sought.
+	constexpr double CELL_MARGIN = 1e4;
+	// How near a cell corner must be to a plane for the plane to bound the
+	// cell.
+	constexpr double TOUCH = 0.05;
 
-	FLOAT Distance(const FPlane& P, const FVector& V) { return (V | P) - P.W; }
-
-	// Two unit axes across a plane's normal.
-	void PlaneAxes(const FVector& N, FVector& U, FVector& V)
+	struct FDVector
 	{
-		const FVector Up = fabsf(N.Z) < 0.9f ? FVector(0.f, 0.f, 1.f) : FVector(1.f, 0.f, 0.f);
-		U = (Up ^ N).NormalOrZero();
-		V = (N ^ U).NormalOrZero();
-	}
+		double X, Y, Z;
+		FDVector operator+(const FDVector& V) const { return {X + V.X, Y + V.Y, Z + V.Z}; }
+		FDVector operator*(double S) const { return {X * S, Y * S, Z * S}; }
+		double operator|(const FDVector& V) const { return X * V.X + Y * V.Y + Z * V.Z; }
+		FDVector operator^(const FDVector& V) const { return {Y * V.Z - Z * V.Y, Z * V.X - X * V.Z, X * V.Y - Y * V.X}; }
+	};
+
+	struct FDPlane
+	{
+		FDVector N;
+		double W;
+		double Distance(const FDVector& V) const { return (N | V) - W; }
+	};
+
+	FDPlane ToDouble(const FPlane& P) { return {{P.X, P.Y, P.Z}, P.W}; }
+	FPlane Flip(const FPlane& P) { return FPlane(-P.X, -P.Y, -P.Z, -P.W); }
 
 	INT FloatWord(FLOAT F)
 	{
@@ -27,129 +39,126 @@ namespace
 		return W;
 	}
 
-	// What lies on one side of a node: another node, the solid, or the
-	// empty space of a room's zone.
-	struct FSide
+	// A plane around the cell being built, which lies in front of it, and
+	// its hull entry: the node whose plane it is, flipped when the hull
+	// (facing out of the cell) takes the node's plane negated.
+	struct FCellPlane
 	{
-		INT Node = INDEX_NONE;
-		bool Solid = true;
-		BYTE Zone = 0;
+		FPlane Plane;
+		INT Entry;
 	};
 
-	// The corners of the convex cell kept by the planes (each keeps its
-	// front), inside a box far around everything.
-	std::vector<FVector> CellCorners(const std::vector<FPlane>& Keep, const FBox& Bounds)
+	// A convex cell of the tree: the planes that touch it and its corners.
+	struct FCell
 	{
-		std::vector<FPlane> Planes = Keep;
-		const FVector Min = Bounds.Min - FVector(1e4f, 1e4f, 1e4f), Max = Bounds.Max + FVector(1e4f, 1e4f, 1e4f);
-		for (const FPlane& P : MakeBoxRoom(Min, Max).Planes)
+		std::vector<FCellPlane> Planes;
+		std::vector<FDVector> Corners;
+
+		// Lowest and highest distance of the corners from a plane.
+		void Span(const FPlane& P, double& Lowest, double& Highest) const
+		{
+			const FDPlane D = ToDouble(P);
+			Lowest = Highest = 0.0;
+			for (const FDVector& C : Corners)
+			{
+				const double Dist = D.Distance(C);
+				Lowest = Dist < Lowest ? Dist : Lowest;
+				Highest = Dist > Highest ? Dist : Highest;
+			}
+		}
+		bool Cuts(const FPlane& P) const
+		{
+			double Lowest, Highest;
+			Span(P, Lowest, Highest);
+			return Lowest < -BSP_ON_PLANE && Highest > BSP_ON_PLANE;
+		}
+		bool Behind(const FPlane& P) const
+		{
+			double Lowest, Highest;
+			Span(P, Lowest, Highest);
+			return Highest <= BSP_ON_PLANE;
+		}
+	};
+
+	// The corners of the convex cell in front of every plane, inside a box
+	// far around Bounds.
+	std::vector<FDVector> CellCorners(const std::vector<FCellPlane>& Keep, const FBox& Bounds)
+	{
+		std::vector<FDPlane> Planes;
+		for (const FCellPlane& K : Keep)
+			Planes.push_back(ToDouble(K.Plane));
+		const FDVector Min{Bounds.Min.X - CELL_MARGIN, Bounds.Min.Y - CELL_MARGIN, Bounds.Min.Z - CELL_MARGIN};
+		const FDVector Max{Bounds.Max.X + CELL_MARGIN, Bounds.Max.Y + CELL_MARGIN, Bounds.Max.Z + CELL_MARGIN};
+		for (const FDPlane& P : {FDPlane{{1, 0, 0}, Min.X}, FDPlane{{-1, 0, 0}, -Max.X}, FDPlane{{0, 1, 0}, Min.Y},
+				 FDPlane{{0, -1, 0}, -Max.Y}, FDPlane{{0, 0, 1}, Min.Z}, FDPlane{{0, 0, -1}, -Max.Z}})
 			Planes.push_back(P);
-		std::vector<FVector> Corners;
+		std::vector<FDVector> Corners;
 		const size_t Count = Planes.size();
 		for (size_t a = 0; a < Count; a++)
 			for (size_t b = a + 1; b < Count; b++)
 				for (size_t c = b + 1; c < Count; c++)
 				{
-					const FVector NA = Planes[a], NB = Planes[b], NC = Planes[c];
-					const FVector BC = NB ^ NC;
-					const FLOAT Det = NA | BC;
-					if (fabsf(Det) < 1e-6f)
+					const FDPlane &A = Planes[a], &B = Planes[b], &C = Planes[c];
+					const FDVector BC = B.N ^ C.N;
+					const double Det = A.N | BC;
+					if (Det > -1e-9 && Det < 1e-9)
 						continue;
-					const FVector P = (BC * Planes[a].W + (NC ^ NA) * Planes[b].W + (NA ^ NB) * Planes[c].W) / Det;
+					const FDVector P = (BC * A.W + (C.N ^ A.N) * B.W + (A.N ^ B.N) * C.W) * (1.0 / Det);
 					bool Inside = true;
-					for (const FPlane& K : Planes)
-						Inside = Inside && Distance(K, P) >= -0.01f;
+					for (size_t k = 0; k < Count && Inside; k++)
+						Inside = Planes[k].Distance(P) >= -BSP_ON_PLANE;
 					if (Inside)
 						Corners.push_back(P);
 				}
 		return Corners;
 	}
 
-	struct FRoomsBuild
+	// A wall polygon of the tree being built, on its surface's plane.
+	struct FTreePoly
+	{
+		FBspPolygon Poly;
+		INT Surface;
+	};
+
+	// What one side of a node holds: a node, or a leaf of a zone (zone 0 is
+	// the solid).
+	struct FChild
+	{
+		INT Node = INDEX_NONE;
+		BYTE Zone = 0;
+	};
+
+	struct FTreeBuild
 	{
 		UModel& Model;
 		const std::vector<FBspRoom>& Rooms;
 		FBox Bounds;
-		// The steps from the root to the node being built: node and side.
-		std::vector<std::pair<INT, bool>> Path;
+		std::vector<INT> FirstSurface;  // each room's first surface
+		std::vector<BYTE> SurfaceZones; // each surface's zone
 
-		// The planes that keep the current cell.
-		std::vector<FPlane> CellPlanes() const
+		// The cell with one more plane, keeping only the planes that still
+		// touch it (a degenerate cell keeps them all).
+		FCell Narrow(const FCell& Cell, const FPlane& Keep, INT Entry) const
 		{
-			std::vector<FPlane> Keep;
-			for (const auto& [Node, Front] : Path)
+			FCell Out;
+			Out.Planes = Cell.Planes;
+			Out.Planes.push_back(FCellPlane{Keep, Entry});
+			Out.Corners = CellCorners(Out.Planes, Bounds);
+			if (Out.Corners.empty())
+				return Out;
+			std::vector<FCellPlane> Touching;
+			for (const FCellPlane& P : Out.Planes)
 			{
-				const FPlane& P = Model.NodeList[Node].Plane;
-				Keep.push_back(Front ? P : FPlane(-P.X, -P.Y, -P.Z, -P.W));
+				const FDPlane D = ToDouble(P.Plane);
+				for (const FDVector& C : Out.Corners)
+					if (D.Distance(C) <= TOUCH)
+					{
+						Touching.push_back(P);
+						break;
+					}
 			}
-			return Keep;
-		}
-
-		// The union of room k on (with room k's planes before i passed) in
-		// the current cell. A plane that does not cut the cell needs no
-		// node: wholly in front, the room goes on; wholly behind, the room
-		// misses the cell.
-		FSide Build(size_t k, size_t i)
-		{
-			if (k == Rooms.size())
-				return FSide{};
-			const FBspRoom& Room = Rooms[k];
-			if (i == Room.Planes.size())
-				return FSide{INDEX_NONE, false, Room.Zone};
-			FLOAT Lowest = 0.f, Highest = 0.f;
-			for (const FVector& Corner : CellCorners(CellPlanes(), Bounds))
-			{
-				const FLOAT D = Distance(Room.Planes[i], Corner);
-				Lowest = D < Lowest ? D : Lowest;
-				Highest = D > Highest ? D : Highest;
-			}
-			if (Lowest >= -0.01f)
-				return Build(k, i + 1);
-			if (Highest <= 0.01f)
-				return Build(k + 1, 0);
-			const INT n = AddNode(Room, i);
-			Path.emplace_back(n, true);
-			const FSide Front = Build(k, i + 1);
-			Path.back().second = false;
-			const FSide Back = Build(k + 1, 0);
-			Path.pop_back();
-			FModelNode& Node = Model.NodeList[n];
-			Node.FrontChild = Front.Node;
-			Node.BackChild = Back.Node;
-			const FSide Sides[2] = {Back, Front};
-			for (INT Side = 0; Side < 2; Side++)
-				if (Sides[Side].Node == INDEX_NONE)
-				{
-					Model.NodeList[n].SideLeaf[Side] = AddLeaf(Sides[Side].Zone);
-					Model.NodeList[n].SideZone[Side] = Sides[Side].Zone;
-				}
-			const bool SolidBack = Back.Node == INDEX_NONE && Back.Solid, SolidFront = Front.Node == INDEX_NONE && Front.Solid;
-			if (SolidBack || SolidFront)
-				AddHull(n, SolidBack && SolidFront ? -1 : (SolidFront ? 1 : 0));
-			return FSide{n, false, 0};
-		}
-
-		INT AddLeaf(BYTE Zone)
-		{
-			FModelLeaf* Leaf = new (Model.LeafList.AddNew()) FModelLeaf();
-			Leaf->LeafZone = Zone;
-			return Model.LeafList.Num - 1;
-		}
-
-		// The hull of a solid leaf of node n (Side 0 behind, 1 in front, -1
-		// both): every plane on the way there, facing out of the solid.
-		void AddHull(INT n, INT Side)
-		{
-			Model.NodeList[n].HullStart = Model.HullData.Num;
-			for (const auto& [Step, Front] : Path)
-				Model.HullData.AddItem(Front ? (Step | HULL_FLIPPED) : Step);
-			if (Side >= 0)
-				Model.HullData.AddItem(Side ? (n | HULL_FLIPPED) : n);
-			Model.HullData.AddItem(INDEX_NONE);
-			const FVector Margin(HULL_MARGIN, HULL_MARGIN, HULL_MARGIN);
-			const FVector Min = Bounds.Min - Margin, Max = Bounds.Max + Margin;
-			for (FLOAT F : {Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z})
-				Model.HullData.AddItem(FloatWord(F));
+			Out.Planes = Touching;
+			return Out;
 		}
 
 		INT AddPoint(const FVector& P)
@@ -163,108 +172,230 @@ namespace
 			return Model.DirectionList.Num - 1;
 		}
 
-		// A node for plane i of the room, with its face polygon and surface.
-		INT AddNode(const FBspRoom& Room, size_t i)
+		// One surface for each room face, in room and face order.
+		void AddSurfaces()
 		{
-			const FPlane& P = Room.Planes[i];
-			const std::vector<FVector> Face = RoomFace(Room, i);
-			FVector U, V;
-			PlaneAxes(P, U, V);
+			for (const FBspRoom& Room : Rooms)
+			{
+				FirstSurface.push_back(Model.SurfaceList.Num);
+				for (size_t i = 0; i < Room.Planes.size(); i++)
+				{
+					const FPlane& P = Room.Planes[i];
+					const std::vector<FVector> Face = RoomFace(Room, i);
+					for (const FVector& Corner : Face)
+						Bounds += Corner;
+					FVector U, V;
+					PlaneAxes(P, U, V);
+					FModelSurface* Surface = new (Model.SurfaceList.AddNew()) FModelSurface();
+					Surface->Plane = P;
+					Surface->BasePoint = AddPoint(Face.empty() ? FVector(P.X * P.W, P.Y * P.W, P.Z * P.W) : Face[0]);
+					Surface->NormalIndex = AddDirection(P);
+					Surface->TextureUIndex = AddDirection(U);
+					Surface->TextureVIndex = AddDirection(V);
+					Surface->BrushPolyIndex = (INT)i;
+					SurfaceZones.push_back(Room.Zone);
+				}
+			}
+		}
 
-			FModelSurface* Surface = new (Model.SurfaceList.AddNew()) FModelSurface();
-			Surface->Plane = P;
-			Surface->BasePoint = AddPoint(Face.empty() ? FVector(P.X * P.W, P.Y * P.W, P.Z * P.W) : Face[0]);
-			Surface->NormalIndex = AddDirection(P);
-			Surface->TextureUIndex = AddDirection(U);
-			Surface->TextureVIndex = AddDirection(V);
-			Surface->BrushPolyIndex = (INT)i;
-
+		INT AddNode(INT Surface, const FBspPolygon& Poly, BYTE Bits)
+		{
 			FModelNode* Node = new (Model.NodeList.AddNew()) FModelNode();
 			const INT n = Model.NodeList.Num - 1;
-			Node->Plane = P;
-			Node->SurfaceIndex = Model.SurfaceList.Num - 1;
+			Node->Plane = Model.SurfaceList[Surface].Plane;
+			Node->SurfaceIndex = Surface;
 			Node->FirstVertexRef = Model.VertexRefs.Num;
-			Node->VertexCount = (BYTE)Face.size();
-			Node->ZoneBits = (QWORD)1 << Room.Zone;
-			for (const FVector& Corner : Face)
+			Node->VertexCount = (BYTE)Poly.size();
+			Node->NodeBits = Bits;
+			Node->ZoneBits = (QWORD)1 << SurfaceZones[Surface];
+			for (const FVector& Corner : Poly)
 			{
 				FModelVertexRef* Ref = new (Model.VertexRefs.AddNew()) FModelVertexRef();
 				Ref->PointIndex = AddPoint(Corner);
 			}
-			Model.SurfaceList.Last().NodeIndices.AddItem(n);
+			Model.SurfaceList[Surface].NodeIndices.AddItem(n);
+			return n;
+		}
+
+		INT AddLeaf(BYTE Zone)
+		{
+			FModelLeaf* Leaf = new (Model.LeafList.AddNew()) FModelLeaf();
+			Leaf->LeafZone = Zone;
+			return Model.LeafList.Num - 1;
+		}
+
+		// Hooks the sides of node n up; a side without a node gets a leaf.
+		void Link(INT n, const FChild& Back, const FChild& Front)
+		{
+			const FChild Sides[2] = {Back, Front};
+			for (INT Side = 0; Side < 2; Side++)
+			{
+				(Side ? Model.NodeList[n].FrontChild : Model.NodeList[n].BackChild) = Sides[Side].Node;
+				if (Sides[Side].Node != INDEX_NONE)
+					continue;
+				const INT Leaf = AddLeaf(Sides[Side].Zone);
+				Model.NodeList[n].SideLeaf[Side] = Leaf;
+				Model.NodeList[n].SideZone[Side] = Sides[Side].Zone;
+			}
+		}
+
+		// The hull of the solid leaf behind node n: the planes around its
+		// cell, facing out of it, and a box far around the rooms.
+		void AddHull(INT n, const FCell& Cell)
+		{
+			Model.NodeList[n].HullStart = Model.HullData.Num;
+			for (const FCellPlane& P : Cell.Planes)
+				Model.HullData.AddItem(P.Entry);
+			Model.HullData.AddItem(INDEX_NONE);
+			const FVector Margin(HULL_MARGIN, HULL_MARGIN, HULL_MARGIN);
+			const FVector Min = Bounds.Min - Margin, Max = Bounds.Max + Margin;
+			for (FLOAT F : {Min.X, Min.Y, Min.Z, Max.X, Max.Y, Max.Z})
+				Model.HullData.AddItem(FloatWord(F));
+		}
+
+		// Whether the rooms from k on that may reach into the cell all lie
+		// in one zone; Zone is that zone (Fallback when none reaches it).
+		bool OneZone(const FCell& Cell, size_t k, BYTE Fallback, BYTE& Zone) const
+		{
+			bool Found = false;
+			Zone = Fallback;
+			for (size_t r = k; r < Rooms.size(); r++)
+			{
+				bool Reaches = true;
+				for (const FPlane& P : Rooms[r].Planes)
+					Reaches = Reaches && !Cell.Behind(P);
+				if (!Reaches)
+					continue;
+				if (Found && Rooms[r].Zone != Zone)
+					return false;
+				Found = true;
+				Zone = Rooms[r].Zone;
+			}
+			return true;
+		}
+
+		// Cuts an empty cell along the planes of room k (from plane i on)
+		// and of the rooms after it until each part lies in one zone: the
+		// part inside room k is its zone, the rest goes on to the next
+		// rooms. The cuts separate nothing.
+		FChild ZoneCut(const FCell& Cell, size_t k, size_t i, BYTE Fallback)
+		{
+			BYTE Zone = Fallback;
+			if (OneZone(Cell, k, Fallback, Zone))
+				return FChild{INDEX_NONE, Zone};
+			for (; i < Rooms[k].Planes.size(); i++)
+			{
+				const FPlane& P = Rooms[k].Planes[i];
+				if (Cell.Behind(P))
+					return ZoneCut(Cell, k + 1, 0, Fallback);
+				if (!Cell.Cuts(P))
+					continue;
+				const INT n = AddNode(FirstSurface[k] + (INT)i, {}, NF_NotCsg);
+				const FChild Front = ZoneCut(Narrow(Cell, P, n | HULL_FLIPPED), k, i + 1, Fallback);
+				const FChild Back = ZoneCut(Narrow(Cell, Flip(P), n), k + 1, 0, Fallback);
+				Link(n, Back, Front);
+				return FChild{n, 0};
+			}
+			return FChild{INDEX_NONE, Rooms[k].Zone};
+		}
+
+		// The polygon whose plane splits the fewest others; the first of
+		// those.
+		size_t PickSplitter(const std::vector<FTreePoly>& Polys) const
+		{
+			size_t Best = 0, BestSplits = Polys.size() + 1;
+			for (size_t c = 0; c < Polys.size() && BestSplits > 0; c++)
+			{
+				const FPlane& P = Model.SurfaceList[Polys[c].Surface].Plane;
+				size_t Splits = 0;
+				for (size_t o = 0; o < Polys.size() && Splits < BestSplits; o++)
+					Splits += o != c && ClassifyPolygon(Polys[o].Poly, P) == EPolygonSide::Split;
+				if (Splits < BestSplits)
+				{
+					Best = c;
+					BestSplits = Splits;
+				}
+			}
+			return Best;
+		}
+
+		// The tree of the walls in a cell: the splitter's node with the walls
+		// on its plane chained to it, the walls in front and behind below
+		// it. A side without walls is a leaf: empty space in front (cut
+		// into zones), solid behind.
+		INT Build(std::vector<FTreePoly> Polys, const FCell& Cell)
+		{
+			const size_t s = PickSplitter(Polys);
+			const INT SplitterSurface = Polys[s].Surface;
+			const FPlane P = Model.SurfaceList[SplitterSurface].Plane;
+			const INT n = AddNode(SplitterSurface, Polys[s].Poly, 0);
+			std::vector<FTreePoly> Front, Back;
+			INT Chain = n;
+			for (size_t i = 0; i < Polys.size(); i++)
+			{
+				if (i == s)
+					continue;
+				FTreePoly& Poly = Polys[i];
+				switch (ClassifyPolygon(Poly.Poly, P))
+				{
+				case EPolygonSide::Coplanar:
+				{
+					const INT m = AddNode(Poly.Surface, Poly.Poly, 0);
+					Model.NodeList[Chain].CoplanarNext = m;
+					Chain = m;
+					break;
+				}
+				case EPolygonSide::Front:
+					Front.push_back(std::move(Poly));
+					break;
+				case EPolygonSide::Back:
+					Back.push_back(std::move(Poly));
+					break;
+				case EPolygonSide::Split:
+				{
+					FTreePoly F{{}, Poly.Surface}, B{{}, Poly.Surface};
+					SplitPolygon(Poly.Poly, P, F.Poly, B.Poly);
+					if (!F.Poly.empty())
+						Front.push_back(std::move(F));
+					if (!B.Poly.empty())
+						Back.push_back(std::move(B));
+					break;
+				}
+				}
+			}
+			Polys.clear();
+			const FCell FrontCell = Narrow(Cell, P, n | HULL_FLIPPED);
+			const FCell BackCell = Narrow(Cell, Flip(P), n);
+			const bool SolidBehind = Back.empty();
+			const FChild FrontSide =
+				Front.empty() ? ZoneCut(FrontCell, 0, 0, SurfaceZones[SplitterSurface]) : FChild{Build(std::move(Front), FrontCell), 0};
+			const FChild BackSide = SolidBehind ? FChild{} : FChild{Build(std::move(Back), BackCell), 0};
+			Link(n, BackSide, FrontSide);
+			if (SolidBehind)
+				AddHull(n, BackCell);
 			return n;
 		}
 	};
-}
-
-FBspRoom MakeBoxRoom(const FVector& Min, const FVector& Max, BYTE Zone)
-{
-	FBspRoom Room;
-	Room.Zone = Zone;
-	Room.Planes = {
-		FPlane(0.f, 0.f, 1.f, Min.Z),
-		FPlane(0.f, 0.f, -1.f, -Max.Z),
-		FPlane(1.f, 0.f, 0.f, Min.X),
-		FPlane(-1.f, 0.f, 0.f, -Max.X),
-		FPlane(0.f, 1.f, 0.f, Min.Y),
-		FPlane(0.f, -1.f, 0.f, -Max.Y),
-	};
-	return Room;
-}
-
-FBspRoom MakeRampRoom(const FVector& Min, const FVector& Max, FLOAT Rise, BYTE Zone)
-{
-	FBspRoom Room = MakeBoxRoom(Min, Max, Zone);
-	// Up and back along the slope: normal (-Rise, 0, Run), through the
-	// floor's low edge.
-	const FVector N = FVector(-Rise, 0.f, Max.X - Min.X).NormalOrZero();
-	Room.Planes[0] = FPlane(N, N | FVector(Min.X, 0.f, Min.Z));
-	return Room;
-}
-
-std::vector<FVector> RoomFace(const FBspRoom& Room, size_t Index)
-{
-	const FPlane& P = Room.Planes[Index];
-	FVector U, V;
-	PlaneAxes(P, U, V);
-	const FVector Centre(P.X * P.W, P.Y * P.W, P.Z * P.W);
-	std::vector<FVector> Poly = {Centre + (U + V) * FACE_SIZE, Centre + (U - V) * FACE_SIZE, Centre - (U + V) * FACE_SIZE,
-		Centre - (U - V) * FACE_SIZE};
-	for (size_t j = 0; j < Room.Planes.size() && !Poly.empty(); j++)
-	{
-		if (j == Index)
-			continue;
-		const FPlane& Clip = Room.Planes[j];
-		std::vector<FVector> Kept;
-		for (size_t k = 0; k < Poly.size(); k++)
-		{
-			const FVector& A = Poly[k];
-			const FVector& B = Poly[(k + 1) % Poly.size()];
-			const FLOAT DA = Distance(Clip, A), DB = Distance(Clip, B);
-			if (DA >= 0.f)
-				Kept.push_back(A);
-			if ((DA >= 0.f) != (DB >= 0.f))
-				Kept.push_back(A + (B - A) * (DA / (DA - DB)));
-		}
-		Poly = Kept;
-	}
-	return Poly;
 }
 
 void BuildRoomsModel(UModel& Model, const std::vector<FBspRoom>& Rooms)
 {
 	Model.EmptyModel(1, 0);
 	Model.OutsideAtRoot = 0;
-	FRoomsBuild Build{Model, Rooms, FBox(), {}};
+	FTreeBuild Build{Model, Rooms, FBox(), {}, {}};
+	Build.AddSurfaces();
+	std::vector<FTreePoly> Polys;
+	for (FRoomWall& Wall : UnionWalls(Rooms))
+		Polys.push_back(FTreePoly{std::move(Wall.Poly), Build.FirstSurface[Wall.Room] + (INT)Wall.Face});
+	if (!Polys.empty())
+	{
+		FCell Root;
+		Root.Corners = CellCorners({}, Build.Bounds);
+		Build.Build(std::move(Polys), Root);
+	}
 	BYTE TopZone = 0;
 	for (const FBspRoom& Room : Rooms)
-	{
-		for (size_t i = 0; i < Room.Planes.size(); i++)
-			for (const FVector& Corner : RoomFace(Room, i))
-				Build.Bounds += Corner;
 		TopZone = Room.Zone > TopZone ? Room.Zone : TopZone;
-	}
-	Build.Build(0, 0);
 	Model.ZoneCount = TopZone + 1;
 	Model.BoundingBox = Build.Bounds;
 	Model.BoundingSphere = FSphere((Build.Bounds.Min + Build.Bounds.Max) * 0.5f, (Build.Bounds.Max - Build.Bounds.Min).Size() * 0.5f);

@@ -35,17 +35,18 @@ namespace
 		{"PathNodeB3", 960.f, 416.f, false},
 	};
 
-	std::vector<FBspRoom> MissionRooms()
-	{
-		return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
-			MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
-			MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
-	}
+}
+
+std::vector<FBspRoom> SampleMissionRooms()
+{
+	return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
+		MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
+		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
 }
 
 ULevel* BuildSampleMissionLevel(UObject* Package)
 {
-	ULevel* Level = MakeRoomsLevel(Package, MissionRooms());
+	ULevel* Level = MakeRoomsLevel(Package, SampleMissionRooms());
 	auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Package, FName("LevelInfo0", FNAME_Add), OF_Importable);
 	Info->ActorFlags2 |= AActor::bWorldGeometry;
 	Info->OwningLevel = Level;
@@ -70,25 +71,29 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	LinkNavigationList(Level, Info);
 	BuildLevelPaths(Level, Info);
 
-	// A light under each room's ceiling, two crates in the first room and
-	// a door in the doorway that rises 160 units when opened.
+	// A light under each room's ceiling, three crates in the first room
+	// (two just above the floor, one high above it: each falls until it
+	// rests) and a door in the doorway that rises 160 units when opened.
 	PlaceMapLight(Package, Level, Info, "Light0", FVector(256.f, 256.f, 224.f), 32);
 	PlaceMapLight(Package, Level, Info, "Light1", FVector(896.f, 256.f, 224.f), 160);
 	const struct
 	{
 		const TCHAR* Name;
 		FVector Location;
-	} Crates[] = {{"Crate0", FVector(416.f, 416.f, 25.f)}, {"Crate1", FVector(96.f, 416.f, 25.f)}};
+	} Crates[] = {{"Crate0", FVector(416.f, 416.f, 25.f)}, {"Crate1", FVector(96.f, 416.f, 25.f)}, {"Crate2", FVector(256.f, 400.f, 200.f)}};
 	for (const auto& C : Crates)
 	{
 		AActor* Crate = PlaceMapActor(ADecoration::GetClassObject(), Package, Level, Info, C.Name, C.Location);
 		Crate->CollisionRadius = 24.f;
 		Crate->CollisionHeight = 24.f;
+		Crate->Physics = PM_Falling;
 		Crate->SetZone(0, 1);
 	}
 	auto* Door = (AMover*)PlaceMapActor(AMover::GetClassObject(), Package, Level, Info, "Door0", FVector(576.f, 256.f, 112.f));
 	Door->OriginLocation = Door->Location;
 	Door->KeyOffsets[1] = FVector(0.f, 0.f, 160.f);
+	// The door has no brush to block with yet: it leaves the doorway open.
+	Door->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers);
 	Door->SetZone(0, 1);
 	Level->SwitchActorCollision(0, 0);
 	return Level;

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/base/Types.h"
+#include "devkit/bsp/BspRoom.h"
 
 class ULevel;
 class UObject;
@@ -8,12 +8,19 @@ class UObject;
 // to 512, the doorway x 512 to 640 and y 192 to 320, room B x 640 to 1152),
 // a player start and path nodes in both rooms and in the doorway, with the
 // route graph built by the path builder (devkit/level/PathBuilder.h); then a
-// light under each room's ceiling, two crates ("Crate0", "Crate1") in room
-// A and a door mover ("Door0") in the doorway, keyed to rise 160 units.
+// light under each room's ceiling, three falling crates in room A ("Crate0"
+// and "Crate1" a unit above the floor, "Crate2" at (256, 400, 200), 176
+// units above it; each 24 units in radius and half height) and a door
+// mover ("Door0") in the doorway, keyed to rise 160 units, that blocks
+// nothing until it has a brush.
 
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];
 extern const TCHAR SampleMissionFile[];
+
+// The mission's rooms: room A (zone 1), the doorway (zone 3), room B (zone
+// 2), all box rooms.
+std::vector<FBspRoom> SampleMissionRooms();
 
 // Builds the mission's level (named "MyLevel", with its level info and
 // navigation points) into Package; the engine classes must be registered.

@@ -1,10 +1,5 @@
 #include "devkit/movie/MovieWriter.h"
-
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "platform/FfmpegLibrary.h"
 
 #include <cstdio>
 
@@ -12,39 +7,45 @@ namespace
 {
 	struct FWriter
 	{
+		const FFfmpegLibrary& Av;
 		AVFormatContext* Format = nullptr;
 		AVCodecContext* Codec = nullptr;
 		AVFrame* Frame = nullptr;
 		AVPacket* Packet = nullptr;
 		AVStream* Stream = nullptr;
 
+		explicit FWriter(const FFfmpegLibrary& Library)
+			: Av(Library)
+		{
+		}
+
 		~FWriter()
 		{
-			av_packet_free(&Packet);
-			av_frame_free(&Frame);
-			avcodec_free_context(&Codec);
+			Av.av_packet_free(&Packet);
+			Av.av_frame_free(&Frame);
+			Av.avcodec_free_context(&Codec);
 			if (Format)
 			{
 				if (Format->pb)
-					avio_closep(&Format->pb);
-				avformat_free_context(Format);
+					Av.avio_closep(&Format->pb);
+				Av.avformat_free_context(Format);
 			}
 		}
 
 		bool Drain(AVFrame* Input)
 		{
-			if (avcodec_send_frame(Codec, Input) < 0)
+			if (Av.avcodec_send_frame(Codec, Input) < 0)
 				return false;
 			for (;;)
 			{
-				int R = avcodec_receive_packet(Codec, Packet);
+				int R = Av.avcodec_receive_packet(Codec, Packet);
 				if (R == AVERROR(EAGAIN) || R == AVERROR_EOF)
 					return true;
 				if (R < 0)
 					return false;
-				av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
+				Av.av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
 				Packet->stream_index = Stream->index;
-				if (av_interleaved_write_frame(Format, Packet) < 0)
+				if (Av.av_interleaved_write_frame(Format, Packet) < 0)
 					return false;
 			}
 		}
@@ -53,17 +54,21 @@ namespace
 
 bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 {
-	FWriter W;
-	const AVCodec* Encoder = avcodec_find_encoder_by_name(Spec.Codec);
-	if (!Encoder || avformat_alloc_output_context2(&W.Format, nullptr, "avi", HostPath.c_str()) < 0)
+	const FFfmpegLibrary* Library = PlatformFfmpeg();
+	if (!Library)
+		return false;
+	const FFfmpegLibrary& Av = *Library;
+	FWriter W(Av);
+	const AVCodec* Encoder = Av.avcodec_find_encoder_by_name(Spec.Codec);
+	if (!Encoder || Av.avformat_alloc_output_context2(&W.Format, nullptr, "avi", HostPath.c_str()) < 0)
 	{
 		fprintf(stderr, "movie writer: no encoder %s or no avi muxer\n", Spec.Codec);
 		return false;
 	}
-	W.Stream = avformat_new_stream(W.Format, nullptr);
-	W.Codec = avcodec_alloc_context3(Encoder);
-	W.Frame = av_frame_alloc();
-	W.Packet = av_packet_alloc();
+	W.Stream = Av.avformat_new_stream(W.Format, nullptr);
+	W.Codec = Av.avcodec_alloc_context3(Encoder);
+	W.Frame = Av.av_frame_alloc();
+	W.Packet = Av.av_packet_alloc();
 	if (!W.Stream || !W.Codec || !W.Frame || !W.Packet)
 		return false;
 	W.Codec->width = Spec.Width;
@@ -78,22 +83,22 @@ bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 	W.Codec->global_quality = FF_QP2LAMBDA * 2;
 	if (W.Format->oformat->flags & AVFMT_GLOBALHEADER)
 		W.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-	if (avcodec_open2(W.Codec, Encoder, nullptr) < 0 || avcodec_parameters_from_context(W.Stream->codecpar, W.Codec) < 0)
+	if (Av.avcodec_open2(W.Codec, Encoder, nullptr) < 0 || Av.avcodec_parameters_from_context(W.Stream->codecpar, W.Codec) < 0)
 		return false;
 	W.Stream->time_base = W.Codec->time_base;
 	W.Stream->avg_frame_rate = W.Codec->framerate;
-	if (avio_open(&W.Format->pb, HostPath.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(W.Format, nullptr) < 0)
+	if (Av.avio_open(&W.Format->pb, HostPath.c_str(), AVIO_FLAG_WRITE) < 0 || Av.avformat_write_header(W.Format, nullptr) < 0)
 		return false;
 
 	W.Frame->format = Format;
 	W.Frame->width = Spec.Width;
 	W.Frame->height = Spec.Height;
-	if (av_frame_get_buffer(W.Frame, 0) < 0)
+	if (Av.av_frame_get_buffer(W.Frame, 0) < 0)
 		return false;
 	uint32_t Seed = 12345;
 	for (int i = 0; i < Spec.Frames; i++)
 	{
-		if (av_frame_make_writable(W.Frame) < 0)
+		if (Av.av_frame_make_writable(W.Frame) < 0)
 			return false;
 		for (int y = 0; y < Spec.Height; y++)
 		{
@@ -125,5 +130,5 @@ bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 	}
 	if (!W.Drain(nullptr))
 		return false;
-	return av_write_trailer(W.Format) >= 0;
+	return Av.av_write_trailer(W.Format) >= 0;
 }

@@ -2,15 +2,19 @@
 #include "core/containers/CString.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "devkit/script/PlayerInputScript.h"
 #include "devkit/script/PlayerMoveScript.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PlayerInput.h"
 
 namespace
 {
@@ -188,10 +192,43 @@ namespace
 			Code.InstallInto(F);
 		}
 		{
+			// The player's pawn, of the engine's pawn class, at the level's
+			// first player start (none without one), possessed by the new
+			// player.
+			UProperty* Location = Member(AActor::GetClassObject(), "Location");
+			UProperty* Rotation = Member(AActor::GetClassObject(), "Rotation");
 			UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
-			AddParmOf(F, Object, "NewPlayer", 0, Controller);
+			UProperty* NewPlayer = AddParmOf(F, Object, "NewPlayer", 0, Controller);
+			UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
+			((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
+			UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn");
+			((UObjectProperty*)NewPawn)->ObjectClass = APawn::GetClassObject();
 			LinkFunction(F);
 			FScriptAssembler Code;
+			// if (NewPlayer == None) return;
+			const INT HasPlayer = Code.JumpIfNotForward();
+			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPlayer);
+			// foreach AllActors(class'PlayerStart', StartSpot) break;
+			Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
+				[&] { Code.BreakForEach(); });
+			// if (StartSpot != None)
+			const INT NoStart = Code.JumpIfNotForward();
+			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
+			// NewPawn = Spawn(class'Pawn',,, StartSpot.Location, StartSpot.Rotation);
+			Code.Token(Tok::Let).Local(NewPawn).Native(NATIVE_Spawn).ObjectConst(APawn::GetClassObject()).Token(Tok::Nothing).Token(Tok::Nothing);
+			MemberOf(Code, StartSpot, Location);
+			MemberOf(Code, StartSpot, Rotation);
+			Code.EndParms();
+			// if (NewPawn != None) NewPlayer.Possess(NewPawn);
+			const INT NoPawn = Code.JumpIfNotForward();
+			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPawn);
+			Code.Token(Tok::Context).Local(NewPlayer);
+			const INT Call = Code.BeginMember(0);
+			Code.VirtualCall("Possess").Local(NewPawn).EndParms();
+			Code.EndMember(Call);
+			Code.PatchHere(NoPawn);
+			Code.PatchHere(NoStart);
+			Code.PatchHere(HasPlayer);
 			Finish(Code, F);
 		}
 		return true;
@@ -212,7 +249,10 @@ bool AddEngineScriptParts()
 	bool Ok = true;
 	for (INT i = 0; i < EngineClassCount; i++)
 		Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
-	return AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
+	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
+	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
+	MarkProbeEvents(Engine);
+	return AddEngineScriptDefaults() && Ok;
 }
 
 bool AddCoreScript()
@@ -236,8 +276,10 @@ bool AddBootScript()
 	UFunction* DynamicLoad = FindObject<UFunction>(UObject::GetClassObject(), "DynamicLoadObject");
 	UClass* Master = UInteractionMaster::GetClassObject();
 	UClass* Game = AGameInfo::GetClassObject();
-	if (!DynamicLoad || !AddInteractionScript(Master, DynamicLoad) || !GameInfoScript(Game))
+	if (!DynamicLoad || !AddInteractionScript(Master, DynamicLoad) || !GameInfoScript(Game) ||
+		!AddPlayerStartScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject(), DynamicLoad))
 		return false;
+	MarkProbeEvents(EnginePackage());
 	FPlainTestArchive Plain;
 	Master->Link(Plain, 1);
 	Game->Link(Plain, 1);

@@ -5,9 +5,11 @@
 // from the classes' member lists and the bytecode assembler. The engine
 // classes must be registered.
 
-// Every engine class's script part (devkit/script/ScriptPartWriter.h) and
-// the player's moves (devkit/script/PlayerMoveScript.h), in the package
-// of the engine classes. False when a class refuses its part.
+// Every engine class's script part (devkit/script/ScriptPartWriter.h), the
+// player's moves and input (devkit/script/PlayerMoveScript.h,
+// devkit/script/PlayerInputScript.h) and the classes' default values
+// (devkit/script/EngineScriptDefaults.h), in the package of the engine
+// classes. False when a class refuses its part.
 bool AddEngineScriptParts();
 
 // The script of the base object class the engine's script calls: the
@@ -28,8 +30,11 @@ bool AddCoreScript();
 //   class.
 // - GameInfo: "InitGame" (string Options, out string Error), "Login"
 //   (string Portal, string Options, out string Error) returning a new
-//   PlayerController, and "PostLogin" (PlayerController NewPlayer), the
-//   last empty.
+//   PlayerController, and "PostLogin" (PlayerController NewPlayer): a pawn
+//   of the engine's pawn class at the level's first player start, which
+//   the new player possesses (no pawn in a level without a player start);
+// - PlayerController: the start of its input and of its pawn
+//   (devkit/script/PlayerInputScript.h, AddPlayerStartScript).
 // AddCoreScript must have run. False when a class lacks a member the
 // script needs.
 bool AddBootScript();

@@ -2,6 +2,7 @@
 #include "core/containers/CString.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/Actor.h"
 
 #include <memory>
 #include <vector>
@@ -10,7 +11,10 @@ namespace
 {
 	constexpr INT NATIVE_OrIntInt = 158;
 	constexpr INT NATIVE_AddFloatFloat = 174;
+	constexpr INT NATIVE_EqualEqualIntInt = 154;
 	constexpr INT NATIVE_Spawn = 278;
+	constexpr INT NATIVE_SetPhysics = 3970;
+	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE CAST_ByteToBool = 59;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
@@ -99,8 +103,16 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	UProperty* Secondary = Member(PC, "bSecondaryMoveInput");
 	UProperty* JumpStatus = Member(PC, "bJumpStatus");
 	UProperty* Spare = Member(PC, "SpareMoves");
+	UProperty* ControlledPawn = Member(PC, "Pawn");
+	UClass* PawnClass = FindObject<UClass>(PC->GetOuter(), "Pawn");
+	UProperty* PawnPhysics = PawnClass ? Member(PawnClass, "Physics") : nullptr;
+	UProperty* PawnVelocity = PawnClass ? Member(PawnClass, "Velocity") : nullptr;
+	UProperty* JumpZ = PawnClass ? Member(PawnClass, "JumpZ") : nullptr;
+	UProperty* WantsToCrouch = PawnClass ? Member(PawnClass, "bWantsToCrouch") : nullptr;
+	UProperty* VectorZ = Vector ? Member(Vector, "Z") : nullptr;
 	if (!Vector || !Rotator || !Duration || !MoveTime || !MoveFlags || !TapMove || !Accel || !Next || !Level || !RunInput || !CrouchInput ||
-		!JumpPressed || !Secondary || !JumpStatus || !Spare || !Time)
+		!JumpPressed || !Secondary || !JumpStatus || !Spare || !Time || !ControlledPawn || !PawnPhysics || !PawnVelocity || !JumpZ ||
+		!WantsToCrouch || !VectorZ)
 		return false;
 	UClass* Float = UFloatProperty::GetClassObject();
 	UClass* Int = UIntProperty::GetClassObject();
@@ -240,6 +252,35 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ShortClientAdjustPosition", FF_Event | FF_Net, ShortAdjust));
 	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "LongClientAdjustPosition", FF_Event | FF_Net, Long));
 
+	// The pawn's jump and crouch, and the player's jump command.
+	{
+		// function DoJump() { if (Physics == PHYS_Walking) { Velocity.Z = JumpZ; SetPhysics(PHYS_Falling); } }
+		UFunction* F = Function(PawnClass, "DoJump", 0, {});
+		FScriptAssembler Code;
+		const INT NotWalking = Code.JumpIfNotForward();
+		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(PawnPhysics).IntConst(PM_Walking).EndParms();
+		Code.Token(Tok::Let).Token(Tok::StructMember).Object(VectorZ).Instance(PawnVelocity).Instance(JumpZ);
+		Code.Native(NATIVE_SetPhysics).ByteConst(PM_Falling).EndParms();
+		Code.PatchHere(NotWalking);
+		Finish(Code, F);
+	}
+	{
+		// event ShouldCrouch(bool Crouch) { bWantsToCrouch = Crouch; }
+		UFunction* F = Function(PawnClass, "ShouldCrouch", FF_Event, {{"Crouch", Bool}});
+		FScriptAssembler Code;
+		Code.Token(Tok::LetBool).BoolInstance(WantsToCrouch).BoolLocal(Member(F, "Crouch"));
+		Finish(Code, F);
+	}
+	{
+		// exec function Jump(optional float F) { bJumpPressed = true; }
+		UFunction* F = MakeFunction(PC, "Jump", FF_Exec);
+		AddScriptProperty(F, Float, "F", PF_Parm | PF_OptionalParm);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::LetBool).BoolInstance(JumpPressed).Token(Tok::True);
+		Finish(Code, F);
+	}
+
 	// The walking state.
 	{
 		UState* Walking = MakeState(PC, "PlayerWalking");
@@ -253,6 +294,17 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		for (const FParm& P : MoveParms)
 			ProcessCode.Local(Member(Process, P.Name));
 		ProcessCode.EndParms();
+		// if (bJumpPressed && Pawn != None) Pawn.DoJump();
+		const INT NoJump = ProcessCode.JumpIfNotForward();
+		ProcessCode.BoolInstance(JumpPressed);
+		const INT NoPawn = ProcessCode.JumpIfNotForward();
+		ProcessCode.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Instance(ControlledPawn);
+		ProcessCode.Token(Tok::Context).Instance(ControlledPawn);
+		const INT Call = ProcessCode.BeginMember(0);
+		ProcessCode.VirtualCall("DoJump").EndParms();
+		ProcessCode.EndMember(Call);
+		ProcessCode.PatchHere(NoPawn);
+		ProcessCode.PatchHere(NoJump);
 		Finish(ProcessCode, Process);
 		FPlainTestArchive StatePlain;
 		Walking->Link(StatePlain, 1);
@@ -260,5 +312,6 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	FPlainTestArchive Plain;
 	PC->Link(Plain, 1);
 	SavedMove->Link(Plain, 1);
+	PawnClass->Link(Plain, 1);
 	return !Plain.IsError;
 }

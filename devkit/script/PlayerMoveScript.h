@@ -11,7 +11,10 @@
 //   "ServerMove", "ShortServerMove" and "RocketServerMove" (each hands the
 //   move to NativeServerMove), the client calls "ClientAdjustPosition",
 //   "ShortClientAdjustPosition" and "LongClientAdjustPosition" (empty), the
-//   natives of the moves, and the state "PlayerWalking" whose "PlayerMove"
-//   and "ProcessMove" run the walking natives.
+//   natives of the moves, the command "Jump" (the next move jumps), and the
+//   state "PlayerWalking" whose "PlayerMove" and "ProcessMove" run the
+//   walking natives (a move that jumps makes the pawn jump);
+// - Pawn: "DoJump" (a walking pawn leaves the floor at JumpZ and falls) and
+//   "ShouldCrouch" (the pawn wants to crouch or to stand).
 // False when a class lacks a member the script needs.
 bool AddPlayerMoveScript(UClass* PlayerController, UClass* SavedMove, UObject* StructOuter);

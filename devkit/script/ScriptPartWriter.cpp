@@ -1,6 +1,7 @@
 #include "devkit/script/ScriptPartWriter.h"
 #include "core/base/CoreGlobals.h"
 #include "core/containers/CString.h"
+#include "core/script/Script.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 
@@ -187,6 +188,38 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 	FPlainTestArchive Plain;
 	Class->Link(Plain, 1);
 	return !Plain.IsError;
+}
+
+namespace
+{
+	// The probe events among Struct's own functions.
+	QWORD DeclaredProbes(UStruct* Struct)
+	{
+		QWORD Mask = 0;
+		for (UField* F = Struct->FirstChild; F; F = F->Next)
+			if (F->Outer == Struct && F->IsA(UFunction::GetClassObject()) && IsProbeEventName(F->GetFName()))
+				Mask |= (QWORD)1 << (F->GetFName().GetIndex() - 300);
+		return Mask;
+	}
+
+	QWORD MarkClassProbes(UClass* Class)
+	{
+		UClass* Super = Class->GetSuperClass();
+		const QWORD Inherited = Super && Super->GetOuter() == Class->GetOuter() ? MarkClassProbes(Super) : (Super ? Super->ProbeEventMask : 0);
+		Class->ProbeEventMask = Inherited | DeclaredProbes(Class);
+		for (UField* F = Class->FirstChild; F; F = F->Next)
+			if (F->Outer == Class && F->Class == UState::GetClassObject())
+				((UState*)F)->ProbeEventMask = DeclaredProbes((UState*)F);
+		return Class->ProbeEventMask;
+	}
+}
+
+void MarkProbeEvents(UObject* Package)
+{
+	for (INT i = 0; i < ObjectTable.Num; i++)
+		if (UClass* Class = Cast<UClass>(ObjectTable[i]))
+			if (Class->GetOuter() == Package)
+				MarkClassProbes(Class);
 }
 
 bool SaveScriptPackage(UObject* Package, const TCHAR* Filename)

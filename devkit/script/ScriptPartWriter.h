@@ -14,6 +14,13 @@
 // list or the list refuses the result.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);
 
+// Sets the probe-event mask of every class of Package and of each of its
+// states from the functions they declare, as a script compiler does: a
+// probe event (the names 300 to 363) reaches an object in a state only
+// when the state or its class declares it. A class takes its super class's
+// events as well.
+void MarkProbeEvents(UObject* Package);
+
 // Saves Package, native classes and their script parts included (native
 // class objects are otherwise never saved), to Filename with the package
 // saver.

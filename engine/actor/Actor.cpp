@@ -63,6 +63,13 @@ bool AActor::HasEngine() const
 	return OwningLevel && OwningLevel->Engine;
 }
 
+AActor::~AActor()
+{
+	if (HardAttachMatrix)
+		EngineDeleteBlock(HardAttachMatrix);
+	HardAttachMatrix = nullptr;
+}
+
 void AActor::Destroy()
 {
 	// Silence the actor, give back the render record and leave the
@@ -80,7 +87,9 @@ void AActor::Destroy()
 	HardAttachMatrix = nullptr;
 	// The light record belongs to the renderer, which gives it back.
 	LightRenderInfo = nullptr;
-	if (ActorFlags4 & bCollideActors)
+	// Filed is filed, whatever the collision flag says now (a script may
+	// have cleared it without leaving the hash).
+	if (OctreeNodes.Num)
 		if (FCollisionHash* Hash = GetCollisionHash())
 			Hash->RemoveActor(this);
 	UObject::Destroy();

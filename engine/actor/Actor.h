@@ -111,6 +111,9 @@ public:
 	static constexpr BYTE SkippedFramesMask = 0x7f;
 	static constexpr BYTE bInterlacedPhaseSet = 0x80;
 	AActor() {}
+	// Gives back a hard-attach matrix made after the destroy step (a base
+	// set on the destroyed actor before it is freed).
+	~AActor();
 
 	// The collision cylinder as a box extent.
 	FVector GetCylinderExtent() const { return FVector(CollisionRadius, CollisionRadius, CollisionHeight); }
@@ -577,7 +580,7 @@ public:
 	// The collision hash of the level this actor is in, or null.
 	FCollisionHash* GetCollisionHash() const;
 	// The team byte of a pawn (0 for none), and whether it carries the
-	// objective item (no until pawns have inventory).
+	// objective item (APawn::LacksObjectiveItem answers false).
 	static BYTE TeamOfPawn(APawn* Pawn);
 	static bool PawnCarriesObjective(APawn* Pawn);
 	// A pawn's Health (0 for none).

@@ -4,7 +4,7 @@
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 
 namespace
 {
@@ -67,18 +67,17 @@ namespace
 
 BYTE AActor::TeamOfPawn(APawn* Pawn)
 {
-	return Pawn ? Pawn->PawnTeam : 0;
+	return Pawn ? PawnLink->GetTeam(PawnActor(Pawn)) : 0;
 }
 
 bool AActor::PawnCarriesObjective(APawn* Pawn)
 {
-	(void)Pawn;
-	return false;
+	return Pawn && PawnLink->CarriesObjective(PawnActor(Pawn));
 }
 
 INT AActor::HealthOfPawn(APawn* Pawn)
 {
-	return Pawn ? Pawn->Health : 0;
+	return Pawn ? PawnLink->GetHealth(PawnActor(Pawn)) : 0;
 }
 
 FCollisionHash* AActor::GetCollisionHash() const

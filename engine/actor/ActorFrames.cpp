@@ -14,11 +14,17 @@
 
 namespace
 {
-	// The drawn scale on each axis; a zero axis counts as 1 so that the
-	// matrices stay finite.
+	// The drawn scale on each axis.
 	FVector DrawnScale(const AActor* A)
 	{
-		FVector S = A->DrawScale3D * A->DrawScale;
+		return A->DrawScale3D * A->DrawScale;
+	}
+
+	// The scale the world-to-local matrix divides by: a zero axis counts as
+	// 1 so that the matrix stays finite.
+	FVector InvertibleScale(const AActor* A)
+	{
+		FVector S = DrawnScale(A);
 		if (S.X == 0.f)
 			S.X = 1.f;
 		if (S.Y == 0.f)
@@ -158,7 +164,7 @@ FMatrix AActor::GetLocalToWorldMatrix() const
 FMatrix AActor::GetWorldToLocalMatrix() const
 {
 	const FCoords Frame = GlobalMath.UnitCoords / Rotation;
-	const FVector S = DrawnScale(this);
+	const FVector S = InvertibleScale(this);
 	const FVector* Axes[3] = {&Frame.XAxis, &Frame.YAxis, &Frame.ZAxis};
 	const FLOAT Inv[3] = {1.f / S.X, 1.f / S.Y, 1.f / S.Z};
 	const FLOAT Pivot[3] = {PrePivot.X, PrePivot.Y, PrePivot.Z};

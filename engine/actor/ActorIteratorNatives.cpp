@@ -5,14 +5,14 @@
 #include "core/base/PoolAllocator.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/ActorIteration.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 
 #include <cstring>
 
@@ -156,6 +156,10 @@ namespace
 		});
 	}
 
+	// An entry of an actor array or of the pawn list as an actor.
+	AActor* AsActor(AActor* Actor) { return Actor; }
+	AActor* AsActor(APawn* Pawn) { return PawnActor(Pawn); }
+
 	// Candidates by index from an array that Array answers afresh at every
 	// step (the body may shrink, grow or replace it); empty entries are
 	// skipped.
@@ -168,7 +172,7 @@ namespace
 				auto* List = Array();
 				if (!List || Index >= List->Num)
 					return nullptr;
-				AActor* A = (*List)[Index++];
+				AActor* A = AsActor((*List)[Index++]);
 				if (A && Accept(A))
 					return A;
 			}

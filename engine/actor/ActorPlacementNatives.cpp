@@ -1,7 +1,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"

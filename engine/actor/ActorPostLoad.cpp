@@ -44,6 +44,11 @@ void AActor::PostLoad()
 	if (Class && (Class->ClassFlags & CF_Localized))
 		LoadLocalized();
 
+	// No hash files a loaded actor: node entries read from the package
+	// (a saved game carries those of the hash it was made with) name
+	// nothing, and leaving the hash goes by them.
+	OctreeNodes.Empty();
+
 	// The brush and the attached actors come from the package: an object
 	// of another class there is not read as a model or an actor.
 	if (UModel* Model = Cast<UModel>((UObject*)Brush))

@@ -2,7 +2,7 @@
 #include "core/math/Color.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 
 // The actor's natives that leave the world alone: colour arithmetic, the
 // profiling clocks and the debug line.

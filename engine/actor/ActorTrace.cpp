@@ -5,8 +5,7 @@
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 
 namespace
 {
@@ -114,9 +113,8 @@ AActor* AActor::Trace(FVector* HitLocation, FVector* HitNormal, const FVector& E
 	if (!Source)
 	{
 		Source = this;
-		if (AController* Controller = Cast<AController>(this))
-			if (Controller->Pawn)
-				Source = Controller->Pawn;
+		if (AActor* Pawn = PawnLink->GetPawn(this))
+			Source = Pawn;
 	}
 
 	FCheckResult Hit(1.f);

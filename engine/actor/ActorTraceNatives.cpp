@@ -2,7 +2,7 @@
 // bounds, and the volume's containment test.
 #include "core/script/NativeOperands.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"

@@ -1,7 +1,7 @@
 #include "engine/actor/GameInfoLink.h"
 #include "core/object/Class.h"
 #include "engine/actor/GameInfos.h"
-#include "engine/framework/Interactions.h"
+#include "core/script/Script.h"
 
 AActor* FGameInfoLink::Login(AGameInfo* Game, const FString& Portal, const FString& Options, FString& Error)
 {

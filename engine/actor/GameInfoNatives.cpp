@@ -1,15 +1,14 @@
-// The small natives of the game rules, the level info, the HUD base and
-// the trigger: spectating, server travel, the network number, kill
-// messages, the level's address, the entry-level test, detail changes, a
-// debug line that draws nothing and the trigger's relevance.
+// The small natives of the game rules, the level info and the trigger:
+// spectating, server travel, the network number, kill messages, the
+// level's address, the entry-level test, detail changes and the trigger's
+// relevance.
 #include "core/base/CoreGlobals.h"
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Triggers.h"
-#include "engine/framework/HUD.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
@@ -131,7 +130,6 @@ namespace
 		{"intALevelInfoexecGetLocalURL", &ALevelInfo::execGetLocalURL, nullptr},
 		{"intALevelInfoexecIsEntry", &ALevelInfo::execIsEntry, nullptr},
 		{"intALevelInfoexecDetailChange", &ALevelInfo::execDetailChange, nullptr},
-		{"intAHUDexecDraw3DLine", &AHUD::execDraw3DLine, nullptr},
 		{"intATriggerexecIsRelevantVol", &ATrigger::execIsRelevantVol, nullptr},
 		{nullptr, nullptr, nullptr},
 	};

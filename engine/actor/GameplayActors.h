@@ -55,6 +55,13 @@ public:
 	AProjectile()
 	{}
 	UBOOL IsProjectile() override { return 1; }
+	// No faster than MaxSpeed.
+	void BoundVelocity() override;
+	// A projectile that shrinks on hit flies on through an actor that does
+	// not block rays (or a static mesh that lets projectiles through):
+	// it takes no room until that actor no longer touches it.
+	UBOOL PassThroughHit(AActor* HitActor) override;
+	void UpdatePassThrough() override;
 };
 
 class ASVehicleFactory : public AActor

@@ -60,8 +60,18 @@ class AWeapon : public AInventory
 	DECLARE_CLASS(AWeapon, AInventory, UObject)
 public:
 	static const FNativeMemberList MemberList;
+	// Weapon states in which the tick follows the holder's fire wishes.
+	static constexpr BYTE WS_Ready = 4;
+	static constexpr BYTE WS_UsingItem = 9;
+	static constexpr BYTE WS_Striking = 11;
 	AWeapon()
 	{}
+
+	// The weapon in its holder's hands: each fire mode's frame, the
+	// starts and stops the server owes, and, on the holder's own machine,
+	// the modes started and stopped by the controller's fire wishes. Only
+	// the holder's current weapon does any of this.
+	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
 };
 
 class AInventoryAttachment : public AActor
@@ -120,10 +130,18 @@ public:
 	// in (-ShotIntervalJitter, ShotIntervalJitter], 0 without a jitter.
 	FLOAT RandomFireRateJitter();
 
-private:
+	// The mode's frame, run by its weapon's tick: its own check first,
+	// then either the hold time grows (while the trigger is held for a
+	// mode with bRestartTimerOnFire, released for any other, until a
+	// positive TriggerHoldLimit is passed) or, once NextShotTime has come,
+	// a shot (one a press with bFireOnRelease).
+	void TickFireMode(FLOAT DeltaSeconds);
+
 	// Sends the event Name to Receiver when its script declares it with no
 	// more parameter bytes than Size; whether it was sent.
 	static bool SendFireEvent(AActor* Receiver, const TCHAR* Name, void* Parms, INT Size);
+
+private:
 	// Sends an event without parameters, and one whose single out bool
 	// starts false; answers the bool.
 	static void SendPlainEvent(AActor* Receiver, const TCHAR* Name);

@@ -7,8 +7,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 #include "engine/render/SceneViewLink.h"
 
 #include <cstring>
@@ -22,7 +21,7 @@ namespace
 	// The pawn's "CalcDrawOffset" (Item) answer, or zero when its script
 	// has no such event (or declares it in a shape native code cannot
 	// fill: one object parameter, a vector result).
-	FVector CalcDrawOffset(APawn* Pawn, AInventory* Item)
+	FVector CalcDrawOffset(AActor* Pawn, AInventory* Item)
 	{
 		UFunction* Event = Pawn->FindScriptFunction(FName("CalcDrawOffset"));
 		if (!Event || Event->ParamsSize > MaxDrawOffsetParms)
@@ -55,17 +54,18 @@ namespace
 
 void AInventory::DrawViewOverlay(UObject* Canvas)
 {
-	APawn* P = Instigator;
-	if (!P || !P->Controller)
+	AActor* P = PawnActor(Instigator);
+	if (!P || !PawnLink->GetController(P))
 		return;
 	const FVector Offset = CalcDrawOffset(P, this);
 	// The event may have taken the controller away, or destroyed the item.
-	if (!P->Controller || IsPendingDelete())
+	if (!PawnLink->GetController(P) || IsPendingDelete())
 		return;
 	if (OwningLevel)
 	{
 		OwningLevel->TeleportActor(this, P->Location + Offset, false, false, false);
-		const FRotator View = (P->ActorFlags5 & bUseControllerRotation) ? P->Controller->Rotation : P->Rotation;
+		AActor* Controller = PawnLink->GetController(P);
+		const FRotator View = (P->ActorFlags5 & bUseControllerRotation) && Controller ? Controller->Rotation : P->Rotation;
 		FCheckResult Hit;
 		OwningLevel->MoveActor(this, FVector(0.f, 0.f, 0.f), View, Hit);
 	}

@@ -26,9 +26,17 @@ class ALineOfSightTrigger : public ATriggers
 {
 	DECLARE_CLASS(ALineOfSightTrigger, ATriggers, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/LineOfSightTriggerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	ALineOfSightTrigger()
 	{}
+
+	// Once the watched actor has been drawn since the last look, the
+	// first local player whose view stands within MaxViewDist decides:
+	// looking toward the actor (by more than RequiredViewCos) with nothing
+	// between, it gets "PlayerSeesMe". Only while enabled and not yet
+	// triggered.
+	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
 };
 
 // A volume of space that fires its event when a relevant actor enters.

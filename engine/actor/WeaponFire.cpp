@@ -7,8 +7,7 @@
 #include "engine/actor/InventoryActors.h"
 #include "engine/actor/WeaponLink.h"
 #include "engine/game_engine/GameEngineLink.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 
 namespace
 {
@@ -59,7 +58,7 @@ FLOAT AWeaponFire::RandomFireRateJitter()
 
 bool AWeaponFire::CheckFirePermission()
 {
-	const bool Allowed = AskEvent(Instigator->Controller, "AllowFire") && IsArmed() && AskEvent(this, "AllowFire");
+	const bool Allowed = AskEvent(PawnLink->GetController(PawnActor(Instigator)), "AllowFire") && IsArmed() && AskEvent(this, "AllowFire");
 	// The answers are script's, which may have taken the weapon or the
 	// shooter away: then there is no shot and nothing to stop.
 	if (!IsArmed())
@@ -82,14 +81,14 @@ bool AWeaponFire::ReplaceShotByReload()
 	const DWORD Flags = WeaponLink->GetFireFlags(Weapon);
 	if (!WeaponLink->NeedsToReload(Weapon) || (Flags & (FWeaponLink::WF_FirePending | FWeaponLink::WF_IgnoreReload)))
 		return false;
-	AController* Controller = Instigator->Controller;
-	const bool ControllerReloads = Controller && Controller->CanReloadNow();
+	AActor* Controller = PawnLink->GetController(PawnActor(Instigator));
+	const bool ControllerReloads = Controller && PawnLink->CanReloadNow(Controller);
 	if (!WeaponLink->CanReloadNow(Weapon) && !ControllerReloads)
 	{
 		SendPlainEvent(this, "PlayDryFire");
 		return true;
 	}
-	const bool AllowReload = Controller && (Controller->ControllerFlags & AController::bAllowReload);
+	const bool AllowReload = Controller && PawnLink->AllowsReload(Controller);
 	if (WeaponLink->GetWeaponState(Weapon) != FWeaponLink::WS_RefusesReload && (AllowReload || WeaponLink->CanReloadNow(Weapon)))
 	{
 		SendPlainEvent(this, "PlayReloading");
@@ -109,8 +108,8 @@ void AWeaponFire::FireShotEffects()
 	if (Weapon->Role == ROLE_Authority)
 	{
 		AmmoThisShot = AmmoPerShot;
-		APawn* OwnerInstigator = Owner ? Owner->Instigator : nullptr;
-		AController* Controller = OwnerInstigator ? OwnerInstigator->Controller : nullptr;
+		AActor* OwnerInstigator = Owner ? PawnActor(Owner->Instigator) : nullptr;
+		AActor* Controller = OwnerInstigator ? PawnLink->GetController(OwnerInstigator) : nullptr;
 		const INT StartMode = GameEngineLink->GetStartMode();
 		// A computer shooter in the menu map takes no ammunition.
 		if ((Controller && (Controller->ActorFlags3 & bIsPlayerController)) ||
@@ -146,32 +145,36 @@ void AWeaponFire::PlayShotSound()
 	const FLOAT Radius = (ActorFlags5 & bLoudFire) ? LoudShotNoiseRadius : ShotNoiseRadius;
 	const BYTE Slot = WeaponLink->GetFireSoundSlot(Weapon);
 	const FLOAT Volume = (FLOAT)SoundVolume;
-	if (Instigator->IsLocallyControlled())
+	AActor* Shooter = PawnActor(Instigator);
+	if (Shooter->IsLocallyControlled())
 	{
 		SendPlainEvent(this, "ShakeView");
 		SendPlainEvent(this, "PlayFiring");
 		struct
 		{
 			UObject* Pawn;
-		} Shell = {Instigator};
+		} Shell = {Shooter};
 		SendFireEvent(this, "HandleBulletShellSound", &Shell, sizeof(Shell));
 		if (!IsArmed())
 			return;
 		AActor* LocalPlayer = Level ? Level->GetLocalPlayerController() : nullptr;
-		if (LocalShotSound && Instigator->Controller && Instigator->Controller == LocalPlayer)
-			Instigator->BroadcastSound(LocalShotSound, Slot, 0, 1, 0, Volume, Radius, 1.f);
+		// The events may have changed the shooter.
+		Shooter = PawnActor(Instigator);
+		AActor* Controller = PawnLink->GetController(Shooter);
+		if (LocalShotSound && Controller && Controller == LocalPlayer)
+			Shooter->BroadcastSound(LocalShotSound, Slot, 0, 1, 0, Volume, Radius, 1.f);
 		else
-			Instigator->BroadcastSound(ShotSound, Slot, 0, 1, 0, Volume, ShotNoiseRadius, 1.f);
+			Shooter->BroadcastSound(ShotSound, Slot, 0, 1, 0, Volume, ShotNoiseRadius, 1.f);
 	}
 	else if (ShotSound)
-		Instigator->BroadcastSound(ShotSound, Slot, 0, 1, 0, Volume, ShotNoiseRadius, 1.f);
+		Shooter->BroadcastSound(ShotSound, Slot, 0, 1, 0, Volume, ShotNoiseRadius, 1.f);
 }
 
 void AWeaponFire::SetNextShotTime()
 {
 	FLOAT Rate = ShotInterval;
 	FLOAT Jitter = 0.f;
-	AController* Controller = Instigator->Controller;
+	AActor* Controller = PawnLink->GetController(PawnActor(Instigator));
 	if (Controller && (Controller->ActorFlags5 & bIrregularFire))
 	{
 		Jitter = RandomFireRateJitter();
@@ -220,7 +223,7 @@ void AWeaponFire::ModeDoFire()
 		return;
 	SetNextShotTime();
 	TriggerHeldTime = 0.f;
-	AActor* Held = Instigator->Weapon;
+	AActor* Held = PawnLink->GetWeapon(PawnActor(Instigator));
 	if (Held && Held != Weapon &&
 		!(WeaponLink->GetFireFlags(Weapon) & (FWeaponLink::WF_KeepOnSwitch | FWeaponLink::WF_SwitchLocked)) && AskEvent(Weapon, "PutDown"))
 		WeaponFireFlags &= ~bInBurst;
@@ -229,8 +232,7 @@ void AWeaponFire::ModeDoFire()
 
 void AWeaponFire::PlayFiring()
 {
-	APawn* Pawn = Cast<APawn>(Instigator);
-	if (Pawn && Pawn->IsFirstPersonLocalView())
+	if (PawnLink->IsFirstPersonLocalView(PawnActor(Instigator)))
 	{
 		SendPlainEvent(this, "ShakeView");
 		if (Weapon)

@@ -3,11 +3,10 @@
 // the inventory attachments and fire modes.
 #include "core/math/MathGlobals.h"
 #include "core/script/NativeOperands.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/actor/ActorNativeFinders.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 #include "engine/render/SceneViewLink.h"
 
 #include <cmath>
@@ -29,17 +28,17 @@ namespace
 
 FVector AInventoryAttachment::GetFOVLocation(FVector WorldLocation, FLOAT FOV)
 {
-	APawn* Pawn = Instigator;
-	AController* Controller = Pawn ? Pawn->Controller : nullptr;
+	AActor* Pawn = PawnActor(Instigator);
+	AActor* Controller = Pawn ? PawnLink->GetController(Pawn) : nullptr;
 	if (!Controller || !(Controller->ActorFlags3 & bIsPlayerController))
 		return WorldLocation;
-	APlayerController* Player = Cast<APlayerController>(Controller);
-	if (!Player || !ClientLink->IsViewport(Player->Player))
+	UObject* Player = PawnLink->GetPlayer(Controller);
+	if (!Player || !ClientLink->IsViewport(Player))
 		return WorldLocation;
 	// A view of no width has no angles to scale: the point stays.
 	if (FOV == 0.f)
 		return WorldLocation;
-	const FVector Eye = Pawn->Location + FVector(0.f, 0.f, Pawn->EyeHeight);
+	const FVector Eye = Pawn->Location + FVector(0.f, 0.f, PawnLink->GetEyeHeight(Pawn));
 	const FVector View = (GlobalMath.UnitCoords / Controller->Rotation).XAxis.NormalOrZero();
 	const FVector Offset = WorldLocation - Eye;
 	const FLOAT Distance = Offset.Size();

@@ -23,8 +23,8 @@ struct FWeaponAccuracy
 // reads and changes of its weapon during a shot. The weapon classes
 // install their own link; until then every range is 0, no weapon has
 // ammunition, needs a reload or may reload, every flag, byte and amount
-// is 0, the fire rate is unscaled, no weapon has a fire mode, and what is
-// set or asked of a weapon is dropped.
+// is 0, the fire rate is unscaled, no weapon has a fire mode, swaps its
+// modes or stays put, and what is set or asked of a weapon is dropped.
 class FWeaponLink
 {
 public:
@@ -79,6 +79,27 @@ public:
 	{
 		(void)Weapon;
 		(void)Mode;
+	}
+	// Starts the weapon's fire of mode Mode the way a fire request does
+	// (on a network client it is also sent to the server).
+	virtual void ServerStartFire(AActor* Weapon, INT Mode)
+	{
+		(void)Weapon;
+		(void)Mode;
+	}
+	// Whether the weapon reads the controller's wishes for modes 0 and 1
+	// exchanged.
+	virtual bool SwapsFireModes(AActor* Weapon)
+	{
+		(void)Weapon;
+		return false;
+	}
+	// Whether the weapon stays where it is instead of following its
+	// holder through the world.
+	virtual bool StaysPut(AActor* Weapon)
+	{
+		(void)Weapon;
+		return false;
 	}
 	// The weapon's state byte.
 	virtual BYTE GetWeaponState(AActor* Weapon)

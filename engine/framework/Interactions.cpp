@@ -99,14 +99,3 @@ void UBaseGUIController::StartController()
 	GlobalLog->Log("Sony PSP GUI System Initialized");
 	CallEventWith(this, FName("InitializeController"), nullptr, 0);
 }
-
-bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size)
-{
-	UFunction* Event = Object->FindScriptFunction(Name);
-	// A script class from outside may declare the event with more
-	// parameters than native code fills.
-	if (!Event || Event->ParamsSize > Size)
-		return false;
-	Object->CallEvent(Event, Parms);
-	return true;
-}

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/object/CoreClasses.h"
 #include "core/object/NativeMembers.h"
+#include "core/script/Script.h"
 #include "core/math/Rotator.h"
 #include "core/math/Vector.h"
 
@@ -102,12 +103,6 @@ public:
 	// of this operation is InitializeController).
 	virtual void StartController();
 };
-
-// Sends the script event Name to Object with a parameter block of Size
-// bytes laid out as the event declares its parameters; an object without
-// the event (or with scripting off) is passed over, and so is an event
-// whose parameters would not fit the block. True when the event ran.
-bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size);
 
 // The natives of the interaction classes by their registered names, or
 // null.

@@ -60,8 +60,9 @@ public:
 	// URL's level.
 	virtual UBOOL Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString& Error);
 	// Loads the URL's map and starts play in it; the current level, or
-	// null (with the running level kept) when the map's package is not
-	// there.
+	// null (with the running level kept, and the reason in Error) when the
+	// map's package is not there, is no package, its tables do not read or
+	// it holds no level.
 	virtual ULevel* LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FString, FString>* TravelInfo, FString& Error);
 	// Saved games (engine/game_engine/SavedGames.cpp). SaveGame writes the
 	// current level as save SaveNumber; 1 when the whole file was written

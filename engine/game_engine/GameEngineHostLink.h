@@ -6,10 +6,11 @@
 // switch into another module (or another boot pass), whether the
 // display-list cache exists (the online build's tick draws only then, and
 // no frame is drawn without it), whether the system state lets frames be
-// drawn now, the system state's buffer-swap suppression and the
-// checkpoint-saved flag of the module switch. The launcher installs its
-// own link with SetGameEngineHostLink; until then no exit is requested,
-// nothing switches, no cache exists, drawing is allowed and the flags go
+// drawn now, the system state's buffer-swap suppression, the
+// checkpoint-saved flag of the module switch and whether the boot runs the
+// menu map. The launcher installs its own link with SetGameEngineHostLink;
+// until then no exit is requested, nothing switches, no cache exists,
+// drawing is allowed, the boot is not the menu map's and the flags go
 // nowhere.
 class FGameEngineHostLink
 {
@@ -38,6 +39,9 @@ public:
 	// A checkpoint was saved; the front end reads it, a module switch
 	// clears it.
 	virtual void MarkCheckpointSaved() {}
+	// Whether this boot runs the menu map: the render device then starts
+	// each frame from a reset render state.
+	virtual UBOOL BootOnMenuMap() { return 0; }
 
 	// The switch types the tick uses: back to the menu map in the module
 	// the front end chose last, or a mission in the offline module.

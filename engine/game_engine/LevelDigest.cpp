@@ -46,12 +46,15 @@ namespace
 		DigestVector(Digest, Actor->Velocity);
 	}
 
-	// Fields a save or a load sets whatever the level held: the level
-	// info's wall-clock fields (set from the local time) and a mover's
-	// marker position (set by a save and again by a load).
+	// Fields a save or a load sets whatever the level held: where the
+	// collision hash files an actor (a load files the actors again), the
+	// level info's wall-clock fields (set from the local time) and a
+	// mover's marker position (set by a save and again by a load).
 	bool IsSetBySaveOrLoad(AActor* Actor, UProperty* Property)
 	{
 		static const TCHAR* const ClockFields[] = {"Year", "Month", "Day", "DayOfWeek", "Hour", "Minute", "Second", "Millisecond"};
+		if (strcmp(Property->GetName(), "OctreeNodes") == 0 || strcmp(Property->GetName(), "bOctreeSingleNode") == 0)
+			return true;
 		if (Actor->IsA(AMover::GetClassObject()))
 			return strcmp(Property->GetName(), "RefreshLocation") == 0;
 		if (!Actor->IsA(ALevelInfo::GetClassObject()))

@@ -18,7 +18,8 @@ QWORD DigestLevelState(ULevel* Level);
 // the same state is the same in another run). The actors are taken
 // without regard to their order in the level's list. The BSP model, the
 // random state, the held keys, the static-mesh flags of the saved-game
-// store, the level info's wall-clock fields (which every load sets from
+// store, the actors' places in the collision hash (which a load makes
+// again), the level info's wall-clock fields (which every load sets from
 // the local time) and the movers' marker positions (which a save and a
 // load set) are left out. Null gives 0.
 QWORD DigestSavedLevelState(ULevel* Level);

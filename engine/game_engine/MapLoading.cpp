@@ -18,6 +18,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/MapPackageCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/level/KeepAssetsLink.h"
@@ -134,9 +135,10 @@ bool UGameEngine::VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UOb
 	if (PackageMap)
 		MapParent = NetDriverLink->LinkPackageMapLoaders(PackageMap);
 	// A map the URL names that is not there (or that lies outside the
-	// device folders, which the file manager never finds) fails here,
-	// while the running level is still whole, instead of stopping the
-	// program in the no-fail load that follows.
+	// device folders, which the file manager never finds), or whose
+	// package is damaged, fails here, while the running level is still
+	// whole, instead of stopping the program in the no-fail load that
+	// follows.
 	TCHAR Found[PACKAGE_PATH_SIZE];
 	if (!FindPackageFile(*URL.Map, nullptr, Found))
 	{
@@ -144,9 +146,20 @@ bool UGameEngine::VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UOb
 		Error = CoreErrorMessage("FileNotFound", *URL.Map);
 		return false;
 	}
-	UObject::LoadObjectByName(ULevel::GetClassObject(), MapParent, "MyLevel", *URL.Map, VerifyLevelLoadFlags, PackageMap);
+	const TCHAR* Why = MapFileFault(Found);
+	if (!Why)
+	{
+		const bool LoaderIsNew = !FindFileLoader(Found);
+		// With sealed loaders this only finds a level of that name in
+		// memory, which need not be the map's.
+		UObject* Level = UObject::LoadObjectByName(ULevel::GetClassObject(), MapParent, "MyLevel", *URL.Map, VerifyLevelLoadFlags, PackageMap);
+		if (!Level || !IsLevelOfMap(Level, *URL.Map, MapParent))
+			Why = MapLevelFault(*URL.Map, Found, MapParent, LoaderIsNew);
+	}
 	UObject::EndLoad();
-	return true;
+	if (Why)
+		Error = FString::Printf("%s %s", Found, Why);
+	return !Why;
 }
 
 void UGameEngine::FreeViewportActors()
@@ -341,7 +354,10 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FS
 		PackageMap = NetDriverLink->GetConnectionPackageMap(NetDriverLink->GetServerConnection(Pending->NetDriver));
 	UObject* MapParent = nullptr;
 	if (!VerifyMapPackage(URL, PackageMap, MapParent, Error))
+	{
+		GlobalWarn->Logf(CurrentLevel ? "Cannot load the map: %s; the running level is kept" : "Cannot load the map: %s", *Error);
 		return nullptr;
+	}
 
 	if (!JoinedCopy && CurrentLevel)
 		NotifyLevelChange();

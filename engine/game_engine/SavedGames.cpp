@@ -186,13 +186,9 @@ namespace
 				Why = "no such save";
 				return false;
 			}
-			DWORD Tag = 0, Version = 0;
-			const INT FileSize = Reader->TotalSize();
-			if (FileSize == INDEX_NONE || FileSize >= (INT)(2 * sizeof(DWORD)))
-				*Reader << Tag << Version;
-			const bool Error = Reader->IsError;
+			const bool Readable = HasReadablePackageHeader(*Reader);
 			delete Reader;
-			if (Error || Tag != PACKAGE_FILE_TAG || (INT)(Version & 0xFFFF) < PACKAGE_QUESTION_VERSION)
+			if (!Readable)
 			{
 				Why = "not a package this engine reads";
 				return false;
@@ -297,7 +293,8 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 
 	// The whole file is written beside the save and takes its place only
 	// once it is complete: a failed write leaves the last save. The
-	// saved-game writer of a checkpoint is the core host's.
+	// saved-game writer of a checkpoint is the core host's, which does the
+	// same with the memory image.
 	UBOOL Written = 0;
 	UObject* Package = Level->GetOuter();
 	if (SavingGameMode)
@@ -316,7 +313,9 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 		if (!Written)
 			Files->Delete(*Temp, 0, 0);
 	}
-	if (!Written)
+	if (!Written && SavingGameMode)
+		GlobalWarn->Log("Saving the checkpoint failed: the last checkpoint is kept");
+	else if (!Written)
 		GlobalWarn->Logf("Saving %s failed: the last save is kept", *File);
 
 	Level->Model = Model;

@@ -5,6 +5,7 @@
 #include "engine/level/Model.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/TerrainCollision.h"
+#include "engine/pawn/PawnLink.h"
 #include "platform/ImageSection.h"
 
 #include <algorithm>
@@ -25,6 +26,19 @@ namespace
 	constexpr DWORD TRACE_WorldFit = TRACE_World;
 
 	bool IsZero(const FVector& V) { return V.X == 0.f && V.Y == 0.f && V.Z == 0.f; }
+
+	// Whether the source of a check is a pawn. A spawn without a template
+	// searches its free spot for its class's default actor, which is data
+	// only (its operations are never run): its class answers for it.
+	bool IsPawnSource(AActor* Source)
+	{
+		if (!Source)
+			return false;
+		UClass* Class = Source->GetClass();
+		if (Class && Source == Class->GetDefaultObject())
+			return PawnLink->IsPawnClass(Class);
+		return Source->IsPawn() != 0;
+	}
 
 	FLOAT Distance(const FVector& A, const FVector& B)
 	{
@@ -222,7 +236,7 @@ FCheckResult* ULevel::PointCheckAllHits(FMemStack& Mem, const FVector& Location,
 	if (bActors && Hash)
 	{
 		DWORD Flags = bOnlyWorldGeometry ? (DWORD)TRACE_World : (DWORD)TRACE_AllColliding;
-		if (SourceActor && SourceActor->IsPawn())
+		if (IsPawnSource(SourceActor))
 			Flags |= TRACE_SourcePawn;
 		FCheckResult* Actors = Hash->PointCheckActors(Mem, Location, Extent, Flags, ExtraNodeFlags, bSingleResult);
 		if (!Chain)
@@ -321,7 +335,7 @@ bool ULevel::FindFreeSpot(const FVector& Extent, FVector& Location, AActor* Acto
 	if (Accepted == 1)
 		Location = Location * 2.f - Start;
 
-	const DWORD Flags = TRACE_WorldFit | ((Actor && Actor->IsPawn()) ? (DWORD)TRACE_SourcePawn : 0u);
+	const DWORD Flags = TRACE_WorldFit | (IsPawnSource(Actor) ? (DWORD)TRACE_SourcePawn : 0u);
 	if (!LineCheckFirstHit(Hit, nullptr, Location, Start, Flags, FVector(0.f, 0.f, 0.f)) ||
 		PointCheckFirstHit(Hit, Location, Extent, 0, Info, Actor))
 		return false;

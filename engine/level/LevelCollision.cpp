@@ -24,9 +24,11 @@ void ULevel::SwitchActorCollision(UBOOL bCollision, UBOOL bKeepHash)
 	}
 	else if (!bCollision && Hash)
 	{
+		// Every filed actor leaves, also one whose collision flag was
+		// cleared while it was filed.
 		if (!bKeepHash)
 			for (INT i = 0; i < Actors.Num; i++)
-				if (Actors[i] && (Actors[i]->ActorFlags4 & AActor::bCollideActors))
+				if (Actors[i] && ((Actors[i]->ActorFlags4 & AActor::bCollideActors) || Actors[i]->OctreeNodes.Num))
 					Hash->RemoveActor(Actors[i]);
 		EngineDelete(Hash);
 		Hash = nullptr;

@@ -136,10 +136,10 @@ AActor* ULevel::SpawnActor(UClass* Class, FName InName, const FVector& Location,
 		const bool Fits = (Defaults->ActorFlags3 & AActor::bFitWhenPlaced) && !(Info && Info->NetMode == ALevelInfo::NM_Client);
 		if ((Defaults->ActorFlags4 & AActor::bCollideWorld) || Fits)
 		{
-			// A class's default actor is data without the actor's
-			// operations: only a real template goes into the checks.
+			// Without a template the class's default actor is the source
+			// (the checks only ask it what it is).
 			const FVector Extent = Defaults->GetCylinderExtent();
-			if (!FindFreeSpot(Extent, Place, Template))
+			if (!FindFreeSpot(Extent, Place, const_cast<AActor*>(Defaults)))
 				return nullptr;
 		}
 	}

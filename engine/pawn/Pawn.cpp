@@ -1,6 +1,8 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/actor/ConstructAdditions.h"
+#include "core/package/PackageFormat.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/level/CheckResult.h"
 #include "engine/pawn/Controllers.h"
 
@@ -20,6 +22,29 @@ FName APawn::GetWeaponBoneName()
 UBOOL APawn::IsSameTeam(APawn* Other)
 {
 	return !Other || Other->PawnTeam == 0 || Other->PawnTeam == PawnTeam;
+}
+
+UBOOL APawn::LacksObjectiveItem()
+{
+	UClass* Objective = (UClass*)UObject::LoadObjectByName(UClass::GetClassObject(), nullptr, "jexMP.jexMcGuffin", nullptr, LOAD_AllowMissing);
+	if (!Objective || !Objective->IsChildOf(AInventory::GetClassObject()))
+		return 1;
+	// A chain that comes back on itself (a damaged package) is walked once:
+	// a second pointer at half speed meets the first inside the loop.
+	const AInventory* Slow = Inventory;
+	INT Steps = 0;
+	for (const AInventory* Item = Inventory; Item; Item = Item->Inventory)
+	{
+		if (Item->GetClass()->IsChildOf(Objective))
+			return 0;
+		if (++Steps % 2 == 0)
+		{
+			Slow = Slow->Inventory;
+			if (Slow == Item->Inventory)
+				break;
+		}
+	}
+	return 1;
 }
 
 UBOOL APawn::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)

@@ -51,7 +51,7 @@ public:
 	virtual UBOOL MoveTowardGoal(FVector Destination, AActor* Goal);
 	// Turns the pawn (DesiredRotation) toward Focus, or FocalPoint without.
 	virtual void RotateTowardFocus(AActor* Focus, FVector FocalPoint);
-	// Reachability (engine/level/physics/PawnReach.cpp): the reach flags
+	// Reachability (engine/pawn/physics/PawnReach.cpp): the reach flags
 	// (walk 1, fly 2, swim 4, jump 8; 0 unreachable) of a point or an
 	// actor, found by test-moving the pawn there and putting it back.
 	virtual INT PointReachable(FVector Point, UBOOL bKnownVisible);
@@ -83,6 +83,11 @@ public:
 	// Takes the view rotation as the facing (no pitch on the ground).
 	virtual void FaceRotation(FRotator ViewRotation, FLOAT DeltaTime);
 	virtual INT UnnamedPawnQueryB() { return 0; }
+	// Whether the pawn carries no mission objective: no item of the
+	// objective class (or of a class under it) on its inventory chain, or
+	// no such class at all. Actors that block objective carriers block the
+	// pawns that answer false.
+	virtual UBOOL LacksObjectiveItem();
 	virtual void UnnamedPawnHookA() {}
 	virtual FVector GetEyeOffset() { return FVector(0.f, 0.f, EyeHeight) + ViewBobOffset; }
 	// Team 0 (or no pawn) is everyone's team.
@@ -111,6 +116,10 @@ public:
 	// mode steps call it again with their left-over time when the mode
 	// changes during a step. Short slices and long chains do nothing.
 	void DispatchPhysics(FLOAT DeltaTime, INT Iterations);
+	// The end of a root-motion step (the actor's root motion has moved the
+	// pawn from OldLocation): without ground below, the pawn stops at a
+	// ledge it may not leave, or falls and runs the rest of the step.
+	void EndRootMotion(FLOAT DeltaSeconds, const FVector& OldLocation);
 	// Called after each velocity update of the pawn's physics.
 	virtual void VelocityUpdated() {}
 	// The pawn's frame step: out of the world below the kill height or

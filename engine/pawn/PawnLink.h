@@ -1,10 +1,12 @@
 #pragma once
 #include "core/base/Types.h"
+#include "core/math/Vector.h"
 
 class UObject;
 class UClass;
 class UActorLite;
 class AActor;
+class APawn;
 
 // What the level and the actor reach of this folder's classes (navigation
 // entries, player controllers and cameras) before those classes exist.
@@ -61,6 +63,111 @@ public:
 	{
 		(void)Pawn;
 		return false;
+	}
+	// What the actors ask of a pawn: its eye height above its location, the
+	// weapon it holds, its team byte and health, and whether its player
+	// looks through its own eyes on this machine (a local viewport, not in
+	// behind view).
+	virtual FLOAT GetEyeHeight(AActor* Pawn)
+	{
+		(void)Pawn;
+		return 0.f;
+	}
+	virtual AActor* GetWeapon(AActor* Pawn)
+	{
+		(void)Pawn;
+		return nullptr;
+	}
+	virtual BYTE GetTeam(AActor* Pawn)
+	{
+		(void)Pawn;
+		return 0;
+	}
+	virtual INT GetHealth(AActor* Pawn)
+	{
+		(void)Pawn;
+		return 0;
+	}
+	virtual bool IsFirstPersonLocalView(AActor* Pawn)
+	{
+		(void)Pawn;
+		return false;
+	}
+	// ... and of a controller: its Pawn, whether its script flagged it a
+	// player's (its own bIsPlayerController, not the actor's kind flag),
+	// whether a shot that needs a reload plays the reload (bAllowReload),
+	// and whether it can reload now.
+	virtual AActor* GetPawn(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual bool IsFlaggedPlayer(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	// Whether a class is the pawn class or one of its subclasses (for a
+	// class's default actor, whose operations are never run).
+	virtual bool IsPawnClass(UClass* Class)
+	{
+		(void)Class;
+		return false;
+	}
+	// Whether a pawn carries the mission's objective item in its inventory.
+	virtual bool CarriesObjective(AActor* Pawn)
+	{
+		(void)Pawn;
+		return false;
+	}
+	// A controller's fire wishes: bit N set while it wants fire mode N
+	// (modes 0 to 2).
+	virtual DWORD GetFireWishes(AActor* Controller)
+	{
+		(void)Controller;
+		return 0;
+	}
+	// The level's controller list (its first controller, then each one's
+	// next), whether a controller is a local player's, and what it views.
+	virtual AActor* GetFirstController(AActor* LevelInfo)
+	{
+		(void)LevelInfo;
+		return nullptr;
+	}
+	virtual AActor* GetNextController(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual bool IsLocalPlayerController(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual AActor* GetViewTarget(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual bool AllowsReload(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual bool CanReloadNow(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	// The end of a root-motion step of a pawn (the move is done; it stood
+	// at OldLocation before it): a pawn that lost the ground stops at a
+	// ledge it may not leave, or falls as a walking pawn does. Other
+	// actors are left as they are.
+	virtual void EndRootMotion(AActor* Pawn, FLOAT DeltaSeconds, const FVector& OldLocation)
+	{
+		(void)Pawn;
+		(void)DeltaSeconds;
+		(void)OldLocation;
 	}
 	// Whether Actor is a camera actor (ACamera), the actor a viewport
 	// looks through.
@@ -132,6 +239,14 @@ extern FPawnLink* PawnLink;
 void SetPawnLink(FPawnLink* Link);
 // Whether the do-nothing base is the link in place.
 bool HasDefaultPawnLink();
+// A pawn as the actor it is, for code that sees APawn declared only (an
+// actor's Instigator): APawn derives from AActor alone, and AActor has a
+// virtual table, so the actor is the pawn's primary base at its own
+// address.
+inline AActor* PawnActor(APawn* Pawn)
+{
+	return reinterpret_cast<AActor*>(Pawn);
+}
 // The link the engine's own pawn and controller classes answer through
 // (their members); the engine's class registration installs it where no
 // other link is in place.

@@ -4,6 +4,7 @@
 #include "core/containers/Name.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/actor/WeaponLink.h"
 #include "engine/level/CheckResult.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
@@ -24,6 +25,8 @@ namespace
 	constexpr FLOAT FallingProbeDrop = 8.f;
 	// A pawn that walks off starts falling at this share of gravity.
 	constexpr FLOAT FallStartGravityShare = 0.15f;
+	// A held breath below this many seconds has run out.
+	constexpr FLOAT BreathTimeEnd = 0.001f;
 
 	APlayerController* PlayerControllerOf(APawn* Pawn)
 	{
@@ -119,15 +122,24 @@ UBOOL APawn::IsOwnerUpdated()
 
 void APawn::TickAfterPhysics(FLOAT DeltaSeconds)
 {
-	if (Mesh)
+	if ((PawnTickFlags & bDying) && !(PawnTickFlags & bDyingEventFired))
+	{
+		struct
+		{
+			UClass* DamageType;
+			FVector HitLocation;
+		} Parms = {HitDamageType, TakeHitLocation};
+		SendEvent(FName("PlayDying"), &Parms);
+	}
+	if (!(PawnTickFlags & bSkipAnimUpdate) && (PawnTickFlags & bPhysicsAnimUpdate) && Mesh)
 		UpdateMovementAnimation(DeltaSeconds);
-	// The movement animation may have ended the pawn.
+	// The death or the movement animation may have ended the pawn.
 	if (ActorFlags2 & bDeleted)
 		return;
 
 	// A weapon in the world follows the pawn, unless the player sees it
 	// from the pawn's own eyes (the view draws it then).
-	if (Weapon && !Weapon->IsPendingDelete() && OwningLevel)
+	if (Weapon && !Weapon->IsPendingDelete() && !WeaponLink->StaysPut(Weapon) && OwningLevel)
 	{
 		APlayerController* Player = PlayerControllerOf(this);
 		const bool FirstPerson = IsLocallyControlled() && Player && Player->GetViewTarget() == this && !Player->IsInBehindView();
@@ -137,6 +149,16 @@ void APawn::TickAfterPhysics(FLOAT DeltaSeconds)
 
 	if ((PawnFlags1 & bEyeHeightUpdates) || PlayerControllerOf(this))
 		UpdateEyeHeight(DeltaSeconds);
+
+	if (Role == ROLE_Authority && BreathTime > 0.f)
+	{
+		BreathTime -= DeltaSeconds;
+		if (BreathTime < BreathTimeEnd)
+		{
+			BreathTime = 0.f;
+			SendEvent(FName("BreathTimer"), nullptr);
+		}
+	}
 }
 
 void APawn::NotifyAnimEnd(INT Channel)

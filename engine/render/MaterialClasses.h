@@ -1,6 +1,6 @@
 #pragma once
 // Every material class, for the engine's registration list
-// (engine/actor/EngineClasses.cpp includes MaterialClassList.inc).
+// (engine/game_engine/EngineClasses.cpp includes MaterialClassList.inc).
 #include "engine/render/BitmapMaterial.h"
 #include "engine/render/ConstantMaterials.h"
 #include "engine/render/MaterialClassCount.h"

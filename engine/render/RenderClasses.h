@@ -1,6 +1,6 @@
 #pragma once
 // Every class of engine/render/RenderClassList.inc, for the engine's
-// registration list (engine/actor/EngineClasses.cpp includes the list).
+// registration list (engine/game_engine/EngineClasses.cpp includes the list).
 #include "engine/render/RenderClassCount.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/NullRenderDevice.h"

@@ -5,7 +5,7 @@
 #include "engine/actor/GameInfos.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>

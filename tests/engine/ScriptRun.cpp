@@ -1,6 +1,6 @@
 #include "tests/engine/ScriptRun.h"
 #include "core/script/Script.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // libFuzzer target for bitmap fonts in their stored form: a damaged font is
 // refused and left empty, an accepted one looks every character up inside
 // its tables. Build and run with scripts/fuzz.sh font.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/fuzz/FontFuzzCheck.h"
 #include "tests/support/IniFuzzTargets.h"
 #include "tests/support/PackageFixture.h"

@@ -1,7 +1,7 @@
 // libFuzzer target for BSP models in their stored form: a damaged model is
 // refused and left empty, an accepted one answers every check. Build and
 // run with scripts/fuzz.sh model.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/fuzz/ModelFuzzCheck.h"
 #include "tests/support/IniFuzzTargets.h"
 #include "tests/support/PackageFixture.h"

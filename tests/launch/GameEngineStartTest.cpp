@@ -13,6 +13,7 @@
 #include "engine/framework/Interactions.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/game_engine/GameEngineInit.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/Viewport.h"
@@ -86,6 +87,8 @@ TEST_F(FGameEngineStartTest, TheMenuMapBootsThroughTheGameEngine)
 		EXPECT_EQ(Engine->StartMode, FGameEngineLink::StartMenuMap);
 		EXPECT_STREQ(SoundBankMapName, "menumap0");
 		EXPECT_EQ(MenuMapMode, 1);
+		// The render device hears of it through the launcher's link.
+		EXPECT_TRUE(GameEngineHostLink->BootOnMenuMap());
 		EXPECT_NE(SavedGameStore, nullptr);
 
 		// The client, its viewport and the interactions the master's script

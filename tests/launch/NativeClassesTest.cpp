@@ -1,5 +1,5 @@
 #include "launch/NativeClasses.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "tests/support/EngineFixture.h"

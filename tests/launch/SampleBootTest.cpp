@@ -202,8 +202,9 @@ TEST_F(FSampleBootTest, TitleImageThenLoadingImageAndBarInTheFrames)
 	// The core kept the ini cache that read the mission list, and read the
 	// system ini into it.
 	ASSERT_NE(GlobalSystem, nullptr);
-	ASSERT_EQ(GlobalSystem->Paths.Num, 2);
+	ASSERT_EQ(GlobalSystem->Paths.Num, 4);
 	EXPECT_STREQ(*GlobalSystem->Paths[0], "../Maps/*.jexmap");
+	EXPECT_STREQ(*GlobalSystem->Paths[2], "Maps/*.jexmap");
 
 	std::vector<FPresent> Shown;
 	{

@@ -190,6 +190,43 @@ TEST_F(DisplayTest, SwapShowsTheDrawBufferAndCallsBackAroundIt)
 	PlatformGfxSetSwapCallbacks(nullptr);
 }
 
+// A buffer set for the next frame is on display at once but presented at
+// the vertical blank (a wait for it, a latch or the next buffer set,
+// whichever comes first), as it is then: what was drawn into it meanwhile
+// is in the picture. It is presented once.
+TEST_F(DisplayTest, NextFrameBufferIsPresentedWithTheVerticalBlank)
+{
+	static std::vector<uint32_t> Seen;
+	Seen.clear();
+	PlatformDisplaySetPresentHook([](uint64_t, const FDisplayFrame& F, void*) { Seen.push_back(*(uint32_t*)PlatformPtr(F.Address)); }, nullptr);
+	uint32_t* Pixel = (uint32_t*)PlatformPtr(EDRAM_BASE);
+	*Pixel = 1;
+	ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_8888, DISPLAY_SETBUF_NEXTFRAME), DISPLAY_OK);
+	FDisplayFrame F;
+	PlatformDisplayGetFrameBuf(&F);
+	EXPECT_EQ(F.Address, EDRAM_BASE);
+	EXPECT_EQ(PlatformDisplayPresentCount(), 0u);
+	*Pixel = 2;
+	PlatformDisplayLatch();
+	PlatformDisplayLatch();
+	EXPECT_EQ(Seen, (std::vector<uint32_t>{2}));
+
+	// The next buffer set presents the waiting one first; so does a wait
+	// for the vertical blank.
+	ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE, 512, DISPLAY_PSM_8888, DISPLAY_SETBUF_NEXTFRAME), DISPLAY_OK);
+	*Pixel = 3;
+	uint32_t* Other = (uint32_t*)PlatformPtr(EDRAM_BASE + 0x88000);
+	*Other = 4;
+	ASSERT_EQ(PlatformDisplaySetFrameBuf(EDRAM_BASE + 0x88000, 512, DISPLAY_PSM_8888, DISPLAY_SETBUF_NEXTFRAME), DISPLAY_OK);
+	EXPECT_EQ(Seen, (std::vector<uint32_t>{2, 3}));
+	PlatformSetManualClock(true, 1000000);
+	PlatformDisplaySetVirtualVblank(true);
+	PlatformDisplayWaitVblankStart();
+	EXPECT_EQ(Seen, (std::vector<uint32_t>{2, 3, 4}));
+	EXPECT_EQ(PlatformDisplayPresentCount(), 3u);
+	PlatformDisplaySetPresentHook(nullptr, nullptr);
+}
+
 TEST_F(DisplayTest, HalfSizeTargetsAreTakenAndClearedWithinTheirRows)
 {
 	PlatformGfxInit();

@@ -4,7 +4,7 @@
 // the recording process and, saved and loaded, from a fresh process.
 #include "core/base/CoreGlobals.h"
 #include "devkit/files/MemoryFileManager.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/render/ShaderMaterials.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureLink.h"

@@ -84,7 +84,8 @@ namespace
 
 // After the set-up both lists are empty and list 1 was sent once; the first
 // frame sends the empty list 0 and records into list 1, the next the other
-// way round. A second start or a second end while nothing changes does
+// way round. Each frame's list begins by selecting the buffer that is not
+// on display. A second start or a second end while nothing changes does
 // nothing, not even asking the viewport for the vertical blank.
 TEST_F(GEFrameTest, FramesTakeTurnsBetweenTheTwoLists)
 {
@@ -107,25 +108,43 @@ TEST_F(GEFrameTest, FramesTakeTurnsBetweenTheTwoLists)
 	EXPECT_TRUE(GEFrameOpen());
 	EXPECT_EQ(GERecordingIndex(), 1);
 	EXPECT_EQ(GEFrameRuns, (std::vector<uint32_t>{GEFrameListAddress(0)}));
-	EXPECT_EQ(PlatformGfxListCursor(), GEFrameListAddress(1));
+	const uint32_t Selection = 3 * 4;
+	EXPECT_EQ(PlatformGfxListCursor(), GEFrameListAddress(1) + Selection);
 	EXPECT_TRUE(GEDisplayedFrameBuffer() == GE_FRAME_BUFFER_A || GEDisplayedFrameBuffer() == GE_FRAME_BUFFER_B);
+	auto ExpectSelectsHiddenBuffer = [](uint32_t List) {
+		const uint32_t Hidden = GEDisplayedIsB() ? GE_FRAME_BUFFER_A : GE_FRAME_BUFFER_B;
+		const std::vector<uint32_t> Words = GEFrameListWords(List);
+		ASSERT_GE(Words.size(), 3u);
+		EXPECT_EQ(Words[0], GeWord(GE_CMD_PSM, DISPLAY_PSM_5650));
+		EXPECT_EQ(Words[1], GeWord(GE_CMD_FBP, Hidden));
+		EXPECT_EQ(Words[2], GeWord(GE_CMD_FBW, GE_BUFFER_STRIDE));
+		FGfxFrameBuffers B;
+		PlatformGfxGetFrameBuffers(&B);
+		EXPECT_EQ(B.DrawOffset, Hidden);
+	};
+	ExpectSelectsHiddenBuffer(GEFrameListAddress(1));
+	const DWORD FirstShown = GEDisplayedFrameBuffer();
 
 	PlatformGfxShadeModel(GFX_SMOOTH);
 	BeginGEFrame();
 	EXPECT_EQ(GERecordingIndex(), 1);
 	EXPECT_EQ(GEFrameRuns.size(), 1u);
-	EXPECT_EQ(PlatformGfxListCursor(), GEFrameListAddress(1) + 4);
+	EXPECT_EQ(PlatformGfxListCursor(), GEFrameListAddress(1) + Selection + 4);
 
 	EndGEFrame();
 	EXPECT_FALSE(GEFrameOpen());
 	EXPECT_EQ(Client.Asked, 1);
 	EndGEFrame();
 	EXPECT_EQ(Client.Asked, 1);
-	EXPECT_EQ(GEFrameListWords(GEFrameListAddress(1)).size(), 3u);
+	EXPECT_EQ(GEFrameListWords(GEFrameListAddress(1)).size(), 6u);
 
 	BeginGEFrame();
 	EXPECT_EQ(GERecordingIndex(), 0);
 	EXPECT_EQ(GEFrameRuns.back(), GEFrameListAddress(1));
+	// The other buffer is on display now, and the new list draws into the
+	// first one.
+	EXPECT_NE(GEDisplayedFrameBuffer(), FirstShown);
+	ExpectSelectsHiddenBuffer(GEFrameListAddress(0));
 }
 
 // A frame that writes more than its list holds: what did not fit is

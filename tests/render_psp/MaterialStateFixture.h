@@ -4,7 +4,7 @@
 // textures made by hand, the words each step writes into the open frame
 // list, and a frame run by the host graphics engine.
 #include "core/base/Memory.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/render/Texture.h"
 #include "platform/Clock.h"
 #include "platform/GraphicsLib.h"
@@ -62,21 +62,6 @@ public:
 		char Name[32];
 		snprintf(Name, sizeof(Name), "M%d", Names++);
 		return (T*)UObject::ConstructObject(T::GetClassObject(), Pkg, FName(Name, FNAME_Add), 0);
-	}
-	// A texture whose one mip holds Bytes (kept in memory).
-	UTexture* MakeTexture(BYTE Format, INT USize, INT VSize, const std::vector<BYTE>& Bytes, DWORD Flags = 0)
-	{
-		UTexture* T = Make<UTexture>();
-		T->Format = Format;
-		T->USize = USize;
-		T->VSize = VSize;
-		T->TextureFlags = Flags | TEXF_KeepData;
-		FTextureMip* Mip = new (T->Mips.AddNew()) FTextureMip();
-		Mip->USize = USize;
-		Mip->VSize = VSize;
-		for (BYTE B : Bytes)
-			Mip->DataArray.AddItem(B);
-		return T;
 	}
 	UTexture* SmallTexture(DWORD Flags = 0) { return MakeTexture(TF_RGBA8, 4, 4, std::vector<BYTE>(64, 0x80), Flags); }
 };

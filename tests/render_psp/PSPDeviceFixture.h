@@ -2,7 +2,8 @@
 // The console render device made and initialised in a fresh object system
 // with the engine classes registered, its render interface, and the words
 // written into the open frame list since the last look.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "engine/render/Texture.h"
 #include "platform/Clock.h"
 #include "platform/GraphicsLib.h"
 #include "platform/MemoryMap.h"
@@ -24,6 +25,7 @@ public:
 	FPSPRenderInterface* RI = nullptr;
 	UPackage* Pkg = nullptr;
 	uint32_t Mark = 0;
+	int TextureNames = 0;
 
 	void SetUp() override
 	{
@@ -60,6 +62,24 @@ public:
 		Mark = PlatformGfxListCursor();
 	}
 	void Unlock() { Device->Unlock(RI); }
+	// A texture whose one mip holds Bytes, kept in memory as given (bound
+	// directly, not through the display-list cache).
+	UTexture* MakeTexture(BYTE Format, INT USize, INT VSize, const std::vector<BYTE>& Bytes, DWORD Flags = 0)
+	{
+		char Name[32];
+		snprintf(Name, sizeof(Name), "Texture%d", TextureNames++);
+		UTexture* T = (UTexture*)UObject::ConstructObject(UTexture::GetClassObject(), Pkg, FName(Name, FNAME_Add), 0);
+		T->Format = Format;
+		T->USize = USize;
+		T->VSize = VSize;
+		T->TextureFlags = Flags | TEXF_KeepData;
+		FTextureMip* Mip = new (T->Mips.AddNew()) FTextureMip();
+		Mip->USize = USize;
+		Mip->VSize = VSize;
+		for (BYTE B : Bytes)
+			Mip->DataArray.AddItem(B);
+		return T;
+	}
 	// The words written since the last call.
 	std::vector<uint32_t> TakeWords()
 	{

@@ -5,7 +5,7 @@
 // index and vertex addresses, primitive or patch, with the list space
 // that the library jumps over left out.
 #include "core/base/PlatformTime.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/render/RenderResource.h"
 #include "platform/Clock.h"
 #include "platform/GraphicsLib.h"

@@ -1,14 +1,18 @@
 // Frames drawn through the console render device and its draw paths, run
 // by the host graphics engine and compared pixel for pixel with pictures
 // kept under tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes them
-// afresh), with a few pixels checked by hand. The frames draw untextured
-// with the engine's default state unless a test sets a material.
+// afresh), with a few pixels checked by hand. Each frame starts from the
+// state the frame start leaves (texturing on, the buffer not on display
+// as the target) and draws with materials, as the engine does: draws that
+// test vertex colours use a neutral grey texel, which the doubled
+// fragment colour turns back into the vertex colour.
 #include "devkit/render/FontWriter.h"
 #include "engine/framework/Canvas.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/LightRenderInfo.h"
 #include "engine/render/Texture.h"
+#include "platform/Display.h"
 #include "platform/graphics/GeExecutor.h"
 #include "platform/graphics/GfxStates.h"
 #include "tests/render_psp/PSPDrawFixture.h"
@@ -28,23 +32,28 @@ namespace
 	protected:
 		DWORD Target = 0;
 
-		// One frame into the buffer not on display: cleared to Background
-		// (an engine colour), untextured, then Draw; run when the next
-		// frame starts.
+		// One grey texel (0x7F a channel, blue first), opaque.
+		UTexture* NeutralTexture() { return MakeTexture(TF_RGBA8, 1, 1, {0x7F, 0x7F, 0x7F, 0xFF}); }
+
+		// One frame as the frame draw makes it: cleared to Background (an
+		// engine colour), then Draw; run and shown when the next frame
+		// starts. Target is the buffer the display then shows.
 		void DrawFrame(DWORD Background, const std::function<void()>& Draw)
 		{
 			Lock();
 			Unlock();
 			Lock();
-			Target = GEDisplayedFrameBuffer() == 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A;
-			RI->SetFullScreenTarget();
 			const DWORD Abgr = (Background & 0xFF00FF00) | ((Background >> 16) & 0xFF) | ((Background & 0xFF) << 16);
-			RI->ClearTarget(1, Abgr, 1, 0);
-			PlatformGfxDisable(GFX_TEXTURE_2D);
+			RI->Clear(1, Abgr, 1);
 			Draw();
 			Unlock();
 			Lock();
 			Unlock();
+			Device->Present(nullptr);
+			FDisplayFrame Shown;
+			PlatformDisplayGetFrameBuf(&Shown);
+			Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+			ASSERT_TRUE(Target == GE_FRAME_BUFFER_A || Target == GE_FRAME_BUFFER_B) << Target;
 		}
 		FPixel At(int X, int Y) const
 		{
@@ -76,10 +85,11 @@ namespace
 // including, its second.
 TEST_F(PSPDrawFrameTest, CanvasSprite)
 {
+	UTexture* Neutral = NeutralTexture();
 	DrawFrame(0xFF102040, [&] {
 		FCanvasUtil Canvas(GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT, RI);
-		Canvas.DrawTile(nullptr, CanvasRgba(255, 0, 0), 0, 100.f, 50.f, 180.f, 120.f, 0.f, 0.f, 1.f, 1.f);
-		Canvas.DrawTile(nullptr, CanvasRgba(255, 255, 255), 1, 160.5f, 100.f, 300.f, 200.f, 0.f, 0.f, 1.f, 1.f);
+		Canvas.DrawTile(Neutral, CanvasRgba(255, 0, 0), 0, 100.f, 50.f, 180.f, 120.f, 0.f, 0.f, 1.f, 1.f);
+		Canvas.DrawTile(Neutral, CanvasRgba(255, 255, 255), 1, 160.5f, 100.f, 300.f, 200.f, 0.f, 0.f, 1.f, 1.f);
 	});
 	ExpectPixel(At(100, 50), 31, 0, 0, 0, "red corner");
 	ExpectPixel(At(159, 119), 31, 0, 0, 0, "red under nothing");
@@ -90,8 +100,9 @@ TEST_F(PSPDrawFrameTest, CanvasSprite)
 	Compare("canvas_sprite");
 }
 
-// Canvas lines: a horizontal yellow line, a vertical cyan one and a white
-// diagonal, all in one batch.
+// Canvas lines, drawn with the canvas's own line material (a final blend
+// over a white texel) while texturing is on: a horizontal yellow line, a
+// vertical cyan one and a white diagonal, all in one batch.
 TEST_F(PSPDrawFrameTest, CanvasLines)
 {
 	DrawFrame(0xFF000000, [&] {
@@ -131,11 +142,13 @@ TEST_F(PSPDrawFrameTest, LitTriangle)
 	Light.Colour[1] = 0.5f;
 	Light.Colour[2] = 0.25f;
 	Light.Direction = FVector(0.f, 0.f, -1.f);
+	UTexture* Neutral = NeutralTexture();
 	DrawFrame(0xFF000000, [&] {
 		PlatformGfxAmbient(0xFF202020);
 		RI->SetTransform(TT_World, IdentityMatrix);
 		RI->SetTransform(TT_View, IdentityMatrix);
 		RI->SetTransform(TT_Projection, IdentityMatrix);
+		RI->SetMaterial(Neutral);
 		RI->SetLights(0, &Light);
 		RI->SetLighting(1, 0, 0, 0);
 		RI->SetStaticStream(&S);
@@ -156,6 +169,7 @@ TEST_F(PSPDrawFrameTest, LitTriangle)
 // free quads, one draw through the real device.
 TEST_F(PSPDrawFrameTest, CanvasQuadBatch)
 {
+	UTexture* Neutral = NeutralTexture();
 	DrawFrame(0xFF202020, [&] {
 		FCanvasUtil Canvas(GE_SCREEN_WIDTH, GE_SCREEN_HEIGHT, RI);
 		for (int Row = 0; Row < 4; Row++)
@@ -166,9 +180,11 @@ TEST_F(PSPDrawFrameTest, CanvasQuadBatch)
 				Q.X[3] = Q.X[0] + 40.f, Q.Y[3] = Q.Y[0] + 30.f;
 				Q.Colour = CanvasRgba((BYTE)(Col * 36), (BYTE)(Row * 80), (BYTE)(255 - Col * 30));
 				Q.AxisAligned = 1;
+				Q.Material = Neutral;
 				Canvas.DrawQuad(Q);
 			}
 		FCanvasQuad Free{};
+		Free.Material = Neutral;
 		const float X[4] = {60.f, 20.f, 200.f, 160.f}, Y[4] = {190.f, 260.f, 190.f, 260.f};
 		memcpy(Free.X, X, sizeof(X));
 		memcpy(Free.Y, Y, sizeof(Y));
@@ -203,16 +219,8 @@ TEST_F(PSPDrawFrameTest, TexturedLitTriangle)
 			const BYTE Orange[3] = {0, 128, 255}, Azure[3] = {255, 128, 0}; // blue, green, red
 			Checker.insert(Checker.end(), Odd ? Azure : Orange, (Odd ? Azure : Orange) + 3);
 		}
-	UPackage* Pkg = UObject::CreatePackage(nullptr, "PSPDrawFrames");
-	UTexture* Texture = (UTexture*)UObject::ConstructObject(UTexture::GetClassObject(), Pkg, FName("Checker", FNAME_Add), 0);
+	UTexture* Texture = MakeTexture(TF_RGB8, 16, 16, Checker);
 	ASSERT_NE(Texture, nullptr);
-	Texture->Format = TF_RGB8;
-	Texture->USize = Texture->VSize = 16;
-	Texture->TextureFlags = TEXF_KeepData;
-	FTextureMip* Mip = new (Texture->Mips.AddNew()) FTextureMip();
-	Mip->USize = Mip->VSize = 16;
-	for (BYTE B : Checker)
-		Mip->DataArray.AddItem(B);
 
 	// Position, normal, colour, then texture coordinates: 44 bytes.
 	FDrawTestStream S;
@@ -234,8 +242,6 @@ TEST_F(PSPDrawFrameTest, TexturedLitTriangle)
 	Light.Colour[0] = Light.Colour[1] = Light.Colour[2] = 0.5f;
 	Light.Direction = FVector(0.f, 0.f, -1.f);
 	DrawFrame(0xFF000000, [&] {
-		// Texturing on, as the frame start leaves it.
-		PlatformGfxEnable(GFX_TEXTURE_2D);
 		PlatformGfxAmbient(0xFF202020);
 		RI->SetTransform(TT_World, IdentityMatrix);
 		RI->SetTransform(TT_View, IdentityMatrix);
@@ -259,6 +265,65 @@ TEST_F(PSPDrawFrameTest, TexturedLitTriangle)
 	ExpectPixel(At(420, 250), 10, 10, 0, 2, "unlit orange cell");
 	ExpectPixel(At(30, 8), 0, 0, 0, 0, "above the triangle");
 	Compare("textured_lit_triangle");
+}
+
+// A red texel in each format the direct bind converts (RGB8, RGB16, RGBA8
+// and RGBA7, in the engine's order: blue first, red in the high bits),
+// set through SetMaterial and drawn with the colour that leaves a texture
+// unchanged: every quad is red.
+TEST_F(PSPDrawFrameTest, RedTexelsDrawRedInEveryDirectFormat)
+{
+	struct FRedCase
+	{
+		const char* Name;
+		BYTE Format;
+		std::vector<BYTE> Texel;
+	};
+	const FRedCase Cases[] = {
+		{"RGB8", TF_RGB8, {0, 0, 255}},
+		{"RGB16", TF_RGB16, {0x00, 0xF8}},
+		{"RGBA8", TF_RGBA8, {0, 0, 255, 255}},
+		{"RGBA7", TF_RGBA7, {0, 0, 127, 127}},
+	};
+	constexpr int Count = 4;
+	UTexture* Textures[Count];
+	FDrawTestStream Streams[Count];
+	for (int i = 0; i < Count; i++)
+	{
+		std::vector<BYTE> Bytes;
+		for (int t = 0; t < 64; t++)
+			Bytes.insert(Bytes.end(), Cases[i].Texel.begin(), Cases[i].Texel.end());
+		Textures[i] = MakeTexture(Cases[i].Format, 8, 8, Bytes);
+		ASSERT_NE(Textures[i], nullptr);
+		// Two triangles over a quad in clip space: position, colour, UV.
+		FDrawTestStream& S = Streams[i];
+		S.Stride = 28;
+		S.Components = {{4, 1}, {1, 3}, {3, 5}};
+		const float X0 = -0.9f + 0.45f * i, X1 = X0 + 0.4f;
+		const float Corners[6][2] = {{X0, 0.3f}, {X1, 0.3f}, {X1, -0.3f}, {X0, 0.3f}, {X1, -0.3f}, {X0, -0.3f}};
+		for (int v = 0; v < 6; v++)
+		{
+			const float Position[4] = {Corners[v][0], Corners[v][1], 0.f, 0.f};
+			const float UV[2] = {Corners[v][0] == X0 ? 0.f : 1.f, Corners[v][1] > 0.f ? 0.f : 1.f};
+			S.Put(v * 28, Position);
+			S.Put(v * 28 + 16, 0xFF7F7F7Fu);
+			S.Put(v * 28 + 20, UV);
+		}
+	}
+	DrawFrame(0xFF000000, [&] {
+		RI->SetTransform(TT_World, IdentityMatrix);
+		RI->SetTransform(TT_View, IdentityMatrix);
+		RI->SetTransform(TT_Projection, IdentityMatrix);
+		for (int i = 0; i < Count; i++)
+		{
+			RI->SetMaterial(Textures[i]);
+			RI->SetStaticStream(&Streams[i]);
+			RI->SetIndexBuffer(nullptr, 0);
+			RI->DrawPrimitive(PT_TriangleList, 0, 2, 0, 5);
+		}
+	});
+	for (int i = 0; i < Count; i++)
+		ExpectPixel(At((int)((-0.7f + 0.45f * i + 1.f) * 240.f), 136), 31, 0, 0, 1, Cases[i].Name);
 }
 
 namespace
@@ -292,10 +357,12 @@ TEST_F(PSPDrawFrameTest, GuardBandClippedTriangle)
 		S.Put(i * 20, Positions[i]);
 		S.Put(i * 20 + 16, Colours[i]);
 	}
+	UTexture* Neutral = NeutralTexture();
 	DrawFrame(0xFF000000, [&] {
 		RI->SetTransform(TT_World, IdentityMatrix);
 		RI->SetTransform(TT_View, IdentityMatrix);
 		RI->SetTransform(TT_Projection, IdentityMatrix);
+		RI->SetMaterial(Neutral);
 		RI->SetStaticStream(&S);
 		RI->SetIndexBuffer(nullptr, 0);
 		RI->DrawPrimitive(PT_TriangleList, 0, 1, 0, 2);
@@ -362,7 +429,6 @@ TEST_F(PSPDrawFrameTest, CanvasText)
 	SetClientLink(&Client);
 	UCanvas* Canvas = (UCanvas*)UObject::ConstructObject(UCanvas::GetClassObject(), Pkg, FName("FrameCanvas", FNAME_Add), 0);
 	DrawFrame(0xFF203040, [&] {
-		PlatformGfxEnable(GFX_TEXTURE_2D);
 		Canvas->Update();
 		Canvas->CurrentFont = Font;
 		Canvas->DrawStyle = 5;
@@ -402,7 +468,6 @@ TEST_F(PSPDrawFrameTest, CanvasTilesAndIcons)
 	SetClientLink(&Client);
 	UCanvas* Canvas = (UCanvas*)UObject::ConstructObject(UCanvas::GetClassObject(), Pkg, FName("TileCanvas", FNAME_Add), 0);
 	DrawFrame(0xFF203040, [&] {
-		PlatformGfxEnable(GFX_TEXTURE_2D);
 		Canvas->Update();
 		Canvas->DrawStyle = 5;
 		Canvas->SetDrawColour(255, 255, 255, 255);

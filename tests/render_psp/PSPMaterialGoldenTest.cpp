@@ -114,17 +114,16 @@ TEST_F(MaterialGoldenTest, MaterialQuads)
 	Client.Viewer = Info;
 	SetClientLink(&Client);
 
+	// From the state the frame start leaves: texturing on, the buffer not
+	// on display as the target.
 	Lock();
 	Unlock();
 	Lock();
 	RI->Viewport = Pkg;
-	const DWORD Target = GEDisplayedFrameBuffer() == 0 ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A;
-	RI->SetFullScreenTarget();
 	const DWORD Background = 0xFF806040; // red 0x40, green 0x60, blue 0x80
 	RI->ClearTarget(1, Background, 1, 0);
 	for (INT Kind = 0; Kind < 3; Kind++)
 		RI->SetTransform(Kind, IdentityMatrix);
-	PlatformGfxEnable(GFX_TEXTURE_2D);
 	PlatformGfxTexFilter(GFX_NEAREST, GFX_NEAREST);
 	for (int i = 0; i < 10; i++)
 	{
@@ -136,10 +135,14 @@ TEST_F(MaterialGoldenTest, MaterialQuads)
 	Unlock();
 	Lock();
 	Unlock();
+	Device->Present(nullptr);
 	SetClientLink(nullptr);
 
+	// The picture as the display shows it.
+	FDisplayFrame Shown;
+	PlatformDisplayGetFrameBuf(&Shown);
 	std::vector<uint8_t> Rgb((size_t)DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
-	PlatformDisplayFrameToRgb({EDRAM_BASE + Target, 512, DISPLAY_PSM_5650}, Rgb.data());
+	PlatformDisplayFrameToRgb(Shown, Rgb.data());
 	auto At = [&](int Quad, int Dx, int Dy) {
 		const uint8_t* P = &Rgb[((size_t)(QuadTop(Quad) + Dy) * DISPLAY_WIDTH + QuadLeft(Quad) + Dx) * 3];
 		return std::vector<int>{P[0], P[1], P[2]};

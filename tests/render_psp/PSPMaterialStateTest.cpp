@@ -3,6 +3,7 @@
 // leaves and the graphics-engine words the commit writes.
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
+#include "engine/render/CanvasUtil.h"
 #include "engine/render/ConstantMaterials.h"
 #include "engine/render/MaterialKindLink.h"
 #include "engine/render/MaterialModifiers.h"
@@ -283,9 +284,10 @@ TEST_F(MaterialStateTest, CombinerDrawsTwoPasses)
 	GlobalAllocator->Free(ListWords);
 }
 
-// The canvas takes a texture, or a final blend over one; anything else is
-// refused and changes nothing. The final blend's mode wins unless it is
-// 0, when an alpha texture makes it 2.
+// The canvas takes a texture, or a final blend over any bitmap (a texture,
+// or the proxy of a white texel that its lines draw with); anything else
+// is refused and changes nothing. The final blend's mode wins unless it
+// is 0, when an alpha texture makes it 2.
 TEST_F(MaterialStateTest, CanvasMaterialTakesTexturesAndFinalBlendsOverThem)
 {
 	UTexture* Plain = SmallTexture();
@@ -298,15 +300,19 @@ TEST_F(MaterialStateTest, CanvasMaterialTakesTexturesAndFinalBlendsOverThem)
 		UBOOL Accepted;
 		int Blend;
 		DWORD FlagsOn;
-		UTexture* Bound;
+		UBitmapMaterial* Bound;
 	};
 	UConstantColor* Colour = Make<UConstantColor>();
+	UMaterial* Line = CanvasLineMaterial();
+	ASSERT_NE(Line, nullptr);
+	UBitmapMaterial* Proxy = (UBitmapMaterial*)((UFinalBlend*)Line)->Material;
 	const FCanvasCase Cases[] = {
 		{"texture", Plain, 1, 0, PSF_DepthWrite, Plain},
 		{"alpha texture", Alpha, 1, 2, 0, Alpha},
 		{"masked texture", Masked, 1, 0, PSF_AlphaTest, Masked},
 		{"final blend over a texture", Blend(*this, Plain, 4, UFinalBlend::bTwoSided, 5), 1, 4, PSF_TwoSided, Plain},
 		{"opaque final blend over an alpha texture", Blend(*this, Alpha, 0, 0, 0), 1, 2, 0, Alpha},
+		{"the canvas's line material", Line, 1, 0, 0, Proxy},
 		{"final blend over a colour", Blend(*this, Colour, 4, 0, 0), 0, -1, 0, nullptr},
 		{"final blend over nothing", Blend(*this, nullptr, 4, 0, 0), 0, -1, 0, nullptr},
 		{"colour", Colour, 0, -1, 0, nullptr},

@@ -5,7 +5,9 @@
 // host graphics engine.
 #include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "engine/game_engine/GameEngineHostLink.h"
+#include "engine/render/SolidColorTexture.h"
 #include "engine/render/LightRenderInfo.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -250,6 +252,85 @@ TEST_F(PSPRenderDeviceTest, FrameDeltaIsCappedAndFramesCounted)
 	Lock();
 	EXPECT_EQ(RI->FrameDelta, 0.f);
 	Device->Unlock(RI);
+}
+
+namespace
+{
+	// The centre pixel of each frame the display presents, read as it is
+	// presented.
+	std::vector<uint16_t> PresentedCentres;
+	void NotePresentedCentre(uint64_t, const FDisplayFrame& Frame, void*)
+	{
+		const uint16_t* Pixels = (const uint16_t*)PlatformPtr(PlatformCachedAddr(Frame.Address));
+		PresentedCentres.push_back(Frame.Address ? Pixels[136 * GE_BUFFER_STRIDE + 240] : 0);
+	}
+
+	uint16_t CentreOf(DWORD Buffer)
+	{
+		return ((const uint16_t*)PlatformPtr(EDRAM_BASE + Buffer))[136 * GE_BUFFER_STRIDE + 240];
+	}
+
+	class FMenuMapHost : public FGameEngineHostLink
+	{
+	public:
+		UBOOL MenuMap = 0;
+		UBOOL BootOnMenuMap() override { return MenuMap; }
+	};
+} // namespace
+
+// Frames as the frame draw makes them: lock, clear, unlock and present,
+// with no target chosen. Each frame draws into the buffer not on display,
+// so the two buffers take turns, and each present shows the frame finished
+// last, never a buffer still to be drawn: red, green, then blue.
+TEST_F(PSPRenderDeviceTest, FramesTakeTurnsBetweenTheBuffersAndShowWhenDrawn)
+{
+	const DWORD Clears[3] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u}; // red in the low byte
+	const uint16_t Red = 0x001F, Green = 0x07E0, Blue = 0xF800;
+	PlatformDisplaySetPresentHook(NotePresentedCentre, nullptr);
+	PresentedCentres.clear();
+	for (int Frame = 0; Frame < 4; Frame++)
+	{
+		ASSERT_EQ(Device->Lock(nullptr, nullptr, nullptr), RI);
+		if (Frame < 3)
+			RI->Clear(1, Clears[Frame], 1);
+		Device->Unlock(RI);
+		Device->Present(nullptr);
+		if (Frame == 0)
+			PresentedCentres.clear(); // what the set-up's frames left
+	}
+	PlatformDisplaySetPresentHook(nullptr, nullptr);
+	EXPECT_EQ(PresentedCentres, (std::vector<uint16_t>{Red, Green, Blue}));
+	// Both buffers: blue on display, green in the other.
+	const DWORD Shown = GEDisplayedFrameBuffer();
+	FDisplayFrame Display;
+	PlatformDisplayGetFrameBuf(&Display);
+	EXPECT_EQ(PlatformCachedAddr(Display.Address), EDRAM_BASE + Shown);
+	EXPECT_EQ(CentreOf(Shown), Blue);
+	EXPECT_EQ(CentreOf(Shown ^ GE_FRAME_BUFFER_B), Green);
+}
+
+// On the menu map each frame starts from a reset render state: a texture
+// left pending by the last frame is forgotten and every state is sent
+// again; elsewhere it stays.
+TEST_F(PSPRenderDeviceTest, OnTheMenuMapEachFrameStartsFromAResetState)
+{
+	FMenuMapHost Host;
+	SetGameEngineHostLink(&Host);
+	FSolidColorTexture* Solid = new (EC_EngineNew) FSolidColorTexture(0xFFFFFFFF);
+	for (UBOOL MenuMap : {0, 1})
+	{
+		Host.MenuMap = MenuMap;
+		Lock();
+		RI->SetPendingTexture(0, Solid);
+		RI->Pending.StateDirty = RI->Pending.BlendDirty = 0;
+		Device->Unlock(RI);
+		Lock();
+		EXPECT_EQ(RI->Pending.PendingTexture[0], MenuMap ? nullptr : Solid) << MenuMap;
+		EXPECT_EQ(RI->Pending.BlendDirty, MenuMap) << MenuMap;
+		Device->Unlock(RI);
+	}
+	SetGameEngineHostLink(nullptr);
+	EngineDelete(Solid);
 }
 
 // "PSPToggle" flips the first switch named and is handled with or without

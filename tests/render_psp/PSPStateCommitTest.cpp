@@ -198,10 +198,12 @@ TEST_F(StateCommitTest, CullingFollowsTheModeAndTwoSidedness)
 
 // The direct bind describes mip 0 as it lies in memory: buffer widths of
 // at least 16 for P8 and 32 for narrow 4-bit textures (their height
-// shrinking to match), the pixel format by the table; RGB8 texels are
-// bound from a 5650 copy, and texels off a 16-byte boundary from an
-// aligned copy. Formats without a rule bind nothing; an RGB8 mip shorter
-// than its size binds nothing either.
+// shrinking to match), the pixel format by the table; texels in the
+// engine's order are bound from a copy in the graphics engine's (RGB8 and
+// RGB16 as 5650 with red in the low bits, RGBA8 and RGBA7 as 8888 with red
+// first, RGBA7 doubled), and texels off a 16-byte boundary from an aligned
+// copy. Formats without a rule bind nothing; a mip shorter than its size
+// binds nothing either.
 TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 {
 	struct FBindCase
@@ -216,12 +218,48 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 	const FBindCase Cases[] = {
 		{"P8 narrow", TF_P8, 4, 4, 16, GFX_TPSM_T8, 16, (2 << 8) | 2, true},
 		{"4-bit narrow", TF_KvoP4, 8, 8, 32, GFX_TPSM_T4, 32, (1 << 8) | 3, true},
-		{"RGBA8", TF_RGBA8, 16, 8, 512, GFX_TPSM_8888, 16, (3 << 8) | 4, true},
-		{"RGB16", TF_RGB16, 8, 8, 128, GFX_TPSM_5650, 8, (3 << 8) | 3, true},
+		{"RGBA8 converted", TF_RGBA8, 16, 8, 512, GFX_TPSM_8888, 16, (3 << 8) | 4, false},
+		{"RGBA7 converted", TF_RGBA7, 4, 4, 64, GFX_TPSM_8888, 4, (2 << 8) | 2, false},
+		{"RGB16 converted", TF_RGB16, 8, 8, 128, GFX_TPSM_5650, 8, (3 << 8) | 3, false},
 		{"DXT1", TF_DXT1, 8, 8, 32, GFX_TPSM_DXT1, 8, (3 << 8) | 3, true},
 		{"RGB8 converted", TF_RGB8, 4, 2, 24, GFX_TPSM_5650, 4, (1 << 8) | 2, false},
 		{"L8 has no rule", TF_L8, 4, 4, 16, -1, -1, -1, true},
 		{"RGB8 short of its size", TF_RGB8, 4, 4, 47, -1, -1, -1, false},
+		{"RGBA8 short of its size", TF_RGBA8, 4, 4, 63, -1, -1, -1, false},
+	};
+	// The texel i of the copy from the engine's texels at S.
+	auto Double7 = [](BYTE C) { return C >= 128 ? 255 : 2 * C; };
+	auto ExpectCopiedTexel = [&](BYTE Format, const BYTE* S, const BYTE* Got, int i) {
+		_WORD T16;
+		switch (Format)
+		{
+		case TF_RGB8:
+			memcpy(&T16, Got, 2);
+			EXPECT_EQ(T16, (S[2] >> 3) | ((S[1] >> 2) << 5) | ((S[0] >> 3) << 11)) << i;
+			break;
+		case TF_RGB16:
+		{
+			_WORD In;
+			memcpy(&In, S, 2);
+			memcpy(&T16, Got, 2);
+			EXPECT_EQ(T16, (In & 0x07E0) | (In >> 11) | ((In & 0x1F) << 11)) << i;
+			break;
+		}
+		case TF_RGBA8:
+			EXPECT_EQ(Got[0], S[2]) << i;
+			EXPECT_EQ(Got[1], S[1]) << i;
+			EXPECT_EQ(Got[2], S[0]) << i;
+			EXPECT_EQ(Got[3], S[3]) << i;
+			break;
+		case TF_RGBA7:
+			EXPECT_EQ(Got[0], Double7(S[2])) << i;
+			EXPECT_EQ(Got[1], Double7(S[1])) << i;
+			EXPECT_EQ(Got[2], Double7(S[0])) << i;
+			EXPECT_EQ(Got[3], Double7(S[3])) << i;
+			break;
+		default:
+			ADD_FAILURE() << "no copy rule";
+		}
 	};
 	Lock();
 	for (const FBindCase& C : Cases)
@@ -253,13 +291,10 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 			EXPECT_EQ(memcmp(PlatformPtr(Address), Mip, C.Bytes), 0);
 		else
 		{
-			// Blue, green, red bytes as 5650 with red in the low bits.
-			const _WORD* Texels = (const _WORD*)PlatformPtr(Address);
+			const int InBytes = (int)(C.Bytes / (DWORD)(C.U * C.V)), OutBytes = C.Psm == GFX_TPSM_8888 ? 4 : 2;
+			const BYTE* Copy = (const BYTE*)PlatformPtr(Address);
 			for (int i = 0; i < C.U * C.V; i++)
-			{
-				const BYTE* S = Mip + 3 * i;
-				EXPECT_EQ(Texels[i], (S[2] >> 3) | ((S[1] >> 2) << 5) | ((S[0] >> 3) << 11)) << i;
-			}
+				ExpectCopiedTexel(C.Format, Mip + InBytes * i, Copy + OutBytes * i, i);
 		}
 	}
 	Unlock();
@@ -267,7 +302,8 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 
 // A texture made at run time with no texture object behind it (the solid
 // colour the canvas lines draw with) is bound like any other: its texels,
-// which lie where its object puts them, from an aligned copy when needed.
+// which lie where its object puts them, from a copy in the graphics
+// engine's order.
 TEST_F(StateCommitTest, RunTimeTextureIsBoundFromItsOwnTexels)
 {
 	FSolidColorTexture* Solid = new (EC_EngineNew) FSolidColorTexture(0x80402010);
@@ -282,7 +318,8 @@ TEST_F(StateCommitTest, RunTimeTextureIsBoundFromItsOwnTexels)
 	const uint32_t Address = BoundTexelAddress(W);
 	ASSERT_NE(Address, 0u);
 	EXPECT_EQ(Address % 16, 0u);
-	const BYTE Expected[4] = {0x10, 0x20, 0x40, 0x80};
+	// The engine's order (blue first) as the graphics engine's (red first).
+	const BYTE Expected[4] = {0x40, 0x20, 0x10, 0x80};
 	EXPECT_EQ(memcmp(PlatformPtr(Address), Expected, 4), 0);
 	Unlock();
 	EngineDelete(Solid);

@@ -1,6 +1,8 @@
 // Projectile flight: straight moves under acceleration, bounces and
 // flying through what lets the projectile pass.
 #include "engine/actor/Actor.h"
+#include "engine/actor/GameplayActors.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/level/physics/PhysicsMath.h"
@@ -26,6 +28,38 @@ UBOOL AActor::PassThroughHit(AActor* HitActor)
 {
 	(void)HitActor;
 	return 0;
+}
+
+void AProjectile::BoundVelocity()
+{
+	if (Velocity.SizeSquared() > MaxSpeed * MaxSpeed)
+		Velocity = Velocity.NormalOrZero() * MaxSpeed;
+}
+
+UBOOL AProjectile::PassThroughHit(AActor* HitActor)
+{
+	if (!HitActor || !(ProjectileFlags & bShrinkOnHit) || (CollisionHeight == 0.f && CollisionRadius == 0.f))
+		return 0;
+	if (HitActor->ActorFlags4 & bBlockRayTraces)
+	{
+		const AStaticMeshActor* Mesh = Cast<AStaticMeshActor>(HitActor);
+		if (!Mesh || !(Mesh->StaticMeshActorFlags & AStaticMeshActor::bProjectilePassThrough))
+			return 0;
+	}
+	SetCollisionSize(0.f, 0.f);
+	PassThroughActor = HitActor;
+	return 1;
+}
+
+void AProjectile::UpdatePassThrough()
+{
+	if (!PassThroughActor || Touching.ContainsItem(PassThroughActor))
+		return;
+	PassThroughActor = nullptr;
+	// The class's own size (its default object is data only: read, never run).
+	const AProjectile* Defaults = (const AProjectile*)GetClass()->GetDefaultObject();
+	if (Defaults)
+		SetCollisionSize(Defaults->CollisionRadius, Defaults->CollisionHeight);
 }
 
 void AActor::PhysProjectile(FLOAT DeltaSeconds, INT Iterations)

@@ -1,13 +1,12 @@
 // Root motion: an actor moved by its skeletal animation's root bone. A pawn
-// moved this way keeps to the ground as a walking pawn does: it stops at
-// a ledge it may not leave, or falls.
+// moved this way then keeps to the ground as a walking pawn does, through
+// the pawn link (engine/pawn/physics/PawnRootMotion.cpp).
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/level/physics/PhysicsMath.h"
 #include "engine/mesh/MeshLink.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnLink.h"
 
 #include <cmath>
 
@@ -18,9 +17,6 @@ namespace
 	constexpr FLOAT StepWallZ = 0.2f;
 	constexpr FLOAT StepMaxDown = 0.5f;
 	constexpr FLOAT StepMaxUp = -0.2f;
-	// How far below the pawn the ground must be.
-	constexpr FLOAT GroundProbeDepth = 8.f;
-	constexpr DWORD GroundProbeFlags = 0x200286;
 
 	// The actor's skeletal instance (made if needed), or null when its mesh
 	// or instance is not skeletal.
@@ -96,34 +92,5 @@ void AActor::PhysRootMotion(FLOAT DeltaSeconds)
 			return;
 	}
 
-	APawn* Pawn = Cast<APawn>(this);
-	if (!Pawn)
-		return;
-	FCheckResult Ground;
-	if (!OwningLevel->LineCheckFirstHit(Ground, nullptr, Location + FVector(0.f, 0.f, -GroundProbeDepth), Location, GroundProbeFlags,
-			FVector(CollisionRadius, CollisionRadius, CollisionHeight)))
-		return;
-
-	// No ground: the ledge rule of walking.
-	if (!(ActorFlags4 & bJustTeleported))
-	{
-		const bool Posture = (Pawn->PawnFlags1 & (APawn::bIsWalking | APawn::bIsCrouched | APawn::bIsProne)) != 0;
-		const bool MayLeave = (Pawn->PawnMoveFlags & APawn::bWalksOffLedges) && ((Pawn->PawnMoveFlags & APawn::bLeaveLedgesAtAnyPace) || !Posture);
-		if (!MayLeave)
-		{
-			Velocity = FVector(0.f, 0.f, 0.f);
-			Acceleration = FVector(0.f, 0.f, 0.f);
-			OwningLevel->TeleportActor(this, OldLocation, false, false, false);
-			if (Pawn->Controller)
-				Pawn->Controller->EndMoveTimer();
-			return;
-		}
-	}
-	Velocity.Z = 0.f;
-	SendEvent(FName("Falling"), nullptr);
-	if (ActorFlags2 & bDeleted)
-		return;
-	if (Physics == PM_RootMotion)
-		SetPhysics(PM_Falling, nullptr, FVector(0.f, 0.f, 1.f));
-	Pawn->DispatchPhysics(DeltaSeconds, 0);
+	PawnLink->EndRootMotion(this, DeltaSeconds, OldLocation);
 }

@@ -80,28 +80,60 @@ TEST(PSPMSFileManager, ImageGrowsInBothBuildsAndRecordsItsLength)
 	}
 }
 
-TEST(PSPMSFileManager, WritesBeyondTheBoundFailCleanly)
+// A new image is written beside the last one, which reads back unchanged
+// until the new one is complete; a write that fails (past the bound, a bad
+// seek) or a writer dropped without closing leaves the last image.
+TEST(PSPMSFileManager, AFailedWriteLeavesTheLastImage)
 {
 	PSPMSFileManager M;
+	auto ReadAll = [&M]() {
+		std::string Out((size_t)M.Used, '\0');
+		FArchive* R = PSPMSFileManager::CreateFileReader(&M, 0);
+		R->Serialize(Out.data(), (INT)Out.size());
+		delete R;
+		return Out;
+	};
 	FArchive* W = PSPMSFileManager::CreateFileWriter(&M, 0);
 	ASSERT_NE(W, nullptr);
+	W->Serialize(const_cast<char*>("last"), 4);
+	EXPECT_TRUE(W->Close());
+	delete W;
+	ASSERT_EQ(ReadAll(), "last");
+
+	W = PSPMSFileManager::CreateFileWriter(&M, 0);
 	const std::string Block = Pattern(1 << 20);
 	W->Serialize(const_cast<char*>(Block.data()), (INT)Block.size());
 	W->Serialize(const_cast<char*>(Block.data()), (INT)Block.size());
-	EXPECT_FALSE(W->IsError);
+	EXPECT_FALSE(W->IsError) << "the bound holds exactly this much";
+	EXPECT_EQ(ReadAll(), "last") << "the new image is not the manager's yet";
 	W->Serialize(const_cast<char*>(Block.data()), 1);
 	EXPECT_TRUE(W->IsError);
 	EXPECT_FALSE(W->Close());
 	delete W;
-	EXPECT_EQ(M.Used, MS_IMAGE_LIMIT);
+	EXPECT_EQ(ReadAll(), "last");
 	EXPECT_LE(M.Capacity, MS_IMAGE_LIMIT);
 
 	W = PSPMSFileManager::CreateFileWriter(&M, 0);
+	W->Serialize(const_cast<char*>("new"), 3);
 	W->Seek(MS_IMAGE_LIMIT + 1);
 	EXPECT_TRUE(W->IsError);
-	W->Seek(-1);
+	EXPECT_FALSE(W->Close());
 	delete W;
-	EXPECT_EQ(M.Used, 0);
+	EXPECT_EQ(ReadAll(), "last");
+
+	W = PSPMSFileManager::CreateFileWriter(&M, 0);
+	W->Serialize(const_cast<char*>("new"), 3);
+	delete W;
+	EXPECT_EQ(ReadAll(), "last") << "a writer dropped before it closed";
+
+	// A whole image up to the bound takes the last one's place.
+	W = PSPMSFileManager::CreateFileWriter(&M, 0);
+	W->Serialize(const_cast<char*>(Block.data()), (INT)Block.size());
+	W->Serialize(const_cast<char*>(Block.data()), (INT)Block.size());
+	EXPECT_TRUE(W->Close());
+	delete W;
+	EXPECT_EQ(M.Used, MS_IMAGE_LIMIT);
+	EXPECT_TRUE(ReadAll() == Block + Block);
 }
 
 TEST(PSPMSFileManager, InterfaceAndSingleton)

@@ -1,7 +1,9 @@
 // Standing actors on bases: the attached lists, the events in their order,
 // refused cycles, world geometry, the hard-attach transform; and which
 // traces may hit which actors.
+#include "core/base/HeapAllocator.h"
 #include "engine/actor/StaticMeshActors.h"
+#include "platform/MemoryMap.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "tests/engine/pawn/ControllerWorld.h"
@@ -181,6 +183,25 @@ TEST_F(ActorBase, HardAttachRecordsTheTransformToTheBase)
 	EXPECT_EQ(Rider->HardAttachMatrix, Record);
 	EXPECT_NEAR(Rider->HardAttachMatrix->M[3][0], -10.f, 1e-3f);
 	EXPECT_NEAR(Rider->HardAttachMatrix->M[3][1], 0.f, 1e-3f);
+}
+
+TEST_F(ActorBase, AMatrixMadeForADestroyedActorGoesWithIt)
+{
+	AActor* Turret = Make("Turret", FVector(100.f, 0.f, 0.f));
+	AActor* Gunner = Make("Gunner", FVector(100.f, 50.f, 0.f));
+	Gunner->ActorFlags3 |= AActor::bHardAttach;
+	ASSERT_TRUE(Level->DestroyActor(Gunner, 0));
+	// A script bases the destroyed actor before it is freed: its destroy
+	// step has already given back its records.
+	Gunner->SetBase(Turret, Up, 0);
+	const FMatrix* Made = Gunner->HardAttachMatrix;
+	ASSERT_NE(Made, nullptr);
+	Level->CleanupDestroyed(1);
+	const DWORD At = PlatformAddr32(Made);
+	bool Freed = false;
+	for (DWORD Block = EngineHeap.FirstFreeBlock(); Block && !Freed; Block = FHeapAllocator::FreeBlockNext(Block))
+		Freed = At >= Block && At < Block + FHeapAllocator::FreeBlockSize(Block);
+	EXPECT_TRUE(Freed);
 }
 
 namespace

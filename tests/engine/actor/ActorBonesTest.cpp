@@ -1,7 +1,7 @@
 // Bones, branch exclusions and extended attachments through the mesh
 // link, over a test mesh that plays skeletal, extended and LOD mesh.
 #include "core/object/ObjectLoading.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/mesh/MeshLink.h"
 #include "tests/support/PackageFixture.h"

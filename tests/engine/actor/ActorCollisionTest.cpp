@@ -4,7 +4,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/Memory.h"
 #include "core/base/PoolAllocator.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/CollisionHash.h"
@@ -41,8 +41,18 @@ namespace
 		TArray<AActor*> Overlaps;
 		DWORD LastTraceFlags = 0;
 		void Tick() override {}
-		void AddActor(AActor* Actor) override { Calls += "add " + std::string(Actor->GetName()) + ";"; }
-		void RemoveActor(AActor* Actor) override { Calls += "remove " + std::string(Actor->GetName()) + ";"; }
+		// Filing leaves its node on the actor, as the octree's does.
+		void AddActor(AActor* Actor) override
+		{
+			Calls += "add " + std::string(Actor->GetName()) + ";";
+			if (!Actor->OctreeNodes.Num)
+				Actor->OctreeNodes.AddItem(1);
+		}
+		void RemoveActor(AActor* Actor) override
+		{
+			Calls += "remove " + std::string(Actor->GetName()) + ";";
+			Actor->OctreeNodes.Empty();
+		}
 		FCheckResult* LineCheckActors(FMemStack&, const FVector&, const FVector&, const FVector&, DWORD, DWORD, AActor*) override
 		{
 			return nullptr;
@@ -161,13 +171,17 @@ TEST_F(ActorCollision, GuardedEdgesGiveDefinedResults)
 	EXPECT_EQ(P->GetEncroachExtent(A), FVector(10.f, 10.f, 20.f));
 	EXPECT_EQ(P->GetEncroachCenter(A), FVector(1.f, 2.f, 3.f));
 
-	// A zero scale, whole or on one axis, leaves both matrices finite, and
-	// the world-to-local matrix still undoes the local-to-world one.
+	// A zero scale, whole or on one axis, draws that axis flat: its row of
+	// the local-to-world matrix is zero. The world-to-local matrix stays
+	// finite (a zero axis counts as 1 there), and undoes the other one
+	// where no axis is zero.
 	const struct
 	{
 		FLOAT DrawScale;
 		FVector Scale3D;
-	} Scales[] = {{0.f, FVector(1.f, 1.f, 1.f)}, {2.f, FVector(1.f, 0.f, 3.f)}, {0.f, FVector(0.f, 0.f, 0.f)}};
+		bool ZeroRows[3];
+	} Scales[] = {{0.f, FVector(1.f, 1.f, 1.f), {true, true, true}}, {2.f, FVector(1.f, 0.f, 3.f), {false, true, false}},
+		{0.f, FVector(0.f, 0.f, 0.f), {true, true, true}}, {2.f, FVector(1.f, 0.5f, 3.f), {false, false, false}}};
 	A->Rotation = FRotator(1000, 16384, 0);
 	for (const auto& S : Scales)
 	{
@@ -177,6 +191,15 @@ TEST_F(ActorCollision, GuardedEdgesGiveDefinedResults)
 		const FMatrix ToLocal = A->GetWorldToLocalMatrix();
 		EXPECT_TRUE(AllFinite(ToWorld)) << S.DrawScale;
 		ASSERT_TRUE(AllFinite(ToLocal)) << S.DrawScale;
+		bool AnyZero = false;
+		for (INT Row = 0; Row < 3; Row++)
+		{
+			const bool Zero = ToWorld.M[Row][0] == 0.f && ToWorld.M[Row][1] == 0.f && ToWorld.M[Row][2] == 0.f;
+			EXPECT_EQ(Zero, S.ZeroRows[Row]) << S.DrawScale << " row " << Row;
+			AnyZero = AnyZero || S.ZeroRows[Row];
+		}
+		if (AnyZero)
+			continue;
 		const FVector Back = TransformPointBy(ToLocal, TransformPointBy(ToWorld, FVector(5.f, -7.f, 9.f)));
 		EXPECT_NEAR(Back.X, 5.f, 1e-3f);
 		EXPECT_NEAR(Back.Y, -7.f, 1e-3f);
@@ -252,6 +275,14 @@ TEST_F(ActorCollision, SwitchingCollisionKeepsTheHashAndBeginsTouches)
 	UObject::DestroyOnce(A);
 	EXPECT_EQ(Hash.Calls, "remove A;");
 	EXPECT_EQ(A->RenderInfo, nullptr);
+
+	// So does a filed actor whose flag a script cleared.
+	ACollisionShape* Cleared = NewShape("Cleared");
+	Hash.AddActor(Cleared);
+	Hash.Calls.clear();
+	UObject::DestroyOnce(Cleared);
+	EXPECT_EQ(Hash.Calls, "remove Cleared;");
+	EXPECT_EQ(Cleared->OctreeNodes.Num, 0);
 }
 
 TEST_F(ActorCollision, BlockingRules)
@@ -465,10 +496,15 @@ TEST_F(ActorCollision, LevelSwitchesItsHashOnAndOff)
 	EXPECT_EQ(MadeHash->Calls, "add A;") << "only colliding actors are filed";
 	Level->SwitchActorCollision(1, 0);
 	EXPECT_EQ(MadeHash->Calls, "add A;") << "a second switch on does nothing";
+	// A script cleared A's flag while A was filed: switching off still
+	// takes it out.
 	LevelHashLog.clear();
+	A->ActorFlags4 &= ~AActor::bCollideActors;
 	Level->SwitchActorCollision(0, 0);
 	EXPECT_EQ(Level->Hash, nullptr);
 	EXPECT_EQ(LevelHashLog, "add A;remove A;gone;");
+	EXPECT_EQ(A->OctreeNodes.Num, 0);
+	A->ActorFlags4 |= AActor::bCollideActors;
 
 	// Keeping the hash's contents skips the removals; destroying the level
 	// deletes a hash it still has.

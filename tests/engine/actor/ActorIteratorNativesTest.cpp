@@ -5,7 +5,7 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/pawn/Pawn.h"
 #include "tests/engine/ScriptRun.h"

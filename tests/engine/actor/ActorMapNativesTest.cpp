@@ -1,7 +1,7 @@
 // The actor's natives about maps, skins, class descriptions and the
 // download cache: only the map of the last travel has an answer.
 #include "core/config/URL.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"

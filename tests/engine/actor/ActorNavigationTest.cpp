@@ -3,7 +3,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/NavigationList.h"
 #include "engine/level/Level.h"

@@ -1,7 +1,7 @@
 // The actor's small operations with their base behaviour, on actors built
 // from the engine classes (no script part needed).
 #include "core/base/CoreGlobals.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "tests/support/PackageFixture.h"
 

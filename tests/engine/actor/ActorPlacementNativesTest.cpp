@@ -5,7 +5,7 @@
 // and destruction.
 #include "core/base/OutputDevice.h"
 #include "core/script/NativeOperands.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/Primitive.h"
 #include "tests/engine/ScriptRun.h"

@@ -5,7 +5,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/serialize/MemoryArchive.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/level/Model.h"

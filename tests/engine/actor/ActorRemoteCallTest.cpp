@@ -257,6 +257,7 @@ TEST_F(ActorRemoteCalls, ConditionsComeFromTheTopmostDeclaration)
 	AActor* Child = SpawnOf(Sub, "Heir");
 	Info->NetMode = ALevelInfo::NM_Client;
 	Child->Role = 3;
+	Child->RemoteRole = 0;
 	EXPECT_EQ(Child->CallRemoteFunction(Override, nullptr, nullptr), 1);
 	EXPECT_EQ(ConditionSaw, "Role 3/0;");
 	EXPECT_EQ(Net.Sent, "Server Remote");

@@ -2,7 +2,7 @@
 // assembled script, and the climb of GetTopOwner along the base chain.
 #include "core/base/PlatformTime.h"
 #include "core/math/Color.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 

@@ -1,7 +1,7 @@
 // The actor's state code over ticks: Sleep and the other latent waits with
 // their polls, the cap on state changes in a tick, the proxies' simulated
 // states, and a controller waiting on its pawn's animation.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/Primitive.h"
 #include "engine/mesh/MeshLink.h"
 #include "tests/engine/ScriptRun.h"

@@ -2,7 +2,7 @@
 // script in the box room (512 x 512 x 256 from the origin).
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
@@ -447,6 +447,7 @@ TEST_F(ActorTraces, RenderBoundingSphereIsTheShapesSphereInTheWorld)
 TEST_F(ActorTraces, EncompassesNeedsABrushAndAnActor)
 {
 	auto* Volume = (AVolume*)UObject::ConstructObject(AVolume::GetClassObject(), Map, FName("Zone"), 0);
+	SetUnitDrawScale(Volume);
 	APhysicsProbe* Inside = PlaceTracer(FVector(100.f, 100.f, 100.f), 0);
 	APhysicsProbe* Outside = PlaceTracer(FVector(400.f, 100.f, 100.f), 0);
 	auto Ask = [&](AActor* Other) {

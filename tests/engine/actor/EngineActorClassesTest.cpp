@@ -1,7 +1,7 @@
 // The engine's actor classes, small classes and game-class bases: how each
 // registers (script name, base, class flags), what new instances get
 // beyond their defaults, and the behaviour the bases fix.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/GameplayActors.h"

@@ -3,7 +3,7 @@
 // network number, the level's address, the entry-level test, detail
 // changes, the HUD's debug line and which actors a trigger answers to.
 #include "core/base/CoreGlobals.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/GameplayActors.h"
 #include "engine/actor/Triggers.h"
@@ -298,10 +298,11 @@ TEST_F(GameInfoNatives, TriggerRelevanceByType)
 	APlayerController* Human = Spawn<APlayerController>("Human");
 	AAIController* Mind = Spawn<AAIController>("Mind");
 	// A pawn is what carries the pawn kind flag (its script defaults set
-	// it); Unflagged is of the class without it.
+	// it); Unflagged is a pawn whose flag is cleared.
 	for (APawn* P : {Walker, Played, Scripted})
 		P->ActorFlags1 |= AActor::bIsPawn;
 	APawn* Unflagged = Spawn<APawn>("Unflagged");
+	Unflagged->ActorFlags1 &= ~AActor::bIsPawn;
 	Unflagged->Controller = Human;
 	Played->Controller = Human;
 	Scripted->Controller = Mind;

@@ -4,7 +4,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/config/ConfigCache.h"
 #include "devkit/files/MemoryFileManager.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"

@@ -5,7 +5,7 @@
 #include "core/base/PoolAllocator.h"
 #include "core/config/ConfigCache.h"
 #include "devkit/files/MemoryFileManager.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/LevelRecords.h"
 #include "tests/support/PackageFixture.h"
 

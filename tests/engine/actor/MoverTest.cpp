@@ -5,14 +5,14 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/Mover.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Model.h"
 #include "engine/level/Polys.h"
 #include "tests/engine/EngineScriptFixture.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <string>
 
@@ -295,6 +295,7 @@ TEST_F(MoverRoom, PlacingAtKeysAndQueries)
 
 	// A door that collides with no actor stays out of the hash.
 	AMover* Ghost = PlaceDoor("Ghost", 0);
+	Ghost->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers);
 	Ghost->BrushKey = 2;
 	Ghost->PlaceAtBrushKey();
 	EXPECT_EQ(Ghost->Location, DoorOrigin + FVector(100.f, 0.f, 50.f));

@@ -4,7 +4,7 @@
 // classes keep their native sizes.
 #include "core/object/ObjectLoading.h"
 #include "devkit/script/ScriptPartWriter.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 #include "tests/engine/EngineScriptFixture.h"

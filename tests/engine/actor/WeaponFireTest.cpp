@@ -2,7 +2,7 @@
 // records what the mode asks of it, and the attachment's view location
 // run from script.
 #include "core/script/NativeOperands.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/actor/WeaponLink.h"
 #include "engine/game_engine/ClientLink.h"
@@ -65,6 +65,8 @@ namespace
 		BYTE Slot = 0;
 		FLOAT RateFactor = 1.f;
 		AActor* FirstMode = nullptr;
+		AActor* SecondMode = nullptr;
+		bool Swap = false;
 
 		DWORD GetFireFlags(AActor*) override { return Flags; }
 		void SetFireFlags(AActor*, DWORD F) override { Flags = F; }
@@ -82,7 +84,10 @@ namespace
 		FLOAT GetFireRateFactor(AActor*) override { return RateFactor; }
 		INT GetClipAmount(AActor*) override { return 30; }
 		INT GetAmmoAmount(AActor*, INT Mode) override { return 100 + Mode; }
-		AActor* GetFireMode(AActor*, INT Mode) override { return Mode == 0 ? FirstMode : nullptr; }
+		AActor* GetFireMode(AActor*, INT Mode) override { return Mode == 0 ? FirstMode : Mode == 1 ? SecondMode
+																								   : nullptr; }
+		void ServerStartFire(AActor*, INT Mode) override { Note("ServerStartFire " + std::to_string(Mode)); }
+		bool SwapsFireModes(AActor*) override { return Swap; }
 		void SetRefusal(AActor*, INT Value) override { Note("Refusal " + std::to_string(Value)); }
 	};
 
@@ -218,11 +223,12 @@ struct WeaponFireWorld : public ControllerWorld
 			{{"AllowFire", 0, true, ModeAllows, false}, {"PlayDryFire", 0, false, false, false},
 				{"PlayReloading", 0, false, false, false}, {"DoFireEffect", 0, false, false, false},
 				{"ClientDoFireEffect", 0, false, false, false}, {"ShakeView", 0, false, false, false},
-				{"PlayFiring", 0, false, false, false}, {"HandleBulletShellSound", 0, false, false, true}});
+				{"PlayFiring", 0, false, false, false}, {"HandleBulletShellSound", 0, false, false, true},
+				{"ModeHoldFire", 0, false, false, false}});
 		UClass* GunClass = EventClass("RecordingGun", AWeapon::GetClassObject(),
 			{{"ClientStopFire", 1, false, false, false}, {"ConsumeAmmo", 2, false, false, false},
 				{"ClientSetClipAmt", 3, false, false, false}, {"IncrementFlashCount", 1, false, false, false},
-				{"PutDown", 0, true, true, false}});
+				{"PutDown", 0, true, true, false}, {"ServerStartFire", 0, false, false, false}});
 		Mind = (AController*)SpawnOf(MindClass, "Mind");
 		Shooter = Spawn<APawn>("Shooter");
 		Gun = (AWeapon*)SpawnOf(GunClass, "Gun");
@@ -510,6 +516,124 @@ TEST_F(WeaponFireWorld, PlayFiringAnimatesOnlyAFirstPersonView)
 		Mode->PlayFiring();
 		EXPECT_EQ(Heard, C.Heard) << C.What;
 		EXPECT_EQ(Mode->BurstShots, C.BurstShots + 1) << C.What;
+	}
+}
+
+TEST_F(WeaponFireWorld, AHeldWeaponsModeShootsAtItsTimeOrCollectsHoldTime)
+{
+	const DWORD Held = AWeaponFire::bInBurst, Timed = AWeaponFire::bRestartTimerOnFire, OncePerPress = AWeaponFire::bFireOnRelease,
+				Done = AWeaponFire::bFireDone;
+	struct Case
+	{
+		const char* What;
+		DWORD Flags;
+		FLOAT Next, HeldTime;
+		bool Shoots, HoldEvent;
+		DWORD FlagsAfter;
+		FLOAT HeldAfter;
+	} Cases[] = {
+		{"released: collects hold time", 0, 5.f, 0.f, false, false, 0, 0.1f},
+		{"held and due: shoots", Held, 5.f, 0.f, true, false, Held | AWeaponFire::bShotDone, 0.f},
+		{"held before its time", Held, 20.f, 0.f, false, false, Held, 0.f},
+		{"timed, held within its limit: collects", Timed | Held, 5.f, 0.2f, false, false, Timed | Held, 0.3f},
+		{"timed, held past its limit: shoots", Timed | Held, 5.f, 0.6f, true, false, Timed | Held | AWeaponFire::bShotDone, 0.f},
+		{"timed, released: shoots", Timed, 5.f, 0.3f, true, false, Timed | AWeaponFire::bShotDone, 0.f},
+		{"once a press, held: shoots and marks it", OncePerPress | Held, 5.f, 0.f, true, false,
+			OncePerPress | Held | Done | AWeaponFire::bShotDone, 0.f},
+		{"once a press, still held: no second shot", OncePerPress | Held | Done, 5.f, 0.f, false, false, OncePerPress | Held | Done, 0.f},
+		{"once a press, released when due: re-armed", OncePerPress | Done, 5.f, 0.f, false, true, OncePerPress, 0.1f},
+		{"once a press, released early: still marked", OncePerPress | Done, 20.f, 0.f, false, false, OncePerPress | Done, 0.1f},
+	};
+	for (const Case& C : Cases)
+	{
+		TearDown();
+		SetUp();
+		Arm(false);
+		Shooter->Weapon = Gun;
+		Info->TimeSeconds = 10.f;
+		Mode->WeaponFireFlags = C.Flags;
+		Mode->NextShotTime = C.Next;
+		Mode->TriggerHoldLimit = 0.5f;
+		Mode->TriggerHeldTime = C.HeldTime;
+		Gun->Tick(2, 0.1f);
+		const bool Shot = std::find(Heard.begin(), Heard.end(), "Gun IncrementFlashCount 2") != Heard.end();
+		EXPECT_EQ(Shot, C.Shoots) << C.What;
+		EXPECT_EQ(std::find(Heard.begin(), Heard.end(), "Mode ModeHoldFire") != Heard.end(), C.HoldEvent) << C.What;
+		EXPECT_EQ(Mode->WeaponFireFlags, C.FlagsAfter) << C.What;
+		EXPECT_NEAR(Mode->TriggerHeldTime, C.HeldAfter, 1e-5f) << C.What;
+	}
+}
+
+TEST_F(WeaponFireWorld, TheServerStartsAndStopsWhatItsModesAreOwed)
+{
+	struct Case
+	{
+		const char* What;
+		DWORD Flags;
+		FLOAT PreFire;
+		BYTE Role;
+		std::vector<std::string> Heard;
+		DWORD FlagsAfter;
+	} Cases[] = {
+		{"a start owed once the pre-fire time reaches the shot", AWeaponFire::bServerStartPending, 0.5f, AActor::ROLE_Authority,
+			{"Gun ServerStartFire"}, 0},
+		{"a start owed too early", AWeaponFire::bServerStartPending, 0.2f, AActor::ROLE_Authority, {}, AWeaponFire::bServerStartPending},
+		{"a stop owed", AWeaponFire::bServerStopPending, 0.f, AActor::ROLE_Authority, {"StopFire 0"}, 0},
+		{"a client owes nothing", AWeaponFire::bServerStartPending | AWeaponFire::bServerStopPending, 0.5f, AActor::ROLE_Authority - 1, {},
+			AWeaponFire::bServerStartPending | AWeaponFire::bServerStopPending},
+	};
+	for (const Case& C : Cases)
+	{
+		TearDown();
+		SetUp();
+		Arm(false);
+		Shooter->Weapon = Gun;
+		Gun->Role = C.Role;
+		Info->TimeSeconds = 10.f;
+		// Released, with its next shot a little ahead.
+		Mode->WeaponFireFlags = C.Flags;
+		Mode->NextShotTime = 10.3f;
+		Mode->PreFireTime = C.PreFire;
+		Gun->Tick(2, 0.1f);
+		EXPECT_EQ(Heard, C.Heard) << C.What;
+		EXPECT_EQ(Mode->WeaponFireFlags, C.FlagsAfter) << C.What;
+	}
+}
+
+TEST_F(WeaponFireWorld, TheHoldersFireWishesStartAndStopTheModes)
+{
+	struct Case
+	{
+		const char* What;
+		BYTE State;
+		bool Swap, Wish0, Wish1, FirstFiring, Current;
+		std::vector<std::string> Heard;
+	} Cases[] = {
+		{"a wished mode that is not firing starts", AWeapon::WS_Ready, false, true, false, false, true, {"ServerStartFire 0"}},
+		{"a firing mode no longer wished stops", AWeapon::WS_UsingItem, false, false, false, true, true, {"Gun ClientStopFire 0"}},
+		{"wished and firing: nothing to do", AWeapon::WS_Striking, false, true, false, true, true, {}},
+		{"swapped modes: the second wish starts the first", AWeapon::WS_Ready, true, false, true, false, true, {"ServerStartFire 0"}},
+		{"a weapon in another state", 5, false, true, false, false, true, {}},
+		{"a weapon its holder does not hold", AWeapon::WS_Ready, false, true, false, false, false, {}},
+	};
+	for (const Case& C : Cases)
+	{
+		TearDown();
+		SetUp();
+		Arm(false);
+		Shooter->Weapon = C.Current ? (AActor*)Gun : Spawn<AWeapon>("Other");
+		StandIn.State = C.State;
+		StandIn.Swap = C.Swap;
+		Mind->bWantsFireMode0 = C.Wish0;
+		Mind->bWantsFireMode1 = C.Wish1;
+		Info->TimeSeconds = 10.f;
+		Mode->WeaponFireFlags = C.FirstFiring ? AWeaponFire::bInBurst : 0;
+		Mode->NextShotTime = 20.f;
+		Heard.clear();
+		Gun->Tick(2, 0.1f);
+		EXPECT_EQ(Heard, C.Heard) << C.What;
+		// The mode's own frame runs only for the held weapon.
+		EXPECT_EQ(Mode->TriggerHeldTime != 0.f, C.Current && !C.FirstFiring) << C.What;
 	}
 }
 

@@ -1,7 +1,7 @@
 // A dynamic projector projects again when it has moved from where it last
 // projected, after an edit and on a refresh, and recomputes its projection
 // after physics while it rotates.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/effects/Projectors.h"
 #include "platform/ImageSection.h"
 #include "tests/support/PackageFixture.h"

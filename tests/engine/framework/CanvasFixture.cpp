@@ -1,5 +1,5 @@
 #include "tests/engine/framework/CanvasFixture.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/support/PackageFixture.h"
 
 FBitmapFontSpec CanvasTestFontSpec()

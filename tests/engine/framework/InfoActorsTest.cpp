@@ -4,7 +4,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/script/NativeOperands.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/framework/FileLog.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/ScoreBoard.h"

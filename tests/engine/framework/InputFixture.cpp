@@ -6,7 +6,7 @@
 #include "core/script/Script.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 #include "tests/support/PackageFixture.h"

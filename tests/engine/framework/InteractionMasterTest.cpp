@@ -6,7 +6,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/engine/framework/InteractionTestKit.h"
 #include "tests/support/PackageFixture.h"
 

@@ -5,7 +5,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/script/NativeOperands.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/WeaponLink.h"
 #include "engine/framework/Console.h"
 #include "engine/framework/Input.h"

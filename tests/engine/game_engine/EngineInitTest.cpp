@@ -6,7 +6,7 @@
 #include "core/base/MemCache.h"
 #include "core/config/URL.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GlobalTempObjects.h"
 #include "engine/level/Primitive.h"

@@ -3,7 +3,7 @@
 #include "core/base/MemCache.h"
 #include "core/containers/CString.h"
 #include "core/object/CoreStartup.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngineShared.h"

@@ -2,7 +2,7 @@
 // every actor's class, name, place, facing and motion, and nothing else
 // the tests change here.
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/game_engine/LevelDigest.h"

@@ -2,6 +2,7 @@
 // package saver, loaded through UGameEngine::LoadMap.
 #include "core/files/LinearLoad.h"
 #include "core/object/Class.h"
+#include "core/object/ObjectLoading.h"
 #include "core/serialize/MemoryArchive.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -94,17 +95,43 @@ TEST_F(MapLoadingTest, LoadsTheMapAndStartsPlayInIt)
 }
 
 // A URL naming a map that is not there (or a path out of the device
-// folders) fails before anything of the running level is undone.
-TEST_F(MapLoadingTest, AMissingMapFailsWithTheRunningLevelIntact)
+// folders), or a map whose package is damaged, fails before anything of
+// the running level is undone; with no running level (at boot) it fails
+// the same way.
+TEST_F(MapLoadingTest, AMissingOrDamagedMapFailsWithTheRunningLevelIntact)
 {
-	ASSERT_NO_FATAL_FAILURE(StartGameEngine({CrateMap("Harbour.jexmap")}));
+	const std::pair<std::string, std::string> Harbour = CrateMap("Harbour.jexmap");
+	const std::string& Good = Harbour.second;
+	ASSERT_GT(Good.size(), 200u);
+	std::string Noise(Good.size(), '\0');
+	for (size_t i = 0; i < Noise.size(); i++)
+		Noise[i] = (char)(i * 131 + 7);
+	std::string OldVersion = Good;
+	OldVersion[4] = 60;
+	OldVersion[5] = 0;
+	ASSERT_NO_FATAL_FAILURE(StartGameEngine({Harbour, {"Cut.jexmap", Good.substr(0, Good.size() * 2 / 3)},
+		{"Summary.jexmap", Good.substr(0, 12)}, {"Noise.jexmap", Noise}, {"Empty.jexmap", ""}, {"Old.jexmap", OldVersion},
+		{"NoLevel.jexmap", EngineScriptPackageBytes()}}));
+
+	const TCHAR* const Damaged[] = {"Cut.jexmap", "Summary.jexmap", "Noise.jexmap", "Empty.jexmap", "Old.jexmap", "NoLevel.jexmap"};
+	for (const TCHAR* Map : Damaged)
+	{
+		SCOPED_TRACE(Map);
+		FString Error;
+		EXPECT_EQ(Load(MapURL(Map), &Error), nullptr);
+		EXPECT_NE(Error.InStr(Map), -1) << *Error;
+		EXPECT_EQ(Engine->CurrentLevel, nullptr);
+	}
+	for (INT i = 0; i < PackageLoaders.Num; i++)
+		EXPECT_STRNE(PackageLoaders[i]->LinkerRoot->GetName(), "NoLevel") << "no loader of a refused map stays";
+
 	ULevel* Level = Load(MapURL("Harbour.jexmap"));
 	ASSERT_NE(Level, nullptr);
 	AActor* Crate = FindObject<AActor>(Level->GetOuter(), "Crate0");
 	ASSERT_NE(Crate, nullptr);
 	const INT ActorCount = Level->Actors.Num;
-
-	for (const TCHAR* Map : {"Nowhere.jexmap", "../Harbour.jexmap", "/tmp/Harbour.jexmap", ""})
+	for (const TCHAR* Map : {"Nowhere.jexmap", "../Harbour.jexmap", "/tmp/Harbour.jexmap", "", "Cut.jexmap", "Summary.jexmap",
+			 "Noise.jexmap", "Empty.jexmap", "Old.jexmap", "NoLevel.jexmap"})
 	{
 		SCOPED_TRACE(Map);
 		FString Error;
@@ -120,6 +147,7 @@ TEST_F(MapLoadingTest, AMissingMapFailsWithTheRunningLevelIntact)
 	EXPECT_FALSE(Engine->Browse(Missing, nullptr, Error));
 	EXPECT_FALSE(Error.IsEmpty());
 	EXPECT_EQ(Engine->CurrentLevel, Level);
+	EXPECT_NE(Load(MapURL("Harbour.jexmap")), nullptr) << "the map itself still loads";
 }
 
 // "push" saves the old level as a hub file at its depth and goes one

@@ -10,7 +10,7 @@
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfoLink.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
@@ -26,6 +26,8 @@
 #include "engine/level/Primitive.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/Pawn.h"
+#include "engine/pawn/PlayerInput.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +236,41 @@ TEST_F(SampleBootScriptTest, TheDiscIniNamesTheEngineClassesTheBootMakes)
 	delete DiscCache;
 }
 
+// "InitInputSystem" makes the player's input object of the class its
+// configured text names, and of the engine's input class when the text
+// names none or a class of another kind.
+TEST_F(SampleBootScriptTest, InitInputSystemMakesTheInputObjectOfTheConfiguredClass)
+{
+	UPackage* Pkg = UObject::CreatePackage(nullptr, "SampleBootInput");
+	UClass* Custom = MakeScriptClass(Pkg, "CustomInput", UPlayerInput::GetClassObject());
+	FinishScriptClass(Custom);
+	auto* InputClass = FindField<UStrProperty>(APlayerController::GetClassObject(), "InputClass");
+	ASSERT_NE(InputClass, nullptr);
+	EXPECT_TRUE(InputClass->PropFlags & PF_Config);
+	EXPECT_EQ(*(FString*)((BYTE*)APlayerController::GetClassObject()->GetDefaultObject() + InputClass->Offset), FString("Engine.PlayerInput"));
+	const struct
+	{
+		const TCHAR* Named;
+		UClass* Made;
+	} Cases[] = {{"Engine.PlayerInput", UPlayerInput::GetClassObject()}, {"SampleBootInput.CustomInput", Custom},
+		{"Engine.NoSuchInput", UPlayerInput::GetClassObject()}, {"Engine.Canvas", UPlayerInput::GetClassObject()}};
+	// Events reach actors of a level whose play has begun.
+	auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Pkg, FName("InputLevelInfo", FNAME_Add), 0);
+	Info->LevelFlags |= ALevelInfo::bBegunPlay;
+	INT Made = 0;
+	for (const auto& C : Cases)
+	{
+		auto* Player = (APlayerController*)UObject::ConstructObject(
+			APlayerController::GetClassObject(), Pkg, FName(*FString::Printf("InputPlayer%d", Made++), FNAME_Add), 0);
+		Player->Level = Info;
+		*(FString*)((BYTE*)Player + InputClass->Offset) = FString(C.Named);
+		EXPECT_TRUE(CallEventWith(Player, FName("InitInputSystem"), nullptr, 0)) << C.Named;
+		ASSERT_NE(Player->PlayerInput, nullptr) << C.Named;
+		EXPECT_EQ(Player->PlayerInput->GetClass(), C.Made) << C.Named;
+		EXPECT_EQ(Player->PlayerInput->GetOuter(), Player) << C.Named;
+	}
+}
+
 // The new interaction hears "Initialized"; one made for a player is owned
 // by that player and not shared.
 TEST_F(SampleBootScriptTest, AddInteractionInitialisesAndOwnsPlayersInteractions)
@@ -391,6 +428,23 @@ TEST(SampleBootPackages, TheMenuMapsGameLogsAPlayerIn)
 	EXPECT_EQ(Error.Len(), 0);
 	GameInfoLink->PostLogin(Game, Second);
 	GameInfoLink->AcceptInventory(Game, nullptr, true);
+
+	// "PostLogin" gave each player a pawn of the engine's pawn class at the
+	// player start, possessed by the player, falling until it stands; the
+	// player walks.
+	auto* Start = FindObject<APlayerStart>(Menu, "PlayerStart0");
+	ASSERT_NE(Start, nullptr);
+	for (AActor* Player : {Login.ReturnValue, Second})
+	{
+		APawn* Pawn = ((APlayerController*)Player)->Pawn;
+		ASSERT_NE(Pawn, nullptr);
+		EXPECT_EQ(Pawn->GetClass(), APawn::GetClassObject());
+		EXPECT_EQ(Pawn->Controller, Player);
+		EXPECT_EQ(Pawn->Physics, PM_Falling);
+		EXPECT_LT((Pawn->Location - Start->Location).Size(), 2.f * Pawn->CollisionRadius);
+		EXPECT_EQ(Player->GetStateName(), FName("PlayerWalking"));
+	}
+	EXPECT_NE(((APlayerController*)Login.ReturnValue)->Pawn, ((APlayerController*)Second)->Pawn);
 	EXPECT_EQ(GameInfoLink->Login(nullptr, FString(), FString(), Error), nullptr);
 	ScriptingEnabled = 0;
 	SetGameEngineLink(nullptr);

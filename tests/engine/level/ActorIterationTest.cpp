@@ -2,7 +2,7 @@
 // what a walk runs over, what it records, and when caches are kept,
 // reused, dropped or never made.
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/ActorIteration.h"
 #include "engine/level/Level.h"

@@ -1,7 +1,7 @@
 // The collision octree: filing and splitting, collision stamps, and every
 // query against a brute-force scan of the same actors.
 #include "core/base/PoolAllocator.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/CollisionOctree.h"
 #include "engine/level/Level.h"

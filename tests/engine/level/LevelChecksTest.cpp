@@ -2,7 +2,7 @@
 // collision octree: hit limits and order, the dilated actor query after a
 // world hit, trace flags, and the overlap and free-spot answers.
 #include "core/base/PoolAllocator.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "devkit/bsp/BspBuilder.h"
 #include "engine/level/CollisionOctree.h"

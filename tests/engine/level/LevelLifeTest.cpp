@@ -4,7 +4,7 @@
 // the level info: after the final purge and a garbage collection nothing
 // of them is left.
 #include "core/base/PoolAllocator.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/CollisionOctree.h"

@@ -2,7 +2,7 @@
 // server test, detail change, render lists and zone colours, in both
 // builds where they differ.
 #include "core/base/CoreGlobals.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/game_engine/ClientLink.h"

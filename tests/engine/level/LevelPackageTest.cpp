@@ -4,7 +4,7 @@
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
 #include "core/serialize/MemoryArchive.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/GameplayActors.h"
@@ -56,6 +56,8 @@ namespace
 		Lamp->RelativeLocation = FVector(0.f, 0.f, 64.f);
 		Lamp->LightRadius = 3.f;
 		Lamp->Skins.AddItem(nullptr);
+		// Filed in the hash of the level that was saved.
+		Lamp->OctreeNodes.AddItem(0x1234);
 		Info->LevelFlags |= ALevelInfo::bBegunPlay;
 		Level->TimeSeconds = 37.5f;
 		Level->TravelData.Add(FString("Squad"), FString("Able"));
@@ -114,6 +116,7 @@ TEST(LevelPackage, LevelWithActorsRoundTripsIntoAFreshObjectSystem)
 	EXPECT_EQ(Lamp->Tag, FName("Lamp"));
 	EXPECT_EQ(Lamp->RelativeLocation.Z, 64.f);
 	EXPECT_EQ(Lamp->GetWorldLightRadius(), 100.f);
+	EXPECT_EQ(Lamp->OctreeNodes.Num, 0) << "a loaded actor is filed in no hash";
 	EXPECT_TRUE(Info->LevelFlags & ALevelInfo::bBegunPlay);
 	StopPackageSystem();
 }

@@ -3,7 +3,7 @@
 // lists, static-mesh groups, and display-list references resolved against
 // the loaded cache.
 #include "devkit/bsp/MapWriter.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/CachedDisplayLists.h"

@@ -6,7 +6,7 @@
 #include "core/base/PoolAllocator.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/Volumes.h"
@@ -16,6 +16,7 @@
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
+#include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/level/Primitive.h"
 #include "tests/engine/level/ModelRooms.h"
@@ -659,8 +660,65 @@ TEST_F(LevelSpawn, SharedRecordsLoseTheLevelsReference)
 	EngineDeleteBlock(Shared);
 }
 
+namespace
+{
+	// A hash holding nothing that records the trace flags of its point
+	// checks.
+	struct FFlagsHash : public FCollisionHash
+	{
+		std::vector<DWORD> PointFlags;
+		void Tick() override {}
+		void AddActor(AActor*) override {}
+		void RemoveActor(AActor*) override {}
+		FCheckResult* LineCheckActors(FMemStack&, const FVector&, const FVector&, const FVector&, DWORD, DWORD, AActor*) override
+		{
+			return nullptr;
+		}
+		FCheckResult* PointCheckActors(FMemStack&, const FVector&, const FVector&, DWORD TraceFlags, DWORD, UBOOL) override
+		{
+			PointFlags.push_back(TraceFlags);
+			return nullptr;
+		}
+		FCheckResult* ActorsInRadius(FMemStack&, const FVector&, DWORD, FLOAT) override { return nullptr; }
+		FCheckResult* EncroachedActors(FMemStack&, AActor*, const FVector&, const FRotator&, DWORD, DWORD) override { return nullptr; }
+		FCheckResult* ActorsInBox(FMemStack&, AActor*, const FBox&) override { return nullptr; }
+		void VerifyActorReleased(AActor*) override {}
+		bool VerifyTree() override { return true; }
+		bool VerifyActorPlacement(ULevel*) override { return true; }
+	};
+}
+
 struct LevelSpawnRooms : public ModelRoomsTest
 {};
+
+TEST_F(LevelSpawnRooms, AFreeSpotIsSoughtForTheClassWithoutATemplate)
+{
+	ULevel* Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Level"), 0);
+	ASSERT_NE(Level->SpawnActor(ALevelInfo::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator()), nullptr);
+	Level->Model = NewModel(BoxRoomFixture());
+	FFlagsHash Hash;
+	Level->Hash = &Hash;
+	// The search knows it fits a pawn from the class's defaults.
+	const struct
+	{
+		const TCHAR* Name;
+		UClass* Super;
+		bool Pawn;
+	} Cases[] = {{"Soldier", APawn::GetClassObject(), true}, {"Crate", AActor::GetClassObject(), false}};
+	for (const auto& C : Cases)
+	{
+		UClass* Class = MakeScriptClass(Map, C.Name, C.Super);
+		FinishScriptClass(Class);
+		AActor* Defaults = (AActor*)Class->GetDefaultObject();
+		Defaults->ActorFlags4 |= AActor::bCollideWorld;
+		Defaults->CollisionRadius = Defaults->CollisionHeight = 20.f;
+		Hash.PointFlags.clear();
+		ASSERT_NE(Level->SpawnActor(Class, FName(), FVector(256.f, 256.f, 100.f), FRotator()), nullptr) << C.Name;
+		ASSERT_FALSE(Hash.PointFlags.empty()) << C.Name;
+		EXPECT_EQ((Hash.PointFlags[0] & TRACE_SourcePawn) != 0, C.Pawn) << C.Name;
+	}
+	Level->Hash = nullptr;
+}
 
 TEST_F(LevelSpawnRooms, ASpawnIntoAWallMovesToAFreeSpotUnlessPlacedExactly)
 {

@@ -6,7 +6,7 @@
 #include "core/script/Script.h"
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/CollisionHash.h"
@@ -104,6 +104,7 @@ namespace
 		template<class T> T* InLevel(UClass* Class, const TCHAR* Name)
 		{
 			T* A = (T*)UObject::ConstructObject(Class, Map, FName(Name), 0);
+			SetUnitDrawScale(A);
 			A->OwningLevel = Level;
 			A->Level = Info;
 			Level->Actors.AddItem(A);
@@ -316,6 +317,7 @@ TEST_F(LevelZones, BrushesAndVolumesAnswerTheirKindFramesAndScales)
 
 	// A volume holds what its brush does; without one, nothing.
 	AVolume* V = (AVolume*)UObject::ConstructObject(AVolume::GetClassObject(), Map, FName("V"), 0);
+	SetUnitDrawScale(V);
 	EXPECT_FALSE(V->Encompasses(FVector(5.f, 5.f, 5.f)));
 	V->Brush = C->Brush;
 	EXPECT_TRUE(V->Encompasses(FVector(5.f, 5.f, 5.f)));

@@ -2,6 +2,7 @@
 // builder; expected positions, normals and times worked out from the rooms'
 // measurements.
 #include "engine/actor/Actor.h"
+#include "tests/engine/level/BoxUnion.h"
 #include "tests/engine/level/ModelRooms.h"
 
 #include <cmath>
@@ -161,6 +162,73 @@ TEST_F(ModelRoomsTest, SweptBoxesStopAtWallsAndPassTheDoorway)
 	EXPECT_EQ(Model->PointCheck(Result, nullptr, FVector(576.f, 256.f, 64.f), Cube16, 0), 1) << "fits the doorway";
 	EXPECT_EQ(Model->PointCheck(Result, nullptr, FVector(576.f, 200.f, 64.f), Cube16, 0), 0) << "touches its side";
 	EXPECT_TRUE(Near(Result.Normal, FVector(0.f, 1.f, 0.f)));
+}
+
+// Room A, a doorway and room B in a row; the line leaves room A backwards
+// through its -X wall below the doorway's height.
+TEST_F(ModelRoomsTest, ALineLeavingTheFirstRoomHitsItsWall)
+{
+	FBoxUnion Rooms;
+	Rooms.Add(FVector(0.f, 0.f, 0.f), FVector(600.f, 400.f, 300.f), 1);
+	Rooms.Add(FVector(600.f, 150.f, 0.f), FVector(700.f, 250.f, 150.f), 3);
+	Rooms.Add(FVector(700.f, 0.f, 0.f), FVector(1300.f, 400.f, 300.f), 2);
+	UModel* Model = NewModel(Rooms.BspRooms());
+	const FVector Start(300.f, 200.f, 150.f), End(-100.f, 120.f, 80.f);
+	FCheckResult Hit;
+	ASSERT_EQ(Model->LineCheck(Hit, nullptr, End, Start, ZeroExtent, 0, 0), 0);
+	EXPECT_TRUE(Near(Hit.Location, FVector(0.f, 140.f, 97.5f)));
+	EXPECT_TRUE(Near(Hit.Normal, FVector(1.f, 0.f, 0.f)));
+	EXPECT_NEAR(Hit.Time, 0.75f, 1e-5f);
+	EXPECT_FALSE(Model->IsLineClear(Start, End));
+	// A box along the same line stops with its side on the wall.
+	ASSERT_EQ(Model->LineCheck(Hit, nullptr, End, Start, Cube16, 0, 0), 0);
+	EXPECT_TRUE(Near(Hit.Normal, FVector(1.f, 0.f, 0.f)));
+	EXPECT_NEAR(Hit.Location.X, 16.f, 0.01f);
+	// Behind the wall, low and high, is solid.
+	for (const FLOAT Z : {10.f, 97.5f, 200.f})
+	{
+		EXPECT_EQ(Model->PointCheck(Hit, nullptr, FVector(-1.f, 140.f, Z), ZeroExtent, 0), 0) << Z;
+		EXPECT_EQ(Model->PointCheck(Hit, nullptr, FVector(1.f, 140.f, Z), ZeroExtent, 0), 1) << Z;
+	}
+}
+
+// Maps of joined, touching and overlapping rooms: every wall holds, and
+// random points, lines, swept boxes and boxes at rest meet the model where
+// the rooms' boxes say.
+TEST_F(ModelRoomsTest, JoinedRoomsHoldAsTheirBoxesSay)
+{
+	FBoxUnion Two, Three, Overlapping;
+	for (FBoxUnion* Map : {&Two, &Three})
+	{
+		Map->Add(FVector(0.f, 0.f, 0.f), FVector(600.f, 400.f, 300.f), 1);
+		Map->Add(FVector(600.f, 150.f, 0.f), FVector(700.f, 250.f, 150.f), 3);
+		Map->Add(FVector(700.f, 0.f, 0.f), FVector(1300.f, 400.f, 300.f), 2);
+	}
+	// A third room off room A's +Y wall, its floor a step lower than the
+	// doorway's.
+	Three.Add(FVector(200.f, 400.f, 0.f), FVector(350.f, 500.f, 200.f), 5);
+	Three.Add(FVector(-200.f, 500.f, -50.f), FVector(500.f, 900.f, 250.f), 4);
+	// Two rooms overlapping on the same floor, a room inside them, one
+	// touching a whole face and one reaching above the ceiling.
+	Overlapping.Add(FVector(0.f, 0.f, 0.f), FVector(400.f, 400.f, 200.f), 1);
+	Overlapping.Add(FVector(200.f, 200.f, 0.f), FVector(600.f, 600.f, 200.f), 1);
+	Overlapping.Add(FVector(250.f, 250.f, 50.f), FVector(350.f, 350.f, 150.f), 2);
+	Overlapping.Add(FVector(600.f, 200.f, 0.f), FVector(800.f, 600.f, 200.f), 3);
+	Overlapping.Add(FVector(-100.f, 100.f, 100.f), FVector(0.f, 300.f, 300.f), 4);
+	const struct
+	{
+		const char* Name;
+		FBoxUnion Rooms;
+	} Maps[] = {{"two rooms", Two}, {"three rooms", Three}, {"overlapping rooms", Overlapping},
+		{"the two-rooms fixture", FBoxUnion::FromBoxRooms(TwoRoomsFixture())}};
+	unsigned Seed = 20261218;
+	for (const auto& Map : Maps)
+	{
+		SCOPED_TRACE(Map.Name);
+		UModel* Model = NewModel(Map.Rooms.BspRooms());
+		ASSERT_TRUE(Model->IsWellFormed());
+		ExpectModelHoldsRooms(*Model, Map.Rooms, 400, Seed++);
+	}
 }
 
 TEST_F(ModelRoomsTest, SweptBoxesLandOnTheRamp)

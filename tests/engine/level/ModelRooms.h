@@ -2,7 +2,7 @@
 // The rooms the model tests build with devkit's BSP builder, and a fixture
 // with a fresh object system for them.
 #include "devkit/bsp/BspBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/Model.h"
 #include "tests/support/PackageFixture.h"
 

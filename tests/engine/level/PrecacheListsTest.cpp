@@ -2,7 +2,7 @@
 // build and the level's weapon list, and the keep flag on what loads.
 #include "core/base/CoreGlobals.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 #include "engine/level/PrecacheLists.h"

@@ -1,7 +1,16 @@
 #pragma once
 // A brush model of a solid box, for volumes and blocking brushes in tests.
 #include "core/math/Geometry.h"
+#include "engine/actor/Actor.h"
 #include "engine/level/Model.h"
+
+// The draw scale a map's actors carry from their class defaults: brushes
+// and volumes are placed through their local-to-world matrix.
+inline void SetUnitDrawScale(AActor* A)
+{
+	A->DrawScale = 1.f;
+	A->DrawScale3D = FVector(1.f, 1.f, 1.f);
+}
 
 // A solid box brush: a chain of its six faces, normals out, each leading
 // inwards to the next; behind all six is solid. The faces share one plain

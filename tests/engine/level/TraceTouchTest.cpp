@@ -7,7 +7,7 @@
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/CollisionOctree.h"
 #include "engine/level/Level.h"

@@ -1,7 +1,7 @@
 // The animated pawn's rank caption and marker on the HUD: stamping, the
 // fade, where the canvas draws them (seen through a recording render
 // interface), the natives and the class registration.
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/framework/HUD.h"
 #include "engine/level/Primitive.h"
 #include "engine/mesh/MeshLink.h"

@@ -2,7 +2,7 @@
 // mouth shapes and the lip-sync timeline on a manual clock, through a mesh
 // link that records what the skeletal instance is asked.
 #include "core/base/PlatformTime.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/Primitive.h"
 #include "engine/mesh/MeshLink.h"
 #include "engine/pawn/AnimPawn.h"

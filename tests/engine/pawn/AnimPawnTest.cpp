@@ -4,7 +4,7 @@
 // and what its tick and the end of its animations leave.
 #include "core/object/ObjectFlags.h"
 #include "core/script/NativeOperands.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/pawn/AnimPawn.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Primitive.h"
@@ -459,6 +459,9 @@ TEST_F(AnimPawnWorld, TheEyesAreTheControllersTheEyeBonesOrThePawns)
 
 TEST_F(AnimPawnWorld, TheFloorWithinReachBelowGivesItsSurfaceBytesWhenSpawnedAndWhenPlayBegins)
 {
+	// The fixture's soldier stands where the new one lands: it collides
+	// with nothing here.
+	P->ActorFlags4 &= ~AActor::bCollideActors;
 	Level->SwitchActorCollision(1, 0);
 	auto* Cylinder = (UAnimSurfaceCylinder*)UObject::ConstructObject(UAnimSurfaceCylinder::GetClassObject(), Map, FName("FloorShape"), 0);
 	auto* Floor = (AShapedActor*)Level->SpawnActor(AShapedActor::GetClassObject(), FName("Floor"), FVector(0.f, 0.f, -300.f), FRotator());

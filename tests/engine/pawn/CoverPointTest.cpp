@@ -1,7 +1,7 @@
 // Cover points measure which yaws and heights world geometry blocks around
 // them, and stay reachable for a destroyed static mesh only while they exist.
 #include "core/script/Script.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/Primitive.h"
 #include "engine/pawn/CoverPoint.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"

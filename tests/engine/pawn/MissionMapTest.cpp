@@ -8,6 +8,7 @@
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/ReachEdges.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/engine/level/BoxUnion.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,15 @@ namespace
 			Out += "\n";
 		}
 		return Out;
+	}
+
+	// The mission map on the sample disc the build makes; empty when missing.
+	std::string SampleDiscMapBytes()
+	{
+		std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP", std::ios::binary);
+		std::stringstream Bytes;
+		Bytes << In.rdbuf();
+		return Bytes.str();
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)
@@ -86,20 +96,33 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 // The map the sample disc carries is the one the writer makes.
 TEST(SampleMissionMap, TheSampleDiscCarriesIt)
 {
-	std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP", std::ios::binary);
-	ASSERT_TRUE(In.good()) << "the sample data is made with the build";
-	std::stringstream Bytes;
-	Bytes << In.rdbuf();
+	const std::string Bytes = SampleDiscMapBytes();
+	ASSERT_FALSE(Bytes.empty()) << "the sample data is made with the build";
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
 	UObject* Built = UObject::CreatePackage(nullptr, "Fresh");
 	ULevel* Level = BuildSampleMissionLevel(Built);
 	ASSERT_NE(Level, nullptr);
 	const std::string Expected = DescribeGraph(InfoOf(Built));
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
-	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes.str());
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes);
 	ASSERT_NE(Loaded, nullptr);
 	ASSERT_NE(InfoOf(Loaded), nullptr);
 	EXPECT_EQ(DescribeGraph(InfoOf(Loaded)), Expected);
 	EXPECT_NE(Expected.find("PathNodeDoor: "), std::string::npos) << Expected;
+	UObject::ResetPackageLoaders(nullptr, 0, 0);
+}
+
+// The walls of the map the sample disc carries, as loaded, hold where the
+// mission's rooms say: solid behind every wall, open through the doorway.
+TEST(SampleMissionMap, TheDiscMapsWallsHold)
+{
+	const std::string Bytes = SampleDiscMapBytes();
+	ASSERT_FALSE(Bytes.empty()) << "the sample data is made with the build";
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes);
+	ASSERT_NE(Loaded, nullptr);
+	ULevel* Level = FindObject<ULevel>(Loaded, "MyLevel");
+	ASSERT_TRUE(Level && Level->Model);
+	ExpectModelHoldsRooms(*Level->Model, FBoxUnion::FromBoxRooms(SampleMissionRooms()), 300, 20261219);
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
 }

@@ -5,7 +5,7 @@
 #include "core/base/OutputDevice.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/ReachEdges.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <string>
 #include <vector>

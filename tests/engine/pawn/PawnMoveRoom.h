@@ -6,7 +6,7 @@
 // doorway map (two rooms joined by a narrow doorway) serves the moves
 // along a route.
 #include "engine/pawn/NavigationPoints.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "core/object/Property.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Primitive.h"
 #include "engine/pawn/Controllers.h"

@@ -2,7 +2,11 @@
 // walking bob, turning toward a focus and taking the view's facing, which
 // checks consider a pawn; and the link through which the level reaches
 // pawns and controllers.
-#include "engine/actor/EngineClasses.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/actor/Volumes.h"
+#include "engine/level/Model.h"
 #include "engine/level/CheckResult.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -253,4 +257,46 @@ TEST_F(PawnOps, TheEngineLinkAnswersFromThePawnsAndControllers)
 	SetPawnLink(&Own);
 	RegisterEngineClasses();
 	EXPECT_EQ(PawnLink, &Own);
+}
+
+TEST_F(PawnOps, ObjectiveBlockersBlockAPlayerCarryingTheObjective)
+{
+	// A gate that blocks team two's players and whoever carries the
+	// mission objective; the player is on team one.
+	auto* Gate = Make<ABrush>("Gate");
+	Gate->Brush = Make<UModel>("GateModel");
+	Gate->ActorFlags4 |= AActor::bBlockTeamTwo | AActor::bBlockObjectiveCarriers;
+	APawn* P = Make<APawn>("Runner");
+	auto* Player = Make<APlayerController>("Player");
+	Player->ActorFlags3 |= AActor::bIsPlayerController;
+	P->Controller = Player;
+	P->PawnTeam = 1;
+	EXPECT_FALSE(P->IsBlockedBy(Gate)) << "no objective class anywhere";
+
+	UPackage* Game = UObject::CreatePackage(nullptr, "jexMP");
+	UClass* Objective = MakeScriptClass(Game, "jexMcGuffin", AInventory::GetClassObject());
+	FinishScriptClass(Objective);
+	UClass* Flag = MakeScriptClass(Map, "SquadFlag", Objective);
+	FinishScriptClass(Flag);
+	UClass* Other = MakeScriptClass(Map, "Canteen", AInventory::GetClassObject());
+	FinishScriptClass(Other);
+	auto Item = [&](UClass* Class, const TCHAR* Name) { return (AInventory*)UObject::ConstructObject(Class, Map, FName(Name), 0); };
+
+	// The chain is walked to its end, and once round a chain that comes
+	// back on itself.
+	AInventory* Canteen = Item(Other, "Canteen0");
+	AInventory* Carried = Item(Flag, "Flag0");
+	P->Inventory = Canteen;
+	EXPECT_FALSE(P->IsBlockedBy(Gate)) << "a canteen only";
+	Canteen->Inventory = Canteen;
+	EXPECT_FALSE(P->IsBlockedBy(Gate)) << "a looped chain without the objective";
+	Canteen->Inventory = Carried;
+	EXPECT_TRUE(P->IsBlockedBy(Gate)) << "an item of a class under the objective's";
+	Carried->Inventory = Canteen;
+	EXPECT_TRUE(P->IsBlockedBy(Gate)) << "found on a looped chain";
+	EXPECT_FALSE(P->LacksObjectiveItem());
+
+	// Without the objective flag the gate goes by team alone.
+	Gate->ActorFlags4 &= ~AActor::bBlockObjectiveCarriers;
+	EXPECT_FALSE(P->IsBlockedBy(Gate));
 }

@@ -1,6 +1,7 @@
 // The pawn's tick: who drives it, the after-physics step, where "AnimEnd"
 // goes; and the actor natives that live with pawns, MakeNoise and
 // PlayerCanSeeMe.
+#include "engine/actor/WeaponLink.h"
 #include "engine/game_engine/ClientLink.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
@@ -40,8 +41,29 @@ namespace
 	{
 		bool IsViewport(UObject* Player) override { return Player && std::string(Player->GetName()).rfind("Viewport", 0) == 0; }
 	};
+
+	// A pawn whose movement-animation updates are counted.
+	class ACountingPawn : public APawn
+	{
+		DECLARE_CLASS(ACountingPawn, APawn, UObject)
+	public:
+		INT AnimUpdates = 0;
+		ACountingPawn() {}
+		void UpdateMovementAnimation(FLOAT DeltaTime) override
+		{
+			(void)DeltaTime;
+			AnimUpdates++;
+		}
+	};
+
+	// Weapons that stay where they are.
+	struct FStayingWeapons : FWeaponLink
+	{
+		bool StaysPut(AActor*) override { return true; }
+	};
 }
 IMPLEMENT_CLASS(ANoisyPawn, "EngineTest", "NoisyPawn", 0)
+IMPLEMENT_CLASS(ACountingPawn, "EngineTest", "CountingPawn", 0)
 IMPLEMENT_CLASS(ASightedPlayer, "EngineTest", "SightedPlayer", 0)
 std::vector<FLOAT> ANoisyPawn::Noises;
 
@@ -150,6 +172,70 @@ TEST_F(PawnTicks, AfterPhysicsTheWeaponFollowsAndAPlayersEyeIsUpdated)
 	Player->ViewTarget = Gun;
 	Body->Tick(2, 0.05f);
 	EXPECT_EQ(Gun->Location, Body->Location);
+
+	// A weapon that stays put is left where it is.
+	FStayingWeapons Staying;
+	SetWeaponLink(&Staying);
+	Body->Location = FVector(0.f, 300.f, 0.f);
+	Body->Tick(2, 0.05f);
+	SetWeaponLink(nullptr);
+	EXPECT_EQ(Gun->Location, FVector(300.f, 0.f, 0.f));
+}
+
+TEST_F(PawnTicks, AfterPhysicsADeathIsPlayedAndAHeldBreathRunsOut)
+{
+	UClass* Class = RecordingClass("DyingPawn", ACountingPawn::GetClassObject(), {{"PlayDying", nullptr}, {"BreathTimer", nullptr}});
+	auto* Body = (ACountingPawn*)SpawnOf(Class, "Body");
+	ASSERT_NE(Body, nullptr);
+
+	// A death is played while script has not marked it played.
+	Body->PawnTickFlags = APawn::bDying;
+	Body->Tick(2, 0.1f);
+	Body->Tick(2, 0.1f);
+	EXPECT_EQ(Heard, (std::vector<std::string>{"Body PlayDying", "Body PlayDying"}));
+	Body->PawnTickFlags |= APawn::bDyingEventFired;
+	Heard.clear();
+	Body->Tick(2, 0.1f);
+	EXPECT_TRUE(Heard.empty());
+
+	// The authority counts a held breath down to its end.
+	Body->PawnTickFlags = 0;
+	Body->BreathTime = 0.25f;
+	Body->Tick(2, 0.1f);
+	EXPECT_NEAR(Body->BreathTime, 0.15f, 1e-6f);
+	EXPECT_TRUE(Heard.empty());
+	Body->Tick(2, 0.1495f);
+	EXPECT_EQ(Body->BreathTime, 0.f) << "below a thousandth it has run out";
+	EXPECT_EQ(Heard, (std::vector<std::string>{"Body BreathTimer"}));
+	Heard.clear();
+	Body->Tick(2, 0.1f);
+	EXPECT_TRUE(Heard.empty()) << "an empty breath stays empty";
+	Body->Role = AActor::ROLE_Authority - 1;
+	Body->BreathTime = 0.25f;
+	Body->Tick(2, 0.5f);
+	EXPECT_EQ(Body->BreathTime, 0.25f) << "only the authority breathes";
+	Body->Role = AActor::ROLE_Authority;
+
+	// The movement animation follows the pawn's physics unless it is left
+	// alone; a pawn without a mesh has none.
+	Body->Mesh = (UMesh*)(UObject*)Map;
+	const struct
+	{
+		DWORD Flags;
+		bool Updates;
+	} Anims[] = {{APawn::bPhysicsAnimUpdate, true}, {0, false}, {APawn::bPhysicsAnimUpdate | APawn::bSkipAnimUpdate, false}};
+	for (const auto& A : Anims)
+	{
+		Body->AnimUpdates = 0;
+		Body->PawnTickFlags = A.Flags;
+		Body->Tick(2, 0.1f);
+		EXPECT_EQ(Body->AnimUpdates, A.Updates ? 1 : 0) << A.Flags;
+	}
+	Body->Mesh = nullptr;
+	Body->PawnTickFlags = APawn::bPhysicsAnimUpdate;
+	Body->AnimUpdates = 0;
+	Body->Tick(2, 0.1f);
+	EXPECT_EQ(Body->AnimUpdates, 0);
 }
 
 TEST_F(PawnTicks, AnimEndGoesToTheControllerWhenItListensElseToThePawn)

@@ -4,7 +4,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/pawn/PlayerInput.h"
@@ -12,7 +12,7 @@
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/level/ModelRooms.h"
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 #include <gtest/gtest.h>
 

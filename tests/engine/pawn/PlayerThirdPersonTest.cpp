@@ -2,7 +2,7 @@
 // backs away from the pawn's location along the view, stops in front of
 // a wall, and a lifted camera that would end inside its target keeps the
 // last good placement and turns the controller back to it.
-#include "tests/engine/level/physics/PawnWalkRoom.h"
+#include "tests/engine/pawn/physics/PawnWalkRoom.h"
 
 namespace
 {

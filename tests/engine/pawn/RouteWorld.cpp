@@ -8,10 +8,13 @@ void RouteWorld::SetUp()
 	// A search without anchor fails for the rest of its frame: the clock
 	// does not start at the pawn's default fail time.
 	Info->TimeSeconds = 10.f;
+	// The pawns are of the size their class gives them.
+	SizeClass(APawn::GetClassObject(), 30.f, 60.f);
 	Body = Spawn<APawn>("Body");
 	Mind = Spawn<AAIController>("Mind");
 	ASSERT_TRUE(Body && Mind);
 	Mind->Possess(Body);
+	StandApart(Body);
 	Body->CollisionRadius = 30.f;
 	Body->CollisionHeight = 60.f;
 	// Not drawn lately: the route keeps its first point.
@@ -60,6 +63,18 @@ UReachSpec* RouteWorld::Edge(UActorLite* From, UActorLite* To, INT Distance, INT
 	if (ReachFlags & UReachSpec::R_TwoWay)
 		To->Paths.AddItem(E);
 	return E;
+}
+
+void RouteWorld::SizeClass(UClass* Class, FLOAT Radius, FLOAT Height)
+{
+	auto* Defaults = (APawn*)Class->GetDefaultObject();
+	Defaults->CollisionRadius = Radius;
+	Defaults->CollisionHeight = Height;
+}
+
+void RouteWorld::StandApart(APawn* Pawn)
+{
+	Pawn->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bCollideWorld | AActor::bBlockActors | AActor::bBlockPlayers);
 }
 
 void RouteWorld::StandOn(UActorLite* Anchor)

@@ -18,6 +18,11 @@ struct RouteWorld : public ControllerWorld
 	UNavigationPointLite* Lite(FVector Location);
 	// An edge From -> To (listed by both ends when two-way).
 	UReachSpec* Edge(UActorLite* From, UActorLite* To, INT Distance, INT ReachFlags = 0);
+	// Gives the pawn class Class the cylinder its pawns have.
+	static void SizeClass(UClass* Class, FLOAT Radius, FLOAT Height);
+	// A searching pawn stands where the tests put it and the search's
+	// moves take it: it collides with nothing.
+	static void StandApart(APawn* Pawn);
 	// Puts the pawn on Anchor as its valid anchor.
 	void StandOn(UActorLite* Anchor);
 	// A search toward Goal with no weight function and no options.

@@ -9,9 +9,11 @@ struct VehicleRoute : public RouteWorld
 	void SetUp() override
 	{
 		RouteWorld::SetUp();
+		SizeClass(AVehicle::GetClassObject(), 30.f, 60.f);
 		Car = Spawn<AVehicle>("Car");
 		ASSERT_NE(Car, nullptr);
 		Mind->Possess(Car);
+		StandApart(Car);
 		Car->CollisionRadius = 30.f;
 		Car->CollisionHeight = 60.f;
 		Car->LastRenderedTime = -100.f;

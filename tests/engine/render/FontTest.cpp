@@ -4,7 +4,7 @@
 #include "core/serialize/MemoryArchive.h"
 #include "devkit/render/FontWriter.h"
 #include "devkit/serialize/IndexedArchive.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "tests/fuzz/FontFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"

@@ -3,7 +3,7 @@
 // rules for which actors a view draws.
 #include "core/files/LinearLoad.h"
 #include "devkit/bsp/MapWriter.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/game_engine/ClientLink.h"

@@ -5,7 +5,7 @@
 #include "core/containers/TextParse.h"
 #include "core/object/CoreStartup.h"
 #include "core/files/FileManager.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"

@@ -2,7 +2,7 @@
 // rotation towards a desired rotation, trailers, pending touches and the
 // step of movers.
 #include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/MoverLink.h"
 #include "engine/actor/Volumes.h"
 #include "tests/engine/ScriptRun.h"

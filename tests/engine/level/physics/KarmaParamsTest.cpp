@@ -2,7 +2,7 @@
 // stored form, through the package saver and back, and damaged counts.
 #include "core/serialize/MemoryArchive.h"
 #include "devkit/package/PackageBuilder.h"
-#include "engine/actor/EngineClasses.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/support/PackageFixture.h"

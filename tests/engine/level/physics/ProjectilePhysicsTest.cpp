@@ -1,6 +1,13 @@
 // Projectiles in the box room: the ballistic arc up to the first wall,
 // where the script stops them; passes that fly on through an actor; the
-// velocity bound; and projectiles outside every zone.
+// velocity bound; projectiles outside every zone; and the engine's
+// projectile class as a game's package declares it, spawned through the
+// level: its top speed and its shrinking flight through what it hits.
+#include "core/script/NativeOperands.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/GameplayActors.h"
+#include "engine/actor/StaticMeshActors.h"
+#include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/CheckResult.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
 
@@ -9,6 +16,93 @@
 namespace
 {
 	using ProjectilePhysics = PhysicsRoom;
+
+	constexpr INT NATIVE_ShellHitWall = 3142;
+
+	// The shell's "HitWall": heard, and the flight ends there.
+	DWORD execShellHitWall(UObject* Self, FFrame& Stack, void*)
+	{
+		Stack.SkipEndOfParms();
+		FProbeEvent E;
+		E.Receiver = Self->GetName();
+		E.Name = "HitWall";
+		ProbeEvents.push_back(E);
+		((AActor*)Self)->SetPhysics(PM_None, nullptr, FVector(0.f, 0.f, 1.f));
+		return NR_NoValue;
+	}
+
+	// The engine's default primitive: the owner's collision cylinder.
+	struct FShellEngine : FGameEngineLink
+	{
+		UPrimitive* Primitive = nullptr;
+		UPrimitive* GetDefaultPrimitive() override { return Primitive; }
+	};
+
+	struct RealProjectiles : public PhysicsRoom
+	{
+		FShellEngine Engine;
+		void SetUp() override
+		{
+			PhysicsRoom::SetUp();
+			RegisterNative(NATIVE_ShellHitWall, &execShellHitWall);
+			// The level belongs to an engine (any object stands for it).
+			Level->Engine = Map;
+			Engine.Primitive = Cylinder;
+			SetGameEngineLink(&Engine);
+		}
+		void TearDown() override
+		{
+			SetGameEngineLink(nullptr);
+			PhysicsRoom::TearDown();
+		}
+
+		// A game's projectile class over the engine's: flying under
+		// projectile physics, 5 units round, colliding with actors and the
+		// world, with its top speed and shrink flag; its "HitWall" stops it.
+		UClass* ShellClass(const TCHAR* Name, FLOAT MaxSpeed, bool bShrinkOnHit)
+		{
+			UClass* Class = MakeScriptClass(Map, Name, AProjectile::GetClassObject());
+			UFunction* F = MakeFunction(Class, "HitWall", FF_Event);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Native(NATIVE_ShellHitWall).EndParms();
+			Code.ReturnNothing();
+			Code.Byte(0x53);
+			Code.InstallInto(F);
+			FinishScriptClass(Class);
+			auto* Defaults = (AProjectile*)Class->GetDefaultObject();
+			Defaults->Role = AActor::ROLE_Authority;
+			Defaults->Physics = PM_Projectile;
+			Defaults->DrawScale = 1.f;
+			Defaults->DrawScale3D = FVector(1.f, 1.f, 1.f);
+			Defaults->CollisionRadius = 5.f;
+			Defaults->CollisionHeight = 5.f;
+			Defaults->ActorFlags3 |= AActor::bMovable;
+			Defaults->ActorFlags4 |= AActor::bCollideActors | AActor::bCollideWorld;
+			Defaults->MaxSpeed = MaxSpeed;
+			if (bShrinkOnHit)
+				Defaults->ProjectileFlags |= AProjectile::bShrinkOnHit;
+			return Class;
+		}
+
+		// A shell of Class fired from Start with Velocity, as the game's
+		// weapons spawn one.
+		AProjectile* Fire(UClass* Class, const FVector& Start, const FVector& Velocity, const FVector& Acceleration = FVector(0.f, 0.f, 0.f))
+		{
+			auto* Shell = (AProjectile*)Level->SpawnActor(Class, FName(), Start, FRotator());
+			EXPECT_NE(Shell, nullptr);
+			if (Shell)
+			{
+				Shell->Velocity = Velocity;
+				Shell->Acceleration = Acceleration;
+			}
+			return Shell;
+		}
+	};
+
+	// Blocks projectiles and swept boxes, not rays.
+	constexpr DWORD RayTransparent = AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockProjectiles |
+		AActor::bBlockExtentTraces | AActor::bCollideWorld;
 }
 
 TEST_F(ProjectilePhysics, FollowsTheBallisticArcUntilTheFirstWall)
@@ -117,4 +211,90 @@ TEST_F(ProjectilePhysics, VelocityBoundAndTheOutsideOfTheWorld)
 	Shell->ActorFlags4 &= ~AActor::bIgnoreOutOfWorld;
 	Shell->PerformPhysics(0.1f);
 	EXPECT_TRUE(HasBits(Shell->ActorFlags2, AActor::bDeleted));
+}
+
+TEST_F(RealProjectiles, TheClassBoundsItsSpeedByMaxSpeed)
+{
+	// Gravity pulls for a hundredth of a second: the shell keeps its speed
+	// up to its class's top speed (not down to the length of its
+	// acceleration), and its heading.
+	const struct
+	{
+		FLOAT MaxSpeed;
+		FLOAT Speed;
+	} Cases[] = {{3000.f, sqrtf(2000.f * 2000.f + 9.5f * 9.5f)}, {1500.f, 1500.f}};
+	for (const auto& C : Cases)
+	{
+		UClass* Class = ShellClass(*FString::Printf("Shell%d", (INT)C.MaxSpeed), C.MaxSpeed, false);
+		AProjectile* Shell = Fire(Class, FVector(40.f, 256.f, 200.f), FVector(2000.f, 0.f, 0.f), FVector(0.f, 0.f, Gravity));
+		ASSERT_NE(Shell, nullptr);
+		Shell->Tick(2, 0.01f);
+		EXPECT_NEAR(Shell->Velocity.Size(), C.Speed, 0.01f) << C.MaxSpeed;
+		EXPECT_NEAR(Shell->Velocity.Z / Shell->Velocity.X, -9.5f / 2000.f, 1e-5f) << C.MaxSpeed;
+		EXPECT_GT(Shell->Location.X, 40.f + 0.01f * C.Speed - 0.5f) << C.MaxSpeed;
+	}
+}
+
+TEST_F(RealProjectiles, AShrinkingShellFliesThroughAndTakesItsSizeBack)
+{
+	UClass* Class = ShellClass("Shrinking", 5000.f, true);
+	APhysicsProbe* Target = Place("Target", FVector(200.f, 256.f, 100.f), RayTransparent);
+	AProjectile* Shell = Fire(Class, FVector(100.f, 256.f, 100.f), FVector(1000.f, 0.f, 0.f));
+	ASSERT_NE(Shell, nullptr);
+	Shell->Tick(2, 0.1f);
+	// Hit at the target's edge (x 175), shrunk, then the whole step again
+	// as a point that the target lets through.
+	EXPECT_EQ(ProbeEventNames(), "");
+	EXPECT_EQ(Shell->PassThroughActor, Target);
+	EXPECT_EQ(Shell->CollisionRadius, 0.f);
+	EXPECT_EQ(Shell->CollisionHeight, 0.f);
+	EXPECT_GT(Shell->Location.X, 260.f);
+	EXPECT_EQ(Shell->Physics, PM_Projectile);
+	// Clear of the target: the next step gives the class's size back.
+	Shell->Tick(2, 0.01f);
+	EXPECT_EQ(Shell->PassThroughActor, nullptr);
+	EXPECT_EQ(Shell->CollisionRadius, 5.f);
+	EXPECT_EQ(Shell->CollisionHeight, 5.f);
+}
+
+TEST_F(RealProjectiles, WhatBlocksRaysOrAShellThatDoesNotShrinkStopsIt)
+{
+	const struct
+	{
+		const char* Case;
+		bool Shrinks;
+		DWORD TargetBits;
+	} Cases[] = {
+		{"a shell that does not shrink", false, RayTransparent},
+		{"a target that blocks rays", true, RayTransparent | AActor::bBlockRayTraces},
+	};
+	INT Made = 0;
+	for (const auto& C : Cases)
+	{
+		ProbeEvents.clear();
+		UClass* Class = ShellClass(*FString::Printf("Stopped%d", Made), 5000.f, C.Shrinks);
+		APhysicsProbe* Target = Place(*FString::Printf("Target%d", Made++), FVector(200.f, 256.f, 100.f), C.TargetBits);
+		AProjectile* Shell = Fire(Class, FVector(100.f, 256.f, 100.f), FVector(1000.f, 0.f, 0.f));
+		ASSERT_NE(Shell, nullptr) << C.Case;
+		Shell->Tick(2, 0.1f);
+		EXPECT_EQ(ProbeEventNames(), "HitWall") << C.Case;
+		EXPECT_EQ(Shell->PassThroughActor, nullptr) << C.Case;
+		EXPECT_EQ(Shell->CollisionRadius, 5.f) << C.Case;
+		EXPECT_LT(Shell->Location.X, 180.f) << C.Case;
+		Target->SetCollision(false, false, false);
+	}
+
+	// A static mesh that lets projectiles through passes a shrinking shell
+	// even while it blocks rays; one that does not, and a shell already
+	// shrunk, do not.
+	UClass* Class = ShellClass("Asking", 5000.f, true);
+	AProjectile* Shell = Fire(Class, FVector(100.f, 100.f, 100.f), FVector(0.f, 0.f, 0.f));
+	ASSERT_NE(Shell, nullptr);
+	auto* Mesh = (AStaticMeshActor*)UObject::ConstructObject(AStaticMeshActor::GetClassObject(), Map, FName("Mesh"), 0);
+	Mesh->ActorFlags4 |= AActor::bBlockRayTraces;
+	EXPECT_FALSE(Shell->PassThroughHit(Mesh));
+	Mesh->StaticMeshActorFlags |= AStaticMeshActor::bProjectilePassThrough;
+	EXPECT_TRUE(Shell->PassThroughHit(Mesh));
+	EXPECT_EQ(Shell->PassThroughActor, Mesh);
+	EXPECT_FALSE(Shell->PassThroughHit(Mesh)) << "already shrunk";
 }

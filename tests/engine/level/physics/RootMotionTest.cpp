@@ -3,7 +3,7 @@
 // and pawns at a ledge.
 #include "engine/level/Primitive.h"
 #include "engine/mesh/MeshLink.h"
-#include "tests/engine/level/physics/PawnProbe.h"
+#include "tests/engine/pawn/physics/PawnProbe.h"
 
 #include <cmath>
 

@@ -1,0 +1,178 @@
+#include "devkit/script/EngineScriptDefaults.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
+#include "engine/actor/Actor.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+	// Roles: 0 none, 1 dumb proxy, 3 autonomous proxy, 4 authority.
+	// Physics: 0 none, 6 projectile, 8 moving brush.
+	const FScriptDefault EngineDefaults[] = {
+		// Every actor: the authority here, a dumb proxy elsewhere; drawn at
+		// its size; a light cylinder that blocks traces once it collides.
+		{"Actor", "Role", "4"},
+		{"Actor", "RemoteRole", "1"},
+		{"Actor", "DrawScale", "1.0"},
+		{"Actor", "DrawScale3D", "(X=1.0,Y=1.0,Z=1.0)"},
+		{"Actor", "CollisionRadius", "22.0"},
+		{"Actor", "CollisionHeight", "22.0"},
+		{"Actor", "Mass", "100.0"},
+		{"Actor", "NetPriority", "1.0"},
+		{"Actor", "bMovable", "True"},
+		{"Actor", "bReplicateMovement", "True"},
+		{"Actor", "bBlockRayTraces", "True"},
+		{"Actor", "bBlockExtentTraces", "True"},
+		// Zones kill what falls far below the world.
+		{"ZoneInfo", "KillHeight", "-10000.0"},
+		// The level's clock runs at real time.
+		{"LevelInfo", "TimeDilation", "1.0"},
+		// Volumes touch what enters them; blocking volumes are walls.
+		{"Volume", "bCollideActors", "True"},
+		{"BlockingVolume", "bWorldGeometry", "True"},
+		{"BlockingVolume", "bBlockActors", "True"},
+		{"BlockingVolume", "bBlockPlayers", "True"},
+		{"PhysicsVolume", "Gravity", "(X=0.0,Y=0.0,Z=-950.0)"},
+		{"PhysicsVolume", "TerminalVelocity", "2500.0"},
+		{"PhysicsVolume", "WalkingFriction", "8.0"},
+		{"PhysicsVolume", "FluidFriction", "0.3"},
+		// The level's own volume fills the level and has no shape.
+		{"DefaultPhysicsVolume", "bCollideActors", "False"},
+		// Props and doors stand in the way.
+		{"Decoration", "bCollideActors", "True"},
+		{"Decoration", "bCollideWorld", "True"},
+		{"Decoration", "bBlockActors", "True"},
+		{"Decoration", "bBlockPlayers", "True"},
+		{"Mover", "Physics", "8"},
+		{"Mover", "RemoteRole", "2"},
+		{"Mover", "bCollideActors", "True"},
+		{"Mover", "bBlockActors", "True"},
+		{"Mover", "bBlockPlayers", "True"},
+		// Shots fly until they hit something.
+		{"Projectile", "Physics", "6"},
+		{"Projectile", "bCollideActors", "True"},
+		{"Projectile", "bCollideWorld", "True"},
+		{"Projectile", "RemoteRole", "2"},
+		// A shot's top speed (the physics caps its velocity at it).
+		{"Projectile", "MaxSpeed", "2000"},
+		// Things to pick up and triggers are touched.
+		{"Pickup", "bCollideActors", "True"},
+		{"Triggers", "bCollideActors", "True"},
+		// The walking soldier: the size of a player start, the speeds and
+		// abilities of a walker, standing and falling collision.
+		{"Pawn", "bIsPawn", "True"},
+		{"Pawn", "RemoteRole", "2"},
+		{"Pawn", "bCollideActors", "True"},
+		{"Pawn", "bCollideWorld", "True"},
+		{"Pawn", "bBlockActors", "True"},
+		{"Pawn", "bBlockPlayers", "True"},
+		{"Pawn", "bProjTarget", "True"},
+		{"Pawn", "bCanWalk", "True"},
+		{"Pawn", "bCanJump", "True"},
+		{"Pawn", "bCanCrouch", "True"},
+		{"Pawn", "CollisionRadius", "34.0"},
+		{"Pawn", "CollisionHeight", "44.0"},
+		{"Pawn", "CrouchRadius", "34.0"},
+		{"Pawn", "CrouchHeight", "29.0"},
+		{"Pawn", "BaseEyeHeight", "38.0"},
+		{"Pawn", "EyeHeight", "38.0"},
+		{"Pawn", "Health", "100"},
+		{"Pawn", "GroundSpeed", "400.0"},
+		{"Pawn", "WaterSpeed", "200.0"},
+		{"Pawn", "AirSpeed", "400.0"},
+		{"Pawn", "AccelRate", "2048.0"},
+		{"Pawn", "BrakeRate", "256.0"},
+		{"Pawn", "JumpZ", "420.0"},
+		{"Pawn", "MaxFallSpeed", "1200.0"},
+		{"Pawn", "SpeedScale", "1.0"},
+		{"Pawn", "SpeedPenalty", "1.0"},
+		{"Pawn", "m_flEncumberance", "1.0"},
+		{"Pawn", "BackSpeedScale", "0.6"},
+		{"Pawn", "SideSpeedScale", "0.8"},
+		{"Pawn", "CrouchedSpeedScale", "0.5"},
+		{"Pawn", "WalkSpeedFraction", "0.5"},
+		{"Pawn", "CrouchedSpeedFraction", "0.5"},
+		{"Pawn", "DesiredSpeed", "1.0"},
+		{"Pawn", "FullDesiredSpeed", "1.0"},
+		{"Pawn", "SightRange", "4000.0"},
+		{"Pawn", "ProcessedMoveTimeLimit", "0.2"},
+		{"Pawn", "RotationRate", "(Pitch=4096,Yaw=20000,Roll=3072)"},
+		// Controllers stay on the machine that runs them.
+		{"Controller", "RemoteRole", "0"},
+		{"Controller", "bHidden", "True"},
+		{"Controller", "CurrentFOV", "90.0"},
+		// The player's view: a field of view of 85 degrees, the view flags
+		// and render mode of a logged-in player (a viewport's camera has
+		// its own); the move and crouch timing of the server's checks.
+		{"PlayerController", "CurrentFOV", "85.0"},
+		{"PlayerController", "TargetFOV", "85.0"},
+		{"PlayerController", "DefaultFOV", "85.0"},
+		{"PlayerController", "ShowFlags", "860669964"},
+		{"PlayerController", "RendMap", "5"},
+		{"PlayerController", "MaxMoveDelta", "0.2"},
+		{"PlayerController", "MaxMoveTimeMargin", "0.5"},
+		{"PlayerController", "CrouchHoldLimit", "0.3"},
+		{"Camera", "ShowFlags", "868648013"},
+		// A full stick turns at 512 units of turn input; a turn or look from
+		// rest takes a quarter of a second to reach it.
+		{"PlayerInput", "AxisFullScale", "512.0"},
+		{"PlayerInput", "InputRampTime", "0.25"},
+	};
+
+	// How many classes lie above Class.
+	INT Depth(UClass* Class)
+	{
+		INT D = 0;
+		for (UClass* C = Class->GetSuperClass(); C; C = C->GetSuperClass())
+			D++;
+		return D;
+	}
+}
+
+bool ApplyScriptDefaults(UObject* Package, const FScriptDefault* Rows, INT Count)
+{
+	struct FRow
+	{
+		UClass* Class;
+		UProperty* Property;
+		const TCHAR* Value;
+		INT Depth;
+	};
+	std::vector<FRow> Found;
+	bool Ok = true;
+	for (INT i = 0; i < Count; i++)
+	{
+		UClass* Class = FindObject<UClass>(Package, Rows[i].ClassName);
+		UProperty* Property = Class ? FindField<UProperty>(Class, Rows[i].PropertyName) : nullptr;
+		if (!Property || !Class->Defaults)
+		{
+			GlobalWarn->Logf("No default %s.%s: no such class or property", Rows[i].ClassName, Rows[i].PropertyName);
+			Ok = false;
+			continue;
+		}
+		Found.push_back({Class, Property, Rows[i].Value, Depth(Class)});
+	}
+	// Base classes first: a subclass's own row comes after its parent's.
+	std::stable_sort(Found.begin(), Found.end(), [](const FRow& A, const FRow& B) { return A.Depth < B.Depth; });
+	for (const FRow& Row : Found)
+		for (INT i = 0; i < ObjectTable.Num; i++)
+		{
+			UClass* Class = Cast<UClass>(ObjectTable[i]);
+			if (!Class || !Class->IsChildOf(Row.Class) || !Class->Defaults)
+				continue;
+			const INT End = Row.Property->Offset + Row.Property->GetSize();
+			if (End > Class->DefaultsSize || !Row.Property->ImportText(Row.Value, Class->Defaults + Row.Property->Offset, 0))
+			{
+				GlobalWarn->Logf("The default %s.%s does not take \"%s\"", Row.Class->GetName(), Row.Property->GetName(), Row.Value);
+				Ok = false;
+			}
+		}
+	return Ok;
+}
+
+bool AddEngineScriptDefaults()
+{
+	return ApplyScriptDefaults(AActor::GetClassObject()->GetOuter(), EngineDefaults, (INT)(sizeof(EngineDefaults) / sizeof(EngineDefaults[0])));
+}

@@ -1,0 +1,181 @@
+#include "devkit/script/PlayerInputScript.h"
+#include "core/object/ObjectFlags.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/Actor.h"
+
+namespace
+{
+	constexpr INT NATIVE_GotoState = 113;
+	constexpr INT NATIVE_SetPhysics = 3970;
+	constexpr BYTE CAST_ObjectToBool = 71;
+	constexpr BYTE EndOfScript = 0x53;
+
+	// The properties the input bindings and the end of each frame reach.
+	const TCHAR* const PlayerInputProperties[] = {"TurnAxisInput", "ForwardAxisInput", "ForwardInput", "TurnInput", "StrafeInput", "LookUpInput",
+		"bCrouchInput"};
+
+	void Finish(FScriptAssembler& Code, UFunction* F)
+	{
+		Code.ReturnNothing();
+		Code.Byte(EndOfScript);
+		Code.InstallInto(F);
+	}
+
+	// if (Object != None), with the test's jump hole answered.
+	INT IfSet(FScriptAssembler& Code, UProperty* Object, bool bLocal)
+	{
+		const INT Hole = Code.JumpIfNotForward();
+		Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool);
+		if (bLocal)
+			Code.Local(Object);
+		else
+			Code.Instance(Object);
+		return Hole;
+	}
+
+	// A property of kind Kind placed in Owner's chain right after the field
+	// named After: script-only members go into the reserve that follows the
+	// named member before them.
+	UProperty* InsertScriptProperty(UStruct* Owner, const TCHAR* After, UClass* Kind, const TCHAR* Name, DWORD Flags)
+	{
+		UField* Previous = FindField<UField>(Owner, After);
+		if (!Previous || Previous->Outer != Owner)
+			return nullptr;
+		UProperty* P = (UProperty*)UObject::ConstructObject(Kind, Owner, FName(Name, FNAME_Add), OF_Importable);
+		P->PropFlags = Flags;
+		P->ArrayCount = 1;
+		P->Next = Previous->Next;
+		Previous->Next = P;
+		return P;
+	}
+}
+
+bool AddPlayerInputScript(UClass* PC, UClass* InputClass)
+{
+	UProperty* PlayerInput = FindField<UProperty>(PC, "PlayerInput");
+	UFunction* Tick = FindField<UFunction>(PC, "PlayerTick");
+	if (!PlayerInput || !Tick || !FindField<UProperty>(Tick, "DeltaTime"))
+		return false;
+	for (const TCHAR* Name : PlayerInputProperties)
+	{
+		UProperty* P = FindField<UProperty>(PC, Name);
+		if (!P)
+			return false;
+		P->PropFlags |= PF_Input;
+	}
+	UClass* Float = UFloatProperty::GetClassObject();
+
+	// native function PlayerInput(PlayerController PC, float DeltaTime);
+	UFunction* Process = MakeFunction(InputClass, "PlayerInput", FF_Native);
+	AddScriptProperty(Process, UObjectProperty::GetClassObject(), "PC", PF_Parm);
+	AddScriptProperty(Process, Float, "DeltaTime", PF_Parm);
+	LinkFunction(Process);
+
+	// function PlayerMove(float DeltaTime); the moving states have their own.
+	UFunction* Move = MakeFunction(PC, "PlayerMove");
+	AddScriptProperty(Move, Float, "DeltaTime", PF_Parm);
+	LinkFunction(Move);
+	FScriptAssembler MoveCode;
+	Finish(MoveCode, Move);
+
+	// event PlayerTick(float DeltaTime)
+	// {
+	//     if (PlayerInput(PlayerInput) != None) PlayerInput(PlayerInput).PlayerInput(self, DeltaTime);
+	//     PlayerMove(DeltaTime);
+	// }
+	UProperty* Delta = FindField<UProperty>(Tick, "DeltaTime");
+	FScriptAssembler Code;
+	const INT NoInput = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Token(Tok::DynamicCast).Object(InputClass).Instance(PlayerInput);
+	Code.Token(Tok::Context).Token(Tok::DynamicCast).Object(InputClass).Instance(PlayerInput);
+	const INT Call = Code.BeginMember(0);
+	Code.FinalCall(Process).Token(Tok::Self).Local(Delta).EndParms();
+	Code.EndMember(Call);
+	Code.PatchHere(NoInput);
+	Code.VirtualCall("PlayerMove").Local(Delta).EndParms();
+	Finish(Code, Tick);
+
+	FPlainTestArchive Plain;
+	InputClass->Link(Plain, 1);
+	PC->Link(Plain, 1);
+	return !Plain.IsError;
+}
+
+bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad)
+{
+	UFunction* Init = FindField<UFunction>(PC, "InitInputSystem");
+	UProperty* PlayerInput = FindField<UProperty>(PC, "PlayerInput");
+	UProperty* ControlledPawn = FindField<UProperty>(PC, "Pawn");
+	UClass* PawnClass = FindObject<UClass>(PC->GetOuter(), "Pawn");
+	UProperty* PawnController = PawnClass ? FindField<UProperty>(PawnClass, "Controller") : nullptr;
+	if (!DynamicLoad || !Init || !PlayerInput || !ControlledPawn || !PawnController)
+		return false;
+	UClass* Object = UObjectProperty::GetClassObject();
+
+	// var config string InputClass, among the controller's script-only
+	// values.
+	UProperty* InputClassName = InsertScriptProperty(PC, "HudEffects", UStrProperty::GetClassObject(), "InputClass", PF_Config);
+	if (!InputClassName)
+		return false;
+	FPlainTestArchive Plain;
+	PC->Link(Plain, 1);
+	if (Plain.IsError)
+		return false;
+	const FScriptDefault Default[] = {{"PlayerController", "InputClass", "Engine.PlayerInput"}};
+	if (!ApplyScriptDefaults(PC->GetOuter(), Default, 1))
+		return false;
+
+	// event InitInputSystem()
+	// {
+	//     local class<PlayerInput> MadeClass;
+	//     MadeClass = class<PlayerInput>(DynamicLoadObject(InputClass, class'Class', true));
+	//     if (MadeClass == None) MadeClass = class'PlayerInput';
+	//     PlayerInput = new(self) MadeClass;
+	// }
+	{
+		UProperty* MadeClass = AddScriptProperty(Init, Object, "MadeClass");
+		((UObjectProperty*)MadeClass)->ObjectClass = UClass::GetClassObject();
+		LinkFunction(Init);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Local(MadeClass).Token(Tok::MetaCast).Object(InputClass);
+		Code.FinalCall(DynamicLoad).Instance(InputClassName).ObjectConst(UClass::GetClassObject()).Token(Tok::True).EndParms();
+		const INT Loaded = IfSet(Code, MadeClass, true);
+		const INT Made = Code.JumpForward();
+		Code.PatchHere(Loaded);
+		Code.Token(Tok::Let).Local(MadeClass).ObjectConst(InputClass);
+		Code.PatchHere(Made);
+		Code.Token(Tok::Let).Instance(PlayerInput).Token(Tok::New).Token(Tok::Self).StringConst("").Token(Tok::IntZero).Local(MadeClass);
+		Finish(Code, Init);
+	}
+
+	// function Possess(Pawn NewPawn)
+	// {
+	//     Pawn = NewPawn;
+	//     NewPawn.Controller = self;
+	//     NewPawn.SetPhysics(PHYS_Falling);
+	//     GotoState('PlayerWalking');
+	// }
+	{
+		UFunction* F = MakeFunction(PC, "Possess");
+		UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn", PF_Parm);
+		((UObjectProperty*)NewPawn)->ObjectClass = PawnClass;
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(ControlledPawn).Local(NewPawn);
+		Code.Token(Tok::Let).Token(Tok::Context).Local(NewPawn);
+		INT Member = Code.BeginMember((BYTE)PawnController->ElementBytes);
+		Code.Instance(PawnController);
+		Code.EndMember(Member);
+		Code.Token(Tok::Self);
+		Code.Token(Tok::Context).Local(NewPawn);
+		Member = Code.BeginMember(0);
+		Code.Native(NATIVE_SetPhysics).ByteConst(PM_Falling).EndParms();
+		Code.EndMember(Member);
+		Code.Native(NATIVE_GotoState).NameConst("PlayerWalking").EndParms();
+		Finish(Code, F);
+	}
+	PC->Link(Plain, 1);
+	return !Plain.IsError;
+}

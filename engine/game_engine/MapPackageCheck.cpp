@@ -1,0 +1,76 @@
+#include "engine/game_engine/MapPackageCheck.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
+#include "core/containers/CString.h"
+#include "core/files/FileManager.h"
+#include "core/object/ObjectLoading.h"
+#include "core/package/PackageFormat.h"
+#include "engine/level/Level.h"
+
+namespace
+{
+	const TCHAR LevelObjectName[] = "MyLevel";
+}
+
+const TCHAR* MapFileFault(const TCHAR* Found)
+{
+	FFileManager* Files = PackageFileManager();
+	FArchive* Reader = Files ? Files->CreateFileReader(Found, 0, &GlobalNull) : nullptr;
+	if (!Reader)
+		return "does not open";
+	const bool Readable = HasReadablePackageHeader(*Reader);
+	delete Reader;
+	return Readable ? nullptr : "is not a package this engine reads";
+}
+
+ULinkerLoad* FindFileLoader(const TCHAR* Found)
+{
+	for (INT i = 0; i < PackageLoaders.Num; i++)
+		if (StrCompareNoCase(*PackageLoaders[i]->Filename, Found) == 0)
+			return PackageLoaders[i];
+	return nullptr;
+}
+
+bool IsLevelOfMap(UObject* Level, const TCHAR* Map, UObject* Parent)
+{
+	UObject* Package = Level->GetOutermost();
+	if (Parent)
+		return Package == Parent;
+	TCHAR Name[NAME_SIZE];
+	PackageNameOfFile(Map, Name, sizeof(Name));
+	return StrCompareNoCase(Package->GetName(), Name) == 0;
+}
+
+const TCHAR* MapLevelFault(const TCHAR* Map, const TCHAR* Found, UObject* Parent, bool LoaderIsNew)
+{
+	ULinkerLoad* Linker = FindFileLoader(Found);
+	bool ForCheck = false;
+	if (!Linker && LoadersSealed && !IsOfflineBuild())
+	{
+		// The verification load only looked in memory. A loader the map's
+		// package already has is the one to ask (and it stays).
+		UObject* Root = Parent;
+		if (!Root)
+		{
+			TCHAR Name[NAME_SIZE];
+			PackageNameOfFile(Map, Name, sizeof(Name));
+			Root = UObject::CreatePackage(nullptr, Name);
+		}
+		for (INT i = 0; i < PackageLoaders.Num && !Linker; i++)
+			if (PackageLoaders[i]->LinkerRoot == Root)
+				Linker = PackageLoaders[i];
+		LoaderIsNew = false;
+		if (!Linker && Root)
+		{
+			Linker = ULinkerLoad::CreateLoader(Root, Found, LOAD_NoVerify);
+			ForCheck = true;
+		}
+	}
+	if (!Linker)
+		return "is damaged: its tables do not read";
+	const bool HasLevel =
+		Linker->Create(ULevel::GetClassObject(), FName(LevelObjectName, FNAME_Add), LOAD_Verify, 0) == ULinkerLoad::CreateMarker;
+	if (ForCheck || (LoaderIsNew && !HasLevel))
+		UObject::ResetPackageLoaders(Linker->LinkerRoot, 0, 0);
+	return HasLevel ? nullptr : "holds no level";
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "core/base/Types.h"
+
+class UObject;
+class ULinkerLoad;
+
+// The checks of a map's package file that map loading makes before it
+// leaves the running level: a map that fails one is refused with the
+// reason, where loading it would stop the program.
+
+// Why the package file Found cannot be a map, or null: it must open and
+// begin as a package the loader reads.
+const TCHAR* MapFileFault(const TCHAR* Found);
+
+// The package loader reading the file Found, or null.
+ULinkerLoad* FindFileLoader(const TCHAR* Found);
+
+// Whether Level is the level of the URL map Map: it lies in Parent, or
+// without one in the package named after the map's file.
+bool IsLevelOfMap(UObject* Level, const TCHAR* Map, UObject* Parent);
+
+// Why the package file Found of the URL map Map holds no level to load, or
+// null. Its tables are read by its loader: the one the verification load
+// made or found (LoaderIsNew when it made it), or, when the loaders are
+// sealed and made none, one made for this check alone. A loader whose
+// tables did not read was not made; a new one of a refused map, and one
+// made for the check, go again.
+const TCHAR* MapLevelFault(const TCHAR* Map, const TCHAR* Found, UObject* Parent, bool LoaderIsNew);

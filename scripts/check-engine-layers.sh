@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Fails when a folder of engine/ includes a header of a folder above it:
+#
+#   scripts/check-engine-layers.sh [SOURCE_ROOT]
+#
+# The folders read lowest first: level/ and actor/ (one family, which may
+# include each other), then pawn/, then framework/, then game_engine/. A
+# folder may include the headers of its own folder and of the folders
+# below it; of a folder above it only the link headers (*Link.h), through
+# which lower code reaches the classes above it. The sources of the folders
+# in "checked" are held to this (level/ and actor/; pawn/ and framework/
+# still include a few headers of the folders above them).
+#
+# Prints "file:line: <header> ..." for each offending include and exits 1;
+# exits 0 when there is none.
+set -euo pipefail
+export LC_ALL=C
+
+scripts="$(cd "$(dirname "$0")" && pwd)"
+root="${1:-$scripts/..}"
+if [ ! -d "$root" ]; then
+  echo "no such folder: $root" >&2
+  exit 2
+fi
+cd "$root"
+
+checked=(level actor)
+present=()
+for f in "${checked[@]}"; do
+  [ -d "engine/$f" ] && present+=("engine/$f")
+done
+[ ${#present[@]} -eq 0 ] && exit 0
+
+# Every include of the checked folders (scripts/list-includes.sh), kept
+# where it names a non-link header of a folder above the including one. A
+# name found beside the including file (a relative include) is read from
+# there, as the compiler does; any other name from the source root.
+found=$(bash "$scripts/list-includes.sh" "${present[@]}" |
+  awk -F '\t' '
+    # The rank of each ordered folder; a folder includes no non-link
+    # header of a higher rank.
+    function rank(folder) {
+      if (folder == "level" || folder == "actor") return 1
+      if (folder == "pawn") return 2
+      if (folder == "framework") return 3
+      if (folder == "game_engine") return 4
+      return 0
+    }
+    # The path with "." and "x/.." folded away.
+    function fold(path,    n, i, count, part, kept, out) {
+      count = split(path, part, "/")
+      n = 0
+      for (i = 1; i <= count; i++) {
+        if (part[i] == "" || part[i] == ".") continue
+        if (part[i] == ".." && n > 0) { n--; continue }
+        kept[++n] = part[i]
+      }
+      out = kept[1]
+      for (i = 2; i <= n; i++) out = out "/" kept[i]
+      return out
+    }
+    function exists(path,    probe, status) {
+      status = (getline probe < path)
+      close(path)
+      return status >= 0
+    }
+    {
+      file = $1; name = $3
+      dir = file
+      sub(/\/[^\/]*$/, "", dir)
+      target = name
+      if (exists(dir "/" name)) target = fold(dir "/" name)
+      if (target !~ /^engine\/[^\/]+\//) next
+      split(file, from, "/")
+      split(target, to, "/")
+      if (rank(to[2]) <= rank(from[2]) || target ~ /Link\.h$/) next
+      printf "%s:%d: <%s> is a header of %s/, above %s/; include its link header instead\n", file, $2, name, to[2], from[2]
+    }')
+
+if [ -n "$found" ]; then
+  printf '%s\n' "$found"
+  echo "$(printf '%s\n' "$found" | wc -l) include(s) of a higher engine folder" >&2
+  exit 1
+fi

@@ -1,0 +1,3 @@
+#pragma once
+// The top folder includes any header.
+#include "engine/framework/Canvas.h"

@@ -1,0 +1,145 @@
+// Checkpoints and a damaged map in a fresh process of this test program,
+// booted on a copy of the sample disc as the executables boot it: a
+// checkpoint saved into the memory image, a second one too large for the
+// image's bound, the first loaded back; then a travel to a map whose file
+// was cut short, which leaves the mission running.
+#include "tests/launch/LaunchFixture.h"
+#include "launch/EngineStart.h"
+#include "launch/ModuleEntry.h"
+#include "core/base/CoreGlobals.h"
+#include "core/files/PSPMSFileManager.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/LevelDigest.h"
+#include "engine/game_engine/MissionListLink.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "tests/support/FreshProcess.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+	const char CheckpointChildSetting[] = "QOR_CHECKPOINT_CHILD";
+	const char CutMapFile[] = "CUTBEACH.JEXMAP";
+
+	// A story mission is in play: the checkpoint commands are taken.
+	struct FCheckpointMissions : public FMissionListLink
+	{
+		bool CheckpointsAllowed() override { return true; }
+	};
+	FCheckpointMissions CheckpointMissions;
+
+	void TickFrames(UGameEngine* Engine, INT Count)
+	{
+		for (INT i = 0; i < Count; i++)
+			Engine->Tick(1.f / 60.f);
+	}
+
+	// A checkpoint command as the game's script sends it, carried out by
+	// the ticks that follow: a save at the end of the third, a load at the
+	// end of the second.
+	void RunCheckpoint(UGameEngine* Engine, const TCHAR* Command)
+	{
+		EXPECT_TRUE(Engine->Exec(Command, *GlobalLog));
+		const bool Save = Engine->CheckpointSaveRequested != 0;
+		TickFrames(Engine, Save ? 3 : 2);
+		EXPECT_FALSE(Engine->CheckpointSaveRequested || Engine->CheckpointLoadRequested) << Command;
+	}
+}
+
+TEST(CheckpointProcess, AFailedCheckpointAndADamagedMapLeaveTheMissionPlaying)
+{
+	const std::filesystem::path Dir =
+		std::filesystem::temp_directory_path() / ("qor_checkpoint_" + std::to_string(getpid()));
+	std::filesystem::remove_all(Dir);
+	std::filesystem::create_directories(Dir);
+	const std::filesystem::path Disc = Dir / "disc0";
+	std::filesystem::copy(QOR_SAMPLE_DISC0, Disc, std::filesystem::copy_options::recursive);
+	const std::filesystem::path Maps = Disc / "PSP_GAME/USRDIR/MAPS";
+	const std::string Beach = ReadWholeFile(Maps / "M01_BEACH.JEXMAP");
+	ASSERT_GT(Beach.size(), 1000u);
+	WriteWholeFile(Maps / CutMapFile, Beach.substr(0, Beach.size() * 2 / 3));
+
+	const int Status = RunThisTestProgram("CheckpointProcess.ChildPlaysTheMission", Dir.string(),
+		{std::string(CheckpointChildSetting) + "=1", "QOR_DISC0=" + Disc.string(), "QOR_EDRAM_FD="});
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	std::filesystem::remove_all(Dir);
+	EXPECT_EQ(Status, 0) << Log;
+	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+}
+
+// The fresh process's half of the test above, in each module.
+TEST(CheckpointProcess, ChildPlaysTheMission)
+{
+	if (!getenv(CheckpointChildSetting))
+		GTEST_SKIP() << "run by AFailedCheckpointAndADamagedMapLeaveTheMissionPlaying in a fresh process";
+	SetMissionListLink(&CheckpointMissions);
+	for (EBuildConfig Config : {BUILD_Online, BUILD_Offline})
+	{
+		const bool Online = Config == BUILD_Online;
+		SCOPED_TRACE(Online ? "qoron" : "qoroff");
+		BuildConfig = Config;
+		const TCHAR* Args[] = {Online ? "qoron" : "qoroff", "M01_BEACH.jexmap", "-nosound", "-autoexit"};
+		ASSERT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
+		UGameEngine* Engine = GameEngineObject;
+		ASSERT_NE(Engine, nullptr);
+		ULevel* Level = Engine->CurrentLevel;
+		ASSERT_NE(Level, nullptr);
+		ASSERT_STREQ(Level->GetOutermost()->GetName(), "M01_BEACH");
+		ALevelInfo* Info = Level->GetLevelInfo();
+		UViewport* Viewport = FirstViewportOf(Engine->Client);
+		ASSERT_TRUE(Viewport && Viewport->Actor);
+		AActor* Player = Viewport->Actor;
+		TickFrames(Engine, 5);
+
+		// What the engine prints, with any failure below, is shown when
+		// the test fails.
+		testing::internal::CaptureStdout();
+		RunCheckpoint(Engine, "CHECKPOINT_SAVE_KVO");
+		const QWORD AtSave = DigestLevelState(Level);
+		const FString TitleAtSave = Info->Title;
+		const INT ImageBytes = PSPMSFileManager::Get()->Used;
+		EXPECT_GT(ImageBytes, 0);
+
+		// The mission goes on; then a checkpoint larger than the memory
+		// image's bound fails and says so.
+		Player->Location.X += 123.f;
+		TickFrames(Engine, 10);
+		EXPECT_NE(DigestLevelState(Level), AtSave);
+		Info->Title = std::string((size_t)MS_IMAGE_LIMIT + 4096, 'x').c_str();
+		RunCheckpoint(Engine, "CHECKPOINT_SAVE_KVO");
+		EXPECT_EQ(PSPMSFileManager::Get()->Used, ImageBytes);
+
+		// The first checkpoint loads with the state it was saved with (the
+		// state line's digest; the title is a saved property the failed
+		// save had changed).
+		RunCheckpoint(Engine, "CHECKPOINT_LOAD_KVO");
+		EXPECT_EQ(DigestLevelState(Level), AtSave);
+		EXPECT_STREQ(*Info->Title, *TitleAtSave);
+
+		// A map cut short, named in travel: the running level stays and
+		// plays on.
+		EXPECT_TRUE(Engine->Exec("OPEN CutBeach.jexmap", *GlobalLog));
+		TickFrames(Engine, 3);
+		EXPECT_EQ(Engine->CurrentLevel, Level);
+		EXPECT_EQ(Viewport->Actor, Player);
+		EXPECT_FALSE(Player->IsPendingDelete());
+		TCHAR State[256];
+		DescribeGameState(State, sizeof(State));
+		EXPECT_NE(std::string(State).find("level M01_BEACH, "), std::string::npos) << State;
+		const std::string Out = testing::internal::GetCapturedStdout();
+		EXPECT_NE(Out.find("does not fit the memory image"), std::string::npos);
+		EXPECT_NE(Out.find("Saving the checkpoint failed: the last checkpoint is kept"), std::string::npos);
+		EXPECT_NE(Out.find("CutBeach.jexmap is damaged"), std::string::npos);
+		EXPECT_NE(Out.find("the running level is kept"), std::string::npos);
+		if (testing::Test::HasFailure())
+			fprintf(stderr, "%s\n", Out.c_str());
+	}
+	SetMissionListLink(nullptr);
+}
