@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration: scripts/build.sh [release|asan]
-# QOR_LINE_DEBUG_INFO=1 in the environment builds with line tables only as
-# debug information (CI sets it; see .ci/run).
+# Configures and builds one configuration:
+#   scripts/build.sh [release|asan] [TARGET...]
+# Without targets everything of the configuration is built.
+# The debug information is line tables only (stack traces and sanitizer
+# reports keep file and line; the build is much faster);
+# QOR_LINE_DEBUG_INFO=0 in the environment gives full debug information.
+# Every script builds a configuration through here with the same settings,
+# so scripts/run.sh and scripts/test.sh share build/release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config="${1:-release}"
+[ $# -gt 0 ] && shift
 case "$config" in
   release) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   asan)    flags=(-DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON -DQOR_BENCH=OFF) ;;
   *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
-dir="build/$config"
-if [ -n "${QOR_LINE_DEBUG_INFO:-}" ]; then
-  if [ "$QOR_LINE_DEBUG_INFO" = 0 ]; then flags+=(-DQOR_LINE_DEBUG_INFO=OFF); else flags+=(-DQOR_LINE_DEBUG_INFO=ON); fi
-  # The setting is applied to an existing build folder too.
-  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-elif [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+if [ "${QOR_LINE_DEBUG_INFO:-1}" = 0 ]; then
+  flags+=(-DQOR_LINE_DEBUG_INFO=OFF)
+else
+  flags+=(-DQOR_LINE_DEBUG_INFO=ON)
 fi
-cmake --build "$dir" -- -j"$(nproc)"
+dir="build/$config"
+# Applied to an existing build folder too; a folder whose settings are
+# already these is left as it is.
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build "$dir" "${targets[@]}" -- -j"$(nproc)"

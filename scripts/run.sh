@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
 scripts/setup.sh
-scripts/build.sh release
+# What the run needs: both modules (a module switch starts the other one)
+# and the sample data. scripts/test.sh builds the rest in the same folder.
+scripts/build.sh release qoron qoroff sample_data
 if [ -z "${QOR_DISC0:-}" ] && [ -d build/release/sample/disc0 ]; then
   export QOR_DISC0="$PWD/build/release/sample/disc0"
 fi

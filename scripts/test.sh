@@ -6,12 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
-# The test builds need no more debug information than line tables (stack
-# traces and sanitizer reports keep file and line); they build much faster.
-export QOR_LINE_DEBUG_INFO="${QOR_LINE_DEBUG_INFO:-1}"
 jobs="$(nproc)"
 phases=()
 seconds=()
+notes=()
 failed=0
 # Runs one phase ("name" command...) and records its wall time; returns the
 # command's status.
@@ -23,22 +21,40 @@ phase() {
   end=$(date +%s.%N)
   phases+=("$name")
   seconds+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')")
+  notes+=("")
   return "$status"
+}
+# What a configuration's ctest run ran: its entries, and the GoogleTest
+# tests in them as GoogleTest counts them (each process reports how many
+# of its tests ran).
+ran() {
+  awk '/^[0-9]+\/[0-9]+ Test: / { entries++ }
+       /^\[==========\] [0-9]+ tests? from .* ran\./ { tests += $2 }
+       END { printf "%d entries, %d GoogleTest tests", entries, tests }' "build/$1/Testing/Temporary/LastTest.log"
 }
 phase setup scripts/setup.sh
 for config in release asan; do
   echo "== $config"
   phase "$config build" scripts/build.sh "$config"
+  # ctest starts the tests with the longest times first, from the times of
+  # the runs before; a configuration that has none (a clean clone) takes
+  # the release run's.
+  costs=Testing/Temporary/CTestCostData.txt
+  if [ ! -f "build/$config/$costs" ] && [ -f "build/release/$costs" ]; then
+    mkdir -p "build/$config/Testing/Temporary"
+    cp "build/release/$costs" "build/$config/$costs"
+  fi
   # A failing test does not stop the run: the other configuration still
   # runs, and the script fails at the end.
   phase "$config tests" ctest --test-dir "build/$config" --output-on-failure -j"$jobs" --timeout 600 || failed=1
+  notes[-1]="$(ran "$config" 2>/dev/null || true)"
 done
 echo
 echo "== phase times on $jobs cores"
 printf '%-16s %8s\n' phase seconds
 total=0
 for i in "${!phases[@]}"; do
-  printf '%-16s %8s\n' "${phases[$i]}" "${seconds[$i]}"
+  printf '%-16s %8s  %s\n' "${phases[$i]}" "${seconds[$i]}" "${notes[$i]}"
   total=$(awk -v a="$total" -v b="${seconds[$i]}" 'BEGIN { printf "%.1f", a + b }')
 done
 printf '%-16s %8s\n' total "$total"
