@@ -50,6 +50,7 @@ enum ELoadFlags : DWORD
 	LOAD_DisallowFiles = 0x0040, // only find objects that exist
 	LOAD_NoVerify = 0x0080,      // imports are not verified when the loader is made
 	LOAD_Forgiving = 0x1000,     // a failed import marks the package instead of stopping
+	LOAD_Exact = 0x4000,         // each export's data must end where its size says (files this engine wrote)
 };
 
 struct GenerationEntry
