@@ -7,10 +7,10 @@
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, image, savedata,
 # subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
-# mappackage, savedgame, inputfile, missionlist.
+# mappackage, savedgame, texturepackage, inputfile, missionlist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|inputfile|missionlist [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -33,8 +33,12 @@ case "$target" in
   model)      seed=Model ;;
   displaylistcache) seed=DisplayListCache ;;
   font)       seed=Font ;;
-  mappackage|savedgame)
-              [ "$target" = mappackage ] && seed=MapPackage || seed=SavedGame
+  mappackage|savedgame|texturepackage)
+              case "$target" in
+                mappackage) seed=MapPackage ;;
+                savedgame) seed=SavedGame ;;
+                *) seed=TexturePackage ;;
+              esac
               # As for package (a fatal stop leaves by a long jump); the
               # sample's engine package is longer than the common limit.
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"

@@ -12,23 +12,36 @@
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/level/Level.h"
+#include "engine/render/StaticTexture.h"
+#include "engine/render/Texture.h"
 #include "tests/support/PackageFixture.h"
 
 #include <optional>
+#include <vector>
 
 namespace
 {
-	// A fresh package system with the engine classes registered and Bytes
-	// loaded as their script package "Engine".
-	UObject* LoadEnginePackage(const std::string& Bytes)
+	// A loaded texture answers its operations within its bytes: each mip's
+	// pixels as colours, a texel at either corner, its size and first mip.
+	void ExerciseTexture(UTexture* Texture)
 	{
-		StartPackageSystem();
-		PackageFiles().SetFile("Engine", Bytes);
-		RegisterEngineClasses();
-		UObject::BeginLoad();
-		UObject* Package = UObject::LoadPackage(nullptr, "Engine", 0);
-		UObject::EndLoad();
-		return Package;
+		FBaseTexture* Resource = Texture->GetRenderResource();
+		FTexture* Pixels = Resource ? Resource->GetTextureInterface() : nullptr;
+		for (INT m = 0; Pixels && m < Texture->Mips.Num && m < 4; m++)
+		{
+			const FTextureMip& Mip = Texture->Mips[m];
+			if (Mip.USize <= 0 || Mip.USize > 256 || Mip.VSize <= 0 || Mip.VSize > 256)
+				continue;
+			// Whole 4 by 4 blocks, as a block-compressed mip may be written.
+			const INT Width = (Mip.USize + 3) & ~3, Height = (Mip.VSize + 3) & ~3;
+			std::vector<DWORD> Buffer((size_t)Width * (size_t)Height);
+			Pixels->GetTextureData(m, Buffer.data(), Width * 4, TF_RGBA8, 0);
+		}
+		Texture->GetTexel(0, 0);
+		Texture->GetTexel(Texture->USize - 1, Texture->VSize - 1);
+		Texture->GetMemorySize();
+		if (Resource)
+			Resource->GetFirstMip();
 	}
 
 	// Every object in memory is named whole, then garbage is collected.
@@ -55,7 +68,7 @@ namespace
 		{
 			EndFuzzEngineWorld();
 			const std::string& Map = FuzzMissionMapBytes();
-			if (Map.empty() || !LoadEnginePackage(FuzzEngineScriptBytes()))
+			if (Map.empty() || !StartWithEnginePackage(FuzzEngineScriptBytes()))
 				return false;
 			PackageFiles().SetFile(SampleMissionFile, Map);
 			ConfigBefore = GlobalConfigCache;
@@ -82,6 +95,17 @@ namespace
 		}
 		~FFuzzMission() { EndFuzzEngineWorld(); }
 	};
+}
+
+UObject* StartWithEnginePackage(const std::string& Bytes)
+{
+	StartPackageSystem();
+	PackageFiles().SetFile("Engine", Bytes);
+	RegisterEngineClasses();
+	UObject::BeginLoad();
+	UObject* Package = UObject::LoadPackage(nullptr, "Engine", 0);
+	UObject::EndLoad();
+	return Package;
 }
 
 void EndFuzzEngineWorld()
@@ -119,7 +143,7 @@ const std::string& FuzzEngineScriptBytes()
 const std::string& FuzzMissionMapBytes()
 {
 	static const std::string Bytes = [] {
-		if (!LoadEnginePackage(FuzzEngineScriptBytes()) || !WriteSampleMissionMap(SampleMissionFile))
+		if (!StartWithEnginePackage(FuzzEngineScriptBytes()) || !WriteSampleMissionMap(SampleMissionFile))
 			return std::string();
 		return PackageFiles().GetFile(SampleMissionFile);
 	}();
@@ -150,7 +174,7 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 	}
 	else
 	{
-		if (!LoadEnginePackage(FuzzEngineScriptBytes()))
+		if (!StartWithEnginePackage(FuzzEngineScriptBytes()))
 			return "the engine package does not load";
 		PackageFiles().SetFile("Fuzz.jexmap", Rest);
 		UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
@@ -188,5 +212,23 @@ const char* RunSavedGameFuzzInput(const BYTE* Data, size_t Size)
 	}
 	Engine->CurrentLevel->Tick(2, 0.05f);
 	NameEverythingAndCollect();
+	return nullptr;
+}
+
+const char* RunTexturePackageFuzzInput(const BYTE* Data, size_t Size)
+{
+	if (Size > (1u << 20))
+		return nullptr;
+	if (!StartWithEnginePackage(FuzzEngineScriptBytes()))
+		return "the engine package does not load";
+	PackageFiles().SetFile("Tex.upk", std::string((const char*)Data, Size));
+	UObject::BeginLoad();
+	UObject* Package = UObject::LoadPackage(nullptr, "Tex.upk", LOAD_Forgiving);
+	UObject::EndLoad();
+	for (INT i = 0; Package && i < ObjectTable.Num; i++)
+		if (UObject* Object = ObjectTable[i]; Object && Object->GetOutermost() == Package && Object->IsA(UTexture::GetClassObject()))
+			ExerciseTexture((UTexture*)Object);
+	NameEverythingAndCollect();
+	StopPackageSystem();
 	return nullptr;
 }

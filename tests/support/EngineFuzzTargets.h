@@ -22,6 +22,17 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size);
 // load leaves a level that plays on; the mission's level still ticks.
 const char* RunSavedGameFuzzInput(const BYTE* Data, size_t Size);
 
+// The input is a package of textures, palettes and cubemaps ("Tex.upk"),
+// loaded beside the engine package devkit writes; every texture that loads
+// gives its mips' pixels as colours, its corner texels and its sizes.
+const char* RunTexturePackageFuzzInput(const BYTE* Data, size_t Size);
+
+// A fresh package system (tests/support/PackageFixture.h) with the engine
+// classes registered and Bytes loaded as their script package "Engine";
+// answers the package, or null.
+class UObject;
+UObject* StartWithEnginePackage(const std::string& Bytes);
+
 // Puts back what an input changed of the engine's globals; the libFuzzer
 // entry points call it after a fatal stop left an input part-way.
 void EndFuzzEngineWorld();
