@@ -11,6 +11,7 @@
 #include "core/files/FileManager.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "launch/BootScreens.h"
+#include "launch/ScreenLinks.h"
 
 #include <cstdint>
 #include <cstring>
