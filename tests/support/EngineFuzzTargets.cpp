@@ -108,7 +108,7 @@ UObject* StartWithEnginePackage(const std::string& Bytes)
 	return Package;
 }
 
-void EndFuzzEngineWorld()
+void ForgetGameEngineWorld()
 {
 	SetGameEngineLink(nullptr);
 	ScriptingEnabled = 0;
@@ -116,16 +116,21 @@ void EndFuzzEngineWorld()
 	ListenSwitch = JoinedSwitch = 0;
 	HudEffectTextures[0] = HudEffectTextures[1] = nullptr;
 	SavedGameStore = nullptr;
-	if (MissionConfig)
-	{
-		GlobalConfigCache = ConfigBefore;
-		MissionConfig.reset();
-	}
 	if (GlobalMemCache.Initialized)
 		GlobalMemCache.Exit(1);
 	FURL::StaticExit();
 	FURL::ForgetDefaults();
 	StopPackageSystem();
+}
+
+void EndFuzzEngineWorld()
+{
+	if (MissionConfig)
+	{
+		GlobalConfigCache = ConfigBefore;
+		MissionConfig.reset();
+	}
+	ForgetGameEngineWorld();
 }
 
 const std::string& FuzzEngineScriptBytes()

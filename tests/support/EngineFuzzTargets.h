@@ -33,6 +33,11 @@ const char* RunTexturePackageFuzzInput(const BYTE* Data, size_t Size);
 class UObject;
 UObject* StartWithEnginePackage(const std::string& Bytes);
 
+// Puts back the globals a game engine and its map loads set (the engine
+// link, the map load's state, the memory cache, the URL defaults) and stops
+// the package system.
+void ForgetGameEngineWorld();
+
 // Puts back what an input changed of the engine's globals; the libFuzzer
 // entry points call it after a fatal stop left an input part-way.
 void EndFuzzEngineWorld();
