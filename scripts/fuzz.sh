@@ -6,10 +6,11 @@
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, image, savedata,
-# subtitle, commandline, bootimage, gelist, model, displaylistcache, font.
+# subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
+# mappackage, savedgame, texturepackage, inputfile, missionlist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -32,6 +33,18 @@ case "$target" in
   model)      seed=Model ;;
   displaylistcache) seed=DisplayListCache ;;
   font)       seed=Font ;;
+  mappackage|savedgame|texturepackage)
+              case "$target" in
+                mappackage) seed=MapPackage ;;
+                savedgame) seed=SavedGame ;;
+                *) seed=TexturePackage ;;
+              esac
+              # As for package (a fatal stop leaves by a long jump); the
+              # sample's engine package is longer than the common limit.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0 -max_len=1048576) ;;
+  inputfile)  seed=InputFile ;;
+  missionlist) seed=MissionList ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -211,6 +211,25 @@ bool UStruct::IsAligned16(UStruct* Struct)
 	return Result;
 }
 
+void UStruct::EndChildChain(UField* Unplaced, FArchive& Ar)
+{
+	// Every walk over the struct's properties (defaults, tagged values,
+	// copies, references) goes down the whole chain and trusts each
+	// property's offset: a field the layout did not place, and all after
+	// it, leave the chain, so that no walk uses an offset that is not this
+	// struct's. A chain that runs into another struct's fields is damaged.
+	if (Unplaced->Outer != this)
+		Ar.IsError = 1;
+	for (UField** Link = &FirstChild; *Link; Link = &(*Link)->Next)
+	{
+		if (*Link == Unplaced)
+		{
+			*Link = nullptr;
+			return;
+		}
+	}
+}
+
 void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 {
 	if (Relayout)
@@ -232,6 +251,9 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 				DataSize = AlignUp(Parent->GetDataSize(), HostAlignment);
 			}
 		}
+		// The first field of the child chain that is not laid out: where
+		// the struct's own fields end.
+		UField* Unplaced = nullptr;
 		const FNativeMemberList* Native = IsA(UClass::GetClassObject()) ? ((UClass*)this)->NativeMembers : nullptr;
 		if (Native)
 		{
@@ -241,9 +263,10 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 			{
 				GlobalWarn->Logf("Class %s refused: its native size is smaller than its super class's", GetName());
 				Ar.IsError = 1;
+				Unplaced = FirstChild;
 			}
 			else
-				PlaceNativeMembers(this, *Native, Ar);
+				Unplaced = PlaceNativeMembers(this, *Native, Ar);
 			HostAlignment = 16;
 			DataSize = Native->NativeSize;
 		}
@@ -252,7 +275,10 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 		{
 			Ar.Preload(F);
 			if (F->Outer != this)
+			{
+				Unplaced = F;
 				break;
+			}
 			if (!(F->Class->ClassFlags & CF_IsProperty))
 				continue;
 			UProperty* P = (UProperty*)F;
@@ -269,6 +295,7 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 			if (P->Offset < 0 || End > MAX_STRUCT_DATA_SIZE)
 			{
 				Ar.IsError = 1;
+				Unplaced = P;
 				break;
 			}
 			INT Alignment = P->GetHostAlignment();
@@ -281,6 +308,8 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 			HostAlignment = 16;
 		if (!Native)
 			DataSize = AlignUp(DataSize, HostAlignment);
+		if (Unplaced)
+			EndChildChain(Unplaced, Ar);
 	}
 	else
 	{

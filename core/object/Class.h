@@ -89,6 +89,10 @@ public:
 
 	static bool IsAligned16(UStruct* Struct);
 	UStruct* GetSuperStruct() const { return (UStruct*)Super; }
+	// Ends the child chain before Unplaced, a field the layout did not
+	// place: a field of another struct (a damaged chain, which sets the
+	// archive's error) or a property the layout refused.
+	void EndChildChain(UField* Unplaced, FArchive& Ar);
 	bool IsChildOf(const UStruct* SomeBase) const;
 };
 

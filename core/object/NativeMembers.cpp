@@ -55,11 +55,11 @@ namespace
 		return false;
 	}
 
-	bool Refuse(UStruct* Struct, UProperty* P, FArchive& Ar, const TCHAR* Reason)
+	UField* Refuse(UStruct* Struct, UProperty* P, FArchive& Ar, const TCHAR* Reason)
 	{
 		GlobalWarn->Logf("Class %s refused: property %s %s", Struct->GetName(), P->GetName(), Reason);
 		Ar.IsError = 1;
-		return false;
+		return P;
 	}
 
 	// Whether a script-only property fits the rest of a reserve: a flag
@@ -81,7 +81,7 @@ namespace
 	};
 }
 
-bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive& Ar)
+UField* PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive& Ar)
 {
 	INT Next = 0;
 	FReserveCursor Reserve;
@@ -90,7 +90,7 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 	{
 		Ar.Preload(F);
 		if (F->Outer != Struct)
-			break;
+			return F;
 		if (!(F->Class->ClassFlags & CF_IsProperty))
 			continue;
 		UProperty* P = (UProperty*)F;
@@ -179,5 +179,5 @@ bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive
 		PreviousBool = Bool;
 	}
 	Struct->DataSize = List.NativeSize;
-	return true;
+	return nullptr;
 }

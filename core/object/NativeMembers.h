@@ -1,6 +1,7 @@
 #pragma once
 #include "core/base/Types.h"
 
+class UField;
 class UStruct;
 class UProperty;
 
@@ -88,10 +89,12 @@ BYTE NativeMemberKindOf(UProperty* Property);
 const TCHAR* NativeMemberKindName(BYTE Kind);
 
 // Lays out Struct's own properties by the list and sets its data size to
-// the native size. False, with the archive's error set and a warning
-// naming class and property, when a property disagrees with its member or
-// a script-only one fits no reserve.
-bool PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive& Ar);
+// the native size. Answers the first field of the child chain it did not
+// place: null when it placed the whole chain; a field of another struct,
+// where Struct's own fields end; or a property that disagrees with its
+// member or, script-only, fits no reserve (with the archive's error set
+// and a warning naming class and property).
+UField* PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArchive& Ar);
 
 // The X-macro lists of native classes. A list file names each member
 // once:

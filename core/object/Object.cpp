@@ -155,6 +155,25 @@ void UObject::Destroy()
 	SetLoader(nullptr, INDEX_NONE);
 }
 
+namespace
+{
+	// Whether a loaded state frame runs code of the object's class: its
+	// node a struct and its state a state, each owned by the class or one
+	// of its super classes (or not set).
+	bool FrameFitsClass(UStruct* Node, UState* State, UClass* Class)
+	{
+		auto Owned = [Class](UObject* Field, UClass* Kind) {
+			if (!Field)
+				return true;
+			if (!Class || !Field->IsA(Kind))
+				return false;
+			UClass* Owner = ((UField*)Field)->GetOwnerClass();
+			return Owner && Class->IsChildOf(Owner);
+		};
+		return Owned(Node, UStruct::GetClassObject()) && Owned(State, UState::GetClassObject());
+	}
+}
+
 void UObject::Serialize(FArchive& Ar)
 {
 	const bool IsClass = Class == UClass::GetClassObject() || (Class && Class->IsChildOf(UClass::GetClassObject()));
@@ -182,6 +201,15 @@ void UObject::Serialize(FArchive& Ar)
 			if (!Ar.IsLoading && StateFrame->Code && StateFrame->Node)
 				Position = (INT)(StateFrame->Code - StateFrame->Node->Script);
 			Ar << AR_INDEX(Position);
+			if (Ar.IsLoading && !FrameFitsClass(StateFrame->Node, StateFrame->StateNode, Class))
+			{
+				// Code of another class (or no code at all) would run on
+				// this object's data: the frame starts afresh.
+				Ar.IsError = 1;
+				StateFrame->Node = Class;
+				StateFrame->StateNode = Class;
+				Position = INDEX_NONE;
+			}
 			if (Ar.IsLoading)
 			{
 				UStruct* Node = StateFrame->Node;
@@ -625,7 +653,8 @@ void UObject::FillDefaults(BYTE* Data, INT DataSize, UClass* DefaultsClass, BYTE
 		for (FFieldIterator It(DestObject->Class); It; ++It)
 		{
 			UProperty* P = *It;
-			if (!(P->PropFlags & PF_Transient) || P->Offset + P->GetSize() > DefaultsClass->DefaultsSize)
+			if (!(P->PropFlags & PF_Transient) || P->Offset < Header || P->Offset + P->GetSize() > DefaultsClass->DefaultsSize ||
+				P->Offset + P->GetSize() > DataSize)
 				continue;
 			if (P->IsA(UBoolProperty::GetClassObject()))
 				P->CopyCompleteValue(Data + P->Offset, DefaultsClass->Defaults + P->Offset, SubobjectRoot);
@@ -638,7 +667,9 @@ void UObject::FillDefaults(BYTE* Data, INT DataSize, UClass* DefaultsClass, BYTE
 	{
 		for (UProperty* P = DefaultsClass->ConstructList; P; P = P->NextConstructed)
 		{
-			if (P->Offset < DefaultsSize && P->Offset + P->GetSize() <= DataSize)
+			// A value is copied only where both blocks hold all of it, and
+			// never over the object's header.
+			if (P->Offset >= Header && P->Offset + P->GetSize() <= DefaultsSize && P->Offset + P->GetSize() <= DataSize)
 			{
 				memset(Data + P->Offset, 0, (size_t)P->GetSize());
 				P->CopyCompleteValue(Data + P->Offset, Defaults + P->Offset, SubobjectRoot ? SubobjectRoot : DestObject);

@@ -157,6 +157,17 @@ void UObject::EndLoad()
 			PostLoadOnce(Local[i]);
 	}
 
+	// Each file found damaged while loading is named once.
+	for (INT l = 0; l < PackageLoaders.Num; l++)
+	{
+		ULinkerLoad* Linker = PackageLoaders[l];
+		if (Linker->IsError && !Linker->FaultReported)
+		{
+			Linker->FaultReported = 1;
+			GlobalWarn->Logf("%s", *Linker->DescribeFault());
+		}
+	}
+
 	if (ResolvedImportCount)
 	{
 		for (INT l = 0; l < PackageLoaders.Num; l++)
@@ -325,13 +336,9 @@ UObject* UObject::LoadPackage(UObject* InOuter, const TCHAR* Filename, DWORD Loa
 		Linker->LoadAllObjects();
 	UObject* Result = Linker->LinkerRoot;
 	EndLoad();
-	// A package whose data could not be read is no loaded package.
-	if (Linker->IsError)
-	{
-		GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
-		return nullptr;
-	}
-	return Result;
+	// A package whose data could not be read (named by EndLoad) is no
+	// loaded package.
+	return Linker->IsError ? nullptr : Result;
 }
 
 // The set of loaders.

@@ -692,6 +692,13 @@ void UStructProperty::SerializeItem(FArchive& Ar, void* Data, INT)
 {
 	if (!StructType)
 		return;
+	// A value is read into one element: a struct that has grown past the
+	// element's size since the property was laid out does not fit.
+	if (Ar.IsLoading && StructType->GetDataSize() > ElementBytes)
+	{
+		Ar.IsError = 1;
+		return;
+	}
 	if (Ar.IsLoading || Ar.IsSaving)
 	{
 		const TCHAR* TypeName = StructType->GetName();

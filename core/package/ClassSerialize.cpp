@@ -88,10 +88,20 @@ namespace
 		}
 	}
 
+	// Whether element Index of Property lies inside data of DataSize bytes.
+	bool ElementFits(UProperty* Property, INT Index, INT DataSize)
+	{
+		if (Index < 0 || Index >= Property->ArrayCount)
+			return false;
+		const int64_t At = (int64_t)Property->Offset + (int64_t)Index * Property->ElementBytes;
+		return At >= 0 && At + Property->ElementBytes <= DataSize;
+	}
+
 	// Reads the value of a tag into its property. A tag of another type or
-	// struct, an element past the property, or a value that does not take
-	// exactly the tag's size is refused.
-	bool ReadTaggedValue(FArchive& Ar, const FValueTag& Tag, UProperty* Property, BYTE* Data)
+	// struct, an element past the property or past the data (DataSize
+	// bytes), or a value that does not take exactly the tag's size is
+	// refused.
+	bool ReadTaggedValue(FArchive& Ar, const FValueTag& Tag, UProperty* Property, BYTE* Data, INT DataSize)
 	{
 		if (Tag.Type != Property->GetTypeId() || Tag.Size < 0)
 			return false;
@@ -111,7 +121,7 @@ namespace
 				if (Reader.IsError || Reader.Used != Tag.Size)
 					return false;
 			}
-			if (Index < 0 || Index >= Property->ArrayCount)
+			if (!ElementFits(Property, Index, DataSize))
 				return false;
 			DWORD* Word = (DWORD*)(Data + Property->Offset + Index * Property->ElementBytes);
 			DWORD Bit = ((UBoolProperty*)Property)->ValueBit;
@@ -121,7 +131,7 @@ namespace
 				*Word &= ~Bit;
 			return true;
 		}
-		if (Index < 0 || Index >= Property->ArrayCount)
+		if (!ElementFits(Property, Index, DataSize))
 			return false;
 		FTagValueReader Reader(Ar, Tag.Size);
 		Property->SerializeItem(Reader, Data + Property->Offset + Index * Property->ElementBytes, Tag.Size);
@@ -153,7 +163,7 @@ void UStruct::SerializeTaggedProperties(FArchive& Ar, BYTE* Data, UClass* Defaul
 			}
 			if (!Property)
 				SkipValue(Ar, Tag.Size);
-			else if (!ReadTaggedValue(Ar, Tag, Property, Data))
+			else if (!ReadTaggedValue(Ar, Tag, Property, Data, GetDataSize()))
 				Ar.IsError = 1;
 		}
 		return;

@@ -853,6 +853,19 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 	ExportEntry& Export = ExportMap[ExportIndex];
 	if (Export.Object || !(Export.ObjectFlags & ContextFlags))
 		return Export.Object;
+	// A loader whose file was found damaged makes no more objects: what
+	// it made stays, nothing new is built on data that does not read (a
+	// native class stays native only).
+	if (IsError)
+		return nullptr;
+	UObject* Made = MakeExport(ExportIndex);
+	NoteFault(false, ExportIndex);
+	return Made;
+}
+
+UObject* ULinkerLoad::MakeExport(INT ExportIndex)
+{
+	ExportEntry& Export = ExportMap[ExportIndex];
 	// Creation may come back to an export while its class is read (the
 	// class's code refers to it); tables that loop only run into the
 	// nesting limit.
@@ -1211,6 +1224,19 @@ void ULinkerLoad::LoadAllObjects()
 	}
 }
 
+bool ULinkerLoad::ExportRefused(INT ExportIndex) const
+{
+	return IsError && ExportIndex >= 0 && ExportIndex < ExportMap.Num && !ExportMap[ExportIndex].Object;
+}
+
+FString ULinkerLoad::DescribeFault()
+{
+	if (FaultExport >= 0 && FaultExport < ExportMap.Num)
+		return FString::Printf("%s is damaged: the data of %s does not read; nothing more is loaded from it", *Filename,
+			*GetExportFullName(FaultExport));
+	return FString::Printf("%s is damaged: its data does not read; nothing more is loaded from it", *Filename);
+}
+
 void ULinkerLoad::DetachExport(INT ExportIndex)
 {
 	if (ExportIndex < 0 || ExportIndex >= ExportMap.Num)
@@ -1264,7 +1290,14 @@ void ULinkerLoad::Preload(UObject* Object)
 		ExportLimit = Export.SerialOffset + Export.SerialSize;
 		Object->Flags &= ~OF_NeedLoad;
 		Object->Flags |= OF_Preloading;
+		const bool WasError = IsError;
+		const INT ExportIndex = Object->LoaderIndex;
 		Object->Serialize(*this);
+		// A file this engine wrote (a saved game) holds each object's data
+		// exactly: data that ends elsewhere belongs to no one.
+		if ((LoadFlags & LOAD_Exact) && !IsError && Position() != ExportLimit)
+			SetError();
+		NoteFault(WasError, ExportIndex);
 		Object->Flags &= ~OF_Preloading;
 		ExportLimit = SavedLimit;
 		ULinkerLoad::Seek(SavedPos);

@@ -82,6 +82,17 @@ public:
 	// The hash bucket of a name, class name and class package.
 	static INT ExportHashBucket(FName ObjectName, FName ClassName, FName ClassPackage);
 
+	// Whether the export will not be made: the file was found damaged
+	// (the error is set) before its object was made. A loader in error
+	// keeps what it made and makes nothing more.
+	bool ExportRefused(INT ExportIndex) const;
+	// What was found damaged, in words: the file and the first export
+	// whose data did not read, or the file alone.
+	FString DescribeFault();
+	// Set once the damage has been reported (UObject::EndLoad reports
+	// each damaged loader once).
+	UBOOL FaultReported = 0;
+
 private:
 	bool ReadTables();
 	bool CheckTables();
@@ -99,9 +110,19 @@ private:
 	void ResolveMemoryImport(INT ImportIndex, INT Depth = 0);
 	INT FindExportInChain(INT ImportIndex, ULinkerLoad* Source, FName ClassName);
 	void SetError();
+	// CreateExport's making of an export that has no object yet.
+	UObject* MakeExport(INT ExportIndex);
 
 	// The end of the export whose data is being read; reads stop there.
 	INT ExportLimit = INDEX_NONE;
+	// The first export whose reading or making set the error, or -1.
+	INT FaultExport = INDEX_NONE;
+	// Keeps the first export that set the error while it was read or made.
+	void NoteFault(bool WasError, INT ExportIndex)
+	{
+		if (!WasError && IsError && FaultExport == INDEX_NONE)
+			FaultExport = ExportIndex;
+	}
 
 	// Read-ahead: reads are served from a window of the file that one read
 	// of the file reader fills, so that the many small reads of tables and

@@ -54,6 +54,7 @@ enum ELoadFlags : DWORD
 	// level, read while the loaders of its packages are gone or sealed.
 	LOAD_MemoryImports = 0x0100,
 	LOAD_Forgiving = 0x1000, // a failed import marks the package instead of stopping
+	LOAD_Exact = 0x4000,     // each export's data must end where its size says (files this engine wrote)
 };
 
 struct GenerationEntry

@@ -41,6 +41,9 @@ namespace
 	constexpr DWORD PackageMapLoadFlags = 0x9A;
 	constexpr DWORD VerifyLevelLoadFlags = 0x1A;
 	constexpr DWORD LevelLoadFlags = 0x1;
+	// A saved game started as a map is read as the file this engine wrote:
+	// each object's data exactly.
+	DWORD SaveLoadFlags(const FURL& URL) { return URL.HasOption("load") ? LOAD_Exact : 0; }
 	constexpr DWORD TextureLoadFlags = 0x2;
 	constexpr DWORD GameClassLoadFlags = 0x1;
 	// Objects with this flag lose their references and go with the next
@@ -152,7 +155,8 @@ bool UGameEngine::VerifyMapPackage(const FURL& URL, UPackageMap* PackageMap, UOb
 		const bool LoaderIsNew = !FindFileLoader(Found);
 		// With sealed loaders this only finds a level of that name in
 		// memory, which need not be the map's.
-		UObject* Level = UObject::LoadObjectByName(ULevel::GetClassObject(), MapParent, "MyLevel", *URL.Map, VerifyLevelLoadFlags, PackageMap);
+		UObject* Level = UObject::LoadObjectByName(ULevel::GetClassObject(), MapParent, "MyLevel", *URL.Map, VerifyLevelLoadFlags | SaveLoadFlags(URL),
+			PackageMap);
 		if (!Level || !IsLevelOfMap(Level, *URL.Map, MapParent))
 			Why = MapLevelFault(*URL.Map, Found, MapParent, LoaderIsNew);
 	}
@@ -368,7 +372,8 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FS
 	{
 		LeaveCurrentLevel(URL, SavedHubDepth);
 		LevelLoadingFlag = 1;
-		CurrentLevel = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), MapParent, "MyLevel", *URL.Map, LevelLoadFlags, PackageMap);
+		CurrentLevel =
+			(ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), MapParent, "MyLevel", *URL.Map, LevelLoadFlags | SaveLoadFlags(URL), PackageMap);
 		LevelLoadingFlag = 0;
 		if (!CurrentLevel)
 			FatalErrorf("%s", *CoreErrorMessage("ObjectNotFound", "MyLevel", *URL.Map));

@@ -10,6 +10,29 @@
 namespace
 {
 	const TCHAR LevelObjectName[] = "MyLevel";
+
+	// Whether the map's level will not be made: its export, or the export
+	// of its class, lies in a file found damaged before it was made (a
+	// loader in error makes nothing more).
+	bool LevelRefused(ULinkerLoad* Linker)
+	{
+		UClass* LevelClass = ULevel::GetClassObject();
+		const FName ClassPackage = LevelClass->GetOuter() ? LevelClass->GetOuter()->GetFName() : FName();
+		const INT Level = Linker->FindExportIndex(LevelClass->GetFName(), ClassPackage, FName(LevelObjectName, FNAME_Add), INDEX_NONE);
+		if (Level == INDEX_NONE)
+			return false;
+		if (Linker->ExportRefused(Level))
+			return true;
+		const INT ClassRef = Linker->ExportMap[Level].ClassIndex;
+		if (ClassRef > 0)
+			return Linker->ExportRefused(ClassRef - 1);
+		if (ClassRef < 0 && -ClassRef - 1 < Linker->ImportMap.Num)
+		{
+			const ImportEntry& Import = Linker->ImportMap[-ClassRef - 1];
+			return !Import.Object && Import.SourceLinker && Import.SourceLinker->ExportRefused(Import.SourceIndex);
+		}
+		return false;
+	}
 }
 
 const TCHAR* MapFileFault(const TCHAR* Found)
@@ -70,7 +93,10 @@ const TCHAR* MapLevelFault(const TCHAR* Map, const TCHAR* Found, UObject* Parent
 		return "is damaged: its tables do not read";
 	const bool HasLevel =
 		Linker->Create(ULevel::GetClassObject(), FName(LevelObjectName, FNAME_Add), LOAD_Verify, 0) == ULinkerLoad::CreateMarker;
-	if (ForCheck || (LoaderIsNew && !HasLevel))
+	const bool Refused = HasLevel && LevelRefused(Linker);
+	if (ForCheck || (LoaderIsNew && (!HasLevel || Refused)))
 		UObject::ResetPackageLoaders(Linker->LinkerRoot, 0, 0);
-	return HasLevel ? nullptr : "holds no level";
+	if (!HasLevel)
+		return "holds no level";
+	return Refused ? "is damaged, or its level's class lies in a damaged package" : nullptr;
 }

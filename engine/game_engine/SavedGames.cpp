@@ -25,6 +25,7 @@
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/SaveFileCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/CollisionHash.h"
@@ -169,18 +170,6 @@ namespace
 		return Written;
 	}
 
-	// The archive a load would read the save through: the saved-game
-	// reader while the loading-saved-game flag is on, else the file.
-	FArchive* OpenSaveReader(const FString& File)
-	{
-		if (LoadingGameMode)
-			return CoreHost->CreateSavedGameReader();
-		FFileManager* Files = PackageFileManager();
-		if (!Files || !Files->FileExists(*File))
-			return nullptr;
-		return Files->CreateFileReader(*File, 0, GlobalWarn);
-	}
-
 	// The live object an export of the save would be read into: the
 	// object of the export's name in its outer (the level's package for a
 	// top-level export). Null when there is none yet (the load makes it).
@@ -201,7 +190,8 @@ namespace
 
 	// Whether the save can refill Level: the file opens and carries the
 	// package tag and a version the loader reads without asking; the
-	// loader accepts its tables (every export inside the file); the level
+	// loader accepts its tables (every export's data inside the file and
+	// apart from every other's, OpenSaveForCheck); the level
 	// itself is among the exports; every export whose namesake lives
 	// in the level's package has exactly that object's class; and every
 	// fixed actor of the level is in the save. Nothing of the level
@@ -209,31 +199,12 @@ namespace
 	bool SaveFitsLevel(ULevel* Level, const FString& File, FString& Why)
 	{
 		UObject* Package = Level->GetOuter();
-		{
-			FArchive* Reader = OpenSaveReader(File);
-			if (!Reader)
-			{
-				Why = "no such save";
-				return false;
-			}
-			const bool Readable = HasReadablePackageHeader(*Reader);
-			delete Reader;
-			if (!Readable)
-			{
-				Why = "not a package this engine reads";
-				return false;
-			}
-		}
-
 		// The map's own loader makes way; what it still holds back comes
 		// into memory first, so that a refused save loses nothing.
 		UObject::ResetPackageLoaders(Package, 0, 1);
-		ULinkerLoad* Linker = ULinkerLoad::CreateLoader(Package, *File, LOAD_NoVerify);
+		ULinkerLoad* Linker = OpenSaveForCheck(Package, File, Why);
 		if (!Linker)
-		{
-			Why = "its tables do not read";
 			return false;
-		}
 		bool Fits = true;
 		const INT Count = Linker->ExportMap.Num;
 		TArray<UObject*> Memo;
@@ -244,17 +215,12 @@ namespace
 			Done.AddItem(0);
 		}
 		TMap<FName, INT> TopLevel;
-		bool HasLevel = false;
 		for (INT i = 0; i < Count && Fits; i++)
 		{
 			const ExportEntry& Export = Linker->ExportMap[i];
 			const FName ClassName = Linker->GetExportClassName(i);
 			if (Export.PackageIndex == 0)
-			{
 				TopLevel.Set(Export.ObjectName, i);
-				if (Export.ObjectName == Level->GetFName() && ClassName == Level->Class->GetFName())
-					HasLevel = true;
-			}
 			UObject* Live = LiveObjectOf(Linker, i, Package, Memo, Done);
 			if (Live && (Live->Class->GetFName() != ClassName || Linker->GetExportClassPackage(i) != Live->Class->GetOuter()->GetFName()))
 			{
@@ -262,7 +228,7 @@ namespace
 				Fits = false;
 			}
 		}
-		if (Fits && !HasLevel)
+		if (Fits && !SaveHoldsLevel(Linker, Level))
 		{
 			Why = "it holds no level of this name";
 			Fits = false;
@@ -404,7 +370,7 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	// Data that cannot be read past the checks leaves objects half filled:
 	// the level is still put back into a state the game can run in, but
 	// the load has failed.
-	const bool Loaded = UObject::LoadPackage(Package, *File, LOAD_MemoryImports) != nullptr;
+	const bool Loaded = UObject::LoadPackage(Package, *File, LOAD_MemoryImports | LOAD_Exact) != nullptr;
 	UObject::ResetPackageLoaders(Package, 0, 0);
 	PollSystemCallbacks();
 

@@ -16,6 +16,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/SaveFileCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
@@ -163,8 +164,18 @@ UBOOL UGameEngine::Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString
 		// A saved game starts as a map; the hub levels under it are kept
 		// with it, and the deeper ones of the game left behind go.
 		const INT SaveNumber = ParseSaveNumber(Load);
+		// The save passes the checks of a load into the running level
+		// first: one that would not load is named with its reason, and
+		// the game goes on as without the save.
+		const FString File = SaveGameFileName(SaveNumber);
+		const FString Why = SaveMapFault(File);
+		if (!Why.IsEmpty())
+		{
+			GlobalWarn->Logf("Cannot load %s: %s", *File, *Why);
+			return 0;
+		}
 		FString LoadError;
-		if (!LoadMap(SaveFolderURL(LastTravelURL, SaveGameFileName(SaveNumber), "load"), nullptr, nullptr, LoadError))
+		if (!LoadMap(SaveFolderURL(LastTravelURL, File, "load"), nullptr, nullptr, LoadError))
 			return 0;
 		const INT HubDepth = CurrentLevel->GetLevelInfo() ? CurrentLevel->GetLevelInfo()->HubDepth : 0;
 		if (FFileManager* Files = GlobalFileManager)

@@ -6,6 +6,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/actor/Actor.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,7 @@ std::string WriteEngineScriptPackage()
 
 UObject* LoadEngineScriptPackage(const std::string& Bytes)
 {
-	StartPackageSystem();
-	PackageFiles().SetFile("Engine", Bytes);
-	RegisterEngineClasses();
-	UObject::BeginLoad();
-	UObject* Package = UObject::LoadPackage(nullptr, "Engine", 0);
-	UObject::EndLoad();
-	return Package;
+	return StartWithEnginePackage(Bytes);
 }
 
 UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes)

@@ -20,8 +20,12 @@ inline const char* RunFontFuzzInput(UFont& Font, UTexture& Page, FIndexTables& T
 	if (Size < 2)
 		return nullptr;
 	TArray<BYTE> Input;
-	Input.Add((INT)(Size - 2));
-	memcpy(Input.GetData(), Bytes + 2, Size - 2);
+	// A font of no bytes at all has no storage to copy into.
+	if (Size > 2)
+	{
+		Input.Add((INT)(Size - 2));
+		memcpy(Input.GetData(), Bytes + 2, Size - 2);
+	}
 	FIndexedReader Reader(Input, Tables);
 	Reader.LicenseeVer = (Bytes[0] & 1) ? 31 : 30;
 	if (Page.Mips.Num == 0)

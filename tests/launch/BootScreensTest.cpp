@@ -5,10 +5,15 @@
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/movie/MovieWriter.h"
 #include "tests/support/PollingCoreHost.h"
+#include "tests/fuzz/MissionListFuzzCheck.h"
+#include "tests/support/FuzzCorpus.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -224,6 +229,36 @@ TEST_F(BootScreensTest, LoadingImageNamesComeFromTheMissionList)
 	PlatformFileManager = SavedPlatform;
 	GlobalFileManager = SavedGlobal;
 	EXPECT_EQ(AllowAnyConfigFile, 0u);
+}
+
+// The mission-list fuzz target's corpus, replayed through its checks, and
+// its seeds (QOR_WRITE_MISSION_CORPUS=1 refreshes
+// tests/fuzz/corpus/MissionList from the sample's mission list).
+TEST_F(BootScreensTest, MissionListFuzzCorpusReplays)
+{
+	if (getenv("QOR_WRITE_MISSION_CORPUS"))
+	{
+		std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/SYSTEM/MISSIONLIN.INI", std::ios::binary);
+		const std::string Ini((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+		ASSERT_FALSE(Ini.empty());
+		std::filesystem::create_directories(FuzzCorpusFolder("MissionList"));
+		const std::pair<const char*, std::string> Seeds[] = {
+			{"story-mission", std::string("\x01m01_beach.jexmap\n") + Ini},
+			{"menu-first-start", std::string("\x03Menumap0.jexmap?Menu=x\n") + Ini},
+			{"not-listed", std::string("\x00elsewhere.jexmap\n") + Ini},
+			{"unbelievable-count", std::string("\x01M05\n[qorPSPMissionList]\nNumberOfStoryMission=2000000000\nStoryMissionNameList4UMD(3)=M0\n")},
+		};
+		for (const auto& [Name, Bytes] : Seeds)
+			std::ofstream(FuzzCorpusFolder("MissionList") / Name, std::ios::binary) << Bytes;
+	}
+	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("MissionList");
+	ASSERT_FALSE(Inputs.empty()) << FuzzCorpusFolder("MissionList");
+	for (const FCorpusInput& Input : Inputs)
+	{
+		SCOPED_TRACE(Input.Name);
+		const char* Fault = RunMissionListFuzzInput(Input.Bytes.data(), Input.Bytes.size());
+		EXPECT_EQ(Fault, nullptr) << Fault;
+	}
 }
 
 TEST_F(BootScreensTest, TheTitleImageFadesInHoldsAndFadesOutInThirteenSeconds)

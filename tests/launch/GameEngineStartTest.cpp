@@ -22,8 +22,14 @@
 #include "platform/Display.h"
 #include "platform/GraphicsLib.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/PackageExports.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -127,4 +133,46 @@ TEST_F(FGameEngineStartTest, TheMenuMapBootsThroughTheGameEngine)
 		ResetLaunchState();
 		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
 	}
+}
+
+// An engine package whose export table puts one of the actor class's
+// properties into a function's local variable: the class's data would run
+// into the next object of the pool. The package is refused, named, and
+// the boot goes on without a level instead of crashing.
+TEST_F(FGameEngineStartTest, ADamagedEnginePackageIsRefusedAndTheBootGoesOn)
+{
+	namespace fs = std::filesystem;
+	const fs::path Disc = fs::temp_directory_path() / ("qor_damaged_engine_" + std::to_string(getpid()));
+	fs::remove_all(Disc);
+	fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+	const fs::path EngineFile = Disc / "PSP_GAME/USRDIR/SYSTEM/ENGINE.U";
+	std::string Bytes;
+	{
+		std::ifstream In(EngineFile, std::ios::binary);
+		Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+	}
+	const INT Property = FindExportNamed(Bytes, "bNetNotify");
+	const INT Local = FindExportNamed(Bytes, "InAccel");
+	const std::vector<FExportBytes> Exports = ReadExportBytes(Bytes);
+	ASSERT_GE(Property, 0);
+	ASSERT_GE(Local, 0);
+	const INT Outer = Local + 1;
+	memcpy(&Bytes[Exports[(size_t)Property].OuterAt], &Outer, 4);
+	{
+		std::ofstream Out(EngineFile, std::ios::binary | std::ios::trunc);
+		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
+	}
+	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Disc.c_str());
+
+	BuildConfig = BUILD_Online;
+	const TCHAR* Args[] = {"qoron", "Menumap0.jexmap", "-autoexit"};
+	testing::internal::CaptureStdout();
+	const INT Code = RunUserMain(3, Args, &LaunchMain);
+	const std::string Out = testing::internal::GetCapturedStdout();
+	fs::remove_all(Disc);
+	EXPECT_EQ(Code, 0) << Out;
+	EXPECT_NE(Out.find("Engine.u is damaged: the data of Class Engine.Actor does not read"), std::string::npos) << Out;
+	EXPECT_NE(Out.find("Cannot load the map: ../Maps/Menumap0.jexmap"), std::string::npos) << Out;
+	ASSERT_NE(GameEngineObject, nullptr);
+	EXPECT_EQ(GameEngineObject->CurrentLevel, nullptr);
 }

@@ -1,6 +1,8 @@
 #include "platform/Controller.h"
 #include "platform/InputRecording.h"
 #include "platform/SystemEvents.h"
+#include "tests/fuzz/InputFileFuzzCheck.h"
+#include "tests/support/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -347,4 +349,52 @@ TEST_F(InputRecTest, AModuleSwitchGoesOnWhereTheInputStood)
 		EXPECT_EQ(PlatformInputNextFrame(0.5f).Frame, 0u);
 		PlatformInputStop();
 	}
+}
+
+// The recorded-input fuzz target's corpus: replayed through the target's
+// checks.
+TEST_F(InputRecTest, InputFileFuzzCorpusReplays)
+{
+	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("InputFile");
+	ASSERT_FALSE(Inputs.empty()) << FuzzCorpusFolder("InputFile");
+	for (const FCorpusInput& Input : Inputs)
+	{
+		SCOPED_TRACE(Input.Name);
+		const char* Fault = RunInputFileFuzzInput(Input.Bytes.data(), Input.Bytes.size(), Path("fuzz-input.txt"));
+		EXPECT_EQ(Fault, nullptr) << Fault;
+		Reset();
+	}
+}
+
+// Writes the seeds: QOR_WRITE_INPUT_CORPUS=1 refreshes
+// tests/fuzz/corpus/InputFile.
+TEST_F(InputRecTest, WriteInputFileCorpus)
+{
+	if (!getenv("QOR_WRITE_INPUT_CORPUS"))
+		GTEST_SKIP() << "set QOR_WRITE_INPUT_CORPUS to write the corpus";
+	std::string File = std::string(INPUT_FILE_HEADER) + "\n";
+	uint32_t Number = 0;
+	for (const FInputRecStep& Step : InputRecScript)
+	{
+		FInputFrame Frame;
+		Frame.Frame = Number++;
+		Frame.DeltaSeconds = Step.Delta;
+		Frame.Buttons = Step.Buttons;
+		Frame.HoldSwitch = Step.Hold > 0 ? 1 : 0;
+		Frame.StickX = Step.X;
+		Frame.StickY = Step.Y;
+		File += FormatInputLine(Frame) + "\n";
+	}
+	const std::filesystem::path Folder = FuzzCorpusFolder("InputFile");
+	std::filesystem::create_directories(Folder);
+	const std::pair<const char*, std::string> Seeds[] = {
+		{"recorded", "\n" + File},
+		{"resumed", "3 5\n" + File},
+		{"resumed-after-the-end", "-1 12\n" + File},
+		{"resume-not-understood", "3x\n" + File},
+		{"gap-in-frames", "\n" + std::string(INPUT_FILE_HEADER) + "\n0 0.5 0x00000000 0 128 128\n2 0.5 0x00000000 0 128 128\n"},
+		{"carriage-returns", "\n" + std::string(INPUT_FILE_HEADER) + "\r\n0 0.25 0x00004000 1 0 255\r\n"},
+	};
+	for (const auto& [Name, Bytes] : Seeds)
+		InputRecWriteFile((Folder / Name).string(), Bytes);
 }

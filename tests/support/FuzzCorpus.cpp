@@ -1,6 +1,13 @@
 #include "tests/support/FuzzCorpus.h"
 
+#include "platform/ExitCodes.h"
+
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 
@@ -34,4 +41,39 @@ std::vector<FCorpusInput> ReadFuzzCorpus(const std::string& Seed)
 	}
 	std::sort(Inputs.begin(), Inputs.end(), [](const FCorpusInput& A, const FCorpusInput& B) { return A.Name < B.Name; });
 	return Inputs;
+}
+
+::testing::AssertionResult RunsInOrderInChild(const std::function<void()>& Run)
+{
+	pid_t Child = fork();
+	if (Child < 0)
+		return ::testing::AssertionFailure() << "fork failed";
+	if (Child == 0)
+	{
+		int Null = open("/dev/null", O_WRONLY);
+		if (Null >= 0)
+			dup2(Null, 1);
+		Run();
+		fflush(stdout);
+		_exit(0);
+	}
+	int Status = 0;
+	for (int Waited = 0;; Waited++)
+	{
+		pid_t Done = waitpid(Child, &Status, WNOHANG);
+		if (Done == Child)
+			break;
+		if (Waited > 6000)
+		{
+			kill(Child, SIGKILL);
+			waitpid(Child, &Status, 0);
+			return ::testing::AssertionFailure() << "hang";
+		}
+		usleep(10000);
+	}
+	if (WIFEXITED(Status) && (WEXITSTATUS(Status) == 0 || WEXITSTATUS(Status) == EXIT_CODE_FATAL_ERROR))
+		return ::testing::AssertionSuccess();
+	if (WIFSIGNALED(Status))
+		return ::testing::AssertionFailure() << "signal " << WTERMSIG(Status);
+	return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(Status);
 }

@@ -90,13 +90,15 @@ TEST_F(ClassSerialize, BytecodeRoundTripsByteForByte)
 	EXPECT_EQ(Position, Source->ScriptSize);
 	EXPECT_EQ(Tokens, (std::vector<BYTE>{0x1B, 0x70, 0x61, 0x05, 0x0A, 0x0A, 0x12, 0x32, 0x43, 0x34, 0x22, 0x04, 0x42, 0x42, 0x04, 0x0C, 0x53}));
 
+	// Read back into the struct itself: its child chain holds its own
+	// property, as a package's does.
 	FIndexTables Tables;
 	std::vector<BYTE> Bytes = Save(Source, Tables);
-	UStruct* Loaded = NewTestStruct("Loaded");
-	ASSERT_TRUE(Load(Loaded, Bytes, Tables));
-	ASSERT_EQ(Loaded->ScriptSize, Source->ScriptSize);
-	EXPECT_EQ(memcmp(Loaded->Script, Source->Script, (size_t)Source->ScriptSize), 0) << "names and objects back as 4-byte values";
-	EXPECT_EQ(Save(Loaded, Tables), Bytes);
+	const std::vector<BYTE> Written(Source->Script, Source->Script + Source->ScriptSize);
+	ASSERT_TRUE(Load(Source, Bytes, Tables));
+	ASSERT_EQ(Source->ScriptSize, (INT)Written.size());
+	EXPECT_EQ(memcmp(Source->Script, Written.data(), Written.size()), 0) << "names and objects back as 4-byte values";
+	EXPECT_EQ(Save(Source, Tables), Bytes);
 	EXPECT_TRUE(Tables.Names.ContainsItem(FName("DoThing", FNAME_Find)));
 	EXPECT_TRUE(Tables.Names.ContainsItem(FName("Loop", FNAME_Find)));
 	EXPECT_TRUE(Tables.Objects.ContainsItem(Target));

@@ -2,17 +2,13 @@
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"
-#include "platform/ExitCodes.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -22,43 +18,6 @@ namespace
 	fs::path CorpusFolder()
 	{
 		return FuzzCorpusFolder("PackageLoad");
-	}
-
-	// Runs the target on one input in a child process, which may end in an
-	// orderly fatal stop; a crash, a sanitizer report or a hang fails.
-	::testing::AssertionResult RunsInOrder(const std::vector<uint8_t>& Bytes)
-	{
-		pid_t Child = fork();
-		if (Child < 0)
-			return ::testing::AssertionFailure() << "fork failed";
-		if (Child == 0)
-		{
-			int Null = open("/dev/null", O_WRONLY);
-			if (Null >= 0)
-				dup2(Null, 1);
-			FuzzPackageLoad(Bytes.data(), Bytes.size());
-			fflush(stdout);
-			_exit(0);
-		}
-		int Status = 0;
-		for (int Waited = 0;; Waited++)
-		{
-			pid_t Done = waitpid(Child, &Status, WNOHANG);
-			if (Done == Child)
-				break;
-			if (Waited > 6000)
-			{
-				kill(Child, SIGKILL);
-				waitpid(Child, &Status, 0);
-				return ::testing::AssertionFailure() << "hang";
-			}
-			usleep(10000);
-		}
-		if (WIFEXITED(Status) && (WEXITSTATUS(Status) == 0 || WEXITSTATUS(Status) == EXIT_CODE_FATAL_ERROR))
-			return ::testing::AssertionSuccess();
-		if (WIFSIGNALED(Status))
-			return ::testing::AssertionFailure() << "signal " << WTERMSIG(Status);
-		return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(Status);
 	}
 
 	// The saver-written packages the corpus grows from.
@@ -125,7 +84,7 @@ TEST(FuzzCorpus, PackageLoad)
 	for (const FCorpusInput& Input : Inputs)
 	{
 		SCOPED_TRACE(Input.Name);
-		EXPECT_TRUE(RunsInOrder(Input.Bytes));
+		EXPECT_TRUE(RunsInOrderInChild([&Input] { FuzzPackageLoad(Input.Bytes.data(), Input.Bytes.size()); }));
 	}
 	EXPECT_GT(Inputs.size(), 10u) << CorpusFolder();
 }

@@ -10,6 +10,7 @@
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/level/Level.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cstring>
@@ -99,19 +100,9 @@ void GameEngineFixture::TearDown()
 		StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedCoreStart->second.c_str());
 		SavedCoreStart.reset();
 	}
-	SetGameEngineLink(nullptr);
-	ScriptingEnabled = 0;
-	MapLoadPhase = 0;
-	ListenSwitch = JoinedSwitch = 0;
-	HudEffectTextures[0] = HudEffectTextures[1] = nullptr;
-	SavedGameStore = nullptr;
 	GlobalConfigCache = SavedConfig;
 	Config.reset();
-	if (GlobalMemCache.Initialized)
-		GlobalMemCache.Exit(1);
-	FURL::StaticExit();
-	FURL::ForgetDefaults();
-	StopPackageSystem();
+	ForgetGameEngineWorld();
 }
 
 FURL GameEngineFixture::MapURL(const TCHAR* Map, std::initializer_list<const TCHAR*> Options)

@@ -16,6 +16,7 @@
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/game_engine/GameEngineFixture.h"
 #include "tests/support/FuzzCorpus.h"
+#include "tests/support/PackageExports.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cstdlib>
@@ -309,6 +310,97 @@ TEST_F(SavedGamesTest, ASaveWhoseDataCannotBeReadIsAFailedLoad)
 		Bytes[i] = (char)0xFF;
 	PackageFiles().SetFile("Save0.usa", Bytes);
 	EXPECT_FALSE(Engine->LoadGame(0));
+}
+
+// A save whose export table points an object at data that is not its own
+// is refused: data that overlaps another object's before anything
+// changes, data that does not end where its size says as a failed load.
+// The running game goes on either way, and the good save still loads.
+TEST_F(SavedGamesTest, RefusesAnObjectPointedAtDataNotItsOwn)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMission());
+	ASSERT_TRUE(Engine->SaveGame(0));
+	const std::string Good = PackageFiles().GetFile("Save0.usa");
+	const std::vector<FExportBytes> Exports = ReadExportBytes(Good);
+	ASSERT_GT(Exports.size(), 4u);
+	const size_t Mid = Exports.size() / 2, Last = Exports.size() - 1;
+	const FExportBytes &A = Exports[Mid], &B = Exports[Mid + 1];
+	const struct
+	{
+		const char* What;
+		std::string Bytes;
+		bool RefusedBeforeLoading;
+	} Cases[] = {
+		{"an object's data moved onto the next one's", WithExportData(Good, Mid, A.Size, B.Offset), true},
+		{"an object's data moved a byte into the next one's", WithExportData(Good, Mid, A.Size, A.Offset + 1), true},
+		{"an object's data a byte longer, into the next one's", WithExportData(Good, Mid, A.Size + 1, A.Offset), true},
+		{"an object's data a byte shorter", WithExportData(Good, Mid, A.Size - 1, A.Offset), false},
+		{"the last object's data a byte shorter", WithExportData(Good, Last, Exports[Last].Size - 1, Exports[Last].Offset), false},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		ASSERT_NE(Case.Bytes, Good);
+		PackageFiles().SetFile("Save0.usa", Case.Bytes);
+		Disturb(55.f);
+		const QWORD Before = DigestSavedLevelState(Level);
+		EXPECT_FALSE(LoadAsTheTickDoes(0));
+		if (Case.RefusedBeforeLoading)
+		{
+			EXPECT_EQ(DigestSavedLevelState(Level), Before);
+		}
+		ASSERT_EQ(Engine->CurrentLevel, Level);
+		ExpectOrderedActorList();
+		Level->Tick(2, 0.05f); // the level plays on
+	}
+	PackageFiles().SetFile("Save0.usa", Good);
+	EXPECT_TRUE(LoadAsTheTickDoes(0)) << "the good save still loads";
+}
+
+// Travel's "load=" puts a save through the same checks: an empty, cut or
+// damaged save is refused with its reason and the running mission goes
+// on; a whole one starts as the map.
+TEST_F(SavedGamesTest, TravelToADamagedSaveIsRefusedAndTheGameGoesOn)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMission());
+	ASSERT_TRUE(Engine->SaveGame(0));
+	const std::string Good = PackageFiles().GetFile("Save0.usa");
+	const std::vector<FExportBytes> Exports = ReadExportBytes(Good);
+	ASSERT_GT(Exports.size(), 4u);
+	const size_t Mid = Exports.size() / 2;
+	std::string DamagedData = Good;
+	for (size_t i = DamagedData.size() * 2 / 5; i < DamagedData.size() * 3 / 5; i++)
+		DamagedData[i] = (char)0xFF;
+	const struct
+	{
+		const char* What;
+		std::string Bytes;
+	} Cases[] = {
+		{"an empty file", ""},
+		{"cut to half", Good.substr(0, Good.size() / 2)},
+		{"cut to the summary's first words", Good.substr(0, 12)},
+		{"an object's data moved onto the next one's", WithExportData(Good, Mid, Exports[Mid].Size, Exports[Mid + 1].Offset)},
+		{"an object's data a byte shorter", WithExportData(Good, Mid, Exports[Mid].Size - 1, Exports[Mid].Offset)},
+		{"object data that does not read", DamagedData},
+	};
+	FURL Load = MapURL(SampleMissionFile, {"load=0"});
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		PackageFiles().SetFile("Save0.usa", Case.Bytes);
+		FString Error;
+		FURL URL = Load;
+		EXPECT_FALSE(Engine->Browse(URL, nullptr, Error));
+		ASSERT_NE(Engine->CurrentLevel, nullptr);
+		EXPECT_EQ(Engine->CurrentLevel, Level) << "the mission goes on";
+		Engine->CurrentLevel->Tick(2, 0.05f);
+	}
+	PackageFiles().SetFile("Save0.usa", Good);
+	FString Error;
+	FURL URL = Load;
+	EXPECT_TRUE(Engine->Browse(URL, nullptr, Error)) << *Error;
+	ASSERT_NE(Engine->CurrentLevel, nullptr);
+	EXPECT_STREQ(Engine->CurrentLevel->GetOuter()->GetName(), "Save0");
 }
 
 // Exists and delete name the same file as the save: "Save%i.usa" in the

@@ -274,4 +274,6 @@ TEST_F(FontTest, WriteFontCorpus)
 	// The page's mip waits at the start of the cells.
 	Write("font-waiting-mip", FontInput(*Remapped, Tables, 0, 1));
 	Write("empty", std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+	// The two choice bytes and no font at all.
+	Write("choices-only", std::vector<uint8_t>{1, 0});
 }

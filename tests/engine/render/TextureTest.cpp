@@ -12,11 +12,16 @@
 #include "engine/render/TextureLink.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/render/MaterialFixture.h"
+#include "tests/support/EngineFuzzTargets.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -667,4 +672,49 @@ TEST(TexturePackage, DamagedTexturePackagesLoadWithoutReadingPastTheirMips)
 	}
 	EXPECT_GT(Loaded, 0);
 	StopPackageSystem();
+}
+
+// The texture fuzz target's corpus, replayed through its body (each input
+// in a child process), and its seeds: QOR_WRITE_TEXTURE_CORPUS=1 refreshes
+// tests/fuzz/corpus/TexturePackage with a paletted and a colour texture, a
+// cubemap with its faces, and a copy whose mip count is damaged.
+TEST(TexturePackage, TexturePackageFuzzCorpusReplays)
+{
+	if (getenv("QOR_WRITE_TEXTURE_CORPUS"))
+	{
+		ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+		UPackage* Pkg = UObject::CreatePackage(nullptr, "Tex");
+		UTexture* Paletted = MakeTexture(Pkg, "Pic", TF_P8, 8, 2);
+		Paletted->Palette = MakePalette(Pkg, "Pal", 256);
+		MakeTexture(Pkg, "Rgba", TF_RGBA8, 16, 3);
+		UCubemap* Cube = NewMaterial<UCubemap>(Pkg, "Sky");
+		Cube->Faces[0] = MakeTexture(Pkg, "FaceA", TF_RGBA8, 8, 1);
+		Cube->Faces[5] = MakeTexture(Pkg, "FaceB", TF_RGBA8, 8, 1);
+		const std::string Bytes = SavePackageToFile(Pkg, "Tex.upk");
+		ASSERT_FALSE(Bytes.empty());
+		StopPackageSystem();
+		std::string Mip0;
+		for (INT i = 0; i < 64; i++)
+			Mip0 += (char)(BYTE)(i * 7);
+		std::string Damaged = Bytes;
+		const size_t Mips = Damaged.find(Mip0);
+		ASSERT_NE(Mips, std::string::npos);
+		Damaged[Mips - 6] = (char)0x7F;
+		std::filesystem::create_directories(FuzzCorpusFolder("TexturePackage"));
+		std::ofstream(FuzzCorpusFolder("TexturePackage") / "textures", std::ios::binary) << Bytes;
+		std::ofstream(FuzzCorpusFolder("TexturePackage") / "textures-damaged-before-the-mips", std::ios::binary) << Damaged;
+	}
+	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("TexturePackage");
+	ASSERT_FALSE(Inputs.empty()) << FuzzCorpusFolder("TexturePackage");
+	for (const FCorpusInput& Input : Inputs)
+	{
+		SCOPED_TRACE(Input.Name);
+		EXPECT_TRUE(RunsInOrderInChild([&Input] {
+			if (const char* Fault = RunTexturePackageFuzzInput(Input.Bytes.data(), Input.Bytes.size()))
+			{
+				fprintf(stderr, "%s\n", Fault);
+				abort();
+			}
+		}));
+	}
 }

@@ -1,0 +1,239 @@
+#include "tests/support/EngineFuzzTargets.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/MemCache.h"
+#include "core/config/ConfigCache.h"
+#include "core/config/URL.h"
+#include "core/object/ObjectLoading.h"
+#include "devkit/level/MissionMap.h"
+#include "devkit/script/EngineScriptPackage.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/Actor.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/GameEngineShared.h"
+#include "engine/level/Level.h"
+#include "engine/render/StaticTexture.h"
+#include "engine/render/Texture.h"
+#include "tests/support/PackageFixture.h"
+
+#include <optional>
+#include <vector>
+
+namespace
+{
+	// A loaded texture answers its operations within its bytes: each mip's
+	// pixels as colours, a texel at either corner, its size and first mip.
+	void ExerciseTexture(UTexture* Texture)
+	{
+		FBaseTexture* Resource = Texture->GetRenderResource();
+		FTexture* Pixels = Resource ? Resource->GetTextureInterface() : nullptr;
+		for (INT m = 0; Pixels && m < Texture->Mips.Num && m < 4; m++)
+		{
+			const FTextureMip& Mip = Texture->Mips[m];
+			if (Mip.USize <= 0 || Mip.USize > 256 || Mip.VSize <= 0 || Mip.VSize > 256)
+				continue;
+			// Whole 4 by 4 blocks, as a block-compressed mip may be written.
+			const INT Width = (Mip.USize + 3) & ~3, Height = (Mip.VSize + 3) & ~3;
+			std::vector<DWORD> Buffer((size_t)Width * (size_t)Height);
+			Pixels->GetTextureData(m, Buffer.data(), Width * 4, TF_RGBA8, 0);
+		}
+		Texture->GetTexel(0, 0);
+		Texture->GetTexel(Texture->USize - 1, Texture->VSize - 1);
+		Texture->GetMemorySize();
+		if (Resource)
+			Resource->GetFirstMip();
+	}
+
+	// Every object in memory is named whole, then garbage is collected.
+	void NameEverythingAndCollect()
+	{
+		for (INT i = 0; i < ObjectTable.Num; i++)
+			if (ObjectTable[i])
+				ObjectTable[i]->GetFullName();
+		UObject::CollectGarbage(OF_Native);
+	}
+
+	// The configuration of the running mission, and the one it replaced.
+	std::optional<FConfigCacheIni> MissionConfig;
+	FConfigCache* ConfigBefore = nullptr;
+
+	// The sample mission running in a game engine, as the saved-game tests
+	// start it; the globals it sets go back when it ends.
+	struct FFuzzMission
+	{
+		UGameEngine* Engine = nullptr;
+		ULevel* Level = nullptr;
+
+		bool Start()
+		{
+			EndFuzzEngineWorld();
+			const std::string& Map = FuzzMissionMapBytes();
+			if (Map.empty() || !StartWithEnginePackage(FuzzEngineScriptBytes()))
+				return false;
+			PackageFiles().SetFile(SampleMissionFile, Map);
+			ConfigBefore = GlobalConfigCache;
+			MissionConfig.emplace();
+			MissionConfig->Init("game.ini", "user.ini", 0);
+			GlobalConfigCache = &*MissionConfig;
+			ScriptingEnabled = 1;
+			Engine = (UGameEngine*)UObject::ConstructObject(UGameEngine::GetClassObject(), UObject::GetTransientPackage(), FName("FuzzGameEngine", FNAME_Add), 0);
+			if (!Engine)
+				return false;
+			Engine->UEngine::Init();
+			FString Error;
+			Level = Engine->LoadMap(URL({}), nullptr, nullptr, Error);
+			return Level != nullptr;
+		}
+		static FURL URL(std::initializer_list<const TCHAR*> Options)
+		{
+			FURL Result("");
+			Result.Map = SampleMissionFile;
+			for (const TCHAR* Option : Options)
+				Result.Options.AddItem(FString(Option));
+			Result.Valid = 1;
+			return Result;
+		}
+		~FFuzzMission() { EndFuzzEngineWorld(); }
+	};
+}
+
+UObject* StartWithEnginePackage(const std::string& Bytes)
+{
+	StartPackageSystem();
+	PackageFiles().SetFile("Engine", Bytes);
+	RegisterEngineClasses();
+	UObject::BeginLoad();
+	UObject* Package = UObject::LoadPackage(nullptr, "Engine", 0);
+	UObject::EndLoad();
+	return Package;
+}
+
+void ForgetGameEngineWorld()
+{
+	SetGameEngineLink(nullptr);
+	ScriptingEnabled = 0;
+	MapLoadPhase = 0;
+	ListenSwitch = JoinedSwitch = 0;
+	HudEffectTextures[0] = HudEffectTextures[1] = nullptr;
+	SavedGameStore = nullptr;
+	if (GlobalMemCache.Initialized)
+		GlobalMemCache.Exit(1);
+	FURL::StaticExit();
+	FURL::ForgetDefaults();
+	StopPackageSystem();
+}
+
+void EndFuzzEngineWorld()
+{
+	if (MissionConfig)
+	{
+		GlobalConfigCache = ConfigBefore;
+		MissionConfig.reset();
+	}
+	ForgetGameEngineWorld();
+}
+
+const std::string& FuzzEngineScriptBytes()
+{
+	static const std::string Bytes = [] {
+		StartPackageSystem();
+		RegisterEngineClasses();
+		if (!AddEngineScriptParts() || !SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine"))
+			return std::string();
+		return PackageFiles().GetFile("Engine");
+	}();
+	return Bytes;
+}
+
+const std::string& FuzzMissionMapBytes()
+{
+	static const std::string Bytes = [] {
+		if (!StartWithEnginePackage(FuzzEngineScriptBytes()) || !WriteSampleMissionMap(SampleMissionFile))
+			return std::string();
+		return PackageFiles().GetFile(SampleMissionFile);
+	}();
+	return Bytes;
+}
+
+std::string FuzzMissionSave()
+{
+	FFuzzMission Mission;
+	if (!Mission.Start() || !Mission.Engine->SaveGame(0))
+		return std::string();
+	return PackageFiles().GetFile("Save0.usa");
+}
+
+const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
+{
+	if (Size < 1 || Size > (1u << 20))
+		return nullptr;
+	const std::string Rest((const char*)Data + 1, Size - 1);
+	if (!(Data[0] & 1))
+	{
+		StartPackageSystem();
+		PackageFiles().SetFile("Engine", Rest);
+		RegisterEngineClasses();
+		UObject::BeginLoad();
+		UObject::LoadPackage(nullptr, "Engine", LOAD_Forgiving);
+		UObject::EndLoad();
+	}
+	else
+	{
+		if (!StartWithEnginePackage(FuzzEngineScriptBytes()))
+			return "the engine package does not load";
+		PackageFiles().SetFile("Fuzz.jexmap", Rest);
+		UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+	}
+	NameEverythingAndCollect();
+	StopPackageSystem();
+	return nullptr;
+}
+
+const char* RunSavedGameFuzzInput(const BYTE* Data, size_t Size)
+{
+	if (Size < 1 || Size > (1u << 20))
+		return nullptr;
+	FFuzzMission Mission;
+	if (!Mission.Start())
+		return "the mission does not start";
+	PackageFiles().SetFile("Save0.usa", std::string((const char*)Data + 1, Size - 1));
+	UGameEngine* Engine = Mission.Engine;
+	if (Data[0] & 1)
+	{
+		FURL Load = FFuzzMission::URL({"load=0"});
+		FString Error;
+		Engine->Browse(Load, nullptr, Error);
+		if (!Engine->CurrentLevel)
+			return "no level after travel to a saved game";
+	}
+	else
+	{
+		Engine->LoadGame(0);
+		if (Engine->CurrentLevel != Mission.Level)
+			return "a load into the running level changed the level";
+		for (INT i = 0; i < Mission.Level->Actors.Num; i++)
+			if (!Mission.Level->Actors[i])
+				return "an empty entry in the actor list after a load";
+	}
+	Engine->CurrentLevel->Tick(2, 0.05f);
+	NameEverythingAndCollect();
+	return nullptr;
+}
+
+const char* RunTexturePackageFuzzInput(const BYTE* Data, size_t Size)
+{
+	if (Size > (1u << 20))
+		return nullptr;
+	if (!StartWithEnginePackage(FuzzEngineScriptBytes()))
+		return "the engine package does not load";
+	PackageFiles().SetFile("Tex.upk", std::string((const char*)Data, Size));
+	UObject::BeginLoad();
+	UObject* Package = UObject::LoadPackage(nullptr, "Tex.upk", LOAD_Forgiving);
+	UObject::EndLoad();
+	for (INT i = 0; Package && i < ObjectTable.Num; i++)
+		if (UObject* Object = ObjectTable[i]; Object && Object->GetOutermost() == Package && Object->IsA(UTexture::GetClassObject()))
+			ExerciseTexture((UTexture*)Object);
+	NameEverythingAndCollect();
+	StopPackageSystem();
+	return nullptr;
+}
