@@ -86,20 +86,20 @@ private:
 };
 
 // Tells the records of both kinds apart. The classes of the level's own
-// records are told by their class object alone, any other class walks its
-// bases; a search takes the class objects once for all its look-ups.
+// records are told by their class object alone (a class not made yet has
+// no objects), any other class walks its bases.
 struct FRouteRecordKinds
 {
-	UClass* const Lite = UNavigationPointLite::GetClassObject();
-	UClass* const LiteNode = UPathNodeLite::GetClassObject();
-	UClass* const Point = ANavigationPoint::GetClassObject();
-	UClass* const Node = APathNode::GetClassObject();
+	const UClass* const Lite = UNavigationPointLite::PrivateStaticClass;
+	const UClass* const LiteNode = UPathNodeLite::PrivateStaticClass;
+	const UClass* const Point = ANavigationPoint::PrivateStaticClass;
+	const UClass* const Node = APathNode::PrivateStaticClass;
 
 	FRouteRecord Of(UActorLite* Object) const
 	{
-		if (!Object)
+		const UClass* Class = Object ? Object->GetClass() : nullptr;
+		if (!Class)
 			return FRouteRecord();
-		const UClass* Class = Object->GetClass();
 		const bool LiteKind = (Object->LiteFlags & UActorLite::bLiteRecord) != 0;
 		// A level mixes the kinds in no order: the usual classes are told
 		// apart without a branch.
@@ -107,9 +107,9 @@ struct FRouteRecordKinds
 		const bool UsualPoint = (Class == Node) | (Class == Point);
 		if (UsualLite | UsualPoint)
 			return FRouteRecord(Object, UsualLite ? &RouteLayoutOfLite : &RouteLayoutOfPoint);
-		if (LiteKind && Object->IsA(Lite))
+		if (LiteKind && Object->IsA(UNavigationPointLite::GetClassObject()))
 			return FRouteRecord(Object, &RouteLayoutOfLite);
-		if (Object->IsA(Point))
+		if (Object->IsA(ANavigationPoint::GetClassObject()))
 			return FRouteRecord(Object, &RouteLayoutOfPoint);
 		return FRouteRecord();
 	}
