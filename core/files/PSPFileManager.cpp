@@ -110,15 +110,26 @@ void PSPBlockReader::Fail(void* Dest, INT Length, const TCHAR* What)
 	}
 }
 
-PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError)
+PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError, INT InHandle)
 	: PSPBlockReader(InPath, InSize, InError),
-	  BlockSize(InBlockSize)
+	  BlockSize(InBlockSize),
+	  KeepsFile(InHandle >= 0),
+	  Handle(InHandle)
 {
 }
 
 PSPFileReader::~PSPFileReader()
 {
 	ReleaseBlocks();
+	CloseFile();
+}
+
+void PSPFileReader::CloseFile()
+{
+	if (Handle >= 0)
+		PlatformIoClose(Handle);
+	Handle = INDEX_NONE;
+	HandlePos = INDEX_NONE;
 }
 
 void PSPFileReader::ReleaseBlocks()
@@ -134,12 +145,40 @@ void PSPFileReader::ReleaseBlocks()
 UBOOL PSPFileReader::Close()
 {
 	ReleaseBlocks();
+	CloseFile();
 	return !IsError;
 }
 
 
+bool PSPFileReader::ReadKeptFile(INT Start, INT Length, BYTE* Buffer)
+{
+	// A failed try closes the file: the next one opens it afresh.
+	for (INT Try = 0; Try < FILE_READ_TRIES; Try++)
+	{
+		if (Handle < 0)
+		{
+			Handle = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+			HandlePos = Handle >= 0 ? 0 : INDEX_NONE;
+			if (Handle < 0)
+				continue;
+		}
+		bool Placed = HandlePos == Start;
+		if (!Placed)
+			Placed = PlatformIoSeek(Handle, Start, FILE_SEEK_SET) == Start;
+		if (Placed && PlatformIoRead(Handle, Buffer, (uint32_t)Length) == Length)
+		{
+			HandlePos = (SQWORD)Start + Length;
+			return true;
+		}
+		CloseFile();
+	}
+	return false;
+}
+
 bool PSPFileReader::ReadBlock(INT Start, INT Length, BYTE* Buffer)
 {
+	if (KeepsFile)
+		return ReadKeptFile(Start, Length, Buffer);
 	for (INT Try = 0; Try < FILE_READ_TRIES; Try++)
 	{
 		INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
@@ -230,6 +269,21 @@ void PSPFileReader::Serialize(void* Data, INT Length)
 				return;
 			}
 			BlockData = OwnBlock;
+		}
+		else if (KeepsFile && Length >= BlockSize && Pos % BlockSize == 0)
+		{
+			// Whole blocks go straight from the file to the caller; the
+			// bytes past the last whole block come through the cache.
+			const INT Count = Length / BlockSize * BlockSize;
+			if (!ReadKeptFile(Pos, Count, Dest))
+			{
+				Fail(Dest, Length, "Cannot read");
+				return;
+			}
+			Pos += Count;
+			Dest += Count;
+			Length -= Count;
+			continue;
 		}
 		else
 		{
@@ -448,20 +502,27 @@ FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevi
 		return Reader;
 	}
 
-	// Host and memory stick: the file is measured and closed again; every
-	// block will open it anew.
+	// Host and memory stick: the file is measured. The host reader keeps it
+	// open; on the stick it is closed again and every block opens it anew.
+	const bool Host = GetDataRoot() == DATA_ROOT_Host;
 	INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
 	INT Size = INDEX_NONE;
 	if (Fd >= 0)
 	{
-		Size = MeasureFile(Fd, INDEX_NONE);
-		PlatformIoClose(Fd);
+		Size = MeasureFile(Fd, Host ? 0 : INDEX_NONE);
+		if (!Host || Size < 0)
+		{
+			PlatformIoClose(Fd);
+			Fd = INDEX_NONE;
+		}
 	}
 	EmptyFileBlockCache();
 	if (Size < 0)
 		return nullptr;
-	INT Block = GetDataRoot() == DATA_ROOT_Host ? HOST_READ_BLOCK : MEMORY_STICK_READ_BLOCK;
-	return new PSPFileReader(Path, Size, Block, Error);
+	PSPFileReader* Reader = new PSPFileReader(Path, Size, Host ? HOST_READ_BLOCK : MEMORY_STICK_READ_BLOCK, Error, Fd);
+	if (!Reader && Fd >= 0)
+		PlatformIoClose(Fd);
+	return Reader;
 }
 
 FArchive* PSPFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutputDevice* Error)
