@@ -111,4 +111,3 @@ void PlatformResetVolatileBump()
 	Bottom = Base;
 	Top = Limit = Base + Size;
 }
-

@@ -291,10 +291,12 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 			const FLOAT G = Working.CostSoFar + EdgeCost(Working.Point, N->Point);
 			const bool Listed = Index.IsFull();
 			FCoverRouteIndex::FSlot* Slot = Listed ? nullptr : Index.Find(N->Point, false);
-			FCoverRouteNode* InOpen = Listed ? FindInList(Open, N->Point) : Slot ? Slot->Open : nullptr;
+			FCoverRouteNode* InOpen = Listed ? FindInList(Open, N->Point) : Slot ? Slot->Open
+																				 : nullptr;
 			if (InOpen && InOpen->CostSoFar <= G)
 				continue;
-			FCoverRouteNode* InClosed = Listed ? FindInList(Closed, N->Point) : Slot ? Slot->Closed : nullptr;
+			FCoverRouteNode* InClosed = Listed ? FindInList(Closed, N->Point) : Slot ? Slot->Closed
+																					 : nullptr;
 			if (InClosed && InClosed->CostSoFar <= G)
 				continue;
 			FCoverRouteNode* Better = Pool.AllocRouteNode();

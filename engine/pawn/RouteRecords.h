@@ -41,7 +41,7 @@ public:
 	FRouteRecord() = default;
 	// A record already told apart: Layout is that of its kind.
 	FRouteRecord(UActorLite* InRecord, const FRouteRecordLayout* InLayout) : Record(InRecord),
-																		   Layout(InLayout)
+																			 Layout(InLayout)
 	{
 	}
 	// The record of Object, or an empty one when Object is neither kind.
