@@ -464,7 +464,9 @@ void FHeapAllocator::Free(void* Ptr)
 	// has no header and lies outside the heap.
 	if (IsInVolatileMemory(Ptr))
 		return;
-	if (FHeapSubPool* Pool = FindSubPool(Ptr))
+	const BYTE* P = (const BYTE*)Ptr;
+	FHeapSubPool* Pool = P >= SubPools.Start && P < SubPools.End ? FindSubPool(Ptr) : nullptr;
+	if (Pool)
 	{
 		*(DWORD*)Ptr = Pool->FirstFree;
 		Pool->FirstFree = Addr(Ptr);
