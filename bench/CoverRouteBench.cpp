@@ -160,47 +160,41 @@ namespace
 		return -1.f;
 	}
 
-	void RunAStarOnRecords(benchmark::State& State, INT Points)
+	// Runs Find(scene, from, to) over the scene's pairs in turn, adding up
+	// what it answers.
+	template<class FFind> void RunCoverPairs(benchmark::State& State, INT Points, FFind Find)
 	{
 		FCoverScene& S = CoverScene(Points);
 		size_t Next = 0;
-		std::unordered_map<UActorLite*, FLOAT> Best;
-		FLOAT Length = 0.f;
+		double Length = 0.0;
 		for (auto _ : State)
 		{
 			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			Length += AStarOnRecords(S.Graph.Records[From], S.Graph.Records[To], Best);
-		}
-		benchmark::DoNotOptimize(Length);
-	}
-
-	void RunCoverSearch(benchmark::State& State, INT Points)
-	{
-		FCoverScene& S = CoverScene(Points);
-		size_t Next = 0;
-		INT Length = 0;
-		for (auto _ : State)
-		{
-			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			benchmark::DoNotOptimize(FindCoverPath(S.Pawn, S.Graph.Records[From], S.Graph.Records[To], &NavPointDistance, &PlainEdgeCost));
-			Length += CoverPathLength;
+			Length += (double)Find(S, From, To);
 		}
 		benchmark::DoNotOptimize(Length);
 		State.counters["pairs"] = (double)S.Pairs.size();
 	}
 
+	void RunCoverSearch(benchmark::State& State, INT Points)
+	{
+		RunCoverPairs(State, Points, [](FCoverScene& S, INT From, INT To) {
+			benchmark::DoNotOptimize(FindCoverPath(S.Pawn, S.Graph.Records[From], S.Graph.Records[To], &NavPointDistance, &PlainEdgeCost));
+			return CoverPathLength;
+		});
+	}
+
 	void RunTextbookAStar(benchmark::State& State, INT Points)
 	{
-		FCoverScene& S = CoverScene(Points);
-		size_t Next = 0;
 		std::vector<FLOAT> Best;
-		FLOAT Length = 0.f;
-		for (auto _ : State)
-		{
-			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			Length += TextbookAStar(S, From, To, Best);
-		}
-		benchmark::DoNotOptimize(Length);
+		RunCoverPairs(State, Points, [&Best](FCoverScene& S, INT From, INT To) { return TextbookAStar(S, From, To, Best); });
+	}
+
+	void RunAStarOnRecords(benchmark::State& State, INT Points)
+	{
+		std::unordered_map<UActorLite*, FLOAT> Best;
+		RunCoverPairs(State, Points,
+			[&Best](FCoverScene& S, INT From, INT To) { return AStarOnRecords(S.Graph.Records[From], S.Graph.Records[To], Best); });
 	}
 
 	void CoverSearch500(benchmark::State& State) { RunCoverSearch(State, 500); }

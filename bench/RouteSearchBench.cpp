@@ -157,47 +157,41 @@ namespace
 		return Found;
 	}
 
-	void RunSearch(benchmark::State& State, INT Points)
+	// Runs Find(scene, from, to) over the scene's pairs in turn, adding up
+	// what it answers.
+	template<class FFind> void RunPairs(benchmark::State& State, INT Points, FFind Find)
 	{
 		FRouteScene& S = Scene(Points);
 		size_t Next = 0;
-		FLOAT Length = 0.f;
+		double Length = 0.0;
 		for (auto _ : State)
 		{
 			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			StandOn(S.Pawn, S.Graph.Records[From]);
-			benchmark::DoNotOptimize(Search(S.Pawn, S.Graph.Records[To]));
-			Length += S.Pawn->Controller->RouteLength;
+			Length += (double)Find(S, From, To);
 		}
 		benchmark::DoNotOptimize(Length);
 		State.counters["pairs"] = (double)S.Pairs.size();
 	}
 
+	void RunSearch(benchmark::State& State, INT Points)
+	{
+		RunPairs(State, Points, [](FRouteScene& S, INT From, INT To) {
+			StandOn(S.Pawn, S.Graph.Records[From]);
+			benchmark::DoNotOptimize(Search(S.Pawn, S.Graph.Records[To]));
+			return S.Pawn->Controller->RouteLength;
+		});
+	}
+
 	void RunDijkstra(benchmark::State& State, INT Points)
 	{
-		FRouteScene& S = Scene(Points);
-		size_t Next = 0;
 		std::vector<int64_t> Best;
-		int64_t Length = 0;
-		for (auto _ : State)
-		{
-			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			Length += DijkstraTo(S.Graph, From, To, Best);
-		}
-		benchmark::DoNotOptimize(Length);
+		RunPairs(State, Points, [&Best](FRouteScene& S, INT From, INT To) { return DijkstraTo(S.Graph, From, To, Best); });
 	}
 
 	void RunDijkstraOnRecords(benchmark::State& State, INT Points)
 	{
-		FRouteScene& S = Scene(Points);
-		size_t Next = 0;
-		int64_t Length = 0;
-		for (auto _ : State)
-		{
-			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			Length += DijkstraOnRecords(S.Pawn, S.Graph.Records[From], S.Graph.Records[To]);
-		}
-		benchmark::DoNotOptimize(Length);
+		RunPairs(State, Points,
+			[](FRouteScene& S, INT From, INT To) { return DijkstraOnRecords(S.Pawn, S.Graph.Records[From], S.Graph.Records[To]); });
 	}
 
 	void RouteSearch500(benchmark::State& State) { RunSearch(State, 500); }
