@@ -12,6 +12,8 @@
 
 ENGINE_IMAGE_DATA FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
 ENGINE_IMAGE_DATA UBOOL SkipFileWrites = 0;
+// The host readers, which keep their files open.
+ENGINE_IMAGE_DATA PSPFileReader* KeptFileReaders = nullptr;
 
 namespace
 {
@@ -116,12 +118,45 @@ PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, F
 	  KeepsFile(InHandle >= 0),
 	  Handle(InHandle)
 {
+	if (KeepsFile)
+	{
+		KeptNext = KeptFileReaders;
+		if (KeptNext)
+			KeptNext->KeptPrev = this;
+		KeptFileReaders = this;
+	}
 }
 
 PSPFileReader::~PSPFileReader()
 {
 	ReleaseBlocks();
 	CloseFile();
+	if (KeepsFile)
+	{
+		(KeptPrev ? KeptPrev->KeptNext : KeptFileReaders) = KeptNext;
+		if (KeptNext)
+			KeptNext->KeptPrev = KeptPrev;
+	}
+}
+
+void CloseKeptReaderFiles()
+{
+	for (PSPFileReader* Reader = KeptFileReaders; Reader; Reader = Reader->KeptNext)
+		Reader->CloseFile();
+}
+
+namespace
+{
+	// Opens a file a host reader keeps; when no descriptor is free, the
+	// files the readers keep make room (they open them again).
+	INT OpenFileToKeep(const TCHAR* Path)
+	{
+		const INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+		if (Fd != FILE_ERROR_TOO_MANY_OPEN)
+			return Fd;
+		CloseKeptReaderFiles();
+		return OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+	}
 }
 
 void PSPFileReader::CloseFile()
@@ -157,10 +192,13 @@ bool PSPFileReader::ReadKeptFile(INT Start, INT Length, BYTE* Buffer)
 	{
 		if (Handle < 0)
 		{
-			Handle = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+			Handle = OpenFileToKeep(Path);
 			HandlePos = Handle >= 0 ? 0 : INDEX_NONE;
 			if (Handle < 0)
+			{
+				Handle = INDEX_NONE;
 				continue;
+			}
 		}
 		bool Placed = HandlePos == Start;
 		if (!Placed)
@@ -473,6 +511,10 @@ UBOOL PSPFileWriter::Close()
 
 FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevice* Error)
 {
+	// Finding the file takes a descriptor too: when none is free, the
+	// files the host readers keep make room.
+	if (GetDataRoot() == DATA_ROOT_Host && PlatformIoOpenCount() >= FILE_MAX_OPEN)
+		CloseKeptReaderFiles();
 	TCHAR Path[DATA_PATH_SIZE];
 	if (!ResolveDataPath(Name, Path, 0))
 		return nullptr;

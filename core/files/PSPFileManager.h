@@ -34,6 +34,11 @@ struct FFileBlock
 	void* Owner = nullptr;
 };
 
+// Closes the files the host readers keep open; each opens its file again
+// when it next reads. A memory image is made with no file open, and a
+// reader that finds no descriptor free lets the others' files go.
+void CloseKeptReaderFiles();
+
 constexpr INT FILE_BLOCK_CACHE_SIZE = 32;
 // Entry 0 is the most recently used.
 extern FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
@@ -93,10 +98,14 @@ public:
 private:
 	BYTE* OwnBlock = nullptr; // replay mode's buffer
 	// The file kept open (-1 when none is) and where its handle stands (-1
-	// when unknown).
+	// when unknown). Readers that keep their file are chained from
+	// KeptFileReaders.
 	const bool KeepsFile;
 	INT Handle;
 	SQWORD HandlePos = 0;
+	PSPFileReader* KeptNext = nullptr;
+	PSPFileReader* KeptPrev = nullptr;
+	friend void CloseKeptReaderFiles();
 
 	// Makes the block that holds Pos current; false when it cannot be read.
 	bool CacheBlock();

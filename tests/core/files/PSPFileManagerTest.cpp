@@ -174,6 +174,34 @@ TEST_F(FDeviceTest, HostAndDiscReadersReadWholeFilesInAnyPieces)
 	EXPECT_EQ(PlatformIoOpenCount(), 0);
 }
 
+TEST_F(FDeviceTest, HostReadersMakeRoomWhenNoDescriptorIsFree)
+{
+	// More host readers than descriptors: a reader that finds none free
+	// closes the files the others keep, and they open theirs again.
+	const std::string Bytes = Pattern(40000, 9);
+	Put(HostDir + "/f.bin", Bytes);
+	UseRoot(DATA_ROOT_Host);
+	PSPFileManager M;
+	std::vector<FReader> Readers;
+	for (INT i = 0; i < FILE_MAX_OPEN + 6; i++)
+	{
+		Readers.emplace_back(M.CreateFileReader("f.bin"));
+		ASSERT_TRUE(Readers.back()) << i;
+		EXPECT_LE(PlatformIoOpenCount(), FILE_MAX_OPEN);
+	}
+	for (FReader& Ar : Readers)
+	{
+		std::string Out(40000, 'x');
+		Ar->Seek(0);
+		Ar->Serialize(&Out[0], 40000);
+		EXPECT_FALSE(Ar->IsError);
+		EXPECT_TRUE(Out == Bytes);
+	}
+	CloseKeptReaderFiles();
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+	Readers.clear();
+}
+
 TEST_F(FDeviceTest, ReplayingReaderKeepsItsOwnBlock)
 {
 	const std::string Bytes = Pattern(70000, 3);
