@@ -1,7 +1,12 @@
 // The cover-aware A* (the node pool rebuilt, the open and closed lists, the
 // path written) on seeded random route graphs of 500 and 2,000 records,
 // with distance costs, against a textbook A* with a binary heap
-// (std::priority_queue) over the same costs and heuristic.
+// (std::priority_queue) over the same costs and heuristic, in two forms:
+// over arrays made beforehand (each record's arcs with their costs, the
+// records' places), and over the level's own objects as the cover search
+// must read them (each record's edges from its edge objects, the far
+// record's kind and flags, the cost functions called, the best costs in an
+// std::unordered_map).
 #include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
@@ -18,6 +23,7 @@
 #include <queue>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,44 +125,93 @@ namespace
 		return -1.f;
 	}
 
-	void RunCoverSearch(benchmark::State& State, INT Points)
+	// The textbook A* over the level's records and edge objects.
+	FLOAT AStarOnRecords(UActorLite* From, UActorLite* To, std::unordered_map<UActorLite*, FLOAT>& Best)
+	{
+		Best.clear();
+		typedef std::pair<FLOAT, UActorLite*> FEntry;
+		std::priority_queue<FEntry, std::vector<FEntry>, std::greater<FEntry>> Open;
+		Best[From] = 0.f;
+		Open.push({NavPointDistance(From, To), From});
+		while (!Open.empty())
+		{
+			const auto [F, At] = Open.top();
+			Open.pop();
+			const FLOAT G = Best[At];
+			if (At == To)
+				return G;
+			if (F > G + NavPointDistance(At, To))
+				continue;
+			for (INT i = 0; i < At->Paths.Num; i++)
+			{
+				UActorLite* Next = RouteEdgeOtherEnd(At->Paths[i], At);
+				const FRouteRecord R = FRouteRecord::Of(Next);
+				if (!R || R.IsBlocked() || R.TeamOnly() != 0)
+					continue;
+				const FLOAT Cost = G + PlainEdgeCost(At, Next);
+				auto Known = Best.find(Next);
+				if (Known == Best.end() || Cost < Known->second)
+				{
+					Best[Next] = Cost;
+					Open.push({Cost + NavPointDistance(Next, To), Next});
+				}
+			}
+		}
+		return -1.f;
+	}
+
+	// Runs Find(scene, from, to) over the scene's pairs in turn, adding up
+	// what it answers.
+	template<class FFind> void RunCoverPairs(benchmark::State& State, INT Points, FFind Find)
 	{
 		FCoverScene& S = CoverScene(Points);
 		size_t Next = 0;
-		INT Length = 0;
+		double Length = 0.0;
 		for (auto _ : State)
 		{
 			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			benchmark::DoNotOptimize(FindCoverPath(S.Pawn, S.Graph.Records[From], S.Graph.Records[To], &NavPointDistance, &PlainEdgeCost));
-			Length += CoverPathLength;
+			Length += (double)Find(S, From, To);
 		}
 		benchmark::DoNotOptimize(Length);
 		State.counters["pairs"] = (double)S.Pairs.size();
 	}
 
+	void RunCoverSearch(benchmark::State& State, INT Points)
+	{
+		RunCoverPairs(State, Points, [](FCoverScene& S, INT From, INT To) {
+			benchmark::DoNotOptimize(FindCoverPath(S.Pawn, S.Graph.Records[From], S.Graph.Records[To], &NavPointDistance, &PlainEdgeCost));
+			return CoverPathLength;
+		});
+	}
+
 	void RunTextbookAStar(benchmark::State& State, INT Points)
 	{
-		FCoverScene& S = CoverScene(Points);
-		size_t Next = 0;
 		std::vector<FLOAT> Best;
-		FLOAT Length = 0.f;
-		for (auto _ : State)
-		{
-			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			Length += TextbookAStar(S, From, To, Best);
-		}
-		benchmark::DoNotOptimize(Length);
+		RunCoverPairs(State, Points, [&Best](FCoverScene& S, INT From, INT To) { return TextbookAStar(S, From, To, Best); });
+	}
+
+	void RunAStarOnRecords(benchmark::State& State, INT Points)
+	{
+		std::unordered_map<UActorLite*, FLOAT> Best;
+		RunCoverPairs(State, Points,
+			[&Best](FCoverScene& S, INT From, INT To) { return AStarOnRecords(S.Graph.Records[From], S.Graph.Records[To], Best); });
 	}
 
 	void CoverSearch500(benchmark::State& State) { RunCoverSearch(State, 500); }
 	void CoverAStar500(benchmark::State& State) { RunTextbookAStar(State, 500); }
 	void CoverSearch2000(benchmark::State& State) { RunCoverSearch(State, 2000); }
 	void CoverAStar2000(benchmark::State& State) { RunTextbookAStar(State, 2000); }
+	void CoverAStarOnRecords500(benchmark::State& State) { RunAStarOnRecords(State, 500); }
+	void CoverAStarOnRecords2000(benchmark::State& State) { RunAStarOnRecords(State, 2000); }
 
 	BENCHMARK(CoverSearch500);
 	BENCHMARK(CoverAStar500);
 	BENCHMARK(CoverSearch2000);
 	BENCHMARK(CoverAStar2000);
+	BENCHMARK(CoverAStarOnRecords500);
+	BENCHMARK(CoverAStarOnRecords2000);
 	BENCH_RATIO(CoverSearch500, CoverAStar500);
 	BENCH_RATIO(CoverSearch2000, CoverAStar2000);
+	BENCH_RATIO(CoverSearch500, CoverAStarOnRecords500);
+	BENCH_RATIO(CoverSearch2000, CoverAStarOnRecords2000);
 }

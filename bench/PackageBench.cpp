@@ -1,14 +1,18 @@
-// Loading package files against reading the same files with fread, at
-// 5,000, 20,000 and 50,000 exports: two generated packages of half the
-// exports each (a package holds at most 32,767 exports). Every size runs
-// the same number of loads and reports its time per export, so the sizes
-// compare directly: a load that is linear in its exports takes the same
-// time per export at every size, and the printed ratio of the largest size
-// to the smallest is then 1.
+// Loading package files at 5,000, 20,000 and 50,000 exports (two generated
+// packages of half the exports each; a package holds at most 32,767
+// exports) against two yardsticks on the same files: reading them with
+// fread, and the least a load must do, in plain C++ (PlainLoad below).
+// Every size runs the same number of loads and reports its time per
+// export, so the sizes compare directly: a load that is linear in its
+// exports takes the same time per export at every size, and the printed
+// ratio of the largest size to the smallest is then 1.
 #include "bench/BenchRatio.h"
 #include "core/object/CoreClasses.h"
 #include "core/files/FileManager.h"
 #include "core/object/ObjectLoading.h"
+
+#include "core/package/PackageFormat.h"
+#include "core/serialize/Archive.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -17,6 +21,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -299,6 +305,128 @@ namespace
 		State.SetItemsProcessed(State.iterations() * Exports);
 	}
 
+	// The yardstick: per export, the least a load must do, with plain C++.
+	// The file is read whole with fread; the name table's texts are found
+	// in its bytes; then for each entry of the export table: the entry is
+	// read from the bytes (its references, name, flags and data size and
+	// offset), its name found or added in an std::unordered_map of names
+	// (kept from load to load, as the engine's name table is), an object of
+	// the export's size made with operator new and filled from a template
+	// (the class's defaults), put in a hash of objects by name and outer,
+	// and the export's data bytes copied into it.
+	struct FPlainLoad
+	{
+		std::unordered_map<std::string, uint32_t> Names;
+		std::unordered_multimap<uint64_t, BYTE*> Objects;
+		std::vector<BYTE*> Made;
+		std::vector<BYTE> Template;
+		std::vector<BYTE> Bytes;
+		std::vector<std::string_view> Table;
+
+		explicit FPlainLoad(UClass* Class) : Template((BYTE*)Class->GetDefaultObject(), (BYTE*)Class->GetDefaultObject() + Class->GetDataSize()) {}
+
+		void Clear()
+		{
+			for (BYTE* Object : Made)
+				::operator delete(Object);
+			Made.clear();
+			Objects.clear();
+		}
+
+		bool Load(const std::string& Path, uint32_t Outer)
+		{
+			FILE* F = fopen(Path.c_str(), "rb");
+			if (!F)
+				return false;
+			fseek(F, 0, SEEK_END);
+			const long Size = ftell(F);
+			fseek(F, 0, SEEK_SET);
+			Bytes.resize((size_t)Size);
+			const bool Read = fread(Bytes.data(), 1, Bytes.size(), F) == Bytes.size();
+			fclose(F);
+			if (!Read || Size < 36)
+				return false;
+			const BYTE* File = Bytes.data();
+			const BYTE* End = File + Size;
+			INT Head[9];
+			memcpy(Head, File, sizeof(Head));
+			const INT NameCount = Head[3], NameOffset = Head[4], ExportCount = Head[5], ExportOffset = Head[6];
+			// The names' texts: a compact count (with the terminator), the
+			// characters and four bytes of flags.
+			Table.clear();
+			const BYTE* At = File + NameOffset;
+			for (INT i = 0; i < NameCount; i++)
+			{
+				INT Count = 0;
+				At += DecodeCompactIndex(At, (INT)(End - At), Count);
+				if (Count <= 0 || At + Count + 4 > End)
+					return false;
+				Table.emplace_back((const char*)At, (size_t)Count - 1);
+				At += Count + 4;
+			}
+			const size_t ObjectSize = Template.size();
+			const size_t HeaderSize = sizeof(UObject);
+			At = File + ExportOffset;
+			for (INT i = 0; i < ExportCount; i++)
+			{
+				INT ClassRef = 0, SuperRef = 0, PackageRef = 0, NameIndex = 0, Flags = 0, DataSize = 0, DataOffset = 0;
+				At += DecodeCompactIndex(At, (INT)(End - At), ClassRef);
+				At += DecodeCompactIndex(At, (INT)(End - At), SuperRef);
+				memcpy(&PackageRef, At, 4);
+				At += 4;
+				At += DecodeCompactIndex(At, (INT)(End - At), NameIndex);
+				memcpy(&Flags, At, 4);
+				At += 4;
+				At += DecodeCompactIndex(At, (INT)(End - At), DataSize);
+				if (DataSize != 0)
+					At += DecodeCompactIndex(At, (INT)(End - At), DataOffset);
+				if (NameIndex < 0 || NameIndex >= NameCount || DataSize < 0 || DataOffset < 0 || (SQWORD)DataOffset + DataSize > Size)
+					return false;
+				const uint32_t Name = Names.try_emplace(std::string(Table[NameIndex]), (uint32_t)Names.size()).first->second;
+				BYTE* Object = (BYTE*)::operator new(ObjectSize);
+				memcpy(Object, Template.data(), ObjectSize);
+				Objects.emplace(((uint64_t)Outer << 32) | Name, Object);
+				Made.push_back(Object);
+				memcpy(Object + HeaderSize, File + DataOffset, std::min((size_t)DataSize, ObjectSize - HeaderSize));
+				benchmark::DoNotOptimize(ClassRef + SuperRef + PackageRef + Flags);
+			}
+			return true;
+		}
+	};
+
+	void PlainLoad(benchmark::State& State)
+	{
+		const FPackageFiles* Files = Prepared();
+		if (!Files)
+		{
+			State.SkipWithError("the package files could not be written");
+			return;
+		}
+		const INT Exports = (INT)State.range(0);
+		FPlainLoad Load(UTextBuffer::GetClassObject());
+		// One load before the timed ones, as for the engine's loads.
+		for (INT p = 0; p < 2; p++)
+			if (!Load.Load(Files->PathOf(Exports, p), (uint32_t)p + 1))
+			{
+				State.SkipWithError("a package did not read");
+				return;
+			}
+		Load.Clear();
+		for (auto _ : State)
+		{
+			auto Start = FClock::now();
+			for (INT p = 0; p < 2; p++)
+				if (!Load.Load(Files->PathOf(Exports, p), (uint32_t)p + 1))
+				{
+					State.SkipWithError("a package did not read");
+					return;
+				}
+			SetTimePerExport(State, FClock::now() - Start, Exports);
+			Load.Clear();
+		}
+		State.SetItemsProcessed(State.iterations() * Exports);
+	}
+
 	// Every size runs the same number of iterations, so that the ratios
 	// below pair runs of the same name apart from the size.
 	void Sizes(benchmark::internal::Benchmark* B)
@@ -311,6 +439,8 @@ namespace
 
 BENCHMARK(LoadPackages)->Apply(Sizes);
 BENCHMARK(Fread_SameFiles)->Apply(Sizes);
+BENCHMARK(PlainLoad)->Apply(Sizes);
+BENCH_RATIO(LoadPackages, PlainLoad);
 BENCH_RATIO(LoadPackages, Fread_SameFiles);
 // Time per export of the largest load over that of the smallest.
 static const bool BenchRatio_LoadPackages_Flat = (AddBenchRatio("LoadPackages/50000", "LoadPackages/5000"), true);

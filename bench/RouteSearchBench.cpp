@@ -2,7 +2,11 @@
 // search over the ordered list and the route written back) on seeded
 // random route graphs of 500 and 2,000 records, against a textbook Dijkstra
 // with a binary heap (std::priority_queue) over the same costs that stops
-// at the goal.
+// at the goal, in two forms: over arrays made beforehand (the graph's arcs
+// and costs side by side), and over the level's own objects as the search
+// must read them (every record reset, each record's edges read from its
+// edge objects with the pawn's fit, travel and landing checks, the weights
+// kept in the records).
 #include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreStartup.h"
@@ -11,6 +15,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/actor/NavigationList.h"
 #include "engine/pawn/RouteSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -107,45 +112,103 @@ namespace
 		return -1;
 	}
 
-	void RunSearch(benchmark::State& State, INT Points)
+	// The textbook Dijkstra over the level's records and edge objects.
+	int64_t DijkstraOnRecords(APawn* Pawn, UActorLite* From, UActorLite* To)
+	{
+		const FRouteRecordKinds Kinds;
+		for (FNavigationListWalk It(Pawn->Level); It; ++It)
+			if (const FRouteRecord R = Kinds.Of(*It))
+				R.ClearForRouteSearch(0);
+		const INT Radius = (INT)Pawn->CollisionRadius, Height = (INT)Pawn->CollisionHeight;
+		const INT Landing = (INT)Pawn->MaxFallSpeed;
+		const INT Untravelled = ~UReachSpec::R_TwoWay & ~Pawn->GetReachFlags();
+		typedef std::pair<int64_t, UActorLite*> FEntry;
+		std::priority_queue<FEntry, std::vector<FEntry>, std::greater<FEntry>> Open;
+		Kinds.Of(From).PathWeight() = 0;
+		Open.push({0, From});
+		int64_t Found = -1;
+		while (!Open.empty())
+		{
+			const auto [D, At] = Open.top();
+			Open.pop();
+			if (At == To)
+			{
+				Found = D;
+				break;
+			}
+			if (D != Kinds.Of(At).PathWeight())
+				continue;
+			for (INT i = 0; i < At->Paths.Num; i++)
+			{
+				const UReachSpec* Edge = At->Paths[i];
+				if (Radius > Edge->CollisionRadius || Height > Edge->CollisionHeight || (Edge->ReachFlags & Untravelled) ||
+					(Landing < Edge->LandingSpeed && !IsSpecialRouteEdge(Edge)))
+					continue;
+				const FRouteRecord E = Kinds.Of(RouteEdgeOtherEnd(Edge, At));
+				const int64_t Weight = D + Edge->Distance + E.NodeCost();
+				if (Weight < E.PathWeight())
+				{
+					E.PathWeight() = (INT)Weight;
+					E.PathParent() = At;
+					Open.push({Weight, E.Object()});
+				}
+			}
+		}
+		return Found;
+	}
+
+	// Runs Find(scene, from, to) over the scene's pairs in turn, adding up
+	// what it answers.
+	template<class FFind> void RunPairs(benchmark::State& State, INT Points, FFind Find)
 	{
 		FRouteScene& S = Scene(Points);
 		size_t Next = 0;
-		FLOAT Length = 0.f;
+		double Length = 0.0;
 		for (auto _ : State)
 		{
 			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			StandOn(S.Pawn, S.Graph.Records[From]);
-			benchmark::DoNotOptimize(Search(S.Pawn, S.Graph.Records[To]));
-			Length += S.Pawn->Controller->RouteLength;
+			Length += (double)Find(S, From, To);
 		}
 		benchmark::DoNotOptimize(Length);
 		State.counters["pairs"] = (double)S.Pairs.size();
 	}
 
+	void RunSearch(benchmark::State& State, INT Points)
+	{
+		RunPairs(State, Points, [](FRouteScene& S, INT From, INT To) {
+			StandOn(S.Pawn, S.Graph.Records[From]);
+			benchmark::DoNotOptimize(Search(S.Pawn, S.Graph.Records[To]));
+			return S.Pawn->Controller->RouteLength;
+		});
+	}
+
 	void RunDijkstra(benchmark::State& State, INT Points)
 	{
-		FRouteScene& S = Scene(Points);
-		size_t Next = 0;
 		std::vector<int64_t> Best;
-		int64_t Length = 0;
-		for (auto _ : State)
-		{
-			const auto [From, To] = S.Pairs[Next++ % S.Pairs.size()];
-			Length += DijkstraTo(S.Graph, From, To, Best);
-		}
-		benchmark::DoNotOptimize(Length);
+		RunPairs(State, Points, [&Best](FRouteScene& S, INT From, INT To) { return DijkstraTo(S.Graph, From, To, Best); });
+	}
+
+	void RunDijkstraOnRecords(benchmark::State& State, INT Points)
+	{
+		RunPairs(State, Points,
+			[](FRouteScene& S, INT From, INT To) { return DijkstraOnRecords(S.Pawn, S.Graph.Records[From], S.Graph.Records[To]); });
 	}
 
 	void RouteSearch500(benchmark::State& State) { RunSearch(State, 500); }
 	void RouteDijkstra500(benchmark::State& State) { RunDijkstra(State, 500); }
 	void RouteSearch2000(benchmark::State& State) { RunSearch(State, 2000); }
 	void RouteDijkstra2000(benchmark::State& State) { RunDijkstra(State, 2000); }
+	void RouteDijkstraOnRecords500(benchmark::State& State) { RunDijkstraOnRecords(State, 500); }
+	void RouteDijkstraOnRecords2000(benchmark::State& State) { RunDijkstraOnRecords(State, 2000); }
 
 	BENCHMARK(RouteSearch500);
 	BENCHMARK(RouteDijkstra500);
 	BENCHMARK(RouteSearch2000);
 	BENCHMARK(RouteDijkstra2000);
+	BENCHMARK(RouteDijkstraOnRecords500);
+	BENCHMARK(RouteDijkstraOnRecords2000);
 	BENCH_RATIO(RouteSearch500, RouteDijkstra500);
 	BENCH_RATIO(RouteSearch2000, RouteDijkstra2000);
+	BENCH_RATIO(RouteSearch500, RouteDijkstraOnRecords500);
+	BENCH_RATIO(RouteSearch2000, RouteDijkstraOnRecords2000);
 }

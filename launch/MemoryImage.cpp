@@ -6,6 +6,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/files/DevicePaths.h"
 #include "core/files/FileErrors.h"
+#include "core/files/PSPFileManager.h"
 #include "core/base/HeapAllocator.h"
 #include "core/containers/Name.h"
 #include "core/object/Object.h"
@@ -730,7 +731,10 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 		return 0;
 	}
 	// Whatever the engine holds open could not be carried into another
-	// process: an image is only made while nothing is open.
+	// process: an image is only made while nothing is open. The files the
+	// host readers keep open are let go (each opens its file again when it
+	// next reads).
+	CloseKeptReaderFiles();
 	if (INT Open = PlatformIoOpenCount())
 	{
 		printf("Memory image %s not saved: %d files are open\n", Path, Open);

@@ -111,9 +111,3 @@ void PlatformResetVolatileBump()
 	Bottom = Base;
 	Top = Limit = Base + Size;
 }
-
-bool IsInVolatileMemory(const void* Address)
-{
-	uintptr_t A = (uintptr_t)Address;
-	return A >= VOLATILE_BASE && A < (uintptr_t)VOLATILE_BASE + VOLATILE_SIZE;
-}

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/MemoryMap.h"
+
 // The volatile memory block that the system lends to the game while no
 // system dialog and no suspend needs it, with the bump allocator inside
 // the held block.
@@ -50,4 +52,7 @@ void PlatformResetVolatileTop();
 void PlatformResetVolatileBump();
 
 // True when the address lies inside the volatile block's range.
-bool IsInVolatileMemory(const void* Address);
+inline bool IsInVolatileMemory(const void* Address)
+{
+	return (uintptr_t)Address - VOLATILE_BASE < VOLATILE_SIZE;
+}

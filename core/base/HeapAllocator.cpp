@@ -92,6 +92,7 @@ void FHeapAllocator::Init(void* Base, DWORD Size, DWORD InAlignment)
 	for (DWORD& Hint : Hints)
 		Hint = Addr(Base);
 	ActiveHints = 0;
+	HeadHints = 0;
 
 	if (Configuration == 0)
 	{
@@ -160,7 +161,7 @@ void FHeapAllocator::AddSubPool(DWORD BlockSize, DWORD BlockCount)
 		SubPools.End = Pool->End;
 }
 
-DWORD FHeapAllocator::DefaultAlignmentFor(DWORD Size) const
+inline DWORD FHeapAllocator::DefaultAlignmentFor(DWORD Size) const
 {
 	switch (Size & 15)
 	{
@@ -170,7 +171,7 @@ DWORD FHeapAllocator::DefaultAlignmentFor(DWORD Size) const
 	}
 }
 
-void FHeapAllocator::RegionEnter(DWORD Block)
+inline void FHeapAllocator::RegionEnter(DWORD Block)
 {
 	INT R = RegionOf(Block);
 	if (RegionIndex[R] - 1 >= Block - 1)
@@ -180,7 +181,7 @@ void FHeapAllocator::RegionEnter(DWORD Block)
 	}
 }
 
-void FHeapAllocator::RegionLeave(DWORD Block, DWORD NextInList)
+inline void FHeapAllocator::RegionLeave(DWORD Block, DWORD NextInList)
 {
 	INT R = RegionOf(Block);
 	if (RegionIndex[R] == Block)
@@ -200,7 +201,7 @@ void FHeapAllocator::RegionLeave(DWORD Block, DWORD NextInList)
 // The highest free block below Block (which is above the first free block):
 // the lowest one of its region when that lies below it, else that of the
 // nearest region below holding one, and on along the list from there.
-DWORD FHeapAllocator::FreeBlockBelow(DWORD Block) const
+inline DWORD FHeapAllocator::FreeBlockBelow(DWORD Block) const
 {
 	// The regions below Block's, and its own when its entry lies below.
 	const INT R = RegionOf(Block);
@@ -224,41 +225,50 @@ DWORD FHeapAllocator::FreeBlockBelow(DWORD Block) const
 // The hint an idle class takes: the highest kept one holds for it too.
 DWORD FHeapAllocator::GetHint(INT Index) const
 {
-	if (Index < ActiveHints)
-		return Hints[Index];
-	return ActiveHints ? Hints[ActiveHints - 1] : FirstFree;
+	if (Index >= ActiveHints)
+		Index = ActiveHints - 1;
+	return Index < HeadHints ? FirstFree : Hints[Index];
 }
 
 void FHeapAllocator::ActivateHints(INT Class)
 {
-	const DWORD Start = GetHint(ActiveHints);
-	for (; ActiveHints <= Class; ActiveHints++)
-		Hints[ActiveHints] = Start;
+	if (HeadHints == ActiveHints)
+		HeadHints = Class + 1;
+	else
+		for (const DWORD Start = Hints[ActiveHints - 1]; ActiveHints <= Class; ActiveHints++)
+			Hints[ActiveHints] = Start;
+	ActiveHints = Class + 1;
 }
 
 // A block leaves the free list or moves up (a split's tail, or the next
 // block once it is taken whole): blocks below the successor are those
-// below the block, so the hints on it move to it. The kept hints are few:
-// they are stepped eight at a time without branches rather than along the
-// run (an idle class's slot is never read before it is activated, which
-// sets it, so stepping it too does no harm).
-void FHeapAllocator::HintsLeave(DWORD Block, DWORD Successor)
+// below the block, so the hints on it move to it. The hints on the list
+// head follow it by themselves (the caller has moved it); of the others,
+// which rise with the class, those on the block are one run after the
+// ones below it.
+inline void FHeapAllocator::HintsLeave(DWORD Block, DWORD Successor)
 {
-	for (INT First = 0; First < ActiveHints; First += 8)
-		for (INT C = First; C < First + 8; C++)
-			Hints[C] = Hints[C] == Block ? Successor : Hints[C];
+	INT C = HeadHints;
+	while (C < ActiveHints && Hints[C] - 1 < Block - 1)
+		C++;
+	for (; C < ActiveHints && Hints[C] == Block; C++)
+		Hints[C] = Successor;
 }
 
 // A free block of Size bytes now starts at Block, having taken in the free
 // block Gone above it (Block when there is none): the hints of the classes
 // it serves come down to it if they lie above (wrapping makes the list
-// end, 0, the highest), and those on the block taken in move to it.
-void FHeapAllocator::HintsEnter(DWORD Block, DWORD Size, DWORD Gone)
+// end, 0, the highest), and those on the block taken in move to it. When
+// the block is the list head, the classes it serves join the head's.
+inline void FHeapAllocator::HintsEnter(DWORD Block, DWORD Size, DWORD Gone)
 {
 	INT Top = HintOf(Size);
 	Top = Top < ActiveHints ? Top : ActiveHints - 1;
-	for (INT C = Top; C >= 0 && Hints[C] - 1 >= Block; C--)
-		Hints[C] = Block;
+	if (Block == FirstFree)
+		HeadHints = Top + 1 > HeadHints ? Top + 1 : HeadHints;
+	else
+		for (INT C = Top; C >= HeadHints && Hints[C] - 1 >= Block; C--)
+			Hints[C] = Block;
 	if (Gone != Block)
 		HintsLeave(Gone, Block);
 }
@@ -274,15 +284,19 @@ DWORD FHeapAllocator::ChooseFreeBlock(DWORD Request, DWORD InAlignment)
 	if (Hint >= ActiveHints)
 		ActivateHints(Hint);
 	const DWORD Least = 1u << (Hint + FirstHintClass);
-	DWORD Block = Hints[Hint];
+	DWORD Block = Hint < HeadHints ? FirstFree : Hints[Hint];
 	if (Block && Words(Block)[FB_Size] < Least)
 	{
 		// Leading blocks too small for the class: its hint, and any higher
-		// kept one below it, move past them.
+		// kept one below it, move past them (those on the head leave it).
 		do
 			Block = Words(Block)[FB_Next];
 		while (Block && Words(Block)[FB_Size] < Least);
-		for (INT C = Hint; C < ActiveHints && Hints[C] - 1 < Block - 1; C++)
+		INT C = Hint;
+		for (; C < HeadHints; C++)
+			Hints[C] = Block;
+		HeadHints = Hint < HeadHints ? Hint : HeadHints;
+		for (; C < ActiveHints && Hints[C] - 1 < Block - 1; C++)
 			Hints[C] = Block;
 	}
 	const DWORD Mask = InAlignment - 1;
@@ -452,7 +466,9 @@ void FHeapAllocator::Free(void* Ptr)
 	// has no header and lies outside the heap.
 	if (IsInVolatileMemory(Ptr))
 		return;
-	if (FHeapSubPool* Pool = FindSubPool(Ptr))
+	const BYTE* P = (const BYTE*)Ptr;
+	FHeapSubPool* Pool = P >= SubPools.Start && P < SubPools.End ? FindSubPool(Ptr) : nullptr;
+	if (Pool)
 	{
 		*(DWORD*)Ptr = Pool->FirstFree;
 		Pool->FirstFree = Addr(Ptr);

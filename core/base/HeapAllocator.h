@@ -40,8 +40,7 @@ public:
 	// 48 MiB: larger requests start at the hint of 2^25).
 	static constexpr INT FirstHintClass = 4;
 	static constexpr INT HintClasses = 26 - FirstHintClass;
-	// Room for the hints, a multiple of 8 so that they are stepped together.
-	static constexpr INT HintSlots = (HintClasses + 7) & ~7;
+	static constexpr INT HintSlots = HintClasses;
 
 	explicit FHeapAllocator(BYTE InConfiguration = 0);
 	~FHeapAllocator();
@@ -126,6 +125,9 @@ private:
 	// along the classes in use.
 	DWORD Hints[HintSlots] = {};
 	INT ActiveHints = 0;
+	// The classes below HeadHints have the list head as their hint: it
+	// moves with the head, whatever their slots hold.
+	INT HeadHints = 0;
 };
 
 // The engine heap object and the start-up that gives it its block.

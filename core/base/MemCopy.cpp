@@ -30,6 +30,13 @@ void MemCopy(void* Dest, const void* Src, INT Count)
 	}
 	else if ((((uintptr_t)D | (uintptr_t)S) & 3) == 0)
 	{
+		// Word by word, front to back; blocks apart from each other copy
+		// the same in one go.
+		if (D + Count <= S || S + Count <= D)
+		{
+			memcpy(D, S, (size_t)Count);
+			return;
+		}
 		INT Words = Count / 4;
 		for (INT i = 0; i < Words; i++)
 			memcpy(D + 4 * i, S + 4 * i, 4);

@@ -13,6 +13,8 @@
 
 ENGINE_IMAGE_DATA FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
 ENGINE_IMAGE_DATA UBOOL SkipFileWrites = 0;
+// The host readers, which keep their files open.
+ENGINE_IMAGE_DATA PSPFileReader* KeptFileReaders = nullptr;
 
 namespace
 {
@@ -142,15 +144,59 @@ void PSPBlockReader::Fail(void* Dest, INT Length, const TCHAR* What)
 	}
 }
 
-PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError)
+PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError, INT InHandle)
 	: PSPBlockReader(InPath, InSize, InError),
-	  BlockSize(InBlockSize)
+	  BlockSize(InBlockSize),
+	  KeepsFile(InHandle >= 0),
+	  Handle(InHandle)
 {
+	if (KeepsFile)
+	{
+		KeptNext = KeptFileReaders;
+		if (KeptNext)
+			KeptNext->KeptPrev = this;
+		KeptFileReaders = this;
+	}
 }
 
 PSPFileReader::~PSPFileReader()
 {
 	ReleaseBlocks();
+	CloseFile();
+	if (KeepsFile)
+	{
+		(KeptPrev ? KeptPrev->KeptNext : KeptFileReaders) = KeptNext;
+		if (KeptNext)
+			KeptNext->KeptPrev = KeptPrev;
+	}
+}
+
+void CloseKeptReaderFiles()
+{
+	for (PSPFileReader* Reader = KeptFileReaders; Reader; Reader = Reader->KeptNext)
+		Reader->CloseFile();
+}
+
+namespace
+{
+	// Opens a file a host reader keeps; when no descriptor is free, the
+	// files the readers keep make room (they open them again).
+	INT OpenFileToKeep(const TCHAR* Path)
+	{
+		const INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+		if (Fd != FILE_ERROR_TOO_MANY_OPEN)
+			return Fd;
+		CloseKeptReaderFiles();
+		return OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
+	}
+}
+
+void PSPFileReader::CloseFile()
+{
+	if (Handle >= 0)
+		PlatformIoClose(Handle);
+	Handle = INDEX_NONE;
+	HandlePos = INDEX_NONE;
 }
 
 void PSPFileReader::ReleaseBlocks()
@@ -166,12 +212,43 @@ void PSPFileReader::ReleaseBlocks()
 UBOOL PSPFileReader::Close()
 {
 	ReleaseBlocks();
+	CloseFile();
 	return !IsError;
 }
 
 
+bool PSPFileReader::ReadKeptFile(INT Start, INT Length, BYTE* Buffer)
+{
+	// A failed try closes the file: the next one opens it afresh.
+	for (INT Try = 0; Try < FILE_READ_TRIES; Try++)
+	{
+		if (Handle < 0)
+		{
+			Handle = OpenFileToKeep(Path);
+			HandlePos = Handle >= 0 ? 0 : INDEX_NONE;
+			if (Handle < 0)
+			{
+				Handle = INDEX_NONE;
+				continue;
+			}
+		}
+		bool Placed = HandlePos == Start;
+		if (!Placed)
+			Placed = PlatformIoSeek(Handle, Start, FILE_SEEK_SET) == Start;
+		if (Placed && PlatformIoRead(Handle, Buffer, (uint32_t)Length) == Length)
+		{
+			HandlePos = (SQWORD)Start + Length;
+			return true;
+		}
+		CloseFile();
+	}
+	return false;
+}
+
 bool PSPFileReader::ReadBlock(INT Start, INT Length, BYTE* Buffer)
 {
+	if (KeepsFile)
+		return ReadKeptFile(Start, Length, Buffer);
 	for (INT Try = 0; Try < FILE_READ_TRIES; Try++)
 	{
 		INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
@@ -262,6 +339,21 @@ void PSPFileReader::Serialize(void* Data, INT Length)
 				return;
 			}
 			BlockData = OwnBlock;
+		}
+		else if (KeepsFile && Length >= BlockSize && Pos % BlockSize == 0)
+		{
+			// Whole blocks go straight from the file to the caller; the
+			// bytes past the last whole block come through the cache.
+			const INT Count = Length / BlockSize * BlockSize;
+			if (!ReadKeptFile(Pos, Count, Dest))
+			{
+				Fail(Dest, Length, "Cannot read");
+				return;
+			}
+			Pos += Count;
+			Dest += Count;
+			Length -= Count;
+			continue;
 		}
 		else
 		{
@@ -457,6 +549,10 @@ UBOOL PSPFileWriter::Close()
 
 FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevice* Error)
 {
+	// Finding the file takes a descriptor too: when none is free, the
+	// files the host readers keep make room.
+	if (GetDataRoot() == DATA_ROOT_Host && PlatformIoOpenCount() >= FILE_MAX_OPEN)
+		CloseKeptReaderFiles();
 	TCHAR Path[DATA_PATH_SIZE];
 	if (!ResolveDataPath(Name, Path, 0))
 		return nullptr;
@@ -490,20 +586,27 @@ FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevi
 		return Reader;
 	}
 
-	// Host and memory stick: the file is measured and closed again; every
-	// block will open it anew.
+	// Host and memory stick: the file is measured. The host reader keeps it
+	// open; on the stick it is closed again and every block opens it anew.
+	const bool Host = On == FILE_DEVICE_HOST0;
 	INT Fd = OpenDeviceFile(Path, FILE_OPEN_READ, FILE_MODE_ReadData);
 	INT Size = INDEX_NONE;
 	if (Fd >= 0)
 	{
-		Size = MeasureFile(Fd, INDEX_NONE);
-		PlatformIoClose(Fd);
+		Size = MeasureFile(Fd, Host ? 0 : INDEX_NONE);
+		if (!Host || Size < 0)
+		{
+			PlatformIoClose(Fd);
+			Fd = INDEX_NONE;
+		}
 	}
 	EmptyFileBlockCache();
 	if (Size < 0)
 		return nullptr;
-	INT Block = On == FILE_DEVICE_HOST0 ? HOST_READ_BLOCK : MEMORY_STICK_READ_BLOCK;
-	return new PSPFileReader(Path, Size, Block, Error);
+	PSPFileReader* Reader = new PSPFileReader(Path, Size, Host ? HOST_READ_BLOCK : MEMORY_STICK_READ_BLOCK, Error, Fd);
+	if (!Reader && Fd >= 0)
+		PlatformIoClose(Fd);
+	return Reader;
 }
 
 FArchive* PSPFileManager::CreateFileWriter(const TCHAR* Name, DWORD Flags, FOutputDevice* Error)

@@ -5,10 +5,12 @@
 // The console's platform file manager: buffered readers on the three data
 // roots and a buffered writer on the host.
 //
-// Host and memory-stick readers keep no file open: they read whole blocks
-// (16 KiB on the host, 64 KiB on the stick) into a block cache that all of
-// them share, opening the file for each block. The disc reader keeps its
-// file open and its own 64 KiB block. A block that cannot be read after a
+// Host and memory-stick readers read whole blocks (16 KiB on the host,
+// 64 KiB on the stick) into a block cache that all of them share. The host
+// reader keeps its file open from its first block to its close; the stick
+// reader keeps none open (the stick may leave its slot), opening the file
+// for each block. The disc reader keeps its file open and its own 64 KiB
+// block. A block that cannot be read after a
 // few tries is reported to the reader's error device (the error device
 // ends the program as a fatal error does; the null device lets the caller
 // see the archive's error); the bytes asked for read as zeros. Reads past
@@ -31,6 +33,11 @@ struct FFileBlock
 	INT FileSize = 0;
 	void* Owner = nullptr;
 };
+
+// Closes the files the host readers keep open; each opens its file again
+// when it next reads. A memory image is made with no file open, and a
+// reader that finds no descriptor free lets the others' files go.
+void CloseKeptReaderFiles();
 
 constexpr INT FILE_BLOCK_CACHE_SIZE = 32;
 // Entry 0 is the most recently used.
@@ -75,7 +82,9 @@ private:
 class PSPFileReader : public PSPBlockReader
 {
 public:
-	PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError);
+	// InHandle: the file, open, for a reader that keeps it (the host's),
+	// or -1 for one that opens it for each block.
+	PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, FOutputDevice* InError, INT InHandle = INDEX_NONE);
 	~PSPFileReader() override;
 
 	void Serialize(void* Data, INT Length) override;
@@ -88,13 +97,24 @@ public:
 
 private:
 	BYTE* OwnBlock = nullptr; // replay mode's buffer
+	// The file kept open (-1 when none is) and where its handle stands (-1
+	// when unknown). Readers that keep their file are chained from
+	// KeptFileReaders.
+	const bool KeepsFile;
+	INT Handle;
+	SQWORD HandlePos = 0;
+	PSPFileReader* KeptNext = nullptr;
+	PSPFileReader* KeptPrev = nullptr;
+	friend void CloseKeptReaderFiles();
 
 	// Makes the block that holds Pos current; false when it cannot be read.
 	bool CacheBlock();
 	bool OwnBlockAt();
 	// Reads [Start, Start + Length) of the file into Buffer.
 	bool ReadBlock(INT Start, INT Length, BYTE* Buffer);
+	bool ReadKeptFile(INT Start, INT Length, BYTE* Buffer);
 	void ReleaseBlocks();
+	void CloseFile();
 };
 
 // The disc reader: its file stays open.

@@ -17,12 +17,12 @@ public:
 	void operator++()
 	{
 		Current = Current->NextNavPoint;
-		if (++Steps % 2 == 0)
-		{
-			Slow = Slow->NextNavPoint;
-			if (Slow == Current)
-				Current = nullptr;
-		}
+		// The slow walk moves every other step, chosen without a branch.
+		const bool Move = (++Steps & 1) == 0;
+		UActorLite* Ahead = Slow->NextNavPoint;
+		Slow = Move ? Ahead : Slow;
+		if (Move & (Slow == Current))
+			Current = nullptr;
 	}
 
 private:

@@ -132,35 +132,14 @@ namespace
 
 void FCoverRouteNodePool::Rebuild()
 {
-	for (INT i = 0; i < Capacity; i++)
-	{
-		Nodes[i] = FCoverRouteNode();
-		Nodes[i].Next = i + 1 < Capacity ? &Nodes[i + 1] : nullptr;
-	}
-	Head = &Nodes[0];
+	// The last record is the tail; the others follow in array order from
+	// Fresh and get their links when they are handed out.
+	Nodes[Capacity - 1] = FCoverRouteNode();
+	Head = nullptr;
 	Tail = &Nodes[Capacity - 1];
+	Fresh = 0;
 	OutCount = 0;
 	Peak = 0;
-}
-
-FCoverRouteNode* FCoverRouteNodePool::AllocRouteNode()
-{
-	if (!Head || Head == Tail)
-		return nullptr;
-	FCoverRouteNode* Node = Head;
-	Head = Node->Next;
-	Node->Parent = nullptr;
-	Node->Next = nullptr;
-	Peak = std::max(Peak, ++OutCount);
-	return Node;
-}
-
-void FCoverRouteNodePool::FreeRouteNode(FCoverRouteNode* Node)
-{
-	OutCount--;
-	Node->Next = nullptr;
-	Tail->Next = Node;
-	Tail = Node;
 }
 
 void FCoverRouteIndex::Reset()
@@ -172,28 +151,6 @@ void FCoverRouteIndex::Reset()
 			Slot = FSlot();
 		Stamp = 1;
 	}
-}
-
-FCoverRouteIndex::FSlot* FCoverRouteIndex::Find(UActorLite* Point, bool bAdd)
-{
-	const uintptr_t Key = (uintptr_t)Point;
-	DWORD At = (DWORD)((Key * 0x9E3779B97F4A7C15ull) >> 53) & (Slots - 1);
-	for (INT Probes = 0; Probes < Slots; Probes++, At = (At + 1) & (Slots - 1))
-	{
-		FSlot& Slot = Table[At];
-		if (Slot.Stamp != Stamp)
-		{
-			if (!bAdd)
-				return nullptr;
-			Slot = {Point, nullptr, nullptr, Stamp};
-			return &Slot;
-		}
-		if (Slot.Point == Point)
-			return &Slot;
-	}
-	if (bAdd)
-		bFull = true;
-	return nullptr;
 }
 
 INT DistanceSteps(FLOAT Length)
@@ -278,19 +235,7 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 	if (FCoverRouteIndex::FSlot* Slot = Index.Find(Start, true))
 		Slot->Open = Open;
 	// The index answers while it has room for every record met; the lists
-	// are walked once it is full.
-	auto OpenOf = [&](UActorLite* Point) {
-		if (Index.IsFull())
-			return FindInList(Open, Point);
-		FCoverRouteIndex::FSlot* Slot = Index.Find(Point, false);
-		return Slot ? Slot->Open : nullptr;
-	};
-	auto ClosedOf = [&](UActorLite* Point) {
-		if (Index.IsFull())
-			return FindInList(Closed, Point);
-		FCoverRouteIndex::FSlot* Slot = Index.Find(Point, false);
-		return Slot ? Slot->Closed : nullptr;
-	};
+	// are walked once it is full (what it holds then is never read again).
 
 	while (Open)
 	{
@@ -344,10 +289,14 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 		for (FCoverRouteNode* N = Neighbours; N; N = N->Next)
 		{
 			const FLOAT G = Working.CostSoFar + EdgeCost(Working.Point, N->Point);
-			FCoverRouteNode* InOpen = OpenOf(N->Point);
+			const bool Listed = Index.IsFull();
+			FCoverRouteIndex::FSlot* Slot = Listed ? nullptr : Index.Find(N->Point, false);
+			FCoverRouteNode* InOpen = Listed ? FindInList(Open, N->Point) : Slot ? Slot->Open
+																				 : nullptr;
 			if (InOpen && InOpen->CostSoFar <= G)
 				continue;
-			FCoverRouteNode* InClosed = ClosedOf(N->Point);
+			FCoverRouteNode* InClosed = Listed ? FindInList(Closed, N->Point) : Slot ? Slot->Closed
+																					 : nullptr;
 			if (InClosed && InClosed->CostSoFar <= G)
 				continue;
 			FCoverRouteNode* Better = Pool.AllocRouteNode();
@@ -371,7 +320,9 @@ INT FindCoverPath(APawn* Pawn, UActorLite* Start, UActorLite* Goal, FCoverRouteC
 			if (InClosed)
 				*LinkTo(&Closed, InClosed) = InClosed->Next;
 			InsertByScore(Open, Better);
-			if (FCoverRouteIndex::FSlot* Slot = Index.Find(N->Point, true))
+			if (!Listed && !Slot)
+				Slot = Index.Find(N->Point, true);
+			if (Slot)
 			{
 				Slot->Open = Better;
 				Slot->Closed = nullptr;

@@ -43,7 +43,27 @@ public:
 	void Reset();
 	// The slot of Point; with bAdd a new one when it has none. Null when
 	// it has none (or the table is full).
-	FSlot* Find(UActorLite* Point, bool bAdd);
+	FSlot* Find(UActorLite* Point, bool bAdd)
+	{
+		const uintptr_t Key = (uintptr_t)Point;
+		DWORD At = (DWORD)((Key * 0x9E3779B97F4A7C15ull) >> 53) & (Slots - 1);
+		for (INT Probes = 0; Probes < Slots; Probes++, At = (At + 1) & (Slots - 1))
+		{
+			FSlot& Slot = Table[At];
+			if (Slot.Stamp != Stamp)
+			{
+				if (!bAdd)
+					return nullptr;
+				Slot = {Point, nullptr, nullptr, Stamp};
+				return &Slot;
+			}
+			if (Slot.Point == Point)
+				return &Slot;
+		}
+		if (bAdd)
+			bFull = true;
+		return nullptr;
+	}
 	bool IsFull() const { return bFull; }
 
 private:
@@ -55,7 +75,10 @@ private:
 // The fixed pool of node records. Free records are chained through Next
 // from Head to Tail; the tail always stays in the chain, so at most
 // Capacity - 1 records are out at once. A freed record goes in behind the
-// tail and becomes the new tail.
+// tail and becomes the new tail. A rebuilt pool chains every record in
+// array order; the records not handed out since are chained only in that
+// order (from Fresh on), not through their links, so a rebuild costs
+// nothing for the records a search never takes.
 class FCoverRouteNodePool
 {
 public:
@@ -65,8 +88,33 @@ public:
 	void Rebuild();
 	// The head record, cleared of its links; null when only the tail is
 	// left.
-	FCoverRouteNode* AllocRouteNode();
-	void FreeRouteNode(FCoverRouteNode* Node);
+	FCoverRouteNode* AllocRouteNode()
+	{
+		FCoverRouteNode* Node;
+		if (Fresh < Capacity - 1)
+			Node = &Nodes[Fresh++];
+		else
+		{
+			if (!Head)
+				Head = &Nodes[Capacity - 1];
+			if (Head == Tail)
+				return nullptr;
+			Node = Head;
+			Head = Node->Next;
+		}
+		Node->Parent = nullptr;
+		Node->Next = nullptr;
+		if (++OutCount > Peak)
+			Peak = OutCount;
+		return Node;
+	}
+	void FreeRouteNode(FCoverRouteNode* Node)
+	{
+		OutCount--;
+		Node->Next = nullptr;
+		Tail->Next = Node;
+		Tail = Node;
+	}
 	INT Out() const { return OutCount; }
 	INT HighWater() const { return Peak; }
 	// The search's index of its nodes by record.
@@ -74,8 +122,11 @@ public:
 
 private:
 	FCoverRouteNode Nodes[Capacity];
+	// The chain's head once the records in array order are all taken.
 	FCoverRouteNode* Head;
 	FCoverRouteNode* Tail;
+	// The first record of the array-order part of the chain.
+	INT Fresh;
 	INT OutCount;
 	INT Peak;
 };

@@ -36,13 +36,26 @@ namespace
 
 }
 
+namespace
+{
+	constexpr DWORD MapToLite(DWORD NavFlags)
+	{
+		DWORD Out = 0;
+		for (const FNavBitPair& P : NavBitMap)
+			if (NavFlags & (1u << P.ActorBit))
+				Out |= 1u << P.LiteBit;
+		return Out;
+	}
+	static_assert(MapToLite(ANavigationPoint::bBlocked) == UNavigationPointLite::LITE_Blocked &&
+			MapToLite(ANavigationPoint::bRouteEnd) == UNavigationPointLite::LITE_RouteEnd &&
+			MapToLite(ANavigationPoint::bNextRouteEnd) == UNavigationPointLite::LITE_NextRouteEnd &&
+			MapToLite(ANavigationPoint::bCarriesSound) == UNavigationPointLite::LITE_CarriesSound,
+		"the record's named bits are those of the mapping");
+}
+
 DWORD UNavigationPointLite::LiteFlagsFromActor(DWORD NavFlags)
 {
-	DWORD Out = 0;
-	for (const FNavBitPair& P : NavBitMap)
-		if (NavFlags & (1u << P.ActorBit))
-			Out |= 1u << P.LiteBit;
-	return Out;
+	return MapToLite(NavFlags);
 }
 
 DWORD UNavigationPointLite::ActorFlagsFromLite(DWORD LiteFlags)

@@ -202,6 +202,8 @@ public:
 	// Record bits that mirror the actor's route-end flags.
 	static constexpr DWORD LITE_RouteEnd = 1u << 13;
 	static constexpr DWORD LITE_NextRouteEnd = 1u << 14;
+	// The record's copy of the actor's bBlocked.
+	static constexpr DWORD LITE_Blocked = 1u << 4;
 	// The record's copy of the actor's bCarriesSound.
 	static constexpr DWORD LITE_CarriesSound = 1u << 5;
 	// The record bits the flag mapping fills (bits 15 up are the record's

@@ -4,6 +4,7 @@
 // its bookkeeping in the records, so one search runs at a time and each
 // starts by resetting every record of the level.
 #include "engine/pawn/RouteSearch.h"
+#include "engine/pawn/RouteOpenList.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/NavigationList.h"
 #include "engine/level/CheckResult.h"
@@ -64,6 +65,21 @@ namespace
 
 	bool WalkEnds(UActorLite* End) { return PathRoot(End) != nullptr; }
 
+	// The route search's copy of its list (work space of one search).
+	FRouteOpenList RouteOpenList;
+
+	// One search's hold on the copy, given back when the search ends.
+	struct FOpenListHold
+	{
+		const bool Held;
+		explicit FOpenListHold(const FRouteRecord& Start) : Held(RouteOpenList.Begin(Start)) {}
+		~FOpenListHold()
+		{
+			if (Held)
+				RouteOpenList.End();
+		}
+	};
+
 	// The script's price for Edge into a point that prices its edges;
 	// false when the point has no such event.
 	bool SpecialCostOf(ANavigationPoint* Point, APawn* Seeker, UReachSpec* Edge, FName EventName, INT& Cost)
@@ -114,49 +130,14 @@ namespace
 	{
 		if (!Corridor || Corridor->Num == 0)
 			return;
+		const FRouteRecordKinds Kinds;
 		for (FNavigationListWalk It(Info); It; ++It)
-			if (FRouteRecord R = FRouteRecord::Of(*It))
+			if (FRouteRecord R = Kinds.Of(*It))
 				R.TransientCost() = RouteSearchLimits::OffCorridorCost;
 		for (INT i = 0; i < Corridor->Num; i++)
-			if (FRouteRecord R = FRouteRecord::Of((*Corridor)[i]))
+			if (FRouteRecord R = Kinds.Of((*Corridor)[i]))
 				R.TransientCost() = 0;
 	}
-}
-
-// The flags of each kind: the actor's NavFlags and the record's own bits.
-bool FRouteRecord::IsBlocked() const
-{
-	return Point ? (Point->NavFlags & ANavigationPoint::bBlocked) != 0
-				 : (Lite->LiteNavFlags & UNavigationPointLite::LiteFlagsFromActor(ANavigationPoint::bBlocked)) != 0;
-}
-
-bool FRouteRecord::IsRouteEnd() const
-{
-	return Point ? (Point->NavFlags & ANavigationPoint::bRouteEnd) != 0 : (Lite->LiteNavFlags & UNavigationPointLite::LITE_RouteEnd) != 0;
-}
-
-void FRouteRecord::SetRouteEnd() const
-{
-	if (Point)
-		Point->NavFlags |= ANavigationPoint::bRouteEnd;
-	else
-		Lite->LiteNavFlags |= UNavigationPointLite::LITE_RouteEnd;
-}
-
-void FRouteRecord::SetNextRouteEnd() const
-{
-	if (Point)
-		Point->NavFlags |= ANavigationPoint::bNextRouteEnd;
-	else
-		Lite->LiteNavFlags |= UNavigationPointLite::LITE_NextRouteEnd;
-}
-
-void FRouteRecord::ClearForRouteSearch(INT Team) const
-{
-	if (Point)
-		Point->ClearForRouteSearch(Team);
-	else
-		Lite->ClearForRouteSearch(Team);
 }
 
 UReachSpec* FRouteRecord::GetReachSpecTo(UActorLite* Other) const
@@ -372,15 +353,26 @@ UActorLite* APawn::SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT Mo
 	if (Controller)
 		Controller->SendEvent(FName("SetupSpecialPathAbilities"), nullptr);
 
-	FRouteRecord Cursor = FRouteRecord::Of(Start);
+	const FRouteRecordKinds Kinds;
+	FRouteRecord Cursor = Kinds.Of(Start);
 	FRouteRecord Best;
 	FRouteRecord Middle = Cursor;
 	INT ListCount = 1;
 	INT MiddleIndex = 0;
 	INT TakenCounter = 0;
+	// While the list's copy is in use (bCopy), Cursor and Middle are also
+	// its entries CursorAt and MiddleAt.
+	typedef FRouteOpenList::FEntry FEntry;
+	const FOpenListHold Hold(Cursor);
+	bool bCopy = Hold.Held;
+	FRouteOpenList& List = RouteOpenList;
+	FEntry* CursorAt = List.First();
+	FEntry* MiddleAt = CursorAt;
+	const bool EndsOnly = Weight == &EndPointWeight;
+	const INT Untravelled = ~UReachSpec::R_TwoWay & ~Travel;
 	while (Cursor)
 	{
-		const FLOAT W = Weight(Cursor.Object(), this, BestWeight);
+		const FLOAT W = EndsOnly ? (Cursor.IsRouteEnd() ? 1.f : 0.f) : Weight(Cursor.Object(), this, BestWeight);
 		if (W > BestWeight)
 		{
 			BestWeight = W;
@@ -405,64 +397,145 @@ UActorLite* APawn::SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT Mo
 
 		const bool Expand = !Cursor.IsBlocked() && !ClosedToTeam(Cursor, Team) && !(Cursor.AsPoint() && TouchesPainVolume(Cursor.AsPoint()));
 		UActorLite* From = Cursor.Object();
+		const INT CursorWeight = bCopy ? CursorAt->Weight : Cursor.PathWeight();
 		for (INT i = 0; Expand && i < From->Paths.Num; i++)
 		{
 			UReachSpec* Edge = From->Paths[i];
 			if (!Edge)
 				continue;
-			UActorLite* EndObject = RouteEdgeOtherEnd(Edge, From);
-			const FRouteRecord E = FRouteRecord::Of(EndObject);
-			if (!E || RefusesRouteEnd(EndObject))
-				continue;
-			const bool Guarded = (Edge->ReachFlags & ClaimGuardedEdge) != 0;
-			if (Guarded && ((E.Claimer() && E.Claimer() != Controller) || (Cursor.Claimer() && Cursor.Claimer() != Controller)))
-				continue;
+			// What the edge alone decides comes first; the pawn's refusal of
+			// the far end, a query, is asked only of an edge that would
+			// improve it (or before its script prices it).
+			const INT Flags = Edge->ReachFlags;
 			if (!IgnoreSize && (Radius > Edge->CollisionRadius || Height > Edge->CollisionHeight))
 				continue;
-			if (Edge->ReachFlags & ~UReachSpec::R_TwoWay & ~Travel)
+			if (Flags & Untravelled)
 				continue;
-			if (LandingLimit < Edge->LandingSpeed && !IsSpecialRouteEdge(Edge))
+			const bool Special = IsSpecialRouteEdge(Edge);
+			if (LandingLimit < Edge->LandingSpeed && !Special)
+				continue;
+			UActorLite* EndObject = RouteEdgeOtherEnd(Edge, From);
+			FEntry* EndAt = bCopy ? List.Find(EndObject) : nullptr;
+			const FRouteRecord E = EndAt ? EndAt->Record : Kinds.Of(EndObject);
+			if (!E)
+				continue;
+			const bool Guarded = (Flags & ClaimGuardedEdge) != 0;
+			if (Guarded && ((E.Claimer() && E.Claimer() != Controller) || (Cursor.Claimer() && Cursor.Claimer() != Controller)))
 				continue;
 
 			// Costs add up in 64 bits: a sum past the unreached weight never
 			// improves a record, whatever the edge's numbers.
 			SQWORD Cost;
-			INT Special = 0;
+			bool Asked = false;
+			INT Extra = 0;
+			if (!Guarded && !bUseCover && Special && E.AsPoint())
+			{
+				Asked = true;
+				if (RefusesRouteEnd(EndObject))
+					continue;
+			}
 			if (Guarded)
 				Cost = (SQWORD)Edge->Distance * ClaimedEdgeFactor;
 			else if (bUseCover)
 				Cost = CoverStepCost(From, Edge, ThreatLocation);
-			else if (IsSpecialRouteEdge(Edge) && E.AsPoint() && SpecialCostOf(E.AsPoint(), this, Edge, SpecialCostName, Special))
-				Cost = (SQWORD)Edge->Distance + Special;
-			else if (DefaultHeight <= (FLOAT)Edge->CollisionHeight)
-				Cost = (SQWORD)Edge->Distance + E.NodeCost();
+			else if (Asked && SpecialCostOf(E.AsPoint(), this, Edge, SpecialCostName, Extra))
+				Cost = (SQWORD)Edge->Distance + Extra;
 			else
 			{
-				if (!CanCrouchAlong)
-					continue;
-				const FLOAT Crouching = CrouchFactor * (FLOAT)Edge->Distance + (FLOAT)E.NodeCost();
-				if (!(std::fabs(Crouching) < (FLOAT)RouteSearchLimits::Unreached * 4.f))
-					continue;
-				Cost = (SQWORD)Crouching;
+				const INT EndCost = EndAt ? EndAt->Cost : E.NodeCost();
+				if (DefaultHeight <= (FLOAT)Edge->CollisionHeight)
+					Cost = (SQWORD)Edge->Distance + EndCost;
+				else
+				{
+					if (!CanCrouchAlong)
+						continue;
+					const FLOAT Crouching = CrouchFactor * (FLOAT)Edge->Distance + (FLOAT)EndCost;
+					if (!(std::fabs(Crouching) < (FLOAT)RouteSearchLimits::Unreached * 4.f))
+						continue;
+					Cost = (SQWORD)Crouching;
+				}
 			}
 			// A negative price (a designer's or script's cost below the
 			// edge's length) would let a record be reached again behind
 			// the cursor and loop its parents: it counts as free.
 			if (Cost < 0)
 				Cost = 0;
-			const SQWORD NewWeight = (SQWORD)Cursor.PathWeight() + Cost;
-			const INT OldWeight = E.PathWeight();
-			if (NewWeight >= OldWeight)
+			const SQWORD NewWeight = (SQWORD)CursorWeight + Cost;
+			const INT OldWeight = EndAt ? EndAt->Weight : E.PathWeight();
+			if (NewWeight >= OldWeight || (!Asked && RefusesRouteEnd(EndObject)))
 				continue;
 			const INT New = (INT)NewWeight;
 			E.PathParent() = From;
-			if (UActorLite* Prev = E.PrevOpen())
+			const bool Listed = E.PrevOpen() != nullptr;
+			// The copy goes on only while it knows the record as its own
+			// links tell it (the list's first record has none).
+			if (bCopy && (EndAt == List.First() || Listed != (EndAt != nullptr) || (!EndAt && !(EndAt = List.Add(E)))))
+				bCopy = false;
+			if (bCopy)
 			{
-				const FRouteRecord P = FRouteRecord::Of(Prev);
+				if (Listed)
+				{
+					FEntry* Before = EndAt->Prev;
+					FEntry* After = EndAt->Next;
+					Before->Record.NextOpen() = After ? After->Record.Object() : nullptr;
+					Before->Next = After;
+					if (After)
+					{
+						After->Record.PrevOpen() = Before->Record.Object();
+						After->Prev = Before;
+					}
+					if (EndAt == MiddleAt)
+					{
+						if (New < Before->Weight)
+						{
+							MiddleAt = Before;
+							Middle = Before->Record;
+						}
+					}
+					else if (New < MiddleAt->Weight && MiddleAt->Weight < OldWeight)
+						ListCount--;
+				}
+				else if (MiddleAt->Weight < New)
+					ListCount++;
+				else
+					ListCount--;
+				E.PathWeight() = New;
+				EndAt->Weight = New;
+
+				FEntry* At = MiddleAt->Weight < New ? MiddleAt : CursorAt;
+				FEntry* Next = At->Next;
+				for (INT Steps = 0; Next && Next->Weight < New; Steps++)
+				{
+					if (Steps >= RouteSearchLimits::InsertionSteps)
+					{
+						S.bInsertionGuard = true;
+						return nullptr;
+					}
+					At = Next;
+					Next = At->Next;
+				}
+				E.NextOpen() = Next ? Next->Record.Object() : nullptr;
+				E.PrevOpen() = At->Record.Object();
+				if (Next)
+				{
+					Next->Record.PrevOpen() = E.Object();
+					Next->Prev = EndAt;
+				}
+				At->Record.NextOpen() = E.Object();
+				EndAt->Next = Next;
+				EndAt->Prev = At;
+				At->Next = EndAt;
+				continue;
+			}
+
+			if (Listed)
+			{
+				UActorLite* Prev = E.PrevOpen();
+				const FRouteRecord P = Kinds.Of(Prev);
 				UActorLite* Next = E.NextOpen();
 				if (P)
 					P.NextOpen() = Next;
-				if (const FRouteRecord N = FRouteRecord::Of(Next))
+				if (const FRouteRecord N = Kinds.Of(Next))
 					N.PrevOpen() = Prev;
 				if (E.Object() == Middle.Object())
 				{
@@ -481,7 +554,7 @@ UActorLite* APawn::SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT Mo
 			FRouteRecord At = Middle.PathWeight() < New ? Middle : Cursor;
 			for (INT Steps = 0;; Steps++)
 			{
-				const FRouteRecord Next = FRouteRecord::Of(At.NextOpen());
+				const FRouteRecord Next = Kinds.Of(At.NextOpen());
 				if (!Next || !(Next.PathWeight() < New))
 					break;
 				if (Steps >= RouteSearchLimits::InsertionSteps)
@@ -494,7 +567,7 @@ UActorLite* APawn::SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT Mo
 			UActorLite* After = At.NextOpen();
 			E.NextOpen() = After;
 			E.PrevOpen() = At.Object();
-			if (const FRouteRecord N = FRouteRecord::Of(After))
+			if (const FRouteRecord N = Kinds.Of(After))
 				N.PrevOpen() = E.Object();
 			At.NextOpen() = E.Object();
 		}
@@ -503,10 +576,24 @@ UActorLite* APawn::SearchNavGraph(FRouteWeight Weight, UActorLite* Start, INT Mo
 		while (MiddleIndex < ListCount / 2)
 		{
 			MiddleIndex++;
-			if (const FRouteRecord Next = FRouteRecord::Of(Middle.NextOpen()))
+			if (bCopy)
+			{
+				if (MiddleAt->Next)
+				{
+					MiddleAt = MiddleAt->Next;
+					Middle = MiddleAt->Record;
+				}
+			}
+			else if (const FRouteRecord Next = Kinds.Of(Middle.NextOpen()))
 				Middle = Next;
 		}
-		Cursor = FRouteRecord::Of(Cursor.NextOpen());
+		if (bCopy)
+		{
+			CursorAt = CursorAt->Next;
+			Cursor = CursorAt ? CursorAt->Record : FRouteRecord();
+		}
+		else
+			Cursor = Kinds.Of(Cursor.NextOpen());
 	}
 	if (Best && !WalkEnds(Best.Object()))
 	{
@@ -530,6 +617,7 @@ FLOAT APawn::FindRouteToward(UActorLite* Goal, FVector GoalLocation, FRouteWeigh
 	IsAnchorValid();
 
 	const bool Located = !Goal && !Weight;
+	const FRouteRecordKinds Kinds;
 	const INT Team = SearchTeam(this);
 	bool Reset = false;
 	FNearbyNavList AnchorList;
@@ -539,7 +627,7 @@ FLOAT APawn::FindRouteToward(UActorLite* Goal, FVector GoalLocation, FRouteWeigh
 		ApplyCorridorCosts(Info, Corridor);
 		for (FNavigationListWalk It(Info); It; ++It)
 		{
-			const FRouteRecord R = FRouteRecord::Of(*It);
+			const FRouteRecord R = Kinds.Of(*It);
 			if (!R)
 				continue;
 			R.ClearForRouteSearch(PawnTeam);
@@ -616,7 +704,7 @@ FLOAT APawn::FindRouteToward(UActorLite* Goal, FVector GoalLocation, FRouteWeigh
 	{
 		ApplyCorridorCosts(Info, Corridor);
 		for (FNavigationListWalk It(Info); It; ++It)
-			if (const FRouteRecord R = FRouteRecord::Of(*It))
+			if (const FRouteRecord R = Kinds.Of(*It))
 				R.ClearForRouteSearch(PawnTeam);
 	}
 	if (const FRouteRecord T = FRouteRecord::Of(Target))

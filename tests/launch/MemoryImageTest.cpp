@@ -3,6 +3,7 @@
 #include "launch/MemoryImage.h"
 #include "launch/VolatileMemory.h"
 #include "core/base/HeapAllocator.h"
+#include "core/files/PSPFileManager.h"
 #include "platform/HostProcess.h"
 #include "platform/ImageSection.h"
 #include "platform/MemoryMap.h"
@@ -418,6 +419,27 @@ TEST_F(FMemoryImageTest, SaveRefusesWhileFilesAreOpen)
 	EXPECT_NE(Out.find("files are open"), std::string::npos) << Out;
 	EXPECT_FALSE(HostExists(ImagePath()));
 	PlatformIoClose(Fd);
+}
+
+TEST_F(FMemoryImageTest, SaveLetsTheFilesOfHostReadersGo)
+{
+	// A package's loader keeps its host reader: its file is closed for
+	// the save and opened again at the next read.
+	Put(HostDir + "/READ.BIN", std::string(20000, 'a') + std::string(20000, 'b'));
+	PSPFileManager Files;
+	FArchive* Reader = Files.CreateFileReader("READ.BIN");
+	ASSERT_NE(Reader, nullptr);
+	char Got[2] = {};
+	Reader->Serialize(Got, 2);
+	EXPECT_EQ(PlatformIoOpenCount(), 1);
+	EXPECT_TRUE(SaveMemoryImage("T_O.MDI"));
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+	Reader->Seek(30000);
+	Reader->Serialize(Got, 2);
+	EXPECT_FALSE(Reader->IsError);
+	EXPECT_EQ(std::string(Got, 2), "bb");
+	delete Reader;
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
 }
 
 TEST_F(FMemoryImageTest, AFailedSaveSaysWhyAndKeepsTheOlderImage)

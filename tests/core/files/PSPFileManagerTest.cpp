@@ -156,14 +156,57 @@ TEST_F(FDeviceTest, HostAndDiscReadersReadWholeFilesInAnyPieces)
 			EXPECT_TRUE(Ar->Close());
 		}
 	}
-	// The host reads 16 KiB blocks, up to 32 of them kept.
+	// The host reads 16 KiB blocks, up to 32 of them kept, from the file it
+	// keeps open until it is closed.
 	UseRoot(DATA_ROOT_Host);
 	FReader Ar(M.CreateFileReader("f.bin"));
-	ReadAll(*Ar, 50000);
+	EXPECT_EQ(PlatformIoOpenCount(), 1);
+	ReadAll(*Ar, 5000);
 	EXPECT_EQ(FileBlockCache[0].Start, 12 * 16384);
 	EXPECT_EQ(FileBlockCache[0].Length, 200001 - 12 * 16384);
 	EXPECT_EQ(FileBlockCache[12].Start, 0);
 	EXPECT_EQ(FileBlockCache[12].Length, 16384);
+	EXPECT_EQ(PlatformIoOpenCount(), 1);
+	// A read of whole blocks from a block's start passes the cache by; the
+	// bytes past the last whole block come through it.
+	FReader Big(M.CreateFileReader("f.bin"));
+	std::string Out(40000, 'x');
+	Big->Seek(16384);
+	Big->Serialize(&Out[0], 40000);
+	EXPECT_TRUE(Out == Bytes.substr(16384, 40000));
+	EXPECT_EQ(FileBlockCache[0].Start, 3 * 16384);
+	EXPECT_EQ(FileBlockCache[1].Start, -1);
+	EXPECT_TRUE(Big->Close());
+	EXPECT_TRUE(Ar->Close());
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+}
+
+TEST_F(FDeviceTest, HostReadersMakeRoomWhenNoDescriptorIsFree)
+{
+	// More host readers than descriptors: a reader that finds none free
+	// closes the files the others keep, and they open theirs again.
+	const std::string Bytes = Pattern(40000, 9);
+	Put(HostDir + "/f.bin", Bytes);
+	UseRoot(DATA_ROOT_Host);
+	PSPFileManager M;
+	std::vector<FReader> Readers;
+	for (INT i = 0; i < FILE_MAX_OPEN + 6; i++)
+	{
+		Readers.emplace_back(M.CreateFileReader("f.bin"));
+		ASSERT_TRUE(Readers.back()) << i;
+		EXPECT_LE(PlatformIoOpenCount(), FILE_MAX_OPEN);
+	}
+	for (FReader& Ar : Readers)
+	{
+		std::string Out(40000, 'x');
+		Ar->Seek(0);
+		Ar->Serialize(&Out[0], 40000);
+		EXPECT_FALSE(Ar->IsError);
+		EXPECT_TRUE(Out == Bytes);
+	}
+	CloseKeptReaderFiles();
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+	Readers.clear();
 }
 
 TEST_F(FDeviceTest, ReplayingReaderKeepsItsOwnBlock)
@@ -224,9 +267,10 @@ TEST_F(FDeviceTest, TruncatedOrVanishedFilesEndInAnError)
 		std::string HostPath;
 		bool Remove;
 	};
+	// The host reader keeps its file open, as the disc reader does: a file
+	// removed under it stays readable to it.
 	FCase Cases[] = {
 		{DATA_ROOT_Host, HostDir + "/f.bin", false},
-		{DATA_ROOT_Host, HostDir + "/f.bin", true},
 		{DATA_ROOT_MemoryStick, MsGame + "/f.bin", false},
 		{DATA_ROOT_MemoryStick, MsGame + "/f.bin", true},
 		{DATA_ROOT_Disc, DiscGame + "/f.bin", false},

@@ -128,7 +128,7 @@ TEST_F(RouteWorld, CoverSearchAgreesWithATextbookAStarOnRandomGraphs)
 		for (UActorLite* R : Graph.Records)
 			FRouteRecord::Of(R).ClearForRouteSearch(0);
 		std::mt19937 Pick(Shape.Seed);
-		for (INT Pair = 0; Pair < 40; Pair++)
+		for (INT Pair = 0; Pair < 334; Pair++) // a thousand searches
 		{
 			UActorLite* From = Graph.Records[Pick() % Graph.Records.size()];
 			UActorLite* To = Graph.Records[Pick() % Graph.Records.size()];
@@ -161,8 +161,8 @@ TEST_F(RouteWorld, CoverSearchAgreesWithATextbookAStarOnRandomGraphs)
 			EXPECT_LE(Stats.Expansions, 110);
 		}
 	}
-	EXPECT_GT(Reached, 30) << "most searches end within the limit";
-	EXPECT_GT(GaveUp, 5) << "and some do not";
+	EXPECT_GT(Reached, 750) << "most searches end within the limit";
+	EXPECT_GT(GaveUp, 50) << "and some do not";
 }
 
 TEST_F(CoverRoutes, GivingUpTakesThePathTowardTheOpenRecordNearestTheGoal)

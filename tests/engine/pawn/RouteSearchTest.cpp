@@ -67,7 +67,7 @@ TEST_F(RouteWorld, RandomGraphsAgreeWithDijkstra)
 		Options.Seed = Case.Seed;
 		const FRandomNavGraph G = FRandomNavGraph::Build(Map, Info, Options);
 		std::mt19937 Rng(Case.Seed);
-		for (INT Trial = 0; Trial < 6; Trial++)
+		for (INT Trial = 0; Trial < 200; Trial++) // a thousand searches
 		{
 			const INT From = (INT)(Rng() % Case.Points);
 			INT To = (INT)(Rng() % Case.Points);
@@ -85,7 +85,9 @@ TEST_F(RouteWorld, RandomGraphsAgreeWithDijkstra)
 			}
 			ASSERT_EQ(Found, 1.f);
 			EXPECT_FALSE(Stats.bGaveUp);
-			EXPECT_NEAR(Mind->RouteLength, (FLOAT)Best[To], 0.05f);
+			// The route's length leaves out what a shortcut at its start
+			// saves; the goal's weight is the whole way.
+			EXPECT_EQ(FRouteRecord::Of(G.Records[To]).PathWeight(), Best[To]);
 			EXPECT_EQ(Mind->RouteTarget, G.Records[To]);
 			// The route's links are edges of the graph and add up to its length.
 			int64_t Sum = 0;
@@ -107,7 +109,7 @@ TEST_F(RouteWorld, RandomGraphsAgreeWithDijkstra)
 			Compared++;
 		}
 	}
-	EXPECT_GT(Compared, 20) << "most searches end within the limits";
+	EXPECT_GT(Compared, 800) << "most searches end within the limits";
 }
 
 TEST_F(RouteWorld, InsertionGuardEndsASearchWhoseWalkWouldPass501Records)
