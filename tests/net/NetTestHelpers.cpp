@@ -2,7 +2,7 @@
 
 std::vector<BYTE> LinesPayload(const std::vector<std::string>& Lines)
 {
-	FBitWriter Writer(64 * 1024);
+	FBitWriter Writer(1024 * 1024);
 	for (const std::string& Line : Lines)
 	{
 		FString Text(Line.c_str());

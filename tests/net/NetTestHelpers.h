@@ -3,6 +3,8 @@
 // wire format lays them out (independently of the connection's own
 // writer), and a fixture with the network classes registered.
 #include "net/channel/ControlChannel.h"
+#include "tests/support/ObjectFixture.h"
+#include "tests/support/PackageFixture.h"
 #include "tests/support/TestNetTransport.h"
 
 #include <gtest/gtest.h>
