@@ -58,7 +58,7 @@ void UPackageMap::ReleaseClassCaches()
 {
 	for (TMap<UClass*, FClassNetCache*>::TIterator It(ClassFieldIndices); It; ++It)
 		if (FClassNetCache* Cache = It.Value(); Cache && --Cache->MapCount <= 0)
-			delete Cache;
+			EngineDelete(Cache);
 	ClassFieldIndices.Empty();
 }
 
@@ -299,7 +299,7 @@ FClassNetCache* UPackageMap::GetClassNetCache(UClass* Class)
 	// none, never a half-built one.
 	auto Refuse = [&]() -> FClassNetCache* {
 		ClassFieldIndices.RemoveKey(Class);
-		delete Cache;
+		EngineDelete(Cache);
 		return nullptr;
 	};
 

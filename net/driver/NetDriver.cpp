@@ -126,7 +126,7 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
 		UNetConnection* Connection = ClientConnections[i];
 		if (!Connection)
 			continue;
-		if (Actor->bNetOneShot)
+		if (Actor->ActorFlags5 & AActor::bNetOneShot)
 		{
 			const INT Sent = Connection->OneShotActorsSent.FindItem(Actor);
 			if (Sent != INDEX_NONE)

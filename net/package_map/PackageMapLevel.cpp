@@ -15,7 +15,7 @@ namespace
 		if (!Object || !Object->IsA(AActor::GetClassObject()))
 			return false;
 		AActor* Actor = (AActor*)Object;
-		return !Actor->bStatic && !Actor->bNoDestroy;
+		return !(Actor->ActorFlags2 & (AActor::bStatic | AActor::bNoDestroy));
 	}
 
 	UChannel* ActorChannel(UNetConnection* Connection, UObject* Actor)
