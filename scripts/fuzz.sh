@@ -6,10 +6,11 @@
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, image, savedata,
-# subtitle, commandline, bootimage, gelist, model, displaylistcache, font.
+# subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
+# netdatagram.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|netdatagram [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -32,6 +33,7 @@ case "$target" in
   model)      seed=Model ;;
   displaylistcache) seed=DisplayListCache ;;
   font)       seed=Font ;;
+  netdatagram) seed=NetDatagram ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift
