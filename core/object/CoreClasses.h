@@ -279,6 +279,9 @@ protected:
 	void ShareClassCaches(UPackageMap* Other);
 	// Compute without the name table (steps shared with the server map).
 	void ComputeRanges(bool bNames);
+	// A name through the given table of net name indices (this map's, or
+	// the master's for a server's map), bounded by this map's count.
+	UBOOL SerializeNameThrough(FArchive& Ar, FName& Name, const TArray<INT>& Indices);
 	// Reads the rest of a name after its index, through the list.
 	void DecodeName(FArchive& Ar, DWORD Value, FName& Name);
 };

@@ -119,6 +119,11 @@ UBOOL UPackageMap::SerializeObject(FArchive& Ar, UClass* InClass, UObject*& Obje
 
 UBOOL UPackageMap::SerializeName(FArchive& Ar, FName& Name)
 {
+	return SerializeNameThrough(Ar, Name, NameIndices);
+}
+
+UBOOL UPackageMap::SerializeNameThrough(FArchive& Ar, FName& Name, const TArray<INT>& Indices)
+{
 	if (Ar.IsLoading)
 	{
 		DWORD Value = 0;
@@ -126,8 +131,12 @@ UBOOL UPackageMap::SerializeName(FArchive& Ar, FName& Name)
 		DecodeName(Ar, Value, Name);
 		return 1;
 	}
+	// A number this map's bound does not cover (a table shared with a map
+	// whose peer has more names) goes as no name.
 	const INT Index = Name.GetIndex();
-	DWORD Value = (Index < NameIndices.Num && NameIndices[Index] != INDEX_NONE) ? (DWORD)NameIndices[Index] : (DWORD)MaxNameIndex;
+	DWORD Value = (DWORD)MaxNameIndex;
+	if (Index < Indices.Num && Indices[Index] != INDEX_NONE && Indices[Index] < MaxNameIndex)
+		Value = (DWORD)Indices[Index];
 	Ar.SerializeInt(Value, (DWORD)MaxNameIndex + 1);
 	return Value != (DWORD)MaxNameIndex;
 }

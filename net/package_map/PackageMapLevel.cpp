@@ -124,25 +124,9 @@ void UPackageMapSrv::Serialize(FArchive& Ar)
 
 UBOOL UPackageMapSrv::SerializeName(FArchive& Ar, FName& Name)
 {
-	if (Ar.IsLoading)
-	{
-		DWORD Value = 0;
-		Ar.SerializeInt(Value, (DWORD)MaxNameIndex + 1);
-		DecodeName(Ar, Value, Name);
-		return 1;
-	}
-	// The master's number, when this map's bound covers it (a peer with an
+	// The master's numbers, bounded by this map's own count (a peer with an
 	// older generation may see fewer names: those it lacks go as no name).
-	const INT Index = Name.GetIndex();
-	DWORD Value = (DWORD)MaxNameIndex;
-	if (MasterMap && Index < MasterMap->NameIndices.Num)
-	{
-		const INT Master = MasterMap->NameIndices[Index];
-		if (Master != INDEX_NONE && Master < MaxNameIndex)
-			Value = (DWORD)Master;
-	}
-	Ar.SerializeInt(Value, (DWORD)MaxNameIndex + 1);
-	return Value != (DWORD)MaxNameIndex;
+	return SerializeNameThrough(Ar, Name, MasterMap ? MasterMap->NameIndices : NameIndices);
 }
 
 void UPackageMapSrv::Compute()
