@@ -66,7 +66,12 @@ inline const char* RunNetDatagramFuzzInput(const uint8_t* Bytes, size_t Size)
 		// A copy of just those bytes, so that a read past them is seen.
 		std::vector<uint8_t> Datagram(Bytes + Pos, Bytes + Pos + Take);
 		Pos += Take;
-		Link.Server->ProcessDatagram(Datagram.empty() ? nullptr : Datagram.data(), (INT)Datagram.size());
+		// A connection that closed went at the last dispatch: nothing more
+		// reaches the server then.
+		UNetConnection* Server = Link.ServerDriver->ClientConnections.Num ? Link.ServerDriver->ClientConnections[0] : nullptr;
+		if (!Server)
+			break;
+		Server->ProcessDatagram(Datagram.empty() ? nullptr : Datagram.data(), (INT)Datagram.size());
 		if (const char* Fault = CheckNetTables(Link.ServerDriver->ClientConnections.Num ? Link.ServerDriver->ClientConnections[0] : nullptr))
 			return Fault;
 		Link.Step(0.05f);
