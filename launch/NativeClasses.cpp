@@ -6,6 +6,7 @@
 #include "engine/game_engine/ServerCommandlet.h"
 #include "frontend/LoadSaveManager.h"
 #include "launch/client/PSPViewport.h"
+#include "net/NetClasses.h"
 #include "render_psp/PSPRenderDevice.h"
 
 namespace
@@ -22,9 +23,10 @@ namespace
 	const FClassAccessor EngineClassParts[] = {&RegisterEngineLibraryClasses, &RegisterLoadSaveManager};
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
 	const FNativePackage EngineNativePackage = {EngineClassParts, 2, EngineNativeFinders, 1};
-	// The online build's own "Engine" classes; no natives.
-	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject};
-	const FNativePackage EngineOnlineNativePackage = {EngineOnlineClassAccessors, 1, nullptr, 0};
+	// The online build's own "Engine" classes (the server commandlet and
+	// the network classes); no natives.
+	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject, &RegisterNetClasses};
+	const FNativePackage EngineOnlineNativePackage = {EngineOnlineClassAccessors, 2, nullptr, 0};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The console render device's classes; no natives.

@@ -29,7 +29,10 @@ host='^(unistd\.h|fcntl\.h|signal\.h|csignal|dirent\.h|dlfcn\.h'
 host+='|pthread\.h|semaphore\.h|sched\.h|spawn\.h|poll\.h|termios\.h'
 host+='|elf\.h|link\.h|syscall\.h|netdb\.h|ifaddrs\.h|pwd\.h|grp\.h'
 host+='|execinfo\.h|mqueue\.h|malloc\.h|alloca\.h'
-host+='|(sys|linux|asm|bits|netinet|arpa|net)/.*'
+host+='|(sys|linux|asm|bits|netinet|arpa)/.*'
+# The host's <net/...> headers by name: the project's own net/ folder
+# shares the prefix.
+host+='|net/(if|if_arp|if_packet|if_ppp|if_shaper|ethernet|route|ppp_defs)\.h'
 host+='|SDL.*|libav[^/]*/.*|libsw[^/]*/.*|png\.h|pngconf\.h'
 host+='|zlib\.h|zconf\.h|bzlib\.h'
 host+='|lua.*\.h|lua\.hpp|lauxlib\.h|lualib\.h'

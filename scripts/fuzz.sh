@@ -7,10 +7,10 @@
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, image, savedata,
 # subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
-# mappackage, savedgame, texturepackage, inputfile, missionlist.
+# mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -45,6 +45,7 @@ case "$target" in
               extra=(-detect_leaks=0 -max_len=1048576) ;;
   inputfile)  seed=InputFile ;;
   missionlist) seed=MissionList ;;
+  netdatagram) seed=NetDatagram ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -5,12 +5,22 @@
 #include "core/base/PoolAllocator.h"
 #include "core/containers/String.h"
 
+#include <type_traits>
+
 // Key hashes of the maps: string keys through StrHashNoCase, plain 32-bit
 // keys as their value. Maps keyed by objects add their own overload.
 inline DWORD GetTypeHash(const FString& Key) { return StrHashNoCase(*Key, Key.Len()); }
 inline DWORD GetTypeHash(INT Key) { return (DWORD)Key; }
 inline DWORD GetTypeHash(DWORD Key) { return Key; }
 inline DWORD GetTypeHash(BYTE Key) { return Key; }
+// Pointer keys (objects, loaders, classes) hash by their address, which
+// needs no complete type.
+template<class T>
+requires(!std::is_same_v<std::remove_cv_t<T>, TCHAR>) inline DWORD GetTypeHash(T* Key)
+{
+	const QWORD Address = (QWORD)(size_t)Key;
+	return (DWORD)(Address >> 4) ^ (DWORD)(Address >> 36);
+}
 
 // Key equality: string keys without case, other keys by value.
 inline bool MapKeysEqual(const FString& A, const FString& B) { return StrCompareNoCase(*A, *B) == 0; }

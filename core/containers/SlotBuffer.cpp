@@ -71,8 +71,7 @@ FSlotBuffer& FSlotBuffer::operator=(const FSlotBuffer& Other)
 			Data = nullptr;
 		}
 		Empty(Other.Num);
-		for (INT i = 0; i < Other.Num; i++)
-			Data[i] = Other.Data[i];
+		MemCopy(Data, Other.Data, Other.Num);
 		Num = Other.Num;
 	}
 	return *this;

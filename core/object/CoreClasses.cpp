@@ -13,7 +13,6 @@ IMPLEMENT_CLASS(UEnum, "Core", "Enum", CF_SmallObject)
 IMPLEMENT_CLASS(UCommandlet, "Core", "Commandlet", CF_Abstract | CF_Transient | CF_Localized)
 IMPLEMENT_CLASS_FULL(UFactory, "Core", "Factory", CF_Abstract, "System", &UFactory::StaticConstructor)
 IMPLEMENT_CLASS_FULL(UTextBufferFactory, "Core", "TextBufferFactory", 0, "System", &UTextBufferFactory::StaticConstructor)
-IMPLEMENT_CLASS(UPackageMap, "Core", "PackageMap", CF_Transient)
 IMPLEMENT_CLASS_FULL(USystem, "Core", "System", CF_Config, "System", &USystem::StaticConstructor)
 
 ENGINE_IMAGE_DATA USystem* GlobalSystem = nullptr;

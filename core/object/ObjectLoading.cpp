@@ -229,7 +229,7 @@ ULinkerLoad* UObject::GetPackageLoader(UObject* InOuter, const TCHAR* InFilename
 			StopWith("PackageNotFound", InOuter->GetName());
 		}
 	}
-	if (Sandbox && !IsOfflineBuild() && !Sandbox->HasPackage(InOuter))
+	if (Sandbox && !IsOfflineBuild() && !Sandbox->SupportsPackage(InOuter))
 		StopWith("Sandbox", InOuter->GetName());
 	if (Result)
 		return Result;

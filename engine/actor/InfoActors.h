@@ -105,7 +105,12 @@ public:
 	DECLARE_NATIVE(execDetailChange)
 };
 
-// The network connection tick sets it when a connection times out.
+// The network connection tick sets it when a connection times out (or a
+// client loses its control channel); with it a client's link to its server
+// timed out (GServerConnectionLost), or a server's link to a client
+// (GClientConnectionLost). Only the connection tick raises them.
 extern BYTE GNetTimedOut;
+extern BYTE GServerConnectionLost;
+extern BYTE GClientConnectionLost;
 // The multiplayer mode the level info reports; nothing sets it.
 extern INT GMultiplayerMode;

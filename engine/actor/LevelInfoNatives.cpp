@@ -13,6 +13,8 @@
 
 // Set by the network connection tick when a connection times out.
 ENGINE_IMAGE_DATA BYTE GNetTimedOut = 0;
+ENGINE_IMAGE_DATA BYTE GServerConnectionLost = 0;
+ENGINE_IMAGE_DATA BYTE GClientConnectionLost = 0;
 // Nothing in the system sets it: it stays 0.
 ENGINE_IMAGE_DATA INT GMultiplayerMode = 0;
 

@@ -261,14 +261,14 @@ void UGameEngine::BuildServerPackageMap(UObject* NetDriver, ULevel* Level)
 		return;
 	UObject::BeginLoad();
 	if (Level->Loader)
-		Map->AppendLinker(Level->Loader);
+		Map->AddLinker(Level->Loader);
 	for (INT i = 0; i < ServerPackageNames.Num; i++)
 		if (ULinkerLoad* Linker = UObject::GetPackageLoader(nullptr, *ServerPackageNames[i], 1, nullptr, nullptr))
-			Map->AppendLinker(Linker);
+			Map->AddLinker(Linker);
 	ALevelInfo* Info = Level->GetLevelInfo();
 	if (Info && Info->Game && Info->Game->GetClass()->Loader)
-		Map->AppendLinker(Info->Game->GetClass()->Loader);
-	Map->BuildIndexTables();
+		Map->AddLinker(Info->Game->GetClass()->Loader);
+	Map->Compute();
 	UObject::EndLoad();
 }
 

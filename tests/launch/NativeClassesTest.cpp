@@ -2,6 +2,10 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
+#include "net/NetLink.h"
+#include "net/channel/ControlChannel.h"
+#include "net/connection/NetConnection.h"
+#include "net/driver/NetDriver.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +122,25 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	EXPECT_EQ(UObject::FindNativeFunction("intUTestBaseexecFire", 0), &BaseRows[0]);
 	EXPECT_EQ(UObject::FindNativeFunction("intUTestBaseexecfire", 0), nullptr);
 	EXPECT_EQ(UObject::FindNativeFunction("intUTestBaseexecFireX", 0), nullptr);
+}
+
+// The online build registers the network classes with the engine's and
+// installs networking's link; the offline build has neither.
+TEST_F(NativeClasses, OnlineBuildRegistersTheNetworkClasses)
+{
+	BuildConfig = BUILD_Offline;
+	SetNetDriverLink(nullptr);
+	RegisterNativeClasses();
+	EXPECT_NE(NetDriverLink, GetNetworkLink());
+	BuildConfig = BUILD_Online;
+	RegisterNativeClasses();
+	EXPECT_EQ(NetDriverLink, GetNetworkLink());
+	EXPECT_NE(UNetDriver::PrivateStaticClass, nullptr);
+	EXPECT_NE(UNetConnection::PrivateStaticClass, nullptr);
+	EXPECT_EQ(ChannelClassTable[CHANNEL_Control], UControlChannel::PrivateStaticClass);
+	EXPECT_TRUE(IsKnownChannelType(CHANNEL_Control));
+	EXPECT_FALSE(IsKnownChannelType(CHANNEL_Actor));
+	SetNetDriverLink(nullptr);
 }
 
 TEST_F(NativeClasses, RegistryFullIsReported)

@@ -104,16 +104,17 @@ TEST(BitArchive, SerializeIntStoresOnlyTheBitsTheMaximumNeeds)
 		{0, 0, 0, 0}, // nothing lies below 0: read as 0, no bits
 		{0, 5, 0, 0},
 		{1, 0, 0, 0},
-		{1, 9, 0, 0}, // clamped to Max - 1
+		{1, 9, 0, 0},
 		{2, 1, 1, 1},
 		{5, 4, 4, 3},
 		{5, 3, 3, 2}, // the sum with the next bit would reach 5
-		{5, 7, 4, 3},
+		{5, 7, 3, 2}, // not below 5: the reader cannot have it back
 		{256, 255, 255, 8},
 		{257, 256, 256, 9},
 		{0x80000000u, 0x7FFFFFFFu, 0x7FFFFFFFu, 31},
 		{0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFEu, 32},
-		{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu, 32},
+		{0xFFFFFFFFu, 0xFFFFFFFFu, 0x7FFFFFFFu, 31},
+		{16384, 16385, 1, 14}, // a power of two sends the value modulo itself
 	};
 	for (const FCase& C : Cases)
 	{
@@ -228,4 +229,163 @@ TEST(ByteArrayArchives, WriterGrowsAndOverwrites)
 	EXPECT_EQ(0, memcmp(Bytes.GetData(), Expected.data(), Expected.size()));
 	Writer.Seek(5002);
 	EXPECT_TRUE(Writer.IsError);
+}
+
+// The network's bit tables: a single bit, an integer below a power of two
+// and one below 2047 pack into two bytes.
+TEST(BitWriter, HeaderFieldsPackAsTheWireExpects)
+{
+	FBitWriter Writer(64);
+	Writer.WriteBit(1);
+	Writer.WriteInt(5, 8);
+	Writer.WriteInt(1024, 2047);
+	ASSERT_FALSE(Writer.IsError);
+	EXPECT_EQ(Writer.GetNumBits(), 15);
+	ASSERT_EQ(Writer.GetNumBytes(), 2);
+	EXPECT_EQ(Writer.GetData()[0], 0x0B);
+	EXPECT_EQ(Writer.GetData()[1], 0x40);
+
+	FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
+	EXPECT_EQ(Reader.ReadBit(), 1);
+	EXPECT_EQ(Reader.ReadInt(8), 5u);
+	EXPECT_EQ(Reader.ReadInt(2047), 1024u);
+	EXPECT_TRUE(Reader.AtEnd());
+	EXPECT_FALSE(Reader.IsError);
+}
+
+TEST(BitWriter, IntegerWidthsBelowAMaximum)
+{
+	struct FCase
+	{
+		DWORD Value, Max;
+		INT Bits;
+		DWORD Read;
+	};
+	const FCase Cases[] = {
+		{1023, 2047, 10, 1023},
+		{1024, 2047, 11, 1024},
+		{2046, 2047, 11, 2046},
+		{16385, 16384, 14, 1}, // packet numbers wrap instead of sticking
+		{16383, 16384, 14, 16383},
+		{1026, 1024, 10, 2},
+		{7, 1, 0, 0},
+		{7, 0, 0, 0},
+	};
+	for (const FCase& C : Cases)
+	{
+		FBitWriter Writer(32);
+		Writer.WriteInt(C.Value, C.Max);
+		EXPECT_EQ(Writer.GetNumBits(), C.Bits) << C.Value << " below " << C.Max;
+		FBitReader Reader(Writer.GetData(), 32);
+		EXPECT_EQ(Reader.ReadInt(C.Max), C.Read) << C.Value << " below " << C.Max;
+		EXPECT_EQ(Reader.GetPosBits(), C.Bits);
+	}
+}
+
+TEST(BitWriter, RoomCheckCountsTheWholeWidthAndARefusalChangesNothing)
+{
+	// 12 free bits cannot take an integer below 16384, even though a 0
+	// would only be 14 zero bits.
+	FBitWriter Twelve(12);
+	Twelve.WriteInt(0, 16384);
+	EXPECT_TRUE(Twelve.IsError);
+	EXPECT_EQ(Twelve.GetNumBits(), 0);
+
+	// The flag stays, and a later write that fits goes in.
+	FBitWriter Eight(8);
+	BYTE Two[2] = {0xFF, 0xFF};
+	Eight.SerializeBits(Two, 9);
+	EXPECT_TRUE(Eight.IsError);
+	EXPECT_EQ(Eight.GetNumBits(), 0);
+	EXPECT_EQ(Eight.GetData()[0], 0);
+	Eight.WriteBit(1);
+	EXPECT_EQ(Eight.GetNumBits(), 1);
+	EXPECT_EQ(Eight.GetData()[0], 1);
+
+	FBitWriter Empty;
+	EXPECT_EQ(Empty.GetNumBytes(), 0);
+	FBitWriter Nine(16);
+	for (INT i = 0; i < 9; i++)
+		Nine.WriteBit(0);
+	EXPECT_EQ(Nine.GetNumBytes(), 2);
+}
+
+TEST(BitReader, IntegerReadStopsAtTheEndWithWhatItHad)
+{
+	BYTE Data[2] = {0xFF, 0x03};
+	FBitReader Reader(Data, 10);
+	EXPECT_EQ(Reader.ReadInt(16384), 1023u);
+	EXPECT_TRUE(Reader.IsError);
+	EXPECT_TRUE(Reader.AtEnd());
+
+	FBitReader Clean(Data, 3);
+	EXPECT_FALSE(Clean.AtEnd());
+	Clean.ReadInt(8);
+	EXPECT_FALSE(Clean.IsError);
+	EXPECT_TRUE(Clean.AtEnd());
+
+	// A maximum of 1 is no bits at all.
+	FBitReader None(Data, 10);
+	EXPECT_EQ(None.ReadInt(1), 0u);
+	EXPECT_EQ(None.GetPosBits(), 0);
+}
+
+TEST(BitMark, RestoreZeroesWhatItTakesBack)
+{
+	FBitWriter Writer(64);
+	for (INT i = 0; i < 13; i++)
+		Writer.WriteBit((BYTE)(i % 3 != 0));
+	const BYTE First = Writer.GetData()[0];
+	const BYTE SecondLow = Writer.GetData()[1] & 0x1F;
+	FBitMark Mark(Writer);
+	for (INT i = 13; i < 40; i++)
+		Writer.WriteBit(1);
+	Writer.SetOverflowed();
+	Mark.Restore(Writer);
+	EXPECT_EQ(Writer.GetNumBits(), 13);
+	EXPECT_FALSE(Writer.IsError);
+	EXPECT_EQ(Writer.GetData()[0], First);
+	EXPECT_EQ(Writer.GetData()[1], SecondLow);
+	for (INT i = 2; i < 6; i++)
+		EXPECT_EQ(Writer.GetData()[i], 0) << i;
+	// The writer goes on from the mark as if the rest had never been.
+	Writer.WriteBit(1);
+	EXPECT_EQ(Writer.GetData()[1], SecondLow | 0x20);
+}
+
+TEST(BitArchive, CopyBitsLeavesBitsOutsideItsRange)
+{
+	BYTE Dest[3] = {0xFF, 0x00, 0xA5};
+	const BYTE Src[2] = {0x05, 0xFF}; // 101 in its low bits
+	CopyBits(Dest, 2, Src, 0, 3);
+	EXPECT_EQ(Dest[0], 0xF7); // bits 2..4 are 1, 0, 1; the rest stays
+	EXPECT_EQ(Dest[1], 0x00);
+	CopyBits(Dest, 6, Src, 4, 6); // crosses a byte in both
+	EXPECT_EQ(Dest[0], 0x37);
+	EXPECT_EQ(Dest[1], 0x0C);
+	EXPECT_EQ(Dest[2], 0xA5);
+	CopyBits(Dest, 0, Src, 0, 0);
+	EXPECT_EQ(Dest[0], 0x37);
+}
+
+TEST(BitReader, SetDataTakesTheNextBitsOfAnotherReader)
+{
+	FBitWriter Writer(64);
+	Writer.WriteInt(3, 8);
+	BYTE Payload[2] = {0xAB, 0x01};
+	Writer.SerializeBits(Payload, 9);
+	FBitReader Packet(Writer.GetData(), Writer.GetNumBits(), 1);
+	EXPECT_EQ(Packet.ReadInt(8), 3u);
+	FBitReader Bunch;
+	Bunch.IsError = 1;
+	Bunch.SetData(Packet, 9);
+	EXPECT_FALSE(Bunch.IsError);
+	EXPECT_EQ(Bunch.GetNumBits(), 9);
+	EXPECT_EQ(Bunch.GetData()[0], 0xAB);
+	EXPECT_EQ(Bunch.GetData()[1], 0x01);
+	EXPECT_TRUE(Packet.AtEnd());
+	FBitReader Short;
+	Short.SetData(Packet, 4);
+	EXPECT_TRUE(Packet.IsError);
+	EXPECT_EQ(Short.GetData()[0], 0);
 }

@@ -640,12 +640,12 @@ class UFrameDrawTestPackageMap : public UPackageMap
 	DECLARE_CLASS(UFrameDrawTestPackageMap, UPackageMap, UObject)
 public:
 	UFrameDrawTestPackageMap() {}
-	INT AppendLinker(ULinkerLoad* Linker) override
+	INT AddLinker(ULinkerLoad* Linker) override
 	{
 		FrameDrawNote(std::string("append ") + (Linker && Linker->LinkerRoot ? Linker->LinkerRoot->GetName() : "none"));
 		return 0;
 	}
-	void BuildIndexTables() override { FrameDrawNote("build"); }
+	void Compute() override { FrameDrawNote("build"); }
 };
 IMPLEMENT_CLASS(UFrameDrawTestPackageMap, "EngineTest", "FrameDrawTestPackageMap", 0)
 

@@ -1,0 +1,18 @@
+#include "net/NetClasses.h"
+#include "net/NetLink.h"
+#include "net/channel/ControlChannel.h"
+#include "net/connection/NetConnection.h"
+#include "net/driver/NetDriver.h"
+#include "net/package_map/PackageMapLevel.h"
+
+UClass* RegisterNetClasses()
+{
+	UChannel::GetClassObject();
+	ChannelClassTable[CHANNEL_Control] = UControlChannel::GetClassObject();
+	UNetConnection::GetClassObject();
+	UNetDriver::GetClassObject();
+	UPackageMapLevel::GetClassObject();
+	UPackageMapSrv::GetClassObject();
+	SetNetDriverLink(GetNetworkLink());
+	return nullptr;
+}

@@ -1,0 +1,126 @@
+#include "net/NetLink.h"
+#include "net/channel/ControlChannel.h"
+#include "net/connection/NetConnection.h"
+#include "net/driver/NetDriver.h"
+
+namespace
+{
+	UNetConnection* AsConnection(UObject* Object) { return Cast<UNetConnection>(Object); }
+	UNetDriver* AsDriver(UObject* Object) { return Cast<UNetDriver>(Object); }
+
+	UChannel* ControlChannelOf(UObject* Connection)
+	{
+		UNetConnection* C = AsConnection(Connection);
+		return C ? C->ChannelTable[0] : nullptr;
+	}
+
+	class FNetworkLink : public FNetDriverLink
+	{
+	public:
+		bool IsOpenConnection(UObject* Player) override
+		{
+			UNetConnection* C = AsConnection(Player);
+			return C && C->ChannelTable[0] && C->State != USOCK_Closed;
+		}
+		void CloseControlChannel(UObject* Connection) override
+		{
+			if (UChannel* Control = ControlChannelOf(Connection))
+				Control->Close();
+		}
+		bool HasServerConnection(UObject* Driver) override { return GetServerConnection(Driver) != nullptr; }
+		UObject* GetServerConnection(UObject* Driver) override
+		{
+			UNetDriver* D = AsDriver(Driver);
+			return D ? D->ServerConnection : nullptr;
+		}
+		INT GetMaxClientRate(UObject* Driver) override
+		{
+			UNetDriver* D = AsDriver(Driver);
+			return D ? D->MaxClientRate : 0;
+		}
+		INT GetConnectionState(UObject* Connection) override
+		{
+			UNetConnection* C = AsConnection(Connection);
+			return C ? C->State : 0;
+		}
+		UPackageMap* GetMasterPackageMap(UObject* Driver) override
+		{
+			UNetDriver* D = AsDriver(Driver);
+			return D ? D->MasterMap : nullptr;
+		}
+		UPackageMap* GetConnectionPackageMap(UObject* Player) override
+		{
+			UNetConnection* C = AsConnection(Player);
+			return C ? C->PackageMap : nullptr;
+		}
+		UObject* GetFirstClientConnection(UObject* Driver) override
+		{
+			UNetDriver* D = AsDriver(Driver);
+			return D && D->ClientConnections.Num ? D->ClientConnections[0] : nullptr;
+		}
+		bool IsNetConnection(UObject* Player) override { return AsConnection(Player) != nullptr; }
+		bool HasControlChannel(UObject* Connection) override { return ControlChannelOf(Connection) != nullptr; }
+		bool IsControlChannelClosing(UObject* Connection) override
+		{
+			UChannel* Control = ControlChannelOf(Connection);
+			return Control && Control->Closing;
+		}
+		bool IsReadyToSend(UObject* Connection) override
+		{
+			UNetConnection* C = AsConnection(Connection);
+			return C && C->IsNetReady(0);
+		}
+		void GetNetworkNumber(UObject* Driver, FString& Out) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				Out = D->GetNetworkNumber();
+		}
+		void NotifyActorDestroyed(UObject* Driver, AActor* Actor) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				D->NotifyActorDestroyed(Actor);
+		}
+		void SendConnectionText(UObject* Connection, const TCHAR* Text) override
+		{
+			if (UNetConnection* C = AsConnection(Connection))
+				C->Serialize(Text, NAME_Log);
+		}
+		bool ConnectionURLHasOption(UObject* Connection, const TCHAR* Option) override
+		{
+			UNetConnection* C = AsConnection(Connection);
+			return C && C->URL.HasOption(Option);
+		}
+		void GetRemoteAddress(UObject* Connection, FString& Out) override
+		{
+			if (UNetConnection* C = AsConnection(Connection))
+				Out = C->LowLevelGetRemoteAddress();
+		}
+		void SetDriverNotify(UObject* Driver, FLevelNetNotify* Notify) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				D->Notify = Notify;
+		}
+		void FlushConnection(UObject* Connection) override
+		{
+			if (UNetConnection* C = AsConnection(Connection))
+				C->FlushNet();
+		}
+		INT GetClientConnectionCount(UObject* Driver) override
+		{
+			UNetDriver* D = AsDriver(Driver);
+			return D ? D->ClientConnections.Num : 0;
+		}
+		UObject* GetClientConnection(UObject* Driver, INT Index) override
+		{
+			UNetDriver* D = AsDriver(Driver);
+			return D && Index >= 0 && Index < D->ClientConnections.Num ? D->ClientConnections[Index] : nullptr;
+		}
+	};
+
+	FNetworkLink NetworkLink;
+}
+
+FNetDriverLink* GetNetworkLink()
+{
+	return &NetworkLink;
+}

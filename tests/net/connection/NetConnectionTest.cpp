@@ -1,0 +1,199 @@
+#include "engine/pawn/Controllers.h"
+#include "tests/net/NetTestHelpers.h"
+
+namespace
+{
+	class NetConnectionTest : public NetTest
+	{
+	protected:
+		void SetSpeeds(INT Internet, INT Lan)
+		{
+			UPlayer* Defaults = (UPlayer*)UPlayer::GetClassObject()->GetDefaultObject();
+			Defaults->ConfiguredInternetSpeed = Internet;
+			Defaults->ConfiguredLanSpeed = Lan;
+		}
+		UTestNetConnection* MakeConnection(UNetDriver* Driver, const TCHAR* URLText)
+		{
+			auto* C = (UTestNetConnection*)UObject::ConstructObject(UTestNetConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+			FURL Base(nullptr);
+			C->InitConnection(Driver, FURL(&Base, URLText, TK_Absolute));
+			return C;
+		}
+	};
+}
+
+TEST_F(NetConnectionTest, SpeedComesFromThePlayerClassDefaults)
+{
+	FTestNetLink Link(21);
+	struct FCase
+	{
+		INT Internet, Lan;
+		const TCHAR* URL;
+		INT Speed;
+	};
+	const FCase Cases[] = {
+		{0, 0, "Map?Name=A", 2600},
+		{1000, 0, "Map", 1800},
+		{5000, 9000, "Map", 5000},
+		{5000, 9000, "Map?LANPLAY", 9000},
+		{5000, 0, "Map?lan", 2600},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SetSpeeds(Case.Internet, Case.Lan);
+		UTestNetConnection* C = MakeConnection(Link.ClientDriver, Case.URL);
+		EXPECT_EQ(C->CurrentNetSpeed, Case.Speed) << Case.URL << " " << Case.Internet << " " << Case.Lan;
+		EXPECT_EQ(C->Ping, 9999.f);
+		EXPECT_EQ(C->LastInPacket, -1);
+		ASSERT_NE(C->PackageMap, nullptr);
+		EXPECT_EQ(C->PackageMap->GetClass()->GetFName(), FName("PackageMapLevel"));
+		UObject::DeleteObject(C);
+	}
+	SetSpeeds(0, 0);
+}
+
+// The send allowance: a client's own speed, a server's 16384 shared and
+// capped at 5000; unspent allowance carries over for two frames only.
+TEST_F(NetConnectionTest, RateAllowance)
+{
+	FTestNetLink Link(22);
+	Link.ClientDriver->KeepAliveTime = Link.ServerDriver->KeepAliveTime = 1000.f;
+	ASSERT_EQ(Link.Client->CurrentNetSpeed, 2600);
+	for (INT i = 0; i < 10; i++)
+	{
+		Link.ClientDriver->TickDispatch(0.1f);
+		Link.Client->Tick();
+	}
+	EXPECT_EQ(Link.Client->SendDebt, -520);
+
+	auto ServerAllowance = [&](INT Clients) {
+		while (Link.ServerDriver->ClientConnections.Num < Clients)
+			Link.ServerDriver->ClientConnections.AddItem(MakeConnection(Link.ServerDriver, "Map"));
+		Link.Server->SendDebt = 0;
+		Link.ServerDriver->TickDispatch(1.f);
+		Link.Server->Tick();
+		return -Link.Server->SendDebt;
+	};
+	EXPECT_EQ(ServerAllowance(2), 5000);
+	EXPECT_EQ(ServerAllowance(4), 4096);
+}
+
+TEST_F(NetConnectionTest, NetReadinessFollowsTheDebt)
+{
+	FTestNetLink Link(23);
+	UNetConnection* C = Link.Client;
+	BYTE Bytes[100] = {};
+	C->OutgoingPacket.Serialize(Bytes, 100);
+	C->SendDebt = 5000;
+	EXPECT_EQ(C->IsNetReady(1), 1);
+	EXPECT_EQ(C->SendDebt, -100);
+	C->InitOut();
+	C->OutgoingPacket.Serialize(Bytes, 10);
+	C->SendDebt = 50;
+	EXPECT_EQ(C->IsNetReady(0), 0);
+}
+
+TEST_F(NetConnectionTest, PingAndLossCommands)
+{
+	FTestNetLink Link(24);
+	struct FCase
+	{
+		FLOAT Ping;
+		const char* Shown;
+	};
+	for (const FCase& Case : {FCase{0.002f, " 5"}, FCase{0.120f, " 120"}})
+	{
+		Link.Client->Ping = Case.Ping;
+		FCollectingDevice Out;
+		EXPECT_TRUE(Link.Client->Exec("GETPING", Out));
+		EXPECT_STREQ(*Out.Text, (std::string(Case.Shown) + "\n").c_str());
+	}
+	Link.Client->InLossPercent = 12.7f;
+	FCollectingDevice Loss;
+	EXPECT_TRUE(Link.Client->Exec("GETLOSS", Loss));
+	EXPECT_STREQ(*Loss.Text, " 12\n");
+}
+
+// A silent peer times out after the driver's timeout of driver time: a
+// pending or unbound connection waits InitialConnectTimeout, a bound one
+// ConnectionTimeout.
+TEST_F(NetConnectionTest, SilentPeerTimesOut)
+{
+	FTestNetLink Link(25);
+	UNetDriver* D = Link.ClientDriver;
+	D->InitialConnectTimeout = 30.f;
+	D->ConnectionTimeout = 10.f;
+	D->KeepAliveTime = 1000.f;
+	auto Run = [&](FLOAT Seconds) {
+		for (FLOAT T = 0.f; T < Seconds; T += 1.f)
+		{
+			D->TickDispatch(1.f);
+			D->TickFlush();
+		}
+	};
+	Run(20.f);
+	EXPECT_EQ(Link.Client->State, USOCK_Open);
+	Run(11.f);
+	EXPECT_EQ(Link.Client->State, USOCK_Closed);
+	EXPECT_TRUE(GServerConnectionLost);
+	EXPECT_TRUE(GNetTimedOut);
+	EXPECT_FALSE(GClientConnectionLost);
+
+	// Bound to a controller: ConnectionTimeout; a server's silent client
+	// raises the client flag.
+	GServerConnectionLost = GNetTimedOut = 0;
+	FTestNetLink Bound(26);
+	UNetDriver* S = Bound.ServerDriver;
+	S->ConnectionTimeout = 10.f;
+	S->InitialConnectTimeout = 30.f;
+	S->KeepAliveTime = 1000.f;
+	auto* Controller = (APlayerController*)UObject::ConstructObject(APlayerController::GetClassObject(), UObject::GetTransientPackage(), FName("Bound"), 0);
+	Bound.Server->Actor = Controller;
+	for (INT i = 0; i < 11; i++)
+	{
+		S->TickDispatch(1.f);
+		S->TickFlush();
+	}
+	EXPECT_EQ(Bound.Server->State, USOCK_Closed);
+	EXPECT_TRUE(GClientConnectionLost);
+	EXPECT_TRUE(GNetTimedOut);
+	EXPECT_FALSE(GServerConnectionLost);
+	Bound.Server->Actor = nullptr;
+	GClientConnectionLost = GNetTimedOut = 0;
+}
+
+// When the peer closes the control channel, the next tick closes the
+// connection (and on a client raises the time-out flag).
+TEST_F(NetConnectionTest, LosingTheControlChannelClosesTheConnection)
+{
+	FTestNetLink Link(27);
+	Link.ClientControl()->Serialize("HELLO", NAME_Log);
+	for (INT i = 0; i < 6; i++)
+		Link.Step(0.1f);
+	UChannel* ServerControl = Link.Server->ChannelTable[0];
+	ASSERT_NE(ServerControl, nullptr);
+	ServerControl->Close();
+	for (INT i = 0; i < 6 && Link.Client->State == USOCK_Open; i++)
+		Link.Step(0.1f);
+	EXPECT_EQ(Link.Client->ChannelTable[0], nullptr);
+	EXPECT_EQ(Link.Client->State, USOCK_Closed);
+	EXPECT_TRUE(GNetTimedOut);
+	GNetTimedOut = 0;
+}
+
+TEST_F(NetConnectionTest, NewChannelIndices)
+{
+	FTestNetLink Link(28);
+	UNetConnection* C = Link.Server;
+	// Index 0 is free on the server side, but only the control type takes
+	// it from the search.
+	UChannel* Other = C->NewChannel(CHANNEL_Control, 1, 5);
+	ASSERT_NE(Other, nullptr);
+	UChannel* Control = C->NewChannel(CHANNEL_Control, 1);
+	ASSERT_NE(Control, nullptr);
+	EXPECT_EQ(Control->ChannelIndex, 0);
+	EXPECT_EQ(C->NewChannel(CHANNEL_Control, 1, 5), nullptr);
+	EXPECT_EQ(C->NewChannel(CHANNEL_Actor, 1), nullptr); // no class for the type yet
+	EXPECT_EQ(C->NewChannel(9, 1), nullptr);
+	EXPECT_EQ(C->OpenChannelList.Num, 2);
+}
