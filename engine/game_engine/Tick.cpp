@@ -79,7 +79,7 @@ namespace
 	void FadeOutForCheckpoint(UAudioSubsystem* Audio, ALevelInfo* Info)
 	{
 		for (INT Channel = FirstFadeChannel; Channel <= LastFadeChannel; Channel++)
-			Audio->FadeSound(0.f, Channel, 0.f);
+			Audio->FadeSound(0, Channel, 0.f);
 		PumpAudioFades(Audio, Info, CheckpointFadeSteps, CheckpointFadeStepSeconds, CheckpointFadeSleepSeconds);
 	}
 }
@@ -253,7 +253,7 @@ void UGameEngine::TravelViewport(UViewport* Viewport)
 	FURL URL(&LastTravelURL, *Text, (ETravelKind)Viewport->PendingTravelType);
 	FString Error;
 	if (Browse(URL, &TravelInfo, Error) && Audio)
-		Audio->ResetFades();
+		Audio->ResumeSavedFades();
 	if (Viewport->PendingTravelURL == Text)
 		Viewport->PendingTravelURL = "";
 
@@ -377,7 +377,7 @@ void UGameEngine::RunCheckpoint()
 	if (Audio)
 	{
 		if (Loaded)
-			Audio->RefreshAfterLoad();
+			Audio->RefreshZoneSounds();
 		else
 			Audio->RestoreFadeValue(CheckpointFadeBackSeconds);
 	}
