@@ -97,16 +97,21 @@ TEST_F(CueTest, PitchAndVolumeVaryWithinTheirBounds)
 	EXPECT_EQ(Cue->GetRandomizedPitch(3.f), 1.f) << "no variation: the stored pitch";
 	EXPECT_EQ(Cue->GetRandomizedVolume(0.2f), 0.7f) << "no variation: the stored volume";
 
+	// The least and the most of 200 draws.
+	FLOAT Low = 0.f, High = 0.f;
+	auto Spread = [&](auto Draw) {
+		Low = 10.f, High = -10.f;
+		for (INT i = 0; i < 200; i++)
+		{
+			const FLOAT V = Draw();
+			Low = V < Low ? V : Low;
+			High = V > High ? V : High;
+		}
+	};
 	Cue->bRandomPitch = 1;
 	Cue->PitchLow = 0.f;
 	Cue->PitchHigh = 3.f;
-	FLOAT Low = 10.f, High = -10.f;
-	for (INT i = 0; i < 200; i++)
-	{
-		const FLOAT P = Cue->GetRandomizedPitch(1.f);
-		Low = P < Low ? P : Low;
-		High = P > High ? P : High;
-	}
+	Spread([Cue] { return Cue->GetRandomizedPitch(1.f); });
 	EXPECT_EQ(Low, 0.5f);
 	EXPECT_EQ(High, 2.f);
 
@@ -114,13 +119,7 @@ TEST_F(CueTest, PitchAndVolumeVaryWithinTheirBounds)
 	Cue->Volume = 0.f;
 	Cue->VolumeLowDb = -6.f;
 	Cue->VolumeHighDb = 0.f;
-	Low = 10.f, High = -10.f;
-	for (INT i = 0; i < 200; i++)
-	{
-		const FLOAT V = Cue->GetRandomizedVolume(1.f);
-		Low = V < Low ? V : Low;
-		High = V > High ? V : High;
-	}
+	Spread([Cue] { return Cue->GetRandomizedVolume(1.f); });
 	EXPECT_GE(Low, 0.501f);
 	EXPECT_LT(Low, 0.55f);
 	EXPECT_LE(High, 1.f);
