@@ -465,6 +465,18 @@ TEST_F(TickTest, ServerTravelWithItemsTakesTheLocalPlayersTravelRequest)
 	EXPECT_TRUE(Viewport->PendingTravelURL.IsEmpty());
 }
 
+// A travel that browses gives the sound the fades it kept before it.
+TEST_F(TickTest, ATravelResumesTheSavedFades)
+{
+	ASSERT_NO_FATAL_FAILURE(StartTick());
+	Engine->Audio = (UAudioSubsystem*)UObject::ConstructObject(UTickTestAudio::GetClassObject(), UObject::GetTransientPackage(), FName());
+	Viewport->PendingTravelURL = "Elsewhere.jexmap";
+	const FTickCalls Calls = Tick();
+	Engine->Audio = nullptr;
+	ASSERT_GE(Calls.size(), 2u);
+	EXPECT_EQ(FTickCalls(Calls.begin(), Calls.begin() + 2), (FTickCalls{"browse Elsewhere.jexmap", "audio resume saved fades"}));
+}
+
 TEST_F(TickTest, TravelWithItemsEndsOnAnInventoryChainThatComesBackOnItself)
 {
 	ASSERT_NO_FATAL_FAILURE(StartTick());
