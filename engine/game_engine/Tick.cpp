@@ -252,8 +252,13 @@ void UGameEngine::TravelViewport(UViewport* Viewport)
 	const FString Text = Viewport->PendingTravelURL;
 	FURL URL(&LastTravelURL, *Text, (ETravelKind)Viewport->PendingTravelType);
 	FString Error;
+	// The new level's sound starts from the fades kept before the travel,
+	// at the normal pitch.
 	if (Browse(URL, &TravelInfo, Error) && Audio)
+	{
 		Audio->ResumeSavedFades();
+		Audio->AdjustSoundPitch(1.f);
+	}
 	if (Viewport->PendingTravelURL == Text)
 		Viewport->PendingTravelURL = "";
 

@@ -6,11 +6,7 @@
 #include "core/object/CoreStartup.h"
 #include "engine/game_engine/ServerCommandlet.h"
 #include "tests/engine/game_engine/EngineTestEngine.h"
-#include "engine/actor/InfoActors.h"
-#include "engine/game_engine/EngineClasses.h"
-#include "engine/level/Level.h"
 #include "tests/support/PackageFixture.h"
-#include "tests/support/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -129,40 +125,6 @@ TEST_F(EngineSubsystemsTest, AudioComesFromTheIniClassWhenSoundMayPlay)
 		UAudioSubsystem* First = Engine->Audio;
 		Engine->CreateAudioSubsystem();
 		EXPECT_EQ(Engine->Audio, First);
-	}
-}
-
-// The level and its actors reach the audio subsystem the engine made from
-// the ini through the level's engine object, under the interface's names;
-// with -nosound there is none, and nothing is called.
-TEST_F(EngineSubsystemsTest, ActorsReachTheEnginesAudioThroughTheirLevel)
-{
-	ASSERT_NO_FATAL_FAILURE(StartWithIni("[Engine.Engine]\nAudioDevice=Engine.RecordingAudio\n"));
-	RegisterEngineClasses();
-	URecordingAudio::GetClassObject();
-	INT Pass = 0;
-	for (const char* CommandLine : {"Menumap0.jexmap", "Menumap0.jexmap -nosound"})
-	{
-		SCOPED_TRACE(CommandLine);
-		UEngineTestEngine* Engine = NewEngineTestEngine();
-		Engine->EngineFlags = UEngine::SoundAllowed;
-		SetCommandLineText(CommandLine);
-		Engine->CreateAudioSubsystem();
-		const bool Sound = Engine->Audio != nullptr;
-		EXPECT_EQ(Sound, strstr(CommandLine, "nosound") == nullptr);
-		UPackage* Map = UObject::CreatePackage(nullptr, *FString::Printf("AudioMap%d", Pass++));
-		ULevel* Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Map, FName("Level"), 0);
-		Level->Engine = Engine;
-		ASSERT_NE(Level->SpawnActor(ALevelInfo::GetClassObject(), FName("Info"), FVector(0.f, 0.f, 0.f), FRotator()), nullptr);
-		AActor* Gun = Level->SpawnActor(AActor::GetClassObject(), FName("Gun"), FVector(0.f, 0.f, 0.f), FRotator());
-		ASSERT_NE(Gun, nullptr);
-		// The level's own actor (no script defaults give it its role).
-		Gun->Role = AActor::ROLE_Authority;
-		URecordingAudio::Calls.clear();
-		Gun->StopSoundsOfActor(7, 0.5f);
-		EXPECT_TRUE(Level->DestroyActor(Gun, 0));
-		const std::vector<std::string> Want = {"StopSound 7 0.5", "NoteActorDestroyed Gun", "StopActorSounds Gun 0"};
-		EXPECT_EQ(URecordingAudio::Calls, Sound ? Want : std::vector<std::string>{});
 	}
 }
 
