@@ -3,13 +3,15 @@
 #
 #   scripts/check-engine-layers.sh [SOURCE_ROOT]
 #
-# The folders read lowest first: level/ and actor/ (one family, which may
-# include each other), then pawn/, then framework/, then game_engine/. A
-# folder may include the headers of its own folder and of the folders
-# below it; of a folder above it only the link headers (*Link.h), through
-# which lower code reaches the classes above it. The sources of the folders
-# in "checked" are held to this (level/ and actor/; pawn/ and framework/
-# still include a few headers of the folders above them).
+# The folders read lowest first: audio/, then level/ and actor/ (one
+# family, which may include each other), then pawn/, then framework/, then
+# game_engine/. A folder may include the headers of its own folder and of
+# the folders below it; of a folder above it only the link headers
+# (*Link.h), through which lower code reaches the classes above it. audio/
+# includes nothing of the folders above it, not even their links: it knows
+# actors, levels and viewports only by name. The sources of the folders in
+# "checked" are held to this (audio/, level/ and actor/; pawn/ and
+# framework/ still include a few headers of the folders above them).
 #
 # Prints "file:line: <header> ..." for each offending include and exits 1;
 # exits 0 when there is none.
@@ -24,7 +26,7 @@ if [ ! -d "$root" ]; then
 fi
 cd "$root"
 
-checked=(level actor)
+checked=(audio level actor)
 present=()
 for f in "${checked[@]}"; do
   [ -d "engine/$f" ] && present+=("engine/$f")
@@ -40,10 +42,11 @@ found=$(bash "$scripts/list-includes.sh" "${present[@]}" |
     # The rank of each ordered folder; a folder includes no non-link
     # header of a higher rank.
     function rank(folder) {
-      if (folder == "level" || folder == "actor") return 1
-      if (folder == "pawn") return 2
-      if (folder == "framework") return 3
-      if (folder == "game_engine") return 4
+      if (folder == "audio") return 1
+      if (folder == "level" || folder == "actor") return 2
+      if (folder == "pawn") return 3
+      if (folder == "framework") return 4
+      if (folder == "game_engine") return 5
       return 0
     }
     # The path with "." and "x/.." folded away.
@@ -73,7 +76,12 @@ found=$(bash "$scripts/list-includes.sh" "${present[@]}" |
       if (target !~ /^engine\/[^\/]+\//) next
       split(file, from, "/")
       split(target, to, "/")
-      if (rank(to[2]) <= rank(from[2]) || target ~ /Link\.h$/) next
+      if (rank(to[2]) <= rank(from[2])) next
+      if (from[2] == "audio") {
+        printf "%s:%d: <%s> is a header of %s/, above audio/, which includes none of them\n", file, $2, name, to[2]
+        next
+      }
+      if (target ~ /Link\.h$/) next
       printf "%s:%d: <%s> is a header of %s/, above %s/; include its link header instead\n", file, $2, name, to[2], from[2]
     }')
 

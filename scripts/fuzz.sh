@@ -5,12 +5,12 @@
 # tests/fuzz/corpus/<Seed>. New inputs go to build/fuzz/<target>/corpus;
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
-# Targets: codec, ini, localize, pack, linearload, package, image, savedata,
-# subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
+# Targets: codec, ini, localize, pack, linearload, package, wave, image,
+# savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -24,6 +24,7 @@ case "$target" in
               # host destructors of that input: leaks are not findings here.
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
+  wave)       seed=Wave ;;
   image)      seed=MemoryImage ;;
   savedata)   seed=SaveData ;;
   subtitle)   seed=Subtitle ;;

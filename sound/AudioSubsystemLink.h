@@ -1,24 +1,23 @@
 #pragma once
 #include "core/base/Types.h"
 
-// What the launcher asks of the engine's audio subsystem: pause and resume
-// around a suspend, and its destruction before the game ends or the module
-// restarts. The audio subsystem (UAudioSubsystem, and the console's
-// UTumsaAudioSubsystem) will implement this and install itself with
-// SetAudioSubsystemLink while the engine has it; until then the base class
-// stands for "no audio subsystem" and does nothing.
+// What the launcher asks of the engine's audio subsystem
+// (engine/audio/AudioSubsystem.h): pause and resume around a suspend, and
+// its destroy operation (the sound engine stops; the object stays) before a
+// movie, the game's end or a module restart. The default passes each to the
+// game engine's audio object and does nothing while there is none; a test
+// may install its own.
 class FAudioSubsystemLink
 {
 public:
 	virtual ~FAudioSubsystemLink() = default;
 
-	virtual void Pause() {}
-	virtual void Unpause() {}
-	// Destroys the subsystem (the engine then has none).
-	virtual void Destroy() {}
+	virtual void Pause();
+	virtual void Unpause();
+	virtual void Destroy();
 };
 
-// The engine's audio subsystem as the launcher sees it; never null.
+// The link in use; never null.
 extern FAudioSubsystemLink* AudioSubsystemLink;
-// Installs the audio subsystem's link; null puts the do-nothing base back.
+// Installs a link; null puts the default back.
 void SetAudioSubsystemLink(FAudioSubsystemLink* Link);

@@ -8,6 +8,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
+#include "engine/audio/Cue.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/InteractionMaster.h"
@@ -243,12 +244,28 @@ namespace
 	}
 }
 
+namespace
+{
+	// The actor's sound natives that script calls by name: "LoadSound"
+	// (string SoundName) returning Cue.
+	void AddActorSoundScript(UClass* Actor)
+	{
+		if (FindObject<UFunction>(Actor, "LoadSound"))
+			return;
+		UFunction* F = MakeFunction(Actor, "LoadSound", FF_Native);
+		AddParmOf(F, UStrProperty::GetClassObject(), "SoundName");
+		AddParmOf(F, UObjectProperty::GetClassObject(), "ReturnValue", PF_OutParm | PF_ReturnParm, UCue::GetClassObject());
+		LinkFunction(F);
+	}
+}
+
 bool AddEngineScriptParts()
 {
 	UObject* Engine = EnginePackage();
 	bool Ok = true;
 	for (INT i = 0; i < EngineClassCount; i++)
 		Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
+	AddActorSoundScript(AActor::GetClassObject());
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);

@@ -6,6 +6,7 @@
 // classes must be registered.
 
 // Every engine class's script part (devkit/script/ScriptPartWriter.h), the
+// actor's native "LoadSound" (string SoundName) returning Cue, the
 // player's moves and input (devkit/script/PlayerMoveScript.h,
 // devkit/script/PlayerInputScript.h) and the classes' default values
 // (devkit/script/EngineScriptDefaults.h), in the package of the engine

@@ -92,6 +92,7 @@ namespace
 			{"Word4", NMK_Int, nullptr}, {"Word5", NMK_Int, nullptr}, {"Word6", NMK_Int, nullptr}, {"Word7", NMK_Int, nullptr}, {"Word8", NMK_Int, nullptr}};
 		const FRow PoolEntry[] = {{"Texture", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr}, {"UseStamp", NMK_Int, nullptr}};
 		const FRow HudMessage[] = {{"Text", NMK_String, nullptr}, {"Colour", NMK_Struct, "Color"}, {"EndTime", NMK_Float, nullptr}, {"MessageData", NMK_Int, nullptr}};
+		const FRow CueEntry[] = {{"Sound", NMK_Object, nullptr}, {"EntryValue", NMK_Int, nullptr}};
 		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
 		struct
 		{
@@ -100,7 +101,7 @@ namespace
 			INT Count;
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
-			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}};
+			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

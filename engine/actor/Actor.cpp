@@ -6,6 +6,7 @@
 #include "engine/actor/RenderInfo.h"
 #include "engine/level/CollisionHash.h"
 #include "core/base/Memory.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 
@@ -74,8 +75,8 @@ void AActor::Destroy()
 {
 	// Silence the actor, give back the render record and leave the
 	// collision hash.
-	if (HasEngine())
-		EngineAudioLink->StopActorSounds(this, 0);
+	if (UAudioSubsystem* Audio = GetAudio())
+		Audio->StopActorSounds(this, 0);
 	if (RenderInfo)
 	{
 		RenderInfo->~FActorRenderInfo();
@@ -186,10 +187,15 @@ UPrimitive* AActor::GetPrimitive(UBOOL bAlternate)
 	return HasEngine() ? GameEngineLink->GetDefaultPrimitive() : nullptr;
 }
 
-void AActor::StopSoundsOfActor(AActor* Actor, FLOAT FadeTime)
+UAudioSubsystem* AActor::GetAudio() const
 {
-	if (HasEngine())
-		EngineAudioLink->StopSound(Actor, FadeTime);
+	return OwningLevel ? EngineAudio(OwningLevel->Engine) : nullptr;
+}
+
+void AActor::StopSoundsOfActor(INT HandleId, FLOAT FadeTime)
+{
+	if (UAudioSubsystem* Audio = GetAudio())
+		Audio->StopSound(HandleId, FadeTime);
 }
 
 void AActor::PostBeginPlay()

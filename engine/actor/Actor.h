@@ -18,6 +18,7 @@ class UMeshInstance;
 class UStaticMesh;
 class UMaterial;
 class UModel;
+class UAudioSubsystem;
 class USound;
 class UPrimitive;
 class UReachSpec;
@@ -365,9 +366,13 @@ public:
 	// Whether the level this actor is in belongs to an engine (which holds
 	// the default primitive and the audio subsystem).
 	bool HasEngine() const;
-	// Stops Actor's sound through the engine's audio subsystem, fading it
-	// over FadeTime seconds.
-	void StopSoundsOfActor(AActor* Actor, FLOAT FadeTime);
+	// The audio subsystem of this actor's level's engine; none without one
+	// (no engine, NOSOUND, no client).
+	UAudioSubsystem* GetAudio() const;
+	// Stops the sound of a handle id (one the actor's callers keep, such as
+	// a machine gun's loop sound) through the engine's audio subsystem,
+	// fading it over FadeTime seconds.
+	void StopSoundsOfActor(INT HandleId, FLOAT FadeTime);
 	// Traces a little way down and stands the actor on what it finds.
 	void FindFloorBase();
 	// The first hit of a line (a swept box with a non-zero Extent) from
@@ -429,6 +434,7 @@ public:
 	DECLARE_NATIVE(execPerf_End)
 	DECLARE_NATIVE(execPerf_End_us)
 	DECLARE_NATIVE(execDrawDebugLine)
+	DECLARE_NATIVE(execLoadSound)
 	// The game's environment: the map of the last travel; the maps, skins,
 	// class descriptions and download cache that the console has none of.
 	DECLARE_NATIVE(execGetMapName)

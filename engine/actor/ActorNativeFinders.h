@@ -10,6 +10,13 @@ struct FNativeRow;
 FNativeRow* FindActorPlacementNative(const TCHAR* Name);
 FNativeRow* FindActorSmallNative(const TCHAR* Name);
 FNativeRow* FindActorMapNative(const TCHAR* Name);
+// The actor's sound and cue natives.
+FNativeRow* FindActorSoundNative(const TCHAR* Name);
+// The name of the cue that stands for a sound "Package.Name": "EVERYTHING."
+// and the name with its first '.' made '_' ("EVERYTHING." alone for a name
+// without '.').
+class FString;
+FString CueNameOfSound(const TCHAR* SoundName);
 // The name rows of the actor's trace, relative placement and bounds natives.
 FNativeRow* FindActorTraceNative(const TCHAR* Name);
 // The natives of the game info, the level info's address and entry

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/object/CoreClasses.h"
 #include "core/base/PoolAllocator.h"
-#include "engine/game_engine/AudioSubsystem.h"
+#include "engine/audio/AudioSubsystem.h"
 
 class UPrimitive;
 class UClient;

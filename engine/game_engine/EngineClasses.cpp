@@ -15,6 +15,10 @@
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/audio/AudioSubsystem.h"
+#include "engine/audio/Cue.h"
+#include "engine/audio/I3DL2Listener.h"
+#include "engine/audio/Sound.h"
 #include "engine/effects/Projectors.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/CanvasLink.h"
@@ -211,6 +215,10 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 #define RENDER_CLASS(T) &RegisterListed<T>,
 #include "engine/render/RenderClassList.inc"
 #undef RENDER_CLASS
+	&RegisterListed<UAudioSubsystem>,
+	&RegisterListed<USound>,
+	&RegisterListed<UCue>,
+	&RegisterListed<UI3DL2Listener>,
 };
 static_assert(sizeof(EngineClassAccessors) / sizeof(EngineClassAccessors[0]) == EngineClassCount, "every engine class counted");
 

@@ -55,6 +55,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindActorMapNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindActorSoundNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindActorIteratorNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindInteractionNative(Name))

@@ -99,6 +99,7 @@ public:
 	UBOOL HasLevel() override { return CurrentLevel != nullptr; }
 	UBOOL HasPendingLevel() override { return PendingLevel != nullptr; }
 	UPrimitive* GetDefaultPrimitive() override { return CylinderPrimitive; }
+	UAudioSubsystem* GetAudio() override { return Audio; }
 	INT GetStartMode() override { return StartMode; }
 	bool GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry) override;
 	void SetClientTravel(UObject* Engine, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType) override;

@@ -369,7 +369,7 @@ UBOOL UGameEngine::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		{
 			if (Audio)
 			{
-				UObject* Viewport = Audio->GetViewport();
+				UViewport* Viewport = Audio->GetViewport();
 				UObject::DeleteObject(Audio);
 				Audio = nullptr;
 				CreateAudioSubsystem();

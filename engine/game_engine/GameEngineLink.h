@@ -1,6 +1,7 @@
 #pragma once
 #include "core/base/Types.h"
 
+class UAudioSubsystem;
 class UPrimitive;
 class UObject;
 class ULevel;
@@ -52,6 +53,8 @@ public:
 	// owner's collision cylinder), which actors without a mesh use; none
 	// without an engine.
 	virtual UPrimitive* GetDefaultPrimitive() { return nullptr; }
+	// The engine's audio subsystem (its Audio); none without one.
+	virtual UAudioSubsystem* GetAudio() { return nullptr; }
 	// The engine's command interpreter (UEngine::Exec): runs Cmd, writing
 	// what it answers to Ar; whether the command was known. Until the
 	// engine object brings its commands, nothing runs and nothing is

@@ -11,7 +11,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/Interactions.h"
-#include "engine/game_engine/AudioSubsystem.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/level/Level.h"
@@ -178,7 +178,7 @@ void CloseAllMenus(UObject* Controller, UBOOL Value)
 	CallEventWith(Controller, ENGINE_CloseAll, &Parms, sizeof(Parms));
 }
 
-void PumpAudioFades(UAudioSubsystem* Audio, UObject* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime)
+void PumpAudioFades(UAudioSubsystem* Audio, ALevelInfo* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime)
 {
 	for (INT Step = 0; Step < Steps; Step++)
 	{

@@ -62,7 +62,7 @@ void CloseAllMenus(UObject* Controller, UBOOL Value);
 // Pumps the sound engine Steps times so that a fade is heard before a long
 // operation stops the frames: the fades advanced by StepSeconds (for the
 // level info), one update without a listener, then a sleep of SleepTime.
-void PumpAudioFades(UAudioSubsystem* Audio, UObject* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime);
+void PumpAudioFades(UAudioSubsystem* Audio, ALevelInfo* LevelInfo, INT Steps, FLOAT StepSeconds, FLOAT SleepTime);
 
 // What a saved game remembers of the level's static mesh actors, by object
 // name: hidden (map 0), and collide-actors, block-actors and block-players

@@ -20,6 +20,7 @@
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/MapPackageCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
+#include "engine/game_engine/Viewport.h"
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/level/KeepAssetsLink.h"
 #include "engine/level/Level.h"
@@ -215,7 +216,7 @@ void UGameEngine::LeaveCurrentLevel(const FURL& URL, INT SavedHubDepth)
 void UGameEngine::PurgeOldMap()
 {
 	FlushCaches();
-	UObject* AudioViewport = nullptr;
+	UViewport* AudioViewport = nullptr;
 	if (LinearLoadSuspended)
 	{
 		if (Audio)

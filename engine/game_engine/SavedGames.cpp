@@ -21,7 +21,7 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/framework/Input.h"
 #include "engine/framework/MenuManagerLink.h"
-#include "engine/game_engine/AudioSubsystem.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngineShared.h"
@@ -349,8 +349,8 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	ALevelInfo* Info = Level->GetLevelInfo();
 	if (Audio)
 	{
-		Audio->StopAllSounds();
-		Audio->ResetChannel13();
+		Audio->StopNonMusicSounds();
+		Audio->ClearMusicCategory();
 		PumpAudioFades(Audio, Info, LoadFadeSteps, LoadFadeStepSeconds, LoadFadeStepSeconds);
 	}
 	Level->CleanupDestroyed(1);

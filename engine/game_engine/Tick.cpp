@@ -79,7 +79,7 @@ namespace
 	void FadeOutForCheckpoint(UAudioSubsystem* Audio, ALevelInfo* Info)
 	{
 		for (INT Channel = FirstFadeChannel; Channel <= LastFadeChannel; Channel++)
-			Audio->FadeSound(0.f, Channel, 0.f);
+			Audio->FadeSound(0, Channel, 0.f);
 		PumpAudioFades(Audio, Info, CheckpointFadeSteps, CheckpointFadeStepSeconds, CheckpointFadeSleepSeconds);
 	}
 }
@@ -252,8 +252,13 @@ void UGameEngine::TravelViewport(UViewport* Viewport)
 	const FString Text = Viewport->PendingTravelURL;
 	FURL URL(&LastTravelURL, *Text, (ETravelKind)Viewport->PendingTravelType);
 	FString Error;
+	// The new level's sound starts from the fades kept before the travel,
+	// at the normal pitch.
 	if (Browse(URL, &TravelInfo, Error) && Audio)
-		Audio->ResetFades();
+	{
+		Audio->ResumeSavedFades();
+		Audio->AdjustSoundPitch(1.f);
+	}
 	if (Viewport->PendingTravelURL == Text)
 		Viewport->PendingTravelURL = "";
 
@@ -377,7 +382,7 @@ void UGameEngine::RunCheckpoint()
 	if (Audio)
 	{
 		if (Loaded)
-			Audio->RefreshAfterLoad();
+			Audio->RefreshZoneSounds();
 		else
 			Audio->RestoreFadeValue(CheckpointFadeBackSeconds);
 	}

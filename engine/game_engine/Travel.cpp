@@ -245,7 +245,11 @@ void UGameEngine::NotifyLevelChange()
 	for (INT i = 0; i < ClientLink->GetViewportCount(); i++)
 		ClientLink->ClearViewportCinematic(ClientLink->GetViewport(i));
 	if (Audio)
+	{
 		Audio->Exec("StopMusic", *GlobalLog);
+		// The player leaves the level's voice chat with the level.
+		Audio->LeaveVoiceChat();
+	}
 }
 
 void UGameEngine::SetClientTravel(UObject* Viewport, const TCHAR* URL, UBOOL bItems, INT TravelType)

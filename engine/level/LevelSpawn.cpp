@@ -4,6 +4,7 @@
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
@@ -357,8 +358,8 @@ UBOOL ULevel::DestroyActor(AActor* Actor, UBOOL bNetForce)
 		Actors[Index] = nullptr;
 	Actor->ActorFlags2 |= AActor::bDeleted;
 	MarkActorCachesStale(Actor->GetClass());
-	if (Engine)
-		EngineAudioLink->NoteDestroy(Actor);
+	if (UAudioSubsystem* Audio = EngineAudio(Engine))
+		Audio->NoteActorDestroyed(Actor);
 	UObject::DestroyOnce(Actor);
 
 	Actor->DeletedNext = FirstDeleted;

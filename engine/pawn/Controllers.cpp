@@ -8,7 +8,7 @@
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Pawn.h"
@@ -76,7 +76,8 @@ void APlayerController::SetPlayer(UObject* InPlayer)
 	if (ClientLink->IsViewport(InPlayer))
 		SendEvent(FName("InitInputSystem"), nullptr);
 	if (Online && Info && (Info->NetMode == ALevelInfo::NM_ListenServer || Info->NetMode == ALevelInfo::NM_Client))
-		EngineAudioLink->NoteNetworkPlayer();
+		if (UAudioSubsystem* Audio = GetAudio())
+			Audio->NotePlayerChange();
 }
 
 AActor* AController::GetViewTarget()

@@ -9,6 +9,7 @@
 #include "engine/framework/HUD.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/ClientLink.h"
+#include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/MissionEndLink.h"
@@ -36,7 +37,7 @@ namespace
 	// The menus' sound category whose volume survives the end movie, and
 	// the audio volume of one of its levels.
 	constexpr INT EndMovieSoundCategory = 13;
-	constexpr FLOAT VolumePerLevel = 20.f;
+	constexpr INT VolumePerLevel = 20;
 	// The title card's timing and grey level.
 	constexpr FLOAT CardFadeSeconds = 5.f;
 	constexpr FLOAT CardHoldEnd = 8.f;
@@ -102,20 +103,25 @@ namespace
 			return;
 		MissionEndLink->FinishFrame();
 		const INT VolumeLevel = MenuManagerLink->GetCategoryVolumeLevel(EndMovieSoundCategory);
-		EngineAudioLink->ShutDown();
+		UAudioSubsystem* Audio = Level ? EngineAudio(Level->Engine) : nullptr;
+		if (Audio)
+			Audio->Destroy();
 		const TCHAR* FrontMovie = MissionEndLink->GetFrontMoviePath();
 		const TCHAR* EndMovie = MissionEndLink->GetEndMoviePath();
 		if (FrontMovie && FrontMovie[0] && EndMovie)
 			ShowTitleCard(EndMovie);
 		MissionEndLink->PlayMovie(EndMovie);
 		MissionEndLink->RestoreDrawing();
-		EngineAudioLink->Init();
 		ULevel* Current = nullptr;
 		ULevel* Entry = nullptr;
 		if (Level)
 			GameEngineLink->GetGameLevels(Level->Engine, Current, Entry);
-		EngineAudioLink->SetLevel(Current);
-		EngineAudioLink->SetCategoryVolume(EndMovieSoundCategory, VolumePerLevel * (FLOAT)VolumeLevel);
+		if (Audio)
+		{
+			Audio->Init();
+			Audio->SetLevel(Current);
+			Audio->SetCategoryVolume(EndMovieSoundCategory, VolumePerLevel * VolumeLevel);
+		}
 		MissionEndLink->CycleVolatileMemory();
 	}
 
@@ -290,7 +296,8 @@ DWORD APlayerController::execChangeVoiceChatter(UObject* Context, FFrame& Stack,
 	UObject* First = Stack.ReadObjectParm();
 	UObject* Second = Stack.ReadObjectParm();
 	Stack.SkipEndOfParms();
-	EngineAudioLink->ChangeVoiceChatter(Record, First, Second);
+	if (UAudioSubsystem* Audio = ((AActor*)Context)->GetAudio())
+		Audio->ChangeVoiceChatter(Record, First, Second);
 	return NR_NoValue;
 }
 
@@ -299,7 +306,8 @@ DWORD APlayerController::execLeaveVoiceChat(UObject* Context, FFrame& Stack, voi
 	(void)Context;
 	(void)Result;
 	Stack.SkipEndOfParms();
-	EngineAudioLink->LeaveVoiceChat();
+	if (UAudioSubsystem* Audio = ((AActor*)Context)->GetAudio())
+		Audio->LeaveVoiceChat();
 	return NR_NoValue;
 }
 

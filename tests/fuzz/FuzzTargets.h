@@ -14,7 +14,11 @@ int FuzzPackDirectory(const uint8_t* Data, size_t Size);
 // and seeks from it until it ends.
 int FuzzLinearLoad(const uint8_t* Data, size_t Size);
 // The input as a package file: it is loaded (forgiving) into a fresh
-// object system whose native packages have stand-in files, every object is
-// named, and garbage is collected. Damaged input ends in an error or in an
+// object system whose native packages have stand-in files (the engine's
+// sound and cue classes among its native classes), every object is named,
+// and garbage is collected. Damaged input ends in an error or in an
 // orderly fatal stop (FatalExit).
 int FuzzPackageLoad(const uint8_t* Data, size_t Size);
+// The sound and cue classes of the engine's package as the package target
+// loads them (the cue with its script part); after StartPackageSystem.
+void StartFuzzSoundClasses();

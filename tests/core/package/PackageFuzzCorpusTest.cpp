@@ -1,4 +1,7 @@
 #include "core/script/ScriptTokens.h"
+#include "devkit/audio/WaveWriter.h"
+#include "engine/audio/Cue.h"
+#include "engine/audio/Sound.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"
@@ -64,6 +67,38 @@ namespace
 		return SavePackageToFile(Pkg, "Script.u");
 	}
 
+	// Sounds of every kind and cues of three modes.
+	std::string SoundsPackage()
+	{
+		StartFuzzSoundClasses();
+		UPackage* Pkg = UObject::CreatePackage(nullptr, "Snd");
+		auto Sound = [Pkg](const TCHAR* Name, const TCHAR* Type) {
+			USound* S = (USound*)UObject::ConstructObject(USound::GetClassObject(), Pkg, FName(Name), OF_Importable);
+			S->FileType = FName(Type);
+			return S;
+		};
+		USound* Voice = Sound("Voice", "TumsaEvent");
+		Voice->bHasLipSync = 1;
+		Voice->EventId = 0x00010002;
+		USound* Wave = Sound("Wave", "TUMSA");
+		const TArray<BYTE> WaveBytes = WriteWaveBytes(1, 16, 8000, 40);
+		for (BYTE B : WaveBytes)
+			Wave->Data.AddItem(B);
+		USound* Other = Sound("Other", "TumsaGen");
+		Other->Data.AddItem(7);
+		Other->LipSyncData.AddItem(3);
+		USound* Entries[] = {Voice, Wave, Other};
+		for (BYTE Mode : {0, 4, 1})
+		{
+			UCue* Cue = (UCue*)UObject::ConstructObject(UCue::GetClassObject(), Pkg, FName(*FString::Printf("Cue%d", Mode)), OF_Importable);
+			Cue->Mode = Mode;
+			Cue->Pitch = 1.f;
+			for (USound* S : Entries)
+				new (Cue->Sounds.AddNew()) FCueEntry{S, Mode};
+		}
+		return SavePackageToFile(Pkg, "Snd.u");
+	}
+
 	void WriteFile(const fs::path& Path, const std::string& Bytes)
 	{
 		std::ofstream Out(Path, std::ios::binary);
@@ -93,13 +128,25 @@ TEST(FuzzCorpus, PackageLoad)
 TEST(FuzzCorpus, PackageSeedsLoadCleanly)
 {
 	StartPackageSystem();
-	std::string Seeds[] = {ThingsPackage(), ScriptPackage()};
+	std::string Seeds[] = {ThingsPackage(), ScriptPackage(), SoundsPackage()};
 	for (const std::string& Seed : Seeds)
 	{
 		StartPackageSystem();
+		StartFuzzSoundClasses();
+		PackageFiles().SetFile("Engine", EmptyPackageFile());
 		PackageFiles().SetFile("Seed.u", Seed);
 		EXPECT_NE(UObject::LoadPackage(nullptr, "Seed.u", 0), nullptr);
 	}
+	// The sounds and cues come back with their fields.
+	UObject* Pkg = FindObject<UPackage>(nullptr, "Seed");
+	USound* Voice = Pkg ? FindObject<USound>(Pkg, "Voice") : nullptr;
+	UCue* Cue = Pkg ? FindObject<UCue>(Pkg, "Cue4") : nullptr;
+	ASSERT_TRUE(Voice && Cue);
+	EXPECT_EQ(Voice->EventId, 0x00010002);
+	EXPECT_EQ(Cue->Mode, 4);
+	ASSERT_EQ(Cue->Sounds.Num, 3);
+	EXPECT_EQ(Cue->Sounds[0].Sound, Voice);
+	EXPECT_EQ(Cue->Sounds[2].EntryValue, 4);
 	StopPackageSystem();
 }
 
@@ -112,13 +159,14 @@ TEST(FuzzCorpus, WritePackageCorpus)
 	fs::path Folder = CorpusFolder();
 	fs::create_directories(Folder);
 	StartPackageSystem();
-	std::string Seeds[] = {ThingsPackage(), ScriptPackage()};
+	std::string Seeds[] = {ThingsPackage(), ScriptPackage(), SoundsPackage()};
 	DWORD Random = 12345;
 	auto Next = [&Random]() { Random = Random * 1103515245u + 12345u; return Random >> 8; };
-	for (int s = 0; s < 2; s++)
+	const char* Bases[] = {"things-", "script-", "sounds-"};
+	for (int s = 0; s < 3; s++)
 	{
 		const std::string& Seed = Seeds[s];
-		std::string Base = s == 0 ? "things-" : "script-";
+		std::string Base = Bases[s];
 		WriteFile(Folder / (Base + "valid"), Seed);
 		for (size_t Cut : {(size_t)20, (size_t)60, Seed.size() / 2, Seed.size() - 3})
 			WriteFile(Folder / (Base + "cut-" + std::to_string(Cut)), Seed.substr(0, Cut));

@@ -85,10 +85,14 @@ class UCommandsTestAudio : public UAudioSubsystem
 	DECLARE_CLASS(UCommandsTestAudio, UAudioSubsystem, UObject)
 public:
 	static inline INT Made = 0;
-	UObject* Listener = nullptr;
+	UViewport* Listener = nullptr;
 	UCommandsTestAudio() { Made++; }
-	void SetViewport(UObject* Viewport) override { Listener = Viewport; }
-	UObject* GetViewport() override { return Listener; }
+	UBOOL SetViewport(UViewport* Viewport) override
+	{
+		Listener = Viewport;
+		return 1;
+	}
+	UViewport* GetViewport() override { return Listener; }
 };
 IMPLEMENT_CLASS(UCommandsTestAudio, "EngineTest", "CommandsTestAudio", 0)
 
@@ -523,7 +527,7 @@ TEST_F(GameEngineCommandsTest, SoundRebootRemakesTheAudioWhileTheStreamIsPassedB
 	Engine->EngineFlags |= UEngine::SoundAllowed;
 	Engine->CreateAudioSubsystem();
 	ASSERT_NE(Engine->Audio, nullptr);
-	Engine->Audio->SetViewport(Viewport);
+	Engine->Audio->SetViewport((UViewport*)Viewport);
 	const INT Made = UCommandsTestAudio::Made;
 
 	EXPECT_TRUE(Run("SOUND_REBOOT"));

@@ -116,7 +116,7 @@ class UTickTestAudio : public UAudioSubsystem
 public:
 	static inline INT FadeUpdates = 0, Updates = 0, ChannelFades = 0;
 	UTickTestAudio() {}
-	void UpdateFades(UObject* LevelInfo, FLOAT DeltaSeconds) override
+	void UpdateFades(ALevelInfo* LevelInfo, FLOAT DeltaSeconds) override
 	{
 		(void)LevelInfo;
 		(void)DeltaSeconds;
@@ -127,15 +127,15 @@ public:
 		(void)SceneNode;
 		Updates++;
 	}
-	void FadeSound(FLOAT Volume, INT Channel, FLOAT Seconds) override
+	void FadeSound(INT Percent, INT Channel, FLOAT Seconds) override
 	{
-		if (Volume == 0.f && Seconds == 0.f && Channel >= 1 && Channel <= 19)
+		if (Percent == 0 && Seconds == 0.f && Channel >= 1 && Channel <= 19)
 			ChannelFades++;
 	}
 	void SaveFadeValue() override { FTickTestLog::Add("audio keep fades"); }
 	void RestoreFadeValue(FLOAT Seconds) override { FTickTestLog::Add("audio restore fades " + std::to_string(Seconds).substr(0, 3)); }
-	void ResetFades() override { FTickTestLog::Add("audio reset fades"); }
-	void RefreshAfterLoad() override { FTickTestLog::Add("audio refresh"); }
+	void ResumeSavedFades() override { FTickTestLog::Add("audio resume saved fades"); }
+	void RefreshZoneSounds() override { FTickTestLog::Add("audio refresh zone sounds"); }
 };
 IMPLEMENT_CLASS(UTickTestAudio, "EngineTest", "TickTestAudio", 0)
 
@@ -394,7 +394,7 @@ TEST_F(TickTest, CheckpointWithAudioFadesOutBeforeTheSaveAndBackAfter)
 	EXPECT_EQ(PlatformPowerLockCount(), Locks) << "the power lock is given back";
 
 	Engine->CheckpointLoadRequested = 1;
-	EXPECT_EQ(Tick(), (FTickCalls{"draw", "swaps suppressed", "audio keep fades", "load 0 loading", "audio refresh"}));
+	EXPECT_EQ(Tick(), (FTickCalls{"draw", "swaps suppressed", "audio keep fades", "load 0 loading", "audio refresh zone sounds"}));
 }
 
 // A save that fails is not reported to the front end as a checkpoint; a
@@ -463,6 +463,18 @@ TEST_F(TickTest, ServerTravelWithItemsTakesTheLocalPlayersTravelRequest)
 	Info()->LevelFlags |= ALevelInfo::bTravelWithItems;
 	EXPECT_EQ(Tick(), FTickCalls{"browse Harbour.jexmap item:"});
 	EXPECT_TRUE(Viewport->PendingTravelURL.IsEmpty());
+}
+
+// A travel that browses gives the sound the fades it kept before it.
+TEST_F(TickTest, ATravelResumesTheSavedFades)
+{
+	ASSERT_NO_FATAL_FAILURE(StartTick());
+	Engine->Audio = (UAudioSubsystem*)UObject::ConstructObject(UTickTestAudio::GetClassObject(), UObject::GetTransientPackage(), FName());
+	Viewport->PendingTravelURL = "Elsewhere.jexmap";
+	const FTickCalls Calls = Tick();
+	Engine->Audio = nullptr;
+	ASSERT_GE(Calls.size(), 2u);
+	EXPECT_EQ(FTickCalls(Calls.begin(), Calls.begin() + 2), (FTickCalls{"browse Elsewhere.jexmap", "audio resume saved fades"}));
 }
 
 TEST_F(TickTest, TravelWithItemsEndsOnAnInventoryChainThatComesBackOnItself)

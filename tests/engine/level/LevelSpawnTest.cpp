@@ -11,7 +11,7 @@
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/Volumes.h"
 #include "engine/actor/RenderInfo.h"
-#include "engine/game_engine/EngineAudioLink.h"
+#include "tests/support/RecordingAudio.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
@@ -55,13 +55,6 @@ namespace
 		UPrimitive* Primitive = nullptr;
 		UPrimitive* GetDefaultPrimitive() override { return Primitive; }
 	};
-	struct FSpawnAudio : public FEngineAudioLink
-	{
-		std::vector<std::string> Calls;
-		void StopActorSounds(AActor* Actor, INT) override { Calls.push_back(std::string("stop ") + Actor->GetName()); }
-		void NoteDestroy(AActor* Actor) override { Calls.push_back(std::string("gone ") + Actor->GetName()); }
-		void StopSound(AActor* Actor, FLOAT) override { Calls.push_back(std::string("fade ") + Actor->GetName()); }
-	};
 
 	struct LevelSpawn : public testing::Test
 	{
@@ -71,7 +64,7 @@ namespace
 		UClass* Recorder = nullptr;
 		UProperty* Friend = nullptr;
 		FSpawnEngine Engine;
-		FSpawnAudio Audio;
+		FRecordingAudioLink Audio;
 
 		void SetUp() override
 		{
@@ -92,6 +85,8 @@ namespace
 			Level->Engine = Map;
 			Engine.Primitive = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName("DefaultPrimitive"), 0);
 			SetGameEngineLink(&Engine);
+			URecordingAudio::Calls.clear();
+			Audio.Audio = NewRecordingAudio();
 			SetEngineAudioLink(&Audio);
 			// The default physics volume, which the first zone update makes,
 			// is there before the tests count actors.
@@ -349,7 +344,7 @@ TEST_F(LevelSpawn, DestroyEndsStateTouchesAndOwnershipThenQueuesTheActor)
 	ASSERT_EQ(A->GotoState(FName("Busy")), 1);
 	const INT Index = Level->Actors.FindItem(A);
 	SpawnLog.clear();
-	Audio.Calls.clear();
+	URecordingAudio::Calls.clear();
 
 	EXPECT_TRUE(Level->DestroyActor(A, 0));
 	EXPECT_EQ(SpawnLog, "A EndState;A Destroyed;B UnTouch A;Owner LostChild A;");
@@ -360,7 +355,7 @@ TEST_F(LevelSpawn, DestroyEndsStateTouchesAndOwnershipThenQueuesTheActor)
 	EXPECT_EQ(B->Touching.Num, 0);
 	EXPECT_EQ(A->OctreeNodes.Num, 0);
 	EXPECT_TRUE(Level->Hash->VerifyTree());
-	EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"gone A", "stop A"}));
+	EXPECT_EQ(URecordingAudio::Calls, (std::vector<std::string>{"NoteActorDestroyed A", "StopActorSounds A 0"}));
 
 	// A second destroy answers true at once, without events.
 	SpawnLog.clear();
@@ -612,15 +607,15 @@ TEST_F(LevelSpawn, PrimitivesAndSoundsComeFromTheEngine)
 {
 	AActor* A = Spawn("A");
 	EXPECT_EQ(A->GetPrimitive(0), Engine.Primitive);
-	Audio.Calls.clear();
-	A->StopSoundsOfActor(A, 1.f);
-	EXPECT_EQ(Audio.Calls, (std::vector<std::string>{"fade A"}));
-	Audio.Calls.clear();
+	URecordingAudio::Calls.clear();
+	A->StopSoundsOfActor(7, 0.5f);
+	EXPECT_EQ(URecordingAudio::Calls, (std::vector<std::string>{"StopSound 7 0.5"}));
+	URecordingAudio::Calls.clear();
 	Level->Engine = nullptr;
 	EXPECT_EQ(A->GetPrimitive(1), nullptr) << "no engine, no default primitive";
 	// Without an engine nothing reaches the audio subsystem.
 	Level->DestroyActor(A, 0);
-	EXPECT_TRUE(Audio.Calls.empty());
+	EXPECT_TRUE(URecordingAudio::Calls.empty());
 }
 
 TEST_F(LevelSpawn, TheDefaultPhysicsVolumeAndBrushesAreSpawnedWhereTheyBelong)

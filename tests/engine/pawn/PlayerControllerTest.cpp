@@ -8,7 +8,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
+#include "tests/support/RecordingAudio.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
@@ -53,11 +53,6 @@ namespace
 		UObject* GetServerConnection(UObject*) override { return Server; }
 		INT GetMaxClientRate(UObject*) override { return MaxRate; }
 	};
-	struct FBindAudio : FEngineAudioLink
-	{
-		INT Notes = 0;
-		void NoteNetworkPlayer() override { Notes++; }
-	};
 
 	struct PlayerControllerBinding : public testing::Test
 	{
@@ -71,7 +66,7 @@ namespace
 		FBindPawns Pawns;
 		FBindClient Client;
 		FBindNet Net;
-		FBindAudio Audio;
+		FRecordingAudioLink Audio;
 
 		void SetUp() override
 		{
@@ -100,6 +95,10 @@ namespace
 			SetPawnLink(&Pawns);
 			SetClientLink(&Client);
 			SetNetDriverLink(&Net);
+			// The level belongs to an engine whose audio subsystem records.
+			Level->Engine = Map;
+			URecordingAudio::Calls.clear();
+			Audio.Audio = NewRecordingAudio();
 			SetEngineAudioLink(&Audio);
 		}
 		void TearDown() override
@@ -192,13 +191,13 @@ TEST_F(PlayerControllerBinding, AViewportSetsUpInputAndANetworkGameTellsTheAudio
 	{
 		SCOPED_TRACE(Row.NetMode);
 		Info->NetMode = Row.NetMode;
-		Audio.Notes = 0;
+		URecordingAudio::Calls.clear();
 		ControllerLog.clear();
 		NewController("Viewer")->SetPlayer(Viewport);
 		EXPECT_EQ(ControllerLog, "Viewer InitInputSystem;");
 		NewController("Remote")->SetPlayer(Connection);
 		EXPECT_EQ(ControllerLog, "Viewer InitInputSystem;") << "a connection gets no input system";
-		EXPECT_EQ(Audio.Notes, 2 * Row.Notes);
+		EXPECT_EQ(URecordingAudio::Calls, std::vector<std::string>(2 * Row.Notes, "NotePlayerChange"));
 	}
 }
 
@@ -218,5 +217,5 @@ TEST_F(PlayerControllerBinding, TheOfflineBuildBindsAndSetsUpInputOnly)
 	EXPECT_EQ(C->Player, Viewport);
 	EXPECT_EQ(ControllerLog, "Offline InitInputSystem;");
 	EXPECT_TRUE(Pawns.Speeds.empty());
-	EXPECT_EQ(Audio.Notes, 0);
+	EXPECT_TRUE(URecordingAudio::Calls.empty());
 }

@@ -3,7 +3,7 @@
 // clipboard and the network addresses.
 #include "engine/framework/HUD.h"
 #include "engine/framework/MenuManagerLink.h"
-#include "engine/game_engine/EngineAudioLink.h"
+#include "tests/support/RecordingAudio.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/MissionEndLink.h"
 #include "engine/level/NetDriverLink.h"
@@ -70,16 +70,6 @@ namespace
 		void CycleVolatileMemory() override { Calls.push_back("volatile memory"); }
 	};
 
-	struct FAudio : FEngineAudioLink
-	{
-		void ShutDown() override { Calls.push_back("audio down"); }
-		void Init() override { Calls.push_back("audio init"); }
-		void SetLevel(ULevel*) override { Calls.push_back("audio level"); }
-		void SetCategoryVolume(INT Category, FLOAT Volume) override
-		{
-			Calls.push_back("volume " + std::to_string(Category) + " " + std::to_string((INT)Volume));
-		}
-	};
 
 	struct FMenuTravelEngine : FGameEngineLink
 	{
@@ -102,7 +92,7 @@ namespace
 	{
 		FMenus Menus;
 		FMissionEnd MissionEnd;
-		FAudio Audio;
+		FRecordingAudioLink Audio;
 		FMenuTravelEngine Engine;
 		APlayerController* PC = nullptr;
 		AHUD* HUD = nullptr;
@@ -128,6 +118,11 @@ namespace
 			GPausedByMenu = 0;
 			SetMenuManagerLink(&Menus);
 			SetMissionEndLink(&MissionEnd);
+			// The level belongs to an engine whose audio subsystem records
+			// into the same list.
+			Level->Engine = Level->GetOuter();
+			Audio.Audio = NewRecordingAudio();
+			URecordingAudio::Sink = &Calls;
 			SetEngineAudioLink(&Audio);
 			SetGameEngineLink(&Engine);
 			UClass* Class = RecordingClass("TravellingPlayer", APlayerController::GetClassObject(), {{"PreClientTravel", nullptr}});
@@ -141,6 +136,7 @@ namespace
 			SetMenuManagerLink(nullptr);
 			SetMissionEndLink(nullptr);
 			SetEngineAudioLink(nullptr);
+			URecordingAudio::Sink = nullptr;
 			SetGameEngineLink(nullptr);
 			SetNetDriverLink(nullptr);
 			GPausedByMenu = 0;
@@ -230,8 +226,8 @@ namespace
 		MissionEnd.Mode = 2;
 		MissionEnd.End = "host0:END";
 		OpenMenu(0);
-		const std::vector<std::string> Want = {"finish frame", "audio down", "movie host0:END", "restore drawing", "audio init", "audio level",
-			"volume 13 60", "volatile memory", "open P_Completed"};
+		const std::vector<std::string> Want = {"finish frame", "Destroy", "movie host0:END", "restore drawing", "Init", "SetLevel None",
+			"SetCategoryVolume 13 60", "volatile memory", "open P_Completed"};
 		EXPECT_EQ(Calls, Want);
 		EXPECT_TRUE(MissionEnd.Greys.empty()) << "no front movie, no title card";
 	}

@@ -384,14 +384,15 @@ namespace
 	{
 		DECLARE_CLASS(UClientKitAudio, UAudioSubsystem, UObject)
 	public:
-		UObject* Listener = nullptr;
+		UViewport* Listener = nullptr;
 		INT Sets = 0;
 		UClientKitAudio() {}
-		UObject* GetViewport() override { return Listener; }
-		void SetViewport(UObject* Viewport) override
+		UViewport* GetViewport() override { return Listener; }
+		UBOOL SetViewport(UViewport* Viewport) override
 		{
 			Listener = Viewport;
 			Sets++;
+			return 1;
 		}
 	};
 }

@@ -1,0 +1,3 @@
+#pragma once
+// The lowest folder.
+class AActor;
