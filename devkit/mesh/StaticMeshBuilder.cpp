@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <tuple>
 
@@ -191,9 +192,9 @@ namespace
 			FBox Box;
 			for (_WORD V : OutTriangles[OutNodes[N].Triangle].Vertices)
 				Box += Positions[V];
-			Box += Bound(OutNodes[N].Coplanar);
-			Box += Bound(OutNodes[N].Back);
-			Box += Bound(OutNodes[N].Front);
+			for (_WORD Link : {OutNodes[N].Coplanar, OutNodes[N].Back, OutNodes[N].Front})
+				if (Link != MESH_INDEX_NONE)
+					Box += Bound(Link);
 			OutNodes[N].Box = Box;
 			return Box;
 		}
