@@ -72,7 +72,8 @@ public:
 
 	friend FArchive& operator<<(FArchive& Ar, TLazyArrayOf& Lazy)
 	{
-		SerializeLazyArray(Ar, Lazy, [&Ar, &Lazy] { Ar << *(TArray<T>*)&Lazy; }, [&Lazy] { Lazy.Empty(); });
+		SerializeLazyArray(
+			Ar, Lazy, [&Ar, &Lazy] { Ar << *(TArray<T>*)&Lazy; }, [&Lazy] { Lazy.Empty(); });
 		return Ar;
 	}
 };

@@ -38,7 +38,7 @@
 #include "engine/mesh/MeshLink.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/mesh/StaticMeshInstance.h"
-#include "engine/mesh/StaticMeshLink.h"
+#include "engine/mesh/StaticMeshClasses.h"
 #include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/CheatManager.h"
 #include "engine/pawn/Controllers.h"

@@ -469,7 +469,8 @@ UBOOL UStaticMesh::LineCheck(FCheckResult& Result, AActor* Owner, const FVector&
 			Result.Actor = Owner;
 			Result.Primitive = this;
 			const FLOAT L = (End - Start).Size();
-			const FLOAT PullBack = L < 1.f ? 0.1f / L : L < 10.f ? 0.1f : 1.f / L;
+			const FLOAT PullBack = L < 1.f ? 0.1f / L : L < 10.f ? 0.1f
+																 : 1.f / L;
 			Result.Time = std::clamp(Result.Time - PullBack, 0.f, 1.f);
 			Result.Location = Start + (End - Start) * Result.Time;
 			Result.Normal = HitNormal(Result.Normal);

@@ -1,4 +1,4 @@
-#include "engine/mesh/StaticMeshLink.h"
+#include "engine/mesh/StaticMeshClasses.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
 

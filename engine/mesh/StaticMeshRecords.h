@@ -35,7 +35,8 @@ struct FMeshSection
 
 	// The indices the section draws: 3 per triangle of a list, count + 2
 	// for a strip (none for an empty section).
-	INT IndexCount() const { return PrimitiveCount == 0 ? 0 : IsStrip ? PrimitiveCount + 2 : PrimitiveCount * 3; }
+	INT IndexCount() const { return PrimitiveCount == 0 ? 0 : IsStrip ? PrimitiveCount + 2
+																	  : PrimitiveCount * 3; }
 
 	friend FArchive& operator<<(FArchive& Ar, FMeshSection& S)
 	{

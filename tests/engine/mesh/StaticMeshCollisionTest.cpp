@@ -88,7 +88,8 @@ namespace
 		return (U > 0.f && V > 0.f && U + V < 1.f && Time > 0.f && Time < 1.f) ? Time : -1.f;
 	}
 
-	FLOAT PullBack(FLOAT Length) { return Length < 1.f ? 0.1f / Length : Length < 10.f ? 0.1f : 1.f / Length; }
+	FLOAT PullBack(FLOAT Length) { return Length < 1.f ? 0.1f / Length : Length < 10.f ? 0.1f
+																					   : 1.f / Length; }
 
 	struct FOwnerCase
 	{
