@@ -14,11 +14,6 @@
 
 namespace
 {
-	FLOAT PlaneDot(const FPlane& P, const FVector& V) { return P.X * V.X + P.Y * V.Y + P.Z * V.Z - P.W; }
-	FLOAT Reach(const FPlane& P, const FVector& Extent)
-	{
-		return std::fabs(P.X) * std::fabs(Extent.X) + std::fabs(P.Y) * std::fabs(Extent.Y) + std::fabs(P.Z) * std::fabs(Extent.Z);
-	}
 	INT AlignUp(INT Bytes) { return (Bytes + 15) & ~15; }
 
 	// The half size, in the owner's local space, of a world box of half
@@ -83,8 +78,8 @@ namespace
 			if (LocalLocation.X < Box.Min.X || LocalLocation.X > Box.Max.X || LocalLocation.Y < Box.Min.Y || LocalLocation.Y > Box.Max.Y ||
 				LocalLocation.Z < Box.Min.Z || LocalLocation.Z > Box.Max.Z)
 				return Hit;
-			const FLOAT D = PlaneDot(P, LocalLocation);
-			const FLOAT R = Reach(P, LocalExtent);
+			const FLOAT D = MeshPlaneDot(P, LocalLocation);
+			const FLOAT R = MeshReach(P, LocalExtent);
 			if (D <= -R)
 			{
 				N = Node.Back;
@@ -143,9 +138,9 @@ namespace
 			const FPlane& P = T.Planes[0];
 			if (!LineBoxIntersection(Grown(Node.Box, LocalExtent), LocalStart, LocalDirection, LocalOneOver))
 				return Hit;
-			const FLOAT D1 = PlaneDot(P, LocalStart);
-			const FLOAT D2 = PlaneDot(P, LocalEnd);
-			const FLOAT R = Reach(P, LocalExtent);
+			const FLOAT D1 = MeshPlaneDot(P, LocalStart);
+			const FLOAT D2 = MeshPlaneDot(P, LocalEnd);
+			const FLOAT R = MeshReach(P, LocalExtent);
 			if (D1 <= -R && D2 <= -R)
 			{
 				N = Node.Back;
@@ -162,7 +157,7 @@ namespace
 			if (CheckNode(Near))
 			{
 				Hit = true;
-				const FLOAT D = PlaneDot(P, LocalStart + LocalDirection * Result.Time);
+				const FLOAT D = MeshPlaneDot(P, LocalStart + LocalDirection * Result.Time);
 				// The nearest hit lies wholly on the near side.
 				if ((NearIsFront && D > R) || (!NearIsFront && D < -R))
 					return true;
@@ -188,7 +183,7 @@ namespace
 			bool NeedBack = true, NeedFront = true;
 			if (Hit)
 			{
-				const FLOAT D = PlaneDot(P, LocalStart + LocalDirection * Result.Time);
+				const FLOAT D = MeshPlaneDot(P, LocalStart + LocalDirection * Result.Time);
 				NeedBack = !(D1 > R && D > R);
 				NeedFront = !(D1 < -R && D < -R);
 			}
@@ -225,8 +220,8 @@ namespace
 			const FPlane& P = T.Planes[0];
 			if (!LineBoxIntersection(Node.Box, LocalStart, LocalDirection, LocalOneOver))
 				return false;
-			const FLOAT D1 = PlaneDot(P, S);
-			const FLOAT D2 = PlaneDot(P, E);
+			const FLOAT D1 = MeshPlaneDot(P, S);
+			const FLOAT D2 = MeshPlaneDot(P, E);
 			if (D1 > Thick && D2 > Thick)
 			{
 				N = Node.Front;
@@ -243,7 +238,7 @@ namespace
 			const FVector M = D2 - D1 == 0.f ? S : S + (S - E) * (D1 / (D2 - D1));
 			if (CheckNode(Near, S, M) || CheckNode(Node.Coplanar, S, E))
 				return true;
-			if (PlaneDot(T.Planes[1], M) < 0.f && PlaneDot(T.Planes[2], M) < 0.f && PlaneDot(T.Planes[3], M) < 0.f)
+			if (MeshPlaneDot(T.Planes[1], M) < 0.f && MeshPlaneDot(T.Planes[2], M) < 0.f && MeshPlaneDot(T.Planes[3], M) < 0.f)
 			{
 				Result.Normal = LocalToWorld.TransformDirection(FVector(P.X, P.Y, P.Z));
 				Result.Time = ((M - LocalStart) | LocalDirection) / (LocalDirection | LocalDirection);

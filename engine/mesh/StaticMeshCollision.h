@@ -2,7 +2,17 @@
 #include "core/math/Matrix.h"
 #include "engine/mesh/StaticMesh.h"
 
+#include <cmath>
+
 struct FCacheItem;
+
+// The signed distance of V from the plane, and how far a box of half size
+// Extent reaches along the plane's normal.
+inline FLOAT MeshPlaneDot(const FPlane& P, const FVector& V) { return P.X * V.X + P.Y * V.Y + P.Z * V.Z - P.W; }
+inline FLOAT MeshReach(const FPlane& P, const FVector& Extent)
+{
+	return std::fabs(P.X) * std::fabs(Extent.X) + std::fabs(P.Y) * std::fabs(Extent.Y) + std::fabs(P.Z) * std::fabs(Extent.Z);
+}
 
 // The memory cache's id kind of a collision block.
 constexpr BYTE MESH_COLLISION_CACHE_KIND = 0xE3;

@@ -6,12 +6,6 @@
 
 namespace
 {
-	FLOAT PlaneDot(const FPlane& P, const FVector& V) { return P.X * V.X + P.Y * V.Y + P.Z * V.Z - P.W; }
-	// How far a box of half size Extent reaches along the plane's normal.
-	FLOAT Reach(const FPlane& P, const FVector& Extent)
-	{
-		return std::fabs(P.X) * std::fabs(Extent.X) + std::fabs(P.Y) * std::fabs(Extent.Y) + std::fabs(P.Z) * std::fabs(Extent.Z);
-	}
 
 	const FVector UnitAxes[3] = {FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FVector(0.f, 0.f, 1.f)};
 
@@ -76,7 +70,7 @@ namespace
 
 bool PointCheckAxis(const FPlane& Plane, FTrianglePointTest& Test)
 {
-	const FLOAT Depth = Reach(Plane, Test.Extent) - PlaneDot(Plane, Test.Location);
+	const FLOAT Depth = MeshReach(Plane, Test.Extent) - MeshPlaneDot(Plane, Test.Location);
 	if (Depth < Test.BestDepth)
 	{
 		Test.HitNormal = Plane;
@@ -87,9 +81,9 @@ bool PointCheckAxis(const FPlane& Plane, FTrianglePointTest& Test)
 
 bool LineCheckAxis(const FPlane& Plane, FTriangleSweepTest& Test)
 {
-	const FLOAT R = Reach(Plane, Test.Extent);
-	const FLOAT D1 = PlaneDot(Plane, Test.Start);
-	const FLOAT D2 = PlaneDot(Plane, Test.End);
+	const FLOAT R = MeshReach(Plane, Test.Extent);
+	const FLOAT D1 = MeshPlaneDot(Plane, Test.Start);
+	const FLOAT D2 = MeshPlaneDot(Plane, Test.End);
 	if (D1 - D2 > 0.00001f)
 	{
 		const FLOAT T = (R - D1) / (D2 - D1);

@@ -1,6 +1,7 @@
 // A static mesh's point, ray and sweep checks walk its collision tree in
 // the owner's local space; they must hit where testing every triangle hits,
 // whatever the owner's rotation, scale or mirroring.
+#include "core/base/MemCache.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/mesh/StaticMeshCollision.h"
@@ -348,4 +349,56 @@ TEST_F(StaticMeshTest, CollisionBoxFollowsTheOwner)
 	EXPECT_NEAR(Mesh->GetEncroachExtent(A).Z, 8.f, 1e-4f);
 	EXPECT_NEAR(Mesh->GetEncroachCenter(A).Z, 8.f, 1e-4f);
 	EXPECT_EQ(Mesh->GetRenderBoundingBox(A).Max.X, 64.f) << "the render box stays local";
+}
+
+// With the engine's memory cache, a check keeps its owner's block there
+// under the owner's and mesh's id, finds it again and unlocks it when done;
+// a block of another owner under the id is flushed and made anew; a mesh
+// whose block would pass 262,144 bytes is checked from a block of its own
+// and still finds every hit.
+TEST_F(StaticMeshTest, CollisionBlocksLiveInTheMemoryCache)
+{
+	GlobalMemCache.Init(1 << 20, 256);
+	UStaticMesh* Mesh = BoxMesh();
+	AActor* A = Owner(Mesh, FVector(0.f, 0.f, 0.f));
+	A->ActorFlags2 |= AActor::bStatic;
+	auto Sweep = [&](AActor* Who, UStaticMesh* What) {
+		FCheckResult Hit;
+		return What->LineCheck(Hit, Who, FVector(20.f, 25.f, 0.f), FVector(20.f, 25.f, 60.f), FVector(2.f, 2.f, 2.f), 0, 0) == 0;
+	};
+	EXPECT_TRUE(Sweep(A, Mesh));
+	FCacheItem* Item = nullptr;
+	auto* Block = (FStaticMeshCollisionCheck*)GlobalMemCache.Get(MeshCollisionCacheId(A, Mesh), Item, 16);
+	ASSERT_NE(Block, nullptr);
+	EXPECT_EQ(Block->Owner, A);
+	EXPECT_EQ(Block->Counter, 1u);
+	INT Kept = 0;
+	for (INT t = 0; t < Mesh->CollisionTriangles.Num; t++)
+		Kept += Block->Planes[t].Valid;
+	EXPECT_GT(Kept, 0) << "a static owner's world data is kept";
+	Item->Unlock();
+	EXPECT_TRUE(Sweep(A, Mesh));
+	Block = (FStaticMeshCollisionCheck*)GlobalMemCache.Get(MeshCollisionCacheId(A, Mesh), Item, 16);
+	ASSERT_NE(Block, nullptr);
+	EXPECT_EQ(Block->Counter, 2u) << "found again";
+	EXPECT_FALSE(Item->IsLocked() && Item->Cost >= 2 * FMemCache::COST_INFINITE) << "the checks unlocked it";
+	// Another owner's block under this id is flushed and replaced.
+	Block->Owner = nullptr;
+	Item->Unlock();
+	EXPECT_TRUE(Sweep(A, Mesh));
+	Block = (FStaticMeshCollisionCheck*)GlobalMemCache.Get(MeshCollisionCacheId(A, Mesh), Item, 16);
+	ASSERT_NE(Block, nullptr);
+	EXPECT_EQ(Block->Owner, A);
+	EXPECT_EQ(Block->Counter, 1u);
+	Item->Unlock();
+
+	FStaticMeshBuilder Many;
+	for (INT i = 0; i < 480; i++)
+		Many.AddBox(FVector(i * 4.f, 0.f, 0.f), FVector(i * 4.f + 2.f, 32.f, 16.f));
+	UStaticMesh* Large = Many.Build(Map, "Large");
+	ASSERT_GT(FStaticMeshCollisionCheck::BlockSize(Large), MESH_COLLISION_BLOCK_LIMIT);
+	AActor* B = Owner(Large, FVector(0.f, 0.f, 0.f));
+	EXPECT_TRUE(Sweep(B, Large));
+	EXPECT_EQ(GlobalMemCache.Get(MeshCollisionCacheId(B, Large), Item, 16), nullptr);
+	GlobalMemCache.Exit(1);
 }
