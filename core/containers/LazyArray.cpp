@@ -27,44 +27,19 @@ void FLazyArrayBase::ResumeAttachment(FArchive* Ar, INT Pos)
 	SavedPos = Ar ? Pos : 0;
 }
 
-TLazyArray::~TLazyArray()
+void SerializeLazyArrayFrame(FArchive& Ar, FLazyArrayBase& Lazy, void (*Serialize)(void*), void* SerializeContext, void (*Empty)(void*),
+	void* EmptyContext)
 {
-	Detach();
-}
-
-void TLazyArray::Load()
-{
-	if (SavedPos <= 0 || !SavedAr)
-		return;
-	FArchive& Ar = *SavedAr;
-	const INT Back = Ar.Tell();
-	Ar.Seek(SavedPos);
-	Ar << *(TArray<BYTE>*)this;
-	SavedPos = -SavedPos;
-	Ar.Seek(Back);
-}
-
-void TLazyArray::Unload()
-{
-	if (SavedPos >= 0)
-		return;
-	Empty();
-	SavedPos = -SavedPos;
-}
-
-FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy)
-{
-	TArray<BYTE>& Bytes = Lazy;
 	if (Ar.IsLoading)
 	{
 		INT EndPos = 0;
 		Ar << EndPos;
-		// Where the array's data begins; once its bytes were read where
+		// Where the array's data begins; once its elements were read where
 		// they stand, where they end.
 		INT DataEnd = Ar.Tell();
 		if (GSerializeFlags & SERIALIZE_InlineLoad)
 		{
-			Ar << Bytes;
+			Serialize(SerializeContext);
 			DataEnd = Ar.Tell();
 		}
 		else
@@ -72,7 +47,7 @@ FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy)
 			Ar.AttachLazyArray(&Lazy);
 			if (!Lazy.SavedAr)
 			{
-				Ar << Bytes; // an archive that keeps no lazy arrays: read now
+				Serialize(SerializeContext); // an archive that keeps no lazy arrays: read now
 				DataEnd = Ar.Tell();
 			}
 			else if (!DeferLazyLoads)
@@ -86,8 +61,8 @@ FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy)
 		if (Ar.IsError || EndPos < 0 || EndPos < DataEnd || (Total >= 0 && EndPos > Total))
 		{
 			Ar.IsError = 1;
-			Lazy.Empty();
-			return Ar;
+			Empty(EmptyContext);
+			return;
 		}
 		Ar.Seek(EndPos);
 	}
@@ -96,13 +71,12 @@ FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy)
 		const INT StartPos = Ar.Tell();
 		INT EndPos = 0;
 		Ar << EndPos;
-		Ar << Bytes;
+		Serialize(SerializeContext);
 		EndPos = Ar.Tell();
 		Ar.Seek(StartPos);
 		Ar << EndPos;
 		Ar.Seek(EndPos);
 	}
 	else
-		Ar << Bytes;
-	return Ar;
+		Serialize(SerializeContext);
 }

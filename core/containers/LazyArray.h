@@ -37,21 +37,62 @@ extern UBOOL DeferLazyLoads;
 // their bytes where they stand instead of attaching to the archive.
 constexpr DWORD SERIALIZE_InlineLoad = 0x8;
 
-// A byte array whose bytes can stay in the package file until needed.
+// An array whose elements can stay in the package file until needed.
 // Stored as the absolute position just past the array (32-bit), then the
-// array (a compact count and the bytes).
-class TLazyArray : public TArray<BYTE>, public FLazyArrayBase
+// array (a compact count and the elements).
+template<class T> class TLazyArrayOf : public TArray<T>, public FLazyArrayBase
+{
+public:
+	TLazyArrayOf() = default;
+	~TLazyArrayOf() { Detach(); }
+	TLazyArrayOf(const TLazyArrayOf&) = delete;
+	TLazyArrayOf& operator=(const TLazyArrayOf&) = delete;
+
+	void Load() override
+	{
+		if (SavedPos <= 0 || !SavedAr)
+			return;
+		FArchive& Ar = *SavedAr;
+		const INT Back = Ar.Tell();
+		Ar.Seek(SavedPos);
+		Ar << *(TArray<T>*)this;
+		SavedPos = -SavedPos;
+		Ar.Seek(Back);
+	}
+	void Unload() override
+	{
+		if (SavedPos >= 0)
+			return;
+		this->Empty();
+		SavedPos = -SavedPos;
+	}
+	// Whether the elements were loaded from an archive (and may be
+	// released).
+	bool IsLoadedFromArchive() const { return SavedPos < 0; }
+
+	friend FArchive& operator<<(FArchive& Ar, TLazyArrayOf& Lazy)
+	{
+		SerializeLazyArray(
+			Ar, Lazy, [&Ar, &Lazy] { Ar << *(TArray<T>*)&Lazy; }, [&Lazy] { Lazy.Empty(); });
+		return Ar;
+	}
+};
+
+// The stored frame of a lazy array around Serialize (which streams the
+// array itself): the end position, the array read now, attached to the
+// archive, or written. A damaged end position fails the archive and calls
+// Empty.
+void SerializeLazyArrayFrame(FArchive& Ar, FLazyArrayBase& Lazy, void (*Serialize)(void*), void* SerializeContext, void (*Empty)(void*),
+	void* EmptyContext);
+template<class FSerialize, class FEmpty> void SerializeLazyArray(FArchive& Ar, FLazyArrayBase& Lazy, FSerialize Serialize, FEmpty Empty)
+{
+	SerializeLazyArrayFrame(
+		Ar, Lazy, [](void* C) { (*(FSerialize*)C)(); }, &Serialize, [](void* C) { (*(FEmpty*)C)(); }, &Empty);
+}
+
+// A byte array whose bytes can stay in the package file until needed.
+class TLazyArray : public TLazyArrayOf<BYTE>
 {
 public:
 	TLazyArray() = default;
-	~TLazyArray();
-	TLazyArray(const TLazyArray&) = delete;
-	TLazyArray& operator=(const TLazyArray&) = delete;
-
-	void Load() override;
-	void Unload() override;
-	// Whether the bytes were loaded from an archive (and may be released).
-	bool IsLoadedFromArchive() const { return SavedPos < 0; }
-
-	friend FArchive& operator<<(FArchive& Ar, TLazyArray& Lazy);
 };

@@ -1,5 +1,7 @@
 #include "core/math/Geometry.h"
+#include "core/math/Matrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 FPlane FPlane::FromPoints(const FVector& A, const FVector& B, const FVector& C)
@@ -116,4 +118,64 @@ UBOOL LineExtentBoxIntersection(const FBox& InBox, const FVector& Start, const F
 	HitLocation = Start + Dir * HitTime;
 	const FLOAT Slack = 0.1f;
 	return HitLocation.X > BoxMin.X - Slack && HitLocation.X < BoxMax.X + Slack && HitLocation.Y > BoxMin.Y - Slack && HitLocation.Y < BoxMax.Y + Slack && HitLocation.Z > BoxMin.Z - Slack && HitLocation.Z < BoxMax.Z + Slack;
+}
+
+FBox FBox::TransformBy(const FMatrix& M) const
+{
+	if (!IsValid)
+		return *this;
+	FBox Out;
+	for (INT i = 0; i < 8; i++)
+		Out += M.TransformPoint(FVector(i & 1 ? Max.X : Min.X, i & 2 ? Max.Y : Min.Y, i & 4 ? Max.Z : Min.Z));
+	return Out;
+}
+
+FBox& FBox::operator+=(const FBox& Other)
+{
+	if (IsValid && Other.IsValid)
+	{
+		Min = FVector(std::min(Min.X, Other.Min.X), std::min(Min.Y, Other.Min.Y), std::min(Min.Z, Other.Min.Z));
+		Max = FVector(std::max(Max.X, Other.Max.X), std::max(Max.Y, Other.Max.Y), std::max(Max.Z, Other.Max.Z));
+	}
+	else
+		*this = Other;
+	return *this;
+}
+
+bool LineBoxIntersection(const FBox& Box, const FVector& Start, const FVector& Direction, const FVector& OneOverDirection)
+{
+	const FLOAT Starts[3] = {Start.X, Start.Y, Start.Z};
+	const FLOAT Dirs[3] = {Direction.X, Direction.Y, Direction.Z};
+	const FLOAT Recips[3] = {OneOverDirection.X, OneOverDirection.Y, OneOverDirection.Z};
+	const FLOAT Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
+	const FLOAT Maxs[3] = {Box.Max.X, Box.Max.Y, Box.Max.Z};
+	FLOAT Times[3];
+	bool Inside = true;
+	for (INT Axis = 0; Axis < 3; Axis++)
+	{
+		Times[Axis] = 0.f;
+		if (Starts[Axis] < Mins[Axis])
+		{
+			if (!(Dirs[Axis] > 0.f))
+				return false;
+			Times[Axis] = (Mins[Axis] - Starts[Axis]) * Recips[Axis];
+			Inside = false;
+		}
+		else if (Starts[Axis] > Maxs[Axis])
+		{
+			if (!(Dirs[Axis] < 0.f))
+				return false;
+			Times[Axis] = (Maxs[Axis] - Starts[Axis]) * Recips[Axis];
+			Inside = false;
+		}
+	}
+	if (Inside)
+		return true;
+	const FLOAT T = fmaxf(Times[0], fmaxf(Times[1], Times[2]));
+	if (!(T >= 0.f && T <= 1.f))
+		return false;
+	const FVector P = Start + Direction * T;
+	constexpr FLOAT Slack = 0.1f;
+	return P.X > Box.Min.X - Slack && P.X < Box.Max.X + Slack && P.Y > Box.Min.Y - Slack && P.Y < Box.Max.Y + Slack && P.Z > Box.Min.Z - Slack &&
+		P.Z < Box.Max.Z + Slack;
 }

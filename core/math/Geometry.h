@@ -1,6 +1,8 @@
 #pragma once
 #include "core/math/Vector.h"
 
+struct FMatrix;
+
 // A plane: the normal in X, Y, Z and W, holding the points P with P|N = W.
 // Files hold all four floats.
 struct FPlane : public FVector
@@ -47,6 +49,11 @@ struct FBox
 
 	// The bounding box of the points; empty for no points.
 	static FBox FromPoints(const FVector* Points, INT Count);
+	// The box around the eight corners transformed as points by M; the
+	// empty box stays empty.
+	FBox TransformBy(const FMatrix& M) const;
+	// The union of two valid boxes; otherwise a copy of Other.
+	FBox& operator+=(const FBox& Other);
 
 	friend FArchive& operator<<(FArchive& Ar, FBox& B) { return Ar << B.Min << B.Max << B.IsValid; }
 };
@@ -56,3 +63,10 @@ struct FBox
 // start already inside the grown box hits at time 0 with normal (0, 0, 1).
 UBOOL LineExtentBoxIntersection(const FBox& Box, const FVector& Start, const FVector& End, const FVector& Extent,
 	FVector& HitLocation, FVector& HitNormal, FLOAT& HitTime);
+
+// Whether the segment Start + Direction * t, t in 0..1, meets Box (grown by
+// 0.1): a start inside the box meets it; otherwise the latest entry time
+// over the axes must lie in 0..1 and its point inside the grown box.
+// OneOverDirection holds 1 / each component of Direction; a component of 0
+// is never divided by.
+bool LineBoxIntersection(const FBox& Box, const FVector& Start, const FVector& Direction, const FVector& OneOverDirection);

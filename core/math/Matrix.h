@@ -1,4 +1,5 @@
 #pragma once
+#include "core/math/Vector.h"
 #include "core/serialize/Archive.h"
 
 // A 4x4 single-precision matrix of four 16-byte rows; M[i][j] is row i,
@@ -26,6 +27,20 @@ struct alignas(16) FMatrix
 	// The adjugate divided by the determinant; a singular matrix gives
 	// infinities or not-a-numbers.
 	FMatrix Inverse() const;
+
+	// P as a row vector times the matrix: rotated, scaled and moved (the
+	// point form), or without the translation row (the direction form). W
+	// of the result is 0.
+	FVector TransformPoint(const FVector& P) const
+	{
+		return FVector(P.X * M[0][0] + P.Y * M[1][0] + P.Z * M[2][0] + M[3][0], P.X * M[0][1] + P.Y * M[1][1] + P.Z * M[2][1] + M[3][1],
+			P.X * M[0][2] + P.Y * M[1][2] + P.Z * M[2][2] + M[3][2]);
+	}
+	FVector TransformDirection(const FVector& V) const
+	{
+		return FVector(V.X * M[0][0] + V.Y * M[1][0] + V.Z * M[2][0], V.X * M[0][1] + V.Y * M[1][1] + V.Z * M[2][1],
+			V.X * M[0][2] + V.Y * M[1][2] + V.Z * M[2][2]);
+	}
 
 	friend FArchive& operator<<(FArchive& Ar, FMatrix& Mat)
 	{

@@ -3,11 +3,14 @@
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
+#include "devkit/mesh/StaticMeshBuilder.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/Mover.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/Level.h"
+#include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
 
 const TCHAR SampleMissionName[] = "M01_BEACH";
@@ -35,6 +38,42 @@ namespace
 		{"PathNodeB3", 960.f, 416.f, false},
 	};
 
+	// The wall blocks: 16 thick along each room side, as high as the room,
+	// the sides with the doorway in two beside it.
+	struct FWallBlock
+	{
+		const TCHAR* Name;
+		FVector Min, Max;
+	};
+	const FWallBlock WallBlocks[] = {
+		{"WallA0", FVector(0.f, 0.f, 0.f), FVector(512.f, 16.f, 256.f)},
+		{"WallA1", FVector(0.f, 496.f, 0.f), FVector(512.f, 512.f, 256.f)},
+		{"WallA2", FVector(0.f, 16.f, 0.f), FVector(16.f, 496.f, 256.f)},
+		{"WallA3", FVector(496.f, 16.f, 0.f), FVector(512.f, 192.f, 256.f)},
+		{"WallA4", FVector(496.f, 320.f, 0.f), FVector(512.f, 496.f, 256.f)},
+		{"WallB0", FVector(640.f, 0.f, 0.f), FVector(1152.f, 16.f, 256.f)},
+		{"WallB1", FVector(640.f, 496.f, 0.f), FVector(1152.f, 512.f, 256.f)},
+		{"WallB2", FVector(1136.f, 16.f, 0.f), FVector(1152.f, 496.f, 256.f)},
+		{"WallB3", FVector(640.f, 16.f, 0.f), FVector(656.f, 192.f, 256.f)},
+		{"WallB4", FVector(640.f, 320.f, 0.f), FVector(656.f, 496.f, 256.f)},
+	};
+
+	// A static-mesh actor of the map drawing Mesh at its origin: static
+	// world geometry that blocks movement, both kinds of traces and sight.
+	AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh)
+	{
+		auto* A = (AStaticMeshActor*)PlaceMapActor(AStaticMeshActor::GetClassObject(), Package, Level, Info, Name, FVector(0.f, 0.f, 0.f));
+		A->StaticMesh = Mesh;
+		A->DrawType = 8;
+		A->DrawScale = 1.f;
+		A->DrawScale3D = FVector(1.f, 1.f, 1.f);
+		A->Physics = PM_None;
+		A->ActorFlags2 |= AActor::bStatic | AActor::bWorldGeometry;
+		A->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockRayTraces |
+			AActor::bBlockExtentTraces | AActor::bBlockSight;
+		A->SetZone(0, 1);
+		return A;
+	}
 }
 
 std::vector<FBspRoom> SampleMissionRooms()
@@ -95,6 +134,24 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	// The door has no brush to block with yet: it leaves the doorway open.
 	Door->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers);
 	Door->SetZone(0, 1);
+
+	// The rooms' walls as static meshes (sight ignores the model), and in
+	// the second room a ramp rising 96 along +X with a crate above it that
+	// falls onto its slope.
+	for (const FWallBlock& W : WallBlocks)
+	{
+		FStaticMeshBuilder Block;
+		Block.AddBox(W.Min, W.Max);
+		PlaceMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh")));
+	}
+	FStaticMeshBuilder Ramp;
+	Ramp.AddWedge(SampleRampMin, SampleRampMax);
+	PlaceMeshActor(Package, Level, Info, "Ramp0", Ramp.Build(Package, "Ramp0Mesh"));
+	AActor* OnRamp = PlaceMapActor(ADecoration::GetClassObject(), Package, Level, Info, "Crate3", SampleRampCrateStart);
+	OnRamp->CollisionRadius = 24.f;
+	OnRamp->CollisionHeight = 24.f;
+	OnRamp->Physics = PM_Falling;
+	OnRamp->SetZone(0, 1);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

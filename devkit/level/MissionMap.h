@@ -1,4 +1,5 @@
 #pragma once
+#include "core/math/Vector.h"
 #include "devkit/bsp/BspRoom.h"
 
 class ULevel;
@@ -12,7 +13,16 @@ class UObject;
 // and "Crate1" a unit above the floor, "Crate2" at (256, 400, 200), 176
 // units above it; each 24 units in radius and half height) and a door
 // mover ("Door0") in the doorway, keyed to rise 160 units, that blocks
-// nothing until it has a brush.
+// nothing until it has a brush. The rooms' walls are static meshes too
+// ("WallA0" to "WallA4", "WallB0" to "WallB4": blocks 16 thick along each
+// side, two beside the doorway, which stays open), so that sight stops at
+// them; room B has a ramp ("Ramp0", a wedge from SampleRampMin to
+// SampleRampMax rising along +X) and a crate ("Crate3", 24 in radius and
+// half height) that falls onto its slope from SampleRampCrateStart.
+
+constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
+constexpr FVector SampleRampMax(960.f, 200.f, 96.f);
+constexpr FVector SampleRampCrateStart(870.f, 56.f, 200.f);
 
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];

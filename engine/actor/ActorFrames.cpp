@@ -69,33 +69,17 @@ namespace
 
 FVector TransformPointBy(const FMatrix& M, const FVector& P)
 {
-	return FVector(P.X * M.M[0][0] + P.Y * M.M[1][0] + P.Z * M.M[2][0] + M.M[3][0],
-		P.X * M.M[0][1] + P.Y * M.M[1][1] + P.Z * M.M[2][1] + M.M[3][1],
-		P.X * M.M[0][2] + P.Y * M.M[1][2] + P.Z * M.M[2][2] + M.M[3][2]);
+	return M.TransformPoint(P);
 }
 
 void AddBox(FBox& A, const FBox& B)
 {
-	if (A.IsValid && B.IsValid)
-	{
-		A.Min = FVector(std::min(A.Min.X, B.Min.X), std::min(A.Min.Y, B.Min.Y), std::min(A.Min.Z, B.Min.Z));
-		A.Max = FVector(std::max(A.Max.X, B.Max.X), std::max(A.Max.Y, B.Max.Y), std::max(A.Max.Z, B.Max.Z));
-	}
-	else
-		A = B;
+	A += B;
 }
 
 FBox TransformBoxBy(const FBox& B, const FMatrix& M)
 {
-	if (!B.IsValid)
-		return B;
-	FBox Result;
-	const FVector* Ends[2] = {&B.Min, &B.Max};
-	for (const FVector* I : Ends)
-		for (const FVector* J : Ends)
-			for (const FVector* K : Ends)
-				Result += TransformPointBy(M, FVector(I->X, J->Y, K->Z));
-	return Result;
+	return B.TransformBy(M);
 }
 
 FSphere TransformSphereBy(const FSphere& S, const FMatrix& M)

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/actor/Actor.h"
 
+struct FNativeRow;
+
 // Actors drawn as one static mesh, and the kind a game can destroy.
 class AStaticMeshActor : public AActor
 {
@@ -18,11 +20,58 @@ public:
 	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;
 };
 
+// A static-mesh actor that only collides (placed by the game's maps).
+class ACollisionMeshActor : public AStaticMeshActor
+{
+	DECLARE_CLASS(ACollisionMeshActor, AStaticMeshActor, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	ACollisionMeshActor()
+	{}
+};
+
+// A static-mesh actor whose own fields only the game's scripts read.
+class AStaticMeshActorSorted : public AStaticMeshActor
+{
+	DECLARE_CLASS(AStaticMeshActorSorted, AStaticMeshActor, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AStaticMeshActorSorted()
+	{}
+};
+
 class AStaticMeshActorDestroy : public AStaticMeshActor
 {
 	DECLARE_CLASS(AStaticMeshActorDestroy, AStaticMeshActor, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/StaticMeshActorDestroyMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	// The destroy modes.
+	static constexpr BYTE DESTROY_ToWreck = 2;
+	// Bit of DestroyEvents: smoke after the swap.
+	static constexpr INT DESTROY_Smoke = 1;
+
 	AStaticMeshActorDestroy()
 	{}
+	// Swaps the mesh for the wreck (mode 2; a missing wreck also stops the
+	// actor blocking players) or removes it (any other mode, which stops it
+	// blocking players), enters "DestroyedWithSmoke" for a wreck with bit 0
+	// of DestroyEvents, and has the cover points listing CoverId measure
+	// again.
+	void BeDestroyed();
+	DECLARE_NATIVE(execBeDestroyedNative)
 };
+
+// An actor standing for many static-mesh actors, which the display-list
+// cache records into lists of its own.
+class AStaticMeshGroup : public AActor
+{
+	DECLARE_CLASS(AStaticMeshGroup, AActor, UObject)
+public:
+#define NATIVE_MEMBER_FILE "engine/actor/StaticMeshGroupMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AStaticMeshGroup()
+	{}
+};
+
+FNativeRow* FindStaticMeshActorNative(const TCHAR* Name);

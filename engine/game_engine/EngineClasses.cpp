@@ -39,6 +39,10 @@
 #include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "engine/mesh/MeshLink.h"
+#include "engine/mesh/StaticMesh.h"
+#include "engine/mesh/StaticMeshInstance.h"
+#include "engine/mesh/StaticMeshClasses.h"
 #include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/CheatManager.h"
 #include "engine/pawn/Controllers.h"
@@ -88,9 +92,10 @@ namespace
 // StaticMeshInstance, the reach records, NavigationPointLite, NavigationPoint,
 // HudEffectBlood, HudEffectDirt, TerrainInfo, SceneManager and PathNode,
 // while StaticMeshActorDestroy is kept (SAVEDGAME_Keep) although its base
-// is left out. Model, StaticMeshActor, StaticMeshActorDestroy, the
-// navigation classes and the reach edges carry theirs here; each of the
-// others takes its rule in its row when it joins.
+// is left out. Model, the static-mesh classes, the navigation classes and
+// the reach edges carry theirs here (CollisionMeshActor and
+// StaticMeshActorSorted inherit StaticMeshActor's); each of the others
+// takes its rule in its row when it joins.
 const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UActorLite>,
 	&RegisterActor,
@@ -148,6 +153,11 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ADynamicProjector>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
+	&RegisterListed<ACollisionMeshActor>,
+	&RegisterListed<AStaticMeshActorSorted>,
+	&RegisterListed<AStaticMeshGroup, SAVEDGAME_Skip>,
+	&RegisterListed<UStaticMesh>,
+	&RegisterListed<UStaticMeshInstance, SAVEDGAME_Skip>,
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,
 	&RegisterListed<UInput>,
@@ -237,4 +247,6 @@ void InstallEngineLinks()
 		SetPawnLink(GetEnginePawnLink());
 	if (HasDefaultCanvasLink())
 		SetCanvasLink(GetEngineCanvasLink());
+	if (HasDefaultMeshLink())
+		SetMeshLink(GetStaticMeshLink());
 }

@@ -5,6 +5,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Pickups.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
 #include "engine/framework/Interactions.h"
@@ -90,6 +91,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindWeaponFireNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindGameInfoNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindStaticMeshActorNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCoverPointNative(Name))
 		return Row;

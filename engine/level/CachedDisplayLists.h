@@ -3,6 +3,7 @@
 
 class AActor;
 class FArchive;
+class UStaticMesh;
 
 // The two base addresses of a loaded display-list cache. Stored
 // display-list references are 32-bit words: a negative word stands for the
@@ -59,6 +60,24 @@ public:
 	{
 		(void)Writer;
 		(void)Instance;
+	}
+	// A loaded static mesh (not one only for collision): a boot that does
+	// not replay records its geometry into the cache, and the recorder then
+	// releases what only recording needed (UStaticMesh::ReleaseSourceArrays);
+	// a recording load ("sle") writes the mesh's and its sections' list
+	// references into the load stream at that point, and a replaying load
+	// ("ll") reads them back there. Until the cache records meshes, every
+	// mesh keeps its CPU-side data.
+	virtual void RecordStaticMesh(UStaticMesh* Mesh) { (void)Mesh; }
+	virtual void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh)
+	{
+		(void)Reader;
+		(void)Mesh;
+	}
+	virtual void WriteStaticMeshCacheRefs(FArchive& Writer, UStaticMesh* Mesh)
+	{
+		(void)Writer;
+		(void)Mesh;
 	}
 	// The first view of a level that is not yet prepared for drawing ends
 	// the recording of the cache and relocates what was recorded.

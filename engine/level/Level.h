@@ -340,6 +340,9 @@ extern UBOOL IgnoreTimeDilation;
 // Raised by pawn physics around its step-down and landing moves: a
 // free-spot search then accepts a third corner.
 extern UBOOL GStepDownInProgress;
+// Set by pawn physics around the sweeps of a step-up move: a static mesh's
+// sweep then takes hits whose box started up to far inside a triangle.
+extern UBOOL GInStepUpMove;
 
 // A colour from hue (degrees), saturation and value (0..1): red, green and
 // blue in 0..1. Saturation 0 is grey; a hue of 360 is a hue of 0.

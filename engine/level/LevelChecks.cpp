@@ -16,6 +16,7 @@ ENGINE_IMAGE_DATA FTerrainCollision* GTerrainCollision = nullptr;
 // Raised by pawn physics during some of its moves: a free-spot search may
 // then accept a third corner.
 ENGINE_IMAGE_DATA UBOOL GStepDownInProgress = 0;
+ENGINE_IMAGE_DATA UBOOL GInStepUpMove = 0;
 
 namespace
 {

@@ -13,3 +13,8 @@ void SetMeshLink(FMeshLink* Link)
 {
 	MeshLink = Link ? Link : &NoMeshClasses;
 }
+
+bool HasDefaultMeshLink()
+{
+	return MeshLink == &NoMeshClasses;
+}

@@ -11,7 +11,24 @@ class UClass;
 class UMesh;
 class AActor;
 struct FBox;
+struct FColor;
 struct FDisplayListBases;
+
+// The vertices of a static mesh that an emitter spawns particles on:
+// positions and normals (16-byte vectors) and colours, each with its count
+// (arrays the mesh has given up count 0), and the mesh's box.
+struct FStaticMeshVertexData
+{
+	const FVector* Positions = nullptr;
+	INT PositionCount = 0;
+	const FVector* Normals = nullptr;
+	INT NormalCount = 0;
+	const FColor* Colors = nullptr;
+	INT ColorCount = 0;
+	FVector BoxMin;
+	FVector BoxMax;
+	BYTE BoxIsValid = 0;
+};
 
 // One attachment slot of an extended skeletal mesh: where and how an
 // attached actor hangs on the owner. A zero scale (every component below
@@ -426,6 +443,13 @@ public:
 	// Every static mesh gives up the CPU-side copies of its geometry that a
 	// replayed display-list cache holds (UStaticMesh::ReleaseSourceArrays).
 	virtual void ReleaseStaticMeshSourceArrays() {}
+	// A static mesh's vertices for emitters; false for anything else.
+	virtual bool GetStaticMeshVertexData(UObject* StaticMesh, FStaticMeshVertexData& Out)
+	{
+		(void)StaticMesh;
+		(void)Out;
+		return false;
+	}
 
 	// Saved games. Before the write, the animation state of Owner's
 	// skeletal instance becomes a record object made in Outer (a
@@ -448,3 +472,5 @@ public:
 extern FMeshLink* MeshLink;
 // Installs a link; null puts the do-nothing base back.
 void SetMeshLink(FMeshLink* Link);
+// Whether the do-nothing base is in place.
+bool HasDefaultMeshLink();

@@ -1,5 +1,6 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/CoverPoint.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/pawn/PlayerInput.h"
@@ -18,6 +19,7 @@ namespace
 	class FEnginePawnLink : public FPawnLink
 	{
 	public:
+		void CoverSourceDestroyed(DWORD CoverId) override { ACoverPoint::DestructibleDestroyed(CoverId); }
 		DWORD GetShowFlags(AActor* Controller) override
 		{
 			APlayerController* Player = Cast<APlayerController>(Controller);

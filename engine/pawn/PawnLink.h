@@ -230,6 +230,10 @@ public:
 	}
 	// The class of player input objects (UPlayerInput), or null while
 	// there is none.
+	// A destructible static mesh giving cover under CoverId was destroyed:
+	// every cover point listing the id measures its cover again, once, and
+	// is no longer blocked.
+	virtual void CoverSourceDestroyed(DWORD CoverId) { (void)CoverId; }
 	virtual UClass* GetPlayerInputClass() { return nullptr; }
 };
 

@@ -25,6 +25,8 @@ public:
 enum ERenderResourceKind : BYTE
 {
 	RRK_CanvasBatcher = 0xE1,
+	// Static meshes' and their instances' vertex streams share the kind.
+	RRK_MeshStream = 0xE1,
 	RRK_IndexBuffer = 0xE2,
 	RRK_VertexShader = 229,
 	RRK_PixelShader = 230,

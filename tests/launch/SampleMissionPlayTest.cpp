@@ -11,6 +11,7 @@
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/Viewport.h"
+#include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -169,4 +170,37 @@ TEST_F(FSampleMissionPlayTest, TheStoredReplayWalksThePawnIntoTheSecondRoom)
 	EXPECT_GT(Pawn->Location.Y - Pawn->CollisionRadius, 0.f);
 	EXPECT_LT(Pawn->Location.Y + Pawn->CollisionRadius, 512.f);
 	EXPECT_NEAR(Pawn->Location.Z - Pawn->CollisionHeight, 2.f, 1.f);
+}
+
+// The rooms' walls are static meshes: a zero-extent sight trace from room
+// A to room B that misses the doorway stops at the wall block beside it
+// (the model alone would let it pass), one through the doorway reaches
+// room B; the crate above the ramp comes to rest on its slope (inside one
+// of the slope's two triangles), its box's upper bottom edge on the slope:
+// 24 + 96 * (870 + 24 - 780) / 180.
+TEST_F(FSampleMissionPlayTest, WallsStopSightAndTheRampHoldsItsCrate)
+{
+	constexpr INT Frames = 90;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	FCheckResult Hit;
+	Level->LineCheckFirstHit(Hit, nullptr, FVector(900.f, 100.f, 150.f), FVector(256.f, 100.f, 150.f), AController::SightTraceFlags, FVector());
+	ASSERT_NE(Hit.Actor, nullptr);
+	EXPECT_STREQ(Hit.Actor->GetName(), "WallA3");
+	EXPECT_NEAR(Hit.Location.X, 496.f, 1.f);
+	FCheckResult Through;
+	Level->LineCheckFirstHit(Through, nullptr, FVector(900.f, 256.f, 150.f), FVector(256.f, 256.f, 150.f), AController::SightTraceFlags, FVector());
+	EXPECT_EQ(Through.Actor, nullptr) << (Through.Actor ? Through.Actor->GetName() : "");
+
+	AActor* Crate = FindActor(Level, "Crate3");
+	ASSERT_NE(Crate, nullptr);
+	EXPECT_NE(Crate->Physics, PM_Falling);
+	EXPECT_NEAR(Crate->Location.X, 870.f, 1.f);
+	// Resting as the crates on the floor do: on the slope or at most 3
+	// units above it (the moves stop short of what they hit).
+	const FLOAT OnSlope = 24.f + 96.f * (870.f + 24.f - 780.f) / 180.f;
+	EXPECT_GE(Crate->Location.Z, OnSlope);
+	EXPECT_LT(Crate->Location.Z, OnSlope + 3.f);
 }

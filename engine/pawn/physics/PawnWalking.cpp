@@ -298,8 +298,12 @@ void APawn::StepUp(FVector GravDir, FVector DesiredDir, FVector& Delta, FCheckRe
 
 	if (std::fabs(Hit.Normal.Z) < VerticalWallZ || Hit.Normal.Z >= WalkableFloorZ)
 	{
+		// The step's sweeps: a static mesh takes their hits from further
+		// inside than any other sweep's.
+		GInStepUpMove = 1;
 		DeferredMove(*this, -Down, Hit);
 		DeferredMove(*this, Delta, Hit);
+		GInStepUpMove = 0;
 	}
 	if (ActorFlags2 & bDeleted)
 		return;

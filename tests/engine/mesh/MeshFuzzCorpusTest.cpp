@@ -1,0 +1,76 @@
+// The mesh fuzz target's corpus: replayed through the target's checks, and
+// written from meshes the devkit builds.
+#include "tests/engine/mesh/StaticMeshFixture.h"
+#include "tests/fuzz/MeshFuzzCheck.h"
+#include "tests/support/FuzzCorpus.h"
+#include "engine/mesh/StaticMeshInstance.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+	// A map package holding a box, a stair, an instance of the box and,
+	// when asked, a damaged mesh.
+	std::string MeshPackageBytes(const char* Damage)
+	{
+		StartPackageSystem();
+		RegisterEngineClasses();
+		UPackage* Map = UObject::CreatePackage(nullptr, "FuzzMesh");
+		FStaticMeshBuilder Box, Stair;
+		Box.AddBox(FVector(0.f, 0.f, 0.f), FVector(64.f, 32.f, 16.f));
+		for (INT s = 0; s < 3; s++)
+			Stair.AddBox(FVector(s * 24.f, 0.f, 0.f), FVector(72.f, 48.f, (s + 1) * 16.f), s);
+		UStaticMesh* BoxMesh = Box.Build(Map, "Box");
+		UStaticMesh* StairMesh = Stair.Build(Map, "Stair", {}, false);
+		auto* Instance = (UStaticMeshInstance*)UObject::ConstructObject(UStaticMeshInstance::GetClassObject(), Map, FName("Lit", FNAME_Add), OF_Importable);
+		Instance->ColorStream.Elements.AddItem(FColor(1, 2, 3, 4));
+		if (Damage && std::string(Damage) == "index")
+			StairMesh->CollisionTriangles[3].Vertices[2] = 4000;
+		if (Damage && std::string(Damage) == "loop")
+			StairMesh->CollisionNodes.Last().Back = 1;
+		(void)BoxMesh;
+		const std::string File = SavePackageToFile(Map, "FuzzMesh.jexmap");
+		StopPackageSystem();
+		return File;
+	}
+}
+
+// Every seed keeps the target's rules.
+TEST(MeshFuzzCorpus, Replays)
+{
+	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("Mesh");
+	ASSERT_FALSE(Inputs.empty()) << FuzzCorpusFolder("Mesh");
+	for (const FCorpusInput& Input : Inputs)
+	{
+		SCOPED_TRACE(Input.Name);
+		INT Colliding = 0;
+		const char* Fault = RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding);
+		EXPECT_EQ(Fault, nullptr) << Fault;
+		if (Input.Name == "meshes-valid")
+			EXPECT_EQ(Colliding, 2);
+		if (Input.Name.rfind("damaged-", 0) == 0)
+			EXPECT_EQ(Colliding, 1) << "the damaged stair is refused, the box kept";
+	}
+}
+
+// Writes the seeds: QOR_WRITE_MESH_CORPUS=1 refreshes tests/fuzz/corpus/Mesh.
+TEST(MeshFuzzCorpus, Write)
+{
+	if (!getenv("QOR_WRITE_MESH_CORPUS"))
+		GTEST_SKIP() << "set QOR_WRITE_MESH_CORPUS to write the corpus";
+	namespace fs = std::filesystem;
+	const fs::path Folder = FuzzCorpusFolder("Mesh");
+	fs::create_directories(Folder);
+	auto Write = [&Folder](const std::string& Name, const std::string& Bytes) {
+		std::ofstream Out(Folder / Name, std::ios::binary);
+		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
+	};
+	const std::string Valid = MeshPackageBytes(nullptr);
+	ASSERT_FALSE(Valid.empty());
+	Write("meshes-valid", Valid);
+	Write("meshes-cut", Valid.substr(0, Valid.size() * 2 / 3));
+	Write("damaged-index", MeshPackageBytes("index"));
+	Write("damaged-loop", MeshPackageBytes("loop"));
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The checks the mesh fuzz target runs on one input; the corpus replay test
+// runs the same ones. An input is a map package file holding static meshes
+// and static-mesh instances. It loads into a fresh object system with the
+// engine classes; every static mesh it leaves must be well formed (a
+// refused one is empty), and an accepted one must answer point, ray and
+// sweep checks under a plain and a turned, scaled and mirrored owner.
+#include "core/object/ObjectLoading.h"
+#include "devkit/script/EngineScriptPackage.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/StaticMeshActors.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "engine/level/CheckResult.h"
+#include "engine/mesh/StaticMesh.h"
+#include "tests/support/PackageFixture.h"
+
+#include <cstdint>
+#include <string>
+
+// The engine's script package the map's classes import, written once.
+inline const std::string& MeshFuzzEnginePackage()
+{
+	static const std::string Bytes = [] {
+		StartPackageSystem();
+		RegisterEngineClasses();
+		AddEngineScriptParts();
+		SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine");
+		std::string File = PackageFiles().GetFile("Engine");
+		StopPackageSystem();
+		return File;
+	}();
+	return Bytes;
+}
+
+// Colliding, when given, counts the meshes left with a collision tree.
+inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Colliding = nullptr)
+{
+	if (Colliding)
+		*Colliding = 0;
+	if (Size > (1u << 20))
+		return nullptr;
+	const std::string& Engine = MeshFuzzEnginePackage();
+	FMemoryFileManager& Files = StartPackageSystem();
+	Files.SetFile("Engine", Engine);
+	RegisterEngineClasses();
+	UObject::BeginLoad();
+	UObject::LoadPackage(nullptr, "Engine", 0);
+	UObject::EndLoad();
+	Files.SetFile("FuzzMesh.jexmap", std::string((const char*)Bytes, Size));
+	UObject::BeginLoad();
+	UObject::LoadPackage(nullptr, "FuzzMesh.jexmap", LOAD_Forgiving);
+	UObject::EndLoad();
+	const char* Fault = nullptr;
+	UPackage* Owners = UObject::CreatePackage(nullptr, "FuzzMeshOwners");
+	for (FObjectIterator It(UStaticMesh::GetClassObject()); It && !Fault; ++It)
+	{
+		UStaticMesh* Mesh = (UStaticMesh*)*It;
+		if (!Mesh->IsWellFormed())
+		{
+			Fault = "a static mesh was left with indices outside what they index";
+			break;
+		}
+		if (Colliding && Mesh->CollisionNodes.Num)
+			(*Colliding)++;
+		for (INT o = 0; o < 2; o++)
+		{
+			auto* Owner = (AStaticMeshActor*)UObject::ConstructObject(AStaticMeshActor::GetClassObject(), Owners, FName(), 0);
+			Owner->StaticMesh = Mesh;
+			Owner->DrawScale = 1.f;
+			Owner->DrawScale3D = o ? FVector(-1.5f, 0.5f, 2.f) : FVector(1.f, 1.f, 1.f);
+			Owner->Rotation = o ? FRotator(1000, 20000, -3000) : FRotator(0, 0, 0);
+			Owner->ActorFlags2 |= o ? 0 : AActor::bStatic;
+			const FBox Box = Mesh->GetCollisionBoundingBox(Owner);
+			const FVector Low = Box.IsValid ? Box.Min - FVector(8.f, 8.f, 8.f) : FVector(-64.f, -64.f, -64.f);
+			const FVector High = Box.IsValid ? Box.Max + FVector(8.f, 8.f, 8.f) : FVector(64.f, 64.f, 64.f);
+			const FVector Points[4] = {Low, High, (Low + High) * 0.5f, FVector(Low.X, High.Y, (Low.Z + High.Z) * 0.5f)};
+			for (const FVector& A : Points)
+			{
+				FCheckResult Hit;
+				Mesh->PointCheck(Hit, Owner, A, FVector(4.f, 4.f, 4.f), 0);
+				for (const FVector& B : Points)
+				{
+					Mesh->LineCheck(Hit, Owner, B, A, FVector(), 0, 0);
+					Mesh->LineCheck(Hit, Owner, B, A, FVector(6.f, 3.f, 9.f), 0, 0);
+				}
+			}
+		}
+	}
+	UObject::CollectGarbage(OF_Native);
+	StopPackageSystem();
+	return Fault;
+}
