@@ -7,10 +7,11 @@
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
 # Targets: codec, ini, localize, pack, linearload, package, wave, image,
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
-# mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram.
+# mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
+# mesh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -47,6 +48,7 @@ case "$target" in
   inputfile)  seed=InputFile ;;
   missionlist) seed=MissionList ;;
   netdatagram) seed=NetDatagram ;;
+  mesh)       seed=Mesh ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift
