@@ -307,26 +307,5 @@ bool WriteEngineScriptPackages(const TCHAR* CoreFile, const TCHAR* EngineFile)
 {
 	if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript())
 		return false;
-	// Only the base object class and what it holds go into "Core": the
-	// other core classes and the properties they declare natively are the
-	// engine's own.
-	UClass* Object = UObject::GetClassObject();
-	UObject* Core = Object->GetOuter();
-	TArray<UObject*> Left;
-	for (INT i = 0; i < ObjectTable.Num; i++)
-	{
-		UObject* O = ObjectTable[i];
-		if (O && O != Object && O->IsIn(Core) && !O->IsIn(Object) && !(O->Flags & OF_Transient))
-		{
-			O->Flags |= OF_Transient;
-			Left.AddItem(O);
-		}
-	}
-	const DWORD Transient = Object->Flags & OF_Transient;
-	Object->Flags &= ~OF_Transient;
-	const UBOOL CoreSaved = UObject::SavePackage(Core, nullptr, OF_Importable, CoreFile);
-	Object->Flags |= Transient;
-	for (INT i = 0; i < Left.Num; i++)
-		Left[i]->Flags &= ~OF_Transient;
-	return CoreSaved && SaveScriptPackage(EnginePackage(), EngineFile);
+	return SaveCoreObjectPackage(CoreFile) && SaveScriptPackage(EnginePackage(), EngineFile);
 }

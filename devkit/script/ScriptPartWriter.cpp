@@ -240,3 +240,26 @@ bool SaveScriptPackage(UObject* Package, const TCHAR* Filename)
 		Cleared[i]->Flags |= OF_Transient;
 	return Saved != 0;
 }
+
+bool SaveCoreObjectPackage(const TCHAR* Filename)
+{
+	UClass* Object = UObject::GetClassObject();
+	UObject* Core = Object->GetOuter();
+	TArray<UObject*> Left;
+	for (INT i = 0; i < ObjectTable.Num; i++)
+	{
+		UObject* O = ObjectTable[i];
+		if (O && O != Object && O->IsIn(Core) && !O->IsIn(Object) && !(O->Flags & OF_Transient))
+		{
+			O->Flags |= OF_Transient;
+			Left.AddItem(O);
+		}
+	}
+	const DWORD Transient = Object->Flags & OF_Transient;
+	Object->Flags &= ~OF_Transient;
+	const UBOOL Saved = UObject::SavePackage(Core, nullptr, OF_Importable, Filename);
+	Object->Flags |= Transient;
+	for (INT i = 0; i < Left.Num; i++)
+		Left[i]->Flags &= ~OF_Transient;
+	return Saved != 0;
+}

@@ -25,3 +25,10 @@ void MarkProbeEvents(UObject* Package);
 // class objects are otherwise never saved), to Filename with the package
 // saver.
 bool SaveScriptPackage(UObject* Package, const TCHAR* Filename);
+
+// Saves package "Core" holding only the base object class and what it holds
+// (its script part) to Filename: the other core classes and the properties
+// they declare natively are registered by every boot and never loaded from
+// a file. Loading the file gives the base object class a loader and an
+// export index, as the game's own "Core" package does.
+bool SaveCoreObjectPackage(const TCHAR* Filename);

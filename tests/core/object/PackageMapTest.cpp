@@ -157,8 +157,8 @@ TEST_F(PackageMapTest, NamesTravelAsIndices)
 	EXPECT_EQ(Got, FName(NAME_None));
 }
 
-// A class outside the map, or whose base class has no net index, gets no
-// cache (and the map keeps none half-built).
+// A class outside the map gets no cache (and the map keeps none). Caches
+// of classes loaded from packages are in ClassNetCacheTest.cpp.
 TEST_F(PackageMapTest, ClassesWithoutNetIndicesGetNoCache)
 {
 	Map->AddLinker(A);
