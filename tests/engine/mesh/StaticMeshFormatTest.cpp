@@ -501,6 +501,57 @@ TEST_F(StaticMeshFormTest, HandWrittenReplaysHoldPositionsBySwitches)
 	}
 }
 
+// A hand-written mesh only for collision keeps its sections, positions,
+// collision data and materials, and nothing else. Its sections take the
+// material entries' soft-clip flags, while the mesh's own switch does not
+// become HasSoftClipSections.
+TEST_F(StaticMeshFormTest, HandWrittenCollisionOnlyMeshKeepsCollisionDataOnly)
+{
+	const struct
+	{
+		bool UseSoftClipper, MaterialSoftClipper;
+		INT SectionSoftClip, HasSoftClipSections;
+	} Cases[] = {
+		{false, true, 1, 1},
+		{true, true, 0, 0},
+		{false, false, 0, 0},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << C.UseSoftClipper << C.MaterialSoftClipper);
+		TinyMesh::FForm Form;
+		Form.Ver = 138;
+		Form.LicVer = 37;
+		Form.OnlyForCollision = true;
+		Form.SimpleLine = Form.SimpleBox = Form.SimpleKarma = false;
+		Form.UseSoftClipper = C.UseSoftClipper;
+		Form.MaterialSoftClipper = C.MaterialSoftClipper;
+		const FHandRead R = ReadHandWritten(Map, Form);
+		ASSERT_FALSE(R.Error);
+		EXPECT_EQ(R.Left, 0);
+		UStaticMesh& M = *R.Mesh;
+		ASSERT_EQ(M.Sections.Num, 1);
+		EXPECT_EQ(M.Sections[0].SoftClip, C.SectionSoftClip);
+		EXPECT_EQ(M.HasSoftClipSections, C.HasSoftClipSections);
+		EXPECT_EQ(M.Materials.Num, 1);
+		ExpectVectors(M.PositionStream.Elements, TinyMesh::Positions, 4);
+		ExpectVectors(M.CollisionPositionStream.Elements, TinyMesh::CollisionPositions, 3);
+		EXPECT_EQ(M.CollisionTriangles.Num, 1);
+		EXPECT_EQ(M.CollisionNodes.Num, 1);
+		EXPECT_EQ(M.NormalStream.Elements.Num, 0);
+		EXPECT_EQ(M.ColorStream.Elements.Num, 0);
+		EXPECT_EQ(M.AlphaStream.Elements.Num, 0);
+		EXPECT_EQ(M.UVStreams.Num, 0);
+		EXPECT_EQ(M.IndexBuffer.Indices.Num, 0);
+		EXPECT_EQ(GetMeshScratch().Indices.Indices.Num, 0);
+		EXPECT_EQ(M.CollisionIndexBuffer.Indices.Num, 0);
+		EXPECT_EQ(M.CollisionSourceTriangles.Num, 0);
+		EXPECT_EQ(M.SourceTriangles.Num, 0);
+		EXPECT_EQ(M.StaticMeshLods.Num, 0);
+		EXPECT_TRUE(TraceHits(*this, R.Mesh));
+	}
+}
+
 // The box is stored twice; the copy after the sections is kept.
 TEST_F(StaticMeshFormTest, TheSecondBoxIsKept)
 {
