@@ -112,10 +112,13 @@ FArchive& operator<<(FArchive& Ar, FMeshSourceTriangle& T)
 
 void UStaticMesh::MarkSoftClipSections()
 {
-	if (IsOnlyForCollision())
-		return;
-	HasSoftClipSections = (UseSoftClipperWord & UseSoftClipper) ? 1 : 0;
-	if (UseSoftClipperWord & UseSoftClipper)
+	const bool WholeMesh = (UseSoftClipperWord & UseSoftClipper) != 0;
+	// The mesh's own switch counts only for a mesh that is drawn; when the
+	// whole mesh does not clip, the sections of every mesh (drawn or only
+	// for collision) take their material entries' flags.
+	if (!IsOnlyForCollision())
+		HasSoftClipSections = WholeMesh ? 1 : 0;
+	if (WholeMesh)
 		return;
 	for (INT i = 0; i < Sections.Num && i < Materials.Num; i++)
 		if (Materials[i].SoftClipper)

@@ -1,6 +1,7 @@
 // The static mesh's stored form: a builder mesh comes back whole through a
-// package, older forms read as their versions say, and damaged meshes are
-// refused and left empty.
+// package, the mesh's own writer and reader agree at older versions,
+// hand-written older forms read as their versions say, and damaged meshes
+// are refused and left empty.
 #include "core/base/CoreGlobals.h"
 #include "core/files/LinearLoad.h"
 #include "core/object/ObjectLoading.h"
@@ -8,6 +9,7 @@
 #include "engine/mesh/StaticMeshInstance.h"
 #include "devkit/serialize/IndexedArchive.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/engine/mesh/StaticMeshBytes.h"
 #include "tests/engine/mesh/StaticMeshFixture.h"
 
 #include <cstring>
@@ -129,6 +131,59 @@ namespace
 		FReplaying() { LinearLoadReplay = 1; }
 		~FReplaying() { LinearLoadReplay = Was; }
 	};
+
+	// A new mesh read by the engine from the hand-written bytes of Form
+	// (replaying when the form is a replayed stream's); Left is what the
+	// read did not consume (negative: it read past the bytes).
+	struct FHandRead
+	{
+		UStaticMesh* Mesh = nullptr;
+		bool Error = true;
+		INT Left = -1;
+	};
+	FHandRead ReadHandWritten(UObject* Outer, const TinyMesh::FForm& Form)
+	{
+		const TArray<BYTE> Bytes = TinyMesh::Bytes(*Tables, Form);
+		FHandRead Result;
+		Result.Mesh = (UStaticMesh*)UObject::ConstructObject(UStaticMesh::GetClassObject(), Outer, FName(), 0);
+		FIndexedReader Reader(Bytes, *Tables);
+		Reader.Ver = Form.Ver;
+		Reader.LicenseeVer = Form.LicVer;
+		const UBOOL Was = LinearLoadReplay;
+		LinearLoadReplay = Form.Replayed;
+		Result.Mesh->Serialize(Reader);
+		LinearLoadReplay = Was;
+		Result.Error = Reader.IsError != 0;
+		Result.Left = Bytes.Num - Reader.Tell();
+		return Result;
+	}
+
+	void ExpectVector(const FVector& Got, const TinyMesh::FXYZ& Want)
+	{
+		EXPECT_EQ(Got.X, Want.X);
+		EXPECT_EQ(Got.Y, Want.Y);
+		EXPECT_EQ(Got.Z, Want.Z);
+	}
+	void ExpectVectors(const TArray<FVector>& Got, const TinyMesh::FXYZ* Want, INT Count)
+	{
+		ASSERT_EQ(Got.Num, Count);
+		for (INT i = 0; i < Count; i++)
+			ExpectVector(Got[i], Want[i]);
+	}
+	template<INT N> void ExpectWords(const TArray<_WORD>& Got, const _WORD (&Want)[N])
+	{
+		ASSERT_EQ(Got.Num, N);
+		for (INT i = 0; i < N; i++)
+			EXPECT_EQ(Got[i], Want[i]) << "index " << i;
+	}
+
+	// Whether a vertical trace through the collision triangle hits the mesh.
+	bool TraceHits(StaticMeshTest& Test, UStaticMesh* Mesh)
+	{
+		FCheckResult Hit;
+		AActor* A = Test.Owner(Mesh, FVector(0.f, 0.f, 0.f));
+		return Mesh->LineCheck(Hit, A, FVector(40.f, 10.f, -5.f), FVector(40.f, 10.f, 100.f), FVector(), 0, 0) == 0;
+	}
 }
 
 // A builder mesh and an instance saved in a map package load back with
@@ -243,6 +298,258 @@ TEST_F(StaticMeshFormTest, OlderFormsReadAsTheirVersionsSay)
 	EXPECT_GT(Stored(Mesh, 138, 8).Num, Stored(Mesh, 138, 9).Num);
 	// Compact indices take less room than 16-bit words for small values.
 	EXPECT_LT(Stored(Mesh, 136, 24).Num + 0, Stored(Mesh, 137, 24).Num);
+}
+
+// Hand-written older forms, read by the engine: which trees and streams
+// exist, the legacy vertices and pad words of licensee 8, compact or
+// 16-bit collision words, the box tree kept or freed (and the first of two
+// kept), the second box kept, the soft-clip flags.
+TEST_F(StaticMeshFormTest, HandWrittenOlderFormsReadAsTheirVersionsSay)
+{
+	namespace T = TinyMesh;
+	auto* Far = (UStaticMesh*)UObject::ConstructObject(UStaticMesh::GetClassObject(), Map, FName("Far", FNAME_Add), 0);
+	const struct
+	{
+		INT Ver, LicVer;
+		INT Simple; // the simple switches set: 1 line, 2 box, 4 karma
+		INT KeepBoxTree;
+		bool UseSoftClipper, MaterialSoftClipper;
+		// What the read gives.
+		bool Tree, CollisionPositions, BoxTreeKept;
+		INT KeepBoxTreeRead, SectionSoftClip, HasSoftClipSections;
+	} Cases[] = {
+		// No collision tree; the box tree goes (kept, but all switches set).
+		{134, 24, 7, 1, false, true, false, false, false, 1, 1, 1},
+		// The first version with the collision tree.
+		{135, 24, 7, 1, false, false, true, false, false, 1, 0, 0},
+		// Compact collision words, no collision positions; below licensee
+		// 18 the box tree stays; the whole mesh clips, no section flag.
+		{136, 9, 7, 0, true, true, true, false, true, 0, 0, 1},
+		// Legacy vertices and pad words; 16-bit words and the collision
+		// positions; no soft clipping at all.
+		{137, 8, 7, 0, false, false, true, true, true, 0, 0, 0},
+		{137, 17, 0, 0, false, true, true, true, true, 0, 1, 1},
+		// Compact indices of 4 bytes, a second box tree read and dropped:
+		// the first stays, as not all switches are set.
+		{138, 37, 3, 1, false, false, true, true, true, 1, 0, 0},
+		{138, 37, 4, 1, false, false, true, true, true, 1, 0, 0},
+		// Not kept: the tree goes although no switch is set.
+		{138, 24, 0, 0, false, false, true, true, false, 0, 0, 0},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << C.Ver << "/" << C.LicVer << " switches " << C.Simple);
+		T::FForm Form;
+		Form.Ver = C.Ver;
+		Form.LicVer = C.LicVer;
+		Form.SimpleLine = (C.Simple & 1) != 0;
+		Form.SimpleBox = (C.Simple & 2) != 0;
+		Form.SimpleKarma = (C.Simple & 4) != 0;
+		Form.KeepBoxTree = C.KeepBoxTree;
+		Form.UseSoftClipper = C.UseSoftClipper;
+		Form.MaterialSoftClipper = C.MaterialSoftClipper;
+		Form.LodMesh = Far;
+		const FHandRead R = ReadHandWritten(Map, Form);
+		ASSERT_FALSE(R.Error);
+		EXPECT_EQ(R.Left, 0) << "the read ends where the stored mesh ends";
+		UStaticMesh& M = *R.Mesh;
+
+		// The switches and the material entry.
+		EXPECT_EQ(M.UseSimpleLineCollisionWord, Form.SimpleLine ? 1u : 0u);
+		EXPECT_EQ(M.UseSimpleBoxCollisionWord, Form.SimpleBox ? 1u : 0u);
+		EXPECT_EQ(M.UseSimpleKarmaCollisionWord, Form.SimpleKarma ? 1u : 0u);
+		EXPECT_FALSE(M.IsOnlyForCollision());
+		ASSERT_EQ(M.Materials.Num, 1);
+		EXPECT_EQ(M.Materials[0].EnableCollision, 1);
+		EXPECT_EQ(M.Materials[0].SoftClipper != 0, C.MaterialSoftClipper);
+		// The second box is the one kept.
+		ExpectVector(M.BoundingBox.Min, T::BoxMin);
+		ExpectVector(M.BoundingBox.Max, T::BoxMax);
+		EXPECT_EQ(M.BoundingBox.IsValid, 1);
+		EXPECT_EQ(M.BoundingSphere.W, T::Sphere[3]);
+		ASSERT_EQ(M.Sections.Num, 1);
+		const FMeshSection& S = M.Sections[0];
+		EXPECT_EQ(S.IsStrip, 0);
+		EXPECT_EQ(S.MinVertexIndex, 0);
+		EXPECT_EQ(S.MaxVertexIndex, 3);
+		EXPECT_EQ(S.PrimitiveCount, 2);
+		EXPECT_EQ(S.SoftClip, C.SectionSoftClip);
+		EXPECT_EQ(M.HasSoftClipSections, C.HasSoftClipSections);
+
+		// The vertex data, from legacy records or separate arrays.
+		ExpectVectors(M.PositionStream.Elements, T::Positions, 4);
+		ExpectVectors(M.NormalStream.Elements, T::Normals, 4);
+		ASSERT_EQ(M.ColorStream.Elements.Num, 4);
+		EXPECT_EQ(M.ColorStream.Elements[3], FColor(13, 14, 15, 16));
+		ASSERT_EQ(M.UVStreams.Num, 1);
+		ASSERT_EQ(M.UVStreams[0].Elements.Num, 4);
+		EXPECT_EQ(M.UVStreams[0].Elements[2], (FMeshUV{1.f, 1.f}));
+		EXPECT_EQ(M.UVStreams[0].CoordinateIndex, 0);
+		ExpectWords(M.IndexBuffer.Indices, T::Indices);
+		ExpectWords(GetMeshScratch().Indices.Indices, T::ScratchIndices);
+		ASSERT_EQ(M.AlphaStream.Elements.Num, 1);
+		EXPECT_EQ(M.AlphaStream.Elements[0], FColor(0, 0, 0, 255));
+
+		// The collision tree.
+		ASSERT_EQ(M.CollisionTriangles.Num, C.Tree ? 1 : 0);
+		ASSERT_EQ(M.CollisionNodes.Num, C.Tree ? 1 : 0);
+		if (C.Tree)
+		{
+			const FMeshCollisionTriangle& Tri = M.CollisionTriangles[0];
+			EXPECT_EQ(Tri.Planes[2].W, 64.f);
+			EXPECT_EQ(Tri.Planes[3].X, -T::Root2);
+			EXPECT_EQ(Tri.Vertices[0], 0);
+			EXPECT_EQ(Tri.Vertices[1], 1);
+			EXPECT_EQ(Tri.Vertices[2], 2);
+			EXPECT_EQ(Tri.MaterialIndex, 0);
+			const FMeshCollisionNode& N = M.CollisionNodes[0];
+			EXPECT_EQ(N.Triangle, 0);
+			EXPECT_EQ(N.Coplanar, MESH_INDEX_NONE);
+			EXPECT_EQ(N.Back, MESH_INDEX_NONE);
+			EXPECT_EQ(N.Front, MESH_INDEX_NONE);
+			ExpectVector(N.Box.Max, T::BoxMax);
+			EXPECT_EQ(N.Box.IsValid, 1);
+		}
+		EXPECT_EQ(TraceHits(*this, R.Mesh), C.Tree);
+		// The collision positions block.
+		EXPECT_EQ(M.UseCollisionPositions, C.CollisionPositions ? 1 : 0);
+		EXPECT_EQ(M.CollisionFlagsChanged, C.CollisionPositions ? T::CollisionFlagsChanged : 0);
+		ExpectVectors(M.CollisionPositionStream.Elements, T::CollisionPositions, C.CollisionPositions ? 3 : 0);
+		EXPECT_EQ(M.CollisionIndexBuffer.Indices.Num, C.CollisionPositions ? 3 : 0);
+		ASSERT_EQ(M.CollisionSourceTriangles.Num, C.CollisionPositions ? 2 : 0);
+		if (C.CollisionPositions)
+		{
+			EXPECT_EQ(M.CollisionSourceTriangles[1].SmoothingMask, T::SourceSmoothing[1]);
+		}
+
+		// The box tree: the first one stored, or none.
+		EXPECT_EQ(M.KeepBoxTree, C.KeepBoxTreeRead);
+		ASSERT_EQ(M.BoxTreeNodes.Num, C.BoxTreeKept ? 1 : 0);
+		ASSERT_EQ(M.BoxTreeQuads.Num, C.BoxTreeKept ? 1 : 0);
+		if (C.BoxTreeKept)
+		{
+			ExpectVector(M.BoxTreeNodes[0].Min, T::BoxNodeMin);
+			ExpectVector(M.BoxTreeNodes[0].Max, T::BoxNodeMax);
+			EXPECT_EQ(M.BoxTreeNodes[0].Word, T::BoxNodeWord);
+			EXPECT_EQ(M.BoxTreeNodes[0].Children[1], T::BoxNodeChildren[1]);
+			EXPECT_EQ(M.BoxTreeQuads[0].Values[3], T::BoxQuad[3]);
+		}
+
+		// What follows the older vectors.
+		// The second source triangle lies where the first one's size puts it.
+		ASSERT_EQ(M.SourceTriangles.Num, 2);
+		const FMeshSourceTriangle& Src = M.SourceTriangles[1];
+		ExpectVector(Src.Corners[2], T::Positions[3]);
+		EXPECT_EQ(Src.UVCount, 1);
+		EXPECT_EQ(Src.UVs[1][0], (FMeshUV{1.f, 1.f}));
+		EXPECT_EQ(Src.Colors[2], FColor(13, 14, 15, 16));
+		EXPECT_EQ(Src.MaterialIndex, T::SourceMaterial);
+		EXPECT_EQ(Src.SmoothingMask, T::SourceSmoothing[1]);
+		EXPECT_EQ(M.InternalVersion, T::InternalVersion);
+		EXPECT_EQ(M.ReservedValue, T::ReservedValue);
+		ASSERT_EQ(M.StaticMeshLods.Num, 1);
+		EXPECT_EQ(M.StaticMeshLods[0].StaticMesh, Far);
+		EXPECT_EQ(M.StaticMeshLods[0].DisplayDistance, T::LodDistance);
+	}
+}
+
+// A replayed load stream holds positions and normals only when a simple
+// switch is set or the mesh is only for collision (below licensee 9 the
+// legacy vertices always); colours, source triangles and levels of detail
+// never.
+TEST_F(StaticMeshFormTest, HandWrittenReplaysHoldPositionsBySwitches)
+{
+	const struct
+	{
+		INT Ver, LicVer;
+		bool OnlyForCollision, Line, Box, Karma;
+		bool Positions, Normals;
+	} Cases[] = {
+		{138, 37, false, false, false, false, false, false},
+		{138, 37, false, true, false, false, true, true},
+		{138, 37, false, false, true, false, true, true},
+		{138, 24, false, false, false, true, true, true},
+		// Its normals go after loading, the positions stay.
+		{138, 24, true, false, false, false, true, false},
+		{137, 17, false, false, false, false, false, false},
+		{137, 8, false, false, false, false, true, true},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << C.Ver << "/" << C.LicVer << " " << C.OnlyForCollision << C.Line << C.Box << C.Karma);
+		TinyMesh::FForm Form;
+		Form.Ver = C.Ver;
+		Form.LicVer = C.LicVer;
+		Form.Replayed = true;
+		Form.OnlyForCollision = C.OnlyForCollision;
+		Form.SimpleLine = C.Line;
+		Form.SimpleBox = C.Box;
+		Form.SimpleKarma = C.Karma;
+		const FHandRead R = ReadHandWritten(Map, Form);
+		ASSERT_FALSE(R.Error);
+		EXPECT_EQ(R.Left, 0);
+		UStaticMesh& M = *R.Mesh;
+		ExpectVectors(M.PositionStream.Elements, TinyMesh::Positions, C.Positions ? 4 : 0);
+		EXPECT_EQ(M.NormalStream.Elements.Num, C.Normals ? 4 : 0);
+		EXPECT_EQ(M.ColorStream.Elements.Num, 0);
+		EXPECT_EQ(M.SourceTriangles.Num, 0);
+		EXPECT_EQ(M.StaticMeshLods.Num, 0);
+		// What follows the left-out items is read in its place.
+		EXPECT_EQ(M.ReservedValue, TinyMesh::ReservedValue);
+		ExpectVectors(M.CollisionPositionStream.Elements, TinyMesh::CollisionPositions, 3);
+		EXPECT_TRUE(TraceHits(*this, R.Mesh)) << "the triangle uses the collision positions";
+	}
+}
+
+// A hand-written mesh only for collision keeps its sections, positions,
+// collision data and materials, and nothing else. Its sections take the
+// material entries' soft-clip flags, while the mesh's own switch does not
+// become HasSoftClipSections.
+TEST_F(StaticMeshFormTest, HandWrittenCollisionOnlyMeshKeepsCollisionDataOnly)
+{
+	const struct
+	{
+		bool UseSoftClipper, MaterialSoftClipper;
+		INT SectionSoftClip, HasSoftClipSections;
+	} Cases[] = {
+		{false, true, 1, 1},
+		{true, true, 0, 0},
+		{false, false, 0, 0},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << C.UseSoftClipper << C.MaterialSoftClipper);
+		TinyMesh::FForm Form;
+		Form.Ver = 138;
+		Form.LicVer = 37;
+		Form.OnlyForCollision = true;
+		Form.SimpleLine = Form.SimpleBox = Form.SimpleKarma = false;
+		Form.UseSoftClipper = C.UseSoftClipper;
+		Form.MaterialSoftClipper = C.MaterialSoftClipper;
+		const FHandRead R = ReadHandWritten(Map, Form);
+		ASSERT_FALSE(R.Error);
+		EXPECT_EQ(R.Left, 0);
+		UStaticMesh& M = *R.Mesh;
+		ASSERT_EQ(M.Sections.Num, 1);
+		EXPECT_EQ(M.Sections[0].SoftClip, C.SectionSoftClip);
+		EXPECT_EQ(M.HasSoftClipSections, C.HasSoftClipSections);
+		EXPECT_EQ(M.Materials.Num, 1);
+		ExpectVectors(M.PositionStream.Elements, TinyMesh::Positions, 4);
+		ExpectVectors(M.CollisionPositionStream.Elements, TinyMesh::CollisionPositions, 3);
+		EXPECT_EQ(M.CollisionTriangles.Num, 1);
+		EXPECT_EQ(M.CollisionNodes.Num, 1);
+		EXPECT_EQ(M.NormalStream.Elements.Num, 0);
+		EXPECT_EQ(M.ColorStream.Elements.Num, 0);
+		EXPECT_EQ(M.AlphaStream.Elements.Num, 0);
+		EXPECT_EQ(M.UVStreams.Num, 0);
+		EXPECT_EQ(M.IndexBuffer.Indices.Num, 0);
+		EXPECT_EQ(GetMeshScratch().Indices.Indices.Num, 0);
+		EXPECT_EQ(M.CollisionIndexBuffer.Indices.Num, 0);
+		EXPECT_EQ(M.CollisionSourceTriangles.Num, 0);
+		EXPECT_EQ(M.SourceTriangles.Num, 0);
+		EXPECT_EQ(M.StaticMeshLods.Num, 0);
+		EXPECT_TRUE(TraceHits(*this, R.Mesh));
+	}
 }
 
 // The box is stored twice; the copy after the sections is kept.
