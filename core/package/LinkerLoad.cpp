@@ -194,7 +194,8 @@ ULinkerLoad* ULinkerLoad::CreateLoader(UObject* InRoot, const TCHAR* InFilename,
 	ULinkerLoad* Linker = ::new (Memory) ULinkerLoad(InRoot, InFilename, InLoadFlags);
 	if (Linker->Success != LINKER_Loaded)
 	{
-		GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
+		if (IsFirstRefusalOfPackageFile(*Linker->Filename))
+			GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
 		Linker->DeleteObject();
 		return nullptr;
 	}
