@@ -43,6 +43,25 @@ namespace
 				return false;
 		return true;
 	}
+
+	// Whether the loader's tables hold a top-level export of that name whose
+	// class is Class (its name and package). Only the tables are read: a
+	// loader made for a check has not looked at its imports, and making
+	// one of them would open its package, which stops the program when
+	// the package is not there.
+	bool HoldsTopLevelExport(ULinkerLoad* Linker, FName Name, UClass* Class)
+	{
+		const FName ClassName = Class->GetFName();
+		const FName ClassPackage = Class->GetOuter() ? Class->GetOuter()->GetFName() : FName();
+		for (INT i = 0; i < Linker->ExportMap.Num; i++)
+		{
+			const ExportEntry& Export = Linker->ExportMap[i];
+			if (Export.PackageIndex == 0 && Export.ObjectName == Name && Linker->GetExportClassName(i) == ClassName &&
+				Linker->GetExportClassPackage(i) == ClassPackage)
+				return true;
+		}
+		return false;
+	}
 }
 
 ULinkerLoad* OpenSaveForCheck(UObject* Root, const FString& File, FString& Why)
@@ -79,14 +98,7 @@ ULinkerLoad* OpenSaveForCheck(UObject* Root, const FString& File, FString& Why)
 
 bool SaveHoldsLevel(ULinkerLoad* Linker, UObject* Level)
 {
-	const FName ClassName = Level->Class->GetFName();
-	for (INT i = 0; i < Linker->ExportMap.Num; i++)
-	{
-		const ExportEntry& Export = Linker->ExportMap[i];
-		if (Export.PackageIndex == 0 && Export.ObjectName == Level->GetFName() && Linker->GetExportClassName(i) == ClassName)
-			return true;
-	}
-	return false;
+	return HoldsTopLevelExport(Linker, Level->GetFName(), Level->Class);
 }
 
 FString SaveMapFault(const FString& File)
@@ -108,9 +120,7 @@ FString SaveMapFault(const FString& File)
 		Why = "the data of its objects overlaps";
 	if (!Linker)
 		return Why;
-	UClass* LevelClass = ULevel::GetClassObject();
-	const FName ClassPackage = LevelClass->GetOuter() ? LevelClass->GetOuter()->GetFName() : FName();
-	if (Why.IsEmpty() && Linker->FindExportIndex(LevelClass->GetFName(), ClassPackage, FName("MyLevel", FNAME_Add), 0) == INDEX_NONE)
+	if (Why.IsEmpty() && !HoldsTopLevelExport(Linker, FName("MyLevel", FNAME_Add), ULevel::GetClassObject()))
 		Why = "it holds no level";
 	if (!ForCheck)
 		return Why;

@@ -17,7 +17,7 @@ class ULinkerLoad;
 ULinkerLoad* OpenSaveForCheck(UObject* Root, const FString& File, FString& Why);
 
 // Whether the save's loader holds the level: a top-level export of that
-// name and class.
+// name and class (the class's name and package), as its tables say.
 bool SaveHoldsLevel(ULinkerLoad* Linker, UObject* Level);
 
 // Why the save File cannot start as a map, or an empty text: the checks of
