@@ -1160,7 +1160,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		}
 		if (Found != INDEX_NONE)
 		{
-			if (!(Source->ExportMap[Found].ObjectFlags & OF_Importable))
+			if (!(Source->ExportMap[Found].ObjectFlags & OF_Importable) && !(LoadFlags & LOAD_PrivateImports))
 			{
 				if (LoadFlags & LOAD_Forgiving)
 				{

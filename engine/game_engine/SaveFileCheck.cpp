@@ -101,6 +101,11 @@ bool SaveHoldsLevel(ULinkerLoad* Linker, UObject* Level)
 	return HoldsTopLevelExport(Linker, Level->GetFName(), Level->Class);
 }
 
+DWORD SaveMapLoadFlags()
+{
+	return LOAD_Exact | LOAD_PrivateImports;
+}
+
 FString SaveMapFault(const FString& File)
 {
 	FString Why;
@@ -129,8 +134,10 @@ FString SaveMapFault(const FString& File)
 		return Why;
 	// The objects are read now, while the running level is still whole: a
 	// load as a map leaves it first and could not go back. What loads
-	// stays, with its loader, for the map load.
-	UObject* Loaded = UObject::LoadPackage(Root, *File, LOAD_Exact | LOAD_Forgiving);
+	// stays, with its loader, for the map load. The imports resolve as the
+	// map load resolves them; one that finds nothing marks the package
+	// instead of stopping the program.
+	UObject* Loaded = UObject::LoadPackage(Root, *File, SaveMapLoadFlags() | LOAD_Forgiving);
 	if (!Loaded || (Loaded->IsA(UPackage::GetClassObject()) && (((UPackage*)Loaded)->PackageFlags & PKG_BrokenLinks)))
 	{
 		Why = Loaded ? "it refers to objects that are not there" : "the data of its objects does not read";
