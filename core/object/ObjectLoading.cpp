@@ -15,6 +15,8 @@ ENGINE_IMAGE_DATA TArray<ULinkerLoad*> PackageLoaders;
 ENGINE_IMAGE_DATA INT ResolvedImportCount = 0;
 ENGINE_IMAGE_DATA UBOOL LoadersSealed = 0;
 ENGINE_IMAGE_DATA UBOOL GGameBegun = 0;
+// The package files refused so far for tables that did not read.
+ENGINE_IMAGE_DATA TArray<FString> RefusedPackageFiles;
 
 namespace
 {
@@ -62,6 +64,16 @@ void ResetLoadingState()
 	ResolvedImportCount = 0;
 	LoadersSealed = 0;
 	GGameBegun = 0;
+	ForgetStorage(RefusedPackageFiles);
+}
+
+bool IsFirstRefusalOfPackageFile(const TCHAR* Filename)
+{
+	for (INT i = 0; i < RefusedPackageFiles.Num; i++)
+		if (StrCompareNoCase(*RefusedPackageFiles[i], Filename) == 0)
+			return false;
+	RefusedPackageFiles.AddItem(FString(Filename));
+	return true;
 }
 
 // Loader links.

@@ -22,6 +22,10 @@ extern INT ResolvedImportCount;
 extern UBOOL LoadersSealed;
 // Set by the script call that starts the game: class loads only find.
 extern UBOOL GGameBegun;
+// Whether the package file, whose tables did not read, is refused for the
+// first time: each such file is named once, however many of the objects
+// that refer to it ask for its loader again.
+bool IsFirstRefusalOfPackageFile(const TCHAR* Filename);
 // Whether class and run-time object loads only find objects in memory:
 // online once the game has begun or the boot pass's loading is done,
 // offline while the main loop runs.

@@ -194,7 +194,8 @@ ULinkerLoad* ULinkerLoad::CreateLoader(UObject* InRoot, const TCHAR* InFilename,
 	ULinkerLoad* Linker = ::new (Memory) ULinkerLoad(InRoot, InFilename, InLoadFlags);
 	if (Linker->Success != LINKER_Loaded)
 	{
-		GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
+		if (IsFirstRefusalOfPackageFile(*Linker->Filename))
+			GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
 		Linker->DeleteObject();
 		return nullptr;
 	}
@@ -1159,7 +1160,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		}
 		if (Found != INDEX_NONE)
 		{
-			if (!(Source->ExportMap[Found].ObjectFlags & OF_Importable))
+			if (!(Source->ExportMap[Found].ObjectFlags & OF_Importable) && !(LoadFlags & LOAD_PrivateImports))
 			{
 				if (LoadFlags & LOAD_Forgiving)
 				{

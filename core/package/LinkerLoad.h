@@ -41,8 +41,9 @@ public:
 
 	static constexpr INT LINKER_Loaded = 1;
 	// Allocates a loader in the transient package and constructs it. A file
-	// whose tables are damaged gives null (the loader is deleted again);
-	// the fatal failures of the format stop the program.
+	// whose tables are damaged gives null (the loader is deleted again) and
+	// is named the first time it is refused; the fatal failures of the
+	// format stop the program.
 	static ULinkerLoad* CreateLoader(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadFlags);
 
 	// UObject.

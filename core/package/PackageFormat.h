@@ -53,6 +53,10 @@ enum ELoadFlags : DWORD
 	// are, and no package is opened for them: a saved game of the running
 	// level, read while the loaders of its packages are gone or sealed.
 	LOAD_MemoryImports = 0x0100,
+	// Imports may name objects that their package keeps to itself (not
+	// importable): a saved game refers to whatever the running game held,
+	// the script's states and functions too.
+	LOAD_PrivateImports = 0x0200,
 	LOAD_Forgiving = 0x1000, // a failed import marks the package instead of stopping
 	LOAD_Exact = 0x4000,     // each export's data must end where its size says (files this engine wrote)
 };

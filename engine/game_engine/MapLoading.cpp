@@ -19,6 +19,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/MapPackageCheck.h"
+#include "engine/game_engine/SaveFileCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/CachedDisplayLists.h"
@@ -42,9 +43,9 @@ namespace
 	constexpr DWORD PackageMapLoadFlags = 0x9A;
 	constexpr DWORD VerifyLevelLoadFlags = 0x1A;
 	constexpr DWORD LevelLoadFlags = 0x1;
-	// A saved game started as a map is read as the file this engine wrote:
-	// each object's data exactly.
-	DWORD SaveLoadFlags(const FURL& URL) { return URL.HasOption("load") ? LOAD_Exact : 0; }
+	// A saved game started as a map is read as the file this engine wrote,
+	// as its check read it (SaveFileCheck.h).
+	DWORD SaveLoadFlags(const FURL& URL) { return URL.HasOption("load") ? SaveMapLoadFlags() : 0; }
 	constexpr DWORD TextureLoadFlags = 0x2;
 	constexpr DWORD GameClassLoadFlags = 0x1;
 	// Objects with this flag lose their references and go with the next

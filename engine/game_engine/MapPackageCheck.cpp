@@ -13,7 +13,9 @@ namespace
 
 	// Whether the map's level will not be made: its export, or the export
 	// of its class, lies in a file found damaged before it was made (a
-	// loader in error makes nothing more).
+	// loader in error makes nothing more), or its class lies in a package
+	// whose file was refused (no loader reads it, so the import finds
+	// nothing, not even a native class of that name).
 	bool LevelRefused(ULinkerLoad* Linker)
 	{
 		UClass* LevelClass = ULevel::GetClassObject();
@@ -26,12 +28,22 @@ namespace
 		const INT ClassRef = Linker->ExportMap[Level].ClassIndex;
 		if (ClassRef > 0)
 			return Linker->ExportRefused(ClassRef - 1);
-		if (ClassRef < 0 && -ClassRef - 1 < Linker->ImportMap.Num)
-		{
-			const ImportEntry& Import = Linker->ImportMap[-ClassRef - 1];
-			return !Import.Object && Import.SourceLinker && Import.SourceLinker->ExportRefused(Import.SourceIndex);
-		}
-		return false;
+		const INT ImportIndex = -ClassRef - 1;
+		if (ClassRef >= 0 || ImportIndex >= Linker->ImportMap.Num)
+			return false;
+		// A loader made without verifying its imports (for this check
+		// alone) knows nothing of their packages.
+		if (!Linker->Verified)
+			return false;
+		// The class is found as the level's creation would find it: an
+		// import that lost its package's loader looks for it again.
+		Linker->VerifyImport(ImportIndex);
+		const ImportEntry& Import = Linker->ImportMap[ImportIndex];
+		if (Import.Object)
+			return false;
+		if (!Import.SourceLinker || Import.SourceIndex == INDEX_NONE)
+			return true;
+		return Import.SourceLinker->ExportRefused(Import.SourceIndex);
 	}
 }
 

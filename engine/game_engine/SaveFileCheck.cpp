@@ -43,6 +43,25 @@ namespace
 				return false;
 		return true;
 	}
+
+	// Whether the loader's tables hold a top-level export of that name whose
+	// class is Class (its name and package). Only the tables are read: a
+	// loader made for a check has not looked at its imports, and making
+	// one of them would open its package, which stops the program when
+	// the package is not there.
+	bool HoldsTopLevelExport(ULinkerLoad* Linker, FName Name, UClass* Class)
+	{
+		const FName ClassName = Class->GetFName();
+		const FName ClassPackage = Class->GetOuter() ? Class->GetOuter()->GetFName() : FName();
+		for (INT i = 0; i < Linker->ExportMap.Num; i++)
+		{
+			const ExportEntry& Export = Linker->ExportMap[i];
+			if (Export.PackageIndex == 0 && Export.ObjectName == Name && Linker->GetExportClassName(i) == ClassName &&
+				Linker->GetExportClassPackage(i) == ClassPackage)
+				return true;
+		}
+		return false;
+	}
 }
 
 ULinkerLoad* OpenSaveForCheck(UObject* Root, const FString& File, FString& Why)
@@ -79,14 +98,12 @@ ULinkerLoad* OpenSaveForCheck(UObject* Root, const FString& File, FString& Why)
 
 bool SaveHoldsLevel(ULinkerLoad* Linker, UObject* Level)
 {
-	const FName ClassName = Level->Class->GetFName();
-	for (INT i = 0; i < Linker->ExportMap.Num; i++)
-	{
-		const ExportEntry& Export = Linker->ExportMap[i];
-		if (Export.PackageIndex == 0 && Export.ObjectName == Level->GetFName() && Linker->GetExportClassName(i) == ClassName)
-			return true;
-	}
-	return false;
+	return HoldsTopLevelExport(Linker, Level->GetFName(), Level->Class);
+}
+
+DWORD SaveMapLoadFlags()
+{
+	return LOAD_Exact | LOAD_PrivateImports;
 }
 
 FString SaveMapFault(const FString& File)
@@ -108,9 +125,7 @@ FString SaveMapFault(const FString& File)
 		Why = "the data of its objects overlaps";
 	if (!Linker)
 		return Why;
-	UClass* LevelClass = ULevel::GetClassObject();
-	const FName ClassPackage = LevelClass->GetOuter() ? LevelClass->GetOuter()->GetFName() : FName();
-	if (Why.IsEmpty() && Linker->FindExportIndex(LevelClass->GetFName(), ClassPackage, FName("MyLevel", FNAME_Add), 0) == INDEX_NONE)
+	if (Why.IsEmpty() && !HoldsTopLevelExport(Linker, FName("MyLevel", FNAME_Add), ULevel::GetClassObject()))
 		Why = "it holds no level";
 	if (!ForCheck)
 		return Why;
@@ -119,8 +134,10 @@ FString SaveMapFault(const FString& File)
 		return Why;
 	// The objects are read now, while the running level is still whole: a
 	// load as a map leaves it first and could not go back. What loads
-	// stays, with its loader, for the map load.
-	UObject* Loaded = UObject::LoadPackage(Root, *File, LOAD_Exact | LOAD_Forgiving);
+	// stays, with its loader, for the map load. The imports resolve as the
+	// map load resolves them; one that finds nothing marks the package
+	// instead of stopping the program.
+	UObject* Loaded = UObject::LoadPackage(Root, *File, SaveMapLoadFlags() | LOAD_Forgiving);
 	if (!Loaded || (Loaded->IsA(UPackage::GetClassObject()) && (((UPackage*)Loaded)->PackageFlags & PKG_BrokenLinks)))
 	{
 		Why = Loaded ? "it refers to objects that are not there" : "the data of its objects does not read";

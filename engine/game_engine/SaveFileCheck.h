@@ -17,12 +17,18 @@ class ULinkerLoad;
 ULinkerLoad* OpenSaveForCheck(UObject* Root, const FString& File, FString& Why);
 
 // Whether the save's loader holds the level: a top-level export of that
-// name and class.
+// name and class (the class's name and package), as its tables say.
 bool SaveHoldsLevel(ULinkerLoad* Linker, UObject* Level);
+
+// The load flags a save started as a map is read with, by its check below
+// and by the map load alike: each object's data exactly, and imports that
+// may name objects their package keeps to itself (as a load into the
+// running level finds them in memory whatever their flags).
+DWORD SaveMapLoadFlags();
 
 // Why the save File cannot start as a map, or an empty text: the checks of
 // OpenSaveForCheck, a level export named "MyLevel" of the level class, and
-// then the whole package read (each object's data exactly, every import
-// there). A save that passes stays loaded, with its loader, for the map
-// load; the running level is left as it is either way.
+// then the whole package read with SaveMapLoadFlags (every import there).
+// A save that passes stays loaded, with its loader, for the map load; the
+// running level is left as it is either way.
 FString SaveMapFault(const FString& File);

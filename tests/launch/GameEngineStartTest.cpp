@@ -64,6 +64,34 @@ namespace
 	{
 		return Object ? Object->GetOutermost()->GetName() : "none";
 	}
+
+	// A copy of the sample disc in a folder of this process whose
+	// ENGINE.U Damage rewrites.
+	template<class FDamage> std::filesystem::path CopySampleDiscWithEngine(const char* Tag, FDamage Damage)
+	{
+		namespace fs = std::filesystem;
+		const fs::path Disc = fs::temp_directory_path() / (std::string(Tag) + "_" + std::to_string(getpid()));
+		fs::remove_all(Disc);
+		fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+		const fs::path EngineFile = Disc / "PSP_GAME/USRDIR/SYSTEM/ENGINE.U";
+		std::string Bytes;
+		{
+			std::ifstream In(EngineFile, std::ios::binary);
+			Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		}
+		Damage(Bytes);
+		std::ofstream Out(EngineFile, std::ios::binary | std::ios::trunc);
+		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
+		return Disc;
+	}
+
+	size_t CountOf(const std::string& Text, const std::string& Part)
+	{
+		size_t Count = 0;
+		for (size_t At = Text.find(Part); At != std::string::npos; At = Text.find(Part, At + Part.size()))
+			Count++;
+		return Count;
+	}
 }
 
 TEST_F(FGameEngineStartTest, TheMenuMapBootsThroughTheGameEngine)
@@ -142,26 +170,18 @@ TEST_F(FGameEngineStartTest, TheMenuMapBootsThroughTheGameEngine)
 TEST_F(FGameEngineStartTest, ADamagedEnginePackageIsRefusedAndTheBootGoesOn)
 {
 	namespace fs = std::filesystem;
-	const fs::path Disc = fs::temp_directory_path() / ("qor_damaged_engine_" + std::to_string(getpid()));
-	fs::remove_all(Disc);
-	fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
-	const fs::path EngineFile = Disc / "PSP_GAME/USRDIR/SYSTEM/ENGINE.U";
-	std::string Bytes;
-	{
-		std::ifstream In(EngineFile, std::ios::binary);
-		Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-	}
-	const INT Property = FindExportNamed(Bytes, "bNetNotify");
-	const INT Local = FindExportNamed(Bytes, "InAccel");
-	const std::vector<FExportBytes> Exports = ReadExportBytes(Bytes);
-	ASSERT_GE(Property, 0);
-	ASSERT_GE(Local, 0);
-	const INT Outer = Local + 1;
-	memcpy(&Bytes[Exports[(size_t)Property].OuterAt], &Outer, 4);
-	{
-		std::ofstream Out(EngineFile, std::ios::binary | std::ios::trunc);
-		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
-	}
+	bool Damaged = false;
+	const fs::path Disc = CopySampleDiscWithEngine("qor_damaged_engine", [&Damaged](std::string& Bytes) {
+		const INT Property = FindExportNamed(Bytes, "bNetNotify");
+		const INT Local = FindExportNamed(Bytes, "InAccel");
+		const std::vector<FExportBytes> Exports = ReadExportBytes(Bytes);
+		if (Property < 0 || Local < 0)
+			return;
+		const INT Outer = Local + 1;
+		memcpy(&Bytes[Exports[(size_t)Property].OuterAt], &Outer, 4);
+		Damaged = true;
+	});
+	ASSERT_TRUE(Damaged);
 	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Disc.c_str());
 
 	BuildConfig = BUILD_Online;
@@ -175,4 +195,50 @@ TEST_F(FGameEngineStartTest, ADamagedEnginePackageIsRefusedAndTheBootGoesOn)
 	EXPECT_NE(Out.find("Cannot load the map: ../Maps/Menumap0.jexmap"), std::string::npos) << Out;
 	ASSERT_NE(GameEngineObject, nullptr);
 	EXPECT_EQ(GameEngineObject->CurrentLevel, nullptr);
+}
+
+// An engine package whose export table does not read (an export's outer
+// reference one past the table, as a single flipped bit of the file can
+// make it): no loader reads the file, so the level class of every map
+// stays missing. The file is named once, however many objects refer to
+// it; each map is refused as a damaged one before its load begins, and
+// both modules boot on without a level.
+TEST_F(FGameEngineStartTest, AnEnginePackageWhoseExportTableDoesNotReadIsNamedOnceAndTheBootGoesOn)
+{
+	namespace fs = std::filesystem;
+	bool Damaged = false;
+	const fs::path Disc = CopySampleDiscWithEngine("qor_engine_export_table", [&Damaged](std::string& Bytes) {
+		const std::vector<FExportBytes> Exports = ReadExportBytes(Bytes);
+		const INT Property = FindExportNamed(Bytes, "bNetNotify");
+		if (Property < 0)
+			return;
+		const INT Outer = (INT)Exports.size() + 1;
+		memcpy(&Bytes[Exports[(size_t)Property].OuterAt], &Outer, 4);
+		Damaged = true;
+	});
+	ASSERT_TRUE(Damaged);
+	for (EBuildConfig Config : {BUILD_Online, BUILD_Offline})
+	{
+		const bool Online = Config == BUILD_Online;
+		SCOPED_TRACE(Online ? "qoron" : "qoroff");
+		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Disc.c_str());
+		BuildConfig = Config;
+		const TCHAR* Args[] = {Online ? "qoron" : "qoroff", "M01_BEACH.jexmap", "-autoexit"};
+		testing::internal::CaptureStdout();
+		const INT Code = RunUserMain(3, Args, &LaunchMain);
+		const std::string Out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(Code, 0) << Out;
+		EXPECT_EQ(CountOf(Out, "Engine.u is damaged"), 1u) << Out;
+		EXPECT_NE(Out.find("../System/Engine.u is damaged or is no package this engine reads"), std::string::npos) << Out;
+		EXPECT_NE(Out.find("Cannot load the map: ../Maps/M01_BEACH.jexmap is damaged"), std::string::npos) << Out;
+		EXPECT_EQ(Out.find("Cannot load the map: ../Maps/Entry.jexmap is damaged") != std::string::npos, Online) << Out;
+		EXPECT_EQ(Out.find("MyLevel"), std::string::npos) << Out;
+		ASSERT_NE(GameEngineObject, nullptr);
+		EXPECT_EQ(GameEngineObject->CurrentLevel, nullptr);
+		EXPECT_EQ(GameEngineObject->EntryLevel, nullptr);
+
+		ForgetStartedEngine();
+		ResetLaunchState();
+	}
+	fs::remove_all(Disc);
 }

@@ -1,11 +1,13 @@
 // The sample maps as the executables boot and run them, in this process:
 // the levels' clocks run, a crate high above the floor falls and comes to
-// rest on it, and the stored replay input walks the player's pawn from its
-// start through the doorway into the second room.
+// rest on it, the stored replay input walks the player's pawn from its
+// start through the doorway into the second room, and a save made there
+// starts as a map with the mission as it was.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "core/base/CoreGlobals.h"
+#include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
@@ -23,10 +25,13 @@
 #include "tests/support/EngineFixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -203,4 +208,104 @@ TEST_F(FSampleMissionPlayTest, WallsStopSightAndTheRampHoldsItsCrate)
 	const FLOAT OnSlope = 24.f + 96.f * (870.f + 24.f - 780.f) / 180.f;
 	EXPECT_GE(Crate->Location.Z, OnSlope);
 	EXPECT_LT(Crate->Location.Z, OnSlope + 3.f);
+}
+
+// A save the offline module makes of the sample mission after the stored
+// walk starts as a map through "open ?load=": the save's level takes the
+// mission's place with every actor of the mission standing, facing and
+// moving as it did at the save, and the player's controller back in its
+// walking state, a state the engine package keeps to itself. The same
+// save with a name of its tables changed is refused with the reason, and
+// the mission goes on: the engine package's (no level of the engine's
+// level class), or that of the state's kind (a reference to an object
+// that is not there).
+TEST_F(FSampleMissionPlayTest, ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved)
+{
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Mission = Engine->CurrentLevel;
+	ASSERT_NE(Mission, nullptr);
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	ASSERT_TRUE(Player && Player->Pawn && Player->StateFrame && Player->StateFrame->StateNode);
+	ASSERT_STREQ(Player->StateFrame->StateNode->GetName(), "PlayerWalking");
+	const std::string PlayerName = Player->GetName(), PawnName = Player->Pawn->GetName();
+	ASSERT_GT(Player->Pawn->Location.X, 640.f) << "the walk ends in the second room";
+
+	struct FMotion
+	{
+		std::string Class, Name;
+		FVector Location, Velocity;
+		FRotator Rotation;
+	};
+	std::vector<FMotion> AtSave;
+	ASSERT_TRUE(Engine->Exec("SAVEGAME 1", *GlobalLog));
+	for (AActor* Actor : Mission->Actors)
+		if (Actor)
+			AtSave.push_back({Actor->GetClass()->GetName(), Actor->GetName(), Actor->Location, Actor->Velocity, Actor->Rotation});
+	const std::filesystem::path SaveFile = std::filesystem::path(MsDir) / "PSP_GAME/SAVE/SAVE1.USA";
+	std::string Saved;
+	{
+		std::ifstream In(SaveFile, std::ios::binary);
+		Saved.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+	}
+	auto PutSave = [&SaveFile](const std::string& Bytes) {
+		std::ofstream Write(SaveFile, std::ios::binary | std::ios::trunc);
+		Write.write(Bytes.data(), (std::streamsize)Bytes.size());
+	};
+	auto Travel = [Engine](const TCHAR* Command) {
+		testing::internal::CaptureStdout();
+		EXPECT_TRUE(Engine->Exec(Command, *GlobalLog));
+		Engine->Tick(PlayFrameSeconds);
+		return testing::internal::GetCapturedStdout();
+	};
+
+	const struct
+	{
+		const char* Name;
+		const char* Why;
+	} Renamed[] = {
+		{"Engine", "Save1.usa: it holds no level"},
+		{"State", "Save1.usa: it refers to objects that are not there"},
+	};
+	for (const auto& Case : Renamed)
+	{
+		SCOPED_TRACE(Case.Name);
+		// The name table's entry: its length with the terminator, the text
+		// and the terminator; its last letter changes.
+		const std::string Entry = std::string(1, (char)(strlen(Case.Name) + 1)) + Case.Name + std::string(1, '\0');
+		const size_t At = Saved.find(Entry);
+		ASSERT_NE(At, std::string::npos) << "the save names it";
+		std::string Damaged = Saved;
+		Damaged[At + Entry.size() - 2] = 'x';
+		PutSave(Damaged);
+		const std::string Out = Travel("OPEN ?load=1");
+		EXPECT_NE(Out.find(Case.Why), std::string::npos) << Out;
+		ASSERT_EQ(Engine->CurrentLevel, Mission) << "the mission goes on";
+		ASSERT_STREQ(Mission->GetOuter()->GetName(), "M01_BEACH");
+	}
+
+	PutSave(Saved);
+	Player->Pawn->Location.X -= 300.f;
+	const std::string Out = Travel("OPEN ?load=1");
+	EXPECT_EQ(Out.find("Cannot load"), std::string::npos) << Out;
+	ULevel* Loaded = Engine->CurrentLevel;
+	ASSERT_NE(Loaded, nullptr);
+	ASSERT_STREQ(Loaded->GetOuter()->GetName(), "Save1");
+	for (const FMotion& Was : AtSave)
+	{
+		SCOPED_TRACE(Was.Name);
+		AActor* Actor = FindActor(Loaded, Was.Name.c_str());
+		ASSERT_NE(Actor, nullptr);
+		EXPECT_STREQ(Actor->GetClass()->GetName(), Was.Class.c_str());
+		EXPECT_EQ(Actor->Location, Was.Location);
+		EXPECT_EQ(Actor->Velocity, Was.Velocity);
+		EXPECT_EQ(Actor->Rotation, Was.Rotation);
+	}
+	APlayerController* SavedPlayer = Cast<APlayerController>(FindActor(Loaded, PlayerName.c_str()));
+	ASSERT_NE(SavedPlayer, nullptr);
+	ASSERT_TRUE(SavedPlayer->StateFrame && SavedPlayer->StateFrame->StateNode);
+	EXPECT_STREQ(SavedPlayer->StateFrame->StateNode->GetName(), "PlayerWalking");
+	ASSERT_NE(SavedPlayer->Pawn, nullptr);
+	EXPECT_STREQ(SavedPlayer->Pawn->GetName(), PawnName.c_str());
+	EXPECT_GT(SavedPlayer->Pawn->Location.X, 640.f);
 }
