@@ -48,7 +48,11 @@ case "$target" in
   inputfile)  seed=InputFile ;;
   missionlist) seed=MissionList ;;
   netdatagram) seed=NetDatagram ;;
-  mesh)       seed=Mesh ;;
+  mesh)       seed=Mesh
+              # As for package (a fatal stop leaves by a long jump); its
+              # seeds fit the common length limit.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift
