@@ -8,10 +8,10 @@
 # Targets: codec, ini, localize, pack, linearload, package, wave, image,
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
-# mesh.
+# mesh, keybindings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -48,7 +48,12 @@ case "$target" in
   inputfile)  seed=InputFile ;;
   missionlist) seed=MissionList ;;
   netdatagram) seed=NetDatagram ;;
-  mesh)       seed=Mesh ;;
+  mesh)       seed=Mesh
+              # As for package (a fatal stop leaves by a long jump); its
+              # seeds fit the common length limit.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
+  keybindings) seed=KeyBindings ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -27,6 +27,11 @@ ENGINE_IMAGE_DATA FOutputDevice* GlobalLog = &LogDevice;
 ENGINE_IMAGE_DATA FFeedbackContext* GlobalWarn = &BootFeedbackContext.Device;
 ENGINE_IMAGE_DATA FOutputDeviceError* GlobalError = &BootErrorDevice;
 
+PSPFeedbackContext& BootFeedback()
+{
+	return BootFeedbackContext.Device;
+}
+
 void InstallOutputDevices(FOutputDevice* Log, FOutputDeviceError* Error, FFeedbackContext* Warn)
 {
 	ResetErrorHistory();
@@ -179,6 +184,16 @@ void PSPFeedbackContext::Serialize(const TCHAR* Text, EName Event)
 	if (AuxOut)
 		AuxOut->Serialize(Line, Event);
 	fflush(stdout);
+}
+
+void PSPFeedbackContext::ForgetLists()
+{
+	FArray* Lists[] = {&Errors, &Warnings};
+	for (FArray* List : Lists)
+	{
+		List->Data = nullptr;
+		List->Num = List->Max = 0;
+	}
 }
 
 UBOOL PSPFeedbackContext::YesNo(const TCHAR* Question)

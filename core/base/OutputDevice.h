@@ -115,7 +115,15 @@ public:
 	void BeginSlowTask(const TCHAR*, UBOOL) override { SlowTaskDepth++; }
 	void EndSlowTask() override { SlowTaskDepth--; }
 	void SetContext(FContextSupplier* InContext) override { Context = InContext; }
+	// Lets go of the warning and error lists without freeing them: the
+	// heap they lie in has been started afresh under them.
+	void ForgetLists();
 };
+
+// The console feedback context that GlobalWarn starts as; it is never
+// destroyed. A harness that starts the engine heap afresh has it forget its
+// lists first (they lie in the heap).
+PSPFeedbackContext& BootFeedback();
 
 // The active devices. Before the core start-up installs its own they are a
 // log device that writes nothing, a console feedback context and a console

@@ -1,6 +1,7 @@
 #pragma once
-// The libFuzzer entry of a target of tests/support/EngineFuzzTargets.h: the
-// engine's memory comes up once; an input that breaks a rule aborts with
+// The libFuzzer entry of a target that loads packages with the engine's
+// classes (tests/support/EngineFuzzTargets.h, tests/fuzz/MeshFuzzCheck.h):
+// the engine's memory comes up once; an input that breaks a rule aborts with
 // what it broke; one that ends in a fatal stop leaves the engine's globals
 // as the next input needs them.
 #include "tests/fuzz/FatalStopEscape.h"

@@ -4,7 +4,9 @@
 // and static-mesh instances. It loads into a fresh object system with the
 // engine classes; every static mesh it leaves must be well formed (a
 // refused one is empty), and an accepted one must answer point, ray and
-// sweep checks under a plain and a turned, scaled and mirrored owner.
+// sweep checks under a plain and a turned, scaled and mirrored owner. A
+// file the loader cannot read at all (an empty one) ends in an orderly
+// fatal stop, which the caller catches.
 #include "core/object/ObjectLoading.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"

@@ -1,4 +1,5 @@
 #include "tests/support/EngineFixture.h"
+#include "core/base/OutputDevice.h"
 #include "core/containers/Name.h"
 
 void StartEngineMemory()
@@ -11,6 +12,7 @@ void StartEngineMemory()
 			FName::StaticExit();
 		ResetCorePools();
 		FMemStack::FreeSpareChunks();
+		BootFeedback().ForgetLists();
 	}
 	InitCrcTables();
 	// Leave part of the user partition to the tests' own heaps.

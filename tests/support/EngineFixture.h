@@ -6,5 +6,5 @@
 
 // Brings the engine heap up as a boot pass does. Calling it again starts a
 // fresh pass: the pools and spare chunks of the previous one are dropped
-// first.
+// first, and the boot feedback context forgets its lists.
 void StartEngineMemory();

@@ -3,6 +3,8 @@
 #include "core/containers/Map.h"
 #include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
+#include "core/object/Object.h"
+#include "tests/support/EngineFixture.h"
 #include "platform/ExitCodes.h"
 
 #include <gtest/gtest.h>
@@ -357,4 +359,31 @@ TEST_F(OutputDeviceTest, CommandLineIsJoinedAndBounded)
 	std::string Long(COMMAND_LINE_SIZE + 100, 'c');
 	SetCommandLineText(Long.c_str());
 	EXPECT_EQ(strlen(GetCommandLineText()), (size_t)COMMAND_LINE_SIZE - 1);
+}
+
+// The boot context's warning and error lists lie in the engine heap. A
+// harness that starts the heap afresh (before each test of the object
+// system and each fuzz input) has the context let go of them, so that the
+// next warning starts a list in the new heap instead of growing one whose
+// memory the new heap has handed out again.
+TEST_F(OutputDeviceTest, TheBootContextLetsGoOfItsListsWhenTheHeapStartsAfresh)
+{
+	GlobalLog = &GlobalNull;
+	PSPFeedbackContext& Boot = BootFeedback();
+	Printed(Boot, NAME_Warning, "old");
+	Printed(Boot, NAME_Error, "old");
+	ASSERT_GT(Boot.Warnings.Num, 0);
+	ASSERT_GT(Boot.Errors.Num, 0);
+	const INT Warned = Boot.WarningCount;
+
+	if (ObjectSystemInitialized)
+		UObject::ExitObjectSystem();
+	StartEngineMemory();
+	FName::StaticInit();
+	EXPECT_EQ(Boot.Warnings.Num, 0);
+	EXPECT_EQ(Boot.Errors.Num, 0);
+	EXPECT_EQ(Boot.WarningCount, Warned) << "the counts stay";
+	Printed(Boot, NAME_Warning, "new");
+	ASSERT_EQ(Boot.Warnings.Num, 1);
+	EXPECT_STREQ(*Boot.Warnings[0], "Warning: new");
 }

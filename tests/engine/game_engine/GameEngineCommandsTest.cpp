@@ -16,6 +16,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/GameEngineCommands.h"
 #include "engine/game_engine/MissionListLink.h"
+#include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"

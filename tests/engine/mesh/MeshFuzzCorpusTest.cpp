@@ -1,10 +1,15 @@
 // The mesh fuzz target's corpus: replayed through the target's checks, and
-// written from meshes the devkit builds.
+// written from meshes the devkit builds; and the target's escape from a
+// fatal stop of the loader.
 #include "tests/engine/mesh/StaticMeshFixture.h"
+#include "tests/fuzz/FatalStopEscape.h"
 #include "tests/fuzz/MeshFuzzCheck.h"
+#include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
 #include "engine/mesh/StaticMeshInstance.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,7 +42,8 @@ namespace
 	}
 }
 
-// Every seed keeps the target's rules.
+// Every seed keeps the target's rules, each in a child process: a file the
+// loader cannot read at all ends in an orderly fatal stop.
 TEST(MeshFuzzCorpus, Replays)
 {
 	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("Mesh");
@@ -45,14 +51,45 @@ TEST(MeshFuzzCorpus, Replays)
 	for (const FCorpusInput& Input : Inputs)
 	{
 		SCOPED_TRACE(Input.Name);
-		INT Colliding = 0;
-		const char* Fault = RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding);
-		EXPECT_EQ(Fault, nullptr) << Fault;
-		if (Input.Name == "meshes-valid")
-			EXPECT_EQ(Colliding, 2);
-		if (Input.Name.rfind("damaged-", 0) == 0)
-			EXPECT_EQ(Colliding, 1) << "the damaged stair is refused, the box kept";
+		EXPECT_TRUE(RunsInOrderInChild([&] {
+			INT Colliding = 0;
+			const char* Fault = RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding);
+			if (!Fault && Input.Name == "meshes-valid" && Colliding != 2)
+				Fault = "the valid seed's two meshes do not both collide";
+			if (!Fault && Input.Name.rfind("damaged-", 0) == 0 && Colliding != 1)
+				Fault = "the damaged stair is not refused with the box kept";
+			if (Fault)
+			{
+				fprintf(stderr, "%s: %s\n", Input.Name.c_str(), Fault);
+				abort();
+			}
+		}));
 	}
+}
+
+// An empty file stops the loader in order; the target's entry catches the
+// stop and its next input runs in a fresh object system.
+TEST(MeshFuzzCorpus, AnEmptyFileStopsInOrderAndTheNextInputRuns)
+{
+	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("Mesh");
+	const auto Valid = std::find_if(Inputs.begin(), Inputs.end(), [](const FCorpusInput& I) { return I.Name == "meshes-valid"; });
+	ASSERT_NE(Valid, Inputs.end());
+	EXPECT_TRUE(RunsInOrderInChild([&] {
+		const uint8_t Nothing = 0;
+		if (RunEscapingFatalStops([&] { RunMeshFuzzInput(&Nothing, 0); }))
+		{
+			fprintf(stderr, "an empty file loaded without a fatal stop\n");
+			abort();
+		}
+		EndFuzzEngineWorld();
+		INT Colliding = 0;
+		const char* Fault = nullptr;
+		if (!RunEscapingFatalStops([&] { Fault = RunMeshFuzzInput(Valid->Bytes.data(), Valid->Bytes.size(), &Colliding); }) || Fault || Colliding != 2)
+		{
+			fprintf(stderr, "the valid seed after the stop: %s, %d colliding\n", Fault ? Fault : "stopped", (int)Colliding);
+			abort();
+		}
+	}));
 }
 
 // Writes the seeds: QOR_WRITE_MESH_CORPUS=1 refreshes tests/fuzz/corpus/Mesh.
@@ -73,4 +110,5 @@ TEST(MeshFuzzCorpus, Write)
 	Write("meshes-cut", Valid.substr(0, Valid.size() * 2 / 3));
 	Write("damaged-index", MeshPackageBytes("index"));
 	Write("damaged-loop", MeshPackageBytes("loop"));
+	Write("empty", "");
 }
