@@ -1,6 +1,7 @@
 #include "sound/tumsa/tools/SndGainStage.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndVolume.h"
+#include "sound/tumsa/tools/SndVectorLoops.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,10 +13,16 @@ namespace
 		return ((uintptr_t)P & 15) == 0;
 	}
 
-	// In x Q14 gain in single precision, to the nearest integer.
+	// In x Q14 gain in single precision, to the nearest integer (ties to
+	// even): adding and taking away 1.5 x 2^23 drops the fraction the way
+	// the current rounding mode rounds, without a library call, so the loop
+	// stays vector code. Exact while the product stays below 2^23 (gains
+	// up to 256).
 	inline SWORD Rounded(INT Sample, FLOAT Gain)
 	{
-		return (SWORD)(INT)std::nearbyint((FLOAT)Sample * Gain);
+		const FLOAT Magic = 12582912.f;
+		const FLOAT Product = (FLOAT)Sample * Gain;
+		return (SWORD)(INT)((Product + Magic) - Magic);
 	}
 
 	inline SWORD Shifted(INT Sample, INT Gain)
@@ -127,13 +134,13 @@ void DestroyGainStage(TGainStage** Stage)
 	SndDestroyTool(Stage);
 }
 
-void SndGainMono(const SWORD* In, SWORD* Out, INT Frames, INT Gain)
+SND_VECTOR_LOOPS void SndGainMono(const SWORD* In, SWORD* Out, INT Frames, INT Gain)
 {
 	for (INT i = 0; i < Frames; i++)
 		Out[i] = Shifted(In[i], Gain);
 }
 
-void SndGainMonoToStereo(const SWORD* In, SWORD* Out, INT Frames, INT Left, INT Right)
+SND_VECTOR_LOOPS void SndGainMonoToStereo(const SWORD* In, SWORD* Out, INT Frames, INT Left, INT Right)
 {
 	INT i = 0;
 	if (Aligned16(Out) && Frames >= 32)
@@ -153,7 +160,7 @@ void SndGainMonoToStereo(const SWORD* In, SWORD* Out, INT Frames, INT Left, INT 
 	}
 }
 
-void SndGainStereo(const SWORD* In, SWORD* Out, INT Frames, INT Left, INT Right)
+SND_VECTOR_LOOPS void SndGainStereo(const SWORD* In, SWORD* Out, INT Frames, INT Left, INT Right)
 {
 	INT i = 0;
 	if (Aligned16(Out) && Frames >= 16)

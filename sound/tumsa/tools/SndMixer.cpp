@@ -1,5 +1,6 @@
 #include "sound/tumsa/tools/SndMixer.h"
 #include "sound/tumsa/base/SndMemory.h"
+#include "sound/tumsa/tools/SndVectorLoops.h"
 
 #include <cstring>
 
@@ -229,13 +230,15 @@ INT TMixer::MixMany(SndRequest& Request, INT* OutFrames)
 	return Status;
 }
 
-void SndAddSaturated(SWORD* Destination, const SWORD* Source, INT Count)
+SND_VECTOR_LOOPS void SndAddSaturated(SWORD* Destination, const SWORD* Source, INT Count)
 {
+	SWORD* __restrict D = Destination;
+	const SWORD* __restrict S = Source;
 	for (INT i = 0; i < Count; i++)
 	{
-		INT S = (INT)Destination[i] + (INT)Source[i];
-		S = S > 32767 ? 32767 : S;
-		S = S < -32768 ? -32768 : S;
-		Destination[i] = (SWORD)S;
+		INT Sum = (INT)D[i] + (INT)S[i];
+		Sum = Sum > 32767 ? 32767 : Sum;
+		Sum = Sum < -32768 ? -32768 : Sum;
+		D[i] = (SWORD)Sum;
 	}
 }
