@@ -84,7 +84,8 @@ namespace
 			}
 			for (size_t i = 0; i < Sum.size(); i++)
 			{
-				const float V = Sum[i] > 32767.f ? 32767.f : Sum[i] < -32768.f ? -32768.f : Sum[i];
+				const float V = Sum[i] > 32767.f ? 32767.f : Sum[i] < -32768.f ? -32768.f
+																			   : Sum[i];
 				Out[i] = (SWORD)V;
 			}
 			benchmark::DoNotOptimize(Out.data());

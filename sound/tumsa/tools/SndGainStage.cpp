@@ -41,8 +41,7 @@ TGainStageBase::~TGainStageBase()
 
 INT TGainStageBase::IsInputFormatSupported(const SndFormat& F)
 {
-	return F.Kind == OutputFormat.Kind && F.Bits == OutputFormat.Bits && F.Rate == OutputFormat.Rate
-		&& (F.Channels == 1 || F.Channels == OutputFormat.Channels);
+	return F.Kind == OutputFormat.Kind && F.Bits == OutputFormat.Bits && F.Rate == OutputFormat.Rate && (F.Channels == 1 || F.Channels == OutputFormat.Channels);
 }
 
 INT TGainStageBase::SetOutputFormat(const SndFormat& F)

@@ -155,7 +155,10 @@ INT TMixer::MixSingle(SndRequest& Request, INT* OutFrames)
 		return C_SILENT;
 	}
 	if (Node->Element.Format.Channels != OutputChannels)
+	{
+		*OutFrames = 0;
 		return C_FAILED;
+	}
 	INT Status = C_PAUSED;
 	INT Got;
 	bool Silent;

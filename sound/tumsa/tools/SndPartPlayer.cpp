@@ -17,8 +17,7 @@ INT TPartPlayer::LatencyFrames() const
 
 INT TPartPlayer::IsInputFormatSupported(const SndFormat& F)
 {
-	return F.Kind == OutputFormat.Kind && F.Bits == OutputFormat.Bits && F.Channels == OutputFormat.Channels
-		&& F.Rate == OutputFormat.Rate;
+	return F.Kind == OutputFormat.Kind && F.Bits == OutputFormat.Bits && F.Channels == OutputFormat.Channels && F.Rate == OutputFormat.Rate;
 }
 
 INT TPartPlayer::SetOutputFormat(const SndFormat& F)

@@ -39,7 +39,7 @@ INT TDynamicPitch::AttachInput(TTool* Tool)
 	Input = Tool;
 	InputCount++;
 	BaseRatio = SND_fn_xDivFloat(F.Rate, OutputFormat.Rate);
-	if (BaseRatio - FourFifthsRatio < 1200 && FourFifthsRatio - BaseRatio < 1200)
+	if ((int64_t)BaseRatio - FourFifthsRatio < 1200 && (int64_t)FourFifthsRatio - BaseRatio < 1200)
 		BaseRatio = FourFifthsRatio;
 	FastKernels = BaseRatio == 0x4000 || BaseRatio == 0x8000 || (BaseRatio & 0xFFFF) == 0;
 	Step = (DWORD)SND_fn_xMul((SndFixed)DynamicPitch, BaseRatio);
@@ -260,7 +260,7 @@ INT TLinearResampler::GetData(SndRequest& Request, INT* OutFrames, TTool*)
 	const INT N = *OutFrames;
 	if (N == 0)
 		return Result;
-	DWORD G = (DWORD)(((uint64_t)N * 4096 - Phase) / Step);
+	DWORD G = Step ? (DWORD)(((uint64_t)N * 4096 - Phase) / Step) : 0;
 	if (G != 0)
 		G--;
 	// Never more than the caller asked for.

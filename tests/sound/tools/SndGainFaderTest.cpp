@@ -74,7 +74,7 @@ TEST(SndGainStage, ChannelsGainsAndTheTwoRoundingPaths)
 	{
 		INT InChannels;
 		INT Frames;
-		INT Offset; // samples into the aligned buffer (8 keeps it aligned)
+		INT Offset;  // samples into the aligned buffer (8 keeps it aligned)
 		INT Blocked; // frames that take the blocked path
 	};
 	for (const FCase& C : std::vector<FCase>{{1, 70, 0, 64}, {1, 31, 0, 0}, {1, 70, 1, 0}, {2, 37, 0, 32}, {2, 15, 0, 0}, {2, 40, 8, 32},

@@ -22,8 +22,8 @@ public:
 	std::function<SWORD(INT Frame, INT Channel)> Sample;
 	std::vector<FStep> Script;
 	size_t Next = 0;
-	INT Position = 0;            // frames written so far
-	std::vector<INT> Asked;      // the frame count of every request
+	INT Position = 0;              // frames written so far
+	std::vector<INT> Asked;        // the frame count of every request
 	std::vector<SndFixed> Volumes; // every SetVolume
 
 	TTestSource(const SndFormat& Format, std::function<SWORD(INT, INT)> S) : Sample(std::move(S)) { SetOutputFormat(Format); }
