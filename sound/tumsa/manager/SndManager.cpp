@@ -1,0 +1,9 @@
+#include "sound/tumsa/manager/SndManager.h"
+#include "sound/tumsa/tools/SndRenderer.h"
+
+TRenderer* g_pSndRenderer = nullptr;
+
+SndFixed CSndManager::GetOutputLatency()
+{
+	return g_pSndRenderer ? g_pSndRenderer->GetOutputLatency() : 0;
+}
