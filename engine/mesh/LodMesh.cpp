@@ -72,7 +72,10 @@ namespace
 	}
 }
 
-ULodMesh::ULodMesh() : LodVersion(0), Scale(0.f, 0.f, 0.f), Offset(0.f, 0.f, 0.f), Rotation(0, 0, 0)
+ULodMesh::ULodMesh() : LodVersion(0),
+					   Scale(0.f, 0.f, 0.f),
+					   Offset(0.f, 0.f, 0.f),
+					   Rotation(0, 0, 0)
 {
 	MeshFlags = (MeshFlags & ~(MESH_Lod | MESH_Skeletal)) | MESH_Lod;
 }
@@ -124,7 +127,7 @@ void ULodMesh::SerializeLegacy(FArchive& Ar)
 	if (Version < 2)
 		SkipArray(Ar, 2);
 	SkipArray(Ar, 2);
-	SkipArray(Ar, 8);  // four u16 values
+	SkipArray(Ar, 8); // four u16 values
 	SkipArray(Ar, 2);
 	SkipArray(Ar, 10); // a u16 and two 4-byte values
 	SerializeStoredArray(Ar, PairList, 8);

@@ -15,7 +15,8 @@ namespace
 	constexpr DWORD InstanceObjectFlags = 0x84004;
 }
 
-UMesh::UMesh() : DefaultInstance(nullptr), MeshFlags(0)
+UMesh::UMesh() : DefaultInstance(nullptr),
+				 MeshFlags(0)
 {
 	BoundingBox = FBox();
 	BoundingSphere = FSphere();

@@ -60,7 +60,7 @@ class UMeshInstance : public UPrimitive
 	DECLARE_CLASS(UMeshInstance, UPrimitive, UObject)
 public:
 	// Values of the status word.
-	static constexpr INT STATUS_Updating = 1;     // inside UpdateAnimation
+	static constexpr INT STATUS_Updating = 1; // inside UpdateAnimation
 	static constexpr INT STATUS_DeleteAfterUpdate = 2;
 
 	DWORD InstanceFlags;

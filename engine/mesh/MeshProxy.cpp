@@ -93,7 +93,9 @@ namespace
 	}
 }
 
-UHkMeshProxy::UHkMeshProxy() : IntParam(0), FloatParams{0.33f, 0.33f, 0.33f}, VectorParam(0.f, 0.f, 0.f) {}
+UHkMeshProxy::UHkMeshProxy() : IntParam(0),
+							   FloatParams{0.33f, 0.33f, 0.33f},
+							   VectorParam(0.f, 0.f, 0.f) {}
 
 UHkMeshProxy::~UHkMeshProxy()
 {

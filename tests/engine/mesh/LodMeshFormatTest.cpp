@@ -29,7 +29,7 @@ namespace
 	enum ELodDamage
 	{
 		LD_None,
-		LD_Words,     // the 32-bit array
+		LD_Words,      // the 32-bit array
 		LD_OldRecords, // the 38-byte records (version 1)
 		LD_Materials,
 		LD_Records10,

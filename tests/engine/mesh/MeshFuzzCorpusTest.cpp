@@ -94,33 +94,33 @@ namespace
 		const INT EnginePackage = B.AddImport(Core, B.AddName("Package"), 0, B.AddName("Engine"));
 		const INT LodClass = B.AddImport(Core, B.AddName("Class"), EnginePackage, B.AddName("LodMesh"));
 		std::string D = CompactBytes(0); // no tagged properties
-		for (INT i = 0; i < 6; i++) // the box
+		for (INT i = 0; i < 6; i++)      // the box
 			AddInt(D, 0);
 		D += '\x01';
 		for (INT i = 0; i < 4; i++) // the sphere
 			AddInt(D, 0);
-		AddInt(D, 3);            // LodVersion
-		AddInt(D, 1);            // discarded
-		D += CompactBytes(1);    // 32-bit values
+		AddInt(D, 3);         // LodVersion
+		AddInt(D, 1);         // discarded
+		D += CompactBytes(1); // 32-bit values
 		AddInt(D, 2);
-		D += CompactBytes(2);    // materials
+		D += CompactBytes(2); // materials
 		D += CompactBytes(0);
 		D += CompactBytes(0);
 		for (INT i = 0; i < 9; i++) // scale, offset, rotation
 			AddInt(D, i);
-		D += CompactBytes(1);    // u16 values
+		D += CompactBytes(1); // u16 values
 		D.append(2, '\x05');
-		D += CompactBytes(1);    // 8-byte records
+		D += CompactBytes(1); // 8-byte records
 		D.append(8, '\x06');
-		D += CompactBytes(0);    // u16 values
-		D += CompactBytes(1);    // 10-byte records
+		D += CompactBytes(0); // u16 values
+		D += CompactBytes(1); // 10-byte records
 		D.append(10, '\x07');
-		D += CompactBytes(1);    // pairs
+		D += CompactBytes(1); // pairs
 		AddInt(D, 8);
 		AddInt(D, 9);
 		for (INT i = 0; i < 6; i++)
 			AddInt(D, 0x10 + i);
-		AddInt(D, 4);            // the trailing record
+		AddInt(D, 4); // the trailing record
 		D += CompactBytes(0);
 		D.append(9 * 4 + 4 + 3 * 4, '\x08');
 		B.AddExport(LodClass, 0, B.AddName("OldBody"), D);
