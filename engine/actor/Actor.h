@@ -188,7 +188,7 @@ public:
 	// base again sends nothing. FloorNormal is a pawn's.
 	virtual void SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor);
 	virtual void NotifyAnimEnd(INT Channel);
-	virtual void AdvanceAnimation(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	virtual void AdvanceAnimation(FLOAT DeltaSeconds);
 	virtual void StartAnimWait(INT Channel) { (void)Channel; }
 	virtual UBOOL IsAnimFinished(INT Channel)
 	{

@@ -49,6 +49,12 @@ UObject* AActor::GetMeshInstance()
 	return Mesh ? MeshLink->GetInstance(GetMeshObject(), this) : nullptr;
 }
 
+void AActor::AdvanceAnimation(FLOAT DeltaSeconds)
+{
+	if (UObject* Instance = GetMeshInstance())
+		MeshLink->UpdateAnimation(Instance, DeltaSeconds);
+}
+
 bool AActor::HasSkeletalMesh() const
 {
 	return Mesh && MeshLink->IsSkeletalMesh(GetMeshObject());

@@ -39,7 +39,10 @@
 #include "engine/level/Polys.h"
 #include "engine/level/Primitive.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "engine/mesh/AnimNotify.h"
+#include "engine/mesh/LodMesh.h"
 #include "engine/mesh/MeshLink.h"
+#include "engine/mesh/MeshProxy.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/mesh/StaticMeshInstance.h"
 #include "engine/mesh/StaticMeshClasses.h"
@@ -158,6 +161,13 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AStaticMeshGroup, SAVEDGAME_Skip>,
 	&RegisterListed<UStaticMesh>,
 	&RegisterListed<UStaticMeshInstance, SAVEDGAME_Skip>,
+	&RegisterListed<UMesh>,
+	&RegisterListed<UMeshInstance>,
+	&RegisterListed<ULodMesh>,
+	&RegisterListed<ULodMeshInstance>,
+	&RegisterListed<UAnimNotify>,
+	&RegisterListed<UAnimNotify_Script>,
+	&RegisterListed<UHkMeshProxy>,
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,
 	&RegisterListed<UInput>,

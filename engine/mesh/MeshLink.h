@@ -74,11 +74,10 @@ struct FExtendedAttachment
 	INT AttachmentMaterial = -1;
 };
 
-// What the actor reaches of the meshes and their instances before the
-// mesh classes exist. The mesh classes will install their own link with
-// SetMeshLink when they register; until then no mesh is skeletal, no
-// instance is made, and every query answers as for an actor without a
-// mesh.
+// What the actor reaches of the meshes and their instances. The mesh
+// classes install their own link with SetMeshLink when they register;
+// without it no mesh is skeletal, no instance is made, and every query
+// answers as for an actor without a mesh.
 class FMeshLink
 {
 public:
@@ -466,6 +465,14 @@ public:
 	}
 	virtual void ReleaseAnimRecord(AActor* Owner) { (void)Owner; }
 	virtual void RestoreAnimRecord(AActor* Owner) { (void)Owner; }
+
+	// Mesh instances (UMeshInstance): the instance advances its animation
+	// by the tick's delta (UMeshInstance::UpdateAnimation).
+	virtual void UpdateAnimation(UObject* Instance, FLOAT DeltaSeconds)
+	{
+		(void)Instance;
+		(void)DeltaSeconds;
+	}
 };
 
 // The link as the engine reaches it; never null.

@@ -1,21 +1,24 @@
 #include "engine/mesh/StaticMeshClasses.h"
+#include "engine/mesh/MeshClasses.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
 
 namespace
 {
-	class FStaticMeshLink : public FMeshLink
+	class FStaticMeshLink : public FMeshClassesLink
 	{
 	public:
 		INT GetMaterialCount(UObject* Mesh) override
 		{
 			UStaticMesh* Static = Cast<UStaticMesh>(Mesh);
-			return Static ? Static->Materials.Num : 0;
+			return Static ? Static->Materials.Num : FMeshClassesLink::GetMaterialCount(Mesh);
 		}
 		UObject* GetMaterial(UObject* Mesh, INT Index) override
 		{
 			UStaticMesh* Static = Cast<UStaticMesh>(Mesh);
-			return Static && Index >= 0 && Index < Static->Materials.Num ? (UObject*)Static->Materials[Index].Material : nullptr;
+			if (!Static)
+				return FMeshClassesLink::GetMaterial(Mesh, Index);
+			return Index >= 0 && Index < Static->Materials.Num ? (UObject*)Static->Materials[Index].Material : nullptr;
 		}
 		TArray<AActor*>* GetGroupMembers(AActor* Group) override
 		{

@@ -1,19 +1,25 @@
 #pragma once
 // The checks the mesh fuzz target runs on one input; the corpus replay test
 // runs the same ones. An input is a map package file holding static meshes
-// and static-mesh instances. It loads into a fresh object system with the
-// engine classes; every static mesh it leaves must be well formed (a
-// refused one is empty), and an accepted one must answer point, ray and
-// sweep checks under a plain and a turned, scaled and mirrored owner. A
-// file the loader cannot read at all (an empty one) ends in an orderly
-// fatal stop, which the caller catches.
+// and static-mesh instances, LOD meshes and mesh proxies. It loads into a
+// fresh object system with the engine classes; every static mesh it leaves
+// must be well formed (a refused one is empty), and an accepted one must
+// answer point, ray and sweep checks under a plain and a turned, scaled and
+// mirrored owner; every LOD mesh must be left in the current layout with
+// materials or empty slots in its list and hand out instances; every
+// proxy's shapes must lie inside their arrays, nested ones included. A file
+// the loader cannot read at all (an empty one) ends in an orderly fatal
+// stop, which the caller catches.
 #include "core/object/ObjectLoading.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/level/CheckResult.h"
+#include "engine/mesh/LodMesh.h"
+#include "engine/mesh/MeshProxy.h"
 #include "engine/mesh/StaticMesh.h"
+#include "engine/render/Material.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cstdint>
@@ -34,11 +40,56 @@ inline const std::string& MeshFuzzEnginePackage()
 	return Bytes;
 }
 
-// Colliding, when given, counts the meshes left with a collision tree.
-inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Colliding = nullptr)
+// Whether every element of A, and of the arrays nested in it, lies inside
+// its storage; Sum takes a value of each element so that a read of freed
+// or foreign memory shows under the sanitizers.
+template<class T> bool MeshFuzzArrayHolds(const TArray<T>& A)
+{
+	return A.Num >= 0 && A.Num <= A.Max && (A.Num == 0 || A.GetData());
+}
+inline const char* CheckMeshFuzzProxy(UHkMeshProxy* P, FLOAT& Sum)
+{
+	if (!MeshFuzzArrayHolds(P->Spheres) || !MeshFuzzArrayHolds(P->Boxes) || !MeshFuzzArrayHolds(P->Capsules) ||
+		!MeshFuzzArrayHolds(P->Convexes) || !MeshFuzzArrayHolds(P->TriMeshes))
+		return "a proxy's shape array runs past its storage";
+	for (const FMeshProxySphere& S : P->Spheres)
+		Sum += S.Transform.M[3][3] + S.Radius;
+	for (const FMeshProxyBox& B : P->Boxes)
+		Sum += B.Extent.X;
+	for (const FMeshProxyCapsule& C : P->Capsules)
+		Sum += C.Radius;
+	for (const FMeshProxyConvex& C : P->Convexes)
+	{
+		if (!MeshFuzzArrayHolds(C.Vertices) || !MeshFuzzArrayHolds(C.Planes))
+			return "a convex's nested array runs past its storage";
+		for (const FVector& V : C.Vertices)
+			Sum += V.Z;
+		for (const FPlane& Plane : C.Planes)
+			Sum += Plane.W;
+	}
+	for (const FMeshProxyTriMesh& T : P->TriMeshes)
+	{
+		if (!MeshFuzzArrayHolds(T.Vertices) || !MeshFuzzArrayHolds(T.Indices))
+			return "a triangle mesh's nested array runs past its storage";
+		for (const FVector& V : T.Vertices)
+			Sum += V.X;
+		for (INT I : T.Indices)
+			Sum += (FLOAT)(I & 1);
+	}
+	return nullptr;
+}
+
+// Colliding, when given, counts the meshes left with a collision tree;
+// LodMeshes the LOD meshes left with pairs and Shaped the proxies left with
+// shapes.
+inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Colliding = nullptr, INT* LodMeshes = nullptr, INT* Shaped = nullptr)
 {
 	if (Colliding)
 		*Colliding = 0;
+	if (LodMeshes)
+		*LodMeshes = 0;
+	if (Shaped)
+		*Shaped = 0;
 	if (Size > (1u << 20))
 		return nullptr;
 	const std::string& Engine = MeshFuzzEnginePackage();
@@ -88,6 +139,35 @@ inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Coll
 			}
 		}
 	}
+	for (FObjectIterator It(ULodMesh::GetClassObject()); It && !Fault; ++It)
+	{
+		ULodMesh* Mesh = (ULodMesh*)*It;
+		if (Mesh->LodVersion != ULodMesh::CURRENT_LOD_VERSION)
+			Fault = "a LOD mesh was left in an older layout";
+		else if (!MeshFuzzArrayHolds(Mesh->MaterialList) || !MeshFuzzArrayHolds(Mesh->PairList))
+			Fault = "a LOD mesh's list runs past its storage";
+		for (UMaterial* M : Mesh->MaterialList)
+			if (!Fault && M && !M->IsA(UMaterial::GetClassObject()))
+				Fault = "a LOD mesh's material list holds something else";
+		auto* Owner = (AActor*)UObject::ConstructObject(AActor::GetClassObject(), Owners, FName(), 0);
+		Owner->Mesh = Mesh;
+		UMeshInstance* Instance = Fault ? nullptr : Mesh->GetInstance(Owner);
+		if (!Fault && (!Instance || Instance->GetMesh() != Mesh || Mesh->GetInstance(Owner) != Instance))
+			Fault = "a LOD mesh does not hand out one instance per owner";
+		if (LodMeshes && Mesh->PairList.Num)
+			(*LodMeshes)++;
+	}
+	FLOAT Sum = 0.f;
+	for (FObjectIterator It(UHkMeshProxy::GetClassObject()); It && !Fault; ++It)
+	{
+		UHkMeshProxy* P = (UHkMeshProxy*)*It;
+		Fault = CheckMeshFuzzProxy(P, Sum);
+		if (Shaped && P->Spheres.Num + P->Boxes.Num + P->Capsules.Num + P->Convexes.Num + P->TriMeshes.Num)
+			(*Shaped)++;
+	}
+	// Keeps the walk over the shapes.
+	volatile FLOAT Kept = Sum;
+	(void)Kept;
 	UObject::CollectGarbage(OF_Native);
 	StopPackageSystem();
 	return Fault;

@@ -13,6 +13,7 @@
 #include "engine/game_engine/LevelDigest.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/Level.h"
+#include "engine/mesh/LodMesh.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/game_engine/GameEngineFixture.h"
 #include "tests/support/FuzzCorpus.h"
@@ -204,6 +205,47 @@ TEST_F(SavedGamesTest, LoadsIntoAFreshEngineOfTheSameMap)
 	EXPECT_EQ(DigestSavedLevelState(Level), AtSave);
 	EXPECT_EQ(Mover()->Location.Y, 840.f);
 	ExpectOrderedActorList();
+}
+
+// An actor's mesh instance is never saved: a save of an actor with a LOD
+// mesh loads, in place and into a fresh engine, and the mesh hands the
+// actor an instance again.
+TEST_F(SavedGamesTest, AnActorsMeshInstanceIsNotSavedAndComesBackFromItsMesh)
+{
+	auto Give = [this] {
+		auto* Mesh = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Level->GetOuter(), FName("Body"), OF_Importable);
+		Mover()->Mesh = Mesh;
+		UMeshInstance* Instance = Mesh->GetInstance(Mover());
+		ASSERT_NE(Instance, nullptr);
+		ASSERT_EQ((UObject*)Mover()->MeshInstance, (UObject*)Instance);
+	};
+	auto ExpectInstance = [this] {
+		auto* Mesh = Cast<ULodMesh>(Mover()->GetMeshObject());
+		ASSERT_NE(Mesh, nullptr);
+		UMeshInstance* Instance = Mesh->GetInstance(Mover());
+		ASSERT_NE(Instance, nullptr);
+		EXPECT_EQ(Instance->GetMesh(), Mesh);
+		EXPECT_EQ(Instance->GetActor(), Mover());
+		EXPECT_EQ(Instance->GetClass(), ULodMeshInstance::GetClassObject());
+	};
+	ASSERT_NO_FATAL_FAILURE(StartMission());
+	ASSERT_NO_FATAL_FAILURE(Give());
+	Disturb(120.f);
+	const QWORD AtSave = DigestSavedLevelState(Level);
+	ASSERT_TRUE(Engine->SaveGame(4));
+	const std::string SaveFile = PackageFiles().GetFile("Save4.usa");
+	Disturb(240.f);
+	ASSERT_TRUE(LoadAsTheTickDoes(4));
+	EXPECT_EQ(DigestSavedLevelState(Level), AtSave);
+	ASSERT_NO_FATAL_FAILURE(ExpectInstance());
+	TearDown();
+
+	ASSERT_NO_FATAL_FAILURE(StartMission());
+	ASSERT_NO_FATAL_FAILURE(Give());
+	PackageFiles().SetFile("Save4.usa", SaveFile);
+	ASSERT_TRUE(LoadAsTheTickDoes(4));
+	EXPECT_EQ(DigestSavedLevelState(Level), AtSave);
+	ASSERT_NO_FATAL_FAILURE(ExpectInstance());
 }
 
 // A write that fails, whether the folder takes no file or the file stops

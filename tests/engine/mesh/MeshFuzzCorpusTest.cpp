@@ -6,7 +6,10 @@
 #include "tests/fuzz/MeshFuzzCheck.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
+#include "engine/mesh/LodMesh.h"
+#include "engine/mesh/MeshProxy.h"
 #include "engine/mesh/StaticMeshInstance.h"
+#include "engine/render/ConstantMaterials.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +45,89 @@ namespace
 	}
 }
 
+namespace
+{
+	// A map package holding two LOD meshes (one with a material list and
+	// pairs) and a proxy with every kind of shape.
+	std::string LodProxyPackageBytes()
+	{
+		StartPackageSystem();
+		RegisterEngineClasses();
+		UPackage* Map = UObject::CreatePackage(nullptr, "FuzzMesh");
+		auto* Skin = (UMaterial*)UObject::ConstructObject(UConstantColor::GetClassObject(), Map, FName("Skin"), OF_Importable);
+		auto* Body = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Map, FName("Body"), OF_Importable);
+		Body->Scale = FVector(1.f, 2.f, 3.f);
+		Body->MaterialList.AddItem(Skin);
+		Body->MaterialList.AddItem(nullptr);
+		FLodMeshPair Pair;
+		Pair.First = 1;
+		Pair.Second = 2;
+		Body->PairList.AddItem(Pair);
+		UObject::ConstructObject(ULodMesh::GetClassObject(), Map, FName("Bare"), OF_Importable);
+		auto* Hull = (UHkMeshProxy*)UObject::ConstructObject(UHkMeshProxy::GetClassObject(), Map, FName("Hull"), OF_Importable);
+		new (Hull->Spheres.AddNew()) FMeshProxySphere();
+		new (Hull->Boxes.AddNew()) FMeshProxyBox();
+		new (Hull->Capsules.AddNew()) FMeshProxyCapsule();
+		FMeshProxyConvex* Convex = new (Hull->Convexes.AddNew()) FMeshProxyConvex();
+		Convex->Vertices.AddItem(FVector(1.f, 2.f, 3.f));
+		Convex->Planes.AddItem(FPlane(0.f, 0.f, 1.f, 4.f));
+		FMeshProxyTriMesh* Tri = new (Hull->TriMeshes.AddNew()) FMeshProxyTriMesh();
+		for (INT i = 0; i < 3; i++)
+		{
+			Tri->Vertices.AddItem(FVector((FLOAT)i, 0.f, 0.f));
+			Tri->Indices.AddItem(i);
+		}
+		const std::string File = SavePackageToFile(Map, "FuzzMesh.jexmap");
+		StopPackageSystem();
+		return File;
+	}
+
+	void AddBytes(std::string& Out, const void* Data, size_t Size) { Out.append((const char*)Data, Size); }
+	void AddInt(std::string& Out, INT V) { AddBytes(Out, &V, 4); }
+
+	// A package written by hand holding one LOD mesh in the legacy layout
+	// of version 3 (null material slots), as older packages on a disc do.
+	std::string LegacyLodPackageBytes()
+	{
+		FPackageBuilder B;
+		const INT Core = B.AddName("Core");
+		const INT EnginePackage = B.AddImport(Core, B.AddName("Package"), 0, B.AddName("Engine"));
+		const INT LodClass = B.AddImport(Core, B.AddName("Class"), EnginePackage, B.AddName("LodMesh"));
+		std::string D = CompactBytes(0); // no tagged properties
+		for (INT i = 0; i < 6; i++)      // the box
+			AddInt(D, 0);
+		D += '\x01';
+		for (INT i = 0; i < 4; i++) // the sphere
+			AddInt(D, 0);
+		AddInt(D, 3);         // LodVersion
+		AddInt(D, 1);         // discarded
+		D += CompactBytes(1); // 32-bit values
+		AddInt(D, 2);
+		D += CompactBytes(2); // materials
+		D += CompactBytes(0);
+		D += CompactBytes(0);
+		for (INT i = 0; i < 9; i++) // scale, offset, rotation
+			AddInt(D, i);
+		D += CompactBytes(1); // u16 values
+		D.append(2, '\x05');
+		D += CompactBytes(1); // 8-byte records
+		D.append(8, '\x06');
+		D += CompactBytes(0); // u16 values
+		D += CompactBytes(1); // 10-byte records
+		D.append(10, '\x07');
+		D += CompactBytes(1); // pairs
+		AddInt(D, 8);
+		AddInt(D, 9);
+		for (INT i = 0; i < 6; i++)
+			AddInt(D, 0x10 + i);
+		AddInt(D, 4); // the trailing record
+		D += CompactBytes(0);
+		D.append(9 * 4 + 4 + 3 * 4, '\x08');
+		B.AddExport(LodClass, 0, B.AddName("OldBody"), D);
+		return B.Build();
+	}
+}
+
 // Every seed keeps the target's rules, each in a child process: a file the
 // loader cannot read at all ends in an orderly fatal stop.
 TEST(MeshFuzzCorpus, Replays)
@@ -52,10 +138,14 @@ TEST(MeshFuzzCorpus, Replays)
 	{
 		SCOPED_TRACE(Input.Name);
 		EXPECT_TRUE(RunsInOrderInChild([&] {
-			INT Colliding = 0;
-			const char* Fault = RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding);
+			INT Colliding = 0, LodMeshes = 0, Shaped = 0;
+			const char* Fault = RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding, &LodMeshes, &Shaped);
 			if (!Fault && Input.Name == "meshes-valid" && Colliding != 2)
 				Fault = "the valid seed's two meshes do not both collide";
+			if (!Fault && Input.Name == "lod-proxy-valid" && (LodMeshes != 1 || Shaped != 1))
+				Fault = "the valid seed's LOD mesh with pairs and its proxy do not both load";
+			if (!Fault && Input.Name == "lod-legacy" && LodMeshes != 1)
+				Fault = "the legacy LOD mesh does not load";
 			if (!Fault && Input.Name.rfind("damaged-", 0) == 0 && Colliding != 1)
 				Fault = "the damaged stair is not refused with the box kept";
 			if (Fault)
@@ -111,4 +201,9 @@ TEST(MeshFuzzCorpus, Write)
 	Write("damaged-index", MeshPackageBytes("index"));
 	Write("damaged-loop", MeshPackageBytes("loop"));
 	Write("empty", "");
+	const std::string LodProxy = LodProxyPackageBytes();
+	ASSERT_FALSE(LodProxy.empty());
+	Write("lod-proxy-valid", LodProxy);
+	Write("lod-proxy-cut", LodProxy.substr(0, LodProxy.size() * 3 / 4));
+	Write("lod-legacy", LegacyLodPackageBytes());
 }
