@@ -115,6 +115,11 @@ namespace
 		{"PlayerController", "MaxMoveTimeMargin", "0.5"},
 		{"PlayerController", "CrouchHoldLimit", "0.3"},
 		{"Camera", "ShowFlags", "868648013"},
+		// A scene faces along its path, its blend standing finished.
+		{"SceneManager", "ViewOrientation", "(Mode=2)"},
+		{"SceneManager", "LastOrientation", "(Mode=2)"},
+		{"SceneManager", "OrientationEase", "(bFinished=1,Alpha=1.0)"},
+		{"SubActionOrientation", "Orientation", "(Mode=2)"},
 		// A full stick turns at 512 units of turn input; a turn or look from
 		// rest takes a quarter of a second to reach it.
 		{"PlayerInput", "AxisFullScale", "512.0"},
