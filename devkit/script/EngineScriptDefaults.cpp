@@ -109,6 +109,9 @@ namespace
 		{"PlayerController", "CurrentFOV", "85.0"},
 		{"PlayerController", "TargetFOV", "85.0"},
 		{"PlayerController", "DefaultFOV", "85.0"},
+		// A field of view changed from outside (a scene) eases back to the
+		// target at a quarter of a degree a frame or faster.
+		{"PlayerController", "FovRate", "0.25"},
 		{"PlayerController", "ShowFlags", "860669964"},
 		{"PlayerController", "RendMap", "5"},
 		{"PlayerController", "MaxMoveDelta", "0.2"},

@@ -8,8 +8,18 @@
 namespace
 {
 	// Rotator component i (pitch, yaw, roll) of R, and of a shake vector.
-	INT& Component(FRotator& R, INT i) { return i == 0 ? R.Pitch : i == 1 ? R.Yaw : R.Roll; }
-	FLOAT ShakeComponent(const FVector& V, INT i) { return i == 0 ? V.X : i == 1 ? V.Y : V.Z; }
+	INT& Component(FRotator& R, INT i)
+	{
+		if (i == 0)
+			return R.Pitch;
+		return i == 1 ? R.Yaw : R.Roll;
+	}
+	FLOAT ShakeComponent(const FVector& V, INT i)
+	{
+		if (i == 0)
+			return V.X;
+		return i == 1 ? V.Y : V.Z;
+	}
 
 	// R with each component shaken by the matching one of Shake, truncated.
 	FRotator Shaken(FRotator R, const FVector& Shake)
