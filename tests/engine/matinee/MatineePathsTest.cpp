@@ -262,3 +262,24 @@ TEST_F(MatineePaths, SubActionsDescribeTheirSettings)
 	EXPECT_EQ(*FMatineeUtil::GetOrientationName(9), std::string("None"));
 	EXPECT_EQ(*FMatineeUtil::GetOrientationName(4), std::string("Dolly"));
 }
+
+TEST_F(MatineePaths, LoadsDropActorsPendingDeleteAndEditsRebuildThePaths)
+{
+	UMatAction* A0 = AddAction(FVector(0.f, 0.f, 0.f));
+	UMatAction* A1 = AddAction(FVector(30.f, 0.f, 0.f));
+	Scene->PostEditChange();
+	EXPECT_EQ(A1->SegmentSamples.Num, 100);
+	EXPECT_EQ(Scene->PathSamples.Num, 200);
+
+	auto* Look = Make<USubActionOrientation>();
+	Look->Orientation.LookAtActor = A1->TargetPoint;
+	A0->PostLoad();
+	EXPECT_NE(A0->TargetPoint, nullptr);
+	A1->TargetPoint->ActorFlags2 |= AActor::bDeleted;
+	A1->PostLoad();
+	Look->PostLoad();
+	EXPECT_EQ(A1->TargetPoint, nullptr);
+	EXPECT_EQ(Look->Orientation.LookAtActor, nullptr);
+	Scene->PostEditChange();
+	EXPECT_EQ(A1->SegmentSamples.Num, 0) << "no point to end at";
+}
