@@ -204,9 +204,12 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
 	AActor* Body = Player && Player->Pawn ? (AActor*)Player->Pawn : (AActor*)Player;
 	ULevel* Entry = GameEngineObject->EntryLevel;
-	TCHAR Where[96];
-	if (Body)
-		FormatToBufferSized(Where, sizeof(Where), "player at (%.1f, %.1f, %.1f)", Body->Location.X, Body->Location.Y, Body->Location.Z);
+	TCHAR Where[160];
+	if (Body && Player)
+		// The player's body, then where its controller views from (a
+		// scene moves it) and its field of view.
+		FormatToBufferSized(Where, sizeof(Where), "player at (%.1f, %.1f, %.1f), view at (%.1f, %.1f, %.1f) fov %.1f", Body->Location.X,
+			Body->Location.Y, Body->Location.Z, Player->Location.X, Player->Location.Y, Player->Location.Z, Player->CurrentFOV);
 	else
 		FormatToBufferSized(Where, sizeof(Where), "no player");
 	FormatToBufferSized(Out, OutSize, "level %s, %d actors, %s, %s%s", Level->GetOutermost()->GetName(), Actors, Where,

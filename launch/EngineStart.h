@@ -27,8 +27,9 @@ extern UGameEngine* GameEngineObject;
 void CreateGameEngine();
 // The game's part of the state report: the current level's package name,
 // its actor count, where the first viewport's player (its pawn, else the
-// controller) stands and the entry level's package name; "no level"
-// without a current level.
+// controller) stands, where its controller views from and its field of
+// view, and the entry level's package name; "no level" without a current
+// level.
 void DescribeGameState(TCHAR* Out, INT OutSize);
 // The state line QOR_STATE_REPORT prints: DescribeEngineState, "; ", then
 // DescribeGameState.

@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/level/MapActors.h"
+#include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "engine/actor/Decoration.h"
@@ -152,6 +153,8 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	OnRamp->CollisionHeight = 24.f;
 	OnRamp->Physics = PM_Falling;
 	OnRamp->SetZone(0, 1);
+
+	PlaceSampleOpeningScene(Package, Level, Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -18,7 +18,8 @@ class UObject;
 // side, two beside the doorway, which stays open), so that sight stops at
 // them; room B has a ramp ("Ramp0", a wedge from SampleRampMin to
 // SampleRampMax rising along +X) and a crate ("Crate3", 24 in radius and
-// half height) that falls onto its slope from SampleRampCrateStart.
+// half height) that falls onto its slope from SampleRampCrateStart. Room A
+// also holds the opening scene (devkit/level/OpeningScene.h).
 
 constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);

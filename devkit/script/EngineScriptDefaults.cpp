@@ -109,12 +109,20 @@ namespace
 		{"PlayerController", "CurrentFOV", "85.0"},
 		{"PlayerController", "TargetFOV", "85.0"},
 		{"PlayerController", "DefaultFOV", "85.0"},
+		// A field of view changed from outside (a scene) eases back to the
+		// target at a quarter of a degree a frame or faster.
+		{"PlayerController", "FovRate", "0.25"},
 		{"PlayerController", "ShowFlags", "860669964"},
 		{"PlayerController", "RendMap", "5"},
 		{"PlayerController", "MaxMoveDelta", "0.2"},
 		{"PlayerController", "MaxMoveTimeMargin", "0.5"},
 		{"PlayerController", "CrouchHoldLimit", "0.3"},
 		{"Camera", "ShowFlags", "868648013"},
+		// A scene faces along its path, its blend standing finished.
+		{"SceneManager", "ViewOrientation", "(Mode=2)"},
+		{"SceneManager", "LastOrientation", "(Mode=2)"},
+		{"SceneManager", "OrientationEase", "(bFinished=1,Alpha=1.0)"},
+		{"SubActionOrientation", "Orientation", "(Mode=2)"},
 		// A full stick turns at 512 units of turn input; a turn or look from
 		// rest takes a quarter of a second to reach it.
 		{"PlayerInput", "AxisFullScale", "512.0"},

@@ -5,6 +5,8 @@
 #include "devkit/script/EngineScriptDefaults.h"
 #include "devkit/script/PlayerInputScript.h"
 #include "devkit/script/PlayerMoveScript.h"
+#include "devkit/script/SceneManagerScript.h"
+#include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
@@ -294,7 +296,8 @@ bool AddBootScript()
 	UClass* Master = UInteractionMaster::GetClassObject();
 	UClass* Game = AGameInfo::GetClassObject();
 	if (!DynamicLoad || !AddInteractionScript(Master, DynamicLoad) || !GameInfoScript(Game) ||
-		!AddPlayerStartScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject(), DynamicLoad))
+		!AddPlayerStartScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject(), DynamicLoad) ||
+		!AddSceneManagerScript(ASceneManager::GetClassObject(), ALevelInfo::GetClassObject()))
 		return false;
 	MarkProbeEvents(EnginePackage());
 	FPlainTestArchive Plain;

@@ -36,6 +36,8 @@ bool AddCoreScript();
 //   the new player possesses (no pawn in a level without a player start);
 // - PlayerController: the start of its input and of its pawn
 //   (devkit/script/PlayerInputScript.h, AddPlayerStartScript).
+// - SceneManager: a scene that starts at begin play with the level's local
+//   player controller as its viewer (devkit/script/SceneManagerScript.h).
 // AddCoreScript must have run. False when a class lacks a member the
 // script needs.
 bool AddBootScript();

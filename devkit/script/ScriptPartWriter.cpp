@@ -93,6 +93,12 @@ namespace
 		const FRow PoolEntry[] = {{"Texture", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr}, {"UseStamp", NMK_Int, nullptr}};
 		const FRow HudMessage[] = {{"Text", NMK_String, nullptr}, {"Colour", NMK_Struct, "Color"}, {"EndTime", NMK_Float, nullptr}, {"MessageData", NMK_Int, nullptr}};
 		const FRow CueEntry[] = {{"Sound", NMK_Object, nullptr}, {"EntryValue", NMK_Int, nullptr}};
+		const FRow SceneOrientation[] = {{"Mode", NMK_Int, nullptr}, {"LookAtActor", NMK_Object, nullptr}, {"EaseInTime", NMK_Float, nullptr},
+			{"bLongWayPitch", NMK_Int, nullptr}, {"bLongWayYaw", NMK_Int, nullptr}, {"bLongWayRoll", NMK_Int, nullptr}, {"OwnerSubAction", NMK_Object, nullptr},
+			{"EaseStartPct", NMK_Float, nullptr}, {"EaseEndPct", NMK_Float, nullptr}, {"EaseSpanPct", NMK_Float, nullptr},
+			{"StartRotation", NMK_Struct, "Rotator"}};
+		const FRow EaseInterpolator[] = {{"bFinished", NMK_Int, nullptr}, {"Alpha", NMK_Float, nullptr}, {"TimeLeft", NMK_Float, nullptr},
+			{"TimeTotal", NMK_Float, nullptr}, {"AlphaRate", NMK_Float, nullptr}, {"AlphaRateChange", NMK_Float, nullptr}};
 		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
 		struct
 		{
@@ -101,7 +107,8 @@ namespace
 			INT Count;
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
-			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2}};
+			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2},
+			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

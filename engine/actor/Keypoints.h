@@ -38,6 +38,9 @@ public:
 	static const FNativeMemberList MemberList;
 	AInterpolationPoint()
 	{}
+	void PostEditChange() override { AActor::PostEditChange(); }
+	// A path point that moves leaves the scenes' paths as they are.
+	void NotifyMoved() override {}
 };
 
 class APolyMarker : public AKeypoint

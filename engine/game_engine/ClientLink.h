@@ -243,13 +243,15 @@ public:
 	// What the game engine's travel and map loading ask of a viewport: its
 	// GUI controller (null when none), clearing its cinematic flag before a
 	// level is left, and, once a map is in, resetting its input object and
-	// flushing its render device (when it has one) with it.
+	// flushing its render device (when it has one) with it. A scene
+	// manager sets the cinematic flag while its scene runs.
 	virtual UObject* GetViewportGUIController(UObject* Viewport)
 	{
 		(void)Viewport;
 		return nullptr;
 	}
 	virtual void ClearViewportCinematic(UObject* Viewport) { (void)Viewport; }
+	virtual void SetViewportCinematic(UObject* Viewport) { (void)Viewport; }
 	virtual void ResetViewportInput(UObject* Viewport) { (void)Viewport; }
 	virtual void FlushViewportDevice(UObject* Viewport) { (void)Viewport; }
 };

@@ -20,6 +20,8 @@
 #include "engine/audio/I3DL2Listener.h"
 #include "engine/audio/Sound.h"
 #include "engine/effects/Projectors.h"
+#include "engine/matinee/SceneManager.h"
+#include "engine/matinee/SubActions.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/CanvasLink.h"
 #include "engine/framework/Console.h"
@@ -154,6 +156,22 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AJexLightBloom>,
 	&RegisterListed<AProjector>,
 	&RegisterListed<ADynamicProjector>,
+	&RegisterListed<UMatObject>,
+	&RegisterListed<UMatAction>,
+	&RegisterListed<UActionMoveCamera>,
+	&RegisterListed<UActionPause>,
+	&RegisterListed<UMatSubAction>,
+	&RegisterListed<USubActionCameraShake>,
+	&RegisterListed<USubActionFade>,
+	&RegisterListed<USubActionFOV>,
+	&RegisterListed<USubActionGameSpeed>,
+	&RegisterListed<USubActionOrientation>,
+	&RegisterListed<USubActionSceneSpeed>,
+	&RegisterListed<USubActionTrigger>,
+	&RegisterListed<ALookTarget>,
+	&RegisterListed<AMatDemoActor>,
+	&RegisterListed<UMeshObject>,
+	&RegisterListed<ASceneManager, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,

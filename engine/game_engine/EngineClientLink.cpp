@@ -174,6 +174,12 @@ void FEngineClientLink::ClearViewportCinematic(UObject* Viewport)
 		V->bCinematic = 0;
 }
 
+void FEngineClientLink::SetViewportCinematic(UObject* Viewport)
+{
+	if (UViewport* V = Find(Viewport))
+		V->bCinematic = 1;
+}
+
 void FEngineClientLink::FlushViewportDevice(UObject* Viewport)
 {
 	UViewport* V = Find(Viewport);

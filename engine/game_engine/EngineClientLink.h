@@ -50,6 +50,7 @@ public:
 	void SetViewportRecursionMask(UObject* Viewport, BYTE Mask) override;
 	bool ViewportOverridesZone(UObject* Viewport) override;
 	void ClearViewportCinematic(UObject* Viewport) override;
+	void SetViewportCinematic(UObject* Viewport) override;
 	void FlushViewportDevice(UObject* Viewport) override;
 
 private:

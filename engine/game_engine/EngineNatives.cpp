@@ -9,6 +9,7 @@
 #include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
 #include "engine/framework/Interactions.h"
+#include "engine/matinee/SceneManager.h"
 #include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/CoverPoint.h"
@@ -105,6 +106,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindCanvasNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindAnimPawnNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindSceneManagerNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

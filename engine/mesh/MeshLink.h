@@ -400,6 +400,13 @@ public:
 		(void)Space;
 		return FRotator(0, 0, 0);
 	}
+	// Poses the skeleton now, whatever the frame it was last posed in
+	// (USkeletalMeshInstance::ForceBoneRefresh; Flags 0: the full pose).
+	virtual void ForceBoneRefresh(UObject* Instance, INT Flags)
+	{
+		(void)Instance;
+		(void)Flags;
+	}
 
 	// Static-mesh groups (AStaticMeshGroup): a group's member list, null
 	// for an actor of any other class; its own box; and the rebuild of its

@@ -2,8 +2,10 @@
 // the levels' clocks run, a crate high above the floor falls and comes to
 // rest on it, the stored replay input walks the player's pawn from its
 // start through the doorway into the second room, and a save made there
-// starts as a map with the mission as it was.
+// starts as a map with the mission as it was. The mission's opening scene
+// moves the player's view along its path while the field of view changes.
 #include "tests/launch/LaunchFixture.h"
+#include "devkit/level/OpeningScene.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "core/base/CoreGlobals.h"
@@ -15,6 +17,7 @@
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
+#include "engine/matinee/SceneManager.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PlayerInput.h"
@@ -24,8 +27,10 @@
 #include "platform/InputRecording.h"
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +95,24 @@ namespace
 			PlatformSetManualClock(false);
 			PlatformInputStop();
 			return GameEngineObject;
+		}
+
+		// Where the opening scene puts the view SceneTime seconds into it:
+		// the path's straight segments are sampled evenly, so the view runs
+		// at an even pace from one point to the next.
+		static FVector OpeningViewAt(FLOAT SceneTime)
+		{
+			const INT Move = SceneTime < SampleOpeningMoveSeconds ? 0 : 1;
+			const FLOAT T = std::min((SceneTime - Move * SampleOpeningMoveSeconds) / SampleOpeningMoveSeconds, 1.f);
+			return SampleOpeningPoints[Move] + (SampleOpeningPoints[Move + 1] - SampleOpeningPoints[Move]) * T;
+		}
+		// The field of view then: the second move turns it from the
+		// player's 85 degrees to SampleOpeningFOV, and the player's own
+		// view eases it back by FovRate a frame.
+		static FLOAT OpeningFovAt(FLOAT SceneTime)
+		{
+			const FLOAT A = std::clamp((SceneTime - SampleOpeningMoveSeconds) / SampleOpeningMoveSeconds, 0.f, 1.f);
+			return SceneTime < SampleOpeningMoveSeconds ? 85.f : 85.f + A * (SampleOpeningFOV - 85.f) + 0.25f;
 		}
 
 		static AActor* FindActor(ULevel* Level, const char* Name)
@@ -308,4 +331,68 @@ TEST_F(FSampleMissionPlayTest, ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved)
 	ASSERT_NE(SavedPlayer->Pawn, nullptr);
 	EXPECT_STREQ(SavedPlayer->Pawn->GetName(), PawnName.c_str());
 	EXPECT_GT(SavedPlayer->Pawn->Location.X, 640.f);
+}
+
+// The opening scene begins with the mission and makes the local player its
+// viewer: the controller stands on the path (the pawn walks on as the
+// input says), the field of view follows the sub-action, and the fade in
+// has brought the screen flash up from black.
+TEST_F(FSampleMissionPlayTest, TheOpeningSceneMovesThePlayersViewAlongItsPath)
+{
+	for (INT Frames : {60, 110})
+	{
+		SCOPED_TRACE(Frames);
+		UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", Frames);
+		ASSERT_NE(Engine, nullptr);
+		auto* Scene = Cast<ASceneManager>(FindActor(Engine->CurrentLevel, "OpeningScene"));
+		ASSERT_NE(Scene, nullptr);
+		APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+		ASSERT_NE(Player, nullptr);
+		EXPECT_EQ(Scene->ViewerActor, Player);
+		EXPECT_TRUE(Scene->SceneFlags & ASceneManager::bSceneRunning);
+		const FVector Want = OpeningViewAt(Scene->SceneTime);
+		EXPECT_NEAR(Player->Location.X, Want.X, 0.01f);
+		EXPECT_NEAR(Player->Location.Y, Want.Y, 0.01f);
+		EXPECT_NEAR(Player->Location.Z, Want.Z, 0.01f);
+		EXPECT_NEAR(Player->CurrentFOV, OpeningFovAt(Scene->SceneTime), 0.05f);
+		EXPECT_FLOAT_EQ(Player->ViewFlashFog.X, 0.f);
+		ASSERT_NE(Player->Pawn, nullptr);
+		EXPECT_LT(Player->Pawn->Location.Z, 50.f) << "the pawn stays on the floor";
+		TearDown();
+		SetUp();
+	}
+}
+
+// The stored state lines of both executables' replays: while the scene
+// runs (it starts in the first frame's tick) the view stands on the path
+// built from the map's points with the field of view it gives.
+TEST_F(FSampleMissionPlayTest, TheStoredReplaysShowTheViewOnTheOpeningPath)
+{
+	for (const char* Digests : {"M01_BEACH.qoroff.digests", "M01_BEACH.qoron.digests"})
+	{
+		SCOPED_TRACE(Digests);
+		std::ifstream In(std::string(QOR_REPLAY_DIR) + "/" + Digests);
+		std::string Line;
+		INT Checked = 0;
+		while (std::getline(In, Line))
+		{
+			INT Frame = 0;
+			FVector View;
+			FLOAT Fov = 0.f;
+			const size_t At = Line.find("view at (");
+			ASSERT_NE(At, std::string::npos) << Line;
+			ASSERT_EQ(std::sscanf(Line.c_str(), "Frame %d", &Frame), 1) << Line;
+			ASSERT_EQ(std::sscanf(Line.c_str() + At, "view at (%f, %f, %f) fov %f", &View.X, &View.Y, &View.Z, &Fov), 4) << Line;
+			const FLOAT SceneTime = (Frame - 1) * PlayFrameSeconds;
+			if (SceneTime > 2.f * SampleOpeningMoveSeconds)
+				break;
+			const FVector Want = OpeningViewAt(SceneTime);
+			EXPECT_NEAR(View.X, Want.X, 0.06f) << Line;
+			EXPECT_NEAR(View.Y, Want.Y, 0.06f) << Line;
+			EXPECT_NEAR(View.Z, Want.Z, 0.06f) << Line;
+			EXPECT_NEAR(Fov, OpeningFovAt(SceneTime), 0.06f) << Line;
+			Checked++;
+		}
+		EXPECT_EQ(Checked, 2) << "frames 60 and 120";
+	}
 }

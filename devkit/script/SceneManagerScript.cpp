@@ -1,0 +1,70 @@
+#include "devkit/script/SceneManagerScript.h"
+#include "core/containers/CString.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/Actor.h"
+#include "engine/pawn/Controllers.h"
+
+namespace
+{
+	constexpr BYTE EndOfScript = 0x53;
+
+	UProperty* Member(UStruct* Owner, const TCHAR* Name)
+	{
+		for (FFieldIterator It(Owner); It; ++It)
+			if (StrCompareNoCase(It->GetName(), Name) == 0)
+				return *It;
+		return nullptr;
+	}
+
+	void Finish(FScriptAssembler& Code, UFunction* F)
+	{
+		Code.ReturnNothing();
+		Code.Byte(EndOfScript);
+		Code.InstallInto(F);
+	}
+}
+
+bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
+{
+	UProperty* Running = Member(Scene, "bSceneRunning");
+	UProperty* Viewer = Member(Scene, "ViewerActor");
+	UProperty* Level = Member(AActor::GetClassObject(), "Level");
+	UFunction* Started = FindObject<UFunction>(Scene, "SceneStarted");
+	if (!Running || !Viewer || !Level || !Started)
+		return false;
+
+	// native function PlayerController GetLocalPlayerController();
+	UFunction* Local = FindObject<UFunction>(LevelInfo, "GetLocalPlayerController");
+	if (!Local)
+	{
+		Local = MakeFunction(LevelInfo, "GetLocalPlayerController", FF_Native);
+		UProperty* Result = AddScriptProperty(Local, UObjectProperty::GetClassObject(), "ReturnValue", PF_Parm | PF_OutParm | PF_ReturnParm);
+		((UObjectProperty*)Result)->ObjectClass = APlayerController::GetClassObject();
+		LinkFunction(Local);
+	}
+
+	// event BeginPlay() { bSceneRunning = True; }
+	if (!FindObject<UFunction>(Scene, "BeginPlay"))
+	{
+		UFunction* F = MakeFunction(Scene, "BeginPlay", FF_Event);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::LetBool).BoolInstance(Running).Token(Tok::True);
+		Finish(Code, F);
+	}
+
+	// event SceneStarted() { ViewerActor = Level.GetLocalPlayerController(); }
+	{
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(Viewer).Token(Tok::Context).Instance(Level);
+		const INT Call = Code.BeginMember((BYTE)sizeof(UObject*));
+		Code.VirtualCall("GetLocalPlayerController").EndParms();
+		Code.EndMember(Call);
+		Finish(Code, Started);
+	}
+	FPlainTestArchive Plain;
+	LevelInfo->Link(Plain, 1);
+	Scene->Link(Plain, 1);
+	return !Plain.IsError;
+}
