@@ -7,6 +7,7 @@
 
 class UNetDriver;
 class AActor;
+class UChildConnection;
 
 // Connection states.
 enum EConnectionState
@@ -111,6 +112,8 @@ public:
 	UObject* Download = nullptr;
 	// Bunches written (a statistic; a merge takes one back).
 	INT OutBunches = 0;
+	// The split-screen players riding on this connection; deleted with it.
+	TArray<UChildConnection*> Children;
 
 	// The object system's construction (a child connection's).
 	UNetConnection() {}
