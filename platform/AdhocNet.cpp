@@ -36,7 +36,9 @@ namespace
 		bool HasGroup = false;
 		char Group[8] = {};
 	};
-	FControl Control;
+	// Never destroyed: the thread may still wait on it while the process
+	// ends.
+	FControl& Control = *new FControl;
 
 	struct FPdpSocket
 	{
