@@ -344,7 +344,9 @@ void PlatformNetEtherStrton(const char* Text, uint8_t Mac[ADHOC_MAC_SIZE])
 		for (; Digits < 2; Digits++, At++)
 		{
 			const char C = *At;
-			int D = C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10 : C >= 'A' && C <= 'F' ? C - 'A' + 10 : -1;
+			int D = C >= '0' && C <= '9' ? C - '0' : C >= 'a' && C <= 'f' ? C - 'a' + 10
+				: C >= 'A' && C <= 'F'                                    ? C - 'A' + 10
+																		  : -1;
 			if (D < 0)
 				break;
 			Value = Value * 16 + D;

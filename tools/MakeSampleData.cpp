@@ -301,7 +301,7 @@ namespace
 		RegisterEngineClasses();
 		bool Ok = WriteEngineScriptPackages("Core.u", "Engine.u");
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteNetworkMenuMap(NetworkMenuMapFile) &&
-			 WriteSampleMissionMap(SampleMissionFile);
+			WriteSampleMissionMap(SampleMissionFile);
 		GlobalFileManager = SavedFiles;
 		if (!Ok)
 			return false;

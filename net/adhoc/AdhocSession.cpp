@@ -29,7 +29,7 @@ namespace
 
 	// Retries a library's stop every 100 us until it succeeds, at most
 	// TermTries times.
-	template <typename F>
+	template<typename F>
 	void StopWithRetries(F Stop)
 	{
 		for (INT Try = 0; Try < AdhocSession::TermTries && Stop() != 0; Try++)

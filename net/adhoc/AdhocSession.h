@@ -57,7 +57,7 @@ struct AdhocPeerEntry
 };
 
 // A table slot: the entry is valid while Occupied is set.
-template <typename T>
+template<typename T>
 struct AdhocSlot
 {
 	DWORD Occupied;

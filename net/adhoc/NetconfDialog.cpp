@@ -39,7 +39,8 @@ INT RunNetconfDialog(INT Action, const TCHAR* GroupName)
 	Params.AccessPriority = 114;
 	Params.FontPriority = 113;
 	Params.SoundPriority = 111;
-	Params.Action = Action == 1 ? NETCONF_ACTION_CREATE : Action == 2 ? NETCONF_ACTION_JOIN : NETCONF_ACTION_CONNECT;
+	Params.Action = Action == 1 ? NETCONF_ACTION_CREATE : Action == 2 ? NETCONF_ACTION_JOIN
+																	  : NETCONF_ACTION_CONNECT;
 	Params.Group = &Group;
 	Params.Flags1 = 1;
 	Params.Flags2 = 0;

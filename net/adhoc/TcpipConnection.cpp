@@ -35,7 +35,9 @@ INT UTcpipConnection::GetRemotePort()
 
 FString UTcpipConnection::LowLevelDescribe()
 {
-	const TCHAR* StateText = State == USOCK_Pending ? "Pending" : State == USOCK_Open ? "Open" : State == USOCK_Closed ? "Closed" : "Invalid";
+	const TCHAR* StateText = State == USOCK_Pending ? "Pending" : State == USOCK_Open ? "Open"
+		: State == USOCK_Closed                                                       ? "Closed"
+																					  : "Invalid";
 	return FString::Printf("%s %s state: %s", *URL.Host, *LowLevelGetRemoteAddress(), StateText);
 }
 

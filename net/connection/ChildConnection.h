@@ -38,4 +38,8 @@ public:
 	void FlushNet() override;
 	void Tick() override;
 	INT IsNetReady(UBOOL Saturate) override;
+	// Binds a split-screen controller to the viewport that "ADDSPLIT_MP
+	// INDEX=1" adds, with a console of its own; without a new viewport
+	// (no handler of that command adds one) nothing is bound.
+	void HandleClientPlayer(UObject* Controller) override;
 };

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 FAdhocInstance::FAdhocInstance(const char* Instance, const char* Broadcast, bool OpenLobby)
-	: InstanceSetting("QOR_ADHOC_INSTANCE", Instance), BroadcastSetting("QOR_ADHOC_BROADCAST", Broadcast)
+	: InstanceSetting("QOR_ADHOC_INSTANCE", Instance),
+	  BroadcastSetting("QOR_ADHOC_BROADCAST", Broadcast)
 {
 	AdhocSession& S = AdhocSession::Get();
 	EXPECT_EQ(AdhocSession::LoadNetModules(), 0);
