@@ -300,8 +300,9 @@ namespace
 		GlobalFileManager = &Files;
 		RegisterEngineClasses();
 		bool Ok = WriteEngineScriptPackages("Core.u", "Engine.u");
-		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteNetworkMenuMap(NetworkMenuMapFile) &&
-			WriteSampleMissionMap(SampleMissionFile);
+		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
+		// Last, so that the other maps' objects keep their names.
+		Ok = Ok && WriteNetworkMenuMap(NetworkMenuMapFile);
 		GlobalFileManager = SavedFiles;
 		if (!Ok)
 			return false;
