@@ -2,6 +2,10 @@
 // the limit on new connections from one address, the address texts, child
 // connections, and a client and a server exchanging control lines from two
 // processes of this test program (instances 31 and 32).
+#include "core/config/ConfigCache.h"
+#include "devkit/files/MemoryFileManager.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "net/NetClasses.h"
 #include "net/adhoc/IpDrvClasses.h"
 #include "net/adhoc/TcpNetDriver.h"
 #include "net/adhoc/TcpipConnection.h"
@@ -301,4 +305,43 @@ TEST_F(TcpNetDriverTest, ConnectsAsAClient)
 	}
 	WriteWholeFile(std::filesystem::path(Dir) / "done", "1");
 	UObject::DeleteObject(D);
+}
+
+// The four keys are read from the class's section of the system ini, over
+// what the base driver's section gives.
+TEST(TcpNetDriverConfig, TheClientKeysComeFromTheDriversSection)
+{
+	StartPackageSystem();
+	auto Files = std::make_unique<FMemoryFileManager>();
+	Files->SetFile("pspgamenw.ini",
+		"[Engine.NetDriver]\nMaxClientRate=8000\n"
+		"[IpDrv.TcpNetDriver]\nAllowPlayerPortUnreach=True\nLogPortUnreach=True\nMaxConnPerIPPerMinute=7\nLogMaxConnPerIPPerMin=False\nConnectionTimeout=12.0\n");
+	auto Cache = std::make_unique<FConfigCacheIni>();
+	FFileManager* SavedPlatform = PlatformFileManager;
+	FFileManager* SavedGlobal = GlobalFileManager;
+	FConfigCache* SavedCache = GlobalConfigCache;
+	PlatformFileManager = GlobalFileManager = Files.get();
+	Cache->Init("pspgamenw.ini", "pspuser.ini", 0);
+	GlobalConfigCache = Cache.get();
+	RegisterEngineClasses();
+	RegisterNetClasses();
+	RegisterIpDrvClasses();
+	UClass* Class = UTcpNetDriver::GetClassObject();
+	UTcpNetDriver* Defaults = (UTcpNetDriver*)Class->GetDefaultObject();
+	EXPECT_EQ(Defaults->AllowPlayerPortUnreach & 1, 1u);
+	EXPECT_EQ(Defaults->LogPortUnreach & 1, 1u);
+	EXPECT_EQ(Defaults->MaxConnPerIPPerMinute, 7);
+	EXPECT_EQ(Defaults->LogMaxConnPerIPPerMin & 1, 0u);
+	EXPECT_FLOAT_EQ(Defaults->ConnectionTimeout, 12.f);
+	EXPECT_EQ(Defaults->MaxInternetClientRate, 7000);
+	// The class's own properties, in the order they were declared (the
+	// field list takes each new one at its front).
+	std::vector<std::string> Own;
+	for (UField* F = Class->FirstChild; F; F = F->Next)
+		if (F->Outer == Class)
+			Own.insert(Own.begin(), F->GetName());
+	EXPECT_EQ(Own, (std::vector<std::string>{"AllowPlayerPortUnreach", "LogPortUnreach", "MaxConnPerIPPerMinute", "LogMaxConnPerIPPerMin"}));
+	GlobalConfigCache = SavedCache;
+	PlatformFileManager = SavedPlatform;
+	GlobalFileManager = SavedGlobal;
 }
