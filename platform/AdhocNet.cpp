@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -95,6 +96,23 @@ namespace
 		return Out;
 	}
 
+	// The loopback network the instances live on: 127.A.B.0 from
+	// QOR_ADHOC_SUBNET ("A.B"), 127.0.0.0 by default.
+	uint32_t SubnetBase()
+	{
+		const char* Text = PlatformGetSetting("QOR_ADHOC_SUBNET");
+		if (!Text || !*Text)
+			return 0x7F000000u;
+		unsigned A = 0, B = 0;
+		char End = 0;
+		if (sscanf(Text, "%3u.%3u%c", &A, &B, &End) != 2 || A > 255 || B > 255)
+		{
+			PlatformWarnRefusedSetting("QOR_ADHOC_SUBNET", Text, "two numbers from 0 to 255 joined by a dot");
+			return 0x7F000000u;
+		}
+		return 0x7F000000u | (A << 16) | (B << 8);
+	}
+
 	void InstanceMac(int Instance, uint8_t Mac[ADHOC_MAC_SIZE])
 	{
 		const uint8_t Bytes[ADHOC_MAC_SIZE] = {0x02, 0x00, 0x7F, 0x00, 0x00, (uint8_t)Instance};
@@ -123,7 +141,7 @@ namespace
 		memset(&A, 0, sizeof(A));
 		A.sin_family = AF_INET;
 		A.sin_port = htons(Port);
-		A.sin_addr.s_addr = htonl(0x7F000000u | (uint32_t)Instance);
+		A.sin_addr.s_addr = htonl(SubnetBase() | (uint32_t)Instance);
 		return A;
 	}
 
@@ -314,6 +332,11 @@ int PlatformAdhocInstance()
 	return InstanceSetting();
 }
 
+uint32_t PlatformAdhocInstanceIp(int Instance)
+{
+	return SubnetBase() | (uint32_t)(Instance & 0xFF);
+}
+
 int PlatformNetGetLocalEtherAddr(uint8_t Mac[ADHOC_MAC_SIZE])
 {
 	if (!Mac)
@@ -477,7 +500,7 @@ int PlatformAdhocPdpRecv(int Id, uint8_t SrcMac[ADHOC_MAC_SIZE], uint16_t* SrcPo
 			return ADHOC_ERROR_INVALID_ID;
 		}
 		const uint32_t Ip = ntohl(From.sin_addr.s_addr);
-		const bool FromInstance = (Ip >> 8) == 0x7F0000u && (Ip & 0xFF) != 0 && (Ip & 0xFF) != 0xFF;
+		const bool FromInstance = (Ip >> 8) == (SubnetBase() >> 8) && (Ip & 0xFF) != 0 && (Ip & 0xFF) != 0xFF;
 		if (Size > *Length || !FromInstance)
 		{
 			// Too large for the buffer, or not from an instance: dropped

@@ -12,7 +12,9 @@
 // port itself (0 takes a free one). A datagram to "ff:ff:ff:ff:ff:ff" goes
 // to each instance that QOR_ADHOC_BROADCAST lists (instance numbers
 // separated by commas, default "1,2") except this one. The WLAN switch is
-// QOR_WLAN_SWITCH ("0" off, anything else or unset on).
+// QOR_WLAN_SWITCH ("0" off, anything else or unset on). QOR_ADHOC_SUBNET
+// ("A.B") moves the instances to 127.A.B.NN, so that separate groups of
+// processes (test runs side by side) never meet.
 //
 // Every operation answers 0 (or a length, an id) on success and one of the
 // console's negative codes below on failure. PDP ids are this layer's own
@@ -80,8 +82,10 @@ bool PlatformWlanSwitchOn();
 // "02.00.7F.00.00.0B"), in either case; each byte has one or two digits.
 // Anything else gives the address 00:00:00:00:00:00.
 void PlatformNetEtherStrton(const char* Text, uint8_t Mac[ADHOC_MAC_SIZE]);
-// The instance this machine is.
+// The instance this machine is, and the loopback address (host order) an
+// instance's sockets use.
 int PlatformAdhocInstance();
+uint32_t PlatformAdhocInstanceIp(int Instance);
 
 // --- PDP sockets.
 // A socket bound to this instance's address and Port (0: a free port).

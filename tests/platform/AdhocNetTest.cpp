@@ -1,9 +1,10 @@
 // The ad hoc services over loopback: libraries in order, the address
 // parser, the control thread, the dialog's status walk, and PDP datagrams
 // between two processes of this test program (instances 11 and 12; a host
-// socket on 127.0.0.13 stands for an instance the broadcast list leaves
-// out). The port is this test's own, so that it runs beside the other
-// loopback tests.
+// socket on instance 13's address stands for an instance the broadcast
+// list leaves out). The port is this test's own, so that it runs beside the
+// other loopback tests; the loopback network is the test process's own
+// (tests/support/TestMain.cpp).
 #include "platform/AdhocNet.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/SettingScope.h"
@@ -221,7 +222,7 @@ TEST(AdhocNet, DatagramsCrossBetweenTwoProcesses)
 	sockaddr_in At = {};
 	At.sin_family = AF_INET;
 	At.sin_port = htons(AdhocTestPort);
-	At.sin_addr.s_addr = htonl(0x7F00000D);
+	At.sin_addr.s_addr = htonl(PlatformAdhocInstanceIp(13));
 	ASSERT_EQ(bind(Outsider, (sockaddr*)&At, sizeof(At)), 0);
 
 	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_adhoc_child_" + std::to_string(getpid()));
