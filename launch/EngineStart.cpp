@@ -1,4 +1,5 @@
 #include "launch/EngineStart.h"
+#include "launch/AdhocStartup.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
 #include "engine/level/NetDriverLink.h"
@@ -356,6 +357,10 @@ void InitEngine(INT, const TCHAR* const*)
 	// a full start and a memory image restore, which skips the device's Init.
 	SetRenderDeviceLink(&PSPDeviceLink);
 	PollSystemCallbacks();
+	// Online, a network map joins or makes its ad hoc group (or the boot
+	// falls back to the menu map).
+	if (!IsOfflineBuild())
+		RunAdhocBootStep();
 
 	// The ini cache comes first, so that the mission list can be read
 	// before the core starts; the core keeps it.

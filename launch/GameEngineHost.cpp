@@ -4,6 +4,7 @@
 #include "launch/ModuleSwitch.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
+#include "launch/VolatileMemory.h"
 #include "render_psp/DisplayListCacheLink.h"
 
 // The engine's reboot switch types are the module switch's.
@@ -23,6 +24,16 @@ namespace
 		void SuppressSwaps() override { SystemStateData.SwapSuppressed = 1; }
 		void MarkCheckpointSaved() override { ModuleSwitchState.CheckpointSaved = 1; }
 		UBOOL BootOnMenuMap() override { return MenuMapMode != 0; }
+		void BeginSystemDialog() override
+		{
+			ReleaseVolatileMemory(0);
+			VolatileMemoryDialogActive = 1;
+		}
+		void EndSystemDialog() override
+		{
+			VolatileMemoryDialogActive = 0;
+			AcquireVolatileMemory(0);
+		}
 	};
 	FLaunchGameEngineHost LaunchGameEngineHost;
 }

@@ -1,4 +1,5 @@
 #include "launch/LaunchMain.h"
+#include "net/adhoc/AdhocSession.h"
 #include "sound/AudioSubsystemLink.h"
 #include "launch/BootScreens.h"
 #include "launch/EngineStart.h"
@@ -163,6 +164,8 @@ namespace
 		RebootRequested = 0;
 		if (!ExitRequested.load())
 			MainLoop();
+		if (!IsOfflineBuild())
+			AdhocSession::UnloadNetModules();
 
 		if (AutoExitSwitch)
 		{

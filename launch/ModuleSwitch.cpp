@@ -1,4 +1,5 @@
 #include "launch/ModuleSwitch.h"
+#include "net/adhoc/AdhocSession.h"
 #include "sound/AudioSubsystemLink.h"
 #include "launch/BootScreens.h"
 #include "launch/LaunchMain.h"
@@ -149,6 +150,11 @@ void StartModule(UBOOL Offline, const TCHAR* CommandLine)
 void SwitchGameModule(const TCHAR* URL, INT Type)
 {
 	PollSystemCallbacks();
+	if (!IsOfflineBuild())
+	{
+		AdhocSession::Get().CloseLobbySocket();
+		AdhocSession::Get().ShutdownIfActive();
+	}
 	StrCopyBounded(ModuleSwitchState.LoadingImageURL, sizeof(ModuleSwitchState.LoadingImageURL), URL ? URL : "");
 	PollSystemCallbacks();
 	ModuleSwitchState.CheckpointSaved = 0;

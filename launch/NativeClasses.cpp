@@ -7,6 +7,7 @@
 #include "frontend/LoadSaveManager.h"
 #include "launch/client/PSPViewport.h"
 #include "net/NetClasses.h"
+#include "net/adhoc/IpDrvClasses.h"
 #include "render_psp/PSPRenderDevice.h"
 
 namespace
@@ -27,6 +28,9 @@ namespace
 	// the network classes); no natives.
 	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject, &RegisterNetClasses};
 	const FNativePackage EngineOnlineNativePackage = {EngineOnlineClassAccessors, 2, nullptr, 0};
+	// The ad hoc driver and its connection; no natives.
+	const FClassAccessor IpDrvClassAccessors[] = {&RegisterIpDrvClasses};
+	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, 1, nullptr, 0};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The console render device's classes; no natives.
@@ -43,7 +47,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"TumsaAudio", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"PSPRender", NATIVE_Both, &PSPRenderNativePackage, nullptr, nullptr},
 		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},
-		{"IpDrv", NATIVE_Online, nullptr, nullptr, nullptr},
+		{"IpDrv", NATIVE_Online, &IpDrvNativePackage, nullptr, nullptr},
 		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},
 		{"jexBase", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"jexAI", NATIVE_Both, nullptr, nullptr, nullptr},

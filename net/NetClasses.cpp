@@ -1,6 +1,7 @@
 #include "net/NetClasses.h"
 #include "net/NetLink.h"
 #include "net/channel/ControlChannel.h"
+#include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
 #include "net/package_map/PackageMapLevel.h"
@@ -10,6 +11,7 @@ UClass* RegisterNetClasses()
 	UChannel::GetClassObject();
 	ChannelClassTable[CHANNEL_Control] = UControlChannel::GetClassObject();
 	UNetConnection::GetClassObject();
+	UChildConnection::GetClassObject();
 	UNetDriver::GetClassObject();
 	UPackageMapLevel::GetClassObject();
 	UPackageMapSrv::GetClassObject();

@@ -23,7 +23,9 @@
 //   controller and the console, the game's start and login);
 // - in "MAPS" beside SYSTEM, where the ini's "../Maps/*.jexmap" looks: the
 //   entry map "ENTRY.JEXMAP" (a room), the menu map "MENUMAP0.JEXMAP" (a
-//   room with a player start and two lights) and the mission map
+//   room with a player start and two lights), the same room as
+//   "MENUMAP01.JEXMAP" (where an online boot whose network failed goes),
+//   and the mission map
 //   "M01_BEACH.JEXMAP": two rooms joined by a doorway with a player start
 //   and path nodes, its route graph built by devkit's path builder, lights,
 //   falling crates and a door.
@@ -299,12 +301,14 @@ namespace
 		RegisterEngineClasses();
 		bool Ok = WriteEngineScriptPackages("Core.u", "Engine.u");
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
+		// Last, so that the other maps' objects keep their names.
+		Ok = Ok && WriteNetworkMenuMap(NetworkMenuMapFile);
 		GlobalFileManager = SavedFiles;
 		if (!Ok)
 			return false;
 		for (const char* Name : {"Core.u", "Engine.u"})
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Name), Files.GetFile(Name));
-		for (const char* Name : {EntryMapFile, MenuMapFile, SampleMissionFile})
+		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile})
 			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));
 		return Ok;
 	}

@@ -463,7 +463,7 @@ void UState::Link(FArchive& Ar, UBOOL Relayout)
 		SmallBlockPool.Free(FunctionHash, HASH_COUNT * sizeof(UStruct*));
 	FunctionHash = (UStruct**)SmallBlockPool.Malloc(HASH_COUNT * sizeof(UStruct*));
 	if (!FunctionHash)
-		FatalErrorf("Out of memory for the function hash of %s", GetName());
+		EngineOutOfMemory(HASH_COUNT * sizeof(UStruct*), "FunctionHash");
 	UState* Parent = Super && Super->IsA(UState::GetClassObject()) ? (UState*)Super : nullptr;
 	bool Copied = Parent && Parent->FunctionHash;
 	if (Copied)

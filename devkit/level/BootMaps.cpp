@@ -11,6 +11,8 @@ const TCHAR EntryMapName[] = "Entry";
 const TCHAR EntryMapFile[] = "Entry.jexmap";
 const TCHAR MenuMapName[] = "Menumap0";
 const TCHAR MenuMapFile[] = "Menumap0.jexmap";
+const TCHAR NetworkMenuMapName[] = "Menumap01";
+const TCHAR NetworkMenuMapFile[] = "Menumap01.jexmap";
 
 namespace
 {
@@ -75,4 +77,9 @@ UBOOL WriteEntryMap(const TCHAR* Filename)
 UBOOL WriteMenuMap(const TCHAR* Filename)
 {
 	return WriteLevel(MenuMapName, Filename, &BuildMenuLevel) != nullptr;
+}
+
+UBOOL WriteNetworkMenuMap(const TCHAR* Filename)
+{
+	return WriteLevel(NetworkMenuMapName, Filename, &BuildMenuLevel) != nullptr;
 }

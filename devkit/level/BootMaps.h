@@ -11,12 +11,15 @@ class UObject;
 //   with a player start in its middle and two lights under its ceiling.
 // Each level is named "MyLevel"; its actor list starts with the level
 // info and the default brush "Brush0". The game of both is the one the
-// engine picks (the menu map names none).
+// engine picks (the menu map names none). The online module's menu map
+// for a boot whose network failed, "Menumap01", is the same room.
 
 extern const TCHAR EntryMapName[];
 extern const TCHAR EntryMapFile[];
 extern const TCHAR MenuMapName[];
 extern const TCHAR MenuMapFile[];
+extern const TCHAR NetworkMenuMapName[];
+extern const TCHAR NetworkMenuMapFile[];
 
 // Build the levels into Package; the engine classes must be registered.
 ULevel* BuildEntryLevel(UObject* Package);
@@ -27,3 +30,4 @@ ULevel* BuildMenuLevel(UObject* Package);
 // script parts. False when the save failed.
 UBOOL WriteEntryMap(const TCHAR* Filename);
 UBOOL WriteMenuMap(const TCHAR* Filename);
+UBOOL WriteNetworkMenuMap(const TCHAR* Filename);

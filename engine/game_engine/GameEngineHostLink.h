@@ -8,7 +8,8 @@
 // no frame is drawn without it), whether the system state lets frames be
 // drawn now, the system state's buffer-swap suppression, the
 // checkpoint-saved flag of the module switch and whether the boot runs the
-// menu map. The launcher installs its own link with SetGameEngineHostLink;
+// menu map, and the volatile memory around a system dialog. The launcher
+// installs its own link with SetGameEngineHostLink;
 // until then no exit is requested, nothing switches, no cache exists,
 // drawing is allowed, the boot is not the menu map's and the flags go
 // nowhere.
@@ -42,6 +43,11 @@ public:
 	// Whether this boot runs the menu map: the render device then starts
 	// each frame from a reset render state.
 	virtual UBOOL BootOnMenuMap() { return 0; }
+	// Around a system dialog that takes the volatile memory (the network
+	// configuration dialog): Begin gives the block back and marks the
+	// dialog open, End takes the block again and clears the mark.
+	virtual void BeginSystemDialog() {}
+	virtual void EndSystemDialog() {}
 
 	// The switch types the tick uses: back to the menu map in the module
 	// the front end chose last, or a mission in the offline module.

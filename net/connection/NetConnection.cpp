@@ -3,6 +3,7 @@
 #include "core/object/Class.h"
 #include "engine/pawn/Controllers.h"
 #include "net/channel/ControlChannel.h"
+#include "net/connection/ChildConnection.h"
 #include "net/driver/NetDriver.h"
 #include "net/package_map/PackageMapLevel.h"
 #include "platform/ImageSection.h"
@@ -127,6 +128,8 @@ void UNetConnection::Serialize(FArchive& Ar)
 	for (INT i = 0; i < MaxChannels; i++)
 		Ar.SerializeObjectRef((UObject*&)ChannelTable[i]);
 	Ar.SerializeObjectRef(Download);
+	for (INT i = 0; i < Children.Num; i++)
+		Ar.SerializeObjectRef((UObject*&)Children[i]);
 }
 
 void UNetConnection::Serialize(const TCHAR* Text, EName Event)
@@ -299,6 +302,10 @@ INT UNetConnection::IsNetReady(UBOOL Saturate)
 
 void UNetConnection::Destroy()
 {
+	for (INT i = 0; i < Children.Num; i++)
+		if (Children[i] && !(Children[i]->Flags & OF_Unreached))
+			UObject::DeleteObject(Children[i]);
+	Children.Empty();
 	if (Driver)
 	{
 		if (UChannel* Control = ChannelTable[0])

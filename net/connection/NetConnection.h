@@ -7,6 +7,7 @@
 
 class UNetDriver;
 class AActor;
+class UChildConnection;
 
 // Connection states.
 enum EConnectionState
@@ -111,6 +112,8 @@ public:
 	UObject* Download = nullptr;
 	// Bunches written (a statistic; a merge takes one back).
 	INT OutBunches = 0;
+	// The split-screen players riding on this connection; deleted with it.
+	TArray<UChildConnection*> Children;
 
 	// The object system's construction (a child connection's).
 	UNetConnection() {}
@@ -153,8 +156,14 @@ public:
 	virtual void Tick();
 	// Whether there is room in the send allowance for more optional data.
 	virtual INT IsNetReady(UBOOL Saturate);
-	// Split-screen players come later; nothing here.
-	virtual void HandleClientPlayer(UObject* Controller) { (void)Controller; }
+	// Binds the controller the server made for this console's first player
+	// to viewport 0 of the engine's client, which the command line may
+	// split further ("VP1=" to "VP3="), and loads the player's profile
+	// (net/connection/ClientPlayer.cpp).
+	virtual void HandleClientPlayer(UObject* Controller);
+	// The profile the command line names ("PROF<gamepad>=") for the player
+	// on Viewport, loaded and handed to the controller's UpdatePlayer.
+	void LoadPlayerProfile(UObject* Viewport);
 
 	// The channel of a type at a free index (Index -1: the lowest, from 0
 	// for the control channel and from 1 for the others); null when the

@@ -1,4 +1,5 @@
 #include "tests/launch/LaunchFixture.h"
+#include "net/adhoc/AdhocSession.h"
 #include "launch/EngineStart.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "core/config/ConfigCache.h"
@@ -77,7 +78,10 @@ namespace
 			SwitchGameModule("M02.jexmap?QTP=1", MODULE_SWITCH_MenuMap);
 			break;
 		case 2:
-			// The engine may write any line before it asks for a reboot.
+			// The engine may write any line before it asks for a reboot
+			// (the ad hoc session of this network map ends first, as the
+			// module switch ends it before every restart).
+			AdhocSession::Get().ShutdownIfActive();
 			SetCommandLineText("SKR_Farm.jexmap -ssk -HOST");
 			RebootRequested = 1;
 			ExitRequested = 1;

@@ -1,0 +1,163 @@
+#include "net/adhoc/TcpNetDriver.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/PlatformTime.h"
+#include "core/containers/TextParse.h"
+#include "core/object/Class.h"
+#include "engine/level/Level.h"
+#include "net/adhoc/TcpipConnection.h"
+#include "net/channel/Channel.h"
+#include "net/connection/ChildConnection.h"
+#include "platform/AdhocNet.h"
+
+IMPLEMENT_CLASS_FULL(UTcpNetDriver, "IpDrv", "TcpNetDriver", CF_Transient | CF_Config, "System", &UTcpNetDriver::StaticConstructor)
+
+void UTcpNetDriver::StaticConstructor(UObject* Defaults)
+{
+	UClass* Class = Defaults->Class;
+	// The four keys of the "Client" category, in this order.
+	DeclareNativeProperty<UBoolProperty>(Class, "AllowPlayerPortUnreach", offsetof(UTcpNetDriver, AllowPlayerPortUnreach), PF_Config);
+	DeclareNativeProperty<UBoolProperty>(Class, "LogPortUnreach", offsetof(UTcpNetDriver, LogPortUnreach), PF_Config);
+	DeclareNativeProperty<UIntProperty>(Class, "MaxConnPerIPPerMinute", offsetof(UTcpNetDriver, MaxConnPerIPPerMinute), PF_Config);
+	DeclareNativeProperty<UBoolProperty>(Class, "LogMaxConnPerIPPerMin", offsetof(UTcpNetDriver, LogMaxConnPerIPPerMin), PF_Config);
+}
+
+void UTcpNetDriver::LowLevelDestroy()
+{
+	if (Socket >= 0)
+		PlatformAdhocPdpDelete(Socket, 0);
+	Socket = -1;
+}
+
+FString UTcpNetDriver::GetNetworkNumber()
+{
+	return AdhocMacText(LocalAddress.Mac);
+}
+
+UBOOL UTcpNetDriver::InitConnect(FLevelNetNotify* InNotify, const FURL& ConnectURL, FString& Error)
+{
+	if (!UNetDriver::InitConnect(InNotify, ConnectURL, Error))
+		return 0;
+	const AdhocAddress Local = AdhocSession::Get().GetLocalAddress();
+	LocalAddress = AdhocAddress{};
+	memcpy(LocalAddress.Mac, Local.Mac, sizeof(Local.Mac));
+	LocalAddress.Port = 0;
+	const INT Id = PlatformAdhocPdpCreate(LocalAddress.Mac, 0, SocketBufferSize, 0);
+	if (Id < 0)
+		return 0;
+	Socket = Id;
+
+	AdhocAddress Remote = {};
+	Remote.Port = SwapPortBytes((DWORD)ConnectURL.Port);
+	PlatformNetEtherStrton(*ConnectURL.Host, Remote.Mac);
+	UTcpipConnection* Connection = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	if (!Connection)
+		return 0;
+	Connection->Construct(Socket, this, Remote, USOCK_Pending, ConnectURL);
+	ServerConnection = Connection;
+	Connection->NewChannel(CHANNEL_Control, 1, 0);
+	return 1;
+}
+
+UBOOL UTcpNetDriver::InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FString& Error)
+{
+	if (!UNetDriver::InitListen(InNotify, ListenURL, Error))
+		return 0;
+	const AdhocAddress Local = AdhocSession::Get().GetLocalAddress();
+	LocalAddress = AdhocAddress{};
+	memcpy(LocalAddress.Mac, Local.Mac, sizeof(Local.Mac));
+	INT Port = 0;
+	if (!ParseInt(GetCommandLineText(), "PORT=", Port) || Port == 0)
+		Port = ListenURL.Port;
+	LocalAddress.Port = SwapPortBytes((DWORD)Port);
+	const INT Id = PlatformAdhocPdpCreate(LocalAddress.Mac, LocalAddress.Port, SocketBufferSize, 0);
+	if (Id < 0)
+		return 0;
+	Socket = Id;
+	ListenURL.Host = AdhocMacText(LocalAddress.Mac);
+	ListenURL.Port = SwapPortBytes(LocalAddress.Port);
+	return 1;
+}
+
+UTcpipConnection* UTcpNetDriver::FindConnection(const AdhocAddress& From, bool& IsServer)
+{
+	IsServer = false;
+	if (UTcpipConnection* Server = Cast<UTcpipConnection>(ServerConnection))
+		if (Server->RemoteAddress == From)
+		{
+			IsServer = true;
+			return Server;
+		}
+	for (INT i = 0; i < ClientConnections.Num; i++)
+		if (UTcpipConnection* Client = Cast<UTcpipConnection>(ClientConnections[i]))
+			if (Client->RemoteAddress == From)
+				return Client;
+	return nullptr;
+}
+
+INT UTcpNetDriver::RecentConnections(const AdhocAddress& From)
+{
+	const FLOAT Since = GetSeconds() - ConnectionWindowSeconds;
+	INT Count = 0;
+	for (INT i = 0; i < ClientConnections.Num; i++)
+		if (UTcpipConnection* Client = Cast<UTcpipConnection>(ClientConnections[i]))
+			if (Client->RemoteAddress.SameMac(From) && Client->ConnectTime > Since)
+				Count++;
+	return Count;
+}
+
+void UTcpNetDriver::TickDispatch(FLOAT DeltaSeconds)
+{
+	UNetDriver::TickDispatch(DeltaSeconds);
+	BYTE Data[UTcpipConnection::AdhocMaxPacketSize];
+	for (;;)
+	{
+		// The sender fields are cleared before each receive: an error names
+		// only the peer the host reports for it, never the previous
+		// datagram's sender.
+		AdhocAddress From = {};
+		INT Length = sizeof(Data);
+		const INT Result = PlatformAdhocPdpRecv(Socket, From.Mac, &From.Port, Data, &Length, 0, 1);
+		if (Result == ADHOC_ERROR_WOULD_BLOCK || Result == ADHOC_ERROR_TIMEOUT)
+			break;
+		bool IsServer = false;
+		UTcpipConnection* Connection = FindConnection(From, IsServer);
+		if (Result < 0)
+		{
+			if (Connection && !IsServer && !(Connection->State == USOCK_Open && AllowPlayerPortUnreach))
+				UObject::DeleteObject(Connection);
+			break;
+		}
+		if (MaxConnPerIPPerMinute == 0)
+			MaxConnPerIPPerMinute = DefaultMaxConnPerIPPerMinute;
+		if (!Connection)
+		{
+			if (RecentConnections(From) >= MaxConnPerIPPerMinute)
+				continue;
+			if (!Notify || Notify->CanAcceptConnection() != 1)
+				continue;
+			Connection = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+			if (!Connection)
+				continue;
+			Connection->Construct(Socket, this, From, USOCK_Open, FURL(nullptr));
+			Connection->URL.Host = AdhocMacText(From.Mac);
+			Notify->ConnectionAccepted(Connection);
+			ClientConnections.AddItem(Connection);
+		}
+		Connection->ProcessDatagram(Data, Length);
+	}
+}
+
+UNetConnection* UTcpNetDriver::CreateChildConnection(UNetConnection* Parent)
+{
+	UChildConnection* Child = (UChildConnection*)UObject::ConstructObject(UChildConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	if (!Child || !Parent)
+		return Child;
+	Child->Driver = this;
+	Child->URL = FURL(nullptr);
+	Child->State = Parent->State;
+	Child->URL.Host = Parent->URL.Host;
+	Child->ParentConnection = Parent;
+	Child->PackageMap = Parent->PackageMap;
+	Parent->Children.AddItem(Child);
+	return Child;
+}

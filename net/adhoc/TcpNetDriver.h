@@ -1,0 +1,56 @@
+#pragma once
+#include "net/adhoc/AdhocSession.h"
+#include "net/driver/NetDriver.h"
+
+// The ad hoc net driver (package "IpDrv"): one PDP socket for every
+// connection of a network game, on this console's MAC address. A client's
+// socket takes a free port and its one server connection is pending until
+// the login opens it; a server's socket listens on the URL's port (the
+// command line's "PORT=" when not 0) with its bytes exchanged. Each frame
+// the driver drains the socket: a datagram goes to the connection of its
+// sender's MAC and port, or, from a new sender, to a connection the notify
+// object accepts, at most MaxConnPerIPPerMinute (0 meaning 5) new ones per
+// MAC address within 60 seconds. Datagrams come from other consoles: at
+// most MaxPacketSize bytes are taken, a larger one is dropped by the host.
+class UTcpNetDriver : public UNetDriver
+{
+	DECLARE_CLASS(UTcpNetDriver, UNetDriver, UObject)
+public:
+	static constexpr INT SocketBufferSize = 8192;
+	static constexpr INT DefaultMaxConnPerIPPerMinute = 5;
+	static constexpr FLOAT ConnectionWindowSeconds = 60.f;
+
+	// Configuration (section of the class's "System" configuration).
+	// AllowPlayerPortUnreach keeps an open client connection after a
+	// receive error that names it; the two Log keys are read and not used.
+	DWORD AllowPlayerPortUnreach = 0;
+	DWORD LogPortUnreach = 0;
+	INT MaxConnPerIPPerMinute = 0;
+	DWORD LogMaxConnPerIPPerMin = 0;
+
+	// This console's MAC and the socket's PDP port (0 for a client).
+	AdhocAddress LocalAddress = {};
+	INT Socket = -1;
+
+	UTcpNetDriver() {}
+	static void StaticConstructor(UObject* Defaults);
+
+	void LowLevelDestroy() override;
+	// This console's MAC address as "%02X.%02X.%02X.%02X.%02X.%02X".
+	FString GetNetworkNumber() override;
+	// A socket on a free port and the server connection (pending, its
+	// control channel opened here at index 0) to the URL's host, a MAC
+	// address text, and port. 0 when the socket cannot be made.
+	UBOOL InitConnect(FLevelNetNotify* InNotify, const FURL& ConnectURL, FString& Error) override;
+	// A socket on the listen port; the URL then names this console's MAC
+	// and that port. 0 when the socket cannot be made.
+	UBOOL InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FString& Error) override;
+	// The base's dispatch, then every waiting datagram to its connection.
+	void TickDispatch(FLOAT DeltaSeconds) override;
+	// A split-screen child of Parent, listed in its Children.
+	UNetConnection* CreateChildConnection(UNetConnection* Parent) override;
+
+private:
+	class UTcpipConnection* FindConnection(const AdhocAddress& From, bool& IsServer);
+	INT RecentConnections(const AdhocAddress& From);
+};

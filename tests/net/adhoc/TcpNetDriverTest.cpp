@@ -1,0 +1,347 @@
+// The ad hoc driver and connection on loopback: the listen port on the air,
+// the limit on new connections from one address, the address texts, child
+// connections, and a client and a server exchanging control lines from two
+// processes of this test program (instances 31 and 32).
+#include "core/config/ConfigCache.h"
+#include "devkit/files/MemoryFileManager.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "net/NetClasses.h"
+#include "net/adhoc/IpDrvClasses.h"
+#include "net/adhoc/TcpNetDriver.h"
+#include "net/adhoc/TcpipConnection.h"
+#include "net/connection/ChildConnection.h"
+#include "platform/AdhocNet.h"
+#include "tests/net/NetTestHelpers.h"
+#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/FreshProcess.h"
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+	constexpr const char* DriverChildSetting = "QOR_TEST_ADHOC_DRIVER_CHILD";
+
+	// A listening level's or pending level's answers: connections are
+	// accepted, lines kept.
+	class FAcceptingNotify : public FTestNetNotify
+	{
+	public:
+		INT Accepted = 0;
+		INT CanAcceptConnection() override { return 1; }
+		void ConnectionAccepted(UObject*) override { Accepted++; }
+	};
+
+	class TcpNetDriverTest : public NetTest
+	{
+	protected:
+		void SetUp() override
+		{
+			NetTest::SetUp();
+			RegisterIpDrvClasses();
+		}
+		UTcpNetDriver* MakeDriver()
+		{
+			UTcpNetDriver* D = (UTcpNetDriver*)UObject::ConstructObject(UTcpNetDriver::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+			D->ConnectionTimeout = 60.f;
+			D->InitialConnectTimeout = 120.f;
+			D->KeepAliveTime = 0.2f;
+			return D;
+		}
+	};
+
+	struct FCommandLineScope
+	{
+		std::string Old;
+		explicit FCommandLineScope(const char* Text) : Old(GetCommandLineText()) { SetCommandLineText(Text); }
+		~FCommandLineScope() { SetCommandLineText(Old.c_str()); }
+	};
+
+	std::vector<BYTE> EmptyPacket(INT Id) { return WireDatagram(Id, {}); }
+}
+
+TEST_F(TcpNetDriverTest, ListenPortGoesOnTheAirWithItsBytesExchanged)
+{
+	FAdhocInstance Up("33", "33", false);
+	ASSERT_TRUE(Up.Connected());
+	struct
+	{
+		const char* CommandLine;
+		INT UrlPort;
+		INT Port;
+	} Cases[] = {{"M01_BEACH.jexmap?Listen", 7777, 7777}, {"M01_BEACH.jexmap?Listen PORT=0", 7777, 7777}, {"M01_BEACH.jexmap?Listen PORT=7778", 7777, 7778}};
+	for (auto& C : Cases)
+	{
+		SCOPED_TRACE(C.CommandLine);
+		FCommandLineScope Line(C.CommandLine);
+		UTcpNetDriver* D = MakeDriver();
+		FAcceptingNotify Notify;
+		FURL URL(nullptr);
+		URL.Port = C.UrlPort;
+		FString Error;
+		ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+		EXPECT_EQ(PlatformAdhocPdpPort(D->Socket), SwapPortBytes(C.Port));
+		EXPECT_EQ(URL.Port, C.Port);
+		EXPECT_STREQ(*URL.Host, "02.00.7F.00.00.21");
+		EXPECT_STREQ(*D->GetNetworkNumber(), "02.00.7F.00.00.21");
+		const INT Socket = D->Socket;
+		UObject::DeleteObject(D);
+		EXPECT_EQ(PlatformAdhocPdpPort(Socket), 0) << "the driver's socket goes with it";
+	}
+	EXPECT_EQ(SwapPortBytes(7777), 24862);
+}
+
+TEST_F(TcpNetDriverTest, ASixthNewConnectionFromOneAddressWithinAMinuteIsRefused)
+{
+	FAdhocInstance Up("34", "34", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* D = MakeDriver();
+	FAcceptingNotify Notify;
+	FURL URL(nullptr);
+	URL.Port = 7777;
+	FString Error;
+	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	EXPECT_EQ(D->MaxConnPerIPPerMinute, 0);
+	AdhocAddress Server = D->LocalAddress;
+
+	// Six consoles behind one MAC address (six ports).
+	std::vector<std::unique_ptr<FAdhocProbe>> Probes;
+	for (INT i = 0; i < 6; i++)
+		Probes.push_back(std::make_unique<FAdhocProbe>(7101 + i));
+	for (INT i = 0; i < 5; i++)
+		Probes[i]->Send(EmptyPacket(1), Server);
+	D->TickDispatch(0.1f);
+	EXPECT_EQ(D->MaxConnPerIPPerMinute, 5) << "0 means 5";
+	ASSERT_EQ(D->ClientConnections.Num, 5);
+	EXPECT_EQ(Notify.Accepted, 5);
+	for (INT i = 0; i < 5; i++)
+	{
+		UTcpipConnection* C = (UTcpipConnection*)D->ClientConnections[i];
+		EXPECT_EQ(C->RemoteAddress.Port, 7101 + i) << "in the order they came";
+		EXPECT_EQ(C->State, USOCK_Open);
+		EXPECT_EQ(C->MaxPacketSize, 1444);
+		EXPECT_EQ(C->Socket, D->Socket);
+		EXPECT_STREQ(*C->URL.Host, "02.00.7F.00.00.22");
+	}
+	// Datagrams of known connections are never counted; the sixth new one
+	// is dropped.
+	Probes[0]->Send(EmptyPacket(2), Server);
+	Probes[5]->Send(EmptyPacket(1), Server);
+	D->TickDispatch(0.1f);
+	EXPECT_EQ(D->ClientConnections.Num, 5);
+	EXPECT_EQ(Notify.Accepted, 5);
+	EXPECT_EQ(D->ClientConnections[0]->LastInPacket, 2);
+	UObject::DeleteObject(D);
+}
+
+TEST_F(TcpNetDriverTest, ConnectionsDescribeTheirPeerAndState)
+{
+	FAdhocInstance Up("35", "35", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* D = MakeDriver();
+	FAcceptingNotify Notify;
+	// The server is this instance itself, so that a socket here can stand
+	// for it.
+	FURL URL(nullptr);
+	URL.Host = "02.00.7F.00.00.23";
+	URL.Port = 7777;
+	FString Error;
+	ASSERT_TRUE(D->InitConnect(&Notify, URL, Error));
+	UTcpipConnection* C = (UTcpipConnection*)D->ServerConnection;
+	ASSERT_NE(C, nullptr);
+	EXPECT_EQ(C->RemoteAddress.Port, 24862);
+	EXPECT_EQ(C->RemoteAddress.Mac[5], 0x23);
+	EXPECT_NE(C->ChannelTable[0], nullptr) << "the control channel is opened at 0";
+	EXPECT_EQ(D->LocalAddress.Port, 0);
+	EXPECT_STREQ(*C->LowLevelGetRemoteAddress(), "02.00.7F.00.00.23:7777");
+	EXPECT_EQ(C->GetRemotePort(), 7777);
+	const char* States[] = {"Invalid", "Closed", "Pending", "Open", "Invalid"};
+	for (INT State = 0; State < 5; State++)
+	{
+		C->State = State;
+		EXPECT_EQ(std::string(*C->LowLevelDescribe()), std::string("02.00.7F.00.00.23 02.00.7F.00.00.23:7777 state: ") + States[State]);
+	}
+	C->State = USOCK_Pending;
+
+	// A datagram from the server's MAC address on another port is not the
+	// server's: the notify object decides about it.
+	AdhocAddress Client = D->LocalAddress;
+	Client.Port = PlatformAdhocPdpPort(D->Socket);
+	FAdhocProbe OtherPort(7202);
+	OtherPort.Send(EmptyPacket(1), Client);
+	D->TickDispatch(0.1f);
+	EXPECT_EQ(C->LastInPacket, -1);
+	EXPECT_EQ(Notify.Accepted, 1);
+	FAdhocProbe ServerPort(24862);
+	ServerPort.Send(EmptyPacket(1), Client);
+	D->TickDispatch(0.1f);
+	EXPECT_EQ(C->LastInPacket, 1);
+	EXPECT_EQ(Notify.Accepted, 1);
+	UObject::DeleteObject(D);
+}
+
+TEST_F(TcpNetDriverTest, AChildConnectionRidesOnItsParent)
+{
+	FAdhocInstance Up("36", "36", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* D = MakeDriver();
+	FAcceptingNotify Notify;
+	FURL URL(nullptr);
+	URL.Host = "02.00.7F.00.00.24";
+	URL.Port = 7777;
+	FString Error;
+	ASSERT_TRUE(D->InitConnect(&Notify, URL, Error));
+	UNetConnection* Parent = D->ServerConnection;
+	UChildConnection* Child = (UChildConnection*)D->CreateChildConnection(Parent);
+	ASSERT_NE(Child, nullptr);
+	ASSERT_EQ(Parent->Children.Num, 1);
+	EXPECT_EQ(Parent->Children[0], Child);
+	EXPECT_EQ(Child->ParentConnection, Parent);
+	EXPECT_EQ(Child->Driver, D);
+	EXPECT_EQ(Child->State, USOCK_Pending);
+	EXPECT_EQ(Child->PackageMap, Parent->PackageMap);
+	EXPECT_STREQ(*Child->URL.Host, "02.00.7F.00.00.24");
+	EXPECT_EQ(Child->LowLevelDescribe(), Parent->LowLevelDescribe());
+	EXPECT_EQ(Child->LowLevelGetRemoteAddress(), Parent->LowLevelGetRemoteAddress());
+	for (UBOOL Saturate : {0u, 1u})
+		EXPECT_EQ(Child->IsNetReady(Saturate), Parent->IsNetReady(Saturate));
+	Parent->State = USOCK_Open;
+	Child->Tick();
+	EXPECT_EQ(Child->State, USOCK_Open);
+
+	// Destroying a child leaves the parent's channels and the driver's
+	// server connection.
+	UObject::DeleteObject(Child);
+	Parent->Children.Empty();
+	EXPECT_NE(Parent->ChannelTable[0], nullptr);
+	EXPECT_FALSE(Parent->ChannelTable[0]->Closing);
+	EXPECT_EQ(D->ServerConnection, Parent);
+	// The parent deletes the children it still has.
+	UChildConnection* Second = (UChildConnection*)D->CreateChildConnection(Parent);
+	ASSERT_NE(Second, nullptr);
+	UObject::DeleteObject(D);
+	EXPECT_EQ(Parent->Children.Num, 0);
+}
+
+TEST_F(TcpNetDriverTest, AClientAndAServerExchangeLinesAcrossTwoProcesses)
+{
+	FAdhocInstance Up("31", "31,32", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* D = MakeDriver();
+	FAcceptingNotify Notify;
+	FURL URL(nullptr);
+	URL.Port = 7777;
+	FString Error;
+	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	ASSERT_EQ(PlatformAdhocPdpPort(D->Socket), 24862);
+
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_driver_child_" + std::to_string(getpid()));
+	std::filesystem::create_directories(Dir);
+	std::atomic<int> Status{-1};
+	std::thread Run([&] {
+		Status = RunThisTestProgram("TcpNetDriverTest.ConnectsAsAClient", Dir.string(),
+			{std::string(DriverChildSetting) + "=" + Dir.string(), "QOR_ADHOC_INSTANCE=32", "QOR_ADHOC_BROADCAST=31,32"});
+	});
+	bool Replied = false;
+	for (INT Frame = 0; Frame < 1000 && !std::filesystem::exists(Dir / "done"); Frame++)
+	{
+		D->TickDispatch(0.01f);
+		if (!Replied && !Notify.Lines.empty() && D->ClientConnections.Num == 1)
+		{
+			D->ClientConnections[0]->Serialize("WELCOME", NAME_Log);
+			Replied = true;
+		}
+		D->TickFlush();
+		usleep(10000);
+	}
+	Run.join();
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	std::filesystem::remove_all(Dir);
+	ASSERT_EQ(Notify.Lines.size(), 1u);
+	EXPECT_EQ(Notify.Lines[0], "HELLO");
+	ASSERT_EQ(D->ClientConnections.Num, 1);
+	UTcpipConnection* Client = (UTcpipConnection*)D->ClientConnections[0];
+	EXPECT_EQ(Client->RemoteAddress.Mac[5], 32);
+	EXPECT_EQ(Status.load(), 0) << Log;
+	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+	UObject::DeleteObject(D);
+}
+
+// The client's half of the test above, as instance 32.
+TEST_F(TcpNetDriverTest, ConnectsAsAClient)
+{
+	const char* Dir = getenv(DriverChildSetting);
+	if (!Dir)
+		GTEST_SKIP() << "run by AClientAndAServerExchangeLinesAcrossTwoProcesses in a second process";
+	FAdhocInstance Up("32", "31,32", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* D = MakeDriver();
+	FAcceptingNotify Notify;
+	FURL URL(nullptr);
+	URL.Host = "02.00.7F.00.00.1F";
+	URL.Port = 7777;
+	FString Error;
+	ASSERT_TRUE(D->InitConnect(&Notify, URL, Error));
+	UTcpipConnection* Server = (UTcpipConnection*)D->ServerConnection;
+	EXPECT_EQ(Server->RemoteAddress.Port, 24862) << "7777 on the air";
+	EXPECT_NE(std::string(*Server->LowLevelDescribe()).find("state: Pending"), std::string::npos);
+	Server->Serialize("HELLO", NAME_Log);
+	for (INT Frame = 0; Frame < 500 && Notify.Lines.empty(); Frame++)
+	{
+		D->TickDispatch(0.01f);
+		D->TickFlush();
+		usleep(10000);
+	}
+	ASSERT_EQ(Notify.Lines.size(), 1u);
+	EXPECT_EQ(Notify.Lines[0], "WELCOME");
+	// The server has the last acknowledgements before the test ends.
+	for (INT Frame = 0; Frame < 5; Frame++)
+	{
+		D->TickDispatch(0.01f);
+		D->TickFlush();
+		usleep(10000);
+	}
+	WriteWholeFile(std::filesystem::path(Dir) / "done", "1");
+	UObject::DeleteObject(D);
+}
+
+// The four keys are read from the class's section of the system ini, over
+// what the base driver's section gives.
+TEST(TcpNetDriverConfig, TheClientKeysComeFromTheDriversSection)
+{
+	StartPackageSystem();
+	auto Files = std::make_unique<FMemoryFileManager>();
+	Files->SetFile("pspgamenw.ini",
+		"[Engine.NetDriver]\nMaxClientRate=8000\n"
+		"[IpDrv.TcpNetDriver]\nAllowPlayerPortUnreach=True\nLogPortUnreach=True\nMaxConnPerIPPerMinute=7\nLogMaxConnPerIPPerMin=False\nConnectionTimeout=12.0\n");
+	auto Cache = std::make_unique<FConfigCacheIni>();
+	FFileManager* SavedPlatform = PlatformFileManager;
+	FFileManager* SavedGlobal = GlobalFileManager;
+	FConfigCache* SavedCache = GlobalConfigCache;
+	PlatformFileManager = GlobalFileManager = Files.get();
+	Cache->Init("pspgamenw.ini", "pspuser.ini", 0);
+	GlobalConfigCache = Cache.get();
+	RegisterEngineClasses();
+	RegisterNetClasses();
+	RegisterIpDrvClasses();
+	UClass* Class = UTcpNetDriver::GetClassObject();
+	UTcpNetDriver* Defaults = (UTcpNetDriver*)Class->GetDefaultObject();
+	EXPECT_EQ(Defaults->AllowPlayerPortUnreach & 1, 1u);
+	EXPECT_EQ(Defaults->LogPortUnreach & 1, 1u);
+	EXPECT_EQ(Defaults->MaxConnPerIPPerMinute, 7);
+	EXPECT_EQ(Defaults->LogMaxConnPerIPPerMin & 1, 0u);
+	EXPECT_FLOAT_EQ(Defaults->ConnectionTimeout, 12.f);
+	EXPECT_EQ(Defaults->MaxInternetClientRate, 7000);
+	// The class's own properties, in the order they were declared (the
+	// field list takes each new one at its front).
+	std::vector<std::string> Own;
+	for (UField* F = Class->FirstChild; F; F = F->Next)
+		if (F->Outer == Class)
+			Own.insert(Own.begin(), F->GetName());
+	EXPECT_EQ(Own, (std::vector<std::string>{"AllowPlayerPortUnreach", "LogPortUnreach", "MaxConnPerIPPerMinute", "LogMaxConnPerIPPerMin"}));
+	GlobalConfigCache = SavedCache;
+	PlatformFileManager = SavedPlatform;
+	GlobalFileManager = SavedGlobal;
+}
