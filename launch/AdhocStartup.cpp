@@ -13,7 +13,6 @@
 namespace
 {
 	constexpr const TCHAR* FallBackMap = "menumap01";
-	constexpr const TCHAR* FallBackOption = "?QTP=6";
 	constexpr const TCHAR* DefaultGroup = "QORLEVEL";
 
 	bool OnMenuMap()
@@ -24,17 +23,19 @@ namespace
 
 void FallBackToMenuMap()
 {
+	// The network message rides on the menu map's URL, ahead of the
+	// switches: at the end of the line it would join the last switch's
+	// value (the user ini's file name, which start-up appends).
+	static const TCHAR FallBackUrl[] = "menumap01.jexmap?QTP=6";
 	const TCHAR* Line = GetCommandLineText();
-	const size_t Length = strlen(Line);
-	const size_t OptionLength = strlen(FallBackOption);
-	if (Length >= OptionLength && strcmp(Line + Length - OptionLength, FallBackOption) == 0 && StrCompareNoCaseN(Line, FallBackMap, 9) == 0)
+	if (strncmp(Line, FallBackUrl, sizeof(FallBackUrl) - 1) == 0 && (Line[sizeof(FallBackUrl) - 1] == ' ' || Line[sizeof(FallBackUrl) - 1] == 0))
 		return;
 	TCHAR NewLine[COMMAND_LINE_SIZE];
 	NewLine[0] = 0;
-	StrCatBounded(NewLine, "menumap01.jexmap ", COMMAND_LINE_SIZE);
+	StrCatBounded(NewLine, FallBackUrl, COMMAND_LINE_SIZE);
+	StrCatBounded(NewLine, " ", COMMAND_LINE_SIZE);
 	if (const TCHAR* Switches = strchr(Line, '-'))
 		StrCatBounded(NewLine, Switches, COMMAND_LINE_SIZE);
-	StrCatBounded(NewLine, FallBackOption, COMMAND_LINE_SIZE);
 	SetCommandLineText(NewLine);
 	StrCopyBounded(StartMapName, START_MAP_NAME_SIZE, FallBackMap);
 	ListenSwitch = 0;

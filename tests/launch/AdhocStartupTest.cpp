@@ -65,17 +65,18 @@ TEST_F(AdhocStartupTest, TheGroupFollowsTheRole)
 
 TEST_F(AdhocStartupTest, FallingBackKeepsTheSwitchesAndAsksForTheNetworkMessage)
 {
-	Boot("M01_BEACH.jexmap?Listen -autoexit -nosound");
+	Boot("M01_BEACH.jexmap?Listen -autoexit -nosound INI=pspgamenw.ini USERINI=pspuser.ini");
 	FallBackToMenuMap();
-	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap -autoexit -nosound?QTP=6");
+	// The message goes with the menu map's URL: the user ini keeps its name.
+	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap?QTP=6 -autoexit -nosound INI=pspgamenw.ini USERINI=pspuser.ini");
 	EXPECT_STREQ(StartMapName, "menumap01");
 	EXPECT_FALSE(ListenSwitch);
 	EXPECT_EQ(MenuMapMode, 1);
 	FallBackToMenuMap();
-	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap -autoexit -nosound?QTP=6") << "a second fall-back changes nothing";
+	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap?QTP=6 -autoexit -nosound INI=pspgamenw.ini USERINI=pspuser.ini") << "a second fall-back changes nothing";
 	Boot("02.00.7F.00.00.0B/M01_BEACH.jexmap?port=7777");
 	FallBackToMenuMap();
-	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap ?QTP=6");
+	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap?QTP=6 ");
 	EXPECT_FALSE(JoinedSwitch);
 }
 
@@ -113,7 +114,7 @@ TEST_F(AdhocStartupTest, TheStepConnectsOrFallsBack)
 		else
 		{
 			EXPECT_STREQ(StartMapName, "menumap01");
-			EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap -autoexit?QTP=6");
+			EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap?QTP=6 -autoexit");
 			EXPECT_FALSE(S.IsInitialised()) << "a boot on the menu map shuts the session down";
 		}
 		AdhocSession::UnloadNetModules();
@@ -138,7 +139,7 @@ TEST_F(AdhocStartupTest, TheOnlineModuleBootsAListenMapOrTheMenuMap)
 		const char* Line;
 	} Cases[] = {
 		{"1", "level M01_BEACH,", "Ad hoc group 7F00000B: connected"},
-		{"0", "level menumap01,", "The boot goes to the menu map: menumap01.jexmap -autoexit"},
+		{"0", "level menumap01,", "The boot goes to the menu map: menumap01.jexmap?QTP=6 -autoexit"},
 	};
 	for (auto& C : Cases)
 	{
@@ -154,7 +155,8 @@ TEST_F(AdhocStartupTest, TheOnlineModuleBootsAListenMapOrTheMenuMap)
 		EXPECT_NE(Log.find(C.Level), std::string::npos) << Log;
 		EXPECT_NE(Log.find(C.Line), std::string::npos) << Log;
 		if (C.Switch[0] == '0')
-			EXPECT_NE(Log.find("?QTP=6"), std::string::npos) << Log;
+			EXPECT_EQ(Log.find("pspuser.ini?"), std::string::npos) << "the user ini keeps its name\n"
+																   << Log;
 	}
 	std::filesystem::remove_all(Dir);
 }
