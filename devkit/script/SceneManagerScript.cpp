@@ -30,8 +30,10 @@ bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
 	UProperty* Running = Member(Scene, "bSceneRunning");
 	UProperty* Viewer = Member(Scene, "ViewerActor");
 	UProperty* Level = Member(AActor::GetClassObject(), "Level");
+	UProperty* ViewTarget = Member(APlayerController::GetClassObject(), "ViewTarget");
 	UFunction* Started = FindObject<UFunction>(Scene, "SceneStarted");
-	if (!Running || !Viewer || !Level || !Started)
+	UFunction* Ended = FindObject<UFunction>(Scene, "SceneEnded");
+	if (!Running || !Viewer || !Level || !ViewTarget || !Started || !Ended)
 		return false;
 
 	// native function PlayerController GetLocalPlayerController();
@@ -54,14 +56,36 @@ bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
 		Finish(Code, F);
 	}
 
-	// event SceneStarted() { ViewerActor = Level.GetLocalPlayerController(); }
+	// event SceneStarted()
+	// {
+	//     ViewerActor = Level.GetLocalPlayerController();
+	//     ViewerActor.ViewTarget = ViewerActor;
+	// }
+	// The player's camera is the controller the scene moves, not its pawn.
 	{
 		FScriptAssembler Code;
 		Code.Token(Tok::Let).Instance(Viewer).Token(Tok::Context).Instance(Level);
 		const INT Call = Code.BeginMember((BYTE)sizeof(UObject*));
 		Code.VirtualCall("GetLocalPlayerController").EndParms();
 		Code.EndMember(Call);
+		Code.Token(Tok::Let).Token(Tok::Context).Instance(Viewer);
+		const INT Target = Code.BeginMember((BYTE)sizeof(UObject*));
+		Code.Instance(ViewTarget);
+		Code.EndMember(Target);
+		Code.Instance(Viewer);
 		Finish(Code, Started);
+	}
+
+	// event SceneEnded() { ViewerActor.ViewTarget = None; }
+	// With no view target the player's view goes back to the pawn.
+	{
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Token(Tok::Context).Instance(Viewer);
+		const INT Target = Code.BeginMember((BYTE)sizeof(UObject*));
+		Code.Instance(ViewTarget);
+		Code.EndMember(Target);
+		Code.Token(Tok::NoObject);
+		Finish(Code, Ended);
 	}
 	FPlainTestArchive Plain;
 	LevelInfo->Link(Plain, 1);

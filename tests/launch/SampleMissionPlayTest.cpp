@@ -335,8 +335,8 @@ TEST_F(FSampleMissionPlayTest, ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved)
 
 // The opening scene begins with the mission and makes the local player its
 // viewer: the controller stands on the path (the pawn walks on as the
-// input says), the field of view follows the sub-action, and the fade in
-// has brought the screen flash up from black.
+// input says) and is the player's camera, the field of view follows the
+// sub-action, and the fade in has brought the screen flash up from black.
 TEST_F(FSampleMissionPlayTest, TheOpeningSceneMovesThePlayersViewAlongItsPath)
 {
 	for (INT Frames : {60, 110})
@@ -358,9 +358,30 @@ TEST_F(FSampleMissionPlayTest, TheOpeningSceneMovesThePlayersViewAlongItsPath)
 		EXPECT_FLOAT_EQ(Player->ViewFlashFog.X, 0.f);
 		ASSERT_NE(Player->Pawn, nullptr);
 		EXPECT_LT(Player->Pawn->Location.Z, 50.f) << "the pawn stays on the floor";
+		// The picture is the scene's camera, not the pawn's eyes.
+		AActor* ViewActor = nullptr;
+		FVector Camera;
+		FRotator CameraRotation;
+		Player->PlayerCalcView(ViewActor, Camera, CameraRotation);
+		EXPECT_EQ(ViewActor, Player);
+		EXPECT_EQ(Camera, Player->Location);
 		TearDown();
 		SetUp();
 	}
+	// Once the scene has ended the view is the pawn's again.
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 300);
+	ASSERT_NE(Engine, nullptr);
+	auto* Scene = Cast<ASceneManager>(FindActor(Engine->CurrentLevel, "OpeningScene"));
+	ASSERT_NE(Scene, nullptr);
+	EXPECT_FALSE(Scene->SceneFlags & ASceneManager::bSceneRunning);
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	ASSERT_NE(Player, nullptr);
+	ASSERT_NE(Player->Pawn, nullptr);
+	AActor* ViewActor = nullptr;
+	FVector Camera;
+	FRotator CameraRotation;
+	Player->PlayerCalcView(ViewActor, Camera, CameraRotation);
+	EXPECT_EQ(ViewActor, Player->Pawn);
 }
 
 // The stored state lines of both executables' replays: while the scene
