@@ -19,7 +19,12 @@
 #include "engine/audio/Cue.h"
 #include "engine/audio/I3DL2Listener.h"
 #include "engine/audio/Sound.h"
+#include "engine/effects/Emitter.h"
+#include "engine/effects/MeshEmitter.h"
+#include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/Projectors.h"
+#include "engine/render/MaterialKindLink.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/CanvasLink.h"
 #include "engine/framework/Console.h"
@@ -151,6 +156,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AJexLightBloom>,
 	&RegisterListed<AProjector>,
 	&RegisterListed<ADynamicProjector>,
+	&RegisterListed<AEmitter>,
+	&RegisterListed<UParticleEmitter>,
+	&RegisterListed<UMeshEmitter>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,
@@ -225,6 +233,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 #define RENDER_CLASS(T) &RegisterListed<T>,
 #include "engine/render/RenderClassList.inc"
 #undef RENDER_CLASS
+	&RegisterListed<UParticleMaterial>,
 	&RegisterListed<UAudioSubsystem>,
 	&RegisterListed<USound>,
 	&RegisterListed<UCue>,
@@ -249,4 +258,6 @@ void InstallEngineLinks()
 		SetCanvasLink(GetEngineCanvasLink());
 	if (HasDefaultMeshLink())
 		SetMeshLink(GetStaticMeshLink());
+	if (HasDefaultMaterialKindLink())
+		SetMaterialKindLink(GetParticleMaterialKindLink());
 }
