@@ -5,6 +5,7 @@
 // tick or by hand.
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
+#include "platform/VectorUnit.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/support/PackageFixture.h"
 
@@ -18,7 +19,7 @@ struct ParticleTest : public testing::Test
 	void SetUp() override
 	{
 		ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
-		SeedRandom(7);
+		PlatformVfpuSeed(7);
 		ResetFastRandomSeed();
 		Map = UObject::CreatePackage(nullptr, "ParticleMap");
 		Actor = (AEmitter*)UObject::ConstructObject(AEmitter::GetClassObject(), Map, FName("Emitter0"), 0);
