@@ -48,6 +48,7 @@ public:
 	// The spawn notification: TakeOwnership.
 	void NotifySpawned() override { TakeOwnership(); }
 	void ReleaseResources() override;
+	const FBox* GetEmitterBox() const override { return &ParticleBox; }
 
 	// The particle material, the global offset and the auto-reset timer,
 	// once; and the box emptied.

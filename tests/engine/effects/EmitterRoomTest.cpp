@@ -5,6 +5,7 @@
 // that gives the same particles twice.
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/RenderInfo.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -149,6 +150,15 @@ TEST_F(EmitterRoom, AFountainBouncesComesToRestAndMarksItsHits)
 		EXPECT_NEAR(Marks->Particles[i].Location.X, 256.f, 120.f) << i;
 	}
 	EXPECT_EQ(Info->EmitterCountLast, Fountain->ActiveParticles + Marks->ActiveParticles);
+	// Drawn as a particle system, its render record takes the particles'
+	// box.
+	A->DrawType = 10;
+	FActorRenderInfo* Record = A->GetRenderInfo();
+	ASSERT_NE(Record, nullptr);
+	Record->Update();
+	EXPECT_EQ(Record->Bounds.Min, A->ParticleBox.Min);
+	EXPECT_EQ(Record->Bounds.Max, A->ParticleBox.Max);
+	EXPECT_TRUE(Record->bNeedsSorting);
 }
 
 TEST_F(EmitterRoom, AnOwnerRelativeFountainFallsThroughTheFloor)
