@@ -39,7 +39,9 @@ void AEmitter::Initialize()
 {
 	if (!bEmittersReady)
 	{
-		ParticleMaterial = (UParticleMaterial*)UObject::ConstructObject(UParticleMaterial::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+		// A run-time object: saved games and maps leave it out.
+		ParticleMaterial =
+			(UParticleMaterial*)UObject::ConstructObject(UParticleMaterial::GetClassObject(), UObject::GetTransientPackage(), FName(), OF_Transient);
 		GlobalOffset = GlobalOffsetRange.Pick();
 		AutoResetTimer = AutoResetDelayRange.Pick();
 		bEmittersReady = 1;
