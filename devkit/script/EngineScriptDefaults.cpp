@@ -119,11 +119,10 @@ namespace
 		// rest takes a quarter of a second to reach it.
 		{"PlayerInput", "AxisFullScale", "512.0"},
 		{"PlayerInput", "InputRampTime", "0.25"},
-		// Emitter actors draw as particle systems and stay on the machine
-		// that runs them. An emitter holds 10 particles of 4 seconds at
-		// full opacity and colour; its source and collision-spawn emitters
-		// are off, its fades and scales are whole.
-		{"Emitter", "DrawType", "10"},
+		// Emitter actors stay on the machine that runs them. An emitter
+		// holds 10 particles of 4 seconds at full opacity and colour; its
+		// source and collision-spawn emitters are off, its fades and
+		// scales are whole.
 		{"Emitter", "RemoteRole", "0"},
 		{"ParticleEmitter", "MaxParticles", "10"},
 		{"ParticleEmitter", "LifetimeRange", "(Min=4.0,Max=4.0)"},

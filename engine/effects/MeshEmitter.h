@@ -11,7 +11,8 @@ class UMeshEmitter : public UParticleEmitter
 public:
 #define NATIVE_MEMBER_FILE "engine/effects/MeshEmitterMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
-	UMeshEmitter() {}
+	UMeshEmitter()
+	{}
 
 	// Always re-initializes, so that MeshExtent follows the current mesh.
 	void PostEditChange() override;

@@ -9,10 +9,9 @@ namespace
 {
 	constexpr FNativeMember ParticleMaterialRows[] = {
 		NATIVE_MEMBER_ROW(UParticleMaterial, ParticleDrawStyle, NMK_Byte, nullptr)
-		NATIVE_MEMBER_ROW(UParticleMaterial, ParticleTexture, NMK_Object, nullptr)
-		NATIVE_MEMBER_ROW(UParticleMaterial, NumProjectors, NMK_Int, nullptr)
-		NATIVE_MEMBER_ROW(UParticleMaterial, Projectors, NMK_Struct, "ParticleProjectorInfo")
-	};
+			NATIVE_MEMBER_ROW(UParticleMaterial, ParticleTexture, NMK_Object, nullptr)
+				NATIVE_MEMBER_ROW(UParticleMaterial, NumProjectors, NMK_Int, nullptr)
+					NATIVE_MEMBER_ROW(UParticleMaterial, Projectors, NMK_Struct, "ParticleProjectorInfo")};
 
 	// The renderer's view of a particle material: the emitter's DrawStyle
 	// as the blend code, and its texture.
