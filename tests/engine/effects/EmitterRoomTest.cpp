@@ -10,7 +10,10 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/mesh/StaticMesh.h"
+#include "engine/audio/Sound.h"
+#include "engine/game_engine/EngineAudioLink.h"
 #include "platform/VectorUnit.h"
+#include "tests/support/RecordingAudio.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/effects/ParticleFixture.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
@@ -320,4 +323,49 @@ TEST_F(EmitterRoom, ASeededRunGivesTheSameParticlesTwice)
 	const std::vector<BYTE> Second = Run();
 	ASSERT_FALSE(First.empty());
 	EXPECT_TRUE(First == Second);
+}
+
+TEST_F(EmitterRoom, SpawnAndCollisionSoundsGoToTheAudioSubsystem)
+{
+	FRecordingAudioLink Audio;
+	Audio.Audio = NewRecordingAudio();
+	SetEngineAudioLink(&Audio);
+	Level->Engine = Map;
+	URecordingAudio::Calls.clear();
+	AEmitter* A = SpawnEmitter(FVector(256.f, 256.f, 40.f));
+	ASSERT_NE(A, nullptr);
+	A->SoundVolume = 255;
+	UParticleEmitter* E = AddEmitter(A, 4);
+	auto* Pop = (USound*)UObject::ConstructObject(USound::GetClassObject(), Map, FName("Pop"), 0);
+	auto* Click = (USound*)UObject::ConstructObject(USound::GetClassObject(), Map, FName("Click"), 0);
+	for (USound* S : {Pop, Click})
+	{
+		FParticleSound Entry;
+		Entry.Sound = S;
+		Entry.ChanceRange = {1.f, 1.f};
+		Entry.VolumeRange = {0.5f, 0.5f};
+		Entry.RadiusRange = {S == Pop ? 0.f : 400.f, S == Pop ? 0.f : 400.f};
+		Entry.PitchRange = {1.f, 1.f};
+		E->Sounds.AddItem(Entry);
+	}
+	E->SpawnSoundMode = 1;
+	E->SpawnSoundChanceRange = E->CollisionSoundChanceRange = {1.f, 1.f};
+	E->CollisionSoundMode = 1;
+	E->CollisionSoundRange = {1.f, 1.f};
+	E->EmitterFlags |= UParticleEmitter::bUseCollisionPlanes;
+	E->CollisionPlanes.AddItem(FPlane(0.f, 0.f, 1.f, 30.f));
+	E->StartVelocityRange = Fixed(FVector(0.f, 0.f, -300.f));
+	E->PendingSpawns = 1;
+	Tick(3);
+	// The spawn: entry 0 (the counter's first turn), no radius picked, so
+	// the emitter takes the four stock radii; heard at the emitter in slot
+	// 12. The hit: entry 1 by the collision range, in slot 11 with the
+	// volume, radius and pitch, the hit point in the buffer and the 64.
+	ASSERT_GE(URecordingAudio::Calls.size(), 2u);
+	EXPECT_EQ(URecordingAudio::Calls[0], std::string("PlayHeardSound ") + A->GetName() + " Pop 12 0 0 0");
+	EXPECT_EQ(A->SoundRadii[0], 300.f);
+	EXPECT_EQ(A->SoundRadii[3], 2900.f);
+	EXPECT_EQ(URecordingAudio::Calls[1], std::string("PlaySound ") + A->GetName() + " 11 Click 0.5 400 1 0 0 buffer 64 0 0 0");
+	SetEngineAudioLink(nullptr);
+	Level->Engine = nullptr;
 }
