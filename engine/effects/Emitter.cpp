@@ -42,6 +42,11 @@ void AEmitter::Initialize()
 		// A run-time object: saved games and maps leave it out.
 		ParticleMaterial =
 			(UParticleMaterial*)UObject::ConstructObject(UParticleMaterial::GetClassObject(), UObject::GetTransientPackage(), FName(), OF_Transient);
+		// The constructor's kind bit does not survive a class whose script
+		// part declares the flag word: the class defaults are copied back
+		// over it.
+		if (ParticleMaterial)
+			ParticleMaterial->MaterialFlags |= MKF_Particle;
 		GlobalOffset = GlobalOffsetRange.Pick();
 		AutoResetTimer = AutoResetDelayRange.Pick();
 		bEmittersReady = 1;

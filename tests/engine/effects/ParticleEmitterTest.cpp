@@ -3,8 +3,10 @@
 // scale, the natives as script calls them, and the mesh emitter's extent.
 #include "core/script/Script.h"
 #include "engine/effects/MeshEmitter.h"
+#include "engine/effects/ParticleMaterial.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
+#include "engine/render/MaterialKindLink.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/effects/ParticleFixture.h"
 
@@ -429,4 +431,27 @@ TEST_F(MeshLinkTest, MeshSpawningTakesTheVerticesInTurn)
 		E->SpawnParticle(i, 0, 0, Zero, 0.f);
 		EXPECT_EQ(E->Particles[i].Location, Expected[i]) << i;
 	}
+}
+
+TEST_F(ParticleTest, TheActorsParticleMaterialAnswersTheRenderer)
+{
+	Actor->GlobalOffsetRange = Fixed(FVector(3.f, 4.f, 5.f));
+	Actor->Initialize();
+	UParticleMaterial* Material = Actor->ParticleMaterial;
+	ASSERT_NE(Material, nullptr);
+	EXPECT_EQ(Actor->GlobalOffset, FVector(3.f, 4.f, 5.f));
+	EXPECT_TRUE(Material->MaterialFlags & MKF_Particle);
+	Material->ParticleDrawStyle = 3;
+	Material->ParticleTexture = Material;
+	INT Blend = -1;
+	UMaterial* Texture = nullptr;
+	ASSERT_TRUE(MaterialKindLink->GetParticleDrawState(Material, Blend, Texture));
+	EXPECT_EQ(Blend, 3);
+	EXPECT_EQ(Texture, Material);
+	EXPECT_FALSE(MaterialKindLink->GetParticleDrawState(nullptr, Blend, Texture));
+	// A second Initialize keeps the material and the offset.
+	Actor->GlobalOffsetRange = Fixed(FVector(9.f, 9.f, 9.f));
+	Actor->Initialize();
+	EXPECT_EQ(Actor->ParticleMaterial, Material);
+	EXPECT_EQ(Actor->GlobalOffset, FVector(3.f, 4.f, 5.f));
 }
