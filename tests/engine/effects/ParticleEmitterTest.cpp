@@ -120,6 +120,42 @@ TEST_F(ParticleTest, ShapesPlaceParticlesAroundTheOwner)
 	EXPECT_EQ(E->Particles[0].Location, FVector(1.f, 2.f, 3.f));
 }
 
+TEST_F(ParticleTest, FramesTurnTheOffsetAndTheStartVelocity)
+{
+	UParticleEmitter* E = NewEmitter(1);
+	E->StartLocationOffset = FVector(10.f, 0.f, 0.f);
+	E->StartVelocityRange = Fixed(FVector(0.f, 0.f, 5.f));
+	const struct
+	{
+		BYTE LocationFrame;
+		DWORD State;
+		INT OwnerYaw;
+		FVector Offset;
+		FVector Velocity;
+	} Cases[] = {
+		// A quarter turn of RotationOffset, then one of the owner too.
+		{2, 0, 16384, FVector(0.f, 10.f, 0.f), FVector(0.f, 0.f, 5.f)},
+		{1, 0, 16384, FVector(-10.f, 0.f, 0.f), FVector(0.f, 0.f, 5.f)},
+		{0, 0, 16384, FVector(10.f, 0.f, 0.f), FVector(0.f, 0.f, 5.f)},
+		// The owner frame: Z where the owner faces (+X unturned).
+		{0, UParticleEmitter::bOwnerFrame, 0, FVector(0.f, -10.f, 0.f), FVector(5.f, 0.f, 0.f)},
+	};
+	E->RotationOffset = FRotator(0, 16384, 0);
+	for (const auto& C : Cases)
+	{
+		E->LocationFrame = C.LocationFrame;
+		E->EmitterState = (E->EmitterState & ~UParticleEmitter::bOwnerFrame) | C.State;
+		Actor->Rotation = FRotator(0, C.OwnerYaw, 0);
+		E->SpawnParticle(0, 0, 0, Zero, 0.f);
+		const FParticle& P = E->Particles[0];
+		for (INT Axis = 0; Axis < 3; Axis++)
+		{
+			EXPECT_NEAR((&P.Location.X)[Axis], (&C.Offset.X)[Axis], 1e-3f) << (INT)C.LocationFrame << " axis " << Axis;
+			EXPECT_NEAR((&P.Velocity.X)[Axis], (&C.Velocity.X)[Axis], 1e-3f) << (INT)C.LocationFrame << " axis " << Axis;
+		}
+	}
+}
+
 TEST_F(ParticleTest, AStartAgePastTheLifetimeRespawnsOnceWithTheRemainder)
 {
 	UParticleEmitter* E = NewEmitter(2);
@@ -373,9 +409,35 @@ namespace
 		}
 	};
 
+	// A skeletal mesh (any object) whose instance gives bone segments:
+	// Pairs pairs of vectors, the first of pair k at (10 (k + 1) + Shift, 0,
+	// 0).
+	struct FFakeSkeletonLink : FFakeVertexLink
+	{
+		INT Pairs = 2;
+		FLOAT Shift = 0.f;
+		bool IsSkeletalMesh(UObject* M) override { return M && M == Mesh; }
+		UObject* GetInstance(UObject* M, AActor* Owner) override
+		{
+			(void)Owner;
+			return M;
+		}
+		bool GetSkeletonSegments(UObject* Instance, TArray<FVector>& Out) override
+		{
+			(void)Instance;
+			Out.Empty();
+			for (INT k = 0; k < Pairs; k++)
+			{
+				Out.AddItem(FVector(10.f * (k + 1) + Shift, 0.f, 0.f));
+				Out.AddItem(FVector(0.f, 0.f, 0.f));
+			}
+			return Pairs > 0;
+		}
+	};
+
 	struct MeshLinkTest : ParticleTest
 	{
-		FFakeVertexLink Link;
+		FFakeSkeletonLink Link;
 		FMeshLink* Before = nullptr;
 		void SetUp() override
 		{
@@ -454,4 +516,33 @@ TEST_F(ParticleTest, TheActorsParticleMaterialAnswersTheRenderer)
 	Actor->Initialize();
 	EXPECT_EQ(Actor->ParticleMaterial, Material);
 	EXPECT_EQ(Actor->GlobalOffset, FVector(3.f, 4.f, 5.f));
+}
+
+TEST_F(MeshLinkTest, SkeletalParticlesFollowTheirVertexWhileItIsThere)
+{
+	UParticleEmitter* E = NewEmitter(4);
+	E->SkeletalMode = 2;
+	E->SkeletalActor = Actor;
+	Actor->Mesh = reinterpret_cast<UMesh*>(Map);
+	E->SkeletalScale = FVector(1.f, 1.f, 1.f);
+	E->SkeletalVertexRange = {0.99f, 0.99f};
+	E->PendingSpawns = 1;
+	E->UpdateParticles(0.1f);
+	ASSERT_EQ(E->ActiveParticles, 1);
+	EXPECT_EQ(E->Particles[0].SkeletalVertex, 1);
+	EXPECT_EQ(E->Particles[0].Location.X, 20.f) << "spawned at the second pair";
+	// The bone moves 5: the particle follows.
+	Link.Shift = 5.f;
+	E->UpdateParticles(0.1f);
+	EXPECT_EQ(E->Particles[0].Location.X, 25.f);
+	// Only one pair this update: the particle's pair is not there, so it
+	// stays; a hidden actor gives no pairs at all.
+	Link.Pairs = 1;
+	Link.Shift = 50.f;
+	E->UpdateParticles(0.1f);
+	EXPECT_EQ(E->Particles[0].Location.X, 25.f);
+	Link.Pairs = 2;
+	Actor->ActorFlags2 |= AActor::bHidden;
+	E->UpdateParticles(0.1f);
+	EXPECT_EQ(E->Particles[0].Location.X, 25.f);
 }
