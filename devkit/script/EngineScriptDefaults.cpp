@@ -127,6 +127,23 @@ namespace
 		// rest takes a quarter of a second to reach it.
 		{"PlayerInput", "AxisFullScale", "512.0"},
 		{"PlayerInput", "InputRampTime", "0.25"},
+		// Emitter actors stay on the machine that runs them. An emitter
+		// holds 10 particles of 4 seconds at full opacity and colour; its
+		// source and collision-spawn emitters are off, its fades and
+		// scales are whole.
+		{"Emitter", "RemoteRole", "0"},
+		{"ParticleEmitter", "MaxParticles", "10"},
+		{"ParticleEmitter", "LifetimeRange", "(Min=4.0,Max=4.0)"},
+		{"ParticleEmitter", "Opacity", "1.0"},
+		{"ParticleEmitter", "StartSizeRange", "(X=(Min=10.0,Max=10.0),Y=(Min=10.0,Max=10.0),Z=(Min=10.0,Max=10.0))"},
+		{"ParticleEmitter", "ColorMultiplierRange", "(X=(Min=1.0,Max=1.0),Y=(Min=1.0,Max=1.0),Z=(Min=1.0,Max=1.0))"},
+		{"ParticleEmitter", "MeshScaleRange", "(X=(Min=1.0,Max=1.0),Y=(Min=1.0,Max=1.0),Z=(Min=1.0,Max=1.0))"},
+		{"ParticleEmitter", "SkeletalScale", "(X=1.0,Y=1.0,Z=1.0)"},
+		{"ParticleEmitter", "FadeOutFactor", "(X=1.0,Y=1.0,Z=1.0,W=1.0)"},
+		{"ParticleEmitter", "FadeInFactor", "(X=1.0,Y=1.0,Z=1.0,W=1.0)"},
+		{"ParticleEmitter", "CollisionSpawnEmitter", "-1"},
+		{"ParticleEmitter", "LocationSourceEmitter", "-1"},
+		{"ParticleEmitter", "VelocitySourceEmitter", "-1"},
 	};
 
 	// How many classes lie above Class.

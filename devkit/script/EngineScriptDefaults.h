@@ -7,7 +7,8 @@
 // defaults: the level clock's rate, the zones' kill height, the physics
 // volumes' gravity, terminal velocity and friction, the actors' roles,
 // draw scale, collision and physics, the pawn's size, speeds and abilities,
-// the controllers' field of view and view flags, the player input's ramp.
+// the controllers' field of view and view flags, the player input's ramp,
+// the emitters' slot count, lifetime, opacity, scales and disabled links.
 //
 // A value given for a class holds for its subclasses too, unless a row of
 // a subclass gives its own (rows apply from the base classes down, as a

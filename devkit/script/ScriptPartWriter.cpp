@@ -100,6 +100,27 @@ namespace
 		const FRow EaseInterpolator[] = {{"bFinished", NMK_Int, nullptr}, {"Alpha", NMK_Float, nullptr}, {"TimeLeft", NMK_Float, nullptr},
 			{"TimeTotal", NMK_Float, nullptr}, {"AlphaRate", NMK_Float, nullptr}, {"AlphaRateChange", NMK_Float, nullptr}};
 		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
+		// The particle system's value types.
+		const FRow Range[] = {{"Min", NMK_Float, nullptr}, {"Max", NMK_Float, nullptr}};
+		const FRow RangeVector[] = {{"X", NMK_Struct, "Range"}, {"Y", NMK_Struct, "Range"}, {"Z", NMK_Struct, "Range"}};
+		const FRow ColorKey[] = {{"RelativeTime", NMK_Float, nullptr}, {"Color", NMK_Struct, "Color"}};
+		const FRow SizeKey[] = {{"RelativeTime", NMK_Float, nullptr}, {"RelativeSize", NMK_Float, nullptr}};
+		const FRow VectorKey[] = {{"RelativeTime", NMK_Float, nullptr}, {"UnusedA", NMK_Float, nullptr}, {"UnusedB", NMK_Float, nullptr},
+			{"UnusedC", NMK_Float, nullptr}, {"Value", NMK_Struct, "Vector"}};
+		const FRow ParticleSound[] = {{"Sound", NMK_Object, nullptr}, {"Radius0", NMK_Float, nullptr}, {"Radius1", NMK_Float, nullptr},
+			{"Radius2", NMK_Float, nullptr}, {"Radius3", NMK_Float, nullptr}, {"RadiusRange", NMK_Struct, "Range"}, {"PitchRange", NMK_Struct, "Range"},
+			{"Unused", NMK_Int, nullptr}, {"VolumeRange", NMK_Struct, "Range"}, {"ChanceRange", NMK_Struct, "Range"}};
+		const FRow Particle[] = {{"Location", NMK_Struct, "Vector"}, {"OldLocation", NMK_Struct, "Vector"}, {"Velocity", NMK_Struct, "Vector"},
+			{"StartSize", NMK_Struct, "Vector"}, {"SpinRate", NMK_Struct, "Vector"}, {"StartSpin", NMK_Struct, "Vector"}, {"Size", NMK_Struct, "Vector"},
+			{"StartLocation", NMK_Struct, "Vector"}, {"ColorMultiplier", NMK_Struct, "Vector"}, {"Color", NMK_Struct, "Color"}, {"Time", NMK_Float, nullptr},
+			{"MaxLifetime", NMK_Float, nullptr}, {"Flags", NMK_Int, nullptr}, {"Cell", NMK_Int, nullptr}, {"KindWordA", NMK_Int, nullptr},
+			{"KindWordB", NMK_Int, nullptr}, {"KindWordC", NMK_Int, nullptr}, {"RevolutionCenter", NMK_Struct, "Vector"},
+			{"RevolutionRate", NMK_Struct, "Vector"}, {"RevolutionScale", NMK_Struct, "Vector"}, {"VelocityScale", NMK_Struct, "Vector"},
+			{"SkeletalOffset", NMK_Struct, "Vector"}, {"HitCount", NMK_Int, nullptr}, {"SkeletalVertex", NMK_Int, nullptr}, {"PushScale", NMK_Float, nullptr},
+			{"Unused", NMK_Int, nullptr}};
+		const FRow ProjectorInfo[] = {{"Material", NMK_Object, nullptr}, {"WordA", NMK_Int, nullptr}, {"WordB", NMK_Int, nullptr}, {"WordC", NMK_Int, nullptr},
+			{"ProjectionMatrix", NMK_Struct, "Matrix"}, {"bPerspective", NMK_Int, nullptr}, {"DrawOptionB", NMK_Int, nullptr}, {"WordD", NMK_Int, nullptr},
+			{"WordE", NMK_Int, nullptr}};
 		struct
 		{
 			const TCHAR* Name;
@@ -108,7 +129,10 @@ namespace
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
 			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2},
-			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6}};
+			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
+			{"Range", Range, 2}, {"RangeVector", RangeVector, 3}, {"ParticleColorKey", ColorKey, 2}, {"ParticleSizeKey", SizeKey, 2},
+			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26},
+			{"ParticleProjectorInfo", ProjectorInfo, 9}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

@@ -10,7 +10,10 @@
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
 // "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem",
 // "BrushScale", "LevelWeapon", "TexturePoolEntry", "DecorationEntry",
-// "HudMessage", "CueEntry", "SceneOrientation", "EaseInterpolator") are made once in StructOuter. False when the class has no
+// "HudMessage", "CueEntry", "SceneOrientation", "EaseInterpolator" and the
+// particle system's "Range", "RangeVector", "ParticleColorKey",
+// "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle" and
+// "ParticleProjectorInfo") are made once in StructOuter. False when the class has no
 // list or the list refuses the result.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);
 

@@ -176,6 +176,10 @@ public:
 	virtual FMatrix GetLocalToWorldMatrix() const;
 	virtual FMatrix GetWorldToLocalMatrix() const;
 	virtual void ReleaseResources() {}
+	// An emitter actor's box of its particles (world space), which its
+	// render record takes while it is drawn as a particle system; null for
+	// every other actor.
+	virtual const FBox* GetEmitterBox() const { return nullptr; }
 	// Whether a check or move of Source (null for none) with TraceFlags may
 	// hit this actor, by the actor's trace flags and kind.
 	virtual UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags);

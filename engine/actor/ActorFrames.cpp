@@ -107,7 +107,12 @@ void FActorRenderInfo::Update()
 		if (UPrimitive* P = A->GetPrimitive(0))
 			BoundingSphere = TransformSphereBy(P->GetRenderBoundingSphere(A), LocalToWorld);
 	}
-	// The emitter's own box comes with the effects.
+	else if (const FBox* EmitterBox = A->DrawType == DT_ParticleSystem ? A->GetEmitterBox() : nullptr)
+	{
+		Bounds = *EmitterBox;
+		const FVector Corners[2] = {EmitterBox->Min, EmitterBox->Max};
+		BoundingSphere = FSphere::FromPoints(Corners, 2);
+	}
 	else if (A->ActorFlags2 & AActor::bInfiniteBounds)
 	{
 		Bounds = FBox(FVector(-10000000.f, -10000000.f, -10000000.f), FVector(10000000.f, 10000000.f, 10000000.f));

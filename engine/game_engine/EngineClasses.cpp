@@ -19,9 +19,14 @@
 #include "engine/audio/Cue.h"
 #include "engine/audio/I3DL2Listener.h"
 #include "engine/audio/Sound.h"
+#include "engine/effects/Emitter.h"
+#include "engine/effects/MeshEmitter.h"
+#include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/Projectors.h"
 #include "engine/matinee/SceneManager.h"
 #include "engine/matinee/SubActions.h"
+#include "engine/render/MaterialKindLink.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/CanvasLink.h"
 #include "engine/framework/Console.h"
@@ -172,6 +177,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AMatDemoActor>,
 	&RegisterListed<UMeshObject>,
 	&RegisterListed<ASceneManager, SAVEDGAME_Skip>,
+	&RegisterListed<AEmitter>,
+	&RegisterListed<UParticleEmitter>,
+	&RegisterListed<UMeshEmitter>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,
@@ -253,6 +261,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 #define RENDER_CLASS(T) &RegisterListed<T>,
 #include "engine/render/RenderClassList.inc"
 #undef RENDER_CLASS
+	&RegisterListed<UParticleMaterial>,
 	&RegisterListed<UAudioSubsystem>,
 	&RegisterListed<USound>,
 	&RegisterListed<UCue>,
@@ -277,4 +286,6 @@ void InstallEngineLinks()
 		SetCanvasLink(GetEngineCanvasLink());
 	if (HasDefaultMeshLink())
 		SetMeshLink(GetStaticMeshLink());
+	if (HasDefaultMaterialKindLink())
+		SetMaterialKindLink(GetParticleMaterialKindLink());
 }

@@ -7,15 +7,16 @@
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-constexpr INT EngineClassCount = 149 + MaterialClassCount + RenderClassCount;
+constexpr INT EngineClassCount = 153 + MaterialClassCount + RenderClassCount;
 extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class
 // objects, attaches their member lists, registers the numbered natives and
 // installs the engine's links. Idempotent.
 void RegisterEngineClasses();
-// The links by which lower layers reach the engine's pawn and canvas
-// classes; they point at code, so a memory image does not carry them.
+// The links by which lower layers reach the engine's pawn, canvas, mesh
+// and particle material classes; they point at code, so a memory image
+// does not carry them.
 void InstallEngineLinks();
 
 // The natives of the engine classes by their registered names ("int",

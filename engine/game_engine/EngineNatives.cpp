@@ -6,6 +6,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Pickups.h"
 #include "engine/actor/StaticMeshActors.h"
+#include "engine/effects/ParticleEmitter.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
 #include "engine/framework/Interactions.h"
@@ -108,6 +109,10 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindAnimPawnNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindSceneManagerNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindParticleEmitterNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindEmitterNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

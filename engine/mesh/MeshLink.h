@@ -456,6 +456,16 @@ public:
 		(void)Out;
 		return false;
 	}
+	// Emitters on skeletal meshes: a skeletal instance's bone segments as
+	// vertex pairs (USkeletalMeshInstance::GetSkeletonSegments), the origin
+	// of each bone's cached frame in the pose's mesh space first; Out is
+	// refilled. False when it filled nothing.
+	virtual bool GetSkeletonSegments(UObject* Instance, TArray<FVector>& Out)
+	{
+		(void)Instance;
+		(void)Out;
+		return false;
+	}
 
 	// Saved games. Before the write, the animation state of Owner's
 	// skeletal instance becomes a record object made in Outer (a

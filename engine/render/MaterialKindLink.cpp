@@ -13,3 +13,8 @@ void SetMaterialKindLink(FMaterialKindLink* Link)
 {
 	MaterialKindLink = Link ? Link : &NoMaterialKinds;
 }
+
+bool HasDefaultMaterialKindLink()
+{
+	return MaterialKindLink == &NoMaterialKinds;
+}

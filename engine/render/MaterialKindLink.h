@@ -33,3 +33,5 @@ public:
 extern FMaterialKindLink* MaterialKindLink;
 // Installs Link (null puts the do-nothing default back).
 void SetMaterialKindLink(FMaterialKindLink* Link);
+// Whether the do-nothing default is in place.
+bool HasDefaultMaterialKindLink();

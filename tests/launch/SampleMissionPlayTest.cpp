@@ -16,6 +16,8 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/CheckResult.h"
+#include "engine/effects/Emitter.h"
+#include "engine/effects/ParticleEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/matinee/SceneManager.h"
 #include "engine/pawn/Controllers.h"
@@ -172,6 +174,39 @@ TEST_F(FSampleMissionPlayTest, TheMissionsCratesFallAndRestOnTheFloor)
 		EXPECT_GE(Crate->Location.Z - Crate->CollisionHeight, 0.f);
 		EXPECT_LT(Crate->Location.Z - Crate->CollisionHeight, 3.f);
 	}
+}
+
+// The fountain in the second room sprays as the executable runs it: its
+// emitter was initialized when the map loaded, its particles rise and fall
+// back, bounce off the floor's plane and never sink below it, and the
+// level info counts them.
+TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
+{
+	// Two and a half seconds: every slot used, the first ones thrown again.
+	constexpr INT Frames = 150;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	auto* Fountain = Cast<AEmitter>(FindActor(Level, "Fountain0"));
+	ASSERT_NE(Fountain, nullptr);
+	ASSERT_EQ(Fountain->Emitters.Num, 1);
+	UParticleEmitter* Spray = Fountain->Emitters[0];
+	ASSERT_NE(Spray, nullptr);
+	EXPECT_EQ(Spray->MaxActiveParticles, 16);
+	EXPECT_EQ(Spray->ActiveParticles, 16);
+	INT Bounced = 0;
+	for (INT i = 0; i < Spray->ActiveParticles; i++)
+	{
+		const FParticle& P = Spray->Particles[i];
+		EXPECT_TRUE(P.Flags & FParticle::PF_Alive);
+		EXPECT_GE(P.Location.Z, 0.f) << i;
+		EXPECT_LT(P.Location.Z, 200.f) << i;
+		Bounced += P.HitCount > 0;
+	}
+	EXPECT_GT(Bounced, 0);
+	EXPECT_TRUE(Fountain->ParticleBox.IsValid);
+	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16);
 }
 
 // The stored replay walks the pawn the game info gave the player: the

@@ -8,6 +8,7 @@
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
+#include "engine/effects/Emitter.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineShared.h"
@@ -182,7 +183,13 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 		if (!StartWithEnginePackage(FuzzEngineScriptBytes()))
 			return "the engine package does not load";
 		PackageFiles().SetFile("Fuzz.jexmap", Rest);
-		UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		// The level's emitters run a few ticks: their counts, indices and
+		// ranges came from the package.
+		for (INT i = 0; Level && i < Level->Actors.Num; i++)
+			if (AEmitter* Emitter = Cast<AEmitter>(Level->Actors[i]))
+				for (INT Tick = 0; Tick < 3 && !(Emitter->ActorFlags2 & AActor::bDeleted); Tick++)
+					Emitter->Tick(0, 0.05f);
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();

@@ -13,7 +13,8 @@
 // chooses: even, the rest is the engine's script package ("Engine") and is
 // loaded as the boot loads it; odd, the rest is a map ("Fuzz.jexmap"), whose
 // level is loaded as map loading does, beside the engine package devkit
-// writes. Whatever loads is named whole and collected.
+// writes, and its emitter actors tick three times. Whatever loads is named
+// whole and collected.
 const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size);
 
 // The input is a saved game of the sample mission (the file "Save0.usa"),

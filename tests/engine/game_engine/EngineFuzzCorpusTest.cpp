@@ -3,6 +3,7 @@
 // (savedgame): replayed through the targets' bodies, each input in a
 // child process (a damaged input may end in an orderly fatal stop), and
 // written from the sample's files and the project's writers.
+#include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageExports.h"
@@ -90,4 +91,8 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 		WriteSeed("SavedGame", Way + "overlap", Choice, WithExportData(Save, Mid, Exports[Mid].Size, Exports[Mid + 1].Offset));
 		WriteSeed("SavedGame", Way + "short", Choice, WithExportData(Save, Mid, Exports[Mid].Size - 1, Exports[Mid].Offset));
 	}
+	// A map whose emitters carry hostile counts, indices and ranges.
+	ASSERT_NE(StartWithEnginePackage(FuzzEngineScriptBytes()), nullptr);
+	WriteSeed("MapPackage", "map-hostile-emitters", 1, WriteHostileEmitterMap("Fuzz.jexmap"));
+	StopPackageSystem();
 }

@@ -1,0 +1,63 @@
+// Emitters in a map package saved by the package saver: they load, link
+// against their member lists and initialize in PostLoad; the level ticks
+// them. A map of hostile values loads and ticks without a crash or a hang,
+// through the map package fuzz target's body as its corpus replays it.
+#include "engine/effects/Emitter.h"
+#include "engine/effects/MeshEmitter.h"
+#include "engine/effects/ParticleEmitter.h"
+#include "engine/level/Level.h"
+#include "tests/engine/EngineScriptFixture.h"
+#include "tests/support/EmitterMaps.h"
+#include "tests/support/EngineFuzzTargets.h"
+#include "tests/support/PackageFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(EmitterPackage, EmittersLoadLinkAndInitializeInPostLoad)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	const std::string Bytes = WriteEmitterMap("Fx.jexmap");
+	ASSERT_FALSE(Bytes.empty());
+	UObject* Map = LoadMapPackage(EngineScriptPackageBytes(), "Fx.jexmap", Bytes);
+	ASSERT_NE(Map, nullptr);
+	AEmitter* Fountain = FindObject<AEmitter>(Map, "Fountain");
+	ASSERT_NE(Fountain, nullptr);
+	ASSERT_EQ(Fountain->Emitters.Num, 3);
+	UParticleEmitter* Spray = Fountain->Emitters[0];
+	ASSERT_NE(Spray, nullptr);
+	EXPECT_EQ(Spray->GetClass(), UParticleEmitter::GetClassObject());
+	EXPECT_TRUE(Fountain->Emitters[1]->IsA(UMeshEmitter::GetClassObject()));
+	EXPECT_EQ(Fountain->Emitters[2], nullptr);
+	for (UParticleEmitter* E : {Spray, Fountain->Emitters[1]})
+	{
+		EXPECT_TRUE(E->EmitterState & UParticleEmitter::ES_Initialized);
+		EXPECT_EQ(E->MaxActiveParticles, E->MaxParticles);
+		EXPECT_EQ(E->Particles.Num, E->MaxParticles);
+	}
+	EXPECT_EQ(Spray->MaxParticles, 12);
+	EXPECT_EQ(Spray->StartVelocityRange.Z.Max, 80.f);
+	ASSERT_EQ(Spray->SizeCurve.Num, 1);
+	EXPECT_EQ(Spray->SizeCurve[0].RelativeSize, 3.f);
+	ASSERT_EQ(Spray->CollisionPlanes.Num, 1);
+	EXPECT_EQ(Spray->CollisionPlanes[0].W, 100.f);
+	EXPECT_TRUE(Spray->EmitterFlags & UParticleEmitter::bFadeOut);
+	EXPECT_EQ(((UMeshEmitter*)Fountain->Emitters[1])->CollisionExtent, FVector(1.f, 1.f, 2.f));
+
+	ULevel* Level = FindObject<ULevel>(Map, "MyLevel");
+	ASSERT_NE(Level, nullptr);
+	for (INT i = 0; i < 30; i++)
+		Fountain->Tick(0, 0.05f);
+	EXPECT_GT(Spray->ActiveParticles, 0);
+	EXPECT_TRUE(Fountain->ParticleBox.IsValid);
+	StopPackageSystem();
+}
+
+TEST(EmitterPackage, AHostileMapLoadsAndTicks)
+{
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	const std::string Bytes = WriteHostileEmitterMap("Fuzz.jexmap");
+	ASSERT_FALSE(Bytes.empty());
+	StopPackageSystem();
+	const std::string Input = std::string(1, '\1') + Bytes;
+	EXPECT_EQ(RunMapPackageFuzzInput((const BYTE*)Input.data(), Input.size()), nullptr);
+}
