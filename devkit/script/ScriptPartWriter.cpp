@@ -5,6 +5,8 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 
+#include <cstdio>
+
 namespace
 {
 	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name);
@@ -93,6 +95,11 @@ namespace
 		const FRow PoolEntry[] = {{"Texture", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr}, {"UseStamp", NMK_Int, nullptr}};
 		const FRow HudMessage[] = {{"Text", NMK_String, nullptr}, {"Colour", NMK_Struct, "Color"}, {"EndTime", NMK_Float, nullptr}, {"MessageData", NMK_Int, nullptr}};
 		const FRow CueEntry[] = {{"Sound", NMK_Object, nullptr}, {"EntryValue", NMK_Int, nullptr}};
+		const FRow TerrainLayer[] = {{"TextureMatrix", NMK_Struct, "Matrix"}, {"LayerBlock", NMK_Struct, "Matrix"}, {"Material", NMK_Object, nullptr},
+			{"AlphaTexture", NMK_Object, nullptr}, {"LayerWord", NMK_Int, nullptr}, {"RepeatU", NMK_Float, nullptr}, {"RepeatV", NMK_Float, nullptr},
+			{"PanU", NMK_Float, nullptr}, {"PanV", NMK_Float, nullptr}, {"MapAxis", NMK_Byte, nullptr}, {"TextureYaw", NMK_Float, nullptr},
+			{"MappingRotation", NMK_Struct, "Rotator"}, {"LayerWordA", NMK_Int, nullptr}, {"LayerWordB", NMK_Int, nullptr}, {"LayerWordC", NMK_Int, nullptr},
+			{"TacticalTextureIndex", NMK_Byte, nullptr}};
 		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
 		struct
 		{
@@ -101,11 +108,20 @@ namespace
 			INT Count;
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
-			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2}};
+			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2},
+			{"TerrainLayer", TerrainLayer, 16}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
 					AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, 0, Outer);
+		// A terrain's decoration layer: thirty words the terrain keeps.
+		if (StrCompareNoCase(Name, "TerrainDecorationLayer") == 0)
+			for (INT i = 0; i < 30; i++)
+			{
+				TCHAR WordName[16];
+				snprintf(WordName, sizeof(WordName), "Word%d", i);
+				AddOfKind(S, WordName, NMK_Int, nullptr, 0, Outer);
+			}
 		FPlainTestArchive Plain;
 		S->Link(Plain, 1);
 		return S;

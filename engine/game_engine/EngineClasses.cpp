@@ -57,6 +57,8 @@
 #include "engine/pawn/Player.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
+#include "engine/level/TerrainCollision.h"
+#include "engine/render/Terrain.h"
 
 namespace
 {
@@ -225,6 +227,10 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 #define RENDER_CLASS(T) &RegisterListed<T>,
 #include "engine/render/RenderClassList.inc"
 #undef RENDER_CLASS
+	&RegisterListed<ATerrainInfo, SAVEDGAME_Skip>,
+	&RegisterListed<UTerrainSector>,
+	&RegisterListed<UTerrainPrimitive>,
+	&RegisterListed<UTerrainMaterial>,
 	&RegisterListed<UAudioSubsystem>,
 	&RegisterListed<USound>,
 	&RegisterListed<UCue>,
@@ -249,4 +255,6 @@ void InstallEngineLinks()
 		SetCanvasLink(GetEngineCanvasLink());
 	if (HasDefaultMeshLink())
 		SetMeshLink(GetStaticMeshLink());
+	if (!GTerrainCollision)
+		InstallTerrainCollision();
 }
