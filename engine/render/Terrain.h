@@ -44,8 +44,8 @@ struct FTerrainLayer
 	FLOAT RepeatV = 1.f;
 	FLOAT PanU = 0.f; // pan in repeats
 	FLOAT PanV = 0.f;
-	BYTE MapAxis = 0;        // 0: the X/Y plane; 1 and 2 swap axes
-	FLOAT TextureYaw = 0.f;  // 65536 per turn
+	BYTE MapAxis = 0;         // 0: the X/Y plane; 1 and 2 swap axes
+	FLOAT TextureYaw = 0.f;   // 65536 per turn
 	FRotator MappingRotation; // of the whole mapping frame
 	INT LayerWordA = 0;
 	INT LayerWordB = 0;
@@ -228,7 +228,8 @@ class UTerrainSector : public UObject
 public:
 #define NATIVE_MEMBER_FILE "engine/render/TerrainSectorMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
-	UTerrainSector() {}
+	UTerrainSector()
+	{}
 
 	void Destroy() override;
 	void Serialize(FArchive& Ar) override;
@@ -249,7 +250,8 @@ class UTerrainPrimitive : public UPrimitive
 public:
 #define NATIVE_MEMBER_FILE "engine/render/TerrainPrimitiveMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
-	UTerrainPrimitive() {}
+	UTerrainPrimitive()
+	{}
 
 	void Serialize(FArchive& Ar) override;
 	UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags) override;
@@ -272,7 +274,8 @@ class UTerrainMaterial : public URenderedMaterial
 public:
 #define NATIVE_MEMBER_FILE "engine/render/TerrainMaterialMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
-	UTerrainMaterial() {}
+	UTerrainMaterial()
+	{}
 
 	void Destroy() override;
 	UMaterial* GetFallback() override { return this; }

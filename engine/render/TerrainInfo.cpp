@@ -310,7 +310,7 @@ INT UTerrainSector::GetVertexIndex(INT X, INT Y) const
 bool UTerrainSector::FitsHeightmap(const ATerrainInfo* Owner) const
 {
 	return Terrain == Owner && OffsetX >= 0 && OffsetY >= 0 && QuadsX >= 0 && QuadsY >= 0 && QuadsX <= 32 && QuadsY <= 32 &&
-		   (SQWORD)OffsetX + QuadsX < Owner->HeightmapWidth && (SQWORD)OffsetY + QuadsY < Owner->HeightmapHeight;
+		(SQWORD)OffsetX + QuadsX < Owner->HeightmapWidth && (SQWORD)OffsetY + QuadsY < Owner->HeightmapHeight;
 }
 
 // Primitive.
