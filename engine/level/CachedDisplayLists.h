@@ -79,6 +79,13 @@ public:
 		(void)Writer;
 		(void)Mesh;
 	}
+	// Whether a list offset read back from the stream names a list of the
+	// loaded cache; without a cache every offset passes.
+	virtual UBOOL HoldsList(DWORD Offset)
+	{
+		(void)Offset;
+		return 1;
+	}
 	// A loaded terrain's sectors, once per terrain: the recorder takes
 	// every layer of every sector, then the table passes, then the passes
 	// of every sector (the terrain calls in that order). Until the cache

@@ -10,6 +10,7 @@
 #include "engine/level/TerrainCollision.h"
 #include "engine/render/Texture.h"
 #include "platform/ImageSection.h"
+#include "platform/MemoryMap.h"
 
 #include <cmath>
 
@@ -23,13 +24,28 @@ namespace
 		Ar << V.X << V.Y << V.Z;
 	}
 
-	// The replayed values: a stream that disagrees with the terrain leaves
-	// it undrawn.
+	// The replayed values: a stream that disagrees with the terrain or the
+	// cache leaves it undrawn. List offsets must name lists of the cache,
+	// vertex arrays lie in graphics memory, indices in engine memory.
 	bool ReplayedValuesFit(ATerrainInfo* T)
 	{
 		if (T->DominantLayers.Num != 0 && T->DominantLayers.Num != T->HeightmapWidth * T->HeightmapHeight)
 			return false;
-		return T->RecordedLayerIndex >= -1 && T->RecordedLayerIndex < 4;
+		if (T->RecordedLayerIndex < -1 || T->RecordedLayerIndex >= 4)
+			return false;
+		for (DWORD Address : T->LayerVertexArrays)
+			if (Address && (Address < EDRAM_BASE || Address - EDRAM_BASE >= EDRAM_SIZE))
+				return false;
+		for (INT s = 0; s < T->Sectors.Num; s++)
+			if (UTerrainSector* Sector = T->Sectors[s])
+				if (const FTerrainSectorCacheRecord* R = Sector->CacheRecord)
+				{
+					const DWORD Lists[6] = {R->LayerLists[0], R->LayerLists[1], R->LayerLists[2], R->LayerLists[3], R->PassList, R->TablePassList};
+					for (DWORD List : Lists)
+						if (List && !CachedDisplayLists->HoldsList(List))
+							return false;
+				}
+		return true;
 	}
 }
 

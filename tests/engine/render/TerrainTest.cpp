@@ -2,20 +2,34 @@
 // against hand-computed hits and against a test of every quad on seeded
 // random terrains, and the stored form through the package saver.
 #include "core/base/CoreGlobals.h"
+#include "core/files/LinearLoad.h"
+#include "core/serialize/MemoryArchive.h"
+#include "devkit/render/TextureBuilder.h"
+#include "engine/level/CachedDisplayLists.h"
 #include "engine/level/TerrainCollision.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/render/MaterialFixture.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace
 {
+	constexpr const char* TerrainChildSetting = "QOR_TERRAIN_CHILD_DIR";
+
 	// A G16 heightmap of W x H vertices with heights from Height(x, y).
 	UTexture* Heightmap(UObject* Outer, const TCHAR* Name, INT W, INT H, const std::function<INT(INT, INT)>& Height)
 	{
@@ -64,6 +78,7 @@ namespace
 			ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
 			Pkg = UObject::CreatePackage(nullptr, "TerrainTest");
 		}
+		void TearDown() override { StopPackageSystem(); }
 		UObject* Pkg = nullptr;
 	};
 
@@ -226,9 +241,20 @@ TEST_F(TerrainTest, WalkFindsTheHitsOfEveryQuadTest)
 		FCheckResult Every;
 		Every.Actor = nullptr;
 		bool EveryHit = false;
+		// Every quad that can hold a hit: those whose square, grown by a
+		// quad and the extent, meets the segment's box (64-unit quads,
+		// the terrain centred on the origin).
+		const FLOAT Margin = 64.f + E;
+		const FLOAT MinX = std::min(Start.X, End.X) - Margin, MaxX = std::max(Start.X, End.X) + Margin;
+		const FLOAT MinY = std::min(Start.Y, End.Y) - Margin, MaxY = std::max(Start.Y, End.Y) + Margin;
 		for (INT y = 0; y < 31; y++)
 			for (INT x = 0; x < 31; x++)
+			{
+				const FLOAT QX = (x - 16) * 64.f, QY = (y - 16) * 64.f;
+				if (QX + 64.f < MinX || QX > MaxX || QY + 64.f < MinY || QY > MaxY)
+					continue;
 				EveryHit = T->LineCheckQuad(x, y, Every, End, Start, Extent, 0, 0) || EveryHit;
+			}
 		ASSERT_EQ(WalkClear == 0, EveryHit) << "segment " << i;
 		if (EveryHit)
 		{
@@ -254,7 +280,7 @@ TEST_F(TerrainTest, RefusesTerrainsThatDisagreeWithTheirHeightmap)
 	EXPECT_TRUE(Wide->bRefused) << "more vertices than 16-bit indices reach";
 }
 
-TEST_F(TerrainTest, StoredFormRoundTrips)
+TEST_F(TerrainTest, StoredFormRoundTripsIntoAFreshProcess)
 {
 	UTexture* Map = Heightmap(Pkg, "Stored", 64, 64, [](INT x, INT y) { return 30000 + x * 10 + y; });
 	ATerrainInfo* T = MakeTerrain(Pkg, Map, FVector(32.f, 32.f, 64.f), 0, "Land");
@@ -262,18 +288,38 @@ TEST_F(TerrainTest, StoredFormRoundTrips)
 	FDecoSectorInfo* Info = new (Layer->AddNew()) FDecoSectorInfo();
 	Info->Radius = 12.5f;
 	Info->Location = FVector(1.f, 2.f, 3.f);
+	Info->Object = Map;
 	FDecoInfo* D = new (Info->DecoInfo.AddNew()) FDecoInfo();
 	D->Values[2] = 77;
 	D->Bytes[3] = 9;
 	T->DecoLayerDataWord = 41;
 	T->StoredColours.AddItem(FColor(1, 2, 3, 4));
+	SetBit(T->QuadVisibleBits, 70, false);
 	const std::string Bytes = SavePackageToFile(Pkg, "Terrain.upk");
 	ASSERT_FALSE(Bytes.empty());
 
-	PackageFiles().SetFile("TerrainBack.upk", Bytes);
-	UObject::BeginLoad();
-	UObject* Loaded = UObject::LoadPackage(nullptr, "TerrainBack.upk", 0);
-	UObject::EndLoad();
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_terrain_child_" + std::to_string(getpid()));
+	std::filesystem::create_directories(Dir);
+	WriteWholeFile(Dir / "Engine.u", EngineScriptPackageBytes());
+	WriteWholeFile(Dir / "Terrain.upk", Bytes);
+	WriteWholeFile(Dir / "expected.txt",
+		std::to_string(T->HeightmapToWorld.Origin.X) + " " + std::to_string(T->WorldToHeightmap.XAxis.X) + " " + std::to_string(T->PackCentre.Z));
+	const int Status = RunThisTestProgram("TerrainTest.LoadsTheTerrainItIsGiven", Dir.string(), {std::string(TerrainChildSetting) + "=" + Dir.string()});
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	std::filesystem::remove_all(Dir);
+	EXPECT_EQ(Status, 0) << Log;
+	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+}
+
+// The fresh process's half of the test above: the stored fields come back,
+// the transient ones are rebuilt by the load.
+TEST_F(TerrainTest, LoadsTheTerrainItIsGiven)
+{
+	const char* Dir = getenv(TerrainChildSetting);
+	if (!Dir)
+		GTEST_SKIP() << "run by StoredFormRoundTripsIntoAFreshProcess in a fresh process";
+	const std::filesystem::path Folder = Dir;
+	UObject* Loaded = LoadMapPackage(ReadWholeFile(Folder / "Engine.u"), "Terrain.upk", ReadWholeFile(Folder / "Terrain.upk"));
 	ASSERT_NE(Loaded, nullptr);
 	ATerrainInfo* L = FindObject<ATerrainInfo>(Loaded, "Land");
 	ASSERT_NE(L, nullptr);
@@ -282,15 +328,161 @@ TEST_F(TerrainTest, StoredFormRoundTrips)
 	ASSERT_EQ(L->Sectors.Num, 4);
 	EXPECT_EQ(L->Sectors[3]->OffsetX, 32);
 	EXPECT_EQ(L->Sectors[3]->QuadsY, 31);
-	EXPECT_EQ(L->HeightmapToWorld.Origin.X, T->HeightmapToWorld.Origin.X);
-	EXPECT_EQ(L->WorldToHeightmap.XAxis.X, T->WorldToHeightmap.XAxis.X);
+	EXPECT_TRUE(L->Sectors[3]->Bounds.IsValid);
+	const std::string Frames =
+		std::to_string(L->HeightmapToWorld.Origin.X) + " " + std::to_string(L->WorldToHeightmap.XAxis.X) + " " + std::to_string(L->PackCentre.Z);
+	EXPECT_EQ(Frames, ReadWholeFile(Folder / "expected.txt")) << "both frames stored, the pack centre rebuilt";
 	ASSERT_EQ(L->DecoLayerData.Num, 1);
 	ASSERT_EQ(L->DecoLayerData[0].Num, 1);
 	EXPECT_EQ(L->DecoLayerData[0][0].Radius, 12.5f);
+	EXPECT_EQ(L->DecoLayerData[0][0].Location.Y, 2.f);
+	EXPECT_NE(L->DecoLayerData[0][0].Object, nullptr);
 	ASSERT_EQ(L->DecoLayerData[0][0].DecoInfo.Num, 1);
 	EXPECT_EQ(L->DecoLayerData[0][0].DecoInfo[0].Values[2], 77);
 	EXPECT_EQ(L->DecoLayerData[0][0].DecoInfo[0].Bytes[3], 9);
 	EXPECT_EQ(L->DecoLayerDataWord, 41);
 	ASSERT_EQ(L->StoredColours.Num, 1);
-	EXPECT_EQ(L->StoredColours[0], FColor(1, 2, 3, 4));
+	EXPECT_EQ(L->StoredColours[0], FColor(1, 2, 3, 4)) << "bytes in memory order";
+	EXPECT_FALSE(L->QuadBit(L->QuadVisibleBits, 70)) << "the quad bits are the script's";
+	// Rebuilt by the load: the built bit, the vertex stream and the sectors'
+	// triangle lists (one hole in sector 0).
+	EXPECT_TRUE(L->UpdateFlags & TERRAIN_Built);
+	ASSERT_EQ(L->VertexStreams.Num, 1);
+	EXPECT_EQ(L->VertexStreams[0]->Vertices.Num, 64 * 64);
+	EXPECT_EQ(L->Sectors[0]->TriangleCount, 2048 - 2);
+	ASSERT_EQ(L->DominantLayers.Num, 64 * 64);
+	EXPECT_EQ(L->DominantLayers[100], 0) << "without layers every quad takes layer 0";
+}
+
+namespace
+{
+	// The cache's side of a terrain's load: the stream it is handed, and
+	// recorded lists that only note where they would be.
+	struct FStreamOnlyCache : public FCachedDisplayLists
+	{
+		FArchive* Reader = nullptr;
+		FArchive* Writer = nullptr;
+		INT Layers = 0;
+		FArchive* GetStreamReader() override { return Reader; }
+		FArchive* GetStreamWriter() override { return Writer; }
+		void RecordTerrainSectorLayer(AActor* Actor, INT Sector, INT Layer) override
+		{
+			ATerrainInfo* T = (ATerrainInfo*)Actor;
+			UTerrainSector* S = T->Sectors[Sector];
+			if (!S->CacheRecord)
+				S->CacheRecord = new (EC_EngineNew) FTerrainSectorCacheRecord();
+			S->CacheRecord->LayerLists[Layer] = 0x1000 + (DWORD)Sector * 0x40 + (DWORD)Layer * 4;
+			T->RecordedLayerIndex = Layer;
+			T->LayerVertexArrays[Layer] = 0x04100000u + (DWORD)Layer * 0x10000;
+			Layers = std::max(Layers, Layer + 1);
+		}
+		void RecordTerrainSectorPasses(AActor* Actor, INT Sector) override { ((ATerrainInfo*)Actor)->Sectors[Sector]->CacheRecord->PassList = 0x8000 + (DWORD)Sector * 4; }
+		void RecordTerrainSectorTablePasses(AActor* Actor, INT Sector) override
+		{
+			((ATerrainInfo*)Actor)->Sectors[Sector]->CacheRecord->TablePassList = 0x9000 + (DWORD)Sector * 4;
+		}
+	};
+
+	// What a replay must give back.
+	std::vector<DWORD> ReplayedValues(ATerrainInfo* T)
+	{
+		std::vector<DWORD> Out;
+		for (INT i = 0; i < T->DominantLayers.Num; i++)
+			Out.push_back(T->DominantLayers[i]);
+		for (const FVector* V : {&T->PackCentre, &T->PackHalfExtent})
+			for (FLOAT F : {V->X, V->Y, V->Z})
+			{
+				DWORD Bits;
+				memcpy(&Bits, &F, 4);
+				Out.push_back(Bits);
+			}
+		for (INT s = 0; s < T->Sectors.Num; s++)
+		{
+			const FTerrainSectorCacheRecord* R = T->Sectors[s]->CacheRecord;
+			const DWORD* Words = R ? &R->LayerLists[0] : nullptr;
+			for (INT w = 0; w < TERRAIN_STREAM_RECORD_WORDS; w++)
+				Out.push_back(Words ? Words[w] : 0xDEAD);
+		}
+		Out.push_back((DWORD)T->RecordedLayerIndex);
+		for (DWORD A : T->LayerVertexArrays)
+			Out.push_back(A);
+		return Out;
+	}
+}
+
+// A recording load writes the derived values into the cache's stream in
+// order and a replaying load reads the same values back without building
+// the geometry; a damaged stream leaves the terrain undrawn.
+TEST_F(TerrainTest, ARecordingLoadsValuesComeBackInAReplayingLoad)
+{
+	UTexture* Map = Heightmap(Pkg, "Replayed", 64, 64, [](INT x, INT y) { return 30000 + x * 30 + y * 7; });
+	UTexture* Skin = BuildP8Texture(
+		Pkg, "Skin", 16, 16, [](INT x, INT) { return (BYTE)x; }, [](INT i) { return 0xFF000000u | (DWORD)i; });
+	UTexture* Base = BuildByteTexture(Pkg, "BaseAlpha", TF_AL8, 64, 64, [](INT, INT) { return (BYTE)255; });
+	UTexture* Upper = BuildByteTexture(Pkg, "UpperAlpha", TF_AL8, 64, 64, [](INT x, INT) { return (BYTE)(x < 20 ? 0 : 255); });
+	ATerrainInfo* T = MakeTerrain(Pkg, Map, FVector(32.f, 32.f, 64.f), 0, "Land");
+	T->Layers[0].Material = Skin;
+	T->Layers[0].AlphaTexture = Base;
+	T->Layers[1].Material = Skin;
+	T->Layers[1].AlphaTexture = Upper;
+	const std::string Bytes = SavePackageToFile(Pkg, "Land.upk");
+	ASSERT_FALSE(Bytes.empty());
+	StopPackageSystem();
+
+	FStreamOnlyCache Cache;
+	SetCachedDisplayLists(&Cache);
+	std::vector<BYTE> Stream;
+	std::vector<DWORD> Recorded;
+	{
+		TArray<BYTE> Written;
+		FBufferWriter Writer(Written);
+		Cache.Writer = &Writer;
+		LinearLoadRecord = 1;
+		UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), "Land.upk", Bytes);
+		LinearLoadRecord = 0;
+		Cache.Writer = nullptr;
+		ASSERT_NE(Loaded, nullptr);
+		ATerrainInfo* L = FindObject<ATerrainInfo>(Loaded, "Land");
+		ASSERT_NE(L, nullptr);
+		EXPECT_EQ(Cache.Layers, 2);
+		EXPECT_EQ(L->DominantLayers[5 + 3 * 64], 0);
+		EXPECT_EQ(L->DominantLayers[40 + 3 * 64], 1);
+		EXPECT_EQ(L->DominantLayers[19 + 3 * 64], 0) << "the quad across the edge: two corners each, the lower layer wins the tie";
+		Recorded = ReplayedValues(L);
+		Stream.assign(Written.GetData(), Written.GetData() + Written.Num);
+		StopPackageSystem();
+	}
+	// Count, dominant bytes, six floats, six words per sector, the layer
+	// index and four vertex-array words.
+	EXPECT_EQ(Stream.size(), 2u + 64 * 64 + 6 * 4 + 4 * 6 * 4 + 4 + 4 * 4);
+
+	for (const bool Damaged : {false, true})
+	{
+		SCOPED_TRACE(Damaged);
+		std::vector<BYTE> Bytes2 = Stream;
+		if (Damaged)
+			Bytes2[Bytes2.size() - 13] = 0x7F; // the first vertex array's top byte: outside graphics memory
+		FBufferReader Reader(Bytes2.data(), (INT)Bytes2.size());
+		Cache.Reader = &Reader;
+		LinearLoadReplay = 1;
+		UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), "Land.upk", Bytes);
+		LinearLoadReplay = 0;
+		Cache.Reader = nullptr;
+		ASSERT_NE(Loaded, nullptr);
+		ATerrainInfo* L = FindObject<ATerrainInfo>(Loaded, "Land");
+		ASSERT_NE(L, nullptr);
+		EXPECT_EQ(L->bRefused != 0, Damaged);
+		if (!Damaged)
+		{
+			EXPECT_EQ(ReplayedValues(L), Recorded);
+			EXPECT_TRUE(L->UpdateFlags & TERRAIN_Built);
+			EXPECT_EQ(L->VertexStreams.Num, 0) << "the geometry is the cache's";
+			EXPECT_EQ(L->Sectors[0]->IndexCount, 0);
+			EXPECT_TRUE(L->Sectors[0]->Bounds.IsValid) << "the stored bounds";
+		}
+		EXPECT_EQ(Reader.Tell(), (INT)Bytes2.size());
+		StopPackageSystem();
+	}
+	SetCachedDisplayLists(nullptr);
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
 }
