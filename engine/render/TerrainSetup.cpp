@@ -125,22 +125,21 @@ void ATerrainInfo::Update(INT X1, INT Y1, INT X2, INT Y2, INT Flag)
 	(void)Flag;
 	X2 = X2 ? X2 : HeightmapWidth;
 	Y2 = Y2 ? Y2 : HeightmapHeight;
-	if (!LinearLoadReplay)
+	// A replaying load takes the geometry from the display-list cache and
+	// the stream, but a terrain that disagrees with its heightmap is
+	// refused all the same.
+	bRefused = !IsUsable();
+	if (bRefused)
 	{
-		bRefused = !IsUsable();
-		if (bRefused)
-		{
-			if (HeightmapTexture)
-				GlobalWarn->LogfEvent(NAME_Warning, "%s: the terrain's sizes or sectors disagree with its heightmap; it is left without geometry",
-					GetName());
-		}
-		else
-		{
-			CalcLayerMatrices();
-			UpdateVertexStream(X1, Y1, X2, Y2);
-			LoadAlphaData();
-			UpdateSectors(X1, Y1, X2, Y2);
-		}
+		if (HeightmapTexture)
+			GlobalWarn->LogfEvent(NAME_Warning, "%s: the terrain's sizes or sectors disagree with its heightmap; it is left without geometry", GetName());
+	}
+	else if (!LinearLoadReplay)
+	{
+		CalcLayerMatrices();
+		UpdateVertexStream(X1, Y1, X2, Y2);
+		LoadAlphaData();
+		UpdateSectors(X1, Y1, X2, Y2);
 	}
 	UpdateFlags |= TERRAIN_Built;
 }
