@@ -11,6 +11,8 @@ class UTexture;
 class UTerrainSector;
 class UTerrainPrimitive;
 class FArchive;
+class AProjector;
+class FProjectorRenderInfo;
 
 // A terrain: a 16-bit heightmap texture turned into a landscape of quads,
 // cut into sectors of 32 x 32 quads, drawn with up to 32 texture layers
@@ -241,6 +243,17 @@ public:
 	void Build();
 	// Whether the sector lies inside its terrain's heightmap.
 	bool FitsHeightmap(const ATerrainInfo* Owner) const;
+	// Projectors reach the sector with the quad rectangle [X0, X1] x
+	// [Y0, Y1] they cover; sectors take no projections yet.
+	void AttachProjector(AProjector* Projector, FProjectorRenderInfo* RenderInfo, INT X0, INT Y0, INT X1, INT Y1)
+	{
+		(void)Projector;
+		(void)RenderInfo;
+		(void)X0;
+		(void)Y0;
+		(void)X1;
+		(void)Y1;
+	}
 };
 
 // The terrain's collision primitive.
