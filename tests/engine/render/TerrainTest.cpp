@@ -280,6 +280,43 @@ TEST_F(TerrainTest, RefusesTerrainsThatDisagreeWithTheirHeightmap)
 	EXPECT_TRUE(Wide->bRefused) << "more vertices than 16-bit indices reach";
 }
 
+// Loading puts the actor at its heightmap's centre when it stands more
+// than sqrt(5) away; editing drops the decorations and makes new sectors
+// only when their number changes.
+TEST_F(TerrainTest, PostLoadPlacesTheActorAndEditingRebuilds)
+{
+	ATerrainInfo* T = MakeTerrain(Pkg, Heightmap(Pkg, "Placed", 64, 64, Flat), FVector(16.f, 16.f, 64.f));
+	const FVector Centre = T->Location;
+	const struct
+	{
+		FVector Offset;
+		bool Moved;
+	} Cases[] = {{FVector(1.f, 1.f, 1.f), false}, {FVector(2.f, 1.f, 0.f), false}, {FVector(2.f, 1.f, 1.f), true}, {FVector(0.f, 0.f, 40.f), true}};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Offset.SizeSquared());
+		T->Location = Centre + C.Offset;
+		T->PostLoad();
+		EXPECT_EQ((T->Location - Centre).SizeSquared() == 0.f, C.Moved);
+	}
+
+	UTerrainSector* First = T->Sectors[0];
+	new (T->DecoLayerData.AddNew()) TArray<FDecoSectorInfo>();
+	T->TerrainScale = FVector(32.f, 32.f, 64.f);
+	T->PostEditChange();
+	EXPECT_EQ(T->DecoLayerData.Num, 0);
+	ASSERT_EQ(T->Sectors.Num, 4);
+	EXPECT_EQ(T->Sectors[0], First) << "the same number of sectors: kept";
+	EXPECT_EQ(T->HeightmapToWorld.XAxis.X, 32.f);
+	EXPECT_NEAR(T->Sectors[3]->Bounds.Max.X - T->Sectors[3]->Bounds.Min.X, 31.f * 32.f, 1e-3f) << "rebuilt at the new scale";
+
+	T->HeightmapTexture = Heightmap(Pkg, "Bigger", 128, 64, Flat);
+	T->PostEditChange();
+	ASSERT_EQ(T->Sectors.Num, 8);
+	EXPECT_NE(T->Sectors[0], First);
+	EXPECT_FALSE(T->bRefused);
+}
+
 TEST_F(TerrainTest, StoredFormRoundTripsIntoAFreshProcess)
 {
 	UTexture* Map = Heightmap(Pkg, "Stored", 64, 64, [](INT x, INT y) { return 30000 + x * 10 + y; });
