@@ -266,6 +266,55 @@ TEST_F(TerrainTest, WalkFindsTheHitsOfEveryQuadTest)
 	EXPECT_GT(Hits, 1000);
 }
 
+// Heights and layer alphas by format: 8-bit heightmaps in steps of 256,
+// alphas through the palette (red), RGBA8's alpha byte, 8-bit bytes and
+// KVO-P4 nibbles; a palette index past the colours and a short mip read 0.
+TEST_F(TerrainTest, HeightsAndAlphasByFormat)
+{
+	ATerrainInfo* T = MakeTerrain(Pkg, Heightmap(Pkg, "Sampled", 32, 32, [](INT x, INT y) { return 1000 + x + 100 * y; }), FVector(64.f, 64.f, 64.f));
+	EXPECT_EQ(T->GetHeight(3, 2), 1203);
+	auto Bytes = [&](const TCHAR* Name, BYTE Format, INT W, INT H, const std::vector<BYTE>& Data) {
+		UTexture* Tex = NewMaterial<UTexture>(Pkg, Name);
+		Tex->Format = Format;
+		Tex->Init(W, H);
+		TArray<BYTE>& Mip = Tex->Mips[0].DataArray;
+		Mip.Empty();
+		for (BYTE B : Data)
+			Mip.AddItem(B);
+		return Tex;
+	};
+	UPalette* Palette = (UPalette*)UObject::ConstructObject(UPalette::GetClassObject(), Pkg, FName("Pal", FNAME_Add), 0);
+	for (INT i = 0; i < 4; i++)
+		Palette->Colors.AddItem(FColor((BYTE)(10 + i), 0, 0, 255));
+	UTexture* P8 = Bytes("P8", TF_P8, 2, 2, {0, 3, 2, 9});
+	P8->Palette = Palette;
+	// KVO-P4 rows step the texture's width in bytes, two texels a byte.
+	UTexture* P4 = Bytes("P4", TF_KvoP4, 4, 2, {0x21, 0x03, 0, 0, 0x10, 0x32, 0, 0});
+	P4->Palette = Palette;
+	UTexture* Rgba = Bytes("Rgba", TF_RGBA8, 2, 1, {1, 2, 3, 44, 5, 6, 7, 88});
+	UTexture* L8 = Bytes("L8", TF_L8, 2, 2, {7, 8, 9});
+	const struct
+	{
+		UTexture* Texture;
+		INT X, Y, Alpha;
+	} Rows[] = {{P8, 1, 0, 13}, {P8, 0, 1, 12}, {P8, 1, 1, 0}, {P4, 0, 0, 11}, {P4, 1, 0, 12}, {P4, 2, 0, 13}, {P4, 3, 1, 13},
+		{Rgba, 1, 0, 88}, {L8, 0, 1, 9}, {L8, 1, 1, 0}};
+	for (const auto& R : Rows)
+	{
+		SCOPED_TRACE(testing::Message() << R.Texture->GetName() << " " << R.X << "," << R.Y);
+		EXPECT_EQ(T->GetLayerAlpha(R.X, R.Y, -2, R.Texture), R.Alpha);
+	}
+	// Heightmap coordinates are scaled to the texture's size.
+	EXPECT_EQ(T->GetLayerAlpha(16, 0, 0, L8), 8);
+	EXPECT_EQ(T->GetLayerAlpha(5, 5, 0, nullptr), 0) << "no layer texture";
+
+	UTexture* L8Height = Bytes("L8Height", TF_L8, 32, 32, std::vector<BYTE>(32 * 32, 5));
+	T->HeightmapTexture = L8Height;
+	EXPECT_EQ(T->GetHeight(4, 4), 5 * 256);
+	T->HeightmapTexture = Bytes("P4Height", TF_KvoP4, 32, 32, std::vector<BYTE>(16 * 32, 0x55));
+	EXPECT_EQ(T->GetHeight(4, 4), 0) << "KVO-P4 heightmaps give no height";
+}
+
 TEST_F(TerrainTest, RefusesTerrainsThatDisagreeWithTheirHeightmap)
 {
 	UTexture* Map = Heightmap(Pkg, "Refused", 64, 64, Flat);
