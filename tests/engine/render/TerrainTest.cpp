@@ -397,6 +397,33 @@ TEST_F(TerrainTest, StoredFormRoundTripsIntoAFreshProcess)
 	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
 }
 
+// A package written before version 138 holds no decoration data: the
+// file of version 138 read as 137 takes the decoration count byte for the
+// colours' count and leaves the word as it was.
+TEST_F(TerrainTest, AVersion137PackageReadsNoDecorationData)
+{
+	UTexture* Map = Heightmap(Pkg, "Old", 32, 32, Flat);
+	ATerrainInfo* T = MakeTerrain(Pkg, Map, FVector(32.f, 32.f, 64.f), 0, "OldLand");
+	T->DecoLayerDataWord = 0x05050505;
+	T->StoredColours.AddItem(FColor(9, 9, 9, 9));
+	std::string Bytes = SavePackageToFile(Pkg, "Old.upk");
+	ASSERT_GT(Bytes.size(), 8u);
+	ASSERT_EQ((BYTE)Bytes[4], 138);
+	for (const BYTE Version : {138, 137})
+	{
+		SCOPED_TRACE((INT)Version);
+		Bytes[4] = (char)Version;
+		StopPackageSystem();
+		UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), "Old.upk", Bytes);
+		ASSERT_NE(Loaded, nullptr);
+		ATerrainInfo* L = FindObject<ATerrainInfo>(Loaded, "OldLand");
+		ASSERT_NE(L, nullptr);
+		EXPECT_EQ(L->DecoLayerDataWord, Version == 138 ? 0x05050505 : 0);
+		EXPECT_EQ(L->StoredColours.Num, Version == 138 ? 1 : 0);
+		EXPECT_EQ(L->HeightmapWidth, 32);
+	}
+}
+
 // The fresh process's half of the test above: the stored fields come back,
 // the transient ones are rebuilt by the load.
 TEST_F(TerrainTest, LoadsTheTerrainItIsGiven)
