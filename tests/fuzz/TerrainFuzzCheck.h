@@ -15,6 +15,7 @@
 #include "tests/fuzz/MeshFuzzCheck.h"
 #include "tests/support/PackageFixture.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
