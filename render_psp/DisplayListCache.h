@@ -212,9 +212,12 @@ public:
 	// The body of a bind list.
 	void RecordTextureState(UTexture* Texture);
 
-	// Terrain sectors: a geometry list per layer and the pass lists that
-	// draw the layers with their materials. Terrain is not built yet, so
-	// these record nothing.
+	// Terrain sectors (DisplayListCacheTerrain.cpp): a geometry list per
+	// layer (layers 0 to 3: the terrain keeps four converted vertex arrays)
+	// and the two pass lists that draw the layers with their materials; a
+	// terrain records every layer of every sector first, then the table
+	// passes, then the passes. The passes give up the sector's indices and
+	// the terrain's source vertices, which then live in the cache.
 	void RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer);
 	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector);
 	void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector);

@@ -413,25 +413,3 @@ void FPSPDisplayListCache::RecordTextureState(UTexture* Texture)
 	if (DWORD Address = ResolvePaletteAddress((INT)Palette->CacheHandle))
 		RecordClutLoad(GEFormat == GFX_TPSM_T4 ? 2 : 32, Address);
 }
-
-// ---------------------------------------------------------------------------
-// Terrain.
-
-void FPSPDisplayListCache::RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer)
-{
-	(void)Terrain;
-	(void)Sector;
-	(void)Layer;
-}
-
-void FPSPDisplayListCache::RecordTerrainSectorPasses(AActor* Terrain, INT Sector)
-{
-	(void)Terrain;
-	(void)Sector;
-}
-
-void FPSPDisplayListCache::RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector)
-{
-	(void)Terrain;
-	(void)Sector;
-}

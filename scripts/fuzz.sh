@@ -8,10 +8,10 @@
 # Targets: codec, ini, localize, pack, linearload, package, wave, image,
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
-# mesh, keybindings, lobbydatagram.
+# mesh, keybindings, lobbydatagram, terrain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -55,6 +55,10 @@ case "$target" in
               extra=(-detect_leaks=0) ;;
   keybindings) seed=KeyBindings ;;
   lobbydatagram) seed=LobbyDatagram ;;
+  terrain)    seed=Terrain
+              # As for mesh.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

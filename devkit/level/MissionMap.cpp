@@ -5,6 +5,8 @@
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
+#include "devkit/render/TerrainBuilder.h"
+#include "devkit/render/TextureBuilder.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/Mover.h"
 #include "engine/actor/StaticMeshActors.h"
@@ -13,8 +15,11 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/Texture.h"
 
 const TCHAR SampleMissionName[] = "M01_BEACH";
 const TCHAR SampleMissionFile[] = "M01_BEACH.jexmap";
@@ -76,6 +81,37 @@ namespace
 			AActor::bBlockExtentTraces | AActor::bBlockSight;
 		A->SetZone(0, 1);
 		return A;
+	}
+
+	// The first room's zone info, which holds terrain, and in a corner of
+	// the room a small terrain: a plateau SampleTerrainHeight above the
+	// floor whose first column slopes down to the floor, with a crate
+	// ("Crate4") that falls onto the plateau.
+	void PlaceSampleTerrain(UObject* Package, ULevel* Level, ALevelInfo* Info)
+	{
+		auto* Zone = (AZoneInfo*)PlaceMapActor(AZoneInfo::GetClassObject(), Package, Level, Info, "ZoneInfoA", FVector(256.f, 256.f, 128.f));
+		Zone->ZoneFlags |= AZoneInfo::bTerrainZone;
+		Zone->KillHeight = -10000.f;
+		Level->Model->ZoneTable[1].ZoneInfoActor = Zone;
+		Zone->SetZone(0, 1);
+
+		UTexture* Heightmap = BuildG16Heightmap(Package, "TerrainHeight", 32, 32, [](INT x, INT) {
+			return x == 0 ? 32767 : 32767 + (INT)(SampleTerrainHeight * 256.f / SampleTerrainScale.Z);
+		});
+		UTexture* Grass = BuildP8Texture(
+			Package, "TerrainGrass", 32, 32, [](INT x, INT y) { return (BYTE)((x ^ y) & 15); },
+			[](INT i) { return 0xFF000000u | (DWORD)(40 + i * 4) << 16 | (DWORD)(120 + i * 6) << 8 | 40u; });
+		UTexture* Alpha = BuildByteTexture(Package, "TerrainGrassAlpha", TF_AL8, 32, 32, [](INT, INT) { return (BYTE)255; });
+		const FTerrainLayerSpec Layer{Grass, Alpha, 8.f, 8.f};
+		ATerrainInfo* Terrain = PlaceTerrain(Package, Level, Info, "TerrainInfo0", SampleTerrainLocation, SampleTerrainScale, Heightmap, &Layer, 1);
+		if (Terrain->Region.Zone == Zone)
+			Zone->Terrains.AddItem(Terrain);
+
+		AActor* OnTerrain = PlaceMapActor(ADecoration::GetClassObject(), Package, Level, Info, "Crate4", SampleTerrainCrateStart);
+		OnTerrain->CollisionRadius = 16.f;
+		OnTerrain->CollisionHeight = 16.f;
+		OnTerrain->Physics = PM_Falling;
+		OnTerrain->SetZone(0, 1);
 	}
 }
 
@@ -173,6 +209,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Spray->CollisionDampingRange = {{0.4f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.6f}};
 	Spray->FadeOutStart = 1.5f;
 	Fountain->Emitters.AddItem(Spray);
+	PlaceSampleTerrain(Package, Level, Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

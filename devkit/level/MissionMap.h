@@ -27,6 +27,15 @@ constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);
 constexpr FVector SampleRampCrateStart(870.f, 56.f, 200.f);
 constexpr FVector SampleFountainAt(1040.f, 420.f, 4.f);
+// Room A's zone ("ZoneInfoA") holds terrain: "TerrainInfo0", a 32 x 32
+// heightmap of SampleTerrainScale centred at SampleTerrainLocation (quads
+// of 4 units), a plateau SampleTerrainHeight above its location whose
+// first column slopes down; a crate ("Crate4", 16 in radius and half
+// height) falls onto the plateau from SampleTerrainCrateStart.
+constexpr FVector SampleTerrainLocation(400.f, 96.f, 0.f);
+constexpr FVector SampleTerrainScale(4.f, 4.f, 16.f);
+constexpr FLOAT SampleTerrainHeight = 8.f;
+constexpr FVector SampleTerrainCrateStart(420.f, 100.f, 120.f);
 
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];

@@ -5,6 +5,8 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 
+#include <cstdio>
+
 namespace
 {
 	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name);
@@ -99,6 +101,11 @@ namespace
 			{"StartRotation", NMK_Struct, "Rotator"}};
 		const FRow EaseInterpolator[] = {{"bFinished", NMK_Int, nullptr}, {"Alpha", NMK_Float, nullptr}, {"TimeLeft", NMK_Float, nullptr},
 			{"TimeTotal", NMK_Float, nullptr}, {"AlphaRate", NMK_Float, nullptr}, {"AlphaRateChange", NMK_Float, nullptr}};
+		const FRow TerrainLayer[] = {{"TextureMatrix", NMK_Struct, "Matrix"}, {"LayerBlock", NMK_Struct, "Matrix"}, {"Material", NMK_Object, nullptr},
+			{"AlphaTexture", NMK_Object, nullptr}, {"LayerWord", NMK_Int, nullptr}, {"RepeatU", NMK_Float, nullptr}, {"RepeatV", NMK_Float, nullptr},
+			{"PanU", NMK_Float, nullptr}, {"PanV", NMK_Float, nullptr}, {"MapAxis", NMK_Byte, nullptr}, {"TextureYaw", NMK_Float, nullptr},
+			{"MappingRotation", NMK_Struct, "Rotator"}, {"LayerWordA", NMK_Int, nullptr}, {"LayerWordB", NMK_Int, nullptr}, {"LayerWordC", NMK_Int, nullptr},
+			{"TacticalTextureIndex", NMK_Byte, nullptr}};
 		const FRow Anim[] = {{"Sequence", NMK_Name, nullptr}, {"bAnimLoop", NMK_Byte, nullptr}, {"AnimRate", NMK_Byte, nullptr}, {"AnimFrame", NMK_Byte, nullptr}, {"TweenRate", NMK_Byte, nullptr}};
 		// The particle system's value types.
 		const FRow Range[] = {{"Min", NMK_Float, nullptr}, {"Max", NMK_Float, nullptr}};
@@ -132,11 +139,19 @@ namespace
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
 			{"Range", Range, 2}, {"RangeVector", RangeVector, 3}, {"ParticleColorKey", ColorKey, 2}, {"ParticleSizeKey", SizeKey, 2},
 			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26},
-			{"ParticleProjectorInfo", ProjectorInfo, 9}};
+			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
 					AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, 0, Outer);
+		// A terrain's decoration layer: thirty words the terrain keeps.
+		if (StrCompareNoCase(Name, "TerrainDecorationLayer") == 0)
+			for (INT i = 0; i < 30; i++)
+			{
+				TCHAR WordName[16];
+				snprintf(WordName, sizeof(WordName), "Word%d", i);
+				AddOfKind(S, WordName, NMK_Int, nullptr, 0, Outer);
+			}
 		FPlainTestArchive Plain;
 		S->Link(Plain, 1);
 		return S;

@@ -67,6 +67,8 @@
 #include "engine/pawn/Player.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
+#include "engine/level/TerrainCollision.h"
+#include "engine/render/Terrain.h"
 
 namespace
 {
@@ -262,6 +264,10 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 #include "engine/render/RenderClassList.inc"
 #undef RENDER_CLASS
 	&RegisterListed<UParticleMaterial>,
+	&RegisterListed<ATerrainInfo, SAVEDGAME_Skip>,
+	&RegisterListed<UTerrainSector>,
+	&RegisterListed<UTerrainPrimitive>,
+	&RegisterListed<UTerrainMaterial>,
 	&RegisterListed<UAudioSubsystem>,
 	&RegisterListed<USound>,
 	&RegisterListed<UCue>,
@@ -288,4 +294,6 @@ void InstallEngineLinks()
 		SetMeshLink(GetStaticMeshLink());
 	if (HasDefaultMaterialKindLink())
 		SetMaterialKindLink(GetParticleMaterialKindLink());
+	if (!GTerrainCollision)
+		InstallTerrainCollision();
 }

@@ -79,6 +79,33 @@ public:
 		(void)Writer;
 		(void)Mesh;
 	}
+	// Whether a list offset read back from the stream names a list of the
+	// loaded cache; without a cache every offset passes.
+	virtual UBOOL HoldsList(DWORD Offset)
+	{
+		(void)Offset;
+		return 1;
+	}
+	// A loaded terrain's sectors, once per terrain: the recorder takes
+	// every layer of every sector, then the table passes, then the passes
+	// of every sector (the terrain calls in that order). Until the cache
+	// records terrain nothing is recorded.
+	virtual void RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer)
+	{
+		(void)Terrain;
+		(void)Sector;
+		(void)Layer;
+	}
+	virtual void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector)
+	{
+		(void)Terrain;
+		(void)Sector;
+	}
+	virtual void RecordTerrainSectorPasses(AActor* Terrain, INT Sector)
+	{
+		(void)Terrain;
+		(void)Sector;
+	}
 	// The first view of a level that is not yet prepared for drawing ends
 	// the recording of the cache and relocates what was recorded.
 	virtual void FinishRecording() {}

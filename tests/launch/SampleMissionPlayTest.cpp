@@ -5,6 +5,7 @@
 // starts as a map with the mission as it was. The mission's opening scene
 // moves the player's view along its path while the field of view changes.
 #include "tests/launch/LaunchFixture.h"
+#include "devkit/level/MissionMap.h"
 #include "devkit/level/OpeningScene.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -20,6 +21,7 @@
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/matinee/SceneManager.h"
+#include "engine/render/Terrain.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PlayerInput.h"
@@ -207,6 +209,45 @@ TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 	EXPECT_GT(Bounced, 0);
 	EXPECT_TRUE(Fountain->ParticleBox.IsValid);
 	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16);
+}
+
+// The terrain in room A's corner: the zone's list holds it, the crate
+// above its plateau falls and rests on it at the height its heightmap
+// gives, and a zero-extent trace down in the player start's zone finds it.
+TEST_F(FSampleMissionPlayTest, TheTerrainHoldsItsCrateAndTracesFindIt)
+{
+	constexpr INT Frames = 90;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	auto* Terrain = Cast<ATerrainInfo>(FindActor(Level, "TerrainInfo0"));
+	ASSERT_NE(Terrain, nullptr);
+	EXPECT_TRUE(Terrain->UpdateFlags & TERRAIN_Built);
+	EXPECT_FALSE(Terrain->bRefused);
+	auto* Zone = Cast<AZoneInfo>(FindActor(Level, "ZoneInfoA"));
+	ASSERT_NE(Zone, nullptr);
+	ASSERT_EQ(Zone->Terrains.Num, 1);
+	EXPECT_EQ(Zone->Terrains[0], Terrain);
+
+	AActor* Crate = FindActor(Level, "Crate4");
+	ASSERT_NE(Crate, nullptr);
+	EXPECT_NE(Crate->Physics, PM_Falling);
+	const FLOAT Ground = SampleTerrainLocation.Z + SampleTerrainHeight;
+	// Falling stops short of what it hits by the same distance on the
+	// floor and on the terrain (the crate that fell 176 units onto the
+	// floor shows it).
+	AActor* OnFloor = FindActor(Level, "Crate2");
+	ASSERT_NE(OnFloor, nullptr);
+	const FLOAT Short = OnFloor->Location.Z - OnFloor->CollisionHeight;
+	EXPECT_NEAR(Crate->Location.Z - Crate->CollisionHeight - Short, Ground, 1.f);
+	EXPECT_FLOAT_EQ(Crate->Velocity.Z, 0.f);
+
+	FCheckResult Hit;
+	Level->LineCheckFirstHit(Hit, nullptr, FVector(420.f, 120.f, -20.f), FVector(420.f, 120.f, 100.f), TRACE_Level, FVector());
+	ASSERT_EQ(Hit.Actor, Terrain);
+	EXPECT_NEAR(Hit.Location.Z, Ground, 1.f);
+	EXPECT_NEAR(Hit.Normal.Z, 1.f, 1e-4f);
 }
 
 // The stored replay walks the pawn the game info gave the player: the
