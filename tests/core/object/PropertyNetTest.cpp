@@ -14,6 +14,43 @@ namespace
 	struct FLinkArchive : public FArchive
 	{};
 
+	class UNetTarget : public UObject
+	{
+		DECLARE_CLASS(UNetTarget, UObject, UObject)
+	public:
+		UNetTarget() {}
+	};
+	IMPLEMENT_CLASS(UNetTarget, "CoreTest", "NetTarget", 0)
+
+	// A package map over a short list of objects: each travels as its place
+	// in the list plus one (0 for none) below 8; anything else cannot be
+	// named.
+	class UNetTestMap : public UPackageMap
+	{
+		DECLARE_CLASS(UNetTestMap, UPackageMap, UObject)
+	public:
+		std::vector<UObject*> Known;
+		UNetTestMap() {}
+		INT ObjectToIndex(UObject* Object) override
+		{
+			for (size_t i = 0; i < Known.size(); i++)
+				if (Known[i] == Object)
+					return (INT)i;
+			return INDEX_NONE;
+		}
+		UBOOL SerializeObject(FArchive& Ar, UClass*, UObject*& Object) override
+		{
+			DWORD Code = 0;
+			if (!Ar.IsLoading && Object)
+				Code = (DWORD)(ObjectToIndex(Object) + 1);
+			Ar.SerializeInt(Code, 8);
+			if (Ar.IsLoading)
+				Object = Code && Code <= Known.size() ? Known[Code - 1] : nullptr;
+			return Ar.IsLoading || !Object || Code != 0;
+		}
+	};
+	IMPLEMENT_CLASS(UNetTestMap, "CoreTest", "NetTestMap", 0)
+
 	// A struct of properties linked as a loaded one is, and two value
 	// blocks: one to send from, one the receiver fills.
 	struct PropertyNet : public testing::Test
@@ -83,13 +120,15 @@ namespace
 
 		// Sends one element of the property from Sent and reads it into
 		// Received; answers the bits it took.
-		INT Travel(UProperty* P, INT Element = 0)
+		INT Travel(UProperty* P, INT Element = 0, UPackageMap* Map = nullptr, UBOOL* Answer = nullptr)
 		{
 			FBitWriter Writer(1024);
-			P->NetSerializeItem(Writer, nullptr, Sent + P->Offset + Element * P->ElementBytes);
+			UBOOL Complete = P->NetSerializeItem(Writer, Map, Sent + P->Offset + Element * P->ElementBytes);
+			if (Answer)
+				*Answer = Complete;
 			EXPECT_FALSE(Writer.IsError);
 			FBitReader Reader(Writer.GetData(), Writer.GetNumBits());
-			P->NetSerializeItem(Reader, nullptr, Received + P->Offset + Element * P->ElementBytes);
+			P->NetSerializeItem(Reader, Map, Received + P->Offset + Element * P->ElementBytes);
 			EXPECT_FALSE(Reader.IsError);
 			EXPECT_EQ(Reader.GetBitsLeft(), 0) << P->GetName();
 			return Writer.GetNumBits();
@@ -278,14 +317,54 @@ TEST_F(PropertyNet, CompressedPositionsSendPitchAndYawAsRawBytes)
 
 TEST_F(PropertyNet, OtherStructsSendOnlyWhatTheMapIndexes)
 {
-	// Without a map nothing of a plain struct can be named to the peer.
+	UNetTestMap* Map = (UNetTestMap*)UObject::ConstructObject(UNetTestMap::GetClassObject(), UObject::GetTransientPackage(), FName());
 	UStruct* Pair = NewStruct("Pair", {"A", "B"});
 	UStructProperty* P = Add<UStructProperty>("Pair");
 	P->StructType = Pair;
 	Link(Values);
-	SentAt<FLOAT>(P) = 5.f;
+	UProperty* A = FindField<UProperty>(Pair, "A");
+	UProperty* B = FindField<UProperty>(Pair, "B");
+	ASSERT_TRUE(A && B);
+	FLOAT Pairs[2] = {5.f, 6.f};
+	memcpy(Sent + P->Offset, Pairs, sizeof(Pairs));
+
+	// Without a map nothing of a plain struct can be named to the peer.
 	EXPECT_EQ(Travel(P), 0);
 	EXPECT_EQ(ReceivedAt<FLOAT>(P), 0.f);
+
+	Map->Known = {B};
+	EXPECT_EQ(Travel(P, 0, Map), 32);
+	const FLOAT* Got = (const FLOAT*)(Received + P->Offset);
+	EXPECT_EQ(Got[A->Offset / 4], 0.f);
+	EXPECT_EQ(Got[B->Offset / 4], 6.f);
+}
+
+TEST_F(PropertyNet, ObjectReferencesGoThroughTheMap)
+{
+	UNetTestMap* Map = (UNetTestMap*)UObject::ConstructObject(UNetTestMap::GetClassObject(), UObject::GetTransientPackage(), FName());
+	UObject* Target = UObject::ConstructObject(UNetTarget::GetClassObject(), UObject::GetTransientPackage(), FName());
+	UObject* Stranger = UObject::ConstructObject(UNetTarget::GetClassObject(), UObject::GetTransientPackage(), FName());
+	UObjectProperty* Ref = Add<UObjectProperty>("Ref");
+	Ref->ObjectClass = UNetTarget::GetClassObject();
+	Link(Values);
+	Map->Known = {Target, Map};
+
+	UBOOL Answer = 0;
+	SentAt<UObject*>(Ref) = Target;
+	EXPECT_EQ(Travel(Ref, 0, Map, &Answer), 3);
+	EXPECT_TRUE(Answer);
+	EXPECT_EQ(ReceivedAt<UObject*>(Ref), Target);
+
+	// An object the map cannot name goes as none, and the sender hears so.
+	SentAt<UObject*>(Ref) = Stranger;
+	Travel(Ref, 0, Map, &Answer);
+	EXPECT_FALSE(Answer);
+	EXPECT_EQ(ReceivedAt<UObject*>(Ref), nullptr);
+
+	// An object of another class arrives as none.
+	SentAt<UObject*>(Ref) = Map;
+	Travel(Ref, 0, Map, &Answer);
+	EXPECT_EQ(ReceivedAt<UObject*>(Ref), nullptr);
 }
 
 TEST_F(PropertyNet, ReadingStopsAtTheEndOfTheBunch)
