@@ -29,13 +29,21 @@ namespace
 	{
 		DECLARE_CLASS(UNetTestMap, UPackageMap, UObject)
 	public:
-		std::vector<UObject*> Known;
+		// Plain storage: engine objects are freed without their destructor.
+		UObject* Known[4] = {};
+		INT KnownCount = 0;
 		UNetTestMap() {}
+		void SetKnown(std::initializer_list<UObject*> Objects)
+		{
+			KnownCount = 0;
+			for (UObject* Object : Objects)
+				Known[KnownCount++] = Object;
+		}
 		INT ObjectToIndex(UObject* Object) override
 		{
-			for (size_t i = 0; i < Known.size(); i++)
+			for (INT i = 0; i < KnownCount; i++)
 				if (Known[i] == Object)
-					return (INT)i;
+					return i;
 			return INDEX_NONE;
 		}
 		UBOOL SerializeObject(FArchive& Ar, UClass*, UObject*& Object) override
@@ -45,7 +53,7 @@ namespace
 				Code = (DWORD)(ObjectToIndex(Object) + 1);
 			Ar.SerializeInt(Code, 8);
 			if (Ar.IsLoading)
-				Object = Code && Code <= Known.size() ? Known[Code - 1] : nullptr;
+				Object = Code && Code <= (DWORD)KnownCount ? Known[Code - 1] : nullptr;
 			return Ar.IsLoading || !Object || Code != 0;
 		}
 	};
@@ -332,7 +340,7 @@ TEST_F(PropertyNet, OtherStructsSendOnlyWhatTheMapIndexes)
 	EXPECT_EQ(Travel(P), 0);
 	EXPECT_EQ(ReceivedAt<FLOAT>(P), 0.f);
 
-	Map->Known = {B};
+	Map->SetKnown({B});
 	EXPECT_EQ(Travel(P, 0, Map), 32);
 	const FLOAT* Got = (const FLOAT*)(Received + P->Offset);
 	EXPECT_EQ(Got[A->Offset / 4], 0.f);
@@ -347,7 +355,7 @@ TEST_F(PropertyNet, ObjectReferencesGoThroughTheMap)
 	UObjectProperty* Ref = Add<UObjectProperty>("Ref");
 	Ref->ObjectClass = UNetTarget::GetClassObject();
 	Link(Values);
-	Map->Known = {Target, Map};
+	Map->SetKnown({Target, Map});
 
 	UBOOL Answer = 0;
 	SentAt<UObject*>(Ref) = Target;
