@@ -103,12 +103,6 @@ void UProperty::Serialize(FArchive& Ar)
 	}
 }
 
-UBOOL UProperty::NetSerializeItem(FArchive& Ar, UPackageMap*, void* Data)
-{
-	SerializeItem(Ar, Data, 0);
-	return 1;
-}
-
 void UProperty::CopySingleValue(void* Dest, const void* Src, UObject*)
 {
 	memcpy(Dest, Src, ElementBytes);
@@ -235,20 +229,6 @@ void UBoolProperty::SerializeItem(FArchive& Ar, void* Data, INT)
 	}
 }
 
-UBOOL UBoolProperty::NetSerializeItem(FArchive& Ar, UPackageMap*, void* Data)
-{
-	BYTE Value = (*(DWORD*)Data & ValueBit) ? 1 : 0;
-	Ar.SerializeBits(&Value, 1);
-	if (Ar.IsLoading)
-	{
-		if (Value)
-			*(DWORD*)Data |= ValueBit;
-		else
-			*(DWORD*)Data &= ~ValueBit;
-	}
-	return 1;
-}
-
 void UBoolProperty::CopySingleValue(void* Dest, const void* Src, UObject*)
 {
 	*(DWORD*)Dest = (*(DWORD*)Dest & ~ValueBit) | (*(const DWORD*)Src & ValueBit);
@@ -326,13 +306,6 @@ void UObjectProperty::SerializeItem(FArchive& Ar, void* Data, INT)
 	// native code reads it as that class.
 	if (Ar.IsLoading && Ref && ObjectClass && !Ref->IsA(ObjectClass))
 		Ref = nullptr;
-}
-
-UBOOL UObjectProperty::NetSerializeItem(FArchive&, UPackageMap*, void*)
-{
-	// Object references cross the network through the connection's
-	// package map, which the network layer supplies.
-	return 1;
 }
 
 void UObjectProperty::CopySingleValue(void* Dest, const void* Src, UObject*)

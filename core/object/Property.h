@@ -121,6 +121,7 @@ public:
 	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
 	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
+	UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	INT GetHostAlignment() override { return 1; }
@@ -269,6 +270,7 @@ public:
 	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
 	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
+	UBOOL NetSerializeItem(FArchive&, UPackageMap*, void*) override { return 1; }
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void DestroyValue(void* Data) override;
 	INT GetHostAlignment() override { return ElementProperty ? ElementProperty->GetHostAlignment() : 4; }
@@ -293,6 +295,7 @@ public:
 	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
 	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
+	UBOOL NetSerializeItem(FArchive&, UPackageMap*, void*) override { return 1; }
 	void CopyCompleteValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void DestroyValue(void* Data) override;
 	INT GetHostAlignment() override { return 8; }
@@ -335,6 +338,7 @@ public:
 	void ExportTextItem(FString& Out, const BYTE* Data, const BYTE* Default, DWORD TextFlags) override;
 	const TCHAR* ImportText(const TCHAR* Text, BYTE* Data, DWORD TextFlags) override;
 	void SerializeItem(FArchive& Ar, void* Data, INT MaxReadBytes) override;
+	UBOOL NetSerializeItem(FArchive& Ar, UPackageMap* Map, void* Data) override;
 	void CopySingleValue(void* Dest, const void* Src, UObject* SuperObject) override;
 	void DestroyValue(void* Data) override;
 	INT GetHostAlignment() override;
