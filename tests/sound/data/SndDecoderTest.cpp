@@ -242,3 +242,71 @@ TEST(SndDecoder, DamagedHeadersAreRefused)
 	EXPECT_EQ(Got, 64);
 	EXPECT_EQ(Reports.Total(), 0);
 }
+
+namespace
+{
+	// Coded bytes whose state groups arrive in two pieces: the first half
+	// with "not ready", the rest at the next request.
+	class TPiecewiseSource : public TTool
+	{
+	public:
+		std::vector<BYTE> Bytes;
+		size_t Position = 0;
+		INT GroupSize = 0;
+		INT Cuts = 0;
+
+		TPiecewiseSource(std::vector<BYTE> Data, INT Group) : Bytes(std::move(Data)),
+															  GroupSize(Group) { OutputFormat = {SND_KIND_CODED, 0, 0, 0}; }
+		INT AttachInput(TTool*) override { return -1; }
+		INT ReplaceInput(TTool*, INT) override { return 0; }
+		INT DetachInput(INT) override { return 0; }
+		INT IsInputFormatSupported(const SndFormat&) override { return 0; }
+		INT GetDataByte(SndRequest& Request, INT* OutCount) override
+		{
+			INT N = Request.Count;
+			bool Cut = false;
+			if (N == GroupSize)
+			{
+				N /= 2;
+				Cut = true;
+				Cuts++;
+			}
+			const size_t Left = Bytes.size() - Position;
+			if ((size_t)N > Left)
+				N = (INT)Left;
+			memcpy(Request.Data, Bytes.data() + Position, (size_t)N);
+			Position += (size_t)N;
+			*OutCount = N;
+			return Cut ? C_DATA_NOT_READY : Position == Bytes.size() ? C_END_OF_STREAM
+																	 : C_OK;
+		}
+	};
+}
+
+// State groups that arrive in pieces are joined across requests.
+TEST(SndDecoder, BlockAdpcmJoinsAStateGroupThatArrivesInPieces)
+{
+	SndMemInit();
+	const std::vector<SWORD> Sine = SndSineFrames(1000, 22050, 3000, 2, 12000);
+	const FSndCoded Coded = SndWriteBlockAdpcm(Sine, 2, 256, 2);
+	TPiecewiseSource Source(Coded.Bytes, 2 * SND_ADPCM_STATE_SIZE);
+	TDecoder* Decoder = nullptr;
+	const SndFormat Stereo = {SND_KIND_PCM, 16, 2, 22050};
+	ASSERT_EQ(Create_TDecoder(&Decoder, Stereo, SND_DECODER_ADPCM, nullptr), 0);
+	ASSERT_EQ(Decoder->AttachInput(&Source), 0);
+	std::vector<SWORD> Out, Buffer(700 * 2);
+	INT Answer = C_OK, NotReady = 0;
+	for (INT Round = 0; Round < 1000 && Answer != C_END_OF_STREAM; Round++)
+	{
+		SndRequest Request = {700, Buffer.data()};
+		INT Frames = 0;
+		Answer = Decoder->GetData(Request, &Frames, nullptr);
+		NotReady += Answer == C_DATA_NOT_READY;
+		Out.insert(Out.end(), Buffer.begin(), Buffer.begin() + Frames * 2);
+	}
+	EXPECT_EQ(Answer, C_END_OF_STREAM);
+	EXPECT_GT(Source.Cuts, 3);
+	EXPECT_GT(NotReady, 0);
+	EXPECT_TRUE(Out == Coded.Reconstruction);
+	DestroyDecoder(Decoder);
+}
