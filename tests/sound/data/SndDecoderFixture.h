@@ -41,7 +41,9 @@ struct FSndDecoderRig
 		const SndFormat Format = {SND_KIND_PCM, 16, Channels, Rate};
 		EXPECT_EQ(Create_TDecoder(&Decoder, Format, Type, Description), 0);
 		if (Decoder && Source)
+		{
 			EXPECT_EQ(Decoder->AttachInput(Source), 0);
+		}
 	}
 	~FSndDecoderRig()
 	{
