@@ -185,3 +185,22 @@ TEST_F(FSndSourceTest, StreamOfACutFileEnds)
 	EXPECT_EQ(SndActiveStreamCount(), 0);
 	SSource::Destroy(Source);
 }
+
+// A stream not yet buffered is not ready; one asked for more than its ring
+// holds ends with the other error text.
+TEST_F(FSndSourceTest, StreamNotReadyAndAskedBeyondItsRing)
+{
+	Put("big.raw", Numbered(50000));
+	SSource* Source = nullptr;
+	ASSERT_EQ(SSource::Create(&Source, StreamLocation("big.raw", 0, 50000), nullptr), 0);
+	std::vector<BYTE> Out(20000);
+	INT Got = -1;
+	EXPECT_EQ(Read(Source, 100, Out.data(), &Got), C_DATA_NOT_READY);
+	EXPECT_EQ(Got, 0);
+	CSndReportRecorder Reports;
+	EXPECT_EQ(Read(Source, 20000, Out.data(), &Got), C_END_OF_STREAM);
+	EXPECT_EQ(Reports.Count(SND_ERR_FILE_READ, "Unexpected error 2 while streaming big.raw."), 1);
+	EXPECT_EQ(SndActiveStreamCount(), 0);
+	EXPECT_EQ(Read(Source, 100, Out.data(), &Got), C_END_OF_STREAM) << "no file left";
+	SSource::Destroy(Source);
+}
