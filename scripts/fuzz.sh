@@ -11,7 +11,7 @@
 # mesh, keybindings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|sounddecoder [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -54,6 +54,7 @@ case "$target" in
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
   keybindings) seed=KeyBindings ;;
+  sounddecoder) seed=SoundDecoder ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -1,6 +1,7 @@
 #include "sound/tumsa/data/SndSource.h"
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/base/SndError.h"
+#include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
 #include "sound/tumsa/data/SndDataPath.h"
 #include "sound/tumsa/data/SndFile.h"
@@ -34,7 +35,10 @@ void SndDataLocation::FileName(char* Out, INT Size) const
 
 bool SndIsEngineMemory(DWORD Address, DWORD Length)
 {
-	const void* P = PlatformPtr(Address);
+	const BYTE* P = (const BYTE*)PlatformPtr(Address);
+	// Small data may sit in a slot of the sound memory's pool.
+	if (Length <= SND_POOL_SLOT_SIZE && SndIsPoolBlock(P) && SndIsPoolBlock(P + Length))
+		return true;
 	return PlatformInRegion(P, Length, USER_MEMORY_BASE, PlatformUserMemorySize()) || PlatformInRegion(P, Length, VOLATILE_BASE, VOLATILE_SIZE);
 }
 

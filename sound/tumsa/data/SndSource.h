@@ -31,8 +31,8 @@ struct SndDataLocation
 };
 constexpr INT SND_LOCATION_NAME_SIZE = 56;
 
-// A memory source's data must lie in engine memory (user memory or the
-// volatile block), all of it.
+// A memory source's data must lie in engine memory (user memory, the
+// volatile block or a slot of the sound memory's pool), all of it.
 bool SndIsEngineMemory(DWORD Address, DWORD Length);
 
 class SSource : public TTool

@@ -32,6 +32,7 @@ namespace
 			const FSndCoded Ima = SndWriteImaAdpcm(Sine, Channels);
 			const FSndCoded Block = SndWriteBlockAdpcm(Sine, Channels, 256, 3);
 			Add("ima-" + Tag, (uint8_t)(Stereo | (40 << 2)), Ima.Bytes);
+			Add("ima-" + Tag + "-cut-all", (uint8_t)Stereo, Ima.Bytes);
 			Add("block-" + Tag, (uint8_t)(1 | Stereo | (33 << 2)), Block.Bytes);
 			Add("block-" + Tag + "-cut-header", (uint8_t)(1 | Stereo | (1 << 2)), Block.Bytes);
 			for (INT Word : {2, 3, 4, 5, 11})
