@@ -283,8 +283,9 @@ namespace
 	}
 
 	// Opens through the cache: a descriptor, or -1.
-	INT OpenCached(const char* Name)
+	INT OpenCached(const char* Name, bool* Owned)
 	{
+		*Owned = false;
 		PrepareCache();
 		char Upper[257];
 		UpperCopy(Name, Upper);
@@ -310,8 +311,9 @@ namespace
 				Entry.Descriptor = Fd;
 				Entry.Position = 0;
 				memcpy(Entry.Name, Upper, sizeof(Upper));
-				break;
+				return Fd;
 			}
+		*Owned = true;
 		return Fd;
 	}
 }
@@ -412,7 +414,7 @@ SndStrmFile* SndStrmFile_Open(const char* Name, INT BlockSize)
 		SndFree(S);
 		return nullptr;
 	}
-	S->Descriptor = OpenCached(S->Name);
+	S->Descriptor = OpenCached(S->Name, &S->OwnsDescriptor);
 	if (S->Descriptor == -1)
 	{
 		SndFreeAligned(S->Ring, 128);
@@ -505,7 +507,7 @@ void SndStrmFile_Close(SndStrmFile* S)
 			WaitInFlight(&R);
 			FreeRequest(&R);
 		}
-	if (S->Descriptor != -1 && !CachedByDescriptor(S->Descriptor))
+	if (S->Descriptor != -1 && S->OwnsDescriptor)
 		CloseDescriptor(S->Descriptor);
 	SndFreeAligned(S->Ring, 128);
 	SndFree(S);

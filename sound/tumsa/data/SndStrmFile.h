@@ -37,6 +37,9 @@ struct SndStrmFile
 	DWORD WritePosition;
 	DWORD Available; // filled and not yet delivered
 	bool Failed;     // a read failed: the range ends at what was read
+	// The descriptor is the stream's own (the cache was full): its close
+	// closes the file. A cached one is closed by SndStreamStop alone.
+	bool OwnsDescriptor;
 	char Name[257];
 };
 

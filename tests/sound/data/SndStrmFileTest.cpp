@@ -201,3 +201,34 @@ TEST_F(FSndStrmFileTest, StartReportsAShortPrefetchAndOpenFailsCleanly)
 	EXPECT_EQ(SndStrmFile_Open("missing.raw", 1000), nullptr);
 	EXPECT_EQ(SndStrmCachedFiles(), 0);
 }
+
+// With the cache full a stream keeps its own descriptor and closes it; a
+// cached one is closed by the end of streaming alone, so a record closed
+// after that never closes a file opened since.
+TEST_F(FSndStrmFileTest, OnlyOwnDescriptorsCloseWithTheirStream)
+{
+	std::vector<SndStrmFile*> Streams;
+	for (INT i = 0; i <= SND_OPEN_FILES; i++)
+	{
+		const std::string Name = "f" + std::to_string(i) + ".raw";
+		Put(Name, Numbered(64, (unsigned)i));
+		Streams.push_back(SndStrmFile_Open(Name.c_str(), 1000));
+		ASSERT_NE(Streams.back(), nullptr);
+	}
+	EXPECT_EQ(SndStrmCachedFiles(), SND_OPEN_FILES);
+	EXPECT_EQ(PlatformIoOpenCount(), SND_OPEN_FILES + 1);
+	EXPECT_TRUE(Streams.back()->OwnsDescriptor);
+	SndStrmFile_Close(Streams.back());
+	Streams.pop_back();
+	EXPECT_EQ(PlatformIoOpenCount(), SND_OPEN_FILES);
+
+	SndStreamStop();
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+	const INT Fd = SndFileOpen("f0.raw");
+	ASSERT_NE(Fd, -1);
+	for (SndStrmFile* S : Streams)
+		SndStrmFile_Close(S);
+	BYTE Byte = 0;
+	EXPECT_EQ(SndFileRead(Fd, 1, &Byte), 1) << "the file opened after the end of streaming stays open";
+	SndFileClose(Fd);
+}
