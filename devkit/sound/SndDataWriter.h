@@ -1,0 +1,39 @@
+#pragma once
+#include "core/base/Types.h"
+
+#include <vector>
+
+// Writers of the sound engine's coded data, for fixtures: 16-bit PCM,
+// IMA-ADPCM streams and block ADPCM streams as the decoders read them.
+// Each encoder picks every code by the decoder's own rules (the code whose
+// decoded value lies nearest the sample) and keeps what the decoder will
+// give back, so a fixture knows its exact expected output.
+
+struct FSndCoded
+{
+	std::vector<BYTE> Bytes;
+	// Interleaved frames, as the decoder gives them.
+	std::vector<SWORD> Reconstruction;
+};
+
+// Interleaved frames of a sine on every channel.
+std::vector<SWORD> SndSineFrames(double Frequency, double Rate, INT Frames, INT Channels, double Amplitude);
+
+// Little-endian 16-bit samples.
+std::vector<BYTE> SndWritePcm16(const std::vector<SWORD>& Samples);
+
+// IMA-ADPCM of 1 or 2 channels: the 28-byte header (version 5, the stereo
+// flag, each channel's starting predictor and step index 0), the first 10
+// frames plain, then the codes. A mono stream whose codes would end on half
+// a byte carries its last sample as the header's final sample.
+FSndCoded SndWriteImaAdpcm(const std::vector<SWORD>& Samples, INT Channels);
+
+// Block ADPCM of 1 or 2 channels: 8 leading bytes, the 48-byte header
+// (version 8, variant 1, 4 bits), then groups of a state group and
+// BlocksPerGroup blocks of SamplesPerBlock samples (all channels); the last
+// block holds what is left.
+FSndCoded SndWriteBlockAdpcm(const std::vector<SWORD>& Samples, INT Channels, DWORD SamplesPerBlock, DWORD BlocksPerGroup);
+
+// The byte offset of block Block's state group in such a stream (for
+// tests that damage or cut one).
+size_t SndBlockAdpcmGroupOffset(INT Channels, DWORD SamplesPerBlock, DWORD BlocksPerGroup, DWORD Group);
