@@ -76,15 +76,7 @@ INT TDecoder::AttachInput(TTool* NewInput)
 
 INT TDecoder::ReplaceInput(TTool* NewInput, INT Id)
 {
-	TTool* Previous = Input;
-	if (!DetachInput(Id))
-		return 0;
-	if (AttachInput(NewInput) == -1)
-	{
-		AttachInput(Previous);
-		return 0;
-	}
-	return 1;
+	return ReplaceSingleInput(Input, NewInput, Id);
 }
 
 INT TDecoder::DetachInput(INT Id)

@@ -26,15 +26,7 @@ INT TFader::DetachInput(INT Id)
 
 INT TFader::ReplaceInput(TTool* Tool, INT Id)
 {
-	TTool* Previous = Input;
-	if (!DetachInput(Id))
-		return 0;
-	if (AttachInput(Tool) == -1)
-	{
-		AttachInput(Previous);
-		return 0;
-	}
-	return 1;
+	return ReplaceSingleInput(Input, Tool, Id);
 }
 
 SndFixed TFader::GetPos()

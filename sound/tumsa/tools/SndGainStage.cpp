@@ -78,15 +78,7 @@ INT TGainStageBase::DetachInput(INT Id)
 
 INT TGainStageBase::ReplaceInput(TTool* Tool, INT Id)
 {
-	TTool* Previous = Input;
-	if (!DetachInput(Id))
-		return 0;
-	if (AttachInput(Tool) == -1)
-	{
-		AttachInput(Previous);
-		return 0;
-	}
-	return 1;
+	return ReplaceSingleInput(Input, Tool, Id);
 }
 
 void TGainStageBase::SetVolume(SndFixed Db)

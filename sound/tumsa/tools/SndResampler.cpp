@@ -57,15 +57,7 @@ INT TDynamicPitch::DetachInput(INT Id)
 
 INT TDynamicPitch::ReplaceInput(TTool* Tool, INT Id)
 {
-	TTool* Previous = Input;
-	if (!DetachInput(Id))
-		return 0;
-	if (AttachInput(Tool) == -1)
-	{
-		AttachInput(Previous);
-		return 0;
-	}
-	return 1;
+	return ReplaceSingleInput(Input, Tool, Id);
 }
 
 void TDynamicPitch::SetPos(SndFixed Time)

@@ -77,3 +77,15 @@ void TTool::Resume()
 	if (State == SND_TOOL_PAUSED)
 		State = SND_TOOL_RUNNING;
 }
+
+INT TTool::ReplaceSingleInput(TTool* Previous, TTool* Replacement, INT Id)
+{
+	if (!DetachInput(Id))
+		return 0;
+	if (AttachInput(Replacement) == -1)
+	{
+		AttachInput(Previous);
+		return 0;
+	}
+	return 1;
+}

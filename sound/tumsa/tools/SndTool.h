@@ -110,6 +110,11 @@ public:
 	void* Owner = nullptr;
 
 protected:
+	// ReplaceInput of a tool with one input (Previous): detaches input Id
+	// and attaches Replacement, putting Previous back when Replacement is
+	// refused; 1 when replaced.
+	INT ReplaceSingleInput(TTool* Previous, TTool* Replacement, INT Id);
+
 	INT State = SND_TOOL_RUNNING;
 	INT InputCount = 0;
 	SndFormat OutputFormat = {0, 0, 0, 0};
