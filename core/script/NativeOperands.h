@@ -59,6 +59,36 @@ inline void WriteRotator(void* Result, const FRotator& R)
 	*(FRotator*)Result = R;
 }
 
+// A native with the out parameters of a view calculation (the view object,
+// the camera location and rotation): reads them, ends the parameters,
+// hands what the caller's variables held to Calc(ViewObject, Location,
+// Rotation) and writes back what it left; a parameter given without a
+// variable is read into a local and dropped.
+template<class TObject, class FCalc> void RunViewCalculationNative(FFrame& Stack, FCalc&& Calc)
+{
+	BYTE* ObjectOut = ReadOutVariable(Stack, (INT)sizeof(TObject*));
+	BYTE* LocationOut = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
+	BYTE* RotationOut = ReadOutVariable(Stack, (INT)sizeof(FRotator));
+	Stack.SkipEndOfParms();
+	TObject* ViewObject = nullptr;
+	FScriptVector Location = {0.f, 0.f, 0.f};
+	FRotator Rotation;
+	if (ObjectOut)
+		std::memcpy(&ViewObject, ObjectOut, sizeof(ViewObject));
+	if (LocationOut)
+		std::memcpy(&Location, LocationOut, sizeof(Location));
+	if (RotationOut)
+		std::memcpy(&Rotation, RotationOut, sizeof(Rotation));
+	FVector CameraLocation(Location.X, Location.Y, Location.Z);
+	Calc(ViewObject, CameraLocation, Rotation);
+	if (ObjectOut)
+		std::memcpy(ObjectOut, &ViewObject, sizeof(ViewObject));
+	if (LocationOut)
+		WriteVector(LocationOut, CameraLocation);
+	if (RotationOut)
+		WriteRotator(RotationOut, Rotation);
+}
+
 // 32-bit arithmetic that wraps (done in unsigned).
 inline INT WrapAdd(INT A, INT B) { return (INT)((DWORD)A + (DWORD)B); }
 inline INT WrapSub(INT A, INT B) { return (INT)((DWORD)A - (DWORD)B); }

@@ -262,27 +262,9 @@ DWORD ASceneManager::execStopBeforeLoad(UObject* Context, FFrame& Stack, void* R
 DWORD ASceneManager::execMatineeCalcView(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
-	BYTE* ActorOut = ReadOutVariable(Stack, (INT)sizeof(AActor*));
-	BYTE* LocationOut = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
-	BYTE* RotationOut = ReadOutVariable(Stack, (INT)sizeof(FRotator));
-	P_FINISH;
-	AActor* ViewActor = nullptr;
-	FScriptVector Location = {0.f, 0.f, 0.f};
-	FRotator Rotation;
-	if (ActorOut)
-		std::memcpy(&ViewActor, ActorOut, sizeof(ViewActor));
-	if (LocationOut)
-		std::memcpy(&Location, LocationOut, sizeof(Location));
-	if (RotationOut)
-		std::memcpy(&Rotation, RotationOut, sizeof(Rotation));
-	FVector CameraLocation(Location.X, Location.Y, Location.Z);
-	((ASceneManager*)Context)->CalcBoneView(ViewActor, CameraLocation, Rotation);
-	if (ActorOut)
-		std::memcpy(ActorOut, &ViewActor, sizeof(ViewActor));
-	if (LocationOut)
-		WriteVector(LocationOut, CameraLocation);
-	if (RotationOut)
-		WriteRotator(RotationOut, Rotation);
+	RunViewCalculationNative<AActor>(Stack, [Context](AActor*& ViewActor, FVector& Location, FRotator& Rotation) {
+		((ASceneManager*)Context)->CalcBoneView(ViewActor, Location, Rotation);
+	});
 	return NR_NoValue;
 }
 

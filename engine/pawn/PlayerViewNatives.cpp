@@ -129,27 +129,9 @@ DWORD APlayerController::execSetViewTarget(UObject* Context, FFrame& Stack, void
 DWORD APlayerController::execPlayerCalcView(UObject* Context, FFrame& Stack, void* Result)
 {
 	(void)Result;
-	BYTE* ActorOut = ReadOutVariable(Stack, (INT)sizeof(AActor*));
-	BYTE* LocationOut = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
-	BYTE* RotationOut = ReadOutVariable(Stack, (INT)sizeof(FRotator));
-	P_FINISH;
-	AActor* ViewActor = nullptr;
-	FScriptVector Location = {0.f, 0.f, 0.f};
-	FRotator Rotation;
-	if (ActorOut)
-		memcpy(&ViewActor, ActorOut, sizeof(ViewActor));
-	if (LocationOut)
-		memcpy(&Location, LocationOut, sizeof(Location));
-	if (RotationOut)
-		memcpy(&Rotation, RotationOut, sizeof(Rotation));
-	FVector CameraLocation(Location.X, Location.Y, Location.Z);
-	((APlayerController*)Context)->PlayerCalcView(ViewActor, CameraLocation, Rotation);
-	if (ActorOut)
-		memcpy(ActorOut, &ViewActor, sizeof(ViewActor));
-	if (LocationOut)
-		WriteVector(LocationOut, CameraLocation);
-	if (RotationOut)
-		WriteRotator(RotationOut, Rotation);
+	RunViewCalculationNative<AActor>(Stack, [Context](AActor*& ViewActor, FVector& Location, FRotator& Rotation) {
+		((APlayerController*)Context)->PlayerCalcView(ViewActor, Location, Rotation);
+	});
 	return NR_NoValue;
 }
 

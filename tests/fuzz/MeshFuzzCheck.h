@@ -79,6 +79,23 @@ inline const char* CheckMeshFuzzProxy(UHkMeshProxy* P, FLOAT& Sum)
 	return nullptr;
 }
 
+// A fresh package system with the engine package loaded, then the input
+// loaded forgivingly as the map file MapFile.
+inline void LoadFuzzMapOverEngine(const char* MapFile, const uint8_t* Bytes, size_t Size)
+{
+	const std::string& Engine = MeshFuzzEnginePackage();
+	FMemoryFileManager& Files = StartPackageSystem();
+	Files.SetFile("Engine", Engine);
+	RegisterEngineClasses();
+	UObject::BeginLoad();
+	UObject::LoadPackage(nullptr, "Engine", 0);
+	UObject::EndLoad();
+	Files.SetFile(MapFile, std::string((const char*)Bytes, Size));
+	UObject::BeginLoad();
+	UObject::LoadPackage(nullptr, MapFile, LOAD_Forgiving);
+	UObject::EndLoad();
+}
+
 // Colliding, when given, counts the meshes left with a collision tree;
 // LodMeshes the LOD meshes left with pairs and Shaped the proxies left with
 // shapes.
@@ -92,17 +109,7 @@ inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Coll
 		*Shaped = 0;
 	if (Size > (1u << 20))
 		return nullptr;
-	const std::string& Engine = MeshFuzzEnginePackage();
-	FMemoryFileManager& Files = StartPackageSystem();
-	Files.SetFile("Engine", Engine);
-	RegisterEngineClasses();
-	UObject::BeginLoad();
-	UObject::LoadPackage(nullptr, "Engine", 0);
-	UObject::EndLoad();
-	Files.SetFile("FuzzMesh.jexmap", std::string((const char*)Bytes, Size));
-	UObject::BeginLoad();
-	UObject::LoadPackage(nullptr, "FuzzMesh.jexmap", LOAD_Forgiving);
-	UObject::EndLoad();
+	LoadFuzzMapOverEngine("FuzzMesh.jexmap", Bytes, Size);
 	const char* Fault = nullptr;
 	UPackage* Owners = UObject::CreatePackage(nullptr, "FuzzMeshOwners");
 	for (FObjectIterator It(UStaticMesh::GetClassObject()); It && !Fault; ++It)

@@ -44,17 +44,7 @@ inline const char* RunTerrainFuzzInput(const uint8_t* Bytes, size_t Size, INT* A
 		*Accepted = 0;
 	if (Size > (1u << 20))
 		return nullptr;
-	const std::string& Engine = MeshFuzzEnginePackage();
-	FMemoryFileManager& Files = StartPackageSystem();
-	Files.SetFile("Engine", Engine);
-	RegisterEngineClasses();
-	UObject::BeginLoad();
-	UObject::LoadPackage(nullptr, "Engine", 0);
-	UObject::EndLoad();
-	Files.SetFile("FuzzTerrain.jexmap", std::string((const char*)Bytes, Size));
-	UObject::BeginLoad();
-	UObject::LoadPackage(nullptr, "FuzzTerrain.jexmap", LOAD_Forgiving);
-	UObject::EndLoad();
+	LoadFuzzMapOverEngine("FuzzTerrain.jexmap", Bytes, Size);
 	const char* Fault = nullptr;
 	for (FObjectIterator It(ATerrainInfo::GetClassObject()); It && !Fault; ++It)
 	{
