@@ -27,6 +27,8 @@
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "render_psp/DisplayListCache.h"
+#include "render_psp/PSPCachedDisplayLists.h"
+#include "launch/TerrainReport.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPDeviceLink.h"
 #include "core/config/ConfigCache.h"
@@ -64,7 +66,7 @@ ENGINE_IMAGE_DATA UGameEngine* GameEngineObject = nullptr;
 namespace
 {
 	// The full start-up's first half: every native class and the core.
-	void StartFromScratch()
+	void StartFromScratch(FFileManager* CoreFiles)
 	{
 		GlobalLog->Log("Begin");
 		// The engine's state: a client that has started, with script calls.
@@ -73,7 +75,7 @@ namespace
 		ScriptingEnabled = 1;
 		RegisterNativeClasses();
 		InitCore("default", GetCommandLineText(), GlobalAllocator, &LogDevice, &LaunchErrorDevice, &LaunchWarnDevice,
-			&LaunchFileManager, &CreateConfigCacheIni, 1);
+			CoreFiles, &CreateConfigCacheIni, 1);
 		PollSystemCallbacks();
 	}
 
@@ -87,6 +89,8 @@ namespace
 		SetDisplayListCacheFileName(Names.Cache);
 		if (!LinearLoadReplay && !DisplayListCache)
 			CreateDisplayListCache();
+		// A replaying load reads its cache values from the stream.
+		SyncCachedDisplayLists();
 		HudSpriteLink->RegisterBeaconNames();
 		CreateGameEngine();
 		GameEngineLink->Init();
@@ -318,6 +322,7 @@ void FinishDisplayListCacheStartup()
 	}
 	PlatformPowerUnlock();
 	LinearLoadReplay = 0;
+	SyncCachedDisplayLists();
 }
 
 void WriteImageMarkerFile()
@@ -371,6 +376,20 @@ void InitEngine(INT, const TCHAR* const*)
 
 	FBootFileNames Names;
 	MakeBootFileNames(Names);
+	// "sle" and "ll" load through the linear-load manager while the map's
+	// load stream is open (a recording needs a device that takes files);
+	// a boot whose stream does not open, and a memory-image boot, reads
+	// the game's files through the launcher's manager.
+	FFileManager* CoreFiles = &LaunchFileManager;
+	if (!UseImageSwitch && !MakeImageSwitch && (LinearLoadReplay || LinearLoadRecord))
+	{
+		static LinearLoadFileManager LinearManager(&LaunchFileManager, "LinearLoad");
+		LinearManager.SetStreamName(Names.LoadStream);
+		if (LinearManager.OpenStreams(&LaunchFileManager))
+			CoreFiles = &LinearManager;
+		else
+			CloseLinearLoadStreams();
+	}
 	// A replay without the map's load stream reads the game's files
 	// themselves.
 	if (LinearLoadReplay && !ReplayStream && LaunchFileManager.FileSize(Names.LoadStream) < 0)
@@ -388,13 +407,16 @@ void InitEngine(INT, const TCHAR* const*)
 		StartMicros += PlatformSystemTime64() - Began;
 	};
 	if (!WantImage)
-		Timed([] { StartFromScratch(); });
+		Timed([CoreFiles] { StartFromScratch(CoreFiles); });
 	if (LinearLoadReplay)
 		FPSPSystemState::Get()->ClearScreen();
 	// The loading bar runs until the engine has started (or the image is in).
 	StartProgressThread();
 	if (!WantImage)
 		Timed([&Names] { StartGameEngine(Names); });
+	// The linear part of the load is over: later reads go to the files.
+	if (CoreFiles != &LaunchFileManager)
+		CloseLinearLoadStreams();
 
 	UBOOL Restored = 0;
 	if (WantImage)
@@ -416,7 +438,7 @@ void InitEngine(INT, const TCHAR* const*)
 		{
 			StartMicros = 0;
 			Timed([&Names] {
-				StartFromScratch();
+				StartFromScratch(&LaunchFileManager);
 				StartGameEngine(Names);
 			});
 		}
@@ -438,6 +460,7 @@ void InitEngine(INT, const TCHAR* const*)
 			SetGameEngineLink(GameEngineObject);
 		ReinstallClientLink();
 		InstallEngineLinks();
+		SyncCachedDisplayLists();
 		AfterMemoryImage();
 	}
 	StartMapAudio();
@@ -480,4 +503,6 @@ void InitEngine(INT, const TCHAR* const*)
 		printf("%s\n", Line);
 		fflush(stdout);
 	}
+	if (PlatformGetSetting("QOR_TERRAIN_REPORT"))
+		PrintTerrainReport();
 }

@@ -1,4 +1,5 @@
 #include "render_psp/DisplayListCache.h"
+#include "render_psp/PSPCachedDisplayLists.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
 #include "platform/ImageSection.h"
@@ -625,6 +626,7 @@ FPSPDisplayListCache* CreateDisplayListCache()
 	GPSPDisplayListCache = Cache;
 	DisplayListCache = Cache;
 	InstallCacheTextureRecorder();
+	SyncCachedDisplayLists();
 	return Cache;
 }
 
@@ -650,4 +652,5 @@ void ForgetDisplayListCache()
 	if (DisplayListCache == GPSPDisplayListCache)
 		DisplayListCache = nullptr;
 	GPSPDisplayListCache = nullptr;
+	SyncCachedDisplayLists();
 }

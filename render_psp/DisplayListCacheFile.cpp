@@ -7,6 +7,7 @@
 //   bytes of the main arena; the call fixups.
 // The arenas come first so that a resume can read them back alone.
 #include "render_psp/DisplayListCache.h"
+#include "render_psp/PSPCachedDisplayLists.h"
 #include "render_psp/CompressedFile.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
@@ -402,5 +403,6 @@ FPSPDisplayListCache* LoadDisplayListCache()
 	}
 	GPSPDisplayListCache = Cache;
 	DisplayListCache = Cache;
+	SyncCachedDisplayLists();
 	return Cache;
 }
