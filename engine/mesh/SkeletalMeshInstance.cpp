@@ -1,4 +1,11 @@
 #include "engine/mesh/SkeletalMeshInstance.h"
+#include "engine/actor/Actor.h"
+#include "engine/mesh/MeshAnimation.h"
+#include "engine/mesh/SkeletalMesh.h"
+#include "engine/render/Material.h"
+
+#include <cmath>
+#include <cstring>
 
 // Class flags 0x8: transient.
 IMPLEMENT_CLASS(USkeletalMeshInstance, "Engine", "SkeletalMeshInstance", 0x8)
@@ -11,6 +18,27 @@ USkeletalMeshInstance::USkeletalMeshInstance()
 	bSkeletalInstance = 1;
 }
 
+USkeletalMeshInstance::~USkeletalMeshInstance()
+{
+	for (FLinkedAnim& L : LinkedAnims)
+		L.BoneMap.FreeStorage();
+}
+
+USkeletalMesh* USkeletalMeshInstance::SkeletalMesh()
+{
+	return Cast<USkeletalMesh>(Mesh);
+}
+
+void USkeletalMeshInstance::LinkDefaultWhenEmpty()
+{
+	USkeletalMesh* M = SkeletalMesh();
+	if (LinkedAnims.Num || !M || !M->DefaultAnim)
+		return;
+	FLinkedAnim* L = new (LinkedAnims.AddNew()) FLinkedAnim();
+	L->Animation = M->DefaultAnim;
+	L->BoneMapMesh = Cast<USkeletalMesh>(M->DefaultAnimData);
+}
+
 FBox USkeletalMeshInstance::GetRenderBoundingBox(const AActor* Owner)
 {
 	(void)Owner;
@@ -21,4 +49,365 @@ FSphere USkeletalMeshInstance::GetRenderBoundingSphere(const AActor* Owner)
 {
 	(void)Owner;
 	return Mesh ? Mesh->BoundingSphere : FSphere();
+}
+
+INT USkeletalMeshInstance::CountSequences()
+{
+	LinkDefaultWhenEmpty();
+	INT Count = 0;
+	for (const FLinkedAnim& L : LinkedAnims)
+		if (L.Animation)
+			Count += L.Animation->SequenceRecords.Num;
+	return Count;
+}
+
+FAnimSequenceRecord* USkeletalMeshInstance::GetSequenceByIndex(INT Index)
+{
+	UMeshAnimation* A = GetChannelAnimation(0);
+	return A && Index >= 0 && Index < A->SequenceRecords.Num ? &A->SequenceRecords[Index] : nullptr;
+}
+
+FAnimSequenceRecord* USkeletalMeshInstance::HasAnim(FName Sequence)
+{
+	LinkDefaultWhenEmpty();
+	for (const FLinkedAnim& L : LinkedAnims)
+		if (L.Animation)
+			if (FAnimSequenceRecord* S = L.Animation->GetAnimSeq(Sequence))
+				return S;
+	return nullptr;
+}
+
+FName USkeletalMeshInstance::GetSequenceName(FAnimSequenceRecord* Sequence)
+{
+	return Sequence ? Sequence->Name : FName();
+}
+
+FName USkeletalMeshInstance::GetSequenceGroup(FAnimSequenceRecord* Sequence)
+{
+	return Sequence && Sequence->Groups.Num ? Sequence->Groups[0] : FName();
+}
+
+UBOOL USkeletalMeshInstance::IsSequenceInGroup(FAnimSequenceRecord* Sequence, FName Group)
+{
+	return Sequence && Sequence->Groups.ContainsItem(Group);
+}
+
+FLOAT USkeletalMeshInstance::GetSequenceFrameCount(FAnimSequenceRecord* Sequence)
+{
+	return Sequence ? (FLOAT)Sequence->NumFrames : 0.f;
+}
+
+FLOAT USkeletalMeshInstance::GetSequenceRate(FAnimSequenceRecord* Sequence)
+{
+	return Sequence ? Sequence->Rate : 0.f;
+}
+
+INT USkeletalMeshInstance::GetNotifyCount(FAnimSequenceRecord* Sequence)
+{
+	return Sequence ? Sequence->Notifys.Num : 0;
+}
+
+FLOAT USkeletalMeshInstance::GetNotifyTime(FAnimSequenceRecord* Sequence, INT Notify)
+{
+	return Sequence && Sequence->Notifys.IsValidIndex(Notify) ? Sequence->Notifys[Notify].Time : 0.f;
+}
+
+const TCHAR* USkeletalMeshInstance::GetNotifyText(FAnimSequenceRecord* Sequence, INT Notify)
+{
+	// Rendered into the shared text ring.
+	return Sequence && Sequence->Notifys.IsValidIndex(Notify) ? Sequence->Notifys[Notify].Function.ToText() : "";
+}
+
+UAnimNotify* USkeletalMeshInstance::GetNotifyObject(FAnimSequenceRecord* Sequence, INT Notify)
+{
+	return Sequence && Sequence->Notifys.IsValidIndex(Notify) ? Sequence->Notifys[Notify].Notify : nullptr;
+}
+
+UBOOL USkeletalMeshInstance::IsAnimating(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	if (!C || C->Sequence == FName())
+		return 0;
+	return (C->Frame < 0.f ? C->TweenRate : C->Rate) != 0.f;
+}
+
+UBOOL USkeletalMeshInstance::FreezeAnimAt(INT Channel, FLOAT Time)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return 0;
+	const FLOAT Frames = GetSequenceFrameCount(HasAnim(C->Sequence));
+	FLOAT Position = Frames > 0.0001f ? Time / Frames : Time;
+	Position = Position < 0.f ? 0.f : (Position > 1.f ? 1.f : Position);
+	C->Frame = Position;
+	C->Rate = 0.f;
+	C->TweenRate = 0.f;
+	return 1;
+}
+
+void USkeletalMeshInstance::PauseAnim()
+{
+	for (FAnimChannel& C : Channels)
+	{
+		C.PausedRate = C.Rate;
+		C.PausedTweenRate = C.TweenRate;
+		C.Rate = 0.f;
+		C.TweenRate = 0.f;
+	}
+}
+
+void USkeletalMeshInstance::ResumeAnim()
+{
+	for (FAnimChannel& C : Channels)
+	{
+		C.Rate = C.PausedRate;
+		C.TweenRate = C.PausedTweenRate;
+	}
+}
+
+UBOOL USkeletalMeshInstance::IsTweening(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	return C && C->Frame < 0.f && IsAnimating(Channel);
+}
+
+UBOOL USkeletalMeshInstance::IsAnimLooping(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	return C ? C->bLooping : 0;
+}
+
+UBOOL USkeletalMeshInstance::IsAnimPastEnd(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	return C && !(C->Frame < C->LastFrame);
+}
+
+UBOOL USkeletalMeshInstance::StopLooping(INT Channel)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return 0;
+	C->bLooping = 0;
+	C->LoopMark = 0;
+	return 1;
+}
+
+FName USkeletalMeshInstance::GetChannelSequence(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	return C ? C->Sequence : FName();
+}
+
+FLOAT USkeletalMeshInstance::GetChannelRate(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	return C ? C->Rate : 0.f;
+}
+
+FLOAT USkeletalMeshInstance::GetChannelFrame(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	return C ? C->Frame : 0.f;
+}
+
+FName USkeletalMeshInstance::GetFirstSequence()
+{
+	LinkDefaultWhenEmpty();
+	for (const FLinkedAnim& L : LinkedAnims)
+		if (L.Animation)
+			for (const FAnimSequenceRecord& S : L.Animation->SequenceRecords)
+				if (S.Name != FName())
+					return S.Name;
+	return FName();
+}
+
+FName USkeletalMeshInstance::GetNextSequence(FName Sequence)
+{
+	LinkDefaultWhenEmpty();
+	bool Found = false;
+	for (const FLinkedAnim& L : LinkedAnims)
+		if (L.Animation)
+			for (const FAnimSequenceRecord& S : L.Animation->SequenceRecords)
+			{
+				if (Found && S.Name != FName())
+					return S.Name;
+				if (S.Name == Sequence)
+					Found = true;
+			}
+	return FName();
+}
+
+void USkeletalMeshInstance::SetAnimFrame(INT Channel, FLOAT Frame, INT InFrames)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return;
+	if (!InFrames)
+	{
+		C->Frame = Frame;
+		return;
+	}
+	const FLOAT Frames = GetSequenceFrameCount(HasAnim(C->Sequence));
+	C->Frame = Frames > 1.f ? Frame / (Frames - 1.f) : Frame;
+}
+
+UMaterial* USkeletalMeshInstance::GetMaterial(INT Slot, AActor* Actor)
+{
+	if (Actor)
+		if (UMaterial* Skin = Actor->GetSkin(Slot))
+			return Skin;
+	ULodMesh* M = Cast<ULodMesh>(Mesh);
+	const INT Count = M ? M->MaterialList.Num : 0;
+	if (Slot > 0 && Slot < Count)
+		return M->MaterialList[Slot];
+	if (Actor && Actor->Skins.Num)
+		return Actor->Skins[0];
+	if (Slot < 0)
+		return nullptr;
+	if (Slot < Count)
+		return M->MaterialList[Slot];
+	return Count ? M->MaterialList[0] : nullptr;
+}
+
+UBOOL USkeletalMeshInstance::ValidateChannel(INT Channel)
+{
+	if (Channel < 0 || Channel > MAX_CHANNEL)
+		return 0;
+	if (Channel < Channels.Num)
+		return 1;
+	const INT Old = Channels.Num;
+	Channels.Reserve(Channel + 1);
+	for (INT i = Old; i <= Channel; i++)
+	{
+		FAnimChannel* C = new (Channels.AddNew()) FAnimChannel();
+		std::memset((void*)C, 0, sizeof(FAnimChannel));
+	}
+	return 1;
+}
+
+UBOOL USkeletalMeshInstance::SetChannelSequence(INT Channel, FName Sequence, INT RootMotionMode)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return 0;
+	C->Sequence = Sequence;
+	C->RootMotionMode = RootMotionMode;
+	FAnimSequenceRecord* S = HasAnim(Sequence);
+	C->CycleRate = S && S->NumFrames ? S->Rate / (FLOAT)S->NumFrames : 0.f;
+	return 1;
+}
+
+FLOAT USkeletalMeshInstance::GetChannelAnimRate(INT Channel)
+{
+	if (!ValidateChannel(Channel))
+		return 30.f;
+	const FLOAT Rate = GetSequenceRate(HasAnim(Channels[Channel].Sequence));
+	return Rate != 0.f ? Rate : 30.f;
+}
+
+UBOOL USkeletalMeshInstance::SetChannelRate(INT Channel, FLOAT Speed)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return 0;
+	C->Rate = Speed * C->CycleRate;
+	return 1;
+}
+
+FLOAT USkeletalMeshInstance::GetChannelBlendAlpha(INT Channel)
+{
+	const FAnimChannel* C = GetChannel(Channel);
+	return C ? C->BlendAlpha : 0.f;
+}
+
+UBOOL USkeletalMeshInstance::SetChannelBlendAlpha(INT Channel, FLOAT Alpha)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return 0;
+	C->BlendAlpha = Alpha < 0.f ? 0.f : (Alpha > 1.f ? 1.f : Alpha);
+	return 1;
+}
+
+UBOOL USkeletalMeshInstance::StepChannelBlendAlpha(INT Channel, FLOAT Target, FLOAT Step)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return 0;
+	const FLOAT Distance = Target - C->BlendAlpha;
+	if (std::fabs(Distance) <= Step)
+		C->BlendAlpha = Target;
+	else
+		C->BlendAlpha += Distance > 0.f ? Step : -Step;
+	return 1;
+}
+
+UBOOL USkeletalMeshInstance::AnimBlendToAlpha(INT Channel, FLOAT Target, FLOAT Time)
+{
+	FAnimChannel* C = GetChannel(Channel);
+	if (!C)
+		return 0;
+	C->BlendTarget = Target;
+	C->BlendTime = Time;
+	C->bBlendToTarget = 1;
+	return 1;
+}
+
+UBOOL USkeletalMeshInstance::CopyChannel(INT From, INT To)
+{
+	if (!GetChannel(From) || !ValidateChannel(To))
+		return 0;
+	const FAnimChannel& F = Channels[From];
+	FAnimChannel& T = Channels[To];
+	T.Sequence = F.Sequence;
+	T.AnimIndex = F.AnimIndex;
+	T.Rate = F.Rate;
+	T.CycleRate = F.CycleRate;
+	T.Frame = F.Frame;
+	T.BlendAlpha = F.BlendAlpha;
+	T.LastFrame = F.LastFrame;
+	T.bHasNotifies = F.bHasNotifies;
+	T.LoopMark = F.LoopMark;
+	T.bLooping = F.bLooping;
+	T.TweenRate = F.TweenRate;
+	T.OldRate = F.OldRate;
+	T.bBlendToTarget = F.bBlendToTarget;
+	T.BlendTarget = F.BlendTarget;
+	T.BlendTime = F.BlendTime;
+	return 1;
+}
+
+UBOOL USkeletalMeshInstance::StopAllChannels(UBOOL AlsoControllers)
+{
+	for (INT i = 0; i < Channels.Num; i++)
+	{
+		Channels[i].Rate = 0.f;
+		Channels[i].TweenRate = 0.f;
+		if (AlsoControllers && i > 0)
+		{
+			Channels[i].BlendAlpha = 0.f;
+			Channels[i].Sequence = FName();
+		}
+	}
+	return 1;
+}
+
+UMeshAnimation* USkeletalMeshInstance::FindAnimationForSequence(FName Sequence)
+{
+	LinkDefaultWhenEmpty();
+	for (const FLinkedAnim& L : LinkedAnims)
+		if (L.Animation && L.Animation->GetAnimSeq(Sequence))
+			return L.Animation;
+	return nullptr;
+}
+
+UMeshAnimation* USkeletalMeshInstance::GetChannelAnimation(INT Channel)
+{
+	LinkDefaultWhenEmpty();
+	if (const FAnimChannel* C = GetChannel(Channel))
+		if (C->AnimIndex >= 0 && C->AnimIndex < LinkedAnims.Num && LinkedAnims[C->AnimIndex].Animation)
+			return LinkedAnims[C->AnimIndex].Animation;
+	USkeletalMesh* M = SkeletalMesh();
+	return M ? M->DefaultAnim : nullptr;
 }

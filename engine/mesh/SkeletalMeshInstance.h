@@ -1,17 +1,146 @@
 #pragma once
+#include "core/containers/Array.h"
+#include "core/math/Coords.h"
+#include "core/math/Quat.h"
 #include "engine/mesh/LodMesh.h"
 
-// The per-actor state of a skeletal mesh. Its checks go to the mesh; its
-// render bounds are the mesh's own box and sphere.
+class UMeshAnimation;
+class USkeletalMesh;
+
+// An animation linked to an instance, with the map from the reference
+// bones of BoneMapMesh to the animation's tracks (-1: no track).
+struct FLinkedAnim
+{
+	UMeshAnimation* Animation = nullptr;
+	USkeletalMesh* BoneMapMesh = nullptr;
+	UObject* LinkWord = nullptr;
+	TCompactArray<INT> BoneMap;
+};
+
+// One animation channel: channel 0 is the base, 1 to 256 blend over it.
+// The words between the named fields are kept and copied; PausedRate,
+// PausedTweenRate, RootModeWord and TailWords are never stored.
+struct FAnimChannel
+{
+	FName Label;
+	// Index into the instance's linked animations of the one holding
+	// Sequence; outside them the channel does not advance.
+	INT AnimIndex = 0;
+	FName Sequence;
+	// Position units a second; negative: scaled by the owner's speed.
+	FLOAT Rate = 0.f;
+	// 0 the first frame, 1 a whole cycle; negative while tweening in.
+	FLOAT Frame = 0.f;
+	FLOAT LastFrame = 0.f;
+	FLOAT TweenRate = 0.f;
+	FLOAT OldRate = 0.f;
+	FLOAT CycleRate = 0.f;
+	INT ChannelWordsA[2] = {};
+	FLOAT PausedRate = 0.f;
+	FLOAT PausedTweenRate = 0.f;
+	INT LoopMark = 0;
+	INT bLooping = 0;
+	INT bHasNotifies = 0;
+	INT bBlendToTarget = 0;
+	INT ChannelWordsB[2] = {};
+	INT bNotifiesDisabled = 0;
+	INT bGlobalPose = 0;
+	FLOAT BlendAlpha = 0.f;
+	FLOAT BlendInTime = 0.f;
+	FLOAT BlendOutTime = 0.f;
+	FLOAT BlendTime = 0.f;
+	FLOAT BlendTarget = 0.f;
+	FLOAT TweenProgress = 0.f;
+	INT StartBone = 0;
+	FLOAT TweenLastFrame = 0.f;
+	FName TweenSequence;
+	INT RootMotionMode = 0;
+	INT RootModeWord = 0;
+	FVector RootMotionStartLocation;
+	FQuat RootMotionStartRotation;
+	FVector RootMotionLocation;
+	FQuat RootMotionRotation;
+	INT RootMotionWord = 0;
+	INT TailWords[3] = {};
+};
+
+// The per-actor state of a skeletal mesh: the linked animations and up to
+// 257 channels, which only ever grow. Its checks go to the mesh; its
+// render bounds are the mesh's own box and sphere. Sequence lookups go
+// over the linked animations in order, linking the mesh's default
+// animation first when none is linked.
 class USkeletalMeshInstance : public ULodMeshInstance
 {
 	DECLARE_CLASS(USkeletalMeshInstance, ULodMeshInstance, UObject)
 public:
+	static constexpr INT MAX_CHANNEL = 256;
+
+	TArray<FLinkedAnim> LinkedAnims;
+	TArray<FAnimChannel> Channels;
 	static const FNativeMemberList MemberList;
 
 	USkeletalMeshInstance();
+	~USkeletalMeshInstance() override;
 
 	// UPrimitive.
 	FBox GetRenderBoundingBox(const AActor* Owner) override;
 	FSphere GetRenderBoundingSphere(const AActor* Owner) override;
+
+	// UMeshInstance.
+	INT CountSequences() override;
+	FAnimSequenceRecord* GetSequenceByIndex(INT Index) override;
+	FAnimSequenceRecord* HasAnim(FName Sequence) override;
+	FName GetSequenceName(FAnimSequenceRecord* Sequence) override;
+	FName GetSequenceGroup(FAnimSequenceRecord* Sequence) override;
+	UBOOL IsSequenceInGroup(FAnimSequenceRecord* Sequence, FName Group) override;
+	FLOAT GetSequenceFrameCount(FAnimSequenceRecord* Sequence) override;
+	FLOAT GetSequenceRate(FAnimSequenceRecord* Sequence) override;
+	INT GetNotifyCount(FAnimSequenceRecord* Sequence) override;
+	// A notify index outside the sequence answers 0, "" or null.
+	FLOAT GetNotifyTime(FAnimSequenceRecord* Sequence, INT Notify) override;
+	const TCHAR* GetNotifyText(FAnimSequenceRecord* Sequence, INT Notify) override;
+	UAnimNotify* GetNotifyObject(FAnimSequenceRecord* Sequence, INT Notify) override;
+	UBOOL IsAnimating(INT Channel) override;
+	UBOOL FreezeAnimAt(INT Channel, FLOAT Time) override;
+	void PauseAnim() override;
+	void ResumeAnim() override;
+	UBOOL IsTweening(INT Channel) override;
+	UBOOL IsAnimLooping(INT Channel) override;
+	UBOOL IsAnimPastEnd(INT Channel) override;
+	UBOOL StopLooping(INT Channel) override;
+	FName GetChannelSequence(INT Channel) override;
+	FLOAT GetChannelRate(INT Channel) override;
+	FLOAT GetChannelFrame(INT Channel) override;
+	FName GetFirstSequence() override;
+	FName GetNextSequence(FName Sequence) override;
+	// In frames on a sequence of at most one frame the value is stored as
+	// it is.
+	void SetAnimFrame(INT Channel, FLOAT Frame, INT InFrames) override;
+	UMaterial* GetMaterial(INT Slot, AActor* Actor) override;
+
+	// Channels. An index at or past the channel count is invalid: the
+	// operation does nothing and answers 0, none or null.
+	// Grows the channels (new ones all zero) to hold Channel; 0 for an
+	// index outside 0..256.
+	UBOOL ValidateChannel(INT Channel);
+	FAnimChannel* GetChannel(INT Channel) { return Channel >= 0 && Channel < Channels.Num ? &Channels[Channel] : nullptr; }
+	UBOOL SetChannelSequence(INT Channel, FName Sequence, INT RootMotionMode);
+	// The sequence's frames a second; 30 when unknown or 0.
+	FLOAT GetChannelAnimRate(INT Channel);
+	UBOOL SetChannelRate(INT Channel, FLOAT Speed);
+	FLOAT GetChannelBlendAlpha(INT Channel);
+	UBOOL SetChannelBlendAlpha(INT Channel, FLOAT Alpha);
+	UBOOL StepChannelBlendAlpha(INT Channel, FLOAT Target, FLOAT Step);
+	UBOOL AnimBlendToAlpha(INT Channel, FLOAT Target, FLOAT Time);
+	UBOOL CopyChannel(INT From, INT To);
+	UBOOL StopAllChannels(UBOOL AlsoControllers);
+	// The first linked animation that holds Sequence, or null.
+	UMeshAnimation* FindAnimationForSequence(FName Sequence);
+	// The animation at the channel's AnimIndex, else the mesh's default.
+	UMeshAnimation* GetChannelAnimation(INT Channel);
+
+private:
+	USkeletalMesh* SkeletalMesh();
+	// Links the mesh's default animation when none is linked.
+	void LinkDefaultWhenEmpty();
 };
