@@ -5,6 +5,8 @@
 #include "engine/mesh/AnimSequence.h"
 #include "engine/mesh/TrackCodecs.h"
 
+class USkeletalMesh;
+
 // A bone an animation moves: its name and two values moved unchanged.
 struct FAnimBoneRef
 {
@@ -118,6 +120,10 @@ public:
 	// positions shifted by its origin, rotations expressed in it. 0 when
 	// there is no such sequence.
 	virtual INT TransformSequenceRoot(FName Sequence, const FCoords& Frame);
+	// Rebuilds the tracks in the bone order of Other: a bone this set
+	// lacks gets one key at time 0 from Mesh's reference bone of that
+	// name (zeros without one). Nothing changes when the orders agree.
+	virtual void ConformToBones(UMeshAnimation* Other, USkeletalMesh* Mesh);
 	// Constant answers kept in the table: 0, nothing, 0, -1.
 	virtual INT AnimQueryFirst() { return 0; }
 	virtual void AnimQueryHook() {}

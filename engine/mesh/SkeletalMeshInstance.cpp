@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
+#include "engine/mesh/SkeletonLookup.h"
 #include "engine/render/Material.h"
 
 #include <cmath>
@@ -29,14 +30,80 @@ USkeletalMesh* USkeletalMeshInstance::SkeletalMesh()
 	return Cast<USkeletalMesh>(Mesh);
 }
 
-void USkeletalMeshInstance::LinkDefaultWhenEmpty()
+void USkeletalMeshInstance::LinkDefaultAnim()
 {
 	USkeletalMesh* M = SkeletalMesh();
 	if (LinkedAnims.Num || !M || !M->DefaultAnim)
 		return;
-	FLinkedAnim* L = new (LinkedAnims.AddNew()) FLinkedAnim();
-	L->Animation = M->DefaultAnim;
-	L->BoneMapMesh = Cast<USkeletalMesh>(M->DefaultAnimData);
+	LinkSkelAnim(M->DefaultAnim, Cast<USkeletalMesh>(M->DefaultAnimData));
+}
+
+UBOOL USkeletalMeshInstance::LinkSkelAnim(UMeshAnimation* Animation, USkeletalMesh* BoneMapMesh)
+{
+	if (!Animation)
+		return 1;
+	if (FindLinkedAnimIndex(LinkedAnims, Animation) < 0)
+	{
+		if (LinkedAnims.Num == LinkedAnims.Max)
+			LinkedAnims.Reserve(LinkedAnims.Num + 8);
+		FLinkedAnim* L = new (LinkedAnims.AddNew()) FLinkedAnim();
+		L->Animation = Animation;
+		L->BoneMapMesh = BoneMapMesh;
+	}
+	UpdateLinkedAnimBoneMaps();
+	return 1;
+}
+
+void USkeletalMeshInstance::UpdateLinkedAnimBoneMaps()
+{
+	USkeletalMesh* M = SkeletalMesh();
+	if (!M)
+		return;
+	for (FLinkedAnim& L : LinkedAnims)
+		if (L.Animation && L.BoneMapMesh != M)
+		{
+			BuildBoneMap(M->SkeletonBones, L.Animation->AnimBoneRefs, L.BoneMap);
+			L.BoneMapMesh = M;
+		}
+}
+
+INT USkeletalMeshInstance::FindBoneIndex(FName Bone)
+{
+	USkeletalMesh* M = SkeletalMesh();
+	if (!M)
+		return -1;
+	for (INT i = 0; i < M->AttachAliases.Num && i < M->AttachBoneNames.Num; i++)
+		if (M->AttachAliases[i] == Bone)
+		{
+			Bone = M->AttachBoneNames[i];
+			break;
+		}
+	for (INT i = 0; i < M->SkeletonBones.Num; i++)
+		if (M->SkeletonBones[i].Name == Bone)
+			return i;
+	return -1;
+}
+
+void USkeletalMeshInstance::SetMesh(UMesh* InMesh)
+{
+	Mesh = InMesh;
+	if (InMesh)
+		UpdateLinkedAnimBoneMaps();
+}
+
+UBOOL USkeletalMeshInstance::SetAnimBlendParams(INT Channel, FName StartBone, UBOOL GlobalPose, FLOAT Alpha, FLOAT InTime, FLOAT OutTime)
+{
+	if (Channel == 0 || !ValidateChannel(Channel))
+		return 0;
+	FAnimChannel& C = Channels[Channel];
+	C.BlendAlpha = Alpha;
+	C.BlendInTime = InTime < 1.f ? InTime : 1.f;
+	C.BlendOutTime = OutTime < 1.f ? OutTime : 1.f;
+	const INT Bone = FindBoneIndex(StartBone);
+	C.StartBone = Bone < 0 ? 0 : Bone;
+	C.bGlobalPose = GlobalPose ? 1 : 0;
+	C.bBlendToTarget = 0;
+	return 1;
 }
 
 FBox USkeletalMeshInstance::GetRenderBoundingBox(const AActor* Owner)

@@ -87,6 +87,9 @@ public:
 	FSphere GetRenderBoundingSphere(const AActor* Owner) override;
 
 	// UMeshInstance.
+	// Stores the mesh, empties what belongs to the old one and maps the
+	// linked animations to the new one.
+	void SetMesh(UMesh* InMesh) override;
 	INT CountSequences() override;
 	FAnimSequenceRecord* GetSequenceByIndex(INT Index) override;
 	FAnimSequenceRecord* HasAnim(FName Sequence) override;
@@ -134,6 +137,20 @@ public:
 	UBOOL AnimBlendToAlpha(INT Channel, FLOAT Target, FLOAT Time);
 	UBOOL CopyChannel(INT From, INT To);
 	UBOOL StopAllChannels(UBOOL AlsoControllers);
+	// Blending of a channel above 0: alpha, in and out times (at most 1),
+	// the bone it starts at (0 for an unknown one) and the global flag.
+	UBOOL SetAnimBlendParams(INT Channel, FName StartBone, UBOOL GlobalPose, FLOAT Alpha, FLOAT InTime, FLOAT OutTime);
+
+	// Linking: an animation is linked once (linking it again refreshes the
+	// bone maps); the default one only when none is linked. Answers 1.
+	UBOOL LinkSkelAnim(UMeshAnimation* Animation, USkeletalMesh* BoneMapMesh);
+	void LinkDefaultAnim();
+	// Rebuilds the bone maps made for another mesh.
+	void UpdateLinkedAnimBoneMaps();
+	// The bone of that name: the tag aliases first, then the skeleton;
+	// -1 when none.
+	INT FindBoneIndex(FName Bone);
+
 	// The first linked animation that holds Sequence, or null.
 	UMeshAnimation* FindAnimationForSequence(FName Sequence);
 	// The animation at the channel's AnimIndex, else the mesh's default.
@@ -141,6 +158,5 @@ public:
 
 private:
 	USkeletalMesh* SkeletalMesh();
-	// Links the mesh's default animation when none is linked.
-	void LinkDefaultWhenEmpty();
+	void LinkDefaultWhenEmpty() { LinkDefaultAnim(); }
 };
