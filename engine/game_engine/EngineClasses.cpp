@@ -41,6 +41,7 @@
 #include "engine/level/physics/KarmaParams.h"
 #include "engine/mesh/AnimNotify.h"
 #include "engine/mesh/LodMesh.h"
+#include "engine/mesh/AnimInfo.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
@@ -173,6 +174,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<USkeletalMeshInstance>,
 	&RegisterListed<UMeshAnimation>,
 	&RegisterListed<UAnimation>,
+	&RegisterListed<UAnimInfo>,
 	&RegisterListed<UAnimNotify>,
 	&RegisterListed<UAnimNotify_Script>,
 	&RegisterListed<UHkMeshProxy>,

@@ -1,4 +1,5 @@
 #include "engine/mesh/SkeletalMeshInstance.h"
+#include "core/base/CoreGlobals.h"
 #include "engine/actor/Actor.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
@@ -14,16 +15,211 @@ IMPLEMENT_CLASS(USkeletalMeshInstance, "Engine", "SkeletalMeshInstance", 0x8)
 // No script-visible members.
 const FNativeMemberList USkeletalMeshInstance::MemberList = {"SkeletalMeshInstance", (INT)sizeof(USkeletalMeshInstance), nullptr, 0};
 
+namespace
+{
+	FArchive& Frame(FArchive& Ar, FCoords& C) { return Ar << C; }
+	FArchive& Rotator(FArchive& Ar, FRotator& R) { return Ar << R.Pitch << R.Yaw << R.Roll; }
+	template<class T> void SerializeRecords(FArchive& Ar, TArray<T>& A, INT MinBytes)
+	{
+		if (!Ar.IsLoading)
+		{
+			INT Count = A.Num;
+			Ar << AR_INDEX(Count);
+			for (INT i = 0; i < A.Num; i++)
+				Ar << A[i];
+			return;
+		}
+		INT Count = 0;
+		Ar << AR_INDEX(Count);
+		A.Empty();
+		if (Ar.IsError || Ar.RejectCount(Count, MinBytes))
+			return;
+		A.Reserve(Count);
+		for (INT i = 0; i < Count && !Ar.IsError; i++)
+			Ar << *new (A.AddNew()) T();
+	}
+	template<class T> void CopyArray(TArray<T>& To, const TArray<T>& From)
+	{
+		if (&To == &From)
+			return;
+		To.Empty(From.Num);
+		for (INT i = 0; i < From.Num; i++)
+			To.AddItem(From[i]);
+	}
+}
+
+FArchive& operator<<(FArchive& Ar, FLinkedAnim& L)
+{
+	UObject* Objects[3] = {(UObject*)L.Animation, (UObject*)L.BoneMapMesh, L.LinkWord};
+	for (UObject*& O : Objects)
+		Ar.SerializeObjectRef(O);
+	L.Animation = Cast<UMeshAnimation>(Objects[0]);
+	L.BoneMapMesh = Cast<USkeletalMesh>(Objects[1]);
+	L.LinkWord = Objects[2];
+	if (SavingGameMode || LoadingGameMode)
+	{
+		INT Count = L.BoneMap.Num;
+		Ar << AR_INDEX(Count);
+		if (Ar.IsLoading)
+		{
+			L.BoneMap.FreeStorage();
+			if (Ar.IsError || Ar.RejectCount(Count, 4))
+				return Ar;
+			L.BoneMap.Num = Count;
+			L.BoneMap.ResizeStorage(sizeof(INT));
+		}
+		for (INT i = 0; i < L.BoneMap.Num; i++)
+			Ar << L.BoneMap[i];
+	}
+	return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, FAnimChannel& C)
+{
+	Ar << C.Label << C.AnimIndex << C.Sequence << C.Rate << C.Frame << C.LastFrame << C.TweenRate << C.OldRate << C.CycleRate;
+	Ar << C.ChannelWordsA[0] << C.ChannelWordsA[1] << C.LoopMark << C.bLooping << C.bHasNotifies << C.bBlendToTarget;
+	Ar << C.ChannelWordsB[0] << C.ChannelWordsB[1] << C.bNotifiesDisabled << C.bGlobalPose << C.BlendAlpha << C.BlendInTime
+	   << C.BlendOutTime;
+	Ar << C.BlendTarget << C.BlendTime << C.TweenProgress << C.StartBone << C.TweenLastFrame << C.TweenSequence << C.RootMotionMode;
+	return Ar << C.RootMotionStartLocation << C.RootMotionStartRotation << C.RootMotionLocation << C.RootMotionRotation
+			  << C.RootMotionWord;
+}
+
+FArchive& operator<<(FArchive& Ar, FBoneScale& S)
+{
+	Ar << S.BoneIndex << S.BoneName << S.Scale;
+	for (auto& Row : S.Block)
+		Ar << Row[0] << Row[1] << Row[2];
+	return Ar;
+}
+
+FArchive& operator<<(FArchive& Ar, FBoneController& C)
+{
+	Ar << C.BoneIndex << C.BoneName;
+	Rotator(Ar, C.Rotation);
+	return Ar << C.Offset << C.RotationAlpha << C.OffsetAlpha;
+}
+
+FSkeletalAnimState::~FSkeletalAnimState()
+{
+	for (FLinkedAnim& L : LinkedAnims)
+		L.BoneMap.FreeStorage();
+}
+
+void FSkeletalAnimState::CopyStateFrom(const FSkeletalAnimState& O)
+{
+	if (this == &O)
+		return;
+	for (FLinkedAnim& L : LinkedAnims)
+		L.BoneMap.FreeStorage();
+	LinkedAnims.Empty(O.LinkedAnims.Num);
+	for (const FLinkedAnim& From : O.LinkedAnims)
+	{
+		FLinkedAnim* L = new (LinkedAnims.AddNew()) FLinkedAnim();
+		L->Animation = From.Animation;
+		L->BoneMapMesh = From.BoneMapMesh;
+		L->LinkWord = From.LinkWord;
+		L->BoneMap = From.BoneMap;
+	}
+	CopyArray(CachedPose, O.CachedPose);
+	CachedCoords = O.CachedCoords;
+	SnapshotWords[0] = O.SnapshotWords[0];
+	SnapshotWords[1] = O.SnapshotWords[1];
+	CopyArray(Channels, O.Channels);
+	CopyArray(BoneScales, O.BoneScales);
+	CopyArray(BoneControllers, O.BoneControllers);
+	CopyArray(DirectionControllers, O.DirectionControllers);
+	CopyArray(AimControllers, O.AimControllers);
+	NotifyChannel = O.NotifyChannel;
+	AnimEndChannel = O.AnimEndChannel;
+	CopyArray(LocalRotations, O.LocalRotations);
+	CopyArray(LocalPositions, O.LocalPositions);
+	CopyArray(PoseIndices, O.PoseIndices);
+	PoseWord = O.PoseWord;
+	PoseName = O.PoseName;
+	PoseObject = O.PoseObject;
+	std::memcpy(PoseStateA, O.PoseStateA, sizeof(PoseStateA));
+	PoseStateName = O.PoseStateName;
+	std::memcpy(PoseStateB, O.PoseStateB, sizeof(PoseStateB));
+	RootLocation = O.RootLocation;
+	RootRotation = O.RootRotation;
+	LastRootLocation = O.LastRootLocation;
+	LastRootRotation = O.LastRootRotation;
+	RootRefFrame = O.RootRefFrame;
+	bPosePending = O.bPosePending;
+	RootLockBlock = O.RootLockBlock;
+	RootFrame = O.RootFrame;
+	RootMotionLocation = O.RootMotionLocation;
+	RootMotionRotation = O.RootMotionRotation;
+}
+
+void SerializeAnimInfoState(FArchive& Ar, FSkeletalAnimState& S)
+{
+	SerializeRecords(Ar, S.LinkedAnims, 3);
+	SerializeRecords(Ar, S.CachedPose, 48);
+	Frame(Ar, S.CachedCoords) << S.SnapshotWords[0] << S.SnapshotWords[1];
+	SerializeRecords(Ar, S.Channels, 140);
+	SerializeRecords(Ar, S.BoneScales, 65);
+	SerializeRecords(Ar, S.BoneControllers, 33);
+	SerializeRecords(Ar, S.DirectionControllers, 33);
+	SerializeRecords(Ar, S.AimControllers, 33);
+	Ar << S.NotifyChannel << S.AnimEndChannel;
+	SerializeRecords(Ar, S.LocalRotations, 16);
+	SerializeRecords(Ar, S.LocalPositions, 12);
+	SerializeRecords(Ar, S.PoseIndices, 4);
+	Ar << S.PoseWord << S.PoseName;
+	Ar.SerializeObjectRef(S.PoseObject);
+	for (INT& W : S.PoseStateA)
+		Ar << W;
+	Ar << S.PoseStateName;
+	for (INT& W : S.PoseStateB)
+		Ar << W;
+	Ar << S.RootLocation;
+	Rotator(Ar, S.RootRotation) << S.LastRootLocation;
+	Rotator(Ar, S.LastRootRotation);
+	Frame(Ar, S.RootRefFrame) << S.bPosePending;
+	Frame(Ar, S.RootLockBlock);
+	Frame(Ar, S.RootFrame);
+	Ar << S.RootMotionLocation << S.RootMotionRotation;
+}
+
+void USkeletalMeshInstance::Serialize(FArchive& Ar)
+{
+	ULodMeshInstance::Serialize(Ar);
+	if (!Ar.IsPersistent)
+	{
+		SerializeRecords(Ar, LinkedAnims, 3);
+		SerializeRecords(Ar, Channels, 140);
+		SerializeRecords(Ar, BoneScales, 65);
+		SerializeRecords(Ar, BoneControllers, 33);
+		Ar << SnapshotWords[0] << SnapshotWords[1];
+		SerializeRecords(Ar, LocalRotations, 16);
+		SerializeRecords(Ar, LocalPositions, 12);
+		SerializeRecords(Ar, PoseIndices, 4);
+		SerializeRecords(Ar, ScratchRotations, 16);
+		SerializeRecords(Ar, ScratchPositions, 12);
+		TArray<INT> ScratchIndices;
+		SerializeRecords(Ar, ScratchIndices, 4);
+		SerializeRecords(Ar, CachedPose, 48);
+		for (INT i = 0; i < 8; i++)
+		{
+			TArray<BYTE> Scratch;
+			Ar << Scratch;
+		}
+		// What the pose and the bones will index, in a state read back.
+		if (Ar.IsLoading && Ar.IsError)
+			CopyStateFrom(FSkeletalAnimState());
+	}
+	ScratchRotations.Empty();
+	ScratchPositions.Empty();
+}
+
 USkeletalMeshInstance::USkeletalMeshInstance()
 {
 	bSkeletalInstance = 1;
 }
 
-USkeletalMeshInstance::~USkeletalMeshInstance()
-{
-	for (FLinkedAnim& L : LinkedAnims)
-		L.BoneMap.FreeStorage();
-}
+USkeletalMeshInstance::~USkeletalMeshInstance() {}
 
 USkeletalMesh* USkeletalMeshInstance::SkeletalMesh()
 {
@@ -87,6 +283,12 @@ INT USkeletalMeshInstance::FindBoneIndex(FName Bone)
 void USkeletalMeshInstance::SetMesh(UMesh* InMesh)
 {
 	Mesh = InMesh;
+	LocalRotations.Empty();
+	LocalPositions.Empty();
+	CachedPose.Empty();
+	BoneScales.Empty();
+	BoneControllers.Empty();
+	DirectionControllers.Empty();
 	if (InMesh)
 		UpdateLinkedAnimBoneMaps();
 }

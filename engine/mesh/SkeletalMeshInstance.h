@@ -64,23 +64,117 @@ struct FAnimChannel
 	INT TailWords[3] = {};
 };
 
+// A bone scale slot (bone index -1: free). Stored: the index, the name,
+// the scale, then the first three values of each row of Block.
+struct FBoneScale
+{
+	INT BoneIndex = -1;
+	FName BoneName;
+	INT Words[2] = {};
+	FVector Scale;
+	FLOAT Block[4][4] = {};
+};
+
+// A controller on one bone. Stored: the index, the name, the rotation,
+// the offset and the two alphas; Space and the other words are kept.
+struct FBoneController
+{
+	INT BoneIndex = 0;
+	FName BoneName;
+	FRotator Rotation;
+	INT Words[4] = {};
+	FVector Offset;
+	INT Space = 0;
+	FLOAT RotationAlpha = 0.f;
+	FLOAT OffsetAlpha = 0.f;
+	INT TailWords[2] = {};
+};
+
+// The stored forms of the instance's records, shared by its own stored
+// form and the saved-game snapshot. A linked animation stores its bone
+// map only while a saved game is written or read.
+FArchive& operator<<(FArchive& Ar, FLinkedAnim& L);
+FArchive& operator<<(FArchive& Ar, FAnimChannel& C);
+FArchive& operator<<(FArchive& Ar, FBoneScale& S);
+FArchive& operator<<(FArchive& Ar, FBoneController& C);
+
+// The instance's animation state beside its channels: what a saved game
+// snapshot copies (see UAnimInfo).
+struct FSkeletalAnimState
+{
+	TArray<FLinkedAnim> LinkedAnims;
+	// Bone frames in mesh space from the last pose, and their frame.
+	TArray<FCoords> CachedPose;
+	FCoords CachedCoords;
+	INT SnapshotWords[2] = {};
+	TArray<FAnimChannel> Channels;
+	TArray<FBoneScale> BoneScales;
+	TArray<FBoneController> BoneControllers;
+	TArray<FBoneController> DirectionControllers;
+	TArray<FBoneController> AimControllers;
+	INT NotifyChannel = 0;
+	INT AnimEndChannel = 0;
+	TArray<FQuat> LocalRotations;
+	TArray<FVector> LocalPositions;
+	TArray<INT> PoseIndices;
+	INT PoseWord = 0;
+	FName PoseName;
+	UObject* PoseObject = nullptr;
+	INT PoseStateA[3] = {};
+	FName PoseStateName;
+	INT PoseStateB[5] = {};
+	FVector RootLocation;
+	FRotator RootRotation;
+	FVector LastRootLocation;
+	FRotator LastRootRotation;
+	FCoords RootRefFrame;
+	INT bPosePending = 0;
+	FCoords RootLockBlock;
+	FCoords RootFrame;
+	FVector RootMotionLocation;
+	FQuat RootMotionRotation;
+
+	// Copies every field of Other (arrays element by element, bone maps
+	// with them).
+	void CopyStateFrom(const FSkeletalAnimState& Other);
+	~FSkeletalAnimState();
+};
+
+// The snapshot's stored form: linked animations (bone maps only while a
+// saved game is written or read), the cached pose and its frame, the
+// snapshot words, channels, scales, the three controller lists, the
+// notify and end channels, the pose arrays and words, the pose state, the
+// root-motion frames with bPosePending after the first, and the root
+// motion. Counts are checked against what remains.
+void SerializeAnimInfoState(FArchive& Ar, FSkeletalAnimState& State);
+
 // The per-actor state of a skeletal mesh: the linked animations and up to
 // 257 channels, which only ever grow. Its checks go to the mesh; its
 // render bounds are the mesh's own box and sphere. Sequence lookups go
 // over the linked animations in order, linking the mesh's default
 // animation first when none is linked.
-class USkeletalMeshInstance : public ULodMeshInstance
+class USkeletalMeshInstance : public ULodMeshInstance, public FSkeletalAnimState
 {
 	DECLARE_CLASS(USkeletalMeshInstance, ULodMeshInstance, UObject)
 public:
 	static constexpr INT MAX_CHANNEL = 256;
 
-	TArray<FLinkedAnim> LinkedAnims;
-	TArray<FAnimChannel> Channels;
+	// Scratch of the pose update, emptied after every serialisation.
+	TArray<FQuat> ScratchRotations;
+	TArray<FVector> ScratchPositions;
 	static const FNativeMemberList MemberList;
 
 	USkeletalMeshInstance();
 	~USkeletalMeshInstance() override;
+
+	// UObject: the LOD instance's part, then, only in archives that are
+	// not package files, the linked animations, channels, scales,
+	// controllers, the two snapshot words, the pose arrays, the cached
+	// pose and eight byte arrays (written empty).
+	void Serialize(FArchive& Ar) override;
+	// Takes a saved game's snapshot of the animation state (then deleted
+	// by the caller).
+	void RestoreAnimState(const FSkeletalAnimState& Snapshot) { CopyStateFrom(Snapshot); }
 
 	// UPrimitive.
 	FBox GetRenderBoundingBox(const AActor* Owner) override;
