@@ -7,6 +7,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshAnimation.h"
+#include "engine/mesh/MeshClasses.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/render/ConstantMaterials.h"
@@ -209,4 +210,35 @@ TEST_F(SkeletalInstanceTest, MaterialsComeInTheirOrder)
 	EXPECT_EQ(Instance->GetMaterial(0, Owner), Skin);
 	EXPECT_EQ(Instance->GetMaterial(1, Owner), B);
 	EXPECT_EQ(Instance->GetMaterial(-1, Owner), Skin);
+}
+
+// The mesh classes' link answers from a skeletal instance and with the
+// base's values for anything else.
+TEST_F(SkeletalInstanceTest, TheLinkAnswersFromTheInstance)
+{
+	FMeshClassesLink Link;
+	Instance->ValidateChannel(1);
+	Link.SetChannelSequence(Instance, 1, FName("Idle"));
+	EXPECT_EQ(Link.GetChannelSequence(Instance, 1), FName("Idle"));
+	EXPECT_TRUE(Link.HasAnim(Instance, FName("Walk")));
+	EXPECT_EQ(Link.GetLinkedAnimCount(Instance), 1);
+	EXPECT_EQ(Link.GetChannelAnimRate(Instance, 1), 31.f);
+	Link.SetChannelBlendAlpha(Instance, 1, 0.5f);
+	Link.StepChannelBlendAlpha(Instance, 1, 1.f, 0.25f);
+	EXPECT_EQ(Link.GetChannelBlendAlpha(Instance, 1), 0.75f);
+	Link.SetAnimFrame(Instance, 1, 0.5f);
+	EXPECT_EQ(Link.GetChannelFrame(Instance, 1), 0.5f);
+	Link.ResetChannelFrame(Instance, 1);
+	EXPECT_EQ(Link.GetChannelFrame(Instance, 1), 0.f);
+	EXPECT_TRUE(Link.IsAnimInGroup(Instance, FName("Walk"), FName("MovingGroup")));
+	Link.SetAnimBlendParams(Instance, 3, FName("Bone2"), 1, 0.5f, 0.1f, 0.2f);
+	EXPECT_EQ(Instance->Channels[3].StartBone, 2);
+	UMeshAnimation* More = BuildMeshAnimation(Pack, "More", 3, 1, 3);
+	EXPECT_TRUE(Link.LinkSkelAnim(Instance, More, nullptr));
+	EXPECT_EQ(Link.GetLinkedAnimCount(Instance), 2);
+	EXPECT_EQ(Link.GetDefaultAnim(Mesh), Mesh->DefaultAnim);
+	// Not a skeletal instance: the base's answers.
+	EXPECT_EQ(Link.GetChannelAnimRate(Mesh, 1), 30.f);
+	EXPECT_FALSE(Link.HasAnim(Mesh, FName("Walk")));
+	EXPECT_FALSE(Link.LinkSkelAnim(Mesh, More, nullptr));
 }
