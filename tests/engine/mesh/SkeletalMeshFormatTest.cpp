@@ -551,3 +551,23 @@ TEST_F(SkeletalMeshFormTest, AMeshComesBackThroughAPackageAndHandsOutSkeletalIns
 	EXPECT_EQ(Back->GetRenderBoundingBox(Owner).Max.Z, Back->BoundingBox.Max.Z);
 	EXPECT_EQ(Back->BoundingBox.Max.Z, 60.f);
 }
+
+// A mesh takes the objects it owns with it: its linked collision objects,
+// the trailing and the extra object.
+TEST_F(SkeletalMeshFormTest, DestroyingAMeshDeletesWhatItOwns)
+{
+	USkeletalMesh* Mesh = BuildSkeletalMesh(Map, "Body", 2, 1, 8);
+	UObject* Owned[3];
+	for (UObject*& O : Owned)
+		O = UObject::ConstructObject(UMeshAnimation::GetClassObject(), Map, FName(), 0);
+	Mesh->LinkedObjects.AddItem(Owned[0]);
+	Mesh->LinkedObjects.AddItem(nullptr);
+	Mesh->TrailingObject = Owned[1];
+	Mesh->ExtraObject = Owned[2];
+	UObject* Kept = UObject::ConstructObject(UMeshAnimation::GetClassObject(), Map, FName(), 0);
+	Mesh->DefaultAnim = (UMeshAnimation*)Kept;
+	UObject::DeleteObject(Mesh);
+	for (UObject* O : Owned)
+		EXPECT_FALSE(UObject::IsValidObject(O));
+	EXPECT_TRUE(UObject::IsValidObject(Kept)) << "the default animation is not the mesh's";
+}
