@@ -571,3 +571,93 @@ TEST_F(SkeletalMeshFormTest, DestroyingAMeshDeletesWhatItOwns)
 		EXPECT_FALSE(UObject::IsValidObject(O));
 	EXPECT_TRUE(UObject::IsValidObject(Kept)) << "the default animation is not the mesh's";
 }
+
+// A whole mesh of licensee version 15: the dropped vector array and
+// legacy records before the tags, one LOD in the older layout, the bone
+// map mesh and six dropped deferred arrays after it, no group names.
+TEST_F(SkeletalMeshFormTest, AMeshOfTheOlderLayoutReadsItsOwnItems)
+{
+	const INT Ver = 15;
+	auto* Prefix = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Map, FName(), 0);
+	FBytes B(Tables, Ver);
+	{
+		TArray<BYTE> Lod;
+		FIndexedWriter Writer(Lod, Tables);
+		Writer.LicenseeVer = Ver;
+		Prefix->Serialize(Writer);
+		B.Raw(Lod.GetData(), Lod.Num);
+	}
+	B.Index(1);
+	B.Vector({5.f, 5.f, 5.f});
+	// Four bones: the older LOD's influences name bones 0 to 3.
+	B.Index(4);
+	for (INT i = 0; i < 4; i++)
+	{
+		B.Name(i == 1 ? "Arm" : *FString::Printf("Bone%d", i));
+		B.Dword(0x10 + i);
+		for (INT f = 0; f < 11; f++)
+			B.Float(f == 7 ? 12.f + i : 0.f);
+		B.Int(100 + i);
+		B.Int(i ? i - 1 : 0);
+	}
+	B.Object(Map);
+	B.Int(0x5151);
+	B.Index(1);
+	B.Index(2);
+	B.Word(1);
+	B.Word(2);
+	B.Int(3);
+	B.Index(1);
+	B.Int(4);
+	B.Index(1);
+	B.Name("HandTag");
+	B.Index(1);
+	B.Name("Arm");
+	B.Index(1);
+	for (INT f = 0; f < 12; f++)
+		B.Float((FLOAT)f);
+	B.Index(1);
+	LegacyLod(B);
+	B.Object(Prefix);
+	for (INT Bytes : {12, 10, 12, 8, 2, 2})
+	{
+		const INT At = B.Tell();
+		B.Int(0);
+		B.Index(1);
+		for (INT b = 0; b < Bytes; b++)
+			B.Byte(0x33);
+		B.IntAt(At, B.Tell());
+	}
+	B.Int(0x7171);
+	B.Object(nullptr);
+	B.Index(1);
+	B.Name("Arm");
+	B.Vector({1.f, 2.f, 3.f});
+	B.Float(4.f);
+	B.Index(1);
+	B.Name("Arm");
+	B.Vector({0.f, 0.f, 0.f});
+	B.Vector({0.f, 0.f, 9.f});
+	B.Index(0);
+	B.Object(Map);
+
+	const FRead R = Read(B.Out, true, Ver, 138);
+	ASSERT_FALSE(R.Error);
+	EXPECT_EQ(R.Left, 0);
+	const USkeletalMesh* M = R.Mesh;
+	ASSERT_EQ(M->SkeletonBones.Num, 4);
+	EXPECT_EQ(M->SkeletonBones[3].ParentIndex, 2);
+	EXPECT_EQ(M->SkeletonBones[1].Joint.Length, 13.f);
+	EXPECT_EQ(M->SkeletonBones[1].BoneInfo, 101);
+	EXPECT_EQ(M->SkeletonWord, 0x5151);
+	EXPECT_EQ(M->AttachCoords[0].ZAxis.Z, 11.f);
+	ASSERT_EQ(M->LodLevels.Num, 1);
+	EXPECT_EQ(M->LodLevels[0].Vertices.Num, 4);
+	EXPECT_EQ(M->DefaultAnimData, Prefix);
+	EXPECT_EQ(M->TrailingValue, 0x7171);
+	EXPECT_EQ(M->BoneSpheres[0].Radius, 4.f);
+	EXPECT_EQ(M->BoneSpheres[0].GroupName, FName());
+	EXPECT_EQ(M->BonePointPairs[0].PointB.Z, 9.f);
+	EXPECT_EQ(M->ExtraObject, Map);
+	EXPECT_EQ(M->VertexScale, 1.f);
+}
