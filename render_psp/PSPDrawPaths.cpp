@@ -75,12 +75,12 @@ namespace
 	// texture-coordinate set drawn; the indexed path skips the second set.
 	FSourceLayout ReadLayout(FVertexStream* Stream, INT TextureUse)
 	{
-		FVertexComponent Components[8];
+		FVertexComponent Components[9];
 		INT Count = Stream->GetComponents(Components);
 		if (Count < 0)
 			Count = 0;
-		if (Count > 8)
-			Count = 8;
+		if (Count > 9)
+			Count = 9;
 		FSourceLayout L;
 		for (INT i = 0; i < Count; i++)
 		{

@@ -48,6 +48,10 @@
 #include "engine/level/physics/KarmaParams.h"
 #include "engine/mesh/AnimNotify.h"
 #include "engine/mesh/LodMesh.h"
+#include "engine/mesh/AnimInfo.h"
+#include "engine/mesh/MeshAnimation.h"
+#include "engine/mesh/SkeletalMesh.h"
+#include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/mesh/MeshLink.h"
 #include "engine/mesh/MeshProxy.h"
 #include "engine/mesh/StaticMesh.h"
@@ -193,6 +197,12 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UMeshInstance>,
 	&RegisterListed<ULodMesh>,
 	&RegisterListed<ULodMeshInstance>,
+	// Skeletal meshes and their animations.
+	&RegisterListed<USkeletalMesh>,
+	&RegisterListed<USkeletalMeshInstance>,
+	&RegisterListed<UMeshAnimation>,
+	&RegisterListed<UAnimation>,
+	&RegisterListed<UAnimInfo>,
 	&RegisterListed<UAnimNotify>,
 	&RegisterListed<UAnimNotify_Script>,
 	&RegisterListed<UHkMeshProxy>,

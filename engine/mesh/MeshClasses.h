@@ -16,4 +16,30 @@ public:
 	INT GetMaterialCount(UObject* Mesh) override;
 	UObject* GetMaterial(UObject* Mesh, INT Index) override;
 	void UpdateAnimation(UObject* Instance, FLOAT DeltaSeconds) override;
+
+	// Skeletal instances' channels, blends, linked animations and
+	// sequences (SkeletalMeshLink.cpp); anything else answers as the base.
+	bool IsAnimating(UObject* Instance, INT Channel) override;
+	bool HasAnim(UObject* Instance, FName Sequence) override;
+	void AnimBlendToAlpha(UObject* Instance, INT Channel, FLOAT Alpha, FLOAT Time) override;
+	void SetAnimBlendParams(UObject* Instance, INT Channel, FName Bone, INT Option, FLOAT Alpha, FLOAT InTime, FLOAT OutTime) override;
+	void SetAnimFrame(UObject* Instance, INT Channel, FLOAT Frame) override;
+	FName GetChannelSequence(UObject* Instance, INT Channel) override;
+	FLOAT GetChannelFrame(UObject* Instance, INT Channel) override;
+	bool IsAnimLooping(UObject* Instance, INT Channel) override;
+	void AnimStopLooping(UObject* Instance, INT Channel) override;
+	bool IsAnimPastLastFrame(UObject* Instance, INT Channel) override;
+	bool IsAnimInGroup(UObject* Instance, FName Sequence, FName Group) override;
+	FLOAT GetChannelBlendAlpha(UObject* Instance, INT Channel) override;
+	void StepChannelBlendAlpha(UObject* Instance, INT Channel, FLOAT Target, FLOAT Step) override;
+	void SetChannelBlendAlpha(UObject* Instance, INT Channel, FLOAT Alpha) override;
+	FLOAT GetChannelAnimRate(UObject* Instance, INT Channel) override;
+	void SetChannelRate(UObject* Instance, INT Channel, FLOAT Rate) override;
+	void SetChannelSequence(UObject* Instance, INT Channel, FName Sequence) override;
+	void CopyChannel(UObject* Instance, INT From, INT To) override;
+	void ResetChannelFrame(UObject* Instance, INT Channel) override;
+	INT GetLinkedAnimCount(UObject* Instance) override;
+	UObject* GetDefaultAnim(UObject* Mesh) override;
+	UObject* GetDefaultAnimMesh(UObject* Mesh) override;
+	bool LinkSkelAnim(UObject* Instance, UObject* Anim, UObject* NewMesh) override;
 };

@@ -58,7 +58,7 @@ public:
 	// Bytes of vertex data.
 	virtual INT GetSize() = 0;
 	virtual INT GetFlags() { return 0; }
-	// Writes the stream's components to Out (room for eight) and answers
+	// Writes the stream's components to Out (room for nine) and answers
 	// their number.
 	virtual INT GetComponents(FVertexComponent* Out) = 0;
 	// Copies GetSize() bytes of vertex data to Dest.

@@ -7,7 +7,11 @@
 // answer point, ray and sweep checks under a plain and a turned, scaled and
 // mirrored owner; every LOD mesh must be left in the current layout with
 // materials or empty slots in its list and hand out instances; every
-// proxy's shapes must lie inside their arrays, nested ones included. A file
+// proxy's shapes must lie inside their arrays, nested ones included; every
+// skeletal mesh must keep parents before their children, faces on its
+// vertices, influences on its bones and vertex bytes of its stride, and
+// hand out a skeletal instance; every animation set must keep one bone
+// of its list a track and no codecs or one a track. A file
 // the loader cannot read at all (an empty one) ends in an orderly fatal
 // stop, which the caller catches.
 #include "core/object/ObjectLoading.h"
@@ -17,7 +21,10 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/level/CheckResult.h"
 #include "engine/mesh/LodMesh.h"
+#include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/MeshProxy.h"
+#include "engine/mesh/SkeletalMesh.h"
+#include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/render/Material.h"
 #include "tests/support/PackageFixture.h"
@@ -96,11 +103,66 @@ inline void LoadFuzzMapOverEngine(const char* MapFile, const uint8_t* Bytes, siz
 	UObject::EndLoad();
 }
 
+inline const char* CheckMeshFuzzSkeletal(USkeletalMesh* M, FLOAT& Sum)
+{
+	if (!MeshFuzzArrayHolds(M->SkeletonBones) || !MeshFuzzArrayHolds(M->LodLevels))
+		return "a skeletal mesh's list runs past its storage";
+	for (INT i = 1; i < M->SkeletonBones.Num; i++)
+		if (M->SkeletonBones[i].ParentIndex < 0 || M->SkeletonBones[i].ParentIndex >= i)
+			return "a bone's parent does not come before it";
+	for (const FSkeletalMeshLOD& L : M->LodLevels)
+	{
+		for (const FSkinFace& F : L.Faces)
+			for (_WORD Index : F.Index)
+				if (Index >= L.Vertices.Num)
+					return "a face indexes past the vertices";
+		for (const FSkinnedVertex& V : L.Vertices)
+			for (INT k = 0; k < 4; k++)
+			{
+				if (V.Bones[k] >= M->SkeletonBones.Num)
+					return "an influence names a bone past the skeleton";
+				Sum += V.Weights[k];
+			}
+		const FMeshVertexData* Blocks[4] = {&L.Streams[0].Data, &L.Streams[1].Data, &L.Streams[2].Data, &L.ExtraStream.Data};
+		for (const FMeshVertexData* D : Blocks)
+		{
+			if ((SQWORD)D->NumVertices * D->Stride != D->Data.Num)
+				return "a vertex block's bytes differ from its count and stride";
+			if (D->Data.Num)
+				Sum += D->Data[D->Data.Num - 1];
+		}
+	}
+	return nullptr;
+}
+inline const char* CheckMeshFuzzAnimation(UMeshAnimation* A, FLOAT& Sum)
+{
+	if (A->AnimVersion != UMeshAnimation::CURRENT_ANIM_VERSION)
+		return "an animation set was left in an older version";
+	for (const FMotionRecord& R : A->MotionRecords)
+	{
+		if (R.TrackBones.Num != R.Tracks.Num || (R.Codecs.Num && R.Codecs.Num != R.Tracks.Num))
+			return "a motion record's tracks, bones and codecs disagree";
+		for (INT Bone : R.TrackBones)
+			if (Bone < 0 || Bone >= A->AnimBoneRefs.Num)
+				return "a track names a bone past the list";
+		for (INT c = 0; c < R.Codecs.Num; c++)
+			if (R.Codecs[c])
+				Sum += (FLOAT)R.Codecs[c]->GetMemorySize();
+	}
+	return nullptr;
+}
+
 // Colliding, when given, counts the meshes left with a collision tree;
 // LodMeshes the LOD meshes left with pairs and Shaped the proxies left with
-// shapes.
-inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Colliding = nullptr, INT* LodMeshes = nullptr, INT* Shaped = nullptr)
+// shapes; Skeletal the skeletal meshes left with LODs and Animated the
+// animation sets left with motion.
+inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Colliding = nullptr, INT* LodMeshes = nullptr, INT* Shaped = nullptr,
+	INT* Skeletal = nullptr, INT* Animated = nullptr)
 {
+	if (Skeletal)
+		*Skeletal = 0;
+	if (Animated)
+		*Animated = 0;
 	if (Colliding)
 		*Colliding = 0;
 	if (LodMeshes)
@@ -171,6 +233,27 @@ inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Coll
 		Fault = CheckMeshFuzzProxy(P, Sum);
 		if (Shaped && P->Spheres.Num + P->Boxes.Num + P->Capsules.Num + P->Convexes.Num + P->TriMeshes.Num)
 			(*Shaped)++;
+	}
+	for (FObjectIterator It(USkeletalMesh::GetClassObject()); It && !Fault; ++It)
+	{
+		USkeletalMesh* Mesh = (USkeletalMesh*)*It;
+		Fault = CheckMeshFuzzSkeletal(Mesh, Sum);
+		auto* Owner = (AActor*)UObject::ConstructObject(AActor::GetClassObject(), Owners, FName(), 0);
+		Owner->Mesh = Mesh;
+		UMeshInstance* Instance = Fault ? nullptr : Mesh->GetInstance(Owner);
+		if (!Fault && (!Instance || !Instance->IsA(USkeletalMeshInstance::GetClassObject())))
+			Fault = "a skeletal mesh does not hand out a skeletal instance";
+		if (!Fault)
+			Sum += Mesh->GetRenderBoundingBox(Owner).Min.X;
+		if (Skeletal && Mesh->LodLevels.Num)
+			(*Skeletal)++;
+	}
+	for (FObjectIterator It(UMeshAnimation::GetClassObject()); It && !Fault; ++It)
+	{
+		UMeshAnimation* A = (UMeshAnimation*)*It;
+		Fault = CheckMeshFuzzAnimation(A, Sum);
+		if (Animated && A->MotionRecords.Num)
+			(*Animated)++;
 	}
 	// Keeps the walk over the shapes.
 	volatile FLOAT Kept = Sum;

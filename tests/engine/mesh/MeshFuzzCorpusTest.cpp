@@ -6,7 +6,10 @@
 #include "tests/fuzz/MeshFuzzCheck.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
+#include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "engine/mesh/LodMesh.h"
+#include "engine/mesh/MeshAnimation.h"
+#include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/MeshProxy.h"
 #include "engine/mesh/StaticMeshInstance.h"
 #include "engine/render/ConstantMaterials.h"
@@ -82,6 +85,20 @@ namespace
 		return File;
 	}
 
+	// A map package holding a builder's skeletal mesh and its animation
+	// set, with every codec type.
+	std::string SkeletalPackageBytes()
+	{
+		StartPackageSystem();
+		RegisterEngineClasses();
+		UPackage* Map = UObject::CreatePackage(nullptr, "FuzzMesh");
+		USkeletalMesh* Mesh = BuildSkeletalMesh(Map, "Body", 3, 2, 16);
+		Mesh->DefaultAnim = BuildMeshAnimation(Map, "Moves", 3, 2, 3);
+		const std::string File = SavePackageToFile(Map, "FuzzMesh.jexmap");
+		StopPackageSystem();
+		return File;
+	}
+
 	void AddBytes(std::string& Out, const void* Data, size_t Size) { Out.append((const char*)Data, Size); }
 	void AddInt(std::string& Out, INT V) { AddBytes(Out, &V, 4); }
 
@@ -138,8 +155,11 @@ TEST(MeshFuzzCorpus, Replays)
 	{
 		SCOPED_TRACE(Input.Name);
 		EXPECT_TRUE(RunsInOrderInChild([&] {
-			INT Colliding = 0, LodMeshes = 0, Shaped = 0;
-			const char* Fault = RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding, &LodMeshes, &Shaped);
+			INT Colliding = 0, LodMeshes = 0, Shaped = 0, Skeletal = 0, Animated = 0;
+			const char* Fault =
+				RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding, &LodMeshes, &Shaped, &Skeletal, &Animated);
+			if (!Fault && Input.Name == "skeletal-valid" && (Skeletal != 1 || Animated != 1))
+				Fault = "the valid seed's skeletal mesh and animation set do not both load";
 			if (!Fault && Input.Name == "meshes-valid" && Colliding != 2)
 				Fault = "the valid seed's two meshes do not both collide";
 			if (!Fault && Input.Name == "lod-proxy-valid" && (LodMeshes != 1 || Shaped != 1))
@@ -206,4 +226,8 @@ TEST(MeshFuzzCorpus, Write)
 	Write("lod-proxy-valid", LodProxy);
 	Write("lod-proxy-cut", LodProxy.substr(0, LodProxy.size() * 3 / 4));
 	Write("lod-legacy", LegacyLodPackageBytes());
+	const std::string Skeletal = SkeletalPackageBytes();
+	ASSERT_FALSE(Skeletal.empty());
+	Write("skeletal-valid", Skeletal);
+	Write("skeletal-cut", Skeletal.substr(0, Skeletal.size() * 2 / 3));
 }

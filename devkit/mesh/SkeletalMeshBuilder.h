@@ -1,0 +1,23 @@
+#pragma once
+#include "core/base/Types.h"
+
+class UObject;
+class USkeletalMesh;
+class UMeshAnimation;
+
+// Builds a skeletal mesh in Outer: a chain of Bones bones (each the
+// child of the one before) with a sphere and a point pair on each, a tag
+// alias on the last bone, and Lods levels of detail. LOD n holds
+// Vertices >> n vertices on a grid, each weighted to up to four bones,
+// their triangles in two chunks, packed copies of the vertices in the
+// three streams and the extended one, and the triangle indices in the
+// first index buffer. Every value differs from its neighbours, so that a
+// member read in the wrong place shows.
+USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Lods = 3, INT Vertices = 24);
+
+// Builds an animation set in Outer for the bones BuildSkeletalMesh names:
+// Sequences sequences (the first two named "Idle" and "Walk", then
+// "Seq2", "Seq3", ...), each in a group, with a notify object and an older
+// named notify, plain key tracks for every bone, and codecs of every
+// type (1, 2, 3, 4, 10, 11) in turn over the tracks, and one extra record.
+UMeshAnimation* BuildMeshAnimation(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Sequences = 3, INT Keys = 5);
