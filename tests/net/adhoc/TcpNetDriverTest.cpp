@@ -1,7 +1,8 @@
 // The ad hoc driver and connection on loopback: the listen port on the air,
 // the limit on new connections from one address, the address texts, child
-// connections, and a client and a server exchanging control lines from two
-// processes of this test program (instances 31 and 32).
+// connections, a client and a server exchanging control lines from two
+// processes of this test program (instances 31 and 32), and six connections
+// from another console's process (instances 37 and 38).
 #include "core/config/ConfigCache.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "engine/game_engine/EngineClasses.h"
@@ -15,6 +16,7 @@
 #include "tests/net/adhoc/AdhocTestHelpers.h"
 #include "tests/support/FreshProcess.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -32,6 +34,14 @@ namespace
 		INT Accepted = 0;
 		INT CanAcceptConnection() override { return 1; }
 		void ConnectionAccepted(UObject*) override { Accepted++; }
+	};
+
+	// A listening level that counts how often it was asked.
+	class FCountingNotify : public FAcceptingNotify
+	{
+	public:
+		INT Asked = 0;
+		INT CanAcceptConnection() override { return Asked++, 1; }
 	};
 
 	class TcpNetDriverTest : public NetTest
@@ -305,6 +315,156 @@ TEST_F(TcpNetDriverTest, ConnectsAsAClient)
 	}
 	WriteWholeFile(std::filesystem::path(Dir) / "done", "1");
 	UObject::DeleteObject(D);
+}
+
+// Another console (instance 38, in a second process of this test program)
+// opens six connections to a server here (instance 37) from six client
+// drivers, so six ports of one adapter address: the server accepts five
+// and refuses the sixth within the minute while the five exist; once one
+// of them has left, the sixth gets in. The descriptions are read where
+// each state arises: the clients' pending server connections there, the
+// server's open ones and the one its client closed here.
+TEST_F(TcpNetDriverTest, ASixthConnectionFromAnotherConsoleWithinAMinuteIsRefused)
+{
+	FAdhocInstance Up("37", "37,38", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* D = MakeDriver();
+	FCountingNotify Notify;
+	FURL URL(nullptr);
+	URL.Port = 7777;
+	FString Error;
+	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	EXPECT_EQ(D->MaxConnPerIPPerMinute, 0);
+	// A connection not yet constructed has no state of its own.
+	UTcpipConnection* Unmade = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	EXPECT_EQ(std::string(*Unmade->LowLevelDescribe()), " 00.00.00.00.00.00:0 state: Invalid");
+	UObject::DeleteObject(Unmade);
+
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_driver_six_" + std::to_string(getpid()));
+	std::filesystem::create_directories(Dir);
+	std::atomic<int> Status{-1};
+	std::thread Run([&] {
+		Status = RunThisTestProgram("TcpNetDriverTest.OpensSixConnectionsFromOneConsole", Dir.string(),
+			{std::string(DriverChildSetting) + "=" + Dir.string(), "QOR_ADHOC_INSTANCE=38", "QOR_ADHOC_BROADCAST=37,38"});
+	});
+	std::vector<std::string> Open, Closed;
+	std::vector<INT> Ports;
+	INT Replied = 0;
+	INT CountAtSixth = -1, AskedAtSixth = -1, LinesAtSixth = -1;
+	bool SixthIn = false;
+	for (INT Frame = 0; Frame < 1000 && !std::filesystem::exists(Dir / "done"); Frame++)
+	{
+		const bool SixthSent = std::filesystem::exists(Dir / "sixth");
+		D->TickDispatch(0.01f);
+		for (; Replied < 5 && Replied < D->ClientConnections.Num && Replied < (INT)Notify.Lines.size(); Replied++)
+		{
+			UTcpipConnection* C = (UTcpipConnection*)D->ClientConnections[Replied];
+			Open.push_back(*C->LowLevelDescribe());
+			Ports.push_back(C->GetRemotePort());
+			C->Serialize("WELCOME", NAME_Log);
+		}
+		if (SixthSent && CountAtSixth < 0)
+		{
+			// Everything the sixth client sent so far has been read.
+			CountAtSixth = D->ClientConnections.Num;
+			AskedAtSixth = Notify.Asked;
+			LinesAtSixth = (INT)Notify.Lines.size();
+			WriteWholeFile(Dir / "counted", "1");
+		}
+		if (!SixthIn && Notify.Asked == 6)
+		{
+			SixthIn = true;
+			WriteWholeFile(Dir / "in", "1");
+		}
+		D->TickFlush();
+		for (INT i = 0; i < D->ClientConnections.Num; i++)
+			if (D->ClientConnections[i]->State == USOCK_Closed)
+				Closed.push_back(*D->ClientConnections[i]->LowLevelDescribe());
+		usleep(5000);
+	}
+	Run.join();
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	std::filesystem::remove_all(Dir);
+	EXPECT_EQ(Status.load(), 0) << Log;
+	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+	EXPECT_EQ(D->MaxConnPerIPPerMinute, 5) << "0 means 5";
+	EXPECT_EQ(CountAtSixth, 5) << "the sixth is refused while the five exist";
+	EXPECT_EQ(AskedAtSixth, 5) << "the limit refuses before the level is asked";
+	EXPECT_EQ(LinesAtSixth, 5);
+	EXPECT_EQ(std::vector<std::string>(Notify.Lines.begin(), Notify.Lines.begin() + std::min<size_t>(5, Notify.Lines.size())), std::vector<std::string>(5, "HELLO"));
+	ASSERT_EQ(Open.size(), 5u);
+	for (size_t i = 0; i < Open.size(); i++)
+		EXPECT_EQ(Open[i], "02.00.7F.00.00.26 02.00.7F.00.00.26:" + std::to_string(Ports[i]) + " state: Open");
+	for (size_t i = 1; i < Ports.size(); i++)
+		EXPECT_NE(Ports[i], Ports[0]) << "one address, six ports";
+	ASSERT_EQ(Closed.size(), 1u) << "the client that left";
+	EXPECT_EQ(Closed[0], "02.00.7F.00.00.26 02.00.7F.00.00.26:" + std::to_string(Ports[0]) + " state: Closed");
+	// With the closed one gone the sixth, still sending, gets in.
+	EXPECT_EQ(Notify.Asked, 6);
+	ASSERT_EQ(D->ClientConnections.Num, 5);
+	const INT Sixth = D->ClientConnections[4]->GetRemotePort();
+	EXPECT_EQ(std::find(Ports.begin(), Ports.end(), Sixth), Ports.end()) << "a port of its own";
+	UObject::DeleteObject(D);
+}
+
+// The other console's half of the test above, as instance 38.
+TEST_F(TcpNetDriverTest, OpensSixConnectionsFromOneConsole)
+{
+	const char* Dir = getenv(DriverChildSetting);
+	if (!Dir)
+		GTEST_SKIP() << "run by ASixthConnectionFromAnotherConsoleWithinAMinuteIsRefused in a second process";
+	const std::filesystem::path Shared(Dir);
+	FAdhocInstance Up("38", "37,38", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* Drivers[6];
+	FAcceptingNotify Notify[6];
+	UTcpipConnection* Servers[6];
+	for (INT i = 0; i < 6; i++)
+	{
+		Drivers[i] = MakeDriver();
+		FURL URL(nullptr);
+		URL.Host = "02.00.7F.00.00.25";
+		URL.Port = 7777;
+		FString Error;
+		ASSERT_TRUE(Drivers[i]->InitConnect(&Notify[i], URL, Error));
+		Servers[i] = (UTcpipConnection*)Drivers[i]->ServerConnection;
+		EXPECT_EQ(std::string(*Servers[i]->LowLevelDescribe()), "02.00.7F.00.00.25 02.00.7F.00.00.25:7777 state: Pending");
+	}
+	auto Tick = [&] {
+		for (INT i = 0; i < 6; i++)
+			if (Drivers[i])
+			{
+				Drivers[i]->TickDispatch(0.01f);
+				Drivers[i]->TickFlush();
+			}
+		usleep(5000);
+	};
+	// Five connections, one after another, each let in before the next.
+	for (INT i = 0; i < 5; i++)
+	{
+		Servers[i]->Serialize("HELLO", NAME_Log);
+		for (INT Frame = 0; Frame < 200 && Notify[i].Lines.empty(); Frame++)
+			Tick();
+		ASSERT_EQ(Notify[i].Lines, std::vector<std::string>{"WELCOME"}) << "connection " << i;
+	}
+	// The sixth, sent again while the server reads it.
+	Servers[5]->Serialize("HELLO", NAME_Log);
+	for (INT Frame = 0; Frame < 10; Frame++)
+		Tick();
+	WriteWholeFile(Shared / "sixth", "1");
+	for (INT Frame = 0; Frame < 400 && !std::filesystem::exists(Shared / "counted"); Frame++)
+		Tick();
+	EXPECT_TRUE(Notify[5].Lines.empty());
+	EXPECT_EQ(std::string(*Servers[5]->LowLevelDescribe()), "02.00.7F.00.00.25 02.00.7F.00.00.25:7777 state: Pending") << "never answered";
+	// The first client leaves; its control channel's close reaches the
+	// server, which then has room for the sixth.
+	UObject::DeleteObject(Drivers[0]);
+	Drivers[0] = nullptr;
+	for (INT Frame = 0; Frame < 400 && !std::filesystem::exists(Shared / "in"); Frame++)
+		Tick();
+	WriteWholeFile(Shared / "done", "1");
+	for (INT i = 1; i < 6; i++)
+		UObject::DeleteObject(Drivers[i]);
 }
 
 // The four keys are read from the class's section of the system ini, over
