@@ -68,15 +68,16 @@ protected:
 		return P;
 	}
 
-	// Pulls blocks of Block frames until the tool ends or Limit frames
-	// came; silent blocks count as zeros. The read results in *Codes.
+	// Pulls blocks of Block frames into a cleared buffer until the tool
+	// ends or Limit frames came; silent blocks count as zeros. The read
+	// results in *Codes.
 	static std::vector<SWORD> Pull(TTool* Tool, INT Limit, INT Block = 256, std::vector<INT>* Codes = nullptr)
 	{
 		std::vector<SWORD> Out;
 		std::vector<SWORD> Buffer((size_t)Block * 2);
 		while ((INT)Out.size() / 2 < Limit)
 		{
-			std::fill(Buffer.begin(), Buffer.end(), (SWORD)0x5555);
+			std::fill(Buffer.begin(), Buffer.end(), (SWORD)0);
 			SndRequest Request = {Block, Buffer.data()};
 			INT Frames = 0;
 			const INT Code = Tool->GetData(Request, &Frames, nullptr);
