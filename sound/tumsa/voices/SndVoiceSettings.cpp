@@ -1,5 +1,6 @@
 #include "sound/tumsa/voices/SndVoiceSettings.h"
 
+#include "sound/tumsa/voices/SndMicrophone.h"
 #include "sound/tumsa/voices/SndResource.h"
 
 Snd3DParams SndDefault2DParams()
@@ -35,11 +36,10 @@ void SND_fn_vFillVoiceSettings(const Snd3DParams& Params, Snd3DOutput* Out, INT 
 			Out->Angle = 0;
 		return;
 	}
-	Out->Pitch = SND_FIXED_ONE;
-	Out->Volume = 0;
-	Out->Pan = 64;
-	Out->FrontBack = 64;
-	Out->Angle = 0;
+	if (SndMicrophoneCount() != 0)
+		SND_fn_vSpatialiseWithMicrophone(Params, Out);
+	else
+		SND_fn_vSpatialiseWithoutMicrophone(Params, Out);
 }
 
 void SND_fn_vFillVoiceSettingsForResource(const Snd3DParams& Params, Snd3DOutput* Out, INT Mode, const SndResource* Resource)

@@ -63,9 +63,8 @@ struct Snd3DOutput
 	INT Angle;
 };
 
-// Fills the output from the block: a 2D block as it stands; otherwise the
-// fallback of a voice without microphones (pitch 1.0, 0 dB, centred),
-// since the microphones are not kept yet.
+// Fills the output from the block: a 2D block as it stands, else from the
+// first microphone, or the fallback when there is none.
 void SND_fn_vFillVoiceSettings(const Snd3DParams& Params, Snd3DOutput* Out, INT Mode);
 // The same for a resource: multichannel samples, and 2D blocks in angle
 // mode, take the pan mode; a multichannel sample, MultiTrack or type 9
