@@ -16,22 +16,22 @@ struct SndResource;
 struct SndVoiceCallbacks
 {
 	// A voice handle, or -1.
-	INT (*Start)
+	INT(*Start)
 	(void* Node, SndResource* Resource, const Snd3DParams& Params, INT Priority, INT QuietDrop);
 	void (*Stop)(INT Voice, void* Node, INT Final);
 	// Non-zero while playing.
-	INT (*SetParams)
+	INT(*SetParams)
 	(INT Voice, void* Node, const Snd3DParams& Params);
 	void (*Pause)(INT Voice, void* Node);
 	void (*Resume)(INT Voice, void* Node);
 	SndFixed (*Position)(INT Voice, void* Node);
-	INT (*IsPlaying)
+	INT(*IsPlaying)
 	(INT Voice, void* Node);
 	// Non-zero: an evicted request is kept.
-	INT (*KeepWhenEvicted)
+	INT(*KeepWhenEvicted)
 	(void* Node, SndResource* Resource);
 	// The request's pool; may be null (every request in pool 0).
-	INT (*VoicePool)
+	INT(*VoicePool)
 	(SndResource* Resource, void* Node);
 };
 
