@@ -187,3 +187,31 @@ TEST_F(FSndVoiceManager, OrderAndSequences)
 	EXPECT_EQ(SND_fn_bVoiceMgrUpdate(&Manager, Waiting, Flat()), 0);
 	EXPECT_EQ(Manager.Count, Count - 1);
 }
+
+TEST_F(FSndVoiceManager, AnOverBudgetRequestEndsTheGrantingPass)
+{
+	// A kept request of two voices that no longer fits the budget stops
+	// the granting pass before a later one-voice request: that request is
+	// left waiting, and its update releases it, so no later pass starts a
+	// voice for its node once the owner has dropped it.
+	ASSERT_EQ(SND_fn_bVoiceMgrInitSingle(&Manager, &GCallbacks, 2), 1);
+	FNode A, B, C;
+	B.Looping = 1;
+	SndVoiceRequest* RA = SND_fn_pVoiceMgrAddRequest(&Manager, &Sample, &A, Flat(), 9, 0);
+	SndVoiceRequest* RB = SND_fn_pVoiceMgrAddRequest(&Manager, &Sample, &B, Flat(), 5, 0);
+	ASSERT_EQ(RB->State, SND_REQUEST_PLAYING);
+	RB->VoicesNeeded = 2;
+	SND_fn_vVoiceMgrAllocate(&Manager);
+	EXPECT_EQ(RA->State, SND_REQUEST_PLAYING);
+	EXPECT_EQ(RB->State, SND_REQUEST_EVICTED);
+	SndVoiceRequest* RC = SND_fn_pVoiceMgrAddRequest(&Manager, &Sample, &C, Flat(), 1, 0);
+	ASSERT_NE(RC, nullptr);
+	EXPECT_EQ(RC->State, SND_REQUEST_CREATED);
+	EXPECT_EQ(C.Starts, 0);
+	EXPECT_EQ(SND_fn_bVoiceMgrIsPlaying(&Manager, RC), 0);
+	EXPECT_EQ(Manager.Count, 2);
+	SND_fn_vVoiceMgrRelease(&Manager, RA);
+	SND_fn_vVoiceMgrAllocate(&Manager);
+	EXPECT_EQ(RB->State, SND_REQUEST_PLAYING);
+	EXPECT_EQ(C.Starts, 0);
+}
