@@ -1,0 +1,110 @@
+#pragma once
+#include "core/base/Types.h"
+#include "sound/tumsa/base/SndFixed.h"
+#include "sound/tumsa/data/SndSource.h"
+
+#include <cstddef>
+
+// The loaded resource record: one per resource of the sound project, owned
+// by the project and only read by the voices. Every field is a 32-bit word
+// (addresses are 32-bit engine addresses) so that the record keeps its
+// stored layout. The first words are the same for every type; the rest
+// depends on it. A sample's first bytes read like a bank's resource
+// description (id, kind, a file-name word at byte 56 and the name from 60),
+// so a decoder may take the record for its messages.
+
+enum : INT
+{
+	SND_RESOURCE_SAMPLE = 1,
+	SND_RESOURCE_SWITCH = 3,
+	SND_RESOURCE_THEME = 5,
+	SND_RESOURCE_MULTITRACK = 6,
+	SND_RESOURCE_MULTILAYER = 7,
+	SND_RESOURCE_SILENCE = 8,
+	SND_RESOURCE_FORMAT_BLOCK = 9,
+};
+
+constexpr INT SND_RESOURCE_NAME_SIZE = 56;
+constexpr INT SND_MULTITRACK_MAX_TRACKS = 8;
+
+struct SndSampleResource
+{
+	INT SoftwareMixing;
+	INT Loop;
+	INT Streamed;
+	INT Rate;
+	INT Bits;
+	INT Channels;
+	INT LoopStartBytes;
+	INT LoopStartFrames;
+	// The decoder type (SndDecoder.h).
+	INT Coding;
+	INT HasName;
+	char Name[SND_RESOURCE_NAME_SIZE];
+	INT FrameCount;
+	// Both count the 48-byte header of the hardware sample format.
+	DWORD Data;
+	DWORD DataSize;
+	SndDataLocation Location;
+};
+
+// One track of a MultiTrack resource.
+struct SndTrackRecord
+{
+	INT Rate;
+	INT Bits;
+	INT Channels;
+	INT DecoderType;
+	SndFixed Volume;
+	INT Extra;
+};
+static_assert(sizeof(SndTrackRecord) == 24);
+
+struct SndMultiTrackResource
+{
+	INT Channel;
+	INT TrackCount;
+	INT Loop;
+	INT Hardware;
+	INT HasName;
+	char Name[SND_RESOURCE_NAME_SIZE];
+	INT Streamed;
+	INT Channels;
+	SndTrackRecord Tracks[SND_MULTITRACK_MAX_TRACKS];
+};
+
+// Type 9: a resource with its own format block.
+struct SndFormatBlockResource
+{
+	INT Bits;
+	INT Channels;
+	INT Rate;
+	INT Hardware;
+};
+
+struct SndResource
+{
+	DWORD Id;
+	INT Type;
+	// Added to the play volume (16.16 dB).
+	SndFixed VolumeOffset;
+	INT Loaded;
+	// 16.16 seconds (a silence's or blank part's duration); for a
+	// MultiTrack the id of its MultiTrack channel table.
+	SndFixed Length;
+	union
+	{
+		SndSampleResource Sample;
+		SndMultiTrackResource MultiTrack;
+		SndFormatBlockResource FormatBlock;
+	};
+};
+static_assert(offsetof(SndResource, Length) == 16);
+static_assert(offsetof(SndResource, Sample) + offsetof(SndSampleResource, HasName) == 56);
+static_assert(offsetof(SndResource, Sample) + offsetof(SndSampleResource, Name) == 60);
+static_assert(offsetof(SndResource, MultiTrack) + offsetof(SndMultiTrackResource, HasName) == 36);
+static_assert(offsetof(SndResource, MultiTrack) + offsetof(SndMultiTrackResource, Name) == 40);
+
+// The channel count: types 1, 6 and 9 their own, 0 for any other type and
+// for null.
+INT GetResourceChannelCount(const SndResource* Resource);
