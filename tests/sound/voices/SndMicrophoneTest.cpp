@@ -6,6 +6,7 @@
 #include "sound/tumsa/voices/SndVoiceSettings.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -139,9 +140,21 @@ TEST_F(FSndMicrophone, WithoutAMicrophoneTheFallbackIsReportedOnce)
 	P.Pitch = Q16(2);
 	P.Position = {Q16(7), 0, 0};
 	Snd3DOutput Out = {};
+	// The report comes once in a program's run: a fresh run of this test
+	// alone counts it exactly.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			CSndReportRecorder Fresh;
+			Snd3DOutput Again = {};
+			SND_fn_vFillVoiceSettings(P, &Again, SND_OUTPUT_PAN);
+			SND_fn_vFillVoiceSettings(P, &Again, SND_OUTPUT_PAN);
+			std::exit(Fresh.Count(8, Text) == 1 ? 0 : 1);
+		},
+		testing::ExitedWithCode(0), "");
 	SND_fn_vFillVoiceSettings(P, &Out, SND_OUTPUT_PAN);
 	const int First = Recorder.Count(8, Text);
-	EXPECT_LE(First, 1); // once in the program's run
+	EXPECT_LE(First, 1);
 	SND_fn_vFillVoiceSettings(P, &Out, SND_OUTPUT_PAN);
 	EXPECT_EQ(Recorder.Count(8, Text), First);
 	EXPECT_EQ(Out.Volume, 0);
