@@ -10,6 +10,9 @@
 #include "engine/level/Level.h"
 #include "engine/render/BitmapMaterial.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/Terrain.h"
+#include "platform/ImageSection.h"
+#include "engine/level/TerrainCollision.h"
 
 #include <cmath>
 #include <new>
@@ -32,7 +35,7 @@ EMPTY_NATIVE_MEMBER_LIST(UProjectorMaterial, "ProjectorMaterial")
 // ---------------------------------------------------------------------------
 // The render record.
 
-INT FProjectorRenderInfo::LiveRecords = 0;
+ENGINE_IMAGE_DATA INT FProjectorRenderInfo::LiveRecords = 0;
 
 FProjectorRenderInfo* FProjectorRenderInfo::Make(AProjector* Projector, FLOAT ExpiryTime)
 {
@@ -147,9 +150,44 @@ void AProjector::Attach()
 
 void AProjector::AttachToTerrain(FProjectorRenderInfo* Info)
 {
-	// Terrains reach projectors through their zone's terrain list, which
-	// the zones do not keep yet; the sectors' receiving end does nothing.
-	(void)Info;
+	AZoneInfo* Zone = Region.Zone;
+	if (!Zone || !GTerrainCollision)
+		return;
+	// Heightmap quads per sector.
+	constexpr INT S = 32;
+	const INT Count = GTerrainCollision->NumTerrains(Zone);
+	for (INT t = 0; t < Count; t++)
+	{
+		ATerrainInfo* Terrain = Cast<ATerrainInfo>(GTerrainCollision->GetTerrain(Zone, t));
+		if (!Terrain || Terrain->Sectors.Num != Terrain->SectorCountX * Terrain->SectorCountY)
+			continue;
+		const FBox Local = VolumeBox.TransformBy(Terrain->WorldToHeightmap.ToMatrix());
+		// Quad indices of heightmaps are small; a box far outside the
+		// heightmap is clamped before it becomes an integer.
+		auto Floor = [](FLOAT V) { return (INT)std::floor(std::fmax(-1e6f, std::fmin(1e6f, V))); };
+		const INT X0 = Floor(Local.Min.X), X1 = Floor(Local.Max.X);
+		const INT Y0 = Floor(Local.Min.Y), Y1 = Floor(Local.Max.Y);
+		for (INT SY = Y0 / S; SY <= Y1 / S; SY++)
+		{
+			if (SY < 0 || SY >= Terrain->SectorCountY)
+				continue;
+			for (INT SX = X0 / S; SX <= X1 / S; SX++)
+			{
+				if (SX < 0 || SX >= Terrain->SectorCountX)
+					continue;
+				UTerrainSector* Sector = Terrain->Sectors[SY * Terrain->SectorCountX + SX];
+				if (!Sector)
+					continue;
+				const FBox& B = Sector->Bounds;
+				if (VolumeBox.Min.X > B.Max.X || VolumeBox.Max.X < B.Min.X || VolumeBox.Min.Y > B.Max.Y || VolumeBox.Max.Y < B.Min.Y ||
+					VolumeBox.Min.Z > B.Max.Z || VolumeBox.Max.Z < B.Min.Z)
+					continue;
+				auto Clamp = [](INT V, INT Quads) { return V < 0 ? 0 : (V > Quads - 1 ? Quads - 1 : V); };
+				Sector->AttachProjector(this, Info, Clamp(X0 - SX * S, Sector->QuadsX), Clamp(Y0 - SY * S, Sector->QuadsY),
+					Clamp(X1 - SX * S, Sector->QuadsX), Clamp(Y1 - SY * S, Sector->QuadsY));
+			}
+		}
+	}
 }
 
 void AProjector::Detach(UBOOL bForce)
@@ -331,7 +369,7 @@ void AProjector::TickAfterPhysics(FLOAT DeltaSeconds)
 // ---------------------------------------------------------------------------
 // The shared primitive.
 
-UProjectorPrimitive* ProjectorDefaultPrimitive = nullptr;
+ENGINE_IMAGE_DATA UProjectorPrimitive* ProjectorDefaultPrimitive = nullptr;
 
 UPrimitive* GetProjectorPrimitive()
 {
