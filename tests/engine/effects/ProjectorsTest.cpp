@@ -13,6 +13,8 @@
 #include "engine/effects/Projectors.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/level/TerrainCollision.h"
+#include "engine/render/Terrain.h"
 #include "engine/render/BitmapMaterial.h"
 #include "engine/render/Texture.h"
 #include "tests/engine/EngineScriptFixture.h"
@@ -466,4 +468,62 @@ TEST_F(ProjectorRoom, EmittersTakeTheFirstFourProjectorsOverTheirParticles)
 	E->ParticleBox = FBox();
 	EXPECT_EQ(E->CollectProjectors(), 0);
 	EXPECT_EQ(E->ParticleMaterial->NumProjectors, 0);
+}
+
+namespace
+{
+	// The zone's terrain list as the terrain code keeps it: one terrain for
+	// every zone.
+	struct FOneTerrain : public FTerrainCollision
+	{
+		AActor* Terrain = nullptr;
+		INT Asked = 0;
+		INT NumTerrains(AActor* ZoneInfo) override
+		{
+			(void)ZoneInfo;
+			Asked++;
+			return 1;
+		}
+		AActor* GetTerrain(AActor* ZoneInfo, INT Index) override
+		{
+			(void)ZoneInfo;
+			return Index == 0 ? Terrain : nullptr;
+		}
+	};
+}
+
+TEST_F(ProjectorRoom, TerrainProjectorsVisitOnlyTheSectorsOfTheirTerrain)
+{
+	// Two by two sectors of 32 quads, 16 units a quad, from the origin.
+	auto* Terrain = (ATerrainInfo*)UObject::ConstructObject(ATerrainInfo::GetClassObject(), Map, FName("Land"), 0);
+	Terrain->SectorCountX = Terrain->SectorCountY = 2;
+	for (INT s = 0; s < 4; s++)
+	{
+		auto* Sector = (UTerrainSector*)UObject::ConstructObject(UTerrainSector::GetClassObject(), Map, FName(), 0);
+		const INT SX = s % 2, SY = s / 2;
+		Sector->Setup(Terrain, 32 * SX, 32 * SY, SX == 1 ? 31 : 32, SY == 1 ? 31 : 32);
+		Sector->Bounds = FBox(FVector(512.f * SX, 512.f * SY, 0.f), FVector(512.f * SX + 512.f, 512.f * SY + 512.f, 64.f));
+		Terrain->Sectors.AddItem(Sector);
+	}
+	Terrain->WorldToHeightmap = FCoords(FVector(0.f, 0.f, 0.f), FVector(1.f / 16.f, 0.f, 0.f), FVector(0.f, 1.f / 16.f, 0.f),
+		FVector(0.f, 0.f, 1.f / 16.f));
+	FOneTerrain Fake;
+	Fake.Terrain = Terrain;
+	FTerrainCollision* Kept = GTerrainCollision;
+	GTerrainCollision = &Fake;
+	// Over the middle of the terrain, over its corner, and far outside it.
+	for (const FVector& Where : {FVector(500.f, 500.f, 300.f), FVector(-100.f, -100.f, 300.f), FVector(1e7f, -1e7f, 300.f)})
+	{
+		AProjector* P = Spawn(Where, 0, 1000);
+		ASSERT_NE(P, nullptr);
+		P->Rotation = FRotator(-16384, 0, 0);
+		P->ProjectorFlags |= AProjector::bProjectOnTerrain;
+		P->Region.Zone = Info;
+		P->Attach();
+		EXPECT_NE(P->ActiveRenderInfo, nullptr);
+		EXPECT_EQ(P->ActiveRenderInfo->References, 1) << "the sectors keep no reference";
+	}
+	GTerrainCollision = Kept;
+	EXPECT_EQ(Fake.Asked, 3);
+	EXPECT_EQ(Level->Projectors.Num, 0);
 }
