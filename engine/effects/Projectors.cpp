@@ -118,15 +118,15 @@ void AProjector::Attach()
 {
 	if (!ProjectionAllowed())
 		return;
-	UpdateVolume();
-	// A volume that is not finite (an opening angle with no usable tangent)
-	// projects nowhere.
-	if (!VolumeBox.IsValid)
-		return;
 	// A record already held lets go first, so that no record in the level's
 	// list points at a projector that attached again.
 	if (ActiveRenderInfo)
 		Detach(1);
+	UpdateVolume();
+	// A volume that is not finite (sizes or angles from the package with no
+	// finite corners) projects nowhere.
+	if (!VolumeBox.IsValid)
+		return;
 
 	FProjectorRenderInfo* Info = FProjectorRenderInfo::Make(this, 0.f);
 	ActiveRenderInfo = Info;

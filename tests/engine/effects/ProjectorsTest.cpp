@@ -207,7 +207,10 @@ TEST_F(ProjectorRoom, WithoutAMaterialOrAUsableAngleNothingAttaches)
 	EXPECT_EQ(P->ActiveRenderInfo, nullptr);
 	Info->NetMode = ALevelInfo::NM_Standalone;
 
-	// Package values with no finite volume: no box in the hash, no record.
+	// Package values with no finite volume: no box in the hash, no record
+	// (the one held before is let go).
+	P->Attach();
+	ASSERT_NE(P->ActiveRenderInfo, nullptr);
 	struct FCase
 	{
 		FLOAT DrawScale;
