@@ -5,6 +5,9 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/ParticleMaterial.h"
+#include "engine/effects/Projectors.h"
+#include "engine/level/CollisionHash.h"
+#include "core/base/PoolAllocator.h"
 #include "engine/level/Level.h"
 #include "engine/render/RenderInterface.h"
 
@@ -264,6 +267,31 @@ void AEmitter::ReleaseResources()
 }
 
 #define P_FINISH Stack.SkipEndOfParms()
+
+INT AEmitter::CollectProjectors()
+{
+	INT Count = 0;
+	if (OwningLevel && OwningLevel->Hash && ParticleBox.IsValid && ParticleMaterial)
+	{
+		FMemStack& Mem = GetScratchMem();
+		FMemMark Mark(Mem);
+		const FBox Query(Location - (ParticleBox.Max - ParticleBox.Min) * 0.5f, Location + (ParticleBox.Max - ParticleBox.Min) * 0.5f);
+		for (FCheckResult* Hit = OwningLevel->Hash->ActorsInBox(Mem, nullptr, Query); Hit && Count < UParticleMaterial::MaxProjectors;
+			 Hit = Hit->Next)
+		{
+			AProjector* Projector = Cast<AProjector>(Hit->Actor);
+			if (!Projector || !HasBits(Projector->ProjectorFlags, AProjector::bProjectOnParticles) ||
+				!(Projector->ParticleTag == FName() || Projector->ParticleTag == Tag))
+				continue;
+			Projector->FillParticleProjectorInfo(ParticleMaterial, Count);
+			Count++;
+		}
+		Mark.Pop();
+	}
+	if (ParticleMaterial)
+		ParticleMaterial->NumProjectors = Count < 0 ? 0 : (Count > UParticleMaterial::MaxProjectors ? UParticleMaterial::MaxProjectors : Count);
+	return Count;
+}
 
 DWORD AEmitter::execKill(UObject* Context, FFrame& Stack, void* Result)
 {

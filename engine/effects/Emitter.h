@@ -60,6 +60,9 @@ public:
 	// The emitters stop spawning and the actor destroys itself once their
 	// live particles have played out.
 	virtual void Kill();
+	// Hands the projectors over the particle box (at most four, in the
+	// collision hash's order) to the particle material; the count.
+	virtual INT CollectProjectors();
 
 	// Draws each enabled emitter between a push and a pop of RI's state.
 	void RenderEmitters(void* RenderInfo, void* SceneNode, void* SceneArgument, FRenderInterface* RI, BYTE Pass);

@@ -167,6 +167,8 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AJexLightBloom>,
 	&RegisterListed<AProjector>,
 	&RegisterListed<ADynamicProjector>,
+	&RegisterListed<UProjectorPrimitive>,
+	&RegisterListed<UProjectorMaterial>,
 	&RegisterListed<UMatObject>,
 	&RegisterListed<UMatAction>,
 	&RegisterListed<UActionMoveCamera>,
@@ -289,6 +291,8 @@ void RegisterEngineClasses()
 {
 	for (INT i = 0; i < EngineClassCount; i++)
 		EngineClassAccessors[i]();
+	// A new object system holds no projector primitive yet.
+	ProjectorDefaultPrimitive = nullptr;
 	RegisterEngineNativeNumbers();
 	InstallEngineLinks();
 }

@@ -7,6 +7,7 @@
 #include "engine/actor/Pickups.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/Projectors.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
 #include "engine/framework/Interactions.h"
@@ -113,6 +114,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindParticleEmitterNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindEmitterNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindProjectorNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

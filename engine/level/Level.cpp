@@ -83,6 +83,9 @@ ULevel::ULevel()
 
 ULevel::~ULevel()
 {
+	for (INT i = 0; i < Projectors.Num; i++)
+		ReleaseProjectorRenderInfo(Projectors[i]);
+	Projectors.Empty();
 	for (FActorCache& Cache : ActorCaches)
 		if (Cache.bOwnsList)
 			EngineDelete(Cache.List);

@@ -9,6 +9,10 @@ class UEngine;
 class FCollisionHash;
 class FOutputDevice;
 class ULevel;
+struct FProjectorRenderInfo;
+// Drops one reference of a projector's render record (the projectors
+// define it).
+void ReleaseProjectorRenderInfo(FProjectorRenderInfo* Info);
 class AZoneInfo;
 class FMemStack;
 struct FCheckResult;
@@ -142,6 +146,9 @@ public:
 	INT FirstDrawnActor = 0;
 	TArray<TArray<AActor*>> LeafActors;
 	TArray<void*> SharedRecords;
+	// The render records of the projectors that projected on the level; the
+	// level holds one reference of each and releases it when it goes.
+	TArray<FProjectorRenderInfo*> Projectors;
 	UBOOL RenderListsBuilt = 0;
 	TArray<AActor*> SkyMeshActors;
 	TArray<AActor*> SkyZoneActors;

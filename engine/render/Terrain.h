@@ -12,7 +12,7 @@ class UTerrainSector;
 class UTerrainPrimitive;
 class FArchive;
 class AProjector;
-class FProjectorRenderInfo;
+struct FProjectorRenderInfo;
 
 // A terrain: a 16-bit heightmap texture turned into a landscape of quads,
 // cut into sectors of 32 x 32 quads, drawn with up to 32 texture layers

@@ -3,6 +3,8 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/Projectors.h"
+#include "engine/render/Texture.h"
 #include "engine/level/Level.h"
 #include "tests/support/PackageFixture.h"
 
@@ -85,6 +87,34 @@ namespace
 			FParticleColorKey Colour;
 			Colour.RelativeTime = NaN;
 			Spray->ColorCurve.AddItem(Colour);
+
+			// Projectors whose volumes have no finite size or depth.
+			UTexture* Spot = NewInMap<UTexture>(Map, "Spot");
+			Spot->USize = 0x40000000;
+			Spot->VSize = 2;
+			const struct
+			{
+				FLOAT DrawScale;
+				INT FieldOfView;
+				INT Depth;
+				FVector Location;
+			} Projectors[] = {{NaN, 90, -2147483647 - 1, FVector(0.f, 0.f, 0.f)}, {Huge, 0x7fffffff, 0x7fffffff, FVector(Huge, -Huge, NaN)},
+				{1.f, 180, 0, FVector(0.f, 0.f, 0.f)}, {1.f, 360, 1000, FVector(64.f, 64.f, 64.f)}};
+			INT Index = 0;
+			for (const auto& Values : Projectors)
+			{
+				const char* Names[] = {"Projector0", "Projector1", "Projector2", "Projector3"};
+				AProjector* P = NewInMap<AProjector>(Map, Names[Index++]);
+				P->Level = Info;
+				P->DrawScale = Values.DrawScale;
+				P->FieldOfView = Values.FieldOfView;
+				P->ProjectionDepth = Values.Depth;
+				P->Location = Values.Location;
+				P->ProjectedMaterial = Spot;
+				P->FalloffTexture = Spot;
+				P->ProjectorFlags = AProjector::bFalloff | AProjector::bProjectOnLevel | AProjector::bProjectOnParticles;
+				Level->Actors.AddItem(P);
+			}
 		}
 		return SavePackageToFile(Map, Filename);
 	}

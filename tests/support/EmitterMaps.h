@@ -11,5 +11,6 @@ std::string WriteEmitterMap(const char* Filename);
 // slots: negative and huge slot counts, a
 // warm-up of billions of steps, start ages past the lifetime, source and
 // collision indices far outside the list, billions of collision spawns,
-// non-finite sound and rate ranges.
+// non-finite sound and rate ranges; and four projectors whose sizes,
+// angles, depths and places give no finite volume.
 std::string WriteHostileEmitterMap(const char* Filename);

@@ -9,6 +9,7 @@
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "engine/effects/Emitter.h"
+#include "engine/effects/Projectors.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineShared.h"
@@ -184,12 +185,22 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 			return "the engine package does not load";
 		PackageFiles().SetFile("Fuzz.jexmap", Rest);
 		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
-		// The level's emitters run a few ticks: their counts, indices and
-		// ranges came from the package.
+		// The level's projectors attach and its emitters run a few ticks and
+		// collect them: their counts, indices, sizes and ranges came from the
+		// package.
+		for (INT i = 0; Level && i < Level->Actors.Num; i++)
+			if (AProjector* Projector = Cast<AProjector>(Level->Actors[i]))
+			{
+				Projector->Attach();
+				Projector->TickAfterPhysics(0.05f);
+			}
 		for (INT i = 0; Level && i < Level->Actors.Num; i++)
 			if (AEmitter* Emitter = Cast<AEmitter>(Level->Actors[i]))
+			{
 				for (INT Tick = 0; Tick < 3 && !(Emitter->ActorFlags2 & AActor::bDeleted); Tick++)
 					Emitter->Tick(0, 0.05f);
+				Emitter->CollectProjectors();
+			}
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();
