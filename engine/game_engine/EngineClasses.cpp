@@ -21,6 +21,8 @@
 #include "engine/audio/Sound.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
+#include "engine/effects/ParticleDraw.h"
+#include "engine/effects/SpriteEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/Projectors.h"
@@ -182,6 +184,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AEmitter>,
 	&RegisterListed<UParticleEmitter>,
 	&RegisterListed<UMeshEmitter>,
+	&RegisterListed<USpriteEmitter>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,
@@ -281,6 +284,7 @@ void RegisterEngineClasses()
 		EngineClassAccessors[i]();
 	RegisterEngineNativeNumbers();
 	InstallEngineLinks();
+	ResetParticleDrawState();
 }
 
 void InstallEngineLinks()
