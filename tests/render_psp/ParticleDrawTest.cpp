@@ -3,6 +3,7 @@
 // the shared quad block, and frames run by the host graphics engine and
 // compared pixel for pixel with pictures under tests/render_psp/golden
 // (QOR_GOLDEN_UPDATE=1 writes them afresh).
+#include "devkit/level/MissionMap.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleDraw.h"
 #include "engine/effects/ParticleMaterial.h"
@@ -10,6 +11,7 @@
 #include "engine/level/Level.h"
 #include "engine/render/SceneNode.h"
 #include "platform/Display.h"
+#include "platform/VectorUnit.h"
 #include "tests/render_psp/PSPDrawFixture.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -292,4 +294,33 @@ TEST_F(ParticleDrawTest, SpriteFacingModesGolden)
 
 	DrawFrame([&] { Render(); });
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "sprite_facing_modes");
+}
+
+// The sample mission's smoke in room A: the map as the devkit writes it,
+// its emitter run for two seconds, then drawn from a camera across the
+// room.
+TEST_F(ParticleDrawTest, SampleSmokeGolden)
+{
+	PlatformVfpuSeed(7);
+	ResetFastRandomSeed();
+	UPackage* Mission = UObject::CreatePackage(nullptr, "SmokeMission");
+	ASSERT_NE(BuildSampleMissionLevel(Mission), nullptr);
+	auto* Smoke = (AEmitter*)UObject::FindObjectByName(AEmitter::GetClassObject(), Mission, "Smoke0");
+	ASSERT_NE(Smoke, nullptr);
+	ASSERT_EQ(Smoke->Emitters.Num, 1);
+	auto* Puffs = Cast<USpriteEmitter>(Smoke->Emitters[0]);
+	ASSERT_NE(Puffs, nullptr);
+	Smoke->Initialize();
+	Puffs->Initialize(Puffs->MaxParticles);
+	for (INT Frame = 0; Frame < 60; Frame++)
+	{
+		Puffs->Owner = Smoke;
+		Puffs->UpdateParticles(1.f / 30.f);
+	}
+	EXPECT_GT(Puffs->ActiveParticles, 4);
+	EXPECT_TRUE(Puffs->BoundingBox.IsValid);
+	Node = FCameraSceneNode(nullptr, nullptr, nullptr, SampleSmokeAt + FVector(-160.f, 0.f, 50.f), FRotator(0, 0, 0), 90.f, 1.f, 1000.f);
+	Actor = Smoke;
+	DrawFrame([&] { Render(); });
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "sample_smoke");
 }
