@@ -8,7 +8,9 @@
 #include "engine/effects/ParticleDraw.h"
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/SpriteEmitter.h"
+#include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/render/SceneNode.h"
 #include "platform/Display.h"
 #include "platform/VectorUnit.h"
@@ -323,4 +325,39 @@ TEST_F(ParticleDrawTest, SampleSmokeGolden)
 	Actor = Smoke;
 	DrawFrame([&] { Render(); });
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "sample_smoke");
+}
+
+namespace
+{
+	// A client whose viewports are all seen by one player controller.
+	class FViewerClient : public FClientLink
+	{
+	public:
+		AActor* Viewer = nullptr;
+		AActor* GetViewportActor(UObject* Viewport) override
+		{
+			(void)Viewport;
+			return Viewer;
+		}
+	};
+} // namespace
+
+// The view's player controller in render mode 7 draws the particles
+// without their texture; in mode 1 they keep it.
+TEST_F(ParticleDrawTest, RenderModeSevenWithholdsTheTexture)
+{
+	Live(Sprites, 0, FVector(0.f, 0.f, 0.f), 10.f);
+	FViewerClient Client;
+	Client.Viewer = (APlayerController*)UObject::ConstructObject(APlayerController::GetClassObject(), Pkg, FName("Viewer"), 0);
+	SetClientLink(&Client);
+	Node.Viewport = Pkg;
+	Lock();
+	for (INT Mode : {1, 7})
+	{
+		((APlayerController*)Client.Viewer)->RendMap = Mode;
+		EXPECT_EQ(Render().Draws.size(), 1u) << Mode;
+		EXPECT_EQ(Actor->ParticleMaterial->ParticleTexture, Mode == 7 ? nullptr : (UMaterial*)Cells) << Mode;
+	}
+	Unlock();
+	SetClientLink(nullptr);
 }
