@@ -5,6 +5,7 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/ParticleMaterial.h"
+#include "engine/effects/SparkEmitter.h"
 #include "engine/effects/SpriteEmitter.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/Viewport.h"
@@ -64,6 +65,18 @@ void FSpriteVertexStream::GetStreamData(void* Dest)
 {
 	if (Emitter)
 		Emitter->FillVertexRange(Dest, Node, First, Count);
+}
+
+INT FSparkVertexStream::GetSize()
+{
+	// Sizes were checked when the emitter was initialized.
+	return Emitter ? Count * Emitter->VerticesPerSpark * (INT)sizeof(FParticleLineVertex) : 0;
+}
+
+void FSparkVertexStream::GetStreamData(void* Dest)
+{
+	if (Emitter)
+		Emitter->FillSparkVertices(Dest);
 }
 
 void FSpriteIndexBuffer::GetContents(void* Dest)

@@ -5,6 +5,7 @@
 class FRenderInterface;
 class FSceneNode;
 class UParticleEmitter;
+class USparkEmitter;
 class USpriteEmitter;
 
 // The resources of one particle draw. They live on the stack of an
@@ -73,6 +74,21 @@ public:
 	INT Count;
 	FSceneNode* Node;
 	INT First = 0;
+};
+
+// The sparks of one draw: Count live particles of Emitter, two vertices
+// per segment.
+class FSparkVertexStream : public TParticleVertexStream<FParticleLineVertex>
+{
+public:
+	FSparkVertexStream(USparkEmitter* InEmitter, INT InCount) : Emitter(InEmitter),
+																Count(InCount) {}
+
+	INT GetSize() override;
+	void GetStreamData(void* Dest) override;
+
+	USparkEmitter* Emitter;
+	INT Count;
 };
 
 // The quads of one sprite draw: quad k is the triangles (4k, 4k+1, 4k+2)

@@ -22,6 +22,7 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
 #include "engine/effects/ParticleDraw.h"
+#include "engine/effects/SparkEmitter.h"
 #include "engine/effects/SpriteEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/ParticleMaterial.h"
@@ -185,6 +186,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UParticleEmitter>,
 	&RegisterListed<UMeshEmitter>,
 	&RegisterListed<USpriteEmitter>,
+	&RegisterListed<USparkEmitter>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,

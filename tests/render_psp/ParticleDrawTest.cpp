@@ -7,6 +7,7 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleDraw.h"
 #include "engine/effects/ParticleMaterial.h"
+#include "engine/effects/SparkEmitter.h"
 #include "engine/effects/SpriteEmitter.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
@@ -360,4 +361,108 @@ TEST_F(ParticleDrawTest, RenderModeSevenWithholdsTheTexture)
 	}
 	Unlock();
 	SetClientLink(nullptr);
+}
+
+namespace
+{
+	USparkEmitter* NewSparks(AEmitter* Owner, UObject* Outer, UMaterial* Texture, INT Slots, FRange Segments, FRange Gap)
+	{
+		auto* E = (USparkEmitter*)UObject::ConstructObject(USparkEmitter::GetClassObject(), Outer, FName(), 0);
+		E->MaxParticles = Slots;
+		E->SegmentCountRange = Segments;
+		E->SegmentGapRange = Gap;
+		E->LifetimeRange = {1.f, 1.f};
+		E->Opacity = 1.f;
+		E->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+		E->CollisionSpawnEmitter = E->LocationSourceEmitter = E->VelocitySourceEmitter = -1;
+		E->Initialize(Slots);
+		E->Owner = Owner;
+		E->Texture = Texture;
+		E->DrawStyle = 3;
+		Owner->Emitters.AddItem(E);
+		return E;
+	}
+} // namespace
+
+// The segment count is the larger bound of its range, truncated, at least
+// two; one record per slot.
+TEST_F(ParticleDrawTest, SparkSegmentsComeFromTheLargerBound)
+{
+	struct FCase
+	{
+		FRange Range;
+		INT Segments;
+	} Cases[] = {{{1.f, 1.f}, 2}, {{5.9f, 3.f}, 5}, {{-4.f, 2.5f}, 2}, {{3.f, 3.f}, 3}};
+	for (const FCase& C : Cases)
+	{
+		USparkEmitter* E = NewSparks(Actor, Pkg, Cells, 4, C.Range, {0.05f, 0.05f});
+		EXPECT_EQ(E->SegmentsPerSpark, C.Segments) << C.Range.Min;
+		EXPECT_EQ(E->VerticesPerSpark, 2 * C.Segments);
+		EXPECT_EQ(E->LinesPerSpark, C.Segments);
+		EXPECT_EQ(E->SparkData.Num, 4);
+	}
+}
+
+// A spark spawned and aged 0.12 s with a gap of 0.05 s: its chain points
+// sit at flight times 0.12, 0.07, 0.02 and 0 on the spawn trajectory
+// (Acceleration × t², no half), whatever the particle did since; one
+// line-list draw of n × segments lines; the box is valid after the update.
+TEST_F(ParticleDrawTest, SparkChainFollowsTheSpawnTrajectory)
+{
+	Sprites->ActiveParticles = 0;
+	USparkEmitter* E = NewSparks(Actor, Pkg, Cells, 2, {3.f, 3.f}, {0.05f, 0.05f});
+	E->StartVelocityRange = {{10.f, 10.f}, {0.f, 0.f}, {100.f, 100.f}};
+	E->Acceleration = FVector(0.f, 0.f, -500.f);
+	E->PendingSpawns = 1;
+	E->UpdateParticles(0.f);
+	ASSERT_EQ(E->CountLive(), 1);
+	EXPECT_TRUE(E->BoundingBox.IsValid);
+	FParticle& P = E->Particles[0];
+	P.Time = 0.12f;
+	P.Velocity = FVector(0.f, 0.f, 0.f); // a bounce: the chain does not follow it
+	const FVector Start = E->SparkData[0].SpawnLocation;
+	Lock();
+	const FSeenList List = Render();
+	Unlock();
+	ASSERT_EQ(List.Draws.size(), 1u);
+	EXPECT_EQ(List.Draws[0].Count(), 6u); // three lines
+	const FLOAT Times[4] = {0.12f, 0.07f, 0.02f, 0.f};
+	std::vector<FParticleLineVertex> Filled(6);
+	E->FillSparkVertices(Filled.data());
+	for (INT k = 0; k < 3; k++)
+		for (INT e = 0; e < 2; e++)
+		{
+			const FLOAT T = Times[k + e];
+			const FParticleLineVertex& V = Filled[2 * k + e];
+			EXPECT_NEAR(V.X, Start.X + 10.f * T, 1e-3f) << k << e;
+			EXPECT_NEAR(V.Z, Start.Z + 100.f * T - 500.f * T * T, 1e-3f) << k << e;
+			EXPECT_FLOAT_EQ(V.U, (FLOAT)e);
+			EXPECT_FLOAT_EQ(V.V, (FLOAT)k / 3.f);
+		}
+}
+
+// A spark fountain: sparks thrown up and out, drawn as additive lines.
+TEST_F(ParticleDrawTest, SparkFountainGolden)
+{
+	PlatformVfpuSeed(7);
+	ResetFastRandomSeed();
+	Sprites->ActiveParticles = 0;
+	USparkEmitter* E = NewSparks(Actor, Pkg, Cells, 24, {4.f, 4.f}, {0.03f, 0.05f});
+	E->StartVelocityRange = {{-20.f, 20.f}, {-80.f, 80.f}, {120.f, 200.f}};
+	E->StartLocationRange = {{0.f, 0.f}, {0.f, 0.f}, {-70.f, -70.f}};
+	E->Acceleration = FVector(0.f, 0.f, -150.f);
+	E->SpawnRate = E->InitialSpawnRate = 40.f;
+	E->LifetimeRange = {0.8f, 0.8f};
+	E->EmitterFlags |= UParticleEmitter::bRecycleParticles;
+	for (INT Frame = 0; Frame < 30; Frame++)
+	{
+		E->Owner = Actor;
+		E->UpdateParticles(1.f / 30.f);
+	}
+	EXPECT_GT(E->CountLive(), 10);
+	DrawFrame([&] { Render(); });
+	const FGeExecutor* Engine = PlatformGeEngine();
+	for (INT e = 1; e < GE_ERROR_COUNT; e++)
+		EXPECT_EQ(Engine->ErrorCounts[e], 0u) << e;
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "spark_fountain");
 }
