@@ -14,12 +14,15 @@
 #include "engine/actor/Volumes.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/SpriteEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
+
+#include <cmath>
 
 const TCHAR SampleMissionName[] = "M01_BEACH";
 const TCHAR SampleMissionFile[] = "M01_BEACH.jexmap";
@@ -209,9 +212,44 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Spray->CollisionDampingRange = {{0.4f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.6f}};
 	Spray->FadeOutStart = 1.5f;
 	Fountain->Emitters.AddItem(Spray);
+	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
+}
+
+void PlaceSampleSmoke(UObject* Package, ULevel* Level, ALevelInfo* Info)
+{
+	// Four puffs of smoke, one a cell of a 2 x 2 texture: round, soft and
+	// larger from cell to cell, grey whose alpha is the palette index.
+	UTexture* Puffs = BuildP8Texture(
+		Package, "Smoke0Texture", 32, 32,
+		[](INT X, INT Y) {
+			const INT Cell = (X / 16) * 2 + Y / 16;
+			const FLOAT DX = (FLOAT)(X % 16) - 7.5f, DY = (FLOAT)(Y % 16) - 7.5f;
+			const FLOAT Radius = 4.f + 1.2f * (FLOAT)Cell;
+			const FLOAT Fall = 1.f - sqrtf(DX * DX + DY * DY) / Radius;
+			return (BYTE)(Fall > 0.f ? (INT)(Fall * 255.f) : 0);
+		},
+		[](INT i) { return ((DWORD)i << 24) | 0xD0D0D0u; });
+	auto* Smoke = (AEmitter*)PlaceMapActor(AEmitter::GetClassObject(), Package, Level, Info, "Smoke0", SampleSmokeAt);
+	auto* Rising = (USpriteEmitter*)UObject::ConstructObject(USpriteEmitter::GetClassObject(), Package, FName("Smoke0Puffs"), OF_Importable);
+	Rising->MaxParticles = 12;
+	Rising->InitialSpawnRate = Rising->SpawnRate = 4.f;
+	Rising->LifetimeRange = {3.f, 3.f};
+	Rising->StartVelocityRange = {{-6.f, 6.f}, {-6.f, 6.f}, {30.f, 45.f}};
+	Rising->StartSizeRange = {{10.f, 14.f}, {10.f, 14.f}, {10.f, 14.f}};
+	Rising->EmitterFlags |= UParticleEmitter::bRecycleParticles | UParticleEmitter::bFadeOut | UParticleEmitter::bSpinParticles;
+	Rising->SpinRateRange = {{-0.2f, 0.2f}, {0.f, 0.f}, {0.f, 0.f}};
+	Rising->FadeOutStart = 1.5f;
+	Rising->Opacity = 1.f;
+	Rising->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+	Rising->CollisionSpawnEmitter = Rising->LocationSourceEmitter = Rising->VelocitySourceEmitter = -1;
+	Rising->FacingMode = SF_Camera;
+	Rising->DrawStyle = 1;
+	Rising->CellsU = Rising->CellsV = 2;
+	Rising->Texture = Puffs;
+	Smoke->Emitters.AddItem(Rising);
 }
 
 UBOOL WriteSampleMissionMap(const TCHAR* Filename)

@@ -27,6 +27,9 @@ constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);
 constexpr FVector SampleRampCrateStart(870.f, 56.f, 200.f);
 constexpr FVector SampleFountainAt(1040.f, 420.f, 4.f);
+// Room A's smoke ("Smoke0"): a sprite emitter of camera-facing puffs that
+// rise, play through the four cells of their texture and fade out.
+constexpr FVector SampleSmokeAt(96.f, 420.f, 4.f);
 // Room A's zone ("ZoneInfoA") holds terrain: "TerrainInfo0", a 32 x 32
 // heightmap of SampleTerrainScale centred at SampleTerrainLocation (quads
 // of 4 units), a plateau SampleTerrainHeight above its location whose
@@ -48,6 +51,9 @@ std::vector<FBspRoom> SampleMissionRooms();
 // Builds the mission's level (named "MyLevel", with its level info and
 // navigation points) into Package; the engine classes must be registered.
 ULevel* BuildSampleMissionLevel(UObject* Package);
+
+// Places room A's smoke emitter and its texture.
+void PlaceSampleSmoke(UObject* Package, ULevel* Level, class ALevelInfo* Info);
 
 // Builds the mission into a new package and saves it to Filename through
 // the global file manager; the engine classes must carry their script

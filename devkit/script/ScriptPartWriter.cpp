@@ -125,6 +125,8 @@ namespace
 			{"RevolutionRate", NMK_Struct, "Vector"}, {"RevolutionScale", NMK_Struct, "Vector"}, {"VelocityScale", NMK_Struct, "Vector"},
 			{"SkeletalOffset", NMK_Struct, "Vector"}, {"HitCount", NMK_Int, nullptr}, {"SkeletalVertex", NMK_Int, nullptr}, {"PushScale", NMK_Float, nullptr},
 			{"Unused", NMK_Int, nullptr}};
+		const FRow SparkData[] = {{"FirstValue", NMK_Float, nullptr}, {"SegmentGap", NMK_Float, nullptr}, {"UnusedA", NMK_Int, nullptr},
+			{"UnusedB", NMK_Int, nullptr}, {"SpawnLocation", NMK_Struct, "Vector"}, {"SpawnVelocity", NMK_Struct, "Vector"}};
 		const FRow ProjectorInfo[] = {{"Material", NMK_Object, nullptr}, {"WordA", NMK_Int, nullptr}, {"WordB", NMK_Int, nullptr}, {"WordC", NMK_Int, nullptr},
 			{"ProjectionMatrix", NMK_Struct, "Matrix"}, {"bPerspective", NMK_Int, nullptr}, {"DrawOptionB", NMK_Int, nullptr}, {"WordD", NMK_Int, nullptr},
 			{"WordE", NMK_Int, nullptr}};
@@ -138,7 +140,7 @@ namespace
 			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2},
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
 			{"Range", Range, 2}, {"RangeVector", RangeVector, 3}, {"ParticleColorKey", ColorKey, 2}, {"ParticleSizeKey", SizeKey, 2},
-			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26},
+			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26}, {"ParticleSparkData", SparkData, 6},
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)

@@ -21,6 +21,9 @@
 #include "engine/audio/Sound.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
+#include "engine/effects/ParticleDraw.h"
+#include "engine/effects/SparkEmitter.h"
+#include "engine/effects/SpriteEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/Projectors.h"
@@ -188,6 +191,8 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AEmitter>,
 	&RegisterListed<UParticleEmitter>,
 	&RegisterListed<UMeshEmitter>,
+	&RegisterListed<USpriteEmitter>,
+	&RegisterListed<USparkEmitter>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,
@@ -295,6 +300,7 @@ void RegisterEngineClasses()
 	ProjectorDefaultPrimitive = nullptr;
 	RegisterEngineNativeNumbers();
 	InstallEngineLinks();
+	ResetParticleDrawState();
 }
 
 void InstallEngineLinks()

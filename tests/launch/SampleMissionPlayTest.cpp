@@ -208,7 +208,18 @@ TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 	}
 	EXPECT_GT(Bounced, 0);
 	EXPECT_TRUE(Fountain->ParticleBox.IsValid);
-	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16);
+	// Room A's smoke has risen meanwhile: four puffs a second, none old
+	// enough yet to be thrown again, the first well above the floor.
+	auto* Smoke = Cast<AEmitter>(FindActor(Level, "Smoke0"));
+	ASSERT_NE(Smoke, nullptr);
+	ASSERT_EQ(Smoke->Emitters.Num, 1);
+	UParticleEmitter* Puffs = Smoke->Emitters[0];
+	ASSERT_NE(Puffs, nullptr);
+	EXPECT_EQ(Puffs->ActiveParticles, 10);
+	for (INT i = 0; i < Puffs->ActiveParticles; i++)
+		EXPECT_GE(Puffs->Particles[i].Location.Z, SampleSmokeAt.Z) << i;
+	EXPECT_GT(Puffs->Particles[0].Location.Z, SampleSmokeAt.Z + 50.f);
+	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16 + Puffs->ActiveParticles);
 }
 
 // The terrain in room A's corner: the zone's list holds it, the crate

@@ -1,0 +1,468 @@
+// Sprite emitters drawn through the console render device: the vertices
+// and draws the interface records, the resources' cache ids, batches past
+// the shared quad block, and frames run by the host graphics engine and
+// compared pixel for pixel with pictures under tests/render_psp/golden
+// (QOR_GOLDEN_UPDATE=1 writes them afresh).
+#include "devkit/level/MissionMap.h"
+#include "engine/effects/Emitter.h"
+#include "engine/effects/ParticleDraw.h"
+#include "engine/effects/ParticleMaterial.h"
+#include "engine/effects/SparkEmitter.h"
+#include "engine/effects/SpriteEmitter.h"
+#include "engine/game_engine/ClientLink.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/render/SceneNode.h"
+#include "platform/Display.h"
+#include "platform/VectorUnit.h"
+#include "tests/render_psp/PSPDrawFixture.h"
+#include "tests/support/GoldenPicture.h"
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+	// An 8 × 8 texture of four 4 × 4 cells (blue, green, red, alpha
+	// bytes): red and blue on top, green and white below, with a dark
+	// rim around each cell so that spin and facing show.
+	std::vector<BYTE> CellTexels()
+	{
+		static const BYTE Colours[4][3] = {{0, 0, 0xFF}, {0xFF, 0, 0}, {0, 0xFF, 0}, {0xFF, 0xFF, 0xFF}};
+		std::vector<BYTE> Bytes;
+		for (int Y = 0; Y < 8; Y++)
+			for (int X = 0; X < 8; X++)
+			{
+				const BYTE* C = Colours[(Y / 4) * 2 + X / 4];
+				const bool Rim = X % 4 == 0 || Y % 4 == 0;
+				for (int k = 0; k < 3; k++)
+					Bytes.push_back(Rim ? (BYTE)(C[k] / 3) : C[k]);
+				Bytes.push_back(0xFF);
+			}
+		return Bytes;
+	}
+
+	class ParticleDrawTest : public PSPDrawTest
+	{
+	protected:
+		AEmitter* Actor = nullptr;
+		USpriteEmitter* Sprites = nullptr;
+		UTexture* Cells = nullptr;
+		DWORD Target = 0;
+		// A camera 200 units behind the origin looking along +X.
+		FCameraSceneNode Node{nullptr, nullptr, nullptr, FVector(-200.f, 0.f, 0.f), FRotator(0, 0, 0), 90.f, 1.f, 1000.f};
+
+		void SetUp() override
+		{
+			PSPDrawTest::SetUp();
+			Actor = (AEmitter*)UObject::ConstructObject(AEmitter::GetClassObject(), Pkg, FName("Emitter0"), 0);
+			Actor->Initialize();
+			ASSERT_NE(Actor->ParticleMaterial, nullptr);
+			Cells = MakeTexture(TF_RGBA8, 8, 8, CellTexels());
+			Sprites = NewSprites(4);
+		}
+
+		USpriteEmitter* NewSprites(INT Slots)
+		{
+			auto* E = (USpriteEmitter*)UObject::ConstructObject(USpriteEmitter::GetClassObject(), Pkg, FName(), 0);
+			E->MaxParticles = Slots;
+			E->Initialize(Slots);
+			E->Owner = Actor;
+			E->Texture = Cells;
+			E->DrawStyle = 1;
+			Actor->Emitters.AddItem(E);
+			return E;
+		}
+		// Slot Index alive at Location with a square of half-size Size.
+		FParticle& Live(USpriteEmitter* E, INT Index, const FVector& Location, FLOAT Size, FLOAT Age = 0.f)
+		{
+			FParticle& P = E->Particles[Index];
+			P.Flags = FParticle::PF_Alive;
+			P.Location = P.OldLocation = Location;
+			P.Size = FVector(Size, Size, Size);
+			P.Color = FColor(255, 255, 255, 255);
+			P.Time = Age;
+			P.MaxLifetime = 1.f;
+			P.Cell = -1;
+			E->ActiveParticles = std::max(E->ActiveParticles, Index + 1);
+			return P;
+		}
+		// The draws of one RenderEmitters in an open frame.
+		FSeenList Render()
+		{
+			Take();
+			Actor->RenderEmitters(nullptr, &Node, nullptr, RI, 0);
+			return Take();
+		}
+		const FSpriteVertex* Vertices(const FSeenList& List, size_t Draw = 0) { return List.Draws.at(Draw).VertexData<FSpriteVertex>(); }
+
+		void DrawFrame(const std::function<void()>& Draw)
+		{
+			Lock();
+			Unlock();
+			Lock();
+			RI->Clear(1, 0xFF302010, 1);
+			RI->SetTransform(TT_View, Node.WorldToCamera);
+			RI->SetTransform(TT_Projection, Node.CameraToScreen);
+			RI->SetCullMode(CM_None);
+			Draw();
+			Unlock();
+			Lock();
+			Unlock();
+			Device->Present(nullptr);
+			FDisplayFrame Shown;
+			PlatformDisplayGetFrameBuf(&Shown);
+			Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+		}
+	};
+
+	struct FRect
+	{
+		FLOAT U0, U1, V0, V1;
+	};
+	// The rectangle of a quad: its first vertex holds (U0, V1), its last
+	// (U1, V0).
+	FRect RectOf(const FSpriteVertex* Quad) { return FRect{Quad[0].U, Quad[3].U, Quad[3].V, Quad[0].V}; }
+} // namespace
+
+// Cells from the age, numbered down the columns; 1.0 is clamped to the
+// last; an explicit Cell is used as it is.
+TEST_F(ParticleDrawTest, CellRectanglesFollowAgeAndCell)
+{
+	Sprites->CellsU = Sprites->CellsV = 2;
+	const FLOAT Ages[4] = {0.f, 0.3f, 0.6f, 1.f};
+	const FRect Want[4] = {{0.f, 0.5f, 0.f, 0.5f}, {0.f, 0.5f, 0.5f, 1.f}, {0.5f, 1.f, 0.f, 0.5f}, {0.5f, 1.f, 0.5f, 1.f}};
+	for (INT i = 0; i < 4; i++)
+		Live(Sprites, i, FVector(0.f, 0.f, 0.f), 10.f, Ages[i]);
+	Lock();
+	FSeenList List = Render();
+	ASSERT_EQ(List.Draws.size(), 1u);
+	EXPECT_EQ(List.Draws[0].VertexType, SpriteVertexType);
+	EXPECT_EQ(List.Draws[0].Count(), 24u);
+	for (INT i = 0; i < 4; i++)
+	{
+		const FRect R = RectOf(Vertices(List) + 4 * i);
+		EXPECT_FLOAT_EQ(R.U0, Want[i].U0) << i;
+		EXPECT_FLOAT_EQ(R.U1, Want[i].U1) << i;
+		EXPECT_FLOAT_EQ(R.V0, Want[i].V0) << i;
+		EXPECT_FLOAT_EQ(R.V1, Want[i].V1) << i;
+	}
+	// Cell 5 of 4: U0 = (5 / 2) / 2 = 1, a strip of no width.
+	Sprites->Particles[0].Cell = 5;
+	List = Render();
+	const FRect Strip = RectOf(Vertices(List));
+	EXPECT_FLOAT_EQ(Strip.U0, 1.f);
+	EXPECT_FLOAT_EQ(Strip.U1, 1.f);
+	EXPECT_FLOAT_EQ(Strip.V0, 0.5f);
+	Unlock();
+}
+
+// The half-axes by facing mode: mode 0 squares 2 × Size.X, mode 7 takes
+// Size.Y for the height, mode 8 collapses every corner onto the particle.
+TEST_F(ParticleDrawTest, FacingModesShapeTheQuad)
+{
+	FParticle& P = Live(Sprites, 0, FVector(0.f, 0.f, 0.f), 10.f);
+	P.Size = FVector(10.f, 4.f, 1.f);
+	struct FCase
+	{
+		BYTE Mode;
+		FLOAT Width, Height;
+	} Cases[] = {{SF_Camera, 20.f, 20.f}, {SF_CameraNonUniform, 20.f, 8.f}, {8, 0.f, 0.f}, {200, 0.f, 0.f}};
+	Lock();
+	for (const FCase& C : Cases)
+	{
+		Sprites->FacingMode = C.Mode;
+		const FSeenList List = Render();
+		ASSERT_EQ(List.Draws.size(), 1u) << (int)C.Mode;
+		const FSpriteVertex* V = Vertices(List);
+		// Corner 0 is P - A - B, corner 1 P - A + B, corner 2 P + A - B.
+		const FVector C0(V[0].X, V[0].Y, V[0].Z), C1(V[1].X, V[1].Y, V[1].Z), C2(V[2].X, V[2].Y, V[2].Z);
+		EXPECT_NEAR((C1 - C0).Size(), C.Width, 1e-3f) << (int)C.Mode;
+		EXPECT_NEAR((C2 - C0).Size(), C.Height, 1e-3f) << (int)C.Mode;
+	}
+	Unlock();
+}
+
+// A negative spin rate turns the quad the other way: 65535 minus the
+// positive angle.
+TEST_F(ParticleDrawTest, NegativeSpinTurnsTheOtherWay)
+{
+	Sprites->EmitterFlags |= UParticleEmitter::bSpinParticles;
+	FParticle& P = Live(Sprites, 0, FVector(0.f, 0.f, 0.f), 10.f, 0.5f);
+	P.StartSpin = FVector(0.f, 0.f, 0.f);
+	P.SpinRate = FVector(16384.f, 0.f, 0.f);
+	Lock();
+	const FSeenList Forward = Render();
+	P.SpinRate.X = -16384.f;
+	const FSeenList Back = Render();
+	// The same angle from a positive rate: 49151 + 0.5 × 16384 = 65535 - 8192.
+	P.SpinRate.X = 16384.f;
+	P.StartSpin.X = 49151.f;
+	const FSeenList Same = Render();
+	Unlock();
+	const FSpriteVertex* F = Vertices(Forward);
+	const FSpriteVertex* B = Vertices(Back);
+	const FSpriteVertex* S = Vertices(Same);
+	EXPECT_GT(std::fabs(F[0].Y - B[0].Y) + std::fabs(F[0].Z - B[0].Z), 5.f);
+	for (INT k = 0; k < 4; k++)
+	{
+		EXPECT_FLOAT_EQ(B[k].X, S[k].X) << k;
+		EXPECT_FLOAT_EQ(B[k].Y, S[k].Y) << k;
+		EXPECT_FLOAT_EQ(B[k].Z, S[k].Z) << k;
+	}
+}
+
+// Each draw builds its stream and index buffer afresh: two draws take
+// four ids of the one counter, streams of kind 0xE1, indices of 0xE2.
+TEST_F(ParticleDrawTest, EachDrawTakesFreshCacheIds)
+{
+	Live(Sprites, 0, FVector(0.f, 0.f, 0.f), 10.f);
+	Lock();
+	const QWORD Before = RenderResourceCacheCounterValue();
+	Render();
+	Render();
+	EXPECT_EQ(RenderResourceCacheCounterValue(), Before + 4);
+	Unlock();
+	FSpriteVertexStream Stream(Sprites, 1, &Node);
+	FSpriteIndexBuffer Indices(1);
+	EXPECT_EQ(Stream.GetCacheId() & 0xFF, 0xE1u);
+	EXPECT_EQ(Indices.GetCacheId() & 0xFF, 0xE2u);
+	EXPECT_EQ(Indices.GetCacheId() >> 8, (Stream.GetCacheId() >> 8) + 1);
+}
+
+// More live sprites than the shared block holds go in batches of at most
+// 128 quads over the same indices; the frame runs without a counted error.
+TEST_F(ParticleDrawTest, ThreeHundredSpritesDrawInBatches)
+{
+	USpriteEmitter* Many = NewSprites(300);
+	Sprites->ActiveParticles = 0;
+	for (INT i = 0; i < 300; i++)
+		Live(Many, i, FVector(0.f, (FLOAT)(i % 20) * 6.f - 60.f, (FLOAT)(i / 20) * 6.f - 45.f), 2.f);
+	FSeenList List;
+	DrawFrame([&] { List = Render(); });
+	ASSERT_EQ(List.Draws.size(), 3u);
+	uint32_t Quads = 0;
+	for (const FSeenDraw& D : List.Draws)
+	{
+		EXPECT_LE(D.Count(), 6u * SpriteQuadBlockQuads);
+		EXPECT_EQ(D.Indices, List.Draws[0].Indices);
+		Quads += D.Count() / 6;
+	}
+	EXPECT_EQ(Quads, 300u);
+	// The last batch holds sprites 256 .. 299.
+	EXPECT_NEAR(Vertices(List, 2)[0].Y, (FLOAT)(256 % 20) * 6.f - 60.f - 2.f, 1e-3f);
+	const FGeExecutor* Engine = PlatformGeEngine();
+	for (INT e = 1; e < GE_ERROR_COUNT; e++)
+		EXPECT_EQ(Engine->ErrorCounts[e], 0u) << e;
+}
+
+// Null texture or no live particle: nothing drawn.
+TEST_F(ParticleDrawTest, NothingToDrawDrawsNothing)
+{
+	Lock();
+	EXPECT_TRUE(Render().Draws.empty());
+	Live(Sprites, 0, FVector(0.f, 0.f, 0.f), 10.f);
+	Sprites->Texture = nullptr;
+	EXPECT_TRUE(Render().Draws.empty());
+	Unlock();
+}
+
+// Sprites in facing modes 0, 4 and 7 with the 2 × 2 cell texture, one of
+// them spinning, through the whole frame.
+TEST_F(ParticleDrawTest, SpriteFacingModesGolden)
+{
+	Sprites->CellsU = Sprites->CellsV = 2;
+	Sprites->EmitterFlags |= UParticleEmitter::bSpinParticles;
+	Sprites->FacingMode = SF_Camera;
+	FParticle& Spun = Live(Sprites, 0, FVector(0.f, -60.f, 30.f), 25.f, 0.f);
+	Spun.SpinRate = FVector(8192.f, 0.f, 0.f);
+	Spun.Time = 0.5f;
+	Spun.MaxLifetime = 4.f;
+	Live(Sprites, 1, FVector(0.f, 60.f, 30.f), 25.f, 0.3f);
+
+	USpriteEmitter* Fixed = NewSprites(1);
+	Fixed->FacingMode = SF_FixedNormal;
+	Fixed->ProjectionNormal = FVector(-1.f, 0.f, 1.f);
+	Fixed->Initialize(1);
+	Fixed->Owner = Actor;
+	Fixed->CellsU = Fixed->CellsV = 2;
+	Live(Fixed, 0, FVector(0.f, -60.f, -40.f), 25.f, 0.6f);
+
+	USpriteEmitter* Wide = NewSprites(1);
+	Wide->FacingMode = SF_CameraNonUniform;
+	Wide->CellsU = Wide->CellsV = 2;
+	FParticle& W = Live(Wide, 0, FVector(0.f, 60.f, -40.f), 25.f, 1.f);
+	W.Size = FVector(35.f, 15.f, 1.f);
+	W.Color = FColor(255, 200, 120, 255);
+
+	DrawFrame([&] { Render(); });
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "sprite_facing_modes");
+}
+
+// The sample mission's smoke in room A: the map as the devkit writes it,
+// its emitter run for two seconds, then drawn from a camera across the
+// room.
+TEST_F(ParticleDrawTest, SampleSmokeGolden)
+{
+	PlatformVfpuSeed(7);
+	ResetFastRandomSeed();
+	UPackage* Mission = UObject::CreatePackage(nullptr, "SmokeMission");
+	ASSERT_NE(BuildSampleMissionLevel(Mission), nullptr);
+	auto* Smoke = (AEmitter*)UObject::FindObjectByName(AEmitter::GetClassObject(), Mission, "Smoke0");
+	ASSERT_NE(Smoke, nullptr);
+	ASSERT_EQ(Smoke->Emitters.Num, 1);
+	auto* Puffs = Cast<USpriteEmitter>(Smoke->Emitters[0]);
+	ASSERT_NE(Puffs, nullptr);
+	Smoke->Initialize();
+	Puffs->Initialize(Puffs->MaxParticles);
+	for (INT Frame = 0; Frame < 60; Frame++)
+	{
+		Puffs->Owner = Smoke;
+		Puffs->UpdateParticles(1.f / 30.f);
+	}
+	EXPECT_GT(Puffs->ActiveParticles, 4);
+	EXPECT_TRUE(Puffs->BoundingBox.IsValid);
+	Node = FCameraSceneNode(nullptr, nullptr, nullptr, SampleSmokeAt + FVector(-160.f, 0.f, 50.f), FRotator(0, 0, 0), 90.f, 1.f, 1000.f);
+	Actor = Smoke;
+	DrawFrame([&] { Render(); });
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "sample_smoke");
+}
+
+namespace
+{
+	// A client whose viewports are all seen by one player controller.
+	class FViewerClient : public FClientLink
+	{
+	public:
+		AActor* Viewer = nullptr;
+		AActor* GetViewportActor(UObject* Viewport) override
+		{
+			(void)Viewport;
+			return Viewer;
+		}
+	};
+} // namespace
+
+// The view's player controller in render mode 7 draws the particles
+// without their texture; in mode 1 they keep it.
+TEST_F(ParticleDrawTest, RenderModeSevenWithholdsTheTexture)
+{
+	Live(Sprites, 0, FVector(0.f, 0.f, 0.f), 10.f);
+	FViewerClient Client;
+	Client.Viewer = (APlayerController*)UObject::ConstructObject(APlayerController::GetClassObject(), Pkg, FName("Viewer"), 0);
+	SetClientLink(&Client);
+	Node.Viewport = Pkg;
+	Lock();
+	for (INT Mode : {1, 7})
+	{
+		((APlayerController*)Client.Viewer)->RendMap = Mode;
+		EXPECT_EQ(Render().Draws.size(), 1u) << Mode;
+		EXPECT_EQ(Actor->ParticleMaterial->ParticleTexture, Mode == 7 ? nullptr : (UMaterial*)Cells) << Mode;
+	}
+	Unlock();
+	SetClientLink(nullptr);
+}
+
+namespace
+{
+	USparkEmitter* NewSparks(AEmitter* Owner, UObject* Outer, UMaterial* Texture, INT Slots, FRange Segments, FRange Gap)
+	{
+		auto* E = (USparkEmitter*)UObject::ConstructObject(USparkEmitter::GetClassObject(), Outer, FName(), 0);
+		E->MaxParticles = Slots;
+		E->SegmentCountRange = Segments;
+		E->SegmentGapRange = Gap;
+		E->LifetimeRange = {1.f, 1.f};
+		E->Opacity = 1.f;
+		E->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+		E->CollisionSpawnEmitter = E->LocationSourceEmitter = E->VelocitySourceEmitter = -1;
+		E->Initialize(Slots);
+		E->Owner = Owner;
+		E->Texture = Texture;
+		E->DrawStyle = 3;
+		Owner->Emitters.AddItem(E);
+		return E;
+	}
+} // namespace
+
+// The segment count is the larger bound of its range, truncated, at least
+// two; one record per slot.
+TEST_F(ParticleDrawTest, SparkSegmentsComeFromTheLargerBound)
+{
+	struct FCase
+	{
+		FRange Range;
+		INT Segments;
+	} Cases[] = {{{1.f, 1.f}, 2}, {{5.9f, 3.f}, 5}, {{-4.f, 2.5f}, 2}, {{3.f, 3.f}, 3}};
+	for (const FCase& C : Cases)
+	{
+		USparkEmitter* E = NewSparks(Actor, Pkg, Cells, 4, C.Range, {0.05f, 0.05f});
+		EXPECT_EQ(E->SegmentsPerSpark, C.Segments) << C.Range.Min;
+		EXPECT_EQ(E->VerticesPerSpark, 2 * C.Segments);
+		EXPECT_EQ(E->LinesPerSpark, C.Segments);
+		EXPECT_EQ(E->SparkData.Num, 4);
+	}
+}
+
+// A spark spawned and aged 0.12 s with a gap of 0.05 s: its chain points
+// sit at flight times 0.12, 0.07, 0.02 and 0 on the spawn trajectory
+// (Acceleration × t², no half), whatever the particle did since; one
+// line-list draw of n × segments lines; the box is valid after the update.
+TEST_F(ParticleDrawTest, SparkChainFollowsTheSpawnTrajectory)
+{
+	Sprites->ActiveParticles = 0;
+	USparkEmitter* E = NewSparks(Actor, Pkg, Cells, 2, {3.f, 3.f}, {0.05f, 0.05f});
+	E->StartVelocityRange = {{10.f, 10.f}, {0.f, 0.f}, {100.f, 100.f}};
+	E->Acceleration = FVector(0.f, 0.f, -500.f);
+	E->PendingSpawns = 1;
+	E->UpdateParticles(0.f);
+	ASSERT_EQ(E->CountLive(), 1);
+	EXPECT_TRUE(E->BoundingBox.IsValid);
+	FParticle& P = E->Particles[0];
+	P.Time = 0.12f;
+	P.Velocity = FVector(0.f, 0.f, 0.f); // a bounce: the chain does not follow it
+	const FVector Start = E->SparkData[0].SpawnLocation;
+	Lock();
+	const FSeenList List = Render();
+	Unlock();
+	ASSERT_EQ(List.Draws.size(), 1u);
+	EXPECT_EQ(List.Draws[0].Count(), 6u); // three lines
+	const FLOAT Times[4] = {0.12f, 0.07f, 0.02f, 0.f};
+	std::vector<FParticleLineVertex> Filled(6);
+	E->FillSparkVertices(Filled.data());
+	for (INT k = 0; k < 3; k++)
+		for (INT e = 0; e < 2; e++)
+		{
+			const FLOAT T = Times[k + e];
+			const FParticleLineVertex& V = Filled[2 * k + e];
+			EXPECT_NEAR(V.X, Start.X + 10.f * T, 1e-3f) << k << e;
+			EXPECT_NEAR(V.Z, Start.Z + 100.f * T - 500.f * T * T, 1e-3f) << k << e;
+			EXPECT_FLOAT_EQ(V.U, (FLOAT)e);
+			EXPECT_FLOAT_EQ(V.V, (FLOAT)k / 3.f);
+		}
+}
+
+// A spark fountain: sparks thrown up and out, drawn as additive lines.
+TEST_F(ParticleDrawTest, SparkFountainGolden)
+{
+	PlatformVfpuSeed(7);
+	ResetFastRandomSeed();
+	Sprites->ActiveParticles = 0;
+	USparkEmitter* E = NewSparks(Actor, Pkg, Cells, 24, {4.f, 4.f}, {0.03f, 0.05f});
+	E->StartVelocityRange = {{-20.f, 20.f}, {-80.f, 80.f}, {120.f, 200.f}};
+	E->StartLocationRange = {{0.f, 0.f}, {0.f, 0.f}, {-70.f, -70.f}};
+	E->Acceleration = FVector(0.f, 0.f, -150.f);
+	E->SpawnRate = E->InitialSpawnRate = 40.f;
+	E->LifetimeRange = {0.8f, 0.8f};
+	E->EmitterFlags |= UParticleEmitter::bRecycleParticles;
+	for (INT Frame = 0; Frame < 30; Frame++)
+	{
+		E->Owner = Actor;
+		E->UpdateParticles(1.f / 30.f);
+	}
+	EXPECT_GT(E->CountLive(), 10);
+	DrawFrame([&] { Render(); });
+	const FGeExecutor* Engine = PlatformGeEngine();
+	for (INT e = 1; e < GE_ERROR_COUNT; e++)
+		EXPECT_EQ(Engine->ErrorCounts[e], 0u) << e;
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "spark_fountain");
+}
