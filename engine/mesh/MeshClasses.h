@@ -42,4 +42,13 @@ public:
 	UObject* GetDefaultAnim(UObject* Mesh) override;
 	UObject* GetDefaultAnimMesh(UObject* Mesh) override;
 	bool LinkSkelAnim(UObject* Instance, UObject* Anim, UObject* NewMesh) override;
+
+	// Saved games: a UAnimInfo made in Outer from the owner's skeletal
+	// instance (UAnimInfo::CopyFrom) in SavedAnimInfo; its deletion after
+	// the write; after a load, the owner's instance (made when missing)
+	// takes it back through SetActor. Extended instances keep no record
+	// yet.
+	void CaptureAnimRecord(AActor* Owner, UObject* Outer) override;
+	void ReleaseAnimRecord(AActor* Owner) override;
+	void RestoreAnimRecord(AActor* Owner) override;
 };

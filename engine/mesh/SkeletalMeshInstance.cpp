@@ -1,6 +1,7 @@
 #include "engine/mesh/SkeletalMeshInstance.h"
 #include "core/base/CoreGlobals.h"
 #include "engine/actor/Actor.h"
+#include "engine/mesh/AnimInfo.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletonLookup.h"
@@ -278,6 +279,21 @@ INT USkeletalMeshInstance::FindBoneIndex(FName Bone)
 		if (M->SkeletonBones[i].Name == Bone)
 			return i;
 	return -1;
+}
+
+void USkeletalMeshInstance::SetActor(AActor* InActor)
+{
+	ULodMeshInstance::SetActor(InActor);
+	if (!InActor)
+		return;
+	// Only a plain record is taken here; an extended one is the extended
+	// instance's.
+	if (UAnimInfo* Record = Cast<UAnimInfo>(InActor->SavedAnimInfo))
+	{
+		RestoreAnimState(*Record);
+		InActor->SavedAnimInfo = nullptr;
+		UObject::DeleteObject(Record);
+	}
 }
 
 void USkeletalMeshInstance::SetMesh(UMesh* InMesh)

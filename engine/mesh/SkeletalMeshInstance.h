@@ -181,6 +181,10 @@ public:
 	FSphere GetRenderBoundingSphere(const AActor* Owner) override;
 
 	// UMeshInstance.
+	// Stores the owner. An owner that holds a saved game's UAnimInfo gives
+	// its state to the instance; the record is then deleted and the
+	// owner's field cleared.
+	void SetActor(AActor* InActor) override;
 	// Stores the mesh, empties what belongs to the old one and maps the
 	// linked animations to the new one.
 	void SetMesh(UMesh* InMesh) override;

@@ -1,3 +1,6 @@
+#include "core/base/CoreGlobals.h"
+#include "engine/actor/Actor.h"
+#include "engine/mesh/AnimInfo.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/MeshClasses.h"
 #include "engine/mesh/SkeletalMesh.h"
@@ -146,4 +149,43 @@ bool FMeshClassesLink::LinkSkelAnim(UObject* Instance, UObject* Anim, UObject* N
 	USkeletalMeshInstance* I = Skeletal(Instance);
 	UMeshAnimation* A = Cast<UMeshAnimation>(Anim);
 	return I && A && I->LinkSkelAnim(A, Cast<USkeletalMesh>(NewMesh));
+}
+
+void FMeshClassesLink::CaptureAnimRecord(AActor* Owner, UObject* Outer)
+{
+	if (!Owner)
+		return;
+	ReleaseAnimRecord(Owner);
+	USkeletalMeshInstance* I = Skeletal(reinterpret_cast<UObject*>(Owner->MeshInstance));
+	if (!I || I->IsExtendedSkeletalMeshInstance())
+		return;
+	UAnimInfo* Record = (UAnimInfo*)UObject::ConstructObject(UAnimInfo::GetClassObject(), Outer, FName(), 0, nullptr, GlobalError);
+	if (!Record)
+		return;
+	Record->CopyFrom(I);
+	Owner->SavedAnimInfo = Record;
+}
+
+void FMeshClassesLink::ReleaseAnimRecord(AActor* Owner)
+{
+	if (!Owner)
+		return;
+	UObject* Records[2] = {Owner->SavedAnimInfo, Owner->SavedExtendedAnimInfo};
+	Owner->SavedAnimInfo = nullptr;
+	Owner->SavedExtendedAnimInfo = nullptr;
+	for (UObject* Record : Records)
+		if (Record)
+			UObject::DeleteObject(Record);
+}
+
+void FMeshClassesLink::RestoreAnimRecord(AActor* Owner)
+{
+	if (!Owner || (!Owner->SavedAnimInfo && !Owner->SavedExtendedAnimInfo))
+		return;
+	// A new instance takes the record as it is made; one that came with
+	// the saved file takes it here.
+	if (Owner->Mesh)
+		if (USkeletalMeshInstance* I = Skeletal(GetInstance(reinterpret_cast<UObject*>(Owner->Mesh), Owner)))
+			I->SetActor(Owner);
+	ReleaseAnimRecord(Owner);
 }

@@ -9,6 +9,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/AnimInfo.h"
 #include "engine/mesh/MeshAnimation.h"
+#include "engine/mesh/MeshLink.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "tests/support/PackageFixture.h"
 
@@ -203,4 +204,51 @@ TEST_F(AnimInfoTest, TheInstanceStoresItsStateOnlyInMemory)
 	EXPECT_EQ(Source->Channels.Num, 3);
 	EXPECT_EQ(Source->LinkedAnims.Num, 1);
 	EXPECT_EQ(Source->AimControllers.Num, 1);
+}
+
+// Through the mesh link as a save and a load use it: the record is made
+// in the given outer and held by the owner, the release deletes it, and
+// an owner that comes back with one hands it to the instance it is given,
+// which takes every field and deletes the record.
+TEST_F(AnimInfoTest, TheOwnerHoldsTheRecordUntilItsInstanceTakesIt)
+{
+	ASSERT_FALSE(HasDefaultMeshLink());
+	USkeletalMeshInstance* Source = Animated();
+	AActor* Owner = Source->GetActor();
+	MeshLink->CaptureAnimRecord(Owner, Pack);
+	UAnimInfo* Record = Cast<UAnimInfo>(Owner->SavedAnimInfo);
+	ASSERT_NE(Record, nullptr);
+	EXPECT_EQ(Owner->SavedExtendedAnimInfo, nullptr);
+	EXPECT_EQ(Record->GetOuter(), Pack);
+	ExpectSame(*Source, *Record);
+	MeshLink->ReleaseAnimRecord(Owner);
+	EXPECT_EQ(Owner->SavedAnimInfo, nullptr);
+	EXPECT_FALSE(UObject::IsValidObject(Record));
+
+	// A loaded owner: its record, and no instance yet.
+	MeshLink->CaptureAnimRecord(Owner, Pack);
+	Record = Cast<UAnimInfo>(Owner->SavedAnimInfo);
+	auto* Loaded = (AActor*)UObject::ConstructObject(AActor::GetClassObject(), Pack, FName(), 0);
+	Loaded->Mesh = Mesh;
+	Loaded->SavedAnimInfo = Record;
+	Owner->SavedAnimInfo = nullptr;
+	MeshLink->RestoreAnimRecord(Loaded);
+	auto* Fresh = Cast<USkeletalMeshInstance>(reinterpret_cast<UObject*>(Loaded->MeshInstance));
+	ASSERT_NE(Fresh, nullptr);
+	EXPECT_NE(Fresh, Source);
+	ExpectSame(*Source, *Fresh);
+	EXPECT_EQ(Fresh->LinkedAnims[0].BoneMap[2], 2);
+	EXPECT_EQ(Loaded->SavedAnimInfo, nullptr);
+	EXPECT_FALSE(UObject::IsValidObject(Record));
+
+	// An instance that is already there takes the record on SetActor.
+	auto* Again = (UAnimInfo*)UObject::ConstructObject(UAnimInfo::GetClassObject(), Pack, FName(), 0);
+	Again->CopyFrom(Source);
+	Again->Channels[2].Frame = 0.5f;
+	Loaded->SavedAnimInfo = Again;
+	MeshLink->RestoreAnimRecord(Loaded);
+	EXPECT_EQ(reinterpret_cast<UObject*>(Loaded->MeshInstance), Fresh);
+	EXPECT_EQ(Fresh->Channels[2].Frame, 0.5f);
+	EXPECT_EQ(Loaded->SavedAnimInfo, nullptr);
+	EXPECT_FALSE(UObject::IsValidObject(Again));
 }
