@@ -50,11 +50,15 @@ namespace
 	// value's own alignment does not matter.
 	void SerializeVectorAt(FArchive& Ar, BYTE* Data)
 	{
-		FVector V;
-		memcpy(&V, Data, sizeof(FLOAT) * 3);
+		FLOAT Axes[3];
+		memcpy(Axes, Data, sizeof(Axes));
+		FVector V(Axes[0], Axes[1], Axes[2]);
 		SerializePackedVector(Ar, V);
 		if (Ar.IsLoading)
-			memcpy(Data, &V, sizeof(FLOAT) * 3);
+		{
+			const FLOAT Out[3] = {V.X, V.Y, V.Z};
+			memcpy(Data, Out, sizeof(Out));
+		}
 	}
 
 	bool IsStructNamed(UProperty* Property, const TCHAR* Name, INT Bytes)
