@@ -127,6 +127,9 @@ namespace
 			{"Unused", NMK_Int, nullptr}};
 		const FRow SparkData[] = {{"FirstValue", NMK_Float, nullptr}, {"SegmentGap", NMK_Float, nullptr}, {"UnusedA", NMK_Int, nullptr},
 			{"UnusedB", NMK_Int, nullptr}, {"SpawnLocation", NMK_Struct, "Vector"}, {"SpawnVelocity", NMK_Struct, "Vector"}};
+		const FRow TrailPoint[] = {{"Location", NMK_Struct, "Vector"}, {"Color", NMK_Int, nullptr}, {"Width", NMK_Float, nullptr}, {"Unused", NMK_Float, nullptr}};
+		const FRow TrailInfo[] = {{"Head", NMK_Int, nullptr}, {"Count", NMK_Int, nullptr}, {"UnusedA", NMK_Int, nullptr}, {"UnusedB", NMK_Int, nullptr},
+			{"Anchor", NMK_Struct, "Vector"}};
 		const FRow ProjectorInfo[] = {{"Material", NMK_Object, nullptr}, {"WordA", NMK_Int, nullptr}, {"WordB", NMK_Int, nullptr}, {"WordC", NMK_Int, nullptr},
 			{"ProjectionMatrix", NMK_Struct, "Matrix"}, {"bPerspective", NMK_Int, nullptr}, {"DrawOptionB", NMK_Int, nullptr}, {"WordD", NMK_Int, nullptr},
 			{"WordE", NMK_Int, nullptr}};
@@ -141,6 +144,7 @@ namespace
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
 			{"Range", Range, 2}, {"RangeVector", RangeVector, 3}, {"ParticleColorKey", ColorKey, 2}, {"ParticleSizeKey", SizeKey, 2},
 			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26}, {"ParticleSparkData", SparkData, 6},
+			{"ParticleTrailPoint", TrailPoint, 4}, {"ParticleTrailInfo", TrailInfo, 5},
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)

@@ -7,6 +7,7 @@
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/SparkEmitter.h"
 #include "engine/effects/SpriteEmitter.h"
+#include "engine/effects/TrailEmitter.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
@@ -77,6 +78,18 @@ void FSparkVertexStream::GetStreamData(void* Dest)
 {
 	if (Emitter)
 		Emitter->FillSparkVertices(Dest);
+}
+
+void FTrailVertexStream::GetStreamData(void* Dest)
+{
+	if (Emitter)
+		Emitter->FillTrailVertices(Dest, Node ? Node->ViewOrigin : FVector(0.f, 0.f, 0.f));
+}
+
+void FTrailIndexBuffer::GetContents(void* Dest)
+{
+	if (Emitter)
+		Emitter->FillTrailIndices((_WORD*)Dest);
 }
 
 void FSpriteIndexBuffer::GetContents(void* Dest)

@@ -7,6 +7,7 @@ class FSceneNode;
 class UParticleEmitter;
 class USparkEmitter;
 class USpriteEmitter;
+class UTrailEmitter;
 
 // The resources of one particle draw. They live on the stack of an
 // emitter's RenderParticles and are gone when it returns: no particle
@@ -89,6 +90,42 @@ public:
 
 	USparkEmitter* Emitter;
 	INT Count;
+};
+
+// The trails of one draw: Vertices line vertices of Emitter's strips,
+// facing the viewer of Node.
+class FTrailVertexStream : public TParticleVertexStream<FParticleLineVertex>
+{
+public:
+	FTrailVertexStream(UTrailEmitter* InEmitter, INT InVertices, FSceneNode* InNode) : Emitter(InEmitter),
+																					   Vertices(InVertices),
+																					   Node(InNode) {}
+
+	INT GetSize() override { return Vertices * (INT)sizeof(FParticleLineVertex); }
+	void GetStreamData(void* Dest) override;
+
+	UTrailEmitter* Emitter;
+	INT Vertices;
+	FSceneNode* Node;
+};
+
+// The strips' triangles of one trail draw, 16-bit indices.
+class FTrailIndexBuffer : public FIndexBuffer
+{
+public:
+	FTrailIndexBuffer(UTrailEmitter* InEmitter, INT InIndices) : Emitter(InEmitter),
+																 Indices(InIndices),
+																 CacheId(MakeRenderResourceCacheId(ParticleIndexKind)) {}
+
+	QWORD GetCacheId() override { return CacheId; }
+	INT GetRevision() override { return 1; }
+	INT GetSize() override { return 2 * Indices; }
+	void GetContents(void* Dest) override;
+	INT GetIndexSize() override { return 2; }
+
+	UTrailEmitter* Emitter;
+	INT Indices;
+	QWORD CacheId;
 };
 
 // The quads of one sprite draw: quad k is the triangles (4k, 4k+1, 4k+2)

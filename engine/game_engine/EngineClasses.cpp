@@ -24,6 +24,7 @@
 #include "engine/effects/ParticleDraw.h"
 #include "engine/effects/SparkEmitter.h"
 #include "engine/effects/SpriteEmitter.h"
+#include "engine/effects/TrailEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/Projectors.h"
@@ -193,6 +194,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UMeshEmitter>,
 	&RegisterListed<USpriteEmitter>,
 	&RegisterListed<USparkEmitter>,
+	&RegisterListed<UTrailEmitter>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,

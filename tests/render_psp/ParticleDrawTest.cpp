@@ -9,6 +9,7 @@
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/SparkEmitter.h"
 #include "engine/effects/SpriteEmitter.h"
+#include "engine/effects/TrailEmitter.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
@@ -465,4 +466,182 @@ TEST_F(ParticleDrawTest, SparkFountainGolden)
 	for (INT e = 1; e < GE_ERROR_COUNT; e++)
 		EXPECT_EQ(Engine->ErrorCounts[e], 0u) << e;
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "spark_fountain");
+}
+
+namespace
+{
+	UTrailEmitter* NewTrails(AEmitter* Owner, UObject* Outer, UMaterial* Texture, INT Slots, INT Points)
+	{
+		auto* E = (UTrailEmitter*)UObject::ConstructObject(UTrailEmitter::GetClassObject(), Outer, FName(), 0);
+		E->MaxParticles = Slots;
+		E->PointsPerTrail = Points;
+		E->LifetimeRange = {10.f, 10.f};
+		E->Opacity = 1.f;
+		E->StartSizeRange = {{4.f, 4.f}, {4.f, 4.f}, {4.f, 4.f}};
+		E->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+		E->CollisionSpawnEmitter = E->LocationSourceEmitter = E->VelocitySourceEmitter = -1;
+		E->Initialize(Slots);
+		E->Owner = Owner;
+		E->Texture = Texture;
+		E->DrawStyle = 1;
+		Owner->Emitters.AddItem(E);
+		return E;
+	}
+
+	// Slot Index alive at Start with its ring restarted there, then led
+	// through Path one update a point.
+	void LeadTrail(UTrailEmitter* E, INT Index, const FVector& Start, const std::vector<FVector>& Path, FLOAT Width)
+	{
+		FParticle& P = E->Particles[Index];
+		P.Flags = FParticle::PF_Alive;
+		P.Location = Start;
+		P.Size = FVector(Width, Width, Width);
+		P.Color = FColor(255, 255, 255, 255);
+		P.MaxLifetime = 10.f;
+		E->ActiveParticles = std::max(E->ActiveParticles, Index + 1);
+		FTrailInfo& Info = E->TrailInfos[Index];
+		Info.Head = 1;
+		Info.Count = 2;
+		Info.Anchor = Start;
+		for (INT k = 0; k < 2; k++)
+		{
+			FTrailPoint& Point = E->TrailPoints[Index * E->PointsPerTrail + k];
+			Point.Location = Start;
+			memcpy(Point.Color, &P.Color, 4);
+			Point.Width = Width;
+		}
+		for (const FVector& At : Path)
+		{
+			P.Location = At;
+			E->UpdateParticle(Index, 0.f);
+		}
+	}
+} // namespace
+
+// PointsPerTrail below three from a package is raised at Initialize too,
+// so slots own rings of their own; a ring array past its limit is not
+// made, and its slots draw nothing.
+TEST_F(ParticleDrawTest, TrailRingsAreClampedAndSizeChecked)
+{
+	UTrailEmitter* Small = NewTrails(Actor, Pkg, Cells, 4, 1);
+	EXPECT_EQ(Small->PointsPerTrail, 3);
+	EXPECT_EQ(Small->TrailPoints.Num, 12);
+	EXPECT_EQ(Small->TrailInfos.Num, 4);
+	UTrailEmitter* Huge = NewTrails(Actor, Pkg, Cells, 4, 1 << 29);
+	EXPECT_EQ(Huge->TrailPoints.Num, 0);
+	EXPECT_EQ(Huge->TrailInfos.Num, 0);
+	Huge->Particles[0].Flags = FParticle::PF_Alive;
+	Huge->ActiveParticles = 1;
+	Huge->UpdateParticle(0, 0.f);
+	EXPECT_FALSE(Huge->IsDrawn(0));
+	Sprites->ActiveParticles = 0;
+	Lock();
+	EXPECT_TRUE(Render().Draws.empty());
+	Unlock();
+}
+
+// A fresh trail has two equal points and zero width; led along +Y with
+// MinPointDistance 0 its ring fills, then overwrites its oldest point.
+// U runs k / Count from the head and never reaches 1; V is 1 and 0; the
+// indices run strip after strip with the pair counter; the crossed strip
+// lies a quarter turn from the first.
+TEST_F(ParticleDrawTest, TrailStripsFromTheHead)
+{
+	Sprites->ActiveParticles = 0;
+	UTrailEmitter* E = NewTrails(Actor, Pkg, Cells, 2, 4);
+	E->MinPointDistance = 5.f;
+	E->PendingSpawns = 1;
+	E->UpdateParticles(0.f);
+	ASSERT_TRUE(E->IsDrawn(0));
+	EXPECT_TRUE(E->BoundingBox.IsValid);
+	EXPECT_EQ(E->TrailInfos[0].Count, 2);
+	Lock();
+	FSeenList List = Render();
+	Unlock();
+	ASSERT_EQ(List.Draws.size(), 1u);
+	EXPECT_EQ(List.Draws[0].Count(), 6u);
+	std::vector<FParticleLineVertex> Fresh(4);
+	E->FillTrailVertices(Fresh.data(), Node.ViewOrigin);
+	const FVector At = E->Particles[0].Location;
+	for (INT v = 0; v < 4; v++)
+	{
+		EXPECT_FLOAT_EQ(Fresh[v].X, At.X) << v;
+		EXPECT_FLOAT_EQ(Fresh[v].Y, At.Y) << v;
+		EXPECT_FLOAT_EQ(Fresh[v].Z, At.Z) << v;
+		EXPECT_FLOAT_EQ(Fresh[v].U, (FLOAT)(v / 2) / 2.f) << v;
+		EXPECT_FLOAT_EQ(Fresh[v].V, v % 2 ? 0.f : 1.f) << v;
+	}
+
+	E->MinPointDistance = 0.f;
+	E->TrailTwist = 0;
+	std::vector<FVector> Path;
+	for (INT k = 1; k <= 5; k++)
+		Path.push_back(FVector(0.f, 10.f * k, 0.f));
+	LeadTrail(E, 1, FVector(0.f, 0.f, 0.f), Path, 3.f);
+	EXPECT_EQ(E->TrailInfos[1].Count, 4);
+	EXPECT_EQ(E->TrailInfos[1].Head, (1 + 5) % 4);
+	E->Particles[0].Flags = 0;
+	for (INT Crossed = 0; Crossed < 2; Crossed++)
+	{
+		E->TrailFlags = Crossed ? UTrailEmitter::bCrossedTrail : 0;
+		const INT Strips = Crossed ? 2 : 1;
+		Lock();
+		List = Render();
+		Unlock();
+		ASSERT_EQ(List.Draws.size(), 1u);
+		ASSERT_EQ(List.Draws[0].Count(), (uint32_t)(18 * Strips));
+		std::vector<FParticleLineVertex> V(8 * Strips);
+		E->FillTrailVertices(V.data(), Node.ViewOrigin);
+		std::vector<_WORD> I(18 * Strips);
+		E->FillTrailIndices(I.data());
+		for (INT j = 0; j < Strips; j++)
+		{
+			for (INT k = 0; k < 4; k++)
+			{
+				const FParticleLineVertex& A = V[8 * j + 2 * k];
+				const FParticleLineVertex& B = V[8 * j + 2 * k + 1];
+				// From the head at Y 50 back to Y 20; side vectors of
+				// width 3, along X, or along Z for the crossed strip.
+				EXPECT_NEAR((A.Y + B.Y) * 0.5f, 50.f - 10.f * k, 1e-4f) << j << k;
+				const bool Turned = Crossed && j == 1;
+				EXPECT_NEAR(fabsf(A.X - B.X), Turned ? 0.f : 6.f, 1e-4f) << j << k;
+				EXPECT_NEAR(fabsf(A.Z - B.Z), Turned ? 6.f : 0.f, 1e-4f) << j << k;
+				EXPECT_FLOAT_EQ(A.U, (FLOAT)k / 4.f);
+				EXPECT_LT(A.U, 1.f);
+				EXPECT_FLOAT_EQ(A.V, 1.f);
+				EXPECT_FLOAT_EQ(B.V, 0.f);
+			}
+			for (INT m = 0; m < 3; m++)
+			{
+				const INT Base = 8 * j + 2 * m;
+				const INT Expected[6] = {Base, Base + 1, Base + 2, Base + 2, Base + 1, Base + 3};
+				for (INT n = 0; n < 6; n++)
+					EXPECT_EQ(I[18 * j + 6 * m + n], Expected[n]) << j << m << n;
+			}
+		}
+	}
+}
+
+// Two trails waving across the view: a single strip turned toward the
+// viewer by TrailTwist above, a crossed pair below.
+TEST_F(ParticleDrawTest, TrailGolden)
+{
+	Sprites->ActiveParticles = 0;
+	UTrailEmitter* Single = NewTrails(Actor, Pkg, Cells, 1, 16);
+	Single->TrailTwist = 10000;
+	UTrailEmitter* Crossed = NewTrails(Actor, Pkg, Cells, 1, 16);
+	Crossed->TrailFlags = UTrailEmitter::bCrossedTrail;
+	for (INT t = 0; t < 2; t++)
+	{
+		const FLOAT Z = t == 0 ? 40.f : -40.f;
+		std::vector<FVector> Path;
+		for (INT k = 1; k < 14; k++)
+			Path.push_back(FVector(0.f, -90.f + 13.f * k, Z + 18.f * sinf(0.6f * (FLOAT)k)));
+		LeadTrail(t == 0 ? Single : Crossed, 0, FVector(0.f, -90.f, Z), Path, 7.f);
+	}
+	DrawFrame([&] { Render(); });
+	const FGeExecutor* Engine = PlatformGeEngine();
+	for (INT e = 1; e < GE_ERROR_COUNT; e++)
+		EXPECT_EQ(Engine->ErrorCounts[e], 0u) << e;
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "trail_single_crossed");
 }
