@@ -182,9 +182,12 @@ gtest_filter_matches() {
   return 0
 }
 
+# The last grep reads its whole input: with -q it would stop at the first
+# match, and the writers before it would end on a broken pipe, which
+# pipefail reports as a failure.
 benchmark_filter_matches() {
   grep -hoE '(BENCHMARK|BENCH_RATIO)\([^)]*\)' "$src"/bench/*.cpp | sed -E 's/^[A-Z_]+\(//; s/\).*//' |
-    tr ',' '\n' | sed 's/^ *//' | grep -qE -- "$1"
+    tr ',' '\n' | sed 's/^ *//' | grep -E -- "$1" >/dev/null
 }
 
 # --- One command ----------------------------------------------------------
