@@ -105,7 +105,7 @@ bool AProjector::ProjectionAllowed() const
 		{
 			if (!HasBits(Client->ProjectorsWord, UClient::Projectors))
 				return false;
-			if (Engine->RenderDevice && Engine->RenderDevice->ProjectorsOff)
+			if (Engine->RenderDevice && !HasBits(Engine->RenderDevice->ProjectorsWord, URenderDevice::Projectors))
 				return false;
 		}
 	}

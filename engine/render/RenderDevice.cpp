@@ -18,4 +18,7 @@ void URenderDevice::StaticConstructor(UObject* Defaults)
 	DeclareNativeProperty<UBoolProperty>(Class, "DetailTextures", offsetof(URenderDevice, DetailTexturesWord), PF_Config);
 	DeclareNativeProperty<UBoolProperty>(Class, "UseCompressedLightmaps", offsetof(URenderDevice, UseCompressedLightmapsWord), PF_Config);
 	DeclareNativeProperty<UBoolProperty>(Class, "UseStencil", offsetof(URenderDevice, UseStencilWord), PF_Config);
+	DeclareNativeProperty<UBoolProperty>(Class, "Projectors", offsetof(URenderDevice, ProjectorsWord), PF_Config);
+	// Projectors are drawn unless the device's section turns them off.
+	((URenderDevice*)Defaults)->ProjectorsWord = 1;
 }

@@ -5,13 +5,17 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
+#include "engine/effects/Projectors.h"
 #include "engine/level/Level.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <string>
 
 TEST(EmitterPackage, EmittersLoadLinkAndInitializeInPostLoad)
 {
@@ -60,4 +64,47 @@ TEST(EmitterPackage, AHostileMapLoadsAndTicks)
 	StopPackageSystem();
 	const std::string Input = std::string(1, '\1') + Bytes;
 	EXPECT_EQ(RunMapPackageFuzzInput((const BYTE*)Input.data(), Input.size()), nullptr);
+}
+
+// The corpus's hostile map carries its projectors as projectors: they load
+// with their values. The two whose sizes are not finite (a size of NaN, and
+// one past the float range with the widest angle) neither attach nor leave a
+// box. A half turn and a full turn of the angle come out of the float tangent
+// as finite numbers, so those two attach with finite boxes, for the emitter
+// by them to collect.
+TEST(EmitterPackage, TheHostileSeedLoadsItsProjectorsUnattached)
+{
+	std::string Bytes;
+	for (const FCorpusInput& Input : ReadFuzzCorpus("MapPackage"))
+		if (Input.Name == "map-hostile-emitters")
+			Bytes.assign(Input.Bytes.begin(), Input.Bytes.end());
+	ASSERT_GT(Bytes.size(), 1u) << "the seed is in the corpus";
+	ASSERT_EQ(Bytes[0], '\1') << "loaded as a map";
+	ASSERT_NE(StartWithEnginePackage(FuzzEngineScriptBytes()), nullptr);
+	PackageFiles().SetFile("Fuzz.jexmap", Bytes.substr(1));
+	ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+	ASSERT_NE(Level, nullptr);
+	INT Found = 0;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (AProjector* P = Cast<AProjector>(Level->Actors[i]))
+		{
+			SCOPED_TRACE(P->GetName());
+			Found++;
+			EXPECT_NE(P->ProjectedMaterial, nullptr) << "the material came with it";
+			P->Attach();
+			const std::string Name = P->GetName();
+			if (Name == "Projector2" || Name == "Projector3")
+			{
+				EXPECT_NE(P->ActiveRenderInfo, nullptr);
+				ASSERT_TRUE(P->VolumeBox.IsValid);
+				for (FLOAT V : {P->VolumeBox.Min.X, P->VolumeBox.Min.Y, P->VolumeBox.Min.Z, P->VolumeBox.Max.X, P->VolumeBox.Max.Y, P->VolumeBox.Max.Z})
+					EXPECT_TRUE(std::isfinite(V));
+				P->Detach(1);
+				continue;
+			}
+			EXPECT_EQ(P->ActiveRenderInfo, nullptr);
+			EXPECT_FALSE(P->VolumeBox.IsValid);
+		}
+	EXPECT_EQ(Found, 4);
+	StopPackageSystem();
 }

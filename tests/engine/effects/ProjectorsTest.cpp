@@ -4,6 +4,7 @@
 // moves and edits, and the emitter actors collecting projectors for their
 // particles.
 #include "core/base/PoolAllocator.h"
+#include "core/config/ConfigCache.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "core/math/Coords.h"
 #include "core/object/ObjectFlags.h"
@@ -11,18 +12,30 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/Projectors.h"
+#include "engine/game_engine/Client.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
 #include "engine/level/TerrainCollision.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/BitmapMaterial.h"
 #include "engine/render/Texture.h"
+#include "engine/render/NullRenderDevice.h"
+#include "tests/engine/game_engine/EngineTestEngine.h"
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
 
 #include <cmath>
 #include <vector>
+
+// A client for the projector tests: the client base is abstract.
+class UProjectorTestClient : public UClient
+{
+	DECLARE_CLASS(UProjectorTestClient, UClient, UObject)
+public:
+	UProjectorTestClient() {}
+};
+IMPLEMENT_CLASS(UProjectorTestClient, "EngineTest", "ProjectorTestClient", 0)
 
 namespace
 {
@@ -225,6 +238,62 @@ TEST_F(ProjectorRoom, WithoutAMaterialOrAUsableAngleNothingAttaches)
 		EXPECT_FALSE(P->VolumeBox.IsValid) << C.FieldOfView;
 		EXPECT_TRUE(Level->Hash->VerifyTree());
 	}
+}
+
+// The render device's projector switch is its "Projectors" setting, read
+// from the device's section when its configuration loads: on when the
+// section leaves it out, and an attach is refused while it is off.
+TEST_F(ProjectorRoom, TheDeviceSettingTurnsProjectorsOff)
+{
+	AProjector* P = Spawn(FVector(0.f, 0.f, 100.f));
+	ASSERT_NE(P, nullptr);
+	UEngineTestEngine* Engine = NewEngineTestEngine();
+	ASSERT_NE(Engine, nullptr);
+	auto* Client = (UClient*)UObject::ConstructObject(UProjectorTestClient::GetClassObject(), UObject::GetTransientPackage(), FName("ProjectorClient", FNAME_Add), 0);
+	ASSERT_NE(Client, nullptr);
+	Client->ProjectorsWord = UClient::Projectors;
+	Client->Engine = Engine;
+	Engine->Client = Client;
+	Level->Engine = Engine;
+
+	FMemoryFileManager& Files = PackageFiles();
+	FFileManager* SavedPlatform = PlatformFileManager;
+	FConfigCache* SavedCache = GlobalConfigCache;
+	PlatformFileManager = &Files;
+	struct FCase
+	{
+		const TCHAR* Section;
+		bool bAttaches;
+	} Cases[] = {
+		{"[Engine.NullRenderDevice]\nUseStencil=True\n", true},
+		{"[Engine.NullRenderDevice]\nProjectors=False\n", false},
+		{"[Engine.NullRenderDevice]\nProjectors=True\n", true},
+	};
+	INT Index = 0;
+	for (const FCase& C : Cases)
+	{
+		Files.SetFile("Sys.ini", C.Section);
+		FConfigCache* Cache = CreateConfigCacheIni();
+		ASSERT_NE(Cache, nullptr);
+		Cache->Init("Sys.ini", "Usr.ini", 0);
+		GlobalConfigCache = Cache;
+		TCHAR Name[32];
+		snprintf(Name, sizeof(Name), "ProjectorDevice%d", Index++);
+		auto* Device = (UNullRenderDevice*)UObject::ConstructObject(UNullRenderDevice::GetClassObject(), UObject::GetTransientPackage(), FName(Name, FNAME_Add), 0);
+		ASSERT_NE(Device, nullptr);
+		Device->LoadConfig();
+		EXPECT_EQ(Device->ProjectorsWord, C.bAttaches ? 1u : 0u) << C.Section;
+		Engine->RenderDevice = Device;
+		P->Attach();
+		EXPECT_EQ(P->ActiveRenderInfo != nullptr, C.bAttaches) << C.Section;
+		P->Detach(1);
+		GlobalConfigCache = SavedCache;
+		delete Cache;
+	}
+	PlatformFileManager = SavedPlatform;
+	Engine->RenderDevice = nullptr;
+	Engine->Client = nullptr;
+	Level->Engine = nullptr;
 }
 
 TEST_F(ProjectorRoom, TheRecordIsSharedWithTheLevelAndExpiresWhenLetGo)

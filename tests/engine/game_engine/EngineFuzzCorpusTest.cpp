@@ -79,6 +79,13 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	memcpy(&Damaged[ReadExportBytes(Damaged)[(size_t)Property].OuterAt], &Outer, 4);
 	WriteSeed("MapPackage", "engine-property-in-a-function", 0, Damaged);
 
+	// A map whose emitters carry hostile counts, indices and ranges, and
+	// projectors whose volumes have no finite size; written before the saved
+	// games, so that a mission that does not start leaves it written.
+	ASSERT_NE(StartWithEnginePackage(FuzzEngineScriptBytes()), nullptr);
+	WriteSeed("MapPackage", "map-hostile-emitters", 1, WriteHostileEmitterMap("Fuzz.jexmap"));
+	StopPackageSystem();
+
 	const std::string Save = FuzzMissionSave();
 	const std::vector<FExportBytes> Exports = ReadExportBytes(Save);
 	ASSERT_GT(Exports.size(), 4u);
@@ -91,8 +98,4 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 		WriteSeed("SavedGame", Way + "overlap", Choice, WithExportData(Save, Mid, Exports[Mid].Size, Exports[Mid + 1].Offset));
 		WriteSeed("SavedGame", Way + "short", Choice, WithExportData(Save, Mid, Exports[Mid].Size - 1, Exports[Mid].Offset));
 	}
-	// A map whose emitters carry hostile counts, indices and ranges.
-	ASSERT_NE(StartWithEnginePackage(FuzzEngineScriptBytes()), nullptr);
-	WriteSeed("MapPackage", "map-hostile-emitters", 1, WriteHostileEmitterMap("Fuzz.jexmap"));
-	StopPackageSystem();
 }

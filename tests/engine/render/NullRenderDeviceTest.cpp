@@ -177,7 +177,7 @@ TEST(RenderDeviceConfig, DeviceReadsTheBaseConfigurationFromItsSection)
 		if ((*It)->PropFlags & PF_Config)
 			Names.push_back((*It)->GetName());
 	std::sort(Names.begin(), Names.end());
-	EXPECT_EQ(Names, (std::vector<std::string>{"DescFlags", "Description", "DetailTextures", "HighDetailActors", "SuperHighDetailActors", "UseCompressedLightmaps", "UseStencil"})) << "inherited, each once";
+	EXPECT_EQ(Names, (std::vector<std::string>{"DescFlags", "Description", "DetailTextures", "HighDetailActors", "Projectors", "SuperHighDetailActors", "UseCompressedLightmaps", "UseStencil"})) << "inherited, each once";
 
 	UNullRenderDevice* Device = (UNullRenderDevice*)UObject::ConstructObject(UNullRenderDevice::GetClassObject(), UObject::GetTransientPackage(), FName("Configured", FNAME_Add), 0);
 	ASSERT_NE(Device, nullptr);
