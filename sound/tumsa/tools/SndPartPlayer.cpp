@@ -1,6 +1,8 @@
 #include "sound/tumsa/tools/SndPartPlayer.h"
 #include "sound/tumsa/manager/SndManager.h"
 
+TPartPlayerOwner TPartPlayer::NoOwner;
+
 TPartPlayer::TPartPlayer() : Latency(CSndManager::GetOutputLatency())
 {
 }
@@ -90,9 +92,9 @@ INT TPartPlayer::GetData(SndRequest& Request, INT* OutFrames, TTool*)
 		case C_END_OF_STREAM:
 		case C_SILENT_END_OF_STREAM:
 			if (!NearEndDone)
-				OnNearEnd();
+				PartOwner->OnNearEnd();
 			NearEndDone = 0;
-			OnPartEnd();
+			PartOwner->OnPartEnd();
 			InGap = 1;
 			GapLeft = NoLatency ? 0 : LatencyFrames();
 			break;
@@ -107,7 +109,7 @@ INT TPartPlayer::GetData(SndRequest& Request, INT* OutFrames, TTool*)
 			}
 			else
 			{
-				OnNearEnd();
+				PartOwner->OnNearEnd();
 				NearEndDone = 1;
 			}
 			break;
@@ -152,11 +154,11 @@ INT TPartPlayer::GetData(SndRequest& Request, INT* OutFrames, TTool*)
 			Position += Count;
 		else
 		{
-			OnHeard();
+			PartOwner->OnHeard();
 			if (NearEndDeferred)
 			{
 				NearEndDeferred = 0;
-				OnNearEnd();
+				PartOwner->OnNearEnd();
 				NearEndDone = 1;
 			}
 			if (InputEnded || !Input)
@@ -175,7 +177,7 @@ INT TPartPlayer::GetData(SndRequest& Request, INT* OutFrames, TTool*)
 		StopCounted += Count;
 		if (StopCounted >= StopLength || !Input)
 		{
-			OnStopped();
+			PartOwner->OnStopped();
 			StopPending = 0;
 			InGap = 0;
 			InputEnded = 0;

@@ -4,7 +4,7 @@
 // The part player: plays a sound made of consecutive resource parts (one
 // sample after another, a looping sample, the parts of a theme). It pulls
 // frames from one input (the current resource source's output) and hands
-// them on unchanged, and tells its owner through callbacks when the part
+// them on unchanged, and tells its owner (`TPartPlayerOwner`) when the part
 // is near its end (prepare the next), when it has ended (switch the input
 // to the next part), when the end has been heard, and when a requested
 // stop has run out. The callbacks run inside GetData and may detach and
@@ -26,7 +26,17 @@
 // A pull that brings no frames ends the block's pull, except right after
 // an end of part (the callback may have attached the next part's input).
 
-typedef void (*SndPartCallback)(void* User);
+// What the part player tells its owner (a voice made of parts); each does
+// nothing unless the owner overrides it.
+class TPartPlayerOwner
+{
+public:
+	virtual ~TPartPlayerOwner() = default;
+	virtual void OnNearEnd() {}
+	virtual void OnPartEnd() {}
+	virtual void OnHeard() {}
+	virtual void OnStopped() {}
+};
 
 class TPartPlayer : public TTool
 {
@@ -50,10 +60,9 @@ public:
 	static INT Create(TPartPlayer** Out, const SndFormat& Format);
 	static void Destroy(TPartPlayer** Player) { SndDestroyTool(Player); }
 
-	void SetOnPartEnd(SndPartCallback Function, void* User) { OnPartEnd = {Function, User}; }
-	void SetOnStopped(SndPartCallback Function, void* User) { OnStopped = {Function, User}; }
-	void SetOnNearEnd(SndPartCallback Function, void* User) { OnNearEnd = {Function, User}; }
-	void SetOnHeard(SndPartCallback Function, void* User) { OnHeard = {Function, User}; }
+	// The owner told of the part's near end, end, heard end and run-out
+	// stop (none: nobody is told).
+	void SetPartOwner(TPartPlayerOwner* NewOwner) { PartOwner = NewOwner ? NewOwner : &NoOwner; }
 	// onStopped after Seconds (16.16) of requested frames, at the end of
 	// the block that reaches them; the player then starts over.
 	void StopAfter(SndFixed Seconds);
@@ -63,22 +72,12 @@ public:
 	INT GetPositionFrames() const { return Position; }
 
 private:
-	struct FCallback
-	{
-		SndPartCallback Function = nullptr;
-		void* User = nullptr;
-		void operator()() const
-		{
-			if (Function)
-				Function(User);
-		}
-	};
-
 	INT LatencyFrames() const;
 
 	INT NoLatency = 0;
 	TTool* Input = nullptr;
-	FCallback OnPartEnd, OnStopped, OnNearEnd, OnHeard;
+	static TPartPlayerOwner NoOwner;
+	TPartPlayerOwner* PartOwner = &NoOwner;
 	INT StopPending = 0;
 	INT StopLength = 0;
 	INT StopCounted = 0;

@@ -49,9 +49,7 @@ INT CLoopVoice::Create(CLoopVoice** Out, const SndFormat& Format, SndResource* R
 		Destroy(&Voice);
 		return -1;
 	}
-	Voice->Player->SetOnNearEnd(&CLoopVoice::OnNearEnd, Voice);
-	Voice->Player->SetOnPartEnd(&CLoopVoice::OnPartEnd, Voice);
-	Voice->Player->SetOnStopped(&CLoopVoice::OnStopped, Voice);
+	Voice->Player->SetPartOwner(Voice);
 
 	const SndDataLocation& First = Voice->IntroLocation.Length() != 0 ? Voice->IntroLocation : Voice->LoopLocation;
 	if (CreateResourceSource(&Voice->Source, First, Format, Resource, Voice->Params) != 0)
@@ -79,16 +77,16 @@ void CLoopVoice::Destroy(CLoopVoice** Voice)
 	*Voice = nullptr;
 }
 
-void CLoopVoice::OnNearEnd(void* User)
+void CLoopVoice::OnNearEnd()
 {
-	CLoopVoice* Voice = (CLoopVoice*)User;
+	CLoopVoice* Voice = this;
 	if (Voice->Source)
 		Voice->Source->PrepareNext(Voice->LoopLocation, Voice->Resource);
 }
 
-void CLoopVoice::OnPartEnd(void* User)
+void CLoopVoice::OnPartEnd()
 {
-	CLoopVoice* Voice = (CLoopVoice*)User;
+	CLoopVoice* Voice = this;
 	if (Voice->Source)
 	{
 		Voice->Player->DetachInput(Voice->InputId);

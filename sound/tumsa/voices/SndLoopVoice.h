@@ -10,7 +10,7 @@
 // nears its end (the loop part is prepared) and when it ends (the source
 // switches to the loop part), so the seams have no gap. Under the tool
 // manager's lock.
-class CLoopVoice final : public CSoundVoice
+class CLoopVoice final : public CSoundVoice, private TPartPlayerOwner
 {
 public:
 	// 0 with *Out set, or -1 with nothing made.
@@ -43,9 +43,8 @@ public:
 private:
 	CLoopVoice();
 	~CLoopVoice();
-	static void OnNearEnd(void* User);
-	static void OnPartEnd(void* User);
-	static void OnStopped(void*) {}
+	void OnNearEnd() override;
+	void OnPartEnd() override;
 
 	SndDataLocation IntroLocation = {};
 	SndDataLocation LoopLocation = {};

@@ -41,10 +41,7 @@ INT CTransitionVoice::Create(CTransitionVoice** Out, const SndFormat& Format, Sn
 		Destroy(&Voice);
 		return -1;
 	}
-	Voice->Player->SetOnNearEnd(&CTransitionVoice::OnNearEnd, Voice);
-	Voice->Player->SetOnPartEnd(&CTransitionVoice::OnPartEnd, Voice);
-	Voice->Player->SetOnStopped(&CTransitionVoice::OnStopped, Voice);
-	Voice->Player->SetOnHeard(&CTransitionVoice::OnHeard, Voice);
+	Voice->Player->SetPartOwner(Voice);
 	if (CreateResourceSource(&Voice->Current, LocationOf(First), Format, First, Params) != 0 || !Voice->AttachCurrent())
 	{
 		Destroy(&Voice);
@@ -83,9 +80,9 @@ void CTransitionVoice::Detach()
 	InputId = -1;
 }
 
-void CTransitionVoice::OnNearEnd(void* UserValue)
+void CTransitionVoice::OnNearEnd()
 {
-	CTransitionVoice* Voice = (CTransitionVoice*)UserValue;
+	CTransitionVoice* Voice = this;
 	if (Voice->NextPart && Voice->CurrentPart)
 	{
 		if (Voice->NextPart->Type != Voice->CurrentPart->Type)
@@ -102,9 +99,9 @@ void CTransitionVoice::OnNearEnd(void* UserValue)
 	Voice->AdvanceQueued = 1;
 }
 
-void CTransitionVoice::OnPartEnd(void* UserValue)
+void CTransitionVoice::OnPartEnd()
 {
-	CTransitionVoice* Voice = (CTransitionVoice*)UserValue;
+	CTransitionVoice* Voice = this;
 	if (!Voice->NextPart)
 	{
 		Voice->CurrentPart = Voice->AfterNext = nullptr;
@@ -143,17 +140,17 @@ void CTransitionVoice::OnPartEnd(void* UserValue)
 	Voice->AdvanceQueued = 0;
 }
 
-void CTransitionVoice::OnHeard(void* UserValue)
+void CTransitionVoice::OnHeard()
 {
-	CTransitionVoice* Voice = (CTransitionVoice*)UserValue;
+	CTransitionVoice* Voice = this;
 	const SndDeferredFunction Started = CSndManager::GetPartStartedCallback();
 	if (Started)
 		CSndManager::QueueCallback(Started, Voice->User);
 }
 
-void CTransitionVoice::OnStopped(void* UserValue)
+void CTransitionVoice::OnStopped()
 {
-	CTransitionVoice* Voice = (CTransitionVoice*)UserValue;
+	CTransitionVoice* Voice = this;
 	Voice->Fading = 0;
 	Voice->AdvanceQueued = 0;
 	Voice->Detach();

@@ -11,7 +11,7 @@
 // queues the part-started hook. The hooks run later through the tool
 // manager's deferred calls, never inside the mix. Game thread, under the
 // tool lock; the player's callbacks run inside its pull.
-class CTransitionVoice final : public CSoundVoice
+class CTransitionVoice final : public CSoundVoice, private TPartPlayerOwner
 {
 public:
 	// First part required; 0 with *Out set, or -1.
@@ -48,10 +48,10 @@ public:
 private:
 	CTransitionVoice();
 	~CTransitionVoice();
-	static void OnNearEnd(void* User);
-	static void OnPartEnd(void* User);
-	static void OnHeard(void* User);
-	static void OnStopped(void* User);
+	void OnNearEnd() override;
+	void OnPartEnd() override;
+	void OnHeard() override;
+	void OnStopped() override;
 	static SndDataLocation LocationOf(const SndResource* Part);
 	void Detach();
 	INT AttachCurrent();

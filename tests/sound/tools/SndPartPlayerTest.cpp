@@ -11,7 +11,7 @@ namespace
 	// A player made while a renderer with 46 ms of latency (2,028 frames at
 	// 44,100 Hz, more than two blocks of 512) exists, with every callback
 	// logged as "block:name".
-	struct FPlayerFixture
+	struct FPlayerFixture : TPartPlayerOwner
 	{
 		TStubRenderer Renderer;
 		TPartPlayer* Player = nullptr;
@@ -28,10 +28,7 @@ namespace
 			g_pSndRenderer = &Renderer;
 			EXPECT_EQ(TPartPlayer::Create(&Player, SND_TEST_MONO), 0);
 			g_pSndRenderer = nullptr;
-			Player->SetOnNearEnd(&Note<'N'>, this);
-			Player->SetOnPartEnd(&PartEnd, this);
-			Player->SetOnHeard(&Note<'H'>, this);
-			Player->SetOnStopped(&Note<'S'>, this);
+			Player->SetPartOwner(this);
 			EXPECT_EQ(Player->AttachInput(&First), 0);
 			// The loop voice sets the flag after the first attachment.
 			if (NoLatency)
@@ -39,21 +36,18 @@ namespace
 		}
 		~FPlayerFixture() { TPartPlayer::Destroy(&Player); }
 
-		template<char Name>
-		static void Note(void* User)
-		{
-			FPlayerFixture* F = (FPlayerFixture*)User;
-			F->Log.push_back(std::to_string(F->BlockIndex) + ":" + Name);
-		}
+		void Note(char Name) { Log.push_back(std::to_string(BlockIndex) + ":" + Name); }
+		void OnNearEnd() override { Note('N'); }
+		void OnHeard() override { Note('H'); }
+		void OnStopped() override { Note('S'); }
 		// The owner's switch: the next part's input replaces the current.
-		static void PartEnd(void* User)
+		void OnPartEnd() override
 		{
-			Note<'E'>(User);
-			FPlayerFixture* F = (FPlayerFixture*)User;
-			if (F->SwitchOnEnd)
+			Note('E');
+			if (SwitchOnEnd)
 			{
-				EXPECT_EQ(F->Player->DetachInput(0), 1);
-				EXPECT_EQ(F->Player->AttachInput(&F->Second), 0);
+				EXPECT_EQ(Player->DetachInput(0), 1);
+				EXPECT_EQ(Player->AttachInput(&Second), 0);
 			}
 		}
 		INT Block(INT* Produced, INT Count = 512)
