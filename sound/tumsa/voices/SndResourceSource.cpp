@@ -219,25 +219,9 @@ INT CSampleSource::Create(CResourceSource** Out, const SndDataLocation& Location
 	if (!Resource)
 		return -1;
 	CSampleSource* Source = new CSampleSource;
-	if (!Source)
-		return -1;
-	Source->Release = &CSampleSource::Destroy;
-	CResourceSource* Base = Source;
-	if (!Source->SetFormat(Output))
-	{
-		Destroy(&Base);
-		return -1;
-	}
-	Source->Location = Location;
-	Source->Resource = Resource;
-	if (!Source->Init())
-	{
-		Destroy(&Base);
-		return -1;
-	}
-	Source->SetParams(Params);
-	*Out = Source;
-	return 0;
+	if (Source)
+		Source->Location = Location;
+	return FinishCreate(Out, Source, Output, Resource, Params);
 }
 
 CSampleSource::~CSampleSource()
@@ -486,25 +470,7 @@ INT CBlankSource::Create(CResourceSource** Out, const SndFormat& Output, SndReso
 {
 	if (!Resource)
 		return -1;
-	CBlankSource* Source = new CBlankSource;
-	if (!Source)
-		return -1;
-	Source->Release = &CBlankSource::Destroy;
-	CResourceSource* Base = Source;
-	if (!Source->SetFormat(Output))
-	{
-		Destroy(&Base);
-		return -1;
-	}
-	Source->Resource = Resource;
-	if (!Source->Init())
-	{
-		Destroy(&Base);
-		return -1;
-	}
-	Source->SetParams(Params);
-	*Out = Source;
-	return 0;
+	return FinishCreate(Out, new CBlankSource, Output, Resource, Params);
 }
 
 CBlankSource::~CBlankSource()

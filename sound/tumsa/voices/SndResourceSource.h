@@ -82,6 +82,32 @@ public:
 
 protected:
 	~CResourceSource() = default;
+
+	// The end of a source's factory: a source just made (or not) takes
+	// its release function, output format, resource and parameters and
+	// sets itself up; 0 with *Out set, or -1 with the source destroyed.
+	template<class TSource>
+	static INT FinishCreate(CResourceSource** Out, TSource* Source, const SndFormat& Output, SndResource* Resource, const Snd3DParams& Params)
+	{
+		if (!Source)
+			return -1;
+		Source->Release = &TSource::Destroy;
+		CResourceSource* Base = Source;
+		if (!Source->SetFormat(Output))
+		{
+			TSource::Destroy(&Base);
+			return -1;
+		}
+		Source->Resource = Resource;
+		if (!Source->Init())
+		{
+			TSource::Destroy(&Base);
+			return -1;
+		}
+		Source->SetParams(Params);
+		*Out = Source;
+		return 0;
+	}
 };
 
 class CSampleSource final : public CResourceSource
@@ -110,6 +136,7 @@ public:
 	const SSource* GetNextDataSource() const { return NextDataSource; }
 
 private:
+	friend class CResourceSource;
 	~CSampleSource();
 	static void Destroy(CResourceSource** Source);
 	INT Init();
@@ -177,6 +204,7 @@ public:
 	INT SwitchToNext(const SndDataLocation& Location, SndResource* Next) override;
 
 private:
+	friend class CResourceSource;
 	~CBlankSource();
 	static void Destroy(CResourceSource** Source);
 	INT Init();
