@@ -292,7 +292,7 @@ INT UMeshInstance::UpdatePose(AActor* Owner, FSceneNode* SceneNode, void* Verts,
 	return 0;
 }
 
-void UMeshInstance::Render(FActorRenderInfo* RenderInfo, FSceneNode* SceneNode, TArray<FLightRenderInfo*>* Lights, FRenderInterface* RI)
+void UMeshInstance::Render(FActorRenderInfo* RenderInfo, FSceneNode* SceneNode, FLightSetNode* Lights, FRenderInterface* RI)
 {
 	(void)RenderInfo;
 	(void)SceneNode;

@@ -10,6 +10,7 @@ class FSceneNode;
 class FRenderInterface;
 struct FActorRenderInfo;
 struct FLightRenderInfo;
+struct FLightSetNode;
 struct FAnimSequenceRecord;
 
 // The base of the meshes an actor draws with state of its own (LOD,
@@ -127,7 +128,7 @@ public:
 	virtual INT UpdatePose(AActor* Owner, FSceneNode* SceneNode, void* Verts, INT VertsSize, INT* LodRequest, INT Task,
 		const FMatrix* MeshToWorld);
 	virtual FMatrix GetMeshToWorld() { return IdentityMatrix; }
-	virtual void Render(FActorRenderInfo* RenderInfo, FSceneNode* SceneNode, TArray<FLightRenderInfo*>* Lights, FRenderInterface* RI);
+	virtual void Render(FActorRenderInfo* RenderInfo, FSceneNode* SceneNode, FLightSetNode* Lights, FRenderInterface* RI);
 	virtual void RenderHook() {}
 	// Scales the mesh of the instance (shared by every actor of the mesh).
 	virtual void SetMeshScale(const FVector& Scale) { (void)Scale; }

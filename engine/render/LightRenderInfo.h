@@ -20,3 +20,15 @@ struct FLightRenderInfo
 	UBOOL bMovable;
 	UBOOL bAffectsStatic;
 };
+
+// One light of the set an actor is drawn with: a list on the scene memory
+// stack, null for an actor drawn unlit.
+struct FLightSetNode
+{
+	FLightRenderInfo* Light = nullptr;
+	FLightSetNode* Next = nullptr;
+};
+
+// The light actor's render record, made on first need and brought up to
+// date with the light's render revision.
+FLightRenderInfo* GetCurrentLightRenderInfo(AActor* Light);

@@ -97,6 +97,8 @@ public:
 	// The world render of a level view (the scene's frame drawing).
 	void Render(FRenderInterface* RI) override;
 	FLevelSceneNode* AsLevelSceneNode() override { return this; }
+	// The level draw: visibility, then the drawing in its order.
+	void DrawLevel(FRenderInterface* RI);
 
 	// The view's frustum: four side planes, the far plane unless the
 	// viewport's render-mode test answers true, and the sky near plane of

@@ -13,6 +13,9 @@ class UTerrainPrimitive;
 class FArchive;
 class AProjector;
 struct FProjectorRenderInfo;
+class FLevelSceneNode;
+class FRenderInterface;
+class FZoneFilter;
 
 // A terrain: a 16-bit heightmap texture turned into a landscape of quads,
 // cut into sectors of 32 x 32 quads, drawn with up to 32 texture layers
@@ -197,6 +200,11 @@ public:
 	void LoadAlphaData();
 	void UpdateSectors(INT X1, INT Y1, INT X2, INT Y2);
 	INT FindRenderCombination(const TArray<INT>& Layers, INT Variant);
+
+	// Drawing: the terrain as Node sees it through Filter's volumes, and
+	// the near patch brought up to date for Node's viewer.
+	void Render(FLevelSceneNode* Node, FRenderInterface* RI, FZoneFilter* Filter);
+	void BuildNearPatch(FLevelSceneNode* Node);
 	// Raw height 0..65535 of vertex (X, Y).
 	INT GetHeight(INT X, INT Y);
 	// Alpha 0..255 of Layer at vertex (X, Y) (texel coordinates when Layer

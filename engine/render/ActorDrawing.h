@@ -1,0 +1,23 @@
+#pragma once
+#include "core/containers/Array.h"
+
+struct FActorRenderInfo;
+struct FLightSetNode;
+class FLevelSceneNode;
+class FRenderInterface;
+
+// Draws one actor by its draw type with the given light set (null: unlit).
+void RenderActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI);
+
+// An attachment whose drawing waits until the level draw has drawn what
+// it hangs on.
+struct FDeferredActorDraw
+{
+	FActorRenderInfo* Info = nullptr;
+	FLevelSceneNode* Node = nullptr;
+	FLightSetNode* Lights = nullptr;
+};
+
+// The attachments deferred in this frame; the level draw draws and empties
+// the list.
+extern TArray<FDeferredActorDraw> GDeferredActorDraws;
