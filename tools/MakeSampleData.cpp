@@ -20,7 +20,9 @@
 // - the script packages "CORE.U" and "ENGINE.U" (where the ini's
 //   "../System/*.u" looks): the script parts of every native engine class
 //   and the script the boot calls (the interaction master adding the GUI
-//   controller and the console, the game's start and login);
+//   controller and the console, the game's start and login), and beside
+//   them "SAMPLESOLDIER.U", the skeletal mesh and animation set that the
+//   engine's pawn class wears (its defaults and begin play name them);
 // - in "MAPS" beside SYSTEM, where the ini's "../Maps/*.jexmap" looks: the
 //   entry map "ENTRY.JEXMAP" (a room), the menu map "MENUMAP0.JEXMAP" (a
 //   room with a player start and two lights), the same room as
@@ -51,8 +53,11 @@
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/level/BootMaps.h"
 #include "devkit/level/MissionMap.h"
+#include "devkit/level/SampleSoldier.h"
 #include "devkit/movie/MovieWriter.h"
 #include "devkit/script/EngineScriptPackage.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/Actor.h"
 #include "engine/game_engine/EngineClasses.h"
 
 #include <clocale>
@@ -299,14 +304,20 @@ namespace
 		FFileManager* SavedFiles = GlobalFileManager;
 		GlobalFileManager = &Files;
 		RegisterEngineClasses();
-		bool Ok = WriteEngineScriptPackages("Core.u", "Engine.u");
+		// The soldier first: the pawn class's defaults and script name its
+		// mesh and animation set, so the script package imports them from
+		// the soldier's package (which the boot finds beside it).
+		USkeletalMesh* Soldier = BuildSampleSoldier();
+		bool Ok = Soldier && AddEngineScriptParts() && AddCoreScript() && AddBootScript() && DressSamplePawns(Soldier);
+		Ok = Ok && SaveCoreObjectPackage("Core.u") && SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine.u") &&
+			SaveSampleSoldierPackage(SampleSoldierFile);
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
 		// Last, so that the other maps' objects keep their names.
 		Ok = Ok && WriteNetworkMenuMap(NetworkMenuMapFile);
 		GlobalFileManager = SavedFiles;
 		if (!Ok)
 			return false;
-		for (const char* Name : {"Core.u", "Engine.u"})
+		for (const char* Name : {"Core.u", "Engine.u", SampleSoldierFile})
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Name), Files.GetFile(Name));
 		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile})
 			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));

@@ -19,6 +19,7 @@
 #include "engine/level/Model.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/Pawn.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
 
@@ -170,6 +171,11 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		Crate->Physics = PM_Falling;
 		Crate->SetZone(0, 1);
 	}
+	// A second soldier stands in the first room in view of the player
+	// start, facing it; like every pawn it wears the sample's skeletal mesh.
+	AActor* Sentry = PlaceMapActor(APawn::GetClassObject(), Package, Level, Info, "Sentry0", SampleSentryAt);
+	Sentry->Rotation = FRotator(0, SampleSentryYaw, 0);
+	Sentry->SetZone(0, 1);
 	auto* Door = (AMover*)PlaceMapActor(AMover::GetClassObject(), Package, Level, Info, "Door0", FVector(576.f, 256.f, 112.f));
 	Door->OriginLocation = Door->Location;
 	Door->KeyOffsets[1] = FVector(0.f, 0.f, 160.f);

@@ -27,6 +27,10 @@ constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);
 constexpr FVector SampleRampCrateStart(870.f, 56.f, 200.f);
 constexpr FVector SampleFountainAt(1040.f, 420.f, 4.f);
+// Room A's second pawn ("Sentry0"), standing on the floor ahead of the
+// player start and a little to its left, turned to face it.
+constexpr FVector SampleSentryAt(256.f, 64.f, 45.f);
+constexpr INT SampleSentryYaw = 30720;
 // Room A's smoke ("Smoke0"): a sprite emitter of camera-facing puffs that
 // rise, play through the four cells of their texture and fade out.
 constexpr FVector SampleSmokeAt(96.f, 420.f, 4.f);

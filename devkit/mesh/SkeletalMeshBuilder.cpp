@@ -152,7 +152,7 @@ USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones, I
 	return Mesh;
 }
 
-UMeshAnimation* BuildMeshAnimation(UObject* Outer, const TCHAR* Name, INT Bones, INT Sequences, INT Keys)
+UMeshAnimation* BuildMeshAnimation(UObject* Outer, const TCHAR* Name, INT Bones, INT Sequences, INT Keys, const TCHAR* const* Names)
 {
 	auto* Anim = (UMeshAnimation*)UObject::ConstructObject(UMeshAnimation::GetClassObject(), Outer, FName(Name), OF_Importable);
 	if (!Anim)
@@ -173,8 +173,11 @@ UMeshAnimation* BuildMeshAnimation(UObject* Outer, const TCHAR* Name, INT Bones,
 	for (INT s = 0; s < Sequences; s++)
 	{
 		FAnimSequenceRecord* S = new (Anim->SequenceRecords.AddNew()) FAnimSequenceRecord();
-		S->Name = s == 0 ? FName("Idle") : s == 1 ? FName("Walk")
-												  : FName(*FString::Printf("Seq%d", s));
+		if (Names)
+			S->Name = FName(Names[s], FNAME_Add);
+		else
+			S->Name = s == 0 ? FName("Idle") : s == 1 ? FName("Walk")
+													  : FName(*FString::Printf("Seq%d", s));
 		S->Groups.AddItem(FName(s == 1 ? "MovingGroup" : "Still"));
 		S->SeqStart = s * Keys;
 		S->NumFrames = Keys;

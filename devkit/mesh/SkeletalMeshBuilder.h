@@ -16,8 +16,10 @@ class UMeshAnimation;
 USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Lods = 3, INT Vertices = 24);
 
 // Builds an animation set in Outer for the bones BuildSkeletalMesh names:
-// Sequences sequences (the first two named "Idle" and "Walk", then
-// "Seq2", "Seq3", ...), each in a group, with a notify object and an older
-// named notify, plain key tracks for every bone, and codecs of every
-// type (1, 2, 3, 4, 10, 11) in turn over the tracks, and one extra record.
-UMeshAnimation* BuildMeshAnimation(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Sequences = 3, INT Keys = 5);
+// Sequences sequences (named by Names when given, else the first two
+// "Idle" and "Walk", then "Seq2", "Seq3", ...), each in a group, with a
+// notify object and an older named notify, plain key tracks for every
+// bone, and codecs of every type (1, 2, 3, 4, 10, 11) in turn over the
+// tracks, and one extra record.
+UMeshAnimation* BuildMeshAnimation(
+	UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Sequences = 3, INT Keys = 5, const TCHAR* const* Names = nullptr);

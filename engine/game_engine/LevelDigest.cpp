@@ -96,17 +96,25 @@ QWORD DigestLevelState(ULevel* Level)
 	if (!Level)
 		return 0;
 	QWORD Digest = DigestBasis;
-	for (INT i = 0; i < Level->Actors.Num; i++)
-	{
-		AActor* Actor = Level->Actors[i];
-		const BYTE Held = Actor ? 1 : 0;
-		DigestBytes(Digest, &Held, 1);
-		if (!Actor)
-			continue;
-		DigestText(Digest, Actor->GetClass() ? Actor->GetClass()->GetName() : "");
-		DigestText(Digest, Actor->GetName());
-		DigestMotion(Digest, Actor);
-	}
+	// Actors 0 and 1, then the static actors, the dynamic ones that draw
+	// nothing and those that draw, each group in list order: the order a
+	// saved game's load gives the list, which a spawn after the map's
+	// drawn actors leaves.
+	const auto Group = [](const AActor* Actor, INT Index) {
+		return Index < 2 ? 0 : (Actor->ActorFlags2 & AActor::bStatic) ? 1
+			: Actor->DrawType == 0                                    ? 2
+																	  : 3;
+	};
+	for (INT Pass = 0; Pass < 4; Pass++)
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			AActor* Actor = Level->Actors[i];
+			if (!Actor || Group(Actor, i) != Pass)
+				continue;
+			DigestText(Digest, Actor->GetClass() ? Actor->GetClass()->GetName() : "");
+			DigestText(Digest, Actor->GetName());
+			DigestMotion(Digest, Actor);
+		}
 	return Digest;
 }
 

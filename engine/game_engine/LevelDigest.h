@@ -3,8 +3,10 @@
 
 class ULevel;
 
-// A 64-bit digest of what moves in a level: for every slot of its actor
-// list in order, whether it holds an actor and then that actor's class
+// A 64-bit digest of what moves in a level: for every actor of its list,
+// in the order a saved game's load puts them (actors 0 and 1, then the
+// static ones, the dynamic ones that draw nothing and those that draw,
+// each group in list order; empty slots left out), that actor's class
 // name, object name, location, rotation and velocity. Two levels whose
 // actors stand, face and move the same way, bit for bit, give the same
 // digest; a repeated run that drifts anywhere gives another. Null gives 0.

@@ -19,6 +19,7 @@ public:
 
 	// Skeletal instances' channels, blends, linked animations and
 	// sequences (SkeletalMeshLink.cpp); anything else answers as the base.
+	bool IsSkeletalInstance(UObject* Instance) override;
 	bool IsAnimating(UObject* Instance, INT Channel) override;
 	bool HasAnim(UObject* Instance, FName Sequence) override;
 	void AnimBlendToAlpha(UObject* Instance, INT Channel, FLOAT Alpha, FLOAT Time) override;

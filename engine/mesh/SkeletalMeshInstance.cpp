@@ -256,8 +256,19 @@ void USkeletalMeshInstance::UpdateLinkedAnimBoneMaps()
 	USkeletalMesh* M = SkeletalMesh();
 	if (!M)
 		return;
+	// A map made for this mesh that does not cover its bones, or names a
+	// track the animation lacks, came from outside (a saved game written
+	// outside the saved-game mode keeps no maps): it is made again.
+	const auto Fits = [M](const FLinkedAnim& L) {
+		if (L.BoneMap.Num != M->SkeletonBones.Num)
+			return false;
+		for (INT b = 0; b < L.BoneMap.Num; b++)
+			if (L.BoneMap[b] < -1 || L.BoneMap[b] >= L.Animation->AnimBoneRefs.Num)
+				return false;
+		return true;
+	};
 	for (FLinkedAnim& L : LinkedAnims)
-		if (L.Animation && L.BoneMapMesh != M)
+		if (L.Animation && (L.BoneMapMesh != M || !Fits(L)))
 		{
 			BuildBoneMap(M->SkeletonBones, L.Animation->AnimBoneRefs, L.BoneMap);
 			L.BoneMapMesh = M;
@@ -293,6 +304,7 @@ void USkeletalMeshInstance::SetActor(AActor* InActor)
 		RestoreAnimState(*Record);
 		InActor->SavedAnimInfo = nullptr;
 		UObject::DeleteObject(Record);
+		UpdateLinkedAnimBoneMaps();
 	}
 }
 

@@ -182,8 +182,8 @@ public:
 
 	// UMeshInstance.
 	// Stores the owner. An owner that holds a saved game's UAnimInfo gives
-	// its state to the instance; the record is then deleted and the
-	// owner's field cleared.
+	// its state to the instance; the record is then deleted, the owner's
+	// field cleared and the bone maps the record lacks made again.
 	void SetActor(AActor* InActor) override;
 	// Stores the mesh, empties what belongs to the old one and maps the
 	// linked animations to the new one.
@@ -243,7 +243,8 @@ public:
 	// bone maps); the default one only when none is linked. Answers 1.
 	UBOOL LinkSkelAnim(UMeshAnimation* Animation, USkeletalMesh* BoneMapMesh);
 	void LinkDefaultAnim();
-	// Rebuilds the bone maps made for another mesh.
+	// Rebuilds the bone maps made for another mesh, and those that do not
+	// cover this mesh's bones or name a track the animation lacks.
 	void UpdateLinkedAnimBoneMaps();
 	// The bone of that name: the tag aliases first, then the skeleton;
 	// -1 when none.

@@ -11,6 +11,11 @@ namespace
 	USkeletalMeshInstance* Skeletal(UObject* Instance) { return Cast<USkeletalMeshInstance>(Instance); }
 }
 
+bool FMeshClassesLink::IsSkeletalInstance(UObject* Instance)
+{
+	return Skeletal(Instance) != nullptr;
+}
+
 bool FMeshClassesLink::IsAnimating(UObject* Instance, INT Channel)
 {
 	USkeletalMeshInstance* I = Skeletal(Instance);

@@ -7,9 +7,11 @@
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/OpeningScene.h"
+#include "devkit/level/SampleSoldier.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "core/base/CoreGlobals.h"
+#include "core/math/MathGlobals.h"
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
@@ -21,6 +23,9 @@
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/matinee/SceneManager.h"
+#include "engine/mesh/MeshAnimation.h"
+#include "engine/mesh/SkeletalMesh.h"
+#include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/render/Terrain.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -285,6 +290,57 @@ TEST_F(FSampleMissionPlayTest, TheStoredReplayWalksThePawnIntoTheSecondRoom)
 	EXPECT_GT(Pawn->Location.Y - Pawn->CollisionRadius, 0.f);
 	EXPECT_LT(Pawn->Location.Y + Pawn->CollisionRadius, 512.f);
 	EXPECT_NEAR(Pawn->Location.Z - Pawn->CollisionHeight, 2.f, 1.f);
+}
+
+// The boot loads the soldier's package with the engine's: the player's pawn
+// and the one standing in the first room wear its mesh, and each has an
+// instance of its own with the mesh's animation set linked once, its bone
+// map naming a track for every bone; their movement animations name the
+// set's sequences. The standing one is in the player start's view.
+TEST_F(FSampleMissionPlayTest, BothPawnsWearTheSoldierWithItsAnimationLinked)
+{
+	constexpr INT Frames = 20;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	ASSERT_TRUE(Player && Player->Pawn);
+	APawn* Sentry = Cast<APawn>(FindActor(Level, "Sentry0"));
+	ASSERT_NE(Sentry, nullptr);
+	AActor* Start = FindActor(Level, "PlayerStart0");
+	ASSERT_NE(Start, nullptr);
+	const FVector ToSentry = (Sentry->Location - Start->Location).NormalOrZero();
+	EXPECT_GT(ToSentry | (GlobalMath.UnitCoords / Start->Rotation).XAxis, cosf(42.5f * 3.14159265f / 180.f));
+
+	USkeletalMesh* Soldier = nullptr;
+	for (APawn* Pawn : {Player->Pawn, Sentry})
+	{
+		SCOPED_TRACE(Pawn->GetName());
+		USkeletalMesh* Mesh = Cast<USkeletalMesh>(reinterpret_cast<UObject*>(Pawn->Mesh));
+		ASSERT_NE(Mesh, nullptr);
+		EXPECT_STREQ(Mesh->GetPathName(), *(FString(SampleSoldierPackageName) + "." + SampleSoldierMeshName));
+		EXPECT_EQ(Pawn->DrawType, 2);
+		ASSERT_NE(Mesh->DefaultAnim, nullptr);
+		EXPECT_TRUE(Soldier == nullptr || Soldier == Mesh) << "one mesh, shared";
+		Soldier = Mesh;
+		auto* Instance = Cast<USkeletalMeshInstance>(reinterpret_cast<UObject*>(Pawn->MeshInstance));
+		ASSERT_NE(Instance, nullptr);
+		EXPECT_EQ(Instance->GetActor(), Pawn);
+		ASSERT_EQ(Instance->LinkedAnims.Num, 1);
+		const FLinkedAnim& Linked = Instance->LinkedAnims[0];
+		EXPECT_EQ(Linked.Animation, Mesh->DefaultAnim);
+		EXPECT_EQ(Linked.BoneMapMesh, Mesh);
+		ASSERT_EQ(Linked.BoneMap.Num, Mesh->SkeletonBones.Num);
+		for (INT b = 0; b < Linked.BoneMap.Num; b++)
+			EXPECT_EQ(Linked.BoneMap[b], b);
+		for (const FSampleMovementAnim& Anim : SampleMovementAnims)
+		{
+			EXPECT_STREQ(Pawn->MovementAnims[Anim.Slot].ToText(), Anim.Sequence);
+			EXPECT_NE(Mesh->DefaultAnim->GetAnimSeq(Pawn->MovementAnims[Anim.Slot]), nullptr) << Anim.Sequence;
+		}
+	}
+	EXPECT_NE(Player->Pawn->MeshInstance, Sentry->MeshInstance);
 }
 
 // The rooms' walls are static meshes: a zero-extent sight trace from room

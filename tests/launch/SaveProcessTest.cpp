@@ -2,8 +2,9 @@
 // of this test program booted as the executables boot: the save lands in
 // the device's save folder (a disc boot's on the memory stick) and a fresh
 // process booted the same way loads it with the state it was saved with.
-// A save past the file-size limit fails with that reason, and the process
-// goes on.
+// The player's pawn's skeletal instance is saved as an animation record
+// and a fresh process's load gives it back field for field. A save past
+// the file-size limit fails with that reason, and the process goes on.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -14,8 +15,12 @@
 #include "engine/game_engine/SaveFileNames.h"
 #include "core/object/ObjectLoading.h"
 #include "engine/game_engine/Viewport.h"
+#include "devkit/serialize/IndexedArchive.h"
 #include "engine/level/Level.h"
+#include "engine/mesh/AnimInfo.h"
+#include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
 #include "platform/SystemEvents.h"
 #include "tests/support/FreshProcess.h"
 
@@ -36,6 +41,55 @@ namespace
 	{
 		for (INT i = 0; i < Count; i++)
 			Engine->Tick(1.f / 60.f);
+	}
+
+	USkeletalMeshInstance* PawnInstance(AActor* Player)
+	{
+		APawn* Pawn = Cast<APawn>(Player) ? (APawn*)Player : ((APlayerController*)Player)->Pawn;
+		return Pawn ? Cast<USkeletalMeshInstance>(reinterpret_cast<UObject*>(Pawn->MeshInstance)) : nullptr;
+	}
+
+	// Animation state a fresh boot does not have: channels with sequences,
+	// frames and blends, a bone and a direction controller.
+	void GiveAnimState(USkeletalMeshInstance* I)
+	{
+		I->ValidateChannel(5);
+		I->SetChannelSequence(4, FName("WalkForward"), 0);
+		I->Channels[4].Frame = 0.375f;
+		I->Channels[4].Rate = 0.5f;
+		I->SetAnimBlendParams(5, FName("Bone3"), 1, 0.25f, 0.5f, 2.f);
+		I->AnimBlendToAlpha(4, 0.75f, 0.5f);
+		FBoneController* C = new (I->BoneControllers.AddNew()) FBoneController();
+		C->BoneIndex = 3;
+		C->BoneName = FName("Bone3");
+		C->Rotation = FRotator(100, 200, 300);
+		C->RotationAlpha = 0.5f;
+		FBoneController* D = new (I->DirectionControllers.AddNew()) FBoneController();
+		D->BoneName = FName("Bone1");
+		D->Offset = FVector(1.f, 2.f, 3.f);
+	}
+
+	// Every stored field of the instance's animation state as a saved game
+	// keeps it (bone maps too), with names and objects by their text.
+	std::string AnimStateText(USkeletalMeshInstance* I)
+	{
+		if (!I)
+			return "no instance";
+		TArray<BYTE> Bytes;
+		FIndexTables Tables;
+		FIndexedWriter Writer(Bytes, Tables);
+		const UBOOL Saving = SavingGameMode;
+		SavingGameMode = 1;
+		SerializeAnimInfoState(Writer, *I);
+		SavingGameMode = Saving;
+		std::string Text;
+		for (INT i = 0; i < Tables.Names.Num; i++)
+			Text += std::string(Tables.Names[i].ToText()) + " ";
+		for (INT i = 0; i < Tables.Objects.Num; i++)
+			Text += std::string(Tables.Objects[i] ? Tables.Objects[i]->GetPathName() : "None") + " ";
+		for (INT i = 0; i < Bytes.Num; i++)
+			Text += "0123456789abcdef"[Bytes[i] >> 4], Text += "0123456789abcdef"[Bytes[i] & 15];
+		return Text;
 	}
 
 	UGameEngine* BootMission()
@@ -102,7 +156,14 @@ TEST(SaveProcess, SavesFromEveryBootLoadInAFreshProcess)
 			EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Step << "\n"
 																		  << Log;
 			if (std::string(Step) == "save")
+			{
 				EXPECT_TRUE(fs::is_regular_file(B.Save)) << B.Save;
+				// The save's name table names the animation record's class.
+				EXPECT_NE(ReadWholeFile(B.Save).find(std::string("\x09"
+																 "AnimInfo") +
+							  '\0'),
+					std::string::npos);
+			}
 		}
 	}
 	fs::remove_all(Dir);
@@ -129,15 +190,26 @@ TEST(SaveProcess, ChildSavesOrLoads)
 		ASSERT_FALSE(Saved.empty());
 		EXPECT_NE(std::to_string(DigestLevelState(Level)), Saved);
 		ASSERT_TRUE(Engine->SaveGameExists(1));
+		EXPECT_NE(AnimStateText(PawnInstance(Player)), ReadWholeFile(DigestFile + ".anim"));
 		EXPECT_TRUE(Engine->LoadGame(1));
 		EXPECT_EQ(std::to_string(DigestLevelState(Level)), Saved);
+		// The record came back into the pawn's instance and is gone.
+		AActor* Loaded = FirstViewportOf(Engine->Client)->Actor;
+		ASSERT_TRUE(Loaded && ((APlayerController*)Loaded)->Pawn);
+		EXPECT_EQ(AnimStateText(PawnInstance(Loaded)), ReadWholeFile(DigestFile + ".anim"));
+		EXPECT_EQ(((APlayerController*)Loaded)->Pawn->SavedAnimInfo, nullptr);
+		EXPECT_FALSE(FObjectIterator(UAnimInfo::GetClassObject())) << "a record is left";
 		return;
 	}
 
 	// The state a fresh boot does not have.
 	Player->Location.X += 123.f;
+	USkeletalMeshInstance* Animated = PawnInstance(Player);
+	ASSERT_NE(Animated, nullptr);
+	GiveAnimState(Animated);
 	TickSaveFrames(Engine, 10);
 	EXPECT_TRUE(Engine->Exec("SAVEGAME 1", *GlobalLog));
+	WriteWholeFile(DigestFile + ".anim", AnimStateText(Animated));
 	const QWORD AtSave = DigestLevelState(Level);
 	WriteWholeFile(DigestFile, std::to_string(AtSave));
 	EXPECT_TRUE(Engine->SaveGameExists(1));

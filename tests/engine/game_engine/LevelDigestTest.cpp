@@ -1,6 +1,6 @@
 // The level digest that a repeated run's state lines compare: it follows
-// every actor's class, name, place, facing and motion, and nothing else
-// the tests change here.
+// every actor's class, name, place, facing and motion in the order a load
+// gives the list, and nothing else the tests change here.
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
@@ -88,8 +88,6 @@ TEST_F(LevelDigestFixture, FollowsEachActorsPlaceFacingMotionAndOrder)
 		{"velocity", [](LevelDigestFixture& F) { F.Second->Velocity.Y = 1e-6f; }, [](LevelDigestFixture& F) { F.Second->Velocity.Y = 0.f; }},
 		{"order", [](LevelDigestFixture& F) { std::swap(F.Level->Actors[1], F.Level->Actors[2]); },
 			[](LevelDigestFixture& F) { std::swap(F.Level->Actors[1], F.Level->Actors[2]); }},
-		{"empty slot", [](LevelDigestFixture& F) { F.Level->Actors.AddItem(nullptr); },
-			[](LevelDigestFixture& F) { F.Level->Actors.Remove(F.Level->Actors.Num - 1); }},
 	};
 	for (const FDigestChange& Change : Changes)
 	{
@@ -98,6 +96,28 @@ TEST_F(LevelDigestFixture, FollowsEachActorsPlaceFacingMotionAndOrder)
 		Change.Undo(*this);
 		EXPECT_EQ(DigestLevelState(Level), Start) << Change.What;
 	}
+}
+
+// A saved game's load drops empty slots and puts the dynamic actors that
+// draw after those that draw nothing; the digest takes the list so, and
+// in that order a move within a group still counts.
+TEST_F(LevelDigestFixture, TakesTheListInTheOrderALoadGivesIt)
+{
+	AActor* Third = Spawn(Level, Walker, "WalkerC");
+	ASSERT_TRUE(Third && Level->Actors.Num == 4 && Level->Actors[3] == Third);
+	const QWORD Start = DigestLevelState(Level);
+	Level->Actors.AddItem(nullptr);
+	EXPECT_EQ(DigestLevelState(Level), Start) << "an empty slot";
+	Level->Actors.Remove(Level->Actors.Num - 1);
+	std::swap(Level->Actors[2], Level->Actors[3]);
+	EXPECT_NE(DigestLevelState(Level), Start) << "two undrawn actors swapped";
+	std::swap(Level->Actors[2], Level->Actors[3]);
+
+	Second->DrawType = 2;
+	const QWORD Drawn = DigestLevelState(Level);
+	EXPECT_NE(Drawn, Start);
+	std::swap(Level->Actors[2], Level->Actors[3]);
+	EXPECT_EQ(DigestLevelState(Level), Drawn) << "a drawn actor before an undrawn one";
 }
 
 TEST_F(LevelDigestFixture, LevelsOfTheSameActorsAgreeAndAnotherClassOrNameDiffers)

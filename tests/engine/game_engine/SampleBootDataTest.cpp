@@ -7,6 +7,7 @@
 #include "core/object/ObjectLoading.h"
 #include "core/script/Script.h"
 #include "devkit/level/BootMaps.h"
+#include "devkit/level/SampleSoldier.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
@@ -24,6 +25,7 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/Primitive.h"
+#include "engine/mesh/SkeletalMesh.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
@@ -344,7 +346,8 @@ TEST(SampleBootPackages, TheSampleDiscCarriesThem)
 	{
 		const char* Path;
 		const char* Name;
-	} OnDisc[] = {{"SYSTEM/CORE.U", "Core"}, {"SYSTEM/ENGINE.U", "Engine"}, {"MAPS/ENTRY.JEXMAP", EntryMapFile}, {"MAPS/MENUMAP0.JEXMAP", MenuMapFile}};
+	} OnDisc[] = {{"SYSTEM/CORE.U", "Core"}, {"SYSTEM/ENGINE.U", "Engine"}, {"SYSTEM/SAMPLESOLDIER.U", SampleSoldierPackageName},
+		{"MAPS/ENTRY.JEXMAP", EntryMapFile}, {"MAPS/MENUMAP0.JEXMAP", MenuMapFile}};
 	for (const auto& F : OnDisc)
 	{
 		std::ifstream In(Root + F.Path, std::ios::binary);
@@ -355,6 +358,11 @@ TEST(SampleBootPackages, TheSampleDiscCarriesThem)
 	}
 	ASSERT_NE(LoadSampleBootEngine(Files), nullptr);
 	EXPECT_NE(FindField<UFunction>(UInteractionMaster::GetClassObject(), "AddInteraction"), nullptr);
+	// The pawn class's defaults bring the soldier's package in with it.
+	auto* Soldier = Cast<USkeletalMesh>(reinterpret_cast<UObject*>(((APawn*)APawn::GetClassObject()->GetDefaultObject())->Mesh));
+	ASSERT_NE(Soldier, nullptr);
+	EXPECT_STREQ(Soldier->GetOuter()->GetName(), SampleSoldierPackageName);
+	EXPECT_NE(Soldier->DefaultAnim, nullptr);
 	for (const char* Map : {EntryMapFile, MenuMapFile})
 	{
 		UObject* Package = LoadSampleBootPackage(Map);

@@ -251,4 +251,24 @@ TEST_F(AnimInfoTest, TheOwnerHoldsTheRecordUntilItsInstanceTakesIt)
 	EXPECT_EQ(Fresh->Channels[2].Frame, 0.5f);
 	EXPECT_EQ(Loaded->SavedAnimInfo, nullptr);
 	EXPECT_FALSE(UObject::IsValidObject(Again));
+
+	// A record without its maps (a save written outside the saved-game
+	// mode) or with one naming a track the animation lacks: the instance
+	// makes the map again when it takes the record.
+	for (const char* Case : {"no map", "a track past the animation's"})
+	{
+		SCOPED_TRACE(Case);
+		auto* Partial = (UAnimInfo*)UObject::ConstructObject(UAnimInfo::GetClassObject(), Pack, FName(), 0);
+		Partial->CopyFrom(Source);
+		if (std::string(Case) == "no map")
+			Partial->LinkedAnims[0].BoneMap = TCompactArray<INT>();
+		else
+			Partial->LinkedAnims[0].BoneMap[1] = 99;
+		Loaded->SavedAnimInfo = Partial;
+		MeshLink->RestoreAnimRecord(Loaded);
+		ASSERT_EQ(Fresh->LinkedAnims[0].BoneMap.Num, 3);
+		for (INT b = 0; b < 3; b++)
+			EXPECT_EQ(Fresh->LinkedAnims[0].BoneMap[b], b);
+		EXPECT_EQ(Fresh->LinkedAnims[0].BoneMapMesh, Mesh);
+	}
 }

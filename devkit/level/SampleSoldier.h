@@ -1,0 +1,46 @@
+#pragma once
+#include "core/base/Types.h"
+
+class UMeshAnimation;
+class UObject;
+class USkeletalMesh;
+
+// The sample disc's soldier: a skeletal mesh and its animation set in a
+// package of their own ("SampleSoldier", saved as "SampleSoldier.u" beside
+// the script packages), which the engine's pawn class wears.
+
+extern const TCHAR SampleSoldierPackageName[];
+extern const TCHAR SampleSoldierFile[];
+// The mesh ("Soldier": a chain of eight bones with a hand tag, three LODs
+// of weighted vertices) and its default animation set ("SoldierAnims").
+extern const TCHAR SampleSoldierMeshName[];
+extern const TCHAR SampleSoldierAnimsName[];
+
+// The animation set's sequences in order: the idle, the four directional
+// walks and the two turns in place.
+constexpr INT SampleSoldierSequenceCount = 7;
+extern const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount];
+// Which of them each pawn's MovementAnims names: entries 4 to 7 the
+// directional channels', 12 the left turn, 13 the right turn.
+struct FSampleMovementAnim
+{
+	INT Slot;
+	const TCHAR* Sequence;
+};
+constexpr INT SampleMovementAnimCount = 6;
+extern const FSampleMovementAnim SampleMovementAnims[SampleMovementAnimCount];
+
+// Builds the package in memory: the mesh with the animation set as its
+// default animation. The engine classes must be registered.
+USkeletalMesh* BuildSampleSoldier();
+
+// Dresses the engine's pawn class (and so every pawn) as the soldier: its
+// defaults draw Mesh (draw type mesh) and name the movement sequences, and
+// its begin play links the mesh's animation set to the pawn's instance.
+// The classes must carry their script parts. False when a member is not
+// there.
+bool DressSamplePawns(USkeletalMesh* Mesh);
+
+// Saves the package built by BuildSampleSoldier to Filename through the
+// global file manager.
+UBOOL SaveSampleSoldierPackage(const TCHAR* Filename);
