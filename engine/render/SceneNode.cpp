@@ -120,7 +120,8 @@ namespace
 
 	FLOAT Clamp01(FLOAT V)
 	{
-		return V < 0.f ? 0.f : V > 1.f ? 1.f : V;
+		return V < 0.f ? 0.f : V > 1.f ? 1.f
+									   : V;
 	}
 
 	FLOAT Lerp(FLOAT A, FLOAT B, FLOAT Alpha)
@@ -144,7 +145,8 @@ namespace
 	DWORD FlashByte(FLOAT V)
 	{
 		const INT B = FloatToIntTruncate(std::floor(V * 255.f));
-		return (DWORD)(B < 0 ? 0 : B > 255 ? 255 : B);
+		return (DWORD)(B < 0 ? 0 : B > 255 ? 255
+										   : B);
 	}
 
 	UCanvas* CanvasOf(UObject* Viewport)
