@@ -71,7 +71,8 @@ void DrawPlayerHUD(UObject* Viewport)
 	APlayerController* Viewer = Cast<APlayerController>(ClientLink->GetViewportActor(Viewport));
 	UCanvas* Canvas = Cast<UCanvas>(ClientLink->GetViewportCanvas(Viewport));
 	GRenderDrawingHUD = 1;
-	if (Viewer && !SceneViewLink->IsHUDHidden(Viewer))
+	// A HUD draws on a canvas only.
+	if (Viewer && Canvas && !SceneViewLink->IsHUDHidden(Viewer))
 		if (AHUD* Hud = Cast<AHUD>(Viewer->HUD))
 			Hud->DrawHUD(Canvas);
 	GRenderDrawingHUD = 0;

@@ -3,6 +3,7 @@
 // canvas with the lights of its leaves.
 #include "core/base/MemCache.h"
 #include "devkit/render/RecordingRenderInterface.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/actor/Lights.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/game_engine/ClientLink.h"
@@ -16,6 +17,7 @@
 #include "engine/render/LightRenderInfo.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneNode.h"
+#include "engine/render/StaticMeshDrawLink.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -86,10 +88,20 @@ namespace
 		}
 	};
 
+	class FDrawTestStaticMeshes : public FStaticMeshDrawLink
+	{
+	public:
+		std::vector<std::string> Draws;
+		void DrawStaticMeshActor(FActorRenderInfo*, FLevelSceneNode*, FLightSetNode*, FRenderInterface*) override { Draws.push_back("static mesh"); }
+		void DrawStaticMeshGroup(FActorRenderInfo*, FLevelSceneNode*, FLightSetNode*, FRenderInterface*) override { Draws.push_back("group"); }
+	};
+
 	class FDrawTestClient : public FClientLink
 	{
 	public:
 		AActor* ViewActor = nullptr;
+		bool SuppressGroups = false;
+		bool SuppressesStaticMeshGroups(UObject*) override { return SuppressGroups; }
 		AActor* GetViewportActor(UObject* Viewport) override
 		{
 			(void)Viewport;
@@ -173,12 +185,57 @@ namespace
 		}
 	};
 
+	struct FDispatchCase
+	{
+		const char* What;
+		BYTE DrawType;
+		bool Group, WithStaticMesh, Suppressed;
+		const char* Draw;
+	};
+
 	struct FCullCase
 	{
 		bool MirroredView, MirroredMesh;
 		const char* Step;
 	};
 } // namespace
+
+// The draw type picks the drawing: a static-mesh group draws as a group
+// unless the viewport suppresses groups, a static mesh needs its mesh, and
+// every drawn actor takes the level's time as its last render time.
+TEST_F(ActorDrawingTest, TheDrawTypePicksTheDrawing)
+{
+	FDrawTestStaticMeshes StaticMeshes;
+	SetStaticMeshDrawLink(&StaticMeshes);
+	const FDispatchCase Cases[] = {
+		{"group", 8, true, true, false, "group"},
+		{"suppressed group", 8, true, true, true, nullptr},
+		{"static mesh", 8, false, true, false, "static mesh"},
+		{"static mesh without its mesh", 8, false, false, false, nullptr},
+		{"sprite", 1, false, true, false, nullptr},
+	};
+	FCameraSceneNode View = Camera();
+	ALevelInfo* Info = New<ALevelInfo>();
+	Info->TimeSeconds = 12.5f;
+	UPrimitive* Shape = New<UPrimitive>();
+	for (const FDispatchCase& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		AActor* A = New<AActor>();
+		A->Level = Info;
+		A->DrawType = C.DrawType;
+		if (C.Group)
+			A->ActorFlags5 |= AActor::bStaticMeshGroup;
+		if (C.WithStaticMesh)
+			A->StaticMesh = (UStaticMesh*)Shape;
+		Client.SuppressGroups = C.Suppressed;
+		StaticMeshes.Draws.clear();
+		RenderActor(GetCurrentRenderInfo(A), &View, nullptr, &RI);
+		EXPECT_EQ(StaticMeshes.Draws, C.Draw ? std::vector<std::string>{C.Draw} : std::vector<std::string>{});
+		EXPECT_EQ(A->LastRenderedTime, 12.5f);
+	}
+	SetStaticMeshDrawLink(nullptr);
+}
 
 // A mesh is culled with the other winding when exactly one of its
 // transform and the view is mirrored.

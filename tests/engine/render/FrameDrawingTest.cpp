@@ -8,6 +8,8 @@
 #include "engine/actor/Volumes.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/HUD.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/framework/Interactions.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineClasses.h"
@@ -45,6 +47,28 @@ public:
 };
 IMPLEMENT_CLASS(AFrameTestHUD, "EngineTest", "FrameTestHUD", 0)
 
+// A canvas that notes its full-screen mode.
+class UFrameTestCanvas : public UCanvas
+{
+	DECLARE_CLASS(UFrameTestCanvas, UCanvas, UObject)
+public:
+	UFrameTestCanvas() {}
+	void PushFullScreenMode() override { FrameNotes.push_back("full screen"); }
+	void PopFullScreenMode() override { FrameNotes.push_back("own part"); }
+};
+IMPLEMENT_CLASS(UFrameTestCanvas, "EngineTest", "FrameTestCanvas", 0)
+
+// An interaction that draws natively and notes its two passes.
+class UFrameTestInteraction : public UInteraction
+{
+	DECLARE_CLASS(UFrameTestInteraction, UInteraction, UObject)
+public:
+	UFrameTestInteraction() {}
+	void HandlePreRender(UObject*) override { FrameNotes.push_back("interaction pre"); }
+	void HandlePostRender(UObject*) override { FrameNotes.push_back("interaction post"); }
+};
+IMPLEMENT_CLASS(UFrameTestInteraction, "EngineTest", "FrameTestInteraction", 0)
+
 namespace
 {
 	class FFrameTestTarget : public FRenderTarget
@@ -65,6 +89,10 @@ namespace
 		FLOAT LetterboxScale = 1.66f, ScaleY = 1.f;
 		std::vector<FLOAT> ScalesY;
 		FRenderResourceFlush* Flush = nullptr;
+		UObject* Interactions = nullptr;
+		INT Viewports = 1;
+		UObject* GetInteractionMaster() override { return Interactions; }
+		INT GetViewportCount() override { return Viewports; }
 		FRenderInterface* GetViewportRenderInterface(UObject*) override { return Interface; }
 		AActor* GetViewportActor(UObject*) override { return ViewActor; }
 		UObject* GetViewportCanvas(UObject*) override { return Canvas; }
@@ -304,6 +332,24 @@ TEST_F(FrameDrawingTest, TheScreenFlashTakesOnlyTheScalesX)
 		for (INT i = 0; i < 4; i++)
 			EXPECT_EQ(Tiles[0].Colour[i], C.Colour[i]) << i;
 	}
+}
+
+// The interactions draw before the world and after the HUD, in full-screen
+// mode when the game has more than one viewport, before the menus.
+TEST_F(FrameDrawingTest, InteractionsDrawAroundTheWorldAndTheHUD)
+{
+	UInteractionMaster* Master = New<UInteractionMaster>("Master");
+	UFrameTestInteraction* Drawer = New<UFrameTestInteraction>("Drawer");
+	Drawer->InteractionFlags |= UInteraction::bNativeDispatch | UInteraction::bDraws;
+	Master->SharedInteractions.AddItem(Drawer);
+	Client.Interactions = Master;
+	Client.Canvas = New<UFrameTestCanvas>("SharedCanvas");
+	RenderPlayer();
+	EXPECT_EQ(FrameNotes, (FNotes{"interaction pre", "hud canvas 1 1", "interaction post", "menus"}));
+	FrameNotes.clear();
+	Client.Viewports = 2;
+	RenderPlayer();
+	EXPECT_EQ(FrameNotes, (FNotes{"interaction pre", "hud canvas 1 1", "full screen", "interaction post", "own part", "menus"}));
 }
 
 // A camera's render sets render mode 8's state for a viewer in that mode
