@@ -118,10 +118,12 @@ namespace
 	constexpr BYTE DT_Mesh = 2;
 	constexpr BYTE DT_StaticMesh = 8;
 
+	// V within 0..1; NaN gives 0.
 	FLOAT Clamp01(FLOAT V)
 	{
-		return V < 0.f ? 0.f : V > 1.f ? 1.f
-									   : V;
+		if (!(V > 0.f))
+			return 0.f;
+		return V < 1.f ? V : 1.f;
 	}
 
 	FLOAT Lerp(FLOAT A, FLOAT B, FLOAT Alpha)
@@ -145,8 +147,9 @@ namespace
 	DWORD FlashByte(FLOAT V)
 	{
 		const INT B = FloatToIntTruncate(std::floor(V * 255.f));
-		return (DWORD)(B < 0 ? 0 : B > 255 ? 255
-										   : B);
+		if (B < 0)
+			return 0;
+		return B < 255 ? (DWORD)B : 255;
 	}
 
 	UCanvas* CanvasOf(UObject* Viewport)
@@ -308,7 +311,11 @@ void FLevelSceneNode::SetZoneFog(FRenderInterface* RI)
 			State->TransitionClock = State->LastFogZone == 0 ? FOG_CLOCK_DONE : 0.f;
 			State->LastFogZone = ViewZone;
 		}
-		FLOAT Alpha = ZoneFog.TransitionTime == 0.f ? 1.f : State->TransitionClock / ZoneFog.TransitionTime;
+		// A zone's transition time from its map that is not a positive
+		// number of seconds switches at once, as a time of 0 does.
+		FLOAT Alpha = ZoneFog.TransitionTime > 0.f ? State->TransitionClock / ZoneFog.TransitionTime : 1.f;
+		if (!(Alpha >= 0.f))
+			Alpha = 1.f;
 		const FLOAT TargetStart = Fogged ? ZoneFog.Start : RenderFarClip;
 		const FLOAT TargetEnd = Fogged ? ZoneFog.End : RenderFarClip;
 		const DWORD TargetColour = Fogged ? ZoneFog.Colour : State->FogColour;
