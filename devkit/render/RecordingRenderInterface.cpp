@@ -1,6 +1,8 @@
 #include "devkit/render/RecordingRenderInterface.h"
 #include "engine/render/MaterialModifiers.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 std::vector<FRecordedTile> FRecordingRenderInterface::Tiles() const
@@ -79,4 +81,64 @@ UBOOL FRecordingRenderInterface::SetCanvasMaterial(UMaterial* Material)
 {
 	CanvasMaterial = Material;
 	return 1;
+}
+
+namespace
+{
+	std::string StepText(const char* Format, ...) __attribute__((format(printf, 1, 2)));
+	std::string StepText(const char* Format, ...)
+	{
+		char Text[128];
+		va_list Args;
+		va_start(Args, Format);
+		vsnprintf(Text, sizeof(Text), Format, Args);
+		va_end(Args);
+		return Text;
+	}
+} // namespace
+
+void FRecordingRenderInterface::PushState()
+{
+	Steps.push_back("PushState");
+}
+
+void FRecordingRenderInterface::PopState()
+{
+	Steps.push_back("PopState");
+}
+
+void FRecordingRenderInterface::Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth)
+{
+	Steps.push_back(StepText("Clear %d %08x %d", (int)ClearColor, (unsigned)Color, (int)ClearDepth));
+}
+
+void FRecordingRenderInterface::SetViewport(INT X, INT Y, INT Width, INT Height)
+{
+	Steps.push_back(StepText("SetViewport %d %d %d %d", (int)X, (int)Y, (int)Width, (int)Height));
+}
+
+void FRecordingRenderInterface::SetDistanceFog(UBOOL Enabled, DWORD Color, FLOAT Start, FLOAT End)
+{
+	Steps.push_back(StepText("SetDistanceFog %d %08x %g %g", (int)Enabled, (unsigned)Color, (double)Start, (double)End));
+}
+
+void FRecordingRenderInterface::SetZoneFogRange(FLOAT Start, FLOAT End)
+{
+	Steps.push_back(StepText("SetZoneFogRange %g %g", (double)Start, (double)End));
+}
+
+void FRecordingRenderInterface::SetRenderModeState(INT State)
+{
+	Steps.push_back(StepText("SetRenderModeState %d", (int)State));
+}
+
+void FRecordingRenderInterface::SetCullMode(INT CullMode)
+{
+	Steps.push_back(StepText("SetCullMode %d", (int)CullMode));
+}
+
+void FRecordingRenderInterface::SetTransform(INT Kind, const FMatrix& Matrix)
+{
+	(void)Matrix;
+	Steps.push_back(StepText("SetTransform %d", (int)Kind));
 }

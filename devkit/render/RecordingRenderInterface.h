@@ -2,6 +2,7 @@
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/NullRenderInterface.h"
 
+#include <string>
 #include <vector>
 
 // One draw of the canvas batcher as the render interface saw it: the
@@ -33,15 +34,24 @@ struct FRecordedTile
 
 // A render interface that draws nothing and records every 2D draw, so
 // that tests see the exact positions, texels and colours of what the
-// canvas drew.
+// canvas drew, and the state operations of a view's drawing as lines of
+// text in call order ("PushState", "Clear 1 ff000000 0",
+// "SetViewport 0 54 480 163", "SetDistanceFog 1 ff204080 100 2000",
+// "SetZoneFogRange 0 0", "SetRenderModeState 8", "SetCullMode 1",
+// "SetTransform 1", "PopState").
 class FRecordingRenderInterface : public FNullRenderInterface
 {
 public:
 	std::vector<FRecordedDraw> Draws;
+	std::vector<std::string> Steps;
 
 	// The sprites of every sprite-list draw, in order.
 	std::vector<FRecordedTile> Tiles() const;
-	void Reset() { Draws.clear(); }
+	void Reset()
+	{
+		Draws.clear();
+		Steps.clear();
+	}
 
 	// Everything else is dropped as the null device drops it.
 	void SetMaterial(UMaterial* Material) override;
@@ -50,6 +60,15 @@ public:
 	INT SetStreamVertices(FVertexStream* Stream) override;
 	void DrawDynamic2D(INT PrimitiveType, INT BaseVertex, INT PrimitiveCount, INT MinIndex, INT MaxIndex) override;
 	UBOOL SetCanvasMaterial(UMaterial* Material) override;
+	void PushState() override;
+	void PopState() override;
+	void Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth) override;
+	void SetViewport(INT X, INT Y, INT Width, INT Height) override;
+	void SetDistanceFog(UBOOL Enabled, DWORD Color, FLOAT Start, FLOAT End) override;
+	void SetZoneFogRange(FLOAT Start, FLOAT End) override;
+	void SetRenderModeState(INT State) override;
+	void SetCullMode(INT CullMode) override;
+	void SetTransform(INT Kind, const FMatrix& Matrix) override;
 
 private:
 	std::vector<BYTE> Stream;

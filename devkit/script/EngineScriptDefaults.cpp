@@ -22,6 +22,8 @@ namespace
 		{"Actor", "Mass", "100.0"},
 		{"Actor", "NetPriority", "1.0"},
 		{"Actor", "bMovable", "True"},
+		// Lighting channel 0, dynamic lights accepted.
+		{"Actor", "LightingFlags", "65537"},
 		{"Actor", "bReplicateMovement", "True"},
 		{"Actor", "bBlockRayTraces", "True"},
 		{"Actor", "bBlockExtentTraces", "True"},

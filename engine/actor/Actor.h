@@ -91,6 +91,11 @@ public:
 #define NATIVE_MEMBER_FILE "engine/actor/ActorMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 
+	// LightingFlags: channels, the class bit and the two acceptance bits.
+	static constexpr DWORD LIGHT_ChannelMask = 0x3F;
+	static constexpr DWORD LIGHT_ClassBit = 1u << 12;
+	static constexpr DWORD LIGHT_AcceptsDynamic = 1u << 16;
+	static constexpr DWORD LIGHT_GroupLeafLights = 1u << 17;
 	// Role of an actor that owns its state.
 	static constexpr BYTE ROLE_Authority = 4;
 	// The latent actions of the actor's own natives: the poll of each is

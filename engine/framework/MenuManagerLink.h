@@ -14,6 +14,9 @@ class FMenuManagerLink
 {
 public:
 	virtual ~FMenuManagerLink() = default;
+	// The menu manager's per-frame draw of its pages, after the
+	// interactions have drawn.
+	virtual void Draw() {}
 	virtual bool KeyEvent(INT MenuKey, bool bPressed)
 	{
 		(void)MenuKey;

@@ -240,6 +240,37 @@ public:
 		return false;
 	}
 
+	// What the frame drawing of a view reads of a viewport besides: its
+	// canvas (a UCanvas, or null), its letterbox (the cinematic band: on,
+	// with the vertical view scale it draws with), the client's
+	// interaction master (null without one), the client's screen-flash
+	// setting, the static-mesh group suppression flag, and the render
+	// device as the release of a render resource reaches it (null without
+	// one).
+	virtual UObject* GetViewportCanvas(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+	virtual bool GetViewportLetterbox(UObject* Viewport, FLOAT& Scale)
+	{
+		(void)Viewport;
+		Scale = 1.f;
+		return false;
+	}
+	virtual UObject* GetInteractionMaster() { return nullptr; }
+	virtual bool ScreenFlashesOn() { return true; }
+	virtual bool SuppressesStaticMeshGroups(UObject* Viewport)
+	{
+		(void)Viewport;
+		return false;
+	}
+	virtual class FRenderResourceFlush* GetViewportResourceFlush(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
+	}
+
 	// What the game engine's travel and map loading ask of a viewport: its
 	// GUI controller (null when none), clearing its cinematic flag before a
 	// level is left, and, once a map is in, resetting its input object and

@@ -283,3 +283,32 @@ bool FEngineClientLink::ViewportOverridesZone(UObject* Viewport)
 	UViewport* V = Find(Viewport);
 	return V && V->bOverrideZone;
 }
+
+UObject* FEngineClientLink::GetViewportCanvas(UObject* Viewport)
+{
+	UViewport* V = Find(Viewport);
+	return V ? (UObject*)V->Canvas : nullptr;
+}
+
+bool FEngineClientLink::GetViewportLetterbox(UObject* Viewport, FLOAT& Scale)
+{
+	UViewport* V = Find(Viewport);
+	Scale = V ? V->CinematicRatio : 1.f;
+	return V && V->bCinematic;
+}
+
+UObject* FEngineClientLink::GetInteractionMaster()
+{
+	return Client ? (UObject*)Client->InteractionMaster : nullptr;
+}
+
+bool FEngineClientLink::ScreenFlashesOn()
+{
+	return !Client || (Client->ScreenFlashesWord & UClient::ScreenFlashes) != 0;
+}
+
+FRenderResourceFlush* FEngineClientLink::GetViewportResourceFlush(UObject* Viewport)
+{
+	UViewport* V = Find(Viewport);
+	return V ? V->RenderDevice : nullptr;
+}

@@ -52,6 +52,11 @@ public:
 	void ClearViewportCinematic(UObject* Viewport) override;
 	void SetViewportCinematic(UObject* Viewport) override;
 	void FlushViewportDevice(UObject* Viewport) override;
+	UObject* GetViewportCanvas(UObject* Viewport) override;
+	bool GetViewportLetterbox(UObject* Viewport, FLOAT& Scale) override;
+	UObject* GetInteractionMaster() override;
+	bool ScreenFlashesOn() override;
+	FRenderResourceFlush* GetViewportResourceFlush(UObject* Viewport) override;
 
 private:
 	// Viewport as one of this client's viewports, or null.

@@ -142,6 +142,13 @@ public:
 		(void)Owner;
 		(void)Attachment;
 	}
+	// The same for the scene drawing, answering whether the attachment
+	// was placed (false when the mesh cannot place it).
+	virtual bool PlaceAttachment(UObject* Mesh, AActor* Owner, AActor* Attachment)
+	{
+		SetAttachmentLocation(Mesh, Owner, Attachment);
+		return true;
+	}
 
 	// Instance queries and operations.
 	virtual INT FindBoneIndex(UObject* Instance, FName Bone)

@@ -1,8 +1,10 @@
 #pragma once
+#include "core/base/PoolAllocator.h"
 #include "core/containers/Array.h"
 
 struct FActorRenderInfo;
 struct FLightSetNode;
+class AActor;
 class FLevelSceneNode;
 class FRenderInterface;
 
@@ -21,3 +23,11 @@ struct FDeferredActorDraw
 // The attachments deferred in this frame; the level draw draws and empties
 // the list.
 extern TArray<FDeferredActorDraw> GDeferredActorDraws;
+
+// Actor's render record, made on first need and rebuilt when the actor's
+// render revision has moved on.
+FActorRenderInfo* GetCurrentRenderInfo(AActor* Actor);
+
+// The renderer's scratch memory (32 KB chunks) for the temporary arrays of
+// one actor draw; users release it back to the top they found.
+FMemStack& GetRenderScratchStack();

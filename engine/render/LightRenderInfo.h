@@ -19,6 +19,8 @@ struct FLightRenderInfo
 	BYTE Revision;
 	UBOOL bMovable;
 	UBOOL bAffectsStatic;
+	// The light's score against the actor being lit (light selection).
+	INT Score;
 };
 
 // One light of the set an actor is drawn with: a list on the scene memory

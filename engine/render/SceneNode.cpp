@@ -1,5 +1,18 @@
 #include "engine/render/SceneNode.h"
+#include "core/base/CoreGlobals.h"
 #include "core/files/LinearLoad.h"
+#include "engine/actor/RenderInfo.h"
+#include "engine/framework/Canvas.h"
+#include "engine/framework/InteractionMaster.h"
+#include "engine/framework/MenuManagerLink.h"
+#include "engine/render/ActorDrawing.h"
+#include "engine/render/ActorLightSelection.h"
+#include "engine/render/CameraEffectLink.h"
+#include "engine/render/CanvasUtil.h"
+#include "engine/render/FrameDrawing.h"
+#include "engine/render/LevelDrawContext.h"
+#include "engine/render/LightRenderInfo.h"
+#include "engine/render/RenderInterface.h"
 #include "core/math/Coords.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
@@ -13,6 +26,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneViewLink.h"
 #include "platform/ImageSection.h"
+#include "platform/graphics/GfxStates.h"
 
 #include <cmath>
 
@@ -90,6 +104,57 @@ namespace
 			}
 		}
 		return false;
+	}
+
+	// The render mode whose state a view sets first, and the lit modes of
+	// a drawn actor (16 only with the lighting preview).
+	constexpr INT REN_StateMode = 8;
+	constexpr INT REN_LitModes[] = {5, 7, 8, 30};
+	constexpr INT REN_LightingPreview = 16;
+	// Lights an actor drawn on a canvas gathers from its leaves.
+	constexpr INT MAX_ACTOR_NODE_LIGHTS = 16;
+	// The fog transition clock of a transition that has ended.
+	constexpr FLOAT FOG_CLOCK_DONE = 1000000.f;
+	constexpr BYTE DT_Mesh = 2;
+	constexpr BYTE DT_StaticMesh = 8;
+
+	// V within 0..1; NaN gives 0.
+	FLOAT Clamp01(FLOAT V)
+	{
+		if (!(V > 0.f))
+			return 0.f;
+		return V < 1.f ? V : 1.f;
+	}
+
+	FLOAT Lerp(FLOAT A, FLOAT B, FLOAT Alpha)
+	{
+		return A + (B - A) * Alpha;
+	}
+
+	// Each byte of two engine colours, blended by Alpha and truncated.
+	DWORD LerpColour(DWORD A, DWORD B, FLOAT Alpha)
+	{
+		DWORD Out = 0;
+		for (INT Shift = 0; Shift < 32; Shift += 8)
+		{
+			const FLOAT From = (FLOAT)((A >> Shift) & 0xFF), To = (FLOAT)((B >> Shift) & 0xFF);
+			Out |= ((DWORD)FloatToIntTruncate(Lerp(From, To, Alpha)) & 0xFF) << Shift;
+		}
+		return Out;
+	}
+
+	// A colour byte of a 0..1 value.
+	DWORD FlashByte(FLOAT V)
+	{
+		const INT B = FloatToIntTruncate(std::floor(V * 255.f));
+		if (B < 0)
+			return 0;
+		return B < 255 ? (DWORD)B : 255;
+	}
+
+	UCanvas* CanvasOf(UObject* Viewport)
+	{
+		return Cast<UCanvas>(ClientLink->GetViewportCanvas(Viewport));
 	}
 } // namespace
 
@@ -195,7 +260,82 @@ FLevelSceneNode::~FLevelSceneNode() = default;
 
 void FLevelSceneNode::Render(FRenderInterface* RI)
 {
-	(void)RI;
+	RI->PushState();
+	if (!SetVolumeFog(RI))
+		SetZoneFog(RI);
+	UpdateViewFrustum();
+	// The menu map draws no world.
+	if (!MenuMapMode)
+		DrawLevel(RI);
+	RI->PopState();
+}
+
+bool FLevelSceneNode::SetVolumeFog(FRenderInterface* RI)
+{
+	AActor* Viewer = GetViewportActor();
+	if (Parent || !Viewer)
+		return false;
+	AActor* Volume = nullptr;
+	if (APlayerController* Player = Cast<APlayerController>(Viewer))
+	{
+		if (Player->Pawn)
+			Volume = (AActor*)Player->Pawn->PhysicsVolume;
+		else if (Player->ViewTarget)
+			Volume = (AActor*)Player->ViewTarget->PhysicsVolume;
+		else
+			Volume = (AActor*)Player->PhysicsVolume;
+	}
+	else
+		Volume = (AActor*)Viewer->PhysicsVolume;
+	FZoneFog Fog;
+	if (!Volume || !SceneViewLink->GetVolumeFog(Volume, Fog))
+		return false;
+	RI->SetDistanceFog(!ClientLink->IsSpecialRenderMode(Viewport), Fog.Colour, Fog.Start, Fog.End);
+	return true;
+}
+
+void FLevelSceneNode::SetZoneFog(FRenderInterface* RI)
+{
+	AActor* Viewer = GetViewportActor();
+	AActor* Zone = GetZoneActor(ViewZone);
+	FZoneFog ZoneFog;
+	const bool Fogged = Zone && SceneViewLink->GetZoneFog(Zone, ZoneFog);
+	const bool FogOn = Viewer && SceneViewLink->HasDistanceFog(Viewer);
+	FViewFogState* State = !Parent && Viewer && SceneViewLink->UsesFogTransitions(Viewer) ? SceneViewLink->GetFogState(Viewer) : nullptr;
+	if (State)
+	{
+		if (State->LastFogZone != ViewZone)
+		{
+			if (Fogged && State->FogStart == RenderFarClip)
+				State->FogColour = ZoneFog.Colour;
+			State->TransitionClock = State->LastFogZone == 0 ? FOG_CLOCK_DONE : 0.f;
+			State->LastFogZone = ViewZone;
+		}
+		// A zone's transition time from its map that is not a positive
+		// number of seconds switches at once, as a time of 0 does.
+		FLOAT Alpha = ZoneFog.TransitionTime > 0.f ? State->TransitionClock / ZoneFog.TransitionTime : 1.f;
+		if (!(Alpha >= 0.f))
+			Alpha = 1.f;
+		const FLOAT TargetStart = Fogged ? ZoneFog.Start : RenderFarClip;
+		const FLOAT TargetEnd = Fogged ? ZoneFog.End : RenderFarClip;
+		const DWORD TargetColour = Fogged ? ZoneFog.Colour : State->FogColour;
+		if (Alpha > 1.f || ViewZone == 0)
+		{
+			State->FogStart = TargetStart;
+			State->FogEnd = TargetEnd;
+			State->FogColour = TargetColour;
+			State->TransitionClock = FOG_CLOCK_DONE;
+			Alpha = 1.f;
+		}
+		const FLOAT Start = Lerp(State->FogStart, TargetStart, Alpha);
+		const FLOAT End = Lerp(State->FogEnd, TargetEnd, Alpha);
+		const DWORD Colour = LerpColour(State->FogColour, TargetColour, Alpha);
+		State->CurrentFogEnd = End;
+		RI->SetDistanceFog((Fogged || Alpha < 1.f) && FogOn, Colour, Start, End);
+	}
+	else
+		RI->SetDistanceFog(Fogged && FogOn, ZoneFog.Colour, ZoneFog.Start, ZoneFog.End);
+	RI->SetZoneFogRange(ZoneFog.RangeA, ZoneFog.RangeB);
 }
 
 AActor* FLevelSceneNode::GetViewportActor() const
@@ -386,7 +526,24 @@ FCameraSceneNode::FCameraSceneNode(UObject* InViewport, FRenderTarget* InRenderT
 
 void FCameraSceneNode::Render(FRenderInterface* RI)
 {
-	(void)RI;
+	RI->PushState();
+	SetRenderModeState(RI);
+	FLevelSceneNode::Render(RI);
+	ReleasePendingResources(Viewport);
+	FlushCanvas();
+	RI->PopState();
+}
+
+void FCameraSceneNode::SetRenderModeState(FRenderInterface* RI)
+{
+	if (GetRenderMode() == REN_StateMode)
+		RI->SetRenderModeState(REN_StateMode);
+}
+
+void FCameraSceneNode::FlushCanvas()
+{
+	if (UCanvas* Canvas = CanvasOf(Viewport))
+		Canvas->FlushBatcher();
 }
 
 void FCameraSceneNode::UpdateMatrices()
@@ -452,7 +609,94 @@ FPlayerSceneNode::FPlayerSceneNode(UObject* InViewport, FRenderTarget* InRenderT
 
 void FPlayerSceneNode::Render(FRenderInterface* RI)
 {
-	(void)RI;
+	RI->PushState();
+	SetRenderModeState(RI);
+	UCanvas* Canvas = CanvasOf(Viewport);
+	if (Canvas)
+		Canvas->Update();
+	FlushCanvas();
+	UInteractionMaster* Interactions = Cast<UInteractionMaster>(ClientLink->GetInteractionMaster());
+	if (Interactions)
+		Interactions->DispatchPreRender(Canvas);
+
+	APlayerController* Viewer = Cast<APlayerController>(GetViewportActor());
+	INT SizeX = 0, SizeY = 0;
+	ClientLink->GetViewportSize(Viewport, SizeX, SizeY);
+	FLOAT ScaleX = 1.f, ScaleY = 1.f;
+	ClientLink->GetViewportViewScales(Viewport, ScaleX, ScaleY);
+	FLOAT LetterboxScale = 1.f;
+	// A band needs a scale to divide by.
+	const bool Letterbox = ClientLink->GetViewportLetterbox(Viewport, LetterboxScale) && LetterboxScale > 0.f;
+	UObject* Effect = Viewer && !Letterbox ? SceneViewLink->GetCameraEffect(Viewer) : nullptr;
+
+	if (Letterbox)
+	{
+		RI->Clear(1, 0xFF000000u, 0);
+		ClientLink->SetViewportViewScales(Viewport, ScaleX, LetterboxScale);
+		UpdateMatrices();
+		const INT Band = FloatToIntTruncate((FLOAT)SizeY / LetterboxScale);
+		const INT Top = FloatToIntTruncate((FLOAT)(SizeY - Band) * 0.5f);
+		RI->SetViewport(0, Top, SizeX, Band);
+	}
+	if (Effect)
+		CameraEffectLink->PreRender(Effect, Viewport, RI);
+
+	FLevelSceneNode::Render(RI);
+	FlushCanvas();
+
+	if (Letterbox)
+	{
+		ClientLink->SetViewportViewScales(Viewport, ScaleX, 1.f);
+		UpdateMatrices();
+		RI->SetViewport(0, 0, SizeX, SizeY);
+	}
+	if (Effect)
+		CameraEffectLink->PostRender(Effect, Viewport, RI);
+
+	// The screen flash: only the scale's X counts.
+	FVector FlashScale(1.f, 1.f, 1.f), FlashFog(0.f, 0.f, 0.f);
+	if (Viewer && ClientLink->ScreenFlashesOn())
+	{
+		FlashScale = Viewer->ViewFlashScale;
+		FlashFog = Viewer->ViewFlashFog;
+	}
+	const FLOAT Scale = Clamp01(FlashScale.X);
+	if (Scale < 1.f && Canvas && Canvas->Batcher)
+		if (UMaterial* Overlay = FlashOverlayMaterial())
+		{
+			const DWORD Colour = FlashByte(Clamp01(FlashFog.X)) | FlashByte(Clamp01(FlashFog.Y)) << 8 | FlashByte(Clamp01(FlashFog.Z)) << 16 |
+				FlashByte(1.f - Scale) << 24;
+			Canvas->Batcher->DrawTile(Overlay, Colour, 0, 0.f, 0.f, (FLOAT)SizeX, (FLOAT)SizeY, 0.f, 0.f, 1.f, 1.f);
+		}
+
+	if (Viewer && SceneViewLink->DrawsHUD(Viewer))
+	{
+		PlatformGfxDisable(GFX_FRAGMENT_2X);
+		GRenderHUDTextureFlags |= HUDTEXTURE_Drawing;
+		if (Viewer->HUD && !MenuMapMode)
+			DrawPlayerHUD(Viewport);
+		FlushCanvas();
+		GRenderHUDTextureFlags &= ~HUDTEXTURE_Drawing;
+		PlatformGfxEnable(GFX_FRAGMENT_2X);
+	}
+
+	if (Interactions)
+	{
+		const bool FullScreen = ClientLink->GetViewportCount() > 1 && Canvas;
+		if (FullScreen)
+			Canvas->PushFullScreenMode();
+		Interactions->DispatchPostRender(Canvas);
+		if (FullScreen)
+		{
+			FlushCanvas();
+			Canvas->PopFullScreenMode();
+		}
+	}
+	MenuManagerLink->Draw();
+
+	ReleasePendingResources(Viewport);
+	FlushCanvas();
+	RI->PopState();
 }
 
 // FActorSceneNode.
@@ -465,7 +709,88 @@ FActorSceneNode::FActorSceneNode(UObject* InViewport, FRenderTarget* InRenderTar
 
 void FActorSceneNode::Render(FRenderInterface* RI)
 {
-	(void)RI;
+	AActor* A = DrawnActor;
+	FMemStack& Scratch = GetRenderScratchStack();
+	FMemMark ScratchMark(Scratch);
+	FMemMark SceneMark(GetSceneMemStack());
+	RI->PushState();
+	AActor* Viewer = GetViewportActor();
+	FMatrix View = WorldToCamera;
+	if (Viewer)
+		SceneViewLink->GetCustomViewMatrix(Viewer, View);
+	RI->SetTransform(TT_View, View);
+	RI->SetTransform(TT_Projection, CameraToScreen);
+	if (A)
+	{
+		A->ActorFlags1 |= AActor::bDrawnOnCanvas;
+		FActorRenderInfo* Info = GetCurrentRenderInfo(A);
+		FLightSetNode* Lights = nullptr;
+		const INT Mode = GetRenderMode();
+		bool Lit = false;
+		for (INT LitMode : REN_LitModes)
+			Lit = Lit || Mode == LitMode;
+		if (Mode == REN_LightingPreview && Viewer && SceneViewLink->IsLightingPreview(Viewer))
+			Lit = true;
+		if (Viewer && Lit)
+		{
+			FLightRenderInfo* Gathered[MAX_ACTOR_NODE_LIGHTS];
+			const INT Count = GatherLights(Info, Gathered);
+			if (Count > 0)
+			{
+				const FSphere& S = Info->BoundingSphere;
+				const FSphere Moved(FVector(S.X, S.Y, S.Z) + ActorOffset, S.W);
+				Lights = SelectActorLights(this, Info, Moved, Gathered, Count);
+			}
+		}
+		if (A->DrawType == DT_Mesh && A->Mesh)
+		{
+			const FVector Kept = A->Location;
+			A->Location = Kept - ActorOffset;
+			RenderActor(Info, this, Lights, RI);
+			A->Location = Kept;
+		}
+		else
+			RenderActor(Info, this, Lights, RI);
+	}
+	RI->PopState();
+	SceneMark.Pop();
+	ScratchMark.Pop();
+}
+
+INT FActorSceneNode::GatherLights(FActorRenderInfo* Info, FLightRenderInfo** Out)
+{
+	AActor* A = DrawnActor;
+	const FVector Centre = FVector(Info->BoundingSphere.X, Info->BoundingSphere.Y, Info->BoundingSphere.Z) + ActorOffset;
+	const FLOAT Radius = Info->BoundingSphere.W;
+	const bool BakedOnly = A->DrawType == DT_StaticMesh && (A->ActorFlags1 & AActor::bStaticLighting) && !(A->ActorFlags1 & AActor::bForceDynamicLight);
+	const bool SpecialLit = (A->ActorFlags1 & AActor::bSpecialLit) != 0;
+	INT Count = 0;
+	for (INT Leaf : A->Leaves)
+	{
+		ForEachLeafLight(Model, Leaf, [&](AActor* Light) {
+			if (Count >= MAX_ACTOR_NODE_LIGHTS)
+				return false;
+			FLightRenderInfo* Record = LightRecordSource->GetCurrent(Light);
+			if (!Record || Light->LightType == 0)
+				return true;
+			if (BakedOnly && !Record->bMovable && !Record->bAffectsStatic)
+				return true;
+			if (((Light->ActorFlags1 & AActor::bSpecialLit) != 0) != SpecialLit)
+				return true;
+			const FVector P = Record->Position - Centre;
+			const FLOAT Reach = Record->Radius + Radius;
+			if (Light->LightEffect != LIGHTEFFECT_Sunlight && (P | P) > Reach * Reach)
+				return true;
+			for (INT i = 0; i < Count; i++)
+				if (Out[i] == Record)
+					return true;
+			Out[Count++] = Record;
+			return true;
+		});
+		if (Count >= MAX_ACTOR_NODE_LIGHTS)
+			break;
+	}
+	return Count;
 }
 
 // FSkySceneNode.

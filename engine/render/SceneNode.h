@@ -113,6 +113,10 @@ public:
 	virtual UBOOL ShouldDrawModel() { return 1; }
 	// Whether Actor's owner rule lets the viewer see it.
 	virtual UBOOL IsVisibleToViewer(AActor* Actor);
+	// The owner rule of the two visibility tests: whether Actor is hidden
+	// from this view; the view actor's Instigator counts as an owner only
+	// with WithInstigator.
+	bool IsHiddenByOwnership(AActor* Actor, bool WithInstigator) const;
 
 protected:
 	// The viewport's view actor (a player controller, or null).
@@ -120,16 +124,17 @@ protected:
 	// Its render mode; 0 without one.
 	INT GetRenderMode() const;
 	bool IsOrthographic() const;
-	// The owner rule of the two visibility tests: whether Actor is hidden
-	// from this view; the view actor's Instigator counts as an owner only
-	// with WithInstigator.
-	bool IsHiddenByOwnership(AActor* Actor, bool WithInstigator) const;
 	// The four side planes through the deprojected corners at ±Extent.
 	void BuildSidePlanes(FLOAT Extent, FPlane Planes[4]) const;
 	// The zone actor of Zone, or the level's info when it has none.
 	AActor* GetZoneActor(INT Zone) const;
 	// WorldToScreen, ScreenToWorld and Determinant from the other two.
 	void UpdateScreenMatrices();
+	// The distance fog of the frame: a physics volume's, or the zone's
+	// with the view actor's transitions; answers whether it came from a
+	// volume.
+	bool SetVolumeFog(FRenderInterface* RI);
+	void SetZoneFog(FRenderInterface* RI);
 };
 
 // A view from a camera placed in the level.
@@ -154,6 +159,12 @@ public:
 	// The four matrices and the determinant from the eye, the rotation,
 	// the field of view and the clip distances.
 	virtual void UpdateMatrices();
+
+protected:
+	// The state of render mode 8, for the views of a viewer in that mode.
+	void SetRenderModeState(FRenderInterface* RI);
+	// Draws what the viewport's canvas has queued.
+	void FlushCanvas();
 };
 
 // The player's own view of the frame, between the renderer's clip
@@ -182,6 +193,11 @@ public:
 	// The actor render (drawing the one actor).
 	void Render(FRenderInterface* RI) override;
 	FActorSceneNode* AsActorSceneNode() override { return this; }
+
+private:
+	// Up to 16 lights of the actor's leaves that reach it (sunlight at any
+	// distance), into Out; answers the count.
+	INT GatherLights(struct FActorRenderInfo* Info, struct FLightRenderInfo** Out);
 };
 
 // The sky zone seen through a sky surface, from where its zone actor

@@ -15,6 +15,33 @@ struct FSceneViewCamera
 	FLOAT FOV;
 };
 
+// A zone's or a physics volume's distance fog: start, end, colour
+// (0xAARRGGBB), the seconds a change of zone fades over, and two further
+// range values the render interface takes.
+struct FZoneFog
+{
+	FLOAT Start = 0.f;
+	FLOAT End = 0.f;
+	DWORD Colour = 0;
+	FLOAT TransitionTime = 0.f;
+	FLOAT RangeA = 0.f;
+	FLOAT RangeB = 0.f;
+};
+
+// The fog a player controller carries from frame to frame for its fog
+// transitions: the zone it last fogged in, the fog it fades from, the end
+// it showed last, and the seconds of game time since the zone changed
+// (advanced by the controller's tick).
+struct FViewFogState
+{
+	INT LastFogZone = 0;
+	FLOAT FogStart = 0.f;
+	FLOAT FogEnd = 0.f;
+	FLOAT CurrentFogEnd = 0.f;
+	DWORD FogColour = 0;
+	FLOAT TransitionClock = 0.f;
+};
+
 // What code outside the renderer reaches of a view: a player controller's
 // view fields as the scene reads them (its camera actor, field of view and
 // the camera location and rotation of its last computed view), the camera
@@ -141,6 +168,62 @@ public:
 	}
 	// The game camera's desaturate mode.
 	virtual bool IsDesaturating() { return false; }
+
+	// What the frame drawing reads of a player controller besides: its
+	// draw-the-HUD and HUD-hidden flags, its camera effect (a
+	// UCameraEffect, or null), whether either fog-transition bit is set,
+	// its fog state kept from frame to frame (null: none), its custom view
+	// matrix (false without one) and its lighting-preview flag.
+	virtual bool DrawsHUD(AActor* Controller)
+	{
+		(void)Controller;
+		return true;
+	}
+	virtual bool IsHUDHidden(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual UObject* GetCameraEffect(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual bool UsesFogTransitions(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual struct FViewFogState* GetFogState(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
+	virtual bool GetCustomViewMatrix(AActor* Controller, FMatrix& Out)
+	{
+		(void)Controller;
+		(void)Out;
+		return false;
+	}
+	virtual bool IsLightingPreview(AActor* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	// A zone's fog values, filled whether or not it fogs, and whether its
+	// distance fog is on; the same of a physics volume.
+	virtual bool GetZoneFog(AActor* Zone, struct FZoneFog& Out)
+	{
+		(void)Zone;
+		(void)Out;
+		return false;
+	}
+	virtual bool GetVolumeFog(AActor* Volume, struct FZoneFog& Out)
+	{
+		(void)Volume;
+		(void)Out;
+		return false;
+	}
 };
 
 // The renderer's views as the engine reaches them; never null.

@@ -316,16 +316,17 @@ TEST_F(CanvasShapesTest, ScreenProjectionBuildsItsViewOnceAFrame)
 }
 
 // An actor drawn into the screen: what is queued goes first, the depth is
-// cleared with opaque black when asked, fog is switched off, and the
-// wireframe switch is set for the drawing and put back. The engine's own
-// code reaches it through the canvas link. No actor draws nothing.
+// cleared with opaque black when asked, fog is switched off, the actor's
+// node draws inside its own pushed state, and the wireframe switch is set
+// for the drawing and put back. The engine's own code reaches it through
+// the canvas link. No actor draws nothing.
 TEST_F(CanvasShapesTest, DrawingAnActorClearsDepthAndSwitchesFogOff)
 {
 	Canvas->DrawText("AB", 0, 1.f, 1.f);
 	AActor* Thing = NewActor("DrawnThing");
 	Canvas->DrawActor(Thing, 1, 1, 60.f);
 	EXPECT_EQ(Calls.Draws.size(), 1u);
-	const std::vector<std::string> Expected = {"clear 0 FF000000 1", "fog 0 0 0 0", "zone fog 0 0"};
+	const std::vector<std::string> Expected = {"clear 0 FF000000 1", "fog 0 0 0 0", "zone fog 0 0", "push", "pop"};
 	EXPECT_EQ(Calls.Calls, Expected);
 	const std::vector<std::string> Writes = {"wireframe on", "wireframe off"};
 	EXPECT_EQ(Views.Writes, Writes);
@@ -333,7 +334,7 @@ TEST_F(CanvasShapesTest, DrawingAnActorClearsDepthAndSwitchesFogOff)
 	Calls.Calls.clear();
 	Views.Writes.clear();
 	CanvasLink->DrawActor(Canvas, Thing, 0, 0, 60.f);
-	const std::vector<std::string> NoClear = {"fog 0 0 0 0", "zone fog 0 0"};
+	const std::vector<std::string> NoClear = {"fog 0 0 0 0", "zone fog 0 0", "push", "pop"};
 	EXPECT_EQ(Calls.Calls, NoClear);
 	EXPECT_EQ(Views.Writes, std::vector<std::string>{"wireframe off"});
 
@@ -361,7 +362,7 @@ TEST_F(CanvasShapesTest, APositionedActorIsScaledToItsBoundingSphere)
 	EXPECT_FLOAT_EQ(Thing->DrawScale, 20.f);
 	EXPECT_EQ(Thing->PrePivot.X, 0.f);
 	EXPECT_EQ(Thing->PrePivot.Z, 0.f);
-	const std::vector<std::string> Expected = {"push", "viewport 0 0 240 272", "pop"};
+	const std::vector<std::string> Expected = {"push", "viewport 0 0 240 272", "push", "pop", "pop"};
 	EXPECT_EQ(Calls.Calls, Expected);
 	ASSERT_EQ(Shapes.Scales.size(), 2u);
 	EXPECT_FLOAT_EQ(Shapes.Scales[0].first, 1.f);
@@ -383,7 +384,9 @@ TEST_F(CanvasShapesTest, APositionedActorIsScaledToItsBoundingSphere)
 
 // A portal queues an opaque black rectangle under its box, restricts the
 // drawing to the box, gives the view actor the portal's field of view for
-// the drawing, and behaves the same whatever its depth-clearing argument.
+// the drawing (the camera's render and its world render each in a pushed
+// state, the zone's fog set by the world render), and behaves the same
+// whatever its depth-clearing argument.
 TEST_F(CanvasShapesTest, APortalDrawsOverABlackBox)
 {
 	ASSERT_TRUE(BindEngineNative(NATIVE_ShapesTestPortal, "intUCanvasexecDrawPortal"));
@@ -398,7 +401,8 @@ TEST_F(CanvasShapesTest, APortalDrawsOverABlackBox)
 		Code.Native(NATIVE_ShapesTestPortal).IntConst(10).IntConst(20).IntConst(100).IntConst(50).ObjectConst(Camera);
 		Code.VectorConst(1.f, 2.f, 3.f).RotationConst(0, 0, 0).IntConst(60).Token(ClearDepth ? Tok::True : Tok::False).EndParms();
 		RunScriptStatements(Canvas, Pkg, Code);
-		const std::vector<std::string> Expected = {"push", "viewport 10 20 100 50", "pop"};
+		const std::vector<std::string> Expected = {
+			"push", "viewport 10 20 100 50", "push", "push", "fog 0 0 0 0", "zone fog 0 0", "pop", "pop", "pop"};
 		EXPECT_EQ(Calls.Calls, Expected);
 		const std::vector<std::string> Writes = {"fov 60", "fov 75"};
 		EXPECT_EQ(Views.Writes, Writes);
