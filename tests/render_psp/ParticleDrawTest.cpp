@@ -1,8 +1,9 @@
-// Sprite emitters drawn through the console render device: the vertices
-// and draws the interface records, the resources' cache ids, batches past
-// the shared quad block, and frames run by the host graphics engine and
-// compared pixel for pixel with pictures under tests/render_psp/golden
-// (QOR_GOLDEN_UPDATE=1 writes them afresh).
+// Sprite, spark, trail and beam emitters drawn through the console render
+// device: the vertices and draws the interface records, the resources'
+// cache ids, batches past the shared quad block, the beams' shapes, and
+// frames run by the host graphics engine and compared pixel for pixel
+// with pictures under tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes
+// them afresh).
 #include "devkit/level/MissionMap.h"
 #include "engine/effects/BeamEmitter.h"
 #include "engine/effects/Emitter.h"
