@@ -1,6 +1,8 @@
 #include "engine/render/ActorDrawing.h"
+#include "platform/ImageSection.h"
 
-TArray<FDeferredActorDraw> GDeferredActorDraws;
+// Its storage is on the engine heap, which a memory image restores.
+ENGINE_IMAGE_DATA TArray<FDeferredActorDraw> GDeferredActorDraws;
 
 void RenderActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI)
 {
