@@ -10,6 +10,7 @@
 #include "engine/render/RawIndexBuffer.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/render/SceneNode.h"
+#include "platform/ImageSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,8 @@ namespace
 			return false;
 		}
 	};
-	FBranchNesting BranchNesting;
+	// Empty between calls; in the image like the engine's other globals.
+	ENGINE_IMAGE_DATA FBranchNesting BranchNesting;
 
 	// A of Count zero-filled elements in a fresh block of the engine heap,
 	// with room for eight more. False, and A empty, when Count is past Limit
