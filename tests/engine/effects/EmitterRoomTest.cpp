@@ -375,7 +375,8 @@ TEST_F(EmitterRoom, SpawnAndCollisionSoundsGoToTheAudioSubsystem)
 
 // Beams of an emitter actor in the room, spawned by the level's tick: one
 // ends on the actor tagged for it and triggers it (the event hears the
-// emitter actor), one traced straight down ends on the floor.
+// emitter actor) while the actor's state listens to it, one traced
+// straight down ends on the floor.
 TEST_F(EmitterRoom, BeamsEndOnTheirTaggedActorAndOnTheFloor)
 {
 	// A target whose "Trigger" takes the triggering actor as its owner.
@@ -439,4 +440,15 @@ TEST_F(EmitterRoom, BeamsEndOnTheirTaggedActorAndOnTheFloor)
 		EXPECT_NEAR(End.Z, Want.Z, i == 0 ? 1e-3f : 1.5f);
 	}
 	EXPECT_EQ(Target->Owner, A) << "triggered by the emitter actor";
+	// A target whose state does not listen to "Trigger" is not sent it.
+	Target->Owner = nullptr;
+	Target->CreateStateFrame();
+	ASSERT_NE(Target->StateFrame, nullptr);
+	Target->StateFrame->ProbeMask = 0;
+	Beams[0]->Particles[0].Time = 5.f;
+	Beams[0]->PendingSpawns = 1;
+	Tick();
+	EXPECT_LT(Beams[0]->Particles[0].Time, 1.f) << "spawned afresh";
+	EXPECT_NEAR(Beams[0]->BeamPoints[5].Location.X, Target->Location.X, 1e-3f);
+	EXPECT_EQ(Target->Owner, nullptr);
 }
