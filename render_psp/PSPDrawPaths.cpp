@@ -255,13 +255,14 @@ void FPSPRenderInterface::DrawIndexed(INT PrimitiveType, INT FirstIndex, INT Pri
 		return;
 
 	// The indices: the dynamic buffer's in place, else a copy of the
-	// bound buffer's from the first index. Every index must name one of
-	// the vertices written below.
+	// bound buffer's, both from the first index (a caller drawing a
+	// dynamic buffer in parts names where each part starts). Every index
+	// must name one of the vertices written below.
 	const _WORD* Source = nullptr;
 	if (DynamicIndices)
 	{
-		if ((SQWORD)IndexCount * 2 <= IndexBuffer->GetSize())
-			Source = (const _WORD*)DynamicIndexData;
+		if (DynamicIndexData && ((SQWORD)FirstIndex + IndexCount) * 2 <= IndexBuffer->GetSize())
+			Source = (const _WORD*)DynamicIndexData + FirstIndex;
 	}
 	else
 	{

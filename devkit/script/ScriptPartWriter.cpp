@@ -130,6 +130,12 @@ namespace
 		const FRow TrailPoint[] = {{"Location", NMK_Struct, "Vector"}, {"Color", NMK_Int, nullptr}, {"Width", NMK_Float, nullptr}, {"Unused", NMK_Float, nullptr}};
 		const FRow TrailInfo[] = {{"Head", NMK_Int, nullptr}, {"Count", NMK_Int, nullptr}, {"UnusedA", NMK_Int, nullptr}, {"UnusedB", NMK_Int, nullptr},
 			{"Anchor", NMK_Struct, "Vector"}};
+		const FRow BeamEndPoint[] = {{"ActorTag", NMK_Name, nullptr}, {"X", NMK_Struct, "Range"}, {"Y", NMK_Struct, "Range"}, {"Z", NMK_Struct, "Range"},
+			{"Weight", NMK_Float, nullptr}};
+		const FRow BeamScaleKey[] = {{"Scale", NMK_Struct, "Vector"}, {"RelativePosition", NMK_Float, nullptr}, {"UnusedA", NMK_Int, nullptr},
+			{"UnusedB", NMK_Int, nullptr}, {"UnusedC", NMK_Int, nullptr}};
+		const FRow BeamPoint[] = {{"Location", NMK_Struct, "Vector"}, {"Fraction", NMK_Float, nullptr}, {"UnusedA", NMK_Int, nullptr},
+			{"UnusedB", NMK_Int, nullptr}, {"UnusedC", NMK_Int, nullptr}};
 		const FRow ProjectorInfo[] = {{"Material", NMK_Object, nullptr}, {"WordA", NMK_Int, nullptr}, {"WordB", NMK_Int, nullptr}, {"WordC", NMK_Int, nullptr},
 			{"ProjectionMatrix", NMK_Struct, "Matrix"}, {"bPerspective", NMK_Int, nullptr}, {"DrawOptionB", NMK_Int, nullptr}, {"WordD", NMK_Int, nullptr},
 			{"WordE", NMK_Int, nullptr}};
@@ -144,7 +150,8 @@ namespace
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
 			{"Range", Range, 2}, {"RangeVector", RangeVector, 3}, {"ParticleColorKey", ColorKey, 2}, {"ParticleSizeKey", SizeKey, 2},
 			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26}, {"ParticleSparkData", SparkData, 6},
-			{"ParticleTrailPoint", TrailPoint, 4}, {"ParticleTrailInfo", TrailInfo, 5},
+			{"ParticleTrailPoint", TrailPoint, 4}, {"ParticleTrailInfo", TrailInfo, 5}, {"BeamEndPoint", BeamEndPoint, 5},
+			{"BeamScaleKey", BeamScaleKey, 5}, {"BeamPoint", BeamPoint, 5},
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)

@@ -17,6 +17,7 @@
 #include "platform/VectorUnit.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -86,6 +87,12 @@ void FTrailVertexStream::GetStreamData(void* Dest)
 		Emitter->FillTrailVertices(Dest, Node ? Node->ViewOrigin : FVector(0.f, 0.f, 0.f));
 }
 
+void FBeamVertexStream::GetStreamData(void* Dest)
+{
+	if (Dest && Vertices.Num)
+		memcpy(Dest, Vertices.GetData(), (size_t)Vertices.Num * sizeof(FParticleLineVertex));
+}
+
 void FTrailIndexBuffer::GetContents(void* Dest)
 {
 	if (Emitter)
@@ -125,7 +132,7 @@ void ResetParticleDrawState()
 	ResetSpriteCameraCache();
 }
 
-void SetupParticleDraw(UParticleEmitter* Emitter, FSceneNode* Node, FRenderInterface* RI, bool Identity)
+void SetParticleWorldTransform(UParticleEmitter* Emitter, FRenderInterface* RI, bool Identity)
 {
 	AEmitter* Owner = Emitter->Owner;
 	FMatrix World = IdentityMatrix;
@@ -146,6 +153,12 @@ void SetupParticleDraw(UParticleEmitter* Emitter, FSceneNode* Node, FRenderInter
 		World.M[3][3] = 1.f;
 	}
 	RI->SetTransform(TT_World, World);
+}
+
+void SetupParticleDraw(UParticleEmitter* Emitter, FSceneNode* Node, FRenderInterface* RI, bool Identity)
+{
+	SetParticleWorldTransform(Emitter, RI, Identity);
+	AEmitter* Owner = Emitter->Owner;
 	UParticleMaterial* Material = Owner ? Owner->ParticleMaterial : nullptr;
 	if (Material)
 	{

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/containers/Array.h"
 #include "core/math/Vector.h"
 #include "engine/render/RenderResource.h"
 
@@ -12,7 +13,8 @@ class UTrailEmitter;
 // The resources of one particle draw. They live on the stack of an
 // emitter's RenderParticles and are gone when it returns: no particle
 // vertex data survives a frame, and none is built until the render
-// interface asks for it.
+// interface asks for it, except the beams' (their dynamic noise moves the
+// stored points while the vertices are made, so the draw makes them).
 
 // The vertex of sprites as the graphics engine reads it for vertex type
 // SpriteVertexType: float texture coordinates, 8888 colour (red first),
@@ -26,8 +28,9 @@ struct FSpriteVertex
 static_assert(sizeof(FSpriteVertex) == 24, "the sprite vertex is the hardware's");
 constexpr DWORD SpriteVertexType = 0x119F;
 
-// The vertex of sparks and trails: position (W not read), the particle's
-// colour bytes as it stores them (blue, green, red, alpha), U, V.
+// The vertex of sparks, trails and beams: position (W not read), four
+// colour bytes, U, V. Sparks and trails copy the particle's colour bytes as
+// it stores them; beams write red, green, blue, alpha.
 struct FParticleLineVertex
 {
 	FLOAT X, Y, Z, W;
@@ -109,6 +112,17 @@ public:
 	FSceneNode* Node;
 };
 
+// The beams of one draw: Vertices, which the beam draw fills before it
+// binds the stream, copied out where the device asks.
+class FBeamVertexStream : public TParticleVertexStream<FParticleLineVertex>
+{
+public:
+	INT GetSize() override { return Vertices.Num * (INT)sizeof(FParticleLineVertex); }
+	void GetStreamData(void* Dest) override;
+
+	TArray<FParticleLineVertex> Vertices;
+};
+
 // The strips' triangles of one trail draw, 16-bit indices.
 class FTrailIndexBuffer : public FIndexBuffer
 {
@@ -163,6 +177,8 @@ void ResetParticleDrawState();
 // CoordinateSystem 1 unless Identity), the particle material's style and
 // texture, lighting off, the material.
 void SetupParticleDraw(UParticleEmitter* Emitter, FSceneNode* Node, FRenderInterface* RI, bool Identity);
+// Its first step alone: the world transform.
+void SetParticleWorldTransform(UParticleEmitter* Emitter, FRenderInterface* RI, bool Identity);
 
 // V turned right-handedly by Angle (65536 a turn) about the unit Axis.
 FVector RotateAboutAxis(const FVector& V, INT Angle, const FVector& Axis);

@@ -21,6 +21,7 @@
 #include "engine/audio/Sound.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
+#include "engine/effects/BeamEmitter.h"
 #include "engine/effects/ParticleDraw.h"
 #include "engine/effects/SparkEmitter.h"
 #include "engine/effects/SpriteEmitter.h"
@@ -195,6 +196,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<USpriteEmitter>,
 	&RegisterListed<USparkEmitter>,
 	&RegisterListed<UTrailEmitter>,
+	&RegisterListed<UBeamEmitter>,
 	&RegisterListed<AStaticMeshActor, SAVEDGAME_Skip>,
 	&RegisterListed<AStaticMeshActorDestroy, SAVEDGAME_Keep>,
 	&RegisterListed<ACollisionMeshActor>,

@@ -1,9 +1,11 @@
-// Sprite emitters drawn through the console render device: the vertices
-// and draws the interface records, the resources' cache ids, batches past
-// the shared quad block, and frames run by the host graphics engine and
-// compared pixel for pixel with pictures under tests/render_psp/golden
-// (QOR_GOLDEN_UPDATE=1 writes them afresh).
+// Sprite, spark, trail and beam emitters drawn through the console render
+// device: the vertices and draws the interface records, the resources'
+// cache ids, batches past the shared quad block, the beams' shapes, and
+// frames run by the host graphics engine and compared pixel for pixel
+// with pictures under tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes
+// them afresh).
 #include "devkit/level/MissionMap.h"
+#include "engine/effects/BeamEmitter.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleDraw.h"
 #include "engine/effects/ParticleMaterial.h"
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -213,16 +216,27 @@ TEST_F(ParticleDrawTest, NegativeSpinTurnsTheOtherWay)
 	}
 }
 
+UBeamEmitter* NewBeams(AEmitter* Owner, UObject* Outer, UMaterial* Texture, INT Slots, INT Coarse, INT Points, INT Sheets);
+
 // Each draw builds its stream and index buffer afresh: two draws take
-// four ids of the one counter, streams of kind 0xE1, indices of 0xE2.
+// four ids of the one counter, streams of kind 0xE1, indices of 0xE2;
+// beams as sprites.
 TEST_F(ParticleDrawTest, EachDrawTakesFreshCacheIds)
 {
 	Live(Sprites, 0, FVector(0.f, 0.f, 0.f), 10.f);
+	UBeamEmitter* Beams = NewBeams(Actor, Pkg, Cells, 1, 2, 4, 2);
+	Beams->PendingSpawns = 1;
+	Beams->UpdateParticles(0.f);
 	Lock();
-	const QWORD Before = RenderResourceCacheCounterValue();
-	Render();
-	Render();
-	EXPECT_EQ(RenderResourceCacheCounterValue(), Before + 4);
+	for (UParticleEmitter* E : {(UParticleEmitter*)Sprites, (UParticleEmitter*)Beams})
+	{
+		Take();
+		const QWORD Before = RenderResourceCacheCounterValue();
+		E->RenderParticles(nullptr, &Node, nullptr, RI, 0);
+		E->RenderParticles(nullptr, &Node, nullptr, RI, 0);
+		EXPECT_EQ(RenderResourceCacheCounterValue(), Before + 4);
+		EXPECT_EQ(Take().Draws.size(), E == Beams ? 4u : 2u);
+	}
 	Unlock();
 	FSpriteVertexStream Stream(Sprites, 1, &Node);
 	FSpriteIndexBuffer Indices(1);
@@ -644,4 +658,387 @@ TEST_F(ParticleDrawTest, TrailGolden)
 	for (INT e = 1; e < GE_ERROR_COUNT; e++)
 		EXPECT_EQ(Engine->ErrorCounts[e], 0u) << e;
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "trail_single_crossed");
+}
+
+// A beam emitter of Owner whose beams end where EndPointMode says, with
+// no noise, strips of half-width 4 and white particles living ten
+// seconds.
+UBeamEmitter* NewBeams(AEmitter* Owner, UObject* Outer, UMaterial* Texture, INT Slots, INT Coarse, INT Points, INT Sheets)
+{
+	auto* E = (UBeamEmitter*)UObject::ConstructObject(UBeamEmitter::GetClassObject(), Outer, FName(), 0);
+	E->MaxParticles = Slots;
+	E->CoarsePointCount = Coarse;
+	E->PointCount = Points;
+	E->SheetCount = Sheets;
+	E->BranchEmitterIndex = -1;
+	E->UTiling = E->VTiling = 1.f;
+	E->LifetimeRange = {10.f, 10.f};
+	E->Opacity = 1.f;
+	E->StartSizeRange = {{4.f, 4.f}, {4.f, 4.f}, {4.f, 4.f}};
+	E->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+	E->CollisionSpawnEmitter = E->LocationSourceEmitter = E->VelocitySourceEmitter = -1;
+	E->Initialize(Slots);
+	E->Owner = Owner;
+	E->Texture = Texture;
+	E->DrawStyle = 1;
+	Owner->Emitters.AddItem(E);
+	return E;
+}
+
+namespace
+{
+	FBeamEndPoint EndAt(const FVector& V, FLOAT Weight = 1.f)
+	{
+		FBeamEndPoint E;
+		E.X = {V.X, V.X};
+		E.Y = {V.Y, V.Y};
+		E.Z = {V.Z, V.Z};
+		E.Weight = Weight;
+		return E;
+	}
+
+	// One beam spawned into slot Index by the emitter's own update.
+	void SpawnBeam(UBeamEmitter* E, INT Index = 0)
+	{
+		E->ParticleIndex = Index;
+		E->PendingSpawns = 1;
+		E->UpdateParticles(0.f);
+	}
+
+	const FBeamPoint* PointsOf(UBeamEmitter* E, INT Index) { return &E->BeamPoints[Index * E->PointCount]; }
+
+	bool Finite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
+} // namespace
+
+// Fewer than two coarse or drawn points count as two and fewer than one
+// sheet as one; a beam of more vertices than 16-bit indices reach is not
+// drawn, and per-slot points past their limit are not made.
+TEST_F(ParticleDrawTest, BeamCountsAreClampedAndSizeChecked)
+{
+	Sprites->ActiveParticles = 0;
+	const struct
+	{
+		INT Coarse, Points, Sheets;
+		INT W, N, Active, VerticesPerBeam, IndicesPerBeam, TrianglesPerBeam;
+		bool HasPoints;
+		size_t Draws;
+	} Cases[] = {
+		{0, 0, 0, 2, 2, 1, 4, 6, 2, true, 1},
+		{1, 1, -3, 2, 2, 1, 4, 6, 2, true, 1},
+		{3, 5, 3, 3, 5, 3, 30, 72, 24, true, 3},
+		{2, 20000, 2, 2, 20000, 2, 0, 0, 0, true, 0},
+		{2, 1 << 19, 1, 2, 1 << 19, 1, 0, 0, 0, false, 0},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Points);
+		Actor->Emitters.Empty();
+		UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 2, C.Coarse, C.Points, C.Sheets);
+		E->StartVelocityRange = {{0.f, 0.f}, {10.f, 10.f}, {0.f, 0.f}};
+		EXPECT_EQ(E->CoarsePointCount, C.W);
+		EXPECT_EQ(E->PointCount, C.N);
+		EXPECT_EQ(E->ActiveSheets, C.Active);
+		EXPECT_EQ(E->VerticesPerBeam, C.VerticesPerBeam);
+		EXPECT_EQ(E->IndicesPerBeam, C.IndicesPerBeam);
+		EXPECT_EQ(E->TrianglesPerBeam, C.TrianglesPerBeam);
+		EXPECT_EQ(E->BeamPoints.Num, C.HasPoints ? 2 * C.N : 0);
+		EXPECT_EQ(E->CoarsePoints.Num, C.HasPoints ? 2 * C.W : 0);
+		SpawnBeam(E);
+		EXPECT_EQ(E->IsDrawn(0), C.HasPoints);
+		Lock();
+		const FSeenList List = Render();
+		Unlock();
+		EXPECT_EQ(List.Draws.size(), C.Draws);
+		for (const FSeenDraw& D : List.Draws)
+			EXPECT_EQ(D.Count(), (uint32_t)(6 * (C.N - 1)));
+	}
+}
+
+// The weighted choice: the entry whose share of the running sum holds K,
+// else the first; weights that sum to nothing choose the first as well.
+TEST_F(ParticleDrawTest, BeamEndPointEntryByWeight)
+{
+	Sprites->ActiveParticles = 0;
+	UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 1, 2, 2, 1);
+	E->EndPoints.AddItem(EndAt(FVector(100.f, 0.f, 0.f), 1.f));
+	E->EndPoints.AddItem(EndAt(FVector(0.f, 100.f, 0.f), 3.f));
+	const struct
+	{
+		FLOAT K;
+		INT Entry;
+	} Cases[] = {{1.5f, 1}, {0.5f, 0}, {1.f, 0}, {4.f, 1}, {4.5f, 0}, {0.f, 0}};
+	for (const auto& C : Cases)
+		EXPECT_EQ(E->ChooseEndPoint(C.K), C.Entry) << C.K;
+	E->EndPointMode = 2;
+	for (INT i = 0; i < 2; i++)
+		E->EndPoints[i].Weight = 0.f;
+	SpawnBeam(E);
+	EXPECT_EQ(E->TotalEndPointWeight, 0.f);
+	EXPECT_EQ(PointsOf(E, 0)[1].Location, FVector(100.f, 0.f, 0.f));
+	E->EndPoints.Empty();
+	EXPECT_EQ(E->ChooseEndPoint(0.f), -1);
+}
+
+// Where a beam of two points ends, by mode, from a particle at (5, 5, 5):
+// mode 1 leaves the velocity at unit length; modes 2 to 5 pin the end to
+// the end point, the zero vector when there is no entry; other modes give
+// no offset.
+TEST_F(ParticleDrawTest, BeamEndsByMode)
+{
+	Sprites->ActiveParticles = 0;
+	const FVector Start(5.f, 5.f, 5.f);
+	const struct
+	{
+		BYTE Mode;
+		bool Entry;
+		FVector End;
+		FVector Velocity;
+	} Cases[] = {
+		{0, true, Start + FVector(300.f, 400.f, 0.f), FVector(30.f, 40.f, 0.f)},
+		{1, true, Start + FVector(15.f, 20.f, 0.f), FVector(0.6f, 0.8f, 0.f)},
+		{2, true, Start + FVector(0.f, 0.f, 70.f), FVector(30.f, 40.f, 0.f)},
+		{5, true, FVector(0.f, 0.f, 70.f), FVector(30.f, 40.f, 0.f)},
+		{2, false, FVector(0.f, 0.f, 0.f), FVector(30.f, 40.f, 0.f)},
+		{9, true, Start, FVector(30.f, 40.f, 0.f)},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE((INT)C.Mode);
+		Actor->Emitters.Empty();
+		UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 1, 2, 2, 1);
+		E->EndPointMode = C.Mode;
+		E->StartLocationOffset = Start;
+		E->StartVelocityRange = {{30.f, 30.f}, {40.f, 40.f}, {0.f, 0.f}};
+		E->BeamLengthRange = {25.f, 25.f};
+		if (C.Entry)
+			E->EndPoints.AddItem(EndAt(FVector(0.f, 0.f, 70.f)));
+		SpawnBeam(E);
+		const FBeamPoint* B = PointsOf(E, 0);
+		EXPECT_EQ(B[0].Location, Start);
+		EXPECT_NEAR(B[1].Location.X, C.End.X, 1e-4f);
+		EXPECT_NEAR(B[1].Location.Y, C.End.Y, 1e-4f);
+		EXPECT_NEAR(B[1].Location.Z, C.End.Z, 1e-4f);
+		EXPECT_FLOAT_EQ(B[1].Fraction, 1.f);
+		EXPECT_NEAR(E->Particles[0].Velocity.X, C.Velocity.X, 1e-6f);
+		EXPECT_NEAR(E->Particles[0].Velocity.Y, C.Velocity.Y, 1e-6f);
+	}
+}
+
+// A beam of three coarse and five drawn points: its coarse cursor reaches
+// the last coarse point before the last drawn point, and the walk reads
+// nothing past the slot's coarse points, neither the next slot's (which
+// are infinite here) nor, for the last slot, what lies beyond the array
+// (infinite too). Pinned, the beam ends on the end point; with
+// bFreeEndPoint it keeps the coarse and the point noise.
+TEST_F(ParticleDrawTest, BeamWalkStaysInItsCoarsePoints)
+{
+	Sprites->ActiveParticles = 0;
+	const FLOAT Inf = std::numeric_limits<FLOAT>::infinity();
+	const struct
+	{
+		INT Slot;
+		bool Free;
+		FVector Last;
+	} Cases[] = {{0, false, FVector(100.f, 0.f, 0.f)}, {1, false, FVector(100.f, 0.f, 0.f)}, {0, true, FVector(100.f, 0.f, 8.f)},
+		{1, true, FVector(100.f, 0.f, 8.f)}};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Slot * 2 + C.Free);
+		Actor->Emitters.Empty();
+		UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 2, 3, 5, 1);
+		E->EndPointMode = 2;
+		E->EndPoints.AddItem(EndAt(FVector(100.f, 0.f, 0.f)));
+		E->CoarseNoiseRange = {{0.f, 0.f}, {0.f, 0.f}, {5.f, 5.f}};
+		E->PointNoiseRange = {{0.f, 0.f}, {0.f, 0.f}, {3.f, 3.f}};
+		E->BeamFlags = C.Free ? UBeamEmitter::bFreeEndPoint : 0;
+		FVector* Raw = (FVector*)E->CoarsePoints.Data;
+		for (INT i = 0; i < E->CoarsePoints.Max; i++)
+			Raw[i] = FVector(Inf, Inf, Inf);
+		SpawnBeam(E, C.Slot);
+		const FBeamPoint* B = PointsOf(E, C.Slot);
+		for (INT j = 0; j < 5; j++)
+			EXPECT_TRUE(Finite(B[j].Location)) << j;
+		EXPECT_NEAR(B[4].Location.X, C.Last.X, 1e-4f);
+		EXPECT_NEAR(B[4].Location.Z, C.Last.Z, 1e-4f);
+		EXPECT_NEAR(B[2].Location.X, 50.f, 1e-4f) << "on the middle coarse point";
+		EXPECT_NEAR(B[2].Location.Z, 8.f, 1e-4f);
+	}
+}
+
+// Three sheets of a beam along +Y seen from -X: sheet 0 faces the viewer
+// (its side along Z), sheets 1 and 2 are turned by 10922 and 21844 units
+// about the beam; U runs Fraction × UTiling, V is 0 and VTiling; the
+// colour goes red first. One draw per sheet, each a third of the indices.
+TEST_F(ParticleDrawTest, BeamSheetsTurnAboutTheBeam)
+{
+	Sprites->ActiveParticles = 0;
+	UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 1, 2, 3, 3);
+	E->EndPointMode = 2;
+	E->EndPoints.AddItem(EndAt(FVector(0.f, 100.f, 0.f)));
+	E->UTiling = 2.f;
+	E->VTiling = 1.5f;
+	SpawnBeam(E);
+	E->Particles[0].Color = FColor(200, 100, 50, 255);
+	Lock();
+	const FSeenList List = Render();
+	Unlock();
+	ASSERT_EQ(List.Draws.size(), 3u);
+	const uint32_t Chunk = 2 * 6 * 2; // two segments of six 16-bit indices
+	for (uint32_t s = 0; s < 3; s++)
+	{
+		EXPECT_EQ(List.Draws[s].Count(), 12u) << s;
+		EXPECT_EQ(List.Draws[s].Indices, List.Draws[0].Indices + s * Chunk) << s;
+	}
+	// The device's vertices: U, V, the colour, the position.
+	const FSpriteVertex* V = List.Draws[0].VertexData<FSpriteVertex>();
+	for (INT k = 0; k < 3; k++)
+		for (INT l = 0; l < 3; l++)
+		{
+			const FSpriteVertex& A = V[(k * 3 + l) * 2];
+			const FSpriteVertex& B = V[(k * 3 + l) * 2 + 1];
+			EXPECT_NEAR((A.Y + B.Y) * 0.5f, 50.f * l, 1e-3f);
+			const FVector Side = FVector(A.X - B.X, A.Y - B.Y, A.Z - B.Z) * 0.5f;
+			EXPECT_NEAR(Side.Size(), 4.f, 1e-3f);
+			const FLOAT Angle = (FLOAT)(10922 * k) * 2.f * (FLOAT)M_PI / 65536.f;
+			EXPECT_NEAR(Side.Z, -4.f * cosf(Angle), 1e-3f) << k;
+			EXPECT_NEAR(Side.X, -4.f * sinf(Angle), 1e-3f) << k;
+			EXPECT_FLOAT_EQ(A.U, 1.f * l);
+			EXPECT_FLOAT_EQ(A.V, 0.f);
+			EXPECT_FLOAT_EQ(B.V, 1.5f);
+			EXPECT_EQ(A.R, 200);
+			EXPECT_EQ(A.G, 100);
+			EXPECT_EQ(A.B, 50);
+		}
+}
+
+// Dynamic noise moves only the points strictly between the two
+// DynamicNoisePoints values; each beam takes whole intervals out of the
+// shared NoiseTime (one step every frame when the interval is 0), and the
+// stored points keep what they took.
+TEST_F(ParticleDrawTest, BeamDynamicNoiseSpendsTheNoiseTime)
+{
+	Sprites->ActiveParticles = 0;
+	const struct
+	{
+		FLOAT Interval, Time;
+		INT Steps;
+		FLOAT Left;
+	} Cases[] = {{0.f, 0.7f, 1, 0.7f}, {0.5f, 1.2f, 2, 0.2f}, {2.f, 1.2f, 0, 1.2f}};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Interval);
+		Actor->Emitters.Empty();
+		UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 1, 2, 5, 1);
+		E->EndPointMode = 2;
+		E->EndPoints.AddItem(EndAt(FVector(0.f, 100.f, 0.f)));
+		E->DynamicNoisePoints = {1.f, 3.f};
+		E->DynamicNoiseRange = {{0.f, 0.f}, {0.f, 0.f}, {1.f, 1.f}};
+		E->DynamicNoiseInterval = {C.Interval, C.Interval};
+		SpawnBeam(E);
+		for (INT Frame = 1; Frame <= 2; Frame++)
+		{
+			E->NoiseTime = C.Time;
+			Lock();
+			Render();
+			Unlock();
+			EXPECT_NEAR(E->NoiseTime, C.Left, 1e-5f);
+			const FBeamPoint* B = PointsOf(E, 0);
+			for (INT l = 0; l < 5; l++)
+				EXPECT_FLOAT_EQ(B[l].Location.Z, l == 2 ? (FLOAT)(C.Steps * Frame) : 0.f) << l;
+		}
+	}
+}
+
+// The box holds the beams' ends, grown on every side by the largest size
+// scale × the larger start width × the widest point and coarse noise.
+TEST_F(ParticleDrawTest, BeamBoxHoldsTheEndsWithTheNoiseMargin)
+{
+	Sprites->ActiveParticles = 0;
+	UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 1, 2, 4, 1);
+	E->EndPointMode = 2;
+	E->EndPoints.AddItem(EndAt(FVector(0.f, 100.f, 0.f)));
+	// The size curve's largest size is MaxSizeScale.
+	E->EmitterFlags |= UParticleEmitter::bUseSizeCurve;
+	FParticleSizeKey Key;
+	Key.RelativeTime = 1.f;
+	Key.RelativeSize = 1.5f;
+	E->SizeCurve.AddItem(Key);
+	E->StartSizeRange.X = {2.f, 4.f};
+	E->PointNoiseRange = {{0.f, 0.f}, {0.f, 0.f}, {-1.f, 1.f}};
+	E->CoarseNoiseRange = {{0.f, 0.5f}, {0.f, 0.f}, {0.f, 0.f}};
+	SpawnBeam(E);
+	E->UpdateParticles(0.f);
+	ASSERT_TRUE(E->BoundingBox.IsValid);
+	const FLOAT Grow = 1.5f * 4.f * (2.f + 0.5f);
+	EXPECT_NEAR(E->BoundingBox.Min.Y, -Grow, 1e-4f);
+	EXPECT_NEAR(E->BoundingBox.Max.Y, 100.f + Grow, 1e-4f);
+	EXPECT_NEAR(E->BoundingBox.Max.Z, Grow, 1e-4f);
+}
+
+// Branching spawns BranchCountRange particles of the target at each
+// eligible drawn point (ages copied with bBranchInheritsAge); a target
+// without slots receives nothing, and a beam branching into itself ends.
+TEST_F(ParticleDrawTest, BeamBranchesIntoAnotherEmitter)
+{
+	Sprites->ActiveParticles = 0;
+	Actor->Emitters.Empty();
+	UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 2, 2, 5, 1);
+	USpriteEmitter* Target = NewSprites(8);
+	Target->LifetimeRange = {1.f, 1.f};
+	Target->Opacity = 1.f;
+	Target->CollisionSpawnEmitter = Target->LocationSourceEmitter = Target->VelocitySourceEmitter = -1;
+	E->EndPointMode = 2;
+	E->EndPoints.AddItem(EndAt(FVector(0.f, 100.f, 0.f)));
+	E->BeamFlags = UBeamEmitter::bBranching | UBeamEmitter::bBranchInheritsAge;
+	E->BranchPoints = {1.f, 3.f};
+	E->BranchChance = {1.f, 1.f};
+	E->BranchCountRange = {2.f, 2.f};
+	E->BranchEmitterIndex = 1;
+	E->StartAgeRange = {0.25f, 0.25f};
+	SpawnBeam(E);
+	ASSERT_EQ(Target->ActiveParticles, 6);
+	for (INT i = 0; i < 6; i++)
+	{
+		const FParticle& P = Target->Particles[i];
+		EXPECT_TRUE(P.Flags & FParticle::PF_Alive) << i;
+		EXPECT_NEAR(P.Location.Y, 25.f * (1 + i / 2), 1e-3f) << i;
+		EXPECT_FLOAT_EQ(P.Time, E->Particles[0].Time) << i;
+		EXPECT_FLOAT_EQ(P.MaxLifetime, 10.f) << i;
+	}
+	// No slots: nothing; itself: the branches' beams do not branch again.
+	Target->Initialize(0);
+	SpawnBeam(E);
+	EXPECT_EQ(Target->ActiveParticles, 0);
+	E->BranchEmitterIndex = 0;
+	E->BranchCountRange = {1.f, 1.f};
+	SpawnBeam(E, 0);
+	EXPECT_TRUE(E->IsDrawn(0));
+}
+
+// A beam with three sheets across the view, wandering about its coarse
+// path, seen from above and aside so that the turned sheets show, through
+// the whole frame.
+TEST_F(ParticleDrawTest, BeamGolden)
+{
+	PlatformVfpuSeed(7);
+	ResetFastRandomSeed();
+	Sprites->ActiveParticles = 0;
+	UBeamEmitter* E = NewBeams(Actor, Pkg, Cells, 1, 5, 24, 3);
+	E->EndPointMode = 2;
+	E->StartLocationOffset = FVector(0.f, -100.f, -20.f);
+	E->EndPoints.AddItem(EndAt(FVector(0.f, 200.f, 40.f)));
+	E->CoarseNoiseRange = {{-8.f, 8.f}, {-4.f, 4.f}, {-10.f, 10.f}};
+	E->PointNoiseRange = {{-1.f, 1.f}, {-1.f, 1.f}, {-1.f, 1.f}};
+	E->StartSizeRange = {{12.f, 12.f}, {12.f, 12.f}, {12.f, 12.f}};
+	E->ColorMultiplierRange = {{1.f, 1.f}, {0.65f, 0.65f}, {0.25f, 0.25f}};
+	E->UTiling = 3.f;
+	SpawnBeam(E);
+	E->UpdateParticles(0.f);
+	ASSERT_TRUE(E->IsDrawn(0));
+	Node = FCameraSceneNode(nullptr, nullptr, nullptr, FVector(-160.f, -70.f, 110.f), FRotator(-6000, 3000, 0), 90.f, 1.f, 1000.f);
+	DrawFrame([&] { Render(); });
+	const FGeExecutor* Engine = PlatformGeEngine();
+	for (INT e = 1; e < GE_ERROR_COUNT; e++)
+		EXPECT_EQ(Engine->ErrorCounts[e], 0u) << e;
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "beam_three_sheets");
 }

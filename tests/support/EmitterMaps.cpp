@@ -1,5 +1,6 @@
 #include "tests/support/EmitterMaps.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/effects/BeamEmitter.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -57,6 +58,25 @@ namespace
 		Fountain->Emitters.AddItem(Marks);
 		Fountain->Emitters.AddItem(nullptr);
 
+		// A beam whose counts the package leaves short: no drawn points,
+		// one coarse point.
+		UBeamEmitter* Bolt = NewInMap<UBeamEmitter>(Map, "Bolt");
+		Bolt->MaxParticles = 3;
+		Bolt->SpawnRate = Bolt->InitialSpawnRate = 10.f;
+		Bolt->LifetimeRange = {1.f, 1.f};
+		Bolt->Opacity = 1.f;
+		Bolt->CollisionSpawnEmitter = Bolt->LocationSourceEmitter = Bolt->VelocitySourceEmitter = Bolt->BranchEmitterIndex = -1;
+		Bolt->EndPointMode = 2;
+		Bolt->SheetCount = 3;
+		Bolt->CoarsePointCount = 1;
+		Bolt->PointCount = 0;
+		FBeamEndPoint End;
+		End.Z = {40.f, 60.f};
+		End.Weight = 1.f;
+		Bolt->EndPoints.AddItem(End);
+		Bolt->CoarseNoiseRange = {{-4.f, 4.f}, {-4.f, 4.f}, {0.f, 0.f}};
+		Fountain->Emitters.AddItem(Bolt);
+
 		if (bHostile)
 		{
 			const FLOAT Huge = 3e38f;
@@ -87,6 +107,24 @@ namespace
 			FParticleColorKey Colour;
 			Colour.RelativeTime = NaN;
 			Spray->ColorCurve.AddItem(Colour);
+			// A beam of negative counts, a long walk and branches into an
+			// index far outside the list, weights and intervals that are
+			// not numbers.
+			Bolt->SheetCount = -9;
+			Bolt->CoarsePointCount = -3;
+			Bolt->PointCount = 500;
+			Bolt->BranchEmitterIndex = 0x7fffffff;
+			Bolt->BeamFlags = UBeamEmitter::bBranching | UBeamEmitter::bTriggerEndPointActor | UBeamEmitter::bUseCoarseScaleCurve;
+			Bolt->BranchCountRange = {Huge, Huge};
+			Bolt->BranchPoints = {-Huge, Huge};
+			Bolt->BranchChance = {1.f, 1.f};
+			Bolt->EndPointMode = 3;
+			Bolt->EndPoints[0].Weight = NaN;
+			Bolt->DynamicNoiseInterval = {NaN, 0.f};
+			Bolt->DynamicNoiseRange = {{Huge, Huge}, {NaN, NaN}, {-Huge, Huge}};
+			FBeamScaleKey Key;
+			Key.RelativePosition = NaN;
+			Bolt->CoarseScaleCurve.AddItem(Key);
 
 			// Projectors whose volumes have no finite size or depth.
 			UTexture* Spot = NewInMap<UTexture>(Map, "Spot");

@@ -2,6 +2,7 @@
 // against their member lists and initialize in PostLoad; the level ticks
 // them. A map of hostile values loads and ticks without a crash or a hang,
 // through the map package fuzz target's body as its corpus replays it.
+#include "engine/effects/BeamEmitter.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -26,7 +27,7 @@ TEST(EmitterPackage, EmittersLoadLinkAndInitializeInPostLoad)
 	ASSERT_NE(Map, nullptr);
 	AEmitter* Fountain = FindObject<AEmitter>(Map, "Fountain");
 	ASSERT_NE(Fountain, nullptr);
-	ASSERT_EQ(Fountain->Emitters.Num, 3);
+	ASSERT_EQ(Fountain->Emitters.Num, 4);
 	UParticleEmitter* Spray = Fountain->Emitters[0];
 	ASSERT_NE(Spray, nullptr);
 	EXPECT_EQ(Spray->GetClass(), UParticleEmitter::GetClassObject());
@@ -47,12 +48,30 @@ TEST(EmitterPackage, EmittersLoadLinkAndInitializeInPostLoad)
 	EXPECT_TRUE(Spray->EmitterFlags & UParticleEmitter::bFadeOut);
 	EXPECT_EQ(((UMeshEmitter*)Fountain->Emitters[1])->CollisionExtent, FVector(1.f, 1.f, 2.f));
 
+	// The beam's short counts are raised to two points each at PostLoad;
+	// its three sheets stay.
+	auto* Bolt = Cast<UBeamEmitter>(Fountain->Emitters[3]);
+	ASSERT_NE(Bolt, nullptr);
+	EXPECT_EQ(Bolt->PointCount, 2);
+	EXPECT_EQ(Bolt->CoarsePointCount, 2);
+	EXPECT_EQ(Bolt->ActiveSheets, 3);
+	EXPECT_EQ(Bolt->VerticesPerBeam, 12);
+	EXPECT_EQ(Bolt->BeamPoints.Num, 6);
+	ASSERT_EQ(Bolt->EndPoints.Num, 1);
+	EXPECT_EQ(Bolt->EndPoints[0].Z.Max, 60.f);
+
 	ULevel* Level = FindObject<ULevel>(Map, "MyLevel");
 	ASSERT_NE(Level, nullptr);
 	for (INT i = 0; i < 30; i++)
 		Fountain->Tick(0, 0.05f);
 	EXPECT_GT(Spray->ActiveParticles, 0);
 	EXPECT_TRUE(Fountain->ParticleBox.IsValid);
+	// Its beams rise 40 to 60 from the actor.
+	ASSERT_GT(Bolt->ActiveParticles, 0);
+	ASSERT_TRUE(Bolt->IsDrawn(0));
+	EXPECT_EQ(Bolt->BeamPoints[0].Location, Fountain->Location);
+	EXPECT_GE(Bolt->BeamPoints[1].Location.Z, Fountain->Location.Z + 40.f);
+	EXPECT_LE(Bolt->BeamPoints[1].Location.Z, Fountain->Location.Z + 60.f);
 	StopPackageSystem();
 }
 

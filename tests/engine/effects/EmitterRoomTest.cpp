@@ -1,12 +1,15 @@
 // Emitter actors in the box room, ticked by the level as the game ticks
 // them: a fountain that falls onto a static-mesh floor, bounces, comes to
 // rest and marks its hits in a second emitter; the actor's life (self
-// destruction, delays, Kill, resets, the touch cylinder); and a seeded run
-// that gives the same particles twice.
+// destruction, delays, Kill, resets, the touch cylinder); a seeded run
+// that gives the same particles twice; beams ending on a tagged actor and
+// on the floor.
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/StaticMeshActors.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/effects/BeamEmitter.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/mesh/StaticMesh.h"
@@ -368,4 +371,84 @@ TEST_F(EmitterRoom, SpawnAndCollisionSoundsGoToTheAudioSubsystem)
 	EXPECT_EQ(URecordingAudio::Calls[1], std::string("PlaySound ") + A->GetName() + " 11 Click 0.5 400 1 0 0 buffer 64 0 0 0");
 	SetEngineAudioLink(nullptr);
 	Level->Engine = nullptr;
+}
+
+// Beams of an emitter actor in the room, spawned by the level's tick: one
+// ends on the actor tagged for it and triggers it (the event hears the
+// emitter actor) while the actor's state listens to it, one traced
+// straight down ends on the floor.
+TEST_F(EmitterRoom, BeamsEndOnTheirTaggedActorAndOnTheFloor)
+{
+	// A target whose "Trigger" takes the triggering actor as its owner.
+	UClass* TargetClass = MakeScriptClass(Map, "BeamTarget", AActor::GetClassObject());
+	UFunction* Trigger = MakeFunction(TargetClass, "Trigger", FF_Event);
+	UObjectProperty* Other = AddParm<UObjectProperty>(Trigger, "Other");
+	Other->ObjectClass = AActor::GetClassObject();
+	AddParm<UObjectProperty>(Trigger, "EventInstigator")->ObjectClass = AActor::GetClassObject();
+	LinkFunction(Trigger);
+	UProperty* OwnerField = FindField<UProperty>(AActor::GetClassObject(), "Owner");
+	ASSERT_NE(OwnerField, nullptr);
+	FScriptAssembler Code;
+	Code.Token(Tok::Let).Instance(OwnerField).Local(Other);
+	Code.ReturnNothing();
+	Code.Byte(0x53);
+	Code.InstallInto(Trigger);
+	FinishScriptClass(TargetClass);
+	AActor* Target = Level->SpawnActor(TargetClass, FName(), FVector(400.f, 300.f, 60.f), FRotator(0, 0, 0), nullptr, 1);
+	ASSERT_NE(Target, nullptr);
+	Target->Tag = FName("BeamTarget0", FNAME_Add);
+
+	// The traced end point stops at what blocks sight.
+	AActor* Floor = FindObject<AActor>(Map, "Floor");
+	ASSERT_NE(Floor, nullptr);
+	Floor->ActorFlags4 |= AActor::bBlockSight;
+	// Off the diagonal of the floor's top, where its two triangles meet.
+	AEmitter* A = SpawnEmitter(FVector(230.f, 270.f, 100.f));
+	ASSERT_NE(A, nullptr);
+	UBeamEmitter* Beams[2] = {};
+	for (INT i = 0; i < 2; i++)
+	{
+		auto* E = (UBeamEmitter*)UObject::ConstructObject(UBeamEmitter::GetClassObject(), Map, FName(), 0);
+		E->MaxParticles = 1;
+		E->LifetimeRange = {10.f, 10.f};
+		E->CollisionSpawnEmitter = E->LocationSourceEmitter = E->VelocitySourceEmitter = E->BranchEmitterIndex = -1;
+		E->CoarsePointCount = 3;
+		E->PointCount = 6;
+		FBeamEndPoint End;
+		End.ActorTag = FName("BeamTarget0", FNAME_Add);
+		End.Z = {-200.f, -200.f};
+		End.Weight = 1.f;
+		E->EndPoints.AddItem(End);
+		E->EndPointMode = i == 0 ? 3 : 4;
+		E->BeamFlags = UBeamEmitter::bTriggerEndPointActor;
+		E->PendingSpawns = 1;
+		A->Emitters.AddItem(E);
+		Beams[i] = E;
+	}
+	Tick();
+	ASSERT_EQ(Beams[0]->EndPointActors.Num, 1);
+	EXPECT_EQ(Beams[0]->EndPointActors[0], Target);
+	for (INT i = 0; i < 2; i++)
+	{
+		SCOPED_TRACE(i);
+		ASSERT_TRUE(Beams[i]->IsDrawn(0));
+		const FVector End = Beams[i]->BeamPoints[5].Location;
+		const FVector Want = i == 0 ? Target->Location : FVector(230.f, 270.f, FloorTop);
+		EXPECT_NEAR(End.X, Want.X, 1e-3f);
+		EXPECT_NEAR(End.Y, Want.Y, 1e-3f);
+		// The traced one stops where the level's check puts the floor.
+		EXPECT_NEAR(End.Z, Want.Z, i == 0 ? 1e-3f : 1.5f);
+	}
+	EXPECT_EQ(Target->Owner, A) << "triggered by the emitter actor";
+	// A target whose state does not listen to "Trigger" is not sent it.
+	Target->Owner = nullptr;
+	Target->CreateStateFrame();
+	ASSERT_NE(Target->StateFrame, nullptr);
+	Target->StateFrame->ProbeMask = 0;
+	Beams[0]->Particles[0].Time = 5.f;
+	Beams[0]->PendingSpawns = 1;
+	Tick();
+	EXPECT_LT(Beams[0]->Particles[0].Time, 1.f) << "spawned afresh";
+	EXPECT_NEAR(Beams[0]->BeamPoints[5].Location.X, Target->Location.X, 1e-3f);
+	EXPECT_EQ(Target->Owner, nullptr);
 }

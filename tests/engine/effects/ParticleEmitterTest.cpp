@@ -1,7 +1,9 @@
 // The emitter's own numbers: rate spawning and the slot ring, the trigger,
 // the shapes, the curves and fades of the update, the collision limit, the
-// scale, the natives as script calls them, and the mesh emitter's extent.
+// scale (the beam's too), the natives as script calls them, and the mesh
+// emitter's extent.
 #include "core/script/Script.h"
+#include "engine/effects/BeamEmitter.h"
 #include "engine/effects/MeshEmitter.h"
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/game_engine/EngineClasses.h"
@@ -322,6 +324,27 @@ TEST_F(ParticleTest, ScaleLeavesTheSphereRadiusAndTheAcceleration)
 	EXPECT_EQ(E->MaxVelocity, FVector(32.f, 34.f, 36.f));
 	EXPECT_EQ(E->SphereRadiusRange.Max, 21.f);
 	EXPECT_EQ(E->Acceleration.Z, -950.f);
+
+	// A beam scales its end points, its length and its coarse and point
+	// noise besides, not its dynamic noise.
+	UBeamEmitter* B = NewEmitter<UBeamEmitter>(1);
+	FBeamEndPoint End;
+	End.X = {1.f, 2.f};
+	End.Z = {-3.f, 4.f};
+	B->EndPoints.AddItem(End);
+	B->BeamLengthRange = {5.f, 6.f};
+	B->CoarseNoiseRange = Fixed(FVector(1.f, 2.f, 3.f));
+	B->PointNoiseRange = Fixed(FVector(4.f, 5.f, 6.f));
+	B->DynamicNoiseRange = Fixed(FVector(7.f, 7.f, 7.f));
+	B->StartSizeRange = Fixed(FVector(4.f, 5.f, 6.f));
+	B->Scale(2.f);
+	EXPECT_EQ(B->StartSizeRange.X.Min, 8.f);
+	EXPECT_EQ(B->EndPoints[0].X.Max, 4.f);
+	EXPECT_EQ(B->EndPoints[0].Z.Min, -6.f);
+	EXPECT_EQ(B->BeamLengthRange.Max, 12.f);
+	EXPECT_EQ(B->CoarseNoiseRange.Z.Min, 6.f);
+	EXPECT_EQ(B->PointNoiseRange.Y.Max, 10.f);
+	EXPECT_EQ(B->DynamicNoiseRange.X.Max, 7.f);
 }
 
 TEST_F(ParticleTest, NativesAsScriptCallsThem)
