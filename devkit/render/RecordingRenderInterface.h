@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/render/CanvasUtil.h"
+#include "core/math/Matrix.h"
 #include "engine/render/NullRenderInterface.h"
 
 #include <vector>
@@ -31,17 +32,45 @@ struct FRecordedTile
 	BYTE Colour[4];
 };
 
+// One of the state and pass calls the scene drawing makes, in order: the
+// call, and its arguments where it has any (a clear's colour flag, colour
+// and depth flag; a transform's kind and matrix).
+enum class ERecordedCall
+{
+	PushState,
+	PopState,
+	Clear,
+	SetTransform,
+	CallGlowList,
+	CallSoftenDownsampleList,
+	CallSoftenCompositeList,
+	ResetRenderState,
+};
+struct FRecordedCall
+{
+	ERecordedCall Call;
+	INT A = 0;
+	DWORD B = 0;
+	INT C = 0;
+	FMatrix Matrix;
+};
+
 // A render interface that draws nothing and records every 2D draw, so
 // that tests see the exact positions, texels and colours of what the
-// canvas drew.
+// canvas drew, and the state and pass calls of the scene drawing.
 class FRecordingRenderInterface : public FNullRenderInterface
 {
 public:
 	std::vector<FRecordedDraw> Draws;
+	std::vector<FRecordedCall> Calls;
 
 	// The sprites of every sprite-list draw, in order.
 	std::vector<FRecordedTile> Tiles() const;
-	void Reset() { Draws.clear(); }
+	void Reset()
+	{
+		Draws.clear();
+		Calls.clear();
+	}
 
 	// Everything else is dropped as the null device drops it.
 	void SetMaterial(UMaterial* Material) override;
@@ -50,6 +79,14 @@ public:
 	INT SetStreamVertices(FVertexStream* Stream) override;
 	void DrawDynamic2D(INT PrimitiveType, INT BaseVertex, INT PrimitiveCount, INT MinIndex, INT MaxIndex) override;
 	UBOOL SetCanvasMaterial(UMaterial* Material) override;
+	void PushState() override { Calls.push_back({ERecordedCall::PushState}); }
+	void PopState() override { Calls.push_back({ERecordedCall::PopState}); }
+	void Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth) override { Calls.push_back({ERecordedCall::Clear, ClearColor, Color, ClearDepth}); }
+	void SetTransform(INT Kind, const FMatrix& Matrix) override { Calls.push_back({ERecordedCall::SetTransform, Kind, 0, 0, Matrix}); }
+	void CallGlowList() override { Calls.push_back({ERecordedCall::CallGlowList}); }
+	void CallSoftenDownsampleList() override { Calls.push_back({ERecordedCall::CallSoftenDownsampleList}); }
+	void CallSoftenCompositeList() override { Calls.push_back({ERecordedCall::CallSoftenCompositeList}); }
+	void ResetRenderState() override { Calls.push_back({ERecordedCall::ResetRenderState}); }
 
 private:
 	std::vector<BYTE> Stream;

@@ -37,6 +37,8 @@
 ENGINE_IMAGE_DATA DWORD GLevelDrawStamp = 0;
 ENGINE_IMAGE_DATA UBOOL GTacticalPalettesApplied = 0;
 TArray<FActorRenderInfo*> GTacticalDeferredActors;
+ENGINE_IMAGE_DATA FVisibleTerrain GVisibleTerrains[MAX_VISIBLE_TERRAINS] = {};
+ENGINE_IMAGE_DATA INT GVisibleTerrainCount = 0;
 
 namespace
 {
@@ -153,15 +155,6 @@ namespace
 			}
 		}
 	}
-
-	// The terrain list of the view being drawn.
-	struct FVisibleTerrain
-	{
-		ATerrainInfo* Terrain;
-		INT Zone;
-	};
-	ENGINE_IMAGE_DATA FVisibleTerrain GVisibleTerrains[MAX_VISIBLE_TERRAINS] = {};
-	ENGINE_IMAGE_DATA INT GVisibleTerrainCount = 0;
 
 	void DrawDeferredActors(FRenderInterface* RI, bool Backwards)
 	{

@@ -6,6 +6,7 @@ struct FActorRenderInfo;
 struct FConvexVolume;
 struct FPoly;
 class AActor;
+class ATerrainInfo;
 class FLevelSceneNode;
 class FSceneNode;
 class FRenderInterface;
@@ -129,6 +130,15 @@ private:
 	AActor* GetZoneActor(INT Zone) const;
 	AActor* GetViewer() const;
 };
+
+// The terrain list of the view being drawn: each terrain with its zone.
+struct FVisibleTerrain
+{
+	ATerrainInfo* Terrain;
+	INT Zone;
+};
+extern FVisibleTerrain GVisibleTerrains[MAX_VISIBLE_TERRAINS];
+extern INT GVisibleTerrainCount;
 
 // The outermost level draw of the frame (null between draws).
 extern FLevelDrawContext* GOuterLevelDrawContext;
