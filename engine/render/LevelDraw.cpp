@@ -36,7 +36,7 @@
 
 ENGINE_IMAGE_DATA DWORD GLevelDrawStamp = 0;
 ENGINE_IMAGE_DATA UBOOL GTacticalPalettesApplied = 0;
-TArray<FActorRenderInfo*> GTacticalDeferredActors;
+ENGINE_IMAGE_DATA TArray<FActorRenderInfo*> GTacticalDeferredActors;
 ENGINE_IMAGE_DATA FVisibleTerrain GVisibleTerrains[MAX_VISIBLE_TERRAINS] = {};
 ENGINE_IMAGE_DATA INT GVisibleTerrainCount = 0;
 
