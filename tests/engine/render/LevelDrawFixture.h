@@ -75,7 +75,9 @@ class FLevelDrawSkies : public FSkyZoneLink
 {
 public:
 	INT ParallaxUpdates = 0;
+	TArray<AActor*> SkyActors;
 	void UpdateParallaxView(AActor*, const FVector&) override { ParallaxUpdates++; }
+	const TArray<AActor*>* GetSkyZoneActors(AActor*) override { return &SkyActors; }
 };
 
 // Surfaces of the hand-made model.

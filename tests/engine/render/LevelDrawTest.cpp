@@ -214,3 +214,67 @@ TEST_F(LevelDrawOrder, TheTerrainListHoldsSixteenTerrains)
 		EXPECT_EQ(GVisibleTerrains[i].Zone, 1);
 	}
 }
+
+// A child view of a level whose sky lists hold actors draws those lists
+// instead of walking the model: the sky zone's own actors, a depth clear,
+// the projection of the zone's clip range, then the sky's meshes and
+// emitters; a deleted entry is taken off its list.
+TEST_F(LevelDrawOrder, AChildViewWithSkyListsDrawsOnlyThoseLists)
+{
+	struct FClipViews : public FLevelDrawViews
+	{
+		bool GetZoneClipRange(AActor*, FLOAT& Near, FLOAT& Far) override
+		{
+			Near = 100.f;
+			Far = 20100.f;
+			return true;
+		}
+	};
+	FClipViews ClipViews;
+	SetSceneViewLink(&ClipViews);
+	MakePortalLevel();
+	NewZone<ASkyZoneInfo>(2);
+	AShapedActor* Cloud = NewActor(FVector(-500.f, 0.f, 0.f), false);
+	AShapedActor* Gone = NewActor(FVector(-500.f, 0.f, 0.f), false);
+	Gone->ActorFlags2 |= AActor::bDeleted;
+	Cloud->ActorFlags3 |= 1u << 14;
+	Skies.SkyActors.AddItem(Cloud);
+	Skies.SkyActors.AddItem(Gone);
+	FCameraSceneNode Top = View(FVector(200.f, 0.f, 0.f), FRotator(0, 32768, 0));
+	ASSERT_EQ(Level->SkyZoneActors.Num, 2);
+	FLevelSceneNode Child(&Top, 2, IdentityMatrix);
+	Child.DrawLevel(&RI);
+	EXPECT_EQ(CallsOf(RI), (std::vector<ERC>{ERC::SetTransform, ERC::SetTransform, ERC::Clear, ERC::SetTransform}));
+	EXPECT_EQ(RI.Calls[2].A, 0);
+	EXPECT_EQ(RI.Calls[2].C, 1);
+	EXPECT_EQ(RI.Calls[3].A, TT_Projection);
+	EXPECT_FLOAT_EQ(RI.Calls[3].Matrix.M[2][2], 20100.f / 20000.f);
+	EXPECT_FLOAT_EQ(RI.Calls[3].Matrix.M[3][2], 20100.f * 100.f / -20000.f);
+	EXPECT_TRUE(Level->SkyZoneActors.ContainsItem(Cloud));
+	EXPECT_FALSE(Level->SkyZoneActors.ContainsItem(Gone));
+	EXPECT_TRUE(Level->SkyZoneActors.ContainsItem(nullptr));
+	EXPECT_FALSE(Cloud->ActorFlags3 & (1u << 14));
+	EXPECT_EQ(GOuterLevelDrawContext, nullptr);
+	SetSceneViewLink(&Views);
+}
+
+// A draw nested in another reads the outer draw's per-leaf lists of the
+// moving actors and builds none of its own; the outer one stays the
+// frame's outer draw until it ends.
+TEST_F(LevelDrawOrder, ANestedDrawReadsTheOuterDrawsLeafLists)
+{
+	MakePortalLevel();
+	AShapedActor* Moving = NewActor(FVector(100.f, 0.f, 0.f), false);
+	FCameraSceneNode Top = View(FVector(200.f, 0.f, 0.f), FRotator(0, 32768, 0));
+	FWalkedContext Outer(Top);
+	ASSERT_EQ(GOuterLevelDrawContext, &Outer.Context);
+	ASSERT_NE(Outer.Context.LeafActors[0], nullptr);
+	EXPECT_EQ(Outer.Context.LeafActors[0]->Info->Actor, Moving);
+	FLevelSceneNode Child(&Top, 1, IdentityMatrix);
+	{
+		FWalkedContext Inner(Child);
+		EXPECT_EQ(Inner.Context.LeafActors, Outer.Context.LeafActors);
+		EXPECT_EQ(Listed(Inner.Context.UnsortedActors), (std::vector<AActor*>{Moving}));
+	}
+	EXPECT_EQ(GOuterLevelDrawContext, &Outer.Context);
+}
