@@ -142,7 +142,8 @@ TEST_F(LevelDrawOrder, TheTacticalViewSwapsPalettesAndDrawsItsOwnPicture)
 	Mesh->Materials.AddZeroed(2);
 	Mesh->Materials[0].Material = Blend;
 	Mesh->Materials[1].Material = Stray;
-	AShapedActor* Wallpaper = NewActor(Eye + FVector(200.f, 0.f, 0.f), true);
+	// Behind the viewer: its palettes change though it is not drawn.
+	AShapedActor* Wallpaper = NewActor(Eye - FVector(40.f, 0.f, 0.f), true, 5.f, 5.f);
 	Wallpaper->StaticMesh = Mesh;
 	UObject* SavedTint = TacticalViewTextures[3];
 	TacticalViewTextures[3] = Tint;
