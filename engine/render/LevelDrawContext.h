@@ -124,7 +124,6 @@ private:
 	void HandleSkySurface(INT Zone);
 	void HandleMirrorSurface(INT NodeIndex, INT Zone, INT Surface);
 	void HandlePortalSurface(INT NodeIndex, FLOAT Distance, INT Surface);
-	bool HasChildNode(FLevelSceneNode* Match, INT Zone, INT Item) const;
 	void AddChildNode(FLevelSceneNode* Node);
 	FZoneFilterVolume* NewFilterVolume(FConvexVolume* Volume);
 	AActor* GetZoneActor(INT Zone) const;

@@ -15,6 +15,7 @@
 #include "platform/ImageSection.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 // The visibility pass of a level draw: the zone filters, the walk down the
