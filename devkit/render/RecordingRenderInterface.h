@@ -53,6 +53,14 @@ struct FRecordedCall
 	DWORD B = 0;
 	INT C = 0;
 	FMatrix Matrix;
+
+	explicit FRecordedCall(ERecordedCall InCall, INT InA = 0, DWORD InB = 0, INT InC = 0, const FMatrix& InMatrix = FMatrix())
+		: Call(InCall),
+		  A(InA),
+		  B(InB),
+		  C(InC),
+		  Matrix(InMatrix)
+	{}
 };
 
 // A render interface that draws nothing and records every 2D draw, so
@@ -79,14 +87,14 @@ public:
 	INT SetStreamVertices(FVertexStream* Stream) override;
 	void DrawDynamic2D(INT PrimitiveType, INT BaseVertex, INT PrimitiveCount, INT MinIndex, INT MaxIndex) override;
 	UBOOL SetCanvasMaterial(UMaterial* Material) override;
-	void PushState() override { Calls.push_back({ERecordedCall::PushState}); }
-	void PopState() override { Calls.push_back({ERecordedCall::PopState}); }
-	void Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth) override { Calls.push_back({ERecordedCall::Clear, ClearColor, Color, ClearDepth}); }
-	void SetTransform(INT Kind, const FMatrix& Matrix) override { Calls.push_back({ERecordedCall::SetTransform, Kind, 0, 0, Matrix}); }
-	void CallGlowList() override { Calls.push_back({ERecordedCall::CallGlowList}); }
-	void CallSoftenDownsampleList() override { Calls.push_back({ERecordedCall::CallSoftenDownsampleList}); }
-	void CallSoftenCompositeList() override { Calls.push_back({ERecordedCall::CallSoftenCompositeList}); }
-	void ResetRenderState() override { Calls.push_back({ERecordedCall::ResetRenderState}); }
+	void PushState() override { Calls.emplace_back(ERecordedCall::PushState); }
+	void PopState() override { Calls.emplace_back(ERecordedCall::PopState); }
+	void Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth) override { Calls.emplace_back(ERecordedCall::Clear, (INT)ClearColor, Color, (INT)ClearDepth); }
+	void SetTransform(INT Kind, const FMatrix& Matrix) override { Calls.emplace_back(ERecordedCall::SetTransform, Kind, 0, 0, Matrix); }
+	void CallGlowList() override { Calls.emplace_back(ERecordedCall::CallGlowList); }
+	void CallSoftenDownsampleList() override { Calls.emplace_back(ERecordedCall::CallSoftenDownsampleList); }
+	void CallSoftenCompositeList() override { Calls.emplace_back(ERecordedCall::CallSoftenCompositeList); }
+	void ResetRenderState() override { Calls.emplace_back(ERecordedCall::ResetRenderState); }
 
 private:
 	std::vector<BYTE> Stream;

@@ -71,7 +71,9 @@ TEST_F(LevelDrawTest, TheWalkListsTheViewersLeafActorsThatTheFrustumKeeps)
 	EXPECT_EQ(Walk.Context.SortedActors, nullptr);
 	for (AActor* A : All)
 		if ((A->ActorFlags2 & AActor::bStatic) && A->Leaves.ContainsItem(Region.Leaf))
+		{
 			EXPECT_EQ(A->CachedDetail, (A->ActorFlags2 & AActor::bHidden) ? SDD_NeverDraw : SDD_Draw);
+		}
 }
 
 // Actors that need sorting run from the farthest to the nearest; of two
@@ -270,7 +272,9 @@ TEST_F(LevelDrawTest, SkyAndMirrorSurfacesOpenOneChildViewEach)
 		EXPECT_EQ(SkyViews, C.Skies);
 		EXPECT_EQ(MirrorViews, C.Mirrors);
 		if (C.Mirrors)
+		{
 			EXPECT_EQ(MirrorItems, (std::set<INT>{LDS_MirrorA, LDS_MirrorB}));
+		}
 		EXPECT_EQ(Sky->LastRenderedTime, C.Skies ? 12.5f : 0.f);
 		EXPECT_EQ(Skies.ParallaxUpdates, C.Skies ? 2 : 0);
 	}
@@ -330,7 +334,9 @@ TEST_F(LevelDrawTest, AGroupDrawsTheMembersTheViewKeepsWithinItsCullDistance)
 		FZoneFilter& Filter = *Walk.Context.FilterOf(Node.ViewZone);
 		EXPECT_EQ(Walk.Context.IsActorVisibleFromZone(Filter, Group->RenderInfo, Region.Leaf), C.Result);
 		if (C.Result)
+		{
 			EXPECT_EQ((DWORD)Group->VisibleMembers, C.Mask);
+		}
 	}
 }
 
