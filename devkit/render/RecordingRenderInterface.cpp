@@ -100,16 +100,19 @@ namespace
 void FRecordingRenderInterface::PushState()
 {
 	Steps.push_back("PushState");
+	Calls.emplace_back(ERecordedCall::PushState);
 }
 
 void FRecordingRenderInterface::PopState()
 {
 	Steps.push_back("PopState");
+	Calls.emplace_back(ERecordedCall::PopState);
 }
 
 void FRecordingRenderInterface::Clear(UBOOL ClearColor, DWORD Color, UBOOL ClearDepth)
 {
 	Steps.push_back(StepText("Clear %d %08x %d", (int)ClearColor, (unsigned)Color, (int)ClearDepth));
+	Calls.emplace_back(ERecordedCall::Clear, (INT)ClearColor, Color, (INT)ClearDepth);
 }
 
 void FRecordingRenderInterface::SetViewport(INT X, INT Y, INT Width, INT Height)
@@ -139,6 +142,6 @@ void FRecordingRenderInterface::SetCullMode(INT CullMode)
 
 void FRecordingRenderInterface::SetTransform(INT Kind, const FMatrix& Matrix)
 {
-	(void)Matrix;
 	Steps.push_back(StepText("SetTransform %d", (int)Kind));
+	Calls.emplace_back(ERecordedCall::SetTransform, Kind, 0, 0, Matrix);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/render/CanvasUtil.h"
+#include "core/math/Matrix.h"
 #include "engine/render/NullRenderInterface.h"
 
 #include <string>
@@ -32,18 +33,51 @@ struct FRecordedTile
 	BYTE Colour[4];
 };
 
+// One of the state and pass calls the scene drawing makes, in order: the
+// call, and its arguments where it has any (a clear's colour flag, colour
+// and depth flag; a transform's kind and matrix).
+enum class ERecordedCall
+{
+	PushState,
+	PopState,
+	Clear,
+	SetTransform,
+	CallGlowList,
+	CallSoftenDownsampleList,
+	CallSoftenCompositeList,
+	ResetRenderState,
+};
+struct FRecordedCall
+{
+	ERecordedCall Call;
+	INT A = 0;
+	DWORD B = 0;
+	INT C = 0;
+	FMatrix Matrix;
+
+	explicit FRecordedCall(ERecordedCall InCall, INT InA = 0, DWORD InB = 0, INT InC = 0, const FMatrix& InMatrix = FMatrix())
+		: Call(InCall),
+		  A(InA),
+		  B(InB),
+		  C(InC),
+		  Matrix(InMatrix)
+	{}
+};
+
 // A render interface that draws nothing and records every 2D draw, so
 // that tests see the exact positions, texels and colours of what the
-// canvas drew, and the state operations of a view's drawing as lines of
-// text in call order ("PushState", "Clear 1 ff000000 0",
-// "SetViewport 0 54 480 163", "SetDistanceFog 1 ff204080 100 2000",
-// "SetZoneFogRange 0 0", "SetRenderModeState 8", "SetCullMode 1",
-// "SetTransform 1", "PopState").
+// canvas drew, and the scene drawing's calls twice over: the state
+// operations of a view's drawing as lines of text in call order
+// ("PushState", "Clear 1 ff000000 0", "SetViewport 0 54 480 163",
+// "SetDistanceFog 1 ff204080 100 2000", "SetZoneFogRange 0 0",
+// "SetRenderModeState 8", "SetCullMode 1", "SetTransform 1", "PopState"),
+// and the state and pass calls of the level draw with their arguments.
 class FRecordingRenderInterface : public FNullRenderInterface
 {
 public:
 	std::vector<FRecordedDraw> Draws;
 	std::vector<std::string> Steps;
+	std::vector<FRecordedCall> Calls;
 
 	// The sprites of every sprite-list draw, in order.
 	std::vector<FRecordedTile> Tiles() const;
@@ -51,6 +85,7 @@ public:
 	{
 		Draws.clear();
 		Steps.clear();
+		Calls.clear();
 	}
 
 	// Everything else is dropped as the null device drops it.
@@ -69,6 +104,10 @@ public:
 	void SetRenderModeState(INT State) override;
 	void SetCullMode(INT CullMode) override;
 	void SetTransform(INT Kind, const FMatrix& Matrix) override;
+	void CallGlowList() override { Calls.emplace_back(ERecordedCall::CallGlowList); }
+	void CallSoftenDownsampleList() override { Calls.emplace_back(ERecordedCall::CallSoftenDownsampleList); }
+	void CallSoftenCompositeList() override { Calls.emplace_back(ERecordedCall::CallSoftenCompositeList); }
+	void ResetRenderState() override { Calls.emplace_back(ERecordedCall::ResetRenderState); }
 
 private:
 	std::vector<BYTE> Stream;

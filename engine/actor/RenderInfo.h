@@ -30,6 +30,8 @@ struct alignas(16) FActorRenderInfo
 	AActor* Actor = nullptr;
 	BYTE AmbientColorBytes[4] = {0, 0, 0, 255};
 	DWORD bNeedsSorting = 0;
+	// The level draw that last listed the actor (the draw stamp).
+	DWORD DrawStamp = 0;
 	void* Lights = nullptr; // the scene drawing's
 	// A static-mesh actor's geometry recorded in the display-list cache: a
 	// stored reference until the level resolves it, then its address; 0

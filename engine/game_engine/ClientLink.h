@@ -194,6 +194,19 @@ public:
 		(void)Viewport;
 		(void)Value;
 	}
+	// The viewport's tactical-view value (0: the tactical view is off),
+	// and its draw-everything flag (1 passes every draw-distance test; any
+	// non-zero value passes the zone test of the level's actors).
+	virtual INT GetViewportTacticalView(UObject* Viewport)
+	{
+		(void)Viewport;
+		return 0;
+	}
+	virtual INT GetViewportDrawEverything(UObject* Viewport)
+	{
+		(void)Viewport;
+		return 0;
+	}
 
 	// What the scene nodes read of a viewport: the render target its frame
 	// draws into (null: the viewport's own size counts), its horizontal

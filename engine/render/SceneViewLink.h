@@ -224,6 +224,50 @@ public:
 		(void)Out;
 		return false;
 	}
+	// What the level draw reads of zones and actors beyond their native
+	// members: a zone's sky zone (null: none), its near and far clip
+	// distances (false: the renderer's own), its portal distance (0:
+	// none), its switch that suppresses sky views and portal volumes, and
+	// whether Other is on its excluded-zone list; an actor's draw distance
+	// and a static-mesh group's cull distance (0: no limit).
+	virtual AActor* GetZoneSkyZone(AActor* Zone)
+	{
+		(void)Zone;
+		return nullptr;
+	}
+	virtual bool GetZoneClipRange(AActor* Zone, FLOAT& Near, FLOAT& Far)
+	{
+		(void)Zone;
+		Near = 0.f;
+		Far = 0.f;
+		return false;
+	}
+	virtual FLOAT GetZonePortalDistance(AActor* Zone)
+	{
+		(void)Zone;
+		return 0.f;
+	}
+	virtual bool ZoneSuppressesSkyAndPortals(AActor* Zone)
+	{
+		(void)Zone;
+		return false;
+	}
+	virtual bool IsZoneExcluded(AActor* Zone, AActor* Other)
+	{
+		(void)Zone;
+		(void)Other;
+		return false;
+	}
+	virtual FLOAT GetDrawDistance(AActor* Actor)
+	{
+		(void)Actor;
+		return 0.f;
+	}
+	virtual FLOAT GetGroupCullDistance(AActor* Group)
+	{
+		(void)Group;
+		return 0.f;
+	}
 };
 
 // The renderer's views as the engine reaches them; never null.

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/containers/Array.h"
+#include "core/math/Vector.h"
 
 class AActor;
 
@@ -16,6 +17,13 @@ public:
 	{
 		(void)SkyZone;
 		return nullptr;
+	}
+	// A parallax sky zone follows the viewer that sees it this frame; any
+	// other sky zone ignores the call.
+	virtual void UpdateParallaxView(AActor* SkyZone, const FVector& ViewOrigin)
+	{
+		(void)SkyZone;
+		(void)ViewOrigin;
 	}
 };
 

@@ -24,5 +24,10 @@ UBOOL FZoneFilter::IsBoxVisibleExact(const FBox& Box, INT A, INT B, INT C) const
 	(void)A;
 	(void)B;
 	(void)C;
-	return IsBoxVisible(Box, 0);
+	const FVector Centre = (Box.Min + Box.Max) * 0.5f;
+	const FVector Extent = Box.Max - Centre;
+	for (const FZoneFilterVolume* Node = Volumes; Node; Node = Node->Next)
+		if (Node->Volume && (Node->Volume->BoxCheck(Centre, Extent) & CV_Inside))
+			return 1;
+	return 0;
 }

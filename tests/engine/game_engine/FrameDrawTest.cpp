@@ -423,13 +423,14 @@ TEST_F(FrameDrawTest, BlitFrameIsPresentedByTheNextDraw)
 	Player->Location = FVector(64.f, 0.f, 0.f);
 	Engine->Audio = (UAudioSubsystem*)UObject::ConstructObject(UFrameDrawTestAudio::GetClassObject(), UObject::GetTransientPackage(), FName("DrawAudio"), 0);
 	DrawFrame(0);
-	EXPECT_EQ(Joined(), "present;lock;clear 1 FF000000 1;listener 64;unlock;");
+	// The world render of the view (in zone 0) clears its colour first.
+	EXPECT_EQ(Joined(), "present;lock;clear 1 FF000000 1;listener 64;clear 1 00000000 0;unlock;");
 	Engine->Audio = nullptr;
 
 	// The loading screen clears the depth and shows its frame at once.
 	FrameDrawLog.clear();
 	Engine->DrawLoadingScreen();
-	EXPECT_EQ(Joined(), "clear 0 00000000 1;lock;clear 1 FF000000 1;unlock;present;");
+	EXPECT_EQ(Joined(), "clear 0 00000000 1;lock;clear 1 FF000000 1;clear 1 00000000 0;unlock;present;");
 
 	// A failed lock skips the frame and keeps the activity.
 	FrameDrawLog.clear();
@@ -452,9 +453,9 @@ TEST_F(FrameDrawTest, PrecacheFramesRunOncePerRequest)
 	DrawFrame(1);
 	EXPECT_EQ(Joined(),
 		"LevelInfo0 FillPrecacheMaterialsArray;LevelInfo0 FillPrecacheStaticMeshesArray;"
-		"lock;precache 0 activity 4 precaching 1;unlock;"
-		"lock;precache 1 activity 4 precaching 1;material Red;material Blue;unlock;")
-		<< "no present of the kept frame, no clear";
+		"lock;precache 0 activity 4 precaching 1;clear 1 00000000 0;unlock;"
+		"lock;precache 1 activity 4 precaching 1;clear 1 00000000 0;material Red;material Blue;unlock;")
+		<< "no present of the kept frame, no frame clear (the world render's own clear only)";
 	EXPECT_EQ(Info->PrecacheMaterialList.Num, 0);
 	EXPECT_TRUE(Level->bPrecacheDone);
 	EXPECT_FALSE(Device->PrecacheRequested);
@@ -464,7 +465,7 @@ TEST_F(FrameDrawTest, PrecacheFramesRunOncePerRequest)
 
 	FrameDrawLog.clear();
 	DrawFrame(1);
-	EXPECT_EQ(Joined(), "lock;clear 1 FF000000 1;unlock;") << "the next frame is a normal one";
+	EXPECT_EQ(Joined(), "lock;clear 1 FF000000 1;clear 1 00000000 0;unlock;") << "the next frame is a normal one";
 }
 
 TEST_F(FrameDrawTest, NearClipChangesForOneFrame)

@@ -1,0 +1,6 @@
+#include "engine/render/LevelWeather.h"
+
+void DrawLevelWeather(FLevelSceneNode* Node)
+{
+	(void)Node;
+}
