@@ -1,6 +1,7 @@
 #include "devkit/render/RecordingRenderInterface.h"
 #include "engine/render/MaterialModifiers.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::vector<FRecordedTile> FRecordingRenderInterface::Tiles() const
@@ -25,6 +26,34 @@ std::vector<FRecordedTile> FRecordingRenderInterface::Tiles() const
 void FRecordingRenderInterface::SetMaterial(UMaterial* Material)
 {
 	CanvasMaterial = Material;
+	Materials.push_back(Material);
+}
+
+void FRecordingRenderInterface::SetClipPlanes(const FPlane* Planes, INT Count)
+{
+	ClipPlanes.assign(Planes, Planes + (Planes && Count > 0 ? Count : 0));
+}
+
+void FRecordingRenderInterface::DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices,
+	INT Stride)
+{
+	FRecordedClippedDraw D;
+	D.PlaneCount = PlaneCount;
+	D.VertexType = VertexType;
+	D.Material = CanvasMaterial;
+	D.Planes = ClipPlanes;
+	if (Indices && IndexCount > 0)
+		D.Indices.assign(Indices, Indices + IndexCount);
+	size_t Count = 0;
+	for (_WORD I : D.Indices)
+		Count = std::max(Count, (size_t)I + 1);
+	if (Vertices && Stride >= 24)
+		for (size_t i = 0; i < Count; i++)
+		{
+			const BYTE* V = (const BYTE*)Vertices + i * (size_t)Stride;
+			D.Vertices.insert(D.Vertices.end(), V, V + 24);
+		}
+	ClippedDraws.push_back(std::move(D));
 }
 
 INT FRecordingRenderInterface::SetDynamicStream(FVertexStream* Source)

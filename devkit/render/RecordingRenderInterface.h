@@ -1,4 +1,5 @@
 #pragma once
+#include "core/math/Geometry.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/NullRenderInterface.h"
 
@@ -31,17 +32,47 @@ struct FRecordedTile
 	BYTE Colour[4];
 };
 
+// One draw through the software clipper: the planes it was given, the
+// material set before it, and copies of its 24-byte vertices (as many as
+// its indices reach) and its indices.
+struct FRecordedClippedDraw
+{
+	INT PlaneCount = 0;
+	DWORD VertexType = 0;
+	UMaterial* Material = nullptr;
+	std::vector<FPlane> Planes;
+	std::vector<BYTE> Vertices; // 24 bytes each: float U, V, colour bytes, float x, y, z
+	std::vector<_WORD> Indices;
+	size_t VertexCount() const { return Vertices.size() / 24; }
+};
+
 // A render interface that draws nothing and records every 2D draw, so
 // that tests see the exact positions, texels and colours of what the
-// canvas drew.
+// canvas drew; it also keeps the ambient colours, materials, clip planes
+// and clipped draws that scene drawing hands it.
 class FRecordingRenderInterface : public FNullRenderInterface
 {
 public:
 	std::vector<FRecordedDraw> Draws;
+	std::vector<DWORD> AmbientColours;
+	std::vector<UMaterial*> Materials;
+	std::vector<FRecordedClippedDraw> ClippedDraws;
+	INT Pushes = 0, Pops = 0;
+	// The fog end GetDistanceFogEnd answers, and the list base of
+	// GetCachedListBase.
+	FLOAT FogEnd = 0.f;
+	DWORD ListBase = 0;
 
 	// The sprites of every sprite-list draw, in order.
 	std::vector<FRecordedTile> Tiles() const;
-	void Reset() { Draws.clear(); }
+	void Reset()
+	{
+		Draws.clear();
+		AmbientColours.clear();
+		Materials.clear();
+		ClippedDraws.clear();
+		Pushes = Pops = 0;
+	}
 
 	// Everything else is dropped as the null device drops it.
 	void SetMaterial(UMaterial* Material) override;
@@ -50,9 +81,17 @@ public:
 	INT SetStreamVertices(FVertexStream* Stream) override;
 	void DrawDynamic2D(INT PrimitiveType, INT BaseVertex, INT PrimitiveCount, INT MinIndex, INT MaxIndex) override;
 	UBOOL SetCanvasMaterial(UMaterial* Material) override;
+	void PushState() override { Pushes++; }
+	void PopState() override { Pops++; }
+	void SetAmbientColor(DWORD Color) override { AmbientColours.push_back(Color); }
+	FLOAT GetDistanceFogEnd() override { return FogEnd; }
+	DWORD GetCachedListBase() override { return ListBase; }
+	void SetClipPlanes(const FPlane* Planes, INT Count) override;
+	void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride) override;
 
 private:
 	std::vector<BYTE> Stream;
 	INT Stride = 0;
 	UMaterial* CanvasMaterial = nullptr;
+	std::vector<FPlane> ClipPlanes;
 };

@@ -194,6 +194,13 @@ public:
 		(void)Viewport;
 		(void)Value;
 	}
+	// Whether the viewport's tactical view is on (the scene then draws the
+	// terrain with the tactical textures).
+	virtual bool IsViewportTacticalView(UObject* Viewport)
+	{
+		(void)Viewport;
+		return false;
+	}
 
 	// What the scene nodes read of a viewport: the render target its frame
 	// draws into (null: the viewport's own size counts), its horizontal

@@ -240,6 +240,12 @@ void FEngineClientLink::SetViewportTacticalView(UObject* Viewport, INT Value)
 	}
 }
 
+bool FEngineClientLink::IsViewportTacticalView(UObject* Viewport)
+{
+	UViewport* V = Find(Viewport);
+	return V && V->TacticalView != 0;
+}
+
 FRenderTarget* FEngineClientLink::GetViewportRenderTarget(UObject* Viewport)
 {
 	UViewport* V = Find(Viewport);

@@ -43,6 +43,7 @@ public:
 	void SetViewportSize(UObject* Viewport, INT SizeX, INT SizeY) override;
 	INT GetViewportSharing(UObject* Viewport) override;
 	void SetViewportTacticalView(UObject* Viewport, INT Value) override;
+	bool IsViewportTacticalView(UObject* Viewport) override;
 	FRenderTarget* GetViewportRenderTarget(UObject* Viewport) override;
 	void GetViewportViewScales(UObject* Viewport, FLOAT& ScaleX, FLOAT& ScaleY) override;
 	void SetViewportViewScales(UObject* Viewport, FLOAT ScaleX, FLOAT ScaleY) override;
