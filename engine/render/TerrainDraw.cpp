@@ -156,10 +156,11 @@ void ATerrainInfo::Render(FLevelSceneNode* Node, FRenderInterface* RI, FZoneFilt
 	else
 	{
 		// Without a fog end the colour map has no square to cover: its
-		// pass is left out.
+		// matrix and its pass are left out.
 		const FLOAT FogEnd = RI->GetDistanceFogEnd();
-		const bool ColourMapPass = ColourMap && FogEnd > 0.f && std::isfinite(FogEnd);
-		if (ColourMapPass)
+		const bool FogEnds = FogEnd > 0.f && std::isfinite(FogEnd);
+		const bool ColourMapPass = ColourMap && FogEnds;
+		if (FogEnds)
 			EmitColourMapMatrix(PackCentre, PackHalfExtent, Node->ViewOrigin, FogEnd);
 		PlatformGfxTexProjMapMode(GFX_PROJECT_POSITION);
 		for (INT i = 0; i < Count; i++)
