@@ -6,6 +6,7 @@
 // and carry the colour map's texture matrix, and whose frames are compared
 // pixel for pixel with pictures under tests/render_psp/golden
 // (QOR_GOLDEN_UPDATE=1 writes them afresh).
+#include "devkit/level/MissionMap.h"
 #include "devkit/render/RecordingRenderInterface.h"
 #include "devkit/render/TerrainBuilder.h"
 #include "devkit/render/TextureBuilder.h"
@@ -422,4 +423,22 @@ TEST_F(TerrainDrawTest, HillsGolden)
 	Client.Tactical = true;
 	DrawFrame(Node);
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "terrain_hills_tactical");
+}
+
+// The sample mission's terrain, a plateau in a corner of its first room,
+// loaded and drawn as the terrain does it, seen from across the room.
+TEST_F(TerrainDrawTest, SampleTerrainGolden)
+{
+	UPackage* Mission = UObject::CreatePackage(nullptr, "TerrainMission");
+	ASSERT_NE(BuildSampleMissionLevel(Mission), nullptr);
+	Terrain = (ATerrainInfo*)UObject::FindObjectByName(ATerrainInfo::GetClassObject(), Mission, "TerrainInfo0");
+	ASSERT_NE(Terrain, nullptr);
+	Terrain->PostLoad();
+	Cache->RelocateAll();
+	ASSERT_EQ(Terrain->RecordedLayerIndex, 0);
+	FCameraSceneNode Node(nullptr, nullptr, nullptr, SampleTerrainLocation + FVector(-150.f, -110.f, 70.f), FRotator(-3200, 6500, 0), 90.f, 10.f,
+		5000.f);
+	Node.Viewport = Pkg;
+	DrawFrame(Node);
+	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "terrain_sample_plateau");
 }
