@@ -458,6 +458,16 @@ UBOOL FPSPDisplayListCache::EncodeReference(DWORD Address, EDLCReferenceKind Kin
 	return 0;
 }
 
+UBOOL FPSPDisplayListCache::HoldsGeometry(DWORD Address, DWORD Bytes) const
+{
+	Address = PlatformCachedAddr(Address);
+	auto Within = [Address, Bytes](DWORD Start, DWORD End) {
+		return Start && End > Start && Address >= Start && Address < End && Bytes <= End - Address;
+	};
+	return Within(EDRAM_BASE + DLC_EDRAM_WINDOW_START, EDRAM_BASE + DLC_EDRAM_WINDOW_END) || Within(VertexStart, VertexEnd) ||
+		Within(MainStart, MainEnd);
+}
+
 DWORD FPSPDisplayListCache::DecodeReference(INT Reference, EDLCReferenceKind Kind) const
 {
 	if (Reference < 0)

@@ -177,6 +177,9 @@ public:
 	// The address a reference stands for; 0 for one outside the cache's
 	// arenas and graphics memory (or reference 0 of a palette: none).
 	DWORD DecodeReference(INT Reference, EDLCReferenceKind Kind) const;
+	// Whether [Address, Address + Bytes) lies wholly in the graphics-memory
+	// window, the vertex arena or the main arena, where they are now.
+	UBOOL HoldsGeometry(DWORD Address, DWORD Bytes) const;
 	// A texture's palette as its stored cache reference names it; 0 when
 	// there is none.
 	DWORD ResolvePaletteAddress(INT PaletteReference) const;

@@ -46,6 +46,12 @@ UBOOL FPSPCachedDisplayLists::HoldsList(DWORD Offset)
 	return Cache->IsListOffset(Offset);
 }
 
+UBOOL FPSPCachedDisplayLists::HoldsGeometry(DWORD Address, DWORD Bytes)
+{
+	const FPSPDisplayListCache* Cache = GPSPDisplayListCache;
+	return Cache && Cache->HoldsGeometry(Address, Bytes);
+}
+
 void FPSPCachedDisplayLists::RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer)
 {
 	if (FPSPDisplayListCache* Cache = RecordingCache())

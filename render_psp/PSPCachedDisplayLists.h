@@ -13,6 +13,7 @@ public:
 	FArchive* GetStreamReader() override;
 	FArchive* GetStreamWriter() override;
 	UBOOL HoldsList(DWORD Offset) override;
+	UBOOL HoldsGeometry(DWORD Address, DWORD Bytes) override;
 	void RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer) override;
 	void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector) override;
 	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector) override;

@@ -79,6 +79,13 @@ void FPSPClipper::SetUserPlanes(const FClipPlane* Planes, INT Count)
 	NumUserPlanes = Count;
 }
 
+void FPSPClipper::ActivateUserPlanes()
+{
+	for (INT i = 0; i < NumUserPlanes; i++)
+		Active[i] = UserPlanes[i];
+	NumActive = NumUserPlanes;
+}
+
 void FPSPClipper::SetBox(const FLOAT Centre[3], const FLOAT Extent[3])
 {
 	for (INT i = 0; i < 3; i++)

@@ -57,6 +57,8 @@ public:
 	// The user clip planes (at most 32 kept, the rest counted and dropped).
 	void SetUserPlanes(const FClipPlane* Planes, INT Count);
 	INT UserPlaneCount() const { return NumUserPlanes; }
+	// Every user plane becomes active (until the next box test chooses).
+	void ActivateUserPlanes();
 	// The object's bounding box, for CollectCrossingClipPlanes.
 	void SetBox(const FLOAT Centre[3], const FLOAT Extent[3]);
 	// Empties the active planes and keeps every user plane that crosses the

@@ -1,5 +1,6 @@
 #include "render_psp/PSPRenderInterface.h"
 #include "core/base/PlatformTime.h"
+#include "core/math/Geometry.h"
 #include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/render/LightRenderInfo.h"
 #include "engine/render/RenderResource.h"
@@ -506,6 +507,23 @@ void FPSPRenderInterface::BeginOverlay()
 INT PSPFrameCount()
 {
 	return PSPInterface.Frames;
+}
+
+DWORD FPSPRenderInterface::GetCachedListBase()
+{
+	return DisplayListCache ? DisplayListCache->ListBase() : 0;
+}
+
+void FPSPRenderInterface::SetClipPlanes(const FPlane* Planes, INT Count)
+{
+	FClipPlane Converted[CLIP_MAX_USER_PLANES] = {};
+	const INT Kept = !Planes || Count < 0 ? 0 : (Count > CLIP_MAX_USER_PLANES ? CLIP_MAX_USER_PLANES : Count);
+	for (INT i = 0; i < Kept; i++)
+		Converted[i] = FClipPlane{Planes[i].X, Planes[i].Y, Planes[i].Z, Planes[i].W};
+	Clipper.SetUserPlanes(Converted, Kept);
+	if (Count > Kept)
+		Clipper.Errors.PlanesDropped += (DWORD)(Count - Kept);
+	Clipper.ActivateUserPlanes();
 }
 
 void FPSPRenderInterface::SetCachedListOffset(DWORD ListOffset)

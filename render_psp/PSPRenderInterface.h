@@ -122,6 +122,14 @@ public:
 	void SetBlendMode(INT Mode);
 	// The canvas's material operation: 1 when the material can be used.
 	UBOOL SetCanvasMaterial(UMaterial* Material) override;
+	FLOAT GetDistanceFogEnd() override { return -DistanceFog.End; }
+	DWORD GetCachedListBase() override;
+	void SetClipPlanes(const FPlane* Planes, INT Count) override;
+	void CommitRenderState(INT Stage) override
+	{
+		RequestTextureStage(Stage);
+		ApplyGERenderState();
+	}
 
 	// Material state and its commit (render_psp/PSPRenderState.h).
 	// The state merged from the materials set since the last reset, and
@@ -153,7 +161,7 @@ public:
 	// or its first mip described directly.
 	void BindGETexture(INT Stage);
 	void DrawWithSoftwareClipping() { Clipper.DrawWithSoftwareClipping(); }
-	void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride)
+	void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride) override
 	{
 		Clipper.DrawClippedTriangleList(PlaneCount, VertexType, IndexCount, Vertices, Indices, Stride);
 	}

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 std::vector<FRecordedTile> FRecordingRenderInterface::Tiles() const
@@ -27,6 +28,34 @@ std::vector<FRecordedTile> FRecordingRenderInterface::Tiles() const
 void FRecordingRenderInterface::SetMaterial(UMaterial* Material)
 {
 	CanvasMaterial = Material;
+	Materials.push_back(Material);
+}
+
+void FRecordingRenderInterface::SetClipPlanes(const FPlane* Planes, INT Count)
+{
+	ClipPlanes.assign(Planes, Planes + (Planes && Count > 0 ? Count : 0));
+}
+
+void FRecordingRenderInterface::DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices,
+	INT Stride)
+{
+	FRecordedClippedDraw D;
+	D.PlaneCount = PlaneCount;
+	D.VertexType = VertexType;
+	D.Material = CanvasMaterial;
+	D.Planes = ClipPlanes;
+	if (Indices && IndexCount > 0)
+		D.Indices.assign(Indices, Indices + IndexCount);
+	size_t Count = 0;
+	for (_WORD I : D.Indices)
+		Count = std::max(Count, (size_t)I + 1);
+	if (Vertices && Stride >= 24)
+		for (size_t i = 0; i < Count; i++)
+		{
+			const BYTE* V = (const BYTE*)Vertices + i * (size_t)Stride;
+			D.Vertices.insert(D.Vertices.end(), V, V + 24);
+		}
+	ClippedDraws.push_back(std::move(D));
 }
 
 INT FRecordingRenderInterface::SetDynamicStream(FVertexStream* Source)
@@ -100,12 +129,14 @@ namespace
 void FRecordingRenderInterface::PushState()
 {
 	Steps.push_back("PushState");
+	Pushes++;
 	Calls.emplace_back(ERecordedCall::PushState);
 }
 
 void FRecordingRenderInterface::PopState()
 {
 	Steps.push_back("PopState");
+	Pops++;
 	Calls.emplace_back(ERecordedCall::PopState);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/math/Geometry.h"
 #include "engine/render/CanvasUtil.h"
 #include "core/math/Matrix.h"
 #include "engine/render/NullRenderInterface.h"
@@ -64,6 +65,20 @@ struct FRecordedCall
 	{}
 };
 
+// One draw through the software clipper: the planes it was given, the
+// material set before it, and copies of its 24-byte vertices (as many as
+// its indices reach) and its indices.
+struct FRecordedClippedDraw
+{
+	INT PlaneCount = 0;
+	DWORD VertexType = 0;
+	UMaterial* Material = nullptr;
+	std::vector<FPlane> Planes;
+	std::vector<BYTE> Vertices; // 24 bytes each: float U, V, colour bytes, float x, y, z
+	std::vector<_WORD> Indices;
+	size_t VertexCount() const { return Vertices.size() / 24; }
+};
+
 // A render interface that draws nothing and records every 2D draw, so
 // that tests see the exact positions, texels and colours of what the
 // canvas drew, and the scene drawing's calls twice over: the state
@@ -71,13 +86,23 @@ struct FRecordedCall
 // ("PushState", "Clear 1 ff000000 0", "SetViewport 0 54 480 163",
 // "SetDistanceFog 1 ff204080 100 2000", "SetZoneFogRange 0 0",
 // "SetRenderModeState 8", "SetCullMode 1", "SetTransform 1", "PopState"),
-// and the state and pass calls of the level draw with their arguments.
+// and the state and pass calls of the level draw with their arguments; it
+// also keeps the ambient colours, materials, clip planes and clipped draws
+// that scene drawing hands it.
 class FRecordingRenderInterface : public FNullRenderInterface
 {
 public:
 	std::vector<FRecordedDraw> Draws;
 	std::vector<std::string> Steps;
 	std::vector<FRecordedCall> Calls;
+	std::vector<DWORD> AmbientColours;
+	std::vector<UMaterial*> Materials;
+	std::vector<FRecordedClippedDraw> ClippedDraws;
+	INT Pushes = 0, Pops = 0;
+	// The fog end GetDistanceFogEnd answers, and the list base of
+	// GetCachedListBase.
+	FLOAT FogEnd = 0.f;
+	DWORD ListBase = 0;
 
 	// The sprites of every sprite-list draw, in order.
 	std::vector<FRecordedTile> Tiles() const;
@@ -86,6 +111,10 @@ public:
 		Draws.clear();
 		Steps.clear();
 		Calls.clear();
+		AmbientColours.clear();
+		Materials.clear();
+		ClippedDraws.clear();
+		Pushes = Pops = 0;
 	}
 
 	// Everything else is dropped as the null device drops it.
@@ -108,9 +137,15 @@ public:
 	void CallSoftenDownsampleList() override { Calls.emplace_back(ERecordedCall::CallSoftenDownsampleList); }
 	void CallSoftenCompositeList() override { Calls.emplace_back(ERecordedCall::CallSoftenCompositeList); }
 	void ResetRenderState() override { Calls.emplace_back(ERecordedCall::ResetRenderState); }
+	void SetAmbientColor(DWORD Color) override { AmbientColours.push_back(Color); }
+	FLOAT GetDistanceFogEnd() override { return FogEnd; }
+	DWORD GetCachedListBase() override { return ListBase; }
+	void SetClipPlanes(const FPlane* Planes, INT Count) override;
+	void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride) override;
 
 private:
 	std::vector<BYTE> Stream;
 	INT Stride = 0;
 	UMaterial* CanvasMaterial = nullptr;
+	std::vector<FPlane> ClipPlanes;
 };

@@ -86,6 +86,17 @@ public:
 		(void)Offset;
 		return 1;
 	}
+	// Whether Bytes bytes from the console address Address lie wholly in
+	// the cache's graphics-memory window or in one of its arenas as they
+	// are now (arenas move when they are read again after a resume):
+	// geometry addresses read back from a load stream are checked before
+	// the CPU reads them. Without a cache nothing passes.
+	virtual UBOOL HoldsGeometry(DWORD Address, DWORD Bytes)
+	{
+		(void)Address;
+		(void)Bytes;
+		return 0;
+	}
 	// A loaded terrain's sectors, once per terrain: the recorder takes
 	// every layer of every sector, then the table passes, then the passes
 	// of every sector (the terrain calls in that order). Until the cache

@@ -2,6 +2,7 @@
 #include "core/base/Types.h"
 
 struct FMatrix;
+struct FPlane;
 class UMaterial;
 class UObject;
 class FVertexStream;
@@ -172,4 +173,37 @@ public:
 	// The precache frames' two passes (mode 0, then 1); the console's
 	// interface does nothing with it.
 	virtual void SetPrecacheMode(INT Mode) { (void)Mode; }
+
+	// What the terrain drawing asks beyond the slots. The end distance of
+	// the fog last set with SetDistanceFog, as it was given (0 on a device
+	// that keeps none).
+	virtual FLOAT GetDistanceFogEnd() { return 0.f; }
+	// The console address of the display-list cache's list buffer, from
+	// which recorded lists are called by offset; 0 while there is none.
+	virtual DWORD GetCachedListBase() { return 0; }
+	// The software clipper's planes, facing outward (a point P is inside
+	// when P|N - W is not positive), in the space of the geometry drawn
+	// next; all of them take part in the clipped draws that follow. A
+	// device without a clipper ignores them.
+	virtual void SetClipPlanes(const FPlane* Planes, INT Count)
+	{
+		(void)Planes;
+		(void)Count;
+	}
+	// Sends the pending render state, binding the texture of Stage (0 the
+	// material's own; -1 none), before graphics calls of the caller's own.
+	virtual void CommitRenderState(INT Stage) { (void)Stage; }
+	// Draws, through the software clipper and its first PlaneCount planes,
+	// the triangles of an indexed list of 24-byte clip vertices (float U
+	// and V, four colour bytes red first, float x, y and z; Stride bytes
+	// apart) that a plane cuts. Triangles no plane cuts are not drawn.
+	virtual void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride)
+	{
+		(void)PlaneCount;
+		(void)VertexType;
+		(void)IndexCount;
+		(void)Vertices;
+		(void)Indices;
+		(void)Stride;
+	}
 };

@@ -132,15 +132,23 @@ public:
 	void* GetDirectData() override { return Vertices.GetData(); }
 };
 
-// The patch under the viewer drawn with software clipping; the drawing
-// fills it.
+// The quads around the viewer, drawn once more through the software
+// clipper: per recorded layer a buffer of 24-byte clip vertices over the
+// rectangle's vertices (row by row), and one index buffer of 16-bit
+// triangle indices over them. The buffers and the record come from the
+// engine heap and live until the rectangle changes (or the terrain goes).
 struct FTerrainNearPatch
 {
-	INT Key = -1; // the packed quad rectangle; -1 empty
+	// The quad rectangle packed as the bytes x0, y0, x1, y1 in memory
+	// order; -1 empty (nothing drawn).
+	INT Key = -1;
 	DWORD Word = 0;
 	void* LayerVertices[4] = {};
 	void* Indices = nullptr;
 	INT IndexCount = 0;
+	// The rectangle in full: the packed bytes alone cannot tell apart
+	// heightmaps wider or taller than 256 vertices.
+	INT X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
 };
 
 // A sector's recorded display lists: four layer list offsets, the pass
@@ -205,6 +213,8 @@ public:
 	// the near patch brought up to date for Node's viewer.
 	void Render(FLevelSceneNode* Node, FRenderInterface* RI, FZoneFilter* Filter);
 	void BuildNearPatch(FLevelSceneNode* Node);
+	// The near patch's buffers freed and the record with them.
+	void FreeNearPatch();
 	// Raw height 0..65535 of vertex (X, Y).
 	INT GetHeight(INT X, INT Y);
 	// Alpha 0..255 of Layer at vertex (X, Y) (texel coordinates when Layer

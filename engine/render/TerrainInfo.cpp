@@ -100,11 +100,7 @@ void ATerrainInfo::Destroy()
 	StoredColours.Empty();
 	DetailMaterials.Empty();
 	DecorationLayers.Empty();
-	if (NearPatch)
-	{
-		EngineDeleteBlock(NearPatch);
-		NearPatch = nullptr;
-	}
+	FreeNearPatch();
 	AInfo::Destroy();
 }
 

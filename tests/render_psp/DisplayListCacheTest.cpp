@@ -332,3 +332,44 @@ TEST_F(DisplayListCacheTest, HoldsOnlyOffsetsInsideItsLists)
 	for (DWORD Offset : {0u, 4u, 63u, S.Top + 2, DLC_LIST_BYTES, 0xFFFFFFFCu})
 		EXPECT_FALSE(Cache->HoldsList(Offset)) << Offset;
 }
+
+// Geometry read by the CPU must lie wholly in the graphics-memory window
+// or an arena where they are now: arenas read again after a resume elsewhere
+// no longer hold what lay in the old ones.
+TEST_F(DisplayListCacheTest, HoldsOnlyGeometryWhollyInsideItsMemory)
+{
+	const DWORD WindowStart = EDRAM_BASE + DLC_EDRAM_WINDOW_START, WindowEnd = EDRAM_BASE + DLC_EDRAM_WINDOW_END;
+	const DWORD OldVertex = Cache->VertexStart;
+	struct
+	{
+		const char* What;
+		DWORD Address, Bytes;
+		bool Held;
+	} const Rows[] = {
+		{"in the window", WindowStart + 64, 40960, true},
+		{"uncached, in the window", (WindowStart + 64) | UNCACHED_ALIAS_BIT, 40960, true},
+		{"up to the window's end", WindowEnd - 100, 100, true},
+		{"past the window's end", WindowEnd - 100, 101, false},
+		{"graphics memory below the window", EDRAM_BASE + 0x1000, 16, false},
+		{"in the vertex arena", Cache->VertexStart + 16, 1000, true},
+		{"in the main arena", Cache->MainStart, 1000, true},
+		{"past the main arena", Cache->MainEnd - 10, 20, false},
+		{"a size that wraps", WindowStart + 64, 0xFFFFFFF0u, false},
+	};
+	for (const auto& R : Rows)
+		EXPECT_EQ((bool)Cache->HoldsGeometry(R.Address, R.Bytes), R.Held) << R.What;
+
+	// A resume hands the vertex arena back elsewhere.
+	const DWORD OldSize = Cache->VertexSize, OldEnd = Cache->VertexEnd;
+	BYTE* Moved = (BYTE*)AllocAligned(64, 4096);
+	ASSERT_NE(Moved, nullptr);
+	Cache->VertexSize = 4096;
+	Cache->SetArenas(Moved, (BYTE*)PlatformPtr(Cache->TextureStart));
+	EXPECT_FALSE(Cache->HoldsGeometry(OldVertex + 16, 1000));
+	EXPECT_TRUE(Cache->HoldsGeometry(PlatformAddr32(Moved), 1000));
+	EXPECT_FALSE(Cache->HoldsGeometry(PlatformAddr32(Moved), 4097));
+	Cache->VertexSize = OldSize;
+	Cache->SetArenas((BYTE*)PlatformPtr(OldVertex), (BYTE*)PlatformPtr(Cache->TextureStart));
+	Cache->VertexEnd = OldEnd;
+	GlobalAllocator->Free(Moved);
+}
