@@ -228,6 +228,13 @@ bool PlatformAudioPump(int16_t* Out)
 	return true;
 }
 
+bool PlatformAudioWaitForOutput()
+{
+	FChannel& C = Channel();
+	std::unique_lock<std::mutex> Held(C.Lock);
+	return C.Changed.wait_for(Held, PumpPatience, [&] { return C.Waiting != nullptr || !C.Reserved; }) && C.Waiting;
+}
+
 uint64_t PlatformAudioBlocksOut()
 {
 	FChannel& C = Channel();

@@ -61,5 +61,8 @@ void PlatformAudioSetManualPump(bool On);
 // next block, or the channel was interrupted or released. False when no
 // output came.
 bool PlatformAudioPump(int16_t* Out);
+// Waits (as long as a pump would) until an output waits for its pump:
+// false when none came.
+bool PlatformAudioWaitForOutput();
 // Blocks that went out since the channel was last reserved.
 uint64_t PlatformAudioBlocksOut();
