@@ -209,7 +209,7 @@ void PlatformAudioSetManualPump(bool On)
 	C.ManualPump = On;
 }
 
-bool PlatformAudioPump(int16_t* Out)
+bool PlatformAudioPump(int16_t* Out, bool AwaitNext)
 {
 	FChannel& C = Channel();
 	std::unique_lock<std::mutex> Held(C.Lock);
@@ -220,8 +220,14 @@ bool PlatformAudioPump(int16_t* Out)
 	if (C.Wav.IsOpen())
 		C.Wav.Write(C.Waiting, C.Frames);
 	const uint64_t Serial = C.WaitingSerial;
+	const uint64_t Out0 = C.BlocksOut;
 	C.Released = Serial;
 	C.Changed.notify_all();
+	if (!AwaitNext)
+	{
+		C.Changed.wait_for(Held, PumpPatience, [&] { return C.BlocksOut > Out0 || !C.Reserved; });
+		return true;
+	}
 	// Back when the caller waits with its next block, or stopped outputting.
 	C.Changed.wait_for(Held, PumpPatience,
 		[&] { return C.WaitingSerial > Serial || C.Interrupted.load() || !C.Reserved; });

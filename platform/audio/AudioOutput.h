@@ -57,10 +57,10 @@ void PlatformAudioInterrupt();
 void PlatformAudioSetManualPump(bool On);
 // Waits (at most a few seconds of real time) until an output is waiting,
 // copies its block as heard (Frames x 2 samples) into Out when given, lets
-// it return, and waits until the output's caller has come back with its
-// next block, or the channel was interrupted or released. False when no
-// output came.
-bool PlatformAudioPump(int16_t* Out);
+// it return, and, with AwaitNext, waits until the output's caller has come
+// back with its next block, or the channel was interrupted or released
+// (without it, until the output has returned). False when no output came.
+bool PlatformAudioPump(int16_t* Out, bool AwaitNext = true);
 // Waits (as long as a pump would) until an output waits for its pump:
 // false when none came.
 bool PlatformAudioWaitForOutput();
