@@ -120,7 +120,8 @@ namespace
 			Frames += (size_t)Dropped * 2;
 			Count -= Dropped;
 		}
-		while (Count > 0 && !S->Stop.load())
+		// A seek drops what was decoded before it.
+		while (Count > 0 && !S->Stop.load() && S->SeekMicros.load() == NoSeek)
 		{
 			const int Take = std::min(Count, SoundBlockFrames - S->Filled);
 			memcpy(S->Block.data() + (size_t)S->Filled * 2, Frames, (size_t)Take * 4);
