@@ -211,7 +211,6 @@ namespace
 
 	void RunCommand(const FHwCommand& C)
 	{
-		FHwState& S = Hw();
 		switch (C.Type)
 		{
 		case SND_HW_START:
@@ -239,7 +238,6 @@ namespace
 		default:
 			break;
 		}
-		(void)S;
 	}
 }
 

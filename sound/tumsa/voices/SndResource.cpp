@@ -32,5 +32,6 @@ SndResource* SndThemePartResource(const SndResource* Theme, INT Index)
 	if (Index < 0 || Index >= SndThemePartCount(Theme))
 		return nullptr;
 	const SndThemePart* Parts = (const SndThemePart*)PlatformPtr(Theme->Theme.Parts);
-	return (SndResource*)PlatformPtr(Parts[Index].Resource);
+	const DWORD Part = Parts[Index].Resource;
+	return SndIsEngineMemory(Part, sizeof(SndResource)) ? (SndResource*)PlatformPtr(Part) : nullptr;
 }

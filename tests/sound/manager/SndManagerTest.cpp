@@ -143,6 +143,48 @@ TEST_F(FSndManager, ResourcesWithoutAVoiceLeaveNoNode)
 	EXPECT_EQ(CSndManager::GetInstance().GetNodeCount(), 0);
 }
 
+// A theme's needs are its parts' largest; it loops when it is endless.
+TEST_F(FSndManager, AThemeNeedsWhatItsPartsNeed)
+{
+	// Parts name their resources by engine address.
+	SndResource* Records = (SndResource*)SndMalloc(3 * sizeof(SndResource));
+	Blocks.push_back(Records);
+	SndResource& A = Records[0];
+	SndResource& B = Records[1];
+	SndResource& Silence = Records[2];
+	A = PcmSample(1, std::vector<SWORD>(200, 0), 1, 22050);
+	B = PcmSample(2, std::vector<SWORD>(400, 0), 2, 32000);
+	Silence = {};
+	Silence.Type = SND_RESOURCE_SILENCE;
+	Silence.Length = 0x10000;
+	SndThemePart* Parts = (SndThemePart*)SndMalloc(3 * sizeof(SndThemePart));
+	Blocks.push_back(Parts);
+	Parts[0] = {PlatformAddr32(&A), 0, 0, 0, 1};
+	Parts[1] = {PlatformAddr32(&B), 0, 0, 0, 1};
+	Parts[2] = {PlatformAddr32(&Silence), 0, 0, 0, 1};
+	SndResource Theme = {};
+	Theme.Type = SND_RESOURCE_THEME;
+	Theme.Theme.PartCount = 3;
+	Theme.Theme.Parts = PlatformAddr32(Parts);
+	CSndManager& M = CSndManager::GetInstance();
+	EXPECT_EQ(SND_fn_lToolsGetVoicesNeeded(&Theme), 1);
+	INT Needs[3];
+	M.GetRequirements(&Theme, Needs);
+	EXPECT_EQ(Needs[0], 16);
+	EXPECT_EQ(Needs[1], 2);
+	EXPECT_EQ(Needs[2], 32000);
+	EXPECT_EQ(M.IsLooping(&Theme), 1);
+	Theme.Theme.PassCount = 2;
+	EXPECT_EQ(M.IsLooping(&Theme), 0);
+	// A part array outside engine memory counts as no parts.
+	static SndThemePart Outside[1];
+	Theme.Theme.Parts = PlatformAddr32(Outside);
+	EXPECT_EQ(SND_fn_lToolsGetVoicesNeeded(&Theme), 0);
+	// A silence unloads to type 0.
+	SND_fn_vToolsUnloadResource(&Silence);
+	EXPECT_EQ(Silence.Type, 0);
+}
+
 TEST_F(FSndManager, ATrackVolumeGrowsItsChannelsTable)
 {
 	SND_fn_vInitProjectSettings();
