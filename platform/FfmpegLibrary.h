@@ -1,8 +1,8 @@
 #pragma once
 
-// FFmpeg's libraries for the movie kit (platform/MovieKit.h) and the
-// devkit's movie writer, opened the first time a movie is opened or
-// written (platform/HostLibrary.h). Host code only: this header brings
+// FFmpeg's libraries for the movie kit (platform/MovieKit.h: pictures, and
+// sound through libswresample) and the devkit's movie writer, opened the
+// first time a movie is opened or written (platform/HostLibrary.h). Host code only: this header brings
 // FFmpeg's own.
 
 extern "C"
@@ -15,6 +15,8 @@ extern "C"
 #include <libavutil/pixdesc.h>
 #include <libavutil/version.h>
 #include <libswscale/swscale.h>
+#include <libswresample/swresample.h>
+#include <libswresample/version.h>
 #include <libswscale/version.h>
 }
 
@@ -33,6 +35,7 @@ extern "C"
 	X(av_packet_free) \
 	X(av_packet_unref) \
 	X(av_packet_rescale_ts) \
+	X(av_new_packet) \
 	X(avcodec_alloc_context3) \
 	X(avcodec_free_context) \
 	X(avcodec_open2) \
@@ -44,6 +47,7 @@ extern "C"
 	X(avcodec_send_frame) \
 	X(avcodec_receive_packet) \
 	X(avcodec_find_encoder_by_name) \
+	X(avcodec_find_decoder) \
 	X(avio_alloc_context) \
 	X(avio_context_free) \
 	X(avio_open) \
@@ -64,7 +68,11 @@ extern "C"
 	X(av_write_trailer) \
 	X(sws_getCachedContext) \
 	X(sws_scale) \
-	X(sws_freeContext)
+	X(sws_freeContext) \
+	X(swr_alloc_set_opts2) \
+	X(swr_init) \
+	X(swr_convert) \
+	X(swr_free)
 
 struct FFfmpegLibrary
 {
@@ -77,6 +85,7 @@ struct FFfmpegLibrary
 constexpr const char* FFMPEG_SONAMES[] = {
 	"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
 	"libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+	"libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
 	"libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
 	"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
 };

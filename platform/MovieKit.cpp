@@ -3,6 +3,7 @@
 #include "platform/FileDevices.h"
 #include "platform/FfmpegLibrary.h"
 #include "platform/MemoryMap.h"
+#include "platform/MovieSound.h"
 
 #include <atomic>
 #include <cerrno>
@@ -54,6 +55,7 @@ struct FMovieDecoder
 	int Volume[MaxTracks] = {};
 	int Tracks[MaxTracks] = {};
 	int TrackCount = 0;
+	FMovieSound* Sound = nullptr;
 
 	explicit FMovieDecoder(const FFfmpegLibrary& Library)
 		: Av(Library)
@@ -62,6 +64,7 @@ struct FMovieDecoder
 
 	~FMovieDecoder()
 	{
+		PlatformMovieSoundClose(Sound);
 		Av.sws_freeContext(Sws);
 		Av.av_frame_free(&Converted);
 		Av.av_frame_free(&Frame);
@@ -447,6 +450,8 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 			break;
 		Movie->Frames = Frames > (int64_t)MaxFrames ? MaxFrames : (uint32_t)Frames;
 		Movie->FrameNum = 1;
+		if (D->TrackCount > 0)
+			D->Sound = PlatformMovieSoundOpen(Path, D->Tracks[0]);
 		Ok = true;
 	} while (false);
 
@@ -473,6 +478,8 @@ void PlatformMovieSetVolume(FMovie* Movie, int Track, int Volume)
 	if (!Movie || Track < 0 || Track >= MaxTracks)
 		return;
 	Movie->Decoder->Volume[Track] = Volume < 0 ? 0 : (Volume > 32768 ? 32768 : Volume);
+	if (Movie->Decoder->TrackCount > 0 && Track == Movie->Decoder->Tracks[0])
+		PlatformMovieSoundSetVolume(Movie->Decoder->Sound, Movie->Decoder->Volume[Track]);
 }
 
 void PlatformMovieGetFrameBuffersInfo(FMovie* Movie, FMovieFrameBuffers* Out)
@@ -521,6 +528,7 @@ int PlatformMovieDoFrame(FMovie* Movie)
 	if (!Movie || !Movie->Decoder->Buffers || Movie->ReadError)
 		return -1;
 	FMovieDecoder* D = Movie->Decoder;
+	PlatformMovieSoundStart(D->Sound);
 	if (Movie->FrameNum < D->NextIndex)
 		SeekTo(D, Movie->FrameNum);
 	// Catch up when frames were skipped.
@@ -586,6 +594,7 @@ void PlatformMovieGoto(FMovie* Movie, uint32_t Frame)
 	Movie->FrameNum = Frame;
 	if (Frame != D->NextIndex)
 		SeekTo(D, Frame);
+	PlatformMovieSoundSeek(D->Sound, (double)(Frame - 1) / D->Rate);
 	D->ClockSet = false;
 }
 

@@ -6,9 +6,10 @@
 // chroma planes and an optional alpha plane) and paces them at the movie's
 // rate on the system clock. Any format and codec that FFmpeg's libavformat
 // and libavcodec read will do; FFmpeg is opened with the first movie, and
-// without it no movie opens (platform/FfmpegLibrary.h). Sound is not
-// played: the host has no audio output yet, so track choice and volume are
-// kept and have no effect.
+// without it no movie opens (platform/FfmpegLibrary.h). The sound track
+// chosen before the open plays on the audio output from the first picture
+// on, at its volume, and follows a Goto (platform/MovieSound.h); a movie
+// opened while the output is held elsewhere is silent.
 //
 // The file is read through the device files (platform/FileDevices.h), so
 // its path is confined like every other; a failed read (a disc taken out)
@@ -64,9 +65,10 @@ typedef void (*FMovieFree)(void* Ptr);
 
 // Where the kit's own records come from (the C library when not set).
 void PlatformMovieSetMemory(FMovieAlloc Alloc, FMovieFree Free);
-// The sound output (kept; no sound is played).
+// The sound output (kept: there is one).
 void PlatformMovieSetSoundOutput(int Output);
-// The sound tracks the next open plays (kept; at most 8).
+// The sound tracks the next open plays (at most 8; the first is played:
+// track n is the movie's n-th audio stream, from 0).
 void PlatformMovieSetSoundTracks(int Count, const int* Tracks);
 
 // Opens Path (a device path, used as it stands). Null when it cannot be
@@ -75,7 +77,7 @@ void PlatformMovieSetSoundTracks(int Count, const int* Tracks);
 // console kit's and are ignored.
 FMovie* PlatformMovieOpen(const char* Path, uint32_t Flags);
 void PlatformMovieClose(FMovie* Movie);
-// Volume 0 to 32768 of a track (kept).
+// Volume 0 to 32768 of a track.
 void PlatformMovieSetVolume(FMovie* Movie, int Track, int Volume);
 // The plane sizes and which planes are wanted, for two frame buffers.
 void PlatformMovieGetFrameBuffersInfo(FMovie* Movie, FMovieFrameBuffers* Out);

@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libbz2-dev liblua5.4-dev libosmesa6-dev
-  libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   clang libclang-rt-14-dev clang-format
 )
 

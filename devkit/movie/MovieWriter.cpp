@@ -1,7 +1,10 @@
 #include "devkit/movie/MovieWriter.h"
 #include "platform/FfmpegLibrary.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -13,6 +16,8 @@ namespace
 		AVFrame* Frame = nullptr;
 		AVPacket* Packet = nullptr;
 		AVStream* Stream = nullptr;
+		std::vector<AVStream*> Audio;
+		AVPacket* AudioPacket = nullptr;
 
 		explicit FWriter(const FFfmpegLibrary& Library)
 			: Av(Library)
@@ -21,6 +26,7 @@ namespace
 
 		~FWriter()
 		{
+			Av.av_packet_free(&AudioPacket);
 			Av.av_packet_free(&Packet);
 			Av.av_frame_free(&Frame);
 			Av.avcodec_free_context(&Codec);
@@ -30,6 +36,28 @@ namespace
 					Av.avio_closep(&Format->pb);
 				Av.avformat_free_context(Format);
 			}
+		}
+
+		// Track t's samples [First, First + Count) as one raw PCM packet.
+		bool WriteAudio(const FTestMovieSpec& Spec, size_t Track, int64_t First, int Count)
+		{
+			if (Count <= 0)
+				return true;
+			if (Av.av_new_packet(AudioPacket, Count * 4) < 0)
+				return false;
+			int16_t* Out = (int16_t*)AudioPacket->data;
+			for (int i = 0; i < Count; i++)
+			{
+				const double Phase = 2 * M_PI * Spec.AudioTones[Track] * (double)(First + i) / Spec.AudioRate;
+				const int16_t V = (int16_t)std::lround(Spec.AudioAmplitude * std::sin(Phase));
+				Out[i * 2] = V;
+				Out[i * 2 + 1] = V;
+			}
+			AudioPacket->pts = AudioPacket->dts = First;
+			AudioPacket->duration = Count;
+			Av.av_packet_rescale_ts(AudioPacket, AVRational{1, Spec.AudioRate}, Audio[Track]->time_base);
+			AudioPacket->stream_index = Audio[Track]->index;
+			return Av.av_interleaved_write_frame(Format, AudioPacket) >= 0;
 		}
 
 		bool Drain(AVFrame* Input)
@@ -87,6 +115,25 @@ bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 		return false;
 	W.Stream->time_base = W.Codec->time_base;
 	W.Stream->avg_frame_rate = W.Codec->framerate;
+	for (size_t t = 0; t < Spec.AudioTones.size(); t++)
+	{
+		AVStream* A = Av.avformat_new_stream(W.Format, nullptr);
+		if (!A)
+			return false;
+		AVCodecParameters* P = A->codecpar;
+		P->codec_type = AVMEDIA_TYPE_AUDIO;
+		P->codec_id = AV_CODEC_ID_PCM_S16LE;
+		P->sample_rate = Spec.AudioRate;
+		P->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+		P->format = AV_SAMPLE_FMT_S16;
+		P->bits_per_coded_sample = 16;
+		P->block_align = 4;
+		P->bit_rate = (int64_t)Spec.AudioRate * 32;
+		A->time_base = AVRational{1, Spec.AudioRate};
+		W.Audio.push_back(A);
+	}
+	if (!W.Audio.empty() && !(W.AudioPacket = Av.av_packet_alloc()))
+		return false;
 	if (Av.avio_open(&W.Format->pb, HostPath.c_str(), AVIO_FLAG_WRITE) < 0 || Av.avformat_write_header(W.Format, nullptr) < 0)
 		return false;
 
@@ -127,6 +174,11 @@ bool WriteTestMovie(const std::string& HostPath, const FTestMovieSpec& Spec)
 		W.Frame->pts = i;
 		if (!W.Drain(W.Frame))
 			return false;
+		const int64_t First = (int64_t)i * Spec.AudioRate / Spec.Rate;
+		const int64_t Next = (int64_t)(i + 1) * Spec.AudioRate / Spec.Rate;
+		for (size_t t = 0; t < W.Audio.size(); t++)
+			if (!W.WriteAudio(Spec, t, First, (int)(Next - First)))
+				return false;
 	}
 	if (!W.Drain(nullptr))
 		return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Writes small fixture movies with FFmpeg's encoders (into an AVI file).
 // Frame i (from 0) is flat: luma 40 + 3 i (so a picture tells its frame),
@@ -17,6 +18,11 @@ struct FTestMovieSpec
 	uint8_t Cb = 128;
 	uint8_t Cr = 128;
 	int Alpha = -1; // 0 to 255: an alpha plane of that value (ffv1 only)
+	// One stereo 16-bit PCM audio stream per tone (Hz), as long as the
+	// pictures: a sine of that frequency and amplitude on both channels.
+	std::vector<double> AudioTones;
+	int AudioRate = 22050;
+	int AudioAmplitude = 16000;
 };
 
 inline int TestMovieLuma(int Frame)

@@ -37,3 +37,13 @@ FSndCoded SndWriteBlockAdpcm(const std::vector<SWORD>& Samples, INT Channels, DW
 // The byte offset of block Block's state group in such a stream (for
 // tests that damage or cut one).
 size_t SndBlockAdpcmGroupOffset(INT Channels, DWORD SamplesPerBlock, DWORD BlocksPerGroup, DWORD Group);
+
+// The console's hardware ADPCM of a mono sample (platform/audio/
+// SoundVoices.h): 16-byte frames of 28 samples, each frame's filter and
+// shift the pair that decodes nearest the samples; the last frame carries
+// the end flag, and with Loop the loop flag too, the first frame then the
+// loop-start flag. A last frame that is not full is padded with silence
+// (in Reconstruction as well). With Header, 48 bytes of header come first,
+// as a sample resource's data holds them.
+FSndCoded SndWriteHardwareAdpcm(const std::vector<SWORD>& Samples, bool Loop, bool Header = true);
+constexpr INT SND_HARDWARE_HEADER_SIZE = 48;

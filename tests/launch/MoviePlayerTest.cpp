@@ -4,8 +4,17 @@
 #include "tests/launch/ScreenFixture.h"
 #include "devkit/movie/MovieWriter.h"
 #include "render_psp/DisplayListCacheLink.h"
+#include "platform/audio/AudioOutput.h"
+#include "launch/LaunchUtil.h"
+#include "launch/ScreenLinks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -429,4 +438,102 @@ TEST_F(MoviePlayerTest, APlayedMovieTellsTheCacheItsWindowIsGone)
 	Play("host0:end");
 	DisplayListCache = nullptr;
 	EXPECT_EQ(Watch.Told, 1);
+}
+
+// The movie's sound: the track of the system language plays at the movie
+// volume for as long as the movie, and the output is free again after it.
+TEST_F(MoviePlayerTest, TheLanguagesTrackPlaysAtTheMovieVolume)
+{
+	FTestMovieSpec Spec;
+	Spec.Frames = 12;
+	Spec.AudioTones = {300, 700, 1100};
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/tones.bik", Spec));
+	const std::string Wav = HostDir + "/movie-sound.wav";
+	setenv("QOR_AUDIO_WAV", Wav.c_str(), 1);
+	PlatformAudioSetManualPump(true);
+	struct FCase
+	{
+		const char* Language;
+		INT Level;
+		double Tone;
+		double Gain;
+	};
+	const FCase Cases[] = {{"1", 3, 700, 19660.0 / 32768.0}, {"2", 5, 1100, 1.0}, {"2", 0, 0, 0.0}};
+	// The language as the launcher reads it, from the console's setting.
+	struct FLanguageHost : FScreenHost
+	{
+		INT Language() override { return GetSystemLanguage(); }
+	} Host;
+	SetScreenHost(&Host);
+	for (const FCase& C : Cases)
+	{
+		setenv("QOR_LANGUAGE", C.Language, 1);
+		MovieVolumeLevel = C.Level;
+		std::atomic<bool> Done{false};
+		std::thread Pumper([&] {
+			while (!Done.load())
+				if (!PlatformAudioPump(nullptr, false))
+					std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		});
+		Play("host0:tones");
+		Done.store(true);
+		Pumper.join();
+		EXPECT_FALSE(PlatformAudioReserved());
+
+		std::ifstream F(Wav, std::ios::binary);
+		std::vector<char> Bytes((std::istreambuf_iterator<char>(F)), {});
+		ASSERT_GT(Bytes.size(), 44u);
+		std::vector<int16_t> S((Bytes.size() - 44) / 2);
+		memcpy(S.data(), Bytes.data() + 44, S.size() * 2);
+		const double Frames = (double)S.size() / 2;
+		const double MovieFrames = 44100.0 * Spec.Frames / Spec.Rate;
+		EXPECT_LE(std::fabs(Frames - MovieFrames), 2048.0) << C.Language << "/" << C.Level;
+		if (C.Gain == 0.0)
+		{
+			EXPECT_EQ(std::count(S.begin(), S.end(), (int16_t)0), (std::ptrdiff_t)S.size());
+			continue;
+		}
+		// The strongest of the three tones, and the level in the middle.
+		double Best = 0, BestPower = -1, Sum = 0;
+		size_t Count = 0;
+		for (double Tone : {300.0, 700.0, 1100.0})
+		{
+			double Re = 0, Im = 0;
+			for (size_t i = 0; i < S.size(); i += 2)
+			{
+				Re += S[i] * std::cos(2 * M_PI * Tone * (double)(i / 2) / 44100.0);
+				Im += S[i] * std::sin(2 * M_PI * Tone * (double)(i / 2) / 44100.0);
+			}
+			if (Re * Re + Im * Im > BestPower)
+				BestPower = Re * Re + Im * Im, Best = Tone;
+		}
+		EXPECT_EQ(Best, C.Tone);
+		for (size_t i = S.size() / 4; i < S.size() * 3 / 4; i++, Count++)
+			Sum += (double)S[i] * S[i];
+		const double Amplitude = std::sqrt(Sum / (double)Count) * std::sqrt(2.0);
+		EXPECT_NEAR(20 * std::log10(Amplitude / (Spec.AudioAmplitude * C.Gain)), 0.0, 0.1) << Amplitude;
+	}
+	SetScreenHost(nullptr);
+	MovieVolumeLevel = 3;
+	unsetenv("QOR_LANGUAGE");
+	unsetenv("QOR_AUDIO_WAV");
+	PlatformAudioSetManualPump(false);
+	EXPECT_EQ(PlatformAudioReserve(2048), AUDIO_OK);
+	PlatformAudioRelease();
+}
+
+// A movie opened while the output is held plays without sound.
+TEST_F(MoviePlayerTest, AMovieWhileTheOutputIsHeldIsSilent)
+{
+	FTestMovieSpec Spec;
+	Spec.Frames = 4;
+	Spec.AudioTones = {300, 700};
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/tones.bik", Spec));
+	ASSERT_EQ(PlatformAudioReserve(2048), AUDIO_OK);
+	testing::internal::CaptureStderr();
+	Play("host0:tones");
+	EXPECT_NE(testing::internal::GetCapturedStderr().find("plays without sound"), std::string::npos);
+	EXPECT_EQ(Shown().size(), 5u);
+	EXPECT_TRUE(PlatformAudioReserved());
+	PlatformAudioRelease();
 }

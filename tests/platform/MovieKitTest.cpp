@@ -1,10 +1,12 @@
 #include "platform/Clock.h"
 #include "platform/MemoryMap.h"
 #include "platform/MovieKit.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/platform/FileFixture.h"
 #include "devkit/movie/MovieWriter.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -197,4 +199,40 @@ TEST_F(MovieKitTest, ATakenOutDiscRaisesTheReadErrorAndTheMovieOpensAgain)
 	ASSERT_EQ(PlatformMovieDoFrame(M), 0);
 	EXPECT_TRUE(Near(ShownLuma(), TestMovieLuma((int)Reached - 1)));
 	PlatformMovieClose(M);
+}
+
+// A Goto takes the sound to that frame's time: the tone of 250.5 Hz is
+// half a cycle on there, so the block after the Goto is the first one
+// negated.
+TEST_F(MovieKitTest, AGotoTakesTheSoundToThatFramesTime)
+{
+	FTestMovieSpec Spec;
+	Spec.Frames = 8;
+	Spec.AudioTones = {250.5};
+	ASSERT_TRUE(WriteTestMovie(HostDir + "/tone.bik", Spec));
+	PlatformAudioSetManualPump(true);
+	const int Track = 0;
+	PlatformMovieSetSoundTracks(1, &Track);
+	FMovie* M = PlatformMovieOpen("host0:tone.bik", 0);
+	ASSERT_NE(M, nullptr);
+	EXPECT_TRUE(PlatformAudioReserved());
+	PlatformMovieSetVolume(M, 0, 32768);
+	Register(M);
+	ASSERT_EQ(PlatformMovieDoFrame(M), 0);
+	ASSERT_TRUE(PlatformAudioWaitForOutput());
+	PlatformMovieGoto(M, 5); // 1.0 s at 4 frames a second
+	std::vector<int16_t> First(4096), Second(4096);
+	ASSERT_TRUE(PlatformAudioPump(First.data(), false));
+	ASSERT_TRUE(PlatformAudioPump(Second.data(), false));
+	int Loud = 0;
+	for (size_t i = 0; i < First.size(); i++)
+	{
+		EXPECT_NEAR(Second[i], -First[i], 40) << i;
+		Loud += abs(First[i]) > 8000;
+	}
+	EXPECT_GT(Loud, 1000);
+	PlatformMovieClose(M);
+	EXPECT_FALSE(PlatformAudioReserved());
+	PlatformAudioSetManualPump(false);
+	PlatformMovieSetSoundTracks(0, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "sound/tumsa/base/SndProjectSettings.h"
+#include "sound/tumsa/manager/SndToolBridge.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndMemory.h"
 
@@ -210,4 +211,9 @@ SndFixed SND_fn_xGetDefaultFadeDuration(INT Kind)
 INT SND_fn_lGetDefaultFadeCurve(INT Kind)
 {
 	return ValidKind(Kind) ? Settings.FadeCurve[Kind] : 0;
+}
+
+INT SND_fn_bIsEffectSupportedByProject(DWORD Key)
+{
+	return SND_fn_bToolsIsEffectSupported(Key);
 }

@@ -88,6 +88,9 @@ void SND_fn_vSetReverbPresets(const SndTableRef& Presets);
 INT SND_fn_lGetReverbPresetCount();
 // The first preset whose key matches, or null.
 const SndReverbPreset* FindReverbPreset(DWORD Key);
+// For the project loader: whether the renderer supports an effect (the
+// tool manager's answer; 0 before it has started).
+INT SND_fn_bIsEffectSupportedByProject(DWORD Key);
 
 // Streaming: the setters do nothing before initialisation; the getters
 // answer 0 until the project has given the maximum number of streams.

@@ -162,3 +162,34 @@ INT SND_fn_bGetPlatformLetter(char* Name)
 		Name[strlen(Name) - 1] = '4';
 	return 1;
 }
+
+void SndResolveDataPath(const char* Name, char* Out, INT Capacity)
+{
+	if (!Out || Capacity <= 0)
+		return;
+	Out[0] = 0;
+	if (!Name || !Name[0])
+		return;
+	SND_fn_vFindDataFile(Name, Out, Capacity);
+	if (!SND_fn_bFileExists(Out))
+		Out[0] = 0;
+}
+
+INT SndReadFileRange(void* Buffer, INT Size, const char* Path, INT Offset)
+{
+	if (!Buffer || Size < 0 || Offset < 0 || !Path || !Path[0])
+		return 0;
+	return SND_fn_bReadFileBlock(Buffer, Size, Path, Offset);
+}
+
+INT SndDataFileSize(const char* Path)
+{
+	if (!Path || !Path[0])
+		return -1;
+	const INT File = SndFileOpen(Path);
+	if (File == -1)
+		return -1;
+	const INT Size = SndFileSeek(File, 0, 2);
+	SndFileClose(File);
+	return Size < 0 ? -1 : Size;
+}

@@ -36,3 +36,11 @@ INT SND_fn_bReadFileBlock(void* Buffer, INT Size, const char* Path, INT Offset);
 // Writes the platform letter '4' over the last character of the name;
 // always 1.
 INT SND_fn_bGetPlatformLetter(char* Name);
+
+// The resource loaders' names for the two services above: the path of a
+// data file into Out, empty when no directory holds it (the error above is
+// reported then); and a range of a file, 1 when all of it was read.
+void SndResolveDataPath(const char* Name, char* Out, INT Capacity);
+INT SndReadFileRange(void* Buffer, INT Size, const char* Path, INT Offset);
+// The size of a file in bytes, or -1 when it cannot be opened.
+INT SndDataFileSize(const char* Path);

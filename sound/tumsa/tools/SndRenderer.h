@@ -8,7 +8,11 @@
 
 struct SndResource;
 struct SndMicrophone;
-struct SndOutputParams;
+// The output settings the project gives the renderer: four 16.16 words.
+struct SndOutputParams
+{
+	SndFixed Words[4];
+};
 struct SndSampleRecord;
 
 class TRenderer
@@ -46,11 +50,12 @@ public:
 	virtual void SetEffect(DWORD EffectKey) = 0;
 	virtual INT IsEffectSupported(DWORD EffectKey) = 0;
 	virtual INT LoadSample(const SndSampleRecord* Record, SndResource* Resource) = 0;
-	virtual INT PrepareSample(const SndSampleRecord* Record, SndResource* Resource, void* BankBlock) = 0;
+	// BankSize: the bank block's bytes, which the record's data must lie in.
+	virtual INT PrepareSample(const SndSampleRecord* Record, SndResource* Resource, void* BankBlock, DWORD BankSize) = 0;
 	virtual void DescribeSample(const SndSampleRecord* Record, SndResource* Resource, void* DataBlock) = 0;
 	virtual void ReleaseSample(SndResource* Resource, INT FreeData) = 0;
 	// A transfer id, or -1.
-	virtual INT PrepareHardwareSample(const SndSampleRecord* Record, SndResource* Resource, void* BankBlock) = 0;
+	virtual INT PrepareHardwareSample(const SndSampleRecord* Record, SndResource* Resource, void* BankBlock, DWORD BankSize) = 0;
 	// 2 while the transfer runs, 3 once it is complete.
 	virtual INT GetTransferState(INT TransferId) = 0;
 	// Kind not 0, 16 bits, 1 or 2 channels: copies the format, 1; else 0.

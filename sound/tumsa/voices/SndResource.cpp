@@ -1,3 +1,5 @@
+#include "platform/MemoryMap.h"
+#include "sound/tumsa/data/SndSource.h"
 #include "sound/tumsa/voices/SndResource.h"
 
 INT GetResourceChannelCount(const SndResource* Resource)
@@ -15,4 +17,21 @@ INT GetResourceChannelCount(const SndResource* Resource)
 	default:
 		return 0;
 	}
+}
+
+INT SndThemePartCount(const SndResource* Theme)
+{
+	if (!Theme || Theme->Type != SND_RESOURCE_THEME || Theme->Theme.PartCount <= 0)
+		return 0;
+	const INT Count = Theme->Theme.PartCount > SND_THEME_MAX_PARTS ? SND_THEME_MAX_PARTS : Theme->Theme.PartCount;
+	return SndIsEngineMemory(Theme->Theme.Parts, (DWORD)Count * sizeof(SndThemePart)) ? Count : 0;
+}
+
+SndResource* SndThemePartResource(const SndResource* Theme, INT Index)
+{
+	if (Index < 0 || Index >= SndThemePartCount(Theme))
+		return nullptr;
+	const SndThemePart* Parts = (const SndThemePart*)PlatformPtr(Theme->Theme.Parts);
+	const DWORD Part = Parts[Index].Resource;
+	return SndIsEngineMemory(Part, sizeof(SndResource)) ? (SndResource*)PlatformPtr(Part) : nullptr;
 }

@@ -71,6 +71,8 @@ struct SndMultiTrackResource
 	INT Streamed;
 	INT Channels;
 	SndTrackRecord Tracks[SND_MULTITRACK_MAX_TRACKS];
+	// A MultiTrack held in memory: its data (32-bit engine address).
+	DWORD DataReference;
 };
 
 // Type 9: a resource with its own format block.
@@ -80,6 +82,33 @@ struct SndFormatBlockResource
 	INT Channels;
 	INT Rate;
 	INT Hardware;
+};
+
+// One part of a theme: its resource (32-bit engine address, resolved at
+// load), the group flags and two words of the theme sequencer.
+struct SndThemePart
+{
+	DWORD Resource;
+	INT Group;
+	INT GroupEnd;
+	INT Word3;
+	INT Repeat;
+};
+static_assert(sizeof(SndThemePart) == 20);
+
+// The most parts a theme is taken to have.
+constexpr INT SND_THEME_MAX_PARTS = 1024;
+
+// A theme (type 5): its parts and the sequencer's words.
+struct SndThemeResource
+{
+	INT LoopStart;
+	// 0: endless.
+	INT PassCount;
+	SndFixed Duration;
+	INT PartCount;
+	DWORD Parts;
+	DWORD EndingPart;
 };
 
 struct SndResource
@@ -97,6 +126,7 @@ struct SndResource
 		SndSampleResource Sample;
 		SndMultiTrackResource MultiTrack;
 		SndFormatBlockResource FormatBlock;
+		SndThemeResource Theme;
 	};
 };
 static_assert(offsetof(SndResource, Length) == 16);
@@ -108,3 +138,8 @@ static_assert(offsetof(SndResource, MultiTrack) + offsetof(SndMultiTrackResource
 // The channel count: types 1, 6 and 9 their own, 0 for any other type and
 // for null.
 INT GetResourceChannelCount(const SndResource* Resource);
+
+// Part Index of a theme (null past its parts, for a part array outside
+// engine memory and for anything but a theme).
+SndResource* SndThemePartResource(const SndResource* Theme, INT Index);
+INT SndThemePartCount(const SndResource* Theme);

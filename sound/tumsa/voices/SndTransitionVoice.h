@@ -19,6 +19,7 @@ public:
 		const Snd3DParams& Params);
 	static void Destroy(CTransitionVoice** Voice);
 	static void SetUserData(CTransitionVoice* Voice, void* User);
+	void* GetUserData() const { return User; }
 	// Into the window: 1, or 0 when a first part's source cannot be made.
 	static INT AddPart(CTransitionVoice* Voice, SndResource* Part);
 

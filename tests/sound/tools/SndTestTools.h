@@ -97,10 +97,10 @@ public:
 	void SetEffect(DWORD) override {}
 	INT IsEffectSupported(DWORD) override { return 0; }
 	INT LoadSample(const SndSampleRecord*, SndResource*) override { return 0; }
-	INT PrepareSample(const SndSampleRecord*, SndResource*, void*) override { return 0; }
+	INT PrepareSample(const SndSampleRecord*, SndResource*, void*, DWORD) override { return 0; }
 	void DescribeSample(const SndSampleRecord*, SndResource*, void*) override {}
 	void ReleaseSample(SndResource*, INT) override {}
-	INT PrepareHardwareSample(const SndSampleRecord*, SndResource*, void*) override { return -1; }
+	INT PrepareHardwareSample(const SndSampleRecord*, SndResource*, void*, DWORD) override { return -1; }
 	INT GetTransferState(INT) override { return 3; }
 };
 

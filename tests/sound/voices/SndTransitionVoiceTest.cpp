@@ -1,6 +1,7 @@
 #include "SndVoiceFixture.h"
 #include "sound/tumsa/base/SndLock.h"
 #include "sound/tumsa/manager/SndManager.h"
+#include "sound/tumsa/base/SndVolume.h"
 #include "sound/tumsa/voices/SndTransitionVoice.h"
 
 #include <string>

@@ -1,0 +1,249 @@
+#include "platform/audio/AudioOutput.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/HostSettings.h"
+#include "platform/audio/AudioSinks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+	enum class ESink
+	{
+		Null,
+		Device,
+		Pump
+	};
+
+	// How long a pump waits for the output's caller, in real time: only a
+	// test that forgot its output thread waits this long.
+	constexpr auto PumpPatience = std::chrono::seconds(5);
+
+	struct FChannel
+	{
+		std::mutex Lock;
+		std::condition_variable Changed;
+		bool Reserved = false;
+		int Frames = 0;
+		ESink Sink = ESink::Null;
+		std::atomic<bool> Interrupted{false};
+		bool ManualPump = false;
+		FAudioDevice Device;
+		FAudioWavFile Wav;
+		// Null sink: the platform-clock time the next block is due.
+		uint64_t NextDue = 0;
+		// Pump: the block waiting to be pumped, and the pumps answered.
+		const int16_t* Waiting = nullptr;
+		uint64_t WaitingSerial = 0;
+		uint64_t Released = 0;
+		uint64_t BlocksOut = 0;
+		// Outputs inside PlatformAudioOutputBlocking now.
+		int Inside = 0;
+		std::vector<int16_t> Scaled;
+	};
+
+	FChannel& Channel()
+	{
+		static FChannel C;
+		return C;
+	}
+
+	bool SettingIsOne(const char* Name)
+	{
+		const char* Value = PlatformGetSetting(Name);
+		return Value && strcmp(Value, "1") == 0;
+	}
+
+	// The null sink's pacing: a block is due Frames frames after the one
+	// before; a caller that fell behind by more than a block starts afresh.
+	void PaceOnClock(FChannel& C, std::unique_lock<std::mutex>& Held)
+	{
+		const uint64_t Length = (uint64_t)C.Frames * 1000000u / AUDIO_OUTPUT_RATE;
+		const uint64_t Now = PlatformSystemTime64();
+		if (C.NextDue + Length < Now)
+			C.NextDue = Now;
+		C.NextDue += Length;
+		const uint64_t Due = C.NextDue;
+		Held.unlock();
+		PlatformSleepUntil(Due, C.Interrupted);
+		Held.lock();
+	}
+}
+
+int PlatformAudioReserve(int Frames)
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	if (C.Reserved)
+		return AUDIO_ERROR_BUSY;
+	if (Frames < AUDIO_MIN_BLOCK_FRAMES || Frames > AUDIO_MAX_BLOCK_FRAMES || Frames % 64 != 0)
+		return AUDIO_ERROR_BAD_SIZE;
+	C.Reserved = true;
+	C.Frames = Frames;
+	C.Interrupted.store(false);
+	C.BlocksOut = 0;
+	C.NextDue = PlatformSystemTime64();
+	C.Scaled.assign((size_t)Frames * AUDIO_OUTPUT_CHANNELS, 0);
+	C.Sink = ESink::Null;
+	if (C.ManualPump)
+		C.Sink = ESink::Pump;
+	else if (SettingIsOne("QOR_AUDIO") || PlatformWindowSettingOn(PlatformGetSetting("QOR_WINDOW")))
+	{
+		char Error[512] = {};
+		if (C.Device.Open(Frames, Error, sizeof(Error)))
+			C.Sink = ESink::Device;
+		else
+			fprintf(stderr, "Warning: the audio device cannot be opened (%s); sound goes nowhere\n", Error);
+	}
+	if (const char* Wav = PlatformGetSetting("QOR_AUDIO_WAV"))
+		if (*Wav)
+			C.Wav.Open(Wav);
+	return AUDIO_OK;
+}
+
+int PlatformAudioOutputBlocking(int Volume, const void* Block)
+{
+	FChannel& C = Channel();
+	std::unique_lock<std::mutex> Held(C.Lock);
+	if (!C.Reserved)
+		return AUDIO_ERROR_NOT_RESERVED;
+	if (Volume < 0 || Volume > AUDIO_MAX_VOLUME)
+		return AUDIO_ERROR_BAD_VOLUME;
+	if (C.Interrupted.load())
+		return AUDIO_OK;
+	C.Inside++;
+	const size_t Samples = (size_t)C.Frames * AUDIO_OUTPUT_CHANNELS;
+	const int16_t* Heard = nullptr;
+	if (Block)
+	{
+		const int16_t* In = (const int16_t*)Block;
+		for (size_t i = 0; i < Samples; i++)
+			C.Scaled[i] = (int16_t)(((int32_t)In[i] * Volume) >> 15);
+		Heard = C.Scaled.data();
+		// The pump writes its blocks when they are pumped.
+		if (C.Wav.IsOpen() && C.Sink != ESink::Pump)
+			C.Wav.Write(Heard, C.Frames);
+	}
+	switch (C.Sink)
+	{
+	case ESink::Null:
+		PaceOnClock(C, Held);
+		break;
+	case ESink::Device:
+		if (Heard)
+		{
+			Held.unlock();
+			C.Device.Play(Heard, C.Frames, C.Interrupted);
+			Held.lock();
+		}
+		break;
+	case ESink::Pump:
+	{
+		// A null block waits for a pump too (as silence): it stands for the
+		// device's time.
+		C.Waiting = Heard ? Heard : C.Scaled.data();
+		if (!Heard)
+			std::fill(C.Scaled.begin(), C.Scaled.end(), (int16_t)0);
+		const uint64_t Serial = ++C.WaitingSerial;
+		C.Changed.notify_all();
+		C.Changed.wait(Held, [&] { return C.Released >= Serial || C.Interrupted.load() || !C.Reserved; });
+		C.Waiting = nullptr;
+		break;
+	}
+	}
+	C.BlocksOut++;
+	C.Inside--;
+	C.Changed.notify_all();
+	return AUDIO_OK;
+}
+
+int PlatformAudioRelease()
+{
+	FChannel& C = Channel();
+	std::unique_lock<std::mutex> Held(C.Lock);
+	if (!C.Reserved)
+		return AUDIO_ERROR_NOT_RESERVED;
+	C.Interrupted.store(true);
+	PlatformWakeSleepers();
+	C.Changed.notify_all();
+	// An output inside its wait leaves it at once.
+	C.Changed.wait(Held, [&] { return C.Inside == 0; });
+	C.Reserved = false;
+	if (C.Sink == ESink::Device)
+		C.Device.Close();
+	C.Wav.Close();
+	C.Changed.notify_all();
+	return AUDIO_OK;
+}
+
+bool PlatformAudioReserved()
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	return C.Reserved;
+}
+
+void PlatformAudioInterrupt()
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	if (!C.Reserved)
+		return;
+	C.Interrupted.store(true);
+	PlatformWakeSleepers();
+	C.Changed.notify_all();
+}
+
+void PlatformAudioSetManualPump(bool On)
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	C.ManualPump = On;
+}
+
+bool PlatformAudioPump(int16_t* Out, bool AwaitNext)
+{
+	FChannel& C = Channel();
+	std::unique_lock<std::mutex> Held(C.Lock);
+	if (!C.Changed.wait_for(Held, PumpPatience, [&] { return C.Waiting != nullptr || !C.Reserved; }) || !C.Waiting)
+		return false;
+	if (Out)
+		memcpy(Out, C.Waiting, (size_t)C.Frames * AUDIO_OUTPUT_CHANNELS * sizeof(int16_t));
+	if (C.Wav.IsOpen())
+		C.Wav.Write(C.Waiting, C.Frames);
+	const uint64_t Serial = C.WaitingSerial;
+	const uint64_t Out0 = C.BlocksOut;
+	C.Released = Serial;
+	C.Changed.notify_all();
+	if (!AwaitNext)
+	{
+		C.Changed.wait_for(Held, PumpPatience, [&] { return C.BlocksOut > Out0 || !C.Reserved; });
+		return true;
+	}
+	// Back when the caller waits with its next block, or stopped outputting.
+	C.Changed.wait_for(Held, PumpPatience,
+		[&] { return C.WaitingSerial > Serial || C.Interrupted.load() || !C.Reserved; });
+	return true;
+}
+
+bool PlatformAudioWaitForOutput()
+{
+	FChannel& C = Channel();
+	std::unique_lock<std::mutex> Held(C.Lock);
+	return C.Changed.wait_for(Held, PumpPatience, [&] { return C.Waiting != nullptr || !C.Reserved; }) && C.Waiting;
+}
+
+uint64_t PlatformAudioBlocksOut()
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	return C.BlocksOut;
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+
+// The console's audio output on the host: one output channel that plays
+// blocks of 16-bit stereo frames at 44,100 Hz. Its owner reserves it,
+// hands it one block at a time to a blocking output that returns when the
+// device is ready for the next block (a block of N frames paces the caller
+// at one block per N frames), and releases it.
+//
+// Where the blocks go is chosen when the channel is reserved:
+// - the null sink (the default): nothing is heard; the output is paced on
+//   the platform clock (platform/Clock.h), so a manual clock paces it in
+//   tests and replays;
+// - SDL2's audio device with QOR_AUDIO=1 or QOR_WINDOW=1; a device that
+//   fails to open is named in a warning and the null sink takes over;
+// - the manual pump (tests): each output waits until a test pumps it, one
+//   block a pump, whatever the other settings say;
+// - and besides any of them a WAV file when QOR_AUDIO_WAV names one:
+//   16-bit stereo at 44,100 Hz, every block as heard (at its volume), its
+//   sizes right whenever it is closed; a name that is a symbolic link is
+//   never written through.
+// Every operation is safe from any thread.
+
+constexpr int AUDIO_OUTPUT_RATE = 44100;
+constexpr int AUDIO_OUTPUT_CHANNELS = 2;
+constexpr int AUDIO_MAX_VOLUME = 0x8000;
+// Block sizes the channel takes, in frames (multiples of 64).
+constexpr int AUDIO_MIN_BLOCK_FRAMES = 64;
+constexpr int AUDIO_MAX_BLOCK_FRAMES = 65472;
+
+enum : int
+{
+	AUDIO_OK = 0,
+	AUDIO_ERROR_BUSY = (int)0x80260002u,         // reserved already
+	AUDIO_ERROR_NOT_RESERVED = (int)0x80260003u, // no channel reserved
+	AUDIO_ERROR_BAD_SIZE = (int)0x80260005u,     // block size outside the range
+	AUDIO_ERROR_BAD_VOLUME = (int)0x8026000Bu,   // volume outside 0 to 0x8000
+};
+
+// Reserves the channel for blocks of Frames frames: AUDIO_OK, or BUSY while
+// somebody holds it (the movie kit, the sound engine), or BAD_SIZE.
+int PlatformAudioReserve(int Frames);
+// Plays one block (Frames stereo frames) at Volume (0 to 0x8000, linear;
+// 0x8000 plays the samples as they are) and returns once the device can
+// take the next one. A null Block waits for the device without playing.
+int PlatformAudioOutputBlocking(int Volume, const void* Block);
+// Releases the channel and closes its sinks (the WAV file gets its sizes).
+// Never waits on a paced block: an output still waiting returns at once.
+int PlatformAudioRelease();
+bool PlatformAudioReserved();
+// Ends the current and every later wait of the output at once, until the
+// channel is released: its owner's thread is about to be joined.
+void PlatformAudioInterrupt();
+
+// --- The manual pump, for tests.
+// While on, a reserve chooses the pump in place of the null or SDL2 sink.
+void PlatformAudioSetManualPump(bool On);
+// Waits (at most a few seconds of real time) until an output is waiting,
+// copies its block as heard (Frames x 2 samples) into Out when given, lets
+// it return, and, with AwaitNext, waits until the output's caller has come
+// back with its next block, or the channel was interrupted or released
+// (without it, until the output has returned). False when no output came.
+bool PlatformAudioPump(int16_t* Out, bool AwaitNext = true);
+// Waits (as long as a pump would) until an output waits for its pump:
+// false when none came.
+bool PlatformAudioWaitForOutput();
+// Blocks that went out since the channel was last reserved.
+uint64_t PlatformAudioBlocksOut();

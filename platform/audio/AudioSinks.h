@@ -1,0 +1,38 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+// The channel's sinks (platform/audio/AudioOutput.h), inside the host
+// layer's audio folder only.
+
+// SDL2's audio device for 16-bit stereo at 44,100 Hz in blocks of Frames
+// frames. Open answers false with the reason in Error.
+class FAudioDevice
+{
+public:
+	bool Open(int Frames, char* Error, int ErrorSize);
+	// Queues a block; waits while more than two blocks are queued, unless
+	// Cancel is set.
+	void Play(const int16_t* Samples, int Frames, const std::atomic<bool>& Cancel);
+	void Close();
+
+private:
+	uint32_t Device = 0;
+};
+
+// A WAV file that is written block by block and sized when closed.
+class FAudioWavFile
+{
+public:
+	// False (with a warning on standard error) when the file cannot be
+	// made or its name is a symbolic link.
+	bool Open(const char* Path);
+	void Write(const int16_t* Samples, int Frames);
+	void Close();
+	bool IsOpen() const { return Fd >= 0; }
+
+private:
+	void WriteSizes();
+	int Fd = -1;
+	uint64_t DataBytes = 0;
+};

@@ -1,0 +1,111 @@
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/AudioSinks.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+	void PutWord(uint8_t* P, uint32_t V)
+	{
+		P[0] = (uint8_t)V;
+		P[1] = (uint8_t)(V >> 8);
+		P[2] = (uint8_t)(V >> 16);
+		P[3] = (uint8_t)(V >> 24);
+	}
+
+	// The 44-byte header of 16-bit stereo PCM at the output rate.
+	void MakeHeader(uint8_t* H, uint32_t DataBytes)
+	{
+		memcpy(H, "RIFF", 4);
+		PutWord(H + 4, 36 + DataBytes);
+		memcpy(H + 8, "WAVEfmt ", 8);
+		PutWord(H + 16, 16);
+		H[20] = 1;
+		H[21] = 0;
+		H[22] = AUDIO_OUTPUT_CHANNELS;
+		H[23] = 0;
+		PutWord(H + 24, AUDIO_OUTPUT_RATE);
+		PutWord(H + 28, AUDIO_OUTPUT_RATE * AUDIO_OUTPUT_CHANNELS * 2);
+		H[32] = AUDIO_OUTPUT_CHANNELS * 2;
+		H[33] = 0;
+		H[34] = 16;
+		H[35] = 0;
+		memcpy(H + 36, "data", 4);
+		PutWord(H + 40, DataBytes);
+	}
+
+	bool WriteAll(int Fd, const void* Data, size_t Size)
+	{
+		const uint8_t* P = (const uint8_t*)Data;
+		while (Size > 0)
+		{
+			const ssize_t N = write(Fd, P, Size);
+			if (N < 0 && errno == EINTR)
+				continue;
+			if (N <= 0)
+				return false;
+			P += N;
+			Size -= (size_t)N;
+		}
+		return true;
+	}
+
+	// A RIFF size field holds 32 bits: the file stops growing before that.
+	constexpr uint64_t MaxDataBytes = 0xFFFFFFFFull - 36 - 8192;
+}
+
+bool FAudioWavFile::Open(const char* Path)
+{
+	Close();
+	const int F = open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	if (F < 0)
+	{
+		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path,
+			errno == ELOOP ? "it is a symbolic link" : strerror(errno));
+		return false;
+	}
+	uint8_t Header[44];
+	MakeHeader(Header, 0);
+	if (!WriteAll(F, Header, sizeof(Header)))
+	{
+		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path, strerror(errno));
+		close(F);
+		return false;
+	}
+	Fd = F;
+	DataBytes = 0;
+	return true;
+}
+
+void FAudioWavFile::Write(const int16_t* Samples, int Frames)
+{
+	if (Fd < 0)
+		return;
+	const size_t Bytes = (size_t)Frames * AUDIO_OUTPUT_CHANNELS * sizeof(int16_t);
+	if (DataBytes + Bytes > MaxDataBytes)
+		return;
+	// Little-endian on the host, as the file wants.
+	if (WriteAll(Fd, Samples, Bytes))
+		DataBytes += Bytes;
+}
+
+void FAudioWavFile::WriteSizes()
+{
+	uint8_t Header[44];
+	MakeHeader(Header, (uint32_t)DataBytes);
+	if (pwrite(Fd, Header, sizeof(Header), 0) != (ssize_t)sizeof(Header))
+		fprintf(stderr, "Warning: the sound file's sizes cannot be written (%s)\n", strerror(errno));
+}
+
+void FAudioWavFile::Close()
+{
+	if (Fd < 0)
+		return;
+	WriteSizes();
+	close(Fd);
+	Fd = -1;
+}

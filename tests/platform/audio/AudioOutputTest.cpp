@@ -1,0 +1,138 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+	constexpr int OutFrames = 2048;
+
+	std::string AudioTempPath(const char* Name)
+	{
+		return std::string(testing::TempDir()) + Name;
+	}
+
+	std::vector<uint8_t> AudioReadFile(const std::string& Path)
+	{
+		std::ifstream F(Path, std::ios::binary);
+		return std::vector<uint8_t>(std::istreambuf_iterator<char>(F), {});
+	}
+
+	uint32_t AudioWord(const std::vector<uint8_t>& B, size_t At)
+	{
+		return B[At] | (B[At + 1] << 8) | (B[At + 2] << 16) | ((uint32_t)B[At + 3] << 24);
+	}
+
+	// The pump and the WAV sink for one test.
+	struct FPumpAndWav
+	{
+		std::string Path;
+		explicit FPumpAndWav(const std::string& InPath) : Path(InPath)
+		{
+			unlink(Path.c_str());
+			setenv("QOR_AUDIO_WAV", Path.c_str(), 1);
+			PlatformAudioSetManualPump(true);
+		}
+		~FPumpAndWav()
+		{
+			PlatformAudioSetManualPump(false);
+			unsetenv("QOR_AUDIO_WAV");
+			unlink(Path.c_str());
+		}
+	};
+}
+
+TEST(AudioOutput, OneHolderAtATimeAndBlockSizesInRange)
+{
+	EXPECT_EQ(PlatformAudioRelease(), AUDIO_ERROR_NOT_RESERVED);
+	EXPECT_EQ(PlatformAudioOutputBlocking(0x8000, nullptr), AUDIO_ERROR_NOT_RESERVED);
+	EXPECT_EQ(PlatformAudioReserve(100), AUDIO_ERROR_BAD_SIZE);
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	EXPECT_EQ(PlatformAudioReserve(OutFrames), AUDIO_ERROR_BUSY);
+	EXPECT_EQ(PlatformAudioOutputBlocking(0x8001, nullptr), AUDIO_ERROR_BAD_VOLUME);
+	EXPECT_EQ(PlatformAudioRelease(), AUDIO_OK);
+	EXPECT_FALSE(PlatformAudioReserved());
+}
+
+// Each pumped block comes out at its volume, in the WAV file as at the
+// pump, and the file's sizes are right once the channel is released.
+TEST(AudioOutput, PumpedBlocksReachTheWavFileAtTheirVolume)
+{
+	FPumpAndWav Sinks(AudioTempPath("pumped.wav"));
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	std::vector<int16_t> Block(OutFrames * 2);
+	for (int i = 0; i < OutFrames * 2; i++)
+		Block[(size_t)i] = (int16_t)(i * 7 - 9000);
+	const int Volumes[] = {0x8000, 0x4000, 0};
+	// A fourth block keeps the caller outputting; it is never pumped.
+	std::thread Out([&] {
+		for (int V : Volumes)
+			PlatformAudioOutputBlocking(V, Block.data());
+		PlatformAudioOutputBlocking(0x8000, Block.data());
+	});
+	std::vector<int16_t> Pumped(OutFrames * 2);
+	std::vector<int16_t> Expected;
+	for (int V : Volumes)
+	{
+		ASSERT_TRUE(PlatformAudioPump(Pumped.data()));
+		for (int i = 0; i < OutFrames * 2; i++)
+			EXPECT_EQ(Pumped[(size_t)i], (int16_t)((Block[(size_t)i] * V) >> 15)) << i;
+		Expected.insert(Expected.end(), Pumped.begin(), Pumped.end());
+	}
+	EXPECT_EQ(PlatformAudioBlocksOut(), 3u);
+	ASSERT_EQ(PlatformAudioRelease(), AUDIO_OK);
+	Out.join();
+
+	const std::vector<uint8_t> File = AudioReadFile(Sinks.Path);
+	const size_t Data = Expected.size() * 2;
+	ASSERT_EQ(File.size(), 44 + Data);
+	EXPECT_EQ(AudioWord(File, 4), 36 + Data);
+	EXPECT_EQ(AudioWord(File, 24), 44100u);
+	EXPECT_EQ(File[22], 2);
+	EXPECT_EQ(File[34], 16);
+	EXPECT_EQ(AudioWord(File, 40), Data);
+	EXPECT_EQ(memcmp(File.data() + 44, Expected.data(), Data), 0);
+}
+
+// A release lets a waiting output go at once, and no pump comes after it.
+TEST(AudioOutput, ReleaseNeverWaitsOnAWaitingBlock)
+{
+	PlatformAudioSetManualPump(true);
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	std::vector<int16_t> Block(OutFrames * 2, 100);
+	std::thread Out([&] {
+		PlatformAudioOutputBlocking(0x8000, Block.data());
+		PlatformAudioOutputBlocking(0x8000, Block.data());
+	});
+	ASSERT_TRUE(PlatformAudioPump(nullptr));
+	// The second block waits for a pump that never comes.
+	EXPECT_EQ(PlatformAudioRelease(), AUDIO_OK);
+	Out.join();
+	EXPECT_EQ(PlatformAudioBlocksOut(), 2u);
+	EXPECT_FALSE(PlatformAudioPump(nullptr));
+	PlatformAudioSetManualPump(false);
+}
+
+TEST(AudioOutput, AWavNameThatIsALinkIsNotWrittenThrough)
+{
+	const std::string Target = AudioTempPath("link-target.bin");
+	const std::string Link = AudioTempPath("link.wav");
+	{
+		std::ofstream(Target) << "keep";
+	}
+	unlink(Link.c_str());
+	ASSERT_EQ(symlink(Target.c_str(), Link.c_str()), 0);
+	FPumpAndWav Sinks(Link);
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	EXPECT_EQ(PlatformAudioRelease(), AUDIO_OK);
+	const std::vector<uint8_t> Kept = AudioReadFile(Target);
+	EXPECT_EQ(std::string(Kept.begin(), Kept.end()), "keep");
+	unlink(Target.c_str());
+}
