@@ -151,8 +151,8 @@ void FLightRenderInfo::Update()
 	if (!L)
 		return;
 	// The level's colour scales; a light outside a level keeps its colours.
-	static const FHSVScale NeutralHSV;
-	static const FRGBScale NeutralRGB;
+	const FHSVScale NeutralHSV;
+	const FRGBScale NeutralRGB;
 	const ULevel* X = L->OwningLevel;
 	FVector RGB = ScaledZoneColor(L->LightHue, L->LightSaturation, 255, X ? (const FColorScale&)X->LightHSVScale : NeutralHSV,
 		X ? (const FColorScale&)X->LightRGBScale : NeutralRGB);
