@@ -144,8 +144,8 @@ TEST_F(ModelRoomsTest, ModelRoundTripsThroughAMapPackage)
 	// and the atlas's two ids) and given up again: the loader keeps none
 	// of their pixels.
 	EXPECT_EQ(RenderResourceCacheCounterValue() - Counter, (QWORD)Sections + 2);
-	if (ULinkerLoad* Loader = Back->Loader)
-		EXPECT_EQ(Loader->LazyLoaders.Num, 0);
+	ASSERT_NE(Back->Loader, nullptr);
+	EXPECT_EQ(Back->Loader->LazyLoaders.Num, 0);
 	EXPECT_EQ(PrintModel(*Back), Before);
 	EXPECT_EQ(Back->ZoneTable[2].ZoneInfoActor, LoadedLevel);
 	ASSERT_EQ(Back->SectionList.Num, Sections);

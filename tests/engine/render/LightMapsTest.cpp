@@ -163,7 +163,7 @@ TEST_F(LightMapTest, ChildrenAreTheModelsSurfaceLightMaps)
 		EXPECT_EQ(X | Y, 0);
 	}
 	// An atlas stored with its level finds the level's model.
-	ULevel* Owner = MakeRoomsLevel(Map, BoxRoomFixture());
+	ULevel* Owner = MakeRoomsLevel(UObject::CreatePackage(nullptr, "OwnerMap"), BoxRoomFixture());
 	Owner->Model = Model;
 	Atlas.Level = Owner;
 	EXPECT_EQ(Atlas.GetChildOffset(1, X, Y), &Model->LightMapList[0]);
