@@ -19,6 +19,7 @@ namespace
 	// Most pixel bytes a count may ask for before the atlas's size is
 	// known: a 1024 x 1024 atlas of four-byte texels.
 	constexpr INT MAX_LIGHTMAP_PIXEL_BYTES = 1024 * 1024 * 4;
+	constexpr INT MAX_LIGHTMAP_SIDE = 32768;
 
 	// Bytes an old layout carries that nothing reads: a writer puts zeros.
 	void SerializeLightMapPad(FArchive& Ar, INT Bytes)
@@ -155,9 +156,11 @@ void FLightMapPixels::GetPaletteColors(FColor* Table, INT Count) { ZeroColours(T
 SQWORD FLightMapPixels::GetExpectedBytes() const
 {
 	const INT Bits = TextureFormatInfo(Format).MemoryBits;
-	if (Bits <= 0)
+	const INT U = AtlasSide(Width), V = AtlasSide(Height);
+	// Sides come from the package: past 2^15 no atlas is real.
+	if (Bits <= 0 || U > MAX_LIGHTMAP_SIDE || V > MAX_LIGHTMAP_SIDE)
 		return -1;
-	return ((SQWORD)AtlasSide(Width) * AtlasSide(Height) * Bits + 7) / 8;
+	return ((SQWORD)U * V * Bits + 7) / 8;
 }
 
 // Atlases.

@@ -126,7 +126,7 @@ public:
 
 	// The bytes Width by Height texels of Format take (a side below 1
 	// counts as the atlas's default size), or -1 for a format without a
-	// size rule.
+	// size rule or a side past 32768.
 	SQWORD GetExpectedBytes() const;
 
 	FPixelArray Bytes;

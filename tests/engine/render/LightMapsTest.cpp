@@ -304,6 +304,7 @@ TEST_F(LightMapTest, APixelCountThatDisagreesGivesNoPixels)
 		{"a count past the file", TF_RGBA8, 4, 2, 32, 0x7FFFFFF0, false},
 		{"a negative count", TF_RGBA8, 4, 2, 32, -5, false},
 		{"a format without a size", 6, 4, 2, 32, 32, false},
+		{"sides no atlas has", TF_RGBA8, 0x7FFFFFFF, 0x7FFFFFFF, 32, 32, false},
 	};
 	for (const FCase& C : Cases)
 	{
