@@ -31,6 +31,8 @@ namespace
 		{"ZoneInfo", "KillHeight", "-10000.0"},
 		// The level's clock runs at real time.
 		{"LevelInfo", "TimeDilation", "1.0"},
+		// Lights are drawn with the colours they give.
+		{"LevelInfo", "Brightness", "1.0"},
 		// Volumes touch what enters them; blocking volumes are walls.
 		{"Volume", "bCollideActors", "True"},
 		{"BlockingVolume", "bWorldGeometry", "True"},

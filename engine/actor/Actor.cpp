@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineLink.h"
+#include "engine/render/LightRenderInfo.h"
 
 IMPLEMENT_CLASS(UActorLite, "Engine", "ActorLite", CF_NativeReplication)
 IMPLEMENT_CLASS(AActor, "Engine", "Actor", CF_NativeReplication)
@@ -86,8 +87,8 @@ void AActor::Destroy()
 	if (HardAttachMatrix)
 		EngineDeleteBlock(HardAttachMatrix);
 	HardAttachMatrix = nullptr;
-	// The light record belongs to the renderer, which gives it back.
-	LightRenderInfo = nullptr;
+	// A light gives its render record back with it.
+	FreeLightRenderInfo(this);
 	// Filed is filed, whatever the collision flag says now (a script may
 	// have cleared it without leaving the hash).
 	if (OctreeNodes.Num)

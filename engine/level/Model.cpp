@@ -14,9 +14,7 @@ namespace
 {
 	// The licensee versions from which stored bytes change.
 	constexpr INT LICVER_NO_PAD = 9;
-	constexpr INT LICVER_NO_SECOND_TEXELS = 5;
 	constexpr INT LICVER_TWO_LEAF_VALUES = 27;
-	constexpr INT VER_LIGHTMAP_PALETTE = 130;
 
 	// Bytes an old layout carries that nothing reads: a writer puts zeros.
 	void SerializePad(FArchive& Ar, INT Bytes)
@@ -53,32 +51,6 @@ namespace
 		}
 		for (INT i = 0; i < Refs.Num; i++)
 			Ar.SerializeObjectRef(Refs[i]);
-	}
-
-	// A lazy byte array read at once: the position past it, the count and
-	// the bytes.
-	void SerializeLazyBytes(FArchive& Ar, TArray<BYTE>& Bytes)
-	{
-		if (Ar.IsLoading)
-		{
-			INT EndPos = 0;
-			Ar << EndPos;
-			SerializeStoredArray(Ar, Bytes, 1);
-			if (!Ar.IsError && Ar.Tell() != INDEX_NONE && EndPos != Ar.Tell())
-				Ar.IsError = 1;
-			return;
-		}
-		const INT Start = Ar.Tell();
-		INT EndPos = 0;
-		Ar << EndPos;
-		Ar << Bytes;
-		if (Ar.IsSaving && Start != INDEX_NONE)
-		{
-			EndPos = Ar.Tell();
-			Ar.Seek(Start);
-			Ar << EndPos;
-			Ar.Seek(EndPos);
-		}
 	}
 }
 
@@ -130,50 +102,6 @@ FArchive& operator<<(FArchive& Ar, FModelLeaf& L)
 	if (Ar.LicenseeVer < LICVER_TWO_LEAF_VALUES)
 		Ar << AR_INDEX(L.LeafValue2);
 	return Ar << L.LeafMask;
-}
-
-FArchive& operator<<(FArchive& Ar, FModelLightRecord& R)
-{
-	Ar.SerializeObjectRef(R.SourceActor);
-	SerializeStoredArray(Ar, R.ByteData, 1);
-	// Stored in the order 1, 2, 7, 3, 4, 5, 6.
-	return Ar << R.LightValue[0] << R.LightValue[1] << R.LightValue[6] << R.LightValue[2] << R.LightValue[3] << R.LightValue[4]
-			  << R.LightValue[5];
-}
-
-FArchive& operator<<(FArchive& Ar, FModelLightMap& L)
-{
-	Ar << AR_INDEX(L.TextureIndex) << AR_INDEX(L.BlockValue1) << AR_INDEX(L.BlockValue2) << AR_INDEX(L.OffsetX)
-	   << AR_INDEX(L.OffsetY) << AR_INDEX(L.BlockValue3) << AR_INDEX(L.BlockValue4);
-	Ar << L.WorldToTexel << L.BlockVectorA << L.BlockVectorB << L.BlockVectorC;
-	SerializeStoredArray(Ar, L.LightRecords, 30);
-	Ar.SerializeObjectRef(L.Owner);
-	if (Ar.LicenseeVer < LICVER_NO_PAD)
-		SerializePad(Ar, 4);
-	return Ar;
-}
-
-FArchive& operator<<(FArchive& Ar, FLightMapTexture& T)
-{
-	Ar.SerializeObjectRef(T.Owner);
-	SerializeStoredArray(Ar, T.BlockIndices, 4);
-	if (Ar.LicenseeVer < LICVER_NO_PAD)
-	{
-		SerializePad(Ar, 8);
-		SerializePad(Ar, 4);
-	}
-	SerializeLazyBytes(Ar, T.Texels);
-	if (Ar.LicenseeVer < LICVER_NO_SECOND_TEXELS)
-	{
-		TArray<BYTE> Dropped;
-		SerializeLazyBytes(Ar, Dropped);
-	}
-	if (Ar.Ver >= VER_LIGHTMAP_PALETTE)
-		Ar.Serialize(T.Palette, sizeof(T.Palette));
-	Ar << T.Format << T.SizeU << T.SizeV;
-	if (Ar.LicenseeVer < LICVER_NO_PAD)
-		SerializePad(Ar, 4);
-	return Ar;
 }
 
 UModel::UModel()
@@ -280,7 +208,11 @@ void UModel::Serialize(FArchive& Ar)
 			SectionList.Empty();
 		SerializeStoredArray(Ar, LightMapList, 109);
 		SerializeStoredArray(Ar, LightMapTextureList, 16);
-		EmptyLightMaps();
+		// A loaded model keeps no light maps. A save leaves them: the
+		// package saver's tagging passes are saving archives too, and the
+		// pass that writes comes after them.
+		if (Ar.IsLoading)
+			EmptyLightMaps();
 	}();
 	if (Ar.IsLoading && (Ar.IsError || !IsWellFormed()))
 	{

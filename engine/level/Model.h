@@ -3,6 +3,7 @@
 #include "engine/level/ModelRegion.h"
 #include "engine/level/ModelSection.h"
 #include "engine/level/Primitive.h"
+#include "engine/render/LightMaps.h"
 
 class UPolys;
 
@@ -109,44 +110,10 @@ struct FModelZone
 	QWORD VisibleMask = 0;
 };
 
-// A light record of a light map block (stored, dropped after loading).
-struct FModelLightRecord
-{
-	UObject* SourceActor = nullptr;
-	TArray<BYTE> ByteData;
-	INT LightValue[7] = {}; // LightValue1 .. LightValue7
-
-	friend FArchive& operator<<(FArchive& Ar, FModelLightRecord& R);
-};
-
-// A light map block (stored, dropped after loading).
-struct FModelLightMap
-{
-	UObject* Owner = nullptr;
-	INT TextureIndex = 0;
-	INT BlockValue1 = 0, BlockValue2 = 0;
-	INT OffsetX = 0, OffsetY = 0;
-	INT BlockValue3 = 0, BlockValue4 = 0;
-	FMatrix WorldToTexel;
-	FVector BlockVectorA, BlockVectorB, BlockVectorC;
-	TArray<FModelLightRecord> LightRecords;
-
-	friend FArchive& operator<<(FArchive& Ar, FModelLightMap& L);
-};
-
-// A light map texture (stored, dropped after loading).
-struct FLightMapTexture
-{
-	UObject* Owner = nullptr;
-	TArray<INT> BlockIndices;
-	TArray<BYTE> Texels;
-	BYTE Palette[256][4] = {};
-	BYTE Format = 0;
-	INT SizeU = 0;
-	INT SizeV = 0;
-
-	friend FArchive& operator<<(FArchive& Ar, FLightMapTexture& T);
-};
+// The model's light-map blocks are the render side's surface light maps;
+// the serialiser builds them and their atlases in place, and a loaded model
+// drops them again.
+using FModelLightMap = FSurfaceLightMap;
 
 // The binary-space-partition model of a level or a brush: the tree of
 // planes and polygons, the surfaces, points and vectors they share, the
@@ -171,7 +138,7 @@ public:
 	TArray<UObject*> ActorRefs;
 	TArray<FModelSection> SectionList;
 	TArray<FLightMapTexture> LightMapTextureList;
-	TArray<FModelLightMap> LightMapList;
+	TArray<FSurfaceLightMap> LightMapList;
 	TArray<INT> ExtraIndices;
 	INT OutsideAtRoot = 1;
 	INT AuxFlag = 0;

@@ -24,6 +24,8 @@ public:
 // Kind bytes of the cache ids made here.
 enum ERenderResourceKind : BYTE
 {
+	// Light-map atlases and their pixels.
+	RRK_LightMap = 0xE0,
 	RRK_CanvasBatcher = 0xE1,
 	// Static meshes' and their instances' vertex streams share the kind.
 	RRK_MeshStream = 0xE1,

@@ -3,20 +3,22 @@
 
 class FTexture;
 class FCubemap;
+class FCompositeTexture;
 class UTexture;
 struct FColor;
 
 // The render device's view of a picture: what it asks when it uploads a
 // texture to graphics memory or records it into the display-list cache.
-// Textures answer through FTexture, cubemaps through FCubemap.
+// Textures answer through FTexture, cubemaps through FCubemap, pictures
+// packed from several others (light-map atlases) through FCompositeTexture.
 class FBaseTexture : public FRenderResource
 {
 public:
 	virtual FBaseTexture* GetBaseTextureInterface() { return this; }
 	virtual FCubemap* GetCubemapInterface() { return nullptr; }
 	virtual FTexture* GetTextureInterface() { return nullptr; }
+	virtual FCompositeTexture* GetCompositeTextureInterface() { return nullptr; }
 	virtual void* GetRenderTargetInterface() { return nullptr; }
-	virtual void* GetDynamicInterface() { return nullptr; }
 	virtual INT GetWidth() = 0;
 	virtual INT GetHeight() = 0;
 	// The mip the device starts from (the level of detail, never a mip
@@ -54,6 +56,17 @@ public:
 	FCubemap* GetCubemapInterface() override { return this; }
 	// Face Index's current frame's render resource, or null.
 	virtual FTexture* GetFace(INT Index) = 0;
+};
+
+// A picture packed from child textures, each at its offset inside it.
+class FCompositeTexture : public FBaseTexture
+{
+public:
+	FCompositeTexture* GetCompositeTextureInterface() override { return this; }
+	virtual INT GetChildCount() = 0;
+	// Child Index and its texel offset inside the whole; null (and a zero
+	// offset) for an index the picture does not hold.
+	virtual FTexture* GetChildOffset(INT Index, INT& OutX, INT& OutY) = 0;
 };
 
 // The kind byte of the cache ids of static textures and cubemaps.

@@ -2,8 +2,9 @@
 // The checks the model fuzz target runs on one input; the corpus replay
 // test runs the same ones. An input is one byte choosing the archive's
 // versions, then a model's stored form. The model loads it; a refused model
-// must be empty, an accepted one well formed, and every check, region and
-// leaf query and the render sections must then run on it.
+// must be empty, an accepted one well formed and without the light maps it
+// read, and every check, region and leaf query and the render sections
+// must then run on it.
 #include "core/serialize/MemoryArchive.h"
 #include "engine/level/Model.h"
 
@@ -31,6 +32,8 @@ inline const char* RunModelFuzzInput(UModel& Model, const uint8_t* Bytes, size_t
 		return Model.NodeList.Num == 0 ? nullptr : "a refused model kept its nodes";
 	if (!Model.IsWellFormed())
 		return "an accepted model is not well formed";
+	if (Model.LightMapList.Num || Model.LightMapTextureList.Num)
+		return "a loaded model kept its light maps";
 
 	// Lines and points between the model's own points and around them.
 	FVector Points[4] = {FVector(0.f, 0.f, 0.f), FVector(100.f, 50.f, 25.f), FVector(-64.f, 300.f, 9.f), FVector(1.f, 1.f, 1000.f)};

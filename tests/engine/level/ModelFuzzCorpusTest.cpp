@@ -1,6 +1,7 @@
 // The model fuzz target's corpus: replayed through the target's checks,
 // and written from the rooms devkit builds.
 #include "core/serialize/MemoryArchive.h"
+#include "engine/render/BitmapMaterial.h"
 #include "tests/engine/level/ModelRooms.h"
 #include "tests/fuzz/ModelFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
@@ -35,8 +36,10 @@ TEST_F(ModelRoomsTest, ModelFuzzCorpusReplays)
 		SCOPED_TRACE(Input.Name);
 		const char* Fault = RunModelFuzzInput(*Model, Input.Bytes.data(), Input.Bytes.size());
 		EXPECT_EQ(Fault, nullptr) << Fault;
-		if (Input.Name.rfind("rooms-", 0) == 0)
+		if (Input.Name.rfind("rooms-", 0) == 0 || Input.Name.rfind("lightmaps-", 0) == 0)
+		{
 			EXPECT_GT(Model->NodeList.Num, 0);
+		}
 	}
 }
 
@@ -59,6 +62,27 @@ TEST_F(ModelRoomsTest, WriteModelCorpus)
 	Write("rooms-box-old", ModelInput(*Box, 0x82)); // licensee version 4, package 129
 	Write("rooms-two", ModelInput(*NewModel(TwoRoomsFixture()), 2));
 	Write("rooms-ramp", ModelInput(*NewModel(RampRoomFixture()), 5));
+	// Rooms with light maps: a block, its atlas and the atlas's pixels, as
+	// they stand and with a pixel count the atlas's size does not give.
+	auto WithLightMaps = [this](INT PixelBytes) {
+		UModel* Lit = NewModel(BoxRoomFixture());
+		Lit->BuildRenderData();
+		FSurfaceLightMap* Block = new (Lit->LightMapList.AddNew()) FSurfaceLightMap();
+		Block->Width = Block->Height = 8;
+		Block->LightRecords.AddItem(FModelLightRecord());
+		Block->LightRecords[0].ByteData.AddItem(3);
+		FLightMapTexture* Atlas = new (Lit->LightMapTextureList.AddNew()) FLightMapTexture();
+		Atlas->LightMaps.AddItem(0);
+		Atlas->Pixels.Format = TF_RGBA8;
+		Atlas->Pixels.Width = Atlas->Pixels.Height = 8;
+		for (INT i = 0; i < PixelBytes; i++)
+			Atlas->Pixels.Bytes.AddItem((BYTE)i);
+		Lit->NodeList[0].LightMapIndex = 0;
+		return Lit;
+	};
+	Write("lightmaps-box", ModelInput(*WithLightMaps(8 * 8 * 4), 0));
+	Write("lightmaps-box-old", ModelInput(*WithLightMaps(8 * 8 * 4), 0x82));
+	Write("lightmaps-damaged-pixels", ModelInput(*WithLightMaps(100), 3)); // licensee version 8
 	UModel* Loop = NewModel(BoxRoomFixture());
 	Loop->NodeList.Last().FrontChild = 0;
 	Write("damaged-loop", ModelInput(*Loop, 0));

@@ -3,6 +3,7 @@
 // damaged models refused.
 #include "core/files/LinearLoad.h"
 #include "core/object/ObjectLoading.h"
+#include "core/package/LinkerLoad.h"
 #include "core/serialize/MemoryArchive.h"
 #include "devkit/bsp/MapWriter.h"
 #include "engine/level/Level.h"
@@ -69,14 +70,16 @@ namespace
 	// A light map and a light map texture, as an older tool left them.
 	void AddLightMaps(UModel& Model)
 	{
-		FModelLightMap* Map = new (Model.LightMapList.AddNew()) FModelLightMap();
+		FSurfaceLightMap* Map = new (Model.LightMapList.AddNew()) FSurfaceLightMap();
 		Map->OffsetX = 3;
 		Map->LightRecords.AddItem(FModelLightRecord());
 		Map->LightRecords[0].ByteData.AddItem(7);
 		FLightMapTexture* Texture = new (Model.LightMapTextureList.AddNew()) FLightMapTexture();
-		Texture->BlockIndices.AddItem(0);
-		Texture->Texels.AddItem(1);
-		Texture->Texels.AddItem(2);
+		Texture->LightMaps.AddItem(0);
+		Texture->Pixels.Width = 2;
+		Texture->Pixels.Height = 1;
+		Texture->Pixels.Bytes.AddItem(1);
+		Texture->Pixels.Bytes.AddItem(2);
 		Model.NodeList[0].LightMapIndex = 0;
 	}
 
@@ -118,13 +121,17 @@ TEST_F(ModelRoomsTest, ModelRoundTripsThroughAMapPackage)
 	ASSERT_TRUE(WriteRoomsMap("Unused", "Unused.jexmap", {})) << "an empty map saves";
 	const std::string File = SavePackageToFile(RoomMap, "RoomMap.jexmap");
 	ASSERT_FALSE(File.empty());
-	// Saving drops the light maps too; the sections' vertices go on load.
+	// Loading drops the light maps and the sections' vertices.
 	for (FModelSection& Section : Model->SectionList)
 		Section.Stream.Vertices.Empty();
+	Model->LightMapList.Empty();
+	Model->LightMapTextureList.Empty();
+	Model->NodeList[0].LightMapIndex = INDEX_NONE;
 	const std::string Before = PrintModel(*Model);
 
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
 	PackageFiles().SetFile("RoomMap.jexmap", File);
+	const QWORD Counter = RenderResourceCacheCounterValue();
 	UObject::BeginLoad();
 	UObject* Loaded = UObject::LoadPackage(nullptr, "RoomMap.jexmap", 0);
 	UObject::EndLoad();
@@ -133,6 +140,12 @@ TEST_F(ModelRoomsTest, ModelRoundTripsThroughAMapPackage)
 	ASSERT_NE(LoadedLevel, nullptr);
 	UModel* Back = Cast<UModel>(LoadedLevel->Model);
 	ASSERT_NE(Back, nullptr);
+	// The light maps were read as render resources (each section's stream
+	// and the atlas's two ids) and given up again: the loader keeps none
+	// of their pixels.
+	EXPECT_EQ(RenderResourceCacheCounterValue() - Counter, (QWORD)Sections + 2);
+	ASSERT_NE(Back->Loader, nullptr);
+	EXPECT_EQ(Back->Loader->LazyLoaders.Num, 0);
 	EXPECT_EQ(PrintModel(*Back), Before);
 	EXPECT_EQ(Back->ZoneTable[2].ZoneInfoActor, LoadedLevel);
 	ASSERT_EQ(Back->SectionList.Num, Sections);
@@ -158,9 +171,10 @@ TEST_F(ModelFormatTest, VersionDependentBytesAreReadAndDropped)
 	ASSERT_GT(Sections, 0);
 	Model->NodeList[2].NodeBits = 0x1F;
 	auto SizeAt = [&](INT Ver, INT LicVer) {
-		AddLightMaps(*Model);
+		if (!Model->LightMapList.Num)
+			AddLightMaps(*Model);
 		const TArray<BYTE> Bytes = SaveModel(*Model, Ver, LicVer);
-		EXPECT_EQ(Model->LightMapList.Num, 0) << "a save drops the light maps too";
+		EXPECT_EQ(Model->LightMapList.Num, 1) << "a save keeps the light maps";
 		UModel* Back = Fresh();
 		EXPECT_TRUE(LoadModel(*Back, Bytes, Ver, LicVer)) << Ver << " " << LicVer;
 		EXPECT_EQ(Back->NodeList.Num, Model->NodeList.Num);
