@@ -1,6 +1,7 @@
 #include "platform/MovieKit.h"
 #include "platform/Clock.h"
 #include "platform/FileDevices.h"
+#include "platform/FfmpegFileInput.h"
 #include "platform/FfmpegLibrary.h"
 #include "platform/MemoryMap.h"
 #include "platform/MovieSound.h"
@@ -30,9 +31,7 @@ struct FMovieDecoder
 	const FFfmpegLibrary& Av;
 	FMovie* Owner = nullptr;
 	FMovieFree RecordFree = nullptr; // how the owner's record goes back
-	int Fd = -1;
-	int64_t FileSize = 0;
-	AVIOContext* Io = nullptr;
+	FFfmpegFileInput Input;
 	AVFormatContext* Format = nullptr;
 	AVCodecContext* Codec = nullptr;
 	AVPacket* Packet = nullptr;
@@ -71,46 +70,12 @@ struct FMovieDecoder
 		Av.av_packet_free(&Packet);
 		Av.avcodec_free_context(&Codec);
 		Av.avformat_close_input(&Format);
-		if (Io)
-		{
-			Av.av_freep(&Io->buffer);
-			Av.avio_context_free(&Io);
-		}
-		if (Fd >= 0)
-			PlatformIoClose(Fd);
+		Input.Close(Av);
 	}
 };
 
 namespace
 {
-	int ReadPacket(void* Opaque, uint8_t* Buffer, int Size)
-	{
-		FMovieDecoder* D = (FMovieDecoder*)Opaque;
-		int N = PlatformIoRead(D->Fd, Buffer, (uint32_t)Size);
-		if (N < 0)
-		{
-			D->Owner->ReadError = 1;
-			return AVERROR(EIO);
-		}
-		return N == 0 ? AVERROR_EOF : N;
-	}
-
-	int64_t SeekFile(void* Opaque, int64_t Offset, int Whence)
-	{
-		FMovieDecoder* D = (FMovieDecoder*)Opaque;
-		if (Whence & AVSEEK_SIZE)
-			return D->FileSize;
-		Whence &= ~AVSEEK_FORCE;
-		int Mode = Whence == SEEK_CUR ? FILE_SEEK_CUR : (Whence == SEEK_END ? FILE_SEEK_END : FILE_SEEK_SET);
-		int64_t R = PlatformIoSeek(D->Fd, Offset, Mode);
-		if (R < 0)
-		{
-			D->Owner->ReadError = 1;
-			return AVERROR(EIO);
-		}
-		return R;
-	}
-
 	bool InConsoleMemory(uint32_t Address, uint64_t Size)
 	{
 		const void* P = PlatformPtr(PlatformCachedAddr(Address));
@@ -388,32 +353,15 @@ FMovie* PlatformMovieOpen(const char* Path, uint32_t)
 	D->RecordFree = Free;
 	Movie->Decoder = D;
 	D->Owner = Movie;
-	D->Fd = Fd;
+	D->Input.ReadError = &Movie->ReadError;
 	D->TrackCount = TrackCount;
 	memcpy(D->Tracks, Tracks, sizeof(Tracks));
 
 	bool Ok = false;
 	do
 	{
-		D->FileSize = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
-		if (D->FileSize < 0 || PlatformIoSeek(Fd, 0, FILE_SEEK_SET) != 0)
+		if (!D->Input.Open(Av, Fd, IoBufferSize, D->Format))
 			break;
-		uint8_t* IoBuffer = (uint8_t*)Av.av_malloc(IoBufferSize);
-		if (!IoBuffer)
-			break;
-		D->Io = Av.avio_alloc_context(IoBuffer, IoBufferSize, 0, D, ReadPacket, nullptr, SeekFile);
-		if (!D->Io)
-		{
-			Av.av_free(IoBuffer);
-			break;
-		}
-		D->Format = Av.avformat_alloc_context();
-		if (!D->Format)
-			break;
-		D->Format->pb = D->Io;
-		D->Format->flags |= AVFMT_FLAG_CUSTOM_IO;
-		if (Av.avformat_open_input(&D->Format, nullptr, nullptr, nullptr) < 0)
-			break; // the context is freed on failure
 		if (Av.avformat_find_stream_info(D->Format, nullptr) < 0)
 			break;
 		const AVCodec* Decoder = nullptr;

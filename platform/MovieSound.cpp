@@ -1,4 +1,5 @@
 #include "platform/MovieSound.h"
+#include "platform/FfmpegFileInput.h"
 #include "platform/FfmpegLibrary.h"
 #include "platform/FileDevices.h"
 #include "platform/audio/AudioOutput.h"
@@ -24,9 +25,7 @@ namespace
 struct FMovieSound
 {
 	const FFfmpegLibrary& Av;
-	int Fd = -1;
-	int64_t FileSize = 0;
-	AVIOContext* Io = nullptr;
+	FFfmpegFileInput Input;
 	AVFormatContext* Format = nullptr;
 	AVCodecContext* Codec = nullptr;
 	SwrContext* Swr = nullptr;
@@ -59,38 +58,12 @@ struct FMovieSound
 		Av.av_packet_free(&Packet);
 		Av.avcodec_free_context(&Codec);
 		Av.avformat_close_input(&Format);
-		if (Io)
-		{
-			Av.av_freep(&Io->buffer);
-			Av.avio_context_free(&Io);
-		}
-		if (Fd >= 0)
-			PlatformIoClose(Fd);
+		Input.Close(Av);
 	}
 };
 
 namespace
 {
-	int ReadSound(void* Opaque, uint8_t* Buffer, int Size)
-	{
-		FMovieSound* S = (FMovieSound*)Opaque;
-		const int N = PlatformIoRead(S->Fd, Buffer, (uint32_t)Size);
-		if (N < 0)
-			return AVERROR(EIO);
-		return N == 0 ? AVERROR_EOF : N;
-	}
-
-	int64_t SeekSound(void* Opaque, int64_t Offset, int Whence)
-	{
-		FMovieSound* S = (FMovieSound*)Opaque;
-		if (Whence & AVSEEK_SIZE)
-			return S->FileSize;
-		Whence &= ~AVSEEK_FORCE;
-		const int Mode = Whence == SEEK_CUR ? FILE_SEEK_CUR : (Whence == SEEK_END ? FILE_SEEK_END : FILE_SEEK_SET);
-		const int64_t R = PlatformIoSeek(S->Fd, Offset, Mode);
-		return R < 0 ? AVERROR(EIO) : R;
-	}
-
 	bool MakeResampler(FMovieSound* S)
 	{
 		S->Av.swr_free(&S->Swr);
@@ -225,27 +198,10 @@ namespace
 	bool OpenTrack(FMovieSound* S, const char* Path, int Track)
 	{
 		const FFfmpegLibrary& Av = S->Av;
-		S->Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
-		if (S->Fd < 0)
+		const int Fd = PlatformIoOpen(Path, FILE_OPEN_READ, 0);
+		if (Fd < 0)
 			return false;
-		S->FileSize = PlatformIoSeek(S->Fd, 0, FILE_SEEK_END);
-		if (S->FileSize < 0 || PlatformIoSeek(S->Fd, 0, FILE_SEEK_SET) != 0)
-			return false;
-		uint8_t* IoBuffer = (uint8_t*)Av.av_malloc(SoundIoBufferSize);
-		if (!IoBuffer)
-			return false;
-		S->Io = Av.avio_alloc_context(IoBuffer, SoundIoBufferSize, 0, S, ReadSound, nullptr, SeekSound);
-		if (!S->Io)
-		{
-			Av.av_free(IoBuffer);
-			return false;
-		}
-		S->Format = Av.avformat_alloc_context();
-		if (!S->Format)
-			return false;
-		S->Format->pb = S->Io;
-		S->Format->flags |= AVFMT_FLAG_CUSTOM_IO;
-		if (Av.avformat_open_input(&S->Format, nullptr, nullptr, nullptr) < 0 || Av.avformat_find_stream_info(S->Format, nullptr) < 0)
+		if (!S->Input.Open(Av, Fd, SoundIoBufferSize, S->Format) || Av.avformat_find_stream_info(S->Format, nullptr) < 0)
 			return false;
 		int Seen = 0;
 		for (unsigned i = 0; i < S->Format->nb_streams && S->StreamIndex < 0; i++)
