@@ -41,7 +41,9 @@ void InPlaceConstructObject(void* Memory, void (*Construct)(void*))
 
 	// Keep the header and the property values that object creation filled:
 	// those bytes alone are saved, at their own offsets, and put back in
-	// the same order after the constructor ran.
+	// the same order after the constructor ran. A bool's value is its bit:
+	// the other bits of its word stay as the constructor set them (the
+	// material kind flags share a word with two script bools).
 	BYTE Local[2048];
 	BYTE* Saved = Size <= (INT)sizeof(Local) ? Local : (BYTE*)GlobalAllocator->Malloc((DWORD)Size, "");
 	if (!Saved)
@@ -69,7 +71,11 @@ void InPlaceConstructObject(void* Memory, void (*Construct)(void*))
 		for (UProperty* P = Class->PropertyList; P; P = P->NextLinked)
 		{
 			INT Start = P->Offset, Bytes = P->GetSize();
-			if (Start >= (INT)sizeof(UObject) && Bytes > 0 && Start + Bytes <= Size)
+			if (Start < (INT)sizeof(UObject) || Bytes <= 0 || Start + Bytes > Size)
+				continue;
+			if (P->IsA(UBoolProperty::GetClassObject()) && Bytes == (INT)sizeof(DWORD) && (void*)Class != Memory)
+				((UBoolProperty*)P)->CopySingleValue((BYTE*)Memory + Start, Saved + Start, nullptr);
+			else
 				memcpy((BYTE*)Memory + Start, Saved + Start, (size_t)Bytes);
 		}
 	}

@@ -1,6 +1,7 @@
 #include "devkit/bsp/BspBuilder.h"
 #include "engine/level/Model.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -212,6 +213,25 @@ namespace
 			{
 				FModelVertexRef* Ref = new (Model.VertexRefs.AddNew()) FModelVertexRef();
 				Ref->PointIndex = AddPoint(Corner);
+			}
+			// The sphere round the polygon, which the level's visibility walk
+			// tests before it looks at the node's surface.
+			if (!Poly.empty())
+			{
+				FVector Min = Poly[0], Max = Poly[0];
+				for (const FVector& Corner : Poly)
+				{
+					Min = FVector(std::min(Min.X, Corner.X), std::min(Min.Y, Corner.Y), std::min(Min.Z, Corner.Z));
+					Max = FVector(std::max(Max.X, Corner.X), std::max(Max.Y, Corner.Y), std::max(Max.Z, Corner.Z));
+				}
+				const FVector Centre = (Min + Max) * 0.5f;
+				FLOAT Radius = 0.f;
+				for (const FVector& Corner : Poly)
+					Radius = std::max(Radius, (Corner - Centre).Size());
+				Model.NodeList[n].SphereA[0] = Centre.X;
+				Model.NodeList[n].SphereA[1] = Centre.Y;
+				Model.NodeList[n].SphereA[2] = Centre.Z;
+				Model.NodeList[n].SphereA[3] = Radius;
 			}
 			Model.SurfaceList[Surface].NodeIndices.AddItem(n);
 			return n;

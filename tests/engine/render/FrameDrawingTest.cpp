@@ -3,7 +3,9 @@
 // world render's fog with the view actor's transitions, and the release
 // list of render resources.
 #include "core/base/CoreGlobals.h"
+#include "devkit/level/MissionMap.h"
 #include "devkit/render/RecordingRenderInterface.h"
+#include "engine/level/Level.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/framework/Canvas.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -291,6 +294,38 @@ TEST_F(FrameDrawingTest, TheHUDIsLeftOutWhenHiddenOrOnTheMenuMap)
 		RenderPlayer();
 		EXPECT_EQ(FrameNotes, C.Notes);
 	}
+}
+
+// On the sample mission the player's render draws the world: the level
+// draw sets the view's transforms and the terrain of the viewer's zone
+// draws; on the menu map the same render draws neither the world nor the
+// HUD, only the world render's fog and the layers over it.
+TEST_F(FrameDrawingTest, TheMenuMapDrawsNoWorld)
+{
+	ULevel* Level = BuildSampleMissionLevel(Pkg);
+	ASSERT_NE(Level, nullptr);
+	Viewer->OwningLevel = Level;
+	Viewer->Level = Level->GetLevelInfo();
+	Viewer->ShowFlags = 860669964u; // the player controller's default view
+	Views.FogOn = false;
+	auto Render = [&] {
+		FPlayerSceneNode Node(Pkg, &Target, Viewer, SampleTerrainLocation + FVector(-50.f, -20.f, 40.f), FRotator(-3500, 3000, 0), 85.f);
+		RI.Reset();
+		FrameNotes.clear();
+		Node.Render(&RI);
+		return Node.ViewZone;
+	};
+	EXPECT_EQ(Render(), 1);
+	const auto Has = [&](const std::string& Step) { return std::find(RI.Steps.begin(), RI.Steps.end(), Step) != RI.Steps.end(); };
+	EXPECT_TRUE(Has("SetTransform " + std::to_string(TT_View))) << "the level draw";
+	EXPECT_EQ(RI.AmbientColours.size(), 1u) << "the terrain";
+	EXPECT_EQ(FrameNotes, (FNotes{"hud canvas 1 1", "menus"}));
+
+	MenuMapMode = 1;
+	Render();
+	EXPECT_EQ(RI.Steps, (FSteps{"PushState", "PushState", "SetDistanceFog 0 00000000 0 0", "SetZoneFogRange 0 0", "PopState", "PopState"}));
+	EXPECT_TRUE(RI.AmbientColours.empty());
+	EXPECT_EQ(FrameNotes, FNotes{"menus"});
 }
 
 struct FFlashCase

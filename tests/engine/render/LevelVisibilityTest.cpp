@@ -374,3 +374,27 @@ TEST_F(LevelDrawTest, TheDrawDistanceScalesWithTheFieldOfView)
 	EXPECT_FLOAT_EQ(BoxDistanceSquared(Info, Eye), 149.f * 149.f);
 	EXPECT_FLOAT_EQ(BoxDistanceSquared(Info, A->Location), 0.f);
 }
+
+// The devkit's rooms give each node of the model the sphere round its
+// polygon, which the walk tests before it looks at the node's surface.
+TEST_F(LevelDrawTest, TheRoomsNodesCarryTheSphereRoundTheirPolygons)
+{
+	MakeRoomsLevel(TwoRoomsFixture());
+	INT WithPolygons = 0;
+	for (INT n = 0; n < Model->NodeList.Num; n++)
+	{
+		const FModelNode& Node = Model->NodeList[n];
+		if (Node.VertexCount < 3)
+			continue;
+		SCOPED_TRACE(n);
+		WithPolygons++;
+		const FVector Centre(Node.SphereA[0], Node.SphereA[1], Node.SphereA[2]);
+		EXPECT_GT(Node.SphereA[3], 0.f);
+		for (INT i = 0; i < Node.VertexCount; i++)
+		{
+			const FVector& Corner = Model->PointList[Model->VertexRefs[Node.FirstVertexRef + i].PointIndex];
+			EXPECT_LE((Corner - Centre).Size(), Node.SphereA[3] * 1.0001f);
+		}
+	}
+	EXPECT_GT(WithPolygons, 0);
+}

@@ -181,6 +181,16 @@ TEST(MaterialPackage, OneOfEachClassRoundTripsWithEveryMemberEqual)
 		EXPECT_STREQ(M->GetClass()->GetName(), S.ClassName.c_str());
 		EXPECT_EQ(MaterialPropertyText(M), S.Text);
 		EXPECT_EQ(M->MaterialFlags, S.Flags) << "stored bools and the constructor's kind flags";
+		// The kind flags share their word with the script's bools: object
+		// creation from the linked class's defaults keeps them.
+		const struct
+		{
+			UClass* Class;
+			DWORD Kind;
+		} Kinds[] = {{UBitmapMaterial::GetClassObject(), MKF_Bitmap}, {UShader::GetClassObject(), MKF_Shader},
+			{UCombiner::GetClassObject(), MKF_Combiner}, {UModifier::GetClassObject(), MKF_Modifier}};
+		for (const auto& K : Kinds)
+			EXPECT_EQ((M->MaterialFlags & K.Kind) != 0, M->IsA(K.Class)) << K.Class->GetName();
 		FMaterialHistory History;
 		EXPECT_TRUE(M->CheckCircularReferences(History));
 	}
