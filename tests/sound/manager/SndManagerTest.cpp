@@ -1,4 +1,5 @@
 #include "../renderer/SndOutputFixture.h"
+#include "../tools/SndTestTools.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
 #include "sound/tumsa/manager/SndToolBridge.h"
 #include "sound/tumsa/renderer/SndHwVoice.h"
@@ -9,37 +10,15 @@
 namespace
 {
 	// A renderer that takes the manager's output and has no voices.
-	class TNoVoiceRenderer : public TRenderer
+	class TNoVoiceRenderer : public TStubRenderer
 	{
 	public:
 		TNoVoiceRenderer() { Initialize({SND_KIND_PCM, 16, 2, 44100}); }
 		INT AttachInput(TTool*) override { return 0; }
-		INT ReplaceInput(TTool*, INT) override { return 0; }
 		INT DetachInput(INT) override { return 1; }
 		INT IsInputFormatSupported(const SndFormat&) override { return 1; }
 		INT GetMixingMode() override { return 2; }
-		void GetVoicePools(const INT** OutLimits, INT* OutCount) override
-		{
-			*OutLimits = nullptr;
-			*OutCount = 0;
-		}
-		SndFixed GetOutputLatency() override { return 0; }
-		INT GetVoiceCount() override { return 0; }
-		void Update() override {}
-		void SetOutputParams(const SndOutputParams&) override {}
-		void AddMicrophone(const SndMicrophone*) override {}
-		void UpdateMicrophone(const SndMicrophone*) override {}
-		void RemoveMicrophone() override {}
-		INT IsReady() override { return 1; }
-		void Stop() override {}
-		void SetEffect(DWORD) override {}
 		INT IsEffectSupported(DWORD) override { return 1; }
-		INT LoadSample(const SndSampleRecord*, SndResource*) override { return 0; }
-		INT PrepareSample(const SndSampleRecord*, SndResource*, void*, DWORD) override { return 0; }
-		void DescribeSample(const SndSampleRecord*, SndResource*, void*) override {}
-		void ReleaseSample(SndResource*, INT) override {}
-		INT PrepareHardwareSample(const SndSampleRecord*, SndResource*, void*, DWORD) override { return -1; }
-		INT GetTransferState(INT) override { return 3; }
 	};
 
 	std::vector<SWORD> ManagerStereo(INT Frames, double Left, double Right, double Amplitude)
