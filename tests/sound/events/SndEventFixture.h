@@ -26,6 +26,7 @@ protected:
 		FSndOutputTest::TearDown();
 	}
 
+public:
 	template<class T>
 	T* Keep(const T& Value)
 	{
