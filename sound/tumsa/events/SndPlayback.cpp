@@ -177,6 +177,9 @@ INT SND_fn_vPlaySnd(SndResource* Resource, INT Link, const Snd3DParams* Params, 
 		SndReportError(SND_ERR_NO_HANDLE, "", SND_SEVERITY_ERROR);
 		return -1;
 	}
+	// Taken before the player starts: a multilayer's layers take slots of
+	// their own.
+	*Slot = {0, 1, 0, -1, Resource, 0};
 	const SndPlayerOps* Ops = OpsOf(Resource->Type);
 	INT Instance = -1;
 	if (Ops)
@@ -186,8 +189,11 @@ INT SND_fn_vPlaySnd(SndResource* Resource, INT Link, const Snd3DParams* Params, 
 	else
 		SndBreak(SND_ERR_FAILED, "Invalid type of ressource in SND_fn_vPlaySnd");
 	if (Instance == -1)
+	{
+		Slot->Free = 1;
 		return -1;
-	*Slot = {0, 1, 0, Instance, Resource, 0};
+	}
+	Slot->Instance = Instance;
 	return (INT)PlatformAddr32(Slot);
 }
 

@@ -28,19 +28,19 @@ constexpr INT SND_PLAYBACK_SLOTS = 256;
 // table's order (pause, resume, update, stop, value, continue).
 struct SndPlayerOps
 {
-	INT (*Start)
+	INT(*Start)
 	(SndResource* Resource, INT Link, const Snd3DParams* Params, INT Priority, INT QuietDrop,
 		const SndMultiLayerValues* Values);
 	void (*Pause)(INT Instance);
 	void (*Resume)(INT Instance);
 	// Non-zero while it plays.
-	INT (*Update)
+	INT(*Update)
 	(INT Instance, const Snd3DParams* Params, const SndMultiLayerValues* Values);
 	void (*Stop)(INT Instance);
 	// 16.16 seconds, -1.0 when none.
 	SndFixed (*Value)(INT Instance);
 	// Non-zero while it plays.
-	INT (*Continue)
+	INT(*Continue)
 	(INT Instance);
 };
 

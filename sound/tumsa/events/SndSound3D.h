@@ -24,15 +24,15 @@ struct SndObjectTypeCallbacks
 	void (*Velocity)(INT Object, SndFloatVector* Out);
 	// Inputs of the Extra events; the slot of an Extra that is off is null.
 	void (*ExtraInputs)(INT Object, const SndEvent* Event, FLOAT* Pitch, FLOAT* Pan, FLOAT* Volume);
-	INT (*Parameter)
+	INT(*Parameter)
 	(INT Object, INT Id);
 	// Kind 0 the value, 1 on-off; -1 is invalid.
-	INT (*MultiLayerParameter)
+	INT(*MultiLayerParameter)
 	(INT Object, INT Id, INT Kind);
 	// Fills the 26 environment words; 0 when the object has none.
-	INT (*Environment)
+	INT(*Environment)
 	(INT Object, INT* Block);
-	INT (*MicrophoneEnable)
+	INT(*MicrophoneEnable)
 	(INT Object, INT Microphone);
 	void (*FirstAxis)(INT Object, SndFloatVector* Out);
 	void (*SecondAxis)(INT Object, SndFloatVector* Out);
