@@ -306,7 +306,7 @@ void SndComputeObjectParams(INT SubObject, INT Object, INT TypeId, Snd3DParams* 
 	}
 	// The roll-off: the type's own where it gives one, else the default's.
 	SndRollOffRecord Default;
-	SndGetDefaultRollOff(&Default);
+	SND_fn_vGetDistanceSaturation(&Default);
 	SndRollOffRecord R = {SND_DISTANCE_DEFAULT, SND_DISTANCE_DEFAULT, SND_DISTANCE_DEFAULT, SND_DISTANCE_DEFAULT};
 	SndRollOff Given = {-1, -1, -1, -1};
 	if (Object != -1 && T && T->RollOff && T->RollOff(Object, &Given))
@@ -333,7 +333,9 @@ void SndComputeObjectParams(INT SubObject, INT Object, INT TypeId, Snd3DParams* 
 		R.Transition = Default.Transition;
 	if (R.Inaudible == SND_DISTANCE_DEFAULT)
 		R.Inaudible = Default.Inaudible;
-	Out->RollOff = R;
+	// The players take a disabled distance as -1.0.
+	Out->RollOff = {SndRollOffDistance(R.Saturation), SndRollOffDistance(R.Clamp), SndRollOffDistance(R.Transition),
+		SndRollOffDistance(R.Inaudible)};
 	Out->MicrophoneCount = GSnd.MicroCount;
 	INT i = 0;
 	for (SndMicro* M = GSnd.MicroHead; M && i < 1; M = M->Next, i++)
@@ -380,12 +382,13 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 		if (Any)
 		{
 			SndRollOffRecord Default;
-			SndGetDefaultRollOff(&Default);
+			SND_fn_vGetDistanceSaturation(&Default);
 			const SndFixed D[4] = {Default.Saturation, Default.Clamp, Default.Transition, Default.Inaudible};
 			for (INT i = 0; i < 4; i++)
 				if (W[i] == SND_DISTANCE_DEFAULT)
 					W[i] = D[i];
-			P->RollOff = {W[0], W[1], W[2], W[3]};
+			P->RollOff = {SndRollOffDistance(W[0]), SndRollOffDistance(W[1]), SndRollOffDistance(W[2]),
+				SndRollOffDistance(W[3])};
 			P->Flags |= SND_PARAMS_OWN_ROLL_OFF;
 		}
 	}

@@ -29,6 +29,8 @@ namespace
 
 	SndPlaybackSlot GSlots[SND_PLAYBACK_SLOTS];
 	bool GSlotsReady = false;
+	// The default roll-off as the game gave it, -1 for a disabled distance.
+	SndRollOffRecord GDistanceSaturation = {SND_FIXED_ONE / 2, -1, -1, -1};
 	INT GStarted = 0;
 	bool GInitialised = false;
 
@@ -124,9 +126,7 @@ INT SND_fn_lInitPlayback(const void* InitRecord)
 	FreeAllSlots();
 	GStarted = SND_fn_bToolsInit(InitRecord);
 	SND_fn_vToolsEngineStart();
-	SndRollOffRecord RollOff;
-	SndGetDefaultRollOff(&RollOff);
-	SND_fn_vSetDistanceSaturation(RollOff);
+	SND_fn_vSetDistanceSaturation(GDistanceSaturation);
 	SndThemeGlue().CreateList();
 	GInitialised = true;
 	return GStarted;
@@ -147,8 +147,21 @@ void SND_fn_vShutdownPlayback()
 
 void SND_fn_vSetDistanceSaturation(const SndRollOffRecord& RollOff)
 {
-	// The renderer and the microphones read the default from here.
-	SndSetDefaultRollOff(RollOff);
+	GDistanceSaturation = RollOff;
+	// The renderer and the microphones take a disabled distance as -1.0.
+	SndSetDefaultRollOff({SndRollOffDistance(RollOff.Saturation), SndRollOffDistance(RollOff.Clamp),
+		SndRollOffDistance(RollOff.Transition), SndRollOffDistance(RollOff.Inaudible)});
+}
+
+void SND_fn_vGetDistanceSaturation(SndRollOffRecord* Out)
+{
+	if (Out)
+		*Out = GDistanceSaturation;
+}
+
+SndFixed SndRollOffDistance(SndFixed Distance)
+{
+	return Distance == -1 ? SND_DISTANCE_NONE : Distance;
 }
 
 INT SND_fn_vPlaySnd(SndResource* Resource, INT Link, const Snd3DParams* Params, INT Priority, INT QuietDrop,

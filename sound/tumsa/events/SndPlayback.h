@@ -49,8 +49,12 @@ struct SndPlayerOps
 INT SND_fn_lInitPlayback(const void* InitRecord);
 // The theme list destroyed; the tool manager stopped when it had started.
 void SND_fn_vShutdownPlayback();
-// Keeps the default roll-off (four 16.16 words, -1 disabled).
+// Keeps the default roll-off (four 16.16 words, -1 disabled) and hands it
+// to the renderer, which takes a disabled distance as -1.0.
 void SND_fn_vSetDistanceSaturation(const SndRollOffRecord& RollOff);
+void SND_fn_vGetDistanceSaturation(SndRollOffRecord* Out);
+// A distance as the renderer takes it: -1 becomes -1.0.
+SndFixed SndRollOffDistance(SndFixed Distance);
 
 // A handle, or -1: an unloaded resource reports (code 8); all slots in use
 // report (code 23); a type without a player breaks.

@@ -5,6 +5,34 @@
 #include "sound/tumsa/events/SndPlayback.h"
 #include "sound/tumsa/events/SndSound3D.h"
 
+// Which update produced each block the output plays, by the ring's
+// rules (see RingSchedule): -1 for the silent block it starts on.
+struct FRing
+{
+	std::vector<int> ProducedBy;
+	int Produced = 0, Consumed = 0, Current = -1;
+	std::vector<int> Ring = std::vector<int>(SND_RING_BLOCKS, -1);
+
+	void Update(int U)
+	{
+		for (int i = 0; i < SND_BLOCKS_PER_UPDATE && Produced - Consumed < SND_RING_AHEAD; i++)
+		{
+			Ring[Produced % SND_RING_BLOCKS] = Produced;
+			ProducedBy.push_back(U);
+			Produced++;
+		}
+	}
+	// The update behind the block the next pump plays (-1 none).
+	int Pump()
+	{
+		const int Heard = Current;
+		if (Produced - Consumed >= SND_BLOCKS_READY)
+			Consumed++;
+		Current = Ring[Consumed % SND_RING_BLOCKS];
+		return Heard < 0 ? -1 : ProducedBy[Heard];
+	}
+};
+
 // The event layer started as the audio subsystem starts it, over the
 // manually pumped output and the manual clock. Events and resources live
 // in sound memory, as loaded data does.

@@ -127,28 +127,18 @@ TEST_F(FSndMultiLayer, LayersFollowTheirCurvesAndCondition)
 	ASSERT_NE(Id, -1);
 	EXPECT_EQ(SND_fn_xGetSoundEventPosition(Id), -1.0f) << "two layers have no position";
 
-	// The ring as the output fills and plays it (see FSndEventFade).
-	int Produced = 0, Consumed = 0, Current = -1;
-	std::vector<int> ProducedBy, Ring(SND_RING_BLOCKS, -1);
+	FRing Ring;
 	INT Checked = 0;
 	for (int F = 0; F < (int)std::size(Frames); F++)
 	{
 		GFrame = &Frames[F];
 		SND_fn_vSynchroSound();
-		for (int i = 0; i < SND_BLOCKS_PER_UPDATE && Produced - Consumed < SND_RING_AHEAD; i++)
-		{
-			Ring[Produced % SND_RING_BLOCKS] = Produced;
-			ProducedBy.push_back(F);
-			Produced++;
-		}
+		Ring.Update(F);
 		for (int b = 0; b < SND_BLOCKS_PER_UPDATE; b++)
 		{
 			std::vector<int16_t> Heard;
 			Pump(&Heard);
-			const int From = Current < 0 ? -1 : ProducedBy[Current];
-			if (Produced - Consumed >= SND_BLOCKS_READY)
-				Consumed++;
-			Current = Ring[Consumed % SND_RING_BLOCKS];
+			const int From = Ring.Pump();
 			if (From < 0)
 				continue;
 			const FFrame& Fr = Frames[From];

@@ -136,7 +136,7 @@ TEST_F(FSndSound3D, DefaultRollOffIsCheckedAndConverted)
 	}
 	SND_fn_vSetDefaultSoundRollOff(&Cases[0].R);
 	SndRollOffRecord D;
-	SndGetDefaultRollOff(&D);
+	SND_fn_vGetDistanceSaturation(&D);
 	EXPECT_EQ(D.Saturation, 196608);
 	EXPECT_EQ(D.Clamp, -1);
 	EXPECT_EQ(D.Transition, 655360);
@@ -148,7 +148,7 @@ TEST_F(FSndSound3D, DefaultRollOffIsCheckedAndConverted)
 	EXPECT_EQ(Reports.Count(8, Cases[1].Message), 1);
 	EXPECT_EQ(Reports.Count(8, Cases[2].Message), 1);
 	EXPECT_EQ(Reports.Count(8, "SND_fn_vSetDefaultSoundRollOff received NULL"), 1);
-	SndGetDefaultRollOff(&D);
+	SND_fn_vGetDistanceSaturation(&D);
 	EXPECT_EQ(D.Inaudible, 1900544) << "failed records change nothing";
 }
 
