@@ -252,3 +252,25 @@ TEST_F(FSndEventPlay, UnloadingAnEventFreesItsRecords)
 	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Ids[2]), 0);
 	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Ids[3]), 0);
 }
+
+// A switch table loads only when it lies in its data block.
+TEST_F(FSndEventPlay, SwitchTablesAreCheckedWhenTheyLoad)
+{
+	struct FCase
+	{
+		DWORD Offset;
+		INT Count;
+		INT Loaded;
+	};
+	const FCase Cases[] = {{8, 4, 1}, {16, 4, 0}, {40, 0, 1}, {48, 0, 0}, {0, -1, 0}, {8, 0x20000000, 0}};
+	BYTE* Block = (BYTE*)SndMalloc(40);
+	Blocks.push_back(Block);
+	for (const FCase& C : Cases)
+	{
+		SndEvent* S = Event(0xA00, EVT_SWITCH);
+		S->Words[5] = C.Offset;
+		S->Set(24, C.Count);
+		EXPECT_EQ(SndLoadSwitchTable(S, Block, 40), C.Loaded) << C.Offset << " " << C.Count;
+		EXPECT_EQ(S->Words[5], C.Loaded ? PlatformAddr32(Block + C.Offset) : C.Offset);
+	}
+}
