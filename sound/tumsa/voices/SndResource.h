@@ -111,6 +111,15 @@ struct SndThemeResource
 	DWORD EndingPart;
 };
 
+// A multilayer (type 7): its layers (32-bit engine address of the layer
+// array) and their count, kept twice as the loaded record holds it.
+struct SndMultiLayerResource
+{
+	DWORD Layers;
+	INT LayerCount;
+	INT HandleCount;
+};
+
 struct SndResource
 {
 	DWORD Id;
@@ -127,6 +136,7 @@ struct SndResource
 		SndMultiTrackResource MultiTrack;
 		SndFormatBlockResource FormatBlock;
 		SndThemeResource Theme;
+		SndMultiLayerResource MultiLayer;
 	};
 };
 static_assert(offsetof(SndResource, Length) == 16);

@@ -1,0 +1,436 @@
+#include "sound/tumsa/events/SndPlayback.h"
+
+#include "platform/MemoryMap.h"
+#include "sound/tumsa/base/SndError.h"
+#include "sound/tumsa/base/SndLock.h"
+#include "sound/tumsa/base/SndMemory.h"
+#include "sound/tumsa/data/SndSource.h"
+#include "sound/tumsa/events/SndEvent.h"
+#include "sound/tumsa/events/SndMultiLayer.h"
+#include "sound/tumsa/manager/SndToolBridge.h"
+#include "sound/tumsa/theme/SndThemeGlue.h"
+#include "sound/tumsa/voices/SndMicrophone.h"
+#include "sound/tumsa/voices/SndResource.h"
+#include "sound/tumsa/voices/SndRollOff.h"
+
+#include <cstdio>
+
+namespace
+{
+	struct SndPlaybackSlot
+	{
+		INT Free;
+		INT Active;
+		INT Transition;
+		INT Instance;
+		SndResource* Resource;
+		INT Paused;
+	};
+
+	SndPlaybackSlot GSlots[SND_PLAYBACK_SLOTS];
+	bool GSlotsReady = false;
+	// The default roll-off as the game gave it, -1 for a disabled distance.
+	SndRollOffRecord GDistanceSaturation = {SND_FIXED_ONE / 2, -1, -1, -1};
+	INT GStarted = 0;
+	bool GInitialised = false;
+
+	void FreeAllSlots()
+	{
+		for (SndPlaybackSlot& S : GSlots)
+			S = {1, 0, 0, -1, nullptr, 0};
+		GSlotsReady = true;
+	}
+
+	SndPlaybackSlot* SlotOf(INT Handle)
+	{
+		if (Handle == -1 || !GSlotsReady)
+			return nullptr;
+		const uintptr_t A = (uintptr_t)(DWORD)Handle, B = (uintptr_t)GSlots;
+		if (A < B || A >= B + sizeof(GSlots) || (A - B) % sizeof(SndPlaybackSlot) != 0)
+			return nullptr;
+		SndPlaybackSlot* S = &GSlots[(A - B) / sizeof(SndPlaybackSlot)];
+		return S->Free ? nullptr : S;
+	}
+
+	// The tool manager's players: samples, MultiTracks and silences.
+	INT ToolStart(SndResource* R, INT, const Snd3DParams* P, INT Priority, INT QuietDrop, const SndMultiLayerValues*)
+	{
+		return SND_fn_lToolsPlay(R, P, Priority, QuietDrop);
+	}
+	INT ToolUpdate(INT I, const Snd3DParams* P, const SndMultiLayerValues*)
+	{
+		return SND_fn_bToolsSetParams(I, P);
+	}
+
+	const SndPlayerOps GToolOps = {ToolStart, SND_fn_vToolsPause, SND_fn_vToolsResume, ToolUpdate, SND_fn_vToolsStop,
+		SND_fn_lToolsGetPos, SND_fn_bToolsIsPlaying};
+	const SndPlayerOps GMultiLayerOps = {SndMultiLayerStart, SndMultiLayerPause, SndMultiLayerResume, SndMultiLayerUpdate,
+		SndMultiLayerStop, SndMultiLayerPosition, SndMultiLayerIsPlaying};
+
+	// The player of a type: 1, 6 and 8 the tool manager's, 7 the
+	// multilayer's; switches and themes wait for the theme glue, sequences
+	// and random resources for their own players.
+	const SndPlayerOps* OpsOf(INT Type)
+	{
+		switch (Type)
+		{
+		case SND_RESOURCE_SAMPLE:
+		case SND_RESOURCE_MULTITRACK:
+		case SND_RESOURCE_SILENCE:
+			return &GToolOps;
+		case SND_RESOURCE_MULTILAYER:
+			return &GMultiLayerOps;
+		default:
+			return nullptr;
+		}
+	}
+
+	// The loaded project's tables.
+	// Grown in sound memory.
+	template<class T>
+	struct TLoadedTable
+	{
+		T** Items = nullptr;
+		INT Count = 0;
+		INT Capacity = 0;
+
+		INT Add(T* Item)
+		{
+			if (Count == Capacity)
+			{
+				const INT NewCapacity = Capacity ? Capacity * 2 : 64;
+				T** Grown = (T**)SndRealloc(Items, (size_t)NewCapacity * sizeof(T*));
+				if (!Grown)
+					return 0;
+				Items = Grown;
+				Capacity = NewCapacity;
+			}
+			Items[Count++] = Item;
+			return 1;
+		}
+		void Clear()
+		{
+			SndFree(Items);
+			Items = nullptr;
+			Count = Capacity = 0;
+		}
+	};
+
+	bool GProjectLoaded = false;
+	TLoadedTable<SndEvent> GEvents;
+	TLoadedTable<SndResource> GResources;
+}
+
+INT SND_fn_lInitPlayback(const void* InitRecord)
+{
+	FreeAllSlots();
+	GStarted = SND_fn_bToolsInit(InitRecord);
+	SND_fn_vToolsEngineStart();
+	SND_fn_vSetDistanceSaturation(GDistanceSaturation);
+	SndThemeGlue().CreateList();
+	GInitialised = true;
+	return GStarted;
+}
+
+void SND_fn_vShutdownPlayback()
+{
+	SndThemeGlue().DestroyList();
+	if (GStarted == 1)
+	{
+		SND_fn_vToolsEngineStop();
+		SND_fn_vToolsShutdown();
+	}
+	GStarted = 0;
+	GInitialised = false;
+	FreeAllSlots();
+}
+
+void SND_fn_vSetDistanceSaturation(const SndRollOffRecord& RollOff)
+{
+	GDistanceSaturation = RollOff;
+	// The renderer and the microphones take a disabled distance as -1.0.
+	SndSetDefaultRollOff({SndRollOffDistance(RollOff.Saturation), SndRollOffDistance(RollOff.Clamp),
+		SndRollOffDistance(RollOff.Transition), SndRollOffDistance(RollOff.Inaudible)});
+}
+
+void SND_fn_vGetDistanceSaturation(SndRollOffRecord* Out)
+{
+	if (Out)
+		*Out = GDistanceSaturation;
+}
+
+SndFixed SndRollOffDistance(SndFixed Distance)
+{
+	return Distance == -1 ? SND_DISTANCE_NONE : Distance;
+}
+
+INT SND_fn_vPlaySnd(SndResource* Resource, INT Link, const Snd3DParams* Params, INT Priority, INT QuietDrop,
+	const SndMultiLayerValues* Values)
+{
+	if (!Resource)
+		return -1;
+	if (!Resource->Loaded)
+	{
+		char Text[96];
+		snprintf(Text, sizeof(Text), "The sound resource 0x%x is not loaded.", Resource->Id);
+		SndReportError(SND_ERR_FAILED, Text, SND_SEVERITY_ERROR);
+		return -1;
+	}
+	if (!GSlotsReady)
+		FreeAllSlots();
+	SndPlaybackSlot* Slot = nullptr;
+	for (SndPlaybackSlot& S : GSlots)
+		if (S.Free)
+		{
+			Slot = &S;
+			break;
+		}
+	if (!Slot)
+	{
+		SndReportError(SND_ERR_NO_HANDLE, "", SND_SEVERITY_ERROR);
+		return -1;
+	}
+	// Taken before the player starts: a multilayer's layers take slots of
+	// their own.
+	*Slot = {0, 1, 0, -1, Resource, 0};
+	const SndPlayerOps* Ops = OpsOf(Resource->Type);
+	INT Instance = -1;
+	if (Ops)
+		Instance = Ops->Start(Resource, Link, Params, Priority, QuietDrop, Values);
+	else if (Resource->Type == SND_RESOURCE_FORMAT_BLOCK)
+		SndBreak(SND_ERR_FAILED, "Synth resource must receive excitation type at launch of request.");
+	else
+		SndBreak(SND_ERR_FAILED, "Invalid type of ressource in SND_fn_vPlaySnd");
+	if (Instance == -1)
+	{
+		Slot->Free = 1;
+		return -1;
+	}
+	Slot->Instance = Instance;
+	return (INT)PlatformAddr32(Slot);
+}
+
+INT SND_fn_lUpdateHandle(INT Handle, const Snd3DParams* Params, const SndMultiLayerValues* Values)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S)
+		return 0;
+	INT Result = 0;
+	if (S->Active)
+		Result = OpsOf(S->Resource->Type)->Update(S->Instance, Params, Values);
+	if (!Result)
+		S->Free = 1;
+	return Result;
+}
+
+INT SND_fn_lContinueHandle(INT Handle)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S)
+		return 0;
+	INT Result = 0;
+	if (S->Active)
+		Result = OpsOf(S->Resource->Type)->Continue(S->Instance);
+	if (!Result)
+		S->Free = 1;
+	return Result;
+}
+
+void SND_fn_vStopHandle(INT Handle)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S)
+		return;
+	if (S->Active)
+		OpsOf(S->Resource->Type)->Stop(S->Instance);
+	S->Free = 1;
+}
+
+void SND_fn_vPauseHandle(INT Handle)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S || !S->Active)
+		return;
+	S->Paused = 1;
+	OpsOf(S->Resource->Type)->Pause(S->Instance);
+}
+
+void SND_fn_vResumeHandle(INT Handle)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S || !S->Active)
+		return;
+	S->Paused = 0;
+	OpsOf(S->Resource->Type)->Resume(S->Instance);
+}
+
+SndFixed SND_fn_lGetHandleValue(INT Handle)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S || !S->Active)
+		return -SND_FIXED_ONE;
+	return OpsOf(S->Resource->Type)->Value(S->Instance);
+}
+
+INT SndPlaybackHandlesInUse()
+{
+	INT Count = 0;
+	for (const SndPlaybackSlot& S : GSlots)
+		Count += GSlotsReady && !S.Free ? 1 : 0;
+	return Count;
+}
+
+SndFixed SND_fn_lGetResourceDuration(const SndResource* Resource)
+{
+	if (!Resource)
+		return -SND_FIXED_ONE;
+	switch (Resource->Type)
+	{
+	case SND_RESOURCE_SAMPLE:
+		return SND_fn_lToolsGetSampleDuration(Resource);
+	case SND_RESOURCE_THEME:
+		return Resource->Theme.Duration;
+	case SND_RESOURCE_MULTITRACK:
+		return SND_fn_lToolsGetMultiTrackDuration(Resource);
+	case SND_RESOURCE_SILENCE:
+		return SND_fn_lToolsGetSilenceDuration(Resource);
+	case SND_RESOURCE_MULTILAYER:
+		return SndMultiLayerDuration(Resource);
+	case 2:
+	case SND_RESOURCE_SWITCH:
+	case 4:
+	case SND_RESOURCE_FORMAT_BLOCK:
+		return -SND_FIXED_ONE;
+	default:
+		SndBreak(SND_ERR_INVALID_TYPE, "");
+		return -SND_FIXED_ONE;
+	}
+}
+
+void SndFrameEnd()
+{
+	SND_fn_vToolsUpdate();
+}
+
+INT SndListenerCreate(const SndMicrophoneDescription* Description)
+{
+	return SND_fn_pToolsCreateMicrophone(Description);
+}
+
+void SndListenerUpdate(INT Listener, const SndMicrophoneDescription& Description)
+{
+	SND_fn_vToolsSetMicrophone(Listener, &Description);
+}
+
+void SndListenerDelete(INT Listener)
+{
+	SND_fn_vToolsDeleteMicrophone(Listener);
+}
+
+void SndSetEffect(DWORD EffectKey)
+{
+	SND_fn_vToolsSetEffect(EffectKey);
+}
+
+void SndTrackVolume(SndFixed TargetDb, SndFixed Duration, INT Curve, INT Track, INT Argument)
+{
+	SND_fn_vToolsSetTrackVolume(TargetDb, Duration, Curve, Track, Argument);
+}
+
+void SndProjectBegin()
+{
+	GProjectLoaded = true;
+}
+
+void SndProjectEnd()
+{
+	GProjectLoaded = false;
+	GEvents.Clear();
+	GResources.Clear();
+}
+
+bool SndIsProjectLoaded()
+{
+	return GProjectLoaded;
+}
+
+INT SndAddLoadedEvent(SndEvent* Event)
+{
+	if (!Event)
+		return 0;
+	return GEvents.Add(Event);
+}
+
+INT SndAddLoadedResource(SndResource* Resource)
+{
+	if (!Resource)
+		return 0;
+	return GResources.Add(Resource);
+}
+
+SndEvent* SndGetEventById(DWORD Id)
+{
+	if (!GProjectLoaded)
+	{
+		SndBreak(SND_ERR_FAILED, "");
+		return nullptr;
+	}
+	for (INT i = 0; i < GEvents.Count; i++)
+		if (GEvents.Items[i]->Id() == Id)
+			return GEvents.Items[i];
+	return nullptr;
+}
+
+SndResource* SndGetResourceById(DWORD Id)
+{
+	for (INT i = 0; i < GResources.Count; i++)
+		if (GResources.Items[i]->Id == Id)
+			return GResources.Items[i];
+	return nullptr;
+}
+
+INT SndUnloadSoundData()
+{
+	g_hMutexSnd.Acquire(__FILE__);
+	const INT Result = GProjectLoaded ? 1 : 0;
+	SndProjectEnd();
+	g_hMutexSnd.Release();
+	return Result;
+}
+
+SndResource* SndEventResource(const SndEvent* Event)
+{
+	if (!Event)
+		return nullptr;
+	switch (Event->Type())
+	{
+	case EVT_PLAY:
+	case EVT_EXTRA_PITCH:
+	case EVT_EXTRA_VOLUME:
+	case EVT_EXTRA_PAN:
+	case EVT_EXTRA_ALL:
+		break;
+	default:
+		return nullptr;
+	}
+	const DWORD A = Event->Words[2];
+	return A && SndIsEngineMemory(A, sizeof(SndResource)) ? (SndResource*)PlatformPtr(A) : nullptr;
+}
+
+SndEvent* SndEventAt(DWORD Address)
+{
+	return Address && SndIsEngineMemory(Address, sizeof(SndEvent)) ? (SndEvent*)PlatformPtr(Address) : nullptr;
+}
+
+INT SndLoadSwitchTable(SndEvent* Event, BYTE* Base, DWORD Size)
+{
+	if (!Event || !Base || Event->Type() != EVT_SWITCH)
+		return 0;
+	const DWORD Offset = Event->Words[5];
+	const INT Count = Event->Get(24);
+	if (Count < 0 || Count > SND_SWITCH_MAX_ENTRIES || Offset > Size ||
+		(uint64_t)Count * sizeof(SndSwitchEntry) > Size - Offset)
+		return 0;
+	Event->Words[5] = PlatformAddr32(Base + Offset);
+	return 1;
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include "core/base/Types.h"
+#include "sound/tumsa/base/SndFixed.h"
+
+// The resource playback layer: the engine's start and stop of the tool
+// manager, SND_fn_vPlaySnd with its 256 playback handles and the per-type
+// table of six player operations, the forwarders to the tool manager and
+// the project's lookups of loaded events and resources. Handles are the
+// 32-bit engine addresses of their slots (-1 none). Used under the
+// engine's main lock.
+
+struct SndResource;
+struct SndEvent;
+struct Snd3DParams;
+struct SndRollOffRecord;
+struct SndMicrophoneDescription;
+
+// The engine-wide multilayer parameters: 32 values and an on-off word.
+struct SndMultiLayerValues
+{
+	INT Values[32];
+	DWORD OnOff;
+};
+
+constexpr INT SND_PLAYBACK_SLOTS = 256;
+
+// One resource type's player: start and the six operations in the
+// table's order (pause, resume, update, stop, value, continue).
+struct SndPlayerOps
+{
+	INT(*Start)
+	(SndResource* Resource, INT Link, const Snd3DParams* Params, INT Priority, INT QuietDrop,
+		const SndMultiLayerValues* Values);
+	void (*Pause)(INT Instance);
+	void (*Resume)(INT Instance);
+	// Non-zero while it plays.
+	INT(*Update)
+	(INT Instance, const Snd3DParams* Params, const SndMultiLayerValues* Values);
+	void (*Stop)(INT Instance);
+	// 16.16 seconds, -1.0 when none.
+	SndFixed (*Value)(INT Instance);
+	// Non-zero while it plays.
+	INT(*Continue)
+	(INT Instance);
+};
+
+// The tool manager's start with the init record (1 = started), the default
+// roll-off handed on, the theme list made.
+INT SND_fn_lInitPlayback(const void* InitRecord);
+// The theme list destroyed; the tool manager stopped when it had started.
+void SND_fn_vShutdownPlayback();
+// Keeps the default roll-off (four 16.16 words, -1 disabled) and hands it
+// to the renderer, which takes a disabled distance as -1.0.
+void SND_fn_vSetDistanceSaturation(const SndRollOffRecord& RollOff);
+void SND_fn_vGetDistanceSaturation(SndRollOffRecord* Out);
+// A distance as the renderer takes it: -1 becomes -1.0.
+SndFixed SndRollOffDistance(SndFixed Distance);
+
+// A handle, or -1: an unloaded resource reports (code 8); all slots in use
+// report (code 23); a type without a player breaks.
+INT SND_fn_vPlaySnd(SndResource* Resource, INT Link, const Snd3DParams* Params, INT Priority, INT QuietDrop,
+	const SndMultiLayerValues* Values);
+// Non-zero while it plays; 0 releases the handle. A released handle
+// answers 0 (and -1.0 for the value).
+INT SND_fn_lUpdateHandle(INT Handle, const Snd3DParams* Params, const SndMultiLayerValues* Values);
+INT SND_fn_lContinueHandle(INT Handle);
+void SND_fn_vStopHandle(INT Handle);
+void SND_fn_vPauseHandle(INT Handle);
+void SND_fn_vResumeHandle(INT Handle);
+SndFixed SND_fn_lGetHandleValue(INT Handle);
+// Handles in use (for inspection).
+INT SndPlaybackHandlesInUse();
+
+// The resource's length (16.16 seconds, -1.0 when its type has none;
+// a type outside 1..9 breaks).
+SndFixed SND_fn_lGetResourceDuration(const SndResource* Resource);
+
+// The tool manager's frame update.
+void SndFrameEnd();
+// Listeners (the tool manager's microphones) and the effect.
+INT SndListenerCreate(const SndMicrophoneDescription* Description);
+void SndListenerUpdate(INT Listener, const SndMicrophoneDescription& Description);
+void SndListenerDelete(INT Listener);
+void SndSetEffect(DWORD EffectKey);
+void SndTrackVolume(SndFixed TargetDb, SndFixed Duration, INT Curve, INT Track, INT Argument);
+
+// The loaded project: events and resources by id. The bank loader adds
+// what it loads and takes it away again; the lookups take the first
+// match.
+void SndProjectBegin();
+void SndProjectEnd();
+bool SndIsProjectLoaded();
+INT SndAddLoadedEvent(SndEvent* Event);
+INT SndAddLoadedResource(SndResource* Resource);
+// Null when none is loaded; with no project a break and null.
+SndEvent* SndGetEventById(DWORD Id);
+SndResource* SndGetResourceById(DWORD Id);
+// Under the main lock: forgets the loaded events and resources and the
+// project; 0 when nothing was loaded.
+INT SndUnloadSoundData();

@@ -1,0 +1,126 @@
+#pragma once
+#include "core/base/Types.h"
+#include "sound/tumsa/base/SndFixed.h"
+
+// The sound engine's public interface: start and shutdown, sound object
+// types and volume groups, the microphone, events sent to objects, stops,
+// pauses, volumes and the per-frame step. Every operation takes the main
+// lock for its whole body unless it says otherwise. Floats at this
+// interface are seconds, decibels or factors; a sound object is an opaque
+// word (-1 none), a sub-object index a point on it (-1 the object itself).
+
+struct SndEvent;
+
+struct SndFloatVector
+{
+	FLOAT x, y, z;
+};
+
+// The callbacks that describe a kind of sound-emitting object; a null
+// entry takes its default.
+struct SndObjectTypeCallbacks
+{
+	void (*Position)(INT Object, SndFloatVector* Out);
+	void (*Velocity)(INT Object, SndFloatVector* Out);
+	// Inputs of the Extra events; the slot of an Extra that is off is null.
+	void (*ExtraInputs)(INT Object, const SndEvent* Event, FLOAT* Pitch, FLOAT* Pan, FLOAT* Volume);
+	INT(*Parameter)
+	(INT Object, INT Id);
+	// Kind 0 the value, 1 on-off; -1 is invalid.
+	INT(*MultiLayerParameter)
+	(INT Object, INT Id, INT Kind);
+	// Fills the 26 environment words; 0 when the object has none.
+	INT(*Environment)
+	(INT Object, INT* Block);
+	INT(*MicrophoneEnable)
+	(INT Object, INT Microphone);
+	void (*FirstAxis)(INT Object, SndFloatVector* Out);
+	void (*SecondAxis)(INT Object, SndFloatVector* Out);
+	void (*ThirdAxis)(INT Object, SndFloatVector* Out);
+};
+
+// The microphone callbacks: position, velocity, front and right axes.
+struct SndMicroCallbacks
+{
+	void (*Position)(INT Microphone, SndFloatVector* Out);
+	void (*Velocity)(INT Microphone, SndFloatVector* Out);
+	void (*Front)(INT Microphone, SndFloatVector* Out);
+	void (*Right)(INT Microphone, SndFloatVector* Out);
+};
+
+// A roll-off as the game gives it: world units, -1 disabled.
+struct SndRollOff
+{
+	FLOAT DistSatur;
+	FLOAT BackGround;
+	FLOAT TransitLinear;
+	FLOAT DistInaudible;
+};
+
+typedef void (*SndNameCallback)(INT Object, char* Out, INT Capacity);
+// 1 when it filled the record.
+typedef INT (*SndRollOffCallback)(INT Object, SndRollOff* Out);
+
+struct SndVolumeGroup;
+
+// --- Life. The init record goes to the tool manager's start.
+INT SND_fn_bInitSound3D(const void* InitRecord);
+void SND_fn_vDesInitSound3D();
+bool SND_fn_bIsSound3DInitialised();
+// No lock.
+void SND_fn_vGetVersion(INT* Major, INT* Minor, INT* Build);
+
+// --- The per-frame step.
+void SND_fn_vSynchroSound();
+
+// --- Microphones (one at most).
+void SND_fn_vSetMicroCallbacks(const SndMicroCallbacks* Callbacks);
+INT SND_fn_lCreateMicro();
+void SND_fn_vDeleteAllMicros();
+
+// --- Types and volume groups.
+INT SND_fn_lCreateSoundObjectType(const SndObjectTypeCallbacks* Callbacks, SndVolumeGroup* Group);
+// No lock.
+void SND_fn_vSetRetNameSoundObjectType(INT Type, SndNameCallback Callback);
+void SND_fn_vSetRetRollOffSoundObjectType(INT Type, SndRollOffCallback Callback);
+SndVolumeGroup* SND_fn_pCreateVolumeGroup();
+void SND_fn_vSetVolumeGroupVolume(SndVolumeGroup* Group, FLOAT Db);
+INT SND_fn_lGetSoundObjectTypeCount();
+
+// --- Roll-off (no lock).
+void SND_fn_vSetDefaultSoundRollOff(const SndRollOff* RollOff);
+
+// --- Events.
+INT SND_fn_lSendSoundEvent(INT SubObject, INT Object, INT Type, SndEvent* Event, INT Unused, INT FadeInCurve, INT JumpIndex,
+	FLOAT FadeInSeconds);
+void SND_fn_vStopSoundEvent(INT PlayingId);
+void SND_fn_vStopSoundEventWithFade(INT PlayingId, INT Curve, FLOAT Seconds);
+void SND_fn_vStopSoundObjectType(INT Type);
+void SND_fn_vStopSoundObjectTypeWithFade(INT Type, INT Curve, FLOAT Seconds);
+void SND_fn_vStopAllSoundEvents();
+void SND_fn_vStopAllSoundEventsWithFade(INT Curve, FLOAT Seconds);
+void SND_fn_vStopAllSoundEventsExceptType(INT Type);
+void SND_fn_vStopAllSoundEventsExceptTypeWithFade(INT Type, INT Curve, FLOAT Seconds);
+void SND_fn_vInvalidateSoundObject(INT SubObject, INT Object, INT Type);
+// Called by the bank unloader for each event it unloads; then runs the
+// per-frame step.
+void SND_fn_vStopEventBeingUnloaded(SndEvent* Event);
+
+void SND_fn_vPauseAllSoundEvents();
+void SND_fn_vResumeAllSoundEvents();
+void SND_fn_vPauseSoundObjectType(INT Type);
+void SND_fn_vResumeSoundObjectType(INT Type);
+
+// --- Volumes (dB).
+void SND_fn_vSetSoundObjectTypeVolume(INT Type, FLOAT Db);
+FLOAT SND_fn_xGetSoundObjectTypeVolume(INT Type);
+void SND_fn_vSetAllSoundObjectTypesVolume(FLOAT Db);
+void SND_fn_vSetAllSoundObjectTypesVolumeExcept(INT Type, FLOAT Db);
+
+// --- Queries.
+INT SND_fn_bIsSoundEventPlaying(INT PlayingId);
+FLOAT SND_fn_xGetSoundEventPosition(INT PlayingId);
+FLOAT SND_fn_xGetSoundEventDuration(const SndEvent* Event);
+
+// --- Effect (no lock): null clears it.
+void SND_fn_vSetSoundEffect(const void* Effect);
