@@ -29,8 +29,9 @@ INT FindLinkedAnimByName(const TArray<FLinkedAnim>& Links, const TCHAR* Path);
 UBOOL FindAnimKeyIndex(INT& Index, FLOAT Time, const _WORD* KeyTimes, INT Count, INT LastIndex, INT FrameCount);
 
 // The rotation and position of track Track at Time from the motion's
-// codec, when it has one there.
-void EvaluateTrackCodec(FMotionRecord& Motion, INT Track, FQuat& Rotation, FVector& Position, FLOAT Time);
+// codec, when it has one there (Mode 4: the key at the frame, unblended,
+// where the codec honours it).
+void EvaluateTrackCodec(FMotionRecord& Motion, INT Track, FQuat& Rotation, FVector& Position, FLOAT Time, INT Mode = 0);
 
 // The frame of a joint's rotation and position.
 FCoords JointFrame(const FQuat& Q, const FVector& Position);
