@@ -1,6 +1,9 @@
 #pragma once
 #include "core/object/CoreClasses.h"
 
+class AActor;
+class UMeshInstance;
+
 // What an animation sequence names at a point of its timeline. The notify
 // objects are loaded with the animation packages; their fields follow the
 // order of the script declarations.
@@ -15,6 +18,13 @@ public:
 	static const FNativeMemberList MemberList;
 
 	UAnimNotify() {}
+	// What the notify does when a channel of Instance, owned by Owner,
+	// reaches it: nothing here.
+	virtual void Notify(UMeshInstance* Instance, AActor* Owner)
+	{
+		(void)Instance;
+		(void)Owner;
+	}
 };
 
 // A notify that calls a script function of the instance's owner by name.

@@ -24,6 +24,7 @@ public:
 	bool HasAnim(UObject* Instance, FName Sequence) override;
 	void AnimBlendToAlpha(UObject* Instance, INT Channel, FLOAT Alpha, FLOAT Time) override;
 	void SetAnimBlendParams(UObject* Instance, INT Channel, FName Bone, INT Option, FLOAT Alpha, FLOAT InTime, FLOAT OutTime) override;
+	void PlayAnim(UObject* Instance, INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, bool bLoop, INT ChannelParam) override;
 	void SetAnimFrame(UObject* Instance, INT Channel, FLOAT Frame) override;
 	FName GetChannelSequence(UObject* Instance, INT Channel) override;
 	FLOAT GetChannelFrame(UObject* Instance, INT Channel) override;

@@ -214,6 +214,20 @@ public:
 	FLOAT GetChannelFrame(INT Channel) override;
 	FName GetFirstSequence() override;
 	FName GetNextSequence(FName Sequence) override;
+	// Starts Sequence on Channel: played once (Rate above 0), looped, or
+	// tweened to and held (Rate 0); a loop already running the sequence
+	// only changes speed. TweenTime -1 tweens at the channel's previous
+	// speed. 0 when refused.
+	UBOOL PlayAnim(INT Channel, FName Sequence, INT Loop, INT RootMotionMode, FLOAT Rate, FLOAT TweenTime) override;
+	// Advances every channel by DeltaSeconds in at most four passes each,
+	// stopping at each notify crossed (fired in time order) and at the
+	// ends, where the owner hears AnimEnd; channel 0 goes to the owner's
+	// replicated animation. An owner showing another actor's pose
+	// advances nothing.
+	UBOOL UpdateAnimation(FLOAT DeltaSeconds) override;
+	// Puts Channel on Sequence at Frame, firing the notifies of the window
+	// of Window before it (after it when negative).
+	UBOOL SetAnimSequenceAt(FName Sequence, INT Channel, FLOAT Frame, FLOAT Window) override;
 	// In frames on a sequence of at most one frame the value is stored as
 	// it is.
 	void SetAnimFrame(INT Channel, FLOAT Frame, INT InFrames) override;
