@@ -148,6 +148,10 @@ struct FSkeletalAnimState
 // motion. Counts are checked against what remains.
 void SerializeAnimInfoState(FArchive& Ar, FSkeletalAnimState& State);
 
+// Forgets the pose update's shared work tables and camera cache without
+// freeing them.
+void ForgetPoseScratch();
+
 // The per-actor state of a skeletal mesh: the linked animations and up to
 // 257 channels, which only ever grow. Its checks go to the mesh; its
 // render bounds are the mesh's own box and sphere. Sequence lookups go
@@ -166,6 +170,9 @@ public:
 
 	USkeletalMeshInstance();
 	~USkeletalMeshInstance() override;
+	// Registration forgets the pose update's work tables: their storage
+	// belonged to the heap of an earlier start.
+	static void StaticConstructor(UObject* Defaults);
 
 	// UObject: the LOD instance's part, then, only in archives that are
 	// not package files, the linked animations, channels, scales,
@@ -228,6 +235,15 @@ public:
 	// Puts Channel on Sequence at Frame, firing the notifies of the window
 	// of Window before it (after it when negative).
 	UBOOL SetAnimSequenceAt(FName Sequence, INT Channel, FLOAT Frame, FLOAT Window) override;
+	// The pose for the frame: local rotations and positions, the bones'
+	// mesh-space frames (CachedPose), the mesh-to-world frame and the root
+	// data. Task 3 recomputes only the root data from the local pose;
+	// task 4 is never skipped; any other task is skipped when the pose is
+	// current or the skip period (from the camera's view of the owner)
+	// has not run out. An owner showing another actor's pose takes that
+	// actor's bone frames by name.
+	INT UpdatePose(AActor* Owner, FSceneNode* SceneNode, void* Verts, INT VertsSize, INT* LodRequest, INT Task,
+		const FMatrix* MeshToWorld) override;
 	// In frames on a sequence of at most one frame the value is stored as
 	// it is.
 	void SetAnimFrame(INT Channel, FLOAT Frame, INT InFrames) override;

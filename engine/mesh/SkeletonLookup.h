@@ -35,6 +35,9 @@ void EvaluateTrackCodec(FMotionRecord& Motion, INT Track, FQuat& Rotation, FVect
 
 // The frame of a joint's rotation and position.
 FCoords JointFrame(const FQuat& Q, const FVector& Position);
+// The rotation of a frame's axes (the trace method), the inverse of
+// JointFrame for a rotation.
+FQuat FrameToQuat(const FCoords& C);
 
 // The mesh-space frame of bone Root in Mesh's reference pose, or, for the
 // bones Linked's bone map gives a track, in the pose Motion's codecs give
