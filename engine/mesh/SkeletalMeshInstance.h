@@ -280,6 +280,37 @@ public:
 	// -1 when none.
 	INT FindBoneIndex(FName Bone);
 
+	// Bones. The controller setters refuse a bone they cannot find and any
+	// call once their list holds 256 entries; a none name is bone 0 for a
+	// rotation or direction. A direction with a zero rotation and a zero
+	// offset removes the bone's entry. Scale slots run from 0 to 256; a
+	// unit scale or a none name frees the slot.
+	UBOOL SetBoneRotation(FName Bone, FRotator Rotation, INT Space, FLOAT Alpha);
+	UBOOL SetBoneLocation(FName Bone, FVector Location, FLOAT Alpha);
+	UBOOL SetBoneDirection(FName Bone, FRotator Rotation, FVector Offset, INT Space, FLOAT Alpha);
+	UBOOL SetBoneScale(INT Slot, FVector Scale, FName Bone);
+	// World frames and rotations of bones and tags from a pose refreshed
+	// once a frame; the identity frame or the zero rotation for an
+	// unknown one. Space 2 turns the bone's axes a quarter turn about Z.
+	// Only alias tags resolve.
+	FCoords GetBoneCoords(INT Bone);
+	FRotator GetBoneRotation(INT Bone, INT Space);
+	FCoords GetTagCoords(FName Tag);
+	// Mesh space to world space as a matrix for row vectors.
+	FMatrix GetMeshToWorld() override;
+	// The root data, refreshed from the local pose while a channel step
+	// left it pending. The delta is the root motion in world axes while
+	// pending, else the root's move since the last delta.
+	FVector GetRootLocation();
+	FRotator GetRootRotation();
+	FVector GetRootLocationDelta();
+	// The pose now, whatever frame it was last made in (Flags 0: the full
+	// pose; otherwise the task).
+	INT ForceBoneRefresh(INT Flags);
+	// Pairs of vectors, one a bone past the root: its origin and the unit
+	// direction to its parent's. Answers the pairs.
+	INT GetSkeletonSegments(AActor* Owner, TArray<FVector>& Out);
+
 	// The first linked animation that holds Sequence, or null.
 	UMeshAnimation* FindAnimationForSequence(FName Sequence);
 	// The animation at the channel's AnimIndex, else the mesh's default.
@@ -287,5 +318,7 @@ public:
 
 private:
 	USkeletalMesh* SkeletalMesh();
+	void RefreshStalePose();
+	void RefreshRoot();
 	void LinkDefaultWhenEmpty() { LinkDefaultAnim(); }
 };

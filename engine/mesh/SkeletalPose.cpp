@@ -255,7 +255,9 @@ INT USkeletalMeshInstance::UpdatePose(AActor* Owner, FSceneNode* SceneNode, void
 		else
 			Owner->PoseUpdateSkip = 0;
 	}
-	if (Task == 4)
+	// Task 4 is never skipped; nor is the root-only task, which reads only
+	// the local pose and would otherwise leave the root pending.
+	if (Task == 4 || Task == 3)
 		Skipped = false;
 
 	// 3. The pose source's own update, one hop only.
