@@ -214,6 +214,8 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UAnimInfo>,
 	&RegisterListed<UAnimNotify>,
 	&RegisterListed<UAnimNotify_Script>,
+	&RegisterListed<UAnimNotify_Effect>,
+	&RegisterListed<UAnimNotify_DestroyEffect>,
 	&RegisterListed<UHkMeshProxy>,
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,

@@ -1,17 +1,127 @@
 #include "engine/mesh/AnimNotify.h"
 
+#include "core/containers/CString.h"
+#include "core/math/MathGlobals.h"
+#include "core/object/Property.h"
+#include "engine/actor/Actor.h"
+#include "engine/effects/Emitter.h"
+#include "engine/level/Level.h"
+#include "engine/mesh/SkeletalMeshInstance.h"
+
 #include <cstddef>
+#include <cstdio>
 
 IMPLEMENT_CLASS(UAnimNotify, "Engine", "AnimNotify", 0)
 IMPLEMENT_CLASS(UAnimNotify_Script, "Engine", "AnimNotify_Script", 0)
+IMPLEMENT_CLASS(UAnimNotify_Effect, "Engine", "AnimNotify_Effect", 0)
+IMPLEMENT_CLASS(UAnimNotify_DestroyEffect, "Engine", "AnimNotify_DestroyEffect", 0)
 
 namespace
 {
 	constexpr FNativeMember AnimNotifyRows[] = {
 		NATIVE_MEMBER_ROW(UAnimNotify, EditCount, NMK_Int, nullptr) NATIVE_RESERVE_ROW(UAnimNotify, AnimNotifyTail)};
 	constexpr FNativeMember AnimNotifyScriptRows[] = {NATIVE_MEMBER_ROW(UAnimNotify_Script, FunctionName, NMK_Name, nullptr)};
+	constexpr FNativeMember AnimNotifyEffectRows[] = {NATIVE_FLAGWORD_ROW(UAnimNotify_Effect, EffectFlags) NATIVE_BOOL_ROW(
+		UAnimNotify_Effect, bAttachToBone, EffectFlags, 0) NATIVE_MEMBER_ROW(UAnimNotify_Effect, SpawnDrawScale, NMK_Float, nullptr)
+			NATIVE_MEMBER_ROW(UAnimNotify_Effect, EffectWord, NMK_Int, nullptr) NATIVE_MEMBER_ROW(UAnimNotify_Effect, EffectBone, NMK_Name, nullptr)
+				NATIVE_MEMBER_ROW(UAnimNotify_Effect, SpawnTag, NMK_Name, nullptr) NATIVE_MEMBER_ROW(UAnimNotify_Effect, SpawnClass, NMK_Object, nullptr)
+					NATIVE_MEMBER_ROW(UAnimNotify_Effect, SpawnOffset, NMK_Struct, "Vector")
+						NATIVE_MEMBER_ROW(UAnimNotify_Effect, SpawnRotation, NMK_Struct, "Rotator")
+							NATIVE_MEMBER_ROW(UAnimNotify_Effect, SpawnDrawScale3D, NMK_Struct, "Vector")};
+	constexpr FNativeMember AnimNotifyDestroyRows[] = {NATIVE_FLAGWORD_ROW(UAnimNotify_DestroyEffect, DestroyFlags)
+			NATIVE_BOOL_ROW(UAnimNotify_DestroyEffect, bKillEmitters, DestroyFlags, 0)
+				NATIVE_MEMBER_ROW(UAnimNotify_DestroyEffect, TargetTag, NMK_Name, nullptr)};
+	// Functions that stand for a delegate property.
+	constexpr DWORD FunctionIsDelegate = 0x100000;
 }
 
 const FNativeMemberList UAnimNotify::MemberList = {"AnimNotify", (INT)sizeof(UAnimNotify), AnimNotifyRows, 2};
 static_assert(sizeof(UAnimNotify) % 16 == 0, "subclasses start at a 16-byte step");
 const FNativeMemberList UAnimNotify_Script::MemberList = {"AnimNotify_Script", (INT)sizeof(UAnimNotify_Script), AnimNotifyScriptRows, 1};
+const FNativeMemberList UAnimNotify_Effect::MemberList = {"AnimNotify_Effect", (INT)sizeof(UAnimNotify_Effect), AnimNotifyEffectRows,
+	(INT)(sizeof(AnimNotifyEffectRows) / sizeof(FNativeMember))};
+const FNativeMemberList UAnimNotify_DestroyEffect::MemberList = {"AnimNotify_DestroyEffect", (INT)sizeof(UAnimNotify_DestroyEffect),
+	AnimNotifyDestroyRows, (INT)(sizeof(AnimNotifyDestroyRows) / sizeof(FNativeMember))};
+
+void UAnimNotify_Script::Notify(UMeshInstance* Instance, AActor* Owner)
+{
+	(void)Instance;
+	if (!Owner || FunctionName == FName())
+		return;
+	UFunction* Function = Owner->FindFunctionStrict(FunctionName);
+	if (!Function)
+		return;
+	// No arguments are passed: a function that takes some gets them zero
+	// rather than a block that is not there.
+	TArray<BYTE> Parms;
+	for (INT i = 0; i < Function->ParamsSize; i++)
+		Parms.AddItem(0);
+	void* Block = Parms.Num ? Parms.GetData() : nullptr;
+	if (Function->FunctionFlags & FunctionIsDelegate)
+	{
+		char Name[NAME_SIZE + 32];
+		std::snprintf(Name, sizeof(Name), "__%s__Delegate", FunctionName.ToText());
+		if (UDelegateProperty* P = FindField<UDelegateProperty>(Owner->GetClass(), Name))
+			Owner->CallDelegate(FunctionName, (FScriptDelegate*)((BYTE*)Owner + P->Offset), Block);
+		return;
+	}
+	Owner->CallEvent(Function, Block);
+}
+
+void UAnimNotify_Effect::Notify(UMeshInstance* Instance, AActor* Owner)
+{
+	if (!SpawnClass || !Owner || !Owner->OwningLevel)
+		return;
+	FVector Location = Owner->Location;
+	FRotator Rotation = Owner->Rotation;
+	USkeletalMeshInstance* Skeletal =
+		Instance && Instance->IsA(USkeletalMeshInstance::GetClassObject()) && ((USkeletalMeshInstance*)Instance)->bSkeletalInstance
+		? (USkeletalMeshInstance*)Instance
+		: nullptr;
+	const bool Attach = (EffectFlags & bAttachToBone) != 0;
+	const FCoords Turn = GlobalMath.UnitCoords / SpawnRotation;
+	if (EffectBone == FName())
+	{
+		const FCoords Frame = GlobalMath.UnitCoords * Owner->Rotation;
+		Location = Owner->Location + SpawnOffset.TransformVectorBy(Frame);
+		Rotation = (Turn * Frame).ToRotator();
+	}
+	else if (Skeletal && !Attach)
+	{
+		const FCoords Bone = Skeletal->GetBoneCoords(Skeletal->FindBoneIndex(EffectBone));
+		const FCoords Inverse = Bone.Inverse();
+		Location = Bone.Origin + SpawnOffset.TransformVectorBy(Inverse);
+		Rotation = (Turn * Inverse).ToRotator();
+	}
+	AActor* Spawned = Owner->OwningLevel->SpawnActor(SpawnClass, FName(), Location, Rotation, nullptr, 0, 0, Owner, nullptr);
+	if (!Spawned)
+		return;
+	if (SpawnTag != FName())
+		Spawned->Tag = SpawnTag;
+	Spawned->DrawScale = SpawnDrawScale;
+	Spawned->DrawScale3D = SpawnDrawScale3D;
+	if (Attach && Skeletal && EffectBone != FName())
+	{
+		Owner->AttachToBone(Spawned, EffectBone);
+		Spawned->RelativeLocation = SpawnOffset;
+		Spawned->RelativeRotation = SpawnRotation;
+	}
+}
+
+void UAnimNotify_DestroyEffect::Notify(UMeshInstance* Instance, AActor* Owner)
+{
+	(void)Instance;
+	if (TargetTag == FName() || !Owner || !Owner->OwningLevel)
+		return;
+	ULevel* Level = Owner->OwningLevel;
+	for (INT i = Level->Actors.Num - 1; i >= 0; i--)
+	{
+		AActor* A = i < Level->Actors.Num ? Level->Actors[i] : nullptr;
+		if (!A || A->Owner != Owner || A->Tag != TargetTag)
+			continue;
+		if ((DestroyFlags & bKillEmitters) && A->IsA(AEmitter::GetClassObject()))
+			((AEmitter*)A)->Kill();
+		else
+			Level->DestroyActor(A, 0);
+	}
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/math/Rotator.h"
+#include "core/math/Vector.h"
 #include "core/object/CoreClasses.h"
 
 class AActor;
@@ -18,6 +20,8 @@ public:
 	static const FNativeMemberList MemberList;
 
 	UAnimNotify() {}
+	// Counts edits and does nothing else.
+	void PostEditChange() override { EditCount++; }
 	// What the notify does when a channel of Instance, owned by Owner,
 	// reaches it: nothing here.
 	virtual void Notify(UMeshInstance* Instance, AActor* Owner)
@@ -36,4 +40,45 @@ public:
 	static const FNativeMemberList MemberList;
 
 	UAnimNotify_Script() {}
+	// Calls the owner's function of that name with no parameters, or, for
+	// a delegate, the delegate the owner holds in "__<name>__Delegate".
+	void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// A notify that spawns an actor of SpawnClass at the owner, or at a bone
+// (offset along the bone's axes), or spawns it at the owner and hangs it
+// on the bone with the offsets as its relative placement.
+class UAnimNotify_Effect : public UAnimNotify
+{
+	DECLARE_CLASS(UAnimNotify_Effect, UAnimNotify, UObject)
+public:
+	static constexpr DWORD bAttachToBone = 1u << 0;
+	DWORD EffectFlags;
+	FLOAT SpawnDrawScale;
+	INT EffectWord;
+	FName EffectBone;
+	FName SpawnTag;
+	UClass* SpawnClass;
+	FVector SpawnOffset;
+	FRotator SpawnRotation;
+	FVector SpawnDrawScale3D;
+	static const FNativeMemberList MemberList;
+
+	UAnimNotify_Effect() {}
+	void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// A notify that removes the owner's actors tagged TargetTag (emitters
+// killed, so that they fade out, when bKillEmitters is set).
+class UAnimNotify_DestroyEffect : public UAnimNotify
+{
+	DECLARE_CLASS(UAnimNotify_DestroyEffect, UAnimNotify, UObject)
+public:
+	static constexpr DWORD bKillEmitters = 1u << 0;
+	DWORD DestroyFlags;
+	FName TargetTag;
+	static const FNativeMemberList MemberList;
+
+	UAnimNotify_DestroyEffect() {}
+	void Notify(UMeshInstance* Instance, AActor* Owner) override;
 };
