@@ -309,6 +309,38 @@ UBOOL USkeletalMesh::SetAttachmentLocation(AActor* Base, AActor* Attached)
 	return 1;
 }
 
+ENGINE_IMAGE_DATA FSkinningPalette GSkinningPalette;
+
+void BuildSkinningPalette(USkeletalMesh* Mesh, USkeletalMeshInstance* Instance, USkeletalMeshInstance* Source)
+{
+	if (!Instance)
+		return;
+	if (Source && Source != Instance)
+		for (INT b = 0; b < Source->CachedPose.Num && b < Instance->CachedPose.Num; b++)
+			Instance->CachedPose[b] = Source->CachedPose[b];
+	const INT Count = Instance->CachedPose.Num;
+	// Sized to the pose, never smaller than the room the renderer counts on.
+	const INT Room = Count > FSkinningPalette::MinBones ? Count : FSkinningPalette::MinBones;
+	FSkinningPalette& P = GSkinningPalette;
+	while (P.Rows.Num < Room * 12)
+		P.Rows.AddItem(0.f);
+	while (P.Names.Num < Room)
+		P.Names.AddItem(FName());
+	for (INT b = 0; b < Count; b++)
+	{
+		const bool HasRef = Mesh && b < Mesh->RefBasesInverse.Num;
+		const FMatrix Pose = Instance->CachedPose[b].ToMatrix();
+		const FMatrix M = HasRef ? Mesh->RefBasesInverse[b].ToMatrix() * Pose : Pose;
+		FLOAT* Row = &P.Rows[b * 12];
+		for (INT r = 0; r < 3; r++)
+			for (INT c = 0; c < 4; c++)
+				Row[r * 4 + c] = M.M[c][r];
+		P.Names[b] = Mesh && b < Mesh->SkeletonBones.Num ? Mesh->SkeletonBones[b].Name : FName();
+	}
+	P.Count = Count;
+	P.RowCount = 3 * Count;
+}
+
 // The link's bone, root and attachment queries.
 
 namespace

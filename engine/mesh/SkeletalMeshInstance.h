@@ -6,6 +6,7 @@
 
 class UMeshAnimation;
 class USkeletalMesh;
+class USkeletalMeshInstance;
 
 // An animation linked to an instance, with the map from the reference
 // bones of BoneMapMesh to the animation's tracks (-1: no track).
@@ -147,6 +148,23 @@ struct FSkeletalAnimState
 // root-motion frames with bPosePending after the first, and the root
 // motion. Counts are checked against what remains.
 void SerializeAnimInfoState(FArchive& Ar, FSkeletalAnimState& State);
+
+// The bone matrices of the last skinned instance handed to the renderer:
+// per pose bone a 3x4 matrix (three rows of four floats, the translation
+// in the fourth column) taking reference-pose mesh space to the pose, and
+// the bone's name. Room for at least 128 bones, more for a larger pose.
+struct FSkinningPalette
+{
+	static constexpr INT MinBones = 128;
+	TArray<FLOAT> Rows;
+	TArray<FName> Names;
+	INT Count = 0;
+	INT RowCount = 0;
+};
+extern FSkinningPalette GSkinningPalette;
+// Fills the palette from Instance's pose (Source's first bones copied into
+// it first when given).
+void BuildSkinningPalette(USkeletalMesh* Mesh, USkeletalMeshInstance* Instance, USkeletalMeshInstance* Source);
 
 // Forgets the pose update's shared work tables and camera cache without
 // freeing them.

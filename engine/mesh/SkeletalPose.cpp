@@ -79,6 +79,7 @@ void ForgetPoseScratch()
 	new (&GPoseChannelPositions) TArray<FVector>();
 	GPoseCamera = FPoseCamera();
 	GPoseNesting = 0;
+	new (&GSkinningPalette) FSkinningPalette();
 }
 
 namespace

@@ -134,3 +134,25 @@ TEST_F(SkeletalBonesTest, FramesSegmentsRootsAndAttachments)
 	Held->AttachmentBone = FName("Nothing");
 	EXPECT_EQ(Mesh->SetAttachmentLocation(Owner, Held), 0);
 }
+
+// A pose larger than the palette's usual room: the palette grows with it;
+// at the reference pose every bone's matrix is the identity.
+TEST_F(SkeletalBonesTest, TheSkinningPaletteFitsThePose)
+{
+	USkeletalMesh* Big = BuildSkeletalMesh(Pack, "Centipede", 200, 1, 8);
+	Big->DefaultAnim = nullptr;
+	Owner->Mesh = Big;
+	auto* BigInstance = Cast<USkeletalMeshInstance>(Big->GetInstance(Owner));
+	ASSERT_NE(BigInstance, nullptr);
+	BigInstance->ForceBoneRefresh(0);
+	ASSERT_EQ(BigInstance->CachedPose.Num, 200);
+	BuildSkinningPalette(Big, BigInstance, nullptr);
+	EXPECT_EQ(GSkinningPalette.Count, 200);
+	EXPECT_EQ(GSkinningPalette.RowCount, 600);
+	ASSERT_GE(GSkinningPalette.Rows.Num, 200 * 12);
+	EXPECT_EQ(GSkinningPalette.Names[199], Big->SkeletonBones[199].Name);
+	for (INT b : {0, 1, 127, 199})
+		for (INT r = 0; r < 3; r++)
+			for (INT c = 0; c < 4; c++)
+				EXPECT_NEAR(GSkinningPalette.Rows[b * 12 + r * 4 + c], r == c ? 1.f : 0.f, 1e-3f) << b << " " << r << " " << c;
+}

@@ -340,3 +340,34 @@ TEST_F(SkeletalPoseTest, BlendsBranchesTweensAndTheRoot)
 	EXPECT_EQ(I->PoseFrameStamp, Stamp);
 	EXPECT_EQ(I->CachedPose[1].Origin, Bone1.Origin);
 }
+
+// An owner that shows another actor's pose takes its bone frames by name;
+// two actors that name each other update one hop and stop.
+TEST_F(SkeletalPoseTest, ASharedPoseAndTwoActorsNamingEachOther)
+{
+	AActor* Other = (AActor*)UObject::ConstructObject(AActor::GetClassObject(), Pack, FName(), 0);
+	Other->Mesh = Mesh;
+	Other->DrawType = 2;
+	Other->DrawScale = 1.f;
+	Other->DrawScale3D = FVector(1.f, 1.f, 1.f);
+	auto* OtherInstance = Cast<USkeletalMeshInstance>(Mesh->GetInstance(Other));
+	ASSERT_NE(OtherInstance, nullptr);
+	ASSERT_EQ(OtherInstance->PlayAnim(0, FName("Idle"), 1, 0, 1.f, 0.f), 1);
+	OtherInstance->Channels[0].Frame = 0.5f;
+	I->Channels[0].Frame = 0.f;
+
+	Owner->AnimSource = Other;
+	Owner->ActorFlags5 |= AActor::bUseAnimSource;
+	EXPECT_EQ(Pose(), ChainBones);
+	for (INT b = 0; b < ChainBones; b++)
+		EXPECT_EQ(I->CachedPose[b].XAxis, OtherInstance->CachedPose[b].XAxis) << b;
+	EXPECT_NE(I->CachedPose[1].XAxis, GlobalMath.UnitCoords.XAxis) << "the source's turned pose";
+
+	Other->AnimSource = Owner;
+	Other->ActorFlags5 |= AActor::bUseAnimSource;
+	EngineFrameCounter++;
+	EXPECT_EQ(Pose(), ChainBones);
+	EngineFrameCounter++;
+	INT Lod = 0;
+	EXPECT_EQ(OtherInstance->UpdatePose(Other, nullptr, nullptr, 0, &Lod, 4, nullptr), ChainBones);
+}
