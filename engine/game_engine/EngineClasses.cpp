@@ -216,6 +216,8 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UAnimNotify_Script>,
 	&RegisterListed<UAnimNotify_Effect>,
 	&RegisterListed<UAnimNotify_DestroyEffect>,
+	&RegisterListed<UAnimNotify_MatSubAction>,
+	&RegisterListed<UAnimNotify_Scripted>,
 	&RegisterListed<UHkMeshProxy>,
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,

@@ -6,15 +6,20 @@
 #include "engine/actor/Actor.h"
 #include "engine/effects/Emitter.h"
 #include "engine/level/Level.h"
+#include "engine/matinee/MatObjects.h"
+#include "engine/matinee/SceneManager.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 IMPLEMENT_CLASS(UAnimNotify, "Engine", "AnimNotify", 0)
 IMPLEMENT_CLASS(UAnimNotify_Script, "Engine", "AnimNotify_Script", 0)
 IMPLEMENT_CLASS(UAnimNotify_Effect, "Engine", "AnimNotify_Effect", 0)
 IMPLEMENT_CLASS(UAnimNotify_DestroyEffect, "Engine", "AnimNotify_DestroyEffect", 0)
+IMPLEMENT_CLASS(UAnimNotify_MatSubAction, "Engine", "AnimNotify_MatSubAction", 0)
+IMPLEMENT_CLASS(UAnimNotify_Scripted, "Engine", "AnimNotify_Scripted", 0)
 
 namespace
 {
@@ -31,6 +36,7 @@ namespace
 	constexpr FNativeMember AnimNotifyDestroyRows[] = {NATIVE_FLAGWORD_ROW(UAnimNotify_DestroyEffect, DestroyFlags)
 			NATIVE_BOOL_ROW(UAnimNotify_DestroyEffect, bKillEmitters, DestroyFlags, 0)
 				NATIVE_MEMBER_ROW(UAnimNotify_DestroyEffect, TargetTag, NMK_Name, nullptr)};
+	constexpr FNativeMember AnimNotifyMatRows[] = {NATIVE_MEMBER_ROW(UAnimNotify_MatSubAction, SubActionToStart, NMK_Object, nullptr)};
 	// Functions that stand for a delegate property.
 	constexpr DWORD FunctionIsDelegate = 0x100000;
 }
@@ -42,6 +48,53 @@ const FNativeMemberList UAnimNotify_Effect::MemberList = {"AnimNotify_Effect", (
 	(INT)(sizeof(AnimNotifyEffectRows) / sizeof(FNativeMember))};
 const FNativeMemberList UAnimNotify_DestroyEffect::MemberList = {"AnimNotify_DestroyEffect", (INT)sizeof(UAnimNotify_DestroyEffect),
 	AnimNotifyDestroyRows, (INT)(sizeof(AnimNotifyDestroyRows) / sizeof(FNativeMember))};
+
+const FNativeMemberList UAnimNotify_MatSubAction::MemberList = {
+	"AnimNotify_MatSubAction", (INT)sizeof(UAnimNotify_MatSubAction), AnimNotifyMatRows, 1};
+const FNativeMemberList UAnimNotify_Scripted::MemberList = {"AnimNotify_Scripted", (INT)sizeof(UAnimNotify_Scripted), nullptr, 0};
+
+void UAnimNotify_MatSubAction::Notify(UMeshInstance* Instance, AActor* Owner)
+{
+	(void)Instance;
+	if (!SubActionToStart || !Owner || !Owner->OwningLevel)
+		return;
+	ASceneManager* Scene = nullptr;
+	for (AActor* A : Owner->OwningLevel->Actors)
+		if (A && !A->IsPendingDelete() && A->IsA(ASceneManager::GetClassObject()) && (((ASceneManager*)A)->SceneFlags & ASceneManager::bSceneRunning))
+		{
+			Scene = (ASceneManager*)A;
+			break;
+		}
+	if (!Scene)
+		return;
+	Scene->ActiveSubActions.AddItem(SubActionToStart);
+	UMatSubAction* S = SubActionToStart;
+	// A scene of no length starts the window nowhere rather than at a
+	// division by zero.
+	const FLOAT Total = Scene->TotalSceneTime;
+	S->StartPct = Total != 0.f ? Scene->SceneTime / Total : 0.f;
+	S->EndPct = Total != 0.f ? (Scene->SceneTime + S->Duration) / Total : 0.f;
+	S->SpanPct = S->EndPct - S->StartPct;
+	S->Status = SASTATUS_Running;
+}
+
+void UAnimNotify_Scripted::Notify(UMeshInstance* Instance, AActor* Owner)
+{
+	(void)Instance;
+	UFunction* Event = FindScriptFunction(FName("Notify"));
+	if (!Event)
+		return;
+	struct
+	{
+		AActor* Owner;
+	} Parms = {Owner};
+	// The event's own block: its parameter and any locals.
+	TArray<BYTE> Block;
+	for (INT i = 0; i < (INT)Event->ParamsSize || i < (INT)sizeof(Parms); i++)
+		Block.AddItem(0);
+	std::memcpy(Block.GetData(), &Parms, sizeof(Parms));
+	CallEvent(Event, Block.GetData());
+}
 
 void UAnimNotify_Script::Notify(UMeshInstance* Instance, AActor* Owner)
 {

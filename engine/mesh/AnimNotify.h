@@ -4,6 +4,7 @@
 #include "core/object/CoreClasses.h"
 
 class AActor;
+class UMatSubAction;
 class UMeshInstance;
 
 // What an animation sequence names at a point of its timeline. The notify
@@ -80,5 +81,31 @@ public:
 	static const FNativeMemberList MemberList;
 
 	UAnimNotify_DestroyEffect() {}
+	void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// A notify that starts a matinee sub-action on the first running scene
+// manager of the owner's level, over the sub-action's duration from the
+// scene's present time.
+class UAnimNotify_MatSubAction : public UAnimNotify
+{
+	DECLARE_CLASS(UAnimNotify_MatSubAction, UAnimNotify, UObject)
+public:
+	UMatSubAction* SubActionToStart;
+	static const FNativeMemberList MemberList;
+
+	UAnimNotify_MatSubAction() {}
+	void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// A notify whose script subclasses give its "Notify" event a body; the
+// event gets the owner.
+class UAnimNotify_Scripted : public UAnimNotify
+{
+	DECLARE_CLASS(UAnimNotify_Scripted, UAnimNotify, UObject)
+public:
+	static const FNativeMemberList MemberList;
+
+	UAnimNotify_Scripted() {}
 	void Notify(UMeshInstance* Instance, AActor* Owner) override;
 };

@@ -6,6 +6,8 @@
 #include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/effects/Emitter.h"
+#include "engine/matinee/MatObjects.h"
+#include "engine/matinee/SceneManager.h"
 #include "engine/mesh/AnimNotify.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
@@ -141,4 +143,31 @@ TEST_F(AnimNotifyRoom, DestroyEffectsOfTheOwner)
 	N->DestroyFlags = 0;
 	N->Notify(I, Owner);
 	EXPECT_TRUE(Emitter->IsPendingDelete());
+}
+
+// A sub-action started on the first running scene manager: its window from
+// the scene's present time over its duration, running, in the active list.
+TEST_F(AnimNotifyRoom, ASubActionStartsOnTheRunningScene)
+{
+	auto* Idle = (ASceneManager*)Level->SpawnActor(ASceneManager::GetClassObject(), FName(), FVector(0.f, 0.f, 64.f), FRotator(0, 0, 0), nullptr, 1);
+	auto* Running = (ASceneManager*)Level->SpawnActor(ASceneManager::GetClassObject(), FName(), FVector(0.f, 0.f, 64.f), FRotator(0, 0, 0), nullptr, 1);
+	ASSERT_TRUE(Idle && Running);
+	Running->SceneFlags |= ASceneManager::bSceneRunning;
+	Running->SceneTime = 3.f;
+	Running->TotalSceneTime = 10.f;
+	auto* Sub = (UMatSubAction*)UObject::ConstructObject(UMatSubAction::GetClassObject(), Map, FName(), 0);
+	Sub->Duration = 2.f;
+	auto* N = (UAnimNotify_MatSubAction*)UObject::ConstructObject(UAnimNotify_MatSubAction::GetClassObject(), Map, FName(), 0);
+	N->SubActionToStart = Sub;
+	N->Notify(I, Owner);
+	ASSERT_EQ(Running->ActiveSubActions.Num, 1);
+	EXPECT_EQ(Running->ActiveSubActions[0], Sub);
+	EXPECT_EQ(Idle->ActiveSubActions.Num, 0);
+	EXPECT_FLOAT_EQ(Sub->StartPct, 0.3f);
+	EXPECT_FLOAT_EQ(Sub->EndPct, 0.5f);
+	EXPECT_FLOAT_EQ(Sub->SpanPct, 0.2f);
+	EXPECT_EQ(Sub->Status, SASTATUS_Running);
+	Running->SceneFlags &= ~ASceneManager::bSceneRunning;
+	N->Notify(I, Owner);
+	EXPECT_EQ(Running->ActiveSubActions.Num, 1) << "no running scene: nothing starts";
 }
