@@ -218,6 +218,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UAnimNotify_DestroyEffect>,
 	&RegisterListed<UAnimNotify_MatSubAction>,
 	&RegisterListed<UAnimNotify_Scripted>,
+	&RegisterListed<UAnimNotify_Sound>,
 	&RegisterListed<UHkMeshProxy>,
 	&RegisterListed<UIImpactManager>,
 	&RegisterListed<AJexFluidSurface>,

@@ -4,6 +4,9 @@
 #include "core/math/MathGlobals.h"
 #include "core/object/Property.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/effects/Emitter.h"
 #include "engine/level/Level.h"
 #include "engine/matinee/MatObjects.h"
@@ -20,6 +23,7 @@ IMPLEMENT_CLASS(UAnimNotify_Effect, "Engine", "AnimNotify_Effect", 0)
 IMPLEMENT_CLASS(UAnimNotify_DestroyEffect, "Engine", "AnimNotify_DestroyEffect", 0)
 IMPLEMENT_CLASS(UAnimNotify_MatSubAction, "Engine", "AnimNotify_MatSubAction", 0)
 IMPLEMENT_CLASS(UAnimNotify_Scripted, "Engine", "AnimNotify_Scripted", 0)
+IMPLEMENT_CLASS(UAnimNotify_Sound, "Engine", "AnimNotify_Sound", 0)
 
 namespace
 {
@@ -37,6 +41,11 @@ namespace
 			NATIVE_BOOL_ROW(UAnimNotify_DestroyEffect, bKillEmitters, DestroyFlags, 0)
 				NATIVE_MEMBER_ROW(UAnimNotify_DestroyEffect, TargetTag, NMK_Name, nullptr)};
 	constexpr FNativeMember AnimNotifyMatRows[] = {NATIVE_MEMBER_ROW(UAnimNotify_MatSubAction, SubActionToStart, NMK_Object, nullptr)};
+	constexpr FNativeMember AnimNotifySoundRows[] = {NATIVE_MEMBER_ROW(UAnimNotify_Sound, HearingRadius, NMK_Int, nullptr)
+			NATIVE_MEMBER_ROW(UAnimNotify_Sound, Loudness, NMK_Float, nullptr) NATIVE_MEMBER_ROW(UAnimNotify_Sound, SoundToPlay, NMK_Object, nullptr)};
+	// The sound slot and the radius of a notify's sound without one.
+	constexpr BYTE NotifySoundSlot = 11;
+	constexpr FLOAT NotifyDefaultRadius = 80.f;
 	// Functions that stand for a delegate property.
 	constexpr DWORD FunctionIsDelegate = 0x100000;
 }
@@ -52,6 +61,22 @@ const FNativeMemberList UAnimNotify_DestroyEffect::MemberList = {"AnimNotify_Des
 const FNativeMemberList UAnimNotify_MatSubAction::MemberList = {
 	"AnimNotify_MatSubAction", (INT)sizeof(UAnimNotify_MatSubAction), AnimNotifyMatRows, 1};
 const FNativeMemberList UAnimNotify_Scripted::MemberList = {"AnimNotify_Scripted", (INT)sizeof(UAnimNotify_Scripted), nullptr, 0};
+
+const FNativeMemberList UAnimNotify_Sound::MemberList = {
+	"AnimNotify_Sound", (INT)sizeof(UAnimNotify_Sound), AnimNotifySoundRows, (INT)(sizeof(AnimNotifySoundRows) / sizeof(FNativeMember))};
+
+void UAnimNotify_Sound::Notify(UMeshInstance* Instance, AActor* Owner)
+{
+	(void)Instance;
+	if (!SoundToPlay || !Owner || !Owner->GetAudio() || !Owner->Level || !(Owner->Level->LevelFlags & ALevelInfo::bSoundEnabled))
+		return;
+	AActor* Source = Owner;
+	if (Owner->IsA(AWeapon::GetClassObject()) && Owner->Owner)
+		if (auto* PC = Cast<APlayerController>(Owner->Level->GetLocalPlayerController()))
+			if (PC->Pawn && Owner->Owner == (AActor*)PC->Pawn)
+				Source = Owner->Owner;
+	Source->BroadcastSound(SoundToPlay, NotifySoundSlot, 0, 0, 0, Loudness, HearingRadius ? (FLOAT)HearingRadius : NotifyDefaultRadius, 1.f);
+}
 
 void UAnimNotify_MatSubAction::Notify(UMeshInstance* Instance, AActor* Owner)
 {

@@ -5,6 +5,7 @@
 
 class AActor;
 class UMatSubAction;
+class USound;
 class UMeshInstance;
 
 // What an animation sequence names at a point of its timeline. The notify
@@ -107,5 +108,21 @@ public:
 	static const FNativeMemberList MemberList;
 
 	UAnimNotify_Scripted() {}
+	void Notify(UMeshInstance* Instance, AActor* Owner) override;
+};
+
+// A notify that plays SoundToPlay from the owner (from the local player's
+// pawn when the owner is that pawn's weapon), in slot 11, over
+// HearingRadius (80 when 0), while the level's sound is on.
+class UAnimNotify_Sound : public UAnimNotify
+{
+	DECLARE_CLASS(UAnimNotify_Sound, UAnimNotify, UObject)
+public:
+	INT HearingRadius;
+	FLOAT Loudness;
+	USound* SoundToPlay;
+	static const FNativeMemberList MemberList;
+
+	UAnimNotify_Sound() {}
 	void Notify(UMeshInstance* Instance, AActor* Owner) override;
 };

@@ -5,7 +5,12 @@
 #include "core/math/MathGlobals.h"
 #include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/audio/Sound.h"
 #include "engine/effects/Emitter.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "tests/support/RecordingAudio.h"
 #include "engine/matinee/MatObjects.h"
 #include "engine/matinee/SceneManager.h"
 #include "engine/mesh/AnimNotify.h"
@@ -16,8 +21,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
+	std::vector<std::string> NotifySounds;
+	// A pawn that writes the sounds it is asked to broadcast.
+	class ANotifySoundPawn : public APawn
+	{
+		DECLARE_CLASS(ANotifySoundPawn, APawn, UObject)
+	public:
+		ANotifySoundPawn() {}
+		void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch) override
+		{
+			char Text[160];
+			std::snprintf(Text, sizeof(Text), "%s %s %d %u%u%u %.2f %.1f %.1f", GetName(), Sound->GetName(), Slot, WordA, WordB, WordC, Volume,
+				Radius, Pitch);
+			NotifySounds.push_back(Text);
+		}
+	};
+	IMPLEMENT_CLASS(ANotifySoundPawn, "EngineTest", "NotifySoundPawn", 0)
+
 	struct AnimNotifyRoom : public PhysicsRoom
 	{
 		void StartObjects() override { ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr); }
@@ -170,4 +195,38 @@ TEST_F(AnimNotifyRoom, ASubActionStartsOnTheRunningScene)
 	Running->SceneFlags &= ~ASceneManager::bSceneRunning;
 	N->Notify(I, Owner);
 	EXPECT_EQ(Running->ActiveSubActions.Num, 1) << "no running scene: nothing starts";
+}
+
+// A sound notify plays from the owner in slot 11 over its radius (80 for
+// none), only while the level's sound is on; the local player's weapon
+// sounds from the player's pawn.
+TEST_F(AnimNotifyRoom, SoundsFromTheOwnerOrThePlayersPawn)
+{
+	FRecordingAudioLink Audio;
+	Audio.Audio = NewRecordingAudio();
+	SetEngineAudioLink(&Audio);
+	Level->Engine = Map;
+	NotifySounds.clear();
+	auto* Pawn = (APawn*)Level->SpawnActor(ANotifySoundPawn::GetClassObject(), FName("Walker"), FVector(200.f, 200.f, 64.f), FRotator(0, 0, 0), nullptr, 1);
+	ASSERT_NE(Pawn, nullptr);
+	auto* N = (UAnimNotify_Sound*)UObject::ConstructObject(UAnimNotify_Sound::GetClassObject(), Map, FName(), 0);
+	N->SoundToPlay = (USound*)UObject::ConstructObject(USound::GetClassObject(), Map, FName("Step"), 0);
+	N->Loudness = 0.5f;
+	N->Notify(I, Pawn);
+	EXPECT_TRUE(NotifySounds.empty()) << "the level's sound is off";
+	Info->LevelFlags |= ALevelInfo::bSoundEnabled;
+	N->Notify(I, Pawn);
+	N->HearingRadius = 120;
+	N->Notify(I, Pawn);
+
+	auto* PC = (APlayerController*)UObject::ConstructObject(APlayerController::GetClassObject(), Map, FName(), 0);
+	PC->Pawn = Pawn;
+	Info->LocalPlayerController = PC;
+	AActor* Weapon = Level->SpawnActor(AWeapon::GetClassObject(), FName(), FVector(200.f, 200.f, 64.f), FRotator(0, 0, 0), nullptr, 1, 0, Pawn);
+	ASSERT_NE(Weapon, nullptr);
+	N->Notify(I, Weapon);
+	EXPECT_EQ(NotifySounds, (std::vector<std::string>{"Walker Step 11 000 0.50 80.0 1.0", "Walker Step 11 000 0.50 120.0 1.0", "Walker Step 11 000 0.50 120.0 1.0"}));
+	Info->LocalPlayerController = nullptr;
+	Level->Engine = nullptr;
+	SetEngineAudioLink(nullptr);
 }
