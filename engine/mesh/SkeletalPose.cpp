@@ -16,6 +16,7 @@
 #include "engine/render/SceneNode.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -84,9 +85,16 @@ void ForgetPoseScratch()
 
 namespace
 {
+	// Emptied with the storage kept (the tables hold plain values).
+	template<class T> void ClearTable(TArray<T>& A, INT Count)
+	{
+		static_assert(std::is_trivially_destructible_v<T>, "work tables hold plain values");
+		A.Num = 0;
+		A.Reserve(Count);
+	}
 	template<class T> void ResetTable(TArray<T>& A, INT Count, const T& Value)
 	{
-		A.Empty(Count);
+		ClearTable(A, Count);
 		for (INT i = 0; i < Count; i++)
 			A.AddItem(Value);
 	}
@@ -367,8 +375,8 @@ INT USkeletalMeshInstance::UpdatePose(AActor* Owner, FSceneNode* SceneNode, void
 		INT Blending = 0;
 		for (INT l = 1; l < Channels.Num; l++)
 			Blending += Channels[l].BlendAlpha > 0.f;
-		GPoseKeys.Empty(NB * (1 + Blending));
-		GPoseGlobals.Empty(NB * (1 + Blending));
+		ClearTable(GPoseKeys, NB * (1 + Blending));
+		ClearTable(GPoseGlobals, NB * (1 + Blending));
 		const bool Infantry = Owner->IsA(APawn::GetClassObject()) && ((APawn*)Owner)->IsInfantryPawn();
 		for (INT l = 0; l < Channels.Num; l++)
 		{
