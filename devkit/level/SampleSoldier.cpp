@@ -6,6 +6,7 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
+#include "engine/mesh/AnimNotify.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/pawn/Pawn.h"
@@ -14,6 +15,10 @@ const TCHAR SampleSoldierPackageName[] = "SampleSoldier";
 const TCHAR SampleSoldierFile[] = "SampleSoldier.u";
 const TCHAR SampleSoldierMeshName[] = "Soldier";
 const TCHAR SampleSoldierAnimsName[] = "SoldierAnims";
+const TCHAR SampleHandMarkerClassName[] = "SoldierHandMarker";
+const TCHAR SampleHandMarkerTag[] = "HandMarker";
+const FLOAT SampleHandMarkerTime = 0.5f;
+const FLOAT SampleHandMarkerLifetime = 10.f;
 const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {
 	"Idle", "WalkForward", "WalkBackward", "StrafeLeft", "StrafeRight", "TurnLeft", "TurnRight"};
 const FSampleMovementAnim SampleMovementAnims[SampleMovementAnimCount] = {
@@ -27,6 +32,10 @@ namespace
 	constexpr INT SoldierBones = 8;
 	constexpr INT SoldierVertices = 96;
 	constexpr INT SoldierKeys = 8;
+	// The draw type of an actor that draws nothing.
+	constexpr BYTE DT_None = 0;
+	// The tag alias of the soldier's hand bone.
+	const TCHAR HandTagName[] = "HandTag";
 
 	UObject* SoldierPackage() { return UObject::CreatePackage(nullptr, SampleSoldierPackageName); }
 
@@ -77,6 +86,36 @@ bool DressSamplePawns(USkeletalMesh* Mesh)
 		return false;
 	WriteDefaults(Pawn, MeshProperty, 0, [Mesh](BYTE* Value) { *(UObject**)Value = Mesh; });
 	WriteDefaults(Pawn, DrawType, 0, [](BYTE* Value) { *Value = (BYTE)DT_Mesh; });
+	// The movement animation's speeds where the defaults leave none: the
+	// sequences play at their own rate at the pawn's running speed, walks
+	// and crouches at a third of it; the channels blend over a fifth of a
+	// second.
+	UProperty* Ground = FindField<UProperty>(Pawn, "GroundSpeed");
+	const FLOAT* GroundDefault = Ground ? (const FLOAT*)(Pawn->Defaults + Ground->Offset) : nullptr;
+	const struct
+	{
+		const TCHAR* Name;
+		FLOAT Value;
+	} Speeds[] = {{"MovementAnimBaseSpeed", GroundDefault && *GroundDefault > 0.f ? *GroundDefault : 440.f}, {"MovementBlendTime", 0.2f},
+		{"RunStrafeAnimSpeed", 1.f}, {"RunBackAnimSpeed", 1.f}, {"WalkAnimSpeed", 0.33f}, {"WalkStrafeAnimSpeed", 0.33f},
+		{"WalkBackAnimSpeed", 0.33f}, {"CrouchAnimSpeed", 0.33f}, {"CrouchStrafeAnimSpeed", 0.33f}, {"CrouchBackAnimSpeed", 0.33f}};
+	for (const auto& Speed : Speeds)
+	{
+		UProperty* P = FindField<UProperty>(Pawn, Speed.Name);
+		if (!P)
+			return false;
+		const FLOAT Value = Speed.Value;
+		WriteDefaults(Pawn, P, 0, [Value](BYTE* At) {
+			if (*(FLOAT*)At == 0.f)
+				*(FLOAT*)At = Value;
+		});
+	}
+	// The pawn's physics steps its movement animation.
+	auto* AnimUpdate = FindField<UBoolProperty>(Pawn, "bPhysicsAnimUpdate");
+	if (!AnimUpdate)
+		return false;
+	const DWORD AnimUpdateBit = AnimUpdate->ValueBit;
+	WriteDefaults(Pawn, AnimUpdate, 0, [AnimUpdateBit](BYTE* Value) { *(DWORD*)Value |= AnimUpdateBit; });
 	for (const FSampleMovementAnim& Anim : SampleMovementAnims)
 	{
 		if (Anim.Slot >= MovementAnims->ArrayCount)
@@ -84,6 +123,38 @@ bool DressSamplePawns(USkeletalMesh* Mesh)
 		const FName Sequence(Anim.Sequence, FNAME_Add);
 		WriteDefaults(Pawn, MovementAnims, Anim.Slot, [Sequence](BYTE* Value) { *(FName*)Value = Sequence; });
 	}
+
+	// The forward walk leaves a marker at the hand once a cycle: an actor
+	// of a class of the soldier's package that lives a few seconds and
+	// draws nothing. The set's other notifies go: they name functions the
+	// pawn does not mean to be called from its walk.
+	UClass* Marker = MakeScriptClass(Mesh->DefaultAnim->GetOuter(), SampleHandMarkerClassName, AActor::GetClassObject());
+	FinishScriptClass(Marker);
+	UProperty* Lifetime = FindField<UProperty>(Marker, "RemainingLifetime");
+	UProperty* MarkerDraw = FindField<UProperty>(Marker, "DrawType");
+	if (!Lifetime || !MarkerDraw || !Marker->Defaults)
+		return false;
+	*(FLOAT*)(Marker->Defaults + Lifetime->Offset) = SampleHandMarkerLifetime;
+	Marker->Defaults[MarkerDraw->Offset] = DT_None;
+	FAnimSequenceRecord* Walk = nullptr;
+	for (FAnimSequenceRecord& Seq : Mesh->DefaultAnim->SequenceRecords)
+	{
+		Seq.Notifys.Empty();
+		if (Seq.Name == FName("WalkForward"))
+			Walk = &Seq;
+	}
+	auto* Effect =
+		(UAnimNotify_Effect*)UObject::ConstructObject(UAnimNotify_Effect::GetClassObject(), Mesh->DefaultAnim->GetOuter(), FName(), OF_Importable);
+	if (!Walk || !Effect)
+		return false;
+	Effect->SpawnClass = Marker;
+	Effect->EffectBone = FName(HandTagName);
+	Effect->SpawnTag = FName(SampleHandMarkerTag, FNAME_Add);
+	Effect->SpawnDrawScale = 1.f;
+	Effect->SpawnDrawScale3D = FVector(1.f, 1.f, 1.f);
+	FAnimNotifyEntry* Entry = new (Walk->Notifys.AddNew()) FAnimNotifyEntry();
+	Entry->Time = SampleHandMarkerTime;
+	Entry->Notify = Effect;
 
 	// event PostBeginPlay() { LinkSkelAnim(MeshAnimation'SampleSoldier.SoldierAnims'); }
 	// The pawn's instance links the mesh's animation set as the pawn

@@ -15,6 +15,14 @@ extern const TCHAR SampleSoldierFile[];
 // of weighted vertices) and its default animation set ("SoldierAnims").
 extern const TCHAR SampleSoldierMeshName[];
 extern const TCHAR SampleSoldierAnimsName[];
+// The forward walk's one notify: at SampleHandMarkerTime of each cycle it
+// spawns an actor of the package's class "SoldierHandMarker" at the hand
+// bone, tagged "HandMarker", owned by the walker, living
+// SampleHandMarkerLifetime seconds.
+extern const TCHAR SampleHandMarkerClassName[];
+extern const TCHAR SampleHandMarkerTag[];
+extern const FLOAT SampleHandMarkerTime;
+extern const FLOAT SampleHandMarkerLifetime;
 
 // The animation set's sequences in order: the idle, the four directional
 // walks and the two turns in place.
@@ -36,8 +44,9 @@ USkeletalMesh* BuildSampleSoldier();
 
 // Dresses the engine's pawn class (and so every pawn) as the soldier: its
 // defaults draw Mesh (draw type mesh) and name the movement sequences, and
-// its begin play links the mesh's animation set to the pawn's instance.
-// The classes must carry their script parts. False when a member is not
+// its begin play links the mesh's animation set to the pawn's instance;
+// the forward walk gets its hand-marker notify and the marker class. The
+// classes must carry their script parts. False when a member is not
 // there.
 bool DressSamplePawns(USkeletalMesh* Mesh);
 

@@ -71,6 +71,53 @@ FArchive& operator<<(FArchive& Ar, FAnimTrack& T)
 	return Ar;
 }
 
+FAnimTrack::FAnimTrack(const FAnimTrack& Other) : Flags(Other.Flags),
+												  KeyRotations(Other.KeyRotations),
+												  KeyPositions(Other.KeyPositions),
+												  KeyTimes(Other.KeyTimes)
+{
+}
+
+FAnimTrack& FAnimTrack::operator=(const FAnimTrack& Other)
+{
+	Flags = Other.Flags;
+	if (this != &Other)
+	{
+		KeyRotations = Other.KeyRotations;
+		KeyPositions = Other.KeyPositions;
+		KeyTimes = Other.KeyTimes;
+	}
+	return *this;
+}
+
+FMotionRecord& FMotionRecord::operator=(const FMotionRecord& Other)
+{
+	RootSpeed = Other.RootSpeed;
+	TrackLength = Other.TrackLength;
+	StartBone = Other.StartBone;
+	ChunkVersion = Other.ChunkVersion;
+	RootMotionTrack = Other.RootMotionTrack;
+	if (this == &Other)
+		return *this;
+	TrackBones = Other.TrackBones;
+	Tracks = Other.Tracks;
+	for (INT i = 0; i < Codecs.Num; i++)
+		if (Codecs[i])
+			Codecs[i]->Empty();
+	EmptyCodecs();
+	Codecs.Num = Other.Codecs.Num;
+	Codecs.ResizeStorage(sizeof(FTrackCodec*));
+	for (INT i = 0; i < Codecs.Num; i++)
+	{
+		Codecs[i] = nullptr;
+		FTrackCodec* Source = Other.Codecs[i];
+		CreateTrackCodec(Codecs[i], Source ? Source->GetType() : 0);
+		if (Codecs[i] && Source)
+			Codecs[i]->CopyFrom(Source);
+	}
+	return *this;
+}
+
 void FMotionRecord::EmptyCodecs()
 {
 	for (INT i = 0; i < Codecs.Num; i++)

@@ -28,6 +28,10 @@ struct FAnimTrack
 	TArray<FQuat> KeyRotations;
 	TArray<FVector> KeyPositions;
 	TArray<FLOAT> KeyTimes;
+	FAnimTrack() = default;
+	// Each array sized to the source's count exactly.
+	FAnimTrack(const FAnimTrack& Other);
+	FAnimTrack& operator=(const FAnimTrack& Other);
 	friend FArchive& operator<<(FArchive& Ar, FAnimTrack& T);
 };
 template<> struct TStoredElementBytes<FAnimTrack>
@@ -59,7 +63,9 @@ struct FMotionRecord
 
 	FMotionRecord() = default;
 	FMotionRecord(const FMotionRecord&) = delete;
-	FMotionRecord& operator=(const FMotionRecord&) = delete;
+	// The values, bones and tracks copied; each codec made anew by the
+	// source's type and its data copied (an empty source slot stays empty).
+	FMotionRecord& operator=(const FMotionRecord& Other);
 	~FMotionRecord() { EmptyCodecs(); }
 	void EmptyCodecs();
 	friend FArchive& operator<<(FArchive& Ar, FMotionRecord& M);

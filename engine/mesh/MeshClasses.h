@@ -24,6 +24,7 @@ public:
 	bool HasAnim(UObject* Instance, FName Sequence) override;
 	void AnimBlendToAlpha(UObject* Instance, INT Channel, FLOAT Alpha, FLOAT Time) override;
 	void SetAnimBlendParams(UObject* Instance, INT Channel, FName Bone, INT Option, FLOAT Alpha, FLOAT InTime, FLOAT OutTime) override;
+	void PlayAnim(UObject* Instance, INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, bool bLoop, INT ChannelParam) override;
 	void SetAnimFrame(UObject* Instance, INT Channel, FLOAT Frame) override;
 	FName GetChannelSequence(UObject* Instance, INT Channel) override;
 	FLOAT GetChannelFrame(UObject* Instance, INT Channel) override;
@@ -43,6 +44,21 @@ public:
 	UObject* GetDefaultAnim(UObject* Mesh) override;
 	UObject* GetDefaultAnimMesh(UObject* Mesh) override;
 	bool LinkSkelAnim(UObject* Instance, UObject* Anim, UObject* NewMesh) override;
+
+	// Skeletal bones, roots and attachments (SkeletalBones.cpp).
+	INT FindBoneIndex(UObject* Instance, FName Bone) override;
+	bool GetBoneCoords(UObject* Instance, FName Bone, FCoords& Out) override;
+	FRotator GetBoneRotation(UObject* Instance, INT Bone, INT Space) override;
+	bool GetMeshToWorld(UObject* Instance, FMatrix& Out) override;
+	void RefreshBones(UObject* Instance, bool bRootMotion) override;
+	FVector GetRootBonePosition(UObject* Instance) override;
+	INT GetRootBoneYaw(UObject* Instance) override;
+	bool HasRootMotion(UObject* Instance) override;
+	FVector GetRootLocationDelta(UObject* Instance) override;
+	void SetBoneDirection(UObject* Instance, FName Bone, FRotator Turn, FVector Trans, FLOAT Alpha, INT Space) override;
+	void SetAttachmentLocation(UObject* Mesh, AActor* Owner, AActor* Attachment) override;
+	void ForceBoneRefresh(UObject* Instance, INT Flags) override;
+	bool GetSkeletonSegments(UObject* Instance, TArray<FVector>& Out) override;
 
 	// Saved games: a UAnimInfo made in Outer from the owner's skeletal
 	// instance (UAnimInfo::CopyFrom) in SavedAnimInfo; its deletion after

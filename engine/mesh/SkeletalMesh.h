@@ -66,6 +66,11 @@ public:
 
 	// UMesh.
 	UClass* GetInstanceClass() override;
+	// Places Attached on its attachment bone (or alias tag) of Base's pose
+	// as it stands, with its relative location and rotation; a colliding
+	// actor leaves the collision hash and enters it again. 0 when the bone
+	// is unknown.
+	UBOOL SetAttachmentLocation(AActor* Base, AActor* Attached);
 
 	// Keeps at most two LODs: the last goes first, then each time the LOD
 	// two below the one removed before; where that would pass the first

@@ -1,5 +1,6 @@
 #include "engine/mesh/SkeletalMeshInstance.h"
 #include "core/base/CoreGlobals.h"
+#include "core/math/MathGlobals.h"
 #include "engine/actor/Actor.h"
 #include "engine/mesh/AnimInfo.h"
 #include "engine/mesh/MeshAnimation.h"
@@ -11,7 +12,7 @@
 #include <cstring>
 
 // Class flags 0x8: transient.
-IMPLEMENT_CLASS(USkeletalMeshInstance, "Engine", "SkeletalMeshInstance", 0x8)
+IMPLEMENT_CLASS_FULL(USkeletalMeshInstance, "Engine", "SkeletalMeshInstance", 0x8, "System", &USkeletalMeshInstance::StaticConstructor)
 
 // No script-visible members.
 const FNativeMemberList USkeletalMeshInstance::MemberList = {"SkeletalMeshInstance", (INT)sizeof(USkeletalMeshInstance), nullptr, 0};
@@ -215,9 +216,18 @@ void USkeletalMeshInstance::Serialize(FArchive& Ar)
 	ScratchPositions.Empty();
 }
 
+void USkeletalMeshInstance::StaticConstructor(UObject* Defaults)
+{
+	UObject::StaticConstructor(Defaults);
+	ForgetPoseScratch();
+}
+
 USkeletalMeshInstance::USkeletalMeshInstance()
 {
 	bSkeletalInstance = 1;
+	// The root bone's frame is expressed in the mesh's own frame until
+	// something sets another.
+	RootRefFrame = GlobalMath.UnitCoords;
 }
 
 USkeletalMeshInstance::~USkeletalMeshInstance() {}

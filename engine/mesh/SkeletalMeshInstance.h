@@ -6,6 +6,7 @@
 
 class UMeshAnimation;
 class USkeletalMesh;
+class USkeletalMeshInstance;
 
 // An animation linked to an instance, with the map from the reference
 // bones of BoneMapMesh to the animation's tracks (-1: no track).
@@ -148,6 +149,27 @@ struct FSkeletalAnimState
 // motion. Counts are checked against what remains.
 void SerializeAnimInfoState(FArchive& Ar, FSkeletalAnimState& State);
 
+// The bone matrices of the last skinned instance handed to the renderer:
+// per pose bone a 3x4 matrix (three rows of four floats, the translation
+// in the fourth column) taking reference-pose mesh space to the pose, and
+// the bone's name. Room for at least 128 bones, more for a larger pose.
+struct FSkinningPalette
+{
+	static constexpr INT MinBones = 128;
+	TArray<FLOAT> Rows;
+	TArray<FName> Names;
+	INT Count = 0;
+	INT RowCount = 0;
+};
+extern FSkinningPalette GSkinningPalette;
+// Fills the palette from Instance's pose (Source's first bones copied into
+// it first when given).
+void BuildSkinningPalette(USkeletalMesh* Mesh, USkeletalMeshInstance* Instance, USkeletalMeshInstance* Source);
+
+// Forgets the pose update's shared work tables and camera cache without
+// freeing them.
+void ForgetPoseScratch();
+
 // The per-actor state of a skeletal mesh: the linked animations and up to
 // 257 channels, which only ever grow. Its checks go to the mesh; its
 // render bounds are the mesh's own box and sphere. Sequence lookups go
@@ -166,6 +188,9 @@ public:
 
 	USkeletalMeshInstance();
 	~USkeletalMeshInstance() override;
+	// Registration forgets the pose update's work tables: their storage
+	// belonged to the heap of an earlier start.
+	static void StaticConstructor(UObject* Defaults);
 
 	// UObject: the LOD instance's part, then, only in archives that are
 	// not package files, the linked animations, channels, scales,
@@ -214,6 +239,29 @@ public:
 	FLOAT GetChannelFrame(INT Channel) override;
 	FName GetFirstSequence() override;
 	FName GetNextSequence(FName Sequence) override;
+	// Starts Sequence on Channel: played once (Rate above 0), looped, or
+	// tweened to and held (Rate 0); a loop already running the sequence
+	// only changes speed. TweenTime -1 tweens at the channel's previous
+	// speed. 0 when refused.
+	UBOOL PlayAnim(INT Channel, FName Sequence, INT Loop, INT RootMotionMode, FLOAT Rate, FLOAT TweenTime) override;
+	// Advances every channel by DeltaSeconds in at most four passes each,
+	// stopping at each notify crossed (fired in time order) and at the
+	// ends, where the owner hears AnimEnd; channel 0 goes to the owner's
+	// replicated animation. An owner showing another actor's pose
+	// advances nothing.
+	UBOOL UpdateAnimation(FLOAT DeltaSeconds) override;
+	// Puts Channel on Sequence at Frame, firing the notifies of the window
+	// of Window before it (after it when negative).
+	UBOOL SetAnimSequenceAt(FName Sequence, INT Channel, FLOAT Frame, FLOAT Window) override;
+	// The pose for the frame: local rotations and positions, the bones'
+	// mesh-space frames (CachedPose), the mesh-to-world frame and the root
+	// data. Task 3 recomputes only the root data from the local pose;
+	// task 4 is never skipped; any other task is skipped when the pose is
+	// current or the skip period (from the camera's view of the owner)
+	// has not run out. An owner showing another actor's pose takes that
+	// actor's bone frames by name.
+	INT UpdatePose(AActor* Owner, FSceneNode* SceneNode, void* Verts, INT VertsSize, INT* LodRequest, INT Task,
+		const FMatrix* MeshToWorld) override;
 	// In frames on a sequence of at most one frame the value is stored as
 	// it is.
 	void SetAnimFrame(INT Channel, FLOAT Frame, INT InFrames) override;
@@ -250,6 +298,37 @@ public:
 	// -1 when none.
 	INT FindBoneIndex(FName Bone);
 
+	// Bones. The controller setters refuse a bone they cannot find and any
+	// call once their list holds 256 entries; a none name is bone 0 for a
+	// rotation or direction. A direction with a zero rotation and a zero
+	// offset removes the bone's entry. Scale slots run from 0 to 256; a
+	// unit scale or a none name frees the slot.
+	UBOOL SetBoneRotation(FName Bone, FRotator Rotation, INT Space, FLOAT Alpha);
+	UBOOL SetBoneLocation(FName Bone, FVector Location, FLOAT Alpha);
+	UBOOL SetBoneDirection(FName Bone, FRotator Rotation, FVector Offset, INT Space, FLOAT Alpha);
+	UBOOL SetBoneScale(INT Slot, FVector Scale, FName Bone);
+	// World frames and rotations of bones and tags from a pose refreshed
+	// once a frame; the identity frame or the zero rotation for an
+	// unknown one. Space 2 turns the bone's axes a quarter turn about Z.
+	// Only alias tags resolve.
+	FCoords GetBoneCoords(INT Bone);
+	FRotator GetBoneRotation(INT Bone, INT Space);
+	FCoords GetTagCoords(FName Tag);
+	// Mesh space to world space as a matrix for row vectors.
+	FMatrix GetMeshToWorld() override;
+	// The root data, refreshed from the local pose while a channel step
+	// left it pending. The delta is the root motion in world axes while
+	// pending, else the root's move since the last delta.
+	FVector GetRootLocation();
+	FRotator GetRootRotation();
+	FVector GetRootLocationDelta();
+	// The pose now, whatever frame it was last made in (Flags 0: the full
+	// pose; otherwise the task).
+	INT ForceBoneRefresh(INT Flags);
+	// Pairs of vectors, one a bone past the root: its origin and the unit
+	// direction to its parent's. Answers the pairs.
+	INT GetSkeletonSegments(AActor* Owner, TArray<FVector>& Out);
+
 	// The first linked animation that holds Sequence, or null.
 	UMeshAnimation* FindAnimationForSequence(FName Sequence);
 	// The animation at the channel's AnimIndex, else the mesh's default.
@@ -257,5 +336,7 @@ public:
 
 private:
 	USkeletalMesh* SkeletalMesh();
+	void RefreshStalePose();
+	void RefreshRoot();
 	void LinkDefaultWhenEmpty() { LinkDefaultAnim(); }
 };

@@ -40,6 +40,12 @@ void FMeshClassesLink::SetAnimBlendParams(UObject* Instance, INT Channel, FName 
 		I->SetAnimBlendParams(Channel, Bone, Option, Alpha, InTime, OutTime);
 }
 
+void FMeshClassesLink::PlayAnim(UObject* Instance, INT Channel, FName Sequence, FLOAT Rate, FLOAT TweenTime, bool bLoop, INT ChannelParam)
+{
+	if (USkeletalMeshInstance* I = Skeletal(Instance))
+		I->PlayAnim(Channel, Sequence, bLoop ? 1 : 0, ChannelParam, Rate, TweenTime);
+}
+
 void FMeshClassesLink::SetAnimFrame(UObject* Instance, INT Channel, FLOAT Frame)
 {
 	if (USkeletalMeshInstance* I = Skeletal(Instance))

@@ -115,10 +115,10 @@ UBOOL FindAnimKeyIndex(INT& Index, FLOAT Time, const _WORD* K, INT Count, INT La
 	return 0;
 }
 
-void EvaluateTrackCodec(FMotionRecord& Motion, INT Track, FQuat& Rotation, FVector& Position, FLOAT Time)
+void EvaluateTrackCodec(FMotionRecord& Motion, INT Track, FQuat& Rotation, FVector& Position, FLOAT Time, INT Mode)
 {
 	if (Track >= 0 && Track < Motion.Codecs.Num && Motion.Codecs[Track])
-		Motion.Codecs[Track]->Evaluate(Time, Rotation, Position);
+		Motion.Codecs[Track]->Evaluate(Rotation, Position, 0, 0, Mode, nullptr, Time);
 }
 
 FCoords JointFrame(const FQuat& Q, const FVector& P)

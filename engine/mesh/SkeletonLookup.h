@@ -29,11 +29,15 @@ INT FindLinkedAnimByName(const TArray<FLinkedAnim>& Links, const TCHAR* Path);
 UBOOL FindAnimKeyIndex(INT& Index, FLOAT Time, const _WORD* KeyTimes, INT Count, INT LastIndex, INT FrameCount);
 
 // The rotation and position of track Track at Time from the motion's
-// codec, when it has one there.
-void EvaluateTrackCodec(FMotionRecord& Motion, INT Track, FQuat& Rotation, FVector& Position, FLOAT Time);
+// codec, when it has one there (Mode 4: the key at the frame, unblended,
+// where the codec honours it).
+void EvaluateTrackCodec(FMotionRecord& Motion, INT Track, FQuat& Rotation, FVector& Position, FLOAT Time, INT Mode = 0);
 
 // The frame of a joint's rotation and position.
 FCoords JointFrame(const FQuat& Q, const FVector& Position);
+// The rotation of a frame's axes (the trace method), the inverse of
+// JointFrame for a rotation.
+FQuat FrameToQuat(const FCoords& C);
 
 // The mesh-space frame of bone Root in Mesh's reference pose, or, for the
 // bones Linked's bone map gives a track, in the pose Motion's codecs give

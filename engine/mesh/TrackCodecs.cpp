@@ -1,5 +1,6 @@
 #include "engine/mesh/TrackCodecs.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -48,6 +49,34 @@ void FConstantTrackCodec::Serialize(FArchive& Ar)
 	Ar << Rotation.X << Rotation.Y << Rotation.Z << Position;
 }
 
+void FConstantTrackCodec::Evaluate(FQuat& OutRotation, FVector& OutPosition, INT Value, UBOOL RootMotion, INT Mode,
+	FAnimTrackRecord* RootRecord, FLOAT KeyPosition)
+{
+	(void)Value, (void)RootMotion, (void)Mode, (void)RootRecord, (void)KeyPosition;
+	const FLOAT Rest = 1.f - Rotation.X * Rotation.X - Rotation.Y * Rotation.Y - Rotation.Z * Rotation.Z;
+	OutRotation = FQuat(Rotation.X, Rotation.Y, Rotation.Z, Rest > 0.f ? std::sqrt(Rest) : 0.f);
+	OutPosition = Position;
+}
+
+void FConstantTrackCodec::CopyFrom(FTrackCodec* Other)
+{
+	if (!Other || Other->GetType() != GetType())
+		return;
+	auto* S = (FConstantTrackCodec*)Other;
+	Rotation = S->Rotation;
+	Position = S->Position;
+}
+
+void FFloatKeyTrackCodec::CopyFrom(FTrackCodec* Other)
+{
+	if (!Other || Other == this || Other->GetType() != GetType())
+		return;
+	auto* S = (FFloatKeyTrackCodec*)Other;
+	PositionKeys = S->PositionKeys;
+	RotationKeys = S->RotationKeys;
+	KeyTimes = S->KeyTimes;
+}
+
 void FFloatKeyTrackCodec::Empty()
 {
 	RotationKeys.FreeStorage();
@@ -69,6 +98,16 @@ void FPackedKeyTrackCodec::Empty()
 	PositionKeys.FreeStorage();
 }
 
+void FPackedKeyTrackCodec::CopyFrom(FTrackCodec* Other)
+{
+	if (!Other || Other == this || Other->GetType() != GetType())
+		return;
+	auto* S = (FPackedKeyTrackCodec*)Other;
+	PositionKeys = S->PositionKeys;
+	RotationKeys = S->RotationKeys;
+	KeyTimes = S->KeyTimes;
+}
+
 void FPackedKeyTrackCodec::Serialize(FArchive& Ar)
 {
 	ShortRotations(Ar, RotationKeys);
@@ -81,6 +120,16 @@ void FPackedRotationTrackCodec::Empty()
 	RotationKeys.FreeStorage();
 	KeyTimes.FreeStorage();
 	Position = FVector();
+}
+
+void FPackedRotationTrackCodec::CopyFrom(FTrackCodec* Other)
+{
+	if (!Other || Other == this || Other->GetType() != GetType())
+		return;
+	auto* S = (FPackedRotationTrackCodec*)Other;
+	RotationKeys = S->RotationKeys;
+	KeyTimes = S->KeyTimes;
+	Position = S->Position;
 }
 
 void FPackedRotationTrackCodec::Serialize(FArchive& Ar)
@@ -121,6 +170,23 @@ void FByteTrackCodec::Serialize(FArchive& Ar)
 		Ar.IsError = 1;
 		Bytes.FreeStorage();
 	}
+}
+
+void FFullConstantTrackCodec::Evaluate(FQuat& OutRotation, FVector& OutPosition, INT Value, UBOOL RootMotion, INT Mode,
+	FAnimTrackRecord* RootRecord, FLOAT KeyPosition)
+{
+	(void)Value, (void)RootMotion, (void)Mode, (void)RootRecord, (void)KeyPosition;
+	OutRotation = Rotation;
+	OutPosition = Position;
+}
+
+void FFullConstantTrackCodec::CopyFrom(FTrackCodec* Other)
+{
+	if (!Other || Other->GetType() != GetType())
+		return;
+	auto* S = (FFullConstantTrackCodec*)Other;
+	Position = S->Position;
+	Rotation = S->Rotation;
 }
 
 void FFullConstantTrackCodec::Serialize(FArchive& Ar)

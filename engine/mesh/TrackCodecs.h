@@ -3,6 +3,9 @@
 #include "core/math/Quat.h"
 #include "core/math/Vector.h"
 
+// A root-motion record a codec could fill; every caller passes none.
+struct FAnimTrackRecord;
+
 // The compressed forms of an animation track. Each codec stores its own
 // data after the type code its slot is written with; every key array is a
 // compact-index count and the keys. Loading checks each count against what
@@ -14,14 +17,17 @@ public:
 	virtual INT GetType() { return -2; }
 	virtual void Empty() = 0;
 	virtual INT GetMemorySize() = 0;
-	// Rotation and position of the track at a key position (the sampling
-	// code decodes each form).
-	virtual void Evaluate(FLOAT KeyPosition, FQuat& Rotation, FVector& Position)
+	// Rotation and position of the track at key position KeyPosition (in
+	// frames). Value, RootMotion and RootRecord are carried for the callers
+	// and read by no codec; Mode 4 asks the types that honour it for the
+	// key at the frame unblended. A codec without keys writes nothing.
+	virtual void Evaluate(FQuat& Rotation, FVector& Position, INT Value, UBOOL RootMotion, INT Mode, FAnimTrackRecord* RootRecord,
+		FLOAT KeyPosition)
 	{
-		(void)KeyPosition;
-		(void)Rotation;
-		(void)Position;
+		(void)Rotation, (void)Position, (void)Value, (void)RootMotion, (void)Mode, (void)RootRecord, (void)KeyPosition;
 	}
+	// Copies the data of a codec of the same type (any other leaves this
+	// one as it was).
 	virtual void CopyFrom(FTrackCodec* Other) { (void)Other; }
 	virtual void Serialize(FArchive& Ar) = 0;
 
@@ -53,6 +59,9 @@ public:
 		Position = FVector();
 	}
 	INT GetMemorySize() override { return 32; }
+	void Evaluate(FQuat& Rotation, FVector& Position, INT Value, UBOOL RootMotion, INT Mode, FAnimTrackRecord* RootRecord,
+		FLOAT KeyPosition) override;
+	void CopyFrom(FTrackCodec* Other) override;
 	void Serialize(FArchive& Ar) override;
 };
 
@@ -66,6 +75,8 @@ public:
 	INT GetType() override { return 2; }
 	void Empty() override;
 	INT GetMemorySize() override { return 0; }
+	// Evaluation leaves the outputs untouched.
+	void CopyFrom(FTrackCodec* Other) override;
 	void Serialize(FArchive& Ar) override;
 };
 
@@ -80,6 +91,12 @@ public:
 	INT GetType() override { return 3; }
 	void Empty() override;
 	INT GetMemorySize() override { return 6 * RotationKeys.Num + 16 * PositionKeys.Num + 2 * KeyTimes.Num + 40; }
+	// The key at the key position rounded half to even, blended towards the
+	// next (so a fraction above one half extrapolates back from the later
+	// key); the last key blends to key 0 over the frames left.
+	void Evaluate(FQuat& Rotation, FVector& Position, INT Value, UBOOL RootMotion, INT Mode, FAnimTrackRecord* RootRecord,
+		FLOAT KeyPosition) override;
+	void CopyFrom(FTrackCodec* Other) override;
 	void Serialize(FArchive& Ar) override;
 };
 
@@ -93,6 +110,9 @@ public:
 	INT GetType() override { return 4; }
 	void Empty() override;
 	INT GetMemorySize() override { return 6 * RotationKeys.Num + 2 * KeyTimes.Num + 44; }
+	void Evaluate(FQuat& Rotation, FVector& Position, INT Value, UBOOL RootMotion, INT Mode, FAnimTrackRecord* RootRecord,
+		FLOAT KeyPosition) override;
+	void CopyFrom(FTrackCodec* Other) override;
 	void Serialize(FArchive& Ar) override;
 };
 
@@ -105,6 +125,11 @@ public:
 	INT GetType() override { return 10; }
 	void Empty() override { Bytes.FreeStorage(); }
 	INT GetMemorySize() override { return Bytes.Num + 16; }
+	void Evaluate(FQuat& Rotation, FVector& Position, INT Value, UBOOL RootMotion, INT Mode, FAnimTrackRecord* RootRecord,
+		FLOAT KeyPosition) override;
+	// Builds the block from a type-3 or type-4 codec, or copies a type-10
+	// one.
+	void CopyFrom(FTrackCodec* Other) override;
 	void Serialize(FArchive& Ar) override;
 	// Whether a block of at least 16 bytes holds what its header counts
 	// (a shorter block is an empty track).
@@ -124,6 +149,9 @@ public:
 		Rotation = FQuat();
 	}
 	INT GetMemorySize() override { return 32; }
+	void Evaluate(FQuat& OutRotation, FVector& OutPosition, INT Value, UBOOL RootMotion, INT Mode, FAnimTrackRecord* RootRecord,
+		FLOAT KeyPosition) override;
+	void CopyFrom(FTrackCodec* Other) override;
 	void Serialize(FArchive& Ar) override;
 };
 

@@ -41,6 +41,9 @@ public:
 	virtual FVector GetEyeLocation() { return Location + FVector(0.f, 0.f, BaseEyeHeight); }
 	virtual FVector GetTargetPoint() { return Location; }
 	virtual FName GetWeaponBoneName();
+	// Whether the pawn is a foot soldier (its far poses evaluate fewer
+	// animation channels); the soldier classes say so.
+	virtual UBOOL IsInfantryPawn() { return 0; }
 	// Smooths EyeHeight toward BaseEyeHeight, under any ceiling.
 	virtual void UpdateEyeHeight(FLOAT DeltaTime);
 	// One steering step of a latent move: sets Acceleration toward

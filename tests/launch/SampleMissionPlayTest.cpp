@@ -292,6 +292,45 @@ TEST_F(FSampleMissionPlayTest, TheStoredReplayWalksThePawnIntoTheSecondRoom)
 	EXPECT_NEAR(Pawn->Location.Z - Pawn->CollisionHeight, 2.f, 1.f);
 }
 
+// Walking forward, the player's pawn leaves a marker at its hand bone once
+// each cycle of its forward walk: the markers (tagged, owned by the pawn,
+// alive for longer than the run) follow one another by whole cycles of the
+// forward channel, never closer, and the walk leaves several.
+TEST_F(FSampleMissionPlayTest, TheWalkingPawnLeavesAMarkerAtItsHandEachCycle)
+{
+	constexpr INT Frames = 360;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	APawn* Pawn = Engine->Client->Viewports[0]->Actor->Pawn;
+	ASSERT_TRUE(Level && Pawn);
+	auto* Instance = Cast<USkeletalMeshInstance>(reinterpret_cast<UObject*>(Pawn->MeshInstance));
+	ASSERT_NE(Instance, nullptr);
+	// The forward walk's channel and its cycle in seconds.
+	INT Forward = -1;
+	for (INT c = 0; c < Instance->Channels.Num && Forward < 0; c++)
+		if (Instance->Channels[c].Sequence == FName("WalkForward"))
+			Forward = c;
+	ASSERT_GE(Forward, 0);
+	const FLOAT Cycle = 1.f / std::fabs(Instance->Channels[Forward].CycleRate);
+	std::vector<FLOAT> Born;
+	for (AActor* A : Level->Actors)
+		if (A && std::string(A->GetClass()->GetName()) == SampleHandMarkerClassName)
+		{
+			EXPECT_EQ(A->Owner, Pawn);
+			EXPECT_EQ(A->Tag, FName(SampleHandMarkerTag));
+			Born.push_back(SampleHandMarkerLifetime - A->RemainingLifetime);
+		}
+	std::sort(Born.begin(), Born.end(), std::greater<FLOAT>());
+	ASSERT_GE(Born.size(), 3u);
+	// Ages, oldest first: consecutive markers are at least about a cycle
+	// apart, and the run's span holds no more cycles than markers.
+	const FLOAT Walked = Born.front() - Born.back();
+	for (size_t k = 1; k < Born.size(); k++)
+		EXPECT_GE((Born[k - 1] - Born[k]) / Cycle, 0.9f) << "at most one a cycle";
+	EXPECT_LE(Born.size(), (size_t)(Walked / Cycle) + 2);
+}
+
 // The boot loads the soldier's package with the engine's: the player's pawn
 // and the one standing in the first room wear its mesh, and each has an
 // instance of its own with the mesh's animation set linked once, its bone

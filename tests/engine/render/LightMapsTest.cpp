@@ -5,6 +5,7 @@
 #include "core/serialize/MemoryArchive.h"
 #include "devkit/bsp/MapWriter.h"
 #include "engine/game_engine/ClientLink.h"
+#include "engine/level/Level.h"
 #include "engine/render/BitmapMaterial.h"
 #include "engine/render/LightMaps.h"
 #include "engine/render/RenderResource.h"
