@@ -42,23 +42,6 @@ void AActor::CreateStateFrame()
 	UObject::CreateStateFrame();
 }
 
-INT* UActorLite::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel)
-{
-	// The change tests come with replication: nothing is listed yet.
-	(void)Recent;
-	(void)Retire;
-	(void)Map;
-	(void)Channel;
-	return Ptr;
-}
-
-INT* AActor::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel)
-{
-	if (IsOfflineBuild())
-		return Ptr;
-	return UActorLite::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
-}
-
 bool AActor::HasEngine() const
 {
 	return OwningLevel && OwningLevel->Engine;

@@ -23,6 +23,8 @@ class USound;
 class UPrimitive;
 class UReachSpec;
 class FCollisionHash;
+class FActorRepChannel;
+class UPackageMap;
 struct FMatrix;
 struct FCheckResult;
 struct FActorRenderInfo;
@@ -80,7 +82,7 @@ public:
 	// The replication list of the lite members: appends to Ptr the
 	// indices of the changed ones that LiteFlags let through and answers
 	// the advanced cursor. The offline build replicates nothing.
-	virtual INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel);
+	virtual INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel);
 };
 
 // The base class of everything that lives in a level.
@@ -137,7 +139,7 @@ public:
 	// material tag and the display-list cache's record of a static mesh.
 	void PostLoad() override;
 	// UActorLite.
-	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel) override;
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 
 	// The actor's own operations, in slot order. Those marked "online" do
 	// nothing (or answer 0) in the offline build, which has none of them.
@@ -160,10 +162,21 @@ public:
 	virtual void NotifyMoved() {}
 	virtual void RefreshProjection() {}
 	virtual void NotifySpawned() {}
-	// Online: bracket a received update on a client.
-	virtual void SaveStateBeforeNetUpdate() {}
-	virtual void ApplyNetUpdate() {}
-	virtual void ApplyNetLocation() {}
+	// Online: bracket a received update on a client (ActorNetUpdate.cpp):
+	// the values before it are kept aside, and after it each received
+	// change is applied through the operation that keeps the level in
+	// step; a changed location goes through ApplyNetLocation (a teleport).
+	virtual void SaveStateBeforeNetUpdate();
+	virtual void ApplyNetUpdate();
+	virtual void ApplyNetLocation();
+	// Online: whether the actor channel holds back the script-condition
+	// values of this update (a pawn's follow its full updates, which its
+	// list times at LastFullUpdateTime); 0 for other actors.
+	virtual UBOOL HoldScriptReplication(FLOAT LastFullUpdateTime)
+	{
+		(void)LastFullUpdateTime;
+		return 0;
+	}
 	virtual UMaterial* GetSkin(INT Index);
 	virtual INT UnnamedQueryA() { return 0; }
 	// The actor's frame: its rotated axes with Location as origin, and the

@@ -13,6 +13,9 @@ public:
 	static const FNativeMemberList MemberList;
 	AReplicationInfo()
 	{}
+	// With bSkipActorPropertyReplication nothing at all, even in the first
+	// update; otherwise the actor's list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 };
 
 class AGameReplicationInfo : public AReplicationInfo

@@ -1,0 +1,222 @@
+// The actor channel between a server level and a client level: the
+// spawn from the opening bunch, changed values only, lost unreliable
+// values sent again, one-shot and torn-off actors, the client's own
+// controller kept when its channel closes, and replicated calls both ways.
+#include "core/object/ObjectFlags.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "net/connection/NetConnection.h"
+#include "tests/net/channel/ActorChannelFixture.h"
+
+namespace
+{
+	FRotator NoTurn()
+	{
+		return FRotator(0, 0, 0);
+	}
+}
+
+TEST_F(ActorChannelTest, ASpawnedActorAppearsWithItsClassLocationAndValuesAndOnlyChangesFollow)
+{
+	AActor* Probe = SpawnProbe(FVector(100.4f, -50.6f, 30.f));
+	ASSERT_NE(Probe, nullptr);
+	IntOf(Probe, "Score") = 7;
+	Probe->DrawScale = 2.f;
+	UActorChannel* Server = OpenServerChannel(Probe);
+	Server->ReplicateActor();
+	Steps(3);
+
+	UActorChannel* Client = ClientChannel(Server->ChannelIndex);
+	ASSERT_NE(Client, nullptr);
+	AActor* Copy = Client->Actor;
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_EQ(Copy->Class, ProbeClass);
+	EXPECT_EQ(Copy->OwningLevel, ClientLevel);
+	EXPECT_EQ(Copy->Location, FVector(100.f, -51.f, 30.f)) << "whole units";
+	EXPECT_EQ(IntOf(Copy, "Score"), 7);
+	EXPECT_EQ(Copy->DrawScale, 2.f);
+	EXPECT_EQ(Copy->Role, 2) << "the server's remote role";
+	EXPECT_EQ(Copy->RemoteRole, AActor::ROLE_Authority);
+	EXPECT_TRUE(Server->OpenAcknowledged);
+
+	// A changed value goes; an unchanged actor costs no bunch at all.
+	IntOf(Probe, "Score") = 9;
+	Server->ActorDirty = 1;
+	INT Bunches = Link->Server->OutBunches;
+	Server->ReplicateActor();
+	EXPECT_EQ(Link->Server->OutBunches, Bunches + 1);
+	Steps();
+	EXPECT_EQ(IntOf(Copy, "Score"), 9);
+	Bunches = Link->Server->OutBunches;
+	Server->ActorDirty = 1;
+	Server->ReplicateActor();
+	Server->ReplicateActor();
+	EXPECT_EQ(Link->Server->OutBunches, Bunches);
+	EXPECT_EQ(Server->Dirty.Num, 0);
+	EXPECT_STREQ(*Server->Describe(), *FString::Printf("Actor=%s (Role=4 RemoteRole=2) State=open", Probe->GetFullName()));
+}
+
+TEST_F(ActorChannelTest, ALostUnreliablePacketPutsExactlyItsIndicesIntoDirty)
+{
+	AActor* Probe = SpawnProbe();
+	UActorChannel* Server = OpenServerChannel(Probe);
+	Server->ReplicateActor();
+	Steps(3);
+	ASSERT_TRUE(Server->OpenAcknowledged);
+
+	// Score goes unreliably and is lost.
+	IntOf(Probe, "Score") = 11;
+	Server->ActorDirty = 1;
+	Server->ReplicateActor();
+	Steps(1);
+	ASSERT_EQ(Link->InFlight[0].size(), 1u);
+	Link->InFlight[0].clear();
+	const INT ScoreIndex = ProbeProperty("Score")->ReplicationIndex;
+	EXPECT_EQ(Server->Retirement[ScoreIndex].Reliable, 0);
+
+	// The next packet is acknowledged, which tells of the gap.
+	Probe->DrawScale = 3.f;
+	Server->ActorDirty = 1;
+	Server->ReplicateActor();
+	Steps(3);
+	ASSERT_EQ(Server->Dirty.Num, 1);
+	EXPECT_EQ(Server->Dirty[0], ScoreIndex);
+	UActorChannel* Client = ClientChannel(Server->ChannelIndex);
+	ASSERT_NE(Client, nullptr);
+	EXPECT_EQ(Client->Actor->DrawScale, 3.f);
+	EXPECT_EQ(IntOf(Client->Actor, "Score"), 0);
+	// The next update sends it again.
+	Server->ReplicateActor();
+	Steps();
+	EXPECT_EQ(IntOf(Client->Actor, "Score"), 11);
+	EXPECT_EQ(Server->Dirty.Num, 0);
+}
+
+TEST_F(ActorChannelTest, AOneShotActorGoesOnceUnreliablyAndJoinsTheSentList)
+{
+	// One-shot actors are so by their class.
+	AActor* Defaults = (AActor*)ProbeClass->GetDefaultObject();
+	Defaults->ActorFlags5 |= AActor::bNetOneShot;
+	AActor* Probe = SpawnProbe(FVector(8.f, 0.f, 0.f));
+	ASSERT_TRUE(Probe->ActorFlags5 & AActor::bNetOneShot);
+	IntOf(Probe, "Score") = 5;
+	UActorChannel* Server = OpenServerChannel(Probe);
+	EXPECT_EQ(Server->Recent.Num, 0);
+	const INT Index = Server->ChannelIndex;
+	Server->ReplicateActor();
+	EXPECT_TRUE(Server->UnreliableOpen);
+	EXPECT_TRUE(Link->Server->OneShotActorsSent.ContainsItem(Probe));
+	for (const FRetirement& R : Server->Retirement)
+		EXPECT_EQ(R.Reliable, 0);
+	Steps();
+	Defaults->ActorFlags5 &= ~AActor::bNetOneShot;
+	// The client's copy stays when its channel goes with the bunch.
+	EXPECT_EQ(Link->Client->ChannelTable[Index], nullptr);
+	AActor* Copy = nullptr;
+	for (INT i = 0; i < ClientLevel->Actors.Num; i++)
+		if (ClientLevel->Actors[i] && ClientLevel->Actors[i]->Class == ProbeClass)
+			Copy = ClientLevel->Actors[i];
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_FALSE(Copy->IsPendingDelete());
+	EXPECT_EQ(IntOf(Copy, "Score"), 5);
+}
+
+TEST_F(ActorChannelTest, ATornOffActorLivesOnWithAuthorityAndLaterBunchesAreIgnored)
+{
+	AActor* Probe = SpawnProbe();
+	UActorChannel* Server = OpenServerChannel(Probe);
+	Server->ReplicateActor();
+	Steps();
+	UActorChannel* Client = ClientChannel(Server->ChannelIndex);
+	ASSERT_NE(Client, nullptr);
+	AActor* Copy = Client->Actor;
+
+	Probe->ActorFlags3 |= AActor::bTearOff;
+	Server->ActorDirty = 1;
+	Server->ReplicateActor();
+	Steps();
+	EXPECT_TRUE(Client->TornOff);
+	EXPECT_EQ(Client->Actor, nullptr);
+	EXPECT_EQ(Copy->Role, AActor::ROLE_Authority);
+	EXPECT_EQ(Copy->RemoteRole, 0);
+	EXPECT_EQ(Link->Client->ActorChannelMap.Find(Copy), nullptr);
+
+	IntOf(Probe, "Score") = 3;
+	Server->ActorDirty = 1;
+	Server->ReplicateActor();
+	Steps();
+	EXPECT_EQ(IntOf(Copy, "Score"), 0);
+	Server->Close();
+	Steps();
+	EXPECT_FALSE(Copy->IsPendingDelete());
+}
+
+TEST_F(ActorChannelTest, ClosingAChannelDestroysTheCopyButNotTheClientsOwnController)
+{
+	AActor* Probe = SpawnProbe();
+	AActor* Controller = ServerLevel->SpawnActor(APlayerController::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), NoTurn(), nullptr, 1);
+	ASSERT_NE(Controller, nullptr);
+	UActorChannel* ProbeChannel = OpenServerChannel(Probe);
+	UActorChannel* ControllerChannel = OpenServerChannel(Controller);
+	ProbeChannel->ReplicateActor();
+	ControllerChannel->ReplicateActor();
+	Steps();
+	AActor* ProbeCopy = ClientChannel(ProbeChannel->ChannelIndex)->Actor;
+	AActor* ControllerCopy = ClientChannel(ControllerChannel->ChannelIndex)->Actor;
+	ASSERT_NE(ProbeCopy, nullptr);
+	ASSERT_NE(ControllerCopy, nullptr);
+	EXPECT_TRUE(ControllerCopy->ActorFlags3 & AActor::bIsPlayerController);
+
+	ProbeChannel->Close();
+	ControllerChannel->Close();
+	Steps();
+	EXPECT_TRUE(ProbeCopy->IsPendingDelete());
+	EXPECT_FALSE(ControllerCopy->IsPendingDelete());
+	EXPECT_EQ(Link->Client->ChannelTable[ControllerChannel->ChannelIndex], nullptr);
+}
+
+TEST_F(ActorChannelTest, CallsGoBothWaysAndACallTheServerRefusesIsReadAndDropped)
+{
+	// The probe belongs to the client's player.
+	APlayerController* Controller =
+		(APlayerController*)ServerLevel->SpawnActor(APlayerController::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), NoTurn(), nullptr, 1);
+	ASSERT_NE(Controller, nullptr);
+	Controller->Player = Link->Server;
+	AActor* Probe = SpawnProbe();
+	Probe->SetOwner(Controller);
+	// Calls go only over a connection whose control channel is open.
+	Link->ClientControl()->Serialize("HELLO", NAME_Log);
+	UActorChannel* ControllerChannel = OpenServerChannel(Controller);
+	UActorChannel* Server = OpenServerChannel(Probe);
+	ControllerChannel->ReplicateActor();
+	Server->ReplicateActor();
+	Steps();
+	UActorChannel* Client = ClientChannel(Server->ChannelIndex);
+	ASSERT_NE(Client, nullptr);
+	AActor* Copy = Client->Actor;
+	ASSERT_NE(Copy, nullptr);
+
+	struct
+	{
+		INT Value;
+	} Parms;
+	// Server to client.
+	Parms.Value = 21;
+	Probe->CallEvent(Probe->FindFunction(FName("ClientHear")), &Parms);
+	EXPECT_EQ(IntOf(Probe, "Heard"), 0) << "sent, not run here";
+	Steps();
+	EXPECT_EQ(IntOf(Copy, "Heard"), 21);
+
+	// Client to server: the refused call is read and dropped, the one
+	// after it in the same bunch arrives.
+	UProperty* Allow = ProbeProperty("bAllow");
+	*(DWORD*)((BYTE*)Copy + Allow->Offset) |= ((UBoolProperty*)Allow)->ValueBit;
+	Parms.Value = 99;
+	Copy->CallEvent(Copy->FindFunction(FName("ServerRefused")), &Parms);
+	Parms.Value = 34;
+	Copy->CallEvent(Copy->FindFunction(FName("ServerTell")), &Parms);
+	EXPECT_EQ(IntOf(Copy, "Heard"), 21);
+	Steps();
+	EXPECT_EQ(IntOf(Probe, "Heard"), 34);
+	EXPECT_FALSE(Server->Broken);
+}
