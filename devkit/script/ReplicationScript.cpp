@@ -19,9 +19,18 @@ namespace
 		"StaticMesh", "LightType", "LightEffect", "LightBrightness", "LightHue", "LightSaturation", "LightRadius", "LightPeriod",
 		"LightPhase", "bSpecialLit", "bHidden", "Role", "RemoteRole", "bNetOwner", "bTearOff", "bHardAttach", nullptr};
 
+	const TCHAR* const PawnNames[] = {"PlayerReplicationInfo", "Health", "m_flEncumberance", "PawnTeam", "Controller", "SelectedItem",
+		"GroundSpeed", "WaterSpeed", "AirSpeed", "AccelRate", "JumpZ", "MinJumpZ", "bSteadyFiring", "eWeaponAimedState", "HitDamageType",
+		"TakeHitLocation", "AnimAction", "bSimulateGravity", "bIsCrouched", "bIsWalking", "bIsTyping", "HeadScale", "bWantsToCrouch",
+		"bInitializeAnimation", "TearOffMomentum", "bGotoDeadState", nullptr};
+	const TCHAR* const MoverNames[] = {"SimOldPos", "SimOldRotPitch", "SimOldRotYaw", "SimOldRotRoll", "SimInterpolate", "RealPosition",
+		"RealRotation", nullptr};
+
 	const FReplicatedMembers Table[] = {
 		{"ActorLite", ActorLiteNames},
 		{"Actor", ActorNames},
+		{"Pawn", PawnNames},
+		{"Mover", MoverNames},
 	};
 }
 

@@ -33,7 +33,7 @@ namespace
 		UObject* RepSkin = nullptr;
 		DWORD HardAttach = 0;
 	};
-	FSavedNetState Saved;
+	ENGINE_IMAGE_DATA FSavedNetState Saved;
 
 	template<class T> void Exchange(T& A, T& B)
 	{

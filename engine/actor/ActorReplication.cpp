@@ -80,7 +80,7 @@ INT* UActorLite::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPa
 	if (IsOfflineBuild() || !HasNativeReplication(Lite) || !InRecent)
 		return Ptr;
 	const UActorLite* Recent = (const UActorLite*)InRecent;
-	static FRepField LocationField("Location"), RotationField("Rotation"), BaseField("Base"), PhysicsField("Physics"),
+	static ENGINE_IMAGE_DATA FRepField LocationField("Location"), RotationField("Rotation"), BaseField("Base"), PhysicsField("Physics"),
 		RadiusField("CollisionRadius"), HeightField("CollisionHeight");
 	if ((LiteFlags & bRepLocation) && RepVectorDiffers(Location, Recent->Location))
 		Ptr = AppendRep(Ptr, LocationField, Lite);
@@ -130,21 +130,21 @@ INT* AActor::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackag
 	auto Obj = [&](UObject* New, UObject* Old) { return RepObjectDiffers(New, Old, Map, Channel); };
 	auto Bit = [](DWORD A, DWORD B, DWORD Mask) { return RepBoolDiffers(A, B, Mask); };
 
-	static FRepField LocationF("Location"), RotationF("Rotation"), BaseF("Base"), PhysicsF("Physics"), RadiusF("CollisionRadius"),
+	static ENGINE_IMAGE_DATA FRepField LocationF("Location"), RotationF("Rotation"), BaseF("Base"), PhysicsF("Physics"), RadiusF("CollisionRadius"),
 		HeightF("CollisionHeight");
-	static FRepField OnlyDrawIfAttachedF("bOnlyDrawIfAttached"), RelativeLocationF("RelativeLocation"),
+	static ENGINE_IMAGE_DATA FRepField OnlyDrawIfAttachedF("bOnlyDrawIfAttached"), RelativeLocationF("RelativeLocation"),
 		RelativeRotationF("RelativeRotation"), AttachmentBoneF("AttachmentBone"), FixedRotationDirF("bFixedRotationDir"),
 		RotateToDesiredF("bRotateToDesired"), RotationRateF("RotationRate"), DesiredRotationF("DesiredRotation"), VelocityF("Velocity");
-	static FRepField AmbientSoundF("AmbientSound"), SoundRadiusF("SoundRadius"), SoundVolumeF("SoundVolume"), SoundPitchF("SoundPitch");
-	static FRepField DrawScaleF("DrawScale"), DrawTypeF("DrawType"), CollideActorsF("bCollideActors"), CollideWorldF("bCollideWorld"),
+	static ENGINE_IMAGE_DATA FRepField AmbientSoundF("AmbientSound"), SoundRadiusF("SoundRadius"), SoundVolumeF("SoundVolume"), SoundPitchF("SoundPitch");
+	static ENGINE_IMAGE_DATA FRepField DrawScaleF("DrawScale"), DrawTypeF("DrawType"), CollideActorsF("bCollideActors"), CollideWorldF("bCollideWorld"),
 		OnlyOwnerSeeF("bOnlyOwnerSee"), TextureF("Texture"), RepSkinF("RepSkin"), StyleF("Style"), PrePivotF("PrePivot");
-	static FRepField ProjTargetF("bProjTarget"), BlockActorsF("bBlockActors"), BlockPlayersF("bBlockPlayers");
-	static FRepField OwnerF("Owner"), InventoryF("Inventory"), InstigatorF("Instigator");
-	static FRepField AmbientGlowF("AmbientGlow"), UnlitF("bUnlit"), MeshF("Mesh"), SimAnimF("SimAnim"), StaticMeshF("StaticMesh");
-	static FRepField LightTypeF("LightType"), LightEffectF("LightEffect"), LightBrightnessF("LightBrightness"), LightHueF("LightHue"),
+	static ENGINE_IMAGE_DATA FRepField ProjTargetF("bProjTarget"), BlockActorsF("bBlockActors"), BlockPlayersF("bBlockPlayers");
+	static ENGINE_IMAGE_DATA FRepField OwnerF("Owner"), InventoryF("Inventory"), InstigatorF("Instigator");
+	static ENGINE_IMAGE_DATA FRepField AmbientGlowF("AmbientGlow"), UnlitF("bUnlit"), MeshF("Mesh"), SimAnimF("SimAnim"), StaticMeshF("StaticMesh");
+	static ENGINE_IMAGE_DATA FRepField LightTypeF("LightType"), LightEffectF("LightEffect"), LightBrightnessF("LightBrightness"), LightHueF("LightHue"),
 		LightSaturationF("LightSaturation"), LightRadiusF("LightRadius"), LightPeriodF("LightPeriod"), LightPhaseF("LightPhase"),
 		SpecialLitF("bSpecialLit");
-	static FRepField HiddenF("bHidden"), RoleF("Role"), RemoteRoleF("RemoteRole"), NetOwnerF("bNetOwner"), TearOffF("bTearOff"),
+	static ENGINE_IMAGE_DATA FRepField HiddenF("bHidden"), RoleF("Role"), RemoteRoleF("RemoteRole"), NetOwnerF("bNetOwner"), TearOffF("bTearOff"),
 		HardAttachF("bHardAttach");
 
 	// Movement.

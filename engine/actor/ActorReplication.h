@@ -5,6 +5,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/math/Rotator.h"
 #include "core/math/Vector.h"
+#include "platform/ImageSection.h"
 
 class UPackageMap;
 class UProperty;
@@ -32,7 +33,7 @@ struct FRepField
 	INT ObjectIndex = INDEX_NONE;
 	UClass* Owner = nullptr;
 
-	explicit FRepField(const TCHAR* InName) : Name(InName) {}
+	explicit constexpr FRepField(const TCHAR* InName) : Name(InName) {}
 	// The property in Owner, or null when Owner has no replicated
 	// property of that name (a script part without it: never listed).
 	UProperty* Find(UClass* Owner);

@@ -1,0 +1,106 @@
+// The pawn's replication list and its hold on script-condition values.
+#include "engine/actor/ActorReplication.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+
+UBOOL APawn::HoldScriptReplication(FLOAT LastFullUpdateTime)
+{
+	return !Level || LastFullUpdateTime != Level->TimeSeconds;
+}
+
+INT* APawn::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	UClass* PawnClass = APawn::GetClassObject();
+	if (IsOfflineBuild() || !InRecent || !Channel)
+		return Ptr;
+	const APawn* Recent = (const APawn*)InRecent;
+	const bool Native = HasNativeReplication(PawnClass);
+	const bool Owner = (ActorFlags4 & bNetOwner) != 0;
+	const bool Demo = (ActorFlags5 & bRecordingDemo) != 0;
+	const bool TornOff = (ActorFlags3 & bTearOff) != 0;
+	const bool Authority = Role == ROLE_Authority;
+	const bool Changed = (ActorFlags2 & bNetDirty) != 0;
+	const FLOAT Now = Level ? Level->TimeSeconds : 0.f;
+	auto Obj = [&](UObject* New, UObject* Old) { return RepObjectDiffers(New, Old, Map, Channel); };
+	auto Word = [](const FLOAT& A, const FLOAT& B) { return RepWordRefDiffers(&A, &B); };
+	static ENGINE_IMAGE_DATA FRepField ReplicationInfoF("PlayerReplicationInfo"), HealthF("Health"), EncumberanceF("m_flEncumberance"),
+		TeamF("PawnTeam"), ControllerF("Controller"), SelectedItemF("SelectedItem"), GroundSpeedF("GroundSpeed"), WaterSpeedF("WaterSpeed"),
+		AirSpeedF("AirSpeed"), AccelRateF("AccelRate"), JumpZF("JumpZ"), MinJumpZF("MinJumpZ"), SteadyFiringF("bSteadyFiring"),
+		AimedStateF("eWeaponAimedState"), HitDamageTypeF("HitDamageType"), TakeHitLocationF("TakeHitLocation"), AnimActionF("AnimAction"),
+		SimulateGravityF("bSimulateGravity"), IsCrouchedF("bIsCrouched"), IsWalkingF("bIsWalking"), IsTypingF("bIsTyping"),
+		HeadScaleF("HeadScale"), WantsToCrouchF("bWantsToCrouch"), InitializeAnimationF("bInitializeAnimation"),
+		TearOffMomentumF("TearOffMomentum"), GotoDeadStateF("bGotoDeadState");
+
+	// Between full updates a connection that does not own the pawn gets
+	// its replication info alone.
+	if ((!Owner || Demo) && !TornOff && Now - Channel->GetLastFullUpdateTime() < FullUpdateInterval)
+	{
+		if (Native && Obj(PlayerReplicationInfo, Recent->PlayerReplicationInfo))
+			Ptr = AppendRep(Ptr, ReplicationInfoF, PawnClass);
+		return Ptr;
+	}
+	Channel->SetLastFullUpdateTime(Now);
+	if (TornOff && Native && Authority && Changed && RepVectorDiffers(TearOffMomentum, Recent->TearOffMomentum))
+		Ptr = AppendRep(Ptr, TearOffMomentumF, PawnClass);
+	Ptr = AActor::GetOptimizedRepList(InRecent, Retire, Ptr, Map, Channel);
+	if (!Native || !Authority || !Changed)
+		return Ptr;
+
+	if (Obj(PlayerReplicationInfo, Recent->PlayerReplicationInfo))
+		Ptr = AppendRep(Ptr, ReplicationInfoF, PawnClass);
+	if (RepIntDiffers(Health, Recent->Health))
+		Ptr = AppendRep(Ptr, HealthF, PawnClass);
+	if (Word(m_flEncumberance, Recent->m_flEncumberance))
+		Ptr = AppendRep(Ptr, EncumberanceF, PawnClass);
+	if (RepByteDiffers(PawnTeam, Recent->PawnTeam))
+		Ptr = AppendRep(Ptr, TeamF, PawnClass);
+	if ((Owner || Recent->Controller) && (!Controller || !Map || Map->CanSerializeObject((UObject*)Controller)) &&
+		Obj((UObject*)Controller, (UObject*)Recent->Controller))
+		Ptr = AppendRep(Ptr, ControllerF, PawnClass);
+	if (Owner)
+	{
+		if (Obj((UObject*)SelectedItem, (UObject*)Recent->SelectedItem))
+			Ptr = AppendRep(Ptr, SelectedItemF, PawnClass);
+		if (Word(GroundSpeed, Recent->GroundSpeed))
+			Ptr = AppendRep(Ptr, GroundSpeedF, PawnClass);
+		if (Word(WaterSpeed, Recent->WaterSpeed))
+			Ptr = AppendRep(Ptr, WaterSpeedF, PawnClass);
+		if (Word(AirSpeed, Recent->AirSpeed))
+			Ptr = AppendRep(Ptr, AirSpeedF, PawnClass);
+		if (Word(AccelRate, Recent->AccelRate))
+			Ptr = AppendRep(Ptr, AccelRateF, PawnClass);
+		if (Word(JumpZ, Recent->JumpZ))
+			Ptr = AppendRep(Ptr, JumpZF, PawnClass);
+		if (Word(MinJumpZ, Recent->MinJumpZ))
+			Ptr = AppendRep(Ptr, MinJumpZF, PawnClass);
+	}
+	else if (RepBoolDiffers(PawnFlags2, Recent->PawnFlags2, bSteadyFiring))
+		Ptr = AppendRep(Ptr, SteadyFiringF, PawnClass);
+	if (RepByteDiffers(eWeaponAimedState, Recent->eWeaponAimedState))
+		Ptr = AppendRep(Ptr, AimedStateF, PawnClass);
+	if (Obj((UObject*)HitDamageType, (UObject*)Recent->HitDamageType))
+		Ptr = AppendRep(Ptr, HitDamageTypeF, PawnClass);
+	if (RepVectorDiffers(TakeHitLocation, Recent->TakeHitLocation))
+		Ptr = AppendRep(Ptr, TakeHitLocationF, PawnClass);
+	if (RepNameDiffers(AnimAction, Recent->AnimAction))
+		Ptr = AppendRep(Ptr, AnimActionF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bSimulateGravity))
+		Ptr = AppendRep(Ptr, SimulateGravityF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bIsCrouched))
+		Ptr = AppendRep(Ptr, IsCrouchedF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bIsWalking))
+		Ptr = AppendRep(Ptr, IsWalkingF, PawnClass);
+	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bIsTyping))
+		Ptr = AppendRep(Ptr, IsTypingF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bWantsToCrouch))
+		Ptr = AppendRep(Ptr, WantsToCrouchF, PawnClass);
+	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bInitializeAnimation))
+		Ptr = AppendRep(Ptr, InitializeAnimationF, PawnClass);
+	if (!TornOff && RepVectorDiffers(TearOffMomentum, Recent->TearOffMomentum))
+		Ptr = AppendRep(Ptr, TearOffMomentumF, PawnClass);
+	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bGotoDeadState))
+		Ptr = AppendRep(Ptr, GotoDeadStateF, PawnClass);
+	(void)HeadScaleF;
+	return Ptr;
+}

@@ -1,0 +1,134 @@
+// The opening payload's bits, the pawn's throttled updates, and a mover's
+// key move from a received SimInterpolate.
+#include "core/object/ObjectFlags.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/Mover.h"
+#include "engine/pawn/Pawn.h"
+#include "net/connection/NetConnection.h"
+#include "net/package_map/PackageMapLevel.h"
+#include "tests/net/channel/ActorChannelFixture.h"
+
+#include <vector>
+
+namespace
+{
+	// A level map in which one class has net index 5 of 64.
+	class UFixedIndexMap : public UPackageMapLevel
+	{
+		DECLARE_CLASS(UFixedIndexMap, UPackageMapLevel, UObject)
+	public:
+		UClass* Fixed = nullptr;
+		UFixedIndexMap() {}
+		INT ObjectToIndex(UObject* Object) override { return Object && Object == Fixed ? 5 : UPackageMapLevel::ObjectToIndex(Object); }
+		INT GetMaxObjectIndex() override { return 64; }
+	};
+	IMPLEMENT_CLASS(UFixedIndexMap, "Engine", "FixedIndexMap", CF_Transient)
+
+	class ReplicationListsTest : public ActorChannelTest
+	{
+	protected:
+		// The list the pawn's class gives now on the channel.
+		std::vector<INT> ListOf(AActor* Actor, UActorChannel* Channel, bool bOwner)
+		{
+			Actor->ActorFlags2 |= AActor::bNetDirty;
+			Actor->ActorFlags4 = bOwner ? Actor->ActorFlags4 | AActor::bNetOwner : Actor->ActorFlags4 & ~AActor::bNetOwner;
+			std::vector<INT> List(Channel->Retirement.Num * 2 + 1);
+			INT* End = Actor->GetOptimizedRepList(Channel->Recent.GetData(), Channel->Retirement.GetData(), List.data(),
+				Link->Server->PackageMap, Channel);
+			List.resize(End - List.data());
+			Actor->ActorFlags2 &= ~AActor::bNetDirty;
+			Actor->ActorFlags4 &= ~AActor::bNetOwner;
+			return List;
+		}
+		INT IndexOf(UClass* Class, const TCHAR* Name) { return FindField<UProperty>(Class, Name)->ReplicationIndex; }
+	};
+}
+
+TEST_F(ReplicationListsTest, TheOpeningPayloadOfASpawnedActor)
+{
+	UFixedIndexMap* Map = (UFixedIndexMap*)UObject::ConstructObject(UFixedIndexMap::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	Map->Connection = Link->Server;
+	Map->Fixed = ProbeClass;
+	Map->Copy(Link->Server->PackageMap);
+	Link->Server->PackageMap = Map;
+	AActor* Probe = SpawnProbe(FVector(0.4f, -0.6f, 3.f));
+	ASSERT_FALSE(Probe->ActorFlags3 & AActor::bNetInitialRotation);
+	UActorChannel* Server = OpenServerChannel(Probe);
+	Server->ReplicateActor();
+	const FOutBunch& Sent = Link->Server->LastSentBunch;
+	ASSERT_GE(Sent.GetNumBits(), 53);
+	const BYTE Expected[7] = {0x8A, 0xC0, 0x1D, 0x00, 0x00, 0x00, 0x00};
+	for (INT i = 0; i < 6; i++)
+		EXPECT_EQ(Sent.GetData()[i], Expected[i]) << i;
+	EXPECT_EQ(Sent.GetData()[6] & 0x1F, Expected[6]);
+	EXPECT_TRUE(Sent.bOpens);
+	EXPECT_TRUE(Sent.bReliable);
+}
+
+TEST_F(ReplicationListsTest, APawnOwnedByTheConnectionIsNeverThrottled)
+{
+	APawn* Pawn = (APawn*)ServerLevel->SpawnActor(APawn::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1);
+	ASSERT_NE(Pawn, nullptr);
+	UActorChannel* Channel = OpenServerChannel(Pawn);
+	ALevelInfo* Info = Pawn->Level;
+	const INT Health = IndexOf(APawn::GetClassObject(), "Health");
+	const INT Info_ = IndexOf(APawn::GetClassObject(), "PlayerReplicationInfo");
+	auto Has = [](const std::vector<INT>& List, INT Index) { return std::find(List.begin(), List.end(), Index) != List.end(); };
+
+	struct
+	{
+		const char* What;
+		bool bOwner;
+		bool bSecondFull;
+	} Cases[] = {{"owned", true, true}, {"another connection's", false, false}};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		Channel->LastFullUpdateTime = -1.f;
+		Info->TimeSeconds = 10.f;
+		Pawn->Health = 50;
+		Pawn->PlayerReplicationInfo = nullptr;
+		std::vector<INT> First = ListOf(Pawn, Channel, C.bOwner);
+		EXPECT_TRUE(Has(First, Health));
+		EXPECT_EQ(Channel->LastFullUpdateTime, 10.f);
+		EXPECT_FALSE(Pawn->HoldScriptReplication(Channel->LastFullUpdateTime));
+
+		// 0.05 seconds later: a changed health and replication info.
+		Info->TimeSeconds = 10.05f;
+		Pawn->Health = 40;
+		Pawn->PlayerReplicationInfo = ProbeClass;
+		std::vector<INT> Second = ListOf(Pawn, Channel, C.bOwner);
+		EXPECT_EQ(Has(Second, Health), C.bSecondFull);
+		EXPECT_TRUE(Has(Second, Info_));
+		if (!C.bSecondFull)
+		{
+			EXPECT_EQ(Second.size(), 1u);
+			EXPECT_TRUE(Pawn->HoldScriptReplication(Channel->LastFullUpdateTime)) << "script values wait for the full update";
+		}
+	}
+}
+
+TEST_F(ReplicationListsTest, AReceivedSimInterpolateStartsTheKeyMoveItDescribes)
+{
+	AMover* Mover = (AMover*)ClientLevel->SpawnActor(AMover::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1);
+	ASSERT_NE(Mover, nullptr);
+	Mover->SaveStateBeforeNetUpdate();
+	Mover->SimOldPos = FVector(1.f, 2.f, 3.f);
+	Mover->SimOldRotYaw = 1024;
+	Mover->SimInterpolate = FVector(50.f, 200.f, 5.f + 256.f * 3.f);
+	Mover->ApplyNetUpdate();
+	EXPECT_EQ(Mover->CurrentKey, 5);
+	EXPECT_EQ(Mover->PreviousKey, 3);
+	EXPECT_FLOAT_EQ(Mover->MoveAlpha, 0.5f);
+	EXPECT_FLOAT_EQ(Mover->MoveRate, 2.f);
+	EXPECT_EQ(Mover->MoveStartLocation, FVector(1.f, 2.f, 3.f));
+	EXPECT_EQ(Mover->MoveStartRotation.Yaw, 1024);
+	EXPECT_EQ(Mover->Physics, PM_MovingBrush);
+	EXPECT_TRUE(Mover->ActorFlags5 & AActor::bInterpolatingMove);
+
+	// The same SimInterpolate again does not start the move anew.
+	Mover->SaveStateBeforeNetUpdate();
+	Mover->SimOldPos = FVector(9.f, 9.f, 9.f);
+	Mover->ApplyNetUpdate();
+	EXPECT_EQ(Mover->MoveStartLocation, FVector(1.f, 2.f, 3.f));
+}
