@@ -7,27 +7,11 @@
 #include "engine/actor/Actor.h"
 #include "engine/level/Level.h"
 #include "net/channel/ActorChannel.h"
-#include "tests/support/TestNetTransport.h"
+#include "tests/support/ActorChannelWorld.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-// The probe class "NetProbe": Score (int, sent while Role is authority),
-// Heard (int, local), bAllow (bool, local); the calls ServerTell(int) (to
-// the server while Role is below authority), ClientHear(int) (to the
-// client while Role is authority) and ServerRefused(int) (sent while
-// bAllow), each storing its value in Heard. Its defaults: remote role 2.
-const std::string& NetProbePackageBytes();
-
-// A level as a listening level or a client sees it: spawned actors go to
-// it, actor channels open.
-class FLevelTestNotify : public FTestNetNotify
-{
-public:
-	ULevel* Level = nullptr;
-	ULevel* GetNotifyLevel() override { return Level; }
-};
 
 class ActorChannelTest : public ::testing::Test
 {
@@ -41,8 +25,6 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	// A level in a package of its own with its info (the net mode given).
-	ULevel* MakeLevel(const TCHAR* Name, BYTE NetMode);
 	// A probe spawned on the server.
 	AActor* SpawnProbe(const FVector& Location = FVector(0.f, 0.f, 0.f));
 	// The server's channel for the actor, opened and bound.
