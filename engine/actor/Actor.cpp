@@ -261,15 +261,3 @@ AActor* AActor::GetOwnerChainTop()
 	return Top;
 }
 
-void AActor::BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch)
-{
-	// Listening controllers come with the controllers: nobody hears yet.
-	(void)Sound;
-	(void)Slot;
-	(void)WordA;
-	(void)WordB;
-	(void)WordC;
-	(void)Volume;
-	(void)Radius;
-	(void)Pitch;
-}

@@ -34,6 +34,21 @@ struct FFrame;
 struct FAttachmentDescriptor;
 struct FAttachmentMeshRecord;
 
+// One broadcast sound as each listener hears it.
+struct FSoundBroadcast
+{
+	AActor* Actor;
+	BYTE Slot;
+	INT Id;
+	USound* Sound;
+	// Volume, radius and pitch as given.
+	const FVector* Record;
+	DWORD ValueA, ValueB;
+	// The radius, 80 when none was given.
+	FLOAT Radius;
+	INT Sequence;
+};
+
 // The physics modes (the actor's Physics byte). Modes 7 and 13 to 16 have
 // no step of their own; the move code treats 14 to 16 as pushing modes.
 enum EPhysicsMode : BYTE
@@ -290,7 +305,14 @@ public:
 	virtual UBOOL IsPawn() { return 0; }
 	virtual UBOOL IsProjectile() { return 0; }
 	virtual APawn* GetPawn() { return nullptr; }
-	virtual void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch);
+	// Hands the sound to every controller that hears it (on a client the
+	// local players' controllers, else the level's player controllers less
+	// a pawn whose owner plays its sounds); the sound sequence number it
+	// went with, 0 without a sound.
+	virtual INT BroadcastSound(USound* Sound, BYTE Slot, DWORD IdOffset, DWORD ValueA, DWORD ValueB, FLOAT Volume, FLOAT Radius, FLOAT Pitch);
+	// The next sound sequence number: 16 bits, wrapping from 65535 to
+	// 0x8000.
+	static _WORD SoundSequence;
 	virtual UBOOL UnnamedQueryB() { return 1; }
 	// The camera a scene manager gives a player while it runs the view:
 	// the actor viewed from, its location and rotation. Scene managers

@@ -27,6 +27,9 @@ class AController : public AActor
 {
 	DECLARE_CLASS(AController, AActor, UObject)
 public:
+	// A sound an actor broadcast reaches this controller; the controllers'
+	// hearing of sounds comes later: nothing is done with it yet.
+	virtual void HearSound(const FSoundBroadcast& Sound) { (void)Sound; }
 #define NATIVE_MEMBER_FILE "engine/pawn/ControllerMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 	// The latent actions: the poll of each is registered under its number

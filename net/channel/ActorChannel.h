@@ -113,7 +113,7 @@ private:
 	// condition and ownership first).
 	bool ReceiveCall(FInBunch& Bunch, UFunction* Function);
 	// The bunch's values and calls, from the first field net index on.
-	void ReceiveFields(FInBunch& Bunch, struct FClassNetCache* Cache, bool bSpawned);
+	void ReceiveFields(FInBunch& Bunch, class FClassNetCache* Cache, bool bSpawned);
 	// The client's own player controllers: the connection's player while
 	// it is pending, or a second local player through a child connection.
 	void TakeClientPlayer();
