@@ -98,6 +98,7 @@ const std::string& NetProbePackageBytes()
 		UClass* Actor = AActor::GetClassObject();
 		UClass* C = MakeScriptClass(Package, "NetProbe", Actor);
 		UProperty* Score = AddProperty<UIntProperty>(C, "Score", PF_Net);
+		UProperty* Marks = AddProperty<UIntProperty>(C, "Marks", PF_Net, 2);
 		UProperty* Heard = AddProperty<UIntProperty>(C, "Heard");
 		UProperty* Allow = AddProperty<UBoolProperty>(C, "bAllow");
 		UFunction* Tell = HeardCall(C, "ServerTell", Heard);
@@ -108,6 +109,7 @@ const std::string& NetProbePackageBytes()
 		// The replication conditions live in the class's script.
 		FScriptAssembler Conditions;
 		Score->ReplicationOffset = (_WORD)Conditions.Here();
+		Marks->ReplicationOffset = (_WORD)Conditions.Here();
 		Hear->ReplicationOffset = (_WORD)Conditions.Here();
 		RoleAgainstAuthority(Conditions, NATIVE_EqualEqualInt, Role);
 		Tell->ReplicationOffset = (_WORD)Conditions.Here();

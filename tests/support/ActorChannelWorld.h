@@ -9,7 +9,8 @@
 
 #include <string>
 
-// The probe class "NetProbe": Score (int, sent while Role is authority),
+// The probe class "NetProbe": Score and Marks (an int and two ints, sent
+// while Role is authority),
 // Heard (int, local), bAllow (bool, local); the calls ServerTell(int) (to
 // the server while Role is below authority), ClientHear(int) (simulated,
 // to the client while Role is authority) and ServerRefused(int) (sent

@@ -3,10 +3,13 @@
 // values sent again, one-shot and torn-off actors, the client's own
 // controller kept when its channel closes, and replicated calls both ways.
 #include "core/object/ObjectFlags.h"
+#include "core/object/PropertyNet.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "net/connection/NetConnection.h"
 #include "tests/net/channel/ActorChannelFixture.h"
+
+#include <cmath>
 
 namespace
 {
@@ -219,4 +222,95 @@ TEST_F(ActorChannelTest, CallsGoBothWaysAndACallTheServerRefusesIsReadAndDropped
 	Steps();
 	EXPECT_EQ(IntOf(Probe, "Heard"), 34);
 	EXPECT_FALSE(Server->Broken);
+}
+
+namespace
+{
+	// A bunch from the server to the client's channel, written by hand.
+	struct FHandBunch
+	{
+		FBitWriter Bits{8 * 256};
+		FClassNetCache* Cache;
+		explicit FHandBunch(FClassNetCache* InCache) : Cache(InCache) {}
+		FHandBunch& Field(UField* F)
+		{
+			Bits.WriteInt((DWORD)Cache->GetFromField(F)->FieldNetIndex, (DWORD)Cache->GetMaxIndex());
+			return *this;
+		}
+		FHandBunch& Byte(BYTE B)
+		{
+			Bits.Serialize(&B, 1);
+			return *this;
+		}
+		FHandBunch& Word(DWORD W)
+		{
+			Bits.Serialize(&W, 4);
+			return *this;
+		}
+		void DeliverTo(UActorChannel* Channel, INT PacketNumber)
+		{
+			FInBunch In(Channel->Connection);
+			FBitReader Reader(Bits.GetData(), Bits.GetNumBits());
+			In.SetData(Reader, Bits.GetNumBits());
+			In.PacketNumber = PacketNumber;
+			Channel->ReceivedBunch(In);
+		}
+	};
+}
+
+// Values from a peer are outside input: an element the property lacks
+// breaks the channel, a value that is not finite is not applied, and an
+// actor that cannot be spawned leaves the channel broken, not bound.
+TEST_F(ActorChannelTest, APeersValuesCannotWritePastAPropertyOrApplyNonFiniteSizes)
+{
+	AActor* Probe = SpawnProbe();
+	Probe->DrawScale = 2.f;
+	UActorChannel* Server = OpenServerChannel(Probe);
+	Server->ReplicateActor();
+	Steps(3);
+	UActorChannel* Client = ClientChannel(Server->ChannelIndex);
+	ASSERT_NE(Client, nullptr);
+	AActor* Copy = Client->Actor;
+	FClassNetCache* Cache = Link->Client->PackageMap->GetClassNetCache(ProbeClass);
+	ASSERT_NE(Cache, nullptr);
+
+	const DWORD NaN = 0x7FC00000;
+	FHandBunch Sizes(Cache);
+	Sizes.Field(FindField<UProperty>(AActor::GetClassObject(), "DrawScale")).Word(NaN);
+	Sizes.Field(FindField<UProperty>(UActorLite::GetClassObject(), "CollisionRadius")).Word(NaN);
+	Sizes.DeliverTo(Client, 1000);
+	EXPECT_FALSE(Client->Broken);
+	EXPECT_EQ(Copy->DrawScale, 2.f);
+	EXPECT_TRUE(std::isfinite(Copy->CollisionRadius));
+
+	FHandBunch Past(Cache);
+	Past.Field(ProbeProperty("Marks")).Byte(1).Word(5);
+	Past.DeliverTo(Client, 1001);
+	EXPECT_FALSE(Client->Broken);
+	EXPECT_EQ(((INT*)((BYTE*)Copy + ProbeProperty("Marks")->Offset))[1], 5);
+	FHandBunch Beyond(Cache);
+	Beyond.Field(ProbeProperty("Marks")).Byte(2).Word(6);
+	Beyond.DeliverTo(Client, 1002);
+	EXPECT_TRUE(Client->Broken);
+
+	// An opening bunch naming an abstract actor class: no spawn either time.
+	ASSERT_TRUE(AInfo::GetClassObject()->ClassFlags & CF_Abstract);
+	UActorChannel* Fresh = (UActorChannel*)Link->Client->NewChannel(CHANNEL_Actor, 0);
+	ASSERT_NE(Fresh, nullptr);
+	FBitWriter Open(8 * 64);
+	Open.WriteBit(0);
+	Open.WriteInt((DWORD)Link->Client->PackageMap->ObjectToIndex(AInfo::GetClassObject()), (DWORD)Link->Client->PackageMap->GetMaxObjectIndex());
+	FVector Origin(0.f, 0.f, 0.f);
+	SerializePackedVector(Open, Origin);
+	DWORD Zero = 0;
+	Open.Serialize(&Zero, 4);
+	FInBunch In(Link->Client);
+	FBitReader Reader(Open.GetData(), Open.GetNumBits());
+	In.SetData(Reader, Open.GetNumBits());
+	In.bOpens = 1;
+	const INT Actors = ClientLevel->Actors.Num;
+	Fresh->ReceivedBunch(In);
+	EXPECT_TRUE(Fresh->Broken);
+	EXPECT_EQ(Fresh->Actor, nullptr);
+	EXPECT_EQ(ClientLevel->Actors.Num, Actors);
 }
