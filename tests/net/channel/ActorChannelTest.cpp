@@ -283,6 +283,18 @@ TEST_F(ActorChannelTest, APeersValuesCannotWritePastAPropertyOrApplyNonFiniteSiz
 	EXPECT_EQ(Copy->DrawScale, 2.f);
 	EXPECT_TRUE(std::isfinite(Copy->CollisionRadius));
 
+	// A base that is no actor (a struct of the engine package).
+	UPackageMap* Map = Link->Client->PackageMap;
+	UObject* Struct = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
+	ASSERT_NE(Struct, nullptr);
+	ASSERT_NE(Map->ObjectToIndex(Struct), INDEX_NONE);
+	FHandBunch NoActor(Cache);
+	NoActor.Field(FindField<UProperty>(UActorLite::GetClassObject(), "Base"));
+	NoActor.Bits.WriteBit(0);
+	NoActor.Bits.WriteInt((DWORD)Map->ObjectToIndex(Struct), (DWORD)Map->GetMaxObjectIndex());
+	NoActor.DeliverTo(Client, 999);
+	EXPECT_EQ(Copy->Base, nullptr);
+
 	FHandBunch Past(Cache);
 	Past.Field(ProbeProperty("Marks")).Byte(1).Word(5);
 	Past.DeliverTo(Client, 1001);
