@@ -710,9 +710,12 @@ void UActorChannel::ReceiveFields(FInBunch& Bunch, FClassNetCache* Cache, bool b
 				P->NetSerializeItem(Bunch, Map, (BYTE*)Actor + Offset);
 				// An object of another kind than the engine reads there
 				// is not applied.
-				UObject*& After = *(UObject**)((BYTE*)Actor + Offset);
-				if (Native && After && !After->IsA(Native))
-					After = Before;
+				if (Native)
+				{
+					UObject*& After = *(UObject**)((BYTE*)Actor + Offset);
+					if (After && !After->IsA(Native))
+						After = Before;
+				}
 				if (!Bunch.IsError && Recent.Num >= Offset + P->ElementBytes)
 					P->CopySingleValue(Recent.GetData() + Offset, (BYTE*)Actor + Offset, nullptr);
 			}
