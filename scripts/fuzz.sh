@@ -60,7 +60,11 @@ case "$target" in
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
   sounddecoder) seed=SoundDecoder ;;
-  actorbunch) seed=ActorBunch ;;
+  actorbunch) seed=ActorBunch
+              # The two levels and their packages stay loaded for the
+              # process, so what they hold at its exit is not a finding.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -260,4 +260,3 @@ AActor* AActor::GetOwnerChainTop()
 	}
 	return Top;
 }
-

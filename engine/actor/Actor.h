@@ -308,7 +308,8 @@ public:
 	// Hands the sound to every controller that hears it (on a client the
 	// local players' controllers, else the level's player controllers less
 	// a pawn whose owner plays its sounds); the sound sequence number it
-	// went with, 0 without a sound.
+	// went with, 0 without a sound. Defined with the controllers
+	// (engine/pawn/ActorSoundBroadcast.cpp).
 	virtual INT BroadcastSound(USound* Sound, BYTE Slot, DWORD IdOffset, DWORD ValueA, DWORD ValueB, FLOAT Volume, FLOAT Radius, FLOAT Pitch);
 	// The next sound sequence number: 16 bits, wrapping from 65535 to
 	// 0x8000.

@@ -3,14 +3,7 @@
 #include "engine/actor/ActorReplication.h"
 #include "core/containers/CString.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/InventoryActors.h"
-#include "engine/audio/Sound.h"
-#include "engine/mesh/Mesh.h"
-#include "engine/mesh/StaticMesh.h"
-#include "engine/render/Material.h"
 #include "engine/actor/ReplicationInfos.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/Pawn.h"
 
 #include <cstring>
 
@@ -38,40 +31,6 @@ INT* AppendRep(INT* Ptr, FRepField& Field, UClass* Owner, INT Element)
 		return Ptr;
 	*Ptr++ = (INT)P->ReplicationIndex + Element;
 	return Ptr;
-}
-
-UClass* NativeObjectClassOf(UProperty* Property)
-{
-	if (!Property || !Property->IsA(UObjectProperty::GetClassObject()))
-		return nullptr;
-	UClass* Owner = Property->GetOwnerClass();
-	if (!Owner || !Owner->IsChildOf(UActorLite::GetClassObject()))
-		return nullptr;
-	struct FTyped
-	{
-		const TCHAR* Name;
-		UClass* (*Class)();
-	};
-	static const FTyped Typed[] = {
-		{"Base", &AActor::GetClassObject},
-		{"Owner", &AActor::GetClassObject},
-		{"Instigator", &APawn::GetClassObject},
-		{"Inventory", &AInventory::GetClassObject},
-		{"Controller", &AController::GetClassObject},
-		{"Pawn", &APawn::GetClassObject},
-		{"SelectedItem", &AActor::GetClassObject},
-		{"Weapon", &AActor::GetClassObject},
-		{"Level", &ALevelInfo::GetClassObject},
-		{"Texture", &UMaterial::GetClassObject},
-		{"RepSkin", &UMaterial::GetClassObject},
-		{"Mesh", &UMesh::GetClassObject},
-		{"StaticMesh", &UStaticMesh::GetClassObject},
-		{"AmbientSound", &USound::GetClassObject},
-	};
-	for (const FTyped& T : Typed)
-		if (!strcmp(Property->GetName(), T.Name))
-			return T.Class();
-	return nullptr;
 }
 
 bool RepWordRefDiffers(const void* A, const void* B)

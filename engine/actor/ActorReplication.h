@@ -76,9 +76,3 @@ bool RepAnimStateDiffers(const FAnimRep& A, const FAnimRep& B);
 // channel keeps the actor dirty and only a recent reference that is not
 // null counts as a change (the peer gets null once and the object later).
 bool RepObjectDiffers(UObject* New, UObject* Recent, UPackageMap* Map, FActorRepChannel* Channel);
-
-// The class the engine's native code reads an object member of an actor
-// as (Base and Owner as actors, Instigator and Pawn as pawns, ...), where
-// that is narrower than what its script part declares; null for any other
-// property. A value from a peer that is not of this class is not applied.
-UClass* NativeObjectClassOf(UProperty* Property);

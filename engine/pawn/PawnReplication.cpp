@@ -1,8 +1,17 @@
 // The pawn's replication list and its hold on script-condition values.
+#include "engine/pawn/PawnReplication.h"
+#include "core/object/Property.h"
 #include "engine/actor/ActorReplication.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/audio/Sound.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/StaticMesh.h"
+#include "engine/render/Material.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+
+#include <cstring>
 
 UBOOL APawn::HoldScriptReplication(FLOAT LastFullUpdateTime)
 {
@@ -103,4 +112,38 @@ INT* APawn::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackage
 		Ptr = AppendRep(Ptr, GotoDeadStateF, PawnClass);
 	(void)HeadScaleF;
 	return Ptr;
+}
+
+UClass* NativeObjectClassOf(UProperty* Property)
+{
+	if (!Property || !Property->IsA(UObjectProperty::GetClassObject()))
+		return nullptr;
+	UClass* Owner = Property->GetOwnerClass();
+	if (!Owner || !Owner->IsChildOf(UActorLite::GetClassObject()))
+		return nullptr;
+	struct FTyped
+	{
+		const TCHAR* Name;
+		UClass* (*Class)();
+	};
+	static const FTyped Typed[] = {
+		{"Base", &AActor::GetClassObject},
+		{"Owner", &AActor::GetClassObject},
+		{"Instigator", &APawn::GetClassObject},
+		{"Inventory", &AInventory::GetClassObject},
+		{"Controller", &AController::GetClassObject},
+		{"Pawn", &APawn::GetClassObject},
+		{"SelectedItem", &AActor::GetClassObject},
+		{"Weapon", &AActor::GetClassObject},
+		{"Level", &ALevelInfo::GetClassObject},
+		{"Texture", &UMaterial::GetClassObject},
+		{"RepSkin", &UMaterial::GetClassObject},
+		{"Mesh", &UMesh::GetClassObject},
+		{"StaticMesh", &UStaticMesh::GetClassObject},
+		{"AmbientSound", &USound::GetClassObject},
+	};
+	for (const FTyped& T : Typed)
+		if (!strcmp(Property->GetName(), T.Name))
+			return T.Class();
+	return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "engine/render/ActorDrawing.h"
+#include "platform/ImageSection.h"
 
-TArray<FDeferredActorDraw> GDeferredActorDraws;
+ENGINE_IMAGE_DATA TArray<FDeferredActorDraw> GDeferredActorDraws;
 
 void RenderActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI)
 {

@@ -1,9 +1,10 @@
 #include "engine/render/LevelDrawContext.h"
 #include "engine/render/SceneNode.h"
+#include "platform/ImageSection.h"
 
 FMemStack& GetSceneMemStack()
 {
-	static FMemStack Stack;
+	static ENGINE_IMAGE_DATA FMemStack Stack;
 	return Stack;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnReplication.h"
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
