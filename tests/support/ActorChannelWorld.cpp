@@ -105,6 +105,20 @@ const std::string& NetProbePackageBytes()
 		UFunction* Hear = HeardCall(C, "ClientHear", Heard, FF_Simulated);
 		UFunction* Refused = HeardCall(C, "ServerRefused", Heard);
 		UProperty* Role = FindField<UProperty>(Actor, "Role");
+		// A replicated native, and a function that calls it and then does
+		// one more statement.
+		UFunction* Note = MakeFunction(C, "ServerNote", FF_Native | FF_Net | FF_NetReliable);
+		AddParm<UIntProperty>(Note, "Value");
+		LinkFunction(Note);
+		UFunction* NoteAndMark = MakeFunction(C, "NoteAndMark", FF_Event | FF_Simulated);
+		UProperty* NoteValue = AddParm<UIntProperty>(NoteAndMark, "Value");
+		LinkFunction(NoteAndMark);
+		FScriptAssembler NoteCode;
+		NoteCode.FinalCall(Note).Local(NoteValue).EndParms();
+		NoteCode.Token(Tok::Let).Instance(Heard).IntConst(5);
+		NoteCode.ReturnNothing();
+		NoteCode.Byte(EndOfScript);
+		NoteCode.InstallInto(NoteAndMark);
 
 		// The replication conditions live in the class's script.
 		FScriptAssembler Conditions;
@@ -113,6 +127,7 @@ const std::string& NetProbePackageBytes()
 		Hear->ReplicationOffset = (_WORD)Conditions.Here();
 		RoleAgainstAuthority(Conditions, NATIVE_EqualEqualInt, Role);
 		Tell->ReplicationOffset = (_WORD)Conditions.Here();
+		Note->ReplicationOffset = (_WORD)Conditions.Here();
 		RoleAgainstAuthority(Conditions, NATIVE_LessInt, Role);
 		Refused->ReplicationOffset = (_WORD)Conditions.Here();
 		Conditions.BoolInstance(Allow);

@@ -14,8 +14,10 @@
 // Heard (int, local), bAllow (bool, local); the calls ServerTell(int) (to
 // the server while Role is below authority), ClientHear(int) (simulated,
 // to the client while Role is authority) and ServerRefused(int) (sent
-// while bAllow), each storing its value in Heard. Its defaults: remote
-// role 2.
+// while bAllow), each storing its value in Heard; the replicated native
+// ServerNote(int) (to the server while Role is below authority, never run
+// here) and NoteAndMark(int Value), which calls ServerNote(Value) and then
+// sets Heard to 5. Its defaults: remote role 2.
 const std::string& NetProbePackageBytes();
 
 // A fresh object system with the engine and network classes, "Core",

@@ -326,3 +326,43 @@ TEST_F(ActorChannelTest, APeersValuesCannotWritePastAPropertyOrApplyNonFiniteSiz
 	EXPECT_EQ(Fresh->Actor, nullptr);
 	EXPECT_EQ(ClientLevel->Actors.Num, Actors);
 }
+
+// A replicated native called from script: the sender reads the argument
+// from the caller's code and puts the code position back, so that the
+// machine reads it again and the statement after the call runs.
+TEST_F(ActorChannelTest, AStatementAfterAReplicatedNativeCallRuns)
+{
+	AActor* Probe = SpawnProbe();
+	UActorChannel* Server = OpenServerChannel(Probe);
+	Server->ReplicateActor();
+	Steps(3);
+	UActorChannel* Client = ClientChannel(Server->ChannelIndex);
+	ASSERT_NE(Client, nullptr);
+	AActor* Copy = Client->Actor;
+	Link->ClientControl()->Serialize("HELLO", NAME_Log);
+	Steps(3);
+
+	struct
+	{
+		INT Value;
+	} Parms{41};
+	Copy->CallEvent(Copy->FindFunction(FName("NoteAndMark")), &Parms);
+	EXPECT_EQ(IntOf(Copy, "Heard"), 5);
+
+	// The call on the wire: the native's field index, a presence bit and
+	// the value.
+	FClassNetCache* Cache = Link->Client->PackageMap->GetClassNetCache(ProbeClass);
+	const FOutBunch& Sent = Link->Client->LastSentBunch;
+	EXPECT_EQ(Sent.ChannelIndex, Client->ChannelIndex);
+	EXPECT_TRUE(Sent.bReliable);
+	FBitReader Bits(Sent.GetData(), Sent.GetNumBits());
+	EXPECT_EQ((INT)Bits.ReadInt((DWORD)Cache->GetMaxIndex()), Cache->GetFromField(FindField<UFunction>(ProbeClass, "ServerNote"))->FieldNetIndex);
+	EXPECT_EQ(Bits.ReadBit(), 1);
+	INT Value = 0;
+	Bits.Serialize(&Value, 4);
+	EXPECT_EQ(Value, 41);
+	// Not the client's player's actor: the server reads the call and drops it.
+	Steps(3);
+	EXPECT_FALSE(Server->Broken);
+	EXPECT_EQ(IntOf(Probe, "Heard"), 0);
+}
