@@ -26,11 +26,17 @@ namespace
 	const TCHAR* const MoverNames[] = {"SimOldPos", "SimOldRotPitch", "SimOldRotYaw", "SimOldRotRoll", "SimInterpolate", "RealPosition",
 		"RealRotation", nullptr};
 
+	const TCHAR* const ControllerNames[] = {"PlayerReplicationInfo", "Pawn", "PawnClass", nullptr};
+	const TCHAR* const PlayerControllerNames[] = {"GameReplicationInfo", "NetSplitID", "TargetViewRotation", "TargetEyeHeight",
+		"TargetWeaponViewOffset", nullptr};
+
 	const FReplicatedMembers Table[] = {
 		{"ActorLite", ActorLiteNames},
 		{"Actor", ActorNames},
 		{"Pawn", PawnNames},
 		{"Mover", MoverNames},
+		{"Controller", ControllerNames},
+		{"PlayerController", PlayerControllerNames},
 	};
 }
 

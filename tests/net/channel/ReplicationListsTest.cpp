@@ -3,11 +3,13 @@
 #include "core/object/ObjectFlags.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Mover.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "net/connection/NetConnection.h"
 #include "net/package_map/PackageMapLevel.h"
 #include "tests/net/channel/ActorChannelFixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -131,4 +133,31 @@ TEST_F(ReplicationListsTest, AReceivedSimInterpolateStartsTheKeyMoveItDescribes)
 	Mover->SimOldPos = FVector(9.f, 9.f, 9.f);
 	Mover->ApplyNetUpdate();
 	EXPECT_EQ(Mover->MoveStartLocation, FVector(1.f, 2.f, 3.f));
+}
+
+// While a demo records, a controller's list names its pawn twice; the
+// channel sends it once.
+TEST_F(ReplicationListsTest, AControllerRecordedByADemoListsItsPawnTwiceAndSendsItOnce)
+{
+	APawn* Pawn = (APawn*)ServerLevel->SpawnActor(APawn::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1);
+	AController* Controller =
+		(AController*)ServerLevel->SpawnActor(AController::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1);
+	ASSERT_TRUE(Pawn && Controller);
+	OpenServerChannel(Pawn)->ReplicateActor();
+	UActorChannel* Channel = OpenServerChannel(Controller);
+	Controller->Pawn = Pawn;
+	Controller->ActorFlags5 |= AActor::bRecordingDemo;
+	const INT PawnIndex = IndexOf(AController::GetClassObject(), "Pawn");
+	std::vector<INT> List = ListOf(Controller, Channel, false);
+	EXPECT_EQ(std::count(List.begin(), List.end(), PawnIndex), 2);
+
+	Channel->ReplicateActor();
+	Controller->ActorFlags5 &= ~AActor::bRecordingDemo;
+	EXPECT_NE(Channel->Retirement[PawnIndex].OutPacket, INDEX_NONE);
+	Steps(3);
+	UActorChannel* Client = ClientChannel(Channel->ChannelIndex);
+	ASSERT_NE(Client, nullptr);
+	ASSERT_NE(Client->Actor, nullptr);
+	EXPECT_FALSE(Client->Broken);
+	EXPECT_NE(((AController*)Client->Actor)->Pawn, nullptr);
 }
