@@ -30,12 +30,16 @@ namespace
 	const TCHAR* const PlayerControllerNames[] = {"GameReplicationInfo", "NetSplitID", "TargetViewRotation", "TargetEyeHeight",
 		"TargetWeaponViewOffset", nullptr};
 
+	const TCHAR* const LevelInfoNames[] = {"Pauser", "OraclePauser", "TimeDilation", "DefaultGravity", "AuthMode", "bSoundBeginPlay",
+		"bAnyoneSpeaking", "nSpeakingIndex", "DifficultyLevel", "KarmaTimeScale", "RagdollTimeScale", "KarmaGravScale", nullptr};
+
 	const FReplicatedMembers Table[] = {
 		{"ActorLite", ActorLiteNames},
 		{"Actor", ActorNames},
 		{"Pawn", PawnNames},
 		{"Mover", MoverNames},
 		{"Controller", ControllerNames},
+		{"LevelInfo", LevelInfoNames},
 		{"PlayerController", PlayerControllerNames},
 	};
 }

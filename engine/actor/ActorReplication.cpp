@@ -3,6 +3,7 @@
 #include "engine/actor/ActorReplication.h"
 #include "core/containers/CString.h"
 #include "engine/actor/Actor.h"
+#include "core/object/Property.h"
 #include "engine/actor/ReplicationInfos.h"
 
 #include <cstring>
@@ -30,6 +31,37 @@ INT* AppendRep(INT* Ptr, FRepField& Field, UClass* Owner, INT Element)
 	if (!P || Element < 0 || Element >= P->ArrayCount)
 		return Ptr;
 	*Ptr++ = (INT)P->ReplicationIndex + Element;
+	return Ptr;
+}
+
+INT* AppendIfChanged(INT* Ptr, FRepField& Field, UClass* Owner, const UObject* Actor, const BYTE* Recent, UPackageMap* Map,
+	FActorRepChannel* Channel)
+{
+	UProperty* P = Field.Find(Owner);
+	if (!P || !Actor || !Recent)
+		return Ptr;
+	for (INT e = 0; e < P->ArrayCount; e++)
+	{
+		const INT Offset = P->Offset + e * P->ElementBytes;
+		const BYTE* Now = (const BYTE*)Actor + Offset;
+		const BYTE* Then = Recent + Offset;
+		bool Differs;
+		if (P->IsA(UBoolProperty::GetClassObject()))
+		{
+			DWORD A, B;
+			memcpy(&A, Now, 4);
+			memcpy(&B, Then, 4);
+			Differs = RepBoolDiffers(A, B, ((UBoolProperty*)P)->ValueBit);
+		}
+		else if (P->IsA(UObjectProperty::GetClassObject()))
+			Differs = RepObjectDiffers(*(UObject* const*)Now, *(UObject* const*)Then, Map, Channel);
+		else if (P->IsA(UStrProperty::GetClassObject()))
+			Differs = RepStringDiffers(*(const FString*)Now, *(const FString*)Then);
+		else
+			Differs = memcmp(Now, Then, (size_t)P->ElementBytes) != 0;
+		if (Differs)
+			*Ptr++ = (INT)P->ReplicationIndex + e;
+	}
 	return Ptr;
 }
 
@@ -339,4 +371,23 @@ INT* AReplicationInfo::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr,
 	if (ActorFlags2 & bSkipActorPropertyReplication)
 		return Ptr;
 	return AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+}
+
+INT* ALevelInfo::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+	UClass* InfoClass = ALevelInfo::GetClassObject();
+	if (IsOfflineBuild() || !HasNativeReplication(InfoClass) || !Recent || Role != ROLE_Authority)
+		return Ptr;
+	static ENGINE_IMAGE_DATA FRepField Changed[] = {FRepField("Pauser"), FRepField("OraclePauser"), FRepField("TimeDilation"),
+		FRepField("DefaultGravity"), FRepField("AuthMode"), FRepField("bSoundBeginPlay"), FRepField("bAnyoneSpeaking"),
+		FRepField("nSpeakingIndex"), FRepField("DifficultyLevel")};
+	static ENGINE_IMAGE_DATA FRepField First[] = {FRepField("KarmaTimeScale"), FRepField("RagdollTimeScale"), FRepField("KarmaGravScale")};
+	if (ActorFlags2 & bNetDirty)
+		for (FRepField& F : Changed)
+			Ptr = AppendIfChanged(Ptr, F, InfoClass, this, Recent, Map, Channel);
+	if (ActorFlags4 & bNetInitial)
+		for (FRepField& F : First)
+			Ptr = AppendIfChanged(Ptr, F, InfoClass, this, Recent, Map, Channel);
+	return Ptr;
 }

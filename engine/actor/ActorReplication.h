@@ -76,3 +76,11 @@ bool RepAnimStateDiffers(const FAnimRep& A, const FAnimRep& B);
 // channel keeps the actor dirty and only a recent reference that is not
 // null counts as a change (the peer gets null once and the object later).
 bool RepObjectDiffers(UObject* New, UObject* Recent, UPackageMap* Map, FActorRepChannel* Channel);
+
+// Appends the field when its class declares it and the value in Actor
+// differs from Recent: by its kind's change test (a bool by its bit, an
+// object by RepObjectDiffers, a string ignoring case, anything else bit
+// for bit), element by element. For the members a script part declares
+// that the native class does not name.
+INT* AppendIfChanged(INT* Ptr, FRepField& Field, UClass* Owner, const UObject* Actor, const BYTE* Recent, UPackageMap* Map,
+	FActorRepChannel* Channel);

@@ -161,3 +161,19 @@ TEST_F(ReplicationListsTest, AControllerRecordedByADemoListsItsPawnTwiceAndSends
 	EXPECT_FALSE(Client->Broken);
 	EXPECT_NE(((AController*)Client->Actor)->Pawn, nullptr);
 }
+
+// The level info sends its time dilation when it changed, while changed.
+TEST_F(ReplicationListsTest, TheLevelInfoSendsAChangedTimeDilation)
+{
+	ALevelInfo* Info = ServerLevel->GetLevelInfo();
+	ASSERT_NE(Info, nullptr);
+	Info->Role = AActor::ROLE_Authority;
+	UActorChannel* Channel = OpenServerChannel(Info);
+	const INT Dilation = IndexOf(ALevelInfo::GetClassObject(), "TimeDilation");
+	auto Has = [](const std::vector<INT>& List, INT Index) { return std::find(List.begin(), List.end(), Index) != List.end(); };
+	const FLOAT Recent = ((ALevelInfo*)Channel->Recent.GetData())->TimeDilation;
+	Info->TimeDilation = Recent + 0.5f;
+	EXPECT_TRUE(Has(ListOf(Info, Channel, false), Dilation));
+	Info->TimeDilation = Recent;
+	EXPECT_FALSE(Has(ListOf(Info, Channel, false), Dilation));
+}
