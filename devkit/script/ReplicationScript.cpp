@@ -33,6 +33,8 @@ namespace
 	const TCHAR* const LevelInfoNames[] = {"Pauser", "OraclePauser", "TimeDilation", "DefaultGravity", "AuthMode", "bSoundBeginPlay",
 		"bAnyoneSpeaking", "nSpeakingIndex", "DifficultyLevel", "KarmaTimeScale", "RagdollTimeScale", "KarmaGravScale", nullptr};
 
+	const TCHAR* const PlayerReplicationInfoNames[] = {"PlayerName", "Team", nullptr};
+
 	const FReplicatedMembers Table[] = {
 		{"ActorLite", ActorLiteNames},
 		{"Actor", ActorNames},
@@ -40,6 +42,7 @@ namespace
 		{"Mover", MoverNames},
 		{"Controller", ControllerNames},
 		{"LevelInfo", LevelInfoNames},
+		{"PlayerReplicationInfo", PlayerReplicationInfoNames},
 		{"PlayerController", PlayerControllerNames},
 	};
 }

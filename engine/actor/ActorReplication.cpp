@@ -391,3 +391,80 @@ INT* ALevelInfo::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPack
 			Ptr = AppendIfChanged(Ptr, F, InfoClass, this, Recent, Map, Channel);
 	return Ptr;
 }
+
+namespace
+{
+	template<INT N> INT* AppendEachChanged(INT* Ptr, FRepField (&Fields)[N], UClass* Owner, const UObject* Actor, const BYTE* Recent,
+		UPackageMap* Map, FActorRepChannel* Channel)
+	{
+		for (FRepField& F : Fields)
+			Ptr = AppendIfChanged(Ptr, F, Owner, Actor, Recent, Map, Channel);
+		return Ptr;
+	}
+}
+
+INT* AGameReplicationInfo::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	Ptr = AReplicationInfo::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+	UClass* Own = AGameReplicationInfo::GetClassObject();
+	if (IsOfflineBuild() || !HasNativeReplication(Own) || !Recent || Role != ROLE_Authority || !(ActorFlags2 & bNetDirty))
+		return Ptr;
+	static ENGINE_IMAGE_DATA FRepField Changed[] = {FRepField("RemainingMinute"), FRepField("bStopCountDown"), FRepField("bMatchHasBegun"),
+		FRepField("Winner"), FRepField("WinReason"), FRepField("NextMapName"), FRepField("FlagPos"), FRepField("MatchID"),
+		FRepField("CarriedObjectState"), FRepField("Teams"), FRepField("Skirmish_Team"), FRepField("Skirmish_Mode"),
+		FRepField("Skirmish_Skill"), FRepField("Skirmish_Type"), FRepField("Skirmish_Protect"), FRepField("Skirmish_Skills"),
+		FRepField("SharedCmdForServer"), FRepField("SharedCmdForClient"), FRepField("Skirmish_Mission"), FRepField("GameType"),
+		FRepField("WinningTeam"), FRepField("FinalScore"), FRepField("TotalKills")};
+	static ENGINE_IMAGE_DATA FRepField First[] = {FRepField("GameName"), FRepField("GameClass"), FRepField("bTeamGame"),
+		FRepField("RemainingTime"), FRepField("ElapsedTime"), FRepField("ServerName"), FRepField("ShortName"), FRepField("AdminName"),
+		FRepField("AdminEmail"), FRepField("ServerRegion"), FRepField("MOTDLine1"), FRepField("MOTDLine2"), FRepField("MOTDLine3"),
+		FRepField("MOTDLine4"), FRepField("GoalScore"), FRepField("TimeLimit"), FRepField("MaxLives"), FRepField("MaxPlayers")};
+	Ptr = AppendEachChanged(Ptr, Changed, Own, this, Recent, Map, Channel);
+	if (ActorFlags4 & bNetInitial)
+		Ptr = AppendEachChanged(Ptr, First, Own, this, Recent, Map, Channel);
+	return Ptr;
+}
+
+INT* APlayerReplicationInfo::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	Ptr = AReplicationInfo::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+	UClass* Own = APlayerReplicationInfo::GetClassObject();
+	if (IsOfflineBuild() || !HasNativeReplication(Own) || !Recent || Role != ROLE_Authority || !(ActorFlags2 & bNetDirty))
+		return Ptr;
+	static ENGINE_IMAGE_DATA FRepField Before[] = {FRepField("Score"), FRepField("Deaths"), FRepField("bHasFlag")};
+	static ENGINE_IMAGE_DATA FRepField PingF("Ping");
+	static ENGINE_IMAGE_DATA FRepField After[] = {FRepField("PlayerVolume"), FRepField("PlayerZone"), FRepField("PlayerName"),
+		FRepField("Team"), FRepField("TeamID"), FRepField("VoiceType"), FRepField("bAdmin"), FRepField("bIsFemale"),
+		FRepField("bIsSpectator"), FRepField("bOnlySpectator"), FRepField("bWaitingPlayer"), FRepField("bReadyToPlay"),
+		FRepField("bOutOfLives"), FRepField("xuid"), FRepField("Gamertag"), FRepField("bHasVoice"), FRepField("bIsGuest"),
+		FRepField("Skill"), FRepField("VoiceChannel"), FRepField("bVoiceChatFlag"), FRepField("bLobbyAttached"),
+		FRepField("LobbyPlayerSlot"), FRepField("LobbyClientNum"), FRepField("bLinkerCleaned"), FRepField("bDead"),
+		FRepField("PlayerID"), FRepField("bServerSet"), FRepField("CountDown"), FRepField("PlayerNumber"), FRepField("bSet"),
+		FRepField("bReady"), FRepField("MapIndex")};
+	static ENGINE_IMAGE_DATA FRepField First[] = {FRepField("bBot"), FRepField("StartTime")};
+	static ENGINE_IMAGE_DATA FRepField Last[] = {FRepField("NumLives"), FRepField("bNoAICanrespawn")};
+	Ptr = AppendEachChanged(Ptr, Before, Own, this, Recent, Map, Channel);
+	// Its own player measures its ping itself, unless a demo records.
+	if (!(ActorFlags4 & bNetOwner) || (ActorFlags5 & bRecordingDemo))
+		Ptr = AppendIfChanged(Ptr, PingF, Own, this, Recent, Map, Channel);
+	Ptr = AppendEachChanged(Ptr, After, Own, this, Recent, Map, Channel);
+	if (ActorFlags4 & bNetInitial)
+		Ptr = AppendEachChanged(Ptr, First, Own, this, Recent, Map, Channel);
+	return AppendEachChanged(Ptr, Last, Own, this, Recent, Map, Channel);
+}
+
+INT* ATeamInfo::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	Ptr = AReplicationInfo::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+	UClass* Own = ATeamInfo::GetClassObject();
+	if (IsOfflineBuild() || !HasNativeReplication(Own) || !Recent || Role != ROLE_Authority)
+		return Ptr;
+	static ENGINE_IMAGE_DATA FRepField Changed[] = {FRepField("Score"), FRepField("HomeBase")};
+	static ENGINE_IMAGE_DATA FRepField First[] = {FRepField("TeamName"), FRepField("TeamIndex"), FRepField("TeamIcon"), FRepField("TeamColor"),
+		FRepField("AltTeamColor")};
+	if (ActorFlags2 & bNetDirty)
+		Ptr = AppendEachChanged(Ptr, Changed, Own, this, Recent, Map, Channel);
+	if (ActorFlags4 & bNetInitial)
+		Ptr = AppendEachChanged(Ptr, First, Own, this, Recent, Map, Channel);
+	return Ptr;
+}

@@ -24,6 +24,9 @@ class AGameReplicationInfo : public AReplicationInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/GameReplicationInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (ActorReplication.cpp): the values its script part declares,
+	// in the order of the class's native list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	AGameReplicationInfo()
 	{}
 };
@@ -34,6 +37,9 @@ class APlayerReplicationInfo : public AReplicationInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/PlayerReplicationInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (ActorReplication.cpp): the values its script part declares,
+	// in the order of the class's native list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	APlayerReplicationInfo()
 	{}
 };
@@ -44,6 +50,9 @@ class ATeamInfo : public AReplicationInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/TeamInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (ActorReplication.cpp): the values its script part declares,
+	// in the order of the class's native list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	ATeamInfo()
 	{}
 };

@@ -3,6 +3,7 @@
 #include "core/object/ObjectFlags.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Mover.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "net/connection/NetConnection.h"
@@ -176,4 +177,22 @@ TEST_F(ReplicationListsTest, TheLevelInfoSendsAChangedTimeDilation)
 	EXPECT_TRUE(Has(ListOf(Info, Channel, false), Dilation));
 	Info->TimeDilation = Recent;
 	EXPECT_FALSE(Has(ListOf(Info, Channel, false), Dilation));
+}
+
+// A player's name goes when it changed other than in case.
+TEST_F(ReplicationListsTest, APlayerNameGoesWhenItChangedOtherThanInCase)
+{
+	APlayerReplicationInfo* Info = (APlayerReplicationInfo*)ServerLevel->SpawnActor(APlayerReplicationInfo::GetClassObject(), FName(),
+		FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1);
+	ASSERT_NE(Info, nullptr);
+	Info->Role = AActor::ROLE_Authority;
+	UActorChannel* Channel = OpenServerChannel(Info);
+	const INT Name = IndexOf(APlayerReplicationInfo::GetClassObject(), "PlayerName");
+	auto Has = [](const std::vector<INT>& List, INT Index) { return std::find(List.begin(), List.end(), Index) != List.end(); };
+	((APlayerReplicationInfo*)Channel->Recent.GetData())->PlayerName = "Bob";
+	Info->PlayerName = "BOB";
+	EXPECT_FALSE(Has(ListOf(Info, Channel, false), Name));
+	Info->PlayerName = "Rob";
+	EXPECT_TRUE(Has(ListOf(Info, Channel, false), Name));
+	((APlayerReplicationInfo*)Channel->Recent.GetData())->PlayerName = FString();
 }
