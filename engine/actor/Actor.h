@@ -184,6 +184,9 @@ public:
 	virtual void SaveStateBeforeNetUpdate();
 	virtual void ApplyNetUpdate();
 	virtual void ApplyNetLocation();
+	// The location the update being applied brought (valid inside
+	// ApplyNetUpdate, where ApplyNetLocation moves the actor to it).
+	static FVector ReceivedNetLocation();
 	// Online: whether the actor channel holds back the script-condition
 	// values of this update (a pawn's follow its full updates, which its
 	// list times at LastFullUpdateTime); 0 for other actors.

@@ -85,6 +85,11 @@ void AActor::SaveStateBeforeNetUpdate()
 			Hash->RemoveActor(this);
 }
 
+FVector AActor::ReceivedNetLocation()
+{
+	return Saved.Location;
+}
+
 void AActor::ApplyNetLocation()
 {
 	if (OwningLevel)

@@ -30,6 +30,13 @@ public:
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	// Script-condition values go with the full updates only.
 	UBOOL HoldScriptReplication(FLOAT LastFullUpdateTime) override;
+	// A received update (PawnReplication.cpp): a changed animation action
+	// ("SetAnimAction") and head scale ("SetHeadScale") after the actor's
+	// update; a simulated pawn's received location is checked for room
+	// and approached smoothly from where it was.
+	void SaveStateBeforeNetUpdate() override;
+	void ApplyNetUpdate() override;
+	void ApplyNetLocation() override;
 
 #define NATIVE_MEMBER_FILE "engine/pawn/PawnMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"

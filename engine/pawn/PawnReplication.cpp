@@ -10,6 +10,8 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Level.h"
 
 #include <cstring>
 
@@ -146,4 +148,88 @@ UClass* NativeObjectClassOf(UProperty* Property)
 		if (!strcmp(Property->GetName(), T.Name))
 			return T.Class();
 	return nullptr;
+}
+
+namespace
+{
+	ENGINE_IMAGE_DATA FName SavedAnimAction;
+	ENGINE_IMAGE_DATA FLOAT SavedHeadScale;
+	constexpr FLOAT SmoothingThreshold = 4.f;
+	constexpr BYTE ROLE_SimulatedProxy = 2;
+
+	// The pawn's head scale, when its script part declares one.
+	FLOAT* HeadScaleOf(APawn* Pawn)
+	{
+		static ENGINE_IMAGE_DATA FRepField HeadScaleF("HeadScale");
+		UProperty* P = HeadScaleF.Find(APawn::GetClassObject());
+		return P && P->IsA(UFloatProperty::GetClassObject()) ? (FLOAT*)((BYTE*)Pawn + P->Offset) : nullptr;
+	}
+}
+
+void APawn::SaveStateBeforeNetUpdate()
+{
+	SavedAnimAction = AnimAction;
+	const FLOAT* Head = HeadScaleOf(this);
+	SavedHeadScale = Head ? *Head : 0.f;
+	AActor::SaveStateBeforeNetUpdate();
+}
+
+void APawn::ApplyNetUpdate()
+{
+	AActor::ApplyNetUpdate();
+	if (AnimAction != SavedAnimAction && AnimAction != FName())
+	{
+		struct
+		{
+			FName Action;
+		} Parms = {AnimAction};
+		SendEvent(FName("SetAnimAction"), &Parms);
+	}
+	if (const FLOAT* Head = HeadScaleOf(this))
+		if (*Head != SavedHeadScale)
+		{
+			struct
+			{
+				FLOAT Scale;
+			} Parms = {*Head};
+			SendEvent(FName("SetHeadScale"), &Parms);
+		}
+}
+
+void APawn::ApplyNetLocation()
+{
+	if (Role != ROLE_SimulatedProxy || !OwningLevel)
+	{
+		AActor::ApplyNetLocation();
+		return;
+	}
+	FVector Target = ReceivedNetLocation();
+	FCheckResult Hit;
+	const FVector Extent(CollisionRadius, CollisionRadius, CollisionHeight);
+	if (OwningLevel->PointCheckFirstHit(Hit, Target, Extent, 0, Level, this))
+	{
+		const APawn* Defaults = (const APawn*)Class->GetDefaultObject();
+		if (Defaults && CollisionRadius == Defaults->CollisionRadius)
+			SetCollisionSize(CollisionRadius - 1.f, CollisionHeight - 1.f);
+		PawnFlags3 |= bNetLocationResting;
+	}
+	else if (Velocity.X == 0.f && Velocity.Y == 0.f && Velocity.Z == 0.f)
+		PawnFlags3 |= bNetLocationResting;
+	else
+	{
+		Target.Z += 2.f;
+		PawnFlags3 &= ~bNetLocationResting;
+	}
+	const FVector Old = Location;
+	OwningLevel->TeleportActor(this, Target, false, true, true);
+	if (PawnFlags3 & bNetLocationResting)
+		return;
+	FVector D = Old - Location;
+	const FLOAT Size = D.Size();
+	if (Size <= SmoothingThreshold)
+		return;
+	const FLOAT Step = 0.5f * Size < CollisionRadius ? 0.5f * Size : CollisionRadius;
+	if (D.SizeSquared() >= 1e-7f)
+		D = D / Size;
+	MoveSmooth(D * Step);
 }

@@ -196,3 +196,30 @@ TEST_F(ReplicationListsTest, APlayerNameGoesWhenItChangedOtherThanInCase)
 	EXPECT_TRUE(Has(ListOf(Info, Channel, false), Name));
 	((APlayerReplicationInfo*)Channel->Recent.GetData())->PlayerName = FString();
 }
+
+// A simulated pawn's received location: a small step is taken as it is
+// (raised 2 units), a jump is approached from where the pawn was by at most
+// its radius.
+TEST_F(ReplicationListsTest, ASimulatedPawnApproachesAFarLocationSmoothly)
+{
+	struct
+	{
+		FLOAT Moved;
+		FLOAT ExpectedX;
+	} Cases[] = {{3.f, 3.f}, {40.f, 30.f}};
+	for (const auto& C : Cases)
+	{
+		APawn* Pawn = (APawn*)ClientLevel->SpawnActor(APawn::GetClassObject(), FName(), FVector(0.f, 0.f, 100.f), FRotator(), nullptr, 1);
+		ASSERT_NE(Pawn, nullptr);
+		Pawn->Role = 2;
+		Pawn->SetCollisionSize(10.f, 20.f);
+		Pawn->Velocity = FVector(1.f, 0.f, 0.f);
+		Pawn->SaveStateBeforeNetUpdate();
+		Pawn->Location = FVector(C.Moved, 0.f, 100.f);
+		Pawn->ApplyNetUpdate();
+		// (The way back runs along the difference, which holds the raise.)
+		EXPECT_NEAR(Pawn->Location.X, C.ExpectedX, 0.05f) << C.Moved;
+		EXPECT_FALSE(Pawn->PawnFlags3 & APawn::bNetLocationResting);
+		ClientLevel->DestroyActor(Pawn, 1);
+	}
+}
