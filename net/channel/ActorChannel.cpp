@@ -635,6 +635,10 @@ bool UActorChannel::ReceiveCall(FInBunch& Bunch, UFunction* Declared)
 	}
 	if (Bunch.IsError)
 		Ignore = true;
+	// A native without its code here cannot run: the call is dropped
+	// (a peer must not stop the engine by naming it).
+	if ((Function->FunctionFlags & FF_Native) && !Function->NativeEntry)
+		Ignore = true;
 	if (!Ignore)
 	{
 		Actor->ActorFlags5 |= AActor::bDemoRecordedCall;

@@ -222,6 +222,14 @@ TEST_F(ActorChannelTest, CallsGoBothWaysAndACallTheServerRefusesIsReadAndDropped
 	Steps();
 	EXPECT_EQ(IntOf(Probe, "Heard"), 34);
 	EXPECT_FALSE(Server->Broken);
+
+	// A call of a native that has no code here is read and dropped: a
+	// peer cannot stop the server by naming it.
+	Parms.Value = 41;
+	Copy->CallEvent(Copy->FindFunction(FName("NoteAndMark")), &Parms);
+	Steps();
+	EXPECT_EQ(IntOf(Probe, "Heard"), 34);
+	EXPECT_FALSE(Server->Broken);
 }
 
 namespace
