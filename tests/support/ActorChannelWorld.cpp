@@ -47,6 +47,8 @@ namespace
 		PackageFiles().SetFile("Core", EngineFiles().Core);
 		PackageFiles().SetFile("Engine", EngineFiles().Engine);
 		RegisterEngineClasses();
+		// The engine's natives bind as the package loads, as at a boot.
+		AddNativeLookup(&FindEngineNative);
 		UObject::BeginLoad();
 		UObject* Package = UObject::LoadPackage(nullptr, "Engine", 0);
 		UObject::EndLoad();
