@@ -3,6 +3,8 @@
 #include "core/object/ObjectFlags.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Mover.h"
+#include "engine/actor/Pickups.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -222,4 +224,35 @@ TEST_F(ReplicationListsTest, ASimulatedPawnApproachesAFarLocationSmoothly)
 		EXPECT_FALSE(Pawn->PawnFlags3 & APawn::bNetLocationResting);
 		ClientLevel->DestroyActor(Pawn, 1);
 	}
+}
+
+// A destroyable static mesh sends its rotation in its first update even
+// unchanged, and never later; a pickup that replicates only bHidden
+// writes nothing while it is unchanged.
+TEST_F(ReplicationListsTest, ADestroyableMeshSendsItsRotationFirstAndAHiddenOnlyPickupNothingUnchanged)
+{
+	auto Make = [&](UClass* Class) {
+		AActor* A = (AActor*)UObject::ConstructObject(Class, ServerLevel->GetOuter(), FName(), 0);
+		A->Level = ServerLevel->GetLevelInfo();
+		A->OwningLevel = ServerLevel;
+		A->Role = AActor::ROLE_Authority;
+		return A;
+	};
+	AActor* Mesh = Make(AStaticMeshActorDestroy::GetClassObject());
+	Mesh->LiteFlags |= UActorLite::bRepRotation;
+	UActorChannel* MeshChannel = OpenServerChannel(Mesh);
+	const INT Rotation = IndexOf(UActorLite::GetClassObject(), "Rotation");
+	auto Count = [](const std::vector<INT>& List, INT Index) { return std::count(List.begin(), List.end(), Index); };
+	Mesh->ActorFlags4 |= AActor::bNetInitial;
+	EXPECT_EQ(Count(ListOf(Mesh, MeshChannel, false), Rotation), 1);
+	Mesh->ActorFlags4 &= ~AActor::bNetInitial;
+	EXPECT_EQ(Count(ListOf(Mesh, MeshChannel, false), Rotation), 0);
+
+	AActor* Pickup = Make(APickup::GetClassObject());
+	((APickup*)Pickup)->PickupFlags |= APickup::bHiddenOnlyReplication;
+	UActorChannel* PickupChannel = OpenServerChannel(Pickup);
+	Pickup->DrawScale = 7.f;
+	EXPECT_TRUE(ListOf(Pickup, PickupChannel, false).empty());
+	Pickup->ActorFlags2 ^= AActor::bHidden;
+	EXPECT_EQ(ListOf(Pickup, PickupChannel, false).size(), 1u);
 }
