@@ -1,5 +1,6 @@
 #include "net/NetClasses.h"
 #include "net/NetLink.h"
+#include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
@@ -10,6 +11,7 @@ UClass* RegisterNetClasses()
 {
 	UChannel::GetClassObject();
 	ChannelClassTable[CHANNEL_Control] = UControlChannel::GetClassObject();
+	ChannelClassTable[CHANNEL_Actor] = UActorChannel::GetClassObject();
 	UNetConnection::GetClassObject();
 	UChildConnection::GetClassObject();
 	UNetDriver::GetClassObject();

@@ -1,5 +1,7 @@
 #include "net/NetLink.h"
+#include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
+#include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
 
@@ -59,6 +61,15 @@ namespace
 			return D && D->ClientConnections.Num ? D->ClientConnections[0] : nullptr;
 		}
 		bool IsNetConnection(UObject* Player) override { return AsConnection(Player) != nullptr; }
+		UObject* GetParentConnection(UObject* Connection) override
+		{
+			UChildConnection* Child = Cast<UChildConnection>(Connection);
+			return Child ? Child->ParentConnection : nullptr;
+		}
+		void SendRemoteFunction(AActor* Actor, UObject* Connection, UFunction* Function, void* Parms, FFrame* Stack, bool bOpenChannel) override
+		{
+			SendActorRemoteFunction(Actor, AsConnection(Connection), Function, Parms, Stack, bOpenChannel);
+		}
 		bool HasControlChannel(UObject* Connection) override { return ControlChannelOf(Connection) != nullptr; }
 		bool IsControlChannelClosing(UObject* Connection) override
 		{

@@ -3,6 +3,7 @@
 #include "core/containers/CString.h"
 #include "core/script/Script.h"
 #include "devkit/script/ClassBuilder.h"
+#include "devkit/script/ReplicationScript.h"
 #include "devkit/script/ScriptBuilder.h"
 
 #include <cstdio>
@@ -245,6 +246,7 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		Code.Byte(0x53); // the end of the script
 		Code.InstallInto(F);
 	}
+	MarkReplicatedMembers(Class);
 	FPlainTestArchive Plain;
 	Class->Link(Plain, 1);
 	return !Plain.IsError;

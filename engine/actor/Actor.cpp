@@ -43,23 +43,6 @@ void AActor::CreateStateFrame()
 	UObject::CreateStateFrame();
 }
 
-INT* UActorLite::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel)
-{
-	// The change tests come with replication: nothing is listed yet.
-	(void)Recent;
-	(void)Retire;
-	(void)Map;
-	(void)Channel;
-	return Ptr;
-}
-
-INT* AActor::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel)
-{
-	if (IsOfflineBuild())
-		return Ptr;
-	return UActorLite::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
-}
-
 bool AActor::HasEngine() const
 {
 	return OwningLevel && OwningLevel->Engine;
@@ -277,17 +260,4 @@ AActor* AActor::GetOwnerChainTop()
 		}
 	}
 	return Top;
-}
-
-void AActor::BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch)
-{
-	// Listening controllers come with the controllers: nobody hears yet.
-	(void)Sound;
-	(void)Slot;
-	(void)WordA;
-	(void)WordB;
-	(void)WordC;
-	(void)Volume;
-	(void)Radius;
-	(void)Pitch;
 }

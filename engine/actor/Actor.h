@@ -23,6 +23,8 @@ class USound;
 class UPrimitive;
 class UReachSpec;
 class FCollisionHash;
+class FActorRepChannel;
+class UPackageMap;
 struct FMatrix;
 struct FCheckResult;
 struct FActorRenderInfo;
@@ -31,6 +33,21 @@ struct FCheckResult;
 struct FFrame;
 struct FAttachmentDescriptor;
 struct FAttachmentMeshRecord;
+
+// One broadcast sound as each listener hears it.
+struct FSoundBroadcast
+{
+	AActor* Actor;
+	BYTE Slot;
+	INT Id;
+	USound* Sound;
+	// Volume, radius and pitch as given.
+	const FVector* Record;
+	DWORD ValueA, ValueB;
+	// The radius, 80 when none was given.
+	FLOAT Radius;
+	INT Sequence;
+};
 
 // The physics modes (the actor's Physics byte). Modes 7 and 13 to 16 have
 // no step of their own; the move code treats 14 to 16 as pushing modes.
@@ -80,7 +97,7 @@ public:
 	// The replication list of the lite members: appends to Ptr the
 	// indices of the changed ones that LiteFlags let through and answers
 	// the advanced cursor. The offline build replicates nothing.
-	virtual INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel);
+	virtual INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel);
 };
 
 // The base class of everything that lives in a level.
@@ -142,7 +159,7 @@ public:
 	// material tag and the display-list cache's record of a static mesh.
 	void PostLoad() override;
 	// UActorLite.
-	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UObject* Map, UObject* Channel) override;
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 
 	// The actor's own operations, in slot order. Those marked "online" do
 	// nothing (or answer 0) in the offline build, which has none of them.
@@ -165,10 +182,24 @@ public:
 	virtual void NotifyMoved() {}
 	virtual void RefreshProjection() {}
 	virtual void NotifySpawned() {}
-	// Online: bracket a received update on a client.
-	virtual void SaveStateBeforeNetUpdate() {}
-	virtual void ApplyNetUpdate() {}
-	virtual void ApplyNetLocation() {}
+	// Online: bracket a received update on a client (ActorNetUpdate.cpp):
+	// the values before it are kept aside, and after it each received
+	// change is applied through the operation that keeps the level in
+	// step; a changed location goes through ApplyNetLocation (a teleport).
+	virtual void SaveStateBeforeNetUpdate();
+	virtual void ApplyNetUpdate();
+	virtual void ApplyNetLocation();
+	// The location the update being applied brought (valid inside
+	// ApplyNetUpdate, where ApplyNetLocation moves the actor to it).
+	static FVector ReceivedNetLocation();
+	// Online: whether the actor channel holds back the script-condition
+	// values of this update (a pawn's follow its full updates, which its
+	// list times at LastFullUpdateTime); 0 for other actors.
+	virtual UBOOL HoldScriptReplication(FLOAT LastFullUpdateTime)
+	{
+		(void)LastFullUpdateTime;
+		return 0;
+	}
 	virtual UMaterial* GetSkin(INT Index);
 	virtual INT UnnamedQueryA() { return 0; }
 	// The actor's frame: its rotated axes with Location as origin, and the
@@ -282,7 +313,15 @@ public:
 	virtual UBOOL IsPawn() { return 0; }
 	virtual UBOOL IsProjectile() { return 0; }
 	virtual APawn* GetPawn() { return nullptr; }
-	virtual void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch);
+	// Hands the sound to every controller that hears it (on a client the
+	// local players' controllers, else the level's player controllers less
+	// a pawn whose owner plays its sounds); the sound sequence number it
+	// went with, 0 without a sound. Defined with the controllers
+	// (engine/pawn/ActorSoundBroadcast.cpp).
+	virtual INT BroadcastSound(USound* Sound, BYTE Slot, DWORD IdOffset, DWORD ValueA, DWORD ValueB, FLOAT Volume, FLOAT Radius, FLOAT Pitch);
+	// The next sound sequence number: 16 bits, wrapping from 65535 to
+	// 0x8000.
+	static _WORD SoundSequence;
 	virtual UBOOL UnnamedQueryB() { return 1; }
 	// The camera a scene manager gives a player while it runs the view:
 	// the actor viewed from, its location and rotation. Scene managers

@@ -70,8 +70,8 @@ UBOOL AStaticMeshActor::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
 
 UBOOL AVolume::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
 {
-	// (Volumes hold no exclusion switch or linked actor yet: the tests of
-	// those are left out.)
+	if ((TraceFlags & TRACE_ExcludeVolumes) && (VolumeFlags & bTraceExcluded))
+		return 0;
 	if (TraceFlags & TRACE_FlaggedStaticMeshes)
 		return (ActorFlags5 & bFlag4000000TraceTarget) != 0;
 	if ((TraceFlags & TRACE_ShadowCast) && !(ActorFlags4 & bFlag100TraceTarget))
@@ -79,6 +79,8 @@ UBOOL AVolume::AcceptsTraceFrom(AActor* Source, DWORD TraceFlags)
 	if (Source && (Source->ActorFlags2 & bOnlyPawnsOverlap))
 		return 0;
 	if ((ActorFlags2 & bOnlyPawnsOverlap) && Source && !Source->IsPawn())
+		return 0;
+	if (Source && LinkedActor && (TraceFlags & TRACE_Volumes) && !LinkedActor->AcceptsToucher(Source))
 		return 0;
 	if (IsWorldGeometry(this) && (TraceFlags & TRACE_LevelGeometry))
 		return 1;

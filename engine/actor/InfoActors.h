@@ -53,6 +53,9 @@ class ALevelInfo : public AZoneInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/LevelInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online: the pause, time and game values while changed, the physics
+	// scales in the first update (those its script part declares).
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	// NetMode values.
 	static constexpr BYTE NM_Standalone = 0;
 	static constexpr BYTE NM_DedicatedServer = 1;

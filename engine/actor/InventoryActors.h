@@ -21,6 +21,8 @@ class AInventory : public AActor
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/InventoryMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (InventoryReplication.cpp): its native replication list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	AInventory()
 	{}
 
@@ -42,6 +44,8 @@ class AAmmunition : public AInventory
 	DECLARE_CLASS(AAmmunition, AInventory, UObject)
 public:
 	static const FNativeMemberList MemberList;
+	// Online (InventoryReplication.cpp): its native replication list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	AAmmunition()
 	{}
 };
@@ -51,6 +55,8 @@ class APowerups : public AInventory
 	DECLARE_CLASS(APowerups, AInventory, UObject)
 public:
 	static const FNativeMemberList MemberList;
+	// Online (InventoryReplication.cpp): its native replication list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	APowerups()
 	{}
 };

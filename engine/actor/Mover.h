@@ -41,6 +41,12 @@ public:
 	// Movers answer the checks that ask for movers (0x2) only.
 	UBOOL AcceptsTraceFrom(AActor* Source, DWORD TraceFlags) override;
 	UBOOL IsMover() override { return 1; }
+	// Online (MoverNetwork.cpp): the interpolation values while the server
+	// has authority, then the velocity; on a client, a received change of
+	// SimInterpolate starts the key move it describes.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	void SaveStateBeforeNetUpdate() override;
+	void ApplyNetUpdate() override;
 
 	// Places the mover at WorldKey (none when it is NoKey) or BrushKey.
 	virtual void PlaceAtWorldKey();

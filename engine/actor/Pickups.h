@@ -9,6 +9,8 @@ class APickup : public AActor
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/PickupMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (InventoryReplication.cpp): its native replication list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	APickup()
 	{}
 
@@ -39,6 +41,8 @@ class AStationaryWeapons : public APickup
 	DECLARE_CLASS(AStationaryWeapons, APickup, UObject)
 public:
 	static const FNativeMemberList MemberList;
+	// Online (InventoryReplication.cpp): its native replication list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	AStationaryWeapons()
 	{}
 };

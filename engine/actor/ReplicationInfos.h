@@ -13,6 +13,9 @@ public:
 	static const FNativeMemberList MemberList;
 	AReplicationInfo()
 	{}
+	// With bSkipActorPropertyReplication nothing at all, even in the first
+	// update; otherwise the actor's list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 };
 
 class AGameReplicationInfo : public AReplicationInfo
@@ -21,6 +24,9 @@ class AGameReplicationInfo : public AReplicationInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/GameReplicationInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (ActorReplication.cpp): the values its script part declares,
+	// in the order of the class's native list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	AGameReplicationInfo()
 	{}
 };
@@ -31,6 +37,9 @@ class APlayerReplicationInfo : public AReplicationInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/PlayerReplicationInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (ActorReplication.cpp): the values its script part declares,
+	// in the order of the class's native list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	APlayerReplicationInfo()
 	{}
 };
@@ -41,6 +50,9 @@ class ATeamInfo : public AReplicationInfo
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/TeamInfoMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (ActorReplication.cpp): the values its script part declares,
+	// in the order of the class's native list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	ATeamInfo()
 	{}
 };

@@ -46,6 +46,8 @@ class AStaticMeshActorDestroy : public AStaticMeshActor
 public:
 #define NATIVE_MEMBER_FILE "engine/actor/StaticMeshActorDestroyMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
+	// Online (InventoryReplication.cpp): its native replication list.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	// The destroy modes.
 	static constexpr BYTE DESTROY_ToWreck = 2;
 	// Bit of DestroyEvents: smoke after the swap.

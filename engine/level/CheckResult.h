@@ -62,6 +62,8 @@ enum ETraceFlags : DWORD
 	TRACE_SkipModel = 0x80000,
 	TRACE_FlaggedBlockers = 0x100000,
 	TRACE_SourcePawn = 0x200000,
+	// Volumes with bTraceExcluded are left out.
+	TRACE_ExcludeVolumes = 0x400000,
 	TRACE_HitZones = 0x2000000,
 	// Static mesh actors are taken only when flagged for it.
 	TRACE_FlaggedStaticMeshes = 0x4000000,

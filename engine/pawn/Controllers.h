@@ -27,6 +27,13 @@ class AController : public AActor
 {
 	DECLARE_CLASS(AController, AActor, UObject)
 public:
+	// Online (ControllerReplication.cpp): the replication info and pawn
+	// while changed (the pawn class too for its owner); while a demo
+	// records, the rotation, the pawn again and an autonomous location.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	// A sound an actor broadcast reaches this controller; the controllers'
+	// hearing of sounds comes later: nothing is done with it yet.
+	virtual void HearSound(const FSoundBroadcast& Sound) { (void)Sound; }
 #define NATIVE_MEMBER_FILE "engine/pawn/ControllerMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 	// The latent actions: the poll of each is registered under its number
@@ -329,6 +336,10 @@ class APlayerController : public AController
 {
 	DECLARE_CLASS(APlayerController, AController, UObject)
 public:
+	// Online: only for its owner, with authority: the game's replication
+	// info while changed, the rotation in the first update, and what it
+	// sees of a view target that is another pawn.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 #define NATIVE_MEMBER_FILE "engine/pawn/PlayerControllerMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 	// A configured network speed up to this is not applied.

@@ -19,6 +19,11 @@ namespace
 	class FEnginePawnLink : public FPawnLink
 	{
 	public:
+		void HearSound(AActor* Controller, const FSoundBroadcast& Sound) override
+		{
+			if (AController* C = Cast<AController>(Controller))
+				C->HearSound(Sound);
+		}
 		void CoverSourceDestroyed(DWORD CoverId) override { ACoverPoint::DestructibleDestroyed(CoverId); }
 		DWORD GetShowFlags(AActor* Controller) override
 		{

@@ -22,6 +22,22 @@ class APawn : public AActor
 {
 	DECLARE_CLASS(APawn, AActor, UObject)
 public:
+	// Online: the pawn's replication list (PawnReplication.cpp): for a
+	// connection that does not own it, at most one full update per
+	// FullUpdateInterval seconds of level time, and between them only its
+	// replication info; the actor's list in the middle.
+	static constexpr FLOAT FullUpdateInterval = 0.09f;
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	// Script-condition values go with the full updates only.
+	UBOOL HoldScriptReplication(FLOAT LastFullUpdateTime) override;
+	// A received update (PawnReplication.cpp): a changed animation action
+	// ("SetAnimAction") and head scale ("SetHeadScale") after the actor's
+	// update; a simulated pawn's received location is checked for room
+	// and approached smoothly from where it was.
+	void SaveStateBeforeNetUpdate() override;
+	void ApplyNetUpdate() override;
+	void ApplyNetLocation() override;
+
 #define NATIVE_MEMBER_FILE "engine/pawn/PawnMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 	APawn()

@@ -7,6 +7,8 @@ class UClass;
 class UActorLite;
 class AActor;
 class APawn;
+class USound;
+struct FSoundBroadcast;
 
 // What the level and the actor reach of this folder's classes (navigation
 // entries, player controllers and cameras) before those classes exist.
@@ -18,6 +20,10 @@ class FPawnLink
 {
 public:
 	virtual ~FPawnLink() = default;
+
+	// A controller hears a sound an actor broadcast (the controllers'
+	// hearing answers it; nobody hears before it).
+	virtual void HearSound(AActor* Controller, const FSoundBroadcast& Sound) { (void)Controller, (void)Sound; }
 
 	// A navigation entry's navigation flag word (a full navigation actor
 	// and a light record each have their own) and its claimer.

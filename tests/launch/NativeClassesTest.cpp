@@ -3,6 +3,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "net/NetLink.h"
+#include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
@@ -139,7 +140,8 @@ TEST_F(NativeClasses, OnlineBuildRegistersTheNetworkClasses)
 	EXPECT_NE(UNetConnection::PrivateStaticClass, nullptr);
 	EXPECT_EQ(ChannelClassTable[CHANNEL_Control], UControlChannel::PrivateStaticClass);
 	EXPECT_TRUE(IsKnownChannelType(CHANNEL_Control));
-	EXPECT_FALSE(IsKnownChannelType(CHANNEL_Actor));
+	EXPECT_EQ(ChannelClassTable[CHANNEL_Actor], UActorChannel::PrivateStaticClass);
+	EXPECT_FALSE(IsKnownChannelType(CHANNEL_File));
 	SetNetDriverLink(nullptr);
 }
 

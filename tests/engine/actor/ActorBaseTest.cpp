@@ -4,6 +4,7 @@
 #include "core/base/HeapAllocator.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "platform/MemoryMap.h"
+#include "engine/actor/Triggers.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/CheckResult.h"
 #include "tests/engine/pawn/ControllerWorld.h"
@@ -375,5 +376,43 @@ TEST_F(ActorBase, TracesHitTheActorsTheirFlagsAskFor)
 			: C.Source == ESource::PawnsOnly        ? PawnsOnlySource
 													: nullptr;
 		EXPECT_EQ(A->AcceptsTraceFrom(Source, C.Trace) != 0, C.bAccepts) << C.What;
+	}
+}
+
+// A volume's own switches: excluded from the traces that exclude volumes,
+// level geometry for a level-geometry trace without the volume flag, and
+// its linked actor's refusal of a toucher for volume checks.
+TEST_F(ActorBase, VolumesHonourTheirExclusionGeometryAndLinkedActor)
+{
+	auto Construct = [&](UClass* Class, const char* Name) {
+		AActor* A = (AActor*)UObject::ConstructObject(Class, Map, FName(Name, FNAME_Add), 0);
+		A->Level = Info;
+		A->OwningLevel = Level;
+		return A;
+	};
+	AActor* Source = Construct(AActor::GetClassObject(), "VolumeSource");
+	ATrigger* Gate = (ATrigger*)Construct(ATrigger::GetClassObject(), "Gate");
+	Gate->TriggerFlags |= ATrigger::bTouchGateA | ATrigger::bTouchGateB;
+	struct
+	{
+		const char* What;
+		bool bGeometry, bExcluded, bLinked;
+		DWORD Trace;
+		bool bAccepts;
+	} Cases[] = {
+		{"geometry, 0x80 without 0x8", true, false, false, TRACE_LevelGeometry, true},
+		{"not geometry, 0x80 without 0x8", false, false, false, TRACE_LevelGeometry, false},
+		{"excluded, excluding trace", true, true, false, TRACE_LevelGeometry | TRACE_Volumes | TRACE_ExcludeVolumes, false},
+		{"excluded, other trace", false, true, false, TRACE_Volumes, true},
+		{"linked actor refuses, volume check", false, false, true, TRACE_Volumes, false},
+		{"linked actor refuses, geometry trace", true, false, true, TRACE_LevelGeometry, true},
+	};
+	for (const auto& C : Cases)
+	{
+		AVolume* V = (AVolume*)Construct(AVolume::GetClassObject(), C.What);
+		V->ActorFlags2 = C.bGeometry ? V->ActorFlags2 | AActor::bWorldGeometry : V->ActorFlags2 & ~AActor::bWorldGeometry;
+		V->VolumeFlags = C.bExcluded ? AVolume::bTraceExcluded : 0;
+		V->LinkedActor = C.bLinked ? Gate : nullptr;
+		EXPECT_EQ(V->AcceptsTraceFrom(Source, C.Trace) != 0, C.bAccepts) << C.What;
 	}
 }

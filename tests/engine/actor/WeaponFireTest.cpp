@@ -125,12 +125,13 @@ namespace
 		bool Local = true;
 		AListenedPawn() {}
 		UBOOL IsLocallyControlled() override { return Local; }
-		void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch) override
+		INT BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch) override
 		{
 			char Text[160];
 			snprintf(Text, sizeof(Text), "Sound %s slot %d words %u %u %u volume %g radius %g pitch %g",
 				Sound ? ((UObject*)Sound)->GetName() : "none", Slot, WordA, WordB, WordC, Volume, Radius, Pitch);
 			Note(Text);
+			return 0;
 		}
 	};
 

@@ -33,12 +33,13 @@ namespace
 		DECLARE_CLASS(ANotifySoundPawn, APawn, UObject)
 	public:
 		ANotifySoundPawn() {}
-		void BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch) override
+		INT BroadcastSound(USound* Sound, BYTE Slot, DWORD WordA, DWORD WordB, DWORD WordC, FLOAT Volume, FLOAT Radius, FLOAT Pitch) override
 		{
 			char Text[160];
 			std::snprintf(Text, sizeof(Text), "%s %s %d %u%u%u %.2f %.1f %.1f", GetName(), Sound->GetName(), Slot, WordA, WordB, WordC, Volume,
 				Radius, Pitch);
 			NotifySounds.push_back(Text);
+			return 0;
 		}
 	};
 	IMPLEMENT_CLASS(ANotifySoundPawn, "EngineTest", "NotifySoundPawn", 0)

@@ -193,7 +193,7 @@ TEST_F(NetConnectionTest, NewChannelIndices)
 	ASSERT_NE(Control, nullptr);
 	EXPECT_EQ(Control->ChannelIndex, 0);
 	EXPECT_EQ(C->NewChannel(CHANNEL_Control, 1, 5), nullptr);
-	EXPECT_EQ(C->NewChannel(CHANNEL_Actor, 1), nullptr); // no class for the type yet
+	EXPECT_EQ(C->NewChannel(CHANNEL_File, 1), nullptr); // no class for the type yet
 	EXPECT_EQ(C->NewChannel(9, 1), nullptr);
 	EXPECT_EQ(C->OpenChannelList.Num, 2);
 }

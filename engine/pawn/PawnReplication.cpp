@@ -1,0 +1,235 @@
+// The pawn's replication list and its hold on script-condition values.
+#include "engine/pawn/PawnReplication.h"
+#include "core/object/Property.h"
+#include "engine/actor/ActorReplication.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/audio/Sound.h"
+#include "engine/mesh/Mesh.h"
+#include "engine/mesh/StaticMesh.h"
+#include "engine/render/Material.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Level.h"
+
+#include <cstring>
+
+UBOOL APawn::HoldScriptReplication(FLOAT LastFullUpdateTime)
+{
+	return !Level || LastFullUpdateTime != Level->TimeSeconds;
+}
+
+INT* APawn::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	UClass* PawnClass = APawn::GetClassObject();
+	if (IsOfflineBuild() || !InRecent || !Channel)
+		return Ptr;
+	const APawn* Recent = (const APawn*)InRecent;
+	const bool Native = HasNativeReplication(PawnClass);
+	const bool Owner = (ActorFlags4 & bNetOwner) != 0;
+	const bool Demo = (ActorFlags5 & bRecordingDemo) != 0;
+	const bool TornOff = (ActorFlags3 & bTearOff) != 0;
+	const bool Authority = Role == ROLE_Authority;
+	const bool Changed = (ActorFlags2 & bNetDirty) != 0;
+	const FLOAT Now = Level ? Level->TimeSeconds : 0.f;
+	auto Obj = [&](UObject* New, UObject* Old) { return RepObjectDiffers(New, Old, Map, Channel); };
+	auto Word = [](const FLOAT& A, const FLOAT& B) { return RepWordRefDiffers(&A, &B); };
+	static ENGINE_IMAGE_DATA FRepField ReplicationInfoF("PlayerReplicationInfo"), HealthF("Health"), EncumberanceF("m_flEncumberance"),
+		TeamF("PawnTeam"), ControllerF("Controller"), SelectedItemF("SelectedItem"), GroundSpeedF("GroundSpeed"), WaterSpeedF("WaterSpeed"),
+		AirSpeedF("AirSpeed"), AccelRateF("AccelRate"), JumpZF("JumpZ"), MinJumpZF("MinJumpZ"), SteadyFiringF("bSteadyFiring"),
+		AimedStateF("eWeaponAimedState"), HitDamageTypeF("HitDamageType"), TakeHitLocationF("TakeHitLocation"), AnimActionF("AnimAction"),
+		SimulateGravityF("bSimulateGravity"), IsCrouchedF("bIsCrouched"), IsWalkingF("bIsWalking"), IsTypingF("bIsTyping"),
+		HeadScaleF("HeadScale"), WantsToCrouchF("bWantsToCrouch"), InitializeAnimationF("bInitializeAnimation"),
+		TearOffMomentumF("TearOffMomentum"), GotoDeadStateF("bGotoDeadState");
+
+	// Between full updates a connection that does not own the pawn gets
+	// its replication info alone.
+	if ((!Owner || Demo) && !TornOff && Now - Channel->GetLastFullUpdateTime() < FullUpdateInterval)
+	{
+		if (Native && Obj(PlayerReplicationInfo, Recent->PlayerReplicationInfo))
+			Ptr = AppendRep(Ptr, ReplicationInfoF, PawnClass);
+		return Ptr;
+	}
+	Channel->SetLastFullUpdateTime(Now);
+	if (TornOff && Native && Authority && Changed && RepVectorDiffers(TearOffMomentum, Recent->TearOffMomentum))
+		Ptr = AppendRep(Ptr, TearOffMomentumF, PawnClass);
+	Ptr = AActor::GetOptimizedRepList(InRecent, Retire, Ptr, Map, Channel);
+	if (!Native || !Authority || !Changed)
+		return Ptr;
+
+	if (Obj(PlayerReplicationInfo, Recent->PlayerReplicationInfo))
+		Ptr = AppendRep(Ptr, ReplicationInfoF, PawnClass);
+	if (RepIntDiffers(Health, Recent->Health))
+		Ptr = AppendRep(Ptr, HealthF, PawnClass);
+	if (Word(m_flEncumberance, Recent->m_flEncumberance))
+		Ptr = AppendRep(Ptr, EncumberanceF, PawnClass);
+	if (RepByteDiffers(PawnTeam, Recent->PawnTeam))
+		Ptr = AppendRep(Ptr, TeamF, PawnClass);
+	if ((Owner || Recent->Controller) && (!Controller || !Map || Map->CanSerializeObject((UObject*)Controller)) &&
+		Obj((UObject*)Controller, (UObject*)Recent->Controller))
+		Ptr = AppendRep(Ptr, ControllerF, PawnClass);
+	if (Owner)
+	{
+		if (Obj((UObject*)SelectedItem, (UObject*)Recent->SelectedItem))
+			Ptr = AppendRep(Ptr, SelectedItemF, PawnClass);
+		if (Word(GroundSpeed, Recent->GroundSpeed))
+			Ptr = AppendRep(Ptr, GroundSpeedF, PawnClass);
+		if (Word(WaterSpeed, Recent->WaterSpeed))
+			Ptr = AppendRep(Ptr, WaterSpeedF, PawnClass);
+		if (Word(AirSpeed, Recent->AirSpeed))
+			Ptr = AppendRep(Ptr, AirSpeedF, PawnClass);
+		if (Word(AccelRate, Recent->AccelRate))
+			Ptr = AppendRep(Ptr, AccelRateF, PawnClass);
+		if (Word(JumpZ, Recent->JumpZ))
+			Ptr = AppendRep(Ptr, JumpZF, PawnClass);
+		if (Word(MinJumpZ, Recent->MinJumpZ))
+			Ptr = AppendRep(Ptr, MinJumpZF, PawnClass);
+	}
+	else if (RepBoolDiffers(PawnFlags2, Recent->PawnFlags2, bSteadyFiring))
+		Ptr = AppendRep(Ptr, SteadyFiringF, PawnClass);
+	if (RepByteDiffers(eWeaponAimedState, Recent->eWeaponAimedState))
+		Ptr = AppendRep(Ptr, AimedStateF, PawnClass);
+	if (Obj((UObject*)HitDamageType, (UObject*)Recent->HitDamageType))
+		Ptr = AppendRep(Ptr, HitDamageTypeF, PawnClass);
+	if (RepVectorDiffers(TakeHitLocation, Recent->TakeHitLocation))
+		Ptr = AppendRep(Ptr, TakeHitLocationF, PawnClass);
+	if (RepNameDiffers(AnimAction, Recent->AnimAction))
+		Ptr = AppendRep(Ptr, AnimActionF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bSimulateGravity))
+		Ptr = AppendRep(Ptr, SimulateGravityF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bIsCrouched))
+		Ptr = AppendRep(Ptr, IsCrouchedF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bIsWalking))
+		Ptr = AppendRep(Ptr, IsWalkingF, PawnClass);
+	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bIsTyping))
+		Ptr = AppendRep(Ptr, IsTypingF, PawnClass);
+	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bWantsToCrouch))
+		Ptr = AppendRep(Ptr, WantsToCrouchF, PawnClass);
+	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bInitializeAnimation))
+		Ptr = AppendRep(Ptr, InitializeAnimationF, PawnClass);
+	if (!TornOff && RepVectorDiffers(TearOffMomentum, Recent->TearOffMomentum))
+		Ptr = AppendRep(Ptr, TearOffMomentumF, PawnClass);
+	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bGotoDeadState))
+		Ptr = AppendRep(Ptr, GotoDeadStateF, PawnClass);
+	(void)HeadScaleF;
+	return Ptr;
+}
+
+UClass* NativeObjectClassOf(UProperty* Property)
+{
+	if (!Property || !Property->IsA(UObjectProperty::GetClassObject()))
+		return nullptr;
+	UClass* Owner = Property->GetOwnerClass();
+	if (!Owner || !Owner->IsChildOf(UActorLite::GetClassObject()))
+		return nullptr;
+	struct FTyped
+	{
+		const TCHAR* Name;
+		UClass* (*Class)();
+	};
+	static const FTyped Typed[] = {
+		{"Base", &AActor::GetClassObject},
+		{"Owner", &AActor::GetClassObject},
+		{"Instigator", &APawn::GetClassObject},
+		{"Inventory", &AInventory::GetClassObject},
+		{"Controller", &AController::GetClassObject},
+		{"Pawn", &APawn::GetClassObject},
+		{"SelectedItem", &AActor::GetClassObject},
+		{"Weapon", &AActor::GetClassObject},
+		{"Level", &ALevelInfo::GetClassObject},
+		{"Texture", &UMaterial::GetClassObject},
+		{"RepSkin", &UMaterial::GetClassObject},
+		{"Mesh", &UMesh::GetClassObject},
+		{"StaticMesh", &UStaticMesh::GetClassObject},
+		{"AmbientSound", &USound::GetClassObject},
+	};
+	for (const FTyped& T : Typed)
+		if (!strcmp(Property->GetName(), T.Name))
+			return T.Class();
+	return nullptr;
+}
+
+namespace
+{
+	ENGINE_IMAGE_DATA FName SavedAnimAction;
+	ENGINE_IMAGE_DATA FLOAT SavedHeadScale;
+	constexpr FLOAT SmoothingThreshold = 4.f;
+	constexpr BYTE ROLE_SimulatedProxy = 2;
+
+	// The pawn's head scale, when its script part declares one.
+	FLOAT* HeadScaleOf(APawn* Pawn)
+	{
+		static ENGINE_IMAGE_DATA FRepField HeadScaleF("HeadScale");
+		UProperty* P = HeadScaleF.Find(APawn::GetClassObject());
+		return P && P->IsA(UFloatProperty::GetClassObject()) ? (FLOAT*)((BYTE*)Pawn + P->Offset) : nullptr;
+	}
+}
+
+void APawn::SaveStateBeforeNetUpdate()
+{
+	SavedAnimAction = AnimAction;
+	const FLOAT* Head = HeadScaleOf(this);
+	SavedHeadScale = Head ? *Head : 0.f;
+	AActor::SaveStateBeforeNetUpdate();
+}
+
+void APawn::ApplyNetUpdate()
+{
+	AActor::ApplyNetUpdate();
+	if (AnimAction != SavedAnimAction && AnimAction != FName())
+	{
+		struct
+		{
+			FName Action;
+		} Parms = {AnimAction};
+		SendEvent(FName("SetAnimAction"), &Parms);
+	}
+	if (const FLOAT* Head = HeadScaleOf(this))
+		if (*Head != SavedHeadScale)
+		{
+			struct
+			{
+				FLOAT Scale;
+			} Parms = {*Head};
+			SendEvent(FName("SetHeadScale"), &Parms);
+		}
+}
+
+void APawn::ApplyNetLocation()
+{
+	if (Role != ROLE_SimulatedProxy || !OwningLevel)
+	{
+		AActor::ApplyNetLocation();
+		return;
+	}
+	FVector Target = ReceivedNetLocation();
+	FCheckResult Hit;
+	const FVector Extent(CollisionRadius, CollisionRadius, CollisionHeight);
+	if (OwningLevel->PointCheckFirstHit(Hit, Target, Extent, 0, Level, this))
+	{
+		const APawn* Defaults = (const APawn*)Class->GetDefaultObject();
+		if (Defaults && CollisionRadius == Defaults->CollisionRadius)
+			SetCollisionSize(CollisionRadius - 1.f, CollisionHeight - 1.f);
+		PawnFlags3 |= bNetLocationResting;
+	}
+	else if (Velocity.X == 0.f && Velocity.Y == 0.f && Velocity.Z == 0.f)
+		PawnFlags3 |= bNetLocationResting;
+	else
+	{
+		Target.Z += 2.f;
+		PawnFlags3 &= ~bNetLocationResting;
+	}
+	const FVector Old = Location;
+	OwningLevel->TeleportActor(this, Target, false, true, true);
+	if (PawnFlags3 & bNetLocationResting)
+		return;
+	FVector D = Old - Location;
+	const FLOAT Size = D.Size();
+	if (Size <= SmoothingThreshold)
+		return;
+	const FLOAT Step = 0.5f * Size < CollisionRadius ? 0.5f * Size : CollisionRadius;
+	if (D.SizeSquared() >= 1e-7f)
+		D = D / Size;
+	MoveSmooth(D * Step);
+}
