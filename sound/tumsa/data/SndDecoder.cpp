@@ -105,7 +105,7 @@ INT TDecoder::ReadInput(INT Bytes, void* Out, INT* Delivered)
 		return C_FAILED;
 	SndRequest Request = {Bytes, Out};
 	INT Got = 0;
-	const INT Result = Input->GetDataByte(Request, &Got);
+	const INT Result = Input->GetDataByte(Request, &Got, this);
 	*Delivered = Got < 0 ? 0 : Got > Bytes ? Bytes
 										   : Got;
 	return Result;

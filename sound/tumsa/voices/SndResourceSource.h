@@ -164,7 +164,7 @@ public:
 	INT GetPosByte() override { return SND_NO_TIME; }
 	void SetPos(SndFixed Time) override { Elapsed = Time; }
 	SndFixed GetPos() override;
-	INT GetDataByte(SndRequest&, INT*) override { return -1; }
+	INT GetDataByte(SndRequest&, INT*, TTool* = nullptr) override { return -1; }
 	INT GetData(SndRequest& Request, INT* OutFrames, TTool* Caller) override;
 	void Reset() override { State = SND_TOOL_RUNNING; }
 
