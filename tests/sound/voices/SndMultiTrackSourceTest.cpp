@@ -209,3 +209,35 @@ TEST_F(FSndMultiTrackTest, PitchAboveOneIsReportedAndClamped)
 	EXPECT_EQ(Right, 65536);
 	DestroyResourceSource(&Source);
 }
+
+// A fade of track 1's own fader follows the fader's curve block by block,
+// as the same fade on the track played alone as a sample does.
+TEST_F(FSndMultiTrackTest, TrackFadeFollowsTheFadeCurve)
+{
+	const std::vector<FTrack> Tracks = ThreeTracks();
+	SetChannelVolumes({-96 * 65536, 0, -96 * 65536});
+	SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
+	CResourceSource* Source = nullptr;
+	ASSERT_EQ(CreateResourceSource(&Source, R.MultiTrack.Location, OUTPUT, &R, Params2D(0, 64)), 0);
+	Source->SetTrackParam(-96 * 65536, 0x8000, 1, 1, (INT)CHANNEL_ID);
+	const std::vector<SWORD> Got = Pull(Source->GetOutput(), 4096);
+	DestroyResourceSource(&Source);
+
+	SndResource S = Sample(0x10001, Tracks[1].Stream, Tracks[1].Rate, Tracks[1].Channels, Tracks[1].Coding);
+	ASSERT_EQ(CreateResourceSource(&Source, S.Sample.Location, OUTPUT, &S, Params2D(0, 64)), 0);
+	Source->StartFade(0x8000, 1, -96 * 65536, nullptr, nullptr);
+	const std::vector<SWORD> Alone = Pull(Source->GetOutput(), 4096);
+	DestroyResourceSource(&Source);
+
+	ASSERT_GE(Got.size(), 8192u);
+	ASSERT_GE(Alone.size(), 8192u);
+	// Whole blocks after the first, where the muted tracks' last traces
+	// have gone.
+	EXPECT_TRUE(std::equal(Got.begin() + 512, Got.begin() + 8192, Alone.begin() + 512));
+	INT Early = 0, Late = 0;
+	for (size_t i = 512; i < 1024; i++)
+		Early = std::max(Early, std::abs((INT)Got[i]));
+	for (size_t i = 7680; i < 8192; i++)
+		Late = std::max(Late, std::abs((INT)Got[i]));
+	EXPECT_GT(Early, 4 * Late);
+}
