@@ -8,10 +8,10 @@
 # Targets: codec, ini, localize, pack, linearload, package, wave, image,
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
-# mesh, keybindings, lobbydatagram, terrain, sounddecoder.
+# mesh, keybindings, lobbydatagram, terrain, sounddecoder, multitrack.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|multitrack [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -60,6 +60,7 @@ case "$target" in
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
   sounddecoder) seed=SoundDecoder ;;
+  multitrack) seed=MultiTrack ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift
