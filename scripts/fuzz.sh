@@ -8,10 +8,11 @@
 # Targets: codec, ini, localize, pack, linearload, package, wave, image,
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
-# mesh, keybindings, lobbydatagram, terrain, sounddecoder, multitrack.
+# mesh, keybindings, lobbydatagram, terrain, sounddecoder, multitrack,
+# atrac3container.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|multitrack [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|multitrack|atrac3container [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -61,6 +62,7 @@ case "$target" in
               extra=(-detect_leaks=0) ;;
   sounddecoder) seed=SoundDecoder ;;
   multitrack) seed=MultiTrack ;;
+  atrac3container) seed=Atrac3Container ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift
