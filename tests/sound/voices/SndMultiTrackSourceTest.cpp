@@ -3,6 +3,7 @@
 #include "devkit/sound/SndReportRecorder.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
 #include "sound/tumsa/data/SndAdpcm.h"
+#include "sound/tumsa/voices/SndLoopVoice.h"
 #include "sound/tumsa/voices/SndMultiTrackSource.h"
 #include "sound/tumsa/voices/SndResourceSource.h"
 
@@ -240,4 +241,28 @@ TEST_F(FSndMultiTrackTest, TrackFadeFollowsTheFadeCurve)
 	for (size_t i = 7680; i < 8192; i++)
 		Late = std::max(Late, std::abs((INT)Got[i]));
 	EXPECT_GT(Early, 4 * Late);
+}
+
+// A looping MultiTrack switches to itself at its end: the source is
+// rebuilt over the same stream and plays it again. (Tracks at the mix rate:
+// a resampled track's resampler keeps its phase across the loop, as a
+// sample's loop does.)
+TEST_F(FSndMultiTrackTest, LoopingMultiTrackPlaysAgain)
+{
+	std::vector<FTrack> Tracks = ThreeTracks();
+	Tracks.erase(Tracks.begin() + 1);
+	SndResource R = MultiTrack(Tracks, MultiTrackOf(Tracks));
+	CResourceSource* Fresh = nullptr;
+	ASSERT_EQ(CreateResourceSource(&Fresh, R.MultiTrack.Location, OUTPUT, &R, Params2D(0, 64)), 0);
+	const std::vector<SWORD> Once = Pull(Fresh->GetOutput(), FRAMES * 2);
+	DestroyResourceSource(&Fresh);
+
+	R.MultiTrack.Loop = 1;
+	CLoopVoice* Voice = nullptr;
+	ASSERT_EQ(CLoopVoice::Create(&Voice, OUTPUT, &R, Params2D(0, 64)), 0);
+	const std::vector<SWORD> Looped = Pull(Voice->GetOutput(), (INT)Once.size());
+	ASSERT_GE(Looped.size(), Once.size() * 2);
+	EXPECT_TRUE(std::equal(Once.begin(), Once.end(), Looped.begin()));
+	EXPECT_TRUE(std::equal(Once.begin(), Once.end(), Looped.begin() + (long)Once.size()));
+	CLoopVoice::Destroy(&Voice);
 }
