@@ -103,7 +103,11 @@ TEST_F(FSndMultiTrackStream, StreamedFromTheHostAsFromMemory)
 	SndFree(Data);
 
 	ASSERT_GE(FromMemory.size(), (size_t)(Frames - 1024) * 2);
+	EXPECT_EQ(SndActiveStreamCount(), 0);
 	EXPECT_GT(DiscWaits, 0);
 	EXPECT_EQ(MemoryWaits, 0);
 	EXPECT_TRUE(FromDisc == FromMemory) << FromDisc.size() << " " << FromMemory.size();
+	// The stream limit outlives the project's settings: no stream is left
+	// allowed for the tests that follow in this process.
+	SND_fn_vSetMaxStreams(0);
 }
