@@ -8,10 +8,11 @@
 # Targets: codec, ini, localize, pack, linearload, package, wave, image,
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
-# mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch.
+# mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
+# atrac3container.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -65,6 +66,8 @@ case "$target" in
               # process, so what they hold at its exit is not a finding.
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
+  multitrack) seed=MultiTrack ;;
+  atrac3container) seed=Atrac3Container ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -3,6 +3,7 @@
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/data/SndAdpcm.h"
 #include "sound/tumsa/data/SndAdpcmTables.h"
+#include "sound/tumsa/data/SndAtrac3Plus.h"
 #include "sound/tumsa/manager/SndManager.h"
 
 #include <cstdio>
@@ -105,7 +106,7 @@ INT TDecoder::ReadInput(INT Bytes, void* Out, INT* Delivered)
 		return C_FAILED;
 	SndRequest Request = {Bytes, Out};
 	INT Got = 0;
-	const INT Result = Input->GetDataByte(Request, &Got);
+	const INT Result = Input->GetDataByte(Request, &Got, this);
 	*Delivered = Got < 0 ? 0 : Got > Bytes ? Bytes
 										   : Got;
 	return Result;
@@ -143,8 +144,17 @@ INT Create_TDecoder(TDecoder** Out, const SndFormat& Format, INT Type, const voi
 		Decoder = Make<TImaAdpcm>();
 		break;
 	case SND_DECODER_NONE:
-	case SND_DECODER_ATRAC3PLUS:
 		return -1;
+	case SND_DECODER_ATRAC3PLUS:
+	{
+		// Its own limits and buffers: a fourth is refused without a report.
+		TAtrac3Plus* Atrac = TAtrac3Plus::Make(Format, Description);
+		if (!Atrac)
+			return -1;
+		Atrac->Deleter = &DeleteAs<TAtrac3Plus>;
+		*Out = Atrac;
+		return 0;
+	}
 	default:
 		SndReportError(SND_ERR_INVALID_TYPE, "Create_TDecoder : Invalid decoder type", SND_SEVERITY_ERROR);
 		return -1;

@@ -6,8 +6,8 @@
 // one input (a data source, kind 2) delivers into 16-bit PCM frames.
 //
 // Types: 1 TPcm (16-bit little-endian PCM), 2 TAdpcm (the engine's block
-// ADPCM, SndAdpcm.h), 3 TImaAdpcm (below), 4 none, 5 ATRAC3plus (not
-// built here: the factory answers -1 for it without a report).
+// ADPCM, SndAdpcm.h), 3 TImaAdpcm (below), 4 none, 5 TAtrac3Plus
+// (SndAtrac3Plus.h; a fourth one at a time is refused without a report).
 //
 // Every decoder keeps the resource description of its sound (148 bytes as
 // a bank holds it: word 0 the resource id, word 1 the kind; for kind 1 a

@@ -142,7 +142,7 @@ INT SMemory::GetPosByte()
 	return State == SND_TOOL_FINISHED ? SND_FINISHED_TIME : (INT)Position;
 }
 
-INT SMemory::GetDataByte(SndRequest& Request, INT* OutCount)
+INT SMemory::GetDataByte(SndRequest& Request, INT* OutCount, TTool*)
 {
 	*OutCount = 0;
 	if (State == SND_TOOL_PAUSED)
@@ -267,7 +267,7 @@ INT SStream::ReadFrom(SndStrmFile*& File, DWORD& Left, DWORD Count, void* Out, D
 	return C_END_OF_STREAM;
 }
 
-INT SStream::GetDataByte(SndRequest& Request, INT* OutCount)
+INT SStream::GetDataByte(SndRequest& Request, INT* OutCount, TTool*)
 {
 	*OutCount = 0;
 	if (Restart)

@@ -54,7 +54,7 @@ public:
 	INT DetachInput(INT) override { return 0; }
 	void SetPosByte(INT Position) override = 0;
 	INT GetPosByte() override = 0;
-	INT GetDataByte(SndRequest& Request, INT* OutCount) override = 0;
+	INT GetDataByte(SndRequest& Request, INT* OutCount, TTool* Caller = nullptr) override = 0;
 	// Prepares the next data (a stream opens its file): 1, or 0.
 	virtual INT OpenNext(const SndDataLocation& Location) = 0;
 	// Goes on with the next data for an owner: 1 when there is some.
@@ -73,7 +73,7 @@ public:
 	// nothing changes.
 	void SetPosByte(INT Position) override;
 	INT GetPosByte() override;
-	INT GetDataByte(SndRequest& Request, INT* OutCount) override;
+	INT GetDataByte(SndRequest& Request, INT* OutCount, TTool* Caller = nullptr) override;
 	INT OpenNext(const SndDataLocation&) override { return 1; }
 	// Takes the record: position 0, the near end announced again; 0 when
 	// its data does not lie in engine memory.
@@ -99,7 +99,7 @@ public:
 	// A stream does not seek.
 	void SetPosByte(INT) override {}
 	INT GetPosByte() override;
-	INT GetDataByte(SndRequest& Request, INT* OutCount) override;
+	INT GetDataByte(SndRequest& Request, INT* OutCount, TTool* Caller = nullptr) override;
 	// Opens the record's file (searched in the data directories) as the
 	// reading file and starts its range; 0 when the project's streams are
 	// all in use ("Too Many Streaming ::SStream", code 8) or the file does

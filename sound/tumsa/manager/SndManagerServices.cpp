@@ -3,6 +3,7 @@
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
 #include "sound/tumsa/data/SndSource.h"
+#include "sound/tumsa/data/SndStrmFile.h"
 #include "sound/tumsa/manager/SndManager.h"
 #include "sound/tumsa/manager/SndToolLock.h"
 #include "sound/tumsa/renderer/SndSampleDescription.h"
@@ -200,6 +201,8 @@ const SndDataLocation* CSndManager::GetDataLocation(const SndResource* Resource)
 {
 	if (Resource && Resource->Type == SND_RESOURCE_SAMPLE)
 		return &Resource->Sample.Location;
+	if (Resource && Resource->Type == SND_RESOURCE_MULTITRACK)
+		return &Resource->MultiTrack.Location;
 	return nullptr;
 }
 
@@ -236,9 +239,20 @@ INT CSndManager::SetupMultiTrack(const BYTE* Stored, DWORD Size, SndResource* Lo
 		memcpy(Name, Stored + 48, 53);
 		Name[53] = 0;
 		memcpy(M.Name, Name, strlen(Name) + 1);
+		M.Location.Words[0] = 1;
+		memcpy(&M.Location.Words[1], Name, strlen(Name) + 1);
+		M.Location.Words[16] = (DWORD)SND_BLOCK_SIZE_DEFAULT;
 	}
 	else
+	{
 		M.DataReference = DataReference;
+		// The data run to the end of the loaded block.
+		const DWORD Base = PlatformAddr32(BlockBase);
+		M.Location.Words[1] = DataReference;
+		M.Location.Words[16] = 4096;
+		if (DataReference >= Base && DataReference - Base < BlockSize)
+			M.Location.Words[17] = BlockSize - (DataReference - Base);
+	}
 	return 1;
 }
 

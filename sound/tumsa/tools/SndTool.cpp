@@ -51,7 +51,7 @@ INT TTool::IsFinished()
 	return State == SND_TOOL_FINISHED;
 }
 
-INT TTool::GetDataByte(SndRequest&, INT*)
+INT TTool::GetDataByte(SndRequest&, INT*, TTool*)
 {
 	return C_FAILED;
 }

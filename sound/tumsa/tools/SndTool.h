@@ -90,8 +90,9 @@ public:
 	virtual SndFixed GetPos();
 	// 1 when the state is finished.
 	virtual INT IsFinished();
-	// Bytes into Request.Data; the count delivered in *OutCount.
-	virtual INT GetDataByte(SndRequest& Request, INT* OutCount);
+	// Bytes into Request.Data; the count delivered in *OutCount. Caller:
+	// the tool that asks (the track router tells its tracks apart by it).
+	virtual INT GetDataByte(SndRequest& Request, INT* OutCount, TTool* Caller = nullptr);
 	// Frames into Request.Data; the frames produced in *OutFrames. Caller:
 	// the tool that pulls (may be null).
 	virtual INT GetData(SndRequest& Request, INT* OutFrames, TTool* Caller);

@@ -44,6 +44,9 @@ INT CLoopVoice::Create(CLoopVoice** Out, const SndFormat& Format, SndResource* R
 			Voice->LoopLocation.Words[1] += LoopBytes;
 		Voice->IntroLength = S.Rate > 0 ? SND_fn_xDivFloat(S.LoopStartFrames, S.Rate) : 0;
 	}
+	else if (Resource->Type == SND_RESOURCE_MULTITRACK)
+		// A MultiTrack loops whole.
+		Voice->LoopLocation = Resource->MultiTrack.Location;
 	if (TPartPlayer::Create(&Voice->Player, Format) != 0)
 	{
 		Destroy(&Voice);

@@ -73,6 +73,9 @@ struct SndMultiTrackResource
 	SndTrackRecord Tracks[SND_MULTITRACK_MAX_TRACKS];
 	// A MultiTrack held in memory: its data (32-bit engine address).
 	DWORD DataReference;
+	// Where its stream is read from: the file (a length of 0 takes the
+	// file's size when the source opens it) or the memory.
+	SndDataLocation Location;
 };
 
 // Type 9: a resource with its own format block.

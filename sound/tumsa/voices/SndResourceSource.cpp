@@ -5,6 +5,7 @@
 #include "sound/tumsa/base/SndVolume.h"
 #include "sound/tumsa/manager/SndManager.h"
 #include "sound/tumsa/voices/SndPanLaw.h"
+#include "sound/tumsa/voices/SndMultiTrackSource.h"
 #include "sound/tumsa/voices/SndResource.h"
 
 #include <cstdio>
@@ -554,6 +555,8 @@ INT CreateResourceSource(CResourceSource** Out, const SndDataLocation& Location,
 		return CSampleSource::Create(Out, Location, Output, Resource, Params);
 	case SND_RESOURCE_SILENCE:
 		return CBlankSource::Create(Out, Output, Resource, Params);
+	case SND_RESOURCE_MULTITRACK:
+		return CMultiTrackSource::Create(Out, Location, Output, Resource, Params);
 	default:
 		return -1;
 	}

@@ -164,7 +164,7 @@ public:
 	INT GetPosByte() override { return SND_NO_TIME; }
 	void SetPos(SndFixed Time) override { Elapsed = Time; }
 	SndFixed GetPos() override;
-	INT GetDataByte(SndRequest&, INT*) override { return -1; }
+	INT GetDataByte(SndRequest&, INT*, TTool* = nullptr) override { return -1; }
 	INT GetData(SndRequest& Request, INT* OutFrames, TTool* Caller) override;
 	void Reset() override { State = SND_TOOL_RUNNING; }
 
@@ -212,9 +212,9 @@ private:
 	TBlank* Blank = nullptr;
 };
 
-// By the resource's type: 1 a sample source, 8 a blank source (the
-// location unused); 0 with *Out set, or -1. MultiTrack sources (type 6)
-// are not made yet: -1.
+// By the resource's type: 1 a sample source, 6 a MultiTrack source
+// (SndMultiTrackSource.h), 8 a blank source (the location unused); 0 with
+// *Out set, or -1.
 INT CreateResourceSource(CResourceSource** Out, const SndDataLocation& Location, const SndFormat& Output, SndResource* Resource,
 	const Snd3DParams& Params);
 // Through the source's release function; the pointer becomes null.

@@ -261,7 +261,7 @@ namespace
 		INT ReplaceInput(TTool*, INT) override { return 0; }
 		INT DetachInput(INT) override { return 0; }
 		INT IsInputFormatSupported(const SndFormat&) override { return 0; }
-		INT GetDataByte(SndRequest& Request, INT* OutCount) override
+		INT GetDataByte(SndRequest& Request, INT* OutCount, TTool* = nullptr) override
 		{
 			INT N = Request.Count;
 			bool Cut = false;
