@@ -9,10 +9,10 @@
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container.
+# atrac3container, multilayer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container|multilayer [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -68,6 +68,7 @@ case "$target" in
               extra=(-detect_leaks=0) ;;
   multitrack) seed=MultiTrack ;;
   atrac3container) seed=Atrac3Container ;;
+  multilayer) seed=MultiLayer ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift
