@@ -11,7 +11,10 @@ class UBitmapMaterial;
 class UCombiner;
 class UMaterial;
 class UShader;
+class UStaticMesh;
+class UStaticMeshInstance;
 class UTexture;
+struct FStaticMeshInstanceCacheRecord;
 struct FPSPRenderState;
 
 // The display-list cache: the precompiled graphics-engine lists of a map's
@@ -224,6 +227,18 @@ public:
 	void RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer);
 	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector);
 	void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector);
+	// Static meshes (DisplayListCacheStaticMeshes.cpp). A mesh (not one only
+	// for collision) once: its vertices in graphics memory first, one list
+	// per section that has primitives, then its source data given up. An
+	// instance of a recorded mesh once: its vertex colours plus half the
+	// ambient colour over the mesh's vertices, and its own section lists.
+	// An actor's list: lighting off, then each section's material and a
+	// call of its list (the instance's for the lit form), sections that
+	// need no sorting first; its offset goes to the actor's render record.
+	void RecordStaticMesh(UStaticMesh* Mesh);
+	void RecordStaticMeshInstance(UStaticMesh* Mesh, UStaticMeshInstance* Instance, const BYTE Ambient[4]);
+	void RecordStaticMeshActor(AActor* Actor, UStaticMesh* Mesh);
+	void RecordLitStaticMeshActor(AActor* Actor, UStaticMesh* Mesh, UStaticMeshInstance* Instance);
 	// Whether an offset read from outside names a place inside the used
 	// part of the list buffer (4-aligned, past the empty lead).
 	UBOOL IsListOffset(DWORD Offset, DWORD Bytes = 4) const;
@@ -260,6 +275,7 @@ private:
 	UBOOL OpenList = 0;
 	INT OpenCounts[5] = {}; // fixup counts when the open list began
 	void FreeAll();
+	void RecordStaticMeshActorList(AActor* Actor, UStaticMesh* Mesh, const FStaticMeshInstanceCacheRecord* Lit);
 	void NoteFault(DWORD& Counter, const TCHAR* What);
 	// While a cache is recorded for saving: what the first texture of each
 	// full name recorded, which later textures of that name share. Values,
@@ -314,3 +330,26 @@ void PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V);
 // Forgets the global cache without freeing it (a new boot pass, whose
 // engine heap starts afresh).
 void ForgetDisplayListCache();
+
+// Static-mesh records in the load stream (4-byte words). A mesh: valid,
+// vertex type, primitive, vertex address, vertex reference, then list
+// offset and index reference of each section that has primitives. An
+// instance: its section list offsets (a compact count, then the offsets),
+// primitive, vertex type, vertex address, vertex reference. Reading gives
+// up the source data as recording does; a record whose words could not
+// have been recorded leaves its mesh undrawn (an instance's: unused).
+void WriteStaticMeshCacheRefs(FArchive& Writer, UStaticMesh* Mesh);
+void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh);
+void WriteStaticMeshInstanceCacheRefs(FArchive& Writer, UStaticMeshInstance* Instance);
+void ReadStaticMeshInstanceCacheRefs(FArchive& Reader, UStaticMeshInstance* Instance);
+// Whether a word read back from a load stream could be a list offset of a
+// recorded cache, or a geometry reference of one (graphics memory's window,
+// the vertex arena, the main arena). Read before the map's cache file is
+// loaded, so the draws check their lists against the loaded cache again.
+UBOOL IsStoredListOffset(DWORD Offset);
+UBOOL IsStoredGeometryReference(INT Reference);
+// The half diagonal of the mesh's box: recorded positions are 0x7FFF /
+// (5 x this) of the mesh's.
+FLOAT StaticMeshHalfDiagonal(const UStaticMesh* Mesh);
+// Bytes of static-mesh vertices recorded since start-up.
+extern DWORD GRecordedStaticMeshVertexBytes;

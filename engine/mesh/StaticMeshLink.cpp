@@ -2,6 +2,7 @@
 #include "engine/mesh/MeshClasses.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
+#include "engine/mesh/StaticMeshInstance.h"
 
 namespace
 {
@@ -35,6 +36,11 @@ namespace
 		{
 			UStaticMesh* Static = Cast<UStaticMesh>(Mesh);
 			return Static ? Static->OnlyForCollisionWord : 0;
+		}
+		INT GetInstanceSourceCount(void* Instance) override
+		{
+			UStaticMeshInstance* I = Instance ? Cast<UStaticMeshInstance>((UObject*)Instance) : nullptr;
+			return I ? I->ColorStream.Elements.Num : 0;
 		}
 		void ReleaseStaticMeshSourceArrays() override
 		{
