@@ -5,6 +5,8 @@
 #include "render_psp/DisplayListCacheLink.h"
 
 class AActor;
+class AStaticMeshGroup;
+struct FVector;
 class FArchive;
 class FFileManager;
 class UBitmapMaterial;
@@ -239,6 +241,12 @@ public:
 	void RecordStaticMeshInstance(UStaticMesh* Mesh, UStaticMeshInstance* Instance, const BYTE Ambient[4]);
 	void RecordStaticMeshActor(AActor* Actor, UStaticMesh* Mesh);
 	void RecordLitStaticMeshActor(AActor* Actor, UStaticMesh* Mesh, UStaticMeshInstance* Instance);
+	// A static-mesh group's three lists (not again once its first is set):
+	// the members whose matrix turns as the group's, those mirrored against
+	// it, and the sections whose texture has flag 0x4; each member under
+	// its model matrix (positions scaled back, relative to the group's
+	// centre), sorted sections that the soft clipper draws left out.
+	void RecordStaticMeshGroup(AStaticMeshGroup* Group);
 	// Whether an offset read from outside names a place inside the used
 	// part of the list buffer (4-aligned, past the empty lead).
 	UBOOL IsListOffset(DWORD Offset, DWORD Bytes = 4) const;
@@ -276,6 +284,7 @@ private:
 	INT OpenCounts[5] = {}; // fixup counts when the open list began
 	void FreeAll();
 	void RecordStaticMeshActorList(AActor* Actor, UStaticMesh* Mesh, const FStaticMeshInstanceCacheRecord* Lit);
+	void RecordGroupMember(AActor* Member, UStaticMesh* Mesh, const FVector& Centre, INT List);
 	void NoteFault(DWORD& Counter, const TCHAR* What);
 	// While a cache is recorded for saving: what the first texture of each
 	// full name recorded, which later textures of that name share. Values,
@@ -342,6 +351,10 @@ void WriteStaticMeshCacheRefs(FArchive& Writer, UStaticMesh* Mesh);
 void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh);
 void WriteStaticMeshInstanceCacheRefs(FArchive& Writer, UStaticMeshInstance* Instance);
 void ReadStaticMeshInstanceCacheRefs(FArchive& Reader, UStaticMeshInstance* Instance);
+// A group's three list offsets in the load stream; offsets that no
+// recording could make leave the group undrawn.
+void WriteStaticMeshGroupCacheRefs(FArchive& Writer, AStaticMeshGroup* Group);
+void ReadStaticMeshGroupCacheRefs(FArchive& Reader, AStaticMeshGroup* Group);
 // Whether a word read back from a load stream could be a list offset of a
 // recorded cache, or a geometry reference of one (graphics memory's window,
 // the vertex arena, the main arena). Read before the map's cache file is

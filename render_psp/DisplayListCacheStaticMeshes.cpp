@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/RenderInfo.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/mesh/StaticMeshCacheRecords.h"
 #include "engine/mesh/StaticMeshInstance.h"
@@ -14,9 +15,12 @@
 #include "engine/render/Material.h"
 #include "platform/ImageSection.h"
 #include "platform/MemoryMap.h"
+#include "engine/render/Texture.h"
+#include "platform/graphics/GfxMatrices.h"
 #include "platform/graphics/GfxStates.h"
 #include "platform/graphics/GfxTextures.h"
 #include "render_psp/DisplayListCache.h"
+#include "render_psp/PSPRenderState.h"
 
 #include <cmath>
 #include <cstring>
@@ -429,4 +433,138 @@ void ReadStaticMeshInstanceCacheRefs(FArchive& Reader, UStaticMeshInstance* Inst
 	}
 	Instance->CacheRecord = Record;
 	Instance->ColorStream.Elements.Empty();
+}
+
+namespace
+{
+	constexpr DWORD TextureFlaggedBit = 0x4;
+
+	// Whether section i's material binds a texture with the flag bit (a
+	// section without a bitmap counts as both flagged and not).
+	bool SectionFlagged(UMaterial* Material, bool& HasBitmap)
+	{
+		FPSPRenderState State;
+		State.Reset();
+		UTexture* Texture = Cast<UTexture>(FindMaterialOfKind(Material, State, MKF_Bitmap, 0.f));
+		if (!Texture)
+			Texture = Cast<UTexture>(Material);
+		HasBitmap = Texture != nullptr;
+		return Texture && (Texture->TextureFlags & TextureFlaggedBit);
+	}
+
+	enum EGroupList
+	{
+		GROUP_Front,
+		GROUP_Mirrored,
+		GROUP_Flagged,
+	};
+
+	// Whether a member's section draws in the list by its texture's flag
+	// (a section without a texture draws in the member's lists).
+	bool SectionInList(AActor* Member, UStaticMesh* Mesh, INT i, EGroupList List)
+	{
+		bool HasBitmap = false;
+		const bool Flagged = SectionFlagged(SectionMaterial(Member, Mesh, i), HasBitmap);
+		return !HasBitmap || Flagged == (List == GROUP_Flagged);
+	}
+}
+
+void FPSPDisplayListCache::RecordGroupMember(AActor* Member, UStaticMesh* Mesh, const FVector& Centre, INT List)
+{
+	const FLOAT L = 5.f * StaticMeshHalfDiagonal(Mesh);
+	FMatrix Model = FMatrix(L, 0.f, 0.f, 0.f, 0.f, L, 0.f, 0.f, 0.f, 0.f, L, 0.f, 0.f, 0.f, 0.f, 1.f) * Member->GetLocalToWorldMatrix();
+	Model.M[3][0] -= Centre.X;
+	Model.M[3][1] -= Centre.Y;
+	Model.M[3][2] -= Centre.Z;
+	PlatformGfxSetMatrix(GFX_MODEL, &Model.M[0][0]);
+	UStaticMeshInstance* Instance = Member->CachedDisplayList ? Cast<UStaticMeshInstance>((UObject*)Member->CachedDisplayList) : nullptr;
+	const auto* Lit = Instance && (Member->ActorFlags3 & AActor::bCacheStaticMesh) ? (const FStaticMeshInstanceCacheRecord*)Instance->CacheRecord : nullptr;
+	const bool SoftClipper = (Mesh->UseSoftClipperWord & UStaticMesh::UseSoftClipper) != 0;
+	for (INT Pass = 0; Pass < 2; Pass++)
+		for (INT i = 0; i < Mesh->Sections.Num; i++)
+		{
+			const FMeshSection& S = Mesh->Sections[i];
+			const auto* Section = (const FStaticMeshSectionCacheRecord*)S.CacheRecord;
+			if (!S.PrimitiveCount || !Section || !SectionInList(Member, Mesh, i, (EGroupList)List))
+				continue;
+			UMaterial* Material = SectionMaterial(Member, Mesh, i);
+			const bool Sorted = Material && Material->RequiresSorting();
+			if (Sorted != (Pass == 1) || (Pass == 1 && (SoftClipper || S.SoftClip)))
+				continue;
+			const DWORD Call = Lit ? (i < Lit->SectionLists.Num ? Lit->SectionLists[i] : 0) : Section->ListOffset;
+			if (!Call)
+				continue;
+			RecordMaterial(Material, 0.f, 0.f);
+			RecordCall(Call);
+		}
+}
+
+void FPSPDisplayListCache::RecordStaticMeshGroup(AStaticMeshGroup* Group)
+{
+	if (!Group || Group->GroupListA || !AcceptsRecording())
+		return;
+	FActorRenderInfo* Info = GetCurrentRenderInfo(Group);
+	if (!Info)
+		return;
+	const FVector Centre = (Info->Bounds.Min + Info->Bounds.Max) * 0.5f;
+	const FLOAT GroupDeterminant = Group->GetLocalToWorldMatrix().Determinant();
+	INT* Offsets[3] = {&Group->GroupListA, &Group->GroupListB, &Group->GroupListTwoSided};
+	for (INT List = GROUP_Front; List <= GROUP_Flagged; List++)
+	{
+		const DWORD Offset = BeginList();
+		if (!Offset)
+			return;
+		if (List == GROUP_Front)
+		{
+			PlatformGfxDisable(GFX_LIGHTING);
+			PlatformGfxTexMapMode(GFX_MAP_COORDS, 0, 1);
+		}
+		for (AActor* Entry : Group->Members)
+		{
+			AActor* Member = Cast<AActor>((UObject*)Entry);
+			UStaticMesh* Mesh = Member ? Cast<UStaticMesh>((UObject*)Member->StaticMesh) : nullptr;
+			if (!Mesh || !Mesh->CacheRecord)
+				continue;
+			if (List != GROUP_Flagged)
+			{
+				const bool Mirrored = Member->GetLocalToWorldMatrix().Determinant() * GroupDeterminant < 0.f;
+				if (Mirrored != (List == GROUP_Mirrored))
+					continue;
+			}
+			// A member joins a list when one of its textures names it; one
+			// without any texture draws with the members turned its way.
+			bool Any = false, Textured = false;
+			for (INT i = 0; i < Mesh->Sections.Num; i++)
+			{
+				if (!Mesh->Sections[i].PrimitiveCount || !Mesh->Sections[i].CacheRecord)
+					continue;
+				bool HasBitmap = false;
+				const bool Flagged = SectionFlagged(SectionMaterial(Member, Mesh, i), HasBitmap);
+				Textured = Textured || HasBitmap;
+				Any = Any || (HasBitmap && Flagged == (List == GROUP_Flagged));
+			}
+			if (Any || (!Textured && List != GROUP_Flagged))
+				RecordGroupMember(Member, Mesh, Centre, List);
+		}
+		*Offsets[List] = EndList() ? (INT)Offset : 0;
+	}
+}
+
+void WriteStaticMeshGroupCacheRefs(FArchive& Writer, AStaticMeshGroup* Group)
+{
+	Writer << Group->GroupListA << Group->GroupListB << Group->GroupListTwoSided;
+}
+
+void ReadStaticMeshGroupCacheRefs(FArchive& Reader, AStaticMeshGroup* Group)
+{
+	INT Lists[3] = {0, 0, 0};
+	Reader << Lists[0] << Lists[1] << Lists[2];
+	// Three lists a recording made, or none: a group with any other words
+	// is not drawn.
+	bool Good = !Reader.IsError;
+	for (INT L : Lists)
+		Good = Good && IsStoredListOffset((DWORD)L);
+	Group->GroupListA = Good ? Lists[0] : 0;
+	Group->GroupListB = Good ? Lists[1] : 0;
+	Group->GroupListTwoSided = Good ? Lists[2] : 0;
 }

@@ -2,6 +2,7 @@
 #include "core/files/LinearLoad.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/RenderInfo.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/mesh/StaticMeshCacheRecords.h"
 #include "engine/mesh/StaticMeshInstance.h"
@@ -137,6 +138,11 @@ void FPSPCachedDisplayLists::WriteStaticMeshInstanceCacheRefs(FArchive& Writer, 
 void FPSPCachedDisplayLists::RecordActorGeometry(AActor* Actor)
 {
 	FPSPDisplayListCache* Cache = RecordingCache();
+	if (AStaticMeshGroup* Group = Cache ? Cast<AStaticMeshGroup>(Actor) : nullptr)
+	{
+		Cache->RecordStaticMeshGroup(Group);
+		return;
+	}
 	if (!Cache || !DrawsStaticMesh(Actor))
 		return;
 	UStaticMesh* Mesh = Actor->StaticMesh;
@@ -151,6 +157,11 @@ void FPSPCachedDisplayLists::RecordActorGeometry(AActor* Actor)
 
 void FPSPCachedDisplayLists::WriteActorGeometry(FArchive& Writer, AActor* Actor)
 {
+	if (AStaticMeshGroup* Group = Cast<AStaticMeshGroup>(Actor))
+	{
+		WriteStaticMeshGroupCacheRefs(Writer, Group);
+		return;
+	}
 	if (!Actor || Actor->DrawType != DT_StaticMesh || !Actor->StaticMesh)
 		return;
 	DWORD Offset = Actor->RenderInfo ? Actor->RenderInfo->CachedListOffset : 0;
@@ -159,6 +170,11 @@ void FPSPCachedDisplayLists::WriteActorGeometry(FArchive& Writer, AActor* Actor)
 
 void FPSPCachedDisplayLists::ReadActorGeometry(FArchive& Reader, AActor* Actor)
 {
+	if (AStaticMeshGroup* Group = Cast<AStaticMeshGroup>(Actor))
+	{
+		ReadStaticMeshGroupCacheRefs(Reader, Group);
+		return;
+	}
 	if (!Actor || Actor->DrawType != DT_StaticMesh || !Actor->StaticMesh)
 		return;
 	DWORD Offset = 0;

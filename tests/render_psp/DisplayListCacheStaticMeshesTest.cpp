@@ -4,6 +4,8 @@
 // the records' words in the load stream.
 #include "core/serialize/MemoryArchive.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
+#include "devkit/render/TextureBuilder.h"
+#include "engine/render/Texture.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/game_engine/EngineClasses.h"
@@ -373,4 +375,87 @@ TEST_F(DisplayListCacheStaticMeshesTest, LoadStreamWordsReadBackChecked)
 	TArray<BYTE> Short = Bytes;
 	Short.Remove(12, Short.Num - 12);
 	EXPECT_EQ(RecordOf(ReadInto(Short)), nullptr);
+}
+
+// A group's three lists: members turned as the group in the first, a
+// mirrored one in the second, sections with flagged textures only in the
+// third; each member under its model matrix. An empty group records state
+// only. The offsets go through the load stream and come back checked.
+TEST_F(DisplayListCacheStaticMeshesTest, GroupListsByMirroringAndTextureFlag)
+{
+	BuildMesh("Crate");
+	SaveAndLoad();
+	UStaticMesh* M = LoadedMesh("Crate");
+	ASSERT_NE(RecordOf(M), nullptr);
+	const DWORD CrateList = SectionOf(M, 0)->ListOffset;
+	UTexture* Flagged = BuildP8Texture(
+		Loaded, "Flagged", 8, 8, [](INT, INT) { return (BYTE)0; }, [](INT) { return 0xFFFFFFFFu; });
+	Flagged->TextureFlags |= 0x4;
+	const auto Member = [&](const FVector& Scale3D, UMaterial* Skin) {
+		auto* A = (AStaticMeshActor*)UObject::ConstructObject(AStaticMeshActor::GetClassObject(), Loaded, FName(), 0);
+		A->StaticMesh = M;
+		A->DrawType = 8;
+		A->DrawScale = 1.f;
+		A->DrawScale3D = Scale3D;
+		if (Skin)
+			A->Skins.AddItem(Skin);
+		return A;
+	};
+	const auto NewGroup = [&] {
+		auto* G = (AStaticMeshGroup*)UObject::ConstructObject(AStaticMeshGroup::GetClassObject(), Loaded, FName(), 0);
+		G->DrawScale = 1.f;
+		G->DrawScale3D = FVector(1.f, 1.f, 1.f);
+		G->ActorFlags5 |= AActor::bStaticMeshGroup;
+		return G;
+	};
+	AStaticMeshGroup* G = NewGroup();
+	G->Members.AddItem(Member(FVector(1.f, 1.f, 1.f), nullptr));
+	G->Members.AddItem(Member(FVector(-1.f, 1.f, 1.f), nullptr));
+	G->Members.AddItem(Member(FVector(1.f, 1.f, 1.f), Flagged));
+	G->PostLoad();
+	CachedDisplayLists->RecordActorGeometry(G);
+	ASSERT_NE(G->GroupListA, 0);
+	ASSERT_NE(G->GroupListB, 0);
+	ASSERT_NE(G->GroupListTwoSided, 0);
+	const DWORD Ends[3] = {(DWORD)G->GroupListB, (DWORD)G->GroupListTwoSided, Cache->ListCursor - Cache->ListStart};
+	const DWORD Starts[3] = {(DWORD)G->GroupListA, (DWORD)G->GroupListB, (DWORD)G->GroupListTwoSided};
+	for (INT L = 0; L < 3; L++)
+	{
+		INT Calls = 0;
+		for (const FCallFixup& F : Cache->CallFixups)
+			Calls += F.ListOffset >= Starts[L] && F.ListOffset < Ends[L] && F.Target == CrateList;
+		EXPECT_EQ(Calls, 1) << "list " << L;
+		EXPECT_EQ(Count(ListOf(Starts[L]), GE_CMD_WORLD), 12) << "one model matrix";
+	}
+	EXPECT_EQ(First(ListOf(Starts[0]), GE_CMD_LTE), GeWord(GE_CMD_LTE, 0));
+	// Recording again leaves the group's lists as they are.
+	const INT Front = G->GroupListA;
+	CachedDisplayLists->RecordActorGeometry(G);
+	EXPECT_EQ(G->GroupListA, Front);
+
+	AStaticMeshGroup* Empty = NewGroup();
+	Empty->PostLoad();
+	CachedDisplayLists->RecordActorGeometry(Empty);
+	ASSERT_NE(Empty->GroupListA, 0);
+	EXPECT_EQ(Count(ListOf(Empty->GroupListA), GE_CMD_CALL), 0);
+	EXPECT_EQ(ListOf(Empty->GroupListB).size(), 0u);
+	EXPECT_EQ(ListOf(Empty->GroupListTwoSided).size(), 0u);
+
+	TArray<BYTE> Bytes;
+	FBufferWriter Writer(Bytes);
+	CachedDisplayLists->WriteActorGeometry(Writer, G);
+	ASSERT_EQ(Bytes.Num, 12);
+	const auto ReadBack = [&](const TArray<BYTE>& From) {
+		AStaticMeshGroup* Back = NewGroup();
+		FBufferReader Reader(From.GetData(), From.Num);
+		CachedDisplayLists->ReadActorGeometry(Reader, Back);
+		return Back;
+	};
+	AStaticMeshGroup* Back = ReadBack(Bytes);
+	EXPECT_EQ(Back->GroupListA, G->GroupListA);
+	EXPECT_EQ(Back->GroupListB, G->GroupListB);
+	EXPECT_EQ(Back->GroupListTwoSided, G->GroupListTwoSided);
+	TArray<BYTE> Bad = Bytes;
+	Bad[4] = 0x03;
+	EXPECT_EQ(ReadBack(Bad)->GroupListA, 0);
 }
