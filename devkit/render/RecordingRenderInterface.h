@@ -148,6 +148,7 @@ public:
 	void ResetRenderState() override { Calls.emplace_back(ERecordedCall::ResetRenderState); }
 	void SetCachedListOffset(DWORD ListOffset) override { PendingList = ListOffset; }
 	void CallCachedList() override { CachedCalls.push_back({PendingList, Materials.empty() ? nullptr : Materials.back()}); }
+	void CallCachedListNoCull() override { CallCachedList(); }
 	void SetAmbientColor(DWORD Color) override { AmbientColours.push_back(Color); }
 	FLOAT GetDistanceFogEnd() override { return FogEnd; }
 	DWORD GetCachedListBase() override { return ListBase; }

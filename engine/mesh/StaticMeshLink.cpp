@@ -3,6 +3,7 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/mesh/StaticMeshInstance.h"
+#include "engine/render/StaticMeshGroupDraw.h"
 
 namespace
 {
@@ -30,6 +31,12 @@ namespace
 		{
 			AStaticMeshGroup* G = Cast<AStaticMeshGroup>(Group);
 			return G ? &G->GroupBox : nullptr;
+		}
+		void UpdateGroupSectionLists(AActor* Group) override
+		{
+			AStaticMeshGroup* G = Cast<AStaticMeshGroup>(Group);
+			if (G && !(G->GroupFlags & 1))
+				BuildGroupMaterialIndex(G);
 		}
 		UClass* GetStaticMeshClass() override { return UStaticMesh::GetClassObject(); }
 		DWORD GetCacheExclusion(UObject* Mesh) override

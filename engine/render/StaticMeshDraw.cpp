@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderInterface.h"
 #include "engine/render/SceneNode.h"
+#include "engine/render/StaticMeshGroupDraw.h"
 #include "engine/render/StaticMeshDrawLink.h"
 
 #include <cmath>
@@ -119,6 +120,10 @@ namespace
 		{
 			::DrawStaticMeshActor(Info, Node, Lights, RI);
 		}
+		void DrawStaticMeshGroup(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI) override
+		{
+			::DrawStaticMeshGroup(Info, Node, Lights, RI);
+		}
 	};
 }
 
@@ -144,7 +149,7 @@ DWORD StaticMeshSectionList(AActor* Actor, UStaticMesh* Mesh, INT Section)
 	// Offsets come from a load stream in a replaying boot: a list the
 	// loaded cache does not hold, or a mesh whose record was refused, is
 	// not called.
-	if (!Record || !Record->Valid || !List || !CachedDisplayLists->HoldsList(List))
+	if (!Record || !Record->Valid || !List || (List & 3) || !CachedDisplayLists->HoldsList(List))
 		return 0;
 	return List;
 }
