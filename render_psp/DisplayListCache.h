@@ -6,6 +6,7 @@
 
 class AActor;
 class AStaticMeshGroup;
+struct FHudSprite;
 struct FVector;
 class FArchive;
 class FFileManager;
@@ -247,6 +248,11 @@ public:
 	// its model matrix (positions scaled back, relative to the group's
 	// centre), sorted sections that the soft clipper draws left out.
 	void RecordStaticMeshGroup(AStaticMeshGroup* Group);
+	// The HUD's two sprite tables (DisplayListCacheHudSprites.cpp), one
+	// list each: blending on and the depth test off, each sprite of kinds
+	// 0 to 2 drawn from its own 12-byte vertices, each sprite's record
+	// filled.
+	void RecordHudSprites();
 	// Whether an offset read from outside names a place inside the used
 	// part of the list buffer (4-aligned, past the empty lead).
 	UBOOL IsListOffset(DWORD Offset, DWORD Bytes = 4) const;
@@ -285,6 +291,7 @@ private:
 	void FreeAll();
 	void RecordStaticMeshActorList(AActor* Actor, UStaticMesh* Mesh, const FStaticMeshInstanceCacheRecord* Lit);
 	void RecordGroupMember(AActor* Member, UStaticMesh* Mesh, const FVector& Centre, INT List);
+	void RecordHudSprite(FHudSprite* Sprite, INT Kind);
 	void NoteFault(DWORD& Counter, const TCHAR* What);
 	// While a cache is recorded for saving: what the first texture of each
 	// full name recorded, which later textures of that name share. Values,
