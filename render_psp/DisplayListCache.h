@@ -5,13 +5,19 @@
 #include "render_psp/DisplayListCacheLink.h"
 
 class AActor;
+class AStaticMeshGroup;
+struct FHudSprite;
+struct FVector;
 class FArchive;
 class FFileManager;
 class UBitmapMaterial;
 class UCombiner;
 class UMaterial;
 class UShader;
+class UStaticMesh;
+class UStaticMeshInstance;
 class UTexture;
+struct FStaticMeshInstanceCacheRecord;
 struct FPSPRenderState;
 
 // The display-list cache: the precompiled graphics-engine lists of a map's
@@ -224,6 +230,29 @@ public:
 	void RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer);
 	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector);
 	void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector);
+	// Static meshes (DisplayListCacheStaticMeshes.cpp). A mesh (not one only
+	// for collision) once: its vertices in graphics memory first, one list
+	// per section that has primitives, then its source data given up. An
+	// instance of a recorded mesh once: its vertex colours plus half the
+	// ambient colour over the mesh's vertices, and its own section lists.
+	// An actor's list: lighting off, then each section's material and a
+	// call of its list (the instance's for the lit form), sections that
+	// need no sorting first; its offset goes to the actor's render record.
+	void RecordStaticMesh(UStaticMesh* Mesh);
+	void RecordStaticMeshInstance(UStaticMesh* Mesh, UStaticMeshInstance* Instance, const BYTE Ambient[4]);
+	void RecordStaticMeshActor(AActor* Actor, UStaticMesh* Mesh);
+	void RecordLitStaticMeshActor(AActor* Actor, UStaticMesh* Mesh, UStaticMeshInstance* Instance);
+	// A static-mesh group's three lists (not again once its first is set):
+	// the members whose matrix turns as the group's, those mirrored against
+	// it, and the sections whose texture has flag 0x4; each member under
+	// its model matrix (positions scaled back, relative to the group's
+	// centre), sorted sections that the soft clipper draws left out.
+	void RecordStaticMeshGroup(AStaticMeshGroup* Group);
+	// The HUD's two sprite tables (DisplayListCacheHudSprites.cpp), one
+	// list each: blending on and the depth test off, each sprite of kinds
+	// 0 to 2 drawn from its own 12-byte vertices, each sprite's record
+	// filled.
+	void RecordHudSprites();
 	// Whether an offset read from outside names a place inside the used
 	// part of the list buffer (4-aligned, past the empty lead).
 	UBOOL IsListOffset(DWORD Offset, DWORD Bytes = 4) const;
@@ -260,6 +289,9 @@ private:
 	UBOOL OpenList = 0;
 	INT OpenCounts[5] = {}; // fixup counts when the open list began
 	void FreeAll();
+	void RecordStaticMeshActorList(AActor* Actor, UStaticMesh* Mesh, const FStaticMeshInstanceCacheRecord* Lit);
+	void RecordGroupMember(AActor* Member, UStaticMesh* Mesh, const FVector& Centre, INT List);
+	void RecordHudSprite(FHudSprite* Sprite, INT Kind);
 	void NoteFault(DWORD& Counter, const TCHAR* What);
 	// While a cache is recorded for saving: what the first texture of each
 	// full name recorded, which later textures of that name share. Values,
@@ -314,3 +346,30 @@ void PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V);
 // Forgets the global cache without freeing it (a new boot pass, whose
 // engine heap starts afresh).
 void ForgetDisplayListCache();
+
+// Static-mesh records in the load stream (4-byte words). A mesh: valid,
+// vertex type, primitive, vertex address, vertex reference, then list
+// offset and index reference of each section that has primitives. An
+// instance: its section list offsets (a compact count, then the offsets),
+// primitive, vertex type, vertex address, vertex reference. Reading gives
+// up the source data as recording does; a record whose words could not
+// have been recorded leaves its mesh undrawn (an instance's: unused).
+void WriteStaticMeshCacheRefs(FArchive& Writer, UStaticMesh* Mesh);
+void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh);
+void WriteStaticMeshInstanceCacheRefs(FArchive& Writer, UStaticMeshInstance* Instance);
+void ReadStaticMeshInstanceCacheRefs(FArchive& Reader, UStaticMeshInstance* Instance);
+// A group's three list offsets in the load stream; offsets that no
+// recording could make leave the group undrawn.
+void WriteStaticMeshGroupCacheRefs(FArchive& Writer, AStaticMeshGroup* Group);
+void ReadStaticMeshGroupCacheRefs(FArchive& Reader, AStaticMeshGroup* Group);
+// Whether a word read back from a load stream could be a list offset of a
+// recorded cache, or a geometry reference of one (graphics memory's window,
+// the vertex arena, the main arena). Read before the map's cache file is
+// loaded, so the draws check their lists against the loaded cache again.
+UBOOL IsStoredListOffset(DWORD Offset);
+UBOOL IsStoredGeometryReference(INT Reference);
+// The half diagonal of the mesh's box: recorded positions are 0x7FFF /
+// (5 x this) of the mesh's.
+FLOAT StaticMeshHalfDiagonal(const UStaticMesh* Mesh);
+// Bytes of static-mesh vertices recorded since start-up.
+extern DWORD GRecordedStaticMeshVertexBytes;

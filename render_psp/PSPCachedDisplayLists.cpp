@@ -1,16 +1,37 @@
 #include "render_psp/PSPCachedDisplayLists.h"
 #include "core/files/LinearLoad.h"
+#include "engine/actor/Actor.h"
+#include "engine/actor/RenderInfo.h"
+#include "engine/actor/StaticMeshActors.h"
+#include "engine/mesh/StaticMesh.h"
+#include "engine/mesh/StaticMeshCacheRecords.h"
+#include "engine/mesh/StaticMeshInstance.h"
+#include "engine/render/ActorDrawing.h"
 #include "render_psp/DisplayListCache.h"
 
 namespace
 {
 	FPSPCachedDisplayLists CacheLink;
+	constexpr BYTE DT_StaticMesh = 8;
 
 	// The cache the recorders may still record into.
 	FPSPDisplayListCache* RecordingCache()
 	{
 		FPSPDisplayListCache* Cache = GPSPDisplayListCache;
 		return Cache && Cache->AcceptsRecording() ? Cache : nullptr;
+	}
+
+	// The actor's static-mesh instance (its CachedDisplayList), or null.
+	UStaticMeshInstance* InstanceOf(void* Handle)
+	{
+		return Handle ? Cast<UStaticMeshInstance>((UObject*)Handle) : nullptr;
+	}
+
+	// Map loading records, writes and reads the actors that draw a
+	// static mesh and are not hidden.
+	bool DrawsStaticMesh(AActor* Actor)
+	{
+		return Actor && Actor->DrawType == DT_StaticMesh && Actor->StaticMesh && !(Actor->ActorFlags2 & AActor::bHidden);
 	}
 }
 
@@ -77,6 +98,101 @@ void FPSPCachedDisplayLists::FinishRecording()
 	// recording.
 	if (FPSPDisplayListCache* Cache = RecordingCache())
 		Cache->EndRecording();
+}
+
+void FPSPCachedDisplayLists::RecordStaticMesh(UStaticMesh* Mesh)
+{
+	if (FPSPDisplayListCache* Cache = RecordingCache())
+		Cache->RecordStaticMesh(Mesh);
+}
+
+void FPSPCachedDisplayLists::ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh)
+{
+	::ReadStaticMeshCacheRefs(Reader, Mesh);
+}
+
+void FPSPCachedDisplayLists::WriteStaticMeshCacheRefs(FArchive& Writer, UStaticMesh* Mesh)
+{
+	::WriteStaticMeshCacheRefs(Writer, Mesh);
+}
+
+void FPSPCachedDisplayLists::RecordStaticMeshInstance(AActor* Actor, void* Instance, const BYTE Ambient[4])
+{
+	if (FPSPDisplayListCache* Cache = RecordingCache())
+		if (Actor)
+			Cache->RecordStaticMeshInstance(Actor->StaticMesh, InstanceOf(Instance), Ambient);
+}
+
+void FPSPCachedDisplayLists::ReadStaticMeshInstanceCacheRefs(FArchive& Reader, void* Instance)
+{
+	if (UStaticMeshInstance* I = InstanceOf(Instance))
+		::ReadStaticMeshInstanceCacheRefs(Reader, I);
+}
+
+void FPSPCachedDisplayLists::WriteStaticMeshInstanceCacheRefs(FArchive& Writer, void* Instance)
+{
+	if (UStaticMeshInstance* I = InstanceOf(Instance))
+		::WriteStaticMeshInstanceCacheRefs(Writer, I);
+}
+
+void FPSPCachedDisplayLists::RecordActorGeometry(AActor* Actor)
+{
+	FPSPDisplayListCache* Cache = RecordingCache();
+	if (AStaticMeshGroup* Group = Cache ? Cast<AStaticMeshGroup>(Actor) : nullptr)
+	{
+		Cache->RecordStaticMeshGroup(Group);
+		return;
+	}
+	if (!Cache || !DrawsStaticMesh(Actor))
+		return;
+	UStaticMesh* Mesh = Actor->StaticMesh;
+	UStaticMeshInstance* Instance = InstanceOf(Actor->CachedDisplayList);
+	// The lit form for an actor with an instance that is not unlit and
+	// whose mesh has no vertex colours of its own.
+	if (Instance && !(Actor->ActorFlags3 & AActor::bUnlit) && !(Mesh->UseVertexColorWord & UStaticMesh::UseVertexColor))
+		Cache->RecordLitStaticMeshActor(Actor, Mesh, Instance);
+	else
+		Cache->RecordStaticMeshActor(Actor, Mesh);
+}
+
+void FPSPCachedDisplayLists::WriteActorGeometry(FArchive& Writer, AActor* Actor)
+{
+	if (AStaticMeshGroup* Group = Cast<AStaticMeshGroup>(Actor))
+	{
+		WriteStaticMeshGroupCacheRefs(Writer, Group);
+		return;
+	}
+	if (!Actor || Actor->DrawType != DT_StaticMesh || !Actor->StaticMesh)
+		return;
+	DWORD Offset = Actor->RenderInfo ? Actor->RenderInfo->CachedListOffset : 0;
+	Writer << Offset;
+}
+
+void FPSPCachedDisplayLists::ReadActorGeometry(FArchive& Reader, AActor* Actor)
+{
+	if (AStaticMeshGroup* Group = Cast<AStaticMeshGroup>(Actor))
+	{
+		ReadStaticMeshGroupCacheRefs(Reader, Group);
+		return;
+	}
+	if (!Actor || Actor->DrawType != DT_StaticMesh || !Actor->StaticMesh)
+		return;
+	DWORD Offset = 0;
+	Reader << Offset;
+	if (Reader.IsError)
+		return;
+	FActorRenderInfo* Info = GetCurrentRenderInfo(Actor);
+	if (Info)
+		Info->CachedListOffset = Offset && IsStoredListOffset(Offset) ? Offset : 0;
+	// An instance read back with another count of lists than its mesh has
+	// sections does not belong to it: the mesh's own lists draw.
+	UStaticMeshInstance* Instance = InstanceOf(Actor->CachedDisplayList);
+	auto* Record = Instance ? (FStaticMeshInstanceCacheRecord*)Instance->CacheRecord : nullptr;
+	if (Record && Record->SectionLists.Num != Actor->StaticMesh->Sections.Num)
+	{
+		EngineDelete(Record);
+		Instance->CacheRecord = nullptr;
+	}
 }
 
 void SyncCachedDisplayLists()

@@ -18,6 +18,15 @@ public:
 	void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector) override;
 	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector) override;
 	void FinishRecording() override;
+	void RecordStaticMesh(UStaticMesh* Mesh) override;
+	void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh) override;
+	void WriteStaticMeshCacheRefs(FArchive& Writer, UStaticMesh* Mesh) override;
+	void RecordStaticMeshInstance(AActor* Actor, void* Instance, const BYTE Ambient[4]) override;
+	void ReadStaticMeshInstanceCacheRefs(FArchive& Reader, void* Instance) override;
+	void WriteStaticMeshInstanceCacheRefs(FArchive& Writer, void* Instance) override;
+	void RecordActorGeometry(AActor* Actor) override;
+	void WriteActorGeometry(FArchive& Writer, AActor* Actor) override;
+	void ReadActorGeometry(FArchive& Reader, AActor* Actor) override;
 };
 
 // Installs the link while the global cache exists, or while a replaying

@@ -98,6 +98,14 @@ public:
 	std::vector<DWORD> AmbientColours;
 	std::vector<UMaterial*> Materials;
 	std::vector<FRecordedClippedDraw> ClippedDraws;
+	// Each recorded list called (CallCachedList) by its offset, with the
+	// material set last before it.
+	struct FCachedCall
+	{
+		DWORD Offset;
+		UMaterial* Material;
+	};
+	std::vector<FCachedCall> CachedCalls;
 	INT Pushes = 0, Pops = 0;
 	// The fog end GetDistanceFogEnd answers, and the list base of
 	// GetCachedListBase.
@@ -114,6 +122,7 @@ public:
 		AmbientColours.clear();
 		Materials.clear();
 		ClippedDraws.clear();
+		CachedCalls.clear();
 		Pushes = Pops = 0;
 	}
 
@@ -137,6 +146,9 @@ public:
 	void CallSoftenDownsampleList() override { Calls.emplace_back(ERecordedCall::CallSoftenDownsampleList); }
 	void CallSoftenCompositeList() override { Calls.emplace_back(ERecordedCall::CallSoftenCompositeList); }
 	void ResetRenderState() override { Calls.emplace_back(ERecordedCall::ResetRenderState); }
+	void SetCachedListOffset(DWORD ListOffset) override { PendingList = ListOffset; }
+	void CallCachedList() override { CachedCalls.push_back({PendingList, Materials.empty() ? nullptr : Materials.back()}); }
+	void CallCachedListNoCull() override { CallCachedList(); }
 	void SetAmbientColor(DWORD Color) override { AmbientColours.push_back(Color); }
 	FLOAT GetDistanceFogEnd() override { return FogEnd; }
 	DWORD GetCachedListBase() override { return ListBase; }
@@ -148,4 +160,5 @@ private:
 	INT Stride = 0;
 	UMaterial* CanvasMaterial = nullptr;
 	std::vector<FPlane> ClipPlanes;
+	DWORD PendingList = 0;
 };

@@ -7,6 +7,8 @@
 #include "engine/level/Model.h"
 #include "engine/level/Primitive.h"
 #include "engine/mesh/MeshLink.h"
+#include "engine/mesh/StaticMesh.h"
+#include "engine/render/Material.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +40,30 @@ namespace
 	constexpr BYTE DT_ParticleSystem = 10;
 	// A flag of the second flag word that keeps an actor out of sorting.
 	constexpr DWORD NoSortingFlag = 1u << 21;
+	constexpr BYTE DT_StaticMesh = 8;
+
+	// Whether one of the static mesh's sections draws with a material that
+	// sorts: the actor's skin for the section, else the section's own
+	// material, else the default material.
+	bool StaticMeshNeedsSorting(AActor* A)
+	{
+		UStaticMesh* Mesh = Cast<UStaticMesh>((UObject*)A->StaticMesh);
+		if (!Mesh)
+			return false;
+		UMaterial* Defaults = (UMaterial*)UMaterial::GetClassObject()->GetDefaultObject();
+		UMaterial* Default = Defaults ? Defaults->DefaultMaterial : nullptr;
+		for (INT i = 0; i < Mesh->Sections.Num; i++)
+		{
+			UMaterial* M = A->GetSkin(i);
+			if (!M && i < Mesh->Materials.Num)
+				M = Mesh->Materials[i].Material;
+			if (!M)
+				M = Default;
+			if (M && M->RequiresSorting())
+				return true;
+		}
+		return false;
+	}
 
 	// The colour as bytes: each component times 255, truncated; alpha 255.
 	BYTE ColourByte(FLOAT C) { return (BYTE)FloatToIntTruncate(C * 255.f); }
@@ -123,10 +149,8 @@ void FActorRenderInfo::Update()
 		Bounds = TransformBoxBy(P->GetRenderBoundingBox(A), LocalToWorld);
 		BoundingSphere = TransformSphereBy(P->GetRenderBoundingSphere(A), LocalToWorld);
 	}
-	// A static mesh's sorting asks its materials, which come with the
-	// renderer; until then only particle systems sort.
 	const bool bUnsorted = (A->ActorFlags2 & (AActor::bHidden | NoSortingFlag)) != 0;
-	bNeedsSorting = !bUnsorted && A->DrawType == DT_ParticleSystem;
+	bNeedsSorting = !bUnsorted && (A->DrawType == DT_ParticleSystem || (A->DrawType == DT_StaticMesh && StaticMeshNeedsSorting(A)));
 	Revision = A->RenderRevision;
 	bBuilt = 1;
 }

@@ -37,6 +37,10 @@ struct alignas(16) FActorRenderInfo
 	// stored reference until the level resolves it, then its address; 0
 	// for none.
 	DWORD CachedGeometry = 0;
+	// The offset of the static-mesh actor's own list in the display-list
+	// cache (recorded at map load, or read back from its load stream); 0
+	// for none.
+	DWORD CachedListOffset = 0;
 	BYTE Revision = NEVER_BUILT;
 	// Cleared until the first rebuild: a fresh record is stale even when
 	// its revision happens to equal the actor's.

@@ -1,6 +1,8 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "core/script/Script.h"
 #include "engine/actor/ConstructAdditions.h"
+#include "engine/actor/RenderInfo.h"
+#include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/PawnLink.h"
 
 IMPLEMENT_CLASS_ADDING(AStaticMeshActor, "Engine", "StaticMeshActor", 0)
@@ -28,6 +30,39 @@ static_assert(sizeof(ACollisionMeshActor) == sizeof(AStaticMeshActor), "the coll
 static_assert(sizeof(AStaticMeshActorSorted) == sizeof(AStaticMeshActor), "the sorted static mesh actor adds no native members");
 const FNativeMemberList ACollisionMeshActor::MemberList = {"CollisionMeshActor", (INT)sizeof(ACollisionMeshActor), nullptr, 0};
 const FNativeMemberList AStaticMeshActorSorted::MemberList = {"StaticMeshActorSorted", (INT)sizeof(AStaticMeshActorSorted), nullptr, 0};
+
+AStaticMeshGroup::~AStaticMeshGroup()
+{
+	Members.Empty();
+	OpaqueMaterialIndex.Empty();
+	SortedMaterialIndex.Empty();
+}
+
+void AStaticMeshGroup::PostLoad()
+{
+	AActor::PostLoad();
+	GroupBox = FBox();
+	for (INT i = Members.Num - 1; i >= 0; i--)
+	{
+		AActor* Member = Cast<AActor>((UObject*)Members[i]);
+		if (Member && Member->StaticMesh)
+			AddBox(GroupBox, TransformBoxBy(Member->StaticMesh->GetRenderBoundingBox(Member), Member->GetLocalToWorldMatrix()));
+		else
+			Members.Remove(i);
+	}
+	MarkRenderDataDirty();
+}
+
+FMatrix AStaticMeshGroup::GetLocalToWorldMatrix() const
+{
+	if (!bMatrixCached)
+	{
+		auto* Self = const_cast<AStaticMeshGroup*>(this);
+		Self->CachedMatrix = AActor::GetLocalToWorldMatrix();
+		Self->bMatrixCached = 1;
+	}
+	return CachedMatrix;
+}
 
 void AStaticMeshActor::AddConstructed(UObject* Object)
 {

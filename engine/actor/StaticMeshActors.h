@@ -74,6 +74,13 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AStaticMeshGroup()
 	{}
+	~AStaticMeshGroup() override;
+
+	// The box of the members' meshes, each carried by its member's matrix;
+	// entries that are not actors drawing a static mesh leave the list.
+	void PostLoad() override;
+	// The matrix of the first request, whatever the group did since.
+	FMatrix GetLocalToWorldMatrix() const override;
 };
 
 FNativeRow* FindStaticMeshActorNative(const TCHAR* Name);

@@ -1,6 +1,41 @@
 #pragma once
 #include "core/base/Types.h"
 
+// What the display-list cache keeps of a recorded HUD sprite: where its
+// draw command begins in the list buffer, and its vertices.
+struct FHudSpriteCacheRecord
+{
+	DWORD DrawOffset = 0;
+	INT VertexReference = 0;
+	DWORD VertexAddress = 0;
+};
+
+// A HUD sprite: three points (texture coordinates and screen positions),
+// its colour bytes (red, green, blue) and its record once recorded (made
+// on the engine heap by the recorder, freed by the sprite's owner).
+struct FHudSprite
+{
+	FLOAT U[3] = {}, V[3] = {};
+	FLOAT X[3] = {}, Y[3] = {};
+	BYTE Colour[3] = {};
+	FHudSpriteCacheRecord* CacheRecord = nullptr;
+};
+
+// An entry of a sprite table: the sprite, its kind (0 a rectangle of
+// points 0 and 2, 1 a quad, 2 a triangle; others draw nothing) and one
+// further word.
+struct FHudSpriteEntry
+{
+	FHudSprite* Sprite = nullptr;
+	INT Kind = 0;
+	INT Extra = 0;
+};
+struct FHudSpriteTable
+{
+	FHudSpriteEntry* Entries = nullptr;
+	INT Count = 0;
+};
+
 // What the engine and the launcher ask of the HUD's two sprite tables (the
 // game's HUD keeps them, with a switch choosing one, and has their display
 // lists recorded when it builds them) before they exist. The HUD installs
@@ -23,6 +58,13 @@ public:
 	// elsewhere: each entry's display-list address is recomputed from its
 	// stored cache word.
 	virtual void RefreshSpriteTables() {}
+	// Table 0 or 1, which the display-list cache records; none until the
+	// HUD builds them.
+	virtual FHudSpriteTable GetSpriteTable(INT Which)
+	{
+		(void)Which;
+		return FHudSpriteTable();
+	}
 	// The start-up registers the HUD's beacon names once per full start.
 	virtual void RegisterBeaconNames() {}
 };

@@ -202,6 +202,13 @@ public:
 		(void)Viewport;
 		return 0;
 	}
+	// The viewport's special-view flag (cleared when a viewport is made):
+	// static meshes then draw section by section.
+	virtual INT GetViewportSpecialView(UObject* Viewport)
+	{
+		(void)Viewport;
+		return 0;
+	}
 	virtual INT GetViewportDrawEverything(UObject* Viewport)
 	{
 		(void)Viewport;

@@ -86,6 +86,7 @@ UStaticMesh::~UStaticMesh()
 	// The lazy arrays leave their archive first.
 	SourceTriangles.Detach();
 	CollisionSourceTriangles.Detach();
+	FreeCacheRecords();
 }
 
 void UStaticMesh::StaticConstructor(UObject* Defaults)
@@ -234,6 +235,7 @@ void UStaticMesh::FreeCollisionOnlyData()
 
 void UStaticMesh::EmptyMesh()
 {
+	FreeCacheRecords();
 	Sections.Empty();
 	PositionStream.Elements.Empty();
 	NormalStream.Elements.Empty();
@@ -306,8 +308,10 @@ bool UStaticMesh::IsTreeWellFormed() const
 bool UStaticMesh::IsWellFormed()
 {
 	CollisionUnusable = 0;
+	// A mesh stored after the display-list cache took its indices (a saved
+	// game's) keeps sections that index nothing on the processor.
 	for (const FMeshSection& S : Sections)
-		if ((INT)S.FirstIndex + S.IndexCount() > IndexBuffer.Indices.Num)
+		if (IndexBuffer.Indices.Num && (INT)S.FirstIndex + S.IndexCount() > IndexBuffer.Indices.Num)
 			return false;
 	if (!IsTreeWellFormed())
 		return false;

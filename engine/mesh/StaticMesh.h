@@ -61,6 +61,8 @@ public:
 	void ReleaseSourceArrays();
 	// Empties every record (a refused mesh is left so).
 	void EmptyMesh();
+	// Frees the display-list cache's records of the mesh and its sections.
+	void FreeCacheRecords();
 	// Whether every index of the mesh lies inside what it indexes and the
 	// collision tree is a tree no deeper than MAX_TREE_DEPTH; a mesh whose
 	// collision positions were left out of a replay passes with

@@ -31,6 +31,7 @@ public:
 	static const FNativeMemberList MemberList;
 
 	UStaticMeshInstance() {}
+	~UStaticMeshInstance() override;
 	// The colours (left out of a recorded load stream and absent on replay;
 	// a pad word below licensee version 9), then the light records.
 	void Serialize(FArchive& Ar) override;

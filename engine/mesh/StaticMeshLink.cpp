@@ -2,6 +2,8 @@
 #include "engine/mesh/MeshClasses.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
+#include "engine/mesh/StaticMeshInstance.h"
+#include "engine/render/StaticMeshGroupDraw.h"
 
 namespace
 {
@@ -30,11 +32,22 @@ namespace
 			AStaticMeshGroup* G = Cast<AStaticMeshGroup>(Group);
 			return G ? &G->GroupBox : nullptr;
 		}
+		void UpdateGroupSectionLists(AActor* Group) override
+		{
+			AStaticMeshGroup* G = Cast<AStaticMeshGroup>(Group);
+			if (G && !(G->GroupFlags & 1))
+				BuildGroupMaterialIndex(G);
+		}
 		UClass* GetStaticMeshClass() override { return UStaticMesh::GetClassObject(); }
 		DWORD GetCacheExclusion(UObject* Mesh) override
 		{
 			UStaticMesh* Static = Cast<UStaticMesh>(Mesh);
 			return Static ? Static->OnlyForCollisionWord : 0;
+		}
+		INT GetInstanceSourceCount(void* Instance) override
+		{
+			UStaticMeshInstance* I = Instance ? Cast<UStaticMeshInstance>((UObject*)Instance) : nullptr;
+			return I ? I->ColorStream.Elements.Num : 0;
 		}
 		void ReleaseStaticMeshSourceArrays() override
 		{

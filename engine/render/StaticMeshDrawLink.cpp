@@ -1,15 +1,10 @@
 #include "engine/render/StaticMeshDrawLink.h"
+#include "engine/render/StaticMeshDraw.h"
 
-namespace
-{
-	FStaticMeshDrawLink NoStaticMeshDrawing;
-}
-
-// Kept out of the memory image: it points at code and is installed again
-// by the drawing that owns it.
-FStaticMeshDrawLink* StaticMeshDrawLink = &NoStaticMeshDrawing;
+// Kept out of the memory image: it points at code.
+FStaticMeshDrawLink* StaticMeshDrawLink = GetStaticMeshDrawing();
 
 void SetStaticMeshDrawLink(FStaticMeshDrawLink* Link)
 {
-	StaticMeshDrawLink = Link ? Link : &NoStaticMeshDrawing;
+	StaticMeshDrawLink = Link ? Link : GetStaticMeshDrawing();
 }

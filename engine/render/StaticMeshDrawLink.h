@@ -7,8 +7,8 @@ class FRenderInterface;
 
 // The static-mesh drawing as the actor drawing reaches it: one static-mesh
 // actor drawn from its recorded lists, and a static-mesh group's visible
-// members. The static-mesh drawing installs its own link; until then
-// neither draws anything.
+// members. The static-mesh drawing (StaticMeshDraw.h) is the link unless
+// another is installed; the base draws nothing.
 class FStaticMeshDrawLink
 {
 public:
@@ -31,5 +31,5 @@ public:
 
 // The link as the actor drawing reaches it; never null.
 extern FStaticMeshDrawLink* StaticMeshDrawLink;
-// Installs a link; null puts the do-nothing base back.
+// Installs a link; null puts the static-mesh drawing back.
 void SetStaticMeshDrawLink(FStaticMeshDrawLink* Link);

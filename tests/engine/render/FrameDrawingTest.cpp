@@ -318,7 +318,7 @@ TEST_F(FrameDrawingTest, TheMenuMapDrawsNoWorld)
 	EXPECT_EQ(Render(), 1);
 	const auto Has = [&](const std::string& Step) { return std::find(RI.Steps.begin(), RI.Steps.end(), Step) != RI.Steps.end(); };
 	EXPECT_TRUE(Has("SetTransform " + std::to_string(TT_View))) << "the level draw";
-	EXPECT_EQ(RI.AmbientColours.size(), 1u) << "the terrain";
+	EXPECT_GE(RI.AmbientColours.size(), 1u) << "the terrain, and the static meshes in view";
 	EXPECT_EQ(FrameNotes, (FNotes{"hud canvas 1 1", "menus"}));
 
 	MenuMapMode = 1;

@@ -1,0 +1,223 @@
+#include "engine/render/StaticMeshDraw.h"
+#include "engine/actor/Actor.h"
+#include "engine/actor/RenderInfo.h"
+#include "engine/game_engine/ClientLink.h"
+#include "engine/level/CachedDisplayLists.h"
+#include "engine/mesh/StaticMesh.h"
+#include "engine/mesh/StaticMeshCacheRecords.h"
+#include "engine/mesh/StaticMeshInstance.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/render/ActorDrawing.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderInterface.h"
+#include "engine/render/SceneNode.h"
+#include "engine/render/StaticMeshGroupDraw.h"
+#include "engine/render/StaticMeshDrawLink.h"
+
+#include <cmath>
+
+namespace
+{
+	const FMatrix Identity(1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f);
+
+	UStaticMeshInstance* LitInstanceOf(AActor* A)
+	{
+		return A->CachedDisplayList ? Cast<UStaticMeshInstance>((UObject*)A->CachedDisplayList) : nullptr;
+	}
+
+	const FStaticMeshInstanceCacheRecord* LitRecordOf(AActor* A)
+	{
+		UStaticMeshInstance* I = LitInstanceOf(A);
+		return I ? (const FStaticMeshInstanceCacheRecord*)I->CacheRecord : nullptr;
+	}
+
+	bool RequiresSorting(UMaterial* M) { return M && M->RequiresSorting(); }
+
+	// The actor's own recorded list, when it draws from one.
+	DWORD ActorList(FActorRenderInfo* Info)
+	{
+		const DWORD Offset = Info->CachedListOffset;
+		return Offset && (Info->Actor->ActorFlags3 & AActor::bCacheStaticMesh) && CachedDisplayLists->HoldsList(Offset) ? Offset : 0;
+	}
+
+	struct FSectionDraw
+	{
+		FActorRenderInfo* Info;
+		AActor* A;
+		UStaticMesh* M;
+		FRenderInterface* RI;
+		FMatrix Transform;
+		bool CachedList;
+
+		// The skip rule: an actor drawn from its own list draws here only
+		// the sections that need clipping, unless the mesh clips them all.
+		bool Skipped(INT i) const
+		{
+			const FMeshSection& S = M->Sections[i];
+			return S.PrimitiveCount == 0 || (CachedList && !S.SoftClip && !(M->UseSoftClipperWord & UStaticMesh::UseSoftClipper));
+		}
+		void Draw(INT i, UMaterial* Material, bool WithTransform) const
+		{
+			const DWORD List = StaticMeshSectionList(A, M, i);
+			if (!List)
+				return;
+			if (WithTransform)
+				RI->SetTransform(9, Transform);
+			RI->SetCachedListOffset(List);
+			RI->SetMaterial(Material);
+			RI->CallCachedList();
+		}
+		// Every section in order (the special view).
+		void Sections() const
+		{
+			for (INT i = 0; i < M->Sections.Num; i++)
+				if (!Skipped(i))
+					Draw(i, StaticMeshSectionMaterial(A, M, i), false);
+		}
+		// The sections that need no sorting, then those that do; Each sets
+		// the transform before every section, and an actor drawn from its
+		// own list draws only the deferred ones.
+		void TwoPasses(bool Each) const
+		{
+			bool Deferred = false;
+			for (INT i = 0; i < M->Sections.Num; i++)
+			{
+				if (Skipped(i))
+					continue;
+				UMaterial* Material = StaticMeshSectionMaterial(A, M, i);
+				if (RequiresSorting(Material))
+				{
+					Deferred = true;
+					continue;
+				}
+				if (!(Each && CachedList))
+					Draw(i, Material, Each);
+			}
+			if (!Deferred)
+				return;
+			for (INT i = 0; i < M->Sections.Num; i++)
+			{
+				if (Skipped(i))
+					continue;
+				UMaterial* Material = StaticMeshSectionMaterial(A, M, i);
+				if (RequiresSorting(Material))
+					Draw(i, Material, true);
+			}
+		}
+		// One section at a time, each with its transform.
+		void Each() const
+		{
+			for (INT i = 0; i < M->Sections.Num; i++)
+				if (!Skipped(i) && !CachedList)
+					Draw(i, StaticMeshSectionMaterial(A, M, i), true);
+		}
+	};
+
+	class FStaticMeshDrawing : public FStaticMeshDrawLink
+	{
+	public:
+		void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI) override
+		{
+			::DrawStaticMeshActor(Info, Node, Lights, RI);
+		}
+		void DrawStaticMeshGroup(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI) override
+		{
+			::DrawStaticMeshGroup(Info, Node, Lights, RI);
+		}
+	};
+}
+
+UMaterial* StaticMeshSectionMaterial(AActor* Actor, UStaticMesh* Mesh, INT Section)
+{
+	if (UMaterial* Skin = Actor->GetSkin(Section))
+		return Skin;
+	if (Section < Mesh->Materials.Num && Mesh->Materials[Section].Material)
+		return Mesh->Materials[Section].Material;
+	UMaterial* Defaults = (UMaterial*)UMaterial::GetClassObject()->GetDefaultObject();
+	return Defaults ? Defaults->DefaultMaterial : nullptr;
+}
+
+DWORD StaticMeshSectionList(AActor* Actor, UStaticMesh* Mesh, INT Section)
+{
+	DWORD List = 0;
+	const FStaticMeshInstanceCacheRecord* Lit = LitRecordOf(Actor);
+	if (Lit && Section < Lit->SectionLists.Num)
+		List = Lit->SectionLists[Section];
+	else if (const auto* Own = (const FStaticMeshSectionCacheRecord*)Mesh->Sections[Section].CacheRecord)
+		List = Own->ListOffset;
+	const auto* Record = (const FStaticMeshCacheRecord*)Mesh->CacheRecord;
+	// Offsets come from a load stream in a replaying boot: a list the
+	// loaded cache does not hold, or a mesh whose record was refused, is
+	// not called.
+	if (!Record || !Record->Valid || !List || (List & 3) || !CachedDisplayLists->HoldsList(List))
+		return 0;
+	return List;
+}
+
+FMatrix StaticMeshPositionScale(const UStaticMesh* Mesh)
+{
+	const FVector H = (Mesh->BoundingBox.Max - Mesh->BoundingBox.Min) * 0.5f;
+	const FLOAT L = 5.f * std::sqrt(H.X * H.X + H.Y * H.Y + H.Z * H.Z);
+	return FMatrix(L, 0.f, 0.f, 0.f, 0.f, L, 0.f, 0.f, 0.f, 0.f, L, 0.f, 0.f, 0.f, 0.f, 1.f);
+}
+
+bool UsesLitInstance(AActor* Actor, FLevelSceneNode* Node)
+{
+	if (!LitRecordOf(Actor) || (Actor->ActorFlags3 & AActor::bUnlit))
+		return false;
+	APlayerController* Viewer = Node && Node->Viewport ? Cast<APlayerController>(ClientLink->GetViewportActor(Node->Viewport)) : nullptr;
+	if (!Viewer)
+		return false;
+	const INT Mode = Viewer->RendMap;
+	return Mode == 5 || Mode == 7 || Mode == 8 || Mode == 30;
+}
+
+void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI)
+{
+	(void)Lights;
+	AActor* A = Info ? Info->Actor : nullptr;
+	UStaticMesh* M = A ? Cast<UStaticMesh>((UObject*)A->StaticMesh) : nullptr;
+	if (!M || !RI)
+		return;
+	if (Info->IsStale())
+		A->UpdateRenderData();
+	RI->PushState();
+	RI->SetAmbientColor(0xFFFFFFFF);
+	RI->SetLighting(0, 1, 0, 0);
+	RI->SetCullMode(2);
+	const DWORD Own = ActorList(Info);
+	const FSectionDraw D{Info, A, M, RI, StaticMeshPositionScale(M) * Info->LocalToWorld, Own != 0};
+	const bool Lit = UsesLitInstance(A, Node);
+	if (Node && ClientLink->GetViewportSpecialView(Node->Viewport))
+	{
+		RI->SetTransform(9, D.Transform);
+		// An actor without an instance that draws from its own list is not
+		// drawn in this view.
+		if (Lit)
+			D.TwoPasses(false);
+		else if (LitRecordOf(A) || !Own)
+			D.Sections();
+	}
+	else
+	{
+		if (Own)
+		{
+			RI->SetTransform(9, D.Transform);
+			RI->SetCachedListOffset(Own);
+			RI->CallCachedList();
+			RI->ResetRenderState();
+		}
+		if (Lit)
+			D.TwoPasses(true);
+		else
+			D.Each();
+	}
+	RI->SetTransform(10, Identity);
+	RI->PopState();
+}
+
+FStaticMeshDrawLink* GetStaticMeshDrawing()
+{
+	static FStaticMeshDrawing Drawing;
+	return &Drawing;
+}
