@@ -6,6 +6,7 @@
 #include "engine/render/MaterialClassCount.h"
 #include "engine/render/MaterialSequences.h"
 #include "engine/render/ScriptedTexture.h"
+#include "engine/render/ShadowBitmapMaterial.h"
 #include "engine/render/ShaderMaterials.h"
 #include "engine/render/TexModifiers.h"
 #include "engine/render/Texture.h"

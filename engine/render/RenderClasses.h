@@ -8,3 +8,4 @@
 #include "engine/render/ShaderAssets.h"
 #include "engine/render/TexturePool.h"
 #include "engine/render/Font.h"
+#include "engine/render/CameraEffects.h"

@@ -7,7 +7,7 @@
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/render/ActorDrawing.h"
 #include "engine/render/ActorLightSelection.h"
-#include "engine/render/CameraEffectLink.h"
+#include "engine/render/CameraEffects.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/FrameDrawing.h"
 #include "engine/render/LevelDrawContext.h"
@@ -627,7 +627,7 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
 	FLOAT LetterboxScale = 1.f;
 	// A band needs a scale to divide by.
 	const bool Letterbox = ClientLink->GetViewportLetterbox(Viewport, LetterboxScale) && LetterboxScale > 0.f;
-	UObject* Effect = Viewer && !Letterbox ? SceneViewLink->GetCameraEffect(Viewer) : nullptr;
+	UCameraEffect* Effect = Viewer && !Letterbox ? SceneViewLink->GetCameraEffect(Viewer) : nullptr;
 
 	if (Letterbox)
 	{
@@ -639,7 +639,7 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
 		RI->SetViewport(0, Top, SizeX, Band);
 	}
 	if (Effect)
-		CameraEffectLink->PreRender(Effect, Viewport, RI);
+		Effect->PreRender(Viewport, RI);
 
 	FLevelSceneNode::Render(RI);
 	FlushCanvas();
@@ -651,7 +651,7 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
 		RI->SetViewport(0, 0, SizeX, SizeY);
 	}
 	if (Effect)
-		CameraEffectLink->PostRender(Effect, Viewport, RI);
+		Effect->PostRender(Viewport, RI);
 
 	// The screen flash: only the scale's X counts.
 	FVector FlashScale(1.f, 1.f, 1.f), FlashFog(0.f, 0.f, 0.f);

@@ -5,6 +5,7 @@
 
 class UObject;
 class AActor;
+class UCameraEffect;
 
 // A camera to build a view from: where it stands, where it looks, and its
 // field of view in degrees.
@@ -170,8 +171,7 @@ public:
 	virtual bool IsDesaturating() { return false; }
 
 	// What the frame drawing reads of a player controller besides: its
-	// draw-the-HUD and HUD-hidden flags, its camera effect (a
-	// UCameraEffect, or null), whether either fog-transition bit is set,
+	// draw-the-HUD and HUD-hidden flags, its camera effect (null: none), whether either fog-transition bit is set,
 	// its fog state kept from frame to frame (null: none), its custom view
 	// matrix (false without one) and its lighting-preview flag.
 	virtual bool DrawsHUD(AActor* Controller)
@@ -184,7 +184,7 @@ public:
 		(void)Controller;
 		return false;
 	}
-	virtual UObject* GetCameraEffect(AActor* Controller)
+	virtual UCameraEffect* GetCameraEffect(AActor* Controller)
 	{
 		(void)Controller;
 		return nullptr;

@@ -17,7 +17,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/level/Model.h"
 #include "engine/pawn/Controllers.h"
-#include "engine/render/CameraEffectLink.h"
+#include "engine/render/CameraEffects.h"
 #include "engine/render/FrameDrawing.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneNode.h"
@@ -72,6 +72,17 @@ public:
 };
 IMPLEMENT_CLASS(UFrameTestInteraction, "EngineTest", "FrameTestInteraction", 0)
 
+// A camera effect that notes its two passes.
+class UFrameTestEffect : public UCameraEffect
+{
+	DECLARE_CLASS(UFrameTestEffect, UCameraEffect, UObject)
+public:
+	UFrameTestEffect() {}
+	void PreRender(UObject*, FRenderInterface*) override { FrameNotes.push_back("effect pre"); }
+	void PostRender(UObject*, FRenderInterface*) override { FrameNotes.push_back("effect post"); }
+};
+IMPLEMENT_CLASS(UFrameTestEffect, "EngineTest", "FrameTestEffect", 0)
+
 namespace
 {
 	class FFrameTestTarget : public FRenderTarget
@@ -123,13 +134,13 @@ namespace
 	{
 	public:
 		bool DrawHUD = true, HUDHidden = false, Transitions = false, FogOn = true;
-		UObject* Effect = nullptr;
+		UCameraEffect* Effect = nullptr;
 		FViewFogState State;
 		// Zones with fog, zones with fog values but their fog off, volumes.
 		std::map<AActor*, FZoneFog> ZoneFogs, UnfoggedZones, VolumeFogs;
 		bool DrawsHUD(AActor*) override { return DrawHUD; }
 		bool IsHUDHidden(AActor*) override { return HUDHidden; }
-		UObject* GetCameraEffect(AActor*) override { return Effect; }
+		UCameraEffect* GetCameraEffect(AActor*) override { return Effect; }
 		bool UsesFogTransitions(AActor*) override { return Transitions; }
 		FViewFogState* GetFogState(AActor*) override { return &State; }
 		bool HasDistanceFog(AActor*) override { return FogOn; }
@@ -154,13 +165,6 @@ namespace
 			Out = It->second;
 			return true;
 		}
-	};
-
-	class FFrameTestEffects : public FCameraEffectLink
-	{
-	public:
-		void PreRender(UObject*, UObject*, FRenderInterface*) override { FrameNotes.push_back("effect pre"); }
-		void PostRender(UObject*, UObject*, FRenderInterface*) override { FrameNotes.push_back("effect post"); }
 	};
 
 	class FFrameTestMenus : public FMenuManagerLink
@@ -194,7 +198,6 @@ namespace
 		FFrameTestTarget Target;
 		FFrameTestClient Client;
 		FFrameTestViews Views;
-		FFrameTestEffects Effects;
 		FFrameTestMenus Menus;
 		APlayerController* Viewer = nullptr;
 		UCanvas* Canvas = nullptr;
@@ -207,7 +210,6 @@ namespace
 			Client.Interface = &RI;
 			SetClientLink(&Client);
 			SetSceneViewLink(&Views);
-			SetCameraEffectLink(&Effects);
 			SetMenuManagerLink(&Menus);
 			Viewer = (APlayerController*)UObject::ConstructObject(APlayerController::GetClassObject(), Pkg, FName("Viewer", FNAME_Add), 0);
 			Viewer->HUD = (AActor*)UObject::ConstructObject(AFrameTestHUD::GetClassObject(), Pkg, FName("TestHUD", FNAME_Add), 0);
@@ -222,7 +224,6 @@ namespace
 		{
 			MenuMapMode = 0;
 			SetMenuManagerLink(nullptr);
-			SetCameraEffectLink(nullptr);
 			SetSceneViewLink(nullptr);
 			SetClientLink(nullptr);
 			StopPackageSystem();
@@ -251,7 +252,7 @@ namespace
 // set for it and put back after, and the camera effect left out.
 TEST_F(FrameDrawingTest, ThePlayersRenderDrawsItsStepsInOrder)
 {
-	Views.Effect = Pkg;
+	Views.Effect = New<UFrameTestEffect>("Effect");
 	Views.FogOn = false;
 	RenderPlayer();
 	EXPECT_EQ(RI.Steps, (FSteps{"PushState", "PushState", "SetDistanceFog 0 00000000 0 0", "SetZoneFogRange 0 0", "PopState", "PopState"}));
