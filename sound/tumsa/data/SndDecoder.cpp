@@ -64,15 +64,7 @@ void SndDescriptionFileName(const void* Description, char* Out, INT Size)
 
 INT TDecoder::AttachInput(TTool* NewInput)
 {
-	if (InputCount || !NewInput)
-		return -1;
-	SndFormat Format;
-	NewInput->GetOutputFormat(&Format);
-	if (!IsInputFormatSupported(Format))
-		return -1;
-	Input = NewInput;
-	InputCount = 1;
-	return 0;
+	return AttachSingleInput(Input, NewInput, true);
 }
 
 INT TDecoder::ReplaceInput(TTool* NewInput, INT Id)
@@ -82,11 +74,7 @@ INT TDecoder::ReplaceInput(TTool* NewInput, INT Id)
 
 INT TDecoder::DetachInput(INT Id)
 {
-	if (!InputCount || Id != 0)
-		return 0;
-	Input = nullptr;
-	InputCount = 0;
-	return 1;
+	return DetachSingleInput(Input, Id);
 }
 
 INT TDecoder::IsInputFormatSupported(const SndFormat& Format)

@@ -11,27 +11,6 @@
 
 namespace
 {
-	// Sums that may leave 32 bits stay in range before the floor.
-	SndFixed AddDb(SndFixed A, SndFixed B)
-	{
-		const int64_t S = (int64_t)A + B;
-		if (S < SND_DB_FLOOR)
-			return SND_DB_FLOOR;
-		return S > 0x7FFFFFFF ? 0x7FFFFFFF : (SndFixed)S;
-	}
-
-	SndFixed ToFixed(FLOAT V)
-	{
-		const double D = (double)V * 65536.0;
-		if (!(D == D))
-			return 0;
-		if (D >= 2147483647.0)
-			return 0x7FFFFFFF;
-		if (D <= -2147483648.0)
-			return (SndFixed)0x80000000u;
-		return (SndFixed)D;
-	}
-
 	// A fade's current value: the target without a fade; when it ends,
 	// start = target.
 	SndFixed FadeNow(SndVolumeFade& F)
@@ -97,7 +76,7 @@ namespace
 	{
 		SndFloatVector V = {0, 0, 0};
 		Callback(Object, &V);
-		*Out = {ToFixed(V.x), ToFixed(V.y), ToFixed(V.z)};
+		*Out = {SndFloatToFixed(V.x), SndFloatToFixed(V.y), SndFloatToFixed(V.z)};
 	}
 
 	// Where an event keeps its roll-off words.
@@ -273,7 +252,7 @@ void SND_fn_vSetDefaultSoundRollOff(const SndRollOff* RollOff)
 		SndBreak(SND_ERR_FAILED, Message);
 		return;
 	}
-	auto Convert = [](FLOAT V) { return V == -1.0f ? -1 : ToFixed(V); };
+	auto Convert = [](FLOAT V) { return V == -1.0f ? -1 : SndFloatToFixed(V); };
 	const SndRollOffRecord Record = {Convert(RollOff->DistSatur), Convert(RollOff->BackGround),
 		Convert(RollOff->TransitLinear), Convert(RollOff->DistInaudible)};
 	SND_fn_vSetDistanceSaturation(Record);
@@ -301,8 +280,8 @@ void SndComputeObjectParams(INT SubObject, INT Object, INT TypeId, Snd3DParams* 
 		SndFloatVector P = {0, 0, 0}, V = {0, 0, 0};
 		T->SubObjectPosition(Object, SubObject, &P);
 		T->SubObjectVelocity(Object, SubObject, &V);
-		Out->Position = {ToFixed(P.x), ToFixed(P.y), ToFixed(P.z)};
-		Out->Velocity = {ToFixed(V.x), ToFixed(V.y), ToFixed(V.z)};
+		Out->Position = {SndFloatToFixed(P.x), SndFloatToFixed(P.y), SndFloatToFixed(P.z)};
+		Out->Velocity = {SndFloatToFixed(V.x), SndFloatToFixed(V.y), SndFloatToFixed(V.z)};
 	}
 	// The roll-off: the type's own where it gives one, else the default's.
 	SndRollOffRecord Default;
@@ -313,13 +292,13 @@ void SndComputeObjectParams(INT SubObject, INT Object, INT TypeId, Snd3DParams* 
 	{
 		if (const char* Message = SndCheckRollOff(Given))
 			SndReportError(SND_ERR_FAILED, Message, SND_SEVERITY_ERROR);
-		R.Saturation = Given.DistSatur == -1.0f ? 0 : ToFixed(Given.DistSatur);
-		R.Clamp = Given.BackGround == -1.0f ? -1 : ToFixed(Given.BackGround);
+		R.Saturation = Given.DistSatur == -1.0f ? 0 : SndFloatToFixed(Given.DistSatur);
+		R.Clamp = Given.BackGround == -1.0f ? -1 : SndFloatToFixed(Given.BackGround);
 		if (Given.TransitLinear != -1.0f && Given.DistInaudible != -1.0f && Given.TransitLinear < Given.DistInaudible &&
 			Given.TransitLinear > Given.DistSatur)
 		{
-			R.Transition = ToFixed(Given.TransitLinear);
-			R.Inaudible = ToFixed(Given.DistInaudible);
+			R.Transition = SndFloatToFixed(Given.TransitLinear);
+			R.Inaudible = SndFloatToFixed(Given.DistInaudible);
 		}
 		else
 			R.Transition = R.Inaudible = -1;
@@ -360,7 +339,7 @@ SndFixed SndInitialPitch(SndEvent* E)
 	const SndFixed Base = Type == EVT_PLAY ? E->Get(16) : E->Get(20);
 	const SndFixed L = E->Get(20), H = E->Get(24);
 	const SndFixed R = RandomFixed(H - L);
-	return ToFixed((FLOAT)Base * (FLOAT)(R + L) / 65536.0f / 65536.0f);
+	return SndFloatToFixed((FLOAT)Base * (FLOAT)(R + L) / 65536.0f / 65536.0f);
 }
 
 void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
@@ -401,9 +380,9 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 	if (T)
 	{
 		if (T->Group)
-			P->Volume = AddDb(P->Volume, T->Group->Volume);
-		P->Volume = AddDb(P->Volume, SndTypeVolumeNow(T));
-		P->Volume = AddDb(P->Volume, SndObjectVolumeNow(T, Record->Object));
+			P->Volume = SndAddDb(P->Volume, T->Group->Volume);
+		P->Volume = SndAddDb(P->Volume, SndTypeVolumeNow(T));
+		P->Volume = SndAddDb(P->Volume, SndObjectVolumeNow(T, Record->Object));
 	}
 	// 5. Pitch.
 	P->Pitch = Record->Pitch;
@@ -438,7 +417,7 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 			VolumeOn ? &VolumeIn : nullptr);
 		if (PitchOn)
 		{
-			const SndFixed R = SND_fn_xMul(PitchA, ToFixed(PitchIn)) + PitchB;
+			const SndFixed R = SND_fn_xMul(PitchA, SndFloatToFixed(PitchIn)) + PitchB;
 			P->Pitch = SND_fn_xMul(R, P->Pitch);
 			if (P->Pitch <= 0)
 			{
@@ -451,15 +430,15 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 		}
 		if (VolumeOn)
 		{
-			const SndFixed L = SND_fn_xMul(VolumeA, ToFixed(VolumeIn)) + VolumeB;
+			const SndFixed L = SND_fn_xMul(VolumeA, SndFloatToFixed(VolumeIn)) + VolumeB;
 			if (L < SND_DB_FLOOR)
 				P->Volume = SND_DB_FLOOR;
 			else if (L <= 0)
-				P->Volume = AddDb(P->Volume, L);
+				P->Volume = SndAddDb(P->Volume, L);
 		}
 		if (PanOn)
 		{
-			const SndFixed L = SND_fn_xMul(PanA, ToFixed(PanIn)) + PanB;
+			const SndFixed L = SND_fn_xMul(PanA, SndFloatToFixed(PanIn)) + PanB;
 			P->Pan = L < 0 ? 0 : (L > 0x80FFFF ? 128 : L >> 16);
 			P->Flags |= SND_PARAMS_2D;
 		}

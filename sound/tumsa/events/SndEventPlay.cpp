@@ -26,26 +26,6 @@ namespace
 		NoRecord,
 	};
 
-	SndFixed AddDb(SndFixed A, SndFixed B)
-	{
-		const int64_t S = (int64_t)A + B;
-		if (S < SND_DB_FLOOR)
-			return SND_DB_FLOOR;
-		return S > 0x7FFFFFFF ? 0x7FFFFFFF : (SndFixed)S;
-	}
-
-	SndFixed ToFixed(FLOAT V)
-	{
-		const double D = (double)V * 65536.0;
-		if (!(D == D))
-			return 0;
-		if (D >= 2147483647.0)
-			return 0x7FFFFFFF;
-		if (D <= -2147483648.0)
-			return (SndFixed)0x80000000u;
-		return (SndFixed)D;
-	}
-
 	void ReportNotLoaded(const SndEvent* Event)
 	{
 		char Text[96];
@@ -168,7 +148,7 @@ namespace
 		INT Curve = 0;
 		if (FadeInSeconds > 0)
 		{
-			FadeIn = ToFixed(FadeInSeconds);
+			FadeIn = SndFloatToFixed(FadeInSeconds);
 			Curve = FadeInCurve;
 		}
 		else
@@ -306,7 +286,7 @@ namespace
 		INT Curve = Event->Get(20);
 		if (FadeInSeconds > 0)
 		{
-			Fade = ToFixed(FadeInSeconds);
+			Fade = SndFloatToFixed(FadeInSeconds);
 			Curve = FadeInCurve;
 		}
 		auto Match = [&](const SndPlayingEvent* P) {
@@ -489,7 +469,7 @@ namespace
 				SndFreeRecord(R);
 				return false;
 			}
-			P.Volume = AddDb(P.Volume, SND_fn_xCurve(SND_fn_xDiv(D - T, D), Curve));
+			P.Volume = SndAddDb(P.Volume, SND_fn_xCurve(SND_fn_xDiv(D - T, D), Curve));
 		}
 		if (R->FadeInTimer != SND_NO_TIMER)
 		{
@@ -511,7 +491,7 @@ namespace
 			}
 			const SndFixed T = SND_fn_xGetTimerElapsed(R->FadeInTimer) + R->FadeInOffset;
 			if (T < D)
-				P.Volume = AddDb(P.Volume, SND_fn_xCurve(SND_fn_xDivFloat(T, D), Curve));
+				P.Volume = SndAddDb(P.Volume, SND_fn_xCurve(SND_fn_xDivFloat(T, D), Curve));
 			else
 			{
 				SND_fn_vDeleteTimer(R->FadeInTimer);

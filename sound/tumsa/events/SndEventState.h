@@ -1,10 +1,33 @@
 #pragma once
 #include "core/base/Types.h"
+#include "sound/tumsa/base/SndVolume.h"
 #include "sound/tumsa/events/SndEvent.h"
 #include "sound/tumsa/events/SndPlayback.h"
 #include "sound/tumsa/events/SndSound3D.h"
 #include "sound/tumsa/events/SndTimer.h"
 #include "sound/tumsa/voices/SndVoiceSettings.h"
+
+// Two decibel values added, kept within 32 bits and never below the floor.
+inline SndFixed SndAddDb(SndFixed A, SndFixed B)
+{
+	const int64_t S = (int64_t)A + B;
+	if (S < SND_DB_FLOOR)
+		return SND_DB_FLOOR;
+	return S > 0x7FFFFFFF ? 0x7FFFFFFF : (SndFixed)S;
+}
+
+// A float as 16.16, saturated at the 32-bit ends; not a number gives 0.
+inline SndFixed SndFloatToFixed(FLOAT V)
+{
+	const double D = (double)V * 65536.0;
+	if (!(D == D))
+		return 0;
+	if (D >= 2147483647.0)
+		return 0x7FFFFFFF;
+	if (D <= -2147483648.0)
+		return (SndFixed)0x80000000u;
+	return (SndFixed)D;
+}
 
 // The event layer's state and the steps its files share: the types with
 // their volumes, the playing records, the parameter block and the event

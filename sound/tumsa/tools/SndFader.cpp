@@ -8,20 +8,12 @@ INT TFader::Create(TFader** Out, const SndFormat& Format)
 
 INT TFader::AttachInput(TTool* Tool)
 {
-	if (Input || !Tool)
-		return -1;
-	Input = Tool;
-	InputCount = 1;
-	return 0;
+	return AttachSingleInput(Input, Tool, false);
 }
 
 INT TFader::DetachInput(INT Id)
 {
-	if (Id != 0 || !Input)
-		return 0;
-	Input = nullptr;
-	InputCount = 0;
-	return 1;
+	return DetachSingleInput(Input, Id);
 }
 
 INT TFader::ReplaceInput(TTool* Tool, INT Id)

@@ -69,11 +69,7 @@ INT TGainStageBase::AttachInput(TTool* Tool)
 
 INT TGainStageBase::DetachInput(INT Id)
 {
-	if (Id != 0 || !Input)
-		return 0;
-	Input = nullptr;
-	InputCount = 0;
-	return 1;
+	return DetachSingleInput(Input, Id);
 }
 
 INT TGainStageBase::ReplaceInput(TTool* Tool, INT Id)

@@ -78,6 +78,31 @@ void TTool::Resume()
 		State = SND_TOOL_RUNNING;
 }
 
+INT TTool::AttachSingleInput(TTool*& Slot, TTool* NewInput, bool CheckFormat)
+{
+	if (Slot || InputCount || !NewInput)
+		return -1;
+	if (CheckFormat)
+	{
+		SndFormat Format;
+		NewInput->GetOutputFormat(&Format);
+		if (!IsInputFormatSupported(Format))
+			return -1;
+	}
+	Slot = NewInput;
+	InputCount = 1;
+	return 0;
+}
+
+INT TTool::DetachSingleInput(TTool*& Slot, INT Id)
+{
+	if (Id != 0 || !Slot)
+		return 0;
+	Slot = nullptr;
+	InputCount = 0;
+	return 1;
+}
+
 INT TTool::ReplaceSingleInput(TTool* Previous, TTool* Replacement, INT Id)
 {
 	if (!DetachInput(Id))

@@ -115,6 +115,12 @@ protected:
 	// and attaches Replacement, putting Previous back when Replacement is
 	// refused; 1 when replaced.
 	INT ReplaceSingleInput(TTool* Previous, TTool* Replacement, INT Id);
+	// AttachInput and DetachInput of a tool with one input held in Slot:
+	// an attach is refused (-1) while it has one, for no tool, and when
+	// CheckFormat is set for an output format it does not support; a
+	// detach answers 1 only for input 0 while there is one.
+	INT AttachSingleInput(TTool*& Slot, TTool* NewInput, bool CheckFormat);
+	INT DetachSingleInput(TTool*& Slot, INT Id);
 
 	INT State = SND_TOOL_RUNNING;
 	INT InputCount = 0;

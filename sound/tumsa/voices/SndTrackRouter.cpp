@@ -51,15 +51,7 @@ void DestroyTrackRouter(TTrackRouter*& Router)
 
 INT TTrackRouter::AttachInput(TTool* NewInput)
 {
-	if (InputCount || !NewInput)
-		return -1;
-	SndFormat Format;
-	NewInput->GetOutputFormat(&Format);
-	if (!IsInputFormatSupported(Format))
-		return -1;
-	Input = NewInput;
-	InputCount = 1;
-	return 0;
+	return AttachSingleInput(Input, NewInput, true);
 }
 
 INT TTrackRouter::ReplaceInput(TTool* NewInput, INT Id)
@@ -69,11 +61,7 @@ INT TTrackRouter::ReplaceInput(TTool* NewInput, INT Id)
 
 INT TTrackRouter::DetachInput(INT Id)
 {
-	if (!InputCount || Id != 0)
-		return 0;
-	Input = nullptr;
-	InputCount = 0;
-	return 1;
+	return DetachSingleInput(Input, Id);
 }
 
 INT TTrackRouter::IsInputFormatSupported(const SndFormat& Format)
