@@ -55,6 +55,7 @@ public:
 	INT GetRootBoneYaw(UObject* Instance) override;
 	bool HasRootMotion(UObject* Instance) override;
 	FVector GetRootLocationDelta(UObject* Instance) override;
+	FRotator GetRootRotationDelta(UObject* Instance) override;
 	void SetBoneDirection(UObject* Instance, FName Bone, FRotator Turn, FVector Trans, FLOAT Alpha, INT Space) override;
 	void SetAttachmentLocation(UObject* Mesh, AActor* Owner, AActor* Attachment) override;
 	void ForceBoneRefresh(UObject* Instance, INT Flags) override;

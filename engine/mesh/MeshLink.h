@@ -264,9 +264,9 @@ public:
 		return false;
 	}
 	// Poses the skeleton at the channels' current frames, with the root
-	// bone's own motion kept (bRootMotion) or taken out; then the root
-	// bone's position in that pose (world axes, from the actor's origin)
-	// and its yaw.
+	// bone's own motion kept (bRootMotion) or taken out (held where the
+	// root-motion lock puts it, as drawn); then the root bone's position
+	// in that pose (world axes, from the actor's origin) and its yaw.
 	virtual void RefreshBones(UObject* Instance, bool bRootMotion)
 	{
 		(void)Instance;
@@ -383,8 +383,9 @@ public:
 
 	// Root motion: whether the instance is a skeletal one
 	// (USkeletalMeshInstance) and has root-motion sources, the root's
-	// change of location (world space) since the last query, and a bone's
-	// rotation in a space.
+	// change of location (world space) since the last query, its change
+	// of rotation (the root data refreshed, the turn always zero), and a
+	// bone's rotation in a space.
 	virtual bool IsSkeletalInstance(UObject* Instance)
 	{
 		(void)Instance;
@@ -399,6 +400,11 @@ public:
 	{
 		(void)Instance;
 		return FVector(0.f, 0.f, 0.f);
+	}
+	virtual FRotator GetRootRotationDelta(UObject* Instance)
+	{
+		(void)Instance;
+		return FRotator(0, 0, 0);
 	}
 	virtual FRotator GetBoneRotation(UObject* Instance, INT Bone, INT Space)
 	{

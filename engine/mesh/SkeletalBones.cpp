@@ -225,6 +225,12 @@ FRotator USkeletalMeshInstance::GetRootRotation()
 	return RootRotation;
 }
 
+FRotator USkeletalMeshInstance::GetRootRotationDelta()
+{
+	RefreshRoot();
+	return FRotator(0, 0, 0);
+}
+
 FVector USkeletalMeshInstance::GetRootLocationDelta()
 {
 	if (bPosePending)
@@ -381,9 +387,8 @@ bool FMeshClassesLink::GetMeshToWorld(UObject* Instance, FMatrix& Out)
 
 void FMeshClassesLink::RefreshBones(UObject* Instance, bool bRootMotion)
 {
-	(void)bRootMotion;
 	if (USkeletalMeshInstance* I = SkeletalOf(Instance))
-		I->ForceBoneRefresh(0);
+		I->RefreshBones(bRootMotion);
 }
 
 FVector FMeshClassesLink::GetRootBonePosition(UObject* Instance)
@@ -417,6 +422,12 @@ FVector FMeshClassesLink::GetRootLocationDelta(UObject* Instance)
 {
 	USkeletalMeshInstance* I = SkeletalOf(Instance);
 	return I ? I->GetRootLocationDelta() : FVector(0.f, 0.f, 0.f);
+}
+
+FRotator FMeshClassesLink::GetRootRotationDelta(UObject* Instance)
+{
+	USkeletalMeshInstance* I = SkeletalOf(Instance);
+	return I ? I->GetRootRotationDelta() : FRotator(0, 0, 0);
 }
 
 void FMeshClassesLink::SetBoneDirection(UObject* Instance, FName Bone, FRotator Turn, FVector Trans, FLOAT Alpha, INT Space)

@@ -318,13 +318,20 @@ public:
 	FMatrix GetMeshToWorld() override;
 	// The root data, refreshed from the local pose while a channel step
 	// left it pending. The delta is the root motion in world axes while
-	// pending, else the root's move since the last delta.
+	// pending, else the root's move since the last delta. The rotation
+	// delta refreshes the root data the same way and is always the zero
+	// rotation: the root's turn is not carried over to the actor.
 	FVector GetRootLocation();
 	FRotator GetRootRotation();
 	FVector GetRootLocationDelta();
+	FRotator GetRootRotationDelta();
 	// The pose now, whatever frame it was last made in (Flags 0: the full
 	// pose; otherwise the task).
 	INT ForceBoneRefresh(INT Flags);
+	// The full pose now, with the root bone of root-motion channels
+	// keeping its own travel (bRootMotion; the root data then refreshed
+	// from it) or held at the root-lock location as drawn.
+	INT RefreshBones(bool bRootMotion);
 	// Pairs of vectors, one a bone past the root: its origin and the unit
 	// direction to its parent's. Answers the pairs.
 	INT GetSkeletonSegments(AActor* Owner, TArray<FVector>& Out);

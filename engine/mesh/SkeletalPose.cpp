@@ -149,6 +149,9 @@ namespace
 	FLOAT Component(const FVector& V, INT i) { return i == 0 ? V.X : (i == 1 ? V.Y : V.Z); }
 	const FVector& Axis(const FCoords& C, INT i) { return i == 0 ? C.XAxis : (i == 1 ? C.YAxis : C.ZAxis); }
 	// A channel's weight above channel 0, ramped in over BlendInTime.
+	// While set, a root-motion channel's root bone keeps its own travel
+	// instead of being held at the root-lock location (RefreshBones).
+	bool PoseKeepsRootTravel = false;
 	FLOAT RampedWeight(const FAnimChannel& C)
 	{
 		FLOAT W = C.BlendAlpha;
@@ -183,6 +186,22 @@ FQuat FrameToQuat(const FCoords& C)
 	}
 	const FLOAT s = 0.5f / std::sqrt(1.f + C.YAxis.Y - C.XAxis.X - C.ZAxis.Z);
 	return FQuat((C.XAxis.Y + C.YAxis.X) * s, 0.25f / s, (C.YAxis.Z + C.ZAxis.Y) * s, (C.XAxis.Z - C.ZAxis.X) * s);
+}
+
+INT USkeletalMeshInstance::RefreshBones(bool bRootMotion)
+{
+	if (!Actor)
+		return 0;
+	PoseKeepsRootTravel = bRootMotion;
+	const INT Bones = ForceBoneRefresh(0);
+	PoseKeepsRootTravel = false;
+	// The root data follow the travel the pose now shows.
+	if (bRootMotion)
+	{
+		INT Lod = 0;
+		UpdatePose(Actor, nullptr, nullptr, 0, &Lod, 3, nullptr);
+	}
+	return Bones;
 }
 
 INT USkeletalMeshInstance::UpdatePose(AActor* Owner, FSceneNode* SceneNode, void* Verts, INT VertsSize, INT* LodRequest, INT Task,
@@ -363,6 +382,8 @@ INT USkeletalMeshInstance::UpdatePose(AActor* Owner, FSceneNode* SceneNode, void
 	const INT RefPoseBase = PoseStateB[1];
 	const FVector RootLock = RootLockBlock.Origin;
 	auto HoldRoot = [&](FVector& P) {
+		if (PoseKeepsRootTravel)
+			return;
 		P.X = RootLock.X;
 		P.Y = RootLock.Y;
 		const FLOAT Reach = M->BoundingBox.Max.Z;

@@ -1,9 +1,12 @@
 // The stock notifies in a level: effects placed at the owner, at a bone
 // (offset along the bone's axes) or hung on the bone with their offsets,
 // tags and draw scales; the destroy notify's walk that kills emitters and
-// destroys other tagged actors of the owner; edits counted.
+// destroys other tagged actors of the owner; edits counted; script
+// notifies fired by a channel's update calling the owner's function or
+// delegate, and a scripted notify's own event.
 #include "core/math/MathGlobals.h"
 #include "devkit/mesh/SkeletalMeshBuilder.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/audio/Sound.h"
@@ -14,6 +17,7 @@
 #include "engine/matinee/MatObjects.h"
 #include "engine/matinee/SceneManager.h"
 #include "engine/mesh/AnimNotify.h"
+#include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
 #include "tests/engine/EngineScriptFixture.h"
@@ -230,4 +234,134 @@ TEST_F(AnimNotifyRoom, SoundsFromTheOwnerOrThePlayersPawn)
 	Info->LocalPlayerController = nullptr;
 	Level->Engine = nullptr;
 	SetEngineAudioLink(nullptr);
+}
+
+namespace
+{
+	// Functions that stand for a delegate property.
+	constexpr DWORD DelegateFunction = 0x100000;
+
+	// A walker whose script hears its notifies: "Stepped" sets Heard to 1;
+	// the delegate "OnStep" sets it to 2 by its own body and is held in
+	// "__OnStep__Delegate", which "Bind" points at "Bound" (setting 3).
+	// A scripted notify class whose "Notify" event keeps the owner it gets.
+	struct ScriptNotifyRoom : public AnimNotifyRoom
+	{
+		UClass* WalkerClass = nullptr;
+		UClass* StepClass = nullptr;
+		UIntProperty* Heard = nullptr;
+		UObjectProperty* HeardOwner = nullptr;
+		AActor* Walker = nullptr;
+		void SetUp() override
+		{
+			AnimNotifyRoom::SetUp();
+			WalkerClass = MakeScriptClass(Map, "ScriptWalker", AActor::GetClassObject());
+			Heard = AddProperty<UIntProperty>(WalkerClass, "Heard");
+			UDelegateProperty* Held = AddProperty<UDelegateProperty>(WalkerClass, "__OnStep__Delegate");
+			const struct
+			{
+				const TCHAR* Name;
+				DWORD Flags;
+				INT Value;
+			} Setters[] = {{"Stepped", 0, 1}, {"OnStep", DelegateFunction, 2}, {"Bound", 0, 3}};
+			for (const auto& F : Setters)
+			{
+				UFunction* Function = MakeFunction(WalkerClass, F.Name, F.Flags);
+				LinkFunction(Function);
+				FScriptAssembler Code;
+				Code.Token(Tok::Let).Instance(Heard).IntConst(F.Value);
+				Code.ReturnNothing().Byte(0x53);
+				Code.InstallInto(Function);
+			}
+			UFunction* Bind = MakeFunction(WalkerClass, "Bind");
+			LinkFunction(Bind);
+			FScriptAssembler BindCode;
+			BindCode.Token(Tok::LetDelegate).Instance(Held).Token(Tok::DelegateFromName).Name("Bound");
+			BindCode.ReturnNothing().Byte(0x53);
+			BindCode.InstallInto(Bind);
+			FinishScriptClass(WalkerClass);
+
+			StepClass = MakeScriptClass(Map, "StepNotify", UAnimNotify_Scripted::GetClassObject());
+			HeardOwner = AddProperty<UObjectProperty>(StepClass, "HeardOwner");
+			HeardOwner->ObjectClass = AActor::GetClassObject();
+			UFunction* Event = MakeFunction(StepClass, "Notify", FF_Event);
+			UObjectProperty* Parm = AddParm<UObjectProperty>(Event, "Owner");
+			Parm->ObjectClass = AActor::GetClassObject();
+			LinkFunction(Event);
+			FScriptAssembler EventCode;
+			EventCode.Token(Tok::Let).Instance(HeardOwner).Local(Parm);
+			EventCode.ReturnNothing().Byte(0x53);
+			EventCode.InstallInto(Event);
+			FinishScriptClass(StepClass);
+
+			// Idle: ten frames at 30 a second, its notify half way.
+			USkeletalMesh* Mesh = (USkeletalMesh*)Owner->Mesh;
+			Mesh->DefaultAnim = BuildMeshAnimation(Map, "StepMoves", 3, 2, 4);
+			for (FAnimSequenceRecord& S : Mesh->DefaultAnim->SequenceRecords)
+			{
+				S.NumFrames = 10;
+				S.Rate = 30.f;
+				S.Notifys.Empty();
+			}
+		}
+		// Idle's one notify; a new walker (its delegate bound by script
+		// when asked) plays Idle and steps a fifth of a second, over the
+		// notify once.
+		void StepOver(UAnimNotify* Notify, bool Bind = false)
+		{
+			USkeletalMesh* Mesh = (USkeletalMesh*)Owner->Mesh;
+			TArray<FAnimNotifyEntry>& N = Mesh->DefaultAnim->SequenceRecords[0].Notifys;
+			N.Empty();
+			FAnimNotifyEntry* E = new (N.AddNew()) FAnimNotifyEntry();
+			E->Time = 0.5f;
+			E->Notify = Notify;
+			Walker = Level->SpawnActor(WalkerClass, FName(), FVector(150.f, 50.f, 64.f), FRotator(0, 0, 0), nullptr, 1);
+			ASSERT_NE(Walker, nullptr);
+			Walker->Mesh = Mesh;
+			Walker->DrawType = 2;
+			if (Bind)
+				Walker->CallEvent(Walker->FindFunctionStrict(FName("Bind")), nullptr);
+			ASSERT_TRUE(Walker->PlayAnim(0, FName("Idle"), 1, 0, 0, 1.f, 0.f));
+			Walker->AdvanceAnimation(0.2f);
+		}
+		INT& HeardValue() { return *(INT*)((BYTE*)Walker + Heard->Offset); }
+		UAnimNotify_Script* ScriptNotify(const TCHAR* Function)
+		{
+			auto* N = (UAnimNotify_Script*)UObject::ConstructObject(UAnimNotify_Script::GetClassObject(), Map, FName(), 0);
+			N->FunctionName = FName(Function, FNAME_Add);
+			return N;
+		}
+	};
+}
+
+// A script notify passed by the walker's channel calls the function it
+// names; a delegate's own body runs until script binds the delegate,
+// then the bound function; a name the walker lacks, or none, does nothing.
+TEST_F(ScriptNotifyRoom, ScriptNotifiesCallTheOwnersFunctionOrDelegate)
+{
+	const struct
+	{
+		const TCHAR* Function;
+		bool Bind;
+		INT Heard;
+	} Cases[] = {{"Stepped", false, 1}, {"OnStep", false, 2}, {"OnStep", true, 3}, {"NoSuchStep", false, 0}, {"None", false, 0}};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Function);
+		StepOver(ScriptNotify(C.Function), C.Bind);
+		EXPECT_EQ(HeardValue(), C.Heard);
+	}
+}
+
+// A scripted notify's subclass gives "Notify" a body: passed by the
+// channel, it runs with the walker as its owner.
+TEST_F(ScriptNotifyRoom, AScriptedNotifyRunsItsOwnEvent)
+{
+	UObject* Step = UObject::ConstructObject(StepClass, Map, FName(), 0);
+	StepOver((UAnimNotify*)Step);
+	EXPECT_EQ(*(UObject**)((BYTE*)Step + HeardOwner->Offset), Walker);
+	EXPECT_EQ(HeardValue(), 0);
+	// The stock class has no body: nothing runs.
+	StepOver((UAnimNotify*)UObject::ConstructObject(UAnimNotify_Scripted::GetClassObject(), Map, FName(), 0));
+	EXPECT_EQ(HeardValue(), 0);
 }
