@@ -20,6 +20,7 @@
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/render/Ocean.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
 
@@ -220,6 +221,9 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Fountain->Emitters.AddItem(Spray);
 	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
+	// Open water under room B.
+	auto* Ocean = (AEOceanInfo*)PlaceMapActor(AEOceanInfo::GetClassObject(), Package, Level, Info, "EOceanInfo0", SampleOceanAt);
+	Ocean->WaterSizeX = Ocean->WaterSizeY = SampleOceanSize;
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -26,6 +26,7 @@
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
+#include "engine/render/Ocean.h"
 #include "engine/render/Terrain.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -266,6 +267,26 @@ TEST_F(FSampleMissionPlayTest, TheTerrainHoldsItsCrateAndTracesFindIt)
 	EXPECT_NEAR(Hit.Normal.Z, 1.f, 1e-4f);
 }
 
+// The map's ocean builds its water from the loaded sizes.
+TEST_F(FSampleMissionPlayTest, TheMissionsOceanBuildsItsWaterFromTheLoadedSizes)
+{
+	constexpr INT Frames = 4;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	auto* Ocean = Cast<AEOceanInfo>(FindActor(Level, "EOceanInfo0"));
+	ASSERT_NE(Ocean, nullptr);
+	EXPECT_EQ(Ocean->WaterSizeX, SampleOceanSize);
+	FCheckResult Hit;
+	auto* Water = (UEOceanPrimitive*)Ocean->GetPrimitive(0);
+	ASSERT_NE(Water, nullptr);
+	EXPECT_EQ(Water->PointCheck(Hit, Ocean, SampleOceanAt + FVector(100.f, -100.f, 0.f), FVector(1.f, 1.f, 1.f), 0), 0);
+	EXPECT_EQ(Hit.Actor, Ocean);
+	ASSERT_EQ(Water->VertexStream.Vertices.Num, 9);
+	EXPECT_EQ(Water->VertexStream.Vertices[8].X, SampleOceanSize * 0.5f);
+}
+
 // The stored replay walks the pawn the game info gave the player: the
 // viewport's controller read reaches the player's input object, the pad
 // and the stick turn and walk it through the doorway (room A ends at x 512,
@@ -467,6 +488,9 @@ TEST_F(FSampleMissionPlayTest, ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved)
 		EXPECT_EQ(Actor->Velocity, Was.Velocity);
 		EXPECT_EQ(Actor->Rotation, Was.Rotation);
 	}
+	auto* SavedOcean = Cast<AEOceanInfo>(FindActor(Loaded, "EOceanInfo0"));
+	ASSERT_NE(SavedOcean, nullptr);
+	EXPECT_EQ(SavedOcean->WaterSizeY, SampleOceanSize);
 	APlayerController* SavedPlayer = Cast<APlayerController>(FindActor(Loaded, PlayerName.c_str()));
 	ASSERT_NE(SavedPlayer, nullptr);
 	ASSERT_TRUE(SavedPlayer->StateFrame && SavedPlayer->StateFrame->StateNode);
