@@ -1,12 +1,11 @@
 #pragma once
 #include "core/containers/Array.h"
+#include "core/math/Color.h"
+#include "core/math/Geometry.h"
 #include "engine/actor/Actor.h"
 
 class UMaterial;
 
-typedef FLOAT FGrassAnim[3];
-typedef BYTE FGrassColour[3];
-typedef FLOAT FGrassWind[4];
 
 // An entry of a grass actor's patch list (the script class's own data).
 struct FGrassPatch

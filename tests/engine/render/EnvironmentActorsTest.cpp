@@ -36,7 +36,7 @@ TEST_F(EnvironmentRoom, GrassNeverTicksNeverCollidesAndForgetsOnlyItsHandle)
 	ASSERT_NE(G, nullptr);
 	G->PatchExtent = 10;
 	G->BladeDensity = 50;
-	G->GrassColor[1] = 200;
+	G->GrassColor.G = 200;
 	G->GrassDrawDistance = 3000.f;
 	G->GeometryHandle = 3;
 	G->GeometryVertexCount = 40;
@@ -58,7 +58,7 @@ TEST_F(EnvironmentRoom, GrassNeverTicksNeverCollidesAndForgetsOnlyItsHandle)
 	EXPECT_EQ(G->GeometryVertexCount, 40);
 	EXPECT_EQ(G->PatchExtent, 10);
 	EXPECT_EQ(G->BladeDensity, 50);
-	EXPECT_EQ(G->GrassColor[1], 200);
+	EXPECT_EQ(G->GrassColor.G, 200);
 	EXPECT_EQ(G->GrassDrawDistance, 3000.f);
 
 	G->ClearFlags(OF_PostLoaded);
