@@ -11,6 +11,7 @@
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxLists.h"
 #include "platform/graphics/GfxStates.h"
+#include "render_psp/PSPSkinBatches.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPRenderInterface.h"
 #include "render_psp/PSPVertexFormats.h"
@@ -531,9 +532,11 @@ void FPSPRenderInterface::DrawPatches(INT FirstVertex, INT Quads, INT TextureSet
 
 void FPSPRenderInterface::DrawSkinnedBatch(const TArray<FSkinBatchRecord>& Batches, const TArray<FMatrix>& BoneMatrices)
 {
-	// Hardware-skinning batches come with the skeletal meshes.
-	(void)Batches;
-	(void)BoneMatrices;
+	WriteLighting();
+	RequestTextureStage(-1);
+	ApplyGERenderState();
+	GetPSPSkinBatchBuilder().DrawBatches(Batches, BoneMatrices);
+	PlatformGfxDisable(GFX_LIGHTING);
 }
 
 namespace

@@ -20,6 +20,8 @@
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/render/GrassActor.h"
+#include "engine/render/Ocean.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
 
@@ -220,6 +222,19 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Fountain->Emitters.AddItem(Spray);
 	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
+	// The environment actors: open water under room B and a grass patch.
+	auto* Ocean = (AEOceanInfo*)PlaceMapActor(AEOceanInfo::GetClassObject(), Package, Level, Info, "EOceanInfo0", SampleOceanAt);
+	Ocean->WaterSizeX = Ocean->WaterSizeY = SampleOceanSize;
+	// A grass patch in front of the fountain.
+	auto* Grass = (AEGrassActor*)PlaceMapActor(AEGrassActor::GetClassObject(), Package, Level, Info, "EGrassActor0", SampleGrassAt);
+	Grass->PatchExtent = 8;
+	Grass->BladeDensity = 40;
+	Grass->BladeVariation = 30;
+	Grass->BladeRandomRange = 50;
+	Grass->BladeSegments = 50;
+	Grass->GrassDrawDistance = 2000.f;
+	Grass->GrassDetailDistance = 600.f;
+	Grass->GrassColor = FColor(60, 160, 40, 0);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -43,6 +43,13 @@ constexpr FVector SampleTerrainLocation(400.f, 96.f, 0.f);
 constexpr FVector SampleTerrainScale(4.f, 4.f, 16.f);
 constexpr FLOAT SampleTerrainHeight = 8.f;
 constexpr FVector SampleTerrainCrateStart(420.f, 100.f, 120.f);
+// Room B's environment actors: an ocean info ("EOceanInfo0", water
+// SampleOceanSize square, at SampleOceanAt under the floor, colliding with
+// nothing) and a grass actor ("EGrassActor0", at SampleGrassAt) whose
+// parameters the render device's grass drawing reads.
+constexpr FVector SampleOceanAt(1040.f, 100.f, -64.f);
+constexpr FLOAT SampleOceanSize = 256.f;
+constexpr FVector SampleGrassAt(700.f, 420.f, 0.f);
 
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];

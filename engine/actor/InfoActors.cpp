@@ -15,7 +15,10 @@ IMPLEMENT_CLASS(ALevelInfo, "Engine", "LevelInfo", CF_NativeReplication | CF_Con
 #define NATIVE_MEMBER_FILE "engine/actor/ZoneInfoMembers.inc"
 #include "core/object/NativeMemberRows.inc"
 
-NATIVE_EMPTY_MEMBER_LIST(ASkyZoneInfo, "SkyZoneInfo")
+#define NATIVE_MEMBER_CLASS ASkyZoneInfo
+#define NATIVE_MEMBER_NAME "SkyZoneInfo"
+#define NATIVE_MEMBER_FILE "engine/actor/SkyZoneInfoMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 
 #define NATIVE_MEMBER_CLASS ALevelInfo
 #define NATIVE_MEMBER_NAME "LevelInfo"

@@ -35,7 +35,8 @@ class ASkyZoneInfo : public AZoneInfo
 {
 	DECLARE_CLASS(ASkyZoneInfo, AZoneInfo, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/SkyZoneInfoMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	ASkyZoneInfo()
 	{}
 };

@@ -130,6 +130,15 @@ public:
 	UProjectorPrimitive() {}
 
 	void Destroy() override;
+	// The box of half-size Extent at Location against the volume (the
+	// frustum planes by the box's support radius, then the volume box
+	// grown by Extent); 1 when the owner is not a projector.
+	UBOOL PointCheck(FCheckResult& Result, AActor* Owner, const FVector& Location, const FVector& Extent, DWORD ExtraNodeFlags) override;
+	// The swept box clipped by the twelve inward planes of the grown
+	// volume; a start inside hits at time 0 with the normal against the
+	// direction of travel.
+	UBOOL LineCheck(FCheckResult& Result, AActor* Owner, const FVector& End, const FVector& Start, const FVector& Extent, DWORD ExtraNodeFlags,
+		DWORD TraceFlags) override;
 	FBox GetCollisionBoundingBox(const AActor* Owner) const override;
 	UBOOL UseCylinderCollision(const AActor* Owner) override
 	{

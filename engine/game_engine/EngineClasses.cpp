@@ -76,6 +76,9 @@
 #include "engine/pawn/Player.h"
 #include "engine/render/MaterialClasses.h"
 #include "engine/render/RenderClasses.h"
+#include "engine/render/GrassActor.h"
+#include "engine/render/Ocean.h"
+#include "engine/render/ParallaxSkyZone.h"
 #include "engine/level/TerrainCollision.h"
 #include "engine/render/Terrain.h"
 
@@ -294,6 +297,11 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UTerrainSector>,
 	&RegisterListed<UTerrainPrimitive>,
 	&RegisterListed<UTerrainMaterial>,
+	// Environment actors.
+	&RegisterListed<AEOceanInfo>,
+	&RegisterListed<UEOceanPrimitive>,
+	&RegisterListed<AEGrassActor>,
+	&RegisterListed<AParallaxSkyZoneInfo>,
 	&RegisterListed<UAudioSubsystem>,
 	&RegisterListed<USound>,
 	&RegisterListed<UCue>,

@@ -8,6 +8,7 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/effects/Projectors.h"
+#include "engine/render/Ocean.h"
 #include "engine/framework/GameStats.h"
 #include "engine/framework/HUD.h"
 #include "engine/framework/Interactions.h"
@@ -116,6 +117,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindEmitterNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindProjectorNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindOceanNative(Name))
 		return Row;
 	return FindTextureNative(Name);
 }

@@ -1,5 +1,7 @@
 #include "engine/actor/Actor.h"
+#include "engine/effects/Projectors.h"
 #include "engine/level/Primitive.h"
+#include "engine/render/Ocean.h"
 
 namespace
 {
@@ -7,8 +9,11 @@ namespace
 
 	bool CollidingEncroacher(AActor* A) { return HasBits(A->ActorFlags4, AActor::bCollideActors) && A->IsEncroacher(); }
 
-	// Actors whose own primitive decides an overlap: volumes with a brush.
-	bool TestsWithOwnPrimitive(AActor* A) { return A->Brush && A->IsVolume(); }
+	bool IsProjector(AActor* A) { return A->IsA(AProjector::GetClassObject()); }
+
+	// Actors whose own primitive decides an overlap: volumes with a brush,
+	// and the water of an ocean.
+	bool TestsWithOwnPrimitive(AActor* A) { return (A->Brush && A->IsVolume()) || A->IsA(AEOceanInfo::GetClassObject()); }
 }
 
 bool AActor::IsOverlapping(AActor* Other, FCheckResult* Hit)
@@ -47,7 +52,11 @@ bool AActor::IsOverlapping(AActor* Other, FCheckResult* Hit)
 	// The actor whose primitive is asked, and the one tested against it.
 	AActor* Owner = nullptr;
 	AActor* Tested = nullptr;
-	if (BLite || TestsWithOwnPrimitive(A))
+	if (BLite || IsProjector(A))
+		Owner = A, Tested = B;
+	else if (IsProjector(B))
+		Owner = B, Tested = A;
+	else if (TestsWithOwnPrimitive(A))
 		Owner = A, Tested = B;
 	else if (TestsWithOwnPrimitive(B))
 		Owner = B, Tested = A;

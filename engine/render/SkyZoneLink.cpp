@@ -2,7 +2,7 @@
 
 namespace
 {
-	FSkyZoneLink NoSkyZones;
+	FParallaxSkyZoneLink NoSkyZones;
 }
 
 // Kept out of the memory image (it points at code).

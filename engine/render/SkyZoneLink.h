@@ -27,7 +27,15 @@ public:
 	}
 };
 
-// Never null.
+// The link of the engine's sky zone classes: a parallax sky zone
+// (AParallaxSkyZoneInfo) with its parallax flag follows the view.
+class FParallaxSkyZoneLink : public FSkyZoneLink
+{
+public:
+	void UpdateParallaxView(AActor* SkyZone, const FVector& ViewOrigin) override;
+};
+
+// Never null; the parallax link until another is installed.
 extern FSkyZoneLink* SkyZoneLink;
-// Installs Link (null puts the do-nothing base back).
+// Installs Link (null puts the parallax link back).
 void SetSkyZoneLink(FSkyZoneLink* Link);

@@ -26,6 +26,8 @@
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
+#include "engine/render/GrassActor.h"
+#include "engine/render/Ocean.h"
 #include "engine/render/Terrain.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -264,6 +266,36 @@ TEST_F(FSampleMissionPlayTest, TheTerrainHoldsItsCrateAndTracesFindIt)
 	ASSERT_EQ(Hit.Actor, Terrain);
 	EXPECT_NEAR(Hit.Location.Z, Ground, 1.f);
 	EXPECT_NEAR(Hit.Normal.Z, 1.f, 1e-4f);
+}
+
+// The map's ocean builds its water from the loaded sizes, and its grass
+// keeps its parameters with no geometry handle.
+TEST_F(FSampleMissionPlayTest, TheEnvironmentActorsComeWithTheMission)
+{
+	constexpr INT Frames = 4;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	auto* Ocean = Cast<AEOceanInfo>(FindActor(Level, "EOceanInfo0"));
+	ASSERT_NE(Ocean, nullptr);
+	EXPECT_EQ(Ocean->WaterSizeX, SampleOceanSize);
+	FCheckResult Hit;
+	auto* Water = (UEOceanPrimitive*)Ocean->GetPrimitive(0);
+	ASSERT_NE(Water, nullptr);
+	EXPECT_EQ(Water->PointCheck(Hit, Ocean, SampleOceanAt + FVector(100.f, -100.f, 0.f), FVector(1.f, 1.f, 1.f), 0), 0);
+	EXPECT_EQ(Hit.Actor, Ocean);
+	ASSERT_EQ(Water->VertexStream.Vertices.Num, 9);
+	EXPECT_EQ(Water->VertexStream.Vertices[8].X, SampleOceanSize * 0.5f);
+
+	auto* Grass = Cast<AEGrassActor>(FindActor(Level, "EGrassActor0"));
+	ASSERT_NE(Grass, nullptr);
+	EXPECT_EQ(Grass->GetPrimitive(0), nullptr);
+	EXPECT_EQ(Grass->GeometryHandle, 0);
+	EXPECT_EQ(Grass->PatchExtent, 8);
+	EXPECT_EQ(Grass->GrassColor.G, 160);
+	EXPECT_EQ(Grass->GrassDetailDistance, 600.f);
+	EXPECT_EQ(Grass->Location, SampleGrassAt);
 }
 
 // The stored replay walks the pawn the game info gave the player: the
@@ -506,6 +538,14 @@ TEST_F(FSampleMissionPlayTest, ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved)
 		EXPECT_EQ(Actor->Velocity, Was.Velocity);
 		EXPECT_EQ(Actor->Rotation, Was.Rotation);
 	}
+	auto* SavedGrass = Cast<AEGrassActor>(FindActor(Loaded, "EGrassActor0"));
+	ASSERT_NE(SavedGrass, nullptr);
+	EXPECT_EQ(SavedGrass->BladeDensity, 40);
+	EXPECT_EQ(SavedGrass->GrassColor.B, 40);
+	EXPECT_EQ(SavedGrass->GeometryHandle, 0);
+	auto* SavedOcean = Cast<AEOceanInfo>(FindActor(Loaded, "EOceanInfo0"));
+	ASSERT_NE(SavedOcean, nullptr);
+	EXPECT_EQ(SavedOcean->WaterSizeY, SampleOceanSize);
 	APlayerController* SavedPlayer = Cast<APlayerController>(FindActor(Loaded, PlayerName.c_str()));
 	ASSERT_NE(SavedPlayer, nullptr);
 	ASSERT_TRUE(SavedPlayer->StateFrame && SavedPlayer->StateFrame->StateNode);

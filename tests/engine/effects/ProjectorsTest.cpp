@@ -599,3 +599,100 @@ TEST_F(ProjectorRoom, TerrainProjectorsVisitOnlyTheSectorsOfTheirTerrain)
 	EXPECT_EQ(Fake.Asked, 3);
 	EXPECT_EQ(Level->Projectors.Num, 0);
 }
+
+// The projector primitive's own checks against the volume of an
+// orthographic projector at (0, 0, 100) reaching 1000 along +X: box X
+// 0..1000, Y -128..128, Z -28..228.
+TEST_F(ProjectorRoom, ThePrimitiveChecksTheFrustumAndTheBox)
+{
+	AProjector* P = Spawn(FVector(0.f, 0.f, 100.f), 0, 1000);
+	ASSERT_NE(P, nullptr);
+	P->DrawScale = 1.f;
+	P->UpdateVolume();
+	UPrimitive* Primitive = P->GetPrimitive(0);
+	ASSERT_NE(Primitive, nullptr);
+	const FVector Zero(0.f, 0.f, 0.f);
+
+	struct FPointCase
+	{
+		FVector Location, Extent;
+		UBOOL Clear;
+	} Points[] = {
+		{{500.f, 0.f, 100.f}, Zero, 0},
+		{{500.f, 300.f, 100.f}, Zero, 1},
+		{{500.f, 300.f, 100.f}, {0.f, 200.f, 0.f}, 0},
+	};
+	for (const FPointCase& C : Points)
+	{
+		FCheckResult Hit;
+		EXPECT_EQ(Primitive->PointCheck(Hit, P, C.Location, C.Extent, 0), C.Clear) << C.Location.Y << " " << C.Extent.Y;
+		if (!C.Clear)
+		{
+			EXPECT_EQ(Hit.Actor, P);
+			ExpectNear(Hit.Normal, FVector(1.f, 0.f, 0.f), 1e-4f);
+			ExpectNear(Hit.Location, C.Location);
+		}
+	}
+
+	struct FLineCase
+	{
+		FVector Start, End;
+		UBOOL Clear;
+		FLOAT Time;
+		FVector Normal;
+	} Lines[] = {
+		// Zero length inside: time 0, no direction.
+		{{500.f, 0.f, 100.f}, {500.f, 0.f, 100.f}, 0, 0.f, Zero},
+		// Inside to outside: time 0 against the direction of travel.
+		{{500.f, 0.f, 100.f}, {500.f, 0.f, 400.f}, 0, 0.f, {0.f, 0.f, -1.f}},
+		// In through the near face.
+		{{-100.f, 0.f, 100.f}, {500.f, 0.f, 100.f}, 0, 100.f / 600.f, {-1.f, 0.f, 0.f}},
+		// Parallel to a side face, outside it.
+		{{-100.f, 300.f, 100.f}, {500.f, 300.f, 100.f}, 1, 0.f, Zero},
+		// Away from the volume.
+		{{-100.f, 0.f, 100.f}, {-500.f, 0.f, 100.f}, 1, 0.f, Zero},
+	};
+	for (const FLineCase& C : Lines)
+	{
+		FCheckResult Hit;
+		ASSERT_EQ(Primitive->LineCheck(Hit, P, C.End, C.Start, Zero, 0, 0), C.Clear) << C.Start.X << " " << C.End.X;
+		if (C.Clear)
+			continue;
+		EXPECT_EQ(Hit.Actor, P);
+		EXPECT_EQ(Hit.Item, 0);
+		EXPECT_NEAR(Hit.Time, C.Time, 1e-4f);
+		ExpectNear(Hit.Normal, C.Normal, 1e-4f);
+		ExpectNear(Hit.Location, C.Start + (C.End - C.Start) * C.Time);
+	}
+
+	// A box that overlaps the frustum only where the volume box has been
+	// cut away misses.
+	P->VolumeBox.Max.X = 400.f;
+	FCheckResult Hit;
+	EXPECT_EQ(Primitive->PointCheck(Hit, P, FVector(500.f, 0.f, 100.f), FVector(50.f, 50.f, 50.f), 0), 1);
+	EXPECT_EQ(Primitive->PointCheck(Hit, P, FVector(500.f, 0.f, 100.f), FVector(150.f, 50.f, 50.f), 0), 0);
+	EXPECT_EQ(Primitive->LineCheck(Hit, P, FVector(900.f, 0.f, 100.f), FVector(500.f, 0.f, 100.f), Zero, 0, 0), 1);
+
+	// An owner that is not a projector is never hit.
+	AActor* Plain = Place("Plain", FVector(500.f, 0.f, 100.f), ProbeBlocking);
+	ASSERT_NE(Plain, nullptr);
+	EXPECT_EQ(Primitive->PointCheck(Hit, Plain, FVector(500.f, 0.f, 100.f), Zero, 0), 1);
+	EXPECT_EQ(Primitive->LineCheck(Hit, Plain, FVector(500.f, 0.f, 100.f), FVector(-100.f, 0.f, 100.f), Zero, 0, 0), 1);
+}
+
+// The overlap test asks the projector's primitive first, whichever side
+// the projector is on.
+TEST_F(ProjectorRoom, OverlapsWithAProjectorAskItsPrimitive)
+{
+	AProjector* P = Spawn(FVector(0.f, 0.f, 100.f), 0, 1000);
+	ASSERT_NE(P, nullptr);
+	P->DrawScale = 1.f;
+	P->UpdateVolume();
+	P->ActorFlags4 |= AActor::bBlockExtentTraces;
+	AActor* Inside = Place("Inside", FVector(500.f, 0.f, 100.f), ProbeBlocking);
+	AActor* Outside = Place("Outside", FVector(500.f, 400.f, 100.f), ProbeBlocking);
+	ASSERT_TRUE(Inside && Outside);
+	EXPECT_TRUE(P->IsOverlapping(Inside, nullptr));
+	EXPECT_TRUE(Inside->IsOverlapping(P, nullptr));
+	EXPECT_FALSE(Outside->IsOverlapping(P, nullptr));
+}
