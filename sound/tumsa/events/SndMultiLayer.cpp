@@ -54,10 +54,12 @@ namespace
 		SndFree(M);
 	}
 
-	// Whether [Offset, Offset + Count x Size) lies in a block of Size bytes.
-	bool Fits(DWORD BlockSize, DWORD Offset, INT Count, DWORD ItemSize)
+	// Whether [Offset, Offset + Count x Size) lies in a block of Size bytes,
+	// at an offset the items can be read in place from (the block itself
+	// is allocated aligned).
+	bool Fits(DWORD BlockSize, DWORD Offset, INT Count, DWORD ItemSize, DWORD Alignment = 1)
 	{
-		if (Count < 0 || Offset > BlockSize)
+		if (Count < 0 || Offset > BlockSize || Offset % Alignment != 0)
 			return false;
 		return (uint64_t)Count * ItemSize <= BlockSize - Offset;
 	}
@@ -81,18 +83,18 @@ INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* R
 	memcpy(Words, Record, sizeof(Words));
 	const DWORD LayerOffset = Words[SND_ML_LAYER_OFFSET / 4];
 	const INT LayerCount = (INT)Words[SND_ML_LAYER_COUNT / 4];
-	if (LayerCount > SND_MULTILAYER_MAX_LAYERS || !Fits(Size, LayerOffset, LayerCount, sizeof(SndLayer)))
+	if (LayerCount > SND_MULTILAYER_MAX_LAYERS || !Fits(Size, LayerOffset, LayerCount, sizeof(SndLayer), alignof(SndLayer)))
 		return 0;
 	SndLayer* Layers = (SndLayer*)(Base + LayerOffset);
 	// Every count and offset first; nothing changes unless all fit.
 	for (INT i = 0; i < LayerCount; i++)
 	{
 		const SndLayer& L = Layers[i];
-		if (!Fits(Size, L.CurveOffset, L.CurveCountStored, sizeof(SndLayerCurve)))
+		if (!Fits(Size, L.CurveOffset, L.CurveCountStored, sizeof(SndLayerCurve), alignof(SndLayerCurve)))
 			return 0;
 		const SndLayerCurve* Curves = (const SndLayerCurve*)(Base + L.CurveOffset);
 		for (INT c = 0; c < L.CurveCountStored; c++)
-			if (!Fits(Size, Curves[c].PointOffset, Curves[c].PointCountStored, sizeof(SndLayerPoint)))
+			if (!Fits(Size, Curves[c].PointOffset, Curves[c].PointCountStored, sizeof(SndLayerPoint), alignof(SndLayerPoint)))
 				return 0;
 	}
 	for (INT i = 0; i < LayerCount; i++)
