@@ -158,18 +158,21 @@ INT fn_bModifyMultiLayerParams(const SndLayer* Layer, Snd3DParams* P, const SndM
 		INT Y = P1.Y;
 		if (V != P1.X && k > 0 && Points[k - 1].Y != P1.Y)
 		{
+			// 32-bit arithmetic that wraps, as the console's does, for
+			// curves whose points are far apart.
 			const SndLayerPoint& P0 = Points[k - 1];
 			const SndFixed X0 = (SndFixed)((DWORD)P0.X << 16), Xv = (SndFixed)((DWORD)V << 16);
-			const SndFixed Dx = (SndFixed)((DWORD)(P1.X - P0.X) << 16);
+			const SndFixed Dx = (SndFixed)(((DWORD)P1.X - (DWORD)P0.X) << 16);
+			const DWORD Dy = (DWORD)P1.Y - (DWORD)P0.Y;
 			if (C.Target != SND_CURVE_TARGET_PAN)
 			{
-				const SndFixed Slope = SND_fn_xDivFloat(P1.Y - P0.Y, Dx);
-				Y = P0.Y + SND_fn_xMul(Slope, Xv) - SND_fn_xMul(Slope, X0);
+				const SndFixed Slope = SND_fn_xDivFloat((SndFixed)Dy, Dx);
+				Y = (SndFixed)((DWORD)P0.Y + (DWORD)SND_fn_xMul(Slope, Xv) - (DWORD)SND_fn_xMul(Slope, X0));
 			}
 			else
 			{
-				const SndFixed Slope = SND_fn_xDivFloat((SndFixed)((DWORD)(P1.Y - P0.Y) << 16), Dx);
-				Y = ((SndFixed)((DWORD)P0.Y << 16) + SND_fn_xMul(Slope, Xv) - SND_fn_xMul(Slope, X0)) >> 16;
+				const SndFixed Slope = SND_fn_xDivFloat((SndFixed)(Dy << 16), Dx);
+				Y = (SndFixed)(((DWORD)P0.Y << 16) + (DWORD)SND_fn_xMul(Slope, Xv) - (DWORD)SND_fn_xMul(Slope, X0)) >> 16;
 			}
 		}
 		switch (C.Target)
