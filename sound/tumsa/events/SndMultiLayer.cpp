@@ -86,12 +86,27 @@ INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* R
 	if (LayerCount > SND_MULTILAYER_MAX_LAYERS || !Fits(Size, LayerOffset, LayerCount, sizeof(SndLayer), alignof(SndLayer)))
 		return 0;
 	SndLayer* Layers = (SndLayer*)(Base + LayerOffset);
-	// Every count and offset first; nothing changes unless all fit.
+	// Every count and offset first; nothing changes unless all fit. The
+	// layers and curves are rewritten in place, so a curve array may not
+	// overlap the layers, nor another layer's curves unless it is the same
+	// array: what was checked stays what is used.
+	const uint64_t LayersEnd = (uint64_t)LayerOffset + (uint64_t)LayerCount * sizeof(SndLayer);
 	for (INT i = 0; i < LayerCount; i++)
 	{
 		const SndLayer& L = Layers[i];
 		if (!Fits(Size, L.CurveOffset, L.CurveCountStored, sizeof(SndLayerCurve), alignof(SndLayerCurve)))
 			return 0;
+		const uint64_t CurvesEnd = (uint64_t)L.CurveOffset + (uint64_t)L.CurveCountStored * sizeof(SndLayerCurve);
+		if (L.CurveCountStored > 0 && L.CurveOffset < LayersEnd && CurvesEnd > LayerOffset)
+			return 0;
+		for (INT j = 0; j < i; j++)
+		{
+			const SndLayer& Other = Layers[j];
+			const uint64_t OtherEnd = (uint64_t)Other.CurveOffset + (uint64_t)Other.CurveCountStored * sizeof(SndLayerCurve);
+			const bool Same = Other.CurveOffset == L.CurveOffset && Other.CurveCountStored == L.CurveCountStored;
+			if (!Same && L.CurveCountStored > 0 && Other.CurveCountStored > 0 && L.CurveOffset < OtherEnd && CurvesEnd > Other.CurveOffset)
+				return 0;
+		}
 		const SndLayerCurve* Curves = (const SndLayerCurve*)(Base + L.CurveOffset);
 		for (INT c = 0; c < L.CurveCountStored; c++)
 			if (!Fits(Size, Curves[c].PointOffset, Curves[c].PointCountStored, sizeof(SndLayerPoint), alignof(SndLayerPoint)))
