@@ -54,10 +54,12 @@ namespace
 		SndFree(M);
 	}
 
-	// Whether [Offset, Offset + Count x Size) lies in a block of Size bytes.
-	bool Fits(DWORD BlockSize, DWORD Offset, INT Count, DWORD ItemSize)
+	// Whether [Offset, Offset + Count x Size) lies in a block of Size bytes,
+	// at an offset the items can be read in place from (the block itself
+	// is allocated aligned).
+	bool Fits(DWORD BlockSize, DWORD Offset, INT Count, DWORD ItemSize, DWORD Alignment = 1)
 	{
-		if (Count < 0 || Offset > BlockSize)
+		if (Count < 0 || Offset > BlockSize || Offset % Alignment != 0)
 			return false;
 		return (uint64_t)Count * ItemSize <= BlockSize - Offset;
 	}
@@ -81,18 +83,33 @@ INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* R
 	memcpy(Words, Record, sizeof(Words));
 	const DWORD LayerOffset = Words[SND_ML_LAYER_OFFSET / 4];
 	const INT LayerCount = (INT)Words[SND_ML_LAYER_COUNT / 4];
-	if (LayerCount > SND_MULTILAYER_MAX_LAYERS || !Fits(Size, LayerOffset, LayerCount, sizeof(SndLayer)))
+	if (LayerCount > SND_MULTILAYER_MAX_LAYERS || !Fits(Size, LayerOffset, LayerCount, sizeof(SndLayer), alignof(SndLayer)))
 		return 0;
 	SndLayer* Layers = (SndLayer*)(Base + LayerOffset);
-	// Every count and offset first; nothing changes unless all fit.
+	// Every count and offset first; nothing changes unless all fit. The
+	// layers and curves are rewritten in place, so a curve array may not
+	// overlap the layers, nor another layer's curves unless it is the same
+	// array: what was checked stays what is used.
+	const uint64_t LayersEnd = (uint64_t)LayerOffset + (uint64_t)LayerCount * sizeof(SndLayer);
 	for (INT i = 0; i < LayerCount; i++)
 	{
 		const SndLayer& L = Layers[i];
-		if (!Fits(Size, L.CurveOffset, L.CurveCountStored, sizeof(SndLayerCurve)))
+		if (!Fits(Size, L.CurveOffset, L.CurveCountStored, sizeof(SndLayerCurve), alignof(SndLayerCurve)))
 			return 0;
+		const uint64_t CurvesEnd = (uint64_t)L.CurveOffset + (uint64_t)L.CurveCountStored * sizeof(SndLayerCurve);
+		if (L.CurveCountStored > 0 && L.CurveOffset < LayersEnd && CurvesEnd > LayerOffset)
+			return 0;
+		for (INT j = 0; j < i; j++)
+		{
+			const SndLayer& Other = Layers[j];
+			const uint64_t OtherEnd = (uint64_t)Other.CurveOffset + (uint64_t)Other.CurveCountStored * sizeof(SndLayerCurve);
+			const bool Same = Other.CurveOffset == L.CurveOffset && Other.CurveCountStored == L.CurveCountStored;
+			if (!Same && L.CurveCountStored > 0 && Other.CurveCountStored > 0 && L.CurveOffset < OtherEnd && CurvesEnd > Other.CurveOffset)
+				return 0;
+		}
 		const SndLayerCurve* Curves = (const SndLayerCurve*)(Base + L.CurveOffset);
 		for (INT c = 0; c < L.CurveCountStored; c++)
-			if (!Fits(Size, Curves[c].PointOffset, Curves[c].PointCountStored, sizeof(SndLayerPoint)))
+			if (!Fits(Size, Curves[c].PointOffset, Curves[c].PointCountStored, sizeof(SndLayerPoint), alignof(SndLayerPoint)))
 				return 0;
 	}
 	for (INT i = 0; i < LayerCount; i++)
@@ -156,18 +173,21 @@ INT fn_bModifyMultiLayerParams(const SndLayer* Layer, Snd3DParams* P, const SndM
 		INT Y = P1.Y;
 		if (V != P1.X && k > 0 && Points[k - 1].Y != P1.Y)
 		{
+			// 32-bit arithmetic that wraps, as the console's does, for
+			// curves whose points are far apart.
 			const SndLayerPoint& P0 = Points[k - 1];
 			const SndFixed X0 = (SndFixed)((DWORD)P0.X << 16), Xv = (SndFixed)((DWORD)V << 16);
-			const SndFixed Dx = (SndFixed)((DWORD)(P1.X - P0.X) << 16);
+			const SndFixed Dx = (SndFixed)(((DWORD)P1.X - (DWORD)P0.X) << 16);
+			const DWORD Dy = (DWORD)P1.Y - (DWORD)P0.Y;
 			if (C.Target != SND_CURVE_TARGET_PAN)
 			{
-				const SndFixed Slope = SND_fn_xDivFloat(P1.Y - P0.Y, Dx);
-				Y = P0.Y + SND_fn_xMul(Slope, Xv) - SND_fn_xMul(Slope, X0);
+				const SndFixed Slope = SND_fn_xDivFloat((SndFixed)Dy, Dx);
+				Y = (SndFixed)((DWORD)P0.Y + (DWORD)SND_fn_xMul(Slope, Xv) - (DWORD)SND_fn_xMul(Slope, X0));
 			}
 			else
 			{
-				const SndFixed Slope = SND_fn_xDivFloat((SndFixed)((DWORD)(P1.Y - P0.Y) << 16), Dx);
-				Y = ((SndFixed)((DWORD)P0.Y << 16) + SND_fn_xMul(Slope, Xv) - SND_fn_xMul(Slope, X0)) >> 16;
+				const SndFixed Slope = SND_fn_xDivFloat((SndFixed)(Dy << 16), Dx);
+				Y = (SndFixed)(((DWORD)P0.Y << 16) + (DWORD)SND_fn_xMul(Slope, Xv) - (DWORD)SND_fn_xMul(Slope, X0)) >> 16;
 			}
 		}
 		switch (C.Target)

@@ -65,7 +65,8 @@ enum : INT
 
 // Loads a multilayer in place: the record at RecordOffset of the data
 // block [Base, Base + Size); its layer, curve and point arrays must lie in
-// the block, and each layer's resource is looked up by id. 1 when loaded,
+// the block at offsets aligned for them, and each layer's resource is
+// looked up by id. 1 when loaded,
 // 0 (nothing changed in the runtime record) when a count or offset does
 // not fit.
 INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime);
