@@ -142,6 +142,10 @@ namespace
 		void TearDown() override
 		{
 			GDeferredActorDraws.Empty();
+			// The instances' notes are host memory that the package
+			// system's end does not give back.
+			for (auto& Entry : Meshes.Instances)
+				std::vector<UDrawTestInstance::FDraw>().swap(Entry.second->Draws);
 			SetLightRecordSource(nullptr);
 			SetClientLink(nullptr);
 			SetMeshLink(nullptr);
