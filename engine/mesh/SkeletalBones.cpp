@@ -35,6 +35,20 @@ namespace
 				return &C;
 		return nullptr;
 	}
+	// The controller of Name in List, added for bone Index when there is
+	// none yet, with the alpha it does not set (Unset) at 0.
+	FBoneController* FindOrAddController(TArray<FBoneController>& List, FName Name, INT Index, FLOAT FBoneController::*Unset)
+	{
+		FBoneController* C = FindController(List, Name);
+		if (!C)
+		{
+			C = new (List.AddNew()) FBoneController();
+			C->BoneName = Name;
+			C->BoneIndex = Index;
+			C->*Unset = 0.f;
+		}
+		return C;
+	}
 	bool IsZero(const FRotator& R) { return R.Pitch == 0 && R.Yaw == 0 && R.Roll == 0; }
 	bool IsZero(const FVector& V) { return V.X == 0.f && V.Y == 0.f && V.Z == 0.f; }
 }
@@ -64,14 +78,7 @@ UBOOL USkeletalMeshInstance::SetBoneRotation(FName Bone, FRotator Rotation, INT 
 	const INT Index = Bone == FName() ? 0 : FindBoneIndex(Bone);
 	if (Index < 0)
 		return 0;
-	FBoneController* C = FindController(BoneControllers, Bone);
-	if (!C)
-	{
-		C = new (BoneControllers.AddNew()) FBoneController();
-		C->BoneName = Bone;
-		C->BoneIndex = Index;
-		C->OffsetAlpha = 0.f;
-	}
+	FBoneController* C = FindOrAddController(BoneControllers, Bone, Index, &FBoneController::OffsetAlpha);
 	C->Rotation = Rotation;
 	C->Space = Space;
 	C->RotationAlpha = Alpha;
@@ -85,14 +92,7 @@ UBOOL USkeletalMeshInstance::SetBoneLocation(FName Bone, FVector Location, FLOAT
 	const INT Index = Bone == FName() ? -1 : FindBoneIndex(Bone);
 	if (Index < 0)
 		return 0;
-	FBoneController* C = FindController(BoneControllers, Bone);
-	if (!C)
-	{
-		C = new (BoneControllers.AddNew()) FBoneController();
-		C->BoneName = Bone;
-		C->BoneIndex = Index;
-		C->RotationAlpha = 0.f;
-	}
+	FBoneController* C = FindOrAddController(BoneControllers, Bone, Index, &FBoneController::RotationAlpha);
 	C->Offset = Location;
 	C->OffsetAlpha = Alpha;
 	return 1;
@@ -115,14 +115,7 @@ UBOOL USkeletalMeshInstance::SetBoneDirection(FName Bone, FRotator Rotation, FVe
 			}
 		return 1;
 	}
-	FBoneController* C = FindController(DirectionControllers, Bone);
-	if (!C)
-	{
-		C = new (DirectionControllers.AddNew()) FBoneController();
-		C->BoneName = Bone;
-		C->BoneIndex = Index;
-		C->OffsetAlpha = 0.f;
-	}
+	FBoneController* C = FindOrAddController(DirectionControllers, Bone, Index, &FBoneController::OffsetAlpha);
 	C->Space = Space;
 	C->RotationAlpha = IsZero(Rotation) ? 0.f : Alpha;
 	C->OffsetAlpha = IsZero(Offset) ? 0.f : Alpha;
