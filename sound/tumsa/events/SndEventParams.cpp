@@ -72,11 +72,9 @@ namespace
 		SndFree(V);
 	}
 
-	void Vector(void (*Callback)(INT, SndFloatVector*), INT Object, SndVector* Out)
+	SndVector FixedOf(const SndFloatVector& V)
 	{
-		SndFloatVector V = {0, 0, 0};
-		Callback(Object, &V);
-		*Out = {SndFloatToFixed(V.x), SndFloatToFixed(V.y), SndFloatToFixed(V.z)};
+		return {SndFloatToFixed(V.x), SndFloatToFixed(V.y), SndFloatToFixed(V.z)};
 	}
 
 	// Where an event keeps its roll-off words.
@@ -272,23 +270,26 @@ void SndComputeObjectParams(INT SubObject, INT Object, INT TypeId, Snd3DParams* 
 		Out->Flags |= SND_PARAMS_2D | SND_PARAMS_NO_DOPPLER;
 	else if (T && SubObject == -1)
 	{
-		Vector(T->Callbacks.Position, Object, &Out->Position);
-		Vector(T->Callbacks.Velocity, Object, &Out->Velocity);
+		SndFloatVector P = {0, 0, 0}, V = {0, 0, 0};
+		T->Source->Position(Object, &P);
+		T->Source->Velocity(Object, &V);
+		Out->Position = FixedOf(P);
+		Out->Velocity = FixedOf(V);
 	}
 	else if (T)
 	{
 		SndFloatVector P = {0, 0, 0}, V = {0, 0, 0};
-		T->SubObjectPosition(Object, SubObject, &P);
-		T->SubObjectVelocity(Object, SubObject, &V);
-		Out->Position = {SndFloatToFixed(P.x), SndFloatToFixed(P.y), SndFloatToFixed(P.z)};
-		Out->Velocity = {SndFloatToFixed(V.x), SndFloatToFixed(V.y), SndFloatToFixed(V.z)};
+		T->Source->SubObjectPosition(Object, SubObject, &P);
+		T->Source->SubObjectVelocity(Object, SubObject, &V);
+		Out->Position = FixedOf(P);
+		Out->Velocity = FixedOf(V);
 	}
 	// The roll-off: the type's own where it gives one, else the default's.
 	SndRollOffRecord Default;
 	SND_fn_vGetDistanceSaturation(&Default);
 	SndRollOffRecord R = {SND_DISTANCE_DEFAULT, SND_DISTANCE_DEFAULT, SND_DISTANCE_DEFAULT, SND_DISTANCE_DEFAULT};
 	SndRollOff Given = {-1, -1, -1, -1};
-	if (Object != -1 && T && T->RollOff && T->RollOff(Object, &Given))
+	if (Object != -1 && T && T->RollOffSource && T->RollOffSource->RollOff(Object, &Given))
 	{
 		if (const char* Message = SndCheckRollOff(Given))
 			SndReportError(SND_ERR_FAILED, Message, SND_SEVERITY_ERROR);
@@ -320,7 +321,7 @@ void SndComputeObjectParams(INT SubObject, INT Object, INT TypeId, Snd3DParams* 
 	for (SndMicro* M = GSnd.MicroHead; M && i < 1; M = M->Next, i++)
 	{
 		Out->Microphones[i].Handle = M->Listener;
-		Out->Microphones[i].Enabled = Object == -1 || !T ? 1 : T->Callbacks.MicrophoneEnable(Object, (INT)PlatformAddr32(M));
+		Out->Microphones[i].Enabled = Object == -1 || !T ? 1 : T->Source->MicrophoneEnable(Object, (INT)PlatformAddr32(M));
 	}
 	Out->SwitchFetched = 0;
 }
@@ -413,7 +414,7 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 	if (T && (PitchOn || VolumeOn || PanOn))
 	{
 		FLOAT PitchIn = 0, PanIn = 0, VolumeIn = 0;
-		T->Callbacks.ExtraInputs(Record->Object, E, PitchOn ? &PitchIn : nullptr, PanOn ? &PanIn : nullptr,
+		T->Source->ExtraInputs(Record->Object, E, PitchOn ? &PitchIn : nullptr, PanOn ? &PanIn : nullptr,
 			VolumeOn ? &VolumeIn : nullptr);
 		if (PitchOn)
 		{
@@ -449,7 +450,7 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 		const INT Mask = (Record->FirstUpdate ? E->Get(SND_EVT_SWITCH_FIRST_MASK) : E->Get(SND_EVT_SWITCH_LATER_MASK)) & 0x7F;
 		for (INT i = 0; i < SND_SWITCH_PARAMETERS; i++)
 			if (Mask & (1 << i))
-				P->SwitchParameters[i] = T->Callbacks.Parameter(Record->Object, i);
+				P->SwitchParameters[i] = T->Source->Parameter(Record->Object, i);
 		P->SwitchFetched = 1;
 	}
 	// 8. Multilayer values.
@@ -457,7 +458,7 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 	if (T && (ValueMask || OnOffMask))
 	{
 		auto Read = [&](INT i, INT Kind) {
-			const INT V = T->Callbacks.MultiLayerParameter(Record->Object, i, Kind);
+			const INT V = T->Source->MultiLayerParameter(Record->Object, i, Kind);
 			if (V != -1)
 				return V;
 			SndReportError(SND_ERR_OUT_OF_RANGE,
@@ -473,7 +474,7 @@ void SndApplyEventParams(SndPlayingEvent* Record, Snd3DParams* P)
 				GSndLayerValues.OnOff |= 1u << i;
 	}
 	// 9. Environment.
-	if (T && !T->Callbacks.Environment(Record->Object, P->Environment))
+	if (T && !T->Source->Environment(Record->Object, P->Environment))
 	{
 		P->Environment[0] = 0;
 		P->Environment[SND_ENVIRONMENT_WORDS - 1] = 0;

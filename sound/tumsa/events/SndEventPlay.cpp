@@ -247,7 +247,7 @@ namespace
 		INT JumpIndex, FLOAT FadeInSeconds, SndPlayingEvent** Out)
 	{
 		SndObjectType* T = SndTypeOf(Type);
-		const INT Value = T ? T->Callbacks.Parameter(Object, Event->Get(12)) : 0;
+		const INT Value = T ? T->Source->Parameter(Object, Event->Get(12)) : 0;
 		SndEvent* Target = SwitchTarget(Event, Value);
 		if (!Target)
 			return EStart::NoRecord;
@@ -520,7 +520,7 @@ namespace
 		if (E->Get(8))
 		{
 			SndObjectType* T = SndTypeOf(R->Type);
-			const INT Value = T ? T->Callbacks.Parameter(R->Object, E->Get(12)) : 0;
+			const INT Value = T ? T->Source->Parameter(R->Object, E->Get(12)) : 0;
 			if (Value != R->SwitchValue)
 			{
 				if (R->Child)

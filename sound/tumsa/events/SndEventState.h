@@ -74,12 +74,12 @@ struct SndObjectVolumeList
 
 struct SndObjectType
 {
-	SndObjectTypeCallbacks Callbacks;
-	void (*SubObjectPosition)(INT Object, INT SubObject, SndFloatVector* Out);
-	void (*SubObjectVelocity)(INT Object, INT SubObject, SndFloatVector* Out);
+	// Never null: the game's, or the default answers.
+	SndObjectTypeSource* Source;
 	SndVolumeGroup* Group;
-	SndNameCallback Name;
-	SndRollOffCallback RollOff;
+	// Who answers names and roll-offs (null: none).
+	SndObjectTypeSource* NameSource;
+	SndObjectTypeSource* RollOffSource;
 	SndEvent* LastEvent;
 	SndVolumeFade Volume;
 	SndObjectVolumeList Objects;
@@ -164,7 +164,7 @@ struct SndEngineState
 	SndMicro* MicroHead;
 	SndMicro* MicroTail;
 	INT MicroCount;
-	SndMicroCallbacks MicroCallbacks;
+	SndMicrophoneSource* Microphone; // never null while initialised
 	SndObjectType* Types;
 	INT TypeCount;
 	SndVolumeGroup* GroupHead;

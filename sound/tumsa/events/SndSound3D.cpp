@@ -19,61 +19,8 @@ namespace
 {
 	const char SND_VERSION[] = "18.12.2";
 
-	void ZeroVector(INT, SndFloatVector* Out)
-	{
-		*Out = {0, 0, 0};
-	}
-	void DefaultExtraInputs(INT, const SndEvent*, FLOAT* Pitch, FLOAT* Pan, FLOAT* Volume)
-	{
-		if (Pitch)
-			*Pitch = 1.0f;
-		if (Pan)
-			*Pan = 1.0f;
-		if (Volume)
-			*Volume = 1.0f;
-	}
-	INT DefaultParameter(INT, INT)
-	{
-		return 0;
-	}
-	INT DefaultLayerParameter(INT, INT, INT)
-	{
-		return 0;
-	}
-	INT DefaultEnvironment(INT, INT*)
-	{
-		return 0;
-	}
-	INT DefaultMicrophoneEnable(INT, INT)
-	{
-		return 1;
-	}
-	void DefaultFirstAxis(INT, SndFloatVector* Out)
-	{
-		*Out = {1, 0, 0};
-	}
-	void DefaultSecondAxis(INT, SndFloatVector* Out)
-	{
-		*Out = {0, 1, 0};
-	}
-	void DefaultThirdAxis(INT, SndFloatVector* Out)
-	{
-		*Out = {0, 0, 1};
-	}
-	void ZeroSubObject(INT, INT, SndFloatVector* Out)
-	{
-		*Out = {0, 0, 0};
-	}
-	void MicroFront(INT, SndFloatVector* Out)
-	{
-		*Out = {0, 0, 1};
-	}
-	void MicroRight(INT, SndFloatVector* Out)
-	{
-		*Out = {1, 0, 0};
-	}
-
-	const SndMicroCallbacks GDefaultMicroCallbacks = {ZeroVector, ZeroVector, MicroFront, MicroRight};
+	SndObjectTypeSource DefaultTypeSource;
+	SndMicrophoneSource DefaultMicrophoneSource;
 
 	SndFixed ToFixed(FLOAT V)
 	{
@@ -154,7 +101,7 @@ INT SND_fn_bInitSound3D(const void* InitRecord)
 	GSnd.NextPlayingId = NextId;
 	GSnd.Initialised = false;
 	SND_fn_lCreateSoundObjectType(nullptr, nullptr);
-	GSnd.MicroCallbacks = GDefaultMicroCallbacks;
+	GSnd.Microphone = &DefaultMicrophoneSource;
 	GSndLayerValues = {};
 	const INT Answer = SND_fn_lInitPlayback(InitRecord);
 	SeedRandom();
@@ -234,11 +181,10 @@ void SND_fn_vGetVersion(INT* Major, INT* Minor, INT* Build)
 		*Build = ReadNumber(Second + 1);
 }
 
-void SND_fn_vSetMicroCallbacks(const SndMicroCallbacks* Callbacks)
+void SND_fn_vSetMicroCallbacks(SndMicrophoneSource* Source)
 {
 	SND_LOCK();
-	if (Callbacks)
-		GSnd.MicroCallbacks = *Callbacks;
+	GSnd.Microphone = Source ? Source : &DefaultMicrophoneSource;
 	SND_UNLOCK();
 }
 
@@ -285,7 +231,7 @@ void SND_fn_vDeleteAllMicros()
 	SND_UNLOCK();
 }
 
-INT SND_fn_lCreateSoundObjectType(const SndObjectTypeCallbacks* Callbacks, SndVolumeGroup* Group)
+INT SND_fn_lCreateSoundObjectType(SndObjectTypeSource* Source, SndVolumeGroup* Group)
 {
 	SND_LOCK();
 	const INT Id = GSnd.TypeCount;
@@ -305,34 +251,22 @@ INT SND_fn_lCreateSoundObjectType(const SndObjectTypeCallbacks* Callbacks, SndVo
 	memset(&T, 0, sizeof(T));
 	T.Volume.Timer = SND_NO_TIMER;
 	T.Group = Group;
-	SndObjectTypeCallbacks C = Callbacks ? *Callbacks : SndObjectTypeCallbacks{};
-	T.Callbacks.Position = C.Position ? C.Position : ZeroVector;
-	T.Callbacks.Velocity = C.Velocity ? C.Velocity : ZeroVector;
-	T.Callbacks.ExtraInputs = C.ExtraInputs ? C.ExtraInputs : DefaultExtraInputs;
-	T.Callbacks.Parameter = C.Parameter ? C.Parameter : DefaultParameter;
-	T.Callbacks.MultiLayerParameter = C.MultiLayerParameter ? C.MultiLayerParameter : DefaultLayerParameter;
-	T.Callbacks.Environment = C.Environment ? C.Environment : DefaultEnvironment;
-	T.Callbacks.MicrophoneEnable = C.MicrophoneEnable ? C.MicrophoneEnable : DefaultMicrophoneEnable;
-	T.Callbacks.FirstAxis = C.FirstAxis ? C.FirstAxis : DefaultFirstAxis;
-	T.Callbacks.SecondAxis = C.SecondAxis ? C.SecondAxis : DefaultSecondAxis;
-	T.Callbacks.ThirdAxis = C.ThirdAxis ? C.ThirdAxis : DefaultThirdAxis;
-	T.SubObjectPosition = ZeroSubObject;
-	T.SubObjectVelocity = ZeroSubObject;
+	T.Source = Source ? Source : &DefaultTypeSource;
 	GSnd.TypeCount++;
 	SND_UNLOCK();
 	return Id;
 }
 
-void SND_fn_vSetRetNameSoundObjectType(INT Type, SndNameCallback Callback)
+void SND_fn_vSetRetNameSoundObjectType(INT Type, SndObjectTypeSource* Source)
 {
 	if (Type >= 1 && Type < GSnd.TypeCount)
-		GSnd.Types[Type].Name = Callback;
+		GSnd.Types[Type].NameSource = Source;
 }
 
-void SND_fn_vSetRetRollOffSoundObjectType(INT Type, SndRollOffCallback Callback)
+void SND_fn_vSetRetRollOffSoundObjectType(INT Type, SndObjectTypeSource* Source)
 {
 	if (Type >= 1 && Type < GSnd.TypeCount)
-		GSnd.Types[Type].RollOff = Callback;
+		GSnd.Types[Type].RollOffSource = Source;
 	else
 		SndBreak(SND_ERR_FAILED, "SND_fn_vSetRetRollOffSoundObjectType has been called with invalid type id.");
 }
@@ -385,10 +319,10 @@ void SND_fn_vSynchroSound()
 	{
 		const INT Handle = (INT)PlatformAddr32(M);
 		SndFloatVector P = {0, 0, 0}, V = {0, 0, 0}, F = {0, 0, 0}, R = {0, 0, 0};
-		GSnd.MicroCallbacks.Position(Handle, &P);
-		GSnd.MicroCallbacks.Velocity(Handle, &V);
-		GSnd.MicroCallbacks.Front(Handle, &F);
-		GSnd.MicroCallbacks.Right(Handle, &R);
+		GSnd.Microphone->Position(Handle, &P);
+		GSnd.Microphone->Velocity(Handle, &V);
+		GSnd.Microphone->Front(Handle, &F);
+		GSnd.Microphone->Right(Handle, &R);
 		SndMicrophoneDescription D = {VectorOf(P), VectorOf(V), VectorOf(F), VectorOf(R)};
 		if (D.Front.x == 0 && D.Front.y == 0 && D.Front.z == 0)
 			D.Front = {SND_FIXED_ONE, 0, 0};
@@ -622,4 +556,100 @@ FLOAT SND_fn_xGetSoundEventDuration(const SndEvent* Event)
 void SND_fn_vSetSoundEffect(const void* Effect)
 {
 	SndSetEffect(Effect ? *(const DWORD*)Effect : 0);
+}
+
+void SndObjectTypeSource::Position(INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 0};
+}
+
+void SndObjectTypeSource::Velocity(INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 0};
+}
+
+void SndObjectTypeSource::ExtraInputs(INT, const SndEvent*, FLOAT* Pitch, FLOAT* Pan, FLOAT* Volume)
+{
+	if (Pitch)
+		*Pitch = 1.0f;
+	if (Pan)
+		*Pan = 1.0f;
+	if (Volume)
+		*Volume = 1.0f;
+}
+
+INT SndObjectTypeSource::Parameter(INT, INT)
+{
+	return 0;
+}
+
+INT SndObjectTypeSource::MultiLayerParameter(INT, INT, INT)
+{
+	return 0;
+}
+
+INT SndObjectTypeSource::Environment(INT, INT*)
+{
+	return 0;
+}
+
+INT SndObjectTypeSource::MicrophoneEnable(INT, INT)
+{
+	return 1;
+}
+
+void SndObjectTypeSource::FirstAxis(INT, SndFloatVector* Out)
+{
+	*Out = {1, 0, 0};
+}
+
+void SndObjectTypeSource::SecondAxis(INT, SndFloatVector* Out)
+{
+	*Out = {0, 1, 0};
+}
+
+void SndObjectTypeSource::ThirdAxis(INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 1};
+}
+
+void SndObjectTypeSource::SubObjectPosition(INT, INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 0};
+}
+
+void SndObjectTypeSource::SubObjectVelocity(INT, INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 0};
+}
+
+void SndObjectTypeSource::Name(INT, char* Out, INT Capacity)
+{
+	if (Out && Capacity > 0)
+		Out[0] = 0;
+}
+
+INT SndObjectTypeSource::RollOff(INT, SndRollOff*)
+{
+	return 0;
+}
+
+void SndMicrophoneSource::Position(INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 0};
+}
+
+void SndMicrophoneSource::Velocity(INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 0};
+}
+
+void SndMicrophoneSource::Front(INT, SndFloatVector* Out)
+{
+	*Out = {0, 0, 1};
+}
+
+void SndMicrophoneSource::Right(INT, SndFloatVector* Out)
+{
+	*Out = {1, 0, 0};
 }

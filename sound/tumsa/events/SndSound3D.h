@@ -16,36 +16,54 @@ struct SndFloatVector
 	FLOAT x, y, z;
 };
 
-// The callbacks that describe a kind of sound-emitting object; a null
-// entry takes its default.
-struct SndObjectTypeCallbacks
+struct SndRollOff;
+
+// What the engine asks the game of one kind of sound-emitting object (a
+// sound object type). Each question has a default answer here; the game
+// derives its own and answers those it knows.
+class SndObjectTypeSource
 {
-	void (*Position)(INT Object, SndFloatVector* Out);
-	void (*Velocity)(INT Object, SndFloatVector* Out);
-	// Inputs of the Extra events; the slot of an Extra that is off is null.
-	void (*ExtraInputs)(INT Object, const SndEvent* Event, FLOAT* Pitch, FLOAT* Pan, FLOAT* Volume);
-	INT(*Parameter)
-	(INT Object, INT Id);
-	// Kind 0 the value, 1 on-off; -1 is invalid.
-	INT(*MultiLayerParameter)
-	(INT Object, INT Id, INT Kind);
-	// Fills the 26 environment words; 0 when the object has none.
-	INT(*Environment)
-	(INT Object, INT* Block);
-	INT(*MicrophoneEnable)
-	(INT Object, INT Microphone);
-	void (*FirstAxis)(INT Object, SndFloatVector* Out);
-	void (*SecondAxis)(INT Object, SndFloatVector* Out);
-	void (*ThirdAxis)(INT Object, SndFloatVector* Out);
+public:
+	virtual ~SndObjectTypeSource() = default;
+	// Where the object is and how it moves (default: at rest at the origin).
+	virtual void Position(INT Object, SndFloatVector* Out);
+	virtual void Velocity(INT Object, SndFloatVector* Out);
+	// Inputs of the Extra events; the slot of an Extra that is off is null
+	// (default: 1.0 each).
+	virtual void ExtraInputs(INT Object, const SndEvent* Event, FLOAT* Pitch, FLOAT* Pan, FLOAT* Volume);
+	// A switch parameter (default 0).
+	virtual INT Parameter(INT Object, INT Id);
+	// Kind 0 the value, 1 on-off; -1 is invalid (default 0).
+	virtual INT MultiLayerParameter(INT Object, INT Id, INT Kind);
+	// Fills the 26 environment words; 0 when the object has none (the default).
+	virtual INT Environment(INT Object, INT* Block);
+	// Whether the microphone hears the object (default 1).
+	virtual INT MicrophoneEnable(INT Object, INT Microphone);
+	// The object's axes (default the unit axes).
+	virtual void FirstAxis(INT Object, SndFloatVector* Out);
+	virtual void SecondAxis(INT Object, SndFloatVector* Out);
+	virtual void ThirdAxis(INT Object, SndFloatVector* Out);
+	// A point on the object (default at rest at the origin).
+	virtual void SubObjectPosition(INT Object, INT SubObject, SndFloatVector* Out);
+	virtual void SubObjectVelocity(INT Object, INT SubObject, SndFloatVector* Out);
+	// The object's name for reports (default an empty text).
+	virtual void Name(INT Object, char* Out, INT Capacity);
+	// The object's own roll-off: 1 when it filled the record (default 0:
+	// the default roll-off holds).
+	virtual INT RollOff(INT Object, SndRollOff* Out);
 };
 
-// The microphone callbacks: position, velocity, front and right axes.
-struct SndMicroCallbacks
+// What the engine asks the game of the microphone: position, velocity,
+// front and right axes (default at rest at the origin, facing Z with X to
+// the right).
+class SndMicrophoneSource
 {
-	void (*Position)(INT Microphone, SndFloatVector* Out);
-	void (*Velocity)(INT Microphone, SndFloatVector* Out);
-	void (*Front)(INT Microphone, SndFloatVector* Out);
-	void (*Right)(INT Microphone, SndFloatVector* Out);
+public:
+	virtual ~SndMicrophoneSource() = default;
+	virtual void Position(INT Microphone, SndFloatVector* Out);
+	virtual void Velocity(INT Microphone, SndFloatVector* Out);
+	virtual void Front(INT Microphone, SndFloatVector* Out);
+	virtual void Right(INT Microphone, SndFloatVector* Out);
 };
 
 // A roll-off as the game gives it: world units, -1 disabled.
@@ -56,10 +74,6 @@ struct SndRollOff
 	FLOAT TransitLinear;
 	FLOAT DistInaudible;
 };
-
-typedef void (*SndNameCallback)(INT Object, char* Out, INT Capacity);
-// 1 when it filled the record.
-typedef INT (*SndRollOffCallback)(INT Object, SndRollOff* Out);
 
 struct SndVolumeGroup;
 
@@ -74,15 +88,17 @@ void SND_fn_vGetVersion(INT* Major, INT* Minor, INT* Build);
 void SND_fn_vSynchroSound();
 
 // --- Microphones (one at most).
-void SND_fn_vSetMicroCallbacks(const SndMicroCallbacks* Callbacks);
+// Null puts the default answers back. The source stays the caller's.
+void SND_fn_vSetMicroCallbacks(SndMicrophoneSource* Source);
 INT SND_fn_lCreateMicro();
 void SND_fn_vDeleteAllMicros();
 
 // --- Types and volume groups.
-INT SND_fn_lCreateSoundObjectType(const SndObjectTypeCallbacks* Callbacks, SndVolumeGroup* Group);
-// No lock.
-void SND_fn_vSetRetNameSoundObjectType(INT Type, SndNameCallback Callback);
-void SND_fn_vSetRetRollOffSoundObjectType(INT Type, SndRollOffCallback Callback);
+// Source null: the default answers. Sources stay the caller's.
+INT SND_fn_lCreateSoundObjectType(SndObjectTypeSource* Source, SndVolumeGroup* Group);
+// Who answers a type's names and roll-offs (null: none). No lock.
+void SND_fn_vSetRetNameSoundObjectType(INT Type, SndObjectTypeSource* Source);
+void SND_fn_vSetRetRollOffSoundObjectType(INT Type, SndObjectTypeSource* Source);
 SndVolumeGroup* SND_fn_pCreateVolumeGroup();
 void SND_fn_vSetVolumeGroupVolume(SndVolumeGroup* Group, FLOAT Db);
 INT SND_fn_lGetSoundObjectTypeCount();

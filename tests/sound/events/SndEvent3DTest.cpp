@@ -21,8 +21,10 @@ TEST_F(FSndEvent3D, AnObjectPassingTheMicrophone)
 	const SndRollOff RollOff = {3, -1, 10, 29};
 	SND_fn_vSetDefaultSoundRollOff(&RollOff);
 	ASSERT_NE(SND_fn_lCreateMicro(), -1);
-	SndObjectTypeCallbacks C = {};
-	C.Position = ObjectPosition;
+	static struct : SndObjectTypeSource
+	{
+		void Position(INT Object, SndFloatVector* Out) override { ObjectPosition(Object, Out); }
+	} C;
 	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
 	constexpr SWORD A = 8000;
 	SndEvent* E = Play(0x100, Constant(0x20001, A, 44100 * 8));

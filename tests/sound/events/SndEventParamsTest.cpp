@@ -34,10 +34,13 @@ TEST_F(FSndEventParams, TheObjectsBlockTakesItsTypesRollOff)
 	const SndRollOff Default = {3, -1, 10, 29};
 	SND_fn_vSetDefaultSoundRollOff(&Default);
 	ASSERT_NE(SND_fn_lCreateMicro(), -1);
-	SndObjectTypeCallbacks C = {};
-	C.Position = Position;
+	static struct : SndObjectTypeSource
+	{
+		void Position(INT Object, SndFloatVector* Out) override { ::Position(Object, Out); }
+		INT RollOff(INT Object, SndRollOff* Out) override { return TypeRollOff(Object, Out); }
+	} C;
 	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
-	SND_fn_vSetRetRollOffSoundObjectType(Type, TypeRollOff);
+	SND_fn_vSetRetRollOffSoundObjectType(Type, &C);
 	struct FCase
 	{
 		SndRollOff Given;
@@ -78,9 +81,11 @@ TEST_F(FSndEventParams, TheObjectsBlockTakesItsTypesRollOff)
 // the random pitch between its factors.
 TEST_F(FSndEventParams, SwitchParametersEnvironmentAndPitch)
 {
-	SndObjectTypeCallbacks C = {};
-	C.Parameter = Parameter;
-	C.Environment = Environment;
+	static struct : SndObjectTypeSource
+	{
+		INT Parameter(INT Object, INT Id) override { return ::Parameter(Object, Id); }
+		INT Environment(INT Object, INT* Block) override { return ::Environment(Object, Block); }
+	} C;
 	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
 	SndEvent* E = Play(0x10, Constant(0x20001, 1000, 44100));
 	E->Set(SND_EVT_FETCH_SWITCH, 1);

@@ -205,8 +205,10 @@ TEST_F(FSndEventPlay, StopNGoWaitsForTheFirstRecordToEnd)
 TEST_F(FSndEventPlay, SwitchChoosesByValueAndFollowsIt)
 {
 	static INT Value = 2;
-	SndObjectTypeCallbacks C = {};
-	C.Parameter = [](INT, INT) { return Value; };
+	static struct : SndObjectTypeSource
+	{
+		INT Parameter(INT, INT) override { return Value; }
+	} C;
 	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
 	SndResource* R = Constant(0x20001, 1000, 44100 * 4);
 	SndEvent* A = Play(0x800, R);

@@ -113,8 +113,10 @@ TEST_F(FSndMultiLayer, LayersFollowTheirCurvesAndCondition)
 	Multi->Loaded = 1;
 	SndAddLoadedResource(Multi);
 
-	SndObjectTypeCallbacks C = {};
-	C.MultiLayerParameter = LayerParameter;
+	static struct : SndObjectTypeSource
+	{
+		INT MultiLayerParameter(INT Object, INT Id, INT Kind) override { return LayerParameter(Object, Id, Kind); }
+	} C;
 	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
 	SndEvent* E = Play(0x100, Multi);
 	E->Set(SND_EVT_LAYER_VALUE_MASK, 3);

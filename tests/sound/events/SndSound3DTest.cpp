@@ -96,8 +96,10 @@ TEST_F(FSndSound3D, PlayingIdsSkipZeroAndMinusOne)
 
 TEST_F(FSndSound3D, SynchroReentryIsReportedAndRuns)
 {
-	SndObjectTypeCallbacks C = {};
-	C.Position = ReenteringPosition;
+	static struct : SndObjectTypeSource
+	{
+		void Position(INT Object, SndFloatVector* Out) override { ReenteringPosition(Object, Out); }
+	} C;
 	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
 	SndEvent* E = Play(0x40, Constant(0x20002, 1000, 44100));
 	E->Set(SND_EVT_3D, 1);
@@ -156,8 +158,13 @@ TEST_F(FSndSound3D, DefaultRollOffIsCheckedAndConverted)
 // them.
 TEST_F(FSndSound3D, ExtraVolumeAndPanClamp)
 {
-	SndObjectTypeCallbacks C = {};
-	C.ExtraInputs = ExtraInputs;
+	static struct : SndObjectTypeSource
+	{
+		void ExtraInputs(INT Object, const SndEvent* Event, FLOAT* Pitch, FLOAT* Pan, FLOAT* Volume) override
+		{
+			::ExtraInputs(Object, Event, Pitch, Pan, Volume);
+		}
+	} C;
 	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
 	SndResource* R = Constant(0x20003, 1000, 44100);
 	struct FCase
