@@ -343,3 +343,54 @@ TEST_F(ActorAnimNatives, LinkMeshOnAPawnSendsNoHeadScaleAtOne)
 	EXPECT_EQ(P->Mesh, Other);
 	EXPECT_TRUE(Heard.empty());
 }
+
+TEST_F(ActorAnimNatives, FinishAnimWaitsForTheChannelsLastFrame)
+{
+	UClass* C = MakeScriptClass(Map, "Waiter", AActor::GetClassObject());
+	const auto AddState = [&](const TCHAR* Name, INT WaitChannel) {
+		UState* State = MakeState(C, Name, 0);
+		FScriptAssembler Code;
+		Code.Native(Number("LoopAnim")).NameConst("Idle").EndParms();
+		Code.Native(Number("FinishAnim")).IntConst(WaitChannel).EndParms();
+		Code.Native(NATIVE_RecordEvent).NameConst("Done").EndParms();
+		Code.Token(Tok::Stop);
+		AddLabelTable(Code, State, {{"Begin", 0}});
+		Code.InstallInto(State);
+	};
+	AddState("Looping", 0);
+	AddState("Idle", 3);
+	FinishScriptClass(C);
+	AActor* W = SpawnOf(C, "Watcher");
+	ASSERT_NE(W, nullptr);
+	W->Mesh = Mesh;
+	W->DrawType = DT_Mesh;
+	W->CreateStateFrame();
+
+	// A channel that plays nothing: no wait.
+	ASSERT_EQ(W->GotoStateAndLabel(FName("Idle", FNAME_Add), FName()), 1);
+	W->RunStateCode(0.f);
+	EXPECT_EQ(Heard, std::vector<std::string>{"Watcher Done"});
+	Heard.clear();
+
+	// The loop is let run out; the code resumes on the tick the channel
+	// passes its last frame.
+	ASSERT_EQ(W->GotoStateAndLabel(FName("Looping", FNAME_Add), FName()), 1);
+	W->RunStateCode(0.f);
+	USkeletalMeshInstance* I = Cast<USkeletalMeshInstance>(W->GetMeshInstance());
+	ASSERT_NE(I, nullptr);
+	EXPECT_EQ(I->Channels[0].bLooping, 0);
+	EXPECT_EQ(W->StateFrame->LatentAction, AActor::LATENT_FinishAnim);
+	INT PastEndTick = -1;
+	INT ResumedTick = -1;
+	for (INT Tick = 0; Tick < 20 && ResumedTick < 0; Tick++)
+	{
+		W->AdvanceAnimation(0.05f);
+		if (PastEndTick < 0 && I->IsAnimPastEnd(0))
+			PastEndTick = Tick;
+		W->RunStateCode(0.05f);
+		if (!Heard.empty())
+			ResumedTick = Tick;
+	}
+	EXPECT_GT(PastEndTick, 2);
+	EXPECT_EQ(ResumedTick, PastEndTick);
+}
