@@ -4,6 +4,7 @@
 // code that waits in FinishAnim.
 #include "core/math/MathGlobals.h"
 #include "devkit/mesh/SkeletalMeshBuilder.h"
+#include "engine/actor/RenderInfo.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
@@ -393,4 +394,25 @@ TEST_F(ActorAnimNatives, FinishAnimWaitsForTheChannelsLastFrame)
 	}
 	EXPECT_GT(PastEndTick, 2);
 	EXPECT_EQ(ResumedTick, PastEndTick);
+}
+
+TEST_F(ActorAnimNatives, RenderRecordTakesTheInstancesMeshToWorld)
+{
+	// The mesh is offset and turned in its own frame, so its placement
+	// differs from the actor's.
+	Mesh->Offset = FVector(0.f, 0.f, 40.f);
+	Mesh->Rotation = FRotator(0, 16384, 0);
+	A->Location = FVector(100.f, 0.f, 0.f);
+	A->RenderRevision = FActorRenderInfo::NEVER_BUILT;
+	FActorRenderInfo* Info = A->GetRenderInfo();
+	A->UpdateRenderData();
+	const FMatrix MeshToWorld = Instance()->GetMeshToWorld();
+	EXPECT_EQ(Info->LocalToWorld, MeshToWorld);
+	EXPECT_NE(Info->LocalToWorld, A->GetLocalToWorldMatrix());
+
+	// Any other draw type keeps the actor's own matrix.
+	A->DrawType = 1;
+	A->MarkRenderDataDirty();
+	A->UpdateRenderData();
+	EXPECT_EQ(A->GetRenderInfo()->LocalToWorld, A->GetLocalToWorldMatrix());
 }
