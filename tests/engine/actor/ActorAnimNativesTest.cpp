@@ -332,17 +332,34 @@ TEST_F(ActorAnimNatives, BonesFramesAndLinks)
 	EXPECT_EQ(Before->Channels[0].Sequence, FName("Walk"));
 }
 
-TEST_F(ActorAnimNatives, LinkMeshOnAPawnSendsNoHeadScaleAtOne)
+TEST_F(ActorAnimNatives, LinkMeshOnAPawnReappliesItsHeadScale)
 {
-	UClass* C = RecordingClass("HeadPawn", APawn::GetClassObject(), {{"SetHeadScale", UFloatProperty::GetClassObject()}});
+	// A pawn class whose script declares the head scale and hears
+	// "SetHeadScale".
+	UClass* Heads = RecordingClass("HeadPawn", APawn::GetClassObject(), {{"SetHeadScale", UFloatProperty::GetClassObject()}});
+	UClass* C = MakeScriptClass(Map, "ScaledPawn", Heads);
+	AddScriptProperty(C, UFloatProperty::GetClassObject(), "HeadScale");
+	FinishScriptClass(C);
+	UProperty* HeadScale = FindField<UProperty>(C, "HeadScale");
+	ASSERT_NE(HeadScale, nullptr);
 	APawn* P = (APawn*)SpawnOf(C, "Head");
 	ASSERT_NE(P, nullptr);
 	P->Mesh = Mesh;
 	USkeletalMesh* Other = BuildSkeletalMesh(Map, "Other", 3, 1, 8);
-	Run(P, "LinkMesh", [&](FScriptAssembler& Code) { Code.ObjectConst(Mesh); });
-	Run(P, "LinkMesh", [&](FScriptAssembler& Code) { Code.ObjectConst(Other); });
-	EXPECT_EQ(P->Mesh, Other);
-	EXPECT_TRUE(Heard.empty());
+	const struct
+	{
+		FLOAT Scale;
+		UObject* NewMesh;
+		size_t Events;
+	} Cases[] = {{1.5f, Mesh, 0}, {1.f, Other, 0}, {1.5f, Mesh, 1}};
+	for (const auto& Case : Cases)
+	{
+		memcpy((BYTE*)P + HeadScale->Offset, &Case.Scale, sizeof(FLOAT));
+		Heard.clear();
+		Run(P, "LinkMesh", [&](FScriptAssembler& Code) { Code.ObjectConst(Case.NewMesh); });
+		EXPECT_EQ(P->Mesh, Case.NewMesh);
+		EXPECT_EQ(Heard.size(), Case.Events) << Case.Scale;
+	}
 }
 
 TEST_F(ActorAnimNatives, FinishAnimWaitsForTheChannelsLastFrame)
