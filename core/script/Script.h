@@ -86,7 +86,7 @@ struct FFrame : public FOutputDevice
 	// Operands read by natives in their declared order (the value is
 	// stepped into a cleared buffer; a variable's value is copied from
 	// ScriptPropertyAddress).
-	INT ReadIntParm();
+	INT ReadIntParm(INT Default = 0);            // the default stays when the operand is left out
 	FLOAT ReadFloatParm(FLOAT Default = 0.f);    // the default stays when the operand is left out
 	UBOOL ReadBoolParm(UBOOL Default = 0);       // the default stays when the operand is left out
 	BYTE ReadByteParm(BYTE Default = 0);         // the default stays when the operand is left out

@@ -317,9 +317,9 @@ namespace
 	}
 }
 
-INT FFrame::ReadIntParm()
+INT FFrame::ReadIntParm(INT Default)
 {
-	INT V = 0;
+	INT V = Default;
 	ReadScalarOperand<4>(*this, &V);
 	return V;
 }

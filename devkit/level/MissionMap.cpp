@@ -4,6 +4,7 @@
 #include "devkit/level/MapActors.h"
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
+#include "devkit/level/SampleSoldier.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
 #include "devkit/render/TextureBuilder.h"
@@ -178,6 +179,14 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	AActor* Sentry = PlaceMapActor(APawn::GetClassObject(), Package, Level, Info, "Sentry0", SampleSentryAt);
 	Sentry->Rotation = FRotator(0, SampleSentryYaw, 0);
 	Sentry->SetZone(0, 1);
+	// Beside it a dancer wears the same mesh and blends its animation
+	// channels in state code, when the soldier's package holds its class.
+	if (UClass* Dancer = FindObject<UClass>(UObject::CreatePackage(nullptr, SampleSoldierPackageName), SampleDancerClassName))
+	{
+		AActor* Dance = PlaceMapActor(Dancer, Package, Level, Info, "Dancer0", SampleDancerAt);
+		Dance->Rotation = FRotator(0, SampleSentryYaw, 0);
+		Dance->SetZone(0, 1);
+	}
 	auto* Door = (AMover*)PlaceMapActor(AMover::GetClassObject(), Package, Level, Info, "Door0", FVector(576.f, 256.f, 112.f));
 	Door->OriginLocation = Door->Location;
 	Door->KeyOffsets[1] = FVector(0.f, 0.f, 160.f);

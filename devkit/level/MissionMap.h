@@ -31,6 +31,9 @@ constexpr FVector SampleFountainAt(1040.f, 420.f, 4.f);
 // player start and a little to its left, turned to face it.
 constexpr FVector SampleSentryAt(256.f, 64.f, 45.f);
 constexpr INT SampleSentryYaw = 30720;
+// Beside it, facing the same way, the soldier's dancer ("Dancer0",
+// devkit/level/SampleSoldier.h) when the pawns are dressed.
+constexpr FVector SampleDancerAt(320.f, 128.f, 45.f);
 // Room A's smoke ("Smoke0"): a sprite emitter of camera-facing puffs that
 // rise, play through the four cells of their texture and fade out.
 constexpr FVector SampleSmokeAt(96.f, 420.f, 4.f);

@@ -17,6 +17,9 @@ const TCHAR SampleSoldierMeshName[] = "Soldier";
 const TCHAR SampleSoldierAnimsName[] = "SoldierAnims";
 const TCHAR SampleHandMarkerClassName[] = "SoldierHandMarker";
 const TCHAR SampleHandMarkerTag[] = "HandMarker";
+const TCHAR SampleDancerClassName[] = "SoldierDancer";
+const TCHAR SampleDancerBaseSequence[] = "Idle";
+const TCHAR SampleDancerBlendSequence[] = "TurnLeft";
 const FLOAT SampleHandMarkerTime = 0.5f;
 const FLOAT SampleHandMarkerLifetime = 10.f;
 const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {
@@ -63,6 +66,70 @@ namespace
 		LinkFunction(F);
 		return F;
 	}
+
+	// native function AnimBlendParams(int Stage, optional float BlendAlpha, optional float InTime,
+	//     optional float OutTime, optional name BoneName, optional bool bGlobalPose);
+	UFunction* AnimBlendParamsFunction(UClass* Actor)
+	{
+		if (UFunction* F = FindObject<UFunction>(Actor, "AnimBlendParams"))
+			return F;
+		UFunction* F = MakeFunction(Actor, "AnimBlendParams", FF_Native);
+		// Other packages' script calls it.
+		F->SetFlags(OF_Importable);
+		AddScriptProperty(F, UIntProperty::GetClassObject(), "Stage", PF_Parm);
+		for (const TCHAR* Name : {"BlendAlpha", "InTime", "OutTime"})
+			AddScriptProperty(F, UFloatProperty::GetClassObject(), Name, PF_Parm | PF_OptionalParm);
+		AddScriptProperty(F, UNameProperty::GetClassObject(), "BoneName", PF_Parm | PF_OptionalParm);
+		AddScriptProperty(F, UBoolProperty::GetClassObject(), "bGlobalPose", PF_Parm | PF_OptionalParm);
+		LinkFunction(F);
+		return F;
+	}
+
+	// The dancer's state code, looping the idle on channel 0 and, over and
+	// over, blending a turn in on channel 1 and waiting for it to end.
+	constexpr INT NATIVE_PlayAnim = 259;
+	constexpr INT NATIVE_LoopAnim = 260;
+	constexpr INT NATIVE_FinishAnim = 261;
+	constexpr INT NATIVE_GotoState = 113;
+}
+
+bool BuildSampleDancer(USkeletalMesh* Mesh)
+{
+	UObject* Package = Mesh ? Mesh->GetOuter() : nullptr;
+	if (!Package || FindObject<UClass>(Package, SampleDancerClassName))
+		return Package != nullptr;
+	UFunction* Blend = AnimBlendParamsFunction(AActor::GetClassObject());
+	UClass* Dancer = MakeScriptClass(Package, SampleDancerClassName, AActor::GetClassObject());
+	// Nothing in the package refers to it: it is saved for the maps that
+	// place it.
+	Dancer->SetFlags(OF_Importable);
+	UState* Dancing = MakeState(Dancer, "Dancing", SF_Auto);
+	FScriptAssembler Code;
+	Code.Native(NATIVE_LoopAnim).NameConst(SampleDancerBaseSequence).EndParms();
+	const INT Again = Code.Here();
+	Code.FinalCall(Blend).IntConst(1).FloatConst(1.f).EndParms();
+	Code.Native(NATIVE_PlayAnim).NameConst(SampleDancerBlendSequence).FloatConst(1.f).FloatConst(0.f).IntConst(1).EndParms();
+	Code.Native(NATIVE_FinishAnim).IntConst(1).EndParms();
+	Code.Jump(Again);
+	Code.Token(Tok::Stop);
+	AddLabelTable(Code, Dancing, {{"Begin", 0}});
+	Code.InstallInto(Dancing);
+	// event SetInitialState() { GotoState('Dancing'); }
+	UFunction* Enter = MakeFunction(Dancer, "SetInitialState", FF_Event);
+	LinkFunction(Enter);
+	FScriptAssembler EnterCode;
+	EnterCode.Native(NATIVE_GotoState).NameConst("Dancing").EndParms();
+	EnterCode.ReturnNothing();
+	EnterCode.Byte(EndOfScript);
+	EnterCode.InstallInto(Enter);
+	FinishScriptClass(Dancer);
+	UProperty* MeshProperty = FindField<UProperty>(Dancer, "Mesh");
+	UProperty* DrawType = FindField<UProperty>(Dancer, "DrawType");
+	if (!MeshProperty || !DrawType || !Dancer->Defaults)
+		return false;
+	*(UObject**)(Dancer->Defaults + MeshProperty->Offset) = Mesh;
+	Dancer->Defaults[DrawType->Offset] = (BYTE)DT_Mesh;
+	return true;
 }
 
 USkeletalMesh* BuildSampleSoldier()
@@ -171,7 +238,7 @@ bool DressSamplePawns(USkeletalMesh* Mesh)
 	Code.InstallInto(F);
 	FPlainTestArchive Plain;
 	Pawn->Link(Plain, 1);
-	return !Plain.IsError;
+	return !Plain.IsError && BuildSampleDancer(Mesh);
 }
 
 UBOOL SaveSampleSoldierPackage(const TCHAR* Filename)

@@ -50,6 +50,16 @@ USkeletalMesh* BuildSampleSoldier();
 // there.
 bool DressSamplePawns(USkeletalMesh* Mesh);
 
+// The package's dancer class ("SoldierDancer"): an actor that wears the
+// mesh and whose state code loops SampleDancerBaseSequence on channel 0
+// and, over and over, blends SampleDancerBlendSequence in on channel 1
+// (AnimBlendParams, PlayAnim) and waits for it to end (FinishAnim).
+// DressSamplePawns builds it.
+extern const TCHAR SampleDancerClassName[];
+extern const TCHAR SampleDancerBaseSequence[];
+extern const TCHAR SampleDancerBlendSequence[];
+bool BuildSampleDancer(USkeletalMesh* Mesh);
+
 // Saves the package built by BuildSampleSoldier to Filename through the
 // global file manager.
 UBOOL SaveSampleSoldierPackage(const TCHAR* Filename);

@@ -229,12 +229,12 @@ public:
 	virtual void SetBase(AActor* NewBase, FVector FloorNormal, UBOOL bNotifyActor);
 	virtual void NotifyAnimEnd(INT Channel);
 	virtual void AdvanceAnimation(FLOAT DeltaSeconds);
-	virtual void StartAnimWait(INT Channel) { (void)Channel; }
-	virtual UBOOL IsAnimFinished(INT Channel)
-	{
-		(void)Channel;
-		return 1;
-	}
+	// FinishAnim's wait on the channel in LatentTime: a looping channel is
+	// let run out; the wait starts only while the channel animates and is
+	// not past its last frame. It ends once the channel stops animating
+	// or passes its last frame.
+	virtual void StartAnimWait(INT Channel);
+	virtual UBOOL IsAnimFinished(INT Channel);
 	// Counts the timer on; fires "Timer" once however many periods passed.
 	virtual void UpdateTimer(FLOAT DeltaSeconds);
 	// Whether the owner has ticked this frame; if not, the actor is linked
@@ -498,6 +498,49 @@ public:
 	DECLARE_NATIVE(execAnimIsInGroup)
 	DECLARE_NATIVE(execSetBoneDirection)
 	DECLARE_NATIVE(execLinkSkelAnim)
+	DECLARE_NATIVE(execPlayAnim)
+	DECLARE_NATIVE(execLoopAnim)
+	DECLARE_NATIVE(execTweenAnim)
+	DECLARE_NATIVE(execIsAnimating)
+	DECLARE_NATIVE(execHasAnim)
+	DECLARE_NATIVE(execAnimLength)
+	DECLARE_NATIVE(execStopAnimating)
+	DECLARE_NATIVE(execFreezeAnimAt)
+	DECLARE_NATIVE(execSetAnimFrame)
+	DECLARE_NATIVE(execPauseAnim)
+	DECLARE_NATIVE(execResumeAnim)
+	DECLARE_NATIVE(execIsTweening)
+	DECLARE_NATIVE(execGetAnimParams)
+	DECLARE_NATIVE(execGetNextAnimName)
+	DECLARE_NATIVE(execEnableChannelNotify)
+	DECLARE_NATIVE(execGetNotifyChannel)
+	DECLARE_NATIVE(execAnimBlendParams)
+	DECLARE_NATIVE(execAnimBlendToAlpha)
+	DECLARE_NATIVE(execSetBoneRotation)
+	DECLARE_NATIVE(execSetBoneLocation)
+	DECLARE_NATIVE(execSetBoneScale)
+	DECLARE_NATIVE(execGetBoneRotation)
+	DECLARE_NATIVE(execGetBoneCoords)
+	DECLARE_NATIVE(execGetTagCoords)
+	DECLARE_NATIVE(execLockRootMotion)
+	DECLARE_NATIVE(execGetRootLocation)
+	DECLARE_NATIVE(execGetRootRotation)
+	DECLARE_NATIVE(execGetRootLocationDelta)
+	DECLARE_NATIVE(execGetRootRotationDelta)
+	DECLARE_NATIVE(execBoneRefresh)
+	DECLARE_NATIVE(execAttachToBone)
+	DECLARE_NATIVE(execDetachFromBone)
+	DECLARE_NATIVE(execSetSkeletalBranchExclusion)
+	DECLARE_NATIVE(execUnsetSkeletalBranchExclusion)
+	DECLARE_NATIVE(execExtendedAttachment)
+	DECLARE_NATIVE(execExtendedDetachment)
+	DECLARE_NATIVE(execGetExtendedAttachment)
+	DECLARE_NATIVE(execExtendedAttachmentNamedGroup)
+	DECLARE_NATIVE(execLinkMesh)
+	DECLARE_NATIVE(execGetSkelAnimByName)
+	DECLARE_NATIVE(execUnlinkSkelAnimByName)
+	DECLARE_NATIVE(execUnlinkSkelAnim)
+	DECLARE_NATIVE(execDumpSkelAnim)
 	// Traces, relative placement and drawn bounds (ActorTraceNatives.cpp).
 	DECLARE_NATIVE(execTrace)
 	DECLARE_NATIVE(execFastTrace)
@@ -688,6 +731,9 @@ public:
 	bool IsAnimating(INT Channel);
 	bool HasAnim(FName Sequence);
 	void AnimBlendToAlpha(INT Channel, FLOAT Alpha, FLOAT Time);
+	// A channel's sequence, frame and rate into each output given; every
+	// given output is zeroed first and stays so without a mesh.
+	void GetAnimParams(INT Channel, FName* OutSeqName, FLOAT* OutAnimFrame, FLOAT* OutAnimRate);
 	// The bone's world frame; the unit frame when it cannot answer.
 	FCoords GetBoneCoords(FName BoneName);
 

@@ -124,8 +124,11 @@ bool FActorRenderInfo::IsStale() const
 void FActorRenderInfo::Update()
 {
 	AActor* A = Actor;
-	// The mesh instance's own transform comes with the meshes.
-	LocalToWorld = A->GetLocalToWorldMatrix();
+	// An actor drawn as a mesh is placed by its instance's mesh-to-world
+	// transform, so its bounds follow the animated mesh.
+	constexpr BYTE DrawAsMesh = 2;
+	if (A->DrawType != DrawAsMesh || !A->Mesh || !MeshLink->GetMeshToWorld(A->GetMeshInstance(), LocalToWorld))
+		LocalToWorld = A->GetLocalToWorldMatrix();
 	const FBox* GroupBox = (A->ActorFlags5 & AActor::bStaticMeshGroup) ? MeshLink->GetGroupBox(A) : nullptr;
 	if (GroupBox)
 	{

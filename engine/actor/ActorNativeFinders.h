@@ -26,3 +26,7 @@ FNativeRow* FindGameInfoNative(const TCHAR* Name);
 FNativeRow* FindActorIteratorNative(const TCHAR* Name);
 // The natives of the inventory attachments and the weapon fire modes.
 FNativeRow* FindWeaponFireNative(const TCHAR* Name);
+// The actor's animation-channel natives, and its bone, root-motion,
+// attachment and skeletal-animation-link natives.
+FNativeRow* FindActorAnimNative(const TCHAR* Name);
+FNativeRow* FindActorBoneNative(const TCHAR* Name);

@@ -90,6 +90,10 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 		return Row;
 	if (FNativeRow* Row = FindActorStateNative(Name))
 		return Row;
+	if (FNativeRow* Row = FindActorAnimNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindActorBoneNative(Name))
+		return Row;
 	if (FNativeRow* Row = FindActorTraceNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindWeaponFireNative(Name))

@@ -61,6 +61,29 @@ public:
 	void ForceBoneRefresh(UObject* Instance, INT Flags) override;
 	bool GetSkeletonSegments(UObject* Instance, TArray<FVector>& Out) override;
 
+	FLOAT GetAnimLength(UObject* Instance, FName Sequence) override;
+	void StopAnimating(UObject* Instance, bool bClearAllButBase) override;
+	void FreezeAnimAt(UObject* Instance, INT Channel, FLOAT Time) override;
+	void SetAnimFrameIn(UObject* Instance, INT Channel, FLOAT Time, INT UnitFlag) override;
+	void PauseAnim(UObject* Instance) override;
+	void ResumeAnim(UObject* Instance) override;
+	bool IsTweening(UObject* Instance, INT Channel) override;
+	void GetActiveAnim(UObject* Instance, INT Channel, FName& Sequence, FLOAT& Frame, FLOAT& Rate) override;
+	FName GetFirstAnimName(UObject* Instance) override;
+	FName GetAnimNameAfter(UObject* Instance, FName Sequence) override;
+	void EnableChannelNotify(UObject* Instance, INT Channel, bool bEnable) override;
+	INT GetNotifyChannel(UObject* Instance) override;
+	void SetBoneRotation(UObject* Instance, FName Bone, FRotator Turn, INT Space, FLOAT Alpha) override;
+	void SetBoneLocation(UObject* Instance, FName Bone, FVector Trans, FLOAT Alpha) override;
+	void SetBoneScale(UObject* Instance, INT Slot, FVector Scale, FName Bone) override;
+	FCoords GetBoneCoordsAt(UObject* Instance, INT Bone) override;
+	FCoords GetTagCoords(UObject* Instance, FName Tag) override;
+	void LockRootMotion(UObject* Instance, INT Lock) override;
+	FVector GetRootLocation(UObject* Instance) override;
+	FRotator GetRootRotation(UObject* Instance) override;
+	UObject* GetSkelAnimByName(UObject* Instance, const FString& Name) override;
+	void SetInstanceMesh(UObject* Instance, UObject* NewMesh) override;
+
 	// Saved games: a UAnimInfo made in Outer from the owner's skeletal
 	// instance (UAnimInfo::CopyFrom) in SavedAnimInfo; its deletion after
 	// the write; after a load, the owner's instance (made when missing)

@@ -421,6 +421,47 @@ public:
 		(void)Flags;
 	}
 
+	// The actor's animation natives (UMeshInstance and
+	// USkeletalMeshInstance operations of the same names). Every channel
+	// is validated by the instance; an invalid one answers 0 or None.
+	// A sequence's length in seconds (frames over rate); 0 for an unknown
+	// sequence or one whose rate is 0.
+	virtual FLOAT GetAnimLength(UObject* /*Instance*/, FName /*Sequence*/) { return 0.f; }
+	// Every channel stopped on a skeletal instance (with ClearAllButBase
+	// also the controllers and every channel above 0 emptied); the
+	// instance's own StopAnimating on any other.
+	virtual void StopAnimating(UObject* /*Instance*/, bool /*bClearAllButBase*/) {}
+	virtual void FreezeAnimAt(UObject* /*Instance*/, INT /*Channel*/, FLOAT /*Time*/) {}
+	// Time is a frame number with UnitFlag, a position without.
+	virtual void SetAnimFrameIn(UObject* /*Instance*/, INT /*Channel*/, FLOAT /*Time*/, INT /*UnitFlag*/) {}
+	virtual void PauseAnim(UObject* /*Instance*/) {}
+	virtual void ResumeAnim(UObject* /*Instance*/) {}
+	virtual bool IsTweening(UObject* /*Instance*/, INT /*Channel*/) { return false; }
+	// A channel's sequence, frame and rate (the channel's own speed).
+	virtual void GetActiveAnim(UObject* /*Instance*/, INT /*Channel*/, FName& /*Sequence*/, FLOAT& /*Frame*/, FLOAT& /*Rate*/) {}
+	// The first sequence name over the linked animations, and the one
+	// after Sequence (None after the last).
+	virtual FName GetFirstAnimName(UObject* /*Instance*/) { return FName(); }
+	virtual FName GetAnimNameAfter(UObject* /*Instance*/, FName /*Sequence*/) { return FName(); }
+	// A skeletal channel's notifies switched on or off (the channel grown
+	// to when needed), and the channel whose notify runs.
+	virtual void EnableChannelNotify(UObject* /*Instance*/, INT /*Channel*/, bool /*bEnable*/) {}
+	virtual INT GetNotifyChannel(UObject* /*Instance*/) { return 0; }
+	// Bone controllers, bone and tag frames and the root data of a
+	// skeletal instance. A frame the instance cannot give is the identity.
+	virtual void SetBoneRotation(UObject* /*Instance*/, FName /*Bone*/, FRotator /*Turn*/, INT /*Space*/, FLOAT /*Alpha*/) {}
+	virtual void SetBoneLocation(UObject* /*Instance*/, FName /*Bone*/, FVector /*Trans*/, FLOAT /*Alpha*/) {}
+	virtual void SetBoneScale(UObject* /*Instance*/, INT /*Slot*/, FVector /*Scale*/, FName /*Bone*/) {}
+	virtual FCoords GetBoneCoordsAt(UObject* /*Instance*/, INT /*Bone*/) { return FCoords(); }
+	virtual FCoords GetTagCoords(UObject* /*Instance*/, FName /*Tag*/) { return FCoords(); }
+	virtual void LockRootMotion(UObject* /*Instance*/, INT /*Lock*/) {}
+	virtual FVector GetRootLocation(UObject* /*Instance*/) { return FVector(0.f, 0.f, 0.f); }
+	virtual FRotator GetRootRotation(UObject* /*Instance*/) { return FRotator(0, 0, 0); }
+	// The linked animation named Name, or null.
+	virtual UObject* GetSkelAnimByName(UObject* /*Instance*/, const FString& /*Name*/) { return nullptr; }
+	// The instance re-targeted to NewMesh, keeping its channels.
+	virtual void SetInstanceMesh(UObject* /*Instance*/, UObject* /*NewMesh*/) {}
+
 	// Static-mesh groups (AStaticMeshGroup): a group's member list, null
 	// for an actor of any other class; its own box; and the rebuild of its
 	// section lists, which the group skips while its flag says they are

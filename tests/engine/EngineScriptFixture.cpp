@@ -25,11 +25,14 @@ UObject* LoadEngineScriptPackage(const std::string& Bytes)
 	return StartWithEnginePackage(Bytes);
 }
 
-UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes)
+UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes,
+	const std::vector<std::pair<std::string, std::string>>& Extra)
 {
 	if (!LoadEngineScriptPackage(EngineBytes))
 		return nullptr;
 	PackageFiles().SetFile(File, MapBytes);
+	for (const auto& E : Extra)
+		PackageFiles().SetFile(E.first, E.second);
 	UObject::BeginLoad();
 	UObject* Map = UObject::LoadPackage(nullptr, File, 0);
 	UObject::EndLoad();

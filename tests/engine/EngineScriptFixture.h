@@ -4,6 +4,8 @@
 #include "core/object/CoreClasses.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Writes the script package of every engine class in a fresh object
 // system and answers its bytes.
@@ -14,6 +16,8 @@ std::string WriteEngineScriptPackage();
 UObject* LoadEngineScriptPackage(const std::string& Bytes);
 // LoadEngineScriptPackage(EngineBytes), then the map MapBytes under the
 // file name File; answers the map package, or null.
-UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes);
+// Extra names further package files (name, bytes) the map imports from.
+UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes,
+	const std::vector<std::pair<std::string, std::string>>& Extra = {});
 // The script package's bytes, written once per test binary.
 const std::string& EngineScriptPackageBytes();

@@ -10,7 +10,7 @@ void RunScriptStatements(UObject* Self, UObject* Outer, FScriptAssembler& Code, 
 	Code.Token(Tok::Nothing);
 	Code.InstallInto(Holder);
 	FFrame Frame(Self, Holder, Holder->Script);
-	alignas(16) BYTE Out[32] = {};
+	alignas(16) BYTE Out[64] = {};
 	for (INT i = 0; i < Statements; i++)
 	{
 		memset(Out, 0, sizeof(Out));

@@ -8,7 +8,7 @@
 
 // Closes Code with a Nothing token, installs it in a new struct in Outer
 // and runs Statements statements of it on Self, each into fresh result
-// bytes; the last statement's first ResultBytes (at most 32) go to Result.
+// bytes; the last statement's first ResultBytes (at most 64) go to Result.
 void RunScriptStatements(UObject* Self, UObject* Outer, FScriptAssembler& Code, INT Statements = 1, void* Result = nullptr,
 	size_t ResultBytes = 0);
 

@@ -414,6 +414,36 @@ TEST_F(FSampleMissionPlayTest, BothPawnsWearTheSoldierWithItsAnimationLinked)
 	EXPECT_NE(Player->Pawn->MeshInstance, Sentry->MeshInstance);
 }
 
+// The dancer beside the sentry, in the player start's view, loops its
+// base sequence on channel 0 and blends the other in on channel 1, waiting
+// in FinishAnim: both channels have run on.
+TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
+{
+	constexpr INT Frames = 40;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	AActor* Dancer = FindActor(Level, "Dancer0");
+	AActor* Start = FindActor(Level, "PlayerStart0");
+	ASSERT_TRUE(Dancer && Start);
+	const FVector ToDancer = (Dancer->Location - Start->Location).NormalOrZero();
+	EXPECT_GT(ToDancer | (GlobalMath.UnitCoords / Start->Rotation).XAxis, cosf(42.5f * 3.14159265f / 180.f));
+	auto* Instance = Cast<USkeletalMeshInstance>(reinterpret_cast<UObject*>(Dancer->MeshInstance));
+	ASSERT_NE(Instance, nullptr);
+	ASSERT_GE(Instance->Channels.Num, 2);
+	const FAnimChannel& Base = Instance->Channels[0];
+	const FAnimChannel& Blend = Instance->Channels[1];
+	EXPECT_STREQ(Base.Sequence.ToText(), SampleDancerBaseSequence);
+	EXPECT_EQ(Base.bLooping, 1);
+	EXPECT_GT(Base.Frame, 0.f);
+	EXPECT_STREQ(Blend.Sequence.ToText(), SampleDancerBlendSequence);
+	EXPECT_EQ(Blend.BlendAlpha, 1.f);
+	EXPECT_GT(Blend.Frame, 0.f);
+	ASSERT_NE(Dancer->StateFrame, nullptr);
+	EXPECT_EQ(Dancer->StateFrame->LatentAction, AActor::LATENT_FinishAnim);
+}
+
 // The rooms' walls are static meshes: a zero-extent sight trace from room
 // A to room B that misses the doorway stops at the wall block beside it
 // (the model alone would let it pass), one through the doorway reaches
@@ -502,7 +532,9 @@ TEST_F(FSampleMissionPlayTest, ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved)
 		const char* Why;
 	} Renamed[] = {
 		{"Engine", "Save1.usa: it holds no level"},
-		{"State", "Save1.usa: it refers to objects that are not there"},
+		// The dancer's state code is saved with it: its data no longer
+		// reads once the name of its state's class is damaged.
+		{"State", "Save1.usa: the data of its objects does not read"},
 	};
 	for (const auto& Case : Renamed)
 	{

@@ -91,7 +91,7 @@ namespace
 		// The actor the last notify spawned.
 		AActor* Spawned(INT Before) { return Level->Actors.Num > Before ? Level->Actors[Level->Actors.Num - 1] : nullptr; }
 	};
-	void ExpectNear(const FVector& A, const FVector& B)
+	void ExpectNearVector(const FVector& A, const FVector& B)
 	{
 		EXPECT_NEAR(A.X, B.X, 1e-3f);
 		EXPECT_NEAR(A.Y, B.Y, 1e-3f);
@@ -108,7 +108,7 @@ TEST_F(AnimNotifyRoom, EffectsAtTheOwnerAndAtBones)
 	AtOwner->Notify(I, Owner);
 	AActor* A = Spawned(Before);
 	ASSERT_NE(A, nullptr);
-	ExpectNear(A->Location, Owner->Location + FVector(0.f, 5.f, 0.f));
+	ExpectNearVector(A->Location, Owner->Location + FVector(0.f, 5.f, 0.f));
 	EXPECT_EQ(A->Owner, Owner);
 	EXPECT_EQ(A->Tag, FName("Spark"));
 	EXPECT_EQ(A->DrawScale, 0.5f);
@@ -121,7 +121,7 @@ TEST_F(AnimNotifyRoom, EffectsAtTheOwnerAndAtBones)
 	Effect(FName("Hand"), false)->Notify(I, Owner);
 	A = Spawned(Before);
 	ASSERT_NE(A, nullptr);
-	ExpectNear(A->Location, Hand.Origin + Hand.XAxis * 5.f);
+	ExpectNearVector(A->Location, Hand.Origin + Hand.XAxis * 5.f);
 	EXPECT_NE(A->Tag, FName("Spark"));
 
 	// Hung on the bone: spawned at the owner, the offsets kept as relative.

@@ -39,12 +39,19 @@ namespace
 	}
 
 	// The mission map on the sample disc the build makes; empty when missing.
-	std::string SampleDiscMapBytes()
+	std::string SampleDiscBytes(const char* Path)
 	{
-		std::ifstream In(std::string(QOR_SAMPLE_DISC0) + "/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP", std::ios::binary);
+		std::ifstream In(std::string(QOR_SAMPLE_DISC0) + Path, std::ios::binary);
 		std::stringstream Bytes;
 		Bytes << In.rdbuf();
 		return Bytes.str();
+	}
+	std::string SampleDiscMapBytes() { return SampleDiscBytes("/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP"); }
+	// The soldier's package, whose dancer class the map imports.
+	std::vector<std::pair<std::string, std::string>> SoldierFiles()
+	{
+		const std::string Bytes = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/SAMPLESOLDIER.U");
+		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)
@@ -104,7 +111,7 @@ TEST(SampleMissionMap, TheSampleDiscCarriesIt)
 	ASSERT_NE(Level, nullptr);
 	const std::string Expected = DescribeGraph(InfoOf(Built));
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
-	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes);
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes, SoldierFiles());
 	ASSERT_NE(Loaded, nullptr);
 	ASSERT_NE(InfoOf(Loaded), nullptr);
 	EXPECT_EQ(DescribeGraph(InfoOf(Loaded)), Expected);
@@ -119,7 +126,7 @@ TEST(SampleMissionMap, TheDiscMapsWallsHold)
 	const std::string Bytes = SampleDiscMapBytes();
 	ASSERT_FALSE(Bytes.empty()) << "the sample data is made with the build";
 	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
-	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes);
+	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes, SoldierFiles());
 	ASSERT_NE(Loaded, nullptr);
 	ULevel* Level = FindObject<ULevel>(Loaded, "MyLevel");
 	ASSERT_TRUE(Level && Level->Model);
