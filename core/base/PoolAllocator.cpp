@@ -134,15 +134,19 @@ void* FPoolAllocator::Malloc(DWORD Size, bool FreeListsOnly)
 	BYTE* ChunkEnd = Chunks[CurrentChunk] + ChunkSize;
 	if (Bump + Size >= ChunkEnd)
 	{
-		INT Rest = (INT)(ChunkEnd - Bump);
+		// The rest of the full chunk joins its class only once a new chunk
+		// is taken: while none can be, the rest stays where smaller blocks
+		// are cut, and is never both on a list and under the bump.
+		BYTE* RestStart = Bump;
+		const INT Rest = (INT)(ChunkEnd - Bump);
+		if (!NewChunk())
+			return nullptr;
 		if (Rest > Granularity)
 		{
 			DWORD RestClass = (DWORD)(Rest / Granularity);
-			Link(Addr(Bump)) = FreeLists[RestClass];
-			FreeLists[RestClass] = Addr(Bump);
+			Link(Addr(RestStart)) = FreeLists[RestClass];
+			FreeLists[RestClass] = Addr(RestStart);
 		}
-		if (!NewChunk())
-			return nullptr;
 	}
 	BYTE* Result = Bump;
 	Bump += Class * (DWORD)Granularity;

@@ -1,7 +1,9 @@
 // The serialisers of the class model and the tagged form of property values.
 #include "core/object/Class.h"
 #include "core/object/CoreClasses.h"
+#include "core/base/HeapAllocator.h"
 #include "core/base/PoolAllocator.h"
+#include "core/containers/Array.h"
 #include "core/object/Property.h"
 #include "core/package/ValueTag.h"
 
@@ -9,6 +11,18 @@
 
 namespace
 {
+	// A block for data a package holds (bytecode, default values). Its size
+	// has been checked against the file; a size the engine heap could hold
+	// that the pool cannot give means memory ran out, which is reported as
+	// that and not as a damaged package. Null only for a larger size.
+	void* TakeLoadBlock(FPoolAllocator& Pool, INT Size, const TCHAR* Tag)
+	{
+		void* Block = Pool.Malloc((DWORD)Size);
+		if (!Block && Size <= EngineHeapSize)
+			EngineOutOfMemory((QWORD)Size, Tag);
+		return Block;
+	}
+
 	// True when following Link from Start comes back to a field already
 	// passed (two pointers, one twice as fast).
 	bool ChainLoops(UField* Start, UField* UField::*Link)
@@ -275,7 +289,7 @@ void UStruct::Serialize(FArchive& Ar)
 		}
 		if (Size > 0)
 		{
-			Script = (BYTE*)SmallBlockPool.Malloc((DWORD)Size);
+			Script = (BYTE*)TakeLoadBlock(SmallBlockPool, Size, "Script");
 			if (!Script)
 			{
 				Ar.IsError = 1;
@@ -379,7 +393,7 @@ void UClass::Serialize(FArchive& Ar)
 			Ar.IsError = 1;
 			return;
 		}
-		Defaults = (BYTE*)ObjectPool.Malloc((DWORD)Size);
+		Defaults = (BYTE*)TakeLoadBlock(ObjectPool, Size, "ClassDefaults");
 		if (!Defaults)
 		{
 			Ar.IsError = 1;

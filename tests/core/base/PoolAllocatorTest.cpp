@@ -1,9 +1,11 @@
 #include "core/base/CoreGlobals.h"
+#include "core/base/Memory.h"
 #include "core/base/PoolAllocator.h"
 #include "platform/MemoryMap.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <vector>
 
 TEST(PoolAllocator, SizeClassesAndLimits)
 {
@@ -69,6 +71,39 @@ TEST(PoolAllocator, RestOfAFullChunkIsKeptForItsClass)
 	EXPECT_EQ(Tight.GetChunkCount(), 2);
 	Pool.Reset();
 	Tight.Reset();
+}
+
+TEST(PoolAllocator, FullChunkWithTheHeapExhaustedHandsOutNoBlockTwice)
+{
+	// 4000 of a 4096-byte chunk used: a 100-byte block needs a new chunk,
+	// which the exhausted heap cannot give. The 96 bytes left must then be
+	// handed out once, by the free list or by cutting, not by both.
+	FPoolAllocator Pool(4096, 16, 4096);
+	BYTE* First = (BYTE*)Pool.Malloc(4000);
+	ASSERT_NE(First, nullptr);
+	std::vector<void*> Held;
+	for (size_t Size = size_t(1) << 26; Size >= 16;)
+	{
+		if (void* P = EngineNewBlock(Size))
+			Held.push_back(P);
+		else
+			Size /= 2;
+	}
+	EXPECT_EQ(Pool.Malloc(100), nullptr);
+	std::vector<BYTE*> Given;
+	for (DWORD Size : {96u, 16u, 16u, 32u, 16u, 16u})
+		if (BYTE* P = (BYTE*)Pool.Malloc(Size))
+		{
+			for (BYTE* Other : Given)
+				EXPECT_FALSE(P < Other + 16 && Other < P + Size) << "a block handed out twice";
+			Given.push_back(P);
+			EXPECT_TRUE(P >= First + 4000 && P + Size <= First + 4096);
+		}
+	EXPECT_FALSE(Given.empty()) << "the rest still serves blocks that fit";
+	for (void* P : Held)
+		EngineDeleteBlock(P);
+	EXPECT_NE(Pool.Malloc(100), nullptr) << "with memory back, a new chunk";
+	Pool.Reset();
 }
 
 TEST(PoolAllocator, BypassBlocksGoBackWhateverTheSize)
