@@ -274,38 +274,49 @@ void TransformGrassBlades(const FPSPGrassBladeVertex* In, INT Count, const FPSPG
 	const FLOAT WindX = M.Wind[0], WindY = M.Wind[1], Lean = M.Wind[3];
 	const FLOAT TimePhase = M.Time * M.Anim[1];
 	const FLOAT Reach2 = PRESS_REACH * PRESS_REACH;
+	// What depends only on the blade (its sine, the viewer's push) is
+	// worked out once for the run of vertices that share its root.
+	FLOAT RootX = 0.f, RootY = 0.f, RootFacing = 0.f;
+	FLOAT Swing = 0.f, Press = 0.f, AwayX = 0.f, AwayY = 0.f;
+	bool Known = false;
 	for (INT i = 0; i < Count; i++)
 	{
 		const FPSPGrassBladeVertex& B = In[i];
 		FPSPGrassVertex& O = Out[i];
+		if (!Known || B.BaseX != RootX || B.BaseY != RootY || B.FacingSin != RootFacing)
+		{
+			Known = true;
+			RootX = B.BaseX;
+			RootY = B.BaseY;
+			RootFacing = B.FacingSin;
+			const FLOAT Phase = TimePhase + (B.BaseX * WindX + B.BaseY * WindY) * WIND_PHASE_PER_UNIT + M.Anim[2] * B.FacingSin;
+			Swing = (Lean + M.Anim[0] * QuarterTurnSine(Phase * QUARTER_TURNS_PER_RADIAN)) * M.HeightScale;
+			// Pressed away from and down under a viewer close by.
+			const FLOAT DX = B.BaseX - M.Viewer[0], DY = B.BaseY - M.Viewer[1], DZ = -M.Viewer[2];
+			const FLOAT D2 = DX * DX + DY * DY + DZ * DZ;
+			Press = AwayX = AwayY = 0.f;
+			if (D2 < Reach2)
+			{
+				Press = (PRESS_REACH - sqrtf(D2)) * PRESS_REACH_INVERSE;
+				const FLOAT Across = sqrtf(DX * DX + DY * DY);
+				if (Across > 0.f)
+				{
+					AwayX = DX / Across;
+					AwayY = DY / Across;
+				}
+			}
+		}
 		// The bend grows with the square of the place along the blade.
 		const FLOAT Bend = B.T * B.T * B.Height;
-		const FLOAT Phase = TimePhase + (B.BaseX * WindX + B.BaseY * WindY) * WIND_PHASE_PER_UNIT + M.Anim[2] * B.FacingSin;
-		const FLOAT Sway = (Lean + M.Anim[0] * QuarterTurnSine(Phase * QUARTER_TURNS_PER_RADIAN)) * M.HeightScale * Bend;
+		const FLOAT Sway = Swing * Bend;
 		const FLOAT Tilt = B.Tilt * Bend * 2.f;
 		const FLOAT Half = BLADE_WIDTH * B.Side * B.OneMinusT;
-		FLOAT X = B.BaseX + B.FacingCos * Half - B.FacingSin * Tilt + WindX * Sway;
-		FLOAT Y = B.BaseY + B.FacingSin * Half + B.FacingCos * Tilt + WindY * Sway;
-		FLOAT Z = B.Height * B.T;
-		// Pressed away from and down under a viewer close by.
-		const FLOAT DX = B.BaseX - M.Viewer[0], DY = B.BaseY - M.Viewer[1], DZ = -M.Viewer[2];
-		const FLOAT D2 = DX * DX + DY * DY + DZ * DZ;
-		if (D2 < Reach2)
-		{
-			const FLOAT Push = (PRESS_REACH - sqrtf(D2)) * PRESS_REACH_INVERSE * Bend;
-			const FLOAT Across = sqrtf(DX * DX + DY * DY);
-			if (Across > 0.f)
-			{
-				X += DX / Across * Push;
-				Y += DY / Across * Push;
-			}
-			Z += PRESS_SINK * Push;
-		}
+		const FLOAT Push = Press * Bend;
 		O.U = 0.5f + 0.5f * B.Side;
 		O.V = B.OneMinusT;
-		O.X = X;
-		O.Y = Y;
-		O.Z = Z;
+		O.X = B.BaseX + B.FacingCos * Half - B.FacingSin * Tilt + WindX * Sway + AwayX * Push;
+		O.Y = B.BaseY + B.FacingSin * Half + B.FacingCos * Tilt + WindY * Sway + AwayY * Push;
+		O.Z = B.Height * B.T + PRESS_SINK * Push;
 	}
 }
 
