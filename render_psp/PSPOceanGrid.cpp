@@ -2,11 +2,32 @@
 #include "core/base/Memory.h"
 #include "platform/ImageSection.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
 {
 	ENGINE_IMAGE_DATA FPSPOceanGrid OceanGrid;
+	ENGINE_IMAGE_DATA FPSPOceanSettings OceanSettings;
+	constexpr FLOAT SPACING = FPSPOceanGrid::Extent / FPSPOceanGrid::Columns;
+}
+
+FPSPOceanSettings& GetPSPOceanSettings()
+{
+	return OceanSettings;
+}
+
+void ResetPSPOceanGrid()
+{
+	OceanGrid.Release();
+	OceanGrid = FPSPOceanGrid{};
+	OceanSettings = FPSPOceanSettings{};
+}
+
+void ForgetPSPOceanGrid()
+{
+	OceanGrid = FPSPOceanGrid{};
+	OceanSettings = FPSPOceanSettings{};
 }
 
 FPSPOceanGrid& GetPSPOceanGrid()
@@ -21,7 +42,7 @@ void PokeOceanGrid(FLOAT X, FLOAT Y, FLOAT Amount)
 
 bool FPSPOceanGrid::Build()
 {
-	if (Heights[0] && Heights[1])
+	if (Heights[0] && Heights[1] && Vertices[0] && Vertices[1])
 		return true;
 	for (FLOAT*& H : Heights)
 	{
@@ -31,8 +52,56 @@ bool FPSPOceanGrid::Build()
 			return false;
 		memset(H, 0, Count * sizeof(FLOAT));
 	}
+	for (FPSPOceanVertex*& Block : Vertices)
+	{
+		if (!Block)
+			Block = (FPSPOceanVertex*)GlobalAllocator->Malloc(Count * sizeof(FPSPOceanVertex), "OceanVertices");
+		if (!Block)
+			return false;
+		for (INT Row = 0; Row < Rows; Row++)
+			for (INT Column = 0; Column < Columns; Column++)
+			{
+				FPSPOceanVertex& V = Block[Column + Row * Columns];
+				V.U = (FLOAT)Column / (FLOAT)(Columns - 1);
+				V.V = (FLOAT)Row / (FLOAT)(Rows - 1);
+				V.Colour = 0;
+				V.X = -HalfExtent + (FLOAT)Column * SPACING;
+				V.Y = HalfExtent - (FLOAT)Row * SPACING;
+				V.Z = 0.f;
+			}
+	}
 	Current = 0;
 	return true;
+}
+
+void FPSPOceanGrid::FillVertices(FLOAT AlphaScale, FLOAT AlphaMinimum)
+{
+	const FLOAT* H = Heights[Current];
+	FPSPOceanVertex* Block = Vertices[Current];
+	if (!H || !Block)
+		return;
+	auto At = [H](INT Column, INT Row) {
+		Column = Column < 0 ? 0 : (Column >= Columns ? Columns - 1 : Column);
+		Row = Row < 0 ? 0 : (Row >= Rows ? Rows - 1 : Row);
+		return H[Column + Row * Columns];
+	};
+	for (INT Row = 0; Row < Rows; Row++)
+		for (INT Column = 0; Column < Columns; Column++)
+		{
+			FPSPOceanVertex& V = Block[Column + Row * Columns];
+			if (Row > 0 && Row < Rows - 1 && Column > 0 && Column < Columns - 1)
+				V.Z = H[Column + Row * Columns];
+			// Rows run towards -Y: the slope along Y is the row above
+			// against the row below.
+			FLOAT N[3] = {At(Column - 1, Row) - At(Column + 1, Row), At(Column, Row + 1) - At(Column, Row - 1), 2.f * SPACING};
+			const FLOAT Length = sqrtf(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+			if (Length >= 1e-7f)
+				N[2] /= Length;
+			FLOAT Alpha = AlphaScale * 255.f * (1.f - N[2] * N[2]);
+			Alpha = Alpha < 255.f ? Alpha : 255.f;
+			Alpha = Alpha > AlphaMinimum ? Alpha : AlphaMinimum;
+			V.Colour = (DWORD)(BYTE)FloatToIntTruncate(Alpha < 255.f ? Alpha : 255.f) << 24;
+		}
 }
 
 void FPSPOceanGrid::Release()
@@ -42,6 +111,12 @@ void FPSPOceanGrid::Release()
 		if (H)
 			GlobalAllocator->Free(H);
 		H = nullptr;
+	}
+	for (FPSPOceanVertex*& Block : Vertices)
+	{
+		if (Block)
+			GlobalAllocator->Free(Block);
+		Block = nullptr;
 	}
 }
 

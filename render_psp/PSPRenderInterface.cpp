@@ -14,6 +14,8 @@
 #include "platform/graphics/GfxTextures.h"
 #include "render_psp/DisplayListCacheLink.h"
 #include "render_psp/GEFrame.h"
+#include "render_psp/PSPGrassField.h"
+#include "render_psp/PSPOceanGrid.h"
 
 #include <cmath>
 
@@ -101,6 +103,7 @@ UBOOL FPSPRenderInterface::Initialise()
 	LightCount = 0;
 	StackDepth = FogDepth = CullDepth = TexOffsetDepth = TexScaleDepth = 0;
 	Viewport = nullptr;
+	PatchDivision = 0;
 	Clipper.InitClipVertexBuffer();
 	// The post-process lists are recorded into the display-list cache; with
 	// no cache there is nothing to record and their offsets stay 0.
@@ -411,10 +414,6 @@ INT FPSPRenderInterface::SetStreamVertices(FVertexStream* Stream)
 	return BindOneStream(Stream, Stream ? (BYTE*)Stream->GetDirectData() : nullptr);
 }
 
-// The grass field and the ocean surface come with terrain.
-void FPSPRenderInterface::DrawGrassField(void*, UObject*, const FMatrix&) {}
-void FPSPRenderInterface::DrawOceanSurface(void*, UObject*) {}
-
 void FPSPRenderInterface::CallPostList(INT Which)
 {
 	CallCacheList(PostLists[Which]);
@@ -540,6 +539,8 @@ void ForgetPSPRenderInterface()
 {
 	PSPInterface = FPSPInterfaceGlobals{};
 	GPSPRenderInterface = nullptr;
+	ForgetPSPGrassCache();
+	ForgetPSPOceanGrid();
 }
 
 FPSPRenderErrors PSPRenderErrorCounts()

@@ -7,6 +7,9 @@
 
 class UPSPRenderDevice;
 class UObject;
+class AEGrassActor;
+class UEOceanPrimitive;
+class FSceneNode;
 
 // Depth of the state stack and of each of the small stacks (fog, cull
 // mode, texture offset, texture scale); each keeps its own depth.
@@ -171,8 +174,21 @@ public:
 	virtual void CallCachedListAgain() { CallCachedList(); }
 	virtual void DrawColorSprites(INT SpriteCount, const void* Vertices);
 	virtual void BeginOverlay();
-	virtual void DrawGrassField(void* Scene, UObject* GrassActor, const FMatrix& Transform);
-	virtual void DrawOceanSurface(void* Scene, UObject* OceanActor);
+	// A grass actor's field of blades (render_psp/PSPGrassField.cpp):
+	// nothing for mode 2 or beyond its draw distance from the view; the
+	// near or far blades of its shared set, moved for this frame, in its
+	// colour with alpha 254, as one triangle strip placed by Transform; a
+	// grass actor under the ocean's height ripples the water every 20
+	// frames.
+	virtual void DrawGrassField(FSceneNode* Scene, AEGrassActor* Grass, const FMatrix& Transform);
+	// The ocean's surface (render_psp/PSPOceanSurface.cpp): its ripple
+	// grid, moved to the ocean, poked now and then and by a viewer just
+	// above the water, stepped and drawn as one spline patch.
+	virtual void DrawOceanSurface(UEOceanPrimitive* Ocean, FSceneNode* Scene);
+	// The graphics engine's patch division, sent only when it differs from
+	// the one last sent (0: none sent yet).
+	void SendPatchDivision(INT Division);
+	INT PatchDivision = 0;
 
 	UPSPRenderDevice* Owner;
 	DWORD PostLists[PSP_POST_LIST_COUNT];

@@ -244,6 +244,15 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Grass->GrassDrawDistance = 2000.f;
 	Grass->GrassDetailDistance = 600.f;
 	Grass->GrassColor = FColor(60, 160, 40, 0);
+	Grass->BladeAnim = FVector(0.6f, 1.f, 0.5f);
+	Grass->BladeHeightScale = Grass->BladeJitterScaleA = Grass->BladeJitterScaleB = Grass->GrassScale = 1.f;
+	// The blades' texture: light at the tip (row 0), dark at the root.
+	Grass->GrassMaterial = BuildP8Texture(
+		Package, "GrassBlade", 8, 8, [](INT, INT y) { return (BYTE)y; },
+		[](INT i) {
+			const DWORD Grey = (DWORD)(0xA0 - i * 12);
+			return 0xFF000000u | Grey << 16 | Grey << 8 | Grey;
+		});
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

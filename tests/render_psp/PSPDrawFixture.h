@@ -26,7 +26,7 @@
 // One draw as the graphics engine will see it.
 struct FSeenDraw
 {
-	uint32_t Command = 0; // GE_CMD_PRIM or GE_CMD_BEZIER
+	uint32_t Command = 0; // GE_CMD_PRIM, GE_CMD_BEZIER or GE_CMD_SPLINE
 	uint32_t VertexType = 0;
 	uint32_t Indices = 0;
 	uint32_t Vertices = 0;
@@ -131,6 +131,7 @@ protected:
 				break;
 			case GE_CMD_PRIM:
 			case GE_CMD_BEZIER:
+			case GE_CMD_SPLINE:
 				Out.Draws.push_back(FSeenDraw{GeWordCommand(W), Type, Indices, Vertices, Arg});
 				break;
 			default:
