@@ -12,6 +12,7 @@
 #include "engine/pawn/PawnLink.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -44,7 +45,10 @@ void APlayerReplicationInfo::ApplyNetUpdate()
 	if (Local && PawnLink->GetPlayerReplicationInfo(Local) == this)
 	{
 		const FLOAT Lag = NetDriverLink->GetConnectionLag(NetDriverLink->GetServerConnection(Driver));
-		Ping -= FloatToIntTruncate(Lag * 1000.f * 0.5f);
+		// The server's value is a peer's: the difference is taken wide.
+		const int64_t Less = (int64_t)Ping - (int64_t)FloatToIntTruncate(Lag * 1000.f * 0.5f);
+		Ping = Less < INT32_MIN ? INT32_MIN : Less > INT32_MAX ? INT32_MAX
+															   : (INT)Less;
 	}
 	if (Ping < 0)
 		Ping = 0;
