@@ -5,6 +5,7 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ReplicationScript.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/Actor.h"
 
 #include <cstdio>
 
@@ -175,6 +176,32 @@ namespace
 
 namespace
 {
+	// The class an object member's C++ type names ("APawn*" the class
+	// Pawn, of the script package or Core); the base object class when it
+	// names none.
+	UClass* ObjectClassOfType(const TCHAR* TypeName, UObject* ScriptPackage)
+	{
+		if (!TypeName)
+			return UObject::GetClassObject();
+		TCHAR Name[NAME_SIZE];
+		INT Len = 0;
+		const TCHAR* T = TypeName;
+		if (*T == 'A' || *T == 'U')
+			T++;
+		while (*T && *T != '*' && *T != ' ' && Len < NAME_SIZE - 1)
+			Name[Len++] = *T++;
+		Name[Len] = 0;
+		while (*T == ' ')
+			T++;
+		if (!Len || *T != '*' || T[1])
+			return UObject::GetClassObject();
+		if (UClass* Found = FindObject<UClass>(ScriptPackage, Name))
+			return Found;
+		if (UClass* Found = FindObject<UClass>(UObject::GetClassObject()->GetOuter(), Name))
+			return Found;
+		return UObject::GetClassObject();
+	}
+
 	bool HasOwnProperty(UClass* Class, const TCHAR* Name)
 	{
 		for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
@@ -198,6 +225,10 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		if (HasOwnProperty(Class, M.Name))
 			continue;
 		UProperty* P = AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
+		// An actor's object members name their classes (the class a peer's
+		// value must have); other classes' stay plain objects.
+		if (P && M.Kind == NMK_Object && Class->IsChildOf(UActorLite::GetClassObject()))
+			((UObjectProperty*)P)->ObjectClass = ObjectClassOfType(M.TypeName, StructOuter);
 		// A fixed array: a member of several elements of its kind.
 		INT ElementSize = 0;
 		switch (M.Kind)

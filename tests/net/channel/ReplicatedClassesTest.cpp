@@ -520,3 +520,41 @@ TEST_F(ReplicatedClassesTest, ClosingTheClientsControllerChannelMarksItsViewport
 	EXPECT_EQ(Copy->CheatManager, nullptr);
 	Copy->Player = nullptr;
 }
+
+// The engine's script parts type an actor's object members with their
+// classes, so that a peer's value of another class is not applied.
+TEST_F(ReplicatedClassesTest, AnObjectMemberTakesOnlyItsClassFromAPeer)
+{
+	struct
+	{
+		UClass* Class;
+		const TCHAR* Member;
+		UClass* Expected;
+	} Members[] = {{AVehicle::GetClassObject(), "Driver", APawn::GetClassObject()},
+		{APlayerReplicationInfo::GetClassObject(), "Team", ATeamInfo::GetClassObject()},
+		{AActor::GetClassObject(), "Owner", AActor::GetClassObject()}};
+	for (const auto& M : Members)
+	{
+		UObjectProperty* P = FindField<UObjectProperty>(M.Class, M.Member);
+		ASSERT_NE(P, nullptr) << M.Member;
+		EXPECT_EQ(P->ObjectClass, M.Expected) << M.Member;
+	}
+
+	// A server that names an ammunition item as a vehicle's driver.
+	AAmmunition* NotAPawn = ServerSpawn<AAmmunition>();
+	AVehicle* Vehicle = ServerSpawn<AVehicle>();
+	ASSERT_TRUE(NotAPawn && Vehicle);
+	UActorChannel* ItemChannel = OpenServerChannel(NotAPawn);
+	ItemChannel->ReplicateActor();
+	Vehicle->Driver = (APawn*)(AActor*)NotAPawn;
+	Vehicle->Team = 2;
+	UActorChannel* Channel = OpenServerChannel(Vehicle);
+	SendUpdate(Channel);
+	EXPECT_NE(Channel->Retirement[IndexOf(AVehicle::GetClassObject(), "Driver")].OutPacket, INDEX_NONE);
+	AVehicle* Copy = (AVehicle*)CopyOf(Channel);
+	ASSERT_NE(Copy, nullptr);
+	ASSERT_NE(CopyOf(ItemChannel), nullptr);
+	EXPECT_EQ(Copy->Team, 2);
+	EXPECT_EQ(Copy->Driver, nullptr);
+	Vehicle->Driver = nullptr;
+}
