@@ -61,10 +61,14 @@ INT* APawn::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackage
 			PawnPosition.Rotation = Rotation;
 			PawnPosition.Velocity = Velocity;
 			Ptr = AppendRep(Ptr, PawnPositionF, PawnClass);
-			APawn* Written = (APawn*)InRecent;
-			Written->Location = Location;
-			Written->Rotation = Rotation;
-			Written->Velocity = Velocity;
+			// (A one-shot pawn compares with its class defaults, which stay.)
+			if (InRecent != Class->Defaults)
+			{
+				APawn* Written = (APawn*)InRecent;
+				Written->Location = Location;
+				Written->Rotation = Rotation;
+				Written->Velocity = Velocity;
+			}
 		}
 		// Between full updates a connection that does not own the pawn
 		// gets its replication info alone.
