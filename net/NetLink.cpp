@@ -35,6 +35,11 @@ namespace
 			UNetDriver* D = AsDriver(Driver);
 			return D ? D->ServerConnection : nullptr;
 		}
+		FLOAT GetConnectionLag(UObject* Connection) override
+		{
+			UNetConnection* C = AsConnection(Connection);
+			return C ? C->Ping : 0.f;
+		}
 		INT GetMaxClientRate(UObject* Driver) override
 		{
 			UNetDriver* D = AsDriver(Driver);

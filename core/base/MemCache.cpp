@@ -2,6 +2,7 @@
 #include "core/base/FatalError.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
+#include "core/containers/Array.h"
 #include "core/containers/TextParse.h"
 
 #include <cstring>
@@ -33,8 +34,11 @@ void FMemCache::Init(INT BytesToAllocate, INT MaxItems, void* Memory, INT Segmen
 
 	CacheMemory = Memory ? (BYTE*)Memory : (BYTE*)GlobalAllocator->Malloc((DWORD)BytesToAllocate, "");
 	Items = (FCacheItem*)GlobalAllocator->Malloc((DWORD)(MaxItems * sizeof(FCacheItem)), "FCacheItem");
-	if (!CacheMemory || !Items)
-		FatalErrorf("Memory cache: out of memory for %i bytes", BytesToAllocate);
+	// Said as every other shortage of engine memory is.
+	if (!CacheMemory)
+		EngineOutOfMemory((QWORD)BytesToAllocate, "FMemCache");
+	if (!Items)
+		EngineOutOfMemory((QWORD)MaxItems * sizeof(FCacheItem), "FCacheItem");
 	UnusedItems = nullptr;
 	for (INT i = MaxItems - 1; i >= 0; i--)
 	{

@@ -46,6 +46,9 @@ struct FNativeMember
 	// Array of struct: the native element's size, which the script
 	// struct's must match (the array's stride comes from the script side).
 	INT ElementSize;
+	// The member's C++ type as written in its list ("APawn*"), where the
+	// list gives it; the devkit's script parts type object members by it.
+	const TCHAR* TypeName = nullptr;
 };
 
 // A script event that the class's native code sends, declared by its script

@@ -568,8 +568,10 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		{
 			Object = (UObject*)ObjectPool.Malloc(Size);
 		}
+		// The engine cannot go on without its objects: a shortage is said
+		// as one, never mistaken later for a damaged package.
 		if (!Object)
-			return nullptr;
+			EngineOutOfMemory(Size, InClass->GetName());
 	}
 
 	if (InClass->ClassFlags & CF_Transient)

@@ -22,7 +22,7 @@ namespace
 	const TCHAR* const PawnNames[] = {"PlayerReplicationInfo", "Health", "m_flEncumberance", "PawnTeam", "Controller", "SelectedItem",
 		"GroundSpeed", "WaterSpeed", "AirSpeed", "AccelRate", "JumpZ", "MinJumpZ", "bSteadyFiring", "eWeaponAimedState", "HitDamageType",
 		"TakeHitLocation", "AnimAction", "bSimulateGravity", "bIsCrouched", "bIsWalking", "bIsTyping", "HeadScale", "bWantsToCrouch",
-		"bInitializeAnimation", "TearOffMomentum", "bGotoDeadState", nullptr};
+		"bInitializeAnimation", "TearOffMomentum", "bGotoDeadState", "PawnPosition", nullptr};
 	const TCHAR* const MoverNames[] = {"SimOldPos", "SimOldRotPitch", "SimOldRotYaw", "SimOldRotRoll", "SimInterpolate", "RealPosition",
 		"RealRotation", nullptr};
 
@@ -33,7 +33,15 @@ namespace
 	const TCHAR* const LevelInfoNames[] = {"Pauser", "OraclePauser", "TimeDilation", "DefaultGravity", "AuthMode", "bSoundBeginPlay",
 		"bAnyoneSpeaking", "nSpeakingIndex", "DifficultyLevel", "KarmaTimeScale", "RagdollTimeScale", "KarmaGravScale", nullptr};
 
-	const TCHAR* const PlayerReplicationInfoNames[] = {"PlayerName", "Team", nullptr};
+	const TCHAR* const PlayerReplicationInfoNames[] = {"Ping", "PlayerName", "Team", nullptr};
+	const TCHAR* const GameReplicationInfoNames[] = {"MOTDLine1", "MOTDLine2", "MOTDLine3", "MOTDLine4", nullptr};
+
+	const TCHAR* const TeamInfoNames[] = {"TeamIndex", nullptr};
+	const TCHAR* const WeaponNames[] = {"Ammo", "FireRateAtten", "ClientState", "ClipAmt", "m_bIsReloading", nullptr};
+	const TCHAR* const WeaponAttachmentNames[] = {"mHitLocation", "SpawnHitCount", "FlashCount", "FiringMode", "bAutoFire", nullptr};
+	const TCHAR* const StationaryWeaponsNames[] = {"bActive", "TeamIndex", nullptr};
+	const TCHAR* const VehicleNames[] = {"bDriving", "bTeamLocked", "Driver", "Team", "bVehicleDestroyed", "WheelsScale", "bHUDTrackVehicle",
+		nullptr};
 
 	const FReplicatedMembers Table[] = {
 		{"ActorLite", ActorLiteNames},
@@ -44,6 +52,12 @@ namespace
 		{"LevelInfo", LevelInfoNames},
 		{"PlayerReplicationInfo", PlayerReplicationInfoNames},
 		{"PlayerController", PlayerControllerNames},
+		{"GameReplicationInfo", GameReplicationInfoNames},
+		{"Weapon", WeaponNames},
+		{"WeaponAttachment", WeaponAttachmentNames},
+		{"StationaryWeapons", StationaryWeaponsNames},
+		{"Vehicle", VehicleNames},
+		{"TeamInfo", TeamInfoNames},
 	};
 }
 

@@ -5,6 +5,7 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ReplicationScript.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/Actor.h"
 
 #include <cstdio>
 
@@ -83,6 +84,7 @@ namespace
 		};
 		const FRow Vector[] = {{"X", NMK_Float, nullptr}, {"Y", NMK_Float, nullptr}, {"Z", NMK_Float, nullptr}};
 		const FRow Rotator[] = {{"Pitch", NMK_Int, nullptr}, {"Yaw", NMK_Int, nullptr}, {"Roll", NMK_Int, nullptr}};
+		const FRow CompressedPosition[] = {{"Location", NMK_Struct, "Vector"}, {"Rotation", NMK_Struct, "Rotator"}, {"Velocity", NMK_Struct, "Vector"}};
 		const FRow Box[] = {{"Min", NMK_Struct, "Vector"}, {"Max", NMK_Struct, "Vector"}, {"IsValid", NMK_Byte, nullptr}};
 		const FRow Region[] = {{"Zone", NMK_Object, nullptr}, {"iLeaf", NMK_Int, nullptr}, {"ZoneNumber", NMK_Byte, nullptr}};
 		const FRow Colour[] = {{"R", NMK_Byte, nullptr}, {"G", NMK_Byte, nullptr}, {"B", NMK_Byte, nullptr}, {"A", NMK_Byte, nullptr}};
@@ -145,7 +147,7 @@ namespace
 			const TCHAR* Name;
 			const FRow* Rows;
 			INT Count;
-		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
+		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"CompressedPosition", CompressedPosition, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
 			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2},
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
@@ -174,6 +176,32 @@ namespace
 
 namespace
 {
+	// The class an object member's C++ type names ("APawn*" the class
+	// Pawn, of the script package or Core); the base object class when it
+	// names none.
+	UClass* ObjectClassOfType(const TCHAR* TypeName, UObject* ScriptPackage)
+	{
+		if (!TypeName)
+			return UObject::GetClassObject();
+		TCHAR Name[NAME_SIZE];
+		INT Len = 0;
+		const TCHAR* T = TypeName;
+		if (*T == 'A' || *T == 'U')
+			T++;
+		while (*T && *T != '*' && *T != ' ' && Len < NAME_SIZE - 1)
+			Name[Len++] = *T++;
+		Name[Len] = 0;
+		while (*T == ' ')
+			T++;
+		if (!Len || *T != '*' || T[1])
+			return UObject::GetClassObject();
+		if (UClass* Found = FindObject<UClass>(ScriptPackage, Name))
+			return Found;
+		if (UClass* Found = FindObject<UClass>(UObject::GetClassObject()->GetOuter(), Name))
+			return Found;
+		return UObject::GetClassObject();
+	}
+
 	bool HasOwnProperty(UClass* Class, const TCHAR* Name)
 	{
 		for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
@@ -197,6 +225,10 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		if (HasOwnProperty(Class, M.Name))
 			continue;
 		UProperty* P = AddOfKind(Class, M.Name, M.Kind, M.StructName, M.ElementKind, StructOuter);
+		// An actor's object members name their classes (the class a peer's
+		// value must have); other classes' stay plain objects.
+		if (P && M.Kind == NMK_Object && Class->IsChildOf(UActorLite::GetClassObject()))
+			((UObjectProperty*)P)->ObjectClass = ObjectClassOfType(M.TypeName, StructOuter);
 		// A fixed array: a member of several elements of its kind.
 		INT ElementSize = 0;
 		switch (M.Kind)

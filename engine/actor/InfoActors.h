@@ -57,6 +57,10 @@ public:
 	// Online: the pause, time and game values while changed, the physics
 	// scales in the first update (those its script part declares).
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	// Online (InfoNetUpdates.cpp): a received DefaultGravity that changed
+	// becomes the Z part of the default physics volume's gravity.
+	void SaveStateBeforeNetUpdate() override;
+	void ApplyNetUpdate() override;
 	// NetMode values.
 	static constexpr BYTE NM_Standalone = 0;
 	static constexpr BYTE NM_DedicatedServer = 1;

@@ -14,9 +14,16 @@ IMPLEMENT_CLASS(AWeaponFire, "Engine", "WeaponFire", CF_Config)
 #include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AAmmunition, "Ammunition")
 NATIVE_EMPTY_MEMBER_LIST(APowerups, "Powerups")
-NATIVE_EMPTY_MEMBER_LIST(AWeapon, "Weapon")
+#define NATIVE_MEMBER_CLASS AWeapon
+#define NATIVE_MEMBER_NAME "Weapon"
+#define NATIVE_MEMBER_FILE "engine/actor/WeaponMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AInventoryAttachment, "InventoryAttachment")
-NATIVE_EMPTY_MEMBER_LIST(AWeaponAttachment, "WeaponAttachment")
+#define NATIVE_MEMBER_CLASS AWeaponAttachment
+#define NATIVE_MEMBER_NAME "WeaponAttachment"
+#define NATIVE_MEMBER_FILE "engine/actor/WeaponAttachmentMembers.inc"
+#define NATIVE_EVENT_FILE "engine/actor/WeaponAttachmentEvents.inc"
+#include "core/object/NativeMemberRows.inc"
 
 #define NATIVE_MEMBER_CLASS AWeaponFire
 #define NATIVE_MEMBER_NAME "WeaponFire"

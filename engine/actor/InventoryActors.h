@@ -61,11 +61,19 @@ public:
 	{}
 };
 
+// A weapon's ammunition, one per fire mode.
+typedef AAmmunition* FWeaponAmmo[3];
+
 class AWeapon : public AInventory
 {
 	DECLARE_CLASS(AWeapon, AInventory, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/WeaponMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	// Online (InventoryReplication.cpp): for its owner's connection the
+	// changed ammunition (element by element), fire-rate attenuation,
+	// client state, clip and reload flag.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	// Weapon states in which the tick follows the holder's fire wishes.
 	static constexpr BYTE WS_Ready = 4;
 	static constexpr BYTE WS_UsingItem = 9;
@@ -102,9 +110,22 @@ class AWeaponAttachment : public AInventoryAttachment
 {
 	DECLARE_CLASS(AWeaponAttachment, AInventoryAttachment, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/WeaponAttachmentMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	AWeaponAttachment()
 	{}
+
+	// Online (InventoryReplication.cpp): the hit values when changed, and
+	// the flash count, firing mode and auto-fire unless the connection owns
+	// the attachment (its own machine makes those effects) and no demo
+	// records.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	// Online (engine/pawn/AttachmentNetUpdate.cpp), after a received
+	// update: a changed flash count or auto-fire is
+	// taken by the instigator that carries the attachment, and each change
+	// plays "ThirdPersonEffects" (a locally controlled holder only when its
+	// controller allows local attachment effects).
+	void ApplyNetUpdate() override;
 };
 
 // A weapon's fire mode: decides one shot at a time whether it may happen,

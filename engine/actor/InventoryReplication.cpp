@@ -100,3 +100,35 @@ INT* AStaticMeshActorDestroy::GetOptimizedRepList(BYTE* Recent, void* Retire, IN
 		Ptr = AppendRep(Ptr, RotationF, UActorLite::GetClassObject());
 	return Ptr;
 }
+
+INT* AWeapon::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	Ptr = AInventory::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+	UClass* Own = AWeapon::GetClassObject();
+	if (IsOfflineBuild() || !HasNativeReplication(Own) || !Recent || !OwnInventoryUpdate(this))
+		return Ptr;
+	// The ammunition goes element by element, only what changed.
+	static ENGINE_IMAGE_DATA FRepField Fields[] = {FRepField("Ammo"), FRepField("FireRateAtten"), FRepField("ClientState"), FRepField("ClipAmt"),
+		FRepField("m_bIsReloading")};
+	for (FRepField& F : Fields)
+		Ptr = AppendIfChanged(Ptr, F, Own, this, Recent, Map, Channel);
+	return Ptr;
+}
+
+INT* AWeaponAttachment::GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	Ptr = AActor::GetOptimizedRepList(Recent, Retire, Ptr, Map, Channel);
+	UClass* Own = AWeaponAttachment::GetClassObject();
+	if (IsOfflineBuild() || !HasNativeReplication(Own) || !Recent || Role != ROLE_Authority || !(ActorFlags2 & bNetDirty))
+		return Ptr;
+	static ENGINE_IMAGE_DATA FRepField Hits[] = {FRepField("mHitLocation"), FRepField("SpawnHitCount")};
+	static ENGINE_IMAGE_DATA FRepField Firing[] = {FRepField("FlashCount"), FRepField("FiringMode"), FRepField("bAutoFire")};
+	for (FRepField& F : Hits)
+		Ptr = AppendIfChanged(Ptr, F, Own, this, Recent, Map, Channel);
+	// The owning client makes its own firing effects.
+	const bool OwnerOnly = (ActorFlags4 & bNetOwner) && !(ActorFlags5 & bRecordingDemo) && !(ActorFlags5 & bRepToClientDemo);
+	if (!OwnerOnly)
+		for (FRepField& F : Firing)
+			Ptr = AppendIfChanged(Ptr, F, Own, this, Recent, Map, Channel);
+	return Ptr;
+}

@@ -9,4 +9,8 @@ IMPLEMENT_CLASS(AStationaryWeapons, "Engine", "StationaryWeapons", CF_NativeRepl
 #define NATIVE_MEMBER_FILE "engine/actor/PickupMembers.inc"
 #include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AAmmo, "Ammo")
-NATIVE_EMPTY_MEMBER_LIST(AStationaryWeapons, "StationaryWeapons")
+#define NATIVE_MEMBER_CLASS AStationaryWeapons
+#define NATIVE_MEMBER_NAME "StationaryWeapons"
+#define NATIVE_MEMBER_FILE "engine/actor/StationaryWeaponsMembers.inc"
+#define NATIVE_EVENT_FILE "engine/actor/StationaryWeaponsEvents.inc"
+#include "core/object/NativeMemberRows.inc"

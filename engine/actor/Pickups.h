@@ -40,9 +40,14 @@ class AStationaryWeapons : public APickup
 {
 	DECLARE_CLASS(AStationaryWeapons, APickup, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/StationaryWeaponsMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	// Online (InventoryReplication.cpp): its native replication list.
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	// Online (InfoNetUpdates.cpp), after a received update: a changed
+	// activation state sends
+	// "Activated" (to a non-zero state) or "Deactivated", once per change.
+	void ApplyNetUpdate() override;
 	AStationaryWeapons()
 	{}
 };

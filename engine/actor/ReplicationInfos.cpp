@@ -15,6 +15,7 @@ const FNativeMemberList AReplicationInfo::MemberList = {"ReplicationInfo", (INT)
 #include "core/object/NativeMemberRows.inc"
 
 #define NATIVE_MEMBER_CLASS APlayerReplicationInfo
+#define NATIVE_EVENT_FILE "engine/actor/PlayerReplicationInfoEvents.inc"
 #define NATIVE_MEMBER_NAME "PlayerReplicationInfo"
 #define NATIVE_MEMBER_FILE "engine/actor/PlayerReplicationInfoMembers.inc"
 #include "core/object/NativeMemberRows.inc"

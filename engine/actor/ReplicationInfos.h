@@ -40,6 +40,11 @@ public:
 	// Online (ActorReplication.cpp): the values its script part declares,
 	// in the order of the class's native list.
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	// Online (InfoNetUpdates.cpp), on a client: the local player's own
+	// ping loses half the server connection's lag (never below 0), and a
+	// name that changed other than in case goes to LastSeenName (the one
+	// before to OldName) with "ClientNameChange".
+	void ApplyNetUpdate() override;
 	APlayerReplicationInfo()
 	{}
 };

@@ -43,6 +43,13 @@ public:
 		(void)Driver;
 		return nullptr;
 	}
+	// A connection's lag in seconds (its measured round trip); 0 without
+	// one.
+	virtual FLOAT GetConnectionLag(UObject* Connection)
+	{
+		(void)Connection;
+		return 0.f;
+	}
 	virtual INT GetMaxClientRate(UObject* Driver)
 	{
 		(void)Driver;

@@ -35,6 +35,11 @@ namespace
 			APlayerController* Player = Cast<APlayerController>(Controller);
 			return Player ? Player->Player : nullptr;
 		}
+		UObject* GetPlayerReplicationInfo(AActor* Controller) override
+		{
+			AController* C = Cast<AController>(Controller);
+			return C ? C->PlayerReplicationInfo : nullptr;
+		}
 		void SetPlayer(AActor* Controller, UObject* InPlayer) override
 		{
 			if (APlayerController* Player = Cast<APlayerController>(Controller))

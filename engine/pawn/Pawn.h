@@ -13,6 +13,16 @@ typedef BYTE FPawnSurfaceBytes[4];
 // The movement animation names, by channel.
 typedef FName FPawnMovementAnims[14];
 
+// A pawn's movement as one replicated value: its location, rotation and
+// velocity (the script struct "CompressedPosition"; on the wire the
+// rotation keeps only its pitch and yaw bytes).
+struct FCompressedPosition
+{
+	FVector Location;
+	FRotator Rotation;
+	FVector Velocity;
+};
+
 // The physical body of every character: moved by physics, steered by the
 // controller that possesses it, standing, crouched or prone, with an eye
 // that follows it smoothly. Most of its behaviour is script's; this class

@@ -39,6 +39,11 @@ public:
 	// "DrivingStatusChanged" and "SetWheelsScale" for what changed.
 	void SaveStateBeforeNetUpdate() override;
 	void ApplyNetUpdate() override;
+	// Online (PawnReplication.cpp): the pawn's list, then, with authority,
+	// the changed driving state, team lock, driver (to its owner, or when
+	// there is none or it is visible), team, destruction and wheel scale,
+	// and in the first update whether the HUD tracks it.
+	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	// The pawn's eye update for a player's controller; then, unless a
 	// player of the level views the vehicle, the eye goes back to its base
 	// height and stops updating.

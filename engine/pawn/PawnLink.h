@@ -50,6 +50,12 @@ public:
 		(void)Controller;
 		return nullptr;
 	}
+	// A controller's player replication info, or null.
+	virtual UObject* GetPlayerReplicationInfo(AActor* Controller)
+	{
+		(void)Controller;
+		return nullptr;
+	}
 	virtual void SetPlayer(AActor* Controller, UObject* Player)
 	{
 		(void)Controller;

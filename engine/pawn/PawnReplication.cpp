@@ -10,6 +10,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/pawn/PawnKinds.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 
@@ -43,13 +44,40 @@ INT* APawn::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackage
 		HeadScaleF("HeadScale"), WantsToCrouchF("bWantsToCrouch"), InitializeAnimationF("bInitializeAnimation"),
 		TearOffMomentumF("TearOffMomentum"), GotoDeadStateF("bGotoDeadState");
 
-	// Between full updates a connection that does not own the pawn gets
-	// its replication info alone.
-	if ((!Owner || Demo) && !TornOff && Now - Channel->GetLastFullUpdateTime() < FullUpdateInterval)
+	static ENGINE_IMAGE_DATA FRepField PawnPositionF("PawnPosition");
+
+	PawnFlags3 &= ~bSentAsPawnPosition;
+	if (!Owner || Demo)
 	{
-		if (Native && Obj(PlayerReplicationInfo, Recent->PlayerReplicationInfo))
-			Ptr = AppendRep(Ptr, ReplicationInfoF, PawnClass);
-		return Ptr;
+		// The movement as one value while the pawn stands on level geometry
+		// or on nothing; the actor's list then finds Location, Rotation and
+		// Velocity unchanged (Recent takes them).
+		const bool OnGeometry = Base ? (Base->ActorFlags2 & bWorldGeometry) != 0 : !Recent->Base;
+		if ((PawnFlags3 & bUsePawnPosition) && OnGeometry &&
+			(RepVectorDiffers(Location, Recent->Location) || RepVectorDiffers(Velocity, Recent->Velocity)))
+		{
+			PawnFlags3 |= bSentAsPawnPosition;
+			PawnPosition.Location = Location;
+			PawnPosition.Rotation = Rotation;
+			PawnPosition.Velocity = Velocity;
+			Ptr = AppendRep(Ptr, PawnPositionF, PawnClass);
+			// (A one-shot pawn compares with its class defaults, which stay.)
+			if (InRecent != Class->Defaults)
+			{
+				APawn* Written = (APawn*)InRecent;
+				Written->Location = Location;
+				Written->Rotation = Rotation;
+				Written->Velocity = Velocity;
+			}
+		}
+		// Between full updates a connection that does not own the pawn
+		// gets its replication info alone.
+		if (!TornOff && Now - Channel->GetLastFullUpdateTime() < FullUpdateInterval)
+		{
+			if (Native && Obj(PlayerReplicationInfo, Recent->PlayerReplicationInfo))
+				Ptr = AppendRep(Ptr, ReplicationInfoF, PawnClass);
+			return Ptr;
+		}
 	}
 	Channel->SetLastFullUpdateTime(Now);
 	if (TornOff && Native && Authority && Changed && RepVectorDiffers(TearOffMomentum, Recent->TearOffMomentum))
@@ -104,6 +132,7 @@ INT* APawn::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackage
 		Ptr = AppendRep(Ptr, IsWalkingF, PawnClass);
 	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bIsTyping))
 		Ptr = AppendRep(Ptr, IsTypingF, PawnClass);
+	Ptr = AppendIfChanged(Ptr, HeadScaleF, PawnClass, this, InRecent, Map, Channel);
 	if (RepBoolDiffers(PawnFlags1, Recent->PawnFlags1, bWantsToCrouch))
 		Ptr = AppendRep(Ptr, WantsToCrouchF, PawnClass);
 	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bInitializeAnimation))
@@ -112,7 +141,37 @@ INT* APawn::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackage
 		Ptr = AppendRep(Ptr, TearOffMomentumF, PawnClass);
 	if (RepBoolDiffers(PawnFlags3, Recent->PawnFlags3, bGotoDeadState))
 		Ptr = AppendRep(Ptr, GotoDeadStateF, PawnClass);
-	(void)HeadScaleF;
+	return Ptr;
+}
+
+INT* AVehicle::GetOptimizedRepList(BYTE* InRecent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel)
+{
+	Ptr = APawn::GetOptimizedRepList(InRecent, Retire, Ptr, Map, Channel);
+	UClass* Own = AVehicle::GetClassObject();
+	if (IsOfflineBuild() || !HasNativeReplication(Own) || !InRecent || Role != ROLE_Authority)
+		return Ptr;
+	const AVehicle* Recent = (const AVehicle*)InRecent;
+	static ENGINE_IMAGE_DATA FRepField DrivingF("bDriving"), TeamLockedF("bTeamLocked"), DriverF("Driver"), TeamF("Team"),
+		DestroyedF("bVehicleDestroyed"), WheelsScaleF("WheelsScale"), TrackF("bHUDTrackVehicle");
+	if (ActorFlags2 & bNetDirty)
+	{
+		if (RepBoolDiffers(VehicleFlags, Recent->VehicleFlags, bDriving))
+			Ptr = AppendRep(Ptr, DrivingF, Own);
+		if (RepBoolDiffers(VehicleFlags, Recent->VehicleFlags, bTeamLocked))
+			Ptr = AppendRep(Ptr, TeamLockedF, Own);
+		// A hidden driver goes to the vehicle's owner only.
+		if (((ActorFlags4 & bNetOwner) || !Driver || !(Driver->ActorFlags2 & bHidden)) &&
+			RepObjectDiffers((UObject*)Driver, (UObject*)Recent->Driver, Map, Channel))
+			Ptr = AppendRep(Ptr, DriverF, Own);
+		if (RepByteDiffers(Team, Recent->Team))
+			Ptr = AppendRep(Ptr, TeamF, Own);
+		if (RepBoolDiffers(VehicleFlags, Recent->VehicleFlags, bVehicleDestroyed))
+			Ptr = AppendRep(Ptr, DestroyedF, Own);
+		if (RepWordRefDiffers(&WheelsScale, &Recent->WheelsScale))
+			Ptr = AppendRep(Ptr, WheelsScaleF, Own);
+	}
+	if ((ActorFlags4 & bNetInitial) && RepBoolDiffers(VehicleFlags, Recent->VehicleFlags, bHUDTrackVehicle))
+		Ptr = AppendRep(Ptr, TrackF, Own);
 	return Ptr;
 }
 
@@ -152,6 +211,7 @@ UClass* NativeObjectClassOf(UProperty* Property)
 
 namespace
 {
+	ENGINE_IMAGE_DATA FCompressedPosition SavedPawnPosition;
 	ENGINE_IMAGE_DATA FName SavedAnimAction;
 	ENGINE_IMAGE_DATA FLOAT SavedHeadScale;
 	constexpr FLOAT SmoothingThreshold = 4.f;
@@ -168,6 +228,7 @@ namespace
 
 void APawn::SaveStateBeforeNetUpdate()
 {
+	SavedPawnPosition = PawnPosition;
 	SavedAnimAction = AnimAction;
 	const FLOAT* Head = HeadScaleOf(this);
 	SavedHeadScale = Head ? *Head : 0.f;
@@ -176,6 +237,17 @@ void APawn::SaveStateBeforeNetUpdate()
 
 void APawn::ApplyNetUpdate()
 {
+	// A received movement record places the pawn as its three values
+	// would (the actor's update then moves it).
+	const FCompressedPosition& P = PawnPosition;
+	const FCompressedPosition& Was = SavedPawnPosition;
+	auto Moved = [](const FVector& A, const FVector& B) { return A.X != B.X || A.Y != B.Y || A.Z != B.Z; };
+	if (Moved(P.Location, Was.Location) || Moved(P.Velocity, Was.Velocity) || RepRotatorDiffers(P.Rotation, Was.Rotation))
+	{
+		Location = P.Location;
+		Rotation = P.Rotation;
+		Velocity = P.Velocity;
+	}
 	AActor::ApplyNetUpdate();
 	if (AnimAction != SavedAnimAction && AnimAction != FName())
 	{

@@ -46,10 +46,10 @@ void AVehicle::SaveStateBeforeNetUpdate()
 void AVehicle::ApplyNetUpdate()
 {
 	APawn::ApplyNetUpdate();
-	if (VehicleTeam != OldVehicleTeam)
+	if (Team != OldVehicleTeam)
 	{
 		SendEvent(FName("TeamChanged"), nullptr);
-		OldVehicleTeam = VehicleTeam;
+		OldVehicleTeam = Team;
 	}
 	if (((VehicleFlags & bDriving) != 0) != ((VehicleFlags & bOldDriving) != 0))
 	{

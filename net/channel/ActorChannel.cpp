@@ -6,6 +6,7 @@
 #include "core/script/ScriptCode.h"
 #include "core/script/ScriptTokens.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -15,6 +16,7 @@
 #include "net/driver/NetDriver.h"
 
 #include <cstring>
+#include <initializer_list>
 
 IMPLEMENT_CLASS_FULL(UActorChannel, "Engine", "ActorChannel", CF_Transient, "System", &UActorChannel::StaticConstructor)
 
@@ -840,12 +842,14 @@ void UActorChannel::Destroy()
 					UObject::DeleteObject(Child);
 				}
 			}
-			if (PC->PlayerInput)
-			{
-				UObject* Input = PC->PlayerInput;
-				PC->PlayerInput = nullptr;
-				UObject::DeleteObject(Input);
-			}
+			if (PC->Player && PC->Player->IsA(UViewport::GetClassObject()))
+				((UViewport*)PC->Player)->NetPlayerState = 2;
+			for (UObject** Owned : {&PC->PlayerInput, &PC->CheatManager})
+				if (UObject* Object = *Owned)
+				{
+					*Owned = nullptr;
+					UObject::DeleteObject(Object);
+				}
 		}
 		else if (Actor->OwningLevel)
 			Actor->OwningLevel->DestroyActor(Actor, 1);

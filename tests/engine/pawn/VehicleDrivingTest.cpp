@@ -568,7 +568,7 @@ TEST_F(VehicleDriving, ReplicatedChangesAreToldToTheScript)
 	AVehicleTestCar* V = DrivenCar();
 	V->WheelsScale = 1.f;
 	V->SaveStateBeforeNetUpdate();
-	V->VehicleTeam = 2;
+	V->Team = 2;
 	V->VehicleFlags |= AVehicle::bDriving;
 	V->WheelsScale = 1.5f;
 	V->ApplyNetUpdate();
@@ -587,7 +587,7 @@ TEST_F(VehicleDriving, ReplicatedChangesAreToldToTheScript)
 	EXPECT_EQ(CarHeard, std::vector<std::string>{"DrivingStatusChanged"});
 	EXPECT_FALSE(V->VehicleFlags & AVehicle::bOldDriving);
 	ScriptingEnabled = 0;
-	V->VehicleTeam = 3;
+	V->Team = 3;
 	V->ApplyNetUpdate();
 	EXPECT_EQ(V->OldVehicleTeam, 3);
 	ScriptingEnabled = 1;
