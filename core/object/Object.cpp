@@ -1,4 +1,5 @@
 #include "core/object/Object.h"
+#include "core/base/HeapAllocator.h"
 #include "core/object/Class.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
@@ -569,9 +570,14 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 			Object = (UObject*)ObjectPool.Malloc(Size);
 		}
 		// The engine cannot go on without its objects: a shortage is said
-		// as one, never mistaken later for a damaged package.
+		// as one, never mistaken later for a damaged package. A size past
+		// the whole heap comes from a damaged class and is refused.
 		if (!Object)
-			EngineOutOfMemory(Size, InClass->GetName());
+		{
+			if (Size <= (DWORD)EngineHeapSize)
+				EngineOutOfMemory(Size, InClass->GetName());
+			return nullptr;
+		}
 	}
 
 	if (InClass->ClassFlags & CF_Transient)
