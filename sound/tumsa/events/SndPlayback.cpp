@@ -7,6 +7,8 @@
 #include "sound/tumsa/data/SndSource.h"
 #include "sound/tumsa/events/SndEvent.h"
 #include "sound/tumsa/events/SndMultiLayer.h"
+#include "sound/tumsa/events/SndSwitchResource.h"
+#include "sound/tumsa/events/SndThemeResource.h"
 #include "sound/tumsa/manager/SndToolBridge.h"
 #include "sound/tumsa/theme/SndThemeGlue.h"
 #include "sound/tumsa/voices/SndMicrophone.h"
@@ -66,10 +68,14 @@ namespace
 		SND_fn_lToolsGetPos, SND_fn_bToolsIsPlaying};
 	const SndPlayerOps GMultiLayerOps = {SndMultiLayerStart, SndMultiLayerPause, SndMultiLayerResume, SndMultiLayerUpdate,
 		SndMultiLayerStop, SndMultiLayerPosition, SndMultiLayerIsPlaying};
+	const SndPlayerOps GSwitchOps = {SndSwitchStart, SndSwitchPause, SndSwitchResume, SndSwitchUpdate, SndSwitchStop,
+		SndSwitchPosition, SndSwitchIsPlaying};
+	const SndPlayerOps GThemeOps = {SndThemeStart, SndThemePause, SndThemeResume, SndThemeUpdate, SndThemeStop,
+		SndThemePosition, SndThemeIsPlaying};
 
-	// The player of a type: 1, 6 and 8 the tool manager's, 7 the
-	// multilayer's; switches and themes wait for the theme glue, sequences
-	// and random resources for their own players.
+	// The player of a type: 1, 6 and 8 the tool manager's, 3 the switch's,
+	// 5 the theme's (through the theme glue), 7 the multilayer's; sequences
+	// and random resources wait for their own players.
 	const SndPlayerOps* OpsOf(INT Type)
 	{
 		switch (Type)
@@ -80,6 +86,10 @@ namespace
 			return &GToolOps;
 		case SND_RESOURCE_MULTILAYER:
 			return &GMultiLayerOps;
+		case SND_RESOURCE_SWITCH:
+			return &GSwitchOps;
+		case SND_RESOURCE_THEME:
+			return &GThemeOps;
 		default:
 			return nullptr;
 		}
