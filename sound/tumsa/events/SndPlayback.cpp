@@ -118,6 +118,17 @@ namespace
 			Items[Count++] = Item;
 			return 1;
 		}
+		void Remove(const T* Item)
+		{
+			for (INT i = 0; i < Count; i++)
+				if (Items[i] == Item)
+				{
+					for (INT k = i + 1; k < Count; k++)
+						Items[k - 1] = Items[k];
+					Count--;
+					return;
+				}
+		}
 		void Clear()
 		{
 			SndFree(Items);
@@ -494,6 +505,34 @@ INT SndAddLoadedResource(SndResource* Resource)
 	if (!Resource)
 		return 0;
 	return GResources.Add(Resource);
+}
+
+void SndRemoveLoadedEvent(const SndEvent* Event)
+{
+	GEvents.Remove(Event);
+}
+
+void SndRemoveLoadedResource(const SndResource* Resource)
+{
+	GResources.Remove(Resource);
+}
+
+INT SndStopHandlesOfResource(const SndResource* Resource)
+{
+	INT Stopped = 0;
+	if (!Resource || !GSlotsReady)
+		return 0;
+	for (SndPlaybackSlot& S : GSlots)
+		if (!S.Free && S.Resource == Resource)
+		{
+			const INT Handle = (INT)PlatformAddr32(&S);
+			if (S.Transition)
+				SndTransitionVoiceStop(Handle);
+			else
+				SND_fn_vStopHandle(Handle);
+			Stopped++;
+		}
+	return Stopped;
 }
 
 SndEvent* SndGetEventById(DWORD Id)

@@ -113,6 +113,11 @@ void SndProjectEnd();
 bool SndIsProjectLoaded();
 INT SndAddLoadedEvent(SndEvent* Event);
 INT SndAddLoadedResource(SndResource* Resource);
+// Take an event or resource out of the tables (its unload).
+void SndRemoveLoadedEvent(const SndEvent* Event);
+void SndRemoveLoadedResource(const SndResource* Resource);
+// Stops every playback handle that plays the resource; how many.
+INT SndStopHandlesOfResource(const SndResource* Resource);
 // Null when none is loaded; with no project a break and null.
 SndEvent* SndGetEventById(DWORD Id);
 SndResource* SndGetResourceById(DWORD Id);
