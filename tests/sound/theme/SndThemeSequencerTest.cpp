@@ -1,4 +1,5 @@
 #include "../events/SndEventFixture.h"
+#include "sound/tumsa/base/SndVolume.h"
 #include "sound/tumsa/events/SndThemeResource.h"
 #include "sound/tumsa/theme/SndThemeGlue.h"
 #include "sound/tumsa/theme/SndThemeSequencer.h"
