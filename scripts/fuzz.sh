@@ -9,10 +9,10 @@
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container, multilayer.
+# atrac3container, multilayer, soundbank, eventtable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container|multilayer [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container|multilayer|soundbank|eventtable [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -69,6 +69,8 @@ case "$target" in
   multitrack) seed=MultiTrack ;;
   atrac3container) seed=Atrac3Container ;;
   multilayer) seed=MultiLayer ;;
+  soundbank)  seed=SoundBank ;;
+  eventtable) seed=EventTable ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -7,6 +7,8 @@
 #include "sound/tumsa/data/SndSource.h"
 #include "sound/tumsa/events/SndEvent.h"
 #include "sound/tumsa/events/SndMultiLayer.h"
+#include "sound/tumsa/events/SndSwitchResource.h"
+#include "sound/tumsa/events/SndThemeResource.h"
 #include "sound/tumsa/manager/SndToolBridge.h"
 #include "sound/tumsa/theme/SndThemeGlue.h"
 #include "sound/tumsa/voices/SndMicrophone.h"
@@ -66,10 +68,14 @@ namespace
 		SND_fn_lToolsGetPos, SND_fn_bToolsIsPlaying};
 	const SndPlayerOps GMultiLayerOps = {SndMultiLayerStart, SndMultiLayerPause, SndMultiLayerResume, SndMultiLayerUpdate,
 		SndMultiLayerStop, SndMultiLayerPosition, SndMultiLayerIsPlaying};
+	const SndPlayerOps GSwitchOps = {SndSwitchStart, SndSwitchPause, SndSwitchResume, SndSwitchUpdate, SndSwitchStop,
+		SndSwitchPosition, SndSwitchIsPlaying};
+	const SndPlayerOps GThemeOps = {SndThemeStart, SndThemePause, SndThemeResume, SndThemeUpdate, SndThemeStop,
+		SndThemePosition, SndThemeIsPlaying};
 
-	// The player of a type: 1, 6 and 8 the tool manager's, 7 the
-	// multilayer's; switches and themes wait for the theme glue, sequences
-	// and random resources for their own players.
+	// The player of a type: 1, 6 and 8 the tool manager's, 3 the switch's,
+	// 5 the theme's (through the theme glue), 7 the multilayer's; sequences
+	// and random resources wait for their own players.
 	const SndPlayerOps* OpsOf(INT Type)
 	{
 		switch (Type)
@@ -80,6 +86,10 @@ namespace
 			return &GToolOps;
 		case SND_RESOURCE_MULTILAYER:
 			return &GMultiLayerOps;
+		case SND_RESOURCE_SWITCH:
+			return &GSwitchOps;
+		case SND_RESOURCE_THEME:
+			return &GThemeOps;
 		default:
 			return nullptr;
 		}
@@ -107,6 +117,17 @@ namespace
 			}
 			Items[Count++] = Item;
 			return 1;
+		}
+		void Remove(const T* Item)
+		{
+			for (INT i = 0; i < Count; i++)
+				if (Items[i] == Item)
+				{
+					for (INT k = i + 1; k < Count; k++)
+						Items[k - 1] = Items[k];
+					Count--;
+					return;
+				}
 		}
 		void Clear()
 		{
@@ -208,6 +229,124 @@ INT SND_fn_vPlaySnd(SndResource* Resource, INT Link, const Snd3DParams* Params, 
 	}
 	Slot->Instance = Instance;
 	return (INT)PlatformAddr32(Slot);
+}
+
+INT SndTransitionVoiceStart(SndResource* Owner, SndResource* First, SndResource* Next, const Snd3DParams* Params,
+	INT Priority, INT QuietDrop, void* User)
+{
+	char Text[96];
+	if (!First || !First->Loaded)
+	{
+		snprintf(Text, sizeof(Text), "Play fails, first resource 0x%x of transition voice is not loaded.", First ? First->Id : 0);
+		SndReportError(SND_ERR_FAILED, Text, SND_SEVERITY_ERROR);
+		return -1;
+	}
+	if (Next && !Next->Loaded)
+	{
+		snprintf(Text, sizeof(Text), "Play fails, next resource 0x%x of transition voice is not loaded.", Next->Id);
+		SndReportError(SND_ERR_FAILED, Text, SND_SEVERITY_ERROR);
+		return -1;
+	}
+	if (First->Type != SND_RESOURCE_SAMPLE && First->Type != SND_RESOURCE_MULTITRACK && First->Type != SND_RESOURCE_SILENCE)
+		return -1;
+	if (!GSlotsReady)
+		FreeAllSlots();
+	SndPlaybackSlot* Slot = nullptr;
+	for (SndPlaybackSlot& S : GSlots)
+		if (S.Free)
+		{
+			Slot = &S;
+			break;
+		}
+	if (!Slot)
+		return -1;
+	const INT Node = SND_fn_lToolsStartTransition(Owner, First, Next, Params, Priority, QuietDrop, User);
+	if (Node == -1)
+		return -1;
+	*Slot = {0, 1, 1, Node, First, 0};
+	return (INT)PlatformAddr32(Slot);
+}
+
+INT SndTransitionVoiceUpdate(INT Handle, const Snd3DParams* Params)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S || !S->Transition)
+		return 0;
+	const INT Result = SND_fn_bToolsSetTransitionParams(S->Instance, Params);
+	if (!Result)
+		S->Free = 1;
+	return Result;
+}
+
+void SndTransitionVoiceStop(INT Handle)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S || !S->Transition)
+		return;
+	SND_fn_vToolsStopTransition(S->Instance);
+	S->Free = 1;
+}
+
+void SndTransitionVoicePause(INT Handle)
+{
+	if (SndPlaybackSlot* S = SlotOf(Handle); S && S->Transition)
+	{
+		S->Paused = 1;
+		SND_fn_vToolsPauseTransition(S->Instance);
+	}
+}
+
+void SndTransitionVoiceResume(INT Handle)
+{
+	if (SndPlaybackSlot* S = SlotOf(Handle); S && S->Transition)
+	{
+		S->Paused = 0;
+		SND_fn_vToolsResumeTransition(S->Instance);
+	}
+}
+
+SndFixed SndTransitionVoicePosition(INT Handle)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S || !S->Transition)
+		return -SND_FIXED_ONE;
+	return SND_fn_lToolsGetTransitionPos(S->Instance);
+}
+
+INT SndQueueNextPart(INT Handle, SndResource* Part)
+{
+	SndPlaybackSlot* S = SlotOf(Handle);
+	if (!S || !S->Transition || !Part)
+		return 0;
+	SndResource* Current = S->Resource;
+	INT Result = 0;
+	char Text[128];
+	if (!Current ||
+		(Current->Type != SND_RESOURCE_SAMPLE && Current->Type != SND_RESOURCE_MULTITRACK && Current->Type != SND_RESOURCE_SILENCE))
+		SndReportError(SND_ERR_INVALID_TYPE, "", SND_SEVERITY_ERROR);
+	else if (!Part->Loaded)
+	{
+		snprintf(Text, sizeof(Text), "SetNextTransition fails, next resource 0x%x is not loaded.", Part->Id);
+		SndReportError(SND_ERR_FAILED, Text, SND_SEVERITY_ERROR);
+	}
+	else
+	{
+		if (Current->Type == SND_RESOURCE_MULTITRACK && Part->Type == SND_RESOURCE_MULTITRACK &&
+			Current->Length != Part->Length)
+		{
+			snprintf(Text, sizeof(Text),
+				"SetNextTransition fails, next resource 0x%x does not have the same Multitrack Channel than the current one.", Part->Id);
+			SndReportError(SND_ERR_FAILED, Text, SND_SEVERITY_ERROR);
+		}
+		Result = SND_fn_bToolsAddTransitionPart(S->Instance, Part);
+	}
+	S->Resource = Part;
+	return Result;
+}
+
+void SndFadeTrack(SndFixed TargetDb, SndFixed Duration, INT Curve, INT Track, INT Channel)
+{
+	SND_fn_vToolsFadeTrack(TargetDb, Duration, Curve, Track, Channel);
 }
 
 INT SND_fn_lUpdateHandle(INT Handle, const Snd3DParams* Params, const SndMultiLayerValues* Values)
@@ -366,6 +505,34 @@ INT SndAddLoadedResource(SndResource* Resource)
 	if (!Resource)
 		return 0;
 	return GResources.Add(Resource);
+}
+
+void SndRemoveLoadedEvent(const SndEvent* Event)
+{
+	GEvents.Remove(Event);
+}
+
+void SndRemoveLoadedResource(const SndResource* Resource)
+{
+	GResources.Remove(Resource);
+}
+
+INT SndStopHandlesOfResource(const SndResource* Resource)
+{
+	INT Stopped = 0;
+	if (!Resource || !GSlotsReady)
+		return 0;
+	for (SndPlaybackSlot& S : GSlots)
+		if (!S.Free && S.Resource == Resource)
+		{
+			const INT Handle = (INT)PlatformAddr32(&S);
+			if (S.Transition)
+				SndTransitionVoiceStop(Handle);
+			else
+				SND_fn_vStopHandle(Handle);
+			Stopped++;
+		}
+	return Stopped;
 }
 
 SndEvent* SndGetEventById(DWORD Id)

@@ -68,6 +68,27 @@ void SND_fn_vStopHandle(INT Handle);
 void SND_fn_vPauseHandle(INT Handle);
 void SND_fn_vResumeHandle(INT Handle);
 SndFixed SND_fn_lGetHandleValue(INT Handle);
+// Transition voices (the theme sequencer's): the first part must be
+// loaded, and the next when given (reported, code 8), and of type 1, 6 or
+// 8; the user data goes with the voice's hooks. A handle or -1.
+INT SndTransitionVoiceStart(SndResource* Owner, SndResource* First, SndResource* Next, const Snd3DParams* Params,
+	INT Priority, INT QuietDrop, void* User);
+// Non-zero while it plays; 0 frees the handle.
+INT SndTransitionVoiceUpdate(INT Handle, const Snd3DParams* Params);
+void SndTransitionVoiceStop(INT Handle);
+void SndTransitionVoicePause(INT Handle);
+void SndTransitionVoiceResume(INT Handle);
+// The position in the part heard, 16.16 seconds; -1.0 for a free handle.
+SndFixed SndTransitionVoicePosition(INT Handle);
+// Non-zero when the voice takes the part after those it holds: the
+// handle's current part must be of type 1, 6 or 8 (else code 24) and the
+// part loaded (code 8); a MultiTrack after a MultiTrack of another
+// channel is reported (code 8) and still passed on. The handle remembers
+// the part either way.
+INT SndQueueNextPart(INT Handle, SndResource* Part);
+// Forwards a track fade to the tool manager.
+void SndFadeTrack(SndFixed TargetDb, SndFixed Duration, INT Curve, INT Track, INT Channel);
+
 // Handles in use (for inspection).
 INT SndPlaybackHandlesInUse();
 
@@ -92,6 +113,11 @@ void SndProjectEnd();
 bool SndIsProjectLoaded();
 INT SndAddLoadedEvent(SndEvent* Event);
 INT SndAddLoadedResource(SndResource* Resource);
+// Take an event or resource out of the tables (its unload).
+void SndRemoveLoadedEvent(const SndEvent* Event);
+void SndRemoveLoadedResource(const SndResource* Resource);
+// Stops every playback handle that plays the resource; how many.
+INT SndStopHandlesOfResource(const SndResource* Resource);
 // Null when none is loaded; with no project a break and null.
 SndEvent* SndGetEventById(DWORD Id);
 SndResource* SndGetResourceById(DWORD Id);

@@ -1,7 +1,7 @@
 #include "sound/tumsa/manager/SndToolBridge.h"
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/manager/SndManager.h"
-#include "sound/tumsa/theme/SndThemeSequencer.h"
+#include "sound/tumsa/theme/SndThemeGlue.h"
 #include "sound/tumsa/tools/SndRenderer.h"
 #include "sound/tumsa/voices/SndMicrophone.h"
 #include "sound/tumsa/voices/SndResource.h"
@@ -117,7 +117,7 @@ void SND_fn_vToolsResumeTransition(INT Node)
 void SND_fn_vToolsUpdate()
 {
 	Manager().Update();
-	SND_fn_vThemeUpdate();
+	SndThemeGlue().Update();
 }
 
 void SND_fn_vToolsSetAdvanceCallback(SndDeferredFunction Function)

@@ -105,13 +105,50 @@ constexpr INT SND_THEME_MAX_PARTS = 1024;
 // A theme (type 5): its parts and the sequencer's words.
 struct SndThemeResource
 {
+	// Parts before it are the intro, played once.
 	INT LoopStart;
 	// 0: endless.
 	INT PassCount;
 	SndFixed Duration;
 	INT PartCount;
 	DWORD Parts;
+	// The address of the word that holds the ending part's resource (0
+	// none).
 	DWORD EndingPart;
+	INT CopiedWord;
+	// Bit i: track i of a MultiTrack part.
+	DWORD TrackMask;
+	// 3: a linked theme takes over at the part index after the current.
+	INT SwitchMode;
+	SndFixed FadeInDuration;
+	INT FadeInCurve;
+	SndFixed FadeOutDuration;
+	INT FadeOutCurve;
+	INT ImmediateFade;
+	INT SecondPartCount;
+};
+
+// One entry of a switch resource: its resource (the id, the resource's
+// address once loaded) and the value that chooses it.
+struct SndSwitchResourceEntry
+{
+	DWORD Resource;
+	INT Value;
+};
+static_assert(sizeof(SndSwitchResourceEntry) == 8);
+
+// A switch (type 3): chooses one of its entries' resources by one of the
+// block's switch parameters.
+struct SndSwitchResource
+{
+	DWORD Entries;
+	INT EntryCount;
+	// A word of the block's switch parameters (0..6).
+	INT ParameterIndex;
+	// -1: none.
+	INT DefaultValue;
+	// Non-zero: chosen again on every update.
+	INT Rechoose;
 };
 
 // A multilayer (type 7): its layers (32-bit engine address of the layer
@@ -140,6 +177,7 @@ struct SndResource
 		SndFormatBlockResource FormatBlock;
 		SndThemeResource Theme;
 		SndMultiLayerResource MultiLayer;
+		SndSwitchResource Switch;
 	};
 };
 static_assert(offsetof(SndResource, Length) == 16);

@@ -1,0 +1,287 @@
+#include "sound/tumsa/banks/SndBankResources.h"
+
+#include "platform/MemoryMap.h"
+#include "sound/tumsa/banks/SndBankFormat.h"
+#include "sound/tumsa/base/SndError.h"
+#include "sound/tumsa/base/SndMemory.h"
+#include "sound/tumsa/base/SndTransfer.h"
+#include "sound/tumsa/base/SndUtility.h"
+#include "sound/tumsa/events/SndEvent.h"
+#include "sound/tumsa/events/SndMultiLayer.h"
+#include "sound/tumsa/events/SndPlayback.h"
+#include "sound/tumsa/events/SndSwitchResource.h"
+#include "sound/tumsa/events/SndThemeResource.h"
+#include "sound/tumsa/manager/SndManager.h"
+#include "sound/tumsa/manager/SndToolBridge.h"
+#include "sound/tumsa/renderer/SndSampleDescription.h"
+#include "sound/tumsa/tools/SndRenderer.h"
+#include "sound/tumsa/voices/SndResource.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+	constexpr DWORD PREPARATION_TAG = 0x50524550u;
+
+	struct SndPreparation
+	{
+		DWORD Tag;
+		// -1: prepared at once.
+		INT Transfer;
+		SndResource* Runtime;
+	};
+
+	DWORD Word(const BYTE* P, INT Index)
+	{
+		DWORD V;
+		memcpy(&V, P + 4 * Index, 4);
+		return V;
+	}
+
+	bool InBlock(DWORD Offset, uint64_t Length, DWORD Size, DWORD Alignment = 1)
+	{
+		return Offset <= Size && Length <= Size - Offset && Offset % Alignment == 0;
+	}
+
+	// The stored record's size for the kinds whose record lies in the
+	// shared data.
+	DWORD StoredRecordSize(INT Kind)
+	{
+		switch (Kind)
+		{
+		case SND_RESOURCE_SWITCH:
+			return SND_SWITCH_STORED_SIZE;
+		case SND_RESOURCE_THEME:
+			return SND_THEME_STORED_SIZE;
+		case SND_RESOURCE_MULTILAYER:
+			return SND_ML_STORED_SIZE;
+		default:
+			return 0;
+		}
+	}
+
+	bool EventKnown(DWORD Id, bool MayBeNone)
+	{
+		if (Id == SND_BANK_NONE)
+			return MayBeNone;
+		return SndGetEventById(Id) != nullptr;
+	}
+
+	INT SampleSubBlock(const BYTE* Description)
+	{
+		return Word(Description, 11) != 0 ? SND_MEMORY_KIND_SOUND : SND_MEMORY_KIND_TRANSFER;
+	}
+
+	INT NewPreparation(INT Transfer, SndResource* Runtime)
+	{
+		SndPreparation* P = (SndPreparation*)SndMalloc(sizeof(SndPreparation));
+		if (!P)
+			return -1;
+		*P = {PREPARATION_TAG, Transfer, Runtime};
+		return (INT)PlatformAddr32(P);
+	}
+}
+
+bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Blocks)
+{
+	if (!Description)
+		return false;
+	const INT Kind = (INT)Word(Description, SND_BANK_DESCRIPTION_KIND);
+	switch (Kind)
+	{
+	case SND_RESOURCE_SAMPLE:
+	{
+		SndSampleRecord Record;
+		memcpy(&Record, Description, sizeof(Record));
+		if (Record.Streamed)
+			return Record.HasName != 0;
+		const INT Sub = SampleSubBlock(Description);
+		return Blocks.Has[Sub] && SndSampleRecordFits(Record, Blocks.BlockSize[Sub]);
+	}
+	case SND_RESOURCE_MULTITRACK:
+	{
+		if (Word(Description, 11))
+			return true;
+		const DWORD Count = Word(Description, 7);
+		const DWORD Size = Blocks.BlockSize[SND_MEMORY_KIND_SOUND];
+		return Blocks.Has[SND_MEMORY_KIND_SOUND] && Count >= 1 && Count <= (DWORD)SND_MULTITRACK_MAX_TRACKS &&
+			InBlock(Word(Description, SND_BANK_MULTITRACK_TRACKS), (uint64_t)Count * sizeof(SndTrackRecord), Size, 4) &&
+			InBlock(Word(Description, SND_BANK_MULTITRACK_DATA), 1, Size);
+	}
+	case SND_RESOURCE_SILENCE:
+		return true;
+	case SND_RESOURCE_SWITCH:
+	case SND_RESOURCE_THEME:
+	case SND_RESOURCE_MULTILAYER:
+		return InBlock(Word(Description, SND_BANK_DESCRIPTION_RECORD), StoredRecordSize(Kind), Blocks.SharedSize, 4);
+	default:
+		return false;
+	}
+}
+
+bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize)
+{
+	if (!Entry)
+		return false;
+	const DWORD* W = Entry->Words;
+	switch (Entry->Type())
+	{
+	case EVT_NONE:
+	case EVT_STOP_OBJECT:
+	case EVT_VOLUME:
+		return true;
+	case EVT_PLAY:
+	case EVT_EXTRA_PITCH:
+	case EVT_EXTRA_VOLUME:
+	case EVT_EXTRA_PAN:
+	case EVT_EXTRA_ALL:
+		return SndGetResourceById(W[SND_BANK_ENTRY_RESOURCE]) != nullptr;
+	case EVT_STOP:
+		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], false);
+	case EVT_STOPNGO:
+		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], true) && EventKnown(W[SND_BANK_ENTRY_GO_EVENT], true);
+	case EVT_EFFECT:
+		return W[SND_BANK_ENTRY_EFFECT] == SND_BANK_NONE || InBlock(W[SND_BANK_ENTRY_EFFECT], 4, SharedSize, 4);
+	case EVT_SWITCH:
+	{
+		const DWORD Count = W[SND_BANK_ENTRY_SWITCH_COUNT];
+		return EventKnown(W[SND_BANK_ENTRY_SWITCH_DEFAULT], true) && Count <= (DWORD)SND_SWITCH_MAX_ENTRIES &&
+			InBlock(W[SND_BANK_ENTRY_SWITCH_TABLE], (uint64_t)Count * sizeof(SndSwitchEntry), SharedSize, 4);
+	}
+	default:
+		return false;
+	}
+}
+
+INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks)
+{
+	if (!Description || !Runtime || !SndCheckBankDescription(Description, Blocks))
+		return -1;
+	const INT Kind = (INT)Word(Description, SND_BANK_DESCRIPTION_KIND);
+	Runtime->Id = Word(Description, SND_BANK_DESCRIPTION_ID);
+	INT Loaded = 0;
+	switch (Kind)
+	{
+	case SND_RESOURCE_SAMPLE:
+	{
+		const SndSampleRecord* Record = (const SndSampleRecord*)Description;
+		if (Record->Streamed)
+		{
+			Loaded = g_pSndRenderer && g_pSndRenderer->LoadSample(Record, Runtime);
+			break;
+		}
+		const INT Sub = SampleSubBlock(Description);
+		const INT Transfer = SND_fn_lToolsStartSampleTransfer(Record, Runtime, Blocks.Block[Sub], Blocks.BlockSize[Sub]);
+		if (Transfer == -1)
+			return -1;
+		Runtime->Type = SND_RESOURCE_SAMPLE;
+		return NewPreparation(Transfer, Runtime);
+	}
+	case SND_RESOURCE_MULTITRACK:
+	{
+		BYTE* Block = Blocks.Block[SND_MEMORY_KIND_SOUND];
+		const DWORD Data = Block ? PlatformAddr32(Block + Word(Description, SND_BANK_MULTITRACK_DATA)) : 0;
+		Loaded = SND_fn_bToolsSetupMultiTrack(Description, SND_BANK_DESCRIPTION_SIZE, Runtime, Data, Block,
+			Blocks.BlockSize[SND_MEMORY_KIND_SOUND]);
+		break;
+	}
+	case SND_RESOURCE_SILENCE:
+		Loaded = SND_fn_bToolsSetupSilence(Description, SND_BANK_DESCRIPTION_SIZE, Runtime);
+		break;
+	case SND_RESOURCE_SWITCH:
+		Loaded = SndLoadSwitchResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		break;
+	case SND_RESOURCE_THEME:
+		Loaded = SndLoadThemeResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		break;
+	case SND_RESOURCE_MULTILAYER:
+		Loaded = SndLoadMultiLayer(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		break;
+	default:
+		return -1;
+	}
+	if (!Loaded)
+		return -1;
+	Runtime->Type = Kind;
+	Runtime->Loaded = 1;
+	return NewPreparation(-1, Runtime);
+}
+
+INT SndPollPreparation(INT Handle)
+{
+	if (Handle == -1 || Handle == 0)
+		return 0;
+	SndPreparation* P = (SndPreparation*)PlatformPtr((DWORD)Handle);
+	if (P->Tag != PREPARATION_TAG)
+		return 0;
+	INT State = SND_TRANSFER_DONE_STATE;
+	if (P->Transfer != -1)
+	{
+		State = SND_fn_lToolsGetSampleTransferState(P->Transfer);
+		if (State == SND_TRANSFER_BUSY)
+			return State;
+		P->Runtime->Loaded = State == SND_TRANSFER_DONE_STATE ? 1 : 0;
+	}
+	P->Tag = 0;
+	SndFree(P);
+	return State;
+}
+
+void SndReleaseResource(SndResource* Runtime)
+{
+	if (!Runtime)
+		return;
+	if (Runtime->Type == SND_RESOURCE_SAMPLE || Runtime->Type == SND_RESOURCE_MULTITRACK)
+		SND_fn_vToolsUnloadResource(Runtime);
+	Runtime->Type = 0;
+	Runtime->Loaded = 0;
+}
+
+INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize)
+{
+	if (!SndCheckBankEntry(Entry, SharedSize))
+		return 0;
+	DWORD* W = Entry->Words;
+	auto EventAddress = [](DWORD Id) { return Id == SND_BANK_NONE ? 0u : PlatformAddr32(SndGetEventById(Id)); };
+	switch (Entry->Type())
+	{
+	case EVT_PLAY:
+	case EVT_EXTRA_PITCH:
+	case EVT_EXTRA_VOLUME:
+	case EVT_EXTRA_PAN:
+	case EVT_EXTRA_ALL:
+		W[SND_BANK_ENTRY_RESOURCE] = PlatformAddr32(SndGetResourceById(W[SND_BANK_ENTRY_RESOURCE]));
+		break;
+	case EVT_STOP:
+		W[SND_BANK_ENTRY_STOP_EVENT] = EventAddress(W[SND_BANK_ENTRY_STOP_EVENT]);
+		break;
+	case EVT_STOPNGO:
+		W[SND_BANK_ENTRY_STOP_EVENT] = EventAddress(W[SND_BANK_ENTRY_STOP_EVENT]);
+		W[SND_BANK_ENTRY_GO_EVENT] = EventAddress(W[SND_BANK_ENTRY_GO_EVENT]);
+		break;
+	case EVT_EFFECT:
+		W[SND_BANK_ENTRY_EFFECT] = W[SND_BANK_ENTRY_EFFECT] == SND_BANK_NONE ? 0u : PlatformAddr32(Shared + W[SND_BANK_ENTRY_EFFECT]);
+		break;
+	case EVT_SWITCH:
+		W[SND_BANK_ENTRY_SWITCH_DEFAULT] = EventAddress(W[SND_BANK_ENTRY_SWITCH_DEFAULT]);
+		if (!SndLoadSwitchTable(Entry, Shared, SharedSize))
+			return 0;
+		break;
+	default:
+		break;
+	}
+	return 1;
+}
+
+void SndStopResourceForUnload(SndResource* Runtime)
+{
+	if (!Runtime || !SndStopHandlesOfResource(Runtime))
+		return;
+	char Text[192];
+	snprintf(Text, sizeof(Text),
+		"WARNING: Resource 0x%x needed to be stopped because an unload needs to be done. The gamedata should be modified so "
+		"that never happens again.",
+		Runtime->Id);
+	SndReportError(SND_ERR_FAILED, Text, SND_SEVERITY_ERROR);
+}

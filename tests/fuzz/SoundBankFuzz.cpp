@@ -1,0 +1,34 @@
+// libFuzzer target for sound bank files: ticked through the bank loader
+// until the load ends, then the unloader. Build and run with
+// scripts/fuzz.sh soundbank.
+#include "tests/fuzz/SoundBankFuzzCheck.h"
+#include "tests/support/IniFuzzTargets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+	std::string GSoundBankRoot;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+	StartFuzzEngine();
+	GSoundBankRoot = (std::filesystem::temp_directory_path() / ("qor_fuzz_soundbank_" + std::to_string(getpid()))).string();
+	std::filesystem::create_directories(GSoundBankRoot + "/Sound");
+	StartSoundFuzzData(GSoundBankRoot);
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+	if (const char* Fault = RunSoundBankFuzzInput(GSoundBankRoot, Data, Size))
+	{
+		fprintf(stderr, "soundbank fuzz: %s\n", Fault);
+		abort();
+	}
+	return 0;
+}
