@@ -13,6 +13,7 @@
 #include "engine/render/SceneNode.h"
 #include "engine/render/StaticMeshGroupDraw.h"
 #include "engine/render/StaticMeshDrawLink.h"
+#include "platform/graphics/GfxStates.h"
 
 #include <cmath>
 
@@ -183,7 +184,11 @@ void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 		A->UpdateRenderData();
 	RI->PushState();
 	RI->SetAmbientColor(0xFFFFFFFF);
+	PlatformGfxAmbient(0xFFFFFFFF);
 	RI->SetLighting(0, 1, 0, 0);
+	// Half of full colour on every material component: fragment doubling
+	// brings a texture out as it is.
+	PlatformGfxColour(0xFF7F7F7F);
 	RI->SetCullMode(2);
 	const DWORD Own = ActorList(Info);
 	const FSectionDraw D{Info, A, M, RI, StaticMeshPositionScale(M) * Info->LocalToWorld, Own != 0};

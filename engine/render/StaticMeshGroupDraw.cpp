@@ -10,6 +10,7 @@
 #include "engine/render/RenderInterface.h"
 #include "engine/render/SceneNode.h"
 #include "engine/render/StaticMeshDraw.h"
+#include "platform/graphics/GfxStates.h"
 
 #include <cmath>
 
@@ -110,6 +111,10 @@ void DrawStaticMeshGroup(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 		return;
 	RI->SetZoneFogRange(0.f, 0.f);
 	RI->SetLighting(0, 1, 0, 0);
+	// Full material colours, the ambient one following the vertices'
+	// colours where a member's vertices carry them.
+	PlatformGfxColour(0xFFFFFFFF);
+	PlatformGfxColourMaterial(GFX_AMBIENT);
 	RI->PushState();
 	const FVector Centre = (Info->Bounds.Min + Info->Bounds.Max) * 0.5f;
 	RI->SetTransform(1, Translation(Centre) * Node->WorldToCamera);
