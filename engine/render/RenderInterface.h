@@ -232,4 +232,15 @@ public:
 	// device then scales the material's texture coordinates by 64 and
 	// offsets them by -32. A device without cached lists ignores it.
 	virtual void SetCachedGeometryTexCoords(UBOOL On) { (void)On; }
+	// Brings the texture transform of a material (its modifiers' matrix)
+	// into the texture block that the recorded list at ListOffset holds for
+	// the material's bitmap; answers whether the material draws with a
+	// bitmap at all. A device without cached lists patches nothing and
+	// answers 1.
+	virtual UBOOL PatchCachedTextureBlock(UMaterial* Material, DWORD ListOffset)
+	{
+		(void)Material;
+		(void)ListOffset;
+		return 1;
+	}
 };

@@ -246,7 +246,13 @@ void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 	}
 	else
 	{
-		if (Own)
+		// Each section's texture transform goes into the actor's own list;
+		// a section without a texture leaves that list uncalled.
+		bool OwnTextured = Own != 0;
+		for (INT i = 0; i < M->Sections.Num && OwnTextured; i++)
+			if (M->Sections[i].PrimitiveCount)
+				OwnTextured = RI->PatchCachedTextureBlock(StaticMeshSectionMaterial(A, M, i), Own) != 0;
+		if (OwnTextured)
 		{
 			RI->SetTransform(9, D.Transform);
 			RI->SetCachedListOffset(Own);

@@ -1,4 +1,4 @@
-// Static-mesh groups drawn through the console render device and the
+// Static-mesh actors and groups drawn through the console render device and the
 // host's graphics engine, compared pixel for pixel with pictures under
 // tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes them afresh): the
 // sample mission's crates, recorded into the display-list cache as its
@@ -14,7 +14,9 @@
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/render/ActorDrawing.h"
+#include "engine/render/ConstantMaterials.h"
 #include "engine/render/MaterialModifiers.h"
+#include "engine/render/TexModifiers.h"
 #include "engine/render/SceneNode.h"
 #include "engine/render/Texture.h"
 #include "platform/Display.h"
@@ -149,4 +151,65 @@ TEST_F(StaticMeshGroupGoldenTest, MemberCrossingTheGuardBandGolden)
 	DrawFrame(Node, Group);
 	EXPECT_EQ(GPSPRenderInterface->Clipper.Errors.NoBlock, DroppedBefore);
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "static_mesh_group_guard_band");
+}
+
+// An actor drawn from its own recorded list: each section's texture
+// transform (a scaler's half and quarter scale, half and quarter texel
+// offset) is patched into the texture block the list holds for its bitmap,
+// as 64 x the scale and the offset - 32, before the list is called; an
+// actor whose section has no texture (a constant colour) leaves its list
+// uncalled.
+TEST_F(StaticMeshGroupGoldenTest, OwnListTextureBlocksTakeTheMaterialsTransform)
+{
+	UTexture* Planks = BuildP8Texture(
+		Pkg, "Planks", 16, 16, [](INT x, INT) { return (BYTE)(x & 1); }, [](INT i) { return i ? 0xFFB07830u : 0xFF906020u; });
+	auto* Scaled = (UTexScaler*)UObject::ConstructObject(UTexScaler::GetClassObject(), Pkg, FName("Scaled", FNAME_Add), 0);
+	Scaled->Material = Planks;
+	Scaled->UScale = 2.f;
+	Scaled->VScale = 4.f;
+	Scaled->UOffset = 8.f;
+	Scaled->VOffset = 4.f;
+	auto* Plain = (UConstantColor*)UObject::ConstructObject(UConstantColor::GetClassObject(), Pkg, FName("Plain", FNAME_Add), 0);
+	Cache->RecordTexture(Planks);
+	FStaticMeshBuilder Box;
+	Box.AddBox(FVector(-20.f, -20.f, -20.f), FVector(20.f, 20.f, 20.f));
+	UStaticMesh* Textured = Box.Build(Pkg, "TexturedMesh", {Scaled});
+	UStaticMesh* Untextured = Box.Build(Pkg, "UntexturedMesh", {Plain});
+	auto* Group = (AStaticMeshGroup*)UObject::ConstructObject(AStaticMeshGroup::GetClassObject(), Pkg, FName("Holder", FNAME_Add), 0);
+	AStaticMeshActor* A = Member(Group, Textured, FVector(200.f, 0.f, 0.f));
+	AStaticMeshActor* B = Member(Group, Untextured, FVector(200.f, 60.f, 0.f));
+	Cache->RecordStaticMesh(Textured);
+	Cache->RecordStaticMesh(Untextured);
+	Cache->RecordStaticMeshActor(A, Textured);
+	Cache->RecordStaticMeshActor(B, Untextured);
+	Cache->RelocateAll();
+	for (AActor* Actor : {(AActor*)A, (AActor*)B})
+		Actor->ActorFlags3 |= AActor::bCacheStaticMesh;
+	const DWORD Own = A->RenderInfo->CachedListOffset;
+	ASSERT_NE(Own, 0u);
+	ASSERT_NE(Planks->CachedTextureBlock, 0u);
+	const DWORD* Block = (const DWORD*)PlatformPtr(Cache->ListStart + Own + Planks->CachedTextureBlock);
+	ASSERT_EQ(Block[2], GeWord(GE_CMD_USCALE, GeFloat24(64.f))) << "the recorded block before any draw";
+
+	FCameraSceneNode Node(Pkg, nullptr, nullptr, FVector(0.f, 0.f, 0.f), FRotator(0, 0, 0), 90.f, 10.f, 5000.f);
+	Lock();
+	Take();
+	RenderActor(GetCurrentRenderInfo(A), &Node, nullptr, RI);
+	RenderActor(GetCurrentRenderInfo(B), &Node, nullptr, RI);
+	const FSeenList Seen = Take();
+	Unlock();
+	EXPECT_EQ(Block[0], GeWord(GE_CMD_UOFFSET, GeFloat24(0.5f - 32.f)));
+	EXPECT_EQ(Block[1], GeWord(GE_CMD_VOFFSET, GeFloat24(0.25f - 32.f)));
+	EXPECT_EQ(Block[2], GeWord(GE_CMD_USCALE, GeFloat24(32.f)));
+	EXPECT_EQ(Block[3], GeWord(GE_CMD_VSCALE, GeFloat24(16.f)));
+	const auto CallsTo = [&](DWORD Offset) {
+		const DWORD Address = (Cache->ListStart + Offset) & 0x0FFFFFFF;
+		INT Count = 0;
+		for (size_t i = 0; i + 1 < Seen.Words.size(); i++)
+			Count += GeWordCommand(Seen.Words[i]) == GE_CMD_BASE && GeWordCommand(Seen.Words[i + 1]) == GE_CMD_CALL &&
+				GeAddressFromBase(GeWordArgument(Seen.Words[i]), GeWordArgument(Seen.Words[i + 1])) == Address;
+		return Count;
+	};
+	EXPECT_EQ(CallsTo(Own), 1);
+	EXPECT_EQ(CallsTo(B->RenderInfo->CachedListOffset), 0) << "a section without a texture leaves the actor's list uncalled";
 }
