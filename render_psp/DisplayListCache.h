@@ -360,6 +360,11 @@ void WriteStaticMeshInstanceCacheRefs(FArchive& Writer, UStaticMeshInstance* Ins
 void ReadStaticMeshInstanceCacheRefs(FArchive& Reader, UStaticMeshInstance* Instance);
 // A group's three list offsets in the load stream; offsets that no
 // recording could make leave the group undrawn.
+// A static-mesh actor's texture-block offsets in the load stream: one word
+// for each section with primitives, the offset its bitmap keeps (0 for
+// none); read back into the bitmaps, an offset no list could hold as 0.
+void WriteStaticMeshActorTextureBlocks(FArchive& Writer, AActor* Actor);
+void ReadStaticMeshActorTextureBlocks(FArchive& Reader, AActor* Actor);
 void WriteStaticMeshGroupCacheRefs(FArchive& Writer, AStaticMeshGroup* Group);
 void ReadStaticMeshGroupCacheRefs(FArchive& Reader, AStaticMeshGroup* Group);
 // Whether a word read back from a load stream could be a list offset of a

@@ -91,6 +91,15 @@ namespace
 		return DefaultMaterial();
 	}
 
+	// The bitmap a section's material draws with (the one whose texture
+	// block the actor's list holds), or null.
+	UBitmapMaterial* SectionBitmap(UMaterial* Material)
+	{
+		FPSPRenderState State;
+		State.Reset();
+		return (UBitmapMaterial*)FindMaterialOfKind(Material, State, MKF_Bitmap, 0.f);
+	}
+
 	// Words of a record as the load stream holds them.
 	void Word(FArchive& Ar, DWORD& V) { Ar << V; }
 	void Word(FArchive& Ar, INT& V) { Ar << V; }
@@ -288,7 +297,10 @@ void FPSPDisplayListCache::RecordStaticMeshActorList(AActor* Actor, UStaticMesh*
 			UMaterial* Material = SectionMaterial(Actor, Mesh, i);
 			if ((Material && Material->RequiresSorting()) != (Pass == 1))
 				continue;
-			RecordMaterial(Material, 0.f, 0.f);
+			DWORD Block = 0;
+			RecordMaterial(Material, 0.f, 0.f, &Block);
+			if (UBitmapMaterial* Bitmap = Block ? SectionBitmap(Material) : nullptr)
+				Bitmap->CachedTextureBlock = Block - Offset;
 			if (VertexAlpha)
 				AlphaBlending();
 			RecordCall(List);
@@ -387,6 +399,39 @@ void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh)
 		S.CacheRecord = new (EC_EngineNew) FStaticMeshSectionCacheRecord(L);
 	}
 	Mesh->ReleaseSourceArrays();
+}
+
+void WriteStaticMeshActorTextureBlocks(FArchive& Writer, AActor* Actor)
+{
+	UStaticMesh* Mesh = Actor ? Actor->StaticMesh : nullptr;
+	if (!Mesh)
+		return;
+	for (INT i = 0; i < Mesh->Sections.Num; i++)
+		if (Mesh->Sections[i].PrimitiveCount)
+		{
+			UBitmapMaterial* Bitmap = SectionBitmap(SectionMaterial(Actor, Mesh, i));
+			DWORD Block = Bitmap ? Bitmap->CachedTextureBlock : 0;
+			Word(Writer, Block);
+		}
+}
+
+void ReadStaticMeshActorTextureBlocks(FArchive& Reader, AActor* Actor)
+{
+	UStaticMesh* Mesh = Actor ? Actor->StaticMesh : nullptr;
+	if (!Mesh)
+		return;
+	for (INT i = 0; i < Mesh->Sections.Num && !Reader.IsError; i++)
+		if (Mesh->Sections[i].PrimitiveCount)
+		{
+			DWORD Block = 0;
+			Word(Reader, Block);
+			// A block offset no list of the cache could hold is dropped
+			// (the drawing then patches nothing for the bitmap).
+			if (Reader.IsError || (Block & 3) || Block >= DLC_LIST_BYTES)
+				Block = 0;
+			if (UBitmapMaterial* Bitmap = SectionBitmap(SectionMaterial(Actor, Mesh, i)))
+				Bitmap->CachedTextureBlock = Block;
+		}
 }
 
 void WriteStaticMeshInstanceCacheRefs(FArchive& Writer, UStaticMeshInstance* Instance)

@@ -166,6 +166,7 @@ void FPSPCachedDisplayLists::WriteActorGeometry(FArchive& Writer, AActor* Actor)
 		return;
 	DWORD Offset = Actor->RenderInfo ? Actor->RenderInfo->CachedListOffset : 0;
 	Writer << Offset;
+	WriteStaticMeshActorTextureBlocks(Writer, Actor);
 }
 
 void FPSPCachedDisplayLists::ReadActorGeometry(FArchive& Reader, AActor* Actor)
@@ -184,6 +185,7 @@ void FPSPCachedDisplayLists::ReadActorGeometry(FArchive& Reader, AActor* Actor)
 	FActorRenderInfo* Info = GetCurrentRenderInfo(Actor);
 	if (Info)
 		Info->CachedListOffset = Offset && IsStoredListOffset(Offset) ? Offset : 0;
+	ReadStaticMeshActorTextureBlocks(Reader, Actor);
 	// An instance read back with another count of lists than its mesh has
 	// sections does not belong to it: the mesh's own lists draw.
 	UStaticMeshInstance* Instance = InstanceOf(Actor->CachedDisplayList);

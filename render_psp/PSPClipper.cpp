@@ -141,6 +141,7 @@ void FPSPClipper::ResetInput()
 	VertexData = nullptr;
 	PositionScale = 1.f;
 	DrawUnclipped = 0;
+	VertexCount = 0;
 }
 
 void FPSPClipper::EmitFan(const FClipVertex* Polygon, INT Count, INT Primitive)
@@ -270,6 +271,12 @@ void FPSPClipper::DrawWithSoftwareClipping()
 		const _WORD I0 = IndexAt(A), I1 = IndexAt(B), I2 = IndexAt(C);
 		if (Strip && (I0 == I1 || I1 == I2 || I0 == I2))
 			return;
+		// Indices read back from a cache file are outside input.
+		if (VertexCount > 0 && (I0 >= VertexCount || I1 >= VertexCount || I2 >= VertexCount))
+		{
+			Errors.BadIndices++;
+			return;
+		}
 		Triangles[3 * Count] = I0;
 		Triangles[3 * Count + 1] = I1;
 		Triangles[3 * Count + 2] = I2;

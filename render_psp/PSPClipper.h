@@ -42,6 +42,7 @@ constexpr INT CLIP_MAX_POLYGON = CLIP_BLOCK_VERTICES - CLIP_BLOCK_LIMIT; // 12
 struct FClipperErrors
 {
 	DWORD NoBlock;       // an output block could not be had: the polygon was dropped
+	DWORD BadIndices;    // triangles whose index reaches past the vertices: dropped
 	DWORD PlanesDropped; // user planes beyond the 32 a plane list holds
 	DWORD Splits;        // polygons split to stay within the reserve
 };
@@ -83,6 +84,9 @@ public:
 	const void* VertexData = nullptr;
 	FLOAT PositionScale = 1.f;
 	UBOOL DrawUnclipped = 0;
+	// The vertices VertexData holds (0: not known); a triangle with an
+	// index past them is not drawn.
+	INT VertexCount = 0;
 	// Back to scale 1 and the unclipped flag off.
 	void ResetInput();
 

@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 #include "platform/graphics/GfxStates.h"
 #include "platform/graphics/GfxTextures.h"
+#include "render_psp/DisplayListCache.h"
 #include "render_psp/PSPRenderInterface.h"
 
 namespace
@@ -290,6 +291,27 @@ void ApplyTextureMatrix(FPSPRenderInterface& RI, const FPSPRenderState& Record)
 }
 
 // The render interface's material operations.
+
+UBOOL FPSPRenderInterface::PatchCachedTextureBlock(UMaterial* Material, DWORD ListOffset)
+{
+	// The bitmap itself, or the first one past a chain of modifiers (whose
+	// transforms the state takes); anything else has no texture.
+	FPSPRenderState State;
+	State.Reset();
+	auto* Bitmap = (UBitmapMaterial*)FindMaterialOfKind(Material, State, MKF_Bitmap, ViewportLevelTime());
+	if (!Bitmap)
+		return 0;
+	const DWORD Block = Bitmap->CachedTextureBlock;
+	if (Block && (State.Flags & PSF_TextureMatrix) && State.CoordSource == 0)
+	{
+		// The recorded coordinates are (t + 32) / 64: the block's scale and
+		// offset undo that around the material's own.
+		const FMatrix& M = State.TextureMatrix;
+		PatchGETextureScale(ListOffset + Block, M.M[0][0] * 64.f, M.M[1][1] * 64.f);
+		PatchGETextureOffset(ListOffset + Block, M.M[2][0] - 32.f, M.M[2][1] - 32.f);
+	}
+	return 1;
+}
 
 void FPSPRenderInterface::SetMaterial(UMaterial* Material)
 {

@@ -525,6 +525,21 @@ void FPSPRenderInterface::SetClipPlanes(const FPlane* Planes, INT Count)
 	Clipper.ActivateUserPlanes();
 }
 
+void FPSPRenderInterface::DrawClippedStaticMesh(const FClippedStaticMesh& Geometry)
+{
+	Clipper.PrimitiveType = Geometry.PrimitiveType;
+	Clipper.IndexData = Geometry.Indices;
+	Clipper.TriangleCount = Geometry.PrimitiveCount;
+	Clipper.VertexType = Geometry.VertexType;
+	Clipper.VertexData = Geometry.Vertices;
+	Clipper.VertexCount = Geometry.VertexCount;
+	Clipper.PositionScale = Geometry.PositionScale;
+	// What lies inside every plane is drawn too.
+	Clipper.DrawUnclipped = 1;
+	Clipper.DrawWithSoftwareClipping();
+	Clipper.ResetInput();
+}
+
 void FPSPRenderInterface::SetCachedListOffset(DWORD ListOffset)
 {
 	SetPSPCachedListOffset(ListOffset);

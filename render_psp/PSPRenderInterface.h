@@ -168,6 +168,9 @@ public:
 	{
 		Clipper.DrawClippedTriangleList(PlaneCount, VertexType, IndexCount, Vertices, Indices, Stride);
 	}
+	void DrawClippedStaticMesh(const FClippedStaticMesh& Geometry) override;
+	void SetCachedGeometryTexCoords(UBOOL On) override { TexCoord16 = On; }
+	UBOOL PatchCachedTextureBlock(UMaterial* Material, DWORD ListOffset) override;
 	// The current time (seconds) of the level the frame's viewport shows;
 	// 0 without one.
 	FLOAT ViewportLevelTime();

@@ -90,6 +90,36 @@ namespace
 		return A;
 	}
 
+	// The group of crates beside the doorway: one crate mesh (built about
+	// its own centre, so its fixed-point positions keep their precision)
+	// drawn by four static actors that collide as the walls do, and the
+	// group actor that the display-list cache records them into. The
+	// members stay out of the leaves' actor lists: the group draws them.
+	void PlaceSampleCrateGroup(UObject* Package, ULevel* Level, ALevelInfo* Info)
+	{
+		const FLOAT H = SampleGroupCrateHalfSize;
+		UTexture* Planks = BuildP8Texture(
+			Package, "GroupCrateTexture", 16, 16, [](INT X, INT Y) { return (BYTE)((X == 0 || Y == 0 || X == 15 || Y == 15) ? 3 : ((Y / 4) & 1) + 1); },
+			[](INT i) { return i == 3 ? 0xFF40280Cu : (i == 1 ? 0xFFB07830u : 0xFF986424u); });
+		FStaticMeshBuilder Box;
+		Box.AddBox(FVector(-H, -H, -H), FVector(H, H, H));
+		UStaticMesh* Mesh = Box.Build(Package, "GroupCrateMesh", {Planks});
+		auto* Group = (AStaticMeshGroup*)PlaceMapActor(AStaticMeshGroup::GetClassObject(), Package, Level, Info, "CrateGroup0", SampleGroupCrates[0]);
+		for (INT i = 0; i < SampleGroupCrateCount; i++)
+		{
+			const FString Name = FString::Printf("GroupCrate%d", i);
+			AStaticMeshActor* Crate = PlaceMeshActor(Package, Level, Info, *Name, Mesh);
+			Crate->Location = SampleGroupCrates[i];
+			Crate->ActorFlags5 |= AActor::bNoLeafList;
+			Crate->SetZone(0, 1);
+			Group->Members.AddItem(Crate);
+		}
+		Group->DrawType = 8;
+		Group->ActorFlags2 |= AActor::bStatic;
+		Group->ActorFlags5 |= AActor::bStaticMeshGroup;
+		Group->SetZone(0, 1);
+	}
+
 	// The first room's zone info, which holds terrain, and in a corner of
 	// the room a small terrain: a plateau SampleTerrainHeight above the
 	// floor whose first column slopes down to the floor, with a crate
@@ -231,6 +261,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Fountain->Emitters.AddItem(Spray);
 	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
+	PlaceSampleCrateGroup(Package, Level, Info);
 	// The environment actors: open water under room B and a grass patch.
 	auto* Ocean = (AEOceanInfo*)PlaceMapActor(AEOceanInfo::GetClassObject(), Package, Level, Info, "EOceanInfo0", SampleOceanAt);
 	Ocean->WaterSizeX = Ocean->WaterSizeY = SampleOceanSize;

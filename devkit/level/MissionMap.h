@@ -54,6 +54,16 @@ constexpr FVector SampleOceanAt(1040.f, 100.f, -64.f);
 constexpr FLOAT SampleOceanSize = 256.f;
 constexpr FVector SampleGrassAt(700.f, 420.f, 0.f);
 
+// Room A's static-mesh group ("CrateGroup0", at the first crate): four
+// crates of one mesh ("GroupCrate0" to "GroupCrate3", each a cube
+// SampleGroupCrateHalfSize from its centre), three stacked against the
+// wall beside the doorway and one on the terrain's plateau, static and
+// colliding as the walls do and drawn only through the group.
+constexpr INT SampleGroupCrateCount = 4;
+constexpr FLOAT SampleGroupCrateHalfSize = 14.f;
+constexpr FVector SampleGroupCrates[SampleGroupCrateCount] = {
+	FVector(480.f, 144.f, 14.f), FVector(480.f, 174.f, 14.f), FVector(480.f, 159.f, 42.f), FVector(446.f, 134.f, 22.f)};
+
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];
 extern const TCHAR SampleMissionFile[];

@@ -106,6 +106,15 @@ public:
 		UMaterial* Material;
 	};
 	std::vector<FCachedCall> CachedCalls;
+	// Each static mesh's primitive drawn through the software clipper, with
+	// the material set last before it and the number of planes then set.
+	struct FStaticMeshClip
+	{
+		FClippedStaticMesh Geometry;
+		UMaterial* Material;
+		size_t PlaneCount;
+	};
+	std::vector<FStaticMeshClip> StaticMeshClips;
 	INT Pushes = 0, Pops = 0;
 	// The fog end GetDistanceFogEnd answers, and the list base of
 	// GetCachedListBase.
@@ -123,6 +132,7 @@ public:
 		Materials.clear();
 		ClippedDraws.clear();
 		CachedCalls.clear();
+		StaticMeshClips.clear();
 		Pushes = Pops = 0;
 	}
 
@@ -154,6 +164,10 @@ public:
 	DWORD GetCachedListBase() override { return ListBase; }
 	void SetClipPlanes(const FPlane* Planes, INT Count) override;
 	void DrawClippedTriangleList(INT PlaneCount, DWORD VertexType, INT IndexCount, const void* Vertices, const _WORD* Indices, INT Stride) override;
+	void DrawClippedStaticMesh(const FClippedStaticMesh& Geometry) override
+	{
+		StaticMeshClips.push_back({Geometry, Materials.empty() ? nullptr : Materials.back(), ClipPlanes.size()});
+	}
 
 private:
 	std::vector<BYTE> Stream;

@@ -49,7 +49,9 @@ namespace
 	// Fields a save or a load sets whatever the level held: where the
 	// collision hash files an actor (a load files the actors again), the
 	// BSP leaves of a drawn static actor (a load brings its render data
-	// up to date), the
+	// up to date) and a static-mesh group's render revision (the load
+	// takes the group through its post-load step again, which rebuilds
+	// its box and marks its render data dirty), the
 	// level info's wall-clock fields (set from the local time) and a
 	// mover's marker position (set by a save and again by a load).
 	bool IsSetBySaveOrLoad(AActor* Actor, UProperty* Property)
@@ -58,6 +60,8 @@ namespace
 		if (strcmp(Property->GetName(), "OctreeNodes") == 0 || strcmp(Property->GetName(), "bOctreeSingleNode") == 0)
 			return true;
 		if (strcmp(Property->GetName(), "Leaves") == 0 && (Actor->ActorFlags2 & AActor::bStatic))
+			return true;
+		if (strcmp(Property->GetName(), "RenderRevision") == 0 && (Actor->ActorFlags5 & AActor::bStaticMeshGroup))
 			return true;
 		if (Actor->IsA(AMover::GetClassObject()))
 			return strcmp(Property->GetName(), "RefreshLocation") == 0;

@@ -75,6 +75,22 @@ struct FScreenCorner
 	FLOAT X, Y, U, V;
 };
 
+// A recorded static mesh's geometry as the software clipper reads it: the
+// vertices in the cache's fixed-point form (VertexType with its index
+// bits), their count (no index may reach past it), the primitive's indices
+// (0: a triangle list, 1: a strip) and how many triangles it draws, and
+// the scale that brings the 16-bit positions back to the mesh's units.
+struct FClippedStaticMesh
+{
+	DWORD VertexType = 0;
+	const void* Vertices = nullptr;
+	INT VertexCount = 0;
+	const void* Indices = nullptr;
+	INT PrimitiveType = 0;
+	INT PrimitiveCount = 0;
+	FLOAT PositionScale = 1.f;
+};
+
 // The drawing interface that a render device hands out between Lock and
 // Unlock. Scene, mesh, effect, HUD, canvas and menu drawing go through it.
 // The operations keep their order; those without a name here do nothing
@@ -205,5 +221,26 @@ public:
 		(void)Vertices;
 		(void)Indices;
 		(void)Stride;
+	}
+	// Draws a recorded static mesh's indexed primitive through the software
+	// clipper and every clip plane set: triangles a plane cuts are cut,
+	// those inside every plane drawn as they are, the rest dropped. A
+	// device without a clipper draws nothing.
+	virtual void DrawClippedStaticMesh(const FClippedStaticMesh& Geometry) { (void)Geometry; }
+	// On while the static-mesh drawing draws the cached lists' geometry,
+	// whose texture coordinates are 16-bit fixed point (t + 32) / 64: the
+	// device then scales the material's texture coordinates by 64 and
+	// offsets them by -32. A device without cached lists ignores it.
+	virtual void SetCachedGeometryTexCoords(UBOOL On) { (void)On; }
+	// Brings the texture transform of a material (its modifiers' matrix)
+	// into the texture block that the recorded list at ListOffset holds for
+	// the material's bitmap; answers whether the material draws with a
+	// bitmap at all. A device without cached lists patches nothing and
+	// answers 1.
+	virtual UBOOL PatchCachedTextureBlock(UMaterial* Material, DWORD ListOffset)
+	{
+		(void)Material;
+		(void)ListOffset;
+		return 1;
 	}
 };

@@ -13,6 +13,8 @@
 #include "engine/render/SceneNode.h"
 #include "engine/render/StaticMeshGroupDraw.h"
 #include "engine/render/StaticMeshDrawLink.h"
+#include "platform/MemoryMap.h"
+#include "platform/graphics/GfxStates.h"
 
 #include <cmath>
 
@@ -154,6 +156,45 @@ DWORD StaticMeshSectionList(AActor* Actor, UStaticMesh* Mesh, INT Section)
 	return List;
 }
 
+bool StaticMeshClipGeometry(AActor* Actor, UStaticMesh* Mesh, INT Section, FClippedStaticMesh& Out)
+{
+	const auto* Record = (const FStaticMeshCacheRecord*)Mesh->CacheRecord;
+	if (!Record || !Record->Valid || Section < 0 || Section >= Mesh->Sections.Num)
+		return false;
+	const FMeshSection& S = Mesh->Sections[Section];
+	const auto* Own = (const FStaticMeshSectionCacheRecord*)S.CacheRecord;
+	FDisplayListBases Bases;
+	if (!Own || !S.PrimitiveCount || !CachedDisplayLists->GetBases(Bases))
+		return false;
+	DWORD VertexType = Record->VertexType;
+	INT VertexReference = Record->VertexReference;
+	if (const FStaticMeshInstanceCacheRecord* Lit = LitRecordOf(Actor))
+	{
+		VertexType = Lit->VertexType;
+		VertexReference = Lit->VertexReference;
+	}
+	const bool Colour = VertexType == SMVT_Colour8 || VertexType == SMVT_Colour16;
+	if (!Colour && VertexType != SMVT_Normal8 && VertexType != SMVT_Normal16)
+		return false;
+	const bool WideIndices = VertexType == SMVT_Normal16 || VertexType == SMVT_Colour16;
+	// The references come from a load stream in a replaying boot: what
+	// they name is read only when it lies wholly in the cache.
+	const QWORD VertexBytes = (QWORD)Record->VertexCount * (Colour ? 16u : 14u);
+	const QWORD IndexBytes = (QWORD)S.IndexCount() * (WideIndices ? 2u : 1u);
+	const DWORD Vertices = Bases.Resolve(VertexReference);
+	const DWORD Indices = Bases.Resolve(Own->IndexReference);
+	if (!Record->VertexCount || VertexBytes > 0xFFFFFFFFull || !CachedDisplayLists->HoldsGeometry(Vertices, (DWORD)VertexBytes) ||
+		!CachedDisplayLists->HoldsGeometry(Indices, (DWORD)IndexBytes))
+		return false;
+	Out.VertexType = VertexType;
+	Out.Vertices = PlatformPtr(Vertices);
+	Out.VertexCount = Record->VertexCount > 0x7FFFFFFFu ? 0x7FFFFFFF : (INT)Record->VertexCount;
+	Out.Indices = PlatformPtr(Indices);
+	Out.PrimitiveType = S.IsStrip ? 1 : 0;
+	Out.PrimitiveCount = S.PrimitiveCount;
+	return true;
+}
+
 FMatrix StaticMeshPositionScale(const UStaticMesh* Mesh)
 {
 	const FVector H = (Mesh->BoundingBox.Max - Mesh->BoundingBox.Min) * 0.5f;
@@ -182,8 +223,13 @@ void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 	if (Info->IsStale())
 		A->UpdateRenderData();
 	RI->PushState();
+	RI->SetCachedGeometryTexCoords(1);
 	RI->SetAmbientColor(0xFFFFFFFF);
+	PlatformGfxAmbient(0xFFFFFFFF);
 	RI->SetLighting(0, 1, 0, 0);
+	// Half of full colour on every material component: fragment doubling
+	// brings a texture out as it is.
+	PlatformGfxColour(0xFF7F7F7F);
 	RI->SetCullMode(2);
 	const DWORD Own = ActorList(Info);
 	const FSectionDraw D{Info, A, M, RI, StaticMeshPositionScale(M) * Info->LocalToWorld, Own != 0};
@@ -200,7 +246,13 @@ void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 	}
 	else
 	{
-		if (Own)
+		// Each section's texture transform goes into the actor's own list;
+		// a section without a texture leaves that list uncalled.
+		bool OwnTextured = Own != 0;
+		for (INT i = 0; i < M->Sections.Num && OwnTextured; i++)
+			if (M->Sections[i].PrimitiveCount)
+				OwnTextured = RI->PatchCachedTextureBlock(StaticMeshSectionMaterial(A, M, i), Own) != 0;
+		if (OwnTextured)
 		{
 			RI->SetTransform(9, D.Transform);
 			RI->SetCachedListOffset(Own);
@@ -213,6 +265,7 @@ void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 			D.Each();
 	}
 	RI->SetTransform(10, Identity);
+	RI->SetCachedGeometryTexCoords(0);
 	RI->PopState();
 }
 

@@ -25,6 +25,14 @@ DWORD StaticMeshSectionList(AActor* Actor, UStaticMesh* Mesh, INT Section);
 // The recorded positions' scale: 5 x the half diagonal of the mesh's box
 // on each axis.
 FMatrix StaticMeshPositionScale(const UStaticMesh* Mesh);
+// The geometry the software clipper reads for section i: the lit
+// instance's coloured vertices when the actor has one, else the mesh's,
+// with the section's recorded indices, each found through the loaded
+// cache's bases and wholly inside the cache (false for a section it does
+// not hold, or with no cache loaded). The position scale is left to the
+// caller.
+struct FClippedStaticMesh;
+bool StaticMeshClipGeometry(AActor* Actor, UStaticMesh* Mesh, INT Section, FClippedStaticMesh& Out);
 // The drawing as the actor drawing's link.
 class FStaticMeshDrawLink;
 FStaticMeshDrawLink* GetStaticMeshDrawing();

@@ -10,6 +10,7 @@
 #include "engine/render/RenderInterface.h"
 #include "engine/render/SceneNode.h"
 #include "engine/render/StaticMeshDraw.h"
+#include "platform/graphics/GfxStates.h"
 
 #include <cmath>
 
@@ -31,8 +32,11 @@ namespace
 		}
 	}
 
-	// A member crossing the guard band: its sorted sections drawn again
-	// (a lit member's too, for its lights).
+	// A member near the guard band: its sorted sections (which the group's
+	// lists leave out) drawn on their own, through the software clipper
+	// against the screen's edges when its box crosses the band (the
+	// graphics engine would draw them wrongly there), from their lists
+	// when it does not but the member has lights.
 	void DrawCrossingMember(AActor* Member, FActorRenderInfo* Info, FLevelSceneNode* Node, FRenderInterface* RI)
 	{
 		UStaticMesh* M = Cast<UStaticMesh>((UObject*)Member->StaticMesh);
@@ -44,6 +48,7 @@ namespace
 			return;
 		BuildLocalClipPlanes(Planes, *Node, L2W, L2W.Inverse(), 1.f);
 		RI->SetClipPlanes(Planes.Planes, Planes.Count);
+		const FMatrix Scale = StaticMeshPositionScale(M);
 		RI->SetCullMode(L2W.Determinant() * Node->Determinant < 0.f ? 1 : 0);
 		const bool All = (M->UseSoftClipperWord & UStaticMesh::UseSoftClipper) != 0;
 		bool Deferred = false;
@@ -63,7 +68,7 @@ namespace
 		}
 		if (!Deferred && !Info->Lights)
 			return;
-		const FMatrix Transform = StaticMeshPositionScale(M) * L2W;
+		const FMatrix Transform = Scale * L2W;
 		for (INT i = 0; i < M->Sections.Num; i++)
 		{
 			const FMeshSection& S = M->Sections[i];
@@ -72,13 +77,27 @@ namespace
 			UMaterial* Material = StaticMeshSectionMaterial(Member, M, i);
 			if (!Material || !Material->RequiresSorting())
 				continue;
-			const DWORD List = StaticMeshSectionList(Member, M, i);
-			if (!List)
+			if (!Crosses)
+			{
+				const DWORD List = StaticMeshSectionList(Member, M, i);
+				if (!List)
+					continue;
+				RI->SetMaterial(Material);
+				RI->SetCachedListOffset(List);
+				RI->SetTransform(9, Transform);
+				RI->CallCachedList();
 				continue;
+			}
+			// The clipper reads the recorded vertices (16-bit positions of
+			// L / 32767 units each) and draws in the member's own space.
+			FClippedStaticMesh Geometry;
+			if (!StaticMeshClipGeometry(Member, M, i, Geometry))
+				continue;
+			Geometry.PositionScale = Scale.M[0][0] / 32767.f;
 			RI->SetMaterial(Material);
-			RI->SetCachedListOffset(List);
-			RI->SetTransform(9, Transform);
-			RI->CallCachedList();
+			RI->CommitRenderState(0);
+			RI->SetTransform(9, L2W);
+			RI->DrawClippedStaticMesh(Geometry);
 		}
 	}
 }
@@ -108,8 +127,13 @@ void DrawStaticMeshGroup(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 	AStaticMeshGroup* G = Info ? Cast<AStaticMeshGroup>(Info->Actor) : nullptr;
 	if (!G || !Node || !RI)
 		return;
+	RI->SetCachedGeometryTexCoords(1);
 	RI->SetZoneFogRange(0.f, 0.f);
 	RI->SetLighting(0, 1, 0, 0);
+	// Full material colours, the ambient one following the vertices'
+	// colours where a member's vertices carry them.
+	PlatformGfxColour(0xFFFFFFFF);
+	PlatformGfxColourMaterial(GFX_AMBIENT);
 	RI->PushState();
 	const FVector Centre = (Info->Bounds.Min + Info->Bounds.Max) * 0.5f;
 	RI->SetTransform(1, Translation(Centre) * Node->WorldToCamera);
@@ -149,6 +173,7 @@ void DrawStaticMeshGroup(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSe
 					DrawStaticMeshActor(MemberInfo, Node, Lights, RI);
 		}
 	RI->SetTransform(10, Info->LocalToWorld);
+	RI->SetCachedGeometryTexCoords(0);
 }
 
 void AddGroupMaterialEntry(UMaterial* Material, INT Member, INT Section, INT Lod, TArray<INT>& Index)

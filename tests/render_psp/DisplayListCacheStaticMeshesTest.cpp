@@ -22,11 +22,17 @@
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "tests/support/EngineFuzzTargets.h"
+#include "devkit/files/MemoryFileManager.h"
+#include "platform/VolatileMemory.h"
+#include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -458,4 +464,69 @@ TEST_F(DisplayListCacheStaticMeshesTest, GroupListsByMirroringAndTextureFlag)
 	TArray<BYTE> Bad = Bytes;
 	Bad[4] = 0x03;
 	EXPECT_EQ(ReadBack(Bad)->GroupListA, 0);
+}
+
+// Writes the display-list cache fuzz target's seeds of static geometry:
+// QOR_WRITE_DLCACHE_CORPUS=1 refreshes the "static-meshes" files of
+// tests/fuzz/corpus/DisplayListCache. The cache holds a mesh's vertices and
+// section lists, a lit instance's coloured copy and lists, an actor's lit
+// and plain lists and a group's three lists, saved as ".DSL" and ".DSX".
+TEST_F(DisplayListCacheStaticMeshesTest, WriteFuzzCorpusSeeds)
+{
+	if (!getenv("QOR_WRITE_DLCACHE_CORPUS"))
+		GTEST_SKIP() << "set QOR_WRITE_DLCACHE_CORPUS to write the corpus";
+	BuildMesh("Crate", 0, 2);
+	auto* Instance = (UStaticMeshInstance*)UObject::ConstructObject(UStaticMeshInstance::GetClassObject(), Map, FName("CrateLight", FNAME_Add), OF_Importable);
+	SaveAndLoad();
+	UStaticMesh* M = LoadedMesh("Crate");
+	ASSERT_NE(RecordOf(M), nullptr);
+	Instance = FindObject<UStaticMeshInstance>(Loaded, "CrateLight");
+	ASSERT_NE(Instance, nullptr);
+	for (DWORD i = 0; i < RecordOf(M)->VertexCount; i++)
+		Instance->ColorStream.Elements.AddItem(FColor(200, 100, 0, 255));
+	const auto Placed = [&](const FVector& At) {
+		auto* A = (AStaticMeshActor*)UObject::ConstructObject(AStaticMeshActor::GetClassObject(), Loaded, FName(), 0);
+		A->StaticMesh = M;
+		A->DrawType = 8;
+		A->DrawScale = 1.f;
+		A->DrawScale3D = FVector(1.f, 1.f, 1.f);
+		A->Location = At;
+		return A;
+	};
+	AStaticMeshActor* Lit = Placed(FVector(0.f, 0.f, 0.f));
+	Lit->CachedDisplayList = Instance;
+	const BYTE Ambient[4] = {64, 64, 64, 255};
+	CachedDisplayLists->RecordStaticMeshInstance(Lit, Instance, Ambient);
+	CachedDisplayLists->RecordActorGeometry(Lit);
+	AStaticMeshActor* Plain = Placed(FVector(100.f, 0.f, 0.f));
+	CachedDisplayLists->RecordActorGeometry(Plain);
+	auto* G = (AStaticMeshGroup*)UObject::ConstructObject(AStaticMeshGroup::GetClassObject(), Loaded, FName(), 0);
+	G->DrawScale = 1.f;
+	G->DrawScale3D = FVector(1.f, 1.f, 1.f);
+	G->ActorFlags5 |= AActor::bStaticMeshGroup;
+	G->Members.AddItem(Placed(FVector(0.f, 200.f, 0.f)));
+	AStaticMeshActor* Mirrored = Placed(FVector(0.f, 300.f, 0.f));
+	Mirrored->DrawScale3D = FVector(-1.f, 1.f, 1.f);
+	G->Members.AddItem(Mirrored);
+	G->PostLoad();
+	CachedDisplayLists->RecordActorGeometry(G);
+	ASSERT_NE(G->GroupListA, 0);
+	ASSERT_NE(Lit->RenderInfo->CachedListOffset, 0u);
+	Cache->RelocateAll();
+
+	FMemoryFileManager Files;
+	SetDisplayListCacheFileManager(&Files);
+	SetDisplayListCacheFileName("MAP.DSL");
+	const bool Saved = Cache->Save(VOLATILE_SIZE);
+	SetDisplayListCacheFileManager(nullptr);
+	ASSERT_TRUE(Saved);
+	namespace fs = std::filesystem;
+	const fs::path Folder = FuzzCorpusFolder("DisplayListCache");
+	for (const char* Form : {"DSL", "DSX"})
+	{
+		const std::string Bytes = Files.GetFile(std::string("MAP.") + Form);
+		ASSERT_FALSE(Bytes.empty()) << Form;
+		std::ofstream Out(Folder / (std::string("static-meshes-") + (Form[2] == 'L' ? "dsl" : "dsx")), std::ios::binary);
+		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
+	}
 }

@@ -2,6 +2,7 @@
 // by planes and drawn as fans from blocks of the frame list, strips turned
 // into triangles, and polygons that cross many planes split so that no
 // block is ever written past its end.
+#include "core/math/Geometry.h"
 #include "tests/render_psp/MaterialStateFixture.h"
 
 #include <cmath>
@@ -242,6 +243,41 @@ TEST_F(ClipperTest, StripsBecomeTrianglesWithoutDegenerates)
 		for (int k = 0; k < 3; k++)
 			EXPECT_EQ(D[t].Vertices[k].X, Expected[t][k] * 5.f) << t << "," << k;
 	C.ResetInput();
+	Unlock();
+}
+
+// A recorded mesh's primitive through the interface's clipped draw: the
+// clipper draws what the planes cut and what lies inside them, and a
+// triangle whose index reaches past the vertices it was told of (indices
+// read back from a cache file) is dropped and counted; the clipper's input
+// is cleared after the draw.
+TEST_F(ClipperTest, ClippedStaticMeshDropsTrianglesPastItsVertices)
+{
+	Lock();
+	const FPlane Plane(1.f, 0.f, 0.f, 10.f); // keeps x <= 10
+	RI->SetClipPlanes(&Plane, 1);
+	FClipSource286 V[4] = {};
+	V[1].X = 20;
+	V[2].Y = 20;
+	V[3].X = V[3].Y = 1;
+	const uint8_t Indices[] = {0, 1, 2, 0, 2, 4, 0, 2, 3};
+	FClippedStaticMesh Mesh;
+	Mesh.VertexType = 0x11E | GFX_INDEX_8BIT;
+	Mesh.Vertices = V;
+	Mesh.VertexCount = 4;
+	Mesh.Indices = Indices;
+	Mesh.PrimitiveCount = 3;
+	const DWORD Bad = RI->Clipper.Errors.BadIndices;
+	const uint32_t From = PlatformGfxListCursor();
+	RI->DrawClippedStaticMesh(Mesh);
+	const std::vector<FClipDraw> D = ClipDrawsSince(From);
+	// The first triangle cut into a fan, the third (inside) drawn whole.
+	ASSERT_EQ(D.size(), 2u);
+	EXPECT_EQ(D[0].Primitive, GFX_TRIANGLE_FAN);
+	EXPECT_EQ(D[1].Primitive, GFX_TRIANGLES);
+	EXPECT_EQ(RI->Clipper.Errors.BadIndices, Bad + 1);
+	EXPECT_EQ(RI->Clipper.VertexData, nullptr);
+	EXPECT_EQ(RI->Clipper.DrawUnclipped, 0);
 	Unlock();
 }
 

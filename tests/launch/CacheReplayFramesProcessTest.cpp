@@ -1,0 +1,96 @@
+// The sample mission's frames across a recording boot ("-sle") and a
+// replaying boot ("-ll") of the offline module from a development host:
+// the recording records the map's static meshes, their actors and the
+// crates' static-mesh group into the display-list cache and saves it
+// beside the data; the replay reads the lists' offsets back from the load
+// stream (its meshes drop their source data unconverted) and draws from
+// the cache file it loaded. Played with the stored input, both boots write
+// the same frames, and the last one is the stored replay frame, the
+// crates' group in view.
+#include "tests/launch/LaunchFixture.h"
+#include "tests/support/GoldenPicture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <vector>
+
+namespace
+{
+	class FCacheReplayFramesProcessTest : public FLaunchTest
+	{
+	protected:
+		// Plays the stored input for 240 frames on the mission from Host
+		// with Switch, writing its frames into a folder of their own;
+		// answers the frames' file names in order.
+		std::vector<std::string> Boot(const std::string& Host, const char* Switch, std::string& Frames)
+		{
+			namespace fs = std::filesystem;
+			Frames = Root + "/frames" + Switch;
+			fs::create_directories(Frames);
+			const std::string Output = Frames + ".txt";
+			const pid_t Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap", "-HOST", Switch},
+				{"QOR_HOST0=" + Host, std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/M01_BEACH.input", "QOR_SEED=20061",
+					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=240", "QOR_FRAME_DIR=" + Frames, "QOR_STATE_REPORT=",
+					"QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW="},
+				Output);
+			EXPECT_NE(Pid, 0);
+			if (!Pid)
+				return {};
+			int Status = 0;
+			bool Exited = false;
+			auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
+			if (!WaitUntil(Finished, 60))
+			{
+				kill(Pid, SIGKILL);
+				waitpid(Pid, &Status, 0);
+				ADD_FAILURE() << Switch << " did not end: " << Get(Output);
+			}
+			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Switch << " " << Status << " " << Get(Output);
+			std::vector<std::string> Names;
+			for (const fs::directory_entry& E : fs::directory_iterator(Frames))
+				Names.push_back(E.path().filename().string());
+			std::sort(Names.begin(), Names.end());
+			return Names;
+		}
+
+		static std::vector<char> Bytes(const std::string& Path)
+		{
+			std::ifstream In(Path, std::ios::binary);
+			return std::vector<char>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		}
+	};
+}
+
+TEST_F(FCacheReplayFramesProcessTest, ReplayingBootDrawsTheRecordingsFramesFromTheCacheFiles)
+{
+	namespace fs = std::filesystem;
+	const std::string Host = Root + "/host";
+	const fs::path Game = fs::path(QOR_SAMPLE_DISC0) / "PSP_GAME/USRDIR";
+	fs::create_directories(Host + "/MAPS");
+	fs::copy(Game / "SYSTEM", Host, fs::copy_options::recursive);
+	fs::copy(Game / "MAPS", Host + "/MAPS", fs::copy_options::recursive);
+
+	std::string Recorded, Replayed;
+	const std::vector<std::string> First = Boot(Host, "-sle", Recorded);
+	ASSERT_TRUE(fs::exists(Host + "/M01_BEACH.LIN")) << "the recording wrote no load stream";
+	ASSERT_TRUE(fs::exists(Host + "/M01_BEACH.DSX")) << "the recording saved no cache file";
+	const std::vector<std::string> Second = Boot(Host, "-ll", Replayed);
+
+	ASSERT_FALSE(First.empty());
+	ASSERT_EQ(Second, First) << "both boots present the same frames";
+	INT Differing = 0;
+	for (const std::string& Name : First)
+		if (Bytes(Recorded + "/" + Name) != Bytes(Replayed + "/" + Name) && Differing++ < 3)
+			ADD_FAILURE() << Name << " differs between the boots";
+	EXPECT_EQ(Differing, 0);
+
+	// The replay's last frame is the stored one of the replay run, which
+	// shows the crates' group beside the doorway.
+	std::vector<uint8_t> Last, Stored;
+	ASSERT_TRUE(ReadGoldenPng(Replayed + "/" + Second.back(), 480, 272, &Last)) << Second.back();
+	ASSERT_TRUE(ReadGoldenPng(std::string(QOR_REPLAY_DIR) + "/M01_BEACH_frame240.png", 480, 272, &Stored));
+	EXPECT_TRUE(Last == Stored) << "the replay's frame 240 is not the stored replay frame";
+}
