@@ -419,9 +419,11 @@ TEST_F(PSPGrassFieldTest, GrassUnderTheWaterRipplesItEveryTwentyFrames)
 // the devkit writes it, seen from its own level's distances.
 TEST_F(PSPGrassFieldTest, SampleGrassGolden)
 {
-	PlatformVfpuSeed(5);
 	UPackage* Mission = UObject::CreatePackage(nullptr, "GrassMission");
 	ASSERT_NE(BuildSampleMissionLevel(Mission), nullptr);
+	// Seeded once the map is built, so what else the sample holds does not
+	// change the blades.
+	PlatformVfpuSeed(5);
 	auto* Grass = (AEGrassActor*)UObject::FindObjectByName(AEGrassActor::GetClassObject(), Mission, "EGrassActor0");
 	ASSERT_NE(Grass, nullptr);
 	ASSERT_NE(Grass->GrassMaterial, nullptr);
