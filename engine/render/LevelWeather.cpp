@@ -21,6 +21,7 @@
 #include "platform/ImageSection.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
