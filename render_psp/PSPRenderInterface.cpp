@@ -105,8 +105,9 @@ UBOOL FPSPRenderInterface::Initialise()
 	Viewport = nullptr;
 	PatchDivision = 0;
 	Clipper.InitClipVertexBuffer();
-	// The post-process lists are recorded into the display-list cache; with
-	// no cache there is nothing to record and their offsets stay 0.
+	// Recorded into the display-list cache (with no cache their offsets
+	// stay 0), or read back from a replayed load stream.
+	SetupPostProcessLists(this);
 	return 1;
 }
 
@@ -420,19 +421,23 @@ void FPSPRenderInterface::CallPostList(INT Which)
 	ResetRenderState();
 }
 
+// Each pass reads and writes the frame being drawn, the buffer that is not
+// on display, and leaves the draw buffer on it: the list of the shown
+// buffer would work on a picture already shown, and what the frame draws
+// after it would land there too.
 void FPSPRenderInterface::CallGlowList()
 {
-	CallPostList(GEDisplayedIsB() ? PSP_POST_GLOW_B : PSP_POST_GLOW_A);
+	CallPostList(GEDisplayedIsB() ? PSP_POST_GLOW_A : PSP_POST_GLOW_B);
 }
 
 void FPSPRenderInterface::CallSoftenDownsampleList()
 {
-	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_DOWN_B : PSP_POST_SOFTEN_DOWN_A);
+	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_DOWN_A : PSP_POST_SOFTEN_DOWN_B);
 }
 
 void FPSPRenderInterface::CallSoftenCompositeList()
 {
-	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_COMPOSITE_B : PSP_POST_SOFTEN_COMPOSITE_A);
+	CallPostList(GEDisplayedIsB() ? PSP_POST_SOFTEN_COMPOSITE_A : PSP_POST_SOFTEN_COMPOSITE_B);
 }
 
 // The cached list binds its own textures: the commit binds none.

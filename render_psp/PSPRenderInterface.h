@@ -2,6 +2,7 @@
 #include "engine/render/RenderInterface.h"
 #include "render_psp/GEMatrices.h"
 #include "render_psp/PSPClipper.h"
+#include "render_psp/PSPPostProcess.h"
 #include "render_psp/PSPRenderState.h"
 #include "render_psp/PSPResourceMap.h"
 
@@ -195,6 +196,8 @@ public:
 
 	UPSPRenderDevice* Owner;
 	DWORD PostLists[PSP_POST_LIST_COUNT];
+	// The frame the soften lists read and write while they are recorded.
+	FPostTarget SoftenSource = {};
 	FLOAT LastFrameTime = 0.f;
 	FLOAT FrameTime = 0.f;
 	FLOAT FrameDelta = 0.f;

@@ -152,6 +152,25 @@ namespace
 	}
 }
 
+namespace
+{
+	// Snow around the player: white flakes (the weather's own white, no
+	// texture) falling from above the view and drifting.
+	void SetSampleWeather(ALevelInfo* Info)
+	{
+		Info->WeatherKind = 2;
+		Info->FlakeCount = 120;
+		Info->FlakeRadius = 400.f;
+		Info->FlakeMinSpeed = 30.f;
+		Info->FlakeMaxSpeed = 60.f;
+		Info->FlakeGroundDepth = 750.f;
+		Info->FlakeSpawnHeight = 150.f;
+		Info->FlakeMinSize = 2.f;
+		Info->FlakeMaxSize = 4.f;
+		Info->FlakeColor = FColor(235, 240, 255, 255);
+	}
+}
+
 std::vector<FBspRoom> SampleMissionRooms()
 {
 	return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
@@ -284,6 +303,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 			const DWORD Grey = (DWORD)(0xA0 - i * 12);
 			return 0xFF000000u | Grey << 16 | Grey << 8 | Grey;
 		});
+	SetSampleWeather(Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -5,6 +5,7 @@
 class AController;
 class APlayerController;
 class AIJexPawnList;
+class UTexture;
 
 // Actors that hold information rather than things in the world.
 class AInfo : public AActor

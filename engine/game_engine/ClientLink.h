@@ -6,6 +6,7 @@ class AActor;
 class FOutputDevice;
 class FRenderInterface;
 class FRenderTarget;
+class FViewportDrawState;
 
 // The engine's client as the level reaches it: its viewports, each with
 // the actor it looks through and the view state it keeps (show flags and
@@ -213,6 +214,14 @@ public:
 	{
 		(void)Viewport;
 		return 0;
+	}
+	// The two slots a viewport keeps for the scene drawing between frames
+	// (the level's weather: streaks in the first, flakes in the second),
+	// which the viewport deletes when it goes; null without a viewport.
+	virtual FViewportDrawState** GetViewportDrawStates(UObject* Viewport)
+	{
+		(void)Viewport;
+		return nullptr;
 	}
 
 	// What the scene nodes read of a viewport: the render target its frame

@@ -246,6 +246,12 @@ INT FEngineClientLink::GetViewportTacticalView(UObject* Viewport)
 	return V ? V->TacticalView : 0;
 }
 
+FViewportDrawState** FEngineClientLink::GetViewportDrawStates(UObject* Viewport)
+{
+	UViewport* V = Find(Viewport);
+	return V ? V->SceneDrawing : nullptr;
+}
+
 FRenderTarget* FEngineClientLink::GetViewportRenderTarget(UObject* Viewport)
 {
 	UViewport* V = Find(Viewport);

@@ -44,6 +44,7 @@ public:
 	INT GetViewportSharing(UObject* Viewport) override;
 	void SetViewportTacticalView(UObject* Viewport, INT Value) override;
 	INT GetViewportTacticalView(UObject* Viewport) override;
+	FViewportDrawState** GetViewportDrawStates(UObject* Viewport) override;
 	FRenderTarget* GetViewportRenderTarget(UObject* Viewport) override;
 	void GetViewportViewScales(UObject* Viewport, FLOAT& ScaleX, FLOAT& ScaleY) override;
 	void SetViewportViewScales(UObject* Viewport, FLOAT ScaleX, FLOAT ScaleY) override;

@@ -139,8 +139,8 @@ TEST_F(PSPRenderDeviceTest, CullFogClearAndLightsBecomeTheirWords)
 }
 
 // With frame buffer A on display the full-screen target draws into B and
-// the glow list built for A is called; with B on display the other way
-// round. Without recorded lists nothing is called.
+// the glow list built for B, the frame being drawn, is called; with B on
+// display the other way round. Without recorded lists nothing is called.
 TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
 {
 	FStandInListCache Cache(0, 0x08500000);
@@ -161,7 +161,7 @@ TEST_F(PSPRenderDeviceTest, TargetsAndListCallsFollowTheDisplayedBuffer)
 		RI->CallGlowList();
 		std::vector<uint32_t> W = Take();
 		ASSERT_EQ(W.size(), 2u);
-		EXPECT_EQ(W[1], GeWord(GE_CMD_CALL, (0x08500000 + (Displayed == 0 ? 0x100 : 0x200)) & 0xFFFFFF));
+		EXPECT_EQ(W[1], GeWord(GE_CMD_CALL, (0x08500000 + (Displayed == 0 ? 0x200 : 0x100)) & 0xFFFFFF));
 		DisplayListCache = nullptr;
 		Device->Unlock(RI);
 	}
@@ -178,7 +178,7 @@ TEST_F(PSPRenderDeviceTest, OnlyOffsetsInsideTheCachesListsAreCalled)
 	Cache->RelocateAll();
 	DisplayListCache = Cache;
 	Lock();
-	const DWORD Glow = GEDisplayedFrameBuffer() == 0 ? PSP_POST_GLOW_A : PSP_POST_GLOW_B;
+	const DWORD Glow = GEDisplayedFrameBuffer() == 0 ? PSP_POST_GLOW_B : PSP_POST_GLOW_A;
 	for (DWORD Offset : {List, List + 2, DLC_LIST_BYTES, 0xFFFFFF00u, 8u})
 	{
 		RI->PostLists[Glow] = Offset;
@@ -194,7 +194,7 @@ TEST_F(PSPRenderDeviceTest, OnlyOffsetsInsideTheCachesListsAreCalled)
 // While the display shows no frame buffer (none yet, and a narrow target
 // keeps the swap from showing one), buffer A counts as shown for every
 // pass: the full-screen target draws into B, and the glow, downsample and
-// composite lists are all A's.
+// composite lists are all B's.
 TEST_F(PSPRenderDeviceTest, NothingShownCountsAsBufferAForEveryPass)
 {
 	FStandInListCache Cache(0, 0x08500000);
@@ -220,7 +220,7 @@ TEST_F(PSPRenderDeviceTest, NothingShownCountsAsBufferAForEveryPass)
 	RI->CallSoftenDownsampleList();
 	RI->CallSoftenCompositeList();
 	std::vector<uint32_t> W = Take();
-	for (uint32_t Offset : {0x100u, 0x300u, 0x500u})
+	for (uint32_t Offset : {0x200u, 0x400u, 0x600u})
 		EXPECT_TRUE(Has(W, GeWord(GE_CMD_CALL, (0x08500000 + Offset) & 0xFFFFFF))) << Offset;
 	DisplayListCache = nullptr;
 	Device->Unlock(RI);
