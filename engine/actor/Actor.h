@@ -129,6 +129,10 @@ public:
 	static constexpr BYTE PHYS_Rotating = 5;
 	static constexpr BYTE PHYS_FirstPushing = 14;
 	static constexpr BYTE PHYS_LastPushing = 16;
+	// A native bit of ActorFlags5 that no script bool names: line checks
+	// against the actor's skeletal mesh test its bone-placed primitives
+	// even without trace flag 0x10000.
+	static constexpr DWORD bLineCheckBones = 1u << 2;
 	// InterlacedTickFlags: frames since the actor last ticked, and whether
 	// it has been dealt a phase.
 	static constexpr BYTE SkippedFramesMask = 0x7f;
