@@ -8,10 +8,12 @@
 #include "engine/mesh/StaticMeshInstance.h"
 #include "engine/render/ActorDrawing.h"
 #include "render_psp/DisplayListCache.h"
+#include "render_psp/PSPSkinBatches.h"
 
 namespace
 {
 	FPSPCachedDisplayLists CacheLink;
+	FPSPSkinBatchLink SkinBatchLink;
 	constexpr BYTE DT_StaticMesh = 8;
 
 	// The cache the recorders may still record into.
@@ -89,6 +91,11 @@ void FPSPCachedDisplayLists::RecordTerrainSectorPasses(AActor* Terrain, INT Sect
 {
 	if (FPSPDisplayListCache* Cache = RecordingCache())
 		Cache->RecordTerrainSectorPasses(Terrain, Sector);
+}
+
+FSkinBatchBuilder* FPSPCachedDisplayLists::GetSkinBatchBuilder()
+{
+	return RecordingCache() ? &SkinBatchLink : nullptr;
 }
 
 void FPSPCachedDisplayLists::FinishRecording()

@@ -17,6 +17,7 @@ public:
 	void RecordTerrainSectorLayer(AActor* Terrain, INT Sector, INT Layer) override;
 	void RecordTerrainSectorTablePasses(AActor* Terrain, INT Sector) override;
 	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector) override;
+	FSkinBatchBuilder* GetSkinBatchBuilder() override;
 	void FinishRecording() override;
 	void RecordStaticMesh(UStaticMesh* Mesh) override;
 	void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh) override;

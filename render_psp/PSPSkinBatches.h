@@ -2,6 +2,7 @@
 #include "core/containers/Array.h"
 #include "core/math/Matrix.h"
 #include "engine/render/RenderInterface.h"
+#include "engine/render/SkinBatchBuilder.h"
 
 class FPSPDisplayListCache;
 struct FSkinnedVertex;
@@ -76,6 +77,27 @@ public:
 
 // The builder, made on first use.
 FPSPSkinBatchBuilder& GetPSPSkinBatchBuilder();
+
+// The builder as a loading skeletal mesh reaches it (through the cache's
+// link), recording into the boot's cache. It keeps its own builder, whose
+// vertices and triangles are emptied after every chunk, so that nothing of
+// an earlier start's heap is held across a reboot.
+class FPSPSkinBatchLink : public FSkinBatchBuilder
+{
+public:
+	void SetVertexCount(INT Count) override { Builder.SetVertexCount(Count); }
+	void SetVertex(INT Index, const FSkinnedVertex& Source, const FVector& Origin, const FVector& Scale, FLOAT VertexScale) override
+	{
+		Builder.SetVertex(Index, Source, Origin, Scale * VertexScale);
+	}
+	void AddBoneWeight(INT Index, BYTE Weight, BYTE Bone) override { Builder.AddBoneWeight(Index, Weight, Bone); }
+	void AddTriangles(INT Count, const _WORD* Indices) override { Builder.AddTriangles(Count, Indices); }
+	void BuildBatches(TArray<FSkinBatchRecord>& Out) override { Builder.BuildBatches(Out, nullptr); }
+	void ClearVertices() override { Builder.ClearVertices(); }
+
+private:
+	FPSPSkinBatchBuilder Builder;
+};
 
 // BOFS Slot x 12, then twelve BONE words (the first three elements of
 // each row), in list space of the open list.

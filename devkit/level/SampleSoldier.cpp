@@ -3,6 +3,7 @@
 #include "core/containers/CString.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/mesh/SkeletalMeshBuilder.h"
+#include "devkit/render/TextureBuilder.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
@@ -10,6 +11,7 @@
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/pawn/Pawn.h"
+#include "engine/render/Texture.h"
 
 const TCHAR SampleSoldierPackageName[] = "SampleSoldier";
 const TCHAR SampleSoldierFile[] = "SampleSoldier.u";
@@ -138,6 +140,14 @@ USkeletalMesh* BuildSampleSoldier()
 	USkeletalMesh* Mesh = BuildSkeletalMesh(Package, SampleSoldierMeshName, SoldierBones, 3, SoldierVertices);
 	if (!Mesh)
 		return nullptr;
+	// One material a chunk: a khaki cloth and a darker webbing, checked so
+	// that the skinned draw shows.
+	const DWORD Shades[2][2] = {{0xFFA09060u, 0xFF807048u}, {0xFF605838u, 0xFF484028u}};
+	Mesh->MaterialList.Empty();
+	for (INT c = 0; c < 2; c++)
+		Mesh->MaterialList.AddItem((UMaterial*)BuildP8Texture(
+			Package, c ? "SoldierWebbing" : "SoldierCloth", 16, 16, [](INT x, INT y) { return (BYTE)(((x >> 2) ^ (y >> 2)) & 1); },
+			[&Shades, c](INT i) { return Shades[c][i & 1]; }));
 	Mesh->DefaultAnim =
 		BuildMeshAnimation(Package, SampleSoldierAnimsName, SoldierBones, SampleSoldierSequenceCount, SoldierKeys, SampleSoldierSequences);
 	return Mesh->DefaultAnim ? Mesh : nullptr;

@@ -31,8 +31,8 @@ struct FActorRenderInfo;
 struct FLightRenderInfo;
 struct FCheckResult;
 struct FFrame;
-struct FAttachmentDescriptor;
-struct FAttachmentMeshRecord;
+struct FExtendedAttachPoint;
+struct FExtendedAttachMesh;
 
 // One broadcast sound as each listener hears it.
 struct FSoundBroadcast
@@ -129,6 +129,10 @@ public:
 	static constexpr BYTE PHYS_Rotating = 5;
 	static constexpr BYTE PHYS_FirstPushing = 14;
 	static constexpr BYTE PHYS_LastPushing = 16;
+	// A native bit of ActorFlags5 that no script bool names: line checks
+	// against the actor's skeletal mesh test its bone-placed primitives
+	// even without trace flag 0x10000.
+	static constexpr DWORD bLineCheckBones = 1u << 2;
 	// InterlacedTickFlags: frames since the actor last ticked, and whether
 	// it has been dealt a phase.
 	static constexpr BYTE SkippedFramesMask = 0x7f;
@@ -717,7 +721,7 @@ public:
 	// (record), by the records themselves, by their names, or by a named
 	// group of mesh names (one per slot). False when the mesh is not an
 	// extended skeletal mesh or a name, slot or mesh is not found.
-	bool ExtendedAttachment(AActor* Attachment, const FAttachmentDescriptor& Descriptor, const FAttachmentMeshRecord& MeshRecord);
+	bool ExtendedAttachment(AActor* Attachment, const FExtendedAttachPoint& Descriptor, const FExtendedAttachMesh& MeshRecord);
 	bool ExtendedAttachmentByName(AActor* Attachment, FName MeshName, FName DescriptorName);
 	bool ExtendedAttachmentNamedGroup(AActor* Attachment, const FString& GroupName);
 	// Shows Attachment again, takes it off its bone and out of this

@@ -97,7 +97,7 @@ void AActor::UnsetSkeletalBranchExclusion(FName BoneName)
 		RemoveExcludedBranch(MeshLink->FindBoneIndex(GetMeshInstance(), BoneName));
 }
 
-bool AActor::ExtendedAttachment(AActor* Attachment, const FAttachmentDescriptor& Descriptor, const FAttachmentMeshRecord& MeshRecord)
+bool AActor::ExtendedAttachment(AActor* Attachment, const FExtendedAttachPoint& Descriptor, const FExtendedAttachMesh& MeshRecord)
 {
 	if (!Attachment)
 		return false;
@@ -112,19 +112,19 @@ bool AActor::ExtendedAttachment(AActor* Attachment, const FAttachmentDescriptor&
 	if (!HasExtendedSkeletalMesh())
 		return false;
 	UObject* Instance = GetMeshInstance();
-	const INT OwnerMaterial = LastMaterialNamed(GetMeshObject(), Descriptor.MaterialName);
+	const INT OwnerMaterial = LastMaterialNamed(GetMeshObject(), Descriptor.HostSkinName);
 	UObject* AttachmentMesh = FindAttachmentMesh(GetMeshObject(), MeshRecord.MeshName);
 	if (!AttachmentMesh)
 		return false;
-	const INT AttachmentMaterial = LastMaterialNamed(AttachmentMesh, MeshRecord.MaterialName);
+	const INT AttachmentMaterial = LastMaterialNamed(AttachmentMesh, MeshRecord.SkinName);
 
-	Attachment->Location = Attachment->RelativeLocation = Descriptor.Location;
+	Attachment->Location = Attachment->RelativeLocation = Descriptor.Offset;
 	Attachment->Rotation = Attachment->RelativeRotation = Descriptor.Rotation;
 	Attachment->DrawScale3D = IsNearlyZero(Descriptor.Scale, 0.00001f) ? FVector(1.f, 1.f, 1.f) : Descriptor.Scale;
 	Attachment->Mesh = reinterpret_cast<UMesh*>(AttachmentMesh);
 	Attachment->ActorFlags2 |= bHidden;
 	Attachment->ActorFlags5 |= bExtendedAttached;
-	if (Descriptor.bOnBone && Descriptor.BoneName != FName())
+	if (Descriptor.bAttachToBone && Descriptor.BoneName != FName())
 	{
 		Attachment->AttachmentBone = Descriptor.BoneName;
 		MeshLink->SetAttachmentLocation(GetMeshObject(), this, Attachment);
@@ -136,11 +136,11 @@ bool AActor::ExtendedAttachment(AActor* Attachment, const FAttachmentDescriptor&
 	if (!List)
 		return false;
 	FExtendedAttachment Entry;
-	Entry.Actor = Attachment;
-	Entry.Descriptor = Descriptor;
-	Entry.MeshRecord = MeshRecord;
-	Entry.OwnerMaterial = OwnerMaterial;
-	Entry.AttachmentMaterial = AttachmentMaterial;
+	Entry.AttachedActor = Attachment;
+	Entry.PointDef = Descriptor;
+	Entry.MeshDef = MeshRecord;
+	Entry.HostSkinSlot = OwnerMaterial;
+	Entry.AttachedSkinSlot = AttachmentMaterial;
 	List->AddItem(Entry);
 	return true;
 }
@@ -149,21 +149,21 @@ bool AActor::ExtendedAttachmentByName(AActor* Attachment, FName MeshName, FName 
 {
 	if (!HasExtendedSkeletalMesh() || !Attachment)
 		return false;
-	const TArray<FAttachmentDescriptor>* Descriptors = MeshLink->GetDescriptors(GetMeshObject());
-	const TArray<FAttachmentMeshRecord>* Records = MeshLink->GetMeshRecords(GetMeshObject());
-	const FAttachmentDescriptor* Descriptor = nullptr;
-	const FAttachmentMeshRecord* Record = nullptr;
+	const TArray<FExtendedAttachPoint>* Descriptors = MeshLink->GetAttachPoints(GetMeshObject());
+	const TArray<FExtendedAttachMesh>* Records = MeshLink->GetAttachMeshes(GetMeshObject());
+	const FExtendedAttachPoint* Descriptor = nullptr;
+	const FExtendedAttachMesh* Record = nullptr;
 	for (INT i = 0; Descriptors && i < Descriptors->Num && !Descriptor; i++)
-		if ((*Descriptors)[i].Name == DescriptorName)
+		if ((*Descriptors)[i].PointName == DescriptorName)
 			Descriptor = &(*Descriptors)[i];
 	for (INT i = 0; Records && i < Records->Num && !Record; i++)
-		if ((*Records)[i].Name == MeshName)
+		if ((*Records)[i].MeshKey == MeshName)
 			Record = &(*Records)[i];
 	if (!Descriptor || !Record)
 		return false;
 	// Copies: the attachment may change the lists it came from.
-	const FAttachmentDescriptor D = *Descriptor;
-	const FAttachmentMeshRecord R = *Record;
+	const FExtendedAttachPoint D = *Descriptor;
+	const FExtendedAttachMesh R = *Record;
 	return ExtendedAttachment(Attachment, D, R);
 }
 
@@ -171,20 +171,20 @@ bool AActor::ExtendedAttachmentNamedGroup(AActor* Attachment, const FString& Gro
 {
 	if (!HasExtendedSkeletalMesh())
 		return false;
-	const TArray<FAttachmentGroup>* Groups = MeshLink->GetGroups(GetMeshObject());
-	const TArray<FAttachmentDescriptor>* Descriptors = MeshLink->GetDescriptors(GetMeshObject());
-	const FAttachmentGroup* Group = nullptr;
+	const TArray<FExtendedAttachGroup>* Groups = MeshLink->GetAttachGroups(GetMeshObject());
+	const TArray<FExtendedAttachPoint>* Descriptors = MeshLink->GetAttachPoints(GetMeshObject());
+	const FExtendedAttachGroup* Group = nullptr;
 	for (INT i = 0; Groups && i < Groups->Num && !Group; i++)
-		if (StrCompareNoCase(*(*Groups)[i].Name, *GroupName) == 0)
+		if (StrCompareNoCase(*(*Groups)[i].GroupName, *GroupName) == 0)
 			Group = &(*Groups)[i];
 	if (!Group || !Descriptors)
 		return false;
 	// Names first: each attachment may change the lists.
 	TArray<FName> Meshes, Slots;
-	for (INT j = 0; j < Group->MeshNames.Num && j < Descriptors->Num; j++)
+	for (INT j = 0; j < Group->PointNames.Num && j < Descriptors->Num; j++)
 	{
-		Meshes.AddItem(FName(*Group->MeshNames[j], FNAME_Add));
-		Slots.AddItem((*Descriptors)[j].Name);
+		Meshes.AddItem(FName(*Group->PointNames[j], FNAME_Add));
+		Slots.AddItem((*Descriptors)[j].PointName);
 	}
 	for (INT j = 0; j < Meshes.Num; j++)
 		ExtendedAttachmentByName(Attachment, Meshes[j], Slots[j]);
@@ -202,7 +202,7 @@ bool AActor::ExtendedDetachment(AActor* Attachment)
 		return false;
 	TArray<FExtendedAttachment>* List = MeshLink->GetExtendedAttachments(GetMeshInstance());
 	for (INT i = 0; List && i < List->Num; i++)
-		if ((*List)[i].Actor == Attachment)
+		if ((*List)[i].AttachedActor == Attachment)
 		{
 			List->Remove(i, 1);
 			return true;
@@ -214,9 +214,9 @@ UObject* AActor::GetExtendedAttachmentMesh(FName MeshName)
 {
 	if (!HasExtendedSkeletalMesh())
 		return nullptr;
-	const TArray<FAttachmentMeshRecord>* Records = MeshLink->GetMeshRecords(GetMeshObject());
+	const TArray<FExtendedAttachMesh>* Records = MeshLink->GetAttachMeshes(GetMeshObject());
 	for (INT i = 0; Records && i < Records->Num; i++)
-		if ((*Records)[i].Name == MeshName)
+		if ((*Records)[i].MeshKey == MeshName)
 			return FindAttachmentMesh(GetMeshObject(), (*Records)[i].MeshName);
 	return nullptr;
 }

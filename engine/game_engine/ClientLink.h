@@ -223,6 +223,13 @@ public:
 		(void)Viewport;
 		return nullptr;
 	}
+	// The viewport's flag that makes skeletal meshes leave out their chunk
+	// drawing.
+	virtual bool SkipsSkeletalMeshes(UObject* Viewport)
+	{
+		(void)Viewport;
+		return false;
+	}
 
 	// What the scene nodes read of a viewport: the render target its frame
 	// draws into (null: the viewport's own size counts), its horizontal

@@ -3,6 +3,7 @@
 
 class AActor;
 class FArchive;
+class FSkinBatchBuilder;
 class UStaticMesh;
 
 // The two base addresses of a loaded display-list cache. Stored
@@ -117,6 +118,10 @@ public:
 		(void)Terrain;
 		(void)Sector;
 	}
+	// The skinning batch builder that a loaded skeletal mesh hands its
+	// first level of detail to while the cache records; null when nothing
+	// records (the mesh then keeps its CPU geometry).
+	virtual FSkinBatchBuilder* GetSkinBatchBuilder() { return nullptr; }
 	// The first view of a level that is not yet prepared for drawing ends
 	// the recording of the cache and relocates what was recorded.
 	virtual void FinishRecording() {}

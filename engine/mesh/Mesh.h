@@ -24,6 +24,8 @@ public:
 	// Bits of MeshFlags.
 	static constexpr DWORD MESH_Lod = 0x1;
 	static constexpr DWORD MESH_Skeletal = 0x2;
+	// A skeletal mesh whose bone shapes make its collision box.
+	static constexpr DWORD MESH_BoneBox = 0x4;
 
 	// The instance for an owner that is missing or being deleted; made on
 	// first need and never stored in a package.

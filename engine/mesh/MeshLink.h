@@ -30,48 +30,53 @@ struct FStaticMeshVertexData
 	BYTE BoxIsValid = 0;
 };
 
-// One attachment slot of an extended skeletal mesh: where and how an
-// attached actor hangs on the owner. A zero scale (every component below
-// 0.00001) stands for (1, 1, 1).
-struct FAttachmentDescriptor
+// An attachment point of an extended skeletal mesh: where and how an
+// attached actor hangs on the host. A zero scale (every component below
+// 0.00001) stands for (1, 1, 1). PointParam is stored and copied, read by
+// nothing.
+struct FExtendedAttachPoint
 {
-	FName Name;
-	FName MaterialName;
-	DWORD bOnBone = 0;
+	FName PointName;
+	// The host mesh's material whose index the attachment keeps.
+	FName HostSkinName;
+	INT PointParam = 0;
+	DWORD bAttachToBone = 0;
 	FName BoneName;
 	FRotator Rotation;
 	FVector Scale;
-	FVector Location;
+	FVector Offset;
 };
 
-// A mesh an extended skeletal mesh can hang in its slots, by the name of
-// a LOD mesh object, with the material it draws with.
-struct FAttachmentMeshRecord
+// A mesh an extended skeletal mesh can hang on its points, by the name of
+// a LOD mesh object, with the material it draws with. MeshParam is stored
+// and copied, read by nothing.
+struct FExtendedAttachMesh
 {
-	FName Name;
-	FName MaterialName;
+	FName MeshKey;
+	FName SkinName;
+	INT MeshParam = 0;
 	FName MeshName;
 };
 
-// A named set of attachment meshes, one name per descriptor position.
-struct FAttachmentGroup
+// A named set of entries walked in step with the attachment points: entry
+// j names the mesh key hung on point j.
+struct FExtendedAttachGroup
 {
-	FString Name;
-	TArray<FString> MeshNames;
+	FString GroupName;
+	TArray<FString> PointNames;
 };
 
-// What a mesh instance keeps of each actor attached to its owner through
-// an extended attachment.
+// What an extended instance keeps of each actor attached to its owner
+// through the extended natives.
 struct FExtendedAttachment
 {
-	AActor* Actor = nullptr;
-	FAttachmentDescriptor Descriptor;
-	FAttachmentMeshRecord MeshRecord;
-	// Positions in the owner mesh's and the attachment mesh's material
-	// lists of the materials named by the descriptor and the record; -1
-	// when none.
-	INT OwnerMaterial = -1;
-	INT AttachmentMaterial = -1;
+	AActor* AttachedActor = nullptr;
+	FExtendedAttachPoint PointDef;
+	FExtendedAttachMesh MeshDef;
+	// Positions in the host mesh's and the attached mesh's material lists
+	// of the materials named by the point and the mesh; -1 when none.
+	INT HostSkinSlot = -1;
+	INT AttachedSkinSlot = -1;
 };
 
 // What the actor reaches of the meshes and their instances. The mesh
@@ -119,17 +124,17 @@ public:
 		return nullptr;
 	}
 	// An extended skeletal mesh's lists (empty for any other mesh).
-	virtual const TArray<FAttachmentDescriptor>* GetDescriptors(UObject* Mesh)
+	virtual const TArray<FExtendedAttachPoint>* GetAttachPoints(UObject* Mesh)
 	{
 		(void)Mesh;
 		return nullptr;
 	}
-	virtual const TArray<FAttachmentMeshRecord>* GetMeshRecords(UObject* Mesh)
+	virtual const TArray<FExtendedAttachMesh>* GetAttachMeshes(UObject* Mesh)
 	{
 		(void)Mesh;
 		return nullptr;
 	}
-	virtual const TArray<FAttachmentGroup>* GetGroups(UObject* Mesh)
+	virtual const TArray<FExtendedAttachGroup>* GetAttachGroups(UObject* Mesh)
 	{
 		(void)Mesh;
 		return nullptr;

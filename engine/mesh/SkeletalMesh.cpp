@@ -118,6 +118,7 @@ void USkeletalMesh::EmptyLists()
 	BoneSpheres.Empty();
 	BonePointPairs.Empty();
 	LinkedObjects.Empty();
+	SkinBatchLists.Empty();
 }
 
 void USkeletalMesh::PostLoad()
@@ -223,6 +224,6 @@ void USkeletalMesh::Serialize(FArchive& Ar)
 		MaterialList.Empty();
 		PairList.Empty();
 	}
-	// The LODs keep their geometry; the skinning code turns them into
-	// display lists when it draws them.
+	else
+		PrepareSkinBatches();
 }

@@ -184,6 +184,10 @@ public:
 	// Scratch of the pose update, emptied after every serialisation.
 	TArray<FQuat> ScratchRotations;
 	TArray<FVector> ScratchPositions;
+	// One skinning matrix per bone of the pose, and the low 32 bits of the
+	// engine frame counter when they were last made.
+	TArray<FMatrix> SkinMatrices;
+	INT SkinFrameStamp = -1;
 	static const FNativeMemberList MemberList;
 
 	USkeletalMeshInstance();
@@ -316,6 +320,21 @@ public:
 	FCoords GetTagCoords(FName Tag);
 	// Mesh space to world space as a matrix for row vectors.
 	FMatrix GetMeshToWorld() override;
+	// The skinned draw (DrawSkinned).
+	void Render(FActorRenderInfo* RenderInfo, FSceneNode* SceneNode, FLightSetNode* Lights, FRenderInterface* RI) override;
+	// Nothing before the engine's second frame, without a scene node or
+	// when its viewport skips skeletal meshes; else the pose and skinning
+	// matrices (once a frame), the mesh-to-world transform into the view,
+	// lighting with the record's ambient halved and up to four lights,
+	// and each chunk of LOD 0 with the owner's skin or the mesh's material
+	// of its index (a chunk with neither is left out).
+	void DrawSkinned(FActorRenderInfo* RenderInfo, FSceneNode* SceneNode, FLightSetNode* Lights, FRenderInterface* RI);
+	// The pose (task 0) and the skinning matrices, at most once a frame.
+	void UpdateSkinningPose(AActor* Owner, FSceneNode* SceneNode);
+	// Per bone: the pose frame after the inverse reference frame, the
+	// rotation rows multiplied by the mesh's VertexScale. Resized whenever
+	// the pose's bone count differs.
+	void BuildSkinningMatrices(USkeletalMesh* Mesh);
 	// The root data, refreshed from the local pose while a channel step
 	// left it pending. The delta is the root motion in world axes while
 	// pending, else the root's move since the last delta. The rotation

@@ -32,6 +32,7 @@
 
 ENGINE_IMAGE_DATA FLOAT RenderNearClip = 40.f;
 ENGINE_IMAGE_DATA FLOAT RenderFarClip = 45000.f;
+ENGINE_IMAGE_DATA UBOOL SceneOverlayFlag = 0;
 
 namespace
 {

@@ -21,6 +21,9 @@ class FMirrorSceneNode;
 // change it around one frame.
 extern FLOAT RenderNearClip;
 extern FLOAT RenderFarClip;
+// Set while the local player's first-person overlay is drawn: the
+// skinned draws leave its projection for their chunks and go back to it.
+extern UBOOL SceneOverlayFlag;
 
 // One view being drawn: the viewport and render target it draws into and
 // how world space maps onto the screen. Points are row vectors multiplied

@@ -22,9 +22,9 @@ namespace
 		// Engine arrays: objects go without their C++ destructors.
 		TArray<FName> Bones;
 		TArray<UObject*> Materials;
-		TArray<FAttachmentDescriptor> Descriptors;
-		TArray<FAttachmentMeshRecord> Records;
-		TArray<FAttachmentGroup> Groups;
+		TArray<FExtendedAttachPoint> Descriptors;
+		TArray<FExtendedAttachMesh> Records;
+		TArray<FExtendedAttachGroup> Groups;
 		TArray<FExtendedAttachment> Attachments;
 		UBoneTestMesh() {}
 		UBOOL IsExtendedSkeletalMesh() override { return Extended; }
@@ -45,9 +45,9 @@ namespace
 		}
 		INT GetMaterialCount(UObject* Mesh) override { return Of(Mesh) ? Of(Mesh)->Materials.Num : 0; }
 		UObject* GetMaterial(UObject* Mesh, INT Index) override { return Of(Mesh)->Materials[Index]; }
-		const TArray<FAttachmentDescriptor>* GetDescriptors(UObject* Mesh) override { return &Of(Mesh)->Descriptors; }
-		const TArray<FAttachmentMeshRecord>* GetMeshRecords(UObject* Mesh) override { return &Of(Mesh)->Records; }
-		const TArray<FAttachmentGroup>* GetGroups(UObject* Mesh) override { return &Of(Mesh)->Groups; }
+		const TArray<FExtendedAttachPoint>* GetAttachPoints(UObject* Mesh) override { return &Of(Mesh)->Descriptors; }
+		const TArray<FExtendedAttachMesh>* GetAttachMeshes(UObject* Mesh) override { return &Of(Mesh)->Records; }
+		const TArray<FExtendedAttachGroup>* GetAttachGroups(UObject* Mesh) override { return &Of(Mesh)->Groups; }
 		void SetAttachmentLocation(UObject* Mesh, AActor* Owner, AActor* Attachment) override
 		{
 			(void)Mesh;
@@ -141,21 +141,21 @@ TEST_F(ActorBones, ExtendedAttachmentsBySlotMeshAndGroup)
 	UBoneTestMesh* Helmet = NewMesh("HelmetMesh");
 	Helmet->Materials.AddItem(Metal);
 	UBoneTestMesh* Pack = NewMesh("PackMesh");
-	FAttachmentDescriptor HeadSlot;
-	HeadSlot.Name = FName("HeadSlot");
-	HeadSlot.MaterialName = FName("Cloth");
-	HeadSlot.bOnBone = 1;
+	FExtendedAttachPoint HeadSlot;
+	HeadSlot.PointName = FName("HeadSlot");
+	HeadSlot.HostSkinName = FName("Cloth");
+	HeadSlot.bAttachToBone = 1;
 	HeadSlot.BoneName = FName("Head");
 	HeadSlot.Rotation = FRotator(0, 100, 0);
-	HeadSlot.Location = FVector(0.f, 0.f, 8.f);
-	FAttachmentDescriptor BackSlot;
-	BackSlot.Name = FName("BackSlot");
+	HeadSlot.Offset = FVector(0.f, 0.f, 8.f);
+	FExtendedAttachPoint BackSlot;
+	BackSlot.PointName = FName("BackSlot");
 	BackSlot.Scale = FVector(2.f, 2.f, 2.f);
 	Body->Descriptors.AddItem(HeadSlot);
 	Body->Descriptors.AddItem(BackSlot);
-	FAttachmentMeshRecord HelmetRecord = {FName("Helmet"), FName("Metal"), FName("HelmetMesh")};
-	FAttachmentMeshRecord PackRecord = {FName("Pack"), FName("None"), FName("PackMesh")};
-	FAttachmentMeshRecord LostRecord = {FName("Lost"), FName("None"), FName("NoSuchMesh")};
+	FExtendedAttachMesh HelmetRecord = {FName("Helmet"), FName("Metal"), 0, FName("HelmetMesh")};
+	FExtendedAttachMesh PackRecord = {FName("Pack"), FName("None"), 0, FName("PackMesh")};
+	FExtendedAttachMesh LostRecord = {FName("Lost"), FName("None"), 0, FName("NoSuchMesh")};
 	Body->Records.AddItem(HelmetRecord);
 	Body->Records.AddItem(PackRecord);
 	Body->Records.AddItem(LostRecord);
@@ -179,18 +179,18 @@ TEST_F(ActorBones, ExtendedAttachmentsBySlotMeshAndGroup)
 	EXPECT_EQ(Item->AttachmentBone, FName("Head"));
 	EXPECT_EQ(Meshes.Placed, std::vector<std::string>{"Soldier:Item@Head"});
 	ASSERT_EQ(Body->Attachments.Num, 1);
-	EXPECT_EQ(Body->Attachments[0].Actor, Item);
-	EXPECT_EQ(Body->Attachments[0].OwnerMaterial, 2) << "the last material of the name";
-	EXPECT_EQ(Body->Attachments[0].AttachmentMaterial, 0);
+	EXPECT_EQ(Body->Attachments[0].AttachedActor, Item);
+	EXPECT_EQ(Body->Attachments[0].HostSkinSlot, 2) << "the last material of the name";
+	EXPECT_EQ(Body->Attachments[0].AttachedSkinSlot, 0);
 
 	// Attached again elsewhere on the same owner: the old entry goes.
 	ASSERT_TRUE(Soldier->ExtendedAttachmentByName(Item, FName("Pack"), FName("BackSlot")));
 	ASSERT_EQ(Body->Attachments.Num, 1);
-	EXPECT_EQ(Body->Attachments[0].MeshRecord.Name, FName("Pack"));
+	EXPECT_EQ(Body->Attachments[0].MeshDef.MeshKey, FName("Pack"));
 	EXPECT_EQ(Item->Mesh, (UMesh*)Pack);
 	EXPECT_EQ(Item->DrawScale3D.X, 2.f);
 	EXPECT_EQ(Item->AttachmentBone, FName()) << "a slot without a bone";
-	EXPECT_EQ(Body->Attachments[0].AttachmentMaterial, -1);
+	EXPECT_EQ(Body->Attachments[0].AttachedSkinSlot, -1);
 
 	EXPECT_TRUE(Soldier->ExtendedDetachment(Item));
 	EXPECT_FALSE(Item->ActorFlags2 & AActor::bHidden);
@@ -199,16 +199,16 @@ TEST_F(ActorBones, ExtendedAttachmentsBySlotMeshAndGroup)
 	EXPECT_FALSE(Soldier->ExtendedDetachment(Item));
 
 	// A group names one mesh per slot, matched without case.
-	FAttachmentGroup Kit;
-	Kit.Name = FString("Kit");
-	new (Kit.MeshNames.AddNew()) FString("Helmet");
-	new (Kit.MeshNames.AddNew()) FString("Pack");
-	new (Kit.MeshNames.AddNew()) FString("Lost");
+	FExtendedAttachGroup Kit;
+	Kit.GroupName = FString("Kit");
+	new (Kit.PointNames.AddNew()) FString("Helmet");
+	new (Kit.PointNames.AddNew()) FString("Pack");
+	new (Kit.PointNames.AddNew()) FString("Lost");
 	Body->Groups.AddItem(Kit);
 	EXPECT_FALSE(Soldier->ExtendedAttachmentNamedGroup(Item, FString("Nothing")));
 	EXPECT_TRUE(Soldier->ExtendedAttachmentNamedGroup(Item, FString("KIT")));
 	ASSERT_EQ(Body->Attachments.Num, 1) << "each slot replaces the attachment of the one before";
-	EXPECT_EQ(Body->Attachments[0].Descriptor.Name, FName("BackSlot"));
+	EXPECT_EQ(Body->Attachments[0].PointDef.PointName, FName("BackSlot"));
 
 	EXPECT_EQ(Soldier->GetExtendedAttachmentMesh(FName("Helmet")), Helmet);
 	EXPECT_EQ(Soldier->GetExtendedAttachmentMesh(FName("Lost")), nullptr);
