@@ -237,7 +237,12 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 	DWORD Address = PlatformAddr32(Data);
 	const BYTE SourceFormat = Resource->GetFormat();
 	const UBOOL Convert = GEDirectTexelCopyBytes(SourceFormat, 1) != 0;
-	if (Convert || (Address & 15))
+	// A paletted texture narrower than the graphics engine's least buffer
+	// width is read at that width: its rows are bound from a copy spaced
+	// that far apart, or the engine would read them wrongly and past the
+	// texture's bytes.
+	const UBOOL Pad = SourceFormat == TF_P8 && BufferWidth > Width;
+	if (Convert || Pad || (Address & 15))
 	{
 		// Texels in the engine's order are not the graphics engine's (RGB8,
 		// RGB16, RGBA8 and RGBA7), and the graphics engine reads texels
@@ -252,7 +257,9 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 		const QWORD Texels = (QWORD)Width * (QWORD)Height;
 		if (Convert && (Texels > 0x1000000 || Held < GEDirectTexelSourceBytes(SourceFormat, Texels)))
 			return;
-		const QWORD Bytes = Convert ? GEDirectTexelCopyBytes(SourceFormat, Texels) : Held;
+		if (Pad && Held < Texels)
+			return;
+		const QWORD Bytes = Convert ? GEDirectTexelCopyBytes(SourceFormat, Texels) : Pad ? (QWORD)BufferWidth * (QWORD)Height : Held;
 		const QWORD CacheId = Resource->GetCacheId();
 		const INT Revision = Resource->GetRevision();
 		FPSPTexelCopy* Copy = dynamic_cast<FPSPTexelCopy*>(Resources.Find(CacheId));
@@ -267,6 +274,12 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 			}
 			if (Convert)
 				ConvertTexelsForDirectBind(SourceFormat, Data, Texels, Copy->Texels);
+			else if (Pad)
+			{
+				memset(Copy->Texels, 0, (size_t)Bytes);
+				for (INT Row = 0; Row < Height; Row++)
+					memcpy(Copy->Texels + (size_t)Row * BufferWidth, Data + (size_t)Row * Width, (size_t)Width);
+			}
 			else
 				memcpy(Copy->Texels, Data, (size_t)Bytes);
 			Copy->Revision = Revision;

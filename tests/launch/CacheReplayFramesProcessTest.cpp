@@ -56,6 +56,19 @@ namespace
 			return Names;
 		}
 
+		// How many pixels of two written frames differ (all of them when
+		// either does not read).
+		static INT PixelsApart(const std::string& A, const std::string& B)
+		{
+			std::vector<uint8_t> PA, PB;
+			if (!ReadGoldenPng(A, 480, 272, &PA) || !ReadGoldenPng(B, 480, 272, &PB) || PA.size() != PB.size())
+				return 480 * 272;
+			INT Apart = 0;
+			for (size_t i = 0; i + 3 <= PA.size(); i += 3)
+				Apart += PA[i] != PB[i] || PA[i + 1] != PB[i + 1] || PA[i + 2] != PB[i + 2];
+			return Apart;
+		}
+
 		static std::vector<char> Bytes(const std::string& Path)
 		{
 			std::ifstream In(Path, std::ios::binary);
@@ -79,24 +92,23 @@ TEST_F(FCacheReplayFramesProcessTest, ReplayingBootDrawsTheRecordingsFramesFromT
 	ASSERT_TRUE(fs::exists(Host + "/M01_BEACH.DSX")) << "the recording saved no cache file";
 	const std::vector<std::string> Second = Boot(Host, "-ll", Replayed);
 
-	ASSERT_FALSE(First.empty());
+	ASSERT_GT(First.size(), 40u);
 	ASSERT_EQ(Second, First) << "both boots present the same frames";
+	// Frame for frame the same scene, but for the snow's 120 flakes (a few
+	// pixels each): they fall elsewhere in a recording boot than in the
+	// replaying one.
 	INT Differing = 0;
 	for (const std::string& Name : First)
-		if (Bytes(Recorded + "/" + Name) != Bytes(Replayed + "/" + Name) && Differing++ < 3)
+		if (PixelsApart(Recorded + "/" + Name, Replayed + "/" + Name) > 1000 && Differing++ < 3)
 			ADD_FAILURE() << Name << " differs between the boots";
 	EXPECT_EQ(Differing, 0);
+	// The scene moves on between frames (the camera, the skinned dancer).
+	EXPECT_NE(Bytes(Replayed + "/" + First[20]), Bytes(Replayed + "/" + First[40])) << "the frames move on";
 
 	// The replay's last frame is the stored one of the replay run, which
 	// shows the crates' group beside the doorway, but for the snow's 120
 	// flakes (a few pixels each): they fall elsewhere in a boot that records
 	// or replays its load than in a plain one.
-	std::vector<uint8_t> Last, Stored;
-	ASSERT_TRUE(ReadGoldenPng(Replayed + "/" + Second.back(), 480, 272, &Last)) << Second.back();
-	ASSERT_TRUE(ReadGoldenPng(std::string(QOR_REPLAY_DIR) + "/M01_BEACH_frame240.png", 480, 272, &Stored));
-	ASSERT_EQ(Last.size(), Stored.size());
-	INT PixelsApart = 0;
-	for (size_t i = 0; i + 3 <= Last.size(); i += 3)
-		PixelsApart += Last[i] != Stored[i] || Last[i + 1] != Stored[i + 1] || Last[i + 2] != Stored[i + 2];
-	EXPECT_LE(PixelsApart, 1000) << "the replay's frame 240 is not the stored replay frame";
+	EXPECT_LE(PixelsApart(Replayed + "/" + Second.back(), std::string(QOR_REPLAY_DIR) + "/M01_BEACH_frame240.png"), 1000)
+		<< "the replay's frame 240 is not the stored replay frame";
 }

@@ -7,7 +7,9 @@
 #include "core/base/PlatformTime.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/render/RenderResource.h"
+#include "engine/render/SceneNode.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/GraphicsLib.h"
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GeCommands.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // One draw as the graphics engine will see it.
@@ -100,6 +103,29 @@ public:
 class PSPDrawTest : public FPSPDeviceFixture
 {
 protected:
+	// One frame drawn as the device draws the game's: a frame thrown away
+	// first, the clear to Background, the view's transforms with culling
+	// off, Draw, then the present; answers where the shown frame lies in
+	// graphics memory (from its start).
+	DWORD DrawViewFrame(const FCameraSceneNode& Node, DWORD Background, const std::function<void()>& Draw)
+	{
+		Lock();
+		Unlock();
+		Lock();
+		RI->Clear(1, Background, 1);
+		RI->SetTransform(TT_View, Node.WorldToCamera);
+		RI->SetTransform(TT_Projection, Node.CameraToScreen);
+		RI->SetCullMode(CM_None);
+		Draw();
+		Unlock();
+		Lock();
+		Unlock();
+		Device->Present(nullptr);
+		FDisplayFrame Shown;
+		PlatformDisplayGetFrameBuf(&Shown);
+		return PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+	}
+
 	// The words since the last look, following the jumps over list space.
 	FSeenList Take()
 	{

@@ -5,6 +5,7 @@
 // engine heap, and the sample mission's grass patch near and far, run by
 // the host graphics engine and compared pixel for pixel with pictures
 // under tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes them afresh).
+#include "core/base/PlatformTime.h"
 #include "core/base/Random.h"
 #include "devkit/level/MissionMap.h"
 #include "engine/render/GrassActor.h"
@@ -82,21 +83,7 @@ namespace
 		}
 		void DrawFrame(FCameraSceneNode& Node, const std::function<void()>& Draw)
 		{
-			Lock();
-			Unlock();
-			Lock();
-			RI->Clear(1, 0xFF604830, 1);
-			RI->SetTransform(TT_View, Node.WorldToCamera);
-			RI->SetTransform(TT_Projection, Node.CameraToScreen);
-			RI->SetCullMode(CM_None);
-			Draw();
-			Unlock();
-			Lock();
-			Unlock();
-			Device->Present(nullptr);
-			FDisplayFrame Shown;
-			PlatformDisplayGetFrameBuf(&Shown);
-			Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+			Target = DrawViewFrame(Node, 0xFF604830, Draw);
 		}
 	};
 } // namespace
@@ -422,8 +409,10 @@ TEST_F(PSPGrassFieldTest, SampleGrassGolden)
 	UPackage* Mission = UObject::CreatePackage(nullptr, "GrassMission");
 	ASSERT_NE(BuildSampleMissionLevel(Mission), nullptr);
 	// Seeded once the map is built, so what else the sample holds does not
-	// change the blades.
+	// change the blades; the frame clock that sways them starts afresh, so
+	// the tests run before this one do not either.
 	PlatformVfpuSeed(5);
+	ResetSecondsClock();
 	auto* Grass = (AEGrassActor*)UObject::FindObjectByName(AEGrassActor::GetClassObject(), Mission, "EGrassActor0");
 	ASSERT_NE(Grass, nullptr);
 	ASSERT_NE(Grass->GrassMaterial, nullptr);

@@ -91,26 +91,14 @@ TEST_F(PSPSkinnedDrawTest, TwoBoneStripWithOneBoneTurnedGolden)
 
 	FCameraSceneNode Node(nullptr, nullptr, nullptr, FVector(-200.f, 0.f, 0.f), FRotator(0, 0, 0), 90.f, 1.f, 1000.f);
 	UTexture* Neutral = MakeTexture(TF_RGBA8, 1, 1, {0x7F, 0x7F, 0x7F, 0xFF});
-	Lock();
-	Unlock();
-	Lock();
-	RI->Clear(1, 0xFF102030, 1);
-	RI->SetTransform(TT_View, Node.WorldToCamera);
-	RI->SetTransform(TT_Projection, Node.CameraToScreen);
-	RI->SetTransform(TT_World, IdentityMatrix);
-	RI->SetCullMode(CM_None);
-	RI->SetMaterial(Neutral);
-	RI->CommitRenderState(0);
-	RI->SetAmbientColor(0xFF30C0E0);
-	RI->SetLighting(0, 0, 0, 0);
-	RI->DrawSkinnedBatch(Batches, Bones);
-	Unlock();
-	Lock();
-	Unlock();
-	Device->Present(nullptr);
-	FDisplayFrame Shown;
-	PlatformDisplayGetFrameBuf(&Shown);
-	Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+	Target = DrawViewFrame(Node, 0xFF102030, [&] {
+		RI->SetTransform(TT_World, IdentityMatrix);
+		RI->SetMaterial(Neutral);
+		RI->CommitRenderState(0);
+		RI->SetAmbientColor(0xFF30C0E0);
+		RI->SetLighting(0, 0, 0, 0);
+		RI->DrawSkinnedBatch(Batches, Bones);
+	});
 
 	const uint16_t Background = PixelAt(5, 5);
 	// The left half where it stands, the right half turned up (75 units

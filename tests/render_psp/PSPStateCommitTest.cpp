@@ -197,8 +197,9 @@ TEST_F(StateCommitTest, CullingFollowsTheModeAndTwoSidedness)
 }
 
 // The direct bind describes mip 0 as it lies in memory: buffer widths of
-// at least 16 for P8 and 32 for narrow 4-bit textures (their height
-// shrinking to match), the pixel format by the table; texels in the
+// at least 16 for P8 (a narrower one bound from a copy whose rows lie 16
+// texels apart) and 32 for narrow 4-bit textures (their height shrinking
+// to match), the pixel format by the table; texels in the
 // engine's order are bound from a copy in the graphics engine's (RGB8 and
 // RGB16 as 5650 with red in the low bits, RGBA8 and RGBA7 as 8888 with red
 // first, RGBA7 doubled), and texels off a 16-byte boundary from an aligned
@@ -216,7 +217,7 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 		bool OwnData;
 	};
 	const FBindCase Cases[] = {
-		{"P8 narrow", TF_P8, 4, 4, 16, GFX_TPSM_T8, 16, (2 << 8) | 2, true},
+		{"P8 narrow", TF_P8, 4, 4, 16, GFX_TPSM_T8, 16, (2 << 8) | 2, false},
 		{"4-bit narrow", TF_KvoP4, 8, 8, 32, GFX_TPSM_T4, 32, (1 << 8) | 3, true},
 		{"RGBA8 converted", TF_RGBA8, 16, 8, 512, GFX_TPSM_8888, 16, (3 << 8) | 4, false},
 		{"RGBA7 converted", TF_RGBA7, 4, 4, 64, GFX_TPSM_8888, 4, (2 << 8) | 2, false},
@@ -289,6 +290,15 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 		EXPECT_EQ(Address == PlatformAddr32(Mip), C.OwnData && PlatformAddr32(Mip) % 16 == 0);
 		if (C.OwnData)
 			EXPECT_EQ(memcmp(PlatformPtr(Address), Mip, C.Bytes), 0);
+		else if (C.Format == TF_P8)
+		{
+			// Read 16 texels a row: the copy spaces the rows that far apart,
+			// the rest of each row zero.
+			const BYTE* Copy = (const BYTE*)PlatformPtr(Address);
+			for (int Row = 0; Row < C.V; Row++)
+				for (int X = 0; X < 16; X++)
+					EXPECT_EQ(Copy[Row * 16 + X], X < C.U ? Mip[Row * C.U + X] : 0) << Row << " " << X;
+		}
 		else
 		{
 			const int InBytes = (int)(C.Bytes / (DWORD)(C.U * C.V)), OutBytes = C.Psm == GFX_TPSM_8888 ? 4 : 2;

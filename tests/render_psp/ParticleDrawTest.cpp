@@ -102,21 +102,7 @@ namespace
 
 		void DrawFrame(const std::function<void()>& Draw)
 		{
-			Lock();
-			Unlock();
-			Lock();
-			RI->Clear(1, 0xFF302010, 1);
-			RI->SetTransform(TT_View, Node.WorldToCamera);
-			RI->SetTransform(TT_Projection, Node.CameraToScreen);
-			RI->SetCullMode(CM_None);
-			Draw();
-			Unlock();
-			Lock();
-			Unlock();
-			Device->Present(nullptr);
-			FDisplayFrame Shown;
-			PlatformDisplayGetFrameBuf(&Shown);
-			Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+			Target = DrawViewFrame(Node, 0xFF302010, Draw);
 		}
 	};
 
