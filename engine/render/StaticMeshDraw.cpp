@@ -67,7 +67,13 @@ namespace
 				RI->SetTransform(9, Transform);
 			RI->SetCachedListOffset(List);
 			RI->SetMaterial(Material);
+			// A section with no material at all is drawn untextured: its
+			// list binds no texture of its own.
+			if (!Material)
+				RI->SetTexturing(0);
 			RI->CallCachedList();
+			if (!Material)
+				RI->SetTexturing(1);
 		}
 		// Every section in order (the special view).
 		void Sections() const

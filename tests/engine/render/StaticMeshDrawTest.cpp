@@ -184,3 +184,20 @@ TEST_F(StaticMeshDrawTest, SpecialViewAndRefusedRecords)
 	((FStaticMeshCacheRecord*)M->CacheRecord)->Valid = 0;
 	EXPECT_EQ(Draw(Actor(M, 2)), FCalls{});
 }
+
+// A section with no material anywhere (no skin, none of its own, no
+// default material) is drawn with texturing off, and texturing is back
+// on for the section after it, on both roads.
+TEST_F(StaticMeshDrawTest, SectionWithoutMaterialDrawsUntextured)
+{
+	for (INT Special : {0, 1})
+	{
+		Client.SpecialView = Special;
+		Draw(Actor(Mesh(nullptr, Opaque)));
+		ASSERT_EQ(RI.CachedCalls.size(), 2u) << Special;
+		EXPECT_EQ(RI.CachedCalls[0].Material, nullptr);
+		EXPECT_FALSE(RI.CachedCalls[0].Textured) << Special;
+		EXPECT_EQ(RI.CachedCalls[1].Material, Opaque);
+		EXPECT_TRUE(RI.CachedCalls[1].Textured) << Special;
+	}
+}
