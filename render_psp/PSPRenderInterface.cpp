@@ -448,6 +448,14 @@ void FPSPRenderInterface::CallCachedList()
 	CallCacheList(PSPInterface.CachedListOffset);
 }
 
+void FPSPRenderInterface::SetTexturing(UBOOL On)
+{
+	if (On)
+		PlatformGfxEnable(GFX_TEXTURE_2D);
+	else
+		PlatformGfxDisable(GFX_TEXTURE_2D);
+}
+
 void FPSPRenderInterface::CallCachedListNoCull()
 {
 	bool Cull = PlatformGfxGetStatus(GFX_CULL_FACE), Depth = PlatformGfxGetStatus(GFX_DEPTH_TEST);

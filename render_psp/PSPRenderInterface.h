@@ -171,6 +171,7 @@ public:
 	}
 	void DrawClippedStaticMesh(const FClippedStaticMesh& Geometry) override;
 	void SetCachedGeometryTexCoords(UBOOL On) override { TexCoord16 = On; }
+	void SetTexturing(UBOOL On) override;
 	UBOOL PatchCachedTextureBlock(UMaterial* Material, DWORD ListOffset) override;
 	// The current time (seconds) of the level the frame's viewport shows;
 	// 0 without one.

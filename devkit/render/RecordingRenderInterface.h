@@ -104,6 +104,8 @@ public:
 	{
 		DWORD Offset;
 		UMaterial* Material;
+		// Whether texturing was on (SetTexturing) at the call.
+		bool Textured = true;
 	};
 	std::vector<FCachedCall> CachedCalls;
 	// Each static mesh's primitive drawn through the software clipper, with
@@ -157,7 +159,8 @@ public:
 	void CallSoftenCompositeList() override { Calls.emplace_back(ERecordedCall::CallSoftenCompositeList); }
 	void ResetRenderState() override { Calls.emplace_back(ERecordedCall::ResetRenderState); }
 	void SetCachedListOffset(DWORD ListOffset) override { PendingList = ListOffset; }
-	void CallCachedList() override { CachedCalls.push_back({PendingList, Materials.empty() ? nullptr : Materials.back()}); }
+	void CallCachedList() override { CachedCalls.push_back({PendingList, Materials.empty() ? nullptr : Materials.back(), Texturing}); }
+	void SetTexturing(UBOOL On) override { Texturing = On != 0; }
 	void CallCachedListNoCull() override { CallCachedList(); }
 	void SetAmbientColor(DWORD Color) override { AmbientColours.push_back(Color); }
 	FLOAT GetDistanceFogEnd() override { return FogEnd; }
@@ -173,6 +176,7 @@ private:
 	std::vector<BYTE> Stream;
 	INT Stride = 0;
 	UMaterial* CanvasMaterial = nullptr;
+	bool Texturing = true;
 	std::vector<FPlane> ClipPlanes;
 	DWORD PendingList = 0;
 };

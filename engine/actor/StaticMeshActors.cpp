@@ -42,11 +42,16 @@ void AStaticMeshGroup::PostLoad()
 {
 	AActor::PostLoad();
 	GroupBox = FBox();
+	if (!Members.Num)
+		ActorFlags3 &= ~bListedLast;
 	for (INT i = Members.Num - 1; i >= 0; i--)
 	{
 		AActor* Member = Cast<AActor>((UObject*)Members[i]);
 		if (Member && Member->StaticMesh)
+		{
 			AddBox(GroupBox, TransformBoxBy(Member->StaticMesh->GetRenderBoundingBox(Member), Member->GetLocalToWorldMatrix()));
+			Member->ActorFlags3 &= ~bListedLast;
+		}
 		else
 			Members.Remove(i);
 	}

@@ -232,6 +232,11 @@ public:
 	// device then scales the material's texture coordinates by 64 and
 	// offsets them by -32. A device without cached lists ignores it.
 	virtual void SetCachedGeometryTexCoords(UBOOL On) { (void)On; }
+	// Off while the static-mesh drawing draws a section that has no
+	// material anywhere (no skin, none of its own, no default one): its
+	// recorded list binds no texture, so the texture bound last would show
+	// on it. A device without textures ignores it.
+	virtual void SetTexturing(UBOOL On) { (void)On; }
 	// Brings the texture transform of a material (its modifiers' matrix)
 	// into the texture block that the recorded list at ListOffset holds for
 	// the material's bitmap; answers whether the material draws with a

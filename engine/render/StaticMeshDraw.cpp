@@ -67,7 +67,13 @@ namespace
 				RI->SetTransform(9, Transform);
 			RI->SetCachedListOffset(List);
 			RI->SetMaterial(Material);
+			// A section with no material at all is drawn untextured: its
+			// list binds no texture of its own.
+			if (!Material)
+				RI->SetTexturing(0);
 			RI->CallCachedList();
+			if (!Material)
+				RI->SetTexturing(1);
 		}
 		// Every section in order (the special view).
 		void Sections() const
@@ -204,13 +210,15 @@ FMatrix StaticMeshPositionScale(const UStaticMesh* Mesh)
 
 bool UsesLitInstance(AActor* Actor, FLevelSceneNode* Node)
 {
-	if (!LitRecordOf(Actor) || (Actor->ActorFlags3 & AActor::bUnlit))
+	if (!LitRecordOf(Actor) || (Actor->ActorFlags3 & AActor::bPlainLighting))
 		return false;
 	APlayerController* Viewer = Node && Node->Viewport ? Cast<APlayerController>(ClientLink->GetViewportActor(Node->Viewport)) : nullptr;
 	if (!Viewer)
 		return false;
 	const INT Mode = Viewer->RendMap;
-	return Mode == 5 || Mode == 7 || Mode == 8 || Mode == 30;
+	const bool LitMode = Mode == 5 || Mode == 7 || Mode == 8 || Mode == 30 || (Mode == 16 && (Viewer->PlayerFlags1 & APlayerController::bInstanceLighting16));
+	UStaticMesh* Mesh = Cast<UStaticMesh>((UObject*)Actor->StaticMesh);
+	return LitMode && !(Mesh && Mesh->LitInstanceBlock);
 }
 
 void DrawStaticMeshActor(FActorRenderInfo* Info, FLevelSceneNode* Node, FLightSetNode* Lights, FRenderInterface* RI)

@@ -530,3 +530,41 @@ TEST_F(DisplayListCacheStaticMeshesTest, WriteFuzzCorpusSeeds)
 		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
 	}
 }
+
+// A static-mesh actor that the map saves with its instance gets it back
+// from map loading; its load records the instance's coloured copy, and
+// its actor list then takes the lit form.
+TEST_F(DisplayListCacheStaticMeshesTest, MapLoadingGivesTheActorItsLitInstance)
+{
+	// The actor's properties are saved as its script class declares them.
+	ASSERT_TRUE(AddEngineScriptParts());
+	UStaticMesh* Built = BuildMesh("Crate");
+	auto* Saved = (UStaticMeshInstance*)UObject::ConstructObject(UStaticMeshInstance::GetClassObject(), Map, FName("CrateLight", FNAME_Add), OF_Importable);
+	for (INT i = 0; i < Built->PositionStream.Elements.Num; i++)
+		Saved->ColorStream.Elements.AddItem(FColor(200, 100, 0, 255));
+	auto* Placed = (AStaticMeshActor*)UObject::ConstructObject(AStaticMeshActor::GetClassObject(), Map, FName("LitCrate", FNAME_Add), OF_Importable);
+	Placed->StaticMesh = Built;
+	Placed->DrawType = 8;
+	Placed->DrawScale = 1.f;
+	Placed->DrawScale3D = FVector(1.f, 1.f, 1.f);
+	Placed->ActorFlags3 |= AActor::bCacheStaticMesh;
+	Placed->CachedDisplayList = Saved;
+	SaveAndLoad();
+	auto* Actor = FindObject<AStaticMeshActor>(Loaded, "LitCrate");
+	auto* Instance = FindObject<UStaticMeshInstance>(Loaded, "CrateLight");
+	ASSERT_NE(Actor, nullptr);
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_EQ(Actor->CachedDisplayList, Instance);
+	const auto* IR = (const FStaticMeshInstanceCacheRecord*)Instance->CacheRecord;
+	ASSERT_NE(IR, nullptr) << "the actor's load records its instance";
+	ASSERT_EQ(IR->SectionLists.Num, 1);
+	EXPECT_EQ(Instance->ColorStream.Elements.Num, 0);
+	CachedDisplayLists->RecordActorGeometry(Actor);
+	const DWORD Lit = Actor->RenderInfo->CachedListOffset;
+	ASSERT_NE(Lit, 0u);
+	std::vector<DWORD> Calls;
+	for (const FCallFixup& F : Cache->CallFixups)
+		if (F.ListOffset >= Lit)
+			Calls.push_back(F.Target);
+	EXPECT_EQ(Calls, (std::vector<DWORD>{IR->SectionLists[0]}));
+}

@@ -76,8 +76,8 @@ namespace
 		UPackage* Map = nullptr;
 		FPostLoadMeshes Meshes;
 		FPostLoadCache Cache;
-		// Stand-ins for instance records.
-		BYTE Records[3] = {};
+		// Stand-ins for instances.
+		UObject* Records[3] = {};
 		const UBOOL SavedReplay = LinearLoadReplay;
 		const UBOOL SavedRecord = LinearLoadRecord;
 
@@ -86,6 +86,8 @@ namespace
 			StartPackageSystem();
 			RegisterEngineClasses();
 			Map = UObject::CreatePackage(nullptr, "LoadMap");
+			for (INT i = 0; i < 3; i++)
+				Records[i] = UObject::ConstructObject(UPrimitive::GetClassObject(), Map, FName(*FString::Printf("Instance%d", i), FNAME_Add), 0);
 			Cache.Meshes = &Meshes;
 			SetMeshLink(&Meshes);
 			SetCachedDisplayLists(&Cache);
@@ -120,8 +122,8 @@ namespace
 			AActor* A = NewActor(Name);
 			A->StaticMesh = NewMesh((std::string(Name) + "Mesh").c_str());
 			A->DrawType = 8;
-			A->CachedDisplayList = &Records[Record];
-			Meshes.SourceCounts[&Records[Record]] = Count;
+			A->CachedDisplayList = Records[Record];
+			Meshes.SourceCounts[Records[Record]] = Count;
 			if (bCached)
 				A->ActorFlags3 |= AActor::bCacheStaticMesh;
 			return A;

@@ -31,8 +31,16 @@ TEST_F(StaticMeshGroupTest, PostLoadKeepsMembersWithMeshesAndTheirBox)
 	G->Members.AddItem(nullptr);
 	G->Members.AddItem(B);
 	G->Members.AddItem(C);
+	for (AActor* Listed : {(AActor*)A, (AActor*)B, (AActor*)C, (AActor*)G})
+		Listed->ActorFlags3 |= AActor::bListedLast;
 	const BYTE Revision = G->RenderRevision;
 	G->PostLoad();
+	// The members it keeps are no longer listed last; the entry it drops
+	// and the group itself (it has members) keep the flag.
+	EXPECT_FALSE(A->ActorFlags3 & AActor::bListedLast);
+	EXPECT_FALSE(C->ActorFlags3 & AActor::bListedLast);
+	EXPECT_TRUE(B->ActorFlags3 & AActor::bListedLast);
+	EXPECT_TRUE(G->ActorFlags3 & AActor::bListedLast);
 	ASSERT_EQ(G->Members.Num, 2);
 	EXPECT_EQ(G->Members[0], A);
 	EXPECT_EQ(G->Members[1], C);
@@ -47,7 +55,9 @@ TEST_F(StaticMeshGroupTest, PostLoadKeepsMembersWithMeshesAndTheirBox)
 	EXPECT_NE(G->RenderRevision, Revision);
 
 	AStaticMeshGroup* Empty = Group();
+	Empty->ActorFlags3 |= AActor::bListedLast;
 	Empty->PostLoad();
+	EXPECT_FALSE(Empty->ActorFlags3 & AActor::bListedLast);
 	EXPECT_FALSE(Empty->GroupBox.IsValid);
 	EXPECT_EQ(Empty->GroupBox.Max.X, 0.f);
 }

@@ -184,3 +184,69 @@ TEST_F(StaticMeshDrawTest, SpecialViewAndRefusedRecords)
 	((FStaticMeshCacheRecord*)M->CacheRecord)->Valid = 0;
 	EXPECT_EQ(Draw(Actor(M, 2)), FCalls{});
 }
+
+// A section with no material anywhere (no skin, none of its own, no
+// default material) is drawn with texturing off, and texturing is back
+// on for the section after it, on both roads.
+TEST_F(StaticMeshDrawTest, SectionWithoutMaterialDrawsUntextured)
+{
+	for (INT Special : {0, 1})
+	{
+		Client.SpecialView = Special;
+		Draw(Actor(Mesh(nullptr, Opaque)));
+		ASSERT_EQ(RI.CachedCalls.size(), 2u) << Special;
+		EXPECT_EQ(RI.CachedCalls[0].Material, nullptr);
+		EXPECT_FALSE(RI.CachedCalls[0].Textured) << Special;
+		EXPECT_EQ(RI.CachedCalls[1].Material, Opaque);
+		EXPECT_TRUE(RI.CachedCalls[1].Textured) << Special;
+	}
+}
+
+// The lit-instance choice: the instance's two passes (opaque first) only
+// in the render modes that light instances (16 only with its switch), for
+// an actor without bPlainLighting, a mesh whose LitInstanceBlock is 0 and
+// a view that has a view actor; otherwise the sections in order, still
+// from the instance's lists.
+TEST_F(StaticMeshDrawTest, LitInstanceChoiceFollowsModeFlagsAndBlock)
+{
+	struct FCase
+	{
+		INT Mode;
+		bool Mode16Switch, PlainLighting, Unlit, Blocked, NoViewer, Lit;
+	};
+	const FCase Cases[] = {
+		{5, false, false, false, false, false, true},
+		{7, false, false, false, false, false, true},
+		{8, false, false, false, false, false, true},
+		{30, false, false, false, false, false, true},
+		{3, false, false, false, false, false, false},
+		{16, false, false, false, false, false, false},
+		{16, true, false, false, false, false, true},
+		{3, true, false, false, false, false, false},
+		{5, false, true, false, false, false, false},
+		{5, false, false, true, false, false, true},
+		{5, false, false, false, true, false, false},
+		{16, true, false, false, true, false, false},
+		{5, false, false, false, false, true, false},
+	};
+	const FCalls LitOrder{{LitLists + 4, Opaque}, {LitLists, Translucent}};
+	const FCalls SectionOrder{{LitLists, Translucent}, {LitLists + 4, Opaque}};
+	for (INT Special : {0, 1})
+		for (const FCase& C : Cases)
+		{
+			Client.SpecialView = Special;
+			Viewer->RendMap = C.Mode;
+			Viewer->PlayerFlags1 = C.Mode16Switch ? (DWORD)APlayerController::bInstanceLighting16 : 0u;
+			Client.ViewActor = C.NoViewer ? nullptr : Viewer;
+			UStaticMesh* M = Mesh(Translucent, Opaque);
+			M->LitInstanceBlock = C.Blocked ? 1 : 0;
+			AStaticMeshActor* A = Actor(M, 2);
+			if (C.PlainLighting)
+				A->ActorFlags3 |= AActor::bPlainLighting;
+			if (C.Unlit)
+				A->ActorFlags3 |= AActor::bUnlit;
+			EXPECT_EQ(Draw(A), C.Lit ? LitOrder : SectionOrder)
+				<< "mode " << C.Mode << " switch " << C.Mode16Switch << " plain " << C.PlainLighting << " unlit " << C.Unlit << " blocked "
+				<< C.Blocked << " no viewer " << C.NoViewer << " special " << Special;
+		}
+}
