@@ -259,7 +259,8 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 			return;
 		if (Pad && Held < Texels)
 			return;
-		const QWORD Bytes = Convert ? GEDirectTexelCopyBytes(SourceFormat, Texels) : Pad ? (QWORD)BufferWidth * (QWORD)Height : Held;
+		const QWORD Bytes = Convert ? GEDirectTexelCopyBytes(SourceFormat, Texels) : Pad ? (QWORD)BufferWidth * (QWORD)Height
+																						 : Held;
 		const QWORD CacheId = Resource->GetCacheId();
 		const INT Revision = Resource->GetRevision();
 		FPSPTexelCopy* Copy = dynamic_cast<FPSPTexelCopy*>(Resources.Find(CacheId));
