@@ -25,51 +25,43 @@ namespace
 	}
 }
 
+namespace
+{
+	// A sample description of Frames frames of Channels channels whose
+	// coded bytes are Data.
+	FSndBankSample MakeBankSample(DWORD Id, INT Coding, INT Rate, INT Channels, INT Frames, std::vector<BYTE> Data)
+	{
+		FSndBankSample S;
+		S.Id = Id;
+		S.Coding = Coding;
+		S.Rate = Rate;
+		S.Channels = Channels;
+		S.Frames = Frames;
+		S.Data = std::move(Data);
+		return S;
+	}
+}
+
 FSndBankSample SndBankPcmSample(DWORD Id, const std::vector<SWORD>& Frames, INT Channels, INT Rate)
 {
-	FSndBankSample S;
-	S.Id = Id;
-	S.Coding = SND_DECODER_PCM;
-	S.Rate = Rate;
-	S.Channels = Channels;
-	S.Frames = (INT)Frames.size() / Channels;
-	S.Data = SndWritePcm16(Frames);
-	return S;
+	return MakeBankSample(Id, SND_DECODER_PCM, Rate, Channels, (INT)Frames.size() / Channels, SndWritePcm16(Frames));
 }
 
 FSndBankSample SndBankImaAdpcmSample(DWORD Id, const std::vector<SWORD>& Frames, INT Channels, INT Rate)
 {
-	FSndBankSample S;
-	S.Id = Id;
-	S.Coding = SND_DECODER_IMA_ADPCM;
-	S.Rate = Rate;
-	S.Channels = Channels;
-	S.Frames = (INT)Frames.size() / Channels;
-	S.Data = SndWriteImaAdpcm(Frames, Channels).Bytes;
-	return S;
+	return MakeBankSample(
+		Id, SND_DECODER_IMA_ADPCM, Rate, Channels, (INT)Frames.size() / Channels, SndWriteImaAdpcm(Frames, Channels).Bytes);
 }
 
 FSndBankSample SndBankBlockAdpcmSample(DWORD Id, const std::vector<SWORD>& Frames, INT Channels, INT Rate)
 {
-	FSndBankSample S;
-	S.Id = Id;
-	S.Coding = SND_DECODER_ADPCM;
-	S.Rate = Rate;
-	S.Channels = Channels;
-	S.Frames = (INT)Frames.size() / Channels;
-	S.Data = SndWriteBlockAdpcm(Frames, Channels, 512, 4).Bytes;
-	return S;
+	return MakeBankSample(
+		Id, SND_DECODER_ADPCM, Rate, Channels, (INT)Frames.size() / Channels, SndWriteBlockAdpcm(Frames, Channels, 512, 4).Bytes);
 }
 
 FSndBankSample SndBankHardwareSample(DWORD Id, const std::vector<SWORD>& Mono, INT Rate, bool Loop)
 {
-	FSndBankSample S;
-	S.Id = Id;
-	S.Coding = SND_DECODER_NONE;
-	S.Rate = Rate;
-	S.Channels = 1;
-	S.Frames = (INT)Mono.size();
-	S.Data = SndWriteHardwareAdpcm(Mono, Loop).Bytes;
+	FSndBankSample S = MakeBankSample(Id, SND_DECODER_NONE, Rate, 1, (INT)Mono.size(), SndWriteHardwareAdpcm(Mono, Loop).Bytes);
 	S.SoftwareMixing = false;
 	S.Loop = Loop;
 	return S;
