@@ -173,6 +173,23 @@ TEST_F(DisplayListCacheMaterialsTest, BindListDescribesEachFormat)
 	EXPECT_EQ(Cache->Errors.BadAddresses + Cache->Errors.ArenaExhausted + Cache->Errors.ListOverflows, 0u);
 }
 
+// A paletted texture narrower than 16 texels is read 16 texels a row: the
+// cache's copy holds its rows that far apart, zeros between them.
+TEST_F(DisplayListCacheMaterialsTest, NarrowPalettedRowsLieSixteenApart)
+{
+	std::vector<BYTE> Texels(8 * 8);
+	for (size_t i = 0; i < Texels.size(); i++)
+		Texels[i] = (BYTE)(i + 1);
+	UTexture* T = MakeTexture(TF_P8, 8, 8, Texels);
+	T->Palette = MakePalette(256);
+	Cache->RecordTexture(T);
+	ASSERT_NE(T->CacheCopy, 0u);
+	const BYTE* Copy = (const BYTE*)PlatformPtr(T->CacheCopy);
+	for (INT Row = 0; Row < 8; Row++)
+		for (INT X = 0; X < 16; X++)
+			ASSERT_EQ(Copy[Row * 16 + X], X < 8 ? Texels[Row * 8 + X] : 0) << Row << " " << X;
+}
+
 // A texture is recorded once; a format the graphics engine cannot draw is
 // not recorded at all (it keeps the direct bind path); a palette shorter
 // than the table the load reads is copied with zeros behind it.
