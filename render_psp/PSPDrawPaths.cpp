@@ -533,7 +533,9 @@ void FPSPRenderInterface::DrawPatches(INT FirstVertex, INT Quads, INT TextureSet
 void FPSPRenderInterface::DrawSkinnedBatch(const TArray<FSkinBatchRecord>& Batches, const TArray<FMatrix>& BoneMatrices)
 {
 	WriteLighting();
-	RequestTextureStage(-1);
+	// The batches' lists hold no texture binds of their own: the commit
+	// binds the material's first stage.
+	RequestTextureStage(0);
 	ApplyGERenderState();
 	GetPSPSkinBatchBuilder().DrawBatches(Batches, BoneMatrices);
 	PlatformGfxDisable(GFX_LIGHTING);

@@ -3,6 +3,9 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Lights.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
+#include <algorithm>
+#include <vector>
 
 AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location)
 {
@@ -25,4 +28,42 @@ ALight* PlaceMapLight(UObject* Package, ULevel* Level, ALevelInfo* Info, const T
 	Light->LightSaturation = 96;
 	Light->SetZone(0, 1);
 	return Light;
+}
+
+void BuildLeafLightLists(ULevel* Level)
+{
+	UModel* Model = Level ? Level->Model : nullptr;
+	if (!Model)
+		return;
+	// Per leaf, the lights whose reach (a box about the light, its world
+	// radius on each side) touches it, in the level's actor order.
+	std::vector<std::vector<ALight*>> PerLeaf(Model->LeafList.Num);
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		AActor* A = Level->Actors[i];
+		if (!A || !A->IsA(ALight::GetClassObject()))
+			continue;
+		const FLOAT Reach = A->GetWorldLightRadius();
+		const FVector Extent(Reach, Reach, Reach);
+		TArray<INT> Leaves;
+		Model->GetBoxLeaves(FBox(A->Location - Extent, A->Location + Extent), Leaves);
+		for (INT Leaf : Leaves)
+			if (Leaf >= 0 && Leaf < (INT)PerLeaf.size() && std::find(PerLeaf[Leaf].begin(), PerLeaf[Leaf].end(), (ALight*)A) == PerLeaf[Leaf].end())
+				PerLeaf[Leaf].push_back((ALight*)A);
+	}
+	// Each leaf's run in the model's light table ends with a null entry; a
+	// leaf that no light reaches has none.
+	Model->ActorRefs.Empty();
+	for (INT Leaf = 0; Leaf < Model->LeafList.Num; Leaf++)
+	{
+		if (PerLeaf[Leaf].empty())
+		{
+			Model->LeafList[Leaf].LeafValue1 = -1;
+			continue;
+		}
+		Model->LeafList[Leaf].LeafValue1 = Model->ActorRefs.Num;
+		for (ALight* Light : PerLeaf[Leaf])
+			Model->ActorRefs.AddItem(Light);
+		Model->ActorRefs.AddItem(nullptr);
+	}
 }

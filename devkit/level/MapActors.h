@@ -17,3 +17,8 @@ AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo
 // A static point light of the given hue (type 1, brightness 128, radius
 // 64, saturation 96), filed in its zone.
 ALight* PlaceMapLight(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location, BYTE Hue);
+
+// Gives every BSP leaf of Level's model its run of lights in the model's
+// light table, as a level's lighting build does: the lights whose reach
+// touches the leaf. Run once every light is placed.
+void BuildLeafLightLists(ULevel* Level);

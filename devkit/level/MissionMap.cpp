@@ -120,6 +120,16 @@ namespace
 		Group->SetZone(0, 1);
 	}
 
+	// Each room's ambient light: a dim, faintly warm white, what a lit
+	// level's zones give the actors inside (the skinned meshes take no
+	// light from point lights, so this is most of what shows them).
+	void SetSampleRoomAmbient(AZoneInfo* Zone)
+	{
+		Zone->AmbientHue = 24;
+		Zone->AmbientSaturation = 32;
+		Zone->AmbientBrightness = 200;
+	}
+
 	// The first room's zone info, which holds terrain, and in a corner of
 	// the room a small terrain: a plateau SampleTerrainHeight above the
 	// floor whose first column slopes down to the floor, with a crate
@@ -129,6 +139,7 @@ namespace
 		auto* Zone = (AZoneInfo*)PlaceMapActor(AZoneInfo::GetClassObject(), Package, Level, Info, "ZoneInfoA", FVector(256.f, 256.f, 128.f));
 		Zone->ZoneFlags |= AZoneInfo::bTerrainZone;
 		Zone->KillHeight = -10000.f;
+		SetSampleRoomAmbient(Zone);
 		Level->Model->ZoneTable[1].ZoneInfoActor = Zone;
 		Zone->SetZone(0, 1);
 
@@ -186,6 +197,8 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Info->OwningLevel = Level;
 	Info->Level = Info;
 	Level->Actors.AddItem(Info);
+	// The level info stands for the zones without a zone info of their own.
+	SetSampleRoomAmbient(Info);
 	Level->SwitchActorCollision(1, 0);
 	if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())
 		Volume->Gravity = FVector(0.f, 0.f, -950.f);
@@ -210,6 +223,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	// rests) and a door in the doorway that rises 160 units when opened.
 	PlaceMapLight(Package, Level, Info, "Light0", FVector(256.f, 256.f, 224.f), 32);
 	PlaceMapLight(Package, Level, Info, "Light1", FVector(896.f, 256.f, 224.f), 160);
+	BuildLeafLightLists(Level);
 	const struct
 	{
 		const TCHAR* Name;
