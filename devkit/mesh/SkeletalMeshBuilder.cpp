@@ -1,6 +1,7 @@
 #include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "core/object/ObjectFlags.h"
 #include "engine/mesh/AnimNotify.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 
@@ -104,51 +105,98 @@ namespace
 	}
 }
 
+namespace
+{
+	USkeletalMesh* BuildSkeletalMeshOf(UClass* Class, UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices)
+	{
+		auto* Mesh = (USkeletalMesh*)UObject::ConstructObject(Class, Outer, FName(Name), OF_Importable);
+		if (!Mesh)
+			return nullptr;
+		Bones = Bones < 1 ? 1 : Bones;
+		Mesh->Scale = FVector(1.f, 1.f, 1.f);
+		for (INT i = 0; i < Bones; i++)
+		{
+			FSkeletonBone* B = new (Mesh->SkeletonBones.AddNew()) FSkeletonBone();
+			B->Name = BoneName(i);
+			B->Flags = 0x10u + i;
+			B->ParentIndex = i == 0 ? 0 : i - 1;
+			B->BoneInfo = 100 + i;
+			B->Joint.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
+			B->Joint.Position = i == 0 ? FVector(0.f, 0.f, 0.f) : FVector(0.f, 0.f, 12.f);
+			B->Joint.Length = 12.f + i;
+			B->Joint.SizeX = 1.f + i;
+			B->Joint.SizeY = 2.f + i;
+			B->Joint.SizeZ = 3.f + i;
+			FBoneSphere* S = new (Mesh->BoneSpheres.AddNew()) FBoneSphere();
+			S->BoneName = B->Name;
+			S->Center = FVector(0.f, 0.f, 6.f);
+			S->Radius = 4.f + i;
+			S->GroupName = FName(i % 2 ? "Limb" : "Core");
+			FBonePointPair* P = new (Mesh->BonePointPairs.AddNew()) FBonePointPair();
+			P->BoneName = B->Name;
+			P->PointA = FVector(0.f, 0.f, 0.f);
+			P->PointB = FVector(0.f, 0.f, 12.f - i);
+			P->GroupName = FName("Hit");
+		}
+		Mesh->AttachAliases.AddItem(FName("HandTag"));
+		Mesh->AttachBoneNames.AddItem(BoneName(Bones - 1));
+		Mesh->AttachCoords.AddItem(FCoords(FVector(1.f, 2.f, 3.f)));
+		Mesh->SkeletonWord = 0x5151;
+		Mesh->TrailingValue = 0x7171;
+		Mesh->VertexScale = 1.f;
+		Mesh->LodLevels.Reserve(Lods);
+		for (INT l = 0; l < Lods; l++)
+			BuildLod(*new (Mesh->LodLevels.AddNew()) FSkeletalMeshLOD(), Bones, Vertices >> l, l);
+		FBox Box;
+		if (Mesh->LodLevels.Num)
+			for (INT i = 0; i < Mesh->LodLevels[0].Vertices.Num; i++)
+				Box += Mesh->LodLevels[0].Vertices[i].Position;
+		Mesh->BoundingBox = Box;
+		return Mesh;
+	}
+}
+
 USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices)
 {
-	auto* Mesh = (USkeletalMesh*)UObject::ConstructObject(USkeletalMesh::GetClassObject(), Outer, FName(Name), OF_Importable);
+	return BuildSkeletalMeshOf(USkeletalMesh::GetClassObject(), Outer, Name, Bones, Lods, Vertices);
+}
+
+UExtendedSkeletalMesh* BuildExtendedSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones)
+{
+	auto* Mesh = (UExtendedSkeletalMesh*)BuildSkeletalMeshOf(UExtendedSkeletalMesh::GetClassObject(), Outer, Name, Bones, 1, 8);
 	if (!Mesh)
 		return nullptr;
-	Bones = Bones < 1 ? 1 : Bones;
-	Mesh->Scale = FVector(1.f, 1.f, 1.f);
-	for (INT i = 0; i < Bones; i++)
-	{
-		FSkeletonBone* B = new (Mesh->SkeletonBones.AddNew()) FSkeletonBone();
-		B->Name = BoneName(i);
-		B->Flags = 0x10u + i;
-		B->ParentIndex = i == 0 ? 0 : i - 1;
-		B->BoneInfo = 100 + i;
-		B->Joint.Orientation = FQuat(0.f, 0.f, 0.f, 1.f);
-		B->Joint.Position = i == 0 ? FVector(0.f, 0.f, 0.f) : FVector(0.f, 0.f, 12.f);
-		B->Joint.Length = 12.f + i;
-		B->Joint.SizeX = 1.f + i;
-		B->Joint.SizeY = 2.f + i;
-		B->Joint.SizeZ = 3.f + i;
-		FBoneSphere* S = new (Mesh->BoneSpheres.AddNew()) FBoneSphere();
-		S->BoneName = B->Name;
-		S->Center = FVector(0.f, 0.f, 6.f);
-		S->Radius = 4.f + i;
-		S->GroupName = FName(i % 2 ? "Limb" : "Core");
-		FBonePointPair* P = new (Mesh->BonePointPairs.AddNew()) FBonePointPair();
-		P->BoneName = B->Name;
-		P->PointA = FVector(0.f, 0.f, 0.f);
-		P->PointB = FVector(0.f, 0.f, 12.f - i);
-		P->GroupName = FName("Hit");
-	}
-	Mesh->AttachAliases.AddItem(FName("HandTag"));
-	Mesh->AttachBoneNames.AddItem(BoneName(Bones - 1));
-	Mesh->AttachCoords.AddItem(FCoords(FVector(1.f, 2.f, 3.f)));
-	Mesh->SkeletonWord = 0x5151;
-	Mesh->TrailingValue = 0x7171;
-	Mesh->VertexScale = 1.f;
-	Mesh->LodLevels.Reserve(Lods);
-	for (INT l = 0; l < Lods; l++)
-		BuildLod(*new (Mesh->LodLevels.AddNew()) FSkeletalMeshLOD(), Bones, Vertices >> l, l);
-	FBox Box;
-	if (Mesh->LodLevels.Num)
-		for (INT i = 0; i < Mesh->LodLevels[0].Vertices.Num; i++)
-			Box += Mesh->LodLevels[0].Vertices[i].Position;
-	Mesh->BoundingBox = Box;
+	FExtendedAttachPoint* Head = new (Mesh->AttachPoints.AddNew()) FExtendedAttachPoint();
+	Head->PointName = FName("HeadPoint");
+	Head->HostSkinName = FName("HostSkin");
+	Head->PointParam = 11;
+	Head->bAttachToBone = 1;
+	Head->BoneName = BoneName(Bones - 1);
+	Head->Rotation = FRotator(100, 200, 300);
+	Head->Scale = FVector(0.f, 0.f, 0.f);
+	Head->Offset = FVector(1.f, 2.f, 3.f);
+	FExtendedAttachPoint* Back = new (Mesh->AttachPoints.AddNew()) FExtendedAttachPoint();
+	Back->PointName = FName("BackPoint");
+	Back->HostSkinName = FName("NoSuchSkin");
+	Back->PointParam = 22;
+	Back->Rotation = FRotator(-1, -2, -3);
+	Back->Scale = FVector(0.f, 0.f, 0.5f);
+	Back->Offset = FVector(-4.f, -5.f, -6.f);
+	FExtendedAttachMesh* Helmet = new (Mesh->AttachMeshes.AddNew()) FExtendedAttachMesh();
+	Helmet->MeshKey = FName("Helmet");
+	Helmet->SkinName = FName("HelmetSkin");
+	Helmet->MeshParam = 33;
+	Helmet->MeshName = FName("HelmetMesh");
+	FExtendedAttachMesh* Pack = new (Mesh->AttachMeshes.AddNew()) FExtendedAttachMesh();
+	Pack->MeshKey = FName("Pack");
+	Pack->SkinName = FName("NoSuchSkin");
+	Pack->MeshParam = 44;
+	Pack->MeshName = FName("PackMesh");
+	FExtendedAttachGroup* Kit = new (Mesh->AttachGroups.AddNew()) FExtendedAttachGroup();
+	Kit->GroupName = FString("Kit");
+	Kit->PointNames.AddItem(FString("Helmet"));
+	Kit->PointNames.AddItem(FString("Pack"));
+	new (Mesh->AttachGroups.AddNew()) FExtendedAttachGroup();
 	return Mesh;
 }
 

@@ -3,6 +3,7 @@
 
 class UObject;
 class USkeletalMesh;
+class UExtendedSkeletalMesh;
 class UMeshAnimation;
 
 // Builds a skeletal mesh in Outer: a chain of Bones bones (each the
@@ -14,6 +15,14 @@ class UMeshAnimation;
 // first index buffer. Every value differs from its neighbours, so that a
 // member read in the wrong place shows.
 USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Lods = 3, INT Vertices = 24);
+
+// The same as an extended skeletal mesh with one LOD of eight vertices and
+// its lists: the point "HeadPoint" on the last bone (host skin "HostSkin",
+// zero scale) and "BackPoint" off the bones (a skin the host lacks, scale
+// (0, 0, 0.5)); the meshes "Helmet" (the object "HelmetMesh", skin
+// "HelmetSkin") and "Pack" ("PackMesh", a skin it lacks); the group "Kit"
+// naming both and an empty group. The stored-only values differ per record.
+UExtendedSkeletalMesh* BuildExtendedSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 3);
 
 // Builds an animation set in Outer for the bones BuildSkeletalMesh names:
 // Sequences sequences (named by Names when given, else the first two

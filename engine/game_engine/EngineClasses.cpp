@@ -54,6 +54,7 @@
 #include "engine/mesh/AnimNotify.h"
 #include "engine/mesh/LodMesh.h"
 #include "engine/mesh/AnimInfo.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
@@ -217,6 +218,9 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UMeshAnimation>,
 	&RegisterListed<UAnimation>,
 	&RegisterListed<UAnimInfo>,
+	&RegisterListed<UExtendedSkeletalMesh>,
+	&RegisterListed<UExtendedSkeletalMeshInstance>,
+	&RegisterListed<UExtendedAnimInfo>,
 	&RegisterListed<UAnimNotify>,
 	&RegisterListed<UAnimNotify_Script>,
 	&RegisterListed<UAnimNotify_Effect>,

@@ -84,11 +84,18 @@ public:
 	UObject* GetSkelAnimByName(UObject* Instance, const FString& Name) override;
 	void SetInstanceMesh(UObject* Instance, UObject* NewMesh) override;
 
+	// Extended skeletal meshes' lists and their instances' attachments;
+	// null for anything else.
+	const TArray<FExtendedAttachPoint>* GetAttachPoints(UObject* Mesh) override;
+	const TArray<FExtendedAttachMesh>* GetAttachMeshes(UObject* Mesh) override;
+	const TArray<FExtendedAttachGroup>* GetAttachGroups(UObject* Mesh) override;
+	TArray<FExtendedAttachment>* GetExtendedAttachments(UObject* Instance) override;
+
 	// Saved games: a UAnimInfo made in Outer from the owner's skeletal
-	// instance (UAnimInfo::CopyFrom) in SavedAnimInfo; its deletion after
-	// the write; after a load, the owner's instance (made when missing)
-	// takes it back through SetActor. Extended instances keep no record
-	// yet.
+	// instance (UAnimInfo::CopyFrom) in SavedAnimInfo, or for an extended
+	// instance a UExtendedAnimInfo in SavedExtendedAnimInfo; its deletion
+	// after the write; after a load, the owner's instance (made when
+	// missing) takes it back through SetActor.
 	void CaptureAnimRecord(AActor* Owner, UObject* Outer) override;
 	void ReleaseAnimRecord(AActor* Owner) override;
 	void RestoreAnimRecord(AActor* Owner) override;

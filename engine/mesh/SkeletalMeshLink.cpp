@@ -1,6 +1,7 @@
 #include "core/base/CoreGlobals.h"
 #include "engine/actor/Actor.h"
 #include "engine/mesh/AnimInfo.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/MeshClasses.h"
 #include "engine/mesh/SkeletalMesh.h"
@@ -168,8 +169,17 @@ void FMeshClassesLink::CaptureAnimRecord(AActor* Owner, UObject* Outer)
 		return;
 	ReleaseAnimRecord(Owner);
 	USkeletalMeshInstance* I = Skeletal(reinterpret_cast<UObject*>(Owner->MeshInstance));
-	if (!I || I->IsExtendedSkeletalMeshInstance())
+	if (!I)
 		return;
+	if (I->IsExtendedSkeletalMeshInstance())
+	{
+		auto* Extended = (UExtendedAnimInfo*)UObject::ConstructObject(UExtendedAnimInfo::GetClassObject(), Outer, FName(), 0, nullptr, GlobalError);
+		if (!Extended)
+			return;
+		UExtendedAnimInfo::CopyFromInstance(Extended, Cast<UExtendedSkeletalMeshInstance>(I));
+		Owner->SavedExtendedAnimInfo = Extended;
+		return;
+	}
 	UAnimInfo* Record = (UAnimInfo*)UObject::ConstructObject(UAnimInfo::GetClassObject(), Outer, FName(), 0, nullptr, GlobalError);
 	if (!Record)
 		return;
@@ -199,4 +209,28 @@ void FMeshClassesLink::RestoreAnimRecord(AActor* Owner)
 		if (USkeletalMeshInstance* I = Skeletal(GetInstance(reinterpret_cast<UObject*>(Owner->Mesh), Owner)))
 			I->SetActor(Owner);
 	ReleaseAnimRecord(Owner);
+}
+
+const TArray<FExtendedAttachPoint>* FMeshClassesLink::GetAttachPoints(UObject* Mesh)
+{
+	UExtendedSkeletalMesh* M = Cast<UExtendedSkeletalMesh>(Mesh);
+	return M ? &M->AttachPoints : nullptr;
+}
+
+const TArray<FExtendedAttachMesh>* FMeshClassesLink::GetAttachMeshes(UObject* Mesh)
+{
+	UExtendedSkeletalMesh* M = Cast<UExtendedSkeletalMesh>(Mesh);
+	return M ? &M->AttachMeshes : nullptr;
+}
+
+const TArray<FExtendedAttachGroup>* FMeshClassesLink::GetAttachGroups(UObject* Mesh)
+{
+	UExtendedSkeletalMesh* M = Cast<UExtendedSkeletalMesh>(Mesh);
+	return M ? &M->AttachGroups : nullptr;
+}
+
+TArray<FExtendedAttachment>* FMeshClassesLink::GetExtendedAttachments(UObject* Instance)
+{
+	UExtendedSkeletalMeshInstance* I = Cast<UExtendedSkeletalMeshInstance>(Instance);
+	return I ? &I->ExtendedAttachments : nullptr;
 }

@@ -10,7 +10,9 @@
 // proxy's shapes must lie inside their arrays, nested ones included; every
 // skeletal mesh must keep parents before their children, faces on its
 // vertices, influences on its bones and vertex bytes of its stride, and
-// hand out a skeletal instance; every animation set must keep one bone
+// hand out a skeletal instance; every extended skeletal mesh must keep its
+// attachment lists (and each group's entries) inside their storage and
+// hand out an extended instance; every animation set must keep one bone
 // of its list a track and no codecs or one a track. A file
 // the loader cannot read at all (an empty one) ends in an orderly fatal
 // stop, which the caller catches.
@@ -20,6 +22,7 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/level/CheckResult.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/LodMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/MeshProxy.h"
@@ -152,13 +155,33 @@ inline const char* CheckMeshFuzzAnimation(UMeshAnimation* A, FLOAT& Sum)
 	return nullptr;
 }
 
+inline const char* CheckMeshFuzzExtended(UExtendedSkeletalMesh* M, UMeshInstance* Instance, FLOAT& Sum)
+{
+	if (!MeshFuzzArrayHolds(M->AttachPoints) || !MeshFuzzArrayHolds(M->AttachMeshes) || !MeshFuzzArrayHolds(M->AttachGroups))
+		return "an extended mesh's list runs past its storage";
+	for (const FExtendedAttachGroup& G : M->AttachGroups)
+	{
+		if (!MeshFuzzArrayHolds(G.PointNames))
+			return "a group's entries run past their storage";
+		Sum += (FLOAT)(G.GroupName.Len() + G.PointNames.Num);
+	}
+	for (const FExtendedAttachPoint& P : M->AttachPoints)
+		Sum += P.Scale.X + P.Offset.Z;
+	if (!Instance || !Instance->IsExtendedSkeletalMeshInstance())
+		return "an extended mesh does not hand out an extended instance";
+	return nullptr;
+}
+
 // Colliding, when given, counts the meshes left with a collision tree;
 // LodMeshes the LOD meshes left with pairs and Shaped the proxies left with
-// shapes; Skeletal the skeletal meshes left with LODs and Animated the
-// animation sets left with motion.
+// shapes; Skeletal the skeletal meshes left with LODs, Animated the
+// animation sets left with motion and Extended the extended meshes left
+// with attachment points.
 inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Colliding = nullptr, INT* LodMeshes = nullptr, INT* Shaped = nullptr,
-	INT* Skeletal = nullptr, INT* Animated = nullptr)
+	INT* Skeletal = nullptr, INT* Animated = nullptr, INT* Extended = nullptr)
 {
+	if (Extended)
+		*Extended = 0;
 	if (Skeletal)
 		*Skeletal = 0;
 	if (Animated)
@@ -243,6 +266,12 @@ inline const char* RunMeshFuzzInput(const uint8_t* Bytes, size_t Size, INT* Coll
 		UMeshInstance* Instance = Fault ? nullptr : Mesh->GetInstance(Owner);
 		if (!Fault && (!Instance || !Instance->IsA(USkeletalMeshInstance::GetClassObject())))
 			Fault = "a skeletal mesh does not hand out a skeletal instance";
+		if (UExtendedSkeletalMesh* E = Cast<UExtendedSkeletalMesh>(Mesh); E && !Fault)
+		{
+			Fault = CheckMeshFuzzExtended(E, Instance, Sum);
+			if (Extended && E->AttachPoints.Num)
+				(*Extended)++;
+		}
 		if (!Fault)
 			Sum += Mesh->GetRenderBoundingBox(Owner).Min.X;
 		if (Skeletal && Mesh->LodLevels.Num)

@@ -99,6 +99,19 @@ namespace
 		return File;
 	}
 
+	// An extended skeletal mesh with its attachment lists, written by the
+	// package saver.
+	std::string ExtendedPackageBytes()
+	{
+		StartPackageSystem();
+		RegisterEngineClasses();
+		UPackage* Map = UObject::CreatePackage(nullptr, "FuzzMesh");
+		BuildExtendedSkeletalMesh(Map, "Host");
+		const std::string File = SavePackageToFile(Map, "FuzzMesh.jexmap");
+		StopPackageSystem();
+		return File;
+	}
+
 	void AddBytes(std::string& Out, const void* Data, size_t Size) { Out.append((const char*)Data, Size); }
 	void AddInt(std::string& Out, INT V) { AddBytes(Out, &V, 4); }
 
@@ -155,9 +168,11 @@ TEST(MeshFuzzCorpus, Replays)
 	{
 		SCOPED_TRACE(Input.Name);
 		EXPECT_TRUE(RunsInOrderInChild([&] {
-			INT Colliding = 0, LodMeshes = 0, Shaped = 0, Skeletal = 0, Animated = 0;
-			const char* Fault =
-				RunMeshFuzzInput(Input.Bytes.data(), Input.Bytes.size(), &Colliding, &LodMeshes, &Shaped, &Skeletal, &Animated);
+			INT Colliding = 0, LodMeshes = 0, Shaped = 0, Skeletal = 0, Animated = 0, Extended = 0;
+			const char* Fault = RunMeshFuzzInput(
+				Input.Bytes.data(), Input.Bytes.size(), &Colliding, &LodMeshes, &Shaped, &Skeletal, &Animated, &Extended);
+			if (!Fault && Input.Name == "extended-valid" && (Skeletal != 1 || Extended != 1))
+				Fault = "the valid seed's extended mesh does not load with its points";
 			if (!Fault && Input.Name == "skeletal-valid" && (Skeletal != 1 || Animated != 1))
 				Fault = "the valid seed's skeletal mesh and animation set do not both load";
 			if (!Fault && Input.Name == "meshes-valid" && Colliding != 2)
@@ -230,4 +245,8 @@ TEST(MeshFuzzCorpus, Write)
 	ASSERT_FALSE(Skeletal.empty());
 	Write("skeletal-valid", Skeletal);
 	Write("skeletal-cut", Skeletal.substr(0, Skeletal.size() * 2 / 3));
+	const std::string Extended = ExtendedPackageBytes();
+	ASSERT_FALSE(Extended.empty());
+	Write("extended-valid", Extended);
+	Write("extended-cut", Extended.substr(0, Extended.size() * 3 / 4));
 }
