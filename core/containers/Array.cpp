@@ -1,5 +1,6 @@
 #include "core/containers/Array.h"
 #include "core/base/FatalError.h"
+#include "core/base/HeapAllocator.h"
 #include "core/base/MemCopy.h"
 #include "core/base/PoolAllocator.h"
 #include "platform/ExitCodes.h"
@@ -12,6 +13,12 @@
 void EngineOutOfMemory(QWORD Size, const TCHAR* Tag)
 {
 	FatalErrorf("Ran out of memory allocating %llu bytes with tag '%s'", (unsigned long long)Size, Tag ? Tag : "");
+}
+
+void EngineOutOfMemoryUnlessPastHeap(QWORD Size, const TCHAR* Tag)
+{
+	if (EngineHeapSize > 0 && Size <= (QWORD)EngineHeapSize)
+		EngineOutOfMemory(Size, Tag);
 }
 
 namespace

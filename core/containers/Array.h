@@ -42,6 +42,11 @@ protected:
 
 // Out of memory while growing engine storage: the engine cannot go on.
 [[noreturn]] void EngineOutOfMemory(QWORD Size, const TCHAR* Tag);
+// After an allocation of Size bytes failed: a size the engine heap could
+// hold means memory ran out, which ends the engine as EngineOutOfMemory
+// does; a larger one comes from damaged data and returns, for the caller
+// to refuse.
+void EngineOutOfMemoryUnlessPastHeap(QWORD Size, const TCHAR* Tag);
 
 // The fewest bytes one stored element of T takes. A loaded array count that
 // the rest of the archive cannot hold at that size is refused before any

@@ -1,5 +1,4 @@
 #include "core/object/Object.h"
-#include "core/base/HeapAllocator.h"
 #include "core/object/Class.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
@@ -574,8 +573,7 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 		// the whole heap comes from a damaged class and is refused.
 		if (!Object)
 		{
-			if (Size <= (DWORD)EngineHeapSize)
-				EngineOutOfMemory(Size, InClass->GetName());
+			EngineOutOfMemoryUnlessPastHeap(Size, InClass->GetName());
 			return nullptr;
 		}
 	}

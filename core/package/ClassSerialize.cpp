@@ -1,7 +1,6 @@
 // The serialisers of the class model and the tagged form of property values.
 #include "core/object/Class.h"
 #include "core/object/CoreClasses.h"
-#include "core/base/HeapAllocator.h"
 #include "core/base/PoolAllocator.h"
 #include "core/containers/Array.h"
 #include "core/object/Property.h"
@@ -18,8 +17,8 @@ namespace
 	void* TakeLoadBlock(FPoolAllocator& Pool, INT Size, const TCHAR* Tag)
 	{
 		void* Block = Pool.Malloc((DWORD)Size);
-		if (!Block && Size <= EngineHeapSize)
-			EngineOutOfMemory((QWORD)Size, Tag);
+		if (!Block)
+			EngineOutOfMemoryUnlessPastHeap((QWORD)Size, Tag);
 		return Block;
 	}
 
