@@ -118,15 +118,17 @@ namespace
 			Append(S, S->Converted.data(), Got);
 	}
 
-	void Seek(FMovieSound* S, int64_t Micros)
+	// False when the resampler cannot be made again: the track then stays
+	// silent until the next seek instead of converting without one.
+	bool Seek(FMovieSound* S, int64_t Micros)
 	{
 		const double Seconds = (double)Micros / 1e6;
 		const int64_t Ts = (int64_t)std::floor(Seconds / av_q2d(S->TimeBase));
 		S->Av.av_seek_frame(S->Format, S->StreamIndex, Ts, AVSEEK_FLAG_BACKWARD);
 		S->Av.avcodec_flush_buffers(S->Codec);
-		MakeResampler(S);
 		S->Filled = 0;
 		S->Drop = 0;
+		return MakeResampler(S);
 	}
 
 	void RunSound(FMovieSound* S)
@@ -142,10 +144,9 @@ namespace
 			const int64_t Micros = S->SeekMicros.exchange(NoSeek);
 			if (Micros != NoSeek)
 			{
-				Seek(S, Micros);
 				SeekTarget = (int64_t)std::llround((double)Micros / 1e6 * AUDIO_OUTPUT_RATE);
 				FirstAfterSeek = true;
-				Ended = false;
+				Ended = !Seek(S, Micros);
 			}
 			if (Ended)
 			{
