@@ -13,12 +13,6 @@
 
 namespace
 {
-	void PutWord(std::vector<BYTE>& Out, DWORD V)
-	{
-		for (int i = 0; i < 4; i++)
-			Out.push_back((BYTE)(V >> (8 * i)));
-	}
-
 	void SetWord(std::array<BYTE, 148>& D, INT Index, DWORD V)
 	{
 		memcpy(D.data() + 4 * Index, &V, 4);
@@ -139,7 +133,7 @@ void FSndBankWriter::AddMultiTrack(DWORD Id, INT Channel, const std::vector<std:
 	std::vector<BYTE> Records;
 	for (const auto& T : Tracks)
 		for (INT W : T)
-			PutWord(Records, (DWORD)W);
+			SndPut32(Records, (DWORD)W);
 	const DWORD TrackOffset = AddToBlock(1, Records);
 	const DWORD DataOffset = AddToBlock(1, Stream);
 	std::array<BYTE, 148> D = {};
@@ -169,8 +163,8 @@ void FSndBankWriter::AddSwitch(DWORD Id, INT Parameter, INT Default, INT Rechoos
 	std::vector<BYTE> Table;
 	for (const auto& [Resource, Value] : Choices)
 	{
-		PutWord(Table, Resource);
-		PutWord(Table, (DWORD)Value);
+		SndPut32(Table, Resource);
+		SndPut32(Table, (DWORD)Value);
 	}
 	const DWORD TableOffset = AddShared(Table.data(), Table.size());
 	DWORD Record[SND_SWITCH_STORED_SIZE / 4] = {};
@@ -194,7 +188,7 @@ void FSndBankWriter::AddTheme(const FSndBankTheme& T)
 	std::vector<BYTE> Parts;
 	for (const FSndBankThemePart& P : T.Parts)
 		for (DWORD W : {P.Resource, (DWORD)P.Group, (DWORD)P.GroupEnd, 0u, (DWORD)P.Repeat})
-			PutWord(Parts, W);
+			SndPut32(Parts, W);
 	const DWORD PartOffset = AddShared(Parts.data(), Parts.size());
 	const DWORD EndingOffset = AddShared(&T.Ending, 4);
 	DWORD Record[SND_THEME_STORED_SIZE / 4] = {};
@@ -226,7 +220,7 @@ void FSndBankWriter::AddMultiLayer(DWORD Id, const std::vector<FSndBankMultiLaye
 	std::vector<BYTE> Array;
 	for (const FSndBankMultiLayerLayer& L : Layers)
 		for (DWORD W : {L.Resource, 0u, 0u, (DWORD)L.OnOffIndex, (DWORD)L.Inverted, 0u, 0u})
-			PutWord(Array, W);
+			SndPut32(Array, W);
 	const DWORD LayerOffset = AddShared(Array.data(), Array.size());
 	DWORD Record[SND_ML_STORED_SIZE / 4] = {};
 	Record[0] = Id;
@@ -298,17 +292,17 @@ std::vector<BYTE> FSndBankWriter::Write() const
 {
 	std::vector<BYTE> Out;
 	for (DWORD W : {Version, (DWORD)Entries.size(), (DWORD)Descriptions.size(), (DWORD)Blocks.size(), (DWORD)Shared.size(), 0u, 0u})
-		PutWord(Out, W);
+		SndPut32(Out, W);
 	for (const SndEvent& E : Entries)
 		for (DWORD W : E.Words)
-			PutWord(Out, W);
+			SndPut32(Out, W);
 	for (const auto& D : Descriptions)
 		Out.insert(Out.end(), D.begin(), D.end());
 	Out.insert(Out.end(), Shared.begin(), Shared.end());
 	for (const FBlock& B : Blocks)
 	{
-		PutWord(Out, B.SubBlock);
-		PutWord(Out, (DWORD)B.Bytes.size());
+		SndPut32(Out, B.SubBlock);
+		SndPut32(Out, (DWORD)B.Bytes.size());
 	}
 	for (const FBlock& B : Blocks)
 		Out.insert(Out.end(), B.Bytes.begin(), B.Bytes.end());

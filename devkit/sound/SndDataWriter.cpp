@@ -4,6 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 
+void SndPut16(std::vector<BYTE>& Out, DWORD V)
+{
+	Out.push_back((BYTE)(V & 0xFF));
+	Out.push_back((BYTE)((V >> 8) & 0xFF));
+}
+
+void SndPut32(std::vector<BYTE>& Out, DWORD V)
+{
+	for (INT i = 0; i < 4; i++)
+		Out.push_back((BYTE)(V >> (8 * i)));
+}
+
 namespace
 {
 	const INT Steps[89] = {7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 21, 23, 25, 28,
@@ -64,18 +76,6 @@ namespace
 		return Best;
 	}
 
-	void Put16(std::vector<BYTE>& Out, INT V)
-	{
-		Out.push_back((BYTE)(V & 0xFF));
-		Out.push_back((BYTE)((V >> 8) & 0xFF));
-	}
-
-	void Put32(std::vector<BYTE>& Out, DWORD V)
-	{
-		for (INT i = 0; i < 4; i++)
-			Out.push_back((BYTE)(V >> (8 * i)));
-	}
-
 	DWORD BlockBytes(DWORD Samples)
 	{
 		return Samples * 4 / 8 + 1;
@@ -96,7 +96,7 @@ std::vector<BYTE> SndWritePcm16(const std::vector<SWORD>& Samples)
 	std::vector<BYTE> Out;
 	Out.reserve(Samples.size() * 2);
 	for (SWORD S : Samples)
-		Put16(Out, S);
+		SndPut16(Out, S);
 	return Out;
 }
 
@@ -132,7 +132,7 @@ FSndCoded SndWriteImaAdpcm(const std::vector<SWORD>& Samples, INT Channels)
 	B[27] = (BYTE)((FinalSample >> 8) & 0xFF);
 	for (INT i = 0; i < Leading * Channels; i++)
 	{
-		Put16(B, Samples[(size_t)i]);
+		SndPut16(B, Samples[(size_t)i]);
 		Result.Reconstruction.push_back(Samples[(size_t)i]);
 	}
 	const size_t First = (size_t)Leading * Channels;
@@ -181,7 +181,7 @@ FSndCoded SndWriteBlockAdpcm(const std::vector<SWORD>& Samples, INT Channels, DW
 	B.insert(B.end(), Tag, Tag + 8);
 	const DWORD Header[12] = {8, Frames, Blocks, LastFrames * Channels, S, G, 0, 0, 0, 4, 1, (DWORD)Channels};
 	for (DWORD W : Header)
-		Put32(B, W);
+		SndPut32(B, W);
 	FState State[2] = {};
 	for (INT c = 0; c < Channels; c++)
 		State[c] = {Frames ? Samples[(size_t)c] : 0, 0};

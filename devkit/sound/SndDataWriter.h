@@ -47,3 +47,8 @@ size_t SndBlockAdpcmGroupOffset(INT Channels, DWORD SamplesPerBlock, DWORD Block
 // as a sample resource's data holds them.
 FSndCoded SndWriteHardwareAdpcm(const std::vector<SWORD>& Samples, bool Loop, bool Header = true);
 constexpr INT SND_HARDWARE_HEADER_SIZE = 48;
+
+// Little-endian 16-bit and 32-bit values appended to a byte stream, as the
+// engine's data files store them.
+void SndPut16(std::vector<BYTE>& Out, DWORD V);
+void SndPut32(std::vector<BYTE>& Out, DWORD V);

@@ -1,15 +1,11 @@
 #include "devkit/sound/SndMultiTrackWriter.h"
 
+#include "devkit/sound/SndDataWriter.h"
+
 #include <cstring>
 
 namespace
 {
-	void Put(std::vector<BYTE>& Out, DWORD Word)
-	{
-		for (INT Shift = 0; Shift < 32; Shift += 8)
-			Out.push_back((BYTE)(Word >> Shift));
-	}
-
 	DWORD ChunkBytes(const FSndMultiTrackTrack& Track)
 	{
 		return Track.Stream.size() > Track.InitialBytes ? (DWORD)Track.Stream.size() - Track.InitialBytes : 0;
@@ -48,18 +44,18 @@ std::vector<BYTE> SndWriteMultiTrack(const FSndMultiTrackLayout& Layout)
 	const DWORD Chunks = SndMultiTrackChunkCount(Layout);
 
 	std::vector<BYTE> Out;
-	Put(Out, Layout.Version);
-	Put(Out, 0);
-	Put(Out, T);
-	Put(Out, 64 + Block);
-	Put(Out, Layout.LastChunkId ? Layout.LastChunkId : Chunks);
-	Put(Out, ChunkHeader);
-	Put(Out, Layout.ChunkSize);
+	SndPut32(Out, Layout.Version);
+	SndPut32(Out, 0);
+	SndPut32(Out, T);
+	SndPut32(Out, 64 + Block);
+	SndPut32(Out, Layout.LastChunkId ? Layout.LastChunkId : Chunks);
+	SndPut32(Out, ChunkHeader);
+	SndPut32(Out, Layout.ChunkSize);
 	for (DWORD Track = 0; Track < 8; Track++)
-		Put(Out, Track < T ? Layout.Tracks[Track].BytesPerChunk : 0);
-	Put(Out, Block);
+		SndPut32(Out, Track < T ? Layout.Tracks[Track].BytesPerChunk : 0);
+	SndPut32(Out, Block);
 	for (const FSndMultiTrackTrack& Track : Layout.Tracks)
-		Put(Out, Track.InitialBytes);
+		SndPut32(Out, Track.InitialBytes);
 	for (const FSndMultiTrackTrack& Track : Layout.Tracks)
 		Out.insert(Out.end(), Track.Stream.begin(), Track.Stream.begin() + Track.InitialBytes);
 
@@ -71,23 +67,23 @@ std::vector<BYTE> SndWriteMultiTrack(const FSndMultiTrackLayout& Layout)
 		if (Layout.NonDataChunkAfter >= 0 && Chunk == (DWORD)Layout.NonDataChunkAfter + 1)
 		{
 			const size_t Start = Out.size();
-			Put(Out, Chunk);
-			Put(Out, 0);
-			Put(Out, 1);
+			SndPut32(Out, Chunk);
+			SndPut32(Out, 0);
+			SndPut32(Out, 1);
 			Out.resize(Start + Layout.ChunkSize, 0);
 			break;
 		}
 		const size_t Start = Out.size();
-		Put(Out, Chunk);
-		Put(Out, 0);
-		Put(Out, 3);
+		SndPut32(Out, Chunk);
+		SndPut32(Out, 0);
+		SndPut32(Out, 3);
 		std::vector<DWORD> Counts(T);
 		for (DWORD Track = 0; Track < T; Track++)
 		{
 			const FSndMultiTrackTrack& Source = Layout.Tracks[Track];
 			const size_t Left = Source.Stream.size() - Next[Track];
 			Counts[Track] = (DWORD)(Left < Source.BytesPerChunk ? Left : Source.BytesPerChunk);
-			Put(Out, Counts[Track]);
+			SndPut32(Out, Counts[Track]);
 		}
 		for (DWORD Track = 0; Track < T; Track++)
 		{

@@ -141,13 +141,10 @@ namespace
 		return B;
 	}
 
+	// What one load needed; the staging buffers stay with the loader for
+	// its next load and go when it is destroyed.
 	void FreeTemporaries(SndBankLoader* L)
 	{
-		for (BYTE*& S : L->Staging)
-		{
-			SndFree(S);
-			S = nullptr;
-		}
 		SndFree(L->Descriptions);
 		L->Descriptions = nullptr;
 		SndFree(L->BlockSizes);

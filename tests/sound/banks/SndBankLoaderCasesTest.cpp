@@ -256,3 +256,32 @@ TEST(SndBankFormat, WordsOfTheFormat)
 	EXPECT_EQ(Record[0], 1u);
 	EXPECT_EQ(Record[1], 3u);
 }
+
+// The two staging buffers belong to the loader: a load that succeeds and
+// one that fails leave them where they were for the next load.
+TEST_F(FSndBankLoaderCases, StagingBuffersStayWithTheLoaderBetweenLoads)
+{
+	BYTE* const First = Loader->Staging[0];
+	BYTE* const Second = Loader->Staging[1];
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+
+	PutBank("Again", SmallBank().Write());
+	SndBankRecord Bank = Record("Again");
+	SND_fn_vStartBankLoad(Loader, &Bank);
+	ASSERT_EQ(LoadToEnd(Loader), SND_BANK_STATUS_LOADED);
+	EXPECT_EQ(Loader->Staging[0], First);
+	EXPECT_EQ(Loader->Staging[1], Second);
+	SndBankUnloader* U = SND_fn_pCreateBankUnloader();
+	SND_fn_vStartBankUnload(U, &Bank);
+	UnloadToEnd(U);
+	SND_fn_vDestroyBankUnloader(U, 1);
+	FreeManagerPart(Bank);
+
+	SndBankRecord Missing = Record("Missing");
+	SND_fn_vStartBankLoad(Loader, &Missing);
+	EXPECT_EQ(LoadToEnd(Loader), SND_BANK_STATUS_FAILED);
+	EXPECT_EQ(Loader->Staging[0], First);
+	EXPECT_EQ(Loader->Staging[1], Second);
+	FreeManagerPart(Missing);
+}
