@@ -358,17 +358,13 @@ void FPSPDisplayListCache::RecordTextureState(UTexture* Texture)
 			ConvertTextureForGE(Data);
 			// A linear 8-bit level narrower than the least buffer width is
 			// read 16 texels a row: its rows are copied that far apart.
-			const bool Narrow8 = (Data.Format == TF_P8 || Data.Format == TF_KvoRGBA32_8) && !Level.Swizzled && Level.USize > 0 &&
-				Level.USize < 16 && Level.VSize > 0 && (QWORD)Level.USize * (QWORD)Level.VSize <= Level.DataBytes;
-			const DWORD CopyBytes = Narrow8 ? 16u * (DWORD)Level.VSize : Level.DataBytes;
+			const bool Narrow8 = (Data.Format == TF_P8 || Data.Format == TF_KvoRGBA32_8) && !Level.Swizzled &&
+				GENarrow8RowsCopyBytes(Level.USize, Level.VSize) && (QWORD)Level.USize * (QWORD)Level.VSize <= Level.DataBytes;
+			const DWORD CopyBytes = Narrow8 ? (DWORD)GENarrow8RowsCopyBytes(Level.USize, Level.VSize) : Level.DataBytes;
 			if (BYTE* Copy = AllocTexture(CopyBytes))
 			{
 				if (Narrow8)
-				{
-					memset(Copy, 0, CopyBytes);
-					for (INT Row = 0; Row < Level.VSize; Row++)
-						memcpy(Copy + (size_t)Row * 16, Level.Data + (size_t)Row * Level.USize, (size_t)Level.USize);
-				}
+					CopyNarrow8Rows(Level.Data, Level.USize, Level.VSize, Copy);
 				else
 					memcpy(Copy, Level.Data, Level.DataBytes);
 				Texture->CacheCopy = PlatformAddr32(Copy);

@@ -13,6 +13,7 @@
 #include "engine/mesh/StaticMeshInstance.h"
 #include "engine/render/ActorDrawing.h"
 #include "engine/render/Material.h"
+#include "engine/render/StaticMeshDraw.h"
 #include "platform/ImageSection.h"
 #include "platform/MemoryMap.h"
 #include "engine/render/Texture.h"
@@ -72,23 +73,6 @@ namespace
 	{
 		PlatformGfxBlendFunc(GFX_BLEND_ADD, GFX_FACTOR_SRC_ALPHA, GFX_FACTOR_ONE_MINUS_SRC_ALPHA, 0, 0);
 		PlatformGfxEnable(GFX_BLEND);
-	}
-
-	UMaterial* DefaultMaterial()
-	{
-		UMaterial* Defaults = (UMaterial*)UMaterial::GetClassObject()->GetDefaultObject();
-		return Defaults ? Defaults->DefaultMaterial : nullptr;
-	}
-
-	// The actor's material for section i, else the mesh's, else the
-	// default.
-	UMaterial* SectionMaterial(AActor* Actor, UStaticMesh* Mesh, INT i)
-	{
-		if (UMaterial* Skin = Actor ? Actor->GetSkin(i) : nullptr)
-			return Skin;
-		if (i < Mesh->Materials.Num && Mesh->Materials[i].Material)
-			return Mesh->Materials[i].Material;
-		return DefaultMaterial();
 	}
 
 	// The bitmap a section's material draws with (the one whose texture
@@ -294,7 +278,7 @@ void FPSPDisplayListCache::RecordStaticMeshActorList(AActor* Actor, UStaticMesh*
 																									  : 0;
 			if (!S.PrimitiveCount || !List)
 				continue;
-			UMaterial* Material = SectionMaterial(Actor, Mesh, i);
+			UMaterial* Material = StaticMeshSectionMaterial(Actor, Mesh, i);
 			if ((Material && Material->RequiresSorting()) != (Pass == 1))
 				continue;
 			DWORD Block = 0;
@@ -409,7 +393,7 @@ void WriteStaticMeshActorTextureBlocks(FArchive& Writer, AActor* Actor)
 	for (INT i = 0; i < Mesh->Sections.Num; i++)
 		if (Mesh->Sections[i].PrimitiveCount)
 		{
-			UBitmapMaterial* Bitmap = SectionBitmap(SectionMaterial(Actor, Mesh, i));
+			UBitmapMaterial* Bitmap = SectionBitmap(StaticMeshSectionMaterial(Actor, Mesh, i));
 			DWORD Block = Bitmap ? Bitmap->CachedTextureBlock : 0;
 			Word(Writer, Block);
 		}
@@ -429,7 +413,7 @@ void ReadStaticMeshActorTextureBlocks(FArchive& Reader, AActor* Actor)
 			// (the drawing then patches nothing for the bitmap).
 			if (Reader.IsError || (Block & 3) || Block >= DLC_LIST_BYTES)
 				Block = 0;
-			if (UBitmapMaterial* Bitmap = SectionBitmap(SectionMaterial(Actor, Mesh, i)))
+			if (UBitmapMaterial* Bitmap = SectionBitmap(StaticMeshSectionMaterial(Actor, Mesh, i)))
 				Bitmap->CachedTextureBlock = Block;
 		}
 }
@@ -509,15 +493,14 @@ namespace
 	bool SectionInList(AActor* Member, UStaticMesh* Mesh, INT i, EGroupList List)
 	{
 		bool HasBitmap = false;
-		const bool Flagged = SectionFlagged(SectionMaterial(Member, Mesh, i), HasBitmap);
+		const bool Flagged = SectionFlagged(StaticMeshSectionMaterial(Member, Mesh, i), HasBitmap);
 		return !HasBitmap || Flagged == (List == GROUP_Flagged);
 	}
 }
 
 void FPSPDisplayListCache::RecordGroupMember(AActor* Member, UStaticMesh* Mesh, const FVector& Centre, INT List)
 {
-	const FLOAT L = 5.f * StaticMeshHalfDiagonal(Mesh);
-	FMatrix Model = FMatrix(L, 0.f, 0.f, 0.f, 0.f, L, 0.f, 0.f, 0.f, 0.f, L, 0.f, 0.f, 0.f, 0.f, 1.f) * Member->GetLocalToWorldMatrix();
+	FMatrix Model = StaticMeshPositionScale(Mesh) * Member->GetLocalToWorldMatrix();
 	Model.M[3][0] -= Centre.X;
 	Model.M[3][1] -= Centre.Y;
 	Model.M[3][2] -= Centre.Z;
@@ -532,7 +515,7 @@ void FPSPDisplayListCache::RecordGroupMember(AActor* Member, UStaticMesh* Mesh, 
 			const auto* Section = (const FStaticMeshSectionCacheRecord*)S.CacheRecord;
 			if (!S.PrimitiveCount || !Section || !SectionInList(Member, Mesh, i, (EGroupList)List))
 				continue;
-			UMaterial* Material = SectionMaterial(Member, Mesh, i);
+			UMaterial* Material = StaticMeshSectionMaterial(Member, Mesh, i);
 			const bool Sorted = Material && Material->RequiresSorting();
 			if (Sorted != (Pass == 1) || (Pass == 1 && (SoftClipper || S.SoftClip)))
 				continue;
@@ -584,7 +567,7 @@ void FPSPDisplayListCache::RecordStaticMeshGroup(AStaticMeshGroup* Group)
 				if (!Mesh->Sections[i].PrimitiveCount || !Mesh->Sections[i].CacheRecord)
 					continue;
 				bool HasBitmap = false;
-				const bool Flagged = SectionFlagged(SectionMaterial(Member, Mesh, i), HasBitmap);
+				const bool Flagged = SectionFlagged(StaticMeshSectionMaterial(Member, Mesh, i), HasBitmap);
 				Textured = Textured || HasBitmap;
 				Any = Any || (HasBitmap && Flagged == (List == GROUP_Flagged));
 			}

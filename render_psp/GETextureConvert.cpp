@@ -245,6 +245,18 @@ QWORD GEDirectTexelSourceBytes(BYTE Format, QWORD Texels)
 	return GEDirectTexelCopyBytes(Format, 1) ? LevelBytes(Format, 1, 1) * Texels : 0;
 }
 
+QWORD GENarrow8RowsCopyBytes(INT Width, INT Height)
+{
+	return Width > 0 && Width < 16 && Height > 0 ? 16 * (QWORD)Height : 0;
+}
+
+void CopyNarrow8Rows(const BYTE* In, INT Width, INT Height, BYTE* Out)
+{
+	memset(Out, 0, (size_t)GENarrow8RowsCopyBytes(Width, Height));
+	for (INT Row = 0; Row < Height; Row++)
+		memcpy(Out + (size_t)Row * 16, In + (size_t)Row * Width, (size_t)Width);
+}
+
 void ConvertTexelsForDirectBind(BYTE Format, const BYTE* In, QWORD Texels, BYTE* Out)
 {
 	switch (Format)

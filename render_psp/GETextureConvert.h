@@ -67,6 +67,15 @@ QWORD GEDirectTexelSourceBytes(BYTE Format, QWORD Texels);
 // them); nothing for other formats.
 void ConvertTexelsForDirectBind(BYTE Format, const BYTE* In, QWORD Texels, BYTE* Out);
 
+// The graphics engine reads a linear 8-bit level at least 16 texels a row:
+// one narrower than that is bound from a copy whose rows lie 16 bytes
+// apart. Bytes such a copy of a Width x Height level takes, 0 when the
+// level is not that narrow.
+QWORD GENarrow8RowsCopyBytes(INT Width, INT Height);
+// Writes that copy of the level's Height rows of Width bytes into Out
+// (GENarrow8RowsCopyBytes of it), the rest of each row zero.
+void CopyNarrow8Rows(const BYTE* In, INT Width, INT Height, BYTE* Out);
+
 // Whether ConvertTextureForGE swizzles a level of the format and size: the
 // paletted narrow levels (P8 under 16 texels, 4-bit under 32) and any
 // level of fewer than 8 rows stay linear.

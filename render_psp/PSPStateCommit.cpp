@@ -241,7 +241,7 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 	// width is read at that width: its rows are bound from a copy spaced
 	// that far apart, or the engine would read them wrongly and past the
 	// texture's bytes.
-	const UBOOL Pad = SourceFormat == TF_P8 && BufferWidth > Width;
+	const UBOOL Pad = SourceFormat == TF_P8 && GENarrow8RowsCopyBytes(Width, Height) != 0;
 	if (Convert || Pad || (Address & 15))
 	{
 		// Texels in the engine's order are not the graphics engine's (RGB8,
@@ -259,7 +259,7 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 			return;
 		if (Pad && Held < Texels)
 			return;
-		const QWORD Bytes = Convert ? GEDirectTexelCopyBytes(SourceFormat, Texels) : Pad ? (QWORD)BufferWidth * (QWORD)Height
+		const QWORD Bytes = Convert ? GEDirectTexelCopyBytes(SourceFormat, Texels) : Pad ? GENarrow8RowsCopyBytes(Width, Height)
 																						 : Held;
 		const QWORD CacheId = Resource->GetCacheId();
 		const INT Revision = Resource->GetRevision();
@@ -276,11 +276,7 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 			if (Convert)
 				ConvertTexelsForDirectBind(SourceFormat, Data, Texels, Copy->Texels);
 			else if (Pad)
-			{
-				memset(Copy->Texels, 0, (size_t)Bytes);
-				for (INT Row = 0; Row < Height; Row++)
-					memcpy(Copy->Texels + (size_t)Row * BufferWidth, Data + (size_t)Row * Width, (size_t)Width);
-			}
+				CopyNarrow8Rows(Data, Width, Height, Copy->Texels);
 			else
 				memcpy(Copy->Texels, Data, (size_t)Bytes);
 			Copy->Revision = Revision;

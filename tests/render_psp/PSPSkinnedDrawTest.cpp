@@ -3,14 +3,19 @@
 // display-list cache, and drawn with one bone turned, skinned by the host
 // graphics engine and compared pixel for pixel with a picture under
 // tests/render_psp/golden (QOR_GOLDEN_UPDATE=1 writes it afresh).
+#include "engine/level/CachedDisplayLists.h"
 #include "engine/mesh/SkeletalLod.h"
+#include "engine/render/SkinBatchBuilder.h"
 #include "engine/render/SceneNode.h"
 #include "platform/Display.h"
+#include "render_psp/PSPCachedDisplayLists.h"
 #include "render_psp/PSPSkinBatches.h"
 #include "tests/render_psp/PSPDrawFixture.h"
 #include "tests/support/GoldenPicture.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -38,7 +43,7 @@ namespace
 	// A strip along Y from -100 to 100, 20 high, in nine columns of two
 	// vertices: bone 0 holds the left, bone 1 the right, shared across
 	// the middle column's neighbours.
-	void BuildTwoBoneStrip(FPSPSkinBatchBuilder& B)
+	template<typename FBuilder> void BuildTwoBoneStrip(FBuilder& B)
 	{
 		constexpr INT Columns = 9;
 		B.SetVertexCount(Columns * 2);
@@ -52,7 +57,10 @@ namespace
 				FSkinnedVertex V;
 				V.Position = FVector(0.f, Y, k ? 10.f : -10.f);
 				V.Normal = FVector(-1.f, 0.f, 0.f);
-				B.SetVertex(2 * j + k, V, FVector(0.f, 0.f, 0.f), FVector(1.f, 1.f, 1.f));
+				if constexpr (std::is_same_v<FBuilder, FPSPSkinBatchBuilder>)
+					B.SetVertex(2 * j + k, V, FVector(0.f, 0.f, 0.f), FVector(1.f, 1.f, 1.f));
+				else
+					B.SetVertex(2 * j + k, V, FVector(0.f, 0.f, 0.f), FVector(1.f, 1.f, 1.f), 1.f);
 				if (Second < 128)
 					B.AddBoneWeight(2 * j + k, (BYTE)(128 - Second), 0);
 				if (Second > 0)
@@ -107,4 +115,32 @@ TEST_F(PSPSkinnedDrawTest, TwoBoneStripWithOneBoneTurnedGolden)
 	EXPECT_NE(PixelAt(304, 73), Background);
 	EXPECT_EQ(PixelAt(330, 136), Background);
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "skinned_two_bone_strip");
+}
+
+// The same strip as a loading skeletal mesh builds it: through the builder
+// the cache's link hands out while the boot's cache records, into that
+// cache, with the same bone table in a list of its own.
+TEST_F(PSPSkinnedDrawTest, LoadingMeshBuildsItsBatchesThroughTheCachesLink)
+{
+	FPSPSkinBatchBuilder Builder;
+	BuildTwoBoneStrip(Builder);
+	TArray<FSkinBatchRecord> Direct;
+	Builder.BuildBatches(Direct, Cache);
+	Builder.ClearVertices();
+
+	SyncCachedDisplayLists();
+	FSkinBatchBuilder* Link = CachedDisplayLists->GetSkinBatchBuilder();
+	ASSERT_NE(Link, nullptr);
+	BuildTwoBoneStrip(*Link);
+	TArray<FSkinBatchRecord> Loaded;
+	Link->BuildBatches(Loaded);
+	Link->ClearVertices();
+	SetCachedDisplayLists(nullptr);
+
+	ASSERT_EQ(Direct.Num, 1);
+	ASSERT_EQ(Loaded.Num, 1);
+	EXPECT_EQ(memcmp(Loaded[0].Bones, Direct[0].Bones, sizeof(Direct[0].Bones)), 0);
+	ASSERT_NE(Loaded[0].ListOffset, 0u);
+	EXPECT_NE(Loaded[0].ListOffset, Direct[0].ListOffset);
+	EXPECT_TRUE(Cache->IsListOffset(Loaded[0].ListOffset));
 }

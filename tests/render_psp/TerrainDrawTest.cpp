@@ -130,24 +130,12 @@ namespace
 
 		void DrawFrame(FCameraSceneNode& Node, const std::function<void()>& Before = nullptr)
 		{
-			Lock();
-			Unlock();
-			Lock();
-			RI->Clear(1, 0xFF705030, 1);
-			RI->SetTransform(TT_View, Node.WorldToCamera);
-			RI->SetTransform(TT_Projection, Node.CameraToScreen);
-			RI->SetCullMode(CM_None);
-			if (Before)
-				Before();
-			FCameraFilter View(Node);
-			Terrain->Render(&Node, RI, &View.Filter);
-			Unlock();
-			Lock();
-			Unlock();
-			Device->Present(nullptr);
-			FDisplayFrame Shown;
-			PlatformDisplayGetFrameBuf(&Shown);
-			Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+			Target = DrawViewFrame(Node, 0xFF705030, [&] {
+				if (Before)
+					Before();
+				FCameraFilter View(Node);
+				Terrain->Render(&Node, RI, &View.Filter);
+			});
 		}
 
 		// The calls to recorded list Offset among the words.
