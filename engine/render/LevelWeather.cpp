@@ -80,13 +80,7 @@ namespace
 			return S;
 		S.WhiteTexture = new (EC_EngineNew) FSolidColorTexture(0xFFFFFFFFu);
 		S.White = (UProxyBitmapMaterial*)UObject::ConstructObject(UProxyBitmapMaterial::GetClassObject(), UObject::GetTransientPackage(), FName(), OF_Transient);
-		S.White->TextureResource = S.WhiteTexture;
-		S.White->Format = S.WhiteTexture->GetFormat();
-		S.White->UWrapMode = S.WhiteTexture->GetUClamp();
-		S.White->VWrapMode = S.WhiteTexture->GetVClamp();
-		S.White->USize = S.White->UClampSize = S.WhiteTexture->GetWidth();
-		S.White->VSize = S.White->VClampSize = S.WhiteTexture->GetHeight();
-		S.White->USizeLog2 = S.White->VSizeLog2 = 0;
+		SetProxyTexture(S.White, S.WhiteTexture);
 		UObject::AddToRoot(S.White);
 		for (UFinalBlend*& B : S.Blends)
 		{
