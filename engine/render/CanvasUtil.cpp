@@ -287,6 +287,18 @@ INT FCanvasUtil::DrawString(FLOAT X, FLOAT Y, const ANSICHAR* Text, FCanvasFont&
 	return Cursor;
 }
 
+void SetProxyTexture(UProxyBitmapMaterial* Proxy, FTexture* Texture)
+{
+	Proxy->TextureResource = Texture;
+	Proxy->Format = Texture->GetFormat();
+	Proxy->UWrapMode = Texture->GetUClamp();
+	Proxy->VWrapMode = Texture->GetVClamp();
+	Proxy->USize = Proxy->UClampSize = Texture->GetWidth();
+	Proxy->VSize = Proxy->VClampSize = Texture->GetHeight();
+	Proxy->USizeLog2 = (BYTE)std::ilogb((double)Texture->GetWidth());
+	Proxy->VSizeLog2 = (BYTE)std::ilogb((double)Texture->GetHeight());
+}
+
 UMaterial* CanvasLineMaterial()
 {
 	// Objects of an object system that has since gone are made again.
@@ -302,14 +314,7 @@ UMaterial* CanvasLineMaterial()
 	if (!Proxy || !Blend)
 		return nullptr;
 	FSolidColorTexture* White = new (EC_EngineNew) FSolidColorTexture(0xFFFFFFFF);
-	Proxy->TextureResource = White;
-	Proxy->Format = White->GetFormat();
-	Proxy->UWrapMode = White->GetUClamp();
-	Proxy->VWrapMode = White->GetVClamp();
-	Proxy->USize = Proxy->UClampSize = White->GetWidth();
-	Proxy->VSize = Proxy->VClampSize = White->GetHeight();
-	Proxy->USizeLog2 = (BYTE)std::ilogb((double)White->GetWidth());
-	Proxy->VSizeLog2 = (BYTE)std::ilogb((double)White->GetHeight());
+	SetProxyTexture(Proxy, White);
 	Blend->Material = Proxy;
 	UObject::AddToRoot(Proxy);
 	UObject::AddToRoot(Blend);

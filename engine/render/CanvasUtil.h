@@ -98,6 +98,13 @@ public:
 	QWORD CacheId;
 };
 
+class FTexture;
+class UProxyBitmapMaterial;
+
+// Points Proxy at Texture, with the texture's format, clamp modes, sizes
+// and size logs.
+void SetProxyTexture(UProxyBitmapMaterial* Proxy, FTexture* Texture);
+
 // The material the batcher's lines draw with (a final blend over a white
 // 1 x 1 texture), made on first use and kept for the rest of the run;
 // null while the material classes are not registered.

@@ -5,6 +5,7 @@
 #include "engine/game_engine/GlobalTempObjects.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/render/BitmapMaterial.h"
+#include "engine/render/CanvasUtil.h"
 #include "engine/render/MaterialModifiers.h"
 #include "engine/render/SceneViewLink.h"
 #include "engine/render/SolidColorTexture.h"
@@ -93,14 +94,7 @@ UMaterial* FlashOverlayMaterial()
 	UFinalBlend* Blend = (UFinalBlend*)UObject::ConstructObject(BlendClass, Outer, FName(), 0);
 	if (!Proxy || !Blend)
 		return nullptr;
-	Proxy->TextureResource = FlashWhite;
-	Proxy->Format = FlashWhite->GetFormat();
-	Proxy->UWrapMode = FlashWhite->GetUClamp();
-	Proxy->VWrapMode = FlashWhite->GetVClamp();
-	Proxy->USize = Proxy->UClampSize = FlashWhite->GetWidth();
-	Proxy->VSize = Proxy->VClampSize = FlashWhite->GetHeight();
-	Proxy->USizeLog2 = (BYTE)std::ilogb((double)FlashWhite->GetWidth());
-	Proxy->VSizeLog2 = (BYTE)std::ilogb((double)FlashWhite->GetHeight());
+	SetProxyTexture(Proxy, FlashWhite);
 	Blend->Material = Proxy;
 	Blend->FrameBufferBlending = FLASH_BLEND_MODE;
 	Blend->BlendFlags &= ~UFinalBlend::bWriteDepth;

@@ -80,13 +80,7 @@ namespace
 			return S;
 		S.WhiteTexture = new (EC_EngineNew) FSolidColorTexture(0xFFFFFFFFu);
 		S.White = (UProxyBitmapMaterial*)UObject::ConstructObject(UProxyBitmapMaterial::GetClassObject(), UObject::GetTransientPackage(), FName(), OF_Transient);
-		S.White->TextureResource = S.WhiteTexture;
-		S.White->Format = S.WhiteTexture->GetFormat();
-		S.White->UWrapMode = S.WhiteTexture->GetUClamp();
-		S.White->VWrapMode = S.WhiteTexture->GetVClamp();
-		S.White->USize = S.White->UClampSize = S.WhiteTexture->GetWidth();
-		S.White->VSize = S.White->VClampSize = S.WhiteTexture->GetHeight();
-		S.White->USizeLog2 = S.White->VSizeLog2 = 0;
+		SetProxyTexture(S.White, S.WhiteTexture);
 		UObject::AddToRoot(S.White);
 		for (UFinalBlend*& B : S.Blends)
 		{
@@ -214,6 +208,16 @@ namespace
 		return FMovement{Length, Yaw};
 	}
 
+	// Where a particle that left the disc comes back: ahead of the
+	// movement within half a turn of it, Radius less a random part of the
+	// movement's length from (Centre.X, Centre.Y); height 0.
+	FVector AheadPoint(const FVector& Centre, const FMovement& Move, FLOAT Radius)
+	{
+		const FLOAT Angle = Move.Yaw + RandomFloat() * Pi - Pi / 2.f;
+		const FLOAT Distance = Radius - RandomFloat() * Move.Length;
+		return FVector(Centre.X + Distance * std::sin(Angle), Centre.Y + Distance * std::cos(Angle), 0.f);
+	}
+
 	void FillQuad(FWeatherVertex* V, const FVector Corners[4], const FColor& Colour)
 	{
 		static const FLOAT UV[4][2] = {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}};
@@ -257,6 +261,40 @@ namespace
 	FRenderInterface* InterfaceOf(FLevelSceneNode* Node)
 	{
 		return ClientLink->GetViewportRenderInterface(Node->Viewport);
+	}
+
+	struct FWeatherFrame
+	{
+		ALevelInfo* Info;
+		FRenderInterface* RI;
+		FLOAT Time;
+		FLOAT DeltaTime;
+	};
+
+	// The start of a weather frame, the same for streaks and flakes: the
+	// level info and render interface (false without either), seeding
+	// again when Stale says the particles no longer fit the level or
+	// when never seeded, with View as this frame's view position, and
+	// the time since the last frame.
+	template<class TWeather, class TStale>
+	bool BeginWeatherFrame(TWeather& W, FLevelSceneNode* Node, const FVector& View, TStale Stale, FWeatherFrame& Frame)
+	{
+		Frame.Info = InfoOf(Node);
+		Frame.RI = InterfaceOf(Node);
+		if (!Frame.Info || !Frame.RI)
+			return false;
+		if (Stale(Frame.Info))
+			W.Seeded = 0;
+		W.ViewPosition = View;
+		if (!W.Seeded)
+		{
+			W.Seed(Node, Frame.Info);
+			W.Seeded = 1;
+		}
+		Frame.Time = Frame.Info->TimeSeconds;
+		Frame.DeltaTime = Frame.Time - W.LastTime;
+		W.LastTime = Frame.Time;
+		return true;
 	}
 } // namespace
 
@@ -363,22 +401,15 @@ void FStreakWeather::Seed(FLevelSceneNode* Node, ALevelInfo* Info)
 void FStreakWeather::Draw(const FVector& ViewLocation, FLevelSceneNode* Node)
 {
 	(void)ViewLocation;
-	ALevelInfo* Info = InfoOf(Node);
-	FRenderInterface* RI = InterfaceOf(Node);
-	if (!Info || !RI)
-		return;
-	if (DrawCount != StreakCount)
-		Seeded = 0;
 	// The frame's camera location: the player node's view origin.
-	ViewPosition = Node->ViewOrigin;
-	if (!Seeded)
-	{
-		Seed(Node, Info);
-		Seeded = 1;
-	}
-	const FLOAT Time = Info->TimeSeconds;
-	const FLOAT DeltaTime = Time - LastTime;
-	LastTime = Time;
+	FWeatherFrame Frame;
+	auto Stale = [this](ALevelInfo*) { return DrawCount != StreakCount; };
+	if (!BeginWeatherFrame(*this, Node, Node->ViewOrigin, Stale, Frame))
+		return;
+	ALevelInfo* Info = Frame.Info;
+	FRenderInterface* RI = Frame.RI;
+	const FLOAT Time = Frame.Time;
+	const FLOAT DeltaTime = Frame.DeltaTime;
 
 	const FLOAT Radius = Info->StreakRadius;
 	const FVector Forward = ViewForward(Node);
@@ -400,10 +431,8 @@ void FStreakWeather::Draw(const FVector& ViewLocation, FLevelSceneNode* Node)
 		}
 		else
 		{
-			// Ahead, within half a turn of the movement.
-			const FLOAT Angle = Move.Yaw + RandomFloat() * Pi - Pi / 2.f;
-			const FLOAT Distance = Radius - RandomFloat() * Move.Length;
-			Place(S, ViewPosition.X + Distance * std::sin(Angle), ViewPosition.Y + Distance * std::cos(Angle), Node->Level, Info);
+			const FVector P = AheadPoint(ViewPosition, Move, Radius);
+			Place(S, P.X, P.Y, Node->Level, Info);
 		}
 		S.Visible = S.Active && ((S.Position - Node->ViewOrigin) | Forward) >= FrontLimit;
 	}
@@ -558,22 +587,15 @@ void FFlakeWeather::Seed(FLevelSceneNode* Node, ALevelInfo* Info)
 
 void FFlakeWeather::Draw(const FVector& ViewLocation, FLevelSceneNode* Node)
 {
-	ALevelInfo* Info = InfoOf(Node);
-	FRenderInterface* RI = InterfaceOf(Node);
-	if (!Info || !RI)
+	FWeatherFrame Frame;
+	auto Stale = [this](ALevelInfo* Info) { return (Info->FlakeCount > 0 ? Info->FlakeCount : 0) != SeededCount; };
+	if (!BeginWeatherFrame(*this, Node, ViewLocation, Stale, Frame))
 		return;
-	if ((Info->FlakeCount > 0 ? Info->FlakeCount : 0) != SeededCount)
-		Seeded = 0;
-	ViewPosition = ViewLocation;
+	ALevelInfo* Info = Frame.Info;
+	FRenderInterface* RI = Frame.RI;
+	const FLOAT Time = Frame.Time;
+	const FLOAT DeltaTime = Frame.DeltaTime;
 	const FVector Flat(ViewLocation.X, ViewLocation.Y, 0.f);
-	if (!Seeded)
-	{
-		Seed(Node, Info);
-		Seeded = 1;
-	}
-	const FLOAT Time = Info->TimeSeconds;
-	const FLOAT DeltaTime = Time - LastTime;
-	LastTime = Time;
 
 	const FLOAT Radius = Info->FlakeRadius;
 	const FVector Forward = ViewForward(Node);
@@ -609,9 +631,8 @@ void FFlakeWeather::Draw(const FVector& ViewLocation, FLevelSceneNode* Node)
 		}
 		else
 		{
-			const FLOAT Angle = Move.Yaw + RandomFloat() * Pi - Pi / 2.f;
-			const FLOAT Distance = Radius - RandomFloat() * Move.Length;
-			Place(F, Flat.X + Distance * std::sin(Angle), Flat.Y + Distance * std::cos(Angle), ViewPosition.Z + RespawnHeight, Node->Level, Info);
+			const FVector P = AheadPoint(Flat, Move, Radius);
+			Place(F, P.X, P.Y, ViewPosition.Z + RespawnHeight, Node->Level, Info);
 		}
 		const FVector V = F.Position - Node->ViewOrigin;
 		if (!F.Active || i >= DrawCount || (V | Forward) < FrontLimit || V.SizeSquared() < NearLimit)

@@ -115,10 +115,11 @@ public:
 	FVector ViewPosition;
 	FVector LastViewPosition;
 	FLOAT LastTime = 0.f;
+	// Reset and put every particle on its ground around the view position.
+	void Seed(FLevelSceneNode* Node, ALevelInfo* Info);
 
 private:
 	void Reset(ALevelInfo* Info);
-	void Seed(FLevelSceneNode* Node, ALevelInfo* Info);
 	// A streak at (X, Y) put on its ground: active at a random height
 	// below the spawn height, or inactive when the ground is above it.
 	void Place(FWeatherStreak& S, FLOAT X, FLOAT Y, ULevel* Level, ALevelInfo* Info);
@@ -151,9 +152,10 @@ public:
 	// reported once.
 	INT SeededCount = 0;
 	INT RefusedCount = 0;
+	// Reset and put every particle on its ground around the view position.
+	void Seed(FLevelSceneNode* Node, ALevelInfo* Info);
 
 private:
 	void Reset(ALevelInfo* Info);
-	void Seed(FLevelSceneNode* Node, ALevelInfo* Info);
 	void Place(FWeatherFlake& F, FLOAT X, FLOAT Y, FLOAT Height, ULevel* Level, ALevelInfo* Info);
 };
