@@ -358,10 +358,13 @@ void FPSPDisplayListCache::RecordTextureState(UTexture* Texture)
 			ConvertTextureForGE(Data);
 			// A linear 8-bit level narrower than the least buffer width is
 			// read 16 texels a row: its rows are copied that far apart.
+			// A narrow level whose bytes do not cover its rows is not
+			// recorded: it would be read past its copy.
 			const bool Narrow8 = (Data.Format == TF_P8 || Data.Format == TF_KvoRGBA32_8) && !Level.Swizzled &&
-				GENarrow8RowsCopyBytes(Level.USize, Level.VSize) && (QWORD)Level.USize * (QWORD)Level.VSize <= Level.DataBytes;
+				GENarrow8RowsCopyBytes(Level.USize, Level.VSize);
+			const bool Covered = !Narrow8 || (QWORD)Level.USize * (QWORD)Level.VSize <= Level.DataBytes;
 			const DWORD CopyBytes = Narrow8 ? (DWORD)GENarrow8RowsCopyBytes(Level.USize, Level.VSize) : Level.DataBytes;
-			if (BYTE* Copy = AllocTexture(CopyBytes))
+			if (BYTE* Copy = Covered ? AllocTexture(CopyBytes) : nullptr)
 			{
 				if (Narrow8)
 					CopyNarrow8Rows(Level.Data, Level.USize, Level.VSize, Copy);

@@ -190,6 +190,16 @@ TEST_F(DisplayListCacheMaterialsTest, NarrowPalettedRowsLieSixteenApart)
 			ASSERT_EQ(Copy[Row * 16 + X], X < 8 ? Texels[Row * 8 + X] : 0) << Row << " " << X;
 }
 
+// A narrow paletted texture whose bytes do not cover its rows gets no copy
+// in the cache (it would be read past it).
+TEST_F(DisplayListCacheMaterialsTest, NarrowPalettedShortOfItsRowsIsNotCopied)
+{
+	UTexture* T = MakeTexture(TF_P8, 8, 8, std::vector<BYTE>(32, 5));
+	T->Palette = MakePalette(256);
+	Cache->RecordTexture(T);
+	EXPECT_EQ(T->CacheCopy, 0u);
+}
+
 // A texture is recorded once; a format the graphics engine cannot draw is
 // not recorded at all (it keeps the direct bind path); a palette shorter
 // than the table the load reads is copied with zeros behind it.
