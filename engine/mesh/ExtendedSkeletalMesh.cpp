@@ -90,18 +90,7 @@ FArchive& operator<<(FArchive& Ar, FExtendedAttachment& A)
 
 void CopyExtendedAttachments(TArray<FExtendedAttachment>& Target, const TArray<FExtendedAttachment>& Source)
 {
-	if (&Target == &Source)
-		return;
-	Target.Empty(Source.Num);
-	for (INT i = 0; i < Source.Num; i++)
-	{
-		FExtendedAttachment* Slot = new (Target.AddNew()) FExtendedAttachment();
-		Slot->AttachedActor = Source[i].AttachedActor;
-		Slot->PointDef = Source[i].PointDef;
-		Slot->MeshDef = Source[i].MeshDef;
-		Slot->HostSkinSlot = Source[i].HostSkinSlot;
-		Slot->AttachedSkinSlot = Source[i].AttachedSkinSlot;
-	}
+	Target = Source;
 }
 
 UExtendedSkeletalMesh::~UExtendedSkeletalMesh()

@@ -101,9 +101,6 @@ FMotionRecord& FMotionRecord::operator=(const FMotionRecord& Other)
 		return *this;
 	TrackBones = Other.TrackBones;
 	Tracks = Other.Tracks;
-	for (INT i = 0; i < Codecs.Num; i++)
-		if (Codecs[i])
-			Codecs[i]->Empty();
 	EmptyCodecs();
 	Codecs.Num = Other.Codecs.Num;
 	Codecs.ResizeStorage(sizeof(FTrackCodec*));

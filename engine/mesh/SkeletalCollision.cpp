@@ -45,6 +45,33 @@ namespace
 		Instance->UpdatePose(Owner, nullptr, nullptr, 0, &LodRequest, POSE_FOR_COLLISION, nullptr);
 	}
 
+	// Runs Check(Shape, Hit) on each point pair's primitive with the owner
+	// placed on the pair's bone, and OnHit(Pair, Hit) with the owner put back
+	// for each check that is not clear, until OnHit returns true. Nothing is
+	// checked unless every point pair has its linked object.
+	template<class FCheck, class FOnHit>
+	void CheckShapesOnBones(const TArray<FBonePointPair>& Pairs, const TArray<UObject*>& Linked, USkeletalMeshInstance* Instance,
+		AActor* Owner, FCheck Check, FOnHit OnHit)
+	{
+		if (Linked.Num != Pairs.Num)
+			return;
+		for (INT i = 0; i < Pairs.Num; i++)
+		{
+			UPrimitive* Shape = Cast<UPrimitive>(Linked[i]);
+			if (!Shape)
+				continue;
+			const FCoords Bone = Instance->GetBoneCoords(Instance->FindBoneIndex(Pairs[i].BoneName));
+			FCheckResult Hit(0.f);
+			UBOOL Clear;
+			{
+				FOwnerOnBone Placed(Owner, Bone);
+				Clear = Check(*Shape, Hit);
+			}
+			if (!Clear && OnHit(i, Hit))
+				return;
+		}
+	}
+
 	// Each corner P of B as ((P - F.Origin) . F.XAxis, ... . F.YAxis,
 	// ... . F.ZAxis).
 	FBox TransformBoxBy(const FBox& B, const FCoords& F)
@@ -78,26 +105,18 @@ UBOOL USkeletalMesh::LineCheck(FCheckResult& Result, AActor* Owner, const FVecto
 
 	Result.Time = 1.f;
 	RefreshPose(I, Owner);
-	if (LinkedObjects.Num == BonePointPairs.Num)
-		for (INT i = 0; i < BonePointPairs.Num; i++)
-		{
-			UPrimitive* Shape = Cast<UPrimitive>(LinkedObjects[i]);
-			if (!Shape)
-				continue;
-			const FCoords Bone = I->GetBoneCoords(I->FindBoneIndex(BonePointPairs[i].BoneName));
-			FCheckResult Hit(0.f);
-			UBOOL Clear;
-			{
-				FOwnerOnBone Placed(Owner, Bone);
-				Clear = Shape->LineCheck(Hit, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags);
-			}
-			if (!Clear && Hit.Time < Result.Time)
+	CheckShapesOnBones(
+		BonePointPairs, LinkedObjects, I, Owner,
+		[&](UPrimitive& Shape, FCheckResult& Hit) { return Shape.LineCheck(Hit, Owner, End, Start, Extent, ExtraNodeFlags, TraceFlags); },
+		[&](INT Pair, const FCheckResult& Hit) {
+			if (Hit.Time < Result.Time)
 			{
 				Result = Hit;
-				Result.ExtraCode = (INT)NameWord(BonePointPairs[i].GroupName);
+				Result.ExtraCode = (INT)NameWord(BonePointPairs[Pair].GroupName);
 				Result.Material = MaterialList.Num ? MaterialList[0] : nullptr;
 			}
-		}
+			return false;
+		});
 	return Result.Time < 1.f ? 0 : 1;
 }
 
@@ -111,27 +130,16 @@ UBOOL USkeletalMesh::PointCheck(FCheckResult& Result, AActor* Owner, const FVect
 
 	Result.Time = 1.f;
 	RefreshPose(I, Owner);
-	if (LinkedObjects.Num != BonePointPairs.Num)
-		return 1;
-	for (INT i = 0; i < BonePointPairs.Num; i++)
-	{
-		UPrimitive* Shape = Cast<UPrimitive>(LinkedObjects[i]);
-		if (!Shape)
-			continue;
-		const FCoords Bone = I->GetBoneCoords(I->FindBoneIndex(BonePointPairs[i].BoneName));
-		FCheckResult Hit(0.f);
-		UBOOL Clear;
-		{
-			FOwnerOnBone Placed(Owner, Bone);
-			Clear = Shape->PointCheck(Hit, Owner, Location, Extent, ExtraNodeFlags);
-		}
-		if (!Clear)
-		{
+	UBOOL Clear = 1;
+	CheckShapesOnBones(
+		BonePointPairs, LinkedObjects, I, Owner,
+		[&](UPrimitive& Shape, FCheckResult& Hit) { return Shape.PointCheck(Hit, Owner, Location, Extent, ExtraNodeFlags); },
+		[&](INT, const FCheckResult& Hit) {
 			Result = Hit;
-			return 0;
-		}
-	}
-	return 1;
+			Clear = 0;
+			return true;
+		});
+	return Clear;
 }
 
 FBox USkeletalMesh::GetBoneShapesBox(USkeletalMeshInstance* Instance)

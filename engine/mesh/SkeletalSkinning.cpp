@@ -8,6 +8,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/CachedDisplayLists.h"
 #include "engine/level/Level.h"
+#include "engine/level/StoredArray.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/render/LightRenderInfo.h"
@@ -22,27 +23,6 @@ namespace
 	constexpr INT STORED_BATCH_BYTES = 12;
 	constexpr FLOAT MIN_SKIN_WEIGHT = 0.001f;
 	constexpr INT MAX_SKIN_LIGHTS = 4;
-
-	void SerializeSkinBatchList(FArchive& Ar, TArray<FSkinBatchRecord>& List)
-	{
-		INT Count = List.Num;
-		Ar << AR_INDEX(Count);
-		if (Ar.IsLoading)
-		{
-			List.Empty();
-			if (Ar.IsError || Ar.RejectCount(Count, STORED_BATCH_BYTES))
-				return;
-			List.Reserve(Count);
-			for (INT i = 0; i < Count && !Ar.IsError; i++)
-				List.AddItem(FSkinBatchRecord());
-		}
-		for (INT i = 0; i < List.Num && !Ar.IsError; i++)
-		{
-			Ar << List[i].ListOffset;
-			for (BYTE& Bone : List[i].Bones)
-				Ar << Bone;
-		}
-	}
 
 	// The engine colour the console's ambient takes: red in the low byte.
 	DWORD HalvedAmbient(const BYTE Bytes[4])
@@ -96,12 +76,21 @@ void USkeletalMesh::BuildChunkBatches(FSkinBatchBuilder& Builder, INT Index)
 	Builder.ClearVertices();
 }
 
+// A batch record as STORED_BATCH_BYTES describes it.
+static FArchive& operator<<(FArchive& Ar, FSkinBatchRecord& Record)
+{
+	Ar << Record.ListOffset;
+	for (BYTE& Bone : Record.Bones)
+		Ar << Bone;
+	return Ar;
+}
+
 void USkeletalMesh::SaveSkinBatchLists(FArchive& Writer)
 {
 	INT Count = SkinBatchLists.Num;
 	Writer << Count;
 	for (INT i = 0; i < SkinBatchLists.Num; i++)
-		SerializeSkinBatchList(Writer, SkinBatchLists[i]);
+		SerializeStoredArray(Writer, SkinBatchLists[i], STORED_BATCH_BYTES);
 }
 
 void USkeletalMesh::LoadSkinBatchLists(FArchive& Reader)
@@ -115,7 +104,7 @@ void USkeletalMesh::LoadSkinBatchLists(FArchive& Reader)
 	for (INT i = 0; i < Count && !Reader.IsError; i++)
 	{
 		SkinBatchLists.AddZeroed();
-		SerializeSkinBatchList(Reader, SkinBatchLists[i]);
+		SerializeStoredArray(Reader, SkinBatchLists[i], STORED_BATCH_BYTES);
 	}
 	// The draw takes list i for chunk i: lists that do not match the
 	// chunks are not drawn from.
