@@ -18,7 +18,7 @@ struct FHeapSubPool
 };
 
 // The engine heap: a first-fit heap over an address-ordered, doubly linked
-// free list, merged on free, with an index of 4 KiB regions (and a bitmap
+// free list, merged on free, with an index of 1 KiB regions (and a bitmap
 // of the regions holding a free block) that finds a freed block's place
 // quickly, and sub-pools for requests of 16 bytes or less. Per size class
 // (powers of two) a start hint skips the low free blocks too small for the
@@ -34,7 +34,7 @@ struct FHeapSubPool
 class FHeapAllocator : public FMalloc
 {
 public:
-	static constexpr DWORD RegionShift = 12;
+	static constexpr DWORD RegionShift = 10;
 	static constexpr INT MaxRegions = (48 << 20) >> RegionShift;
 	// Size classes 2^4 to 2^25 have a start hint each (the heap is at most
 	// 48 MiB: larger requests start at the hint of 2^25).
