@@ -2,6 +2,7 @@
 // reference bone from the channels, their mesh-space frames with scales
 // and controllers, the mesh-to-world frame and the root data; at most once
 // a frame, less often away from the camera.
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
@@ -81,6 +82,7 @@ void ForgetPoseScratch()
 	GPoseCamera = FPoseCamera();
 	GPoseNesting = 0;
 	new (&GSkinningPalette) FSkinningPalette();
+	ForgetExtendedDrawState();
 }
 
 namespace
