@@ -185,9 +185,9 @@ void DrawExtendedChunks(USkeletalMeshInstance* Instance, FExtendedAttachment* Re
 	else
 	{
 		RI->SetLighting(1, 0, 1, 0);
-		// The light scale is the console's own: this render interface's
-		// lights take none.
-		(void)ExtendedDrawBrightness(Context.LightActor);
+		// Kept for the lights: this render interface's lights take no
+		// scale of their own.
+		D.LightScale = ExtendedDrawBrightness(Context.LightActor);
 		RI->SetAmbientColor(AmbientBytes ? PackColour(AmbientBytes[0] >> 1, AmbientBytes[1] >> 1, AmbientBytes[2] >> 1, AmbientBytes[3] >> 1) : 0);
 		for (FLightSetNode* L = D.LightList; L; L = L->Next)
 			RI->SetLights(LightsSet++, L->Light);
@@ -205,13 +205,13 @@ void DrawExtendedChunks(USkeletalMeshInstance* Instance, FExtendedAttachment* Re
 			if (Chunk.TriangleCount == 0)
 				continue;
 			// A slot past the pair list takes its last entry; a chunk with
-			// no entry, or one naming a material the flags do not cover,
-			// or without a material, is not drawn.
+			// no entry, or one naming a material past the mesh's list, or
+			// without a material, is not drawn.
 			const INT Slot = Chunk.BatchKey < M->PairList.Num ? Chunk.BatchKey : M->PairList.Num - 1;
 			if (Slot < 0)
 				continue;
 			const INT T = M->PairList[Slot].Second;
-			if (T < 0 || T >= Context.MaterialEnabled.Num || !HasLists)
+			if (T < 0 || T >= M->MaterialList.Num || T >= Context.MaterialEnabled.Num || !HasLists)
 				continue;
 			if (Context.MaterialEnabled[T])
 			{

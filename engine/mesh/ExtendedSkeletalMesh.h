@@ -128,8 +128,9 @@ struct FExtendedDrawContext
 // The extended draw's state, shared by a host and its attachments within
 // one Render and kept between calls: the bone palette handed to the
 // skinned draws, the host's and the attachment's contexts, the switch set
-// while attachments are prepared and drawn, and the current call's scene
-// node, lights, render info and render interface.
+// while attachments are prepared and drawn, the current call's scene
+// node, lights, render info and render interface, and the light scale of
+// the last lit draw.
 struct FExtendedDrawState
 {
 	TArray<FMatrix> BonePalette;
@@ -140,6 +141,7 @@ struct FExtendedDrawState
 	FLightSetNode* LightList = nullptr;
 	FActorRenderInfo* RenderInfo = nullptr;
 	FRenderInterface* RI = nullptr;
+	FLOAT LightScale = 1.f;
 };
 extern FExtendedDrawState GExtendedDraw;
 // Forgets the state without freeing its storage, which belonged to the

@@ -273,30 +273,38 @@ TEST_F(ExtendedSkeletalDrawTest, SkinningScaleScalesTheRotationRowsOnly)
 				EXPECT_FLOAT_EQ(Two.Palettes[0][b].M[r][c], (r < 3 && c < 3 ? 2.f : 1.f) * One.Palettes[0][b].M[r][c]) << b << r << c;
 }
 
+// A lit draw's light scale: the fourth root of the lighting colour's
+// luminance, within 0.3 and 1.0; the lighting partner's colour while the
+// switch is set.
 TEST_F(ExtendedSkeletalDrawTest, BrightnessIsTheFourthRootOfTheLuminanceWithinItsBounds)
 {
-	AActor* A = Wearer(nullptr);
+	AActor* A = Wearer(Extended(3));
+	AActor* Partner = Wearer(nullptr);
 	const struct
 	{
 		BYTE Grey;
+		bool ByPartner;
 		FLOAT Brightness;
-	} Cases[] = {{0, 0.3f}, {255, 1.f}, {16, 0.5004f}};
+	} Cases[] = {{0, false, 0.3f}, {255, false, 1.f}, {16, false, 0.5004f}, {0, true, 1.f}};
 	for (const auto& C : Cases)
 	{
 		A->LightingColor = FColor(C.Grey, C.Grey, C.Grey, 255);
-		EXPECT_NEAR(ExtendedDrawBrightness(A), C.Brightness, 1e-3f) << (int)C.Grey;
+		Partner->LightingColor = FColor(255, 255, 255, 255);
+		A->LightingPartner = C.ByPartner ? Partner : nullptr;
+		A->ActorFlags1 = C.ByPartner ? A->ActorFlags1 | AActor::bUseLightingPartner : A->ActorFlags1 & ~AActor::bUseLightingPartner;
+		GExtendedDraw.LightScale = -1.f;
+		FExtendedTestInterface RI;
+		EngineFrameCounter++;
+		Draw(A, RI);
+		EXPECT_EQ(GExtendedDraw.HostContext.LightActor, C.ByPartner ? Partner : A);
+		EXPECT_NEAR(GExtendedDraw.LightScale, C.Brightness, 1e-3f) << (int)C.Grey;
 	}
-	// The lighting partner's colour counts while the switch is set.
-	AActor* Partner = Wearer(nullptr);
-	Partner->LightingColor = FColor(255, 255, 255, 255);
-	A->LightingColor = FColor(0, 0, 0, 255);
-	A->LightingPartner = Partner;
-	A->ActorFlags1 |= AActor::bUseLightingPartner;
-	A->Mesh = Extended(3);
+	// A partner that is gone lends nothing.
+	Partner->ActorFlags2 |= AActor::bDeleted;
 	FExtendedTestInterface RI;
 	Draw(A, RI);
-	EXPECT_EQ(GExtendedDraw.HostContext.LightActor, Partner);
-	EXPECT_FLOAT_EQ(ExtendedDrawBrightness(GExtendedDraw.HostContext.LightActor), 1.f);
+	EXPECT_EQ(GExtendedDraw.HostContext.LightActor, A);
+	EXPECT_NEAR(GExtendedDraw.LightScale, 0.3f, 1e-3f);
 }
 
 // The lighting mode by the viewer's view mode (16 lit only with its
