@@ -44,6 +44,8 @@ namespace
 	// The grid's rows: 24 of them make a figure about as tall as its
 	// skeleton (eight bones 12 apart), the head at the top.
 	constexpr FLOAT SoldierRowHeight = 4.f;
+	// Each row goes round a square of this side, so the figure has a body.
+	constexpr FLOAT SoldierGirth = 16.f;
 	// The draw type of an actor that draws nothing.
 	constexpr BYTE DT_None = 0;
 	// The tag alias of the soldier's hand bone.
@@ -173,7 +175,7 @@ USkeletalMesh* BuildSampleSoldier()
 {
 	UObject* Package = SoldierPackage();
 	auto* Mesh = (UExtendedSkeletalMesh*)BuildSkeletalMesh(
-		Package, SampleSoldierMeshName, SoldierBones, 3, SoldierVertices, UExtendedSkeletalMesh::GetClassObject(), SoldierRowHeight);
+		Package, SampleSoldierMeshName, SoldierBones, 3, SoldierVertices, UExtendedSkeletalMesh::GetClassObject(), SoldierRowHeight, SoldierGirth);
 	if (!Mesh)
 		return nullptr;
 	// One material a chunk: a khaki cloth and a darker webbing, checked so

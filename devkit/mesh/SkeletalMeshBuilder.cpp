@@ -38,7 +38,7 @@ namespace
 		}
 	}
 
-	void BuildLod(FSkeletalMeshLOD& Lod, INT Bones, INT Count, INT Level, FLOAT RowHeight)
+	void BuildLod(FSkeletalMeshLOD& Lod, INT Bones, INT Count, INT Level, FLOAT RowHeight, FLOAT TubeSide)
 	{
 		const INT Row = 4;
 		Count = Count < Row * 2 ? Row * 2 : Count - Count % Row;
@@ -49,6 +49,15 @@ namespace
 			const INT X = i % Row, Z = i / Row;
 			V->Position = FVector(10.f * X + Level, 0.5f * i, RowHeight * Z);
 			V->Normal = FVector(0.f, -1.f, 0.f);
+			if (TubeSide > 0.f)
+			{
+				// The row's four columns go round three sides of a square
+				// about the Z axis, each with its corner's outward normal.
+				const FLOAT H = 0.5f * TubeSide;
+				const FLOAT Corner[4][2] = {{-H, -H}, {H, -H}, {H, H}, {-H, H}};
+				V->Position = FVector(Corner[X][0], Corner[X][1], RowHeight * Z);
+				V->Normal = FVector(Corner[X][0], Corner[X][1], 0.f).NormalOrZero();
+			}
 			const INT Bone = (Z * Bones) / (Count / Row);
 			V->Bones[0] = Bone;
 			V->Weights[0] = Bone + 1 < Bones ? 0.75f : 1.f;
@@ -107,7 +116,8 @@ namespace
 
 namespace
 {
-	USkeletalMesh* BuildSkeletalMeshOf(UClass* Class, UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices, FLOAT RowHeight = 12.f)
+	USkeletalMesh* BuildSkeletalMeshOf(
+		UClass* Class, UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices, FLOAT RowHeight = 12.f, FLOAT TubeSide = 0.f)
 	{
 		auto* Mesh = (USkeletalMesh*)UObject::ConstructObject(Class, Outer, FName(Name), OF_Importable);
 		if (!Mesh)
@@ -146,7 +156,7 @@ namespace
 		Mesh->VertexScale = 1.f;
 		Mesh->LodLevels.Reserve(Lods);
 		for (INT l = 0; l < Lods; l++)
-			BuildLod(*new (Mesh->LodLevels.AddNew()) FSkeletalMeshLOD(), Bones, Vertices >> l, l, RowHeight);
+			BuildLod(*new (Mesh->LodLevels.AddNew()) FSkeletalMeshLOD(), Bones, Vertices >> l, l, RowHeight, TubeSide);
 		FBox Box;
 		if (Mesh->LodLevels.Num)
 			for (INT i = 0; i < Mesh->LodLevels[0].Vertices.Num; i++)
@@ -156,9 +166,9 @@ namespace
 	}
 }
 
-USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices, UClass* Class, FLOAT RowHeight)
+USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices, UClass* Class, FLOAT RowHeight, FLOAT TubeSide)
 {
-	return BuildSkeletalMeshOf(Class ? Class : USkeletalMesh::GetClassObject(), Outer, Name, Bones, Lods, Vertices, RowHeight);
+	return BuildSkeletalMeshOf(Class ? Class : USkeletalMesh::GetClassObject(), Outer, Name, Bones, Lods, Vertices, RowHeight, TubeSide);
 }
 
 UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const USkeletalMesh* Skeleton, INT Bone, const FVector& Min, const FVector& Max)

@@ -17,9 +17,11 @@ class UMeshAnimation;
 // first index buffer. Every value differs from its neighbours, so that a
 // member read in the wrong place shows.
 // Class, when given, is the mesh's class (a skeletal mesh class); the
-// grid's rows are RowHeight apart.
-USkeletalMesh* BuildSkeletalMesh(
-	UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Lods = 3, INT Vertices = 24, UClass* Class = nullptr, FLOAT RowHeight = 12.f);
+// grid's rows are RowHeight apart; with a TubeSide the four columns of
+// each row go round three sides of a square of that side about the Z
+// axis instead of lying flat.
+USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Lods = 3, INT Vertices = 24, UClass* Class = nullptr,
+	FLOAT RowHeight = 12.f, FLOAT TubeSide = 0.f);
 
 // An extended skeletal mesh in Outer on Skeleton's bones (copied, so that
 // it is skinned by Skeleton's palette): one LOD holding the box from Min

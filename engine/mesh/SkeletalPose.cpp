@@ -2,11 +2,11 @@
 // reference bone from the channels, their mesh-space frames with scales
 // and controllers, the mesh-to-world frame and the root data; at most once
 // a frame, less often away from the camera.
-#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/PackedTracks.h"
 #include "engine/mesh/SkeletalMesh.h"

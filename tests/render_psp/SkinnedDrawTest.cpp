@@ -168,7 +168,8 @@ TEST_F(SkinnedDrawTest, TheSoldierWithItsHelmetGolden)
 		Sun.Colour[k] = Colour[k];
 	Sun.Direction = FVector(0.8f, 0.3f, -0.52f);
 	FLightSetNode Lights{&Sun, nullptr};
-	const FCameraSceneNode Node(nullptr, nullptr, nullptr, FVector(-160.f, -40.f, 50.f), FRotator(0, 2500, 0), 90.f, 1.f, 1000.f);
+	// Nearer than the walk's camera and looking down a little.
+	const FCameraSceneNode Node(nullptr, nullptr, nullptr, FVector(-80.f, -20.f, 45.f), FRotator(-1800, 2800, 0), 90.f, 1.f, 1000.f);
 	EngineFrameCounter = 10;
 	DrawFrame(Node, [&] { I->Render(&Info, const_cast<FCameraSceneNode*>(&Node), &Lights, RI); });
 	CompareFrameWithGolden(EDRAM_BASE + Target, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, "skinned_soldier_helmet");
