@@ -8,6 +8,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
 #include "engine/mesh/AnimNotify.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/pawn/Pawn.h"
@@ -22,6 +23,9 @@ const TCHAR SampleHandMarkerTag[] = "HandMarker";
 const TCHAR SampleDancerClassName[] = "SoldierDancer";
 const TCHAR SampleDancerBaseSequence[] = "Idle";
 const TCHAR SampleDancerBlendSequence[] = "TurnLeft";
+const TCHAR SampleHelmetMeshName[] = "SoldierHelmet";
+const TCHAR SampleHeadPointName[] = "HeadPoint";
+const TCHAR SampleHelmetCarrierClassName[] = "SoldierHelmetCarrier";
 const FLOAT SampleHandMarkerTime = 0.5f;
 const FLOAT SampleHandMarkerLifetime = 10.f;
 const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {
@@ -37,6 +41,11 @@ namespace
 	constexpr INT SoldierBones = 8;
 	constexpr INT SoldierVertices = 96;
 	constexpr INT SoldierKeys = 8;
+	// The grid's rows: 24 of them make a figure about as tall as its
+	// skeleton (eight bones 12 apart), the head at the top.
+	constexpr FLOAT SoldierRowHeight = 4.f;
+	// Each row goes round a square of this side, so the figure has a body.
+	constexpr FLOAT SoldierGirth = 16.f;
 	// The draw type of an actor that draws nothing.
 	constexpr BYTE DT_None = 0;
 	// The tag alias of the soldier's hand bone.
@@ -87,12 +96,29 @@ namespace
 		return F;
 	}
 
+	// native function ExtendedAttachment(Actor Attachment, name Point, Object Item);
+	UFunction* ExtendedAttachmentFunction(UClass* Actor)
+	{
+		if (UFunction* F = FindObject<UFunction>(Actor, "ExtendedAttachment"))
+			return F;
+		UFunction* F = MakeFunction(Actor, "ExtendedAttachment", FF_Native);
+		F->SetFlags(OF_Importable);
+		auto* Attachment = (UObjectProperty*)AddScriptProperty(F, UObjectProperty::GetClassObject(), "Attachment", PF_Parm);
+		Attachment->ObjectClass = Actor;
+		AddScriptProperty(F, UNameProperty::GetClassObject(), "Point", PF_Parm);
+		auto* Item = (UObjectProperty*)AddScriptProperty(F, UObjectProperty::GetClassObject(), "Item", PF_Parm);
+		Item->ObjectClass = UObject::GetClassObject();
+		LinkFunction(F);
+		return F;
+	}
+
 	// The dancer's state code, looping the idle on channel 0 and, over and
 	// over, blending a turn in on channel 1 and waiting for it to end.
 	constexpr INT NATIVE_PlayAnim = 259;
 	constexpr INT NATIVE_LoopAnim = 260;
 	constexpr INT NATIVE_FinishAnim = 261;
 	constexpr INT NATIVE_GotoState = 113;
+	constexpr INT NATIVE_Spawn = 278;
 }
 
 bool BuildSampleDancer(USkeletalMesh* Mesh)
@@ -101,12 +127,23 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	if (!Package || FindObject<UClass>(Package, SampleDancerClassName))
 		return Package != nullptr;
 	UFunction* Blend = AnimBlendParamsFunction(AActor::GetClassObject());
+	UFunction* Attach = ExtendedAttachmentFunction(AActor::GetClassObject());
+	UObject* Helmet = FindObject<UObject>(Package, SampleHelmetMeshName);
+	// The helmet's wearer: an actor that the helmet mesh is given to.
+	UClass* Carrier = MakeScriptClass(Package, SampleHelmetCarrierClassName, AActor::GetClassObject());
+	FinishScriptClass(Carrier);
+	Carrier->SetFlags(OF_Importable);
 	UClass* Dancer = MakeScriptClass(Package, SampleDancerClassName, AActor::GetClassObject());
 	// Nothing in the package refers to it: it is saved for the maps that
 	// place it.
 	Dancer->SetFlags(OF_Importable);
 	UState* Dancing = MakeState(Dancer, "Dancing", SF_Auto);
 	FScriptAssembler Code;
+	// ExtendedAttachment(Spawn(class'SoldierHelmetCarrier'), 'HeadPoint', SkeletalMesh'SoldierHelmet');
+	Code.FinalCall(Attach).Native(NATIVE_Spawn).ObjectConst(Carrier);
+	for (INT i = 0; i < 5; i++)
+		Code.Token(Tok::Nothing);
+	Code.EndParms().NameConst(SampleHeadPointName).ObjectConst(Helmet).EndParms();
 	Code.Native(NATIVE_LoopAnim).NameConst(SampleDancerBaseSequence).EndParms();
 	const INT Again = Code.Here();
 	Code.FinalCall(Blend).IntConst(1).FloatConst(1.f).EndParms();
@@ -137,7 +174,8 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 USkeletalMesh* BuildSampleSoldier()
 {
 	UObject* Package = SoldierPackage();
-	USkeletalMesh* Mesh = BuildSkeletalMesh(Package, SampleSoldierMeshName, SoldierBones, 3, SoldierVertices);
+	auto* Mesh = (UExtendedSkeletalMesh*)BuildSkeletalMesh(
+		Package, SampleSoldierMeshName, SoldierBones, 3, SoldierVertices, UExtendedSkeletalMesh::GetClassObject(), SoldierRowHeight, SoldierGirth);
 	if (!Mesh)
 		return nullptr;
 	// One material a chunk: a khaki cloth and a darker webbing, checked so
@@ -148,6 +186,32 @@ USkeletalMesh* BuildSampleSoldier()
 		Mesh->MaterialList.AddItem((UMaterial*)BuildP8Texture(
 			Package, c ? "SoldierWebbing" : "SoldierCloth", 16, 16, [](INT x, INT y) { return (BYTE)(((x >> 2) ^ (y >> 2)) & 1); },
 			[&Shades, c](INT i) { return Shades[c][i & 1]; }));
+	Mesh->PairList.Empty();
+	for (INT c = 0; c < Mesh->MaterialList.Num; c++)
+		Mesh->PairList.AddItem(FLodMeshPair{c, c});
+
+	// A helmet on the same skeleton, wholly on the head bone, round the
+	// head's vertices; hung at the head point it is skinned with the
+	// soldier's pose, so it follows the head.
+	const INT Head = SoldierBones - 1;
+	FBox HeadBox;
+	for (const FSkinnedVertex& V : Mesh->LodLevels[0].Vertices)
+		if (V.Bones[0] == Head)
+			HeadBox += V.Position;
+	const FVector Margin(4.f, 4.f, 4.f);
+	UExtendedSkeletalMesh* Helmet = BuildBoneBoxMesh(Package, SampleHelmetMeshName, Mesh, Head, HeadBox.Min - Margin, HeadBox.Max + Margin);
+	if (!Helmet)
+		return nullptr;
+	const DWORD Olive[2] = {0xFF3C4A22u, 0xFF2E3A1Au};
+	Helmet->MaterialList.AddItem((UMaterial*)BuildP8Texture(
+		Package, "SoldierHelmetPaint", 16, 16, [](INT x, INT y) { return (BYTE)(((x >> 3) ^ (y >> 3)) & 1); }, [&Olive](INT i) { return Olive[i & 1]; }));
+	FExtendedAttachPoint* Point = new (Mesh->AttachPoints.AddNew()) FExtendedAttachPoint();
+	Point->PointName = FName(SampleHeadPointName, FNAME_Add);
+	Point->bAttachToBone = 1;
+	Point->BoneName = Mesh->SkeletonBones[Head].Name;
+	Point->Scale = FVector(1.f, 1.f, 1.f);
+	FExtendedAttachMesh* Record = new (Mesh->AttachMeshes.AddNew()) FExtendedAttachMesh();
+	Record->MeshKey = Record->MeshName = FName(SampleHelmetMeshName, FNAME_Add);
 	Mesh->DefaultAnim =
 		BuildMeshAnimation(Package, SampleSoldierAnimsName, SoldierBones, SampleSoldierSequenceCount, SoldierKeys, SampleSoldierSequences);
 	return Mesh->DefaultAnim ? Mesh : nullptr;

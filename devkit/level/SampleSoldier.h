@@ -50,12 +50,21 @@ USkeletalMesh* BuildSampleSoldier();
 // there.
 bool DressSamplePawns(USkeletalMesh* Mesh);
 
+// The soldier is an extended skeletal mesh with the attach point
+// SampleHeadPointName on its head bone and the attachable mesh
+// SampleHelmetMeshName: a helmet on the same skeleton, wholly on the head
+// bone.
+extern const TCHAR SampleHelmetMeshName[];
+extern const TCHAR SampleHeadPointName[];
 // The package's dancer class ("SoldierDancer"): an actor that wears the
-// mesh and whose state code loops SampleDancerBaseSequence on channel 0
+// mesh and whose state code first hangs the helmet at the head point on a
+// spawned actor of the class SampleHelmetCarrierClassName
+// (ExtendedAttachment), then loops SampleDancerBaseSequence on channel 0
 // and, over and over, blends SampleDancerBlendSequence in on channel 1
 // (AnimBlendParams, PlayAnim) and waits for it to end (FinishAnim).
 // DressSamplePawns builds it.
 extern const TCHAR SampleDancerClassName[];
+extern const TCHAR SampleHelmetCarrierClassName[];
 extern const TCHAR SampleDancerBaseSequence[];
 extern const TCHAR SampleDancerBlendSequence[];
 bool BuildSampleDancer(USkeletalMesh* Mesh);

@@ -38,7 +38,7 @@ namespace
 		}
 	}
 
-	void BuildLod(FSkeletalMeshLOD& Lod, INT Bones, INT Count, INT Level)
+	void BuildLod(FSkeletalMeshLOD& Lod, INT Bones, INT Count, INT Level, FLOAT RowHeight, FLOAT TubeSide)
 	{
 		const INT Row = 4;
 		Count = Count < Row * 2 ? Row * 2 : Count - Count % Row;
@@ -47,8 +47,17 @@ namespace
 		{
 			FSkinnedVertex* V = new (Lod.Vertices.AddNew()) FSkinnedVertex();
 			const INT X = i % Row, Z = i / Row;
-			V->Position = FVector(10.f * X + Level, 0.5f * i, 12.f * Z);
+			V->Position = FVector(10.f * X + Level, 0.5f * i, RowHeight * Z);
 			V->Normal = FVector(0.f, -1.f, 0.f);
+			if (TubeSide > 0.f)
+			{
+				// The row's four columns go round three sides of a square
+				// about the Z axis, each with its corner's outward normal.
+				const FLOAT H = 0.5f * TubeSide;
+				const FLOAT Corner[4][2] = {{-H, -H}, {H, -H}, {H, H}, {-H, H}};
+				V->Position = FVector(Corner[X][0], Corner[X][1], RowHeight * Z);
+				V->Normal = FVector(Corner[X][0], Corner[X][1], 0.f).NormalOrZero();
+			}
 			const INT Bone = (Z * Bones) / (Count / Row);
 			V->Bones[0] = Bone;
 			V->Weights[0] = Bone + 1 < Bones ? 0.75f : 1.f;
@@ -107,7 +116,8 @@ namespace
 
 namespace
 {
-	USkeletalMesh* BuildSkeletalMeshOf(UClass* Class, UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices)
+	USkeletalMesh* BuildSkeletalMeshOf(
+		UClass* Class, UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices, FLOAT RowHeight = 12.f, FLOAT TubeSide = 0.f)
 	{
 		auto* Mesh = (USkeletalMesh*)UObject::ConstructObject(Class, Outer, FName(Name), OF_Importable);
 		if (!Mesh)
@@ -146,7 +156,7 @@ namespace
 		Mesh->VertexScale = 1.f;
 		Mesh->LodLevels.Reserve(Lods);
 		for (INT l = 0; l < Lods; l++)
-			BuildLod(*new (Mesh->LodLevels.AddNew()) FSkeletalMeshLOD(), Bones, Vertices >> l, l);
+			BuildLod(*new (Mesh->LodLevels.AddNew()) FSkeletalMeshLOD(), Bones, Vertices >> l, l, RowHeight, TubeSide);
 		FBox Box;
 		if (Mesh->LodLevels.Num)
 			for (INT i = 0; i < Mesh->LodLevels[0].Vertices.Num; i++)
@@ -156,9 +166,83 @@ namespace
 	}
 }
 
-USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices)
+USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones, INT Lods, INT Vertices, UClass* Class, FLOAT RowHeight, FLOAT TubeSide)
 {
-	return BuildSkeletalMeshOf(USkeletalMesh::GetClassObject(), Outer, Name, Bones, Lods, Vertices);
+	return BuildSkeletalMeshOf(Class ? Class : USkeletalMesh::GetClassObject(), Outer, Name, Bones, Lods, Vertices, RowHeight, TubeSide);
+}
+
+UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const USkeletalMesh* Skeleton, INT Bone, const FVector& Min, const FVector& Max)
+{
+	if (!Skeleton || Bone < 0 || Bone >= Skeleton->SkeletonBones.Num)
+		return nullptr;
+	auto* Mesh = (UExtendedSkeletalMesh*)UObject::ConstructObject(UExtendedSkeletalMesh::GetClassObject(), Outer, FName(Name), OF_Importable);
+	if (!Mesh)
+		return nullptr;
+	Mesh->Scale = FVector(1.f, 1.f, 1.f);
+	Mesh->VertexScale = 1.f;
+	Mesh->SkeletonBones = Skeleton->SkeletonBones;
+	FSkeletalMeshLOD& Lod = *new (Mesh->LodLevels.AddNew()) FSkeletalMeshLOD();
+	// Each side: its normal axis and direction, and the two axes across it.
+	const struct
+	{
+		INT Axis;
+		FLOAT Sign;
+	} Sides[6] = {{0, -1.f}, {0, 1.f}, {1, -1.f}, {1, 1.f}, {2, -1.f}, {2, 1.f}};
+	const FLOAT Lo[3] = {Min.X, Min.Y, Min.Z}, Hi[3] = {Max.X, Max.Y, Max.Z};
+	for (const auto& Side : Sides)
+	{
+		const INT U = (Side.Axis + 1) % 3, V = (Side.Axis + 2) % 3;
+		const INT First = Lod.Vertices.Num;
+		for (INT c = 0; c < 4; c++)
+		{
+			const INT Cu = c & 1, Cv = c >> 1;
+			FLOAT P[3], N[3] = {0.f, 0.f, 0.f};
+			P[Side.Axis] = Side.Sign < 0.f ? Lo[Side.Axis] : Hi[Side.Axis];
+			P[U] = Cu ? Hi[U] : Lo[U];
+			P[V] = Cv ? Hi[V] : Lo[V];
+			N[Side.Axis] = Side.Sign;
+			FSkinnedVertex* Vx = new (Lod.Vertices.AddNew()) FSkinnedVertex();
+			Vx->Position = FVector(P[0], P[1], P[2]);
+			Vx->Normal = FVector(N[0], N[1], N[2]);
+			Vx->Bones[0] = Bone;
+			Vx->Weights[0] = 1.f;
+			Vx->Bones[1] = Vx->Bones[2] = Vx->Bones[3] = -1;
+			Vx->UV[0][0] = (FLOAT)Cu;
+			Vx->UV[0][1] = (FLOAT)Cv;
+			for (BYTE& C : Vx->Color)
+				C = 255;
+		}
+		// Wound so that the side faces along its normal.
+		const _WORD A = (_WORD)First, B = (_WORD)(First + 1), C = (_WORD)(First + 2), D = (_WORD)(First + 3);
+		const _WORD Tris[2][3] = {{A, C, B}, {B, C, D}};
+		for (const auto& T : Tris)
+		{
+			FSkinFace* F = new (Lod.Faces.AddNew()) FSkinFace();
+			const bool Flip = Side.Sign < 0.f;
+			const _WORD Order[3] = {T[0], Flip ? T[2] : T[1], Flip ? T[1] : T[2]};
+			for (INT k = 0; k < 3; k++)
+			{
+				F->Index[k] = Order[k];
+				Lod.IndexBuffers[0].Indices.AddItem(Order[k]);
+			}
+			F->Extra = (_WORD)(Lod.Faces.Num - 1);
+		}
+	}
+	FSkeletalLODChunk* Chunk = new (Lod.Chunks.AddNew()) FSkeletalLODChunk();
+	Chunk->BatchKey = 0;
+	Chunk->TriangleCount = (_WORD)Lod.Faces.Num;
+	Lod.ComputeFirstIndices();
+	for (INT s = 0; s < 3; s++)
+		PackVertices(Lod.Streams[s].Data, Lod.Vertices, 40 + 4 * s, s == 2);
+	PackVertices(Lod.ExtraStream.Data, Lod.Vertices, 44, true);
+	for (INT w = 0; w < 4; w++)
+		Lod.ExtraStream.ScaleWords[w] = 0x3F800000u;
+	Mesh->PairList.AddItem(FLodMeshPair{0, 0});
+	FBox Box;
+	Box += Min;
+	Box += Max;
+	Mesh->BoundingBox = Box;
+	return Mesh;
 }
 
 UExtendedSkeletalMesh* BuildExtendedSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones)

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/base/Types.h"
 
+class UClass;
 class UObject;
+struct FVector;
 class USkeletalMesh;
 class UExtendedSkeletalMesh;
 class UMeshAnimation;
@@ -14,7 +16,19 @@ class UMeshAnimation;
 // three streams and the extended one, and the triangle indices in the
 // first index buffer. Every value differs from its neighbours, so that a
 // member read in the wrong place shows.
-USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Lods = 3, INT Vertices = 24);
+// Class, when given, is the mesh's class (a skeletal mesh class); the
+// grid's rows are RowHeight apart; with a TubeSide the four columns of
+// each row go round three sides of a square of that side about the Z
+// axis instead of lying flat.
+USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 4, INT Lods = 3, INT Vertices = 24, UClass* Class = nullptr,
+	FLOAT RowHeight = 12.f, FLOAT TubeSide = 0.f);
+
+// An extended skeletal mesh in Outer on Skeleton's bones (copied, so that
+// it is skinned by Skeleton's palette): one LOD holding the box from Min
+// to Max in mesh space, four vertices a side facing out, every vertex
+// wholly on bone Bone, its twelve triangles in one chunk of material slot
+// 0, which the pair list covers. The caller gives it its material.
+UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const USkeletalMesh* Skeleton, INT Bone, const FVector& Min, const FVector& Max);
 
 // The same as an extended skeletal mesh with one LOD of eight vertices and
 // its lists: the point "HeadPoint" on the last bone (host skin "HostSkin",

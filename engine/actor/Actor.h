@@ -3,6 +3,7 @@
 #include "core/math/Geometry.h"
 #include "core/math/Rotator.h"
 #include "core/math/Vector.h"
+#include "core/math/Color.h"
 #include "core/math/Coords.h"
 #include "core/math/Matrix.h"
 #include "engine/level/ModelRegion.h"

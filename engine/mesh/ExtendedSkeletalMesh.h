@@ -77,6 +77,14 @@ public:
 	~UExtendedSkeletalMeshInstance() override;
 
 	UBOOL IsExtendedSkeletalMeshInstance() override { return 1; }
+	// Draws the owner skinned with a palette made from its pose, then each
+	// attachment in order: one whose mesh is an extended skeletal mesh is
+	// skinned with that palette in the owner's transform and lighting (so a
+	// mesh built on the owner's skeleton follows its pose), any other is
+	// drawn as an ordinary actor with RI; an attachment whose actor is
+	// gone or has no mesh is left out. Ends with the view's own transform
+	// restored, also when nothing was drawn.
+	void Render(FActorRenderInfo* RenderInfo, FSceneNode* SceneNode, FLightSetNode* Lights, FRenderInterface* RI) override;
 	// Stores the owner. An owner holding a saved game's UExtendedAnimInfo
 	// gives it to the instance, which deletes it at once and clears the
 	// owner's field; the owner's plain record is not looked at.
@@ -102,3 +110,56 @@ public:
 	static void CopyFromInstance(UExtendedAnimInfo* Info, UExtendedSkeletalMeshInstance* Instance);
 	static void RestoreToInstance(UExtendedAnimInfo* Info, UExtendedSkeletalMeshInstance* Instance);
 };
+
+// What one set-up prepares for one extended draw. Actor is the actor of
+// the render info (for attachments too: the host's); LightActor the one
+// whose lighting colour sets the brightness; MaterialEnabled one flag per
+// entry of the mesh's material list.
+struct FExtendedDrawContext
+{
+	AActor* Actor = nullptr;
+	AActor* LightActor = nullptr;
+	USkeletalMesh* Mesh = nullptr;
+	USkeletalMeshInstance* Instance = nullptr;
+	FMatrix MeshToWorld;
+	TArray<INT> MaterialEnabled;
+};
+
+// The extended draw's state, shared by a host and its attachments within
+// one Render and kept between calls: the bone palette handed to the
+// skinned draws, the host's and the attachment's contexts, the switch set
+// while attachments are prepared and drawn, the current call's scene
+// node, lights, render info and render interface, and the light scale of
+// the last lit draw.
+struct FExtendedDrawState
+{
+	TArray<FMatrix> BonePalette;
+	FExtendedDrawContext HostContext;
+	FExtendedDrawContext AttachContext;
+	BYTE bDrawingAttachments = 0;
+	FSceneNode* SceneNode = nullptr;
+	FLightSetNode* LightList = nullptr;
+	FActorRenderInfo* RenderInfo = nullptr;
+	FRenderInterface* RI = nullptr;
+	FLOAT LightScale = 1.f;
+};
+extern FExtendedDrawState GExtendedDraw;
+// Forgets the state without freeing its storage, which belonged to the
+// heap of an earlier start.
+void ForgetExtendedDrawState();
+
+// Prepares one draw of Instance (a host when Record is null, else the
+// attachment of that record): the context, the pose, the material flags
+// and the palette (a host's made from its pose; an attachment's resized
+// to its bone count, new bones with zero matrices). False when the render
+// info's actor is gone or pending delete (the instance's owner is then
+// cleared).
+bool SetupExtendedDraw(USkeletalMeshInstance* Instance, FExtendedAttachment* Record, FExtendedDrawContext& Context);
+// Issues one draw: the lighting mode (tint, unlit or lit with up to as
+// many lights as the list holds), each chunk of LOD 0 with geometry and a
+// material slot the pair list and the material flags cover, then as many
+// lights cleared as were set.
+void DrawExtendedChunks(USkeletalMeshInstance* Instance, FExtendedAttachment* Record, FExtendedDrawContext& Context);
+// The light scale of a lit extended draw: the fourth root of the
+// luminance of the actor's lighting colour, within 0.3 to 1.0.
+FLOAT ExtendedDrawBrightness(const AActor* LightActor);

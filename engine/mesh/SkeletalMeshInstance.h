@@ -166,6 +166,12 @@ extern FSkinningPalette GSkinningPalette;
 // it first when given).
 void BuildSkinningPalette(USkeletalMesh* Mesh, USkeletalMeshInstance* Instance, USkeletalMeshInstance* Source);
 
+// One skinning matrix from a bone's pose frame P and its reference frame
+// Q (the inverse of its reference pose): rows j = 0..2 are S times the
+// pose axes' dot products with the j-th components of Q's axes, row 3 the
+// pose origin plus Q's origin taken along the pose axes.
+void WriteSkinningMatrix(FMatrix& Out, const FCoords& P, const FCoords& Q, FLOAT S);
+
 // Forgets the pose update's shared work tables and camera cache without
 // freeing them.
 void ForgetPoseScratch();

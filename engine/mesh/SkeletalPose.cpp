@@ -6,6 +6,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/PackedTracks.h"
 #include "engine/mesh/SkeletalMesh.h"
@@ -81,6 +82,7 @@ void ForgetPoseScratch()
 	GPoseCamera = FPoseCamera();
 	GPoseNesting = 0;
 	new (&GSkinningPalette) FSkinningPalette();
+	ForgetExtendedDrawState();
 }
 
 namespace

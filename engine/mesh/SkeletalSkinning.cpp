@@ -157,6 +157,23 @@ void USkeletalMesh::PrepareSkinBatches()
 	FreeCpuGeometry();
 }
 
+void WriteSkinningMatrix(FMatrix& Out, const FCoords& P, const FCoords& Q, FLOAT S)
+{
+	const FLOAT QAxes[3][3] = {{Q.XAxis.X, Q.XAxis.Y, Q.XAxis.Z}, {Q.YAxis.X, Q.YAxis.Y, Q.YAxis.Z}, {Q.ZAxis.X, Q.ZAxis.Y, Q.ZAxis.Z}};
+	for (INT r = 0; r < 3; r++)
+	{
+		const FVector C(QAxes[0][r], QAxes[1][r], QAxes[2][r]);
+		Out.M[r][0] = S * (C | P.XAxis);
+		Out.M[r][1] = S * (C | P.YAxis);
+		Out.M[r][2] = S * (C | P.ZAxis);
+		Out.M[r][3] = 0.f;
+	}
+	Out.M[3][0] = P.Origin.X + (P.XAxis | Q.Origin);
+	Out.M[3][1] = P.Origin.Y + (P.YAxis | Q.Origin);
+	Out.M[3][2] = P.Origin.Z + (P.ZAxis | Q.Origin);
+	Out.M[3][3] = 1.f;
+}
+
 void USkeletalMeshInstance::BuildSkinningMatrices(USkeletalMesh* M)
 {
 	const INT N = CachedPose.Num;
@@ -169,24 +186,7 @@ void USkeletalMeshInstance::BuildSkinningMatrices(USkeletalMesh* M)
 	}
 	const FLOAT S = M ? M->VertexScale : 1.f;
 	for (INT i = 0; i < N; i++)
-	{
-		const FCoords& P = CachedPose[i];
-		const FCoords Q = M && i < M->RefBasesInverse.Num ? M->RefBasesInverse[i] : FCoords();
-		FMatrix& Out = SkinMatrices[i];
-		const FLOAT QAxes[3][3] = {{Q.XAxis.X, Q.XAxis.Y, Q.XAxis.Z}, {Q.YAxis.X, Q.YAxis.Y, Q.YAxis.Z}, {Q.ZAxis.X, Q.ZAxis.Y, Q.ZAxis.Z}};
-		for (INT r = 0; r < 3; r++)
-		{
-			const FVector C(QAxes[0][r], QAxes[1][r], QAxes[2][r]);
-			Out.M[r][0] = S * (C | P.XAxis);
-			Out.M[r][1] = S * (C | P.YAxis);
-			Out.M[r][2] = S * (C | P.ZAxis);
-			Out.M[r][3] = 0.f;
-		}
-		Out.M[3][0] = P.Origin.X + (P.XAxis | Q.Origin);
-		Out.M[3][1] = P.Origin.Y + (P.YAxis | Q.Origin);
-		Out.M[3][2] = P.Origin.Z + (P.ZAxis | Q.Origin);
-		Out.M[3][3] = 1.f;
-	}
+		WriteSkinningMatrix(SkinMatrices[i], CachedPose[i], M && i < M->RefBasesInverse.Num ? M->RefBasesInverse[i] : FCoords(), S);
 }
 
 void USkeletalMeshInstance::UpdateSkinningPose(AActor* Owner, FSceneNode* SceneNode)

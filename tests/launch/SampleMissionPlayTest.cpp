@@ -23,6 +23,7 @@
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/matinee/SceneManager.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
@@ -442,6 +443,22 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	EXPECT_GT(Blend.Frame, 0.f);
 	ASSERT_NE(Dancer->StateFrame, nullptr);
 	EXPECT_EQ(Dancer->StateFrame->LatentAction, AActor::LATENT_FinishAnim);
+
+	// Its script hung the helmet at its head point first: one extended
+	// attachment, on a hidden actor that wears the helmet, loaded with its
+	// skinning batches.
+	auto* Extended = Cast<UExtendedSkeletalMeshInstance>(Instance);
+	ASSERT_NE(Extended, nullptr);
+	ASSERT_EQ(Extended->ExtendedAttachments.Num, 1);
+	const FExtendedAttachment& Hung = Extended->ExtendedAttachments[0];
+	EXPECT_STREQ(Hung.PointDef.PointName.ToText(), SampleHeadPointName);
+	ASSERT_NE(Hung.AttachedActor, nullptr);
+	auto* Helmet = Cast<USkeletalMesh>(Hung.AttachedActor->Mesh);
+	ASSERT_NE(Helmet, nullptr);
+	EXPECT_STREQ(Helmet->GetName(), SampleHelmetMeshName);
+	EXPECT_TRUE(Helmet->IsExtendedSkeletalMesh());
+	EXPECT_TRUE(Helmet->HasSkinBatches());
+	EXPECT_TRUE(Hung.AttachedActor->ActorFlags2 & AActor::bHidden);
 }
 
 // The rooms' walls are static meshes: a zero-extent sight trace from room

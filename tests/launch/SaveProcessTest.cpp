@@ -158,9 +158,10 @@ TEST(SaveProcess, SavesFromEveryBootLoadInAFreshProcess)
 			if (std::string(Step) == "save")
 			{
 				EXPECT_TRUE(fs::is_regular_file(B.Save)) << B.Save;
-				// The save's name table names the animation record's class.
-				EXPECT_NE(ReadWholeFile(B.Save).find(std::string("\x09"
-																 "AnimInfo") +
+				// The save's name table names the animation record's class:
+				// the sample's soldier is an extended mesh.
+				EXPECT_NE(ReadWholeFile(B.Save).find(std::string("\x11"
+																 "ExtendedAnimInfo") +
 							  '\0'),
 					std::string::npos);
 			}
