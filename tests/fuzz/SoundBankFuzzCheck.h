@@ -8,6 +8,7 @@
 // back but for the entry table (which the bank manager frees).
 #include "core/files/DevicePaths.h"
 #include "platform/FileDevices.h"
+#include "devkit/sound/SndProjectWriter.h"
 #include "sound/tumsa/banks/SndBankLoader.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
 #include "sound/tumsa/banks/SndBankUnloader.h"
@@ -42,12 +43,14 @@ inline void StartSoundFuzzData(const std::string& Root)
 	SND_fn_vSetMaxStreams(1);
 	SND_fn_vClearDataDirectories();
 	SND_fn_vSetMasterDirectory("Sound/");
+	SndLoadTocOfNoFiles();
 	SndProjectBegin();
 }
 
 inline void StopSoundFuzzData()
 {
 	SndProjectEnd();
+	SND_fn_vDisableToc();
 	SND_fn_vClearDataDirectories();
 	SND_fn_vFreeProjectSettings();
 	g_hMutexTool.Delete();

@@ -172,8 +172,8 @@ namespace
 			snprintf(Name, sizeof(Name), "%s.SBX", B->Name);
 			SND_fn_bGetPlatformLetter(Name);
 			char Path[SND_PATH_SIZE];
-			SndResolveDataPath(Name, Path, sizeof(Path));
-			const INT Size = Path[0] ? SndDataFileSize(Path) : -1;
+			SND_fn_vFindDataFile(Name, Path, sizeof(Path));
+			const INT Size = SndDataFileSize(Path);
 			L->Stream = Size >= 0 ? SndStrmFile_Open(Path, SND_BLOCK_SIZE_DEFAULT) : nullptr;
 			if (!L->Stream)
 			{
