@@ -140,7 +140,7 @@ std::vector<BYTE> FSndProjectWriter::Write() const
 	PutTable(L.NamedLists, NamedLists.size());
 	PutTable(L.References, References.size());
 	PutTable(L.BankSets, BankSets.size());
-	Put(Out, TocSizeOverride ? TocSizeOverride : (DWORD)Toc.size());
+	Put(Out, TocSizeWord < 0 ? (DWORD)Toc.size() : (DWORD)TocSizeWord);
 	Put(Out, L.Toc);
 	Put(Out, RendererCount);
 	PutTable(L.End, 0);

@@ -59,9 +59,9 @@ public:
 	std::vector<FSndProjectFile> Files;
 	// The banks: name and contents (written as "<name>.SB4").
 	std::vector<std::pair<std::string, FSndBankWriter>> Banks;
-	// The table of contents' size word: 0 writes the table's own size;
+	// The table of contents' size word: -1 writes the table's own size;
 	// anything else is stored as it is.
-	DWORD TocSizeOverride = 0;
+	INT TocSizeWord = -1;
 
 	FSndProjectWriter();
 
