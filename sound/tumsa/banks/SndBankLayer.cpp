@@ -437,6 +437,12 @@ INT SND_fn_bShutdownBankMode()
 	return Clean;
 }
 
+void SND_fn_vReleaseBankMode()
+{
+	if (GBanks.Initialised)
+		ReleaseBanks();
+}
+
 bool SND_fn_bIsBankModeInitialised()
 {
 	return GBanks.Initialised;

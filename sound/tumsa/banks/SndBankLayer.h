@@ -46,6 +46,9 @@ INT SND_fn_bUnloadBankBlocking(const char* Name);
 INT SND_fn_bInitBankMode();
 INT SND_fn_bShutdownBankMode();
 bool SND_fn_bIsBankModeInitialised();
+// The banks unloaded and the layer ended, keeping the bank sets (a project
+// load that failed after starting bank mode).
+void SND_fn_vReleaseBankMode();
 // After a language change: every loaded bank (set mode 1) or loaded set
 // (set mode 2) unloaded and loaded again.
 void SND_fn_vReloadBanks();

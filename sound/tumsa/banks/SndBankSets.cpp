@@ -79,6 +79,18 @@ namespace
 		return Set;
 	}
 
+	// Whether anything will still move the set: a queued request or a job.
+	bool Pending(const SndBankSet* Set)
+	{
+		for (const FSetRequest& R : GSets.Requests)
+			if (R.Set == Set)
+				return true;
+		for (const SndBankSet* S : GSets.Jobs)
+			if (S == Set)
+				return true;
+		return false;
+	}
+
 	void AddJob(SndBankSet* Set)
 	{
 		for (SndBankSet* S : GSets.Jobs)
@@ -394,7 +406,7 @@ INT SND_fn_bLoadBankSet(const char* Name)
 	if (!Set)
 		return 0;
 	INT Status = SND_fn_eGetBankSetLoadStatus(Set);
-	for (INT Poll = 0; Status == 2 && Poll < BLOCKING_POLLS; Poll++)
+	for (INT Poll = 0; Status == 2 && Poll < BLOCKING_POLLS && Pending(Set); Poll++)
 	{
 		SND_fn_vServiceBankSetJobs();
 		SndFilePollAsync();
@@ -408,8 +420,10 @@ INT SND_fn_bUnloadBankSet(const char* Name)
 	SndBankSet* Set = SND_fn_pRequestBankSetUnload(Name, 0);
 	if (!Set)
 		return 0;
+	// A set that failed to load waits in state 4 with no job: nothing
+	// would end this wait, so it ends when nothing is pending.
 	INT Status = SND_fn_eGetBankSetUnloadStatus(Set);
-	for (INT Poll = 0; Status == 1 && Poll < BLOCKING_POLLS; Poll++)
+	for (INT Poll = 0; Status == 1 && Poll < BLOCKING_POLLS && Pending(Set); Poll++)
 	{
 		SND_fn_vServiceBankSetJobs();
 		SndFilePollAsync();

@@ -382,6 +382,8 @@ INT SND_fn_bLoadProject(const char* Name)
 	{
 		GProject.Loaded = false;
 		Trace("ERROR: Cannot initialize project.");
+		// A bank layer this load started does not outlive it.
+		SND_fn_vReleaseBankMode();
 		SndFree(Data);
 		ClearTables(GProject.Header);
 		SND_fn_vFreeToc();

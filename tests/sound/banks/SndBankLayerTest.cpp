@@ -168,6 +168,8 @@ TEST_F(FSndBankLayerTest, BankSetsCountTheirBanks)
 	for (INT i = 0; i < 1000 && State("A") != SND_BANK_UNLOADED; i++)
 		SND_fn_vServiceBankSetJobs();
 	EXPECT_EQ(State("A"), SND_BANK_UNLOADED) << "its other bank released";
+	EXPECT_EQ(SND_fn_bUnloadBankSet("Broken"), 0) << "a failed set's unload does not wait for ever";
+	EXPECT_EQ(Broken->State, SND_BANK_SET_UNLOADING);
 	EXPECT_EQ(SND_fn_pRequestBankSetLoad("Nothing", 0), nullptr);
 	EXPECT_EQ(Reports.Count(SND_ERR_FAILED, "BankSet not found."), 1);
 	EXPECT_EQ(SND_fn_pRequestBankSetLoad("One", 2), nullptr);
