@@ -40,8 +40,7 @@ FSndProjectWriter::FSndProjectWriter() : Version(SND_PROJECT_VERSION)
 std::vector<BYTE> FSndProjectWriter::WriteToc() const
 {
 	std::vector<std::vector<FSndProjectFile>> Buckets(SND_TOC_BUCKETS);
-	auto Add = [&](const std::string& Name, bool IsLocalised)
-	{
+	auto Add = [&](const std::string& Name, bool IsLocalised) {
 		const INT Bucket = SND_fn_lGetTocBucket(Name.c_str());
 		if (Bucket >= 0)
 			Buckets[(size_t)Bucket].push_back({Name, IsLocalised});
@@ -130,8 +129,7 @@ std::vector<BYTE> FSndProjectWriter::Write() const
 	Put(Out, (DWORD)HeaderSize);
 	Put(Out, L.End);
 	Put(Out, (DWORD)PrefetchLength);
-	auto PutTable = [&](DWORD Offset, size_t Count)
-	{
+	auto PutTable = [&](DWORD Offset, size_t Count) {
 		Put(Out, Offset);
 		Put(Out, (DWORD)Count);
 	};

@@ -126,8 +126,7 @@ namespace
 			if (Banks < 0 || !Inside(Word(Set + 56), (DWORD)Banks, SND_BANK_SET_ENTRY_SIZE, Size))
 				return false;
 		}
-		if (H.TocSize && (!Data || !Inside(H.TocOffset, H.TocSize, 1, Size) ||
-							 !SND_fn_bTocImageFits({H.TocSize, Data + H.TocOffset})))
+		if (H.TocSize && (!Data || !Inside(H.TocOffset, H.TocSize, 1, Size) || !SND_fn_bTocImageFits({H.TocSize, Data + H.TocOffset})))
 			return false;
 		if (H.RendererCount == 2)
 			for (const SndProjectTable& R : H.Renderer)
@@ -508,8 +507,7 @@ INT SND_fn_bInitBinaryEvent(SndEvent* Event, BYTE* DataArea, DWORD DataSize)
 		return 0;
 	DWORD* W = Event->Words;
 	bool Resolved = true;
-	auto Resource = [&](INT Word)
-	{
+	auto Resource = [&](INT Word) {
 		if (W[Word] == 0xFFFFFFFFu)
 		{
 			W[Word] = 0;
@@ -519,8 +517,7 @@ INT SND_fn_bInitBinaryEvent(SndEvent* Event, BYTE* DataArea, DWORD DataSize)
 		Resolved = Resolved && R;
 		W[Word] = PlatformAddr32(R);
 	};
-	auto EventReference = [&](INT Word)
-	{
+	auto EventReference = [&](INT Word) {
 		if (W[Word] == 0xFFFFFFFFu)
 		{
 			W[Word] = 0;

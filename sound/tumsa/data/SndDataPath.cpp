@@ -271,8 +271,7 @@ void SND_fn_vFindDataFile(const char* Name, char* Out, INT Size)
 	const bool HasLanguage = Language[0] != 0;
 	// The partial directories in order, with or without the language
 	// folder.
-	auto Pass = [&](INT WithLanguageFolder)
-	{
+	auto Pass = [&](INT WithLanguageFolder) {
 		for (FDirectoryNode* N = Partial.Head; N && Result == ECandidate::Missing; N = N->Next)
 			Result = Try(N->Text, Name, WithLanguageFolder, true, Candidate);
 	};
