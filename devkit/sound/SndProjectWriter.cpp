@@ -15,12 +15,6 @@ namespace
 			Out.push_back((BYTE)(V >> (8 * i)));
 	}
 
-	void PutAt(std::vector<BYTE>& Out, size_t At, DWORD V)
-	{
-		for (INT i = 0; i < 4; i++)
-			Out[At + i] = (BYTE)(V >> (8 * i));
-	}
-
 	void PutText(std::vector<BYTE>& Out, const std::string& Text, size_t Size)
 	{
 		for (size_t i = 0; i < Size; i++)
