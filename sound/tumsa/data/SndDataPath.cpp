@@ -245,7 +245,7 @@ INT SND_fn_bBuildDataPath(const char* Directory, const char* Name, char* Out, IN
 	if (WithLanguageFolder)
 	{
 		const size_t LanguageLength = strnlen(Language, 11);
-		if (Length + LanguageLength + 1 + 1 > (size_t)Size)
+		if (Length + LanguageLength + 1 + 1 > (size_t)Bound)
 			return 0;
 		memcpy(Out + Length, Language, LanguageLength);
 		Length += LanguageLength;
@@ -253,7 +253,7 @@ INT SND_fn_bBuildDataPath(const char* Directory, const char* Name, char* Out, IN
 		Out[Length] = 0;
 	}
 	const size_t NameLength = strlen(Name);
-	if (Length + NameLength + 1 > (size_t)Size)
+	if (Length + NameLength + 1 > (size_t)Bound)
 		return 0;
 	memcpy(Out + Length, Name, NameLength + 1);
 	return 1;

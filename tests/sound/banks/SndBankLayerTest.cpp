@@ -127,6 +127,28 @@ TEST_F(FSndBankLayerTest, LooksEventsUpInTheLoadedBanksInOrder)
 	// Outside a load, no bank is being read: stored references give none.
 	EXPECT_EQ(SND_fn_pGetBinaryEvent(0), nullptr);
 	EXPECT_EQ(SND_fn_pGetBinaryResource(0), nullptr);
+
+	// While a bank loads, stored references are indexes into its tables,
+	// and one past them gives none.
+	SndBankRecord* A = SND_fn_pRequestBankLoad("A", 0);
+	ASSERT_NE(A, nullptr);
+	bool Seen = false;
+	for (INT i = 0; i < 1000 && !Seen && A->State != SND_BANK_LOADED; i++)
+	{
+		SND_fn_vServiceBankRequests();
+		SndFilePollAsync();
+		if (A->State == SND_BANK_LOADING && A->Header && A->Resources && A->Entries)
+		{
+			Seen = true;
+			EXPECT_EQ(SND_fn_pGetBinaryResource(3), &A->Resources[3]);
+			EXPECT_EQ(SND_fn_pGetBinaryResource(4), nullptr);
+			EXPECT_EQ(SND_fn_pGetBinaryEvent(3), &A->Entries[3]);
+			EXPECT_EQ(SND_fn_pGetBinaryEvent(0xFFFFFFFF), nullptr);
+		}
+	}
+	EXPECT_TRUE(Seen);
+	ServiceToEnd();
+	EXPECT_EQ(A->State, SND_BANK_LOADED);
 }
 
 // Bank sets count the loaded sets holding each bank: a shared bank is
