@@ -195,32 +195,43 @@ TEST_F(FSndProjectTest, NamesAndLanguageDecideWhetherItLoads)
 }
 
 // A language change from one name to another reloads a localised
-// project's banks from the new language's folder; the first language set
-// reloads nothing.
+// project's banks (or, with bank sets, its loaded sets) from the new
+// language's folder; the first language set reloads nothing.
 TEST_F(FSndProjectTest, ALanguageChangeReloadsLocalisedBanks)
 {
-	FSndProjectWriter W;
-	W.Localised = true;
-	W.Files = {{"Voice.SB4", true}};
-	WriteProject(W);
-	SilenceBank({{0x10001, 0x20001}}).Write();
 	const std::vector<BYTE> English = SilenceBank({{0x10001, 0x20001}}).Write();
 	const std::vector<BYTE> French = SilenceBank({{0x10002, 0x20002}}).Write();
 	std::filesystem::create_directories(SoundFolder() + "/en");
 	std::filesystem::create_directories(SoundFolder() + "/fr");
 	std::ofstream(SoundFolder() + "/en/Voice.SB4", std::ios::binary).write((const char*)English.data(), (std::streamsize)English.size());
 	std::ofstream(SoundFolder() + "/fr/Voice.SB4", std::ios::binary).write((const char*)French.data(), (std::streamsize)French.size());
-
-	SND_fn_vSetLanguage("en");
-	ASSERT_EQ(SND_fn_bLoadProject("QORAudio"), 1);
-	ASSERT_EQ(SND_fn_bLoadBank("Voice"), 1);
-	EXPECT_NE(SND_fn_pGetEventById(0x10001), nullptr);
-	SND_fn_vSetLanguage("EN");
-	EXPECT_NE(SND_fn_pGetEventById(0x10001), nullptr) << "the same language, case-blind: no reload";
-	SND_fn_vSetLanguage("fr");
-	EXPECT_EQ(SND_fn_pGetEventById(0x10001), nullptr);
-	EXPECT_NE(SND_fn_pGetEventById(0x10002), nullptr);
-	EXPECT_EQ(SND_fn_eGetBankLoadStatus(SND_fn_pFindBank("Voice")), 3);
+	for (const bool WithSets : {false, true})
+	{
+		SCOPED_TRACE(WithSets ? "bank sets" : "banks");
+		FSndProjectWriter W;
+		W.Localised = true;
+		W.Files = {{"Voice.SB4", true}};
+		if (WithSets)
+			W.BankSets = {{"Speech", {"Voice"}}};
+		WriteProject(W);
+		SND_fn_vStoreLanguage("");
+		SND_fn_vSetLanguage("en");
+		ASSERT_EQ(SND_fn_bLoadProject("QORAudio"), 1);
+		ASSERT_EQ(WithSets ? SND_fn_bLoadBankSet("Speech") : SND_fn_bLoadBank("Voice"), 1);
+		EXPECT_NE(SND_fn_pGetEventById(0x10001), nullptr);
+		SND_fn_vSetLanguage("EN");
+		EXPECT_NE(SND_fn_pGetEventById(0x10001), nullptr) << "the same language, case-blind: no reload";
+		SND_fn_vSetLanguage("fr");
+		EXPECT_EQ(SND_fn_pGetEventById(0x10001), nullptr);
+		EXPECT_NE(SND_fn_pGetEventById(0x10002), nullptr);
+		EXPECT_EQ(SND_fn_eGetBankLoadStatus(SND_fn_pFindBank("Voice")), 3);
+		if (WithSets)
+		{
+			EXPECT_EQ(SND_fn_pGetBankSet(0)->State, SND_BANK_SET_LOADED);
+			EXPECT_EQ(SND_fn_pFindBank("Voice")->RefCount, 1);
+		}
+		EXPECT_EQ(SND_fn_bUnloadProject(), 1);
+	}
 }
 
 // Initialising an event turns its stored references into addresses: -1 is
