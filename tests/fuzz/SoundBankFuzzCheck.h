@@ -12,6 +12,7 @@
 #include "sound/tumsa/banks/SndBankLoader.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
 #include "sound/tumsa/banks/SndBankUnloader.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/base/SndLock.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
@@ -106,7 +107,7 @@ inline const char* RunSoundBankFuzzInput(const std::string& Root, const uint8_t*
 	if (Size >= 8)
 		memcpy(&Entries, Data + 4, 4);
 	for (DWORD e = 0; !Fault && Bank.Entries && e < Entries && e < 16; e++)
-		if (SndGetEventById(Bank.Entries[e].Id()) == &Bank.Entries[e])
+		if (SND_fn_pGetEventById(Bank.Entries[e].Id()) == &Bank.Entries[e])
 			Fault = "an event of the bank is left in the project";
 	SndFree(Bank.Entries);
 	SndFree(Bank.EntriesCopy);

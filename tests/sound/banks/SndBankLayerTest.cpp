@@ -1,5 +1,6 @@
 #include "sound/tumsa/banks/SndBankLoader.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
+#include "sound/tumsa/events/SndEventState.h"
 #include "tests/sound/banks/SndProjectFixture.h"
 
 namespace
@@ -225,4 +226,52 @@ TEST_F(FSndBankLayerTest, ShutdownUnloadsEveryBank)
 	CSndReportRecorder Reports;
 	EXPECT_EQ(SND_fn_bLoadBank("A"), 0);
 	EXPECT_EQ(Reports.Count(SND_TRACE, "Cannot load Bank until InitDataLoad succeded."), 1);
+}
+
+// A switch plays the entry of the object's value, or its default; its
+// table's events are found by id in the loaded banks as it plays.
+TEST_F(FSndProjectTest, SwitchChoosesByValueAndFollowsIt)
+{
+	static INT Value = 2;
+	static struct : SndObjectTypeSource
+	{
+		INT Parameter(INT, INT) override { return Value; }
+	} C;
+	FSndBankWriter Bank;
+	Bank.AddSample(SndBankPcmSample(0x20001, std::vector<SWORD>(44100, 1000), 1));
+	Bank.AddEvent(FSndBankWriter::PlayEvent(0x800, 0x20001));
+	Bank.AddEvent(FSndBankWriter::PlayEvent(0x801, 0x20001));
+	const SndSwitchEntry Entries[2] = {{0x800, 1}, {0x801, 2}};
+	const DWORD TableAt = Bank.AddShared(Entries, sizeof(Entries));
+	Bank.AddEvent(FSndBankWriter::Event(0x802, EVT_SWITCH,
+		{{2, 1}, {SND_BANK_ENTRY_SWITCH_DEFAULT, SND_BANK_NONE}, {SND_BANK_ENTRY_SWITCH_TABLE, TableAt},
+			{SND_BANK_ENTRY_SWITCH_COUNT, 2}}));
+	FSndProjectWriter W;
+	W.Banks = {{"Switch", Bank}};
+	WriteProject(W);
+	ASSERT_EQ(SND_fn_bLoadProject("QORAudio"), 1);
+	ASSERT_EQ(SND_fn_bLoadBank("Switch"), 1);
+	SndEvent* A = SND_fn_pGetEventById(0x800);
+	SndEvent* B = SND_fn_pGetEventById(0x801);
+	SndEvent* S = SND_fn_pGetEventById(0x802);
+	ASSERT_NE(A, nullptr);
+	ASSERT_NE(B, nullptr);
+	ASSERT_NE(S, nullptr);
+	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
+	const INT Id = Send(S, 1, Type);
+	SndPlayingEvent* P = SndFindPlaying(Id);
+	ASSERT_NE(P, nullptr);
+	ASSERT_NE(P->Child, nullptr);
+	EXPECT_EQ(P->Child->Event, B);
+	Value = 1;
+	SND_fn_vSynchroSound();
+	EXPECT_EQ(P->Child->Event, A);
+	// No entry and no default: the record goes.
+	Value = 5;
+	SND_fn_vSynchroSound();
+	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Id), 0);
+	const INT None = Send(S, 1, Type);
+	EXPECT_NE(None, -1);
+	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(None), 0);
+	Value = 2;
 }
