@@ -9,10 +9,10 @@
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container, multilayer, soundbank, eventtable.
+# atrac3container, multilayer, soundbank, eventtable, soundproject.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container|multilayer|soundbank|eventtable [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -71,6 +71,7 @@ case "$target" in
   multilayer) seed=MultiLayer ;;
   soundbank)  seed=SoundBank ;;
   eventtable) seed=EventTable ;;
+  soundproject) seed=SoundProject ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -28,10 +28,10 @@ inline const char* RunEventTableFuzzInput(const std::string& Root, const uint8_t
 	SndSetProjectName("Proj");
 	SND_fn_vSetEventNamesSupported(true);
 	const char* Fault = nullptr;
-	const INT Loaded = SndLoadMapEventNames(Map);
+	const INT Loaded = SND_fn_bLoadMapEventNames(Map);
 	for (const char* Name : {"Click", "Gun", "Step", ""})
-		SndGetEventIdByName(Name);
-	SndUnloadMapEventNames(Map);
+		SND_fn_lGetEventIdFromName(Name);
+	SND_fn_bUnloadMapEventNames(Map);
 	if (SndEventNameConverter())
 		Fault = "the converter outlives its map";
 	(void)Loaded;

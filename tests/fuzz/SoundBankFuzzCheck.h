@@ -8,9 +8,11 @@
 // back but for the entry table (which the bank manager frees).
 #include "core/files/DevicePaths.h"
 #include "platform/FileDevices.h"
+#include "devkit/sound/SndProjectWriter.h"
 #include "sound/tumsa/banks/SndBankLoader.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
 #include "sound/tumsa/banks/SndBankUnloader.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/base/SndLock.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
@@ -42,12 +44,14 @@ inline void StartSoundFuzzData(const std::string& Root)
 	SND_fn_vSetMaxStreams(1);
 	SND_fn_vClearDataDirectories();
 	SND_fn_vSetMasterDirectory("Sound/");
+	SndLoadTocOfNoFiles();
 	SndProjectBegin();
 }
 
 inline void StopSoundFuzzData()
 {
 	SndProjectEnd();
+	SND_fn_vDisableToc();
 	SND_fn_vClearDataDirectories();
 	SND_fn_vFreeProjectSettings();
 	g_hMutexTool.Delete();
@@ -103,7 +107,7 @@ inline const char* RunSoundBankFuzzInput(const std::string& Root, const uint8_t*
 	if (Size >= 8)
 		memcpy(&Entries, Data + 4, 4);
 	for (DWORD e = 0; !Fault && Bank.Entries && e < Entries && e < 16; e++)
-		if (SndGetEventById(Bank.Entries[e].Id()) == &Bank.Entries[e])
+		if (SND_fn_pGetEventById(Bank.Entries[e].Id()) == &Bank.Entries[e])
 			Fault = "an event of the bank is left in the project";
 	SndFree(Bank.Entries);
 	SndFree(Bank.EntriesCopy);

@@ -50,8 +50,9 @@ constexpr INT SND_BANK_ENTRY_LINKED_WORD = 23;
 //   the offset of its table in the shared data, word 6 its entry count
 //   (each entry {event id, value}, looked up when it plays);
 // - stop object (3) and volume (10) refer to nothing.
-// Ids are resolved through the project: the bank's own events and
-// resources and those loaded before it.
+// Ids are resolved through the project: events of the loaded banks (the
+// lookup by load mode) and then the bank's own, resources loaded before it
+// and the bank's own.
 constexpr DWORD SND_BANK_NONE = 0xFFFFFFFFu;
 enum : INT
 {

@@ -172,8 +172,8 @@ namespace
 			snprintf(Name, sizeof(Name), "%s.SBX", B->Name);
 			SND_fn_bGetPlatformLetter(Name);
 			char Path[SND_PATH_SIZE];
-			SndResolveDataPath(Name, Path, sizeof(Path));
-			const INT Size = Path[0] ? SndDataFileSize(Path) : -1;
+			SND_fn_vFindDataFile(Name, Path, sizeof(Path));
+			const INT Size = SndDataFileSize(Path);
 			L->Stream = Size >= 0 ? SndStrmFile_Open(Path, SND_BLOCK_SIZE_DEFAULT) : nullptr;
 			if (!L->Stream)
 			{
@@ -491,17 +491,16 @@ namespace
 		case 17:
 		{
 			const DWORD E = EntryCount(L);
+			const SndBankEvents Own = {B->Entries, E};
 			for (DWORD e = 0; e < E; e++)
-				SndAddLoadedEvent(&B->Entries[e]);
-			L->Registered |= 2;
-			for (DWORD e = 0; e < E; e++)
-				if (!SndCheckBankEntry(&B->Entries[e], SharedSize(L)))
+				if (!SndCheckBankEntry(&B->Entries[e], SharedSize(L), Own))
 				{
 					FailDamaged(L);
 					return ENext::Wait;
 				}
 			for (DWORD e = 0; e < E; e++)
-				B->Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD] = SndLinkBankEntry(&B->Entries[e], B->Shared, SharedSize(L)) ? 1 : 0;
+				B->Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD] =
+					SndLinkBankEntry(&B->Entries[e], B->Shared, SharedSize(L), Own) ? 1 : 0;
 			L->Step = 18;
 			return ENext::Continue;
 		}
@@ -625,10 +624,7 @@ void SndForgetBank(SndBankRecord* Bank)
 	if (!Bank)
 		return;
 	for (DWORD e = 0; Bank->Entries && e < SndBankEntryCount(Bank); e++)
-	{
 		Bank->Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD] = 0;
-		SndRemoveLoadedEvent(&Bank->Entries[e]);
-	}
 	for (DWORD r = 0; Bank->Resources && r < SndBankDescriptionCount(Bank); r++)
 		SndRemoveLoadedResource(&Bank->Resources[r]);
 }

@@ -71,7 +71,7 @@ struct SndBankLoader
 	INT Preparation;
 	// Each block's size (the table holds its address once allocated).
 	DWORD* BlockSizes;
-	// The bank's events and resources are in the project's tables.
+	// The bank's resources are in the project's table (bit 0).
 	INT Registered;
 	// Staging pieces read, and the buffer of each of the first ones (for
 	// inspection).
@@ -91,6 +91,7 @@ void SND_fn_vAbortBankLoad(SndBankLoader* Loader);
 void SND_fn_vDestroyBankLoader(SndBankLoader* Loader, INT Flags);
 SndBankLoader* SND_fn_pCreateBankLoader();
 
-// The bank's events and resources taken out of the project and their
-// loaded words cleared (the loader's clean-up and the unloader).
+// The bank's resources taken out of the project and its events' loaded
+// words cleared (the loader's clean-up and the unloader). Its events are
+// found only while the bank layer marks the bank loaded.
 void SndForgetBank(SndBankRecord* Bank);

@@ -28,6 +28,18 @@ struct SndBankRecord
 	BYTE* DescriptionsCopy;
 	DWORD* BlocksCopy;
 	BYTE* SharedCopy;
+
+	// The bank layer's part (SndBankLayer.h): 1 from a successful load
+	// until its unload ends; the bank sets' pending +1 / -1 requests and
+	// the number of loaded sets holding the bank; the state (1 load queued
+	// .. 8 unloaded); the request's option word; the next record of the
+	// bank list.
+	INT Loaded;
+	INT PendingDelta;
+	INT RefCount;
+	INT State;
+	DWORD Option;
+	SndBankRecord* Next;
 };
 
 // The header's counts (0 without a header).

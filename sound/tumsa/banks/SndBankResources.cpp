@@ -2,6 +2,7 @@
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/banks/SndBankFormat.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndTransfer.h"
@@ -61,11 +62,24 @@ namespace
 		}
 	}
 
-	bool EventKnown(DWORD Id, bool MayBeNone)
+	// An event by id: in the loaded banks (the project's lookup), else
+	// among the entries of the bank being loaded.
+	SndEvent* EventOf(DWORD Id, const SndBankEvents& Bank)
+	{
+		if (SND_fn_bIsProjectLoaded())
+			if (SndEvent* E = SND_fn_pGetEventById(Id))
+				return E;
+		for (DWORD e = 0; Bank.Entries && e < Bank.Count; e++)
+			if (Bank.Entries[e].Id() == Id)
+				return &Bank.Entries[e];
+		return nullptr;
+	}
+
+	bool EventKnown(DWORD Id, bool MayBeNone, const SndBankEvents& Bank)
 	{
 		if (Id == SND_BANK_NONE)
 			return MayBeNone;
-		return SndGetEventById(Id) != nullptr;
+		return EventOf(Id, Bank) != nullptr;
 	}
 
 	INT SampleSubBlock(const BYTE* Description)
@@ -120,7 +134,7 @@ bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Block
 	}
 }
 
-bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize)
+bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEvents& Bank)
 {
 	if (!Entry)
 		return false;
@@ -138,15 +152,15 @@ bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize)
 	case EVT_EXTRA_ALL:
 		return SndGetResourceById(W[SND_BANK_ENTRY_RESOURCE]) != nullptr;
 	case EVT_STOP:
-		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], false);
+		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], false, Bank);
 	case EVT_STOPNGO:
-		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], true) && EventKnown(W[SND_BANK_ENTRY_GO_EVENT], true);
+		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], true, Bank) && EventKnown(W[SND_BANK_ENTRY_GO_EVENT], true, Bank);
 	case EVT_EFFECT:
 		return W[SND_BANK_ENTRY_EFFECT] == SND_BANK_NONE || InBlock(W[SND_BANK_ENTRY_EFFECT], 4, SharedSize, 4);
 	case EVT_SWITCH:
 	{
 		const DWORD Count = W[SND_BANK_ENTRY_SWITCH_COUNT];
-		return EventKnown(W[SND_BANK_ENTRY_SWITCH_DEFAULT], true) && Count <= (DWORD)SND_SWITCH_MAX_ENTRIES &&
+		return EventKnown(W[SND_BANK_ENTRY_SWITCH_DEFAULT], true, Bank) && Count <= (DWORD)SND_SWITCH_MAX_ENTRIES &&
 			InBlock(W[SND_BANK_ENTRY_SWITCH_TABLE], (uint64_t)Count * sizeof(SndSwitchEntry), SharedSize, 4);
 	}
 	default:
@@ -238,12 +252,12 @@ void SndReleaseResource(SndResource* Runtime)
 	Runtime->Loaded = 0;
 }
 
-INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize)
+INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize, const SndBankEvents& Bank)
 {
-	if (!SndCheckBankEntry(Entry, SharedSize))
+	if (!SndCheckBankEntry(Entry, SharedSize, Bank))
 		return 0;
 	DWORD* W = Entry->Words;
-	auto EventAddress = [](DWORD Id) { return Id == SND_BANK_NONE ? 0u : PlatformAddr32(SndGetEventById(Id)); };
+	auto EventAddress = [&Bank](DWORD Id) { return Id == SND_BANK_NONE ? 0u : PlatformAddr32(EventOf(Id, Bank)); };
 	switch (Entry->Type())
 	{
 	case EVT_PLAY:

@@ -24,10 +24,19 @@ struct SndBankBlocks
 // data lies where it says: a sample's or MultiTrack's range inside its
 // block, a stored record inside the shared data.
 bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Blocks);
+// The entries of the bank being loaded, where its events' references find
+// the bank's own events (it is not among the loaded banks yet).
+struct SndBankEvents
+{
+	SndEvent* Entries;
+	DWORD Count;
+};
+
 // Whether an entry is of a known event type whose references resolve: ids
-// to loaded events and resources (SND_BANK_NONE where a reference may be
+// to events of the loaded banks (the project's lookup) or of the bank
+// itself, and to loaded resources (SND_BANK_NONE where a reference may be
 // none), offsets inside the shared data.
-bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize);
+bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEvents& Bank);
 
 // Prepares the description into its runtime record: a handle to poll, or
 // -1 when it cannot be prepared. Samples go through the tool manager's
@@ -43,6 +52,6 @@ void SndReleaseResource(SndResource* Runtime);
 
 // Resolves the entry's references in place (checked first with
 // SndCheckBankEntry): non-zero when every one was resolved.
-INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize);
+INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize, const SndBankEvents& Bank);
 // Stops what still plays the resource, with the warning when it had to.
 void SndStopResourceForUnload(SndResource* Runtime);

@@ -23,7 +23,7 @@ namespace
 		char Name[PROJECT_NAME_SIZE + 8];
 		snprintf(Name, sizeof(Name), "%s.ETX", GProjectName);
 		SND_fn_bGetPlatformLetter(Name);
-		SndResolveDataPath(Name, Out, SND_PATH_SIZE);
+		SND_fn_vFindDataFile(Name, Out, SND_PATH_SIZE);
 	}
 
 	CEventNameConverter* Converter()
@@ -39,12 +39,12 @@ void SndSetProjectName(const char* Name)
 	snprintf(GProjectName, sizeof(GProjectName), "%s", Name ? Name : "");
 }
 
-const char* SndProjectName()
+const char* SND_fn_pGetProjectName()
 {
 	return GProjectName;
 }
 
-INT SndGetEventIdByName(const char* Name)
+INT SND_fn_lGetEventIdFromName(const char* Name)
 {
 	g_hMutexSnd.Acquire(__FILE__);
 	INT Id = -1;
@@ -57,7 +57,7 @@ INT SndGetEventIdByName(const char* Name)
 	return Id;
 }
 
-INT SndLoadMapEventNames(const char* MapName)
+INT SND_fn_bLoadMapEventNames(const char* MapName)
 {
 	if (!SND_fn_bAreEventNamesSupported())
 		return 1;
@@ -67,7 +67,7 @@ INT SndLoadMapEventNames(const char* MapName)
 	return C ? C->bLoadMapEventNames(MapName, Path) : 0;
 }
 
-INT SndUnloadMapEventNames(const char* MapName)
+INT SND_fn_bUnloadMapEventNames(const char* MapName)
 {
 	if (!SND_fn_bAreEventNamesSupported())
 		return 1;
@@ -78,6 +78,19 @@ INT SndUnloadMapEventNames(const char* MapName)
 	if (GConverter && GConverter->IsEmpty())
 		SndFreeEventNames();
 	return Result;
+}
+
+INT SND_fn_lGetEventNameCount(const char* Group)
+{
+	(void)Group;
+	return 0;
+}
+
+INT SND_fn_lGetEventNames(const char* Group, char (*Names)[49])
+{
+	(void)Group;
+	(void)Names;
+	return 0;
 }
 
 CEventNameConverter* SndEventNameConverter()

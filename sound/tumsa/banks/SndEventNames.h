@@ -13,14 +13,18 @@ class CEventNameConverter;
 // The loaded sound project's name (empty when none); the project loader
 // sets it.
 void SndSetProjectName(const char* Name);
-const char* SndProjectName();
+const char* SND_fn_pGetProjectName();
 
 // Under the main lock: the event id of a name, or -1; with event names off
 // a report (code 8) and -1.
-INT SndGetEventIdByName(const char* Name);
+INT SND_fn_lGetEventIdFromName(const char* Name);
 // The map's names added / removed; 1 when event names are off.
-INT SndLoadMapEventNames(const char* MapName);
-INT SndUnloadMapEventNames(const char* MapName);
+INT SND_fn_bLoadMapEventNames(const char* MapName);
+INT SND_fn_bUnloadMapEventNames(const char* MapName);
+
+// A group's event names: none are listed here (always 0).
+INT SND_fn_lGetEventNameCount(const char* Group);
+INT SND_fn_lGetEventNames(const char* Group, char (*Names)[49]);
 
 // The converter in use, or null (for inspection).
 CEventNameConverter* SndEventNameConverter();

@@ -28,6 +28,11 @@ void SndReportError(INT Code, const char* Text, INT Severity)
 		SndBreak(Code, Text);
 }
 
+void SND_fn_vDebugTrace(const char* Text)
+{
+	Tell(SND_TRACE, Text, false);
+}
+
 void SndSetReportHook(CSndReportHook* Hook)
 {
 	ReportHook.store(Hook, std::memory_order_release);

@@ -43,6 +43,11 @@ void SndBreak(INT Code, const char* Text);
 // A code outside the switch table only reaches the hook below.
 void SndReportError(INT Code, const char* Text, INT Severity);
 
+// The engine's debug trace: warnings and refusals that carry no error
+// code. Reaches the hook below with the code SND_TRACE; shows nothing.
+constexpr INT SND_TRACE = -1;
+void SND_fn_vDebugTrace(const char* Text);
+
 // Sees every break and report as it is made (tests record them here; the
 // devkit's CSndReportRecorder is one). Called on the reporting thread, so
 // an implementation must take its own care of threads.

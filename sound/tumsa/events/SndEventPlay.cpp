@@ -3,6 +3,7 @@
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
 #include "sound/tumsa/base/SndVolume.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/data/SndSource.h"
 #include "sound/tumsa/events/SndEventState.h"
 #include "sound/tumsa/voices/SndResource.h"
@@ -230,7 +231,7 @@ namespace
 			{
 				if (Entries[i].Value != Value)
 					continue;
-				SndEvent* E = SndGetEventById(Entries[i].EventId);
+				SndEvent* E = SND_fn_pGetEventById(Entries[i].EventId);
 				if (E && E->Get(SND_EVT_LOADED))
 					return E;
 				char Text[128];

@@ -95,8 +95,7 @@ namespace
 		}
 	}
 
-	// The loaded project's tables.
-	// Grown in sound memory.
+	// The loaded project's table of resources, grown in sound memory.
 	template<class T>
 	struct TLoadedTable
 	{
@@ -138,7 +137,6 @@ namespace
 	};
 
 	bool GProjectLoaded = false;
-	TLoadedTable<SndEvent> GEvents;
 	TLoadedTable<SndResource> GResources;
 }
 
@@ -484,7 +482,6 @@ void SndProjectBegin()
 void SndProjectEnd()
 {
 	GProjectLoaded = false;
-	GEvents.Clear();
 	GResources.Clear();
 }
 
@@ -493,23 +490,11 @@ bool SndIsProjectLoaded()
 	return GProjectLoaded;
 }
 
-INT SndAddLoadedEvent(SndEvent* Event)
-{
-	if (!Event)
-		return 0;
-	return GEvents.Add(Event);
-}
-
 INT SndAddLoadedResource(SndResource* Resource)
 {
 	if (!Resource)
 		return 0;
 	return GResources.Add(Resource);
-}
-
-void SndRemoveLoadedEvent(const SndEvent* Event)
-{
-	GEvents.Remove(Event);
 }
 
 void SndRemoveLoadedResource(const SndResource* Resource)
@@ -533,19 +518,6 @@ INT SndStopHandlesOfResource(const SndResource* Resource)
 			Stopped++;
 		}
 	return Stopped;
-}
-
-SndEvent* SndGetEventById(DWORD Id)
-{
-	if (!GProjectLoaded)
-	{
-		SndBreak(SND_ERR_FAILED, "");
-		return nullptr;
-	}
-	for (INT i = 0; i < GEvents.Count; i++)
-		if (GEvents.Items[i]->Id() == Id)
-			return GEvents.Items[i];
-	return nullptr;
 }
 
 SndResource* SndGetResourceById(DWORD Id)

@@ -1,12 +1,14 @@
 #include "sound/tumsa/events/SndSound3D.h"
 
 #include "platform/MemoryMap.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndLock.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
 #include "sound/tumsa/base/SndUtility.h"
 #include "sound/tumsa/data/SndDataPath.h"
+#include "sound/tumsa/data/SndToc.h"
 #include "sound/tumsa/events/SndEventState.h"
 #include "sound/tumsa/voices/SndMicrophone.h"
 
@@ -107,6 +109,7 @@ INT SND_fn_bInitSound3D(const void* InitRecord)
 	SeedRandom();
 	SND_fn_vInitProjectSettings();
 	SND_fn_vClearDataDirectories();
+	SND_fn_vEnableToc();
 	GSnd.ToolsStarted = Answer == 1;
 	GSnd.Initialised = true;
 	// Not taken above: a release of a lock that is not held is ignored.
@@ -140,6 +143,8 @@ void SND_fn_vDesInitSound3D()
 	}
 	GSnd.GroupHead = GSnd.GroupTail = nullptr;
 	GSnd.GroupCount = 0;
+	SND_fn_bUnloadProject();
+	SND_fn_vDisableToc();
 	SndUnloadSoundData();
 	if (GSnd.ToolsStarted)
 	{

@@ -413,8 +413,8 @@ INT TSasRenderer::LoadSample(const SndSampleRecord* Record, SndResource* Resourc
 	char Name[SND_SAMPLE_NAME_CHARS + 1];
 	CopyName(Name, sizeof(Name), Record->Name, SND_SAMPLE_NAME_SIZE);
 	char Path[SND_DIRECTORY_SIZE];
-	SndResolveDataPath(Name, Path, sizeof(Path));
-	const INT FileSize = Path[0] ? SndDataFileSize(Path) : -1;
+	SND_fn_vFindDataFile(Name, Path, sizeof(Path));
+	const INT FileSize = SndDataFileSize(Path);
 	char Text[320];
 	snprintf(Text, sizeof(Text), "Cannot read the sound data of \"%s\".", Name);
 	if (FileSize < 0 || !SndSampleRecordFits(*Record, (DWORD)FileSize) || Record->Size == 0)
@@ -428,7 +428,7 @@ INT TSasRenderer::LoadSample(const SndSampleRecord* Record, SndResource* Resourc
 		SndReportError(SND_ERR_MEMORY, "Problem while Allocating memory.", SND_SEVERITY_ERROR);
 		return 0;
 	}
-	if (!SndReadFileRange(Block, (INT)Record->Size, Path, (INT)Record->Offset))
+	if (!SND_fn_bReadFileBlock(Block, (INT)Record->Size, Path, (INT)Record->Offset))
 	{
 		SndBreak(SND_ERR_FILE_READ, Text);
 		SndFree(Block);

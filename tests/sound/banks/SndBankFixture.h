@@ -2,6 +2,7 @@
 #include "../events/SndEventFixture.h"
 #include "core/files/DevicePaths.h"
 #include "devkit/sound/SndBankWriter.h"
+#include "devkit/sound/SndProjectWriter.h"
 #include "platform/FileDevices.h"
 #include "sound/tumsa/banks/SndBankLoader.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
@@ -34,6 +35,7 @@ protected:
 		SndResetFileLayer();
 		FSndEventTest::SetUp();
 		SND_fn_vSetMasterDirectory("Sound/");
+		SndLoadTocOfNoFiles();
 	}
 
 	void TearDown() override

@@ -91,7 +91,8 @@ TEST_F(FSndBankLoader, BankLoadsPlaysAndUnloads)
 		EXPECT_EQ(Bank.Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD], 1u) << e;
 	for (DWORD r = 0; r < 7; r++)
 		EXPECT_EQ(Bank.Resources[r].Loaded, 1) << r;
-	EXPECT_EQ(SndGetEventById(0x101), &Bank.Entries[0]);
+	// The stop event found the event it stops among the bank's own entries.
+	EXPECT_EQ(Bank.Entries[7].Words[SND_BANK_ENTRY_STOP_EVENT], PlatformAddr32(&Bank.Entries[0]));
 
 	// The output running before the first sound.
 	for (int F = 0; F < 4; F++)
@@ -123,13 +124,13 @@ TEST_F(FSndBankLoader, BankLoadsPlaysAndUnloads)
 	for (const FCase& C : Cases)
 	{
 		SCOPED_TRACE(testing::Message() << std::hex << C.Event);
-		const std::vector<int16_t> Left = Hear(SndGetEventById(C.Event), 4);
+		const std::vector<int16_t> Left = Hear(&Bank.Entries[C.Event - 0x101], 4);
 		const size_t At = FirstSound(Left);
 		ASSERT_LT(At, Left.size());
 		for (size_t i = 0; i < 4096; i++)
 			ASSERT_NEAR(Left[At + i], (*C.Expected)[i] * Gain, C.Tolerance) << i;
 	}
-	const std::vector<int16_t> Silence = Hear(SndGetEventById(0x104), 3);
+	const std::vector<int16_t> Silence = Hear(&Bank.Entries[3], 3);
 	EXPECT_EQ(FirstSound(Silence), Silence.size()) << "a silence is heard as nothing";
 
 	SndBankUnloader* U = SND_fn_pCreateBankUnloader();
@@ -140,7 +141,6 @@ TEST_F(FSndBankLoader, BankLoadsPlaysAndUnloads)
 	EXPECT_EQ(Bank.Resources, nullptr);
 	EXPECT_EQ(Bank.Shared, nullptr);
 	EXPECT_EQ(Bank.Blocks, nullptr);
-	EXPECT_EQ(SndGetEventById(0x101), nullptr);
 	EXPECT_EQ(SndGetResourceById(0x10001), nullptr);
 	Reports.Clear();
 	EXPECT_EQ(Send(&Bank.Entries[0]), -1);

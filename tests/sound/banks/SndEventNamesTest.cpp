@@ -17,6 +17,7 @@ namespace
 		{
 			FSndDataTest::SetUp();
 			SND_fn_vSetMasterDirectory("Sound/");
+			SndLoadTocOfNoFiles();
 			SndSetProjectName("Proj");
 			SND_fn_vSetEventNamesSupported(true);
 		}
@@ -44,20 +45,20 @@ TEST_F(FSndEventNamesTest, NamesOfLoadedMapsResolveAndLeaveWithTheirMap)
 		{"Level1", {{"Gun", 0x20001}, {"Step", 0x20002}, {"Click", 0x20003}}},
 		{"Empty", {}}});
 	CSndReportRecorder Reports;
-	ASSERT_EQ(SndLoadMapEventNames("level1"), 1) << "the map's name is matched without regard to case";
-	EXPECT_EQ(SndGetEventIdByName("Gun"), 0x20001);
-	EXPECT_EQ(SndGetEventIdByName("Step"), 0x20002);
-	EXPECT_EQ(SndGetEventIdByName("GUN"), -1) << "the checksum is case-sensitive";
+	ASSERT_EQ(SND_fn_bLoadMapEventNames("level1"), 1) << "the map's name is matched without regard to case";
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("Gun"), 0x20001);
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("Step"), 0x20002);
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("GUN"), -1) << "the checksum is case-sensitive";
 	EXPECT_EQ(Reports.Count(SND_ERR_FAILED, "ERROR: Cannot find the following event in the *.et? table!"), 1);
 
-	ASSERT_EQ(SndLoadMapEventNames("MENU"), 1);
-	EXPECT_EQ(SndGetEventIdByName("Click"), 0x20003) << "the first map loaded keeps its id";
-	ASSERT_EQ(SndLoadMapEventNames("Empty"), 1) << "a map of no events loads";
-	ASSERT_EQ(SndUnloadMapEventNames("Menu"), 1);
-	EXPECT_EQ(SndGetEventIdByName("Click"), -1) << "unloading either map removes the shared name";
-	EXPECT_EQ(SndGetEventIdByName("Gun"), 0x20001);
+	ASSERT_EQ(SND_fn_bLoadMapEventNames("MENU"), 1);
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("Click"), 0x20003) << "the first map loaded keeps its id";
+	ASSERT_EQ(SND_fn_bLoadMapEventNames("Empty"), 1) << "a map of no events loads";
+	ASSERT_EQ(SND_fn_bUnloadMapEventNames("Menu"), 1);
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("Click"), -1) << "unloading either map removes the shared name";
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("Gun"), 0x20001);
 	ASSERT_NE(SndEventNameConverter(), nullptr);
-	ASSERT_EQ(SndUnloadMapEventNames("Level1"), 1);
+	ASSERT_EQ(SND_fn_bUnloadMapEventNames("Level1"), 1);
 	EXPECT_EQ(SndEventNameConverter(), nullptr) << "the converter goes with its last name";
 }
 
@@ -65,21 +66,22 @@ TEST_F(FSndEventNamesTest, NamesOffAndMissingFilesAreReported)
 {
 	CSndReportRecorder Reports;
 	SND_fn_vSetEventNamesSupported(false);
-	EXPECT_EQ(SndLoadMapEventNames("Menu"), 1);
-	EXPECT_EQ(SndUnloadMapEventNames("Menu"), 1);
-	EXPECT_EQ(SndGetEventIdByName("Click"), -1);
+	EXPECT_EQ(SND_fn_bLoadMapEventNames("Menu"), 1);
+	EXPECT_EQ(SND_fn_bUnloadMapEventNames("Menu"), 1);
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("Click"), -1);
 	EXPECT_EQ(Reports.Count(SND_ERR_FAILED, "ERROR: Check if you forget to enable the support of event name in binary !"), 1);
 
 	SND_fn_vSetEventNamesSupported(true);
 	Reports.Clear();
-	EXPECT_EQ(SndLoadMapEventNames("Menu"), 0);
-	EXPECT_EQ(Reports.Count(SND_ERR_FILE_NOT_FOUND, "Event table file name is invalid ! Cannot find the following file : "), 1);
-	EXPECT_EQ(SndUnloadMapEventNames("Menu"), 0);
-	EXPECT_EQ(Reports.Count(SND_ERR_FILE_NOT_FOUND, "ERROR:  is missing. We need it to work correctly"), 1);
+	EXPECT_EQ(SND_fn_bLoadMapEventNames("Menu"), 0);
+	EXPECT_EQ(Reports.Count(SND_ERR_FILE_NOT_FOUND, "Event table file name is invalid ! Cannot find the following file : Proj.ET4"), 1)
+		<< "a table no directory holds is opened by its bare name";
+	EXPECT_EQ(SND_fn_bUnloadMapEventNames("Menu"), 0);
+	EXPECT_EQ(Reports.Count(SND_ERR_FILE_NOT_FOUND, "ERROR: Proj.ET4 is missing. We need it to work correctly"), 1);
 
 	PutTable({{"Menu", {{"Click", 1}}}});
 	Reports.Clear();
-	EXPECT_EQ(SndLoadMapEventNames("Menu2"), 0);
+	EXPECT_EQ(SND_fn_bLoadMapEventNames("Menu2"), 0);
 	EXPECT_EQ(Reports.Count(SND_ERR_FAILED, "CEventNameConverter::bGetEventListOffsetAndNbOfEvent> Map Menu2 not found."), 1);
 }
 
@@ -130,12 +132,12 @@ TEST_F(FSndEventNamesTest, DamagedTablesAddNothing)
 		else
 			EventTablePutWord(Bytes, C.At, C.Value);
 		PutTableBytes(Bytes);
-		EXPECT_EQ(SndLoadMapEventNames("Menu"), 0);
+		EXPECT_EQ(SND_fn_bLoadMapEventNames("Menu"), 0);
 		CEventNameConverter* Converter = SndEventNameConverter();
 		ASSERT_NE(Converter, nullptr);
 		EXPECT_TRUE(Converter->IsEmpty());
 	}
 	PutTableBytes(Good);
-	EXPECT_EQ(SndLoadMapEventNames("Menu"), 1);
-	EXPECT_EQ(SndGetEventIdByName("Back"), 8);
+	EXPECT_EQ(SND_fn_bLoadMapEventNames("Menu"), 1);
+	EXPECT_EQ(SND_fn_lGetEventIdFromName("Back"), 8);
 }

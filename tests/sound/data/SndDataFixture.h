@@ -1,6 +1,7 @@
 #pragma once
 #include "core/files/DevicePaths.h"
 #include "platform/FileDevices.h"
+#include "devkit/sound/SndProjectWriter.h"
 #include "sound/tumsa/base/SndLock.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
@@ -44,11 +45,13 @@ protected:
 		SND_fn_vInitProjectSettings();
 		SND_fn_vSetMaxStreams(1);
 		SndStreamStart(1, 2.0f);
+		SndLoadTocOfNoFiles();
 	}
 
 	void TearDown() override
 	{
 		SndStreamStop();
+		SND_fn_vDisableToc();
 		SND_fn_vClearDataDirectories();
 		SND_fn_vFreeProjectSettings();
 		g_hMutexSnd.Delete();

@@ -91,6 +91,7 @@ TEST_F(FSndSourceTest, StreamDeliversTheWholeFile)
 	const std::vector<BYTE> File = Numbered(70001, 3);
 	Put("Sound/music.raw", File);
 	SND_fn_vSetMasterDirectory("Sound/");
+	SndLoadTocOfNoFiles();
 	SSource* Source = nullptr;
 	ASSERT_EQ(SSource::Create(&Source, StreamLocation("music.raw", 0, (DWORD)File.size()), nullptr), 0);
 	EXPECT_EQ(SndActiveStreamCount(), 1);

@@ -92,9 +92,7 @@ public:
 				E.Set(RollOff + 4 * i, -0x20000);
 		if (Type == EVT_VOLUME)
 			E.Set(24, -1);
-		SndEvent* P = Keep(E);
-		SndAddLoadedEvent(P);
-		return P;
+		return Keep(E);
 	}
 
 	SndEvent* Play(DWORD Id, SndResource* Resource)

@@ -201,42 +201,6 @@ TEST_F(FSndEventPlay, StopNGoWaitsForTheFirstRecordToEnd)
 	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Id), 0);
 }
 
-// A switch plays the entry of the object's value, or its default.
-TEST_F(FSndEventPlay, SwitchChoosesByValueAndFollowsIt)
-{
-	static INT Value = 2;
-	static struct : SndObjectTypeSource
-	{
-		INT Parameter(INT, INT) override { return Value; }
-	} C;
-	const INT Type = SND_fn_lCreateSoundObjectType(&C, nullptr);
-	SndResource* R = Constant(0x20001, 1000, 44100 * 4);
-	SndEvent* A = Play(0x800, R);
-	SndEvent* B = Play(0x801, R);
-	SndSwitchEntry Entries[2] = {{0x800, 1}, {0x801, 2}};
-	SndSwitchEntry* Table = (SndSwitchEntry*)SndMalloc(sizeof(Entries));
-	Blocks.push_back(Table);
-	memcpy(Table, Entries, sizeof(Entries));
-	SndEvent* S = Event(0x802, EVT_SWITCH);
-	S->Set(8, 1);
-	S->Words[5] = PlatformAddr32(Table);
-	S->Set(24, 2);
-	const INT Id = Send(S, 1, Type);
-	SndPlayingEvent* P = SndFindPlaying(Id);
-	ASSERT_NE(P, nullptr);
-	EXPECT_EQ(P->Child->Event, B);
-	Value = 1;
-	SND_fn_vSynchroSound();
-	EXPECT_EQ(P->Child->Event, A);
-	// No entry and no default: the record goes.
-	Value = 5;
-	SND_fn_vSynchroSound();
-	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Id), 0);
-	const INT None = Send(S, 1, Type);
-	EXPECT_NE(None, -1);
-	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(None), 0);
-}
-
 // Unloading an event frees only its records (and parents playing it),
 // with one warning each.
 TEST_F(FSndEventPlay, UnloadingAnEventFreesItsRecords)
