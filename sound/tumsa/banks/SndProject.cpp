@@ -551,9 +551,9 @@ INT SND_fn_bInitBinaryEvent(SndEvent* Event, BYTE* DataArea, DWORD DataSize)
 		EventReference(4);
 		if (W[6] && DataArea)
 		{
-			if (W[5] > DataSize)
+			if (W[5] >= DataSize)
 				Resolved = false;
-			W[5] = W[5] <= DataSize ? PlatformAddr32(DataArea + W[5]) : 0;
+			W[5] = W[5] < DataSize ? PlatformAddr32(DataArea + W[5]) : 0;
 		}
 		else
 			W[5] = 0;

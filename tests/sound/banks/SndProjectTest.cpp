@@ -260,6 +260,7 @@ TEST_F(FSndProjectTest, InitialisesEventsByType)
 		{"switch in its area", 11, {{4, 0xFFFFFFFF}, {5, 16}, {6, 1}}, 1, {{4, 0}, {5, PlatformAddr32(Area + 16)}}},
 		{"switch without data", 11, {{4, 0xFFFFFFFF}, {5, 16}, {6, 0}}, 1, {{5, 0}}},
 		{"switch past its area", 11, {{4, 0xFFFFFFFF}, {5, 65}, {6, 1}}, 0, {{5, 0}}},
+		{"switch at its area's end", 11, {{4, 0xFFFFFFFF}, {5, 64}, {6, 1}}, 0, {{5, 0}}},
 		{"unknown type", 12, {}, 0, {{23, 0}}},
 	};
 	for (const FCase& C : Cases)
