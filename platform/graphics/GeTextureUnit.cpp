@@ -142,7 +142,7 @@ struct FGeTextureUnit::FImpl
 	void View(const FEntry& E);
 	void DecodeBand(const FLevelView& L, int32_t Y);
 	// Row Y of a level, decoded.
-	const uint32_t* Row(const FLevelView& L, int32_t Y)
+	[[gnu::always_inline]] const uint32_t* Row(const FLevelView& L, int32_t Y)
 	{
 		if (!L.Ready[Y])
 			DecodeBand(L, Y);
@@ -336,7 +336,7 @@ void FGeTextureUnit::FImpl::View(const FEntry& E)
 	MaxLevel = (int32_t)E.Key.Levels - 1;
 }
 
-uint32_t FGeTextureUnit::FImpl::Fetch(const FLevelView& L, float U, float V, bool Linear)
+[[gnu::always_inline]] inline uint32_t FGeTextureUnit::FImpl::Fetch(const FLevelView& L, float U, float V, bool Linear)
 {
 	if (!Linear)
 	{
@@ -421,6 +421,57 @@ uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
 		return I.Fetch(I.Levels[I.MaxLevel], U, V, I.MinLinear);
 	const uint32_t F = (uint32_t)((L - (float)Level) * 256.f);
 	return Lerp(I.Fetch(I.Levels[Level], U, V, I.MinLinear), I.Fetch(I.Levels[Level + 1], U, V, I.MinLinear), F);
+}
+
+void FGeTextureUnit::SampleRow(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const
+{
+	FImpl& I = *Impl;
+	// The level and the filter as Sample chooses them; between two levels
+	// each sample goes through Sample.
+	const FLevelView* L = &I.Levels[0];
+	bool Linear = I.MagLinear;
+	if (Lod > 0.f)
+	{
+		Linear = I.MinLinear;
+		if (I.Mipmaps && I.MaxLevel > 0)
+		{
+			const float Clamped = Lod < (float)MAX_LEVELS ? Lod : (float)MAX_LEVELS;
+			if (I.MipLinear)
+			{
+				if ((int32_t)Clamped < I.MaxLevel)
+				{
+					for (int k = 0; k < Count; k++, S += Ds, T += Dt, Q += Dq)
+					{
+						const float Inv = Q != 0.f ? 1.f / Q : 0.f;
+						Out[k] = Sample(S * Inv, T * Inv, Lod);
+					}
+					return;
+				}
+				L = &I.Levels[I.MaxLevel];
+			}
+			else
+			{
+				const int32_t Level = (int32_t)(Clamped + 0.5f);
+				L = &I.Levels[Level < I.MaxLevel ? Level : I.MaxLevel];
+			}
+		}
+	}
+	// Without perspective (Q stays 1) the division is by 1.
+	if (Q == 1.f && Dq == 0.f)
+	{
+		if (Linear)
+			for (int k = 0; k < Count; k++, S += Ds, T += Dt)
+				Out[k] = I.Fetch(*L, S, T, true);
+		else
+			for (int k = 0; k < Count; k++, S += Ds, T += Dt)
+				Out[k] = I.Fetch(*L, S, T, false);
+		return;
+	}
+	for (int k = 0; k < Count; k++, S += Ds, T += Dt, Q += Dq)
+	{
+		const float Inv = Q != 0.f ? 1.f / Q : 0.f;
+		Out[k] = I.Fetch(*L, S * Inv, T * Inv, Linear);
+	}
 }
 
 // Flushed or written into, a decoded texture is used again only once its
