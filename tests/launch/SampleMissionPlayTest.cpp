@@ -169,6 +169,7 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterNinetyIdleFrames)
 // changes the level).
 TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 {
+	// The walk ends by frame 340; the rest of the input jumps and crouches.
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
 	{
 		SCOPED_TRACE("TheStoredReplayWalksThePawnIntoTheSecondRoom");
@@ -348,7 +349,6 @@ TEST_F(FSampleMissionPlayTest, TheEnvironmentActorsComeWithTheMission)
 // the doorway at 640), and it stands in the second room after its walk.
 void FSampleMissionPlayTest::TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameEngine* Engine)
 {
-	// The walk ends by frame 340; the rest of the input jumps and crouches.
 	ASSERT_NE(Engine, nullptr);
 	ASSERT_NE(Engine->Client, nullptr);
 	ASSERT_GT(Engine->Client->Viewports.Num, 0);
