@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Plays a recorded input file through a module on the game data twice and
-# checks that the state lines it prints every 60 frames are the same in
-# both runs and the same as the stored ones:
+# Plays a recorded input file through a module on the game data and checks
+# that the state lines it prints every 60 frames are the same as the stored
+# ones (written by an earlier run), playing it a second time when they are
+# not to tell whether the replay repeats at all:
 #
 #   scripts/check-replay.sh [--update] MODULE MAP INPUT DIGESTS
 #
@@ -78,6 +79,15 @@ if [ "$update" = 1 ]; then
   echo "wrote $(printf '%s\n' "$first" | wc -l) state lines to $digests"
   exit 0
 fi
+# The stored lines were written by an earlier run, so a run that gives
+# them again has also shown the replay to be repeatable. A run that does
+# not is played once more, to tell a replay that is not repeatable (the
+# two runs differ) from one that changed.
+if [ -f "$digests" ] && [ "$first" = "$(cat "$digests")" ]; then
+  printf '%s\n' "$first"
+  echo "replay of $map in $(basename "$module"): $(printf '%s\n' "$first" | wc -l) state lines as stored"
+  exit 0
+fi
 second=$(replay)
 printf '%s\n' "$first"
 first_difference "a second run of the same replay" "$first" "$second"
@@ -86,4 +96,3 @@ if [ ! -f "$digests" ]; then
   exit 1
 fi
 first_difference "against $digests" "$(cat "$digests")" "$first"
-echo "replay of $map in $(basename "$module"): $(printf '%s\n' "$first" | wc -l) state lines as stored"

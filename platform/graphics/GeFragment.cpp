@@ -119,12 +119,13 @@ namespace
 		Out[0] = Out[1] = Out[2] = V;
 	}
 
+	// Both are never negative: divided unsigned.
 	inline int Product(int Channel, int Factor)
 	{
-		return (Channel * Factor + 127) / 255;
+		return (int)(((uint32_t)Channel * (uint32_t)Factor + 127u) / 255u);
 	}
 
-	void Blend(const FGeFragmentSetup& F, int* Src, const int* Dst)
+	[[gnu::always_inline]] inline void Blend(const FGeFragmentSetup& F, int* Src, const int* Dst)
 	{
 		int A[3], B[3];
 		switch (F.BlendOp)
@@ -293,6 +294,7 @@ bool PlatformGeFragmentSetup(const FGeState& S, bool Through, FGeFragmentSetup* 
 		if (F->Format == GE_PSM_5650)
 			F->WriteMask &= 0xFFFF;
 		F->ReadsTarget = F->Blend || F->LogicOp || F->WriteMask || F->StencilTest;
+		F->TextureFunction = FGeTextureFunction::Read(S);
 	}
 
 	if (!FitTarget(ColourOffset, F->Stride, GePixelBytes(F->Format), F))
@@ -323,127 +325,152 @@ void PlatformGeTargetRange(const FGeFragmentSetup& F, int Y0, int Y1, uint32_t* 
 	*End = EDRAM_BASE + Hi;
 }
 
+namespace
+{
+	// The span for one target format, known when compiled.
+	template<uint32_t Format>
+	void ShadeSpanIn(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+	{
+		constexpr uint32_t Bytes = Format == GE_PSM_8888 ? 4u : 2u;
+		uint8_t* P = F.Colour + ((size_t)Y * F.Stride + (size_t)X0) * Bytes;
+		// The depth buffer is reached only when in use (F.Depth is null otherwise).
+		size_t DepthAt = ((size_t)Y * F.DepthStride + (size_t)X0) * 2;
+		const float Fx = (float)(X0 - I.OriginX), Fy = (float)(Y - I.OriginY);
+		float Z = I.Z.C + I.Z.Dx * Fx + I.Z.Dy * Fy;
+		float C[4], Sec[3] = {0.f, 0.f, 0.f};
+		for (int i = 0; i < 4; i++)
+			C[i] = I.Colour[i].C + I.Colour[i].Dx * Fx + I.Colour[i].Dy * Fy;
+		if (I.HasSecondary)
+			for (int i = 0; i < 3; i++)
+				Sec[i] = I.Secondary[i].C + I.Secondary[i].Dx * Fx + I.Secondary[i].Dy * Fy;
+		float Fog = I.Fog.C + I.Fog.Dx * Fx + I.Fog.Dy * Fy;
+		const float Ts = I.S.C + I.S.Dx * Fx + I.S.Dy * Fy;
+		const float Tt = I.T.C + I.T.Dx * Fx + I.T.Dy * Fy;
+		const float Tq = I.Q.C + I.Q.Dx * Fx + I.Q.Dy * Fy;
+		const int* DitherRow = F.DitherMatrix + (Y & 3) * 4;
+		// The span's texels, all at once (the scissor keeps a span within 1024
+		// pixels).
+		uint32_t Texels[1024];
+		if (F.Texture && !F.Clear)
+			F.Texture->SampleRow(Ts, Tt, Tq, I.S.Dx, I.T.Dx, I.Q.Dx, F.Lod, X1 - X0 + 1, Texels);
+		const uint32_t* Texel = Texels;
+		// Colours that do not change along the row convert once.
+		const bool FlatColour = I.Colour[0].Dx == 0.f && I.Colour[1].Dx == 0.f && I.Colour[2].Dx == 0.f && I.Colour[3].Dx == 0.f;
+		const int Flat[4] = {ToByte(C[0]), ToByte(C[1]), ToByte(C[2]), ToByte(C[3])};
+
+		for (int X = X0; X <= X1; X++, P += Bytes, DepthAt += 2, Texel++)
+		{
+			const int Zi = ToDepth(Z);
+			int Rgba[4] = {Flat[0], Flat[1], Flat[2], Flat[3]};
+			if (!FlatColour)
+			{
+				for (int i = 0; i < 4; i++)
+					Rgba[i] = ToByte(C[i]);
+				for (int i = 0; i < 4; i++)
+					C[i] += I.Colour[i].Dx;
+			}
+			const float FogHere = Fog;
+			int Spec[3] = {0, 0, 0};
+			if (I.HasSecondary)
+			{
+				for (int i = 0; i < 3; i++)
+				{
+					Spec[i] = ToByte(Sec[i]);
+					Sec[i] += I.Secondary[i].Dx;
+				}
+			}
+			Z += I.Z.Dx;
+			Fog += I.Fog.Dx;
+
+			if (F.Clear)
+			{
+				const uint32_t Old = ReadPixel(P, Bytes);
+				const uint32_t New = GePackPixel((uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16) | ((uint32_t)Rgba[3] << 24), Format);
+				uint32_t Keep = 0;
+				if (!F.ClearColour)
+					Keep |= GePackPixel(0x00FFFFFFu, Format);
+				if (!F.ClearAlpha)
+					Keep |= GePackPixel(0xFF000000u, Format);
+				WritePixel(P, Bytes, (New & ~Keep) | (Old & Keep));
+				if (F.ClearDepth)
+					WriteDepth(F.Depth + DepthAt, (uint16_t)Zi);
+				continue;
+			}
+
+			if (F.Texture)
+			{
+				const uint32_t Frag = (uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16) | ((uint32_t)Rgba[3] << 24);
+				const uint32_t Out = F.TextureFunction.Apply(*Texel, Frag);
+				for (int i = 0; i < 4; i++)
+					Rgba[i] = (int)((Out >> (8 * i)) & 0xFF);
+			}
+			if (I.HasSecondary)
+				for (int i = 0; i < 3; i++)
+					Rgba[i] = Clamp255(Rgba[i] + Spec[i]);
+			if (F.Fog)
+			{
+				const int Fi = ToByte(FogHere);
+				for (int i = 0; i < 3; i++)
+					Rgba[i] = (int)((uint32_t)(Rgba[i] * Fi + (int)F.FogRgb[i] * (255 - Fi) + 127) / 255u);
+			}
+			if (F.AlphaTest && !Compare(F.AlphaFunc, (uint32_t)Rgba[3] & F.AlphaMask, F.AlphaRef & F.AlphaMask))
+				continue;
+			if (F.ColourTest)
+			{
+				const uint32_t Rgb = ((uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16)) & F.ColourMask;
+				if (!Compare(F.ColourFunc, Rgb, F.ColourRef))
+					continue;
+			}
+			const uint32_t Old = F.ReadsTarget ? ReadPixel(P, Bytes) : 0;
+			const uint32_t OldAbgr = F.ReadsTarget ? GeUnpackPixel(Old, Format) : 0;
+			uint32_t Stencil = OldAbgr >> 24;
+			if (F.StencilTest && !Compare(F.StencilFunc, F.StencilRef & F.StencilMask, Stencil & F.StencilMask))
+			{
+				WriteStencil(F, P, Bytes, Old, StencilOp(F.StencilFail, Stencil, F.StencilRef));
+				continue;
+			}
+			if (F.DepthRange && ((uint32_t)Zi < F.MinZ || (uint32_t)Zi > F.MaxZ))
+				continue;
+			if (F.DepthTest && !Compare(F.DepthFunc, (uint32_t)Zi, ReadDepth(F.Depth + DepthAt)))
+			{
+				if (F.StencilTest)
+					WriteStencil(F, P, Bytes, Old, StencilOp(F.StencilDepthFail, Stencil, F.StencilRef));
+				continue;
+			}
+			if (F.StencilTest)
+				Stencil = StencilOp(F.StencilPass, Stencil, F.StencilRef);
+			else
+				Stencil = (uint32_t)Rgba[3];
+			if (F.Blend)
+			{
+				const int Dst[4] = {(int)(OldAbgr & 0xFF), (int)((OldAbgr >> 8) & 0xFF), (int)((OldAbgr >> 16) & 0xFF), (int)(OldAbgr >> 24)};
+				Blend(F, Rgba, Dst);
+			}
+			if (F.Dither)
+			{
+				const int D = DitherRow[X & 3];
+				for (int i = 0; i < 3; i++)
+					Rgba[i] = Clamp255(Rgba[i] + D);
+			}
+			uint32_t New = GePackPixel((uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16) | (Stencil << 24), Format);
+			if (F.LogicOp)
+				New = Logic(F.Logic, New, Old);
+			if (F.WriteMask)
+				New = (New & ~F.WriteMask) | (Old & F.WriteMask);
+			WritePixel(P, Bytes, New);
+			if (F.DepthWrite)
+				WriteDepth(F.Depth + DepthAt, (uint16_t)Zi);
+		}
+	}
+} // namespace
+
 void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
 {
-	const uint32_t Bytes = GePixelBytes(F.Format);
-	uint8_t* P = F.Colour + ((size_t)Y * F.Stride + (size_t)X0) * Bytes;
-	// The depth buffer is reached only when in use (F.Depth is null otherwise).
-	size_t DepthAt = ((size_t)Y * F.DepthStride + (size_t)X0) * 2;
-	const float Fx = (float)(X0 - I.OriginX), Fy = (float)(Y - I.OriginY);
-	float Z = I.Z.C + I.Z.Dx * Fx + I.Z.Dy * Fy;
-	float C[4], Sec[3] = {0.f, 0.f, 0.f};
-	for (int i = 0; i < 4; i++)
-		C[i] = I.Colour[i].C + I.Colour[i].Dx * Fx + I.Colour[i].Dy * Fy;
-	if (I.HasSecondary)
-		for (int i = 0; i < 3; i++)
-			Sec[i] = I.Secondary[i].C + I.Secondary[i].Dx * Fx + I.Secondary[i].Dy * Fy;
-	float Fog = I.Fog.C + I.Fog.Dx * Fx + I.Fog.Dy * Fy;
-	float Ts = I.S.C + I.S.Dx * Fx + I.S.Dy * Fy;
-	float Tt = I.T.C + I.T.Dx * Fx + I.T.Dy * Fy;
-	float Tq = I.Q.C + I.Q.Dx * Fx + I.Q.Dy * Fy;
-	const int* DitherRow = F.DitherMatrix + (Y & 3) * 4;
-	const FGeState& S = *F.State;
-
-	for (int X = X0; X <= X1; X++, P += Bytes, DepthAt += 2)
+	switch (F.Format)
 	{
-		const int Zi = ToDepth(Z);
-		int Rgba[4] = {ToByte(C[0]), ToByte(C[1]), ToByte(C[2]), ToByte(C[3])};
-		const float FogHere = Fog;
-		const float TsHere = Ts, TtHere = Tt, TqHere = Tq;
-		int Spec[3] = {0, 0, 0};
-		if (I.HasSecondary)
-		{
-			for (int i = 0; i < 3; i++)
-			{
-				Spec[i] = ToByte(Sec[i]);
-				Sec[i] += I.Secondary[i].Dx;
-			}
-		}
-		Z += I.Z.Dx;
-		for (int i = 0; i < 4; i++)
-			C[i] += I.Colour[i].Dx;
-		Fog += I.Fog.Dx;
-		Ts += I.S.Dx, Tt += I.T.Dx, Tq += I.Q.Dx;
-
-		if (F.Clear)
-		{
-			const uint32_t Old = ReadPixel(P, Bytes);
-			const uint32_t New = GePackPixel((uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16) | ((uint32_t)Rgba[3] << 24), F.Format);
-			uint32_t Keep = 0;
-			if (!F.ClearColour)
-				Keep |= GePackPixel(0x00FFFFFFu, F.Format);
-			if (!F.ClearAlpha)
-				Keep |= GePackPixel(0xFF000000u, F.Format);
-			WritePixel(P, Bytes, (New & ~Keep) | (Old & Keep));
-			if (F.ClearDepth)
-				WriteDepth(F.Depth + DepthAt, (uint16_t)Zi);
-			continue;
-		}
-
-		if (F.Texture)
-		{
-			const float Inv = TqHere != 0.f ? 1.f / TqHere : 0.f;
-			const uint32_t Texel = F.Texture->Sample(TsHere * Inv, TtHere * Inv, F.Lod);
-			const uint32_t Frag = (uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16) | ((uint32_t)Rgba[3] << 24);
-			const uint32_t Out = PlatformGeTextureFunction(S, Texel, Frag);
-			for (int i = 0; i < 4; i++)
-				Rgba[i] = (int)((Out >> (8 * i)) & 0xFF);
-		}
-		if (I.HasSecondary)
-			for (int i = 0; i < 3; i++)
-				Rgba[i] = Clamp255(Rgba[i] + Spec[i]);
-		if (F.Fog)
-		{
-			const int Fi = ToByte(FogHere);
-			for (int i = 0; i < 3; i++)
-				Rgba[i] = (Rgba[i] * Fi + (int)F.FogRgb[i] * (255 - Fi) + 127) / 255;
-		}
-		if (F.AlphaTest && !Compare(F.AlphaFunc, (uint32_t)Rgba[3] & F.AlphaMask, F.AlphaRef & F.AlphaMask))
-			continue;
-		if (F.ColourTest)
-		{
-			const uint32_t Rgb = ((uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16)) & F.ColourMask;
-			if (!Compare(F.ColourFunc, Rgb, F.ColourRef))
-				continue;
-		}
-		const uint32_t Old = F.ReadsTarget ? ReadPixel(P, Bytes) : 0;
-		const uint32_t OldAbgr = F.ReadsTarget ? GeUnpackPixel(Old, F.Format) : 0;
-		uint32_t Stencil = OldAbgr >> 24;
-		if (F.StencilTest && !Compare(F.StencilFunc, F.StencilRef & F.StencilMask, Stencil & F.StencilMask))
-		{
-			WriteStencil(F, P, Bytes, Old, StencilOp(F.StencilFail, Stencil, F.StencilRef));
-			continue;
-		}
-		if (F.DepthRange && ((uint32_t)Zi < F.MinZ || (uint32_t)Zi > F.MaxZ))
-			continue;
-		if (F.DepthTest && !Compare(F.DepthFunc, (uint32_t)Zi, ReadDepth(F.Depth + DepthAt)))
-		{
-			if (F.StencilTest)
-				WriteStencil(F, P, Bytes, Old, StencilOp(F.StencilDepthFail, Stencil, F.StencilRef));
-			continue;
-		}
-		if (F.StencilTest)
-			Stencil = StencilOp(F.StencilPass, Stencil, F.StencilRef);
-		else
-			Stencil = (uint32_t)Rgba[3];
-		if (F.Blend)
-		{
-			const int Dst[4] = {(int)(OldAbgr & 0xFF), (int)((OldAbgr >> 8) & 0xFF), (int)((OldAbgr >> 16) & 0xFF), (int)(OldAbgr >> 24)};
-			Blend(F, Rgba, Dst);
-		}
-		if (F.Dither)
-		{
-			const int D = DitherRow[X & 3];
-			for (int i = 0; i < 3; i++)
-				Rgba[i] = Clamp255(Rgba[i] + D);
-		}
-		uint32_t New = GePackPixel((uint32_t)Rgba[0] | ((uint32_t)Rgba[1] << 8) | ((uint32_t)Rgba[2] << 16) | (Stencil << 24), F.Format);
-		if (F.LogicOp)
-			New = Logic(F.Logic, New, Old);
-		if (F.WriteMask)
-			New = (New & ~F.WriteMask) | (Old & F.WriteMask);
-		WritePixel(P, Bytes, New);
-		if (F.DepthWrite)
-			WriteDepth(F.Depth + DepthAt, (uint16_t)Zi);
+	case GE_PSM_5650: ShadeSpanIn<GE_PSM_5650>(F, I, Y, X0, X1); break;
+	case GE_PSM_5551: ShadeSpanIn<GE_PSM_5551>(F, I, Y, X0, X1); break;
+	case GE_PSM_4444: ShadeSpanIn<GE_PSM_4444>(F, I, Y, X0, X1); break;
+	default: ShadeSpanIn<GE_PSM_8888>(F, I, Y, X0, X1); break;
 	}
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/graphics/GeTextureUnit.h"
+
 #include <cstdint>
 
 // The pixel stage: what a primitive's fragments go through between the
@@ -23,7 +25,6 @@
 //   depth as the clear flags say, with no test, blend or mask.
 
 struct FGeState;
-class FGeTextureUnit;
 
 // A value over the screen: At(x, y) = C + Dx x + Dy y at pixel centres,
 // x and y counted from the interpolants' origin.
@@ -61,6 +62,7 @@ struct FGeFragmentSetup
 
 	const FGeTextureUnit* Texture; // null when texturing is off
 	float Lod;
+	FGeTextureFunction TextureFunction;
 
 	bool Fog;
 	uint32_t FogRgb[3];

@@ -32,3 +32,13 @@ const uint8_t* PlatformGeLevelBytes(uint32_t Address, uint32_t Span, std::vector
 // Decodes the level from its bytes (its span of them, as
 // PlatformGeLevelBytes gives) into Out: Width x Height texels.
 void PlatformGeDecodeLevel(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level, const uint8_t* Bytes, const FGeClutLookup& Lookup, uint32_t* Out);
+
+// A level decodes in bands of *Rows rows, band b from the *Bytes bytes at
+// b x *Bytes of its span (the last band's up to the span's end) and from
+// no others: single rows, swizzled bands of 8, DXT rows of blocks, or the
+// whole level as one band where rows overlap.
+void PlatformGeTextureBands(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level, uint32_t* Rows, uint32_t* Bytes);
+
+// Rows First to First + Count - 1 of the level into Out (the level's
+// Width x Height texels); for DXT whole rows of blocks.
+void PlatformGeDecodeRows(uint32_t Format, bool Swizzled, const FGeTextureLevel& Level, const uint8_t* Bytes, const FGeClutLookup& Lookup, uint32_t First, uint32_t Count, uint32_t* Out);

@@ -42,15 +42,30 @@ namespace
 		ENTRY_GOOD,
 	};
 
+	// A decoded texture. Its bytes are taken from memory whole when it is
+	// bound, but its texels are decoded band by band (PlatformGeTextureBands)
+	// from those bytes as samples first reach them, so that a large texture
+	// of which a primitive reads a part (a frame being post-processed)
+	// costs only that part. Texels of a band are decoded from the bytes as
+	// they were when the band's bytes were last taken, and so are the texels
+	// a decoding of the whole texture at that moment would give.
 	struct FEntry
 	{
 		FDecodeKey Key;
 		EEntryState State;
 		std::vector<uint32_t> Texels;
 		uint32_t Offset[MAX_LEVELS]; // of each level in Texels
-		// The bytes the levels were decoded from, one level after another.
+		// The bytes the levels are decoded from, one level after another.
 		std::vector<uint8_t> Bytes;
-		uint32_t Span[MAX_LEVELS];
+		uint32_t Span[MAX_LEVELS], ByteOffset[MAX_LEVELS];
+		uint32_t BandRows[MAX_LEVELS], BandBytes[MAX_LEVELS];
+		// One flag a texel row of each level: decoded from Bytes.
+		std::vector<uint8_t> Ready;
+		uint32_t RowOffset[MAX_LEVELS];
+		// The CLUT in 8888 as it was when the entry was filled, and each
+		// level's lookup into it.
+		uint32_t Palette[512];
+		FGeClutLookup Lookup[MAX_LEVELS];
 		uint64_t Lo, Hi; // the 28-bit addresses the levels were read from
 		uint64_t LastUse;
 	};
@@ -63,8 +78,10 @@ namespace
 	struct FLevelView
 	{
 		const uint32_t* Texels;
+		const uint8_t* Ready; // a flag a row
 		uint32_t Log2Width;
 		int32_t Width, Height;
+		uint32_t Level;
 	};
 
 	// Per channel (256 - F) x A + F x B, F in 0..256, two channels at a time.
@@ -109,7 +126,6 @@ struct FGeTextureUnit::FImpl
 	uint32_t ClutVersion = 0;
 	uint32_t Snapshot[SNAPSHOT_COUNT] = {};
 	uint32_t SnapshotClutVersion = 0;
-	uint32_t Palette[512];
 
 	// The bound texture as Sample reads it.
 	FLevelView Levels[MAX_LEVELS];
@@ -120,11 +136,19 @@ struct FGeTextureUnit::FImpl
 	void NoteClut(const FGeState& S);
 	void ReadKey(const FGeState& S, FDecodeKey* K) const;
 	FEntry* Lookup(const FDecodeKey& K);
-	bool StillSame(FEntry* E);
-	void Decode(const FGeState& S, const FDecodeKey& K, FEntry* E);
+	void Refresh(FEntry* E);
+	void Fill(const FDecodeKey& K, FEntry* E);
 	void KeepToBudget(const FEntry* Keep);
 	void View(const FEntry& E);
-	uint32_t Fetch(const FLevelView& L, float U, float V, bool Linear) const;
+	void DecodeBand(const FLevelView& L, int32_t Y);
+	// Row Y of a level, decoded.
+	[[gnu::always_inline]] const uint32_t* Row(const FLevelView& L, int32_t Y)
+	{
+		if (!L.Ready[Y])
+			DecodeBand(L, Y);
+		return L.Texels + ((uint32_t)Y << L.Log2Width);
+	}
+	uint32_t Fetch(const FLevelView& L, float U, float V, bool Linear);
 };
 
 void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
@@ -182,38 +206,49 @@ FEntry* FGeTextureUnit::FImpl::Lookup(const FDecodeKey& K)
 }
 
 // After a flush or a write, what was decoded stands while the bytes it was
-// decoded from are still the same.
-bool FGeTextureUnit::FImpl::StillSame(FEntry* E)
+// decoded from are still the same: each band whose bytes changed takes the
+// new ones and is decoded again when next reached.
+void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 {
-	size_t At = 0;
 	for (uint32_t i = 0; i < E->Key.Levels; i++)
 	{
-		const uint8_t* P = PlatformGeLevelBytes(E->Key.Level[i].Address, E->Span[i], &Scratch);
-		if (E->Span[i] && memcmp(P, E->Bytes.data() + At, E->Span[i]) != 0)
-			return false;
-		At += E->Span[i];
+		const uint32_t Span = E->Span[i];
+		if (!Span)
+			continue;
+		const uint8_t* P = PlatformGeLevelBytes(E->Key.Level[i].Address, Span, &Scratch);
+		uint8_t* Kept = E->Bytes.data() + E->ByteOffset[i];
+		const uint32_t Height = 1u << E->Key.Level[i].Log2Height;
+		for (uint32_t First = 0, At = 0; First < Height; First += E->BandRows[i], At += E->BandBytes[i])
+		{
+			const uint32_t Size = Span - At < E->BandBytes[i] ? Span - At : E->BandBytes[i];
+			if (memcmp(P + At, Kept + At, Size) == 0)
+				continue;
+			memcpy(Kept + At, P + At, Size);
+			const uint32_t Rows = Height - First < E->BandRows[i] ? Height - First : E->BandRows[i];
+			memset(E->Ready.data() + E->RowOffset[i] + First, 0, Rows);
+		}
 	}
 	E->State = ENTRY_GOOD;
-	return true;
 }
 
-void FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K, FEntry* E)
+// Takes K's bytes and CLUT into E; no texel is decoded yet.
+void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 {
 	E->Key = K;
 	E->State = ENTRY_GOOD;
 
 	FGeClutLookup Lookup = {};
-	Lookup.Palette = Palette;
+	Lookup.Palette = E->Palette;
 	if (K.Format >= GE_TFMT_CLUT4 && K.Format <= GE_TFMT_CLUT32)
 	{
 		const uint32_t Format = K.ClutMode & 3;
 		const uint32_t Bytes = Format == GE_TFMT_8888 ? 4 : 2;
-		const uint32_t Count = sizeof(S.Clut) / Bytes;
+		const uint32_t Count = sizeof(Clut) / Bytes;
 		for (uint32_t i = 0; i < Count; i++)
 		{
 			const uint8_t* P = Clut + i * Bytes;
 			const uint32_t Raw = Bytes == 4 ? (uint32_t)P[0] | ((uint32_t)P[1] << 8) | ((uint32_t)P[2] << 16) | ((uint32_t)P[3] << 24) : (uint32_t)P[0] | ((uint32_t)P[1] << 8);
-			Palette[i] = PlatformGeDirectColour(Format, Raw);
+			E->Palette[i] = PlatformGeDirectColour(Format, Raw);
 		}
 		Lookup.Shift = (K.ClutMode >> 2) & 0x1F;
 		Lookup.Mask = (K.ClutMode >> 8) & 0xFF;
@@ -221,32 +256,48 @@ void FGeTextureUnit::FImpl::Decode(const FGeState& S, const FDecodeKey& K, FEntr
 		Lookup.Wrap = Count - 1;
 	}
 
-	size_t Texels = 0, Bytes = 0;
+	size_t Texels = 0, Bytes = 0, Rows = 0;
 	for (uint32_t i = 0; i < K.Levels; i++)
 	{
+		const FGeTextureLevel& L = K.Level[i];
 		E->Offset[i] = (uint32_t)Texels;
-		Texels += (size_t)1 << (K.Level[i].Log2Width + K.Level[i].Log2Height);
-		E->Span[i] = PlatformGeTextureSpan(K.Format, K.Swizzled != 0, K.Level[i]);
+		Texels += (size_t)1 << (L.Log2Width + L.Log2Height);
+		E->RowOffset[i] = (uint32_t)Rows;
+		Rows += (size_t)1 << L.Log2Height;
+		E->ByteOffset[i] = (uint32_t)Bytes;
+		E->Span[i] = PlatformGeTextureSpan(K.Format, K.Swizzled != 0, L);
 		Bytes += E->Span[i];
+		PlatformGeTextureBands(K.Format, K.Swizzled != 0, L, &E->BandRows[i], &E->BandBytes[i]);
+		// With a CLUT for each level, level i reads 16 entries further on.
+		E->Lookup[i] = Lookup;
+		E->Lookup[i].Offset = K.MultiClut ? i * 16 : 0;
 	}
 	E->Texels.resize(Texels);
 	E->Bytes.resize(Bytes);
+	E->Ready.assign(Rows, 0);
 	E->Lo = ~0ull;
 	E->Hi = 0;
-	size_t At = 0;
 	for (uint32_t i = 0; i < K.Levels; i++)
 	{
 		const FGeTextureLevel& L = K.Level[i];
 		const uint8_t* P = PlatformGeLevelBytes(L.Address, E->Span[i], &Scratch);
 		if (E->Span[i]) // none for the formats that have no texels
-			memcpy(E->Bytes.data() + At, P, E->Span[i]);
-		At += E->Span[i];
-		// With a CLUT for each level, level i reads 16 entries further on.
-		Lookup.Offset = K.MultiClut ? i * 16 : 0;
-		PlatformGeDecodeLevel(K.Format, K.Swizzled != 0, L, P, Lookup, E->Texels.data() + E->Offset[i]);
+			memcpy(E->Bytes.data() + E->ByteOffset[i], P, E->Span[i]);
 		E->Lo = L.Address < E->Lo ? L.Address : E->Lo;
 		E->Hi = L.Address + E->Span[i] > E->Hi ? L.Address + E->Span[i] : E->Hi;
 	}
+}
+
+void FGeTextureUnit::FImpl::DecodeBand(const FLevelView& V, int32_t Y)
+{
+	FEntry& E = *Bound;
+	const uint32_t i = V.Level;
+	const FGeTextureLevel& L = E.Key.Level[i];
+	const uint32_t First = (uint32_t)Y / E.BandRows[i] * E.BandRows[i];
+	const uint32_t Height = 1u << L.Log2Height;
+	const uint32_t Rows = Height - First < E.BandRows[i] ? Height - First : E.BandRows[i];
+	PlatformGeDecodeRows(E.Key.Format, E.Key.Swizzled != 0, L, E.Bytes.data() + E.ByteOffset[i], E.Lookup[i], First, Rows, E.Texels.data() + E.Offset[i]);
+	memset(E.Ready.data() + E.RowOffset[i] + First, 1, Rows);
 }
 
 void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
@@ -257,7 +308,7 @@ void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
 		FEntry* Oldest = nullptr;
 		for (auto& E : Entries)
 		{
-			Total += E->Texels.capacity() * sizeof(uint32_t) + E->Bytes.capacity();
+			Total += E->Texels.capacity() * sizeof(uint32_t) + E->Bytes.capacity() + E->Ready.capacity();
 			if (E.get() != Keep && E->Texels.capacity() && (!Oldest || E->LastUse < Oldest->LastUse))
 				Oldest = E.get();
 		}
@@ -266,6 +317,7 @@ void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
 		Oldest->State = ENTRY_FREE;
 		std::vector<uint32_t>().swap(Oldest->Texels);
 		std::vector<uint8_t>().swap(Oldest->Bytes);
+		std::vector<uint8_t>().swap(Oldest->Ready);
 	}
 }
 
@@ -275,6 +327,8 @@ void FGeTextureUnit::FImpl::View(const FEntry& E)
 	{
 		FLevelView& V = Levels[i];
 		V.Texels = E.Texels.data() + E.Offset[i];
+		V.Ready = E.Ready.data() + E.RowOffset[i];
+		V.Level = i;
 		V.Log2Width = E.Key.Level[i].Log2Width;
 		V.Width = 1 << V.Log2Width;
 		V.Height = 1 << E.Key.Level[i].Log2Height;
@@ -282,21 +336,21 @@ void FGeTextureUnit::FImpl::View(const FEntry& E)
 	MaxLevel = (int32_t)E.Key.Levels - 1;
 }
 
-uint32_t FGeTextureUnit::FImpl::Fetch(const FLevelView& L, float U, float V, bool Linear) const
+[[gnu::always_inline]] inline uint32_t FGeTextureUnit::FImpl::Fetch(const FLevelView& L, float U, float V, bool Linear)
 {
 	if (!Linear)
 	{
 		const int32_t X = Place(FloorScaled(U, (float)L.Width), L.Width, ClampU);
 		const int32_t Y = Place(FloorScaled(V, (float)L.Height), L.Height, ClampV);
-		return L.Texels[((uint32_t)Y << L.Log2Width) + (uint32_t)X];
+		return Row(L, Y)[X];
 	}
 	// Texel centres at half-texel positions; 8 bits of fraction.
 	const int32_t Sx = FloorScaled(U, (float)(L.Width * 256)) - 128;
 	const int32_t Sy = FloorScaled(V, (float)(L.Height * 256)) - 128;
 	const int32_t X0 = Place(Sx >> 8, L.Width, ClampU), X1 = Place((Sx >> 8) + 1, L.Width, ClampU);
 	const int32_t Y0 = Place(Sy >> 8, L.Height, ClampV), Y1 = Place((Sy >> 8) + 1, L.Height, ClampV);
-	const uint32_t* Row0 = L.Texels + ((uint32_t)Y0 << L.Log2Width);
-	const uint32_t* Row1 = L.Texels + ((uint32_t)Y1 << L.Log2Width);
+	const uint32_t* Row0 = Row(L, Y0);
+	const uint32_t* Row1 = Row(L, Y1);
 	const uint32_t Fx = (uint32_t)Sx & 255, Fy = (uint32_t)Sy & 255;
 	return Lerp(Lerp(Row0[X0], Row0[X1], Fx), Lerp(Row1[X0], Row1[X1], Fx), Fy);
 }
@@ -324,11 +378,13 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 		FDecodeKey K;
 		I.ReadKey(State, &K);
 		FEntry* E = I.Lookup(K);
-		if (E->State == ENTRY_FREE || (E->State == ENTRY_CHECK && !I.StillSame(E)))
+		if (E->State == ENTRY_FREE)
 		{
-			I.Decode(State, K, E);
+			I.Fill(K, E);
 			I.KeepToBudget(E);
 		}
+		else if (E->State == ENTRY_CHECK)
+			I.Refresh(E);
 		I.Bound = E;
 		I.View(*E);
 		memcpy(I.Snapshot, Regs, sizeof(I.Snapshot));
@@ -349,7 +405,7 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 
 uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
 {
-	const FImpl& I = *Impl;
+	FImpl& I = *Impl;
 	if (!(Lod > 0.f))
 		return I.Fetch(I.Levels[0], U, V, I.MagLinear);
 	if (!I.Mipmaps || I.MaxLevel == 0)
@@ -365,6 +421,57 @@ uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
 		return I.Fetch(I.Levels[I.MaxLevel], U, V, I.MinLinear);
 	const uint32_t F = (uint32_t)((L - (float)Level) * 256.f);
 	return Lerp(I.Fetch(I.Levels[Level], U, V, I.MinLinear), I.Fetch(I.Levels[Level + 1], U, V, I.MinLinear), F);
+}
+
+void FGeTextureUnit::SampleRow(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const
+{
+	FImpl& I = *Impl;
+	// The level and the filter as Sample chooses them; between two levels
+	// each sample goes through Sample.
+	const FLevelView* L = &I.Levels[0];
+	bool Linear = I.MagLinear;
+	if (Lod > 0.f)
+	{
+		Linear = I.MinLinear;
+		if (I.Mipmaps && I.MaxLevel > 0)
+		{
+			const float Clamped = Lod < (float)MAX_LEVELS ? Lod : (float)MAX_LEVELS;
+			if (I.MipLinear)
+			{
+				if ((int32_t)Clamped < I.MaxLevel)
+				{
+					for (int k = 0; k < Count; k++, S += Ds, T += Dt, Q += Dq)
+					{
+						const float Inv = Q != 0.f ? 1.f / Q : 0.f;
+						Out[k] = Sample(S * Inv, T * Inv, Lod);
+					}
+					return;
+				}
+				L = &I.Levels[I.MaxLevel];
+			}
+			else
+			{
+				const int32_t Level = (int32_t)(Clamped + 0.5f);
+				L = &I.Levels[Level < I.MaxLevel ? Level : I.MaxLevel];
+			}
+		}
+	}
+	// Without perspective (Q stays 1) the division is by 1.
+	if (Q == 1.f && Dq == 0.f)
+	{
+		if (Linear)
+			for (int k = 0; k < Count; k++, S += Ds, T += Dt)
+				Out[k] = I.Fetch(*L, S, T, true);
+		else
+			for (int k = 0; k < Count; k++, S += Ds, T += Dt)
+				Out[k] = I.Fetch(*L, S, T, false);
+		return;
+	}
+	for (int k = 0; k < Count; k++, S += Ds, T += Dt, Q += Dq)
+	{
+		const float Inv = Q != 0.f ? 1.f / Q : 0.f;
+		Out[k] = I.Fetch(*L, S * Inv, T * Inv, Linear);
+	}
 }
 
 // Flushed or written into, a decoded texture is used again only once its

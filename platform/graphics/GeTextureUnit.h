@@ -23,6 +23,10 @@ public:
 	// False when texturing is off; Sample must not be called then.
 	bool Bind(const FGeState& State);
 	uint32_t Sample(float U, float V, float Lod) const;
+	// Count samples along a row of pixels at one level of detail: sample k
+	// at (S_k / Q_k, T_k / Q_k) (0 where Q_k is 0), where S_0 = S and
+	// S_k+1 = S_k + Ds, and T and Q alike. The same as Sample for each.
+	void SampleRow(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
 
 	// TFLUSH, and any write into graphics memory (drawing, clears, block
 	// transfers) that may overlap a decoded texture.
@@ -38,3 +42,83 @@ private:
 // registers say (modulate, decal, blend with the environment colour,
 // replace, add; RGB or RGBA; colour doubling).
 uint32_t PlatformGeTextureFunction(const FGeState& State, uint32_t Texel, uint32_t Fragment);
+
+// The texture function's registers, read once for a primitive; Apply is
+// PlatformGeTextureFunction. Texel t, fragment f, environment colour e
+// (TEC); RGB mode takes the texel as opaque. Functions 5..7 act as add.
+//   modulate: c = t f,             a = t f
+//   decal:    c = t a_t + f (1 - a_t), a = f
+//   blend:    c = f (1 - t) + e t,  a = t f
+//   replace:  c = t,               a = t
+//   add:      c = t + f,           a = t f
+// Colour doubling then doubles the colour (not the alpha), up to 255.
+struct FGeTextureFunction
+{
+	enum EKind : uint32_t
+	{
+		MODULATE = 0,
+		DECAL = 1,
+		BLEND = 2,
+		REPLACE = 3,
+		ADD = 4,
+	};
+	uint32_t Kind; // 4 for 4..7
+	bool UseAlpha;
+	uint32_t Env;
+	uint32_t Shift; // 1 with colour doubling
+
+	static FGeTextureFunction Read(const FGeState& State);
+
+	// A x B / 255, rounded to nearest.
+	static uint32_t Mul(uint32_t A, uint32_t B)
+	{
+		const uint32_t P = A * B + 128;
+		return (P + (P >> 8)) >> 8;
+	}
+
+	[[gnu::always_inline]] uint32_t Apply(uint32_t Texel, uint32_t Fragment) const
+	{
+		const uint32_t TexAlpha = UseAlpha ? Texel >> 24 : 255;
+		const uint32_t FragAlpha = Fragment >> 24;
+		uint32_t C[3];
+		uint32_t A;
+		switch (Kind)
+		{
+		case MODULATE:
+			for (int i = 0; i < 3; i++)
+				C[i] = Mul((Texel >> (8 * i)) & 0xFF, (Fragment >> (8 * i)) & 0xFF);
+			A = Mul(TexAlpha, FragAlpha);
+			break;
+		case DECAL:
+			for (int i = 0; i < 3; i++)
+				C[i] = Mul((Texel >> (8 * i)) & 0xFF, TexAlpha) + Mul((Fragment >> (8 * i)) & 0xFF, 255 - TexAlpha);
+			A = FragAlpha;
+			break;
+		case BLEND:
+			for (int i = 0; i < 3; i++)
+			{
+				const uint32_t T = (Texel >> (8 * i)) & 0xFF;
+				C[i] = Mul((Fragment >> (8 * i)) & 0xFF, 255 - T) + Mul((Env >> (8 * i)) & 0xFF, T);
+			}
+			A = Mul(TexAlpha, FragAlpha);
+			break;
+		case REPLACE:
+			for (int i = 0; i < 3; i++)
+				C[i] = (Texel >> (8 * i)) & 0xFF;
+			A = UseAlpha ? TexAlpha : FragAlpha;
+			break;
+		default:
+			for (int i = 0; i < 3; i++)
+				C[i] = ((Texel >> (8 * i)) & 0xFF) + ((Fragment >> (8 * i)) & 0xFF);
+			A = Mul(TexAlpha, FragAlpha);
+			break;
+		}
+		uint32_t Out = A << 24;
+		for (int i = 0; i < 3; i++)
+		{
+			const uint32_t V = C[i] << Shift;
+			Out |= (V > 255 ? 255 : V) << (8 * i);
+		}
+		return Out;
+	}
+};

@@ -127,6 +127,15 @@ namespace
 			return SceneTime < SampleOpeningMoveSeconds ? 85.f : 85.f + A * (SampleOpeningFOV - 85.f) + 0.25f;
 		}
 
+		// Checks of the mission after a run that several of them share
+		// (one run each of the same frames would only repeat it).
+		void TheMissionsCratesFallAndRestOnTheFloor(UGameEngine* Engine);
+		void TheTerrainHoldsItsCrateAndTracesFindIt(UGameEngine* Engine);
+		void WallsStopSightAndTheRampHoldsItsCrate(UGameEngine* Engine);
+		void TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameEngine* Engine);
+		void TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGameEngine* Engine);
+		void ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGameEngine* Engine);
+
 		static AActor* FindActor(ULevel* Level, const char* Name)
 		{
 			for (INT i = 0; i < Level->Actors.Num; i++)
@@ -135,6 +144,46 @@ namespace
 			return nullptr;
 		}
 	};
+}
+
+// The mission after 90 frames with nothing pressed: its crates have come
+// to rest on the floor, the terrain and the ramp.
+TEST_F(FSampleMissionPlayTest, TheMissionAfterNinetyIdleFrames)
+{
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(90), 90);
+	{
+		SCOPED_TRACE("TheMissionsCratesFallAndRestOnTheFloor");
+		TheMissionsCratesFallAndRestOnTheFloor(Engine);
+	}
+	{
+		SCOPED_TRACE("TheTerrainHoldsItsCrateAndTracesFindIt");
+		TheTerrainHoldsItsCrateAndTracesFindIt(Engine);
+	}
+	{
+		SCOPED_TRACE("WallsStopSightAndTheRampHoldsItsCrate");
+		WallsStopSightAndTheRampHoldsItsCrate(Engine);
+	}
+}
+
+// The mission after 360 frames of the stored replay: the walk into the
+// second room, the markers it left, and a save made there (last, as it
+// changes the level).
+TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
+{
+	// The walk ends by frame 340; the rest of the input jumps and crouches.
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
+	{
+		SCOPED_TRACE("TheStoredReplayWalksThePawnIntoTheSecondRoom");
+		TheStoredReplayWalksThePawnIntoTheSecondRoom(Engine);
+	}
+	{
+		SCOPED_TRACE("TheWalkingPawnLeavesAMarkerAtItsHandEachCycle");
+		TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(Engine);
+	}
+	{
+		SCOPED_TRACE("ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved");
+		ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(Engine);
+	}
 }
 
 // Both sample maps the command line boots, and online the entry level
@@ -163,10 +212,8 @@ TEST_F(FSampleMissionPlayTest, EachSampleLevelsClockRuns)
 // The mission's crates have their class's collision and fall under the
 // default volume's gravity: the one placed 176 units up lands on the floor
 // and stays there, as do the two placed just above it.
-TEST_F(FSampleMissionPlayTest, TheMissionsCratesFallAndRestOnTheFloor)
+void FSampleMissionPlayTest::TheMissionsCratesFallAndRestOnTheFloor(UGameEngine* Engine)
 {
-	constexpr INT Frames = 90;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -233,10 +280,8 @@ TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 // The terrain in room A's corner: the zone's list holds it, the crate
 // above its plateau falls and rests on it at the height its heightmap
 // gives, and a zero-extent trace down in the player start's zone finds it.
-TEST_F(FSampleMissionPlayTest, TheTerrainHoldsItsCrateAndTracesFindIt)
+void FSampleMissionPlayTest::TheTerrainHoldsItsCrateAndTracesFindIt(UGameEngine* Engine)
 {
-	constexpr INT Frames = 90;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -303,10 +348,8 @@ TEST_F(FSampleMissionPlayTest, TheEnvironmentActorsComeWithTheMission)
 // viewport's controller read reaches the player's input object, the pad
 // and the stick turn and walk it through the doorway (room A ends at x 512,
 // the doorway at 640), and it stands in the second room after its walk.
-TEST_F(FSampleMissionPlayTest, TheStoredReplayWalksThePawnIntoTheSecondRoom)
+void FSampleMissionPlayTest::TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameEngine* Engine)
 {
-	// The walk ends by frame 340; the rest of the input jumps and crouches.
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
 	ASSERT_NE(Engine, nullptr);
 	ASSERT_NE(Engine->Client, nullptr);
 	ASSERT_GT(Engine->Client->Viewports.Num, 0);
@@ -329,10 +372,8 @@ TEST_F(FSampleMissionPlayTest, TheStoredReplayWalksThePawnIntoTheSecondRoom)
 // each cycle of its forward walk: the markers (tagged, owned by the pawn,
 // alive for longer than the run) follow one another by whole cycles of the
 // forward channel, never closer, and the walk leaves several.
-TEST_F(FSampleMissionPlayTest, TheWalkingPawnLeavesAMarkerAtItsHandEachCycle)
+void FSampleMissionPlayTest::TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGameEngine* Engine)
 {
-	constexpr INT Frames = 360;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", Frames);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	APawn* Pawn = Engine->Client->Viewports[0]->Actor->Pawn;
@@ -467,10 +508,8 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 // room B; the crate above the ramp comes to rest on its slope (inside one
 // of the slope's two triangles), its box's upper bottom edge on the slope:
 // 24 + 96 * (870 + 24 - 780) / 180.
-TEST_F(FSampleMissionPlayTest, WallsStopSightAndTheRampHoldsItsCrate)
+void FSampleMissionPlayTest::WallsStopSightAndTheRampHoldsItsCrate(UGameEngine* Engine)
 {
-	constexpr INT Frames = 90;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -503,9 +542,8 @@ TEST_F(FSampleMissionPlayTest, WallsStopSightAndTheRampHoldsItsCrate)
 // the mission goes on: the engine package's (no level of the engine's
 // level class), or that of the state's kind (a reference to an object
 // that is not there).
-TEST_F(FSampleMissionPlayTest, ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved)
+void FSampleMissionPlayTest::ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGameEngine* Engine)
 {
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Mission = Engine->CurrentLevel;
 	ASSERT_NE(Mission, nullptr);

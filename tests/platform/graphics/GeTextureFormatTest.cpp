@@ -521,3 +521,53 @@ TEST_F(GeTextureTest, AnyRegistersBindAndSampleTheSameTwice)
 		}
 	}
 }
+
+// A texture is decoded only where samples reach it, and after a write the
+// parts whose bytes changed are decoded again: whatever was sampled before
+// and wherever the write falls (one row, inside a swizzled band or a row
+// of DXT blocks, rows that overlap because the buffer is narrower than the
+// texture), it samples as a unit that sees it for the first time.
+TEST_F(GeTextureTest, APartlyRewrittenTextureSamplesAsAFreshOne)
+{
+	struct FCase
+	{
+		uint32_t Format, BufferWidth;
+		bool Swizzled;
+	};
+	const FCase Cases[] = {
+		{GE_TFMT_8888, 64, false},
+		{GE_TFMT_5650, 64, true},
+		{GE_TFMT_DXT1, 64, false},
+		{GE_TFMT_DXT5, 64, false},
+		{GE_TFMT_CLUT8, 32, false},
+	};
+	std::vector<uint8_t> Colours = Pattern(1024, 3);
+	Clut(Colours.data(), Colours.size(), GE_TFMT_8888 | (0xFF << 8));
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Format);
+		const std::vector<uint8_t> Bytes = Pattern(0x8000, C.Format + 1);
+		Put(TEX_AT, Bytes.data(), Bytes.size());
+		Texture(C.Format, TEX_AT, 6, 6, C.BufferWidth, C.Swizzled);
+		ASSERT_TRUE(Unit.Bind(S));
+		// The top rows only, then all of it after each write.
+		for (int y = 0; y < 8; y++)
+			At(3, y);
+		const uint32_t Writes[][2] = {{0x10, 4}, {0x400, 0x30}, {0x1000, 0x200}, {0x3FF0, 0x20}};
+		for (const auto& W : Writes)
+		{
+			SCOPED_TRACE(W[0]);
+			const std::vector<uint8_t> New = Pattern(W[1], W[0]);
+			Put(TEX_AT + W[0], New.data(), New.size());
+			ASSERT_TRUE(Unit.Bind(S));
+			FGeTextureUnit Fresh;
+			ASSERT_TRUE(Fresh.Bind(S));
+			for (uint32_t y = 0; y < Height; y++)
+				for (uint32_t x = 0; x < Width; x++)
+				{
+					const float U = ((float)x + 0.5f) / (float)Width, V = ((float)y + 0.5f) / (float)Height;
+					ASSERT_EQ(Unit.Sample(U, V, 0.f), Fresh.Sample(U, V, 0.f)) << x << ", " << y;
+				}
+		}
+	}
+}
