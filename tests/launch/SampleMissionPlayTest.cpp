@@ -54,6 +54,15 @@ namespace
 {
 	constexpr FLOAT PlayFrameSeconds = 1.f / 60.f;
 
+	// A frame as the display showed it, with the dancer's base position
+	// then.
+	struct FShot
+	{
+		uint64_t Index = 0;
+		FLOAT DancerFrame = 0.f;
+		std::vector<uint8_t> Rgb;
+	};
+
 	class FSampleMissionPlayTest : public FLaunchTest
 	{
 	protected:
@@ -84,6 +93,19 @@ namespace
 			Out << "qor-input 1\n";
 			for (INT i = 0; i < Frames; i++)
 				Out << i << " 0.0166666675 0x00000000 0 128 128\n";
+			return IdleInput;
+		}
+
+		// A recorded input with nothing pressed: Runs of (frames, seconds a
+		// frame), in turn.
+		const std::string& IdleRuns(std::initializer_list<std::pair<INT, FLOAT>> Runs)
+		{
+			std::ofstream Out(IdleInput, std::ios::trunc);
+			Out << "qor-input 1\n";
+			INT Frame = 0;
+			for (const auto& [Count, Seconds] : Runs)
+				for (INT i = 0; i < Count; i++)
+					Out << Frame++ << " " << std::to_string(Seconds) << " 0x00000000 0 128 128\n";
 			return IdleInput;
 		}
 
@@ -458,11 +480,37 @@ TEST_F(FSampleMissionPlayTest, BothPawnsWearTheSoldierWithItsAnimationLinked)
 
 // The dancer beside the sentry, in the player start's view, loops its
 // base sequence on channel 0 and blends the other in on channel 1, waiting
-// in FinishAnim: both channels have run on.
+// in FinishAnim: both channels have run on. Its helmet hangs at its head,
+// and the frames shown with the view still show it moving.
 TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 {
-	constexpr INT Frames = 40;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
+	// Forty frames of 1/60 s, then frames of 0.4 s (the longest the level
+	// takes) past the opening scene's two and a half seconds until the
+	// player's view has eased back to its field of view, then a base cycle
+	// of the dancer's (1.875 a second) in eight frames with the view
+	// still. The frames shown from then on are kept with the dancer's base
+	// position when each is shown.
+	constexpr INT Frames = 100;
+	constexpr FLOAT HalfBaseCycle = 0.5f / 1.875f;
+	constexpr uint64_t FirstKept = 94;
+	static std::vector<FShot> Shots;
+	Shots.clear();
+	PlatformDisplaySetPresentHook(
+		[](uint64_t Index, const FDisplayFrame& Shown, void*) {
+			ULevel* Playing = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+			AActor* Dancing = Playing && Index >= FirstKept ? FindActor(Playing, "Dancer0") : nullptr;
+			auto* Posed = Dancing ? Cast<USkeletalMeshInstance>(reinterpret_cast<UObject*>(Dancing->MeshInstance)) : nullptr;
+			if (!Posed || Posed->Channels.Num == 0)
+				return;
+			FShot& Shot = Shots.emplace_back();
+			Shot.Index = Index;
+			Shot.DancerFrame = Posed->Channels[0].Frame;
+			Shot.Rgb.resize(DISPLAY_WIDTH * DISPLAY_HEIGHT * 3);
+			PlatformDisplayFrameToRgb(Shown, Shot.Rgb.data());
+		},
+		nullptr);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", IdleRuns({{40, PlayFrameSeconds}, {52, 0.4f}, {8, HalfBaseCycle / 4.f}}), Frames);
+	PlatformDisplaySetPresentHook(nullptr, nullptr);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -479,6 +527,7 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	EXPECT_STREQ(Base.Sequence.ToText(), SampleDancerBaseSequence);
 	EXPECT_EQ(Base.bLooping, 1);
 	EXPECT_GT(Base.Frame, 0.f);
+	EXPECT_FLOAT_EQ(Base.Rate, 0.5f / HalfBaseCycle) << "the input's last frames make a base cycle";
 	EXPECT_STREQ(Blend.Sequence.ToText(), SampleDancerBlendSequence);
 	EXPECT_EQ(Blend.BlendAlpha, 1.f);
 	EXPECT_GT(Blend.Frame, 0.f);
@@ -500,6 +549,59 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	EXPECT_TRUE(Helmet->IsExtendedSkeletalMesh());
 	EXPECT_TRUE(Helmet->HasSkinBatches());
 	EXPECT_TRUE(Hung.AttachedActor->ActorFlags2 & AActor::bHidden);
+
+	// The frames show it moving: past the opening scene the idle player's
+	// view stands still, and two frames half a base cycle apart differ
+	// where the dancer stands on the screen (its cylinder projected with
+	// the view, with a margin for the limbs and the helmet) and hardly
+	// anywhere else (the snow's flakes).
+	ASSERT_GE(Shots.size(), 2u);
+	const FShot& First = Shots.front();
+	const FShot* Second = nullptr;
+	auto Apart = [&First](const FShot& S) {
+		const FLOAT D = S.DancerFrame - First.DancerFrame;
+		return D - floorf(D);
+	};
+	for (const FShot& S : Shots)
+		if (!Second || fabsf(Apart(S) - 0.5f) < fabsf(Apart(*Second) - 0.5f))
+			Second = &S;
+	EXPECT_NEAR(Apart(*Second), 0.5f, 0.05f) << "half a cycle on";
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	ASSERT_NE(Player, nullptr);
+	AActor* ViewActor = Player;
+	FVector Camera = Player->Location;
+	FRotator Rotation = Player->Rotation;
+	Player->PlayerCalcView(ViewActor, Camera, Rotation);
+	const FCoords View = GlobalMath.UnitCoords / Rotation;
+	const FLOAT Scale = (DISPLAY_WIDTH / 2.f) / tanf(Player->CurrentFOV * 3.14159265f / 360.f);
+	INT Left = DISPLAY_WIDTH, Right = 0, Top = DISPLAY_HEIGHT, Bottom = 0;
+	const FLOAT Radius = Dancer->CollisionRadius * 1.5f, Height = Dancer->CollisionHeight * 1.25f;
+	for (INT c = 0; c < 8; c++)
+	{
+		const FVector Corner = Dancer->Location + FVector(c & 1 ? Radius : -Radius, c & 2 ? Radius : -Radius, c & 4 ? Height : -Height);
+		const FVector D = Corner - Camera;
+		const FLOAT Depth = D | View.XAxis;
+		ASSERT_GT(Depth, 1.f) << "in front of the view";
+		const INT X = (INT)(DISPLAY_WIDTH / 2.f + (D | View.YAxis) / Depth * Scale);
+		const INT Y = (INT)(DISPLAY_HEIGHT / 2.f - (D | View.ZAxis) / Depth * Scale);
+		Left = std::min(Left, X);
+		Right = std::max(Right, X);
+		Top = std::min(Top, Y);
+		Bottom = std::max(Bottom, Y);
+	}
+	ASSERT_TRUE(Left >= 0 && Right < DISPLAY_WIDTH && Top >= 0 && Bottom < DISPLAY_HEIGHT)
+		<< "the dancer is on the screen: " << Left << ".." << Right << " x " << Top << ".." << Bottom;
+	INT Inside = 0, Outside = 0;
+	for (INT y = 0; y < DISPLAY_HEIGHT; y++)
+		for (INT x = 0; x < DISPLAY_WIDTH; x++)
+		{
+			const INT At = (y * DISPLAY_WIDTH + x) * 3;
+			if (memcmp(&First.Rgb[At], &Second->Rgb[At], 3) != 0)
+				(x >= Left && x <= Right && y >= Top && y <= Bottom ? Inside : Outside)++;
+		}
+	EXPECT_GT(Inside, 1000) << "the dancer's pixels change";
+	EXPECT_LT(Outside, DISPLAY_WIDTH * DISPLAY_HEIGHT / 100) << "the view stands still";
+	EXPECT_LT(Outside, Inside / 4);
 }
 
 // The rooms' walls are static meshes: a zero-extent sight trace from room

@@ -6,10 +6,12 @@
 #include "core/base/CoreGlobals.h"
 #include "core/files/LinearLoad.h"
 #include "core/object/ObjectLoading.h"
+#include "core/package/LinkerLoad.h"
 #include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "devkit/serialize/IndexedArchive.h"
 #include "engine/actor/Actor.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
@@ -277,7 +279,7 @@ namespace
 			B.Index(Count);
 			for (INT i = 0; i < Count; i++)
 				Element(i);
-			B.IntAt(At, B.Tell());
+			B.EndAt(At);
 		};
 		const struct
 		{
@@ -572,6 +574,77 @@ TEST_F(SkeletalMeshFormTest, DestroyingAMeshDeletesWhatItOwns)
 	EXPECT_TRUE(UObject::IsValidObject(Kept)) << "the default animation is not the mesh's";
 }
 
+namespace
+{
+	// A whole skeletal mesh in the layout below licensee version 16, at
+	// B's licensee version: Prefix's LOD mesh part as the engine writes it,
+	// the dropped vector array and legacy records before the tags, four
+	// bones, one LOD in the older layout, the bone map mesh (PrefixRef) and
+	// six dropped deferred arrays after it, no group names; Ref stands in
+	// the other three object references.
+	void OlderLayoutMesh(FBytes& B, ULodMesh* Prefix, UObject* PrefixRef, UObject* Ref)
+	{
+		TArray<BYTE> Lod;
+		FIndexedWriter Writer(Lod, B.Tables);
+		Writer.LicenseeVer = B.LicVer;
+		Prefix->Serialize(Writer);
+		B.Raw(Lod.GetData(), Lod.Num);
+		B.Index(1);
+		B.Vector({5.f, 5.f, 5.f});
+		// Four bones: the older LOD's influences name bones 0 to 3.
+		B.Index(4);
+		for (INT i = 0; i < 4; i++)
+		{
+			B.Name(i == 1 ? "Arm" : *FString::Printf("Bone%d", i));
+			B.Dword(0x10 + i);
+			for (INT f = 0; f < 11; f++)
+				B.Float(f == 7 ? 12.f + i : 0.f);
+			B.Int(100 + i);
+			B.Int(i ? i - 1 : 0);
+		}
+		B.Object(Ref);
+		B.Int(0x5151);
+		B.Index(1);
+		B.Index(2);
+		B.Word(1);
+		B.Word(2);
+		B.Int(3);
+		B.Index(1);
+		B.Int(4);
+		B.Index(1);
+		B.Name("HandTag");
+		B.Index(1);
+		B.Name("Arm");
+		B.Index(1);
+		for (INT f = 0; f < 12; f++)
+			B.Float((FLOAT)f);
+		B.Index(1);
+		LegacyLod(B);
+		B.Object(PrefixRef);
+		for (INT Bytes : {12, 10, 12, 8, 2, 2})
+		{
+			const INT At = B.Tell();
+			B.Int(0);
+			B.Index(1);
+			for (INT b = 0; b < Bytes; b++)
+				B.Byte(0x33);
+			B.EndAt(At);
+		}
+		B.Int(0x7171);
+		B.Object(nullptr);
+		B.Index(1);
+		B.Name("Arm");
+		B.Vector({1.f, 2.f, 3.f});
+		B.Float(4.f);
+		B.Index(1);
+		B.Name("Arm");
+		B.Vector({0.f, 0.f, 0.f});
+		B.Vector({0.f, 0.f, 9.f});
+		B.Index(0);
+		B.Object(Ref);
+	}
+}
+
 // A whole mesh of licensee version 15: the dropped vector array and
 // legacy records before the tags, one LOD in the older layout, the bone
 // map mesh and six dropped deferred arrays after it, no group names.
@@ -580,66 +653,7 @@ TEST_F(SkeletalMeshFormTest, AMeshOfTheOlderLayoutReadsItsOwnItems)
 	const INT Ver = 15;
 	auto* Prefix = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Map, FName(), 0);
 	FBytes B(Tables, Ver);
-	{
-		TArray<BYTE> Lod;
-		FIndexedWriter Writer(Lod, Tables);
-		Writer.LicenseeVer = Ver;
-		Prefix->Serialize(Writer);
-		B.Raw(Lod.GetData(), Lod.Num);
-	}
-	B.Index(1);
-	B.Vector({5.f, 5.f, 5.f});
-	// Four bones: the older LOD's influences name bones 0 to 3.
-	B.Index(4);
-	for (INT i = 0; i < 4; i++)
-	{
-		B.Name(i == 1 ? "Arm" : *FString::Printf("Bone%d", i));
-		B.Dword(0x10 + i);
-		for (INT f = 0; f < 11; f++)
-			B.Float(f == 7 ? 12.f + i : 0.f);
-		B.Int(100 + i);
-		B.Int(i ? i - 1 : 0);
-	}
-	B.Object(Map);
-	B.Int(0x5151);
-	B.Index(1);
-	B.Index(2);
-	B.Word(1);
-	B.Word(2);
-	B.Int(3);
-	B.Index(1);
-	B.Int(4);
-	B.Index(1);
-	B.Name("HandTag");
-	B.Index(1);
-	B.Name("Arm");
-	B.Index(1);
-	for (INT f = 0; f < 12; f++)
-		B.Float((FLOAT)f);
-	B.Index(1);
-	LegacyLod(B);
-	B.Object(Prefix);
-	for (INT Bytes : {12, 10, 12, 8, 2, 2})
-	{
-		const INT At = B.Tell();
-		B.Int(0);
-		B.Index(1);
-		for (INT b = 0; b < Bytes; b++)
-			B.Byte(0x33);
-		B.IntAt(At, B.Tell());
-	}
-	B.Int(0x7171);
-	B.Object(nullptr);
-	B.Index(1);
-	B.Name("Arm");
-	B.Vector({1.f, 2.f, 3.f});
-	B.Float(4.f);
-	B.Index(1);
-	B.Name("Arm");
-	B.Vector({0.f, 0.f, 0.f});
-	B.Vector({0.f, 0.f, 9.f});
-	B.Index(0);
-	B.Object(Map);
+	OlderLayoutMesh(B, Prefix, Prefix, Map);
 
 	const FRead R = Read(B.Out, true, Ver, 138);
 	ASSERT_FALSE(R.Error);
@@ -660,4 +674,148 @@ TEST_F(SkeletalMeshFormTest, AMeshOfTheOlderLayoutReadsItsOwnItems)
 	EXPECT_EQ(M->BonePointPairs[0].PointB.Z, 9.f);
 	EXPECT_EQ(M->ExtraObject, Map);
 	EXPECT_EQ(M->VertexScale, 1.f);
+}
+
+// An extended mesh of licensee version 3 in a map package, read by the
+// package loader as a map's mesh is: the skeletal part in the older
+// layout, two points each with the three extra values of versions below 4,
+// one mesh definition, one group, then the legacy block of versions up to
+// 5, filled. The loader must consume the export exactly and the mesh keep
+// its bones and its three lists.
+TEST_F(SkeletalMeshFormTest, AnExtendedMeshOfAnOldVersionLoadsThroughAPackage)
+{
+	const INT Ver = 3;
+	ASSERT_NE(LoadEngineScriptPackage(EngineScriptPackageBytes()), nullptr);
+	auto* Prefix = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Map, FName(), 0);
+	// Name 0 of the tables is None, as in the package's name table.
+	ASSERT_EQ(Tables.NameIndex(FName()), 0);
+	// The export's bytes when they stand at Origin in the file.
+	auto Export = [&](INT Origin) {
+		FBytes B(Tables, Ver);
+		B.Origin = Origin;
+		OlderLayoutMesh(B, Prefix, nullptr, nullptr);
+		auto Text = [&B](const TCHAR* Value) {
+			TArray<BYTE> Bytes;
+			FIndexedWriter Writer(Bytes, B.Tables);
+			Writer.LicenseeVer = B.LicVer;
+			FString S(Value);
+			Writer << S;
+			B.Raw(Bytes.GetData(), Bytes.Num);
+		};
+		B.Index(2);
+		for (INT p = 0; p < 2; p++)
+		{
+			B.Name(p ? "Hand" : "Head");
+			B.Name("Skin");
+			B.Int(40 + p);
+			B.Int(1 - p);
+			B.Name(p ? "Bone3" : "Arm");
+			for (INT r = 0; r < 3; r++)
+				B.Int(1000 * (p + 1) + r);
+			B.Vector({0.5f + p, 1.f, 1.5f});
+			B.Vector({10.f * p, 20.f, 30.f});
+			for (INT e = 0; e < 3; e++)
+				B.Int(0x5A5A0000 + e);
+		}
+		B.Index(1);
+		B.Name("Helmet");
+		B.Name("Paint");
+		B.Int(77);
+		B.Name("HelmetMesh");
+		B.Index(1);
+		Text("Kit");
+		B.Index(2);
+		Text("Head");
+		Text("Hand");
+		// The legacy block: two arrays of arrays of word arrays, then
+		// 12-byte records.
+		for (INT Outer : {2, 1})
+		{
+			B.Index(Outer);
+			for (INT o = 0; o < Outer; o++)
+			{
+				B.Index(o + 1);
+				for (INT r = 0; r <= o; r++)
+				{
+					B.Index(r + 2);
+					for (INT w = 0; w < r + 2; w++)
+						B.Word((_WORD)(0x6100 + w));
+				}
+			}
+		}
+		B.Index(2);
+		for (INT i = 0; i < 6; i++)
+			B.Int(0x7200 + i);
+		return std::string((const char*)B.Out.GetData(), B.Out.Num);
+	};
+	auto File = [&](const std::string& Data) {
+		FPackageBuilder Package;
+		Package.FileVersion = 138 | (Ver << 16);
+		for (INT i = 1; i < Tables.Names.Num; i++)
+			EXPECT_EQ(Package.AddName(Tables.Names[i].ToText()), i);
+		const INT Core = Package.AddName("Core");
+		const INT EnginePackage = Package.AddImport(Core, Package.AddName("Package"), 0, Package.AddName("Engine"));
+		const INT MeshClass = Package.AddImport(Core, Package.AddName("Class"), EnginePackage, Package.AddName("ExtendedSkeletalMesh"));
+		Package.AddExport(MeshClass, 0, Package.AddName("OldHost"), Data);
+		return Package.Build();
+	};
+	const std::string Draft = Export(0);
+	ASSERT_EQ(Tables.Objects.Num, 0) << "the object references are all null";
+	const size_t At = File(Draft).find(Draft);
+	ASSERT_NE(At, std::string::npos);
+	const std::string Data = Export((INT)At);
+	const std::string Bytes = File(Data);
+	ASSERT_EQ(Bytes.find(Data), At);
+
+	PackageFiles().SetFile("OldMap.jexmap", Bytes);
+	UObject::BeginLoad();
+	// Loaded exactly: data that ends before or after the export's size is
+	// a fault.
+	UObject* Loaded = UObject::LoadPackage(nullptr, "OldMap.jexmap", LOAD_Exact);
+	UObject::EndLoad();
+	ASSERT_NE(Loaded, nullptr);
+	const ULinkerLoad* Linker = nullptr;
+	for (const ULinkerLoad* L : PackageLoaders)
+		if (L->LinkerRoot == Loaded)
+			Linker = L;
+	ASSERT_NE(Linker, nullptr);
+	EXPECT_FALSE(Linker->IsError) << "the export read to its end and no further";
+	auto* Back = FindObject<UExtendedSkeletalMesh>(Loaded, "OldHost");
+	ASSERT_NE(Back, nullptr);
+	ASSERT_EQ(Back->SkeletonBones.Num, 4);
+	EXPECT_STREQ(Back->SkeletonBones[1].Name.ToText(), "Arm");
+	EXPECT_EQ(Back->SkeletonBones[3].ParentIndex, 2);
+	EXPECT_EQ(Back->SkeletonBones[1].Joint.Length, 13.f);
+	EXPECT_EQ(Back->TrailingValue, 0x7171);
+	EXPECT_EQ(Back->BonePointPairs[0].PointB.Z, 9.f);
+	ASSERT_EQ(Back->LodLevels.Num, 1);
+	EXPECT_EQ(Back->LodLevels[0].Chunks.Num, 1);
+	ASSERT_EQ(Back->AttachPoints.Num, 2);
+	for (INT p = 0; p < 2; p++)
+	{
+		SCOPED_TRACE(p);
+		const FExtendedAttachPoint& P = Back->AttachPoints[p];
+		EXPECT_STREQ(P.PointName.ToText(), p ? "Hand" : "Head");
+		EXPECT_STREQ(P.HostSkinName.ToText(), "Skin");
+		EXPECT_EQ(P.PointParam, 40 + p);
+		EXPECT_EQ(P.bAttachToBone, 1 - p);
+		EXPECT_STREQ(P.BoneName.ToText(), p ? "Bone3" : "Arm");
+		EXPECT_EQ(P.Rotation, FRotator(1000 * (p + 1), 1000 * (p + 1) + 1, 1000 * (p + 1) + 2));
+		EXPECT_EQ(P.Scale, FVector(0.5f + p, 1.f, 1.5f));
+		EXPECT_EQ(P.Offset, FVector(10.f * p, 20.f, 30.f));
+	}
+	ASSERT_EQ(Back->AttachMeshes.Num, 1);
+	EXPECT_STREQ(Back->AttachMeshes[0].MeshKey.ToText(), "Helmet");
+	EXPECT_STREQ(Back->AttachMeshes[0].SkinName.ToText(), "Paint");
+	EXPECT_EQ(Back->AttachMeshes[0].MeshParam, 77);
+	EXPECT_STREQ(Back->AttachMeshes[0].MeshName.ToText(), "HelmetMesh");
+	ASSERT_EQ(Back->AttachGroups.Num, 1);
+	EXPECT_EQ(Back->AttachGroups[0].GroupName, FString("Kit"));
+	ASSERT_EQ(Back->AttachGroups[0].PointNames.Num, 2);
+	EXPECT_EQ(Back->AttachGroups[0].PointNames[1], FString("Hand"));
+	auto* Owner = (AActor*)UObject::ConstructObject(AActor::GetClassObject(), Loaded, FName(), 0);
+	Owner->Mesh = Back;
+	UMeshInstance* Instance = Back->GetInstance(Owner);
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_EQ(Instance->GetClass(), UExtendedSkeletalMeshInstance::GetClassObject());
 }

@@ -150,6 +150,10 @@ namespace TinyMesh
 		void Object(UObject* Object) { Index(Tables.ObjectIndex(Object)); }
 		INT Tell() const { return Out.Num; }
 		void IntAt(INT At, INT V) { memcpy(Out.GetData() + At, &V, 4); }
+		// Where the bytes will stand in the file that holds them: stored
+		// positions (the end of a deferred array) count from there.
+		INT Origin = 0;
+		void EndAt(INT At) { IntAt(At, Origin + Tell()); }
 		void Append(const FBytes& Other) { Raw(Other.Out.GetData(), Other.Out.Num); }
 
 		FIndexTables& Tables;
