@@ -1,39 +1,6 @@
 #include "tests/net/login/LoginFixture.h"
-#include "core/config/ConfigCache.h"
-#include "core/containers/CString.h"
-#include "core/object/CoreStartup.h"
 #include "engine/actor/InfoActors.h"
 #include "tests/support/ActorChannelWorld.h"
-
-#include <cstdio>
-
-IMPLEMENT_CLASS(ULoginTestEngine, "EngineTest", "LoginTestEngine", CF_Transient)
-IMPLEMENT_CLASS(ULoginTestDriver, "EngineTest", "LoginTestDriver", CF_Transient)
-
-FTestNetLink* ULoginTestDriver::Peer = nullptr;
-
-void ULoginTestEngine::SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds)
-{
-	char Seconds_[32];
-	snprintf(Seconds_, sizeof(Seconds_), "%g", Seconds);
-	Progress.push_back(std::string(Message ? Message : "") + "|" + (Title ? Title : "") + "|" + Seconds_);
-}
-
-UBOOL ULoginTestDriver::InitConnect(FLevelNetNotify* InNotify, const FURL& ConnectURL, FString& Error)
-{
-	UNetDriver::InitConnect(InNotify, ConnectURL, Error);
-	if (!Peer)
-	{
-		Error = "no peer";
-		return 0;
-	}
-	ConnectionTimeout = 60.f;
-	InitialConnectTimeout = 120.f;
-	Peer->AdoptClientDriver(this);
-	Peer->Client->State = USOCK_Pending;
-	Peer->Client->URL = ConnectURL;
-	return 1;
-}
 
 void LoginTest::SetUp()
 {
@@ -41,16 +8,7 @@ void LoginTest::SetUp()
 	ULoginTestEngine::GetClassObject();
 	ULoginTestDriver::GetClassObject();
 	// The system ini names the driver, as the sample's does.
-	Config.reset((FConfigCacheIni*)CreateConfigCacheIni());
-	ASSERT_NE(Config, nullptr);
-	Config->Init("game.ini", "user.ini", 0);
-	SavedConfig = GlobalConfigCache;
-	GlobalConfigCache = Config.get();
-	SavedStarted = CoreStarted;
-	SavedIni = CoreStartupState.SystemIniName;
-	CoreStarted = 1;
-	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
-	Config->SetString("Engine.Engine", "NetworkDevice", "EngineTest.LoginTestDriver", "game.ini");
+	Ini = std::make_unique<FLoginTestIni>();
 	Link = std::make_unique<FTestNetLink>(72);
 	Link->ServerDriver->KeepAliveTime = 0.f;
 	Link->ServerDriver->MaxClientRate = 10000;
@@ -62,10 +20,7 @@ void LoginTest::TearDown()
 {
 	ULoginTestDriver::Peer = nullptr;
 	Link.reset();
-	GlobalConfigCache = SavedConfig;
-	CoreStarted = SavedStarted;
-	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedIni.c_str());
-	Config.reset();
+	Ini.reset();
 	StopNetProbeWorld();
 }
 

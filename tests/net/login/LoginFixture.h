@@ -1,61 +1,20 @@
 #pragma once
-// The login's test world: an engine that records its progress messages,
-// a net driver class for pending levels that joins the test transport,
-// and a listening server level whose driver's one client connection is
-// the transport's server end.
-#include "core/config/ConfigCache.h"
-#include "engine/game_engine/Engine.h"
-#include "engine/level/Level.h"
+// The login's tests: a pending level over the test transport, and a
+// listening server level whose driver's one client connection is the
+// transport's server end (tests/support/LoginWorld.h).
 #include "net/login/NetPendingLevel.h"
-#include "tests/support/TestNetTransport.h"
+#include "tests/support/LoginWorld.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
-// An engine whose progress messages are kept as "message|title|seconds".
-class ULoginTestEngine : public UEngine
-{
-	DECLARE_CLASS(ULoginTestEngine, UEngine, UObject)
-public:
-	std::vector<std::string> Progress;
-	ULoginTestEngine() {}
-	void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override;
-	// Server and client answer alike, as the game engine's does.
-	INT ChallengeResponse(INT Challenge) override { return Challenge * 31 + 7; }
-};
-
-// The driver a pending level makes from "ini:Engine.Engine.NetworkDevice"
-// in these tests: its connect takes over the client end of Peer (pending,
-// as a transport's new server connection is); without a peer it fails.
-class ULoginTestDriver : public UNetDriver
-{
-	DECLARE_CLASS(ULoginTestDriver, UNetDriver, UObject)
-public:
-	static FTestNetLink* Peer;
-	ULoginTestDriver() {}
-	UBOOL InitConnect(FLevelNetNotify* InNotify, const FURL& ConnectURL, FString& Error) override;
-};
-
-// The server level as its driver's notify object: the level takes every
-// line; which connections and channels a listening level accepts comes
-// with listening, so the transport's server rules stand in for those.
-class FServerLevelNotify : public FTestNetNotify
-{
-public:
-	ULevel* Level = nullptr;
-	void ReceivedText(UObject* Connection, const TCHAR* Text) override { Level->ReceivedText(Connection, Text); }
-};
-
 class LoginTest : public ::testing::Test
 {
 protected:
 	std::unique_ptr<FTestNetLink> Link;
-	std::unique_ptr<FConfigCacheIni> Config;
-	FConfigCache* SavedConfig = nullptr;
-	UBOOL SavedStarted = 0;
-	std::string SavedIni;
+	std::unique_ptr<FLoginTestIni> Ini;
 	ULoginTestEngine* Engine = nullptr;
 	ULevel* ServerLevel = nullptr;
 	FServerLevelNotify ServerLevelNotify;
