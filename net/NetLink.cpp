@@ -4,6 +4,8 @@
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
+#include "net/login/LevelLines.h"
+#include "net/login/NetPendingLevel.h"
 
 namespace
 {
@@ -133,7 +135,62 @@ namespace
 		}
 	};
 
-	FNetworkLink NetworkLink;
+	// The login: the pending level's operations and the loaded level's
+	// lines and package stage.
+	class FLoginLink : public FNetworkLink
+	{
+	public:
+		ULevelBase* CreatePendingLevel(UObject* Engine, const FURL& URL) override
+		{
+			auto* Pending = (UNetPendingLevel*)UObject::ConstructObject(UNetPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName());
+			Pending->Connect(Engine, URL);
+			return Pending;
+		}
+		void GetPendingLevelError(ULevelBase* PendingLevel, FString& Out) override
+		{
+			if (UPendingLevel* Pending = Cast<UPendingLevel>(PendingLevel))
+				Out = Pending->ErrorText;
+		}
+		void TickPendingLevel(ULevelBase* PendingLevel, FLOAT DeltaSeconds) override
+		{
+			if (UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel))
+				Pending->Tick(DeltaSeconds);
+		}
+		bool IsReadyToJoin(ULevelBase* PendingLevel) override
+		{
+			UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel);
+			return Pending && Pending->IsReadyToJoin();
+		}
+		void SendJoin(ULevelBase* PendingLevel) override
+		{
+			if (UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel))
+				Pending->SendJoin();
+		}
+		bool SkipPendingFile(ULevelBase* PendingLevel) override
+		{
+			UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel);
+			return Pending && Pending->TrySkipFile();
+		}
+		bool IsLonePlayer(UObject* PendingLevel) override
+		{
+			UPendingLevel* Pending = Cast<UPendingLevel>(PendingLevel);
+			return Pending && Pending->LonePlay;
+		}
+		void LevelReceivedText(ULevel* Level, UObject* Connection, const TCHAR* Text) override
+		{
+			::LevelReceivedText(Level, AsConnection(Connection), Text);
+		}
+		INT ServerTickConnection(ULevel* Level, UObject* Connection, FLOAT DeltaSeconds) override
+		{
+			(void)DeltaSeconds;
+			UNetConnection* C = AsConnection(Connection);
+			if (!Level || !C || ServerTickPackageStage(Level, C))
+				return 0;
+			return 0;
+		}
+	};
+
+	FLoginLink NetworkLink;
 }
 
 FNetDriverLink* GetNetworkLink()

@@ -15,6 +15,7 @@
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/level/PendingLevel.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/I3DL2Listener.h"
@@ -129,6 +130,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ALevelInfo>,
 	&RegisterListed<ULevelBase>,
 	&RegisterListed<ULevel>,
+	&RegisterListed<UPendingLevel>,
 	&RegisterListed<UPrimitive>,
 	&RegisterListed<UModel, SAVEDGAME_Skip>,
 	&RegisterListed<UPolys>,

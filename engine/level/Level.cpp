@@ -8,6 +8,7 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/level/Model.h"
+#include "engine/level/NetDriverLink.h"
 
 IMPLEMENT_CLASS(ULevelBase, "Engine", "LevelBase", CF_Abstract)
 IMPLEMENT_CLASS(ULevel, "Engine", "Level", 0)
@@ -240,6 +241,12 @@ void ULevel::StoreDateAndTime(ALevelInfo* Info)
 ULevel* ULevel::GetNotifyLevel()
 {
 	return IsOfflineBuild() ? nullptr : this;
+}
+
+void ULevel::ReceivedText(UObject* Connection, const TCHAR* Text)
+{
+	if (!IsOfflineBuild())
+		NetDriverLink->LevelReceivedText(this, Connection, Text);
 }
 
 void ULevel::ReconfigureInterlacedTicks()

@@ -255,6 +255,9 @@ public:
 	// a level refuses connections, channels and files and ignores texts,
 	// as the base does; it names itself as the level to notify.
 	ULevel* GetNotifyLevel() override;
+	// Online: every control-channel line of the driver's connections
+	// (networking's handler, through the level's network link).
+	void ReceivedText(UObject* Connection, const TCHAR* Text) override;
 
 	// Spawning. The new actor of Class at Location, with the class's
 	// default actor (or Template) as its defaults, in the actor list and the

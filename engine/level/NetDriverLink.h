@@ -3,6 +3,7 @@
 
 class UObject;
 class ULevelBase;
+class ULevel;
 class FURL;
 class UPackageMap;
 class AActor;
@@ -252,6 +253,26 @@ public:
 		return false;
 	}
 	virtual void SendJoin(ULevelBase* PendingLevel) { (void)PendingLevel; }
+
+	// The level's network halves whose bodies are networking's
+	// (net/login/): a control-channel line that reached a loaded level (a
+	// server's login and split-screen lines, or a joined client's lines
+	// from its server); and the server's tick of one client connection,
+	// whose package list and welcome come before replication (the count of
+	// actors replicated).
+	virtual void LevelReceivedText(ULevel* Level, UObject* Connection, const TCHAR* Text)
+	{
+		(void)Level;
+		(void)Connection;
+		(void)Text;
+	}
+	virtual INT ServerTickConnection(ULevel* Level, UObject* Connection, FLOAT DeltaSeconds)
+	{
+		(void)Level;
+		(void)Connection;
+		(void)DeltaSeconds;
+		return 0;
+	}
 };
 
 // The link as the level reaches it; never null.
