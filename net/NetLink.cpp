@@ -6,6 +6,7 @@
 #include "net/driver/NetDriver.h"
 #include "net/login/LevelLines.h"
 #include "net/login/NetPendingLevel.h"
+#include "net/level/LevelNet.h"
 
 namespace
 {
@@ -132,6 +133,57 @@ namespace
 		{
 			UNetDriver* D = AsDriver(Driver);
 			return D && Index >= 0 && Index < D->ClientConnections.Num ? D->ClientConnections[Index] : nullptr;
+		}
+
+		// The level's own network operations (net/level/).
+		INT ListenLevel(ULevel* Level, FString& Error) override { return Level ? ::ListenLevel(Level, Error) : 0; }
+		UBOOL ExecLevelCommand(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) override
+		{
+			return Level ? ExecLevelNetCommand(Level, Cmd, Ar) : 0;
+		}
+		INT ReplicateLevelToConnection(ULevel* Level, UObject* Connection) override
+		{
+			return ReplicateActorsToConnection(Level, AsConnection(Connection));
+		}
+		void ClientNetStep(ULevel* Level) override
+		{
+			if (Level)
+				::ClientNetStep(Level);
+		}
+		void ServerNetStep(ULevel* Level) override
+		{
+			if (Level)
+				::ServerNetStep(Level);
+		}
+		void TickDispatch(UObject* Driver, FLOAT DeltaSeconds) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				D->TickDispatch(DeltaSeconds);
+		}
+		void TickFlush(UObject* Driver) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				D->TickFlush();
+		}
+		void CheckConnectionFailures(ULevel* Level) override
+		{
+			if (Level)
+				::CheckConnectionFailures(Level);
+		}
+		bool DescribeChannel(UObject* Channel, INT& Type, INT& Index, bool& bClient) override
+		{
+			UChannel* C = Cast<UChannel>(Channel);
+			if (!C)
+				return false;
+			Type = C->ChannelType;
+			Index = C->ChannelIndex;
+			bClient = C->Connection && C->Connection->IsClientConnection();
+			return true;
+		}
+		void ReopenLevelNetSocket(ULevelBase* Level, const FURL& URL) override
+		{
+			FURL Copy = URL;
+			RecreateAdhocSocket(Level, Copy);
 		}
 	};
 

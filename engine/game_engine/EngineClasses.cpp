@@ -19,6 +19,7 @@
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/I3DL2Listener.h"
+#include "engine/game_engine/MatchmakingSubsystem.h"
 #include "engine/audio/Sound.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
@@ -292,6 +293,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<UEngine>,
 	&RegisterListed<UGameEngine>,
+	&RegisterListed<UMatchmakingSubsystem>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

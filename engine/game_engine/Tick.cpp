@@ -21,6 +21,7 @@
 #include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/game_engine/GameEngineInit.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/MatchmakingSubsystem.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
@@ -149,6 +150,9 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
 	// The online build draws only once the display-list cache is there.
 	if (Client && (IsOfflineBuild() || GameEngineHostLink->HasDisplayListCache()))
 		Client->Repaint();
+
+	if (!IsOfflineBuild() && Matchmaking)
+		Matchmaking->Tick(DeltaSeconds);
 
 	EngineFrameCounter = (INT)((DWORD)EngineFrameCounter + 1u);
 

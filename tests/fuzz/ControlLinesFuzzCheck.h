@@ -14,6 +14,7 @@
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/MenuManagerLink.h"
+#include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
 #include "net/connection/ChildConnection.h"
 #include "net/login/LoginLines.h"

@@ -1,4 +1,5 @@
 #include "tests/net/login/LoginFixture.h"
+#include "engine/level/NetDriverLink.h"
 #include "engine/actor/InfoActors.h"
 #include "tests/support/ActorChannelWorld.h"
 

@@ -2,6 +2,7 @@
 // with fed frame times as the engine's tick runs it, its driver joined to
 // the test transport's server end, which says the server's lines.
 #include "core/config/Localize.h"
+#include "engine/level/NetDriverLink.h"
 #include "net/download/Download.h"
 #include "net/login/LoginLines.h"
 #include "tests/net/login/LoginFixture.h"

@@ -1,0 +1,164 @@
+// A level becomes a server through Listen on the ad hoc driver over
+// loopback (instances 61 to 64), and the level's network commands.
+#include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
+#include "core/object/ObjectFlags.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/MatchmakingSubsystem.h"
+#include "net/level/LevelNet.h"
+#include "net/adhoc/TcpipConnection.h"
+#include "tests/net/level/ListeningLevelFixture.h"
+#include "tests/support/ActorChannelWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+	struct FListenCommandLine
+	{
+		std::string Old;
+		explicit FListenCommandLine(const char* Text) : Old(GetCommandLineText()) { SetCommandLineText(Text); }
+		~FListenCommandLine() { SetCommandLineText(Old.c_str()); }
+	};
+}
+
+TEST_F(ListeningLevelTest, ListenMakesTheLevelAServerOnceAndOnlyForAMapFromItsPackage)
+{
+	StartWorld("61");
+	FString Error;
+	// A level that was not read from a package cannot listen.
+	ULevel* Unloaded = MakeNetLevel("NotFromAFile", ALevelInfo::NM_Standalone);
+	EXPECT_EQ(Unloaded->Listen(Error), 0);
+	EXPECT_NE(std::string(*Error).find("NetListen"), std::string::npos) << *Error;
+	EXPECT_EQ(Unloaded->NetDriver, nullptr);
+
+	FListenCommandLine Line("ListenMap?Listen");
+	ASSERT_TRUE(Listen(Error)) << *Error;
+	UTcpNetDriver* D = Driver();
+	ASSERT_NE(D, nullptr);
+	EXPECT_EQ(D->Notify, Level->GetNetNotify());
+	EXPECT_STREQ(*Level->URL.Host, "02.00.7F.00.00.3D") << "the URL names this console";
+	// No client in this process: a dedicated server.
+	EXPECT_EQ(Level->GetLevelInfo()->NetMode, ALevelInfo::NM_DedicatedServer);
+	EXPECT_EQ(D->MaxClientRate, 10000) << "the internet rate, without lanplay";
+
+	EXPECT_EQ(Level->Listen(Error), 0);
+	EXPECT_NE(std::string(*Error).find("NetAlready"), std::string::npos) << *Error;
+	EXPECT_EQ(Level->NetDriver, D);
+
+	// A level that serves accepts connections until it is about to change
+	// maps.
+	EXPECT_EQ(Level->CanAcceptConnection(), 1);
+	Level->GetLevelInfo()->ServerTravelURL = "Next";
+	EXPECT_EQ(Level->CanAcceptConnection(), 2);
+	Level->GetLevelInfo()->ServerTravelURL = "";
+	EXPECT_TRUE(Level->CanSendFile(nullptr, 0));
+}
+
+TEST_F(ListeningLevelTest, TheClientRateIsLoweredForInternetPlayOnly)
+{
+	StartWorld("62");
+	struct
+	{
+		const char* CommandLine;
+		INT MaxClientRate, MaxInternetClientRate, Expected;
+	} Cases[] = {
+		{"ListenMap?Listen", 15000, 10000, 10000},
+		{"ListenMap?Listen", 15000, 2500, 15000},
+		{"ListenMap?Listen", 15000, 2501, 2501},
+		{"ListenMap?Listen", 8000, 10000, 8000},
+		{"ListenMap?Listen -lanplay", 15000, 10000, 15000},
+	};
+	UTcpNetDriver* Defaults = (UTcpNetDriver*)UTcpNetDriver::GetClassObject()->GetDefaultObject();
+	for (auto& C : Cases)
+	{
+		SCOPED_TRACE(std::string(C.CommandLine) + " " + std::to_string(C.MaxInternetClientRate));
+		FListenCommandLine Line(C.CommandLine);
+		Defaults->MaxClientRate = C.MaxClientRate;
+		Defaults->MaxInternetClientRate = C.MaxInternetClientRate;
+		FString Error;
+		ASSERT_TRUE(Listen(Error)) << *Error;
+		EXPECT_EQ(Driver()->MaxClientRate, C.Expected);
+		UObject::DeleteObject(Level->NetDriver);
+		Level->NetDriver = nullptr;
+	}
+}
+
+TEST_F(ListeningLevelTest, ServerActorsTakeOnlyTheirConfigurationSettings)
+{
+	StartWorld("63", DefaultIni() + "[Engine.GameEngine]\nServerActors=NetProbe.NetProbe Heard=7 Score=5 NoSuchKey=1 Bare\n"
+									"ServerActors=NoPackage.NoClass Heard=1\n");
+	// Heard stands for a configuration variable of the class; Score is an
+	// ordinary one.
+	UProperty* Heard = FindField<UProperty>(ProbeClass, "Heard");
+	UProperty* Score = FindField<UProperty>(ProbeClass, "Score");
+	ASSERT_TRUE(Heard && Score);
+	Heard->PropFlags |= PF_Config;
+	FListenCommandLine Line("ListenMap?Listen");
+	FString Error;
+	ASSERT_TRUE(Listen(Error)) << *Error;
+	std::vector<AActor*> Spawned;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (Level->Actors[i] && Level->Actors[i]->IsA(ProbeClass))
+			Spawned.push_back(Level->Actors[i]);
+	ASSERT_EQ(Spawned.size(), 1u);
+	EXPECT_EQ(*(INT*)((BYTE*)Spawned[0] + Heard->Offset), 7);
+	EXPECT_EQ(*(INT*)((BYTE*)Spawned[0] + Score->Offset), 0);
+	EXPECT_EQ(Spawned[0]->Location, FVector(0.f, 0.f, 0.f));
+}
+
+TEST_F(ListeningLevelTest, TheLevelsCommandsGoToTheDriverFirstAndToggleTheLineChecks)
+{
+	StartWorld("64");
+	FListenCommandLine Line("ListenMap?Listen");
+	FString Error;
+	ASSERT_TRUE(Listen(Error)) << *Error;
+	FStringOutputDevice Out;
+	EXPECT_TRUE(Level->Exec("SOCKETS", Out)) << "the driver's own command";
+	EXPECT_FALSE(Out.IsEmpty());
+	// On a server (no server connection) a split-screen join is handled and
+	// sends nothing; without a gamepad it does nothing either.
+	EXPECT_TRUE(Level->Exec("NETSPLIT GAMEPAD=1", Out));
+	EXPECT_TRUE(Level->Exec("netsplit", Out));
+	EXPECT_FALSE(Level->Exec("NETSPLITX GAMEPAD=1", Out));
+	struct
+	{
+		const char* Command;
+		UBOOL ULevel::*Flag;
+	} Toggles[] = {{"SHOWEXTENTLINECHECK", &ULevel::bShowExtentLineCheck}, {"SHOWLINECHECK", &ULevel::bShowLineCheck},
+		{"showpointcheck", &ULevel::bShowPointCheck}};
+	for (auto& T : Toggles)
+	{
+		SCOPED_TRACE(T.Command);
+		EXPECT_TRUE(Level->Exec(T.Command, Out));
+		EXPECT_EQ(Level->*T.Flag, 1);
+		EXPECT_TRUE(Level->Exec(T.Command, Out));
+		EXPECT_EQ(Level->*T.Flag, 0);
+	}
+	EXPECT_FALSE(Level->Exec("SHOWLINECHECKS", Out));
+	EXPECT_FALSE(Level->Exec("DEMOREC", Out)) << "demos are not recorded yet";
+}
+
+TEST(MatchmakingSubsystemTest, IsAnAbstractConfiguredSubsystemThatNothingMakes)
+{
+	StartNetProbeWorld();
+	UClass* Class = UMatchmakingSubsystem::GetClassObject();
+	EXPECT_EQ(Class->ClassFlags & (CF_Abstract | CF_Config), (DWORD)(CF_Abstract | CF_Config));
+	EXPECT_EQ(Class->GetSuperClass(), USubsystem::GetClassObject());
+	EXPECT_STREQ(Class->GetOuter()->GetName(), "Engine");
+	UMatchmakingSubsystem* Defaults = (UMatchmakingSubsystem*)Class->GetDefaultObject();
+	EXPECT_EQ(Defaults->ServiceRef, nullptr);
+	Defaults->SetServiceRef(Class);
+	EXPECT_EQ(Defaults->ServiceRef, Class);
+	Defaults->SetServiceRef(nullptr);
+	StopNetProbeWorld();
+}
+
+TEST(FormatNetAddressTest, GivesTheSixBytesAndThePortInHostOrder)
+{
+	const BYTE Address[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+	EXPECT_STREQ(*FormatNetAddress(Address, SwapPortBytes(7777), true), "00.1A.2B.3C.4D.5E:7777");
+	EXPECT_STREQ(*FormatNetAddress(Address, SwapPortBytes(7777), false), "00.1A.2B.3C.4D.5E");
+}
