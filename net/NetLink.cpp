@@ -1,4 +1,5 @@
 #include "net/NetLink.h"
+#include "core/package/PackageFormat.h"
 #include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
 #include "net/connection/ChildConnection.h"
@@ -227,6 +228,28 @@ namespace
 		{
 			UPendingLevel* Pending = Cast<UPendingLevel>(PendingLevel);
 			return Pending && Pending->LonePlay;
+		}
+		UObject* LinkPackageMapLoaders(UPackageMap* Map) override
+		{
+			if (!Map)
+				return nullptr;
+			// Each package the server named, found here with its GUID; a
+			// package this console lacks keeps no loader.
+			for (FPackageInfo& Info : Map->List)
+				if (!Info.Linker && Info.Parent)
+					Info.Linker = UObject::GetPackageLoader(Info.Parent, nullptr, LOAD_AllowMissing, nullptr, &Info.Guid);
+			return Map->List.Num ? Map->List[0].Parent : nullptr;
+		}
+		void SendPackageGenerations(UPackageMap* Map, UObject* Connection) override
+		{
+			UNetConnection* C = AsConnection(Connection);
+			if (!Map || !C)
+				return;
+			Map->Compute();
+			for (const FPackageInfo& Info : Map->List)
+				if (Info.LocalGeneration != Info.RemoteGeneration)
+					C->Logf("HAVE GUID=%s GEN=%i", *Info.Guid.String(), Info.LocalGeneration);
+			C->FlushNet();
 		}
 		void LevelReceivedText(ULevel* Level, UObject* Connection, const TCHAR* Text) override
 		{

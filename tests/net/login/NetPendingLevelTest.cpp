@@ -2,6 +2,8 @@
 // with fed frame times as the engine's tick runs it, its driver joined to
 // the test transport's server end, which says the server's lines.
 #include "core/config/Localize.h"
+#include "core/package/LinkerLoad.h"
+#include "core/package/PackageFormat.h"
 #include "engine/level/NetDriverLink.h"
 #include "net/download/Download.h"
 #include "net/login/LoginLines.h"
@@ -242,4 +244,31 @@ TEST_F(NetPendingLevelTest, JoinIsSentOnce)
 	std::vector<std::string> Heard = TakeServerLines();
 	ASSERT_FALSE(Heard.empty());
 	EXPECT_EQ(Heard.back(), "JOIN");
+}
+
+// The map load's side of the join: the server's packages are found here by
+// name and GUID (the map's parent is the first), and each whose generation
+// here differs from the server's is told with "HAVE".
+TEST_F(NetPendingLevelTest, MapLoadFindsThePackagesAndSaysTheirGenerations)
+{
+	UObject* EnginePackage = UObject::FindObjectByName(UPackage::GetClassObject(), nullptr, "Engine");
+	ASSERT_NE(EnginePackage, nullptr);
+	ULinkerLoad* Local = UObject::GetPackageLoader(EnginePackage, nullptr, LOAD_AllowMissing, nullptr, nullptr);
+	ASSERT_NE(Local, nullptr);
+	const INT Generations = Local->Summary.Generations.Num;
+	Start();
+	ServerSays(Pending, {"USES GUID=" + std::string(*Local->Summary.Guid.String()) + " PKG=Engine FLAGS=0 SIZE=1 GEN=" + std::to_string(Generations + 1) + " FNAME=Engine.u", "USES GUID=0000000100000002000000030000000F PKG=NotHere FLAGS=0 SIZE=1 GEN=1 FNAME=NotHere.u", "WELCOME LEVEL=M01_BEACH"});
+	UPackageMap* Map = Connection()->PackageMap;
+	ASSERT_EQ(Map->List.Num, 2);
+	EXPECT_EQ(NetDriverLink->LinkPackageMapLoaders(Map), EnginePackage);
+	EXPECT_EQ(Map->List[0].Linker, Local);
+	EXPECT_EQ(Map->List[1].Linker, nullptr);
+	TakeServerLines();
+	NetDriverLink->SendPackageGenerations(Map, Connection());
+	Link->ServerDriver->TickDispatch(0.f);
+	Link->Deliver();
+	// The server's newer generation of a package here counts as this
+	// side's; the package this console lacks has none.
+	EXPECT_EQ(TakeServerLines(), std::vector<std::string>{"HAVE GUID=0000000100000002000000030000000F GEN=0"});
+	EXPECT_EQ(Map->List[0].LocalGeneration, Generations);
 }
