@@ -88,12 +88,15 @@ void MainLoop()
 
 		if (IsOfflineBuild() || DisplayListCache)
 		{
+			// An exit request is the game engine's tick's, which first tells
+			// the network peers ("QUIT"); only a frame that does not tick
+			// ends the game here.
 			PlatformCheckCallbacks();
-			HandleExitRequest();
 			INT State = FPSPSystemState::Get()->Tick();
 			ProfileStoreLink->Update();
 			if (State == SYSSTATE_Reloading || State == SYSSTATE_Resumed || State == SYSSTATE_Suspended)
 			{
+				HandleExitRequest();
 				if (State == SYSSTATE_Reloading)
 					ReloadSeen = 1;
 				// The display's buffer swap paces these frames; without a

@@ -255,13 +255,15 @@ namespace
 		{
 			::LevelReceivedText(Level, AsConnection(Connection), Text);
 		}
+		// The package list and the welcome come first; only once they are
+		// done does the connection get its actors.
 		INT ServerTickConnection(ULevel* Level, UObject* Connection, FLOAT DeltaSeconds) override
 		{
 			(void)DeltaSeconds;
 			UNetConnection* C = AsConnection(Connection);
 			if (!Level || !C || ServerTickPackageStage(Level, C))
 				return 0;
-			return 0;
+			return ReplicateActorsToConnection(Level, C);
 		}
 	};
 

@@ -11,13 +11,22 @@ namespace
 FMenuManagerLink* MenuManagerLink = &NoMenus;
 
 ENGINE_IMAGE_DATA BYTE GConnectionFailureShown = 0;
+ENGINE_IMAGE_DATA INT GConnectionFailurePages = 0;
+
+bool ShowConnectionFailurePage()
+{
+	if (GConnectionFailureShown)
+		return false;
+	GConnectionFailureShown = 1;
+	GConnectionFailurePages++;
+	MenuManagerLink->OpenPage("P_CntFailed");
+	return true;
+}
 
 void OpenConnectionFailedPage()
 {
-	if (!MenuManagerLink->IsNetworkGame() || GConnectionFailureShown)
-		return;
-	GConnectionFailureShown = 1;
-	MenuManagerLink->OpenPage("P_CntFailed");
+	if (MenuManagerLink->IsNetworkGame())
+		ShowConnectionFailurePage();
 }
 
 void SetMenuManagerLink(FMenuManagerLink* Link)

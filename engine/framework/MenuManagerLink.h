@@ -122,3 +122,9 @@ void SetMenuManagerLink(FMenuManagerLink* Link);
 // reports share the flag.
 extern BYTE GConnectionFailureShown;
 void OpenConnectionFailedPage();
+// Opens "P_CntFailed" unless it was shown already (either caller's
+// report), setting the shared flag; answers whether it opened. Every
+// opening is counted (GConnectionFailurePages, which the state report
+// shows).
+bool ShowConnectionFailurePage();
+extern INT GConnectionFailurePages;

@@ -171,8 +171,7 @@ void ULevel::PostLoad()
 
 INT ULevel::ReplicateToConnection(UObject* Connection, FLOAT DeltaSeconds)
 {
-	(void)DeltaSeconds;
-	return IsOfflineBuild() ? 0 : NetDriverLink->ReplicateLevelToConnection(this, Connection);
+	return IsOfflineBuild() ? 0 : NetDriverLink->ServerTickConnection(this, Connection, DeltaSeconds);
 }
 
 void ULevel::ClientNetStep(FLOAT DeltaSeconds)

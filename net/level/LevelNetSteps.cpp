@@ -66,7 +66,8 @@ ENGINE_IMAGE_DATA INT GNetFailureReason = 0;
 
 void CheckConnectionFailures(ULevel* Level)
 {
-	if (!DriverOf(Level) || GNetFailureReported)
+	// The login's failure report shares the page's flag: it opens once.
+	if (!DriverOf(Level) || GNetFailureReported || GConnectionFailureShown)
 		return;
 	constexpr INT REASON_WLAN_SWITCH = 2;
 	constexpr INT CHECK_PERIOD = 8;
@@ -74,7 +75,7 @@ void CheckConnectionFailures(ULevel* Level)
 	{
 		GNetFailureReported = 1;
 		GNetFailureReason = REASON_WLAN_SWITCH;
-		MenuManagerLink->OpenPage("P_CntFailed");
+		ShowConnectionFailurePage();
 		return;
 	}
 	if (EngineFrameCounter % CHECK_PERIOD != 0)
@@ -84,7 +85,7 @@ void CheckConnectionFailures(ULevel* Level)
 	if ((GNetTimedOut && GServerConnectionLost) || (!GNetTimedOut && LinkLost))
 	{
 		GNetFailureReported = 1;
-		MenuManagerLink->OpenPage("P_CntFailed");
+		ShowConnectionFailurePage();
 	}
 }
 

@@ -50,6 +50,7 @@ namespace
 			SetMenuManagerLink(nullptr);
 			GNetTimedOut = GServerConnectionLost = GClientConnectionLost = 0;
 			GNetFailureReported = 0;
+			GConnectionFailureShown = 0;
 			GNetFailureReason = 0;
 			ListeningLevelTest::TearDown();
 		}
