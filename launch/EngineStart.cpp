@@ -3,6 +3,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
 #include "engine/level/NetDriverLink.h"
+#include "net/NetLink.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/GameEngineShared.h"
@@ -517,6 +518,10 @@ void InitEngine(INT, const TCHAR* const*)
 			SetGameEngineLink(GameEngineObject);
 		ReinstallClientLink();
 		InstallEngineLinks();
+		// Networking's link lies outside the image too: the online build's
+		// class registration, which made it, does not run again.
+		if (!IsOfflineBuild())
+			SetNetDriverLink(GetNetworkLink());
 		SyncCachedDisplayLists();
 		AfterMemoryImage();
 	}
