@@ -280,6 +280,7 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 	NetDriverLink->GetPendingLevelError(PendingLevel, PendingError);
 	if (!PendingError.IsEmpty())
 	{
+		GlobalWarn->Logf("%s: %s", LocalizeError("ConnectionFailed", "Engine"), *PendingError);
 		SetProgress(LocalizeError("ConnectionFailed", "Engine"), *PendingError, ConnectionFailedSeconds);
 		MenuManagerLink->SetConnectionFailed();
 		UObject::DeleteObject(PendingLevel);
