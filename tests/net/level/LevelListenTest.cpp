@@ -7,11 +7,15 @@
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/MatchmakingSubsystem.h"
 #include "net/level/LevelNet.h"
+#include "engine/level/NetDriverLink.h"
 #include "net/adhoc/TcpipConnection.h"
+#include "platform/AdhocNet.h"
+#include "tests/net/NetTestHelpers.h"
 #include "tests/net/level/ListeningLevelFixture.h"
 #include "tests/support/ActorChannelWorld.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -161,4 +165,65 @@ TEST(FormatNetAddressTest, GivesTheSixBytesAndThePortInHostOrder)
 	const BYTE Address[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
 	EXPECT_STREQ(*FormatNetAddress(Address, SwapPortBytes(7777), true), "00.1A.2B.3C.4D.5E:7777");
 	EXPECT_STREQ(*FormatNetAddress(Address, SwapPortBytes(7777), false), "00.1A.2B.3C.4D.5E");
+}
+
+TEST_F(ListeningLevelTest, AServerOpensTheControlChannelOnlyAtZeroAndNoActorChannelFromItsClient)
+{
+	StartWorld("72");
+	FListenCommandLine Line("ListenMap?Listen");
+	FString Error;
+	ASSERT_TRUE(Listen(Error)) << *Error;
+	FAdhocProbe Client(7311);
+	UNetConnection* Connection = Join(Client);
+	ASSERT_NE(Connection, nullptr);
+	struct
+	{
+		const char* What;
+		INT Index, Type;
+		bool Opened;
+	} Cases[] = {
+		{"a control channel at 2", 2, CHANNEL_Control, false},
+		{"an actor channel", 5, CHANNEL_Actor, false},
+		{"the control channel at 0", 0, CHANNEL_Control, true},
+	};
+	INT Packet = 10;
+	for (auto& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		FWireItem Item = WireLines(C.Index, 1, {"HELLO"}, 1);
+		Item.Type = C.Type;
+		Client.Send(WireDatagram(Packet++, {Item}), Driver()->LocalAddress);
+		for (INT Wait = 0; Wait < 200 && Connection->LastInPacket < Packet - 1; Wait++)
+		{
+			Driver()->TickDispatch(0.f);
+			if (Connection->LastInPacket < Packet - 1)
+				usleep(1000);
+		}
+		ASSERT_EQ(Connection->LastInPacket, Packet - 1);
+		EXPECT_EQ(Connection->ChannelTable[C.Index] != nullptr, C.Opened);
+	}
+	EXPECT_EQ(Connection->State, USOCK_Open);
+}
+
+TEST_F(ListeningLevelTest, AListeningLevelsSocketIsMadeAgainAfterAMemoryImage)
+{
+	StartWorld("73");
+	FListenCommandLine Line("ListenMap?Listen");
+	FString Error;
+	ASSERT_TRUE(Listen(Error)) << *Error;
+	UTcpNetDriver* D = Driver();
+	// An image keeps the driver but not its socket.
+	PlatformAdhocPdpDelete(D->Socket, 0);
+	D->Socket = -1;
+	FURL Start(nullptr);
+	Start.Map = "ListenMap";
+	Start.Port = 7777;
+	Start.AddOption("Listen");
+	NetDriverLink->ReopenLevelNetSocket(Level, Start);
+	ASSERT_GE(D->Socket, 0);
+	EXPECT_EQ(PlatformAdhocPdpPort(D->Socket), SwapPortBytes(7777));
+	EXPECT_EQ(D->LocalAddress.Mac[5], 0x49);
+	// The new socket takes a new console's datagram.
+	FAdhocProbe Client(7312);
+	EXPECT_NE(Join(Client), nullptr);
 }
