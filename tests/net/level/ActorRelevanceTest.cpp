@@ -1,6 +1,6 @@
 // The server's relevancy tests of actors, pawns and player controllers
 // against the viewers of one connection, on a map of the listening world
-// without world geometry (every line is clear).
+// without world geometry (every line is clear; ad hoc instance 74).
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/ReplicationViewers.h"
 #include "engine/audio/Sound.h"
