@@ -30,6 +30,7 @@ namespace
 	// The view look-ahead of odd passes.
 	constexpr FLOAT LOOK_AHEAD_NEAR = 0.4f;
 	constexpr FLOAT LOOK_AHEAD_FAR = 0.9f;
+	// Nodes that do not block sight let the predicted view through.
 	constexpr DWORD NF_NotVisBlocking = 4;
 
 	void InitViewer(FReplicationViewer& Viewer, APlayerController* Controller)
@@ -67,7 +68,7 @@ namespace
 			FCheckResult Hit(1.f);
 			Hit.Location = Viewer.ViewLocation + Shift;
 			if (Level->Model)
-				Level->Model->LineCheck(Hit, nullptr, Hit.Location, Viewer.ViewLocation, FVector(0.f, 0.f, 0.f), NF_NotVisBlocking, 0);
+				Level->Model->LineCheck(Hit, nullptr, Hit.Location, Viewer.ViewLocation, FVector(0.f, 0.f, 0.f), NF_NotVisBlocking, NF_NotVisBlocking);
 			Viewer.ViewLocation = Hit.Location;
 		}
 	}

@@ -178,3 +178,27 @@ TEST_F(ServerPassTest, AChildConnectionAndAConnectionNotReadyGetNothing)
 	Frame(*Client, PassSeconds);
 	EXPECT_EQ(Connection->ReplicationFrame, Passes + 1) << "the connection as it was gets its pass";
 }
+
+TEST_F(ServerPassTest, AnActorReplicatedWhenDirtyWaitsForAChangeOnceItsChannelIsClean)
+{
+	ASSERT_NO_FATAL_FAILURE(Host("69", 7305));
+	AActor* A = SpawnProbe(FVector(100.f, 0.f, 0.f));
+	ASSERT_NE(A, nullptr);
+	A->NetUpdateRate = 100.f;
+	A->ActorFlags5 |= AActor::bReplicateWhenDirty;
+	for (INT i = 0; i < 3; i++)
+		Frame(*Client, PassSeconds);
+	UActorChannel* Channel = ChannelOf(Connection, A);
+	ASSERT_NE(Channel, nullptr);
+	ASSERT_EQ(Channel->Dirty.Num, 0);
+	ASSERT_FALSE(Channel->ActorDirty);
+	// Clean, it is only kept relevant: no candidate.
+	Frame(*Client, PassSeconds);
+	EXPECT_FALSE(WasDue(A));
+	EXPECT_FLOAT_EQ(Channel->RelevantTime, Driver()->ElapsedTime);
+	// A change marks its channel, and the pass takes it again.
+	A->SetNetDirty();
+	Frame(*Client, PassSeconds);
+	EXPECT_TRUE(WasDue(A));
+	EXPECT_FALSE(A->ActorFlags2 & AActor::bNetDirty) << "the server step clears the flag";
+}
