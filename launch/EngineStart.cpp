@@ -192,7 +192,7 @@ void CreateGameEngine()
 
 namespace
 {
-	constexpr INT CONNECTION_OPEN = 3;
+	constexpr INT CONNECTION_PENDING = 2, CONNECTION_OPEN = 3;
 
 	void AppendText(TCHAR* Out, INT OutSize, const TCHAR* Text)
 	{
@@ -212,8 +212,11 @@ namespace
 		TCHAR Part[160];
 		if (UObject* Server = NetDriverLink->GetServerConnection(Driver))
 		{
+			const INT State = NetDriverLink->GetConnectionState(Server);
 			FormatToBufferSized(Part, sizeof(Part), "; joined, server connection %s, player %s",
-				NetDriverLink->GetConnectionState(Server) == CONNECTION_OPEN ? "open" : "closed", Player ? Player->GetName() : "none");
+				State == CONNECTION_OPEN ? "open" : State == CONNECTION_PENDING ? "pending"
+																				: "closed",
+				Player ? Player->GetName() : "none");
 			AppendText(Out, OutSize, Part);
 			return;
 		}

@@ -192,7 +192,8 @@ TEST_F(ListeningLevelTest, AServerOpensTheControlChannelOnlyAtZeroAndNoActorChan
 	for (auto& C : Cases)
 	{
 		SCOPED_TRACE(C.What);
-		FWireItem Item = WireLines(C.Index, 1, {"HELLO"}, 1);
+		// A hello the login takes, so that the connection stays open.
+		FWireItem Item = WireLines(C.Index, 1, {"HELLO REVISION=0 MINVER=2000 VER=2226"}, 1);
 		Item.Type = C.Type;
 		Client.Send(WireDatagram(Packet++, {Item}), Driver()->LocalAddress);
 		for (INT Wait = 0; Wait < 200 && Connection->LastInPacket < Packet - 1; Wait++)
