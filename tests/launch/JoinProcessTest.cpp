@@ -180,15 +180,18 @@ TEST_F(JoinProcessOwnProcess, AClientJoinsTheListeningHostAndItsQuitClosesTheCon
 	std::string Closed;
 	ASSERT_TRUE(WaitUntil(
 		[&] {
-			Closed = LastLineWith(ReadWholeFile(HostLog), "; listening, 0 open client connections");
-			return (!Closed.empty() && FrameOf(Closed) > QuitFrame) || !Running(HostPid);
+			// The connection closes, then its controller goes.
+			Closed = LastLineWith(ReadWholeFile(HostLog), "; listening");
+			return (FrameOf(Closed) > QuitFrame && Closed.find("; listening, 0 open client connections") != std::string::npos &&
+					   Closed.find("remote player") == std::string::npos) ||
+				!Running(HostPid);
 		},
 		DeadlineSeconds))
 		<< ReadWholeFile(HostLog);
 	// At most 0.2 s a frame: 60 frames stay below the 15 s time-out.
 	EXPECT_LT(FrameOf(Closed) - QuitFrame, 60) << "closed by the client's quit, not by a time-out\n"
 											   << ReadWholeFile(HostLog);
-	EXPECT_EQ(Closed.find("remote player"), std::string::npos) << Closed;
+	EXPECT_TRUE(Running(HostPid)) << ReadWholeFile(HostLog);
 }
 
 // A host that dies without a word: the client's connection times out (its
@@ -210,6 +213,9 @@ TEST_F(JoinProcessOwnProcess, AKilledHostMakesTheClientTimeOutAndOpenTheFailureP
 		WriteWholeFile(Input, Text);
 	}
 	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
+	// The client's long frames would time its login out while the host
+	// still starts: it starts once the host listens.
+	ASSERT_TRUE(WaitUntil([&] { return !LastLineWith(ReadWholeFile(HostLog), "; listening").empty() || !Running(HostPid); }, DeadlineSeconds));
 	ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_INPUT=" + Input.string()}));
 	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
 	EXPECT_EQ(ReadWholeFile(ClientLog).find("connection-failure page"), std::string::npos) << "nothing failed yet";
