@@ -3,6 +3,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
 #include "engine/level/NetDriverLink.h"
+#include "net/NetLink.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/GameEngineShared.h"
@@ -189,6 +190,59 @@ void CreateGameEngine()
 	}
 }
 
+namespace
+{
+	constexpr INT CONNECTION_PENDING = 2, CONNECTION_OPEN = 3;
+
+	void AppendText(TCHAR* Out, INT OutSize, const TCHAR* Text)
+	{
+		StrCatBounded(Out, Text, OutSize);
+	}
+
+	// A level with a net driver says its side of the game: a client its
+	// server connection and the name of the controller the server gave
+	// it; a server how many of its client connections are open and, for
+	// each controller a connection plays, its name and where its body
+	// stands. A level without a driver adds nothing.
+	void DescribeNetState(ULevel* Level, APlayerController* Player, TCHAR* Out, INT OutSize)
+	{
+		UObject* Driver = Level->NetDriver;
+		if (!Driver)
+			return;
+		TCHAR Part[160];
+		if (UObject* Server = NetDriverLink->GetServerConnection(Driver))
+		{
+			const INT State = NetDriverLink->GetConnectionState(Server);
+			FormatToBufferSized(Part, sizeof(Part), "; joined, server connection %s, player %s",
+				State == CONNECTION_OPEN ? "open" : State == CONNECTION_PENDING ? "pending"
+																				: "closed",
+				Player ? Player->GetName() : "none");
+			AppendText(Out, OutSize, Part);
+			return;
+		}
+		INT Open = 0;
+		const INT Count = NetDriverLink->GetClientConnectionCount(Driver);
+		for (INT i = 0; i < Count; i++)
+			if (NetDriverLink->GetConnectionState(NetDriverLink->GetClientConnection(Driver, i)) == CONNECTION_OPEN)
+				Open++;
+		FormatToBufferSized(Part, sizeof(Part), "; listening, %d open client connection%s", Open, Open == 1 ? "" : "s");
+		AppendText(Out, OutSize, Part);
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			AActor* Actor = Level->Actors[i];
+			if (!Actor || !(Actor->ActorFlags3 & AActor::bIsPlayerController) || Actor->IsPendingDelete())
+				continue;
+			APlayerController* Remote = (APlayerController*)Actor;
+			if (!NetDriverLink->IsNetConnection(Remote->Player))
+				continue;
+			AActor* Body = Remote->Pawn ? (AActor*)Remote->Pawn : (AActor*)Remote;
+			FormatToBufferSized(Part, sizeof(Part), ", remote player %s at (%.1f, %.1f, %.1f)", Remote->GetName(), Body->Location.X,
+				Body->Location.Y, Body->Location.Z);
+			AppendText(Out, OutSize, Part);
+		}
+	}
+}
+
 void DescribeGameState(TCHAR* Out, INT OutSize)
 {
 	if (!Out || OutSize < 1)
@@ -219,6 +273,13 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 		FormatToBufferSized(Where, sizeof(Where), "no player");
 	FormatToBufferSized(Out, OutSize, "level %s, %d actors, %s, %s%s", Level->GetOutermost()->GetName(), Actors, Where,
 		Entry ? "entry level " : "no entry level", Entry ? Entry->GetOutermost()->GetName() : "");
+	DescribeNetState(Level, Player, Out, OutSize);
+	if (GConnectionFailurePages)
+	{
+		TCHAR Part[64];
+		FormatToBufferSized(Part, sizeof(Part), "; %d connection-failure page%s", GConnectionFailurePages, GConnectionFailurePages == 1 ? "" : "s");
+		AppendText(Out, OutSize, Part);
+	}
 }
 
 void ForgetGameEngine()
@@ -239,7 +300,7 @@ void DescribeStateLine(TCHAR* Out, INT OutSize)
 		return;
 	TCHAR State[256];
 	DescribeEngineState(State, sizeof(State));
-	TCHAR Game[256];
+	TCHAR Game[768];
 	DescribeGameState(Game, sizeof(Game));
 	FormatToBufferSized(Out, OutSize, "%s; %s", State, Game);
 }
@@ -460,6 +521,10 @@ void InitEngine(INT, const TCHAR* const*)
 			SetGameEngineLink(GameEngineObject);
 		ReinstallClientLink();
 		InstallEngineLinks();
+		// Networking's link lies outside the image too: the online build's
+		// class registration, which made it, does not run again.
+		if (!IsOfflineBuild())
+			SetNetDriverLink(GetNetworkLink());
 		SyncCachedDisplayLists();
 		AfterMemoryImage();
 	}
@@ -498,7 +563,7 @@ void InitEngine(INT, const TCHAR* const*)
 	}
 	if (PlatformGetSetting("QOR_STATE_REPORT"))
 	{
-		TCHAR Line[512];
+		TCHAR Line[1024];
 		DescribeStateLine(Line, sizeof(Line));
 		printf("%s\n", Line);
 		fflush(stdout);

@@ -3,6 +3,7 @@
 #include "launch/CommandLineSwitches.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
+#include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineLink.h"
 #include "render_psp/RenderDeviceLink.h"
 #include "sound/AudioSubsystemLink.h"
@@ -88,12 +89,15 @@ void MainLoop()
 
 		if (IsOfflineBuild() || DisplayListCache)
 		{
+			// An exit request is the game engine's tick's, which first tells
+			// the network peers ("QUIT"); a frame that does not tick, or a
+			// tick without an engine, ends the game here.
 			PlatformCheckCallbacks();
-			HandleExitRequest();
 			INT State = FPSPSystemState::Get()->Tick();
 			ProfileStoreLink->Update();
 			if (State == SYSSTATE_Reloading || State == SYSSTATE_Resumed || State == SYSSTATE_Suspended)
 			{
+				HandleExitRequest();
 				if (State == SYSSTATE_Reloading)
 					ReloadSeen = 1;
 				// The display's buffer swap paces these frames; without a
@@ -115,6 +119,12 @@ void MainLoop()
 
 		MainLoopFrameCount++;
 		GameEngineLink->Tick(Step);
+		// The game engine's tick ends the game for an exit request (it
+		// tells the network peers first, on its next frame when the request
+		// came during this one); without that engine the request ends it
+		// here.
+		if (!GameEngineObject || GameEngineLink != GameEngineObject)
+			HandleExitRequest();
 		Ticks++;
 		if (StateEvery && Ticks % StateEvery == 0)
 			ReportFrameState(Ticks);

@@ -5,6 +5,8 @@
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
+#include "net/download/Download.h"
+#include "net/login/NetPendingLevel.h"
 #include "net/package_map/PackageMapLevel.h"
 
 UClass* RegisterNetClasses()
@@ -17,6 +19,8 @@ UClass* RegisterNetClasses()
 	UNetDriver::GetClassObject();
 	UPackageMapLevel::GetClassObject();
 	UPackageMapSrv::GetClassObject();
+	UDownload::GetClassObject();
+	UNetPendingLevel::GetClassObject();
 	SetNetDriverLink(GetNetworkLink());
 	return nullptr;
 }

@@ -1,9 +1,13 @@
 #include "net/NetLink.h"
+#include "core/package/PackageFormat.h"
 #include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
+#include "net/login/LevelLines.h"
+#include "net/login/NetPendingLevel.h"
+#include "net/level/LevelNet.h"
 
 namespace
 {
@@ -131,9 +135,139 @@ namespace
 			UNetDriver* D = AsDriver(Driver);
 			return D && Index >= 0 && Index < D->ClientConnections.Num ? D->ClientConnections[Index] : nullptr;
 		}
+
+		// The level's own network operations (net/level/).
+		INT ListenLevel(ULevel* Level, FString& Error) override { return Level ? ::ListenLevel(Level, Error) : 0; }
+		UBOOL ExecLevelCommand(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar) override
+		{
+			return Level ? ExecLevelNetCommand(Level, Cmd, Ar) : 0;
+		}
+		INT ReplicateLevelToConnection(ULevel* Level, UObject* Connection) override
+		{
+			return ReplicateActorsToConnection(Level, AsConnection(Connection));
+		}
+		void ClientNetStep(ULevel* Level) override
+		{
+			if (Level)
+				::ClientNetStep(Level);
+		}
+		void ServerNetStep(ULevel* Level) override
+		{
+			if (Level)
+				::ServerNetStep(Level);
+		}
+		void TickDispatch(UObject* Driver, FLOAT DeltaSeconds) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				D->TickDispatch(DeltaSeconds);
+		}
+		void TickFlush(UObject* Driver) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				D->TickFlush();
+		}
+		void CheckConnectionFailures(ULevel* Level) override
+		{
+			if (Level)
+				::CheckConnectionFailures(Level);
+		}
+		bool DescribeChannel(UObject* Channel, INT& Type, INT& Index, bool& bClient) override
+		{
+			UChannel* C = Cast<UChannel>(Channel);
+			if (!C)
+				return false;
+			Type = C->ChannelType;
+			Index = C->ChannelIndex;
+			bClient = C->Connection && C->Connection->IsClientConnection();
+			return true;
+		}
+		void ReopenLevelNetSocket(ULevelBase* Level, const FURL& URL) override
+		{
+			FURL Copy = URL;
+			RecreateAdhocSocket(Level, Copy);
+		}
 	};
 
-	FNetworkLink NetworkLink;
+	// The login: the pending level's operations and the loaded level's
+	// lines and package stage.
+	class FLoginLink : public FNetworkLink
+	{
+	public:
+		ULevelBase* CreatePendingLevel(UObject* Engine, const FURL& URL) override
+		{
+			auto* Pending = (UNetPendingLevel*)UObject::ConstructObject(UNetPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName());
+			Pending->Connect(Engine, URL);
+			return Pending;
+		}
+		void GetPendingLevelError(ULevelBase* PendingLevel, FString& Out) override
+		{
+			if (UPendingLevel* Pending = Cast<UPendingLevel>(PendingLevel))
+				Out = Pending->ErrorText;
+		}
+		void TickPendingLevel(ULevelBase* PendingLevel, FLOAT DeltaSeconds) override
+		{
+			if (UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel))
+				Pending->Tick(DeltaSeconds);
+		}
+		bool IsReadyToJoin(ULevelBase* PendingLevel) override
+		{
+			UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel);
+			return Pending && Pending->IsReadyToJoin();
+		}
+		void SendJoin(ULevelBase* PendingLevel) override
+		{
+			if (UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel))
+				Pending->SendJoin();
+		}
+		bool SkipPendingFile(ULevelBase* PendingLevel) override
+		{
+			UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel);
+			return Pending && Pending->TrySkipFile();
+		}
+		bool IsLonePlayer(UObject* PendingLevel) override
+		{
+			UPendingLevel* Pending = Cast<UPendingLevel>(PendingLevel);
+			return Pending && Pending->LonePlay;
+		}
+		UObject* LinkPackageMapLoaders(UPackageMap* Map) override
+		{
+			if (!Map)
+				return nullptr;
+			// Each package the server named, found here with its GUID; a
+			// package this console lacks keeps no loader.
+			for (FPackageInfo& Info : Map->List)
+				if (!Info.Linker && Info.Parent)
+					Info.Linker = UObject::GetPackageLoader(Info.Parent, nullptr, LOAD_AllowMissing, nullptr, &Info.Guid);
+			return Map->List.Num ? Map->List[0].Parent : nullptr;
+		}
+		void SendPackageGenerations(UPackageMap* Map, UObject* Connection) override
+		{
+			UNetConnection* C = AsConnection(Connection);
+			if (!Map || !C)
+				return;
+			Map->Compute();
+			for (const FPackageInfo& Info : Map->List)
+				if (Info.LocalGeneration != Info.RemoteGeneration)
+					C->Logf("HAVE GUID=%s GEN=%i", *Info.Guid.String(), Info.LocalGeneration);
+			C->FlushNet();
+		}
+		void LevelReceivedText(ULevel* Level, UObject* Connection, const TCHAR* Text) override
+		{
+			::LevelReceivedText(Level, AsConnection(Connection), Text);
+		}
+		// The package list and the welcome come first; only once they are
+		// done does the connection get its actors.
+		INT ServerTickConnection(ULevel* Level, UObject* Connection, FLOAT DeltaSeconds) override
+		{
+			(void)DeltaSeconds;
+			UNetConnection* C = AsConnection(Connection);
+			if (!Level || !C || ServerTickPackageStage(Level, C))
+				return 0;
+			return ReplicateActorsToConnection(Level, C);
+		}
+	};
+
+	FLoginLink NetworkLink;
 }
 
 FNetDriverLink* GetNetworkLink()

@@ -9,10 +9,10 @@
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container, multilayer, soundbank, eventtable, soundproject.
+# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -49,6 +49,11 @@ case "$target" in
   inputfile)  seed=InputFile ;;
   missionlist) seed=MissionList ;;
   netdatagram) seed=NetDatagram ;;
+  controllines) seed=ControlLines
+              # As for actorbunch: the server level and its packages stay
+              # loaded for the process.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
   mesh)       seed=Mesh
               # As for package (a fatal stop leaves by a long jump); its
               # seeds fit the common length limit.

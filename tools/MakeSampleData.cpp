@@ -232,13 +232,22 @@ namespace
 			const TCHAR* Classes[][2] = {{"GameEngine", "Engine.GameEngine"}, {"ViewportManager", "PSPDrv.PSPClient"},
 				{"RenderDevice", "PSPRender.PSPRenderDevice"}, {"AudioDevice", "TumsaAudio.TumsaAudioSubsystem"}, {"Canvas", "Engine.Canvas"},
 				{"Input", "Engine.Input"}, {"Console", "Engine.Console"}, {"GUIController", "Engine.BaseGUIController"},
-				{"LoadSaveManager", "Engine.LoadSaveManager"}, {"DefaultGame", "Engine.GameInfo"}, {"DefaultServerGame", "Engine.GameInfo"}};
+				{"LoadSaveManager", "Engine.LoadSaveManager"}, {"DefaultGame", "Engine.GameInfo"}, {"DefaultServerGame", "Engine.GameInfo"},
+				{"NetworkDevice", "IpDrv.TcpNetDriver"}};
 			for (const auto& C : Classes)
 				AddIniValue(*Cache, System, "Engine.Engine", C[0], C[1]);
 			const TCHAR* Url[][2] = {{"Protocol", "unreal"}, {"Name", "Player"}, {"Map", "Menumap0.jexmap"}, {"LocalMap", "Menumap0.jexmap"},
 				{"MapExt", "jexmap"}, {"SaveExt", "usa"}, {"Port", "7777"}};
 			for (const auto& U : Url)
 				AddIniValue(*Cache, System, "URL", U[0], U[1]);
+			// The network driver's settings: timeouts and keep-alive in
+			// seconds, rates in bytes a second, tick rates a second.
+			const TCHAR* Driver[][2] = {{"ConnectionTimeout", "15.0"}, {"InitialConnectTimeout", "30.0"}, {"KeepAliveTime", "0.2"},
+				{"RelevantTimeout", "5.0"}, {"SpawnPrioritySeconds", "1.0"}, {"ServerTravelPause", "4.0"}, {"MaxClientRate", "15000"},
+				{"MaxInternetClientRate", "10000"}, {"NetServerMaxTickRate", "30"}, {"LanServerMaxTickRate", "30"}, {"AllowDownloads", "False"},
+				{"MaxConnPerIPPerMinute", "5"}};
+			for (const auto& D : Driver)
+				AddIniValue(*Cache, System, "IpDrv.TcpNetDriver", D[0], D[1]);
 			// The class of each player's input object.
 			AddIniValue(*Cache, System, "Engine.PlayerController", "InputClass", "Engine.PlayerInput");
 		}
@@ -252,6 +261,13 @@ namespace
 			{"Joy1Circle", "Button bCrouchInput | OnRelease Button bCrouchInput"}};
 		for (const auto& C : Controls)
 			AddIniValue(*Cache, "pspuser.ini", "Engine.Input", C[0], C[1]);
+		// The engine's error texts that a network login shows (English:
+		// the language's localisation file of the package "Engine").
+		const TCHAR* Errors[][2] = {{"ConnectionFailed", "Connection failed"}, {"ServerOutdated", "The host runs an older version of the game"},
+			{"WLANError", "The wireless link was lost"}, {"PendingTimeOut", "The host did not answer in time"},
+			{"DownloadFailed", "Could not receive %s: %s"}};
+		for (const auto& E : Errors)
+			AddIniValue(*Cache, "Engine.int", "Errors", E[0], E[1]);
 		const TCHAR* Missions = "MissionLin.ini";
 		const TCHAR* List = "qorPSPMissionList";
 		Cache->SetString(List, "MenuMapName4UMD", "MENUMAP0", Missions);
@@ -261,7 +277,7 @@ namespace
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "MISSIONLIN.INI"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "MISSIONLIN.INI", "ENGINE.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

@@ -422,15 +422,16 @@ bool UObject::IsValidObject(const UObject* Object)
 	if (Object->Index >= 0 && Object->Index < ObjectTable.Num && ObjectTable[Object->Index] == Object)
 		return true;
 	// Linkers live outside the table. The class pointer is only followed
-	// once it is known to be a live object: a stale reference (from an
-	// object system since dropped) holds whatever the memory holds now.
+	// once it is known to be a live class object: a stale reference (from
+	// an object system since dropped) holds whatever the memory holds now,
+	// which may point at a live object that is no class.
 	const UClass* Class = Object->Class;
 	if (!Class)
 		return false;
 	bool Live = false;
 	for (INT i = 0; i < ObjectTable.Num && !Live; i++)
 		Live = ObjectTable[i] == Class;
-	return Live && Class->IsChildOf(ULinkerLoad::GetClassObject());
+	return Live && Class->Class == UClass::GetClassObject() && Class->IsChildOf(ULinkerLoad::GetClassObject());
 }
 
 namespace

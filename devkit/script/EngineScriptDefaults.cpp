@@ -21,6 +21,9 @@ namespace
 		{"Actor", "CollisionHeight", "22.0"},
 		{"Actor", "Mass", "100.0"},
 		{"Actor", "NetPriority", "1.0"},
+		// A server brings a changed actor up to date at most this often a
+		// second.
+		{"Actor", "NetUpdateRate", "100.0"},
 		{"Actor", "bMovable", "True"},
 		// Lighting channel 0, dynamic lights accepted.
 		{"Actor", "LightingFlags", "65537"},

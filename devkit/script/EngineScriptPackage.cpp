@@ -165,6 +165,18 @@ namespace
 			Finish(Code, F);
 		}
 		{
+			// A network player's admission: the sample game lets every
+			// player in (no Error, no FailCode).
+			UFunction* F = MakeFunction(Game, "PreLogin", FF_Event);
+			AddParmOf(F, Str, "Options");
+			AddParmOf(F, Str, "Address");
+			AddParmOf(F, Str, "Error", PF_OutParm);
+			AddParmOf(F, Str, "FailCode", PF_OutParm);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Finish(Code, F);
+		}
+		{
 			// A new player controller at the level's first player start (at
 			// the origin when the level has none).
 			UProperty* Location = Member(AActor::GetClassObject(), "Location");

@@ -34,6 +34,7 @@ struct FCheckResult;
 struct FFrame;
 struct FExtendedAttachPoint;
 struct FExtendedAttachMesh;
+struct FReplicationViewers;
 
 // One broadcast sound as each listener hears it.
 struct FSoundBroadcast
@@ -251,12 +252,19 @@ public:
 	virtual UBOOL TickSimulated(FLOAT DeltaSeconds) { return TickAuthoritative(DeltaSeconds); }
 	virtual void TickAfterPhysics(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
 	virtual UBOOL IsLocallyControlled() { return 0; }
-	// Online: the server's relevancy test against its viewers.
-	virtual UBOOL IsRelevantToViewers(void* Viewers)
-	{
-		(void)Viewers;
-		return 0;
-	}
+	// Online: whether the server replicates this actor to the connection
+	// of these viewers: its ownership, view-target, instigator and
+	// ambient-sound ties to one of them, else a line of sight from one
+	// viewer's camera (engine/actor/ActorRelevance.cpp).
+	virtual UBOOL IsRelevantToViewers(const FReplicationViewers* Viewers);
+	// The relevancy steps before sight, for one viewer: 1 relevant (a
+	// tie), -1 not seen by this viewer (hidden), -2 not relevant at all
+	// (an actor based on its owner takes the owner's answer), 0 sight
+	// decides.
+	INT RelevanceTieTo(const struct FReplicationViewer& Viewer, const FReplicationViewers* Viewers);
+	// False when the actor's zone keeps the viewer's camera, nearer than
+	// its ZoneDistance, from seeing it.
+	bool IsWithinZoneDistance(const struct FReplicationViewer& Viewer) const;
 	// Online: a time query that pawns answer.
 	virtual UBOOL UnnamedTimeQuery(FLOAT Value)
 	{

@@ -20,6 +20,21 @@ AActor* FGameInfoLink::Login(AGameInfo* Game, const FString& Portal, const FStri
 	return Parms.ReturnValue;
 }
 
+void FGameInfoLink::PreLogin(AGameInfo* Game, const FString& Options, const FString& Address, FString& Error, FString& FailCode)
+{
+	struct
+	{
+		FString Options;
+		FString Address;
+		FString Error;
+		FString FailCode;
+	} Parms = {Options, Address, FString(), FString()};
+	if (!Game || !CallEventWith(Game, FName("PreLogin"), &Parms, sizeof(Parms)))
+		return;
+	Error = Parms.Error;
+	FailCode = Parms.FailCode;
+}
+
 void FGameInfoLink::PostLogin(AGameInfo* Game, AActor* Controller)
 {
 	struct

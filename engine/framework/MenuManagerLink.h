@@ -81,6 +81,12 @@ public:
 	// Sets one of the four peer-notice bytes (PEER_*) that the front end
 	// polls: the other console quits or restarts.
 	virtual void SetPeerNotice(INT Notice) { (void)Notice; }
+	// What a host's level tells the front end when a logged-in client
+	// quits (its client-left byte), and whether the front end plays a
+	// network game (its network-game flag; the connection-failure page
+	// opens only then).
+	virtual void SetClientLeft() {}
+	virtual bool IsNetworkGame() { return false; }
 
 	// What the game engine's tick asks of the front end: the menu
 	// runtime's pre-tick and tick; saving the option block to graphics
@@ -109,3 +115,16 @@ public:
 extern FMenuManagerLink* MenuManagerLink;
 // Installs a link; null puts the do-nothing base back.
 void SetMenuManagerLink(FMenuManagerLink* Link);
+
+// A network game's lost connection: the front end's "P_CntFailed" page,
+// opened at most once (GConnectionFailureShown stays set until a new game
+// clears it) and only in a network game. The level tick's own failure
+// reports share the flag.
+extern BYTE GConnectionFailureShown;
+void OpenConnectionFailedPage();
+// Opens "P_CntFailed" unless it was shown already (either caller's
+// report), setting the shared flag; answers whether it opened. Every
+// opening is counted (GConnectionFailurePages, which the state report
+// shows).
+bool ShowConnectionFailurePage();
+extern INT GConnectionFailurePages;

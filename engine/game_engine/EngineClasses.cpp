@@ -15,9 +15,11 @@
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/level/PendingLevel.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/I3DL2Listener.h"
+#include "engine/game_engine/MatchmakingSubsystem.h"
 #include "engine/audio/Sound.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/MeshEmitter.h"
@@ -129,6 +131,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<ALevelInfo>,
 	&RegisterListed<ULevelBase>,
 	&RegisterListed<ULevel>,
+	&RegisterListed<UPendingLevel>,
 	&RegisterListed<UPrimitive>,
 	&RegisterListed<UModel, SAVEDGAME_Skip>,
 	&RegisterListed<UPolys>,
@@ -290,6 +293,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UPawnAnimExtra>,
 	&RegisterListed<UEngine>,
 	&RegisterListed<UGameEngine>,
+	&RegisterListed<UMatchmakingSubsystem>,
 #define MATERIAL_CLASS(T) &RegisterListed<T>,
 #include "engine/render/MaterialClassList.inc"
 #undef MATERIAL_CLASS

@@ -11,6 +11,7 @@ class UPackageMap;
 class FOutputDevice;
 class ALevelInfo;
 class UViewport;
+class UMatchmakingSubsystem;
 
 // The concrete engine: the object that engine start-up makes from the class
 // "ini:Engine.Engine.GameEngine" names. It owns the current, entry and

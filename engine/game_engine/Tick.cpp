@@ -21,6 +21,7 @@
 #include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/game_engine/GameEngineInit.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/MatchmakingSubsystem.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
@@ -150,6 +151,9 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
 	if (Client && (IsOfflineBuild() || GameEngineHostLink->HasDisplayListCache()))
 		Client->Repaint();
 
+	if (!IsOfflineBuild() && Matchmaking)
+		Matchmaking->Tick(DeltaSeconds);
+
 	EngineFrameCounter = (INT)((DWORD)EngineFrameCounter + 1u);
 
 	if (CheckpointSaveRequested || CheckpointLoadRequested)
@@ -276,6 +280,7 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 	NetDriverLink->GetPendingLevelError(PendingLevel, PendingError);
 	if (!PendingError.IsEmpty())
 	{
+		GlobalWarn->Logf("%s: %s", LocalizeError("ConnectionFailed", "Engine"), *PendingError);
 		SetProgress(LocalizeError("ConnectionFailed", "Engine"), *PendingError, ConnectionFailedSeconds);
 		MenuManagerLink->SetConnectionFailed();
 		UObject::DeleteObject(PendingLevel);

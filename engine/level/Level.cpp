@@ -8,6 +8,8 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/pawn/PawnLink.h"
 #include "engine/level/Model.h"
+#include "engine/level/NetDriverLink.h"
+#include "core/containers/TextParse.h"
 
 IMPLEMENT_CLASS(ULevelBase, "Engine", "LevelBase", CF_Abstract)
 IMPLEMENT_CLASS(ULevel, "Engine", "Level", 0)
@@ -169,22 +171,73 @@ void ULevel::PostLoad()
 
 INT ULevel::ReplicateToConnection(UObject* Connection, FLOAT DeltaSeconds)
 {
-	(void)Connection;
+	return IsOfflineBuild() ? 0 : NetDriverLink->ServerTickConnection(this, Connection, DeltaSeconds);
+}
+
+void ULevel::ClientNetStep(FLOAT DeltaSeconds)
+{
 	(void)DeltaSeconds;
-	return 0;
+	if (!IsOfflineBuild())
+		NetDriverLink->ClientNetStep(this);
+}
+
+void ULevel::ServerNetStep(FLOAT DeltaSeconds)
+{
+	(void)DeltaSeconds;
+	if (!IsOfflineBuild())
+		NetDriverLink->ServerNetStep(this);
 }
 
 UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 {
-	(void)Cmd;
-	(void)Ar;
+	if (!IsOfflineBuild() && NetDriverLink->ExecLevelCommand(this, Cmd, Ar))
+		return 1;
+	const TCHAR* Str = Cmd;
+	if (ParseCommandWord(Str, "SHOWEXTENTLINECHECK"))
+		return bShowExtentLineCheck = !bShowExtentLineCheck, 1;
+	if (ParseCommandWord(Str, "SHOWLINECHECK"))
+		return bShowLineCheck = !bShowLineCheck, 1;
+	if (ParseCommandWord(Str, "SHOWPOINTCHECK"))
+		return bShowPointCheck = !bShowPointCheck, 1;
 	return 0;
+}
+
+void ULevel::CheckConnectionFailures()
+{
+	if (!IsOfflineBuild())
+		NetDriverLink->CheckConnectionFailures(this);
 }
 
 INT ULevel::Listen(FString& Error)
 {
-	(void)Error;
-	return 0;
+	return IsOfflineBuild() ? 0 : NetDriverLink->ListenLevel(this, Error);
+}
+
+INT ULevel::CanAcceptConnection()
+{
+	if (NetDriverLink->HasServerConnection(NetDriver))
+		return 0;
+	ALevelInfo* Info = GetLevelInfo();
+	return Info && !Info->ServerTravelURL.IsEmpty() ? 2 : 1;
+}
+
+UBOOL ULevel::CanOpenChannel(UObject* Channel)
+{
+	INT Type = 0, Index = 0;
+	bool bClient = false;
+	if (!NetDriverLink->DescribeChannel(Channel, Type, Index, bClient))
+		return 0;
+	constexpr INT ControlType = 1, ActorType = 2, FileType = 3;
+	if (bClient)
+		return Type == ActorType;
+	return (Type == ControlType && Index == 0) || Type == FileType;
+}
+
+UBOOL ULevel::CanSendFile(UObject* Connection, INT PackageIndex)
+{
+	(void)Connection;
+	(void)PackageIndex;
+	return !NetDriverLink->HasServerConnection(NetDriver);
 }
 
 void ULevel::CreateConnectionPackageMap(UObject* Connection, const TCHAR* Text)
@@ -240,6 +293,12 @@ void ULevel::StoreDateAndTime(ALevelInfo* Info)
 ULevel* ULevel::GetNotifyLevel()
 {
 	return IsOfflineBuild() ? nullptr : this;
+}
+
+void ULevel::ReceivedText(UObject* Connection, const TCHAR* Text)
+{
+	if (!IsOfflineBuild())
+		NetDriverLink->LevelReceivedText(this, Connection, Text);
 }
 
 void ULevel::ReconfigureInterlacedTicks()

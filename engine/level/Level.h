@@ -163,6 +163,14 @@ public:
 	// Set once the stored display-list references are addresses: a second
 	// resolve would take an address for a reference.
 	UBOOL DisplayListsResolved = 0;
+	// Advanced by every replication pass, so that an actor is considered
+	// once a pass (AActor::ReplicationTag).
+	INT CurrentReplicationTag = 0;
+	// The debug drawing of line, extent-line and point checks, flipped by
+	// the level's commands.
+	UBOOL bShowExtentLineCheck = 0;
+	UBOOL bShowLineCheck = 0;
+	UBOOL bShowPointCheck = 0;
 	// Set while the level info's default physics volume is being spawned:
 	// its own begin-play events asking for it get none.
 	UBOOL SpawningDefaultVolume = 0;
@@ -190,9 +198,12 @@ public:
 	// takes them out (unless bKeepHash) and deletes it.
 	virtual void SwitchActorCollision(UBOOL bCollision, UBOOL bKeepHash);
 	virtual void Tick(INT TickType, FLOAT DeltaSeconds);
-	// Online.
-	virtual void ClientNetStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
-	virtual void ServerNetStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// Online: a client's step after the driver's dispatch (a closed server
+	// connection leaves the network game), a server's step before the
+	// flush (the replication pass over the client connections) and the
+	// pass for one client connection (the number of actors replicated).
+	virtual void ClientNetStep(FLOAT DeltaSeconds);
+	virtual void ServerNetStep(FLOAT DeltaSeconds);
 	virtual INT ReplicateToConnection(UObject* Connection, FLOAT DeltaSeconds);
 	// Binds the client's viewports to the level's camera actors after a
 	// load (a viewport's camera is the one tagged with its name, else a
@@ -201,11 +212,15 @@ public:
 	// Hands the view state of this level's viewport actors back to the
 	// viewports and clears their actors, before the level goes.
 	virtual void ReleaseViewports();
+	// The level's commands: online the drivers and "NETSPLIT" first; then
+	// the three toggles of the line-check drawing ("SHOWEXTENTLINECHECK",
+	// "SHOWLINECHECK", "SHOWPOINTCHECK").
 	virtual UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
 	virtual void CompactModelArrays() {}
 	// Drops null and destroyed entries from the dynamic part of Actors.
 	virtual void CompactActors();
-	// Online.
+	// Online: makes the level a server (its net driver listens on URL); 1,
+	// or 0 with the reason in Error. Offline always 0.
 	virtual INT Listen(FString& Error);
 	// Whether this level serves: no net or demo driver has a server
 	// connection. Offline always, after setting the level info's NetMode
@@ -255,6 +270,17 @@ public:
 	// a level refuses connections, channels and files and ignores texts,
 	// as the base does; it names itself as the level to notify.
 	ULevel* GetNotifyLevel() override;
+	// Online: every control-channel line of the driver's connections
+	// (networking's handler, through the level's network link).
+	void ReceivedText(UObject* Connection, const TCHAR* Text) override;
+	// A client (its driver has a server connection) refuses connections
+	// (0); a server about to change maps ignores them (2); else 1.
+	INT CanAcceptConnection() override;
+	// A client opens only actor channels; a server the control channel at
+	// index 0 and file channels.
+	UBOOL CanOpenChannel(UObject* Channel) override;
+	// Only a server sends files.
+	UBOOL CanSendFile(UObject* Connection, INT PackageIndex) override;
 
 	// Spawning. The new actor of Class at Location, with the class's
 	// default actor (or Template) as its defaults, in the actor list and the
@@ -279,6 +305,8 @@ public:
 	AZoneInfo* GetZoneInfo(INT Zone) const;
 	// Fills the sky lists from the model's first sky zone.
 	void BuildSkyLists();
+	// Online: the tick's connection-failure checks (networking's).
+	void CheckConnectionFailures();
 	// Deals the interlaced-tick phases of the dynamic actors anew.
 	void ReconfigureInterlacedTicks();
 	// Links Actor into DeferredTicks, so that the running tick ticks it

@@ -7,6 +7,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/level/NetDriverLink.h"
 #include "engine/pawn/PawnLink.h"
 #include "platform/ImageSection.h"
 
@@ -225,8 +226,18 @@ void ULevel::Tick(INT TickType, FLOAT DeltaSeconds)
 	FMemMark ScratchMark(GetScratchMem());
 	BeforeScriptCall();
 	InTick = 1;
-	// The network and demo drivers' halves of the frame come with
-	// networking; a level has no driver until then.
+	// Online: the net driver hands out what it received; a client then
+	// checks its server connection. (The demo driver's half comes with
+	// demos.)
+	const bool Online = !IsOfflineBuild();
+	if (Online && NetDriver)
+	{
+		NetDriverLink->TickDispatch(NetDriver, DeltaSeconds);
+		if (NetDriver && NetDriverLink->HasServerConnection(NetDriver))
+			ClientNetStep(DeltaSeconds);
+	}
+	if (Online)
+		CheckConnectionFailures();
 	if (Hash)
 		Hash->Tick();
 
@@ -255,6 +266,15 @@ void ULevel::Tick(INT TickType, FLOAT DeltaSeconds)
 	else if (Paused)
 		TickPaused(this, Info, TickType, DeltaSeconds);
 	ClientLink->TickInteractionMaster(DeltaSeconds);
+
+	// Online: a server replicates to its clients; what is queued goes.
+	if (Online && NetDriver)
+	{
+		if (!NetDriverLink->HasServerConnection(NetDriver))
+			ServerNetStep(DeltaSeconds);
+		if (NetDriver)
+			NetDriverLink->TickFlush(NetDriver);
+	}
 
 	TickParity ^= 1;
 	InTick = 0;

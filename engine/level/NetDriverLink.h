@@ -3,11 +3,14 @@
 
 class UObject;
 class ULevelBase;
+class ULevel;
 class FURL;
 class UPackageMap;
 class AActor;
 class UFunction;
 class FString;
+class FOutputDevice;
+class ULevel;
 struct FFrame;
 
 // What the level asks of the networking classes (net drivers, connections
@@ -252,6 +255,74 @@ public:
 		return false;
 	}
 	virtual void SendJoin(ULevelBase* PendingLevel) { (void)PendingLevel; }
+
+	// The level's network halves whose bodies are networking's
+	// (net/login/): a control-channel line that reached a loaded level (a
+	// server's login and split-screen lines, or a joined client's lines
+	// from its server); and the server's tick of one client connection,
+	// whose package list and welcome come before replication (the count of
+	// actors replicated).
+	virtual void LevelReceivedText(ULevel* Level, UObject* Connection, const TCHAR* Text)
+	{
+		(void)Level;
+		(void)Connection;
+		(void)Text;
+	}
+	virtual INT ServerTickConnection(ULevel* Level, UObject* Connection, FLOAT DeltaSeconds)
+	{
+		(void)Level;
+		(void)Connection;
+		(void)DeltaSeconds;
+		return 0;
+	}
+	// The level's own network operations, whose bodies are networking's
+	// (net/level/): listening (1, or 0 with Error set), the network half of
+	// the level's commands (the drivers first, then "NETSPLIT"; 1 when
+	// handled), the server's replication pass for one client connection
+	// (the number of actors replicated), the client's and the server's
+	// per-frame steps, and the driver's dispatch and flush around the
+	// level's tick.
+	virtual INT ListenLevel(ULevel* Level, FString& Error)
+	{
+		(void)Level;
+		(void)Error;
+		return 0;
+	}
+	virtual UBOOL ExecLevelCommand(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar)
+	{
+		(void)Level;
+		(void)Cmd;
+		(void)Ar;
+		return 0;
+	}
+	virtual INT ReplicateLevelToConnection(ULevel* Level, UObject* Connection)
+	{
+		(void)Level;
+		(void)Connection;
+		return 0;
+	}
+	virtual void ClientNetStep(ULevel* Level) { (void)Level; }
+	virtual void ServerNetStep(ULevel* Level) { (void)Level; }
+	virtual void TickDispatch(UObject* Driver, FLOAT DeltaSeconds)
+	{
+		(void)Driver;
+		(void)DeltaSeconds;
+	}
+	virtual void TickFlush(UObject* Driver) { (void)Driver; }
+	// The level tick's connection-failure checks (the WLAN switch turned
+	// off, a timed-out server, a lost ad hoc link): the connection-failure
+	// page opens once.
+	virtual void CheckConnectionFailures(ULevel* Level) { (void)Level; }
+	// A channel's type (CHANNEL_*), its index and whether its connection's
+	// driver is a client's; false for an object that is no channel.
+	virtual bool DescribeChannel(UObject* Channel, INT& Type, INT& Index, bool& bClient)
+	{
+		(void)Channel;
+		(void)Type;
+		(void)Index;
+		(void)bClient;
+		return false;
+	}
 };
 
 // The link as the level reaches it; never null.

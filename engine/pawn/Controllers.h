@@ -340,6 +340,8 @@ public:
 	// info while changed, the rotation in the first update, and what it
 	// sees of a view target that is another pawn.
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
+	// Relevant only to the connection it is a viewer of.
+	UBOOL IsRelevantToViewers(const FReplicationViewers* Viewers) override;
 #define NATIVE_MEMBER_FILE "engine/pawn/PlayerControllerMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 	// A configured network speed up to this is not applied.

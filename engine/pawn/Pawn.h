@@ -47,6 +47,11 @@ public:
 	void SaveStateBeforeNetUpdate() override;
 	void ApplyNetUpdate() override;
 	void ApplyNetLocation() override;
+	// The actor's relevancy test, sight from the eye point first (then
+	// from the location); each answer is kept, and asked again at the
+	// same level time by the same single viewer and view target it is
+	// answered from the cache (PawnRelevance.cpp).
+	UBOOL IsRelevantToViewers(const FReplicationViewers* Viewers) override;
 
 #define NATIVE_MEMBER_FILE "engine/pawn/PawnMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"

@@ -146,18 +146,3 @@ void UTcpNetDriver::TickDispatch(FLOAT DeltaSeconds)
 		Connection->ProcessDatagram(Data, Length);
 	}
 }
-
-UNetConnection* UTcpNetDriver::CreateChildConnection(UNetConnection* Parent)
-{
-	UChildConnection* Child = (UChildConnection*)UObject::ConstructObject(UChildConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
-	if (!Child || !Parent)
-		return Child;
-	Child->Driver = this;
-	Child->URL = FURL(nullptr);
-	Child->State = Parent->State;
-	Child->URL.Host = Parent->URL.Host;
-	Child->ParentConnection = Parent;
-	Child->PackageMap = Parent->PackageMap;
-	Parent->Children.AddItem(Child);
-	return Child;
-}

@@ -47,8 +47,6 @@ public:
 	UBOOL InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FString& Error) override;
 	// The base's dispatch, then every waiting datagram to its connection.
 	void TickDispatch(FLOAT DeltaSeconds) override;
-	// A split-screen child of Parent, listed in its Children.
-	UNetConnection* CreateChildConnection(UNetConnection* Parent) override;
 
 private:
 	class UTcpipConnection* FindConnection(const AdhocAddress& From, bool& IsServer);

@@ -346,3 +346,11 @@ void UNetConnection::Destroy()
 	Download = nullptr;
 	UPlayer::Destroy();
 }
+
+bool UNetConnection::StartDownload(INT PackageIndex)
+{
+	// The transfers (the file channel and its download classes) are still
+	// to come: no method can start one.
+	(void)PackageIndex;
+	return false;
+}

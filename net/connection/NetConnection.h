@@ -4,6 +4,7 @@
 #include "engine/pawn/Player.h"
 #include "net/channel/Channel.h"
 #include "net/connection/Bunch.h"
+#include "net/download/Download.h"
 
 class UNetDriver;
 class AActor;
@@ -108,12 +109,18 @@ public:
 	TArray<UChannel*> OpenChannelList;
 	TArray<AActor*> OneShotActorsSent;
 	TMap<AActor*, UChannel*> ActorChannelMap;
-	// The package download in progress (downloads come later: always null).
+	// The package download in progress (downloads come later: always null),
+	// and the download methods the server offered, tried in order.
 	UObject* Download = nullptr;
+	TArray<FDownloadMethod> DownloadMethods;
 	// Bunches written (a statistic; a merge takes one back).
 	INT OutBunches = 0;
 	// The split-screen players riding on this connection; deleted with it.
 	TArray<UChildConnection*> Children;
+	// On a server: the gamepad of the client's player this connection
+	// carries (the first player's 0; a split-screen child's from its
+	// "JOINSPLIT").
+	INT SplitGamepad = 0;
 
 	// The object system's construction (a child connection's).
 	UNetConnection() {}
@@ -164,6 +171,10 @@ public:
 	// The profile the command line names ("PROF<gamepad>=") for the player
 	// on Viewport, loaded and handed to the controller's UpdatePlayer.
 	void LoadPlayerProfile(UObject* Viewport);
+
+	// Starts receiving package entry PackageIndex with the first download
+	// method: false when none can start (no transfer exists yet).
+	bool StartDownload(INT PackageIndex);
 
 	// The channel of a type at a free index (Index -1: the lowest, from 0
 	// for the control channel and from 1 for the others); null when the

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "engine/actor/Actor.h"
+#include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 
 IMPLEMENT_CLASS_FULL(UNetDriver, "Engine", "NetDriver", CF_Transient | CF_Config, "System", &UNetDriver::StaticConstructor)
@@ -163,4 +164,19 @@ UBOOL UNetDriver::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 		if (ClientConnections[i])
 			DescribeConnection(Ar, "Client", ClientConnections[i]);
 	return 1;
+}
+
+UNetConnection* UNetDriver::CreateChildConnection(UNetConnection* Parent)
+{
+	UChildConnection* Child = (UChildConnection*)UObject::ConstructObject(UChildConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	if (!Child || !Parent)
+		return Child;
+	Child->Driver = this;
+	Child->URL = FURL(nullptr);
+	Child->State = Parent->State;
+	Child->URL.Host = Parent->URL.Host;
+	Child->ParentConnection = Parent;
+	Child->PackageMap = Parent->PackageMap;
+	Parent->Children.AddItem(Child);
+	return Child;
 }

@@ -74,11 +74,9 @@ public:
 	// The actor's channel on each client connection closes.
 	virtual void NotifyActorDestroyed(AActor* Actor);
 	virtual UBOOL IsDemoDriver() { return 0; }
-	virtual UNetConnection* CreateChildConnection(UNetConnection* Parent)
-	{
-		(void)Parent;
-		return nullptr;
-	}
+	// A split-screen child of Parent (in Parent's state, with its map and
+	// host), listed in its Children.
+	virtual UNetConnection* CreateChildConnection(UNetConnection* Parent);
 	virtual void LowLevelTransportHookB() {}
 
 	// Whether this is a client's driver (it has a server connection).

@@ -95,7 +95,8 @@ FTestNetLink::~FTestNetLink()
 {
 	if (ObjectSystemInitialized)
 	{
-		UObject::DeleteObject(ClientDriver);
+		if (bOwnsClientDriver)
+			UObject::DeleteObject(ClientDriver);
 		UObject::DeleteObject(ServerDriver);
 	}
 }
@@ -103,6 +104,16 @@ FTestNetLink::~FTestNetLink()
 UControlChannel* FTestNetLink::ClientControl() const
 {
 	return ClientDriver->ServerConnection ? (UControlChannel*)ClientDriver->ServerConnection->ChannelTable[0] : nullptr;
+}
+
+void FTestNetLink::AdoptClientDriver(UNetDriver* Driver)
+{
+	ClientDriver->ServerConnection = nullptr;
+	UObject::DeleteObject(ClientDriver);
+	Client->Driver = Driver;
+	Driver->ServerConnection = Client;
+	ClientDriver = Driver;
+	bOwnsClientDriver = false;
 }
 
 void FTestNetLink::Deliver()

@@ -46,6 +46,7 @@ struct FTestNetLink
 	UNetDriver* ServerDriver = nullptr;
 	UTestNetConnection* Client = nullptr;
 	UTestNetConnection* Server = nullptr;
+	bool bOwnsClientDriver = true;
 	FTestNetNotify ClientNotify;
 	FTestNetNotify ServerNotify;
 	// Chances (0 to 1) that a datagram is lost, arrives twice, or swaps
@@ -64,6 +65,11 @@ struct FTestNetLink
 	// made locally at index 0. Needs the network classes registered.
 	explicit FTestNetLink(uint32_t Seed, INT MaxPacketSize = 1444);
 	~FTestNetLink();
+
+	// Moves the client's connection (its control channel open at 0) to
+	// Driver, a driver that another object owns (a pending level's), and
+	// lets the link's own client driver go: the link no longer deletes it.
+	void AdoptClientDriver(UNetDriver* Driver);
 
 	// Hands the datagrams in flight to their receivers, after the loss,
 	// duplication and reordering.

@@ -243,3 +243,19 @@ TEST_F(GarbageCollection, LongChainsNeedNoRecursion)
 	EXPECT_FALSE(Tail.Alive());
 	EXPECT_EQ(DestroyCalls, Count);
 }
+
+// A reference kept from an object system since dropped may point at
+// memory that now holds part of another object: its class field then
+// points at a live object that is no class, which must not be followed as
+// one.
+TEST_F(GarbageCollection, AStaleReferenceWhoseClassIsALiveNonClassObjectIsNoObject)
+{
+	UGcNode* Live = Node("NoClass");
+	Live->Ref = Live;
+	Live->Other = Live;
+	alignas(16) BYTE Stale[sizeof(UObject)] = {};
+	UObject* Ref = (UObject*)Stale;
+	Ref->Index = -1;
+	Ref->Class = (UClass*)Live;
+	EXPECT_FALSE(UObject::IsValidObject(Ref));
+}

@@ -1,0 +1,89 @@
+#include "net/login/LoginLines.h"
+#include <cctype>
+#include <cstring>
+
+namespace LoginLines
+{
+	FString BareFileName(const TCHAR* FileName)
+	{
+		const TCHAR* Start = FileName ? FileName : "";
+		for (const TCHAR* P = Start; *P; P++)
+			if (*P == '/' || *P == ':' || *P == '\\')
+				Start = P + 1;
+		return FString(Start);
+	}
+
+	bool IsPlainFileName(const TCHAR* Name)
+	{
+		if (!Name || !*Name || !strcmp(Name, ".") || !strcmp(Name, ".."))
+			return false;
+		for (const TCHAR* P = Name; *P; P++)
+			if (!isalnum((unsigned char)*P) && *P != '_' && *P != '-' && *P != '.')
+				return false;
+		return true;
+	}
+
+	bool IsPlainPackageName(const TCHAR* Name)
+	{
+		return Name && *Name && !strpbrk(Name, "./:\\");
+	}
+
+	INT ClampNetSpeed(INT Requested, INT MaxClientRate)
+	{
+		if (Requested < MinNetSpeed)
+			return MinNetSpeed;
+		return Requested < MaxClientRate ? Requested : MaxClientRate;
+	}
+
+	INT MatchCommand(const TCHAR* Line, const TCHAR* const* Words, INT Count, const TCHAR*& Rest)
+	{
+		for (INT i = 0; i < Count; i++)
+		{
+			const TCHAR* Stream = Line ? Line : "";
+			if (ParseCommandWord(Stream, Words[i]))
+			{
+				Rest = Stream;
+				return i;
+			}
+		}
+		Rest = Line ? Line : "";
+		return -1;
+	}
+
+	FString FormatTwoTexts(const TCHAR* Format, const TCHAR* First, const TCHAR* Second)
+	{
+		const TCHAR* F = Format ? Format : "";
+		const TCHAR* Texts[2] = {First ? First : "", Second ? Second : ""};
+		INT Specs = 0;
+		bool Plain = true;
+		for (const TCHAR* P = F; *P; P++)
+			if (*P == '%')
+			{
+				if (P[1] == 's')
+					Specs++, P++;
+				else
+					Plain = false;
+			}
+		if (!Plain || Specs != 2)
+			return FString::Printf("%s: %s: %s", F, Texts[0], Texts[1]);
+		FString Out;
+		INT Next = 0;
+		for (const TCHAR* P = F; *P; P++)
+		{
+			if (*P == '%')
+			{
+				Out += Texts[Next++];
+				P++;
+				continue;
+			}
+			const TCHAR One[2] = {*P, 0};
+			Out += One;
+		}
+		return Out;
+	}
+}
+
+void LeaveMatchmakingRoom(UObject* Engine)
+{
+	(void)Engine;
+}

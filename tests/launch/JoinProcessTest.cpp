@@ -1,0 +1,280 @@
+// Two online modules on the loopback ad hoc link, booted as the executables
+// boot: a host listening on the sample mission and a client that joins it
+// by the host's address. Each test has its own pair of instances so that
+// they may run side by side. The modules' state lines (every few frames)
+// tell what each side holds; every wait is bounded by the modules' frame
+// limits and a deadline, and a module is stopped as soon as the test has
+// seen what it waits for.
+#include "tests/launch/LaunchFixture.h"
+#include "tests/support/FreshProcess.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+	constexpr INT DeadlineSeconds = 60;
+	// The wire carries a location in whole units.
+	constexpr double LocationTolerance = 1.0;
+
+	struct FPlace
+	{
+		double X = 0, Y = 0, Z = 0;
+	};
+
+	// The last state line of a log that holds Needle ("" when none).
+	std::string LastLineWith(const std::string& Log, const std::string& Needle)
+	{
+		std::string Found;
+		size_t At = 0;
+		while (At < Log.size())
+		{
+			size_t End = Log.find('\n', At);
+			if (End == std::string::npos)
+				break; // a line still being written
+			const std::string Line = Log.substr(At, End - At);
+			if (Line.find("Engine state:") != std::string::npos && Line.find(Needle) != std::string::npos)
+				Found = Line;
+			At = End + 1;
+		}
+		return Found;
+	}
+
+	// The frame number of a state line ("Frame N, ..."), -1 for the
+	// start-up's line.
+	INT FrameOf(const std::string& Line)
+	{
+		int Frame = -1;
+		return sscanf(Line.c_str(), "Frame %d,", &Frame) == 1 ? Frame : -1;
+	}
+
+	// The word after Key in Line, up to a comma, semicolon or the end.
+	std::string WordAfter(const std::string& Line, const std::string& Key)
+	{
+		const size_t At = Line.find(Key);
+		if (At == std::string::npos)
+			return "";
+		const size_t From = At + Key.size();
+		return Line.substr(From, Line.find_first_of(",; ", From) - From);
+	}
+
+	bool PlaceAfter(const std::string& Line, const std::string& Key, FPlace& Out)
+	{
+		const size_t At = Line.find(Key);
+		return At != std::string::npos && sscanf(Line.c_str() + At + Key.size(), "(%lf, %lf, %lf)", &Out.X, &Out.Y, &Out.Z) == 3;
+	}
+
+	class JoinProcessOwnProcess : public FLaunchTest
+	{
+	protected:
+		std::filesystem::path Dir;
+		std::string HostLog, ClientLog;
+		int HostPid = 0, ClientPid = 0;
+		std::string HostInstance, ClientInstance;
+
+		void SetUp() override
+		{
+			FLaunchTest::SetUp();
+			Dir = std::filesystem::temp_directory_path() /
+				("qor_join_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+			std::filesystem::create_directories(Dir);
+			HostLog = (Dir / "host.log").string();
+			ClientLog = (Dir / "client.log").string();
+		}
+		void TearDown() override
+		{
+			Stop(HostPid, SIGKILL);
+			Stop(ClientPid, SIGKILL);
+			std::filesystem::remove_all(Dir);
+			FLaunchTest::TearDown();
+		}
+		// Stops a module (when it still runs) and answers its exit status.
+		static int Stop(int& Pid, int Signal)
+		{
+			if (Pid <= 0)
+				return -1;
+			kill(Pid, Signal);
+			int Status = -1;
+			waitpid(Pid, &Status, 0);
+			Pid = 0;
+			return Status;
+		}
+		std::vector<std::string> Settings(const std::string& Instance, const std::vector<std::string>& More) const
+		{
+			std::vector<std::string> All{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_ADHOC_INSTANCE=" + Instance,
+				"QOR_ADHOC_BROADCAST=" + HostInstance + "," + ClientInstance, "QOR_STATE_EVERY=4", "QOR_RUN_FRAMES=3000", "QOR_WINDOW=",
+				"QOR_FRAME_DIR=", "QOR_AUDIO=", "QOR_INPUT=", "QOR_RECORD_INPUT="};
+			All.insert(All.end(), More.begin(), More.end());
+			return All;
+		}
+		void StartHost(const std::vector<std::string>& Args, const std::vector<std::string>& More = {})
+		{
+			HostPid = SpawnModule(BuiltProgram("qoron"), Args, Settings(HostInstance, More), HostLog);
+			ASSERT_GT(HostPid, 0);
+		}
+		void StartClient(const std::vector<std::string>& More = {})
+		{
+			const std::string URL = "02.00.7F.00.00." + Hex(HostInstance) + "/M01_BEACH.jexmap?port=7777";
+			ClientPid = SpawnModule(BuiltProgram("qoron"), {URL, "-nosound"}, Settings(ClientInstance, More), ClientLog);
+			ASSERT_GT(ClientPid, 0);
+		}
+		static std::string Hex(const std::string& Instance)
+		{
+			char Text[8];
+			snprintf(Text, sizeof(Text), "%02X", atoi(Instance.c_str()));
+			return Text;
+		}
+		static bool Running(int Pid) { return Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0; }
+
+		// Waits until the client holds the controller the host spawned for
+		// it: its state line names it and stands where the host's copy
+		// stands, and the host counts one open client connection.
+		void ExpectJoined()
+		{
+			std::string HostLine, ClientLine;
+			const bool Joined = WaitUntil(
+				[&] {
+					HostLine = LastLineWith(ReadWholeFile(HostLog), "remote player ");
+					ClientLine = LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection open, player ");
+					if (HostLine.empty() || ClientLine.empty() || !Running(HostPid) || !Running(ClientPid))
+						return !Running(HostPid) || !Running(ClientPid);
+					const std::string Name = WordAfter(HostLine, "remote player ");
+					FPlace There, Here;
+					return WordAfter(ClientLine, "server connection open, player ") == Name && PlaceAfter(HostLine, "remote player " + Name + " at ", There) &&
+						PlaceAfter(ClientLine, "player at ", Here) && std::fabs(There.X - Here.X) <= LocationTolerance &&
+						std::fabs(There.Y - Here.Y) <= LocationTolerance && std::fabs(There.Z - Here.Z) <= LocationTolerance;
+				},
+				DeadlineSeconds);
+			ASSERT_TRUE(Joined && Running(HostPid) && Running(ClientPid)) << "host:\n"
+																		  << ReadWholeFile(HostLog) << "\nclient:\n"
+																		  << ReadWholeFile(ClientLog);
+			EXPECT_NE(HostLine.find("; listening, 1 open client connection,"), std::string::npos) << HostLine;
+			EXPECT_NE(WordAfter(ClientLine, "server connection open, player "), "none") << ClientLine;
+			EXPECT_NE(ClientLine.find("level M01_BEACH,"), std::string::npos) << "the client loaded the host's map\n"
+																			  << ClientLine;
+		}
+	};
+}
+
+// The join as the two commands run it; the client's quit (SIGTERM
+// quits as the HOME menu does: "QUIT" tells the host) closes the
+// connection on the host long before it could time out.
+TEST_F(JoinProcessOwnProcess, AClientJoinsTheListeningHostAndItsQuitClosesTheConnection)
+{
+	HostInstance = "21";
+	ClientInstance = "22";
+	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
+	ASSERT_NO_FATAL_FAILURE(StartClient());
+	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
+
+	const INT QuitFrame = FrameOf(LastLineWith(ReadWholeFile(HostLog), "; listening"));
+	const int Status = Stop(ClientPid, SIGTERM);
+	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(ClientLog);
+	EXPECT_NE(ReadWholeFile(ClientLog).find("Exiting at the system's request"), std::string::npos);
+	std::string Closed;
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			// The connection closes, then its controller goes.
+			Closed = LastLineWith(ReadWholeFile(HostLog), "; listening");
+			return (FrameOf(Closed) > QuitFrame && Closed.find("; listening, 0 open client connections") != std::string::npos &&
+					   Closed.find("remote player") == std::string::npos) ||
+				!Running(HostPid);
+		},
+		DeadlineSeconds))
+		<< ReadWholeFile(HostLog);
+	// At most 0.2 s a frame: 60 frames stay below the 15 s time-out.
+	EXPECT_LT(FrameOf(Closed) - QuitFrame, 60) << "closed by the client's quit, not by a time-out\n"
+											   << ReadWholeFile(HostLog);
+	EXPECT_TRUE(Running(HostPid)) << ReadWholeFile(HostLog);
+}
+
+// A host that dies without a word: the client's connection times out (its
+// recorded frames of 0.4 s bring the 15 s time-out within a few dozen
+// frames) and the connection-failure page opens once.
+TEST_F(JoinProcessOwnProcess, AKilledHostMakesTheClientTimeOutAndOpenTheFailurePageOnce)
+{
+	HostInstance = "23";
+	ClientInstance = "24";
+	const std::filesystem::path Input = Dir / "slow.input";
+	{
+		std::string Text = "qor-input 1\n";
+		char Line[80];
+		for (INT i = 0; i < 3000; i++)
+		{
+			snprintf(Line, sizeof(Line), "%d %.9g 0x00000000 0 128 128\n", i, (double)0.4f);
+			Text += Line;
+		}
+		WriteWholeFile(Input, Text);
+	}
+	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
+	// The client's long frames would time its login out while the host
+	// still starts: it starts once the host listens.
+	ASSERT_TRUE(WaitUntil([&] { return !LastLineWith(ReadWholeFile(HostLog), "; listening").empty() || !Running(HostPid); }, DeadlineSeconds));
+	ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_INPUT=" + Input.string()}));
+	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
+	EXPECT_EQ(ReadWholeFile(ClientLog).find("connection-failure page"), std::string::npos) << "nothing failed yet";
+
+	const INT KillFrame = FrameOf(LastLineWith(ReadWholeFile(ClientLog), "; joined"));
+	Stop(HostPid, SIGKILL);
+	std::string Failed;
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			Failed = LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection closed");
+			return (!Failed.empty() && Failed.find("connection-failure page") != std::string::npos) || !Running(ClientPid);
+		},
+		DeadlineSeconds))
+		<< ReadWholeFile(ClientLog);
+	ASSERT_TRUE(Running(ClientPid)) << ReadWholeFile(ClientLog);
+	EXPECT_NE(Failed.find("; 1 connection-failure page"), std::string::npos) << Failed;
+	EXPECT_GT(FrameOf(Failed), KillFrame);
+	// Three more checks (every 8th frame) leave it at one page.
+	const INT FailedFrame = FrameOf(Failed);
+	std::string Later;
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			Later = LastLineWith(ReadWholeFile(ClientLog), "connection-failure page");
+			return FrameOf(Later) >= FailedFrame + 24 || !Running(ClientPid);
+		},
+		DeadlineSeconds));
+	EXPECT_NE(Later.find("; 1 connection-failure page"), std::string::npos) << Later;
+	EXPECT_EQ(ReadWholeFile(ClientLog).find("connection-failure pages"), std::string::npos) << ReadWholeFile(ClientLog);
+	const int Status = Stop(ClientPid, SIGTERM);
+	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(ClientLog);
+}
+
+// A host saved as a memory image ("-mdm") and restored from it ("-mdu")
+// makes its listen socket again and takes the client's join.
+TEST_F(JoinProcessOwnProcess, AHostRestoredFromItsMemoryImageTakesTheJoin)
+{
+	HostInstance = "25";
+	ClientInstance = "26";
+	// The image needs a writable data device: a memory stick holding the
+	// sample's game folder.
+	const std::filesystem::path Stick = Dir / "stick";
+	std::filesystem::create_directories(Stick / "PSP_GAME");
+	std::filesystem::copy(std::filesystem::path(QOR_SAMPLE_DISC0) / "PSP_GAME" / "USRDIR", Stick / "PSP_GAME",
+		std::filesystem::copy_options::recursive);
+	const std::string StickSetting = "QOR_MS0=" + Stick.string();
+
+	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound", "-MSUMD", "-autoexit", "-mdm"}, {StickSetting}));
+	int Status = -1;
+	ASSERT_EQ(waitpid(HostPid, &Status, 0), HostPid);
+	HostPid = 0;
+	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(HostLog);
+	ASSERT_TRUE(std::filesystem::exists(Stick / "PSP_GAME" / "SYSTEM" / "M01_BEACH_NOSND_O.MDI")) << ReadWholeFile(HostLog);
+	EXPECT_EQ(ReadWholeFile(Stick / "PSP_GAME" / "SYSTEM" / "SERVER_LIN.LOG").empty(), false);
+
+	ASSERT_NO_FATAL_FAILURE(
+		StartHost({"M01_BEACH.jexmap?Listen", "-nosound", "-MSUMD", "-mdu"}, {StickSetting, "QOR_BOOT_TIME_REPORT=1"}));
+	ASSERT_NO_FATAL_FAILURE(StartClient());
+	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
+	EXPECT_NE(ReadWholeFile(HostLog).find("(memory image)"), std::string::npos) << ReadWholeFile(HostLog);
+	Stop(ClientPid, SIGTERM);
+	Stop(HostPid, SIGTERM);
+}
