@@ -142,10 +142,6 @@ namespace
 		{
 			return Level ? ExecLevelNetCommand(Level, Cmd, Ar) : 0;
 		}
-		INT ReplicateLevelToConnection(ULevel* Level, UObject* Connection) override
-		{
-			return ReplicateActorsToConnection(Level, AsConnection(Connection));
-		}
 		void ClientNetStep(ULevel* Level) override
 		{
 			if (Level)

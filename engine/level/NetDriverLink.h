@@ -278,9 +278,7 @@ public:
 	// The level's own network operations, whose bodies are networking's
 	// (net/level/): listening (1, or 0 with Error set), the network half of
 	// the level's commands (the drivers first, then "NETSPLIT"; 1 when
-	// handled), the server's replication pass for one client connection
-	// (the number of actors replicated), the client's and the server's
-	// per-frame steps, and the driver's dispatch and flush around the
+	// handled), the client's and the server's per-frame steps, and the driver's dispatch and flush around the
 	// level's tick.
 	virtual INT ListenLevel(ULevel* Level, FString& Error)
 	{
@@ -293,12 +291,6 @@ public:
 		(void)Level;
 		(void)Cmd;
 		(void)Ar;
-		return 0;
-	}
-	virtual INT ReplicateLevelToConnection(ULevel* Level, UObject* Connection)
-	{
-		(void)Level;
-		(void)Connection;
 		return 0;
 	}
 	virtual void ClientNetStep(ULevel* Level) { (void)Level; }
