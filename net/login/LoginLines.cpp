@@ -1,4 +1,6 @@
 #include "net/login/LoginLines.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/MatchmakingSubsystem.h"
 #include <cctype>
 #include <cstring>
 
@@ -85,5 +87,7 @@ namespace LoginLines
 
 void LeaveMatchmakingRoom(UObject* Engine)
 {
-	(void)Engine;
+	if (UGameEngine* Game = Cast<UGameEngine>(Engine))
+		if (Game->Matchmaking)
+			Game->Matchmaking->LeaveRoom();
 }

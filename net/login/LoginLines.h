@@ -50,7 +50,7 @@ namespace LoginLines
 }
 
 class UObject;
-// The engine's matchmaking object, when it has one, leaves its room (the
-// login's refusals and kicks); the engine holds none yet, so nothing
-// happens.
+// The game engine's matchmaking object, when it has one, leaves its room
+// (the login's refusals and kicks); nothing in this system makes one, so
+// the reference is usually null and nothing happens.
 void LeaveMatchmakingRoom(UObject* Engine);
