@@ -461,13 +461,10 @@ namespace
 			const DWORD R = DescriptionCount(L);
 			if (!(L->Registered & 1))
 			{
-				// Every record is in the project before any is prepared, so
-				// that a record may refer to one that follows it.
+				// Every record has its id before any is prepared, so that a
+				// record may refer to one that follows it.
 				for (DWORD r = 0; r < R; r++)
-				{
 					B->Resources[r].Id = *(const DWORD*)(L->Descriptions + r * SND_BANK_DESCRIPTION_SIZE);
-					SndAddLoadedResource(&B->Resources[r]);
-				}
 				L->Registered |= 1;
 			}
 			if (L->Preparation != -1)
@@ -479,7 +476,7 @@ namespace
 			if (L->Prepared < R)
 			{
 				const BYTE* D = L->Descriptions + L->Prepared * SND_BANK_DESCRIPTION_SIZE;
-				const INT Handle = SndPrepareResource(D, &B->Resources[L->Prepared], BlocksOf(L));
+				const INT Handle = SndPrepareResource(D, &B->Resources[L->Prepared], BlocksOf(L), {B->Entries, EntryCount(L), B->Resources, R});
 				L->Prepared++;
 				if (Handle != -1 && SndPollPreparation(Handle) == SND_TRANSFER_BUSY)
 					L->Preparation = Handle;
@@ -491,7 +488,7 @@ namespace
 		case 17:
 		{
 			const DWORD E = EntryCount(L);
-			const SndBankEvents Own = {B->Entries, E};
+			const SndBankEvents Own = {B->Entries, E, B->Resources, DescriptionCount(L)};
 			for (DWORD e = 0; e < E; e++)
 				if (!SndCheckBankEntry(&B->Entries[e], SharedSize(L), Own))
 				{
@@ -625,8 +622,6 @@ void SndForgetBank(SndBankRecord* Bank)
 		return;
 	for (DWORD e = 0; Bank->Entries && e < SndBankEntryCount(Bank); e++)
 		Bank->Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD] = 0;
-	for (DWORD r = 0; Bank->Resources && r < SndBankDescriptionCount(Bank); r++)
-		SndRemoveLoadedResource(&Bank->Resources[r]);
 }
 
 void SND_fn_vInitBankLoader(SndBankLoader* Loader)

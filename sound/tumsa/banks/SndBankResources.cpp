@@ -75,6 +75,29 @@ namespace
 		return nullptr;
 	}
 
+	// A resource by id: in the loaded banks (the project's lookup), else
+	// among the resources of the bank being loaded.
+	SndResource* ResourceOf(DWORD Id, const SndBankEvents& Bank)
+	{
+		if (SND_fn_bIsProjectLoaded())
+			if (SndResource* R = SND_fn_pGetResourceById(Id))
+				return R;
+		for (DWORD r = 0; Bank.Resources && r < Bank.ResourceCount; r++)
+			if (Bank.Resources[r].Id == Id)
+				return &Bank.Resources[r];
+		return nullptr;
+	}
+
+	class FBankResourceLookup : public SndResourceLookup
+	{
+	public:
+		explicit FBankResourceLookup(const SndBankEvents& InBank) : Bank(InBank) {}
+		SndResource* ById(DWORD Id) const override { return ResourceOf(Id, Bank); }
+
+	private:
+		const SndBankEvents& Bank;
+	};
+
 	bool EventKnown(DWORD Id, bool MayBeNone, const SndBankEvents& Bank)
 	{
 		if (Id == SND_BANK_NONE)
@@ -150,7 +173,7 @@ bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEve
 	case EVT_EXTRA_VOLUME:
 	case EVT_EXTRA_PAN:
 	case EVT_EXTRA_ALL:
-		return SndGetResourceById(W[SND_BANK_ENTRY_RESOURCE]) != nullptr;
+		return ResourceOf(W[SND_BANK_ENTRY_RESOURCE], Bank) != nullptr;
 	case EVT_STOP:
 		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], false, Bank);
 	case EVT_STOPNGO:
@@ -168,8 +191,9 @@ bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEve
 	}
 }
 
-INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks)
+INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndBankEvents& Bank)
 {
+	const FBankResourceLookup Resources(Bank);
 	if (!Description || !Runtime || !SndCheckBankDescription(Description, Blocks))
 		return -1;
 	const INT Kind = (INT)Word(Description, SND_BANK_DESCRIPTION_KIND);
@@ -204,13 +228,13 @@ INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndB
 		Loaded = SND_fn_bToolsSetupSilence(Description, SND_BANK_DESCRIPTION_SIZE, Runtime);
 		break;
 	case SND_RESOURCE_SWITCH:
-		Loaded = SndLoadSwitchResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		Loaded = SndLoadSwitchResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
 		break;
 	case SND_RESOURCE_THEME:
-		Loaded = SndLoadThemeResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		Loaded = SndLoadThemeResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
 		break;
 	case SND_RESOURCE_MULTILAYER:
-		Loaded = SndLoadMultiLayer(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		Loaded = SndLoadMultiLayer(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
 		break;
 	default:
 		return -1;
@@ -265,7 +289,7 @@ INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize, const SndB
 	case EVT_EXTRA_VOLUME:
 	case EVT_EXTRA_PAN:
 	case EVT_EXTRA_ALL:
-		W[SND_BANK_ENTRY_RESOURCE] = PlatformAddr32(SndGetResourceById(W[SND_BANK_ENTRY_RESOURCE]));
+		W[SND_BANK_ENTRY_RESOURCE] = PlatformAddr32(ResourceOf(W[SND_BANK_ENTRY_RESOURCE], Bank));
 		break;
 	case EVT_STOP:
 		W[SND_BANK_ENTRY_STOP_EVENT] = EventAddress(W[SND_BANK_ENTRY_STOP_EVENT]);

@@ -24,24 +24,28 @@ struct SndBankBlocks
 // data lies where it says: a sample's or MultiTrack's range inside its
 // block, a stored record inside the shared data.
 bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Blocks);
-// The entries of the bank being loaded, where its events' references find
-// the bank's own events (it is not among the loaded banks yet).
+// The entries and resources of the bank being loaded, where its
+// references find the bank's own events and resources (it is not among
+// the loaded banks yet).
 struct SndBankEvents
 {
 	SndEvent* Entries;
 	DWORD Count;
+	SndResource* Resources = nullptr;
+	DWORD ResourceCount = 0;
 };
 
 // Whether an entry is of a known event type whose references resolve: ids
-// to events of the loaded banks (the project's lookup) or of the bank
-// itself, and to loaded resources (SND_BANK_NONE where a reference may be
+// to events and resources of the loaded banks (the project's lookups) or of
+// the bank itself (SND_BANK_NONE where a reference may be
 // none), offsets inside the shared data.
 bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEvents& Bank);
 
 // Prepares the description into its runtime record: a handle to poll, or
 // -1 when it cannot be prepared. Samples go through the tool manager's
-// transfer; the other kinds are prepared at once.
-INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks);
+// transfer; the other kinds are prepared at once, their stored records'
+// resource ids found as the bank's entries find theirs.
+INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndBankEvents& Bank);
 // 0 for no handle; 2 while busy; else the preparation is over (3 when the
 // resource was prepared: its loaded word becomes 1, else 0) and the handle
 // is freed.

@@ -117,7 +117,7 @@ TEST_F(FSndBankLoaderCases, FailingBanksEndFailedWithNothingLeft)
 		EXPECT_EQ(Bank.Resources, nullptr);
 		EXPECT_EQ(Bank.Shared, nullptr);
 		EXPECT_EQ(Bank.Blocks, nullptr);
-		EXPECT_EQ(SndGetResourceById(0x20001), nullptr);
+		EXPECT_EQ(SND_fn_pGetResourceById(0x20001), nullptr);
 		FreeManagerPart(Bank);
 		EXPECT_TRUE(SndHeapStateNow() == Before) << "everything the load took is given back";
 		EXPECT_EQ(SndFreePoolSlots(), Slots);

@@ -141,7 +141,7 @@ TEST_F(FSndBankLoader, BankLoadsPlaysAndUnloads)
 	EXPECT_EQ(Bank.Resources, nullptr);
 	EXPECT_EQ(Bank.Shared, nullptr);
 	EXPECT_EQ(Bank.Blocks, nullptr);
-	EXPECT_EQ(SndGetResourceById(0x10001), nullptr);
+	EXPECT_EQ(SND_fn_pGetResourceById(0x10001), nullptr);
 	Reports.Clear();
 	EXPECT_EQ(Send(&Bank.Entries[0]), -1);
 	EXPECT_EQ(Reports.Count(SND_ERR_FAILED, "Sound3D cannot play event 0x101; event is not loaded."), 1);
