@@ -4,6 +4,7 @@
 #include "sound/tumsa/banks/SndBankFormat.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
 #include "sound/tumsa/banks/SndBankResources.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndTransfer.h"
@@ -488,16 +489,17 @@ namespace
 		case 17:
 		{
 			const DWORD E = EntryCount(L);
-			const SndBankEvents Own = {B->Entries, E, B->Resources, DescriptionCount(L)};
 			for (DWORD e = 0; e < E; e++)
-				if (!SndCheckBankEntry(&B->Entries[e], SharedSize(L), Own))
+				if (!SndCheckBankEntry(&B->Entries[e], SharedSize(L)))
 				{
 					FailDamaged(L);
 					return ENext::Wait;
 				}
+			// The references are indexes into this bank's tables, which the
+			// project's lookups find through the bank layer's reader.
 			for (DWORD e = 0; e < E; e++)
 				B->Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD] =
-					SndLinkBankEntry(&B->Entries[e], B->Shared, SharedSize(L), Own) ? 1 : 0;
+					SND_fn_bInitBinaryEvent(&B->Entries[e], B->Shared, SharedSize(L)) ? 1 : 0;
 			L->Step = 18;
 			return ENext::Continue;
 		}

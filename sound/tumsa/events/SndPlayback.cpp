@@ -473,16 +473,3 @@ SndEvent* SndEventAt(DWORD Address)
 {
 	return Address && SndIsEngineMemory(Address, sizeof(SndEvent)) ? (SndEvent*)PlatformPtr(Address) : nullptr;
 }
-
-INT SndLoadSwitchTable(SndEvent* Event, BYTE* Base, DWORD Size)
-{
-	if (!Event || !Base || Event->Type() != EVT_SWITCH)
-		return 0;
-	const DWORD Offset = Event->Words[5];
-	const INT Count = Event->Get(24);
-	if (Count < 0 || Count > SND_SWITCH_MAX_ENTRIES || Offset > Size ||
-		(uint64_t)Count * sizeof(SndSwitchEntry) > Size - Offset)
-		return 0;
-	Event->Words[5] = PlatformAddr32(Base + Offset);
-	return 1;
-}
