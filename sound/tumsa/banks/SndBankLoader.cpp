@@ -477,7 +477,7 @@ namespace
 			if (L->Prepared < R)
 			{
 				const BYTE* D = L->Descriptions + L->Prepared * SND_BANK_DESCRIPTION_SIZE;
-				const INT Handle = SndPrepareResource(D, &B->Resources[L->Prepared], BlocksOf(L), {B->Entries, EntryCount(L), B->Resources, R});
+				const INT Handle = SndPrepareResource(D, &B->Resources[L->Prepared], BlocksOf(L), {B->Resources, R});
 				L->Prepared++;
 				if (Handle != -1 && SndPollPreparation(Handle) == SND_TRANSFER_BUSY)
 					L->Preparation = Handle;

@@ -24,15 +24,12 @@ struct SndBankBlocks
 // data lies where it says: a sample's or MultiTrack's range inside its
 // block, a stored record inside the shared data.
 bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Blocks);
-// The entries and resources of the bank being loaded, where its stored
-// records' resource ids find the bank's own resources (it is not among
-// the loaded banks yet).
+// The resources of the bank being loaded, where its stored records'
+// resource ids find the bank's own (it is not among the loaded banks yet).
 struct SndLoadingBank
 {
-	SndEvent* Entries;
-	DWORD Count;
-	SndResource* Resources = nullptr;
-	DWORD ResourceCount = 0;
+	SndResource* Resources;
+	DWORD ResourceCount;
 };
 
 // Whether an entry is of a known event type and a switch's table of its
