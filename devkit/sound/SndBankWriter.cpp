@@ -288,14 +288,70 @@ size_t FSndBankWriter::BlockDataOffset() const
 	return BlockTableOffset() + Blocks.size() * SND_BANK_BLOCK_RECORD_SIZE;
 }
 
+DWORD FSndBankWriter::ResourceReference(DWORD Id) const
+{
+	if (Id == SND_BANK_NONE)
+		return Id;
+	for (size_t i = 0; i < Descriptions.size(); i++)
+	{
+		DWORD DescriptionId;
+		memcpy(&DescriptionId, Descriptions[i].data(), 4);
+		if (DescriptionId == Id)
+			return (DWORD)i;
+	}
+	return Id;
+}
+
+DWORD FSndBankWriter::EventReference(DWORD Id) const
+{
+	if (Id == SND_BANK_NONE)
+		return Id;
+	for (size_t i = 0; i < Entries.size(); i++)
+		if (Entries[i].Id() == Id)
+			return (DWORD)i;
+	return Id;
+}
+
+SndEvent FSndBankWriter::StoredEntry(const SndEvent& Event) const
+{
+	SndEvent E = Event;
+	DWORD* W = E.Words;
+	switch (E.Type())
+	{
+	case EVT_PLAY:
+	case EVT_EXTRA_PITCH:
+	case EVT_EXTRA_VOLUME:
+	case EVT_EXTRA_PAN:
+	case EVT_EXTRA_ALL:
+		W[SND_BANK_ENTRY_RESOURCE] = ResourceReference(W[SND_BANK_ENTRY_RESOURCE]);
+		break;
+	case EVT_STOP:
+		W[SND_BANK_ENTRY_STOP_EVENT] = EventReference(W[SND_BANK_ENTRY_STOP_EVENT]);
+		break;
+	case EVT_STOPNGO:
+		W[SND_BANK_ENTRY_STOP_EVENT] = EventReference(W[SND_BANK_ENTRY_STOP_EVENT]);
+		W[SND_BANK_ENTRY_GO_EVENT] = EventReference(W[SND_BANK_ENTRY_GO_EVENT]);
+		break;
+	case EVT_SWITCH:
+		W[SND_BANK_ENTRY_SWITCH_DEFAULT] = EventReference(W[SND_BANK_ENTRY_SWITCH_DEFAULT]);
+		break;
+	default:
+		break;
+	}
+	return E;
+}
+
 std::vector<BYTE> FSndBankWriter::Write() const
 {
 	std::vector<BYTE> Out;
 	for (DWORD W : {Version, (DWORD)Entries.size(), (DWORD)Descriptions.size(), (DWORD)Blocks.size(), (DWORD)Shared.size(), 0u, 0u})
 		SndPut32(Out, W);
 	for (const SndEvent& E : Entries)
-		for (DWORD W : E.Words)
+	{
+		const SndEvent Stored = StoredEntry(E);
+		for (DWORD W : Stored.Words)
 			SndPut32(Out, W);
+	}
 	for (const auto& D : Descriptions)
 		Out.insert(Out.end(), D.begin(), D.end());
 	Out.insert(Out.end(), Shared.begin(), Shared.end());

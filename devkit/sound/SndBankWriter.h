@@ -116,7 +116,14 @@ public:
 	static SndEvent Event(DWORD Id, INT Type, std::initializer_list<std::pair<INT, DWORD>> Words = {});
 	void AddEvent(const SndEvent& Event) { Entries.push_back(Event); }
 
+	// The file: each entry's resource and event ids (as the builders take
+	// them) stored as references, the index of the bank's first
+	// description or entry of that id; SND_BANK_NONE stays, and an id the
+	// bank lacks is stored as it is.
 	std::vector<BYTE> Write() const;
+	SndEvent StoredEntry(const SndEvent& Event) const;
+	DWORD ResourceReference(DWORD Id) const;
+	DWORD EventReference(DWORD Id) const;
 
 	// Where the sections lie in the written file.
 	size_t EntryOffset(size_t Index) const;

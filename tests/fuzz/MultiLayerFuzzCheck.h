@@ -34,7 +34,7 @@ inline const char* RunMultiLayerFuzzInput(const uint8_t* Data, size_t Size)
 	};
 	SndResource Runtime = {};
 	const char* Fault = nullptr;
-	if (SndLoadMultiLayer(Block, BlockSize, 0, &Runtime))
+	if (SndLoadMultiLayer(Block, BlockSize, 0, &Runtime, SndResourceLookup()))
 	{
 		const INT Count = Runtime.MultiLayer.LayerCount;
 		if (Count < 0 || Count > SND_MULTILAYER_MAX_LAYERS || !Inside(Runtime.MultiLayer.Layers, (uint64_t)Count * sizeof(SndLayer)))

@@ -1,5 +1,5 @@
-// libFuzzer target for sound bank files: ticked through the bank loader
-// until the load ends, then the unloader. Build and run with
+// libFuzzer target for sound bank files: loaded through a bank-mode
+// project's bank layer until the load ends, then unloaded through it. Build and run with
 // scripts/fuzz.sh soundbank.
 #include "tests/fuzz/SoundBankFuzzCheck.h"
 #include "tests/support/IniFuzzTargets.h"
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	StartFuzzEngine();
 	GSoundBankRoot = (std::filesystem::temp_directory_path() / ("qor_fuzz_soundbank_" + std::to_string(getpid()))).string();
 	std::filesystem::create_directories(GSoundBankRoot + "/Sound");
-	StartSoundFuzzData(GSoundBankRoot);
+	StartSoundBankFuzz(GSoundBankRoot);
 	return 0;
 }
 

@@ -40,19 +40,20 @@ enum : INT
 // event's loaded word).
 constexpr INT SND_BANK_ENTRY_LINKED_WORD = 23;
 
-// An entry's references, by event type (word indexes):
-// - play and the extras (types 1, 5, 6, 7, 9): word 2 the resource's id;
-// - stop (2): word 2 the id of the event it stops;
-// - StopNGo (4): word 2 the stop event's id, word 3 the go event's id;
-// - effect (8): word 2 the offset of its effect record (one word) in the
-//   shared data, or SND_BANK_NONE;
-// - switch (11): word 4 the default event's id or SND_BANK_NONE, word 5
-//   the offset of its table in the shared data, word 6 its entry count
-//   (each entry {event id, value}, looked up when it plays);
+// An entry's references, by event type (word indexes), stored as
+// references: indexes into the bank's own descriptions (resources) or
+// entries (events), SND_BANK_NONE for none:
+// - play and the extras (types 1, 5, 6, 7, 9): word 2 its resource;
+// - stop (2): word 2 the event it stops;
+// - StopNGo (4): word 2 the stop event, word 3 the go event;
+// - effect (8): word 2 the effect's key, handed on as it is;
+// - switch (11): word 4 the default event, word 5 the offset of its table
+//   in the shared data, word 6 its entry count (each entry {event id,
+//   value}, looked up by id when it plays);
 // - stop object (3) and volume (10) refer to nothing.
-// Ids are resolved through the project: events of the loaded banks (the
-// lookup by load mode) and then the bank's own, resources loaded before it
-// and the bank's own.
+// The project's event initialisation resolves them while the bank layer's
+// reader loads the bank (SndProject.h); a reference outside its table
+// leaves the entry not initialised.
 constexpr DWORD SND_BANK_NONE = 0xFFFFFFFFu;
 enum : INT
 {

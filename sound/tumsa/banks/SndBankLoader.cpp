@@ -4,6 +4,7 @@
 #include "sound/tumsa/banks/SndBankFormat.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
 #include "sound/tumsa/banks/SndBankResources.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/base/SndTransfer.h"
@@ -461,13 +462,10 @@ namespace
 			const DWORD R = DescriptionCount(L);
 			if (!(L->Registered & 1))
 			{
-				// Every record is in the project before any is prepared, so
-				// that a record may refer to one that follows it.
+				// Every record has its id before any is prepared, so that a
+				// record may refer to one that follows it.
 				for (DWORD r = 0; r < R; r++)
-				{
 					B->Resources[r].Id = *(const DWORD*)(L->Descriptions + r * SND_BANK_DESCRIPTION_SIZE);
-					SndAddLoadedResource(&B->Resources[r]);
-				}
 				L->Registered |= 1;
 			}
 			if (L->Preparation != -1)
@@ -479,7 +477,7 @@ namespace
 			if (L->Prepared < R)
 			{
 				const BYTE* D = L->Descriptions + L->Prepared * SND_BANK_DESCRIPTION_SIZE;
-				const INT Handle = SndPrepareResource(D, &B->Resources[L->Prepared], BlocksOf(L));
+				const INT Handle = SndPrepareResource(D, &B->Resources[L->Prepared], BlocksOf(L), {B->Resources, R});
 				L->Prepared++;
 				if (Handle != -1 && SndPollPreparation(Handle) == SND_TRANSFER_BUSY)
 					L->Preparation = Handle;
@@ -491,16 +489,17 @@ namespace
 		case 17:
 		{
 			const DWORD E = EntryCount(L);
-			const SndBankEvents Own = {B->Entries, E};
 			for (DWORD e = 0; e < E; e++)
-				if (!SndCheckBankEntry(&B->Entries[e], SharedSize(L), Own))
+				if (!SndCheckBankEntry(&B->Entries[e], SharedSize(L)))
 				{
 					FailDamaged(L);
 					return ENext::Wait;
 				}
+			// The references are indexes into this bank's tables, which the
+			// project's lookups find through the bank layer's reader.
 			for (DWORD e = 0; e < E; e++)
 				B->Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD] =
-					SndLinkBankEntry(&B->Entries[e], B->Shared, SharedSize(L), Own) ? 1 : 0;
+					SND_fn_bInitBinaryEvent(&B->Entries[e], B->Shared, SharedSize(L)) ? 1 : 0;
 			L->Step = 18;
 			return ENext::Continue;
 		}
@@ -625,8 +624,6 @@ void SndForgetBank(SndBankRecord* Bank)
 		return;
 	for (DWORD e = 0; Bank->Entries && e < SndBankEntryCount(Bank); e++)
 		Bank->Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD] = 0;
-	for (DWORD r = 0; Bank->Resources && r < SndBankDescriptionCount(Bank); r++)
-		SndRemoveLoadedResource(&Bank->Resources[r]);
 }
 
 void SND_fn_vInitBankLoader(SndBankLoader* Loader)

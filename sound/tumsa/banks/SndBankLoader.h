@@ -71,7 +71,7 @@ struct SndBankLoader
 	INT Preparation;
 	// Each block's size (the table holds its address once allocated).
 	DWORD* BlockSizes;
-	// The bank's resources are in the project's table (bit 0).
+	// The bank's resources have their ids (bit 0).
 	INT Registered;
 	// Staging pieces read, and the buffer of each of the first ones (for
 	// inspection).
@@ -91,7 +91,7 @@ void SND_fn_vAbortBankLoad(SndBankLoader* Loader);
 void SND_fn_vDestroyBankLoader(SndBankLoader* Loader, INT Flags);
 SndBankLoader* SND_fn_pCreateBankLoader();
 
-// The bank's resources taken out of the project and its events' loaded
-// words cleared (the loader's clean-up and the unloader). Its events are
-// found only while the bank layer marks the bank loaded.
+// The bank's events' loaded words cleared (the loader's clean-up and the
+// unloader). Its events and resources are found only while the bank layer
+// marks the bank loaded.
 void SndForgetBank(SndBankRecord* Bank);

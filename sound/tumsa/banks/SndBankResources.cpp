@@ -62,25 +62,29 @@ namespace
 		}
 	}
 
-	// An event by id: in the loaded banks (the project's lookup), else
-	// among the entries of the bank being loaded.
-	SndEvent* EventOf(DWORD Id, const SndBankEvents& Bank)
+	// A resource by id: in the loaded banks (the project's lookup), else
+	// among the resources of the bank being loaded.
+	SndResource* ResourceOf(DWORD Id, const SndLoadingBank& Bank)
 	{
 		if (SND_fn_bIsProjectLoaded())
-			if (SndEvent* E = SND_fn_pGetEventById(Id))
-				return E;
-		for (DWORD e = 0; Bank.Entries && e < Bank.Count; e++)
-			if (Bank.Entries[e].Id() == Id)
-				return &Bank.Entries[e];
+			if (SndResource* R = SND_fn_pGetResourceById(Id))
+				return R;
+		for (DWORD r = 0; Bank.Resources && r < Bank.ResourceCount; r++)
+			if (Bank.Resources[r].Id == Id)
+				return &Bank.Resources[r];
 		return nullptr;
 	}
 
-	bool EventKnown(DWORD Id, bool MayBeNone, const SndBankEvents& Bank)
+	class FBankResourceLookup : public SndResourceLookup
 	{
-		if (Id == SND_BANK_NONE)
-			return MayBeNone;
-		return EventOf(Id, Bank) != nullptr;
-	}
+	public:
+		explicit FBankResourceLookup(const SndLoadingBank& InBank) : Bank(InBank) {}
+		SndResource* ById(DWORD Id) const override { return ResourceOf(Id, Bank); }
+
+	private:
+		const SndLoadingBank& Bank;
+	};
+
 
 	INT SampleSubBlock(const BYTE* Description)
 	{
@@ -134,7 +138,7 @@ bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Block
 	}
 }
 
-bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEvents& Bank)
+bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize)
 {
 	if (!Entry)
 		return false;
@@ -142,34 +146,31 @@ bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEve
 	switch (Entry->Type())
 	{
 	case EVT_NONE:
-	case EVT_STOP_OBJECT:
-	case EVT_VOLUME:
-		return true;
 	case EVT_PLAY:
+	case EVT_STOP:
+	case EVT_STOP_OBJECT:
+	case EVT_STOPNGO:
 	case EVT_EXTRA_PITCH:
 	case EVT_EXTRA_VOLUME:
 	case EVT_EXTRA_PAN:
-	case EVT_EXTRA_ALL:
-		return SndGetResourceById(W[SND_BANK_ENTRY_RESOURCE]) != nullptr;
-	case EVT_STOP:
-		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], false, Bank);
-	case EVT_STOPNGO:
-		return EventKnown(W[SND_BANK_ENTRY_STOP_EVENT], true, Bank) && EventKnown(W[SND_BANK_ENTRY_GO_EVENT], true, Bank);
 	case EVT_EFFECT:
-		return W[SND_BANK_ENTRY_EFFECT] == SND_BANK_NONE || InBlock(W[SND_BANK_ENTRY_EFFECT], 4, SharedSize, 4);
+	case EVT_EXTRA_ALL:
+	case EVT_VOLUME:
+		return true;
 	case EVT_SWITCH:
 	{
 		const DWORD Count = W[SND_BANK_ENTRY_SWITCH_COUNT];
-		return EventKnown(W[SND_BANK_ENTRY_SWITCH_DEFAULT], true, Bank) && Count <= (DWORD)SND_SWITCH_MAX_ENTRIES &&
-			InBlock(W[SND_BANK_ENTRY_SWITCH_TABLE], (uint64_t)Count * sizeof(SndSwitchEntry), SharedSize, 4);
+		return Count <= (DWORD)SND_SWITCH_MAX_ENTRIES &&
+			(!Count || InBlock(W[SND_BANK_ENTRY_SWITCH_TABLE], (uint64_t)Count * sizeof(SndSwitchEntry), SharedSize, 4));
 	}
 	default:
 		return false;
 	}
 }
 
-INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks)
+INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank)
 {
+	const FBankResourceLookup Resources(Bank);
 	if (!Description || !Runtime || !SndCheckBankDescription(Description, Blocks))
 		return -1;
 	const INT Kind = (INT)Word(Description, SND_BANK_DESCRIPTION_KIND);
@@ -204,13 +205,13 @@ INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndB
 		Loaded = SND_fn_bToolsSetupSilence(Description, SND_BANK_DESCRIPTION_SIZE, Runtime);
 		break;
 	case SND_RESOURCE_SWITCH:
-		Loaded = SndLoadSwitchResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		Loaded = SndLoadSwitchResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
 		break;
 	case SND_RESOURCE_THEME:
-		Loaded = SndLoadThemeResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		Loaded = SndLoadThemeResource(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
 		break;
 	case SND_RESOURCE_MULTILAYER:
-		Loaded = SndLoadMultiLayer(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime);
+		Loaded = SndLoadMultiLayer(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
 		break;
 	default:
 		return -1;
@@ -250,42 +251,6 @@ void SndReleaseResource(SndResource* Runtime)
 		SND_fn_vToolsUnloadResource(Runtime);
 	Runtime->Type = 0;
 	Runtime->Loaded = 0;
-}
-
-INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize, const SndBankEvents& Bank)
-{
-	if (!SndCheckBankEntry(Entry, SharedSize, Bank))
-		return 0;
-	DWORD* W = Entry->Words;
-	auto EventAddress = [&Bank](DWORD Id) { return Id == SND_BANK_NONE ? 0u : PlatformAddr32(EventOf(Id, Bank)); };
-	switch (Entry->Type())
-	{
-	case EVT_PLAY:
-	case EVT_EXTRA_PITCH:
-	case EVT_EXTRA_VOLUME:
-	case EVT_EXTRA_PAN:
-	case EVT_EXTRA_ALL:
-		W[SND_BANK_ENTRY_RESOURCE] = PlatformAddr32(SndGetResourceById(W[SND_BANK_ENTRY_RESOURCE]));
-		break;
-	case EVT_STOP:
-		W[SND_BANK_ENTRY_STOP_EVENT] = EventAddress(W[SND_BANK_ENTRY_STOP_EVENT]);
-		break;
-	case EVT_STOPNGO:
-		W[SND_BANK_ENTRY_STOP_EVENT] = EventAddress(W[SND_BANK_ENTRY_STOP_EVENT]);
-		W[SND_BANK_ENTRY_GO_EVENT] = EventAddress(W[SND_BANK_ENTRY_GO_EVENT]);
-		break;
-	case EVT_EFFECT:
-		W[SND_BANK_ENTRY_EFFECT] = W[SND_BANK_ENTRY_EFFECT] == SND_BANK_NONE ? 0u : PlatformAddr32(Shared + W[SND_BANK_ENTRY_EFFECT]);
-		break;
-	case EVT_SWITCH:
-		W[SND_BANK_ENTRY_SWITCH_DEFAULT] = EventAddress(W[SND_BANK_ENTRY_SWITCH_DEFAULT]);
-		if (!SndLoadSwitchTable(Entry, Shared, SharedSize))
-			return 0;
-		break;
-	default:
-		break;
-	}
-	return 1;
 }
 
 void SndStopResourceForUnload(SndResource* Runtime)

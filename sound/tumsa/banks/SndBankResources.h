@@ -24,24 +24,25 @@ struct SndBankBlocks
 // data lies where it says: a sample's or MultiTrack's range inside its
 // block, a stored record inside the shared data.
 bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Blocks);
-// The entries of the bank being loaded, where its events' references find
-// the bank's own events (it is not among the loaded banks yet).
-struct SndBankEvents
+// The resources of the bank being loaded, where its stored records'
+// resource ids find the bank's own (it is not among the loaded banks yet).
+struct SndLoadingBank
 {
-	SndEvent* Entries;
-	DWORD Count;
+	SndResource* Resources;
+	DWORD ResourceCount;
 };
 
-// Whether an entry is of a known event type whose references resolve: ids
-// to events of the loaded banks (the project's lookup) or of the bank
-// itself, and to loaded resources (SND_BANK_NONE where a reference may be
-// none), offsets inside the shared data.
-bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize, const SndBankEvents& Bank);
+// Whether an entry is of a known event type and a switch's table of its
+// entry count lies inside the shared data (the loader refuses the bank
+// otherwise). Its references are resolved afterwards by the project's
+// event initialisation (SND_fn_bInitBinaryEvent).
+bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize);
 
 // Prepares the description into its runtime record: a handle to poll, or
 // -1 when it cannot be prepared. Samples go through the tool manager's
-// transfer; the other kinds are prepared at once.
-INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks);
+// transfer; the other kinds are prepared at once, their stored records'
+// resource ids found as the bank's entries find theirs.
+INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank);
 // 0 for no handle; 2 while busy; else the preparation is over (3 when the
 // resource was prepared: its loaded word becomes 1, else 0) and the handle
 // is freed.
@@ -50,8 +51,5 @@ INT SndPollPreparation(INT Handle);
 // MultiTracks) and clears its kind and loaded word.
 void SndReleaseResource(SndResource* Runtime);
 
-// Resolves the entry's references in place (checked first with
-// SndCheckBankEntry): non-zero when every one was resolved.
-INT SndLinkBankEntry(SndEvent* Entry, BYTE* Shared, DWORD SharedSize, const SndBankEvents& Bank);
 // Stops what still plays the resource, with the warning when it had to.
 void SndStopResourceForUnload(SndResource* Runtime);

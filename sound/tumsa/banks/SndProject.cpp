@@ -375,7 +375,6 @@ INT SND_fn_bLoadProject(const char* Name)
 	if (Done)
 	{
 		GProject.Loaded = true;
-		SndProjectBegin();
 	}
 	else
 	{
@@ -414,7 +413,6 @@ INT SND_fn_bUnloadProject()
 		SND_fn_vFreeToc();
 		SndFreeEventNames();
 		SND_fn_vToolsReleaseProjectData();
-		SndProjectEnd();
 	}
 	g_hMutexSnd.Release();
 	return Result;

@@ -67,11 +67,6 @@ static_assert(sizeof(SndSwitchEntry) == 8);
 // The most entries a switch table is taken to have.
 constexpr INT SND_SWITCH_MAX_ENTRIES = 4096;
 
-// Loads a switch event's table in place: word +20 holds the table's offset
-// in the data block [Base, Base + Size) and +24 its entry count; 1 when
-// the table lies in the block (+20 then holds its address), else 0 and the
-// event is left as it was.
-INT SndLoadSwitchTable(SndEvent* Event, BYTE* Base, DWORD Size);
 
 struct SndResource;
 // The resource a resource event plays (types 1, 5, 6, 7, 9), or null

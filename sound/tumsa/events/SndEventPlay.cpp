@@ -382,8 +382,10 @@ namespace
 			return StartStopNGo(SubObject, Object, Type, Event, Pre, FadeInCurve, JumpIndex, FadeInSeconds, Out);
 		case EVT_EFFECT:
 		{
-			const DWORD Record = Event->Words[2];
-			SndSetEffect(Record && SndIsEngineMemory(Record, 4) ? *(const DWORD*)PlatformPtr(Record) : 0);
+			// The effect's key as the data stores it (nothing resolves it);
+			// -1 is none.
+			const DWORD Key = Event->Words[2];
+			SndSetEffect(Key == 0xFFFFFFFFu ? 0 : Key);
 			return EStart::NoRecord;
 		}
 		case EVT_VOLUME:

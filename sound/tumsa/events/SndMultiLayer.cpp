@@ -74,7 +74,7 @@ namespace
 		"(Note : the current param value will be set to the maximum range value to prevent a crash)";
 }
 
-INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime)
+INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime, const SndResourceLookup& Resources)
 {
 	if (!Base || !Runtime || !Fits(Size, RecordOffset, 1, SND_ML_STORED_SIZE))
 		return 0;
@@ -115,7 +115,7 @@ INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* R
 	for (INT i = 0; i < LayerCount; i++)
 	{
 		SndLayer& L = Layers[i];
-		L.Resource = PlatformAddr32(SndGetResourceById(L.Resource));
+		L.Resource = PlatformAddr32(Resources.ById(L.Resource));
 		SndLayerCurve* Curves = (SndLayerCurve*)(Base + L.CurveOffset);
 		L.Curves = PlatformAddr32(Curves);
 		L.CurveCount = L.CurveCountStored;

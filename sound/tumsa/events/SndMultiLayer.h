@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "sound/tumsa/events/SndResourceLookup.h"
 #include "sound/tumsa/base/SndFixed.h"
 
 #include <cstddef>
@@ -66,10 +67,10 @@ enum : INT
 // Loads a multilayer in place: the record at RecordOffset of the data
 // block [Base, Base + Size); its layer, curve and point arrays must lie in
 // the block at offsets aligned for them, and each layer's resource is
-// looked up by id. 1 when loaded,
+// looked up by id in Resources. 1 when loaded,
 // 0 (nothing changed in the runtime record) when a count or offset does
 // not fit.
-INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime);
+INT SndLoadMultiLayer(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime, const SndResourceLookup& Resources);
 
 // A playing multilayer (its 32-bit engine address), or -1.
 INT SndMultiLayerStart(SndResource* Resource, INT Link, const Snd3DParams* Params, INT Priority, INT QuietDrop,

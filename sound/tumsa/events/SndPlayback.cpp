@@ -95,49 +95,7 @@ namespace
 		}
 	}
 
-	// The loaded project's table of resources, grown in sound memory.
-	template<class T>
-	struct TLoadedTable
-	{
-		T** Items = nullptr;
-		INT Count = 0;
-		INT Capacity = 0;
 
-		INT Add(T* Item)
-		{
-			if (Count == Capacity)
-			{
-				const INT NewCapacity = Capacity ? Capacity * 2 : 64;
-				T** Grown = (T**)SndRealloc(Items, (size_t)NewCapacity * sizeof(T*));
-				if (!Grown)
-					return 0;
-				Items = Grown;
-				Capacity = NewCapacity;
-			}
-			Items[Count++] = Item;
-			return 1;
-		}
-		void Remove(const T* Item)
-		{
-			for (INT i = 0; i < Count; i++)
-				if (Items[i] == Item)
-				{
-					for (INT k = i + 1; k < Count; k++)
-						Items[k - 1] = Items[k];
-					Count--;
-					return;
-				}
-		}
-		void Clear()
-		{
-			SndFree(Items);
-			Items = nullptr;
-			Count = Capacity = 0;
-		}
-	};
-
-	bool GProjectLoaded = false;
-	TLoadedTable<SndResource> GResources;
 }
 
 INT SND_fn_lInitPlayback(const void* InitRecord)
@@ -474,34 +432,6 @@ void SndTrackVolume(SndFixed TargetDb, SndFixed Duration, INT Curve, INT Track, 
 	SND_fn_vToolsSetTrackVolume(TargetDb, Duration, Curve, Track, Argument);
 }
 
-void SndProjectBegin()
-{
-	GProjectLoaded = true;
-}
-
-void SndProjectEnd()
-{
-	GProjectLoaded = false;
-	GResources.Clear();
-}
-
-bool SndIsProjectLoaded()
-{
-	return GProjectLoaded;
-}
-
-INT SndAddLoadedResource(SndResource* Resource)
-{
-	if (!Resource)
-		return 0;
-	return GResources.Add(Resource);
-}
-
-void SndRemoveLoadedResource(const SndResource* Resource)
-{
-	GResources.Remove(Resource);
-}
-
 INT SndStopHandlesOfResource(const SndResource* Resource)
 {
 	INT Stopped = 0;
@@ -518,23 +448,6 @@ INT SndStopHandlesOfResource(const SndResource* Resource)
 			Stopped++;
 		}
 	return Stopped;
-}
-
-SndResource* SndGetResourceById(DWORD Id)
-{
-	for (INT i = 0; i < GResources.Count; i++)
-		if (GResources.Items[i]->Id == Id)
-			return GResources.Items[i];
-	return nullptr;
-}
-
-INT SndUnloadSoundData()
-{
-	g_hMutexSnd.Acquire(__FILE__);
-	const INT Result = GProjectLoaded ? 1 : 0;
-	SndProjectEnd();
-	g_hMutexSnd.Release();
-	return Result;
 }
 
 SndResource* SndEventResource(const SndEvent* Event)
@@ -559,17 +472,4 @@ SndResource* SndEventResource(const SndEvent* Event)
 SndEvent* SndEventAt(DWORD Address)
 {
 	return Address && SndIsEngineMemory(Address, sizeof(SndEvent)) ? (SndEvent*)PlatformPtr(Address) : nullptr;
-}
-
-INT SndLoadSwitchTable(SndEvent* Event, BYTE* Base, DWORD Size)
-{
-	if (!Event || !Base || Event->Type() != EVT_SWITCH)
-		return 0;
-	const DWORD Offset = Event->Words[5];
-	const INT Count = Event->Get(24);
-	if (Count < 0 || Count > SND_SWITCH_MAX_ENTRIES || Offset > Size ||
-		(uint64_t)Count * sizeof(SndSwitchEntry) > Size - Offset)
-		return 0;
-	Event->Words[5] = PlatformAddr32(Base + Offset);
-	return 1;
 }

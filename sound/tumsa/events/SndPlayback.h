@@ -105,19 +105,5 @@ void SndListenerDelete(INT Listener);
 void SndSetEffect(DWORD EffectKey);
 void SndTrackVolume(SndFixed TargetDb, SndFixed Duration, INT Curve, INT Track, INT Argument);
 
-// The loaded project: resources by id. The bank loader adds what it loads
-// and takes it away again; the lookup takes the first match. Events are
-// found through the project's lookups by load mode (SndProject.h).
-void SndProjectBegin();
-void SndProjectEnd();
-bool SndIsProjectLoaded();
-INT SndAddLoadedResource(SndResource* Resource);
-// Takes a resource out of the table (its unload).
-void SndRemoveLoadedResource(const SndResource* Resource);
 // Stops every playback handle that plays the resource; how many.
 INT SndStopHandlesOfResource(const SndResource* Resource);
-// Null when none is loaded.
-SndResource* SndGetResourceById(DWORD Id);
-// Under the main lock: forgets the loaded events and resources and the
-// project; 0 when nothing was loaded.
-INT SndUnloadSoundData();

@@ -145,7 +145,6 @@ void SND_fn_vDesInitSound3D()
 	GSnd.GroupCount = 0;
 	SND_fn_bUnloadProject();
 	SND_fn_vDisableToc();
-	SndUnloadSoundData();
 	if (GSnd.ToolsStarted)
 	{
 		SND_fn_vFreeProjectSettings();

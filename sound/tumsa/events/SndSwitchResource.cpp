@@ -54,7 +54,7 @@ namespace
 	}
 }
 
-INT SndLoadSwitchResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime)
+INT SndLoadSwitchResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime, const SndResourceLookup& Resources)
 {
 	if (!Base || !Runtime || RecordOffset > Size || Size - RecordOffset < SND_SWITCH_STORED_SIZE || RecordOffset % 4)
 		return 0;
@@ -67,7 +67,7 @@ INT SndLoadSwitchResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResourc
 		return 0;
 	SndSwitchResourceEntry* Entries = (SndSwitchResourceEntry*)(Base + EntryOffset);
 	for (INT i = 0; i < Count; i++)
-		Entries[i].Resource = PlatformAddr32(SndGetResourceById(Entries[i].Resource));
+		Entries[i].Resource = PlatformAddr32(Resources.ById(Entries[i].Resource));
 	Runtime->Id = Words[0];
 	Runtime->Type = SND_RESOURCE_SWITCH;
 	Runtime->VolumeOffset = (SndFixed)Words[SND_SWITCH_VOLUME / 4];

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "sound/tumsa/events/SndResourceLookup.h"
 #include "sound/tumsa/base/SndFixed.h"
 
 // Switch resources (type 3): a set of entries, each another resource with
@@ -32,8 +33,9 @@ constexpr INT SND_SWITCH_RESOURCE_MAX_ENTRIES = 4096;
 
 // Loads the record at RecordOffset of the data block [Base, Base + Size):
 // its entry array must lie in the block, and each entry's resource is
-// looked up by id. 1 when loaded, 0 (nothing changed) when it does not fit.
-INT SndLoadSwitchResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime);
+// looked up by id in Resources. 1 when loaded, 0 (nothing changed) when it
+// does not fit.
+INT SndLoadSwitchResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime, const SndResourceLookup& Resources);
 
 // The resource the block chooses, or null.
 SndResource* SndSwitchChoose(const SndResource* Switch, const Snd3DParams* Params);

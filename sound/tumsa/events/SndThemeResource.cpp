@@ -22,7 +22,7 @@ namespace
 	}
 }
 
-INT SndLoadThemeResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime)
+INT SndLoadThemeResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime, const SndResourceLookup& Resources)
 {
 	if (!Base || !Runtime || RecordOffset > Size || Size - RecordOffset < SND_THEME_STORED_SIZE || RecordOffset % 4)
 		return 0;
@@ -40,14 +40,14 @@ INT SndLoadThemeResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource
 
 	SndThemePart* Parts = (SndThemePart*)(Base + PartOffset);
 	for (INT i = 0; i < Count; i++)
-		Parts[i].Resource = PlatformAddr32(SndGetResourceById(Parts[i].Resource));
+		Parts[i].Resource = PlatformAddr32(Resources.ById(Parts[i].Resource));
 	DWORD Ending = 0;
 	if (HasEndingWord)
 	{
 		DWORD* Cell = (DWORD*)(Base + EndingOffset);
 		if (*Cell != 0xFFFFFFFFu)
 		{
-			*Cell = PlatformAddr32(SndGetResourceById(*Cell));
+			*Cell = PlatformAddr32(Resources.ById(*Cell));
 			Ending = PlatformAddr32(Cell);
 		}
 	}

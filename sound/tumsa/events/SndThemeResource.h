@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "sound/tumsa/events/SndResourceLookup.h"
 #include "sound/tumsa/base/SndFixed.h"
 
 // Theme resources (type 5): a list of parts (samples, MultiTracks and
@@ -36,13 +37,13 @@ enum : INT
 // Loads the record at RecordOffset of the data block [Base, Base + Size)
 // and checks it: 1 when the theme is valid. Its part array and the word of
 // its ending part must lie in the block (else 0, nothing changed); part
-// and ending ids are looked up by id; a duration of -1.0 in a fade pair
+// and ending ids are looked up in Resources; a duration of -1.0 in a fade pair
 // takes the project's default theme fades. The check refuses a theme
 // without parts, a loop start not below the part count, parts of another
 // type than sample, MultiTrack or silence (reported, code 29), and groups
 // that are nested or unbalanced (parts whose resource is not loaded are
 // left out of the walk).
-INT SndLoadThemeResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime);
+INT SndLoadThemeResource(BYTE* Base, DWORD Size, DWORD RecordOffset, SndResource* Runtime, const SndResourceLookup& Resources);
 // The check alone, on a runtime record.
 INT SndCheckTheme(const SndResource* Theme);
 

@@ -7,6 +7,7 @@
 #include "sound/tumsa/banks/SndBankLoader.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
 #include "sound/tumsa/banks/SndBankUnloader.h"
+#include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/data/SndDataPath.h"
 #include "sound/tumsa/data/SndFile.h"
 #include "sound/tumsa/data/SndStrmFile.h"

@@ -110,20 +110,28 @@ namespace
 			std::ofstream(Folder / Seed.Name, std::ios::binary).write((const char*)Seed.Bytes.data(), (std::streamsize)Seed.Bytes.size());
 	}
 
-	// A data folder of its own for the replays.
+	// A data folder of its own for the replays: the data layer alone, or
+	// the sound engine with a loaded bank-mode project (bank files).
 	class FSoundFuzzReplay
 	{
 	public:
 		std::string Root;
-		FSoundFuzzReplay()
+		bool Project;
+		explicit FSoundFuzzReplay(bool WithProject = false) : Project(WithProject)
 		{
 			Root = (std::filesystem::temp_directory_path() / ("qor_sndfuzz_" + std::to_string(getpid()))).string();
 			std::filesystem::create_directories(Root + "/Sound");
-			StartSoundFuzzData(Root);
+			if (Project)
+				StartSoundBankFuzz(Root);
+			else
+				StartSoundFuzzData(Root);
 		}
 		~FSoundFuzzReplay()
 		{
-			StopSoundFuzzData();
+			if (Project)
+				StopSoundBankFuzz();
+			else
+				StopSoundFuzzData();
 			std::filesystem::remove_all(Root);
 		}
 	};
@@ -132,7 +140,7 @@ namespace
 // Replays the seed corpus of the sound bank fuzz target.
 TEST(FuzzCorpus, SoundBank)
 {
-	FSoundFuzzReplay Replay;
+	FSoundFuzzReplay Replay(true);
 	const std::vector<FCorpusInput> Inputs = ReadFuzzCorpus("SoundBank");
 	ASSERT_FALSE(Inputs.empty()) << FuzzCorpusFolder("SoundBank");
 	for (const FCorpusInput& Input : Inputs)

@@ -222,7 +222,7 @@ TEST_F(FSndBankLayerTest, ShutdownUnloadsEveryBank)
 	EXPECT_EQ(SND_fn_bUnloadProject(), 1);
 	EXPECT_FALSE(SND_fn_bIsBankModeInitialised());
 	EXPECT_EQ(SND_fn_lGetBankCount(), 0);
-	EXPECT_EQ(SndGetResourceById(0x20001), nullptr) << "nothing of the banks left in the project";
+	EXPECT_EQ(SND_fn_pGetResourceById(0x20001), nullptr) << "nothing of the banks left in the project";
 	CSndReportRecorder Reports;
 	EXPECT_EQ(SND_fn_bLoadBank("A"), 0);
 	EXPECT_EQ(Reports.Count(SND_TRACE, "Cannot load Bank until InitDataLoad succeded."), 1);

@@ -1,5 +1,6 @@
 #include "../base/SndHeapState.h"
 #include "SndBankFixture.h"
+#include "tests/sound/banks/SndProjectFixture.h"
 #include "sound/tumsa/banks/SndBankFormat.h"
 
 #include <cstring>
@@ -28,15 +29,18 @@ namespace
 	}
 }
 
-class FSndBankLoaderCases : public FSndBankTest
+// The loads run on the bank layer's reader under a loaded bank-mode
+// project, as the layer runs them; the records are the tests' own.
+class FSndBankLoaderCases : public FSndProjectTest
 {
 protected:
 	SndBankLoader* Loader = nullptr;
 
 	void SetUp() override
 	{
-		FSndBankTest::SetUp();
-		Loader = SND_fn_pCreateBankLoader();
+		FSndProjectTest::SetUp();
+		LoadBankModeProject();
+		Loader = SND_fn_pGetBankReader();
 		ASSERT_NE(Loader, nullptr);
 		// A first load and unload: the project's tables, the streams and
 		// the staging buffers have their sizes before anything is counted.
@@ -53,8 +57,8 @@ protected:
 
 	void TearDown() override
 	{
-		SND_fn_vDestroyBankLoader(Loader, 1);
-		FSndBankTest::TearDown();
+		// The layer destroys its reader with the project.
+		FSndProjectTest::TearDown();
 	}
 };
 
@@ -87,9 +91,18 @@ TEST_F(FSndBankLoaderCases, FailingBanksEndFailedWithNothingLeft)
 		{"a sample past its block", [&](std::vector<BYTE>& B) { BankPutWord(B, Sample0 + 52, 0xFFFFFF00u); }, SND_ERR_FILE_READ,
 			nullptr},
 		{"an unknown resource kind", [&](std::vector<BYTE>& B) { BankPutWord(B, Sample0 + 4, 12); }, SND_ERR_FILE_READ, nullptr},
-		{"an event of an unknown resource", [&](std::vector<BYTE>& B) { BankPutWord(B, Good.EntryOffset(0) + 8, 0x29999); },
+		{"a switch table past the shared data",
+			[&](std::vector<BYTE>& B) {
+				BankPutWord(B, Good.EntryOffset(1) + 4, EVT_SWITCH);
+				BankPutWord(B, Good.EntryOffset(1) + 24, 2);
+				BankPutWord(B, Good.EntryOffset(1) + 20, 0);
+			},
 			SND_ERR_FILE_READ, nullptr},
-		{"a stop of an unknown event", [&](std::vector<BYTE>& B) { BankPutWord(B, Good.EntryOffset(3) + 8, 0x299); },
+		{"a switch of more entries than a switch takes",
+			[&](std::vector<BYTE>& B) {
+				BankPutWord(B, Good.EntryOffset(1) + 4, EVT_SWITCH);
+				BankPutWord(B, Good.EntryOffset(1) + 24, 0x20000000);
+			},
 			SND_ERR_FILE_READ, nullptr},
 		{"an unknown event type", [&](std::vector<BYTE>& B) { BankPutWord(B, Good.EntryOffset(1) + 4, 40); }, SND_ERR_FILE_READ,
 			nullptr},
@@ -117,7 +130,7 @@ TEST_F(FSndBankLoaderCases, FailingBanksEndFailedWithNothingLeft)
 		EXPECT_EQ(Bank.Resources, nullptr);
 		EXPECT_EQ(Bank.Shared, nullptr);
 		EXPECT_EQ(Bank.Blocks, nullptr);
-		EXPECT_EQ(SndGetResourceById(0x20001), nullptr);
+		EXPECT_EQ(SND_fn_pGetResourceById(0x20001), nullptr);
 		FreeManagerPart(Bank);
 		EXPECT_TRUE(SndHeapStateNow() == Before) << "everything the load took is given back";
 		EXPECT_EQ(SndFreePoolSlots(), Slots);
@@ -254,6 +267,50 @@ TEST(SndBankFormat, WordsOfTheFormat)
 	memcpy(Record, B.data() + W.BlockTableOffset(), sizeof(Record));
 	EXPECT_EQ(Record[0], 1u);
 	EXPECT_EQ(Record[1], 3u);
+}
+
+// A stored reference outside its bank's table (a resource of an event, the
+// event a stop stops) leaves that entry not initialised; the bank loads
+// and its other entries are linked into its own tables.
+TEST_F(FSndBankLoaderCases, ReferencesOutsideTheirTablesLeaveTheEntryNotInitialised)
+{
+	const FSndBankWriter Good = SmallBank();
+	struct FCase
+	{
+		const char* Name;
+		size_t Entry;
+		DWORD Reference;
+	};
+	const FCase Cases[] = {
+		{"an event of a resource past the descriptions", 0, 3},
+		{"an event of a resource far outside", 0, 0x29999},
+		{"a stop of an event past the entries", 3, 4},
+		{"a stop of an event far outside", 3, 0x299},
+	};
+	int Index = 0;
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		const std::string Name = "Refs" + std::to_string(Index++);
+		std::vector<BYTE> Bytes = Good.Write();
+		BankPutWord(Bytes, Good.EntryOffset(C.Entry) + 8, C.Reference);
+		PutBank(Name.c_str(), Bytes);
+		SndBankRecord Bank = Record(Name.c_str());
+		SND_fn_vStartBankLoad(Loader, &Bank);
+		ASSERT_EQ(LoadToEnd(Loader), SND_BANK_STATUS_LOADED);
+		for (size_t e = 0; e < 4; e++)
+			EXPECT_EQ(Bank.Entries[e].Words[SND_BANK_ENTRY_LINKED_WORD], e == C.Entry ? 0u : 1u) << e;
+		if (C.Entry != 0)
+			EXPECT_EQ(Bank.Entries[0].Words[SND_BANK_ENTRY_RESOURCE], PlatformAddr32(&Bank.Resources[0]));
+		else
+			EXPECT_EQ(Bank.Entries[3].Words[SND_BANK_ENTRY_STOP_EVENT], PlatformAddr32(&Bank.Entries[0]));
+		EXPECT_EQ(Bank.Entries[C.Entry].Words[2], 0u) << "nothing outside is pointed at";
+		SndBankUnloader* U = SND_fn_pCreateBankUnloader();
+		SND_fn_vStartBankUnload(U, &Bank);
+		UnloadToEnd(U);
+		SND_fn_vDestroyBankUnloader(U, 1);
+		FreeManagerPart(Bank);
+	}
 }
 
 // The two staging buffers belong to the loader: a load that succeeds and

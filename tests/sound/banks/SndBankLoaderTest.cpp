@@ -1,4 +1,5 @@
 #include "SndBankFixture.h"
+#include "tests/sound/banks/SndProjectFixture.h"
 #include "sound/tumsa/banks/SndBankFormat.h"
 #include "sound/tumsa/base/SndTransfer.h"
 #include "sound/tumsa/base/SndVolume.h"
@@ -17,9 +18,17 @@ namespace
 	}
 }
 
-class FSndBankLoader : public FSndBankTest
+// The loads run on the bank layer's reader under a loaded bank-mode
+// project, as the layer runs them; the records are the tests' own.
+class FSndBankLoader : public FSndProjectTest
 {
 protected:
+	void SetUp() override
+	{
+		FSndProjectTest::SetUp();
+		LoadBankModeProject();
+	}
+
 	// Plays an event and collects the left channel of the frames after it.
 	std::vector<int16_t> Hear(SndEvent* Event, int Frames)
 	{
@@ -80,7 +89,7 @@ TEST_F(FSndBankLoader, BankLoadsPlaysAndUnloads)
 	W.AddEvent(FSndBankWriter::Event(0x108, EVT_STOP, {{SND_BANK_ENTRY_STOP_EVENT, 0x101}}));
 	PutBank("Bank1", W.Write());
 
-	SndBankLoader* L = SND_fn_pCreateBankLoader();
+	SndBankLoader* L = SND_fn_pGetBankReader();
 	ASSERT_NE(L, nullptr);
 	SndBankRecord Bank = Record("Bank1");
 	SND_fn_vStartBankLoad(L, &Bank);
@@ -141,11 +150,10 @@ TEST_F(FSndBankLoader, BankLoadsPlaysAndUnloads)
 	EXPECT_EQ(Bank.Resources, nullptr);
 	EXPECT_EQ(Bank.Shared, nullptr);
 	EXPECT_EQ(Bank.Blocks, nullptr);
-	EXPECT_EQ(SndGetResourceById(0x10001), nullptr);
+	EXPECT_EQ(SND_fn_pGetResourceById(0x10001), nullptr);
 	Reports.Clear();
 	EXPECT_EQ(Send(&Bank.Entries[0]), -1);
 	EXPECT_EQ(Reports.Count(SND_ERR_FAILED, "Sound3D cannot play event 0x101; event is not loaded."), 1);
 	FreeManagerPart(Bank);
 	SND_fn_vDestroyBankUnloader(U, 1);
-	SND_fn_vDestroyBankLoader(L, 1);
 }

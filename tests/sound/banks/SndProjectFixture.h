@@ -27,6 +27,16 @@ protected:
 		W.WriteFiles(SoundFolder(), Name);
 	}
 
+	// A bank-mode project without banks, loaded: the banks the bank layer's
+	// reader then loads have their references resolved by the project's
+	// lookups.
+	void LoadBankModeProject()
+	{
+		WriteProject(FSndProjectWriter());
+		ASSERT_EQ(SND_fn_bLoadProject("QORAudio"), 1);
+		ASSERT_NE(SND_fn_pGetBankReader(), nullptr);
+	}
+
 public:
 	// A bank of silences (resources Ids) and events playing them, in the
 	// order given (sorted by id, as the data tools write them).

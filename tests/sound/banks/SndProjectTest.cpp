@@ -1,4 +1,6 @@
 #include "platform/MemoryMap.h"
+#include "sound/tumsa/banks/SndBankFormat.h"
+#include "sound/tumsa/banks/SndBankResources.h"
 #include "sound/tumsa/banks/SndEventNames.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
 #include "sound/tumsa/voices/SndRollOff.h"
@@ -275,4 +277,36 @@ TEST_F(FSndProjectTest, InitialisesEventsByType)
 			EXPECT_EQ(E->Words[Word], Value) << "word " << Word;
 	}
 	EXPECT_EQ(Reports.Count(SND_TRACE, "ERROR: Cannot init binary event, unknown event type."), 1);
+}
+
+// A switch's table of its entry count must lie in the shared data (else the
+// bank is refused) before the project's initialisation points it there; a
+// switch of no entries has no table.
+TEST_F(FSndProjectTest, SwitchTablesAreCheckedBeforeTheyAreResolved)
+{
+	WriteProject(FullProject());
+	ASSERT_EQ(SND_fn_bLoadProject("QORAudio"), 1);
+	struct FCase
+	{
+		DWORD Offset;
+		INT Count;
+		bool Accepted;
+	};
+	const FCase Cases[] = {{8, 4, true}, {16, 4, false}, {40, 0, true}, {48, 0, true}, {0, -1, false}, {8, 0x20000000, false}};
+	BYTE* Block = (BYTE*)SndMalloc(40);
+	Blocks.push_back(Block);
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(testing::Message() << C.Offset << " " << C.Count);
+		SndEvent* S = Keep(SndEvent{});
+		S->Set(SND_EVT_TYPE, EVT_SWITCH);
+		S->Words[SND_BANK_ENTRY_SWITCH_DEFAULT] = SND_BANK_NONE;
+		S->Words[SND_BANK_ENTRY_SWITCH_TABLE] = C.Offset;
+		S->Set(24, C.Count);
+		ASSERT_EQ(SndCheckBankEntry(S, 40), C.Accepted);
+		if (!C.Accepted)
+			continue;
+		EXPECT_EQ(SND_fn_bInitBinaryEvent(S, Block, 40), 1);
+		EXPECT_EQ(S->Words[SND_BANK_ENTRY_SWITCH_TABLE], C.Count ? PlatformAddr32(Block + C.Offset) : 0u);
+	}
 }

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "sound/tumsa/events/SndEvent.h"
 #include "sound/tumsa/events/SndPlayback.h"
+#include "sound/tumsa/events/SndResourceLookup.h"
 #include "sound/tumsa/events/SndSound3D.h"
 
 // Which update produced each block the output plays, by the ring's
@@ -44,7 +45,6 @@ protected:
 		FSndOutputTest::SetUp();
 		PlatformSetManualClock(true, 1000000);
 		ASSERT_EQ(SND_fn_bInitSound3D(nullptr), 1);
-		SndProjectBegin();
 	}
 
 	void TearDown() override
@@ -55,6 +55,22 @@ protected:
 	}
 
 public:
+	// The resources the tests' stored records find by id, as the bank
+	// loader's lookup finds a bank's: the first with the id.
+	class FResources : public SndResourceLookup
+	{
+	public:
+		std::vector<SndResource*> Items;
+		SndResource* ById(DWORD Id) const override
+		{
+			for (SndResource* R : Items)
+				if (R->Id == Id)
+					return R;
+			return nullptr;
+		}
+	};
+	FResources Resources;
+
 	template<class T>
 	T* Keep(const T& Value)
 	{
@@ -68,7 +84,7 @@ public:
 	SndResource* Constant(DWORD Id, SWORD Value, INT Frames)
 	{
 		SndResource* R = Keep(PcmSample(Id, std::vector<SWORD>((size_t)Frames, Value), 1));
-		SndAddLoadedResource(R);
+		Resources.Items.push_back(R);
 		return R;
 	}
 

@@ -19,8 +19,6 @@ TEST_F(FSndEventPlay, EventsWithoutARecordGiveAnIdThatIsNotPlaying)
 {
 	SndResource* R = Constant(0x20001, 1000, 44100 * 4);
 	SndEvent* Target = Play(0x100, R);
-	DWORD Effect = 7;
-	DWORD* EffectRecord = Keep(Effect);
 	const INT Kinds[] = {EVT_STOP, EVT_STOP_OBJECT, EVT_EFFECT, EVT_VOLUME};
 	for (INT Kind : Kinds)
 	{
@@ -28,7 +26,7 @@ TEST_F(FSndEventPlay, EventsWithoutARecordGiveAnIdThatIsNotPlaying)
 		if (Kind == EVT_STOP)
 			E->Words[2] = PlatformAddr32(Target);
 		if (Kind == EVT_EFFECT)
-			E->Words[2] = PlatformAddr32(EffectRecord);
+			E->Words[2] = 7;
 		const INT Id = Send(E);
 		EXPECT_NE(Id, -1) << Kind;
 		EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Id), 0) << Kind;
@@ -217,26 +215,4 @@ TEST_F(FSndEventPlay, UnloadingAnEventFreesItsRecords)
 	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Ids[1]), 1);
 	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Ids[2]), 0);
 	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Ids[3]), 0);
-}
-
-// A switch table loads only when it lies in its data block.
-TEST_F(FSndEventPlay, SwitchTablesAreCheckedWhenTheyLoad)
-{
-	struct FCase
-	{
-		DWORD Offset;
-		INT Count;
-		INT Loaded;
-	};
-	const FCase Cases[] = {{8, 4, 1}, {16, 4, 0}, {40, 0, 1}, {48, 0, 0}, {0, -1, 0}, {8, 0x20000000, 0}};
-	BYTE* Block = (BYTE*)SndMalloc(40);
-	Blocks.push_back(Block);
-	for (const FCase& C : Cases)
-	{
-		SndEvent* S = Event(0xA00, EVT_SWITCH);
-		S->Words[5] = C.Offset;
-		S->Set(24, C.Count);
-		EXPECT_EQ(SndLoadSwitchTable(S, Block, 40), C.Loaded) << C.Offset << " " << C.Count;
-		EXPECT_EQ(S->Words[5], C.Loaded ? PlatformAddr32(Block + C.Offset) : C.Offset);
-	}
 }

@@ -79,7 +79,7 @@ TEST(FuzzCorpus, MultiLayer)
 		SndResource Runtime = {};
 		const bool Damaged = Input.Name.find("count") != std::string::npos || Input.Name.find("offset") != std::string::npos ||
 			Input.Name == "cut";
-		EXPECT_EQ(SndLoadMultiLayer(Block, (DWORD)BlockSize, 0, &Runtime), Damaged ? 0 : 1);
+		EXPECT_EQ(SndLoadMultiLayer(Block, (DWORD)BlockSize, 0, &Runtime, SndResourceLookup()), Damaged ? 0 : 1);
 		SndFree(Block);
 	}
 }

@@ -89,12 +89,12 @@ TEST_F(FSndMultiLayer, LoadChecksEveryCountAndOffset)
 		C.Spoil(S);
 		FStoredMultiLayer* Block = Keep(S);
 		SndResource Runtime = {};
-		EXPECT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(S), 0, &Runtime), 0) << C.Name;
+		EXPECT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(S), 0, &Runtime, Resources), 0) << C.Name;
 		EXPECT_EQ(Runtime.Type, 0) << C.Name;
 	}
 	FStoredMultiLayer* Block = Keep(Stored(0x20001, 0x20002));
 	SndResource Runtime = {};
-	EXPECT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(*Block), 0, &Runtime), 1);
+	EXPECT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(*Block), 0, &Runtime, Resources), 1);
 	EXPECT_EQ(Runtime.MultiLayer.LayerCount, 2);
 	EXPECT_EQ(Block->Curves[0].Points, PlatformAddr32(Block->VolumePoints));
 	EXPECT_EQ(SndMultiLayerDuration(&Runtime), -65536) << "two layers have no duration";
@@ -109,9 +109,9 @@ TEST_F(FSndMultiLayer, LayersFollowTheirCurvesAndCondition)
 	SndResource* Second = Constant(0x20002, A1, 44100 * 8);
 	FStoredMultiLayer* Block = Keep(Stored(First->Id, Second->Id));
 	SndResource* Multi = Keep(SndResource{});
-	ASSERT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(*Block), 0, Multi), 1);
+	ASSERT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(*Block), 0, Multi, Resources), 1);
 	Multi->Loaded = 1;
-	SndAddLoadedResource(Multi);
+	Resources.Items.push_back(Multi);
 
 	static struct : SndObjectTypeSource
 	{
@@ -169,7 +169,7 @@ TEST_F(FSndMultiLayer, StartRefusesBadMultilayers)
 	SndResource* First = Constant(0x20001, 1000, 4096);
 	FStoredMultiLayer* Block = Keep(Stored(First->Id, First->Id));
 	SndResource* Multi = Keep(SndResource{});
-	ASSERT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(*Block), 0, Multi), 1);
+	ASSERT_EQ(SndLoadMultiLayer((BYTE*)Block, sizeof(*Block), 0, Multi, Resources), 1);
 	Multi->Loaded = 1;
 	const Snd3DParams P = Params2D(0);
 	SndMultiLayerValues Values = {};

@@ -84,7 +84,6 @@ TEST_F(FSndSound3D, TypesGrowWithTheirObjectVolumesAndShutdownTwice)
 	SND_fn_vSetMicroCallbacks(nullptr);
 	EXPECT_EQ(Reports.Count(31, "g_hMutexSnd is NULL; maybe TUMSA is currenlty not initialized."), 1);
 	EXPECT_EQ(SND_fn_bInitSound3D(nullptr), 1);
-	SndProjectBegin();
 }
 
 TEST_F(FSndSound3D, PlayingIdsSkipZeroAndMinusOne)

@@ -39,10 +39,10 @@ protected:
 	{
 		FStoredSwitch* Block = Keep(S);
 		SndResource* R = Keep(SndResource{});
-		if (!SndLoadSwitchResource((BYTE*)Block, sizeof(*Block), 0, R))
+		if (!SndLoadSwitchResource((BYTE*)Block, sizeof(*Block), 0, R, Resources))
 			return nullptr;
 		R->Loaded = 1;
-		SndAddLoadedResource(R);
+		Resources.Items.push_back(R);
 		return R;
 	}
 };
@@ -66,13 +66,13 @@ TEST_F(FSndSwitchResource, LoadKeepsEntriesInsideTheirBlock)
 		S.Record[C.Word / 4] = C.Value;
 		FStoredSwitch* Block = Keep(S);
 		SndResource Runtime = {};
-		EXPECT_EQ(SndLoadSwitchResource((BYTE*)Block, sizeof(S), 0, &Runtime), 0) << C.Name;
+		EXPECT_EQ(SndLoadSwitchResource((BYTE*)Block, sizeof(S), 0, &Runtime, Resources), 0) << C.Name;
 		EXPECT_EQ(Runtime.Type, 0) << C.Name;
 	}
 	FStoredSwitch* Block = Keep(StoredSwitch(0x10001, 0x10002, -1, 0));
 	SndResource Runtime = {};
-	EXPECT_EQ(SndLoadSwitchResource((BYTE*)Block, sizeof(*Block) - 1, 0, &Runtime), 0) << "a block cut in its entries";
-	EXPECT_EQ(SndLoadSwitchResource((BYTE*)Block, sizeof(*Block), 0, &Runtime), 1);
+	EXPECT_EQ(SndLoadSwitchResource((BYTE*)Block, sizeof(*Block) - 1, 0, &Runtime, Resources), 0) << "a block cut in its entries";
+	EXPECT_EQ(SndLoadSwitchResource((BYTE*)Block, sizeof(*Block), 0, &Runtime, Resources), 1);
 	EXPECT_EQ(SND_fn_lGetResourceDuration(&Runtime), -SND_FIXED_ONE);
 }
 

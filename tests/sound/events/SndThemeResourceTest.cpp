@@ -48,7 +48,7 @@ TEST_F(FSndThemeResource, LoadResolvesPartsEndingAndDefaultFades)
 	S.Ending = P1->Id;
 	FStoredTheme* Block = Keep(S);
 	SndResource Theme = {};
-	ASSERT_EQ(SndLoadThemeResource((BYTE*)Block, sizeof(S), 0, &Theme), 1);
+	ASSERT_EQ(SndLoadThemeResource((BYTE*)Block, sizeof(S), 0, &Theme, Resources), 1);
 	EXPECT_EQ(Theme.Type, SND_RESOURCE_THEME);
 	EXPECT_EQ(Theme.VolumeOffset, -3 * SND_FIXED_ONE);
 	EXPECT_EQ(Theme.Theme.PartCount, 4);
@@ -79,7 +79,7 @@ TEST_F(FSndThemeResource, LoadResolvesPartsEndingAndDefaultFades)
 		Bad.Record[C.Word / 4] = C.Value;
 		FStoredTheme* B = Keep(Bad);
 		SndResource Runtime = {};
-		EXPECT_EQ(SndLoadThemeResource((BYTE*)B, sizeof(Bad), 0, &Runtime), 0) << C.Name;
+		EXPECT_EQ(SndLoadThemeResource((BYTE*)B, sizeof(Bad), 0, &Runtime, Resources), 0) << C.Name;
 		EXPECT_EQ(Runtime.Type, 0) << C.Name;
 	}
 }
@@ -94,7 +94,7 @@ TEST_F(FSndThemeResource, CheckRefusesBadGroupsTypesAndLoopStart)
 	Switch->Id = 0x30009;
 	Switch->Type = SND_RESOURCE_SWITCH;
 	Switch->Loaded = 1;
-	SndAddLoadedResource(Switch);
+	Resources.Items.push_back(Switch);
 	struct FCase
 	{
 		const char* Name;
@@ -129,7 +129,7 @@ TEST_F(FSndThemeResource, CheckRefusesBadGroupsTypesAndLoopStart)
 		FStoredTheme* Block = Keep(S);
 		SndResource Theme = {};
 		Reports.Clear();
-		EXPECT_EQ(SndLoadThemeResource((BYTE*)Block, sizeof(S), 0, &Theme), C.Valid) << C.Name;
+		EXPECT_EQ(SndLoadThemeResource((BYTE*)Block, sizeof(S), 0, &Theme, Resources), C.Valid) << C.Name;
 		EXPECT_EQ(Reports.Count(SND_ERR_OUT_OF_RANGE), C.Reports29) << C.Name;
 	}
 }
@@ -141,7 +141,7 @@ TEST_F(FSndThemeResource, StartNeedsEveryPartLoaded)
 	SndResource* P = Constant(0x10001, 100, 64);
 	FStoredTheme* Block = Keep(StoredTheme({P->Id, P->Id, P->Id, 0x10099}));
 	SndResource* Theme = Keep(SndResource{});
-	Theme->Loaded = SndLoadThemeResource((BYTE*)Block, sizeof(*Block), 0, Theme);
+	Theme->Loaded = SndLoadThemeResource((BYTE*)Block, sizeof(*Block), 0, Theme, Resources);
 	ASSERT_EQ(Theme->Loaded, 1) << "a part not loaded is left out of the check";
 	Snd3DParams Params = SndDefault2DParams();
 	Reports.Clear();

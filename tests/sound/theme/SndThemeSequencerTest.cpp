@@ -46,8 +46,8 @@ protected:
 		S.Ending = Ending;
 		FStoredSequencerTheme* Block = Keep(S);
 		SndResource* R = Keep(SndResource{});
-		R->Loaded = SndLoadThemeResource((BYTE*)Block, sizeof(*Block), 0, R);
-		SndAddLoadedResource(R);
+		R->Loaded = SndLoadThemeResource((BYTE*)Block, sizeof(*Block), 0, R, Resources);
+		Resources.Items.push_back(R);
 		return R;
 	}
 
