@@ -239,6 +239,8 @@ namespace
 				{"MapExt", "jexmap"}, {"SaveExt", "usa"}, {"Port", "7777"}};
 			for (const auto& U : Url)
 				AddIniValue(*Cache, System, "URL", U[0], U[1]);
+			// Sound: the engine makes the ini's audio device.
+			AddIniValue(*Cache, System, "Engine.GameEngine", "SoundAllowed", "True");
 			// The class of each player's input object.
 			AddIniValue(*Cache, System, "Engine.PlayerController", "InputClass", "Engine.PlayerInput");
 		}
