@@ -20,6 +20,10 @@
 IMPLEMENT_CLASS_FULL(UTumsaAudioSubsystem, "TumsaAudio", "TumsaAudioSubsystem", CF_Config, "System",
 	&UTumsaAudioSubsystem::StaticConstructor)
 
+// The object the links reach: it lives in the engine heap, so it goes
+// with the memory image and is forgotten with the heap at a reboot.
+ENGINE_IMAGE_DATA UTumsaAudioSubsystem* TumsaAudioObject = nullptr;
+
 const FTumsaAudioClassAccessor TumsaAudioClassAccessors[TumsaAudioClassCount] = {&UTumsaAudioSubsystem::GetClassObject};
 
 namespace
@@ -34,7 +38,6 @@ namespace
 	INT MicrophoneHandles[2] = {-1, -1};
 	BYTE BankGate = 1;
 	TCHAR MapName[MapNameSize] = "";
-	UTumsaAudioSubsystem* Live = nullptr;
 
 	// The volume group of each category (index 0 unused).
 	constexpr INT CategoryGroups[UTumsaAudioSubsystem::CategoryCount] = {
@@ -45,25 +48,25 @@ namespace
 	class FTumsaEngineAudioLink : public FEngineAudioLink
 	{
 	public:
-		UAudioSubsystem* GetAudio(UObject* Engine) override { return Engine ? Live : nullptr; }
+		UAudioSubsystem* GetAudio(UObject* Engine) override { return Engine ? TumsaAudioObject : nullptr; }
 	};
 	class FTumsaLauncherAudioLink : public FAudioSubsystemLink
 	{
 	public:
 		void Pause() override
 		{
-			if (Live)
-				Live->Pause();
+			if (TumsaAudioObject)
+				TumsaAudioObject->Pause();
 		}
 		void Unpause() override
 		{
-			if (Live)
-				Live->Unpause();
+			if (TumsaAudioObject)
+				TumsaAudioObject->Unpause();
 		}
 		void Destroy() override
 		{
-			if (Live)
-				Live->Destroy();
+			if (TumsaAudioObject)
+				TumsaAudioObject->Destroy();
 		}
 	};
 	FTumsaEngineAudioLink EngineLink;
@@ -124,7 +127,7 @@ UTumsaAudioSubsystem::UTumsaAudioSubsystem()
 	Banks.Empty();
 	Initialised = false;
 	Viewports[0] = Viewports[1] = nullptr;
-	Live = this;
+	TumsaAudioObject = this;
 	SetEngineAudioLink(&EngineLink);
 	SetAudioSubsystemLink(&LauncherLink);
 }
@@ -135,9 +138,9 @@ UTumsaAudioSubsystem::~UTumsaAudioSubsystem()
 		UTumsaAudioSubsystem::Destroy();
 	AmbientActors.Empty();
 	PlayingSounds.Empty();
-	if (Live == this)
+	if (TumsaAudioObject == this)
 	{
-		Live = nullptr;
+		TumsaAudioObject = nullptr;
 		if (EngineAudioLink == &EngineLink)
 			SetEngineAudioLink(nullptr);
 		if (AudioSubsystemLink == &LauncherLink)
@@ -194,6 +197,34 @@ UBOOL UTumsaAudioSubsystem::Init()
 		FadeSound(0, 4, 0.f);
 	}
 	return 1;
+}
+
+UBOOL UTumsaAudioSubsystem::SetViewport(UViewport* Viewport)
+{
+	if (!Viewport || Viewport == (UViewport*)(intptr_t)-1)
+		return 1;
+	if (!Viewports[0])
+		Viewports[0] = Viewport;
+	else if (Viewport == Viewports[0] || Viewport == Viewports[1])
+		return 1;
+	else if (Viewports[1])
+		Viewports[0] = Viewport;
+	else
+	{
+		// The sound engine has one microphone: this one gets none (-1).
+		Viewports[1] = Viewport;
+		if (SND_fn_bIsSound3DInitialised())
+		{
+			SND_fn_vSetMicroCallbacks(&Microphone2Callbacks);
+			MicrophoneHandles[1] = SND_fn_lCreateMicro();
+		}
+	}
+	return 1;
+}
+
+UViewport* UTumsaAudioSubsystem::GetViewport()
+{
+	return Viewports[0];
 }
 
 void UTumsaAudioSubsystem::RegisterCategories()

@@ -66,6 +66,9 @@ public:
 
 	// UAudioSubsystem.
 	UBOOL Init() override;
+	UBOOL SetViewport(UViewport* Viewport) override;
+	UViewport* GetViewport() override;
+	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 	void RegisterSound(USound* Sound) override;
 	void UnregisterSound(USound* Sound) override { (void)Sound; }
 	void RequestPackageBank(UObject* Object, INT Value) override;
@@ -104,6 +107,8 @@ const char* TumsaLanguageFolder();
 // becomes "Menu"; then the name is cut at "_8bit" (any case).
 void NormaliseSoundBankMapName(TCHAR* Name, INT Size);
 
+// The audio subsystem object that exists, which the links reach (none).
+extern UTumsaAudioSubsystem* TumsaAudioObject;
 // Whether the audio subsystem has started the sound engine.
 bool TumsaAudioInitialised();
 // The bank-request gate: open when the program starts, opened and closed

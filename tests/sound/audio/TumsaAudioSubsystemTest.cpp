@@ -5,6 +5,8 @@
 #include "sound/audio/TumsaAudioSources.h"
 #include "tests/sound/audio/TumsaAudioFixture.h"
 #include "sound/tumsa/banks/SndBankRecord.h"
+#include "sound/tumsa/banks/SndProject.h"
+#include "sound/tumsa/voices/SndVoiceSettings.h"
 #include "tests/support/SettingScope.h"
 
 #include <cstring>
@@ -268,4 +270,81 @@ TEST_F(FTumsaAudioGateOwnProcess, PackageBanksBeforeTheFirstInit)
 	ASSERT_EQ(Audio->Init(), 1);
 	const FRequests Loaded = {{"VOICES", 1}, {"MENU_NL", 1}, {"MENU_L", 0}, {"MUSIC", 0}};
 	EXPECT_EQ(Requests(), Loaded);
+}
+
+// The listener's viewports: the first one taken, the same one or none
+// again changes nothing, a different one becomes the second (whose
+// microphone the sound engine refuses), and another replaces the first.
+TEST_F(FTumsaAudioSubsystemTest, ViewportsFollowTheirRules)
+{
+	WriteProject({});
+	Make();
+	ASSERT_EQ(Audio->Init(), 1);
+	static BYTE Places[3];
+	UViewport* A = (UViewport*)&Places[0];
+	UViewport* B = (UViewport*)&Places[1];
+	UViewport* C = (UViewport*)&Places[2];
+	struct FStep
+	{
+		UViewport* Given;
+		UViewport* First;
+		UViewport* Second;
+	} Steps[] = {
+		{nullptr, nullptr, nullptr},
+		{(UViewport*)(intptr_t)-1, nullptr, nullptr},
+		{A, A, nullptr},
+		{A, A, nullptr},
+		{nullptr, A, nullptr},
+		{B, A, B},
+		{B, A, B},
+		{A, A, B},
+		{C, C, B},
+	};
+	const INT FirstMicrophone = TumsaMicrophoneHandle(0);
+	for (const FStep& S : Steps)
+	{
+		EXPECT_EQ(Audio->SetViewport(S.Given), 1);
+		EXPECT_EQ(Audio->GetViewport(), S.First);
+		EXPECT_EQ(TumsaViewport(0), S.First);
+		EXPECT_EQ(TumsaViewport(1), S.Second);
+	}
+	EXPECT_EQ(TumsaMicrophoneHandle(0), FirstMicrophone);
+	EXPECT_EQ(TumsaMicrophoneHandle(1), -1) << "one microphone at most";
+}
+
+// The console commands, each a whole word in any case: what they answer
+// and whether a playing sound goes on.
+TEST_F(FTumsaAudioSubsystemTest, CommandsAreWholeWords)
+{
+	WriteProject({"MENU_NL"});
+	Make();
+	ASSERT_EQ(Audio->Init(), 1);
+	struct FCase
+	{
+		const char* Command;
+		UBOOL Answer;
+		bool Stops;
+	} Cases[] = {
+		{"StopMusic", 0, false},
+		{"GROUP NAME=Voices", 1, false},
+		{"group", 1, false},
+		{"GROUPS", 0, false},
+		{"SHOWSOUND", 0, false},
+		{"UNSHOWSOUND", 0, false},
+		{"PLAY NAME=Nothing", 0, false},
+		{"Plays", 0, false},
+		{"Something", 0, false},
+		{"stop", 0, true},
+	};
+	for (const FCase& C : Cases)
+	{
+		const INT Playing = SND_fn_lSendSoundEvent(-1, -1, 1, SND_fn_pGetEventById(0x10001), 0, 0, SND_NO_THEME_JUMP, 0.f);
+		ASSERT_NE(Playing, -1) << C.Command;
+		ASSERT_EQ(SND_fn_bIsSoundEventPlaying(Playing), 1) << C.Command;
+		FCollectingDevice Out;
+		EXPECT_EQ(Audio->Exec(C.Command, Out), C.Answer) << C.Command;
+		EXPECT_EQ(SND_fn_bIsSoundEventPlaying(Playing), C.Stops ? 0 : 1) << C.Command;
+		EXPECT_EQ(Out.Lines, 0) << C.Command;
+		SND_fn_vStopSoundEvent(Playing);
+	}
 }
