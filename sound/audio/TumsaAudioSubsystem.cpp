@@ -23,6 +23,9 @@ IMPLEMENT_CLASS_FULL(UTumsaAudioSubsystem, "TumsaAudio", "TumsaAudioSubsystem", 
 // The object the links reach: it lives in the engine heap, so it goes
 // with the memory image and is forgotten with the heap at a reboot.
 ENGINE_IMAGE_DATA UTumsaAudioSubsystem* TumsaAudioObject = nullptr;
+// Out of the image: the sound engine starts after a memory image is saved
+// or restored.
+INT TumsaSavedFadeCounter = 0;
 
 const FTumsaAudioClassAccessor TumsaAudioClassAccessors[TumsaAudioClassCount] = {&UTumsaAudioSubsystem::GetClassObject};
 
@@ -150,8 +153,8 @@ UTumsaAudioSubsystem::~UTumsaAudioSubsystem()
 
 UBOOL UTumsaAudioSubsystem::Init()
 {
-	// 1. The saved fades are forgotten, even when sound already runs.
-	bFadesSaved = 0;
+	// 1. A saved fade is forgotten, even when sound already runs.
+	TumsaSavedFadeCounter = 0;
 	// 2.
 	if (Initialised)
 		return 1;

@@ -74,6 +74,20 @@ public:
 	void RequestPackageBank(UObject* Object, INT Value) override;
 	void LoadMapBanks() override;
 	FLOAT GetSoundDuration(USound* Sound) override;
+	// Category volumes, pauses and fades (categories outside 1 .. 19 are
+	// ignored by the fades and volumes).
+	void SetCategoryVolume(INT Category, INT Percent) override;
+	void AdjustCategoryVolume(INT Category, FLOAT Decibels) override;
+	void PauseCategory(INT Category) override;
+	void ResumeCategory(INT Category) override;
+	void FadeSound(INT Percent, INT Category, FLOAT FadeSeconds) override;
+	void FadeOutAndStop(INT Category, FLOAT FadeSeconds) override;
+	void SaveFadeValue() override;
+	void RestoreFadeValue(FLOAT FadeSeconds) override;
+	void ResumeSavedFades() override;
+	void UpdateFades(ALevelInfo* LevelInfo, FLOAT DeltaSeconds) override;
+	void Pause() override;
+	void Unpause() override;
 
 	// Asks for a bank by name (upper-cased) while the request gate is
 	// open; a bank asked for before is left as it is.
@@ -87,6 +101,9 @@ public:
 	// The engine's data directories: the master and partial "Sounds\" and
 	// the language folder under it.
 	void SetUpDataDirectories();
+
+	// Stops every sound of a category (none for 0 or 20).
+	void StopCategorySounds(INT Category);
 
 	// The category's reference volume in decibels (categories 1 .. 19).
 	static FLOAT ReferenceVolume(INT Category);
@@ -109,6 +126,8 @@ void NormaliseSoundBankMapName(TCHAR* Name, INT Size);
 
 // The audio subsystem object that exists, which the links reach (none).
 extern UTumsaAudioSubsystem* TumsaAudioObject;
+// 1 from SaveFadeValue to RestoreFadeValue; Init clears it.
+extern INT TumsaSavedFadeCounter;
 // Whether the audio subsystem has started the sound engine.
 bool TumsaAudioInitialised();
 // The bank-request gate: open when the program starts, opened and closed

@@ -74,10 +74,11 @@ TEST_F(FTumsaAudioSubsystemTest, InitStartsTheEngineOnceAndTwiceChangesNothing)
 	EXPECT_FLOAT_EQ(GLoadingProgress, 0.5f + 1.f / 3.f);
 	EXPECT_FALSE(TumsaBankGateOpen());
 
-	Audio->bFadesSaved = 1;
+	Audio->SaveFadeValue();
+	ASSERT_EQ(TumsaSavedFadeCounter, 1);
 	const INT Types = SND_fn_lGetSoundObjectTypeCount();
 	EXPECT_EQ(Audio->Init(), 1);
-	EXPECT_EQ(Audio->bFadesSaved, 0) << "the saved fades are forgotten even when sound runs";
+	EXPECT_EQ(TumsaSavedFadeCounter, 0) << "a saved fade is forgotten even when sound runs";
 	EXPECT_EQ(SND_fn_lGetSoundObjectTypeCount(), Types);
 	EXPECT_EQ(Requests(), Loaded);
 }
