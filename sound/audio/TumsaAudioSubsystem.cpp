@@ -140,6 +140,8 @@ UTumsaAudioSubsystem::~UTumsaAudioSubsystem()
 	if (Initialised || Banks.Num())
 		UTumsaAudioSubsystem::Destroy();
 	AmbientActors.Empty();
+	for (FPlayingSound* Record : PlayingSounds)
+		EngineDelete(Record);
 	PlayingSounds.Empty();
 	if (TumsaAudioObject == this)
 	{

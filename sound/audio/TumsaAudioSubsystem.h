@@ -19,8 +19,19 @@ struct FBankRequest
 	INT State = Wanted;
 };
 
-// One sound the audio subsystem started and has not yet forgotten.
-struct FPlayingSound;
+// One sound the audio subsystem started and has not yet forgotten (made
+// with the engine allocator).
+struct FPlayingSound
+{
+	USound* Sound = nullptr;
+	// None once StopActorSounds let it play on without its actor.
+	AActor* Actor = nullptr;
+	INT PlayingId = -1;
+	INT HandleId = 0;
+	INT Category = 0;
+	// 0x100: the actor's lip sync runs with this sound.
+	INT Flags = 0;
+};
 
 // The audio subsystem over the console's sound engine (package
 // "TumsaAudio"): it starts the engine with its data directories and
@@ -88,6 +99,23 @@ public:
 	void UpdateFades(ALevelInfo* LevelInfo, FLOAT DeltaSeconds) override;
 	void Pause() override;
 	void Unpause() override;
+	// Playing and stopping.
+	UBOOL PlaySound(AActor* Actor, INT Category, USound* Sound, FLOAT ValueA, FLOAT ValueB, FLOAT ValueC, FLOAT ValueD,
+		FLOAT ValueE, void* Buffer, INT BufferSize, INT WordA, INT WordB, INT HandleId) override;
+	UBOOL PlayHeardSound(AActor* Actor, USound* Sound, INT Category, INT HandleId, UBOOL LipSync, INT Unused) override;
+	UBOOL StopActorSound(AActor* Actor, USound* Sound) override;
+	UBOOL StopSoundByName(const TCHAR* Path) override;
+	UBOOL StopSound(INT HandleId, FLOAT FadeSeconds) override;
+	void StopNonMusicSounds() override;
+	void StopAllSounds(FLOAT FadeSeconds) override;
+	void StopActorSounds(AActor* Actor, INT Category) override;
+	void ClearMusicCategory() override;
+	void NoteActorDestroyed(AActor* Actor) override;
+	// The sound engine's step, then the records of sounds that ended are
+	// forgotten (their lip sync stopped) and the others' lip sync runs.
+	void Update(FSceneNode* SceneNode) override;
+	// Seconds played of the first record of Actor and Sound (0 none).
+	FLOAT GetSoundPosition(AActor* Actor, USound* Sound);
 
 	// Asks for a bank by name (upper-cased) while the request gate is
 	// open; a bank asked for before is left as it is.
@@ -109,6 +137,12 @@ public:
 	static FLOAT ReferenceVolume(INT Category);
 
 private:
+	void AddRecord(USound* Sound, AActor* Actor, INT PlayingId, INT HandleId, INT Category, INT Flags);
+	// Stops a record's sound (fading when FadeSeconds is above 0), then
+	// forgets it.
+	void StopRecord(INT Index, FLOAT FadeSeconds);
+	void ForgetRecord(INT Index);
+	void ResetCategoriesButMusic();
 	// The category types with their volume groups and callbacks.
 	void RegisterCategories();
 	void ResetCategoryFade(INT Category);
