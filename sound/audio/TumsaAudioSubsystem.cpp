@@ -343,6 +343,13 @@ FLOAT UTumsaAudioSubsystem::GetSoundDuration(USound* Sound)
 	return Event ? SND_fn_xGetSoundEventDuration(Event) : 0.f;
 }
 
+void UTumsaAudioSubsystem::Serialize(FArchive& Ar)
+{
+	UAudioSubsystem::Serialize(Ar);
+	for (FPlayingSound* Record : PlayingSounds)
+		Ar.SerializeObjectRef(*(UObject**)&Record->Sound);
+}
+
 void UTumsaAudioSubsystem::Destroy()
 {
 	UAudioSubsystem::Destroy();

@@ -72,8 +72,10 @@ public:
 	~UTumsaAudioSubsystem() override;
 	static void StaticConstructor(UObject* Defaults) { (void)Defaults; }
 
-	// UObject.
+	// UObject. The records' sounds are references: a sound that plays
+	// stays loaded (music outlives its map).
 	void Destroy() override;
+	void Serialize(FArchive& Ar) override;
 
 	// UAudioSubsystem.
 	UBOOL Init() override;

@@ -91,3 +91,20 @@ TEST_F(FTumsaAudioPlayingTest, StopsByHandleAndName)
 	EXPECT_EQ(Audio->StopActorSound(nullptr, Sound), 1);
 	EXPECT_EQ(Audio->PlayingSounds.Num, 0);
 }
+
+// A sound that plays stays loaded while nothing else holds it; once its
+// record goes, the collector may take it.
+TEST_F(FTumsaAudioPlayingTest, PlayingSoundsAreReferences)
+{
+	UObject::AddToRoot(Audio);
+	UPackage* Music = UObject::CreatePackage(nullptr, "Music");
+	USound* Theme = (USound*)UObject::ConstructObject(USound::GetClassObject(), Music, FName("Theme"), 0);
+	Theme->EventId = 0x10001;
+	ASSERT_EQ(Audio->PlaySound(nullptr, 13, Theme, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 9), 1);
+	UObject::CollectGarbage(0);
+	EXPECT_EQ(UObject::FindObjectByName(USound::GetClassObject(), Music, "Theme"), Theme);
+	Audio->ClearMusicCategory();
+	UObject::CollectGarbage(0);
+	EXPECT_EQ(UObject::FindObjectByName(USound::GetClassObject(), ANY_PACKAGE, "Theme"), nullptr);
+	UObject::RemoveFromRoot(Audio);
+}
