@@ -1,5 +1,6 @@
 #include "launch/LaunchMain.h"
 #include "net/adhoc/AdhocSession.h"
+#include "engine/game_engine/EngineAudioLink.h"
 #include "sound/AudioSubsystemLink.h"
 #include "launch/BootScreens.h"
 #include "launch/EngineStart.h"
@@ -297,6 +298,9 @@ void ForgetEngineMemory()
 	CloseLinearLoadStreams();
 	LinearLoadWrappedManager = nullptr;
 	ForgetGameEngine();
+	// An audio subsystem that filled the audio links lived in the heap.
+	SetAudioSubsystemLink(nullptr);
+	SetEngineAudioLink(nullptr);
 	DestroyPackFileManagers();
 	FURL::ForgetDefaults();
 	Forget(LaunchWarnDevice);
@@ -341,7 +345,11 @@ INT LaunchMain(INT ArgC, const TCHAR* const* ArgV)
 	for (;;)
 	{
 		if (!RunBootPass(PassArgC, ArgC, ArgV))
+		{
+			// The game ends: the sound engine stops and its threads end.
+			AudioSubsystemLink->Destroy();
 			return 0;
+		}
 		ShutdownForReboot();
 		TCHAR Line[COMMAND_LINE_SIZE];
 		Line[0] = 0;

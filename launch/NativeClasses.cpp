@@ -9,6 +9,7 @@
 #include "net/NetClasses.h"
 #include "net/adhoc/IpDrvClasses.h"
 #include "render_psp/PSPRenderDevice.h"
+#include "sound/audio/TumsaAudioSubsystem.h"
 
 namespace
 {
@@ -33,6 +34,8 @@ namespace
 	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, 1, nullptr, 0};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
+	// The sound engine's audio subsystem; no natives.
+	const FNativePackage TumsaAudioNativePackage = {TumsaAudioClassAccessors, TumsaAudioClassCount, nullptr, 0};
 	// The console render device's classes; no natives.
 	const FNativePackage PSPRenderNativePackage = {PSPRenderClassAccessors, PSPRenderClassCount, nullptr, 0};
 }
@@ -44,7 +47,7 @@ const FNativePackageEntry NativePackageOrder[] =
 	{
 		{"Engine", NATIVE_Both, &EngineNativePackage, &EngineOnlineNativePackage, nullptr},
 		{"PSPDrv", NATIVE_Both, &PSPDrvNativePackage, nullptr, nullptr},
-		{"TumsaAudio", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"TumsaAudio", NATIVE_Both, &TumsaAudioNativePackage, nullptr, nullptr},
 		{"PSPRender", NATIVE_Both, &PSPRenderNativePackage, nullptr, nullptr},
 		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"IpDrv", NATIVE_Online, &IpDrvNativePackage, nullptr, nullptr},

@@ -248,6 +248,8 @@ namespace
 				{"MaxConnPerIPPerMinute", "5"}};
 			for (const auto& D : Driver)
 				AddIniValue(*Cache, System, "IpDrv.TcpNetDriver", D[0], D[1]);
+			// Sound: the engine makes the ini's audio device.
+			AddIniValue(*Cache, System, "Engine.GameEngine", "SoundAllowed", "True");
 			// The class of each player's input object.
 			AddIniValue(*Cache, System, "Engine.PlayerController", "InputClass", "Engine.PlayerInput");
 		}

@@ -48,6 +48,8 @@ UEngine::~UEngine() {}
 void UEngine::StaticConstructor(UObject* Defaults)
 {
 	DeclareNativeProperty<UIntProperty>(Defaults->Class, "CacheSizeMegs", offsetof(UEngine, CacheSizeMegs), PF_Config);
+	// The sound flag: bit 0 of the flag word.
+	DeclareNativeProperty<UBoolProperty>(Defaults->Class, "SoundAllowed", offsetof(UEngine, EngineFlags), PF_Config);
 }
 
 void UEngine::Init()

@@ -28,6 +28,7 @@
 #include <cstring>
 
 ENGINE_IMAGE_DATA TCHAR SoundBankMapName[SOUND_BANK_MAP_NAME_SIZE] = "";
+ENGINE_IMAGE_DATA FLOAT GLoadingProgress = 0.f;
 ENGINE_IMAGE_DATA UObject* GameViewport = nullptr;
 ENGINE_IMAGE_DATA UObject* TacticalViewTextures[TACTICAL_VIEW_TEXTURES] = {};
 ENGINE_IMAGE_DATA BYTE SkirmishHostStarted = 0;

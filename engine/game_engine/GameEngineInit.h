@@ -11,6 +11,9 @@ class UObject;
 // The map name that names the map's sound banks.
 constexpr INT SOUND_BANK_MAP_NAME_SIZE = 64;
 extern TCHAR SoundBankMapName[SOUND_BANK_MAP_NAME_SIZE];
+// The loading-progress value, 0 to 1, that the loading bar shows; the
+// audio subsystem raises it while the map's banks load.
+extern FLOAT GLoadingProgress;
 // The viewport the init made (the skeletal-mesh drawing reads it).
 extern UObject* GameViewport;
 // The scene drawing's texture per surface kind (entry 0 always empty);
