@@ -9,6 +9,8 @@ IMPLEMENT_CLASS(ULoginTestDriver, "EngineTest", "LoginTestDriver", CF_Transient)
 
 FTestNetLink* ULoginTestDriver::Peer = nullptr;
 
+std::vector<std::string> ULoginTestEngine::Progress;
+
 void ULoginTestEngine::SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds)
 {
 	char Seconds_[32];

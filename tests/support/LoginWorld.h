@@ -18,7 +18,10 @@ class ULoginTestEngine : public UEngine
 {
 	DECLARE_CLASS(ULoginTestEngine, UEngine, UObject)
 public:
-	std::vector<std::string> Progress;
+	// Kept outside the object: the engine heap holding it is not searched
+	// for the blocks it points to, so the leak checker would count them as
+	// lost. Each login test and fuzz input starts it empty.
+	static std::vector<std::string> Progress;
 	ULoginTestEngine() {}
 	void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override;
 	// Server and client answer alike, as the game engine's does.

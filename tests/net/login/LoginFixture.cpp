@@ -15,6 +15,7 @@ void LoginTest::SetUp()
 	Link->ServerDriver->MaxClientRate = 10000;
 	ULoginTestDriver::Peer = Link.get();
 	Engine = (ULoginTestEngine*)UObject::ConstructObject(ULoginTestEngine::GetClassObject(), UObject::GetTransientPackage(), FName());
+	ULoginTestEngine::Progress.clear();
 }
 
 void LoginTest::TearDown()
