@@ -8,6 +8,7 @@
 #include "launch/client/PSPViewport.h"
 #include "net/NetClasses.h"
 #include "net/adhoc/IpDrvClasses.h"
+#include "net/service/GameServiceRef.h"
 #include "render_psp/PSPRenderDevice.h"
 
 namespace
@@ -31,6 +32,20 @@ namespace
 	// The ad hoc driver and its connection; no natives.
 	const FClassAccessor IpDrvClassAccessors[] = {&RegisterIpDrvClasses};
 	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, 1, nullptr, 0};
+	// The game base package's classes built so far: the online game
+	// service's script face, with one native for each of the service's
+	// operations but the uncalled one.
+	FNativeRow GameServiceNatives[] = {
+#define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
+	SERVICE_IF_NATIVE_##Form({"intUGameServiceRefexec" #Name, &UGameServiceRef::exec##Name, nullptr}, )
+#include "net/service/GameServiceOperations.inc"
+#undef SERVICE_OPERATION
+		{nullptr, nullptr, nullptr},
+	};
+	FNativeRow* FindGameServiceNative(const TCHAR* Name) { return FindNativeRow(GameServiceNatives, Name); }
+	const FClassAccessor JexBaseClassAccessors[] = {&UGameServiceRef::GetClassObject};
+	const FNativeLookup JexBaseNativeFinders[] = {&FindGameServiceNative};
+	const FNativePackage JexBaseNativePackage = {JexBaseClassAccessors, 1, JexBaseNativeFinders, 1};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The console render device's classes; no natives.
@@ -49,7 +64,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"IpDrv", NATIVE_Online, &IpDrvNativePackage, nullptr, nullptr},
 		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},
-		{"jexBase", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexBase", NATIVE_Both, &JexBaseNativePackage, nullptr, nullptr},
 		{"jexAI", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"jexScripted", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"jexInventory", NATIVE_Both, nullptr, nullptr, nullptr},
