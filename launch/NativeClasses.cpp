@@ -42,7 +42,6 @@ namespace
 #undef SERVICE_OPERATION
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow* FindGameServiceNative(const TCHAR* Name) { return FindNativeRow(GameServiceNatives, Name); }
 	const FClassAccessor JexBaseClassAccessors[] = {&UGameServiceRef::GetClassObject};
 	const FNativeLookup JexBaseNativeFinders[] = {&FindGameServiceNative};
 	const FNativePackage JexBaseNativePackage = {JexBaseClassAccessors, 1, JexBaseNativeFinders, 1};
@@ -55,6 +54,11 @@ namespace
 // The online build registers the network packages ("IpDrv", "PDPDrv" and
 // the network classes of "Engine"), the offline build the vehicle packages
 // ("jexVehicles" and the vehicle classes of the game packages).
+FNativeRow* FindGameServiceNative(const TCHAR* Name)
+{
+	return FindNativeRow(GameServiceNatives, Name);
+}
+
 const FNativePackageEntry NativePackageOrder[] =
 	{
 		{"Engine", NATIVE_Both, &EngineNativePackage, &EngineOnlineNativePackage, nullptr},
