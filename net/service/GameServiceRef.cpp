@@ -3,13 +3,14 @@
 #include "core/script/NativeOperands.h"
 #include "engine/game_engine/GameEngine.h"
 #include "net/service/JexBaseNames.h"
+#include "platform/ImageSection.h"
 
 #include <cstring>
 #include <tuple>
 
 IMPLEMENT_CLASS(UGameServiceRef, "jexBase", "GameServiceRef", 0)
 
-UGameEngine* ServiceEngine = nullptr;
+ENGINE_IMAGE_DATA UGameEngine* ServiceEngine = nullptr;
 
 UMatchmakingSubsystem* FindGameService()
 {

@@ -1,9 +1,11 @@
 #include "net/service/JexBaseNames.h"
 #include "core/containers/Name.h"
+#include "platform/ImageSection.h"
 
 namespace
 {
-	bool JexBaseNamesRegistered = false;
+	// In the image with the name table it describes.
+	ENGINE_IMAGE_DATA bool JexBaseNamesRegistered = false;
 
 	// The names the game base package's code raises or calls without
 	// interning them itself.
