@@ -8,6 +8,7 @@
 #include "launch/client/PSPViewport.h"
 #include "net/NetClasses.h"
 #include "net/adhoc/IpDrvClasses.h"
+#include "net/service/GameServiceRef.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "sound/audio/TumsaAudioSubsystem.h"
 
@@ -32,6 +33,19 @@ namespace
 	// The ad hoc driver and its connection; no natives.
 	const FClassAccessor IpDrvClassAccessors[] = {&RegisterIpDrvClasses};
 	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, 1, nullptr, 0};
+	// The game base package's classes built so far: the online game
+	// service's script face, with one native for each of the service's
+	// operations but the uncalled one.
+	FNativeRow GameServiceNatives[] = {
+#define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
+	SERVICE_IF_NATIVE_##Form({"intUGameServiceRefexec" #Name, &UGameServiceRef::exec##Name, nullptr}, )
+#include "net/service/GameServiceOperations.inc"
+#undef SERVICE_OPERATION
+		{nullptr, nullptr, nullptr},
+	};
+	const FClassAccessor JexBaseClassAccessors[] = {&UGameServiceRef::GetClassObject};
+	const FNativeLookup JexBaseNativeFinders[] = {&FindGameServiceNative};
+	const FNativePackage JexBaseNativePackage = {JexBaseClassAccessors, 1, JexBaseNativeFinders, 1};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The sound engine's audio subsystem; no natives.
@@ -43,6 +57,11 @@ namespace
 // The online build registers the network packages ("IpDrv", "PDPDrv" and
 // the network classes of "Engine"), the offline build the vehicle packages
 // ("jexVehicles" and the vehicle classes of the game packages).
+FNativeRow* FindGameServiceNative(const TCHAR* Name)
+{
+	return FindNativeRow(GameServiceNatives, Name);
+}
+
 const FNativePackageEntry NativePackageOrder[] =
 	{
 		{"Engine", NATIVE_Both, &EngineNativePackage, &EngineOnlineNativePackage, nullptr},
@@ -52,7 +71,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"IpDrv", NATIVE_Online, &IpDrvNativePackage, nullptr, nullptr},
 		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},
-		{"jexBase", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexBase", NATIVE_Both, &JexBaseNativePackage, nullptr, nullptr},
 		{"jexAI", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"jexScripted", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"jexInventory", NATIVE_Both, nullptr, nullptr, nullptr},

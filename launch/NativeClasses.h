@@ -47,6 +47,10 @@ extern const INT NativePackageCount;
 // Calls the package's accessors in order, then puts its finders in the
 // next free slots. False when the registry has no room for all of them.
 bool RegisterNativePackage(const FNativePackage& Package);
+// The natives of the game base package ("jexBase") by name: the online
+// game service's ("intUGameServiceRefexec" + function name).
+struct FNativeRow;
+FNativeRow* FindGameServiceNative(const TCHAR* Name);
 
 // Clears the registry, stores the Core finders in slots 0 and 1, and
 // registers the packages of the running build in order. Runs once per boot

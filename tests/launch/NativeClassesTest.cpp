@@ -7,6 +7,7 @@
 #include "net/channel/ControlChannel.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
+#include "net/service/GameServiceRef.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,9 +86,11 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		FNativeLookup* Slots = NativeRegistry();
 		EXPECT_EQ(Slots[0], &FindObjectNative);
 		EXPECT_EQ(Slots[1], &FindCommandletNative);
-		// The engine package's natives; no other package has any yet.
+		// The engine package's natives, then the game base package's; no
+		// other package has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
-		for (INT i = 3; i < NATIVE_REGISTRY_SLOTS; i++)
+		EXPECT_EQ(Slots[3], &FindGameServiceNative);
+		for (INT i = 4; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -95,9 +98,9 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	EXPECT_EQ(Slots[3], &FindTestBaseNative);
-	EXPECT_EQ(Slots[4], &FindTestDerivedNative);
-	EXPECT_EQ(Slots[5], nullptr);
+	EXPECT_EQ(Slots[4], &FindTestBaseNative);
+	EXPECT_EQ(Slots[5], &FindTestDerivedNative);
+	EXPECT_EQ(Slots[6], nullptr);
 
 	// Both classes exist once, linked, and wait for the object system.
 	UClass* Base = UTestBase::PrivateStaticClass;
@@ -142,6 +145,31 @@ TEST_F(NativeClasses, OnlineBuildRegistersTheNetworkClasses)
 	EXPECT_TRUE(IsKnownChannelType(CHANNEL_Control));
 	EXPECT_EQ(ChannelClassTable[CHANNEL_Actor], UActorChannel::PrivateStaticClass);
 	EXPECT_FALSE(IsKnownChannelType(CHANNEL_File));
+	SetNetDriverLink(nullptr);
+}
+
+// Both builds register the online game service's natives under the game
+// base package, one row for each native of the service's list.
+TEST_F(NativeClasses, BothBuildsRegisterTheGameServiceNatives)
+{
+	for (EBuildConfig Build : {BUILD_Online, BUILD_Offline})
+	{
+		BuildConfig = Build;
+		RegisterNativeClasses();
+		INT Found = 0;
+#define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
+	SERVICE_IF_NATIVE_##Form({ \
+		FNativeRow* Row = UObject::FindNativeFunction("intUGameServiceRefexec" #Name, 0); \
+		ASSERT_NE(Row, nullptr) << #Name; \
+		EXPECT_EQ(Row->Routine, &UGameServiceRef::exec##Name); \
+		Found++; \
+	})
+#include "net/service/GameServiceOperations.inc"
+#undef SERVICE_OPERATION
+		EXPECT_EQ(Found, 205);
+		EXPECT_EQ(UObject::FindNativeFunction("intUGameServiceRefexecReservedOperation", 0), nullptr);
+	}
+	BuildConfig = BUILD_Online;
 	SetNetDriverLink(nullptr);
 }
 
