@@ -39,7 +39,7 @@ namespace
 	FNativeRow GameServiceNatives[] = {
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
 	SERVICE_IF_NATIVE_##Form({"intUGameServiceRefexec" #Name, &UGameServiceRef::exec##Name, nullptr}, )
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 		{nullptr, nullptr, nullptr},
 	};

@@ -65,7 +65,7 @@ bool AddGameServiceScript(UClass* GameServiceRef)
 	bool Bound = true;
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
 	SERVICE_SCRIPT_##Form(Bound &= AddNative<ResultType __VA_OPT__(, ) __VA_ARGS__>(GameServiceRef, #Name, #Form[0] == 'S');)
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 	return Bound;
 }

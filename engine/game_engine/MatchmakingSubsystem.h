@@ -77,7 +77,7 @@ public:
 	{ \
 		return ServiceNothing<ResultType>(); \
 	}
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 
 	void SetServiceRef(UObject* Ref)
@@ -89,6 +89,6 @@ public:
 // The number of the service's operations.
 constexpr INT SERVICE_OPERATION_COUNT = 0
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) +1
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 	;

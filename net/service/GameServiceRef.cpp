@@ -164,5 +164,5 @@ DWORD UGameServiceRef::execLeaveRoom(UObject*, FFrame& Stack, void* Result)
 	SERVICE_IF_PLAIN_##Form(DWORD UGameServiceRef::exec##Name(UObject*, FFrame& Stack, void* Result) { \
 		return RunServiceNative(Stack, Result, &UMatchmakingSubsystem::Name); \
 	})
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION

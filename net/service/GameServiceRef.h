@@ -25,7 +25,7 @@ public:
 #define SERVICE_IF_NATIVE_Uncalled(...)
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
 	SERVICE_IF_NATIVE_##Form(static DWORD exec##Name(UObject* Context, FFrame& Stack, void* Result);)
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 };
 
@@ -42,6 +42,6 @@ UMatchmakingSubsystem* FindGameService();
 // one).
 constexpr INT GAME_SERVICE_NATIVE_COUNT = 0
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) SERVICE_IF_NATIVE_##Form(+1)
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 	;

@@ -164,7 +164,7 @@ TEST_F(NativeClasses, BothBuildsRegisterTheGameServiceNatives)
 		EXPECT_EQ(Row->Routine, &UGameServiceRef::exec##Name); \
 		Found++; \
 	})
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 		EXPECT_EQ(Found, 205);
 		EXPECT_EQ(UObject::FindNativeFunction("intUGameServiceRefexecReservedOperation", 0), nullptr);

@@ -80,7 +80,7 @@ namespace
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
 	SERVICE_IF_NATIVE_##Form(Cases.push_back({#Name, Slot, #Form, &UGameServiceRef::exec##Name, ParmKinds<__VA_ARGS__>(), \
 		ResultKind<ResultType __VA_OPT__(, ) __VA_ARGS__>()});)
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 		// Starting the service gives a truth value.
 		for (FNativeCase& Case : Cases)
@@ -144,7 +144,7 @@ public:
 	{ \
 		return Record<ResultType>(Slot __VA_OPT__(, ) SERVICE_ARG_NAMES(__VA_ARGS__)); \
 	}
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 };
 IMPLEMENT_CLASS(UTestGameService, "NetTest", "TestGameService", 0)
@@ -300,7 +300,7 @@ TEST_F(GameServiceRefTest, TheListHoldsTheServicesOperationsInTheirSlots)
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
 	EXPECT_EQ(Slot, Expected++) << #Name; \
 	Names[Slot] = #Name;
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 	EXPECT_STREQ(Names[1], "OnlineStart");
 	EXPECT_STREQ(Names[43], "LeaveRoom");
@@ -327,7 +327,7 @@ TEST_F(GameServiceRefTest, TheListHoldsTheServicesOperationsInTheirSlots)
 		std::memcpy(&Raw, &Member, sizeof(Raw)); \
 		Offsets.push_back(Raw.Word); \
 	}
-#include "net/service/GameServiceOperations.inc"
+#include "engine/game_engine/GameServiceOperations.inc"
 #undef SERVICE_OPERATION
 	for (size_t i = 1; i < Offsets.size(); i++)
 		ASSERT_EQ(Offsets[i], Offsets[0] + i * sizeof(void*)) << "slot " << i + 1;
