@@ -111,8 +111,11 @@ class UTestGameService : public UMatchmakingSubsystem
 {
 	DECLARE_CLASS(UTestGameService, UMatchmakingSubsystem, UObject)
 public:
-	std::vector<FHeardCall> Heard;
-	std::map<INT, std::string> Texts;
+	// Kept outside the object: the engine heap holding it is not searched
+	// for the blocks it points to, so the leak checker would count them as
+	// lost. Each test starts them empty.
+	static std::vector<FHeardCall> Heard;
+	static std::map<INT, std::string> Texts;
 	// When set, the text every text operation gives.
 	FServiceText GivenText = nullptr;
 	UTestGameService() {}
@@ -148,6 +151,8 @@ public:
 #undef SERVICE_OPERATION
 };
 IMPLEMENT_CLASS(UTestGameService, "NetTest", "TestGameService", 0)
+std::vector<FHeardCall> UTestGameService::Heard;
+std::map<INT, std::string> UTestGameService::Texts;
 
 namespace
 {
@@ -165,6 +170,8 @@ namespace
 		{
 			SavedBuild = BuildConfig;
 			BuildConfig = BUILD_Online;
+			UTestGameService::Heard.clear();
+			UTestGameService::Texts.clear();
 			StartObjectSystem();
 			Facade = (UGameServiceRef*)UObject::ConstructObject(
 				UGameServiceRef::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
