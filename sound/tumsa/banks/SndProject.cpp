@@ -410,6 +410,9 @@ INT SND_fn_bUnloadProject()
 			SND_fn_vFreeBankSets();
 		}
 		GProject.Loaded = false;
+		// The resource lookup tests only the mode: without a project it
+		// must not reach the banks' records.
+		GProject.LoadMode = SND_LOAD_MODE_NONE;
 		SND_fn_vFreeToc();
 		SndFreeEventNames();
 		SND_fn_vToolsReleaseProjectData();

@@ -104,6 +104,8 @@ TEST_F(FSndProjectTest, LoadsAProjectAndItsSettings)
 	EXPECT_EQ(SND_fn_lGetReverbPresetCount(), 0);
 	EXPECT_EQ(SND_fn_lGetBankSetCount(), 0);
 	EXPECT_EQ(SND_fn_pGetEventById(0x10001), nullptr);
+	EXPECT_EQ(SND_fn_lGetLoadMode(), SND_LOAD_MODE_NONE) << "no mode without a project";
+	EXPECT_EQ(SND_fn_pGetResourceById(0x20001), nullptr);
 	EXPECT_EQ(SND_fn_bUnloadProject(), 0) << "nothing to unload";
 }
 
