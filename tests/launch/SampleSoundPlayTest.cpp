@@ -1,0 +1,131 @@
+// The sample disc's sound events played through the audio subsystem as
+// the engine makes it: each lands in the output (the pumped WAV sink) as
+// its own tone, the localised one in the tone of the language's folder.
+#include "devkit/sound/SampleSound.h"
+#include "engine/audio/Sound.h"
+#include "platform/SystemEvents.h"
+#include "tests/sound/SpectralPeak.h"
+#include "tests/sound/audio/TumsaAudioFixture.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+	// The audio subsystem over the sample disc as built, with the bank map
+	// name both sample maps take.
+	class FSampleSoundPlayTest : public FTumsaAudioTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FTumsaAudioTest::SetUp();
+			PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
+			ResetDevicePaths();
+			SetDataRoot(DATA_ROOT_Disc);
+			SndResetFileLayer();
+			StrCopyBounded(SoundBankMapName, SOUND_BANK_MAP_NAME_SIZE, "menumap0");
+		}
+		void TearDown() override
+		{
+			FTumsaAudioTest::TearDown();
+			SetDataRoot(DATA_ROOT_Disc);
+			unsetenv("QOR_LANGUAGE");
+		}
+
+		// A "TumsaEvent" sound of the event, as a map's package holds it.
+		static USound* EventSound(const FSampleSoundEvent& Event)
+		{
+			USound* Sound = (USound*)UObject::ConstructObject(
+				USound::GetClassObject(), UObject::CreatePackage(nullptr, "Menumap0"), FName(Event.Name), 0);
+			Sound->SetFileType(USound::EventType());
+			Sound->EventId = (INT)Event.Id;
+			return Sound;
+		}
+
+		// Frames of the output after Blocks frame steps of the subsystem,
+		// one pumped block each.
+		std::vector<int16_t> Hear(INT Blocks)
+		{
+			std::vector<int16_t> Heard;
+			for (INT i = 0; i < Blocks; i++)
+			{
+				Audio->Update(nullptr);
+				Pump(&Heard);
+			}
+			return Heard;
+		}
+	};
+
+	std::vector<double> AllTones()
+	{
+		std::vector<double> Tones;
+		for (const FSampleSoundEvent& E : SampleSoundEvents)
+			Tones.push_back(E.Tone);
+		for (const char* Folder : {"INT", "FRA", "ESP"})
+			Tones.push_back(SampleLocalisedTone(Folder));
+		return Tones;
+	}
+}
+
+// The menu ambience, as the menu map plays it: a loop whose tone is 220 Hz
+// for as long as it plays, in the WAV file as in what was pumped.
+TEST_F(FSampleSoundPlayTest, TheMenuAmbienceIsHeardAtItsTone)
+{
+	Make();
+	ASSERT_EQ(Audio->Init(), 1);
+	const FSampleSoundEvent* Ambience = FindSampleSoundEvent("MenuAmbience");
+	ASSERT_NE(Ambience, nullptr);
+	ASSERT_EQ(Audio->PlaySound(nullptr, 11, EventSound(*Ambience), 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);
+	// Three seconds: the loop runs many times over.
+	const std::vector<int16_t> Heard = Hear(66);
+	Audio->Destroy();
+	const std::vector<int16_t> Wav = WavSamples();
+	ASSERT_GE(Wav.size(), Heard.size());
+	const size_t Second = 44100;
+	for (size_t At : {Second, 2 * Second})
+	{
+		EXPECT_EQ(StrongestTone(Wav, AllTones(), At, Second), 220.0) << At;
+		EXPECT_GT(ToneAmplitude(Wav, 220.0, At, Second), 1000.0) << At;
+	}
+	EXPECT_EQ(StrongestTone(Heard, AllTones(), Second, Second), 220.0);
+}
+
+// Every event of the sample's banks plays its own tone; the localised bank
+// is the one of the system language's folder.
+TEST_F(FSampleSoundPlayTest, EachEventPlaysItsOwnTone)
+{
+	struct FCase
+	{
+		const char* Event;
+		const char* Language;
+		double Tone;
+	} Cases[] = {
+		{"MenuAmbience", "1", 220.0},
+		{"MissionAmbience", "1", 330.0},
+		{"CrateHum", "1", 550.0},
+		{"ScriptChime", "1", 880.0},
+		{"MenuMusic", "1", 165.0},
+		{"LanguageBlip", "1", SampleLocalisedTone("INT")},
+		{"LanguageBlip", "2", SampleLocalisedTone("FRA")},
+		{"LanguageBlip", "3", SampleLocalisedTone("ESP")},
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(std::string(C.Event) + " language " + C.Language);
+		setenv("QOR_LANGUAGE", C.Language, 1);
+		Make();
+		ASSERT_EQ(Audio->Init(), 1);
+		const FSampleSoundEvent* Event = FindSampleSoundEvent(C.Event);
+		ASSERT_NE(Event, nullptr);
+		ASSERT_EQ(Audio->PlaySound(nullptr, 11, EventSound(*Event), 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);
+		// The blip lasts a quarter of a second: the first half second holds
+		// it whole.
+		const std::vector<int16_t> Heard = Hear(12);
+		Audio->Destroy();
+		Audio = nullptr;
+		EXPECT_EQ(StrongestTone(Heard, AllTones(), 0, Heard.size() / 2), C.Tone);
+		EXPECT_GT(ToneAmplitude(Heard, C.Tone, 0, Heard.size() / 2), 100.0);
+	}
+}
