@@ -1,9 +1,13 @@
 // The sample disc's sound events played through the audio subsystem as
 // the engine makes it: each lands in the output (the pumped WAV sink) as
-// its own tone, the localised one in the tone of the language's folder.
+// its own tone, the localised one in the tone of the language's folder,
+// and the output goes to a movie and back between two runs of a sound.
+#include "devkit/movie/MovieWriter.h"
 #include "devkit/sound/SampleSound.h"
 #include "engine/audio/Sound.h"
+#include "platform/MovieSound.h"
 #include "platform/SystemEvents.h"
+#include "platform/audio/AudioOutput.h"
 #include "tests/sound/SpectralPeak.h"
 #include "tests/sound/audio/TumsaAudioFixture.h"
 
@@ -127,5 +131,67 @@ TEST_F(FSampleSoundPlayTest, EachEventPlaysItsOwnTone)
 		Audio = nullptr;
 		EXPECT_EQ(StrongestTone(Heard, AllTones(), 0, Heard.size() / 2), C.Tone);
 		EXPECT_GT(ToneAmplitude(Heard, C.Tone, 0, Heard.size() / 2), 100.0);
+	}
+}
+
+// A movie takes the output over: the menu ambience plays, the audio object
+// is destroyed (as before a movie), a movie with a tone of its own plays
+// its sound, the audio object starts again and the ambience plays again.
+// The WAV file holds the three in turn.
+TEST_F(FSampleSoundPlayTest, AMovieTakesTheOutputBetweenTwoRunsOfTheAmbience)
+{
+	constexpr double MovieTone = 700.0;
+	FTestMovieSpec Spec;
+	Spec.Frames = 8;
+	Spec.Rate = 8;
+	Spec.AudioTones = {MovieTone};
+	ASSERT_TRUE(WriteTestMovie(Root + "/host/tone.bik", Spec));
+	const FSampleSoundEvent* Ambience = FindSampleSoundEvent("MenuAmbience");
+	ASSERT_NE(Ambience, nullptr);
+	USound* Sound = EventSound(*Ambience);
+
+	// Blocks of 2,048 frames: the ambience's, the movie's (its second is
+	// 21.5 blocks), then the ambience's again.
+	constexpr INT Before = 40, During = 20, After = 40;
+	Make();
+	ASSERT_EQ(Audio->Init(), 1);
+	ASSERT_EQ(Audio->PlaySound(nullptr, 11, Sound, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);
+	Hear(Before);
+	Audio->Destroy();
+	EXPECT_FALSE(PlatformAudioReserved());
+
+	FMovieSound* Movie = PlatformMovieSoundOpen("host0:tone.bik", 0);
+	ASSERT_NE(Movie, nullptr);
+	PlatformMovieSoundSetVolume(Movie, 32768);
+	PlatformMovieSoundStart(Movie);
+	for (INT i = 0; i < During; i++)
+		Pump(nullptr);
+	PlatformMovieSoundClose(Movie);
+
+	ASSERT_EQ(Audio->Init(), 1);
+	ASSERT_EQ(Audio->PlaySound(nullptr, 11, Sound, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 2), 1);
+	Hear(After);
+	Audio->Destroy();
+
+	const std::vector<int16_t> Wav = WavSamples();
+	const size_t Block = 2048;
+	ASSERT_EQ(Wav.size(), (size_t)(Before + During + After) * Block * 2);
+	const std::vector<double> Tones = {Ambience->Tone, MovieTone};
+	struct FPart
+	{
+		const char* Name;
+		INT First, Last;
+		double Tone;
+	} Parts[] = {
+		{"the ambience", Before / 2, Before, Ambience->Tone},
+		{"the movie", Before + 2, Before + During - 2, MovieTone},
+		{"the ambience again", Before + During + After / 2, Before + During + After, Ambience->Tone},
+	};
+	for (const FPart& P : Parts)
+	{
+		SCOPED_TRACE(P.Name);
+		const size_t First = (size_t)P.First * Block, Frames = (size_t)(P.Last - P.First) * Block;
+		EXPECT_EQ(StrongestTone(Wav, Tones, First, Frames), P.Tone);
+		EXPECT_GT(ToneAmplitude(Wav, P.Tone, First, Frames), 1000.0);
 	}
 }
