@@ -96,8 +96,9 @@ TEST_F(FSampleSoundPlayTest, TheMenuAmbienceIsHeardAtItsTone)
 	EXPECT_EQ(StrongestTone(Heard, AllTones(), Second, Second), 220.0);
 }
 
-// Every event of the sample's banks plays its own tone; the localised bank
-// is the one of the system language's folder.
+// Every event of the sample's banks plays its own tone, the loops on and
+// on, the one-shots once; the localised bank is the one of the system
+// language's folder.
 TEST_F(FSampleSoundPlayTest, EachEventPlaysItsOwnTone)
 {
 	struct FCase
@@ -124,13 +125,19 @@ TEST_F(FSampleSoundPlayTest, EachEventPlaysItsOwnTone)
 		const FSampleSoundEvent* Event = FindSampleSoundEvent(C.Event);
 		ASSERT_NE(Event, nullptr);
 		ASSERT_EQ(Audio->PlaySound(nullptr, 11, EventSound(*Event), 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);
-		// The blip lasts a quarter of a second: the first half second holds
-		// it whole.
-		const std::vector<int16_t> Heard = Hear(12);
+		// A second and a half: the first half second holds the tone (the
+		// blip's quarter whole); by the last quarter a one-shot has ended
+		// and a loop goes on.
+		const std::vector<int16_t> Heard = Hear(33);
 		Audio->Destroy();
 		Audio = nullptr;
-		EXPECT_EQ(StrongestTone(Heard, AllTones(), 0, Heard.size() / 2), C.Tone);
-		EXPECT_GT(ToneAmplitude(Heard, C.Tone, 0, Heard.size() / 2), 100.0);
+		const size_t Half = 22050, Tail = Heard.size() / 2 - 11025;
+		EXPECT_EQ(StrongestTone(Heard, AllTones(), 0, Half), C.Tone);
+		EXPECT_GT(ToneAmplitude(Heard, C.Tone, 0, Half), 100.0);
+		if (Event->Seconds > 0.0)
+			EXPECT_LT(ToneAmplitude(Heard, C.Tone, Tail, 11025), 10.0) << "a one-shot ends";
+		else
+			EXPECT_GT(ToneAmplitude(Heard, C.Tone, Tail, 11025), 1000.0) << "a loop goes on";
 	}
 }
 
