@@ -30,7 +30,11 @@
 //   and the mission map
 //   "M01_BEACH.JEXMAP": two rooms joined by a doorway with a player start
 //   and path nodes, its route graph built by devkit's path builder, lights,
-//   falling crates and a door.
+//   falling crates and a door;
+// - in "SOUNDS" the sound project "QORAUDIO.SP4" with its event table and
+//   the banks the audio subsystem asks for on these maps (the map banks
+//   "MENUMAP0_NL" and "MUSIC", and "MENUMAP0_L" in each language folder
+//   "INT", "FRA" and "ESP": devkit/sound/SampleSound.h).
 // The system ini files name the classes the boot makes: the game engine,
 // the platform client, the render and audio devices, the canvas, input,
 // console, GUI controller, load/save manager and the default games, the
@@ -55,6 +59,7 @@
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/movie/MovieWriter.h"
+#include "devkit/sound/SampleSound.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
@@ -390,6 +395,7 @@ int main(int argc, char** argv)
 	Logo.Rate = 12;
 	Ok = Ok && WriteTestMovie(Folder + "/LOGO.BIK", Logo);
 	Ok = Ok && WritePackagesAndMaps(Folder);
+	Ok = Ok && WriteSampleSound(Folder);
 	if (!Ok)
 	{
 		fprintf(stderr, "Cannot write the sample data into %s\n", Folder.c_str());

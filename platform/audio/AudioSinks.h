@@ -25,7 +25,10 @@ class FAudioWavFile
 {
 public:
 	// False (with a warning on standard error) when the file cannot be
-	// made or its name is a symbolic link.
+	// made or its name is a symbolic link. The file this sink last closed,
+	// opened again under the same name and untouched since, goes on where
+	// it ended (the output handed from the sound engine to a movie and
+	// back is one recording); any other file is started afresh.
 	bool Open(const char* Path);
 	void Write(const int16_t* Samples, int Frames);
 	void Close();
@@ -33,6 +36,11 @@ public:
 
 private:
 	void WriteSizes();
+	bool Reopen(const char* Path);
 	int Fd = -1;
 	uint64_t DataBytes = 0;
+	// The file last closed: its name, device, inode and data bytes.
+	char ClosedPath[4096] = "";
+	uint64_t ClosedDevice = 0, ClosedInode = 0, ClosedBytes = 0;
+	char OpenPath[4096] = "";
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -58,9 +59,37 @@ namespace
 	constexpr uint64_t MaxDataBytes = 0xFFFFFFFFull - 36 - 8192;
 }
 
+bool FAudioWavFile::Reopen(const char* Path)
+{
+	struct stat Info = {};
+	if (!ClosedPath[0] || strcmp(Path, ClosedPath) != 0 || lstat(Path, &Info) != 0 || !S_ISREG(Info.st_mode) ||
+		(uint64_t)Info.st_dev != ClosedDevice || (uint64_t)Info.st_ino != ClosedInode ||
+		(uint64_t)Info.st_size != 44 + ClosedBytes)
+		return false;
+	const int F = open(Path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+	if (F < 0)
+		return false;
+	if (lseek(F, 0, SEEK_END) != (off_t)(44 + ClosedBytes))
+	{
+		close(F);
+		return false;
+	}
+	Fd = F;
+	DataBytes = ClosedBytes;
+	return true;
+}
+
 bool FAudioWavFile::Open(const char* Path)
 {
 	Close();
+	if (strlen(Path) >= sizeof(OpenPath))
+	{
+		fprintf(stderr, "Warning: the sound file %s cannot be written (its name is too long)\n", Path);
+		return false;
+	}
+	snprintf(OpenPath, sizeof(OpenPath), "%s", Path);
+	if (Reopen(Path))
+		return true;
 	const int F = open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
 	if (F < 0)
 	{
@@ -106,6 +135,16 @@ void FAudioWavFile::Close()
 	if (Fd < 0)
 		return;
 	WriteSizes();
+	struct stat Info = {};
+	if (fstat(Fd, &Info) == 0)
+	{
+		snprintf(ClosedPath, sizeof(ClosedPath), "%s", OpenPath);
+		ClosedDevice = (uint64_t)Info.st_dev;
+		ClosedInode = (uint64_t)Info.st_ino;
+		ClosedBytes = DataBytes;
+	}
+	else
+		ClosedPath[0] = 0;
 	close(Fd);
 	Fd = -1;
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -469,6 +470,8 @@ TEST_F(MoviePlayerTest, TheLanguagesTrackPlaysAtTheMovieVolume)
 	{
 		setenv("QOR_LANGUAGE", C.Language, 1);
 		MovieVolumeLevel = C.Level;
+		// Each movie's own recording (the file would go on from the last).
+		unlink(Wav.c_str());
 		std::atomic<bool> Done{false};
 		std::thread Pumper([&] {
 			while (!Done.load())

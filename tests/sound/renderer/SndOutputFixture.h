@@ -10,6 +10,7 @@
 #include "sound/tumsa/renderer/SndSasRenderer.h"
 #include "sound/tumsa/voices/SndResource.h"
 #include "sound/tumsa/voices/SndVoiceSettings.h"
+#include "tests/sound/SpectralPeak.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -169,22 +170,6 @@ protected:
 	// The strongest of the candidate frequencies in one channel of Heard.
 	static double Peak(const std::vector<int16_t>& Heard, const std::vector<double>& Candidates, INT Channel = 0)
 	{
-		double Best = 0, BestPower = -1;
-		for (double F : Candidates)
-		{
-			double Re = 0, Im = 0;
-			for (size_t i = Channel; i < Heard.size(); i += 2)
-			{
-				const double Phase = 2 * M_PI * F * (double)(i / 2) / 44100.0;
-				Re += Heard[i] * std::cos(Phase);
-				Im += Heard[i] * std::sin(Phase);
-			}
-			if (Re * Re + Im * Im > BestPower)
-			{
-				BestPower = Re * Re + Im * Im;
-				Best = F;
-			}
-		}
-		return Best;
+		return StrongestTone(Heard, Candidates, 0, Heard.size() / 2, Channel);
 	}
 };
