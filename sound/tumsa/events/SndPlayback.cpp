@@ -82,8 +82,12 @@ namespace
 	// The player of a type: 1, 6 and 8 the tool manager's, 3 the switch's,
 	// 5 the theme's (through the theme glue), 7 the multilayer's, 2 the
 	// sequence's and 4 the random resource's.
+	const SndPlayerOps* GReplaced[10] = {};
+
 	const SndPlayerOps* OpsOf(INT Type)
 	{
+		if (Type >= 0 && Type < 10 && GReplaced[Type])
+			return GReplaced[Type];
 		switch (Type)
 		{
 		case SND_RESOURCE_SAMPLE:
@@ -106,6 +110,15 @@ namespace
 	}
 
 
+}
+
+const SndPlayerOps* SndReplacePlayer(INT Type, const SndPlayerOps* Ops)
+{
+	if (Type < 0 || Type >= 10)
+		return nullptr;
+	const SndPlayerOps* Before = GReplaced[Type];
+	GReplaced[Type] = Ops;
+	return Before;
 }
 
 INT SND_fn_lInitPlayback(const void* InitRecord)

@@ -44,6 +44,11 @@ struct SndPlayerOps
 	(INT Instance);
 };
 
+// Puts a player of its own in the table for a resource type (0..9), in
+// place of the built-in one; null gives the built-in one back. The one it
+// replaced, or null. For tests that record what plays.
+const SndPlayerOps* SndReplacePlayer(INT Type, const SndPlayerOps* Ops);
+
 // The tool manager's start with the init record (1 = started), the default
 // roll-off handed on, the theme list made.
 INT SND_fn_lInitPlayback(const void* InitRecord);
