@@ -1,5 +1,6 @@
 #include "devkit/sound/SndReportRecorder.h"
 #include "sound/tumsa/base/SndVolume.h"
+#include "sound/tumsa/events/SndPlayback.h"
 #include "sound/tumsa/voices/SndPanLaw.h"
 #include "sound/tumsa/voices/SndResource.h"
 #include "sound/tumsa/voices/SndRollOff.h"
@@ -193,4 +194,42 @@ TEST(SndPanLaw, StereoVolumesAnglesAndSteps)
 	};
 	for (const FStep& S : Steps)
 		EXPECT_EQ(SND_fn_lStepAngle(S.Current, S.Target), S.Expected) << S.Current << " -> " << S.Target;
+}
+
+// The stored default: -2 takes the start value of its word, a background
+// nearer than the saturation distance is kept as none; the renderer's copy
+// follows, and its attenuation with it.
+TEST(SndRollOff, StoredDefaultsTakeTheirRules)
+{
+	FDefaultRollOffGuard Guard;
+	SndRollOffRecord Saved;
+	SND_fn_vGetDistanceSaturation(&Saved);
+	const struct
+	{
+		const char* Name;
+		SndRollOffRecord Given, Stored;
+	} Cases[] = {
+		{"all -2", {-2, -2, -2, -2}, {0x8000, -1, -1, -1}},
+		{"background below saturation", {Fx(1), Fx(0.5), -1, -1}, {Fx(1), -1, -1, -1}},
+		{"background kept", {Fx(1), Fx(10), -2, Fx(20)}, {Fx(1), Fx(10), -1, Fx(20)}},
+	};
+	for (const auto& C : Cases)
+	{
+		SND_fn_vSetDistanceSaturation(C.Given);
+		SndRollOffRecord Got;
+		SND_fn_vGetDistanceSaturation(&Got);
+		EXPECT_EQ(Got.Saturation, C.Stored.Saturation) << C.Name;
+		EXPECT_EQ(Got.Clamp, C.Stored.Clamp) << C.Name;
+		EXPECT_EQ(Got.Transition, C.Stored.Transition) << C.Name;
+		EXPECT_EQ(Got.Inaudible, C.Stored.Inaudible) << C.Name;
+	}
+	SND_fn_vSetDistanceSaturation({Fx(1), Fx(0.5), -1, -1});
+	EXPECT_NEAR(Db(SND_fn_lGetDefaultDistanceAttenuation(Fx(4))), -12.0, 0.1) << "no background at 0.5";
+
+	// A transition distance nearer than the saturation distance: the law
+	// at a ratio below 1 answers 0 dB, so the line starts at full level.
+	const SndRollOffRecord Near = {Fx(4), SND_DISTANCE_NONE, Fx(2), Fx(20)};
+	EXPECT_EQ(SND_fn_lGetInverseDistanceAttenuation(Fx(2), Fx(4)), 0);
+	EXPECT_NEAR(Db(SND_fn_lGetDistanceAttenuation(Fx(5), Near)), 20 * std::log10(1 - 3.0 / 18), 0.3);
+	SND_fn_vSetDistanceSaturation(Saved);
 }
