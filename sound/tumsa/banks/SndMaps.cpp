@@ -641,7 +641,7 @@ namespace
 			Blocks.Shared = DataArea(H, &Blocks.SharedSize);
 			if (!LoadRecord(Disk, R, Blocks, H))
 			{
-				ResourceError(Id);
+				ResourceError(Word(Disk, 0));
 				Ok = false;
 			}
 		}
