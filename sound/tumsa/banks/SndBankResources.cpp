@@ -237,6 +237,30 @@ INT SND_fn_pStartResourceLoad(const BYTE* Description, SndResource* Runtime, con
 	return NewPreparation(-1, Runtime);
 }
 
+INT SND_fn_bLoadResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank)
+{
+	const INT Request = SND_fn_pStartResourceLoad(Description, Runtime, Blocks, Bank);
+	if (Request == -1)
+		return 0;
+	// A sample's transfer on this machine is done at its first poll; the
+	// bound only keeps a renderer that never answers from holding the
+	// caller for ever.
+	INT State = SND_TRANSFER_BUSY;
+	for (INT Polls = 0; State == SND_TRANSFER_BUSY && Polls < 100000; Polls++)
+		State = SND_fn_ePollResourceLoad(Request);
+	return State == SND_TRANSFER_DONE_STATE && Runtime->Loaded ? 1 : 0;
+}
+
+INT SND_fn_bIsResourceLoaded(const SndResource* Runtime)
+{
+	return Runtime ? Runtime->Loaded : 0;
+}
+
+INT SND_fn_bIsValidResourceType(INT Type)
+{
+	return Type >= SND_RESOURCE_SAMPLE && Type <= SND_RESOURCE_FORMAT_BLOCK ? 1 : 0;
+}
+
 INT SND_fn_ePollResourceLoad(INT Handle)
 {
 	if (Handle == -1 || Handle == 0)

@@ -43,6 +43,12 @@ bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize);
 // transfer; the other kinds are prepared at once, their stored records'
 // resource ids found as the bank's entries find theirs.
 INT SND_fn_pStartResourceLoad(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank);
+// Starts the load and polls it to its end: 1 when the resource is loaded.
+INT SND_fn_bLoadResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank);
+// The resource's loaded word (0 for null); whether a type is one of the
+// nine resource types.
+INT SND_fn_bIsResourceLoaded(const SndResource* Runtime);
+INT SND_fn_bIsValidResourceType(INT Type);
 // 0 for no handle; 2 while busy; else the preparation is over (3 when the
 // resource was prepared: its loaded word becomes 1, else 0) and the handle
 // is freed.

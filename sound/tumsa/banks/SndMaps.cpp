@@ -323,16 +323,9 @@ namespace
 		Trace(Text);
 	}
 
-	// Loads a record through the resource loader and polls it to its end.
 	bool LoadRecord(const BYTE* Disk, SndResource* Record, const SndBankBlocks& Blocks, const FHalf& H)
 	{
-		const INT Request = SND_fn_pStartResourceLoad(Disk, Record, Blocks, {H.Records, (DWORD)H.RecordCount});
-		if (Request == -1)
-			return false;
-		INT State = SND_TRANSFER_BUSY;
-		for (INT Polls = 0; State == SND_TRANSFER_BUSY && Polls < 100000; Polls++)
-			State = SND_fn_ePollResourceLoad(Request);
-		return State == SND_TRANSFER_DONE_STATE && Record->Loaded;
+		return SND_fn_bLoadResource(Disk, Record, Blocks, {H.Records, (DWORD)H.RecordCount}) != 0;
 	}
 
 	void UnloadRecord(SndResource* R)
@@ -1041,6 +1034,19 @@ void SND_fn_vReloadMaps()
 	{
 		if (!Kept[s].Loaded)
 			continue;
+		// A kept block whose map has another size in the new language's
+		// file is given back, and the load allocates one of the new size
+		// (a buffer of the wrong size would fail the map).
+		for (INT h = 0; h < Halves(); h++)
+		{
+			FDescriptor D = {};
+			if (Kept[s].Buffer[h] && FindDescriptor(h, Kept[s].Name, &D) && D.Size != Kept[s].Size[h])
+			{
+				SndFree(Kept[s].Buffer[h]);
+				Kept[s].Buffer[h] = nullptr;
+				Kept[s].Size[h] = 0;
+			}
+		}
 		const bool Loaded =
 			SND_fn_bLoadMap(Kept[s].Name, Kept[s].Buffer[COMMON], Kept[s].Size[COMMON], Kept[s].Buffer[LOCALISED], Kept[s].Size[LOCALISED]);
 		if (!Loaded)

@@ -345,7 +345,7 @@ void CMultiTrackSource::ApplyFinalGains()
 		Left = Right = SND_fn_xDbToLinear16(Volume);
 	else if (Settings.Mode == SND_OUTPUT_PAN)
 	{
-		const INT Pan = GetResourceChannelCount(Resource) < 2 ? Settings.Pan : 64;
+		const INT Pan = SND_fn_lGetResourceChannelCount(Resource) < 2 ? Settings.Pan : 64;
 		SndFixed LeftDb = 0, RightDb = 0;
 		SND_fn_vGetStereoVolumes(Volume, Pan, &LeftDb, &RightDb);
 		Left = SND_fn_xDbToLinear16(LeftDb);

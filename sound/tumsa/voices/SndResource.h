@@ -244,7 +244,7 @@ static_assert(offsetof(SndResource, MultiTrack) + offsetof(SndMultiTrackResource
 
 // The channel count: types 1, 6 and 9 their own, 0 for any other type and
 // for null.
-INT GetResourceChannelCount(const SndResource* Resource);
+INT SND_fn_lGetResourceChannelCount(const SndResource* Resource);
 
 // Part Index of a theme (null past its parts, for a part array outside
 // engine memory and for anything but a theme).

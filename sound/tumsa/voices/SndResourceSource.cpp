@@ -20,7 +20,7 @@ namespace
 
 	SndFormat InputFormatOf(const SndResource* Resource)
 	{
-		return {SND_KIND_PCM, 16, GetResourceChannelCount(Resource), Resource->Sample.Rate};
+		return {SND_KIND_PCM, 16, SND_fn_lGetResourceChannelCount(Resource), Resource->Sample.Rate};
 	}
 
 	void Point(TTool* Tool, const SndResource* Resource)

@@ -260,6 +260,8 @@ TEST_F(FSndMaps, LocalisedMapsFollowTheLanguage)
 	Common.Maps = {Map("Fix", 100, 0x10000, true), Map("Alpha", 1, 0x20000), Map("Beta", 2, 0x30000)};
 	English.Maps = {Map("Fix", 100, 0x40000, true, true), Map("Alpha", 1, 0x50000, false, true)};
 	French.Maps = {Map("Fix", 100, 0x60000, true, true), Map("Alpha", 1, 0x70000, false, true)};
+	// A block of another size than the one it replaces.
+	French.Maps[1].Block.Events.push_back(FSndBankWriter::PlayEvent(0x70200, 0xFFFFFFFFu));
 	WriteMaps(Common, SoundFolder(), "MAPS.SM4");
 	WriteMaps(English, SoundFolder() + "/en", "MAPS.LM4");
 	WriteMaps(French, SoundFolder() + "/fr", "MAPS.LM4");
@@ -280,6 +282,7 @@ TEST_F(FSndMaps, LocalisedMapsFollowTheLanguage)
 	EXPECT_STREQ(SndLoadedMapName(true), "Fix");
 	EXPECT_EQ(SND_fn_pGetEventById(0x50100), nullptr);
 	EXPECT_NE(SND_fn_pGetEventById(0x70100), nullptr);
+	EXPECT_NE(SND_fn_pGetEventById(0x70200), nullptr) << "the larger block of the new language";
 	EXPECT_NE(SND_fn_pGetEventById(0x60100), nullptr);
 	EXPECT_NE(SND_fn_pGetEventById(0x20100), nullptr);
 	EXPECT_EQ(SndCurrentSubMap(false), 6);

@@ -32,20 +32,20 @@ namespace
 TEST(SndResource, ChannelCountByType)
 {
 	SndResource R = {};
-	EXPECT_EQ(GetResourceChannelCount(nullptr), 0);
+	EXPECT_EQ(SND_fn_lGetResourceChannelCount(nullptr), 0);
 	R.Type = SND_RESOURCE_SAMPLE;
 	R.Sample.Channels = 2;
-	EXPECT_EQ(GetResourceChannelCount(&R), 2);
+	EXPECT_EQ(SND_fn_lGetResourceChannelCount(&R), 2);
 	R = {};
 	R.Type = SND_RESOURCE_MULTITRACK;
 	R.MultiTrack.Channels = 6;
-	EXPECT_EQ(GetResourceChannelCount(&R), 6);
+	EXPECT_EQ(SND_fn_lGetResourceChannelCount(&R), 6);
 	R = {};
 	R.Type = SND_RESOURCE_FORMAT_BLOCK;
 	R.FormatBlock.Channels = 1;
-	EXPECT_EQ(GetResourceChannelCount(&R), 1);
+	EXPECT_EQ(SND_fn_lGetResourceChannelCount(&R), 1);
 	R.Type = SND_RESOURCE_SILENCE;
-	EXPECT_EQ(GetResourceChannelCount(&R), 0);
+	EXPECT_EQ(SND_fn_lGetResourceChannelCount(&R), 0);
 }
 
 TEST(SndRollOff, DefaultsAndTheInverseDistanceLaw)
