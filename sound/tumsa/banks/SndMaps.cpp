@@ -409,6 +409,20 @@ namespace
 			Trace(D.Fix == 1 ? "ERROR: Map fix is already loaded." : "ERROR: A map is already loaded, cannot load more than one map at a time.");
 			return false;
 		}
+		// The block is checked against the file before its memory is taken.
+		const INT File = OpenMapsFile(Half);
+		if (File == -1)
+		{
+			Trace("ERROR: Cannot open maps file.");
+			return false;
+		}
+		const INT Size = FileSize(File);
+		if (Size < 0 || !Fits(D.Offset, D.Size, (DWORD)Size) || D.Size < SND_MAP_BLOCK_HEADER_SIZE)
+		{
+			Trace("ERROR: Maps file is corrupted.");
+			SndFileClose(File);
+			return false;
+		}
 		BYTE* Block = nullptr;
 		bool Owned = false;
 		if (Buffer)
@@ -416,33 +430,28 @@ namespace
 			if (BufferSize != D.Size)
 			{
 				Trace("ERROR: Cannot allocate sufficient memory to load map descriptor.");
+				SndFileClose(File);
 				return false;
 			}
 			Block = (BYTE*)Buffer;
 		}
 		else
 		{
-			Block = D.Size ? (BYTE*)SndMalloc(D.Size) : nullptr;
+			Block = (BYTE*)SndMalloc(D.Size);
 			if (!Block)
 			{
 				Trace("ERROR: Cannot allocate sufficient memory to load map descriptor.");
+				SndFileClose(File);
 				return false;
 			}
 			Owned = true;
 		}
-		const INT File = OpenMapsFile(Half);
 		bool Ok = false;
-		if (File == -1)
-			Trace("ERROR: Cannot open maps file.");
+		if (SndFileSeek(File, (INT)D.Offset, 0) != (INT)D.Offset || SndFileRead(File, (INT)D.Size, Block) != (INT)D.Size ||
+			!CheckBlock(Block, D.Size))
+			Trace("ERROR: Maps file is corrupted.");
 		else
-		{
-			const INT Size = FileSize(File);
-			if (Size < 0 || !Fits(D.Offset, D.Size, (DWORD)Size) || SndFileSeek(File, (INT)D.Offset, 0) != (INT)D.Offset ||
-				SndFileRead(File, (INT)D.Size, Block) != (INT)D.Size || !CheckBlock(Block, D.Size))
-				Trace("ERROR: Maps file is corrupted.");
-			else
-				Ok = true;
-		}
+			Ok = true;
 		if (Ok)
 		{
 			H.Block = Block;
@@ -457,7 +466,8 @@ namespace
 		}
 		if (Ok)
 		{
-			memset((void*)H.Records, 0, (size_t)H.RecordCount * sizeof(SndResource));
+			if (H.Records)
+				memset((void*)H.Records, 0, (size_t)H.RecordCount * sizeof(SndResource));
 			for (INT r = 0; r < H.RecordCount; r++)
 				H.Records[r].Id = Word(DiskRecord(H, r), 0);
 			DWORD DataSize;
@@ -488,8 +498,7 @@ namespace
 					EventAt(H, e)->Words[SND_BANK_ENTRY_LINKED_WORD] = 0;
 			}
 		}
-		if (File != -1)
-			SndFileClose(File);
+		SndFileClose(File);
 		if (!Ok)
 		{
 			SndFree(H.Records);
