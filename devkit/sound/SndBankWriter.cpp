@@ -4,6 +4,8 @@
 #include "sound/tumsa/banks/SndBankFormat.h"
 #include "sound/tumsa/data/SndDecoder.h"
 #include "sound/tumsa/events/SndMultiLayer.h"
+#include "sound/tumsa/events/SndRandomResource.h"
+#include "sound/tumsa/events/SndSequenceResource.h"
 #include "sound/tumsa/events/SndSwitchResource.h"
 #include "sound/tumsa/events/SndThemeResource.h"
 #include "sound/tumsa/renderer/SndSampleDescription.h"
@@ -363,4 +365,56 @@ std::vector<BYTE> FSndBankWriter::Write() const
 	for (const FBlock& B : Blocks)
 		Out.insert(Out.end(), B.Bytes.begin(), B.Bytes.end());
 	return Out;
+}
+
+void FSndBankWriter::AddSequence(const FSndBankSequence& Q)
+{
+	std::vector<BYTE> List;
+	for (DWORD Element : Q.Elements)
+		SndPut32(List, Element);
+	const DWORD ListOffset = List.empty() ? 0 : AddShared(List.data(), List.size());
+	DWORD Record[SND_SEQUENCE_STORED_SIZE / 4] = {};
+	Record[0] = Q.Id;
+	Record[1] = SND_RESOURCE_SEQUENCE;
+	Record[SND_SEQUENCE_ELEMENT_OFFSET / 4] = ListOffset;
+	Record[SND_SEQUENCE_VOLUME / 4] = (DWORD)Q.Volume;
+	Record[SND_SEQUENCE_LOOP_FLAG / 4] = (DWORD)Q.LoopFlag;
+	Record[SND_SEQUENCE_LOOP_START / 4] = (DWORD)Q.LoopStart;
+	Record[SND_SEQUENCE_LOOP_END / 4] = (DWORD)Q.LoopEnd;
+	Record[SND_SEQUENCE_LOOP_COUNT / 4] = (DWORD)Q.LoopCount;
+	Record[SND_SEQUENCE_ELEMENT_COUNT / 4] = (DWORD)Q.Elements.size();
+	Record[SND_SEQUENCE_LENGTH / 4] = (DWORD)Q.Length;
+	Record[SND_SEQUENCE_RESTART / 4] = Q.RestartWord;
+	std::array<BYTE, 148> D = {};
+	SetWord(D, 0, Q.Id);
+	SetWord(D, 1, SND_RESOURCE_SEQUENCE);
+	SetWord(D, SND_BANK_DESCRIPTION_RECORD, AddShared(Record, sizeof(Record)));
+	Descriptions.push_back(D);
+}
+
+void FSndBankWriter::AddRandom(const FSndBankRandom& R)
+{
+	std::vector<BYTE> List;
+	for (const FSndBankRandomEntry& E : R.Entries)
+	{
+		SndPut32(List, E.Resource);
+		SndPut32(List, (DWORD)E.Weight);
+		SndPut32(List, (DWORD)E.MayRepeat);
+		SndPut32(List, 0);
+	}
+	const DWORD ListOffset = List.empty() ? 0 : AddShared(List.data(), List.size());
+	DWORD Record[SND_RANDOM_STORED_SIZE / 4] = {};
+	Record[0] = R.Id;
+	Record[1] = SND_RESOURCE_RANDOM;
+	Record[SND_RANDOM_ENTRY_OFFSET / 4] = ListOffset;
+	Record[SND_RANDOM_VOLUME / 4] = (DWORD)R.Volume;
+	Record[SND_RANDOM_ENTRY_COUNT / 4] = (DWORD)R.Entries.size();
+	Record[SND_RANDOM_SILENCE_WEIGHT / 4] = (DWORD)R.SilenceWeight;
+	Record[SND_RANDOM_SILENCE_REPEAT / 4] = (DWORD)R.SilenceMayRepeat;
+	Record[SND_RANDOM_SHUFFLE / 4] = (DWORD)R.Shuffle;
+	std::array<BYTE, 148> D = {};
+	SetWord(D, 0, R.Id);
+	SetWord(D, 1, SND_RESOURCE_RANDOM);
+	SetWord(D, SND_BANK_DESCRIPTION_RECORD, AddShared(Record, sizeof(Record)));
+	Descriptions.push_back(D);
 }

@@ -12,8 +12,8 @@
 // console's hardware ADPCM, streamed), MultiTracks, silences, switches,
 // themes and multilayers, shared data and memory blocks of each sub-block
 // id. Sample data goes to the first block of its sub-block (1 resident, 0
-// otherwise); the stored switch, theme and multilayer records and their
-// arrays go to the shared data.
+// otherwise); the stored switch, theme, multilayer, sequence and random
+// records and their arrays go to the shared data.
 
 struct FSndBankSample
 {
@@ -73,6 +73,36 @@ struct FSndBankMultiLayerLayer
 	INT Inverted = 0;
 };
 
+struct FSndBankSequence
+{
+	DWORD Id = 0;
+	std::vector<DWORD> Elements;
+	SndFixed Volume = 0;
+	INT LoopFlag = 0;
+	INT LoopStart = 0;
+	INT LoopEnd = 0;
+	INT LoopCount = 0;
+	SndFixed Length = 0;
+	DWORD RestartWord = 0;
+};
+
+struct FSndBankRandomEntry
+{
+	DWORD Resource = 0;
+	SndFixed Weight = 0;
+	INT MayRepeat = 1;
+};
+
+struct FSndBankRandom
+{
+	DWORD Id = 0;
+	std::vector<FSndBankRandomEntry> Entries;
+	SndFixed Volume = 0;
+	SndFixed SilenceWeight = 0;
+	INT SilenceMayRepeat = 1;
+	INT Shuffle = 0;
+};
+
 class FSndBankWriter
 {
 public:
@@ -107,6 +137,12 @@ public:
 		const std::vector<std::pair<DWORD, INT>>& Entries);
 	void AddTheme(const FSndBankTheme& Theme);
 	void AddMultiLayer(DWORD Id, const std::vector<FSndBankMultiLayerLayer>& Layers, SndFixed Volume = 0);
+	// A sequence of resources by id, with its loop section when LoopFlag
+	// is set (LoopCount 0: for ever); its record and element list in the
+	// shared data.
+	void AddSequence(const FSndBankSequence& Sequence);
+	// A random resource: entries {resource id, weight, may repeat}.
+	void AddRandom(const FSndBankRandom& Random);
 	// A description as given (148 bytes).
 	void AddDescription(const std::array<BYTE, 148>& Description);
 

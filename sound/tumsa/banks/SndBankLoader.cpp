@@ -470,16 +470,16 @@ namespace
 			}
 			if (L->Preparation != -1)
 			{
-				if (SndPollPreparation(L->Preparation) == SND_TRANSFER_BUSY)
+				if (SND_fn_ePollResourceLoad(L->Preparation) == SND_TRANSFER_BUSY)
 					return ENext::Wait;
 				L->Preparation = -1;
 			}
 			if (L->Prepared < R)
 			{
 				const BYTE* D = L->Descriptions + L->Prepared * SND_BANK_DESCRIPTION_SIZE;
-				const INT Handle = SndPrepareResource(D, &B->Resources[L->Prepared], BlocksOf(L), {B->Resources, R});
+				const INT Handle = SND_fn_pStartResourceLoad(D, &B->Resources[L->Prepared], BlocksOf(L), {B->Resources, R});
 				L->Prepared++;
-				if (Handle != -1 && SndPollPreparation(Handle) == SND_TRANSFER_BUSY)
+				if (Handle != -1 && SND_fn_ePollResourceLoad(Handle) == SND_TRANSFER_BUSY)
 					L->Preparation = Handle;
 				return ENext::Wait;
 			}
@@ -543,7 +543,7 @@ namespace
 			}
 			if (L->Preparation != -1)
 			{
-				if (SndPollPreparation(L->Preparation) == SND_TRANSFER_BUSY)
+				if (SND_fn_ePollResourceLoad(L->Preparation) == SND_TRANSFER_BUSY)
 					break;
 				L->Preparation = -1;
 			}
@@ -561,7 +561,7 @@ namespace
 		case 4:
 			if (L->RecordsReleased < L->Prepared)
 			{
-				SndReleaseResource(&B->Resources[L->RecordsReleased++]);
+				SND_fn_vUnloadResource(&B->Resources[L->RecordsReleased++]);
 				break;
 			}
 			SndFree(B->Resources);

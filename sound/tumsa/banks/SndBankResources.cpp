@@ -10,6 +10,8 @@
 #include "sound/tumsa/events/SndEvent.h"
 #include "sound/tumsa/events/SndMultiLayer.h"
 #include "sound/tumsa/events/SndPlayback.h"
+#include "sound/tumsa/events/SndRandomResource.h"
+#include "sound/tumsa/events/SndSequenceResource.h"
 #include "sound/tumsa/events/SndSwitchResource.h"
 #include "sound/tumsa/events/SndThemeResource.h"
 #include "sound/tumsa/manager/SndManager.h"
@@ -57,6 +59,10 @@ namespace
 			return SND_THEME_STORED_SIZE;
 		case SND_RESOURCE_MULTILAYER:
 			return SND_ML_STORED_SIZE;
+		case SND_RESOURCE_SEQUENCE:
+			return SND_SEQUENCE_STORED_SIZE;
+		case SND_RESOURCE_RANDOM:
+			return SND_RANDOM_STORED_SIZE;
 		default:
 			return 0;
 		}
@@ -132,6 +138,8 @@ bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Block
 	case SND_RESOURCE_SWITCH:
 	case SND_RESOURCE_THEME:
 	case SND_RESOURCE_MULTILAYER:
+	case SND_RESOURCE_SEQUENCE:
+	case SND_RESOURCE_RANDOM:
 		return InBlock(Word(Description, SND_BANK_DESCRIPTION_RECORD), StoredRecordSize(Kind), Blocks.SharedSize, 4);
 	default:
 		return false;
@@ -168,7 +176,7 @@ bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize)
 	}
 }
 
-INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank)
+INT SND_fn_pStartResourceLoad(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank)
 {
 	const FBankResourceLookup Resources(Bank);
 	if (!Description || !Runtime || !SndCheckBankDescription(Description, Blocks))
@@ -213,6 +221,12 @@ INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndB
 	case SND_RESOURCE_MULTILAYER:
 		Loaded = SndLoadMultiLayer(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
 		break;
+	case SND_RESOURCE_SEQUENCE:
+		Loaded = SND_fn_lCopySequence(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
+		break;
+	case SND_RESOURCE_RANDOM:
+		Loaded = SND_fn_lCopyRandom(Blocks.Shared, Blocks.SharedSize, Word(Description, SND_BANK_DESCRIPTION_RECORD), Runtime, Resources);
+		break;
 	default:
 		return -1;
 	}
@@ -223,7 +237,31 @@ INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndB
 	return NewPreparation(-1, Runtime);
 }
 
-INT SndPollPreparation(INT Handle)
+INT SND_fn_bLoadResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank)
+{
+	const INT Request = SND_fn_pStartResourceLoad(Description, Runtime, Blocks, Bank);
+	if (Request == -1)
+		return 0;
+	// A sample's transfer on this machine is done at its first poll; the
+	// bound only keeps a renderer that never answers from holding the
+	// caller for ever.
+	INT State = SND_TRANSFER_BUSY;
+	for (INT Polls = 0; State == SND_TRANSFER_BUSY && Polls < 100000; Polls++)
+		State = SND_fn_ePollResourceLoad(Request);
+	return State == SND_TRANSFER_DONE_STATE && Runtime->Loaded ? 1 : 0;
+}
+
+INT SND_fn_bIsResourceLoaded(const SndResource* Runtime)
+{
+	return Runtime ? Runtime->Loaded : 0;
+}
+
+INT SND_fn_bIsValidResourceType(INT Type)
+{
+	return Type >= SND_RESOURCE_SAMPLE && Type <= SND_RESOURCE_FORMAT_BLOCK ? 1 : 0;
+}
+
+INT SND_fn_ePollResourceLoad(INT Handle)
 {
 	if (Handle == -1 || Handle == 0)
 		return 0;
@@ -243,7 +281,7 @@ INT SndPollPreparation(INT Handle)
 	return State;
 }
 
-void SndReleaseResource(SndResource* Runtime)
+void SND_fn_vUnloadResource(SndResource* Runtime)
 {
 	if (!Runtime)
 		return;
@@ -253,7 +291,7 @@ void SndReleaseResource(SndResource* Runtime)
 	Runtime->Loaded = 0;
 }
 
-void SndStopResourceForUnload(SndResource* Runtime)
+void SND_fn_vStopResourceHandles(SndResource* Runtime)
 {
 	if (!Runtime || !SndStopHandlesOfResource(Runtime))
 		return;

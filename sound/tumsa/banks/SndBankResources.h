@@ -42,14 +42,20 @@ bool SndCheckBankEntry(const SndEvent* Entry, DWORD SharedSize);
 // -1 when it cannot be prepared. Samples go through the tool manager's
 // transfer; the other kinds are prepared at once, their stored records'
 // resource ids found as the bank's entries find theirs.
-INT SndPrepareResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank);
+INT SND_fn_pStartResourceLoad(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank);
+// Starts the load and polls it to its end: 1 when the resource is loaded.
+INT SND_fn_bLoadResource(const BYTE* Description, SndResource* Runtime, const SndBankBlocks& Blocks, const SndLoadingBank& Bank);
+// The resource's loaded word (0 for null); whether a type is one of the
+// nine resource types.
+INT SND_fn_bIsResourceLoaded(const SndResource* Runtime);
+INT SND_fn_bIsValidResourceType(INT Type);
 // 0 for no handle; 2 while busy; else the preparation is over (3 when the
 // resource was prepared: its loaded word becomes 1, else 0) and the handle
 // is freed.
-INT SndPollPreparation(INT Handle);
+INT SND_fn_ePollResourceLoad(INT Handle);
 // Releases a prepared resource in the tool manager (samples and
 // MultiTracks) and clears its kind and loaded word.
-void SndReleaseResource(SndResource* Runtime);
+void SND_fn_vUnloadResource(SndResource* Runtime);
 
 // Stops what still plays the resource, with the warning when it had to.
-void SndStopResourceForUnload(SndResource* Runtime);
+void SND_fn_vStopResourceHandles(SndResource* Runtime);

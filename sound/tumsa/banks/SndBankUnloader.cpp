@@ -62,7 +62,7 @@ void SND_fn_vTickBankUnload(SndBankUnloader* Unloader)
 		}
 		g_hMutexSnd.Release();
 		for (DWORD r = 0; B->Resources && r < SndBankDescriptionCount(B); r++)
-			SndStopResourceForUnload(&B->Resources[r]);
+			SND_fn_vStopResourceHandles(&B->Resources[r]);
 		SND_fn_vSynchroSound();
 		SndForgetBank(B);
 		Unloader->Step = 2;
@@ -71,7 +71,7 @@ void SND_fn_vTickBankUnload(SndBankUnloader* Unloader)
 	case 2:
 		if (B->Resources && Unloader->RecordsReleased < SndBankDescriptionCount(B))
 		{
-			SndReleaseResource(&B->Resources[Unloader->RecordsReleased++]);
+			SND_fn_vUnloadResource(&B->Resources[Unloader->RecordsReleased++]);
 			break;
 		}
 		SndFree(B->Resources);

@@ -3,6 +3,7 @@
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/banks/SndBankLayer.h"
 #include "sound/tumsa/banks/SndBankSets.h"
+#include "sound/tumsa/banks/SndMaps.h"
 #include "sound/tumsa/banks/SndEventNames.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndLock.h"
@@ -321,6 +322,11 @@ namespace
 			if (!SND_fn_bInitBankMode())
 				return false;
 		}
+		else if (!memcmp(H.Tag, "MAP ", 4))
+		{
+			GProject.LoadMode = SND_LOAD_MODE_MAP;
+			SND_fn_bInitMapMode();
+		}
 		else
 			return false;
 		SndFileClose(File);
@@ -400,6 +406,8 @@ INT SND_fn_bUnloadProject()
 	{
 		if (GProject.LoadMode == SND_LOAD_MODE_BANK)
 			Result = SND_fn_bShutdownBankMode();
+		else if (GProject.LoadMode == SND_LOAD_MODE_MAP)
+			Result = SND_fn_bShutdownMapMode();
 		else
 			Trace("ERROR: Cannot get binary event, load mode is not valid.");
 		if (Result)
@@ -428,6 +436,8 @@ void SND_fn_vReloadLocalisedData()
 	{
 		if (GProject.LoadMode == SND_LOAD_MODE_BANK)
 			SND_fn_vReloadBanks();
+		else if (GProject.LoadMode == SND_LOAD_MODE_MAP)
+			SND_fn_vReloadMaps();
 		else
 			Trace("ERROR: Cannot resolve event pointer with editor Id, load mode is not valid.");
 	}
@@ -470,6 +480,8 @@ SndResource* SND_fn_pGetBinaryResource(DWORD Reference)
 		return nullptr;
 	if (GProject.LoadMode == SND_LOAD_MODE_BANK)
 		return SND_fn_pGetBankBinaryResource(Reference);
+	if (GProject.LoadMode == SND_LOAD_MODE_MAP)
+		return SND_fn_pGetBlockResource(Reference);
 	Trace("ERROR: Cannot get binary resource, load mode is not valid.");
 	return nullptr;
 }
@@ -480,6 +492,8 @@ SndEvent* SND_fn_pGetBinaryEvent(DWORD Reference)
 		return nullptr;
 	if (GProject.LoadMode == SND_LOAD_MODE_BANK)
 		return SND_fn_pGetBankBinaryEvent(Reference);
+	if (GProject.LoadMode == SND_LOAD_MODE_MAP)
+		return SND_fn_pGetBlockEvent(Reference);
 	Trace("ERROR: Cannot get binary event, load mode is not valid.");
 	return nullptr;
 }
@@ -490,6 +504,8 @@ SndEvent* SND_fn_pGetEventById(DWORD Id)
 		return nullptr;
 	if (GProject.LoadMode == SND_LOAD_MODE_BANK)
 		return SND_fn_pGetBankEventById(Id);
+	if (GProject.LoadMode == SND_LOAD_MODE_MAP)
+		return SND_fn_pFindMapEventById(Id);
 	Trace("ERROR: Cannot resolve event pointer with editor Id, load mode is not valid.");
 	return nullptr;
 }
@@ -498,6 +514,8 @@ SndResource* SND_fn_pGetResourceById(DWORD Id)
 {
 	if (GProject.LoadMode == SND_LOAD_MODE_BANK)
 		return SND_fn_pGetBankResourceById(Id);
+	if (GProject.LoadMode == SND_LOAD_MODE_MAP)
+		return SND_fn_pFindMapResourceById(Id);
 	Trace("ERROR: Cannot get binary resource, load mode is not valid.");
 	return nullptr;
 }

@@ -5,8 +5,7 @@
 // carries the engine-wide settings, the table of contents of every data
 // file, the bank sets and the resource reference table, and the load mode
 // that says where events and resources come from (bank mode: banks loaded
-// by name, SndBankLayer.h; map mode: the maps file, not built yet, so a
-// project tagged "MAP " is refused as an unknown tag is). Its lookups
+// by name, SndBankLayer.h; map mode: the maps file, SndMaps.h). Its lookups
 // dispatch on that mode. One project at a time.
 
 struct SndEvent;

@@ -7,6 +7,8 @@
 #include "sound/tumsa/data/SndSource.h"
 #include "sound/tumsa/events/SndEvent.h"
 #include "sound/tumsa/events/SndMultiLayer.h"
+#include "sound/tumsa/events/SndRandomResource.h"
+#include "sound/tumsa/events/SndSequenceResource.h"
 #include "sound/tumsa/events/SndSwitchResource.h"
 #include "sound/tumsa/events/SndThemeResource.h"
 #include "sound/tumsa/manager/SndToolBridge.h"
@@ -70,14 +72,22 @@ namespace
 		SndMultiLayerStop, SndMultiLayerPosition, SndMultiLayerIsPlaying};
 	const SndPlayerOps GSwitchOps = {SndSwitchStart, SndSwitchPause, SndSwitchResume, SndSwitchUpdate, SndSwitchStop,
 		SndSwitchPosition, SndSwitchIsPlaying};
+	const SndPlayerOps GSequenceOps = {SndSequenceStart, SndSequencePause, SndSequenceResume, SndSequenceUpdate,
+		SndSequenceStop, SndSequenceValue, SndSequenceContinue};
+	const SndPlayerOps GRandomOps = {SndRandomStart, SndRandomPause, SndRandomResume, SndRandomUpdate, SndRandomStop,
+		SndRandomValue, SndRandomContinue};
 	const SndPlayerOps GThemeOps = {SndThemeStart, SndThemePause, SndThemeResume, SndThemeUpdate, SndThemeStop,
 		SndThemePosition, SndThemeIsPlaying};
 
 	// The player of a type: 1, 6 and 8 the tool manager's, 3 the switch's,
-	// 5 the theme's (through the theme glue), 7 the multilayer's; sequences
-	// and random resources wait for their own players.
+	// 5 the theme's (through the theme glue), 7 the multilayer's, 2 the
+	// sequence's and 4 the random resource's.
+	const SndPlayerOps* GReplaced[10] = {};
+
 	const SndPlayerOps* OpsOf(INT Type)
 	{
+		if (Type >= 0 && Type < 10 && GReplaced[Type])
+			return GReplaced[Type];
 		switch (Type)
 		{
 		case SND_RESOURCE_SAMPLE:
@@ -90,12 +100,25 @@ namespace
 			return &GSwitchOps;
 		case SND_RESOURCE_THEME:
 			return &GThemeOps;
+		case SND_RESOURCE_SEQUENCE:
+			return &GSequenceOps;
+		case SND_RESOURCE_RANDOM:
+			return &GRandomOps;
 		default:
 			return nullptr;
 		}
 	}
 
 
+}
+
+const SndPlayerOps* SndReplacePlayer(INT Type, const SndPlayerOps* Ops)
+{
+	if (Type < 0 || Type >= 10)
+		return nullptr;
+	const SndPlayerOps* Before = GReplaced[Type];
+	GReplaced[Type] = Ops;
+	return Before;
 }
 
 INT SND_fn_lInitPlayback(const void* InitRecord)
@@ -105,6 +128,7 @@ INT SND_fn_lInitPlayback(const void* InitRecord)
 	SND_fn_vToolsEngineStart();
 	SND_fn_vSetDistanceSaturation(GDistanceSaturation);
 	SndThemeGlue().CreateList();
+	SndSequenceListReset();
 	GInitialised = true;
 	return GStarted;
 }
@@ -122,12 +146,27 @@ void SND_fn_vShutdownPlayback()
 	FreeAllSlots();
 }
 
+void SND_fn_vStoreDistanceSaturation(const SndRollOffRecord& RollOff)
+{
+	SndRollOffRecord R = RollOff;
+	if (R.Saturation == -2)
+		R.Saturation = SND_FIXED_ONE / 2;
+	if (R.Clamp == -2 || (R.Clamp != -1 && R.Clamp < R.Saturation))
+		R.Clamp = -1;
+	if (R.Transition == -2)
+		R.Transition = -1;
+	if (R.Inaudible == -2)
+		R.Inaudible = -1;
+	GDistanceSaturation = R;
+}
+
 void SND_fn_vSetDistanceSaturation(const SndRollOffRecord& RollOff)
 {
-	GDistanceSaturation = RollOff;
+	SND_fn_vStoreDistanceSaturation(RollOff);
+	const SndRollOffRecord& R = GDistanceSaturation;
 	// The renderer and the microphones take a disabled distance as -1.0.
-	SndSetDefaultRollOff({SndRollOffDistance(RollOff.Saturation), SndRollOffDistance(RollOff.Clamp),
-		SndRollOffDistance(RollOff.Transition), SndRollOffDistance(RollOff.Inaudible)});
+	SndSetDefaultRollOff({SndRollOffDistance(R.Saturation), SndRollOffDistance(R.Clamp), SndRollOffDistance(R.Transition),
+		SndRollOffDistance(R.Inaudible)});
 }
 
 void SND_fn_vGetDistanceSaturation(SndRollOffRecord* Out)
@@ -187,7 +226,7 @@ INT SND_fn_vPlaySnd(SndResource* Resource, INT Link, const Snd3DParams* Params, 
 	return (INT)PlatformAddr32(Slot);
 }
 
-INT SndTransitionVoiceStart(SndResource* Owner, SndResource* First, SndResource* Next, const Snd3DParams* Params,
+INT SND_fn_vPlayTransition(SndResource* Owner, SndResource* First, SndResource* Next, const Snd3DParams* Params,
 	INT Priority, INT QuietDrop, void* User)
 {
 	char Text[96];
@@ -223,7 +262,7 @@ INT SndTransitionVoiceStart(SndResource* Owner, SndResource* First, SndResource*
 	return (INT)PlatformAddr32(Slot);
 }
 
-INT SndTransitionVoiceUpdate(INT Handle, const Snd3DParams* Params)
+INT SND_fn_lUpdateTransition(INT Handle, const Snd3DParams* Params)
 {
 	SndPlaybackSlot* S = SlotOf(Handle);
 	if (!S || !S->Transition)
@@ -234,7 +273,7 @@ INT SndTransitionVoiceUpdate(INT Handle, const Snd3DParams* Params)
 	return Result;
 }
 
-void SndTransitionVoiceStop(INT Handle)
+void SND_fn_vStopTransition(INT Handle)
 {
 	SndPlaybackSlot* S = SlotOf(Handle);
 	if (!S || !S->Transition)
@@ -243,7 +282,7 @@ void SndTransitionVoiceStop(INT Handle)
 	S->Free = 1;
 }
 
-void SndTransitionVoicePause(INT Handle)
+void SND_fn_vPauseTransition(INT Handle)
 {
 	if (SndPlaybackSlot* S = SlotOf(Handle); S && S->Transition)
 	{
@@ -252,7 +291,7 @@ void SndTransitionVoicePause(INT Handle)
 	}
 }
 
-void SndTransitionVoiceResume(INT Handle)
+void SND_fn_vResumeTransition(INT Handle)
 {
 	if (SndPlaybackSlot* S = SlotOf(Handle); S && S->Transition)
 	{
@@ -261,7 +300,7 @@ void SndTransitionVoiceResume(INT Handle)
 	}
 }
 
-SndFixed SndTransitionVoicePosition(INT Handle)
+SndFixed SND_fn_lGetTransitionValue(INT Handle)
 {
 	SndPlaybackSlot* S = SlotOf(Handle);
 	if (!S || !S->Transition)
@@ -269,7 +308,7 @@ SndFixed SndTransitionVoicePosition(INT Handle)
 	return SND_fn_lToolsGetTransitionPos(S->Instance);
 }
 
-INT SndQueueNextPart(INT Handle, SndResource* Part)
+INT SND_fn_lSetNextTransition(INT Handle, SndResource* Part)
 {
 	SndPlaybackSlot* S = SlotOf(Handle);
 	if (!S || !S->Transition || !Part)
@@ -391,9 +430,10 @@ SndFixed SND_fn_lGetResourceDuration(const SndResource* Resource)
 		return SND_fn_lToolsGetSilenceDuration(Resource);
 	case SND_RESOURCE_MULTILAYER:
 		return SndMultiLayerDuration(Resource);
-	case 2:
+	case SND_RESOURCE_SEQUENCE:
+		return Resource->Sequence.Length;
 	case SND_RESOURCE_SWITCH:
-	case 4:
+	case SND_RESOURCE_RANDOM:
 	case SND_RESOURCE_FORMAT_BLOCK:
 		return -SND_FIXED_ONE;
 	default:
@@ -438,13 +478,19 @@ INT SndStopHandlesOfResource(const SndResource* Resource)
 	if (!Resource || !GSlotsReady)
 		return 0;
 	for (SndPlaybackSlot& S : GSlots)
-		if (!S.Free && S.Resource == Resource)
+		if (!S.Free && S.Active && S.Resource == Resource)
 		{
-			const INT Handle = (INT)PlatformAddr32(&S);
+			// A transition voice goes at once (its parts are the sound
+			// manager's); any other handle is stopped and left in use,
+			// inactive, until its owner's next call releases it, so the
+			// owner never reaches a slot given to another sound.
 			if (S.Transition)
-				SndTransitionVoiceStop(Handle);
+				SND_fn_vStopTransition((INT)PlatformAddr32(&S));
 			else
-				SND_fn_vStopHandle(Handle);
+			{
+				OpsOf(S.Resource->Type)->Stop(S.Instance);
+				S.Active = 0;
+			}
 			Stopped++;
 		}
 	return Stopped;

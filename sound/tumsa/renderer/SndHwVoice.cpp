@@ -315,7 +315,7 @@ INT SND_fn_bUpdateHwVoice(INT Handle, const Snd3DParams& Params)
 	Snd3DOutput Settings = {};
 	SND_fn_vFillVoiceSettings(Params, &Settings, 1);
 	SndFixed LeftDb = 0, RightDb = 0;
-	PanLawStereo(Settings.Volume, Settings.Pan, &LeftDb, &RightDb);
+	SND_fn_vGetStereoVolumes(Settings.Volume, Settings.Pan, &LeftDb, &RightDb);
 	const FLOAT Left = (FLOAT)((double)SND_fn_xDbToLinear16(LeftDb) / 65536.0);
 	const FLOAT Right = (FLOAT)((double)SND_fn_xDbToLinear16(RightDb) / 65536.0);
 	FHwCommand C = {};

@@ -146,7 +146,7 @@ namespace
 	void DestroyState(SndThemeState* S)
 	{
 		if (S->Voice != -1)
-			SndTransitionVoiceStop(S->Voice);
+			SND_fn_vStopTransition(S->Voice);
 		S->Voice = -1;
 		while (S->Retired.Count > 0)
 			SndThemeDestroyInstance(S->Retired.PopFront());
@@ -200,7 +200,7 @@ namespace
 
 	SndFixed Remaining(const SndThemeState* S, const SndResource* Part)
 	{
-		const SndFixed Position = S->Voice == -1 ? 0 : SndTransitionVoicePosition(S->Voice);
+		const SndFixed Position = S->Voice == -1 ? 0 : SND_fn_lGetTransitionValue(S->Voice);
 		return Duration(Part) - (Position < 0 ? 0 : Position);
 	}
 
@@ -329,18 +329,18 @@ namespace
 		const Snd3DParams P = ThemeParams(Cur->Theme, Params);
 		if (S->Voice == -1)
 		{
-			S->Voice = SndTransitionVoiceStart(Cur->Theme, Cell->Element, nullptr, &P, Priority, QuietDrop, S);
+			S->Voice = SND_fn_vPlayTransition(Cur->Theme, Cell->Element, nullptr, &P, Priority, QuietDrop, S);
 			if (S->Voice == -1)
 				return -1;
 		}
 		else
 		{
-			if (!SndTransitionVoiceUpdate(S->Voice, &P))
+			if (!SND_fn_lUpdateTransition(S->Voice, &P))
 			{
 				S->Voice = -1;
 				return -1;
 			}
-			if (!SndQueueNextPart(S->Voice, Cell->Element))
+			if (!SND_fn_lSetNextTransition(S->Voice, Cell->Element))
 			{
 				EndState(S);
 				return -1;
@@ -571,7 +571,7 @@ INT SND_fn_bThemeSetParams(CSndThemeList* List, INT Instance, const Snd3DParams*
 	else
 	{
 		const Snd3DParams P = ThemeParams(I->Theme, Params);
-		Result = S->Voice != -1 ? SndTransitionVoiceUpdate(S->Voice, &P) : 0;
+		Result = S->Voice != -1 ? SND_fn_lUpdateTransition(S->Voice, &P) : 0;
 		if (!Result)
 		{
 			S->Voice = -1;
@@ -618,7 +618,7 @@ void SND_fn_vThemeStop(CSndThemeList* List, INT Instance)
 	if (!S)
 		return;
 	if (S->Voice != -1)
-		SndTransitionVoiceStop(S->Voice);
+		SND_fn_vStopTransition(S->Voice);
 	S->Voice = -1;
 	S->Playing = nullptr;
 	Retire(S, S->Current);
@@ -646,14 +646,14 @@ void SND_fn_vThemePause(CSndThemeList* List, INT Instance)
 {
 	SndThemeState* S = SndThemeStateOf(List, InstanceOf(Instance));
 	if (S && S->Voice != -1)
-		SndTransitionVoicePause(S->Voice);
+		SND_fn_vPauseTransition(S->Voice);
 }
 
 void SND_fn_vThemeResume(CSndThemeList* List, INT Instance)
 {
 	SndThemeState* S = SndThemeStateOf(List, InstanceOf(Instance));
 	if (S && S->Voice != -1)
-		SndTransitionVoiceResume(S->Voice);
+		SND_fn_vResumeTransition(S->Voice);
 }
 
 SndFixed SND_fn_lThemeGetPos(CSndThemeList* List, INT Instance)
@@ -666,7 +666,7 @@ SndFixed SND_fn_lThemeGetPos(CSndThemeList* List, INT Instance)
 		return I->TimeOffset;
 	if (S->Voice == -1)
 		return -SND_FIXED_ONE;
-	return SndTransitionVoicePosition(S->Voice) + I->TimeOffset;
+	return SND_fn_lGetTransitionValue(S->Voice) + I->TimeOffset;
 }
 
 void SND_fn_vThemeUpdate(CSndThemeList* List)
@@ -722,7 +722,7 @@ void SND_fn_vThemeOnAdvance(void* Argument)
 	}
 	else
 		S->CurrentCell = Cell;
-	if (S->Voice == -1 || !SndQueueNextPart(S->Voice, Cell->Element) || !S->Pending.PushBack({Cell, S->Current}))
+	if (S->Voice == -1 || !SND_fn_lSetNextTransition(S->Voice, Cell->Element) || !S->Pending.PushBack({Cell, S->Current}))
 	{
 		EndState(S);
 		return;

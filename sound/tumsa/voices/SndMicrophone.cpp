@@ -40,7 +40,7 @@ namespace
 		const SndVector D = {Params.Position.x - Microphone->Position.x, Params.Position.y - Microphone->Position.y,
 			Params.Position.z - Microphone->Position.z};
 		const SndFixed Distance = SND_fn_xApproxLength3(D);
-		return (Params.Flags & SND_PARAMS_OWN_ROLL_OFF) ? SndCustomRollOff(Distance, Params.RollOff) : SndDefaultRollOff(Distance);
+		return (Params.Flags & SND_PARAMS_OWN_ROLL_OFF) ? SND_fn_lGetDistanceAttenuation(Distance, Params.RollOff) : SND_fn_lGetDefaultDistanceAttenuation(Distance);
 	}
 }
 
@@ -145,13 +145,13 @@ void SND_fn_vSpatialiseWithMicrophone(const Snd3DParams& Params, Snd3DOutput* Ou
 	{
 		Attenuation = RollOffAt(Params, M);
 		if (Out->Mode == SND_OUTPUT_PAN || Out->Mode == SND_OUTPUT_PAN_FRONT_BACK)
-			Pan = SndPanFromPosition(Params.Position, M->Position, M->Front, M->Right);
+			Pan = SND_fn_lGetPanFromDirection(Params.Position, M->Position, M->Front, M->Right);
 		if (Out->Mode == SND_OUTPUT_PAN_FRONT_BACK)
-			FrontBack = SndFrontBack(Params.Position, M->Position, M->Front);
+			FrontBack = SND_fn_lGetMirroredPanFromDirection(Params.Position, M->Position, M->Front);
 		if (Out->Mode == SND_OUTPUT_ANGLE)
 			Angle = (INT)(SND_fn_xDirectionAroundMicro(Params.Position) * 360.0f);
 		if (!(Params.Flags & SND_PARAMS_NO_DOPPLER))
-			Doppler = SndDoppler(Params.Position, Params.Velocity, M->Position, M->Velocity);
+			Doppler = SND_fn_lGetPlaneRatio(Params.Position, Params.Velocity, M->Position, M->Velocity);
 	}
 	Out->Pitch = SND_fn_xMul(Doppler, Params.Pitch);
 	const SndFixed Volume = Attenuation + Params.Volume;

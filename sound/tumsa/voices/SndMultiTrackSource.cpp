@@ -345,18 +345,18 @@ void CMultiTrackSource::ApplyFinalGains()
 		Left = Right = SND_fn_xDbToLinear16(Volume);
 	else if (Settings.Mode == SND_OUTPUT_PAN)
 	{
-		const INT Pan = GetResourceChannelCount(Resource) < 2 ? Settings.Pan : 64;
+		const INT Pan = SND_fn_lGetResourceChannelCount(Resource) < 2 ? Settings.Pan : 64;
 		SndFixed LeftDb = 0, RightDb = 0;
-		PanLawStereo(Volume, Pan, &LeftDb, &RightDb);
+		SND_fn_vGetStereoVolumes(Volume, Pan, &LeftDb, &RightDb);
 		Left = SND_fn_xDbToLinear16(LeftDb);
 		Right = SND_fn_xDbToLinear16(RightDb);
 	}
 	else if (Settings.Mode == SND_OUTPUT_ANGLE)
 	{
-		PanAngle = StepPanAngle(PanAngle, Settings.Angle);
+		PanAngle = SND_fn_lStepAngle(PanAngle, Settings.Angle);
 		const SndFixed Gain = SND_fn_xDbToLinear16(Volume);
-		Left = SND_fn_xMul((SndFixed)(PanLawLeftFactor(PanAngle) * 65536.0f), Gain);
-		Right = SND_fn_xMul((SndFixed)(PanLawRightFactor(PanAngle) * 65536.0f), Gain);
+		Left = SND_fn_xMul((SndFixed)(SND_fn_fGetLeftPanGain(PanAngle) * 65536.0f), Gain);
+		Right = SND_fn_xMul((SndFixed)(SND_fn_fGetRightPanGain(PanAngle) * 65536.0f), Gain);
 	}
 	GainStage->SetGains(Left, Right);
 }

@@ -62,7 +62,7 @@ SndFixed SndPanTable(INT Index)
 	return Tables().Pan[Index];
 }
 
-void PanLawStereo(SndFixed Volume, INT Pan, SndFixed* OutLeft, SndFixed* OutRight)
+void SND_fn_vGetStereoVolumes(SndFixed Volume, INT Pan, SndFixed* OutLeft, SndFixed* OutRight)
 {
 	if (!OutLeft || !OutRight)
 		return;
@@ -74,17 +74,17 @@ void PanLawStereo(SndFixed Volume, INT Pan, SndFixed* OutLeft, SndFixed* OutRigh
 	*OutLeft = Floor(Volume + Tables().Pan[128 - Pan]);
 }
 
-FLOAT PanLawLeftFactor(INT Angle)
+FLOAT SND_fn_fGetLeftPanGain(INT Angle)
 {
 	return Factor(Tables().Left, Angle);
 }
 
-FLOAT PanLawRightFactor(INT Angle)
+FLOAT SND_fn_fGetRightPanGain(INT Angle)
 {
 	return Factor(Tables().Right, Angle);
 }
 
-INT StepPanAngle(INT Current, INT Target)
+INT SND_fn_lStepAngle(INT Current, INT Target)
 {
 	const INT Folded = Current % 360;
 	const INT Distance = Target > Folded ? Target - Folded : Folded - Target;

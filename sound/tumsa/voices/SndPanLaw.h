@@ -11,11 +11,11 @@ SndFixed SndPanTable(INT Index);
 // centre; values above 128 count as 128, below 0 as 0): right = volume +
 // T[pan], left = volume + T[128 - pan], neither below -96 dB. Nothing when
 // an output is null.
-void PanLawStereo(SndFixed Volume, INT Pan, SndFixed* OutLeft, SndFixed* OutRight);
+void SND_fn_vGetStereoVolumes(SndFixed Volume, INT Pan, SndFixed* OutLeft, SndFixed* OutRight);
 // The gains of an angle (half degrees 0..719, taken modulo 720):
 // cos and sin of 45 degrees plus half the angle.
-FLOAT PanLawLeftFactor(INT Angle);
-FLOAT PanLawRightFactor(INT Angle);
+FLOAT SND_fn_fGetLeftPanGain(INT Angle);
+FLOAT SND_fn_fGetRightPanGain(INT Angle);
 // Moves the current angle (0..719) to the target the shorter way round a
 // circle of 360: the result is the target or the target + 360.
-INT StepPanAngle(INT Current, INT Target);
+INT SND_fn_lStepAngle(INT Current, INT Target);

@@ -2,7 +2,7 @@
 #include "sound/tumsa/data/SndSource.h"
 #include "sound/tumsa/voices/SndResource.h"
 
-INT GetResourceChannelCount(const SndResource* Resource)
+INT SND_fn_lGetResourceChannelCount(const SndResource* Resource)
 {
 	if (!Resource)
 		return 0;

@@ -16,7 +16,9 @@
 enum : INT
 {
 	SND_RESOURCE_SAMPLE = 1,
+	SND_RESOURCE_SEQUENCE = 2,
 	SND_RESOURCE_SWITCH = 3,
+	SND_RESOURCE_RANDOM = 4,
 	SND_RESOURCE_THEME = 5,
 	SND_RESOURCE_MULTITRACK = 6,
 	SND_RESOURCE_MULTILAYER = 7,
@@ -151,6 +153,58 @@ struct SndSwitchResource
 	INT Rechoose;
 };
 
+// A sequence (type 2): its elements (32-bit engine address of an array of
+// resource addresses) played one after another, with an optional loop
+// section from LoopStart to LoopEnd repeated LoopCount + 1 times (0: for
+// ever).
+struct SndSequenceResource
+{
+	INT LoopFlag;
+	INT LoopStart;
+	INT LoopEnd;
+	INT LoopCount;
+	INT ElementCount;
+	// 16.16 seconds, the resource's duration.
+	SndFixed Length;
+	// Copied into the playing sequence at each restart of its loop.
+	DWORD RestartWord;
+	DWORD Elements;
+	INT ListCount;
+};
+
+// One entry of a random resource: its resource (the id, the resource's
+// address once loaded), its weight (16.16 fraction of 1.0), whether it may
+// be drawn twice running, and whether the current shuffle cycle drew it.
+struct SndRandomEntry
+{
+	DWORD Resource;
+	SndFixed Weight;
+	INT MayRepeat;
+	INT Played;
+};
+static_assert(sizeof(SndRandomEntry) == 16);
+
+// A random resource (type 4): one entry drawn by weight, or a shuffle that
+// draws every entry once a cycle. The pick state lives here, so it carries
+// from one play to the next while the resource stays loaded.
+struct SndRandomResource
+{
+	INT EntryCount;
+	SndFixed SilenceWeight;
+	INT SilenceMayRepeat;
+	INT Shuffle;
+	// The last draw: an entry's index, -1 silence, -2 none yet (in a
+	// shuffle, the last draw of the previous cycle).
+	INT LastResult;
+	// The last entry drawn (-2 none).
+	INT PreviousPick;
+	INT Refill;
+	// Entries the current shuffle cycle has not drawn yet.
+	INT Remaining;
+	DWORD Entries;
+	INT ListCount;
+};
+
 // A multilayer (type 7): its layers (32-bit engine address of the layer
 // array) and their count, kept twice as the loaded record holds it.
 struct SndMultiLayerResource
@@ -178,6 +232,8 @@ struct SndResource
 		SndThemeResource Theme;
 		SndMultiLayerResource MultiLayer;
 		SndSwitchResource Switch;
+		SndSequenceResource Sequence;
+		SndRandomResource Random;
 	};
 };
 static_assert(offsetof(SndResource, Length) == 16);
@@ -188,7 +244,7 @@ static_assert(offsetof(SndResource, MultiTrack) + offsetof(SndMultiTrackResource
 
 // The channel count: types 1, 6 and 9 their own, 0 for any other type and
 // for null.
-INT GetResourceChannelCount(const SndResource* Resource);
+INT SND_fn_lGetResourceChannelCount(const SndResource* Resource);
 
 // Part Index of a theme (null past its parts, for a part array outside
 // engine memory and for anything but a theme).

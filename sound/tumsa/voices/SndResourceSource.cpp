@@ -20,7 +20,7 @@ namespace
 
 	SndFormat InputFormatOf(const SndResource* Resource)
 	{
-		return {SND_KIND_PCM, 16, GetResourceChannelCount(Resource), Resource->Sample.Rate};
+		return {SND_KIND_PCM, 16, SND_fn_lGetResourceChannelCount(Resource), Resource->Sample.Rate};
 	}
 
 	void Point(TTool* Tool, const SndResource* Resource)
@@ -176,16 +176,16 @@ void CDecoderChain::ApplyParameters(const Snd3DOutput& Settings)
 		else if (Settings.Mode == SND_OUTPUT_PAN)
 		{
 			SndFixed LeftDb = 0, RightDb = 0;
-			PanLawStereo(Settings.Volume, Settings.Pan, &LeftDb, &RightDb);
+			SND_fn_vGetStereoVolumes(Settings.Volume, Settings.Pan, &LeftDb, &RightDb);
 			Left = SND_fn_xDbToLinear16(LeftDb);
 			Right = SND_fn_xDbToLinear16(RightDb);
 		}
 		else if (Settings.Mode == SND_OUTPUT_ANGLE)
 		{
-			PanAngle = StepPanAngle(PanAngle, Settings.Angle);
+			PanAngle = SND_fn_lStepAngle(PanAngle, Settings.Angle);
 			const SndFixed Gain = SND_fn_xDbToLinear16(Settings.Volume);
-			Left = SND_fn_xMul((SndFixed)(PanLawLeftFactor(PanAngle) * 65536.0f), Gain);
-			Right = SND_fn_xMul((SndFixed)(PanLawRightFactor(PanAngle) * 65536.0f), Gain);
+			Left = SND_fn_xMul((SndFixed)(SND_fn_fGetLeftPanGain(PanAngle) * 65536.0f), Gain);
+			Right = SND_fn_xMul((SndFixed)(SND_fn_fGetRightPanGain(PanAngle) * 65536.0f), Gain);
 		}
 		GainStage->SetGains(Left, Right);
 	}

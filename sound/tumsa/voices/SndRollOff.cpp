@@ -83,7 +83,7 @@ void SndGetDefaultRollOff(SndRollOffRecord* Out)
 		*Out = GDefaultRollOff;
 }
 
-SndFixed SndInverseDistanceAttenuation(SndFixed Distance, SndFixed Saturation)
+SndFixed SND_fn_lGetInverseDistanceAttenuation(SndFixed Distance, SndFixed Saturation)
 {
 	if (Saturation <= 0)
 	{
@@ -104,7 +104,7 @@ SndFixed SndInverseDistanceAttenuation(SndFixed Distance, SndFixed Saturation)
 	return Floor(SND_fn_xMul(LINE_SLOPE, Ratio) + LINE_INTERCEPT);
 }
 
-SndFixed SndCustomRollOff(SndFixed Distance, const SndRollOffRecord& RollOff)
+SndFixed SND_fn_lGetDistanceAttenuation(SndFixed Distance, const SndRollOffRecord& RollOff)
 {
 	const SndFixed Saturation = WordOrDefault(RollOff.Saturation, GDefaultRollOff.Saturation);
 	const SndFixed Clamp = WordOrDefault(RollOff.Clamp, GDefaultRollOff.Clamp);
@@ -119,16 +119,16 @@ SndFixed SndCustomRollOff(SndFixed Distance, const SndRollOffRecord& RollOff)
 	{
 		if (Distance >= Inaudible)
 			return SND_DB_FLOOR;
-		const SndFixed AtTransition = SND_fn_xDbToLinear16(SndInverseDistanceAttenuation(Transition, Saturation));
+		const SndFixed AtTransition = SND_fn_xDbToLinear16(SND_fn_lGetInverseDistanceAttenuation(Transition, Saturation));
 		const SndFixed Left = SND_FIXED_ONE - SND_fn_xDiv(Distance - Transition, Inaudible - Transition);
 		return SND_fn_xCurve(SND_fn_xMul(AtTransition, Left), 0);
 	}
-	return SndInverseDistanceAttenuation(Distance, Saturation);
+	return SND_fn_lGetInverseDistanceAttenuation(Distance, Saturation);
 }
 
-SndFixed SndDefaultRollOff(SndFixed Distance)
+SndFixed SND_fn_lGetDefaultDistanceAttenuation(SndFixed Distance)
 {
-	return SndCustomRollOff(Distance, GDefaultRollOff);
+	return SND_fn_lGetDistanceAttenuation(Distance, GDefaultRollOff);
 }
 
 namespace
@@ -156,7 +156,7 @@ namespace
 	}
 }
 
-SndFixed SndDoppler(const SndVector& Source, const SndVector& SourceVelocity, const SndVector& Microphone,
+SndFixed SND_fn_lGetPlaneRatio(const SndVector& Source, const SndVector& SourceVelocity, const SndVector& Microphone,
 	const SndVector& MicrophoneVelocity)
 {
 	if (SND_DOPPLER_FACTOR == 0)
@@ -173,7 +173,7 @@ SndFixed SndDoppler(const SndVector& Source, const SndVector& SourceVelocity, co
 	return SND_FIXED_ONE;
 }
 
-INT SndPanFromPosition(const SndVector& Source, const SndVector& Microphone, const SndVector&, const SndVector& Right)
+INT SND_fn_lGetPanFromDirection(const SndVector& Source, const SndVector& Microphone, const SndVector&, const SndVector& Right)
 {
 	const SndVector V = Between(Microphone, Source);
 	const SndFixed Length = SND_fn_xApproxLength3(V);
@@ -182,7 +182,7 @@ INT SndPanFromPosition(const SndVector& Source, const SndVector& Microphone, con
 	return ClampByte(64 + AlongAxis(V, Right, Length));
 }
 
-INT SndFrontBack(const SndVector& Source, const SndVector& Microphone, const SndVector& Front)
+INT SND_fn_lGetMirroredPanFromDirection(const SndVector& Source, const SndVector& Microphone, const SndVector& Front)
 {
 	const SndVector V = Between(Microphone, Source);
 	const SndFixed Length = SND_fn_xApproxLength3(V);

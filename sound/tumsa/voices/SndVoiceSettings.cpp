@@ -44,7 +44,7 @@ void SND_fn_vFillVoiceSettings(const Snd3DParams& Params, Snd3DOutput* Out, INT 
 
 void SND_fn_vFillVoiceSettingsForResource(const Snd3DParams& Params, Snd3DOutput* Out, INT Mode, const SndResource* Resource)
 {
-	const INT Channels = GetResourceChannelCount(Resource);
+	const INT Channels = SND_fn_lGetResourceChannelCount(Resource);
 	if (Resource && Resource->Type == SND_RESOURCE_SAMPLE && Channels > 1)
 		Mode = SND_OUTPUT_PAN;
 	if (Mode == SND_OUTPUT_ANGLE && (Params.Flags & SND_PARAMS_2D))

@@ -111,7 +111,7 @@ TEST_F(FSndBankLoader, BankLoadsPlaysAndUnloads)
 			Pump(nullptr);
 	}
 	SndFixed GL, GR;
-	PanLawStereo(0, 64, &GL, &GR);
+	SND_fn_vGetStereoVolumes(0, 64, &GL, &GR);
 	const double Gain = SND_fn_xDbToLinear16(GL) / 65536.0;
 	const FSndCoded ImaCoded = SndWriteImaAdpcm(Ima, 1);
 	const FSndCoded HwCoded = SndWriteHardwareAdpcm(Hw, false);

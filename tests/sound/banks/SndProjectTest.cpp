@@ -137,7 +137,6 @@ TEST_F(FSndProjectTest, RefusesDamagedProjects)
 		{"table of contents size 0", [](FSndProjectWriter& W) { W.TocSizeWord = 0; }, AsWritten,
 			"ERROR: Error reading, Size of SndToc is 0.", false},
 		{"tag", [](FSndProjectWriter& W) { W.Tag = "BNK "; }, AsWritten, "ERROR: Cannot initialize project.", true},
-		{"map mode", [](FSndProjectWriter& W) { W.Tag = "MAP "; }, AsWritten, "ERROR: Cannot initialize project.", true},
 		{"negative table count", Keep, Word(72, 0xFFFFFFFF), Corrupt, false},
 		{"reverbs past the block", Keep, Word(72, 0x100000), Corrupt, false},
 		{"bucket count past the table", Keep,

@@ -53,10 +53,10 @@ TEST_F(FSndEvent3D, AnObjectPassingTheMicrophone)
 				continue;
 			// The microphone sits at the origin facing +z, its right +x.
 			const SndVector P = {(SndFixed)(Path[From].x * 65536), 0, (SndFixed)(Path[From].z * 65536)};
-			const SndFixed Volume = SndDefaultRollOff(SND_fn_xApproxLength3(P));
-			const INT Pan = SndPanFromPosition(P, {0, 0, 0}, {0, 0, 65536}, {65536, 0, 0});
+			const SndFixed Volume = SND_fn_lGetDefaultDistanceAttenuation(SND_fn_xApproxLength3(P));
+			const INT Pan = SND_fn_lGetPanFromDirection(P, {0, 0, 0}, {0, 0, 65536}, {65536, 0, 0});
 			SndFixed L, R;
-			PanLawStereo(Volume, Pan, &L, &R);
+			SND_fn_vGetStereoVolumes(Volume, Pan, &L, &R);
 			EXPECT_NEAR(Heard[Heard.size() - 2], A * SND_fn_xDbToLinear16(L) / 65536.0, 0.01 * A + 2) << "update " << From;
 			EXPECT_NEAR(Heard[Heard.size() - 1], A * SND_fn_xDbToLinear16(R) / 65536.0, 0.01 * A + 2) << "update " << From;
 			Checked++;

@@ -145,8 +145,8 @@ TEST_F(FSndMultiLayer, LayersFollowTheirCurvesAndCondition)
 				continue;
 			const FFrame& Fr = Frames[From];
 			SndFixed L0, R0, L1, R1;
-			PanLawStereo((SndFixed)(VolumeDb(Fr.Volume) * 65536), 64, &L0, &R0);
-			PanLawStereo(Fr.On ? 0 : SND_DB_FLOOR, Pan(Fr.Pan), &L1, &R1);
+			SND_fn_vGetStereoVolumes((SndFixed)(VolumeDb(Fr.Volume) * 65536), 64, &L0, &R0);
+			SND_fn_vGetStereoVolumes(Fr.On ? 0 : SND_DB_FLOOR, Pan(Fr.Pan), &L1, &R1);
 			const double Left = A0 * SND_fn_xDbToLinear16(L0) / 65536.0 + A1 * SND_fn_xDbToLinear16(L1) / 65536.0;
 			const double Right = A0 * SND_fn_xDbToLinear16(R0) / 65536.0 + A1 * SND_fn_xDbToLinear16(R1) / 65536.0;
 			// Within the mixing chain's own rounding.

@@ -138,7 +138,7 @@ TEST_F(FSndSwitchResource, RechooseChangesSoundInTheSameUpdate)
 		const INT Id = Send(E, 3, Type);
 		ASSERT_NE(Id, -1);
 		SndFixed L, R;
-		PanLawStereo(-6 * SND_FIXED_ONE, 64, &L, &R);
+		SND_fn_vGetStereoVolumes(-6 * SND_FIXED_ONE, 64, &L, &R);
 		const double Gain = SND_fn_xDbToLinear16(L) / 65536.0;
 		FRing Ring;
 		int Checked = 0, HeardB = 0;

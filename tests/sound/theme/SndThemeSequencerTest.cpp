@@ -118,7 +118,7 @@ protected:
 	static double CentreGain()
 	{
 		SndFixed L, R;
-		PanLawStereo(0, 64, &L, &R);
+		SND_fn_vGetStereoVolumes(0, 64, &L, &R);
 		return SND_fn_xDbToLinear16(L) / 65536.0;
 	}
 };
@@ -217,7 +217,7 @@ TEST_F(FSndThemeSequencer, PositionsFollowTimeOffsets)
 	EXPECT_EQ(Offsets[0], 0);
 	EXPECT_EQ(Offsets[1], SND_FIXED_ONE);
 	EXPECT_EQ(std::count(Offsets.begin(), Offsets.end(), 2 * SND_FIXED_ONE), 0) << "the loop restarts at the intro's length";
-	const SndFixed Pos = SndTransitionVoicePosition(S->Voice);
+	const SndFixed Pos = SND_fn_lGetTransitionValue(S->Voice);
 	EXPECT_EQ(SND_fn_lThemeGetPos(List(), (INT)PlatformAddr32(I)), Pos + I->TimeOffset);
 
 	// A second theme takes over; the first, retired (and not asked about

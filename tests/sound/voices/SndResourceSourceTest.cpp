@@ -38,7 +38,7 @@ TEST_F(FSndResourceSource, SamplesPlayAtTheirGainsAndRates)
 	const SndFixed Volume = -6 * 65536;
 	ASSERT_EQ(CreateResourceSource(&Source, Half.Sample.Location, OUTPUT, &Half, Params2D(Volume, 32)), 0);
 	SndFixed LeftDb, RightDb;
-	PanLawStereo(Volume, 32, &LeftDb, &RightDb);
+	SND_fn_vGetStereoVolumes(Volume, 32, &LeftDb, &RightDb);
 	EXPECT_EQ(LeftDb, Volume);
 	EXPECT_NEAR(RightDb / 65536.0, -12.02, 0.01);
 	const SndFixed Left = SND_fn_xDbToLinear16(LeftDb), Right = SND_fn_xDbToLinear16(RightDb);
