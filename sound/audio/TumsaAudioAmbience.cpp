@@ -73,9 +73,17 @@ void UTumsaAudioSubsystem::SetLevel(ULevel* Level)
 
 void UTumsaAudioSubsystem::NoteActorDestroyed(AActor* Actor)
 {
+	bool Ambient = false;
 	for (INT i = AmbientActors.Num - 1; i >= 0; i--)
 		if (AmbientActors[i] == Actor)
+		{
 			AmbientActors.Remove(i, 1);
+			Ambient = true;
+		}
+	// Its ambient sound loops at the actor until stopped: once the actor's
+	// memory is freed, the sound engine would still ask it for its place.
+	if (Ambient && Actor->AmbientSound)
+		StopActorSound(Actor, Actor->AmbientSound);
 }
 
 void UTumsaAudioSubsystem::RefreshZoneSounds()

@@ -115,6 +115,8 @@ public:
 	// The level's ambient actors: those with an ambient sound, and movers
 	// with a mover sound.
 	void SetLevel(ULevel* Level) override;
+	// An actor going away leaves the ambient actors, its ambient sound
+	// stopped.
 	void NoteActorDestroyed(AActor* Actor) override;
 	// With a scene node, the zone's sounds and the ambient actors around
 	// the listener first; then the sound engine's step, then the records of

@@ -198,8 +198,13 @@ TEST_F(FTumsaAudioAmbienceTest, AmbientActorsPlayWithinTheirReach)
 	for (const FPlayingSound& R : Records())
 		EXPECT_EQ(R.Category, 4);
 
-	// A destroyed actor leaves the list; its sound is the engine's to stop.
+	// A destroyed actor leaves the list, and its ambient sound stops (it
+	// would loop on at freed memory); the others play on.
 	Audio->NoteActorDestroyed(Plain);
+	EXPECT_EQ(Audio->AmbientActors.Num, 2);
+	EXPECT_EQ(RecordsOf(Plain), 0);
+	EXPECT_EQ(RecordsOf(Near), 1);
+	Audio->NoteActorDestroyed(Gone);
 	EXPECT_EQ(Audio->AmbientActors.Num, 2);
 	Audio->SetLevel(nullptr);
 	EXPECT_EQ(Audio->AmbientActors.Num, 0);
