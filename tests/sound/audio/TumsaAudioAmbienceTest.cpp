@@ -108,8 +108,8 @@ namespace
 			CoreStarted = SavedStarted;
 			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedIni.c_str());
 			GlobalConfigCache = SavedConfig;
-			FTumsaAudioTest::TearDown();
 			Config.reset();
+			FTumsaAudioTest::TearDown();
 		}
 
 		// An actor of the level (in its actor list), at Location.
