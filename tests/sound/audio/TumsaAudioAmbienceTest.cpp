@@ -210,6 +210,33 @@ TEST_F(FTumsaAudioAmbienceTest, AmbientActorsPlayWithinTheirReach)
 	EXPECT_EQ(Audio->AmbientActors.Num, 0);
 }
 
+// With a second viewport, an ambient actor near either view target plays.
+TEST_F(FTumsaAudioAmbienceTest, EitherViewTargetBringsAnAmbientActorInRange)
+{
+	AActor* Hummer = Construct(AActor::GetClassObject(), "Hummer", FVector(0.f, 0.f, 0.f));
+	Hummer->AmbientSound = Sound("Hum");
+	UViewport* Second = (UViewport*)UObject::ConstructObject(UAmbienceTestViewport::GetClassObject(), Viewport->GetOuter(), FName("Viewport1"), 0);
+	APlayerController* Other = (APlayerController*)Construct(APlayerController::GetClassObject(), "Other", FVector(0.f, 0.f, 0.f));
+	AActor* OtherTarget = Construct(AActor::GetClassObject(), "OtherTarget", FVector(0.f, 0.f, 0.f));
+	Other->ViewTarget = OtherTarget;
+	Second->Actor = Other;
+	ASSERT_EQ(Audio->SetViewport(Second), 1);
+	ASSERT_EQ(TumsaViewport(1), Second);
+	Audio->SetLevel(Level);
+	const struct
+	{
+		FLOAT First, Second;
+		INT Playing;
+	} Steps[] = {{5000.f, 100.f, 1}, {100.f, 5000.f, 1}, {5000.f, 5000.f, 0}};
+	for (const auto& S : Steps)
+	{
+		Target->Location = FVector(S.First, 0.f, 0.f);
+		OtherTarget->Location = FVector(0.f, S.Second, 0.f);
+		Audio->Update(&Node);
+		EXPECT_EQ(RecordsOf(Hummer), S.Playing) << S.First << " " << S.Second;
+	}
+}
+
 // With the zone-sound switch on, the first update with a scene node plays
 // the level's own zone sounds in the ambience category, silences it at
 // once and fades it and category 11 in over three seconds; later updates
@@ -244,8 +271,10 @@ TEST_F(FTumsaAudioAmbienceTest, ZoneSoundsStartOnTheFirstUpdateAndFadeIn)
 	EXPECT_NEAR(Audio->FadeLevel[4], 50.f, 0.01f);
 	EXPECT_NEAR(SND_fn_xGetSoundObjectTypeVolume(4), 20.f * std::log10(0.5f), 0.05f);
 
+	Info->LevelFlags |= ALevelInfo::bReleaseSoundData;
 	Audio->Update(&Node);
 	EXPECT_EQ(Audio->PlayingSounds.Num, 1) << "the same zone";
+	EXPECT_EQ(Info->LevelFlags & ALevelInfo::bReleaseSoundData, 0u) << "the release request is taken";
 
 	// A refresh chooses again; the pawn's sound volume stands in for the
 	// zone's own list.
