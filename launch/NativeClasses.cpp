@@ -2,6 +2,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
+#include "engine/actor/SoundVolume.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/ServerCommandlet.h"
 #include "frontend/LoadSaveManager.h"
@@ -35,7 +36,7 @@ namespace
 	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, 1, nullptr, 0};
 	// The game base package's classes built so far: the online game
 	// service's script face, with one native for each of the service's
-	// operations but the uncalled one.
+	// operations but the uncalled one, and the sound volume.
 	FNativeRow GameServiceNatives[] = {
 #define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
 	SERVICE_IF_NATIVE_##Form({"intUGameServiceRefexec" #Name, &UGameServiceRef::exec##Name, nullptr}, )
@@ -43,9 +44,9 @@ namespace
 #undef SERVICE_OPERATION
 		{nullptr, nullptr, nullptr},
 	};
-	const FClassAccessor JexBaseClassAccessors[] = {&UGameServiceRef::GetClassObject};
+	const FClassAccessor JexBaseClassAccessors[] = {&UGameServiceRef::GetClassObject, &RegisterSoundVolumeClass};
 	const FNativeLookup JexBaseNativeFinders[] = {&FindGameServiceNative};
-	const FNativePackage JexBaseNativePackage = {JexBaseClassAccessors, 1, JexBaseNativeFinders, 1};
+	const FNativePackage JexBaseNativePackage = {JexBaseClassAccessors, 2, JexBaseNativeFinders, 1};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The sound engine's audio subsystem; no natives.

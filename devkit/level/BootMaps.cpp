@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/level/MapActors.h"
+#include "devkit/level/SampleAmbience.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/Level.h"
@@ -51,6 +52,8 @@ ULevel* BuildMenuLevel(UObject* Package)
 {
 	ALevelInfo* Info = nullptr;
 	ULevel* Level = RoomLevel(Package, FVector(0.f, 0.f, 0.f), FVector(1024.f, 768.f, 384.f), Info);
+	// The menu's ambience plays through its zone sounds.
+	SetSampleZoneAmbience(Package, Info, "MenuAmbience");
 	Level->SwitchActorCollision(1, 0);
 	AActor* Start = PlaceMapActor(APlayerStart::GetClassObject(), Package, Level, Info, "PlayerStart0", FVector(512.f, 384.f, 45.f));
 	Start->CollisionRadius = 40.f;

@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/level/MapActors.h"
+#include "devkit/level/SampleAmbience.h"
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
 #include "devkit/level/SampleSoldier.h"
@@ -199,6 +200,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Level->Actors.AddItem(Info);
 	// The level info stands for the zones without a zone info of their own.
 	SetSampleRoomAmbient(Info);
+	SetSampleZoneAmbience(Package, Info, "MissionAmbience");
 	Level->SwitchActorCollision(1, 0);
 	if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())
 		Volume->Gravity = FVector(0.f, 0.f, -950.f);
@@ -237,6 +239,8 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		Crate->Physics = PM_Falling;
 		Crate->SetZone(0, 1);
 	}
+	// The first crate hums.
+	SetSampleAmbientSound(Package, FindObject<AActor>(Package, "Crate0"), "CrateHum");
 	// A second soldier stands in the first room in view of the player
 	// start, facing it; like every pawn it wears the sample's skeletal mesh.
 	AActor* Sentry = PlaceMapActor(APawn::GetClassObject(), Package, Level, Info, "Sentry0", SampleSentryAt);

@@ -21,6 +21,7 @@ class UMaterial;
 class UModel;
 class UAudioSubsystem;
 class USound;
+class USoundProps;
 class UPrimitive;
 class UReachSpec;
 class FCollisionHash;

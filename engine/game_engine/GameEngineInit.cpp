@@ -307,13 +307,13 @@ void UGameEngine::InitClientSide(FURL& StartURL)
 		}
 	}
 
+	// The listener follows the first viewport in every boot (a boot that
+	// passed over linear loading also clears that mark here); without it
+	// no sound heard by the player could play.
 	CreateAudioSubsystem();
-	if (LinearLoadSuspended)
-	{
-		if (Audio && Viewport)
-			Audio->SetViewport(Viewport);
-		LinearLoadSuspended = 0;
-	}
+	if (Audio && Viewport)
+		Audio->SetViewport(Viewport);
+	LinearLoadSuspended = 0;
 
 	if (!StartMenu.IsEmpty() && !StartURL.HasOption("Menu="))
 		StartURL.AddOption(*FString::Printf("Menu=%s", *StartMenu));

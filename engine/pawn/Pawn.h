@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 
 class AController;
+class ASoundVolume;
 struct FNearbyNavList;
 struct FRouteSearchStats;
 struct FCoverRouteStats;

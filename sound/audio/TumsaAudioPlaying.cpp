@@ -224,18 +224,12 @@ void UTumsaAudioSubsystem::ClearMusicCategory()
 	}
 }
 
-void UTumsaAudioSubsystem::NoteActorDestroyed(AActor* Actor)
-{
-	for (INT i = AmbientActors.Num - 1; i >= 0; i--)
-		if (AmbientActors[i] == Actor)
-			AmbientActors.Remove(i, 1);
-}
-
 void UTumsaAudioSubsystem::Update(FSceneNode* SceneNode)
 {
-	(void)SceneNode;
 	if (!TumsaAudioInitialised())
 		return;
+	if (SceneNode)
+		UpdateZoneAndAmbience();
 	SND_fn_vSynchroSound();
 	for (INT i = PlayingSounds.Num - 1; i >= 0; i--)
 	{

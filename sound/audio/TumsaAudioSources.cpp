@@ -2,6 +2,8 @@
 #include "core/containers/CString.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/GameClassBases.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -109,10 +111,15 @@ void FTumsaCategorySource::Name(INT Object, char* Out, INT Capacity)
 
 INT FTumsaCategorySource::RollOff(INT Object, SndRollOff* Out)
 {
-	// The sound properties' distances are not among the actor's members
-	// yet: every object keeps the default roll-off.
-	(void)Object, (void)Out;
-	return 0;
+	AActor* Actor = TumsaSoundActor(Object);
+	const USoundProps* Props = Actor ? Actor->SoundProps : nullptr;
+	if (!Out || !Props || Props->TransitionDistance == 0.f || Props->SaturationDistance == 0.f)
+		return 0;
+	Out->DistSatur = Props->SaturationDistance * 0.01f;
+	Out->BackGround = -1.f;
+	Out->TransitLinear = Props->TransitionDistance * 0.01f;
+	Out->DistInaudible = Props->InaudibleDistance * 0.01f;
+	return 1;
 }
 
 void FTumsaMicrophoneSource::Position(INT Microphone, SndFloatVector* Out)
@@ -121,7 +128,14 @@ void FTumsaMicrophoneSource::Position(INT Microphone, SndFloatVector* Out)
 	APlayerController* Controller = ListenerController(Microphone);
 	if (!Controller)
 		return;
-	if (Controller->Pawn && Controller->ViewTarget)
+	// The first viewport's level may ask for the camera as the listener,
+	// and a menu map always listens at its camera.
+	UViewport* First = TumsaViewport(0);
+	const ALevelInfo* Info = First && First->Actor ? First->Actor->Level : nullptr;
+	const bool AtCamera = (Info && (Info->LevelFlags & ALevelInfo::bListenAtCamera)) || TumsaMapNameHasMenu();
+	if (AtCamera && Controller->CameraActor)
+		ToSoundUnits(Controller->CameraActor->Location, Out);
+	else if (Controller->Pawn && Controller->ViewTarget)
 	{
 		const FVector At(Controller->Pawn->Location.X, Controller->Pawn->Location.Y, Controller->ViewTarget->Location.Z);
 		ToSoundUnits(At, Out);

@@ -117,6 +117,8 @@ void NormaliseSoundBankMapName(TCHAR* Name, INT Size)
 bool TumsaAudioInitialised() { return Initialised; }
 bool TumsaBankGateOpen() { return BankGate != 0; }
 const TCHAR* TumsaAudioMapName() { return MapName; }
+
+bool TumsaMapNameHasMenu() { return FindWordStart(SoundBankMapName, "menu") != nullptr; }
 INT TumsaMicrophoneHandle(INT Index) { return Index == 0 || Index == 1 ? MicrophoneHandles[Index] : -1; }
 UViewport* TumsaViewport(INT Index) { return Index == 0 || Index == 1 ? Viewports[Index] : nullptr; }
 

@@ -112,10 +112,20 @@ public:
 	void StopAllSounds(FLOAT FadeSeconds) override;
 	void StopActorSounds(AActor* Actor, INT Category) override;
 	void ClearMusicCategory() override;
+	// The level's ambient actors: those with an ambient sound, and movers
+	// with a mover sound.
+	void SetLevel(ULevel* Level) override;
+	// An actor going away leaves the ambient actors, its ambient sound
+	// stopped.
 	void NoteActorDestroyed(AActor* Actor) override;
-	// The sound engine's step, then the records of sounds that ended are
-	// forgotten (their lip sync stopped) and the others' lip sync runs.
+	// With a scene node, the zone's sounds and the ambient actors around
+	// the listener first; then the sound engine's step, then the records of
+	// sounds that ended are forgotten (their lip sync stopped) and the
+	// others' lip sync runs.
 	void Update(FSceneNode* SceneNode) override;
+	// The zone sounds are chosen again, with their fade-in, at the next
+	// Update with a scene node.
+	void RefreshZoneSounds() override;
 	// Seconds played of the first record of Actor and Sound (0 none).
 	FLOAT GetSoundPosition(AActor* Actor, USound* Sound);
 
@@ -148,6 +158,13 @@ private:
 	// The category types with their volume groups and callbacks.
 	void RegisterCategories();
 	void ResetCategoryFade(INT Category);
+	// The zone's sounds and the ambient actors in range of the view
+	// targets (the listener is the first viewport's player controller).
+	void UpdateZoneAndAmbience();
+	// Each sound of a zone list, heard at an actor in the ambience
+	// category.
+	void PlayZoneSounds(const TArray<USound*>& Sounds, AActor* At);
+	bool HasRecord(AActor* Actor, USound* Sound) const;
 	UBOOL bDestroyed = 0;
 };
 
@@ -166,11 +183,19 @@ extern UTumsaAudioSubsystem* TumsaAudioObject;
 extern INT TumsaSavedFadeCounter;
 // Whether the audio subsystem has started the sound engine.
 bool TumsaAudioInitialised();
+// The zone logic as the program starts: no zone or view target seen, the
+// first update still to come, no refresh asked for.
+void TumsaResetZoneTracking();
+// Whether the zone logic has not yet run its first evaluation.
+bool TumsaFirstZoneUpdatePending();
 // The bank-request gate: open when the program starts, opened and closed
 // by the map's bank requests.
 bool TumsaBankGateOpen();
 // The audio subsystem's copy of the map name, as Init left it.
 const TCHAR* TumsaAudioMapName();
+// Whether the engine's bank map name holds "menu" (any case, not after a
+// letter or digit): the listener of a menu map is its camera.
+bool TumsaMapNameHasMenu();
 // The handles of the first and second microphone (-1 none), and the
 // viewports they follow.
 INT TumsaMicrophoneHandle(INT Index);

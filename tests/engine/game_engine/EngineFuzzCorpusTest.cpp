@@ -6,6 +6,7 @@
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
+#include "tests/support/PackageFixture.h"
 #include "tests/support/PackageExports.h"
 
 #include <gtest/gtest.h>
