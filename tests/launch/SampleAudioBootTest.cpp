@@ -25,7 +25,7 @@
 
 namespace
 {
-	struct FHeard
+	struct FAmbienceSeen
 	{
 		INT Frames = 0;
 		bool AudioObject = false;
@@ -43,7 +43,7 @@ namespace
 	class FSecondFrameProbe : public FProfileStoreLink
 	{
 	public:
-		FHeard Heard;
+		FAmbienceSeen Heard;
 		void Update() override
 		{
 			if (++Heard.Frames != 2)
@@ -137,10 +137,10 @@ TEST_F(FSampleAudioBootTest, TheAudioListensAndTakesTheMapsAmbience)
 	for (const auto& C : Cases)
 	{
 		SCOPED_TRACE(C.Map);
-		Probe.Heard = FHeard();
+		Probe.Heard = FAmbienceSeen();
 		ForgetBoot();
 		Boot(C.Config, C.Map);
-		const FHeard& H = Probe.Heard;
+		const FAmbienceSeen& H = Probe.Heard;
 		ASSERT_GE(H.Frames, 2);
 		ASSERT_TRUE(H.AudioObject);
 		EXPECT_TRUE(H.ListensThroughFirstViewport);
