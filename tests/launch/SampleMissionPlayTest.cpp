@@ -492,13 +492,16 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	// position when each is shown.
 	constexpr INT Frames = 100;
 	constexpr FLOAT HalfBaseCycle = 0.5f / 1.875f;
-	constexpr uint64_t FirstKept = 94;
+	// Kept from the level's time of the last long frame on (by time, not by
+	// the count of frames shown: a slow machine shows more loading screens).
+	constexpr FLOAT FirstKeptTime = 40 * PlayFrameSeconds + 51 * 0.4f - 0.01f;
 	static std::vector<FShot> Shots;
 	Shots.clear();
 	PlatformDisplaySetPresentHook(
 		[](uint64_t Index, const FDisplayFrame& Shown, void*) {
 			ULevel* Playing = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
-			AActor* Dancing = Playing && Index >= FirstKept ? FindActor(Playing, "Dancer0") : nullptr;
+			ALevelInfo* Info = Playing ? Playing->GetLevelInfo() : nullptr;
+			AActor* Dancing = Info && Info->TimeSeconds >= FirstKeptTime ? FindActor(Playing, "Dancer0") : nullptr;
 			auto* Posed = Dancing ? Cast<USkeletalMeshInstance>(reinterpret_cast<UObject*>(Dancing->MeshInstance)) : nullptr;
 			if (!Posed || Posed->Channels.Num == 0)
 				return;
