@@ -7,6 +7,7 @@
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/PackageExports.h"
+#include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
