@@ -3,6 +3,7 @@
 #include "engine/actor/SoundSequences.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/Sound.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/level/NetDriverLink.h"
 #include "tests/engine/ScriptRun.h"
@@ -175,6 +176,13 @@ void SoundHearingWorld::SetUp()
 	};
 	for (const auto& N : Natives)
 		ASSERT_TRUE(BindEngineNative(N.Number, N.Name)) << N.Name;
+	// The player controller's native event, bound as the executables bind
+	// the script package's natives when it loads.
+	AddNativeLookup(&FindEngineNative);
+	UFunction* Heard = FindObject<UFunction>(APlayerController::GetClassObject(), "ClientHearSound");
+	ASSERT_NE(Heard, nullptr) << "the engine's script declares it";
+	Heard->Bind();
+	ASSERT_NE(Heard->NativeEntry, nullptr);
 	RegisterNative(NATIVE_RecordClientHeard, &execRecordClientHeard);
 	RegisterNative(NATIVE_RecordAIHeard, &execRecordAIHeard);
 	RegisterNative(NATIVE_RecordDemo, &execRecordDemo);
