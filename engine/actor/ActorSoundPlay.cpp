@@ -120,7 +120,8 @@ namespace
 	{
 		if (Self->Level->NetMode == ALevelInfo::NM_Standalone)
 			return nullptr;
-		AActor* Candidate = Self->IsPawn() ? Self : (Self->Owner && Self->Owner->IsPawn()) ? Self->Owner : nullptr;
+		AActor* Candidate = Self->IsPawn() ? Self : (Self->Owner && Self->Owner->IsPawn()) ? Self->Owner
+																						   : nullptr;
 		if (!Candidate || ((APawn*)Candidate)->IsLocallyControlled())
 			return nullptr;
 		return (APawn*)Candidate;
