@@ -2,13 +2,11 @@
 #include "core/script/Script.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/ActorNativeFinders.h"
-#include "engine/actor/ActorSoundPlay.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/audio/AudioSubsystem.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/I3DL2Listener.h"
 #include "engine/audio/Sound.h"
-#include "engine/pawn/Controllers.h"
 #include "core/base/CoreGlobals.h"
 #include "core/containers/TextParse.h"
 
@@ -217,11 +215,6 @@ namespace
 
 	FNativeRow SoundNatives[] = {
 		{"intAActorexecLoadSound", &AActor::execLoadSound, nullptr},
-		{"intAActorexecPlaySound", &execPlaySound, nullptr},
-		{"intAActorexecPlayOwnedSound", &execPlayOwnedSound, nullptr},
-		{"intAActorexecPlaySoundCue", &execPlaySoundCue, nullptr},
-		{"intAActorexecPlayOwnedSoundCue", &execPlayOwnedSoundCue, nullptr},
-		{"intAActorexecDemoPlaySound", &execDemoPlaySound, nullptr},
 		{"intAActorexecGetSoundDuration", &execGetSoundDuration, nullptr},
 		{"intAActorexecGetSoundPitch", &execGetSoundPitch, nullptr},
 		{"intAActorexecAdjustSoundPitch", &execAdjustSoundPitch, nullptr},
@@ -239,7 +232,6 @@ namespace
 		{"intAActorexecSetSoundGainDuringCinematic", &execTakesOneFloat, nullptr},
 		{"intAActorexecSetCinematicFadeOutTime", &execTakesOneFloat, nullptr},
 		{"intAActorexecSetCinematicFadeInTime", &execTakesOneFloat, nullptr},
-		{"intAPlayerControllerexecClientHearSound", &APlayerController::execClientHearSound, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

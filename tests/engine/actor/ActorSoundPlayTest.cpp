@@ -260,3 +260,45 @@ TEST_F(ActorSoundPlay, ADemoRecordsEachPlayAndPlaysItBackWithItsNumber)
 	RunForInt(Noisy, Nothing);
 	EXPECT_EQ(ClientHeard.size(), 1u) << "no sound, no play";
 }
+
+// A plain play from a simulated function is played where it runs: to the
+// local viewports' players only, even on a server; an owned one still
+// goes to the level's players.
+TEST_F(ActorSoundPlay, APlainPlayFromASimulatedFunctionStaysLocal)
+{
+	APlayerController* Remote = Listener("Remote", FVector(0.f, 0.f, 0.f));
+	APlayerController* Local = Listener("Local", FVector(0.f, 0.f, 0.f));
+	MakeLocal(Local);
+	Info->NetMode = ALevelInfo::NM_ListenServer;
+	UClass* Class = MakeScriptClass(Map, "SimulatedNoisy", AActor::GetClassObject());
+	for (const auto& [Name, Native] : {std::pair{"PlainChime", NATIVE_PlaySound}, std::pair{"OwnedChime", NATIVE_PlayOwnedSound}})
+	{
+		UFunction* F = MakeFunction(Class, Name, FF_Simulated);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Native(Native).ObjectConst(Sound).EndParms();
+		Code.ReturnNothing();
+		Code.Byte(0x53);
+		Code.InstallInto(F);
+	}
+	FinishScriptClass(Class);
+	AActor* Noisy = SpawnOf(Class, "Noisy");
+	const struct
+	{
+		const char* Function;
+		std::vector<APlayerController*> Hearers;
+	} Cases[] = {
+		{"PlainChime", {Local}},
+		{"OwnedChime", {Local, Remote}},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Function);
+		ClientHeard.clear();
+		Noisy->CallEvent(FindObject<UFunction>(Class, C.Function), nullptr);
+		std::vector<APlayerController*> Heard;
+		for (const FClientHeard& H : ClientHeard)
+			Heard.push_back(H.Hearer);
+		EXPECT_EQ(Heard, C.Hearers);
+	}
+}

@@ -5,7 +5,7 @@ class UObject;
 struct FFrame;
 
 // The actor's play natives (ActorSoundPlay.cpp), registered by name with
-// the other sound natives.
+// the controllers' natives (ControllerNatives.cpp).
 DWORD execPlaySound(UObject* Context, FFrame& Stack, void* Result);
 DWORD execPlayOwnedSound(UObject* Context, FFrame& Stack, void* Result);
 DWORD execPlaySoundCue(UObject* Context, FFrame& Stack, void* Result);

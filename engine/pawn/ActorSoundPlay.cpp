@@ -1,11 +1,11 @@
-// The actor's play natives: a sound (or a cue's pick) is offered to the
+// The actor's play natives (kept with the controllers, which they reach):
+// a sound (or a cue's pick) is offered to the
 // listening controllers of the level, each deciding whether it hears it,
 // and the play answers its sequence number.
 #include "core/object/ObjectFlags.h"
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
 #include "engine/actor/Actor.h"
-#include "engine/actor/ActorSoundPlay.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/SoundSequences.h"
 #include "engine/audio/Cue.h"
@@ -15,6 +15,7 @@
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/pawn/ActorSoundPlay.h"
 #include "engine/pawn/Pawn.h"
 #include "platform/ImageSection.h"
 
