@@ -33,6 +33,8 @@ TEST_F(ActorSoundPlay, EachPlayAnswersItsCountersNumberAndMovesItOnWithinItsRang
 	(void)Player;
 	AActor* Noisy = Spawn<AActor>("Noisy");
 	UCue* Cue = MakeCue("Cue", Sound);
+	UCue* Empty = MakeCue("EmptyCue", Sound);
+	Empty->Sounds.Empty();
 	const struct
 	{
 		const char* Name;
@@ -49,6 +51,7 @@ TEST_F(ActorSoundPlay, EachPlayAnswersItsCountersNumberAndMovesItOnWithinItsRang
 		{"PlaySound of a cue", NATIVE_PlaySound, Cue, &FSoundSequences::PlaySound, 9, -1, 9},
 		{"PlaySoundCue at the top", NATIVE_PlaySoundCue, Cue, &FSoundSequences::PlaySoundCue, 32767, 32767, 1},
 		{"PlaySoundCue of a sound", NATIVE_PlaySoundCue, Sound, &FSoundSequences::PlaySoundCue, 5, -1, 5},
+		{"PlaySoundCue of a cue without sounds", NATIVE_PlaySoundCue, Empty, &FSoundSequences::PlaySoundCue, 5, -1, 5},
 		{"PlayOwnedSound", NATIVE_PlayOwnedSound, Sound, &FSoundSequences::PlayOwnedSound, 32768, 32768, 32769},
 		{"PlayOwnedSound at the top", NATIVE_PlayOwnedSound, Sound, &FSoundSequences::PlayOwnedSound, 65535, 65535, 32768},
 		{"PlayOwnedSoundCue at the top", NATIVE_PlayOwnedSoundCue, Cue, &FSoundSequences::PlayOwnedSoundCue, 65535, 65535, 32768},
@@ -68,6 +71,18 @@ TEST_F(ActorSoundPlay, EachPlayAnswersItsCountersNumberAndMovesItOnWithinItsRang
 		Others.*C.Counter = Before.*C.Counter;
 		EXPECT_EQ(memcmp(&Others, &Before, sizeof(Others)), 0);
 		GSoundSequences = Before;
+	}
+
+	// An actor outside a running level (the class's default object) plays
+	// nothing, owned or not.
+	AActor* Defaults = (AActor*)AActor::GetClassObject()->GetDefaultObject();
+	for (INT Native : {NATIVE_PlaySound, NATIVE_PlayOwnedSound})
+	{
+		const FSoundSequences Before = GSoundSequences;
+		FScriptAssembler Code;
+		Code.Native(Native).ObjectConst(Sound).EndParms();
+		EXPECT_EQ(RunForInt(Defaults, Code), -1) << Native;
+		EXPECT_EQ(memcmp(&Before, &GSoundSequences, sizeof(Before)), 0);
 	}
 
 	// Two plays in a row.
