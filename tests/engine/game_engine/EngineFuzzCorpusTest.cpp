@@ -6,8 +6,8 @@
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
-#include "tests/support/PackageExports.h"
 #include "tests/support/PackageFixture.h"
+#include "tests/support/PackageExports.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
