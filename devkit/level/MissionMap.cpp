@@ -9,6 +9,7 @@
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
 #include "devkit/render/TextureBuilder.h"
+#include "devkit/script/SampleChimeScript.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/Mover.h"
 #include "engine/actor/StaticMeshActors.h"
@@ -321,6 +322,10 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 			const DWORD Grey = (DWORD)(0xA0 - i * 12);
 			return 0xFF000000u | Grey << 16 | Grey << 8 | Grey;
 		});
+	// Beside the player start, the chime that the mission's script plays
+	// once its play has begun.
+	if (UClass* Chime = AddSampleChimeClass(Package, MakeSampleChimeSound(Package)))
+		PlaceMapActor(Chime, Package, Level, Info, "Chime0", SampleChimeAt)->SetZone(0, 1);
 	SetSampleWeather(Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;

@@ -64,6 +64,10 @@ constexpr FLOAT SampleGroupCrateHalfSize = 14.f;
 constexpr FVector SampleGroupCrates[SampleGroupCrateCount] = {
 	FVector(480.f, 144.f, 14.f), FVector(480.f, 174.f, 14.f), FVector(480.f, 159.f, 42.f), FVector(446.f, 134.f, 22.f)};
 
+// Beside the player start, the chime ("Chime0", devkit/script/
+// SampleChimeScript.h), which plays its sound once the level runs.
+constexpr FVector SampleChimeAt(128.f, 96.f, 48.f);
+
 // The name a mission list uses for it, and the file it is saved as.
 extern const TCHAR SampleMissionName[];
 extern const TCHAR SampleMissionFile[];

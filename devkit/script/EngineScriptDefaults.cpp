@@ -30,6 +30,8 @@ namespace
 		{"Actor", "bReplicateMovement", "True"},
 		{"Actor", "bBlockRayTraces", "True"},
 		{"Actor", "bBlockExtentTraces", "True"},
+		// A play that gives no volume plays at full volume.
+		{"Actor", "DefaultPlayVolume", "1.0"},
 		// Zones kill what falls far below the world.
 		{"ZoneInfo", "KillHeight", "-10000.0"},
 		// The level's clock runs at real time.
@@ -70,6 +72,8 @@ namespace
 		// The walking soldier: the size of a player start, the speeds and
 		// abilities of a walker, standing and falling collision.
 		{"Pawn", "bIsPawn", "True"},
+		// The pawn's own sounds are not damped.
+		{"Pawn", "SoundDampening", "1.0"},
 		{"Pawn", "RemoteRole", "2"},
 		{"Pawn", "bCollideActors", "True"},
 		{"Pawn", "bCollideWorld", "True"},

@@ -11,6 +11,7 @@
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "engine/audio/Cue.h"
+#include "engine/audio/Sound.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/InteractionMaster.h"
@@ -271,6 +272,35 @@ namespace
 		AddParmOf(F, UObjectProperty::GetClassObject(), "ReturnValue", PF_OutParm | PF_ReturnParm, UCue::GetClassObject());
 		LinkFunction(F);
 	}
+
+	// The player controller's native event "ClientHearSound" (Maker, Slot,
+	// Id, Sound, SoundLocation, Parameters, bAttenuate, bLipSync,
+	// SequenceNumber): its code hands the parameters block on to the native
+	// when native code sends the event.
+	void AddClientHearSoundScript(UClass* PC, UObject* StructOuter)
+	{
+		UStruct* Vector = FindObject<UStruct>(StructOuter, "Vector");
+		if (!Vector || FindObject<UFunction>(PC, "ClientHearSound"))
+			return;
+		UFunction* F = MakeFunction(PC, "ClientHearSound", FF_Native | FF_Event);
+		UProperty* Parms[] = {
+			AddParmOf(F, UObjectProperty::GetClassObject(), "Maker", 0, AActor::GetClassObject()),
+			AddParmOf(F, UByteProperty::GetClassObject(), "Slot"),
+			AddParmOf(F, UIntProperty::GetClassObject(), "Id"),
+			AddParmOf(F, UObjectProperty::GetClassObject(), "S", 0, USound::GetClassObject()),
+			AddStructProperty(F, "SoundLocation", Vector, PF_Parm),
+			AddStructProperty(F, "Parameters", Vector, PF_Parm),
+			AddParmOf(F, UBoolProperty::GetClassObject(), "bAttenuate"),
+			AddParmOf(F, UBoolProperty::GetClassObject(), "bLipSync"),
+			AddParmOf(F, UIntProperty::GetClassObject(), "SequenceNumber"),
+		};
+		LinkFunction(F);
+		FScriptAssembler Code;
+		for (UProperty* P : Parms)
+			Code.Local(P);
+		Code.EndParms();
+		Finish(Code, F);
+	}
 }
 
 bool AddEngineScriptParts()
@@ -280,6 +310,7 @@ bool AddEngineScriptParts()
 	for (INT i = 0; i < EngineClassCount; i++)
 		Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
 	AddActorSoundScript(AActor::GetClassObject());
+	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);

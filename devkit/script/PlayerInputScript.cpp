@@ -8,6 +8,7 @@
 namespace
 {
 	constexpr INT NATIVE_GotoState = 113;
+	constexpr INT NATIVE_AddController = 529;
 	constexpr INT NATIVE_SetPhysics = 3970;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
@@ -123,9 +124,22 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 	PC->Link(Plain, 1);
 	if (Plain.IsError)
 		return false;
-	const FScriptDefault Default[] = {{"PlayerController", "InputClass", "Engine.PlayerInput"}};
-	if (!ApplyScriptDefaults(PC->GetOuter(), Default, 1))
+	// A player's controller plays for a player: it hears the sounds actors
+	// play.
+	const FScriptDefault Default[] = {{"PlayerController", "InputClass", "Engine.PlayerInput"}, {"PlayerController", "bCountsAsPlayer", "True"}};
+	if (!ApplyScriptDefaults(PC->GetOuter(), Default, 2))
 		return false;
+
+	// event PreBeginPlay() { AddController(); }: the controller joins the
+	// level's controller chain, through which played sounds reach it.
+	if (!FindObject<UFunction>(PC, "PreBeginPlay"))
+	{
+		UFunction* Join = MakeFunction(PC, "PreBeginPlay", FF_Event);
+		LinkFunction(Join);
+		FScriptAssembler Code;
+		Code.Native(NATIVE_AddController).EndParms();
+		Finish(Code, Join);
+	}
 
 	// event InitInputSystem()
 	// {

@@ -20,7 +20,10 @@ bool AddPlayerInputScript(UClass* PlayerController, UClass* PlayerInput);
 //   input object, "Engine.PlayerInput" unless the system ini's
 //   [Engine.PlayerController] names another), the event "InitInputSystem"
 //   that makes the input object of that class (of the engine's input class
-//   when the text names none) and "Possess" (Pawn NewPawn): the controller
-//   takes the pawn, which falls until it stands, and walks.
+//   when the text names none), "Possess" (Pawn NewPawn): the controller
+//   takes the pawn, which falls until it stands, and walks; and
+//   "PreBeginPlay", which puts the controller in the level's controller
+//   chain, as a player's (bCountsAsPlayer by default), so that the
+//   sounds actors play reach it.
 // False when a class lacks a member the script needs.
 bool AddPlayerStartScript(UClass* PlayerController, UClass* PlayerInput, UFunction* DynamicLoad);

@@ -30,6 +30,9 @@ public:
 		(void)Player;
 		return false;
 	}
+	// Whether the level records a demo: it has a demo-recording driver
+	// without a server connection.
+	virtual bool IsRecordingDemo(const ULevel* Level) const { return false; }
 	// Closes that connection's control channel.
 	virtual void CloseControlChannel(UObject* Connection) { (void)Connection; }
 	// Whether the net or demo driver has a server connection (it is a

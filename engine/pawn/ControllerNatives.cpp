@@ -7,6 +7,7 @@
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/ActorSoundPlay.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 
@@ -118,6 +119,13 @@ namespace
 		{"intAActorexecPlayerCanSeeMe", &execPlayerCanSeeMe, nullptr},
 		{"intAActorexecMakeNoise", &execMakeNoise, nullptr},
 		{"intAActorexecSetTickRateActor", &execSetTickRateActor, nullptr},
+		// The actor's play natives and the player's native hearing.
+		{"intAActorexecPlaySound", &execPlaySound, nullptr},
+		{"intAActorexecPlayOwnedSound", &execPlayOwnedSound, nullptr},
+		{"intAActorexecPlaySoundCue", &execPlaySoundCue, nullptr},
+		{"intAActorexecPlayOwnedSoundCue", &execPlayOwnedSoundCue, nullptr},
+		{"intAActorexecDemoPlaySound", &execDemoPlaySound, nullptr},
+		{"intAPlayerControllerexecClientHearSound", &APlayerController::execClientHearSound, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

@@ -31,9 +31,19 @@ public:
 	// while changed (the pawn class too for its owner); while a demo
 	// records, the rotation, the pawn again and an autonomous location.
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
-	// A sound an actor broadcast reaches this controller; the controllers'
-	// hearing of sounds comes later: nothing is done with it yet.
-	virtual void HearSound(const FSoundBroadcast& Sound) { (void)Sound; }
+	// A sound an actor plays is offered to this controller
+	// (ControllerSoundHearing.cpp): ValueA of the broadcast is its
+	// bAttenuate, ValueB its bLipSync. A controller with a pawn whose
+	// state takes "AIHearSound" and that passes the hearing test gets that
+	// event (maker, Id, sound, the pawn's location, the parameters,
+	// bAttenuate).
+	virtual void HearSound(const FSoundBroadcast& Sound);
+	// The hearing test: whether Hearer lies within 100 x Radius of the
+	// sound, which is at Maker or, for a weapon with an instigator, at the
+	// instigator.
+	UBOOL CanHearSound(const FVector& Hearer, AActor* Maker, FLOAT Radius);
+	// Where a sound of Maker is heard from (none: the origin).
+	static FVector SoundPosition(AActor* Maker);
 #define NATIVE_MEMBER_FILE "engine/pawn/ControllerMembers.inc"
 #include "core/object/NativeMemberDeclare.inc"
 	// The latent actions: the poll of each is registered under its number
@@ -526,6 +536,15 @@ public:
 	DECLARE_NATIVE(execLeaveVoiceChat)
 	DECLARE_NATIVE(execGetServerNetworkAddress)
 	DECLARE_NATIVE(execGetPlayerNetworkAddress)
+	// A sound reaches the player from its view target's place: one that
+	// fails the hearing test is dropped only when it attenuates; the rest
+	// go to "ClientHearSound" with volume and pitch scaled by 1000.
+	void HearSound(const FSoundBroadcast& Sound) override;
+	// ClientHearSound(Maker, Slot, Id, Sound, SoundLocation, Parameters,
+	// bAttenuate, bLipSync, SequenceNumber): a local player with sound
+	// plays it at the maker (none when it is going), by its sequence
+	// number; the place, parameters and bAttenuate are the sound engine's.
+	DECLARE_NATIVE(execClientHearSound)
 };
 
 // One axis of the player's view shake, after the caller has moved Offset

@@ -38,6 +38,8 @@
 #include "platform/GraphicsLib.h"
 #include "platform/InputRecording.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/RecordingAudio.h"
+#include "engine/actor/SoundSequences.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,7 +115,7 @@ namespace
 		// run for Frames frames of the recorded Input (as QOR_INPUT plays
 		// it; the clock is the test's, so that the frames' pauses take no
 		// time); answers the game engine it leaves.
-		UGameEngine* Run(EBuildConfig Config, const char* Map, const std::string& Input, INT Frames)
+		UGameEngine* Run(EBuildConfig Config, const char* Map, const std::string& Input, INT Frames, const char* Switch = nullptr)
 		{
 			BuildConfig = Config;
 			setenv("QOR_RUN_FRAMES", std::to_string(Frames).c_str(), 1);
@@ -121,9 +123,9 @@ namespace
 			EXPECT_TRUE(PlatformInputStartReplay(Input.c_str(), Why)) << Why;
 			PlatformSetManualClock(true, 1000000);
 			PlatformSetManualDelays(true);
-			const TCHAR* Args[] = {Config == BUILD_Online ? "qoron" : "qoroff", Map};
+			const TCHAR* Args[] = {Config == BUILD_Online ? "qoron" : "qoroff", Map, Switch};
 			testing::internal::CaptureStdout();
-			EXPECT_EQ(RunUserMain(2, Args, &LaunchMain), 0);
+			EXPECT_EQ(RunUserMain(Switch ? 3 : 2, Args, &LaunchMain), 0);
 			testing::internal::GetCapturedStdout();
 			PlatformSetManualDelays(false);
 			PlatformSetManualClock(false);
@@ -229,6 +231,37 @@ TEST_F(FSampleMissionPlayTest, EachSampleLevelsClockRuns)
 		TearDown();
 		SetUp();
 	}
+}
+
+// The mission's chime plays its sound once the level has run a quarter of
+// a second, through PlaySound. Without sound (-nosound) the script plays
+// it all the same and the level runs on; with an audio subsystem (one that
+// records, given to the engine after the run) the chime's script reaches
+// it through the local player's ClientHearSound, at the chime.
+TEST_F(FSampleMissionPlayTest, TheMissionsChimePlaysItsSoundOnceTheLevelRuns)
+{
+	constexpr INT Frames = 30;
+	const FSoundSequences Before = GSoundSequences;
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames, "-nosound");
+	ASSERT_NE(Engine, nullptr);
+	EXPECT_EQ(Engine->Audio, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	AActor* Chime = FindActor(Level, "Chime0");
+	ASSERT_NE(Chime, nullptr);
+	EXPECT_EQ(GSoundSequences.PlaySound, Before.PlaySound + 1) << "one play";
+	EXPECT_EQ(Chime->TimerInterval, 0.f) << "it played once";
+	EXPECT_NEAR(Level->GetLevelInfo()->TimeSeconds, Frames * PlayFrameSeconds, 2 * PlayFrameSeconds) << "the level ran on";
+
+	FRecordingAudioLink Link;
+	Link.Audio = NewRecordingAudio();
+	SetEngineAudioLink(&Link);
+	URecordingAudio::Calls.clear();
+	const INT Next = GSoundSequences.PlaySound;
+	Chime->SendEvent(FName(NAME_Timer), nullptr);
+	SetEngineAudioLink(nullptr);
+	const std::vector<std::string> Want = {"PlayHeardSound Chime0 ScriptChime 1 " + std::to_string(Next) + " 0 0"};
+	EXPECT_EQ(URecordingAudio::Calls, Want);
 }
 
 // The mission's crates have their class's collision and fall under the

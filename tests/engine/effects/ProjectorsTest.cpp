@@ -12,7 +12,9 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleMaterial.h"
 #include "engine/effects/Projectors.h"
+#include "core/files/FileManager.h"
 #include "engine/game_engine/Client.h"
+#include "engine/game_engine/EngineClasses.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
 #include "engine/level/TerrainCollision.h"
@@ -24,6 +26,7 @@
 #include "tests/engine/EngineScriptFixture.h"
 #include "tests/engine/ScriptRun.h"
 #include "tests/engine/level/physics/PhysicsProbe.h"
+#include "tests/support/PackageFixture.h"
 
 #include <cmath>
 #include <vector>
