@@ -115,6 +115,12 @@ void UDemoRecDriver::InitBase(const FURL& URL)
 	bDemoEnded = 0;
 }
 
+void UDemoRecDriver::Destroy()
+{
+	LowLevelDestroy();
+	UNetDriver::Destroy();
+}
+
 void UDemoRecDriver::LowLevelDestroy()
 {
 	if (FileAr)
@@ -307,13 +313,12 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT& DeltaSeconds)
 void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 {
 	UNetDriver::TickDispatch(DeltaSeconds);
+	// A stopped or ended demo reads nothing more.
+	if (!ServerConnection || (ServerConnection->State != USOCK_Pending && ServerConnection->State != USOCK_Open) || bDemoEnded)
+		return;
 	BYTE Buffer[DemoFile::PlaybackBufferBytes];
 	for (;;)
 	{
-		// A line of the file may have closed the connection (a missing
-		// package) or a command stopped the demo: nothing more is read.
-		if (!ServerConnection || (ServerConnection->State != USOCK_Pending && ServerConnection->State != USOCK_Open) || bDemoEnded)
-			return;
 		if (!FileAr || FileAr->IsError || FileAr->AtEnd())
 			break;
 		const INT Start = FileAr->Tell();
@@ -338,7 +343,12 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 				break;
 			ServerConnection->ProcessDatagram(Buffer, Count);
 		}
-		if (ServerConnection && ServerConnection->State == USOCK_Pending)
+		// What the packet said may have closed the connection (its
+		// control channel closed, a package missing): the demo ends
+		// there, the rest of the file unread.
+		if (!ServerConnection || ServerConnection->State == USOCK_Closed)
+			break;
+		if (ServerConnection->State == USOCK_Pending)
 		{
 			FrameNum = Frame;
 			return;

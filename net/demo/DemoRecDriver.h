@@ -81,6 +81,10 @@ public:
 	UDemoRecDriver() {}
 	static void StaticConstructor(UObject* Defaults);
 
+	// The file closes before the connection goes, so that a recording
+	// ends with its last frame (not with the closing of its channels,
+	// which would end the playback before the end of the file).
+	void Destroy() override;
 	void LowLevelDestroy() override;
 	FString GetNetworkNumber() override { return FString(); }
 	// Playback: a pending server connection on the file (1), or 0 with

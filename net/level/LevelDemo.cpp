@@ -13,6 +13,7 @@
 #include "net/demo/DemoPlayPendingLevel.h"
 #include "net/demo/DemoRecDriver.h"
 #include "net/level/LevelNet.h"
+#include "net/login/LevelLines.h"
 
 #include <cctype>
 #include <cstring>
@@ -81,20 +82,7 @@ namespace
 			Ar.Logf("You must specify a filename");
 			return;
 		}
-		// "name.dem" and "name" both play "name.dem": the extension, in any
-		// case, leaves the name and comes back on the URL's map.
-		std::string Upper(*Name);
-		for (char& c : Upper)
-			c = (char)toupper((unsigned char)c);
-		const size_t At = Upper.find(".DEM");
-		if (At != std::string::npos)
-		{
-			std::string Plain(*Name);
-			Plain.erase(At, 4);
-			Name = Plain.c_str();
-		}
-		FURL PlayURL(nullptr, *Name, TK_Absolute);
-		PlayURL.Map += ".dem";
+		const FURL PlayURL = DemoPlayURL(*Name);
 		UGameEngine* Engine = Cast<UGameEngine>(Level->Engine);
 		if (!Engine)
 			return;
@@ -116,6 +104,22 @@ namespace
 		Actor->Role = Actor->RemoteRole;
 		Actor->RemoteRole = Role;
 	}
+}
+
+FURL DemoPlayURL(const TCHAR* Name)
+{
+	// "name.dem" and "name" both play "name.dem": the extension, in any
+	// case, leaves the name and comes back on the URL's map.
+	std::string Text(Name ? Name : "");
+	std::string Upper = Text;
+	for (char& c : Upper)
+		c = (char)toupper((unsigned char)c);
+	const size_t At = Upper.find(".DEM");
+	if (At != std::string::npos)
+		Text.erase(At, 4);
+	FURL URL(nullptr, Text.c_str(), TK_Absolute);
+	URL.Map += ".dem";
+	return URL;
 }
 
 UBOOL ExecLevelDemoCommand(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar)
@@ -142,6 +146,10 @@ INT TickDemoRecording(ULevel* Level)
 	UDemoRecDriver* Driver = Cast<UDemoRecDriver>(Level->DemoRecDriver);
 	UNetConnection* Connection = Driver && Driver->ClientConnections.Num ? Driver->ClientConnections[0] : nullptr;
 	if (!Connection)
+		return 1;
+	// The recorded welcome comes first, as a network client's: the "USES"
+	// lines and "WELCOME" the player builds its package map from.
+	if (ServerTickPackageStage(Level, Connection))
 		return 1;
 	ALevelInfo* Info = Level->GetLevelInfo();
 	const bool ClientDemo = Info && Info->NetMode == ALevelInfo::NM_Client;

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "core/config/URL.h"
 
 class ULevel;
 class ULevelBase;
@@ -68,6 +69,9 @@ void RecreateAdhocSocket(ULevelBase* Level, FURL& URL);
 // and "DEMOPLAY name" (the engine's pending level becomes a demo's). 1 when
 // handled.
 UBOOL ExecLevelDemoCommand(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar);
+// The URL "DEMOPLAY" plays for a name: ".dem" (any case) taken out where
+// it stands, the rest parsed as a URL, ".dem" added to its map.
+FURL DemoPlayURL(const TCHAR* Name);
 // One recorded frame: every replicated actor goes through its channel on
 // the demo connection (a client demo swaps the roles for it, so it records
 // the actors as the server sent them). Always 1.
