@@ -10,7 +10,8 @@
 
 void DemoTest::SetUp()
 {
-	ASSERT_NE(StartNetProbeWorld(), nullptr);
+	ProbeClass = StartNetProbeWorld();
+	ASSERT_NE(ProbeClass, nullptr);
 	ULoginTestEngine::GetClassObject();
 	Ini = std::make_unique<FLoginTestIni>();
 	GlobalConfigCache->SetString("Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver", CoreStartupState.SystemIniName);

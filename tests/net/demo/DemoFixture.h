@@ -25,6 +25,8 @@ class DemoTest : public ::testing::Test
 protected:
 	std::unique_ptr<FLoginTestIni> Ini;
 	ULoginTestEngine* Engine = nullptr;
+	// The world's replicated probe actor class.
+	UClass* ProbeClass = nullptr;
 	FTestNetNotify RecorderNotify;
 
 	void SetUp() override;
