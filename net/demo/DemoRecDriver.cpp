@@ -8,6 +8,7 @@
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/SaveFileNames.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
@@ -49,6 +50,13 @@ namespace
 		} Parms = {Text, FName()};
 		CallEventWith(Actor, FName("ClientMessage", FNAME_Add), &Parms, sizeof(Parms));
 	}
+}
+
+FString DemoFilePath(const FString& Name)
+{
+	if (strchr(*Name, ':'))
+		return Name;
+	return SaveFolderPrefix() + Name;
 }
 
 void WriteDemoRecord(FArchive& Ar, FLOAT DeltaTime, INT Frame, const void* Data, INT Count)
@@ -147,7 +155,9 @@ UBOOL UDemoRecDriver::InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FSt
 	Connection->CurrentNetSpeed = DemoNetSpeed;
 	Connection->State = USOCK_Open;
 	Connection->InitOut();
-	FileAr = GlobalFileManager ? GlobalFileManager->CreateFileWriter(*DemoFilename) : nullptr;
+	if (GlobalFileManager && !strchr(*DemoFilename, ':'))
+		MakeSaveFolder(GlobalFileManager);
+	FileAr = GlobalFileManager ? GlobalFileManager->CreateFileWriter(*DemoFilePath(DemoFilename)) : nullptr;
 	ClientConnections.AddItem(Connection);
 	if (!FileAr)
 	{
@@ -226,7 +236,7 @@ UBOOL UDemoRecDriver::InitConnect(FLevelNetNotify* InNotify, const FURL& Connect
 		Error = FString::Printf("Demo file name longer than %i characters", DemoFile::MaxFileNameChars);
 		return 0;
 	}
-	FileAr = GlobalFileManager ? GlobalFileManager->CreateFileReader(*DemoFilename) : nullptr;
+	FileAr = GlobalFileManager ? GlobalFileManager->CreateFileReader(*DemoFilePath(DemoFilename)) : nullptr;
 	if (!FileAr)
 	{
 		Error = FString::Printf("Couldn't open demo file %s for reading", *DemoFilename);

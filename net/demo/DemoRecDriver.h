@@ -121,5 +121,9 @@ private:
 	bool ReadWord(void* Out);
 };
 
+// Where a demo of that name lies: a name with a device ("ms0:...") as it
+// stands, any other in the save folder (the disc takes no files).
+FString DemoFilePath(const FString& Name);
+
 // Appends one record to a demo file.
 void WriteDemoRecord(FArchive& Ar, FLOAT DeltaTime, INT Frame, const void* Data, INT Count);

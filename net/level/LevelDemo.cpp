@@ -39,7 +39,7 @@ namespace
 		for (INT i = 1; i <= MaxDemoNumber; i++)
 		{
 			const FString Name = FString::Printf("demo%04d.dem", i);
-			if (!GlobalFileManager || GlobalFileManager->FileSize(*Name) < 0)
+			if (!GlobalFileManager || GlobalFileManager->FileSize(*DemoFilePath(Name)) < 0)
 				return Name;
 		}
 		return FString::Printf("demo%04d.dem", 1);

@@ -1,5 +1,6 @@
 #include "tests/net/demo/DemoFixture.h"
 #include "core/config/ConfigCache.h"
+#include "core/files/DevicePaths.h"
 #include "core/object/CoreStartup.h"
 #include "engine/level/NetDriverLink.h"
 #include "net/level/LevelNet.h"
@@ -13,6 +14,9 @@ void DemoTest::SetUp()
 	ProbeClass = StartNetProbeWorld();
 	ASSERT_NE(ProbeClass, nullptr);
 	ULoginTestEngine::GetClassObject();
+	// Demos lie in the save folder: the host's top folder here.
+	SavedDataRoot = GetDataRoot();
+	SetDataRoot(DATA_ROOT_Host);
 	Ini = std::make_unique<FLoginTestIni>();
 	GlobalConfigCache->SetString("Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver", CoreStartupState.SystemIniName);
 	Engine = (ULoginTestEngine*)UObject::ConstructObject(ULoginTestEngine::GetClassObject(), UObject::GetTransientPackage(), FName());
@@ -23,6 +27,7 @@ void DemoTest::TearDown()
 {
 	Ini.reset();
 	StopNetProbeWorld();
+	SetDataRoot(SavedDataRoot);
 }
 
 void DemoTest::Record(const char* File, const std::vector<FDemoFrame>& Frames)

@@ -28,6 +28,7 @@ protected:
 	// The world's replicated probe actor class.
 	UClass* ProbeClass = nullptr;
 	FTestNetNotify RecorderNotify;
+	INT SavedDataRoot = 0;
 
 	void SetUp() override;
 	void TearDown() override;
