@@ -290,7 +290,10 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 	if (!NetDriverLink->IsReadyToJoin(PendingLevel))
 		return;
 
-	MapLoadPhase = MAPLOAD_JoinedClient;
+	// A network join plays on the copy of the map this boot pass loaded; a
+	// demo (a pending level with only a demo driver) loads its map afresh.
+	const INT PhaseBefore = MapLoadPhase;
+	MapLoadPhase = PendingLevel->NetDriver || !PendingLevel->DemoRecDriver ? MAPLOAD_JoinedClient : PhaseBefore;
 	PollSystemCallbacks();
 	PlatformPowerLock();
 	const FURL PendingURL = PendingLevel->URL;
@@ -298,7 +301,8 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 	LoadMap(PendingURL, PendingLevel, nullptr, Error);
 	PlatformPowerUnlock();
 	PollSystemCallbacks();
-	MapLoadPhase = MapLoadJoinDone;
+	if (MapLoadPhase == MAPLOAD_JoinedClient)
+		MapLoadPhase = MapLoadJoinDone;
 
 	// A map that starts listening lets the pending level go itself.
 	ULevelBase* Pending = PendingLevel;

@@ -169,7 +169,11 @@ void UDemoPlayPendingLevel::ReceivedWelcome(UObject* ConnectionObject, const TCH
 	FString Level;
 	if (ParseString(Rest, "LEVEL=", Level) && LoginLines::IsPlainPackageName(*Level))
 		URL.Map = Level;
+	// The welcome is the end of the login: from here the driver plays
+	// each recorded frame whole.
 	if (UDemoRecDriver* Driver = GetDriver())
 		Driver->ElapsedTime = 0.f;
+	if (Connection->State == USOCK_Pending)
+		Connection->State = USOCK_Open;
 	Welcomed = 1;
 }
