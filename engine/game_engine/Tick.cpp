@@ -290,10 +290,7 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 	if (!NetDriverLink->IsReadyToJoin(PendingLevel))
 		return;
 
-	// A network join plays on the copy of the map this boot pass loaded; a
-	// demo (a pending level with only a demo driver) loads its map afresh.
-	const INT PhaseBefore = MapLoadPhase;
-	MapLoadPhase = PendingLevel->NetDriver || !PendingLevel->DemoRecDriver ? MAPLOAD_JoinedClient : PhaseBefore;
+	MapLoadPhase = MAPLOAD_JoinedClient;
 	PollSystemCallbacks();
 	PlatformPowerLock();
 	const FURL PendingURL = PendingLevel->URL;
@@ -301,8 +298,7 @@ void UGameEngine::TickPendingLevel(FLOAT DeltaSeconds)
 	LoadMap(PendingURL, PendingLevel, nullptr, Error);
 	PlatformPowerUnlock();
 	PollSystemCallbacks();
-	if (MapLoadPhase == MAPLOAD_JoinedClient)
-		MapLoadPhase = MapLoadJoinDone;
+	MapLoadPhase = MapLoadJoinDone;
 
 	// A map that starts listening lets the pending level go itself.
 	ULevelBase* Pending = PendingLevel;
