@@ -4,6 +4,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/containers/TextParse.h"
 #include "core/files/FileManager.h"
+#include "core/object/CoreStartup.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/Viewport.h"
@@ -55,7 +56,12 @@ namespace
 			DemoURL.Map = NextDemoName();
 		if (!EndsWithDem(DemoURL.Map))
 			DemoURL.Map += ".dem";
-		UClass* Class = UObject::LoadClassByName(UDemoRecDriver::GetClassObject(), nullptr, "ini:Engine.Engine.DemoRecordingDevice", nullptr, 1);
+		// Without a demo device in the ini there are no demos: the command
+		// says so instead of stopping in the class load.
+		TCHAR DeviceName[256];
+		UClass* Class = ReadObjectNameConfig("System", "Engine.Engine", "DemoRecordingDevice", DeviceName, (INT)sizeof(DeviceName))
+			? UObject::LoadClassByName(UDemoRecDriver::GetClassObject(), nullptr, "ini:Engine.Engine.DemoRecordingDevice", nullptr, 1)
+			: nullptr;
 		UDemoRecDriver* Driver = Class ? Cast<UDemoRecDriver>(UObject::ConstructObject(Class, UObject::GetTransientPackage(), FName())) : nullptr;
 		FString Error;
 		if (!Driver)
