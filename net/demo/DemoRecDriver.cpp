@@ -39,6 +39,21 @@ namespace
 		return Info ? Info->NetMode : ALevelInfo::NM_Standalone;
 	}
 
+	// The frame waits on the seconds clock until Target: a sleep of what
+	// is left, a few times over (a sleep may end early). The clock of a
+	// recorded-input run moves with the sleeps themselves.
+	constexpr INT PacingSleeps = 4;
+	void PaceTo(FLOAT Target)
+	{
+		for (INT i = 0; i < PacingSleeps; i++)
+		{
+			const FLOAT Left = Target - GetSeconds();
+			if (!(Left > 0.f))
+				return;
+			SleepSeconds(Left);
+		}
+	}
+
 	void SendClientMessage(UObject* Actor, const FString& Text)
 	{
 		if (!Actor)
@@ -293,8 +308,7 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT& DeltaSeconds)
 				if (RecordDelta > DemoFile::MaxFrameDelta)
 					RecordDelta = DemoFile::MaxFrameDelta;
 				if (!bTimeDemo)
-					while (GetSeconds() < LastFrameTime + RecordDelta)
-						;
+					PaceTo(LastFrameTime + RecordDelta);
 				DeltaSeconds = RecordDelta;
 			}
 			else if (!FileAr->IsError)

@@ -4,7 +4,9 @@
 // runs a pending level.
 #include "core/base/CoreGlobals.h"
 #include "core/base/OutputDevice.h"
+#include "core/base/PlatformTime.h"
 #include "engine/level/NetDriverLink.h"
+#include "platform/Clock.h"
 #include "tests/net/demo/DemoFixture.h"
 
 #include <cmath>
@@ -212,6 +214,36 @@ TEST_F(DemoPlaybackTest, TheRecordedDeltaIsHeldToOneSecond)
 		EXPECT_FALSE(Driver()->UpdateDemoTime(Delta));
 		EXPECT_FLOAT_EQ(Delta, Case.Played) << Case.Recorded;
 		EXPECT_EQ(Driver()->FileAr->Tell(), 0);
+		UObject::DeleteObject(Pending);
+		Pending = nullptr;
+	}
+}
+
+// Without "timedemo" the frame waits on the seconds clock for the recorded
+// delta after the last frame's end, and no longer than a second for a
+// damaged one. (The test's clock moves only with the waits.)
+TEST_F(DemoPlaybackTest, PlaybackWaitsTheRecordedDeltaAtMostASecond)
+{
+	const struct
+	{
+		FLOAT Recorded;
+		uint64_t WaitedMicros;
+	} Cases[] = {{0.04f, 40000}, {5000.f, 1000000}, {-3.f, 0}};
+	for (const auto& Case : Cases)
+	{
+		PlatformSetManualClock(true, 5000000);
+		PlatformSetManualDelays(true);
+		SetFileBytes("wait.dem", DemoRecordBytes(Case.Recorded, 1, 0) + DemoRecordBytes(Case.Recorded, 2, 0));
+		Start("wait.dem");
+		Connection()->State = USOCK_Open;
+		const FLOAT Before = GetSeconds();
+		Driver()->LastFrameTime = Before;
+		FLOAT Delta = 0.02f;
+		Driver()->UpdateDemoTime(Delta);
+		const FLOAT Waited = GetSeconds() - Before;
+		PlatformSetManualDelays(false);
+		PlatformSetManualClock(false);
+		EXPECT_NEAR(Waited, Case.WaitedMicros / 1e6f, 2e-3f) << Case.Recorded;
 		UObject::DeleteObject(Pending);
 		Pending = nullptr;
 	}
