@@ -9,6 +9,7 @@
 #include "launch/client/PSPViewport.h"
 #include "net/NetClasses.h"
 #include "net/adhoc/IpDrvClasses.h"
+#include "net/demo/DemoRecSpectator.h"
 #include "net/service/GameServiceRef.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "sound/audio/TumsaAudioSubsystem.h"
@@ -17,16 +18,17 @@ namespace
 {
 	// The engine library's classes, each with its member list, their
 	// numbered natives and the engine's links, then the "Engine" classes
-	// the front end holds (the profile and save-game manager); and their
+	// the front end holds (the profile and save-game manager) and the demo
+	// spectator, which both builds keep; and their
 	// natives by name.
 	UClass* RegisterEngineLibraryClasses()
 	{
 		RegisterEngineClasses();
 		return nullptr;
 	}
-	const FClassAccessor EngineClassParts[] = {&RegisterEngineLibraryClasses, &RegisterLoadSaveManager};
+	const FClassAccessor EngineClassParts[] = {&RegisterEngineLibraryClasses, &RegisterLoadSaveManager, &RegisterDemoRecSpectator};
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
-	const FNativePackage EngineNativePackage = {EngineClassParts, 2, EngineNativeFinders, 1};
+	const FNativePackage EngineNativePackage = {EngineClassParts, 3, EngineNativeFinders, 1};
 	// The online build's own "Engine" classes (the server commandlet and
 	// the network classes); no natives.
 	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject, &RegisterNetClasses};

@@ -5,6 +5,8 @@
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
+#include "net/demo/DemoPlayPendingLevel.h"
+#include "net/demo/DemoRecDriver.h"
 #include "net/download/Download.h"
 #include "net/login/NetPendingLevel.h"
 #include "net/package_map/PackageMapLevel.h"
@@ -21,6 +23,9 @@ UClass* RegisterNetClasses()
 	UPackageMapSrv::GetClassObject();
 	UDownload::GetClassObject();
 	UNetPendingLevel::GetClassObject();
+	UDemoRecConnection::GetClassObject();
+	UDemoRecDriver::GetClassObject();
+	UDemoPlayPendingLevel::GetClassObject();
 	SetNetDriverLink(GetNetworkLink());
 	return nullptr;
 }

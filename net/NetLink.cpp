@@ -4,6 +4,8 @@
 #include "net/channel/ControlChannel.h"
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
+#include "net/demo/DemoPlayPendingLevel.h"
+#include "net/demo/DemoRecDriver.h"
 #include "net/driver/NetDriver.h"
 #include "net/login/LevelLines.h"
 #include "net/login/NetPendingLevel.h"
@@ -177,6 +179,26 @@ namespace
 			bClient = C->Connection && C->Connection->IsClientConnection();
 			return true;
 		}
+		bool UpdateDemoTime(UObject* Driver, FLOAT& DeltaSeconds) override
+		{
+			UDemoRecDriver* D = Cast<UDemoRecDriver>(Driver);
+			return D && D->UpdateDemoTime(DeltaSeconds);
+		}
+		void DemoRecordStep(ULevel* Level) override
+		{
+			if (Level)
+				TickDemoRecording(Level);
+		}
+		void DemoPlaybackStep(ULevel* Level) override
+		{
+			if (Level)
+				::DemoPlaybackStep(Level);
+		}
+		bool IsRecordingDemo(const ULevel* Level) const override
+		{
+			UDemoRecDriver* D = Level ? Cast<UDemoRecDriver>(Level->DemoRecDriver) : nullptr;
+			return D && !D->ServerConnection;
+		}
 		void ReopenLevelNetSocket(ULevelBase* Level, const FURL& URL) override
 		{
 			FURL Copy = URL;
@@ -204,9 +226,13 @@ namespace
 		{
 			if (UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel))
 				Pending->Tick(DeltaSeconds);
+			else if (UDemoPlayPendingLevel* Demo = Cast<UDemoPlayPendingLevel>(PendingLevel))
+				Demo->Tick(DeltaSeconds);
 		}
 		bool IsReadyToJoin(ULevelBase* PendingLevel) override
 		{
+			if (UDemoPlayPendingLevel* Demo = Cast<UDemoPlayPendingLevel>(PendingLevel))
+				return Demo->IsReadyToJoin();
 			UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel);
 			return Pending && Pending->IsReadyToJoin();
 		}
@@ -214,6 +240,8 @@ namespace
 		{
 			if (UNetPendingLevel* Pending = Cast<UNetPendingLevel>(PendingLevel))
 				Pending->SendJoin();
+			else if (UDemoPlayPendingLevel* Demo = Cast<UDemoPlayPendingLevel>(PendingLevel))
+				Demo->SendJoin();
 		}
 		bool SkipPendingFile(ULevelBase* PendingLevel) override
 		{

@@ -253,6 +253,15 @@ namespace
 				{"MaxConnPerIPPerMinute", "5"}};
 			for (const auto& D : Driver)
 				AddIniValue(*Cache, System, "IpDrv.TcpNetDriver", D[0], D[1]);
+			// Demos: the driver that records and plays them, its tick rate
+			// and timeouts (a file never times out), and the spectator a
+			// recording server or single-player game spawns.
+			AddIniValue(*Cache, System, "Engine.Engine", "DemoRecordingDevice", "Engine.DemoRecDriver");
+			const TCHAR* Demo[][2] = {{"DemoSpectatorClass", "Engine.DemoRecSpectator"}, {"NetServerMaxTickRate", "30"},
+				{"ConnectionTimeout", "1000000.0"}, {"InitialConnectTimeout", "1000000.0"}, {"RelevantTimeout", "5.0"},
+				{"SpawnPrioritySeconds", "1.0"}, {"MaxClientRate", "1000000"}};
+			for (const auto& D : Demo)
+				AddIniValue(*Cache, System, "Engine.DemoRecDriver", D[0], D[1]);
 			// Sound: the engine makes the ini's audio device.
 			AddIniValue(*Cache, System, "Engine.GameEngine", "SoundAllowed", "True");
 			// The class of each player's input object.

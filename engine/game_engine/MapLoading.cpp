@@ -357,8 +357,9 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FS
 	const INT SavedHubDepth = OldInfo ? OldInfo->HubDepth : 0;
 
 	UPackageMap* PackageMap = nullptr;
+	// A join's packages are its server's; a demo's, those the file named.
 	if (Pending && Online)
-		PackageMap = NetDriverLink->GetConnectionPackageMap(NetDriverLink->GetServerConnection(Pending->NetDriver));
+		PackageMap = NetDriverLink->GetConnectionPackageMap(NetDriverLink->GetServerConnection(Pending->NetDriver ? Pending->NetDriver : Pending->DemoRecDriver));
 	UObject* MapParent = nullptr;
 	if (!VerifyMapPackage(URL, PackageMap, MapParent, Error))
 	{

@@ -188,6 +188,20 @@ void ULevel::ServerNetStep(FLOAT DeltaSeconds)
 		NetDriverLink->ServerNetStep(this);
 }
 
+void ULevel::DemoRecordStep(FLOAT DeltaSeconds)
+{
+	(void)DeltaSeconds;
+	if (!IsOfflineBuild())
+		NetDriverLink->DemoRecordStep(this);
+}
+
+void ULevel::DemoPlaybackStep(FLOAT DeltaSeconds)
+{
+	(void)DeltaSeconds;
+	if (!IsOfflineBuild())
+		NetDriverLink->DemoPlaybackStep(this);
+}
+
 UBOOL ULevel::Exec(const TCHAR* Cmd, FOutputDevice& Ar)
 {
 	if (!IsOfflineBuild() && NetDriverLink->ExecLevelCommand(this, Cmd, Ar))

@@ -248,9 +248,10 @@ public:
 	// Stores the new detail mode in the level info, tells the game info
 	// ("DetailChange") and makes every actor recompute its detail.
 	virtual void DetailChange(BYTE NewDetailMode);
-	// Online.
-	virtual void DemoRecordStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
-	virtual void DemoPlaybackStep(FLOAT DeltaSeconds) { (void)DeltaSeconds; }
+	// Online: a recorded frame's pass over the actors, and playback's step
+	// after the demo driver's dispatch (networking's, through the link).
+	virtual void DemoRecordStep(FLOAT DeltaSeconds);
+	virtual void DemoPlaybackStep(FLOAT DeltaSeconds);
 	// Fills the level info's date and time from the system clock.
 	virtual void StoreDateAndTime(ALevelInfo* Info);
 	virtual UBOOL IsPaused() { return IsPausedByPauser() || IsPausedByOracle(); }

@@ -226,10 +226,18 @@ void ULevel::Tick(INT TickType, FLOAT DeltaSeconds)
 	FMemMark ScratchMark(GetScratchMem());
 	BeforeScriptCall();
 	InTick = 1;
-	// Online: the net driver hands out what it received; a client then
-	// checks its server connection. (The demo driver's half comes with
-	// demos.)
+	// Online: the demo driver's frame clock (playback replaces the step
+	// with the recorded one) and what it read; then the net driver hands
+	// out what it received, and a client checks its server connection.
 	const bool Online = !IsOfflineBuild();
+	bool RecordDemoFrame = false;
+	if (Online && DemoRecDriver)
+	{
+		RecordDemoFrame = NetDriverLink->UpdateDemoTime(DemoRecDriver, DeltaSeconds);
+		NetDriverLink->TickDispatch(DemoRecDriver, DeltaSeconds);
+		if (DemoRecDriver && NetDriverLink->HasServerConnection(DemoRecDriver))
+			DemoPlaybackStep(DeltaSeconds);
+	}
 	if (Online && NetDriver)
 	{
 		NetDriverLink->TickDispatch(NetDriver, DeltaSeconds);
@@ -274,6 +282,14 @@ void ULevel::Tick(INT TickType, FLOAT DeltaSeconds)
 			ServerNetStep(DeltaSeconds);
 		if (NetDriver)
 			NetDriverLink->TickFlush(NetDriver);
+	}
+	// Online: a recording demo records this frame when its clock says so.
+	if (Online && DemoRecDriver)
+	{
+		if (RecordDemoFrame && !NetDriverLink->HasServerConnection(DemoRecDriver))
+			DemoRecordStep(DeltaSeconds);
+		if (DemoRecDriver)
+			NetDriverLink->TickFlush(DemoRecDriver);
 	}
 
 	TickParity ^= 1;

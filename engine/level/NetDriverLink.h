@@ -308,6 +308,22 @@ public:
 	// off, a timed-out server, a lost ad hoc link): the connection-failure
 	// page opens once.
 	virtual void CheckConnectionFailures(ULevel* Level) { (void)Level; }
+	// Demos (the level tick's demo halves): the demo driver's frame clock
+	// (a player's: the recorded delta replaces DeltaSeconds; a recorder's:
+	// true when this frame is recorded), the recording pass over the
+	// level's actors, and playback's step after the driver's dispatch (a
+	// demo that ended leaves for the entry level).
+	virtual bool UpdateDemoTime(UObject* Driver, FLOAT& DeltaSeconds)
+	{
+		(void)Driver;
+		(void)DeltaSeconds;
+		return false;
+	}
+	virtual void DemoRecordStep(ULevel* Level) { (void)Level; }
+	virtual void DemoPlaybackStep(ULevel* Level) { (void)Level; }
+	// Whether the level records a demo (its demo driver has no server
+	// connection).
+	virtual bool IsRecordingDemo(const ULevel* Level) const { return false; }
 	// A channel's type (CHANNEL_*), its index and whether its connection's
 	// driver is a client's; false for an object that is no channel.
 	virtual bool DescribeChannel(UObject* Channel, INT& Type, INT& Index, bool& bClient)

@@ -170,5 +170,5 @@ UBOOL ExecLevelNetCommand(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar)
 		JoinSplitPlayer(Level, Str);
 		return 1;
 	}
-	return 0;
+	return ExecLevelDemoCommand(Level, Cmd, Ar);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/Types.h"
+#include "core/config/URL.h"
 
 class ULevel;
 class ULevelBase;
@@ -61,3 +62,20 @@ FString FormatNetAddress(const BYTE Address[6], _WORD NetworkOrderPort, bool bWi
 // client's socket and its server connection's address), as sockets do not
 // survive in an image. Nothing happens when the socket cannot be made.
 void RecreateAdhocSocket(ULevelBase* Level, FURL& URL);
+
+// Demos (net/level/LevelDemo.cpp). The demo driver's own commands first,
+// then "DEMOREC [name]" (a demo driver listens on the level and records to
+// name, ".dem" added when missing, or to the first free "demo%04d.dem")
+// and "DEMOPLAY name" (the engine's pending level becomes a demo's). 1 when
+// handled.
+UBOOL ExecLevelDemoCommand(ULevel* Level, const TCHAR* Cmd, FOutputDevice& Ar);
+// The URL "DEMOPLAY" plays for a name: ".dem" (any case) taken out where
+// it stands, the rest parsed as a URL, ".dem" added to its map.
+FURL DemoPlayURL(const TCHAR* Name);
+// One recorded frame: every replicated actor goes through its channel on
+// the demo connection (a client demo swaps the roles for it, so it records
+// the actors as the server sent them). Always 1.
+INT TickDemoRecording(ULevel* Level);
+// Playback's step: a demo whose connection closed leaves for the entry
+// level ("?entry").
+void DemoPlaybackStep(ULevel* Level);

@@ -144,7 +144,11 @@ TEST_F(ListeningLevelTest, TheLevelsCommandsGoToTheDriverFirstAndToggleTheLineCh
 		EXPECT_EQ(Level->*T.Flag, 0);
 	}
 	EXPECT_FALSE(Level->Exec("SHOWLINECHECKS", Out));
-	EXPECT_FALSE(Level->Exec("DEMOREC", Out)) << "demos are not recorded yet";
+	// Without a demo device in the ini, "DEMOREC" is answered and records
+	// nothing.
+	EXPECT_TRUE(Level->Exec("DEMOREC", Out));
+	EXPECT_EQ(Level->DemoRecDriver, nullptr);
+	EXPECT_NE(std::string(*Out).find("Demo recording failed: no demo recording device"), std::string::npos) << *Out;
 }
 
 TEST(MatchmakingSubsystemTest, IsAnAbstractConfiguredSubsystemThatNothingMakes)

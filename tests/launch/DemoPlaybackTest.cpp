@@ -1,0 +1,178 @@
+// A demo of the sample mission, recorded and played back as the online
+// executable runs them: the module boots the mission, "DEMOREC" records
+// 300 frames of it to the memory stick and "STOPDEMO" ends the file; a
+// new boot pass on the menu map (the stick's files kept) then "DEMOPLAY"s
+// it, and the demo's pending level reads the recorded welcome: the
+// recorder's packages, the mission's map first, every one present.
+#include "tests/launch/LaunchFixture.h"
+#include "launch/EngineStart.h"
+#include "launch/ModuleEntry.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
+#include "engine/level/PendingLevel.h"
+#include "engine/level/NetDriverLink.h"
+#include "net/demo/DemoPlayPendingLevel.h"
+#include "net/demo/DemoRecDriver.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/GraphicsLib.h"
+#include "platform/InputRecording.h"
+#include "tests/support/EngineFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+	constexpr FLOAT FrameSeconds = 1.f / 60.f;
+	constexpr INT RecordedFrames = 300;
+
+	// The console's lines.
+	class FDemoTestConsole : public FFeedbackContext
+	{
+	public:
+		UBOOL YesNo(const TCHAR* Question) override
+		{
+			(void)Question;
+			return 0;
+		}
+		std::vector<std::string> Lines;
+		void Serialize(const TCHAR* Text, EName Event) override
+		{
+			(void)Event;
+			Lines.push_back(Text);
+		}
+		std::string Last() const { return Lines.empty() ? std::string() : Lines.back(); }
+	};
+
+	class FDemoPlaybackTest : public FLaunchTest
+	{
+	protected:
+		std::string IdleInput;
+		void SetUp() override
+		{
+			FLaunchTest::SetUp();
+			PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
+			IdleInput = (std::filesystem::temp_directory_path() / ("qor-demo-idle-" + std::to_string(getpid()) + ".input")).string();
+		}
+		void TearDown() override
+		{
+			unsetenv("QOR_RUN_FRAMES");
+			std::remove(IdleInput.c_str());
+			PlatformSetManualClock(false);
+			SetGameEngineLink(nullptr);
+			ForgetEngineMemory();
+			StartEngineMemory();
+			PlatformDisplayReset();
+			PlatformGfxInit();
+			FLaunchTest::TearDown();
+		}
+		// The online module booted on Map for one idle frame; the engine it
+		// leaves.
+		UGameEngine* Boot(const char* Map)
+		{
+			{
+				std::ofstream Out(IdleInput, std::ios::trunc);
+				Out << "qor-input 1\n0 0.0166666675 0x00000000 0 128 128\n";
+			}
+			BuildConfig = BUILD_Online;
+			setenv("QOR_RUN_FRAMES", "1", 1);
+			std::string Why;
+			EXPECT_TRUE(PlatformInputStartReplay(IdleInput.c_str(), Why)) << Why;
+			PlatformSetManualClock(true, 1000000);
+			PlatformSetManualDelays(true);
+			const TCHAR* Args[] = {"qoron", Map};
+			testing::internal::CaptureStdout();
+			EXPECT_EQ(RunUserMain(2, Args, &LaunchMain), 0);
+			testing::internal::GetCapturedStdout();
+			PlatformSetManualDelays(false);
+			PlatformInputStop();
+			return GameEngineObject;
+		}
+		// One frame of the engine's tick, on the test's clock.
+		static void Frame(UGameEngine* Engine)
+		{
+			PlatformAdvanceManualClock(16667);
+			Engine->Tick(FrameSeconds);
+		}
+	};
+}
+
+TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
+{
+	UGameEngine* Engine = Boot("M01_BEACH.jexmap");
+	ASSERT_NE(Engine, nullptr);
+	ASSERT_NE(Engine->CurrentLevel, nullptr);
+	ULevel* Recorded = Engine->CurrentLevel;
+	FDemoTestConsole Console;
+	ASSERT_TRUE(Recorded->Exec("DEMOREC beach", Console));
+	ASSERT_EQ(Console.Last(), "Demo recording started to beach.dem");
+	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Recorded->DemoRecDriver);
+	ASSERT_NE(Recorder, nullptr);
+	std::vector<std::string> RecordedPackages;
+	for (const FPackageInfo& Info : Recorder->MasterMap->List)
+		RecordedPackages.push_back(Info.Parent ? Info.Parent->GetName() : "");
+	ASSERT_FALSE(RecordedPackages.empty());
+
+	// At 60 frames a second the recorder takes every second one (its tick
+	// rate is 30).
+	for (INT i = 0; i < RecordedFrames; i++)
+		Frame(Engine);
+	EXPECT_NEAR(Recorder->FrameNum, RecordedFrames / 2, 2);
+	ASSERT_TRUE(Recorded->Exec("STOPDEMO", Console));
+	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
+
+	// A new boot pass on the menu map, with the memory stick's files kept:
+	// the demo's map then loads from its file, as in a fresh process.
+	std::vector<std::pair<std::filesystem::path, std::string>> Stick;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(MsDir))
+		if (Entry.is_regular_file())
+		{
+			std::ifstream In(Entry.path(), std::ios::binary);
+			Stick.emplace_back(std::filesystem::relative(Entry.path(), MsDir), std::string(std::istreambuf_iterator<char>(In), {}));
+		}
+	TearDown();
+	SetUp();
+	for (const auto& [Path, Bytes] : Stick)
+	{
+		std::filesystem::create_directories((std::filesystem::path(MsDir) / Path).parent_path());
+		std::ofstream Out(std::filesystem::path(MsDir) / Path, std::ios::binary);
+		Out << Bytes;
+	}
+	Engine = Boot("Menumap0.jexmap");
+	ASSERT_NE(Engine, nullptr);
+	Recorded = Engine->CurrentLevel;
+	ASSERT_NE(Recorded, nullptr);
+	ASSERT_TRUE(Recorded->Exec("DEMOPLAY beach?timedemo", Console));
+	UDemoPlayPendingLevel* Pending = Cast<UDemoPlayPendingLevel>(Engine->PendingLevel);
+	ASSERT_NE(Pending, nullptr) << Console.Last();
+	UDemoRecDriver* Player = Pending->GetDriver();
+	ASSERT_NE(Player, nullptr);
+	EXPECT_TRUE(Player->bTimeDemo);
+	// The pending level plays a record a frame until the recorded welcome,
+	// which names the recorded packages, the map first.
+	for (INT i = 0; i < 50 && !Pending->Welcomed; i++)
+		NetDriverLink->TickPendingLevel(Pending, FrameSeconds);
+	ASSERT_TRUE(Pending->Welcomed) << *Pending->ErrorText;
+	EXPECT_TRUE(Pending->ErrorText.IsEmpty());
+	EXPECT_EQ(Pending->MissingPackageWarnings, 0);
+	EXPECT_EQ(std::string(*Pending->URL.Map), "M01_BEACH");
+	UPackageMap* Map = Player->ServerConnection->PackageMap;
+	ASSERT_NE(Map, nullptr);
+	std::vector<std::string> Played;
+	for (const FPackageInfo& Info : Map->List)
+		Played.push_back(Info.Parent ? Info.Parent->GetName() : "");
+	EXPECT_EQ(Played, RecordedPackages);
+	EXPECT_EQ(Played.front(), "M01_BEACH");
+	EXPECT_TRUE(NetDriverLink->IsReadyToJoin(Pending));
+}
