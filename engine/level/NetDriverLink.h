@@ -32,7 +32,11 @@ public:
 	}
 	// Whether the level records a demo: it has a demo-recording driver
 	// without a server connection.
-	virtual bool IsRecordingDemo(const ULevel* Level) const { return false; }
+	virtual bool IsRecordingDemo(const ULevel* Level) const
+	{
+		(void)Level;
+		return false;
+	}
 	// Closes that connection's control channel.
 	virtual void CloseControlChannel(UObject* Connection) { (void)Connection; }
 	// Whether the net or demo driver has a server connection (it is a
@@ -321,9 +325,6 @@ public:
 	}
 	virtual void DemoRecordStep(ULevel* Level) { (void)Level; }
 	virtual void DemoPlaybackStep(ULevel* Level) { (void)Level; }
-	// Whether the level records a demo (its demo driver has no server
-	// connection).
-	virtual bool IsRecordingDemo(const ULevel* Level) const { return false; }
 	// A channel's type (CHANNEL_*), its index and whether its connection's
 	// driver is a client's; false for an object that is no channel.
 	virtual bool DescribeChannel(UObject* Channel, INT& Type, INT& Index, bool& bClient)
