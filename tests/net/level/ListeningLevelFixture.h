@@ -5,6 +5,7 @@
 // opens a client connection on the level's driver. Each test names its own
 // instance, so that tests on loopback run side by side.
 #include "core/config/ConfigCache.h"
+#include "core/files/FileManager.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "net/adhoc/TcpNetDriver.h"

@@ -5,6 +5,7 @@
 #include "core/package/LinkerLoad.h"
 #include "core/package/PackageFormat.h"
 #include "engine/level/NetDriverLink.h"
+#include "net/channel/FileChannel.h"
 #include "net/download/Download.h"
 #include "net/login/LoginLines.h"
 #include "tests/net/login/LoginFixture.h"
@@ -144,7 +145,7 @@ TEST_F(NetPendingLevelTest, ChallengeSendsTheLoginWithTheGameOptions)
 
 // "USES" builds the package map from plain names only, within a bound;
 // "WELCOME" sets the map and the lone flag; a package the server marks as
-// needed, which no transfer can bring yet, fails the login.
+// needed starts its download over a file channel, and the join waits.
 TEST_F(NetPendingLevelTest, UsesAndWelcomeBuildTheLogin)
 {
 	Start();
@@ -173,7 +174,12 @@ TEST_F(NetPendingLevelTest, UsesAndWelcomeBuildTheLogin)
 	ServerSays(Pending, {"USES GUID=0000000100000002000000030000000F PKG=Needed FLAGS=32769 SIZE=5 GEN=1 FNAME=Needed.u", "WELCOME LEVEL=M01"});
 	EXPECT_EQ(Pending->PackagesNeeded, 1);
 	EXPECT_FALSE(NetDriverLink->IsReadyToJoin(Pending));
-	EXPECT_NE(std::string(*Pending->ErrorText).find("Needed"), std::string::npos) << *Pending->ErrorText;
+	auto* Download = Cast<UChannelDownload>(Connection()->Download);
+	ASSERT_NE(Download, nullptr);
+	ASSERT_NE(Download->Ch, nullptr);
+	EXPECT_EQ(Download->Ch->ChannelType, CHANNEL_File);
+	EXPECT_EQ(Download->PackageIndex, 0);
+	EXPECT_TRUE(Pending->ErrorText.IsEmpty()) << *Pending->ErrorText;
 }
 
 // A server that announces packages without end is dropped at the bound.
