@@ -145,7 +145,11 @@ void UFileChannel::Tick()
 	}
 	while (SendFile && !OpenedHere)
 	{
-		const INT Room = MaxSendBytes();
+		// The packet's room can be a little more than a bunch holds (its
+		// header's largest size is kept free): a bunch never takes more
+		// than it can carry, so no byte is read from the file and lost.
+		const INT BunchBytes = (C->MaxPacketSize * 8 - UNetConnection::MaxBunchHeaderBits) / 8;
+		const INT Room = MaxSendBytes() < BunchBytes ? MaxSendBytes() : BunchBytes;
 		if (!IsNetReady(LanPlay() ? 1 : 0) || Room == 0)
 			break;
 		const INT Remaining = PackageFileSize() - SentData;
@@ -162,7 +166,15 @@ void UFileChannel::Tick()
 			Bunch.Serialize(Buffer.Data, Size);
 		Bunch.bReliable = 1;
 		const bool Last = Bunch.bCloses != 0;
-		SendBunch(&Bunch, 0);
+		// A bunch that could not go (it never should) ends the transfer
+		// rather than leaving a hole in the file.
+		if (Bunch.IsError || SendBunch(&Bunch, 0) == INDEX_NONE)
+		{
+			delete SendFile;
+			SendFile = nullptr;
+			Close();
+			break;
+		}
 		C->FlushNet();
 		if (Last)
 		{

@@ -89,6 +89,27 @@ TEST_F(FileChannelTest, AFileOfTwoFullPayloadsEndsWithItsLastDataBunch)
 	EXPECT_EQ(PackageFiles().GetFile(*UDownload::CacheFileName(Guid)), PackageBytes(Guid, First + Second));
 }
 
+// Packets that carry nothing else (no acknowledgements to repeat) leave
+// more room than a bunch can hold: each bunch still takes only what it
+// carries, and the client gets every byte.
+TEST_F(FileChannelTest, EveryByteArrivesWhateverThePacketsHold)
+{
+	const std::string Bytes = PackageBytes(Guid, 9000);
+	AddServerPackage("Pkg", Guid, "Pkg.u", Bytes);
+	AddClientPackage("Pkg", Guid, 9000);
+	ASSERT_TRUE(Link->Client->StartDownload(0));
+	Link->Deliver();
+	// The server streams while nothing comes back.
+	for (INT i = 0; i < 10; i++)
+	{
+		Link->ServerDriver->TickDispatch(0.1f);
+		Link->ServerDriver->TickFlush();
+	}
+	Frames(20);
+	ASSERT_EQ(ClientSide.Received, std::vector<std::string>{"0||0"});
+	EXPECT_EQ(PackageFiles().GetFile(*UDownload::CacheFileName(Guid)), Bytes);
+}
+
 // An empty file: the first tick after the request sends one empty
 // reliable bunch that closes the channel.
 TEST_F(FileChannelTest, AnEmptyFileSendsOneEmptyClosingBunch)

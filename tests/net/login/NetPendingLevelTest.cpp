@@ -9,6 +9,7 @@
 #include "net/download/Download.h"
 #include "net/login/LoginLines.h"
 #include "tests/net/login/LoginFixture.h"
+#include "tests/support/PackageFixture.h"
 
 namespace
 {
@@ -180,6 +181,38 @@ TEST_F(NetPendingLevelTest, UsesAndWelcomeBuildTheLogin)
 	EXPECT_EQ(Download->Ch->ChannelType, CHANNEL_File);
 	EXPECT_EQ(Download->PackageIndex, 0);
 	EXPECT_TRUE(Pending->ErrorText.IsEmpty()) << *Pending->ErrorText;
+}
+
+// A package is needed when this console has it neither by name nor in the
+// cache by its GUID; the join waits for it and its download starts.
+TEST_F(NetPendingLevelTest, PackagesFoundNeitherByNameNorInTheCacheAreNeeded)
+{
+	USystem* System = (USystem*)UObject::ConstructObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName("PendingSystem", FNAME_Add));
+	UObject::AddToRoot(System);
+	System->CachePath = "Cache";
+	System->CacheExt = ".uxx";
+	GlobalSystem = System;
+	PackageFiles().SetFile("Here", EmptyPackageFile());
+	PackageFiles().SetFile("Cache/0000000A0000000B0000000C0000000D.uxx", EmptyPackageFile());
+	Start();
+	ServerSays(Pending, {"USES GUID=00000001000000010000000100000001 PKG=Here FLAGS=1 SIZE=5 GEN=1 FNAME=Here.u", "USES GUID=0000000A0000000B0000000C0000000D PKG=Cached FLAGS=1 SIZE=5 GEN=1 FNAME=Cached.u", "USES GUID=00000002000000020000000200000002 PKG=Missing FLAGS=1 SIZE=5 GEN=1 FNAME=Missing.u", "WELCOME LEVEL=M01"});
+	GlobalSystem = nullptr;
+	UPackageMap* Map = Connection()->PackageMap;
+	ASSERT_EQ(Map->List.Num, 3);
+	EXPECT_EQ(Map->List[0].PackageFlags, 1u);
+	EXPECT_EQ(Map->List[1].PackageFlags, 1u);
+	EXPECT_EQ(Map->List[2].PackageFlags, 1u | FPackageInfo::PKG_Need);
+	EXPECT_EQ(Pending->PackagesNeeded, 1);
+	EXPECT_FALSE(NetDriverLink->IsReadyToJoin(Pending));
+	auto* Download = Cast<UChannelDownload>(Connection()->Download);
+	ASSERT_NE(Download, nullptr);
+	EXPECT_EQ(Download->PackageIndex, 2);
+
+	// Its arrival lets the join go on.
+	Pending->FileReceived(Connection(), 2, "", 0);
+	EXPECT_EQ(Pending->PackagesNeeded, 0);
+	EXPECT_EQ(Map->List[2].PackageFlags, 1u);
+	EXPECT_TRUE(NetDriverLink->IsReadyToJoin(Pending));
 }
 
 // A server that announces packages without end is dropped at the bound.
