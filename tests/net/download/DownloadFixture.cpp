@@ -45,7 +45,7 @@ void DownloadTest::SetUp()
 	SavedLanguage = GameLanguage;
 	GameLanguage = LANG_English;
 	PlatformFileManager = GlobalFileManager;
-	PackageFiles().SetFile("Engine.int", "[Errors]\nNetSize=Wrong size\nNetRefused=Not sent: %s\n[Progress]\nReceiveFile=Receiving %s\n"
+	PackageFiles().SetFile("Engine.int", "[Errors]\nNetSize=Wrong size\nChAllocate=No channel\nNetRefused=Not sent: %s\n[Progress]\nReceiveFile=Receiving %s\n"
 										 "ReceiveOptionalFile=Optional %s\nReceiveSize=Size %iK, %3.1f%% done\nSuccess=Done\n");
 	Texts = (FConfigCacheIni*)CreateConfigCacheIni();
 	Texts->Init("game.ini", "user.ini", 0);

@@ -123,3 +123,17 @@ TEST_F(ChannelDownloadTest, ProgressShowsKilobytesAndPercent)
 	EXPECT_EQ(ClientSide.Progress[0], "Receiving Pkg|Size 4K, 25.0% done");
 	EXPECT_EQ(ClientSide.Progress[1], "Optional Opt|Size 4K, 25.0% done");
 }
+
+// With every channel index taken the download ends at once: the report
+// says so and nothing is left behind.
+TEST_F(ChannelDownloadTest, NoFreeChannelEndsTheDownloadAtOnce)
+{
+	AddClientPackage("Pkg", Guid, 100);
+	while (Link->Client->NewChannel(CHANNEL_File, 1))
+	{
+	}
+	EXPECT_TRUE(Link->Client->StartDownload(0));
+	EXPECT_EQ(ClientSide.Received, std::vector<std::string>{"0|No channel|0"});
+	EXPECT_EQ(Link->Client->Download, nullptr);
+	EXPECT_TRUE(CacheFiles().empty());
+}
