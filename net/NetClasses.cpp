@@ -2,6 +2,7 @@
 #include "net/NetLink.h"
 #include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
+#include "net/channel/FileChannel.h"
 #include "net/connection/ChildConnection.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
@@ -16,12 +17,14 @@ UClass* RegisterNetClasses()
 	UChannel::GetClassObject();
 	ChannelClassTable[CHANNEL_Control] = UControlChannel::GetClassObject();
 	ChannelClassTable[CHANNEL_Actor] = UActorChannel::GetClassObject();
+	ChannelClassTable[CHANNEL_File] = UFileChannel::GetClassObject();
 	UNetConnection::GetClassObject();
 	UChildConnection::GetClassObject();
 	UNetDriver::GetClassObject();
 	UPackageMapLevel::GetClassObject();
 	UPackageMapSrv::GetClassObject();
 	UDownload::GetClassObject();
+	UChannelDownload::GetClassObject();
 	UNetPendingLevel::GetClassObject();
 	UDemoRecConnection::GetClassObject();
 	UDemoRecDriver::GetClassObject();

@@ -1,4 +1,5 @@
 #include "net/NetLink.h"
+#include "core/base/OutputDevice.h"
 #include "core/package/PackageFormat.h"
 #include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
@@ -261,7 +262,14 @@ namespace
 			// package this console lacks keeps no loader.
 			for (FPackageInfo& Info : Map->List)
 				if (!Info.Linker && Info.Parent)
+				{
 					Info.Linker = UObject::GetPackageLoader(Info.Parent, nullptr, LOAD_AllowMissing, nullptr, &Info.Guid);
+					// A package received from the server is named with its file
+					// in the cache.
+					if (Info.Linker && GlobalSystem && !GlobalSystem->CachePath.IsEmpty() &&
+						Info.Linker->Filename.InStr(*(GlobalSystem->CachePath + "/")) == 0)
+						GlobalWarn->Logf("Network package %s loaded from %s", Info.Parent->GetName(), *Info.Linker->Filename);
+				}
 			return Map->List.Num ? Map->List[0].Parent : nullptr;
 		}
 		void SendPackageGenerations(UPackageMap* Map, UObject* Connection) override

@@ -249,7 +249,7 @@ namespace
 			// seconds, rates in bytes a second, tick rates a second.
 			const TCHAR* Driver[][2] = {{"ConnectionTimeout", "15.0"}, {"InitialConnectTimeout", "30.0"}, {"KeepAliveTime", "0.2"},
 				{"RelevantTimeout", "5.0"}, {"SpawnPrioritySeconds", "1.0"}, {"ServerTravelPause", "4.0"}, {"MaxClientRate", "15000"},
-				{"MaxInternetClientRate", "10000"}, {"NetServerMaxTickRate", "30"}, {"LanServerMaxTickRate", "30"}, {"AllowDownloads", "False"},
+				{"MaxInternetClientRate", "10000"}, {"NetServerMaxTickRate", "30"}, {"LanServerMaxTickRate", "30"}, {"AllowDownloads", "True"},
 				{"MaxConnPerIPPerMinute", "5"}};
 			for (const auto& D : Driver)
 				AddIniValue(*Cache, System, "IpDrv.TcpNetDriver", D[0], D[1]);
@@ -284,6 +284,18 @@ namespace
 			{"DownloadFailed", "Could not receive %s: %s"}};
 		for (const auto& E : Errors)
 			AddIniValue(*Cache, "Engine.int", "Errors", E[0], E[1]);
+		// The texts of a package download: its failures, and the progress
+		// lines while it runs and when it ends.
+		const TCHAR* DownloadErrors[][2] = {{"ChAllocate", "No channel is free for the download"},
+			{"NetOpen", "The downloaded file could not be opened"}, {"NetWrite", "Could not write to %s"},
+			{"NetRefused", "The host did not send %s"}, {"NetSize", "The downloaded file is not the one the host named"},
+			{"NetMove", "The downloaded file could not be kept in the cache"}};
+		for (const auto& E : DownloadErrors)
+			AddIniValue(*Cache, "Engine.int", "Errors", E[0], E[1]);
+		const TCHAR* DownloadProgress[][2] = {{"ReceiveFile", "Receiving %s"}, {"ReceiveOptionalFile", "Receiving %s (Cancel skips it)"},
+			{"ReceiveSize", "Size %iK, %3.1f%% done"}, {"Success", "Success"}};
+		for (const auto& P : DownloadProgress)
+			AddIniValue(*Cache, "Engine.int", "Progress", P[0], P[1]);
 		const TCHAR* Missions = "MissionLin.ini";
 		const TCHAR* List = "qorPSPMissionList";
 		Cache->SetString(List, "MenuMapName4UMD", "MENUMAP0", Missions);

@@ -48,7 +48,7 @@ std::string FPackageBuilder::Build() const
 	FBufferWriter W(Bytes);
 	W.LicenseeVer = (DWORD)FileVersion >> 16;
 	auto Summary = [&](INT NameOffset, INT ImportOffset, INT ExportOffset) {
-		INT Flags = 0, Zero = 0, One = 1;
+		INT Flags = (INT)PackageFlags, Zero = 0, One = 1;
 		INT NameCount = ForceNameCount >= 0 ? ForceNameCount : (INT)Names.size();
 		INT ImportCount = ForceImportCount >= 0 ? ForceImportCount : (INT)Imports.size();
 		INT ExportCount = ForceExportCount >= 0 ? ForceExportCount : (INT)Exports.size();
@@ -56,7 +56,8 @@ std::string FPackageBuilder::Build() const
 		W << Tag_ << Version << Flags << NameCount << NameOffset << ExportCount << ExportOffset << ImportCount << ImportOffset;
 		if ((FileVersion & 0xFFFF) >= 68)
 		{
-			W << Zero << Zero << Zero << Zero << One;
+			DWORD G[4] = {Guid[0], Guid[1], Guid[2], Guid[3]};
+			W << G[0] << G[1] << G[2] << G[3] << One;
 			W << ExportCount << NameCount;
 		}
 		else

@@ -33,6 +33,9 @@ struct FPackageBuilder
 
 	INT Tag = (INT)0x9E2A83C1u;
 	INT FileVersion = 138 | (24 << 16);
+	// The summary's package flags and GUID (its four words in order).
+	DWORD PackageFlags = 0;
+	DWORD Guid[4] = {};
 	std::vector<FNameRow> Names;
 	std::vector<FImportRow> Imports;
 	std::vector<FExportRow> Exports;

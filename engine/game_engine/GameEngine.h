@@ -83,6 +83,9 @@ public:
 	// A listening level's master package map: the level's package, the
 	// configured server packages and the game's class package.
 	virtual void BuildServerPackageMap(UObject* NetDriver, ULevel* Level);
+	// Adds the system ini's "ServerPackages" of section "Engine.GameEngine"
+	// to ServerPackageNames.
+	void ReadServerPackageNames();
 	// What must happen before any level is left.
 	virtual void NotifyLevelChange();
 	// One step of a level load: seats the entry player in viewport 0,

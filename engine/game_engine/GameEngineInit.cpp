@@ -107,6 +107,18 @@ FString ChooseSoundBankMapName(const FURL& StartURL, INT StartMode, const TCHAR*
 	return Name;
 }
 
+void UGameEngine::ReadServerPackageNames()
+{
+	// Each "ServerPackages" line of the system ini's game-engine section,
+	// in order: the packages a listening server shares beyond its map's.
+	FIniSection* Section = GlobalConfigCache ? GlobalConfigCache->FindSection("Engine.GameEngine", 0, 1) : nullptr;
+	if (!Section)
+		return;
+	for (const auto& Pair : Section->Pairs)
+		if (!StrCompareNoCase(*Pair.Key, "ServerPackages") && !Pair.Value.IsEmpty() && ServerPackageNames.FindItem(Pair.Value) == INDEX_NONE)
+			ServerPackageNames.AddItem(Pair.Value);
+}
+
 void UGameEngine::Init()
 {
 	const bool Online = !IsOfflineBuild();
@@ -117,6 +129,7 @@ void UGameEngine::Init()
 
 	UEngine::Init();
 	CurrentLevel = nullptr;
+	ReadServerPackageNames();
 
 	if (EngineIsClient)
 	{

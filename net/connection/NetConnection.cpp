@@ -349,8 +349,32 @@ void UNetConnection::Destroy()
 
 bool UNetConnection::StartDownload(INT PackageIndex)
 {
-	// The transfers (the file channel and its download classes) are still
-	// to come: no method can start one.
-	(void)PackageIndex;
-	return false;
+	// A connection that is going (its channels are being destroyed, and
+	// with them a download) starts nothing more.
+	if (State == USOCK_Closed)
+		return false;
+	if (DownloadMethods.Num == 0)
+	{
+		FDownloadMethod Method;
+		Method.Class = UChannelDownload::GetClassObject();
+		Method.ClassName = "Engine.UChannelDownload";
+		DownloadMethods.AddItem(Method);
+	}
+	if (Download)
+	{
+		UObject* Previous = Download;
+		Download = nullptr;
+		UObject::DeleteObject(Previous);
+	}
+	const FDownloadMethod Method = DownloadMethods[0];
+	UDownload* New = Method.Class ? Cast<UDownload>(UObject::ConstructObject(Method.Class, UObject::GetTransientPackage(), FName(), 0)) : nullptr;
+	if (!New)
+		return false;
+	Download = New;
+	New->ReceiveFile(this, PackageIndex, *Method.Params, Method.Compression);
+	// A download that ended at once (no channel to carry it) has reported
+	// already and let go of the connection: nothing else deletes it.
+	if (Download != New && !(New->IsA(UChannelDownload::GetClassObject()) && ((UChannelDownload*)New)->Ch))
+		UObject::DeleteObject(New);
+	return true;
 }

@@ -109,8 +109,8 @@ public:
 	TArray<UChannel*> OpenChannelList;
 	TArray<AActor*> OneShotActorsSent;
 	TMap<AActor*, UChannel*> ActorChannelMap;
-	// The package download in progress (downloads come later: always null),
-	// and the download methods the server offered, tried in order.
+	// The package download in progress (a UDownload), and the download
+	// methods the server offered, tried in order.
 	UObject* Download = nullptr;
 	TArray<FDownloadMethod> DownloadMethods;
 	// Bunches written (a statistic; a merge takes one back).
@@ -173,7 +173,9 @@ public:
 	void LoadPlayerProfile(UObject* Viewport);
 
 	// Starts receiving package entry PackageIndex with the first download
-	// method: false when none can start (no transfer exists yet).
+	// method (a channel download when the server offered none), after
+	// deleting the previous download; false when no download object could
+	// be made or the connection is closed.
 	bool StartDownload(INT PackageIndex);
 
 	// The channel of a type at a free index (Index -1: the lowest, from 0

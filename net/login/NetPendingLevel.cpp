@@ -275,8 +275,13 @@ void UNetPendingLevel::ReceivedUses(UNetConnection* Connection, const TCHAR* Res
 	ParseUnsigned(Rest, "FLAGS=", Info.PackageFlags);
 	ParseString(Rest, "FNAME=", Info.FileName);
 	Info.Parent = UObject::CreatePackage(nullptr, Name);
+	// A package this console has neither by name nor in the cache by its
+	// GUID must come from the server before the map can load.
+	TCHAR Found[PACKAGE_PATH_SIZE] = "";
+	if (!(Info.PackageFlags & FPackageInfo::PKG_Need) && !FindPackageFile(Name, &Info.Guid, Found))
+		Info.PackageFlags |= FPackageInfo::PKG_Need;
 	Map->List.AddItem(Info);
-	// The join waits for every package the server marks as needed.
+	// The join waits for every needed package.
 	if (Info.PackageFlags & FPackageInfo::PKG_Need)
 		PackagesNeeded++;
 }

@@ -5,6 +5,7 @@
 // tell what each side holds; every wait is bounded by the modules' frame
 // limits and a deadline, and a module is stopped as soon as the test has
 // seen what it waits for.
+#include "devkit/package/PackageBuilder.h"
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/FreshProcess.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +79,8 @@ namespace
 		std::string HostLog, ClientLog;
 		int HostPid = 0, ClientPid = 0;
 		std::string HostInstance, ClientInstance;
+		// The host's own copy of the disc, when it differs from the sample.
+		std::string HostDisc;
 
 		void SetUp() override
 		{
@@ -107,7 +111,8 @@ namespace
 		}
 		std::vector<std::string> Settings(const std::string& Instance, const std::vector<std::string>& More) const
 		{
-			std::vector<std::string> All{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_ADHOC_INSTANCE=" + Instance,
+			const std::string Disc = Instance == HostInstance && !HostDisc.empty() ? HostDisc : std::string(QOR_SAMPLE_DISC0);
+			std::vector<std::string> All{"QOR_DISC0=" + Disc, "QOR_ADHOC_INSTANCE=" + Instance,
 				"QOR_ADHOC_BROADCAST=" + HostInstance + "," + ClientInstance, "QOR_STATE_EVERY=4", "QOR_RUN_FRAMES=3000", "QOR_WINDOW=",
 				"QOR_FRAME_DIR=", "QOR_AUDIO=", "QOR_INPUT=", "QOR_RECORD_INPUT="};
 			All.insert(All.end(), More.begin(), More.end());
@@ -118,10 +123,12 @@ namespace
 			HostPid = SpawnModule(BuiltProgram("qoron"), Args, Settings(HostInstance, More), HostLog);
 			ASSERT_GT(HostPid, 0);
 		}
-		void StartClient(const std::vector<std::string>& More = {})
+		void StartClient(const std::vector<std::string>& More = {}, const std::vector<std::string>& MoreArgs = {})
 		{
 			const std::string URL = "02.00.7F.00.00." + Hex(HostInstance) + "/M01_BEACH.jexmap?port=7777";
-			ClientPid = SpawnModule(BuiltProgram("qoron"), {URL, "-nosound"}, Settings(ClientInstance, More), ClientLog);
+			std::vector<std::string> Args{URL, "-nosound"};
+			Args.insert(Args.end(), MoreArgs.begin(), MoreArgs.end());
+			ClientPid = SpawnModule(BuiltProgram("qoron"), Args, Settings(ClientInstance, More), ClientLog);
 			ASSERT_GT(ClientPid, 0);
 		}
 		static std::string Hex(const std::string& Instance)
@@ -276,5 +283,78 @@ TEST_F(JoinProcessOwnProcess, AHostRestoredFromItsMemoryImageTakesTheJoin)
 	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
 	EXPECT_NE(ReadWholeFile(HostLog).find("(memory image)"), std::string::npos) << ReadWholeFile(HostLog);
 	Stop(ClientPid, SIGTERM);
+	Stop(HostPid, SIGTERM);
+}
+
+// A host that shares one more package than the client's copy of the disc
+// holds: the client receives it over a file channel into its cache (on
+// the memory stick it plays from), where it lies under its GUID and the
+// cache's index names it, and the join then loads it from there.
+TEST_F(JoinProcessOwnProcess, AClientReceivesAServerPackageItLacksAndJoins)
+{
+	HostInstance = "27";
+	ClientInstance = "28";
+	// The host's disc: the sample's, with the package in its SYSTEM folder
+	// and named in its ini among the server's packages.
+	const std::filesystem::path Host = Dir / "hostdisc";
+	std::filesystem::copy(QOR_SAMPLE_DISC0, Host, std::filesystem::copy_options::recursive);
+	const std::filesystem::path System = Host / "PSP_GAME" / "USRDIR" / "SYSTEM";
+	FPackageBuilder Builder;
+	Builder.PackageFlags = 1; // may be downloaded
+	const DWORD Guid[4] = {0x5E2F0001, 0x00C0FFEE, 0x12345678, 0x9ABCDEF0};
+	for (INT i = 0; i < 4; i++)
+		Builder.Guid[i] = Guid[i];
+	std::string Package = Builder.Build();
+	Package.resize(Package.size() + 5000, 'q');
+	WriteWholeFile(System / "SHAREDPKG.U", Package);
+	for (const char* Ini : {"PSPGAMENW.INI", "PSPGAME.INI"})
+	{
+		std::string Text = ReadWholeFile(System / Ini);
+		const std::string Section = "[Engine.GameEngine]\n";
+		const size_t At = Text.find(Section);
+		ASSERT_NE(At, std::string::npos) << Ini;
+		Text.insert(At + Section.size(), "ServerPackages=SHAREDPKG\n");
+		WriteWholeFile(System / Ini, Text);
+	}
+	HostDisc = Host.string();
+	// The client plays from a memory stick holding the sample's game
+	// folder: its cache can be written there.
+	const std::filesystem::path Stick = Dir / "stick";
+	std::filesystem::create_directories(Stick / "PSP_GAME");
+	std::filesystem::copy(std::filesystem::path(QOR_SAMPLE_DISC0) / "PSP_GAME" / "USRDIR", Stick / "PSP_GAME",
+		std::filesystem::copy_options::recursive);
+
+	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
+	ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_MS0=" + Stick.string()}, {"-MSUMD"}));
+	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
+
+	char Name[64];
+	snprintf(Name, sizeof(Name), "%08X%08X%08X%08X.uxx", Guid[0], Guid[1], Guid[2], Guid[3]);
+	std::filesystem::path Cached, Index;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Stick))
+	{
+		const std::string File = Entry.path().filename().string();
+		if (strcasecmp(File.c_str(), Name) == 0)
+			Cached = Entry.path();
+		if (strcasecmp(File.c_str(), "cache.ini") == 0)
+			Index = Entry.path();
+	}
+	ASSERT_FALSE(Cached.empty()) << ReadWholeFile(ClientLog);
+	EXPECT_EQ(ReadWholeFile(Cached), Package);
+	ASSERT_FALSE(Index.empty());
+	std::string IndexText = ReadWholeFile(Index);
+	for (char& C : IndexText)
+		C = (char)toupper((unsigned char)C);
+	EXPECT_NE(IndexText.find("[CACHE]"), std::string::npos) << IndexText;
+	EXPECT_NE(IndexText.find(std::string(Name).substr(0, 32) + "=SHAREDPKG.U"), std::string::npos) << IndexText;
+	// The module says where the map load found it.
+	Stop(ClientPid, SIGTERM);
+	const std::string Logs = ReadWholeFile(ClientLog);
+	const size_t Loaded = Logs.find("Network package SHAREDPKG loaded from ");
+	ASSERT_NE(Loaded, std::string::npos) << Logs;
+	std::string From = Logs.substr(Loaded, Logs.find('\n', Loaded) - Loaded);
+	for (char& C : From)
+		C = (char)toupper((unsigned char)C);
+	EXPECT_NE(From.find("CACHE/" + std::string(Name).substr(0, 32)), std::string::npos) << From;
 	Stop(HostPid, SIGTERM);
 }

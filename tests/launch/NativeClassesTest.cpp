@@ -5,6 +5,7 @@
 #include "net/NetLink.h"
 #include "net/channel/ActorChannel.h"
 #include "net/channel/ControlChannel.h"
+#include "net/channel/FileChannel.h"
 #include "net/connection/NetConnection.h"
 #include "net/driver/NetDriver.h"
 #include "net/service/GameServiceRef.h"
@@ -144,7 +145,9 @@ TEST_F(NativeClasses, OnlineBuildRegistersTheNetworkClasses)
 	EXPECT_EQ(ChannelClassTable[CHANNEL_Control], UControlChannel::PrivateStaticClass);
 	EXPECT_TRUE(IsKnownChannelType(CHANNEL_Control));
 	EXPECT_EQ(ChannelClassTable[CHANNEL_Actor], UActorChannel::PrivateStaticClass);
-	EXPECT_FALSE(IsKnownChannelType(CHANNEL_File));
+	EXPECT_EQ(ChannelClassTable[CHANNEL_File], UFileChannel::PrivateStaticClass);
+	EXPECT_TRUE(IsKnownChannelType(CHANNEL_File));
+	EXPECT_NE(UChannelDownload::PrivateStaticClass, nullptr);
 	SetNetDriverLink(nullptr);
 }
 

@@ -193,7 +193,10 @@ TEST_F(NetConnectionTest, NewChannelIndices)
 	ASSERT_NE(Control, nullptr);
 	EXPECT_EQ(Control->ChannelIndex, 0);
 	EXPECT_EQ(C->NewChannel(CHANNEL_Control, 1, 5), nullptr);
-	EXPECT_EQ(C->NewChannel(CHANNEL_File, 1), nullptr); // no class for the type yet
+	// Every other type searches from 1.
+	UChannel* File = C->NewChannel(CHANNEL_File, 1);
+	ASSERT_NE(File, nullptr);
+	EXPECT_EQ(File->ChannelIndex, 1);
 	EXPECT_EQ(C->NewChannel(9, 1), nullptr);
-	EXPECT_EQ(C->OpenChannelList.Num, 2);
+	EXPECT_EQ(C->OpenChannelList.Num, 3);
 }

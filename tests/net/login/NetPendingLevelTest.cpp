@@ -5,9 +5,11 @@
 #include "core/package/LinkerLoad.h"
 #include "core/package/PackageFormat.h"
 #include "engine/level/NetDriverLink.h"
+#include "net/channel/FileChannel.h"
 #include "net/download/Download.h"
 #include "net/login/LoginLines.h"
 #include "tests/net/login/LoginFixture.h"
+#include "tests/support/PackageFixture.h"
 
 namespace
 {
@@ -144,7 +146,7 @@ TEST_F(NetPendingLevelTest, ChallengeSendsTheLoginWithTheGameOptions)
 
 // "USES" builds the package map from plain names only, within a bound;
 // "WELCOME" sets the map and the lone flag; a package the server marks as
-// needed, which no transfer can bring yet, fails the login.
+// needed starts its download over a file channel, and the join waits.
 TEST_F(NetPendingLevelTest, UsesAndWelcomeBuildTheLogin)
 {
 	Start();
@@ -173,7 +175,44 @@ TEST_F(NetPendingLevelTest, UsesAndWelcomeBuildTheLogin)
 	ServerSays(Pending, {"USES GUID=0000000100000002000000030000000F PKG=Needed FLAGS=32769 SIZE=5 GEN=1 FNAME=Needed.u", "WELCOME LEVEL=M01"});
 	EXPECT_EQ(Pending->PackagesNeeded, 1);
 	EXPECT_FALSE(NetDriverLink->IsReadyToJoin(Pending));
-	EXPECT_NE(std::string(*Pending->ErrorText).find("Needed"), std::string::npos) << *Pending->ErrorText;
+	auto* Download = Cast<UChannelDownload>(Connection()->Download);
+	ASSERT_NE(Download, nullptr);
+	ASSERT_NE(Download->Ch, nullptr);
+	EXPECT_EQ(Download->Ch->ChannelType, CHANNEL_File);
+	EXPECT_EQ(Download->PackageIndex, 0);
+	EXPECT_TRUE(Pending->ErrorText.IsEmpty()) << *Pending->ErrorText;
+}
+
+// A package is needed when this console has it neither by name nor in the
+// cache by its GUID; the join waits for it and its download starts.
+TEST_F(NetPendingLevelTest, PackagesFoundNeitherByNameNorInTheCacheAreNeeded)
+{
+	USystem* System = (USystem*)UObject::ConstructObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName("PendingSystem", FNAME_Add));
+	UObject::AddToRoot(System);
+	System->CachePath = "Cache";
+	System->CacheExt = ".uxx";
+	GlobalSystem = System;
+	PackageFiles().SetFile("Here", EmptyPackageFile());
+	PackageFiles().SetFile("Cache/0000000A0000000B0000000C0000000D.uxx", EmptyPackageFile());
+	Start();
+	ServerSays(Pending, {"USES GUID=00000001000000010000000100000001 PKG=Here FLAGS=1 SIZE=5 GEN=1 FNAME=Here.u", "USES GUID=0000000A0000000B0000000C0000000D PKG=Cached FLAGS=1 SIZE=5 GEN=1 FNAME=Cached.u", "USES GUID=00000002000000020000000200000002 PKG=Missing FLAGS=1 SIZE=5 GEN=1 FNAME=Missing.u", "WELCOME LEVEL=M01"});
+	GlobalSystem = nullptr;
+	UPackageMap* Map = Connection()->PackageMap;
+	ASSERT_EQ(Map->List.Num, 3);
+	EXPECT_EQ(Map->List[0].PackageFlags, 1u);
+	EXPECT_EQ(Map->List[1].PackageFlags, 1u);
+	EXPECT_EQ(Map->List[2].PackageFlags, 1u | FPackageInfo::PKG_Need);
+	EXPECT_EQ(Pending->PackagesNeeded, 1);
+	EXPECT_FALSE(NetDriverLink->IsReadyToJoin(Pending));
+	auto* Download = Cast<UChannelDownload>(Connection()->Download);
+	ASSERT_NE(Download, nullptr);
+	EXPECT_EQ(Download->PackageIndex, 2);
+
+	// Its arrival lets the join go on.
+	Pending->FileReceived(Connection(), 2, "", 0);
+	EXPECT_EQ(Pending->PackagesNeeded, 0);
+	EXPECT_EQ(Map->List[2].PackageFlags, 1u);
+	EXPECT_TRUE(NetDriverLink->IsReadyToJoin(Pending));
 }
 
 // A server that announces packages without end is dropped at the bound.
