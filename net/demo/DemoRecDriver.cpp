@@ -322,7 +322,10 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT& DeltaSeconds)
 	if (NetModeOf(NotifyLevel()) != ALevelInfo::NM_DedicatedServer)
 	{
 		const FLOAT Interval = NetServerMaxTickRate > 0 ? 1.f / (FLOAT)NetServerMaxTickRate : 0.f;
-		if (Now - LastClientRecordTime < Interval)
+		// The frames' summed delta counts too: the seconds clock is a
+		// float, which past a few seconds of running cannot tell two
+		// frames of a sixtieth from a thirtieth.
+		if (Now - LastClientRecordTime < Interval && DemoFrameTime < Interval)
 			return 0;
 	}
 	FrameNum++;
