@@ -951,6 +951,7 @@ INT SND_fn_bInitMapMode()
 
 INT SND_fn_bShutdownMapMode()
 {
+	const FSndMemoryCategoryScope MapMemory(SND_MAP_MEMORY_CATEGORY);
 	if (!GMaps.Initialised)
 	{
 		Trace("ERROR: Cannot unload project, project has not been initialized yet.");
@@ -978,6 +979,7 @@ INT SND_fn_bShutdownMapMode()
 
 INT SND_fn_bLoadMap(const char* Name, void* CommonBuffer, DWORD CommonSize, void* LocalisedBuffer, DWORD LocalisedSize)
 {
+	const FSndMemoryCategoryScope MapMemory(SND_MAP_MEMORY_CATEGORY);
 	if (!GMaps.Initialised || !Name)
 	{
 		Trace("ERROR: Project has not been initialized yet.");
@@ -994,6 +996,7 @@ INT SND_fn_bLoadMap(const char* Name, void* CommonBuffer, DWORD CommonSize, void
 
 INT SND_fn_bChangeSubMap(INT SubMap)
 {
+	const FSndMemoryCategoryScope MapMemory(SND_MAP_MEMORY_CATEGORY);
 	g_hMutexSnd.Acquire(__FILE__);
 	const bool Ok = ChangeSubMap(SubMap);
 	g_hMutexSnd.Release();
@@ -1002,16 +1005,19 @@ INT SND_fn_bChangeSubMap(INT SubMap)
 
 INT SND_fn_bUnloadCurrentMap(INT KeepBuffers)
 {
+	const FSndMemoryCategoryScope MapMemory(SND_MAP_MEMORY_CATEGORY);
 	return UnloadMapWithNames(KeepBuffers) ? 1 : 0;
 }
 
 INT SND_fn_bUnloadMapFix(INT KeepBuffers)
 {
+	const FSndMemoryCategoryScope MapMemory(SND_MAP_MEMORY_CATEGORY);
 	return UnloadFix(KeepBuffers) ? 1 : 0;
 }
 
 void SND_fn_vReloadMaps()
 {
+	const FSndMemoryCategoryScope MapMemory(SND_MAP_MEMORY_CATEGORY);
 	if (!GMaps.Initialised)
 		return;
 	StopSlotSounds(MAP_SLOT);

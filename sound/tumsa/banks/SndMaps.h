@@ -17,6 +17,8 @@ struct SndEvent;
 struct SndResource;
 
 constexpr DWORD SND_MAPS_VERSION = (18u << 16) + 12u;
+// The memory category the map layer allocates and frees under.
+constexpr INT SND_MAP_MEMORY_CATEGORY = 2;
 constexpr DWORD SND_MAPS_HEADER_SIZE = 12;
 constexpr DWORD SND_MAP_DESCRIPTOR_SIZE = 52;
 constexpr DWORD SND_MAP_DESCRIPTOR_NAME = 16;

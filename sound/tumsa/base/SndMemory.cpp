@@ -19,6 +19,22 @@ namespace
 
 	const TCHAR* const HeapTag = "Tumsa";
 
+	// The category stack (its depth may pass its places: those pushes
+	// count under the last place) and the counts per category.
+	struct FSndCategories
+	{
+		BYTE Stack[SND_MEMORY_CATEGORIES];
+		INT Depth;
+		FSndCategoryCount Counts[SND_MEMORY_CATEGORIES];
+	};
+	FSndCategories Categories = {};
+
+	FSndCategoryCount& CurrentCount()
+	{
+		const INT Top = Categories.Depth < SND_MEMORY_CATEGORIES ? Categories.Depth : SND_MEMORY_CATEGORIES;
+		return Categories.Counts[Top > 0 ? Categories.Stack[Top - 1] : 0];
+	}
+
 	bool InPool(const void* Block)
 	{
 		const BYTE* P = (const BYTE*)Block;
@@ -37,7 +53,26 @@ INT SndMemInit()
 	for (INT i = 0; i < SND_POOL_SLOTS; i++)
 		Pool.FreeStack[i] = (_WORD)i;
 	Pool.Top = SND_POOL_SLOTS - 1;
+	Categories = {};
 	return 1;
+}
+
+void SndPushMemoryCategory(INT Category)
+{
+	if (Categories.Depth < SND_MEMORY_CATEGORIES)
+		Categories.Stack[Categories.Depth] = (BYTE)(Category >= 0 && Category < SND_MEMORY_CATEGORIES ? Category : 0);
+	Categories.Depth++;
+}
+
+void SndPopMemoryCategory()
+{
+	if (Categories.Depth > 0)
+		Categories.Depth--;
+}
+
+FSndCategoryCount SndMemoryCategoryCount(INT Category)
+{
+	return Category >= 0 && Category < SND_MEMORY_CATEGORIES ? Categories.Counts[Category] : FSndCategoryCount();
 }
 
 void SndMemShutdown()
@@ -51,8 +86,11 @@ void* SndMalloc(size_t Size)
 		void* Block = Size <= 0xFFFFFFFFu ? EngineHeap.Malloc((DWORD)Size, HeapTag) : nullptr;
 		if (!Block)
 			SndBreak(SND_ERR_MEMORY, "");
+		else
+			CurrentCount().Allocations++;
 		return Block;
 	}
+	CurrentCount().Allocations++;
 	const _WORD Slot = Pool.FreeStack[Pool.Top--];
 	return Pool.Slots + (size_t)Slot * SND_POOL_SLOT_SIZE;
 }
@@ -61,6 +99,7 @@ void SndFree(void* Block)
 {
 	if (!Block)
 		return;
+	CurrentCount().Frees++;
 	if (InPool(Block))
 	{
 		const size_t Slot = (size_t)((BYTE*)Block - Pool.Slots) / SND_POOL_SLOT_SIZE;

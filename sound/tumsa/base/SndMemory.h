@@ -38,6 +38,30 @@ void SndMemCopy(void* Destination, const void* Source, size_t Count);
 void SndMemMove(void* Destination, const void* Source, size_t Count);
 void SndMemSet(void* Destination, INT Value, size_t Count);
 
+// Memory categories, for accounting only: allocations and frees made while
+// a category is on top of the stack (0 when it is empty) are counted under
+// it. The map layer works under category 2. Categories outside 0..7 count
+// under 0; a push past the stack's eight places still takes its pop.
+constexpr INT SND_MEMORY_CATEGORIES = 8;
+void SndPushMemoryCategory(INT Category);
+void SndPopMemoryCategory();
+struct FSndCategoryCount
+{
+	DWORD Allocations = 0;
+	DWORD Frees = 0;
+};
+FSndCategoryCount SndMemoryCategoryCount(INT Category);
+
+// A category for the length of a scope.
+class FSndMemoryCategoryScope
+{
+public:
+	explicit FSndMemoryCategoryScope(INT Category) { SndPushMemoryCategory(Category); }
+	~FSndMemoryCategoryScope() { SndPopMemoryCategory(); }
+	FSndMemoryCategoryScope(const FSndMemoryCategoryScope&) = delete;
+	FSndMemoryCategoryScope& operator=(const FSndMemoryCategoryScope&) = delete;
+};
+
 // Inspection: whether a block is a pool slot, and how many slots are free.
 bool SndIsPoolBlock(const void* Block);
 INT SndFreePoolSlots();

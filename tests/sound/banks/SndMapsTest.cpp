@@ -2,6 +2,7 @@
 #include "tests/sound/banks/SndMapsFixture.h"
 #include "sound/tumsa/banks/SndBankFormat.h"
 #include "sound/tumsa/banks/SndMaps.h"
+#include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/voices/SndResource.h"
 
 #include <filesystem>
@@ -98,6 +99,16 @@ TEST_F(FSndMaps, MapsAndTheFixLoadAndUnloadByTheirRules)
 	EXPECT_EQ(SND_fn_bUnloadCurrentMap(0), 1) << "nothing loaded";
 	EXPECT_EQ(SND_fn_bUnloadMapFix(0), 1);
 	EXPECT_FALSE(Loaded(0x10001));
+
+	// The map layer's memory is counted under its category, and a map's
+	// load and unload give back all they took.
+	const FSndCategoryCount Before = SndMemoryCategoryCount(SND_MAP_MEMORY_CATEGORY);
+	EXPECT_GT(Before.Allocations, 0u);
+	EXPECT_EQ(SND_fn_bLoadMap("Beta"), 1);
+	EXPECT_GT(SndMemoryCategoryCount(SND_MAP_MEMORY_CATEGORY).Allocations, Before.Allocations);
+	EXPECT_EQ(SND_fn_bUnloadCurrentMap(0), 1);
+	const FSndCategoryCount After = SndMemoryCategoryCount(SND_MAP_MEMORY_CATEGORY);
+	EXPECT_EQ(After.Allocations - Before.Allocations, After.Frees - Before.Frees);
 
 	EXPECT_EQ(SND_fn_bLoadMap("Alpha"), 1);
 	Reports.Clear();

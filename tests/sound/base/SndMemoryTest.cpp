@@ -46,6 +46,38 @@ TEST(SndMemory, SmallBlocksTakeSlotsUntilThePoolIsEmpty)
 	EXPECT_EQ(Reports.Count(10, ""), 1);
 }
 
+// Categories count the allocations and frees made under the top of their
+// stack; one past the stack's places, or out of range, still pops right.
+TEST(SndMemory, CategoriesCountWhatIsMadeUnderThem)
+{
+	SndMemInit();
+	void* Plain = SndMalloc(64);
+	SndPushMemoryCategory(2);
+	void* Small = SndMalloc(4);
+	void* Large = SndMalloc(100);
+	SndFree(Plain);
+	SndPushMemoryCategory(99);
+	SndFree(Small);
+	SndPopMemoryCategory();
+	for (INT i = 0; i < SND_MEMORY_CATEGORIES + 2; i++)
+		SndPushMemoryCategory(5);
+	SndFree(Large);
+	for (INT i = 0; i < SND_MEMORY_CATEGORIES + 2; i++)
+		SndPopMemoryCategory();
+	SndPopMemoryCategory();
+	SndPopMemoryCategory(); // one too many: nothing to pop
+	void* Again = SndMalloc(8);
+	SndFree(Again);
+	EXPECT_EQ(SndMemoryCategoryCount(2).Allocations, 2u);
+	EXPECT_EQ(SndMemoryCategoryCount(2).Frees, 1u);
+	EXPECT_EQ(SndMemoryCategoryCount(5).Frees, 1u) << "the pushes past the stack's places count under the last";
+	EXPECT_EQ(SndMemoryCategoryCount(0).Allocations, 2u);
+	EXPECT_EQ(SndMemoryCategoryCount(0).Frees, 2u) << "out of range counts under 0";
+	EXPECT_EQ(SndMemoryCategoryCount(-1).Allocations, 0u);
+	SndMemInit();
+	EXPECT_EQ(SndMemoryCategoryCount(2).Allocations, 0u);
+}
+
 TEST(SndMemory, ReallocationsKeepTheBytesTheyShould)
 {
 	SndMemInit();
