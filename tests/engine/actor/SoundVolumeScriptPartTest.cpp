@@ -5,6 +5,7 @@
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/SoundVolume.h"
 #include "tests/engine/EngineScriptFixture.h"
+#include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 #include <cstddef>
@@ -28,4 +29,5 @@ TEST(SoundVolumeScriptPart, TheTwoListsLinkAtTheirNativeOffsets)
 		EXPECT_EQ((size_t)P->Offset, L.Offset) << L.Name;
 	}
 	EXPECT_EQ(Class->GetDataSize(), (INT)sizeof(ASoundVolume));
+	StopPackageSystem();
 }
