@@ -116,26 +116,19 @@ void UDemoPlayPendingLevel::ReceivedUses(UObject* ConnectionObject, const TCHAR*
 	UPackageMap* Map = Connection ? Connection->PackageMap : nullptr;
 	if (!Map)
 		return;
-	TCHAR Name[LoginLines::PackageNameSize] = {};
-	ParseText(Rest, "PKG=", Name, LoginLines::PackageNameSize);
-	// The file is outside input: only a plain name makes a package, and
-	// no map has more packages than a login would take.
-	if (!LoginLines::IsPlainPackageName(Name))
+	// The file is outside input: its lines pass the login's checks.
+	TCHAR Name[LoginLines::PackageNameSize];
+	FPackageInfo Info;
+	const LoginLines::EUsesLine Read = LoginLines::ReadUsesLine(Rest, Map->List.Num, Info, Name);
+	if (Read == LoginLines::USES_NotPlain)
 		return;
-	if (Map->List.Num >= LoginLines::MaxAnnouncedPackages)
+	if (Read == LoginLines::USES_TooMany)
 	{
 		Connection->State = USOCK_Closed;
 		if (ErrorText.IsEmpty())
 			ErrorText = "Too many packages for demo playback";
 		return;
 	}
-	FPackageInfo Info;
-	ParseGuid(Rest, "GUID=", Info.Guid);
-	ParseInt(Rest, "GEN=", Info.RemoteGeneration);
-	ParseInt(Rest, "SIZE=", Info.FileSize);
-	Info.DownloadSize = Info.FileSize;
-	ParseUnsigned(Rest, "FLAGS=", Info.PackageFlags);
-	Info.Parent = UObject::CreatePackage(nullptr, Name);
 	Map->List.AddItem(Info);
 }
 

@@ -1,4 +1,6 @@
 #include "net/login/LoginLines.h"
+#include "core/object/CoreClasses.h"
+#include "core/object/Object.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/MatchmakingSubsystem.h"
 #include <cctype>
@@ -28,6 +30,24 @@ namespace LoginLines
 	bool IsPlainPackageName(const TCHAR* Name)
 	{
 		return Name && *Name && !strpbrk(Name, "./:\\");
+	}
+
+	EUsesLine ReadUsesLine(const TCHAR* Rest, INT Count, FPackageInfo& Info, TCHAR (&Name)[PackageNameSize])
+	{
+		Name[0] = 0;
+		ParseText(Rest, "PKG=", Name, PackageNameSize);
+		if (!IsPlainPackageName(Name))
+			return USES_NotPlain;
+		if (Count >= MaxAnnouncedPackages)
+			return USES_TooMany;
+		ParseGuid(Rest, "GUID=", Info.Guid);
+		ParseInt(Rest, "GEN=", Info.RemoteGeneration);
+		ParseInt(Rest, "SIZE=", Info.FileSize);
+		Info.DownloadSize = Info.FileSize;
+		ParseUnsigned(Rest, "FLAGS=", Info.PackageFlags);
+		ParseString(Rest, "FNAME=", Info.FileName);
+		Info.Parent = UObject::CreatePackage(nullptr, Name);
+		return USES_Read;
 	}
 
 	INT ClampNetSpeed(INT Requested, INT MaxClientRate)

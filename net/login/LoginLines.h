@@ -2,6 +2,8 @@
 #include "core/containers/String.h"
 #include "core/containers/TextParse.h"
 
+struct FPackageInfo;
+
 // The control channel's login protocol: its versions, its bounds, and the
 // checks and forms of the values its lines carry. Every line is a command
 // word (ParseCommandWord) and KEY=value parameters found anywhere in the
@@ -42,6 +44,20 @@ namespace LoginLines
 	// its index, with Rest after the word and its blanks; -1 when none
 	// matches.
 	INT MatchCommand(const TCHAR* Line, const TCHAR* const* Words, INT Count, const TCHAR*& Rest);
+
+	// A "USES" line's package, for a package map that already holds Count
+	// entries: its plain name into Name, the package made by that name and
+	// its GUID, generation, sizes, flags and file name into Info. Nothing is
+	// made for a name that is not plain (it would name an object inside
+	// another package, or a file) or once the map holds
+	// MaxAnnouncedPackages (no map has that many).
+	enum EUsesLine
+	{
+		USES_Read,
+		USES_NotPlain,
+		USES_TooMany
+	};
+	EUsesLine ReadUsesLine(const TCHAR* Rest, INT Count, FPackageInfo& Info, TCHAR (&Name)[PackageNameSize]);
 
 	// Two texts put into a localised format in place of its two "%s" (a
 	// format with any other "%" is not used: the texts follow it after a

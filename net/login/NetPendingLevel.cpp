@@ -252,29 +252,19 @@ void UNetPendingLevel::ReceivedUses(UNetConnection* Connection, const TCHAR* Res
 	UPackageMap* Map = Connection->PackageMap;
 	if (!Map)
 		return;
-	TCHAR Name[LoginLines::PackageNameSize] = {};
-	ParseText(Rest, "PKG=", Name, LoginLines::PackageNameSize);
-	// Only a plain name makes a package object: a dotted or pathed name
-	// would name an object inside another package, or a file.
-	if (!LoginLines::IsPlainPackageName(Name))
+	TCHAR Name[LoginLines::PackageNameSize];
+	FPackageInfo Info;
+	const LoginLines::EUsesLine Read = LoginLines::ReadUsesLine(Rest, Map->List.Num, Info, Name);
+	if (Read == LoginLines::USES_NotPlain)
 		return;
-	if (Map->List.Num >= LoginLines::MaxAnnouncedPackages)
+	if (Read == LoginLines::USES_TooMany)
 	{
-		// No map has that many packages: a server that keeps announcing
-		// is not followed.
+		// A server that keeps announcing is not followed.
 		Connection->State = USOCK_Closed;
 		if (ErrorText.IsEmpty())
 			ErrorText = LocalizeError("ConnectionFailed", "Engine");
 		return;
 	}
-	FPackageInfo Info;
-	ParseGuid(Rest, "GUID=", Info.Guid);
-	ParseInt(Rest, "GEN=", Info.RemoteGeneration);
-	ParseInt(Rest, "SIZE=", Info.FileSize);
-	Info.DownloadSize = Info.FileSize;
-	ParseUnsigned(Rest, "FLAGS=", Info.PackageFlags);
-	ParseString(Rest, "FNAME=", Info.FileName);
-	Info.Parent = UObject::CreatePackage(nullptr, Name);
 	// A package this console has neither by name nor in the cache by its
 	// GUID must come from the server before the map can load.
 	TCHAR Found[PACKAGE_PATH_SIZE] = "";

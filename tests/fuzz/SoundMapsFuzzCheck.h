@@ -7,6 +7,7 @@
 // file, the block and the submap buffers (the sanitizers watch them);
 // afterwards no map, event or resource of the file is found and the sound
 // memory the load took is given back.
+#include "tests/fuzz/SoundEngineFuzzStart.h"
 #include "core/files/DevicePaths.h"
 #include "devkit/sound/SndProjectWriter.h"
 #include "platform/FileDevices.h"
@@ -34,17 +35,7 @@
 // project "Maps" in it.
 inline void StartSoundMapsFuzz(const std::string& Root)
 {
-	std::filesystem::create_directories(Root + "/Sound");
-	PlatformIoReset();
-	PlatformSetDeviceFolder(FILE_DEVICE_HOST0, Root.c_str());
-	ResetDevicePaths();
-	SetDataRoot(DATA_ROOT_Host);
-	SndResetFileLayer();
-	setenv("QOR_AUDIO_WAV", (Root + "/out.wav").c_str(), 1);
-	PlatformAudioSetManualPump(true);
-	SND_fn_vResumeHwOutput();
-	SND_fn_bInitSound3D(nullptr);
-	SND_fn_vSetMasterDirectory("Sound/");
+	StartSoundEngineOnHostFolder(Root);
 	FSndProjectWriter P;
 	P.Tag = "MAP ";
 	P.Files = {{"MAPS.SM4", false}};
@@ -53,15 +44,7 @@ inline void StartSoundMapsFuzz(const std::string& Root)
 
 inline void StopSoundMapsFuzz()
 {
-	SND_fn_vDesInitSound3D();
-	CSndManager::GetInstance().Shutdown();
-	delete g_pSndRenderer;
-	g_pSndRenderer = nullptr;
-	PlatformAudioSetManualPump(false);
-	unsetenv("QOR_AUDIO_WAV");
-	ResetDevicePaths();
-	SndResetFileLayer();
-	PlatformIoReset();
+	StopSoundEngineOnHostFolder();
 }
 
 // Loaded (when given): whether the map "Alpha" loaded.

@@ -8,6 +8,7 @@
 // stays within the file and its data block (the sanitizers watch them); a
 // failed load leaves no project, no table of contents and no bank layer,
 // and so does the unload.
+#include "tests/fuzz/SoundEngineFuzzStart.h"
 #include "core/files/DevicePaths.h"
 #include "devkit/sound/SndBankWriter.h"
 #include "platform/FileDevices.h"
@@ -35,17 +36,7 @@
 // Root as the data device and "Sound/" as the master directory.
 inline void StartSoundProjectFuzz(const std::string& Root)
 {
-	std::filesystem::create_directories(Root + "/Sound");
-	PlatformIoReset();
-	PlatformSetDeviceFolder(FILE_DEVICE_HOST0, Root.c_str());
-	ResetDevicePaths();
-	SetDataRoot(DATA_ROOT_Host);
-	SndResetFileLayer();
-	setenv("QOR_AUDIO_WAV", (Root + "/out.wav").c_str(), 1);
-	PlatformAudioSetManualPump(true);
-	SND_fn_vResumeHwOutput();
-	SND_fn_bInitSound3D(nullptr);
-	SND_fn_vSetMasterDirectory("Sound/");
+	StartSoundEngineOnHostFolder(Root);
 	FSndBankWriter Bank;
 	Bank.AddSilence(0x20001, 0x10000);
 	Bank.AddEvent(FSndBankWriter::PlayEvent(0x10001, 0x20001));
@@ -55,15 +46,7 @@ inline void StartSoundProjectFuzz(const std::string& Root)
 
 inline void StopSoundProjectFuzz()
 {
-	SND_fn_vDesInitSound3D();
-	CSndManager::GetInstance().Shutdown();
-	delete g_pSndRenderer;
-	g_pSndRenderer = nullptr;
-	PlatformAudioSetManualPump(false);
-	unsetenv("QOR_AUDIO_WAV");
-	ResetDevicePaths();
-	SndResetFileLayer();
-	PlatformIoReset();
+	StopSoundEngineOnHostFolder();
 }
 
 // Loaded (when given): whether the project loaded.
