@@ -9,10 +9,10 @@
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines.
+# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines, soundmaps, demofile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject|soundmaps|demofile [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -77,6 +77,12 @@ case "$target" in
   soundbank)  seed=SoundBank ;;
   eventtable) seed=EventTable ;;
   soundproject) seed=SoundProject ;;
+  soundmaps)  seed=SoundMaps ;;
+  demofile)   seed=DemoFile
+              # As for actorbunch: the playing level and its packages stay
+              # loaded for the process.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

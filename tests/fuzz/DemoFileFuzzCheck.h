@@ -49,7 +49,10 @@ struct FDemoFileWorld
 	}
 };
 
-inline const char* CheckDemoPlayer(UDemoRecDriver* Driver, INT& LastPos, INT& LastFrame, INT Size)
+// Pending: while the login plays, the frame takes each record's frame
+// number (one record a frame), so it may fall back to a record of an
+// earlier frame; once the connection is open it only rises.
+inline const char* CheckDemoPlayer(UDemoRecDriver* Driver, INT& LastPos, INT& LastFrame, INT Size, bool Pending)
 {
 	if (!Driver)
 		return nullptr;
@@ -62,7 +65,7 @@ inline const char* CheckDemoPlayer(UDemoRecDriver* Driver, INT& LastPos, INT& La
 			return "the read position moved back";
 		LastPos = Pos;
 	}
-	if (Driver->FrameNum < LastFrame)
+	if (!Pending && Driver->FrameNum < LastFrame)
 		return "the driver's frame fell";
 	LastFrame = Driver->FrameNum;
 	UNetConnection* C = Driver->ServerConnection;
@@ -96,7 +99,7 @@ inline const char* RunDemoFileFuzzInput(FDemoFileWorld& World, const uint8_t* By
 	for (INT i = 0; i < 64 && !Fault && Pending->ErrorText.IsEmpty() && !Driver->bDemoEnded && !Pending->Welcomed; i++)
 	{
 		Pending->Tick(0.02f);
-		Fault = CheckDemoPlayer(Driver, LastPos, LastFrame, (INT)Size);
+		Fault = CheckDemoPlayer(Driver, LastPos, LastFrame, (INT)Size, true);
 	}
 	// The played level's frames: the driver's clock and dispatch with the
 	// connection open.
@@ -112,7 +115,7 @@ inline const char* RunDemoFileFuzzInput(FDemoFileWorld& World, const uint8_t* By
 			Driver->TickDispatch(Delta);
 			Driver->TickFlush();
 			if (!Fault)
-				Fault = CheckDemoPlayer(Driver, LastPos, LastFrame, (INT)Size);
+				Fault = CheckDemoPlayer(Driver, LastPos, LastFrame, (INT)Size, false);
 		}
 	}
 	UObject::DeleteObject(Pending);

@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	StartFuzzEngine();
 	GSoundMapsRoot = (std::filesystem::temp_directory_path() / ("qor_fuzz_soundmaps_" + std::to_string(getpid()))).string();
 	StartSoundMapsFuzz(GSoundMapsRoot);
+	// Stopped before the output's statics go: their destruction would wait
+	// on the audio thread.
+	atexit([] { StopSoundMapsFuzz(); });
 	return 0;
 }
 

@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	StartFuzzEngine();
 	GSoundProjectRoot = (std::filesystem::temp_directory_path() / ("qor_fuzz_soundproject_" + std::to_string(getpid()))).string();
 	StartSoundProjectFuzz(GSoundProjectRoot);
+	// Stopped before the output's statics go: their destruction would wait
+	// on the audio thread.
+	atexit([] { StopSoundProjectFuzz(); });
 	return 0;
 }
 
