@@ -59,6 +59,8 @@ namespace
 		// Moving under its own physics (not at rest), at this speed.
 		bool Moving = false;
 		FLOAT Speed = 0.f;
+		// At rest after it moved in an earlier frame.
+		bool CameToRest = false;
 	};
 	using FChannelPlaces = std::map<INT, FPlace>;
 	FChannelPlaces ChannelPlaces(const UNetConnection* Connection)
@@ -193,8 +195,7 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	// rate is 30). The actors' places are taken as each recorded frame
 	// sends them.
 	std::map<INT, FChannelPlaces> RecordedPlaces;
-	// The channels whose actors moved under their own physics at some
-	// recorded frame.
+	// The channels whose actors moved under their own physics so far.
 	std::set<INT> Moved;
 	for (INT i = 0; i < RecordedFrames; i++)
 	{
@@ -202,11 +203,12 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 		if (!Recorder->ClientConnections.Num)
 			continue;
 		FChannelPlaces& Places = RecordedPlaces[Recorder->FrameNum];
-		for (const auto& [Index, Place] : ChannelPlaces(Recorder->ClientConnections[0]))
+		for (auto [Index, Place] : ChannelPlaces(Recorder->ClientConnections[0]))
 		{
-			Places[Index] = Place;
+			Place.CameToRest = !Place.Moving && Moved.count(Index);
 			if (Place.Moving)
 				Moved.insert(Index);
+			Places[Index] = Place;
 		}
 	}
 	ASSERT_FALSE(RecordedPlaces.empty());
@@ -216,7 +218,7 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
 
 	// A new boot pass on the menu map, with the memory stick's files kept:
-	// the demo's map then loads from its file, as in a fresh process.
+	// the demo is read from the stick as in a fresh process.
 	const auto Stick = KeepStick();
 	NewBootPass(Stick);
 	Engine = Boot("Menumap0.jexmap");
@@ -286,7 +288,7 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 		// map's, and is left out from there.
 		for (const auto& [Index, Place] : Want->second)
 		{
-			if (!Place.Moving && Moved.count(Index))
+			if (Place.CameToRest)
 				continue;
 			const UActorChannel* Channel = Cast<UActorChannel>(Player->ServerConnection->ChannelTable[Index]);
 			ASSERT_TRUE(Channel && Channel->Actor) << "channel " << Index << " at frame " << Player->FrameNum;
