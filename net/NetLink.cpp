@@ -274,10 +274,14 @@ namespace
 		}
 		void SendPackageGenerations(UPackageMap* Map, UObject* Connection) override
 		{
+			// The map is computed for every join, a demo's too (whose
+			// connection only plays the file and sends nothing).
 			UNetConnection* C = AsConnection(Connection);
-			if (!Map || !C)
+			if (!Map)
 				return;
 			Map->Compute();
+			if (!C)
+				return;
 			for (const FPackageInfo& Info : Map->List)
 				if (Info.LocalGeneration != Info.RemoteGeneration)
 					C->Logf("HAVE GUID=%s GEN=%i", *Info.Guid.String(), Info.LocalGeneration);

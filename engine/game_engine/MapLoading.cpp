@@ -366,6 +366,16 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FS
 		GlobalWarn->Logf(CurrentLevel ? "Cannot load the map: %s; the running level is kept" : "Cannot load the map: %s", *Error);
 		return nullptr;
 	}
+	// A joined client keeps the level this boot pass loaded: that level
+	// must be the map joined (a server's or a demo's), or the client would
+	// play it on another map. Nothing of the running level has changed.
+	if (JoinedCopy && (!CurrentLevel || !IsLevelOfMap(CurrentLevel, *URL.Map, MapParent)))
+	{
+		Error = FString::Printf("%s is not the map this boot loaded (%s)", *URL.Map,
+			CurrentLevel && CurrentLevel->GetOuter() ? CurrentLevel->GetOuter()->GetName() : "none");
+		GlobalWarn->Logf("Cannot load the map: %s; the running level is kept", *Error);
+		return nullptr;
+	}
 
 	if (!JoinedCopy && CurrentLevel)
 		NotifyLevelChange();

@@ -359,6 +359,7 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 			return;
 		}
 		INT Count = 0;
+		const bool LoggingIn = ServerConnection->State == USOCK_Pending;
 		if (!ReadWord(&Count) || Count < 0 || Count > DemoFile::PlaybackBufferBytes)
 			break;
 		if (Count)
@@ -375,7 +376,11 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 		// there, the rest of the file unread.
 		if (!ServerConnection || ServerConnection->State == USOCK_Closed)
 			break;
-		if (ServerConnection->State == USOCK_Pending)
+		// While logging in, a record a frame; the record that ends the
+		// login (the welcome) ends the frame too: the actors recorded after
+		// it wait for the level the engine loads now, which their channels
+		// need.
+		if (LoggingIn || ServerConnection->State == USOCK_Pending)
 		{
 			FrameNum = Frame;
 			return;

@@ -3,7 +3,11 @@
 // 300 frames of it to the memory stick and "STOPDEMO" ends the file; a
 // new boot pass on the menu map (the stick's files kept) then "DEMOPLAY"s
 // it, and the demo's pending level reads the recorded welcome: the
-// recorder's packages, the mission's map first, every one present.
+// recorder's packages, the mission's map first, every one present. The
+// menu map is no place to play it: the engine's join of the demo fails
+// there and the menu map stays. A boot pass on the mission map, loaded
+// afresh from its file, plays it through the engine's own tick: the
+// replayed actors stand where the recording had them at every frame.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -18,6 +22,8 @@
 #include "engine/level/PendingLevel.h"
 #include "engine/level/NetDriverLink.h"
 #include "net/demo/DemoPlayPendingLevel.h"
+#include "net/adhoc/AdhocSession.h"
+#include "net/channel/ActorChannel.h"
 #include "net/demo/DemoRecDriver.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -25,10 +31,13 @@
 #include "platform/InputRecording.h"
 #include "tests/support/EngineFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -36,6 +45,34 @@ namespace
 {
 	constexpr FLOAT FrameSeconds = 1.f / 60.f;
 	constexpr INT RecordedFrames = 300;
+	// The wire carries a location in whole units.
+	constexpr FLOAT LocationTolerance = 1.f;
+
+	// Where the actors of a connection's actor channels stand, by channel:
+	// those whose every move the channel sends (a dumb proxy's, or a
+	// simulated one's that updates its position); a simulated proxy's
+	// other moves stay on the recording side.
+	constexpr BYTE DumbProxyRole = 1;
+	struct FPlace
+	{
+		FVector Location;
+		// Moving under its own physics (not at rest), at this speed.
+		bool Moving = false;
+		FLOAT Speed = 0.f;
+		// At rest after it moved in an earlier frame.
+		bool CameToRest = false;
+	};
+	using FChannelPlaces = std::map<INT, FPlace>;
+	FChannelPlaces ChannelPlaces(const UNetConnection* Connection)
+	{
+		FChannelPlaces Places;
+		for (INT i = 0; Connection && i < MaxChannels; i++)
+			if (const UActorChannel* Channel = Cast<UActorChannel>(Connection->ChannelTable[i]))
+				if (const AActor* Actor = Channel->Actor)
+					if (Actor->RemoteRole == DumbProxyRole || (Actor->ActorFlags2 & AActor::bUpdateSimulatedPosition))
+						Places[i] = {Actor->Location, Actor->Physics != 0, Actor->Velocity.Size()};
+		return Places;
+	}
 
 	// The console's lines.
 	class FDemoTestConsole : public FFeedbackContext
@@ -69,6 +106,12 @@ namespace
 		{
 			unsetenv("QOR_RUN_FRAMES");
 			std::remove(IdleInput.c_str());
+			// The ad hoc session of a mission boot ends with its process.
+			AdhocSession& Session = AdhocSession::Get();
+			if (Session.GetSocket() >= 0)
+				Session.CloseLobbySocket();
+			Session.ShutdownIfActive();
+			AdhocSession::UnloadNetModules();
 			PlatformSetManualClock(false);
 			SetGameEngineLink(nullptr);
 			ForgetEngineMemory();
@@ -99,6 +142,30 @@ namespace
 			PlatformInputStop();
 			return GameEngineObject;
 		}
+		// The memory stick's files, to be written back after a new boot
+		// pass: the demo is read from the stick as in a fresh process.
+		std::vector<std::pair<std::filesystem::path, std::string>> KeepStick()
+		{
+			std::vector<std::pair<std::filesystem::path, std::string>> Stick;
+			for (const auto& Entry : std::filesystem::recursive_directory_iterator(MsDir))
+				if (Entry.is_regular_file())
+				{
+					std::ifstream In(Entry.path(), std::ios::binary);
+					Stick.emplace_back(std::filesystem::relative(Entry.path(), MsDir), std::string(std::istreambuf_iterator<char>(In), {}));
+				}
+			return Stick;
+		}
+		void NewBootPass(const std::vector<std::pair<std::filesystem::path, std::string>>& Stick)
+		{
+			TearDown();
+			SetUp();
+			for (const auto& [Path, Bytes] : Stick)
+			{
+				std::filesystem::create_directories((std::filesystem::path(MsDir) / Path).parent_path());
+				std::ofstream Out(std::filesystem::path(MsDir) / Path, std::ios::binary);
+				Out << Bytes;
+			}
+		}
 		// One frame of the engine's tick, on the test's clock.
 		static void Frame(UGameEngine* Engine)
 		{
@@ -125,30 +192,35 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_FALSE(RecordedPackages.empty());
 
 	// At 60 frames a second the recorder takes every second one (its tick
-	// rate is 30).
+	// rate is 30). The actors' places are taken as each recorded frame
+	// sends them.
+	std::map<INT, FChannelPlaces> RecordedPlaces;
+	// The channels whose actors moved under their own physics so far.
+	std::set<INT> Moved;
 	for (INT i = 0; i < RecordedFrames; i++)
+	{
 		Frame(Engine);
+		if (!Recorder->ClientConnections.Num)
+			continue;
+		FChannelPlaces& Places = RecordedPlaces[Recorder->FrameNum];
+		for (auto [Index, Place] : ChannelPlaces(Recorder->ClientConnections[0]))
+		{
+			Place.CameToRest = !Place.Moving && Moved.count(Index);
+			if (Place.Moving)
+				Moved.insert(Index);
+			Places[Index] = Place;
+		}
+	}
+	ASSERT_FALSE(RecordedPlaces.empty());
+	ASSERT_FALSE(RecordedPlaces.rbegin()->second.empty());
 	EXPECT_NEAR(Recorder->FrameNum, RecordedFrames / 2, 2);
 	ASSERT_TRUE(Recorded->Exec("STOPDEMO", Console));
 	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
 
 	// A new boot pass on the menu map, with the memory stick's files kept:
-	// the demo's map then loads from its file, as in a fresh process.
-	std::vector<std::pair<std::filesystem::path, std::string>> Stick;
-	for (const auto& Entry : std::filesystem::recursive_directory_iterator(MsDir))
-		if (Entry.is_regular_file())
-		{
-			std::ifstream In(Entry.path(), std::ios::binary);
-			Stick.emplace_back(std::filesystem::relative(Entry.path(), MsDir), std::string(std::istreambuf_iterator<char>(In), {}));
-		}
-	TearDown();
-	SetUp();
-	for (const auto& [Path, Bytes] : Stick)
-	{
-		std::filesystem::create_directories((std::filesystem::path(MsDir) / Path).parent_path());
-		std::ofstream Out(std::filesystem::path(MsDir) / Path, std::ios::binary);
-		Out << Bytes;
-	}
+	// the demo is read from the stick as in a fresh process.
+	const auto Stick = KeepStick();
+	NewBootPass(Stick);
 	Engine = Boot("Menumap0.jexmap");
 	ASSERT_NE(Engine, nullptr);
 	Recorded = Engine->CurrentLevel;
@@ -175,4 +247,62 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	EXPECT_EQ(Played, RecordedPackages);
 	EXPECT_EQ(Played.front(), "M01_BEACH");
 	EXPECT_TRUE(NetDriverLink->IsReadyToJoin(Pending));
+
+	// The menu map's boot pass holds no copy of the mission: the engine's
+	// join of the demo fails and the menu map stays.
+	ULevel* Menu = Engine->CurrentLevel;
+	Frame(Engine);
+	EXPECT_EQ(Engine->PendingLevel, nullptr);
+	EXPECT_EQ(Engine->CurrentLevel, Menu);
+	EXPECT_EQ(Menu->DemoRecDriver, nullptr);
+
+	// A boot pass on the mission map, loaded from its file: the engine's
+	// tick joins the demo there and plays it frame by frame.
+	NewBootPass(Stick);
+	Engine = Boot("M01_BEACH.jexmap");
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Fresh = Engine->CurrentLevel;
+	ASSERT_NE(Fresh, nullptr);
+	ASSERT_TRUE(Fresh->Exec("DEMOPLAY beach?timedemo", Console));
+	ASSERT_NE(Cast<UDemoPlayPendingLevel>(Engine->PendingLevel), nullptr) << Console.Last();
+	for (INT i = 0; i < 50 && Engine->PendingLevel; i++)
+		Frame(Engine);
+	ASSERT_EQ(Engine->PendingLevel, nullptr);
+	ASSERT_EQ(Engine->CurrentLevel, Fresh);
+	ASSERT_EQ(std::string(Fresh->GetOuter()->GetName()), "M01_BEACH");
+	Player = Cast<UDemoRecDriver>(Fresh->DemoRecDriver);
+	ASSERT_NE(Player, nullptr);
+	INT Compared = 0, LastCompared = 0;
+	for (INT i = 0; i < RecordedFrames && Player == Fresh->DemoRecDriver && Player->ServerConnection &&
+		 Player->ServerConnection->State == USOCK_Open;
+		 i++)
+	{
+		Frame(Engine);
+		const auto Want = RecordedPlaces.find(Player->FrameNum);
+		if (Want == RecordedPlaces.end())
+			continue;
+		// The played actor stands where the frame put it, moved on by
+		// its own physics for the frame after the update. An actor that
+		// came to rest is sent no more; the played one, spawned from its
+		// class, comes to rest by the class's collision settings, not the
+		// map's, and is left out from there.
+		for (const auto& [Index, Place] : Want->second)
+		{
+			if (Place.CameToRest)
+				continue;
+			const UActorChannel* Channel = Cast<UActorChannel>(Player->ServerConnection->ChannelTable[Index]);
+			ASSERT_TRUE(Channel && Channel->Actor) << "channel " << Index << " at frame " << Player->FrameNum;
+			const AActor* Actor = Channel->Actor;
+			const FLOAT Tolerance = LocationTolerance + std::max(Place.Speed, Actor->Velocity.Size()) * FrameSeconds;
+			const FVector Offset = Actor->Location - Place.Location;
+			EXPECT_LE(Offset.Size(), Tolerance) << Actor->GetName() << " (channel " << Index << ") at frame " << Player->FrameNum << ": played ("
+												<< Actor->Location.X << ", " << Actor->Location.Y << ", " << Actor->Location.Z << "), recorded ("
+												<< Place.Location.X << ", " << Place.Location.Y << ", " << Place.Location.Z << ")";
+			Compared++;
+		}
+		LastCompared = Player->FrameNum;
+	}
+	EXPECT_GT(Compared, 0);
+	// Every recorded frame up to the last one played.
+	EXPECT_EQ(LastCompared, RecordedPlaces.rbegin()->first);
 }

@@ -559,9 +559,10 @@ TEST_F(TickTest, PendingLevelReportsItsFailureOrJoinsTheLoadedMap)
 	ASSERT_NO_FATAL_FAILURE(StartTick());
 	FTickTestNet Net;
 	SetNetDriverLink(&Net);
+	// A joined client's map is the one its boot pass loaded.
 	auto NewPending = [this]() {
 		ULevelBase* Pending = (ULevelBase*)UObject::ConstructObject(UGameEngineTestPendingLevel::GetClassObject(), UObject::GetTransientPackage(), FName());
-		Pending->URL = MapURL("Harbour.jexmap");
+		Pending->URL = MapURL("Beach.jexmap");
 		Pending->NetDriver = Pending->DemoRecDriver = UObject::GetTransientPackage();
 		Engine->PendingLevel = Pending;
 		return Pending;
@@ -573,10 +574,19 @@ TEST_F(TickTest, PendingLevelReportsItsFailureOrJoinsTheLoadedMap)
 	EXPECT_EQ(Tick(0.1f), (FTickCalls{"pending tick 0.1", Failed, "menu connection failed", "draw"}));
 	EXPECT_EQ(Engine->PendingLevel, nullptr);
 
-	ULevelBase* Pending = NewPending();
+	// A join of a map other than the loaded one fails as a load error and
+	// keeps the running level; nothing is joined.
+	ULevel* Loaded = Engine->CurrentLevel;
+	NewPending()->URL = MapURL("Harbour.jexmap");
 	Net.Error = "";
+	const std::string NotLoaded = std::string("progress ") + LocalizeError("ConnectionFailed", "Engine") + "|Harbour.jexmap is not the map this boot loaded (Beach)|4";
+	EXPECT_EQ(Tick(0.1f), (FTickCalls{"pending tick 0.1", "join map Harbour.jexmap phase 2 locked", NotLoaded, "draw"}));
+	EXPECT_EQ(Engine->PendingLevel, nullptr);
+	EXPECT_EQ(Engine->CurrentLevel, Loaded);
+
+	ULevelBase* Pending = NewPending();
 	UTickTestEngine::PowerLocksBefore = PlatformPowerLockCount();
-	EXPECT_EQ(Tick(0.1f), (FTickCalls{"pending tick 0.1", "join map Harbour.jexmap phase 2 locked", "draw", "join", "draw"}))
+	EXPECT_EQ(Tick(0.1f), (FTickCalls{"pending tick 0.1", "join map Beach.jexmap phase 2 locked", "draw", "join", "draw"}))
 		<< "one frame shows the connecting level";
 	EXPECT_EQ(PlatformPowerLockCount(), UTickTestEngine::PowerLocksBefore);
 	EXPECT_EQ(Engine->PendingLevel, nullptr);
@@ -586,8 +596,8 @@ TEST_F(TickTest, PendingLevelReportsItsFailureOrJoinsTheLoadedMap)
 
 	// A map that starts listening lets the pending level go inside map
 	// loading: the tick neither joins through it nor deletes it again.
-	NewPending()->URL = MapURL("Harbour.jexmap", {"Listen"});
-	EXPECT_EQ(Tick(0.1f), (FTickCalls{"pending tick 0.1", "join map Harbour.jexmap phase 2 locked", "draw"}));
+	NewPending()->URL = MapURL("Beach.jexmap", {"Listen"});
+	EXPECT_EQ(Tick(0.1f), (FTickCalls{"pending tick 0.1", "join map Beach.jexmap phase 2 locked", "draw"}));
 	EXPECT_EQ(Engine->PendingLevel, nullptr);
 
 	// Offline there is no network level to drive.
