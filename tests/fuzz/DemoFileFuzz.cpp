@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	StartFuzzEngine();
 	if (!World.Start())
 		abort();
+	// Stopped before the in-memory files it writes its ini into go.
+	atexit([] { World.Stop(); });
 	return 0;
 }
 
