@@ -9,7 +9,7 @@
 #include "launch/client/PSPViewport.h"
 #include "net/NetClasses.h"
 #include "net/adhoc/IpDrvClasses.h"
-#include "net/demo/DemoRecSpectator.h"
+#include "net/demo/DemoRecViewer.h"
 #include "net/service/GameServiceRef.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "sound/audio/TumsaAudioSubsystem.h"

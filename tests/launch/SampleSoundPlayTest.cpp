@@ -8,7 +8,7 @@
 #include "platform/MovieSound.h"
 #include "platform/SystemEvents.h"
 #include "platform/audio/AudioOutput.h"
-#include "tests/sound/SpectralPeak.h"
+#include "tests/sound/TonePeak.h"
 #include "tests/sound/audio/TumsaAudioFixture.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
 #include "net/channel/ActorChannel.h"
-#include "net/demo/DemoRecSpectator.h"
+#include "net/demo/DemoRecViewer.h"
 #include "platform/Clock.h"
 #include "tests/net/demo/DemoFixture.h"
 #include "tests/support/ActorChannelWorld.h"

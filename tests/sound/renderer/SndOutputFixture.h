@@ -10,7 +10,7 @@
 #include "sound/tumsa/renderer/SndSasRenderer.h"
 #include "sound/tumsa/voices/SndResource.h"
 #include "sound/tumsa/voices/SndVoiceSettings.h"
-#include "tests/sound/SpectralPeak.h"
+#include "tests/sound/TonePeak.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "net/demo/DemoRecSpectator.h"
+#include "net/demo/DemoRecViewer.h"
 #include "engine/actor/ConstructAdditions.h"
 #include "engine/pawn/Pawn.h"
 
