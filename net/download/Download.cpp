@@ -1,4 +1,5 @@
 #include "net/download/Download.h"
+#include "net/login/LoginLines.h"
 #include "core/config/ConfigCache.h"
 #include "core/config/Localize.h"
 #include "core/containers/CString.h"
@@ -24,32 +25,10 @@ namespace
 	// other "%" is not used as one: the text follows it.
 	FString FormatOneText(const TCHAR* Format, const TCHAR* Text)
 	{
-		const TCHAR* F = Format ? Format : "";
-		Text = Text ? Text : "";
-		INT Specs = 0;
-		bool Plain = true;
-		for (const TCHAR* P = F; *P; P++)
-			if (*P == '%')
-			{
-				if (P[1] == 's')
-					Specs++, P++;
-				else
-					Plain = false;
-			}
-		if (!Plain || Specs != 1)
-			return FString(F) + " " + Text;
+		const TCHAR* Texts[1] = {Text ? Text : ""};
 		FString Out;
-		for (const TCHAR* P = F; *P; P++)
-		{
-			if (*P == '%')
-			{
-				Out += Text;
-				P++;
-				continue;
-			}
-			const TCHAR One[2] = {*P, 0};
-			Out += One;
-		}
+		if (!LoginLines::FillTextFormat(Format, Texts, 1, Out))
+			return FString(Format ? Format : "") + " " + Texts[0];
 		return Out;
 	}
 

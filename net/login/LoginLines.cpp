@@ -72,35 +72,42 @@ namespace LoginLines
 		return -1;
 	}
 
-	FString FormatTwoTexts(const TCHAR* Format, const TCHAR* First, const TCHAR* Second)
+	bool FillTextFormat(const TCHAR* Format, const TCHAR* const* Texts, INT Count, FString& Out)
 	{
 		const TCHAR* F = Format ? Format : "";
-		const TCHAR* Texts[2] = {First ? First : "", Second ? Second : ""};
 		INT Specs = 0;
-		bool Plain = true;
 		for (const TCHAR* P = F; *P; P++)
 			if (*P == '%')
 			{
-				if (P[1] == 's')
-					Specs++, P++;
-				else
-					Plain = false;
+				if (P[1] != 's')
+					return false;
+				Specs++, P++;
 			}
-		if (!Plain || Specs != 2)
-			return FString::Printf("%s: %s: %s", F, Texts[0], Texts[1]);
-		FString Out;
+		if (Specs != Count)
+			return false;
+		Out = FString();
 		INT Next = 0;
 		for (const TCHAR* P = F; *P; P++)
 		{
 			if (*P == '%')
 			{
-				Out += Texts[Next++];
+				Out += Texts[Next] ? Texts[Next] : "";
+				Next++;
 				P++;
 				continue;
 			}
 			const TCHAR One[2] = {*P, 0};
 			Out += One;
 		}
+		return true;
+	}
+
+	FString FormatTwoTexts(const TCHAR* Format, const TCHAR* First, const TCHAR* Second)
+	{
+		const TCHAR* Texts[2] = {First ? First : "", Second ? Second : ""};
+		FString Out;
+		if (!FillTextFormat(Format, Texts, 2, Out))
+			return FString::Printf("%s: %s: %s", Format ? Format : "", Texts[0], Texts[1]);
 		return Out;
 	}
 }

@@ -63,6 +63,9 @@ namespace LoginLines
 	// format with any other "%" is not used: the texts follow it after a
 	// colon).
 	FString FormatTwoTexts(const TCHAR* Format, const TCHAR* First, const TCHAR* Second);
+	// Format with each "%s" filled with the next of Count texts; false (Out
+	// left alone) when the format holds another "%" or another count.
+	bool FillTextFormat(const TCHAR* Format, const TCHAR* const* Texts, INT Count, FString& Out);
 }
 
 class UObject;

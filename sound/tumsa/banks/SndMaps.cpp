@@ -302,6 +302,21 @@ namespace
 		}
 		return nullptr;
 	}
+
+	// The submap's record in a loaded map's block, with the message of
+	// what is missing when there is none.
+	const BYTE* SubMapRecordOf(const FHalf& H, INT SubMap)
+	{
+		if (!H.Block)
+		{
+			Trace("ERROR: Invalid Map header.");
+			return nullptr;
+		}
+		const BYTE* S = FindSubMapRecord(H, SubMap);
+		if (!S)
+			Trace("ERROR: Cannot find SubMap.");
+		return S;
+	}
 	const BYTE* EntryOf(const FHalf& H, const BYTE* S, INT Index)
 	{
 		return H.Block + Header(H, 5) + Word(S, 4) + (size_t)Index * SND_SUBMAP_ENTRY_SIZE;
@@ -554,17 +569,9 @@ namespace
 			Trace("ERROR: A SubMap is already loaded.");
 			return false;
 		}
-		if (!H.Block)
-		{
-			Trace("ERROR: Invalid Map header.");
-			return false;
-		}
-		const BYTE* S = FindSubMapRecord(H, SubMap);
+		const BYTE* S = SubMapRecordOf(H, SubMap);
 		if (!S)
-		{
-			Trace("ERROR: Cannot find SubMap.");
 			return false;
-		}
 		FBuffers& Buffers = SubMap == SND_SUBMAP_FIX ? H.FixBuffers : H.Current;
 		const INT BufferCount = (INT)Word(S, 16);
 		if (BufferCount && !(Buffers.List = (FBuffer*)SndMalloc((size_t)BufferCount * sizeof(FBuffer))))
@@ -696,17 +703,9 @@ namespace
 										   : "ERROR: Can't unload SubMap, another SubMap is loaded.");
 			return false;
 		}
-		if (!H.Block)
-		{
-			Trace("ERROR: Invalid Map header.");
-			return false;
-		}
-		const BYTE* S = FindSubMapRecord(H, SubMap);
+		const BYTE* S = SubMapRecordOf(H, SubMap);
 		if (!S)
-		{
-			Trace("ERROR: Cannot find SubMap.");
 			return false;
-		}
 		FBuffers& Buffers = SubMap == SND_SUBMAP_FIX ? H.FixBuffers : H.Current;
 		bool Ok = true;
 		// The resources go before their buffers, so that none is left
