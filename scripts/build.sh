@@ -7,6 +7,7 @@
 # QOR_LINE_DEBUG_INFO=0 in the environment gives full debug information.
 # Every script builds a configuration through here with the same settings,
 # so scripts/run.sh and scripts/test.sh share build/release.
+# QOR_JOBS sets the number of parallel jobs (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 config="${1:-release}"
@@ -27,4 +28,4 @@ dir="build/$config"
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 targets=()
 [ $# -gt 0 ] && targets=(--target "$@")
-cmake --build "$dir" "${targets[@]}" -- -j"$(nproc)"
+cmake --build "$dir" "${targets[@]}" -- -j"${QOR_JOBS:-$(nproc)}"

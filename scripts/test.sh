@@ -2,11 +2,11 @@
 # Sets up the machine, builds every test and runs them: first the release
 # build, then the AddressSanitizer + UndefinedBehaviorSanitizer build.
 # Ends with the time each phase took; exits non-zero when a build or a test
-# fails.
+# fails. QOR_JOBS sets the number of parallel jobs (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
-jobs="$(nproc)"
+jobs="${QOR_JOBS:-$(nproc)}"
 phases=()
 seconds=()
 notes=()
