@@ -134,8 +134,8 @@ namespace
 	FLinearLoadMismatchHandler* MismatchHandler = &DefaultMismatchHandler;
 	// The replay stream's name as it was opened, and whether its first
 	// mismatch was told.
-	TCHAR OpenStreamName[256] = "";
-	bool MismatchTold = false;
+	ENGINE_IMAGE_DATA TCHAR OpenStreamName[256] = "";
+	ENGINE_IMAGE_DATA bool MismatchTold = false;
 
 	void TellMismatch(const TCHAR* What)
 	{
