@@ -66,6 +66,23 @@ ENGINE_IMAGE_DATA UGameEngine* GameEngineObject = nullptr;
 
 namespace
 {
+	// A load stream that does not fit the load it replays would hand the
+	// loaders wrong bytes, and they would blame the game's files: the boot
+	// ends at the first mismatch, naming the stream.
+	class FBootStreamMismatch : public FLinearLoadMismatchHandler
+	{
+	public:
+		void StreamMismatch(const TCHAR* Stream, const TCHAR* What, INT Offset) override
+		{
+			printf("The load stream %s does not fit the game's files: %s (at its byte %d). Start without -ll, or "
+				   "record the stream again with -sle.\n",
+				Stream, What, Offset);
+			fflush(stdout);
+			FatalErrorf("The load stream %s does not fit the game's files", Stream);
+		}
+	};
+	FBootStreamMismatch BootStreamMismatch;
+
 	// The full start-up's first half: every native class and the core.
 	void StartFromScratch(FFileManager* CoreFiles)
 	{
@@ -446,17 +463,24 @@ void InitEngine(INT, const TCHAR* const*)
 	{
 		static LinearLoadFileManager LinearManager(&LaunchFileManager, "LinearLoad");
 		LinearManager.SetStreamName(Names.LoadStream);
+		SetLinearLoadMismatchHandler(&BootStreamMismatch);
 		if (LinearManager.OpenStreams(&LaunchFileManager))
 			CoreFiles = &LinearManager;
 		else
 			CloseLinearLoadStreams();
 	}
 	// A replay without the map's load stream reads the game's files
-	// themselves.
-	if (LinearLoadReplay && !ReplayStream && LaunchFileManager.FileSize(Names.LoadStream) < 0)
+	// themselves, exactly as a boot without "ll" does: the loaders read the
+	// files' own form, nothing waits for a replayed cache.
+	if (LinearLoadReplay && !ReplayStream)
 	{
-		printf("No load stream %s: the boot reads the game's files instead.\n", Names.LoadStream);
-		fflush(stdout);
+		if (LaunchFileManager.FileSize(Names.LoadStream) < 0)
+		{
+			printf("No load stream %s: the boot reads the game's files instead.\n", Names.LoadStream);
+			fflush(stdout);
+		}
+		LinearLoadReplay = 0;
+		LinearLoadReplayGiven = 0;
 	}
 
 	// How long the engine's own start took (the full start's two halves, or

@@ -28,6 +28,8 @@
 #include "core/base/CoreGlobals.h"
 #include "core/config/URL.h"
 #include "platform/FileDevices.h"
+#include "platform/InputRecording.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/MemoryMap.h"
 #include "platform/SaveData.h"
 #include "platform/SystemEvents.h"
@@ -83,11 +85,24 @@ namespace
 		return PlatformIoGetStatus(Path, &Status) == FILE_OK && Status.IsDirectory();
 	}
 
-	// The movie volume: the options record's 32-bit word at offset 56.
+	INT ReadRecordWord(const BYTE* Record, INT Offset)
+	{
+		const BYTE* W = Record + Offset;
+		return (INT)((DWORD)W[0] | ((DWORD)W[1] << 8) | ((DWORD)W[2] << 16) | ((DWORD)W[3] << 24));
+	}
+
+	void WriteRecordWord(BYTE* Record, INT Offset, INT Value)
+	{
+		for (INT i = 0; i < 4; i++)
+			Record[Offset + i] = (BYTE)((DWORD)Value >> (8 * i));
+	}
+
+	constexpr INT RecordVolumes[] = {OPTIONS_DIALOG_VOLUME, OPTIONS_EFFECTS_VOLUME, OPTIONS_MUSIC_VOLUME};
+
+	// The movie volume: the options record's music volume.
 	INT ReadMovieVolume()
 	{
-		const BYTE* W = OptionsRecordCopy + 56;
-		return (INT)((DWORD)W[0] | ((DWORD)W[1] << 8) | ((DWORD)W[2] << 16) | ((DWORD)W[3] << 24));
+		return ReadRecordWord(OptionsRecordCopy, OPTIONS_MUSIC_VOLUME);
 	}
 
 	// What the boot screens and the movie player ask of the launcher.
@@ -133,7 +148,7 @@ namespace
 		ForgetEngineMemory();
 		InitEngineHeap();
 
-		memcpy(OptionsRecordCopy, PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET), OPTIONS_RECORD_SIZE);
+		TakeOptionsRecord((const BYTE*)PlatformPtr(EDRAM_BASE + OPTIONS_RECORD_OFFSET), OptionsRecordCopy);
 		BYTE* Scratch = (BYTE*)GlobalAllocator->Malloc(DISCARD_RESULT_SIZE + 15, "DiscardResult");
 		DiscardResult = Scratch ? (BYTE*)(((uintptr_t)Scratch + 15) & ~(uintptr_t)15) : nullptr;
 
@@ -159,6 +174,10 @@ namespace
 		ShowBootScreens(PassArgC);
 		PollSystemCallbacks();
 
+		// A replayed input paces the sound by its frames from the engine's
+		// start on: nothing is heard while it loads.
+		PlatformInputStartFromSettings();
+		PlatformAudioPaceByFrames(PlatformInputReplaying());
 		InitEngine(PassArgC, ArgV);
 
 		ExitRequested.store(AutoExitSwitch);
@@ -320,6 +339,23 @@ void ForgetEngineMemory()
 	ForgetPSPRenderInterface();
 	ForgetCanvasLineMaterial();
 	SetRenderDeviceLink(nullptr);
+}
+
+void TakeOptionsRecord(const BYTE* Record, BYTE* Copy)
+{
+	memcpy(Copy, Record, OPTIONS_RECORD_SIZE);
+	bool Blank = true;
+	for (INT i = 0; i < OPTIONS_RECORD_SIZE && Blank; i++)
+		Blank = Record[i] == 0;
+	bool Valid = true;
+	for (INT Offset : RecordVolumes)
+	{
+		const INT Level = ReadRecordWord(Record, Offset);
+		Valid = Valid && Level >= 0 && Level <= 5;
+	}
+	if (Blank || !Valid)
+		for (INT Offset : RecordVolumes)
+			WriteRecordWord(Copy, Offset, OPTIONS_DEFAULT_VOLUME);
 }
 
 void InstallScreenLinks()

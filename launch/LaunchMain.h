@@ -23,6 +23,17 @@ extern BYTE FirstStartFlag;
 constexpr INT OPTIONS_RECORD_SIZE = 256;
 constexpr DWORD OPTIONS_RECORD_OFFSET = 0x1DFF00;
 extern BYTE OptionsRecordCopy[OPTIONS_RECORD_SIZE];
+// Its three volumes, signed 32-bit levels 0 to 5 (dialogue, effects, and
+// music, which the movies take too), and their level on a fresh record.
+constexpr INT OPTIONS_DIALOG_VOLUME = 48;
+constexpr INT OPTIONS_EFFECTS_VOLUME = 52;
+constexpr INT OPTIONS_MUSIC_VOLUME = 56;
+constexpr INT OPTIONS_DEFAULT_VOLUME = 3;
+// The pass's copy of a record that graphics memory holds: a record nobody
+// wrote (zero throughout: graphics memory as it is at power-on here), or
+// one whose check fails (a volume outside 0 to 5), gets the default
+// volumes; any other is taken as it is.
+void TakeOptionsRecord(const BYTE* Record, BYTE* Copy);
 
 // DiscardResult (core/script/Script.h): 1 KiB of 16-byte aligned scratch memory
 // from the engine heap, taken at every pass: script tokens whose value

@@ -13,6 +13,7 @@
 #include "core/base/PoolAllocator.h"
 #include "platform/ImageSection.h"
 #include "platform/InputRecording.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/SystemEvents.h"
 
 ENGINE_IMAGE_DATA INT MainLoopFrameCount = 0;
@@ -119,6 +120,10 @@ void MainLoop()
 
 		MainLoopFrameCount++;
 		GameEngineLink->Tick(Step);
+		// A replay's frames pace its sound: the frame's step of it is mixed
+		// now, after the tick that set it up.
+		PlatformAudioPaceByFrames(PlatformInputReplaying());
+		PlatformAudioAdvanceFrame(Step);
 		// The game engine's tick ends the game for an exit request (it
 		// tells the network peers first, on its next frame when the request
 		// came during this one); without that engine the request ends it

@@ -242,7 +242,8 @@ FMovieSound* PlatformMovieSoundOpen(const char* Path, int Track)
 		delete S;
 		return nullptr;
 	}
-	const int Reserved = PlatformAudioReserve(SoundBlockFrames);
+	// A movie plays between the game's frames: its sound keeps its own time.
+	const int Reserved = PlatformAudioReserve(SoundBlockFrames, true);
 	if (Reserved != AUDIO_OK)
 	{
 		fprintf(stderr, "Warning: the sound output is in use; the movie %s plays without sound\n", Path);

@@ -6,9 +6,10 @@
 #
 # MODULE is the program (qoroff, qoron), DISC0 the game data (the sample's
 # disc folder, left as it is) and WORK a scratch folder for a changed copy
-# of it. The boots: the plain start ("-ll -mdu") with no load stream, a map
-# that is not there, a map that is a link out of the game's folders, a
-# system ini whose Paths are empty, and a damaged ENGINE.U (a fatal exit).
+# of it. The boots: the plain start ("-ll -mdu") with no load stream (which
+# then boots as "-mdu" alone does), a map that is not there, a map that is
+# a link out of the game's folders, a system ini whose Paths are empty, a
+# load stream cut short and a damaged ENGINE.U (both fatal exits).
 set -uo pipefail
 export LC_ALL=C
 
@@ -47,6 +48,18 @@ expect() {
 
 expect "plain start without a load stream" 0 "No load stream MENUMAP0.LIN
 ; level Menumap0," QOR_STATE_REPORT=1 QOR_RUN_FRAMES=2 --
+# Without its stream the plain start reads the files exactly as a boot
+# without "-ll" does: no package is named damaged, and the engine's state
+# line is that boot's.
+plain=$(env QOR_DISC0="$disc" QOR_STATE_REPORT=1 QOR_RUN_FRAMES=2 "$module" 2>&1)
+files=$(env QOR_DISC0="$disc" QOR_STATE_REPORT=1 QOR_RUN_FRAMES=2 "$module" Menumap0.jexmap -mdu 2>&1)
+if printf '%s\n' "$plain" | grep -q "damaged" ||
+  [ "$(printf '%s\n' "$plain" | grep 'Engine state')" != "$(printf '%s\n' "$files" | grep 'Engine state')" ]; then
+  printf 'FAILED plain start reads the files as a boot without -ll:\n%s\nwithout -ll:\n%s\n' "$plain" "$files"
+  failed=1
+else
+  printf 'ok plain start reads the files as a boot without -ll\n'
+fi
 expect "map not there" 0 "NoSuch.jexmap is not in the game's folders (looked for in ../Maps/*.jexmap" -- NoSuch.jexmap -autoexit
 
 rm -rf "$work"
@@ -66,6 +79,16 @@ expect "empty Paths" 0 "the system ini lists no Paths to look in" -- M01_BEACH.j
 for ini in "$system"/PSPGAME*.INI; do
   mv "$ini.kept" "$ini"
 done
+# A load stream cut short (recorded on a development host's copy) ends the
+# replaying boot with its reason, not with packages named damaged.
+host="$work/host0"
+mkdir -p "$host"
+cp -r "$system/." "$maps" "$host/"
+rm -f "$host/MAPS/M01_BEACH.JEXMAP"
+cp "$work/outside/M01_BEACH.JEXMAP" "$host/MAPS/"
+env QOR_HOST0="$host" "$module" M01_BEACH.jexmap -HOST -sle -autoexit > /dev/null 2>&1
+head -c 5000 "$host/M01_BEACH.LIN" > "$host/M01_BEACH.LIN.cut" && mv "$host/M01_BEACH.LIN.cut" "$host/M01_BEACH.LIN"
+expect "load stream cut short" 3 "The load stream M01_BEACH.LIN does not fit the game's files: it ends before the load does" QOR_HOST0="$host" -- M01_BEACH.jexmap -HOST -ll -autoexit
 printf 'not a package' > "$system/ENGINE.U"
 expect "damaged ENGINE.U" 3 "Engine.u is damaged or is no package this engine reads" -- Menumap0.jexmap -autoexit
 rm -rf "$work"

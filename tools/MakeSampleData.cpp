@@ -16,7 +16,8 @@
 // - the title images "FM_M01.TI1" to ".TI3" (512 x 512, 32-bit) of the
 //   mission's first movie (the line "M01_BEACH.jexmap -FM_M01.BIK" shows
 //   them; the movie itself is left out);
-// - the logo movie "LOGO.BIK" that a start without arguments plays;
+// - the logo movie "LOGO.BIK" that a start without arguments plays, with
+//   a tone in the sound track of each language;
 // - the script packages "CORE.U" and "ENGINE.U" (where the ini's
 //   "../System/*.u" looks): the script parts of every native engine class
 //   and the script the boot calls (the interaction master adding the GUI
@@ -408,12 +409,15 @@ int main(int argc, char** argv)
 		Ok = Ok && WriteRawImage(Folder, I.Name, I.Caption, I.Tint);
 	Ok = Ok && WriteTitleImage(Folder, "FM_M01.TI1", "CHAPTER 1") && WriteTitleImage(Folder, "FM_M01.TI2", "CHAPITRE 1") && WriteTitleImage(Folder, "FM_M01.TI3", "CAPITULO 1");
 
-	// The logo: two seconds of grey brightening frame by frame.
+	// The logo: two seconds of grey brightening frame by frame, with a tone
+	// in the sound track of each language (the track is the language's
+	// number: 0, English 1, French 2, Spanish 3).
 	FTestMovieSpec Logo;
 	Logo.Width = ScreenWidth;
 	Logo.Height = ScreenHeight;
 	Logo.Frames = 24;
 	Logo.Rate = 12;
+	Logo.AudioTones = {330, 440, 550, 660};
 	Ok = Ok && WriteTestMovie(Folder + "/LOGO.BIK", Logo);
 	Ok = Ok && WritePackagesAndMaps(Folder);
 	Ok = Ok && WriteSampleSound(Folder);

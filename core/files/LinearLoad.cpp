@@ -130,9 +130,25 @@ namespace
 
 namespace
 {
+	FLinearLoadMismatchHandler DefaultMismatchHandler;
+	FLinearLoadMismatchHandler* MismatchHandler = &DefaultMismatchHandler;
+	// The replay stream's name as it was opened, and whether its first
+	// mismatch was told.
+	ENGINE_IMAGE_DATA TCHAR OpenStreamName[256] = "";
+	ENGINE_IMAGE_DATA bool MismatchTold = false;
+
+	void TellMismatch(const TCHAR* What)
+	{
+		if (MismatchTold || !ReplayStream)
+			return;
+		MismatchTold = true;
+		GlobalLog->Logf("Linear load stream %s: %s", OpenStreamName, What);
+		MismatchHandler->StreamMismatch(OpenStreamName, What, ReplayStream->Tell());
+	}
+
 	void ReportStreamEnd()
 	{
-		GlobalLog->Log("Linear load stream ended early");
+		TellMismatch("it ends before the load does");
 	}
 
 	void FailReplayStream()
@@ -234,6 +250,14 @@ INT LinearLoadFileManager::FileSize(const TCHAR* FileName)
 		INT Size = INDEX_NONE;
 		if (!ReadReplayStream(&Size, sizeof(Size)))
 			return INDEX_NONE;
+		// A stream out of step with the load (or made from other files)
+		// shows first in the sizes it answers.
+		if (!MismatchTold && LinearLoadWrappedManager && FileName)
+		{
+			const INT Own = LinearLoadWrappedManager->FileSize(FileName);
+			if (Own != Size)
+				TellMismatch(*FString::Printf("it answers %d bytes for the size of %s, whose size is %d", Size, FileName, Own));
+		}
 		return Size;
 	}
 	INT Size = LinearLoadWrappedManager ? LinearLoadWrappedManager->FileSize(FileName) : INDEX_NONE;
@@ -274,6 +298,8 @@ UBOOL LinearLoadFileManager::OpenStreams(FFileManager* Through)
 	{
 		ReplayStream = Through->CreateFileReader(StreamName, 0, &GlobalNull);
 		Ok = Ok && ReplayStream;
+		StrCopyBounded(OpenStreamName, sizeof(OpenStreamName), StreamName);
+		MismatchTold = false;
 	}
 	if (LinearLoadRecord && !RecordStream)
 	{
@@ -281,6 +307,17 @@ UBOOL LinearLoadFileManager::OpenStreams(FFileManager* Through)
 		Ok = Ok && RecordStream;
 	}
 	return Ok;
+}
+
+void SetLinearLoadMismatchHandler(FLinearLoadMismatchHandler* Handler)
+{
+	MismatchHandler = Handler ? Handler : &DefaultMismatchHandler;
+}
+
+void ReportLinearLoadPackageFault(const TCHAR* PackageFile)
+{
+	if (LinearLoadReplay && ReplayStream)
+		TellMismatch(*FString::Printf("the package %s that it gives does not read", PackageFile ? PackageFile : ""));
 }
 
 FString MakeLinearLoadStreamName(const TCHAR* Mission, UBOOL SoundOff)
@@ -305,6 +342,7 @@ void CloseLinearLoadStreams()
 		delete ReplayStream;
 		ReplayStream = nullptr;
 	}
+	MismatchTold = false;
 }
 
 void RecordPackageFileAnswer(UBOOL Found, const TCHAR* Path)
@@ -345,7 +383,11 @@ UBOOL ReplayPackageFileAnswer(TCHAR* Out, INT OutSize)
 			break;
 	}
 	INT Found = 0;
-	if (!ReadReplayStream(&Found, sizeof(Found)) || !Found)
+	if (!ReadReplayStream(&Found, sizeof(Found)))
+		return 0;
+	if (Found != 0 && Found != 1)
+		TellMismatch("a package look-up's record is damaged");
+	if (!Found)
 		return 0;
 	INT Length = 0;
 	if (!ReadReplayStream(&Length, sizeof(Length)))

@@ -74,6 +74,31 @@ public:
 	TCHAR StreamName[256];
 };
 
+// Who hears that a replay's stream does not fit the load it replays: it
+// ends before the load does (the stream's error is set as well), a size it
+// answers is not the file's own, or a package look-up's record is damaged.
+// The first mismatch of each opened stream is
+// told, with the stream's name, what did not fit and the stream's byte
+// position; the default hears nothing and the replay goes on (with zeros
+// for what the stream lacks). The launcher installs its own.
+class FLinearLoadMismatchHandler
+{
+public:
+	virtual ~FLinearLoadMismatchHandler() = default;
+	virtual void StreamMismatch(const TCHAR* Stream, const TCHAR* What, INT Offset)
+	{
+		(void)Stream;
+		(void)What;
+		(void)Offset;
+	}
+};
+// Null puts the do-nothing default back.
+void SetLinearLoadMismatchHandler(FLinearLoadMismatchHandler* Handler);
+// A loader that finds a package damaged while a replay stream is open tells
+// it here before it names the package (the bytes came from the stream);
+// nothing happens without a replay stream.
+void ReportLinearLoadPackageFault(const TCHAR* PackageFile);
+
 // The stream's name: the mission's short name, "_NOSND" when sound is off,
 // and ".LIN".
 FString MakeLinearLoadStreamName(const TCHAR* Mission, UBOOL SoundOff);

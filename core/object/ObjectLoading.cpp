@@ -4,6 +4,7 @@
 #include "core/object/CoreStartup.h"
 #include "core/base/FatalError.h"
 #include "core/files/FileManager.h"
+#include "core/files/LinearLoad.h"
 #include "core/object/ObjectMessages.h"
 
 #include <cstring>
@@ -176,6 +177,7 @@ void UObject::EndLoad()
 		if (Linker->IsError && !Linker->FaultReported)
 		{
 			Linker->FaultReported = 1;
+			ReportLinearLoadPackageFault(*Linker->Filename);
 			GlobalWarn->Logf("%s", *Linker->DescribeFault());
 		}
 	}

@@ -4,6 +4,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "core/files/FileManager.h"
+#include "core/files/LinearLoad.h"
 #include "core/object/ObjectLoading.h"
 #include "core/object/ObjectMessages.h"
 
@@ -194,6 +195,7 @@ ULinkerLoad* ULinkerLoad::CreateLoader(UObject* InRoot, const TCHAR* InFilename,
 	ULinkerLoad* Linker = ::new (Memory) ULinkerLoad(InRoot, InFilename, InLoadFlags);
 	if (Linker->Success != LINKER_Loaded)
 	{
+		ReportLinearLoadPackageFault(*Linker->Filename);
 		if (IsFirstRefusalOfPackageFile(*Linker->Filename))
 			GlobalWarn->Logf("%s", *CoreErrorMessage("BinaryFormat", *Linker->Filename));
 		Linker->DeleteObject();
@@ -277,6 +279,7 @@ bool ULinkerLoad::ReadTables()
 
 	if ((DWORD)Summary.Tag != PACKAGE_FILE_TAG)
 	{
+		ReportLinearLoadPackageFault(*Filename);
 		FString Message = CoreErrorMessage("BinaryFormat", *Filename);
 		if (GlobalWarn)
 			GlobalWarn->Log(*Message);

@@ -47,6 +47,7 @@ namespace
 					AddScriptProperty(F, Kind, ("Parm" + std::to_string(++Count)).c_str(), PF_Parm);
 			}(),
 			...);
+		(void)Count; // no parameters: nothing counted
 		if (UClass* Kind = ReturnClass<R, T...>(Start))
 			AddScriptProperty(F, Kind, "ReturnValue", PF_Parm | PF_OutParm | PF_ReturnParm);
 		LinkFunction(F);

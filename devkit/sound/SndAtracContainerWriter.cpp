@@ -6,7 +6,8 @@ namespace
 {
 	void Tag(std::vector<BYTE>& Out, const char* Four)
 	{
-		Out.insert(Out.end(), Four, Four + 4);
+		for (INT i = 0; i < 4; i++)
+			Out.push_back((BYTE)Four[i]);
 	}
 }
 

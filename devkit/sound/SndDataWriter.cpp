@@ -177,8 +177,8 @@ FSndCoded SndWriteBlockAdpcm(const std::vector<SWORD>& Samples, INT Channels, DW
 	const DWORD Blocks = Frames ? (Frames + PerBlock - 1) / PerBlock : 1;
 	const DWORD LastFrames = Frames - (Blocks - 1) * PerBlock;
 	std::vector<BYTE>& B = Result.Bytes;
-	const char Tag[8] = {'Q', 'O', 'R', 'A', 'D', 'P', 'C', 'M'};
-	B.insert(B.end(), Tag, Tag + 8);
+	for (const char C : {'Q', 'O', 'R', 'A', 'D', 'P', 'C', 'M'})
+		B.push_back((BYTE)C);
 	const DWORD Header[12] = {8, Frames, Blocks, LastFrames * Channels, S, G, 0, 0, 0, 4, 1, (DWORD)Channels};
 	for (DWORD W : Header)
 		SndPut32(B, W);

@@ -144,7 +144,7 @@ bool SetupExtendedDraw(USkeletalMeshInstance* Instance, FExtendedAttachment* Rec
 				if (i < Keep)
 					Palette[i] = Old[i];
 				else
-					std::memset(&Palette[i], 0, sizeof(FMatrix));
+					std::memset((void*)&Palette[i], 0, sizeof(FMatrix));
 		}
 	}
 	else

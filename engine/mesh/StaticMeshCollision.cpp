@@ -59,8 +59,8 @@ namespace
 		FStaticMeshCollisionCheck& Block;
 		FVector Location;
 		FVector Extent;
-		FVector LocalLocation;
-		FVector LocalExtent;
+		FVector LocalLocation{};
+		FVector LocalExtent{};
 		FLOAT BestDepth = 100000.f;
 
 		bool CheckNode(_WORD N);
@@ -119,11 +119,11 @@ namespace
 		FVector Start;
 		FVector End;
 		FVector Extent;
-		FVector LocalStart;
-		FVector LocalEnd;
-		FVector LocalExtent;
-		FVector LocalDirection;
-		FVector LocalOneOver;
+		FVector LocalStart{};
+		FVector LocalEnd{};
+		FVector LocalExtent{};
+		FVector LocalDirection{};
+		FVector LocalOneOver{};
 
 		bool CheckNode(_WORD N);
 	};
@@ -203,9 +203,9 @@ namespace
 		AActor* Owner;
 		UStaticMesh& Mesh;
 		FMatrix LocalToWorld;
-		FVector LocalStart;
-		FVector LocalDirection;
-		FVector LocalOneOver;
+		FVector LocalStart{};
+		FVector LocalDirection{};
+		FVector LocalOneOver{};
 
 		bool CheckNode(_WORD N, FVector S, FVector E);
 	};

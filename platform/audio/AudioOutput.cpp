@@ -48,6 +48,18 @@ namespace
 		// Outputs inside PlatformAudioOutputBlocking now.
 		int Inside = 0;
 		std::vector<int16_t> Scaled;
+		// Pacing by frames: whether it is on, whether this reservation
+		// keeps its own clock, the frames' total time and samples so far,
+		// the samples they let out that no block has taken yet, and how
+		// much of the waiting block they let out.
+		bool FramePaced = false;
+		bool OwnClock = false;
+		double FrameSeconds = 0.0;
+		uint64_t FrameSamples = 0;
+		uint64_t Owed = 0;
+		int WaitingUsed = 0;
+
+		bool PacedNow() const { return FramePaced && !OwnClock && Sink != ESink::Pump; }
 	};
 
 	FChannel& Channel()
@@ -60,6 +72,33 @@ namespace
 	{
 		const char* Value = PlatformGetSetting(Name);
 		return Value && strcmp(Value, "1") == 0;
+	}
+
+	// A block paced by the frames waits until they have let all of it out;
+	// a null block stands for silence. Answers whether the sink is still
+	// to have it (it is let go, or the pacing went off before: the rest
+	// of it is heard at the sink's pace); false once the channel stops.
+	bool WaitForFrames(FChannel& C, std::unique_lock<std::mutex>& Held, const int16_t* Heard)
+	{
+		if (!Heard)
+			std::fill(C.Scaled.begin(), C.Scaled.end(), (int16_t)0);
+		C.Waiting = C.Scaled.data();
+		C.WaitingUsed = 0;
+		const uint64_t Serial = ++C.WaitingSerial;
+		C.Changed.notify_all();
+		C.Changed.wait(Held,
+			[&] { return C.Released >= Serial || C.Interrupted.load() || !C.Reserved || !C.PacedNow(); });
+		const bool LetGo = C.Released >= Serial;
+		if (!LetGo && !C.Interrupted.load() && C.Reserved && C.Wav.IsOpen())
+			C.Wav.Write(C.Scaled.data() + (size_t)C.WaitingUsed * AUDIO_OUTPUT_CHANNELS, C.Frames - C.WaitingUsed);
+		C.Waiting = nullptr;
+		if (C.Interrupted.load() || !C.Reserved)
+			return false;
+		// Let go by the frames: the device plays it, the null sink has had
+		// its time.
+		if (LetGo && C.Sink == ESink::Null)
+			return false;
+		return true;
 	}
 
 	// The null sink's pacing: a block is due Frames frames after the one
@@ -78,7 +117,7 @@ namespace
 	}
 }
 
-int PlatformAudioReserve(int Frames)
+int PlatformAudioReserve(int Frames, bool OwnClock)
 {
 	FChannel& C = Channel();
 	std::lock_guard<std::mutex> Held(C.Lock);
@@ -92,6 +131,8 @@ int PlatformAudioReserve(int Frames)
 	C.BlocksOut = 0;
 	C.NextDue = PlatformSystemTime64();
 	C.Scaled.assign((size_t)Frames * AUDIO_OUTPUT_CHANNELS, 0);
+	C.OwnClock = OwnClock;
+	C.Owed = 0;
 	C.Sink = ESink::Null;
 	if (C.ManualPump)
 		C.Sink = ESink::Pump;
@@ -128,9 +169,17 @@ int PlatformAudioOutputBlocking(int Volume, const void* Block)
 		for (size_t i = 0; i < Samples; i++)
 			C.Scaled[i] = (int16_t)(((int32_t)In[i] * Volume) >> 15);
 		Heard = C.Scaled.data();
-		// The pump writes its blocks when they are pumped.
-		if (C.Wav.IsOpen() && C.Sink != ESink::Pump)
+		// The pump writes its blocks when they are pumped, the frames as
+		// they let them out.
+		if (C.Wav.IsOpen() && C.Sink != ESink::Pump && !C.PacedNow())
 			C.Wav.Write(Heard, C.Frames);
+	}
+	if (C.PacedNow() && !WaitForFrames(C, Held, Heard))
+	{
+		C.BlocksOut++;
+		C.Inside--;
+		C.Changed.notify_all();
+		return AUDIO_OK;
 	}
 	switch (C.Sink)
 	{
@@ -200,6 +249,60 @@ void PlatformAudioInterrupt()
 	C.Interrupted.store(true);
 	PlatformWakeSleepers();
 	C.Changed.notify_all();
+}
+
+void PlatformAudioPaceByFrames(bool On)
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	if (C.FramePaced == On)
+		return;
+	C.FramePaced = On;
+	C.FrameSeconds = 0.0;
+	C.FrameSamples = 0;
+	C.Owed = 0;
+	C.Changed.notify_all();
+}
+
+bool PlatformAudioPacedByFrames()
+{
+	FChannel& C = Channel();
+	std::lock_guard<std::mutex> Held(C.Lock);
+	return C.FramePaced;
+}
+
+void PlatformAudioAdvanceFrame(double Seconds)
+{
+	FChannel& C = Channel();
+	std::unique_lock<std::mutex> Held(C.Lock);
+	if (!C.FramePaced || !(Seconds > 0.0))
+		return;
+	C.FrameSeconds += Seconds;
+	const uint64_t Total = (uint64_t)(C.FrameSeconds * AUDIO_OUTPUT_RATE);
+	const uint64_t Step = Total - std::min(Total, C.FrameSamples);
+	C.FrameSamples = Total;
+	if (!C.Reserved || !C.PacedNow())
+		return;
+	C.Owed += Step;
+	auto Stopped = [&] { return C.Interrupted.load() || !C.Reserved || !C.PacedNow(); };
+	while (C.Owed > 0)
+	{
+		if (!C.Changed.wait_for(Held, PumpPatience, [&] { return C.Waiting != nullptr || Stopped(); }) || Stopped())
+			return;
+		const int Take = (int)std::min<uint64_t>(C.Owed, (uint64_t)(C.Frames - C.WaitingUsed));
+		if (C.Wav.IsOpen())
+			C.Wav.Write(C.Waiting + (size_t)C.WaitingUsed * AUDIO_OUTPUT_CHANNELS, Take);
+		C.WaitingUsed += Take;
+		C.Owed -= (uint64_t)Take;
+		if (C.WaitingUsed < C.Frames)
+			continue;
+		// The block is used up: it goes, and its caller mixes the next one
+		// before this frame ends.
+		const uint64_t Serial = C.WaitingSerial;
+		C.Released = Serial;
+		C.Changed.notify_all();
+		C.Changed.wait_for(Held, PumpPatience, [&] { return C.WaitingSerial > Serial || Stopped(); });
+	}
 }
 
 void PlatformAudioSetManualPump(bool On)

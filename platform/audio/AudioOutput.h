@@ -19,6 +19,12 @@
 //   16-bit stereo at 44,100 Hz, every block as heard (at its volume), its
 //   sizes right whenever it is closed; a name that is a symbolic link is
 //   never written through.
+// While the game's frames pace the output (a replayed input, whose frames
+// step by their recorded times), the null sink and the device do not keep
+// time themselves: each frame lets out exactly the samples of its step
+// (PlatformAudioAdvanceFrame), so that a replay's sound lasts its game time
+// and comes out the same on every run. A reservation with its own clock (a
+// movie, which plays between frames) keeps the sink's pacing.
 // Every operation is safe from any thread.
 
 constexpr int AUDIO_OUTPUT_RATE = 44100;
@@ -38,8 +44,9 @@ enum : int
 };
 
 // Reserves the channel for blocks of Frames frames: AUDIO_OK, or BUSY while
-// somebody holds it (the movie kit, the sound engine), or BAD_SIZE.
-int PlatformAudioReserve(int Frames);
+// somebody holds it (the movie kit, the sound engine), or BAD_SIZE. With
+// OwnClock the game's frames never pace it.
+int PlatformAudioReserve(int Frames, bool OwnClock = false);
 // Plays one block (Frames stereo frames) at Volume (0 to 0x8000, linear;
 // 0x8000 plays the samples as they are) and returns once the device can
 // take the next one. A null Block waits for the device without playing.
@@ -51,6 +58,22 @@ bool PlatformAudioReserved();
 // Ends the current and every later wait of the output at once, until the
 // channel is released: its owner's thread is about to be joined.
 void PlatformAudioInterrupt();
+
+// --- Pacing by the game's frames.
+// While on, a reservation without its own clock (and not pumped by a test)
+// is paced by PlatformAudioAdvanceFrame alone: an output waits until the
+// frames have let out all of its block. Turning it off lets a waiting
+// output go on at the sink's own pace (the rest of its block heard).
+void PlatformAudioPaceByFrames(bool On);
+bool PlatformAudioPacedByFrames();
+// One frame of Seconds: the samples of the frames' total time so far (at
+// 44,100 Hz, rounded down) that earlier frames did not let out are let out
+// now, from the blocks the output is handed, and go to the WAV file as
+// they are. Returns once every block the frame used up has been let go and
+// its caller came back with its next one (mixed before the game moves on),
+// or the channel stopped (at most a few seconds of real time per block).
+// Nothing while the frames do not pace the output.
+void PlatformAudioAdvanceFrame(double Seconds);
 
 // --- The manual pump, for tests.
 // While on, a reserve chooses the pump in place of the null or SDL2 sink.

@@ -107,16 +107,22 @@ TEST_F(FDisplayListCacheBootTest, RecordingBootRelocatesAndSaves)
 }
 
 // The online module, booted to replay its menu map with a damaged cache
-// file, says so and finishes its start.
+// file, says so and finishes its start. (A boot records the map's load
+// stream first: without it "ll" boots as a boot without it does.)
 TEST_F(FDisplayListCacheBootTest, ModuleBootsPastADamagedCacheFile)
 {
+	const std::string Output = Root + "/out.txt";
+	int Status = 0;
+	const int Recording =
+		SpawnModule(BuiltProgram("qoron"), {"Menumap0.jexmap", "-HOST", "-sle", "-autoexit"}, {"QOR_HOST0=" + HostDir}, Output);
+	ASSERT_NE(Recording, 0);
+	ASSERT_EQ(waitpid(Recording, &Status, 0), Recording);
+	ASSERT_GE(Get(HostDir + "/ON_MEMU.LIN").size(), 4u) << Get(Output);
 	const auto Damaged = DamagedFiles();
 	Put(HostDir + "/ON_MEMU.DSX", Damaged[2].second);
-	const std::string Output = Root + "/out.txt";
 	const int Pid = SpawnModule(BuiltProgram("qoron"), {"Menumap0.jexmap", "-HOST", "-ll", "-autoexit"},
 		{"QOR_HOST0=" + HostDir}, Output);
 	ASSERT_NE(Pid, 0);
-	int Status = 0;
 	ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
 	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Get(Output);
 	EXPECT_NE(Get(Output).find("Display-list cache ON_MEMU.DSX refused: going on without it."), std::string::npos)

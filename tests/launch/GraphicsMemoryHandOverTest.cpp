@@ -1,6 +1,8 @@
 // A module started with QOR_EDRAM_FD takes over only the graphics memory a
 // module switch hands it; any other descriptor is refused with a warning
-// and left unwritten, and the module starts on fresh graphics memory.
+// and left unwritten, and the module starts on fresh graphics memory. The
+// boot copies the options record out of it, with default volumes for a
+// fresh one.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/ModuleSwitch.h"
 #include "platform/HostProcess.h"
@@ -107,5 +109,48 @@ TEST_F(FLaunchTest, OnlyHandedOverGraphicsMemoryIsTakenOver)
 			EXPECT_TRUE(After == Bytes) << C.What;
 		}
 		close(Fd);
+	}
+}
+
+// The boot's copy of the options record: a record nobody wrote, or one whose
+// volumes are out of range, gets the default volumes (level 3); a record a
+// reboot handed over keeps its bytes.
+TEST_F(FLaunchTest, AFreshOptionsRecordHasTheDefaultVolumes)
+{
+	auto Word = [](const BYTE* R, INT At) { return (INT)(R[At] | (R[At + 1] << 8) | (R[At + 2] << 16) | ((DWORD)R[At + 3] << 24)); };
+	auto Put = [](BYTE* R, INT At, INT V) {
+		for (INT i = 0; i < 4; i++)
+			R[At + i] = (BYTE)((DWORD)V >> (8 * i));
+	};
+	struct FCase
+	{
+		const char* What;
+		INT Volumes[3];
+		bool Named;
+		INT Expected[3];
+	} Cases[] = {
+		{"never written", {0, 0, 0}, false, {3, 3, 3}},
+		{"handed over, all muted", {0, 0, 0}, true, {0, 0, 0}},
+		{"handed over", {5, 1, 4}, false, {5, 1, 4}},
+		{"a volume out of range", {2, 6, 2}, true, {3, 3, 3}},
+		{"a negative volume", {-1, 2, 2}, false, {3, 3, 3}},
+	};
+	const INT At[3] = {OPTIONS_DIALOG_VOLUME, OPTIONS_EFFECTS_VOLUME, OPTIONS_MUSIC_VOLUME};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		BYTE Record[OPTIONS_RECORD_SIZE] = {};
+		for (INT i = 0; i < 3; i++)
+			Put(Record, At[i], C.Volumes[i]);
+		if (C.Named)
+			memcpy(Record + 240, "Sergeant", 9);
+		BYTE Copy[OPTIONS_RECORD_SIZE];
+		memset(Copy, 0xAA, sizeof(Copy));
+		TakeOptionsRecord(Record, Copy);
+		for (INT i = 0; i < 3; i++)
+			EXPECT_EQ(Word(Copy, At[i]), C.Expected[i]) << At[i];
+		for (INT i = 0; i < OPTIONS_RECORD_SIZE; i++)
+			if (i < OPTIONS_DIALOG_VOLUME || i >= OPTIONS_MUSIC_VOLUME + 4)
+				ASSERT_EQ(Copy[i], Record[i]) << "byte " << i << " is the record's";
 	}
 }

@@ -12,5 +12,5 @@ class SndResourceLookup
 public:
 	virtual ~SndResourceLookup() = default;
 	// Null when no resource has the id.
-	virtual SndResource* ById(DWORD Id) const { return nullptr; }
+	virtual SndResource* ById(DWORD) const { return nullptr; }
 };

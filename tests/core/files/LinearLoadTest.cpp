@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -346,6 +347,98 @@ TEST_F(LinearLoad, PackageRecordsFindTheirPlaceAndFitTheirBuffers)
 		EXPECT_STREQ(Long, Case.Path);
 		EXPECT_NE(ReplayStream->IsError, (UBOOL)Case.Found);
 	}
+}
+
+namespace
+{
+	class FHeardMismatches : public FLinearLoadMismatchHandler
+	{
+	public:
+		std::vector<std::string> Heard;
+		void StreamMismatch(const TCHAR* Stream, const TCHAR* What, INT Offset) override
+		{
+			Heard.push_back(std::string(Stream) + ": " + What + " @" + std::to_string(Offset));
+		}
+	};
+}
+
+TEST_F(LinearLoad, TheFirstMismatchOfAReplayIsTold)
+{
+	FHeardMismatches Handler;
+	SetLinearLoadMismatchHandler(&Handler);
+	Disc.SetFile("System.ini", "[Engine.Engine]\r\n");
+	Disc.SetFile("Core.int", "[General]\r\n");
+	Disc.SetFile("Core.u", Pattern(9000, 1));
+	Disc.SetFile("../Maps/M01.xmap", Pattern(500, 2));
+	Disc.SetFile("Textures.utx", Pattern(4000, 3));
+	{
+		LinearLoadFileManager M(&Disc, "LinearLoad");
+		StartRecording(M, "M01.LIN");
+		Boot(M);
+		CloseLinearLoadStreams();
+	}
+	LinearLoadRecord = LinearLoadRecordGiven = 0;
+	const std::string Stream = Disc.GetFile("M01.LIN");
+
+	struct FCase
+	{
+		const char* Name;
+		std::string Bytes;
+		const char* Changed; // a file that differs from the recorded one
+		const char* Told;    // what the handler hears, "" for nothing
+	} Cases[] = {
+		{"the stream fits", Stream, nullptr, ""},
+		{"a file changed since", Stream, "Core.u", "M01.LIN: it answers 9000 bytes for the size of Core.u, whose size is 8000 @"},
+	};
+	for (const FCase& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		Handler.Heard.clear();
+		Disc.SetFile("Core.u", Pattern(C.Changed ? 8000 : 9000, 1));
+		Disc.SetFile("M01.LIN", C.Bytes);
+		LinearLoadFileManager M(&Disc, "LinearLoad");
+		StartReplay(M, "M01.LIN");
+		Boot(M);
+		if (!*C.Told)
+		{
+			EXPECT_TRUE(Handler.Heard.empty()) << Handler.Heard[0];
+			EXPECT_FALSE(ReplayStream->IsError);
+		}
+		else
+		{
+			ASSERT_EQ(Handler.Heard.size(), 1u) << "only the first mismatch is told";
+			EXPECT_EQ(Handler.Heard[0].rfind(C.Told, 0), 0u) << Handler.Heard[0];
+		}
+		CloseLinearLoadStreams();
+	}
+
+	// A stream cut short is told once, however many reads it fails.
+	Handler.Heard.clear();
+	Disc.SetFile("M01.LIN", Stream.substr(0, 100));
+	{
+		LinearLoadFileManager M(&Disc, "LinearLoad");
+		StartReplay(M, "M01.LIN");
+		FArchive* R = M.CreateFileReader("Core.u");
+		Read(*R, 90);
+		Read(*R, 20);
+		Read(*R, 20);
+		delete R;
+		ASSERT_EQ(Handler.Heard.size(), 1u);
+		EXPECT_EQ(Handler.Heard[0], "M01.LIN: it ends before the load does @90");
+		CloseLinearLoadStreams();
+	}
+
+	// A loader that finds a package damaged tells it while a stream is open,
+	// and only then.
+	Handler.Heard.clear();
+	ReportLinearLoadPackageFault("Engine.u");
+	EXPECT_TRUE(Handler.Heard.empty());
+	StartReplayOf(Stream);
+	ReportLinearLoadPackageFault("Engine.u");
+	ASSERT_EQ(Handler.Heard.size(), 1u);
+	EXPECT_NE(Handler.Heard[0].find("the package Engine.u that it gives does not read @0"), std::string::npos)
+		<< Handler.Heard[0];
+	SetLinearLoadMismatchHandler(nullptr);
 }
 
 TEST_F(LinearLoad, WithoutLinearSwitchesTheWrappedManagerAnswers)

@@ -1,6 +1,9 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -135,4 +138,68 @@ TEST(AudioOutput, AWavNameThatIsALinkIsNotWrittenThrough)
 	const std::vector<uint8_t> Kept = AudioReadFile(Target);
 	EXPECT_EQ(std::string(Kept.begin(), Kept.end()), "keep");
 	unlink(Target.c_str());
+}
+
+// Paced by the frames, every frame lets out exactly the samples of its step
+// (the total time so far, rounded down): the WAV file gets them as they go,
+// and the frame ends only once the next block of a used-up one has come. A
+// reservation with its own clock, and any once the pacing is off, keeps
+// the sink's time.
+TEST(AudioOutput, TheFramesPaceTheOutputSampleBySample)
+{
+	const std::string Path = AudioTempPath("paced.wav");
+	unlink(Path.c_str());
+	setenv("QOR_AUDIO_WAV", Path.c_str(), 1);
+	PlatformAudioPaceByFrames(true);
+	ASSERT_TRUE(PlatformAudioPacedByFrames());
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	std::atomic<int> Handed{0};
+	std::thread Out([&] {
+		std::vector<int16_t> Block(OutFrames * 2);
+		for (int k = 1;; k++)
+		{
+			std::fill(Block.begin(), Block.end(), (int16_t)k);
+			Handed.store(k);
+			if (PlatformAudioOutputBlocking(0x8000, Block.data()) != AUDIO_OK || !PlatformAudioReserved())
+				break;
+		}
+	});
+	// Nothing goes while no frame has run.
+	std::this_thread::sleep_for(std::chrono::milliseconds(60));
+	EXPECT_EQ(Handed.load(), 1);
+	double Seconds = 0;
+	for (int Frame = 0; Frame < 30; Frame++)
+	{
+		const float Step = Frame == 7 ? 0.2f : 1.0f / 60.0f;
+		PlatformAudioAdvanceFrame(Step);
+		Seconds += Step;
+		const uint64_t Samples = (uint64_t)(Seconds * AUDIO_OUTPUT_RATE);
+		ASSERT_EQ(Handed.load(), (int)(Samples / OutFrames) + 1) << "frame " << Frame;
+	}
+	PlatformAudioInterrupt();
+	PlatformAudioRelease();
+	Out.join();
+	const std::vector<uint8_t> Wav = AudioReadFile(Path);
+	const uint64_t Samples = (uint64_t)(Seconds * AUDIO_OUTPUT_RATE);
+	ASSERT_EQ(Wav.size(), 44 + Samples * 4);
+	EXPECT_EQ(AudioWord(Wav, 40), Samples * 4);
+	for (uint64_t i = 0; i < Samples; i += 997)
+		ASSERT_EQ(Wav[44 + i * 4], (uint8_t)(i / OutFrames + 1)) << "sample " << i;
+
+	// Its own clock: a block returns without a frame.
+	ASSERT_EQ(PlatformAudioReserve(OutFrames, true), AUDIO_OK);
+	EXPECT_EQ(PlatformAudioOutputBlocking(0x8000, nullptr), AUDIO_OK);
+	EXPECT_EQ(PlatformAudioBlocksOut(), 1u);
+	PlatformAudioRelease();
+	// Paced, until the pacing goes off.
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	std::thread Waiting([] { PlatformAudioOutputBlocking(0x8000, nullptr); });
+	std::this_thread::sleep_for(std::chrono::milliseconds(30));
+	EXPECT_EQ(PlatformAudioBlocksOut(), 0u);
+	PlatformAudioPaceByFrames(false);
+	Waiting.join();
+	EXPECT_EQ(PlatformAudioBlocksOut(), 1u);
+	PlatformAudioRelease();
+	unsetenv("QOR_AUDIO_WAV");
+	unlink(Path.c_str());
 }
