@@ -26,39 +26,16 @@ fi
 cd "$root"
 [ -d ui ] || exit 0
 
-# Every include of ui/ (scripts/list-includes.sh). A name found beside the
-# including file (a relative include) is read from there, as the compiler
-# does; any other name from the source root.
+# Every include of ui/ (scripts/list-includes.sh, which resolves relative
+# includes).
 found=$(bash "$scripts/list-includes.sh" ui |
   awk -F '\t' '
-    # The path with "." and "x/.." folded away.
-    function fold(path,    n, i, count, part, kept, out) {
-      count = split(path, part, "/")
-      n = 0
-      for (i = 1; i <= count; i++) {
-        if (part[i] == "" || part[i] == ".") continue
-        if (part[i] == ".." && n > 0) { n--; continue }
-        kept[++n] = part[i]
-      }
-      out = kept[1]
-      for (i = 2; i <= n; i++) out = out "/" kept[i]
-      return out
-    }
-    function exists(path,    probe, status) {
-      status = (getline probe < path)
-      close(path)
-      return status >= 0
-    }
     BEGIN {
       split("core/base/Types.h core/base/Memory.h core/containers/CString.h core/base/BuildConfig.h platform/ImageSection.h", list, " ")
       for (i in list) allowed[list[i]] = 1
     }
     {
-      file = $1; name = $3
-      dir = file
-      sub(/\/[^\/]*$/, "", dir)
-      target = name
-      if (exists(dir "/" name)) target = fold(dir "/" name)
+      file = $1; name = $3; target = $4
       if (target ~ /^(game|frontend)\//) {
         split(target, to, "/")
         printf "%s:%d: <%s> is a header of %s/, which the menu runtime knows nothing of\n", file, $2, name, to[1]

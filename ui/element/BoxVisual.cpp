@@ -10,8 +10,6 @@ ORVEL_DEFINE_POOL(OrvelTextVisual);
 
 namespace
 {
-	template<class T> const T& From(const OrvelKeyframePair& Pair) { return static_cast<const T&>(*Pair.From); }
-	template<class T> const T& To(const OrvelKeyframePair& Pair) { return static_cast<const T&>(*Pair.To); }
 
 	float Ease(const OrvelKeyframePair& Pair, double A, double B) { return OrvelEase(Pair, (float)A, (float)B); }
 }
@@ -27,8 +25,8 @@ void OrvelBoxVisual::Reset()
 void OrvelBoxVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelPivotVisual::Interpolate(Pair);
-	const OrvelBox& A = From<OrvelBoxVisual>(Pair).Box;
-	const OrvelBox& B = To<OrvelBoxVisual>(Pair).Box;
+	const OrvelBox& A = OrvelPairFrom<OrvelBoxVisual>(Pair).Box;
+	const OrvelBox& B = OrvelPairTo<OrvelBoxVisual>(Pair).Box;
 	Box.X0 = OrvelToS16(Ease(Pair, A.X0, B.X0));
 	Box.X1 = OrvelToS16(Ease(Pair, A.X1, B.X1));
 	Box.Y0 = OrvelToS16(Ease(Pair, A.Y0, B.Y0));
@@ -75,8 +73,8 @@ void OrvelScrollBoxVisual::Reset()
 void OrvelScrollBoxVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelBoxVisual::Interpolate(Pair);
-	const OrvelScrollBoxVisual& A = From<OrvelScrollBoxVisual>(Pair);
-	const OrvelScrollBoxVisual& B = To<OrvelScrollBoxVisual>(Pair);
+	const OrvelScrollBoxVisual& A = OrvelPairFrom<OrvelScrollBoxVisual>(Pair);
+	const OrvelScrollBoxVisual& B = OrvelPairTo<OrvelScrollBoxVisual>(Pair);
 	ScrollFraction = OrvelEase(Pair, A.ScrollFraction, B.ScrollFraction);
 	ScrollOffset = OrvelToS16(Ease(Pair, A.ScrollOffset, B.ScrollOffset));
 }
@@ -101,8 +99,8 @@ void OrvelRectVisual::Reset()
 void OrvelRectVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelBoxVisual::Interpolate(Pair);
-	const OrvelRectVisual& A = From<OrvelRectVisual>(Pair);
-	const OrvelRectVisual& B = To<OrvelRectVisual>(Pair);
+	const OrvelRectVisual& A = OrvelPairFrom<OrvelRectVisual>(Pair);
+	const OrvelRectVisual& B = OrvelPairTo<OrvelRectVisual>(Pair);
 	BorderWidth = OrvelToU8(Ease(Pair, A.BorderWidth, B.BorderWidth));
 	BorderColour = OrvelEaseColour(Pair, A.BorderColour, B.BorderColour);
 }
@@ -131,8 +129,8 @@ void OrvelTextVisual::Reset()
 void OrvelTextVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelScrollBoxVisual::Interpolate(Pair);
-	const OrvelTextVisual& A = From<OrvelTextVisual>(Pair);
-	const OrvelTextVisual& B = To<OrvelTextVisual>(Pair);
+	const OrvelTextVisual& A = OrvelPairFrom<OrvelTextVisual>(Pair);
+	const OrvelTextVisual& B = OrvelPairTo<OrvelTextVisual>(Pair);
 	// Red, green and blue eased in place; alpha that of the eased colour.
 	ShadowColour = (OrvelEaseColour(Pair, A.ShadowColour, B.ShadowColour) & 0x00FFFFFFu) | (Colour & 0xFF000000u);
 	ShadowOffsetX = OrvelToS8(Ease(Pair, A.ShadowOffsetX, B.ShadowOffsetX));

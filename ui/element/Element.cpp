@@ -8,7 +8,12 @@
 
 namespace
 {
-	OrvelInteractiveInstance* Interactive(OrvelInstance* Instance) { return Instance ? Instance->AsInteractive() : nullptr; }
+	// An event told to the instance's listeners; a plain instance has none.
+	template<class TNotify> INT ToListeners(OrvelInstance* Instance, TNotify&& Notify)
+	{
+		OrvelInteractiveInstance* Interactive = Instance ? Instance->AsInteractive() : nullptr;
+		return Interactive ? Notify(Interactive) : 0;
+	}
 
 	bool IsBoxVisual(const OrvelVisual* Visual)
 	{
@@ -92,50 +97,42 @@ void OrvelElement::CopyFrom(const OrvelElement& Other)
 
 INT OrvelElement::KeyDown(OrvelInstance* Instance, const OrvelEvent* Event)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyKeyDown(Event) : 0;
+	return ToListeners(Instance, [Event](OrvelInteractiveInstance* I) { return I->NotifyKeyDown(Event); });
 }
 
 INT OrvelElement::KeyUp(OrvelInstance* Instance, const OrvelEvent* Event)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyKeyUp(Event) : 0;
+	return ToListeners(Instance, [Event](OrvelInteractiveInstance* I) { return I->NotifyKeyUp(Event); });
 }
 
 INT OrvelElement::MouseDown(OrvelInstance* Instance, const OrvelEvent* Event)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyMouseDown(Event) : 0;
+	return ToListeners(Instance, [Event](OrvelInteractiveInstance* I) { return I->NotifyMouseDown(Event); });
 }
 
 INT OrvelElement::MouseUp(OrvelInstance* Instance, const OrvelEvent* Event)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyMouseUp(Event) : 0;
+	return ToListeners(Instance, [Event](OrvelInteractiveInstance* I) { return I->NotifyMouseUp(Event); });
 }
 
 INT OrvelElement::MouseDblClick(OrvelInstance* Instance, const OrvelEvent* Event)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyMouseDblClick(Event) : 0;
+	return ToListeners(Instance, [Event](OrvelInteractiveInstance* I) { return I->NotifyMouseDblClick(Event); });
 }
 
 INT OrvelElement::MouseMove(OrvelInstance* Instance, const OrvelEvent* Event)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyMouseMove(Event) : 0;
+	return ToListeners(Instance, [Event](OrvelInteractiveInstance* I) { return I->NotifyMouseMove(Event); });
 }
 
 INT OrvelElement::MouseEnter(OrvelInstance* Instance)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyMouseEnter() : 0;
+	return ToListeners(Instance, [](OrvelInteractiveInstance* I) { return I->NotifyMouseEnter(); });
 }
 
 INT OrvelElement::MouseLeave(OrvelInstance* Instance)
 {
-	OrvelInteractiveInstance* I = Interactive(Instance);
-	return I ? I->NotifyMouseLeave() : 0;
+	return ToListeners(Instance, [](OrvelInteractiveInstance* I) { return I->NotifyMouseLeave(); });
 }
 
 OrvelPoint OrvelElement::GetAnchorPoint()

@@ -24,8 +24,8 @@ void OrvelImageVisual::Reset()
 void OrvelImageVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelBoxVisual::Interpolate(Pair);
-	const OrvelImageVisual& A = static_cast<const OrvelImageVisual&>(*Pair.From);
-	const OrvelImageVisual& B = static_cast<const OrvelImageVisual&>(*Pair.To);
+	const OrvelImageVisual& A = OrvelPairFrom<OrvelImageVisual>(Pair);
+	const OrvelImageVisual& B = OrvelPairTo<OrvelImageVisual>(Pair);
 	TextureScaleU = OrvelEase(Pair, A.TextureScaleU, B.TextureScaleU);
 	TextureScaleV = OrvelEase(Pair, A.TextureScaleV, B.TextureScaleV);
 	TextureOffsetU = OrvelEase(Pair, A.TextureOffsetU, B.TextureOffsetU);

@@ -14,8 +14,6 @@ namespace
 	// Degrees to radians as the console takes it: single-precision pi / 180.
 	constexpr float DegreesToRadians = 0.017453292f;
 
-	template<class T> const T& From(const OrvelKeyframePair& Pair) { return static_cast<const T&>(*Pair.From); }
-	template<class T> const T& To(const OrvelKeyframePair& Pair) { return static_cast<const T&>(*Pair.To); }
 
 	SWORD EaseS16(const OrvelKeyframePair& Pair, SWORD A, SWORD B) { return OrvelToS16(OrvelEase(Pair, (float)A, (float)B)); }
 }
@@ -54,8 +52,8 @@ void OrvelPivotVisual::Reset()
 void OrvelPivotVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelVisual::Interpolate(Pair);
-	const OrvelPivotVisual& A = From<OrvelPivotVisual>(Pair);
-	const OrvelPivotVisual& B = To<OrvelPivotVisual>(Pair);
+	const OrvelPivotVisual& A = OrvelPairFrom<OrvelPivotVisual>(Pair);
+	const OrvelPivotVisual& B = OrvelPairTo<OrvelPivotVisual>(Pair);
 	Rotation = OrvelEase(Pair, A.Rotation, B.Rotation);
 	Pivot.X = EaseS16(Pair, A.Pivot.X, B.Pivot.X);
 	Pivot.Y = EaseS16(Pair, A.Pivot.Y, B.Pivot.Y);
@@ -111,8 +109,8 @@ void OrvelPlacedVisual::Reset()
 void OrvelPlacedVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelPivotVisual::Interpolate(Pair);
-	const OrvelPlacedVisual& A = From<OrvelPlacedVisual>(Pair);
-	const OrvelPlacedVisual& B = To<OrvelPlacedVisual>(Pair);
+	const OrvelPlacedVisual& A = OrvelPairFrom<OrvelPlacedVisual>(Pair);
+	const OrvelPlacedVisual& B = OrvelPairTo<OrvelPlacedVisual>(Pair);
 	Position.X = EaseS16(Pair, A.Position.X, B.Position.X);
 	Position.Y = EaseS16(Pair, A.Position.Y, B.Position.Y);
 }
@@ -150,8 +148,8 @@ void OrvelTransformVisual::Reset()
 void OrvelTransformVisual::Interpolate(const OrvelKeyframePair& Pair)
 {
 	OrvelPlacedVisual::Interpolate(Pair);
-	const OrvelTransformVisual& A = From<OrvelTransformVisual>(Pair);
-	const OrvelTransformVisual& B = To<OrvelTransformVisual>(Pair);
+	const OrvelTransformVisual& A = OrvelPairFrom<OrvelTransformVisual>(Pair);
+	const OrvelTransformVisual& B = OrvelPairTo<OrvelTransformVisual>(Pair);
 	ScaleX = OrvelEase(Pair, A.ScaleX, B.ScaleX);
 	ScaleY = OrvelEase(Pair, A.ScaleY, B.ScaleY);
 }

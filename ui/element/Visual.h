@@ -2,10 +2,10 @@
 #include "ui/base/Allocator.h"
 #include "ui/base/ClassPool.h"
 #include "ui/base/Geometry.h"
+#include "ui/timeline/EasingTable.h"
 #include "core/base/Types.h"
 
 class OrvelVisitor;
-struct OrvelKeyframePair;
 
 // Visuals: the animatable properties of an element, which keyframes hold
 // and posing interpolates. Every kind is a class of its own that adds
@@ -53,6 +53,9 @@ public:
 bool OrvelSameVisualKind(const OrvelVisual* A, const OrvelVisual* B);
 // A colour eased byte by byte.
 DWORD OrvelEaseColour(const OrvelKeyframePair& Pair, DWORD From, DWORD To);
+// The pair's keyframe visuals as the class whose Interpolate runs.
+template<class T> const T& OrvelPairFrom(const OrvelKeyframePair& Pair) { return static_cast<const T&>(*Pair.From); }
+template<class T> const T& OrvelPairTo(const OrvelKeyframePair& Pair) { return static_cast<const T&>(*Pair.To); }
 
 class OrvelPivotVisual : public OrvelVisual
 {
