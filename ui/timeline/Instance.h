@@ -19,9 +19,8 @@ class OrvelVisitor;
 // posed; -2 (0xFFE): reset, so that the next pose fires the keyframe it
 // lands on), the mask mode (signed 3 bits), the visible bit and the unique
 // bit (an area's content copy duplicates unique instances and shares the
-// others).
-// A keyframe vector is indexed faithfully up to 2047 entries (the reader
-// refuses more).
+// others). The index has 12 bits: an instance holds at most 2047
+// keyframes.
 class OrvelInstance
 {
 	ORVEL_POOLED_CLASS(OrvelInstance)

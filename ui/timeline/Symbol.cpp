@@ -106,12 +106,12 @@ OrvelBox& OrvelSymbol::GetBounds(OrvelBox& Box)
 		OrvelElement* Element = Instances[Index]->Element;
 		if (!Element)
 			continue;
-		OrvelBox Part;
-		Element->GetBounds(Part);
-		Box.X0 = Part.X0 < Box.X0 ? Part.X0 : Box.X0;
-		Box.Y0 = Part.Y0 < Box.Y0 ? Part.Y0 : Box.Y0;
-		Box.X1 = Part.X1 > Box.X1 ? Part.X1 : Box.X1;
-		Box.Y1 = Part.Y1 > Box.Y1 ? Part.Y1 : Box.Y1;
+		OrvelBox ElementBox;
+		Element->GetBounds(ElementBox);
+		Box.X0 = ElementBox.X0 < Box.X0 ? ElementBox.X0 : Box.X0;
+		Box.Y0 = ElementBox.Y0 < Box.Y0 ? ElementBox.Y0 : Box.Y0;
+		Box.X1 = ElementBox.X1 > Box.X1 ? ElementBox.X1 : Box.X1;
+		Box.Y1 = ElementBox.Y1 > Box.Y1 ? ElementBox.Y1 : Box.Y1;
 	}
 	return Box;
 }
