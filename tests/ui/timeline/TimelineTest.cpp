@@ -220,3 +220,43 @@ TEST(UiTimeline, ButtonStatesAndThePackedWords)
 	EXPECT_EQ(Keyframe.GetFrame(), 2047);
 	EXPECT_EQ(Keyframe.GetCurve(), -8);
 }
+
+namespace
+{
+	class FDrawLog : public OrvelDrawListener
+	{
+	public:
+		FDrawLog(std::string& InLog, char InName, INT InAnswer) : Log(InLog),
+																  Name(InName),
+																  Answer(InAnswer) {}
+		~FDrawLog() override { Log += '~'; }
+		INT OnDraw(OrvelInstance*) override
+		{
+			Log += Name;
+			return Answer;
+		}
+		std::string& Log;
+		char Name;
+		INT Answer;
+	};
+}
+
+TEST(UiTimeline, DrawingAnInstance)
+{
+	FUiScope Scope;
+	std::string Log;
+	FUiTestElement* Element = new FUiTestElement(ORVEL_KIND_PLACEHOLDER);
+	OrvelInstance* Instance = new OrvelInstance(Element);
+	Instance->AddDrawListener(new FDrawLog(Log, 'a', 0));
+	Instance->AddDrawListener(new FDrawLog(Log, 'b', 1));
+	Instance->SetMaskMode(ORVEL_MASK_SETMASK);
+	Instance->Draw();
+	EXPECT_EQ(Log, "b") << "the last added answers first and ends the asking";
+	EXPECT_EQ(Element->Draws, 1) << "a listener's answer never stops the element";
+	EXPECT_EQ(GetDrawContext()->GetMaskMode(), ORVEL_MASK_SETMASK);
+	Instance->SetVisible(false);
+	Instance->Draw();
+	EXPECT_EQ(Element->Draws, 1);
+	delete Instance;
+	EXPECT_EQ(Log, "b~~");
+}
