@@ -33,10 +33,9 @@ for f in "${checked[@]}"; do
 done
 [ ${#present[@]} -eq 0 ] && exit 0
 
-# Every include of the checked folders (scripts/list-includes.sh), kept
-# where it names a non-link header of a folder above the including one. A
-# name found beside the including file (a relative include) is read from
-# there, as the compiler does; any other name from the source root.
+# Every include of the checked folders (scripts/list-includes.sh, which
+# resolves relative includes), kept where it reaches a non-link header of a
+# folder above the including one.
 found=$(bash "$scripts/list-includes.sh" "${present[@]}" |
   awk -F '\t' '
     # The rank of each ordered folder; a folder includes no non-link
@@ -49,30 +48,8 @@ found=$(bash "$scripts/list-includes.sh" "${present[@]}" |
       if (folder == "game_engine") return 5
       return 0
     }
-    # The path with "." and "x/.." folded away.
-    function fold(path,    n, i, count, part, kept, out) {
-      count = split(path, part, "/")
-      n = 0
-      for (i = 1; i <= count; i++) {
-        if (part[i] == "" || part[i] == ".") continue
-        if (part[i] == ".." && n > 0) { n--; continue }
-        kept[++n] = part[i]
-      }
-      out = kept[1]
-      for (i = 2; i <= n; i++) out = out "/" kept[i]
-      return out
-    }
-    function exists(path,    probe, status) {
-      status = (getline probe < path)
-      close(path)
-      return status >= 0
-    }
     {
-      file = $1; name = $3
-      dir = file
-      sub(/\/[^\/]*$/, "", dir)
-      target = name
-      if (exists(dir "/" name)) target = fold(dir "/" name)
+      file = $1; name = $3; target = $4
       if (target !~ /^engine\/[^\/]+\//) next
       split(file, from, "/")
       split(target, to, "/")

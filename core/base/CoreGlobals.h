@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/BuildConfig.h"
 #include "core/base/Types.h"
 
 // Flags of the engine's start-up and loading that the core reads.
@@ -37,14 +38,6 @@ extern BYTE MenuMapMode;
 extern UBOOL ListenSwitch;
 extern UBOOL JoinedSwitch;
 
-// Build configuration: set once at program start, before anything else runs.
-enum EBuildConfig : BYTE
-{
-	BUILD_Online = 0,
-	BUILD_Offline = 1
-};
-extern EBuildConfig BuildConfig;
-inline bool IsOfflineBuild() { return BuildConfig == BUILD_Offline; }
 
 // The command-line text that the start-up joins from the program's
 // arguments; the switch parsers read it.

@@ -1,0 +1,3 @@
+#include "core/files/FileManager.h"
+#include "engine/render/Canvas.h"
+#include "frontend/MenuManager.h"
