@@ -5,19 +5,12 @@
 // the running level join and leave the list through their script.
 #include "core/object/ObjectLoading.h"
 #include "game/glue/GamePackages.h"
-#include "tests/game/GameWorld.h"
-
-#include <gtest/gtest.h>
+#include "tests/game/GamePawnFixture.h"
 
 namespace
 {
-	struct SampleGamePawns : public testing::Test
-	{
-		static FGameWorld World;
-		static void SetUpTestSuite() { ASSERT_TRUE(World.Start()); }
-		static void TearDownTestSuite() { World.Stop(); }
-	};
-	FGameWorld SampleGamePawns::World;
+	struct SampleGamePawns : public FGamePawnTest
+	{};
 }
 
 TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBound)
