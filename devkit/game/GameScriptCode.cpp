@@ -1,19 +1,8 @@
 #include "devkit/game/GameScriptCode.h"
-#include "core/containers/CString.h"
 
 namespace
 {
 	constexpr BYTE EndOfScript = 0x53;
-}
-
-UProperty* FindScriptMember(UStruct* Owner, const TCHAR* Name)
-{
-	if (!Owner)
-		return nullptr;
-	for (FFieldIterator It(Owner); It; ++It)
-		if (StrCompareNoCase(It->GetName(), Name) == 0)
-			return *It;
-	return nullptr;
 }
 
 UProperty* AddGameParm(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags, UClass* ObjectClass)

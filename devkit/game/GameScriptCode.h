@@ -17,10 +17,6 @@ namespace GameNative
 	constexpr INT AddController = 529;
 }
 
-// The property Name of Owner or of a struct it derives from (case does not
-// count), or null.
-UProperty* FindScriptMember(UStruct* Owner, const TCHAR* Name);
-
 // A parameter of F (PF_Parm added) and a local of F; object kinds take
 // ObjectClass as their class.
 UProperty* AddGameParm(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags = 0, UClass* ObjectClass = nullptr);

@@ -120,44 +120,45 @@ UBOOL AjexPawn::HasCoverFrom(const FVector& From, UActorLite*& Point)
 	return CoversCrouchedOrLow(ClaimedNavPoint, From);
 }
 
+namespace
+{
+	// The window both the burst fire and the hit schedule run at time T: a
+	// cycle of CycleLength from Start opens with FirstLength, then each
+	// time past the window of Length from Mark, for Gap, answers false
+	// (Mark moving to T), and after the gap true again (Mark at T). A cycle
+	// that never started, or has run out, starts anew at T.
+	bool InBurstWindow(FLOAT& Start, FLOAT& Mark, FLOAT FirstLength, FLOAT Length, FLOAT Gap, FLOAT CycleLength, FLOAT T)
+	{
+		if (Start < NeverStarted || T > Start + CycleLength)
+		{
+			Start = T;
+			Mark = T + FirstLength - Length;
+			return true;
+		}
+		if (T < Start + FirstLength)
+			return true;
+		const FLOAT End = Mark + Length;
+		if (T < End)
+			return true;
+		Mark = T;
+		return T >= End + Gap;
+	}
+}
+
 UBOOL AjexPawn::IsInFireWindow(FLOAT T)
 {
 	if (!(PawnFlags & bUseFireWindow) || (PawnFlags & bFastMove))
 		return 0;
-	if (FireWindowStart < NeverStarted || T > FireWindowStart + FireWindowCycle)
-	{
-		FireWindowStart = T;
-		FireWindowMark = T + FireWindowFirstLength - FireWindowLength;
-		return 1;
-	}
-	if (T < FireWindowStart + FireWindowFirstLength)
-		return 1;
-	const FLOAT End = FireWindowMark + FireWindowLength;
-	if (T < End)
-		return 1;
-	FireWindowMark = T;
-	return T < End + FireWindowGap ? 0 : 1;
+	return InBurstWindow(FireWindowStart, FireWindowMark, FireWindowFirstLength, FireWindowLength, FireWindowGap, FireWindowCycle, T);
 }
 
 UBOOL AjexPawn::ShouldAIMiss()
 {
 	if (!(AIHitFlags & bUseAIHitSchedule) || (AIHitFlags & bAIHitSchedulePaused))
 		return 0;
-	const FLOAT T = Level ? Level->TimeSeconds : 0.f;
-	if (HitScheduleStart < NeverStarted || T > HitScheduleStart + HitScheduleLength)
-	{
-		HitScheduleStart = T;
-		NextHitTime = T + HitGraceTime - HitInterval;
-		return 1;
-	}
-	if (T < HitScheduleStart + HitGraceTime)
-		return 1;
-	const FLOAT Due = NextHitTime + HitInterval;
-	if (T < Due)
-		return 1;
-	NextHitTime = T;
 	// One hit is allowed within the opportunity after each interval.
-	return T < Due + HitOpportunityTime ? 0 : 1;
+	return InBurstWindow(HitScheduleStart, NextHitTime, HitGraceTime, HitInterval, HitOpportunityTime, HitScheduleLength,
+		Level ? Level->TimeSeconds : 0.f);
 }
 
 UBOOL AjexPawn::GetAIHitRange(FLOAT& Range)

@@ -6,6 +6,7 @@
 #include "core/object/ObjectLoading.h"
 #include "game/glue/GamePackages.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/support/ScriptPartChecks.h"
 
 namespace
 {
@@ -23,21 +24,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			if (!List || strcmp(Class->GetOuter()->GetName(), "jexBase") != 0)
 				continue;
 			SCOPED_TRACE(Class->GetName());
-			EXPECT_EQ(Class->GetDataSize(), List->NativeSize);
-			for (INT m = 0; m < List->Count; m++)
-			{
-				const FNativeMember& M = List->Members[m];
-				if (M.Kind == NMK_Reserve || M.Kind == NMK_FlagWord || M.Kind == NMK_Native)
-					continue;
-				UProperty* P = FindField<UProperty>(Class, M.Name);
-				ASSERT_NE(P, nullptr) << M.Name;
-				EXPECT_EQ(P->Offset, M.Offset) << M.Name;
-				EXPECT_EQ(P->GetSize(), M.Size) << M.Name;
-				if (M.Kind == NMK_Bool)
-				{
-					EXPECT_EQ(((UBoolProperty*)P)->ValueBit, M.Bit) << M.Name;
-				}
-			}
+			ExpectLinkedAtNativeOffsets(Class);
 			INT Natives = 0;
 			for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
 				if (UFunction* Function = Cast<UFunction>(F); Function && (Function->FunctionFlags & FF_Native))
