@@ -5,6 +5,7 @@
 // (the player starts in front of it) and no longer once the walk has taken
 // the player into the second room.
 #include "tests/launch/SampleRunFixture.h"
+#include "devkit/level/MissionMap.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -57,6 +58,11 @@ TEST_F(FSampleGamePawnsBootTest, TheSentryLooksAtThePlayerWhileItIsInView)
 		EXPECT_EQ(List->AllPawns[0], Sentry);
 		ASSERT_NE(Sentry->Controller, nullptr);
 		EXPECT_TRUE(Sentry->Controller->IsA(AAIController::GetClassObject()));
+		// It stands where the map put it, facing the player start: the look
+		// turns its head and eyes, not its body.
+		EXPECT_EQ(Sentry->Rotation.Yaw, SampleSentryYaw);
+		EXPECT_FLOAT_EQ(Sentry->Location.X, SampleSentryAt.X);
+		EXPECT_FLOAT_EQ(Sentry->Location.Y, SampleSentryAt.Y);
 		if (Frames == 60)
 		{
 			EXPECT_EQ(Sentry->PointOfInterest, Player->Pawn);
