@@ -2,15 +2,14 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
-#include "engine/actor/SoundVolume.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/ServerCommandlet.h"
 #include "frontend/LoadSaveManager.h"
+#include "game/glue/GamePackages.h"
 #include "launch/client/PSPViewport.h"
 #include "net/NetClasses.h"
 #include "net/adhoc/IpDrvClasses.h"
 #include "net/demo/DemoRecViewer.h"
-#include "net/service/GameServiceRef.h"
 #include "render_psp/PSPRenderDevice.h"
 #include "sound/audio/TumsaAudioSubsystem.h"
 
@@ -36,19 +35,6 @@ namespace
 	// The ad hoc driver and its connection; no natives.
 	const FClassAccessor IpDrvClassAccessors[] = {&RegisterIpDrvClasses};
 	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, 1, nullptr, 0};
-	// The game base package's classes built so far: the online game
-	// service's script face, with one native for each of the service's
-	// operations but the uncalled one, and the sound volume.
-	FNativeRow GameServiceNatives[] = {
-#define SERVICE_OPERATION(Slot, Name, Form, ResultType, ...) \
-	SERVICE_IF_NATIVE_##Form({"intUGameServiceRefexec" #Name, &UGameServiceRef::exec##Name, nullptr}, )
-#include "engine/game_engine/GameServiceOperations.inc"
-#undef SERVICE_OPERATION
-		{nullptr, nullptr, nullptr},
-	};
-	const FClassAccessor JexBaseClassAccessors[] = {&UGameServiceRef::GetClassObject, &RegisterSoundVolumeClass};
-	const FNativeLookup JexBaseNativeFinders[] = {&FindGameServiceNative};
-	const FNativePackage JexBaseNativePackage = {JexBaseClassAccessors, 2, JexBaseNativeFinders, 1};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The sound engine's audio subsystem; no natives.
@@ -59,12 +45,8 @@ namespace
 
 // The online build registers the network packages ("IpDrv", "PDPDrv" and
 // the network classes of "Engine"), the offline build the vehicle packages
-// ("jexVehicles" and the vehicle classes of the game packages).
-FNativeRow* FindGameServiceNative(const TCHAR* Name)
-{
-	return FindNativeRow(GameServiceNatives, Name);
-}
-
+// ("jexVehicles" and the vehicle classes of the game packages). The game
+// packages' parts come from the game library (game/glue/GamePackages.h).
 const FNativePackageEntry NativePackageOrder[] =
 	{
 		{"Engine", NATIVE_Both, &EngineNativePackage, &EngineOnlineNativePackage, nullptr},
@@ -74,13 +56,13 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"Gameplay", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"IpDrv", NATIVE_Online, &IpDrvNativePackage, nullptr, nullptr},
 		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},
-		{"jexBase", NATIVE_Both, &JexBaseNativePackage, nullptr, nullptr},
-		{"jexAI", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexBase", NATIVE_Both, &JexBasePackage, nullptr, nullptr},
+		{"jexAI", NATIVE_Both, &JexAIPackage, nullptr, nullptr},
 		{"jexScripted", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"jexInventory", NATIVE_Both, nullptr, nullptr, nullptr},
-		{"jexCharacters", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexCharacters", NATIVE_Both, &JexCharactersPackage, nullptr, nullptr},
 		{"jexVehicles", NATIVE_Offline, nullptr, nullptr, nullptr},
-		{"jexEffects", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexEffects", NATIVE_Both, &JexEffectsPackage, nullptr, nullptr},
 		{"jexGameplay", NATIVE_Both, nullptr, nullptr, nullptr},
 		{"jexHUD", NATIVE_Both, nullptr, nullptr, nullptr},
 };

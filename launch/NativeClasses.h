@@ -1,5 +1,5 @@
 #pragma once
-#include "core/script/Script.h"
+#include "core/script/NativePackage.h"
 
 // Registration of the module's native classes before the core starts: the
 // class accessor of every native class is called, package by package, and
@@ -7,18 +7,6 @@
 // registry (core/script/Script.h) in order. Slots 0 and 1 hold the finders of
 // UObject and UCommandlet; the Core package's classes are registered by
 // the object system's start.
-
-typedef UClass* (*FClassAccessor)();
-
-// One package's part of the registration: its class accessors in
-// registration order and its finders in slot order.
-struct FNativePackage
-{
-	const FClassAccessor* Classes;
-	INT ClassCount;
-	const FNativeLookup* Finders;
-	INT FinderCount;
-};
 
 // Which builds register a package.
 enum ENativeBuilds : BYTE
@@ -47,11 +35,6 @@ extern const INT NativePackageCount;
 // Calls the package's accessors in order, then puts its finders in the
 // next free slots. False when the registry has no room for all of them.
 bool RegisterNativePackage(const FNativePackage& Package);
-// The natives of the game base package ("jexBase") by name: the online
-// game service's ("intUGameServiceRefexec" + function name).
-struct FNativeRow;
-FNativeRow* FindGameServiceNative(const TCHAR* Name);
-
 // Clears the registry, stores the Core finders in slots 0 and 1, and
 // registers the packages of the running build in order. Runs once per boot
 // that does not come from a memory image, right before the core starts.

@@ -23,7 +23,9 @@
 //   and the script the boot calls (the interaction master adding the GUI
 //   controller and the console, the game's start and login), and beside
 //   them "SAMPLESOLDIER.U", the skeletal mesh and animation set that the
-//   engine's pawn class wears (its defaults and begin play name them);
+//   engine's pawn class wears (its defaults and begin play name them), and
+//   the game's script packages (devkit/game/GameScriptPackages.h:
+//   "JEXBASE.U", the soldier base and the pawn list);
 // - in "MAPS" beside SYSTEM, where the ini's "../Maps/*.jexmap" looks: the
 //   entry map "ENTRY.JEXMAP" (a room), the menu map "MENUMAP0.JEXMAP" (a
 //   room with a player start and two lights), the same room as
@@ -56,6 +58,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
 #include "devkit/files/MemoryFileManager.h"
+#include "devkit/game/GameScriptPackages.h"
 #include "devkit/level/BootMaps.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/SampleSoldier.h"
@@ -349,13 +352,16 @@ namespace
 		FFileManager* SavedFiles = GlobalFileManager;
 		GlobalFileManager = &Files;
 		RegisterEngineClasses();
+		// The game's classes next, so that the engine's defaults and the
+		// soldier's dress reach them too.
+		RegisterGameScriptClasses();
 		// The soldier first: the pawn class's defaults and script name its
 		// mesh and animation set, so the script package imports them from
 		// the soldier's package (which the boot finds beside it).
 		USkeletalMesh* Soldier = BuildSampleSoldier();
-		bool Ok = Soldier && AddEngineScriptParts() && AddCoreScript() && AddBootScript() && DressSamplePawns(Soldier);
+		bool Ok = Soldier && AddEngineScriptParts() && AddCoreScript() && AddBootScript() && DressSamplePawns(Soldier) && AddGameScriptParts();
 		Ok = Ok && SaveCoreObjectPackage("Core.u") && SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine.u") &&
-			SaveSampleSoldierPackage(SampleSoldierFile);
+			SaveSampleSoldierPackage(SampleSoldierFile) && SaveGameScriptPackages();
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
 		// Last, so that the other maps' objects keep their names.
 		Ok = Ok && WriteNetworkMenuMap(NetworkMenuMapFile);
@@ -364,6 +370,8 @@ namespace
 			return false;
 		for (const char* Name : {"Core.u", "Engine.u", SampleSoldierFile})
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Name), Files.GetFile(Name));
+		for (const FGameScriptPackage& Game : GameScriptPackages)
+			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Game.File), Files.GetFile(Game.File));
 		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile})
 			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));
 		return Ok;

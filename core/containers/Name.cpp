@@ -43,6 +43,9 @@ namespace
 		FBucketArray Hash;
 		TCHAR TextRing[NAME_TEXT_RING_SIZE] = {};
 		_WORD TextRingPos = 0;
+		// Counts the tables built, so that what keeps name indices can
+		// tell a table it filled from a later one.
+		DWORD Generation = 0;
 	};
 	ENGINE_IMAGE_DATA constinit FNameTableState Names;
 
@@ -441,6 +444,8 @@ void FName::ClearFlags(DWORD ObjectFlags) const
 void FName::StaticInit()
 {
 	NamesInitialized = 1;
+	if (++Names.Generation == 0)
+		Names.Generation = 1;
 	FreeAllTexts();
 	Names.FreeList.Empty(sizeof(INT), 0);
 	Names.Table.Num = 0;
@@ -452,6 +457,11 @@ void FName::StaticInit()
 
 	for (const FBuiltinName& Builtin : BuiltinNames)
 		RegisterBuiltin(Builtin.Index, Builtin.Text, Builtin.ObjectFlags);
+}
+
+DWORD FName::GetTableGeneration()
+{
+	return Names.Generation;
 }
 
 void FName::StaticExit()

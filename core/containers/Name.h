@@ -115,6 +115,10 @@ public:
 	// The table.
 	static void StaticInit();
 	static void StaticExit();
+	// Which table is in use: every StaticInit starts a new one (never 0).
+	// Code that keeps names it registered once compares it with the one
+	// it registered them in.
+	static DWORD GetTableGeneration();
 	static void RegisterBuiltin(INT Index, const TCHAR* Text, DWORD ObjectFlags);
 	static void DeleteName(INT Index);
 	static INT GetMemoryUsage();

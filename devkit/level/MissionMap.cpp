@@ -1,6 +1,7 @@
 #include "devkit/level/MissionMap.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/game/SampleGameActors.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
 #include "devkit/level/OpeningScene.h"
@@ -244,9 +245,9 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	SetSampleAmbientSound(Package, FindObject<AActor>(Package, "Crate0"), "CrateHum");
 	// A second soldier stands in the first room in view of the player
 	// start, facing it; like every pawn it wears the sample's skeletal mesh.
-	AActor* Sentry = PlaceMapActor(APawn::GetClassObject(), Package, Level, Info, "Sentry0", SampleSentryAt);
-	Sentry->Rotation = FRotator(0, SampleSentryYaw, 0);
-	Sentry->SetZone(0, 1);
+	// It is the game's (devkit/game/SampleGameActors.h), with the level's
+	// pawn list.
+	PlaceSampleGameActors(Package, Level, Info);
 	// Beside it a dancer wears the same mesh and blends its animation
 	// channels in state code, when the soldier's package holds its class.
 	if (UClass* Dancer = FindObject<UClass>(UObject::CreatePackage(nullptr, SampleSoldierPackageName), SampleDancerClassName))

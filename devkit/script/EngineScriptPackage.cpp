@@ -27,16 +27,6 @@ namespace
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
 
-	UProperty* Member(UStruct* Owner, const TCHAR* Name)
-	{
-		if (!Owner)
-			return nullptr;
-		for (FFieldIterator It(Owner); It; ++It)
-			if (StrCompareNoCase(It->GetName(), Name) == 0)
-				return *It;
-		return nullptr;
-	}
-
 	UObject* EnginePackage() { return AActor::GetClassObject()->GetOuter(); }
 
 	UProperty* AddParmOf(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags = 0, UClass* ObjectClass = nullptr)
@@ -67,15 +57,15 @@ namespace
 	bool AddInteractionScript(UClass* Master, UFunction* DynamicLoad)
 	{
 		UClass* InteractionClass = UInteraction::GetClassObject();
-		UProperty* Shared = Member(Master, "SharedInteractions");
-		UProperty* OwnerMaster = Member(InteractionClass, "OwnerMaster");
-		UProperty* OwnerViewport = Member(InteractionClass, "OwnerViewport");
+		UProperty* Shared = FindScriptMember(Master, "SharedInteractions");
+		UProperty* OwnerMaster = FindScriptMember(InteractionClass, "OwnerMaster");
+		UProperty* OwnerViewport = FindScriptMember(InteractionClass, "OwnerViewport");
 		if (!Shared || !OwnerMaster || !OwnerViewport)
 			return false;
 		// The viewport's own list, once the engine's viewport class
 		// declares it.
 		UClass* Viewport = FindObject<UClass>(EnginePackage(), "Viewport");
-		UProperty* ViewportList = Viewport ? Member(Viewport, "ViewportInteractions") : nullptr;
+		UProperty* ViewportList = Viewport ? FindScriptMember(Viewport, "ViewportInteractions") : nullptr;
 
 		UClass* Str = UStrProperty::GetClassObject();
 		UClass* Object = UObjectProperty::GetClassObject();
@@ -180,7 +170,7 @@ namespace
 		{
 			// A new player controller at the level's first player start (at
 			// the origin when the level has none).
-			UProperty* Location = Member(AActor::GetClassObject(), "Location");
+			UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 			if (!Location)
 				return false;
 			UFunction* F = MakeFunction(Game, "Login", FF_Event);
@@ -211,8 +201,8 @@ namespace
 			// The player's pawn, of the engine's pawn class, at the level's
 			// first player start (none without one), possessed by the new
 			// player.
-			UProperty* Location = Member(AActor::GetClassObject(), "Location");
-			UProperty* Rotation = Member(AActor::GetClassObject(), "Rotation");
+			UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+			UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
 			UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
 			UProperty* NewPlayer = AddParmOf(F, Object, "NewPlayer", 0, Controller);
 			UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");

@@ -19,14 +19,6 @@ namespace
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
 
-	UProperty* Member(UStruct* Owner, const TCHAR* Name)
-	{
-		for (FFieldIterator It(Owner); It; ++It)
-			if (StrCompareNoCase(It->GetName(), Name) == 0)
-				return *It;
-		return nullptr;
-	}
-
 	struct FParm
 	{
 		const TCHAR* Name;
@@ -88,28 +80,28 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 {
 	UStruct* Vector = FindObject<UStruct>(StructOuter, "Vector");
 	UStruct* Rotator = FindObject<UStruct>(StructOuter, "Rotator");
-	UProperty* Duration = Member(SavedMove, "Duration");
-	UProperty* MoveTime = Member(SavedMove, "MoveTime");
-	UProperty* MoveFlags = Member(SavedMove, "MoveFlags");
-	UProperty* TapMove = Member(SavedMove, "TapMove");
-	UProperty* Accel = Member(SavedMove, "Acceleration");
-	UProperty* Next = Member(SavedMove, "NextSavedMove");
-	UProperty* Level = Member(SavedMove, "Level");
+	UProperty* Duration = FindScriptMember(SavedMove, "Duration");
+	UProperty* MoveTime = FindScriptMember(SavedMove, "MoveTime");
+	UProperty* MoveFlags = FindScriptMember(SavedMove, "MoveFlags");
+	UProperty* TapMove = FindScriptMember(SavedMove, "TapMove");
+	UProperty* Accel = FindScriptMember(SavedMove, "Acceleration");
+	UProperty* Next = FindScriptMember(SavedMove, "NextSavedMove");
+	UProperty* Level = FindScriptMember(SavedMove, "Level");
 	UClass* LevelInfo = FindObject<UClass>(SavedMove->GetOuter(), "LevelInfo");
-	UProperty* Time = LevelInfo ? Member(LevelInfo, "TimeSeconds") : nullptr;
-	UProperty* RunInput = Member(PC, "bRunInput");
-	UProperty* CrouchInput = Member(PC, "bCrouchInput");
-	UProperty* JumpPressed = Member(PC, "bJumpPressed");
-	UProperty* Secondary = Member(PC, "bSecondaryMoveInput");
-	UProperty* JumpStatus = Member(PC, "bJumpStatus");
-	UProperty* Spare = Member(PC, "SpareMoves");
-	UProperty* ControlledPawn = Member(PC, "Pawn");
+	UProperty* Time = LevelInfo ? FindScriptMember(LevelInfo, "TimeSeconds") : nullptr;
+	UProperty* RunInput = FindScriptMember(PC, "bRunInput");
+	UProperty* CrouchInput = FindScriptMember(PC, "bCrouchInput");
+	UProperty* JumpPressed = FindScriptMember(PC, "bJumpPressed");
+	UProperty* Secondary = FindScriptMember(PC, "bSecondaryMoveInput");
+	UProperty* JumpStatus = FindScriptMember(PC, "bJumpStatus");
+	UProperty* Spare = FindScriptMember(PC, "SpareMoves");
+	UProperty* ControlledPawn = FindScriptMember(PC, "Pawn");
 	UClass* PawnClass = FindObject<UClass>(PC->GetOuter(), "Pawn");
-	UProperty* PawnPhysics = PawnClass ? Member(PawnClass, "Physics") : nullptr;
-	UProperty* PawnVelocity = PawnClass ? Member(PawnClass, "Velocity") : nullptr;
-	UProperty* JumpZ = PawnClass ? Member(PawnClass, "JumpZ") : nullptr;
-	UProperty* WantsToCrouch = PawnClass ? Member(PawnClass, "bWantsToCrouch") : nullptr;
-	UProperty* VectorZ = Vector ? Member(Vector, "Z") : nullptr;
+	UProperty* PawnPhysics = PawnClass ? FindScriptMember(PawnClass, "Physics") : nullptr;
+	UProperty* PawnVelocity = PawnClass ? FindScriptMember(PawnClass, "Velocity") : nullptr;
+	UProperty* JumpZ = PawnClass ? FindScriptMember(PawnClass, "JumpZ") : nullptr;
+	UProperty* WantsToCrouch = PawnClass ? FindScriptMember(PawnClass, "bWantsToCrouch") : nullptr;
+	UProperty* VectorZ = Vector ? FindScriptMember(Vector, "Z") : nullptr;
 	if (!Vector || !Rotator || !Duration || !MoveTime || !MoveFlags || !TapMove || !Accel || !Next || !Level || !RunInput || !CrouchInput ||
 		!JumpPressed || !Secondary || !JumpStatus || !Spare || !Time || !ControlledPawn || !PawnPhysics || !PawnVelocity || !JumpZ ||
 		!WantsToCrouch || !VectorZ)
@@ -125,13 +117,13 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	{
 		UFunction* F = Function(SavedMove, "SetMoveFor", FF_Event,
 			{{"PC", Object}, {"DeltaTime", Float}, {"NewAccel", nullptr, Vector}, {"NewTapMove", Byte}});
-		UProperty* Player = Member(F, "PC");
+		UProperty* Player = FindScriptMember(F, "PC");
 		FScriptAssembler Code;
 		Code.Token(Tok::Let).Instance(MoveTime);
 		MemberOf(Code, Level, false, Time);
-		Code.Token(Tok::Let).Instance(Duration).Native(NATIVE_AddFloatFloat).Instance(Duration).Local(Member(F, "DeltaTime")).EndParms();
-		Code.Token(Tok::Let).Instance(Accel).Local(Member(F, "NewAccel"));
-		Code.Token(Tok::Let).Instance(TapMove).Local(Member(F, "NewTapMove"));
+		Code.Token(Tok::Let).Instance(Duration).Native(NATIVE_AddFloatFloat).Instance(Duration).Local(FindScriptMember(F, "DeltaTime")).EndParms();
+		Code.Token(Tok::Let).Instance(Accel).Local(FindScriptMember(F, "NewAccel"));
+		Code.Token(Tok::Let).Instance(TapMove).Local(FindScriptMember(F, "NewTapMove"));
 		OrFlagIf(Code, MoveFlags, 1, [&] {
 			Code.Token(Tok::PrimitiveCast).Byte(CAST_ByteToBool);
 			MemberOf(Code, Player, true, RunInput);
@@ -208,7 +200,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		Code.FinalCall(NativeServerMove);
 		for (const FParm& P : ServerParms)
 		{
-			UProperty* Parm = Member(F, P.Name);
+			UProperty* Parm = FindScriptMember(F, P.Name);
 			if (P.Kind == Bool)
 				Code.Token(Tok::BoolVariable);
 			Code.Local(Parm);
@@ -221,18 +213,18 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 			{{"TimeStamp", Float}, {"ClientLoc", nullptr, Vector}, {"NewbRun", Bool}, {"NewbCrouch", Bool}, {"NewbJumpStatus", Bool},
 				{"ClientRoll", Byte}, {"View", Int}});
 		FScriptAssembler Code;
-		Code.FinalCall(NativeServerMove).Local(Member(F, "TimeStamp")).VectorConst(0.f, 0.f, 0.f).Local(Member(F, "ClientLoc"));
-		Code.BoolLocal(Member(F, "NewbRun")).BoolLocal(Member(F, "NewbCrouch")).BoolLocal(Member(F, "NewbJumpStatus")).Token(Tok::False);
-		Code.ByteConst(0).Local(Member(F, "ClientRoll")).Local(Member(F, "View")).ByteConst(0).IntConst(0).EndParms();
+		Code.FinalCall(NativeServerMove).Local(FindScriptMember(F, "TimeStamp")).VectorConst(0.f, 0.f, 0.f).Local(FindScriptMember(F, "ClientLoc"));
+		Code.BoolLocal(FindScriptMember(F, "NewbRun")).BoolLocal(FindScriptMember(F, "NewbCrouch")).BoolLocal(FindScriptMember(F, "NewbJumpStatus")).Token(Tok::False);
+		Code.ByteConst(0).Local(FindScriptMember(F, "ClientRoll")).Local(FindScriptMember(F, "View")).ByteConst(0).IntConst(0).EndParms();
 		Finish(Code, F);
 	}
 	{
 		UFunction* F = Function(PC, "RocketServerMove", FF_Event | FF_Net,
 			{{"TimeStamp", Float}, {"InAccel", nullptr, Vector}, {"ClientLoc", nullptr, Vector}, {"ClientRoll", Byte}, {"View", Int}});
 		FScriptAssembler Code;
-		Code.FinalCall(NativeServerMove).Local(Member(F, "TimeStamp")).Local(Member(F, "InAccel")).Local(Member(F, "ClientLoc"));
+		Code.FinalCall(NativeServerMove).Local(FindScriptMember(F, "TimeStamp")).Local(FindScriptMember(F, "InAccel")).Local(FindScriptMember(F, "ClientLoc"));
 		Code.Token(Tok::False).Token(Tok::False).BoolInstance(JumpStatus).Token(Tok::False);
-		Code.ByteConst(0).Local(Member(F, "ClientRoll")).Local(Member(F, "View")).ByteConst(0).IntConst(0).EndParms();
+		Code.ByteConst(0).Local(FindScriptMember(F, "ClientRoll")).Local(FindScriptMember(F, "View")).ByteConst(0).IntConst(0).EndParms();
 		Finish(Code, F);
 	}
 	// The client calls: the client's own correction comes with the game's
@@ -268,7 +260,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		// event ShouldCrouch(bool Crouch) { bWantsToCrouch = Crouch; }
 		UFunction* F = Function(PawnClass, "ShouldCrouch", FF_Event, {{"Crouch", Bool}});
 		FScriptAssembler Code;
-		Code.Token(Tok::LetBool).BoolInstance(WantsToCrouch).BoolLocal(Member(F, "Crouch"));
+		Code.Token(Tok::LetBool).BoolInstance(WantsToCrouch).BoolLocal(FindScriptMember(F, "Crouch"));
 		Finish(Code, F);
 	}
 	{
@@ -286,13 +278,13 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		UState* Walking = MakeState(PC, "PlayerWalking");
 		UFunction* Move = Function(Walking, "PlayerMove", FF_Event, {{"DeltaTime", Float}});
 		FScriptAssembler MoveCode;
-		MoveCode.FinalCall(WalkingMove).Local(Member(Move, "DeltaTime")).EndParms();
+		MoveCode.FinalCall(WalkingMove).Local(FindScriptMember(Move, "DeltaTime")).EndParms();
 		Finish(MoveCode, Move);
 		UFunction* Process = Function(Walking, "ProcessMove", FF_Event, MoveParms);
 		FScriptAssembler ProcessCode;
 		ProcessCode.FinalCall(WalkingProcess);
 		for (const FParm& P : MoveParms)
-			ProcessCode.Local(Member(Process, P.Name));
+			ProcessCode.Local(FindScriptMember(Process, P.Name));
 		ProcessCode.EndParms();
 		// if (bJumpPressed && Pawn != None) Pawn.DoJump();
 		const INT NoJump = ProcessCode.JumpIfNotForward();

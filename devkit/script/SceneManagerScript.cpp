@@ -9,14 +9,6 @@ namespace
 {
 	constexpr BYTE EndOfScript = 0x53;
 
-	UProperty* Member(UStruct* Owner, const TCHAR* Name)
-	{
-		for (FFieldIterator It(Owner); It; ++It)
-			if (StrCompareNoCase(It->GetName(), Name) == 0)
-				return *It;
-		return nullptr;
-	}
-
 	void Finish(FScriptAssembler& Code, UFunction* F)
 	{
 		Code.ReturnNothing();
@@ -27,10 +19,10 @@ namespace
 
 bool AddSceneManagerScript(UClass* Scene, UClass* LevelInfo)
 {
-	UProperty* Running = Member(Scene, "bSceneRunning");
-	UProperty* Viewer = Member(Scene, "ViewerActor");
-	UProperty* Level = Member(AActor::GetClassObject(), "Level");
-	UProperty* ViewTarget = Member(APlayerController::GetClassObject(), "ViewTarget");
+	UProperty* Running = FindScriptMember(Scene, "bSceneRunning");
+	UProperty* Viewer = FindScriptMember(Scene, "ViewerActor");
+	UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+	UProperty* ViewTarget = FindScriptMember(APlayerController::GetClassObject(), "ViewTarget");
 	UFunction* Started = FindObject<UFunction>(Scene, "SceneStarted");
 	UFunction* Ended = FindObject<UFunction>(Scene, "SceneEnded");
 	if (!Running || !Viewer || !Level || !ViewTarget || !Started || !Ended)

@@ -1,4 +1,5 @@
 #include "devkit/script/ScriptBuilder.h"
+#include "core/containers/CString.h"
 #include "core/base/PoolAllocator.h"
 #include "platform/MemoryMap.h"
 
@@ -236,4 +237,14 @@ void FinishScriptClass(UClass* Class)
 	Class->Defaults = (BYTE*)ObjectPool.Malloc((DWORD)Class->DefaultsSize);
 	UObject::InitDefaultObject(Class->Defaults, Class, 0);
 	Class->Bind();
+}
+
+UProperty* FindScriptMember(UStruct* Owner, const TCHAR* Name)
+{
+	if (!Owner)
+		return nullptr;
+	for (FFieldIterator It(Owner); It; ++It)
+		if (StrCompareNoCase(It->GetName(), Name) == 0)
+			return *It;
+	return nullptr;
 }

@@ -201,6 +201,10 @@ public:
 	void RunStateCode(FLOAT DeltaSeconds) override;
 };
 
+// The property Name of Owner or of a struct it derives from (case does not
+// count), or null (also without an Owner).
+UProperty* FindScriptMember(UStruct* Owner, const TCHAR* Name);
+
 // A property of class PropertyClass appended to the owner's fields.
 UProperty* AddScriptProperty(UStruct* Owner, UClass* PropertyClass, const TCHAR* Name, DWORD Flags = 0, INT ArrayCount = 1);
 template<class T> T* AddProperty(UStruct* Owner, const TCHAR* Name, DWORD Flags = 0, INT ArrayCount = 1)

@@ -583,6 +583,9 @@ public:
 	// to actors of Period (2 to 15).
 	static constexpr INT FirstInterlacePeriod = 2;
 	static INT& InterlacePhaseCounter(INT Period);
+	// The count of actors with their own tick frames (the game pawns) that
+	// were dealt Phase (0 or 1).
+	static INT& CustomInterlacePhaseCount(INT Phase);
 
 	// The nearest entry of the level's navigation list to From (over x and
 	// y only with b2D), within MaxDist when that is positive; entries that

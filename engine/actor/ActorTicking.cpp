@@ -49,8 +49,11 @@ namespace
 	constexpr INT INTERLACE_PERIODS = 14;
 
 	// How many actors of each tick period have been dealt a phase (entry
-	// N - 2 for period N); emptied when the level deals the phases anew.
+	// N - 2 for period N), and how many actors that choose their own tick
+	// frames (bCustomInterlace) have each of the two phases they use;
+	// emptied when the level deals the phases anew.
 	ENGINE_IMAGE_DATA INT InterlacePhaseCounters[INTERLACE_PERIODS];
+	ENGINE_IMAGE_DATA INT CustomInterlacePhaseCounts[2];
 }
 
 INT& AActor::InterlacePhaseCounter(INT Period)
@@ -58,10 +61,16 @@ INT& AActor::InterlacePhaseCounter(INT Period)
 	return InterlacePhaseCounters[Period - FIRST_INTERLACE_PERIOD];
 }
 
+INT& AActor::CustomInterlacePhaseCount(INT Phase)
+{
+	return CustomInterlacePhaseCounts[Phase & 1];
+}
+
 void AActor::ResetInterlacePhaseCounters()
 {
 	for (INT& Count : InterlacePhaseCounters)
 		Count = 0;
+	CustomInterlacePhaseCounts[0] = CustomInterlacePhaseCounts[1] = 0;
 }
 
 void AActor::MarkTicked()

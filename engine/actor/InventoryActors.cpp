@@ -1,7 +1,8 @@
 #include "engine/actor/InventoryActors.h"
+#include "engine/actor/ConstructAdditions.h"
 
 IMPLEMENT_CLASS(AInventory, "Engine", "Inventory", CF_NativeReplication)
-IMPLEMENT_CLASS(AAmmunition, "Engine", "Ammunition", CF_NativeReplication)
+IMPLEMENT_CLASS_ADDING(AAmmunition, "Engine", "Ammunition", CF_NativeReplication)
 IMPLEMENT_CLASS(APowerups, "Engine", "Powerups", CF_NativeReplication)
 IMPLEMENT_CLASS(AWeapon, "Engine", "Weapon", CF_NativeReplication | CF_Config)
 IMPLEMENT_CLASS(AInventoryAttachment, "Engine", "InventoryAttachment", CF_NativeReplication)
@@ -13,6 +14,11 @@ IMPLEMENT_CLASS(AWeaponFire, "Engine", "WeaponFire", CF_Config)
 #define NATIVE_MEMBER_FILE "engine/actor/InventoryMembers.inc"
 #include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AAmmunition, "Ammunition")
+
+void AAmmunition::AddConstructed(UObject* Object)
+{
+	((AAmmunition*)Object)->ActorFlags1 |= bIsAmmunition;
+}
 NATIVE_EMPTY_MEMBER_LIST(APowerups, "Powerups")
 #define NATIVE_MEMBER_CLASS AWeapon
 #define NATIVE_MEMBER_NAME "Weapon"

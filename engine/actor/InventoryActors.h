@@ -48,6 +48,8 @@ public:
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	AAmmunition()
 	{}
+	// New ammunition carries its kind mark (bIsAmmunition).
+	static void AddConstructed(UObject* Object);
 };
 
 class APowerups : public AInventory

@@ -91,6 +91,9 @@ namespace
 			DefaultVolume->ActorFlags2 |= AActor::bNoDestroy;
 		if (!Level->IsServer())
 			MakeClientCopy(Level);
+		// The game's network play: the net mode online; the offline build's
+		// serving level plays alone.
+		Info->NetPlayMode = IsOfflineBuild() ? ALevelInfo::NM_Standalone : Info->NetMode;
 		for (AActor* Actor : Level->Actors)
 			if (Actor)
 			{

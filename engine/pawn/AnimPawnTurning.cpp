@@ -15,9 +15,6 @@ namespace
 {
 	// The physics mode of root-motion walking.
 	constexpr BYTE PM_RootWalking = 12;
-	// A controller with this bit of its first actor flag word does the
-	// pawn's head, body, look and aim itself.
-	constexpr DWORD ControllerDrivesBodyBit = 1u << 4;
 	// Below this squared horizontal speed a walking pawn stands.
 	constexpr FLOAT StandingSpeedSquared = 1000.f;
 
@@ -36,7 +33,7 @@ void AAnimPawn::UpdateMovementAnimation(FLOAT DeltaTime)
 	if (!Instance)
 		return;
 
-	if (!Controller || !(Controller->ActorFlags1 & ControllerDrivesBodyBit))
+	if (!Controller || !(Controller->ControllerFlags & AController::bDirectLook))
 	{
 		SmoothHeadTurn(Instance, DeltaTime);
 		if (!(PawnFlags3 & bBodyControlOff))

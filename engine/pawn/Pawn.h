@@ -123,7 +123,10 @@ public:
 	// no such class at all. Actors that block objective carriers block the
 	// pawns that answer false.
 	virtual UBOOL LacksObjectiveItem();
-	virtual void UnnamedPawnHookA() {}
+	// Before a route search: game pawns add to the navigation points'
+	// one-search costs (OneSearchCost) where other pawns' routes and
+	// claims lie, over a short or a long range; engine pawns add nothing.
+	virtual void AddRouteCostsOfOtherPawns(UBOOL bShortRange) { (void)bShortRange; }
 	virtual FVector GetEyeOffset() { return FVector(0.f, 0.f, EyeHeight) + ViewBobOffset; }
 	// Team 0 (or no pawn) is everyone's team.
 	virtual UBOOL IsSameTeam(APawn* Other);
@@ -155,7 +158,9 @@ public:
 	// pawn from OldLocation): without ground below, the pawn stops at a
 	// ledge it may not leave, or falls and runs the rest of the step.
 	void EndRootMotion(FLOAT DeltaSeconds, const FVector& OldLocation);
-	// Called after each velocity update of the pawn's physics.
+	// Called after each velocity update of the pawn's physics (walking,
+	// flying, swimming and falling); game pawns adjust their walking
+	// velocity here.
 	virtual void VelocityUpdated() {}
 	// The pawn's frame step: out of the world below the kill height or
 	// outside every zone, the crouch and prone requests, the mode's step,

@@ -155,7 +155,12 @@ INT ListenLevel(ULevel* Level, FString& Error)
 	SpawnServerActors(Level);
 	// The level info keeps no copy of the driver's ServerTravelPause here.
 	if (ALevelInfo* Info = Level->GetLevelInfo())
+	{
 		Info->NetMode = ClientLink->HasClient() ? ALevelInfo::NM_ListenServer : ALevelInfo::NM_DedicatedServer;
+		// A level that starts listening once it runs is in network play.
+		if (Info->LevelFlags & ALevelInfo::bBegunPlay)
+			Info->NetPlayMode = Info->NetMode;
+	}
 	return 1;
 }
 

@@ -1,24 +1,43 @@
 #include "net/service/JexBaseNames.h"
-#include "core/containers/Name.h"
+#include "core/base/Types.h"
 #include "platform/ImageSection.h"
+
+#define JEXBASE_NAME(Text) ENGINE_IMAGE_DATA FName JEXBASE_##Text;
+#include "net/service/JexBaseNames.inc"
+#undef JEXBASE_NAME
+
+const TCHAR* const JexBaseNameTexts[JexBaseNameCount] = {
+#define JEXBASE_NAME(Text) #Text,
+#include "net/service/JexBaseNames.inc"
+#undef JEXBASE_NAME
+};
 
 namespace
 {
-	// In the image with the name table it describes.
-	ENGINE_IMAGE_DATA bool JexBaseNamesRegistered = false;
+	FName* const JexBaseNameGlobals[JexBaseNameCount] = {
+#define JEXBASE_NAME(Text) &JEXBASE_##Text,
+#include "net/service/JexBaseNames.inc"
+#undef JEXBASE_NAME
+	};
 
-	// The names the game base package's code raises or calls without
-	// interning them itself.
-	const TCHAR* const JexBaseNames[] = {"MemberSurprisedByAttacker", "RequiresSpecialMind", "ChangeMind", "IShotAtYou",
-		"Prepare", "PushDelayedAction", "SetMyRecentlyTouchedNavPoint", "ClaimNavPoint", "CoverPointStolen", "IsSubUnit",
-		"SpecialCalcView", "Tick", "GetFireRotation", "PostRender"};
+	constexpr INT CountedJexBaseNames = 0
+#define JEXBASE_NAME(Text) +1
+#include "net/service/JexBaseNames.inc"
+#undef JEXBASE_NAME
+		;
+	static_assert(CountedJexBaseNames == JexBaseNameCount, "the name list and its count must agree");
+
+	// The guard: the name table the names were registered in (0 before
+	// the first registration). In the image with the name table.
+	ENGINE_IMAGE_DATA DWORD JexBaseNamesTable = 0;
 }
 
 void RegisterJexBaseNames()
 {
-	if (JexBaseNamesRegistered)
+	const DWORD Table = FName::GetTableGeneration();
+	if (JexBaseNamesTable == Table)
 		return;
-	JexBaseNamesRegistered = true;
-	for (const TCHAR* Name : JexBaseNames)
-		FName(Name, FNAME_Add);
+	for (INT i = 0; i < JexBaseNameCount; i++)
+		*JexBaseNameGlobals[i] = FName::FindOrAddWithFlags(JexBaseNameTexts[i], NOF_Native);
+	JexBaseNamesTable = Table;
 }

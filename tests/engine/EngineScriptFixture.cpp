@@ -1,5 +1,6 @@
 #include "tests/engine/EngineScriptFixture.h"
 #include "core/object/ObjectLoading.h"
+#include "devkit/game/GameScriptPackages.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/GameInfos.h"
@@ -32,7 +33,12 @@ UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const
 		return nullptr;
 	PackageFiles().SetFile(File, MapBytes);
 	for (const auto& E : Extra)
+	{
 		PackageFiles().SetFile(E.first, E.second);
+		// The game's classes are native: registered before their package.
+		if (E.first == "jexBase")
+			RegisterGameScriptClasses();
+	}
 	UObject::BeginLoad();
 	UObject* Map = UObject::LoadPackage(nullptr, File, 0);
 	UObject::EndLoad();

@@ -16,7 +16,9 @@ std::string WriteEngineScriptPackage();
 UObject* LoadEngineScriptPackage(const std::string& Bytes);
 // LoadEngineScriptPackage(EngineBytes), then the map MapBytes under the
 // file name File; answers the map package, or null.
-// Extra names further package files (name, bytes) the map imports from.
+// Extra names further package files (name, bytes) the map imports from;
+// with the game base package ("jexBase") among them the game's classes are
+// registered too.
 UObject* LoadMapPackage(const std::string& EngineBytes, const TCHAR* File, const std::string& MapBytes,
 	const std::vector<std::pair<std::string, std::string>>& Extra = {});
 // The script package's bytes, written once per test binary.

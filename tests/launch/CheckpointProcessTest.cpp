@@ -16,6 +16,8 @@
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
+#include "core/base/HeapAllocator.h"
+#include "platform/MemoryMap.h"
 #include "tests/support/FreshProcess.h"
 
 #include <cstdlib>
@@ -85,6 +87,10 @@ TEST(CheckpointProcess, ChildPlaysTheMission)
 		const bool Online = Config == BUILD_Online;
 		SCOPED_TRACE(Online ? "qoron" : "qoroff");
 		BuildConfig = Config;
+		// The engine heap the module's entry gives it from the user
+		// partition (the test program keeps a smaller one): the oversized
+		// checkpoint below needs a free block of 2 MiB.
+		EngineHeapSize = ComputeModuleMemory((INT)PlatformUserMemorySize(), !Online).EngineHeapBytes;
 		const TCHAR* Args[] = {Online ? "qoron" : "qoroff", "M01_BEACH.jexmap", "-nosound", "-autoexit"};
 		ASSERT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
 		UGameEngine* Engine = GameEngineObject;

@@ -46,14 +46,14 @@ namespace
 	constexpr FLOAT FrameSeconds = 1.f / 60.f;
 	constexpr INT RecordedFrames = 300;
 	// The wire carries a location in whole units.
-	constexpr FLOAT LocationTolerance = 1.f;
+	constexpr FLOAT DemoLocationTolerance = 1.f;
 
 	// Where the actors of a connection's actor channels stand, by channel:
 	// those whose every move the channel sends (a dumb proxy's, or a
 	// simulated one's that updates its position); a simulated proxy's
 	// other moves stay on the recording side.
 	constexpr BYTE DumbProxyRole = 1;
-	struct FPlace
+	struct FDemoPlace
 	{
 		FVector Location;
 		// Moving under its own physics (not at rest), at this speed.
@@ -62,7 +62,7 @@ namespace
 		// At rest after it moved in an earlier frame.
 		bool CameToRest = false;
 	};
-	using FChannelPlaces = std::map<INT, FPlace>;
+	using FChannelPlaces = std::map<INT, FDemoPlace>;
 	FChannelPlaces ChannelPlaces(const UNetConnection* Connection)
 	{
 		FChannelPlaces Places;
@@ -293,7 +293,7 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 			const UActorChannel* Channel = Cast<UActorChannel>(Player->ServerConnection->ChannelTable[Index]);
 			ASSERT_TRUE(Channel && Channel->Actor) << "channel " << Index << " at frame " << Player->FrameNum;
 			const AActor* Actor = Channel->Actor;
-			const FLOAT Tolerance = LocationTolerance + std::max(Place.Speed, Actor->Velocity.Size()) * FrameSeconds;
+			const FLOAT Tolerance = DemoLocationTolerance + std::max(Place.Speed, Actor->Velocity.Size()) * FrameSeconds;
 			const FVector Offset = Actor->Location - Place.Location;
 			EXPECT_LE(Offset.Size(), Tolerance) << Actor->GetName() << " (channel " << Index << ") at frame " << Player->FrameNum << ": played ("
 												<< Actor->Location.X << ", " << Actor->Location.Y << ", " << Actor->Location.Z << "), recorded ("

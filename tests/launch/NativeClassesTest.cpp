@@ -1,5 +1,6 @@
 #include "launch/NativeClasses.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "game/glue/JexBaseNatives.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "net/NetLink.h"
@@ -90,8 +91,9 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		// The engine package's natives, then the game base package's; no
 		// other package has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
-		EXPECT_EQ(Slots[3], &FindGameServiceNative);
-		for (INT i = 4; i < NATIVE_REGISTRY_SLOTS; i++)
+		for (INT i = 0; i < JexBaseLookupCount; i++)
+			EXPECT_EQ(Slots[3 + i], JexBaseNativeLookups[i]) << i;
+		for (INT i = 3 + JexBaseLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -99,9 +101,10 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	EXPECT_EQ(Slots[4], &FindTestBaseNative);
-	EXPECT_EQ(Slots[5], &FindTestDerivedNative);
-	EXPECT_EQ(Slots[6], nullptr);
+	const INT Next = 3 + JexBaseLookupCount;
+	EXPECT_EQ(Slots[Next], &FindTestBaseNative);
+	EXPECT_EQ(Slots[Next + 1], &FindTestDerivedNative);
+	EXPECT_EQ(Slots[Next + 2], nullptr);
 
 	// Both classes exist once, linked, and wait for the object system.
 	UClass* Base = UTestBase::PrivateStaticClass;

@@ -4,6 +4,7 @@
 #include "core/config/ConfigCache.h"
 #include "core/config/URL.h"
 #include "core/object/ObjectLoading.h"
+#include "devkit/game/GameScriptPackages.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
@@ -16,6 +17,7 @@
 #include "engine/level/Level.h"
 #include "engine/render/StaticTexture.h"
 #include "engine/render/Texture.h"
+#include "game/pawns/JexPawn.h"
 #include "tests/support/PackageFixture.h"
 
 #include <optional>
@@ -97,6 +99,71 @@ namespace
 		}
 		~FFuzzMission() { EndFuzzEngineWorld(); }
 	};
+}
+
+namespace
+{
+	void ExerciseGamePawns(ULevel* Level)
+	{
+		std::vector<AjexPawn*> Pawns;
+		for (INT i = 0; Level && i < Level->Actors.Num; i++)
+			if (AjexPawn* Pawn = Cast<AjexPawn>(Level->Actors[i]))
+				Pawns.push_back(Pawn);
+		for (AjexPawn* Pawn : Pawns)
+			Pawn->ConfigureInterlacedTick();
+		for (INT Frame = 0; Frame < 3; Frame++)
+			for (AjexPawn* Pawn : Pawns)
+				if (!Pawn->IsPendingDelete())
+				{
+					Pawn->IsInterlacedTickFrame(Frame, 0.05f);
+					Pawn->Tick(0, 0.05f);
+				}
+		for (AjexPawn* Pawn : Pawns)
+		{
+			if (Pawn->IsPendingDelete())
+				continue;
+			Pawn->AddRouteCostsOfOtherPawns(1);
+			Pawn->AddRouteCostsOfOtherPawns(0);
+			APawn* Found = nullptr;
+			for (INT Next = 0; Next >= 0;)
+				Next = Pawn->GetNextTeammate(Next, Found);
+			for (INT Next = 0; Next >= 0;)
+				Next = Pawn->GetNextEnemy(Next, Found);
+			for (INT Team = 0; Team < 3; Team++)
+				for (INT Next = 0; Next >= 0;)
+					Next = Pawn->GetNextTeammateByTeam(Team, Next, Found);
+			UActorLite* Point = nullptr;
+			Pawn->HasCoverFrom(FVector(0.f, 0.f, 0.f), Point);
+			Pawn->CountGameWeapons();
+			Pawn->CanFireWeapon();
+			Pawn->GetStandingLocation();
+			Pawn->UnClaimNavPoint();
+		}
+	}
+}
+
+UObject* StartWithGamePackages()
+{
+	const std::string& Game = FuzzJexBaseScriptBytes();
+	UObject* Engine = StartWithEnginePackage(FuzzEngineScriptBytes());
+	if (!Engine || Game.empty())
+		return nullptr;
+	RegisterGameScriptClasses();
+	PackageFiles().SetFile("jexBase", Game);
+	return Engine;
+}
+
+const std::string& FuzzJexBaseScriptBytes()
+{
+	static const std::string Bytes = [] {
+		StartPackageSystem();
+		RegisterEngineClasses();
+		RegisterGameScriptClasses();
+		if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript() || !AddGameScriptParts() || !SaveGameScriptPackages())
+			return std::string();
+		return PackageFiles().GetFile(JexBaseScriptFile);
+	}();
+	return Bytes;
 }
 
 UObject* StartWithEnginePackage(const std::string& Bytes)
@@ -181,7 +248,7 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 	}
 	else
 	{
-		if (!StartWithEnginePackage(FuzzEngineScriptBytes()))
+		if (!StartWithGamePackages())
 			return "the engine package does not load";
 		PackageFiles().SetFile("Fuzz.jexmap", Rest);
 		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
@@ -201,6 +268,11 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 					Emitter->Tick(0, 0.05f);
 				Emitter->CollectProjectors();
 			}
+		// The level's game pawns are dealt their phases and tick a few
+		// frames; their searches walk the level's pawn list, their route
+		// costs their controllers' routes and their items' chains: all of
+		// it came from the package.
+		ExerciseGamePawns(Level);
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();

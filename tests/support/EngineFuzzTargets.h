@@ -12,9 +12,11 @@
 // The input is a package as the engine boots with it. The first byte
 // chooses: even, the rest is the engine's script package ("Engine") and is
 // loaded as the boot loads it; odd, the rest is a map ("Fuzz.jexmap"), whose
-// level is loaded as map loading does, beside the engine package devkit
-// writes, and its emitter actors tick three times. Whatever loads is named
-// whole and collected.
+// level is loaded as map loading does, beside the engine's and the game
+// base package's script packages devkit writes (the game's classes
+// registered), its emitter actors tick three times and its game pawns are
+// dealt their phases, tick three frames and run their searches over the
+// level's pawn list. Whatever loads is named whole and collected.
 const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size);
 
 // The input is a saved game of the sample mission (the file "Save0.usa"),
@@ -34,6 +36,10 @@ const char* RunTexturePackageFuzzInput(const BYTE* Data, size_t Size);
 class UObject;
 UObject* StartWithEnginePackage(const std::string& Bytes);
 
+// The same, with the game's classes registered and the game base
+// package's script package (devkit/game/) beside the engine's, as "jexBase".
+UObject* StartWithGamePackages();
+
 // Puts back the globals a game engine and its map loads set (the engine
 // link, the map load's state, the memory cache, the URL defaults) and stops
 // the package system.
@@ -46,5 +52,8 @@ void EndFuzzEngineWorld();
 // The seeds' pieces: the engine's script package as devkit writes it, the
 // sample mission map, and a saved game of the running mission.
 const std::string& FuzzEngineScriptBytes();
+// The game base package's script package, written with the engine's
+// classes and boot script in a package system of its own.
+const std::string& FuzzJexBaseScriptBytes();
 const std::string& FuzzMissionMapBytes();
 std::string FuzzMissionSave();

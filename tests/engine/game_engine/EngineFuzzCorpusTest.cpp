@@ -6,6 +6,7 @@
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
+#include "tests/support/GamePawnMaps.h"
 #include "tests/support/PackageFixture.h"
 #include "tests/support/PackageExports.h"
 
@@ -85,6 +86,14 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	// games, so that a mission that does not start leaves it written.
 	ASSERT_NE(StartWithEnginePackage(FuzzEngineScriptBytes()), nullptr);
 	WriteSeed("MapPackage", "map-hostile-emitters", 1, WriteHostileEmitterMap("Fuzz.jexmap"));
+	StopPackageSystem();
+	// A map of game pawns whose pawn list holds none, dead and destroyed
+	// entries, one pawn with a tick divider of 15.
+	ASSERT_NE(StartWithGamePackages(), nullptr);
+	UObject::BeginLoad();
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
+	UObject::EndLoad();
+	WriteSeed("MapPackage", "map-game-pawns", 1, WriteGamePawnMap("Fuzz.jexmap"));
 	StopPackageSystem();
 
 	const std::string Save = FuzzMissionSave();

@@ -47,11 +47,13 @@ namespace
 		return Bytes.str();
 	}
 	std::string SampleDiscMapBytes() { return SampleDiscBytes("/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP"); }
-	// The soldier's package, whose dancer class the map imports.
+	// The soldier's package, whose dancer class the map imports, and the
+	// game base package of its sentry and pawn list.
 	std::vector<std::pair<std::string, std::string>> SoldierFiles()
 	{
 		const std::string Bytes = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/SAMPLESOLDIER.U");
-		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}};
+		const std::string Game = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXBASE.U");
+		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)

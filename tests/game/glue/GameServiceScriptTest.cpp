@@ -5,7 +5,7 @@
 #include "core/script/Script.h"
 #include "devkit/script/GameServiceScript.h"
 #include "devkit/script/ScriptBuilder.h"
-#include "launch/NativeClasses.h"
+#include "game/glue/JexBaseNatives.h"
 #include "net/service/GameServiceRef.h"
 #include "tests/support/ObjectFixture.h"
 
@@ -18,7 +18,7 @@ namespace
 		void SetUp() override
 		{
 			StartObjectSystem();
-			ASSERT_TRUE(AddNativeLookup(&FindGameServiceNative));
+			ASSERT_TRUE(AddNativeLookup(&FindNativeForUGameServiceRef));
 		}
 	};
 }

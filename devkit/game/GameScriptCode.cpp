@@ -1,0 +1,98 @@
+#include "devkit/game/GameScriptCode.h"
+
+namespace
+{
+	constexpr BYTE EndOfScript = 0x53;
+}
+
+UProperty* AddGameParm(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags, UClass* ObjectClass)
+{
+	UProperty* P = AddScriptProperty(F, Kind, Name, PF_Parm | Flags);
+	if (ObjectClass)
+		((UObjectProperty*)P)->ObjectClass = ObjectClass;
+	return P;
+}
+
+UProperty* AddGameLocal(UFunction* F, UClass* Kind, const TCHAR* Name, UClass* ObjectClass)
+{
+	UProperty* P = AddScriptProperty(F, Kind, Name);
+	if (ObjectClass)
+		((UObjectProperty*)P)->ObjectClass = ObjectClass;
+	return P;
+}
+
+UProperty* AddGameReturn(UFunction* F, UClass* Kind, UClass* ObjectClass)
+{
+	return AddGameParm(F, Kind, "ReturnValue", PF_OutParm | PF_ReturnParm, ObjectClass);
+}
+
+void FinishGameScript(FScriptAssembler& Code, UFunction* F)
+{
+	Code.ReturnNothing();
+	Code.Byte(EndOfScript);
+	Code.InstallInto(F);
+}
+
+void EndGameScript(FScriptAssembler& Code, UFunction* F)
+{
+	Code.Byte(EndOfScript);
+	Code.InstallInto(F);
+}
+
+void EmitLocalMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member)
+{
+	EmitMemberOf(
+		Code, [&] { Code.Local(Local); }, Member);
+}
+
+INT IfLocalSet(FScriptAssembler& Code, UProperty* Local)
+{
+	return IfSet(Code, [&] { Code.Local(Local); });
+}
+
+namespace
+{
+	// Local.Array.Length as a value.
+	void EmitLength(FScriptAssembler& Code, UProperty* Local, UProperty* Array)
+	{
+		Code.Token(Tok::Context).Local(Local);
+		const INT Hole = Code.BeginMember((BYTE)sizeof(INT));
+		Code.Token(Tok::DynArrayLength).Instance(Array);
+		Code.EndMember(Hole);
+	}
+}
+
+void AppendSelfTo(FScriptAssembler& Code, UProperty* Local, UProperty* Array)
+{
+	// An element written one past the end grows the array to hold it.
+	Code.Token(Tok::Let).Token(Tok::DynArrayElement);
+	EmitLength(Code, Local, Array);
+	EmitLocalMember(Code, Local, Array);
+	Code.Token(Tok::Self);
+}
+
+void RemoveSelfFrom(FScriptAssembler& Code, UProperty* Local, UProperty* Array, UProperty* Index)
+{
+	// Index = 0;
+	Code.Token(Tok::Let).Local(Index).Token(Tok::IntZero);
+	// while (Index < Local.Array.Length)
+	const INT Top = Code.Here();
+	const INT Done = Code.JumpIfNotForward();
+	Code.Native(GameNative::LessIntInt).Local(Index);
+	EmitLength(Code, Local, Array);
+	Code.EndParms();
+	//     if (Local.Array[Index] == self) Local.Array.Remove(Index, 1);
+	const INT Other = Code.JumpIfNotForward();
+	Code.Native(GameNative::EqualEqualObjectObject).Token(Tok::DynArrayElement).Local(Index);
+	EmitLocalMember(Code, Local, Array);
+	Code.Token(Tok::Self).EndParms();
+	Code.Token(Tok::DynArrayRemove);
+	EmitLocalMember(Code, Local, Array);
+	Code.Local(Index).Token(Tok::IntOne);
+	Code.Jump(Top);
+	//     else Index++;
+	Code.PatchHere(Other);
+	Code.Native(GameNative::PostIncrementInt).Local(Index).EndParms();
+	Code.Jump(Top);
+	Code.PatchHere(Done);
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "core/object/Property.h"
+#include "devkit/script/ScriptBuilder.h"
+
+// Small pieces of hand-assembled script that the game's script parts share
+// (devkit/script/ScriptBuilder.h gives the tokens).
+
+// The native numbers the game's script calls.
+namespace GameNative
+{
+	constexpr INT EqualEqualObjectObject = 114;
+	constexpr INT LessIntInt = 150;
+	constexpr INT PostIncrementInt = 165;
+	constexpr INT Spawn = 278;
+	constexpr INT DynamicActors = 313;
+	constexpr INT LineOfSightTo = 514;
+	constexpr INT AddController = 529;
+}
+
+// A parameter of F (PF_Parm added) and a local of F; object kinds take
+// ObjectClass as their class.
+UProperty* AddGameParm(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags = 0, UClass* ObjectClass = nullptr);
+UProperty* AddGameLocal(UFunction* F, UClass* Kind, const TCHAR* Name, UClass* ObjectClass = nullptr);
+// The return value of F.
+UProperty* AddGameReturn(UFunction* F, UClass* Kind, UClass* ObjectClass = nullptr);
+
+// Ends Code with a return and the end of the script, and installs it in F;
+// EndGameScript ends it without the return (the code returns itself).
+void FinishGameScript(FScriptAssembler& Code, UFunction* F);
+void EndGameScript(FScriptAssembler& Code, UFunction* F);
+
+// A native function of Class (bound by name once its natives are
+// findable): Declare adds its parameters, then it is linked. An existing
+// one is left as it is.
+template<class FDeclare> UFunction* AddGameNative(UClass* Class, const TCHAR* Name, FDeclare&& Declare, DWORD ExtraFlags = 0)
+{
+	if (UFunction* Found = FindObject<UFunction>(Class, Name))
+		return Found;
+	UFunction* F = MakeFunction(Class, Name, FF_Native | ExtraFlags);
+	Declare(F);
+	LinkFunction(F);
+	return F;
+}
+
+// Object.Member, Object written by EmitObject: a value, or a variable to
+// assign.
+template<class FEmit> void EmitMemberOf(FScriptAssembler& Code, FEmit&& EmitObject, UProperty* Member)
+{
+	Code.Token(Tok::Context);
+	EmitObject();
+	const INT Hole = Code.BeginMember((BYTE)Member->ElementBytes);
+	if (Member->IsA(UBoolProperty::GetClassObject()))
+		Code.BoolInstance(Member);
+	else
+		Code.Instance(Member);
+	Code.EndMember(Hole);
+}
+// Local.Member.
+void EmitLocalMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member);
+
+// "if (Local != None)": the hole of the jump past the body; IfSet the same
+// for the object expression EmitObject writes.
+INT IfLocalSet(FScriptAssembler& Code, UProperty* Local);
+template<class FEmit> INT IfSet(FScriptAssembler& Code, FEmit&& EmitObject)
+{
+	constexpr BYTE CAST_ObjectToBool = 71;
+	const INT Hole = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool);
+	EmitObject();
+	return Hole;
+}
+
+// "Local.Array[Local.Array.Length] = self;": appends the object running
+// the code to an array member of the object in Local.
+void AppendSelfTo(FScriptAssembler& Code, UProperty* Local, UProperty* Array);
+
+// Removes every entry that is the object running the code from an array
+// member of the object in Local, walking it with the int local Index.
+void RemoveSelfFrom(FScriptAssembler& Code, UProperty* Local, UProperty* Array, UProperty* Index);

@@ -1,0 +1,75 @@
+#include "devkit/game/GameScriptPackages.h"
+#include "core/object/CoreClasses.h"
+#include "core/script/Script.h"
+#include "devkit/game/JexBaseScript.h"
+#include "devkit/script/ScriptPartWriter.h"
+#include "engine/actor/Actor.h"
+#include "game/glue/GamePackages.h"
+
+const TCHAR JexBaseScriptFile[] = "jexBase.u";
+
+const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
+	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
+};
+
+namespace
+{
+	bool InRegistry(FNativeLookup Lookup)
+	{
+		FNativeLookup* Slots = NativeRegistry();
+		for (INT i = 0; i < NATIVE_REGISTRY_SLOTS; i++)
+			if (Slots[i] == Lookup)
+				return true;
+		return false;
+	}
+
+	// A game package's classes that have a member list get their script
+	// parts from it; the structs their members use are the engine
+	// package's.
+	bool AddListedScriptParts(const FNativePackage& Package, UObject* ScriptPackage)
+	{
+		UObject* Structs = AActor::GetClassObject()->GetOuter();
+		bool Ok = true;
+		for (INT i = 0; i < Package.ClassCount; i++)
+		{
+			UClass* Class = Package.Classes[i]();
+			if (Class && Class->NativeMembers && Class->GetOuter() == ScriptPackage)
+				Ok = AddScriptPart(Class, Structs) && Ok;
+		}
+		return Ok;
+	}
+}
+
+void RegisterGameScriptClasses()
+{
+	for (const FNativePackage* Package : GamePackages)
+	{
+		for (INT i = 0; i < Package->ClassCount; i++)
+			Package->Classes[i]();
+		for (INT i = 0; i < Package->FinderCount; i++)
+			if (!InRegistry(Package->Finders[i]))
+				AddNativeLookup(Package->Finders[i]);
+	}
+}
+
+bool AddGameScriptParts()
+{
+	bool Ok = true;
+	for (const FGameScriptPackage& Script : GameScriptPackages)
+	{
+		UObject* Package = UObject::CreatePackage(nullptr, Script.Name);
+		for (const FNativePackage* Native : GamePackages)
+			Ok = AddListedScriptParts(*Native, Package) && Ok;
+		Ok = Ok && Script.Build(Package);
+		MarkProbeEvents(Package);
+	}
+	return Ok;
+}
+
+bool SaveGameScriptPackages()
+{
+	bool Ok = true;
+	for (const FGameScriptPackage& Script : GameScriptPackages)
+		Ok = SaveScriptPackage(UObject::CreatePackage(nullptr, Script.Name), Script.File) && Ok;
+	return Ok;
+}

@@ -1,0 +1,334 @@
+#include "devkit/game/JexBaseScript.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
+#include "game/pawns/JexPawn.h"
+#include "game/pawns/JexPawnList.h"
+
+#include <vector>
+
+namespace
+{
+	UClass* IntKind() { return UIntProperty::GetClassObject(); }
+	UClass* FloatKind() { return UFloatProperty::GetClassObject(); }
+	UClass* BoolKind() { return UBoolProperty::GetClassObject(); }
+	UClass* ObjectKind() { return UObjectProperty::GetClassObject(); }
+
+	// The members the script reads and writes, found once.
+	struct FJexBaseMembers
+	{
+		UStruct* Vector = nullptr;
+		UProperty* Level = nullptr;
+		UProperty* Location = nullptr;
+		UProperty* Rotation = nullptr;
+		UProperty* PawnList = nullptr;
+		UProperty* StartingPlay = nullptr;
+		UProperty* PawnController = nullptr;
+		UProperty* ControllerPawn = nullptr;
+		UProperty* PointOfInterest = nullptr;
+		UProperty* Sides[2] = {};
+		UProperty* SideLists[2] = {};
+		UProperty* AllPawns = nullptr;
+
+		bool Find()
+		{
+			UClass* Actor = AActor::GetClassObject();
+			UClass* List = AjexPawnList::GetClassObject();
+			Vector = FindObject<UStruct>(Actor->GetOuter(), "Vector");
+			Level = FindScriptMember(Actor, "Level");
+			Location = FindScriptMember(Actor, "Location");
+			Rotation = FindScriptMember(Actor, "Rotation");
+			PawnList = FindScriptMember(ALevelInfo::GetClassObject(), "PawnList");
+			StartingPlay = FindScriptMember(ALevelInfo::GetClassObject(), "bStartingPlay");
+			PawnController = FindScriptMember(APawn::GetClassObject(), "Controller");
+			ControllerPawn = FindScriptMember(AController::GetClassObject(), "Pawn");
+			PointOfInterest = FindScriptMember(AjexPawn::GetClassObject(), "PointOfInterest");
+			Sides[0] = FindScriptMember(List, "GermanClass");
+			Sides[1] = FindScriptMember(List, "AmericanClass");
+			SideLists[0] = FindScriptMember(List, "GermanPawns");
+			SideLists[1] = FindScriptMember(List, "AmericanPawns");
+			AllPawns = FindScriptMember(List, "AllPawns");
+			for (UObject* Found : {(UObject*)Vector, (UObject*)Level, (UObject*)Location, (UObject*)Rotation, (UObject*)PawnList,
+					 (UObject*)StartingPlay, (UObject*)PawnController, (UObject*)ControllerPawn, (UObject*)PointOfInterest,
+					 (UObject*)Sides[0], (UObject*)Sides[1], (UObject*)SideLists[0], (UObject*)SideLists[1], (UObject*)AllPawns})
+				if (!Found)
+					return false;
+			return FindObject<UFunction>(ALevelInfo::GetClassObject(), "GetLocalPlayerController") != nullptr;
+		}
+	};
+
+	// "Local = jexPawnList(Level.PawnList);"
+	void LetPawnList(FScriptAssembler& Code, const FJexBaseMembers& M, UProperty* Local)
+	{
+		Code.Token(Tok::Let).Local(Local).Token(Tok::DynamicCast).Object(AjexPawnList::GetClassObject());
+		EmitMemberOf(
+			Code, [&] { Code.Instance(M.Level); }, M.PawnList);
+	}
+
+	// The pawn natives, with their parameters in the natives' order.
+	void AddPawnNatives(UClass* Pawn, const FJexBaseMembers& M)
+	{
+		UClass* PawnClass = APawn::GetClassObject();
+		AddGameNative(Pawn, "IsNavigating", [](UFunction* F) { AddGameReturn(F, BoolKind()); });
+		AddGameNative(Pawn, "GetEyePointAtPosture", [&](UFunction* F) {
+			AddGameParm(F, IntKind(), "Posture");
+			AddStructProperty(F, "AtLocation", M.Vector, PF_Parm | PF_OptionalParm);
+			AddGameParm(F, BoolKind(), "bLowerEye", PF_OptionalParm);
+			AddStructProperty(F, "ReturnValue", M.Vector, PF_Parm | PF_OutParm | PF_ReturnParm);
+		});
+		AddGameNative(Pawn, "UnClaimNavPoint", [](UFunction*) {});
+		AddGameNative(Pawn, "SetLookingAtTarget", [](UFunction* F) { AddGameParm(F, ObjectKind(), "Target", 0, AActor::GetClassObject()); });
+		// The team searches: (Team,) Start, out P, and the next index.
+		auto Search = [PawnClass](bool bTeam) {
+			return [PawnClass, bTeam](UFunction* F) {
+				if (bTeam)
+					AddGameParm(F, IntKind(), "Team");
+				AddGameParm(F, IntKind(), "Start");
+				AddGameParm(F, ObjectKind(), "P", PF_OutParm, PawnClass);
+				AddGameReturn(F, IntKind());
+			};
+		};
+		AddGameNative(Pawn, "GetNextEnemyByTeam", Search(true));
+		AddGameNative(Pawn, "GetNextEnemy", Search(false));
+		AddGameNative(Pawn, "GetNextTeammateByTeam", Search(true));
+		AddGameNative(Pawn, "GetNextTeammate", Search(false));
+		AddGameNative(Pawn, "CanFireWeapon", [](UFunction* F) { AddGameReturn(F, BoolKind()); });
+		AddGameNative(Pawn, "RestoreViews", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
+		// native event CalculateWalkingWalkBob(float DeltaTime, vector Axis):
+		// raised by the native walk bob, its body hands the parameters on to
+		// the native.
+		if (!FindObject<UFunction>(Pawn, "CalculateWalkingWalkBob"))
+		{
+			UFunction* F = MakeFunction(Pawn, "CalculateWalkingWalkBob", FF_Native | FF_Event);
+			UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
+			UProperty* Axis = AddStructProperty(F, "Axis", M.Vector, PF_Parm);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Local(DeltaTime).Local(Axis).EndParms();
+			FinishGameScript(Code, F);
+		}
+	}
+
+	// PC.Pawn, PC a local.
+	void EmitPawnOf(FScriptAssembler& Code, const FJexBaseMembers& M, UProperty* PC) { EmitLocalMember(Code, PC, M.ControllerPawn); }
+
+	// event bool FindPointOfInterest()
+	// {
+	//     local PlayerController PC;
+	//     PC = Level.GetLocalPlayerController();
+	//     if (PC != None && PC.Pawn != None && Controller != None && Controller.LineOfSightTo(PC.Pawn))
+	//     {
+	//         PointOfInterest = PC.Pawn;
+	//         return true;
+	//     }
+	//     return false;
+	// }
+	void AddFindPointOfInterest(UClass* Pawn, const FJexBaseMembers& M)
+	{
+		UFunction* F = MakeFunction(Pawn, "FindPointOfInterest", FF_Event);
+		AddGameReturn(F, BoolKind());
+		UProperty* PC = AddGameLocal(F, ObjectKind(), "PC", APlayerController::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Local(PC).Token(Tok::Context).Instance(M.Level);
+		const INT Call = Code.BeginMember((BYTE)sizeof(UObject*));
+		Code.VirtualCall("GetLocalPlayerController").EndParms();
+		Code.EndMember(Call);
+		const INT NoPlayer = IfLocalSet(Code, PC);
+		const INT NoPawn = IfSet(Code, [&] { EmitPawnOf(Code, M, PC); });
+		const INT NoController = IfSet(Code, [&] { Code.Instance(M.PawnController); });
+		const INT Unseen = Code.JumpIfNotForward();
+		Code.Token(Tok::Context).Instance(M.PawnController);
+		const INT Sight = Code.BeginMember((BYTE)sizeof(UBOOL));
+		Code.Native(GameNative::LineOfSightTo);
+		EmitPawnOf(Code, M, PC);
+		Code.EndParms();
+		Code.EndMember(Sight);
+		Code.Token(Tok::Let).Instance(M.PointOfInterest);
+		EmitPawnOf(Code, M, PC);
+		Code.Return().Token(Tok::True);
+		for (INT Hole : {NoPlayer, NoPawn, NoController, Unseen})
+			Code.PatchHere(Hole);
+		Code.Return().Token(Tok::False);
+		EndGameScript(Code, F);
+	}
+
+	// event PlayWaiting(float TweenTime): the waiting mode's and the
+	// movement animation's call; the sample's soldier plays nothing more.
+	void AddPlayWaiting(UClass* Pawn)
+	{
+		UFunction* F = MakeFunction(Pawn, "PlayWaiting", FF_Event);
+		AddGameParm(F, FloatKind(), "TweenTime");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		FinishGameScript(Code, F);
+	}
+
+	// event BeginPlay()
+	// {
+	//     local jexPawnList L;
+	//     local Actor A;
+	//     local AIController C;
+	//     L = jexPawnList(Level.PawnList);
+	//     if (L != None)
+	//     {
+	//         L.AllPawns[L.AllPawns.Length] = self;
+	//         if (L.GermanClass != None)
+	//             foreach DynamicActors(L.GermanClass, A)
+	//                 if (A == self) { L.GermanPawns[L.GermanPawns.Length] = self; goto Listed; }
+	//         if (L.AmericanClass != None)
+	//             foreach DynamicActors(L.AmericanClass, A)
+	//                 if (A == self) { L.AmericanPawns[L.AmericanPawns.Length] = self; goto Listed; }
+	//     }
+	// Listed:
+	//     if (Controller == None && Level.bStartingPlay)
+	//     {
+	//         C = Spawn(class'AIController',,, Location, Rotation);
+	//         if (C != None) { C.AddController(); C.Pawn = self; Controller = C; }
+	//     }
+	// }
+	// A pawn is of a side when the side's class walk meets it (its class
+	// is the side's class or derives from it). Only pawns the map places
+	// get a controller here: a pawn spawned later comes with its own.
+	void AddBeginPlay(UClass* Pawn, const FJexBaseMembers& M)
+	{
+		UFunction* F = MakeFunction(Pawn, "BeginPlay", FF_Event);
+		UProperty* L = AddGameLocal(F, ObjectKind(), "L", AjexPawnList::GetClassObject());
+		UProperty* A = AddGameLocal(F, ObjectKind(), "A", AActor::GetClassObject());
+		UProperty* C = AddGameLocal(F, ObjectKind(), "C", AAIController::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		LetPawnList(Code, M, L);
+		const INT NoList = IfLocalSet(Code, L);
+		AppendSelfTo(Code, L, M.AllPawns);
+		std::vector<INT> Listed;
+		for (INT Side = 0; Side < 2; Side++)
+		{
+			const INT NoSide = IfSet(Code, [&] { EmitLocalMember(Code, L, M.Sides[Side]); });
+			Code.ForEach(
+				[&] {
+					Code.Native(GameNative::DynamicActors);
+					EmitLocalMember(Code, L, M.Sides[Side]);
+					Code.Local(A).EndParms();
+				},
+				[&] {
+					const INT Other = Code.JumpIfNotForward();
+					Code.Native(GameNative::EqualEqualObjectObject).Local(A).Token(Tok::Self).EndParms();
+					AppendSelfTo(Code, L, M.SideLists[Side]);
+					Code.Token(Tok::IteratorPop);
+					Listed.push_back(Code.JumpForward());
+					Code.PatchHere(Other);
+				});
+			Code.PatchHere(NoSide);
+		}
+		Code.PatchHere(NoList);
+		for (INT Hole : Listed)
+			Code.PatchHere(Hole);
+		const INT HasController = Code.JumpIfNotForward();
+		Code.Native(GameNative::EqualEqualObjectObject).Instance(M.PawnController).Token(Tok::NoObject).EndParms();
+		const INT Running = Code.JumpIfNotForward();
+		EmitMemberOf(
+			Code, [&] { Code.Instance(M.Level); }, M.StartingPlay);
+		Code.Token(Tok::Let).Local(C).Native(GameNative::Spawn).ObjectConst(AAIController::GetClassObject());
+		Code.Token(Tok::Nothing).Token(Tok::Nothing).Instance(M.Location).Instance(M.Rotation).EndParms();
+		const INT NoSpawn = IfLocalSet(Code, C);
+		Code.Token(Tok::Context).Local(C);
+		const INT Add = Code.BeginMember(0);
+		Code.Native(GameNative::AddController).EndParms();
+		Code.EndMember(Add);
+		Code.Token(Tok::Let);
+		EmitLocalMember(Code, C, M.ControllerPawn);
+		Code.Token(Tok::Self);
+		Code.Token(Tok::Let).Instance(M.PawnController).Local(C);
+		for (INT Hole : {HasController, Running, NoSpawn})
+			Code.PatchHere(Hole);
+		FinishGameScript(Code, F);
+	}
+
+	// event Destroyed()
+	// {
+	//     local jexPawnList L;
+	//     local int i;
+	//     L = jexPawnList(Level.PawnList);
+	//     if (L == None) return;
+	//     (every entry that is self off AllPawns, GermanPawns, AmericanPawns)
+	// }
+	void AddDestroyed(UClass* Pawn, const FJexBaseMembers& M)
+	{
+		UFunction* F = MakeFunction(Pawn, "Destroyed", FF_Event);
+		UProperty* L = AddGameLocal(F, ObjectKind(), "L", AjexPawnList::GetClassObject());
+		UProperty* Index = AddGameLocal(F, IntKind(), "i");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		LetPawnList(Code, M, L);
+		const INT NoList = IfLocalSet(Code, L);
+		for (UProperty* List : {M.AllPawns, M.SideLists[0], M.SideLists[1]})
+			RemoveSelfFrom(Code, L, List, Index);
+		Code.PatchHere(NoList);
+		FinishGameScript(Code, F);
+	}
+
+	void AddPawnListNatives(UClass* List)
+	{
+		UClass* PawnClass = APawn::GetClassObject();
+		auto Search = [PawnClass](INT Lead) {
+			return [PawnClass, Lead](UFunction* F) {
+				if (Lead == 1)
+					AddGameParm(F, ObjectKind(), "C", 0, UClass::GetClassObject());
+				if (Lead == 2)
+				{
+					AddGameParm(F, IntKind(), "Unused");
+					AddGameParm(F, IntKind(), "Team");
+				}
+				AddGameParm(F, IntKind(), "Start");
+				AddGameParm(F, ObjectKind(), "P", PF_OutParm, PawnClass);
+				AddGameReturn(F, IntKind());
+			};
+		};
+		AddGameNative(List, "GetAmerican", Search(0));
+		AddGameNative(List, "GetGerman", Search(0));
+		AddGameNative(List, "GetJexPawnByTeam", Search(2));
+		AddGameNative(List, "GetJexPawn", Search(1));
+	}
+
+	const FScriptDefault JexBaseDefaults[] = {
+		{"jexPawn", "CrouchEyeHeightDelta", "22.0"},
+		{"jexPawn", "EyeHeightLowering", "6.0"},
+		// The burst-fire window: the first burst, the later ones, the gap
+		// between them and the whole cycle, in seconds.
+		{"jexPawn", "FireWindowFirstLength", "0.6"},
+		{"jexPawn", "FireWindowLength", "0.4"},
+		{"jexPawn", "FireWindowGap", "0.5"},
+		{"jexPawn", "FireWindowCycle", "2.0"},
+		{"jexPawn", "CoverRadius", "150.0"},
+		{"jexPawn", "bLookAtControl", "True"},
+		// Soldiers tick every second frame while not drawn.
+		{"jexPawn", "InterlacedTick", "2"},
+		// The list is a register, never drawn.
+		{"jexPawnList", "bHidden", "True"},
+	};
+}
+
+bool AddJexBaseScript(UObject* Package)
+{
+	FJexBaseMembers M;
+	if (!M.Find())
+	{
+		GlobalWarn->Logf("The game base package's script lacks a member it needs");
+		return false;
+	}
+	UClass* Pawn = AjexPawn::GetClassObject();
+	AddPawnNatives(Pawn, M);
+	AddFindPointOfInterest(Pawn, M);
+	AddPlayWaiting(Pawn);
+	AddBeginPlay(Pawn, M);
+	AddDestroyed(Pawn, M);
+	AddPawnListNatives(AjexPawnList::GetClassObject());
+	FPlainTestArchive Plain;
+	Pawn->Link(Plain, 1);
+	AjexPawnList::GetClassObject()->Link(Plain, 1);
+	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0])));
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include "core/script/NativePackage.h"
+
+// The game library's part of the registration of native classes
+// (core/script/NativePackage.h): one entry for each game package, its
+// classes in registration order and its native lookups in slot order.
+// Start-up puts them in the registration order (launch/NativeClasses.cpp).
+// This file is the one home of every game package's lookups: the issue
+// that builds a package's first natives adds its lookups here.
+
+// "jexBase": the soldiers' base, the pawn lists, the online game service's
+// script face and the sound volume, with the 23 lookups of
+// game/glue/JexBaseNatives.h.
+extern const FNativePackage JexBasePackage;
+// "jexCharacters", "jexEffects" and "jexAI": no native classes yet.
+extern const FNativePackage JexCharactersPackage;
+extern const FNativePackage JexEffectsPackage;
+extern const FNativePackage JexAIPackage;
+
+// Every package above, for what walks all of the game's native classes.
+constexpr INT GamePackageCount = 4;
+extern const FNativePackage* const GamePackages[GamePackageCount];

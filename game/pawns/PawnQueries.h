@@ -1,0 +1,79 @@
+#pragma once
+#include "core/math/Rotator.h"
+#include "core/math/Vector.h"
+
+class AActor;
+class AController;
+class ATurretWeapon;
+class AUnit;
+
+// What the game pawn asks of the game's classes that sit beside or above
+// it: the game's player controller, its AI controller, its weapons and
+// turrets and its squads. Each of those classes answers its questions when
+// it is built (it derives from this class and installs itself); until then
+// the answers below hold: no view lock and no assists, no navigation, no
+// fire to reset or start, a turret gunner's point is his location, and no
+// unit is a multiplayer unit.
+class FPawnQueries
+{
+public:
+	virtual ~FPawnQueries() = default;
+
+	// The game's player controller: whether its view is locked (its pawn's
+	// walk bob stops); the auto-turn it asks for now (zero when its auto
+	// turn is off, or needs a moving pawn while bPawnMoving is false); the
+	// auto pitch it asks for over DeltaTime (zero when off). The pawn adds
+	// a turn to the controller's rotation.
+	virtual bool IsViewLocked(AController* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+	virtual FRotator GetViewAssistTurn(AController* Controller, bool bPawnMoving)
+	{
+		(void)Controller;
+		(void)bPawnMoving;
+		return FRotator(0, 0, 0);
+	}
+	virtual FRotator GetMoveAssistTurn(AController* Controller, FLOAT DeltaTime)
+	{
+		(void)Controller;
+		(void)DeltaTime;
+		return FRotator(0, 0, 0);
+	}
+
+	// The game's AI controller: whether it navigates now (false for any
+	// other controller).
+	virtual bool IsNavigating(AController* Controller)
+	{
+		(void)Controller;
+		return false;
+	}
+
+	// The game weapon (an actor with bIsGameWeapon): its fire state reset,
+	// and its try to start firing once it is ready.
+	virtual void ResetFireState(AActor* Weapon) { (void)Weapon; }
+	virtual void TryStartFire(AActor* Weapon) { (void)Weapon; }
+
+	// The turret weapon: the point it gives for its gunner at Location.
+	virtual FVector GetGunnerTargetPoint(ATurretWeapon* Turret, const FVector& Location)
+	{
+		(void)Turret;
+		return Location;
+	}
+
+	// The squads: 1 when Unit and Other are both multiplayer units and
+	// Unit counts Other friendly, 0 when both are and it does not, -1 when
+	// either is not a multiplayer unit (or is none).
+	virtual INT CompareMultiplayerUnits(AUnit* Unit, AUnit* Other)
+	{
+		(void)Unit;
+		(void)Other;
+		return -1;
+	}
+};
+
+// The queries in use; never null.
+extern FPawnQueries* PawnQueries;
+// Installs Queries (null: the answers above).
+void SetPawnQueries(FPawnQueries* Queries);

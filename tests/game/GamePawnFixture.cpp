@@ -1,0 +1,3 @@
+#include "tests/game/GamePawnFixture.h"
+
+FGameWorld FGamePawnTest::World;

@@ -1,0 +1,104 @@
+#pragma once
+// The sample disc's maps as the executables boot and run them, in this
+// process: a module booted on a map and run for a number of frames of a
+// recorded input, the test's clock pacing the frames.
+#include "tests/launch/LaunchFixture.h"
+#include "core/base/CoreGlobals.h"
+#include "engine/game_engine/GameEngineLink.h"
+#include "engine/level/Level.h"
+#include "launch/EngineStart.h"
+#include "launch/ModuleEntry.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/GraphicsLib.h"
+#include "platform/InputRecording.h"
+#include "tests/support/EngineFixture.h"
+
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+class UGameEngine;
+
+class FSampleRunTest : public FLaunchTest
+{
+protected:
+	std::string IdleInput;
+	std::string LastOutput;
+
+	void SetUp() override
+	{
+		FLaunchTest::SetUp();
+		PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
+		IdleInput = (std::filesystem::temp_directory_path() / ("qor-idle-" + std::to_string(getpid()) + ".input")).string();
+	}
+	void TearDown() override
+	{
+		unsetenv("QOR_RUN_FRAMES");
+		std::remove(IdleInput.c_str());
+		SetGameEngineLink(nullptr);
+		ForgetEngineMemory();
+		StartEngineMemory();
+		PlatformDisplayReset();
+		PlatformGfxInit();
+		FLaunchTest::TearDown();
+	}
+
+	// A recorded input of Frames frames of 1/60 s with nothing pressed.
+	const std::string& Idle(INT Frames)
+	{
+		std::ofstream Out(IdleInput, std::ios::trunc);
+		Out << "qor-input 1\n";
+		for (INT i = 0; i < Frames; i++)
+			Out << i << " 0.0166666675 0x00000000 0 128 128\n";
+		return IdleInput;
+	}
+
+	// A recorded input with nothing pressed: Runs of (frames, seconds a
+	// frame), in turn.
+	const std::string& IdleRuns(std::initializer_list<std::pair<INT, FLOAT>> Runs)
+	{
+		std::ofstream Out(IdleInput, std::ios::trunc);
+		Out << "qor-input 1\n";
+		INT Frame = 0;
+		for (const auto& [Count, Seconds] : Runs)
+			for (INT i = 0; i < Count; i++)
+				Out << Frame++ << " " << std::to_string(Seconds) << " 0x00000000 0 128 128\n";
+		return IdleInput;
+	}
+
+	// The module of Config booted on Map as its executable boots it,
+	// run for Frames frames of the recorded Input (as QOR_INPUT plays
+	// it; the clock is the test's, so that the frames' pauses take no
+	// time); answers the game engine it leaves.
+	UGameEngine* Run(EBuildConfig Config, const char* Map, const std::string& Input, INT Frames, const char* Switch = nullptr)
+	{
+		BuildConfig = Config;
+		setenv("QOR_RUN_FRAMES", std::to_string(Frames).c_str(), 1);
+		std::string Why;
+		EXPECT_TRUE(PlatformInputStartReplay(Input.c_str(), Why)) << Why;
+		PlatformSetManualClock(true, 1000000);
+		PlatformSetManualDelays(true);
+		const TCHAR* Args[] = {Config == BUILD_Online ? "qoron" : "qoroff", Map, Switch};
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(RunUserMain(Switch ? 3 : 2, Args, &LaunchMain), 0);
+		LastOutput = testing::internal::GetCapturedStdout();
+		PlatformSetManualDelays(false);
+		PlatformSetManualClock(false);
+		PlatformInputStop();
+		return GameEngineObject;
+	}
+
+
+	// The actor of Level named Name, or null.
+	static AActor* FindActor(ULevel* Level, const char* Name)
+	{
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (Level->Actors[i] && std::string(Level->Actors[i]->GetName()) == Name)
+				return Level->Actors[i];
+		return nullptr;
+	}
+};
