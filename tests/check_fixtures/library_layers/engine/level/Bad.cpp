@@ -1,0 +1,2 @@
+#include "core/base/Types.h"
+#include "net/channel/Channel.h"

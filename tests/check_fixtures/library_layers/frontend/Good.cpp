@@ -1,0 +1,2 @@
+#include "ui/base/Hash.h"
+#include "game/pawns/JexPawn.h"

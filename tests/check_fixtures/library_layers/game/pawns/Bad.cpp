@@ -1,0 +1,6 @@
+#include "game/pawns/Own.h"
+#include "engine/level/Level.h"
+#include "ui/base/Hash.h"
+#include "frontend/MenuManager.h"
+#include "launch/MainLoop.h"
+// #include "frontend/Commented.h"

@@ -1,0 +1,3 @@
+#include "sound/audio/Audio.h"
+#include "engine/level/Level.h"
+#include <vector>

@@ -1,0 +1,1 @@
+#include "game/glue/GamePackages.h"
