@@ -68,7 +68,7 @@ public:
 		for (size_t Index = Count; Index-- > 0 && !Result;)
 		{
 			TListener* Listener = Walk[Index];
-			if (Listener && Listener->Enabled && std::find(Listeners.begin(), Listeners.end(), Listener) != Listeners.end())
+			if (Listener && Listener->Enabled && OrvelHolds(Listeners, Listener))
 				Result = Call(Listener) ? 1 : 0;
 		}
 		for (size_t Index = 0; Index < Count; Index++)

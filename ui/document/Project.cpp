@@ -40,13 +40,7 @@ OrvelProject::~OrvelProject()
 
 void OrvelProject::Accept(OrvelVisitor& Visitor) { Visitor.VisitProject(*this); }
 
-OrvelSymbol* OrvelProject::FindPage(DWORD Id) const
-{
-	for (OrvelSymbol* Symbol : Symbols)
-		if (Symbol->Id == Id)
-			return Symbol;
-	return nullptr;
-}
+OrvelSymbol* OrvelProject::FindPage(DWORD Id) const { return OrvelFindById(Symbols, Id); }
 
 void OrvelProject::AddSymbol(OrvelSymbol* Symbol)
 {
@@ -54,16 +48,7 @@ void OrvelProject::AddSymbol(OrvelSymbol* Symbol)
 		Symbols.push_back(Symbol);
 }
 
-OrvelSymbol* OrvelProject::RemoveSymbol(OrvelSymbol* Symbol)
-{
-	for (size_t Index = 0; Index < Symbols.size(); Index++)
-		if (Symbols[Index] == Symbol)
-		{
-			Symbols.erase(Symbols.begin() + (ptrdiff_t)Index);
-			return Symbol;
-		}
-	return nullptr;
-}
+OrvelSymbol* OrvelProject::RemoveSymbol(OrvelSymbol* Symbol) { return OrvelRemoveFirst(Symbols, Symbol) ? Symbol : nullptr; }
 
 void OrvelProject::ReserveSymbols(INT Count)
 {
@@ -71,13 +56,7 @@ void OrvelProject::ReserveSymbols(INT Count)
 		Symbols.reserve((size_t)Count);
 }
 
-OrvelImage* OrvelProject::FindResource(DWORD Id) const
-{
-	for (OrvelImage* Image : Images)
-		if (Image->Id == Id)
-			return Image;
-	return nullptr;
-}
+OrvelImage* OrvelProject::FindResource(DWORD Id) const { return OrvelFindById(Images, Id); }
 
 void OrvelProject::AddImage(OrvelImage* Image)
 {
@@ -91,13 +70,7 @@ void OrvelProject::ReserveImages(INT Count)
 		Images.reserve((size_t)Count);
 }
 
-bool OrvelProject::HoldsImage(const OrvelImage* Image) const
-{
-	for (OrvelImage* Held : Images)
-		if (Held == Image)
-			return true;
-	return false;
-}
+bool OrvelProject::HoldsImage(const OrvelImage* Image) const { return OrvelHolds(Images, Image); }
 
 void OrvelProject::SetDefaultImage(OrvelImage* Image)
 {
@@ -150,13 +123,7 @@ OrvelTextStyle* OrvelProject::FindTextStyle(const char* Name) const
 	return nullptr;
 }
 
-bool OrvelProject::HoldsTextStyle(const OrvelTextStyle* Style) const
-{
-	for (OrvelTextStyle* Held : TextStyles)
-		if (Held == Style)
-			return true;
-	return false;
-}
+bool OrvelProject::HoldsTextStyle(const OrvelTextStyle* Style) const { return OrvelHolds(TextStyles, Style); }
 
 void OrvelProject::SetName(const char* InName) { Name = InName ? InName : ""; }
 
