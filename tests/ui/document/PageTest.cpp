@@ -58,7 +58,7 @@ namespace
 		OrvelInteractiveInstance* Button(INT Index) const { return Page->GetInstance(Index)->AsInteractive(); }
 	};
 
-	OrvelEvent Key(DWORD Code)
+	OrvelEvent PageKeyEvent(DWORD Code)
 	{
 		OrvelEvent Event;
 		Event.Code = Code;
@@ -72,7 +72,7 @@ TEST(UiPageKeys, APageListenerHearsAKeyBeforeTheFocusedControl)
 	FRoutedPage Routed;
 	Routed.Page->SetFocus(Routed.Button(0));
 	Routed.Log.clear();
-	const OrvelEvent Down = Key(47);
+	const OrvelEvent Down = PageKeyEvent(47);
 	Routed.Screen->Answer = 1;
 	EXPECT_EQ(Routed.Page->KeyDown(&Down), 1);
 	EXPECT_EQ(Routed.Log, "page keydown 47, P keydown 47, control 1 keydown 47");
@@ -94,7 +94,7 @@ TEST(UiPageKeys, ADisabledFocusGetsNoKeyDownAndTheFocusFollowsTheFocusedBits)
 	Routed.Button(1)->StateFlags &= ~OrvelInteractiveInstance::STATE_ENABLED;
 	Routed.Button(0)->StateFlags |= OrvelInteractiveInstance::STATE_FOCUSED;
 	Routed.Log.clear();
-	const OrvelEvent Down = Key(40);
+	const OrvelEvent Down = PageKeyEvent(40);
 	EXPECT_EQ(Routed.Page->KeyDown(&Down), 0);
 	EXPECT_EQ(Routed.Log, "page keydown 40, P keydown 40");
 	EXPECT_EQ(Routed.Page->GetFocus(), Routed.Button(0));
@@ -112,7 +112,7 @@ TEST(UiPageKeys, WithoutAFocusTheListenersStillHearTheKey)
 {
 	FUiRuntimeScope Scope;
 	FRoutedPage Routed;
-	const OrvelEvent Down = Key(38);
+	const OrvelEvent Down = PageKeyEvent(38);
 	EXPECT_EQ(Routed.Page->KeyDown(&Down), 0);
 	EXPECT_EQ(Routed.Log, "page keydown 38, P keydown 38");
 }
