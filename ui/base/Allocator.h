@@ -55,6 +55,36 @@ template<class T> void OrvelAppend(OrvelVector<T>& Vector, const T& Item)
 	Vector.push_back(Item);
 }
 
+// The first item of a vector of objects with ids that has the id, or null.
+template<class T> T* OrvelFindById(const OrvelVector<T*>& Items, DWORD Id)
+{
+	for (T* Item : Items)
+		if (Item->Id == Id)
+			return Item;
+	return nullptr;
+}
+
+// Removes the first entry equal to Item; false when there is none.
+template<class T> bool OrvelRemoveFirst(OrvelVector<T*>& Items, const T* Item)
+{
+	for (size_t Index = 0; Index < Items.size(); Index++)
+		if (Items[Index] == Item)
+		{
+			Items.erase(Items.begin() + (ptrdiff_t)Index);
+			return true;
+		}
+	return false;
+}
+
+// Whether a vector holds Item.
+template<class T> bool OrvelHolds(const OrvelVector<T*>& Items, const T* Item)
+{
+	for (T* Held : Items)
+		if (Held == Item)
+			return true;
+	return false;
+}
+
 // Base of the runtime's classes that are not pooled: new takes the object
 // from OrvelMalloc (null when it has no room: nothing is constructed) and
 // delete gives it back with OrvelFree.

@@ -6,8 +6,9 @@ class OrvelVisitor;
 
 // An image resource of a document: a rectangle of the host's texture. The
 // host derives its texture-backed image from it and loads the texture; the
-// runtime keeps the texel rectangle (left, right, top, bottom) and the
-// texture's size, all 0 until the host fills them.
+// runtime keeps the image's id (NameHash of its name, which the document
+// finds it by), the texel rectangle (left, right, top, bottom) and the
+// texture's size, all 0 until the reader and the host fill them.
 class OrvelImage : public OrvelHeapObject
 {
 public:
@@ -23,10 +24,23 @@ public:
 	virtual void* GetTexture() { return nullptr; }
 	virtual void Reserved() {}
 
+	// The rectangle as fractions of the texture, which the host's drawing
+	// samples with: its width and height (U and V span) and its top-left
+	// corner (U0, V0). A texture of width or height 0 (one that did not
+	// load) gives 0 for the values divided by it.
+	float GetUSpan() const { return Fraction(TexelRight - TexelLeft, TextureWidth); }
+	float GetVSpan() const { return Fraction(TexelBottom - TexelTop, TextureHeight); }
+	float GetU0() const { return Fraction(TexelLeft, TextureWidth); }
+	float GetV0() const { return Fraction(TexelTop, TextureHeight); }
+
+	DWORD Id = 0;
 	SWORD TexelLeft = 0;
 	SWORD TexelRight = 0;
 	SWORD TexelTop = 0;
 	SWORD TexelBottom = 0;
 	SWORD TextureWidth = 0;
 	SWORD TextureHeight = 0;
+
+private:
+	static float Fraction(INT Texels, SWORD Size) { return Size ? (float)Texels / (float)Size : 0.0f; }
 };

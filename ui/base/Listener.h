@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/base/Allocator.h"
+#include "ui/base/Snapshot.h"
 #include "core/base/Types.h"
 
 #include <algorithm>
@@ -56,24 +57,18 @@ public:
 		const size_t Count = Listeners.size();
 		if (Count == 0)
 			return 0;
-		TListener* Inline[16];
-		OrvelVector<TListener*> Spill;
-		TListener** Walk = Inline;
-		if (Count > 16)
+		OrvelSnapshot<TListener*> Walk(Count);
+		for (TListener* Listener : Listeners)
 		{
-			Spill.assign(Listeners.begin(), Listeners.end());
-			Walk = Spill.data();
+			Walk.Add(Listener);
+			if (Listener)
+				Listener->AddRef();
 		}
-		else
-			std::copy(Listeners.begin(), Listeners.end(), Inline);
-		for (size_t Index = 0; Index < Count; Index++)
-			if (Walk[Index])
-				Walk[Index]->AddRef();
 		INT Result = 0;
 		for (size_t Index = Count; Index-- > 0 && !Result;)
 		{
 			TListener* Listener = Walk[Index];
-			if (Listener && Listener->Enabled && std::find(Listeners.begin(), Listeners.end(), Listener) != Listeners.end())
+			if (Listener && Listener->Enabled && OrvelHolds(Listeners, Listener))
 				Result = Call(Listener) ? 1 : 0;
 		}
 		for (size_t Index = 0; Index < Count; Index++)

@@ -161,13 +161,8 @@ void OrvelInteractiveInstance::AddListener(OrvelListener* Listener)
 
 void OrvelInteractiveInstance::RemoveListener(OrvelListener* Listener)
 {
-	for (size_t Index = 0; Index < Listeners.size(); Index++)
-		if (Listeners[Index] == Listener)
-		{
-			Listeners.erase(Listeners.begin() + (ptrdiff_t)Index);
-			Listener->Release();
-			return;
-		}
+	if (OrvelRemoveFirst(Listeners, Listener))
+		Listener->Release();
 }
 
 void OrvelInteractiveInstance::RemoveAllListeners() { OrvelReleaseAll(Listeners); }

@@ -61,13 +61,7 @@ void OrvelSymbol::SetPlaying(bool Playing)
 			Element->OnPlayingChanged(Playing);
 }
 
-OrvelInstance* OrvelSymbol::FindInstance(DWORD InstanceId) const
-{
-	for (OrvelInstance* Instance : Instances)
-		if (Instance->Id == InstanceId)
-			return Instance;
-	return nullptr;
-}
+OrvelInstance* OrvelSymbol::FindInstance(DWORD InstanceId) const { return OrvelFindById(Instances, InstanceId); }
 
 void OrvelSymbol::AddInstance(OrvelInstance* Instance)
 {

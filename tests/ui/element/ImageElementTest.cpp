@@ -6,13 +6,6 @@
 
 namespace
 {
-	class FUiTestImage : public OrvelImage
-	{
-	public:
-		void Load(const char*) override {}
-		void DefaultImageChanged(OrvelImage*, OrvelImage*) override {}
-	};
-
 	OrvelImageVisual* ImageVisualOf(OrvelElement* Element) { return static_cast<OrvelImageVisual*>(Element->Visual); }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/base/DrawContext.h"
+#include "ui/base/Image.h"
 #include "ui/base/Renderer.h"
 #include "ui/element/AreaElement.h"
 #include "ui/element/BoxVisual.h"
@@ -15,6 +16,7 @@
 #include "ui/timeline/Symbol.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The menu runtime's singletons that the runtime object and its host make
@@ -80,6 +82,17 @@ public:
 	std::string Name;
 	OrvelSymbol* JumpSymbol = nullptr;
 	DWORD JumpTime = 0;
+};
+
+// An image that keeps each change of its document's default image (new,
+// previous).
+class FUiTestImage : public OrvelImage
+{
+public:
+	void Load(const char*) override {}
+	void DefaultImageChanged(OrvelImage* NewDefault, OrvelImage* PreviousDefault) override { Changes.push_back({NewDefault, PreviousDefault}); }
+
+	std::vector<std::pair<OrvelImage*, OrvelImage*>> Changes;
 };
 
 // Counts the renderer's calls.

@@ -1,4 +1,5 @@
 #include "tests/ui/support/UiFixture.h"
+#include "ui/base/Listener.h"
 #include "ui/element/ElementKind.h"
 
 #include <gtest/gtest.h>
