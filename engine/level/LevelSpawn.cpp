@@ -11,6 +11,9 @@
 #include "engine/level/MoveChecks.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/PawnLink.h"
+#include "platform/ImageSection.h"
+
+ENGINE_IMAGE_DATA BYTE GarbageCollectionDue = 0;
 
 namespace
 {
@@ -472,4 +475,6 @@ void ULevel::CleanupDestroyed(UBOOL bForce)
 		}
 		UObject::DeleteObject(A);
 	}
+	if (!bForce)
+		GarbageCollectionDue = 1;
 }

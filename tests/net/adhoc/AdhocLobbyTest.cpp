@@ -2,7 +2,7 @@
 // the program brings it up; PDP sockets of the same instance stand for the
 // other consoles, and the manual clock decides when a poll is due. The last
 // test runs a host and a browser in two processes on the real clock.
-#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/AdhocInstance.h"
 #include "platform/AdhocNet.h"
 #include "platform/Clock.h"
 #include "tests/support/FreshProcess.h"
