@@ -78,10 +78,13 @@ struct FControlLinesWorld
 		UObject::AddToRoot(ServerLevel);
 		return Info->Game != nullptr;
 	}
-	// The destroyed actors freed and the garbage of an input collected.
+	// The destroyed actors freed, the actor list compacted (as each level
+	// tick compacts it: the replication pass's scratch grows with it) and
+	// the garbage of an input collected.
 	void CollectGarbage()
 	{
 		ServerLevel->CleanupDestroyed(1);
+		ServerLevel->CompactActors();
 		UObject::CollectGarbage(OF_Native);
 	}
 	void Stop()

@@ -9,6 +9,8 @@
 // The figures here are a small load that still shows each bound; with
 // QOR_TEST_FULL_LOAD=1 the tests run the full load (20,000 datagrams from
 // 50 addresses over 20 s; 2,000 join-and-quit cycles from 50 addresses).
+// Each test has a process of its own: it brings the process's one ad hoc
+// session up and moves it from address to address.
 #include "engine/level/Level.h"
 #include "net/adhoc/IpDrvClasses.h"
 #include "tests/launch/HostLoadPeers.h"
