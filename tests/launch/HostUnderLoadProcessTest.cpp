@@ -56,6 +56,10 @@ namespace
 	{
 	protected:
 		std::unique_ptr<FAdhocInstance> Console;
+		// The joined client's player, and how many addresses the load
+		// comes from.
+		std::string Player;
+		const INT Addresses = FullLoad() ? 50 : 10;
 
 		// The host and its joined client; this process is the console at
 		// Own, with the network classes of a client.
@@ -71,6 +75,8 @@ namespace
 			ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}, {"QOR_RUN_FRAMES=1000000", "QOR_STATE_EVERY=10"}));
 			ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_RUN_FRAMES=1000000", "QOR_STATE_EVERY=10"}));
 			ASSERT_NO_FATAL_FAILURE(ExpectJoined());
+			Player = ClientPlayer();
+			ASSERT_NE(Player, "");
 		}
 		void TearDown() override
 		{
@@ -103,9 +109,6 @@ namespace
 TEST_F(HostUnderLoadOwnProcess, AFloodOfMeaninglessDatagramsCostsTheHostNothing)
 {
 	ASSERT_NO_FATAL_FAILURE(StartGame("84", "85", "86"));
-	const std::string Player = ClientPlayer();
-	ASSERT_NE(Player, "");
-	const INT Addresses = FullLoad() ? 50 : 10;
 	const INT Datagrams = FullLoad() ? 20000 : 3000;
 	const double Seconds = FullLoad() ? 20.0 : 3.0;
 
@@ -146,11 +149,8 @@ TEST_F(HostUnderLoadOwnProcess, AFloodOfMeaninglessDatagramsCostsTheHostNothing)
 TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 {
 	ASSERT_NO_FATAL_FAILURE(StartGame("87", "88", "89"));
-	const std::string Player = ClientPlayer();
-	ASSERT_NE(Player, "");
 	// Each cycle destroys a controller and its pawn; the small load passes
 	// one batch of destroyed actors (128), so that one collection runs.
-	const INT Addresses = FullLoad() ? 50 : 10;
 	const INT Cycles = FullLoad() ? 2000 : 100;
 	const FHostState Before = HostStateAfter(HostState().Frame);
 

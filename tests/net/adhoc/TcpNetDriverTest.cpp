@@ -63,6 +63,19 @@ namespace
 			D->KeepAliveTime = 0.2f;
 			return D;
 		}
+		// A driver listening on the URL port 7777 for Notify; null when it
+		// cannot.
+		UTcpNetDriver* Listening(FLevelNetNotify& Notify)
+		{
+			UTcpNetDriver* D = MakeDriver();
+			FURL URL(nullptr);
+			URL.Port = 7777;
+			FString Error;
+			if (D->InitListen(&Notify, URL, Error))
+				return D;
+			UObject::DeleteObject(D);
+			return nullptr;
+		}
 	};
 
 	struct FCommandLineScope
@@ -126,12 +139,9 @@ TEST_F(TcpNetDriverTest, ASixthNewConnectionFromOneAddressWithinAMinuteIsRefused
 {
 	FAdhocInstance Up("34", "34", false);
 	ASSERT_TRUE(Up.Connected());
-	UTcpNetDriver* D = MakeDriver();
 	FAcceptingNotify Notify;
-	FURL URL(nullptr);
-	URL.Port = 7777;
-	FString Error;
-	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
 	EXPECT_EQ(D->MaxConnPerIPPerMinute, 0);
 	AdhocAddress Server = D->LocalAddress;
 
@@ -177,12 +187,9 @@ TEST_F(TcpNetDriverTest, OnlyTheStartOfALoginMakesAConnection)
 {
 	FAdhocInstance Up("78", "78", false);
 	ASSERT_TRUE(Up.Connected());
-	UTcpNetDriver* D = MakeDriver();
 	FAcceptingNotify Notify;
-	FURL URL(nullptr);
-	URL.Port = 7777;
-	FString Error;
-	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
 	const AdhocAddress Server = D->LocalAddress;
 
 	FWireItem ActorOpen;
@@ -401,12 +408,9 @@ TEST_F(TcpNetDriverTest, AClientAndAServerExchangeLinesAcrossTwoProcesses)
 {
 	FAdhocInstance Up("31", "31,32", false);
 	ASSERT_TRUE(Up.Connected());
-	UTcpNetDriver* D = MakeDriver();
 	FAcceptingNotify Notify;
-	FURL URL(nullptr);
-	URL.Port = 7777;
-	FString Error;
-	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
 	ASSERT_EQ(PlatformAdhocPdpPort(D->Socket), 24862);
 
 	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_driver_child_" + std::to_string(getpid()));
@@ -490,12 +494,9 @@ TEST_F(TcpNetDriverTest, ASixthConnectionFromAnotherConsoleWithinAMinuteIsRefuse
 {
 	FAdhocInstance Up("37", "37,38", false);
 	ASSERT_TRUE(Up.Connected());
-	UTcpNetDriver* D = MakeDriver();
 	FCountingNotify Notify;
-	FURL URL(nullptr);
-	URL.Port = 7777;
-	FString Error;
-	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
 	EXPECT_EQ(D->MaxConnPerIPPerMinute, 0);
 	// A connection not yet constructed has no state of its own.
 	UTcpipConnection* Unmade = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
