@@ -312,6 +312,15 @@ TEST_F(TcpNetDriverTest, LoginsInProgressAreBoundedInAllAndPerAddress)
 	PlatformDelayMicroseconds((DWORD)(UTcpNetDriver::RefusalReportSeconds * 1000000) + 10000);
 	EXPECT_FALSE(Admitted(109));
 	EXPECT_NE(Warnings.Lines.back().find("refused: the host has as many connections as it takes"), std::string::npos) << Warnings.Lines.back();
+
+	// Connections whose player never joined close once silent for the
+	// driver's InitialConnectTimeout, and make room again.
+	D->TickDispatch(D->InitialConnectTimeout + 1.f);
+	D->TickFlush();
+	for (UNetConnection* C : D->ClientConnections)
+		EXPECT_EQ(C->State, USOCK_Closed);
+	EXPECT_TRUE(Admitted(108));
+	GClientConnectionLost = GNetTimedOut = 0;
 	UObject::DeleteObject(D);
 }
 
