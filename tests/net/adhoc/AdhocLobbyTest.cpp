@@ -74,6 +74,9 @@ TEST(AdhocLobby, AHostAnswersSearchesAndKeepsItsOnePeer)
 	Session().StartHosting(Advert.c_str());
 	FAdhocProbe First(5001), Second(5002);
 
+	// An empty datagram ahead of the search means nothing and ends
+	// nothing: the search behind it is answered in the same poll.
+	First.Send({}, LobbyAddress());
 	First.Send(LobbyOf({LobbySearch}), LobbyAddress());
 	// Exactly the interval after the last poll is not yet due.
 	SetClock(Session().GetLastPollTime() + AdhocSession::PollInterval);
