@@ -16,6 +16,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/framework/HudSpriteLink.h"
 #include "launch/LaunchMain.h"
+#include "core/base/HeapAllocator.h"
 #include "core/config/Localize.h"
 #include "core/config/URL.h"
 #include "core/object/Class.h"
@@ -218,9 +219,10 @@ namespace
 
 	// A level with a net driver says its side of the game: a client its
 	// server connection and the name of the controller the server gave
-	// it; a server how many of its client connections are open and, for
-	// each controller a connection plays, its name and where its body
-	// stands. A level without a driver adds nothing.
+	// it; a server how many of its client connections are open, what its
+	// engine heap holds and, for each controller a connection plays, its
+	// name and where its body stands. A level without a driver adds
+	// nothing.
 	void DescribeNetState(ULevel* Level, APlayerController* Player, TCHAR* Out, INT OutSize)
 	{
 		UObject* Driver = Level->NetDriver;
@@ -242,7 +244,8 @@ namespace
 		for (INT i = 0; i < Count; i++)
 			if (NetDriverLink->GetConnectionState(NetDriverLink->GetClientConnection(Driver, i)) == CONNECTION_OPEN)
 				Open++;
-		FormatToBufferSized(Part, sizeof(Part), "; listening, %d open client connection%s", Open, Open == 1 ? "" : "s");
+		FormatToBufferSized(Part, sizeof(Part), "; listening, %d open client connection%s, engine heap %u bytes in use", Open, Open == 1 ? "" : "s",
+			EngineHeap.BytesInUse());
 		AppendText(Out, OutSize, Part);
 		for (INT i = 0; i < Level->Actors.Num; i++)
 		{

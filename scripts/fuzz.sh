@@ -10,8 +10,50 @@
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
 # atrac3container, multilayer, soundbank, eventtable, soundproject, controllines, soundmaps, demofile.
+#   scripts/fuzz.sh all [seconds] [more libFuzzer options...]
+# runs every target in turn for the given seconds each and reports how each
+# one ended (a target must end by itself: one that runs far past its time
+# is stopped and reported as such); it fails when any did not end cleanly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+configure_fuzz_build() {
+  if [ ! -f build/fuzz/build.ninja ]; then
+    CC="${CC_FUZZ:-clang}" CXX="${CXX_FUZZ:-clang++}" \
+      cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON -DQOR_BENCH=OFF >/dev/null
+  fi
+}
+targets=(codec ini localize pack linearload package wave image savedata subtitle commandline bootimage gelist model
+  displaylistcache font mappackage savedgame texturepackage inputfile missionlist netdatagram mesh keybindings
+  lobbydatagram terrain sounddecoder actorbunch controllines multitrack atrac3container multilayer soundbank eventtable
+  soundproject soundmaps demofile)
+if [ "${1:-}" = all ]; then
+  shift
+  seconds="${1:-60}"
+  [ $# -gt 0 ] && shift
+  case "$seconds" in ''|*[!0-9]*) echo "usage: scripts/fuzz.sh all [seconds] [libFuzzer options]" >&2; exit 2 ;; esac
+  # Every target is built first, so that the time of each run is its own.
+  scripts/setup.sh
+  configure_fuzz_build
+  cmake --build build/fuzz --target fuzz_all -- -j"${FUZZ_BUILD_JOBS:-4}"
+  failed=0
+  for t in "${targets[@]}"; do
+    mkdir -p build/fuzz
+    log="build/fuzz/$t.run.log"
+    start=$(date +%s)
+    # A run that outlives its time by far does not end by itself.
+    status=0
+    timeout -s KILL $((seconds + 300)) "$0" "$t" "$seconds" "$@" > "$log" 2>&1 || status=$?
+    took=$(( $(date +%s) - start ))
+    if [ "$status" = 0 ]; then
+      echo "fuzz $t: ended by itself after ${took} s, no finding ($(grep -o 'Done [0-9]* runs' "$log" | tail -1))"
+    elif [ "$status" = 137 ]; then
+      echo "fuzz $t: did not end by itself; stopped after ${took} s (log: $log)"; failed=1
+    else
+      echo "fuzz $t: ended with status $status after ${took} s (log: $log)"; failed=1
+    fi
+  done
+  exit "$failed"
+fi
 usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject|soundmaps|demofile [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
@@ -92,10 +134,7 @@ case "$seconds" in ''|*[!0-9]*) echo "$usage" >&2; exit 2 ;; esac
 
 scripts/setup.sh
 out=build/fuzz
-if [ ! -f "$out/build.ninja" ]; then
-  CC="${CC_FUZZ:-clang}" CXX="${CXX_FUZZ:-clang++}" \
-    cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_FUZZ=ON -DQOR_BENCH=OFF >/dev/null
-fi
+configure_fuzz_build
 jobs="${FUZZ_BUILD_JOBS:-4}"
 cmake --build "$out" --target "fuzz_$target" -- -j"$jobs"
 

@@ -254,7 +254,7 @@ namespace
 			const TCHAR* Driver[][2] = {{"ConnectionTimeout", "15.0"}, {"InitialConnectTimeout", "30.0"}, {"KeepAliveTime", "0.2"},
 				{"RelevantTimeout", "5.0"}, {"SpawnPrioritySeconds", "1.0"}, {"ServerTravelPause", "4.0"}, {"MaxClientRate", "15000"},
 				{"MaxInternetClientRate", "10000"}, {"NetServerMaxTickRate", "30"}, {"LanServerMaxTickRate", "30"}, {"AllowDownloads", "True"},
-				{"MaxConnPerIPPerMinute", "5"}};
+				{"MaxConnPerIPPerMinute", "5"}, {"MaxPendingConnections", "8"}};
 			for (const auto& D : Driver)
 				AddIniValue(*Cache, System, "IpDrv.TcpNetDriver", D[0], D[1]);
 			// Demos: the driver that records and plays them, its tick rate

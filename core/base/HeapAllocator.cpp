@@ -448,6 +448,14 @@ DWORD FHeapAllocator::UsedExtent() const
 	return HeapSize;
 }
 
+DWORD FHeapAllocator::BytesInUse() const
+{
+	DWORD Free = 0;
+	for (DWORD Block = FirstFree; Block && Free < HeapSize; Block = FreeBlockNext(Block))
+		Free += FreeBlockSize(Block);
+	return Free < HeapSize ? HeapSize - Free : 0;
+}
+
 DWORD FHeapAllocator::UsableSize(const void* Ptr) const
 {
 	if (FHeapSubPool* Pool = FindSubPool(Ptr))

@@ -69,6 +69,9 @@ public:
 	// (the rest of that block is never read). A memory image stores this
 	// much of the heap.
 	DWORD UsedExtent() const;
+	// Bytes given out: the heap's size less its free blocks (a sub-pool's
+	// whole block counts as given out).
+	DWORD BytesInUse() const;
 	// Usable bytes of an allocated block (from the payload to its end).
 	DWORD UsableSize(const void* Ptr) const;
 	bool IsSubPoolBlock(const void* Ptr) const { return FindSubPool(Ptr) != nullptr; }

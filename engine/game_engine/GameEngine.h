@@ -54,7 +54,10 @@ public:
 	// A travel request of a local player (Viewport), carried out by the
 	// next tick; and the answer to a server's login challenge.
 	void SetClientTravel(UObject* Viewport, const TCHAR* URL, UBOOL bItems, INT TravelType) override;
-	INT ChallengeResponse(INT Challenge) override;
+	INT ChallengeResponse(INT Challenge) override { return ChallengeAnswer(Challenge); }
+	// The answer both sides of a login compute for a challenge: a fixed
+	// mix of its bits.
+	static INT ChallengeAnswer(INT Challenge);
 
 	// The game engine's own operations, in slot order.
 	// Travels to URL (it may change it); 1 when the engine now plays the
@@ -156,10 +159,14 @@ private:
 	void SpawnGameInfo(const FURL& URL, UPackageMap* PackageMap);
 	void ListenIfHosting(const FURL& URL);
 	// The tick's steps (engine/game_engine/Tick.cpp): the levels with
-	// their frame-rate bits and the power tick, a server travel whose
-	// countdown ran out, the first viewport's travel request, the network
-	// level being joined, and a checkpoint save or load.
+	// their frame-rate bits and the power tick, the garbage a level's
+	// clean-up asked for, a server travel whose countdown ran out, the
+	// first viewport's travel request, the network level being joined,
+	// and a checkpoint save or load.
 	void TickLevels(FLOAT DeltaSeconds);
+	// The collection a freed batch of destroyed actors asked for: every
+	// level's destroyed actors freed, then the garbage, keeping assets.
+	void CollectDueGarbage();
 	void StartServerTravel(ALevelInfo* Info);
 	void TravelViewport(UViewport* Viewport);
 	void TickPendingLevel(FLOAT DeltaSeconds);

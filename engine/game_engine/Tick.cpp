@@ -4,7 +4,8 @@
 // viewport's travel request (a reboot, a restart or a map change), the
 // network level being joined, the frame's drawing, the frame counter and a
 // pending checkpoint save or load. A travel ends the frame at once, so the
-// old level is never drawn again after it.
+// old level is never drawn again after it. Once a level has freed a batch
+// of destroyed actors, the garbage is collected after the levels' tick.
 #include "engine/game_engine/GameEngine.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/MemCache.h"
@@ -123,6 +124,8 @@ void UGameEngine::Tick(FLOAT DeltaSeconds)
 	GlobalMemCache.Tick();
 
 	TickLevels(DeltaSeconds);
+	if (GarbageCollectionDue)
+		CollectDueGarbage();
 
 	Info = InfoOf(CurrentLevel);
 	if (Info && !Info->ServerTravelURL.IsEmpty())
@@ -195,6 +198,18 @@ void UGameEngine::TickLevels(FLOAT DeltaSeconds)
 
 	if (ViewActor && (ViewActor->PlayerFlags3 & APlayerController::bKeepDisplayAwake))
 		PlatformPowerTick(DisplayPowerTimer);
+}
+
+void UGameEngine::CollectDueGarbage()
+{
+	GarbageCollectionDue = 0;
+	// Every destroyed actor is freed first, after the live ones let go of
+	// it, as before a map's collection.
+	if (CurrentLevel)
+		CurrentLevel->CleanupDestroyed(1);
+	if (EntryLevel && EntryLevel != CurrentLevel)
+		EntryLevel->CleanupDestroyed(1);
+	CollectGarbageKeepingAssets();
 }
 
 void UGameEngine::StartServerTravel(ALevelInfo* Info)

@@ -270,9 +270,8 @@ void UGameEngine::SetClientTravel(UObject* Engine, UObject* Player, const TCHAR*
 		SetClientTravel(Player, URL, bItems, (INT)TravelType);
 }
 
-INT UGameEngine::ChallengeResponse(INT Challenge)
+INT UGameEngine::ChallengeAnswer(INT Challenge)
 {
-	// A fixed mix of the challenge's bits; server and client both use it.
 	DWORD Value = (DWORD)Challenge ^ 0x51ED27A3u;
 	Value ^= Value >> 16;
 	Value *= 0x7FEB352Du;

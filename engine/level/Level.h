@@ -233,8 +233,8 @@ public:
 	virtual UBOOL DestroyActor(AActor* Actor, UBOOL bNetForce);
 	// Frees the destroyed actors once enough wait (DESTROYED_BATCH, offline
 	// DESTROYED_BATCH_OFFLINE) or with bForce, after clearing every live
-	// actor's references to them. Nothing is freed while an actor walk is
-	// open.
+	// actor's references to them; a batch freed without bForce raises
+	// GarbageCollectionDue. Nothing is freed while an actor walk is open.
 	virtual void CleanupDestroyed(UBOOL bForce);
 	// Trims FirstDeleted to this level's destroyed actors, each once.
 	void KeepOwnDeletedActors();
@@ -379,6 +379,11 @@ extern UBOOL GStepDownInProgress;
 // Set by pawn physics around the sweeps of a step-up move: a static mesh's
 // sweep then takes hits whose box started up to far inside a triangle.
 extern UBOOL GInStepUpMove;
+// Raised when a level's own clean-up freed a batch of destroyed actors
+// (CleanupDestroyed without bForce): the game engine then collects the
+// garbage they leave (their subobjects, what only they referred to) after
+// its levels' tick, and lowers it.
+extern BYTE GarbageCollectionDue;
 
 // A colour from hue (degrees), saturation and value (0..1): red, green and
 // blue in 0..1. Saturation 0 is grey; a hue of 360 is a hue of 0.

@@ -8,9 +8,13 @@
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
+#include "engine/level/Model.h"
 #include "engine/level/MoveChecks.h"
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/PawnLink.h"
+#include "platform/ImageSection.h"
+
+ENGINE_IMAGE_DATA BYTE GarbageCollectionDue = 0;
 
 namespace
 {
@@ -460,6 +464,16 @@ void ULevel::CleanupDestroyed(UBOOL bForce)
 	DropDeleted(SkyZoneActors);
 	for (TArray<AActor*>& Leaf : LeafActors)
 		DropDeleted(Leaf);
+	// Nor does the model's zone table: a zone actor of the map that was
+	// destroyed (a client's copy whose channel closed) leaves it, and the
+	// regions found there fall back to the level's own info.
+	if (UModel* LevelModel = Cast<UModel>(Model))
+		for (FModelZone& Zone : LevelModel->ZoneTable)
+		{
+			AActor* ZoneActor = Cast<AActor>(Zone.ZoneInfoActor);
+			if (ZoneActor && ZoneActor->IsPendingDelete())
+				Zone.ZoneInfoActor = nullptr;
+		}
 
 	while (AActor* A = FirstDeleted)
 	{
@@ -472,4 +486,6 @@ void ULevel::CleanupDestroyed(UBOOL bForce)
 		}
 		UObject::DeleteObject(A);
 	}
+	if (!bForce)
+		GarbageCollectionDue = 1;
 }

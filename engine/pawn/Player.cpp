@@ -28,6 +28,41 @@ void UPlayer::Serialize(FArchive& Ar)
 	UObject::Serialize(Ar);
 }
 
+namespace
+{
+	bool Holds(const TArray<AActor*>& Held, AActor* Actor) { return Actor && Held.FindItem(Actor) != INDEX_NONE; }
+
+	// A controller whose player left goes, and with it what it held in its
+	// level: its pawn, its replication info and every actor that it or one
+	// of those owns, however deep. The controller goes first, so that its
+	// own "Destroyed" still finds its pawn; what that already took is
+	// passed over.
+	void DestroyWithHoldings(ULevel* Level, APlayerController* Controller)
+	{
+		TArray<AActor*> Held;
+		Held.AddItem(Controller);
+		APawn* Pawn = Controller->Pawn;
+		if (Pawn && (!Pawn->Controller || Pawn->Controller == Controller))
+			Held.AddItem(Pawn);
+		if (AActor* Info = Cast<AActor>(Controller->PlayerReplicationInfo))
+			if (!Holds(Held, Info))
+				Held.AddItem(Info);
+		for (bool Grew = true; Grew;)
+		{
+			Grew = false;
+			for (AActor* Actor : Level->Actors)
+				if (Actor && !Actor->IsPendingDelete() && Holds(Held, Actor->Owner) && !Holds(Held, Actor))
+				{
+					Held.AddItem(Actor);
+					Grew = true;
+				}
+		}
+		for (AActor* Actor : Held)
+			if (!Actor->IsPendingDelete())
+				Level->DestroyActor(Actor, 1);
+	}
+}
+
 void UPlayer::Destroy()
 {
 	if (EngineRunning && Actor)
@@ -36,7 +71,7 @@ void UPlayer::Destroy()
 		Controller->Player = nullptr;
 		const bool Keep = Controller->PlayerMode == KeepControllerModeA || Controller->PlayerMode == KeepControllerModeB;
 		if (!Keep && Controller->OwningLevel)
-			Controller->OwningLevel->DestroyActor(Controller, 1);
+			DestroyWithHoldings(Controller->OwningLevel, Controller);
 		Actor = nullptr;
 	}
 	UObject::Destroy();

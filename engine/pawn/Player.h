@@ -28,9 +28,10 @@ public:
 		(void)Event;
 	}
 	// While the main loop runs, the controller goes with its player (the
-	// level destroys it) unless its PlayerMode keeps it; at start-up and
-	// shutdown it is left to the level's own cleanup. Either way the two
-	// no longer name each other.
+	// level destroys it, and with it its pawn, its replication info and
+	// every actor those own) unless its PlayerMode keeps it; at start-up
+	// and shutdown it is left to the level's own cleanup. Either way the
+	// two no longer name each other.
 	void Destroy() override;
 
 	// Offers Cmd to, in turn: the controller's level, the game, the first

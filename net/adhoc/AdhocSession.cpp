@@ -423,8 +423,10 @@ void AdhocSession::PollLobby()
 	for (;;)
 	{
 		AdhocAddress From;
+		// An empty datagram is passed over like any other that means
+		// nothing: only the end of what waits ends the loop.
 		const INT Length = ReceiveFrom(Buffer, sizeof(Buffer), From);
-		if (Length <= 0)
+		if (Length < 0)
 			break;
 		// The host's start ends the poll at once: no ageing, no sending,
 		// and the next poll is due at once.

@@ -1,5 +1,6 @@
 #include "net/adhoc/TcpNetDriver.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
 #include "core/containers/TextParse.h"
 #include "core/object/Class.h"
@@ -19,6 +20,8 @@ void UTcpNetDriver::StaticConstructor(UObject* Defaults)
 	DeclareNativeProperty<UBoolProperty>(Class, "LogPortUnreach", offsetof(UTcpNetDriver, LogPortUnreach), PF_Config);
 	DeclareNativeProperty<UIntProperty>(Class, "MaxConnPerIPPerMinute", offsetof(UTcpNetDriver, MaxConnPerIPPerMinute), PF_Config);
 	DeclareNativeProperty<UBoolProperty>(Class, "LogMaxConnPerIPPerMin", offsetof(UTcpNetDriver, LogMaxConnPerIPPerMin), PF_Config);
+	// The bound on logins in progress.
+	DeclareNativeProperty<UIntProperty>(Class, "MaxPendingConnections", offsetof(UTcpNetDriver, MaxPendingConnections), PF_Config);
 }
 
 void UTcpNetDriver::LowLevelDestroy()
@@ -105,6 +108,50 @@ INT UTcpNetDriver::RecentConnections(const AdhocAddress& From)
 	return Count;
 }
 
+const TCHAR* UTcpNetDriver::ConnectionLimitReached(const AdhocAddress& From)
+{
+	const INT MaxPending = MaxPendingConnections > 0 ? MaxPendingConnections : DefaultMaxPendingConnections;
+	INT All = 0, Pending = 0, PendingHere = 0;
+	for (INT i = 0; i < ClientConnections.Num; i++)
+	{
+		UTcpipConnection* Client = Cast<UTcpipConnection>(ClientConnections[i]);
+		if (!Client || Client->State == USOCK_Closed)
+			continue;
+		All++;
+		if (Client->AwaitsWelcome())
+		{
+			Pending++;
+			if (Client->RemoteAddress.SameMac(From))
+				PendingHere++;
+		}
+	}
+	if (All >= MaxClientConnections)
+		return "the host has as many connections as it takes";
+	if (Pending >= MaxPending)
+		return "as many logins as the host takes are in progress (MaxPendingConnections)";
+	if (PendingHere >= MaxPendingPerAddress)
+		return "its address has as many logins in progress as one address may";
+	return nullptr;
+}
+
+void UTcpNetDriver::ReportRefusal(const AdhocAddress& From, const TCHAR* Reason)
+{
+	const FLOAT Now = GetSeconds();
+	if (LastRefusalReport >= 0.f && Now - LastRefusalReport < RefusalReportSeconds)
+	{
+		RefusalsUnreported++;
+		return;
+	}
+	const FString Peer = AdhocMacText(From.Mac);
+	if (RefusalsUnreported)
+		GlobalWarn->Logf("Connection from %s:%i refused: %s (and %i more refused since the last report)", *Peer, SwapPortBytes(From.Port), Reason,
+			RefusalsUnreported);
+	else
+		GlobalWarn->Logf("Connection from %s:%i refused: %s", *Peer, SwapPortBytes(From.Port), Reason);
+	RefusalsUnreported = 0;
+	LastRefusalReport = Now;
+}
+
 void UTcpNetDriver::TickDispatch(FLOAT DeltaSeconds)
 {
 	UNetDriver::TickDispatch(DeltaSeconds);
@@ -131,8 +178,17 @@ void UTcpNetDriver::TickDispatch(FLOAT DeltaSeconds)
 			MaxConnPerIPPerMinute = DefaultMaxConnPerIPPerMinute;
 		if (!Connection)
 		{
+			// Only a login makes a connection: anything else from a new
+			// sender is dropped at no cost.
+			if (!UNetConnection::OpensControlChannel(Data, Length, UTcpipConnection::AdhocMaxPacketSize))
+				continue;
 			if (RecentConnections(From) >= MaxConnPerIPPerMinute)
 				continue;
+			if (const TCHAR* Reason = ConnectionLimitReached(From))
+			{
+				ReportRefusal(From, Reason);
+				continue;
+			}
 			if (!Notify || Notify->CanAcceptConnection() != 1)
 				continue;
 			Connection = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);

@@ -12,6 +12,15 @@
 // object accepts, at most MaxConnPerIPPerMinute (0 meaning 5) new ones per
 // MAC address within 60 seconds. Datagrams come from other consoles: at
 // most MaxPacketSize bytes are taken, a larger one is dropped by the host.
+//
+// A new sender costs nothing until it logs in the way a console does: only
+// a datagram whose first bunch opens the control channel makes a
+// connection, and only while fewer than MaxPendingConnections connections
+// (MaxPendingPerAddress of one MAC address) wait for their welcome and
+// fewer than MaxClientConnections exist in all. A connection that never
+// gets its welcome goes when it falls silent for the driver's
+// InitialConnectTimeout. Refusals at these limits are written to the
+// warning log (at most one line a second, with the count since the last).
 class UTcpNetDriver : public UNetDriver
 {
 	DECLARE_CLASS(UTcpNetDriver, UNetDriver, UObject)
@@ -19,6 +28,12 @@ public:
 	static constexpr INT SocketBufferSize = 8192;
 	static constexpr INT DefaultMaxConnPerIPPerMinute = 5;
 	static constexpr FLOAT ConnectionWindowSeconds = 60.f;
+	// MaxPendingConnections when the ini gives none (or 0): four times the
+	// game's two players.
+	static constexpr INT DefaultMaxPendingConnections = 8;
+	static constexpr INT MaxPendingPerAddress = 2;
+	static constexpr INT MaxClientConnections = 32;
+	static constexpr FLOAT RefusalReportSeconds = 1.f;
 
 	// Configuration (section of the class's "System" configuration).
 	// AllowPlayerPortUnreach keeps an open client connection after a
@@ -27,6 +42,9 @@ public:
 	DWORD LogPortUnreach = 0;
 	INT MaxConnPerIPPerMinute = 0;
 	DWORD LogMaxConnPerIPPerMin = 0;
+	// Client connections that may wait for their welcome at once (0: the
+	// default above).
+	INT MaxPendingConnections = 0;
 
 	// This console's MAC and the socket's PDP port (0 for a client).
 	AdhocAddress LocalAddress = {};
@@ -49,6 +67,14 @@ public:
 	void TickDispatch(FLOAT DeltaSeconds) override;
 
 private:
+	// Refusals since the last line about them, and when that was written
+	// (the engine's seconds clock; negative before the first).
+	INT RefusalsUnreported = 0;
+	FLOAT LastRefusalReport = -1.f;
+
 	class UTcpipConnection* FindConnection(const AdhocAddress& From, bool& IsServer);
 	INT RecentConnections(const AdhocAddress& From);
+	// Why a new connection from From would pass a limit, or null.
+	const TCHAR* ConnectionLimitReached(const AdhocAddress& From);
+	void ReportRefusal(const AdhocAddress& From, const TCHAR* Reason);
 };

@@ -12,6 +12,12 @@ bool IsKnownChannelType(INT Type)
 	return Type >= 0 && Type < CHANNEL_MAX && ChannelClassTable[Type] != nullptr;
 }
 
+namespace
+{
+	// What an early bunch kept in a queue takes from the heap.
+	INT QueuedBytes(const FInBunch& Bunch) { return (INT)sizeof(FInBunch) + Bunch.GetNumBytes(); }
+}
+
 void UChannel::Init(UNetConnection* InConnection, INT InChannelIndex, INT InOpenedHere)
 {
 	Connection = InConnection;
@@ -34,6 +40,8 @@ void UChannel::FreeQueues()
 	while (InQueue)
 	{
 		FInBunch* Next = InQueue->NextBunch;
+		if (Connection)
+			Connection->QueuedInBytes -= QueuedBytes(*InQueue);
 		delete InQueue;
 		InQueue = Next;
 	}
@@ -182,7 +190,13 @@ void UChannel::ReceivedRawBunch(FInBunch& Bunch)
 		// than this machine's memory.
 		if (InQueueCount > ReliableQueueLimit)
 		{
-			C->State = USOCK_Closed;
+			C->RefusePeer("it sent more reliable bunches ahead of their turn than a channel keeps");
+			return;
+		}
+		const INT Bytes = QueuedBytes(Bunch);
+		if (C->QueuedInBytes + Bytes > UNetConnection::MaxQueuedInBytes)
+		{
+			C->RefusePeer("its reliable bunches waiting for their turn hold as much memory as a connection may");
 			return;
 		}
 		FInBunch* Copy = new FInBunch(Bunch);
@@ -191,6 +205,7 @@ void UChannel::ReceivedRawBunch(FInBunch& Bunch)
 		Copy->NextBunch = *Link;
 		*Link = Copy;
 		InQueueCount++;
+		C->QueuedInBytes += Bytes;
 		return;
 	}
 
@@ -201,6 +216,7 @@ void UChannel::ReceivedRawBunch(FInBunch& Bunch)
 		FInBunch* Head = InQueue;
 		InQueue = Head->NextBunch;
 		InQueueCount--;
+		C->QueuedInBytes -= QueuedBytes(*Head);
 		const INT Deleted = ReceivedSequencedBunch(*Head);
 		delete Head;
 		if (Deleted)

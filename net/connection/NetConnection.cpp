@@ -1,4 +1,5 @@
 #include "net/connection/NetConnection.h"
+#include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
 #include "core/object/Class.h"
 #include "engine/pawn/Controllers.h"
@@ -104,6 +105,23 @@ UChannel* UNetConnection::NewChannel(INT ChType, INT OpenedLocally, INT ChIndex)
 	ChannelTable[ChIndex] = Channel;
 	OpenChannelList.AddItem(Channel);
 	return Channel;
+}
+
+void UNetConnection::RefusePeer(const TCHAR* Reason)
+{
+	if (State == USOCK_Closed)
+		return;
+	GlobalWarn->Logf("Closing the connection to %s: %s", *LowLevelGetRemoteAddress(), Reason);
+	State = USOCK_Closed;
+}
+
+INT UNetConnection::PeerOpenedChannels() const
+{
+	INT Count = 0;
+	for (INT i = 0; i < OpenChannelList.Num; i++)
+		if (OpenChannelList[i] && !OpenChannelList[i]->OpenedHere)
+			Count++;
+	return Count;
 }
 
 void UNetConnection::PacketLost(INT PacketId)

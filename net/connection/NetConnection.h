@@ -50,6 +50,12 @@ public:
 	static constexpr INT MaxBunchHeaderBits = 97;
 	// Capacity the acknowledgement lists keep after each use.
 	static constexpr INT AckListSlack = 32;
+	// What a peer can make a connection hold. On a server, the channels a
+	// client opens (its control channel and a download's file channel are
+	// all a console needs); on either side, the reliable bunches that wait
+	// for their turn, in bytes. A peer past either loses its connection.
+	static constexpr INT MaxPeerChannels = 8;
+	static constexpr INT MaxQueuedInBytes = 64 * 1024;
 
 	UNetDriver* Driver = nullptr;
 	INT State = USOCK_Invalid;
@@ -117,6 +123,9 @@ public:
 	INT OutBunches = 0;
 	// The split-screen players riding on this connection; deleted with it.
 	TArray<UChildConnection*> Children;
+	// Bytes held by the early reliable bunches of this connection's
+	// channels (their InQueues).
+	INT QueuedInBytes = 0;
 	// On a server: the gamepad of the client's player this connection
 	// carries (the first player's 0; a split-screen child's from its
 	// "JOINSPLIT").
@@ -178,6 +187,10 @@ public:
 	// be made or the connection is closed.
 	bool StartDownload(INT PackageIndex);
 
+	// Closes the connection of a peer that went past what it may make this
+	// machine hold, with the peer and the reason in the warning log.
+	void RefusePeer(const TCHAR* Reason);
+
 	// The channel of a type at a free index (Index -1: the lowest, from 0
 	// for the control channel and from 1 for the others); null when the
 	// type is unknown or no index is free.
@@ -195,17 +208,28 @@ public:
 	INT WriteBunch(FOutBunch* Bunch, INT bAllowMerge);
 	void ProcessDatagram(const BYTE* Data, INT Count);
 	void ProcessPacket(FBitReader& Reader);
+	// Whether a datagram from a peer that has no connection yet begins the
+	// protocol: a whole packet whose first bunch opens the control channel
+	// at index 0 (acknowledgements before it are passed over). Anything
+	// else (an empty or cut datagram, another channel first) is no login.
+	// Takes nothing from the heap.
+	static bool OpensControlChannel(const BYTE* Data, INT Count, INT MaxPacketSize);
 
 	// The driver's clock.
 	FLOAT DriverTime() const;
 	// Whether this is a client's connection (its driver's server
 	// connection).
 	bool IsClientConnection() const;
+	// On a server: the client has not been welcomed yet (no accepted login,
+	// or its package list still going out).
+	bool AwaitsWelcome() const { return !LoggedIn || PackageListStage != 0; }
 
 private:
 	void ReceivedAck(INT AckPacketId);
 	// One bunch item of a packet; false ends the packet.
 	bool ReceiveBunchItem(FBitReader& Reader, INT PacketId);
+	// The open channels the peer opened.
+	INT PeerOpenedChannels() const;
 	void CloseStatisticsPeriod(FLOAT Elapsed);
 	void MeterSendRate();
 	// Whether the peer has been silent too long (the flags and the state

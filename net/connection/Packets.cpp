@@ -17,6 +17,61 @@ namespace
 		const DWORD Offset = ((DWORD)Wire - (DWORD)Last + Half) & (DWORD)(Range - 1);
 		return (INT)((DWORD)Last + Offset - Half);
 	}
+
+	// The bits of a datagram's packet: everything below its terminator,
+	// the highest set bit of the last byte; -1 when there is none.
+	INT PacketBits(const BYTE* Data, INT Count)
+	{
+		if (!Data || Count <= 0 || Count > MAXINT / 8 || Data[Count - 1] == 0)
+			return -1;
+		INT Bits = Count * 8 - 1;
+		for (BYTE Last = Data[Count - 1]; !(Last & 0x80); Last = (BYTE)(Last << 1))
+			Bits--;
+		return Bits;
+	}
+
+	// A bunch item's header after its leading 0 bit. The sequence is as it
+	// travels (reduced to its field). False when the reader runs out.
+	struct FBunchHeader
+	{
+		BYTE bOpens = 0, bCloses = 0, bReliable = 0;
+		INT ChannelIndex = 0, SequenceWire = 0, ChannelType = 0, PayloadBits = 0;
+	};
+	bool ReadBunchHeader(FBitReader& Reader, INT MaxPacketSize, FBunchHeader& Header)
+	{
+		const BYTE Control = Reader.ReadBit();
+		Header.bOpens = Control ? Reader.ReadBit() : 0;
+		Header.bCloses = Control ? Reader.ReadBit() : 0;
+		Header.bReliable = Reader.ReadBit();
+		Header.ChannelIndex = (INT)Reader.ReadInt(MaxChannels);
+		Header.SequenceWire = Header.bReliable ? (INT)Reader.ReadInt(UNetConnection::MaxSequence) : 0;
+		Header.ChannelType = (Header.bReliable || Header.bOpens) ? (INT)Reader.ReadInt(CHANNEL_MAX) : 0;
+		Header.PayloadBits = (INT)Reader.ReadInt((DWORD)MaxPacketSize * 8);
+		return !Reader.IsError;
+	}
+}
+
+bool UNetConnection::OpensControlChannel(const BYTE* Data, INT Count, INT MaxPacketSize)
+{
+	const INT Bits = PacketBits(Data, Count);
+	if (Bits < 0 || Count > FSlotBuffer::SlotCapacity)
+		return false;
+	// Read in the datagram slot: a refused datagram takes nothing from the
+	// heap.
+	FBitReader Reader(Data, Bits, 1);
+	Reader.ReadInt(MaxPacketNumber);
+	while (!Reader.AtEnd())
+	{
+		if (Reader.ReadBit())
+		{
+			Reader.ReadInt(MaxPacketNumber);
+			continue;
+		}
+		FBunchHeader Header;
+		return ReadBunchHeader(Reader, MaxPacketSize, Header) && Header.PayloadBits <= Reader.GetBitsLeft() && Header.bOpens &&
+			Header.ChannelIndex == 0 && Header.ChannelType == CHANNEL_Control;
+	}
+	return false;
 }
 
 INT UNetConnection::ReserveBits(INT SizeBits)
@@ -135,12 +190,9 @@ void UNetConnection::FlushNet()
 void UNetConnection::ProcessDatagram(const BYTE* Data, INT Count)
 {
 	FrameInPackets++;
-	if (!Data || Count <= 0 || Count > MAXINT / 8 || Data[Count - 1] == 0)
+	const INT Bits = PacketBits(Data, Count);
+	if (Bits < 0)
 		return;
-	// The packet ends at the terminator, the highest set bit.
-	INT Bits = Count * 8 - 1;
-	for (BYTE Last = Data[Count - 1]; !(Last & 0x80); Last = (BYTE)(Last << 1))
-		Bits--;
 	FBitReader Reader(Data, Bits, 1);
 	ProcessPacket(Reader);
 }
@@ -215,20 +267,19 @@ void UNetConnection::ReceivedAck(INT AckPacketId)
 
 bool UNetConnection::ReceiveBunchItem(FBitReader& Reader, INT PacketId)
 {
-	FInBunch Bunch(this);
-	const BYTE Control = Reader.ReadBit();
-	Bunch.PacketNumber = PacketId;
-	Bunch.bOpens = Control ? Reader.ReadBit() : 0;
-	Bunch.bCloses = Control ? Reader.ReadBit() : 0;
-	Bunch.bReliable = Reader.ReadBit();
-	Bunch.ChannelIndex = (INT)Reader.ReadInt(MaxChannels);
-	if (Bunch.bReliable)
-		Bunch.Sequence = Unwrap((INT)Reader.ReadInt(MaxSequence), InSequence[Bunch.ChannelIndex], MaxSequence);
-	Bunch.ChannelType = (Bunch.bReliable || Bunch.bOpens) ? (INT)Reader.ReadInt(CHANNEL_MAX) : 0;
-	const INT PayloadBits = (INT)Reader.ReadInt((DWORD)MaxPacketSize * 8);
-	if (Reader.IsError)
+	FBunchHeader Header;
+	if (!ReadBunchHeader(Reader, MaxPacketSize, Header))
 		return false;
-	Bunch.SetData(Reader, PayloadBits);
+	FInBunch Bunch(this);
+	Bunch.PacketNumber = PacketId;
+	Bunch.bOpens = Header.bOpens;
+	Bunch.bCloses = Header.bCloses;
+	Bunch.bReliable = Header.bReliable;
+	Bunch.ChannelIndex = Header.ChannelIndex;
+	if (Bunch.bReliable)
+		Bunch.Sequence = Unwrap(Header.SequenceWire, InSequence[Bunch.ChannelIndex], MaxSequence);
+	Bunch.ChannelType = Header.ChannelType;
+	Bunch.SetData(Reader, Header.PayloadBits);
 	if (Reader.IsError)
 		return false;
 
@@ -249,6 +300,11 @@ bool UNetConnection::ReceiveBunchItem(FBitReader& Reader, INT PacketId)
 	{
 		if (!IsKnownChannelType(Bunch.ChannelType))
 			return false;
+		if (Driver && !Driver->ServerConnection && PeerOpenedChannels() >= MaxPeerChannels)
+		{
+			RefusePeer("it opened more channels than a console needs");
+			return false;
+		}
 		// While this machine logs in, only the control channel opens.
 		if (GNetPendingLevelActive && Bunch.ChannelType != CHANNEL_Control)
 			return true;

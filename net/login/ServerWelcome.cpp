@@ -15,7 +15,15 @@ void WelcomeConnection(ULevel* Level, UNetConnection* Connection, const TCHAR* E
 	Map->Connection = Connection;
 	if (Driver && Driver->MasterMap)
 		Map->Copy(Driver->MasterMap);
+	// The map the connection was made with is its own: it goes, rather
+	// than waiting for a collection with the connection long gone.
+	UPackageMap* Old = Connection->PackageMap;
 	Connection->PackageMap = Map;
+	for (UChildConnection* Child : Connection->Children)
+		if (Child && Child->PackageMap == Old)
+			Child->PackageMap = Map;
+	if (Old && Old != Map && Old->GetOuter() == Connection)
+		UObject::DeleteObject(Old);
 	Connection->PackageListStage = 1;
 	Connection->PackagesAnnounced = 0;
 	// The welcome's own text (ULevel keeps it as ConnectionText).

@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	StartFuzzEngine();
 	if (!World.Start())
 		abort();
+	// Stopped before the statics it uses go (the in-memory files its ini
+	// writes to at its end).
+	atexit([] { World.Stop(); });
 	return 0;
 }
 

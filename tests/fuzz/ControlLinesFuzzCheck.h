@@ -4,7 +4,9 @@
 // line feeds. Each line goes, as the control channel hands it on, to a
 // server level from its one client connection (with the server's package
 // stage and a frame of the transport after it) and to a pending level from
-// its server connection (with a frame of the pending level after it). In a
+// its server connection (with a frame of the pending level after it);
+// after each input the world's garbage is collected, as a running level's
+// is, so that a run goes on for as long as it is asked to. In a
 // line "$R" stands for the right answer to the server's last challenge, so
 // that the login's later stages are reached. Whatever the lines, the
 // package maps stay within their bound and hold only plain package names,
@@ -70,7 +72,20 @@ struct FControlLinesWorld
 		ServerNotify.Level = ServerLevel;
 		Rules.Level = ServerLevel;
 		SetGameInfoLink(&Rules);
+		// What the world keeps from input to input: the collection after
+		// each one takes the rest.
+		UObject::AddToRoot(Engine);
+		UObject::AddToRoot(ServerLevel);
 		return Info->Game != nullptr;
+	}
+	// The destroyed actors freed, the actor list compacted (as each level
+	// tick compacts it: the replication pass's scratch grows with it) and
+	// the garbage of an input collected.
+	void CollectGarbage()
+	{
+		ServerLevel->CleanupDestroyed(1);
+		ServerLevel->CompactActors();
+		UObject::CollectGarbage(OF_Native);
 	}
 	void Stop()
 	{
@@ -144,6 +159,8 @@ inline const char* CheckPendingLevel(UNetPendingLevel* Pending)
 	return nullptr;
 }
 
+inline const char* RunPendingLevelLines(FControlLinesWorld& World, const std::vector<std::string>& Lines);
+
 // Null when every rule holds, else what broke.
 inline const char* RunControlLinesFuzzInput(FControlLinesWorld& World, const uint8_t* Bytes, size_t Size)
 {
@@ -187,10 +204,17 @@ inline const char* RunControlLinesFuzzInput(FControlLinesWorld& World, const uin
 	for (AActor* Controller : World.Rules.Spawned)
 		World.ServerLevel->DestroyActor(Controller, 0);
 	World.Rules.Spawned.clear();
-	if (Fault)
-		return Fault;
+	if (!Fault)
+		Fault = RunPendingLevelLines(World, Lines);
+	// Once the links of the input are gone.
+	World.CollectGarbage();
+	return Fault;
+}
 
-	// The pending level of a client.
+// The pending level of a client hears the lines.
+inline const char* RunPendingLevelLines(FControlLinesWorld& World, const std::vector<std::string>& Lines)
+{
+	const char* Fault = nullptr;
 	FTestNetLink Link(12);
 	ULoginTestDriver::Peer = &Link;
 	FURL URL(nullptr, "02.00.7F.00.00.15/M01_BEACH.jexmap?game=A.B?Name=P", TK_Absolute);

@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	GSoundBankRoot = (std::filesystem::temp_directory_path() / ("qor_fuzz_soundbank_" + std::to_string(getpid()))).string();
 	std::filesystem::create_directories(GSoundBankRoot + "/Sound");
 	StartSoundBankFuzz(GSoundBankRoot);
+	// Stopped before the output's statics go: their destruction would wait
+	// on the audio thread, and the run would never end.
+	atexit([] { StopSoundBankFuzz(); });
 	return 0;
 }
 

@@ -6,167 +6,14 @@
 // limits and a deadline, and a module is stopped as soon as the test has
 // seen what it waits for.
 #include "devkit/package/PackageBuilder.h"
-#include "tests/launch/LaunchFixture.h"
-#include "tests/support/FreshProcess.h"
+#include "tests/launch/JoinFixture.h"
 
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <strings.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
-	constexpr INT DeadlineSeconds = 60;
-	// The wire carries a location in whole units.
-	constexpr double LocationTolerance = 1.0;
-
-	struct FPlace
-	{
-		double X = 0, Y = 0, Z = 0;
-	};
-
-	// The last state line of a log that holds Needle ("" when none).
-	std::string LastLineWith(const std::string& Log, const std::string& Needle)
-	{
-		std::string Found;
-		size_t At = 0;
-		while (At < Log.size())
-		{
-			size_t End = Log.find('\n', At);
-			if (End == std::string::npos)
-				break; // a line still being written
-			const std::string Line = Log.substr(At, End - At);
-			if (Line.find("Engine state:") != std::string::npos && Line.find(Needle) != std::string::npos)
-				Found = Line;
-			At = End + 1;
-		}
-		return Found;
-	}
-
-	// The frame number of a state line ("Frame N, ..."), -1 for the
-	// start-up's line.
-	INT FrameOf(const std::string& Line)
-	{
-		int Frame = -1;
-		return sscanf(Line.c_str(), "Frame %d,", &Frame) == 1 ? Frame : -1;
-	}
-
-	// The word after Key in Line, up to a comma, semicolon or the end.
-	std::string WordAfter(const std::string& Line, const std::string& Key)
-	{
-		const size_t At = Line.find(Key);
-		if (At == std::string::npos)
-			return "";
-		const size_t From = At + Key.size();
-		return Line.substr(From, Line.find_first_of(",; ", From) - From);
-	}
-
-	bool PlaceAfter(const std::string& Line, const std::string& Key, FPlace& Out)
-	{
-		const size_t At = Line.find(Key);
-		return At != std::string::npos && sscanf(Line.c_str() + At + Key.size(), "(%lf, %lf, %lf)", &Out.X, &Out.Y, &Out.Z) == 3;
-	}
-
-	class JoinProcessOwnProcess : public FLaunchTest
-	{
-	protected:
-		std::filesystem::path Dir;
-		std::string HostLog, ClientLog;
-		int HostPid = 0, ClientPid = 0;
-		std::string HostInstance, ClientInstance;
-		// The host's own copy of the disc, when it differs from the sample.
-		std::string HostDisc;
-
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			Dir = std::filesystem::temp_directory_path() /
-				("qor_join_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-			std::filesystem::create_directories(Dir);
-			HostLog = (Dir / "host.log").string();
-			ClientLog = (Dir / "client.log").string();
-		}
-		void TearDown() override
-		{
-			Stop(HostPid, SIGKILL);
-			Stop(ClientPid, SIGKILL);
-			std::filesystem::remove_all(Dir);
-			FLaunchTest::TearDown();
-		}
-		// Stops a module (when it still runs) and answers its exit status.
-		static int Stop(int& Pid, int Signal)
-		{
-			if (Pid <= 0)
-				return -1;
-			kill(Pid, Signal);
-			int Status = -1;
-			waitpid(Pid, &Status, 0);
-			Pid = 0;
-			return Status;
-		}
-		std::vector<std::string> Settings(const std::string& Instance, const std::vector<std::string>& More) const
-		{
-			const std::string Disc = Instance == HostInstance && !HostDisc.empty() ? HostDisc : std::string(QOR_SAMPLE_DISC0);
-			std::vector<std::string> All{"QOR_DISC0=" + Disc, "QOR_ADHOC_INSTANCE=" + Instance,
-				"QOR_ADHOC_BROADCAST=" + HostInstance + "," + ClientInstance, "QOR_STATE_EVERY=4", "QOR_RUN_FRAMES=3000", "QOR_WINDOW=",
-				"QOR_FRAME_DIR=", "QOR_AUDIO=", "QOR_INPUT=", "QOR_RECORD_INPUT="};
-			All.insert(All.end(), More.begin(), More.end());
-			return All;
-		}
-		void StartHost(const std::vector<std::string>& Args, const std::vector<std::string>& More = {})
-		{
-			HostPid = SpawnModule(BuiltProgram("qoron"), Args, Settings(HostInstance, More), HostLog);
-			ASSERT_GT(HostPid, 0);
-		}
-		void StartClient(const std::vector<std::string>& More = {}, const std::vector<std::string>& MoreArgs = {})
-		{
-			const std::string URL = "02.00.7F.00.00." + Hex(HostInstance) + "/M01_BEACH.jexmap?port=7777";
-			std::vector<std::string> Args{URL, "-nosound"};
-			Args.insert(Args.end(), MoreArgs.begin(), MoreArgs.end());
-			ClientPid = SpawnModule(BuiltProgram("qoron"), Args, Settings(ClientInstance, More), ClientLog);
-			ASSERT_GT(ClientPid, 0);
-		}
-		static std::string Hex(const std::string& Instance)
-		{
-			char Text[8];
-			snprintf(Text, sizeof(Text), "%02X", atoi(Instance.c_str()));
-			return Text;
-		}
-		static bool Running(int Pid) { return Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0; }
-
-		// Waits until the client holds the controller the host spawned for
-		// it: its state line names it and stands where the host's copy
-		// stands, and the host counts one open client connection.
-		void ExpectJoined()
-		{
-			std::string HostLine, ClientLine;
-			const bool Joined = WaitUntil(
-				[&] {
-					HostLine = LastLineWith(ReadWholeFile(HostLog), "remote player ");
-					ClientLine = LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection open, player ");
-					if (HostLine.empty() || ClientLine.empty() || !Running(HostPid) || !Running(ClientPid))
-						return !Running(HostPid) || !Running(ClientPid);
-					const std::string Name = WordAfter(HostLine, "remote player ");
-					FPlace There, Here;
-					return WordAfter(ClientLine, "server connection open, player ") == Name && PlaceAfter(HostLine, "remote player " + Name + " at ", There) &&
-						PlaceAfter(ClientLine, "player at ", Here) && std::fabs(There.X - Here.X) <= LocationTolerance &&
-						std::fabs(There.Y - Here.Y) <= LocationTolerance && std::fabs(There.Z - Here.Z) <= LocationTolerance;
-				},
-				DeadlineSeconds);
-			ASSERT_TRUE(Joined && Running(HostPid) && Running(ClientPid)) << "host:\n"
-																		  << ReadWholeFile(HostLog) << "\nclient:\n"
-																		  << ReadWholeFile(ClientLog);
-			EXPECT_NE(HostLine.find("; listening, 1 open client connection,"), std::string::npos) << HostLine;
-			EXPECT_NE(WordAfter(ClientLine, "server connection open, player "), "none") << ClientLine;
-			EXPECT_NE(ClientLine.find("level M01_BEACH,"), std::string::npos) << "the client loaded the host's map\n"
-																			  << ClientLine;
-		}
-	};
+	class JoinProcessOwnProcess : public FJoinTest
+	{};
 }
 
 // The join as the two commands run it; the client's quit (SIGTERM
@@ -180,7 +27,7 @@ TEST_F(JoinProcessOwnProcess, AClientJoinsTheListeningHostAndItsQuitClosesTheCon
 	ASSERT_NO_FATAL_FAILURE(StartClient());
 	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
 
-	const INT QuitFrame = FrameOf(LastLineWith(ReadWholeFile(HostLog), "; listening"));
+	const INT QuitFrame = JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening"));
 	const int Status = Stop(ClientPid, SIGTERM);
 	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(ClientLog);
 	EXPECT_NE(ReadWholeFile(ClientLog).find("Exiting at the system's request"), std::string::npos);
@@ -188,16 +35,16 @@ TEST_F(JoinProcessOwnProcess, AClientJoinsTheListeningHostAndItsQuitClosesTheCon
 	ASSERT_TRUE(WaitUntil(
 		[&] {
 			// The connection closes, then its controller goes.
-			Closed = LastLineWith(ReadWholeFile(HostLog), "; listening");
-			return (FrameOf(Closed) > QuitFrame && Closed.find("; listening, 0 open client connections") != std::string::npos &&
+			Closed = JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening");
+			return (JoinLines::FrameOf(Closed) > QuitFrame && Closed.find("; listening, 0 open client connections") != std::string::npos &&
 					   Closed.find("remote player") == std::string::npos) ||
 				!Running(HostPid);
 		},
-		DeadlineSeconds))
+		JoinLines::DeadlineSeconds))
 		<< ReadWholeFile(HostLog);
 	// At most 0.2 s a frame: 60 frames stay below the 15 s time-out.
-	EXPECT_LT(FrameOf(Closed) - QuitFrame, 60) << "closed by the client's quit, not by a time-out\n"
-											   << ReadWholeFile(HostLog);
+	EXPECT_LT(JoinLines::FrameOf(Closed) - QuitFrame, 60) << "closed by the client's quit, not by a time-out\n"
+														  << ReadWholeFile(HostLog);
 	EXPECT_TRUE(Running(HostPid)) << ReadWholeFile(HostLog);
 }
 
@@ -222,33 +69,33 @@ TEST_F(JoinProcessOwnProcess, AKilledHostMakesTheClientTimeOutAndOpenTheFailureP
 	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
 	// The client's long frames would time its login out while the host
 	// still starts: it starts once the host listens.
-	ASSERT_TRUE(WaitUntil([&] { return !LastLineWith(ReadWholeFile(HostLog), "; listening").empty() || !Running(HostPid); }, DeadlineSeconds));
+	ASSERT_TRUE(WaitUntil([&] { return !JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening").empty() || !Running(HostPid); }, JoinLines::DeadlineSeconds));
 	ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_INPUT=" + Input.string()}));
 	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
 	EXPECT_EQ(ReadWholeFile(ClientLog).find("connection-failure page"), std::string::npos) << "nothing failed yet";
 
-	const INT KillFrame = FrameOf(LastLineWith(ReadWholeFile(ClientLog), "; joined"));
+	const INT KillFrame = JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"));
 	Stop(HostPid, SIGKILL);
 	std::string Failed;
 	ASSERT_TRUE(WaitUntil(
 		[&] {
-			Failed = LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection closed");
+			Failed = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection closed");
 			return (!Failed.empty() && Failed.find("connection-failure page") != std::string::npos) || !Running(ClientPid);
 		},
-		DeadlineSeconds))
+		JoinLines::DeadlineSeconds))
 		<< ReadWholeFile(ClientLog);
 	ASSERT_TRUE(Running(ClientPid)) << ReadWholeFile(ClientLog);
 	EXPECT_NE(Failed.find("; 1 connection-failure page"), std::string::npos) << Failed;
-	EXPECT_GT(FrameOf(Failed), KillFrame);
+	EXPECT_GT(JoinLines::FrameOf(Failed), KillFrame);
 	// Three more checks (every 8th frame) leave it at one page.
-	const INT FailedFrame = FrameOf(Failed);
+	const INT FailedFrame = JoinLines::FrameOf(Failed);
 	std::string Later;
 	ASSERT_TRUE(WaitUntil(
 		[&] {
-			Later = LastLineWith(ReadWholeFile(ClientLog), "connection-failure page");
-			return FrameOf(Later) >= FailedFrame + 24 || !Running(ClientPid);
+			Later = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "connection-failure page");
+			return JoinLines::FrameOf(Later) >= FailedFrame + 24 || !Running(ClientPid);
 		},
-		DeadlineSeconds));
+		JoinLines::DeadlineSeconds));
 	EXPECT_NE(Later.find("; 1 connection-failure page"), std::string::npos) << Later;
 	EXPECT_EQ(ReadWholeFile(ClientLog).find("connection-failure pages"), std::string::npos) << ReadWholeFile(ClientLog);
 	const int Status = Stop(ClientPid, SIGTERM);

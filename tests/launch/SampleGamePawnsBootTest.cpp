@@ -9,6 +9,7 @@
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"

@@ -158,6 +158,8 @@ UClass* StartNetProbeWorld()
 	UClass* ProbeClass = UObject::LoadClassByName(AActor::GetClassObject(), nullptr, "NetProbe.NetProbe");
 	ScriptingEnabled = 1;
 	TestEngine.Primitive = (UPrimitive*)UObject::ConstructObject(UPrimitive::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	// Only the link holds it: a collection must keep it.
+	UObject::AddToRoot(TestEngine.Primitive);
 	SetGameEngineLink(&TestEngine);
 	return ProbeClass;
 }

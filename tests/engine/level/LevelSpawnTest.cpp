@@ -493,8 +493,11 @@ TEST_F(LevelSpawn, DestroyedActorsAreFreedInBatchesAfterTheReferenceSweep)
 		INT Live = 0;
 		for (INT i = 0; i < Objects; i++)
 			Live += UObject::GetObjectAt(i) != nullptr;
+		GarbageCollectionDue = 0;
 		Level->CleanupDestroyed(0);
 		EXPECT_EQ(Level->FirstDeleted, nullptr);
+		EXPECT_EQ(GarbageCollectionDue, 1) << "a freed batch asks for a collection";
+		GarbageCollectionDue = 0;
 		EXPECT_EQ(FriendOf(Keeper), nullptr) << "the sweep ran before the free";
 		INT LiveAfter = 0;
 		for (INT i = 0; i < UObject::GetObjectCount(); i++)
@@ -506,6 +509,7 @@ TEST_F(LevelSpawn, DestroyedActorsAreFreedInBatchesAfterTheReferenceSweep)
 		Level->DestroyActor(Keeper, 0);
 		Level->CleanupDestroyed(1);
 		EXPECT_EQ(Level->FirstDeleted, nullptr) << "a forced cleanup frees any number";
+		EXPECT_EQ(GarbageCollectionDue, 0) << "its caller collects when it wants to";
 	}
 }
 

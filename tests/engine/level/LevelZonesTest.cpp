@@ -323,3 +323,23 @@ TEST_F(LevelZones, BrushesAndVolumesAnswerTheirKindFramesAndScales)
 	EXPECT_TRUE(V->Encompasses(FVector(5.f, 5.f, 5.f)));
 	EXPECT_FALSE(V->Encompasses(FVector(15.f, 5.f, 5.f)));
 }
+
+// A zone actor of the map that is destroyed (as a client's copy is when its
+// channel closes) leaves the model's zone table when it is freed: regions
+// found afterwards take the level info, never the freed actor.
+TEST_F(LevelZones, AFreedZoneActorLeavesTheZoneTable)
+{
+	UModel* Model = (UModel*)Level->Model;
+	AActor* ZoneA = (AActor*)Model->ZoneTable[1].ZoneInfoActor;
+	AShapedActor* A = PlaceWalker(FVector(100.f, 100.f, 64.f));
+	A->SetZone(1, 1);
+	ASSERT_EQ(A->Region.Zone, (AZoneInfo*)ZoneA);
+	ASSERT_TRUE(Level->DestroyActor(ZoneA, 1));
+	EXPECT_EQ(Model->ZoneTable[1].ZoneInfoActor, ZoneA) << "kept until the destroyed actors are freed";
+	Level->CleanupDestroyed(1);
+	EXPECT_EQ(Model->ZoneTable[1].ZoneInfoActor, nullptr);
+	EXPECT_NE(Model->ZoneTable[2].ZoneInfoActor, nullptr);
+	A->SetZone(1, 1);
+	EXPECT_EQ(A->Region.Zone, Info);
+	EXPECT_EQ(A->Region.ZoneNumber, 1);
+}

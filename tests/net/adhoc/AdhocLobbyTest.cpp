@@ -2,7 +2,7 @@
 // the program brings it up; PDP sockets of the same instance stand for the
 // other consoles, and the manual clock decides when a poll is due. The last
 // test runs a host and a browser in two processes on the real clock.
-#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/AdhocInstance.h"
 #include "platform/AdhocNet.h"
 #include "platform/Clock.h"
 #include "tests/support/FreshProcess.h"
@@ -74,6 +74,9 @@ TEST(AdhocLobby, AHostAnswersSearchesAndKeepsItsOnePeer)
 	Session().StartHosting(Advert.c_str());
 	FAdhocProbe First(5001), Second(5002);
 
+	// An empty datagram ahead of the search means nothing and ends
+	// nothing: the search behind it is answered in the same poll.
+	First.Send({}, LobbyAddress());
 	First.Send(LobbyOf({LobbySearch}), LobbyAddress());
 	// Exactly the interval after the last poll is not yet due.
 	SetClock(Session().GetLastPollTime() + AdhocSession::PollInterval);

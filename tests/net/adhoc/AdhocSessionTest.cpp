@@ -1,6 +1,6 @@
 // The session's life: Init and the staged teardown, the control handler's
 // events, and the network modules.
-#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/AdhocInstance.h"
 #include "platform/AdhocNet.h"
 #include "platform/Clock.h"
 

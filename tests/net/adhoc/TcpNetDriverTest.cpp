@@ -1,8 +1,10 @@
 // The ad hoc driver and connection on loopback: the listen port on the air,
-// the limit on new connections from one address, the address texts, child
+// the limit on new connections from one address, what makes a connection
+// at all and the bounds on logins in progress, the address texts, child
 // connections, a client and a server exchanging control lines from two
 // processes of this test program (instances 31 and 32), and six connections
 // from another console's process (instances 37 and 38).
+#include "core/base/HeapAllocator.h"
 #include "core/config/ConfigCache.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "engine/game_engine/EngineClasses.h"
@@ -12,8 +14,9 @@
 #include "net/adhoc/TcpipConnection.h"
 #include "net/connection/ChildConnection.h"
 #include "platform/AdhocNet.h"
+#include "platform/Clock.h"
 #include "tests/net/NetTestHelpers.h"
-#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/AdhocInstance.h"
 #include "tests/support/FreshProcess.h"
 
 #include <algorithm>
@@ -60,6 +63,19 @@ namespace
 			D->KeepAliveTime = 0.2f;
 			return D;
 		}
+		// A driver listening on the URL port 7777 for Notify; null when it
+		// cannot.
+		UTcpNetDriver* Listening(FLevelNetNotify& Notify)
+		{
+			UTcpNetDriver* D = MakeDriver();
+			FURL URL(nullptr);
+			URL.Port = 7777;
+			FString Error;
+			if (D->InitListen(&Notify, URL, Error))
+				return D;
+			UObject::DeleteObject(D);
+			return nullptr;
+		}
 	};
 
 	struct FCommandLineScope
@@ -70,6 +86,22 @@ namespace
 	};
 
 	std::vector<BYTE> EmptyPacket(INT Id) { return WireDatagram(Id, {}); }
+	// The first datagram of a login: its bunch opens the control channel.
+	std::vector<BYTE> LoginPacket(INT Id = 1) { return WireDatagram(Id, {WireLines(0, 1, {"HELLO"}, 1)}); }
+
+	// What the login does to a connection the server welcomed.
+	void Welcome(UNetConnection* Connection)
+	{
+		Connection->LoggedIn = 1;
+		Connection->PackageListStage = 0;
+	}
+
+	// A console at another adapter address: a socket of that instance.
+	std::unique_ptr<FAdhocProbe> ProbeAt(const char* Instance, _WORD Port)
+	{
+		FSettingScope At("QOR_ADHOC_INSTANCE", Instance);
+		return std::make_unique<FAdhocProbe>(Port);
+	}
 }
 
 TEST_F(TcpNetDriverTest, ListenPortGoesOnTheAirWithItsBytesExchanged)
@@ -107,12 +139,9 @@ TEST_F(TcpNetDriverTest, ASixthNewConnectionFromOneAddressWithinAMinuteIsRefused
 {
 	FAdhocInstance Up("34", "34", false);
 	ASSERT_TRUE(Up.Connected());
-	UTcpNetDriver* D = MakeDriver();
 	FAcceptingNotify Notify;
-	FURL URL(nullptr);
-	URL.Port = 7777;
-	FString Error;
-	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
 	EXPECT_EQ(D->MaxConnPerIPPerMinute, 0);
 	AdhocAddress Server = D->LocalAddress;
 
@@ -120,9 +149,15 @@ TEST_F(TcpNetDriverTest, ASixthNewConnectionFromOneAddressWithinAMinuteIsRefused
 	std::vector<std::unique_ptr<FAdhocProbe>> Probes;
 	for (INT i = 0; i < 6; i++)
 		Probes.push_back(std::make_unique<FAdhocProbe>(7101 + i));
+	// Each is welcomed before the next comes (two logins of one address
+	// may be in progress at once).
 	for (INT i = 0; i < 5; i++)
-		Probes[i]->Send(EmptyPacket(1), Server);
-	D->TickDispatch(0.1f);
+	{
+		Probes[i]->Send(LoginPacket(), Server);
+		D->TickDispatch(0.1f);
+		ASSERT_EQ(D->ClientConnections.Num, i + 1);
+		Welcome(D->ClientConnections[i]);
+	}
 	EXPECT_EQ(D->MaxConnPerIPPerMinute, 5) << "0 means 5";
 	ASSERT_EQ(D->ClientConnections.Num, 5);
 	EXPECT_EQ(Notify.Accepted, 5);
@@ -138,11 +173,154 @@ TEST_F(TcpNetDriverTest, ASixthNewConnectionFromOneAddressWithinAMinuteIsRefused
 	// Datagrams of known connections are never counted; the sixth new one
 	// is dropped.
 	Probes[0]->Send(EmptyPacket(2), Server);
-	Probes[5]->Send(EmptyPacket(1), Server);
+	Probes[5]->Send(LoginPacket(), Server);
 	D->TickDispatch(0.1f);
 	EXPECT_EQ(D->ClientConnections.Num, 5);
 	EXPECT_EQ(Notify.Accepted, 5);
 	EXPECT_EQ(D->ClientConnections[0]->LastInPacket, 2);
+	UObject::DeleteObject(D);
+}
+
+// A datagram from a new sender makes a connection only when it begins a
+// login; anything else costs the server nothing, not even heap.
+TEST_F(TcpNetDriverTest, OnlyTheStartOfALoginMakesAConnection)
+{
+	FAdhocInstance Up("78", "78", false);
+	ASSERT_TRUE(Up.Connected());
+	FAcceptingNotify Notify;
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
+	const AdhocAddress Server = D->LocalAddress;
+
+	FWireItem ActorOpen;
+	ActorOpen.bOpens = ActorOpen.bReliable = 1;
+	ActorOpen.Sequence = 1;
+	ActorOpen.Type = CHANNEL_Actor;
+	// An opening bunch whose header announces more bits than follow.
+	FWireItem Long = WireLines(0, 1, {"HELLO"}, 1);
+	Long.Payload.resize(100);
+	std::vector<BYTE> Cut = WireDatagram(1, {Long});
+	Cut.resize(12);
+	Cut.push_back(0x01);
+	const struct
+	{
+		const char* What;
+		std::vector<BYTE> Bytes;
+	} Refused[] = {
+		{"empty", {}},
+		{"two bytes", {0x34, 0x12}},
+		{"no terminator", {0x01, 0x00}},
+		{"a packet number alone", EmptyPacket(1)},
+		{"acknowledgements alone", WireDatagram(1, {WireAck(0), WireAck(1)})},
+		{"the control type on another channel", WireDatagram(1, {WireLines(3, 1, {"HELLO"}, 1)})},
+		{"control lines that open nothing", WireDatagram(1, {WireLines(0, 1, {"HELLO"}, 0)})},
+		{"an actor channel opening at 0", WireDatagram(1, {ActorOpen})},
+		{"an opening bunch cut short", Cut},
+	};
+	std::vector<std::unique_ptr<FAdhocProbe>> Probes;
+	const DWORD HeapBefore = EngineHeap.BytesInUse();
+	for (const auto& C : Refused)
+	{
+		Probes.push_back(std::make_unique<FAdhocProbe>(7401 + (INT)Probes.size()));
+		Probes.back()->Send(C.Bytes, Server);
+	}
+	D->TickDispatch(0.1f);
+	EXPECT_EQ(D->ClientConnections.Num, 0);
+	EXPECT_EQ(Notify.Accepted, 0);
+	EXPECT_EQ(EngineHeap.BytesInUse(), HeapBefore) << "a refused datagram takes nothing from the heap";
+
+	// Acknowledgements ahead of the opening bunch are passed over.
+	for (const std::vector<BYTE>& Login : {LoginPacket(), WireDatagram(1, {WireAck(0), WireLines(0, 1, {"HELLO"}, 1)})})
+	{
+		Probes.push_back(std::make_unique<FAdhocProbe>(7401 + (INT)Probes.size()));
+		Probes.back()->Send(Login, Server);
+	}
+	D->TickDispatch(0.1f);
+	ASSERT_EQ(D->ClientConnections.Num, 2);
+	EXPECT_EQ(Notify.Lines, (std::vector<std::string>{"HELLO", "HELLO"}));
+	UObject::DeleteObject(D);
+}
+
+// Logins in progress are bounded, in all and for one address; a welcomed
+// or closed connection is no login in progress, and connections of any
+// kind are bounded in all. Refusals at a bound are written to the warning
+// log, the first at once and the next ones summed up a second later.
+TEST_F(TcpNetDriverTest, LoginsInProgressAreBoundedInAllAndPerAddress)
+{
+	FAdhocInstance Up("79", "79", false);
+	ASSERT_TRUE(Up.Connected());
+	UTcpNetDriver* D = MakeDriver();
+	D->MaxPendingConnections = 3;
+	FAcceptingNotify Notify;
+	FURL URL(nullptr);
+	URL.Port = 7777;
+	FString Error;
+	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	const AdhocAddress Server = D->LocalAddress;
+	FRecordedLines Warnings;
+	FWarningsInto Into(Warnings);
+	std::vector<std::unique_ptr<FAdhocProbe>> Probes;
+	auto Admitted = [&](INT Instance) {
+		const INT Before = Notify.Accepted;
+		Probes.push_back(ProbeAt(std::to_string(Instance).c_str(), (_WORD)(7501 + Probes.size())));
+		Probes.back()->Send(LoginPacket(), Server);
+		D->TickDispatch(0.1f);
+		return Notify.Accepted > Before;
+	};
+	auto Pending = [&] {
+		INT Count = 0;
+		for (UNetConnection* C : D->ClientConnections)
+			Count += C->State != USOCK_Closed && C->AwaitsWelcome();
+		return Count;
+	};
+
+	EXPECT_TRUE(Admitted(90));
+	EXPECT_TRUE(Admitted(90));
+	EXPECT_FALSE(Admitted(90)) << "a third login from one address waits";
+	ASSERT_EQ(Warnings.Lines.size(), 1u);
+	// The address as the connections show theirs: the port in URL order.
+	EXPECT_EQ(Warnings.Lines[0], "Connection from 02.00.7F.00.00.5A:" + std::to_string(SwapPortBytes(7503)) + " refused: its address has as many logins in progress as one address may");
+	EXPECT_TRUE(Admitted(91));
+	EXPECT_FALSE(Admitted(92)) << "MaxPendingConnections in all";
+	Welcome(D->ClientConnections[0]);
+	EXPECT_TRUE(Admitted(92)) << "a welcomed client is no login in progress";
+	EXPECT_FALSE(Admitted(93));
+	D->ClientConnections[1]->State = USOCK_Closed;
+	EXPECT_TRUE(Admitted(93)) << "nor is a closed connection";
+	EXPECT_EQ(Warnings.Lines.size(), 1u) << "refusals within the second are counted, not written";
+	PlatformDelayMicroseconds((DWORD)(UTcpNetDriver::RefusalReportSeconds * 1000000) + 10000);
+	EXPECT_FALSE(Admitted(94));
+	ASSERT_EQ(Warnings.Lines.size(), 2u);
+	EXPECT_EQ(Warnings.Lines[1], "Connection from 02.00.7F.00.00.5E:" + std::to_string(SwapPortBytes(7509)) + " refused: as many logins as the host takes are in progress (MaxPendingConnections) (and 2 more refused "
+																											  "since the last report)");
+
+	// The ini's 0 is the default bound.
+	D->MaxPendingConnections = 0;
+	for (INT Instance = 95; Instance < 103; Instance++)
+		Admitted(Instance);
+	EXPECT_EQ(Pending(), UTcpNetDriver::DefaultMaxPendingConnections);
+
+	// Welcomed clients, one an address, up to the bound on all connections.
+	for (INT Instance = 110; D->ClientConnections.Num < UTcpNetDriver::MaxClientConnections; Instance++)
+	{
+		for (UNetConnection* C : D->ClientConnections)
+			Welcome(C);
+		ASSERT_TRUE(Admitted(Instance));
+	}
+	for (UNetConnection* C : D->ClientConnections)
+		Welcome(C);
+	PlatformDelayMicroseconds((DWORD)(UTcpNetDriver::RefusalReportSeconds * 1000000) + 10000);
+	EXPECT_FALSE(Admitted(109));
+	EXPECT_NE(Warnings.Lines.back().find("refused: the host has as many connections as it takes"), std::string::npos) << Warnings.Lines.back();
+
+	// Connections whose player never joined close once silent for the
+	// driver's InitialConnectTimeout, and make room again.
+	D->TickDispatch(D->InitialConnectTimeout + 1.f);
+	D->TickFlush();
+	for (UNetConnection* C : D->ClientConnections)
+		EXPECT_EQ(C->State, USOCK_Closed);
+	EXPECT_TRUE(Admitted(108));
+	GClientConnectionLost = GNetTimedOut = 0;
 	UObject::DeleteObject(D);
 }
 
@@ -180,7 +358,7 @@ TEST_F(TcpNetDriverTest, ConnectionsDescribeTheirPeerAndState)
 	AdhocAddress Client = D->LocalAddress;
 	Client.Port = PlatformAdhocPdpPort(D->Socket);
 	FAdhocProbe OtherPort(7202);
-	OtherPort.Send(EmptyPacket(1), Client);
+	OtherPort.Send(LoginPacket(), Client);
 	D->TickDispatch(0.1f);
 	EXPECT_EQ(C->LastInPacket, -1);
 	EXPECT_EQ(Notify.Accepted, 1);
@@ -239,12 +417,9 @@ TEST_F(TcpNetDriverTest, AClientAndAServerExchangeLinesAcrossTwoProcesses)
 {
 	FAdhocInstance Up("31", "31,32", false);
 	ASSERT_TRUE(Up.Connected());
-	UTcpNetDriver* D = MakeDriver();
 	FAcceptingNotify Notify;
-	FURL URL(nullptr);
-	URL.Port = 7777;
-	FString Error;
-	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
 	ASSERT_EQ(PlatformAdhocPdpPort(D->Socket), 24862);
 
 	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_driver_child_" + std::to_string(getpid()));
@@ -328,12 +503,9 @@ TEST_F(TcpNetDriverTest, ASixthConnectionFromAnotherConsoleWithinAMinuteIsRefuse
 {
 	FAdhocInstance Up("37", "37,38", false);
 	ASSERT_TRUE(Up.Connected());
-	UTcpNetDriver* D = MakeDriver();
 	FCountingNotify Notify;
-	FURL URL(nullptr);
-	URL.Port = 7777;
-	FString Error;
-	ASSERT_TRUE(D->InitListen(&Notify, URL, Error));
+	UTcpNetDriver* D = Listening(Notify);
+	ASSERT_NE(D, nullptr);
 	EXPECT_EQ(D->MaxConnPerIPPerMinute, 0);
 	// A connection not yet constructed has no state of its own.
 	UTcpipConnection* Unmade = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
@@ -362,6 +534,7 @@ TEST_F(TcpNetDriverTest, ASixthConnectionFromAnotherConsoleWithinAMinuteIsRefuse
 			Open.push_back(*C->LowLevelDescribe());
 			Ports.push_back(C->GetRemotePort());
 			C->Serialize("WELCOME", NAME_Log);
+			Welcome(C);
 		}
 		if (SixthSent && CountAtSixth < 0)
 		{
@@ -475,7 +648,8 @@ TEST(TcpNetDriverConfig, TheClientKeysComeFromTheDriversSection)
 	auto Files = std::make_unique<FMemoryFileManager>();
 	Files->SetFile("pspgamenw.ini",
 		"[Engine.NetDriver]\nMaxClientRate=8000\n"
-		"[IpDrv.TcpNetDriver]\nAllowPlayerPortUnreach=True\nLogPortUnreach=True\nMaxConnPerIPPerMinute=7\nLogMaxConnPerIPPerMin=False\nConnectionTimeout=12.0\n");
+		"[IpDrv.TcpNetDriver]\nAllowPlayerPortUnreach=True\nLogPortUnreach=True\nMaxConnPerIPPerMinute=7\nLogMaxConnPerIPPerMin=False\nConnectionTimeout=12.0\n"
+		"MaxPendingConnections=6\n");
 	auto Cache = std::make_unique<FConfigCacheIni>();
 	FFileManager* SavedPlatform = PlatformFileManager;
 	FFileManager* SavedGlobal = GlobalFileManager;
@@ -492,15 +666,17 @@ TEST(TcpNetDriverConfig, TheClientKeysComeFromTheDriversSection)
 	EXPECT_EQ(Defaults->LogPortUnreach & 1, 1u);
 	EXPECT_EQ(Defaults->MaxConnPerIPPerMinute, 7);
 	EXPECT_EQ(Defaults->LogMaxConnPerIPPerMin & 1, 0u);
+	EXPECT_EQ(Defaults->MaxPendingConnections, 6);
 	EXPECT_FLOAT_EQ(Defaults->ConnectionTimeout, 12.f);
 	EXPECT_EQ(Defaults->MaxInternetClientRate, 7000);
 	// The class's own properties, in the order they were declared (the
-	// field list takes each new one at its front).
+	// field list takes each new one at its front): the four of the
+	// "Client" category, then the bound on logins in progress.
 	std::vector<std::string> Own;
 	for (UField* F = Class->FirstChild; F; F = F->Next)
 		if (F->Outer == Class)
 			Own.insert(Own.begin(), F->GetName());
-	EXPECT_EQ(Own, (std::vector<std::string>{"AllowPlayerPortUnreach", "LogPortUnreach", "MaxConnPerIPPerMinute", "LogMaxConnPerIPPerMin"}));
+	EXPECT_EQ(Own, (std::vector<std::string>{"AllowPlayerPortUnreach", "LogPortUnreach", "MaxConnPerIPPerMinute", "LogMaxConnPerIPPerMin", "MaxPendingConnections"}));
 	GlobalConfigCache = SavedCache;
 	PlatformFileManager = SavedPlatform;
 	GlobalFileManager = SavedGlobal;

@@ -8,7 +8,7 @@
 #include "net/adhoc/IpDrvClasses.h"
 #include "net/adhoc/TcpNetDriver.h"
 #include "net/channel/ActorChannel.h"
-#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/AdhocInstance.h"
 #include "tests/support/ActorChannelWorld.h"
 #include "tests/support/FreshProcess.h"
 

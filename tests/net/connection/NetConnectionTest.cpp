@@ -200,3 +200,58 @@ TEST_F(NetConnectionTest, NewChannelIndices)
 	EXPECT_EQ(C->NewChannel(9, 1), nullptr);
 	EXPECT_EQ(C->OpenChannelList.Num, 3);
 }
+
+// What a client can make its server hold is bounded: past the channels a
+// console opens, or past the memory its early reliable bunches may keep,
+// it loses its connection, and the warning log says why. (The notify here
+// lets a peer open any channel, so that nothing but the connection's own
+// bounds stands in the way.)
+TEST_F(NetConnectionTest, AClientPastWhatItMayMakeItsServerHoldLosesItsConnection)
+{
+	FRecordedLines Warnings;
+	FWarningsInto Into(Warnings);
+	auto Feed = [](UNetConnection* C, INT Id, const std::vector<FWireItem>& Items) {
+		const std::vector<BYTE> D = WireDatagram(Id, Items);
+		C->ProcessDatagram(D.data(), (INT)D.size());
+	};
+	{
+		FTestNetLink Link(27);
+		Link.ServerNotify.bAcceptAll = true;
+		UNetConnection* S = Link.Server;
+		INT Id = 0;
+		for (INT Index = 0; Index < UNetConnection::MaxPeerChannels; Index++)
+			Feed(S, Id++, {WireLines(Index, 1, {"OPEN"}, 1)});
+		EXPECT_EQ(S->OpenChannelList.Num, UNetConnection::MaxPeerChannels);
+		EXPECT_NE(S->State, USOCK_Closed);
+		Feed(S, Id++, {WireLines(UNetConnection::MaxPeerChannels, 1, {"ONE TOO MANY"}, 1)});
+		EXPECT_EQ(S->State, USOCK_Closed);
+		EXPECT_EQ(S->ChannelTable[UNetConnection::MaxPeerChannels], nullptr);
+		ASSERT_EQ(Warnings.Lines.size(), 1u);
+		EXPECT_EQ(Warnings.Lines.back(), "Closing the connection to " + std::string(*S->LowLevelGetRemoteAddress()) + ": it opened more channels than a console needs");
+	}
+	{
+		FTestNetLink Link(28);
+		Link.ServerNotify.bAcceptAll = true;
+		UNetConnection* S = Link.Server;
+		INT Id = 0;
+		for (INT Index = 0; Index < 4; Index++)
+			Feed(S, Id++, {WireLines(Index, 1, {"OPEN"}, 1)});
+		// A gap filled gives back what waited.
+		Feed(S, Id++, {WireLines(1, 3, {"THIRD"})});
+		EXPECT_GT(S->QueuedInBytes, 0);
+		Feed(S, Id++, {WireLines(1, 2, {"SECOND"})});
+		EXPECT_EQ(S->QueuedInBytes, 0);
+		// Large early bunches spread over the channels, none of them near
+		// a channel's own limit.
+		const std::string Big(1000, 'x');
+		INT Sent = 0;
+		for (INT Seq = 5; S->State != USOCK_Closed && Seq < 60; Seq++)
+			for (INT Index = 0; Index < 4 && S->State != USOCK_Closed; Index++, Sent++)
+				Feed(S, Id++, {WireLines(Index, Seq, {Big})});
+		EXPECT_EQ(S->State, USOCK_Closed);
+		EXPECT_LE(Sent * 1000, UNetConnection::MaxQueuedInBytes + 2000) << "closed once the bytes passed the bound";
+		EXPECT_LE(S->QueuedInBytes, UNetConnection::MaxQueuedInBytes);
+		EXPECT_NE(Warnings.Lines.back().find("its reliable bunches waiting for their turn hold as much memory as a connection may"), std::string::npos)
+			<< Warnings.Lines.back();
+	}
+}

@@ -7,6 +7,7 @@
 #include "core/base/PlatformTime.h"
 #include "engine/level/NetDriverLink.h"
 #include "platform/Clock.h"
+#include "tests/net/NetTestHelpers.h"
 #include "tests/net/demo/DemoFixture.h"
 
 #include <cmath>
@@ -14,36 +15,12 @@
 
 namespace
 {
-	// Keeps every line written to it.
-	class FDemoLineLog : public FFeedbackContext
-	{
-	public:
-		UBOOL YesNo(const TCHAR* Question) override
-		{
-			(void)Question;
-			return 0;
-		}
-		std::vector<std::string> Lines;
-		void Serialize(const TCHAR* Text, EName Event) override
-		{
-			(void)Event;
-			Lines.push_back(Text);
-		}
-		INT CountWith(const std::string& Needle) const
-		{
-			INT Count = 0;
-			for (const std::string& Line : Lines)
-				Count += Line.find(Needle) != std::string::npos;
-			return Count;
-		}
-	};
-
 	class DemoPlaybackTest : public DemoTest
 	{
 	protected:
 		UDemoPlayPendingLevel* Pending = nullptr;
-		FDemoLineLog Log;
-		FDemoLineLog Warn;
+		FRecordedLines Log;
+		FRecordedLines Warn;
 		FOutputDevice* SavedLog = nullptr;
 		FFeedbackContext* SavedWarn = nullptr;
 
@@ -280,7 +257,7 @@ TEST_F(DemoPlaybackTest, StopDuringPlaybackWritesItsMessageAndNoEndFollows)
 	Record("stop.dem", {{0.05f, {UsesCore}}, {0.05f, {Welcome}}});
 	Start("stop.dem");
 	Frames(1);
-	FDemoLineLog Console;
+	FRecordedLines Console;
 	EXPECT_TRUE(Driver()->Exec("DEMOPLAY other", Console));
 	EXPECT_TRUE(Driver()->Exec("DEMOREC other", Console));
 	EXPECT_TRUE(Driver()->Exec("STOPDEMO", Console));

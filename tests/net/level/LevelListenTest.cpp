@@ -190,7 +190,7 @@ TEST_F(ListeningLevelTest, AServerOpensTheControlChannelOnlyAtZeroAndNoActorChan
 	} Cases[] = {
 		{"a control channel at 2", 2, CHANNEL_Control, false},
 		{"an actor channel", 5, CHANNEL_Actor, false},
-		{"the control channel at 0", 0, CHANNEL_Control, true},
+		{"the control channel at 0 (the join opened it)", 0, CHANNEL_Control, true},
 	};
 	INT Packet = 10;
 	for (auto& C : Cases)

@@ -83,7 +83,8 @@ UNetConnection* ListeningLevelTest::Join(FAdhocProbe& Probe)
 	if (!D)
 		return nullptr;
 	const INT Before = D->ClientConnections.Num;
-	Probe.Send(WireDatagram(NextPacket++, {}), D->LocalAddress);
+	// A console's first datagram opens the control channel.
+	Probe.Send(WireDatagram(NextPacket++, {WireLines(0, 1, {}, 1)}), D->LocalAddress);
 	// The datagram may take a moment over loopback.
 	for (INT Wait = 0; Wait < 200 && D->ClientConnections.Num == Before; Wait++)
 	{
@@ -101,6 +102,8 @@ UNetConnection* ListeningLevelTest::Join(FAdhocProbe& Probe)
 		return nullptr;
 	Player->Player = Connection;
 	Connection->Actor = Player;
+	Connection->LoggedIn = 1;
+	Connection->PackageListStage = 0;
 	return Connection;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/pawn/Controllers.h"
 #include "net/adhoc/TcpNetDriver.h"
 #include "net/connection/NetConnection.h"
-#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/AdhocInstance.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tests/net/adhoc/AdhocTestHelpers.h"
+#include "tests/support/AdhocInstance.h"
 #include "net/adhoc/NetconfDialog.h"
 #include "platform/AdhocNet.h"
 #include "platform/Clock.h"
