@@ -1,4 +1,5 @@
 #include "sound/tumsa/events/SndSound3D.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/banks/SndProject.h"
@@ -105,6 +106,7 @@ INT SND_fn_bInitSound3D(const void* InitRecord)
 	SND_fn_lCreateSoundObjectType(nullptr, nullptr);
 	GSnd.Microphone = &DefaultMicrophoneSource;
 	GSndLayerValues = {};
+	SndResetPlayCounters();
 	const INT Answer = SND_fn_lInitPlayback(InitRecord);
 	SeedRandom();
 	SND_fn_vInitProjectSettings();

@@ -4,24 +4,15 @@
 // events; a travel to another level changes the entry and keeps the fix.
 #include "devkit/sound/SndEventTableWriter.h"
 #include "devkit/sound/SndMapsWriter.h"
-#include "engine/game_engine/Client.h"
-#include "engine/game_engine/GameEngine.h"
-#include "engine/level/Level.h"
 #include "sound/tumsa/banks/SndEventNames.h"
 #include "sound/tumsa/banks/SndMaps.h"
 #include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/events/SndEventState.h"
 #include "tests/sound/audio/TumsaAudioFixture.h"
+#include "tests/support/CurrentMap.h"
 
 #include <fstream>
-
-class UMapsTestClient : public UClient
-{
-	DECLARE_CLASS(UMapsTestClient, UClient, UObject)
-public:
-	UMapsTestClient() {}
-};
-IMPLEMENT_CLASS(UMapsTestClient, "SoundTest", "MapsTestClient", 0)
+#include <optional>
 
 namespace
 {
@@ -42,24 +33,18 @@ namespace
 	class FTumsaAudioMapsTest : public FTumsaAudioTest
 	{
 	protected:
-		UGameEngine* Engine = nullptr;
-		ULevel* Level = nullptr;
+		std::optional<FCurrentMap> Map;
 
 		void SetUp() override
 		{
 			FTumsaAudioTest::SetUp();
 			WriteMapProject();
-			UPackage* Package = UObject::CreatePackage(nullptr, "MapsTest");
-			Engine = (UGameEngine*)UObject::ConstructObject(UGameEngine::GetClassObject(), Package, FName("Engine"), 0);
-			UClient* Client = (UClient*)UObject::ConstructObject(UMapsTestClient::GetClassObject(), Package, FName("Client"), 0);
-			Client->Engine = Engine;
-			Level = (ULevel*)UObject::ConstructObject(ULevel::GetClassObject(), Package, FName("Level"), 0);
-			Engine->CurrentLevel = Level;
+			Map.emplace("Menumap0.jexmap");
 		}
 		void TearDown() override
 		{
 			FTumsaAudioTest::TearDown();
-			CurrentClient = nullptr;
+			Map.reset();
 		}
 
 		void WriteMapProject()
@@ -102,7 +87,6 @@ namespace
 
 TEST_F(FTumsaAudioMapsTest, TheFixAndTheLevelsEntryLoadWithTheirEventNames)
 {
-	Level->URL.Map = "Menumap0.jexmap";
 	Make();
 	ASSERT_EQ(Audio->Init(), 1);
 	EXPECT_EQ(SND_fn_lGetLoadMode(), SND_LOAD_MODE_MAP);
@@ -120,7 +104,7 @@ TEST_F(FTumsaAudioMapsTest, TheFixAndTheLevelsEntryLoadWithTheirEventNames)
 
 	// A travel: the map loading asks for the new level's sounds. The menu's
 	// event goes with its map; the fix's plays on.
-	Level->URL.Map = "Maps/M01_BEACH.jexmap";
+	Map->Set("Maps/M01_BEACH.jexmap");
 	Audio->LoadMapBanks();
 	Audio->Update(nullptr);
 	EXPECT_STREQ(SndLoadedMapName(true), "Fix");
@@ -133,7 +117,7 @@ TEST_F(FTumsaAudioMapsTest, TheFixAndTheLevelsEntryLoadWithTheirEventNames)
 	EXPECT_EQ(SND_fn_pGetEventById(0x00060001), nullptr);
 
 	// The entry level has no entry of its own: what is loaded stays.
-	Level->URL.Map = "Entry";
+	Map->Set("Entry");
 	Audio->LoadMapBanks();
 	EXPECT_STREQ(SndLoadedMapName(false), "M01_BEACH");
 
