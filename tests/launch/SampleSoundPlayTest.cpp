@@ -143,16 +143,24 @@ TEST_F(FSampleSoundPlayTest, EachEventPlaysItsOwnTones)
 		ASSERT_EQ(Audio->PlaySound(nullptr, 11, EventSound(*C.Event), 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);
 		// Four seconds: the first half second holds the tone (the blip's
 		// quarter whole); by the last second a one-shot has ended, and a
-		// loop or theme goes on.
+		// loop or theme goes on (its last part straight after the one
+		// before).
 		const std::vector<int16_t> Heard = Hear(88);
 		Audio->Destroy();
 		Audio = nullptr;
-		const size_t Half = 22050, Last = Heard.size() / 2 - 44100;
-		EXPECT_EQ(StrongestTone(Heard, AllTones(), 0, Half), C.Tone);
-		EXPECT_GT(ToneAmplitude(Heard, C.Tone, 0, Half), 100.0);
+		const size_t Half = 22050, Tenth = 4410, Last = Heard.size() / 2 - 44100;
+		// A theme's stream is read from its file on the file layer's own
+		// time, so its first blocks may be silent: it is looked at from
+		// where it is first heard.
+		size_t First = 0;
+		if (C.Event->Kind == ESampleSoundKind::Theme)
+			while (First + Half < 2 * 44100 && ToneAmplitude(Heard, C.Tone, First, Tenth) < 1000.0)
+				First += Tenth;
+		EXPECT_EQ(StrongestTone(Heard, AllTones(), First, Half), C.Tone);
+		EXPECT_GT(ToneAmplitude(Heard, C.Tone, First, Half), 100.0);
 		if (C.Event->Bass > 0.0)
 		{
-			EXPECT_GT(ToneAmplitude(Heard, C.Event->Bass, 0, Half), 100.0) << "the theme's second track";
+			EXPECT_GT(ToneAmplitude(Heard, C.Event->Bass, First, Half), 100.0) << "the theme's second track";
 		}
 		if (C.Event->Seconds > 0.0)
 			EXPECT_LT(ToneAmplitude(Heard, C.Tone, Last, 44100), 10.0) << "a one-shot ends";

@@ -12,6 +12,7 @@
 #include "tests/sound/TonePeak.h"
 #include "tests/sound/data/SndDataFixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,20 +20,27 @@ namespace
 {
 	constexpr SndFormat OUTPUT = {SND_KIND_PCM, 16, 2, 44100};
 
-	SndResource MultiTrackResource(const SndDataLocation& Location)
+	// A loaded MultiTrack record of the tracks, read from Location.
+	SndResource MultiTrackResource(DWORD Id, const SndDataLocation& Location, std::initializer_list<SndTrackRecord> Tracks)
 	{
 		SndResource R = {};
-		R.Id = 0x60003;
+		R.Id = Id;
 		R.Type = SND_RESOURCE_MULTITRACK;
 		R.Loaded = 1;
-		R.MultiTrack.TrackCount = 3;
-		R.MultiTrack.Channels = 2;
 		R.MultiTrack.Streamed = Location.Streamed() ? 1 : 0;
-		R.MultiTrack.Tracks[0] = {44100, 16, 2, SND_DECODER_PCM, 0, 0};
-		R.MultiTrack.Tracks[1] = {22050, 16, 1, SND_DECODER_PCM, 0, 0};
-		R.MultiTrack.Tracks[2] = {44100, 16, 1, SND_DECODER_ADPCM, 0, 0};
+		for (const SndTrackRecord& T : Tracks)
+		{
+			R.MultiTrack.Tracks[R.MultiTrack.TrackCount++] = T;
+			R.MultiTrack.Channels = std::max(R.MultiTrack.Channels, T.Channels);
+		}
 		R.MultiTrack.Location = Location;
 		return R;
+	}
+
+	SndResource ThreeTrackResource(const SndDataLocation& Location)
+	{
+		return MultiTrackResource(0x60003, Location,
+			{{44100, 16, 2, SND_DECODER_PCM, 0, 0}, {22050, 16, 1, SND_DECODER_PCM, 0, 0}, {44100, 16, 1, SND_DECODER_ADPCM, 0, 0}});
 	}
 
 	// Blocks of 1,024 frames until the end. While the file is not ready
@@ -87,7 +95,7 @@ TEST_F(FSndMultiTrackStream, StreamedFromTheHostAsFromMemory)
 	OnDisc.Words[0] = 1;
 	strcpy((char*)&OnDisc.Words[1], "music.mtk");
 	OnDisc.Words[16] = 4096;
-	SndResource Streamed = MultiTrackResource(OnDisc);
+	SndResource Streamed = ThreeTrackResource(OnDisc);
 	CResourceSource* Source = nullptr;
 	ASSERT_EQ(CreateResourceSource(&Source, OnDisc, OUTPUT, &Streamed, SndDefault2DParams()), 0);
 	INT DiscWaits = 0, MemoryWaits = 0;
@@ -100,7 +108,7 @@ TEST_F(FSndMultiTrackStream, StreamedFromTheHostAsFromMemory)
 	InMemory.Words[1] = PlatformAddr32(Data);
 	InMemory.Words[16] = 4096;
 	InMemory.Words[17] = (DWORD)Stream.size();
-	SndResource Held = MultiTrackResource(InMemory);
+	SndResource Held = ThreeTrackResource(InMemory);
 	ASSERT_EQ(CreateResourceSource(&Source, InMemory, OUTPUT, &Held, SndDefault2DParams()), 0);
 	const std::vector<SWORD> FromMemory = PullAll(Source->GetOutput(), &MemoryWaits);
 	DestroyResourceSource(&Source);
@@ -157,18 +165,12 @@ TEST_F(FSndMultiTrackStream, ATransitionVoicePlaysTheStreamedPartAgainAfterItsel
 		SCOPED_TRACE(BlockSize);
 		// The ring: a block and a half, but at least 16,000 bytes.
 		ASSERT_TRUE(BlockSize == SND_BLOCK_SIZE_DEFAULT || Stream.size() > 4 * 16000);
-		SndResource Part = {};
-		Part.Id = 0x60004;
-		Part.Type = SND_RESOURCE_MULTITRACK;
-		Part.Loaded = 1;
-		Part.MultiTrack.TrackCount = 2;
-		Part.MultiTrack.Channels = 1;
-		Part.MultiTrack.Streamed = 1;
-		Part.MultiTrack.Tracks[0] = {44100, 16, 1, SND_DECODER_ADPCM, 0, Frames};
-		Part.MultiTrack.Tracks[1] = {22050, 16, 1, SND_DECODER_IMA_ADPCM, 0, Frames / 2};
-		Part.MultiTrack.Location.Words[0] = 1;
-		strcpy((char*)&Part.MultiTrack.Location.Words[1], "theme.mtk");
-		Part.MultiTrack.Location.Words[16] = (DWORD)BlockSize;
+		SndDataLocation OnDisc = {};
+		OnDisc.Words[0] = 1;
+		strcpy((char*)&OnDisc.Words[1], "theme.mtk");
+		OnDisc.Words[16] = (DWORD)BlockSize;
+		SndResource Part = MultiTrackResource(0x60004, OnDisc,
+			{{44100, 16, 1, SND_DECODER_ADPCM, 0, Frames}, {22050, 16, 1, SND_DECODER_IMA_ADPCM, 0, Frames / 2}});
 
 		GQueued.clear();
 		CTransitionVoice* Voice = nullptr;
