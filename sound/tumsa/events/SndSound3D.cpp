@@ -444,6 +444,20 @@ void SND_fn_vInvalidateSoundObject(INT SubObject, INT Object, INT Type)
 	SND_UNLOCK();
 }
 
+void SND_fn_vForgetSoundObject(INT Object)
+{
+	SND_LOCK();
+	if (GSnd.Initialised && Object != -1)
+		for (SndPlayingEvent* R = GSnd.Playing.Head; R; R = R->Next)
+			for (SndPlayingEvent* E = R; E; E = E->Child)
+				if (E->Object == Object)
+				{
+					E->Object = -1;
+					E->SubObject = -1;
+				}
+	SND_UNLOCK();
+}
+
 void SND_fn_vStopEventBeingUnloaded(SndEvent* Event)
 {
 	SND_LOCK();
