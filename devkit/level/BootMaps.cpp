@@ -3,6 +3,7 @@
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
+#include "devkit/level/SampleMapSounds.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
 #include "engine/level/Level.h"
@@ -68,6 +69,7 @@ ULevel* BuildMenuLevel(UObject* Package)
 	} Lights[] = {{"Light0", FVector(256.f, 384.f, 352.f), 32}, {"Light1", FVector(768.f, 384.f, 352.f), 160}};
 	for (const auto& L : Lights)
 		PlaceMapLight(Package, Level, Info, L.Name, L.Location, L.Hue);
+	PlaceSampleMenuSounds(Package, Level, Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -4,6 +4,7 @@
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
+#include "devkit/level/SampleMapSounds.h"
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
 #include "devkit/level/SampleSoldier.h"
@@ -328,6 +329,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	if (UClass* Chime = AddSampleChimeClass(Package, MakeSampleChimeSound(Package)))
 		PlaceMapActor(Chime, Package, Level, Info, "Chime0", SampleChimeAt)->SetZone(0, 1);
 	SetSampleWeather(Info);
+	PlaceSampleMissionSounds(Package, Level, Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -1,74 +1,50 @@
 #include "devkit/sound/SampleSound.h"
 
-#include "devkit/sound/SndBankWriter.h"
-#include "devkit/sound/SndDataWriter.h"
+#include "devkit/sound/SampleSoundMaps.h"
 #include "devkit/sound/SndEventTableWriter.h"
+#include "devkit/sound/SndMapsWriter.h"
 #include "devkit/sound/SndProjectWriter.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <numeric>
 
-const FSampleSoundEvent SampleSoundEvents[5] = {
-	{"MenuAmbience", 0x00010001, "MENUMAP0_NL", 220.0, 0.0},
-	{"MissionAmbience", 0x00010002, "MENUMAP0_NL", 330.0, 0.0},
-	{"CrateHum", 0x00010003, "MENUMAP0_NL", 550.0, 0.0},
-	{"ScriptChime", 0x00010004, "MENUMAP0_NL", 880.0, 1.0},
-	{"MenuMusic", 0x00030001, "MUSIC", 165.0, 0.0},
+const FSampleSoundEvent SampleSoundEvents[9] = {
+	{"MenuTheme", 0x00040001, "Fix", ESampleSoundKind::Theme, 165.0, 0.0, false, 110.0, 5000.0},
+	{"CalmTheme", 0x00040002, "Fix", ESampleSoundKind::Theme, 196.0, 0.0, false, 98.0, 3000.0},
+	{"TenseTheme", 0x00040003, "Fix", ESampleSoundKind::Theme, 233.0, 0.0, false, 117.0, 10000.0},
+	{"MenuAmbience", 0x00010001, "Menumap0", ESampleSoundKind::Tone, 220.0, 0.0, false, 0.0, 6000.0},
+	{"MissionAmbience", 0x00020001, "M01_BEACH", ESampleSoundKind::Ambience, 330.0, 0.0, false, 0.0, 3000.0},
+	{"CrateHum", 0x00020002, "M01_BEACH", ESampleSoundKind::Tone, 550.0, 0.0, true, 0.0, 8000.0},
+	{"ScriptChime", 0x00020003, "M01_BEACH", ESampleSoundKind::Tone, 880.0, 1.0, true, 0.0, 8000.0},
+	{"FountainWater", 0x00020004, "M01_BEACH", ESampleSoundKind::Tone, 770.0, 0.0, true, 0.0, 6000.0},
+	// The network menu map's entry holds the menu's.
+	{"MenuAmbience", 0x00010001, "Menumap01", ESampleSoundKind::Tone, 220.0, 0.0, false, 0.0, 6000.0},
 };
 
-const FSampleSoundEvent SampleLocalisedEvent = {"LanguageBlip", 0x00020001, "MENUMAP0_L", 440.0, 0.25};
+const FSampleSoundEvent SampleLocalisedEvents[2] = {
+	{"LanguageBlip", 0x00010101, "Menumap0", ESampleSoundKind::Tone, 440.0, 0.25, false, 0.0, 8000.0},
+	{"LanguageBlip", 0x00020101, "M01_BEACH", ESampleSoundKind::Tone, 440.0, 0.25, false, 0.0, 8000.0},
+};
+
+const double SampleBirdCallTones[3] = {1320.0, 1540.0, 1760.0};
+
+const char* const SampleSoundMaps[4] = {"Fix", "Menumap0", "Menumap01", "M01_BEACH"};
 
 namespace
 {
-	constexpr INT Rate = 44100;
-	constexpr double Amplitude = 8000.0;
-	// A resource's id is its event's with this bit set.
-	constexpr DWORD ResourceBit = 0x00008000;
 	// The sample project's default roll-off (16.16 sound-engine units of 100
 	// engine units): full volume to 3, silent from 29.
 	constexpr INT RollOff[4] = {3 << 16, -1, 10 << 16, 29 << 16};
+	// The music's MultiTrack channel.
+	constexpr DWORD MusicChannel = 1;
 
 	const struct
 	{
 		const char* Folder;
 		double Tone;
 	} Languages[] = {{"INT", 440.0}, {"FRA", 495.0}, {"ESP", 660.0}};
-
-	// The shortest run of frames that holds a whole number of periods, at
-	// least MinFrames long (for a loop without a seam).
-	INT LoopFrames(double Tone, INT MinFrames)
-	{
-		const INT Hz = (INT)Tone;
-		const INT Period = Rate / std::gcd(Rate, Hz);
-		return (MinFrames + Period - 1) / Period * Period;
-	}
-
-	void AddTone(FSndBankWriter& Bank, const FSampleSoundEvent& Event, double Tone)
-	{
-		// A loop is a few hundredths of a second.
-		const bool Loop = Event.Seconds <= 0.0;
-		const INT Frames = Loop ? LoopFrames(Tone, 2048) : (INT)(Event.Seconds * Rate);
-		std::vector<SWORD> Mono = SndSineFrames(Tone, Rate, Frames, 1, Amplitude);
-		if (!Loop)
-		{
-			// A short fade at each end keeps the one-shots from clicking.
-			const INT Ramp = Rate / 100;
-			for (INT i = 0; i < Ramp && i < Frames; i++)
-			{
-				const double Gain = (double)i / Ramp;
-				Mono[(size_t)i] = (SWORD)(Mono[(size_t)i] * Gain);
-				Mono[(size_t)(Frames - 1 - i)] = (SWORD)(Mono[(size_t)(Frames - 1 - i)] * Gain);
-			}
-		}
-		FSndBankSample Sample = SndBankPcmSample(Event.Id | ResourceBit, Mono, 1, Rate);
-		Sample.Loop = Loop;
-		Bank.AddSample(Sample);
-		Bank.AddEvent(FSndBankWriter::PlayEvent(Event.Id, Event.Id | ResourceBit));
-	}
 
 	bool SameNoCase(const char* A, const char* B)
 	{
@@ -84,6 +60,36 @@ namespace
 		F.write((const char*)Bytes.data(), (std::streamsize)Bytes.size());
 		return (bool)F;
 	}
+
+	// The events of a map entry, common then localised, as the event table
+	// lists them.
+	FSndEventTableMap EventNames(const char* Map)
+	{
+		FSndEventTableMap Names;
+		Names.Name = Map;
+		for (const FSampleSoundEvent& E : SampleSoundEvents)
+			if (!strcmp(E.Map, Map))
+				Names.Events.push_back({E.Name, E.Id});
+		const char* Owner = !strcmp(Map, "Menumap01") ? "Menumap0" : Map;
+		for (const FSampleSoundEvent& E : SampleLocalisedEvents)
+			if (!strcmp(E.Map, Owner))
+				Names.Events.push_back({E.Name, E.Id});
+		return Names;
+	}
+
+	// One maps file: a block of each map entry in its half.
+	std::vector<BYTE> MapsFile(bool Localised, double LanguageTone)
+	{
+		FSndMapsWriter Maps;
+		DWORD Id = 1;
+		for (const char* Map : SampleSoundMaps)
+		{
+			const bool Fix = !strcmp(Map, "Fix");
+			const FSndBankWriter Bank = Localised ? SampleLocalisedMapContents(Map, LanguageTone) : SampleMapContents(Map, MusicChannel);
+			Maps.Maps.push_back({Map, Id++, Fix, SndMapBlockFromBank(Bank, Fix, Localised)});
+		}
+		return Maps.Write();
+	}
 }
 
 double SampleLocalisedTone(const char* LanguageFolder)
@@ -94,49 +100,62 @@ double SampleLocalisedTone(const char* LanguageFolder)
 	return 0.0;
 }
 
-const FSampleSoundEvent* FindSampleSoundEvent(const char* Name)
+const FSampleSoundEvent* FindSampleSoundEvent(const char* Name, const char* Map)
 {
 	if (!Name)
 		return nullptr;
 	for (const FSampleSoundEvent& E : SampleSoundEvents)
-		if (!strcmp(E.Name, Name))
+		if (!strcmp(E.Name, Name) && (!Map || !strcmp(E.Map, Map)))
 			return &E;
-	return !strcmp(SampleLocalisedEvent.Name, Name) ? &SampleLocalisedEvent : nullptr;
+	for (const FSampleSoundEvent& E : SampleLocalisedEvents)
+		if (!strcmp(E.Name, Name) && (!Map || !strcmp(E.Map, Map)))
+			return &E;
+	return nullptr;
+}
+
+std::vector<FSampleSoundFile> SampleSoundFiles()
+{
+	std::vector<FSampleSoundFile> Out = {{"MAPS.SM4", MapsFile(false, 0.0)}};
+	for (const auto& L : Languages)
+		Out.push_back({std::string(L.Folder) + "/MAPS.LM4", MapsFile(true, L.Tone)});
+	std::vector<FSndProjectFile> Files = {{"QORAudio.SP4", false}, {"QORAudio.ET4", false}, {"MAPS.SM4", false}, {"MAPS.LM4", true}};
+	for (FSampleMusicStream& Stream : SampleMusicStreams())
+	{
+		Files.push_back({Stream.FileName, false});
+		Out.push_back({Stream.FileName, std::move(Stream.Bytes)});
+	}
+
+	std::vector<FSndEventTableMap> Names;
+	for (const char* Map : SampleSoundMaps)
+		Names.push_back(EventNames(Map));
+	Out.push_back({"QORAUDIO.ET4", SndWriteEventTable(Names)});
+
+	FSndProjectWriter Project;
+	Project.Tag = "MAP ";
+	Project.Localised = true;
+	Project.EventNames = true;
+	// Three themes' parts may stream at once while one hands over.
+	Project.MaxStreams = 4;
+	// The streaming ring holds a block and a half for each stream.
+	Project.PrefetchLength = 6 << 16;
+	for (INT i = 0; i < 4; i++)
+		Project.RollOff[(size_t)i] = RollOff[i];
+	Project.NamedLists = {{"Music", MusicChannel}};
+	Project.Files = Files;
+	Out.push_back({"QORAUDIO.SP4", Project.Write()});
+	return Out;
 }
 
 bool WriteSampleSound(const std::string& SystemFolder)
 {
 	const std::string Sounds = SystemFolder + "/SOUNDS";
-	std::error_code Error;
-	std::filesystem::create_directories(Sounds, Error);
-	if (Error)
-		return false;
-
-	FSndBankWriter MapBank, Music;
-	for (const FSampleSoundEvent& E : SampleSoundEvents)
-		AddTone(strcmp(E.Bank, "MUSIC") ? MapBank : Music, E, E.Tone);
-	bool Ok = WriteFile(Sounds + "/MENUMAP0_NL.SB4", MapBank.Write()) && WriteFile(Sounds + "/MUSIC.SB4", Music.Write());
-	for (const auto& L : Languages)
+	for (const FSampleSoundFile& File : SampleSoundFiles())
 	{
-		FSndBankWriter Localised;
-		AddTone(Localised, SampleLocalisedEvent, L.Tone);
-		std::filesystem::create_directories(Sounds + "/" + L.Folder, Error);
-		Ok = Ok && !Error && WriteFile(Sounds + "/" + L.Folder + "/MENUMAP0_L.SB4", Localised.Write());
+		const std::filesystem::path Path = std::filesystem::path(Sounds) / File.Path;
+		std::error_code Error;
+		std::filesystem::create_directories(Path.parent_path(), Error);
+		if (Error || !WriteFile(Path.string(), File.Bytes))
+			return false;
 	}
-
-	FSndEventTableMap Names;
-	Names.Name = "MENUMAP0";
-	for (const FSampleSoundEvent& E : SampleSoundEvents)
-		Names.Events.push_back({E.Name, E.Id});
-	Names.Events.push_back({SampleLocalisedEvent.Name, SampleLocalisedEvent.Id});
-	Ok = Ok && WriteFile(Sounds + "/QORAUDIO.ET4", SndWriteEventTable({Names}));
-
-	FSndProjectWriter Project;
-	Project.Localised = true;
-	Project.EventNames = true;
-	for (INT i = 0; i < 4; i++)
-		Project.RollOff[(size_t)i] = RollOff[i];
-	Project.Files = {{"QORAudio.SP4", false}, {"QORAudio.ET4", false}, {"MENUMAP0_NL.SB4", false},
-		{"MENUMAP0_L.SB4", true}, {"MUSIC.SB4", false}};
-	return Ok && WriteFile(Sounds + "/QORAUDIO.SP4", Project.Write());
+	return true;
 }

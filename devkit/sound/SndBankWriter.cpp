@@ -11,6 +11,7 @@
 #include "sound/tumsa/renderer/SndSampleDescription.h"
 #include "sound/tumsa/voices/SndResource.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -146,6 +147,25 @@ void FSndBankWriter::AddMultiTrack(DWORD Id, INT Channel, const std::vector<std:
 	SetWord(D, 7, (DWORD)Tracks.size());
 	SetWord(D, 9, Loop ? 1 : 0);
 	SetWord(D, SND_BANK_MULTITRACK_DATA, DataOffset);
+	Descriptions.push_back(D);
+}
+
+void FSndBankWriter::AddStreamedMultiTrack(DWORD Id, INT Channel, const std::vector<std::array<INT, 6>>& Tracks,
+	const std::string& FileName, bool Loop)
+{
+	std::vector<BYTE> Records;
+	for (const auto& T : Tracks)
+		for (INT W : T)
+			SndPut32(Records, (DWORD)W);
+	std::array<BYTE, 148> D = {};
+	SetWord(D, 0, Id);
+	SetWord(D, 1, SND_RESOURCE_MULTITRACK);
+	SetWord(D, SND_BANK_MULTITRACK_TRACKS, AddShared(Records.data(), Records.size()));
+	SetWord(D, 6, (DWORD)Channel);
+	SetWord(D, 7, (DWORD)Tracks.size());
+	SetWord(D, 9, Loop ? 1 : 0);
+	SetWord(D, SND_BANK_MULTITRACK_STREAMED, 1);
+	snprintf((char*)D.data() + SND_BANK_MULTITRACK_NAME, SND_BANK_MULTITRACK_NAME_SIZE, "%s", FileName.c_str());
 	Descriptions.push_back(D);
 }
 

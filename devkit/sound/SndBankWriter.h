@@ -128,9 +128,15 @@ public:
 	DWORD AddShared(const void* Bytes, size_t Size);
 
 	void AddSample(const FSndBankSample& Sample);
-	// Track records {rate, bits, channels, decoder type, volume, 0} and the
-	// stream, in the first block of sub-block 1.
+	// Track records {rate, bits, channels, decoder type, volume, frames}
+	// and the stream, in the first block of sub-block 1 (the first track's
+	// frames over its rate are the MultiTrack's duration).
 	void AddMultiTrack(DWORD Id, INT Channel, const std::vector<std::array<INT, 6>>& Tracks, const std::vector<BYTE>& Stream,
+		bool Loop = false);
+	// A MultiTrack streamed from its own file (FileName, as the data
+	// directories find it): its track records in the shared data, no data
+	// here.
+	void AddStreamedMultiTrack(DWORD Id, INT Channel, const std::vector<std::array<INT, 6>>& Tracks, const std::string& FileName,
 		bool Loop = false);
 	void AddSilence(DWORD Id, SndFixed Duration, SndFixed Volume = 0);
 	void AddSwitch(DWORD Id, INT Parameter, INT Default, INT Rechoose, SndFixed Volume,

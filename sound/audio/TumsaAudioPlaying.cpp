@@ -195,6 +195,7 @@ void UTumsaAudioSubsystem::StopAllSounds(FLOAT FadeSeconds)
 
 void UTumsaAudioSubsystem::StopActorSounds(AActor* Actor, INT Category)
 {
+	bool PlaysOn = false;
 	for (INT i = PlayingSounds.Num - 1; i >= 0; i--)
 	{
 		FPlayingSound* Record = PlayingSounds[i];
@@ -204,10 +205,15 @@ void UTumsaAudioSubsystem::StopActorSounds(AActor* Actor, INT Category)
 		{
 			StopLipSyncOf(Record);
 			Record->Actor = nullptr;
+			PlaysOn = true;
 		}
 		else
 			StopRecord(i, 0.f);
 	}
+	// The sound engine would ask the actor for its place every frame while
+	// the sound plays on, also once the actor is gone (it is destroyed).
+	if (PlaysOn && Actor && TumsaAudioInitialised())
+		SND_fn_vForgetSoundObject(TumsaSoundObject(Actor));
 }
 
 void UTumsaAudioSubsystem::ClearMusicCategory()

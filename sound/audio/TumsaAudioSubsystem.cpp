@@ -335,6 +335,7 @@ void UTumsaAudioSubsystem::LoadMapBanks()
 		Done++;
 		GLoadingProgress = 0.5f + (FLOAT)Done / (FLOAT)Count / 3.f;
 	}
+	LoadMapSounds();
 }
 
 FLOAT UTumsaAudioSubsystem::GetSoundDuration(USound* Sound)

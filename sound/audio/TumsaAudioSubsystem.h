@@ -135,6 +135,11 @@ public:
 	// The banks of the current map ("<map>_nl", "<map>_l", "Music"),
 	// loaded at once; the gate is closed afterwards.
 	void RequestMapBanks();
+	// In map mode, the maps file's entries of the sound project: the map
+	// fix ("Fix", kept while levels change) and the entry named after the
+	// level the engine has loaded, with their event names (a map holding
+	// "ENTRY" loads none). Does nothing in bank mode.
+	void LoadMapSounds();
 	// Every type at 0 dB, each category's reference volume read back and
 	// its fade reset.
 	void ResetCategoryVolumes();

@@ -2,7 +2,8 @@
 // The checks the sound maps fuzz target runs on one input; the corpus
 // replay test runs the same ones. An input is a common maps file
 // ("MAPS.SM4"): a map-mode project is loaded over it, the maps "Fix" and
-// "Alpha" are loaded, submaps 5, 6, 7, -1 and -2 changed to, the map and
+// "Alpha" (else the sample's "M01_BEACH") are loaded, submaps 5, 6, 7, -1
+// and -2 changed to, the map and
 // the fix unloaded and the project unloaded. Every read stays within the
 // file, the block and the submap buffers (the sanitizers watch them);
 // afterwards no map, event or resource of the file is found and the sound
@@ -67,6 +68,9 @@ inline const char* RunSoundMapsFuzzInput(const std::string& Root, const uint8_t*
 	const INT Alpha = SND_fn_bLoadMap("Alpha");
 	if (Loaded)
 		*Loaded = Alpha == 1;
+	// A file without "Alpha" may be the sample's, with its mission.
+	if (!Alpha)
+		SND_fn_bLoadMap("M01_BEACH");
 	for (INT SubMap : {5, 6, 7, 5, -1, -2, 6})
 	{
 		SND_fn_bChangeSubMap(SubMap);

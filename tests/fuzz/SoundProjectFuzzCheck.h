@@ -6,8 +6,8 @@
 // its table of contents, its bank sets and the bank are loaded and
 // unloaded, events are looked up and the project is unloaded. Every read
 // stays within the file and its data block (the sanitizers watch them); a
-// failed load leaves no project, no table of contents and no bank layer,
-// and so does the unload.
+// failed load leaves no project, no table of contents, no bank sets and no
+// bank layer, and so does the unload.
 #include "tests/fuzz/SoundEngineFuzzStart.h"
 #include "core/files/DevicePaths.h"
 #include "devkit/sound/SndBankWriter.h"
@@ -65,7 +65,7 @@ inline const char* RunSoundProjectFuzzInput(const std::string& Root, const uint8
 	SND_fn_vSetLanguage("en");
 	if (!SND_fn_bLoadProject("Fuzz"))
 	{
-		if (SND_fn_bIsProjectLoaded() || SND_fn_bIsTocLoaded() || SND_fn_bIsBankModeInitialised())
+		if (SND_fn_bIsProjectLoaded() || SND_fn_bIsTocLoaded() || SND_fn_bIsBankModeInitialised() || SND_fn_lGetBankSetCount())
 			return "a failed load leaves a project behind";
 		if (SND_fn_pGetEventById(0x10001))
 			return "an event without a project";

@@ -132,7 +132,7 @@ TEST_F(FSampleAudioBootTest, TheAudioListensAndTakesTheMapsAmbience)
 		std::vector<std::string> AmbientActors;
 	} Cases[] = {
 		{BUILD_Online, "Menumap0.jexmap", "MenuAmbience", {}},
-		{BUILD_Offline, "M01_BEACH.jexmap", "MissionAmbience", {"Crate0"}},
+		{BUILD_Offline, "M01_BEACH.jexmap", "MissionAmbience", {"Crate0", "FountainSound0"}},
 	};
 	for (const auto& C : Cases)
 	{

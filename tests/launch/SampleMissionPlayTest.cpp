@@ -176,7 +176,9 @@ TEST_F(FSampleMissionPlayTest, TheMissionsChimePlaysItsSoundOnceTheLevelRuns)
 	ASSERT_NE(Level, nullptr);
 	AActor* Chime = FindActor(Level, "Chime0");
 	ASSERT_NE(Chime, nullptr);
-	EXPECT_EQ(GSoundSequences.PlaySound, Before.PlaySound + 1) << "one play";
+	// The chime's play, and the music player's two (its theme and the one
+	// that follows it) at the same moment.
+	EXPECT_EQ(GSoundSequences.PlaySound, Before.PlaySound + 3) << "one play of the chime";
 	EXPECT_EQ(Chime->TimerInterval, 0.f) << "it played once";
 	EXPECT_NEAR(Level->GetLevelInfo()->TimeSeconds, Frames * PlayFrameSeconds, 2 * PlayFrameSeconds) << "the level ran on";
 

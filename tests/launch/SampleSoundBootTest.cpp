@@ -1,7 +1,8 @@
 // The sample's sound as the executables boot it, in this process: the
 // audio object the engine makes from the sample's ini loads the project
-// from the sample disc and the three banks of the bank map name "menumap0"
-// on the menu map and on the mission map; with "-nosound" there is none.
+// from the sample disc in map mode, and with it the maps file's fix and the
+// entry of the map it boots (the menu map or the mission), their events
+// found by id and by name; with "-nosound" there is none.
 #include "tests/launch/LaunchFixture.h"
 #include "devkit/sound/SampleSound.h"
 #include "engine/game_engine/EngineAudioLink.h"
@@ -16,11 +17,17 @@
 #include "sound/audio/TumsaAudioSubsystem.h"
 #include "sound/tumsa/banks/SndBankLayer.h"
 #include "sound/tumsa/banks/SndEventNames.h"
+#include "sound/tumsa/banks/SndMaps.h"
+#include "sound/tumsa/events/SndEventState.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/ClientLink.h"
+#include "core/base/OutputDevice.h"
 #include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/data/SndDataPath.h"
 #include "tests/support/EngineFixture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,11 +42,16 @@ namespace
 		bool Reached = false;
 		bool ProjectLoaded = false;
 		bool Localised = false;
+		bool MapMode = false;
 		std::string Language;
-		std::vector<std::pair<std::string, INT>> Banks;
-		// Each event of the sample's banks found by id, and by its name
-		// through the event table.
+		// The maps file's entries loaded: the fix and the map.
+		std::string Fix, Map;
+		// Each event of the fix and the map found by id, and by its name
+		// through the event table the map's load loaded.
 		std::vector<std::string> EventsFound, NamesFound;
+		// What "PLAY NAME=LanguageBlip" typed at the console started: the
+		// sound engine's records of that event before and after.
+		INT BlipsBefore = 0, BlipsAfter = 0;
 	};
 
 	// The main loop's per-frame call to the profile store, used to look at
@@ -63,20 +75,36 @@ namespace
 			if (const SndProjectHeader* H = SND_fn_pGetProjectHeader())
 				Heard.Localised = H->Localised != 0;
 			Heard.Language = SND_fn_pGetLanguage();
-			for (TMap<FString, FBankRequest*>::TIterator It(TumsaAudioObject->Banks); It; ++It)
-				Heard.Banks.push_back({*It.Key(), It.Value()->State});
+			Heard.MapMode = SND_fn_lGetLoadMode() == SND_LOAD_MODE_MAP;
+			Heard.Fix = SndLoadedMapName(true);
+			Heard.Map = SndLoadedMapName(false);
 			std::vector<FSampleSoundEvent> All(std::begin(SampleSoundEvents), std::end(SampleSoundEvents));
-			All.push_back(SampleLocalisedEvent);
-			const bool Names = SND_fn_bLoadMapEventNames("MENUMAP0") != 0;
+			All.insert(All.end(), std::begin(SampleLocalisedEvents), std::end(SampleLocalisedEvents));
 			for (const FSampleSoundEvent& E : All)
 			{
+				if (strcmp(E.Map, "Fix") && Heard.Map != E.Map)
+					continue;
 				if (SND_fn_pGetEventById(E.Id))
 					Heard.EventsFound.push_back(E.Name);
-				if (Names && SND_fn_lGetEventIdFromName(E.Name) == (INT)E.Id)
+				if (SND_fn_lGetEventIdFromName(E.Name) == (INT)E.Id)
 					Heard.NamesFound.push_back(E.Name);
 			}
-			if (Names)
-				SND_fn_bUnloadMapEventNames("MENUMAP0");
+			const FSampleSoundEvent* Blip = FindSampleSoundEvent("LanguageBlip", Heard.Map.c_str());
+			UViewport* Viewport = FirstViewportOf(GameEngineObject->Client);
+			if (Blip && Viewport)
+			{
+				Heard.BlipsBefore = Records(Blip->Id);
+				ClientLink->ViewportExec(Viewport, "PLAY NAME=LanguageBlip", *GlobalLog);
+				Heard.BlipsAfter = Records(Blip->Id);
+			}
+		}
+
+		static INT Records(DWORD EventId)
+		{
+			INT Count = 0;
+			for (SndPlayingEvent* R = GSnd.Playing.Head; R; R = R->Next)
+				Count += R->Event && R->Event->Id() == EventId;
+			return Count;
 		}
 	};
 
@@ -130,11 +158,11 @@ namespace
 	};
 }
 
-TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectAndTheirThreeBanks)
+TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 {
-	const std::vector<std::pair<std::string, INT>> AllLoaded = {
-		{"MENUMAP0_NL", FBankRequest::Loaded}, {"MENUMAP0_L", FBankRequest::Loaded}, {"MUSIC", FBankRequest::Loaded}};
-	const std::vector<std::string> Events = {"MenuAmbience", "MissionAmbience", "CrateHum", "ScriptChime", "MenuMusic", "LanguageBlip"};
+	const std::vector<std::string> Menu = {"MenuTheme", "CalmTheme", "TenseTheme", "MenuAmbience", "LanguageBlip"};
+	const std::vector<std::string> Mission = {
+		"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime", "FountainWater", "LanguageBlip"};
 	struct FCase
 	{
 		EBuildConfig Config;
@@ -144,11 +172,13 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectAndTheirThreeBanks)
 		const char* Language;
 		bool Audio;
 		const char* Folder;
+		const char* Entry;
+		const std::vector<std::string>* Events;
 	} Cases[] = {
-		{BUILD_Online, "Menumap0.jexmap", "", "1", true, "Int"},
-		{BUILD_Offline, "M01_BEACH.jexmap", "", "2", true, "Fra"},
-		{BUILD_Online, "M01_BEACH.jexmap", "", "3", true, "ESP"},
-		{BUILD_Online, "Menumap0.jexmap", "-nosound", "1", false, ""},
+		{BUILD_Online, "Menumap0.jexmap", "", "1", true, "Int", "Menumap0", &Menu},
+		{BUILD_Offline, "M01_BEACH.jexmap", "", "2", true, "Fra", "M01_BEACH", &Mission},
+		{BUILD_Online, "M01_BEACH.jexmap", "", "3", true, "ESP", "M01_BEACH", &Mission},
+		{BUILD_Online, "Menumap0.jexmap", "-nosound", "1", false, "", "", nullptr},
 	};
 	for (const FCase& C : Cases)
 	{
@@ -166,14 +196,14 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectAndTheirThreeBanks)
 		EXPECT_TRUE(H.Reached);
 		EXPECT_STREQ(SoundBankMapName, "menumap0");
 		EXPECT_TRUE(H.ProjectLoaded);
+		EXPECT_TRUE(H.MapMode);
 		EXPECT_TRUE(H.Localised);
 		EXPECT_EQ(H.Language, C.Folder);
-		std::vector<std::pair<std::string, INT>> Banks = H.Banks;
-		std::sort(Banks.begin(), Banks.end());
-		std::vector<std::pair<std::string, INT>> Want = AllLoaded;
-		std::sort(Want.begin(), Want.end());
-		EXPECT_EQ(Banks, Want);
-		EXPECT_EQ(H.EventsFound, Events);
-		EXPECT_EQ(H.NamesFound, Events);
+		EXPECT_EQ(H.Fix, "Fix");
+		EXPECT_EQ(H.Map, C.Entry);
+		EXPECT_EQ(H.EventsFound, *C.Events);
+		EXPECT_EQ(H.NamesFound, *C.Events);
+		EXPECT_EQ(H.BlipsBefore, 0);
+		EXPECT_EQ(H.BlipsAfter, 1) << "the console's PLAY NAME= plays it";
 	}
 }

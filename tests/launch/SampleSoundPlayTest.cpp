@@ -1,7 +1,8 @@
 // The sample disc's sound events played through the audio subsystem as
-// the engine makes it: each lands in the output (the pumped WAV sink) as
-// its own tone, the localised one in the tone of the language's folder,
-// and the output goes to a movie and back between two runs of a sound.
+// the engine makes it, with the maps file's entry of the map they belong to
+// loaded: each lands in the output (the pumped WAV sink) as its own tones,
+// the localised one in the tone of the language's folder, and the output
+// goes to a movie and back between two runs of a sound.
 #include "devkit/movie/MovieWriter.h"
 #include "devkit/sound/SampleSound.h"
 #include "engine/audio/Sound.h"
@@ -10,18 +11,24 @@
 #include "platform/audio/AudioOutput.h"
 #include "tests/sound/TonePeak.h"
 #include "tests/sound/audio/TumsaAudioFixture.h"
+#include "tests/support/CurrentMap.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace
 {
 	// The audio subsystem over the sample disc as built, with the bank map
-	// name both sample maps take.
+	// name both sample maps take and the engine's current level on the
+	// mission (the music's fix loads with any map).
 	class FSampleSoundPlayTest : public FTumsaAudioTest
 	{
 	protected:
+		std::optional<FCurrentMap> Map;
+
 		void SetUp() override
 		{
 			FTumsaAudioTest::SetUp();
@@ -30,10 +37,12 @@ namespace
 			SetDataRoot(DATA_ROOT_Disc);
 			SndResetFileLayer();
 			StrCopyBounded(SoundBankMapName, SOUND_BANK_MAP_NAME_SIZE, "menumap0");
+			Map.emplace("M01_BEACH.jexmap");
 		}
 		void TearDown() override
 		{
 			FTumsaAudioTest::TearDown();
+			Map.reset();
 			SetDataRoot(DATA_ROOT_Disc);
 			unsetenv("QOR_LANGUAGE");
 		}
@@ -66,7 +75,13 @@ namespace
 	{
 		std::vector<double> Tones;
 		for (const FSampleSoundEvent& E : SampleSoundEvents)
+		{
 			Tones.push_back(E.Tone);
+			if (E.Bass > 0.0)
+				Tones.push_back(E.Bass);
+		}
+		for (double T : SampleBirdCallTones)
+			Tones.push_back(T);
 		for (const char* Folder : {"INT", "FRA", "ESP"})
 			Tones.push_back(SampleLocalisedTone(Folder));
 		return Tones;
@@ -77,6 +92,7 @@ namespace
 // for as long as it plays, in the WAV file as in what was pumped.
 TEST_F(FSampleSoundPlayTest, TheMenuAmbienceIsHeardAtItsTone)
 {
+	Map->Set("Menumap0.jexmap");
 	Make();
 	ASSERT_EQ(Audio->Init(), 1);
 	const FSampleSoundEvent* Ambience = FindSampleSoundEvent("MenuAmbience");
@@ -96,48 +112,68 @@ TEST_F(FSampleSoundPlayTest, TheMenuAmbienceIsHeardAtItsTone)
 	EXPECT_EQ(StrongestTone(Heard, AllTones(), Second, Second), 220.0);
 }
 
-// Every event of the sample's banks plays its own tone, the loops on and
-// on, the one-shots once; the localised bank is the one of the system
-// language's folder.
-TEST_F(FSampleSoundPlayTest, EachEventPlaysItsOwnTone)
+// Every event of the sample's maps plays its own tones, the loops and
+// themes on and on, the one-shots once; the localised blip is the one of
+// the system language's folder. The mission's ambience is the wind's tone
+// under bird calls drawn one by one.
+TEST_F(FSampleSoundPlayTest, EachEventPlaysItsOwnTones)
 {
 	struct FCase
 	{
-		const char* Event;
+		const FSampleSoundEvent* Event;
 		const char* Language;
 		double Tone;
-	} Cases[] = {
-		{"MenuAmbience", "1", 220.0},
-		{"MissionAmbience", "1", 330.0},
-		{"CrateHum", "1", 550.0},
-		{"ScriptChime", "1", 880.0},
-		{"MenuMusic", "1", 165.0},
-		{"LanguageBlip", "1", SampleLocalisedTone("INT")},
-		{"LanguageBlip", "2", SampleLocalisedTone("FRA")},
-		{"LanguageBlip", "3", SampleLocalisedTone("ESP")},
 	};
-	for (const FCase& C : Cases)
+	std::vector<FCase> Cases;
+	for (const FSampleSoundEvent& E : SampleSoundEvents)
+		if (strcmp(E.Map, "Menumap01"))
+			Cases.push_back({&E, "1", E.Tone});
+	for (const FSampleSoundEvent& E : SampleLocalisedEvents)
+		Cases.push_back({&E, E.Map[0] == 'M' && E.Map[1] == '0' ? "2" : "3", 0.0});
+	for (FCase& C : Cases)
 	{
-		SCOPED_TRACE(std::string(C.Event) + " language " + C.Language);
+		const char* Folder = !strcmp(C.Language, "2") ? "FRA" : (!strcmp(C.Language, "3") ? "ESP" : "INT");
+		if (C.Tone == 0.0)
+			C.Tone = SampleLocalisedTone(Folder);
+		SCOPED_TRACE(std::string(C.Event->Name) + " of " + C.Event->Map + " in " + Folder);
 		setenv("QOR_LANGUAGE", C.Language, 1);
+		Map->Set(!strcmp(C.Event->Map, "Fix") ? "M01_BEACH.jexmap" : (std::string(C.Event->Map) + ".jexmap").c_str());
 		Make();
 		ASSERT_EQ(Audio->Init(), 1);
-		const FSampleSoundEvent* Event = FindSampleSoundEvent(C.Event);
-		ASSERT_NE(Event, nullptr);
-		ASSERT_EQ(Audio->PlaySound(nullptr, 11, EventSound(*Event), 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);
-		// A second and a half: the first half second holds the tone (the
-		// blip's quarter whole); by the last quarter a one-shot has ended
-		// and a loop goes on.
-		const std::vector<int16_t> Heard = Hear(33);
+		ASSERT_EQ(Audio->PlaySound(nullptr, 11, EventSound(*C.Event), 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);
+		// Four seconds: the first half second holds the tone (the blip's
+		// quarter whole); by the last second a one-shot has ended, and a
+		// loop or theme goes on (its last part straight after the one
+		// before).
+		const std::vector<int16_t> Heard = Hear(88);
 		Audio->Destroy();
 		Audio = nullptr;
-		const size_t Half = 22050, Tail = Heard.size() / 2 - 11025;
-		EXPECT_EQ(StrongestTone(Heard, AllTones(), 0, Half), C.Tone);
-		EXPECT_GT(ToneAmplitude(Heard, C.Tone, 0, Half), 100.0);
-		if (Event->Seconds > 0.0)
-			EXPECT_LT(ToneAmplitude(Heard, C.Tone, Tail, 11025), 10.0) << "a one-shot ends";
+		const size_t Half = 22050, Tenth = 4410, Last = Heard.size() / 2 - 44100;
+		// A theme's stream is read from its file on the file layer's own
+		// time, so its first blocks may be silent: it is looked at from
+		// where it is first heard.
+		size_t First = 0;
+		if (C.Event->Kind == ESampleSoundKind::Theme)
+			while (First + Half < 2 * 44100 && ToneAmplitude(Heard, C.Tone, First, Tenth) < 1000.0)
+				First += Tenth;
+		EXPECT_EQ(StrongestTone(Heard, AllTones(), First, Half), C.Tone);
+		EXPECT_GT(ToneAmplitude(Heard, C.Tone, First, Half), 100.0);
+		if (C.Event->Bass > 0.0)
+		{
+			EXPECT_GT(ToneAmplitude(Heard, C.Event->Bass, First, Half), 100.0) << "the theme's second track";
+		}
+		if (C.Event->Seconds > 0.0)
+			EXPECT_LT(ToneAmplitude(Heard, C.Tone, Last, 44100), 10.0) << "a one-shot ends";
 		else
-			EXPECT_GT(ToneAmplitude(Heard, C.Tone, Tail, 11025), 1000.0) << "a loop goes on";
+			EXPECT_GT(ToneAmplitude(Heard, C.Tone, Last, 44100), 1000.0) << "a loop goes on";
+		if (C.Event->Kind == ESampleSoundKind::Ambience)
+		{
+			INT Calls = 0;
+			for (double T : SampleBirdCallTones)
+				if (ToneAmplitude(Heard, T, 0, Heard.size() / 2) > 20.0)
+					Calls++;
+			EXPECT_GE(Calls, 2) << "the bird calls are drawn at random";
+		}
 	}
 }
 
@@ -160,6 +196,7 @@ TEST_F(FSampleSoundPlayTest, AMovieTakesTheOutputBetweenTwoRunsOfTheAmbience)
 	// Blocks of 2,048 frames: the ambience's, the movie's (its second is
 	// 21.5 blocks), then the ambience's again.
 	constexpr INT Before = 40, During = 20, After = 40;
+	Map->Set("Menumap0.jexmap");
 	Make();
 	ASSERT_EQ(Audio->Init(), 1);
 	ASSERT_EQ(Audio->PlaySound(nullptr, 11, Sound, 0, 0, 0, 0, 0, nullptr, 0, 0, 0, 1), 1);

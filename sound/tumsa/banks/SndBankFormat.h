@@ -74,6 +74,8 @@ enum : INT
 //   the name at byte 48 as the tool manager reads them); word 3 the offset
 //   of its track array and word 26 the offset of its stream in the first
 //   block of sub-block 1, unless streamed;
+//   a streamed one (word 11 non-zero) has its track array in the shared
+//   data and its file's name at byte 48 (53 characters at most);
 // - kind 8, a silence: word 5 its volume offset, word 6 its duration;
 // - kinds 3 (switch), 5 (theme) and 7 (multilayer): word 2 the offset of
 //   the stored record in the shared data, whose offsets are offsets in the
@@ -85,4 +87,8 @@ enum : INT
 	SND_BANK_DESCRIPTION_RECORD = 2,
 	SND_BANK_MULTITRACK_TRACKS = 3,
 	SND_BANK_MULTITRACK_DATA = 26,
+	SND_BANK_MULTITRACK_STREAMED = 11,
 };
+// Bytes: the streamed MultiTrack's file name and its size with the end.
+constexpr INT SND_BANK_MULTITRACK_NAME = 48;
+constexpr INT SND_BANK_MULTITRACK_NAME_SIZE = 54;

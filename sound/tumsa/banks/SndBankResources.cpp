@@ -125,12 +125,16 @@ bool SndCheckBankDescription(const BYTE* Description, const SndBankBlocks& Block
 	}
 	case SND_RESOURCE_MULTITRACK:
 	{
-		if (Word(Description, 11))
-			return true;
 		const DWORD Count = Word(Description, 7);
+		if (Count < 1 || Count > (DWORD)SND_MULTITRACK_MAX_TRACKS)
+			return false;
+		const DWORD Tracks = Word(Description, SND_BANK_MULTITRACK_TRACKS);
+		// A streamed one keeps its tracks in the shared data (a map block's
+		// data area), one in memory beside its stream in sub-block 1.
+		if (Word(Description, SND_BANK_MULTITRACK_STREAMED))
+			return Blocks.Shared && InBlock(Tracks, (uint64_t)Count * sizeof(SndTrackRecord), Blocks.SharedSize, 4);
 		const DWORD Size = Blocks.BlockSize[SND_MEMORY_KIND_SOUND];
-		return Blocks.Has[SND_MEMORY_KIND_SOUND] && Count >= 1 && Count <= (DWORD)SND_MULTITRACK_MAX_TRACKS &&
-			InBlock(Word(Description, SND_BANK_MULTITRACK_TRACKS), (uint64_t)Count * sizeof(SndTrackRecord), Size, 4) &&
+		return Blocks.Has[SND_MEMORY_KIND_SOUND] && InBlock(Tracks, (uint64_t)Count * sizeof(SndTrackRecord), Size, 4) &&
 			InBlock(Word(Description, SND_BANK_MULTITRACK_DATA), 1, Size);
 	}
 	case SND_RESOURCE_SILENCE:
@@ -203,6 +207,11 @@ INT SND_fn_pStartResourceLoad(const BYTE* Description, SndResource* Runtime, con
 	}
 	case SND_RESOURCE_MULTITRACK:
 	{
+		if (Word(Description, SND_BANK_MULTITRACK_STREAMED))
+		{
+			Loaded = SND_fn_bToolsSetupMultiTrack(Description, SND_BANK_DESCRIPTION_SIZE, Runtime, 0, Blocks.Shared, Blocks.SharedSize);
+			break;
+		}
 		BYTE* Block = Blocks.Block[SND_MEMORY_KIND_SOUND];
 		const DWORD Data = Block ? PlatformAddr32(Block + Word(Description, SND_BANK_MULTITRACK_DATA)) : 0;
 		Loaded = SND_fn_bToolsSetupMultiTrack(Description, SND_BANK_DESCRIPTION_SIZE, Runtime, Data, Block,

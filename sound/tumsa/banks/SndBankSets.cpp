@@ -70,6 +70,13 @@ namespace
 		FLock Lock;
 		if (Mode != 0 && Mode != 1)
 			return nullptr;
+		// A project in map mode has no bank layer: its sets' banks would be
+		// made as records nothing ever loads or frees.
+		if (!SND_fn_bIsBankModeInitialised())
+		{
+			SND_fn_vDebugTrace("Cannot load Bank until InitDataLoad succeded.");
+			return nullptr;
+		}
 		SndBankSet* Set = FindSet(Name);
 		if (!Set)
 			return nullptr;

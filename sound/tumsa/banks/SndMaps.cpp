@@ -1,4 +1,5 @@
 #include "sound/tumsa/banks/SndMaps.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/banks/SndBankFormat.h"
@@ -916,6 +917,7 @@ namespace
 		memcpy(S.Name, C.Name, SND_MAP_NAME_LENGTH);
 		const INT Names = SND_fn_bLoadMapEventNames(S.Name);
 		SND_fn_vResolveResourceReferences();
+		SndCount(GSndPlayCounters.MapsLoaded);
 		return Names ? 1 : 0;
 	}
 

@@ -296,6 +296,11 @@ namespace
 		GProject.ReferenceCount = GProject.References ? H.References.Count : 0;
 		SND_fn_vLoadBankSets({Data, H.DataSize, (const BYTE*)At(H.BankSets.Offset), H.BankSets.Count});
 		SND_fn_vLoadToc({H.TocSize, (const BYTE*)At(TocAddress)});
+		// The table of contents is read after the bank sets' lists took
+		// their addresses: a file whose set records lie over it no longer
+		// holds one, and a project without it finds none of its files.
+		if (!SND_fn_bIsTocLoaded())
+			return false;
 		memcpy(GProject.Settings32, H.Settings32, sizeof(GProject.Settings32));
 		GProject.Setting28 = H.Setting28;
 		SND_fn_vSetMaxStreams(H.MaxStreams);
@@ -391,6 +396,7 @@ INT SND_fn_bLoadProject(const char* Name)
 		SndFree(Data);
 		ClearTables(GProject.Header);
 		SND_fn_vFreeToc();
+		SND_fn_vFreeBankSets();
 		if (File != -1)
 			SndFileClose(File);
 	}

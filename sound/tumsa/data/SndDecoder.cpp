@@ -1,4 +1,5 @@
 #include "sound/tumsa/data/SndDecoder.h"
+#include "sound/tumsa/base/SndCounters.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/data/SndAdpcm.h"
@@ -141,6 +142,7 @@ INT Create_TDecoder(TDecoder** Out, const SndFormat& Format, INT Type, const voi
 			return -1;
 		Atrac->Deleter = &DeleteAs<TAtrac3Plus>;
 		*Out = Atrac;
+		SndCount(GSndPlayCounters.Decoders[SND_DECODER_ATRAC3PLUS]);
 		return 0;
 	}
 	default:
@@ -161,6 +163,7 @@ INT Create_TDecoder(TDecoder** Out, const SndFormat& Format, INT Type, const voi
 		return -1;
 	}
 	*Out = Decoder;
+	SndCount(GSndPlayCounters.Decoders[Type]);
 	return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "sound/tumsa/data/SndSource.h"
+#include "sound/tumsa/base/SndCounters.h"
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndMemory.h"
@@ -228,6 +229,7 @@ INT SStream::OpenNext(const SndDataLocation& Location)
 	ReadingLength = ReadingLeft = Location.Length();
 	ActiveStreams++;
 	Counted = true;
+	SndCount(GSndPlayCounters.StreamsOpened);
 	return 1;
 }
 

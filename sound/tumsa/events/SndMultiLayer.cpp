@@ -1,4 +1,5 @@
 #include "sound/tumsa/events/SndMultiLayer.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/base/SndError.h"
@@ -256,6 +257,7 @@ INT SndMultiLayerStart(SndResource* R, INT, const Snd3DParams* Params, INT Prior
 			return -1;
 		}
 	}
+	SndCount(GSndPlayCounters.MultiLayers);
 	return (INT)PlatformAddr32(M);
 }
 

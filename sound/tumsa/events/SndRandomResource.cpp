@@ -1,4 +1,5 @@
 #include "sound/tumsa/events/SndRandomResource.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/base/SndMemory.h"
@@ -158,7 +159,10 @@ SndResource* SndPickRandomWith(SndResource* Random, SndFixed R)
 
 SndResource* SND_fn_pPickRandom(SndResource* Random)
 {
-	return SndPickRandomWith(Random, RandomFixed(SND_FIXED_ONE) & ~0xFF);
+	SndResource* Drawn = SndPickRandomWith(Random, RandomFixed(SND_FIXED_ONE) & ~0xFF);
+	if (Drawn)
+		SndCount(GSndPlayCounters.RandomDraws);
+	return Drawn;
 }
 
 INT SndRandomLastResult(const SndResource* Random)

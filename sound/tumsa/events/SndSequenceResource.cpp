@@ -1,4 +1,5 @@
 #include "sound/tumsa/events/SndSequenceResource.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/base/SndMemory.h"
@@ -90,6 +91,7 @@ namespace
 			S->Index = -1;
 			return false;
 		}
+		SndCount(GSndPlayCounters.SequenceElements);
 		return true;
 	}
 

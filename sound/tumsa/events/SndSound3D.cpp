@@ -1,4 +1,5 @@
 #include "sound/tumsa/events/SndSound3D.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/banks/SndProject.h"
@@ -105,6 +106,7 @@ INT SND_fn_bInitSound3D(const void* InitRecord)
 	SND_fn_lCreateSoundObjectType(nullptr, nullptr);
 	GSnd.Microphone = &DefaultMicrophoneSource;
 	GSndLayerValues = {};
+	SndResetPlayCounters();
 	const INT Answer = SND_fn_lInitPlayback(InitRecord);
 	SeedRandom();
 	SND_fn_vInitProjectSettings();
@@ -439,6 +441,20 @@ void SND_fn_vInvalidateSoundObject(INT SubObject, INT Object, INT Type)
 				R->Alive = 0;
 				break;
 			}
+	SND_UNLOCK();
+}
+
+void SND_fn_vForgetSoundObject(INT Object)
+{
+	SND_LOCK();
+	if (GSnd.Initialised && Object != -1)
+		for (SndPlayingEvent* R = GSnd.Playing.Head; R; R = R->Next)
+			for (SndPlayingEvent* E = R; E; E = E->Child)
+				if (E->Object == Object)
+				{
+					E->Object = -1;
+					E->SubObject = -1;
+				}
 	SND_UNLOCK();
 }
 

@@ -118,6 +118,10 @@ void SND_fn_vStopAllSoundEventsWithFade(INT Curve, FLOAT Seconds);
 void SND_fn_vStopAllSoundEventsExceptType(INT Type);
 void SND_fn_vStopAllSoundEventsExceptTypeWithFade(INT Type, INT Curve, FLOAT Seconds);
 void SND_fn_vInvalidateSoundObject(INT SubObject, INT Object, INT Type);
+// The object is going away while sounds of it play on (music): every
+// record of it, and every child of one, takes no object (-1), so none asks
+// the object for its place again.
+void SND_fn_vForgetSoundObject(INT Object);
 // Called by the bank unloader for each event it unloads; then runs the
 // per-frame step.
 void SND_fn_vStopEventBeingUnloaded(SndEvent* Event);

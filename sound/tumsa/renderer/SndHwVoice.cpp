@@ -1,4 +1,5 @@
 #include "sound/tumsa/renderer/SndHwVoice.h"
+#include "sound/tumsa/base/SndCounters.h"
 #include "platform/Clock.h"
 #include "platform/MemoryMap.h"
 #include "platform/audio/SoundVoices.h"
@@ -187,6 +188,7 @@ namespace
 		PlatformSasSetADSR(Chosen, 15, 0x7FFFFFFF, 0, 0, 0x7FFFFFFF);
 		PlatformSasSetVolume(Chosen, 0, 0, 0, 0);
 		PlatformSasSetKeyOn(Chosen);
+		SndCount(GSndPlayCounters.HardwareVoices);
 		if (FHwPending* P = PendingOf(H))
 			P->State = SND_HW_PENDING_STARTED;
 		S.Voices[Chosen] = {H, PlatformMicroseconds32(), C.Pitch};

@@ -1,4 +1,5 @@
 #include "sound/tumsa/theme/SndThemeSequencer.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/base/SndError.h"
@@ -719,6 +720,7 @@ void SND_fn_vThemeOnAdvance(void* Argument)
 		Retire(S, S->Current);
 		S->Current = Next;
 		S->Next = nullptr;
+		SndCount(GSndPlayCounters.ThemeSwitches);
 	}
 	else
 		S->CurrentCell = Cell;

@@ -14,20 +14,24 @@ namespace
 	}
 
 	// In x Q14 gain in single precision, to the nearest integer (ties to
-	// even): adding and taking away 1.5 x 2^23 drops the fraction the way
-	// the current rounding mode rounds, without a library call, so the loop
-	// stays vector code. Exact while the product stays below 2^23 (gains
-	// up to 256).
+	// even), held at the 16-bit range: adding and taking away 1.5 x 2^23
+	// drops the fraction the way the current rounding mode rounds, without
+	// a library call, so the loop stays vector code. Exact while the
+	// product stays below 2^22; a larger one is out of range either way.
 	inline SWORD Rounded(INT Sample, FLOAT Gain)
 	{
 		const FLOAT Magic = 12582912.f;
-		const FLOAT Product = (FLOAT)Sample * Gain;
+		FLOAT Product = (FLOAT)Sample * Gain;
+		Product = Product < -32768.f ? -32768.f : (Product > 32767.f ? 32767.f : Product);
 		return (SWORD)(INT)((Product + Magic) - Magic);
 	}
 
+	// Rounded down, held at the 16-bit range (the product in 64 bits, so a
+	// gain of any size neither overflows nor wraps).
 	inline SWORD Shifted(INT Sample, INT Gain)
 	{
-		return (SWORD)((Sample * Gain) >> 14);
+		const int64_t Product = ((int64_t)Sample * Gain) >> 14;
+		return (SWORD)(Product < -32768 ? -32768 : (Product > 32767 ? 32767 : Product));
 	}
 }
 

@@ -1,4 +1,5 @@
 #include "sound/tumsa/voices/SndMicrophone.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "platform/MemoryMap.h"
 #include "sound/tumsa/base/SndError.h"
@@ -143,6 +144,7 @@ void SND_fn_vSpatialiseWithMicrophone(const Snd3DParams& Params, Snd3DOutput* Ou
 	const SndMicrophone* M = GHead;
 	if (M && Hears(Params, M))
 	{
+		SndCount(GSndPlayCounters.Spatialised);
 		Attenuation = RollOffAt(Params, M);
 		if (Out->Mode == SND_OUTPUT_PAN || Out->Mode == SND_OUTPUT_PAN_FRONT_BACK)
 			Pan = SND_fn_lGetPanFromDirection(Params.Position, M->Position, M->Front, M->Right);

@@ -1,4 +1,5 @@
 #include "sound/tumsa/voices/SndMultiTrackSource.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndProjectSettings.h"
@@ -41,6 +42,21 @@ INT CMultiTrackSource::HighestRate(const SndResource* Resource)
 	return (INT)Rate;
 }
 
+SndDataLocation CMultiTrackSource::WholeFile(const SndDataLocation& Location)
+{
+	SndDataLocation Out = Location;
+	if (Location.Streamed() && Location.Length() == 0)
+	{
+		char Name[SND_LOCATION_NAME_SIZE + 1];
+		Location.FileName(Name, sizeof(Name));
+		char Path[SND_PATH_SIZE];
+		SND_fn_vFindDataFile(Name, Path, SND_PATH_SIZE);
+		const INT Size = SndDataFileSize(Path);
+		Out.Words[17] = Size > 0 ? (DWORD)Size : 0;
+	}
+	return Out;
+}
+
 INT CMultiTrackSource::Create(CResourceSource** Out, const SndDataLocation& Location, const SndFormat& Output, SndResource* Resource,
 	const Snd3DParams& Params)
 {
@@ -51,17 +67,7 @@ INT CMultiTrackSource::Create(CResourceSource** Out, const SndDataLocation& Loca
 	if (!Source)
 		return -1;
 	Source->Release = &CMultiTrackSource::Destroy;
-	Source->Location = Location;
-	if (Location.Streamed() && Location.Length() == 0)
-	{
-		// A stream runs to its file's end.
-		char Name[SND_LOCATION_NAME_SIZE + 1];
-		Location.FileName(Name, sizeof(Name));
-		char Path[SND_PATH_SIZE];
-		SND_fn_vFindDataFile(Name, Path, SND_PATH_SIZE);
-		const INT Size = SndDataFileSize(Path);
-		Source->Location.Words[17] = Size > 0 ? (DWORD)Size : 0;
-	}
+	Source->Location = WholeFile(Location);
 	Source->Resource = Resource;
 	Source->ChannelTableId = Resource->Length;
 	Source->MixRate = HighestRate(Resource);
@@ -74,6 +80,7 @@ INT CMultiTrackSource::Create(CResourceSource** Out, const SndDataLocation& Loca
 	Source->ComputeParams(Params);
 	Source->Fader->SetFadeVolume(0);
 	*Out = Source;
+	SndCount(GSndPlayCounters.MultiTrackSources);
 	return 0;
 }
 
@@ -389,8 +396,9 @@ void CMultiTrackSource::SetFadeState(const SndFadeState& State)
 		Fader->SetFadeState(State);
 }
 
-INT CMultiTrackSource::PrepareNext(const SndDataLocation& Next, SndResource* NextResource)
+INT CMultiTrackSource::PrepareNext(const SndDataLocation& NextPart, SndResource* NextResource)
 {
+	const SndDataLocation Next = WholeFile(NextPart);
 	if (DataSource && Next.Words[0] == Location.Words[0])
 		return DataSource->OpenNext(Next);
 	if (NextDataSource)
@@ -398,8 +406,9 @@ INT CMultiTrackSource::PrepareNext(const SndDataLocation& Next, SndResource* Nex
 	return SSource::Create(&NextDataSource, Next, NextResource) == 0 ? 1 : 0;
 }
 
-INT CMultiTrackSource::SwitchToNext(const SndDataLocation& Next, SndResource* NextResource)
+INT CMultiTrackSource::SwitchToNext(const SndDataLocation& NextPart, SndResource* NextResource)
 {
+	const SndDataLocation Next = WholeFile(NextPart);
 	bool Ok = NextResource && NextResource->Type == SND_RESOURCE_MULTITRACK;
 	if (Router && SourceId != -1 && !Router->DetachInput(SourceId))
 		Ok = false;

@@ -40,6 +40,10 @@ public:
 	INT PrepareNext(const SndDataLocation& Location, SndResource* Next) override;
 	INT SwitchToNext(const SndDataLocation& Location, SndResource* Next) override;
 
+	// A streamed location without a length, as a resource holds it, with
+	// its file's size (the stream runs to the file's end).
+	static SndDataLocation WholeFile(const SndDataLocation& Location);
+
 	INT GetTrackCount() const { return TrackCount; }
 	INT GetMixRate() const { return MixRate; }
 	const CDecoderChain* GetTrackChain(INT Track) const { return Track >= 0 && Track < TrackCount ? TrackChains[Track] : nullptr; }

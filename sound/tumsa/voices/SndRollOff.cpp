@@ -135,7 +135,7 @@ namespace
 {
 	SndVector Between(const SndVector& From, const SndVector& To)
 	{
-		return {To.x - From.x, To.y - From.y, To.z - From.z};
+		return {(SndFixed)((DWORD)To.x - (DWORD)From.x), (SndFixed)((DWORD)To.y - (DWORD)From.y), (SndFixed)((DWORD)To.z - (DWORD)From.z)};
 	}
 
 	SndVector Shifted(const SndVector& V)
@@ -148,11 +148,37 @@ namespace
 		return V < 0 ? 0 : (V > 128 ? 128 : V);
 	}
 
-	// 64 x the part of V along Axis over V's length.
-	INT AlongAxis(const SndVector& V, const SndVector& Axis, SndFixed Length)
+	// The true length of V, 16.16, rounded down.
+	int64_t TrueLength(const SndVector& V)
 	{
-		const SndFixed Part = SND_fn_xDiv(SND_fn_xDotFast(V, Axis), Length);
-		return SND_fn_xMul(Part, 64 << 16) >> 16;
+		const uint64_t Squares = (uint64_t)((int64_t)V.x * V.x) + (uint64_t)((int64_t)V.y * V.y) + (uint64_t)((int64_t)V.z * V.z);
+		uint64_t Root = (uint64_t)std::sqrt((long double)Squares);
+		while (Root > 0 && Root * Root > Squares)
+			Root--;
+		while ((Root + 1) * (Root + 1) <= Squares)
+			Root++;
+		return (int64_t)Root;
+	}
+
+	// The pan of V along Direction: 64 + (g / 256) x 128 / q, with g the dot
+	// product of the vectors shifted by 8 bits and q = 2L / 256 for V's
+	// length L; 64 for q = 0, and the ends once g reaches -L or L. Mirrored,
+	// the same about 64 the other way. Worked in 64 bits, so a far source
+	// cannot wrap the sum.
+	INT PanAlong(const SndVector& V, const SndVector& Direction, bool Mirrored)
+	{
+		const int64_t Length = TrueLength(V);
+		const int64_t G = (int64_t)(V.x >> 8) * (Direction.x >> 8) + (int64_t)(V.y >> 8) * (Direction.y >> 8) +
+			(int64_t)(V.z >> 8) * (Direction.z >> 8);
+		const int64_t Q = 2 * Length / 256;
+		if (Q == 0)
+			return 64;
+		if (G <= -Length)
+			return Mirrored ? 128 : 0;
+		if (G >= Length)
+			return Mirrored ? 0 : 128;
+		const int64_t Step = G / 256 * 128 / Q;
+		return ClampByte((INT)(Mirrored ? 64 - Step : 64 + Step));
 	}
 }
 
@@ -175,18 +201,10 @@ SndFixed SND_fn_lGetPlaneRatio(const SndVector& Source, const SndVector& SourceV
 
 INT SND_fn_lGetPanFromDirection(const SndVector& Source, const SndVector& Microphone, const SndVector&, const SndVector& Right)
 {
-	const SndVector V = Between(Microphone, Source);
-	const SndFixed Length = SND_fn_xApproxLength3(V);
-	if (Length == 0)
-		return 64;
-	return ClampByte(64 + AlongAxis(V, Right, Length));
+	return PanAlong(Between(Microphone, Source), Right, false);
 }
 
 INT SND_fn_lGetMirroredPanFromDirection(const SndVector& Source, const SndVector& Microphone, const SndVector& Front)
 {
-	const SndVector V = Between(Microphone, Source);
-	const SndFixed Length = SND_fn_xApproxLength3(V);
-	if (Length == 0)
-		return 64;
-	return ClampByte(64 - AlongAxis(V, Front, Length));
+	return PanAlong(Between(Microphone, Source), Front, true);
 }

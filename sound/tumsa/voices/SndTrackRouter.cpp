@@ -454,7 +454,7 @@ INT TTrackRouter::GetDataByte(SndRequest& Request, INT* OutCount, TTool* Caller)
 	for (INT T = 0; T < TrackCount; T++)
 		if (Caller && Decoders[T] == Caller)
 			Served = T;
-	bool Switched = false;
+	bool Switched = false, ReadSwitched = false;
 	if (!Initialised)
 	{
 		const INT Result = Initialize(Served);
@@ -519,6 +519,10 @@ INT TTrackRouter::GetDataByte(SndRequest& Request, INT* OutCount, TTool* Caller)
 						*OutCount = 0;
 						return Read;
 					}
+					// The input's near end (its whole range read, or half a
+					// block left) goes on to the track, so that the player of
+					// the MultiTrack hears of it before its end.
+					ReadSwitched = ReadSwitched || Read == C_STREAM_SWITCHED;
 				}
 			}
 			const DWORD Copied = CopyTrackData(Served, Out + FromInitial, Missing);
@@ -550,5 +554,7 @@ INT TTrackRouter::GetDataByte(SndRequest& Request, INT* OutCount, TTool* Caller)
 			memset(Initial, 0, sizeof(Initial));
 		}
 	}
-	return Switched ? C_STREAM_SWITCHED : Result;
+	if (Switched || (ReadSwitched && Result == C_OK))
+		return C_STREAM_SWITCHED;
+	return Result;
 }

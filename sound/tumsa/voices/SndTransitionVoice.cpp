@@ -1,4 +1,5 @@
 #include "sound/tumsa/voices/SndTransitionVoice.h"
+#include "sound/tumsa/base/SndCounters.h"
 
 #include "sound/tumsa/manager/SndManager.h"
 #include "sound/tumsa/voices/SndResource.h"
@@ -22,6 +23,8 @@ SndDataLocation CTransitionVoice::LocationOf(const SndResource* Part)
 {
 	if (Part && Part->Type == SND_RESOURCE_SAMPLE)
 		return Part->Sample.Location;
+	if (Part && Part->Type == SND_RESOURCE_MULTITRACK)
+		return Part->MultiTrack.Location;
 	return {};
 }
 
@@ -49,6 +52,7 @@ INT CTransitionVoice::Create(CTransitionVoice** Out, const SndFormat& Format, Sn
 	}
 	Voice->SetParams(Params);
 	*Out = Voice;
+	SndCount(GSndPlayCounters.TransitionVoices);
 	return 0;
 }
 

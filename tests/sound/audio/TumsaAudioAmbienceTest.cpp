@@ -18,6 +18,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/render/SceneNode.h"
 #include "sound/audio/TumsaAudioSources.h"
+#include "sound/tumsa/events/SndEventState.h"
 #include "sound/tumsa/events/SndSound3D.h"
 #include "tests/sound/audio/TumsaAudioFixture.h"
 
@@ -147,6 +148,35 @@ namespace
 			return N;
 		}
 	};
+}
+
+// An actor that goes while its music plays: the music plays on without
+// the actor, in the subsystem's records and in the sound engine, which no
+// longer asks the actor for its place; its other sounds stop.
+TEST_F(FTumsaAudioAmbienceTest, MusicOfAnActorThatGoesPlaysOnWithoutIt)
+{
+	AActor* Player = Construct(AActor::GetClassObject(), "Player", FVector(0.f, 0.f, 0.f));
+	USound* Music = Sound("Music");
+	USound* Step = Sound("Step");
+	ASSERT_EQ(Audio->PlayHeardSound(Player, Music, 13, 0, 0, 0), 1);
+	ASSERT_EQ(Audio->PlayHeardSound(Player, Step, 11, 0, 0, 0), 1);
+	const INT MusicId = Audio->PlayingSounds[0]->PlayingId, StepId = Audio->PlayingSounds[1]->PlayingId;
+	auto ObjectOf = [](INT PlayingId) {
+		for (SndPlayingEvent* R = GSnd.Playing.Head; R; R = R->Next)
+			if (R->PlayingId == PlayingId)
+				return R->Object;
+		return 0;
+	};
+	EXPECT_EQ(ObjectOf(MusicId), TumsaSoundObject(Player));
+
+	Audio->StopActorSounds(Player, 0);
+	ASSERT_EQ(Audio->PlayingSounds.Num, 1);
+	EXPECT_EQ(Audio->PlayingSounds[0]->Actor, nullptr);
+	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(MusicId), 1);
+	EXPECT_EQ(ObjectOf(MusicId), -1) << "nothing asks the actor any more";
+	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(StepId), 0);
+	Audio->Update(nullptr);
+	EXPECT_EQ(SND_fn_bIsSoundEventPlaying(MusicId), 1);
 }
 
 // SetLevel takes the actors with an ambient sound and the movers with a

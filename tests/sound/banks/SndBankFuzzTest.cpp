@@ -1,4 +1,5 @@
 #include "devkit/sound/SndBankWriter.h"
+#include "tests/sound/SampleSoundSeed.h"
 #include "devkit/sound/SndDataWriter.h"
 #include "devkit/sound/SndEventTableWriter.h"
 #include "sound/tumsa/banks/SndBankFormat.h"
@@ -99,6 +100,11 @@ namespace
 			SoundSeedWord(B, 1 + D.At, D.Value);
 			Seeds.push_back({D.Name, B});
 		}
+		// The sample disc's table, asked for the menu map ("Menumap0").
+		std::vector<uint8_t> Sample = {4};
+		const std::vector<uint8_t> Table = SampleSoundSeed("QORAUDIO.ET4");
+		Sample.insert(Sample.end(), Table.begin(), Table.end());
+		Seeds.push_back({"sample", Sample});
 		return Seeds;
 	}
 

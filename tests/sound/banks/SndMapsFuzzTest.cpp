@@ -1,4 +1,5 @@
 #include "tests/fuzz/SoundMapsFuzzCheck.h"
+#include "tests/sound/SampleSoundSeed.h"
 #include "tests/sound/banks/SndMapsFixture.h"
 #include "tests/support/FuzzCorpus.h"
 
@@ -72,6 +73,9 @@ namespace
 		}
 		for (size_t Cut : {(size_t)0, (size_t)11, (size_t)64, Alpha + 20, Good.size() - 1})
 			Seeds.push_back({"cut-" + std::to_string(Cut), std::vector<uint8_t>(Good.begin(), Good.begin() + (std::ptrdiff_t)Cut)});
+		// The sample disc's maps files: its fix and mission load.
+		Seeds.push_back({"sample-common", SampleSoundSeed("MAPS.SM4")});
+		Seeds.push_back({"sample-localised", SampleSoundSeed("INT/MAPS.LM4")});
 		return Seeds;
 	}
 }

@@ -1,4 +1,5 @@
 #include "devkit/sound/SndProjectWriter.h"
+#include "tests/sound/SampleSoundSeed.h"
 #include "tests/fuzz/SoundProjectFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
 
@@ -70,6 +71,8 @@ namespace
 		Seeds.push_back({"set-name", Names});
 		for (size_t Cut : {(size_t)0, (size_t)100, (size_t)204, Good.size() / 2, Good.size() - 1})
 			Seeds.push_back({"cut-" + std::to_string(Cut), std::vector<uint8_t>(Good.begin(), Good.begin() + (std::ptrdiff_t)Cut)});
+		// The sample disc's project (map mode, localised).
+		Seeds.push_back({"sample", SampleSoundSeed("QORAUDIO.SP4")});
 		return Seeds;
 	}
 }

@@ -96,6 +96,40 @@ TEST(SndGainStage, ChannelsGainsAndTheTwoRoundingPaths)
 	}
 }
 
+// A gain above unity holds a sample at the ends of the 16-bit range on
+// every path (mono, mono to stereo and stereo, blocked and frame by frame)
+// instead of wrapping round to the other sign.
+TEST(SndGainStage, GainsAboveUnitySaturateAtTheSampleRange)
+{
+	alignas(16) SWORD Buffer[2 * 80 + 8];
+	INT Produced = 0;
+	struct FCase
+	{
+		INT InChannels;
+		INT OutChannels;
+		INT Frames;
+		INT Offset; // samples into the aligned buffer
+	};
+	// 30000 and -30000 at +3.5 dB (x 1.496) and at a left gain of 4.
+	for (const FCase& C : std::vector<FCase>{{1, 1, 40, 0}, {1, 2, 70, 0}, {1, 2, 31, 0}, {1, 2, 70, 1}, {2, 2, 37, 0}, {2, 2, 15, 0},
+			 {2, 2, 40, 2}})
+		for (const bool Master : {true, false})
+		{
+			FGainFixture F(C.InChannels, C.OutChannels, [](INT Frame, INT) { return (SWORD)(Frame % 2 ? -30000 : 30000); });
+			if (Master)
+				F.Stage->SetVolume((SndFixed)(3.5 * 65536));
+			else
+				F.Stage->SetGains(0x40000, 0x40000);
+			SndRequest Request = {C.Frames, Buffer + C.Offset};
+			F.Stage->GetData(Request, &Produced, nullptr);
+			ASSERT_EQ(Produced, C.Frames);
+			for (INT i = 0; i < C.Frames * C.OutChannels; i++)
+				ASSERT_EQ(Buffer[C.Offset + i], (i / C.OutChannels) % 2 ? -32768 : 32767)
+					<< C.InChannels << " to " << C.OutChannels << " channels, " << C.Frames << " frames at " << C.Offset
+					<< (Master ? ", master gain" : ", gains") << ", sample " << i;
+		}
+}
+
 TEST(SndGainStage, AnswersStateAndFailures)
 {
 	alignas(16) SWORD Buffer[64];

@@ -148,6 +148,41 @@ TEST(SndRollOff, DopplerAndPositionBytes)
 	}
 }
 
+// Oblique sources: the pan and the front-back byte of the length's
+// formula, 64 + (g / 256) x 128 / (2L / 256) with g the shifted dot
+// product and L the true length (worked out by hand; an approximate length
+// is several steps off on the diagonals).
+TEST(SndRollOff, ObliqueSourcesPanByTheirTrueLength)
+{
+	const SndVector Front = {0, Fx(1), 0};
+	const SndVector Right = {Fx(1), 0, 0};
+	struct FCase
+	{
+		double X, Y, Z;
+		INT Pan;
+		INT FrontBack;
+	};
+	const FCase Cases[] = {
+		{3, 4, 0, 102, 13},
+		{1, 1, 0, 109, 19},
+		{-2, 1, 0, 7, 36},
+		{5, -5, 5, 100, 100},
+		{1, 1, 1, 100, 28},
+		{10, 3, -7, 114, 49},
+		{-0.5, 2, 0.25, 49, 3},
+		{30, -40, 0, 102, 115},
+	};
+	for (const FCase& C : Cases)
+	{
+		const SndVector Where = {Fx(C.X), Fx(C.Y), Fx(C.Z)};
+		EXPECT_EQ(SND_fn_lGetPanFromDirection(Where, {0, 0, 0}, Front, Right), C.Pan) << C.X << ", " << C.Y << ", " << C.Z;
+		EXPECT_EQ(SND_fn_lGetMirroredPanFromDirection(Where, {0, 0, 0}, Front), C.FrontBack) << C.X << ", " << C.Y << ", " << C.Z;
+	}
+	// Relative to a microphone away from the origin.
+	const SndVector Mic = {Fx(100), Fx(-50), Fx(7)};
+	EXPECT_EQ(SND_fn_lGetPanFromDirection({Fx(103), Fx(-46), Fx(7)}, Mic, Front, Right), 102);
+}
+
 TEST(SndPanLaw, StereoVolumesAnglesAndSteps)
 {
 	EXPECT_EQ(SndPanTable(0), -100 * 65536);

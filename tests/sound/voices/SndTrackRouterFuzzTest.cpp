@@ -1,4 +1,5 @@
 #include "devkit/sound/SndMultiTrackWriter.h"
+#include "tests/sound/SampleSoundSeed.h"
 #include "tests/fuzz/MultiTrackFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
 
@@ -64,6 +65,8 @@ namespace
 		const DWORD Huge = 0x7FFFFFF0u;
 		memcpy(&Counts[64 + Block + 12], &Huge, 4);
 		Add("chunk-count-too-large", 3, Counts);
+		// The sample disc's music: two tracks of the engine's ADPCM.
+		Add("sample-menu-theme", 2, SampleSoundSeed("MENUTHEME.MT4"));
 		return Seeds;
 	}
 }
