@@ -80,16 +80,20 @@ TEST(UiText, ShowsMeasuresAndConvertsItsString)
 			 return Body.Font.Describe();
 		 },
 			"Page@0,470"},
-		{"an area's string wins over the child's own", [](FUiRuntimeScope&) {
+		{"an area's string wins over the child's own and its entry", [](FUiRuntimeScope& Scope) {
+			 OpenWithStringTable(Scope);
 			 FUiTextStyle Body;
 			 OrvelSymbol Content;
-			 Content.AddInstance(new OrvelInstance(MakeUiText(&Body.Style, WideBox, u"Own").release()));
+			 OrvelText* Child = MakeUiText(&Body.Style, WideBox, u"Own").release();
+			 Content.AddInstance(new OrvelInstance(Child));
 			 std::unique_ptr<OrvelAreaElement> Area(MakeUiArea(&Content));
 			 Area->SetDefaultText(u"Area");
 			 Area->Draw();
+			 Child->SetStringEntry({7, 1});
+			 Area->Draw();
 			 return Body.Font.Describe();
 		 },
-			"Area@0,470"},
+			"Area@0,470 Area@0,470"},
 		{"without a font reference: nothing drawn, the box left", [](FUiRuntimeScope&) {
 			 FUiTextStyle Body;
 			 auto Text = MakeUiText(nullptr, WideBox, u"AB");
