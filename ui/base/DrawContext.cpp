@@ -93,12 +93,7 @@ bool OrvelDrawContext::PushColourEntry(DWORD Colour)
 	if (ColourTop >= ORVEL_DRAW_LEVELS - 1)
 		return false;
 	const float* Below = Colours[ColourTop];
-	float* Top = Colours[++ColourTop];
-	// ARGB: alpha in the top byte, then red, green, blue.
-	Top[0] = Below[0] * ((float)((Colour >> 16) & 0xFF) * ColourByteScale);
-	Top[1] = Below[1] * ((float)((Colour >> 8) & 0xFF) * ColourByteScale);
-	Top[2] = Below[2] * ((float)(Colour & 0xFF) * ColourByteScale);
-	Top[3] = Below[3] * ((float)(Colour >> 24) * ColourByteScale);
+	OrvelTintColour(Below, Colour, Colours[++ColourTop]);
 	return true;
 }
 
@@ -142,6 +137,15 @@ void OrvelDrawContext::SetImageOverride(OrvelImage* Image)
 	Changed = 1;
 	if (ImageTop > 0)
 		ImageOverrides[ImageTop] = Image;
+}
+
+void OrvelTintColour(const float* Below, DWORD Colour, float* Out)
+{
+	// ARGB: alpha in the top byte, then red, green, blue.
+	Out[0] = Below[0] * ((float)((Colour >> 16) & 0xFF) * ColourByteScale);
+	Out[1] = Below[1] * ((float)((Colour >> 8) & 0xFF) * ColourByteScale);
+	Out[2] = Below[2] * ((float)(Colour & 0xFF) * ColourByteScale);
+	Out[3] = Below[3] * ((float)(Colour >> 24) * ColourByteScale);
 }
 
 OrvelDrawContext* GetDrawContext() { return TheDrawContext; }

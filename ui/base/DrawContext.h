@@ -85,6 +85,10 @@ public:
 	INT HostCaches[3] = {-1, -1, -1};
 };
 
+// Red, green, blue and alpha of Below, each multiplied by the matching
+// byte of an ARGB colour over 255, into Out (as PushColourEntry tints).
+void OrvelTintColour(const float* Below, DWORD Colour, float* Out);
+
 // The singleton, created by the runtime and destroyed with it.
 OrvelDrawContext* GetDrawContext();
 // Makes the draw context (replacing one there was) and answers it.

@@ -5,6 +5,7 @@
 #include "ui/document/Project.h"
 #include "ui/document/SystemFactory.h"
 #include "ui/reader/Reader.h"
+#include "ui/text/StringTable.h"
 #include "core/containers/CString.h"
 #include "platform/ImageSection.h"
 
@@ -17,10 +18,21 @@ namespace
 		if (Error)
 			*Error = Value;
 	}
+
+	void UnregisterStringTable(const OrvelProject* Document)
+	{
+		OrvelStringTables* Tables = GetStringTables();
+		if (Tables && Document->GetStringTable())
+			Tables->Unregister(Document->GetStringTable());
+	}
 }
 
 // The draw context starts at the design size 640 x 480.
-OrvelRuntime::OrvelRuntime() : PageStack(true, true) { CreateDrawContext(); }
+OrvelRuntime::OrvelRuntime() : PageStack(true, true)
+{
+	CreateDrawContext();
+	CreateStringTables();
+}
 
 OrvelRuntime::~OrvelRuntime()
 {
@@ -28,9 +40,11 @@ OrvelRuntime::~OrvelRuntime()
 	{
 		OrvelProject* Document = Documents.back();
 		Documents.remove(Document);
+		UnregisterStringTable(Document);
 		delete Document;
 	}
 	DestroyDrawContext();
+	DestroyStringTables();
 }
 
 OrvelProject* OrvelRuntime::OpenDocument(const OrvelPath& BasePath, const char* Name, INT* Error)
@@ -87,6 +101,8 @@ OrvelProject* OrvelRuntime::OpenDocumentAt(const OrvelPath& BasePath, const Orve
 		Context->DesignWidth = (SWORD)Document->DesignWidth;
 		Context->DesignHeight = (SWORD)Document->DesignHeight;
 	}
+	if (OrvelStringTables* Tables = GetStringTables())
+		Tables->Register(Document->GetStringTable());
 	SetError(Error, ORVEL_OPEN_OK);
 	return Document;
 }
@@ -96,6 +112,7 @@ void OrvelRuntime::CloseDocument(OrvelProject** Document)
 	if (!Document || !*Document)
 		return;
 	OrvelProject* Closing = *Document;
+	UnregisterStringTable(Closing);
 	Documents.remove(Closing);
 	delete Closing;
 	*Document = nullptr;

@@ -24,9 +24,11 @@ enum EOrvelOpenError
 // their pages (input handling and restart on reveal on). The host derives
 // from it to keep its own context, and around it installs the factory
 // set, the renderer, the easing table, the resource cache and the system
-// factory. Constructing it makes the draw context; destroying it destroys
+// factory. Constructing it makes the draw context and the list of the open
+// documents' string tables (ui/text/StringTable.h); destroying it destroys
 // the open documents (the latest first: a document may use symbols of one
-// opened before it) and the draw context.
+// opened before it), the draw context and the list. A document's string
+// table is in the list while the document is open.
 class OrvelRuntime : public OrvelHeapObject
 {
 public:

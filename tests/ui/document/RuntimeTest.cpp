@@ -2,6 +2,7 @@
 #include "tests/support/CountingAllocator.h"
 #include "ui/document/SymbolRef.h"
 #include "ui/element/ElementKind.h"
+#include "ui/text/StringTable.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -129,6 +130,7 @@ TEST(UiRuntimeOpen, DestroyingTheRuntimeFreesEveryDocumentLatestFirst)
 	}
 	EXPECT_EQ(GetRuntime(), nullptr);
 	EXPECT_EQ(GetDrawContext(), nullptr);
+	EXPECT_EQ(GetStringTables(), nullptr);
 	EXPECT_EQ(GetFactorySet(), nullptr);
 	EXPECT_EQ(GetResourceCache(), nullptr);
 	EXPECT_EQ(Gone, "C B A ");

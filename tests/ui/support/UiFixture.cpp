@@ -37,6 +37,7 @@ OrvelElement* MakeUiElement(INT Kind)
 	case ORVEL_KIND_IMAGE: Element = new OrvelImageElement(); break;
 	case ORVEL_KIND_RECTSHAPE: Element = new OrvelRectShapeElement(); break;
 	case ORVEL_KIND_PLACEHOLDER: Element = new OrvelPlaceholderElement(); break;
+	case ORVEL_KIND_TEXT: Element = new OrvelText(); break;
 	default: return nullptr;
 	}
 	Element->Visual = MakeUiVisual(OrvelVisualKindOfElement(Element->GetKind()));

@@ -8,6 +8,7 @@
 #include "ui/element/ImageElement.h"
 #include "ui/element/ShapeElements.h"
 #include "ui/element/TimeMode.h"
+#include "ui/text/Text.h"
 #include "ui/timeline/Action.h"
 #include "ui/timeline/EasingTable.h"
 #include "ui/timeline/Instance.h"

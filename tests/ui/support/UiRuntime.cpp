@@ -1,6 +1,7 @@
 #include "tests/ui/support/UiRuntime.h"
 #include "ui/element/ElementKind.h"
 #include "ui/text/StringTable.h"
+#include "ui/text/Text.h"
 #include "core/containers/CString.h"
 
 namespace
@@ -43,12 +44,12 @@ namespace
 		OrvelVisual* CreateBoxVisual() override { return new OrvelBoxVisual(); }
 	};
 
-	// Texts, buttons, lists and edit boxes are test elements of their kind.
+	// Buttons, lists and edit boxes are test elements of their kind.
 	class FUiControlFactory : public OrvelControlFactory
 	{
 	public:
 		OrvelElement* CreateImageElement() override { return new OrvelImageElement(); }
-		OrvelElement* CreateText() override { return new FUiTestElement(ORVEL_KIND_TEXT); }
+		OrvelElement* CreateText() override { return new OrvelText(); }
 		OrvelElement* CreateRectShape() override { return new OrvelRectShapeElement(); }
 		OrvelElement* CreatePlaceholder() override { return new OrvelPlaceholderElement(); }
 		OrvelImage* CreateImage() override { return new FUiTestImage(); }
@@ -88,7 +89,7 @@ namespace
 	{
 	public:
 		OrvelStringTable* CreateStringTable() override { return new OrvelStringTable(); }
-		OrvelStringEntry* CreateStringEntry() override { return nullptr; }
+		OrvelStringEntry* CreateStringEntry() override { return new OrvelStringEntry(); }
 	};
 
 	class FUiSystemFactory : public OrvelSystemFactory

@@ -20,9 +20,9 @@
 
 // The test host of the menu runtime: a provider set that makes the
 // runtime's own classes (with test elements for the kinds whose classes
-// come later), a path object, a scripted reader, a font of fixed advances
-// and the counting renderer, installed around a runtime as the game's host
-// installs its own.
+// come later: buttons, lists, edit boxes), a path object, a scripted
+// reader, a font of fixed advances and the counting renderer, installed
+// around a runtime as the game's host installs its own.
 
 // A path: its text; a name combines with the base's folder through a
 // backslash; names compare without regard to case.
