@@ -21,6 +21,28 @@ namespace
 		}
 		return Status;
 	}
+
+	// Streams bytes 3 to 100,003 of File in asks of 1,001, 2,001 and 3,001
+	// bytes in turn, each through Ask and followed by After, until the
+	// stream answers anything but "delivered"; they must come whole.
+	template<class FAsk, class FAfter>
+	void StreamLongRange(SndStrmFile* S, const std::vector<BYTE>& File, FAsk Ask, FAfter After)
+	{
+		SndStrmFile_Start(S, 3, 100000);
+		std::vector<BYTE> Out;
+		BYTE Chunk[3001];
+		DWORD Got = 0;
+		ESndStreamStatus Status = SND_STREAM_DELIVERED;
+		for (INT Round = 0; Round < 200 && Status == SND_STREAM_DELIVERED; Round++)
+		{
+			Status = Ask(S, 1000 + (DWORD)(Round % 3) * 1000 + 1, Chunk, &Got);
+			Out.insert(Out.end(), Chunk, Chunk + Got);
+			After();
+		}
+		EXPECT_EQ(Status, SND_STREAM_SHORT_END);
+		ASSERT_EQ(Out.size(), 100000u);
+		EXPECT_EQ(0, memcmp(Out.data(), File.data() + 3, 100000));
+	}
 }
 
 using FSndStrmFileTest = FSndDataTest;
@@ -94,24 +116,15 @@ TEST_F(FSndStrmFileTest, StreamsALongRangeThroughTheRing)
 	Put("long.raw", File);
 	SndStrmFile* S = SndStrmFile_Open("long.raw", 1000);
 	ASSERT_NE(S, nullptr);
-	SndStrmFile_Start(S, 3, 100000);
-	std::vector<BYTE> Out;
-	BYTE Chunk[3001];
-	DWORD Got = 0;
-	ESndStreamStatus Status = SND_STREAM_DELIVERED;
-	for (INT Round = 0; Round < 200 && Status == SND_STREAM_DELIVERED; Round++)
-	{
-		Status = AskStream(S, 1000 + (DWORD)(Round % 3) * 1000 + 1, Chunk, &Got);
-		Out.insert(Out.end(), Chunk, Chunk + Got);
-		if (S->PendingSize)
-		{
-			EXPECT_TRUE(S->PendingSize % 32 == 0 || S->BytesRead + S->PendingSize == S->RangeLength);
-			EXPECT_LE(S->WritePosition + S->PendingSize, S->RingSize);
-		}
-	}
-	EXPECT_EQ(Status, SND_STREAM_SHORT_END);
-	ASSERT_EQ(Out.size(), 100000u);
-	EXPECT_EQ(0, memcmp(Out.data(), File.data() + 3, 100000));
+	StreamLongRange(
+		S, File, [](SndStrmFile* Stream, DWORD Count, BYTE* Out, DWORD* Got) { return AskStream(Stream, Count, Out, Got); },
+		[S] {
+			if (S->PendingSize)
+			{
+				EXPECT_TRUE(S->PendingSize % 32 == 0 || S->BytesRead + S->PendingSize == S->RangeLength);
+				EXPECT_LE(S->WritePosition + S->PendingSize, S->RingSize);
+			}
+		});
 	SndStrmFile_Close(S);
 }
 
@@ -138,21 +151,11 @@ TEST_F(FSndStrmFileTest, PacedByTheFramesAReaderNeverWaitsOnTheDisc)
 			PlatformIoHoldAsync(false);
 		}
 	} Held;
-	SndStrmFile_Start(S, 3, 100000);
-	std::vector<BYTE> Out;
-	BYTE Chunk[3001];
-	DWORD Got = 0;
-	ESndStreamStatus Status = SND_STREAM_DELIVERED;
-	for (INT Round = 0; Round < 200 && Status == SND_STREAM_DELIVERED; Round++)
-	{
-		Status = SND_fn_eSynchStreamAsyncSnd(S, 1000 + (DWORD)(Round % 3) * 1000 + 1, Chunk, &Got);
-		Out.insert(Out.end(), Chunk, Chunk + Got);
-	}
-	EXPECT_EQ(Status, SND_STREAM_SHORT_END);
-	ASSERT_EQ(Out.size(), 100000u);
-	EXPECT_EQ(0, memcmp(Out.data(), File.data() + 3, 100000));
+	StreamLongRange(S, File, &SND_fn_eSynchStreamAsyncSnd, [] {});
 
 	PlatformAudioPaceByFrames(false);
+	BYTE Chunk[1000];
+	DWORD Got = 0;
 	SndStrmFile_Stop(S);
 	SndStrmFile_Start(S, 0, 5000);
 	EXPECT_EQ(SND_fn_eSynchStreamAsyncSnd(S, 1000, Chunk, &Got), SND_STREAM_NOT_READY);
