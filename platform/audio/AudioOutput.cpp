@@ -58,6 +58,8 @@ namespace
 		uint64_t FrameSamples = 0;
 		uint64_t Owed = 0;
 		int WaitingUsed = 0;
+		// A frame wants the next block mixed.
+		bool Wanted = false;
 
 		bool PacedNow() const { return FramePaced && !OwnClock && Sink != ESink::Pump; }
 	};
@@ -133,6 +135,7 @@ int PlatformAudioReserve(int Frames, bool OwnClock)
 	C.Scaled.assign((size_t)Frames * AUDIO_OUTPUT_CHANNELS, 0);
 	C.OwnClock = OwnClock;
 	C.Owed = 0;
+	C.Wanted = false;
 	C.Sink = ESink::Null;
 	if (C.ManualPump)
 		C.Sink = ESink::Pump;
@@ -261,6 +264,7 @@ void PlatformAudioPaceByFrames(bool On)
 	C.FrameSeconds = 0.0;
 	C.FrameSamples = 0;
 	C.Owed = 0;
+	C.Wanted = false;
 	C.Changed.notify_all();
 }
 
@@ -269,6 +273,15 @@ bool PlatformAudioPacedByFrames()
 	FChannel& C = Channel();
 	std::lock_guard<std::mutex> Held(C.Lock);
 	return C.FramePaced;
+}
+
+void PlatformAudioAwaitMixTurn()
+{
+	FChannel& C = Channel();
+	std::unique_lock<std::mutex> Held(C.Lock);
+	auto Free = [&] { return C.Interrupted.load() || !C.Reserved || !C.PacedNow(); };
+	C.Changed.wait(Held, [&] { return C.Wanted || Free(); });
+	C.Wanted = false;
 }
 
 void PlatformAudioAdvanceFrame(double Seconds)
@@ -287,6 +300,11 @@ void PlatformAudioAdvanceFrame(double Seconds)
 	auto Stopped = [&] { return C.Interrupted.load() || !C.Reserved || !C.PacedNow(); };
 	while (C.Owed > 0)
 	{
+		if (!C.Waiting)
+		{
+			C.Wanted = true;
+			C.Changed.notify_all();
+		}
 		if (!C.Changed.wait_for(Held, PumpPatience, [&] { return C.Waiting != nullptr || Stopped(); }) || Stopped())
 			return;
 		const int Take = (int)std::min<uint64_t>(C.Owed, (uint64_t)(C.Frames - C.WaitingUsed));
@@ -300,6 +318,7 @@ void PlatformAudioAdvanceFrame(double Seconds)
 		// before this frame ends.
 		const uint64_t Serial = C.WaitingSerial;
 		C.Released = Serial;
+		C.Wanted = true;
 		C.Changed.notify_all();
 		C.Changed.wait_for(Held, PumpPatience, [&] { return C.WaitingSerial > Serial || Stopped(); });
 	}

@@ -66,6 +66,13 @@ void PlatformAudioInterrupt();
 // output go on at the sink's own pace (the rest of its block heard).
 void PlatformAudioPaceByFrames(bool On);
 bool PlatformAudioPacedByFrames();
+// Called by an output's owner before it mixes its next block. While the
+// frames pace the channel, it waits until they want that block: the first
+// once a frame asks for samples, each later one once the block before was
+// let go (the frame waits for it), so that a block is mixed while the game
+// stands still and holds what the frames set up, whatever the threads'
+// timing. At once otherwise, or once the channel stops.
+void PlatformAudioAwaitMixTurn();
 // One frame of Seconds: the samples of the frames' total time so far (at
 // 44,100 Hz, rounded down) that earlier frames did not let out are let out
 // now, from the blocks the output is handed, and go to the WAV file as

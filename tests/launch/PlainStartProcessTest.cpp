@@ -18,7 +18,9 @@ namespace
 {
 	namespace fs = std::filesystem;
 
-	constexpr int RunFrames = 30;
+	// A second: the sound of both maps is heard in its second half (below).
+	constexpr int RunFrames = 60;
+	constexpr int HeardFrom = 30;
 
 	struct FRun
 	{
@@ -109,6 +111,7 @@ TEST_F(FPlainStartProcessTest, BootsWithoutTheirLoadStreamsAreTheBootsWithoutLl)
 		"QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(RunFrames),
 		"QOR_STATE_EVERY=10", "QOR_FRAME_EVERY=10"};
 	const uint64_t Samples = ReplaySamples(RunFrames);
+	const uint64_t Heard = ReplaySamples(HeardFrom);
 	for (const char* Module : {"qoroff", "qoron"})
 		for (const char* Map : {"Menumap0", "M01_BEACH"})
 		{
@@ -124,10 +127,16 @@ TEST_F(FPlainStartProcessTest, BootsWithoutTheirLoadStreamsAreTheBootsWithoutLl)
 			EXPECT_FALSE(Files.Frames.empty());
 			EXPECT_TRUE(Streamless.Frames == Files.Frames) << "the frames differ";
 			// The sound: the frames' game time of it, the same bytes in both,
-			// and heard.
+			// and heard. A map's start is quiet by design: the zone's ambience
+			// fades in from silence over three seconds (in full on the online
+			// module's menu map, which plays standalone; at half the
+			// attenuation where the level counts as a server, as the offline
+			// module's levels do), and the music starts a quarter second in
+			// and comes out behind the renderer's ring. The second half second
+			// holds it.
 			ASSERT_EQ(Files.Wav.size(), 44 + Samples * 4);
 			EXPECT_TRUE(Streamless.Wav == Files.Wav) << "the sound differs";
-			EXPECT_GT(LevelDb(Files.Wav, 0, Samples * 2), -60.0);
+			EXPECT_GT(LevelDb(Files.Wav, Heard * 2, Samples * 2), -60.0);
 		}
 }
 

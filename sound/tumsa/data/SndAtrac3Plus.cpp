@@ -2,6 +2,7 @@
 
 #include "platform/KernelServices.h"
 #include "platform/audio/AtracCodec.h"
+#include "platform/audio/AudioOutput.h"
 #include "sound/tumsa/base/SndMemory.h"
 
 #include <cstring>
@@ -228,26 +229,41 @@ void TAtrac3Plus::Run()
 				continue;
 		}
 		Lock();
-		if (EndWord == 0 && AtracId >= 0)
-		{
-			int Samples = 0, End = 0, Remain = 0;
-			const int Answer = PlatformAtracDecodeData(AtracId, (int16_t*)(Ring + WritePosition), &Samples, &End, &Remain);
-			if (Answer < 0 && Answer != NO_DATA_ANSWER)
-			{
-				int Info = 0;
-				PlatformAtracGetInternalErrorInfo(AtracId, &Info);
-			}
-			LastRemain = Remain;
-			EndWord = End;
-			WritePosition += Samples * 4;
-			if (WritePosition >= SND_ATRAC_RING_BYTES)
-			{
-				memcpy(Ring, Ring + SND_ATRAC_RING_BYTES, (size_t)(WritePosition - SND_ATRAC_RING_BYTES));
-				WritePosition -= SND_ATRAC_RING_BYTES;
-			}
-		}
+		DecodeFrame();
 		Unlock();
 	}
+}
+
+INT TAtrac3Plus::DecodeFrame()
+{
+	if (EndWord != 0 || AtracId < 0)
+		return 0;
+	int Samples = 0, End = 0, Remain = 0;
+	const int Answer = PlatformAtracDecodeData(AtracId, (int16_t*)(Ring + WritePosition), &Samples, &End, &Remain);
+	if (Answer < 0 && Answer != NO_DATA_ANSWER)
+	{
+		int Info = 0;
+		PlatformAtracGetInternalErrorInfo(AtracId, &Info);
+	}
+	LastRemain = Remain;
+	EndWord = End;
+	WritePosition += Samples * 4;
+	if (WritePosition >= SND_ATRAC_RING_BYTES)
+	{
+		memcpy(Ring, Ring + SND_ATRAC_RING_BYTES, (size_t)(WritePosition - SND_ATRAC_RING_BYTES));
+		WritePosition -= SND_ATRAC_RING_BYTES;
+	}
+	return Samples;
+}
+
+void TAtrac3Plus::DecodeAhead()
+{
+	// As the thread would have by now: woken, one frame whatever the
+	// codec's buffer, then on while it holds frames, until the ring is
+	// full (a frame that gives nothing ends it too).
+	for (bool Woken = true; EndWord == 0 && !RingFull() && (Woken || LastRemain != 0); Woken = false)
+		if (DecodeFrame() <= 0)
+			break;
 }
 
 INT TAtrac3Plus::Start()
@@ -271,6 +287,12 @@ INT TAtrac3Plus::Start()
 	LoopRestart = false;
 	if (Result == C_END_OF_STREAM && !Loops(Description))
 		MoreData = false;
+	// A replay's frames pace the sound: the frames are decoded on the
+	// caller's thread as they are asked for, so that what a frame mixes
+	// never depends on the decoding thread's timing.
+	Inline = PlatformAudioPacedByFrames();
+	if (Inline)
+		return C_OK;
 	TAtrac3Plus* Self = this;
 	ThreadStarted = PlatformStartKernelThread(Thread, sizeof(Self), &Self) == 0;
 	return C_OK;
@@ -365,6 +387,8 @@ INT TAtrac3Plus::GetData(SndRequest& Request, INT* OutFrames, TTool*)
 		if (ThreadStarted && PlatformReferKernelThreadStatus(Thread, &Status) == 0 && Status.Status == PLATFORM_THREAD_WAITING &&
 			Status.WaitType == PLATFORM_WAIT_SLEEP && Status.WakeupCount == 0)
 			PlatformWakeupKernelThread(Thread);
+		if (Inline)
+			DecodeAhead();
 		if (SlotReady())
 		{
 			Deliver((SWORD*)Request.Data, Frames);

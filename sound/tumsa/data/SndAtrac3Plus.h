@@ -20,7 +20,10 @@ class FPlatformKernelThread;
 // buffer sets (the input buffer and the ring), given back zero-filled. A
 // host thread is never killed: the destructor asks the thread to end,
 // wakes it and waits for it before the codec's stream and the buffer set
-// go.
+// go. While a replay's frames pace the sound (PlatformAudioPacedByFrames
+// when the decoding starts), no thread runs: each request decodes first
+// what the thread would have decoded by then, on the caller's thread, so
+// that the same requests get the same answers on every run.
 
 constexpr INT SND_ATRAC_MAX_DECODERS = 3;
 constexpr INT SND_ATRAC_INPUT_SIZE = 8320;
@@ -65,6 +68,9 @@ private:
 	INT Start();
 	INT Refill();
 	void Deliver(SWORD* Out, INT Frames);
+	// One frame into the ring (under the lock): the samples it gave.
+	INT DecodeFrame();
+	void DecodeAhead();
 	static int ThreadEntry(uint32_t Size, void* Argument);
 	void Run();
 
@@ -89,4 +95,6 @@ private:
 	INT LastRemain = -1;
 	std::atomic<bool> Quit{false};
 	bool ThreadStarted = false;
+	// Decoded on the caller's thread.
+	bool Inline = false;
 };

@@ -2,6 +2,7 @@
 #include "core/files/DevicePaths.h"
 #include "platform/Clock.h"
 #include "platform/FileDevices.h"
+#include "platform/audio/AudioOutput.h"
 #include "sound/tumsa/base/SndError.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/data/SndFile.h"
@@ -144,14 +145,31 @@ namespace
 		IssueSeek(R);
 	}
 
-	// Asks the platform about the head's step; false while it is busy.
-	bool StepDone(SndStrmFileRequest* R, int64_t* Result)
+	// While a replay's frames pace the sound, what a frame mixes must not
+	// depend on how fast the disc answers: every step is waited for where
+	// it is polled, and a reader short of bytes waits for its read.
+	bool Waited()
 	{
-		PlatformDelayMicroseconds(SND_POLL_DELAY_MICROS);
+		return PlatformAudioPacedByFrames();
+	}
+
+	// Asks the platform about the head's step (or waits for it when the
+	// steps are waited for); false while it is busy.
+	bool StepDone(SndStrmFileRequest* R, int64_t* Result, bool Wait)
+	{
+		if (!Wait)
+			PlatformDelayMicroseconds(SND_POLL_DELAY_MICROS);
 		if (R->PollResult == -1)
 		{
 			// The step never started.
 			*Result = -1;
+			return true;
+		}
+		if (Wait)
+		{
+			if (PlatformIoWaitAsync(R->Descriptor, Result) != 0)
+				*Result = -1;
+			R->PollResult = 0;
 			return true;
 		}
 		const int Poll = PlatformIoPollAsync(R->Descriptor, Result);
@@ -344,6 +362,8 @@ DWORD SndStrmNameHash(const char* Name)
 
 void SndFilePollAsync()
 {
+	// Waited for, the queue runs empty here; else one step at a time.
+	const bool Wait = Waited();
 	while (SndStrmFileRequest* R = Queue)
 	{
 		int64_t Result = 0;
@@ -356,10 +376,12 @@ void SndFilePollAsync()
 				IssueRead(R);
 			else
 				IssueSeek(R);
+			if (Wait)
+				continue;
 			return;
 		}
 		case REQUEST_SEEKING:
-			if (!StepDone(R, &Result))
+			if (!StepDone(R, &Result, Wait))
 				return;
 			if (Result == (int64_t)R->Offset)
 			{
@@ -370,9 +392,11 @@ void SndFilePollAsync()
 			{
 				TryAgain(R);
 			}
+			if (Wait)
+				continue;
 			return;
 		case REQUEST_READING:
-			if (!StepDone(R, &Result))
+			if (!StepDone(R, &Result, Wait))
 				return;
 			if (Result == (int64_t)R->Count)
 			{
@@ -383,7 +407,7 @@ void SndFilePollAsync()
 			// A short read moved the file: the retry seeks back first.
 			SetCachedPosition(R->Descriptor, -1);
 			TryAgain(R);
-			if (R->State == REQUEST_DONE || R->State == REQUEST_FREE)
+			if (Wait || R->State == REQUEST_DONE || R->State == REQUEST_FREE)
 				continue;
 			return;
 		default:
@@ -445,6 +469,16 @@ ESndStreamStatus SND_fn_eSynchStreamAsyncSnd(SndStrmFile* S, DWORD Count, void* 
 	if (Count == 0)
 		return SND_STREAM_DELIVERED;
 	CompleteRead(S);
+	if (S->Available < Count && Waited())
+	{
+		// Short of bytes: the read that brings them is run to its end now.
+		Refill(S);
+		if (S->PendingSize != 0)
+		{
+			SndFilePollAsync();
+			CompleteRead(S);
+		}
+	}
 	ESndStreamStatus Status;
 	if (S->Available >= Count)
 	{

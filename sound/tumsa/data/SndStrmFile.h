@@ -11,6 +11,10 @@
 // call it): a request seeks first only when the file's cached position
 // differs from its offset, each poll step waits 500 µs before asking the
 // platform, and a completed read lets the next request start at once.
+// While a replay's frames pace the sound (PlatformAudioPacedByFrames), a
+// poll waits for each step instead and runs the queue empty, and a reader
+// short of bytes has its read run to its end before it is answered, so
+// that what a frame mixes never depends on the disc's timing.
 //
 // Files opened for streaming stay open in a cache of 32 descriptors, keyed
 // by the ELF hash of the upper-cased name and by the name itself, until

@@ -180,6 +180,10 @@ void TSasRenderer::RunOutput()
 	uint64_t Due = PlatformSystemTime64();
 	while (Running.load())
 	{
+		// A replay's frames say when the next block is mixed (the ring and
+		// the hardware voices as they left them).
+		if (ChannelHeld)
+			PlatformAudioAwaitMixTurn();
 		const int Volume = GOutputPaused.load() ? 0 : AUDIO_MAX_VOLUME;
 		INT Block;
 		{

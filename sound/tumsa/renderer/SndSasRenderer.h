@@ -14,7 +14,9 @@ class FPlatformVariablePool;
 // "AudioWorkerThread" plays one block after another, moving on only while
 // three are ready (else it plays its current block again, the hardware
 // voices mixed in once more), carries out the hardware voices' commands
-// between blocks and mixes the voices into the block it plays. Exactly one
+// between blocks and mixes the voices into the block it plays. While a
+// replay's frames pace the output, the thread takes and mixes each block
+// only when they want it (PlatformAudioAwaitMixTurn). Exactly one
 // exists at a time (the sound engine's renderer global).
 
 constexpr INT SND_RING_BLOCKS = 16;

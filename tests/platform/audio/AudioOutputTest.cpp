@@ -203,3 +203,64 @@ TEST(AudioOutput, TheFramesPaceTheOutputSampleBySample)
 	unsetenv("QOR_AUDIO_WAV");
 	unlink(Path.c_str());
 }
+
+// Paced by the frames, an owner that asks for its turn mixes its first
+// block only once a frame asks for samples, and each later one while the
+// frame that used up the block before it waits: every block is mixed
+// inside a frame, so what it holds depends on the frames alone. Unpaced,
+// the turn comes at once.
+TEST(AudioOutput, APacedOwnerMixesEachBlockInsideAFrame)
+{
+	PlatformAudioPaceByFrames(true);
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	constexpr int Frames = 40;
+	std::atomic<int> Frame{0};
+	std::atomic<bool> Stop{false};
+	std::atomic<int> Mixed{0};
+	std::vector<std::atomic<int>> MixedIn(Frames);
+	std::thread Out([&] {
+		std::vector<int16_t> Block(OutFrames * 2);
+		for (;;)
+		{
+			PlatformAudioAwaitMixTurn();
+			if (Stop.load())
+				break;
+			const int k = Mixed.load();
+			if (k < Frames)
+				MixedIn[k].store(Frame.load());
+			Mixed.store(k + 1);
+			if (PlatformAudioOutputBlocking(0x8000, Block.data()) != AUDIO_OK)
+				break;
+		}
+	});
+	// A second thread that is no frame gets no turn.
+	std::this_thread::sleep_for(std::chrono::milliseconds(60));
+	EXPECT_EQ(Mixed.load(), 0);
+	double Seconds = 0;
+	std::vector<int> UsedUpIn;
+	for (int f = 1; f <= Frames; f++)
+	{
+		Frame.store(f);
+		PlatformAudioAdvanceFrame(1.0 / 60.0);
+		Seconds += 1.0 / 60.0;
+		const uint64_t Samples = (uint64_t)(Seconds * AUDIO_OUTPUT_RATE);
+		while ((int)UsedUpIn.size() < (int)(Samples / OutFrames))
+			UsedUpIn.push_back(f);
+		// The block being let out, and the next one of a used-up block.
+		ASSERT_EQ(Mixed.load(), (int)(Samples / OutFrames) + 1) << "frame " << f;
+	}
+	// The first in the first frame, each later one in the frame that used
+	// up the one before.
+	EXPECT_EQ(MixedIn[0].load(), 1);
+	for (size_t k = 1; k < UsedUpIn.size(); k++)
+		EXPECT_EQ(MixedIn[k].load(), UsedUpIn[k - 1]) << "block " << k;
+	Stop.store(true);
+	PlatformAudioInterrupt();
+	PlatformAudioRelease();
+	Out.join();
+
+	PlatformAudioPaceByFrames(false);
+	ASSERT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+	PlatformAudioAwaitMixTurn();
+	PlatformAudioRelease();
+}

@@ -1,9 +1,11 @@
 #include "devkit/sound/SndReportRecorder.h"
 #include "sound/tumsa/base/SndMemory.h"
+#include "platform/audio/AudioOutput.h"
 #include "sound/tumsa/data/SndAtrac3Plus.h"
 #include "tests/support/SndFakeAtracCodec.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -166,6 +168,35 @@ TEST_F(FSndAtrac3Plus, LoopingStreamStartsAgainAfterItsEnd)
 		EXPECT_EQ(Rig.Decoder->GetState(), SND_TOOL_RUNNING);
 		const bool Switched = std::find(Rig.Answers.begin(), Rig.Answers.end(), C_STREAM_SWITCHED) != Rig.Answers.end();
 		EXPECT_EQ(Switched, EndTwice);
+	}
+}
+
+// While a replay's frames pace the sound, every request is answered with
+// its frames at once (decoded on the caller's thread, never "not ready"),
+// for a stream that plays once and one that loops.
+TEST_F(FSndAtrac3Plus, PacedByTheFramesEveryRequestGetsItsFrames)
+{
+	struct FPaced
+	{
+		FPaced() { PlatformAudioPaceByFrames(true); }
+		~FPaced() { PlatformAudioPaceByFrames(false); }
+	} Paced;
+	for (bool Loop : {false, true})
+	{
+		FAtracRig Rig(30, Loop);
+		const std::vector<SWORD> Got = Rig.Pull(Loop ? 2048 * 75 : 1 << 20, 700);
+		std::vector<uint32_t> Order;
+		for (uint32_t f = 0; f < (Loop ? 80u : 30u); f++)
+			Order.push_back(f % 30);
+		std::vector<SWORD> Want = Expected(Order);
+		if (Loop)
+		{
+			ASSERT_LE(Got.size(), Want.size());
+			Want.resize(Got.size());
+		}
+		EXPECT_EQ(Got, Want) << Loop;
+		EXPECT_EQ(std::count(Rig.Answers.begin(), Rig.Answers.end(), C_DATA_NOT_READY), 0) << Loop;
+		EXPECT_EQ(Rig.Answers.back(), Loop ? C_OK : C_END_OF_STREAM);
 	}
 }
 

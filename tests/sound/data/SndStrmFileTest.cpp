@@ -1,5 +1,7 @@
 #include "tests/sound/data/SndDataFixture.h"
 #include "devkit/sound/SndReportRecorder.h"
+#include "platform/FileAsync.h"
+#include "platform/audio/AudioOutput.h"
 
 #include <cstring>
 
@@ -18,6 +20,28 @@ namespace
 			SndFilePollAsync();
 		}
 		return Status;
+	}
+
+	// Streams bytes 3 to 100,003 of File in asks of 1,001, 2,001 and 3,001
+	// bytes in turn, each through Ask and followed by After, until the
+	// stream answers anything but "delivered"; they must come whole.
+	template<class FAsk, class FAfter>
+	void StreamLongRange(SndStrmFile* S, const std::vector<BYTE>& File, FAsk Ask, FAfter After)
+	{
+		SndStrmFile_Start(S, 3, 100000);
+		std::vector<BYTE> Out;
+		BYTE Chunk[3001];
+		DWORD Got = 0;
+		ESndStreamStatus Status = SND_STREAM_DELIVERED;
+		for (INT Round = 0; Round < 200 && Status == SND_STREAM_DELIVERED; Round++)
+		{
+			Status = Ask(S, 1000 + (DWORD)(Round % 3) * 1000 + 1, Chunk, &Got);
+			Out.insert(Out.end(), Chunk, Chunk + Got);
+			After();
+		}
+		EXPECT_EQ(Status, SND_STREAM_SHORT_END);
+		ASSERT_EQ(Out.size(), 100000u);
+		EXPECT_EQ(0, memcmp(Out.data(), File.data() + 3, 100000));
 	}
 }
 
@@ -92,24 +116,54 @@ TEST_F(FSndStrmFileTest, StreamsALongRangeThroughTheRing)
 	Put("long.raw", File);
 	SndStrmFile* S = SndStrmFile_Open("long.raw", 1000);
 	ASSERT_NE(S, nullptr);
-	SndStrmFile_Start(S, 3, 100000);
-	std::vector<BYTE> Out;
-	BYTE Chunk[3001];
-	DWORD Got = 0;
-	ESndStreamStatus Status = SND_STREAM_DELIVERED;
-	for (INT Round = 0; Round < 200 && Status == SND_STREAM_DELIVERED; Round++)
+	StreamLongRange(
+		S, File, [](SndStrmFile* Stream, DWORD Count, BYTE* Out, DWORD* Got) { return AskStream(Stream, Count, Out, Got); },
+		[S] {
+			if (S->PendingSize)
+			{
+				EXPECT_TRUE(S->PendingSize % 32 == 0 || S->BytesRead + S->PendingSize == S->RangeLength);
+				EXPECT_LE(S->WritePosition + S->PendingSize, S->RingSize);
+			}
+		});
+	SndStrmFile_Close(S);
+}
+
+// While a replay's frames pace the sound, a reader short of bytes has its
+// read run to its end before it is answered, however slow the disc (here
+// its reads run only when waited for): every ask of a long range is
+// answered with its bytes at once. Unpaced, the same ask waits on the disc.
+TEST_F(FSndStrmFileTest, PacedByTheFramesAReaderNeverWaitsOnTheDisc)
+{
+	const std::vector<BYTE> File = Numbered(100003, 9);
+	Put("paced.raw", File);
+	SndStrmFile* S = SndStrmFile_Open("paced.raw", 1000);
+	ASSERT_NE(S, nullptr);
+	struct FHeldDisc
 	{
-		Status = AskStream(S, 1000 + (DWORD)(Round % 3) * 1000 + 1, Chunk, &Got);
-		Out.insert(Out.end(), Chunk, Chunk + Got);
-		if (S->PendingSize)
+		FHeldDisc()
 		{
-			EXPECT_TRUE(S->PendingSize % 32 == 0 || S->BytesRead + S->PendingSize == S->RangeLength);
-			EXPECT_LE(S->WritePosition + S->PendingSize, S->RingSize);
+			PlatformIoHoldAsync(true);
+			PlatformAudioPaceByFrames(true);
 		}
-	}
-	EXPECT_EQ(Status, SND_STREAM_SHORT_END);
-	ASSERT_EQ(Out.size(), 100000u);
-	EXPECT_EQ(0, memcmp(Out.data(), File.data() + 3, 100000));
+		~FHeldDisc()
+		{
+			PlatformAudioPaceByFrames(false);
+			PlatformIoHoldAsync(false);
+		}
+	} Held;
+	StreamLongRange(S, File, &SND_fn_eSynchStreamAsyncSnd, [] {});
+
+	PlatformAudioPaceByFrames(false);
+	BYTE Chunk[1000];
+	DWORD Got = 0;
+	SndStrmFile_Stop(S);
+	SndStrmFile_Start(S, 0, 5000);
+	EXPECT_EQ(SND_fn_eSynchStreamAsyncSnd(S, 1000, Chunk, &Got), SND_STREAM_NOT_READY);
+	SndFilePollAsync();
+	EXPECT_EQ(SND_fn_eSynchStreamAsyncSnd(S, 1000, Chunk, &Got), SND_STREAM_NOT_READY) << "the held disc answers nothing";
+	PlatformIoHoldAsync(false);
+	EXPECT_EQ(AskStream(S, 1000, Chunk, &Got), SND_STREAM_DELIVERED);
+	EXPECT_EQ(0, memcmp(Chunk, File.data(), 1000));
 	SndStrmFile_Close(S);
 }
 
