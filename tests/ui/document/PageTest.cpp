@@ -77,10 +77,12 @@ TEST(UiPageKeys, APageListenerHearsAKeyBeforeTheFocusedControl)
 	EXPECT_EQ(Routed.Page->KeyDown(&Down), 1);
 	EXPECT_EQ(Routed.Log, "page keydown 47, P keydown 47, control 1 keydown 47");
 
+	// Square, which a button does not act on: its listeners' answer.
 	Routed.Log.clear();
 	Routed.Screen->Answer = 0;
-	EXPECT_EQ(Routed.Page->KeyUp(&Down), 0);
-	EXPECT_EQ(Routed.Log, "page keyup 47, P keyup 47, control 1 keyup 47");
+	const OrvelEvent Square = PageKeyEvent(49);
+	EXPECT_EQ(Routed.Page->KeyUp(&Square), 0);
+	EXPECT_EQ(Routed.Log, "page keyup 49, P keyup 49, control 1 keyup 49");
 	EXPECT_EQ(Routed.Page->GetFocus(), Routed.Button(0));
 }
 
