@@ -24,6 +24,24 @@ INT OrvelEditLine::RunWidth(INT Sum, INT Count) const
 	return OrvelToS32(ceil((double)Sum * (double)Scale + (double)(Count - 1) * (double)Tracking));
 }
 
+INT OrvelEditLine::TakeFitting(INT Index, INT Step, bool* Narrower) const
+{
+	const INT Total = Length();
+	INT Sum = 0, Count = 0;
+	for (; Index >= 0 && Index < Total; Index += Step)
+	{
+		// The character whose advance makes the run too wide is not taken.
+		const INT Next = Sum + Font->GetCharWidth((*Text)[(size_t)Index]);
+		if (RunWidth(Next, Count + 1) > Width)
+			break;
+		Sum = Next;
+		Count++;
+	}
+	if (Narrower)
+		*Narrower = RunWidth(Sum, Count) < Width;
+	return Count;
+}
+
 _WORD OrvelEditLine::FitBackward(_WORD InEnd, bool* Narrower) const
 {
 	const _WORD Limit = InEnd < Length() ? InEnd : Length();
@@ -33,41 +51,24 @@ _WORD OrvelEditLine::FitBackward(_WORD InEnd, bool* Narrower) const
 			*Narrower = !Font || 0 < Width;
 		return 0;
 	}
-	INT Sum = 0, Count = 0, Index = Limit - 1;
-	for (; Index >= 0; Index--)
-	{
-		const INT Next = Sum + Font->GetCharWidth((*Text)[(size_t)Index]);
-		if (RunWidth(Next, Count + 1) > Width)
-			break;
-		Sum = Next;
-		Count++;
-	}
-	if (Narrower)
-		*Narrower = RunWidth(Sum, Count) < Width;
-	return (_WORD)(Index + 1);
+	return (_WORD)(Limit - TakeFitting(Limit - 1, -1, Narrower));
 }
 
 _WORD OrvelEditLine::FitForward(_WORD InFirst, bool* Narrower) const
 {
-	const INT Total = Length();
 	if (!Font)
 	{
 		if (Narrower)
 			*Narrower = true;
-		return (_WORD)Total;
+		return Length();
 	}
-	INT Sum = 0, Count = 0, Index = InFirst;
-	for (; Index < Total; Index++)
+	if (InFirst >= Length())
 	{
-		const INT Next = Sum + Font->GetCharWidth((*Text)[(size_t)Index]);
-		if (RunWidth(Next, Count + 1) > Width)
-			break;
-		Sum = Next;
-		Count++;
+		if (Narrower)
+			*Narrower = 0 < Width;
+		return Length();
 	}
-	if (Narrower)
-		*Narrower = RunWidth(Sum, Count) < Width;
-	return (_WORD)(Index < Total ? Index : Total);
+	return (_WORD)(InFirst + TakeFitting(InFirst, 1, Narrower));
 }
 
 void OrvelEditLine::AfterInsert()

@@ -69,4 +69,6 @@ private:
 	_WORD Length() const;
 	// The rounded width of Count characters whose advances add up to Sum.
 	INT RunWidth(INT Sum, INT Count) const;
+	// How many characters from Index on, by Step (1 or -1), fit.
+	INT TakeFitting(INT Index, INT Step, bool* Narrower) const;
 };

@@ -293,29 +293,22 @@ void OrvelListElement::RefreshRow(INT Index)
 	}
 }
 
-void OrvelListElement::RefreshPreviousArrow()
+void OrvelListElement::RefreshArrow(OrvelSymbolHolder& Holder, INT Part, bool AtEnd, DWORD& Time, BYTE& Playing)
 {
+	// Wrapping does not change the arrows: at the end they are disabled.
 	INT State = ORVEL_STATE_ENABLED;
-	if (Rows.empty() || Selection == 0)
+	if (Rows.empty() || AtEnd)
 		State = ORVEL_STATE_DISABLED;
-	else if (PressedPart == PART_PREVIOUS)
+	else if (PressedPart == Part)
 		State = ORVEL_STATE_PRESSED;
-	else if (HoverPart == PART_PREVIOUS)
+	else if (HoverPart == Part)
 		State = ORVEL_STATE_OVER;
-	OrvelPoseState(PreviousHolder.Symbol, State, PreviousHolder.TimeMode, PreviousTime, PreviousPlaying);
+	OrvelPoseState(Holder.Symbol, State, Holder.TimeMode, Time, Playing);
 }
 
-void OrvelListElement::RefreshNextArrow()
-{
-	INT State = ORVEL_STATE_ENABLED;
-	if (Rows.empty() || Selection == LastRow())
-		State = ORVEL_STATE_DISABLED;
-	else if (PressedPart == PART_NEXT)
-		State = ORVEL_STATE_PRESSED;
-	else if (HoverPart == PART_NEXT)
-		State = ORVEL_STATE_OVER;
-	OrvelPoseState(NextHolder.Symbol, State, NextHolder.TimeMode, NextTime, NextPlaying);
-}
+void OrvelListElement::RefreshPreviousArrow() { RefreshArrow(PreviousHolder, PART_PREVIOUS, Selection == 0, PreviousTime, PreviousPlaying); }
+
+void OrvelListElement::RefreshNextArrow() { RefreshArrow(NextHolder, PART_NEXT, Selection == LastRow(), NextTime, NextPlaying); }
 
 void OrvelListElement::RefreshPart(INT Part)
 {
@@ -327,25 +320,19 @@ void OrvelListElement::RefreshPart(INT Part)
 		RefreshNextArrow();
 }
 
-void OrvelListElement::SetPressedPart(INT Part)
+void OrvelListElement::ChangePart(SWORD& Held, INT Part)
 {
-	if (Part == PressedPart)
+	if (Part == Held)
 		return;
-	const INT Old = PressedPart;
-	PressedPart = OrvelClampS16(Part);
+	const INT Old = Held;
+	Held = OrvelClampS16(Part);
 	RefreshPart(Old);
 	RefreshPart(Part);
 }
 
-void OrvelListElement::SetHoverPart(INT Part)
-{
-	if (Part == HoverPart)
-		return;
-	const INT Old = HoverPart;
-	HoverPart = OrvelClampS16(Part);
-	RefreshPart(Old);
-	RefreshPart(Part);
-}
+void OrvelListElement::SetPressedPart(INT Part) { ChangePart(PressedPart, Part); }
+
+void OrvelListElement::SetHoverPart(INT Part) { ChangePart(HoverPart, Part); }
 
 bool OrvelListElement::MovePrevious()
 {

@@ -169,6 +169,10 @@ public:
 private:
 	INT LastRow() const { return GetRowCount() - 1; }
 	void RefreshPart(INT Part);
+	void RefreshArrow(OrvelSymbolHolder& Holder, INT Part, bool AtEnd, DWORD& Time, BYTE& Playing);
+	// The pressed or hover part changes: the old and the new part are
+	// refreshed.
+	void ChangePart(SWORD& Held, INT Part);
 	// The selection shows on its row: show-selection, with the focus or
 	// shown without it.
 	bool ShowsSelection() const;
