@@ -1,6 +1,7 @@
 #include "ui/base/DrawContext.h"
 #include "ui/base/Saturate.h"
 #include "ui/control/EditBoxElement.h"
+#include "ui/element/BoxVisual.h"
 #include "ui/element/DrawScopes.h"
 #include "ui/element/ElementKind.h"
 #include "ui/element/Visual.h"
@@ -92,18 +93,17 @@ void OrvelEditBoxElement::Draw()
 
 void OrvelEditBoxElement::PlaceCaret(const OrvelPoint& Point)
 {
-	OrvelText* TextElement = FindTextElement();
+	const OrvelText* TextElement = FindTextElement();
 	const OrvelFont* Font = TextElement ? TextElement->GetFont() : nullptr;
-	if (!Font || !Visual)
+	const OrvelTextVisual* TextVisual = TextElement ? TextElement->GetTextVisual() : nullptr;
+	if (!Font || !TextVisual || !Visual)
 		return;
 	OrvelWideString Visible;
 	Line.GetVisibleText(Visible);
 	OrvelPoint Local = Point;
 	if (!Visual->ToLocal(Local))
 		return;
-	OrvelBox Bounds;
-	TextElement->GetBounds(Bounds);
-	const INT Offset = Local.X - Bounds.X0 - TextElement->GetFirstLineOffset(Visible.c_str());
+	const INT Offset = Local.X - TextVisual->Box.X0 - TextElement->GetFirstLineOffset(Visible.c_str());
 	const float Scale = TextElement->GetFontScale();
 	const float Tracking = TextElement->GetTrackingPixels();
 	const INT Space = Font->GetCharWidth(u' ');
