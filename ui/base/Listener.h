@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/base/Allocator.h"
+#include "ui/base/Geometry.h"
 #include "ui/base/Snapshot.h"
 #include "core/base/Types.h"
 
@@ -18,11 +19,13 @@ class OrvelVisitor;
 // notification.
 
 // A key or pointer event: the host's 32-bit code; a typed character
-// (code 0) carries its 16-bit code unit after it.
+// (code 0) carries its 16-bit code unit after it, a pointer event its
+// point in the coordinates of the symbol that holds the instance.
 struct OrvelEvent
 {
 	DWORD Code = 0;
 	char16_t Character = 0;
+	OrvelPoint Point;
 };
 
 // The object header that every listener interface shares: the reference

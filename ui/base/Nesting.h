@@ -10,13 +10,18 @@
 // drawing reaches, whose stacks hold one level for the page and one for
 // each nested area.
 constexpr INT ORVEL_MAX_NESTING = ORVEL_DRAW_LEVELS - 1;
+// Actions that run actions (a GotoFrame that lands on a keyframe whose
+// action jumps back, a pushed page whose first keyframe pushes another)
+// nest at most this deep; deeper ones are dropped.
+constexpr INT ORVEL_MAX_ACTION_NESTING = 16;
 
 enum EOrvelWalk
 {
-	ORVEL_WALK_UPDATE, // steps of time (Update, OnAdvance)
-	ORVEL_WALK_POSE,   // absolute times and playing changes (SetTime, OnTimeSet, OnPlayingChanged)
-	ORVEL_WALK_BOUNDS, // GetBounds through GetLocalBounds
-	ORVEL_WALK_TOUCH,  // touch
+	ORVEL_WALK_UPDATE,  // steps of time (Update, OnAdvance)
+	ORVEL_WALK_POSE,    // absolute times and playing changes (SetTime, OnTimeSet, OnPlayingChanged)
+	ORVEL_WALK_BOUNDS,  // GetBounds through GetLocalBounds
+	ORVEL_WALK_TOUCH,   // touch
+	ORVEL_WALK_ACTIONS, // an action's run (bound ORVEL_MAX_ACTION_NESTING)
 	ORVEL_WALK_COUNT
 };
 

@@ -1,4 +1,5 @@
 #include "ui/document/FactorySet.h"
+#include "ui/action/ActionEventHandler.h"
 #include "ui/base/Listener.h"
 #include "ui/element/Element.h"
 #include "ui/element/ElementKind.h"
@@ -145,9 +146,9 @@ OrvelActionEventHandler* OrvelFactorySet::CreateActionHandler(INT Kind)
 {
 	if (Kind != ORVEL_LISTENER_ACTIONEVENTHANDLER)
 		return nullptr;
-	// The handler's class (from its pool while that is active, else
-	// OrvelMalloc) comes with the documents' actions.
-	return nullptr;
+	// From the handler's pool while that is active, else OrvelMalloc; its
+	// reference count starts at 0.
+	return new OrvelActionEventHandler();
 }
 
 OrvelFactorySet* CreateFactorySet(const OrvelProviders& Providers)

@@ -58,9 +58,10 @@ public:
 	OrvelInputStream* CreateStream();
 	OrvelStringTable* CreateStringTable();
 	OrvelStringEntry* CreateStringEntry();
-	// The documents' action event handler, for listener kind 1 only
-	// (ACTIONEVENTHANDLER); made by the set itself, not by a provider. Null
-	// until the handler's class exists.
+	// The documents' action event handler, enabled, for listener kind 1
+	// only (ACTIONEVENTHANDLER); made by the set itself, not by a
+	// provider. Its reference count is 0: a holder's AddListener takes the
+	// first reference.
 	OrvelActionEventHandler* CreateActionHandler(INT Kind);
 
 	const OrvelProviders& GetProviders() const { return Providers; }

@@ -58,6 +58,56 @@ void OrvelPage::SyncFocus()
 			}
 }
 
+void OrvelPage::ResetFocus()
+{
+	OrvelInteractiveInstance* Chosen = nullptr;
+	OrvelInteractiveInstance* FirstEnabled = nullptr;
+	for (OrvelInstance* Instance : Instances)
+	{
+		OrvelInteractiveInstance* Control = AsControl(Instance);
+		if (!Control || !Control->IsEnabled())
+			continue;
+		if (!FirstEnabled)
+			FirstEnabled = Control;
+		if (Control->StateFlags & OrvelInteractiveInstance::STATE_DEFAULT_FOCUS)
+		{
+			Chosen = Control;
+			break;
+		}
+	}
+	if (!Chosen)
+		Chosen = FirstEnabled;
+	Focus = Chosen;
+	if (!Chosen)
+		return;
+	// By index: the instances' listeners hear the focus change.
+	for (size_t Index = 0; Index < Instances.size(); Index++)
+	{
+		OrvelInteractiveInstance* Control = AsControl(Instances[Index]);
+		if (Control && Control != Chosen && Control->IsFocused())
+			Control->KillFocus();
+	}
+	Chosen->SetFocus();
+}
+
+void OrvelPage::LinkNeighbours()
+{
+	for (OrvelInstance* Instance : Instances)
+	{
+		OrvelInteractiveInstance* Control = AsControl(Instance);
+		if (!Control)
+			continue;
+		for (INT Direction = 0; Direction < ORVEL_DIRECTIONS; Direction++)
+		{
+			const DWORD Id = Control->NeighbourIds[Direction];
+			if (Id == 0)
+				continue;
+			OrvelInstance* Neighbour = FindInstance(Id);
+			Control->Neighbours[Direction] = Neighbour ? Neighbour->AsInteractive() : nullptr;
+		}
+	}
+}
+
 INT OrvelPage::KeyDown(const OrvelEvent* Event)
 {
 	OrvelListenerBase::Dispatch(Listeners, [this, Event](OrvelPageListener* Listener) { return Listener->OnKeyDown(this, Event); });

@@ -39,6 +39,15 @@ public:
 	// is set; without one it stays as it was. (Moving the focus between
 	// instances changes only their bits.)
 	void SyncFocus();
+	// The first focus: the first enabled interactive instance marked as
+	// the default focus, else the first enabled one. Every other instance
+	// with its focused bit loses the focus, in page order, before the
+	// chosen one takes it. Without an enabled one the page has no focus
+	// and nothing is told.
+	void ResetFocus();
+	// Each neighbour id (not 0) of the interactive instances becomes the
+	// page's interactive instance of that id; null when it has none.
+	void LinkNeighbours();
 	// The page's listeners hear the key first (whatever they answer), then
 	// the focus's element gets it and the focus is resynchronised; its
 	// answer is the result. A focused interactive instance that is not

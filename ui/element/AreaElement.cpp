@@ -1,8 +1,8 @@
 #include "ui/element/AreaElement.h"
 #include "ui/base/DrawContext.h"
 #include "ui/base/Nesting.h"
-#include "ui/base/Renderer.h"
 #include "ui/base/Visitor.h"
+#include "ui/element/DrawScopes.h"
 #include "ui/element/ElementKind.h"
 #include "ui/element/TimeMode.h"
 #include "ui/element/Visual.h"
@@ -36,20 +36,8 @@ void OrvelAreaElement::DrawContent()
 	OrvelDrawContext* Context = GetDrawContext();
 	if (!Context || !Context->CanNest())
 		return;
-	OrvelRenderer* Renderer = GetRenderer();
-	const OrvelTransformVisual* Transform = Visual && Visual->GetKind() == ORVEL_VISUAL_TRANSFORM ? static_cast<const OrvelTransformVisual*>(Visual) : nullptr;
-	if (Renderer)
-	{
-		Renderer->PushMatrix();
-		if (Transform)
-		{
-			Renderer->Translate((float)Transform->Position.X, (float)Transform->Position.Y, 0.0f);
-			Renderer->Rotate((float)Transform->Pivot.X, (float)Transform->Pivot.Y, 0.0f, Transform->Rotation);
-			Renderer->Scale(Transform->ScaleX, Transform->ScaleY, 1.0f);
-		}
-	}
-	Context->PushColour();
-	Context->PushColourEntry(Visual ? Visual->Colour : 0xFFFFFFFF);
+	OrvelTransformScope Transform(Visual);
+	OrvelColourScope Colour(Visual ? Visual->Colour : 0xFFFFFFFF);
 	OrvelSymbol* Content = Holder.Symbol;
 	for (INT Index = 0; Index < Content->GetInstanceCount(); Index++)
 	{
@@ -61,10 +49,6 @@ void OrvelAreaElement::DrawContent()
 		Child->Draw();
 		Context->PopOverrides();
 	}
-	Context->PopColourEntry();
-	Context->PopColour();
-	if (Renderer)
-		Renderer->PopMatrix();
 }
 
 OrvelBox& OrvelAreaElement::GetLocalBounds(OrvelBox& Box)

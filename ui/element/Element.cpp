@@ -138,7 +138,11 @@ INT OrvelElement::MouseLeave(OrvelInstance* Instance)
 OrvelPoint OrvelElement::GetAnchorPoint()
 {
 	OrvelBox Box;
-	GetBounds(Box);
+	return OrvelBoxAnchor(GetBounds(Box));
+}
+
+OrvelPoint OrvelBoxAnchor(const OrvelBox& Box)
+{
 	OrvelPoint Anchor;
 	Anchor.X = OrvelClampS16(Box.X0 + (Box.X1 - Box.X0) / 2);
 	Anchor.Y = OrvelClampS16(Box.Y1 - (Box.Y1 - Box.Y0) / 4);

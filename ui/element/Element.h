@@ -78,3 +78,7 @@ public:
 	// Owned; set by whoever makes the element.
 	OrvelVisual* Visual = nullptr;
 };
+
+// The anchor of a box: its horizontal centre, a quarter of its height
+// above its bottom.
+OrvelPoint OrvelBoxAnchor(const OrvelBox& Box);

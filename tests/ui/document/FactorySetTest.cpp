@@ -1,4 +1,5 @@
 #include "tests/ui/support/UiRuntime.h"
+#include "ui/action/ActionEventHandler.h"
 #include "ui/element/ElementKind.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,12 @@ TEST(UiFactorySet, ElementsInstancesAndKeyframesOfEachKind)
 TEST(UiFactorySet, TheActionHandlerIsMadeOnlyForItsListenerKind)
 {
 	FUiRuntimeScope Scope;
-	// The handler's class does not exist yet: no kind makes one.
-	for (INT Kind : std::initializer_list<INT>{ORVEL_LISTENER_CLIENTDEFINED, ORVEL_LISTENER_ACTIONEVENTHANDLER, 2})
+	for (INT Kind : std::initializer_list<INT>{ORVEL_LISTENER_CLIENTDEFINED, 2, -1})
 		EXPECT_EQ(Scope.Factories().CreateActionHandler(Kind), nullptr) << Kind;
+	OrvelActionEventHandler* Handler = Scope.Factories().CreateActionHandler(ORVEL_LISTENER_ACTIONEVENTHANDLER);
+	ASSERT_NE(Handler, nullptr);
+	EXPECT_EQ(Handler->GetListenerKind(), ORVEL_LISTENER_ACTIONEVENTHANDLER);
+	EXPECT_EQ(Handler->Enabled, 1);
+	EXPECT_EQ(Handler->RefCount, 0u) << "the holder's AddListener takes the first reference";
+	delete Handler;
 }

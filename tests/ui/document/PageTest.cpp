@@ -1,4 +1,4 @@
-#include "tests/ui/support/UiRuntime.h"
+#include "tests/ui/support/UiControls.h"
 #include "ui/base/Listener.h"
 #include "ui/element/ElementKind.h"
 
@@ -77,10 +77,12 @@ TEST(UiPageKeys, APageListenerHearsAKeyBeforeTheFocusedControl)
 	EXPECT_EQ(Routed.Page->KeyDown(&Down), 1);
 	EXPECT_EQ(Routed.Log, "page keydown 47, P keydown 47, control 1 keydown 47");
 
+	// Square, which a button does not act on: its listeners' answer.
 	Routed.Log.clear();
 	Routed.Screen->Answer = 0;
-	EXPECT_EQ(Routed.Page->KeyUp(&Down), 0);
-	EXPECT_EQ(Routed.Log, "page keyup 47, P keyup 47, control 1 keyup 47");
+	const OrvelEvent Square = PageKeyEvent(49);
+	EXPECT_EQ(Routed.Page->KeyUp(&Square), 0);
+	EXPECT_EQ(Routed.Log, "page keyup 49, P keyup 49, control 1 keyup 49");
 	EXPECT_EQ(Routed.Page->GetFocus(), Routed.Button(0));
 }
 
@@ -213,4 +215,62 @@ TEST(UiPage, UpdateAndDrawReachTheTimelineTheCursorAndTheListeners)
 	EXPECT_EQ(Renderer.Translations[0], std::make_pair(30.0f, 40.0f));
 	EXPECT_EQ(Renderer.Pushes, Renderer.Pops);
 	delete Document;
+}
+
+namespace
+{
+	// A page of three buttons, each heard by a control log.
+	struct FFocusPage : FUiControlPage
+	{
+		FFocusPage() : FUiControlPage({ORVEL_KIND_BUTTONINST, ORVEL_KIND_BUTTONINST, ORVEL_KIND_BUTTONINST}) {}
+		void Flags(DWORD Id, BYTE Flags) const { Control(Id)->StateFlags = Flags; }
+	};
+
+	constexpr BYTE Enabled = OrvelInteractiveInstance::STATE_ENABLED;
+	constexpr BYTE DefaultFocus = OrvelInteractiveInstance::STATE_DEFAULT_FOCUS;
+	constexpr BYTE Focused = OrvelInteractiveInstance::STATE_FOCUSED;
+}
+
+TEST(UiPageFocus, ResetFocusChoosesTheFirstFocus)
+{
+	const struct
+	{
+		const char* Name;
+		BYTE Flags[3];
+		const char* Focus;
+		const char* Log;
+	} Cases[] = {
+		{"the enabled default focus, the others' focus killed first", {Enabled | Focused, Enabled, Enabled | DefaultFocus}, "3", "1 killfocus, 3 setfocus"},
+		{"a disabled default focus is passed over", {Enabled, DefaultFocus, Enabled}, "1", "1 setfocus"},
+		{"without a default focus the first enabled one", {0, Enabled, Enabled}, "2", "2 setfocus"},
+		{"a disabled instance with its focused bit loses it", {Focused, Enabled, Enabled | Focused}, "2", "1 killfocus, 3 killfocus, 2 setfocus"},
+		{"no enabled instance: no focus, nothing told", {Focused, DefaultFocus, 0}, "-", ""},
+	};
+	for (const auto& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FUiRuntimeScope Scope;
+		FFocusPage Page;
+		Page.Page->Focus = Page.Control(1);
+		for (DWORD Id = 1; Id <= 3; Id++)
+			Page.Flags(Id, Case.Flags[Id - 1]);
+		Page.Page->ResetFocus();
+		EXPECT_EQ(Page.FocusName(), Case.Focus);
+		EXPECT_EQ(Page.Log, Case.Log);
+	}
+}
+
+TEST(UiPageFocus, LinkNeighboursResolvesIdsAmongThePagesInstances)
+{
+	FUiRuntimeScope Scope;
+	FFocusPage Page;
+	OrvelInteractiveInstance* First = Page.Control(1);
+	First->NeighbourIds[ORVEL_DIRECTION_DOWN] = 2;
+	First->NeighbourIds[ORVEL_DIRECTION_UP] = 99;
+	First->Neighbours[ORVEL_DIRECTION_UP] = Page.Control(3);
+	First->Neighbours[ORVEL_DIRECTION_LEFT] = Page.Control(3);
+	Page.Page->LinkNeighbours();
+	EXPECT_EQ(First->Neighbours[ORVEL_DIRECTION_DOWN], Page.Control(2));
+	EXPECT_EQ(First->Neighbours[ORVEL_DIRECTION_UP], nullptr) << "an id the page lacks";
+	EXPECT_EQ(First->Neighbours[ORVEL_DIRECTION_LEFT], Page.Control(3)) << "an id of 0 leaves the link alone";
 }

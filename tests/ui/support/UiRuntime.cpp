@@ -1,4 +1,8 @@
 #include "tests/ui/support/UiRuntime.h"
+#include "ui/action/Actions.h"
+#include "ui/control/ButtonElement.h"
+#include "ui/control/EditBoxElement.h"
+#include "ui/control/ListElement.h"
 #include "ui/element/ElementKind.h"
 #include "ui/text/StringTable.h"
 #include "ui/text/Text.h"
@@ -44,7 +48,7 @@ namespace
 		OrvelVisual* CreateBoxVisual() override { return new OrvelBoxVisual(); }
 	};
 
-	// Buttons, lists and edit boxes are test elements of their kind.
+	// Lists with show-selection on, as the game's factory makes them.
 	class FUiControlFactory : public OrvelControlFactory
 	{
 	public:
@@ -53,11 +57,11 @@ namespace
 		OrvelElement* CreateRectShape() override { return new OrvelRectShapeElement(); }
 		OrvelElement* CreatePlaceholder() override { return new OrvelPlaceholderElement(); }
 		OrvelImage* CreateImage() override { return new FUiTestImage(); }
-		OrvelElement* CreateButton() override { return new FUiTestElement(ORVEL_KIND_BUTTONINST); }
+		OrvelElement* CreateButton() override { return new OrvelButtonElement(); }
 		OrvelElement* CreateArea() override { return new OrvelAreaElement(); }
 		OrvelElement* CreateAutonomousArea() override { return new OrvelAutonomousAreaElement(); }
-		OrvelElement* CreateList() override { return new FUiTestElement(ORVEL_KIND_LIST); }
-		OrvelElement* CreateEditBox() override { return new FUiTestElement(ORVEL_KIND_EDITBOX); }
+		OrvelElement* CreateList() override { return new OrvelListElement(true, false, false); }
+		OrvelElement* CreateEditBox() override { return new OrvelEditBoxElement(); }
 	};
 
 	class FUiReaderFactory : public OrvelReaderFactory
@@ -72,7 +76,18 @@ namespace
 	class FUiActionFactory : public OrvelActionFactory
 	{
 	public:
-		OrvelAction* CreateAction(INT) override { return nullptr; }
+		OrvelAction* CreateAction(INT Kind) override
+		{
+			switch (Kind)
+			{
+			case ORVEL_ACTION_GOTOFRAME: return new OrvelGotoFrameAction();
+			case ORVEL_ACTION_STOP: return new OrvelStopAction();
+			case ORVEL_ACTION_CONTINUE: return new OrvelContinueAction();
+			case ORVEL_ACTION_PUSHPAGE: return new OrvelPushPageAction();
+			case ORVEL_ACTION_POPPAGE: return new OrvelPopPageAction();
+			default: return nullptr;
+			}
+		}
 	};
 
 	class FUiStreamFactory : public OrvelStreamFactory

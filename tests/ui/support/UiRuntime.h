@@ -19,8 +19,7 @@
 #include <vector>
 
 // The test host of the menu runtime: a provider set that makes the
-// runtime's own classes (with test elements for the kinds whose classes
-// come later: buttons, lists, edit boxes), a path object, a scripted
+// runtime's own classes, a path object, a scripted
 // reader, a font of fixed advances and the counting renderer, installed
 // around a runtime as the game's host installs its own.
 

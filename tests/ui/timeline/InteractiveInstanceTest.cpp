@@ -90,7 +90,7 @@ TEST(UiInteractiveInstance, FocusPressAndHoverTellElementAndListeners)
 	EXPECT_EQ(Instance.Activate(), 0);
 	Instance.SetPressed(true);
 	EXPECT_FALSE(Instance.IsPressed());
-	const OrvelEvent Key{40};
+	const OrvelEvent Key{40, 0, {}};
 	EXPECT_EQ(Instance.NotifyKeyUp(&Key), 1) << "events reach the listeners whether enabled or not";
 	EXPECT_EQ(Log, "-5k40 5");
 
