@@ -10,6 +10,8 @@ class AjexPawnList;
 // recovery rates by the unit's state.
 typedef FLOAT FViewRestoreRate[2];
 typedef FLOAT FFatigueRecoveryRates[4];
+// The aim poses looping on the infantry's channels 17 and 18.
+typedef FName FAimPoseAnimsPlaying[2];
 
 // The base of every soldier of the game ("jexPawn" of "jexBase"): the
 // animated pawn with eye points by posture, a claimed navigation point and
