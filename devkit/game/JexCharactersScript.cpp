@@ -12,7 +12,6 @@
 namespace
 {
 	constexpr INT NATIVE_LoopAnim = 260;
-	constexpr INT NATIVE_GotoState = 113;
 
 	// The guard's low aim: the pose and its weight on each channel.
 	struct FGuardPose
@@ -31,7 +30,6 @@ namespace
 		UFunction* Blend = FindObject<UFunction>(AActor::GetClassObject(), "AnimBlendParams");
 		if (!Blend)
 			return false;
-		UState* Guarding = MakeState(German, "Guarding");
 		FScriptAssembler Code;
 		for (const FGuardPose& Pose : GuardPoses)
 		{
@@ -39,14 +37,7 @@ namespace
 			Code.NameConst(SampleSoldierBones[1]).EndParms();
 			Code.Native(NATIVE_LoopAnim).NameConst(Pose.Sequence).FloatConst(1.f).FloatConst(0.1f).IntConst(Pose.Channel).EndParms();
 		}
-		Code.Token(Tok::Stop);
-		AddLabelTable(Code, Guarding, {{"Begin", 0}});
-		Code.InstallInto(Guarding);
-		UFunction* Enter = MakeFunction(German, "SetInitialState", FF_Event);
-		LinkFunction(Enter);
-		FScriptAssembler EnterCode;
-		EnterCode.Native(NATIVE_GotoState).NameConst("Guarding").EndParms();
-		FinishGameScript(EnterCode, Enter);
+		MakeStartingState(German, "Guarding", Code);
 		return true;
 	}
 
@@ -70,12 +61,12 @@ namespace
 	// plays element e, so that each pose plays its own.
 	bool AddAimPoseDefaults(UObject* Package)
 	{
-		std::vector<std::string> Names(AInfantry::AimPoseCount);
+		std::vector<std::string> Names;
 		for (INT Pose = 0; Pose < SampleAimPoseCount; Pose++)
-			Names[(size_t)AInfantry::AimPoseElement(Pose)] = "AimPoseAnims[" + std::to_string(AInfantry::AimPoseElement(Pose)) + "]";
+			Names.push_back("AimPoseAnims[" + std::to_string(AInfantry::AimPoseElement(Pose)) + "]");
 		std::vector<FScriptDefault> Rows;
 		for (INT Pose = 0; Pose < SampleAimPoseCount; Pose++)
-			Rows.push_back({"Infantry", Names[(size_t)AInfantry::AimPoseElement(Pose)].c_str(), SampleAimPoses[Pose]});
+			Rows.push_back({"Infantry", Names[(size_t)Pose].c_str(), SampleAimPoses[Pose]});
 		return ApplyScriptDefaults(Package, Rows.data(), (INT)Rows.size());
 	}
 }

@@ -109,7 +109,6 @@ namespace
 	constexpr INT NATIVE_PlayAnim = 259;
 	constexpr INT NATIVE_LoopAnim = 260;
 	constexpr INT NATIVE_FinishAnim = 261;
-	constexpr INT NATIVE_GotoState = 113;
 	constexpr INT NATIVE_Spawn = 278;
 }
 
@@ -159,7 +158,6 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	// Nothing in the package refers to it: it is saved for the maps that
 	// place it.
 	Dancer->SetFlags(OF_Importable);
-	UState* Dancing = MakeState(Dancer, "Dancing", SF_Auto);
 	FScriptAssembler Code;
 	// ExtendedAttachment(Spawn(class'SoldierHelmetCarrier'), 'HeadPoint', SkeletalMesh'SoldierHelmet');
 	Code.FinalCall(Attach).Native(NATIVE_Spawn).ObjectConst(Carrier);
@@ -172,17 +170,7 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	Code.Native(NATIVE_PlayAnim).NameConst(SampleDancerBlendSequence).FloatConst(1.f).FloatConst(0.f).IntConst(1).EndParms();
 	Code.Native(NATIVE_FinishAnim).IntConst(1).EndParms();
 	Code.Jump(Again);
-	Code.Token(Tok::Stop);
-	AddLabelTable(Code, Dancing, {{"Begin", 0}});
-	Code.InstallInto(Dancing);
-	// event SetInitialState() { GotoState('Dancing'); }
-	UFunction* Enter = MakeFunction(Dancer, "SetInitialState", FF_Event);
-	LinkFunction(Enter);
-	FScriptAssembler EnterCode;
-	EnterCode.Native(NATIVE_GotoState).NameConst("Dancing").EndParms();
-	EnterCode.ReturnNothing();
-	EnterCode.Byte(EndOfScript);
-	EnterCode.InstallInto(Enter);
+	MakeStartingState(Dancer, "Dancing", Code, SF_Auto);
 	FinishScriptClass(Dancer);
 	UProperty* MeshProperty = FindField<UProperty>(Dancer, "Mesh");
 	UProperty* DrawType = FindField<UProperty>(Dancer, "DrawType");
