@@ -3,9 +3,12 @@
 #include "game/pawns/Infantry.h"
 #include "engine/actor/ConstructAdditions.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/pawn/AnimPawnAngles.h"
 #include "engine/pawn/Controllers.h"
 #include "game/pawns/PawnQueries.h"
 #include "platform/ImageSection.h"
+
+#include <cstdlib>
 
 IMPLEMENT_CLASS_ADDING(AInfantry, "jexCharacters", "Infantry", CF_Config)
 
@@ -26,8 +29,6 @@ namespace
 	ENGINE_IMAGE_DATA FName SpineBone;
 	ENGINE_IMAGE_DATA DWORD SpineBoneTable = 0;
 
-	constexpr INT HalfTurn = 32768;
-	constexpr INT FullTurn = 65536;
 }
 
 INT AInfantry::AimPoseElement(INT Pose)
@@ -76,7 +77,7 @@ void AInfantry::LoopAimPose(INT Channel, INT Pose)
 
 FName AInfantry::GetWeaponBoneName()
 {
-	if (!Weapon || !(Weapon->ActorFlags1 & bIsGameWeapon))
+	if (!IsGameWeapon(Weapon))
 		return AAnimPawn::GetWeaponBoneName();
 	if (PawnQueries->HasCustomHoldBone(Weapon) || (LookFlags & bUseWeaponHoldBone))
 		return PawnQueries->GetHoldBoneName(Weapon);
@@ -97,9 +98,7 @@ void AInfantry::CheckTurnFatigue()
 	if (!Level || !Level->Game || !Controller || (Controller->ActorFlags2 & bTurnChecksOff) || !(Level->TimeSeconds > NextTurnFatigueTime))
 		return;
 	// The gap the shorter way round (the yaws may stand beyond a turn).
-	INT Gap = (INT)(((DWORD)Rotation.Yaw - (DWORD)DesiredRotation.Yaw) & (FullTurn - 1));
-	if (Gap > HalfTurn)
-		Gap = FullTurn - Gap;
+	const INT Gap = std::abs(AngleGap(Rotation.Yaw, DesiredRotation.Yaw));
 	const INT Threshold = (Level->LevelFlags & ALevelInfo::bAltTurnFatigue) ? TurnFatigueYawAlt : TurnFatigueYaw;
 	if (Gap < Threshold)
 		return;

@@ -4,18 +4,11 @@
 // controller's turn requests.
 #include "game/pawns/Infantry.h"
 #include "core/math/MathGlobals.h"
+#include "engine/pawn/AnimPawnAngles.h"
 #include "engine/pawn/Controllers.h"
 #include "game/pawns/PawnQueries.h"
 
 #include <cstdlib>
-
-namespace
-{
-	constexpr INT HalfTurn = 32768;
-	constexpr INT FullTurn = 65536;
-
-	bool IsGameWeapon(const AActor* Weapon) { return Weapon && (Weapon->ActorFlags1 & AActor::bIsGameWeapon); }
-}
 
 void AInfantry::FaceRotation(FRotator ViewRotation, FLOAT DeltaTime)
 {
@@ -48,10 +41,7 @@ void AInfantry::NotifyTurnRequest(FRotator NewRotation)
 	if ((Weapon && PawnQueries->IsTurretWeapon(Weapon)) || !Controller || (Controller->ActorFlags2 & bTurnChecksOff))
 		return;
 	ViewPitch = NewRotation.Pitch;
-	INT Delta = (INT)(((DWORD)NewRotation.Yaw - (DWORD)Rotation.Yaw) & (FullTurn - 1));
-	if (Delta >= HalfTurn)
-		Delta -= FullTurn;
-	const INT Turn = std::abs(Delta);
+	const INT Turn = std::abs(AngleGap(NewRotation.Yaw, Rotation.Yaw));
 	if ((Turn > BigTurn && !Controller->Focus) || !(AnimPawnFlags & bWargameFaceRotation))
 		InfantryFlags |= bBigTurnRequested;
 	if (Turn < SmallTurn)

@@ -130,6 +130,8 @@ public:
 	AjexPawnList* GetPawnList() const;
 	// Whether Actor is a game pawn that is set, not being deleted and alive.
 	static bool IsLivingGamePawn(AActor* Actor);
+	// Whether Weapon is set and a game weapon (its bIsGameWeapon mark).
+	static bool IsGameWeapon(const AActor* Weapon);
 
 	// Script natives (game/pawns/JexPawnNatives.cpp).
 	DECLARE_NATIVE(execIsNavigating)

@@ -4,6 +4,7 @@
 #include "core/script/Script.h"
 #include "engine/actor/ConstructAdditions.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/pawn/AnimPawnAngles.h"
 #include "engine/pawn/Controllers.h"
 #include "net/service/JexBaseNames.h"
 
@@ -19,7 +20,6 @@ IMPLEMENT_CLASS_ADDING(AWargamePawn, "jexCharacters", "WargamePawn", CF_Config)
 namespace
 {
 	constexpr BYTE DT_StaticMesh = 8;
-	constexpr INT HalfTurn = 32768;
 	constexpr INT FullTurn = 65536;
 }
 
@@ -72,9 +72,7 @@ void AWargamePawn::FaceRotation(FRotator ViewRotation, FLOAT DeltaTime)
 	}
 	if (!(AnimPawnFlags & bTurnToward))
 		return;
-	INT Delta = (INT)(((DWORD)ViewRotation.Yaw - (DWORD)Rotation.Yaw) & 0xffff);
-	if (Delta >= HalfTurn)
-		Delta -= FullTurn;
+	const INT Delta = AngleGap(ViewRotation.Yaw, Rotation.Yaw);
 	// A step that is no number, or beyond a turn, is held to a turn.
 	const FLOAT Reach = DeltaTime * TurnRateLimit;
 	const INT Step = Reach > 0.f ? (INT)std::min(Reach, (FLOAT)FullTurn) : 0;
