@@ -28,7 +28,6 @@ namespace
 	// before the first). In the image with the name table.
 	ENGINE_IMAGE_DATA FName SpineBone;
 	ENGINE_IMAGE_DATA DWORD SpineBoneTable = 0;
-
 }
 
 INT AInfantry::AimPoseElement(INT Pose)
