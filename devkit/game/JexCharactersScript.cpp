@@ -1,6 +1,6 @@
 #include "devkit/game/JexCharactersScript.h"
 #include "core/base/CoreGlobals.h"
-#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
