@@ -2,14 +2,18 @@
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
 #include "devkit/game/JexBaseScript.h"
+#include "devkit/game/JexCharactersScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
 
 const TCHAR JexBaseScriptFile[] = "jexBase.u";
+const TCHAR JexCharactersScriptFile[] = "jexCharacters.u";
 
+// A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
+	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
 };
 
 namespace

@@ -18,11 +18,13 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 1;
+constexpr INT GameScriptPackageCount = 2;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
-// "jexBase" as "jexBase.u".
+// "jexBase" as "jexBase.u", "jexCharacters" (the soldiers) as
+// "jexCharacters.u".
 extern const TCHAR JexBaseScriptFile[];
+extern const TCHAR JexCharactersScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not

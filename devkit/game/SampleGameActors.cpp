@@ -3,7 +3,7 @@
 #include "devkit/level/MissionMap.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Pawn.h"
-#include "game/pawns/JexPawn.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/pawns/JexPawnList.h"
 
 namespace
@@ -11,19 +11,51 @@ namespace
 	// Whether the class is registered and carries the script part the
 	// devkit writes for it (its events are there).
 	bool HasScriptPart(UClass* Class, const TCHAR* Event) { return Class && FindObject<UFunction>(Class, Event) != nullptr; }
+
+	// The mission's soldiers: German0 where the sentry stood, German1 and
+	// German2 behind room B's ramp facing back down it, the two riflemen
+	// beside the player start facing the way it does (Rifleman1 wounded).
+	struct FSampleSoldier
+	{
+		const TCHAR* Name;
+		bool bGerman;
+		FVector At;
+		INT Yaw;
+		INT Health;
+	};
+	const FSampleSoldier SampleSoldiers[] = {
+		{"German0", true, SampleSentryAt, SampleSentryYaw, 0},
+		{"German1", true, SampleGerman1At, 32768, 0},
+		{"German2", true, SampleGerman2At, 32768, 0},
+		{"Rifleman0", false, SampleRifleman0At, 0, 0},
+		{"Rifleman1", false, SampleRifleman1At, 0, SampleWoundedHealth},
+	};
 }
 
 void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 {
 	const bool Game = HasScriptPart(AjexPawn::PrivateStaticClass, "FindPointOfInterest") && AjexPawnList::PrivateStaticClass;
-	if (Game)
+	const bool Soldiers = Game && HasScriptPart(AInfantryGermany::PrivateStaticClass, "SetInitialState") && AInfantryUSA::PrivateStaticClass;
+	if (!Soldiers)
 	{
-		auto* List = (AjexPawnList*)PlaceMapActor(AjexPawnList::GetClassObject(), Package, Level, Info, "PawnList0", FVector(0.f, 0.f, 0.f));
-		Info->PawnList = List;
-		List->SetZone(0, 1);
+		// The engine's pawn stands sentry alone.
+		AActor* Sentry = PlaceMapActor(APawn::GetClassObject(), Package, Level, Info, "German0", SampleSentryAt);
+		Sentry->Rotation = FRotator(0, SampleSentryYaw, 0);
+		Sentry->SetZone(0, 1);
+		return;
 	}
-	UClass* SentryClass = Game ? AjexPawn::GetClassObject() : APawn::GetClassObject();
-	AActor* Sentry = PlaceMapActor(SentryClass, Package, Level, Info, "Sentry0", SampleSentryAt);
-	Sentry->Rotation = FRotator(0, SampleSentryYaw, 0);
-	Sentry->SetZone(0, 1);
+	auto* List = (AjexPawnList*)PlaceMapActor(AjexPawnList::GetClassObject(), Package, Level, Info, "PawnList0", FVector(0.f, 0.f, 0.f));
+	Info->PawnList = List;
+	List->GermanClass = AInfantryGermany::GetClassObject();
+	List->AmericanClass = AInfantryUSA::GetClassObject();
+	List->SetZone(0, 1);
+	for (const FSampleSoldier& S : SampleSoldiers)
+	{
+		UClass* Class = S.bGerman ? AInfantryGermany::GetClassObject() : AInfantryUSA::GetClassObject();
+		auto* Soldier = (APawn*)PlaceMapActor(Class, Package, Level, Info, S.Name, S.At);
+		Soldier->Rotation = FRotator(0, S.Yaw, 0);
+		if (S.Health)
+			Soldier->Health = S.Health;
+		Soldier->SetZone(0, 1);
+	}
 }

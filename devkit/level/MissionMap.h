@@ -27,8 +27,9 @@ constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);
 constexpr FVector SampleRampCrateStart(870.f, 56.f, 200.f);
 constexpr FVector SampleFountainAt(1040.f, 420.f, 4.f);
-// Room A's second pawn ("Sentry0"), standing on the floor ahead of the
-// player start and a little to its left, turned to face it.
+// Room A's German sentry ("German0", devkit/game/SampleGameActors.h),
+// standing on the floor ahead of the player start and a little to its
+// left, turned to face it.
 constexpr FVector SampleSentryAt(256.f, 64.f, 45.f);
 constexpr INT SampleSentryYaw = 30720;
 // Beside it, facing the same way, the soldier's dancer ("Dancer0",

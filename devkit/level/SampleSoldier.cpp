@@ -11,8 +11,11 @@
 #include "engine/mesh/ExtendedSkeletalMesh.h"
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
+#include "engine/mesh/TrackCodecs.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/Texture.h"
+
+#include <cmath>
 
 const TCHAR SampleSoldierPackageName[] = "SampleSoldier";
 const TCHAR SampleSoldierFile[] = "SampleSoldier.u";
@@ -28,8 +31,12 @@ const TCHAR SampleHeadPointName[] = "HeadPoint";
 const TCHAR SampleHelmetCarrierClassName[] = "SoldierHelmetCarrier";
 const FLOAT SampleHandMarkerTime = 0.5f;
 const FLOAT SampleHandMarkerLifetime = 10.f;
-const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {
-	"Idle", "WalkForward", "WalkBackward", "StrafeLeft", "StrafeRight", "TurnLeft", "TurnRight"};
+const TCHAR* const SampleSoldierBones[SampleSoldierBoneCount] = {
+	"Bip01 Pelvis", "Bip01 Spine1", "Bip01 Spine2", "Bip01 Spine3", "rifle_hold", "rifle_hold_lefthand", "Bip01 Neck", "Bip01 Head"};
+const TCHAR SampleSoldierHeadBone[] = "Bip01 Head";
+const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {"Idle", "WalkForward", "WalkBackward", "StrafeLeft", "StrafeRight",
+	"TurnLeft", "TurnRight", "AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR"};
+const TCHAR* const SampleAimPoses[SampleAimPoseCount] = {"AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR"};
 const FSampleMovementAnim SampleMovementAnims[SampleMovementAnimCount] = {
 	{4, "WalkForward"}, {5, "WalkBackward"}, {6, "StrafeLeft"}, {7, "StrafeRight"}, {12, "TurnLeft"}, {13, "TurnRight"}};
 
@@ -38,7 +45,10 @@ namespace
 	constexpr BYTE EndOfScript = 0x53;
 	// The draw type of an animated mesh.
 	constexpr INT DT_Mesh = 2;
-	constexpr INT SoldierBones = 8;
+	constexpr INT SoldierBones = SampleSoldierBoneCount;
+	// How far each bone of an aim pose's spine bends toward the pose, in
+	// radians (seven bones from the spine up: about 30 degrees in all).
+	constexpr FLOAT AimPoseBend = 0.075f;
 	constexpr INT SoldierVertices = 96;
 	constexpr INT SoldierKeys = 8;
 	// The grid's rows: 24 of them make a figure about as tall as its
@@ -78,24 +88,6 @@ namespace
 		return F;
 	}
 
-	// native function AnimBlendParams(int Stage, optional float BlendAlpha, optional float InTime,
-	//     optional float OutTime, optional name BoneName, optional bool bGlobalPose);
-	UFunction* AnimBlendParamsFunction(UClass* Actor)
-	{
-		if (UFunction* F = FindObject<UFunction>(Actor, "AnimBlendParams"))
-			return F;
-		UFunction* F = MakeFunction(Actor, "AnimBlendParams", FF_Native);
-		// Other packages' script calls it.
-		F->SetFlags(OF_Importable);
-		AddScriptProperty(F, UIntProperty::GetClassObject(), "Stage", PF_Parm);
-		for (const TCHAR* Name : {"BlendAlpha", "InTime", "OutTime"})
-			AddScriptProperty(F, UFloatProperty::GetClassObject(), Name, PF_Parm | PF_OptionalParm);
-		AddScriptProperty(F, UNameProperty::GetClassObject(), "BoneName", PF_Parm | PF_OptionalParm);
-		AddScriptProperty(F, UBoolProperty::GetClassObject(), "bGlobalPose", PF_Parm | PF_OptionalParm);
-		LinkFunction(F);
-		return F;
-	}
-
 	// native function ExtendedAttachment(Actor Attachment, name Point, Object Item);
 	UFunction* ExtendedAttachmentFunction(UClass* Actor)
 	{
@@ -117,8 +109,35 @@ namespace
 	constexpr INT NATIVE_PlayAnim = 259;
 	constexpr INT NATIVE_LoopAnim = 260;
 	constexpr INT NATIVE_FinishAnim = 261;
-	constexpr INT NATIVE_GotoState = 113;
 	constexpr INT NATIVE_Spawn = 278;
+}
+
+namespace
+{
+	// Makes the aim poses of Anim: every bone's track a constant pose at
+	// its place in the chain, turned (from "Bip01 Spine1" up) by the pose's
+	// row about the sideways axis and its column about the vertical axis.
+	bool ShapeAimPoses(UMeshAnimation* Anim)
+	{
+		for (INT p = 0; p < SampleAimPoseCount; p++)
+		{
+			FMotionRecord* Motion = Anim->GetMovement(FName(SampleAimPoses[p]));
+			if (!Motion)
+				return false;
+			const FLOAT Pitch = (FLOAT)(1 - p / 3) * AimPoseBend, Yaw = (FLOAT)(p % 3 - 1) * AimPoseBend;
+			const FLOAT SinP = std::sin(Pitch / 2.f), CosP = std::cos(Pitch / 2.f), SinY = std::sin(Yaw / 2.f), CosY = std::cos(Yaw / 2.f);
+			for (INT t = 0; t < Motion->Codecs.Num && t < Motion->TrackBones.Num; t++)
+			{
+				const INT Bone = Motion->TrackBones[t];
+				CreateTrackCodec(Motion->Codecs[t], 11);
+				auto* Codec = (FFullConstantTrackCodec*)Motion->Codecs[t];
+				Codec->Position = Bone == 0 ? FVector(0.f, 0.f, 0.f) : FVector(0.f, 0.f, 12.f);
+				// The yaw's turn after the pitch's.
+				Codec->Rotation = Bone == 0 ? FQuat(0.f, 0.f, 0.f, 1.f) : FQuat(-SinY * SinP, CosY * SinP, SinY * CosP, CosY * CosP);
+			}
+		}
+		return true;
+	}
 }
 
 bool BuildSampleDancer(USkeletalMesh* Mesh)
@@ -126,8 +145,10 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	UObject* Package = Mesh ? Mesh->GetOuter() : nullptr;
 	if (!Package || FindObject<UClass>(Package, SampleDancerClassName))
 		return Package != nullptr;
-	UFunction* Blend = AnimBlendParamsFunction(AActor::GetClassObject());
+	UFunction* Blend = FindObject<UFunction>(AActor::GetClassObject(), "AnimBlendParams");
 	UFunction* Attach = ExtendedAttachmentFunction(AActor::GetClassObject());
+	if (!Blend)
+		return false;
 	UObject* Helmet = FindObject<UObject>(Package, SampleHelmetMeshName);
 	// The helmet's wearer: an actor that the helmet mesh is given to.
 	UClass* Carrier = MakeScriptClass(Package, SampleHelmetCarrierClassName, AActor::GetClassObject());
@@ -137,7 +158,6 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	// Nothing in the package refers to it: it is saved for the maps that
 	// place it.
 	Dancer->SetFlags(OF_Importable);
-	UState* Dancing = MakeState(Dancer, "Dancing", SF_Auto);
 	FScriptAssembler Code;
 	// ExtendedAttachment(Spawn(class'SoldierHelmetCarrier'), 'HeadPoint', SkeletalMesh'SoldierHelmet');
 	Code.FinalCall(Attach).Native(NATIVE_Spawn).ObjectConst(Carrier);
@@ -150,17 +170,7 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	Code.Native(NATIVE_PlayAnim).NameConst(SampleDancerBlendSequence).FloatConst(1.f).FloatConst(0.f).IntConst(1).EndParms();
 	Code.Native(NATIVE_FinishAnim).IntConst(1).EndParms();
 	Code.Jump(Again);
-	Code.Token(Tok::Stop);
-	AddLabelTable(Code, Dancing, {{"Begin", 0}});
-	Code.InstallInto(Dancing);
-	// event SetInitialState() { GotoState('Dancing'); }
-	UFunction* Enter = MakeFunction(Dancer, "SetInitialState", FF_Event);
-	LinkFunction(Enter);
-	FScriptAssembler EnterCode;
-	EnterCode.Native(NATIVE_GotoState).NameConst("Dancing").EndParms();
-	EnterCode.ReturnNothing();
-	EnterCode.Byte(EndOfScript);
-	EnterCode.InstallInto(Enter);
+	MakeStartingState(Dancer, "Dancing", Code, SF_Auto);
 	FinishScriptClass(Dancer);
 	UProperty* MeshProperty = FindField<UProperty>(Dancer, "Mesh");
 	UProperty* DrawType = FindField<UProperty>(Dancer, "DrawType");
@@ -178,6 +188,7 @@ USkeletalMesh* BuildSampleSoldier()
 		Package, SampleSoldierMeshName, SoldierBones, 3, SoldierVertices, UExtendedSkeletalMesh::GetClassObject(), SoldierRowHeight, SoldierGirth);
 	if (!Mesh)
 		return nullptr;
+	NameSkeletonBones(Mesh, nullptr, SampleSoldierBones, SoldierBones);
 	// One material a chunk: a khaki cloth and a darker webbing, checked so
 	// that the skinned draw shows.
 	const DWORD Shades[2][2] = {{0xFFA09060u, 0xFF807048u}, {0xFF605838u, 0xFF484028u}};
@@ -212,9 +223,13 @@ USkeletalMesh* BuildSampleSoldier()
 	Point->Scale = FVector(1.f, 1.f, 1.f);
 	FExtendedAttachMesh* Record = new (Mesh->AttachMeshes.AddNew()) FExtendedAttachMesh();
 	Record->MeshKey = Record->MeshName = FName(SampleHelmetMeshName, FNAME_Add);
-	Mesh->DefaultAnim =
+	UMeshAnimation* Anim =
 		BuildMeshAnimation(Package, SampleSoldierAnimsName, SoldierBones, SampleSoldierSequenceCount, SoldierKeys, SampleSoldierSequences);
-	return Mesh->DefaultAnim ? Mesh : nullptr;
+	if (!Anim || !ShapeAimPoses(Anim))
+		return nullptr;
+	NameSkeletonBones(nullptr, Anim, SampleSoldierBones, SoldierBones);
+	Mesh->DefaultAnim = Anim;
+	return Mesh;
 }
 
 bool DressSamplePawns(USkeletalMesh* Mesh)

@@ -13,6 +13,10 @@ extern const TCHAR SampleSoldierPackageName[];
 extern const TCHAR SampleSoldierFile[];
 // The mesh ("Soldier": a chain of eight bones with a hand tag, three LODs
 // of weighted vertices) and its default animation set ("SoldierAnims").
+// The bones are named as the game's code asks for them: the pelvis, the
+// spine from "Bip01 Spine1" (the second bone, where the aim poses blend
+// from), the two hand bones "rifle_hold" and "rifle_hold_lefthand", the
+// neck and the head (SampleSoldierHeadBone).
 extern const TCHAR SampleSoldierMeshName[];
 extern const TCHAR SampleSoldierAnimsName[];
 // The forward walk's one notify: at SampleHandMarkerTime of each cycle it
@@ -24,10 +28,20 @@ extern const TCHAR SampleHandMarkerTag[];
 extern const FLOAT SampleHandMarkerTime;
 extern const FLOAT SampleHandMarkerLifetime;
 
+constexpr INT SampleSoldierBoneCount = 8;
+extern const TCHAR* const SampleSoldierBones[SampleSoldierBoneCount];
+extern const TCHAR SampleSoldierHeadBone[];
 // The animation set's sequences in order: the idle, the four directional
-// walks and the two turns in place.
-constexpr INT SampleSoldierSequenceCount = 7;
+// walks, the two turns in place and the nine aim poses.
+constexpr INT SampleSoldierSequenceCount = 16;
 extern const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount];
+// The nine aim poses in the order the weapons' aim grid numbers them (up
+// left, up, up right, left, centre, right, down left, down, down right):
+// each a short loop in which every bone from "Bip01 Spine1" up bends
+// toward the pose (up or down, to the left or the right), the pelvis
+// still.
+constexpr INT SampleAimPoseCount = 9;
+extern const TCHAR* const SampleAimPoses[SampleAimPoseCount];
 // Which of them each pawn's MovementAnims names: entries 4 to 7 the
 // directional channels', 12 the left turn, 13 the right turn.
 struct FSampleMovementAnim

@@ -284,6 +284,29 @@ UExtendedSkeletalMesh* BuildExtendedSkeletalMesh(UObject* Outer, const TCHAR* Na
 	return Mesh;
 }
 
+void NameSkeletonBones(USkeletalMesh* Mesh, UMeshAnimation* Anim, const TCHAR* const* Names, INT Count)
+{
+	for (INT i = 0; i < Count; i++)
+	{
+		const FName New(Names[i], FNAME_Add);
+		if (Anim && i < Anim->AnimBoneRefs.Num)
+			Anim->AnimBoneRefs[i].Name = New;
+		if (!Mesh || i >= Mesh->SkeletonBones.Num)
+			continue;
+		const FName Old = Mesh->SkeletonBones[i].Name;
+		Mesh->SkeletonBones[i].Name = New;
+		for (FBoneSphere& S : Mesh->BoneSpheres)
+			if (S.BoneName == Old)
+				S.BoneName = New;
+		for (FBonePointPair& P : Mesh->BonePointPairs)
+			if (P.BoneName == Old)
+				P.BoneName = New;
+		for (FName& Bone : Mesh->AttachBoneNames)
+			if (Bone == Old)
+				Bone = New;
+	}
+}
+
 UMeshAnimation* BuildMeshAnimation(UObject* Outer, const TCHAR* Name, INT Bones, INT Sequences, INT Keys, const TCHAR* const* Names)
 {
 	auto* Anim = (UMeshAnimation*)UObject::ConstructObject(UMeshAnimation::GetClassObject(), Outer, FName(Name), OF_Importable);

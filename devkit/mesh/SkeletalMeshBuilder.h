@@ -38,6 +38,13 @@ UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const
 // naming both and an empty group. The stored-only values differ per record.
 UExtendedSkeletalMesh* BuildExtendedSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 3);
 
+// Names the first Count bones of Mesh Names[0] .. Names[Count - 1], in
+// every record that refers to them by name (bones, spheres, point pairs,
+// attach aliases), and the first Count bone references of Anim (each may
+// be null): an animation BuildMeshAnimation made for a mesh's bones then
+// names them as the mesh does.
+void NameSkeletonBones(USkeletalMesh* Mesh, UMeshAnimation* Anim, const TCHAR* const* Names, INT Count);
+
 // Builds an animation set in Outer for the bones BuildSkeletalMesh names:
 // Sequences sequences (named by Names when given, else the first two
 // "Idle" and "Walk", then "Seq2", "Seq3", ...), each in a group, with a

@@ -4,6 +4,8 @@
 #include "engine/actor/Actor.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -110,6 +112,11 @@ namespace
 		{"Pawn", "SightRange", "4000.0"},
 		{"Pawn", "ProcessedMoveTimeLimit", "0.2"},
 		{"Pawn", "RotationRate", "(Pitch=4096,Yaw=20000,Roll=3072)"},
+		// An animated pawn starts with no caption or marker stamped, and
+		// fully recovered.
+		{"AnimPawn", "CaptionTime", "-1.0"},
+		{"AnimPawn", "MarkerTime", "-1.0"},
+		{"AnimPawn", "Recovery", "1.0"},
 		// Controllers stay on the machine that runs them.
 		{"Controller", "RemoteRole", "0"},
 		{"Controller", "bHidden", "True"},
@@ -173,6 +180,7 @@ bool ApplyScriptDefaults(UObject* Package, const FScriptDefault* Rows, INT Count
 	{
 		UClass* Class;
 		UProperty* Property;
+		INT Element;
 		const TCHAR* Value;
 		INT Depth;
 	};
@@ -180,15 +188,23 @@ bool ApplyScriptDefaults(UObject* Package, const FScriptDefault* Rows, INT Count
 	bool Ok = true;
 	for (INT i = 0; i < Count; i++)
 	{
+		// "Name[i]" names element i of a fixed array.
+		std::string Name = Rows[i].PropertyName;
+		INT Element = 0;
+		if (const size_t Open = Name.find('['); Open != std::string::npos)
+		{
+			Element = std::atoi(Name.c_str() + Open + 1);
+			Name.resize(Open);
+		}
 		UClass* Class = FindObject<UClass>(Package, Rows[i].ClassName);
-		UProperty* Property = Class ? FindField<UProperty>(Class, Rows[i].PropertyName) : nullptr;
-		if (!Property || !Class->Defaults)
+		UProperty* Property = Class ? FindField<UProperty>(Class, Name.c_str()) : nullptr;
+		if (!Property || !Class->Defaults || Element < 0 || Element >= Property->ArrayCount)
 		{
 			GlobalWarn->Logf("No default %s.%s: no such class or property", Rows[i].ClassName, Rows[i].PropertyName);
 			Ok = false;
 			continue;
 		}
-		Found.push_back({Class, Property, Rows[i].Value, Depth(Class)});
+		Found.push_back({Class, Property, Element, Rows[i].Value, Depth(Class)});
 	}
 	// Base classes first: a subclass's own row comes after its parent's.
 	std::stable_sort(Found.begin(), Found.end(), [](const FRow& A, const FRow& B) { return A.Depth < B.Depth; });
@@ -198,8 +214,8 @@ bool ApplyScriptDefaults(UObject* Package, const FScriptDefault* Rows, INT Count
 			UClass* Class = Cast<UClass>(ObjectTable[i]);
 			if (!Class || !Class->IsChildOf(Row.Class) || !Class->Defaults)
 				continue;
-			const INT End = Row.Property->Offset + Row.Property->GetSize();
-			if (End > Class->DefaultsSize || !Row.Property->ImportText(Row.Value, Class->Defaults + Row.Property->Offset, 0))
+			const INT At = Row.Property->Offset + Row.Element * Row.Property->ElementBytes;
+			if (Row.Property->Offset + Row.Property->GetSize() > Class->DefaultsSize || !Row.Property->ImportText(Row.Value, Class->Defaults + At, 0))
 			{
 				GlobalWarn->Logf("The default %s.%s does not take \"%s\"", Row.Class->GetName(), Row.Property->GetName(), Row.Value);
 				Ok = false;

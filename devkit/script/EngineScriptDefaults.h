@@ -15,7 +15,8 @@
 // script class inherits its parent's defaults).
 
 // One default, as a script's default properties give it: the class and
-// property by name, the value in the property's text form.
+// property by name ("Name[i]" for element i of a fixed array), the value in
+// the property's text form.
 struct FScriptDefault
 {
 	const TCHAR* ClassName;

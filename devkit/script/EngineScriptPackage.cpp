@@ -199,10 +199,13 @@ namespace
 		}
 		{
 			// The player's pawn, of the engine's pawn class, at the level's
-			// first player start (none without one), possessed by the new
-			// player.
+			// first player start (none without one), on the American side
+			// (team 1), possessed by the new player.
 			UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
 			UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+			UProperty* Team = FindScriptMember(APawn::GetClassObject(), "PawnTeam");
+			if (!Location || !Rotation || !Team)
+				return false;
 			UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
 			UProperty* NewPlayer = AddParmOf(F, Object, "NewPlayer", 0, Controller);
 			UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
@@ -225,9 +228,12 @@ namespace
 			MemberOf(Code, StartSpot, Location);
 			MemberOf(Code, StartSpot, Rotation);
 			Code.EndParms();
-			// if (NewPawn != None) NewPlayer.Possess(NewPawn);
+			// if (NewPawn != None) { NewPawn.PawnTeam = 1; NewPlayer.Possess(NewPawn); }
 			const INT NoPawn = Code.JumpIfNotForward();
 			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPawn);
+			Code.Token(Tok::Let);
+			MemberOf(Code, NewPawn, Team);
+			Code.ByteConst(1);
 			Code.Token(Tok::Context).Local(NewPlayer);
 			const INT Call = Code.BeginMember(0);
 			Code.VirtualCall("Possess").Local(NewPawn).EndParms();
@@ -260,6 +266,23 @@ namespace
 		UFunction* F = MakeFunction(Actor, "LoadSound", FF_Native);
 		AddParmOf(F, UStrProperty::GetClassObject(), "SoundName");
 		AddParmOf(F, UObjectProperty::GetClassObject(), "ReturnValue", PF_OutParm | PF_ReturnParm, UCue::GetClassObject());
+		LinkFunction(F);
+	}
+
+	// native function AnimBlendParams(int Stage, optional float BlendAlpha, optional float InTime,
+	//     optional float OutTime, optional name BoneName, optional bool bGlobalPose);
+	// Other packages' script calls it.
+	void AddActorAnimScript(UClass* Actor)
+	{
+		if (FindObject<UFunction>(Actor, "AnimBlendParams"))
+			return;
+		UFunction* F = MakeFunction(Actor, "AnimBlendParams", FF_Native);
+		F->SetFlags(OF_Importable);
+		AddParmOf(F, UIntProperty::GetClassObject(), "Stage");
+		for (const TCHAR* Name : {"BlendAlpha", "InTime", "OutTime"})
+			AddParmOf(F, UFloatProperty::GetClassObject(), Name, PF_OptionalParm);
+		AddParmOf(F, UNameProperty::GetClassObject(), "BoneName", PF_OptionalParm);
+		AddParmOf(F, UBoolProperty::GetClassObject(), "bGlobalPose", PF_OptionalParm);
 		LinkFunction(F);
 	}
 
@@ -300,6 +323,7 @@ bool AddEngineScriptParts()
 	for (INT i = 0; i < EngineClassCount; i++)
 		Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
 	AddActorSoundScript(AActor::GetClassObject());
+	AddActorAnimScript(AActor::GetClassObject());
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;

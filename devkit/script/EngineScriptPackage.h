@@ -6,7 +6,9 @@
 // classes must be registered.
 
 // Every engine class's script part (devkit/script/ScriptPartWriter.h), the
-// actor's native "LoadSound" (string SoundName) returning Cue, the
+// actor's natives "LoadSound" (string SoundName) returning Cue and
+// "AnimBlendParams" (int Stage, optional float BlendAlpha, InTime and
+// OutTime, optional name BoneName, optional bool bGlobalPose), the
 // player's moves and input (devkit/script/PlayerMoveScript.h,
 // devkit/script/PlayerInputScript.h) and the classes' default values
 // (devkit/script/EngineScriptDefaults.h), in the package of the engine

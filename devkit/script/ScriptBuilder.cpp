@@ -204,6 +204,24 @@ UState* MakeState(UClass* Class, const TCHAR* Name, DWORD StateFlags, UState* Su
 	return State;
 }
 
+UState* MakeStartingState(UClass* Class, const TCHAR* Name, FScriptAssembler& Code, DWORD StateFlags)
+{
+	constexpr INT NATIVE_GotoState = 113;
+	constexpr BYTE EndOfScript = 0x53;
+	UState* State = MakeState(Class, Name, StateFlags);
+	Code.Token(Tok::Stop);
+	AddLabelTable(Code, State, {{"Begin", 0}});
+	Code.InstallInto(State);
+	UFunction* Enter = MakeFunction(Class, "SetInitialState", FF_Event);
+	LinkFunction(Enter);
+	FScriptAssembler EnterCode;
+	EnterCode.Native(NATIVE_GotoState).NameConst(Name).EndParms();
+	EnterCode.ReturnNothing();
+	EnterCode.Byte(EndOfScript);
+	EnterCode.InstallInto(Enter);
+	return State;
+}
+
 void AddLabelTable(FScriptAssembler& Code, UState* State, const std::vector<std::pair<const TCHAR*, INT>>& Labels)
 {
 	Code.Byte(Tok::LabelTable);

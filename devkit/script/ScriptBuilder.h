@@ -235,6 +235,10 @@ UState* MakeState(UClass* Class, const TCHAR* Name, DWORD StateFlags = 0, UState
 // Label table for a state's code: ends the code with the table and
 // records its offset.
 void AddLabelTable(FScriptAssembler& Code, UState* State, const std::vector<std::pair<const TCHAR*, INT>>& Labels);
+// A state of Class whose code, from its label "Begin", is Code (ended here
+// with a stop), and which the actor goes to as it starts: the class's
+// "event SetInitialState() { GotoState(Name); }".
+UState* MakeStartingState(UClass* Class, const TCHAR* Name, FScriptAssembler& Code, DWORD StateFlags = 0);
 
 // A script class over a native base; Finish lays it out (the class, its
 // functions and states), fills its defaults and binds it.

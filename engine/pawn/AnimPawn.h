@@ -102,10 +102,20 @@ public:
 	// stamp, the rank caption above CaptionBone (Selector not null) or the
 	// marker icon at AimBone1 (Selector null). Unused is not read.
 	virtual void DrawSelfForHUD(UCanvas* Canvas, AHUD* HUD, UObject* Unused, UObject* Selector);
+	// A player's weapon aims at the pawn (HitLocation where its aim trace
+	// meets it, Shooter the aiming pawn): stamps the caption (and the
+	// marker when bMarker) with the level's time; false, stamping nothing,
+	// when captions are not allowed or the game is networked (NetPlayMode).
+	// The game's soldiers know the caption as their status and the marker
+	// as their hit marker: StatusShownTime is CaptionTime, HitMarkerTime is
+	// MarkerTime and bStatusOnAim is bRankCaptionAllowed.
+	virtual UBOOL NotifyAimedAt(FVector HitLocation, APawn* Shooter, UBOOL bMarker);
+	// A controller asks the pawn to turn to Rotation; nothing here (the
+	// infantry checks its turns).
+	virtual void NotifyTurnRequest(FRotator Rotation) { (void)Rotation; }
 	// Stamps the caption (and the marker when bMarker) with the level's
-	// time; false, stamping nothing, when captions are not allowed or the
-	// level is networked.
-	virtual UBOOL StampCaption(UBOOL bMarker);
+	// time.
+	void StampCaption(UBOOL bMarker);
 
 	// The mouth shape of a phoneme code (0..49); 0, the closed mouth, for a
 	// code outside the table.

@@ -59,14 +59,23 @@ FString AAnimPawn::GetCharacterRankName()
 	return Name;
 }
 
-UBOOL AAnimPawn::StampCaption(UBOOL bMarker)
+UBOOL AAnimPawn::NotifyAimedAt(FVector HitLocation, APawn* Shooter, UBOOL bMarker)
 {
-	if (!(AnimFlags & bRankCaptionAllowed) || !Level || Level->NetMode != ALevelInfo::NM_Standalone)
+	(void)HitLocation;
+	(void)Shooter;
+	if (!(AnimFlags & bRankCaptionAllowed) || !Level || Level->NetPlayMode != ALevelInfo::NM_Standalone)
 		return 0;
+	StampCaption(bMarker);
+	return 1;
+}
+
+void AAnimPawn::StampCaption(UBOOL bMarker)
+{
+	if (!Level)
+		return;
 	CaptionTime = Level->TimeSeconds;
 	if (bMarker)
 		MarkerTime = Level->TimeSeconds;
-	return 1;
 }
 
 void AAnimPawn::DrawSelfForHUD(UCanvas* Canvas, AHUD* HUD, UObject* Unused, UObject* Selector)

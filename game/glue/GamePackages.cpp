@@ -4,6 +4,7 @@
 #include "game/glue/JexBaseNatives.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
+#include "game/pawns/InfantrySides.h"
 #include "net/service/GameServiceRef.h"
 
 namespace
@@ -14,11 +15,18 @@ namespace
 		&RegisterGameClass<AjexPawn>,
 		&RegisterGameClass<AjexPawnList>,
 	};
+	const FClassAccessor JexCharactersClasses[] = {
+		&RegisterGameClass<AWargamePawn>,
+		&RegisterGameClass<AInfantry>,
+		&RegisterGameClass<AInfantryUSA>,
+		&RegisterGameClass<AInfantryGermany>,
+	};
 }
 
 const FNativePackage JexBasePackage = {
 	JexBaseClasses, (INT)(sizeof(JexBaseClasses) / sizeof(JexBaseClasses[0])), JexBaseNativeLookups, JexBaseLookupCount};
-const FNativePackage JexCharactersPackage = {nullptr, 0, nullptr, 0};
+const FNativePackage JexCharactersPackage = {
+	JexCharactersClasses, (INT)(sizeof(JexCharactersClasses) / sizeof(JexCharactersClasses[0])), nullptr, 0};
 const FNativePackage JexEffectsPackage = {nullptr, 0, nullptr, 0};
 const FNativePackage JexAIPackage = {nullptr, 0, nullptr, 0};
 

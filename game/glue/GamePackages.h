@@ -12,8 +12,10 @@
 // script face and the sound volume, with the 23 lookups of
 // game/glue/JexBaseNatives.h.
 extern const FNativePackage JexBasePackage;
-// "jexCharacters", "jexEffects" and "jexAI": no native classes yet.
+// "jexCharacters": the soldiers (the wargame pawn, the infantry, the
+// American and the German infantry), without natives of their own.
 extern const FNativePackage JexCharactersPackage;
+// "jexEffects" and "jexAI": no native classes yet.
 extern const FNativePackage JexEffectsPackage;
 extern const FNativePackage JexAIPackage;
 

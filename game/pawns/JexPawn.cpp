@@ -88,9 +88,9 @@ void AjexPawn::SetUpperBodyBlend(INT EdgePose, INT CornerPose, UBOOL bFromSpine,
 	(void)ValueB;
 }
 
-namespace
+bool AjexPawn::IsGameWeapon(const AActor* Weapon)
 {
-	bool IsGameWeapon(AActor* Weapon) { return Weapon && (Weapon->ActorFlags1 & AActor::bIsGameWeapon); }
+	return Weapon && (Weapon->ActorFlags1 & AActor::bIsGameWeapon);
 }
 
 void AjexPawn::ResetWeaponFire()

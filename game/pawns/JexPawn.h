@@ -10,6 +10,8 @@ class AjexPawnList;
 // recovery rates by the unit's state.
 typedef FLOAT FViewRestoreRate[2];
 typedef FLOAT FFatigueRecoveryRates[4];
+// The aim poses looping on the infantry's channels 17 and 18.
+typedef FName FAimPoseAnimsPlaying[2];
 
 // The base of every soldier of the game ("jexPawn" of "jexBase"): the
 // animated pawn with eye points by posture, a claimed navigation point and
@@ -128,6 +130,8 @@ public:
 	AjexPawnList* GetPawnList() const;
 	// Whether Actor is a game pawn that is set, not being deleted and alive.
 	static bool IsLivingGamePawn(AActor* Actor);
+	// Whether Weapon is set and a game weapon (its bIsGameWeapon mark).
+	static bool IsGameWeapon(const AActor* Weapon);
 
 	// Script natives (game/pawns/JexPawnNatives.cpp).
 	DECLARE_NATIVE(execIsNavigating)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/containers/Name.h"
 #include "core/math/Rotator.h"
 #include "core/math/Vector.h"
 
@@ -12,8 +13,9 @@ class AUnit;
 // turrets and its squads. Each of those classes answers its questions when
 // it is built (it derives from this class and installs itself); until then
 // the answers below hold: no view lock and no assists, no navigation, no
-// fire to reset or start, a turret gunner's point is his location, and no
-// unit is a multiplayer unit.
+// fire to reset or start, no hold bone of a weapon's own and no burst to
+// break off, no weapon is a turret (and none turns), a turret gunner's
+// point is his location, and no unit is a multiplayer unit.
 class FPawnQueries
 {
 public:
@@ -54,6 +56,35 @@ public:
 	// and its try to start firing once it is ready.
 	virtual void ResetFireState(AActor* Weapon) { (void)Weapon; }
 	virtual void TryStartFire(AActor* Weapon) { (void)Weapon; }
+	// Whether the game weapon names the bone it is held at
+	// (bCustomHoldBone), and that bone (HoldBoneName).
+	virtual bool HasCustomHoldBone(AActor* Weapon)
+	{
+		(void)Weapon;
+		return false;
+	}
+	virtual FName GetHoldBoneName(AActor* Weapon)
+	{
+		(void)Weapon;
+		return FName();
+	}
+	// A big turn of its holder: a burst that runs (its burst counter above
+	// 0) and may be interrupted is broken off (the counter becomes -1, the
+	// weapon and its fire mode stop firing); anything else is left alone.
+	virtual void BreakOffBurst(AActor* Weapon) { (void)Weapon; }
+
+	// The turret weapon: whether Weapon is one, and the turn of its aim to
+	// its gunner's new view Rotation.
+	virtual bool IsTurretWeapon(AActor* Weapon)
+	{
+		(void)Weapon;
+		return false;
+	}
+	virtual void AimTurret(AActor* Weapon, const FRotator& Rotation)
+	{
+		(void)Weapon;
+		(void)Rotation;
+	}
 
 	// The turret weapon: the point it gives for its gunner at Location.
 	virtual FVector GetGunnerTargetPoint(ATurretWeapon* Turret, const FVector& Location)

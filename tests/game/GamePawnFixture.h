@@ -1,7 +1,8 @@
 #pragma once
 // A suite's loaded mission (tests/game/GameWorld.h) and what its tests
 // spawn: every pawn and controller a test makes is destroyed when it ends,
-// the pawn list and the level's clock are put back.
+// the pawn list (its sides and its lists, which hold the map's soldiers)
+// and the level's clock are put back.
 #include "tests/game/GameWorld.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,29 @@ protected:
 	FLOAT TimeBefore = 0.f;
 	INT Spots = 0;
 
-	void SetUp() override { TimeBefore = World.Info->TimeSeconds; }
+	UClass* SidesBefore[2] = {};
+	TArray<APawn*> ListsBefore[3];
+
+	void SetUp() override
+	{
+		TimeBefore = World.Info->TimeSeconds;
+		AjexPawnList* List = World.PawnList;
+		SidesBefore[0] = List->GermanClass;
+		SidesBefore[1] = List->AmericanClass;
+		ListsBefore[0] = List->GermanPawns;
+		ListsBefore[1] = List->AmericanPawns;
+		ListsBefore[2] = List->AllPawns;
+	}
 	void TearDown() override
 	{
 		for (auto It = Made.rbegin(); It != Made.rend(); ++It)
 			World.Destroy(*It);
-		World.PawnList->GermanClass = World.PawnList->AmericanClass = nullptr;
+		AjexPawnList* List = World.PawnList;
+		List->GermanClass = SidesBefore[0];
+		List->AmericanClass = SidesBefore[1];
+		List->GermanPawns = ListsBefore[0];
+		List->AmericanPawns = ListsBefore[1];
+		List->AllPawns = ListsBefore[2];
 		World.Info->TimeSeconds = TimeBefore;
 		World.Info->NetPlayMode = 0;
 	}
@@ -32,12 +50,14 @@ protected:
 	// A game pawn of the test (destroyed when it ends), standing on its
 	// own spot of the second room's floor, or at At.
 	AjexPawn* Pawn(const TCHAR* Name, BYTE Team = 0) { return Pawn(Name, NextSpot(), Team); }
-	AjexPawn* Pawn(const TCHAR* Name, const FVector& At, BYTE Team = 0)
+	AjexPawn* Pawn(const TCHAR* Name, const FVector& At, BYTE Team = 0, UClass* Class = nullptr)
 	{
-		AjexPawn* P = World.SpawnPawn(Name, At, Team);
+		AjexPawn* P = World.SpawnPawn(Name, At, Team, Class);
 		Made.push_back(P);
 		return P;
 	}
+	// A soldier of the game's class T on its own spot.
+	template<class T> T* Soldier(const TCHAR* Name, BYTE Team = 0) { return (T*)Pawn(Name, NextSpot(), Team, T::GetClassObject()); }
 	// Spots 50 apart in rows across the second room.
 	FVector NextSpot()
 	{

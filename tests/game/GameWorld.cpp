@@ -36,6 +36,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/ENGINE.U", {"Engine", "Engine.u"}},
 		{"SYSTEM/SAMPLESOLDIER.U", {"SampleSoldier", "SampleSoldier.u"}},
 		{"SYSTEM/JEXBASE.U", {"jexBase", "jexBase.u"}},
+		{"SYSTEM/JEXCHARACTERS.U", {"jexCharacters", "jexCharacters.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},
 	};
 	for (const auto& F : Files)
@@ -85,9 +86,9 @@ void FGameWorld::Stop()
 	BuildConfig = BUILD_Online;
 }
 
-AjexPawn* FGameWorld::SpawnPawn(const TCHAR* Name, const FVector& At, BYTE Team)
+AjexPawn* FGameWorld::SpawnPawn(const TCHAR* Name, const FVector& At, BYTE Team, UClass* Class)
 {
-	auto* Pawn = (AjexPawn*)Level->SpawnActor(AjexPawn::GetClassObject(), FName(Name, FNAME_Add), At, FRotator());
+	auto* Pawn = (AjexPawn*)Level->SpawnActor(Class ? Class : AjexPawn::GetClassObject(), FName(Name, FNAME_Add), At, FRotator());
 	EXPECT_NE(Pawn, nullptr) << Name;
 	if (!Pawn)
 		return nullptr;

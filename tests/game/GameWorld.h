@@ -1,7 +1,7 @@
 #pragma once
 // The sample disc's mission map as the game engine loads it (map loading
 // and level start-up as the executables run them), with the disc's engine,
-// soldier and game script packages, the engine's and the game's classes and
+// soldier and game script packages (the game base's and the soldiers'), the engine's and the game's classes and
 // natives registered. One world serves a whole suite; tests spawn their own
 // pawns into it.
 #include "core/base/CoreGlobals.h"
@@ -35,9 +35,10 @@ public:
 	// The bytes of a file of the sample disc's USRDIR ("SYSTEM/JEXBASE.U").
 	static std::string SampleFile(const char* Path);
 
-	// A game pawn spawned at At (the level's pawn list takes it as its
-	// script's begin play says), with the team byte Team and full health.
-	AjexPawn* SpawnPawn(const TCHAR* Name, const FVector& At, BYTE Team = 0);
+	// A game pawn (of Class, the game pawn's without one) spawned at At
+	// (the level's pawn list takes it as its script's begin play says),
+	// with the team byte Team and full health.
+	AjexPawn* SpawnPawn(const TCHAR* Name, const FVector& At, BYTE Team = 0, UClass* Class = nullptr);
 	// A controller of Class spawned to possess Pawn.
 	AController* Possess(APawn* Pawn, UClass* Class);
 	// Destroys what a test spawned.

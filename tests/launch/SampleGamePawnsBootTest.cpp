@@ -1,17 +1,22 @@
 // The game's soldiers of the sample mission as the executables boot and run
-// it: the game base package loads with every native function of its
-// classes bound, the level's pawn list lists the sentry, and over the
-// stored replay the sentry looks at the player's pawn while it is in view
+// it: the game's packages load with every native function of their classes
+// bound, the level's pawn list lists the five soldiers by side, German0
+// holds its guard's aim pose from the spine up (its script set it) and
+// over the stored replay looks at the player's pawn while it is in view
 // (the player starts in front of it) and no longer once the walk has taken
-// the player into the second room.
+// the player into the second room; and the wounded rifleman beside the
+// player start, of the player's side, heals back to full in 20 seconds of
+// level time on difficulty 0.
 #include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/SampleGameActors.h"
 #include "devkit/level/MissionMap.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/pawn/Controllers.h"
-#include "game/pawns/JexPawn.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/pawns/JexPawnList.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +24,42 @@
 namespace
 {
 	class FSampleGamePawnsBootTest : public FSampleRunTest
-	{};
+	{
+	protected:
+		static void ExpectTheSoldiersListedBySide(ULevel* Level);
+	};
+
+	// The five soldiers and the pawn list as the map places them.
+	void FSampleGamePawnsBootTest::ExpectTheSoldiersListedBySide(ULevel* Level)
+	{
+		auto* List = Cast<AjexPawnList>(FindActor(Level, "PawnList0"));
+		ASSERT_NE(List, nullptr);
+		EXPECT_EQ(Level->GetLevelInfo()->PawnList, List);
+		EXPECT_EQ(List->AllPawns.Num, 5);
+		const struct
+		{
+			const char* Name;
+			UClass* Class;
+			TArray<APawn*>* Side;
+		} Soldiers[] = {{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns},
+			{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns},
+			{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns},
+			{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns},
+			{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns}};
+		for (const auto& S : Soldiers)
+		{
+			SCOPED_TRACE(S.Name);
+			auto* Soldier = Cast<APawn>(FindActor(Level, S.Name));
+			ASSERT_NE(Soldier, nullptr);
+			EXPECT_EQ(Soldier->GetClass(), S.Class);
+			EXPECT_TRUE(S.Side->ContainsItem(Soldier));
+			ASSERT_NE(Soldier->Controller, nullptr);
+			EXPECT_TRUE(Soldier->Controller->IsA(AAIController::GetClassObject()));
+		}
+	}
 }
 
-TEST_F(FSampleGamePawnsBootTest, TheSentryLooksAtThePlayerWhileItIsInView)
+TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 {
 	// 60 frames: the player stands at its start; 360: the walk has ended in
 	// the second room, behind the wall beside the doorway. (An online boot
@@ -41,6 +78,7 @@ TEST_F(FSampleGamePawnsBootTest, TheSentryLooksAtThePlayerWhileItIsInView)
 
 		UClass* PawnClass = AjexPawn::GetClassObject();
 		ASSERT_NE(PawnClass->Loader, nullptr) << "loaded from the game base package";
+		ASSERT_NE(AInfantryGermany::GetClassObject()->Loader, nullptr) << "loaded from the soldiers' package";
 		INT Natives = 0;
 		for (UClass* Class : {PawnClass, AjexPawnList::GetClassObject()})
 			for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
@@ -50,20 +88,42 @@ TEST_F(FSampleGamePawnsBootTest, TheSentryLooksAtThePlayerWhileItIsInView)
 					Natives++;
 				}
 		EXPECT_EQ(Natives, 15);
+		ExpectTheSoldiersListedBySide(Level);
 
-		auto* Sentry = Cast<AjexPawn>(FindActor(Level, "Sentry0"));
-		auto* List = Cast<AjexPawnList>(FindActor(Level, "PawnList0"));
-		ASSERT_TRUE(Sentry && List);
-		EXPECT_EQ(Level->GetLevelInfo()->PawnList, List);
-		ASSERT_EQ(List->AllPawns.Num, 1);
-		EXPECT_EQ(List->AllPawns[0], Sentry);
-		ASSERT_NE(Sentry->Controller, nullptr);
-		EXPECT_TRUE(Sentry->Controller->IsA(AAIController::GetClassObject()));
+		auto* Sentry = Cast<AInfantryGermany>(FindActor(Level, "German0"));
+		ASSERT_NE(Sentry, nullptr);
 		// It stands where the map put it, facing the player start: the look
 		// turns its head and eyes, not its body.
 		EXPECT_EQ(Sentry->Rotation.Yaw, SampleSentryYaw);
 		EXPECT_FLOAT_EQ(Sentry->Location.X, SampleSentryAt.X);
 		EXPECT_FLOAT_EQ(Sentry->Location.Y, SampleSentryAt.Y);
+		// Its guard: the down pose on channel 17 and the down-right pose on
+		// 18, both blended from the spine up.
+		auto* Instance = Cast<USkeletalMeshInstance>(Sentry->GetMeshInstance());
+		ASSERT_NE(Instance, nullptr);
+		ASSERT_GT(Instance->Channels.Num, 18);
+		const INT Spine = Instance->FindBoneIndex(FName("Bip01 Spine1"));
+		EXPECT_EQ(Spine, 1);
+		const struct
+		{
+			INT Channel;
+			const char* Sequence;
+			FLOAT Alpha;
+		} Poses[] = {{AInfantry::EdgePoseChannel, "AimD", 0.5f}, {AInfantry::CornerPoseChannel, "AimDR", 0.25f}};
+		for (const auto& Pose : Poses)
+		{
+			SCOPED_TRACE(Pose.Channel);
+			const FAnimChannel& Channel = Instance->Channels[Pose.Channel];
+			EXPECT_STREQ(Channel.Sequence.ToText(), Pose.Sequence);
+			EXPECT_TRUE(Channel.bLooping);
+			EXPECT_FLOAT_EQ(Channel.BlendAlpha, Pose.Alpha);
+			EXPECT_EQ(Channel.StartBone, Spine);
+		}
+		// The wounded rifleman heals on its way back to full.
+		auto* Wounded = Cast<AInfantryUSA>(FindActor(Level, "Rifleman1"));
+		ASSERT_NE(Wounded, nullptr);
+		EXPECT_GT(Wounded->Health, SampleWoundedHealth);
+		EXPECT_LT(Wounded->Health, 100);
 		if (Frames == 60)
 		{
 			EXPECT_EQ(Sentry->PointOfInterest, Player->Pawn);
@@ -78,4 +138,23 @@ TEST_F(FSampleGamePawnsBootTest, TheSentryLooksAtThePlayerWhileItIsInView)
 		TearDown();
 		SetUp();
 	}
+
+	// The wounded rifleman, of the player's side (team 1), heals two points
+	// a second on difficulty 0: full again within 20 seconds of level time
+	// (110 frames of 0.2 s give 22).
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", IdleRuns({{110, 0.2f}}), 110);
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	ASSERT_TRUE(Player && Player->Pawn);
+	EXPECT_EQ(Player->Pawn->PawnTeam, 1) << "the player plays on the American side";
+	EXPECT_EQ(Level->GetLevelInfo()->DifficultyLevel, 0);
+	EXPECT_GE(Level->GetLevelInfo()->TimeSeconds, 20.f);
+	auto* Wounded = Cast<AInfantryUSA>(FindActor(Level, "Rifleman1"));
+	auto* German = Cast<AInfantryGermany>(FindActor(Level, "German1"));
+	ASSERT_TRUE(Wounded && German);
+	EXPECT_EQ(Wounded->PawnTeam, Player->Pawn->PawnTeam);
+	EXPECT_EQ(Wounded->Health, 100) << "from " << SampleWoundedHealth;
+	EXPECT_EQ(German->Health, 100);
 }

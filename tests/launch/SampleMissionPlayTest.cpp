@@ -403,7 +403,7 @@ TEST_F(FSampleMissionPlayTest, BothPawnsWearTheSoldierWithItsAnimationLinked)
 	ASSERT_NE(Level, nullptr);
 	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
 	ASSERT_TRUE(Player && Player->Pawn);
-	APawn* Sentry = Cast<APawn>(FindActor(Level, "Sentry0"));
+	APawn* Sentry = Cast<APawn>(FindActor(Level, "German0"));
 	ASSERT_NE(Sentry, nullptr);
 	AActor* Start = FindActor(Level, "PlayerStart0");
 	ASSERT_NE(Start, nullptr);
@@ -519,7 +519,7 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	// view stands still, and two frames half a base cycle apart differ
 	// where the dancer stands on the screen (its cylinder projected with
 	// the view, with a margin for the limbs and the helmet) and hardly
-	// anywhere else (the snow's flakes).
+	// anywhere else but where the soldiers stand (the snow's flakes).
 	ASSERT_GE(Shots.size(), 2u);
 	const FShot& First = Shots.front();
 	const FShot* Second = nullptr;
@@ -539,30 +539,56 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	Player->PlayerCalcView(ViewActor, Camera, Rotation);
 	const FCoords View = GlobalMath.UnitCoords / Rotation;
 	const FLOAT Scale = (DISPLAY_WIDTH / 2.f) / tanf(Player->CurrentFOV * 3.14159265f / 360.f);
-	INT Left = DISPLAY_WIDTH, Right = 0, Top = DISPLAY_HEIGHT, Bottom = 0;
-	const FLOAT Radius = Dancer->CollisionRadius * 1.5f, Height = Dancer->CollisionHeight * 1.25f;
-	for (INT c = 0; c < 8; c++)
+	// An actor's cylinder on the screen, with a margin for the limbs and
+	// the helmet; false when part of it is behind the view.
+	struct FScreenBox
 	{
-		const FVector Corner = Dancer->Location + FVector(c & 1 ? Radius : -Radius, c & 2 ? Radius : -Radius, c & 4 ? Height : -Height);
-		const FVector D = Corner - Camera;
-		const FLOAT Depth = D | View.XAxis;
-		ASSERT_GT(Depth, 1.f) << "in front of the view";
-		const INT X = (INT)(DISPLAY_WIDTH / 2.f + (D | View.YAxis) / Depth * Scale);
-		const INT Y = (INT)(DISPLAY_HEIGHT / 2.f - (D | View.ZAxis) / Depth * Scale);
-		Left = std::min(Left, X);
-		Right = std::max(Right, X);
-		Top = std::min(Top, Y);
-		Bottom = std::max(Bottom, Y);
-	}
-	ASSERT_TRUE(Left >= 0 && Right < DISPLAY_WIDTH && Top >= 0 && Bottom < DISPLAY_HEIGHT)
-		<< "the dancer is on the screen: " << Left << ".." << Right << " x " << Top << ".." << Bottom;
+		INT Left = DISPLAY_WIDTH, Right = 0, Top = DISPLAY_HEIGHT, Bottom = 0;
+		bool Holds(INT X, INT Y) const { return X >= Left && X <= Right && Y >= Top && Y <= Bottom; }
+	};
+	auto BoxOf = [&](const AActor* A, FScreenBox& Box) {
+		const FLOAT Radius = A->CollisionRadius * 1.5f, Height = A->CollisionHeight * 1.25f;
+		for (INT c = 0; c < 8; c++)
+		{
+			const FVector Corner = A->Location + FVector(c & 1 ? Radius : -Radius, c & 2 ? Radius : -Radius, c & 4 ? Height : -Height);
+			const FVector D = Corner - Camera;
+			const FLOAT Depth = D | View.XAxis;
+			if (!(Depth > 1.f))
+				return false;
+			const INT X = (INT)(DISPLAY_WIDTH / 2.f + (D | View.YAxis) / Depth * Scale);
+			const INT Y = (INT)(DISPLAY_HEIGHT / 2.f - (D | View.ZAxis) / Depth * Scale);
+			Box.Left = std::min(Box.Left, X);
+			Box.Right = std::max(Box.Right, X);
+			Box.Top = std::min(Box.Top, Y);
+			Box.Bottom = std::max(Box.Bottom, Y);
+		}
+		return true;
+	};
+	FScreenBox Dancing;
+	ASSERT_TRUE(BoxOf(Dancer, Dancing)) << "in front of the view";
+	ASSERT_TRUE(Dancing.Left >= 0 && Dancing.Right < DISPLAY_WIDTH && Dancing.Top >= 0 && Dancing.Bottom < DISPLAY_HEIGHT)
+		<< "the dancer is on the screen: " << Dancing.Left << ".." << Dancing.Right << " x " << Dancing.Top << ".." << Dancing.Bottom;
+	// The soldiers beside it idle and look about: their pixels are
+	// neither the dancer's nor the still view's.
+	std::vector<FScreenBox> Soldiers;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (APawn* P = Cast<APawn>(Level->Actors[i]); P && P != Player->Pawn)
+		{
+			FScreenBox Box;
+			if (BoxOf(P, Box))
+				Soldiers.push_back(Box);
+		}
 	INT Inside = 0, Outside = 0;
 	for (INT y = 0; y < DISPLAY_HEIGHT; y++)
 		for (INT x = 0; x < DISPLAY_WIDTH; x++)
 		{
 			const INT At = (y * DISPLAY_WIDTH + x) * 3;
-			if (memcmp(&First.Rgb[At], &Second->Rgb[At], 3) != 0)
-				(x >= Left && x <= Right && y >= Top && y <= Bottom ? Inside : Outside)++;
+			if (memcmp(&First.Rgb[At], &Second->Rgb[At], 3) == 0)
+				continue;
+			if (Dancing.Holds(x, y))
+				Inside++;
+			else if (std::none_of(Soldiers.begin(), Soldiers.end(), [x, y](const FScreenBox& B) { return B.Holds(x, y); }))
+				Outside++;
 		}
 	EXPECT_GT(Inside, 1000) << "the dancer's pixels change";
 	EXPECT_LT(Outside, DISPLAY_WIDTH * DISPLAY_HEIGHT / 100) << "the view stands still";

@@ -17,6 +17,7 @@
 #include "engine/level/Level.h"
 #include "engine/render/StaticTexture.h"
 #include "engine/render/Texture.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/pawns/JexPawn.h"
 #include "tests/support/PackageFixture.h"
 
@@ -103,6 +104,26 @@ namespace
 
 namespace
 {
+	// A soldier's turns, aim poses, hold bone and aimed-at notice, with
+	// poses and turns beyond what the weapons and controllers give.
+	void ExerciseSoldier(AjexPawn* Pawn)
+	{
+		AWargamePawn* Soldier = Cast<AWargamePawn>(Pawn);
+		if (!Soldier)
+			return;
+		for (const FRotator& Turn : {FRotator(0, 40000, 0), FRotator(-70000, 2147483647, 5), FRotator(0, -2147483647 - 1, 0)})
+		{
+			Soldier->NotifyTurnRequest(Turn);
+			Soldier->FaceRotation(Turn, 0.05f);
+			Soldier->FaceRotation(Turn, -1.f);
+		}
+		for (INT Pose : {-1, 0, 4, 8, 9, 1000})
+			Soldier->SetUpperBodyBlend(Pose, 8 - Pose, Pose & 1, 0.5f, 0.02f, 0.f, 0.f);
+		Soldier->GetWeaponBoneName();
+		Soldier->NotifyAimedAt(Soldier->Location, Soldier, 1);
+		Soldier->NotifyAimedAt(Soldier->Location, nullptr, 0);
+	}
+
 	void ExerciseGamePawns(ULevel* Level)
 	{
 		std::vector<AjexPawn*> Pawns;
@@ -138,30 +159,35 @@ namespace
 			Pawn->CanFireWeapon();
 			Pawn->GetStandingLocation();
 			Pawn->UnClaimNavPoint();
+			ExerciseSoldier(Pawn);
 		}
 	}
 }
 
 UObject* StartWithGamePackages()
 {
-	const std::string& Game = FuzzJexBaseScriptBytes();
+	const std::vector<std::string>& Game = FuzzGameScriptBytes();
 	UObject* Engine = StartWithEnginePackage(FuzzEngineScriptBytes());
-	if (!Engine || Game.empty())
+	if (!Engine || Game.size() != (size_t)GameScriptPackageCount)
 		return nullptr;
 	RegisterGameScriptClasses();
-	PackageFiles().SetFile("jexBase", Game);
+	for (INT i = 0; i < GameScriptPackageCount; i++)
+		PackageFiles().SetFile(GameScriptPackages[i].Name, Game[(size_t)i]);
 	return Engine;
 }
 
-const std::string& FuzzJexBaseScriptBytes()
+const std::vector<std::string>& FuzzGameScriptBytes()
 {
-	static const std::string Bytes = [] {
+	static const std::vector<std::string> Bytes = [] {
+		std::vector<std::string> Files;
 		StartPackageSystem();
 		RegisterEngineClasses();
 		RegisterGameScriptClasses();
 		if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript() || !AddGameScriptParts() || !SaveGameScriptPackages())
-			return std::string();
-		return PackageFiles().GetFile(JexBaseScriptFile);
+			return Files;
+		for (const FGameScriptPackage& Package : GameScriptPackages)
+			Files.push_back(PackageFiles().GetFile(Package.File));
+		return Files;
 	}();
 	return Bytes;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The input is a package as the engine boots with it. The first byte
 // chooses: even, the rest is the engine's script package ("Engine") and is
@@ -36,8 +37,9 @@ const char* RunTexturePackageFuzzInput(const BYTE* Data, size_t Size);
 class UObject;
 UObject* StartWithEnginePackage(const std::string& Bytes);
 
-// The same, with the game's classes registered and the game base
-// package's script package (devkit/game/) beside the engine's, as "jexBase".
+// The same, with the game's classes registered and the game's script
+// packages (devkit/game/) beside the engine's, each under its name
+// ("jexBase", "jexCharacters").
 UObject* StartWithGamePackages();
 
 // Puts back the globals a game engine and its map loads set (the engine
@@ -52,8 +54,9 @@ void EndFuzzEngineWorld();
 // The seeds' pieces: the engine's script package as devkit writes it, the
 // sample mission map, and a saved game of the running mission.
 const std::string& FuzzEngineScriptBytes();
-// The game base package's script package, written with the engine's
-// classes and boot script in a package system of its own.
-const std::string& FuzzJexBaseScriptBytes();
+// The game's script packages in the order of GameScriptPackages, written
+// with the engine's classes and boot script in a package system of their
+// own (empty when they could not be written).
+const std::vector<std::string>& FuzzGameScriptBytes();
 const std::string& FuzzMissionMapBytes();
 std::string FuzzMissionSave();

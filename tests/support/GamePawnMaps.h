@@ -10,3 +10,15 @@
 #include <string>
 
 std::string WriteGamePawnMap(const char* Filename);
+
+// A map package of the game's soldiers (the soldiers' script package must
+// be in memory too), of values no soldier should meet: a level info of
+// difficulty 1 that asks for the alternative turn fatigue; a German soldier
+// whose aim poses name no sequence, with a tick divider of -1, a negative
+// turn fatigue interval and threshold, and an AI controller; an American
+// soldier a player controller possesses (the level's local player), whose
+// regeneration rates are 0 and negative and whose accumulator is huge, on a
+// mounted weapon it has not got; a wargame pawn drawn as a static mesh
+// with a pending burst and recovery and pulse values far out of range; and
+// a plain infantry soldier. All four are on the level's pawn list.
+std::string WriteSoldierMap(const char* Filename);

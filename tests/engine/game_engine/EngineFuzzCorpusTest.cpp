@@ -95,6 +95,15 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-pawns", 1, WriteGamePawnMap("Fuzz.jexmap"));
 	StopPackageSystem();
+	// A map of the four soldier classes with aim poses no sequence has, a
+	// tick divider of -1, and a player's soldier whose regeneration rates
+	// are 0 and negative.
+	ASSERT_NE(StartWithGamePackages(), nullptr);
+	UObject::BeginLoad();
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexCharacters", 0), nullptr);
+	UObject::EndLoad();
+	WriteSeed("MapPackage", "map-game-soldiers", 1, WriteSoldierMap("Fuzz.jexmap"));
+	StopPackageSystem();
 
 	const std::string Save = FuzzMissionSave();
 	const std::vector<FExportBytes> Exports = ReadExportBytes(Save);

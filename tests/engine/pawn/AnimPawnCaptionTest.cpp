@@ -131,6 +131,9 @@ namespace
 			Recorder.Reset();
 			return Tiles;
 		}
+		// A player's weapon aims at the pawn: the caption's stamp (and the
+		// marker's with bMarker).
+		UBOOL Stamp(UBOOL bMarker) { return P->NotifyAimedAt(P->Location, nullptr, bMarker); }
 		// Draws the caption (or the marker) at level time Now.
 		std::vector<FRecordedTile> DrawAt(FLOAT Now, bool bCaption)
 		{
@@ -141,29 +144,35 @@ namespace
 	};
 }
 
-TEST_F(AnimPawnCaption, StampingNeedsTheCaptionBitAndAStandaloneLevel)
+TEST_F(AnimPawnCaption, StampingNeedsTheCaptionBitAndAGameWithoutNetwork)
 {
 	Info->TimeSeconds = 40.f;
+	// The offline build's level serves without a network: its play mode is
+	// standalone whatever its net mode.
 	const struct
 	{
 		bool Allowed;
-		BYTE NetMode;
+		BYTE NetMode, PlayMode;
 		bool Stamped;
-	} Rows[] = {{true, ALevelInfo::NM_Standalone, true}, {false, ALevelInfo::NM_Standalone, false},
-		{true, ALevelInfo::NM_ListenServer, false}, {true, ALevelInfo::NM_Client, false}};
+	} Rows[] = {{true, ALevelInfo::NM_Standalone, ALevelInfo::NM_Standalone, true},
+		{false, ALevelInfo::NM_Standalone, ALevelInfo::NM_Standalone, false},
+		{true, ALevelInfo::NM_ListenServer, ALevelInfo::NM_Standalone, true},
+		{true, ALevelInfo::NM_ListenServer, ALevelInfo::NM_ListenServer, false},
+		{true, ALevelInfo::NM_Client, ALevelInfo::NM_Client, false}};
 	for (const auto& Row : Rows)
 	{
 		P->CaptionTime = P->MarkerTime = -1.f;
 		P->AnimFlags = Row.Allowed ? AAnimPawn::bRankCaptionAllowed : 0;
 		Info->NetMode = Row.NetMode;
-		EXPECT_EQ(P->StampCaption(1) != 0, Row.Stamped) << (INT)Row.NetMode;
+		Info->NetPlayMode = Row.PlayMode;
+		EXPECT_EQ(Stamp(1) != 0, Row.Stamped) << (INT)Row.NetMode << " " << (INT)Row.PlayMode;
 		EXPECT_EQ(P->CaptionTime, Row.Stamped ? 40.f : -1.f);
 		EXPECT_EQ(P->MarkerTime, Row.Stamped ? 40.f : -1.f);
 	}
-	Info->NetMode = ALevelInfo::NM_Standalone;
+	Info->NetMode = Info->NetPlayMode = ALevelInfo::NM_Standalone;
 	P->AnimFlags = AAnimPawn::bRankCaptionAllowed;
 	P->CaptionTime = P->MarkerTime = -1.f;
-	EXPECT_TRUE(P->StampCaption(0));
+	EXPECT_TRUE(Stamp(0));
 	EXPECT_EQ(P->CaptionTime, 40.f);
 	EXPECT_EQ(P->MarkerTime, -1.f) << "the marker only when asked";
 }
@@ -171,7 +180,7 @@ TEST_F(AnimPawnCaption, StampingNeedsTheCaptionBitAndAStandaloneLevel)
 TEST_F(AnimPawnCaption, TheCaptionStandsOverItsBoneAndFadesOutAfterHalfASecond)
 {
 	Info->TimeSeconds = 100.f;
-	ASSERT_TRUE(P->StampCaption(0));
+	ASSERT_TRUE(Stamp(0));
 	FLOAT W = 0.f, H = 0.f;
 	Canvas->TextSize("Sgt", W, H, 1.f, 1.f);
 	ASSERT_GT(W, 0.f);
@@ -207,7 +216,7 @@ TEST_F(AnimPawnCaption, TheCaptionStandsOverItsBoneAndFadesOutAfterHalfASecond)
 TEST_F(AnimPawnCaption, NothingShowsWhenHiddenUnstampedOrWithoutAMeshInstance)
 {
 	Info->TimeSeconds = 10.f;
-	ASSERT_TRUE(P->StampCaption(1));
+	ASSERT_TRUE(Stamp(1));
 	ASSERT_FALSE(DrawAt(10.1f, true).empty());
 
 	HUD->HUDFlags |= AHUD::bHideInWorldOverlay;
@@ -236,7 +245,7 @@ TEST_F(AnimPawnCaption, NothingShowsWhenHiddenUnstampedOrWithoutAMeshInstance)
 TEST_F(AnimPawnCaption, TheMarkerIsARedIconTileOverTheAimBoneInFrontOfTheCamera)
 {
 	Info->TimeSeconds = 200.f;
-	ASSERT_TRUE(P->StampCaption(1));
+	ASSERT_TRUE(Stamp(1));
 	const struct
 	{
 		FLOAT Depth;
@@ -277,7 +286,7 @@ TEST_F(AnimPawnCaption, TheMarkerIsARedIconTileOverTheAimBoneInFrontOfTheCamera)
 	EXPECT_EQ(DrawAt(200.1f, true).size(), 3u);
 	EXPECT_TRUE(DrawAt(200.8f, false).empty());
 	Info->TimeSeconds = 300.f;
-	ASSERT_TRUE(P->StampCaption(0));
+	ASSERT_TRUE(Stamp(0));
 	EXPECT_TRUE(DrawAt(300.1f, false).empty());
 }
 
@@ -286,7 +295,7 @@ TEST_F(AnimPawnCaption, NativesDrawTheCaptionAndSetTheRankValue)
 	ASSERT_TRUE(BindEngineNative(NATIVE_CaptionDrawSelf, "intAAnimPawnexecDrawSelfForJEXHudC"));
 	ASSERT_TRUE(BindEngineNative(NATIVE_CaptionSetRank, "intAAnimPawnexecSetCharacterRank"));
 	Info->TimeSeconds = 5.f;
-	ASSERT_TRUE(P->StampCaption(1));
+	ASSERT_TRUE(Stamp(1));
 	Info->TimeSeconds = 5.2f;
 	for (bool bCaption : {true, false})
 	{

@@ -48,12 +48,14 @@ namespace
 	}
 	std::string SampleDiscMapBytes() { return SampleDiscBytes("/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP"); }
 	// The soldier's package, whose dancer class the map imports, and the
-	// game base package of its sentry and pawn list.
+	// game's packages of its soldiers and pawn list.
 	std::vector<std::pair<std::string, std::string>> SoldierFiles()
 	{
 		const std::string Bytes = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/SAMPLESOLDIER.U");
 		const std::string Game = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXBASE.U");
-		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}};
+		const std::string Soldiers = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXCHARACTERS.U");
+		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}, {"jexCharacters", Soldiers},
+			{"jexCharacters.u", Soldiers}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)

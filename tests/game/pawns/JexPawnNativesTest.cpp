@@ -64,6 +64,7 @@ TEST_F(JexPawnNatives, TheSearchesWriteTheFoundPawnIntoTheCallersVariable)
 {
 	AjexPawn* Me = Pawn("NativeMe", 1);
 	AjexPawn* Mate = Pawn("NativeMate", 1);
+	World.PawnList->AmericanPawns.Empty();
 	World.PawnList->AmericanPawns.AddItem(Me);
 	World.PawnList->AmericanPawns.AddItem(Mate);
 	{

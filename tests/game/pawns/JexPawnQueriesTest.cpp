@@ -11,6 +11,14 @@ namespace
 {
 	struct JexPawnQueries : public FGamePawnTest
 	{
+		// The side lists start empty (the fixture gives the map's soldiers
+		// back afterwards).
+		void SetUp() override
+		{
+			FGamePawnTest::SetUp();
+			World.PawnList->GermanPawns.Empty();
+			World.PawnList->AmericanPawns.Empty();
+		}
 		void TearDown() override
 		{
 			World.PawnList->GermanPawns.Empty();

@@ -1,10 +1,14 @@
-// The game pawn and the pawn list as the sample mission's level holds them:
-// the disc's game script package links at the native offsets with every
-// native function bound, the level's pawn list lists the sentry, the map's
-// sentry is a game pawn an AI controller possesses, and pawns spawned into
-// the running level join and leave the list through their script.
+// The game's classes as the sample mission's level holds them: the disc's
+// game script packages (the game base's and the soldiers') link at the
+// native offsets with every native function bound and give the soldiers
+// their defaults, the level's pawn list lists the map's five soldiers by
+// side, each an AI controller possesses, and pawns spawned into the running
+// level join and leave the lists through their script.
 #include "core/object/ObjectLoading.h"
+#include "devkit/game/SampleGameActors.h"
+#include "devkit/level/SampleSoldier.h"
 #include "game/glue/GamePackages.h"
+#include "game/pawns/InfantrySides.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
 
@@ -21,9 +25,11 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 		{
 			UClass* Class = Package->Classes[c]();
 			const FNativeMemberList* List = Class->NativeMembers;
-			if (!List || strcmp(Class->GetOuter()->GetName(), "jexBase") != 0)
+			const char* Outer = Class->GetOuter()->GetName();
+			if (!List || (strcmp(Outer, "jexBase") != 0 && strcmp(Outer, "jexCharacters") != 0))
 				continue;
 			SCOPED_TRACE(Class->GetName());
+			ASSERT_NE(Class->Loader, nullptr) << "loaded from the disc";
 			ExpectLinkedAtNativeOffsets(Class);
 			INT Natives = 0;
 			for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
@@ -32,15 +38,13 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 					Natives++;
 					EXPECT_NE(Function->NativeEntry, nullptr) << Function->GetName();
 				}
-			if (Class == AjexPawn::GetClassObject())
-			{
-				EXPECT_EQ(Natives, 11);
-			}
-			if (Class == AjexPawnList::GetClassObject())
-			{
-				EXPECT_EQ(Natives, 4);
-			}
+			const INT Expected = Class == AjexPawn::GetClassObject() ? 11 : Class == AjexPawnList::GetClassObject() ? 4
+																													: 0;
+			EXPECT_EQ(Natives, Expected);
 		}
+	for (UClass* Soldier : {AWargamePawn::GetClassObject(), AInfantry::GetClassObject(), AInfantryUSA::GetClassObject(),
+			 AInfantryGermany::GetClassObject()})
+		EXPECT_NE(Soldier->Loader, nullptr) << Soldier->GetName();
 	const AjexPawn* Defaults = (const AjexPawn*)AjexPawn::GetClassObject()->GetDefaultObject();
 	EXPECT_FLOAT_EQ(Defaults->CrouchEyeHeightDelta, 22.f);
 	EXPECT_FLOAT_EQ(Defaults->CoverRadius, 150.f);
@@ -48,28 +52,83 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 	EXPECT_TRUE(Defaults->LookFlags & AjexPawn::bLookAtControl);
 }
 
-TEST_F(SampleGamePawns, TheMapsSentryIsAGamePawnOnTheListWithAnAIController)
+TEST_F(SampleGamePawns, TheSoldiersDefaultsComeFromTheirScriptClasses)
 {
-	auto* Sentry = Cast<AjexPawn>(World.Find("Sentry0"));
-	ASSERT_NE(Sentry, nullptr);
-	EXPECT_TRUE(Sentry->ActorFlags1 & AActor::bCustomInterlace) << "the game-pawn marker";
-	EXPECT_TRUE(Sentry->IsJexPawn());
-	ASSERT_NE(Sentry->Controller, nullptr);
-	EXPECT_EQ(Sentry->Controller->GetClass(), AAIController::GetClassObject());
-	EXPECT_EQ(Sentry->Controller->Pawn, Sentry);
-	EXPECT_STREQ(World.PawnList->GetName(), "PawnList0");
-	EXPECT_EQ(World.PawnList->GermanClass, nullptr);
-	EXPECT_EQ(World.PawnList->AmericanClass, nullptr);
-	ASSERT_EQ(World.PawnList->AllPawns.Num, 1);
-	EXPECT_EQ(World.PawnList->AllPawns[0], Sentry);
-	EXPECT_EQ(World.PawnList->GermanPawns.Num, 0);
+	const auto* American = (const AInfantryUSA*)AInfantryUSA::GetClassObject()->GetDefaultObject();
+	const auto* German = (const AInfantryGermany*)AInfantryGermany::GetClassObject()->GetDefaultObject();
+	const char* const Poses[AInfantry::AimPoseCount] = {"AimD", "AimC", "AimU", "AimDL", "AimL", "AimUL", "AimDR", "AimR", "AimUR"};
+	for (const AInfantry* Soldier : {(const AInfantry*)American, (const AInfantry*)German})
+	{
+		SCOPED_TRACE(Soldier->GetClass()->GetName());
+		for (INT e = 0; e < AInfantry::AimPoseCount; e++)
+			EXPECT_STREQ(Soldier->AimPoseAnims[e].ToText(), Poses[e]) << e;
+		EXPECT_EQ(Soldier->TurnFatigueYaw, 9000);
+		EXPECT_EQ(Soldier->TurnFatigueYawAlt, 12000);
+		EXPECT_FLOAT_EQ(Soldier->TurnFatigue, 0.05f);
+		EXPECT_FLOAT_EQ(Soldier->TurnFatigueInterval, 1.f);
+		EXPECT_FLOAT_EQ(Soldier->RadarPulseScale, 1.5f);
+		EXPECT_EQ(Soldier->Health, 100);
+		EXPECT_STREQ(Soldier->HeadBone.ToText(), SampleSoldierHeadBone);
+		EXPECT_FLOAT_EQ(Soldier->CaptionTime, -1.f);
+		EXPECT_FLOAT_EQ(Soldier->MarkerTime, -1.f);
+		// The engine pawn's dress and the game pawn's defaults come down.
+		EXPECT_NE(Soldier->Mesh, nullptr);
+		EXPECT_EQ(Soldier->MovementAnims[4], FName("WalkForward"));
+		EXPECT_FLOAT_EQ(Soldier->CoverRadius, 150.f);
+	}
+	EXPECT_FLOAT_EQ(American->HealRate[0], 2.f);
+	EXPECT_FLOAT_EQ(American->HealRate[1], 1.f);
+	EXPECT_FLOAT_EQ(American->HealRate[2], 0.5f);
+	EXPECT_EQ(American->PawnTeam, 1);
+	EXPECT_EQ(German->PawnTeam, 2);
+}
+
+TEST_F(SampleGamePawns, TheMapsSoldiersAreListedBySideEachWithAnAIController)
+{
+	AjexPawnList* List = World.PawnList;
+	EXPECT_STREQ(List->GetName(), "PawnList0");
+	EXPECT_EQ(List->GermanClass, AInfantryGermany::GetClassObject());
+	EXPECT_EQ(List->AmericanClass, AInfantryUSA::GetClassObject());
+	const struct
+	{
+		const char* Name;
+		UClass* Class;
+		TArray<APawn*>* Side;
+		INT Health;
+	} Soldiers[] = {
+		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100},
+		{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100},
+		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100},
+		{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns, 100},
+		{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns, SampleWoundedHealth},
+	};
+	EXPECT_EQ(List->AllPawns.Num, 5);
+	EXPECT_EQ(List->GermanPawns.Num, 3);
+	EXPECT_EQ(List->AmericanPawns.Num, 2);
+	for (const auto& S : Soldiers)
+	{
+		SCOPED_TRACE(S.Name);
+		auto* Soldier = Cast<AjexPawn>(World.Find(S.Name));
+		ASSERT_NE(Soldier, nullptr);
+		EXPECT_EQ(Soldier->GetClass(), S.Class);
+		EXPECT_TRUE(Soldier->ActorFlags1 & AActor::bCustomInterlace) << "the game-pawn marker";
+		EXPECT_TRUE(Soldier->IsInfantryPawn());
+		EXPECT_EQ(Soldier->Health, S.Health);
+		ASSERT_NE(Soldier->Controller, nullptr);
+		EXPECT_EQ(Soldier->Controller->GetClass(), AAIController::GetClassObject());
+		EXPECT_EQ(Soldier->Controller->Pawn, Soldier);
+		EXPECT_TRUE(S.Side->ContainsItem(Soldier));
+		EXPECT_TRUE(List->AllPawns.ContainsItem(Soldier));
+	}
+	EXPECT_EQ(World.Find("Sentry0"), nullptr) << "the sentry is German0";
 	EXPECT_EQ(World.Info->NetPlayMode, 0);
+	EXPECT_EQ(World.Info->DifficultyLevel, 0);
 }
 
 TEST_F(SampleGamePawns, SpawnedPawnsJoinTheListsOfTheirSideAndLeaveThemWhenDestroyed)
 {
 	AjexPawnList* List = World.PawnList;
-	const INT Before = List->AllPawns.Num;
+	const INT Before = List->AllPawns.Num, Germans = List->GermanPawns.Num, Americans = List->AmericanPawns.Num;
 	List->GermanClass = AjexPawn::GetClassObject();
 	AjexPawn* A = World.SpawnPawn("ListedA", FVector(160.f, 300.f, 60.f));
 	List->GermanClass = nullptr;
@@ -81,13 +140,13 @@ TEST_F(SampleGamePawns, SpawnedPawnsJoinTheListsOfTheirSideAndLeaveThemWhenDestr
 	ASSERT_EQ(List->AllPawns.Num, Before + 2);
 	EXPECT_EQ(List->AllPawns[Before], A);
 	EXPECT_EQ(List->AllPawns[Before + 1], B);
-	ASSERT_EQ(List->GermanPawns.Num, 1);
-	EXPECT_EQ(List->GermanPawns[0], A);
-	ASSERT_EQ(List->AmericanPawns.Num, 1);
-	EXPECT_EQ(List->AmericanPawns[0], B);
+	ASSERT_EQ(List->GermanPawns.Num, Germans + 1);
+	EXPECT_EQ(List->GermanPawns[Germans], A);
+	ASSERT_EQ(List->AmericanPawns.Num, Americans + 1);
+	EXPECT_EQ(List->AmericanPawns[Americans], B);
 	World.Destroy(A);
 	World.Destroy(B);
 	EXPECT_EQ(List->AllPawns.Num, Before);
-	EXPECT_EQ(List->GermanPawns.Num, 0);
-	EXPECT_EQ(List->AmericanPawns.Num, 0);
+	EXPECT_EQ(List->GermanPawns.Num, Germans);
+	EXPECT_EQ(List->AmericanPawns.Num, Americans);
 }
