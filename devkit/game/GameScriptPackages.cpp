@@ -1,15 +1,18 @@
 #include "devkit/game/GameScriptPackages.h"
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
+#include "devkit/game/JexAIScript.h"
 #include "devkit/game/JexBaseScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
 
 const TCHAR JexBaseScriptFile[] = "jexBase.u";
+const TCHAR JexAIScriptFile[] = "jexAI.u";
 
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
+	{"jexAI", JexAIScriptFile, &AddJexAIScript},
 };
 
 namespace

@@ -18,11 +18,12 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 1;
+constexpr INT GameScriptPackageCount = 2;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
-// "jexBase" as "jexBase.u".
+// "jexBase" as "jexBase.u", "jexAI" (which builds on it) as "jexAI.u".
 extern const TCHAR JexBaseScriptFile[];
+extern const TCHAR JexAIScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not

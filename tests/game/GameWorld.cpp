@@ -36,6 +36,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/ENGINE.U", {"Engine", "Engine.u"}},
 		{"SYSTEM/SAMPLESOLDIER.U", {"SampleSoldier", "SampleSoldier.u"}},
 		{"SYSTEM/JEXBASE.U", {"jexBase", "jexBase.u"}},
+		{"SYSTEM/JEXAI.U", {"jexAI", "jexAI.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},
 	};
 	for (const auto& F : Files)

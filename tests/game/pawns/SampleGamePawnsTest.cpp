@@ -20,7 +20,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 		for (INT c = 0; c < Package->ClassCount; c++)
 		{
 			UClass* Class = Package->Classes[c]();
-			const FNativeMemberList* List = Class->NativeMembers;
+			const FNativeMemberList* List = Class ? Class->NativeMembers : nullptr;
 			if (!List || strcmp(Class->GetOuter()->GetName(), "jexBase") != 0)
 				continue;
 			SCOPED_TRACE(Class->GetName());
