@@ -464,6 +464,16 @@ DWORD FName::GetTableGeneration()
 	return Names.Generation;
 }
 
+INT FName::InternNativeNames(const TCHAR* const* Texts, FName* const* Variables, INT Count, DWORD& Table)
+{
+	if (Table == Names.Generation)
+		return 0;
+	for (INT i = 0; i < Count; i++)
+		*Variables[i] = FName(Texts[i], FNAME_Native);
+	Table = Names.Generation;
+	return Count;
+}
+
 void FName::StaticExit()
 {
 	FreeAllTexts();

@@ -119,6 +119,11 @@ public:
 	// Code that keeps names it registered once compares it with the one
 	// it registered them in.
 	static DWORD GetTableGeneration();
+	// The names of native code that keeps them in variables: each of Count
+	// texts found or added, marked native, into its variable, once per name
+	// table (Table holds the generation they were made in, 0 before the
+	// first time). Answers how many this call made: Count, or 0.
+	static INT InternNativeNames(const TCHAR* const* Texts, FName* const* Variables, INT Count, DWORD& Table);
 	static void RegisterBuiltin(INT Index, const TCHAR* Text, DWORD ObjectFlags);
 	static void DeleteName(INT Index);
 	static INT GetMemoryUsage();

@@ -1,6 +1,7 @@
 #include "devkit/game/GameScriptPackages.h"
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
+#include "devkit/game/JexAIScript.h"
 #include "devkit/game/JexBaseScript.h"
 #include "devkit/game/JexCharactersScript.h"
 #include "devkit/script/ScriptPartWriter.h"
@@ -9,11 +10,13 @@
 
 const TCHAR JexBaseScriptFile[] = "jexBase.u";
 const TCHAR JexCharactersScriptFile[] = "jexCharacters.u";
+const TCHAR JexAIScriptFile[] = "jexAI.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
 	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
+	{"jexAI", JexAIScriptFile, &AddJexAIScript},
 };
 
 namespace

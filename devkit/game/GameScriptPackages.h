@@ -18,13 +18,14 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 2;
+constexpr INT GameScriptPackageCount = 3;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
 // "jexBase" as "jexBase.u", "jexCharacters" (the soldiers) as
-// "jexCharacters.u".
+// "jexCharacters.u", "jexAI" (which builds on "jexBase") as "jexAI.u".
 extern const TCHAR JexBaseScriptFile[];
 extern const TCHAR JexCharactersScriptFile[];
+extern const TCHAR JexAIScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not

@@ -5,6 +5,7 @@
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
+#include "game/ai/sight/CornerPoint.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 
@@ -294,6 +295,21 @@ namespace
 		AddGameNative(List, "GetJexPawn", Search(1));
 	}
 
+	// The corner points' natives: the cover test and the tank corner's
+	// cover bytes.
+	void AddCornerPointNatives(const FJexBaseMembers& M)
+	{
+		AddGameNative(ACornerPoint::GetClassObject(), "ProvidesCoverFrom", [&](UFunction* F) {
+			AddStructProperty(F, "From", M.Vector, PF_Parm);
+			AddGameParm(F, IntKind(), "Posture");
+			AddGameReturn(F, BoolKind());
+		});
+		AddGameNative(ATankCornerPoint::GetClassObject(), "SetCoverBits", [](UFunction* F) {
+			for (const TCHAR* Name : {"Bits0", "Bits1", "Bits2"})
+				AddGameParm(F, UByteProperty::GetClassObject(), Name);
+		});
+	}
+
 	const FScriptDefault JexBaseDefaults[] = {
 		{"jexPawn", "CrouchEyeHeightDelta", "22.0"},
 		{"jexPawn", "EyeHeightLowering", "6.0"},
@@ -309,6 +325,9 @@ namespace
 		{"jexPawn", "InterlacedTick", "2"},
 		// The list is a register, never drawn.
 		{"jexPawnList", "bHidden", "True"},
+		// A corner point's cover lines reach 32, 48 and 64 units at the
+		// three heights: the cover it stands against, not the room's.
+		{"CornerPoint", "CoverTestDistance", "64.0"},
 	};
 }
 
@@ -327,8 +346,9 @@ bool AddJexBaseScript(UObject* Package)
 	AddBeginPlay(Pawn, M);
 	AddDestroyed(Pawn, M);
 	AddPawnListNatives(AjexPawnList::GetClassObject());
+	AddCornerPointNatives(M);
 	FPlainTestArchive Plain;
-	Pawn->Link(Plain, 1);
-	AjexPawnList::GetClassObject()->Link(Plain, 1);
+	for (UClass* Class : {Pawn, AjexPawnList::GetClassObject(), ACornerPoint::GetClassObject(), ATankCornerPoint::GetClassObject()})
+		Class->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0])));
 }

@@ -5,6 +5,8 @@
 class AActor;
 class ALevelInfo;
 class ALight;
+class AStaticMeshActor;
+class UStaticMesh;
 class UClass;
 class ULevel;
 class UObject;
@@ -13,6 +15,11 @@ class UObject;
 // (importable, as the map's own objects are), in Level's list after the
 // actors already there, with Info as their level info.
 AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location);
+
+// A static-mesh actor of the map drawing Mesh at its origin: static world
+// geometry that blocks movement, both kinds of traces and sight, filed in
+// its zone.
+AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh);
 
 // A static point light of the given hue (type 1, brightness 128, radius
 // 64, saturation 96), filed in its zone.

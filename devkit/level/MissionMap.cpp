@@ -1,6 +1,7 @@
 #include "devkit/level/MissionMap.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
+#include "devkit/game/SampleCornerPoints.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
@@ -76,23 +77,6 @@ namespace
 		{"WallB3", FVector(640.f, 16.f, 0.f), FVector(656.f, 192.f, 256.f)},
 		{"WallB4", FVector(640.f, 320.f, 0.f), FVector(656.f, 496.f, 256.f)},
 	};
-
-	// A static-mesh actor of the map drawing Mesh at its origin: static
-	// world geometry that blocks movement, both kinds of traces and sight.
-	AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh)
-	{
-		auto* A = (AStaticMeshActor*)PlaceMapActor(AStaticMeshActor::GetClassObject(), Package, Level, Info, Name, FVector(0.f, 0.f, 0.f));
-		A->StaticMesh = Mesh;
-		A->DrawType = 8;
-		A->DrawScale = 1.f;
-		A->DrawScale3D = FVector(1.f, 1.f, 1.f);
-		A->Physics = PM_None;
-		A->ActorFlags2 |= AActor::bStatic | AActor::bWorldGeometry;
-		A->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockRayTraces |
-			AActor::bBlockExtentTraces | AActor::bBlockSight;
-		A->SetZone(0, 1);
-		return A;
-	}
 
 	// The group of crates beside the doorway: one crate mesh (built about
 	// its own centre, so its fixed-point positions keep their precision)
@@ -220,6 +204,8 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		Level->Actors.AddItem(Point);
 		Point->SetZone(0, 1);
 	}
+	// Room B's corner points, the game's (devkit/game/SampleCornerPoints.h).
+	PlaceSampleCornerPoints(Package, Level, Info);
 	LinkNavigationList(Level, Info);
 	BuildLevelPaths(Level, Info);
 
@@ -302,6 +288,9 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
 	PlaceSampleCrateGroup(Package, Level, Info);
+	// Room B's crate stack and the fountain's low wall, where its corner
+	// points take cover, and the floor its cover measurement stands on.
+	PlaceSampleRoomBCover(Package, Level, Info);
 	// The environment actors: open water under room B and a grass patch.
 	auto* Ocean = (AEOceanInfo*)PlaceMapActor(AEOceanInfo::GetClassObject(), Package, Level, Info, "EOceanInfo0", SampleOceanAt);
 	Ocean->WaterSizeX = Ocean->WaterSizeY = SampleOceanSize;
@@ -330,6 +319,9 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		PlaceMapActor(Chime, Package, Level, Info, "Chime0", SampleChimeAt)->SetZone(0, 1);
 	SetSampleWeather(Info);
 	PlaceSampleMissionSounds(Package, Level, Info);
+	// With the geometry all placed, the path builder measures every
+	// point's cover.
+	MeasureLevelCover(Level, Info);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

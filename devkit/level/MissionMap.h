@@ -21,7 +21,10 @@ class UObject;
 // half height) that falls onto its slope from SampleRampCrateStart, and in
 // its far corner a particle fountain ("Fountain0", at SampleFountainAt)
 // whose sixteen particles bounce off the floor's plane. Room A also holds
-// the opening scene (devkit/level/OpeningScene.h).
+// the opening scene (devkit/level/OpeningScene.h); room B the soldiers'
+// cover and corner points (devkit/game/SampleCornerPoints.h), whose links
+// the path builder makes with the other points' and, once the geometry is
+// all placed, every point's cover record.
 
 constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);

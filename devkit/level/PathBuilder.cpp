@@ -116,3 +116,19 @@ INT BuildLevelPaths(ULevel* Level, ALevelInfo* Info)
 		Edges += Points[i]->Paths.Num;
 	return Edges;
 }
+
+INT MeasureLevelCover(ULevel* Level, ALevelInfo* Info)
+{
+	if (!Level || !Info)
+		return -1;
+	Level->SwitchActorCollision(0, 0);
+	Level->SwitchActorCollision(1, 0);
+	INT Measured = 0;
+	for (FNavigationListWalk It(Info); It; ++It)
+		if (ANavigationPoint* Point = Cast<ANavigationPoint>(*It))
+		{
+			Point->ComputeCoverBits();
+			Measured++;
+		}
+	return Measured;
+}

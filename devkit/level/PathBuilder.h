@@ -21,3 +21,11 @@ INT LinkNavigationList(ULevel* Level, ALevelInfo* Info);
 // and checks them. The list must be linked and each point's zone known.
 // Answers the number of edges made, or -1 without a level or level info.
 INT BuildLevelPaths(ULevel* Level, ALevelInfo* Info);
+
+// Measures the cover record of every navigation point of the level info's
+// navigation list (ANavigationPoint::ComputeCoverBits), as a level's path
+// building does once its geometry is all placed: the level's colliding
+// actors are filed afresh first, so that the static meshes placed since
+// the collision was switched on stop the test lines. Answers the number of
+// points measured, or -1 without a level or level info.
+INT MeasureLevelCover(ULevel* Level, ALevelInfo* Info);

@@ -4,8 +4,8 @@
 // Small classes of the engine package that scripts and the game's own
 // packages derive from or pass around: a sound-property record, the
 // interface bases of the game's speech manager, pawn list, machine-gun
-// factory and impact manager, attached parts and fluid surfaces. None has
-// behaviour of its own.
+// factory, impact manager and see-and-suppress cache, attached parts and
+// fluid surfaces. None has behaviour of its own.
 class USoundProps : public UObject
 {
 	DECLARE_CLASS(USoundProps, UObject, UObject)
@@ -23,6 +23,20 @@ public:
 	static const FNativeMemberList MemberList;
 	UIImpactManager()
 	{}
+};
+
+// The engine's side of the game's see-and-suppress cache, which the game
+// info names (SeeAndSuppressCache).
+class UISeeAndSuppressCache : public UObject
+{
+	DECLARE_CLASS(UISeeAndSuppressCache, UObject, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	UISeeAndSuppressCache()
+	{}
+
+	// Sets the cache's tuning values; nothing in the engine's base.
+	virtual void Initialize() {}
 };
 
 class AAttachedPart : public AActor

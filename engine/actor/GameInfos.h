@@ -2,6 +2,8 @@
 #include "engine/actor/GameInfoLink.h"
 #include "engine/actor/InfoActors.h"
 
+class UISeeAndSuppressCache;
+
 // The game-class bases among the info actors: the game info whose game
 // rules the game's packages bring, mutators, the internet info base and
 // the saved moves of network play.

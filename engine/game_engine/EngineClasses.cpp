@@ -233,6 +233,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<UAnimNotify_Sound>,
 	&RegisterListed<UHkMeshProxy>,
 	&RegisterListed<UIImpactManager>,
+	&RegisterListed<UISeeAndSuppressCache>,
 	&RegisterListed<AJexFluidSurface>,
 	&RegisterListed<UInput>,
 	&RegisterListed<UInteractions>,

@@ -1,5 +1,13 @@
 #include "game/glue/GamePackages.h"
 #include "engine/actor/SoundVolume.h"
+#include "game/ai/AIPackage.h"
+#include "game/ai/firing/FiringControllers.h"
+#include "game/ai/mind/Mind.h"
+#include "game/ai/navigation/NavigationController.h"
+#include "game/ai/navigation/PathExclusionTracker.h"
+#include "game/ai/sight/CornerPoint.h"
+#include "game/ai/sight/JexAIController.h"
+#include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/glue/GameClasses.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/pawns/JexPawn.h"
@@ -14,6 +22,32 @@ namespace
 		&RegisterSoundVolumeClass,
 		&RegisterGameClass<AjexPawn>,
 		&RegisterGameClass<AjexPawnList>,
+		&RegisterGameClass<AjexAIController>,
+		&RegisterGameClass<USeeAndSuppressCache>,
+		&RegisterGameClass<ACornerPoint>,
+		&RegisterGameClass<ATankCornerPoint>,
+	};
+
+	// The AI package's natives are registered before its classes.
+	UClass* RegisterAIPackage()
+	{
+		RegisterAIPackageNatives();
+		return nullptr;
+	}
+	const FClassAccessor JexAIClasses[] = {
+		&RegisterAIPackage,
+		&RegisterGameClass<AFiringControllerBase>,
+		&RegisterGameClass<AFiringControllerInfantry>,
+		&RegisterGameClass<AFiringControllerMG>,
+		&RegisterGameClass<AFiringControllerFlakV>,
+		&RegisterGameClass<AFiringControllerMortar>,
+		&RegisterGameClass<AFiringControllerScarecrow>,
+		&RegisterGameClass<AGrenadeFiringController>,
+		&RegisterGameClass<APathExclusionTracker>,
+		&RegisterGameClass<AMind>,
+		&RegisterGameClass<AMindMG42Gunner>,
+		&RegisterGameClass<AStaticMind>,
+		&RegisterGameClass<ANavigationController>,
 	};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
@@ -28,6 +62,7 @@ const FNativePackage JexBasePackage = {
 const FNativePackage JexCharactersPackage = {
 	JexCharactersClasses, (INT)(sizeof(JexCharactersClasses) / sizeof(JexCharactersClasses[0])), nullptr, 0};
 const FNativePackage JexEffectsPackage = {nullptr, 0, nullptr, 0};
-const FNativePackage JexAIPackage = {nullptr, 0, nullptr, 0};
+const FNativePackage JexAIPackage = {
+	JexAIClasses, (INT)(sizeof(JexAIClasses) / sizeof(JexAIClasses[0])), AIPackageNativeLookups, AIPackageLookupCount};
 
 const FNativePackage* const GamePackages[GamePackageCount] = {&JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage};

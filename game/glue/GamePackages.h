@@ -9,15 +9,19 @@
 // that builds a package's first natives adds its lookups here.
 
 // "jexBase": the soldiers' base, the pawn lists, the online game service's
-// script face and the sound volume, with the 23 lookups of
+// script face, the sound volume, the game's AI controller base, the
+// see-and-suppress cache and the corner points, with the 23 lookups of
 // game/glue/JexBaseNatives.h.
 extern const FNativePackage JexBasePackage;
+// "jexAI": the minds, firing, grenade and navigation controllers and the
+// path exclusion tracker, with the lookups of game/ai/AIPackage.h; its
+// registration registers the package's natives first.
+extern const FNativePackage JexAIPackage;
 // "jexCharacters": the soldiers (the wargame pawn, the infantry, the
 // American and the German infantry), without natives of their own.
 extern const FNativePackage JexCharactersPackage;
-// "jexEffects" and "jexAI": no native classes yet.
+// "jexEffects": no native classes yet.
 extern const FNativePackage JexEffectsPackage;
-extern const FNativePackage JexAIPackage;
 
 // Every package above, for what walks all of the game's native classes.
 constexpr INT GamePackageCount = 4;

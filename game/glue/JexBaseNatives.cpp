@@ -25,7 +25,6 @@ namespace
 		(void)Key; \
 		return nullptr; \
 	}
-JEXBASE_NOT_BUILT(ACornerPoint)
 JEXBASE_NOT_BUILT(AjexAIController)
 JEXBASE_NOT_BUILT(AjexGrenade)
 JEXBASE_NOT_BUILT(AjexHUD)
@@ -38,7 +37,6 @@ JEXBASE_NOT_BUILT(AInWorldOrderIcon)
 JEXBASE_NOT_BUILT(AInWorldOrderIconB)
 JEXBASE_NOT_BUILT(AInWorldOrderIconBase)
 JEXBASE_NOT_BUILT(AInWorldUnitIcon)
-JEXBASE_NOT_BUILT(ATankCornerPoint)
 JEXBASE_NOT_BUILT(ATurretWeapon)
 JEXBASE_NOT_BUILT(AUnit)
 JEXBASE_NOT_BUILT(AUnitController)

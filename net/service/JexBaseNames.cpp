@@ -34,10 +34,5 @@ namespace
 
 void RegisterJexBaseNames()
 {
-	const DWORD Table = FName::GetTableGeneration();
-	if (JexBaseNamesTable == Table)
-		return;
-	for (INT i = 0; i < JexBaseNameCount; i++)
-		*JexBaseNameGlobals[i] = FName::FindOrAddWithFlags(JexBaseNameTexts[i], NOF_Native);
-	JexBaseNamesTable = Table;
+	FName::InternNativeNames(JexBaseNameTexts, JexBaseNameGlobals, JexBaseNameCount, JexBaseNamesTable);
 }

@@ -37,6 +37,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/SAMPLESOLDIER.U", {"SampleSoldier", "SampleSoldier.u"}},
 		{"SYSTEM/JEXBASE.U", {"jexBase", "jexBase.u"}},
 		{"SYSTEM/JEXCHARACTERS.U", {"jexCharacters", "jexCharacters.u"}},
+		{"SYSTEM/JEXAI.U", {"jexAI", "jexAI.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},
 	};
 	for (const auto& F : Files)

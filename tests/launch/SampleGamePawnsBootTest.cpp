@@ -1,12 +1,14 @@
 // The game's soldiers of the sample mission as the executables boot and run
-// it: the game's packages load with every native function of their classes
-// bound, the level's pawn list lists the five soldiers by side, German0
-// holds its guard's aim pose from the spine up (its script set it) and
-// over the stored replay looks at the player's pawn while it is in view
-// (the player starts in front of it) and no longer once the walk has taken
-// the player into the second room; and the wounded rifleman beside the
-// player start, of the player's side, heals back to full in 20 seconds of
-// level time on difficulty 0.
+// it: the game's packages, the AI package among them, load with every
+// native function of their classes bound, the level's pawn list lists the
+// five soldiers by side, German0 holds its guard's aim pose from the spine
+// up (its script set it) and over the stored replay looks at the player's
+// pawn while it is in view (the player starts in front of it) and no
+// longer once the walk has taken the player into the second room; the
+// second room's corner points answer the cover question from the path
+// nodes as their measured bytes and the rule of the octant behind them
+// say; and the wounded rifleman beside the player start, of the player's
+// side, heals back to full in 20 seconds of level time on difficulty 0.
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/level/MissionMap.h"
@@ -17,9 +19,17 @@
 #include "engine/mesh/SkeletalMeshInstance.h"
 #include "engine/pawn/Controllers.h"
 #include "game/pawns/InfantrySides.h"
+#include "devkit/game/SampleCornerPoints.h"
+#include "engine/pawn/ReachEdges.h"
+#include "game/ai/AIPackage.h"
+#include "game/ai/sight/CornerPoint.h"
+#include "game/glue/GamePackages.h"
+#include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -57,6 +67,70 @@ namespace
 			EXPECT_TRUE(Soldier->Controller->IsA(AAIController::GetClassObject()));
 		}
 	}
+
+	// The native functions Class itself declares, each bound.
+	INT CountBoundNatives(UClass* Class)
+	{
+		INT Natives = 0;
+		for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
+			if (UFunction* Function = Cast<UFunction>(F); Function && (Function->FunctionFlags & FF_Native))
+			{
+				EXPECT_NE(Function->NativeEntry, nullptr) << Class->GetName() << "." << Function->GetName();
+				Natives++;
+			}
+		return Natives;
+	}
+
+	// The yaw octant of the direction from A to B: octant k is centred on
+	// yaw k x 8192 (65536 to the turn).
+	INT OctantOf(const FVector& A, const FVector& B)
+	{
+		const double Turn = atan2((double)(B.Y - A.Y), (double)(B.X - A.X)) / (2.0 * 3.14159265358979) * 65536.0;
+		return (((INT)std::lround(Turn) + 4096) & 0xffff) / 8192;
+	}
+
+	// Each corner point of the second room as the map placed and measured
+	// it, and its cover against each path node for posture 1.
+	void ExpectCornerPointsCover(ULevel* Level, AActor* (*Find)(ULevel*, const char*))
+	{
+		const char* Threats[] = {"PathNodeDoor", "PathNodeA1", "PathNodeA2", "PathNodeB1", "PathNodeB2", "PathNodeB3", "PlayerStart0"};
+		for (const FSampleCornerPoint& Placed : SampleCornerPoints)
+		{
+			SCOPED_TRACE(Placed.Name);
+			auto* Corner = Cast<ACornerPoint>(Find(Level, Placed.Name));
+			ASSERT_NE(Corner, nullptr);
+			EXPECT_EQ(Corner->Location, Placed.Location);
+			EXPECT_EQ(Corner->Rotation.Yaw, Placed.Yaw);
+			EXPECT_EQ((Corner->CornerPointFlags & ACornerPoint::bLeanRight) != 0, Placed.bLeanRight);
+			// Looking out 40 units to the open side, a quarter turn from the
+			// facing (+Y for a corner facing +X that leans right).
+			EXPECT_NEAR(Corner->PeekLocation.X, Placed.Location.X, 0.01f);
+			EXPECT_NEAR(Corner->PeekLocation.Y, Placed.Location.Y + (Placed.bLeanRight ? 40.f : -40.f), 0.01f);
+			// Linked to the room's path nodes.
+			bool Linked = false;
+			for (INT i = 0; i < Corner->Paths.Num; i++)
+				Linked = Linked || (Corner->Paths[i]->End && Corner->Paths[i]->End->IsA(APathNode::GetClassObject()));
+			EXPECT_TRUE(Linked);
+			// The cover at its back, crouched and lower, and nothing at a
+			// standing height.
+			const INT Back = 4;
+			EXPECT_EQ(Corner->BackOctant(), Back);
+			EXPECT_TRUE(Corner->CoverBits[0] & (1 << Back)) << (INT)Corner->CoverBits[0];
+			EXPECT_TRUE(Corner->CoverBits[1] & (1 << Back)) << (INT)Corner->CoverBits[1];
+			EXPECT_EQ(Corner->CoverBits[2], 0);
+			const BYTE Crouched = Corner->CoverBits[1];
+			for (const char* Name : Threats)
+			{
+				AActor* Threat = Find(Level, Name);
+				ASSERT_NE(Threat, nullptr) << Name;
+				const INT Octant = OctantOf(Corner->Location, Threat->Location);
+				const bool Marked = (Crouched >> Octant) & 1;
+				const bool Flank = ((Crouched >> Back) & 1) && (Octant == ((Back + 1) & 7) || Octant == ((Back + 7) & 7));
+				EXPECT_EQ(Corner->ProvidesCoverFrom(Threat->Location, 1) != 0, Marked || Flank) << Name << " in octant " << Octant;
+			}
+			EXPECT_TRUE(Corner->ProvidesCoverFrom(Find(Level, "PathNodeDoor")->Location, 1)) << "covered from the doorway";
+		}
+	}
 }
 
 TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
@@ -79,16 +153,19 @@ TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 		UClass* PawnClass = AjexPawn::GetClassObject();
 		ASSERT_NE(PawnClass->Loader, nullptr) << "loaded from the game base package";
 		ASSERT_NE(AInfantryGermany::GetClassObject()->Loader, nullptr) << "loaded from the soldiers' package";
-		INT Natives = 0;
-		for (UClass* Class : {PawnClass, AjexPawnList::GetClassObject()})
-			for (UField* F = Class->FirstChild; F && F->Outer == Class; F = F->Next)
-				if (UFunction* Function = Cast<UFunction>(F); Function && (Function->FunctionFlags & FF_Native))
-				{
-					EXPECT_NE(Function->NativeEntry, nullptr) << Function->GetName();
-					Natives++;
-				}
-		EXPECT_EQ(Natives, 15);
+		EXPECT_EQ(CountBoundNatives(PawnClass) + CountBoundNatives(AjexPawnList::GetClassObject()), 15);
+		EXPECT_EQ(CountBoundNatives(ACornerPoint::GetClassObject()) + CountBoundNatives(ATankCornerPoint::GetClassObject()), 2);
+		// The AI package's classes come from JEXAI.U.
+		INT AINatives = 0;
+		for (INT c = 0; c < JexAIPackage.ClassCount; c++)
+			if (UClass* Class = JexAIPackage.Classes[c]())
+			{
+				EXPECT_NE(Class->Loader, nullptr) << Class->GetName() << " loaded from the AI package";
+				AINatives += CountBoundNatives(Class);
+			}
+		EXPECT_EQ(AINatives, AIPackageNativeCount);
 		ExpectTheSoldiersListedBySide(Level);
+		ExpectCornerPointsCover(Level, &FindActor);
 
 		auto* Sentry = Cast<AInfantryGermany>(FindActor(Level, "German0"));
 		ASSERT_NE(Sentry, nullptr);

@@ -23,8 +23,6 @@ namespace
 			NativeMembersEnd(SkelRows, 1) == (INT)sizeof(UKarmaParamsSkel),
 		"each list reaches the end of its class");
 
-	// The stored size of an element frame: 16 floats.
-	constexpr INT TRANSFORM_BYTES = 64;
 }
 
 const FNativeMemberList AKRepulsor::MemberList = {"KRepulsor", (INT)sizeof(AKRepulsor), RepulsorRows, 1};
@@ -33,28 +31,25 @@ const FNativeMemberList UKarmaParams::MemberList = {"KarmaParams", (INT)sizeof(U
 const FNativeMemberList UKarmaParamsRBFull::MemberList = {"KarmaParamsRBFull", (INT)sizeof(UKarmaParamsRBFull), RBFullRows, 1};
 const FNativeMemberList UKarmaParamsSkel::MemberList = {"KarmaParamsSkel", (INT)sizeof(UKarmaParamsSkel), SkelRows, 1};
 
-FArchive& operator<<(FArchive& Ar, FKSingleValueElem& E)
+FArchive& operator<<(FArchive& Ar, FKSphereGeom& G)
 {
-	return Ar << E.Transform << E.Value;
+	return Ar << G.Transform << G.Radius;
 }
 
-FArchive& operator<<(FArchive& Ar, FKTripleValueElem& E)
+FArchive& operator<<(FArchive& Ar, FKBoxGeom& G)
 {
-	return Ar << E.Transform << E.Values[0] << E.Values[1] << E.Values[2];
+	return Ar << G.Transform << G.X << G.Y << G.Z;
 }
 
-FArchive& operator<<(FArchive& Ar, FKPairValueElem& E)
+FArchive& operator<<(FArchive& Ar, FKCylinderGeom& G)
 {
-	return Ar << E.Transform << E.Values[0] << E.Values[1];
+	return Ar << G.Transform << G.Radius << G.Height;
 }
 
-FArchive& operator<<(FArchive& Ar, FKPointListElem& E)
+FArchive& operator<<(FArchive& Ar, FKConvexGeom& G)
 {
-	Ar << E.Transform;
-	SerializeStoredArray(Ar, E.Points, 12);
-	// Derived points are worked out again after a load.
-	if (Ar.IsLoading)
-		E.DerivedPoints.Empty();
+	Ar << G.Transform;
+	SerializeStoredArray(Ar, G.Points, KPointBytes);
 	return Ar;
 }
 
@@ -66,10 +61,8 @@ void UKMeshProps::Serialize(FArchive& Ar)
 	for (FLOAT& Value : ScalarParams)
 		Ar << Value;
 	Ar << VectorParam.X << VectorParam.Y << VectorParam.Z;
-	// A count the rest of the archive cannot hold is refused before any
-	// storage is taken for it.
-	SerializeStoredArray(Ar, SingleValueElems, TRANSFORM_BYTES + 4);
-	SerializeStoredArray(Ar, TripleValueElems, TRANSFORM_BYTES + 12);
-	SerializeStoredArray(Ar, PairValueElems, TRANSFORM_BYTES + 8);
-	SerializeStoredArray(Ar, PointListElems, TRANSFORM_BYTES + 1);
+	SerializeStoredArray(Ar, SphereGeoms, KSphereGeomBytes);
+	SerializeStoredArray(Ar, BoxGeoms, KBoxGeomBytes);
+	SerializeStoredArray(Ar, CylinderGeoms, KCylinderGeomBytes);
+	SerializeStoredArray(Ar, ConvexGeoms, KConvexGeomMinBytes);
 }

@@ -6,36 +6,61 @@
 #include "core/math/Vector.h"
 #include "engine/actor/Actor.h"
 
-// One element of a mesh's physics properties: a frame and its values.
-struct FKElemTransform
+// The collision shapes of a mesh's physics properties, each placed by a
+// frame of its own. The values are kept as they are stored (their units
+// and axes are the physics engine's business). Stored form: the frame's
+// 16 values row by row, then the shape's values; a hull's points as a
+// vector array (X, Y, Z of each), its planes never (they are worked out
+// again after a load and empty until then).
+struct FKSphereGeom
 {
 	FMatrix Transform;
+	FLOAT Radius = 0.f;
+	friend FArchive& operator<<(FArchive& Ar, FKSphereGeom& G);
 };
-struct FKSingleValueElem : FKElemTransform
+// X, Y and Z: the box's extents along the axes of its frame.
+struct FKBoxGeom
 {
-	FLOAT Value = 0.f;
-	friend FArchive& operator<<(FArchive& Ar, FKSingleValueElem& E);
+	FMatrix Transform;
+	FLOAT X = 0.f, Y = 0.f, Z = 0.f;
+	friend FArchive& operator<<(FArchive& Ar, FKBoxGeom& G);
 };
-struct FKTripleValueElem : FKElemTransform
+struct FKCylinderGeom
 {
-	FLOAT Values[3] = {};
-	friend FArchive& operator<<(FArchive& Ar, FKTripleValueElem& E);
+	FMatrix Transform;
+	FLOAT Radius = 0.f, Height = 0.f;
+	friend FArchive& operator<<(FArchive& Ar, FKCylinderGeom& G);
 };
-struct FKPairValueElem : FKElemTransform
+struct FKConvexGeom
 {
-	FLOAT Values[2] = {};
-	friend FArchive& operator<<(FArchive& Ar, FKPairValueElem& E);
-};
-// A point list: its points are stored, the points derived from them are
-// not (they are empty after a load).
-struct FKPointListElem : FKElemTransform
-{
+	FMatrix Transform;
 	TArray<FVector> Points;
-	TArray<FPlane> DerivedPoints;
-	friend FArchive& operator<<(FArchive& Ar, FKPointListElem& E);
+	TArray<FPlane> Planes;
+	FKConvexGeom() = default;
+	FKConvexGeom(const FKConvexGeom&) = default;
+	FKConvexGeom& operator=(const FKConvexGeom&) = default;
+	// The planes go first, then the points.
+	~FKConvexGeom()
+	{
+		Planes.Empty();
+		Points.Empty();
+	}
+	friend FArchive& operator<<(FArchive& Ar, FKConvexGeom& G);
 };
 
-// The physics properties of a mesh, in a stored form of their own.
+// The smallest stored form of each shape: a frame of 16 floats and its
+// values; a hull's frame and a point count of at least one byte.
+constexpr INT KGeomFrameBytes = 64;
+constexpr INT KSphereGeomBytes = KGeomFrameBytes + 4;
+constexpr INT KBoxGeomBytes = KGeomFrameBytes + 12;
+constexpr INT KCylinderGeomBytes = KGeomFrameBytes + 8;
+constexpr INT KConvexGeomMinBytes = KGeomFrameBytes + 1;
+constexpr INT KPointBytes = 12;
+
+// The physics properties of a mesh: nine values of their own (six scalars
+// and a vector), then its collision shapes by kind, in a stored form of
+// their own. The destructor frees the hulls first (each one's planes, then
+// its points), then the cylinders, boxes and spheres.
 class UKMeshProps : public UObject
 {
 	DECLARE_CLASS(UKMeshProps, UObject, UObject)
@@ -43,13 +68,16 @@ public:
 	static constexpr INT ScalarCount = 6;
 	FLOAT ScalarParams[ScalarCount] = {};
 	FVector VectorParam;
-	TArray<FKSingleValueElem> SingleValueElems;
-	TArray<FKTripleValueElem> TripleValueElems;
-	TArray<FKPairValueElem> PairValueElems;
-	TArray<FKPointListElem> PointListElems;
+	TArray<FKSphereGeom> SphereGeoms;
+	TArray<FKBoxGeom> BoxGeoms;
+	TArray<FKCylinderGeom> CylinderGeoms;
+	TArray<FKConvexGeom> ConvexGeoms;
 	static const FNativeMemberList MemberList;
 
 	UKMeshProps() {}
+	// The object's own part, the nine values, then the spheres, boxes,
+	// cylinders and hulls. A stored count that the rest of the archive
+	// cannot hold sets the archive's error before any storage is taken.
 	void Serialize(FArchive& Ar) override;
 };
 

@@ -87,6 +87,7 @@ TEST_F(EngineActorClasses, RegisterWithTheirScriptNameBaseAndFlags)
 		{ADynamicProjector::GetClassObject(), "DynamicProjector", AProjector::GetClassObject(), 0},
 		{AStaticMeshActorDestroy::GetClassObject(), "StaticMeshActorDestroy", AStaticMeshActor::GetClassObject(), CF_NativeReplication},
 		{UIImpactManager::GetClassObject(), "IImpactManager", UObject::GetClassObject(), CF_Transient},
+		{UISeeAndSuppressCache::GetClassObject(), "ISeeAndSuppressCache", UObject::GetClassObject(), CF_Transient},
 		{AJexFluidSurface::GetClassObject(), "JexFluidSurface", AActor::GetClassObject(), 0},
 		{ALevelInfo::GetClassObject(), "LevelInfo", AZoneInfo::GetClassObject(), CF_NativeReplication | CF_Config},
 		{ASkyZoneInfo::GetClassObject(), "SkyZoneInfo", AZoneInfo::GetClassObject(), 0},

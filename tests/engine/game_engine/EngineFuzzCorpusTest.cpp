@@ -3,6 +3,9 @@
 // (savedgame): replayed through the targets' bodies, each input in a
 // child process (a damaged input may end in an orderly fatal stop), and
 // written from the sample's files and the project's writers.
+#include "core/object/ObjectLoading.h"
+#include "engine/game_engine/EngineClasses.h"
+#include "engine/level/physics/KarmaParams.h"
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
@@ -41,6 +44,63 @@ namespace
 		return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 	}
 
+	// A package of mesh physics properties, as the engine's script package
+	// is loaded (every export read): one holding every kind of shape, one
+	// whose hull claims a huge point count. The hull's frame holds the
+	// values 9000 to 9015, so that its point count is found after them.
+	std::string MeshPropsSeed(bool bHugeHull)
+	{
+		StartPackageSystem();
+		RegisterEngineClasses();
+		UPackage* Pkg = UObject::CreatePackage(nullptr, "MeshPropsSeed");
+		auto* P = (UKMeshProps*)UObject::ConstructObject(UKMeshProps::GetClassObject(), Pkg, FName("EveryShape", FNAME_Add), OF_Importable);
+		for (INT i = 0; i < UKMeshProps::ScalarCount; i++)
+			P->ScalarParams[i] = (FLOAT)i;
+		new (P->SphereGeoms.AddNew()) FKSphereGeom();
+		P->SphereGeoms[0].Radius = 10.f;
+		new (P->BoxGeoms.AddNew()) FKBoxGeom();
+		P->BoxGeoms[0].X = P->BoxGeoms[0].Y = P->BoxGeoms[0].Z = 4.f;
+		new (P->CylinderGeoms.AddNew()) FKCylinderGeom();
+		P->CylinderGeoms[0].Height = 8.f;
+		FKConvexGeom* Hull = new (P->ConvexGeoms.AddNew()) FKConvexGeom();
+		for (INT i = 0; i < 4; i++)
+			for (INT j = 0; j < 4; j++)
+				Hull->Transform.M[i][j] = 9000.f + (FLOAT)(i * 4 + j);
+		for (INT i = 0; i < 4; i++)
+			Hull->Points.AddItem(FVector((FLOAT)i, (FLOAT)(i & 1), 1.f));
+		const std::string File = SavePackageToFile(Pkg, "MeshPropsSeed");
+		StopPackageSystem();
+		if (!bHugeHull || File.empty())
+			return File;
+		// The hull's point count (one byte, 4) made 0x3FFFFFFF: the export's
+		// data is written anew after the file and the entry pointed at it.
+		const INT Index = FindExportNamed(File, "EveryShape");
+		if (Index < 0)
+			return std::string();
+		const FExportBytes E = ReadExportBytes(File)[(size_t)Index];
+		std::string Data = File.substr((size_t)E.Offset, (size_t)E.Size);
+		std::string Frame(64, '\0');
+		for (INT k = 0; k < 16; k++)
+		{
+			const FLOAT V = 9000.f + (FLOAT)k;
+			memcpy(&Frame[(size_t)k * 4], &V, 4);
+		}
+		const size_t At = Data.find(Frame);
+		if (At == std::string::npos || Data[At + 64] != 4)
+			return std::string();
+		Data = Data.substr(0, At + 64) + CompactBytes(0x3FFFFFFF) + Data.substr(At + 65);
+		INT Offset = (INT)File.size();
+		std::string Damaged;
+		for (INT Pass = 0; Pass < 4; Pass++)
+		{
+			Damaged = WithExportData(File, (size_t)Index, (INT)Data.size(), Offset);
+			if ((INT)Damaged.size() == Offset)
+				break;
+			Offset = (INT)Damaged.size();
+		}
+		return (INT)Damaged.size() == Offset ? Damaged + Data : std::string();
+	}
+
 	void WriteSeed(const char* Seed, const std::string& Name, char Choice, const std::string& Bytes)
 	{
 		ASSERT_FALSE(Bytes.empty()) << Name;
@@ -54,6 +114,42 @@ namespace
 TEST(EngineFuzzCorpus, MapPackageCorpusReplays)
 {
 	ReplayCorpus("MapPackage", &RunMapPackageFuzzInput);
+}
+
+// The mesh-properties seeds reach the shapes' serialisers as the target
+// loads them (as the engine package, every export read): the whole one
+// gives every shape back, the huge hull's count is refused before any
+// storage is taken and its object keeps no points.
+TEST(EngineFuzzCorpus, MeshPropsSeedsReachTheShapes)
+{
+	INT Seeds = 0;
+	for (const FCorpusInput& Input : ReadFuzzCorpus("MapPackage"))
+	{
+		if (Input.Name.rfind("engine-mesh-props", 0) != 0)
+			continue;
+		Seeds++;
+		SCOPED_TRACE(Input.Name);
+		ASSERT_FALSE(Input.Bytes.empty());
+		StartPackageSystem();
+		PackageFiles().SetFile("Engine", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
+		RegisterEngineClasses();
+		testing::internal::CaptureStdout();
+		UObject::BeginLoad();
+		UObject* Engine = UObject::LoadPackage(nullptr, "Engine", LOAD_Forgiving);
+		UObject::EndLoad();
+		testing::internal::GetCapturedStdout();
+		UKMeshProps* Props = Engine ? FindObject<UKMeshProps>(Engine, "EveryShape") : nullptr;
+		ASSERT_NE(Props, nullptr);
+		const bool Huge = Input.Name.find("huge") != std::string::npos;
+		EXPECT_EQ(Props->SphereGeoms.Num, 1);
+		EXPECT_EQ(Props->BoxGeoms.Num, 1);
+		EXPECT_EQ(Props->CylinderGeoms.Num, 1);
+		ASSERT_EQ(Props->ConvexGeoms.Num, 1);
+		EXPECT_EQ(Props->ConvexGeoms[0].Points.Num, Huge ? 0 : 4);
+		EXPECT_EQ(Props->ConvexGeoms[0].Points.Max, Huge ? 0 : 4);
+		StopPackageSystem();
+	}
+	EXPECT_EQ(Seeds, 2);
 }
 
 TEST(EngineFuzzCorpus, SavedGameCorpusReplays)
@@ -80,6 +176,10 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	const INT Outer = Local + 1;
 	memcpy(&Damaged[ReadExportBytes(Damaged)[(size_t)Property].OuterAt], &Outer, 4);
 	WriteSeed("MapPackage", "engine-property-in-a-function", 0, Damaged);
+	// Mesh physics properties with a shape of every kind, and with a hull
+	// whose point count no file could hold.
+	WriteSeed("MapPackage", "engine-mesh-props", 0, MeshPropsSeed(false));
+	WriteSeed("MapPackage", "engine-mesh-props-huge-hull", 0, MeshPropsSeed(true));
 
 	// A map whose emitters carry hostile counts, indices and ranges, and
 	// projectors whose volumes have no finite size; written before the saved

@@ -13,23 +13,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace
 {
+	// Whether a point is of the engine's classes (not the game's).
+	bool IsEnginePoint(const UObject* Point) { return strcmp(Point->GetClass()->GetOuter()->GetName(), "Engine") == 0; }
+
 	// Each navigation point of the list with its edges: "Name: End/Flags/
-	// Distance ...", one line each.
-	std::string DescribeGraph(const ALevelInfo* Info)
+	// Distance ...", one line each; with bEngineOnly only the engine's points
+	// and the edges between them (a map built without the game's classes
+	// has no others).
+	std::string DescribeGraph(const ALevelInfo* Info, bool bEngineOnly = false)
 	{
 		std::string Out;
 		for (FNavigationListWalk It(Info); It; ++It)
 		{
+			if (bEngineOnly && !IsEnginePoint(*It))
+				continue;
 			Out += std::string((*It)->GetName()) + ":";
 			for (INT i = 0; i < (*It)->Paths.Num; i++)
 			{
 				const UReachSpec* Spec = (*It)->Paths[i];
+				if (bEngineOnly && !IsEnginePoint(Spec->End))
+					continue;
 				Out += std::string(" ") + (Spec->Start == *It ? "" : "?") + Spec->End->GetName() + "/" + std::to_string(Spec->ReachFlags) + "/" +
 					std::to_string(Spec->Distance);
 			}
@@ -104,7 +114,8 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
 }
 
-// The map the sample disc carries is the one the writer makes.
+// The map the sample disc carries is the one the writer makes (here without
+// the game's classes, so without its corner points).
 TEST(SampleMissionMap, TheSampleDiscCarriesIt)
 {
 	const std::string Bytes = SampleDiscMapBytes();
@@ -118,7 +129,7 @@ TEST(SampleMissionMap, TheSampleDiscCarriesIt)
 	UObject* Loaded = LoadMapPackage(EngineScriptPackageBytes(), SampleMissionFile, Bytes, SoldierFiles());
 	ASSERT_NE(Loaded, nullptr);
 	ASSERT_NE(InfoOf(Loaded), nullptr);
-	EXPECT_EQ(DescribeGraph(InfoOf(Loaded)), Expected);
+	EXPECT_EQ(DescribeGraph(InfoOf(Loaded), true), Expected);
 	EXPECT_NE(Expected.find("PathNodeDoor: "), std::string::npos) << Expected;
 	UObject::ResetPackageLoaders(nullptr, 0, 0);
 }

@@ -4,12 +4,13 @@
 #include "core/containers/Name.h"
 #include "core/object/CoreClasses.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "game/ai/AIPackage.h"
 #include "game/glue/GamePackages.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/pawns/JexPawn.h"
 #include "launch/NativeClasses.h"
 #include "net/service/JexBaseNames.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/game/RegistrationFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,24 +19,8 @@
 
 namespace
 {
-	struct JexBaseNatives : public testing::Test
-	{
-		// A registration without a started object system leaves class
-		// objects waiting: the exit forgets them either way.
-		void SetUp() override
-		{
-			UObject::ExitObjectSystem();
-			StartEngineMemory();
-			FName::StaticInit();
-		}
-		void TearDown() override
-		{
-			UObject::ExitObjectSystem();
-			ClearNativeRegistry();
-			BuildConfig = BUILD_Online;
-			StartEngineMemory();
-		}
-	};
+	struct JexBaseNatives : public FRegistrationTest
+	{};
 
 	// The package's lookups in the order the registry must hold them.
 	const FNativeLookup ExpectedOrder[] = {&FindNativeForACornerPoint, &FindNativeForAjexAIController, &FindNativeForAjexGrenade,
@@ -61,10 +46,10 @@ TEST_F(JexBaseNatives, TheLookupsFollowTheEnginesInTheirOrder)
 				Engine = i;
 		ASSERT_GE(Engine, 0);
 		// Right after the engine's, without gaps and without padding to a
-		// fixed slot.
+		// fixed slot; the AI package's follow.
 		for (INT i = 0; i < JexBaseLookupCount; i++)
 			EXPECT_EQ(Slots[Engine + 1 + i], ExpectedOrder[i]) << i;
-		EXPECT_EQ(Slots[Engine + 1 + JexBaseLookupCount], nullptr);
+		EXPECT_EQ(Slots[Engine + 1 + JexBaseLookupCount], AIPackageNativeLookups[0]);
 	}
 }
 

@@ -4,6 +4,7 @@
 // the out pawn written into the caller's variable, the result returned.
 #include "core/script/NativeOperands.h"
 #include "devkit/script/ScriptBuilder.h"
+#include "tests/game/GameScriptCall.h"
 #include "tests/game/GamePawnFixture.h"
 
 namespace
@@ -29,17 +30,7 @@ namespace
 			memcpy(&P, Locals + Found->Offset, sizeof(P));
 			return P;
 		}
-		template<class T> T Run(UObject* Self)
-		{
-			Code.Token(Tok::Nothing);
-			Code.InstallInto(Holder);
-			FFrame Frame(Self, Holder, Holder->Script, Locals);
-			alignas(16) BYTE Result[32] = {};
-			Frame.Step(Self, Result);
-			T Value;
-			memcpy(&Value, Result, sizeof(T));
-			return Value;
-		}
+		template<class T> T Run(UObject* Self) { return RunScriptCall<T>(Self, Holder, Code, Locals); }
 	};
 
 	struct JexPawnNatives : public FGamePawnTest

@@ -7,6 +7,7 @@
 #include "core/object/ObjectLoading.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/level/SampleSoldier.h"
+#include "game/ai/sight/CornerPoint.h"
 #include "game/glue/GamePackages.h"
 #include "game/pawns/InfantrySides.h"
 #include "tests/game/GamePawnFixture.h"
@@ -24,8 +25,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 		for (INT c = 0; c < Package->ClassCount; c++)
 		{
 			UClass* Class = Package->Classes[c]();
-			const FNativeMemberList* List = Class->NativeMembers;
-			const char* Outer = Class->GetOuter()->GetName();
+			const FNativeMemberList* List = Class ? Class->NativeMembers : nullptr;
+			const char* Outer = Class ? Class->GetOuter()->GetName() : "";
 			if (!List || (strcmp(Outer, "jexBase") != 0 && strcmp(Outer, "jexCharacters") != 0))
 				continue;
 			SCOPED_TRACE(Class->GetName());
@@ -38,8 +39,11 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 					Natives++;
 					EXPECT_NE(Function->NativeEntry, nullptr) << Function->GetName();
 				}
-			const INT Expected = Class == AjexPawn::GetClassObject() ? 11 : Class == AjexPawnList::GetClassObject() ? 4
-																													: 0;
+			// The pawn's eleven, the list's four, each corner point's one.
+			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
+				: Class == AjexPawnList::GetClassObject()            ? 4
+				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
+																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}
 	for (UClass* Soldier : {AWargamePawn::GetClassObject(), AInfantry::GetClassObject(), AInfantryUSA::GetClassObject(),

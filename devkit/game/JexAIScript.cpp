@@ -1,0 +1,202 @@
+#include "devkit/game/JexAIScript.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/Actor.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "engine/pawn/Pawn.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace
+{
+	// The native functions of the package's classes, as script declares
+	// them: the class, then "result Name(parameters)" with "void" for no
+	// result and "out", "optional" and "array<...>" as script writes them.
+	// The class's natives are bound by their names; the rows of a class
+	// follow its native table.
+	struct FNativeDeclaration
+	{
+		const TCHAR* Class;
+		const TCHAR* Text;
+	};
+	const FNativeDeclaration JexAINatives[] = {
+		{"FiringControllerBase", "bool FriendlyInTheWayFromLocation(vector FromLocation, out Pawn Friend)"},
+		{"FiringControllerBase", "bool DoDeadLock(float Distance)"},
+		{"FiringControllerBase", "rotator AdjustAimNew(int Unused, vector FireStart, rotator DefaultAim, out int UnusedOut)"},
+		{"FiringControllerBase", "void NativeTick(float DeltaTime)"},
+		{"FiringControllerInfantry", "int GetCurrentPosture()"},
+		{"FiringControllerInfantry", "bool CanFireWeapon()"},
+		{"FiringControllerMG", "void StopWaiting()"},
+		{"GrenadeFiringController", "bool CalculateLobVector(vector TargetLocation, out vector LobVelocity, out float FlightTime)"},
+		{"Mind", "void StopAssault()"},
+		{"Mind", "bool NativeTick(float DeltaTime)"},
+		{"Mind", "void NativeGlobalTimer()"},
+		{"Mind", "float GetTargetExposure(Pawn Target)"},
+		{"Mind", "bool DecideDestBetterCover(bool bFirst, bool bSecond)"},
+		{"Mind", "bool DecideDestAnywhere(bool bFirst)"},
+		// The target record's struct comes with the target queue; until
+		// then the record is declared as an int.
+		{"Mind", "void InitTargetInfo(out int Info)"},
+		{"Mind", "void UpdateFatigue(float DeltaTime)"},
+		{"Mind", "void BuildGrenadeExcludeList(out array<NavigationPoint> List, vector Center, float Radius)"},
+		{"Mind", "NavigationPoint FindFarthestDestinationFromVector(vector FromLocation, float MaxDistance, bool bNeedClearPath, float MinAwayDot)"},
+		{"Mind",
+			"bool CanSeeOrSuppressFromPoint(Pawn Target, vector FromPoint, out vector SeePoint, out bool bCanSee, out vector SuppressPoint, "
+			"out vector BlockedPoint, optional int Posture)"},
+		{"Mind",
+			"bool CanSeeOrSuppress(Pawn Target, out vector SeePoint, out bool bCanSee, out vector SuppressPoint, out vector BlockedPoint, "
+			"optional int Posture)"},
+		{"Mind", "void SetContactedTarget(int Index)"},
+		{"Mind", "bool CoverNoLongerValid()"},
+		{"Mind", "int FindTargetInQueue(Pawn Target)"},
+		{"Mind", "void PrioritizeTargets()"},
+		{"Mind",
+			"void FindBestDestination(out NavigationPoint Destination, bool bIgnoreCover, bool bRequireLineOfFire, bool bAllowFallBack, "
+			"out array<vector> ThreatLocations, Pawn SearchEnemy, bool bUseUnitCache, vector SearchOrigin, float SearchRadius, "
+			"out array<NavigationPoint> ExcludeList, out bool bFoundCover, out bool bSecondFlag, out vector DummyThreat)"},
+		{"NavigationController", "bool ManeuverToActorWithCover(Actor Goal, vector ThreatLocation, bool bStayInUnitArea, float ExposureWeight)"},
+		{"NavigationController", "bool ManeuverToActor(Actor Goal, bool bStayInUnitArea, bool bHint)"},
+		{"PathExclusionTracker", "void ClearList()"},
+		{"PathExclusionTracker", "void GetList(out array<Object> List)"},
+		{"PathExclusionTracker", "void AddToList(Object Excluded)"},
+		{"StaticMind", "void NativeTickSM(float DeltaTime)"},
+	};
+
+	const FScriptDefault JexAIDefaults[] = {
+		// The controllers and the tracker are never drawn.
+		{"FiringControllerBase", "bHidden", "True"},
+		{"GrenadeFiringController", "bHidden", "True"},
+		{"NavigationController", "bHidden", "True"},
+		{"PathExclusionTracker", "bHidden", "True"},
+	};
+
+	// The words of a declaration: names, and the marks ( ) , < >.
+	std::vector<std::string> Words(const TCHAR* Text)
+	{
+		std::vector<std::string> Out;
+		for (const TCHAR* P = Text; *P;)
+		{
+			if (isspace((unsigned char)*P))
+				P++;
+			else if (isalnum((unsigned char)*P) || *P == '_')
+			{
+				const TCHAR* Start = P;
+				while (isalnum((unsigned char)*P) || *P == '_')
+					P++;
+				Out.emplace_back(Start, P);
+			}
+			else
+				Out.emplace_back(1, *P++);
+		}
+		return Out;
+	}
+
+	// A script type: its property class, and for objects the class, for
+	// structs the struct, for arrays the element's.
+	struct FScriptType
+	{
+		UClass* Kind = nullptr;
+		UClass* ObjectClass = nullptr;
+		UStruct* Struct = nullptr;
+	};
+
+	bool TypeOf(const std::string& Name, FScriptType& Out)
+	{
+		UObject* Engine = AActor::GetClassObject()->GetOuter();
+		const struct
+		{
+			const char* Name;
+			UClass* Kind;
+		} Plain[] = {{"int", UIntProperty::GetClassObject()}, {"float", UFloatProperty::GetClassObject()},
+			{"bool", UBoolProperty::GetClassObject()}, {"byte", UByteProperty::GetClassObject()}};
+		for (const auto& P : Plain)
+			if (Name == P.Name)
+			{
+				Out = {P.Kind, nullptr, nullptr};
+				return true;
+			}
+		if (Name == "vector" || Name == "rotator")
+		{
+			Out = {UStructProperty::GetClassObject(), nullptr, FindObject<UStruct>(Engine, Name == "vector" ? "Vector" : "Rotator")};
+			return Out.Struct != nullptr;
+		}
+		UClass* Class = Name == "Object" ? UObject::GetClassObject() : FindObject<UClass>(Engine, Name.c_str());
+		Out = {UObjectProperty::GetClassObject(), Class, nullptr};
+		return Class != nullptr;
+	}
+
+	UProperty* AddTyped(UFunction* F, const FScriptType& Type, const TCHAR* Name, DWORD Flags)
+	{
+		if (Type.Struct)
+			return AddStructProperty(F, Name, Type.Struct, PF_Parm | Flags);
+		return AddGameParm(F, Type.Kind, Name, Flags, Type.ObjectClass);
+	}
+
+	// Declares one native function of Class from its text; false when the
+	// text does not read or names a type the packages lack.
+	bool Declare(UClass* Class, const TCHAR* Text)
+	{
+		const std::vector<std::string> W = Words(Text);
+		if (W.size() < 4 || W[2] != "(" || W.back() != ")")
+			return false;
+		FScriptType Result;
+		if (W[0] != "void" && !TypeOf(W[0], Result))
+			return false;
+		bool Ok = true;
+		AddGameNative(Class, W[1].c_str(), [&](UFunction* F) {
+			size_t i = 3;
+			while (Ok && W[i] != ")")
+			{
+				DWORD Flags = 0;
+				for (; W[i] == "optional" || W[i] == "out"; i++)
+					Flags |= W[i] == "out" ? PF_OutParm : PF_OptionalParm;
+				if (W[i] == "array" && i + 5 < W.size() && W[i + 1] == "<" && W[i + 3] == ">")
+				{
+					FScriptType Element;
+					Ok = TypeOf(W[i + 2], Element);
+					if (!Ok)
+						break;
+					UArrayProperty* Array = AddArrayProperty(F, W[i + 4].c_str(), Element.Kind, PF_Parm | Flags);
+					if (Element.Struct)
+						((UStructProperty*)Array->ElementProperty)->StructType = Element.Struct;
+					if (Element.ObjectClass)
+						((UObjectProperty*)Array->ElementProperty)->ObjectClass = Element.ObjectClass;
+					i += 5;
+				}
+				else
+				{
+					FScriptType Type;
+					Ok = i + 1 < W.size() && TypeOf(W[i], Type);
+					if (!Ok)
+						break;
+					AddTyped(F, Type, W[i + 1].c_str(), Flags);
+					i += 2;
+				}
+				if (W[i] == ",")
+					i++;
+				else
+					Ok = Ok && W[i] == ")";
+			}
+			if (Ok && Result.Kind)
+				AddTyped(F, Result, "ReturnValue", PF_OutParm | PF_ReturnParm);
+		});
+		return Ok;
+	}
+}
+
+bool AddJexAIScript(UObject* Package)
+{
+	for (const FNativeDeclaration& D : JexAINatives)
+	{
+		UClass* Class = FindObject<UClass>(Package, D.Class);
+		if (!Class || !Declare(Class, D.Text))
+		{
+			GlobalWarn->Logf("The AI package's native %s.%s does not declare", D.Class, D.Text);
+			return false;
+		}
+	}
+	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0])));
+}

@@ -1,0 +1,67 @@
+#include "game/ai/firing/FiringControllers.h"
+#include "game/ai/AIPackage.h"
+
+IMPLEMENT_CLASS(AFiringControllerBase, "jexAI", "FiringControllerBase", CF_Config)
+IMPLEMENT_CLASS(AFiringControllerInfantry, "jexAI", "FiringControllerInfantry", CF_Config)
+IMPLEMENT_CLASS(AFiringControllerMG, "jexAI", "FiringControllerMG", CF_Config)
+IMPLEMENT_CLASS(AFiringControllerFlakV, "jexAI", "FiringControllerFlakV", CF_Config)
+IMPLEMENT_CLASS(AFiringControllerMortar, "jexAI", "FiringControllerMortar", CF_Config)
+IMPLEMENT_CLASS(AFiringControllerScarecrow, "jexAI", "FiringControllerScarecrow", CF_Config)
+IMPLEMENT_CLASS(AGrenadeFiringController, "jexAI", "GrenadeFiringController", CF_Config)
+
+NATIVE_EMPTY_MEMBER_LIST(AFiringControllerBase, "FiringControllerBase")
+NATIVE_EMPTY_MEMBER_LIST(AFiringControllerInfantry, "FiringControllerInfantry")
+NATIVE_EMPTY_MEMBER_LIST(AFiringControllerMG, "FiringControllerMG")
+NATIVE_EMPTY_MEMBER_LIST(AFiringControllerFlakV, "FiringControllerFlakV")
+NATIVE_EMPTY_MEMBER_LIST(AFiringControllerMortar, "FiringControllerMortar")
+NATIVE_EMPTY_MEMBER_LIST(AFiringControllerScarecrow, "FiringControllerScarecrow")
+NATIVE_EMPTY_MEMBER_LIST(AGrenadeFiringController, "GrenadeFiringController")
+
+// FriendlyInTheWayFromLocation (vector FromLocation, out Pawn Friend) -> bool.
+DWORD AFiringControllerBase::execFriendlyInTheWayFromLocation(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {AIP_Vector, AIP_Ref}, AIR_Bool);
+}
+
+// DoDeadLock (float Distance) -> bool.
+DWORD AFiringControllerBase::execDoDeadLock(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {AIP_Float}, AIR_Bool);
+}
+
+// AdjustAimNew (int, vector FireStart, rotator DefaultAim, out int) -> rotator.
+DWORD AFiringControllerBase::execAdjustAimNew(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {AIP_Int, AIP_Vector, AIP_Rotator, AIP_Ref}, AIR_Rotator);
+}
+
+// NativeTick (float DeltaTime).
+DWORD AFiringControllerBase::execNativeTick(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {AIP_Float}, AIR_None);
+}
+
+// GetCurrentPosture () -> int.
+DWORD AFiringControllerInfantry::execGetCurrentPosture(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {}, AIR_Int);
+}
+
+// CanFireWeapon () -> bool.
+DWORD AFiringControllerInfantry::execCanFireWeapon(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {}, AIR_Bool);
+}
+
+// StopWaiting ().
+DWORD AFiringControllerMG::execStopWaiting(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {}, AIR_None);
+}
+
+// CalculateLobVector (vector TargetLocation, out vector LobVelocity, out
+// float FlightTime) -> bool.
+DWORD AGrenadeFiringController::execCalculateLobVector(UObject*, FFrame& Stack, void* Result)
+{
+	return RunAINativeStub(Stack, Result, {AIP_Vector, AIP_Ref, AIP_Ref}, AIR_Bool);
+}

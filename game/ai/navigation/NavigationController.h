@@ -1,0 +1,21 @@
+#pragma once
+#include "engine/actor/Actor.h"
+
+// The actor that moves a soldier to a goal for its mind, with or without
+// cover ("NavigationController" of "jexAI"). Its manoeuvres come with the
+// navigation code; until then its natives read their operands and answer
+// that no manoeuvre started.
+class ANavigationController : public AActor
+{
+	DECLARE_CLASS(ANavigationController, AActor, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	ANavigationController()
+	{}
+
+	// The AI package's event names exist before the controller raises any.
+	void NotifySpawned() override;
+
+	DECLARE_NATIVE(execManeuverToActorWithCover)
+	DECLARE_NATIVE(execManeuverToActor)
+};
