@@ -27,21 +27,21 @@ namespace
 		UObject* Self = nullptr;
 		std::string Function;
 		std::vector<std::string> Parms;
-	} Record;
+	} LastCall;
 
 	DWORD execRecord(UObject* Context, FFrame& Stack, void*)
 	{
-		Record.Calls++;
-		Record.Self = Context;
-		Record.Function = Stack.Node->GetName();
-		Record.Parms.clear();
+		LastCall.Calls++;
+		LastCall.Self = Context;
+		LastCall.Function = Stack.Node->GetName();
+		LastCall.Parms.clear();
 		for (FFieldIterator It(Stack.Node); It; ++It)
 		{
 			if (!(It->PropFlags & PF_Parm))
 				continue;
 			FString Text;
 			It->ExportTextItem(Text, Stack.Locals + It->Offset, nullptr, 0);
-			Record.Parms.push_back(*Text);
+			LastCall.Parms.push_back(*Text);
 		}
 		return NR_NoValue;
 	}
@@ -58,7 +58,7 @@ namespace
 		void SetUp() override
 		{
 			StartObjectSystem();
-			Record = FCallRecord();
+			LastCall = FCallRecord();
 			Class = UCommandTarget::GetClassObject();
 			Package = UObject::CreatePackage(nullptr, "CmdTest");
 			Object = (UCommandTarget*)UObject::ConstructObject(Class, Package, FName("Commanded", FNAME_Add));
@@ -90,7 +90,7 @@ namespace
 		void TearDown() override
 		{
 			ScriptingEnabled = 0;
-			Record = FCallRecord();
+			LastCall = FCallRecord();
 		}
 
 		void Begin(const TCHAR* Name, DWORD Flags)
@@ -155,12 +155,12 @@ TEST_F(ObjectCommands, LineCallsExecFunctionWithItsParameters)
 	for (const FCase& C : Cases)
 	{
 		SCOPED_TRACE(C.Line);
-		Record = FCallRecord();
+		LastCall = FCallRecord();
 		EXPECT_TRUE(Object->ExecScriptCommand(C.Line, Out));
-		ASSERT_EQ(Record.Calls, 1);
-		EXPECT_EQ(Record.Self, Object);
-		EXPECT_EQ(Record.Function, C.Function);
-		EXPECT_EQ(Record.Parms, C.Parms);
+		ASSERT_EQ(LastCall.Calls, 1);
+		EXPECT_EQ(LastCall.Self, Object);
+		EXPECT_EQ(LastCall.Function, C.Function);
+		EXPECT_EQ(LastCall.Parms, C.Parms);
 	}
 	EXPECT_EQ(Out.Lines, 0) << *Out.Text;
 }
@@ -168,27 +168,27 @@ TEST_F(ObjectCommands, LineCallsExecFunctionWithItsParameters)
 TEST_F(ObjectCommands, ExecutorFillsTheFirstParameter)
 {
 	EXPECT_TRUE(Object->ExecScriptCommand("Greet 5", Out, Other));
-	ASSERT_EQ(Record.Calls, 1);
-	EXPECT_EQ(Record.Parms, Parms({"CommandTarget'CmdTest.Other'", "5"}));
+	ASSERT_EQ(LastCall.Calls, 1);
+	EXPECT_EQ(LastCall.Parms, Parms({"CommandTarget'CmdTest.Other'", "5"}));
 
 	// An executor of another class does not fit: the line gives the object.
-	Record = FCallRecord();
+	LastCall = FCallRecord();
 	EXPECT_TRUE(Object->ExecScriptCommand("Greet Commanded 2", Out, Package));
-	ASSERT_EQ(Record.Calls, 1);
-	EXPECT_EQ(Record.Parms, Parms({"CommandTarget'CmdTest.Commanded'", "2"}));
+	ASSERT_EQ(LastCall.Calls, 1);
+	EXPECT_EQ(LastCall.Parms, Parms({"CommandTarget'CmdTest.Commanded'", "2"}));
 }
 
 TEST_F(ObjectCommands, BadParameterIsReportedAndNotCalled)
 {
 	EXPECT_TRUE(Object->ExecScriptCommand("Toggle maybe", Out)) << "the line named an exec function";
-	EXPECT_EQ(Record.Calls, 0);
+	EXPECT_EQ(LastCall.Calls, 0);
 	EXPECT_EQ(Out.Lines, 1);
 	EXPECT_STREQ(*Out.Text, "BadProperty: Toggle, On\n");
 
 	// A missing required value is bad as well; an object that is not there too.
 	EXPECT_TRUE(Object->ExecScriptCommand("Toggle", Out));
 	EXPECT_TRUE(Object->ExecScriptCommand("Greet Nobody 1", Out));
-	EXPECT_EQ(Record.Calls, 0);
+	EXPECT_EQ(LastCall.Calls, 0);
 	EXPECT_EQ(Out.Lines, 3);
 }
 
@@ -202,6 +202,6 @@ TEST_F(ObjectCommands, LinesThatNameNoExecFunction)
 
 	ScriptingEnabled = 0;
 	EXPECT_FALSE(Object->ExecScriptCommand("SetValues 1 A", Out));
-	EXPECT_EQ(Record.Calls, 0);
+	EXPECT_EQ(LastCall.Calls, 0);
 	EXPECT_EQ(Out.Lines, 0);
 }
