@@ -27,6 +27,7 @@
 #include "sound/tumsa/data/SndDecoder.h"
 #include "tests/sound/TonePeak.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FreshProcess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,6 +186,21 @@ namespace
 
 TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 {
+	// Played in a fresh process of this program whose engine heap is the
+	// one the module's entry takes from the user partition: the test
+	// program's own is smaller, too small for the mission with both of its
+	// music's stream rings.
+	if (!getenv(ModuleHeapSetting))
+	{
+		const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor-mission-sound-child-" + std::to_string(getpid()));
+		std::filesystem::create_directories(Dir);
+		const int Status = RunThisTestProgram("FSampleMissionSoundTest.TheStoredWalkHearsTheMissionsSound", Dir.string(), {std::string(ModuleHeapSetting) + "=1"});
+		const std::string Log = ReadWholeFile(Dir / "child.log");
+		std::filesystem::remove_all(Dir);
+		EXPECT_EQ(Status, 0) << Log;
+		EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+		return;
+	}
 	Run(WriteInput());
 	ASSERT_GT(Probe.SecondRoomAt, 0.0) << "the walk reaches the second room";
 

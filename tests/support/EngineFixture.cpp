@@ -2,6 +2,8 @@
 #include "core/base/OutputDevice.h"
 #include "core/containers/Name.h"
 
+#include <cstdlib>
+
 void StartEngineMemory()
 {
 	PlatformMapMemory();
@@ -16,7 +18,7 @@ void StartEngineMemory()
 	}
 	InitCrcTables();
 	// Leave part of the user partition to the tests' own heaps.
-	if (EngineHeapSize == 0)
+	if (EngineHeapSize == 0 && !getenv(ModuleHeapSetting))
 		EngineHeapSize = 16 * 1024 * 1024;
 	InitEngineHeap();
 }
