@@ -1,0 +1,75 @@
+#pragma once
+#include "ui/base/Visitor.h"
+#include "ui/visit/CopyHandler.h"
+
+class OrvelCountVisitor;
+class OrvelElement;
+
+// The copy handler of the counting run: counts, into a count visitor,
+// every object a copy will make. The symbol is counted at its beginning,
+// and the walk's second pass goes over the source itself (BeginSymbol
+// answers it); each instance to clone is counted with all it holds.
+class OrvelCopyCounter : public OrvelCopyHandler
+{
+public:
+	explicit OrvelCopyCounter(OrvelCountVisitor& InCounts) : Counts(&InCounts) {}
+
+	OrvelSymbol* BeginSymbol(OrvelProject* Document, OrvelSymbol* Symbol, OrvelHolderVector& Holders) override;
+	void EndSymbol() override {}
+	void ShareInstance(OrvelInstance*) override {}
+	void CloneInstance(OrvelInstance* Instance) override;
+
+	OrvelCountVisitor* Counts;
+};
+
+// Counts an instance as its clone will be made: the instance, its element
+// and the element's visual, its keyframe vector (counter 39) and keyframes
+// with their visuals and actions, an interactive instance's listeners (a
+// reference held on each during the call) with their actions. Placed
+// symbols are not entered: a clone's holders name symbols, which the copy
+// walk copies on its own.
+class OrvelSubtreeCounter : public OrvelVisitor
+{
+public:
+	explicit OrvelSubtreeCounter(OrvelCountVisitor& InCounts) : Counts(&InCounts) {}
+
+	void VisitElement(OrvelElement& Element) override { CountElement(Element); }
+	void VisitTextBase(OrvelTextBase& Element) override;
+	void VisitText(OrvelText& Element) override;
+	void VisitImageElement(OrvelImageElement& Element) override;
+	void VisitRectShape(OrvelRectShapeElement& Element) override;
+	void VisitList(OrvelListElement& Element) override;
+	void VisitEditBox(OrvelEditBoxElement& Element) override;
+	void VisitPlaceholder(OrvelPlaceholderElement& Element) override;
+	void VisitAreaElement(OrvelAreaElement& Element) override;
+	void VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) override;
+	void VisitButtonElement(OrvelButtonElement& Element) override;
+	void VisitInstance(OrvelInstance& Instance) override;
+	void VisitKeyframe(OrvelKeyframe& Keyframe) override;
+	void VisitVisual(OrvelVisual& Visual) override;
+	void VisitPivotVisual(OrvelPivotVisual& Visual) override;
+	void VisitPlacedVisual(OrvelPlacedVisual& Visual) override;
+	void VisitTransformVisual(OrvelTransformVisual& Visual) override;
+	void VisitBoxVisual(OrvelBoxVisual& Visual) override;
+	void VisitTextVisual(OrvelTextVisual& Visual) override;
+	void VisitImageVisual(OrvelImageVisual& Visual) override;
+	void VisitRectVisual(OrvelRectVisual& Visual) override;
+	void VisitInteractiveInstance(OrvelInteractiveInstance& Instance) override;
+	void VisitSymbolRef(OrvelSymbolHolder& Holder) override;
+	void VisitGotoFrameAction(OrvelGotoFrameAction& Action) override;
+	void VisitContinueAction(OrvelContinueAction& Action) override;
+	void VisitStopAction(OrvelStopAction& Action) override;
+	void VisitPushPageAction(OrvelPushPageAction& Action) override;
+	void VisitPopPageAction(OrvelPopPageAction& Action) override;
+	void VisitActionEventHandler(OrvelActionEventHandler& Handler) override;
+
+	OrvelCountVisitor* Counts;
+
+private:
+	// The element counted, then its visual, then each placing holder that
+	// has a symbol.
+	void CountElement(OrvelElement& Element);
+	void CountInstance(OrvelInstance& Instance);
+	// The action counted, then its target holder.
+	template<class TAction> void CountTargeted(TAction& Action);
+};
