@@ -99,10 +99,11 @@ void OrvelCopyRegistry::Release(const OrvelCopyRecord& Record, OrvelVector<Orvel
 	// took it out owns it.
 	if (Record.Document && Record.Document->RemoveSymbol(Copy))
 		delete Copy;
+	// A copy of this copy has its source's source from now on.
 	for (auto& Entry : Copies)
 		for (OrvelCopyRecord& Other : Entry.second)
 			if (Other.Source == Copy)
-				Other.Source = nullptr;
+				Other.Source = Record.Source;
 	if (Released)
 		Released->push_back(Copy);
 }
@@ -112,7 +113,7 @@ void OrvelCopyRegistry::ReleaseCopies(OrvelProject* Document, OrvelVector<OrvelS
 	const auto Entry = Copies.find(Document);
 	if (Entry == Copies.end())
 		return;
-	// By index: releasing a copy clears the records that name it as a
+	// By index: releasing a copy changes the records that name it as a
 	// source, these too.
 	for (size_t Index = 0; Index < Entry->second.size(); Index++)
 		Release(Entry->second[Index], Released);
