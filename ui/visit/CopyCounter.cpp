@@ -2,15 +2,10 @@
 #include "ui/action/ActionEventHandler.h"
 #include "ui/action/Actions.h"
 #include "ui/base/Listener.h"
-#include "ui/control/ButtonElement.h"
-#include "ui/control/EditBoxElement.h"
-#include "ui/control/ListElement.h"
-#include "ui/element/AreaElement.h"
 #include "ui/element/BoxVisual.h"
+#include "ui/element/Element.h"
 #include "ui/element/ImageElement.h"
-#include "ui/element/ShapeElements.h"
 #include "ui/element/SymbolHolder.h"
-#include "ui/text/Text.h"
 #include "ui/timeline/InteractiveInstance.h"
 #include "ui/timeline/Keyframe.h"
 #include "ui/timeline/Symbol.h"
@@ -29,7 +24,7 @@ void OrvelCopyCounter::CloneInstance(OrvelInstance* Instance)
 	Instance->Accept(Subtree);
 }
 
-void OrvelSubtreeCounter::CountElement(OrvelElement& Element)
+void OrvelSubtreeCounter::OnElement(OrvelElement& Element)
 {
 	Element.Accept(*Counts);
 	if (Element.Visual)
@@ -45,26 +40,6 @@ template<class TAction> void OrvelSubtreeCounter::CountTargeted(TAction& Action)
 	Action.Accept(*Counts);
 	Action.Target.Accept(*this);
 }
-
-void OrvelSubtreeCounter::VisitTextBase(OrvelTextBase& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitText(OrvelText& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitImageElement(OrvelImageElement& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitRectShape(OrvelRectShapeElement& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitList(OrvelListElement& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitEditBox(OrvelEditBoxElement& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitPlaceholder(OrvelPlaceholderElement& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitAreaElement(OrvelAreaElement& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) { CountElement(Element); }
-
-void OrvelSubtreeCounter::VisitButtonElement(OrvelButtonElement& Element) { CountElement(Element); }
 
 void OrvelSubtreeCounter::CountInstance(OrvelInstance& Instance)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "ui/base/Visitor.h"
 #include "ui/visit/CopyHandler.h"
+#include "ui/visit/ElementVisitor.h"
 
 class OrvelCountVisitor;
 class OrvelElement;
@@ -28,22 +28,11 @@ public:
 // reference held on each during the call) with their actions. Placed
 // symbols are not entered: a clone's holders name symbols, which the copy
 // walk copies on its own.
-class OrvelSubtreeCounter : public OrvelVisitor
+class OrvelSubtreeCounter : public OrvelElementVisitor
 {
 public:
 	explicit OrvelSubtreeCounter(OrvelCountVisitor& InCounts) : Counts(&InCounts) {}
 
-	void VisitElement(OrvelElement& Element) override { CountElement(Element); }
-	void VisitTextBase(OrvelTextBase& Element) override;
-	void VisitText(OrvelText& Element) override;
-	void VisitImageElement(OrvelImageElement& Element) override;
-	void VisitRectShape(OrvelRectShapeElement& Element) override;
-	void VisitList(OrvelListElement& Element) override;
-	void VisitEditBox(OrvelEditBoxElement& Element) override;
-	void VisitPlaceholder(OrvelPlaceholderElement& Element) override;
-	void VisitAreaElement(OrvelAreaElement& Element) override;
-	void VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) override;
-	void VisitButtonElement(OrvelButtonElement& Element) override;
 	void VisitInstance(OrvelInstance& Instance) override;
 	void VisitKeyframe(OrvelKeyframe& Keyframe) override;
 	void VisitVisual(OrvelVisual& Visual) override;
@@ -65,10 +54,12 @@ public:
 
 	OrvelCountVisitor* Counts;
 
-private:
+protected:
 	// The element counted, then its visual, then each placing holder that
 	// has a symbol.
-	void CountElement(OrvelElement& Element);
+	void OnElement(OrvelElement& Element) override;
+
+private:
 	void CountInstance(OrvelInstance& Instance);
 	// The action counted, then its target holder.
 	template<class TAction> void CountTargeted(TAction& Action);

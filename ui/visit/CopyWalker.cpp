@@ -9,23 +9,6 @@
 #include "ui/visit/CopyCounter.h"
 #include "ui/visit/CountVisitor.h"
 
-namespace
-{
-	void AcceptInstances(OrvelSymbol& Symbol, OrvelVisitor& Visitor)
-	{
-		for (INT Index = 0; Index < Symbol.GetInstanceCount(); Index++)
-			Symbol.GetInstance(Index)->Accept(Visitor);
-	}
-}
-
-void OrvelCopyWalker::VisitSymbol(OrvelSymbol& Symbol) { AcceptInstances(Symbol, *this); }
-
-void OrvelCopyWalker::VisitPage(OrvelPage& Page) { VisitSymbol(Page); }
-
-void OrvelCopyWalker::VisitButtonSymbol(OrvelButtonSymbol& Symbol) { VisitSymbol(Symbol); }
-
-void OrvelCopyWalker::VisitCursorSymbol(OrvelCursorSymbol& Symbol) { VisitSymbol(Symbol); }
-
 void OrvelCopyWalker::VisitInstance(OrvelInstance& Instance)
 {
 	if (!Instance.IsUnique())
@@ -39,8 +22,6 @@ void OrvelCopyWalker::VisitInstance(OrvelInstance& Instance)
 	if (Instance.Element)
 		Instance.Element->Accept(*this);
 }
-
-void OrvelCopyWalker::VisitInteractiveInstance(OrvelInteractiveInstance& Instance) { VisitInstance(Instance); }
 
 void OrvelCopyWalker::VisitAreaElement(OrvelAreaElement& Element)
 {
@@ -111,28 +92,6 @@ void OrvelCopyWalker::CopySymbol(OrvelProject* Document, OrvelSymbol* Symbol, Or
 	Source = nullptr;
 	Copy = nullptr;
 }
-
-void OrvelCopyScanVisitor::VisitProject(OrvelProject& Document)
-{
-	for (INT Index = 0; Index < Document.GetSymbolCount(); Index++)
-		Document.GetSymbol(Index)->Accept(*this);
-}
-
-void OrvelCopyScanVisitor::VisitSymbol(OrvelSymbol& Symbol) { AcceptInstances(Symbol, *this); }
-
-void OrvelCopyScanVisitor::VisitPage(OrvelPage& Page) { VisitSymbol(Page); }
-
-void OrvelCopyScanVisitor::VisitButtonSymbol(OrvelButtonSymbol& Symbol) { VisitSymbol(Symbol); }
-
-void OrvelCopyScanVisitor::VisitCursorSymbol(OrvelCursorSymbol& Symbol) { VisitSymbol(Symbol); }
-
-void OrvelCopyScanVisitor::VisitInstance(OrvelInstance& Instance)
-{
-	if (Instance.Element)
-		Instance.Element->Accept(*this);
-}
-
-void OrvelCopyScanVisitor::VisitInteractiveInstance(OrvelInteractiveInstance& Instance) { VisitInstance(Instance); }
 
 void OrvelCopyScanVisitor::VisitAreaElement(OrvelAreaElement& Element) { Element.Holder.Accept(*this); }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "ui/base/Allocator.h"
-#include "ui/base/Visitor.h"
 #include "ui/visit/CopyHandler.h"
+#include "ui/visit/TreeVisitor.h"
 #include "core/base/Types.h"
 
 class OrvelCountVisitor;
@@ -22,7 +22,7 @@ class OrvelCountVisitor;
 // no copy and plays what it names: a symbol whose unique instance places
 // it again would otherwise be copied without end. (Linking clears such
 // holders of documents first: ui/visit/PlacementCheck.h.)
-class OrvelCopyWalker : public OrvelVisitor
+class OrvelCopyWalker : public OrvelTreeVisitor
 {
 public:
 	explicit OrvelCopyWalker(OrvelCopyHandler& InHandler, const OrvelCopyWalker* InOuter = nullptr) : Handler(&InHandler),
@@ -30,12 +30,9 @@ public:
 	OrvelCopyWalker(const OrvelCopyWalker&) = delete;
 	OrvelCopyWalker& operator=(const OrvelCopyWalker&) = delete;
 
-	void VisitSymbol(OrvelSymbol& Symbol) override;
-	void VisitPage(OrvelPage& Page) override;
-	void VisitButtonSymbol(OrvelButtonSymbol& Symbol) override;
-	void VisitCursorSymbol(OrvelCursorSymbol& Symbol) override;
+	// A symbol's instances (an interactive one as an instance) as the
+	// tree walk takes them.
 	void VisitInstance(OrvelInstance& Instance) override;
-	void VisitInteractiveInstance(OrvelInteractiveInstance& Instance) override;
 	void VisitAreaElement(OrvelAreaElement& Element) override;
 	void VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) override;
 	void VisitButtonElement(OrvelButtonElement& Element) override;
@@ -63,21 +60,15 @@ private:
 	BYTE Pass = 0;
 };
 
-// Goes over a whole document (its symbols, their instances, the holders
-// of areas, autonomous areas and buttons) and hands every holder with the
-// copy-unique flag, a document and a symbol to the walker's CopySymbol.
-class OrvelCopyScanVisitor : public OrvelVisitor
+// Goes over a whole document as the tree walk does (its symbols, their
+// instances, their elements), into the holders of areas, autonomous areas
+// and buttons, and hands every holder with the copy-unique flag, a
+// document and a symbol to the walker's CopySymbol.
+class OrvelCopyScanVisitor : public OrvelTreeVisitor
 {
 public:
 	explicit OrvelCopyScanVisitor(OrvelCopyWalker& InWalker) : Walker(&InWalker) {}
 
-	void VisitProject(OrvelProject& Document) override;
-	void VisitSymbol(OrvelSymbol& Symbol) override;
-	void VisitPage(OrvelPage& Page) override;
-	void VisitButtonSymbol(OrvelButtonSymbol& Symbol) override;
-	void VisitCursorSymbol(OrvelCursorSymbol& Symbol) override;
-	void VisitInstance(OrvelInstance& Instance) override;
-	void VisitInteractiveInstance(OrvelInteractiveInstance& Instance) override;
 	void VisitAreaElement(OrvelAreaElement& Element) override;
 	void VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) override;
 	void VisitButtonElement(OrvelButtonElement& Element) override;

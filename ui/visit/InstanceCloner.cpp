@@ -2,18 +2,13 @@
 #include "ui/action/ActionEventHandler.h"
 #include "ui/action/Actions.h"
 #include "ui/base/Listener.h"
-#include "ui/control/ButtonElement.h"
-#include "ui/control/EditBoxElement.h"
-#include "ui/control/ListElement.h"
 #include "ui/document/FactorySet.h"
 #include "ui/document/SymbolRef.h"
-#include "ui/element/AreaElement.h"
 #include "ui/element/BoxVisual.h"
+#include "ui/element/Element.h"
 #include "ui/element/ImageElement.h"
-#include "ui/element/ShapeElements.h"
 #include "ui/element/SymbolHolder.h"
 #include "ui/element/TimeMode.h"
-#include "ui/text/Text.h"
 #include "ui/timeline/InteractiveInstance.h"
 #include "ui/timeline/Keyframe.h"
 #include "ui/timeline/Symbol.h"
@@ -78,7 +73,7 @@ void OrvelInstanceCloner::VisitInteractiveInstance(OrvelInteractiveInstance& Tem
 	}
 }
 
-void OrvelInstanceCloner::CloneElement(OrvelElement& Template)
+void OrvelInstanceCloner::OnElement(OrvelElement& Template)
 {
 	if (!NewElement)
 		return;
@@ -96,26 +91,6 @@ void OrvelInstanceCloner::CloneElement(OrvelElement& Template)
 		}
 	TargetHolder = nullptr;
 }
-
-void OrvelInstanceCloner::VisitTextBase(OrvelTextBase& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitText(OrvelText& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitImageElement(OrvelImageElement& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitRectShape(OrvelRectShapeElement& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitList(OrvelListElement& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitEditBox(OrvelEditBoxElement& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitPlaceholder(OrvelPlaceholderElement& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitAreaElement(OrvelAreaElement& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) { CloneElement(Element); }
-
-void OrvelInstanceCloner::VisitButtonElement(OrvelButtonElement& Element) { CloneElement(Element); }
 
 void OrvelInstanceCloner::VisitSymbolRef(OrvelSymbolHolder& Template)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/base/Visitor.h"
+#include "ui/visit/ElementVisitor.h"
 #include "core/base/Types.h"
 
 class OrvelAction;
@@ -19,7 +19,7 @@ class OrvelListener;
 // class: a scroll-box visual as a box visual, its scroll fields left.
 // Images, fonts and string tables are not cloned: elements keep pointing
 // at the same resources.
-class OrvelInstanceCloner : public OrvelVisitor
+class OrvelInstanceCloner : public OrvelElementVisitor
 {
 public:
 	OrvelInstanceCloner(OrvelSymbol* InCopy, OrvelSymbol* InSource) : Copy(InCopy),
@@ -29,17 +29,6 @@ public:
 	// none.
 	OrvelInstance* CloneInstance(OrvelInstance& Template);
 
-	void VisitElement(OrvelElement& Element) override { CloneElement(Element); }
-	void VisitTextBase(OrvelTextBase& Element) override;
-	void VisitText(OrvelText& Element) override;
-	void VisitImageElement(OrvelImageElement& Element) override;
-	void VisitRectShape(OrvelRectShapeElement& Element) override;
-	void VisitList(OrvelListElement& Element) override;
-	void VisitEditBox(OrvelEditBoxElement& Element) override;
-	void VisitPlaceholder(OrvelPlaceholderElement& Element) override;
-	void VisitAreaElement(OrvelAreaElement& Element) override;
-	void VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) override;
-	void VisitButtonElement(OrvelButtonElement& Element) override;
 	void VisitInstance(OrvelInstance& Template) override;
 	void VisitKeyframe(OrvelKeyframe& Template) override;
 	void VisitVisual(OrvelVisual& Template) override;
@@ -71,8 +60,12 @@ public:
 	OrvelSymbolHolder* TargetHolder = nullptr;
 	OrvelListener* NewListener = nullptr;
 
+protected:
+	// The element's copy operation, then its placing holders that have a
+	// symbol.
+	void OnElement(OrvelElement& Template) override;
+
 private:
-	void CloneElement(OrvelElement& Template);
 	void CloneInstanceBody(OrvelInstance& Template);
 	// The target visual as the template's class, when it is of its kind.
 	template<class TVisual> TVisual* Target(const TVisual& Template) const;
