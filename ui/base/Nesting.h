@@ -10,6 +10,13 @@
 // drawing reaches, whose stacks hold one level for the page and one for
 // each nested area.
 constexpr INT ORVEL_MAX_NESTING = ORVEL_DRAW_LEVELS - 1;
+// A symbol's whole tree of placed symbols (its instances, those of every
+// symbol it places, and so on, each placement counted again) holds at
+// most this many instances, so that a wide tree of small symbols cannot
+// multiply the work of every frame. Linking a document holds its
+// placements to this bound and to ORVEL_MAX_NESTING (ui/visit/
+// PlacementCheck.h).
+constexpr INT ORVEL_MAX_PLACED_INSTANCES = 65536;
 // Actions that run actions (a GotoFrame that lands on a keyframe whose
 // action jumps back, a pushed page whose first keyframe pushes another)
 // nest at most this deep; deeper ones are dropped.

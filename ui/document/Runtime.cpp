@@ -6,6 +6,8 @@
 #include "ui/document/SystemFactory.h"
 #include "ui/reader/Reader.h"
 #include "ui/text/StringTable.h"
+#include "ui/visit/CopyRegistry.h"
+#include "ui/visit/ReferenceClearer.h"
 #include "core/containers/CString.h"
 #include "platform/ImageSection.h"
 
@@ -32,19 +34,16 @@ OrvelRuntime::OrvelRuntime() : PageStack(true, true)
 {
 	CreateDrawContext();
 	CreateStringTables();
+	CreateCopyRegistry();
 }
 
 OrvelRuntime::~OrvelRuntime()
 {
 	while (!Documents.empty())
-	{
-		OrvelProject* Document = Documents.back();
-		Documents.remove(Document);
-		UnregisterStringTable(Document);
-		delete Document;
-	}
+		Close(Documents.back());
 	DestroyDrawContext();
 	DestroyStringTables();
+	DestroyCopyRegistry();
 }
 
 OrvelProject* OrvelRuntime::OpenDocument(const OrvelPath& BasePath, const char* Name, INT* Error)
@@ -111,11 +110,25 @@ void OrvelRuntime::CloseDocument(OrvelProject** Document)
 {
 	if (!Document || !*Document)
 		return;
-	OrvelProject* Closing = *Document;
+	Close(*Document);
+	*Document = nullptr;
+}
+
+void OrvelRuntime::Close(OrvelProject* Closing)
+{
 	UnregisterStringTable(Closing);
 	Documents.remove(Closing);
+	// The copies that other documents made of its symbols, then its own
+	// copies (which may lie in other documents); then whatever the other
+	// documents still hold of it or of those copies.
+	OrvelVector<OrvelSymbol*> Gone;
+	if (OrvelCopyRegistry* Registry = GetCopyRegistry())
+	{
+		Registry->ReleaseCopiesIn(Closing, &Gone);
+		Registry->ReleaseCopies(Closing, &Gone);
+	}
+	OrvelReferenceClearer::Run(*Closing, Gone, Documents);
 	delete Closing;
-	*Document = nullptr;
 }
 
 OrvelProject* OrvelRuntime::FindDocumentByPath(const OrvelPath* Path) const

@@ -24,11 +24,13 @@ enum EOrvelOpenError
 // their pages (input handling and restart on reveal on). The host derives
 // from it to keep its own context, and around it installs the factory
 // set, the renderer, the easing table, the resource cache and the system
-// factory. Constructing it makes the draw context and the list of the open
-// documents' string tables (ui/text/StringTable.h); destroying it destroys
-// the open documents (the latest first: a document may use symbols of one
-// opened before it), the draw context and the list. A document's string
-// table is in the list while the document is open.
+// factory. Constructing it makes the draw context, the list of the open
+// documents' string tables (ui/text/StringTable.h) and the registry of
+// symbol copies (ui/visit/CopyRegistry.h); destroying it closes the open
+// documents as CloseDocument does (the latest first: a document may use
+// symbols of one opened before it), then destroys the draw context, the
+// list and the registry. A document's string table is in the list while the
+// document is open.
 class OrvelRuntime : public OrvelHeapObject
 {
 public:
@@ -45,8 +47,11 @@ public:
 	// error; no document stays. A path of file type "mgm" is refused.
 	virtual OrvelProject* OpenDocumentAt(const OrvelPath& BasePath, const OrvelPath& Path, INT* Error);
 	virtual OrvelProject* OpenDocumentPath(const OrvelPath& Path, INT* Error);
-	// Removes the document from the open documents, destroys it and
-	// clears the caller's pointer. The caller pops its pages first.
+	// Removes the document from the open documents, releases the symbol
+	// copies its holders caused and those other documents' holders made in
+	// it, clears what the other open documents still hold of it
+	// (ui/visit/ReferenceClearer.h), destroys it and clears the caller's
+	// pointer. The caller pops its pages first.
 	virtual void CloseDocument(OrvelProject** Document);
 	// The host's own context: the base keeps none.
 	virtual void SetHostContext(void* Context) { (void)Context; }
@@ -68,6 +73,8 @@ public:
 	OrvelPageStack PageStack;
 
 private:
+	// CloseDocument's work, which the destructor does for each document.
+	void Close(OrvelProject* Closing);
 	template<class T> OrvelProject* FindHolder(bool (OrvelProject::*Holds)(const T*) const, const T* Item, OrvelProject* Hint) const;
 
 	// A doubly linked circular list with its sentinel, in open order.

@@ -12,6 +12,13 @@ OrvelSymbolRef::~OrvelSymbolRef() { delete Path; }
 
 OrvelString OrvelSymbolRef::GetPathText() const { return OrvelPathText(Path); }
 
+void OrvelSymbolRef::Discard()
+{
+	delete Path;
+	Path = nullptr;
+	Id = 0;
+}
+
 void OrvelSymbolRef::Set(OrvelSymbolHolder& Holder, OrvelProject* Document, OrvelSymbol* Symbol)
 {
 	Holder.Document = Document;

@@ -23,6 +23,9 @@ public:
 	OrvelSymbolRef& operator=(const OrvelSymbolRef&) = delete;
 
 	OrvelString GetPathText() const;
+	// Destroys the path and forgets the id, once the holder is linked: a
+	// linked holder keeps only its document and symbol.
+	void Discard();
 
 	// The holder keeps Document and Symbol; its reference takes the
 	// document's path text (empty without a document) and the symbol's id
