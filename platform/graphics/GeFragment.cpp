@@ -7,6 +7,7 @@
 #include "platform/graphics/GeState.h"
 #include "platform/graphics/GeTextureUnit.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -464,7 +465,7 @@ namespace
 	}
 } // namespace
 
-void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+void PlatformGeShadeSpanGeneral(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
 {
 	switch (F.Format)
 	{
@@ -473,4 +474,22 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 	case GE_PSM_4444: ShadeSpanIn<GE_PSM_4444>(F, I, Y, X0, X1); break;
 	default: ShadeSpanIn<GE_PSM_8888>(F, I, Y, X0, X1); break;
 	}
+}
+
+namespace
+{
+	std::atomic<bool> GeneralSpans{false};
+}
+
+void PlatformGeUseGeneralSpans(bool On)
+{
+	GeneralSpans.store(On);
+}
+
+void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+{
+	if (GeneralSpans.load(std::memory_order_relaxed))
+		PlatformGeShadeSpanGeneral(F, I, Y, X0, X1);
+	else
+		PlatformGeShadeSpanFast(F, I, Y, X0, X1);
 }

@@ -97,6 +97,14 @@ bool PlatformGeFragmentSetup(const FGeState& State, bool Through, FGeFragmentSet
 // The fragments of row Y from X0 to X1 inclusive (already within the
 // setup's rectangle).
 void PlatformGeShadeSpan(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
+// The two ways PlatformGeShadeSpan takes, which give the same pixels: the
+// general routine goes fragment by fragment through the stages in the
+// order above (GeFragment.cpp); the fast one runs each stage over chunks
+// of pixels (GeSpanShade.cpp). Tests compare them; PlatformGeShadeSpan
+// takes the general routine while PlatformGeUseGeneralSpans(true) holds.
+void PlatformGeShadeSpanGeneral(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
+void PlatformGeShadeSpanFast(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
+void PlatformGeUseGeneralSpans(bool On);
 
 // The 28-bit address range [First, End) the setup's targets cover between
 // rows Y0 and Y1, for telling the texture unit what was drawn.

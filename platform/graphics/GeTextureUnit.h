@@ -27,14 +27,20 @@ public:
 	// at (S_k / Q_k, T_k / Q_k) (0 where Q_k is 0), where S_0 = S and
 	// S_k+1 = S_k + Ds, and T and Q alike. The same as Sample for each.
 	void SampleRow(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
+	// The same samples as SampleRow, worked out sixteen at a time in vector
+	// loops (GeTextureSpan.cpp): what the span routines read.
+	void SampleSpan(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
 
 	// TFLUSH, and any write into graphics memory (drawing, clears, block
 	// transfers) that may overlap a decoded texture.
 	void Flush();
 	void MemoryWritten(uint32_t Address, uint32_t Size);
 
-private:
+	// The cache and the bound texture (GeTextureCache.h, for the unit's
+	// own files).
 	struct FImpl;
+
+private:
 	FImpl* Impl;
 };
 
