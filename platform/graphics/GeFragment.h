@@ -62,6 +62,9 @@ struct FGeFragmentSetup
 
 	const FGeTextureUnit* Texture; // null when texturing is off
 	float Lod;
+	// A sprite's texel columns, when prepared (else null: each span
+	// samples its own).
+	FGeSpriteTexels* Sprite;
 	FGeTextureFunction TextureFunction;
 
 	bool Fog;

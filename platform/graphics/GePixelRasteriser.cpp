@@ -304,6 +304,10 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 		const float Su = fabsf(I.S.Dx) * TextureSize(S, 0), Sv = fabsf(I.T.Dy) * TextureSize(S, 8);
 		F.Texture = &Texture;
 		F.Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+		// Every row starts at the same S (the span's start in the plane:
+		// S does not change down the sprite).
+		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), SpriteTexels.get()))
+			F.Sprite = SpriteTexels.get();
 	}
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 		PlatformGeShadeSpan(F, I, (int)Y, (int)X0, (int)X1);

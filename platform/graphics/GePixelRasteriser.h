@@ -3,6 +3,7 @@
 #include "platform/graphics/GeTextureUnit.h"
 
 #include <cstdint>
+#include <memory>
 
 struct FGeFragmentSetup;
 
@@ -36,6 +37,8 @@ public:
 
 private:
 	FGeTextureUnit Texture;
+	// The columns of the sprite being drawn.
+	std::unique_ptr<FGeSpriteTexels> SpriteTexels = std::make_unique<FGeSpriteTexels>();
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
 

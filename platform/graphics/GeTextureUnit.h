@@ -2,6 +2,7 @@
 #include <cstdint>
 
 struct FGeState;
+struct FGeSpriteTexels;
 
 // Texel fetch for the pixel stage. Bind resolves, once per primitive, the
 // texture the registers describe (levels, format, layout, buffer width,
@@ -30,6 +31,13 @@ public:
 	// The same samples as SampleRow, worked out sixteen at a time in vector
 	// loops (GeTextureSpan.cpp): what the span routines read.
 	void SampleSpan(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
+	// A sprite's rows: S steps along each row from S by Ds, the same in
+	// every row, T stays along a row and Q is 1. PrepareSprite works out
+	// the Count columns the rows read once; SampleSprite then gives a row's
+	// texels at T, the same as SampleSpan. False (and nothing prepared)
+	// when the samples blend two levels.
+	bool PrepareSprite(float S, float Ds, float Lod, int Count, FGeSpriteTexels* Sprite) const;
+	void SampleSprite(FGeSpriteTexels* Sprite, float T, uint32_t* Out) const;
 
 	// TFLUSH, and any write into graphics memory (drawing, clears, block
 	// transfers) that may overlap a decoded texture.
@@ -42,6 +50,21 @@ public:
 
 private:
 	FImpl* Impl;
+};
+
+// A prepared sprite: the texel columns of its rows and, filtering
+// bilinearly, the two texture rows last filtered across those columns,
+// which the next rows of a magnified sprite read again.
+struct FGeSpriteTexels
+{
+	static constexpr int MAX_COLUMNS = 1024;
+	int Level;
+	bool Linear;
+	int Count;
+	int32_t X0[MAX_COLUMNS], X1[MAX_COLUMNS]; // nearest: X0 alone
+	uint32_t Fx[MAX_COLUMNS];
+	int32_t FilteredRow[2];
+	uint32_t Filtered[2][MAX_COLUMNS];
 };
 
 // The texture function: combines a texel with the fragment's colour as the
