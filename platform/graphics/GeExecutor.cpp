@@ -398,6 +398,7 @@ EGeRunStatus PlatformGeExecute(FGeExecutor* E, uint32_t StartAddress, uint32_t S
 	E->Pc = StartAddress & GE_ADDRESS_MASK & ~3u;
 	E->CallDepth = 0;
 	E->Commands = E->Vertices = 0;
+	GetGeRasteriser()->ListStarted();
 	return Run(E, StallAddress);
 }
 

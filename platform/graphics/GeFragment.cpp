@@ -486,6 +486,11 @@ void PlatformGeUseGeneralSpans(bool On)
 	GeneralSpans.store(On);
 }
 
+bool PlatformGeGeneralSpans()
+{
+	return GeneralSpans.load(std::memory_order_relaxed);
+}
+
 void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
 {
 	if (GeneralSpans.load(std::memory_order_relaxed))

@@ -108,6 +108,7 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& Setup, const FGeInterpolants& I
 void PlatformGeShadeSpanGeneral(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
 void PlatformGeShadeSpanFast(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
 void PlatformGeUseGeneralSpans(bool On);
+bool PlatformGeGeneralSpans();
 
 // The 28-bit address range [First, End) the setup's targets cover between
 // rows Y0 and Y1, for telling the texture unit what was drawn.

@@ -160,18 +160,29 @@ void FGePixelRasteriser::FlushTextures()
 	Texture.Flush();
 }
 
+void FGePixelRasteriser::ListStarted()
+{
+	Texture.ForgetDirect();
+}
+
 void FGePixelRasteriser::MemoryWritten(uint32_t Address, uint32_t Size)
 {
 	TellTextureUnit();
 	Texture.MemoryWritten(Address, Size);
 }
 
-bool FGePixelRasteriser::BindTexture(const FGeState& S, bool Clear)
+bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& F, float Lod, float TFirst, float TLast)
 {
-	if (Clear || !PlatformGeRegOn(S, GE_CMD_TME))
+	if (F.Clear || !PlatformGeRegOn(S, GE_CMD_TME))
 		return false;
 	TellTextureUnit();
-	return Texture.Bind(S);
+	if (PlatformGeGeneralSpans())
+		return Texture.Bind(S);
+	// The memory the primitive may draw into: its targets' rows within the
+	// scissor.
+	uint32_t First, End;
+	PlatformGeTargetRange(F, F.Y0, F.Y1, &First, &End);
+	return Texture.BindForSpans(S, First, End, Lod, TFirst, TLast);
 }
 
 void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
@@ -231,7 +242,7 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 		SolvePlane(Px, Py, InvDet, V[0]->Secondary[c], V[1]->Secondary[c], V[2]->Secondary[c], &I.Secondary[c]);
 		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
 	}
-	if (BindTexture(S, F.Clear))
+	if (BindTexture(S, F))
 	{
 		SolvePlane(Px, Py, InvDet, V[0]->U * Iw[0], V[1]->U * Iw[1], V[2]->U * Iw[2], &I.S);
 		SolvePlane(Px, Py, InvDet, V[0]->V * Iw[0], V[1]->V * Iw[1], V[2]->V * Iw[2], &I.T);
@@ -292,18 +303,25 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 		return;
 	FGeInterpolants I;
 	ConstantInterpolants(B, (int)X0, (int)Y0, &I);
-	if (BindTexture(S, F.Clear))
+	const float Cx = (float)X0 + 0.5f, Cy = (float)Y0 + 0.5f;
+	const float Dx = (float)(Bx - Ax) / 16.f, Dy = (float)(By - Ay) / 16.f;
+	FGeInterpolants Textured = I;
+	Textured.S.Dx = Dx != 0.f ? (B.U - A.U) / Dx : 0.f;
+	Textured.S.C = A.U + Textured.S.Dx * (Cx - A.X);
+	Textured.T.Dy = Dy != 0.f ? (B.V - A.V) / Dy : 0.f;
+	Textured.T.C = A.V + Textured.T.Dy * (Cy - A.Y);
+	ConstantPlane(&Textured.Q, 1.f);
+	// The texture rows the sprite reads lie between its first and last
+	// rows' T (T does not change along a row).
+	const float T0 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * 0.f;
+	const float T1 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * (float)(Y1 - Y0);
+	const float Su = fabsf(Textured.S.Dx) * TextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * TextureSize(S, 8);
+	const float Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+	if (BindTexture(S, F, Lod, T0 < T1 ? T0 : T1, T0 < T1 ? T1 : T0))
 	{
-		const float Cx = (float)X0 + 0.5f, Cy = (float)Y0 + 0.5f;
-		const float Dx = (float)(Bx - Ax) / 16.f, Dy = (float)(By - Ay) / 16.f;
-		I.S.Dx = Dx != 0.f ? (B.U - A.U) / Dx : 0.f;
-		I.S.C = A.U + I.S.Dx * (Cx - A.X);
-		I.T.Dy = Dy != 0.f ? (B.V - A.V) / Dy : 0.f;
-		I.T.C = A.V + I.T.Dy * (Cy - A.Y);
-		ConstantPlane(&I.Q, 1.f);
-		const float Su = fabsf(I.S.Dx) * TextureSize(S, 0), Sv = fabsf(I.T.Dy) * TextureSize(S, 8);
+		I = Textured;
 		F.Texture = &Texture;
-		F.Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+		F.Lod = Lod;
 		// Every row starts at the same S (the span's start in the plane:
 		// S does not change down the sprite).
 		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), SpriteTexels.get()))
@@ -320,7 +338,7 @@ bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F)
 {
 	if (!PlatformGeFragmentSetup(S, Through(S), F))
 		return false;
-	if (BindTexture(S, F->Clear))
+	if (BindTexture(S, *F))
 		F->Texture = &Texture;
 	return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/graphics/GeRasteriser.h"
 #include "platform/graphics/GeTextureUnit.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,7 @@ public:
 	void DrawTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override;
 	void DrawSprite(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B) override;
 	void FlushTextures() override;
+	void ListStarted() override;
 	void MemoryWritten(uint32_t Address, uint32_t Size) override;
 
 private:
@@ -44,7 +46,10 @@ private:
 
 	void NoteWritten(uint32_t First, uint32_t End);
 	void TellTextureUnit();
-	bool BindTexture(const FGeState& State, bool Clear);
+	// Binds the texture unless the primitive clears or texturing is off;
+	// a primitive that samples at Lod only between T = TFirst and TLast
+	// says so.
+	bool BindTexture(const FGeState& State, const FGeFragmentSetup& F, float Lod = NAN, float TFirst = NAN, float TLast = NAN);
 	// Points and lines: the fragment setup and the texture once for the
 	// primitive, then each pixel.
 	bool PixelSetup(const FGeState& State, FGeFragmentSetup* F);

@@ -62,6 +62,9 @@ public:
 	}
 	// TFLUSH: decoded textures are dropped.
 	virtual void FlushTextures() {}
+	// A list starts: memory may have been mapped or unmapped since the
+	// last one.
+	virtual void ListStarted() {}
 	// Something other than the rasteriser (a block transfer) wrote Size
 	// bytes at the 28-bit Address.
 	virtual void MemoryWritten(uint32_t Address, uint32_t Size)

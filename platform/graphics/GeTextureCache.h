@@ -87,6 +87,14 @@ namespace GeTextureCache
 		uint32_t Level;
 	};
 
+	// A level read straight from graphics memory (GeTextureUnit.h's
+	// BindForSpans): its bytes, row distance and size.
+	struct FDirectLevel
+	{
+		const uint8_t* Bytes;
+		int32_t Stride;
+	};
+
 	// Per channel (256 - F) x A + F x B, F in 0..256, two channels at a time.
 	inline uint32_t Lerp(uint32_t A, uint32_t B, uint32_t F)
 	{
@@ -136,11 +144,35 @@ struct FGeTextureUnit::FImpl
 
 	// The bound texture as Sample reads it.
 	FLevelView Levels[GeTextureCache::MAX_LEVELS];
+	// Bound to read memory directly (no entry; the levels' texels and
+	// ready flags null): the format, the levels, the CLUT in 8888 and each
+	// level's lookup, and the registers and CLUT they were set up from.
+	bool Direct = false;
+	bool DirectValid = false;
+	uint32_t DirectFormat = 0;
+	GeTextureCache::FDirectLevel DirectLevels[GeTextureCache::MAX_LEVELS];
+	FLevelView DirectViews[GeTextureCache::MAX_LEVELS];
+	int32_t DirectMaxLevel = 0;
+	FGeClutLookup DirectLookup[GeTextureCache::MAX_LEVELS];
+	uint32_t DirectPalette[512];
+	uint64_t DirectLo = 0, DirectHi = 0;
+	// Each level's address and the bytes of one of its rows.
+	uint32_t DirectAddress[GeTextureCache::MAX_LEVELS], DirectRowBytes[GeTextureCache::MAX_LEVELS];
+	uint32_t DirectSnapshot[GeTextureCache::SNAPSHOT_COUNT] = {};
+	uint32_t DirectClutVersion = 0;
 	int32_t MaxLevel = 0;
 	bool MagLinear = false, MinLinear = false, Mipmaps = false, MipLinear = false;
 	bool ClampU = false, ClampV = false;
 
 	void NoteClut(const FGeState& S);
+	// The CLUT in 8888 into Palette, and the lookup into it the CLUT mode
+	// gives (level offset 0).
+	FGeClutLookup ConvertClut(uint32_t ClutMode, uint32_t* Palette) const;
+	bool SetUpDirect(const FGeState& S);
+	// The bytes [*Lo, *Hi) a primitive reaches that samples at Lod only
+	// between T = TFirst and TLast.
+	void DirectReach(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const;
+	void SetFilters(const FGeState& S);
 	void ReadKey(const FGeState& S, FDecodeKey* K) const;
 	FEntry* Lookup(const FDecodeKey& K);
 	void Refresh(FEntry* E);

@@ -4,6 +4,8 @@
 #include "platform/graphics/GeState.h"
 #include "platform/graphics/GeTextureCache.h"
 
+#include <cmath>
+
 using namespace GeTextureCache;
 
 void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
@@ -86,6 +88,26 @@ void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 	E->State = ENTRY_GOOD;
 }
 
+FGeClutLookup FGeTextureUnit::FImpl::ConvertClut(uint32_t ClutMode, uint32_t* Palette) const
+{
+	FGeClutLookup Lookup = {};
+	Lookup.Palette = Palette;
+	const uint32_t Format = ClutMode & 3;
+	const uint32_t Bytes = Format == GE_TFMT_8888 ? 4 : 2;
+	const uint32_t Count = sizeof(Clut) / Bytes;
+	for (uint32_t i = 0; i < Count; i++)
+	{
+		const uint8_t* P = Clut + i * Bytes;
+		const uint32_t Raw = Bytes == 4 ? (uint32_t)P[0] | ((uint32_t)P[1] << 8) | ((uint32_t)P[2] << 16) | ((uint32_t)P[3] << 24) : (uint32_t)P[0] | ((uint32_t)P[1] << 8);
+		Palette[i] = PlatformGeDirectColour(Format, Raw);
+	}
+	Lookup.Shift = (ClutMode >> 2) & 0x1F;
+	Lookup.Mask = (ClutMode >> 8) & 0xFF;
+	Lookup.Start = ((ClutMode >> 16) & 0x1F) << 4;
+	Lookup.Wrap = Count - 1;
+	return Lookup;
+}
+
 // Takes K's bytes and CLUT into E; no texel is decoded yet.
 void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 {
@@ -95,21 +117,7 @@ void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 	FGeClutLookup Lookup = {};
 	Lookup.Palette = E->Palette;
 	if (K.Format >= GE_TFMT_CLUT4 && K.Format <= GE_TFMT_CLUT32)
-	{
-		const uint32_t Format = K.ClutMode & 3;
-		const uint32_t Bytes = Format == GE_TFMT_8888 ? 4 : 2;
-		const uint32_t Count = sizeof(Clut) / Bytes;
-		for (uint32_t i = 0; i < Count; i++)
-		{
-			const uint8_t* P = Clut + i * Bytes;
-			const uint32_t Raw = Bytes == 4 ? (uint32_t)P[0] | ((uint32_t)P[1] << 8) | ((uint32_t)P[2] << 16) | ((uint32_t)P[3] << 24) : (uint32_t)P[0] | ((uint32_t)P[1] << 8);
-			E->Palette[i] = PlatformGeDirectColour(Format, Raw);
-		}
-		Lookup.Shift = (K.ClutMode >> 2) & 0x1F;
-		Lookup.Mask = (K.ClutMode >> 8) & 0xFF;
-		Lookup.Start = ((K.ClutMode >> 16) & 0x1F) << 4;
-		Lookup.Wrap = Count - 1;
-	}
+		Lookup = ConvertClut(K.ClutMode, E->Palette);
 
 	size_t Texels = 0, Bytes = 0, Rows = 0;
 	for (uint32_t i = 0; i < K.Levels; i++)
@@ -246,16 +254,125 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 		I.SnapshotClutVersion = I.ClutVersion;
 	}
 	I.Bound->LastUse = ++I.Clock;
-
-	const uint32_t Filter = State.Regs[GE_CMD_TFLT];
-	I.MinLinear = (Filter & 1) != 0;
-	I.MipLinear = (Filter & 2) != 0;
-	I.Mipmaps = (Filter & 4) != 0;
-	I.MagLinear = (Filter & 0x100) != 0;
-	const uint32_t Wrap = State.Regs[GE_CMD_TWRAP];
-	I.ClampU = (Wrap & 1) != 0;
-	I.ClampV = (Wrap & 0x100) != 0;
+	I.Direct = false;
+	I.SetFilters(State);
 	return true;
+}
+
+void FGeTextureUnit::FImpl::SetFilters(const FGeState& State)
+{
+	const uint32_t Filter = State.Regs[GE_CMD_TFLT];
+	MinLinear = (Filter & 1) != 0;
+	MipLinear = (Filter & 2) != 0;
+	Mipmaps = (Filter & 4) != 0;
+	MagLinear = (Filter & 0x100) != 0;
+	const uint32_t Wrap = State.Regs[GE_CMD_TWRAP];
+	ClampU = (Wrap & 1) != 0;
+	ClampV = (Wrap & 0x100) != 0;
+}
+
+// The levels of an unswizzled texture of a direct or CLUT format, whose
+// bytes all lie in readable memory and which never blends two levels,
+// read from memory as they stand.
+bool FGeTextureUnit::FImpl::SetUpDirect(const FGeState& S)
+{
+	DirectValid = false;
+	FDecodeKey K;
+	ReadKey(S, &K);
+	if (K.Format > GE_TFMT_CLUT32 || K.Swizzled || (K.Levels > 1 && (S.Regs[GE_CMD_TFLT] & 2)))
+		return false;
+	DirectLo = ~0ull;
+	DirectHi = 0;
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		const FGeTextureLevel& L = K.Level[i];
+		const uint32_t Span = PlatformGeTextureSpan(K.Format, false, L);
+		const uint8_t* Bytes = PlatformGeBytes(L.Address, Span);
+		if (!Bytes || (uint64_t)L.Address + Span > (uint64_t)GE_ADDRESS_MASK + 1)
+			return false;
+		DirectLevels[i] = {Bytes, (int32_t)PlatformGeTextureStride(K.Format, L.BufferWidth)};
+		DirectAddress[i] = L.Address;
+		DirectRowBytes[i] = ((1u << L.Log2Width) * PlatformGeTextureBits(K.Format) + 7) / 8;
+		DirectViews[i] = {nullptr, nullptr, L.Log2Width, 1 << L.Log2Width, 1 << L.Log2Height, i};
+		DirectLo = L.Address < DirectLo ? L.Address : DirectLo;
+		DirectHi = L.Address + Span > DirectHi ? L.Address + Span : DirectHi;
+	}
+	FGeClutLookup Lookup = {};
+	Lookup.Palette = DirectPalette;
+	if (K.Format >= GE_TFMT_CLUT4)
+		Lookup = ConvertClut(K.ClutMode, DirectPalette);
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		DirectLookup[i] = Lookup;
+		DirectLookup[i].Offset = K.MultiClut ? i * 16 : 0;
+	}
+	DirectFormat = K.Format;
+	DirectMaxLevel = (int32_t)K.Levels - 1;
+	memcpy(DirectSnapshot, S.Regs + SNAPSHOT_FIRST, sizeof(DirectSnapshot));
+	DirectClutVersion = ClutVersion;
+	DirectValid = true;
+	return true;
+}
+
+void FGeTextureUnit::FImpl::DirectReach(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const
+{
+	*Lo = DirectLo;
+	*Hi = DirectHi;
+	const FLevelView* L;
+	bool Linear;
+	if (!(TFirst <= TLast) || !ChooseLevel(Lod, &L, &Linear))
+		return;
+	// The rows the first and the last T land on, before wrapping, as the
+	// samplers work them out.
+	int32_t Row0, Row1;
+	if (Linear)
+	{
+		Row0 = (FloorScaled(TFirst, (float)(L->Height * 256)) - 128) >> 8;
+		Row1 = ((FloorScaled(TLast, (float)(L->Height * 256)) - 128) >> 8) + 1;
+	}
+	else
+	{
+		Row0 = FloorScaled(TFirst, (float)L->Height);
+		Row1 = FloorScaled(TLast, (float)L->Height);
+	}
+	if (ClampV)
+		Row0 = Place(Row0, L->Height, true), Row1 = Place(Row1, L->Height, true);
+	else if (Row0 < 0 || Row1 >= L->Height)
+		return;
+	const uint32_t i = L->Level;
+	*Lo = DirectAddress[i] + (uint64_t)Row0 * (uint64_t)DirectLevels[i].Stride;
+	*Hi = DirectAddress[i] + (uint64_t)Row1 * (uint64_t)DirectLevels[i].Stride + DirectRowBytes[i];
+}
+
+bool FGeTextureUnit::BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast)
+{
+	if (!PlatformGeRegOn(State, GE_CMD_TME))
+		return false;
+	FImpl& I = *Impl;
+	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
+	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
+		I.NoteClut(State);
+	const bool Same = I.DirectValid && I.DirectClutVersion == I.ClutVersion && memcmp(I.DirectSnapshot, State.Regs + SNAPSHOT_FIRST, sizeof(I.DirectSnapshot)) == 0;
+	if (!(Same || I.SetUpDirect(State)))
+		return Bind(State);
+	I.SetFilters(State);
+	memcpy(I.Levels, I.DirectViews, sizeof(I.Levels));
+	I.MaxLevel = I.DirectMaxLevel;
+	I.Bound = nullptr;
+	// Memory the primitive draws into is read as it was when bound, from
+	// a copy.
+	uint64_t Lo, Hi;
+	I.DirectReach(Lod, TFirst, TLast, &Lo, &Hi);
+	const uint64_t First = WriteFirst & GE_ADDRESS_MASK, End = First + (WriteEnd - WriteFirst);
+	if (First < Hi && Lo < End)
+		return Bind(State);
+	I.Direct = true;
+	return true;
+}
+
+void FGeTextureUnit::ForgetDirect()
+{
+	Impl->DirectValid = false;
 }
 
 uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const

@@ -23,6 +23,17 @@ public:
 
 	// False when texturing is off; Sample must not be called then.
 	bool Bind(const FGeState& State);
+	// Bind for the span routines' samplers alone (SampleSpan, the
+	// sprites): a texture the span samplers can read straight from memory
+	// is bound so, unless the bytes the primitive reads overlap
+	// [WriteFirst, WriteEnd), what it may draw; it samples as Bind's copy
+	// would. A primitive that samples at one level of detail only between
+	// T = TFirst and TLast (a sprite) says so; others pass NaN for all
+	// three. Sample and SampleRow need Bind.
+	bool BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast);
+	// Memory may have been mapped or unmapped: what BindForSpans set up is
+	// looked up again.
+	void ForgetDirect();
 	uint32_t Sample(float U, float V, float Lod) const;
 	// Count samples along a row of pixels at one level of detail: sample k
 	// at (S_k / Q_k, T_k / Q_k) (0 where Q_k is 0), where S_0 = S and

@@ -1,7 +1,7 @@
 #pragma once
 // Seeded scenes for comparing two ways of drawing the same list: random
 // pixel-stage state (target format, scissor, texturing with every texture
-// format, filters and wraps, the texture functions, fog, the four tests
+// format, filters and wraps, now and then from the target itself, the texture functions, fog, the four tests
 // with the stencil operations, blending, dither, logic ops, pixel masks,
 // clear mode) and a few random points, lines, triangles and sprites over
 // random graphics memory, in through and in transformed mode. Drawing one
@@ -58,7 +58,8 @@ protected:
 		Cmd(GE_CMD_TPSM, Format);
 		const uint32_t Levels = Chance(30) ? 1 + Pick(3) : 1;
 		Cmd(GE_CMD_TMODE, (Format < 8 ? Bits(1) : 0) | (Bits(1) << 8) | ((Levels - 1) << 16));
-		uint32_t At = EDRAM_BASE + TEXTURES;
+		// Now and then the target itself: drawn into while it is sampled.
+		uint32_t At = EDRAM_BASE + (Chance(15) ? TARGET : TEXTURES);
 		for (uint32_t i = 0; i < Levels; i++)
 		{
 			const uint32_t Log2W = 1 + Pick(6), Log2H = 1 + Pick(6);
