@@ -69,11 +69,18 @@ private:
 struct FGeSpriteTexels
 {
 	static constexpr int MAX_COLUMNS = 1024;
+	static constexpr int CHUNK = 8;
 	int Level;
 	bool Linear;
 	int Count;
 	int32_t X0[MAX_COLUMNS], X1[MAX_COLUMNS]; // nearest: X0 alone
 	uint32_t Fx[MAX_COLUMNS];
+	// Each chunk of eight columns whose texels lie within Window (8 or 16,
+	// else 0) texels from Base reads them in one go, each column then
+	// picking its texel from there (Rel0, Rel1).
+	uint8_t Window[MAX_COLUMNS / CHUNK];
+	int32_t Base[MAX_COLUMNS / CHUNK];
+	uint32_t Rel0[MAX_COLUMNS], Rel1[MAX_COLUMNS];
 	int32_t FilteredRow[2];
 	uint32_t Filtered[2][MAX_COLUMNS];
 };
