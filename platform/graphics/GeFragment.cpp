@@ -492,10 +492,13 @@ bool PlatformGeGeneralSpans()
 	return GeneralSpans.load(std::memory_order_relaxed);
 }
 
-void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+void PlatformGeShadeSpans(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
 {
-	if (GeneralSpans.load(std::memory_order_relaxed))
-		PlatformGeShadeSpanGeneral(F, I, Y, X0, X1);
-	else
-		PlatformGeShadeSpanFast(F, I, Y, X0, X1);
+	if (!GeneralSpans.load(std::memory_order_relaxed))
+	{
+		PlatformGeShadeSpansFast(F, I, Spans, Count);
+		return;
+	}
+	for (int i = 0; i < Count; i++)
+		PlatformGeShadeSpanGeneral(F, I, Spans[i].Y, Spans[i].X0, Spans[i].X1);
 }

@@ -97,16 +97,23 @@ struct FGeFragmentSetup
 // memory, an empty scissor). Through is the vertex format's through flag.
 bool PlatformGeFragmentSetup(const FGeState& State, bool Through, FGeFragmentSetup* Out);
 
-// The fragments of row Y from X0 to X1 inclusive (already within the
-// setup's rectangle).
-void PlatformGeShadeSpan(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
-// The two ways PlatformGeShadeSpan takes, which give the same pixels: the
-// general routine goes fragment by fragment through the stages in the
-// order above (GeFragment.cpp); the fast one runs each stage over chunks
-// of pixels (GeSpanShade.cpp). Tests compare them; PlatformGeShadeSpan
-// takes the general routine while PlatformGeUseGeneralSpans(true) holds.
+// One row of a primitive's pixels: from X0 to X1 inclusive on row Y
+// (within the setup's rectangle).
+struct FGeSpan
+{
+	int Y, X0, X1;
+};
+
+// The fragments of a primitive's spans, in order.
+void PlatformGeShadeSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpan* Spans, int Count);
+// The two ways PlatformGeShadeSpans takes, which give the same pixels:
+// the general routine goes fragment by fragment through the stages in the
+// order above (GeFragment.cpp); the fast one chooses a routine for the
+// primitive's state once, which runs each stage over chunks of pixels
+// (GeSpanShade.cpp). Tests compare them; PlatformGeShadeSpans takes the
+// general routine while PlatformGeUseGeneralSpans(true) holds.
 void PlatformGeShadeSpanGeneral(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
-void PlatformGeShadeSpanFast(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
+void PlatformGeShadeSpansFast(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpan* Spans, int Count);
 void PlatformGeUseGeneralSpans(bool On);
 bool PlatformGeGeneralSpans();
 

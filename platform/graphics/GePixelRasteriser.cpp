@@ -266,25 +266,23 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 	}
 
 	const FEdge E[3] = {MakeEdge(Fx[0], Fy[0], Fx[1], Fy[1]), MakeEdge(Fx[1], Fy[1], Fx[2], Fy[2]), MakeEdge(Fx[2], Fy[2], Fx[0], Fy[0])};
-	int DrawnY0 = -1, DrawnY1 = -1;
+	// The scissor keeps the rows within 1024.
+	FGeSpan Spans[1024];
+	int Count = 0;
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 	{
 		int64_t Lo = X0, Hi = X1;
 		for (int e = 0; e < 3 && Lo <= Hi; e++)
 			ClipRow(E[e], Y, &Lo, &Hi);
-		if (Lo > Hi)
-			continue;
-		PlatformGeShadeSpan(F, I, (int)Y, (int)Lo, (int)Hi);
-		if (DrawnY0 < 0)
-			DrawnY0 = (int)Y;
-		DrawnY1 = (int)Y;
+		if (Lo <= Hi)
+			Spans[Count++] = {(int)Y, (int)Lo, (int)Hi};
 	}
-	if (DrawnY0 >= 0)
-	{
-		uint32_t First, End;
-		PlatformGeTargetRange(F, DrawnY0, DrawnY1, &First, &End);
-		NoteWritten(First, End);
-	}
+	if (Count == 0)
+		return;
+	PlatformGeShadeSpans(F, I, Spans, Count);
+	uint32_t First, End;
+	PlatformGeTargetRange(F, Spans[0].Y, Spans[Count - 1].Y, &First, &End);
+	NoteWritten(First, End);
 }
 
 void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
@@ -327,8 +325,10 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), SpriteTexels.get()))
 			F.Sprite = SpriteTexels.get();
 	}
+	FGeSpan Spans[1024];
 	for (int64_t Y = Y0; Y <= Y1; Y++)
-		PlatformGeShadeSpan(F, I, (int)Y, (int)X0, (int)X1);
+		Spans[Y - Y0] = {(int)Y, (int)X0, (int)X1};
+	PlatformGeShadeSpans(F, I, Spans, (int)(Y1 - Y0 + 1));
 	uint32_t First, End;
 	PlatformGeTargetRange(F, (int)Y0, (int)Y1, &First, &End);
 	NoteWritten(First, End);
@@ -356,7 +356,8 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const
 	ConstantInterpolants(V, X, Y, &I);
 	if (F.Texture)
 		F.Lod = PlatformGeLevelOfDetail(S, 0.f, V.W);
-	PlatformGeShadeSpan(F, I, Y, X, X);
+	const FGeSpan Span = {Y, X, X};
+	PlatformGeShadeSpans(F, I, &Span, 1);
 	uint32_t First, End;
 	PlatformGeTargetRange(F, Y, Y, &First, &End);
 	NoteWritten(First, End);

@@ -47,7 +47,7 @@ GE_END_AVX2
 
 namespace
 {
-	using FShadeRoutine = void (*)(const FGeFragmentSetup&, const FGeInterpolants&, int, int, int, const uint32_t*);
+	using FShadeRoutine = void (*)(const FGeFragmentSetup&, const FGeInterpolants&, const FGeSpan*, int, const FGeSpanSampler*);
 
 	// The routines of one processor form and target format, by kind.
 	template<class Lanes, uint32_t Format, uint32_t... Kinds>
@@ -59,28 +59,28 @@ namespace
 	struct FBaseLanes
 	{
 		template<uint32_t Format, uint32_t Kind>
-		static void Shade(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1, const uint32_t* Texels)
+		static void Shade(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count, const FGeSpanSampler* Sampler)
 		{
-			GeBaseLanes::ShadeSpan<Format, Kind>(F, I, Y, X0, X1, Texels);
+			GeBaseLanes::ShadeSpans<Format, Kind>(F, I, Spans, Count, Sampler);
 		}
 		template<uint32_t Format>
-		static void Clear(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+		static void Clear(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
 		{
-			GeBaseLanes::ClearSpan<Format>(F, I, Y, X0, X1);
+			GeBaseLanes::ClearSpans<Format>(F, I, Spans, Count);
 		}
 	};
 
 	struct FAvx2Lanes
 	{
 		template<uint32_t Format, uint32_t Kind>
-		static void Shade(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1, const uint32_t* Texels)
+		static void Shade(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count, const FGeSpanSampler* Sampler)
 		{
-			GeAvx2Lanes::ShadeSpan<Format, Kind>(F, I, Y, X0, X1, Texels);
+			GeAvx2Lanes::ShadeSpans<Format, Kind>(F, I, Spans, Count, Sampler);
 		}
 		template<uint32_t Format>
-		static void Clear(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+		static void Clear(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
 		{
-			GeAvx2Lanes::ClearSpan<Format>(F, I, Y, X0, X1);
+			GeAvx2Lanes::ClearSpans<Format>(F, I, Spans, Count);
 		}
 	};
 
@@ -90,59 +90,47 @@ namespace
 	// The routine for the setup's state; the fixed kinds for 5650 and 8888
 	// targets.
 	template<class Lanes, uint32_t Format>
-	FShadeRoutine Routine(const FGeFragmentSetup& F, const FGeInterpolants& I, bool Textured)
+	FShadeRoutine Routine(const FGeFragmentSetup& F, const FGeInterpolants& I)
 	{
 		const bool Others = F.Fog || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
 		if (Others || (Format != GE_PSM_5650 && Format != GE_PSM_8888))
 			return &Lanes::template Shade<Format, GE_SPAN_ANY>;
-		const uint32_t Kind = (Textured ? GE_SPAN_TEXTURED : 0u) | (F.Blend ? GE_SPAN_BLEND : 0u) | (F.DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (F.DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);
+		const uint32_t Kind = (F.Texture ? GE_SPAN_TEXTURED : 0u) | (F.Blend ? GE_SPAN_BLEND : 0u) | (F.DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (F.DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);
 		return FKindTable<Lanes, Format>::Fixed[Kind];
 	}
 
 	template<class Lanes, uint32_t Format>
-	void ShadeSpanWith(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+	void ShadeWith(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
 	{
 		if (F.Clear)
 		{
-			Lanes::template Clear<Format>(F, I, Y, X0, X1);
+			Lanes::template Clear<Format>(F, I, Spans, Count);
 			return;
 		}
-		// The span's texels, and the rest of its last chunk.
-		uint32_t Texels[1024 + GE_LANES];
-		const bool Textured = F.Texture != nullptr;
-		if (Textured)
-		{
-			const int Count = X1 - X0 + 1;
-			const float Fx = (float)(X0 - I.OriginX), Fy = (float)(Y - I.OriginY);
-			const float Ts = I.S.C + I.S.Dx * Fx + I.S.Dy * Fy;
-			const float Tt = I.T.C + I.T.Dx * Fx + I.T.Dy * Fy;
-			const float Tq = I.Q.C + I.Q.Dx * Fx + I.Q.Dy * Fy;
-			memset(Texels + Count / GE_LANES * GE_LANES, 0, sizeof(uint32_t) * GE_LANES);
-			if (F.Sprite && F.Sprite->Count == Count)
-				F.Texture->SampleSprite(F.Sprite, Tt, Texels);
-			else
-				F.Texture->SampleSpan(Ts, Tt, Tq, I.S.Dx, I.T.Dx, I.Q.Dx, F.Lod, Count, Texels);
-		}
-		Routine<Lanes, Format>(F, I, Textured)(F, I, Y, X0, X1, Textured ? Texels : nullptr);
+		FGeSpanSampler Sampler;
+		const bool Sampled = F.Texture && F.Texture->PrepareSpans(F.Lod, &Sampler);
+		Routine<Lanes, Format>(F, I)(F, I, Spans, Count, Sampled ? &Sampler : nullptr);
 	}
 
 	template<uint32_t Format>
-	void ShadeSpanIn(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+	void ShadeIn(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
 	{
 		if (PlatformGeAvx2())
-			ShadeSpanWith<FAvx2Lanes, Format>(F, I, Y, X0, X1);
+			ShadeWith<FAvx2Lanes, Format>(F, I, Spans, Count);
 		else
-			ShadeSpanWith<FBaseLanes, Format>(F, I, Y, X0, X1);
+			ShadeWith<FBaseLanes, Format>(F, I, Spans, Count);
 	}
 } // namespace
 
-void PlatformGeShadeSpanFast(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+void PlatformGeShadeSpansFast(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
 {
+	if (Count <= 0)
+		return;
 	switch (F.Format)
 	{
-	case GE_PSM_5650: ShadeSpanIn<GE_PSM_5650>(F, I, Y, X0, X1); break;
-	case GE_PSM_5551: ShadeSpanIn<GE_PSM_5551>(F, I, Y, X0, X1); break;
-	case GE_PSM_4444: ShadeSpanIn<GE_PSM_4444>(F, I, Y, X0, X1); break;
-	default: ShadeSpanIn<GE_PSM_8888>(F, I, Y, X0, X1); break;
+	case GE_PSM_5650: ShadeIn<GE_PSM_5650>(F, I, Spans, Count); break;
+	case GE_PSM_5551: ShadeIn<GE_PSM_5551>(F, I, Spans, Count); break;
+	case GE_PSM_4444: ShadeIn<GE_PSM_4444>(F, I, Spans, Count); break;
+	default: ShadeIn<GE_PSM_8888>(F, I, Spans, Count); break;
 	}
 }

@@ -3,6 +3,7 @@
 
 struct FGeState;
 struct FGeSpriteTexels;
+struct FGeSpanSampler;
 
 // Texel fetch for the pixel stage. Bind resolves, once per primitive, the
 // texture the registers describe (levels, format, layout, buffer width,
@@ -42,6 +43,11 @@ public:
 	// The same samples as SampleRow, worked out sixteen at a time in vector
 	// loops (GeTextureSpan.cpp): what the span routines read.
 	void SampleSpan(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
+	// A primitive's spans, all at one level of detail: the level, the
+	// filter and the texture's form are chosen once into Sampler, whose
+	// Sample then gives SampleSpan's samples. False (nothing prepared)
+	// when the samples blend two levels.
+	bool PrepareSpans(float Lod, FGeSpanSampler* Sampler) const;
 	// A sprite's rows: S steps along each row from S by Ds, the same in
 	// every row, T stays along a row and Q is 1. PrepareSprite works out
 	// the Count columns the rows read once; SampleSprite then gives a row's
@@ -61,6 +67,15 @@ public:
 
 private:
 	FImpl* Impl;
+};
+
+// A prepared span sampler (PrepareSpans); Sample writes whole chunks of
+// eight, Count rounded up.
+struct FGeSpanSampler
+{
+	void (*Sample)(const FGeSpanSampler& Sampler, float S, float T, float Q, float Ds, float Dt, float Dq, int Count, uint32_t* Out);
+	FGeTextureUnit::FImpl* Unit;
+	int Level;
 };
 
 // A prepared sprite: the texel columns of its rows and, filtering
@@ -83,6 +98,10 @@ struct FGeSpriteTexels
 	uint32_t Rel0[MAX_COLUMNS], Rel1[MAX_COLUMNS];
 	int32_t FilteredRow[2];
 	uint32_t Filtered[2][MAX_COLUMNS];
+	// A row's texels (and the rest of its last chunk of eight), for the
+	// texture's form.
+	void (*Row)(FGeTextureUnit::FImpl& Unit, FGeSpriteTexels* Sprite, float T, uint32_t* Out);
+	FGeTextureUnit::FImpl* Unit;
 };
 
 // The texture function: combines a texel with the fragment's colour as the
