@@ -237,6 +237,10 @@ namespace
 		const uint32_t Arg = GeWordArgument(Word);
 		uint32_t NextPc = (E->Pc + 4) & GE_ADDRESS_MASK;
 		S.Regs[Cmd] = Arg;
+		// A draw's and an address's registers leave the decoded state as
+		// it is.
+		if (Cmd != GE_CMD_PRIM && Cmd != GE_CMD_VADDR && Cmd != GE_CMD_IADDR && Cmd != GE_CMD_BASE && Cmd != GE_CMD_BBOX && Cmd != GE_CMD_BEZIER && Cmd != GE_CMD_SPLINE)
+			S.Revision++;
 		bool Go = true;
 		switch (Cmd)
 		{

@@ -163,6 +163,23 @@ void FGePixelRasteriser::FlushTextures()
 void FGePixelRasteriser::ListStarted()
 {
 	Texture.ForgetDirect();
+	SetupState = nullptr;
+	TriangleTextureStands = false;
+}
+
+bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
+{
+	const bool IsThrough = Through(S);
+	if (&S != SetupState || S.Revision != SetupRevision || IsThrough != SetupThrough)
+	{
+		SetupDrawable = PlatformGeFragmentSetup(S, IsThrough, &Setup);
+		SetupState = &S;
+		SetupRevision = S.Revision;
+		SetupThrough = IsThrough;
+		TriangleTextureStands = false;
+	}
+	*F = Setup;
+	return SetupDrawable;
 }
 
 void FGePixelRasteriser::MemoryWritten(uint32_t Address, uint32_t Size)
@@ -175,6 +192,7 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 {
 	if (F.Clear || !PlatformGeRegOn(S, GE_CMD_TME))
 		return false;
+	TriangleTextureStands = false;
 	TellTextureUnit();
 	if (PlatformGeGeneralSpans())
 		return Texture.Bind(S);
@@ -188,7 +206,7 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
 {
 	FGeFragmentSetup F;
-	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+	if (!PrepareSetup(S, &F))
 		return;
 	const FGeScreenVertex* V[3] = {&A, &B, &C};
 	int64_t Fx[3], Fy[3];
@@ -242,7 +260,11 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 		SolvePlane(Px, Py, InvDet, V[0]->Secondary[c], V[1]->Secondary[c], V[2]->Secondary[c], &I.Secondary[c]);
 		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
 	}
-	if (BindTexture(S, F))
+	const bool Textured = TriangleTextureStands || BindTexture(S, F);
+	// A triangle reads every row of its texture: a binding straight from
+	// memory stands for the next triangle of the same setup.
+	TriangleTextureStands = Textured && Texture.BoundDirect();
+	if (Textured)
 	{
 		SolvePlane(Px, Py, InvDet, V[0]->U * Iw[0], V[1]->U * Iw[1], V[2]->U * Iw[2], &I.S);
 		SolvePlane(Px, Py, InvDet, V[0]->V * Iw[0], V[1]->V * Iw[1], V[2]->V * Iw[2], &I.T);
@@ -288,7 +310,7 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
 {
 	FGeFragmentSetup F;
-	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+	if (!PrepareSetup(S, &F))
 		return;
 	const int64_t Ax = Fixed(A.X), Ay = Fixed(A.Y), Bx = Fixed(B.X), By = Fixed(B.Y);
 	const int64_t MinX = Ax < Bx ? Ax : Bx, MaxX = Ax < Bx ? Bx : Ax;
@@ -336,7 +358,7 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 
 bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F)
 {
-	if (!PlatformGeFragmentSetup(S, Through(S), F))
+	if (!PrepareSetup(S, F))
 		return false;
 	if (BindTexture(S, *F))
 		F->Texture = &Texture;

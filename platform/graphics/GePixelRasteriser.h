@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/graphics/GeFragment.h"
 #include "platform/graphics/GeRasteriser.h"
 #include "platform/graphics/GeTextureUnit.h"
 
@@ -6,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-struct FGeFragmentSetup;
 
 // The engine's own rasteriser: turns screen-space primitives into
 // fragments for the pixel stage (GeFragment.h) and writes them into the
@@ -43,8 +43,18 @@ private:
 	std::unique_ptr<FGeSpriteTexels> SpriteTexels = std::make_unique<FGeSpriteTexels>();
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
+	// The setup last decoded, for the state and revision it was decoded
+	// at; while they stay, the next primitive takes it as it is, and a
+	// triangle takes the texture the last triangle bound straight from
+	// memory (nothing else bound since).
+	const FGeState* SetupState = nullptr;
+	uint64_t SetupRevision = 0;
+	bool SetupThrough = false, SetupDrawable = false, TriangleTextureStands = false;
+	FGeFragmentSetup Setup;
 
 	void NoteWritten(uint32_t First, uint32_t End);
+	// PlatformGeFragmentSetup, or the setup last decoded.
+	bool PrepareSetup(const FGeState& State, FGeFragmentSetup* F);
 	void TellTextureUnit();
 	// Binds the texture unless the primitive clears or texturing is off;
 	// a primitive that samples at Lod only between T = TFirst and TLast

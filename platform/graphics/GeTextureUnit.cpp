@@ -375,6 +375,11 @@ void FGeTextureUnit::ForgetDirect()
 	Impl->DirectValid = false;
 }
 
+bool FGeTextureUnit::BoundDirect() const
+{
+	return Impl->Direct;
+}
+
 uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
 {
 	FImpl& I = *Impl;

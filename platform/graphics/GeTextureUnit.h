@@ -35,6 +35,8 @@ public:
 	// Memory may have been mapped or unmapped: what BindForSpans set up is
 	// looked up again.
 	void ForgetDirect();
+	// Whether the last bind was straight from memory.
+	bool BoundDirect() const;
 	uint32_t Sample(float U, float V, float Lod) const;
 	// Count samples along a row of pixels at one level of detail: sample k
 	// at (S_k / Q_k, T_k / Q_k) (0 where Q_k is 0), where S_0 = S and
