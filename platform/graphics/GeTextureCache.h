@@ -4,8 +4,10 @@
 #include "platform/graphics/GeTextureDecode.h"
 #include "platform/graphics/GeTextureUnit.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The texture unit's cache of decoded textures and the bound texture as
@@ -14,6 +16,8 @@
 
 namespace GeTextureCache
 {
+	using FLevelView = FGeSampledLevel;
+
 	constexpr uint32_t MAX_LEVELS = 8;
 	constexpr size_t MAX_ENTRIES = 48;
 	// Decoded texels and kept bytes of all entries together; past it the
@@ -71,29 +75,25 @@ namespace GeTextureCache
 		FGeClutLookup Lookup[MAX_LEVELS];
 		uint64_t Lo, Hi; // the 28-bit addresses the levels were read from
 		uint64_t LastUse;
+		// Decoding bands: one thread at a time.
+		std::mutex Decoding;
 	};
+
+	// Decodes the band of level Level holding row Y of the entry.
+	void DecodeBand(FEntry* E, uint32_t Level, int32_t Y);
+
+	// Row Y of a decoded level, decoded first when it is not yet.
+	[[gnu::always_inline]] inline const uint32_t* DecodedRow(const FLevelView& L, int32_t Y)
+	{
+		if (!std::atomic_ref<uint8_t>(L.Ready[Y]).load(std::memory_order_acquire))
+			DecodeBand((FEntry*)L.Entry, L.Level, Y);
+		return L.Texels + ((uint32_t)Y << L.Log2Width);
+	}
 
 	// The registers from TBP0 to TWRAP: while they, the CLUT and the bound
 	// entry stay as they were, a bind has nothing to look up.
 	constexpr uint32_t SNAPSHOT_FIRST = GE_CMD_TBP0;
 	constexpr uint32_t SNAPSHOT_COUNT = GE_CMD_TWRAP - GE_CMD_TBP0 + 1;
-
-	struct FLevelView
-	{
-		const uint32_t* Texels;
-		const uint8_t* Ready; // a flag a row
-		uint32_t Log2Width;
-		int32_t Width, Height;
-		uint32_t Level;
-	};
-
-	// A level read straight from graphics memory (GeTextureUnit.h's
-	// BindForSpans): its bytes, row distance and size.
-	struct FDirectLevel
-	{
-		const uint8_t* Bytes;
-		int32_t Stride;
-	};
 
 	// Per channel (256 - F) x A + F x B, F in 0..256, two channels at a time.
 	inline uint32_t Lerp(uint32_t A, uint32_t B, uint32_t F)
@@ -150,10 +150,8 @@ struct FGeTextureUnit::FImpl
 	bool Direct = false;
 	bool DirectValid = false;
 	uint32_t DirectFormat = 0;
-	GeTextureCache::FDirectLevel DirectLevels[GeTextureCache::MAX_LEVELS];
 	FLevelView DirectViews[GeTextureCache::MAX_LEVELS];
 	int32_t DirectMaxLevel = 0;
-	FGeClutLookup DirectLookup[GeTextureCache::MAX_LEVELS];
 	uint32_t DirectPalette[512];
 	uint64_t DirectLo = 0, DirectHi = 0;
 	// Each level's address and the bytes of one of its rows.
@@ -178,15 +176,7 @@ struct FGeTextureUnit::FImpl
 	void Refresh(FEntry* E);
 	void Fill(const FDecodeKey& K, FEntry* E);
 	void KeepToBudget(const FEntry* Keep);
-	void View(const FEntry& E);
-	void DecodeBand(const FLevelView& L, int32_t Y);
-	// Row Y of a level, decoded.
-	[[gnu::always_inline]] const uint32_t* Row(const FLevelView& L, int32_t Y)
-	{
-		if (!L.Ready[Y])
-			DecodeBand(L, Y);
-		return L.Texels + ((uint32_t)Y << L.Log2Width);
-	}
+	void View(FEntry& E);
 	uint32_t Fetch(const FLevelView& L, float U, float V, bool Linear);
 	// The level and filter a sample at Lod reads, as Sample picks them;
 	// false when it blends two levels.

@@ -87,9 +87,9 @@ namespace
 			GeBaseLanes::SampleSpans<Source, Linear>(Sp, S, T, Q, Ds, Dt, Dq, Count, Out);
 		}
 		template<uint32_t Source>
-		static void SpriteRow(FGeTextureUnit::FImpl& I, FGeSpriteTexels* Sprite, float T, uint32_t* Out)
+		static void SpriteRow(FGeSpriteTexels* Sprite, float T, uint32_t* Out)
 		{
-			GeBaseLanes::SpriteRow<Source>(I, Sprite, T, Out);
+			GeBaseLanes::SpriteRow<Source>(Sprite, T, Out);
 		}
 		static void PrepareColumns(const GeTextureCache::FLevelView& L, bool ClampU, float S, float Ds, int Count, FGeSpriteTexels* Out)
 		{
@@ -106,9 +106,9 @@ namespace
 			GeAvx2Lanes::SampleSpans<Source, Linear>(Sp, S, T, Q, Ds, Dt, Dq, Count, Out);
 		}
 		template<uint32_t Source>
-		static void SpriteRow(FGeTextureUnit::FImpl& I, FGeSpriteTexels* Sprite, float T, uint32_t* Out)
+		static void SpriteRow(FGeSpriteTexels* Sprite, float T, uint32_t* Out)
 		{
-			GeAvx2Lanes::SpriteRow<Source>(I, Sprite, T, Out);
+			GeAvx2Lanes::SpriteRow<Source>(Sprite, T, Out);
 		}
 		static void PrepareColumns(const GeTextureCache::FLevelView& L, bool ClampU, float S, float Ds, int Count, FGeSpriteTexels* Out)
 		{
@@ -130,8 +130,7 @@ bool FGeTextureUnit::PrepareSpans(float Lod, FGeSpanSampler* Sampler) const
 	bool Linear;
 	if (!I.ChooseLevel(Lod, &L, &Linear))
 		return false;
-	Sampler->Unit = &I;
-	Sampler->Level = (int)(L - I.Levels);
+	Sampler->Level = *L;
 	Sampler->Sample = PlatformGeAvx2() ? FSamplerTable<FAvx2Lanes>::SampleFor(SourceOf(I), Linear) : FSamplerTable<FBaseLanes>::SampleFor(SourceOf(I), Linear);
 	return true;
 }
@@ -155,11 +154,10 @@ bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeS
 	bool Linear;
 	if (Count < 1 || Count > FGeSpriteTexels::MAX_COLUMNS || !I.ChooseLevel(Lod, &L, &Linear))
 		return false;
-	Sprite->Level = (int)(L - I.Levels);
+	Sprite->Source = *L;
 	Sprite->Linear = Linear;
 	Sprite->Count = Count;
 	Sprite->FilteredRow[0] = Sprite->FilteredRow[1] = -1;
-	Sprite->Unit = &I;
 	if (PlatformGeAvx2())
 	{
 		FAvx2Lanes::PrepareColumns(*L, I.ClampU, S, Ds, Count, Sprite);
@@ -175,5 +173,5 @@ bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeS
 
 void FGeTextureUnit::SampleSprite(FGeSpriteTexels* Sprite, float T, uint32_t* Out) const
 {
-	Sprite->Row(*Impl, Sprite, T, Out);
+	Sprite->Row(Sprite, T, Out);
 }

@@ -151,16 +151,19 @@ void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 	}
 }
 
-void FGeTextureUnit::FImpl::DecodeBand(const FLevelView& V, int32_t Y)
+void GeTextureCache::DecodeBand(FEntry* E, uint32_t i, int32_t Y)
 {
-	FEntry& E = *Bound;
-	const uint32_t i = V.Level;
-	const FGeTextureLevel& L = E.Key.Level[i];
-	const uint32_t First = (uint32_t)Y / E.BandRows[i] * E.BandRows[i];
+	std::lock_guard<std::mutex> Lock(E->Decoding);
+	uint8_t* Ready = E->Ready.data() + E->RowOffset[i];
+	if (std::atomic_ref<uint8_t>(Ready[Y]).load(std::memory_order_acquire))
+		return;
+	const FGeTextureLevel& L = E->Key.Level[i];
+	const uint32_t First = (uint32_t)Y / E->BandRows[i] * E->BandRows[i];
 	const uint32_t Height = 1u << L.Log2Height;
-	const uint32_t Rows = Height - First < E.BandRows[i] ? Height - First : E.BandRows[i];
-	PlatformGeDecodeRows(E.Key.Format, E.Key.Swizzled != 0, L, E.Bytes.data() + E.ByteOffset[i], E.Lookup[i], First, Rows, E.Texels.data() + E.Offset[i]);
-	memset(E.Ready.data() + E.RowOffset[i] + First, 1, Rows);
+	const uint32_t Rows = Height - First < E->BandRows[i] ? Height - First : E->BandRows[i];
+	PlatformGeDecodeRows(E->Key.Format, E->Key.Swizzled != 0, L, E->Bytes.data() + E->ByteOffset[i], E->Lookup[i], First, Rows, E->Texels.data() + E->Offset[i]);
+	for (uint32_t r = First; r < First + Rows; r++)
+		std::atomic_ref<uint8_t>(Ready[r]).store(1, std::memory_order_release);
 }
 
 void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
@@ -184,13 +187,15 @@ void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
 	}
 }
 
-void FGeTextureUnit::FImpl::View(const FEntry& E)
+void FGeTextureUnit::FImpl::View(FEntry& E)
 {
 	for (uint32_t i = 0; i < E.Key.Levels; i++)
 	{
 		FLevelView& V = Levels[i];
+		V = FLevelView{};
 		V.Texels = E.Texels.data() + E.Offset[i];
 		V.Ready = E.Ready.data() + E.RowOffset[i];
+		V.Entry = &E;
 		V.Level = i;
 		V.Log2Width = E.Key.Level[i].Log2Width;
 		V.Width = 1 << V.Log2Width;
@@ -205,15 +210,15 @@ void FGeTextureUnit::FImpl::View(const FEntry& E)
 	{
 		const int32_t X = Place(FloorScaled(U, (float)L.Width), L.Width, ClampU);
 		const int32_t Y = Place(FloorScaled(V, (float)L.Height), L.Height, ClampV);
-		return Row(L, Y)[X];
+		return DecodedRow(L, Y)[X];
 	}
 	// Texel centres at half-texel positions; 8 bits of fraction.
 	const int32_t Sx = FloorScaled(U, (float)(L.Width * 256)) - 128;
 	const int32_t Sy = FloorScaled(V, (float)(L.Height * 256)) - 128;
 	const int32_t X0 = Place(Sx >> 8, L.Width, ClampU), X1 = Place((Sx >> 8) + 1, L.Width, ClampU);
 	const int32_t Y0 = Place(Sy >> 8, L.Height, ClampV), Y1 = Place((Sy >> 8) + 1, L.Height, ClampV);
-	const uint32_t* Row0 = Row(L, Y0);
-	const uint32_t* Row1 = Row(L, Y1);
+	const uint32_t* Row0 = DecodedRow(L, Y0);
+	const uint32_t* Row1 = DecodedRow(L, Y1);
 	const uint32_t Fx = (uint32_t)Sx & 255, Fy = (uint32_t)Sy & 255;
 	return Lerp(Lerp(Row0[X0], Row0[X1], Fx), Lerp(Row1[X0], Row1[X1], Fx), Fy);
 }
@@ -269,6 +274,8 @@ void FGeTextureUnit::FImpl::SetFilters(const FGeState& State)
 	const uint32_t Wrap = State.Regs[GE_CMD_TWRAP];
 	ClampU = (Wrap & 1) != 0;
 	ClampV = (Wrap & 0x100) != 0;
+	for (FLevelView& L : Levels)
+		L.ClampU = ClampU, L.ClampV = ClampV;
 }
 
 // The levels of an unswizzled texture of a direct or CLUT format, whose
@@ -290,10 +297,17 @@ bool FGeTextureUnit::FImpl::SetUpDirect(const FGeState& S)
 		const uint8_t* Bytes = PlatformGeBytes(L.Address, Span);
 		if (!Bytes || (uint64_t)L.Address + Span > (uint64_t)GE_ADDRESS_MASK + 1)
 			return false;
-		DirectLevels[i] = {Bytes, (int32_t)PlatformGeTextureStride(K.Format, L.BufferWidth)};
 		DirectAddress[i] = L.Address;
 		DirectRowBytes[i] = ((1u << L.Log2Width) * PlatformGeTextureBits(K.Format) + 7) / 8;
-		DirectViews[i] = {nullptr, nullptr, L.Log2Width, 1 << L.Log2Width, 1 << L.Log2Height, i};
+		FLevelView& V = DirectViews[i];
+		V = FLevelView{};
+		V.Bytes = Bytes;
+		V.Stride = (int32_t)PlatformGeTextureStride(K.Format, L.BufferWidth);
+		V.Format = K.Format;
+		V.Log2Width = L.Log2Width;
+		V.Width = 1 << L.Log2Width;
+		V.Height = 1 << L.Log2Height;
+		V.Level = i;
 		DirectLo = L.Address < DirectLo ? L.Address : DirectLo;
 		DirectHi = L.Address + Span > DirectHi ? L.Address + Span : DirectHi;
 	}
@@ -303,8 +317,8 @@ bool FGeTextureUnit::FImpl::SetUpDirect(const FGeState& S)
 		Lookup = ConvertClut(K.ClutMode, DirectPalette);
 	for (uint32_t i = 0; i < K.Levels; i++)
 	{
-		DirectLookup[i] = Lookup;
-		DirectLookup[i].Offset = K.MultiClut ? i * 16 : 0;
+		DirectViews[i].Lookup = Lookup;
+		DirectViews[i].Lookup.Offset = K.MultiClut ? i * 16 : 0;
 	}
 	DirectFormat = K.Format;
 	DirectMaxLevel = (int32_t)K.Levels - 1;
@@ -340,8 +354,8 @@ void FGeTextureUnit::FImpl::DirectReach(float Lod, float TFirst, float TLast, ui
 	else if (Row0 < 0 || Row1 >= L->Height)
 		return;
 	const uint32_t i = L->Level;
-	*Lo = DirectAddress[i] + (uint64_t)Row0 * (uint64_t)DirectLevels[i].Stride;
-	*Hi = DirectAddress[i] + (uint64_t)Row1 * (uint64_t)DirectLevels[i].Stride + DirectRowBytes[i];
+	*Lo = DirectAddress[i] + (uint64_t)Row0 * (uint64_t)DirectViews[i].Stride;
+	*Hi = DirectAddress[i] + (uint64_t)Row1 * (uint64_t)DirectViews[i].Stride + DirectRowBytes[i];
 }
 
 bool FGeTextureUnit::BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast)
@@ -355,9 +369,9 @@ bool FGeTextureUnit::BindForSpans(const FGeState& State, uint32_t WriteFirst, ui
 	const bool Same = I.DirectValid && I.DirectClutVersion == I.ClutVersion && memcmp(I.DirectSnapshot, State.Regs + SNAPSHOT_FIRST, sizeof(I.DirectSnapshot)) == 0;
 	if (!(Same || I.SetUpDirect(State)))
 		return Bind(State);
-	I.SetFilters(State);
 	memcpy(I.Levels, I.DirectViews, sizeof(I.Levels));
 	I.MaxLevel = I.DirectMaxLevel;
+	I.SetFilters(State);
 	I.Bound = nullptr;
 	// Memory the primitive draws into is read as it was when bound, from
 	// a copy.

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/graphics/GeTextureFormats.h"
+
 #include <cstdint>
 
 struct FGeState;
@@ -71,13 +73,31 @@ private:
 	FImpl* Impl;
 };
 
+// One level of a bound texture as the span samplers read it, kept as it
+// was bound: its decoded copy, whose rows are decoded as samples first
+// reach them (from any thread: the flag of each row is read and set
+// atomically), or its bytes in memory; its size and its wrap modes.
+struct FGeSampledLevel
+{
+	uint32_t* Texels; // the decoded copy; null when read from memory
+	uint8_t* Ready;   // a flag a row: decoded
+	void* Entry;      // the copy's entry in the texture unit
+	const uint8_t* Bytes;
+	int32_t Stride;
+	uint32_t Format;
+	FGeClutLookup Lookup;
+	uint32_t Log2Width;
+	int32_t Width, Height;
+	uint32_t Level;
+	bool ClampU, ClampV;
+};
+
 // A prepared span sampler (PrepareSpans); Sample writes whole chunks of
 // eight, Count rounded up.
 struct FGeSpanSampler
 {
 	void (*Sample)(const FGeSpanSampler& Sampler, float S, float T, float Q, float Ds, float Dt, float Dq, int Count, uint32_t* Out);
-	FGeTextureUnit::FImpl* Unit;
-	int Level;
+	FGeSampledLevel Level;
 };
 
 // A prepared sprite: the texel columns of its rows and, filtering
@@ -87,7 +107,7 @@ struct FGeSpriteTexels
 {
 	static constexpr int MAX_COLUMNS = 1024;
 	static constexpr int CHUNK = 8;
-	int Level;
+	FGeSampledLevel Source;
 	bool Linear;
 	int Count;
 	int32_t X0[MAX_COLUMNS], X1[MAX_COLUMNS]; // nearest: X0 alone
@@ -102,8 +122,7 @@ struct FGeSpriteTexels
 	uint32_t Filtered[2][MAX_COLUMNS];
 	// A row's texels (and the rest of its last chunk of eight), for the
 	// texture's form.
-	void (*Row)(FGeTextureUnit::FImpl& Unit, FGeSpriteTexels* Sprite, float T, uint32_t* Out);
-	FGeTextureUnit::FImpl* Unit;
+	void (*Row)(FGeSpriteTexels* Sprite, float T, uint32_t* Out);
 };
 
 // The texture function: combines a texel with the fragment's colour as the
