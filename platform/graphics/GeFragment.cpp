@@ -492,11 +492,15 @@ bool PlatformGeGeneralSpans()
 	return GeneralSpans.load(std::memory_order_relaxed);
 }
 
-void PlatformGeShadeSpans(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
+void PlatformGeShadeSpans(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count)
 {
 	if (!GeneralSpans.load(std::memory_order_relaxed))
 	{
-		PlatformGeShadeSpansFast(F, I, Spans, Count);
+		if (Count <= 0)
+			return;
+		FGePreparedSpans Prepared;
+		PlatformGePrepareSpans(F, I, Sprite, &Prepared);
+		Prepared.Shade(Prepared, Spans, Count);
 		return;
 	}
 	for (int i = 0; i < Count; i++)

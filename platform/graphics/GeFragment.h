@@ -62,9 +62,6 @@ struct FGeFragmentSetup
 
 	const FGeTextureUnit* Texture; // null when texturing is off
 	float Lod;
-	// A sprite's texel columns, when prepared (else null: each span
-	// samples its own).
-	FGeSpriteTexels* Sprite;
 	FGeTextureFunction TextureFunction;
 
 	bool Fog;
@@ -104,8 +101,29 @@ struct FGeSpan
 	int Y, X0, X1;
 };
 
-// The fragments of a primitive's spans, in order.
-void PlatformGeShadeSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpan* Spans, int Count);
+// A primitive's spans made ready to shade: the routine for its state, and
+// what they sample: a sprite's texel columns, else the sampler prepared
+// for the setup's texture, else (the samples blend two levels) the
+// texture unit as bound now.
+struct FGePreparedSpans
+{
+	void (*Shade)(const FGePreparedSpans& Prepared, const FGeSpan* Spans, int Count);
+	const FGeFragmentSetup* Setup;
+	const FGeInterpolants* I;
+	const FGeSpriteTexels* Sprite;
+	bool Sampled;
+	FGeSpanSampler Sampler;
+};
+
+// Chooses the routine and prepares the sampler once for a primitive (the
+// fast routines); Prepared.Shade then shades its spans, now or later,
+// while Setup, I and Sprite last and nothing is drawn into what the spans
+// sample.
+void PlatformGePrepareSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, FGePreparedSpans* Prepared);
+
+// The fragments of a primitive's spans, in order (Sprite: its texel
+// columns, when prepared; else null).
+void PlatformGeShadeSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count);
 // The two ways PlatformGeShadeSpans takes, which give the same pixels:
 // the general routine goes fragment by fragment through the stages in the
 // order above (GeFragment.cpp); the fast one chooses a routine for the
@@ -113,7 +131,6 @@ void PlatformGeShadeSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& 
 // (GeSpanShade.cpp). Tests compare them; PlatformGeShadeSpans takes the
 // general routine while PlatformGeUseGeneralSpans(true) holds.
 void PlatformGeShadeSpanGeneral(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
-void PlatformGeShadeSpansFast(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpan* Spans, int Count);
 void PlatformGeUseGeneralSpans(bool On);
 bool PlatformGeGeneralSpans();
 

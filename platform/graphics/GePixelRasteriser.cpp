@@ -301,7 +301,7 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 	}
 	if (Count == 0)
 		return;
-	PlatformGeShadeSpans(F, I, Spans, Count);
+	PlatformGeShadeSpans(F, I, nullptr, Spans, Count);
 	uint32_t First, End;
 	PlatformGeTargetRange(F, Spans[0].Y, Spans[Count - 1].Y, &First, &End);
 	NoteWritten(First, End);
@@ -337,6 +337,7 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	const float T1 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * (float)(Y1 - Y0);
 	const float Su = fabsf(Textured.S.Dx) * TextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * TextureSize(S, 8);
 	const float Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+	const FGeSpriteTexels* Sprite = nullptr;
 	if (BindTexture(S, F, Lod, T0 < T1 ? T0 : T1, T0 < T1 ? T1 : T0))
 	{
 		I = Textured;
@@ -345,12 +346,12 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 		// Every row starts at the same S (the span's start in the plane:
 		// S does not change down the sprite).
 		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), SpriteTexels.get()))
-			F.Sprite = SpriteTexels.get();
+			Sprite = SpriteTexels.get();
 	}
 	FGeSpan Spans[1024];
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 		Spans[Y - Y0] = {(int)Y, (int)X0, (int)X1};
-	PlatformGeShadeSpans(F, I, Spans, (int)(Y1 - Y0 + 1));
+	PlatformGeShadeSpans(F, I, Sprite, Spans, (int)(Y1 - Y0 + 1));
 	uint32_t First, End;
 	PlatformGeTargetRange(F, (int)Y0, (int)Y1, &First, &End);
 	NoteWritten(First, End);
@@ -379,7 +380,7 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const
 	if (F.Texture)
 		F.Lod = PlatformGeLevelOfDetail(S, 0.f, V.W);
 	const FGeSpan Span = {Y, X, X};
-	PlatformGeShadeSpans(F, I, &Span, 1);
+	PlatformGeShadeSpans(F, I, nullptr, &Span, 1);
 	uint32_t First, End;
 	PlatformGeTargetRange(F, Y, Y, &First, &End);
 	NoteWritten(First, End);

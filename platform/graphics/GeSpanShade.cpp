@@ -47,7 +47,7 @@ GE_END_AVX2
 
 namespace
 {
-	using FShadeRoutine = void (*)(const FGeFragmentSetup&, const FGeInterpolants&, const FGeSpan*, int, const FGeSpanSampler*);
+	using FShadeRoutine = void (*)(const FGePreparedSpans&, const FGeSpan*, int);
 
 	// The routines of one processor form and target format, by kind.
 	template<class Lanes, uint32_t Format, uint32_t... Kinds>
@@ -59,39 +59,41 @@ namespace
 	struct FBaseLanes
 	{
 		template<uint32_t Format, uint32_t Kind>
-		static void Shade(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count, const FGeSpanSampler* Sampler)
+		static void Shade(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
 		{
-			GeBaseLanes::ShadeSpans<Format, Kind>(F, I, Spans, Count, Sampler);
+			GeBaseLanes::ShadeSpans<Format, Kind>(P, Spans, Count);
 		}
 		template<uint32_t Format>
-		static void Clear(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
+		static void Clear(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
 		{
-			GeBaseLanes::ClearSpans<Format>(F, I, Spans, Count);
+			GeBaseLanes::ClearSpans<Format>(P, Spans, Count);
 		}
 	};
 
 	struct FAvx2Lanes
 	{
 		template<uint32_t Format, uint32_t Kind>
-		static void Shade(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count, const FGeSpanSampler* Sampler)
+		static void Shade(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
 		{
-			GeAvx2Lanes::ShadeSpans<Format, Kind>(F, I, Spans, Count, Sampler);
+			GeAvx2Lanes::ShadeSpans<Format, Kind>(P, Spans, Count);
 		}
 		template<uint32_t Format>
-		static void Clear(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
+		static void Clear(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
 		{
-			GeAvx2Lanes::ClearSpans<Format>(F, I, Spans, Count);
+			GeAvx2Lanes::ClearSpans<Format>(P, Spans, Count);
 		}
 	};
 
 	template<class Lanes, uint32_t Format>
 	using FKindTable = FRoutineTable<Lanes, Format, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>;
 
-	// The routine for the setup's state; the fixed kinds for 5650 and 8888
-	// targets.
+	// The routine for the setup's state: clears, the fixed kinds for 5650
+	// and 8888 targets, else the one that reads every stage.
 	template<class Lanes, uint32_t Format>
 	FShadeRoutine Routine(const FGeFragmentSetup& F, const FGeInterpolants& I)
 	{
+		if (F.Clear)
+			return &Lanes::template Clear<Format>;
 		const bool Others = F.Fog || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
 		if (Others || (Format != GE_PSM_5650 && Format != GE_PSM_8888))
 			return &Lanes::template Shade<Format, GE_SPAN_ANY>;
@@ -99,38 +101,24 @@ namespace
 		return FKindTable<Lanes, Format>::Fixed[Kind];
 	}
 
-	template<class Lanes, uint32_t Format>
-	void ShadeWith(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
-	{
-		if (F.Clear)
-		{
-			Lanes::template Clear<Format>(F, I, Spans, Count);
-			return;
-		}
-		FGeSpanSampler Sampler;
-		const bool Sampled = F.Texture && F.Texture->PrepareSpans(F.Lod, &Sampler);
-		Routine<Lanes, Format>(F, I)(F, I, Spans, Count, Sampled ? &Sampler : nullptr);
-	}
-
 	template<uint32_t Format>
-	void ShadeIn(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
+	FShadeRoutine RoutineFor(const FGeFragmentSetup& F, const FGeInterpolants& I)
 	{
-		if (PlatformGeAvx2())
-			ShadeWith<FAvx2Lanes, Format>(F, I, Spans, Count);
-		else
-			ShadeWith<FBaseLanes, Format>(F, I, Spans, Count);
+		return PlatformGeAvx2() ? Routine<FAvx2Lanes, Format>(F, I) : Routine<FBaseLanes, Format>(F, I);
 	}
 } // namespace
 
-void PlatformGeShadeSpansFast(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpan* Spans, int Count)
+void PlatformGePrepareSpans(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, FGePreparedSpans* P)
 {
-	if (Count <= 0)
-		return;
+	P->Setup = &F;
+	P->I = &I;
+	P->Sprite = F.Texture && !F.Clear ? Sprite : nullptr;
+	P->Sampled = F.Texture && !F.Clear && F.Texture->PrepareSpans(F.Lod, &P->Sampler);
 	switch (F.Format)
 	{
-	case GE_PSM_5650: ShadeIn<GE_PSM_5650>(F, I, Spans, Count); break;
-	case GE_PSM_5551: ShadeIn<GE_PSM_5551>(F, I, Spans, Count); break;
-	case GE_PSM_4444: ShadeIn<GE_PSM_4444>(F, I, Spans, Count); break;
-	default: ShadeIn<GE_PSM_8888>(F, I, Spans, Count); break;
+	case GE_PSM_5650: P->Shade = RoutineFor<GE_PSM_5650>(F, I); break;
+	case GE_PSM_5551: P->Shade = RoutineFor<GE_PSM_5551>(F, I); break;
+	case GE_PSM_4444: P->Shade = RoutineFor<GE_PSM_4444>(F, I); break;
+	default: P->Shade = RoutineFor<GE_PSM_8888>(F, I); break;
 	}
 }

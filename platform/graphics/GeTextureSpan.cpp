@@ -87,9 +87,9 @@ namespace
 			GeBaseLanes::SampleSpans<Source, Linear>(Sp, S, T, Q, Ds, Dt, Dq, Count, Out);
 		}
 		template<uint32_t Source>
-		static void SpriteRow(FGeSpriteTexels* Sprite, float T, uint32_t* Out)
+		static void SpriteRow(const FGeSpriteTexels& Sprite, FGeSpriteRows* Rows, float T, uint32_t* Out)
 		{
-			GeBaseLanes::SpriteRow<Source>(Sprite, T, Out);
+			GeBaseLanes::SpriteRow<Source>(Sprite, Rows, T, Out);
 		}
 		static void PrepareColumns(const GeTextureCache::FLevelView& L, bool ClampU, float S, float Ds, int Count, FGeSpriteTexels* Out)
 		{
@@ -106,9 +106,9 @@ namespace
 			GeAvx2Lanes::SampleSpans<Source, Linear>(Sp, S, T, Q, Ds, Dt, Dq, Count, Out);
 		}
 		template<uint32_t Source>
-		static void SpriteRow(FGeSpriteTexels* Sprite, float T, uint32_t* Out)
+		static void SpriteRow(const FGeSpriteTexels& Sprite, FGeSpriteRows* Rows, float T, uint32_t* Out)
 		{
-			GeAvx2Lanes::SpriteRow<Source>(Sprite, T, Out);
+			GeAvx2Lanes::SpriteRow<Source>(Sprite, Rows, T, Out);
 		}
 		static void PrepareColumns(const GeTextureCache::FLevelView& L, bool ClampU, float S, float Ds, int Count, FGeSpriteTexels* Out)
 		{
@@ -157,7 +157,6 @@ bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeS
 	Sprite->Source = *L;
 	Sprite->Linear = Linear;
 	Sprite->Count = Count;
-	Sprite->FilteredRow[0] = Sprite->FilteredRow[1] = -1;
 	if (PlatformGeAvx2())
 	{
 		FAvx2Lanes::PrepareColumns(*L, I.ClampU, S, Ds, Count, Sprite);
@@ -169,9 +168,4 @@ bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeS
 		Sprite->Row = FSamplerTable<FBaseLanes>::RowFor(SourceOf(I));
 	}
 	return true;
-}
-
-void FGeTextureUnit::SampleSprite(FGeSpriteTexels* Sprite, float T, uint32_t* Out) const
-{
-	Sprite->Row(Sprite, T, Out);
 }

@@ -54,11 +54,10 @@ public:
 	bool PrepareSpans(float Lod, FGeSpanSampler* Sampler) const;
 	// A sprite's rows: S steps along each row from S by Ds, the same in
 	// every row, T stays along a row and Q is 1. PrepareSprite works out
-	// the Count columns the rows read once; SampleSprite then gives a row's
-	// texels at T, the same as SampleSpan. False (and nothing prepared)
-	// when the samples blend two levels.
+	// the Count columns the rows read once; the sprite's Row then gives a
+	// row's texels at T, the same as SampleSpan. False (and nothing
+	// prepared) when the samples blend two levels.
 	bool PrepareSprite(float S, float Ds, float Lod, int Count, FGeSpriteTexels* Sprite) const;
-	void SampleSprite(FGeSpriteTexels* Sprite, float T, uint32_t* Out) const;
 
 	// TFLUSH, and any write into graphics memory (drawing, clears, block
 	// transfers) that may overlap a decoded texture.
@@ -100,9 +99,7 @@ struct FGeSpanSampler
 	FGeSampledLevel Level;
 };
 
-// A prepared sprite: the texel columns of its rows and, filtering
-// bilinearly, the two texture rows last filtered across those columns,
-// which the next rows of a magnified sprite read again.
+// A prepared sprite: the texel columns of its rows.
 struct FGeSpriteTexels
 {
 	static constexpr int MAX_COLUMNS = 1024;
@@ -118,11 +115,18 @@ struct FGeSpriteTexels
 	uint8_t Window[MAX_COLUMNS / CHUNK];
 	int32_t Base[MAX_COLUMNS / CHUNK];
 	uint32_t Rel0[MAX_COLUMNS], Rel1[MAX_COLUMNS];
-	int32_t FilteredRow[2];
-	uint32_t Filtered[2][MAX_COLUMNS];
 	// A row's texels (and the rest of its last chunk of eight), for the
-	// texture's form.
-	void (*Row)(FGeSpriteTexels* Sprite, float T, uint32_t* Out);
+	// texture's form, with the rows filtered so far.
+	void (*Row)(const FGeSpriteTexels& Sprite, struct FGeSpriteRows* Rows, float T, uint32_t* Out);
+};
+
+// Filtering bilinearly, the two texture rows a sprite's rows last filtered
+// across its columns, which the next rows of a magnified sprite read
+// again; FilteredRow -1 when none.
+struct FGeSpriteRows
+{
+	int32_t FilteredRow[2] = {-1, -1};
+	uint32_t Filtered[2][FGeSpriteTexels::MAX_COLUMNS];
 };
 
 // The texture function: combines a texel with the fragment's colour as the
