@@ -32,8 +32,10 @@ namespace
 			return Fail(E, GE_ERROR_TOO_MUCH_WORK);
 		E->Vertices += Count;
 		E->Decoded.resize(Count);
+		FGeRasteriser* Pixels = GetGeRasteriser();
 		if (F.IndexSize)
 		{
+			Pixels->MemoryRead(S.IndexAddr, Count * F.IndexSize);
 			const uint8_t* Idx = PlatformGeBytes(S.IndexAddr, Count * F.IndexSize);
 			if (!Idx)
 				return Fail(E, GE_ERROR_INDEX_READ);
@@ -45,6 +47,8 @@ namespace
 				if (F.IndexSize == 4)
 					Index |= ((uint32_t)Idx[i * 4 + 2] << 16) | ((uint32_t)Idx[i * 4 + 3] << 24);
 				const uint64_t Addr = (uint64_t)S.VertexAddr + (uint64_t)Index * F.Stride;
+				if (Addr <= GE_ADDRESS_MASK)
+					Pixels->MemoryRead((uint32_t)Addr, F.Stride);
 				const uint8_t* V = Addr <= GE_ADDRESS_MASK ? PlatformGeBytes((uint32_t)Addr, F.Stride) : nullptr;
 				if (!V)
 					return Fail(E, GE_ERROR_VERTEX_READ);
@@ -53,6 +57,7 @@ namespace
 			S.IndexAddr = (S.IndexAddr + Count * F.IndexSize) & GE_ADDRESS_MASK;
 			return true;
 		}
+		Pixels->MemoryRead(S.VertexAddr, Count * F.Stride);
 		const uint8_t* V = PlatformGeBytes(S.VertexAddr, Count * F.Stride);
 		if (!V)
 			return Fail(E, GE_ERROR_VERTEX_READ);
@@ -328,6 +333,7 @@ namespace
 			LoadMatrix(S.TexMatrix, &S.TexIndex, 12, Arg);
 			break;
 		case GE_CMD_CLOAD:
+			GetGeRasteriser()->MemoryRead(GeSplitAddress(S.Regs[GE_CMD_CBP], S.Regs[GE_CMD_CBPH]) & ~0xFu, sizeof(S.Clut));
 			PlatformGeLoadClut(&S);
 			break;
 		case GE_CMD_TFLUSH:
@@ -335,6 +341,7 @@ namespace
 			break;
 		case GE_CMD_TRXKICK:
 		{
+			GetGeRasteriser()->Finish();
 			uint32_t First, End;
 			PlatformGeBlockTransfer(S, &First, &End);
 			if (End != First)
@@ -378,6 +385,7 @@ namespace
 			if (!Step(E, ReadWord(P)))
 				break;
 		}
+		GetGeRasteriser()->Finish();
 		return E->Status;
 	}
 } // namespace

@@ -3,6 +3,9 @@
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeFragment.h"
 #include "platform/graphics/GeState.h"
+#include "platform/graphics/GeMemory.h"
+#include "platform/graphics/GeTextureFormats.h"
+#include "platform/graphics/GeWorkers.h"
 
 #include <cmath>
 
@@ -134,6 +137,83 @@ float PlatformGeLevelOfDetail(const FGeState& S, float TexelStep, float W)
 	}
 }
 
+FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>())
+{
+	Texture.SetChanging(&EntryChanging, this);
+}
+
+FGePixelRasteriser::~FGePixelRasteriser() = default;
+
+void FGePixelRasteriser::EntryChanging(void* Rasteriser)
+{
+	((FGePixelRasteriser*)Rasteriser)->Finish();
+}
+
+void FGePixelRasteriser::Finish()
+{
+	Batch->Flush();
+	Texture.UnpinAll();
+}
+
+void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
+{
+	const uint64_t First = Address & GE_ADDRESS_MASK;
+	if (Batch->Writes(First, First + Size))
+		Finish();
+}
+
+bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
+{
+	// Rows that reach into each other, or colour and depth in one another,
+	// would let one band write what another reads.
+	bool Batched = FGeWorkers::Get().Threads() > 1 && !PlatformGeGeneralSpans() && (uint32_t)F.X1 < F.Stride;
+	if (Batched && F.Depth)
+	{
+		const uint8_t* ColourEnd = F.Colour + ((size_t)F.Y1 * F.Stride + (size_t)F.X1 + 1) * GePixelBytes(F.Format);
+		const uint8_t* DepthEnd = F.Depth + ((size_t)F.Y1 * F.DepthStride + (size_t)F.X1 + 1) * 2;
+		Batched = (uint32_t)F.X1 < F.DepthStride && (DepthEnd <= F.Colour || ColourEnd <= F.Depth);
+	}
+	if (!Batched || !Batch->SameTarget(F) || Batch->Full())
+		Finish();
+	return Batched;
+}
+
+void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched)
+{
+	uint32_t First, End;
+	PlatformGeTargetRange(F, Spans[0].Y, Spans[Count - 1].Y, &First, &End);
+	NoteWritten(First, End);
+	if (!Batched)
+	{
+		PlatformGeShadeSpans(F, I, Sprite, Spans, Count);
+		return;
+	}
+	// Prepared from this primitive's setup (its level of detail is its
+	// own), shaded with the kept copy.
+	FGePreparedSpans P;
+	PlatformGePrepareSpans(F, I, Sprite, &P);
+	P.Setup = Batch->KeepSetup(F, S.Revision);
+	// Blending two levels, the samples read the texture unit as bound now.
+	if (F.Texture && !F.Clear && !P.Sampled && !P.Sprite)
+	{
+		Finish();
+		PlatformGeShadeSpans(F, I, Sprite, Spans, Count);
+		return;
+	}
+	// What the spans sample stays as it is until they are shaded.
+	FGeSampledLevel* Levels[2] = {P.Sampled ? &P.Sampler.Level : nullptr, P.Sprite ? &((FGeSpriteTexels*)P.Sprite)->Source : nullptr};
+	for (FGeSampledLevel* L : Levels)
+	{
+		if (!L)
+			continue;
+		if (L->Entry)
+			Texture.Pin(L->Entry);
+		else if (L->Format >= GE_TFMT_CLUT4)
+			L->Lookup.Palette = Batch->KeepPalette(L->Lookup.Palette, Texture.PaletteGeneration());
+	}
+	Batch->Add(P, I, Spans, Count, First, End);
+}
+
 void FGePixelRasteriser::NoteWritten(uint32_t First, uint32_t End)
 {
 	if (WrittenFirst == WrittenEnd)
@@ -193,6 +273,14 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 	if (F.Clear || !PlatformGeRegOn(S, GE_CMD_TME))
 		return false;
 	TriangleTextureStands = false;
+	// Waiting primitives that draw into the texture are drawn first.
+	if (!Batch->Empty())
+	{
+		uint64_t Lo, Hi;
+		Texture.Reach(S, &Lo, &Hi);
+		if (Batch->Writes(Lo, Hi))
+			Finish();
+	}
 	TellTextureUnit();
 	if (PlatformGeGeneralSpans())
 		return Texture.Bind(S);
@@ -260,9 +348,14 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 		SolvePlane(Px, Py, InvDet, V[0]->Secondary[c], V[1]->Secondary[c], V[2]->Secondary[c], &I.Secondary[c]);
 		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
 	}
+	const bool Batched = StartBatched(F);
+	if (TriangleTextureStands && Batch->Writes(StandingLo, StandingHi))
+		Finish();
 	const bool Textured = TriangleTextureStands || BindTexture(S, F);
 	// A triangle reads every row of its texture: a binding straight from
 	// memory stands for the next triangle of the same setup.
+	if (!TriangleTextureStands && Textured && Texture.BoundDirect())
+		Texture.Reach(S, &StandingLo, &StandingHi);
 	TriangleTextureStands = Textured && Texture.BoundDirect();
 	if (Textured)
 	{
@@ -299,12 +392,8 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 		if (Lo <= Hi)
 			Spans[Count++] = {(int)Y, (int)Lo, (int)Hi};
 	}
-	if (Count == 0)
-		return;
-	PlatformGeShadeSpans(F, I, nullptr, Spans, Count);
-	uint32_t First, End;
-	PlatformGeTargetRange(F, Spans[0].Y, Spans[Count - 1].Y, &First, &End);
-	NoteWritten(First, End);
+	if (Count > 0)
+		Shade(S, F, I, nullptr, Spans, Count, Batched);
 }
 
 void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
@@ -337,6 +426,7 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 	const float T1 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * (float)(Y1 - Y0);
 	const float Su = fabsf(Textured.S.Dx) * TextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * TextureSize(S, 8);
 	const float Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+	const bool Batched = StartBatched(F);
 	const FGeSpriteTexels* Sprite = nullptr;
 	if (BindTexture(S, F, Lod, T0 < T1 ? T0 : T1, T0 < T1 ? T1 : T0))
 	{
@@ -345,22 +435,22 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 		F.Lod = Lod;
 		// Every row starts at the same S (the span's start in the plane:
 		// S does not change down the sprite).
-		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), SpriteTexels.get()))
-			Sprite = SpriteTexels.get();
+		FGeSpriteTexels* Columns = Batched ? Batch->NewSprite() : SpriteTexels.get();
+		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), Columns))
+			Sprite = Columns;
 	}
 	FGeSpan Spans[1024];
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 		Spans[Y - Y0] = {(int)Y, (int)X0, (int)X1};
-	PlatformGeShadeSpans(F, I, Sprite, Spans, (int)(Y1 - Y0 + 1));
-	uint32_t First, End;
-	PlatformGeTargetRange(F, (int)Y0, (int)Y1, &First, &End);
-	NoteWritten(First, End);
+	Shade(S, F, I, Sprite, Spans, (int)(Y1 - Y0 + 1), Batched);
 }
 
 bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F)
 {
 	if (!PrepareSetup(S, F))
 		return false;
+	// Points and lines are drawn at once.
+	Finish();
 	if (BindTexture(S, *F))
 		F->Texture = &Texture;
 	return true;

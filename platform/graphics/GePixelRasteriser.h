@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/graphics/GeFragment.h"
 #include "platform/graphics/GeRasteriser.h"
+#include "platform/graphics/GeTileBatch.h"
 #include "platform/graphics/GeTextureUnit.h"
 
 #include <cmath>
@@ -36,11 +37,21 @@ public:
 	void FlushTextures() override;
 	void ListStarted() override;
 	void MemoryWritten(uint32_t Address, uint32_t Size) override;
+	void MemoryRead(uint32_t Address, uint32_t Size) override;
+	void Finish() override;
+
+	FGePixelRasteriser();
+	~FGePixelRasteriser() override;
 
 private:
 	FGeTextureUnit Texture;
 	// The columns of the sprite being drawn.
 	std::unique_ptr<FGeSpriteTexels> SpriteTexels = std::make_unique<FGeSpriteTexels>();
+	// Triangles and sprites whose spans wait for the pixel workers, when
+	// there are several; the bytes the standing triangle texture is read
+	// from.
+	std::unique_ptr<FGeTileBatch> Batch;
+	uint64_t StandingLo = 0, StandingHi = 0;
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
 	// The setup last decoded, for the state and revision it was decoded
@@ -55,6 +66,13 @@ private:
 	void NoteWritten(uint32_t First, uint32_t End);
 	// PlatformGeFragmentSetup, or the setup last decoded.
 	bool PrepareSetup(const FGeState& State, FGeFragmentSetup* F);
+	// Whether the primitive's spans wait in the batch (which is shaded
+	// first when the primitive draws elsewhere, or it is full).
+	bool StartBatched(const FGeFragmentSetup& F);
+	// Shades the primitive's spans, or puts them in the batch; notes what
+	// they write.
+	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched);
+	static void EntryChanging(void* Rasteriser);
 	void TellTextureUnit();
 	// Binds the texture unless the primitive clears or texturing is off;
 	// a primitive that samples at Lod only between T = TFirst and TLast

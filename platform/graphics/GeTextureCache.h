@@ -77,6 +77,8 @@ namespace GeTextureCache
 		uint64_t LastUse;
 		// Decoding bands: one thread at a time.
 		std::mutex Decoding;
+		// Read by samplers prepared for later: left as it is until unpinned.
+		bool Pinned = false;
 	};
 
 	// Decodes the band of level Level holding row Y of the entry.
@@ -158,6 +160,16 @@ struct FGeTextureUnit::FImpl
 	uint32_t DirectAddress[GeTextureCache::MAX_LEVELS], DirectRowBytes[GeTextureCache::MAX_LEVELS];
 	uint32_t DirectSnapshot[GeTextureCache::SNAPSHOT_COUNT] = {};
 	uint32_t DirectClutVersion = 0;
+	uint64_t DirectPaletteGeneration = 0;
+	std::vector<FEntry*> PinnedEntries;
+	void (*Changing)(void*) = nullptr;
+	void* ChangingArg = nullptr;
+	// About to change E: first the pins go.
+	void Touch(FEntry* E)
+	{
+		if (E->Pinned && Changing)
+			Changing(ChangingArg);
+	}
 	int32_t MaxLevel = 0;
 	bool MagLinear = false, MinLinear = false, Mipmaps = false, MipLinear = false;
 	bool ClampU = false, ClampV = false;

@@ -67,6 +67,7 @@ FEntry* FGeTextureUnit::FImpl::Lookup(const FDecodeKey& K)
 // new ones and is decoded again when next reached.
 void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 {
+	Touch(E);
 	for (uint32_t i = 0; i < E->Key.Levels; i++)
 	{
 		const uint32_t Span = E->Span[i];
@@ -111,6 +112,7 @@ FGeClutLookup FGeTextureUnit::FImpl::ConvertClut(uint32_t ClutMode, uint32_t* Pa
 // Takes K's bytes and CLUT into E; no texel is decoded yet.
 void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 {
+	Touch(E);
 	E->Key = K;
 	E->State = ENTRY_GOOD;
 
@@ -180,6 +182,7 @@ void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
 		}
 		if (Total <= CACHE_BUDGET || !Oldest)
 			return;
+		Touch(Oldest);
 		Oldest->State = ENTRY_FREE;
 		std::vector<uint32_t>().swap(Oldest->Texels);
 		std::vector<uint8_t>().swap(Oldest->Bytes);
@@ -314,7 +317,10 @@ bool FGeTextureUnit::FImpl::SetUpDirect(const FGeState& S)
 	FGeClutLookup Lookup = {};
 	Lookup.Palette = DirectPalette;
 	if (K.Format >= GE_TFMT_CLUT4)
+	{
 		Lookup = ConvertClut(K.ClutMode, DirectPalette);
+		DirectPaletteGeneration++;
+	}
 	for (uint32_t i = 0; i < K.Levels; i++)
 	{
 		DirectViews[i].Lookup = Lookup;
@@ -392,6 +398,48 @@ void FGeTextureUnit::ForgetDirect()
 bool FGeTextureUnit::BoundDirect() const
 {
 	return Impl->Direct;
+}
+
+void FGeTextureUnit::Reach(const FGeState& State, uint64_t* Lo, uint64_t* Hi) const
+{
+	FDecodeKey K;
+	Impl->ReadKey(State, &K);
+	*Lo = ~0ull;
+	*Hi = 0;
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		const uint64_t First = K.Level[i].Address, End = First + PlatformGeTextureSpan(K.Format, K.Swizzled != 0, K.Level[i]);
+		*Lo = First < *Lo ? First : *Lo;
+		*Hi = End > *Hi ? End : *Hi;
+	}
+}
+
+uint64_t FGeTextureUnit::PaletteGeneration() const
+{
+	return Impl->DirectPaletteGeneration;
+}
+
+void FGeTextureUnit::Pin(void* Entry)
+{
+	FEntry* E = (FEntry*)Entry;
+	if (!E->Pinned)
+	{
+		E->Pinned = true;
+		Impl->PinnedEntries.push_back(E);
+	}
+}
+
+void FGeTextureUnit::UnpinAll()
+{
+	for (FEntry* E : Impl->PinnedEntries)
+		E->Pinned = false;
+	Impl->PinnedEntries.clear();
+}
+
+void FGeTextureUnit::SetChanging(void (*Changing)(void* Arg), void* Arg)
+{
+	Impl->Changing = Changing;
+	Impl->ChangingArg = Arg;
 }
 
 uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const

@@ -39,6 +39,19 @@ public:
 	void ForgetDirect();
 	// Whether the last bind was straight from memory.
 	bool BoundDirect() const;
+	// The 28-bit bytes [*Lo, *Hi) the texture the registers describe is
+	// read from, whichever way it is bound.
+	void Reach(const FGeState& State, uint64_t* Lo, uint64_t* Hi) const;
+	// A sampler or sprite reading a level bound straight from memory reads
+	// its CLUT through the unit's; its generation changes with each CLUT
+	// set up so.
+	uint64_t PaletteGeneration() const;
+	// Samplers prepared for later keep their decoded copy (an entry) from
+	// changing: a bind that would change a pinned entry calls Changing
+	// first, which must unpin every entry (UnpinAll).
+	void Pin(void* Entry);
+	void UnpinAll();
+	void SetChanging(void (*Changing)(void* Arg), void* Arg);
 	uint32_t Sample(float U, float V, float Lod) const;
 	// Count samples along a row of pixels at one level of detail: sample k
 	// at (S_k / Q_k, T_k / Q_k) (0 where Q_k is 0), where S_0 = S and
