@@ -2,6 +2,7 @@
 
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
+#include "platform/graphics/GeRun.h"
 #include "platform/graphics/GeTextureFormats.h"
 #include "platform/graphics/GeTransfer.h"
 #include "platform/graphics/GeTransform.h"
@@ -436,6 +437,8 @@ namespace
 
 FGeExecutor* PlatformGeEngine()
 {
+	// Looked at (or reset) once every list handed to it has run.
+	PlatformGeWaitIdle();
 	return EngineExecutor();
 }
 
