@@ -13,7 +13,7 @@ namespace
 	constexpr int MAX_THREADS = 16;
 	// How long a worker (and the caller, waiting for the workers) spins
 	// before it sleeps: a batch of tiles follows another within a frame.
-	constexpr int SPINS = 4000;
+	constexpr int SPINS = 1000;
 
 	inline void Pause()
 	{
