@@ -273,14 +273,6 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 	if (F.Clear || !PlatformGeRegOn(S, GE_CMD_TME))
 		return false;
 	TriangleTextureStands = false;
-	// Waiting primitives that draw into the texture are drawn first.
-	if (!Batch->Empty())
-	{
-		uint64_t Lo, Hi;
-		Texture.Reach(S, &Lo, &Hi);
-		if (Batch->Writes(Lo, Hi))
-			Finish();
-	}
 	TellTextureUnit();
 	if (PlatformGeGeneralSpans())
 		return Texture.Bind(S);
@@ -288,6 +280,27 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 	// scissor.
 	uint32_t First, End;
 	PlatformGeTargetRange(F, F.Y0, F.Y1, &First, &End);
+	const bool Bound = Texture.BindForSpans(S, First, End, Lod, TFirst, TLast);
+	if (Batch->Empty())
+		return Bound;
+	// Waiting primitives that draw into what the texture is read from are
+	// drawn first: before the samples read memory, or, for a copy taken as
+	// it was bound, before the copy is taken again.
+	uint64_t Lo, Hi;
+	if (Texture.BoundDirect())
+	{
+		Texture.ReachOfDirect(Lod, TFirst, TLast, &Lo, &Hi);
+		if (Batch->Writes(Lo, Hi))
+			Finish();
+		return Bound;
+	}
+	Texture.Reach(S, &Lo, &Hi);
+	if (!Batch->Writes(Lo, Hi))
+		return Bound;
+	uint64_t WrittenFirst, WrittenEnd;
+	Batch->Written(&WrittenFirst, &WrittenEnd);
+	Finish();
+	Texture.MemoryWritten((uint32_t)WrittenFirst, (uint32_t)(WrittenEnd - WrittenFirst));
 	return Texture.BindForSpans(S, First, End, Lod, TFirst, TLast);
 }
 

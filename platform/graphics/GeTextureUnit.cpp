@@ -414,6 +414,11 @@ void FGeTextureUnit::Reach(const FGeState& State, uint64_t* Lo, uint64_t* Hi) co
 	}
 }
 
+void FGeTextureUnit::ReachOfDirect(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const
+{
+	Impl->DirectReach(Lod, TFirst, TLast, Lo, Hi);
+}
+
 uint64_t FGeTextureUnit::PaletteGeneration() const
 {
 	return Impl->DirectPaletteGeneration;

@@ -40,8 +40,11 @@ public:
 	// Whether the last bind was straight from memory.
 	bool BoundDirect() const;
 	// The 28-bit bytes [*Lo, *Hi) the texture the registers describe is
-	// read from, whichever way it is bound.
+	// read from, whichever way it is bound; and, bound straight from
+	// memory, those that samples at Lod between T = TFirst and TLast reach
+	// (NaN: all of them).
 	void Reach(const FGeState& State, uint64_t* Lo, uint64_t* Hi) const;
+	void ReachOfDirect(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const;
 	// A sampler or sprite reading a level bound straight from memory reads
 	// its CLUT through the unit's; its generation changes with each CLUT
 	// set up so.

@@ -33,6 +33,7 @@ public:
 	bool SameTarget(const FGeFragmentSetup& F) const;
 	// Whether the batch's primitives write into [Lo, Hi) (28-bit).
 	bool Writes(uint64_t Lo, uint64_t Hi) const { return !Jobs.empty() && Lo < WrittenEnd && WrittenFirst < Hi; }
+	void Written(uint64_t* First, uint64_t* End) const { *First = WrittenFirst, *End = WrittenEnd; }
 
 	// Storage that lasts until the batch is shaded: the setup (kept once
 	// while it stays the same), a sprite's columns, a CLUT (kept once for
