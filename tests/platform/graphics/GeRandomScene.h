@@ -1,7 +1,8 @@
 #pragma once
 // Seeded scenes for comparing two ways of drawing the same list: random
 // pixel-stage state (target format, scissor, texturing with every texture
-// format, filters and wraps, now and then from the target itself, the texture functions, fog, the four tests
+// format, filters and wraps, now and then from the target or the depth
+// buffer, the texture functions, fog, the four tests
 // with the stencil operations, blending, dither, logic ops, pixel masks,
 // clear mode) and a few random points, lines, triangles and sprites over
 // random graphics memory, in through and in transformed mode. Drawing one
@@ -58,8 +59,11 @@ protected:
 		Cmd(GE_CMD_TPSM, Format);
 		const uint32_t Levels = Chance(30) ? 1 + Pick(3) : 1;
 		Cmd(GE_CMD_TMODE, (Format < 8 ? Bits(1) : 0) | (Bits(1) << 8) | ((Levels - 1) << 16));
-		// Now and then the target itself: drawn into while it is sampled.
-		uint32_t At = EDRAM_BASE + (Chance(15) ? TARGET : TEXTURES);
+		// Now and then the target itself, from its start or a few rows on,
+		// or the depth buffer: drawn into while it is sampled, or drawn
+		// into by the primitives before.
+		const uint32_t From = Pick(100);
+		uint32_t At = EDRAM_BASE + (From < 15 ? TARGET + 0x400 * Pick(32) : (From < 20 ? DEPTH : TEXTURES));
 		for (uint32_t i = 0; i < Levels; i++)
 		{
 			const uint32_t Log2W = 1 + Pick(6), Log2H = 1 + Pick(6);
@@ -82,11 +86,16 @@ protected:
 		Cmd(GE_CMD_TFLUSH, 0);
 	}
 
-	void RandomPixelState()
+	// The target's format and width: new for a scene's first state, kept
+	// now and then after.
+	void RandomPixelState(bool First)
 	{
-		Cmd(GE_CMD_PSM, Pick(4));
+		if (First || Chance(60))
+		{
+			Cmd(GE_CMD_PSM, Pick(4));
+			Cmd(GE_CMD_FBW, 64 + 64 * Pick(2));
+		}
 		Cmd(GE_CMD_FBP, TARGET);
-		Cmd(GE_CMD_FBW, 64 + 64 * Pick(2));
 		Cmd(GE_CMD_ZBP, DEPTH);
 		Cmd(GE_CMD_ZBW, 64);
 		const uint32_t X0 = Pick(16), Y0 = Pick(16);
@@ -184,7 +193,7 @@ protected:
 		DataEnd = DATA_AT;
 		for (int b = 0; b < Batches; b++)
 		{
-			RandomPixelState();
+			RandomPixelState(b == 0);
 			const bool Through = Chance(60);
 			if (!Through)
 				TransformedMode();

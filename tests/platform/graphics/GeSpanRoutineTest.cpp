@@ -57,3 +57,52 @@ TEST_F(GeSpanRoutineTest, FastAndGeneralSpansDrawTheSameBytes)
 		}
 	}
 }
+
+// A sprite that samples rows of its target which the sprite before it drew,
+// outside its own scissor, reads what that sprite drew, on any number of
+// threads (the batch it waits in is shaded before the samples read memory).
+TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
+{
+	Words.clear();
+	DataEnd = DATA_AT;
+	Cmd(GE_CMD_PSM, GE_PSM_5650);
+	Cmd(GE_CMD_FBP, TARGET);
+	Cmd(GE_CMD_FBW, 64);
+	Cmd(GE_CMD_ZTE, 0);
+	Cmd(GE_CMD_ZMSK, 1);
+	Cmd(GE_CMD_ABE, 0);
+	Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+	// Rows 32 to 47 in one colour, untextured.
+	Cmd(GE_CMD_TME, 0);
+	Cmd(GE_CMD_SCISSOR1, 32 << 10);
+	Cmd(GE_CMD_SCISSOR2, (63 << 10) | 63);
+	const FVertex Band[2] = {{0, 0, 0xFF30C050u, 0, 32, 0}, {0, 0, 0xFF30C050u, 64, 48, 0}};
+	Pointer(GE_CMD_VADDR, Data(Band, sizeof(Band)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+	// Rows 0 to 15 copied from rows 32 to 47.
+	Cmd(GE_CMD_SCISSOR1, 0);
+	Cmd(GE_CMD_SCISSOR2, (15 << 10) | 63);
+	Cmd(GE_CMD_TME, 1);
+	Cmd(GE_CMD_TPSM, GE_TFMT_5650);
+	Cmd(GE_CMD_TMODE, 0);
+	Cmd(GE_CMD_TBP0, (EDRAM_BASE + TARGET + 32 * 64 * 2) & 0xFFFFFF);
+	Cmd(GE_CMD_TBW0, ((EDRAM_BASE >> 24) << 16) | 64);
+	Cmd(GE_CMD_TSIZE0, 6 | (4 << 8));
+	Cmd(GE_CMD_TFLT, 0);
+	Cmd(GE_CMD_TFUNC, 3);
+	Cmd(GE_CMD_TFLUSH, 0);
+	const FVertex Copy[2] = {{0, 0, 0xFFFFFFFFu, 0, 0, 0}, {64, 16, 0xFFFFFFFFu, 64, 16, 0}};
+	Pointer(GE_CMD_VADDR, Data(Copy, sizeof(Copy)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+
+	const uint16_t Drawn = (0x50 >> 3) | (0xC0 >> 2) << 5 | (0x30 >> 3) << 11;
+	for (const int Threads : {1, 2, 4})
+	{
+		FGeWorkers::Get().SetThreads(Threads);
+		Draw(1);
+		const uint16_t* Target = (const uint16_t*)PlatformPtr(EDRAM_BASE + TARGET);
+		for (int Y = 0; Y < 16; Y++)
+			for (int X = 0; X < 64; X++)
+				ASSERT_EQ(Target[Y * 64 + X], Drawn) << Threads << " threads, pixel " << X << ", " << Y;
+	}
+}
