@@ -137,7 +137,8 @@ float PlatformGeLevelOfDetail(const FGeState& S, float TexelStep, float W)
 	}
 }
 
-FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>())
+FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>()),
+										   Shading(std::make_unique<FGeTileBatch>())
 {
 	Texture.SetChanging(&EntryChanging, this);
 }
@@ -151,14 +152,22 @@ void FGePixelRasteriser::EntryChanging(void* Rasteriser)
 
 void FGePixelRasteriser::Finish()
 {
+	Shading->Wait();
 	Batch->Flush();
 	Texture.UnpinAll();
+}
+
+void FGePixelRasteriser::StartShading()
+{
+	Shading->Wait();
+	std::swap(Batch, Shading);
+	Shading->Start();
 }
 
 void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 {
 	const uint64_t First = Address & GE_ADDRESS_MASK;
-	if (Batch->Writes(First, First + Size))
+	if (Batch->Writes(First, First + Size) || Shading->Writes(First, First + Size))
 		Finish();
 }
 
@@ -173,8 +182,10 @@ bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
 		const uint8_t* DepthEnd = F.Depth + ((size_t)F.Y1 * F.DepthStride + (size_t)F.X1 + 1) * 2;
 		Batched = (uint32_t)F.X1 < F.DepthStride && (DepthEnd <= F.Colour || ColourEnd <= F.Depth);
 	}
-	if (!Batched || !Batch->SameTarget(F) || Batch->Full())
+	if (!Batched)
 		Finish();
+	else if (!Batch->SameTarget(F) || Batch->Full())
+		StartShading();
 	return Batched;
 }
 
@@ -280,28 +291,33 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 	// scissor.
 	uint32_t First, End;
 	PlatformGeTargetRange(F, F.Y0, F.Y1, &First, &End);
-	const bool Bound = Texture.BindForSpans(S, First, End, Lod, TFirst, TLast);
-	if (Batch->Empty())
-		return Bound;
-	// Waiting primitives that draw into what the texture is read from are
-	// drawn first: before the samples read memory, or, for a copy taken as
-	// it was bound, before the copy is taken again.
 	uint64_t Lo, Hi;
-	if (Texture.BoundDirect())
+	if (Texture.BindDirect(S, First, End, Lod, TFirst, TLast))
 	{
-		Texture.ReachOfDirect(Lod, TFirst, TLast, &Lo, &Hi);
-		if (Batch->Writes(Lo, Hi))
-			Finish();
-		return Bound;
+		// The samples read memory when the primitive is shaded, after the
+		// batch being shaded: the waiting primitives that draw into what
+		// they read are drawn first.
+		if (!Batch->Empty())
+		{
+			Texture.ReachOfDirect(Lod, TFirst, TLast, &Lo, &Hi);
+			if (Batch->Writes(Lo, Hi))
+				Finish();
+		}
+		return true;
 	}
+	// The texture's bytes are copied as it is bound: what either batch
+	// draws into them is drawn first (and has been told to the unit).
 	Texture.Reach(S, &Lo, &Hi);
-	if (!Batch->Writes(Lo, Hi))
-		return Bound;
-	uint64_t WrittenFirst, WrittenEnd;
-	Batch->Written(&WrittenFirst, &WrittenEnd);
-	Finish();
-	Texture.MemoryWritten((uint32_t)WrittenFirst, (uint32_t)(WrittenEnd - WrittenFirst));
-	return Texture.BindForSpans(S, First, End, Lod, TFirst, TLast);
+	if (Shading->Writes(Lo, Hi))
+		Shading->Wait();
+	if (Batch->Writes(Lo, Hi))
+	{
+		uint64_t WrittenFirst, WrittenEnd;
+		Batch->Written(&WrittenFirst, &WrittenEnd);
+		Finish();
+		Texture.MemoryWritten((uint32_t)WrittenFirst, (uint32_t)(WrittenEnd - WrittenFirst));
+	}
+	return Texture.Bind(S);
 }
 
 void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)

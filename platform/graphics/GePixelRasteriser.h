@@ -48,9 +48,10 @@ private:
 	// The columns of the sprite being drawn.
 	std::unique_ptr<FGeSpriteTexels> SpriteTexels = std::make_unique<FGeSpriteTexels>();
 	// Triangles and sprites whose spans wait for the pixel workers, when
-	// there are several; the bytes the standing triangle texture is read
-	// from.
-	std::unique_ptr<FGeTileBatch> Batch;
+	// there are several, and the batch before, which the workers may still
+	// be shading (the next one is shaded after it); the bytes the standing
+	// triangle texture is read from.
+	std::unique_ptr<FGeTileBatch> Batch, Shading;
 	uint64_t StandingLo = 0, StandingHi = 0;
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
@@ -66,9 +67,11 @@ private:
 	void NoteWritten(uint32_t First, uint32_t End);
 	// PlatformGeFragmentSetup, or the setup last decoded.
 	bool PrepareSetup(const FGeState& State, FGeFragmentSetup* F);
-	// Whether the primitive's spans wait in the batch (which is shaded
-	// first when the primitive draws elsewhere, or it is full).
+	// Whether the primitive's spans wait in the batch (which is handed to
+	// the workers first when the primitive draws elsewhere, or it is full).
 	bool StartBatched(const FGeFragmentSetup& F);
+	// The batch to the workers, once they are through the one before.
+	void StartShading();
 	// Shades the primitive's spans, or puts them in the batch; notes what
 	// they write.
 	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched);

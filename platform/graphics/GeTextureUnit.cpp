@@ -368,13 +368,20 @@ bool FGeTextureUnit::BindForSpans(const FGeState& State, uint32_t WriteFirst, ui
 {
 	if (!PlatformGeRegOn(State, GE_CMD_TME))
 		return false;
+	return BindDirect(State, WriteFirst, WriteEnd, Lod, TFirst, TLast) || Bind(State);
+}
+
+bool FGeTextureUnit::BindDirect(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast)
+{
+	if (!PlatformGeRegOn(State, GE_CMD_TME))
+		return false;
 	FImpl& I = *Impl;
 	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
 	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
 		I.NoteClut(State);
 	const bool Same = I.DirectValid && I.DirectClutVersion == I.ClutVersion && memcmp(I.DirectSnapshot, State.Regs + SNAPSHOT_FIRST, sizeof(I.DirectSnapshot)) == 0;
 	if (!(Same || I.SetUpDirect(State)))
-		return Bind(State);
+		return false;
 	memcpy(I.Levels, I.DirectViews, sizeof(I.Levels));
 	I.MaxLevel = I.DirectMaxLevel;
 	I.SetFilters(State);
@@ -385,7 +392,7 @@ bool FGeTextureUnit::BindForSpans(const FGeState& State, uint32_t WriteFirst, ui
 	I.DirectReach(Lod, TFirst, TLast, &Lo, &Hi);
 	const uint64_t First = WriteFirst & GE_ADDRESS_MASK, End = First + (WriteEnd - WriteFirst);
 	if (First < Hi && Lo < End)
-		return Bind(State);
+		return false;
 	I.Direct = true;
 	return true;
 }

@@ -34,6 +34,10 @@ public:
 	// T = TFirst and TLast (a sprite) says so; others pass NaN for all
 	// three. Sample and SampleRow need Bind.
 	bool BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast);
+	// BindForSpans's first half: binds the texture straight from memory
+	// when it may be, or answers false and leaves the unit for Bind (which
+	// copies the texture's bytes).
+	bool BindDirect(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast);
 	// Memory may have been mapped or unmapped: what BindForSpans set up is
 	// looked up again.
 	void ForgetDirect();

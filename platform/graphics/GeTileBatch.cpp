@@ -7,8 +7,8 @@
 
 namespace
 {
-	constexpr size_t MAX_JOBS = 1 << 16;
-	constexpr size_t MAX_SPANS = 1 << 20;
+	constexpr size_t START_JOBS = 256;
+	constexpr size_t START_SPANS = 4096;
 	constexpr size_t MAX_SPRITES = 64;
 	constexpr int PALETTE_ENTRIES = 512;
 } // namespace
@@ -97,7 +97,7 @@ void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& 
 
 bool FGeTileBatch::Full() const
 {
-	return Jobs.size() >= MAX_JOBS || Spans.size() + 1024 >= MAX_SPANS || SpritesFull();
+	return Jobs.size() >= START_JOBS || Spans.size() >= START_SPANS || SpritesFull();
 }
 
 void FGeTileBatch::ShadeBand(void* Arg, int Index)
@@ -114,9 +114,24 @@ void FGeTileBatch::ShadeBand(void* Arg, int Index)
 
 void FGeTileBatch::Flush()
 {
-	if (Jobs.empty())
+	Start();
+	Wait();
+}
+
+void FGeTileBatch::Start()
+{
+	if (Jobs.empty() || Started)
 		return;
-	FGeWorkers::Get().Run((int)UsedBands.size(), &ShadeBand, this);
+	Started = true;
+	FGeWorkers::Get().Start((int)UsedBands.size(), &ShadeBand, this);
+}
+
+void FGeTileBatch::Wait()
+{
+	if (!Started)
+		return;
+	FGeWorkers::Get().Wait();
+	Started = false;
 	for (int Band : UsedBands)
 		Bands[Band].clear();
 	UsedBands.clear();

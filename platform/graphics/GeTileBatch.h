@@ -46,10 +46,18 @@ public:
 	// A primitive prepared against kept storage (Prepared.I is taken from
 	// I), its spans in increasing rows, and the memory it writes.
 	void Add(const FGePreparedSpans& Prepared, const FGeInterpolants& I, const FGeSpan* Spans, int Count, uint32_t WriteFirst, uint32_t WriteEnd);
+	// Whether the batch holds enough for the workers to start on (while
+	// the next one fills).
 	bool Full() const;
 
 	// Shades every band, then empties the batch.
 	void Flush();
+	// Flush in two halves: Start has the workers shade the bands, and the
+	// batch may not change until Wait, which joins them and empties it.
+	// Meanwhile it still tells what it writes.
+	void Start();
+	void Wait();
+	bool Shading() const { return Started; }
 
 private:
 	struct FJob
@@ -79,6 +87,7 @@ private:
 	const uint8_t* Colour = nullptr;
 	const uint8_t* Depth = nullptr;
 	uint32_t Stride = 0, DepthStride = 0, Format = 0;
+	bool Started = false;
 
 	static void ShadeBand(void* Batch, int Band);
 };

@@ -36,7 +36,8 @@ namespace
 
 struct FGeWorkers::FImpl
 {
-	std::mutex RunLock; // one Run at a time
+	std::mutex RunLock; // one run at a time, held from Start to Wait
+	bool Running = false;
 	std::atomic<int> Threads{1};
 	std::vector<std::thread> Workers;
 	// A run: its tasks, handed out from Next; Busy counts the workers not
@@ -109,12 +110,20 @@ void FGeWorkers::SetThreads(int Threads)
 
 void FGeWorkers::Run(int Count, FTask Task, void* Arg)
 {
+	Start(Count, Task, Arg);
+	Wait();
+}
+
+void FGeWorkers::Start(int Count, FTask Task, void* Arg)
+{
 	FImpl* I = Started();
-	std::lock_guard<std::mutex> Lock(I->RunLock);
-	if (I->Threads <= 1 || Count <= 1)
+	I->RunLock.lock();
+	I->Running = true;
+	if (I->Threads <= 1 || Count < 1)
 	{
 		for (int t = 0; t < Count; t++)
 			Task(Arg, t);
+		I->Count = 0;
 		return;
 	}
 	while ((int)I->Workers.size() + 1 < I->Threads)
@@ -132,12 +141,24 @@ void FGeWorkers::Run(int Count, FTask Task, void* Arg)
 	I->Busy.store((int)I->Workers.size(), std::memory_order_relaxed);
 	I->Generation.fetch_add(1, std::memory_order_release);
 	I->Generation.notify_all();
-	I->Work();
-	for (int Spin = 0; I->Busy.load(std::memory_order_acquire) > 0; Spin++)
+}
+
+void FGeWorkers::Wait()
+{
+	FImpl* I = Started();
+	if (!I->Running)
+		return;
+	if (I->Count > 0)
 	{
-		if (Spin < SPINS)
-			Pause();
-		else
-			std::this_thread::yield();
+		I->Work();
+		for (int Spin = 0; I->Busy.load(std::memory_order_acquire) > 0; Spin++)
+		{
+			if (Spin < SPINS)
+				Pause();
+			else
+				std::this_thread::yield();
+		}
 	}
+	I->Running = false;
+	I->RunLock.unlock();
 }

@@ -106,3 +106,63 @@ TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
 				ASSERT_EQ(Target[Y * 64 + X], Drawn) << Threads << " threads, pixel " << X << ", " << Y;
 	}
 }
+
+// A texture copied as it is bound (swizzled) from a surface that the batch
+// the workers are still shading draws into: the copy holds what the batch
+// drew, as the general routines draw it on one thread.
+TEST_F(GeSpanRoutineTest, ACopiedTextureWaitsForTheBatchBeingShaded)
+{
+	Words.clear();
+	DataEnd = DATA_AT;
+	Cmd(GE_CMD_PSM, GE_PSM_5650);
+	Cmd(GE_CMD_FBP, TARGET);
+	Cmd(GE_CMD_FBW, 64);
+	Cmd(GE_CMD_ZTE, 0);
+	Cmd(GE_CMD_ZMSK, 1);
+	Cmd(GE_CMD_SCISSOR1, 0);
+	Cmd(GE_CMD_SCISSOR2, (63 << 10) | 63);
+	Cmd(GE_CMD_TME, 0);
+	Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+	// Sprites over the surface, each adding a little: the picture needs
+	// all of them, which take the workers a while.
+	Cmd(GE_CMD_ABE, 1);
+	Cmd(GE_CMD_ALPHA, 10 | (10 << 4));
+	Cmd(GE_CMD_SFIX, 0x0A0A0A);
+	Cmd(GE_CMD_DFIX, 0xFFFFFF);
+	std::vector<FVertex> Layers;
+	for (int k = 0; k < 200; k++)
+	{
+		const uint32_t Abgr = 0xFF000000u | (uint32_t)(k * 37 & 0xFF) << 8 | (uint32_t)(k * 91 & 0xFF);
+		Layers.push_back({0, 0, Abgr, (float)(k % 7), (float)(k % 5), 0});
+		Layers.push_back({0, 0, Abgr, 64, 64, 0});
+	}
+	Pointer(GE_CMD_VADDR, Data(Layers.data(), Layers.size() * sizeof(FVertex)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | (uint32_t)Layers.size());
+	// Another surface, textured from the first read swizzled.
+	Cmd(GE_CMD_FBP, TEXTURES);
+	Cmd(GE_CMD_ABE, 0);
+	Cmd(GE_CMD_TME, 1);
+	Cmd(GE_CMD_TPSM, GE_TFMT_5650);
+	Cmd(GE_CMD_TMODE, 1);
+	Cmd(GE_CMD_TBP0, (EDRAM_BASE + TARGET) & 0xFFFFFF);
+	Cmd(GE_CMD_TBW0, ((EDRAM_BASE >> 24) << 16) | 64);
+	Cmd(GE_CMD_TSIZE0, 6 | (6 << 8));
+	Cmd(GE_CMD_TFLT, 0);
+	Cmd(GE_CMD_TFUNC, 3);
+	Cmd(GE_CMD_TFLUSH, 0);
+	const FVertex Copy[2] = {{0, 0, 0xFFFFFFFFu, 0, 0, 0}, {64, 64, 0xFFFFFFFFu, 64, 64, 0}};
+	Pointer(GE_CMD_VADDR, Data(Copy, sizeof(Copy)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+
+	PlatformGeUseGeneralSpans(true);
+	FGeWorkers::Get().SetThreads(1);
+	const std::vector<uint8_t> General = Draw(1);
+	PlatformGeUseGeneralSpans(false);
+	for (const int Threads : {2, 4})
+	{
+		FGeWorkers::Get().SetThreads(Threads);
+		const std::vector<uint8_t> Fast = Draw(1);
+		const size_t First = FirstDifference(General, Fast);
+		ASSERT_EQ(First, General.size()) << Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
+	}
+}
