@@ -25,25 +25,8 @@ namespace
 	constexpr uint32_t GE_SPAN_ANY = 16;
 } // namespace
 
-namespace GeBaseLanes
-{
-	namespace
-	{
-#include "platform/graphics/GeLanes.inc"
-#include "platform/graphics/GeSpanShadeLanes.inc"
-	} // namespace
-} // namespace GeBaseLanes
-
-GE_BEGIN_AVX2
-namespace GeAvx2Lanes
-{
-	namespace
-	{
-#include "platform/graphics/GeLanes.inc"
-#include "platform/graphics/GeSpanShadeLanes.inc"
-	} // namespace
-} // namespace GeAvx2Lanes
-GE_END_AVX2
+#define GE_LANE_ROUTINES "platform/graphics/GeSpanShadeLanes.inc"
+#include "platform/graphics/GeLaneForms.inc"
 
 namespace
 {
@@ -56,33 +39,8 @@ namespace
 		static constexpr FShadeRoutine Fixed[sizeof...(Kinds)] = {&Lanes::template Shade<Format, Kinds>...};
 	};
 
-	struct FBaseLanes
-	{
-		template<uint32_t Format, uint32_t Kind>
-		static void Shade(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
-		{
-			GeBaseLanes::ShadeSpans<Format, Kind>(P, Spans, Count);
-		}
-		template<uint32_t Format>
-		static void Clear(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
-		{
-			GeBaseLanes::ClearSpans<Format>(P, Spans, Count);
-		}
-	};
-
-	struct FAvx2Lanes
-	{
-		template<uint32_t Format, uint32_t Kind>
-		static void Shade(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
-		{
-			GeAvx2Lanes::ShadeSpans<Format, Kind>(P, Spans, Count);
-		}
-		template<uint32_t Format>
-		static void Clear(const FGePreparedSpans& P, const FGeSpan* Spans, int Count)
-		{
-			GeAvx2Lanes::ClearSpans<Format>(P, Spans, Count);
-		}
-	};
+	using FBaseLanes = GeBaseLanes::FLaneForm;
+	using FAvx2Lanes = GeAvx2Lanes::FLaneForm;
 
 	template<class Lanes, uint32_t Format>
 	using FKindTable = FRoutineTable<Lanes, Format, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>;

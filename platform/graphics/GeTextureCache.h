@@ -174,6 +174,7 @@ struct FGeTextureUnit::FImpl
 	bool MagLinear = false, MinLinear = false, Mipmaps = false, MipLinear = false;
 	bool ClampU = false, ClampV = false;
 
+	// A paletted format's CLUT as the state holds it.
 	void NoteClut(const FGeState& S);
 	// The CLUT in 8888 into Palette, and the lookup into it the CLUT mode
 	// gives (level offset 0).

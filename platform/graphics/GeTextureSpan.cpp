@@ -10,25 +10,8 @@
 
 using namespace GeTextureCache;
 
-namespace GeBaseLanes
-{
-	namespace
-	{
-#include "platform/graphics/GeLanes.inc"
-#include "platform/graphics/GeTextureSpanLanes.inc"
-	} // namespace
-} // namespace GeBaseLanes
-
-GE_BEGIN_AVX2
-namespace GeAvx2Lanes
-{
-	namespace
-	{
-#include "platform/graphics/GeLanes.inc"
-#include "platform/graphics/GeTextureSpanLanes.inc"
-	} // namespace
-} // namespace GeAvx2Lanes
-GE_END_AVX2
+#define GE_LANE_ROUTINES "platform/graphics/GeTextureSpanLanes.inc"
+#include "platform/graphics/GeLaneForms.inc"
 
 namespace
 {
@@ -42,7 +25,7 @@ namespace
 		template<uint32_t Source>
 		static FSample Sample(bool Linear)
 		{
-			return Linear ? &Lanes::template SampleSpans<Source, true> : &Lanes::template SampleSpans<Source, false>;
+			return Linear ? &Lanes::template Sample<Source, true> : &Lanes::template Sample<Source, false>;
 		}
 
 		static FSample SampleFor(uint32_t Source, bool Linear)
@@ -57,7 +40,7 @@ namespace
 			case GE_TFMT_CLUT8: return Sample<GE_TFMT_CLUT8>(Linear);
 			case GE_TFMT_CLUT16: return Sample<GE_TFMT_CLUT16>(Linear);
 			case GE_TFMT_CLUT32: return Sample<GE_TFMT_CLUT32>(Linear);
-			default: return Sample<Lanes::GE_CACHED_TEXELS>(Linear);
+			default: return Sample<Lanes::CACHED_TEXELS>(Linear);
 			}
 		}
 
@@ -65,61 +48,26 @@ namespace
 		{
 			switch (Source)
 			{
-			case GE_TFMT_5650: return &Lanes::template SpriteRow<GE_TFMT_5650>;
-			case GE_TFMT_5551: return &Lanes::template SpriteRow<GE_TFMT_5551>;
-			case GE_TFMT_4444: return &Lanes::template SpriteRow<GE_TFMT_4444>;
-			case GE_TFMT_8888: return &Lanes::template SpriteRow<GE_TFMT_8888>;
-			case GE_TFMT_CLUT4: return &Lanes::template SpriteRow<GE_TFMT_CLUT4>;
-			case GE_TFMT_CLUT8: return &Lanes::template SpriteRow<GE_TFMT_CLUT8>;
-			case GE_TFMT_CLUT16: return &Lanes::template SpriteRow<GE_TFMT_CLUT16>;
-			case GE_TFMT_CLUT32: return &Lanes::template SpriteRow<GE_TFMT_CLUT32>;
-			default: return &Lanes::template SpriteRow<Lanes::GE_CACHED_TEXELS>;
+			case GE_TFMT_5650: return &Lanes::template Row<GE_TFMT_5650>;
+			case GE_TFMT_5551: return &Lanes::template Row<GE_TFMT_5551>;
+			case GE_TFMT_4444: return &Lanes::template Row<GE_TFMT_4444>;
+			case GE_TFMT_8888: return &Lanes::template Row<GE_TFMT_8888>;
+			case GE_TFMT_CLUT4: return &Lanes::template Row<GE_TFMT_CLUT4>;
+			case GE_TFMT_CLUT8: return &Lanes::template Row<GE_TFMT_CLUT8>;
+			case GE_TFMT_CLUT16: return &Lanes::template Row<GE_TFMT_CLUT16>;
+			case GE_TFMT_CLUT32: return &Lanes::template Row<GE_TFMT_CLUT32>;
+			default: return &Lanes::template Row<Lanes::CACHED_TEXELS>;
 			}
 		}
 	};
 
-	struct FBaseLanes
-	{
-		static constexpr uint32_t GE_CACHED_TEXELS = GeBaseLanes::GE_CACHED_TEXELS;
-		template<uint32_t Source, bool Linear>
-		static void SampleSpans(const FGeSpanSampler& Sp, float S, float T, float Q, float Ds, float Dt, float Dq, int Count, uint32_t* Out)
-		{
-			GeBaseLanes::SampleSpans<Source, Linear>(Sp, S, T, Q, Ds, Dt, Dq, Count, Out);
-		}
-		template<uint32_t Source>
-		static void SpriteRow(const FGeSpriteTexels& Sprite, FGeSpriteRows* Rows, float T, uint32_t* Out)
-		{
-			GeBaseLanes::SpriteRow<Source>(Sprite, Rows, T, Out);
-		}
-		static void PrepareColumns(const GeTextureCache::FLevelView& L, bool ClampU, float S, float Ds, int Count, FGeSpriteTexels* Out)
-		{
-			GeBaseLanes::PrepareColumns(L, ClampU, S, Ds, Count, Out);
-		}
-	};
-
-	struct FAvx2Lanes
-	{
-		static constexpr uint32_t GE_CACHED_TEXELS = GeAvx2Lanes::GE_CACHED_TEXELS;
-		template<uint32_t Source, bool Linear>
-		static void SampleSpans(const FGeSpanSampler& Sp, float S, float T, float Q, float Ds, float Dt, float Dq, int Count, uint32_t* Out)
-		{
-			GeAvx2Lanes::SampleSpans<Source, Linear>(Sp, S, T, Q, Ds, Dt, Dq, Count, Out);
-		}
-		template<uint32_t Source>
-		static void SpriteRow(const FGeSpriteTexels& Sprite, FGeSpriteRows* Rows, float T, uint32_t* Out)
-		{
-			GeAvx2Lanes::SpriteRow<Source>(Sprite, Rows, T, Out);
-		}
-		static void PrepareColumns(const GeTextureCache::FLevelView& L, bool ClampU, float S, float Ds, int Count, FGeSpriteTexels* Out)
-		{
-			GeAvx2Lanes::PrepareColumns(L, ClampU, S, Ds, Count, Out);
-		}
-	};
+	using FBaseLanes = GeBaseLanes::FLaneForm;
+	using FAvx2Lanes = GeAvx2Lanes::FLaneForm;
 
 	// The bound texture's source: a direct format, or the decoded copy.
 	uint32_t SourceOf(const FGeTextureUnit::FImpl& I)
 	{
-		return I.Direct ? I.DirectFormat : GeBaseLanes::GE_CACHED_TEXELS;
+		return I.Direct ? I.DirectFormat : FBaseLanes::CACHED_TEXELS;
 	}
 } // namespace
 
@@ -159,12 +107,12 @@ bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeS
 	Sprite->Count = Count;
 	if (PlatformGeAvx2())
 	{
-		FAvx2Lanes::PrepareColumns(*L, I.ClampU, S, Ds, Count, Sprite);
+		FAvx2Lanes::Columns(*L, I.ClampU, S, Ds, Count, Sprite);
 		Sprite->Row = FSamplerTable<FAvx2Lanes>::RowFor(SourceOf(I));
 	}
 	else
 	{
-		FBaseLanes::PrepareColumns(*L, I.ClampU, S, Ds, Count, Sprite);
+		FBaseLanes::Columns(*L, I.ClampU, S, Ds, Count, Sprite);
 		Sprite->Row = FSamplerTable<FBaseLanes>::RowFor(SourceOf(I));
 	}
 	return true;

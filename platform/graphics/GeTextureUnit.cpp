@@ -12,7 +12,8 @@ void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
 {
 	// A load of the same colours (as each bind of a paletted texture does)
 	// keeps what was decoded through them.
-	if (memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
+	const uint32_t Format = S.Regs[GE_CMD_TPSM] & 0xF;
+	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32 && memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
 	{
 		memcpy(Clut, S.Clut, sizeof(Clut));
 		ClutVersion++;
@@ -240,9 +241,7 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 	if (!PlatformGeRegOn(State, GE_CMD_TME))
 		return false;
 	FImpl& I = *Impl;
-	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
-	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
-		I.NoteClut(State);
+	I.NoteClut(State);
 	const uint32_t* Regs = State.Regs + SNAPSHOT_FIRST;
 	if (!I.Bound || I.Bound->State != ENTRY_GOOD || I.SnapshotClutVersion != I.ClutVersion || memcmp(I.Snapshot, Regs, sizeof(I.Snapshot)) != 0)
 	{
@@ -376,9 +375,7 @@ bool FGeTextureUnit::BindDirect(const FGeState& State, uint32_t WriteFirst, uint
 	if (!PlatformGeRegOn(State, GE_CMD_TME))
 		return false;
 	FImpl& I = *Impl;
-	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
-	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
-		I.NoteClut(State);
+	I.NoteClut(State);
 	const bool Same = I.DirectValid && I.DirectClutVersion == I.ClutVersion && memcmp(I.DirectSnapshot, State.Regs + SNAPSHOT_FIRST, sizeof(I.DirectSnapshot)) == 0;
 	if (!(Same || I.SetUpDirect(State)))
 		return false;

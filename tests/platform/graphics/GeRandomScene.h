@@ -163,8 +163,8 @@ protected:
 		return V;
 	}
 
-	// A perspective camera looking down -Z; the viewport's 480 x 272 frame
-	// is offset so that its centre falls in the 64 x 64 target.
+	// A perspective camera looking down -Z through a 64 x 64 viewport over
+	// the target.
 	void TransformedMode()
 	{
 		const float Identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
@@ -172,14 +172,7 @@ protected:
 		Matrix(GE_CMD_WMS, GE_CMD_WORLD, 0, Identity, 12);
 		Matrix(GE_CMD_VMS, GE_CMD_VIEW, 0, Identity, 12);
 		Matrix(GE_CMD_PMS, GE_CMD_PROJ, 0, Proj, 16);
-		Float(GE_CMD_XSCALE, 32.f);
-		Float(GE_CMD_YSCALE, -32.f);
-		Float(GE_CMD_ZSCALE, 16384.f);
-		Float(GE_CMD_XPOS, 2048.f);
-		Float(GE_CMD_YPOS, 2048.f);
-		Float(GE_CMD_ZPOS, 32768.f);
-		Cmd(GE_CMD_OFFSETX, (2048 - 32) << 4);
-		Cmd(GE_CMD_OFFSETY, (2048 - 32) << 4);
+		Viewport(32, 32);
 		Float(GE_CMD_USCALE, 1.f);
 		Float(GE_CMD_VSCALE, 1.f);
 		Cmd(GE_CMD_LTE, 0);

@@ -22,6 +22,39 @@ namespace
 			GeRandomSceneTest::TearDown();
 		}
 
+		// A new list: a 64-wide 5650 target at TARGET without depth, vertices
+		// in through mode.
+		void ThroughTarget()
+		{
+			Words.clear();
+			DataEnd = DATA_AT;
+			Cmd(GE_CMD_PSM, GE_PSM_5650);
+			Cmd(GE_CMD_FBP, TARGET);
+			Cmd(GE_CMD_FBW, 64);
+			Cmd(GE_CMD_ZTE, 0);
+			Cmd(GE_CMD_ZMSK, 1);
+			Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+		}
+
+		// A sprite over the target's first 2^Log2Rows rows, texel for pixel
+		// from the 64-wide 5650 surface at At (swizzled or not).
+		void CopySprite(uint32_t At, bool Swizzled, uint32_t Log2Rows)
+		{
+			Cmd(GE_CMD_TME, 1);
+			Cmd(GE_CMD_TPSM, GE_TFMT_5650);
+			Cmd(GE_CMD_TMODE, Swizzled ? 1 : 0);
+			Cmd(GE_CMD_TBP0, At & 0xFFFFFF);
+			Cmd(GE_CMD_TBW0, ((At >> 24) << 16) | 64);
+			Cmd(GE_CMD_TSIZE0, 6 | (Log2Rows << 8));
+			Cmd(GE_CMD_TFLT, 0);
+			Cmd(GE_CMD_TFUNC, 3);
+			Cmd(GE_CMD_TFLUSH, 0);
+			const float Rows = (float)(1u << Log2Rows);
+			const FVertex Copy[2] = {{0, 0, 0xFFFFFFFFu, 0, 0, 0}, {64, Rows, 0xFFFFFFFFu, 64, Rows, 0}};
+			Pointer(GE_CMD_VADDR, Data(Copy, sizeof(Copy)));
+			Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+		}
+
 		static size_t FirstDifference(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B)
 		{
 			size_t First = 0;
@@ -63,15 +96,8 @@ TEST_F(GeSpanRoutineTest, FastAndGeneralSpansDrawTheSameBytes)
 // threads (the batch it waits in is shaded before the samples read memory).
 TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
 {
-	Words.clear();
-	DataEnd = DATA_AT;
-	Cmd(GE_CMD_PSM, GE_PSM_5650);
-	Cmd(GE_CMD_FBP, TARGET);
-	Cmd(GE_CMD_FBW, 64);
-	Cmd(GE_CMD_ZTE, 0);
-	Cmd(GE_CMD_ZMSK, 1);
+	ThroughTarget();
 	Cmd(GE_CMD_ABE, 0);
-	Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
 	// Rows 32 to 47 in one colour, untextured.
 	Cmd(GE_CMD_TME, 0);
 	Cmd(GE_CMD_SCISSOR1, 32 << 10);
@@ -82,18 +108,7 @@ TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
 	// Rows 0 to 15 copied from rows 32 to 47.
 	Cmd(GE_CMD_SCISSOR1, 0);
 	Cmd(GE_CMD_SCISSOR2, (15 << 10) | 63);
-	Cmd(GE_CMD_TME, 1);
-	Cmd(GE_CMD_TPSM, GE_TFMT_5650);
-	Cmd(GE_CMD_TMODE, 0);
-	Cmd(GE_CMD_TBP0, (EDRAM_BASE + TARGET + 32 * 64 * 2) & 0xFFFFFF);
-	Cmd(GE_CMD_TBW0, ((EDRAM_BASE >> 24) << 16) | 64);
-	Cmd(GE_CMD_TSIZE0, 6 | (4 << 8));
-	Cmd(GE_CMD_TFLT, 0);
-	Cmd(GE_CMD_TFUNC, 3);
-	Cmd(GE_CMD_TFLUSH, 0);
-	const FVertex Copy[2] = {{0, 0, 0xFFFFFFFFu, 0, 0, 0}, {64, 16, 0xFFFFFFFFu, 64, 16, 0}};
-	Pointer(GE_CMD_VADDR, Data(Copy, sizeof(Copy)));
-	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+	CopySprite(EDRAM_BASE + TARGET + 32 * 64 * 2, false, 4);
 
 	const uint16_t Drawn = (0x50 >> 3) | (0xC0 >> 2) << 5 | (0x30 >> 3) << 11;
 	for (const int Threads : {1, 2, 4})
@@ -112,17 +127,10 @@ TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
 // drew, as the general routines draw it on one thread.
 TEST_F(GeSpanRoutineTest, ACopiedTextureWaitsForTheBatchBeingShaded)
 {
-	Words.clear();
-	DataEnd = DATA_AT;
-	Cmd(GE_CMD_PSM, GE_PSM_5650);
-	Cmd(GE_CMD_FBP, TARGET);
-	Cmd(GE_CMD_FBW, 64);
-	Cmd(GE_CMD_ZTE, 0);
-	Cmd(GE_CMD_ZMSK, 1);
+	ThroughTarget();
 	Cmd(GE_CMD_SCISSOR1, 0);
 	Cmd(GE_CMD_SCISSOR2, (63 << 10) | 63);
 	Cmd(GE_CMD_TME, 0);
-	Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
 	// Sprites over the surface, each adding a little: the picture needs
 	// all of them, which take the workers a while.
 	Cmd(GE_CMD_ABE, 1);
@@ -141,18 +149,7 @@ TEST_F(GeSpanRoutineTest, ACopiedTextureWaitsForTheBatchBeingShaded)
 	// Another surface, textured from the first read swizzled.
 	Cmd(GE_CMD_FBP, TEXTURES);
 	Cmd(GE_CMD_ABE, 0);
-	Cmd(GE_CMD_TME, 1);
-	Cmd(GE_CMD_TPSM, GE_TFMT_5650);
-	Cmd(GE_CMD_TMODE, 1);
-	Cmd(GE_CMD_TBP0, (EDRAM_BASE + TARGET) & 0xFFFFFF);
-	Cmd(GE_CMD_TBW0, ((EDRAM_BASE >> 24) << 16) | 64);
-	Cmd(GE_CMD_TSIZE0, 6 | (6 << 8));
-	Cmd(GE_CMD_TFLT, 0);
-	Cmd(GE_CMD_TFUNC, 3);
-	Cmd(GE_CMD_TFLUSH, 0);
-	const FVertex Copy[2] = {{0, 0, 0xFFFFFFFFu, 0, 0, 0}, {64, 64, 0xFFFFFFFFu, 64, 64, 0}};
-	Pointer(GE_CMD_VADDR, Data(Copy, sizeof(Copy)));
-	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+	CopySprite(EDRAM_BASE + TARGET, true, 6);
 
 	PlatformGeUseGeneralSpans(true);
 	FGeWorkers::Get().SetThreads(1);
