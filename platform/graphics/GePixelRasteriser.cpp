@@ -138,6 +138,7 @@ float PlatformGeLevelOfDetail(const FGeState& S, float TexelStep, float W)
 }
 
 FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>()),
+										   Queued(std::make_unique<FGeTileBatch>()),
 										   Shading(std::make_unique<FGeTileBatch>())
 {
 	Texture.SetChanging(&EntryChanging, this);
@@ -152,22 +153,45 @@ void FGePixelRasteriser::EntryChanging(void* Rasteriser)
 
 void FGePixelRasteriser::Finish()
 {
-	Shading->Wait();
+	WaitForWorkers();
 	Batch->Flush();
 	Texture.UnpinAll();
 }
 
+void FGePixelRasteriser::Advance(bool Block)
+{
+	if (Shading->Shading())
+	{
+		if (!Block && !FGeWorkers::Get().Idle())
+			return;
+		Shading->Wait();
+	}
+	if (!Queued->Empty())
+	{
+		std::swap(Shading, Queued);
+		Shading->Start();
+	}
+}
+
+void FGePixelRasteriser::WaitForWorkers()
+{
+	Advance(true);
+	Shading->Wait();
+}
+
 void FGePixelRasteriser::StartShading()
 {
-	Shading->Wait();
-	std::swap(Batch, Shading);
-	Shading->Start();
+	Advance(false);
+	if (!Queued->Empty())
+		Advance(true);
+	std::swap(Batch, Queued);
+	Advance(false);
 }
 
 void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
 {
 	const uint64_t First = Address & GE_ADDRESS_MASK;
-	if (Batch->Writes(First, First + Size) || Shading->Writes(First, First + Size))
+	if (Batch->Writes(First, First + Size) || Queued->Writes(First, First + Size) || Shading->Writes(First, First + Size))
 		Finish();
 }
 
@@ -223,6 +247,9 @@ void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, con
 			L->Lookup.Palette = Batch->KeepPalette(L->Lookup.Palette, Texture.PaletteGeneration());
 	}
 	Batch->Add(P, I, Spans, Count, First, End);
+	// The workers take the queued batch as soon as they are free.
+	if (!Queued->Empty())
+		Advance(false);
 }
 
 void FGePixelRasteriser::NoteWritten(uint32_t First, uint32_t End)
@@ -308,8 +335,8 @@ bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& 
 	// The texture's bytes are copied as it is bound: what either batch
 	// draws into them is drawn first (and has been told to the unit).
 	Texture.Reach(S, &Lo, &Hi);
-	if (Shading->Writes(Lo, Hi))
-		Shading->Wait();
+	if (Shading->Writes(Lo, Hi) || Queued->Writes(Lo, Hi))
+		WaitForWorkers();
 	if (Batch->Writes(Lo, Hi))
 	{
 		uint64_t WrittenFirst, WrittenEnd;

@@ -48,10 +48,10 @@ private:
 	// The columns of the sprite being drawn.
 	std::unique_ptr<FGeSpriteTexels> SpriteTexels = std::make_unique<FGeSpriteTexels>();
 	// Triangles and sprites whose spans wait for the pixel workers, when
-	// there are several, and the batch before, which the workers may still
-	// be shading (the next one is shaded after it); the bytes the standing
-	// triangle texture is read from.
-	std::unique_ptr<FGeTileBatch> Batch, Shading;
+	// there are several: the batch being filled, the one before it queued
+	// for the workers, and the one they shade (each is shaded after the one
+	// before); the bytes the standing triangle texture is read from.
+	std::unique_ptr<FGeTileBatch> Batch, Queued, Shading;
 	uint64_t StandingLo = 0, StandingHi = 0;
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
@@ -70,8 +70,14 @@ private:
 	// Whether the primitive's spans wait in the batch (which is handed to
 	// the workers first when the primitive draws elsewhere, or it is full).
 	bool StartBatched(const FGeFragmentSetup& F);
-	// The batch to the workers, once they are through the one before.
+	// The batch to the queue, once the one queued before has gone to the
+	// workers (which waits when they are not through the one they shade).
 	void StartShading();
+	// The queued batch to the workers once they are through the one they
+	// shade: Block waits for that, else nothing changes until it is so.
+	void Advance(bool Block);
+	// Until the workers are through every batch handed on.
+	void WaitForWorkers();
 	// Shades the primitive's spans, or puts them in the batch; notes what
 	// they write.
 	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched);

@@ -162,3 +162,9 @@ void FGeWorkers::Wait()
 	I->Running = false;
 	I->RunLock.unlock();
 }
+
+bool FGeWorkers::Idle()
+{
+	FImpl* I = Started();
+	return !I->Running || I->Count == 0 || (I->Next.load(std::memory_order_relaxed) >= I->Count && I->Busy.load(std::memory_order_acquire) == 0);
+}

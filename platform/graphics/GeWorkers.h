@@ -21,6 +21,9 @@ public:
 	void Run(int Count, FTask Task, void* Arg);
 	void Start(int Count, FTask Task, void* Arg);
 	void Wait();
+	// Whether the workers are through the tasks Start handed them (Wait
+	// then returns at once).
+	bool Idle();
 	// Tests: another thread count from now on (0: the setting's).
 	void SetThreads(int Threads);
 
