@@ -122,23 +122,23 @@ TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
 	}
 }
 
-// A texture copied as it is bound (swizzled) from a surface that the batch
-// the workers are still shading draws into: the copy holds what the batch
-// drew, as the general routines draw it on one thread.
+// A texture copied as it is bound (swizzled) from a surface that the
+// batches the workers are still shading, or that wait for them, draw into:
+// the copy holds what the batches drew, as the general routines draw it
+// on one thread.
 TEST_F(GeSpanRoutineTest, ACopiedTextureWaitsForTheBatchBeingShaded)
 {
 	ThroughTarget();
 	Cmd(GE_CMD_SCISSOR1, 0);
 	Cmd(GE_CMD_SCISSOR2, (63 << 10) | 63);
 	Cmd(GE_CMD_TME, 0);
-	// Sprites over the surface, each adding a little: the picture needs
-	// all of them, which take the workers a while.
-	Cmd(GE_CMD_ABE, 1);
-	Cmd(GE_CMD_ALPHA, 10 | (10 << 4));
-	Cmd(GE_CMD_SFIX, 0x0A0A0A);
-	Cmd(GE_CMD_DFIX, 0xFFFFFF);
+	// Sprites over the surface, each of its own colour and a little off
+	// the one before, in several batches (queued while the workers shade
+	// the first), which take the workers a while: the picture shows the
+	// last ones.
+	Cmd(GE_CMD_ABE, 0);
 	std::vector<FVertex> Layers;
-	for (int k = 0; k < 200; k++)
+	for (int k = 0; k < 600; k++)
 	{
 		const uint32_t Abgr = 0xFF000000u | (uint32_t)(k * 37 & 0xFF) << 8 | (uint32_t)(k * 91 & 0xFF);
 		Layers.push_back({0, 0, Abgr, (float)(k % 7), (float)(k % 5), 0});
@@ -148,7 +148,6 @@ TEST_F(GeSpanRoutineTest, ACopiedTextureWaitsForTheBatchBeingShaded)
 	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | (uint32_t)Layers.size());
 	// Another surface, textured from the first read swizzled.
 	Cmd(GE_CMD_FBP, TEXTURES);
-	Cmd(GE_CMD_ABE, 0);
 	CopySprite(EDRAM_BASE + TARGET, true, 6);
 
 	PlatformGeUseGeneralSpans(true);
