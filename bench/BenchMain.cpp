@@ -1,10 +1,13 @@
 #include "bench/BenchRatio.h"
+#include "bench/ReplayFramesChild.h"
 #include "core/base/Crc.h"
 #include "core/base/HeapAllocator.h"
 #include "platform/MemoryMap.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -62,8 +65,20 @@ void AddBenchRatio(const char* Subject, const char* Baseline)
 	Ratios().emplace_back(Subject, Baseline);
 }
 
+const char* BenchProgramPath()
+{
+	static std::string Path = [] {
+		char Buffer[4096];
+		const ssize_t N = readlink("/proc/self/exe", Buffer, sizeof(Buffer) - 1);
+		return std::string(Buffer, N > 0 ? (size_t)N : 0);
+	}();
+	return Path.c_str();
+}
+
 int main(int argc, char** argv)
 {
+	if (argc == 2 && strcmp(argv[1], "--replay-frames-child") == 0)
+		return ReplayFramesChild();
 	PlatformMapMemory();
 	InitCrcTables();
 	InitEngineHeap();

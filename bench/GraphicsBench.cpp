@@ -6,11 +6,14 @@
 // lighting (one directional light and a global ambient) and textures.
 // The engine draws into its 16-bit 5650 frame with a 16-bit depth buffer;
 // Mesa into an 8888 buffer with a 16-bit depth buffer, without dither.
+// The engine's frame is drawn on one pixel thread against Mesa, and on
+// four against its own one-thread figure.
 #include "bench/BenchRatio.h"
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeExecutor.h"
 #include "platform/graphics/GeRasteriser.h"
+#include "platform/graphics/GeWorkers.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -191,10 +194,13 @@ namespace
 		return LIST_AT;
 	}
 
-	void Graphics_EngineFrame(benchmark::State& State)
+	// The frame on Threads pixel threads, this one counted (it runs the
+	// list, as the engine's own thread does).
+	void EngineFrame(benchmark::State& State, int Threads)
 	{
 		const uint32_t List = BuildEngineList();
 		SetGeRasteriser(nullptr);
+		FGeWorkers::Get().SetThreads(Threads);
 		FGeExecutor* E = new FGeExecutor();
 		PlatformGeResetExecutor(E);
 		for (auto _ : State)
@@ -205,6 +211,17 @@ namespace
 		}
 		State.counters["triangles"] = (double)E->Draws.Triangles;
 		delete E;
+		FGeWorkers::Get().SetThreads(0);
+	}
+
+	void Graphics_EngineFrame(benchmark::State& State)
+	{
+		EngineFrame(State, 1);
+	}
+
+	void Graphics_EngineFrameFourThreads(benchmark::State& State)
+	{
+		EngineFrame(State, 4);
 	}
 
 	void Graphics_MesaFrame(benchmark::State& State)
@@ -286,6 +303,8 @@ namespace
 	}
 
 	BENCHMARK(Graphics_EngineFrame)->Unit(benchmark::kMillisecond);
+	BENCHMARK(Graphics_EngineFrameFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 	BENCHMARK(Graphics_MesaFrame)->Unit(benchmark::kMillisecond);
 	BENCH_RATIO(Graphics_EngineFrame, Graphics_MesaFrame);
+	BENCH_RATIO(Graphics_EngineFrameFourThreads, Graphics_EngineFrame);
 } // namespace

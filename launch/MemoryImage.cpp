@@ -1,4 +1,5 @@
 #include "launch/MemoryImage.h"
+#include "platform/GraphicsLib.h"
 #include "launch/LaunchMain.h"
 #include "launch/VolatileMemory.h"
 #include "core/object/Class.h"
@@ -724,6 +725,8 @@ BYTE CheckMemoryImage(FImageSource& In, const FImageLayout& Layout, const TCHAR*
 
 UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 {
+	// The image holds what the graphics engine's lists draw into.
+	PlatformGfxSync(0);
 	TCHAR Path[DATA_PATH_SIZE];
 	if (!MakeBootFilePath(Name, Path, DATA_PATH_SIZE))
 	{
@@ -770,6 +773,8 @@ UBOOL SaveMemoryImage(const TCHAR* Name, UBOOL Compressed)
 
 INT LoadMemoryImage(const TCHAR* Name, TCHAR* Why, INT WhySize)
 {
+	// The image overwrites what the graphics engine's lists read.
+	PlatformGfxSync(0);
 	SetWhy(Why, WhySize, "");
 	TCHAR Path[DATA_PATH_SIZE];
 	FPlatformFileStatus Status;

@@ -1,4 +1,5 @@
 #include "platform/Display.h"
+#include "platform/graphics/GeRun.h"
 #include "platform/HostSettings.h"
 #include "platform/Clock.h"
 #include "platform/DisplayWindow.h"
@@ -242,6 +243,8 @@ namespace
 	// to the hook.
 	void PresentFrame(FDisplay& D, const FDisplayFrame& Frame)
 	{
+		// The picture is read once the graphics engine has drawn it.
+		PlatformGeWaitIdle();
 		FDisplayPresentHook Hook;
 		void* HookArg;
 		uint64_t Index;

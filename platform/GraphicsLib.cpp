@@ -1,6 +1,7 @@
 #include "platform/GraphicsLib.h"
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GePixels.h"
+#include "platform/graphics/GeRun.h"
 
 #include <cstring>
 #include <mutex>
@@ -174,6 +175,8 @@ void PlatformGfxGetClearValues(uint32_t* Abgr, uint32_t* Depth, uint32_t* Stenci
 
 void PlatformGfxClear(int Flags)
 {
+	// The CPU's clear comes after what the engine draws.
+	PlatformGeWaitIdle();
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
 	const FGfxFrameBuffers& B = G.Buffers;
@@ -219,6 +222,7 @@ void PlatformGfxClear(int Flags)
 
 int PlatformGfxSync(int)
 {
+	PlatformGeWaitIdle();
 	return 0;
 }
 
@@ -247,6 +251,8 @@ uint32_t PlatformGfxSwapBuffers(int Mode)
 
 uint8_t* PlatformGfxDrawScreen(int* Stride)
 {
+	// The CPU draws after the engine.
+	PlatformGeWaitIdle();
 	FGfx& G = Gfx();
 	std::lock_guard<std::recursive_mutex> Lock(G.Mutex);
 	const FGfxFrameBuffers& B = G.Buffers;

@@ -6,8 +6,10 @@
 // The graphics library's frame-buffer side: where the draw, display and
 // depth buffers lie in graphics memory, clearing them, and the buffer swap
 // with the callbacks around it. Offsets are from the start of graphics
-// memory. The graphics engine itself is not here: a list finishes as soon
-// as it is closed, so a sync always answers that the engine is idle.
+// memory. The graphics engine itself is not here (platform/graphics/
+// GeRun.h): a sync waits until it has run every list handed to it and
+// answers that it is idle; the CPU's clear and its drawing screen wait
+// for it too.
 
 enum EGfxClearFlags : int
 {
@@ -64,7 +66,7 @@ void PlatformGfxGetClearValues(uint32_t* Abgr, uint32_t* Depth, uint32_t* Stenci
 // Clears the scissor area of the draw buffer (colour) and of the depth
 // buffer (depth); the stencil lives in the colour's alpha bits.
 void PlatformGfxClear(int Flags);
-// 0: the engine has finished.
+// Waits for the engine; 0: it has finished.
 int PlatformGfxSync(int Mode);
 // Swaps draw and display buffer, shows the new display buffer in the draw
 // buffer's format, presented as Mode (EDisplaySetMode) says, and answers

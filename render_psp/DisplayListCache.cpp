@@ -1,4 +1,5 @@
 #include "render_psp/DisplayListCache.h"
+#include "platform/GraphicsLib.h"
 #include "render_psp/PSPCachedDisplayLists.h"
 #include "core/base/Memory.h"
 #include "core/base/OutputDevice.h"
@@ -361,6 +362,21 @@ DWORD FPSPDisplayListCache::RecordTextureScaleOffsetBlock()
 	return Base;
 }
 
+namespace
+{
+	// Two words of a recorded list the graphics engine may be running (the
+	// last frame's list calls the cache's lists): it finishes with them
+	// before they change.
+	void PatchListWords(DWORD* W, DWORD First, DWORD Second)
+	{
+		if (W[0] == First && W[1] == Second)
+			return;
+		PlatformGfxSync(0);
+		W[0] = First;
+		W[1] = Second;
+	}
+} // namespace
+
 void FPSPDisplayListCache::PatchGETextureScale(DWORD BlockOffset, FLOAT U, FLOAT V)
 {
 	if (!IsListOffset(BlockOffset, 16))
@@ -368,8 +384,7 @@ void FPSPDisplayListCache::PatchGETextureScale(DWORD BlockOffset, FLOAT U, FLOAT
 	DWORD* W = ListWords(BlockOffset);
 	if (GeWordCommand(W[2]) != GE_CMD_USCALE || GeWordCommand(W[3]) != GE_CMD_VSCALE)
 		return;
-	W[2] = GeWord(GE_CMD_USCALE, GeFloat24(U));
-	W[3] = GeWord(GE_CMD_VSCALE, GeFloat24(V));
+	PatchListWords(W + 2, GeWord(GE_CMD_USCALE, GeFloat24(U)), GeWord(GE_CMD_VSCALE, GeFloat24(V)));
 }
 
 void FPSPDisplayListCache::PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOAT V)
@@ -379,8 +394,7 @@ void FPSPDisplayListCache::PatchGETextureOffset(DWORD BlockOffset, FLOAT U, FLOA
 	DWORD* W = ListWords(BlockOffset);
 	if (GeWordCommand(W[0]) != GE_CMD_UOFFSET || GeWordCommand(W[1]) != GE_CMD_VOFFSET)
 		return;
-	W[0] = GeWord(GE_CMD_UOFFSET, GeFloat24(U));
-	W[1] = GeWord(GE_CMD_VOFFSET, GeFloat24(V));
+	PatchListWords(W, GeWord(GE_CMD_UOFFSET, GeFloat24(U)), GeWord(GE_CMD_VOFFSET, GeFloat24(V)));
 }
 
 // ---------------------------------------------------------------------------

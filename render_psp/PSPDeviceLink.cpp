@@ -63,6 +63,8 @@ void FPSPDeviceLink::CopyToFrameBuffers(const BYTE* Picture, INT RowBytes, INT F
 	if (Rows > GE_SCREEN_HEIGHT - FirstRow)
 		Rows = GE_SCREEN_HEIGHT - FirstRow;
 	INT Copy = RowBytes < BufferRowBytes ? RowBytes : BufferRowBytes;
+	// Into both buffers, which the graphics engine may still be drawing.
+	PlatformGfxSync(0);
 	for (DWORD Buffer : {GE_FRAME_BUFFER_A, GE_FRAME_BUFFER_B})
 	{
 		BYTE* Out = (BYTE*)PlatformPtr(EDRAM_BASE + Buffer) + FirstRow * BufferRowBytes;

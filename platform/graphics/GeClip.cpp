@@ -7,18 +7,8 @@ namespace
 	constexpr float MIN_W = 1e-5f;
 	constexpr float SCREEN_SPACE = 4096.f;
 
-	struct FViewportScale
-	{
-		float XS, XP, YS, YP;
-	};
-
-	FViewportScale ScaleOf(const FGeState& S)
-	{
-		return {PlatformGeRegFloat(S, GE_CMD_XSCALE), PlatformGeRegFloat(S, GE_CMD_XPOS), PlatformGeRegFloat(S, GE_CMD_YSCALE), PlatformGeRegFloat(S, GE_CMD_YPOS)};
-	}
-
 	// Signed distance of V to plane n: inside when >= 0.
-	float Distance(const FViewportScale& S, const FGeClipVertex& V, int Plane)
+	float Distance(const FGeViewport& S, const FGeClipVertex& V, int Plane)
 	{
 		const float* C = V.Clip;
 		switch (Plane)
@@ -28,13 +18,13 @@ namespace
 		case 1:
 			return C[2] + C[3];
 		case 2:
-			return C[0] * S.XS + S.XP * C[3];
+			return C[0] * S.XScale + S.XPos * C[3];
 		case 3:
-			return SCREEN_SPACE * C[3] - (C[0] * S.XS + S.XP * C[3]);
+			return SCREEN_SPACE * C[3] - (C[0] * S.XScale + S.XPos * C[3]);
 		case 4:
-			return C[1] * S.YS + S.YP * C[3];
+			return C[1] * S.YScale + S.YPos * C[3];
 		default:
-			return SCREEN_SPACE * C[3] - (C[1] * S.YS + S.YP * C[3]);
+			return SCREEN_SPACE * C[3] - (C[1] * S.YScale + S.YPos * C[3]);
 		}
 	}
 
@@ -60,7 +50,11 @@ namespace
 
 uint32_t PlatformGeClipOutcode(const FGeState& State, const FGeClipVertex& V)
 {
-	const FViewportScale S = ScaleOf(State);
+	return PlatformGeClipOutcodeWith(PlatformGeViewportOf(State), V);
+}
+
+uint32_t PlatformGeClipOutcodeWith(const FGeViewport& S, const FGeClipVertex& V)
+{
 	uint32_t Code = 0;
 	for (int p = 0; p < GE_CLIP_PLANES; p++)
 		if (!Inside(Distance(S, V, p)))
@@ -70,7 +64,7 @@ uint32_t PlatformGeClipOutcode(const FGeState& State, const FGeClipVertex& V)
 
 int PlatformGeClipPolygon(const FGeState& State, const FGeClipVertex* In, int Count, FGeClipVertex* Out)
 {
-	const FViewportScale S = ScaleOf(State);
+	const FGeViewport S = PlatformGeViewportOf(State);
 	FGeClipVertex Buf[2][GE_CLIP_MAX_VERTICES];
 	int N = Count;
 	for (int i = 0; i < Count; i++)
@@ -105,7 +99,7 @@ int PlatformGeClipPolygon(const FGeState& State, const FGeClipVertex* In, int Co
 
 bool PlatformGeClipLine(const FGeState& State, FGeClipVertex* A, FGeClipVertex* B)
 {
-	const FViewportScale S = ScaleOf(State);
+	const FGeViewport S = PlatformGeViewportOf(State);
 	float T0 = 0.f, T1 = 1.f;
 	for (int p = 0; p < GE_CLIP_PLANES; p++)
 	{

@@ -13,6 +13,8 @@ constexpr int GE_CLIP_MAX_VERTICES = 3 + GE_CLIP_PLANES;
 
 // Bit n set when V lies outside plane n.
 uint32_t PlatformGeClipOutcode(const FGeState& State, const FGeClipVertex& V);
+// The same with the viewport's registers read.
+uint32_t PlatformGeClipOutcodeWith(const FGeViewport& Viewport, const FGeClipVertex& V);
 
 // Clips the convex polygon In[0..Count) (Count <= 3); answers the number of
 // vertices written to Out (0 when nothing is left).

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
+#include "platform/graphics/GeRun.h"
 #include "platform/graphics/GeTextureFormats.h"
 #include "platform/graphics/GeTransfer.h"
 #include "platform/graphics/GeTransform.h"
@@ -32,8 +33,10 @@ namespace
 			return Fail(E, GE_ERROR_TOO_MUCH_WORK);
 		E->Vertices += Count;
 		E->Decoded.resize(Count);
+		FGeRasteriser* Pixels = GetGeRasteriser();
 		if (F.IndexSize)
 		{
+			Pixels->MemoryRead(S.IndexAddr, Count * F.IndexSize);
 			const uint8_t* Idx = PlatformGeBytes(S.IndexAddr, Count * F.IndexSize);
 			if (!Idx)
 				return Fail(E, GE_ERROR_INDEX_READ);
@@ -45,6 +48,8 @@ namespace
 				if (F.IndexSize == 4)
 					Index |= ((uint32_t)Idx[i * 4 + 2] << 16) | ((uint32_t)Idx[i * 4 + 3] << 24);
 				const uint64_t Addr = (uint64_t)S.VertexAddr + (uint64_t)Index * F.Stride;
+				if (Addr <= GE_ADDRESS_MASK)
+					Pixels->MemoryRead((uint32_t)Addr, F.Stride);
 				const uint8_t* V = Addr <= GE_ADDRESS_MASK ? PlatformGeBytes((uint32_t)Addr, F.Stride) : nullptr;
 				if (!V)
 					return Fail(E, GE_ERROR_VERTEX_READ);
@@ -53,6 +58,7 @@ namespace
 			S.IndexAddr = (S.IndexAddr + Count * F.IndexSize) & GE_ADDRESS_MASK;
 			return true;
 		}
+		Pixels->MemoryRead(S.VertexAddr, Count * F.Stride);
 		const uint8_t* V = PlatformGeBytes(S.VertexAddr, Count * F.Stride);
 		if (!V)
 			return Fail(E, GE_ERROR_VERTEX_READ);
@@ -237,6 +243,10 @@ namespace
 		const uint32_t Arg = GeWordArgument(Word);
 		uint32_t NextPc = (E->Pc + 4) & GE_ADDRESS_MASK;
 		S.Regs[Cmd] = Arg;
+		// A draw's and an address's registers leave the decoded state as
+		// it is.
+		if (Cmd != GE_CMD_PRIM && Cmd != GE_CMD_VADDR && Cmd != GE_CMD_IADDR && Cmd != GE_CMD_BASE && Cmd != GE_CMD_BBOX && Cmd != GE_CMD_BEZIER && Cmd != GE_CMD_SPLINE)
+			S.Revision++;
 		bool Go = true;
 		switch (Cmd)
 		{
@@ -324,6 +334,7 @@ namespace
 			LoadMatrix(S.TexMatrix, &S.TexIndex, 12, Arg);
 			break;
 		case GE_CMD_CLOAD:
+			GetGeRasteriser()->MemoryRead(GeSplitAddress(S.Regs[GE_CMD_CBP], S.Regs[GE_CMD_CBPH]) & ~0xFu, sizeof(S.Clut));
 			PlatformGeLoadClut(&S);
 			break;
 		case GE_CMD_TFLUSH:
@@ -331,6 +342,7 @@ namespace
 			break;
 		case GE_CMD_TRXKICK:
 		{
+			GetGeRasteriser()->Finish();
 			uint32_t First, End;
 			PlatformGeBlockTransfer(S, &First, &End);
 			if (End != First)
@@ -374,6 +386,7 @@ namespace
 			if (!Step(E, ReadWord(P)))
 				break;
 		}
+		GetGeRasteriser()->Finish();
 		return E->Status;
 	}
 } // namespace
@@ -398,6 +411,7 @@ EGeRunStatus PlatformGeExecute(FGeExecutor* E, uint32_t StartAddress, uint32_t S
 	E->Pc = StartAddress & GE_ADDRESS_MASK & ~3u;
 	E->CallDepth = 0;
 	E->Commands = E->Vertices = 0;
+	GetGeRasteriser()->ListStarted();
 	return Run(E, StallAddress);
 }
 
@@ -423,6 +437,8 @@ namespace
 
 FGeExecutor* PlatformGeEngine()
 {
+	// Looked at (or reset) once every list handed to it has run.
+	PlatformGeWaitIdle();
 	return EngineExecutor();
 }
 

@@ -9,7 +9,8 @@
 // The host's graphics engine: walks a display list in emulated memory,
 // keeps the register state and hands its primitives to the rasteriser
 // (GeRasteriser.h). One list runs at a time, in one order, on the calling
-// thread, so the same list always gives the same primitives.
+// thread (the engine's own for the library's lists, GeRun.h), so the same
+// list always gives the same primitives.
 //
 // A list that goes wrong never reaches outside the mapped regions: it stops
 // with an error, counted per kind in the executor, and the register state
@@ -86,6 +87,8 @@ EGeRunStatus PlatformGeResume(FGeExecutor* Executor, uint32_t StallAddress);
 
 // The engine's own executor, for the graphics library: runs a list on it
 // and answers the EGeRunStatus. Takes the arguments of the library's
-// PlatformGeRunList (GeRun.h), to hand its lists on to.
+// PlatformGeRunList (GeRun.h), which hands its lists on to it (on the
+// engine's thread).
 int PlatformGeEngineRunList(uint32_t StartAddress, uint32_t StallAddress);
+// The engine's executor, once it has run every list handed to it.
 FGeExecutor* PlatformGeEngine();

@@ -7,6 +7,7 @@
 #include "platform/graphics/GeState.h"
 #include "platform/graphics/GeTextureUnit.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -257,10 +258,11 @@ bool PlatformGeFragmentSetup(const FGeState& S, bool Through, FGeFragmentSetup* 
 		const uint32_t Fc = Reg(S, GE_CMD_FC);
 		F->FogRgb[0] = Fc & 0xFF, F->FogRgb[1] = (Fc >> 8) & 0xFF, F->FogRgb[2] = (Fc >> 16) & 0xFF;
 		const uint32_t At = Reg(S, GE_CMD_ATST);
-		F->AlphaTest = PlatformGeRegOn(S, GE_CMD_ATE);
+		// A test that always passes is no test.
 		F->AlphaFunc = At & 7, F->AlphaRef = (At >> 8) & 0xFF, F->AlphaMask = (At >> 16) & 0xFF;
-		F->ColourTest = PlatformGeRegOn(S, GE_CMD_CTE);
+		F->AlphaTest = PlatformGeRegOn(S, GE_CMD_ATE) && F->AlphaFunc != 1;
 		F->ColourFunc = Reg(S, GE_CMD_CTST) & 3;
+		F->ColourTest = PlatformGeRegOn(S, GE_CMD_CTE) && F->ColourFunc != 1;
 		F->ColourMask = Reg(S, GE_CMD_CMSK) & 0xFFFFFF;
 		F->ColourRef = Reg(S, GE_CMD_CREF) & F->ColourMask;
 		const uint32_t St = Reg(S, GE_CMD_STST), Op = Reg(S, GE_CMD_SOP);
@@ -270,8 +272,8 @@ bool PlatformGeFragmentSetup(const FGeState& S, bool Through, FGeFragmentSetup* 
 		F->DepthTest = PlatformGeRegOn(S, GE_CMD_ZTE);
 		F->DepthFunc = Reg(S, GE_CMD_ZTST) & 7;
 		F->DepthWrite = F->DepthTest && !(Reg(S, GE_CMD_ZMSK) & 1);
-		F->DepthRange = !Through;
 		F->MinZ = Reg(S, GE_CMD_MINZ) & 0xFFFF, F->MaxZ = Reg(S, GE_CMD_MAXZ) & 0xFFFF;
+		F->DepthRange = !Through && (F->MinZ != 0 || F->MaxZ != 0xFFFF);
 		const uint32_t Al = Reg(S, GE_CMD_ALPHA);
 		F->Blend = PlatformGeRegOn(S, GE_CMD_ABE);
 		F->BlendA = Al & 0xF, F->BlendB = (Al >> 4) & 0xF, F->BlendOp = (Al >> 8) & 7;
@@ -464,7 +466,7 @@ namespace
 	}
 } // namespace
 
-void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
+void PlatformGeShadeSpanGeneral(const FGeFragmentSetup& F, const FGeInterpolants& I, int Y, int X0, int X1)
 {
 	switch (F.Format)
 	{
@@ -473,4 +475,34 @@ void PlatformGeShadeSpan(const FGeFragmentSetup& F, const FGeInterpolants& I, in
 	case GE_PSM_4444: ShadeSpanIn<GE_PSM_4444>(F, I, Y, X0, X1); break;
 	default: ShadeSpanIn<GE_PSM_8888>(F, I, Y, X0, X1); break;
 	}
+}
+
+namespace
+{
+	std::atomic<bool> GeneralSpans{false};
+}
+
+void PlatformGeUseGeneralSpans(bool On)
+{
+	GeneralSpans.store(On);
+}
+
+bool PlatformGeGeneralSpans()
+{
+	return GeneralSpans.load(std::memory_order_relaxed);
+}
+
+void PlatformGeShadeSpans(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count)
+{
+	if (!GeneralSpans.load(std::memory_order_relaxed))
+	{
+		if (Count <= 0)
+			return;
+		FGePreparedSpans Prepared;
+		PlatformGePrepareSpans(F, I, Sprite, &Prepared);
+		Prepared.Shade(Prepared, Spans, Count);
+		return;
+	}
+	for (int i = 0; i < Count; i++)
+		PlatformGeShadeSpanGeneral(F, I, Spans[i].Y, Spans[i].X0, Spans[i].X1);
 }

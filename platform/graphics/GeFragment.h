@@ -94,9 +94,45 @@ struct FGeFragmentSetup
 // memory, an empty scissor). Through is the vertex format's through flag.
 bool PlatformGeFragmentSetup(const FGeState& State, bool Through, FGeFragmentSetup* Out);
 
-// The fragments of row Y from X0 to X1 inclusive (already within the
-// setup's rectangle).
-void PlatformGeShadeSpan(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
+// One row of a primitive's pixels: from X0 to X1 inclusive on row Y
+// (within the setup's rectangle).
+struct FGeSpan
+{
+	int Y, X0, X1;
+};
+
+// A primitive's spans made ready to shade: the routine for its state, and
+// what they sample: a sprite's texel columns, else the sampler prepared
+// for the setup's texture, else (the samples blend two levels) the
+// texture unit as bound now.
+struct FGePreparedSpans
+{
+	void (*Shade)(const FGePreparedSpans& Prepared, const FGeSpan* Spans, int Count);
+	const FGeFragmentSetup* Setup;
+	const FGeInterpolants* I;
+	const FGeSpriteTexels* Sprite;
+	bool Sampled;
+	FGeSpanSampler Sampler;
+};
+
+// Chooses the routine and prepares the sampler once for a primitive (the
+// fast routines); Prepared.Shade then shades its spans, now or later,
+// while Setup, I and Sprite last and nothing is drawn into what the spans
+// sample.
+void PlatformGePrepareSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, FGePreparedSpans* Prepared);
+
+// The fragments of a primitive's spans, in order (Sprite: its texel
+// columns, when prepared; else null).
+void PlatformGeShadeSpans(const FGeFragmentSetup& Setup, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count);
+// The two ways PlatformGeShadeSpans takes, which give the same pixels:
+// the general routine goes fragment by fragment through the stages in the
+// order above (GeFragment.cpp); the fast one chooses a routine for the
+// primitive's state once, which runs each stage over chunks of pixels
+// (GeSpanShade.cpp). Tests compare them; PlatformGeShadeSpans takes the
+// general routine while PlatformGeUseGeneralSpans(true) holds.
+void PlatformGeShadeSpanGeneral(const FGeFragmentSetup& Setup, const FGeInterpolants& I, int Y, int X0, int X1);
+void PlatformGeUseGeneralSpans(bool On);
+bool PlatformGeGeneralSpans();
 
 // The 28-bit address range [First, End) the setup's targets cover between
 // rows Y0 and Y1, for telling the texture unit what was drawn.

@@ -3,6 +3,9 @@
 #include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeFragment.h"
 #include "platform/graphics/GeState.h"
+#include "platform/graphics/GeMemory.h"
+#include "platform/graphics/GeTextureFormats.h"
+#include "platform/graphics/GeWorkers.h"
 
 #include <cmath>
 
@@ -134,6 +137,121 @@ float PlatformGeLevelOfDetail(const FGeState& S, float TexelStep, float W)
 	}
 }
 
+FGePixelRasteriser::FGePixelRasteriser() : Batch(std::make_unique<FGeTileBatch>()),
+										   Queued(std::make_unique<FGeTileBatch>()),
+										   Shading(std::make_unique<FGeTileBatch>())
+{
+	Texture.SetChanging(&EntryChanging, this);
+}
+
+FGePixelRasteriser::~FGePixelRasteriser() = default;
+
+void FGePixelRasteriser::EntryChanging(void* Rasteriser)
+{
+	((FGePixelRasteriser*)Rasteriser)->Finish();
+}
+
+void FGePixelRasteriser::Finish()
+{
+	WaitForWorkers();
+	Batch->Flush();
+	Texture.UnpinAll();
+}
+
+void FGePixelRasteriser::Advance(bool Block)
+{
+	if (Shading->Shading())
+	{
+		if (!Block && !FGeWorkers::Get().Idle())
+			return;
+		Shading->Wait();
+	}
+	if (!Queued->Empty())
+	{
+		std::swap(Shading, Queued);
+		Shading->Start();
+	}
+}
+
+void FGePixelRasteriser::WaitForWorkers()
+{
+	Advance(true);
+	Shading->Wait();
+}
+
+void FGePixelRasteriser::StartShading()
+{
+	Advance(false);
+	if (!Queued->Empty())
+		Advance(true);
+	std::swap(Batch, Queued);
+	Advance(false);
+}
+
+void FGePixelRasteriser::MemoryRead(uint32_t Address, uint32_t Size)
+{
+	const uint64_t First = Address & GE_ADDRESS_MASK;
+	if (Batch->Writes(First, First + Size) || Queued->Writes(First, First + Size) || Shading->Writes(First, First + Size))
+		Finish();
+}
+
+bool FGePixelRasteriser::StartBatched(const FGeFragmentSetup& F)
+{
+	// Rows that reach into each other, or colour and depth in one another,
+	// would let one band write what another reads.
+	bool Batched = FGeWorkers::Get().Threads() > 1 && !PlatformGeGeneralSpans() && (uint32_t)F.X1 < F.Stride;
+	if (Batched && F.Depth)
+	{
+		const uint8_t* ColourEnd = F.Colour + ((size_t)F.Y1 * F.Stride + (size_t)F.X1 + 1) * GePixelBytes(F.Format);
+		const uint8_t* DepthEnd = F.Depth + ((size_t)F.Y1 * F.DepthStride + (size_t)F.X1 + 1) * 2;
+		Batched = (uint32_t)F.X1 < F.DepthStride && (DepthEnd <= F.Colour || ColourEnd <= F.Depth);
+	}
+	if (!Batched)
+		Finish();
+	else if (!Batch->SameTarget(F) || Batch->Full())
+		StartShading();
+	return Batched;
+}
+
+void FGePixelRasteriser::Shade(const FGeState& S, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched)
+{
+	uint32_t First, End;
+	PlatformGeTargetRange(F, Spans[0].Y, Spans[Count - 1].Y, &First, &End);
+	NoteWritten(First, End);
+	if (!Batched)
+	{
+		PlatformGeShadeSpans(F, I, Sprite, Spans, Count);
+		return;
+	}
+	// Prepared from this primitive's setup (its level of detail is its
+	// own), shaded with the kept copy.
+	FGePreparedSpans P;
+	PlatformGePrepareSpans(F, I, Sprite, &P);
+	P.Setup = Batch->KeepSetup(F, S.Revision);
+	// Blending two levels, the samples read the texture unit as bound now.
+	if (F.Texture && !F.Clear && !P.Sampled && !P.Sprite)
+	{
+		Finish();
+		PlatformGeShadeSpans(F, I, Sprite, Spans, Count);
+		return;
+	}
+	// What the spans sample stays as it is until they are shaded.
+	FGeSampledLevel* Levels[2] = {P.Sampled ? &P.Sampler.Level : nullptr, P.Sprite ? &((FGeSpriteTexels*)P.Sprite)->Source : nullptr};
+	for (FGeSampledLevel* L : Levels)
+	{
+		if (!L)
+			continue;
+		if (L->Entry)
+			Texture.Pin(L->Entry);
+		else if (L->Format >= GE_TFMT_CLUT4)
+			L->Lookup.Palette = Batch->KeepPalette(L->Lookup.Palette, Texture.PaletteGeneration());
+	}
+	Batch->Add(P, I, Spans, Count, First, End);
+	// The workers take the queued batch as soon as they are free.
+	if (!Queued->Empty())
+		Advance(false);
+}
+
 void FGePixelRasteriser::NoteWritten(uint32_t First, uint32_t End)
 {
 	if (WrittenFirst == WrittenEnd)
@@ -160,24 +278,79 @@ void FGePixelRasteriser::FlushTextures()
 	Texture.Flush();
 }
 
+void FGePixelRasteriser::ListStarted()
+{
+	Texture.ForgetDirect();
+	SetupState = nullptr;
+	TriangleTextureStands = false;
+}
+
+bool FGePixelRasteriser::PrepareSetup(const FGeState& S, FGeFragmentSetup* F)
+{
+	const bool IsThrough = Through(S);
+	if (&S != SetupState || S.Revision != SetupRevision || IsThrough != SetupThrough)
+	{
+		SetupDrawable = PlatformGeFragmentSetup(S, IsThrough, &Setup);
+		SetupState = &S;
+		SetupRevision = S.Revision;
+		SetupThrough = IsThrough;
+		TriangleTextureStands = false;
+	}
+	*F = Setup;
+	return SetupDrawable;
+}
+
 void FGePixelRasteriser::MemoryWritten(uint32_t Address, uint32_t Size)
 {
 	TellTextureUnit();
 	Texture.MemoryWritten(Address, Size);
 }
 
-bool FGePixelRasteriser::BindTexture(const FGeState& S, bool Clear)
+bool FGePixelRasteriser::BindTexture(const FGeState& S, const FGeFragmentSetup& F, float Lod, float TFirst, float TLast)
 {
-	if (Clear || !PlatformGeRegOn(S, GE_CMD_TME))
+	if (F.Clear || !PlatformGeRegOn(S, GE_CMD_TME))
 		return false;
+	TriangleTextureStands = false;
 	TellTextureUnit();
+	if (PlatformGeGeneralSpans())
+		return Texture.Bind(S);
+	// The memory the primitive may draw into: its targets' rows within the
+	// scissor.
+	uint32_t First, End;
+	PlatformGeTargetRange(F, F.Y0, F.Y1, &First, &End);
+	uint64_t Lo, Hi;
+	if (Texture.BindDirect(S, First, End, Lod, TFirst, TLast))
+	{
+		// The samples read memory when the primitive is shaded, after the
+		// batch being shaded: the waiting primitives that draw into what
+		// they read are drawn first.
+		if (!Batch->Empty())
+		{
+			Texture.ReachOfDirect(Lod, TFirst, TLast, &Lo, &Hi);
+			if (Batch->Writes(Lo, Hi))
+				Finish();
+		}
+		return true;
+	}
+	// The texture's bytes are copied as it is bound: what either batch
+	// draws into them is drawn first (and has been told to the unit).
+	Texture.Reach(S, &Lo, &Hi);
+	if (Shading->Writes(Lo, Hi) || Queued->Writes(Lo, Hi))
+		WaitForWorkers();
+	if (Batch->Writes(Lo, Hi))
+	{
+		uint64_t WrittenFirst, WrittenEnd;
+		Batch->Written(&WrittenFirst, &WrittenEnd);
+		Finish();
+		Texture.MemoryWritten((uint32_t)WrittenFirst, (uint32_t)(WrittenEnd - WrittenFirst));
+	}
 	return Texture.Bind(S);
 }
 
 void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C)
 {
 	FGeFragmentSetup F;
-	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+	if (!PrepareSetup(S, &F))
 		return;
 	const FGeScreenVertex* V[3] = {&A, &B, &C};
 	int64_t Fx[3], Fy[3];
@@ -231,7 +404,16 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 		SolvePlane(Px, Py, InvDet, V[0]->Secondary[c], V[1]->Secondary[c], V[2]->Secondary[c], &I.Secondary[c]);
 		I.HasSecondary |= V[0]->Secondary[c] != 0.f || V[1]->Secondary[c] != 0.f || V[2]->Secondary[c] != 0.f;
 	}
-	if (BindTexture(S, F.Clear))
+	const bool Batched = StartBatched(F);
+	if (TriangleTextureStands && Batch->Writes(StandingLo, StandingHi))
+		Finish();
+	const bool Textured = TriangleTextureStands || BindTexture(S, F);
+	// A triangle reads every row of its texture: a binding straight from
+	// memory stands for the next triangle of the same setup.
+	if (!TriangleTextureStands && Textured && Texture.BoundDirect())
+		Texture.Reach(S, &StandingLo, &StandingHi);
+	TriangleTextureStands = Textured && Texture.BoundDirect();
+	if (Textured)
 	{
 		SolvePlane(Px, Py, InvDet, V[0]->U * Iw[0], V[1]->U * Iw[1], V[2]->U * Iw[2], &I.S);
 		SolvePlane(Px, Py, InvDet, V[0]->V * Iw[0], V[1]->V * Iw[1], V[2]->V * Iw[2], &I.T);
@@ -255,31 +437,25 @@ void FGePixelRasteriser::DrawTriangle(const FGeState& S, const FGeScreenVertex& 
 	}
 
 	const FEdge E[3] = {MakeEdge(Fx[0], Fy[0], Fx[1], Fy[1]), MakeEdge(Fx[1], Fy[1], Fx[2], Fy[2]), MakeEdge(Fx[2], Fy[2], Fx[0], Fy[0])};
-	int DrawnY0 = -1, DrawnY1 = -1;
+	// The scissor keeps the rows within 1024.
+	FGeSpan Spans[1024];
+	int Count = 0;
 	for (int64_t Y = Y0; Y <= Y1; Y++)
 	{
 		int64_t Lo = X0, Hi = X1;
 		for (int e = 0; e < 3 && Lo <= Hi; e++)
 			ClipRow(E[e], Y, &Lo, &Hi);
-		if (Lo > Hi)
-			continue;
-		PlatformGeShadeSpan(F, I, (int)Y, (int)Lo, (int)Hi);
-		if (DrawnY0 < 0)
-			DrawnY0 = (int)Y;
-		DrawnY1 = (int)Y;
+		if (Lo <= Hi)
+			Spans[Count++] = {(int)Y, (int)Lo, (int)Hi};
 	}
-	if (DrawnY0 >= 0)
-	{
-		uint32_t First, End;
-		PlatformGeTargetRange(F, DrawnY0, DrawnY1, &First, &End);
-		NoteWritten(First, End);
-	}
+	if (Count > 0)
+		Shade(S, F, I, nullptr, Spans, Count, Batched);
 }
 
 void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A, const FGeScreenVertex& B)
 {
 	FGeFragmentSetup F;
-	if (!PlatformGeFragmentSetup(S, Through(S), &F))
+	if (!PrepareSetup(S, &F))
 		return;
 	const int64_t Ax = Fixed(A.X), Ay = Fixed(A.Y), Bx = Fixed(B.X), By = Fixed(B.Y);
 	const int64_t MinX = Ax < Bx ? Ax : Bx, MaxX = Ax < Bx ? Bx : Ax;
@@ -292,31 +468,46 @@ void FGePixelRasteriser::DrawSprite(const FGeState& S, const FGeScreenVertex& A,
 		return;
 	FGeInterpolants I;
 	ConstantInterpolants(B, (int)X0, (int)Y0, &I);
-	if (BindTexture(S, F.Clear))
+	const float Cx = (float)X0 + 0.5f, Cy = (float)Y0 + 0.5f;
+	const float Dx = (float)(Bx - Ax) / 16.f, Dy = (float)(By - Ay) / 16.f;
+	FGeInterpolants Textured = I;
+	Textured.S.Dx = Dx != 0.f ? (B.U - A.U) / Dx : 0.f;
+	Textured.S.C = A.U + Textured.S.Dx * (Cx - A.X);
+	Textured.T.Dy = Dy != 0.f ? (B.V - A.V) / Dy : 0.f;
+	Textured.T.C = A.V + Textured.T.Dy * (Cy - A.Y);
+	ConstantPlane(&Textured.Q, 1.f);
+	// The texture rows the sprite reads lie between its first and last
+	// rows' T (T does not change along a row).
+	const float T0 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * 0.f;
+	const float T1 = Textured.T.C + Textured.T.Dx * 0.f + Textured.T.Dy * (float)(Y1 - Y0);
+	const float Su = fabsf(Textured.S.Dx) * TextureSize(S, 0), Sv = fabsf(Textured.T.Dy) * TextureSize(S, 8);
+	const float Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+	const bool Batched = StartBatched(F);
+	const FGeSpriteTexels* Sprite = nullptr;
+	if (BindTexture(S, F, Lod, T0 < T1 ? T0 : T1, T0 < T1 ? T1 : T0))
 	{
-		const float Cx = (float)X0 + 0.5f, Cy = (float)Y0 + 0.5f;
-		const float Dx = (float)(Bx - Ax) / 16.f, Dy = (float)(By - Ay) / 16.f;
-		I.S.Dx = Dx != 0.f ? (B.U - A.U) / Dx : 0.f;
-		I.S.C = A.U + I.S.Dx * (Cx - A.X);
-		I.T.Dy = Dy != 0.f ? (B.V - A.V) / Dy : 0.f;
-		I.T.C = A.V + I.T.Dy * (Cy - A.Y);
-		ConstantPlane(&I.Q, 1.f);
-		const float Su = fabsf(I.S.Dx) * TextureSize(S, 0), Sv = fabsf(I.T.Dy) * TextureSize(S, 8);
+		I = Textured;
 		F.Texture = &Texture;
-		F.Lod = PlatformGeLevelOfDetail(S, Su > Sv ? Su : Sv, B.W);
+		F.Lod = Lod;
+		// Every row starts at the same S (the span's start in the plane:
+		// S does not change down the sprite).
+		FGeSpriteTexels* Columns = Batched ? Batch->NewSprite() : SpriteTexels.get();
+		if (Texture.PrepareSprite(I.S.C + I.S.Dx * 0.f + I.S.Dy * 0.f, I.S.Dx, F.Lod, (int)(X1 - X0 + 1), Columns))
+			Sprite = Columns;
 	}
+	FGeSpan Spans[1024];
 	for (int64_t Y = Y0; Y <= Y1; Y++)
-		PlatformGeShadeSpan(F, I, (int)Y, (int)X0, (int)X1);
-	uint32_t First, End;
-	PlatformGeTargetRange(F, (int)Y0, (int)Y1, &First, &End);
-	NoteWritten(First, End);
+		Spans[Y - Y0] = {(int)Y, (int)X0, (int)X1};
+	Shade(S, F, I, Sprite, Spans, (int)(Y1 - Y0 + 1), Batched);
 }
 
 bool FGePixelRasteriser::PixelSetup(const FGeState& S, FGeFragmentSetup* F)
 {
-	if (!PlatformGeFragmentSetup(S, Through(S), F))
+	if (!PrepareSetup(S, F))
 		return false;
-	if (BindTexture(S, F->Clear))
+	// Points and lines are drawn at once.
+	Finish();
+	if (BindTexture(S, *F))
 		F->Texture = &Texture;
 	return true;
 }
@@ -334,7 +525,8 @@ void FGePixelRasteriser::DrawPixel(const FGeState& S, FGeFragmentSetup& F, const
 	ConstantInterpolants(V, X, Y, &I);
 	if (F.Texture)
 		F.Lod = PlatformGeLevelOfDetail(S, 0.f, V.W);
-	PlatformGeShadeSpan(F, I, Y, X, X);
+	const FGeSpan Span = {Y, X, X};
+	PlatformGeShadeSpans(F, I, nullptr, &Span, 1);
 	uint32_t First, End;
 	PlatformGeTargetRange(F, Y, Y, &First, &End);
 	NoteWritten(First, End);

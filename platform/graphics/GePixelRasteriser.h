@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/graphics/GeFragment.h"
 #include "platform/graphics/GeRasteriser.h"
+#include "platform/graphics/GeTileBatch.h"
 #include "platform/graphics/GeTextureUnit.h"
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 
-struct FGeFragmentSetup;
 
 // The engine's own rasteriser: turns screen-space primitives into
 // fragments for the pixel stage (GeFragment.h) and writes them into the
@@ -32,16 +35,58 @@ public:
 	void DrawTriangle(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B, const FGeScreenVertex& C) override;
 	void DrawSprite(const FGeState& State, const FGeScreenVertex& A, const FGeScreenVertex& B) override;
 	void FlushTextures() override;
+	void ListStarted() override;
 	void MemoryWritten(uint32_t Address, uint32_t Size) override;
+	void MemoryRead(uint32_t Address, uint32_t Size) override;
+	void Finish() override;
+
+	FGePixelRasteriser();
+	~FGePixelRasteriser() override;
 
 private:
 	FGeTextureUnit Texture;
+	// The columns of the sprite being drawn.
+	std::unique_ptr<FGeSpriteTexels> SpriteTexels = std::make_unique<FGeSpriteTexels>();
+	// Triangles and sprites whose spans wait for the pixel workers, when
+	// there are several: the batch being filled, the one before it queued
+	// for the workers, and the one they shade (each is shaded after the one
+	// before); the bytes the standing triangle texture is read from.
+	std::unique_ptr<FGeTileBatch> Batch, Queued, Shading;
+	uint64_t StandingLo = 0, StandingHi = 0;
 	// Graphics memory written since the texture unit was last told.
 	uint32_t WrittenFirst = 0, WrittenEnd = 0;
+	// The setup last decoded, for the state and revision it was decoded
+	// at; while they stay, the next primitive takes it as it is, and a
+	// triangle takes the texture the last triangle bound straight from
+	// memory (nothing else bound since).
+	const FGeState* SetupState = nullptr;
+	uint64_t SetupRevision = 0;
+	bool SetupThrough = false, SetupDrawable = false, TriangleTextureStands = false;
+	FGeFragmentSetup Setup;
 
 	void NoteWritten(uint32_t First, uint32_t End);
+	// PlatformGeFragmentSetup, or the setup last decoded.
+	bool PrepareSetup(const FGeState& State, FGeFragmentSetup* F);
+	// Whether the primitive's spans wait in the batch (which is handed to
+	// the workers first when the primitive draws elsewhere, or it is full).
+	bool StartBatched(const FGeFragmentSetup& F);
+	// The batch to the queue, once the one queued before has gone to the
+	// workers (which waits when they are not through the one they shade).
+	void StartShading();
+	// The queued batch to the workers once they are through the one they
+	// shade: Block waits for that, else nothing changes until it is so.
+	void Advance(bool Block);
+	// Until the workers are through every batch handed on.
+	void WaitForWorkers();
+	// Shades the primitive's spans, or puts them in the batch; notes what
+	// they write.
+	void Shade(const FGeState& State, const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, const FGeSpan* Spans, int Count, bool Batched);
+	static void EntryChanging(void* Rasteriser);
 	void TellTextureUnit();
-	bool BindTexture(const FGeState& State, bool Clear);
+	// Binds the texture unless the primitive clears or texturing is off;
+	// a primitive that samples at Lod only between T = TFirst and TLast
+	// says so.
+	bool BindTexture(const FGeState& State, const FGeFragmentSetup& F, float Lod = NAN, float TFirst = NAN, float TLast = NAN);
 	// Points and lines: the fragment setup and the texture once for the
 	// primitive, then each pixel.
 	bool PixelSetup(const FGeState& State, FGeFragmentSetup* F);

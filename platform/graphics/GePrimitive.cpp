@@ -138,18 +138,19 @@ void PlatformGeDrawThrough(const FGeState& S, uint32_t Primitive, const FGeScree
 void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeClipVertex* V, const uint32_t* Indices, uint32_t Count, FGeDrawCounts* C)
 {
 	const bool IsFlat = Flat(S);
+	const FGeViewport Viewport = PlatformGeViewportOf(S);
 	Assemble(Primitive, Count, [&](uint32_t a, uint32_t b, uint32_t c, int Kind) {
 		FGeClipVertex P[3] = {V[Indices ? Indices[a] : a], V[Indices ? Indices[b] : b], V[Indices ? Indices[c] : c]};
 		FGeScreenVertex Out[GE_CLIP_MAX_VERTICES];
 		switch (Kind)
 		{
 		case 1:
-			if (PlatformGeClipOutcode(S, P[0]))
+			if (PlatformGeClipOutcodeWith(Viewport, P[0]))
 			{
 				C->Clipped++;
 				break;
 			}
-			PlatformGeViewport(S, P[0], &Out[0]);
+			PlatformGeViewportWith(Viewport, P[0], &Out[0]);
 			GetGeRasteriser()->DrawPoint(S, Out[0]);
 			C->Points++;
 			break;
@@ -159,8 +160,8 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 				C->Clipped++;
 				break;
 			}
-			PlatformGeViewport(S, P[0], &Out[0]);
-			PlatformGeViewport(S, P[1], &Out[1]);
+			PlatformGeViewportWith(Viewport, P[0], &Out[0]);
+			PlatformGeViewportWith(Viewport, P[1], &Out[1]);
 			if (IsFlat)
 				CopyColours(Out[1], &Out[0]);
 			GetGeRasteriser()->DrawLine(S, Out[0], Out[1]);
@@ -168,11 +169,11 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 			break;
 		case 3:
 		{
-			const uint32_t Codes = PlatformGeClipOutcode(S, P[0]) | PlatformGeClipOutcode(S, P[1]) | PlatformGeClipOutcode(S, P[2]);
+			const uint32_t Codes = PlatformGeClipOutcodeWith(Viewport, P[0]) | PlatformGeClipOutcodeWith(Viewport, P[1]) | PlatformGeClipOutcodeWith(Viewport, P[2]);
 			if (Codes == 0)
 			{
 				for (int i = 0; i < 3; i++)
-					PlatformGeViewport(S, P[i], &Out[i]);
+					PlatformGeViewportWith(Viewport, P[i], &Out[i]);
 				if (IsFlat)
 					CopyColours(Out[2], &Out[0]), CopyColours(Out[2], &Out[1]);
 				EmitTriangle(S, Out, C);
@@ -185,12 +186,12 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 				C->Clipped++;
 				break;
 			}
-			FGeScreenVertex Last;
+			FGeScreenVertex Last{};
 			if (IsFlat)
-				PlatformGeViewport(S, P[2], &Last);
+				PlatformGeViewportWith(Viewport, P[2], &Last);
 			for (int i = 0; i < N; i++)
 			{
-				PlatformGeViewport(S, Poly[i], &Out[i]);
+				PlatformGeViewportWith(Viewport, Poly[i], &Out[i]);
 				if (IsFlat)
 					CopyColours(Last, &Out[i]);
 			}
@@ -208,13 +209,13 @@ void PlatformGeDrawTransformed(const FGeState& S, uint32_t Primitive, const FGeC
 		}
 		default:
 			// Sprites are not clipped; both corners must lie in front.
-			if ((PlatformGeClipOutcode(S, P[0]) | PlatformGeClipOutcode(S, P[1])) & 3)
+			if ((PlatformGeClipOutcodeWith(Viewport, P[0]) | PlatformGeClipOutcodeWith(Viewport, P[1])) & 3)
 			{
 				C->Clipped++;
 				break;
 			}
-			PlatformGeViewport(S, P[0], &Out[0]);
-			PlatformGeViewport(S, P[1], &Out[1]);
+			PlatformGeViewportWith(Viewport, P[0], &Out[0]);
+			PlatformGeViewportWith(Viewport, P[1], &Out[1]);
 			SpriteCorners(S, Out[0], Out[1], C);
 			break;
 		}

@@ -62,6 +62,19 @@ public:
 	}
 	// TFLUSH: decoded textures are dropped.
 	virtual void FlushTextures() {}
+	// A list starts: memory may have been mapped or unmapped since the
+	// last one.
+	virtual void ListStarted() {}
+	// The executor is about to read Size bytes at the 28-bit Address
+	// (vertices, indices, a CLUT): what is drawn there must be there.
+	virtual void MemoryRead(uint32_t Address, uint32_t Size)
+	{
+		(void)Address;
+		(void)Size;
+	}
+	// Everything drawn so far is in memory when this returns (the end of a
+	// run, and before a block transfer).
+	virtual void Finish() {}
 	// Something other than the rasteriser (a block transfer) wrote Size
 	// bytes at the 28-bit Address.
 	virtual void MemoryWritten(uint32_t Address, uint32_t Size)

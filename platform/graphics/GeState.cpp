@@ -3,6 +3,7 @@
 
 #include "platform/graphics/GeCommands.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -16,7 +17,10 @@ namespace
 
 void PlatformGeResetState(FGeState* State)
 {
+	// Every reset starts revisions of its own.
+	static std::atomic<uint64_t> Resets{0};
 	memset(State, 0, sizeof(*State));
+	State->Revision = (Resets.fetch_add(1) + 1) << 32;
 	SetIdentity4x3(State->World);
 	SetIdentity4x3(State->View);
 	SetIdentity4x3(State->TexMatrix);

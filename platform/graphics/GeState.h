@@ -23,12 +23,16 @@ struct FGeState
 	uint32_t IndexAddr;  // 28-bit, from IADDR
 	uint32_t OffsetAddr; // from OFFSET or ORIGIN, added to BASE-relative addresses
 	bool BoxOutside;     // result of the last bounding-box test
+	// Changes whenever a register other than a draw's or an address's
+	// does (and with every reset, never to an earlier value): while it
+	// stays, what was decoded from the registers stands.
+	uint64_t Revision;
 	// The CLUT memory as the CLOADs left it.
 	uint8_t Clut[1024];
 };
 
 // Identity matrices, morph weight 1 for the first copy, texture scale 1,
-// everything else 0.
+// everything else 0; a new revision.
 void PlatformGeResetState(FGeState* State);
 
 // A float argument (the register's 24 bits as the top of an IEEE single).

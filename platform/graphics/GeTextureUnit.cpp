@@ -1,161 +1,19 @@
 #include "platform/graphics/GeTextureUnit.h"
 
-#include "platform/graphics/GeCommands.h"
 #include "platform/graphics/GeMemory.h"
 #include "platform/graphics/GeState.h"
-#include "platform/graphics/GeTextureDecode.h"
+#include "platform/graphics/GeTextureCache.h"
 
-#include <cstring>
-#include <memory>
-#include <vector>
+#include <cmath>
 
-namespace
-{
-	constexpr uint32_t MAX_LEVELS = 8;
-	constexpr size_t MAX_ENTRIES = 48;
-	// Decoded texels and kept bytes of all entries together; past it the
-	// least recently used entries are let go.
-	constexpr size_t CACHE_BUDGET = 64u << 20;
-
-	// Everything a decoded texture depends on. Only plain words, so that two
-	// keys compare as bytes; unused levels stay zero.
-	struct FDecodeKey
-	{
-		uint32_t Format;
-		uint32_t Swizzled;
-		uint32_t Levels;
-		uint32_t ClutMode;    // CMODE, for the CLUT formats
-		uint32_t ClutVersion; // the CLUT memory's contents, for the CLUT formats
-		uint32_t MultiClut;
-		FGeTextureLevel Level[MAX_LEVELS];
-	};
-
-	bool SameKey(const FDecodeKey& A, const FDecodeKey& B)
-	{
-		return memcmp(&A, &B, sizeof(FDecodeKey)) == 0;
-	}
-
-	enum EEntryState : uint8_t
-	{
-		ENTRY_FREE,  // holds nothing
-		ENTRY_CHECK, // flushed or written into: good only while its bytes are
-		ENTRY_GOOD,
-	};
-
-	// A decoded texture. Its bytes are taken from memory whole when it is
-	// bound, but its texels are decoded band by band (PlatformGeTextureBands)
-	// from those bytes as samples first reach them, so that a large texture
-	// of which a primitive reads a part (a frame being post-processed)
-	// costs only that part. Texels of a band are decoded from the bytes as
-	// they were when the band's bytes were last taken, and so are the texels
-	// a decoding of the whole texture at that moment would give.
-	struct FEntry
-	{
-		FDecodeKey Key;
-		EEntryState State;
-		std::vector<uint32_t> Texels;
-		uint32_t Offset[MAX_LEVELS]; // of each level in Texels
-		// The bytes the levels are decoded from, one level after another.
-		std::vector<uint8_t> Bytes;
-		uint32_t Span[MAX_LEVELS], ByteOffset[MAX_LEVELS];
-		uint32_t BandRows[MAX_LEVELS], BandBytes[MAX_LEVELS];
-		// One flag a texel row of each level: decoded from Bytes.
-		std::vector<uint8_t> Ready;
-		uint32_t RowOffset[MAX_LEVELS];
-		// The CLUT in 8888 as it was when the entry was filled, and each
-		// level's lookup into it.
-		uint32_t Palette[512];
-		FGeClutLookup Lookup[MAX_LEVELS];
-		uint64_t Lo, Hi; // the 28-bit addresses the levels were read from
-		uint64_t LastUse;
-	};
-
-	// The registers from TBP0 to TWRAP: while they, the CLUT and the bound
-	// entry stay as they were, a bind has nothing to look up.
-	constexpr uint32_t SNAPSHOT_FIRST = GE_CMD_TBP0;
-	constexpr uint32_t SNAPSHOT_COUNT = GE_CMD_TWRAP - GE_CMD_TBP0 + 1;
-
-	struct FLevelView
-	{
-		const uint32_t* Texels;
-		const uint8_t* Ready; // a flag a row
-		uint32_t Log2Width;
-		int32_t Width, Height;
-		uint32_t Level;
-	};
-
-	// Per channel (256 - F) x A + F x B, F in 0..256, two channels at a time.
-	inline uint32_t Lerp(uint32_t A, uint32_t B, uint32_t F)
-	{
-		const uint32_t G = 256 - F;
-		const uint32_t RedBlue = (((A & 0x00FF00FFu) * G + (B & 0x00FF00FFu) * F) >> 8) & 0x00FF00FFu;
-		const uint32_t GreenAlpha = (((A >> 8) & 0x00FF00FFu) * G + ((B >> 8) & 0x00FF00FFu) * F) & 0xFF00FF00u;
-		return RedBlue | GreenAlpha;
-	}
-
-	// floor(Coordinate x Scale), kept far inside the int range (NaN gives the
-	// low end).
-	inline int32_t FloorScaled(float Coordinate, float Scale)
-	{
-		const float V = Coordinate * Scale;
-		constexpr float LIMIT = (float)(1 << 28);
-		if (!(V > -LIMIT))
-			return -(1 << 28);
-		if (!(V < LIMIT))
-			return 1 << 28;
-		const int32_t I = (int32_t)V;
-		return (float)I > V ? I - 1 : I;
-	}
-
-	inline int32_t Place(int32_t I, int32_t Size, bool Clamp)
-	{
-		if (Clamp)
-			return I < 0 ? 0 : (I >= Size ? Size - 1 : I);
-		return I & (Size - 1);
-	}
-} // namespace
-
-struct FGeTextureUnit::FImpl
-{
-	std::vector<std::unique_ptr<FEntry>> Entries;
-	FEntry* Bound = nullptr;
-	uint64_t Clock = 0;
-	std::vector<uint8_t> Scratch;
-	// The CLUT memory as last seen, and a number that changes with it.
-	uint8_t Clut[sizeof(FGeState::Clut)] = {};
-	uint32_t ClutVersion = 0;
-	uint32_t Snapshot[SNAPSHOT_COUNT] = {};
-	uint32_t SnapshotClutVersion = 0;
-
-	// The bound texture as Sample reads it.
-	FLevelView Levels[MAX_LEVELS];
-	int32_t MaxLevel = 0;
-	bool MagLinear = false, MinLinear = false, Mipmaps = false, MipLinear = false;
-	bool ClampU = false, ClampV = false;
-
-	void NoteClut(const FGeState& S);
-	void ReadKey(const FGeState& S, FDecodeKey* K) const;
-	FEntry* Lookup(const FDecodeKey& K);
-	void Refresh(FEntry* E);
-	void Fill(const FDecodeKey& K, FEntry* E);
-	void KeepToBudget(const FEntry* Keep);
-	void View(const FEntry& E);
-	void DecodeBand(const FLevelView& L, int32_t Y);
-	// Row Y of a level, decoded.
-	[[gnu::always_inline]] const uint32_t* Row(const FLevelView& L, int32_t Y)
-	{
-		if (!L.Ready[Y])
-			DecodeBand(L, Y);
-		return L.Texels + ((uint32_t)Y << L.Log2Width);
-	}
-	uint32_t Fetch(const FLevelView& L, float U, float V, bool Linear);
-};
+using namespace GeTextureCache;
 
 void FGeTextureUnit::FImpl::NoteClut(const FGeState& S)
 {
 	// A load of the same colours (as each bind of a paletted texture does)
 	// keeps what was decoded through them.
-	if (memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
+	const uint32_t Format = S.Regs[GE_CMD_TPSM] & 0xF;
+	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32 && memcmp(Clut, S.Clut, sizeof(Clut)) != 0)
 	{
 		memcpy(Clut, S.Clut, sizeof(Clut));
 		ClutVersion++;
@@ -210,6 +68,7 @@ FEntry* FGeTextureUnit::FImpl::Lookup(const FDecodeKey& K)
 // new ones and is decoded again when next reached.
 void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 {
+	Touch(E);
 	for (uint32_t i = 0; i < E->Key.Levels; i++)
 	{
 		const uint32_t Span = E->Span[i];
@@ -231,30 +90,37 @@ void FGeTextureUnit::FImpl::Refresh(FEntry* E)
 	E->State = ENTRY_GOOD;
 }
 
+FGeClutLookup FGeTextureUnit::FImpl::ConvertClut(uint32_t ClutMode, uint32_t* Palette) const
+{
+	FGeClutLookup Lookup = {};
+	Lookup.Palette = Palette;
+	const uint32_t Format = ClutMode & 3;
+	const uint32_t Bytes = Format == GE_TFMT_8888 ? 4 : 2;
+	const uint32_t Count = sizeof(Clut) / Bytes;
+	for (uint32_t i = 0; i < Count; i++)
+	{
+		const uint8_t* P = Clut + i * Bytes;
+		const uint32_t Raw = Bytes == 4 ? (uint32_t)P[0] | ((uint32_t)P[1] << 8) | ((uint32_t)P[2] << 16) | ((uint32_t)P[3] << 24) : (uint32_t)P[0] | ((uint32_t)P[1] << 8);
+		Palette[i] = PlatformGeDirectColour(Format, Raw);
+	}
+	Lookup.Shift = (ClutMode >> 2) & 0x1F;
+	Lookup.Mask = (ClutMode >> 8) & 0xFF;
+	Lookup.Start = ((ClutMode >> 16) & 0x1F) << 4;
+	Lookup.Wrap = Count - 1;
+	return Lookup;
+}
+
 // Takes K's bytes and CLUT into E; no texel is decoded yet.
 void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 {
+	Touch(E);
 	E->Key = K;
 	E->State = ENTRY_GOOD;
 
 	FGeClutLookup Lookup = {};
 	Lookup.Palette = E->Palette;
 	if (K.Format >= GE_TFMT_CLUT4 && K.Format <= GE_TFMT_CLUT32)
-	{
-		const uint32_t Format = K.ClutMode & 3;
-		const uint32_t Bytes = Format == GE_TFMT_8888 ? 4 : 2;
-		const uint32_t Count = sizeof(Clut) / Bytes;
-		for (uint32_t i = 0; i < Count; i++)
-		{
-			const uint8_t* P = Clut + i * Bytes;
-			const uint32_t Raw = Bytes == 4 ? (uint32_t)P[0] | ((uint32_t)P[1] << 8) | ((uint32_t)P[2] << 16) | ((uint32_t)P[3] << 24) : (uint32_t)P[0] | ((uint32_t)P[1] << 8);
-			E->Palette[i] = PlatformGeDirectColour(Format, Raw);
-		}
-		Lookup.Shift = (K.ClutMode >> 2) & 0x1F;
-		Lookup.Mask = (K.ClutMode >> 8) & 0xFF;
-		Lookup.Start = ((K.ClutMode >> 16) & 0x1F) << 4;
-		Lookup.Wrap = Count - 1;
-	}
+		Lookup = ConvertClut(K.ClutMode, E->Palette);
 
 	size_t Texels = 0, Bytes = 0, Rows = 0;
 	for (uint32_t i = 0; i < K.Levels; i++)
@@ -288,16 +154,19 @@ void FGeTextureUnit::FImpl::Fill(const FDecodeKey& K, FEntry* E)
 	}
 }
 
-void FGeTextureUnit::FImpl::DecodeBand(const FLevelView& V, int32_t Y)
+void GeTextureCache::DecodeBand(FEntry* E, uint32_t i, int32_t Y)
 {
-	FEntry& E = *Bound;
-	const uint32_t i = V.Level;
-	const FGeTextureLevel& L = E.Key.Level[i];
-	const uint32_t First = (uint32_t)Y / E.BandRows[i] * E.BandRows[i];
+	std::lock_guard<std::mutex> Lock(E->Decoding);
+	uint8_t* Ready = E->Ready.data() + E->RowOffset[i];
+	if (std::atomic_ref<uint8_t>(Ready[Y]).load(std::memory_order_acquire))
+		return;
+	const FGeTextureLevel& L = E->Key.Level[i];
+	const uint32_t First = (uint32_t)Y / E->BandRows[i] * E->BandRows[i];
 	const uint32_t Height = 1u << L.Log2Height;
-	const uint32_t Rows = Height - First < E.BandRows[i] ? Height - First : E.BandRows[i];
-	PlatformGeDecodeRows(E.Key.Format, E.Key.Swizzled != 0, L, E.Bytes.data() + E.ByteOffset[i], E.Lookup[i], First, Rows, E.Texels.data() + E.Offset[i]);
-	memset(E.Ready.data() + E.RowOffset[i] + First, 1, Rows);
+	const uint32_t Rows = Height - First < E->BandRows[i] ? Height - First : E->BandRows[i];
+	PlatformGeDecodeRows(E->Key.Format, E->Key.Swizzled != 0, L, E->Bytes.data() + E->ByteOffset[i], E->Lookup[i], First, Rows, E->Texels.data() + E->Offset[i]);
+	for (uint32_t r = First; r < First + Rows; r++)
+		std::atomic_ref<uint8_t>(Ready[r]).store(1, std::memory_order_release);
 }
 
 void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
@@ -314,6 +183,7 @@ void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
 		}
 		if (Total <= CACHE_BUDGET || !Oldest)
 			return;
+		Touch(Oldest);
 		Oldest->State = ENTRY_FREE;
 		std::vector<uint32_t>().swap(Oldest->Texels);
 		std::vector<uint8_t>().swap(Oldest->Bytes);
@@ -321,13 +191,15 @@ void FGeTextureUnit::FImpl::KeepToBudget(const FEntry* Keep)
 	}
 }
 
-void FGeTextureUnit::FImpl::View(const FEntry& E)
+void FGeTextureUnit::FImpl::View(FEntry& E)
 {
 	for (uint32_t i = 0; i < E.Key.Levels; i++)
 	{
 		FLevelView& V = Levels[i];
+		V = FLevelView{};
 		V.Texels = E.Texels.data() + E.Offset[i];
 		V.Ready = E.Ready.data() + E.RowOffset[i];
+		V.Entry = &E;
 		V.Level = i;
 		V.Log2Width = E.Key.Level[i].Log2Width;
 		V.Width = 1 << V.Log2Width;
@@ -342,15 +214,15 @@ void FGeTextureUnit::FImpl::View(const FEntry& E)
 	{
 		const int32_t X = Place(FloorScaled(U, (float)L.Width), L.Width, ClampU);
 		const int32_t Y = Place(FloorScaled(V, (float)L.Height), L.Height, ClampV);
-		return Row(L, Y)[X];
+		return DecodedRow(L, Y)[X];
 	}
 	// Texel centres at half-texel positions; 8 bits of fraction.
 	const int32_t Sx = FloorScaled(U, (float)(L.Width * 256)) - 128;
 	const int32_t Sy = FloorScaled(V, (float)(L.Height * 256)) - 128;
 	const int32_t X0 = Place(Sx >> 8, L.Width, ClampU), X1 = Place((Sx >> 8) + 1, L.Width, ClampU);
 	const int32_t Y0 = Place(Sy >> 8, L.Height, ClampV), Y1 = Place((Sy >> 8) + 1, L.Height, ClampV);
-	const uint32_t* Row0 = Row(L, Y0);
-	const uint32_t* Row1 = Row(L, Y1);
+	const uint32_t* Row0 = DecodedRow(L, Y0);
+	const uint32_t* Row1 = DecodedRow(L, Y1);
 	const uint32_t Fx = (uint32_t)Sx & 255, Fy = (uint32_t)Sy & 255;
 	return Lerp(Lerp(Row0[X0], Row0[X1], Fx), Lerp(Row1[X0], Row1[X1], Fx), Fy);
 }
@@ -369,9 +241,7 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 	if (!PlatformGeRegOn(State, GE_CMD_TME))
 		return false;
 	FImpl& I = *Impl;
-	const uint32_t Format = State.Regs[GE_CMD_TPSM] & 0xF;
-	if (Format >= GE_TFMT_CLUT4 && Format <= GE_TFMT_CLUT32)
-		I.NoteClut(State);
+	I.NoteClut(State);
 	const uint32_t* Regs = State.Regs + SNAPSHOT_FIRST;
 	if (!I.Bound || I.Bound->State != ENTRY_GOOD || I.SnapshotClutVersion != I.ClutVersion || memcmp(I.Snapshot, Regs, sizeof(I.Snapshot)) != 0)
 	{
@@ -391,16 +261,194 @@ bool FGeTextureUnit::Bind(const FGeState& State)
 		I.SnapshotClutVersion = I.ClutVersion;
 	}
 	I.Bound->LastUse = ++I.Clock;
-
-	const uint32_t Filter = State.Regs[GE_CMD_TFLT];
-	I.MinLinear = (Filter & 1) != 0;
-	I.MipLinear = (Filter & 2) != 0;
-	I.Mipmaps = (Filter & 4) != 0;
-	I.MagLinear = (Filter & 0x100) != 0;
-	const uint32_t Wrap = State.Regs[GE_CMD_TWRAP];
-	I.ClampU = (Wrap & 1) != 0;
-	I.ClampV = (Wrap & 0x100) != 0;
+	I.Direct = false;
+	I.SetFilters(State);
 	return true;
+}
+
+void FGeTextureUnit::FImpl::SetFilters(const FGeState& State)
+{
+	const uint32_t Filter = State.Regs[GE_CMD_TFLT];
+	MinLinear = (Filter & 1) != 0;
+	MipLinear = (Filter & 2) != 0;
+	Mipmaps = (Filter & 4) != 0;
+	MagLinear = (Filter & 0x100) != 0;
+	const uint32_t Wrap = State.Regs[GE_CMD_TWRAP];
+	ClampU = (Wrap & 1) != 0;
+	ClampV = (Wrap & 0x100) != 0;
+	for (FLevelView& L : Levels)
+		L.ClampU = ClampU, L.ClampV = ClampV;
+}
+
+// The levels of an unswizzled texture of a direct or CLUT format, whose
+// bytes all lie in readable memory and which never blends two levels,
+// read from memory as they stand.
+bool FGeTextureUnit::FImpl::SetUpDirect(const FGeState& S)
+{
+	DirectValid = false;
+	FDecodeKey K;
+	ReadKey(S, &K);
+	if (K.Format > GE_TFMT_CLUT32 || K.Swizzled || (K.Levels > 1 && (S.Regs[GE_CMD_TFLT] & 2)))
+		return false;
+	DirectLo = ~0ull;
+	DirectHi = 0;
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		const FGeTextureLevel& L = K.Level[i];
+		const uint32_t Span = PlatformGeTextureSpan(K.Format, false, L);
+		const uint8_t* Bytes = PlatformGeBytes(L.Address, Span);
+		if (!Bytes || (uint64_t)L.Address + Span > (uint64_t)GE_ADDRESS_MASK + 1)
+			return false;
+		DirectAddress[i] = L.Address;
+		DirectRowBytes[i] = ((1u << L.Log2Width) * PlatformGeTextureBits(K.Format) + 7) / 8;
+		FLevelView& V = DirectViews[i];
+		V = FLevelView{};
+		V.Bytes = Bytes;
+		V.Stride = (int32_t)PlatformGeTextureStride(K.Format, L.BufferWidth);
+		V.Format = K.Format;
+		V.Log2Width = L.Log2Width;
+		V.Width = 1 << L.Log2Width;
+		V.Height = 1 << L.Log2Height;
+		V.Level = i;
+		DirectLo = L.Address < DirectLo ? L.Address : DirectLo;
+		DirectHi = L.Address + Span > DirectHi ? L.Address + Span : DirectHi;
+	}
+	FGeClutLookup Lookup = {};
+	Lookup.Palette = DirectPalette;
+	if (K.Format >= GE_TFMT_CLUT4)
+	{
+		Lookup = ConvertClut(K.ClutMode, DirectPalette);
+		DirectPaletteGeneration++;
+	}
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		DirectViews[i].Lookup = Lookup;
+		DirectViews[i].Lookup.Offset = K.MultiClut ? i * 16 : 0;
+	}
+	DirectFormat = K.Format;
+	DirectMaxLevel = (int32_t)K.Levels - 1;
+	memcpy(DirectSnapshot, S.Regs + SNAPSHOT_FIRST, sizeof(DirectSnapshot));
+	DirectClutVersion = ClutVersion;
+	DirectValid = true;
+	return true;
+}
+
+void FGeTextureUnit::FImpl::DirectReach(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const
+{
+	*Lo = DirectLo;
+	*Hi = DirectHi;
+	const FLevelView* L;
+	bool Linear;
+	if (!(TFirst <= TLast) || !ChooseLevel(Lod, &L, &Linear))
+		return;
+	// The rows the first and the last T land on, before wrapping, as the
+	// samplers work them out.
+	int32_t Row0, Row1;
+	if (Linear)
+	{
+		Row0 = (FloorScaled(TFirst, (float)(L->Height * 256)) - 128) >> 8;
+		Row1 = ((FloorScaled(TLast, (float)(L->Height * 256)) - 128) >> 8) + 1;
+	}
+	else
+	{
+		Row0 = FloorScaled(TFirst, (float)L->Height);
+		Row1 = FloorScaled(TLast, (float)L->Height);
+	}
+	if (ClampV)
+		Row0 = Place(Row0, L->Height, true), Row1 = Place(Row1, L->Height, true);
+	else if (Row0 < 0 || Row1 >= L->Height)
+		return;
+	const uint32_t i = L->Level;
+	*Lo = DirectAddress[i] + (uint64_t)Row0 * (uint64_t)DirectViews[i].Stride;
+	*Hi = DirectAddress[i] + (uint64_t)Row1 * (uint64_t)DirectViews[i].Stride + DirectRowBytes[i];
+}
+
+bool FGeTextureUnit::BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast)
+{
+	if (!PlatformGeRegOn(State, GE_CMD_TME))
+		return false;
+	return BindDirect(State, WriteFirst, WriteEnd, Lod, TFirst, TLast) || Bind(State);
+}
+
+bool FGeTextureUnit::BindDirect(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast)
+{
+	if (!PlatformGeRegOn(State, GE_CMD_TME))
+		return false;
+	FImpl& I = *Impl;
+	I.NoteClut(State);
+	const bool Same = I.DirectValid && I.DirectClutVersion == I.ClutVersion && memcmp(I.DirectSnapshot, State.Regs + SNAPSHOT_FIRST, sizeof(I.DirectSnapshot)) == 0;
+	if (!(Same || I.SetUpDirect(State)))
+		return false;
+	memcpy(I.Levels, I.DirectViews, sizeof(I.Levels));
+	I.MaxLevel = I.DirectMaxLevel;
+	I.SetFilters(State);
+	I.Bound = nullptr;
+	// Memory the primitive draws into is read as it was when bound, from
+	// a copy.
+	uint64_t Lo, Hi;
+	I.DirectReach(Lod, TFirst, TLast, &Lo, &Hi);
+	const uint64_t First = WriteFirst & GE_ADDRESS_MASK, End = First + (WriteEnd - WriteFirst);
+	if (First < Hi && Lo < End)
+		return false;
+	I.Direct = true;
+	return true;
+}
+
+void FGeTextureUnit::ForgetDirect()
+{
+	Impl->DirectValid = false;
+}
+
+bool FGeTextureUnit::BoundDirect() const
+{
+	return Impl->Direct;
+}
+
+void FGeTextureUnit::Reach(const FGeState& State, uint64_t* Lo, uint64_t* Hi) const
+{
+	FDecodeKey K;
+	Impl->ReadKey(State, &K);
+	*Lo = ~0ull;
+	*Hi = 0;
+	for (uint32_t i = 0; i < K.Levels; i++)
+	{
+		const uint64_t First = K.Level[i].Address, End = First + PlatformGeTextureSpan(K.Format, K.Swizzled != 0, K.Level[i]);
+		*Lo = First < *Lo ? First : *Lo;
+		*Hi = End > *Hi ? End : *Hi;
+	}
+}
+
+void FGeTextureUnit::ReachOfDirect(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const
+{
+	Impl->DirectReach(Lod, TFirst, TLast, Lo, Hi);
+}
+
+uint64_t FGeTextureUnit::PaletteGeneration() const
+{
+	return Impl->DirectPaletteGeneration;
+}
+
+void FGeTextureUnit::Pin(void* Entry)
+{
+	FEntry* E = (FEntry*)Entry;
+	if (!E->Pinned)
+	{
+		E->Pinned = true;
+		Impl->PinnedEntries.push_back(E);
+	}
+}
+
+void FGeTextureUnit::UnpinAll()
+{
+	for (FEntry* E : Impl->PinnedEntries)
+		E->Pinned = false;
+	Impl->PinnedEntries.clear();
+}
+
+void FGeTextureUnit::SetChanging(void (*Changing)(void* Arg), void* Arg)
+{
+	Impl->Changing = Changing;
+	Impl->ChangingArg = Arg;
 }
 
 uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
@@ -423,38 +471,43 @@ uint32_t FGeTextureUnit::Sample(float U, float V, float Lod) const
 	return Lerp(I.Fetch(I.Levels[Level], U, V, I.MinLinear), I.Fetch(I.Levels[Level + 1], U, V, I.MinLinear), F);
 }
 
+bool FGeTextureUnit::FImpl::ChooseLevel(float Lod, const FLevelView** L, bool* Linear) const
+{
+	*L = &Levels[0];
+	*Linear = MagLinear;
+	if (!(Lod > 0.f))
+		return true;
+	*Linear = MinLinear;
+	if (!Mipmaps || MaxLevel == 0)
+		return true;
+	const float Clamped = Lod < (float)MAX_LEVELS ? Lod : (float)MAX_LEVELS;
+	if (MipLinear)
+	{
+		if ((int32_t)Clamped < MaxLevel)
+			return false;
+		*L = &Levels[MaxLevel];
+		return true;
+	}
+	const int32_t Level = (int32_t)(Clamped + 0.5f);
+	*L = &Levels[Level < MaxLevel ? Level : MaxLevel];
+	return true;
+}
+
 void FGeTextureUnit::SampleRow(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const
 {
 	FImpl& I = *Impl;
 	// The level and the filter as Sample chooses them; between two levels
 	// each sample goes through Sample.
-	const FLevelView* L = &I.Levels[0];
-	bool Linear = I.MagLinear;
-	if (Lod > 0.f)
+	const FLevelView* L;
+	bool Linear;
+	if (!I.ChooseLevel(Lod, &L, &Linear))
 	{
-		Linear = I.MinLinear;
-		if (I.Mipmaps && I.MaxLevel > 0)
+		for (int k = 0; k < Count; k++, S += Ds, T += Dt, Q += Dq)
 		{
-			const float Clamped = Lod < (float)MAX_LEVELS ? Lod : (float)MAX_LEVELS;
-			if (I.MipLinear)
-			{
-				if ((int32_t)Clamped < I.MaxLevel)
-				{
-					for (int k = 0; k < Count; k++, S += Ds, T += Dt, Q += Dq)
-					{
-						const float Inv = Q != 0.f ? 1.f / Q : 0.f;
-						Out[k] = Sample(S * Inv, T * Inv, Lod);
-					}
-					return;
-				}
-				L = &I.Levels[I.MaxLevel];
-			}
-			else
-			{
-				const int32_t Level = (int32_t)(Clamped + 0.5f);
-				L = &I.Levels[Level < I.MaxLevel ? Level : I.MaxLevel];
-			}
+			const float Inv = Q != 0.f ? 1.f / Q : 0.f;
+			Out[k] = Sample(S * Inv, T * Inv, Lod);
 		}
+		return;
 	}
 	// Without perspective (Q stays 1) the division is by 1.
 	if (Q == 1.f && Dq == 0.f)

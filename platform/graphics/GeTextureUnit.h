@@ -1,7 +1,11 @@
 #pragma once
+#include "platform/graphics/GeTextureFormats.h"
+
 #include <cstdint>
 
 struct FGeState;
+struct FGeSpriteTexels;
+struct FGeSpanSampler;
 
 // Texel fetch for the pixel stage. Bind resolves, once per primitive, the
 // texture the registers describe (levels, format, layout, buffer width,
@@ -22,20 +26,127 @@ public:
 
 	// False when texturing is off; Sample must not be called then.
 	bool Bind(const FGeState& State);
+	// Bind for the span routines' samplers alone (SampleSpan, the
+	// sprites): a texture the span samplers can read straight from memory
+	// is bound so, unless the bytes the primitive reads overlap
+	// [WriteFirst, WriteEnd), what it may draw; it samples as Bind's copy
+	// would. A primitive that samples at one level of detail only between
+	// T = TFirst and TLast (a sprite) says so; others pass NaN for all
+	// three. Sample and SampleRow need Bind.
+	bool BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast);
+	// BindForSpans's first half: binds the texture straight from memory
+	// when it may be, or answers false and leaves the unit for Bind (which
+	// copies the texture's bytes).
+	bool BindDirect(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast);
+	// Memory may have been mapped or unmapped: what BindForSpans set up is
+	// looked up again.
+	void ForgetDirect();
+	// Whether the last bind was straight from memory.
+	bool BoundDirect() const;
+	// The 28-bit bytes [*Lo, *Hi) the texture the registers describe is
+	// read from, whichever way it is bound; and, bound straight from
+	// memory, those that samples at Lod between T = TFirst and TLast reach
+	// (NaN: all of them).
+	void Reach(const FGeState& State, uint64_t* Lo, uint64_t* Hi) const;
+	void ReachOfDirect(float Lod, float TFirst, float TLast, uint64_t* Lo, uint64_t* Hi) const;
+	// A sampler or sprite reading a level bound straight from memory reads
+	// its CLUT through the unit's; its generation changes with each CLUT
+	// set up so.
+	uint64_t PaletteGeneration() const;
+	// Samplers prepared for later keep their decoded copy (an entry) from
+	// changing: a bind that would change a pinned entry calls Changing
+	// first, which must unpin every entry (UnpinAll).
+	void Pin(void* Entry);
+	void UnpinAll();
+	void SetChanging(void (*Changing)(void* Arg), void* Arg);
 	uint32_t Sample(float U, float V, float Lod) const;
 	// Count samples along a row of pixels at one level of detail: sample k
 	// at (S_k / Q_k, T_k / Q_k) (0 where Q_k is 0), where S_0 = S and
 	// S_k+1 = S_k + Ds, and T and Q alike. The same as Sample for each.
 	void SampleRow(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
+	// The same samples as SampleRow, worked out sixteen at a time in vector
+	// loops (GeTextureSpan.cpp): what the span routines read.
+	void SampleSpan(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
+	// A primitive's spans, all at one level of detail: the level, the
+	// filter and the texture's form are chosen once into Sampler, whose
+	// Sample then gives SampleSpan's samples. False (nothing prepared)
+	// when the samples blend two levels.
+	bool PrepareSpans(float Lod, FGeSpanSampler* Sampler) const;
+	// A sprite's rows: S steps along each row from S by Ds, the same in
+	// every row, T stays along a row and Q is 1. PrepareSprite works out
+	// the Count columns the rows read once; the sprite's Row then gives a
+	// row's texels at T, the same as SampleSpan. False (and nothing
+	// prepared) when the samples blend two levels.
+	bool PrepareSprite(float S, float Ds, float Lod, int Count, FGeSpriteTexels* Sprite) const;
 
 	// TFLUSH, and any write into graphics memory (drawing, clears, block
 	// transfers) that may overlap a decoded texture.
 	void Flush();
 	void MemoryWritten(uint32_t Address, uint32_t Size);
 
-private:
+	// The cache and the bound texture (GeTextureCache.h, for the unit's
+	// own files).
 	struct FImpl;
+
+private:
 	FImpl* Impl;
+};
+
+// One level of a bound texture as the span samplers read it, kept as it
+// was bound: its decoded copy, whose rows are decoded as samples first
+// reach them (from any thread: the flag of each row is read and set
+// atomically), or its bytes in memory; its size and its wrap modes.
+struct FGeSampledLevel
+{
+	uint32_t* Texels; // the decoded copy; null when read from memory
+	uint8_t* Ready;   // a flag a row: decoded
+	void* Entry;      // the copy's entry in the texture unit
+	const uint8_t* Bytes;
+	int32_t Stride;
+	uint32_t Format;
+	FGeClutLookup Lookup;
+	uint32_t Log2Width;
+	int32_t Width, Height;
+	uint32_t Level;
+	bool ClampU, ClampV;
+};
+
+// A prepared span sampler (PrepareSpans); Sample writes whole chunks of
+// eight, Count rounded up.
+struct FGeSpanSampler
+{
+	void (*Sample)(const FGeSpanSampler& Sampler, float S, float T, float Q, float Ds, float Dt, float Dq, int Count, uint32_t* Out);
+	FGeSampledLevel Level;
+};
+
+// A prepared sprite: the texel columns of its rows.
+struct FGeSpriteTexels
+{
+	static constexpr int MAX_COLUMNS = 1024;
+	static constexpr int CHUNK = 8;
+	FGeSampledLevel Source;
+	bool Linear;
+	int Count;
+	int32_t X0[MAX_COLUMNS], X1[MAX_COLUMNS]; // nearest: X0 alone
+	uint32_t Fx[MAX_COLUMNS];
+	// Each chunk of eight columns whose texels lie within Window (8 or 16,
+	// else 0) texels from Base reads them in one go, each column then
+	// picking its texel from there (Rel0, Rel1).
+	uint8_t Window[MAX_COLUMNS / CHUNK];
+	int32_t Base[MAX_COLUMNS / CHUNK];
+	uint32_t Rel0[MAX_COLUMNS], Rel1[MAX_COLUMNS];
+	// A row's texels (and the rest of its last chunk of eight), for the
+	// texture's form, with the rows filtered so far.
+	void (*Row)(const FGeSpriteTexels& Sprite, struct FGeSpriteRows* Rows, float T, uint32_t* Out);
+};
+
+// Filtering bilinearly, the two texture rows a sprite's rows last filtered
+// across its columns, which the next rows of a magnified sprite read
+// again; FilteredRow -1 when none.
+struct FGeSpriteRows
+{
+	int32_t FilteredRow[2] = {-1, -1};
+	uint32_t Filtered[2][FGeSpriteTexels::MAX_COLUMNS];
 };
 
 // The texture function: combines a texel with the fragment's colour as the

@@ -150,12 +150,6 @@ namespace
 	}
 } // namespace
 
-void PlatformGeMul43(const float* M, const float* P, float W, float* Out)
-{
-	for (int i = 0; i < 3; i++)
-		Out[i] = P[0] * M[i] + P[1] * M[3 + i] + P[2] * M[6 + i] + W * M[9 + i];
-}
-
 void PlatformGeDrawRecord(const FGeState& S, FGeDrawRecord* R)
 {
 	R->Lighting = PlatformGeRegOn(S, GE_CMD_LTE);
@@ -278,22 +272,22 @@ void PlatformGeThroughVertex(const FGeState& S, const FGeVertexFormat& F, const 
 	Out->W = 1.f;
 }
 
+FGeViewport PlatformGeViewportOf(const FGeState& S)
+{
+	FGeViewport P;
+	P.XScale = PlatformGeRegFloat(S, GE_CMD_XSCALE);
+	P.XPos = PlatformGeRegFloat(S, GE_CMD_XPOS);
+	P.YScale = PlatformGeRegFloat(S, GE_CMD_YSCALE);
+	P.YPos = PlatformGeRegFloat(S, GE_CMD_YPOS);
+	P.ZScale = PlatformGeRegFloat(S, GE_CMD_ZSCALE);
+	P.ZPos = PlatformGeRegFloat(S, GE_CMD_ZPOS);
+	P.OffsetX = (float)(S.Regs[GE_CMD_OFFSETX] & 0xFFFF) / 16.f;
+	P.OffsetY = (float)(S.Regs[GE_CMD_OFFSETY] & 0xFFFF) / 16.f;
+	P.ClampZ = PlatformGeRegOn(S, GE_CMD_CLE);
+	return P;
+}
+
 void PlatformGeViewport(const FGeState& S, const FGeClipVertex& In, FGeScreenVertex* Out)
 {
-	const float InvW = 1.f / In.Clip[3];
-	Out->X = In.Clip[0] * InvW * PlatformGeRegFloat(S, GE_CMD_XSCALE) + PlatformGeRegFloat(S, GE_CMD_XPOS) - (float)(S.Regs[GE_CMD_OFFSETX] & 0xFFFF) / 16.f;
-	Out->Y = In.Clip[1] * InvW * PlatformGeRegFloat(S, GE_CMD_YSCALE) + PlatformGeRegFloat(S, GE_CMD_YPOS) - (float)(S.Regs[GE_CMD_OFFSETY] & 0xFFFF) / 16.f;
-	float Z = In.Clip[2] * InvW * PlatformGeRegFloat(S, GE_CMD_ZSCALE) + PlatformGeRegFloat(S, GE_CMD_ZPOS);
-	if (PlatformGeRegOn(S, GE_CMD_CLE))
-		Z = Z > 65535.f ? 65535.f : (Z > 0.f ? Z : 0.f);
-	Out->Z = Z;
-	Out->U = In.U;
-	Out->V = In.V;
-	Out->Q = In.Q;
-	for (int i = 0; i < 4; i++)
-		Out->Colour[i] = In.Colour[i];
-	for (int i = 0; i < 3; i++)
-		Out->Secondary[i] = In.Secondary[i];
-	Out->Fog = In.Fog;
-	Out->W = In.Clip[3];
+	PlatformGeViewportWith(PlatformGeViewportOf(S), In, Out);
 }

@@ -66,5 +66,41 @@ void PlatformGeThroughVertex(const FGeState& State, const FGeVertexFormat& Forma
 // With depth clamping (CLE) on, Z is held to 0..65535.
 void PlatformGeViewport(const FGeState& State, const FGeClipVertex& In, FGeScreenVertex* Out);
 
+// The viewport's registers as the viewport and the clipper read them, read
+// once for all the vertices of a draw (they cannot change within one).
+struct FGeViewport
+{
+	float XScale, XPos, YScale, YPos, ZScale, ZPos;
+	float OffsetX, OffsetY; // the screen offset in pixels
+	bool ClampZ;
+};
+
+FGeViewport PlatformGeViewportOf(const FGeState& State);
+
+// PlatformGeViewport with the registers read.
+inline void PlatformGeViewportWith(const FGeViewport& P, const FGeClipVertex& In, FGeScreenVertex* Out)
+{
+	const float InvW = 1.f / In.Clip[3];
+	Out->X = In.Clip[0] * InvW * P.XScale + P.XPos - P.OffsetX;
+	Out->Y = In.Clip[1] * InvW * P.YScale + P.YPos - P.OffsetY;
+	float Z = In.Clip[2] * InvW * P.ZScale + P.ZPos;
+	if (P.ClampZ)
+		Z = Z > 65535.f ? 65535.f : (Z > 0.f ? Z : 0.f);
+	Out->Z = Z;
+	Out->U = In.U;
+	Out->V = In.V;
+	Out->Q = In.Q;
+	for (int i = 0; i < 4; i++)
+		Out->Colour[i] = In.Colour[i];
+	for (int i = 0; i < 3; i++)
+		Out->Secondary[i] = In.Secondary[i];
+	Out->Fog = In.Fog;
+	Out->W = In.Clip[3];
+}
+
 // p x M for a 4x3 matrix (W = 1 for points, 0 for directions).
-void PlatformGeMul43(const float* M, const float* P, float W, float* Out);
+inline void PlatformGeMul43(const float* M, const float* P, float W, float* Out)
+{
+	for (int i = 0; i < 3; i++)
+		Out[i] = P[0] * M[i] + P[1] * M[3 + i] + P[2] * M[6 + i] + W * M[9 + i];
+}

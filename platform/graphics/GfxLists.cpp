@@ -142,6 +142,7 @@ int PlatformGfxSendList(int Mode, uint32_t Address)
 int PlatformGfxSyncLists(int, int)
 {
 	RunSentLists();
+	PlatformGeWaitIdle();
 	return 0;
 }
 

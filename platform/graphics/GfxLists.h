@@ -42,7 +42,8 @@ uint32_t PlatformGfxFinishList();
 // Appends (tail) or puts first (head) a finished list among those sent.
 // Answers the list's place in the queue.
 int PlatformGfxSendList(int Mode, uint32_t Address);
-// Waits for the engine: every sent list is run, in order. Answers 0 (idle).
+// Waits for the engine: every sent list is run, in order, and every list
+// handed to the engine has run to its end. Answers 0 (idle).
 int PlatformGfxSyncLists(int Mode, int What);
 // Bytes written so far into the open list (0 when none is open).
 uint32_t PlatformGfxListUsed();

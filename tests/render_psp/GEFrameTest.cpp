@@ -272,6 +272,8 @@ TEST_F(GEFrameTest, RecordedFrameDrawsTheExpectedPixels)
 	EndGEFrame();
 	BeginGEFrame();
 	EndGEFrame();
+	// The device's present shows the frame once the engine has drawn it.
+	PresentGEFrame();
 
 	const uint16_t* Colour = (const uint16_t*)PlatformPtr(EDRAM_BASE + Target);
 	const uint16_t* Depth = (const uint16_t*)PlatformPtr(EDRAM_BASE + GE_DEPTH_BUFFER);

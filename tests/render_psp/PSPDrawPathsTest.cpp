@@ -257,6 +257,31 @@ TEST_F(PSPDrawTest, DynamicStreamsAreReadAsBound)
 	Unlock();
 }
 
+// The trails and beams draw from index buffers that live as long as the
+// draw call, whose copy of the indices is freed as it returns and may be
+// filled again by the next draw's: each list draws the indices its
+// buffer held, which the list keeps.
+TEST_F(PSPDrawTest, DynamicIndicesOutliveTheirBuffer)
+{
+	FDrawTestStream S;
+	FillPositionColour(S, 3);
+	const std::vector<_WORD> Orders[2] = {{2, 0, 1}, {0, 1, 2}};
+	Lock();
+	for (const std::vector<_WORD>& Order : Orders)
+	{
+		FDrawTestIndices I;
+		I.Indices = Order;
+		RI->SetDynamicStream(&S);
+		RI->SetDynamicIndexBuffer(&I, 0);
+		RI->DrawPrimitive(PT_TriangleList, 0, 1, 0, 2);
+	}
+	const FSeenList Seen = Take();
+	ASSERT_EQ(Seen.Draws.size(), 2u);
+	for (size_t d = 0; d < 2; d++)
+		EXPECT_EQ(std::vector<_WORD>(Seen.Draws[d].IndexData(), Seen.Draws[d].IndexData() + 3), Orders[d]) << "draw " << d;
+	Unlock();
+}
+
 // The 2D draw copies the whole stream into the list and draws the mapped
 // count in through mode with culling off, never more vertices than the
 // stream holds.

@@ -10,6 +10,8 @@
 #include "core/files/LinearLoad.h"
 #include "core/serialize/MemoryArchive.h"
 #include "platform/Display.h"
+#include "platform/graphics/GeFragment.h"
+#include "platform/graphics/GeWorkers.h"
 #include "platform/graphics/GfxStates.h"
 #include "render_psp/PSPPostProcess.h"
 #include "tests/render_psp/PSPDrawFixture.h"
@@ -49,6 +51,28 @@ namespace
 			}
 	}
 
+	// Seeded noise over the frame at Offset and the scratch surfaces, with
+	// bright blocks for the glow to pick out.
+	void PaintSeededFrame(DWORD Offset, uint32_t Seed)
+	{
+		uint32_t State = Seed * 2654435761u + 1;
+		auto Next = [&State] { return (State = State * 1664525u + 1013904223u) >> 8; };
+		auto* P = (uint16_t*)PlatformPtr(PlatformGfxEdramAddress() + Offset);
+		for (INT i = 0; i < GE_SCREEN_HEIGHT * GE_BUFFER_STRIDE; i++)
+			P[i] = (uint16_t)Next();
+		for (INT Block = 0; Block < 12; Block++)
+		{
+			const INT X0 = (INT)(Next() % 460), Y0 = (INT)(Next() % 250), W = 4 + (INT)(Next() % 60), H = 2 + (INT)(Next() % 40);
+			const uint16_t C = (uint16_t)(Next() | 0xC718);
+			for (INT y = Y0; y < Y0 + H && y < GE_SCREEN_HEIGHT; y++)
+				for (INT x = X0; x < X0 + W && x < GE_BUFFER_STRIDE; x++)
+					P[y * GE_BUFFER_STRIDE + x] = C;
+		}
+		auto* S = (uint8_t*)PlatformPtr(PlatformGfxEdramAddress() + POST_SCRATCH_START);
+		for (DWORD i = 0; i < POST_SCRATCH_BYTES; i++)
+			S[i] = (uint8_t)Next();
+	}
+
 	class PSPPostProcessTest : public PSPDrawTest
 	{
 	protected:
@@ -56,6 +80,8 @@ namespace
 
 		void TearDown() override
 		{
+			PlatformGeUseGeneralSpans(false);
+			FGeWorkers::Get().SetThreads(0);
 			LinearLoadRecord = LinearLoadReplay = 0;
 			RecordStream = ReplayStream = nullptr;
 			StartMapName[0] = 0;
@@ -104,14 +130,20 @@ namespace
 		}
 
 		// One frame that draws into Target (the other buffer on display)
-		// and calls the pass's lists, run by the host graphics engine.
-		void RunPassOver(DWORD Target, bool Glow)
+		// and calls the pass's lists, run by the host graphics engine. The
+		// picture is the fixed one (Seed 0) or seeded noise.
+		void RunPassOver(DWORD Target, bool Glow, uint32_t Seed = 0)
 		{
 			Settle();
-			PaintPostTestFrame(Target);
-			// The filters read a few texels past the drawn part of the
-			// surfaces, which hold what the depth buffer held: zeros here.
-			memset(PlatformPtr(PlatformGfxEdramAddress() + POST_SCRATCH_START), 0, POST_SCRATCH_BYTES);
+			if (Seed)
+				PaintSeededFrame(Target, Seed);
+			else
+			{
+				PaintPostTestFrame(Target);
+				// The filters read a few texels past the drawn part of the
+				// surfaces, which hold what the depth buffer held: zeros.
+				memset(PlatformPtr(PlatformGfxEdramAddress() + POST_SCRATCH_START), 0, POST_SCRATCH_BYTES);
+			}
 			const DWORD Other = Target == GE_FRAME_BUFFER_A ? GE_FRAME_BUFFER_B : GE_FRAME_BUFFER_A;
 			ASSERT_EQ(PlatformDisplaySetFrameBuf(PlatformGfxEdramAddress() + Other, GE_BUFFER_STRIDE, DISPLAY_PSM_5650), DISPLAY_OK);
 			Lock();
@@ -320,4 +352,35 @@ TEST_F(PSPPostProcessTest, GlowAndSoftenFromEitherFrameBufferGolden)
 			}
 		}
 	}
+}
+
+// Every post-processing list over seeded frames in either buffer, drawn by
+// the general span routine and sampler on one thread and by the fast ones
+// on one, two and four threads: the same bytes in all of graphics memory
+// (the frame buffers and the scratch surfaces the passes go through).
+TEST_F(PSPPostProcessTest, FastPathsDrawEveryListAsTheGeneralPathDoes)
+{
+	InitWithCache("M01_BEACH");
+	Cache->RelocateAll();
+	const BYTE* Memory = (const BYTE*)PlatformPtr(PlatformGfxEdramAddress());
+	for (uint32_t Seed = 1; Seed <= 3; Seed++)
+		for (const bool Glow : {true, false})
+			for (const DWORD Target : {GE_FRAME_BUFFER_A, GE_FRAME_BUFFER_B})
+			{
+				PlatformGeUseGeneralSpans(true);
+				FGeWorkers::Get().SetThreads(1);
+				RunPassOver(Target, Glow, Seed);
+				const std::vector<BYTE> General(Memory, Memory + EDRAM_SIZE);
+				PlatformGeUseGeneralSpans(false);
+				for (const int Threads : {1, 2, 4})
+				{
+					FGeWorkers::Get().SetThreads(Threads);
+					RunPassOver(Target, Glow, Seed);
+					size_t First = 0;
+					while (First < General.size() && General[First] == Memory[First])
+						First++;
+					ASSERT_EQ(First, General.size()) << "seed " << Seed << (Glow ? ", glow" : ", soften") << " into " << std::hex << Target << ", " << std::dec << Threads
+													 << " threads: first byte that differs at graphics memory 0x" << std::hex << First;
+				}
+			}
 }

@@ -391,6 +391,8 @@ TEST_F(PSPRenderDeviceTest, FrameThroughTheDeviceGivesItsPixels)
 	Device->Unlock(RI);
 	Lock();
 	Device->Unlock(RI);
+	// Shown by the present, once the engine has drawn it.
+	Device->Present(nullptr);
 	const uint16_t* Colour = (const uint16_t*)PlatformPtr(EDRAM_BASE + Target);
 	const uint16_t* Depth = (const uint16_t*)PlatformPtr(EDRAM_BASE + GE_DEPTH_BUFFER);
 	EXPECT_EQ(Colour[0], 0x07E0);

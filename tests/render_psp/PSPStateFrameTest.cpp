@@ -4,6 +4,7 @@
 #include "platform/graphics/GfxDrawing.h"
 #include "platform/graphics/GfxStates.h"
 #include "platform/graphics/GfxTextures.h"
+#include "render_psp/GEFrame.h"
 #include "tests/render_psp/MaterialStateFixture.h"
 #include "tests/render_psp/StandInListCache.h"
 
@@ -36,6 +37,8 @@ namespace
 		F.Unlock();
 		F.Lock();
 		F.Unlock();
+		// Shown by the device's present, once the engine has drawn it.
+		PresentGEFrame();
 		return (const uint16_t*)PlatformPtr(EDRAM_BASE + Target);
 	}
 

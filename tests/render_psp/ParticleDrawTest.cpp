@@ -869,11 +869,13 @@ TEST_F(ParticleDrawTest, BeamSheetsTurnAboutTheBeam)
 	const FSeenList List = Render();
 	Unlock();
 	ASSERT_EQ(List.Draws.size(), 3u);
-	const uint32_t Chunk = 2 * 6 * 2; // two segments of six 16-bit indices
+	// Two segments of six indices a sheet; sheet s's over its own three
+	// pairs of vertices.
 	for (uint32_t s = 0; s < 3; s++)
 	{
-		EXPECT_EQ(List.Draws[s].Count(), 12u) << s;
-		EXPECT_EQ(List.Draws[s].Indices, List.Draws[0].Indices + s * Chunk) << s;
+		ASSERT_EQ(List.Draws[s].Count(), 12u) << s;
+		for (uint32_t i = 0; i < 12; i++)
+			EXPECT_EQ(List.Draws[s].IndexData()[i], List.Draws[0].IndexData()[i] + 6 * s) << s << " " << i;
 	}
 	// The device's vertices: U, V, the colour, the position.
 	const FSpriteVertex* V = List.Draws[0].VertexData<FSpriteVertex>();

@@ -1,10 +1,12 @@
 // Larger scenes drawn into a 480 x 272 frame and compared, pixel for pixel,
 // with pictures kept under tests/platform/graphics/golden. They pin the
 // output against regressions: a changed pixel fails and writes a picture
-// of the differences into the build folder. QOR_GOLDEN_UPDATE=1 writes the
+// of the differences into the build folder. Each is drawn on one, two and
+// four pixel threads, to the same bytes. QOR_GOLDEN_UPDATE=1 writes the
 // kept pictures afresh.
 #include "platform/Display.h"
 #include "platform/graphics/GePixels.h"
+#include "platform/graphics/GeWorkers.h"
 #include "tests/platform/graphics/GeListFixture.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -38,6 +40,12 @@ namespace
 			// The engine's depth range: 0xFFFF near, 0 far.
 			Float(GE_CMD_ZSCALE, -32767.5f);
 			Float(GE_CMD_ZPOS, 32767.5f);
+		}
+
+		void TearDown() override
+		{
+			FGeWorkers::Get().SetThreads(0);
+			GeListTest::TearDown();
 		}
 
 		// A clear-mode sprite over the frame: colour and depth 0.
@@ -85,9 +93,33 @@ namespace
 			Cmd(GE_CMD_SHADE, 1);
 		}
 
+		// Runs the list from the same graphics memory on one, two and four
+		// pixel threads: all of graphics memory alike each time, and the
+		// frame as kept.
 		void Compare(const char* Name)
 		{
-			ASSERT_EQ(Run(), GE_RUN_FINISH);
+			const uint8_t* Memory = (const uint8_t*)PlatformPtr(EDRAM_BASE);
+			const std::vector<uint8_t> Before(Memory, Memory + EDRAM_SIZE);
+			const std::vector<uint32_t> List = Words;
+			std::vector<uint8_t> OneThread;
+			for (const int Threads : {1, 2, 4})
+			{
+				memcpy(PlatformPtr(EDRAM_BASE), Before.data(), EDRAM_SIZE);
+				Words = List;
+				GetGeRasteriser()->FlushTextures();
+				PlatformGeResetExecutor(&E);
+				FGeWorkers::Get().SetThreads(Threads);
+				ASSERT_EQ(Run(), GE_RUN_FINISH) << Threads << " threads";
+				if (Threads == 1)
+					OneThread.assign(Memory, Memory + EDRAM_SIZE);
+				else
+				{
+					size_t First = 0;
+					while (First < EDRAM_SIZE && OneThread[First] == Memory[First])
+						First++;
+					ASSERT_EQ(First, EDRAM_SIZE) << Threads << " threads draw other bytes than one, first at 0x" << std::hex << First;
+				}
+			}
 			CompareFrameWithGolden(EDRAM_BASE, QOR_GOLDEN_DIR, QOR_GOLDEN_OUT, Name);
 		}
 	};

@@ -71,18 +71,19 @@ protected:
 		DataEnd = (uint32_t)(At + Size + 3) & ~3u;
 		return At;
 	}
-	// Viewport 480 x 272 about 2048 with the usual screen offset; depth
+	// Viewport 480 x 272 (or twice the half sizes given) about 2048 with
+	// the screen offset that puts its corner at pixel (0, 0); depth
 	// z * 16384 + 32768.
-	void Viewport()
+	void Viewport(int HalfWidth = 240, int HalfHeight = 136)
 	{
-		Float(GE_CMD_XSCALE, 240.f);
-		Float(GE_CMD_YSCALE, -136.f);
+		Float(GE_CMD_XSCALE, (float)HalfWidth);
+		Float(GE_CMD_YSCALE, -(float)HalfHeight);
 		Float(GE_CMD_ZSCALE, 16384.f);
 		Float(GE_CMD_XPOS, 2048.f);
 		Float(GE_CMD_YPOS, 2048.f);
 		Float(GE_CMD_ZPOS, 32768.f);
-		Cmd(GE_CMD_OFFSETX, (2048 - 240) << 4);
-		Cmd(GE_CMD_OFFSETY, (2048 - 136) << 4);
+		Cmd(GE_CMD_OFFSETX, (uint32_t)(2048 - HalfWidth) << 4);
+		Cmd(GE_CMD_OFFSETY, (uint32_t)(2048 - HalfHeight) << 4);
 	}
 	void Matrix(uint32_t Select, uint32_t Data, uint32_t Start, const float* M, int Count)
 	{

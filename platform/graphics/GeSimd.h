@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+// The pixel stage's vectors: eight lanes of 32 bits (GCC's vector
+// extension), which the compiler turns into one AVX2 register or two SSE2
+// ones, with the few operations the span routines need. Integer lanes give
+// the same bits as the scalar code; float lanes too, each value worked out
+// by the same operations in the same order (the build passes
+// -ffp-contract=off, so nothing is fused).
+//
+// A file of vector routines is compiled twice: its routines and the lane
+// helpers (GeLanes.inc) are included once into namespace GeBaseLanes for
+// the baseline processor and once into GeAvx2Lanes between
+// GE_BEGIN_AVX2 and GE_END_AVX2, so that every function of the AVX2 copy,
+// the helpers too, is compiled for AVX2 (a helper compiled for the
+// baseline and inlined into an AVX2 routine would keep its baseline
+// code). PlatformGeAvx2() chooses the copy once a call. Vectors pass only
+// between inlined helpers or by reference, so the warning that their
+// calling convention differs between the two does not apply.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+constexpr int GE_LANES = 8;
+
+typedef float GeF8 __attribute__((vector_size(32)));
+typedef int32_t GeI8 __attribute__((vector_size(32)));
+typedef uint32_t GeU8 __attribute__((vector_size(32)));
+// The same 32 bytes as sixteen 16-bit lanes.
+typedef uint16_t GeW16 __attribute__((vector_size(32)));
+// Eight 16-bit values (a row of 16-bit pixels or depths).
+typedef uint16_t GeW8 __attribute__((vector_size(16)));
+
+#define GE_LANE_INLINE [[gnu::always_inline]] inline
+// Loops over a pixel's channels, unrolled before the compiler decides
+// where their vectors live (else they stay in memory).
+#define GE_CHANNELS _Pragma("GCC unroll 4")
+#define GE_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define GE_END_AVX2 _Pragma("GCC pop_options")
+
+// Whether the span routines take their AVX2 form: the processor has it and
+// PlatformGeAllowAvx2 has not turned it off (tests compare both forms).
+bool PlatformGeAvx2();
+void PlatformGeAllowAvx2(bool Allow);

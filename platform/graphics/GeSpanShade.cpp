@@ -1,0 +1,82 @@
+#include "platform/graphics/GeCommands.h"
+#include "platform/graphics/GeFragment.h"
+#include "platform/graphics/GePixels.h"
+#include "platform/graphics/GeSimd.h"
+#include "platform/graphics/GeState.h"
+#include "platform/graphics/GeTextureUnit.h"
+
+// The fast span routine: the pixel stage of GeFragment.h for eight pixels
+// at a time, each stage working all eight lanes at once. What is constant
+// over the primitive (the texture function, the tests, the blend, the
+// formats) picks the stages and the form of each once a chunk, never a
+// pixel; a fragment that fails a test keeps its lane and its pixel is
+// written back unchanged. The values that step along the span (depth,
+// colours, fog) take one addition a pixel in the order the general
+// routine takes them, so every pixel comes out as it does there.
+//
+// The commonest states (a known texture, blend and depth test, no other
+// stage but dither, into 5650 or 8888 targets) have routines of their own
+// with those stages fixed when compiled; clears have their own; every
+// other state takes the routine that reads all of them from the setup.
+
+namespace
+{
+	constexpr uint32_t GE_SPAN_TEXTURED = 1, GE_SPAN_BLEND = 2, GE_SPAN_DEPTH_TEST = 4, GE_SPAN_DEPTH_WRITE = 8;
+	constexpr uint32_t GE_SPAN_ANY = 16;
+} // namespace
+
+#define GE_LANE_ROUTINES "platform/graphics/GeSpanShadeLanes.inc"
+#include "platform/graphics/GeLaneForms.inc"
+
+namespace
+{
+	using FShadeRoutine = void (*)(const FGePreparedSpans&, const FGeSpan*, int);
+
+	// The routines of one processor form and target format, by kind.
+	template<class Lanes, uint32_t Format, uint32_t... Kinds>
+	struct FRoutineTable
+	{
+		static constexpr FShadeRoutine Fixed[sizeof...(Kinds)] = {&Lanes::template Shade<Format, Kinds>...};
+	};
+
+	using FBaseLanes = GeBaseLanes::FLaneForm;
+	using FAvx2Lanes = GeAvx2Lanes::FLaneForm;
+
+	template<class Lanes, uint32_t Format>
+	using FKindTable = FRoutineTable<Lanes, Format, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>;
+
+	// The routine for the setup's state: clears, the fixed kinds for 5650
+	// and 8888 targets, else the one that reads every stage.
+	template<class Lanes, uint32_t Format>
+	FShadeRoutine Routine(const FGeFragmentSetup& F, const FGeInterpolants& I)
+	{
+		if (F.Clear)
+			return &Lanes::template Clear<Format>;
+		const bool Others = F.Fog || I.HasSecondary || F.AlphaTest || F.ColourTest || F.StencilTest || F.DepthRange || F.LogicOp || F.WriteMask;
+		if (Others || (Format != GE_PSM_5650 && Format != GE_PSM_8888))
+			return &Lanes::template Shade<Format, GE_SPAN_ANY>;
+		const uint32_t Kind = (F.Texture ? GE_SPAN_TEXTURED : 0u) | (F.Blend ? GE_SPAN_BLEND : 0u) | (F.DepthTest ? GE_SPAN_DEPTH_TEST : 0u) | (F.DepthWrite ? GE_SPAN_DEPTH_WRITE : 0u);
+		return FKindTable<Lanes, Format>::Fixed[Kind];
+	}
+
+	template<uint32_t Format>
+	FShadeRoutine RoutineFor(const FGeFragmentSetup& F, const FGeInterpolants& I)
+	{
+		return PlatformGeAvx2() ? Routine<FAvx2Lanes, Format>(F, I) : Routine<FBaseLanes, Format>(F, I);
+	}
+} // namespace
+
+void PlatformGePrepareSpans(const FGeFragmentSetup& F, const FGeInterpolants& I, const FGeSpriteTexels* Sprite, FGePreparedSpans* P)
+{
+	P->Setup = &F;
+	P->I = &I;
+	P->Sprite = F.Texture && !F.Clear ? Sprite : nullptr;
+	P->Sampled = F.Texture && !F.Clear && F.Texture->PrepareSpans(F.Lod, &P->Sampler);
+	switch (F.Format)
+	{
+	case GE_PSM_5650: P->Shade = RoutineFor<GE_PSM_5650>(F, I); break;
+	case GE_PSM_5551: P->Shade = RoutineFor<GE_PSM_5551>(F, I); break;
+	case GE_PSM_4444: P->Shade = RoutineFor<GE_PSM_4444>(F, I); break;
+	default: P->Shade = RoutineFor<GE_PSM_8888>(F, I); break;
+	}
+}

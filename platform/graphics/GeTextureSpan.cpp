@@ -1,0 +1,119 @@
+#include "platform/graphics/GeSimd.h"
+#include "platform/graphics/GeTextureCache.h"
+#include "platform/graphics/GeTextureUnit.h"
+
+// The span sampler: SampleRow's samples, eight at a time. Coordinates step
+// along the span as SampleRow steps them (one addition a sample, in the
+// same order); texel places and filter weights are then worked out for
+// the eight lanes at once, the texels fetched one by one, and the bilinear
+// filter applied to the lanes at once.
+
+using namespace GeTextureCache;
+
+#define GE_LANE_ROUTINES "platform/graphics/GeTextureSpanLanes.inc"
+#include "platform/graphics/GeLaneForms.inc"
+
+namespace
+{
+	// The routines of one processor form, by texel source and filter.
+	template<class Lanes>
+	struct FSamplerTable
+	{
+		using FSample = decltype(FGeSpanSampler::Sample);
+		using FRow = decltype(FGeSpriteTexels::Row);
+
+		template<uint32_t Source>
+		static FSample Sample(bool Linear)
+		{
+			return Linear ? &Lanes::template Sample<Source, true> : &Lanes::template Sample<Source, false>;
+		}
+
+		static FSample SampleFor(uint32_t Source, bool Linear)
+		{
+			switch (Source)
+			{
+			case GE_TFMT_5650: return Sample<GE_TFMT_5650>(Linear);
+			case GE_TFMT_5551: return Sample<GE_TFMT_5551>(Linear);
+			case GE_TFMT_4444: return Sample<GE_TFMT_4444>(Linear);
+			case GE_TFMT_8888: return Sample<GE_TFMT_8888>(Linear);
+			case GE_TFMT_CLUT4: return Sample<GE_TFMT_CLUT4>(Linear);
+			case GE_TFMT_CLUT8: return Sample<GE_TFMT_CLUT8>(Linear);
+			case GE_TFMT_CLUT16: return Sample<GE_TFMT_CLUT16>(Linear);
+			case GE_TFMT_CLUT32: return Sample<GE_TFMT_CLUT32>(Linear);
+			default: return Sample<Lanes::CACHED_TEXELS>(Linear);
+			}
+		}
+
+		static FRow RowFor(uint32_t Source)
+		{
+			switch (Source)
+			{
+			case GE_TFMT_5650: return &Lanes::template Row<GE_TFMT_5650>;
+			case GE_TFMT_5551: return &Lanes::template Row<GE_TFMT_5551>;
+			case GE_TFMT_4444: return &Lanes::template Row<GE_TFMT_4444>;
+			case GE_TFMT_8888: return &Lanes::template Row<GE_TFMT_8888>;
+			case GE_TFMT_CLUT4: return &Lanes::template Row<GE_TFMT_CLUT4>;
+			case GE_TFMT_CLUT8: return &Lanes::template Row<GE_TFMT_CLUT8>;
+			case GE_TFMT_CLUT16: return &Lanes::template Row<GE_TFMT_CLUT16>;
+			case GE_TFMT_CLUT32: return &Lanes::template Row<GE_TFMT_CLUT32>;
+			default: return &Lanes::template Row<Lanes::CACHED_TEXELS>;
+			}
+		}
+	};
+
+	using FBaseLanes = GeBaseLanes::FLaneForm;
+	using FAvx2Lanes = GeAvx2Lanes::FLaneForm;
+
+	// The bound texture's source: a direct format, or the decoded copy.
+	uint32_t SourceOf(const FGeTextureUnit::FImpl& I)
+	{
+		return I.Direct ? I.DirectFormat : FBaseLanes::CACHED_TEXELS;
+	}
+} // namespace
+
+bool FGeTextureUnit::PrepareSpans(float Lod, FGeSpanSampler* Sampler) const
+{
+	FImpl& I = *Impl;
+	const FLevelView* L;
+	bool Linear;
+	if (!I.ChooseLevel(Lod, &L, &Linear))
+		return false;
+	Sampler->Level = *L;
+	Sampler->Sample = PlatformGeAvx2() ? FSamplerTable<FAvx2Lanes>::SampleFor(SourceOf(I), Linear) : FSamplerTable<FBaseLanes>::SampleFor(SourceOf(I), Linear);
+	return true;
+}
+
+void FGeTextureUnit::SampleSpan(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const
+{
+	FGeSpanSampler Sampler;
+	// Between two levels every sample blends its own pair of fetches.
+	if (!PrepareSpans(Lod, &Sampler))
+	{
+		SampleRow(S, T, Q, Ds, Dt, Dq, Lod, Count, Out);
+		return;
+	}
+	Sampler.Sample(Sampler, S, T, Q, Ds, Dt, Dq, Count, Out);
+}
+
+bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeSpriteTexels* Sprite) const
+{
+	FImpl& I = *Impl;
+	const FLevelView* L;
+	bool Linear;
+	if (Count < 1 || Count > FGeSpriteTexels::MAX_COLUMNS || !I.ChooseLevel(Lod, &L, &Linear))
+		return false;
+	Sprite->Source = *L;
+	Sprite->Linear = Linear;
+	Sprite->Count = Count;
+	if (PlatformGeAvx2())
+	{
+		FAvx2Lanes::Columns(*L, I.ClampU, S, Ds, Count, Sprite);
+		Sprite->Row = FSamplerTable<FAvx2Lanes>::RowFor(SourceOf(I));
+	}
+	else
+	{
+		FBaseLanes::Columns(*L, I.ClampU, S, Ds, Count, Sprite);
+		Sprite->Row = FSamplerTable<FBaseLanes>::RowFor(SourceOf(I));
+	}
+	return true;
+}

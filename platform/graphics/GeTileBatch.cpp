@@ -1,0 +1,144 @@
+#include "platform/graphics/GeTileBatch.h"
+
+#include "platform/graphics/GeTextureUnit.h"
+#include "platform/graphics/GeWorkers.h"
+
+#include <cstring>
+
+namespace
+{
+	constexpr size_t START_JOBS = 256;
+	constexpr size_t START_SPANS = 4096;
+	constexpr size_t MAX_SPRITES = 64;
+	constexpr int PALETTE_ENTRIES = 512;
+} // namespace
+
+FGeTileBatch::FGeTileBatch()
+{
+	Jobs.reserve(1024);
+	Spans.reserve(8192);
+}
+
+FGeTileBatch::~FGeTileBatch() = default;
+
+bool FGeTileBatch::SameTarget(const FGeFragmentSetup& F) const
+{
+	return Jobs.empty() || (F.Colour == Colour && F.Depth == Depth && F.Stride == Stride && F.DepthStride == DepthStride && F.Format == Format);
+}
+
+const FGeFragmentSetup* FGeTileBatch::KeepSetup(const FGeFragmentSetup& F, uint64_t Revision)
+{
+	// The revision is the registers'; what the primitive's vertices add
+	// (through mode, the texture) is compared.
+	if (Setups.empty() || Revision != SetupRevision || (Setups.back()->Texture != nullptr) != (F.Texture != nullptr) || Setups.back()->DepthRange != F.DepthRange || Setups.back()->Fog != F.Fog)
+	{
+		Setups.push_back(std::make_unique<FGeFragmentSetup>(F));
+		SetupRevision = Revision;
+	}
+	return Setups.back().get();
+}
+
+FGeSpriteTexels* FGeTileBatch::NewSprite()
+{
+	if (SpritesUsed == Sprites.size())
+		Sprites.push_back(std::make_unique<FGeSpriteTexels>());
+	return Sprites[SpritesUsed++].get();
+}
+
+bool FGeTileBatch::SpritesFull() const
+{
+	return SpritesUsed >= MAX_SPRITES;
+}
+
+const uint32_t* FGeTileBatch::KeepPalette(const uint32_t* Palette, uint64_t Generation)
+{
+	if (PalettesUsed > 0 && Generation == PaletteGeneration)
+		return Palettes[PalettesUsed - 1].get();
+	if (PalettesUsed == Palettes.size())
+		Palettes.push_back(std::make_unique<uint32_t[]>(PALETTE_ENTRIES));
+	uint32_t* Kept = Palettes[PalettesUsed++].get();
+	memcpy(Kept, Palette, PALETTE_ENTRIES * sizeof(uint32_t));
+	PaletteGeneration = Generation;
+	return Kept;
+}
+
+void FGeTileBatch::Add(const FGePreparedSpans& Prepared, const FGeInterpolants& I, const FGeSpan* NewSpans, int Count, uint32_t WriteFirst, uint32_t WriteEnd)
+{
+	if (Count <= 0)
+		return;
+	if (Jobs.empty())
+	{
+		const FGeFragmentSetup& F = *Prepared.Setup;
+		Colour = F.Colour, Depth = F.Depth, Stride = F.Stride, DepthStride = F.DepthStride, Format = F.Format;
+		WrittenFirst = WriteFirst, WrittenEnd = WriteEnd;
+	}
+	else
+	{
+		WrittenFirst = WriteFirst < WrittenFirst ? WriteFirst : WrittenFirst;
+		WrittenEnd = WriteEnd > WrittenEnd ? WriteEnd : WrittenEnd;
+	}
+	const uint32_t Job = (uint32_t)Jobs.size();
+	Jobs.push_back({Prepared, I});
+	const uint32_t First = (uint32_t)Spans.size();
+	Spans.insert(Spans.end(), NewSpans, NewSpans + Count);
+	// Runs of spans in one band.
+	for (int s = 0; s < Count;)
+	{
+		const int Band = NewSpans[s].Y / BAND_ROWS;
+		int End = s + 1;
+		while (End < Count && NewSpans[End].Y / BAND_ROWS == Band)
+			End++;
+		if (Bands[Band].empty())
+			UsedBands.push_back(Band);
+		Bands[Band].push_back({Job, First + (uint32_t)s, (uint32_t)(End - s)});
+		s = End;
+	}
+}
+
+bool FGeTileBatch::Full() const
+{
+	return Jobs.size() >= START_JOBS || Spans.size() >= START_SPANS || SpritesFull();
+}
+
+void FGeTileBatch::ShadeBand(void* Arg, int Index)
+{
+	FGeTileBatch& B = *(FGeTileBatch*)Arg;
+	for (const FBandPart& Part : B.Bands[B.UsedBands[Index]])
+	{
+		const FJob& Job = B.Jobs[Part.Job];
+		FGePreparedSpans P = Job.Prepared;
+		P.I = &Job.I;
+		P.Shade(P, B.Spans.data() + Part.First, (int)Part.Count);
+	}
+}
+
+void FGeTileBatch::Flush()
+{
+	Start();
+	Wait();
+}
+
+void FGeTileBatch::Start()
+{
+	if (Jobs.empty() || Started)
+		return;
+	Started = true;
+	FGeWorkers::Get().Start((int)UsedBands.size(), &ShadeBand, this);
+}
+
+void FGeTileBatch::Wait()
+{
+	if (!Started)
+		return;
+	FGeWorkers::Get().Wait();
+	Started = false;
+	for (int Band : UsedBands)
+		Bands[Band].clear();
+	UsedBands.clear();
+	Jobs.clear();
+	Spans.clear();
+	Setups.clear();
+	SpritesUsed = 0;
+	PalettesUsed = 0;
+	PaletteGeneration = ~0ull;
+}

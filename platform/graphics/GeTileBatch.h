@@ -1,0 +1,93 @@
+#pragma once
+#include "platform/graphics/GeFragment.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Primitives whose spans wait to be shaded together on the pixel workers
+// (GeWorkers.h). The rows of the target are cut into bands of BAND_ROWS;
+// each primitive's spans are kept with the bands they fall in, and Flush
+// shades the bands, each on one thread, the primitives of a band in the
+// order they came. Every pixel belongs to one band, and every band sees
+// the primitives in their order, so the target comes out as it would
+// primitive after primitive, whatever the number of threads.
+//
+// That holds while the batched primitives share one target whose rows do
+// not reach into each other (the rasteriser batches nothing else), and
+// while nothing reads what they draw before Flush: what a primitive
+// samples, the executor reads or a block transfer touches must not
+// overlap Written() (the rasteriser flushes first).
+class FGeTileBatch
+{
+public:
+	static constexpr int BAND_ROWS = 8;
+	static constexpr int MAX_BANDS = 1024 / BAND_ROWS;
+
+	FGeTileBatch();
+	~FGeTileBatch();
+
+	bool Empty() const { return Jobs.empty(); }
+	// Whether the primitive's setup draws into the batch's target (true
+	// for an empty batch).
+	bool SameTarget(const FGeFragmentSetup& F) const;
+	// Whether the batch's primitives write into [Lo, Hi) (28-bit).
+	bool Writes(uint64_t Lo, uint64_t Hi) const { return !Jobs.empty() && Lo < WrittenEnd && WrittenFirst < Hi; }
+	void Written(uint64_t* First, uint64_t* End) const { *First = WrittenFirst, *End = WrittenEnd; }
+
+	// Storage that lasts until the batch is shaded: the setup (kept once
+	// while it stays the same), a sprite's columns, a CLUT (kept once for
+	// each Generation of it).
+	const FGeFragmentSetup* KeepSetup(const FGeFragmentSetup& F, uint64_t Revision);
+	FGeSpriteTexels* NewSprite();
+	const uint32_t* KeepPalette(const uint32_t* Palette, uint64_t Generation);
+	bool SpritesFull() const;
+
+	// A primitive prepared against kept storage (Prepared.I is taken from
+	// I), its spans in increasing rows, and the memory it writes.
+	void Add(const FGePreparedSpans& Prepared, const FGeInterpolants& I, const FGeSpan* Spans, int Count, uint32_t WriteFirst, uint32_t WriteEnd);
+	// Whether the batch holds enough for the workers to start on (while
+	// the next one fills).
+	bool Full() const;
+
+	// Shades every band, then empties the batch.
+	void Flush();
+	// Flush in two halves: Start has the workers shade the bands, and the
+	// batch may not change until Wait, which joins them and empties it.
+	// Meanwhile it still tells what it writes.
+	void Start();
+	void Wait();
+	bool Shading() const { return Started; }
+
+private:
+	struct FJob
+	{
+		FGePreparedSpans Prepared;
+		FGeInterpolants I;
+	};
+	// A job's spans within one band.
+	struct FBandPart
+	{
+		uint32_t Job, First, Count;
+	};
+
+	std::vector<FJob> Jobs;
+	std::vector<FGeSpan> Spans;
+	std::vector<FBandPart> Bands[MAX_BANDS];
+	std::vector<int> UsedBands;
+	std::vector<std::unique_ptr<FGeFragmentSetup>> Setups;
+	uint64_t SetupRevision = 0;
+	std::vector<std::unique_ptr<FGeSpriteTexels>> Sprites;
+	size_t SpritesUsed = 0;
+	std::vector<std::unique_ptr<uint32_t[]>> Palettes;
+	size_t PalettesUsed = 0;
+	uint64_t PaletteGeneration = ~0ull;
+	uint64_t WrittenFirst = 0, WrittenEnd = 0;
+	// The target: colour and depth base, strides and format.
+	const uint8_t* Colour = nullptr;
+	const uint8_t* Depth = nullptr;
+	uint32_t Stride = 0, DepthStride = 0, Format = 0;
+	bool Started = false;
+
+	static void ShadeBand(void* Batch, int Band);
+};

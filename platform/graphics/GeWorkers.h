@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+// The graphics engine's pool of pixel workers. Run hands out the tasks
+// 0 .. Count - 1 to the workers and the calling thread, each task to one
+// of them, and returns once every task is done; what the tasks wrote is
+// then seen by the caller. Start hands them to the workers alone and
+// returns at once; Wait joins in and returns once every task is done (one
+// run at a time: between the two the pool takes no other). The pool has
+// QOR_GRAPHICS_THREADS threads counting the caller (1 to 16; by default
+// the cores the process may run on, at most 4); with 1 Run and Start do
+// every task themselves. The workers start when first needed.
+class FGeWorkers
+{
+public:
+	using FTask = void (*)(void* Arg, int Task);
+
+	static FGeWorkers& Get();
+	// Threads that run tasks, the caller's included.
+	int Threads();
+	void Run(int Count, FTask Task, void* Arg);
+	void Start(int Count, FTask Task, void* Arg);
+	void Wait();
+	// Whether the workers are through the tasks Start handed them (Wait
+	// then returns at once).
+	bool Idle();
+	// Tests: another thread count from now on (0: the setting's).
+	void SetThreads(int Threads);
+
+	struct FImpl;
+
+private:
+	FGeWorkers() = default;
+	FImpl* Impl = nullptr;
+	FImpl* Started();
+};

@@ -1,0 +1,164 @@
+// The fast span routines against the general one: seeded scenes of random
+// pixel-stage state drawn both ways from the same memory give the same
+// bytes, every target, depth and stencil byte of the region compared; the
+// fast routines in their AVX2 form (where the processor has it) and in
+// their baseline form, shaded on one thread and in bands on the pixel
+// workers.
+#include "platform/graphics/GeFragment.h"
+#include "platform/graphics/GeSimd.h"
+#include "platform/graphics/GeWorkers.h"
+#include "tests/platform/graphics/GeRandomScene.h"
+
+namespace
+{
+	class GeSpanRoutineTest : public GeRandomSceneTest
+	{
+	protected:
+		void TearDown() override
+		{
+			PlatformGeUseGeneralSpans(false);
+			PlatformGeAllowAvx2(true);
+			FGeWorkers::Get().SetThreads(0);
+			GeRandomSceneTest::TearDown();
+		}
+
+		// A new list: a 64-wide 5650 target at TARGET without depth, vertices
+		// in through mode.
+		void ThroughTarget()
+		{
+			Words.clear();
+			DataEnd = DATA_AT;
+			Cmd(GE_CMD_PSM, GE_PSM_5650);
+			Cmd(GE_CMD_FBP, TARGET);
+			Cmd(GE_CMD_FBW, 64);
+			Cmd(GE_CMD_ZTE, 0);
+			Cmd(GE_CMD_ZMSK, 1);
+			Cmd(GE_CMD_VTYPE, 0x800000 | (3 << 7) | (7 << 2) | 3);
+		}
+
+		// A sprite over the target's first 2^Log2Rows rows, texel for pixel
+		// from the 64-wide 5650 surface at At (swizzled or not).
+		void CopySprite(uint32_t At, bool Swizzled, uint32_t Log2Rows)
+		{
+			Cmd(GE_CMD_TME, 1);
+			Cmd(GE_CMD_TPSM, GE_TFMT_5650);
+			Cmd(GE_CMD_TMODE, Swizzled ? 1 : 0);
+			Cmd(GE_CMD_TBP0, At & 0xFFFFFF);
+			Cmd(GE_CMD_TBW0, ((At >> 24) << 16) | 64);
+			Cmd(GE_CMD_TSIZE0, 6 | (Log2Rows << 8));
+			Cmd(GE_CMD_TFLT, 0);
+			Cmd(GE_CMD_TFUNC, 3);
+			Cmd(GE_CMD_TFLUSH, 0);
+			const float Rows = (float)(1u << Log2Rows);
+			const FVertex Copy[2] = {{0, 0, 0xFFFFFFFFu, 0, 0, 0}, {64, Rows, 0xFFFFFFFFu, 64, Rows, 0}};
+			Pointer(GE_CMD_VADDR, Data(Copy, sizeof(Copy)));
+			Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+		}
+
+		static size_t FirstDifference(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B)
+		{
+			size_t First = 0;
+			while (First < A.size() && A[First] == B[First])
+				First++;
+			return First;
+		}
+	};
+} // namespace
+
+TEST_F(GeSpanRoutineTest, FastAndGeneralSpansDrawTheSameBytes)
+{
+	struct FWay
+	{
+		bool Avx2;
+		int Threads;
+	};
+	const FWay Ways[] = {{true, 1}, {true, 4}, {false, 2}};
+	for (uint32_t Seed = 1; Seed <= 300; Seed++)
+	{
+		RandomScene(Seed, 4);
+		PlatformGeUseGeneralSpans(true);
+		FGeWorkers::Get().SetThreads(1);
+		const std::vector<uint8_t> General = Draw(Seed);
+		PlatformGeUseGeneralSpans(false);
+		for (const FWay& Way : Ways)
+		{
+			PlatformGeAllowAvx2(Way.Avx2);
+			FGeWorkers::Get().SetThreads(Way.Threads);
+			const std::vector<uint8_t> Fast = Draw(Seed);
+			const size_t First = FirstDifference(General, Fast);
+			ASSERT_EQ(First, General.size()) << "seed " << Seed << (Way.Avx2 ? ", AVX2" : ", baseline") << ", " << Way.Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
+		}
+	}
+}
+
+// A sprite that samples rows of its target which the sprite before it drew,
+// outside its own scissor, reads what that sprite drew, on any number of
+// threads (the batch it waits in is shaded before the samples read memory).
+TEST_F(GeSpanRoutineTest, ASpriteSamplesWhatTheSpriteBeforeItDrew)
+{
+	ThroughTarget();
+	Cmd(GE_CMD_ABE, 0);
+	// Rows 32 to 47 in one colour, untextured.
+	Cmd(GE_CMD_TME, 0);
+	Cmd(GE_CMD_SCISSOR1, 32 << 10);
+	Cmd(GE_CMD_SCISSOR2, (63 << 10) | 63);
+	const FVertex Band[2] = {{0, 0, 0xFF30C050u, 0, 32, 0}, {0, 0, 0xFF30C050u, 64, 48, 0}};
+	Pointer(GE_CMD_VADDR, Data(Band, sizeof(Band)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | 2);
+	// Rows 0 to 15 copied from rows 32 to 47.
+	Cmd(GE_CMD_SCISSOR1, 0);
+	Cmd(GE_CMD_SCISSOR2, (15 << 10) | 63);
+	CopySprite(EDRAM_BASE + TARGET + 32 * 64 * 2, false, 4);
+
+	const uint16_t Drawn = (0x50 >> 3) | (0xC0 >> 2) << 5 | (0x30 >> 3) << 11;
+	for (const int Threads : {1, 2, 4})
+	{
+		FGeWorkers::Get().SetThreads(Threads);
+		Draw(1);
+		const uint16_t* Target = (const uint16_t*)PlatformPtr(EDRAM_BASE + TARGET);
+		for (int Y = 0; Y < 16; Y++)
+			for (int X = 0; X < 64; X++)
+				ASSERT_EQ(Target[Y * 64 + X], Drawn) << Threads << " threads, pixel " << X << ", " << Y;
+	}
+}
+
+// A texture copied as it is bound (swizzled) from a surface that the
+// batches the workers are still shading, or that wait for them, draw into:
+// the copy holds what the batches drew, as the general routines draw it
+// on one thread.
+TEST_F(GeSpanRoutineTest, ACopiedTextureWaitsForTheBatchBeingShaded)
+{
+	ThroughTarget();
+	Cmd(GE_CMD_SCISSOR1, 0);
+	Cmd(GE_CMD_SCISSOR2, (63 << 10) | 63);
+	Cmd(GE_CMD_TME, 0);
+	// Sprites over the surface, each of its own colour and a little off
+	// the one before, in several batches (queued while the workers shade
+	// the first), which take the workers a while: the picture shows the
+	// last ones.
+	Cmd(GE_CMD_ABE, 0);
+	std::vector<FVertex> Layers;
+	for (int k = 0; k < 600; k++)
+	{
+		const uint32_t Abgr = 0xFF000000u | (uint32_t)(k * 37 & 0xFF) << 8 | (uint32_t)(k * 91 & 0xFF);
+		Layers.push_back({0, 0, Abgr, (float)(k % 7), (float)(k % 5), 0});
+		Layers.push_back({0, 0, Abgr, 64, 64, 0});
+	}
+	Pointer(GE_CMD_VADDR, Data(Layers.data(), Layers.size() * sizeof(FVertex)));
+	Cmd(GE_CMD_PRIM, (GE_PRIM_SPRITES << 16) | (uint32_t)Layers.size());
+	// Another surface, textured from the first read swizzled.
+	Cmd(GE_CMD_FBP, TEXTURES);
+	CopySprite(EDRAM_BASE + TARGET, true, 6);
+
+	PlatformGeUseGeneralSpans(true);
+	FGeWorkers::Get().SetThreads(1);
+	const std::vector<uint8_t> General = Draw(1);
+	PlatformGeUseGeneralSpans(false);
+	for (const int Threads : {2, 4})
+	{
+		FGeWorkers::Get().SetThreads(Threads);
+		const std::vector<uint8_t> Fast = Draw(1);
+		const size_t First = FirstDifference(General, Fast);
+		ASSERT_EQ(First, General.size()) << Threads << " threads: first byte that differs at 0x" << std::hex << REGION_FIRST + First;
+	}
+}
