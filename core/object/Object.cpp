@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include "platform/ImageSection.h"
+#include "platform/MemoryMap.h"
+#include "platform/VolatileMemory.h"
 
 ENGINE_IMAGE_DATA TArray<UObject*> ObjectTable;
 ENGINE_IMAGE_DATA TArray<INT> FreeIndices;
@@ -432,6 +434,18 @@ bool UObject::IsValidObject(const UObject* Object)
 	for (INT i = 0; i < ObjectTable.Num && !Live; i++)
 		Live = ObjectTable[i] == Class;
 	return Live && Class->Class == UClass::GetClassObject() && Class->IsChildOf(ULinkerLoad::GetClassObject());
+}
+
+bool UObject::IsLiveObject(const void* Address)
+{
+	const uintptr_t At = (uintptr_t)Address;
+	if (!At || (At & (alignof(UObject) - 1)))
+		return false;
+	auto Inside = [At](uintptr_t Base, uintptr_t Size) { return Size >= sizeof(UObject) && At >= Base && At - Base <= Size - sizeof(UObject); };
+	if (!Inside(USER_MEMORY_BASE, PlatformUserMemorySize()) && !(Inside(VOLATILE_BASE, VOLATILE_SIZE) && PlatformVolatileBlockHeld()))
+		return false;
+	const UObject* Object = (const UObject*)Address;
+	return Object->Index >= 0 && Object->Index < ObjectTable.Num && ObjectTable[Object->Index] == Object;
 }
 
 namespace
