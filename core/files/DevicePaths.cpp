@@ -225,6 +225,17 @@ INT DataFileStatus(const TCHAR* Name)
 	return PlatformIoGetStatus(Device, &Status);
 }
 
+INT DataFileRefusal(const TCHAR* Name)
+{
+	TCHAR Path[DATA_PATH_SIZE];
+	if (!ResolveDataPath(Name, Path, 1) && (DataRoot != DATA_ROOT_Disc || !JoinDataPath("", Name ? Name : "", Path)))
+		return FILE_ERROR_INVALID_PATH;
+	TCHAR Device[DEVICE_PATH_SIZE];
+	if (MakeDevicePath(Path, Device, DEVICE_PATH_SIZE) < 0)
+		return FILE_ERROR_INVALID_PATH;
+	return PlatformIoRefusal(Device);
+}
+
 void ActivateDisc()
 {
 	if (DataRoot != DATA_ROOT_Disc)

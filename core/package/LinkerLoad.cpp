@@ -46,6 +46,12 @@ namespace
 		FatalErrorf("%s", *CoreErrorMessage(Key, A1, A2));
 	}
 
+	// The same, naming the file that asked.
+	[[noreturn]] void StopWithFile(const TCHAR* Key, const TCHAR* File, const TCHAR* A1, const TCHAR* A2)
+	{
+		FatalErrorf("%s (%s needs it)", *CoreErrorMessage(Key, A1, A2), File);
+	}
+
 	// A table text: "ReachSpec..." and "PathNodeLite..." are kept short.
 	void ShortenNameText(TCHAR* Text)
 	{
@@ -832,6 +838,7 @@ namespace
 		return false;
 	}
 
+
 	// A struct's parent must be of the struct's own kind, and the struct
 	// must not be among the parent's ancestors.
 	bool SuperFits(UStruct* Struct, UObject* Super)
@@ -904,6 +911,10 @@ UObject* ULinkerLoad::MakeExport(INT ExportIndex)
 		// final: it is made later, once the class is read.
 		if (IsObjectLayoutPending(ObjectClass))
 			return nullptr;
+		// No object is made of a class whose data (or a parent's) did not
+		// read: its file was found damaged.
+		if (IsClassDataUnread(ObjectClass))
+			return nullptr;
 		// Every class of objects derives from UObject: its layout starts
 		// after the object header. A class read from a file must also hold
 		// its super class's data and its properties (a native class's
@@ -957,19 +968,21 @@ UObject* ULinkerLoad::CreateImport(INT ImportIndex)
 	if (ImportIndex < 0 || ImportIndex >= ImportMap.Num)
 		return nullptr;
 	ImportEntry& Import = ImportMap[ImportIndex];
-	if (Import.Object)
-		return Import.Object;
-	if (!Import.SourceLinker)
+	if (!Import.Object && !Import.SourceLinker)
 	{
 		UObject::BeginLoad();
 		VerifyImport(ImportIndex);
 		UObject::EndLoad();
 	}
-	if (Import.SourceIndex != INDEX_NONE && Import.SourceLinker)
+	if (!Import.Object && Import.SourceIndex != INDEX_NONE && Import.SourceLinker)
 	{
 		Import.Object = Import.SourceLinker->CreateExport(Import.SourceIndex);
 		ResolvedImportCount++;
 	}
+	// An object of a file found damaged whose data did not read is none
+	// to the packages that import it.
+	if (Import.Object && (Import.Object->GetFlags() & OF_DataUnread))
+		return nullptr;
 	return Import.Object;
 }
 
@@ -1170,7 +1183,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 					MarkBrokenLinks();
 					return;
 				}
-				StopWith("FailedImportPrivate", Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
+				StopWithFile("FailedImportPrivate", *Filename, Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
 			}
 			Import.SourceIndex = (SWORD)Found;
 			return;
@@ -1202,7 +1215,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		MarkBrokenLinks();
 		return;
 	}
-	StopWith("FailedImport", Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
+	StopWithFile("FailedImport", *Filename, Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
 }
 
 void ULinkerLoad::LoadAllObjects()
@@ -1233,11 +1246,59 @@ bool ULinkerLoad::ExportRefused(INT ExportIndex) const
 	return IsError && ExportIndex >= 0 && ExportIndex < ExportMap.Num && !ExportMap[ExportIndex].Object;
 }
 
+const TCHAR* ULinkerLoad::FaultFile()
+{
+	if (!IsError)
+		return nullptr;
+	if (FaultExport >= 0 && FaultExport < ExportMap.Num)
+	{
+		// The export's class as it was found, without making anything.
+		const INT Ref = ExportMap[FaultExport].ClassIndex;
+		UObject* Class = ExportMap[FaultExport].Object ? ExportMap[FaultExport].Object->GetClass()
+			: Ref < 0 && -Ref - 1 < ImportMap.Num      ? ImportMap[-Ref - 1].Object
+			: Ref > 0 && Ref - 1 < ExportMap.Num       ? ExportMap[Ref - 1].Object
+													   : nullptr;
+		if (Class && Class->IsA(UClass::GetClassObject()))
+			if (const TCHAR* File = DamagedClassPackageFile((UClass*)Class))
+				return File;
+		// Or a package this file imports from, or one those import from,
+		// found damaged.
+		TArray<ULinkerLoad*> Reached;
+		Reached.AddItem(this);
+		for (INT r = 0; r < Reached.Num; r++)
+		{
+			const TArray<ImportEntry>& Imports = Reached[r]->ImportMap;
+			for (INT i = 0; i < Imports.Num; i++)
+			{
+				if (Imports[i].PackageIndex != 0)
+					continue;
+				UObject* Package = UObject::FindObjectByFName(UPackage::GetClassObject(), nullptr, Imports[i].ObjectName, 0);
+				const TCHAR* File = DamagedPackageFile(Package);
+				if (File && StrCompareNoCase(File, *Filename) != 0)
+					return File;
+				for (INT l = 0; Package && l < PackageLoaders.Num; l++)
+					if (PackageLoaders[l]->LinkerRoot == Package && !Reached.ContainsItem(PackageLoaders[l]))
+						Reached.AddItem(PackageLoaders[l]);
+			}
+		}
+	}
+	return *Filename;
+}
+
 FString ULinkerLoad::DescribeFault()
 {
 	if (FaultExport >= 0 && FaultExport < ExportMap.Num)
+	{
+		// Data that does not read because its class came from a damaged
+		// file names that file.
+		const TCHAR* ClassFile = FaultFile();
+		if (ClassFile && StrCompareNoCase(ClassFile, *Filename) != 0)
+			return FString::Printf("%s: the data of %s does not read, as it needs %s, which is damaged; nothing more is "
+								   "loaded from it",
+				*Filename, *GetExportFullName(FaultExport), ClassFile);
 		return FString::Printf("%s is damaged: the data of %s does not read; nothing more is loaded from it", *Filename,
 			*GetExportFullName(FaultExport));
+	}
 	return FString::Printf("%s is damaged: its data does not read; nothing more is loaded from it", *Filename);
 }
 
@@ -1284,6 +1345,15 @@ void ULinkerLoad::Preload(UObject* Object)
 				return;
 			}
 		}
+		// Nothing more is read from a file found damaged: an object that
+		// waited for its data keeps none (it is marked so, and kept out of
+		// use, instead of being filled with zeros).
+		if (IsError)
+		{
+			Object->Flags &= ~(OF_NeedLoad | OF_Preloading);
+			Object->Flags |= OF_DataUnread;
+			return;
+		}
 		const ExportEntry& Export = ExportMap[Object->LoaderIndex];
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
@@ -1302,6 +1372,8 @@ void ULinkerLoad::Preload(UObject* Object)
 		if ((LoadFlags & LOAD_Exact) && !IsError && Position() != ExportLimit)
 			SetError();
 		NoteFault(WasError, ExportIndex);
+		if (IsError)
+			Object->Flags |= OF_DataUnread;
 		Object->Flags &= ~OF_Preloading;
 		ExportLimit = SavedLimit;
 		ULinkerLoad::Seek(SavedPos);
