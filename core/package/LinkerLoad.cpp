@@ -874,6 +874,20 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 	return Made;
 }
 
+bool ULinkerLoad::KeepsNativeParent(UObject* Existing, const ExportEntry& Export)
+{
+	// A native struct (a class whose script part this is) keeps the parent
+	// it was registered with: the export must name that one.
+	if (!(Existing->GetFlags() & OF_Native) || !Existing->IsA(UStruct::GetClassObject()))
+		return true;
+	const UStruct* NativeParent = ((UStruct*)Existing)->GetSuperStruct();
+	const INT Ref = Export.SuperIndex;
+	const FName FileParent = Ref < 0 && -Ref - 1 < ImportMap.Num ? ImportMap[-Ref - 1].ObjectName
+		: Ref > 0 && Ref - 1 < ExportMap.Num                     ? ExportMap[Ref - 1].ObjectName
+																 : FName();
+	return FileParent == (NativeParent ? NativeParent->GetFName() : FName());
+}
+
 UObject* ULinkerLoad::MakeExport(INT ExportIndex)
 {
 	ExportEntry& Export = ExportMap[ExportIndex];
@@ -940,6 +954,16 @@ UObject* ULinkerLoad::MakeExport(INT ExportIndex)
 	}
 	if (Usable && !Export.Object)
 	{
+		// An object of this name that the outer holds already is made again
+		// in its place, and only as an object of its own class: made as one
+		// of a parent class, the references to it (a native class's, say)
+		// would read a layout it no longer has.
+		UObject* Existing = UObject::FindObjectByFName(ObjectClass, Outer, Export.ObjectName, 0);
+		if (Existing && (Existing->GetClass() != ObjectClass || !KeepsNativeParent(Existing, Export)))
+		{
+			SetError();
+			return nullptr;
+		}
 		DWORD NewFlags = (Export.ObjectFlags & EXPORT_FLAGS_MASK) | OF_NeedLoad | OF_NeedPostLoad;
 		UObject* Object = UObject::ConstructObject(ObjectClass, Outer, Export.ObjectName, NewFlags, nullptr, GlobalWarn);
 		if (Object)

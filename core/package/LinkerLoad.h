@@ -118,6 +118,9 @@ private:
 	void SetError();
 	// CreateExport's making of an export that has no object yet.
 	UObject* MakeExport(INT ExportIndex);
+	// Whether the export may make Existing (of its name and outer) again:
+	// a native struct only from an export that names its native parent.
+	bool KeepsNativeParent(UObject* Existing, const ExportEntry& Export);
 
 	// The end of the export whose data is being read; reads stop there.
 	INT ExportLimit = INDEX_NONE;
