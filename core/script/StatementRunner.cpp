@@ -335,7 +335,12 @@ void RunFunctionStatements(UObject* Context, FFrame& Stack)
 			TryFast = false;
 			continue;
 		}
+		const BYTE* Before = Stack.Code;
 		DispatchInline(Context, Stack, DiscardResult);
+		// A statement that leaves the code where it was (the end of a
+		// parameter list met as a statement) runs again: a loop.
+		if (Stack.Code == Before)
+			ScriptCountLoop(Stack);
 		TryFast = true;
 	}
 }
