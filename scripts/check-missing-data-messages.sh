@@ -8,7 +8,8 @@
 # disc folder, left as it is) and WORK a scratch folder for a changed copy
 # of it. The boots: the plain start ("-ll -mdu") with no load stream (which
 # then boots as "-mdu" alone does), a map that is not there, a map that is
-# a link out of the game's folders, a system ini whose Paths are empty, a
+# a link out of the game's folders, a system ini whose Paths are empty or
+# refused (a control character, a ".." above the game's folders), a
 # load stream cut short and a damaged ENGINE.U (both fatal exits).
 set -uo pipefail
 export LC_ALL=C
@@ -76,6 +77,15 @@ for ini in "$system"/PSPGAME*.INI; do
   sed -i 's/^Paths=.*/Paths=/' "$ini"
 done
 expect "empty Paths" 0 "the system ini lists no Paths to look in" -- M01_BEACH.jexmap -autoexit
+# A Paths entry that is refused says why.
+for ini in "$system"/PSPGAME*.INI; do
+  sed -i 's/^Paths=.*/Paths=..\/Ma\x01ps\/*.jexmap/' "$ini"
+done
+expect "Paths entry with a control character" 0 "../Ma?ps/M01_BEACH.jexmap holds a control character, which no file name may hold, so it is refused" -- M01_BEACH.jexmap -autoexit
+for ini in "$system"/PSPGAME*.INI; do
+  sed -i 's/^Paths=.*/Paths=..\/..\/..\/..\/Maps\/*.jexmap/' "$ini"
+done
+expect "Paths entry leading out" 0 "../../../../Maps/M01_BEACH.jexmap leads out of the game's folders, which is refused" -- M01_BEACH.jexmap -autoexit
 for ini in "$system"/PSPGAME*.INI; do
   mv "$ini.kept" "$ini"
 done
