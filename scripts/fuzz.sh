@@ -9,10 +9,11 @@
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines, soundmaps, demofile.
+# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines, soundmaps, demofile,
+# scriptpackage, filechannel, cachereload, settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject|soundmaps|demofile [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject|soundmaps|demofile|scriptpackage|filechannel|cachereload|settings [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -83,6 +84,17 @@ case "$target" in
               # loaded for the process.
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
+  scriptpackage) seed=ScriptPackage
+              # As for mappackage: the engine package is longer than the
+              # common limit, and a fatal stop leaves by a long jump.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0 -max_len=1048576) ;;
+  filechannel) seed=FileChannel
+              # As for actorbunch: the two ends stay for the process.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
+  cachereload) seed=CacheReload ;;
+  settings)   seed=Settings ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

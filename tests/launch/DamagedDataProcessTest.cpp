@@ -9,8 +9,7 @@
 // byte of that class in a recorded load stream, and the core package's
 // export table placed past its end.
 #include "tests/launch/LaunchFixture.h"
-#include "core/serialize/Archive.h"
-#include "tests/support/PackageExports.h"
+#include "tests/support/DamagedEngineBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,113 +32,6 @@ namespace
 	{
 		std::ofstream Out(File, std::ios::binary | std::ios::trunc);
 		Out.write(Bytes.data(), (std::streamsize)Bytes.size());
-	}
-
-	// Reads compact indices and plain fields from an export's data.
-	struct FDataCursor
-	{
-		const std::string& File;
-		size_t At;
-		INT Index()
-		{
-			INT Value = 0;
-			const INT Used = DecodeCompactIndex((const BYTE*)File.data() + At, (INT)(File.size() - At), Value);
-			At += (size_t)(Used ? Used : 1);
-			return Value;
-		}
-	};
-
-	// The export named Name whose outer is named OuterName (none: the
-	// package), or -1.
-	INT FindExportIn(const std::string& File, const char* Name, const char* OuterName)
-	{
-		const std::vector<std::string> Names = ReadNameTexts(File);
-		const std::vector<FExportBytes> Exports = ReadExportBytes(File);
-		for (size_t i = 0; i < Exports.size(); i++)
-		{
-			INT Outer = 0;
-			memcpy(&Outer, File.data() + Exports[i].OuterAt, 4);
-			const bool OuterFits = OuterName ? Outer > 0 && (size_t)Outer <= Exports.size() && Names[(size_t)Exports[(size_t)Outer - 1].NameIndex] == OuterName
-											 : Outer == 0;
-			if (Names[(size_t)Exports[i].NameIndex] == Name && OuterFits)
-				return (INT)i;
-		}
-		return -1;
-	}
-
-	// The engine property AppliedBobHeight of the pawn: its flags keep none
-	// of the boot's load contexts, so the pawn's chain of fields ends there.
-	bool DamageChainFlags(std::string& Engine)
-	{
-		const INT Export = FindExportIn(Engine, "AppliedBobHeight", "Pawn");
-		if (Export < 0)
-			return false;
-		Engine[ReadExportBytes(Engine)[(size_t)Export].FlagsAt + 2] = (char)0x94;
-		return true;
-	}
-
-	// TexturePool.PoolEntries.Element: the first byte of its struct
-	// reference loses its lowest bit, naming the export beside the struct.
-	bool DamageStructType(std::string& Engine)
-	{
-		const INT Export = FindExportIn(Engine, "Element", "PoolEntries");
-		if (Export < 0)
-			return false;
-		const FExportBytes E = ReadExportBytes(Engine)[(size_t)Export];
-		FDataCursor Data{Engine, (size_t)E.Offset};
-		Data.Index(); // the end of its property values
-		Data.Index(); // super
-		Data.Index(); // next
-		Data.At += 2; // array count
-		DWORD Flags = 0;
-		memcpy(&Flags, Engine.data() + Data.At, 4);
-		Data.At += 4;
-		Data.Index(); // category
-		if (Flags & 0x20)
-			Data.At += 2; // replication offset
-		Engine[Data.At] ^= 1;
-		return true;
-	}
-
-	// The ScoreBoard class's data, and where its own property list starts
-	// there: behind its state frame (node, state, probe mask, latent action,
-	// code position).
-	struct FClassData
-	{
-		size_t FrameAt = 0, ValuesAt = 0; // behind the node reference; the values
-	};
-	FClassData ScoreBoardData(const std::string& Engine)
-	{
-		const INT Export = FindExportIn(Engine, "ScoreBoard", nullptr);
-		if (Export < 0)
-			return {};
-		FDataCursor Data{Engine, (size_t)ReadExportBytes(Engine)[(size_t)Export].Offset};
-		Data.Index();
-		const size_t FrameAt = Data.At;
-		Data.Index();
-		Data.At += 12;
-		Data.Index();
-		return {FrameAt, Data.At};
-	}
-
-	// The list's end ("None") becomes "X", a name the class object has no
-	// property of (0 when the file lacks it); what follows no longer reads
-	// as property values.
-	char UnknownPropertyName(const std::string& Engine)
-	{
-		const std::vector<std::string> Names = ReadNameTexts(Engine);
-		const auto X = std::find(Names.begin(), Names.end(), "X");
-		return X == Names.end() || X - Names.begin() >= 64 ? 0 : (char)(X - Names.begin());
-	}
-
-	bool DamageClassValues(std::string& Engine)
-	{
-		const FClassData Class = ScoreBoardData(Engine);
-		const char X = UnknownPropertyName(Engine);
-		if (!Class.ValuesAt || Engine[Class.ValuesAt] != 0 || !X)
-			return false;
-		Engine[Class.ValuesAt] = X;
-		return true;
 	}
 
 	// The core package's export table placed past its end (a high bit of
@@ -220,8 +112,8 @@ TEST_F(FDamagedDataProcessTest, DamagedGamePackagesEndCleanlyOrGoOnWithoutTheDam
 		bool (*Damage)(std::string&);
 		const char* Said; // null: the boot goes on with the mission's level
 	} Cases[] = {
-		{"chain", "ENGINE.U", &DamageChainFlags, nullptr},
-		{"struct", "ENGINE.U", &DamageStructType,
+		{"chain", "ENGINE.U", &DamageFieldChainFlags, nullptr},
+		{"struct", "ENGINE.U", &DamageStructPropertyType,
 			"../System/Engine.u is damaged: the data of StructProperty Engine.TexturePool.PoolEntries.Element does not read"},
 		{"class", "ENGINE.U", &DamageClassValues, "../System/Engine.u is damaged: the data of Class Engine.ScoreBoard does not read"},
 		// The maps, whose data does not read without the core's classes,
@@ -263,7 +155,7 @@ TEST_F(FDamagedDataProcessTest, ADamagedLoadStreamEndsTheGameNamingIt)
 		ExpectCleanEnd(Module, Recorded.Status, Recorded.Output);
 		std::string Stream = FileBytesOf(Host / "M01_BEACH.LIN");
 		const std::string Engine = FileBytesOf(Host / "ENGINE.U");
-		const FClassData Class = ScoreBoardData(Engine);
+		const FClassValuesAt Class = ScoreBoardValuesAt(Engine);
 		const char X = UnknownPropertyName(Engine);
 		ASSERT_TRUE(Class.ValuesAt && X);
 		// The class's state frame as the stream holds it (the reads of its

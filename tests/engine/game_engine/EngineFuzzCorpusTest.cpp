@@ -3,6 +3,7 @@
 // (savedgame): replayed through the targets' bodies, each input in a
 // child process (a damaged input may end in an orderly fatal stop), and
 // written from the sample's files and the project's writers.
+#include "tests/support/DamagedEngineBytes.h"
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
@@ -53,6 +54,46 @@ namespace
 TEST(EngineFuzzCorpus, MapPackageCorpusReplays)
 {
 	ReplayCorpus("MapPackage", &RunMapPackageFuzzInput);
+}
+
+TEST(EngineFuzzCorpus, ScriptPackageCorpusReplays)
+{
+	ReplayCorpus("ScriptPackage", &RunScriptPackageFuzzInput);
+}
+
+// The engine package of the sample with the damage one changed byte or bit
+// did to it (tests/support/DamagedEngineBytes.h), made here from the
+// sample's file: loaded as the boot loads it, and run on the mission.
+TEST(EngineFuzzCorpus, TheDamagedEnginePackagesReplay)
+{
+	const std::string Engine = SampleFile("SYSTEM/ENGINE.U");
+	ASSERT_FALSE(Engine.empty());
+	const struct
+	{
+		const char* Name;
+		bool (*Damage)(std::string&);
+	} Cases[] = {
+		{"a chain through a field outside the load", &DamageFieldChainFlags},
+		{"a struct property naming no struct", &DamageStructPropertyType},
+		{"a class's values naming a property it does not have", &DamageClassValues},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		std::string Damaged = Engine;
+		ASSERT_TRUE(C.Damage(Damaged));
+		const std::string AsEngine = std::string(1, '\0') + Damaged;
+		EXPECT_TRUE(RunsInOrderInChild([&] {
+			const char* Fault = RunMapPackageFuzzInput((const BYTE*)AsEngine.data(), AsEngine.size());
+			if (!Fault)
+				Fault = RunScriptPackageFuzzInput((const BYTE*)Damaged.data(), Damaged.size());
+			if (Fault)
+			{
+				fprintf(stderr, "%s\n", Fault);
+				abort();
+			}
+		}));
+	}
 }
 
 TEST(EngineFuzzCorpus, SavedGameCorpusReplays)
