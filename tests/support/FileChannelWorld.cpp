@@ -85,17 +85,32 @@ const std::string& FFileChannelWorld::PackageBytes()
 	return Bytes;
 }
 
-bool FFileChannelWorld::Start()
+FTestNetLink* MakeDownloadLink(FTestNetNotify* ServerNotify, FTestNetNotify* ClientNotify)
 {
-	StartNetClasses();
-	Link = new FTestNetLink(41);
-	Link->ServerDriver->Notify = &ServerSide;
-	Link->ClientDriver->Notify = &ClientSide;
+	FTestNetLink* Link = new FTestNetLink(41);
+	Link->ServerDriver->Notify = ServerNotify;
+	Link->ClientDriver->Notify = ClientNotify;
 	Link->ServerDriver->AllowDownloads = 1;
 	Link->ClientControl()->Serialize("HELLO", NAME_Log);
 	for (INT i = 0; i < 2; i++)
 		Link->Step(0.1f);
-	System = (USystem*)UObject::ConstructObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName("FileChannelSystem", FNAME_Add));
+	return Link;
+}
+
+bool FFileChannelWorld::Start()
+{
+	StartNetClasses();
+	Link = MakeDownloadLink(&ServerSide, &ClientSide);
+	Settings.Start("[Errors]\nNetSize=Wrong size\n[Progress]\nReceiveFile=Receiving %s\nSuccess=Done\n");
+	PackageFiles().SetFile("Pkg.u", PackageBytes());
+	AddPackage(Link->Server->PackageMap, "Pkg", PackageGuid, "Pkg.u", PackageSize, FPackageInfo::PKG_AllowDownload);
+	AddPackage(Link->Server->PackageMap, "Gone", FGuid(1, 2, 3, 4), "Gone.u", 100, FPackageInfo::PKG_AllowDownload);
+	return true;
+}
+
+void FDownloadSettings::Start(const char* EngineTexts)
+{
+	System = (USystem*)UObject::ConstructObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName("DownloadSystem", FNAME_Add));
 	UObject::AddToRoot(System);
 	System->CachePath = "Cache";
 	System->CacheExt = ".uxx";
@@ -103,23 +118,24 @@ bool FFileChannelWorld::Start()
 	SavedConfig = GlobalConfigCache;
 	SavedPlatform = PlatformFileManager;
 	PlatformFileManager = GlobalFileManager;
-	PackageFiles().SetFile("Engine.int", "[Errors]\nNetSize=Wrong size\n[Progress]\nReceiveFile=Receiving %s\nSuccess=Done\n");
-	PackageFiles().SetFile("Pkg.u", PackageBytes());
+	PackageFiles().SetFile("Engine.int", EngineTexts);
 	Texts = (FConfigCacheIni*)CreateConfigCacheIni();
 	Texts->Init("game.ini", "user.ini", 0);
 	GlobalConfigCache = Texts;
-	AddPackage(Link->Server->PackageMap, "Pkg", PackageGuid, "Pkg.u", PackageSize, FPackageInfo::PKG_AllowDownload);
-	AddPackage(Link->Server->PackageMap, "Gone", FGuid(1, 2, 3, 4), "Gone.u", 100, FPackageInfo::PKG_AllowDownload);
-	return true;
 }
 
-void FFileChannelWorld::Stop()
+void FDownloadSettings::Stop()
 {
 	GlobalConfigCache = SavedConfig;
 	delete Texts;
 	Texts = nullptr;
 	PlatformFileManager = SavedPlatform;
 	GlobalSystem = nullptr;
+}
+
+void FFileChannelWorld::Stop()
+{
+	Settings.Stop();
 	delete Link;
 	Link = nullptr;
 	StopPackageSystem();

@@ -18,13 +18,30 @@ class FConfigCacheIni;
 class FConfigCache;
 class FFileManager;
 
-struct FFileChannelWorld
+// What a download needs of the engine, set up in an object system over the
+// in-memory file manager: the system object's cache folder "Cache" with
+// the extension ".uxx", the engine's texts from an "Engine.int" of the
+// manager holding EngineTexts, and the platform file manager made the
+// global one. Stop puts the globals back.
+struct FDownloadSettings
 {
-	FTestNetLink* Link = nullptr;
 	USystem* System = nullptr;
 	FConfigCacheIni* Texts = nullptr;
 	FConfigCache* SavedConfig = nullptr;
 	FFileManager* SavedPlatform = nullptr;
+	void Start(const char* EngineTexts);
+	void Stop();
+};
+
+// A link whose server end allows downloads, with its control channel open
+// (the server end hears nothing before), each end's driver telling its
+// notify object.
+FTestNetLink* MakeDownloadLink(FTestNetNotify* ServerNotify, FTestNetNotify* ClientNotify);
+
+struct FFileChannelWorld
+{
+	FTestNetLink* Link = nullptr;
+	FDownloadSettings Settings;
 	// The package both ends list: its GUID, and its bytes on the server.
 	static const FGuid PackageGuid;
 	static const std::string& PackageBytes();
