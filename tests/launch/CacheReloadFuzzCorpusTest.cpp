@@ -20,8 +20,8 @@ TEST(CacheReloadFuzzCorpus, Replays)
 	FPSPSystemState::Forget();
 }
 
-// The seeds: the target's own cache file read back whole, cut in each
-// arena, and a file of other arena sizes; and the sample mission's cache
+// The seeds: the target's own cache file read back whole, cut in its head
+// and in each arena, and a file of other arena sizes; and the sample mission's cache
 // as a recording boot saves it, loaded and read back.
 // QOR_WRITE_CACHE_RELOAD_CORPUS=1 writes them into the corpus.
 TEST(CacheReloadFuzzCorpus, WriteSeeds)
@@ -38,6 +38,7 @@ TEST(CacheReloadFuzzCorpus, WriteSeeds)
 	ASSERT_FALSE(Sample.empty());
 	const std::pair<const char*, std::string> Seeds[] = {
 		{"own-file", std::string(1, '\1') + Own},
+		{"own-cut-in-head", std::string(1, '\1') + Own.substr(0, 6)},
 		{"own-cut-in-geometry", std::string(1, '\1') + Own.substr(0, 1500)},
 		{"own-cut-in-texture", std::string(1, '\1') + Own.substr(0, 2600)},
 		{"other-sizes", std::string(1, '\1') + Other},
