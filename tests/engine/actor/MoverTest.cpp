@@ -19,8 +19,8 @@
 namespace
 {
 	constexpr INT NATIVE_RecordMoverEvent = 3361;
-	constexpr INT NATIVE_TestFinishInterpolation = 3362;
-	constexpr INT NATIVE_GotoState = 113;
+	constexpr INT NATIVE_MoverFinishInterpolation = 3362;
+	constexpr INT NATIVE_MoverGotoState = 113;
 
 	// "Self Event Other;" for each event a door heard; the answer to
 	// "EncroachingOn" is DoorRefuses.
@@ -56,7 +56,7 @@ namespace
 			PawnWalkRoom::SetUp();
 			FNativeRow* Finish = FindEngineNative("intAActorexecFinishInterpolation");
 			ASSERT_NE(Finish, nullptr);
-			RegisterNative(NATIVE_TestFinishInterpolation, Finish->Routine);
+			RegisterNative(NATIVE_MoverFinishInterpolation, Finish->Routine);
 			RegisterNative(NATIVE_RecordMoverEvent, &execRecordMoverEvent);
 			DoorLog.clear();
 			DoorRefuses = 0;
@@ -119,7 +119,7 @@ namespace
 			AddParm<UObjectProperty>(Trigger, "EventInstigator")->ObjectClass = APawn::GetClassObject();
 			LinkFunction(Trigger);
 			FScriptAssembler Open;
-			Open.Native(NATIVE_GotoState).NameConst("Opening").EndParms();
+			Open.Native(NATIVE_MoverGotoState).NameConst("Opening").EndParms();
 			Open.ReturnNothing();
 			Open.Byte(0x53);
 			Open.InstallInto(Trigger);
@@ -148,10 +148,10 @@ namespace
 				Code.Token(Tok::Let).Instance(Field(Mover, "MoveAlpha")).FloatConst(0.f);
 				Code.Token(Tok::Let).Instance(Field(Mover, "MoveRate")).FloatConst(2.f);
 				Code.Token(Tok::LetBool).BoolInstance(Field(Actor, "bInterpolatingMove")).Token(Tok::True);
-				Code.Native(NATIVE_TestFinishInterpolation).EndParms();
+				Code.Native(NATIVE_MoverFinishInterpolation).EndParms();
 				Record(Code, K.Arrived, nullptr);
 			}
-			Code.Native(NATIVE_GotoState).NameConst("Closed").EndParms();
+			Code.Native(NATIVE_MoverGotoState).NameConst("Closed").EndParms();
 			Code.Token(Tok::Stop);
 			AddLabelTable(Code, Opening, {{"Begin", 0}});
 			Code.InstallInto(Opening);
