@@ -3,6 +3,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
+#include "core/object/ObjectLoading.h"
 #include "core/object/ObjectMessages.h"
 #include "core/base/PoolAllocator.h"
 #include "core/object/Property.h"
@@ -488,6 +489,15 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 	if (InOuter && InClass->Within && !InOuter->IsA(InClass->Within))
 	{
 		Error->Log(*CoreErrorMessage("NotWithin", InClass->GetName(), InName.ToText(), InOuter->Class->GetName(), InClass->Within->GetName()));
+		return nullptr;
+	}
+	// A class whose data (or a parent's) did not read has no layout to make
+	// an object of: the native code that asks for one does without it, as
+	// the game goes on without the rest of the damaged file.
+	if (IsClassDataUnread(InClass))
+	{
+		const TCHAR* File = DamagedClassPackageFile(InClass);
+		GlobalWarn->Logf("No %s is made: %s is damaged", InClass->GetName(), File ? File : InClass->GetOutermost()->GetName());
 		return nullptr;
 	}
 

@@ -1,5 +1,6 @@
 #include "tests/support/EngineFuzzTargets.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/FatalError.h"
 #include "core/base/MemCache.h"
 #include "core/config/ConfigCache.h"
 #include "core/config/URL.h"
@@ -74,7 +75,8 @@ namespace
 		{
 			EndFuzzEngineWorld();
 			const std::string& Map = FuzzMissionMapBytes();
-			if (Map.empty() || !StartWithEnginePackage(EngineBytes))
+			// An error the error device took ends the boot, as the game ends.
+			if (Map.empty() || !StartWithEnginePackage(EngineBytes) || CriticalError)
 				return false;
 			PackageFiles().SetFile(SampleMissionFile, Map);
 			ConfigBefore = GlobalConfigCache;
@@ -86,6 +88,8 @@ namespace
 			if (!Engine)
 				return false;
 			Engine->UEngine::Init();
+			if (CriticalError)
+				return false;
 			FString Error;
 			Level = Engine->LoadMap(URL({}), nullptr, nullptr, Error);
 			return Level != nullptr;

@@ -5,6 +5,8 @@
 // class's data. Each file is refused or loads without the damaged part, and
 // nothing of it is laid out on the wrong object.
 #include "core/base/CoreGlobals.h"
+#include "core/base/FatalError.h"
+#include "core/object/ObjectLoading.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "tests/support/PackageExports.h"
 #include "tests/support/PackageFixture.h"
@@ -205,4 +207,38 @@ TEST_F(DamagedReferences, ANativeClassIsNotMadeAgainFromAnotherClassesPart)
 	EXPECT_EQ(Native->GetSuperStruct(), NativeParent);
 	EXPECT_EQ(Native->GetDataSize(), Size);
 	EXPECT_TRUE(Native->IsA(UClass::GetClassObject()));
+}
+
+// A native class whose script part does not read has no layout to make an
+// object of: native code that asks for one gets none, with the file named
+// as a warning, and the error device (whose report ends the game and keeps
+// deleted objects in the table) hears nothing.
+TEST_F(DamagedReferences, NoObjectIsMadeOfANativeClassWhosePartDidNotRead)
+{
+	FPackageBuilder P;
+	const INT Core = P.AddName("Core"), Package = P.AddName("Package"), Class = P.AddName("Class");
+	FPackageBuilder::FExportRow Row;
+	Row.ClassIndex = 0;
+	Row.SuperIndex = P.AddImport(Core, Class, P.AddImport(Core, Package, 0, Core), P.AddName("Object"));
+	Row.PackageIndex = 0;
+	Row.ObjectName = P.AddName("PkgThing");
+	P.Exports.push_back(Row);
+	PackageFiles().SetFile("PkgTest.u", P.Build());
+	UClass* Native = UPkgThing::GetClassObject();
+	UObject::LoadPackage(UObject::CreatePackage(nullptr, "PkgTest"), "PkgTest.u", LOAD_Forgiving);
+	ASSERT_TRUE(IsClassDataUnread(Native)) << "the class's part holds no data";
+
+	struct FWarnings : public FFeedbackContext
+	{
+		std::string Text;
+		void Serialize(const TCHAR* Line, EName) override { Text += Line; }
+		UBOOL YesNo(const TCHAR*) override { return 0; }
+	} Warnings;
+	FFeedbackContext* Saved = GlobalWarn;
+	GlobalWarn = &Warnings;
+	UObject* Made = UObject::ConstructObject(Native, UObject::GetTransientPackage(), FName());
+	GlobalWarn = Saved;
+	EXPECT_EQ(Made, nullptr);
+	EXPECT_FALSE(CriticalError);
+	EXPECT_NE(Warnings.Text.find("No PkgThing is made: PkgTest.u is damaged"), std::string::npos) << Warnings.Text;
 }
