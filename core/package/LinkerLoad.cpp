@@ -1,6 +1,7 @@
 #include "core/package/LinkerLoad.h"
 #include "core/base/CoreHost.h"
 #include "core/object/CoreClasses.h"
+#include "core/object/CoreStartup.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "core/files/FileManager.h"
@@ -1170,7 +1171,13 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		}
 		else if (Package)
 		{
-			Import.SourceLinker = UObject::GetPackageLoader(Package, nullptr, LOAD_Throw, nullptr, nullptr);
+			// A package that no file holds is named with the file that
+			// imports from it: a changed name in that file's tables is
+			// what most often asks for it.
+			Import.SourceLinker = UObject::GetPackageLoader(Package, nullptr, LOAD_Throw | LOAD_AllowMissing, nullptr, nullptr);
+			TCHAR Found[PACKAGE_PATH_SIZE];
+			if (!Import.SourceLinker && !FindPackageFile(Package->GetName(), nullptr, Found))
+				StopWithFile("PackageNotFound", *Filename, Package->GetName(), nullptr);
 		}
 	}
 	else
