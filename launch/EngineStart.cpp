@@ -54,6 +54,9 @@
 #include "platform/MemoryMap.h"
 #include "platform/SystemEvents.h"
 
+#include "platform/ExitCodes.h"
+#include "platform/HostProcess.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,8 +71,9 @@ ENGINE_IMAGE_DATA UGameEngine* GameEngineObject = nullptr;
 namespace
 {
 	// A load stream that does not fit the load it replays would hand the
-	// loaders wrong bytes, and they would blame the game's files: the boot
-	// ends at the first mismatch, naming the stream.
+	// loaders wrong bytes, and they would blame the game's files: the game
+	// ends at the first mismatch, naming the stream and what to do, as a
+	// start without game data does (exit code 0).
 	class FBootStreamMismatch : public FLinearLoadMismatchHandler
 	{
 	public:
@@ -78,8 +82,7 @@ namespace
 			printf("The load stream %s does not fit the game's files: %s (at its byte %d). Start without -ll, or "
 				   "record the stream again with -sle.\n",
 				Stream, What, Offset);
-			fflush(stdout);
-			FatalErrorf("The load stream %s does not fit the game's files", Stream);
+			PlatformExitGame(EXIT_CODE_OK);
 		}
 	};
 	FBootStreamMismatch BootStreamMismatch;

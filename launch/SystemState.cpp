@@ -269,22 +269,17 @@ INT FPSPSystemState::Tick()
 			Reader = FileManager->CreateFileReader(CacheFileName, 0, GlobalWarn);
 		// The volatile flag and the geometry arena's size, which must be
 		// the cache's own.
-		DWORD Flag = 0, Size = 0;
-		if (Reader && ReadWord(Flag) && ReadWord(Size) && Size != DisplayListCache->GeometryArenaSize())
-		{
-			DropCache();
-			return State;
-		}
-		if (!Reader || Reader->IsError)
+		if (!Reader)
 		{
 			// Without its file the cache cannot come back: drawing stays
 			// off and the next frame tries again.
-			if (Reader)
-			{
-				Reader->Close();
-				delete Reader;
-				Reader = nullptr;
-			}
+			return State;
+		}
+		// A file that ends before its head does not match either.
+		DWORD Flag = 0, Size = 0;
+		if (!ReadWord(Flag) || !ReadWord(Size) || Size != DisplayListCache->GeometryArenaSize())
+		{
+			DropCache();
 			return State;
 		}
 	}

@@ -69,6 +69,11 @@ int PlatformIoWrite(int Fd, const void* Buffer, uint32_t Size);
 // The new 64-bit position, or an error (a position below 0 is refused).
 int64_t PlatformIoSeek(int Fd, int64_t Offset, int Whence);
 int PlatformIoGetStatus(const char* Path, FPlatformFileStatus* Out);
+// Why a path is refused: FILE_ERROR_LINK for a link on it whose target is
+// missing or lies outside the device folder, FILE_ERROR_INVALID_PATH for
+// the name itself (a control byte, a ".." above the device folder, a ":"
+// after the device), FILE_OK when it is not refused.
+int PlatformIoRefusal(const char* Path);
 int PlatformIoRemove(const char* Path);
 // Both names on one device; an existing destination is not replaced
 // (FILE_ERROR_EXISTS), except the source itself under other letter case.

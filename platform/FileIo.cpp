@@ -380,6 +380,21 @@ int PlatformIoGetStatus(const char* Path, FPlatformFileStatus* Out)
 	return FILE_OK;
 }
 
+int PlatformIoRefusal(const char* Path)
+{
+	FFileService& S = FileService();
+	std::lock_guard<std::mutex> Guard(S.Lock);
+	FResolvedPath R;
+	if (ResolveText(S, Path, false, true, R) != FILE_ERROR_INVALID_PATH)
+		return FILE_OK;
+	// The walk stops on the link it refuses; a name refused as it stands
+	// is refused before the walk.
+	struct stat Lst;
+	if (!R.Lexical.empty() && lstat(R.Lexical.c_str(), &Lst) == 0 && S_ISLNK(Lst.st_mode))
+		return FILE_ERROR_LINK;
+	return FILE_ERROR_INVALID_PATH;
+}
+
 int PlatformIoRemove(const char* Path)
 {
 	FFileService& S = FileService();

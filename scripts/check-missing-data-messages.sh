@@ -8,7 +8,8 @@
 # disc folder, left as it is) and WORK a scratch folder for a changed copy
 # of it. The boots: the plain start ("-ll -mdu") with no load stream (which
 # then boots as "-mdu" alone does), a map that is not there, a map that is
-# a link out of the game's folders, a system ini whose Paths are empty, a
+# a link out of the game's folders, a system ini whose Paths are empty or
+# refused (a control character, a ".." above the game's folders), a
 # load stream cut short and a damaged ENGINE.U (both fatal exits).
 set -uo pipefail
 export LC_ALL=C
@@ -76,6 +77,15 @@ for ini in "$system"/PSPGAME*.INI; do
   sed -i 's/^Paths=.*/Paths=/' "$ini"
 done
 expect "empty Paths" 0 "the system ini lists no Paths to look in" -- M01_BEACH.jexmap -autoexit
+# A Paths entry that is refused says why.
+for ini in "$system"/PSPGAME*.INI; do
+  sed -i 's/^Paths=.*/Paths=..\/Ma\x01ps\/*.jexmap/' "$ini"
+done
+expect "Paths entry with a control character" 0 "../Ma?ps/M01_BEACH.jexmap holds a control character, which no file name may hold, so it is refused" -- M01_BEACH.jexmap -autoexit
+for ini in "$system"/PSPGAME*.INI; do
+  sed -i 's/^Paths=.*/Paths=..\/..\/..\/..\/Maps\/*.jexmap/' "$ini"
+done
+expect "Paths entry leading out" 0 "../../../../Maps/M01_BEACH.jexmap leads out of the game's folders, which is refused" -- M01_BEACH.jexmap -autoexit
 for ini in "$system"/PSPGAME*.INI; do
   mv "$ini.kept" "$ini"
 done
@@ -88,7 +98,7 @@ rm -f "$host/MAPS/M01_BEACH.JEXMAP"
 cp "$work/outside/M01_BEACH.JEXMAP" "$host/MAPS/"
 env QOR_HOST0="$host" "$module" M01_BEACH.jexmap -HOST -sle -autoexit > /dev/null 2>&1
 head -c 5000 "$host/M01_BEACH.LIN" > "$host/M01_BEACH.LIN.cut" && mv "$host/M01_BEACH.LIN.cut" "$host/M01_BEACH.LIN"
-expect "load stream cut short" 3 "The load stream M01_BEACH.LIN does not fit the game's files: it ends before the load does" QOR_HOST0="$host" -- M01_BEACH.jexmap -HOST -ll -autoexit
+expect "load stream cut short" 0 "The load stream M01_BEACH.LIN does not fit the game's files: it ends before the load does" QOR_HOST0="$host" -- M01_BEACH.jexmap -HOST -ll -autoexit
 printf 'not a package' > "$system/ENGINE.U"
 expect "damaged ENGINE.U" 3 "Engine.u is damaged or is no package this engine reads" -- Menumap0.jexmap -autoexit
 rm -rf "$work"

@@ -9,7 +9,8 @@
 # savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
 # mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
 # mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines, soundmaps, demofile.
+# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines, soundmaps, demofile,
+# scriptpackage, filechannel, cachereload, settings.
 #   scripts/fuzz.sh all [seconds] [more libFuzzer options...]
 # runs every target in turn for the given seconds each and reports how each
 # one ended (a target must end by itself: one that runs far past its time
@@ -25,7 +26,7 @@ configure_fuzz_build() {
 targets=(codec ini localize pack linearload package wave image savedata subtitle commandline bootimage gelist model
   displaylistcache font mappackage savedgame texturepackage inputfile missionlist netdatagram mesh keybindings
   lobbydatagram terrain sounddecoder actorbunch controllines multitrack atrac3container multilayer soundbank eventtable
-  soundproject soundmaps demofile)
+  soundproject soundmaps demofile scriptpackage filechannel cachereload settings)
 if [ "${1:-}" = all ]; then
   shift
   seconds="${1:-60}"
@@ -54,7 +55,7 @@ if [ "${1:-}" = all ]; then
   done
   exit "$failed"
 fi
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject|soundmaps|demofile [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject|soundmaps|demofile|scriptpackage|filechannel|cachereload|settings [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in
@@ -125,6 +126,17 @@ case "$target" in
               # loaded for the process.
               export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
               extra=(-detect_leaks=0) ;;
+  scriptpackage) seed=ScriptPackage
+              # As for mappackage: the engine package is longer than the
+              # common limit, and a fatal stop leaves by a long jump.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0 -max_len=1048576) ;;
+  filechannel) seed=FileChannel
+              # As for actorbunch: the two ends stay for the process.
+              export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+              extra=(-detect_leaks=0) ;;
+  cachereload) seed=CacheReload ;;
+  settings)   seed=Settings ;;
   *) echo "$usage" >&2; exit 2 ;;
 esac
 shift

@@ -213,16 +213,34 @@ UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck)
 	}
 }
 
+namespace
+{
+	// The file service's path of an engine name on the current data root;
+	// FILE_OK, or why there is none.
+	INT DataDevicePath(const TCHAR* Name, TCHAR (&Device)[DEVICE_PATH_SIZE])
+	{
+		TCHAR Path[DATA_PATH_SIZE];
+		if (!ResolveDataPath(Name, Path, 1) && (DataRoot != DATA_ROOT_Disc || !JoinDataPath("", Name ? Name : "", Path)))
+			return FILE_ERROR_INVALID_PATH;
+		return MakeDevicePath(Path, Device, DEVICE_PATH_SIZE) < 0 ? FILE_ERROR_NAME_TOO_LONG : FILE_OK;
+	}
+}
+
 INT DataFileStatus(const TCHAR* Name)
 {
-	TCHAR Path[DATA_PATH_SIZE];
-	if (!ResolveDataPath(Name, Path, 1) && (DataRoot != DATA_ROOT_Disc || !JoinDataPath("", Name ? Name : "", Path)))
-		return FILE_ERROR_INVALID_PATH;
 	TCHAR Device[DEVICE_PATH_SIZE];
-	if (MakeDevicePath(Path, Device, DEVICE_PATH_SIZE) < 0)
-		return FILE_ERROR_NAME_TOO_LONG;
+	if (const INT Error = DataDevicePath(Name, Device))
+		return Error;
 	FPlatformFileStatus Status;
 	return PlatformIoGetStatus(Device, &Status);
+}
+
+INT DataFileRefusal(const TCHAR* Name)
+{
+	TCHAR Device[DEVICE_PATH_SIZE];
+	if (DataDevicePath(Name, Device) != FILE_OK)
+		return FILE_ERROR_INVALID_PATH;
+	return PlatformIoRefusal(Device);
 }
 
 void ActivateDisc()

@@ -59,6 +59,11 @@ UBOOL ResolveDataPath(const TCHAR* Name, TCHAR* Out, UBOOL NoCheck);
 // leads through a link out of its device's folder, ...), for messages
 // that say why a file was not found.
 INT DataFileStatus(const TCHAR* Name);
+// Why the file service refuses an engine name on the current data root:
+// FILE_ERROR_LINK for a link that leads out of its device's folder,
+// FILE_ERROR_INVALID_PATH for the name itself (a control character, a
+// ".." above the device's folder), FILE_OK when it is not refused.
+INT DataFileRefusal(const TCHAR* Name);
 
 // Brings the disc up when the data root is the disc: waits for a disc in
 // the drive and for the drive to be ready (100 ms steps with

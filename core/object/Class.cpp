@@ -225,6 +225,12 @@ void UStruct::EndChildChain(UField* Unplaced, FArchive& Ar)
 		if (*Link == Unplaced)
 		{
 			*Link = nullptr;
+			// What leaves the chain has no place in this struct (the script
+			// would otherwise reach it through the bytecode).
+			INT Steps = 0;
+			for (UField* F = Unplaced; F && F->Outer == this && Steps < 65536; F = F->Next, Steps++)
+				if (F->Class->ClassFlags & CF_IsProperty)
+					((UProperty*)F)->Offset = INDEX_NONE;
 			return;
 		}
 	}
@@ -273,8 +279,11 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 		UProperty* Previous = nullptr;
 		for (UField* F = Native ? nullptr : FirstChild; F; F = F->Next)
 		{
+			// A field whose data did not read (or whose reading found the
+			// file damaged) is not laid out, nor anything after it.
+			const UBOOL WasError = Ar.IsError;
 			Ar.Preload(F);
-			if (F->Outer != this)
+			if (F->Outer != this || (Ar.IsError && !WasError))
 			{
 				Unplaced = F;
 				break;
@@ -289,10 +298,11 @@ void UStruct::Link(FArchive& Ar, UBOOL Relayout)
 			if (strcmp(GetName(), "Plane") == 0 && strcmp(P->GetName(), "W") == 0)
 				P->Offset = 12;
 			// A property whose data would run past any size a struct can
-			// have (a damaged count or element size) refuses the struct; the
-			// layout keeps what came before it.
+			// have (a damaged count or element size), or whose element or
+			// struct did not read, refuses the struct; the layout keeps what
+			// came before it.
 			const int64_t End = (int64_t)P->Offset + (int64_t)P->ArrayCount * (int64_t)(INT)P->ElementBytes;
-			if (P->Offset < 0 || End > MAX_STRUCT_DATA_SIZE)
+			if (P->Offset < 0 || End > MAX_STRUCT_DATA_SIZE || (Ar.IsError && !WasError))
 			{
 				Ar.IsError = 1;
 				Unplaced = P;

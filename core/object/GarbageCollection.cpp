@@ -75,7 +75,14 @@ void FReferenceMarker::Drain()
 		Current ^= 1;
 		Lists[Current].Num = 0;
 		for (INT i = 0; i < Previous.Num; i++)
+		{
+			// Each object's walk starts afresh: one whose data a check
+			// refuses (a half-loaded object) must not end the walks of the
+			// objects after it, whose references would then go unseen.
+			IsError = 0;
 			Previous[i]->Serialize(*this);
+		}
+		IsError = 0;
 	}
 }
 

@@ -88,8 +88,11 @@ UField* PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArch
 	UBoolProperty* PreviousBool = nullptr;
 	for (UField* F = Struct->FirstChild; F; F = F->Next)
 	{
+		// A field whose data did not read is not placed, nor anything
+		// after it.
+		const UBOOL WasError = Ar.IsError;
 		Ar.Preload(F);
-		if (F->Outer != Struct)
+		if (F->Outer != Struct || (Ar.IsError && !WasError))
 			return F;
 		if (!(F->Class->ClassFlags & CF_IsProperty))
 			continue;

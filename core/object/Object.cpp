@@ -3,6 +3,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
+#include "core/object/ObjectLoading.h"
 #include "core/object/ObjectMessages.h"
 #include "core/base/PoolAllocator.h"
 #include "core/object/Property.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include "platform/ImageSection.h"
+#include "platform/MemoryMap.h"
+#include "platform/VolatileMemory.h"
 
 ENGINE_IMAGE_DATA TArray<UObject*> ObjectTable;
 ENGINE_IMAGE_DATA TArray<INT> FreeIndices;
@@ -434,6 +437,18 @@ bool UObject::IsValidObject(const UObject* Object)
 	return Live && Class->Class == UClass::GetClassObject() && Class->IsChildOf(ULinkerLoad::GetClassObject());
 }
 
+bool UObject::IsLiveObject(const void* Address)
+{
+	const uintptr_t At = (uintptr_t)Address;
+	if (!At || (At & (alignof(UObject) - 1)))
+		return false;
+	auto Inside = [At](uintptr_t Base, uintptr_t Size) { return Size >= sizeof(UObject) && At >= Base && At - Base <= Size - sizeof(UObject); };
+	if (!Inside(USER_MEMORY_BASE, PlatformUserMemorySize()) && !(Inside(VOLATILE_BASE, VOLATILE_SIZE) && PlatformVolatileBlockHeld()))
+		return false;
+	const UObject* Object = (const UObject*)Address;
+	return Object->Index >= 0 && Object->Index < ObjectTable.Num && ObjectTable[Object->Index] == Object;
+}
+
 namespace
 {
 	bool IsTransientOuterChain(UObject* Outer)
@@ -474,6 +489,15 @@ UObject* UObject::AllocateObject(UClass* InClass, UObject* InOuter, FName InName
 	if (InOuter && InClass->Within && !InOuter->IsA(InClass->Within))
 	{
 		Error->Log(*CoreErrorMessage("NotWithin", InClass->GetName(), InName.ToText(), InOuter->Class->GetName(), InClass->Within->GetName()));
+		return nullptr;
+	}
+	// A class whose data (or a parent's) did not read has no layout to make
+	// an object of: the native code that asks for one does without it, as
+	// the game goes on without the rest of the damaged file.
+	if (IsClassDataUnread(InClass))
+	{
+		const TCHAR* File = DamagedClassPackageFile(InClass);
+		GlobalWarn->Logf("No %s is made: %s is damaged", InClass->GetName(), File ? File : InClass->GetOutermost()->GetName());
 		return nullptr;
 	}
 

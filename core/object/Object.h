@@ -205,6 +205,12 @@ public:
 	static UObject* GetObjectAt(INT InIndex);
 	static INT GetObjectCount();
 	static bool IsValidObject(const UObject* Object);
+	// Whether Address is an object of the table, found without trusting
+	// the address: only memory where objects are made (the user partition,
+	// and the volatile block while the engine holds it) is read. For
+	// values that bytes from outside may have made up, such as an object
+	// that script code yields.
+	static bool IsLiveObject(const void* Address);
 
 	// Creation.
 	static UObject* AllocateObject(UClass* Class, UObject* Outer, FName Name, DWORD SetFlags, UObject* Template,

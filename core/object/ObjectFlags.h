@@ -14,6 +14,7 @@ enum EObjectFlags : DWORD
 	OF_PerObjectLocalized = 0x00000100,
 	OF_NeedLoad = 0x00000200,
 	OF_Discarded = 0x00000400,
+	OF_DataUnread = 0x00000800,   // the package loader found the object's data damaged, or its file already so
 	OF_StateChanged = 0x00001000, // script state machine: the state was changed
 	OF_InEndState = 0x00002000,   // script state machine: inside the "EndState" event
 	OF_Suppress = 0x00001000,     // on names: a silenced log event

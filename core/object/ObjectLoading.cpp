@@ -68,6 +68,46 @@ void ResetLoadingState()
 	ForgetStorage(RefusedPackageFiles);
 }
 
+const TCHAR* DamagedPackageFile(const UObject* Package)
+{
+	if (!Package)
+		return nullptr;
+	for (INT i = 0; i < PackageLoaders.Num; i++)
+		if (PackageLoaders[i]->LinkerRoot == Package && PackageLoaders[i]->IsError)
+			return *PackageLoaders[i]->Filename;
+	for (INT i = 0; i < RefusedPackageFiles.Num; i++)
+	{
+		TCHAR Name[NAME_SIZE];
+		PackageNameOfFile(*RefusedPackageFiles[i], Name, sizeof(Name));
+		if (StrCompareNoCase(Name, Package->GetName()) == 0)
+			return *RefusedPackageFiles[i];
+	}
+	return nullptr;
+}
+
+const TCHAR* DamagedClassPackageFile(const UClass* Class)
+{
+	INT Steps = 0;
+	for (const UStruct* S = Class; S && Steps < 65536; S = S->GetSuperStruct(), Steps++)
+		if (const TCHAR* File = DamagedPackageFile(S->GetOutermost()))
+			return File;
+	return nullptr;
+}
+
+bool IsClassDataUnread(const UClass* Class)
+{
+	INT Steps = 0;
+	for (const UStruct* S = Class; S && Steps < 65536; S = S->GetSuperStruct(), Steps++)
+		if (S->GetFlags() & OF_DataUnread)
+			return true;
+	return false;
+}
+
+bool IsObjectDataUnread(const UObject* Object)
+{
+	return Object && ((Object->GetFlags() & OF_DataUnread) || IsClassDataUnread(Object->GetClass()));
+}
+
 bool IsFirstRefusalOfPackageFile(const TCHAR* Filename)
 {
 	for (INT i = 0; i < RefusedPackageFiles.Num; i++)

@@ -26,6 +26,16 @@ extern UBOOL GGameBegun;
 // first time: each such file is named once, however many of the objects
 // that refer to it ask for its loader again.
 bool IsFirstRefusalOfPackageFile(const TCHAR* Filename);
+// The file of a package that was found damaged: refused whole (its tables
+// did not read) or with a loader in error; null when it was not.
+const TCHAR* DamagedPackageFile(const UObject* Package);
+// The same for the packages of a class and the classes it derives from.
+const TCHAR* DamagedClassPackageFile(const UClass* Class);
+// Whether the data of Class, or of a class it derives from, did not read
+// (OF_DataUnread: its file was found damaged before or while it was read).
+bool IsClassDataUnread(const UClass* Class);
+// The same for an object: its own data, or its class's.
+bool IsObjectDataUnread(const UObject* Object);
 // Whether class and run-time object loads only find objects in memory:
 // online once the game has begun or the boot pass's loading is done,
 // offline while the main loop runs.

@@ -46,6 +46,24 @@ namespace
 		Element->Link(Ar, nullptr);
 		ElementNesting--;
 	}
+
+	// The object a property is built on (its enum, class, element or
+	// struct), read from its data: a loaded reference must name an object
+	// of the kind the property uses it as, or none. Any other is not kept,
+	// and the property's data is taken as not read (the archive's error).
+	template<class T> void SerializeBuiltOn(FArchive& Ar, T*& Ref, UClass* Kind)
+	{
+		UObject* Object = Ref;
+		Ar.SerializeObjectRef(Object);
+		if (!Ar.IsLoading)
+			return;
+		if (Object && !Object->IsA(Kind))
+		{
+			Object = nullptr;
+			Ar.IsError = 1;
+		}
+		Ref = (T*)Object;
+	}
 }
 
 FArchive& operator<<(FArchive& Ar, FScriptDelegate& D)
@@ -98,7 +116,10 @@ void UProperty::Serialize(FArchive& Ar)
 	}
 	if (Ar.IsLoading)
 	{
-		Offset = 0;
+		// No place until its owner lays it out: a property its owner never
+		// places (one past the end of a damaged chain) has none, and the
+		// script finds no variable through it.
+		Offset = INDEX_NONE;
 		NextConstructed = nullptr;
 	}
 }
@@ -129,7 +150,7 @@ BYTE UProperty::GetTypeId()
 void UByteProperty::Serialize(FArchive& Ar)
 {
 	UProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)EnumType);
+	SerializeBuiltOn(Ar, EnumType, UEnum::GetClassObject());
 }
 
 void UByteProperty::Link(FArchive&, UProperty*)
@@ -269,7 +290,7 @@ void UObjectProperty::Serialize(FArchive& Ar)
 	if (Ar.IsSaving && ObjectClass && (ObjectClass->ClassFlags & CF_InlineObject))
 		PropFlags |= PF_InlineObject | PF_InlineExport;
 	UProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)ObjectClass);
+	SerializeBuiltOn(Ar, ObjectClass, UClass::GetClassObject());
 }
 
 void UObjectProperty::ClearDeadReferences(BYTE* Data)
@@ -332,7 +353,7 @@ void UObjectProperty::CopyCompleteValue(void* Dest, const void* Src, UObject* Su
 void UClassProperty::Serialize(FArchive& Ar)
 {
 	UObjectProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)BaseClass);
+	SerializeBuiltOn(Ar, BaseClass, UClass::GetClassObject());
 }
 
 // Name.
@@ -403,7 +424,7 @@ void UStrProperty::DestroyValue(void* Data)
 void UFixedArrayProperty::Serialize(FArchive& Ar)
 {
 	UProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)ElementProperty);
+	SerializeBuiltOn(Ar, ElementProperty, UProperty::GetClassObject());
 	Ar << ElementCount;
 }
 
@@ -467,7 +488,7 @@ void UFixedArrayProperty::DestroyValue(void* Data)
 void UArrayProperty::Serialize(FArchive& Ar)
 {
 	UProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)ElementProperty);
+	SerializeBuiltOn(Ar, ElementProperty, UProperty::GetClassObject());
 }
 
 void UArrayProperty::ClearDeadReferences(BYTE* Data)
@@ -580,8 +601,8 @@ void UArrayProperty::DestroyValue(void* Data)
 void UMapProperty::Serialize(FArchive& Ar)
 {
 	UProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)KeyProperty);
-	Ar.SerializeObjectRef((UObject*&)ValueProperty);
+	SerializeBuiltOn(Ar, KeyProperty, UProperty::GetClassObject());
+	SerializeBuiltOn(Ar, ValueProperty, UProperty::GetClassObject());
 }
 
 void UMapProperty::Link(FArchive& Ar, UProperty*)
@@ -599,7 +620,14 @@ void UMapProperty::Link(FArchive& Ar, UProperty*)
 void UStructProperty::Serialize(FArchive& Ar)
 {
 	UProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)StructType);
+	SerializeBuiltOn(Ar, StructType, UStruct::GetClassObject());
+	// A plain struct: a function's, a state's or a class's layout is no
+	// struct value.
+	if (Ar.IsLoading && StructType && (StructType->IsA(UFunction::GetClassObject()) || StructType->IsA(UState::GetClassObject())))
+	{
+		StructType = nullptr;
+		Ar.IsError = 1;
+	}
 }
 
 INT UStructProperty::GetHostAlignment()
@@ -714,7 +742,7 @@ void UStructProperty::DestroyValue(void* Data)
 void UDelegateProperty::Serialize(FArchive& Ar)
 {
 	UProperty::Serialize(Ar);
-	Ar.SerializeObjectRef((UObject*&)SignatureFunction);
+	SerializeBuiltOn(Ar, SignatureFunction, UFunction::GetClassObject());
 }
 
 void UDelegateProperty::ClearDeadReferences(BYTE* Data)

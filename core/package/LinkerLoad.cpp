@@ -1,6 +1,7 @@
 #include "core/package/LinkerLoad.h"
 #include "core/base/CoreHost.h"
 #include "core/object/CoreClasses.h"
+#include "core/object/CoreStartup.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "core/files/FileManager.h"
@@ -44,6 +45,12 @@ namespace
 	[[noreturn]] void StopWith(const TCHAR* Key, const TCHAR* A1 = nullptr, const TCHAR* A2 = nullptr)
 	{
 		FatalErrorf("%s", *CoreErrorMessage(Key, A1, A2));
+	}
+
+	// The same, naming the file that asked.
+	[[noreturn]] void StopWithFile(const TCHAR* Key, const TCHAR* File, const TCHAR* A1, const TCHAR* A2)
+	{
+		FatalErrorf("%s (%s needs it)", *CoreErrorMessage(Key, A1, A2), File);
 	}
 
 	// A table text: "ReachSpec..." and "PathNodeLite..." are kept short.
@@ -867,6 +874,20 @@ UObject* ULinkerLoad::CreateExport(INT ExportIndex)
 	return Made;
 }
 
+bool ULinkerLoad::KeepsNativeParent(UObject* Existing, const ExportEntry& Export)
+{
+	// A native struct (a class whose script part this is) keeps the parent
+	// it was registered with: the export must name that one.
+	if (!(Existing->GetFlags() & OF_Native) || !Existing->IsA(UStruct::GetClassObject()))
+		return true;
+	const UStruct* NativeParent = ((UStruct*)Existing)->GetSuperStruct();
+	const INT Ref = Export.SuperIndex;
+	const FName FileParent = Ref < 0 && -Ref - 1 < ImportMap.Num ? ImportMap[-Ref - 1].ObjectName
+		: Ref > 0 && Ref - 1 < ExportMap.Num                     ? ExportMap[Ref - 1].ObjectName
+																 : FName();
+	return FileParent == (NativeParent ? NativeParent->GetFName() : FName());
+}
+
 UObject* ULinkerLoad::MakeExport(INT ExportIndex)
 {
 	ExportEntry& Export = ExportMap[ExportIndex];
@@ -904,6 +925,10 @@ UObject* ULinkerLoad::MakeExport(INT ExportIndex)
 		// final: it is made later, once the class is read.
 		if (IsObjectLayoutPending(ObjectClass))
 			return nullptr;
+		// No object is made of a class whose data (or a parent's) did not
+		// read: its file was found damaged.
+		if (IsClassDataUnread(ObjectClass))
+			return nullptr;
 		// Every class of objects derives from UObject: its layout starts
 		// after the object header. A class read from a file must also hold
 		// its super class's data and its properties (a native class's
@@ -929,6 +954,16 @@ UObject* ULinkerLoad::MakeExport(INT ExportIndex)
 	}
 	if (Usable && !Export.Object)
 	{
+		// An object of this name that the outer holds already is made again
+		// in its place, and only as an object of its own class: made as one
+		// of a parent class, the references to it (a native class's, say)
+		// would read a layout it no longer has.
+		UObject* Existing = UObject::FindObjectByFName(ObjectClass, Outer, Export.ObjectName, 0);
+		if (Existing && (Existing->GetClass() != ObjectClass || !KeepsNativeParent(Existing, Export)))
+		{
+			SetError();
+			return nullptr;
+		}
 		DWORD NewFlags = (Export.ObjectFlags & EXPORT_FLAGS_MASK) | OF_NeedLoad | OF_NeedPostLoad;
 		UObject* Object = UObject::ConstructObject(ObjectClass, Outer, Export.ObjectName, NewFlags, nullptr, GlobalWarn);
 		if (Object)
@@ -957,19 +992,21 @@ UObject* ULinkerLoad::CreateImport(INT ImportIndex)
 	if (ImportIndex < 0 || ImportIndex >= ImportMap.Num)
 		return nullptr;
 	ImportEntry& Import = ImportMap[ImportIndex];
-	if (Import.Object)
-		return Import.Object;
-	if (!Import.SourceLinker)
+	if (!Import.Object && !Import.SourceLinker)
 	{
 		UObject::BeginLoad();
 		VerifyImport(ImportIndex);
 		UObject::EndLoad();
 	}
-	if (Import.SourceIndex != INDEX_NONE && Import.SourceLinker)
+	if (!Import.Object && Import.SourceIndex != INDEX_NONE && Import.SourceLinker)
 	{
 		Import.Object = Import.SourceLinker->CreateExport(Import.SourceIndex);
 		ResolvedImportCount++;
 	}
+	// An object of a file found damaged whose data did not read is none
+	// to the packages that import it.
+	if (Import.Object && (Import.Object->GetFlags() & OF_DataUnread))
+		return nullptr;
 	return Import.Object;
 }
 
@@ -1134,7 +1171,13 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		}
 		else if (Package)
 		{
-			Import.SourceLinker = UObject::GetPackageLoader(Package, nullptr, LOAD_Throw, nullptr, nullptr);
+			// A package that no file holds is named with the file that
+			// imports from it: a changed name in that file's tables is
+			// what most often asks for it.
+			Import.SourceLinker = UObject::GetPackageLoader(Package, nullptr, LOAD_Throw | LOAD_AllowMissing, nullptr, nullptr);
+			TCHAR Found[PACKAGE_PATH_SIZE];
+			if (!Import.SourceLinker && !FindPackageFile(Package->GetName(), nullptr, Found))
+				StopWithFile("PackageNotFound", *Filename, Package->GetName(), nullptr);
 		}
 	}
 	else
@@ -1170,7 +1213,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 					MarkBrokenLinks();
 					return;
 				}
-				StopWith("FailedImportPrivate", Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
+				StopWithFile("FailedImportPrivate", *Filename, Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
 			}
 			Import.SourceIndex = (SWORD)Found;
 			return;
@@ -1202,7 +1245,7 @@ void ULinkerLoad::VerifyImport(INT ImportIndex)
 		MarkBrokenLinks();
 		return;
 	}
-	StopWith("FailedImport", Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
+	StopWithFile("FailedImport", *Filename, Import.ClassName.ToText(), *GetImportFullName(ImportIndex));
 }
 
 void ULinkerLoad::LoadAllObjects()
@@ -1226,19 +1269,6 @@ void ULinkerLoad::LoadAllObjects()
 				__builtin_prefetch(Head);
 		CreateExport(i);
 	}
-}
-
-bool ULinkerLoad::ExportRefused(INT ExportIndex) const
-{
-	return IsError && ExportIndex >= 0 && ExportIndex < ExportMap.Num && !ExportMap[ExportIndex].Object;
-}
-
-FString ULinkerLoad::DescribeFault()
-{
-	if (FaultExport >= 0 && FaultExport < ExportMap.Num)
-		return FString::Printf("%s is damaged: the data of %s does not read; nothing more is loaded from it", *Filename,
-			*GetExportFullName(FaultExport));
-	return FString::Printf("%s is damaged: its data does not read; nothing more is loaded from it", *Filename);
 }
 
 void ULinkerLoad::DetachExport(INT ExportIndex)
@@ -1284,6 +1314,15 @@ void ULinkerLoad::Preload(UObject* Object)
 				return;
 			}
 		}
+		// Nothing more is read from a file found damaged: an object that
+		// waited for its data keeps none (it is marked so, and kept out of
+		// use, instead of being filled with zeros).
+		if (IsError)
+		{
+			Object->Flags &= ~(OF_NeedLoad | OF_Preloading);
+			Object->Flags |= OF_DataUnread;
+			return;
+		}
 		const ExportEntry& Export = ExportMap[Object->LoaderIndex];
 		INT SavedPos = Position();
 		INT SavedLimit = ExportLimit;
@@ -1302,6 +1341,8 @@ void ULinkerLoad::Preload(UObject* Object)
 		if ((LoadFlags & LOAD_Exact) && !IsError && Position() != ExportLimit)
 			SetError();
 		NoteFault(WasError, ExportIndex);
+		if (IsError)
+			Object->Flags |= OF_DataUnread;
 		Object->Flags &= ~OF_Preloading;
 		ExportLimit = SavedLimit;
 		ULinkerLoad::Seek(SavedPos);

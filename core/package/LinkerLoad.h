@@ -88,8 +88,13 @@ public:
 	// keeps what it made and makes nothing more.
 	bool ExportRefused(INT ExportIndex) const;
 	// What was found damaged, in words: the file and the first export
-	// whose data did not read, or the file alone.
+	// whose data did not read, or the file alone; the data of an export
+	// whose class comes from another file found damaged, or of a file that
+	// imports from one, names that file.
 	FString DescribeFault();
+	// The file to blame for the loader's error: that other file, or this
+	// one; null without an error.
+	const TCHAR* FaultFile();
 	// Set once the damage has been reported (UObject::EndLoad reports
 	// each damaged loader once).
 	UBOOL FaultReported = 0;
@@ -113,6 +118,9 @@ private:
 	void SetError();
 	// CreateExport's making of an export that has no object yet.
 	UObject* MakeExport(INT ExportIndex);
+	// Whether the export may make Existing (of its name and outer) again:
+	// a native struct only from an export that names its native parent.
+	bool KeepsNativeParent(UObject* Existing, const ExportEntry& Export);
 
 	// The end of the export whose data is being read; reads stop there.
 	INT ExportLimit = INDEX_NONE;

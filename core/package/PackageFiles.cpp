@@ -105,8 +105,23 @@ FString DescribeMissingPackageFile(const TCHAR* Name)
 {
 	Name = Name ? Name : "";
 	auto Refused = [](const FString& Path) { return DataFileStatus(*Path) == FILE_ERROR_INVALID_PATH; };
+	// Why it was refused, in words: a control character in the name (shown
+	// as "?"), a link out of the game's folders, or a name that itself
+	// leads out of them.
 	auto RefusedText = [](const FString& Path) {
-		return FString::Printf("%s is a link that leads out of the game's folders, which is refused", *Path);
+		FString Shown = Path;
+		bool Control = false;
+		for (INT i = 0; i < Shown.Len(); i++)
+			if ((BYTE)Shown.Data[i] < 0x20 || (BYTE)Shown.Data[i] == 0x7F)
+			{
+				Shown.Data[i] = '?';
+				Control = true;
+			}
+		if (Control)
+			return FString::Printf("%s holds a control character, which no file name may hold, so it is refused", *Shown);
+		if (DataFileRefusal(*Path) == FILE_ERROR_LINK)
+			return FString::Printf("%s is a link that leads out of the game's folders, which is refused", *Path);
+		return FString::Printf("%s leads out of the game's folders, which is refused", *Path);
 	};
 	if (Refused(Name))
 		return RefusedText(Name);

@@ -7,7 +7,9 @@
 
 namespace
 {
-	// An object operand stepped on Context.
+	// An object operand stepped on Context. A value that is no object (the
+	// code made it up: another type's bytes read as a reference) is
+	// reported and taken as None.
 	UObject* ObjectOperandOn(UObject* Context, FFrame& Stack)
 	{
 		alignas(16) BYTE Buffer[32];
@@ -17,6 +19,11 @@ namespace
 			memcpy(&Object, ScriptPropertyAddress, sizeof(Object));
 		else
 			memcpy(&Object, Buffer, sizeof(Object));
+		if (Object && !UObject::IsLiveObject(Object))
+		{
+			Stack.Logf("Accessed a context that is no object");
+			Object = nullptr;
+		}
 		return Object;
 	}
 

@@ -44,6 +44,13 @@ INT RegisterNative(INT Number, FNative Routine)
 	return 0;
 }
 
+DWORD NativeClassFault(FFrame& Stack, UObject* Object, UClass* Class)
+{
+	ScriptAbort(Stack, "A native of %s called on %s in %s", Class ? Class->GetName() : "None", UObject::FullNameOf(Object),
+		Stack.Node ? Stack.Node->GetFullName() : "None");
+	return NR_NoValue;
+}
+
 INT RegisterCast(INT Number, FNative Routine)
 {
 	return RegisterInTable(CastTable, CAST_TABLE_SIZE, CastTableFilled, Number, Routine);

@@ -157,6 +157,19 @@ extern FNative CastTable[CAST_TABLE_SIZE];
 // stores nothing. The first call fills the table with the default entry.
 // Answers 0.
 INT RegisterNative(INT Number, FNative Routine);
+// A native of a class other than UObject is registered under its number
+// through ClassBoundNative: bytecode names natives by number, so package
+// bytes could otherwise run one class's native on another class's data.
+// On an object of another class the script stops (NativeClassFault)
+// instead of the call.
+DWORD NativeClassFault(FFrame& Stack, UObject* Object, UClass* Class);
+template<FNative Routine, UClass* (*Class)()> DWORD ClassBoundNative(UObject* Context, FFrame& Stack, void* Result)
+{
+	UClass* Required = Class();
+	if (!Context || !Context->IsA(Required)) [[unlikely]]
+		return NativeClassFault(Stack, Context, Required);
+	return Routine(Context, Stack, Result);
+}
 INT RegisterCast(INT Number, FNative Routine);
 // Registers UObject's natives (core/script/ObjectNatives.cpp).
 void RegisterObjectNatives();

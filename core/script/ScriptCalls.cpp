@@ -81,14 +81,15 @@ namespace
 			UObject* Owner;
 			if (*Code == EX_LocalVariable)
 			{
-				if (!Stack.LocalData || !HasRoomInBlock(Property, CallerLocalSize, 4) || (CallerOutParms && (Property->PropFlags & PF_OutParm)))
+				if (!Stack.LocalData || Property->Outer != Node || !HasRoomInBlock(Property, CallerLocalSize, 4) ||
+					(CallerOutParms && (Property->PropFlags & PF_OutParm)))
 					break;
 				Variable = Stack.LocalData + Property->Offset;
 				Owner = nullptr;
 			}
 			else
 			{
-				if (!Object || !HasRoomInBlock(Property, ObjectDataSize(Object), 4))
+				if (!Object || !HasRoomInBlock(Property, ObjectDataSize(Object), 4) || !IsVariableOfClass(Object->Class, Property))
 					break;
 				Variable = (BYTE*)Object + Property->Offset;
 				Owner = Object;
@@ -176,6 +177,8 @@ bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size)
 
 void UObject::CallDelegate(FName DefaultName, FScriptDelegate* Delegate, void* Parms)
 {
+	if (Delegate && Delegate->Object && !IsLiveObject(Delegate->Object))
+		Delegate->Object = nullptr;
 	if (Delegate && Delegate->Object && Delegate->Object->IsPendingDelete())
 	{
 		Delegate->Object = nullptr;
@@ -396,6 +399,15 @@ DWORD UObject::execFinalFunction(UObject* Context, FFrame& Stack, void* Result)
 	UObject* Reference = ReadObjectInline(Stack);
 	if (!IsFunctionField(Reference))
 		return MissingFunction(Stack, Context, FName());
+	// The code names the function itself: it must be one of the object's
+	// class (or of a class it derives from), or it would run on data of
+	// another layout.
+	UClass* Owner = ((UFunction*)Reference)->GetOwnerClass();
+	if (!Owner || !Context->IsA(Owner))
+	{
+		ScriptAbort(Stack, "Function %s called on %s", Reference->GetFullName(), UObject::FullNameOf(Context));
+		return NR_NoValue;
+	}
 	return Context->CallScriptFunction(Stack, Result, (UFunction*)Reference);
 }
 
@@ -406,12 +418,15 @@ DWORD UObject::execDelegateCall(UObject* Context, FFrame& Stack, void* Result)
 	if (ScriptAborted)
 		return NR_NoValue;
 	UProperty* Property = (UProperty*)Reference;
-	if (!IsDelegateProperty(Property) || !FitsInBlock(Property, ObjectDataSize(Context)))
+	if (!IsDelegateProperty(Property) || !FitsInBlock(Property, ObjectDataSize(Context)) || !IsVariableOfClass(Context->Class, Property))
 	{
 		ScriptAbort(Stack, "Bad delegate reference in %s", Stack.Node->GetFullName());
 		return NR_NoValue;
 	}
 	FScriptDelegate* Delegate = (FScriptDelegate*)((BYTE*)Context + Property->Offset);
+	// Script wrote the value: an object it made up is none.
+	if (Delegate->Object && !IsLiveObject(Delegate->Object))
+		Delegate->Object = nullptr;
 	if (Delegate->Object && Delegate->Object->IsPendingDelete())
 	{
 		Delegate->Object = nullptr;

@@ -106,12 +106,26 @@ __attribute__((always_inline)) inline DWORD StepInline(UObject* Context, FFrame&
 	return DispatchInline(Context, Stack, Result);
 }
 
+// Whether Property is a variable of objects of Class: declared by the class
+// or by one it derives from. A variable of another class would read or
+// write this object's data as another layout.
+__attribute__((always_inline)) inline bool IsVariableOfClass(const UStruct* Class, const UProperty* Property)
+{
+	const UObject* Owner = Property->Outer;
+	for (const UStruct* S = Class; S; S = S->GetSuperStruct())
+		if (S == Owner)
+			return true;
+	return false;
+}
+
 // The address of a local variable of the frame (an out parameter's is the
-// caller's variable); null when the reference is bad (not a property, no
-// local block, or outside it) or the block lacks room for Bytes from it.
+// caller's variable); null when the reference is bad (not a property of
+// the frame's function, no local block, or outside it) or the block lacks
+// room for Bytes from it.
 __attribute__((always_inline)) inline BYTE* LocalVariableAddress(const FFrame& Stack, const UProperty* Property, INT Bytes = 0)
 {
-	if (!IsPropertyField(Property) || !Stack.LocalData || !Stack.Node || !HasRoomInBlock(Property, Stack.Node->DataSize, Bytes))
+	if (!IsPropertyField(Property) || !Stack.LocalData || !Stack.Node || Property->Outer != Stack.Node ||
+		!HasRoomInBlock(Property, Stack.Node->DataSize, Bytes))
 		return nullptr;
 	BYTE* Address = Stack.LocalData + Property->Offset;
 	if (Stack.OutParmCount && (Property->PropFlags & PF_OutParm))
@@ -122,11 +136,11 @@ __attribute__((always_inline)) inline BYTE* LocalVariableAddress(const FFrame& S
 }
 
 // The address of an instance variable of Context; null when the reference
-// is bad (not a property, or outside the object's data) or the data lacks
-// room for Bytes from it.
+// is bad (not a property of the object's class, or outside the object's
+// data) or the data lacks room for Bytes from it.
 __attribute__((always_inline)) inline BYTE* InstanceVariableAddress(UObject* Context, const UProperty* Property, INT Bytes = 0)
 {
-	if (!IsPropertyField(Property) || !HasRoomInBlock(Property, ObjectDataSize(Context), Bytes))
+	if (!IsPropertyField(Property) || !HasRoomInBlock(Property, ObjectDataSize(Context), Bytes) || !IsVariableOfClass(Context->Class, Property))
 		return nullptr;
 	return (BYTE*)Context + Property->Offset;
 }

@@ -356,7 +356,9 @@ UObject* FFrame::ReadObjectParm()
 {
 	UObject* V = nullptr;
 	ReadScalarOperand<(INT)sizeof(UObject*)>(*this, &V);
-	return V;
+	// Natives follow the objects they are given: one the code made up (the
+	// bytes of another type) is none.
+	return V && UObject::IsLiveObject(V) ? V : nullptr;
 }
 
 void FFrame::ReadStructParm(void* Out, INT Size)

@@ -225,7 +225,11 @@ void ExecuteStateCode(UObject* Object, FStateCodeGate* Gate)
 		FStateFrame* Frame = Object->StateFrame;
 		if (!Frame || !Frame->Code || Frame->LatentAction || ScriptAborted)
 			break;
+		const BYTE* Before = Frame->Code;
 		StepInline(Object, *Frame, DiscardResult);
+		// A statement that leaves the code where it was runs again: a loop.
+		if (Object->StateFrame == Frame && Frame->Code == Before)
+			ScriptCountLoop(*Frame);
 		if (Gate && !ScriptAborted && !Gate->ContinueAfterStatement(Object))
 			break;
 	}

@@ -46,6 +46,7 @@ namespace
 		BYTE* End;
 		BYTE* Locals;
 		UObject* Object;
+		const UStruct* Node;
 		INT LocalSize;
 		INT ObjectSize;
 		bool OutParms; // the frame has out parameters: its locals need the full look-up
@@ -79,13 +80,14 @@ namespace
 			return false;
 		if (Token == EX_LocalVariable)
 		{
-			if (!F.Locals || !HasRoomInBlock(Property, F.LocalSize, 4) || (F.OutParms && (Property->PropFlags & PF_OutParm)))
+			if (!F.Locals || Property->Outer != F.Node || !HasRoomInBlock(Property, F.LocalSize, 4) ||
+				(F.OutParms && (Property->PropFlags & PF_OutParm)))
 				return false;
 			Last = FLastVariable{F.Locals + Property->Offset, Property, nullptr};
 		}
 		else
 		{
-			if (!F.Object || !HasRoomInBlock(Property, F.ObjectSize, 4))
+			if (!F.Object || !HasRoomInBlock(Property, F.ObjectSize, 4) || !IsVariableOfClass(F.Object->Class, Property))
 				return false;
 			Last = FLastVariable{(BYTE*)F.Object + Property->Offset, Property, F.Object};
 		}
@@ -199,6 +201,7 @@ namespace
 		F.End = Node->Script + Node->ScriptSize;
 		F.Locals = Stack.LocalData;
 		F.Object = Stack.Object;
+		F.Node = Node;
 		F.LocalSize = Node->DataSize;
 		F.ObjectSize = Stack.Object ? ObjectDataSize(Stack.Object) : 0;
 		F.OutParms = Stack.OutParmCount != 0;
@@ -332,7 +335,12 @@ void RunFunctionStatements(UObject* Context, FFrame& Stack)
 			TryFast = false;
 			continue;
 		}
+		const BYTE* Before = Stack.Code;
 		DispatchInline(Context, Stack, DiscardResult);
+		// A statement that leaves the code where it was (the end of a
+		// parameter list met as a statement) runs again: a loop.
+		if (Stack.Code == Before)
+			ScriptCountLoop(Stack);
 		TryFast = true;
 	}
 }

@@ -102,9 +102,9 @@ DWORD UObject::execDefaultVariable(UObject* Context, FFrame& Stack, void*)
 	UProperty* Property = (UProperty*)Stack.ReadObject();
 	if (ScriptAborted)
 		return NoTarget();
-	if (!IsPropertyField(Property))
-		return BadReference(Stack, "default variable");
 	UClass* Class = Context->Class;
+	if (!IsPropertyField(Property) || !IsVariableOfClass(Class, Property))
+		return BadReference(Stack, "default variable");
 	if (!Class || !Class->Defaults || !FitsInBlock(Property, Class->DefaultsSize))
 		return NoTarget();
 	return SetVariable(Class->Defaults + Property->Offset, Property, nullptr);
@@ -318,7 +318,9 @@ DWORD UObject::execStructMember(UObject* Context, FFrame& Stack, void* Result)
 		return NR_NoTarget;
 	if (Bits == NR_Variable)
 	{
-		if (!ScriptPropertyAddress)
+		// The variable must hold a struct of the member's layout.
+		UStruct* Held = IsStructProperty(ScriptProperty) ? ((UStructProperty*)ScriptProperty)->StructType : nullptr;
+		if (!ScriptPropertyAddress || !Held || !Held->IsChildOf(Struct))
 			return NoTarget();
 		ScriptProperty = Member;
 		ScriptPropertyAddress += Member->Offset;

@@ -44,9 +44,9 @@ FNativeRow* FindActorStateNative(const TCHAR* Name)
 
 void AActor::RegisterLatentPolls()
 {
-	RegisterNative(LATENT_FinishInterpolation, &AActor::FinishInterpolationPoll);
-	RegisterNative(LATENT_Sleep, &AActor::SleepPoll);
-	RegisterNative(LATENT_FinishAnim, &AActor::FinishAnimPoll);
+	RegisterNative(LATENT_FinishInterpolation, &ClassBoundNative<&AActor::FinishInterpolationPoll, &AActor::GetClassObject>);
+	RegisterNative(LATENT_Sleep, &ClassBoundNative<&AActor::SleepPoll, &AActor::GetClassObject>);
+	RegisterNative(LATENT_FinishAnim, &ClassBoundNative<&AActor::FinishAnimPoll, &AActor::GetClassObject>);
 }
 
 DWORD AActor::SleepPoll(UObject* Context, FFrame& Stack, void* Result)

@@ -30,15 +30,19 @@ struct FEngineNativeNumber
 {
 	INT Number;
 	const TCHAR* Name;
+	UClass* (*Class)(); // the class whose objects it runs on
 };
 constexpr INT EngineNativeNumberCount = 82;
 extern const FEngineNativeNumber EngineNativeNumbers[EngineNativeNumberCount];
 
-// Puts the routine of each numbered native into its native-table slot,
-// found by its name through FindEngineNative; a native not built yet
-// leaves its slot with the default entry. No other code registers these
-// numbers.
+// Puts each numbered native into its native-table slot, found by its name
+// through FindEngineNative and run only on objects of its class; a native
+// not built yet leaves its slot with the default entry. No other code
+// registers these numbers.
 void RegisterEngineNativeNumbers();
+// The routine the slot of a numbered native runs (on objects of its
+// class), or null when the slot holds none.
+FNative EngineNativeRoutine(INT Number);
 // The numbers whose natives FindEngineNative does not know yet, in table
 // order; answers their count.
 INT ListUnboundEngineNativeNumbers(TArray<INT>& Unbound);

@@ -104,6 +104,18 @@ namespace
 	}
 }
 
+namespace
+{
+	// Actors whose data did not read, or whose class's did, leave the
+	// level's list: nothing reaches them through it.
+	void DropUnreadActors(ULevel* Level)
+	{
+		for (INT i = 1; i < Level->Actors.Num; i++)
+			if (Level->Actors[i] && IsObjectDataUnread(Level->Actors[i]))
+				Level->Actors[i] = nullptr;
+	}
+}
+
 void BuildZoneHopTable(const QWORD Connectivity[64], BYTE Distance[64][64])
 {
 	constexpr INT Zones = ULevel::ZONE_TABLE_SIZE;
@@ -388,8 +400,24 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FS
 		CurrentLevel =
 			(ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), MapParent, "MyLevel", *URL.Map, LevelLoadFlags | SaveLoadFlags(URL), PackageMap);
 		LevelLoadingFlag = 0;
-		if (!CurrentLevel)
-			FatalErrorf("%s", *CoreErrorMessage("ObjectNotFound", "MyLevel", *URL.Map));
+		// A level, or a level info, whose data did not read (a package it
+		// needs was found damaged while it loaded) is no map to play: the
+		// load fails with the file to blame. Other actors whose data did not
+		// read stay out of the level.
+		if (!CurrentLevel || IsObjectDataUnread(CurrentLevel) || IsObjectDataUnread(CurrentLevel->Actors.Num ? CurrentLevel->Actors[0] : nullptr))
+		{
+			const TCHAR* Damaged = CurrentLevel ? DamagedClassPackageFile(CurrentLevel->GetClass()) : nullptr;
+			TCHAR Found[PACKAGE_PATH_SIZE];
+			ULinkerLoad* MapLinker = !Damaged && FindPackageFile(*URL.Map, nullptr, Found) ? FindFileLoader(Found) : nullptr;
+			if (MapLinker)
+				Damaged = MapLinker->FaultFile();
+			Error = Damaged ? FString::Printf("the level of %s does not load: %s is damaged", *URL.Map, Damaged)
+							: CoreErrorMessage("ObjectNotFound", "MyLevel", *URL.Map);
+			GlobalWarn->Logf("Cannot load the map: %s", *Error);
+			CurrentLevel = nullptr;
+			return nullptr;
+		}
+		DropUnreadActors(CurrentLevel);
 	}
 	ALevelInfo* Info = CurrentLevel->GetLevelInfo();
 

@@ -137,11 +137,11 @@ FNativeRow* FindControllerNative(const TCHAR* Name)
 
 void AController::RegisterLatentPolls()
 {
-	RegisterNative(LATENT_WaitForLanding, &AController::WaitForLandingPoll);
-	RegisterNative(LATENT_MoveTo, &AController::MoveToPoll);
-	RegisterNative(LATENT_MoveToward, &AController::MoveTowardPoll);
-	RegisterNative(LATENT_FinishRotation, &AController::FinishRotationPoll);
-	RegisterNative(LATENT_WaitToSeeEnemy, &AAIController::WaitToSeeEnemyPoll);
+	RegisterNative(LATENT_WaitForLanding, &ClassBoundNative<&AController::WaitForLandingPoll, &AController::GetClassObject>);
+	RegisterNative(LATENT_MoveTo, &ClassBoundNative<&AController::MoveToPoll, &AController::GetClassObject>);
+	RegisterNative(LATENT_MoveToward, &ClassBoundNative<&AController::MoveTowardPoll, &AController::GetClassObject>);
+	RegisterNative(LATENT_FinishRotation, &ClassBoundNative<&AController::FinishRotationPoll, &AController::GetClassObject>);
+	RegisterNative(LATENT_WaitToSeeEnemy, &ClassBoundNative<&AAIController::WaitToSeeEnemyPoll, &AAIController::GetClassObject>);
 }
 
 DWORD AController::FinishRotationPoll(UObject* Context, FFrame& Stack, void* Result)

@@ -2,30 +2,11 @@
 // server-side and a client-side actor channel. Build and run with
 // scripts/fuzz.sh actorbunch.
 #include "tests/fuzz/ActorBunchFuzzCheck.h"
-#include "tests/support/IniFuzzTargets.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "tests/fuzz/WorldFuzzEntry.h"
 
 namespace
 {
 	FActorBunchWorld World;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-	StartFuzzEngine();
-	if (!World.Start())
-		abort();
-	return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
-{
-	if (const char* Fault = RunActorBunchFuzzInput(World, Data, Size))
-	{
-		fprintf(stderr, "actor bunch fuzz: %s\n", Fault);
-		abort();
-	}
-	return 0;
-}
+WORLD_FUZZ_ENTRY(World, RunActorBunchFuzzInput, "actor bunch")

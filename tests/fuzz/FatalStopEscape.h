@@ -5,6 +5,7 @@
 // host destructors, so such targets run without leak detection.
 #include "core/base/CoreHost.h"
 #include "core/base/FatalError.h"
+#include "core/base/PlatformTime.h"
 
 #include <csetjmp>
 
@@ -20,16 +21,20 @@ namespace FatalStopEscape
 	inline FEscapingCoreHost Host;
 }
 
-// Runs Input; answers false when a fatal stop left it (the error flag is
-// cleared again), true when it ran to its end.
+// Runs Input; answers false when a fatal stop left it, true when it ran to
+// its end. Either way the error flag and the exit request an error raised
+// are cleared again: the next input is a boot of its own, and one that ran
+// with the flag set would keep deleted objects in the object table.
 template<class F> bool RunEscapingFatalStops(F&& Input)
 {
 	SetCoreHost(&FatalStopEscape::Host);
+	bool Ended = false;
 	if (setjmp(FatalStopEscape::Escape) == 0)
 	{
 		Input();
-		return true;
+		Ended = true;
 	}
 	CriticalError = 0;
-	return false;
+	ExitRequested.store(0);
+	return Ended;
 }

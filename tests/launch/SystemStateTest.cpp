@@ -252,8 +252,9 @@ TEST_F(FSystemStateTest, SuspendDuringReloadClosesTheReader)
 }
 
 // A ".DSL" file that is not the cache's own (other arena sizes, or cut
-// short) cannot bring the arenas back: the game goes on without the cache
-// instead of reading the wrong bytes or waiting for ever.
+// short, even in its head) cannot bring the arenas back: the game goes on
+// without the cache instead of reading the wrong bytes or waiting for
+// ever.
 TEST_F(FSystemStateTest, ResumeWithAForeignCacheFileGoesOnWithoutTheCache)
 {
 	struct FCase
@@ -265,6 +266,7 @@ TEST_F(FSystemStateTest, ResumeWithAForeignCacheFileGoesOnWithoutTheCache)
 	const FCase Cases[] = {
 		{"other geometry size", 2000, 100, 0},
 		{"other texture size", 3000, 200, 0},
+		{"cut in its head", 3000, 100, 6},
 		{"cut in the geometry", 3000, 100, 1500},
 		{"cut in the texture", 3000, 100, 3020},
 	};

@@ -1,11 +1,14 @@
 #include "tests/support/EngineFuzzTargets.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/FatalError.h"
 #include "core/base/MemCache.h"
 #include "core/config/ConfigCache.h"
 #include "core/config/URL.h"
 #include "core/object/ObjectLoading.h"
 #include "devkit/game/GameScriptPackages.h"
+#include "core/script/Script.h"
 #include "devkit/level/MissionMap.h"
+#include "devkit/level/SampleSoldier.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
@@ -69,11 +72,14 @@ namespace
 		UGameEngine* Engine = nullptr;
 		ULevel* Level = nullptr;
 
-		bool Start()
+		bool Start() { return Start(FuzzEngineScriptBytes()); }
+		// The mission on an engine package of these bytes.
+		bool Start(const std::string& EngineBytes)
 		{
 			EndFuzzEngineWorld();
 			const std::string& Map = FuzzMissionMapBytes();
-			if (Map.empty() || !StartWithEnginePackage(FuzzEngineScriptBytes()))
+			// An error the error device took ends the boot, as the game ends.
+			if (Map.empty() || !StartWithEnginePackage(EngineBytes) || CriticalError)
 				return false;
 			PackageFiles().SetFile(SampleMissionFile, Map);
 			ConfigBefore = GlobalConfigCache;
@@ -85,6 +91,8 @@ namespace
 			if (!Engine)
 				return false;
 			Engine->UEngine::Init();
+			if (CriticalError)
+				return false;
 			FString Error;
 			Level = Engine->LoadMap(URL({}), nullptr, nullptr, Error);
 			return Level != nullptr;
@@ -192,11 +200,50 @@ const std::vector<std::string>& FuzzGameScriptBytes()
 	return Bytes;
 }
 
+	// Runs each script function of the actor's class, and of the classes it
+	// derives from, with cleared parameters (what a call left in them is
+	// released), then sends it into each of their states and runs the
+	// state's code twice. An actor the calls destroy is left alone.
+	void RunActorScript(AActor* Actor)
+	{
+		auto Gone = [Actor] { return !UObject::IsLiveObject(Actor) || (Actor->ActorFlags2 & AActor::bDeleted); };
+		for (UStruct* S = Actor->GetClass(); S && !Gone(); S = S->GetSuperStruct())
+			for (UField* F = S->FirstChild; F && !Gone(); F = F->Next)
+			{
+				if (!(F->GetClass()->ClassFlags & CF_IsFunction))
+					continue;
+				UFunction* Function = (UFunction*)F;
+				if ((Function->FunctionFlags & FF_Native) || Function->NativeIndex || Function->ParamsSize > 1024)
+					continue;
+				std::vector<BYTE> Parms((size_t)Function->ParamsSize + 16);
+				Actor->CallEvent(Function, Parms.data());
+				for (UProperty* P = Function->ConstructList; P; P = P->NextConstructed)
+					if ((P->PropFlags & PF_Parm) && P->Offset >= 0 && P->Offset + P->GetSize() <= Function->ParamsSize)
+						P->DestroyValue(Parms.data() + P->Offset);
+			}
+		for (UStruct* S = Actor->GetClass(); S && !Gone(); S = S->GetSuperStruct())
+			for (UField* F = S->FirstChild; F && !Gone(); F = F->Next)
+			{
+				if (!(F->GetClass()->ClassFlags & CF_IsState) || (F->GetClass()->ClassFlags & CF_IsFunction))
+					continue;
+				Actor->GotoState(F->GetFName());
+				for (INT Run = 0; Run < 2 && !Gone(); Run++)
+					Actor->RunStateCode(0.05f);
+			}
+	}
+}
+
 UObject* StartWithEnginePackage(const std::string& Bytes)
 {
+	// The soldier's package, whose mesh the pawns wear (made first: making
+	// it starts a package system of its own).
+	const std::string& Soldier = FuzzSoldierBytes();
 	StartPackageSystem();
 	PackageFiles().SetFile("Engine", Bytes);
+	PackageFiles().SetFile(SampleSoldierPackageName, Soldier);
 	RegisterEngineClasses();
+	// The engine's natives bind as the package loads, as at a boot.
+	AddNativeLookup(&FindEngineNative);
 	UObject::BeginLoad();
 	UObject* Package = UObject::LoadPackage(nullptr, "Engine", 0);
 	UObject::EndLoad();
@@ -228,16 +275,41 @@ void EndFuzzEngineWorld()
 	ForgetGameEngineWorld();
 }
 
+namespace
+{
+	// The engine's script package and the soldier's, written as the sample
+	// writes them: the pawns dressed as the soldier, whose package the
+	// engine's imports from.
+	struct FFuzzSamplePackages
+	{
+		std::string Engine, Soldier;
+	};
+	const FFuzzSamplePackages& FuzzSamplePackages()
+	{
+		static const FFuzzSamplePackages Packages = [] {
+			StartPackageSystem();
+			RegisterEngineClasses();
+			USkeletalMesh* Soldier = BuildSampleSoldier();
+			FFuzzSamplePackages Written;
+			if (!Soldier || !AddEngineScriptParts() || !DressSamplePawns(Soldier) ||
+				!SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine") || !SaveSampleSoldierPackage(SampleSoldierPackageName))
+				return Written;
+			Written.Engine = PackageFiles().GetFile("Engine");
+			Written.Soldier = PackageFiles().GetFile(SampleSoldierPackageName);
+			return Written;
+		}();
+		return Packages;
+	}
+}
+
 const std::string& FuzzEngineScriptBytes()
 {
-	static const std::string Bytes = [] {
-		StartPackageSystem();
-		RegisterEngineClasses();
-		if (!AddEngineScriptParts() || !SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine"))
-			return std::string();
-		return PackageFiles().GetFile("Engine");
-	}();
-	return Bytes;
+	return FuzzSamplePackages().Engine;
+}
+
+const std::string& FuzzSoldierBytes()
+{
+	return FuzzSamplePackages().Soldier;
 }
 
 const std::string& FuzzMissionMapBytes()
@@ -351,5 +423,31 @@ const char* RunTexturePackageFuzzInput(const BYTE* Data, size_t Size)
 			ExerciseTexture((UTexture*)Object);
 	NameEverythingAndCollect();
 	StopPackageSystem();
+	return nullptr;
+}
+
+const char* RunScriptPackageFuzzInput(const BYTE* Data, size_t Size)
+{
+	if (Size > (1u << 20))
+		return nullptr;
+	// An engine package that does not load, or on which the mission does
+	// not start, has nothing more to run.
+	FFuzzMission Mission;
+	if (!Mission.Start(std::string((const char*)Data, Size)))
+		return nullptr;
+	const INT SavedLimit = ScriptLoopLimit;
+	ScriptLoopLimit = 20000;
+	ULevel* Level = Mission.Level;
+	const INT Count = Level->Actors.Num;
+	for (INT i = 0; i < Count && i < Level->Actors.Num; i++)
+		if (AActor* Actor = Level->Actors[i])
+			RunActorScript(Actor);
+	for (INT Tick = 0; Tick < 2 && Mission.Engine->CurrentLevel == Level; Tick++)
+		Level->Tick(2, 0.05f);
+	ScriptLoopLimit = SavedLimit;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		if (Level->Actors[i] && !UObject::IsLiveObject(Level->Actors[i]))
+			return "the level holds an actor that is no object";
+	NameEverythingAndCollect();
 	return nullptr;
 }

@@ -20,6 +20,15 @@
 // level's pawn list. Whatever loads is named whole and collected.
 const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size);
 
+// The input is the engine's script package: the sample mission is loaded
+// on it as map loading loads it, and each of its level's actors runs every
+// script function of its class (with cleared parameters) and the code of
+// every state, under a lowered runaway-loop limit; then the level ticks
+// twice. Every actor the level lists stays an object. An engine package
+// that does not load, or on which the mission does not start, is refused
+// early.
+const char* RunScriptPackageFuzzInput(const BYTE* Data, size_t Size);
+
 // The input is a saved game of the sample mission (the file "Save0.usa"),
 // loaded into the running mission: the first byte's bit 0 chooses
 // UGameEngine::LoadGame (0) or travel's "load=" (1). A refused or failed
@@ -51,12 +60,15 @@ void ForgetGameEngineWorld();
 // entry points call it after a fatal stop left an input part-way.
 void EndFuzzEngineWorld();
 
-// The seeds' pieces: the engine's script package as devkit writes it, the
-// sample mission map, and a saved game of the running mission.
+// The seeds' pieces: the engine's script package as devkit writes it for
+// the sample (its pawns dressed as the sample's soldier, whose package
+// StartWithEnginePackage provides), the sample mission map, and a saved
+// game of the running mission.
 const std::string& FuzzEngineScriptBytes();
 // The game's script packages in the order of GameScriptPackages, written
 // with the engine's classes and boot script in a package system of their
 // own (empty when they could not be written).
 const std::vector<std::string>& FuzzGameScriptBytes();
+const std::string& FuzzSoldierBytes();
 const std::string& FuzzMissionMapBytes();
 std::string FuzzMissionSave();

@@ -29,6 +29,7 @@ std::vector<FExportBytes> ReadExportBytes(const std::string& File)
 		E.OuterAt = (size_t)At;
 		At += 4; // outer
 		Index(E.NameIndex);
+		E.FlagsAt = (size_t)At;
 		At += 4; // flags
 		E.SizeAt = (size_t)At;
 		Index(E.Size);

@@ -12,7 +12,8 @@ struct FExportBytes
 	size_t EntryAt = 0; // where the entry starts in the file
 	size_t OuterAt = 0; // where its 4-byte outer reference starts
 	INT NameIndex = 0;
-	size_t SizeAt = 0; // where its data size starts
+	size_t FlagsAt = 0; // where its 4-byte object flags start
+	size_t SizeAt = 0;  // where its data size starts
 	size_t EntryEnd = 0;
 	INT Size = 0, Offset = 0;
 };

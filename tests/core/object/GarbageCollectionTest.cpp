@@ -34,6 +34,39 @@ namespace
 	};
 	IMPLEMENT_CLASS_FULL(UGcNode, "CoreTest", "GcNode", 0, "System", &UGcNode::StaticConstructor)
 
+	// An object whose walk ends in an error, as the checks of a half-loaded
+	// object's data may end it.
+	class UGcRefusingNode : public UGcNode
+	{
+		DECLARE_CLASS(UGcRefusingNode, UGcNode, UObject)
+	public:
+		UGcRefusingNode() {}
+		void Serialize(FArchive& Ar) override
+		{
+			UGcNode::Serialize(Ar);
+			if (!Ar.IsLoading && !Ar.IsSaving)
+				Ar.IsError = 1;
+		}
+	};
+	IMPLEMENT_CLASS(UGcRefusingNode, "CoreTest", "GcRefusingNode", 0)
+
+	// An object that walks a list of its own while the archive has no
+	// error, as a level walks its actors.
+	class UGcListNode : public UGcNode
+	{
+		DECLARE_CLASS(UGcListNode, UGcNode, UObject)
+	public:
+		UObject* Listed[2];
+		UGcListNode() {}
+		void Serialize(FArchive& Ar) override
+		{
+			UGcNode::Serialize(Ar);
+			for (INT i = 0; i < 2 && !Ar.IsError; i++)
+				Ar.SerializeObjectRef(Listed[i]);
+		}
+	};
+	IMPLEMENT_CLASS(UGcListNode, "CoreTest", "GcListNode", 0)
+
 	struct GarbageCollection : public testing::Test
 	{
 		void SetUp() override
@@ -117,6 +150,28 @@ TEST_F(GarbageCollection, UnreachableChainFreedReachableKept)
 	for (FSlot& S : Kept)
 		EXPECT_FALSE(S.Alive());
 	EXPECT_EQ(DestroyCalls, 6);
+}
+
+// One object's walk that ends in an error does not end the walks after it:
+// what they reference is kept.
+TEST_F(GarbageCollection, AWalkThatEndsInAnErrorHidesNoOtherReferences)
+{
+	UGcNode* Root = Node();
+	UGcNode* Refusing = (UGcNode*)UObject::ConstructObject(UGcRefusingNode::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	UGcListNode* Holder = (UGcListNode*)UObject::ConstructObject(UGcListNode::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+	UGcNode* Held = Node();
+	// The refusing object is walked before the holder (the native
+	// properties' references are walked last declared first).
+	Root->Other = Refusing;
+	Root->Ref = Holder;
+	Holder->Listed[1] = Held;
+	UObject::AddToRoot(Root);
+	FSlot Kept[] = {FSlot(Refusing), FSlot(Holder), FSlot(Held)};
+	UObject::CollectGarbage(OF_Native);
+	for (FSlot& S : Kept)
+		EXPECT_TRUE(S.Alive()) << S.Index;
+	EXPECT_EQ(Holder->Listed[1], Held);
+	UObject::RemoveFromRoot(Root);
 }
 
 TEST_F(GarbageCollection, NativeAndClassObjectsSurviveWithWhatTheyReference)

@@ -177,7 +177,10 @@ TEST(ClassLayout, LayoutsThatCannotHoldTheirDataAreRefused)
 	EXPECT_EQ(One->ElementBytes, 0);
 
 	// Written to a file and loaded, the class is refused by the loader and
-	// no object of it is made.
+	// no object of it is made. The failed links left the properties out of
+	// their chains; the file carries them, as a damaged file would.
+	Huge->FirstChild = Many;
+	Holder->FirstChild = One;
 	UClass* Cls = IntClass(Pkg, "Fine", 1);
 	UObject::ConstructObject(Cls, Pkg, FName("FineOne"), OF_Importable);
 	Huge->DefaultsSize = 0;

@@ -267,6 +267,15 @@ TEST_F(PackageLoader, FatalStops)
 	ASSERT_NE(Forgiving, nullptr);
 	EXPECT_TRUE(((UPackage*)Forgiving->LinkerRoot)->PackageFlags & PKG_BrokenLinks);
 	EXPECT_EQ(Forgiving->CreateImport(1), nullptr);
+
+	// A package that no file holds, named with the file that imports it.
+	FPackageBuilder Lost;
+	const INT LostCore = Lost.AddName("Core");
+	const INT Nowhere = Lost.AddImport(LostCore, Lost.AddName("Package"), 0, Lost.AddName("Nowhere"));
+	Lost.AddImport(Lost.AddName("PkgTest"), Lost.AddName("PkgThing"), Nowhere, Lost.AddName("Thing"));
+	const std::string LostBytes = Lost.Build();
+	EXPECT_EXIT({ dup2(2, 1); OpenLoader(LostBytes, "Lost"); }, testing::ExitedWithCode(EXIT_CODE_FATAL_ERROR),
+		"PackageNotFound: Nowhere.*\\(Lost.u needs it\\)");
 }
 
 TEST_F(PackageLoader, DamagedTablesAreRefused)

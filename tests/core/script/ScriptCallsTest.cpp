@@ -7,18 +7,6 @@
 
 namespace
 {
-	template<class L, class R> void Let(FScriptAssembler& A, L Left, R Right)
-	{
-		A.Token(Tok::Let);
-		Left();
-		Right();
-	}
-
-	void Record(FScriptAssembler& A, auto Operand)
-	{
-		CallNative(A, NATIVE_Record, Operand);
-	}
-
 	DWORD execRecordTwice(UObject*, FFrame& Stack, void*)
 	{
 		INT Value = Stack.ReadIntParm();

@@ -57,3 +57,17 @@ template<class F> FScriptAssembler& CallNative(FScriptAssembler& A, INT Number, 
 	Args();
 	return A.EndParms();
 }
+
+// Let <target> = <value>: the two expressions are emitted by the callers.
+template<class L, class R> void Let(FScriptAssembler& A, L Left, R Right)
+{
+	A.Token(Tok::Let);
+	Left();
+	Right();
+}
+
+// The recording native with the operand Operand emits.
+template<class F> void Record(FScriptAssembler& A, F Operand)
+{
+	CallNative(A, NATIVE_Record, Operand);
+}

@@ -4,19 +4,6 @@
 
 namespace
 {
-	// Let <target> = <value>: the two expressions are emitted by the callers.
-	template<class L, class R> void Let(FScriptAssembler& A, L Left, R Right)
-	{
-		A.Token(Tok::Let);
-		Left();
-		Right();
-	}
-
-	void Record(FScriptAssembler& A, auto Operand)
-	{
-		CallNative(A, NATIVE_Record, Operand);
-	}
-
 	void RecordText(FScriptAssembler& A, auto Operand)
 	{
 		CallNative(A, NATIVE_RecordText, Operand);

@@ -134,9 +134,10 @@ namespace
 
 TEST_F(ActorStateCode, PollsAreRegisteredWithTheActorClass)
 {
-	EXPECT_EQ(NativeTable[AActor::LATENT_Sleep], &AActor::SleepPoll);
-	EXPECT_EQ(NativeTable[AActor::LATENT_FinishAnim], &AActor::FinishAnimPoll);
-	EXPECT_EQ(NativeTable[AActor::LATENT_FinishInterpolation], &AActor::FinishInterpolationPoll);
+	EXPECT_EQ(NativeTable[AActor::LATENT_Sleep], (&ClassBoundNative<&AActor::SleepPoll, &AActor::GetClassObject>));
+	EXPECT_EQ(NativeTable[AActor::LATENT_FinishAnim], (&ClassBoundNative<&AActor::FinishAnimPoll, &AActor::GetClassObject>));
+	EXPECT_EQ(NativeTable[AActor::LATENT_FinishInterpolation],
+		(&ClassBoundNative<&AActor::FinishInterpolationPoll, &AActor::GetClassObject>));
 	EXPECT_EQ(AController::LATENT_Sleep, 384) << "the controller's Sleep is the actor's";
 	for (const TCHAR* Name : {"intAActorexecAnimIsInGroup", "intAActorexecSetBoneDirection", "intAActorexecLinkSkelAnim"})
 		EXPECT_NE(FindEngineNative(Name), nullptr) << Name;

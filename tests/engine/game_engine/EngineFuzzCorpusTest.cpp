@@ -6,6 +6,7 @@
 #include "core/object/ObjectLoading.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "tests/support/DamagedEngineBytes.h"
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/FuzzCorpus.h"
@@ -150,6 +151,44 @@ TEST(EngineFuzzCorpus, MeshPropsSeedsReachTheShapes)
 		StopPackageSystem();
 	}
 	EXPECT_EQ(Seeds, 2);
+TEST(EngineFuzzCorpus, ScriptPackageCorpusReplays)
+{
+	ReplayCorpus("ScriptPackage", &RunScriptPackageFuzzInput);
+}
+
+// The engine package of the sample with the damage one changed byte or bit
+// did to it (tests/support/DamagedEngineBytes.h), made here from the
+// sample's file: loaded as the boot loads it, and run on the mission.
+TEST(EngineFuzzCorpus, TheDamagedEnginePackagesReplay)
+{
+	const std::string Engine = SampleFile("SYSTEM/ENGINE.U");
+	ASSERT_FALSE(Engine.empty());
+	const struct
+	{
+		const char* Name;
+		bool (*Damage)(std::string&);
+	} Cases[] = {
+		{"a chain through a field outside the load", &DamageFieldChainFlags},
+		{"a struct property naming no struct", &DamageStructPropertyType},
+		{"a class's values naming a property it does not have", &DamageClassValues},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.Name);
+		std::string Damaged = Engine;
+		ASSERT_TRUE(C.Damage(Damaged));
+		const std::string AsEngine = std::string(1, '\0') + Damaged;
+		EXPECT_TRUE(RunsInOrderInChild([&] {
+			const char* Fault = RunMapPackageFuzzInput((const BYTE*)AsEngine.data(), AsEngine.size());
+			if (!Fault)
+				Fault = RunScriptPackageFuzzInput((const BYTE*)Damaged.data(), Damaged.size());
+			if (Fault)
+			{
+				fprintf(stderr, "%s\n", Fault);
+				abort();
+			}
+		}));
+	}
 }
 
 TEST(EngineFuzzCorpus, SavedGameCorpusReplays)

@@ -39,7 +39,7 @@ TEST_F(EngineNativeNumbers, EachNumberOnceEachBuiltNativeInItsSlot)
 		ASSERT_TRUE(Row.Number >= 0 && Row.Number < NATIVE_TABLE_SIZE);
 		if (FNative Routine = RoutineNamed(Row.Name))
 		{
-			EXPECT_EQ(NativeTable[Row.Number], Routine) << "slot " << Row.Number;
+			EXPECT_EQ(EngineNativeRoutine(Row.Number), Routine) << "slot " << Row.Number;
 		}
 		else
 		{
@@ -92,7 +92,7 @@ TEST_F(EngineNativeNumbers, BuiltNativesAreReachedByTheirNumbers)
 		SCOPED_TRACE(B.Name);
 		FNative Routine = RoutineNamed(B.Name);
 		ASSERT_NE(Routine, nullptr);
-		EXPECT_EQ(NativeTable[B.Number], Routine);
+		EXPECT_EQ(EngineNativeRoutine(B.Number), Routine);
 	}
 	const struct
 	{
@@ -120,5 +120,5 @@ TEST_F(EngineNativeNumbers, BuiltNativesAreReachedByTheirNumbers)
 	FNative ByName = RoutineNamed("intAControllerexecInLatentExecution");
 	ASSERT_NE(ByName, nullptr);
 	for (const FEngineNativeNumber& Row : ::EngineNativeNumbers)
-		EXPECT_NE(NativeTable[Row.Number], ByName) << "slot " << Row.Number;
+		EXPECT_NE(EngineNativeRoutine(Row.Number), ByName) << "slot " << Row.Number;
 }

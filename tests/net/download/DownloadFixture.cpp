@@ -26,30 +26,12 @@ void DownloadTest::SetUp()
 	NetTest::SetUp();
 	ServerSide = FDownloadNotify();
 	ClientSide = FDownloadNotify();
-	Link = std::make_unique<FTestNetLink>(41);
-	Link->ServerDriver->Notify = &ServerSide;
-	Link->ClientDriver->Notify = &ClientSide;
-	Link->ServerDriver->AllowDownloads = 1;
-	// The server end hears nothing before the control channel opens.
-	Link->ClientControl()->Serialize("HELLO", NAME_Log);
-	Frames(2);
-	System = (USystem*)UObject::ConstructObject(USystem::GetClassObject(), UObject::GetTransientPackage(), FName("DownloadSystem", FNAME_Add));
-	UObject::AddToRoot(System);
-	System->CachePath = "Cache";
-	System->CacheExt = ".uxx";
-	GlobalSystem = System;
-
-	SavedConfig = GlobalConfigCache;
-	SavedPlatform = PlatformFileManager;
+	Link.reset(MakeDownloadLink(&ServerSide, &ClientSide));
 	SavedStarted = EngineStarted;
 	SavedLanguage = GameLanguage;
 	GameLanguage = LANG_English;
-	PlatformFileManager = GlobalFileManager;
-	PackageFiles().SetFile("Engine.int", "[Errors]\nNetSize=Wrong size\nChAllocate=No channel\nNetRefused=Not sent: %s\n[Progress]\nReceiveFile=Receiving %s\n"
-										 "ReceiveOptionalFile=Optional %s\nReceiveSize=Size %iK, %3.1f%% done\nSuccess=Done\n");
-	Texts = (FConfigCacheIni*)CreateConfigCacheIni();
-	Texts->Init("game.ini", "user.ini", 0);
-	GlobalConfigCache = Texts;
+	Settings.Start("[Errors]\nNetSize=Wrong size\nChAllocate=No channel\nNetRefused=Not sent: %s\n[Progress]\nReceiveFile=Receiving %s\n"
+				   "ReceiveOptionalFile=Optional %s\nReceiveSize=Size %iK, %3.1f%% done\nSuccess=Done\n");
 	EngineStarted = 1;
 }
 
@@ -57,11 +39,7 @@ void DownloadTest::TearDown()
 {
 	EngineStarted = SavedStarted;
 	GameLanguage = SavedLanguage;
-	GlobalConfigCache = SavedConfig;
-	delete Texts;
-	Texts = nullptr;
-	PlatformFileManager = SavedPlatform;
-	GlobalSystem = nullptr;
+	Settings.Stop();
 	Link.reset();
 	NetTest::TearDown();
 }

@@ -9,6 +9,7 @@
 #include "net/channel/FileChannel.h"
 #include "net/download/Download.h"
 #include "tests/net/NetTestHelpers.h"
+#include "tests/support/FileChannelWorld.h"
 
 #include <memory>
 #include <string>
@@ -34,11 +35,8 @@ class DownloadTest : public NetTest
 protected:
 	std::unique_ptr<FTestNetLink> Link;
 	FDownloadNotify ServerSide, ClientSide;
-	USystem* System = nullptr;
 	// Made after the object system starts (its maps live in the engine heap).
-	FConfigCacheIni* Texts = nullptr;
-	FConfigCache* SavedConfig = nullptr;
-	FFileManager* SavedPlatform = nullptr;
+	FDownloadSettings Settings;
 	INT SavedStarted = 0;
 	INT SavedLanguage = 0;
 
