@@ -170,35 +170,6 @@ namespace
 			ExerciseSoldier(Pawn);
 		}
 	}
-}
-
-UObject* StartWithGamePackages()
-{
-	const std::vector<std::string>& Game = FuzzGameScriptBytes();
-	UObject* Engine = StartWithEnginePackage(FuzzEngineScriptBytes());
-	if (!Engine || Game.size() != (size_t)GameScriptPackageCount)
-		return nullptr;
-	RegisterGameScriptClasses();
-	for (INT i = 0; i < GameScriptPackageCount; i++)
-		PackageFiles().SetFile(GameScriptPackages[i].Name, Game[(size_t)i]);
-	return Engine;
-}
-
-const std::vector<std::string>& FuzzGameScriptBytes()
-{
-	static const std::vector<std::string> Bytes = [] {
-		std::vector<std::string> Files;
-		StartPackageSystem();
-		RegisterEngineClasses();
-		RegisterGameScriptClasses();
-		if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript() || !AddGameScriptParts() || !SaveGameScriptPackages())
-			return Files;
-		for (const FGameScriptPackage& Package : GameScriptPackages)
-			Files.push_back(PackageFiles().GetFile(Package.File));
-		return Files;
-	}();
-	return Bytes;
-}
 
 	// Runs each script function of the actor's class, and of the classes it
 	// derives from, with cleared parameters (what a call left in them is
@@ -232,6 +203,35 @@ const std::vector<std::string>& FuzzGameScriptBytes()
 			}
 	}
 }
+
+UObject* StartWithGamePackages()
+{
+	const std::vector<std::string>& Game = FuzzGameScriptBytes();
+	UObject* Engine = StartWithEnginePackage(FuzzEngineScriptBytes());
+	if (!Engine || Game.size() != (size_t)GameScriptPackageCount)
+		return nullptr;
+	RegisterGameScriptClasses();
+	for (INT i = 0; i < GameScriptPackageCount; i++)
+		PackageFiles().SetFile(GameScriptPackages[i].Name, Game[(size_t)i]);
+	return Engine;
+}
+
+const std::vector<std::string>& FuzzGameScriptBytes()
+{
+	static const std::vector<std::string> Bytes = [] {
+		std::vector<std::string> Files;
+		StartPackageSystem();
+		RegisterEngineClasses();
+		RegisterGameScriptClasses();
+		if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript() || !AddGameScriptParts() || !SaveGameScriptPackages())
+			return Files;
+		for (const FGameScriptPackage& Package : GameScriptPackages)
+			Files.push_back(PackageFiles().GetFile(Package.File));
+		return Files;
+	}();
+	return Bytes;
+}
+
 
 UObject* StartWithEnginePackage(const std::string& Bytes)
 {

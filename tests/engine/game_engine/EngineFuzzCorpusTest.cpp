@@ -151,6 +151,8 @@ TEST(EngineFuzzCorpus, MeshPropsSeedsReachTheShapes)
 		StopPackageSystem();
 	}
 	EXPECT_EQ(Seeds, 2);
+}
+
 TEST(EngineFuzzCorpus, ScriptPackageCorpusReplays)
 {
 	ReplayCorpus("ScriptPackage", &RunScriptPackageFuzzInput);
