@@ -128,22 +128,30 @@ TEST_F(JexAIScript, TheClassesLinkAtTheirNativeOffsetsWithEveryNativeBound)
 
 TEST_F(JexAIScript, EachNativeReadsItsOperandsAndAnswersZeroUntilItIsBuilt)
 {
-	auto* Mind = (AMind*)World.Level->SpawnActor(AMind::GetClassObject(), FName("StubMind", FNAME_Add), FVector(700.f, 250.f, 46.f), FRotator());
-	ASSERT_NE(Mind, nullptr);
-	Made.push_back(Mind);
 	INT Called = 0;
 	for (INT c = 0; c < JexAIPackage.ClassCount; c++)
 	{
 		UClass* Class = JexAIPackage.Classes[c]();
 		if (!Class)
 			continue;
+		// Each class's natives run on an object of that class (the script
+		// machine runs a native on no other).
+		UObject* Self = nullptr;
+		if (Class->IsChildOf(AActor::GetClassObject()))
+		{
+			AActor* Actor = World.Level->SpawnActor(Class, FName(), FVector(700.f, 250.f, 46.f), FRotator());
+			if (Actor)
+				Made.push_back(Actor);
+			Self = Actor;
+		}
+		else
+			Self = UObject::ConstructObject(Class, UObject::GetTransientPackage(), FName(), 0);
+		ASSERT_NE(Self, nullptr) << Class->GetName();
 		for (UFunction* F : OwnNatives(Class))
 		{
 			SCOPED_TRACE(std::string(Class->GetName()) + "." + F->GetName());
-			// Natives of any class run on the mind's object: their stubs
-			// touch nothing of it.
 			FScriptCallResult Result;
-			EXPECT_TRUE(CallWithLocals(F, Mind, Result));
+			EXPECT_TRUE(CallWithLocals(F, Self, Result));
 			if (F->ReturnValueOffset != 0xFFFF)
 			{
 				const UProperty* Return = nullptr;
