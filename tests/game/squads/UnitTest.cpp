@@ -271,6 +271,19 @@ TEST_F(SquadUnit, StandalonePlayMeetsTheListedUnitsAndNetworkPlayEveryUnit)
 	EXPECT_FALSE(Mine->IsFriendlyUnit(First));
 	EXPECT_FALSE(Mine->IsFriendlyUnit(nullptr));
 	EXPECT_TRUE(First->IsFriendlyUnit(nullptr)) << "no leader";
+	// Soldiers of network-play units are on their units' teams, whatever
+	// their team bytes; of other units, on their team bytes.
+	AjexPawn* A = Pawn("MeetSoldierA", 1);
+	AjexPawn* B = Pawn("MeetSoldierB", 1);
+	A->Unit = Mine;
+	B->Unit = Theirs;
+	EXPECT_FALSE(A->IsSameTeam(B));
+	Theirs->UnitTeam = 1;
+	B->PawnTeam = 2;
+	EXPECT_TRUE(A->IsSameTeam(B));
+	B->Unit = First;
+	EXPECT_FALSE(A->IsSameTeam(B));
+	A->Unit = B->Unit = nullptr;
 }
 
 TEST_F(SquadUnit, DummyThreatByRuleAndByTheNeighboursCover)
