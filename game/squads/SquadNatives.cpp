@@ -6,6 +6,18 @@
 
 // The squads' script natives: each registers the package's names first and
 // reads its operands in their declared order.
+namespace
+{
+	// A navigation point operand (an actor or a light record), or none for
+	// anything else.
+	UActorLite* ReadNavPointParm(FFrame& Stack)
+	{
+		UObject* Point = Stack.ReadObjectParm();
+		Stack.SkipEndOfParms();
+		return Point && Point->IsA(UActorLite::GetClassObject()) ? (UActorLite*)Point : nullptr;
+	}
+}
+
 DWORD AUnit::execCalculateUnitCentroid(UObject* Context, FFrame& Stack, void* Result)
 {
 	RegisterJexBaseNames();
@@ -34,9 +46,7 @@ DWORD AUnit::execCalculateDummyThreat(UObject* Context, FFrame& Stack, void* Res
 {
 	(void)Result;
 	RegisterJexBaseNames();
-	UObject* Point = Stack.ReadObjectParm();
-	Stack.SkipEndOfParms();
-	((AUnit*)Context)->CalculateDummyThreat(Point && Point->IsA(UActorLite::GetClassObject()) ? (UActorLite*)Point : nullptr);
+	((AUnit*)Context)->CalculateDummyThreat(ReadNavPointParm(Stack));
 	return 0;
 }
 
@@ -44,9 +54,7 @@ DWORD AUnitController::execExecuteMove(UObject* Context, FFrame& Stack, void* Re
 {
 	(void)Result;
 	RegisterJexBaseNames();
-	UObject* Point = Stack.ReadObjectParm();
-	Stack.SkipEndOfParms();
-	((AUnitController*)Context)->ExecuteMove(Point && Point->IsA(UActorLite::GetClassObject()) ? (UActorLite*)Point : nullptr);
+	((AUnitController*)Context)->ExecuteMove(ReadNavPointParm(Stack));
 	return 0;
 }
 

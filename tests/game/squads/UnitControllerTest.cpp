@@ -6,6 +6,7 @@
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/game/GameScriptCall.h"
 
 #include <string>
 #include <vector>
@@ -191,4 +192,51 @@ TEST_F(SquadController, TheUnitTellsItsControllerOfChangesOnly)
 	EXPECT_TRUE(Unit->GrowThreatRadius());
 	EXPECT_FALSE(Unit->GrowThreatRadius());
 	EXPECT_EQ(ARecordingUnitController::Calls, (std::vector<std::string>{"grown"}));
+}
+
+TEST_F(SquadController, TheNativesRunAsScriptCallsThem)
+{
+	auto Bound = [](UClass* Class, const TCHAR* Name) {
+		UFunction* F = FindObject<UFunction>(Class, Name);
+		EXPECT_TRUE(F && F->NativeEntry) << Name;
+		return F;
+	};
+	AjexPawn* Member = Pawn("NativeSquadMember");
+	Unit->Members[0] = Member;
+	Unit->MemberCount = 1;
+	Member->Location = FVector(700.f, 250.f, 46.f);
+	{
+		FScriptAssembler Code;
+		Code.FinalCall(Bound(AUnit::GetClassObject(), "CalculateUnitCentroid")).EndParms();
+		EXPECT_EQ(RunScriptCall<INT>(Unit, Code), 1);
+		EXPECT_NEAR(Unit->Centroid.X, 700.f, 1e-3f);
+	}
+	{
+		FScriptAssembler Code;
+		Code.FinalCall(Bound(AUnit::GetClassObject(), "GetNumLivingMembers")).Token(Tok::True).EndParms();
+		EXPECT_EQ(RunScriptCall<INT>(Unit, Code), 1);
+	}
+	{
+		// A point that is no navigation record: the scan has none.
+		Unit->DummyThreatLocation = FVector(1.f, 2.f, 3.f);
+		FScriptAssembler Code;
+		Code.FinalCall(Bound(AUnit::GetClassObject(), "CalculateDummyThreat")).Token(Tok::NoObject).EndParms();
+		RunScriptCall<INT>(Unit, Code);
+		EXPECT_EQ(Unit->DummyThreatLocation, FVector(0.f, 0.f, 0.f));
+	}
+	{
+		FScriptAssembler Code;
+		Code.FinalCall(Bound(AUnitController::GetClassObject(), "ExecuteMove")).ObjectConst(World.Point("PathNodeB1")).EndParms();
+		RunScriptCall<INT>(Recorder, Code);
+		ASSERT_EQ(ARecordingUnitController::Moves.size(), 1u);
+		EXPECT_EQ(ARecordingUnitController::Moves[0], World.Point("PathNodeB1"));
+	}
+	{
+		FScriptAssembler Code;
+		Code.FinalCall(Bound(AUnitController::GetClassObject(), "NotifyFormationCenterChange")).EndParms();
+		RunScriptCall<INT>(Recorder, Code);
+		EXPECT_EQ(ARecordingUnitController::Calls, (std::vector<std::string>{"center"}));
+	}
+	Unit->Members[0] = nullptr;
+	Unit->MemberCount = 0;
 }
