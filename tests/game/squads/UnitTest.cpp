@@ -143,6 +143,13 @@ TEST_F(SquadUnit, HealthLevelsByAverageShareOfTheClassHealth)
 		A->Health = Case.Health;
 		EXPECT_EQ(One->GetHealthLevel(), Case.Level) << Case.Health;
 	}
+	// A class without a positive default health gives no share.
+	A->Health = 100;
+	auto* Defaults = (APawn*)A->GetClass()->GetDefaultObject();
+	Defaults->Health = 0;
+	EXPECT_EQ(One->GetHealthLevel(), 0);
+	Defaults->Health = Full;
+	EXPECT_EQ(One->GetHealthLevel(), 3);
 	// Nothing to average over, and no members.
 	One->StartingMemberCount = 0;
 	EXPECT_EQ(One->GetHealthLevel(), 0);
@@ -346,4 +353,24 @@ TEST_F(SquadUnit, DummyThreatByRuleAndByTheNeighboursCover)
 	Unit->CalculateDummyThreat(P);
 	EXPECT_EQ(Unit->DummyThreatLocation.X, 11.f);
 	World.Info->DefaultThreatActor[0] = World.Info->DefaultThreatActor[1] = nullptr;
+}
+
+TEST_F(SquadUnit, LedByAPlayerAsTheControllerOrOnAClientThePawnSays)
+{
+	AjexPawn* Leader = Pawn("LedLeader");
+	AUnit* Unit = MakeUnit("LedUnit", {Leader});
+	EXPECT_FALSE(Unit->IsLedByPlayer()) << "no leader";
+	Unit->Leader = Leader;
+	EXPECT_FALSE(Unit->IsLedByPlayer()) << "no controller";
+	AController* C = Control<AAIController>(Leader);
+	EXPECT_FALSE(Unit->IsLedByPlayer());
+	C->ActorFlags3 |= AActor::bIsPlayerController;
+	EXPECT_TRUE(Unit->IsLedByPlayer());
+	// A network client asks the pawn.
+	World.Info->NetPlayMode = 3;
+	EXPECT_FALSE(Unit->IsLedByPlayer());
+	Leader->ActorFlags3 |= AActor::bIsPlayerPawn;
+	EXPECT_TRUE(Unit->IsLedByPlayer());
+	C->ActorFlags3 &= ~AActor::bIsPlayerController;
+	Leader->ActorFlags3 &= ~AActor::bIsPlayerPawn;
 }
