@@ -54,7 +54,8 @@ void AUnit::SetEnemyUnit(AUnit* Unit)
 			// The event may take the controller away.
 			if (!Members[i] || Members[i]->Controller != C || C->IsPendingDelete())
 				break;
-			C->SendObjectEvent(SeePlayer, Unit->Members[j]);
+			if (Unit->Members[j])
+				C->SendObjectEvent(SeePlayer, Unit->Members[j]);
 		}
 	}
 	if (UnitController)

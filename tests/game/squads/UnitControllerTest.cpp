@@ -7,6 +7,8 @@
 #include "game/squads/UnitController.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
 
 #include <string>
 #include <vector>
@@ -238,5 +240,50 @@ TEST_F(SquadController, TheNativesRunAsScriptCallsThem)
 		EXPECT_EQ(ARecordingUnitController::Calls, (std::vector<std::string>{"center"}));
 	}
 	Unit->Members[0] = nullptr;
+	Unit->MemberCount = 0;
+}
+
+TEST_F(SquadController, AnEnemyUnitIsShownToTheMembersControllersAsSeenSoldiers)
+{
+	// A controller class whose script keeps every pawn it is shown:
+	// event SeePlayer(Pawn Seen) { Enemy = Seen; Heard++; }
+	static UClass* Watcher = nullptr;
+	static UIntProperty* Heard = nullptr;
+	if (!Watcher)
+	{
+		Watcher = MakeScriptClass(UObject::CreatePackage(nullptr, "SquadTestClasses"), "SeeingController", AAIController::GetClassObject());
+		Heard = AddProperty<UIntProperty>(Watcher, "Heard");
+		UFunction* F = MakeFunction(Watcher, "SeePlayer", FF_Event);
+		UProperty* Seen = AddGameParm(F, UObjectProperty::GetClassObject(), "Seen", 0, APawn::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(FindScriptMember(AController::GetClassObject(), "Enemy")).Local(Seen);
+		Code.Native(GameNative::PostIncrementInt).Instance(Heard).EndParms();
+		FinishGameScript(Code, F);
+		FinishScriptClass(Watcher);
+	}
+	AjexPawn* Mine = Pawn("SeeingMember");
+	AjexPawn* Blind = Pawn("UncontrolledMember");
+	Unit->Members[0] = Blind;
+	Unit->Members[1] = Mine;
+	Unit->MemberCount = 2;
+	AController* C = (AController*)World.Possess(Mine, Watcher);
+	Made.push_back(C);
+	auto* Enemy = Make<AUnit>("SeenEnemyUnit");
+	AjexPawn* First = Pawn("SeenFirst");
+	AjexPawn* Second = Pawn("SeenSecond");
+	Enemy->Members[0] = First;
+	Enemy->Members[2] = Second;
+	Enemy->MemberCount = 3;
+	Unit->SetEnemyUnit(Enemy);
+	// Each enemy soldier in slot order (past the empty slot): the last
+	// seen stays; the member without a controller is passed over.
+	INT Count = 0;
+	memcpy(&Count, (BYTE*)C + Heard->Offset, sizeof(Count));
+	EXPECT_EQ(Count, 2);
+	EXPECT_EQ(C->Enemy, Second);
+	EXPECT_EQ(ARecordingUnitController::Calls, (std::vector<std::string>{"enemy"}));
+	for (APawn*& M : Unit->Members)
+		M = nullptr;
 	Unit->MemberCount = 0;
 }
