@@ -56,10 +56,10 @@ public:
 	static constexpr FLOAT DummyThreatDistance = 10000.f;
 
 	// The member and sub-unit slots in use, clamped to the arrays.
-	INT MemberSlots() const { return MemberCount < 0 ? 0 : MemberCount > MaxMembers ? MaxMembers
-																					: MemberCount; }
-	INT SubUnitSlots() const { return SubUnitCount < 0 ? 0 : SubUnitCount > MaxSubUnits ? MaxSubUnits
-																						: SubUnitCount; }
+	static INT ClampSlots(INT Count, INT Slots) { return Count < 0 ? 0 : Count > Slots ? Slots
+																					   : Count; }
+	INT MemberSlots() const { return ClampSlots(MemberCount, MaxMembers); }
+	INT SubUnitSlots() const { return ClampSlots(SubUnitCount, MaxSubUnits); }
 	// Set, not being destroyed, and with health above 0.
 	static bool IsLivingMember(APawn* Member);
 	// Where the member's centre would be at its class's collision height.
