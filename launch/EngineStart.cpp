@@ -28,6 +28,7 @@
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
+#include "game/squads/SquadReport.h"
 #include "render_psp/DisplayListCache.h"
 #include "render_psp/PSPCachedDisplayLists.h"
 #include "launch/TerrainReport.h"
@@ -303,6 +304,8 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 		FormatToBufferSized(Part, sizeof(Part), "; %d connection-failure page%s", GConnectionFailurePages, GConnectionFailurePages == 1 ? "" : "s");
 		AppendText(Out, OutSize, Part);
 	}
+	// The game's parts end the line, in the order they came.
+	DescribeSquads(Level, Out, OutSize);
 }
 
 void ForgetGameEngine()

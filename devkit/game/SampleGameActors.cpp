@@ -1,4 +1,5 @@
 #include "devkit/game/SampleGameActors.h"
+#include "devkit/game/SampleSquads.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/MissionMap.h"
 #include "engine/actor/InfoActors.h"
@@ -58,4 +59,5 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 			Soldier->Health = S.Health;
 		Soldier->SetZone(0, 1);
 	}
+	PlaceSampleSquads(Package, Level, Info);
 }

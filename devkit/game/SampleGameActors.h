@@ -22,5 +22,6 @@ constexpr INT SampleWoundedHealth = 60;
 // devkit/level/MissionMap.h), "German1" and "German2" (room B), "Rifleman0"
 // and "Rifleman1" (the American infantry). Without the game packages'
 // script parts in memory (devkit/game/GameScriptPackages.h) the level has
-// no pawn list and "German0" alone stands there, an engine pawn.
+// no pawn list and "German0" alone stands there, an engine pawn. The
+// mission's squads follow the soldiers (devkit/game/SampleSquads.h).
 void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info);

@@ -40,6 +40,8 @@ namespace
 		{"LevelInfo", "TimeDilation", "1.0"},
 		// Lights are drawn with the colours they give.
 		{"LevelInfo", "Brightness", "1.0"},
+		// Team 2's squads keep the threat radii their classes give.
+		{"LevelInfo", "Team2ThreatRadiusScale", "1.0"},
 		// Volumes touch what enters them; blocking volumes are walls.
 		{"Volume", "bCollideActors", "True"},
 		{"BlockingVolume", "bWorldGeometry", "True"},

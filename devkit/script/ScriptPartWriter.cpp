@@ -98,6 +98,9 @@ namespace
 		const FRow PoolEntry[] = {{"Texture", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr}, {"UseStamp", NMK_Int, nullptr}};
 		const FRow HudMessage[] = {{"Text", NMK_String, nullptr}, {"Colour", NMK_Struct, "Color"}, {"EndTime", NMK_Float, nullptr}, {"MessageData", NMK_Int, nullptr}};
 		const FRow CueEntry[] = {{"Sound", NMK_Object, nullptr}, {"EntryValue", NMK_Int, nullptr}};
+		// The squad controller's records.
+		const FRow EnemyUnitSeen[] = {{"Unit", NMK_Object, nullptr}, {"Time", NMK_Float, nullptr}};
+		const FRow FormationNavPoint[] = {{"NavPoint", NMK_Object, nullptr}, {"Distance", NMK_Float, nullptr}, {"bLineOfSight", NMK_Bool, nullptr}};
 		const FRow SceneOrientation[] = {{"Mode", NMK_Int, nullptr}, {"LookAtActor", NMK_Object, nullptr}, {"EaseInTime", NMK_Float, nullptr},
 			{"bLongWayPitch", NMK_Int, nullptr}, {"bLongWayYaw", NMK_Int, nullptr}, {"bLongWayRoll", NMK_Int, nullptr}, {"OwnerSubAction", NMK_Object, nullptr},
 			{"EaseStartPct", NMK_Float, nullptr}, {"EaseEndPct", NMK_Float, nullptr}, {"EaseSpanPct", NMK_Float, nullptr},
@@ -150,6 +153,7 @@ namespace
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"CompressedPosition", CompressedPosition, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
 			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2},
+			{"EnemyUnitSeen", EnemyUnitSeen, 2}, {"FormationNavPoint", FormationNavPoint, 3},
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
 			{"Range", Range, 2}, {"RangeVector", RangeVector, 3}, {"ParticleColorKey", ColorKey, 2}, {"ParticleSizeKey", SizeKey, 2},
 			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26}, {"ParticleSparkData", SparkData, 6},

@@ -48,6 +48,9 @@ struct FLevelWeapon
 	FString WeaponClassName;
 };
 
+// The level info's two default threat actors.
+typedef AActor* FThreatActors[2];
+
 // The level's own info actor, always the level's first actor.
 class ALevelInfo : public AZoneInfo
 {

@@ -13,6 +13,8 @@
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
 #include "net/service/GameServiceRef.h"
 
 namespace
@@ -26,6 +28,11 @@ namespace
 		&RegisterGameClass<USeeAndSuppressCache>,
 		&RegisterGameClass<ACornerPoint>,
 		&RegisterGameClass<ATankCornerPoint>,
+		&RegisterGameClass<AUnit>,
+		&RegisterGameClass<AMultiplayerUnit>,
+		&RegisterGameClass<AUnitCentroid>,
+		&RegisterGameClass<AMultiplayerUnitCentroid>,
+		&RegisterGameClass<AUnitController>,
 	};
 
 	// The AI package's natives are registered before its classes.

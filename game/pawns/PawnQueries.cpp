@@ -1,4 +1,5 @@
 #include "game/pawns/PawnQueries.h"
+#include "game/squads/Unit.h"
 
 namespace
 {
@@ -12,4 +13,12 @@ FPawnQueries* PawnQueries = &NoGameClasses;
 void SetPawnQueries(FPawnQueries* Queries)
 {
 	PawnQueries = Queries ? Queries : &NoGameClasses;
+}
+
+INT FPawnQueries::CompareMultiplayerUnits(AUnit* Unit, AUnit* Other)
+{
+	UClass* Multiplayer = AMultiplayerUnit::GetClassObject();
+	if (!Unit || !Other || !Unit->IsA(Multiplayer) || !Other->IsA(Multiplayer))
+		return -1;
+	return Unit->IsFriendlyUnit(Other) ? 1 : 0;
 }

@@ -96,12 +96,7 @@ public:
 	// The squads: 1 when Unit and Other are both multiplayer units and
 	// Unit counts Other friendly, 0 when both are and it does not, -1 when
 	// either is not a multiplayer unit (or is none).
-	virtual INT CompareMultiplayerUnits(AUnit* Unit, AUnit* Other)
-	{
-		(void)Unit;
-		(void)Other;
-		return -1;
-	}
+	virtual INT CompareMultiplayerUnits(AUnit* Unit, AUnit* Other);
 };
 
 // The queries in use; never null.

@@ -8,7 +8,9 @@
 // second room's corner points answer the cover question from the path
 // nodes as their measured bytes and the rule of the octant behind them
 // say; and the wounded rifleman beside the player start, of the player's
-// side, heals back to full in 20 seconds of level time on difficulty 0.
+// side, heals back to full in 20 seconds of level time on difficulty 0;
+// and the mission's two squads stand on their soldiers' centroids
+// (tests/launch/SampleSquadsChecks.h).
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/level/MissionMap.h"
@@ -26,6 +28,7 @@
 #include "game/glue/GamePackages.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
+#include "tests/launch/SampleSquadsChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,7 @@ TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 		EXPECT_EQ(AINatives, AIPackageNativeCount);
 		ExpectTheSoldiersListedBySide(Level);
 		ExpectCornerPointsCover(Level, &FindActor);
+		ExpectSampleSquadsOnTheirCentroids(Level, &FindActor);
 
 		auto* Sentry = Cast<AInfantryGermany>(FindActor(Level, "German0"));
 		ASSERT_NE(Sentry, nullptr);

@@ -1,4 +1,5 @@
 #include "tests/support/EngineFuzzTargets.h"
+#include "tests/support/SquadMaps.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "core/base/MemCache.h"
@@ -207,8 +208,10 @@ namespace
 UObject* StartWithGamePackages()
 {
 	const std::vector<std::string>& Game = FuzzGameScriptBytes();
-	UObject* Engine = StartWithEnginePackage(FuzzEngineScriptBytes());
-	if (!Engine || Game.size() != (size_t)GameScriptPackageCount)
+	if (Game.size() != (size_t)GameScriptPackageCount + 1)
+		return nullptr;
+	UObject* Engine = StartWithEnginePackage(Game.back());
+	if (!Engine)
 		return nullptr;
 	RegisterGameScriptClasses();
 	for (INT i = 0; i < GameScriptPackageCount; i++)
@@ -223,10 +226,14 @@ const std::vector<std::string>& FuzzGameScriptBytes()
 		StartPackageSystem();
 		RegisterEngineClasses();
 		RegisterGameScriptClasses();
-		if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript() || !AddGameScriptParts() || !SaveGameScriptPackages())
+		if (!AddEngineScriptParts() || !AddCoreScript() || !AddBootScript() || !AddGameScriptParts() || !SaveGameScriptPackages() ||
+			!SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine"))
 			return Files;
 		for (const FGameScriptPackage& Package : GameScriptPackages)
 			Files.push_back(PackageFiles().GetFile(Package.File));
+		// The engine package they were written against: it holds the
+		// structs their members added (the squad controller's records).
+		Files.push_back(PackageFiles().GetFile("Engine"));
 		return Files;
 	}();
 	return Bytes;
@@ -371,6 +378,9 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 		// costs their controllers' routes and their items' chains: all of
 		// it came from the package.
 		ExerciseGamePawns(Level);
+		// Its squads' walks follow member and sub-unit slots the package
+		// gave.
+		ExerciseSquads(Level);
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();

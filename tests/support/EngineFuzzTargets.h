@@ -67,7 +67,8 @@ void EndFuzzEngineWorld();
 const std::string& FuzzEngineScriptBytes();
 // The game's script packages in the order of GameScriptPackages, written
 // with the engine's classes and boot script in a package system of their
-// own (empty when they could not be written).
+// own, then the engine package as it stands after them (empty when they
+// could not be written).
 const std::vector<std::string>& FuzzGameScriptBytes();
 const std::string& FuzzSoldierBytes();
 const std::string& FuzzMissionMapBytes();

@@ -13,6 +13,7 @@
 #include "tests/support/GamePawnMaps.h"
 #include "tests/support/PackageFixture.h"
 #include "tests/support/PackageExports.h"
+#include "tests/support/SquadMaps.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -244,6 +245,14 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexCharacters", 0), nullptr);
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-soldiers", 1, WriteSoldierMap("Fuzz.jexmap"));
+	StopPackageSystem();
+	// A map of squads with a unit that is its own sub-unit, in a cycle of
+	// sub-units, with 40 members and a starting count of 200.
+	ASSERT_NE(StartWithGamePackages(), nullptr);
+	UObject::BeginLoad();
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
+	UObject::EndLoad();
+	WriteSeed("MapPackage", "map-game-squads", 1, WriteSquadMap("Fuzz.jexmap"));
 	StopPackageSystem();
 
 	const std::string Save = FuzzMissionSave();

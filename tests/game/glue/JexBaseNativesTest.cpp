@@ -7,6 +7,8 @@
 #include "game/ai/AIPackage.h"
 #include "game/glue/GamePackages.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
 #include "game/pawns/JexPawn.h"
 #include "launch/NativeClasses.h"
 #include "net/service/JexBaseNames.h"
@@ -66,6 +68,8 @@ TEST_F(JexBaseNatives, EachKeyIsFoundByItsOwnClassesLookupOnly)
 		{"intAjexPawnexecGetNextEnemy", &FindNativeForAjexPawn, &AjexPawn::execGetNextEnemy},
 		{"intAjexPawnexecRestoreViews", &FindNativeForAjexPawn, &AjexPawn::execRestoreViews},
 		{"intAjexPawnListexecGetJexPawn", &FindNativeForAjexPawnList, nullptr},
+		{"intAUnitexecCalculateUnitCentroid", &FindNativeForAUnit, &AUnit::execCalculateUnitCentroid},
+		{"intAUnitControllerexecExecuteMove", &FindNativeForAUnitController, &AUnitController::execExecuteMove},
 		{"intUGameServiceRefexecOnlineStart", &FindNativeForUGameServiceRef, nullptr},
 	};
 	for (const auto& F : Found)
@@ -90,7 +94,7 @@ TEST_F(JexBaseNatives, EachKeyIsFoundByItsOwnClassesLookupOnly)
 	}
 	// Case counts, a key of no native binds nothing, and neither says a word.
 	testing::internal::CaptureStdout();
-	for (const TCHAR* Key : {"intajexpawnexecgetnextenemy", "intAjexPawnexecGetNextEnemyX", "intAjexPawnexecgetNextEnemy", "intAUnitexecCalculateUnitCentroid", ""})
+	for (const TCHAR* Key : {"intajexpawnexecgetnextenemy", "intAjexPawnexecGetNextEnemyX", "intAjexPawnexecgetNextEnemy", "intAInWorldIconexecDrawJEXHud", ""})
 	{
 		EXPECT_EQ(UObject::FindNativeFunction(Key, 1), nullptr) << Key;
 		for (INT i = 0; i < JexBaseLookupCount; i++)

@@ -10,6 +10,8 @@
 #include "game/ai/sight/CornerPoint.h"
 #include "game/glue/GamePackages.h"
 #include "game/pawns/InfantrySides.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
 
@@ -39,10 +41,13 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 					Natives++;
 					EXPECT_NE(Function->NativeEntry, nullptr) << Function->GetName();
 				}
-			// The pawn's eleven, the list's four, each corner point's one.
+			// The pawn's eleven, the list's four, each corner point's one,
+			// the unit's four and its controller's two.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
+				: Class == AUnit::GetClassObject()                   ? 4
+				: Class == AUnitController::GetClassObject()         ? 2
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}

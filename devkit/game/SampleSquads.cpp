@@ -1,0 +1,57 @@
+#include "devkit/game/SampleSquads.h"
+#include "devkit/level/MapActors.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/Level.h"
+#include "game/pawns/JexPawn.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
+
+namespace
+{
+	struct FSampleSquad
+	{
+		const TCHAR* Name;
+		const TCHAR* ControllerName;
+		bool bStandsOnCentroid;
+		const TCHAR* Members[AUnit::MaxMembers];
+		const TCHAR* Destination;
+	};
+	const FSampleSquad SampleSquads[] = {
+		{"UnitUSA0", "UnitCtrlUSA0", false, {"Rifleman0", "Rifleman1"}, "PathNodeA1"},
+		{"UnitGerman0", "UnitCtrlGerman0", true, {"German0", "German1", "German2"}, "PathNodeB2"},
+	};
+	// Every controller's waypoints: through the doorway into room B.
+	const TCHAR* const SampleWaypoints[] = {"PathNodeDoor", "PathNodeB1"};
+}
+
+void PlaceSampleSquads(UObject* Package, ULevel* Level, ALevelInfo* Info)
+{
+	UClass* UnitClass = AUnit::PrivateStaticClass;
+	if (!UnitClass || !FindObject<UFunction>(UnitClass, "CalculateUnitCentroid"))
+		return;
+	for (const FSampleSquad& S : SampleSquads)
+	{
+		auto* Destination = FindObject<UActorLite>(Package, S.Destination);
+		UClass* Class = S.bStandsOnCentroid ? AUnitCentroid::GetClassObject() : AUnit::GetClassObject();
+		auto* Unit = (AUnit*)PlaceMapActor(Class, Package, Level, Info, S.Name, Destination ? Destination->Location : FVector(0.f, 0.f, 0.f));
+		Unit->SetZone(0, 1);
+		auto* Controller = (AUnitController*)PlaceMapActor(AUnitController::GetClassObject(), Package, Level, Info, S.ControllerName, Unit->Location);
+		Controller->SetZone(0, 1);
+		Controller->Unit = Unit;
+		for (const TCHAR* Name : SampleWaypoints)
+			if (auto* Point = FindObject<UActorLite>(Package, Name))
+				Controller->WaypointQueue.AddItem(Point);
+		Unit->UnitController = Controller;
+		Unit->Destination = Destination;
+		for (const TCHAR* Name : S.Members)
+		{
+			auto* Member = Name ? FindObject<AjexPawn>(Package, Name) : nullptr;
+			if (!Member)
+				continue;
+			Member->Unit = Unit;
+			Unit->Members[Unit->MemberCount++] = Member;
+		}
+		Unit->StartingMemberCount = (BYTE)Unit->MemberCount;
+		Unit->Leader = Unit->Members[0];
+	}
+}

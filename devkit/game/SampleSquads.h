@@ -1,0 +1,13 @@
+#pragma once
+class ALevelInfo;
+class ULevel;
+class UObject;
+
+// The sample mission's squads, when the game base package's script holds
+// the unit's part: "UnitUSA0" (an ordinary unit of the two riflemen, led
+// by Rifleman0, bound for PathNodeA1) and "UnitGerman0" (a unit that
+// stands on its centroid: German0 to German2, led by German0, bound for
+// PathNodeB2), each with a plain controller ("UnitCtrlUSA0",
+// "UnitCtrlGerman0") queueing the doorway node and then PathNodeB1. The
+// members' Unit names their unit. Run after the soldiers are placed.
+void PlaceSampleSquads(UObject* Package, ULevel* Level, ALevelInfo* Info);

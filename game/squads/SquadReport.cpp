@@ -1,0 +1,25 @@
+#include "game/squads/SquadReport.h"
+#include "core/containers/CString.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/level/Level.h"
+#include "game/squads/Unit.h"
+
+void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
+{
+	ALevelInfo* Info = Level ? Level->GetLevelInfo() : nullptr;
+	if (!Info || !Out || OutSize < 1)
+		return;
+	bool First = true;
+	for (INT i = 0; i < Info->Units.Num; i++)
+	{
+		AUnit* Unit = AUnit::ListedUnit(Info, i);
+		if (!Unit)
+			continue;
+		TCHAR Part[192];
+		FormatToBufferSized(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s", First ? "; squads: " : ", ", Unit->GetName(),
+			Unit->CountLivingMembers(false), Unit->MemberSlots(), Unit->Centroid.X, Unit->Centroid.Y, Unit->Centroid.Z,
+			Unit->Destination ? Unit->Destination->GetName() : "none");
+		StrCatBounded(Out, Part, OutSize);
+		First = false;
+	}
+}
