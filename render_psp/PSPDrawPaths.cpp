@@ -255,10 +255,11 @@ void FPSPRenderInterface::DrawIndexed(INT PrimitiveType, INT FirstIndex, INT Pri
 	if (VertexCount < 1)
 		return;
 
-	// The indices: the dynamic buffer's in place, else a copy of the
-	// bound buffer's, both from the first index (a caller drawing a
-	// dynamic buffer in parts names where each part starts). Every index
-	// must name one of the vertices written below.
+	// The indices from the first one (a caller drawing a dynamic buffer in
+	// parts names where each part starts), copied into the list: the
+	// graphics engine reads them when the frame's list runs, after the
+	// particle draws have freed their per-draw buffers. Every index must
+	// name one of the vertices written below.
 	const _WORD* Source = nullptr;
 	if (DynamicIndices)
 	{
@@ -277,14 +278,11 @@ void FPSPRenderInterface::DrawIndexed(INT PrimitiveType, INT FirstIndex, INT Pri
 	for (INT i = 0; i < IndexCount; i++)
 		if (Source[i] >= VertexCount)
 			return;
-	DWORD IndexAddress = PlatformAddr32(Source);
-	if (!DynamicIndices)
-	{
-		BYTE* Copy = TakeListSpace((DWORD)IndexCount * 2, IndexAddress);
-		if (!Copy)
-			return;
-		memcpy(Copy, Source, (size_t)IndexCount * 2);
-	}
+	DWORD IndexAddress = 0;
+	BYTE* IndexCopy = TakeListSpace((DWORD)IndexCount * 2, IndexAddress);
+	if (!IndexCopy)
+		return;
+	memcpy(IndexCopy, Source, (size_t)IndexCount * 2);
 
 	UBOOL Release = 0;
 	const BYTE* Vertices = StreamVertices(0, Release);

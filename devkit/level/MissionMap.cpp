@@ -5,6 +5,7 @@
 #include "devkit/level/SampleAmbience.h"
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
+#include "devkit/level/SampleEffects.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
@@ -281,22 +282,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	OnRamp->SetZone(0, 1);
 
 	PlaceSampleOpeningScene(Package, Level, Info);
-	// A fountain in the second room's far corner: sixteen particles that
-	// rise, fall back under gravity, bounce off the floor's plane and are
-	// thrown up again when their two seconds are over.
-	auto* Fountain = (AEmitter*)PlaceMapActor(AEmitter::GetClassObject(), Package, Level, Info, "Fountain0", SampleFountainAt);
-	auto* Spray = (UParticleEmitter*)UObject::ConstructObject(UParticleEmitter::GetClassObject(), Package, FName("Fountain0Spray"), OF_Importable);
-	Spray->MaxParticles = 16;
-	Spray->InitialSpawnRate = Spray->SpawnRate = 8.f;
-	Spray->LifetimeRange = {2.f, 2.f};
-	Spray->StartVelocityRange = {{-40.f, 40.f}, {-40.f, 40.f}, {250.f, 350.f}};
-	Spray->StartSizeRange = {{4.f, 6.f}, {4.f, 6.f}, {4.f, 6.f}};
-	Spray->Acceleration = FVector(0.f, 0.f, -950.f);
-	Spray->EmitterFlags |= UParticleEmitter::bUseCollisionPlanes | UParticleEmitter::bRecycleParticles | UParticleEmitter::bFadeOut;
-	Spray->CollisionPlanes.AddItem(FPlane(0.f, 0.f, 1.f, 0.f));
-	Spray->CollisionDampingRange = {{0.4f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.6f}};
-	Spray->FadeOutStart = 1.5f;
-	Fountain->Emitters.AddItem(Spray);
+	PlaceSampleRoomBEffects(Package, Level, Info);
 	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
 	PlaceSampleCrateGroup(Package, Level, Info);

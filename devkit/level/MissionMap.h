@@ -18,10 +18,11 @@ class UObject;
 // side, two beside the doorway, which stays open), so that sight stops at
 // them; room B has a ramp ("Ramp0", a wedge from SampleRampMin to
 // SampleRampMax rising along +X) and a crate ("Crate3", 24 in radius and
-// half height) that falls onto its slope from SampleRampCrateStart, and in
-// its far corner a particle fountain ("Fountain0", at SampleFountainAt)
-// whose sixteen particles bounce off the floor's plane. Room A also holds
-// the opening scene (devkit/level/OpeningScene.h).
+// half height) that falls onto its slope from SampleRampCrateStart, and
+// its particle effects (devkit/level/SampleEffects.h): in its far corner a
+// fountain ("Fountain0", at SampleFountainAt) whose sixteen drops bounce
+// off the floor's plane. Room A also holds the opening scene
+// (devkit/level/OpeningScene.h).
 
 constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);

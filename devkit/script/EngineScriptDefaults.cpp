@@ -138,11 +138,14 @@ namespace
 		// rest takes a quarter of a second to reach it.
 		{"PlayerInput", "AxisFullScale", "512.0"},
 		{"PlayerInput", "InputRampTime", "0.25"},
-		// Emitter actors stay on the machine that runs them. An emitter
+		// Emitter actors stay on the machine that runs them and draw their
+		// particles from the level draw's sorted actors. An emitter
 		// holds 10 particles of 4 seconds at full opacity and colour; its
 		// source and collision-spawn emitters are off, its fades and
 		// scales are whole.
 		{"Emitter", "RemoteRole", "0"},
+		{"Emitter", "DrawType", "10"},
+		{"Emitter", "bDrawSortedEmitter", "True"},
 		{"ParticleEmitter", "MaxParticles", "10"},
 		{"ParticleEmitter", "LifetimeRange", "(Min=4.0,Max=4.0)"},
 		{"ParticleEmitter", "Opacity", "1.0"},

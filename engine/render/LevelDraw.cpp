@@ -44,10 +44,8 @@ namespace
 {
 	constexpr BYTE DT_StaticMesh = 8;
 	constexpr BYTE DT_Particles = 10;
-	// Bits of the actor's third flag word: cleared by the sky lists, and
-	// set on an emitter that draws from the sorted list.
+	// A bit of the actor's third flag word that the sky lists clear.
 	constexpr DWORD AF3_SkyListed = 1u << 14;
-	constexpr DWORD AF3_DrawSortedEmitter = 1u << 31;
 	// The viewer's show flags: terrain.
 	constexpr DWORD SHOW_Terrain = 1u << 18;
 
@@ -359,7 +357,7 @@ namespace
 		for (FActorListNode* Node = Emitters; Node; Node = Node->Next)
 		{
 			AActor* A = Node->Info->Actor;
-			if (!(A->ActorFlags3 & AF3_DrawSortedEmitter))
+			if (!(A->ActorFlags3 & AActor::bDrawSortedEmitter))
 				continue;
 			A->LastRenderedTime = Level->TimeSeconds;
 			if (AEmitter* Emitter = Cast<AEmitter>(A))

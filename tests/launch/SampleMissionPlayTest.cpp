@@ -291,7 +291,7 @@ void FSampleMissionPlayTest::TheMissionsCratesFallAndRestOnTheFloor(UGameEngine*
 // The fountain in the second room sprays as the executable runs it: its
 // emitter was initialized when the map loaded, its particles rise and fall
 // back, bounce off the floor's plane and never sink below it, and the
-// level info counts them.
+// level info counts them with the other emitters'.
 TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 {
 	// Two and a half seconds: every slot used, the first ones thrown again.
@@ -329,7 +329,20 @@ TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 	for (INT i = 0; i < Puffs->ActiveParticles; i++)
 		EXPECT_GE(Puffs->Particles[i].Location.Z, SampleSmokeAt.Z) << i;
 	EXPECT_GT(Puffs->Particles[0].Location.Z, SampleSmokeAt.Z + 50.f);
-	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16 + Puffs->ActiveParticles);
+	// Room B's sparks, trails and beam run too, drawn as the scene's
+	// particles; the level info counts every emitter's.
+	INT Counted = 0;
+	for (const TCHAR* Name : {"Fountain0", "Smoke0", "Sparks0", "Trails0", "Beam0"})
+	{
+		auto* Actor = Cast<AEmitter>(FindActor(Level, Name));
+		ASSERT_NE(Actor, nullptr) << Name;
+		EXPECT_EQ(Actor->DrawType, 10) << Name;
+		EXPECT_TRUE(Actor->ActorFlags3 & AActor::bDrawSortedEmitter) << Name;
+		ASSERT_EQ(Actor->Emitters.Num, 1) << Name;
+		EXPECT_GT(Actor->Emitters[0]->ActiveParticles, 0) << Name;
+		Counted += Actor->Emitters[0]->ActiveParticles;
+	}
+	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, Counted);
 }
 
 // The terrain in room A's corner: the zone's list holds it, the crate

@@ -257,6 +257,32 @@ TEST_F(PSPDrawTest, DynamicStreamsAreReadAsBound)
 	Unlock();
 }
 
+// A dynamic index buffer's indices are copied into the list too: the
+// particle draws free their per-draw buffers before the graphics engine
+// runs the frame's list.
+TEST_F(PSPDrawTest, DynamicIndicesAreCopiedIntoTheList)
+{
+	FDrawTestStream S;
+	FillPositionColour(S, 4);
+	FDrawTestIndices I;
+	I.Indices = {9, 0, 1, 2, 2, 1, 3};
+	Lock();
+	RI->SetDynamicStream(&S);
+	RI->SetDynamicIndexBuffer(&I, 0);
+	RI->DrawPrimitive(PT_TriangleList, 1, 2, 0, 3);
+	void* Raw = nullptr;
+	I.GetRawIndexData(&Raw);
+	ASSERT_NE(Raw, nullptr);
+	FSeenList Seen = Take();
+	ASSERT_EQ(Seen.Draws.size(), 1u);
+	const FSeenDraw& D = Seen.Draws[0];
+	ASSERT_EQ(D.Count(), 6u);
+	EXPECT_NE((const void*)D.IndexData(), (const BYTE*)Raw + 2);
+	I.ReleaseRawIndexData();
+	EXPECT_EQ(std::vector<uint16_t>(D.IndexData(), D.IndexData() + 6), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
+	Unlock();
+}
+
 // The 2D draw copies the whole stream into the list and draws the mapped
 // count in through mode with culling off, never more vertices than the
 // stream holds.

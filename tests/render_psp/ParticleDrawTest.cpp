@@ -854,7 +854,8 @@ TEST_F(ParticleDrawTest, BeamWalkStaysInItsCoarsePoints)
 // Three sheets of a beam along +Y seen from -X: sheet 0 faces the viewer
 // (its side along Z), sheets 1 and 2 are turned by 10922 and 21844 units
 // about the beam; U runs Fraction × UTiling, V is 0 and VTiling; the
-// colour goes red first. One draw per sheet, each a third of the indices.
+// colour goes red first. One draw per sheet, each of its own third of the
+// indices.
 TEST_F(ParticleDrawTest, BeamSheetsTurnAboutTheBeam)
 {
 	Sprites->ActiveParticles = 0;
@@ -869,11 +870,17 @@ TEST_F(ParticleDrawTest, BeamSheetsTurnAboutTheBeam)
 	const FSeenList List = Render();
 	Unlock();
 	ASSERT_EQ(List.Draws.size(), 3u);
-	const uint32_t Chunk = 2 * 6 * 2; // two segments of six 16-bit indices
+	// Sheet s: two segments of six indices over its own three point pairs.
 	for (uint32_t s = 0; s < 3; s++)
 	{
-		EXPECT_EQ(List.Draws[s].Count(), 12u) << s;
-		EXPECT_EQ(List.Draws[s].Indices, List.Draws[0].Indices + s * Chunk) << s;
+		ASSERT_EQ(List.Draws[s].Count(), 12u) << s;
+		for (uint32_t l = 0; l < 2; l++)
+		{
+			const uint16_t b = (uint16_t)((l + s * 3) * 2);
+			const uint16_t Expected[6] = {b, (uint16_t)(b + 1), (uint16_t)(b + 2), (uint16_t)(b + 1), (uint16_t)(b + 3), (uint16_t)(b + 2)};
+			for (uint32_t i = 0; i < 6; i++)
+				EXPECT_EQ(List.Draws[s].IndexData()[l * 6 + i], Expected[i]) << s << l << i;
+		}
 	}
 	// The device's vertices: U, V, the colour, the position.
 	const FSpriteVertex* V = List.Draws[0].VertexData<FSpriteVertex>();
