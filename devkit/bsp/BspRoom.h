@@ -55,3 +55,19 @@ struct FRoomWall
 // where another room lies on its far side (openings between rooms). Where
 // two rooms share a stretch of the same wall, the earlier room keeps it.
 std::vector<FRoomWall> UnionWalls(const std::vector<FBspRoom>& Rooms);
+
+// An opening between two rooms of different zones: the stretch of a face of
+// room Room (plane Face) that another room Other, of another zone, lies
+// just behind. The polygon runs around the face's normal, which points
+// into Room.
+struct FZonePortal
+{
+	FBspPolygon Poly;
+	size_t Room = 0;
+	size_t Face = 0;
+	size_t Other = 0;
+};
+
+// The zone portals of the rooms, each opening once (from the earlier room
+// of its two), in room and face order.
+std::vector<FZonePortal> ZonePortals(const std::vector<FBspRoom>& Rooms);

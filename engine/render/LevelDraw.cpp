@@ -197,7 +197,7 @@ void FLevelDrawContext::DrawVisibleTerrain()
 		AZoneInfo* Zone = Level->GetZoneInfo(j);
 		if (!Zone || !(Zone->ZoneFlags & AZoneInfo::bTerrainZone))
 			continue;
-		if (SceneNode->ViewZone != 0 && !(OwnZoneMask & ((QWORD)1 << j)))
+		if (SceneNode->ViewZone != 0 && !(SeenZoneMask & ((QWORD)1 << j)))
 			continue;
 		if (j == SceneNode->PortalZone)
 			continue;

@@ -603,7 +603,8 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	// view stands still, and two frames half a base cycle apart differ
 	// where the dancer stands on the screen (its cylinder projected with
 	// the view, with a margin for the limbs and the helmet) and hardly
-	// anywhere else (the snow's flakes).
+	// anywhere else (the snow's flakes, the smoke, and room B's particle
+	// effects seen through the doorway).
 	ASSERT_GE(Shots.size(), 2u);
 	const FShot& First = Shots.front();
 	const FShot* Second = nullptr;
@@ -650,7 +651,7 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 		}
 	EXPECT_GT(Inside, 1000) << "the dancer's pixels change";
 	EXPECT_LT(Outside, DISPLAY_WIDTH * DISPLAY_HEIGHT / 100) << "the view stands still";
-	EXPECT_LT(Outside, Inside / 4);
+	EXPECT_LT(Outside, Inside / 2);
 }
 
 // The rooms' walls are static meshes: a zero-extent sight trace from room
