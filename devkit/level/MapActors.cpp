@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Lights.h"
+#include "engine/actor/StaticMeshActors.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include <algorithm>
@@ -15,6 +16,24 @@ AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo
 	Actor->Location = Location;
 	Level->Actors.AddItem(Actor);
 	return Actor;
+}
+
+AStaticMeshActor* PlaceStaticMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh)
+{
+	auto* A = (AStaticMeshActor*)PlaceMapActor(AStaticMeshActor::GetClassObject(), Package, Level, Info, Name, FVector(0.f, 0.f, 0.f));
+	A->StaticMesh = Mesh;
+	A->DrawType = 8;
+	A->DrawScale = 1.f;
+	A->DrawScale3D = FVector(1.f, 1.f, 1.f);
+	A->Physics = PM_None;
+	A->ActorFlags2 |= AActor::bStatic | AActor::bWorldGeometry;
+	// Drawn from the list the display-list cache records for it, which
+	// binds its materials.
+	A->ActorFlags3 |= AActor::bCacheStaticMesh;
+	A->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockRayTraces |
+		AActor::bBlockExtentTraces | AActor::bBlockSight;
+	A->SetZone(0, 1);
+	return A;
 }
 
 ALight* PlaceMapLight(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location, BYTE Hue)

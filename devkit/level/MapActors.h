@@ -14,6 +14,11 @@ class UObject;
 // actors already there, with Info as their level info.
 AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location);
 
+// A static-mesh actor of the map drawing Mesh at its origin: static world
+// geometry that blocks movement, both kinds of traces and sight, drawn
+// from its own recorded list.
+class AStaticMeshActor* PlaceStaticMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, class UStaticMesh* Mesh);
+
 // A static point light of the given hue (type 1, brightness 128, radius
 // 64, saturation 96), filed in its zone.
 ALight* PlaceMapLight(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location, BYTE Hue);

@@ -6,6 +6,7 @@
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
 #include "devkit/level/SampleEffects.h"
+#include "devkit/level/SampleRoomShell.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
@@ -76,23 +77,6 @@ namespace
 		{"WallB4", FVector(640.f, 320.f, 0.f), FVector(656.f, 496.f, 256.f)},
 	};
 
-	// A static-mesh actor of the map drawing Mesh at its origin: static
-	// world geometry that blocks movement, both kinds of traces and sight.
-	AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh)
-	{
-		auto* A = (AStaticMeshActor*)PlaceMapActor(AStaticMeshActor::GetClassObject(), Package, Level, Info, Name, FVector(0.f, 0.f, 0.f));
-		A->StaticMesh = Mesh;
-		A->DrawType = 8;
-		A->DrawScale = 1.f;
-		A->DrawScale3D = FVector(1.f, 1.f, 1.f);
-		A->Physics = PM_None;
-		A->ActorFlags2 |= AActor::bStatic | AActor::bWorldGeometry;
-		A->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockRayTraces |
-			AActor::bBlockExtentTraces | AActor::bBlockSight;
-		A->SetZone(0, 1);
-		return A;
-	}
-
 	// The group of crates beside the doorway: one crate mesh (built about
 	// its own centre, so its fixed-point positions keep their precision)
 	// drawn by four static actors that collide as the walls do, and the
@@ -111,7 +95,7 @@ namespace
 		for (INT i = 0; i < SampleGroupCrateCount; i++)
 		{
 			const FString Name = FString::Printf("GroupCrate%d", i);
-			AStaticMeshActor* Crate = PlaceMeshActor(Package, Level, Info, *Name, Mesh);
+			AStaticMeshActor* Crate = PlaceStaticMeshActor(Package, Level, Info, *Name, Mesh);
 			Crate->Location = SampleGroupCrates[i];
 			Crate->ActorFlags5 |= AActor::bNoLeafList;
 			Crate->SetZone(0, 1);
@@ -269,12 +253,14 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	for (const FWallBlock& W : WallBlocks)
 	{
 		FStaticMeshBuilder Block;
+		Block.SetAxisMapping(SampleShellRepeat);
 		Block.AddBox(W.Min, W.Max);
-		PlaceMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh")));
+		PlaceStaticMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh"), {SampleWallTexture(Package)}));
 	}
+	PlaceSampleRoomShell(Package, Level, Info);
 	FStaticMeshBuilder Ramp;
 	Ramp.AddWedge(SampleRampMin, SampleRampMax);
-	PlaceMeshActor(Package, Level, Info, "Ramp0", Ramp.Build(Package, "Ramp0Mesh"));
+	PlaceStaticMeshActor(Package, Level, Info, "Ramp0", Ramp.Build(Package, "Ramp0Mesh"));
 	AActor* OnRamp = PlaceMapActor(ADecoration::GetClassObject(), Package, Level, Info, "Crate3", SampleRampCrateStart);
 	OnRamp->CollisionRadius = 24.f;
 	OnRamp->CollisionHeight = 24.f;

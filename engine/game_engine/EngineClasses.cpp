@@ -1,4 +1,6 @@
 #include "engine/game_engine/EngineClasses.h"
+#include "engine/level/ModelSection.h"
+#include "engine/render/Material.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/GameInfos.h"
@@ -339,6 +341,8 @@ void InstallEngineLinks()
 		SetMeshLink(GetStaticMeshLink());
 	if (HasDefaultMaterialKindLink())
 		SetMaterialKindLink(GetParticleMaterialKindLink());
+	if (HasDefaultSectionMaterialLink())
+		SetSectionMaterialLink(GetMaterialSectionLink());
 	if (!GTerrainCollision)
 		InstallTerrainCollision();
 }
