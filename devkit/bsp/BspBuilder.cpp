@@ -197,6 +197,8 @@ namespace
 					Surface->TextureUIndex = AddDirection(U);
 					Surface->TextureVIndex = AddDirection(V);
 					Surface->BrushPolyIndex = (INT)i;
+					if (i < Room.FaceFlags.size())
+						Surface->SurfaceFlags = Room.FaceFlags[i];
 					SurfaceZones.push_back(Room.Zone);
 				}
 			}

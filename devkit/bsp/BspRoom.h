@@ -9,6 +9,10 @@ struct FBspRoom
 {
 	std::vector<FPlane> Planes;
 	BYTE Zone = 1;
+	// Surface flags of the room's faces, by plane (a face past the end
+	// has none): 0x80 makes a face a sky surface, through which the
+	// zone's sky zone is seen.
+	std::vector<DWORD> FaceFlags;
 };
 
 // An axis-aligned box room. Its planes come in the order floor, ceiling,

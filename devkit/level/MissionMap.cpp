@@ -7,6 +7,8 @@
 #include "devkit/level/PathBuilder.h"
 #include "devkit/level/SampleEffects.h"
 #include "devkit/level/SampleRoomShell.h"
+#include "devkit/level/SampleSky.h"
+#include "devkit/level/SampleViews.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
@@ -153,16 +155,17 @@ namespace
 namespace
 {
 	// Snow around the player: white flakes (the weather's own white, no
-	// texture) falling from above the view and drifting.
+	// texture) falling from above the view and drifting, from under the
+	// rooms' ceilings (the ground trace finds the floor below them).
 	void SetSampleWeather(ALevelInfo* Info)
 	{
 		Info->WeatherKind = 2;
-		Info->FlakeCount = 120;
+		Info->FlakeCount = 200;
 		Info->FlakeRadius = 400.f;
 		Info->FlakeMinSpeed = 30.f;
 		Info->FlakeMaxSpeed = 60.f;
 		Info->FlakeGroundDepth = 750.f;
-		Info->FlakeSpawnHeight = 150.f;
+		Info->FlakeSpawnHeight = 80.f;
 		Info->FlakeMinSize = 2.f;
 		Info->FlakeMaxSize = 4.f;
 		Info->FlakeColor = FColor(235, 240, 255, 255);
@@ -171,9 +174,11 @@ namespace
 
 std::vector<FBspRoom> SampleMissionRooms()
 {
-	return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
-		MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
-		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
+	FBspRoom RoomA = MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1);
+	// Its ceiling (plane 1) is where the sky is seen.
+	RoomA.FaceFlags = {0, SampleSkySurfaceFlags};
+	return {RoomA, MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
+		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2), SampleSkyRoom()};
 }
 
 ULevel* BuildSampleMissionLevel(UObject* Package)
@@ -271,6 +276,10 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	PlaceSampleRoomBEffects(Package, Level, Info);
 	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
+	PlaceSampleSky(Package, Level, Info);
+	PlaceSampleFogZone(Package, Level, Info);
+	PlaceSamplePillar(Package, Level, Info);
+	PlaceSampleEffectTrigger(Package, Level, Info);
 	PlaceSampleCrateGroup(Package, Level, Info);
 	// The environment actors: open water under room B and a grass patch.
 	auto* Ocean = (AEOceanInfo*)PlaceMapActor(AEOceanInfo::GetClassObject(), Package, Level, Info, "EOceanInfo0", SampleOceanAt);

@@ -73,8 +73,9 @@ constexpr FVector SampleChimeAt(128.f, 96.f, 48.f);
 extern const TCHAR SampleMissionName[];
 extern const TCHAR SampleMissionFile[];
 
-// The mission's rooms: room A (zone 1), the doorway (zone 3), room B (zone
-// 2), all box rooms.
+// The mission's rooms: room A (zone 1; its ceiling a sky surface), the
+// doorway (zone 3), room B (zone 2) and the sky room (SampleSkyZone,
+// devkit/level/SampleSky.h), all box rooms.
 std::vector<FBspRoom> SampleMissionRooms();
 
 // Builds the mission's level (named "MyLevel", with its level info and

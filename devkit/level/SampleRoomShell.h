@@ -13,13 +13,14 @@ class UObject;
 // ("FloorA", "SampleFloorPlanks"), the doorway's and room B's of stone
 // flags ("FloorDoorway", "FloorB", "SampleFloorStone"), plastered
 // ceilings ("SampleCeiling"; room A's, "CeilingA0" to "CeilingA3", leave a
-// skylight open over the room's middle, SampleSkylightMin to
-// SampleSkylightMax), the doorway's side walls and the lintels above it
+// skylight open towards the doorway, SampleSkylightMin to
+// SampleSkylightMax, where the opening scene's camera sees the sky
+// through it), the doorway's side walls and the lintels above it
 // on both sides in brick ("SampleWallBrick", which the wall blocks wear
 // too). Each texture repeats every SampleShellRepeat units.
 constexpr FLOAT SampleShellRepeat = 64.f;
-constexpr FLOAT SampleSkylightMin[2] = {192.f, 160.f};
-constexpr FLOAT SampleSkylightMax[2] = {320.f, 352.f};
+constexpr FLOAT SampleSkylightMin[2] = {336.f, 176.f};
+constexpr FLOAT SampleSkylightMax[2] = {464.f, 336.f};
 
 void PlaceSampleRoomShell(UObject* Package, ULevel* Level, ALevelInfo* Info);
 

@@ -128,6 +128,11 @@ namespace
 		{"PlayerController", "MaxMoveDelta", "0.2"},
 		{"PlayerController", "MaxMoveTimeMargin", "0.5"},
 		{"PlayerController", "CrouchHoldLimit", "0.3"},
+		// The player's view draws its HUD and the zones' distance fog, which
+		// fades from zone to zone.
+		{"PlayerController", "bDrawHUD", "True"},
+		{"PlayerController", "bDistanceFog", "True"},
+		{"PlayerController", "bFogTransition", "True"},
 		{"Camera", "ShowFlags", "868648013"},
 		// A scene faces along its path, its blend standing finished.
 		{"SceneManager", "ViewOrientation", "(Mode=2)"},

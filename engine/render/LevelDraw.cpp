@@ -266,11 +266,14 @@ void FLevelSceneNode::DrawLevel(FRenderInterface* RI)
 	else
 		DrawTacticalWorld(Context);
 
+	// The weather before the glow: the glow's passes take the depth
+	// buffer's memory as their scratch, and the weather tests depth
+	// against the world.
 	if (!Tactical)
 	{
-		RI->CallGlowList();
 		if (!Parent)
 			DrawLevelWeather(this);
+		RI->CallGlowList();
 	}
 	Context.Finish();
 	Mark.Pop();

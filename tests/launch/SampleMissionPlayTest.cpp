@@ -27,6 +27,7 @@
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
+#include "engine/render/CameraEffects.h"
 #include "engine/render/GrassActor.h"
 #include "engine/render/Ocean.h"
 #include "engine/render/Terrain.h"
@@ -157,6 +158,7 @@ namespace
 		void TheTerrainHoldsItsCrateAndTracesFindIt(UGameEngine* Engine);
 		void WallsStopSightAndTheRampHoldsItsCrate(UGameEngine* Engine);
 		void TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameEngine* Engine);
+		void TheDoorwaysTriggerGaveTheViewItsCameraEffect(UGameEngine* Engine);
 		void TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGameEngine* Engine);
 		void ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGameEngine* Engine);
 
@@ -175,6 +177,8 @@ namespace
 TEST_F(FSampleMissionPlayTest, TheMissionAfterNinetyIdleFrames)
 {
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(90), 90);
+	ASSERT_TRUE(Engine && Engine->Client && Engine->Client->Viewports.Num > 0);
+	EXPECT_EQ(Engine->Client->Viewports[0]->Actor->CameraEffect, nullptr);
 	{
 		SCOPED_TRACE("TheMissionsCratesFallAndRestOnTheFloor");
 		TheMissionsCratesFallAndRestOnTheFloor(Engine);
@@ -199,6 +203,10 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	{
 		SCOPED_TRACE("TheStoredReplayWalksThePawnIntoTheSecondRoom");
 		TheStoredReplayWalksThePawnIntoTheSecondRoom(Engine);
+	}
+	{
+		SCOPED_TRACE("TheDoorwaysTriggerGaveTheViewItsCameraEffect");
+		TheDoorwaysTriggerGaveTheViewItsCameraEffect(Engine);
 	}
 	{
 		SCOPED_TRACE("TheWalkingPawnLeavesAMarkerAtItsHandEachCycle");
@@ -437,6 +445,24 @@ void FSampleMissionPlayTest::TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameE
 	EXPECT_NEAR(Pawn->Location.Z - Pawn->CollisionHeight, 2.f, 1.f);
 }
 
+// The pawn walked through the doorway's trigger some fifty frames before
+// the run's end: the view has the trigger's saturation effect for its
+// three seconds, and the frames drawn since ran the effect's pre-render
+// hook, which publishes its level. Standing still at the start, the view
+// has none.
+void FSampleMissionPlayTest::TheDoorwaysTriggerGaveTheViewItsCameraEffect(UGameEngine* Engine)
+{
+	ASSERT_NE(Engine, nullptr);
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	AActor* Trigger = FindActor(Engine->CurrentLevel, "EffectTrigger0");
+	ASSERT_TRUE(Player && Trigger);
+	auto* Effect = Cast<UCamSaturation>(Player->CameraEffect);
+	ASSERT_NE(Effect, nullptr);
+	EXPECT_STREQ(Effect->GetName(), "DoorwayEffect");
+	EXPECT_FLOAT_EQ(GCameraSaturation, Effect->SaturationLevel / 255.f);
+	EXPECT_GT(Trigger->TimerInterval, 0.f);
+}
+
 // Walking forward, the player's pawn leaves a marker at its hand bone once
 // each cycle of its forward walk: the markers (tagged, owned by the pawn,
 // alive for longer than the run) follow one another by whole cycles of the
@@ -651,7 +677,8 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 				(x >= Left && x <= Right && y >= Top && y <= Bottom ? Inside : Outside)++;
 		}
 	EXPECT_GT(Inside, 1000) << "the dancer's pixels change";
-	EXPECT_LT(Outside, DISPLAY_WIDTH * DISPLAY_HEIGHT / 100) << "the view stands still";
+	// Outside the dancer only the falling snow and the smoke move.
+	EXPECT_LT(Outside, DISPLAY_WIDTH * DISPLAY_HEIGHT / 25) << "the view stands still";
 	EXPECT_LT(Outside, Inside);
 }
 
