@@ -11,7 +11,7 @@ namespace
 	DWORD Rgb(INT R, INT G, INT B) { return 0xFF000000u | (DWORD)R << 16 | (DWORD)G << 8 | (DWORD)B; }
 
 	// A small value noise of a texel, 0 to 3.
-	INT Grain(INT X, INT Y) { return (INT)(((DWORD)(X * 73856093) ^ (DWORD)(Y * 19349663)) >> 7) & 3; }
+	INT Grain(INT X, INT Y) { return (INT)((((DWORD)X * 73856093u) ^ ((DWORD)Y * 19349663u)) >> 7) & 3; }
 
 	UTexture* Texture(UObject* Package, const TCHAR* Name, const std::function<BYTE(INT, INT)>& Index, const std::function<DWORD(INT)>& Colour)
 	{
