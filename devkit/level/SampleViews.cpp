@@ -23,14 +23,6 @@ namespace
 	constexpr INT NATIVE_SetTimer = 280;
 	constexpr BYTE EndOfScript = 0x53;
 
-	UProperty* Member(UStruct* Owner, const TCHAR* Name)
-	{
-		for (FFieldIterator It(Owner); It; ++It)
-			if (StrCompareNoCase(It->GetName(), Name) == 0)
-				return *It;
-		return nullptr;
-	}
-
 	void Install(UClass* Class, const TCHAR* Name, FScriptAssembler& Code)
 	{
 		UFunction* F = FindObject<UFunction>(Class, Name);
@@ -88,7 +80,7 @@ UClass* AddSampleEffectTriggerClass(UObject* Package)
 	AddParm<UObjectProperty>(Touch, "Other")->ObjectClass = AActor::GetClassObject();
 	LinkFunction(Touch);
 	LinkFunction(MakeFunction(Class, "Timer", FF_Event));
-	UProperty* Level = Member(AActor::GetClassObject(), "Level");
+	UProperty* Level = FindField<UProperty>(AActor::GetClassObject(), "Level");
 	if (!Level)
 		return nullptr;
 
@@ -127,7 +119,7 @@ UClass* AddSampleEffectTriggerClass(UObject* Package)
 void PlaceSampleEffectTrigger(UObject* Package, ULevel* Level, ALevelInfo* Info)
 {
 	UClass* Class = AddSampleEffectTriggerClass(Package);
-	UProperty* EffectProperty = Class ? Member(Class, "Effect") : nullptr;
+	UProperty* EffectProperty = Class ? FindField<UProperty>(Class, "Effect") : nullptr;
 	if (!EffectProperty)
 		return;
 	auto* Effect = (UCamSaturation*)UObject::ConstructObject(UCamSaturation::GetClassObject(), Package, FName("DoorwayEffect", FNAME_Add), OF_Importable);
