@@ -156,6 +156,7 @@ PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, F
 		if (KeptNext)
 			KeptNext->KeptPrev = this;
 		KeptFileReaders = this;
+		Chained = true;
 	}
 }
 
@@ -163,7 +164,7 @@ PSPFileReader::~PSPFileReader()
 {
 	ReleaseBlocks();
 	CloseFile();
-	if (KeepsFile)
+	if (Chained)
 	{
 		(KeptPrev ? KeptPrev->KeptNext : KeptFileReaders) = KeptNext;
 		if (KeptNext)
@@ -175,6 +176,19 @@ void CloseKeptReaderFiles()
 {
 	for (PSPFileReader* Reader = KeptFileReaders; Reader; Reader = Reader->KeptNext)
 		Reader->CloseFile();
+}
+
+void ForgetKeptReaderFiles()
+{
+	for (PSPFileReader* Reader = KeptFileReaders; Reader;)
+	{
+		PSPFileReader* Next = Reader->KeptNext;
+		Reader->CloseFile();
+		Reader->KeptNext = Reader->KeptPrev = nullptr;
+		Reader->Chained = false;
+		Reader = Next;
+	}
+	KeptFileReaders = nullptr;
 }
 
 namespace

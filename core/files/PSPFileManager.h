@@ -38,6 +38,11 @@ struct FFileBlock
 // when it next reads. A memory image is made with no file open, and a
 // reader that finds no descriptor free lets the others' files go.
 void CloseKeptReaderFiles();
+// The core's exit, before the engine heap that holds the readers is
+// cleared for the next boot pass: the files the host readers keep are
+// closed and their chain forgotten, so that no descriptor outlives the
+// pass and no later reader links to one of the old heap.
+void ForgetKeptReaderFiles();
 
 constexpr INT FILE_BLOCK_CACHE_SIZE = 32;
 // Entry 0 is the most recently used.
@@ -105,7 +110,10 @@ private:
 	SQWORD HandlePos = 0;
 	PSPFileReader* KeptNext = nullptr;
 	PSPFileReader* KeptPrev = nullptr;
+	// Whether the reader is on the chain (a forgotten chain leaves it off).
+	bool Chained = false;
 	friend void CloseKeptReaderFiles();
+	friend void ForgetKeptReaderFiles();
 
 	// Makes the block that holds Pos current; false when it cannot be read.
 	bool CacheBlock();

@@ -133,6 +133,7 @@ void ExitCore()
 	GlobalConfigCache = nullptr;
 	PSPMSFileManager::Singleton = nullptr;
 	EmptyFileBlockCache();
+	ForgetKeptReaderFiles();
 	if (NamesInitialized)
 		FName::StaticExit();
 	ResetCorePools();

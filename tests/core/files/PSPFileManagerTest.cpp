@@ -1,6 +1,7 @@
 #include "tests/core/files/DeviceFixture.h"
 #include "tests/support/PollingCoreHost.h"
 #include "core/files/FileErrors.h"
+#include "core/object/CoreStartup.h"
 
 #include <sys/resource.h>
 #include <csignal>
@@ -207,6 +208,42 @@ TEST_F(FDeviceTest, HostReadersMakeRoomWhenNoDescriptorIsFree)
 	CloseKeptReaderFiles();
 	EXPECT_EQ(PlatformIoOpenCount(), 0);
 	Readers.clear();
+}
+
+// The core's exit before the next boot pass clears the engine heap that
+// holds the readers: their files are closed then, and the readers of the
+// next pass keep a chain of their own, which a reader of the old pass,
+// should it still be destroyed, leaves alone.
+TEST_F(FDeviceTest, HostReadersLetTheirFilesGoWhenTheCoreExits)
+{
+	const std::string Bytes = Pattern(40000, 5);
+	Put(HostDir + "/f.bin", Bytes);
+	UseRoot(DATA_ROOT_Host);
+	PSPFileManager M;
+	std::vector<FReader> OldPass;
+	for (INT i = 0; i < 3; i++)
+	{
+		OldPass.emplace_back(M.CreateFileReader("f.bin"));
+		ASSERT_TRUE(OldPass.back());
+		EXPECT_EQ(ReadAll(*OldPass.back(), 4096), Bytes);
+	}
+	EXPECT_EQ(PlatformIoOpenCount(), 3);
+	ExitCore();
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+
+	UseRoot(DATA_ROOT_Host);
+	FReader Next(M.CreateFileReader("f.bin"));
+	ASSERT_TRUE(Next);
+	EXPECT_EQ(PlatformIoOpenCount(), 1);
+	OldPass.clear();
+	CloseKeptReaderFiles();
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
+	Next->Seek(0);
+	EXPECT_EQ(ReadAll(*Next, 40000), Bytes);
+	EXPECT_FALSE(Next->IsError);
+	EXPECT_EQ(PlatformIoOpenCount(), 1);
+	Next.reset();
+	EXPECT_EQ(PlatformIoOpenCount(), 0);
 }
 
 TEST_F(FDeviceTest, ReplayingReaderKeepsItsOwnBlock)
