@@ -18,7 +18,7 @@ AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo
 	return Actor;
 }
 
-AStaticMeshActor* PlaceStaticMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh)
+AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh)
 {
 	auto* A = (AStaticMeshActor*)PlaceMapActor(AStaticMeshActor::GetClassObject(), Package, Level, Info, Name, FVector(0.f, 0.f, 0.f));
 	A->StaticMesh = Mesh;

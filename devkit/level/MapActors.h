@@ -5,6 +5,8 @@
 class AActor;
 class ALevelInfo;
 class ALight;
+class AStaticMeshActor;
+class UStaticMesh;
 class UClass;
 class ULevel;
 class UObject;
@@ -15,9 +17,9 @@ class UObject;
 AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location);
 
 // A static-mesh actor of the map drawing Mesh at its origin: static world
-// geometry that blocks movement, both kinds of traces and sight, drawn
-// from its own recorded list.
-class AStaticMeshActor* PlaceStaticMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, class UStaticMesh* Mesh);
+// geometry that blocks movement, both kinds of traces and sight, filed in
+// its zone and drawn from its own recorded list.
+AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh);
 
 // A static point light of the given hue (type 1, brightness 128, radius
 // 64, saturation 96), filed in its zone.

@@ -97,7 +97,7 @@ namespace
 		for (INT i = 0; i < SampleGroupCrateCount; i++)
 		{
 			const FString Name = FString::Printf("GroupCrate%d", i);
-			AStaticMeshActor* Crate = PlaceStaticMeshActor(Package, Level, Info, *Name, Mesh);
+			AStaticMeshActor* Crate = PlaceMeshActor(Package, Level, Info, *Name, Mesh);
 			Crate->Location = SampleGroupCrates[i];
 			Crate->ActorFlags5 |= AActor::bNoLeafList;
 			Crate->SetZone(0, 1);
@@ -260,12 +260,12 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		FStaticMeshBuilder Block;
 		Block.SetAxisMapping(SampleShellRepeat);
 		Block.AddBox(W.Min, W.Max);
-		PlaceStaticMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh"), {SampleWallTexture(Package)}));
+		PlaceMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh"), {SampleWallTexture(Package)}));
 	}
 	PlaceSampleRoomShell(Package, Level, Info);
 	FStaticMeshBuilder Ramp;
 	Ramp.AddWedge(SampleRampMin, SampleRampMax);
-	PlaceStaticMeshActor(Package, Level, Info, "Ramp0", Ramp.Build(Package, "Ramp0Mesh"));
+	PlaceMeshActor(Package, Level, Info, "Ramp0", Ramp.Build(Package, "Ramp0Mesh"));
 	AActor* OnRamp = PlaceMapActor(ADecoration::GetClassObject(), Package, Level, Info, "Crate3", SampleRampCrateStart);
 	OnRamp->CollisionRadius = 24.f;
 	OnRamp->CollisionHeight = 24.f;

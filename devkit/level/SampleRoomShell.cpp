@@ -61,7 +61,7 @@ namespace
 		FStaticMeshBuilder Box;
 		Box.SetAxisMapping(SampleShellRepeat, Centre);
 		Box.AddBox(Min - Centre, Max - Centre);
-		AActor* A = PlaceStaticMeshActor(Package, Level, Info, Name, Box.Build(Package, *(FString(Name) + "Mesh"), {Material}));
+		AActor* A = PlaceMeshActor(Package, Level, Info, Name, Box.Build(Package, *(FString(Name) + "Mesh"), {Material}));
 		A->Location = Centre;
 		A->SetZone(0, 1);
 	}

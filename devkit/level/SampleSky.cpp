@@ -85,7 +85,7 @@ void PlaceSampleSky(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	// Four repeats of the texture across a wall.
 	Box.SetAxisMapping(SampleSkyBoxHalf / 2.f, SampleSkyAt);
 	AddInwardBox(Box, SampleSkyBoxHalf);
-	AActor* SkyBox = PlaceStaticMeshActor(Package, Level, Info, "SkyBox0", Box.Build(Package, "SkyBox0Mesh", {Texture}));
+	AActor* SkyBox = PlaceMeshActor(Package, Level, Info, "SkyBox0", Box.Build(Package, "SkyBox0Mesh", {Texture}));
 	SkyBox->Location = SampleSkyAt;
 	SkyBox->SetZone(0, 1);
 

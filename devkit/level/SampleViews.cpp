@@ -60,7 +60,7 @@ void PlaceSamplePillar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	FStaticMeshBuilder Pillar;
 	Pillar.SetAxisMapping(32.f, SamplePillarAt);
 	Pillar.AddBox(FVector(0.f, 0.f, 0.f) - Half, Half);
-	AActor* A = PlaceStaticMeshActor(Package, Level, Info, "Pillar0", Pillar.Build(Package, "Pillar0Mesh", {Stone}));
+	AActor* A = PlaceMeshActor(Package, Level, Info, "Pillar0", Pillar.Build(Package, "Pillar0Mesh", {Stone}));
 	A->Location = SamplePillarAt;
 	A->CullDistance = SamplePillarCullDistance;
 	A->SetZone(0, 1);
