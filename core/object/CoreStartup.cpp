@@ -133,7 +133,7 @@ void ExitCore()
 	GlobalConfigCache = nullptr;
 	PSPMSFileManager::Singleton = nullptr;
 	EmptyFileBlockCache();
-	ForgetKeptReaderFiles();
+	ForgetOpenReaderFiles();
 	if (NamesInitialized)
 		FName::StaticExit();
 	ResetCorePools();
