@@ -1,7 +1,10 @@
 // The level draw's visibility pass (the per-leaf lists of the moving
-// actors, the walk to the viewer's leaf and its draw lists) over 2,000
-// actors (none or 500 of them moving) in a 3 x 3 grid of rooms built by
-// devkit, against testing every actor's box against the view's frustum.
+// actors, the walk to the viewer's leaf through the rooms' portals and its
+// draw lists) over 2,000 actors (none or 500 of them moving) in a 3 x 3
+// grid of rooms built by devkit, against testing every actor's box against
+// the view's frustum; and the same walk with every room's zone in distance
+// fog ending at FOG_END (the view's far plane and the portals' far planes
+// there) and every actor given a draw distance of DRAW_DISTANCE.
 #include "bench/BenchEngine.h"
 #include "bench/BenchRatio.h"
 #include "devkit/bsp/BspBuilder.h"
@@ -51,6 +54,8 @@ namespace
 
 	constexpr INT ACTORS = 2000;
 	constexpr FLOAT ROOM = 2000.f;
+	constexpr FLOAT FOG_END = 2500.f;
+	constexpr FLOAT DRAW_DISTANCE = 1200.f;
 
 	struct FScene
 	{
@@ -59,11 +64,12 @@ namespace
 		std::vector<AActor*> Actors;
 	};
 
-	// Moving of the actors are dynamic ones, the rest static.
-	FScene& Scene(INT Moving)
+	// Moving of the actors are dynamic ones, the rest static; Fogged puts
+	// the zones in fog and gives the actors their draw distance.
+	FScene& Scene(INT Moving, bool Fogged = false)
 	{
-		static std::map<INT, FScene*> Scenes;
-		FScene*& S = Scenes[Moving];
+		static std::map<std::pair<INT, bool>, FScene*> Scenes;
+		FScene*& S = Scenes[{Moving, Fogged}];
 		if (S)
 			return *S;
 		StartBenchEngine();
@@ -71,7 +77,7 @@ namespace
 		static FBenchViewport Viewport;
 		static FBenchTarget Target;
 		SetClientLink(&Viewport);
-		UPackage* Map = UObject::CreatePackage(nullptr, ("LevelVisibilityBench" + std::to_string(Moving)).c_str());
+		UPackage* Map = UObject::CreatePackage(nullptr, ("LevelVisibilityBench" + std::to_string(Moving) + (Fogged ? "Fogged" : "")).c_str());
 		std::vector<FBspRoom> Rooms;
 		for (INT x = 0; x < 3; x++)
 			for (INT y = 0; y < 3; y++)
@@ -100,6 +106,7 @@ namespace
 			A->DrawScale = 1.f;
 			A->DrawScale3D = FVector(1.f, 1.f, 1.f);
 			A->DrawType = 8;
+			A->CullDistance = Fogged ? DRAW_DISTANCE : 0.f;
 			if (i < ACTORS - Moving)
 				A->ActorFlags2 |= AActor::bStatic;
 			Level->Actors.AddItem(A);
@@ -109,19 +116,31 @@ namespace
 			Level->FirstDynamicActor = Level->Actors.Num;
 		APlayerController* Player = (APlayerController*)UObject::ConstructObject(APlayerController::GetClassObject(), Map, FName("Player"), 0);
 		Player->OwningLevel = Level;
+		if (Fogged)
+		{
+			Player->ViewFlags |= APlayerController::bDistanceFog;
+			for (INT z = 1; z <= 9; z++)
+			{
+				auto* Zone = (AZoneInfo*)UObject::ConstructObject(AZoneInfo::GetClassObject(), Map, FName(("Zone" + std::to_string(z)).c_str()), 0);
+				Zone->ZoneFlags |= AZoneInfo::bDistanceFog;
+				Zone->DistanceFogEnd = FOG_END;
+				Model->ZoneTable[z].ZoneInfoActor = Zone;
+			}
+		}
 		Viewport.Viewer = Player;
 		S->Level = Level;
 		// From the middle room's corner across it and into the rooms beyond.
 		S->Node = new FCameraSceneNode(Map, &Target, Player, FVector(ROOM + 50.f, ROOM + 50.f, 250.f), FRotator(0, 8192, 0), 90.f, 10.f, 10000.f);
+		// The view's far plane as a frame's world render sets it.
+		S->Node->UpdateViewFrustum();
 		for (AActor* A : S->Actors)
 			if (A->RenderInfo == nullptr || A->RenderInfo->IsStale())
 				A->UpdateRenderData();
 		return *S;
 	}
 
-	void Visibility_Walk(benchmark::State& State)
+	void Walk(benchmark::State& State, FScene& S)
 	{
-		FScene& S = Scene((INT)State.range(0));
 		INT Listed = 0;
 		for (auto _ : State)
 		{
@@ -136,6 +155,9 @@ namespace
 		}
 		State.counters["listed"] = benchmark::Counter((double)Listed, benchmark::Counter::kAvgIterations);
 	}
+
+	void Visibility_Walk(benchmark::State& State) { Walk(State, Scene((INT)State.range(0))); }
+	void Visibility_WalkFogged(benchmark::State& State) { Walk(State, Scene((INT)State.range(0), true)); }
 
 	void Visibility_FrustumScan(benchmark::State& State)
 	{
@@ -156,6 +178,8 @@ namespace
 		State.counters["listed"] = benchmark::Counter((double)Listed, benchmark::Counter::kAvgIterations);
 	}
 	BENCHMARK(Visibility_Walk)->Arg(0)->Arg(500);
+	BENCHMARK(Visibility_WalkFogged)->Arg(0)->Arg(500);
 	BENCHMARK(Visibility_FrustumScan)->Arg(0)->Arg(500);
 	BENCH_RATIO(Visibility_Walk, Visibility_FrustumScan);
+	BENCH_RATIO(Visibility_WalkFogged, Visibility_FrustumScan);
 } // namespace

@@ -65,6 +65,20 @@ namespace
 		Mesh->Serialize(Reader);
 		return Mesh;
 	}
+
+	// A loaded mesh's batch lists, as a recording boot saves them.
+	void RecordLists(FSkinBench& B)
+	{
+		FPSPDisplayListCache* Cache = CreateDisplayListCache();
+		SetCachedDisplayLists(&B.Link);
+		USkeletalMesh* Mesh = LoadInto(B, B.Package);
+		FBufferWriter Writer(B.Stream);
+		Mesh->SaveSkinBatchLists(Writer);
+		UObject::DeleteObject(Mesh);
+		ForgetDisplayListCache();
+		EngineDelete(Cache);
+		SetCachedDisplayLists(nullptr);
+	}
 }
 
 static void BM_SkinnedMeshLoadBuildingBatches(benchmark::State& State)
@@ -79,12 +93,6 @@ static void BM_SkinnedMeshLoadBuildingBatches(benchmark::State& State)
 		USkeletalMesh* Mesh = LoadInto(B, B.Package);
 		benchmark::DoNotOptimize(Mesh->SkinBatchLists.Num);
 		State.PauseTiming();
-		// The lists once, for the replay.
-		if (B.Stream.Num == 0)
-		{
-			FBufferWriter Writer(B.Stream);
-			Mesh->SaveSkinBatchLists(Writer);
-		}
 		UObject::DeleteObject(Mesh);
 		ForgetDisplayListCache();
 		EngineDelete(Cache);
@@ -97,6 +105,8 @@ BENCHMARK(BM_SkinnedMeshLoadBuildingBatches)->Unit(benchmark::kMicrosecond);
 static void BM_SkinnedMeshLoadReplayingBatches(benchmark::State& State)
 {
 	FSkinBench& B = Bench();
+	if (B.Stream.Num == 0)
+		RecordLists(B);
 	if (B.Stream.Num == 0)
 	{
 		State.SkipWithError("no recorded lists");

@@ -34,6 +34,7 @@
 #include "platform/SaveData.h"
 #include "platform/SystemEvents.h"
 #include "engine/render/CanvasUtil.h"
+#include "engine/render/FrameDrawing.h"
 #include "render_psp/DisplayListCache.h"
 #include "render_psp/GEFrame.h"
 #include "render_psp/PSPDeviceLink.h"
@@ -338,6 +339,7 @@ void ForgetEngineMemory()
 	ForgetPSPClearList();
 	ForgetPSPRenderInterface();
 	ForgetCanvasLineMaterial();
+	ForgetFlashOverlay();
 	SetRenderDeviceLink(nullptr);
 }
 

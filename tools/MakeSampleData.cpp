@@ -270,6 +270,9 @@ namespace
 			AddIniValue(*Cache, System, "Engine.GameEngine", "SoundAllowed", "True");
 			// The class of each player's input object.
 			AddIniValue(*Cache, System, "Engine.PlayerController", "InputClass", "Engine.PlayerInput");
+			// The client's display settings: screen flashes (the fades of a
+			// matinee scene among them) are drawn.
+			AddIniValue(*Cache, System, "PSPDrv.PSPClient", "ScreenFlashes", "True");
 		}
 		// The player's controls (key group 1): the direction pad walks and
 		// turns while it is held, and so does the stick; Cross jumps, Circle

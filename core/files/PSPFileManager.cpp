@@ -13,8 +13,10 @@
 
 ENGINE_IMAGE_DATA FFileBlock FileBlockCache[FILE_BLOCK_CACHE_SIZE];
 ENGINE_IMAGE_DATA UBOOL SkipFileWrites = 0;
-// The host readers, which keep their files open.
-ENGINE_IMAGE_DATA PSPFileReader* KeptFileReaders = nullptr;
+// The host readers, which keep their files open, and the disc readers
+// whose files are open.
+ENGINE_IMAGE_DATA PSPBlockReader* KeptFileReaders = nullptr;
+ENGINE_IMAGE_DATA PSPBlockReader* OpenDiscReaders = nullptr;
 
 namespace
 {
@@ -109,6 +111,26 @@ PSPBlockReader::PSPBlockReader(const TCHAR* InPath, INT InSize, FOutputDevice* I
 	IsPersistent = 1;
 }
 
+void PSPBlockReader::JoinChain(PSPBlockReader*& Head)
+{
+	ChainNext = Head;
+	if (ChainNext)
+		ChainNext->ChainPrev = this;
+	Head = this;
+	Chained = true;
+}
+
+void PSPBlockReader::LeaveChain(PSPBlockReader*& Head)
+{
+	if (!Chained)
+		return;
+	(ChainPrev ? ChainPrev->ChainNext : Head) = ChainNext;
+	if (ChainNext)
+		ChainNext->ChainPrev = ChainPrev;
+	ChainNext = ChainPrev = nullptr;
+	Chained = false;
+}
+
 void PSPBlockReader::Seek(INT InPos)
 {
 	if (InPos < 0 || InPos > Size)
@@ -151,30 +173,39 @@ PSPFileReader::PSPFileReader(const TCHAR* InPath, INT InSize, INT InBlockSize, F
 	  Handle(InHandle)
 {
 	if (KeepsFile)
-	{
-		KeptNext = KeptFileReaders;
-		if (KeptNext)
-			KeptNext->KeptPrev = this;
-		KeptFileReaders = this;
-	}
+		JoinChain(KeptFileReaders);
 }
 
 PSPFileReader::~PSPFileReader()
 {
 	ReleaseBlocks();
 	CloseFile();
-	if (KeepsFile)
-	{
-		(KeptPrev ? KeptPrev->KeptNext : KeptFileReaders) = KeptNext;
-		if (KeptNext)
-			KeptNext->KeptPrev = KeptPrev;
-	}
+	LeaveChain(KeptFileReaders);
 }
 
 void CloseKeptReaderFiles()
 {
-	for (PSPFileReader* Reader = KeptFileReaders; Reader; Reader = Reader->KeptNext)
-		Reader->CloseFile();
+	for (PSPBlockReader* Reader = KeptFileReaders; Reader; Reader = Reader->ChainNext)
+		static_cast<PSPFileReader*>(Reader)->CloseFile();
+}
+
+void ForgetOpenReaderFiles()
+{
+	for (PSPBlockReader** Head : {&KeptFileReaders, &OpenDiscReaders})
+	{
+		for (PSPBlockReader* Reader = *Head; Reader;)
+		{
+			PSPBlockReader* Next = Reader->ChainNext;
+			if (Head == &KeptFileReaders)
+				static_cast<PSPFileReader*>(Reader)->CloseFile();
+			else
+				static_cast<PSPDiscReader*>(Reader)->CloseHandle();
+			Reader->ChainNext = Reader->ChainPrev = nullptr;
+			Reader->Chained = false;
+			Reader = Next;
+		}
+		*Head = nullptr;
+	}
 }
 
 namespace
@@ -382,6 +413,8 @@ PSPDiscReader::PSPDiscReader(const TCHAR* InPath, INT InHandle, INT InSize, BYTE
 	  Handle(InHandle),
 	  Buffer(InBuffer)
 {
+	if (Handle >= 0)
+		JoinChain(OpenDiscReaders);
 }
 
 PSPDiscReader::~PSPDiscReader()
@@ -394,10 +427,16 @@ UBOOL PSPDiscReader::Close()
 	EngineDeleteBlock(Buffer);
 	Buffer = nullptr;
 	BlockStart = BlockLength = INDEX_NONE;
+	CloseHandle();
+	return !IsError;
+}
+
+void PSPDiscReader::CloseHandle()
+{
 	if (Handle >= 0)
 		PlatformIoClose(Handle);
 	Handle = INDEX_NONE;
-	return !IsError;
+	LeaveChain(OpenDiscReaders);
 }
 
 

@@ -38,6 +38,11 @@ struct FFileBlock
 // when it next reads. A memory image is made with no file open, and a
 // reader that finds no descriptor free lets the others' files go.
 void CloseKeptReaderFiles();
+// The core's exit, before the engine heap that holds the readers is
+// cleared for the next boot pass: the files the host and disc readers
+// hold open are closed and their chains forgotten, so that no descriptor
+// outlives the pass and no later reader links to one of the old heap.
+void ForgetOpenReaderFiles();
 
 constexpr INT FILE_BLOCK_CACHE_SIZE = 32;
 // Entry 0 is the most recently used.
@@ -74,8 +79,20 @@ protected:
 	// Sets the error, zeroes the bytes asked for and reports once.
 	void Fail(void* Dest, INT Length, const TCHAR* What);
 
+	// Readers that hold their file open are chained from a head of their
+	// kind's (the host readers' and the disc readers'), so that their
+	// files can be let go of together.
+	void JoinChain(PSPBlockReader*& Head);
+	void LeaveChain(PSPBlockReader*& Head);
+	PSPBlockReader* ChainNext = nullptr;
+
 private:
 	bool Reported = false;
+	PSPBlockReader* ChainPrev = nullptr;
+	// Whether the reader is on a chain (a forgotten chain leaves it off).
+	bool Chained = false;
+	friend void CloseKeptReaderFiles();
+	friend void ForgetOpenReaderFiles();
 };
 
 // The host and memory-stick reader.
@@ -98,14 +115,12 @@ public:
 private:
 	BYTE* OwnBlock = nullptr; // replay mode's buffer
 	// The file kept open (-1 when none is) and where its handle stands (-1
-	// when unknown). Readers that keep their file are chained from
-	// KeptFileReaders.
+	// when unknown). Readers that keep their file are chained.
 	const bool KeepsFile;
 	INT Handle;
 	SQWORD HandlePos = 0;
-	PSPFileReader* KeptNext = nullptr;
-	PSPFileReader* KeptPrev = nullptr;
 	friend void CloseKeptReaderFiles();
+	friend void ForgetOpenReaderFiles();
 
 	// Makes the block that holds Pos current; false when it cannot be read.
 	bool CacheBlock();
@@ -126,6 +141,8 @@ public:
 
 	void Serialize(void* Data, INT Length) override;
 	UBOOL Close() override;
+	// Closes the file; the reader reads nothing more.
+	void CloseHandle();
 
 	INT Handle;
 	BYTE* Buffer;

@@ -130,6 +130,18 @@ FCoords FCoords::Inverse() const
 		FVector(YZ.Z * RDet, ZX.Z * RDet, XY.Z * RDet));
 }
 
+FCoords FCoords::InverseByNewAxes() const
+{
+	const FVector YZ = YAxis ^ ZAxis;
+	const FVector ZX = ZAxis ^ XAxis;
+	const FVector XY = XAxis ^ YAxis;
+	const FLOAT RDet = 1.f / (XAxis | YZ);
+	FCoords Out(FVector(0.f, 0.f, 0.f), FVector(YZ.X * RDet, ZX.X * RDet, XY.X * RDet), FVector(YZ.Y * RDet, ZX.Y * RDet, XY.Y * RDet),
+		FVector(YZ.Z * RDet, ZX.Z * RDet, XY.Z * RDet));
+	Out.Origin = (-Origin).TransformVectorBy(Out);
+	return Out;
+}
+
 FRotator FCoords::ToRotator() const
 {
 	FRotator R;

@@ -52,8 +52,15 @@ struct FCoords
 	// Frame B carried through this frame.
 	FCoords ApplyFrame(const FCoords& B) const;
 	// The frame that maps points seen in this frame back where they came
-	// from. A determinant of exactly 0 counts as 1.
+	// from: the axes of the inverse of the axes' matrix, the origin the old
+	// origin negated and taken along the old axes (what the bone, collision
+	// and terrain frames use). A determinant of exactly 0 counts as 1.
 	FCoords Inverse() const;
+	// The same axes, the origin the old origin negated and taken along the
+	// new axes: the inverse a skinning matrix pairs with a frame of the same
+	// pose to give a vertex back where it was. No check for a determinant
+	// of 0.
+	FCoords InverseByNewAxes() const;
 	// The rotator of the axes (the origin is not used).
 	FRotator ToRotator() const;
 	// The matrix with the same mapping for row vectors (P, 1).

@@ -133,6 +133,7 @@ void ExitCore()
 	GlobalConfigCache = nullptr;
 	PSPMSFileManager::Singleton = nullptr;
 	EmptyFileBlockCache();
+	ForgetOpenReaderFiles();
 	if (NamesInitialized)
 		FName::StaticExit();
 	ResetCorePools();

@@ -8,7 +8,13 @@ void FBufferWriter::Serialize(void* Data, INT Length)
 	if (Length <= 0)
 		return;
 	if (Pos + Length > Bytes.Num)
+	{
+		// Grown by half at a time: a writer fed a few bytes at a time would
+		// otherwise copy the whole buffer every 8 bytes.
+		if (Pos + Length > Bytes.Max)
+			Bytes.Reserve(Pos + Length + Bytes.Max / 2);
 		Bytes.Add(Pos + Length - Bytes.Num);
+	}
 	MemCopy(Bytes.GetData() + Pos, Data, Length);
 	Pos += Length;
 }

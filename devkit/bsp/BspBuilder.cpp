@@ -13,6 +13,9 @@ namespace
 	// How near a cell corner must be to a plane for the plane to bound the
 	// cell.
 	constexpr double TOUCH = 0.05;
+	// The surface flag of a zone portal, which the scene's visibility walk
+	// looks through.
+	constexpr DWORD BSP_ZONE_PORTAL = 0x04000000;
 
 	struct FDVector
 	{
@@ -194,6 +197,8 @@ namespace
 					Surface->TextureUIndex = AddDirection(U);
 					Surface->TextureVIndex = AddDirection(V);
 					Surface->BrushPolyIndex = (INT)i;
+					if (i < Room.FaceFlags.size())
+						Surface->SurfaceFlags = Room.FaceFlags[i];
 					SurfaceZones.push_back(Room.Zone);
 				}
 			}
@@ -214,27 +219,133 @@ namespace
 				FModelVertexRef* Ref = new (Model.VertexRefs.AddNew()) FModelVertexRef();
 				Ref->PointIndex = AddPoint(Corner);
 			}
-			// The sphere round the polygon, which the level's visibility walk
-			// tests before it looks at the node's surface.
-			if (!Poly.empty())
-			{
-				FVector Min = Poly[0], Max = Poly[0];
-				for (const FVector& Corner : Poly)
-				{
-					Min = FVector(std::min(Min.X, Corner.X), std::min(Min.Y, Corner.Y), std::min(Min.Z, Corner.Z));
-					Max = FVector(std::max(Max.X, Corner.X), std::max(Max.Y, Corner.Y), std::max(Max.Z, Corner.Z));
-				}
-				const FVector Centre = (Min + Max) * 0.5f;
-				FLOAT Radius = 0.f;
-				for (const FVector& Corner : Poly)
-					Radius = std::max(Radius, (Corner - Centre).Size());
-				Model.NodeList[n].SphereA[0] = Centre.X;
-				Model.NodeList[n].SphereA[1] = Centre.Y;
-				Model.NodeList[n].SphereA[2] = Centre.Z;
-				Model.NodeList[n].SphereA[3] = Radius;
-			}
+			SetNodeSphere(n, Poly);
 			Model.SurfaceList[Surface].NodeIndices.AddItem(n);
 			return n;
+		}
+
+		// The sphere round the polygon, which the level's visibility walk
+		// tests before it looks at the node's surface.
+		void SetNodeSphere(INT n, const FBspPolygon& Poly)
+		{
+			if (Poly.empty())
+				return;
+			FVector Min = Poly[0], Max = Poly[0];
+			for (const FVector& Corner : Poly)
+			{
+				Min = FVector(std::min(Min.X, Corner.X), std::min(Min.Y, Corner.Y), std::min(Min.Z, Corner.Z));
+				Max = FVector(std::max(Max.X, Corner.X), std::max(Max.Y, Corner.Y), std::max(Max.Z, Corner.Z));
+			}
+			const FVector Centre = (Min + Max) * 0.5f;
+			FLOAT Radius = 0.f;
+			for (const FVector& Corner : Poly)
+				Radius = std::max(Radius, (Corner - Centre).Size());
+			Model.NodeList[n].SphereA[0] = Centre.X;
+			Model.NodeList[n].SphereA[1] = Centre.Y;
+			Model.NodeList[n].SphereA[2] = Centre.Z;
+			Model.NodeList[n].SphereA[3] = Radius;
+		}
+
+		// The zone of the first room that holds Point (0: solid space).
+		BYTE ZoneAt(const FVector& Point) const
+		{
+			for (const FBspRoom& Room : Rooms)
+			{
+				bool Inside = true;
+				for (const FPlane& P : Room.Planes)
+					Inside = Inside && ((Point | P) - P.W) > BSP_ON_PLANE;
+				if (Inside)
+					return Room.Zone;
+			}
+			return 0;
+		}
+
+		static FVector Centroid(const FBspPolygon& Poly)
+		{
+			FVector Sum(0.f, 0.f, 0.f);
+			for (const FVector& V : Poly)
+				Sum = Sum + V;
+			return Sum * (1.f / (FLOAT)Poly.size());
+		}
+
+		// The zones on both sides of every node polygon whose side leads on
+		// to another node (a leaf's side has its zone already): what lies
+		// half a unit in front of and behind the polygon's middle.
+		void AssignNodeZones()
+		{
+			for (INT n = 0; n < Model.NodeList.Num; n++)
+			{
+				FModelNode& Node = Model.NodeList[n];
+				if (Node.VertexCount < 3)
+					continue;
+				FBspPolygon Poly;
+				for (INT k = 0; k < Node.VertexCount; k++)
+					Poly.push_back(Model.PointList[Model.VertexRefs[Node.FirstVertexRef + k].PointIndex]);
+				const FVector Middle = Centroid(Poly);
+				const FVector N(Node.Plane.X, Node.Plane.Y, Node.Plane.Z);
+				for (INT Side = 0; Side < 2; Side++)
+					if (Node.SideLeaf[Side] == INDEX_NONE)
+						Node.SideZone[Side] = ZoneAt(Middle + N * (Side ? 0.5f : -0.5f));
+			}
+		}
+
+		// A zone portal: a surface of its own flagged as a portal, and a node
+		// on the surface's plane holding the opening's polygon (or the part
+		// of it that reaches the node) in the coplanar chain of every node
+		// whose plane the opening lies in, the zones on its two sides.
+		void AddPortal(const FZonePortal& Portal)
+		{
+			const FPlane& P = Rooms[Portal.Room].Planes[Portal.Face];
+			FVector U, V;
+			PlaneAxes(P, U, V);
+			FModelSurface* Surface = new (Model.SurfaceList.AddNew()) FModelSurface();
+			const INT s = Model.SurfaceList.Num - 1;
+			Surface->Plane = P;
+			Surface->SurfaceFlags = BSP_ZONE_PORTAL;
+			Surface->BasePoint = AddPoint(Portal.Poly[0]);
+			Surface->NormalIndex = AddDirection(P);
+			Surface->TextureUIndex = AddDirection(U);
+			Surface->TextureVIndex = AddDirection(V);
+			SurfaceZones.push_back(Rooms[Portal.Room].Zone);
+
+			std::vector<std::pair<INT, FBspPolygon>> Work = {{0, Portal.Poly}};
+			while (!Work.empty())
+			{
+				auto [n, Part] = std::move(Work.back());
+				Work.pop_back();
+				if (n == INDEX_NONE || Part.empty())
+					continue;
+				const FModelNode& Node = Model.NodeList[n];
+				switch (ClassifyPolygon(Part, Node.Plane))
+				{
+				case EPolygonSide::Coplanar:
+				{
+					const INT m = AddNode(s, Part, NF_NotCsg);
+					Model.NodeList[m].SideZone[1] = Rooms[Portal.Room].Zone;
+					Model.NodeList[m].SideZone[0] = Rooms[Portal.Other].Zone;
+					INT Last = n;
+					while (Model.NodeList[Last].CoplanarNext != INDEX_NONE)
+						Last = Model.NodeList[Last].CoplanarNext;
+					Model.NodeList[Last].CoplanarNext = m;
+					break;
+				}
+				case EPolygonSide::Front:
+					Work.push_back({Node.FrontChild, std::move(Part)});
+					break;
+				case EPolygonSide::Back:
+					Work.push_back({Node.BackChild, std::move(Part)});
+					break;
+				case EPolygonSide::Split:
+				{
+					FBspPolygon Front, Back;
+					SplitPolygon(Part, Node.Plane, Front, Back);
+					const INT FrontChild = Node.FrontChild, BackChild = Node.BackChild;
+					Work.push_back({FrontChild, std::move(Front)});
+					Work.push_back({BackChild, std::move(Back)});
+					break;
+				}
+				}
+			}
 		}
 
 		INT AddLeaf(BYTE Zone)
@@ -412,6 +523,9 @@ void BuildRoomsModel(UModel& Model, const std::vector<FBspRoom>& Rooms)
 		FCell Root;
 		Root.Corners = CellCorners({}, Build.Bounds);
 		Build.Build(std::move(Polys), Root);
+		Build.AssignNodeZones();
+		for (const FZonePortal& Portal : ZonePortals(Rooms))
+			Build.AddPortal(Portal);
 	}
 	BYTE TopZone = 0;
 	for (const FBspRoom& Room : Rooms)

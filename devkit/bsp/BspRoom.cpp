@@ -195,3 +195,52 @@ std::vector<FRoomWall> UnionWalls(const std::vector<FBspRoom>& Rooms)
 		}
 	return Walls;
 }
+
+std::vector<FZonePortal> ZonePortals(const std::vector<FBspRoom>& Rooms)
+{
+	std::vector<FZonePortal> Portals;
+	for (size_t r = 0; r < Rooms.size(); r++)
+		for (size_t f = 0; f < Rooms[r].Planes.size(); f++)
+		{
+			const FBspPolygon Face = RoomFace(Rooms[r], f);
+			if (Face.empty())
+				continue;
+			const FPlane& In = Rooms[r].Planes[f];
+			for (size_t o = r + 1; o < Rooms.size(); o++)
+			{
+				if (Rooms[o].Zone == Rooms[r].Zone)
+					continue;
+				// The part of the face inside room o's other planes, where o
+				// has a face on the same plane looking the other way.
+				bool Opposite = false;
+				FBspPolygon Part = Face;
+				for (const FPlane& Q : Rooms[o].Planes)
+				{
+					if (Part.empty())
+						break;
+					if (fabsf(Q.X + In.X) < 1e-4f && fabsf(Q.Y + In.Y) < 1e-4f && fabsf(Q.Z + In.Z) < 1e-4f && fabsf(Q.W + In.W) < BSP_ON_PLANE)
+					{
+						Opposite = true;
+						continue;
+					}
+					switch (ClassifyPolygon(Part, Q))
+					{
+					case EPolygonSide::Front:
+						break;
+					case EPolygonSide::Split:
+					{
+						FBspPolygon Front, Back;
+						SplitPolygon(Part, Q, Front, Back);
+						Part = Front;
+						break;
+					}
+					default:
+						Part.clear();
+					}
+				}
+				if (Opposite && !Part.empty())
+					Portals.push_back(FZonePortal{std::move(Part), r, f, o});
+			}
+		}
+	return Portals;
+}

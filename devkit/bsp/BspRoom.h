@@ -9,6 +9,10 @@ struct FBspRoom
 {
 	std::vector<FPlane> Planes;
 	BYTE Zone = 1;
+	// Surface flags of the room's faces, by plane (a face past the end
+	// has none): 0x80 makes a face a sky surface, through which the
+	// zone's sky zone is seen.
+	std::vector<DWORD> FaceFlags;
 };
 
 // An axis-aligned box room. Its planes come in the order floor, ceiling,
@@ -55,3 +59,19 @@ struct FRoomWall
 // where another room lies on its far side (openings between rooms). Where
 // two rooms share a stretch of the same wall, the earlier room keeps it.
 std::vector<FRoomWall> UnionWalls(const std::vector<FBspRoom>& Rooms);
+
+// An opening between two rooms of different zones: the stretch of a face of
+// room Room (plane Face) that another room Other, of another zone, lies
+// just behind. The polygon runs around the face's normal, which points
+// into Room.
+struct FZonePortal
+{
+	FBspPolygon Poly;
+	size_t Room = 0;
+	size_t Face = 0;
+	size_t Other = 0;
+};
+
+// The zone portals of the rooms, each opening once (from the earlier room
+// of its two), in room and face order.
+std::vector<FZonePortal> ZonePortals(const std::vector<FBspRoom>& Rooms);

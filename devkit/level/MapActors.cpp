@@ -27,6 +27,9 @@ AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* In
 	A->DrawScale3D = FVector(1.f, 1.f, 1.f);
 	A->Physics = PM_None;
 	A->ActorFlags2 |= AActor::bStatic | AActor::bWorldGeometry;
+	// Drawn from the list the display-list cache records for it, which
+	// binds its materials.
+	A->ActorFlags3 |= AActor::bCacheStaticMesh;
 	A->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockRayTraces |
 		AActor::bBlockExtentTraces | AActor::bBlockSight;
 	A->SetZone(0, 1);

@@ -18,7 +18,7 @@ AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo
 
 // A static-mesh actor of the map drawing Mesh at its origin: static world
 // geometry that blocks movement, both kinds of traces and sight, filed in
-// its zone.
+// its zone and drawn from its own recorded list.
 AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh);
 
 // A static point light of the given hue (type 1, brightness 128, radius

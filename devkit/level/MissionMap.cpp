@@ -8,6 +8,10 @@
 #include "devkit/level/SampleMapSounds.h"
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/PathBuilder.h"
+#include "devkit/level/SampleEffects.h"
+#include "devkit/level/SampleRoomShell.h"
+#include "devkit/level/SampleSky.h"
+#include "devkit/level/SampleViews.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
@@ -154,16 +158,17 @@ namespace
 namespace
 {
 	// Snow around the player: white flakes (the weather's own white, no
-	// texture) falling from above the view and drifting.
+	// texture) falling from above the view and drifting, from under the
+	// rooms' ceilings (the ground trace finds the floor below them).
 	void SetSampleWeather(ALevelInfo* Info)
 	{
 		Info->WeatherKind = 2;
-		Info->FlakeCount = 120;
+		Info->FlakeCount = 200;
 		Info->FlakeRadius = 400.f;
 		Info->FlakeMinSpeed = 30.f;
 		Info->FlakeMaxSpeed = 60.f;
 		Info->FlakeGroundDepth = 750.f;
-		Info->FlakeSpawnHeight = 150.f;
+		Info->FlakeSpawnHeight = 80.f;
 		Info->FlakeMinSize = 2.f;
 		Info->FlakeMaxSize = 4.f;
 		Info->FlakeColor = FColor(235, 240, 255, 255);
@@ -172,9 +177,11 @@ namespace
 
 std::vector<FBspRoom> SampleMissionRooms()
 {
-	return {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
-		MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
-		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)};
+	FBspRoom RoomA = MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1);
+	// Its ceiling (plane 1) is where the sky is seen.
+	RoomA.FaceFlags = {0, SampleSkySurfaceFlags};
+	return {RoomA, MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 224.f), 3),
+		MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2), SampleSkyRoom()};
 }
 
 ULevel* BuildSampleMissionLevel(UObject* Package)
@@ -256,9 +263,11 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	for (const FWallBlock& W : WallBlocks)
 	{
 		FStaticMeshBuilder Block;
+		Block.SetAxisMapping(SampleShellRepeat);
 		Block.AddBox(W.Min, W.Max);
-		PlaceMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh")));
+		PlaceMeshActor(Package, Level, Info, W.Name, Block.Build(Package, *(FString(W.Name) + "Mesh"), {SampleWallTexture(Package)}));
 	}
+	PlaceSampleRoomShell(Package, Level, Info);
 	FStaticMeshBuilder Ramp;
 	Ramp.AddWedge(SampleRampMin, SampleRampMax);
 	PlaceMeshActor(Package, Level, Info, "Ramp0", Ramp.Build(Package, "Ramp0Mesh"));
@@ -269,24 +278,13 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	OnRamp->SetZone(0, 1);
 
 	PlaceSampleOpeningScene(Package, Level, Info);
-	// A fountain in the second room's far corner: sixteen particles that
-	// rise, fall back under gravity, bounce off the floor's plane and are
-	// thrown up again when their two seconds are over.
-	auto* Fountain = (AEmitter*)PlaceMapActor(AEmitter::GetClassObject(), Package, Level, Info, "Fountain0", SampleFountainAt);
-	auto* Spray = (UParticleEmitter*)UObject::ConstructObject(UParticleEmitter::GetClassObject(), Package, FName("Fountain0Spray"), OF_Importable);
-	Spray->MaxParticles = 16;
-	Spray->InitialSpawnRate = Spray->SpawnRate = 8.f;
-	Spray->LifetimeRange = {2.f, 2.f};
-	Spray->StartVelocityRange = {{-40.f, 40.f}, {-40.f, 40.f}, {250.f, 350.f}};
-	Spray->StartSizeRange = {{4.f, 6.f}, {4.f, 6.f}, {4.f, 6.f}};
-	Spray->Acceleration = FVector(0.f, 0.f, -950.f);
-	Spray->EmitterFlags |= UParticleEmitter::bUseCollisionPlanes | UParticleEmitter::bRecycleParticles | UParticleEmitter::bFadeOut;
-	Spray->CollisionPlanes.AddItem(FPlane(0.f, 0.f, 1.f, 0.f));
-	Spray->CollisionDampingRange = {{0.4f, 0.6f}, {0.4f, 0.6f}, {0.4f, 0.6f}};
-	Spray->FadeOutStart = 1.5f;
-	Fountain->Emitters.AddItem(Spray);
+	PlaceSampleRoomBEffects(Package, Level, Info);
 	PlaceSampleSmoke(Package, Level, Info);
 	PlaceSampleTerrain(Package, Level, Info);
+	PlaceSampleSky(Package, Level, Info);
+	PlaceSampleFogZone(Package, Level, Info);
+	PlaceSamplePillar(Package, Level, Info);
+	PlaceSampleEffectTrigger(Package, Level, Info);
 	PlaceSampleCrateGroup(Package, Level, Info);
 	// Room B's crate stack and the fountain's low wall, where its corner
 	// points take cover, and the floor its cover measurement stands on.

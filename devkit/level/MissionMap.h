@@ -18,13 +18,14 @@ class UObject;
 // side, two beside the doorway, which stays open), so that sight stops at
 // them; room B has a ramp ("Ramp0", a wedge from SampleRampMin to
 // SampleRampMax rising along +X) and a crate ("Crate3", 24 in radius and
-// half height) that falls onto its slope from SampleRampCrateStart, and in
-// its far corner a particle fountain ("Fountain0", at SampleFountainAt)
-// whose sixteen particles bounce off the floor's plane. Room A also holds
-// the opening scene (devkit/level/OpeningScene.h); room B the soldiers'
-// cover and corner points (devkit/game/SampleCornerPoints.h), whose links
-// the path builder makes with the other points' and, once the geometry is
-// all placed, every point's cover record.
+// half height) that falls onto its slope from SampleRampCrateStart, and
+// its particle effects (devkit/level/SampleEffects.h): in its far corner a
+// fountain ("Fountain0", at SampleFountainAt) whose sixteen drops bounce
+// off the floor's plane. Room A also holds the opening scene
+// (devkit/level/OpeningScene.h); room B the soldiers' cover and corner
+// points (devkit/game/SampleCornerPoints.h), whose links the path builder
+// makes with the other points' and, once the geometry is all placed, every
+// point's cover record.
 
 constexpr FVector SampleRampMin(780.f, 16.f, 0.f);
 constexpr FVector SampleRampMax(960.f, 200.f, 96.f);
@@ -76,8 +77,9 @@ constexpr FVector SampleChimeAt(128.f, 96.f, 48.f);
 extern const TCHAR SampleMissionName[];
 extern const TCHAR SampleMissionFile[];
 
-// The mission's rooms: room A (zone 1), the doorway (zone 3), room B (zone
-// 2), all box rooms.
+// The mission's rooms: room A (zone 1; its ceiling a sky surface), the
+// doorway (zone 3), room B (zone 2) and the sky room (SampleSkyZone,
+// devkit/level/SampleSky.h), all box rooms.
 std::vector<FBspRoom> SampleMissionRooms();
 
 // Builds the mission's level (named "MyLevel", with its level info and

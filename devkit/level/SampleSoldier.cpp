@@ -189,6 +189,14 @@ USkeletalMesh* BuildSampleSoldier()
 	if (!Mesh)
 		return nullptr;
 	NameSkeletonBones(Mesh, nullptr, SampleSoldierBones, SoldierBones);
+	// Reference joints turned a little about alternate sides, as a rigged
+	// skeleton's are: the skinning takes each bone's reference frame back
+	// out, so the vertices keep their places at the reference pose.
+	for (INT b = 1; b < Mesh->SkeletonBones.Num; b++)
+	{
+		const FLOAT Half = (b & 1 ? 6.f : -6.f) * 3.14159265f / 180.f;
+		Mesh->SkeletonBones[b].Joint.Orientation = b & 2 ? FQuat(sinf(Half), 0.f, 0.f, cosf(Half)) : FQuat(0.f, sinf(Half), 0.f, cosf(Half));
+	}
 	// One material a chunk: a khaki cloth and a darker webbing, checked so
 	// that the skinned draw shows.
 	const DWORD Shades[2][2] = {{0xFFA09060u, 0xFF807048u}, {0xFF605838u, 0xFF484028u}};

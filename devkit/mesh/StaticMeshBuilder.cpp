@@ -222,7 +222,7 @@ namespace
 void FStaticMeshBuilder::AddTriangle(const FVector& A, const FVector& B, const FVector& C, INT Material)
 {
 	if (!IsDegenerate(A, B, C))
-		Triangles.push_back({{A, B, C}, Material});
+		Triangles.push_back({{A, B, C}, Material, AxisRepeat, AxisOffset});
 }
 
 void FStaticMeshBuilder::AddBox(const FVector& Min, const FVector& Max, INT Material)
@@ -282,8 +282,20 @@ UStaticMesh* FStaticMeshBuilder::Build(UObject* Outer, const TCHAR* Name, const 
 				Mesh->NormalStream.Elements.AddItem(N);
 				Mesh->ColorStream.Elements.AddItem(FColor(255, 255, 255, 255));
 				FMeshUV UV;
-				UV.U = (T.V[c].X + T.V[c].Z) / 256.f;
-				UV.V = (T.V[c].Y + T.V[c].Z) / 256.f;
+				if (T.AxisRepeat > 0.f)
+				{
+					const FVector P = T.V[c] + T.AxisOffset;
+					const FLOAT AX = fabsf(N.X), AY = fabsf(N.Y), AZ = fabsf(N.Z);
+					const FLOAT A = AZ >= AX && AZ >= AY ? P.X : (AX >= AY ? P.Y : P.X);
+					const FLOAT B = AZ >= AX && AZ >= AY ? P.Y : -P.Z;
+					UV.U = A / T.AxisRepeat;
+					UV.V = B / T.AxisRepeat;
+				}
+				else
+				{
+					UV.U = (T.V[c].X + T.V[c].Z) / 256.f;
+					UV.V = (T.V[c].Y + T.V[c].Z) / 256.f;
+				}
 				UVs->Elements.AddItem(UV);
 				Source.Corners[c] = T.V[c];
 				Source.UVs[c][0] = UV;

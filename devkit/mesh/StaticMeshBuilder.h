@@ -28,6 +28,17 @@ public:
 	// from Min.Z at Min.X to Max.Z at Max.X, an upright back at Max.X.
 	void AddWedge(const FVector& Min, const FVector& Max, INT Material = 0);
 
+	// From now on, texture coordinates are the two axes across each
+	// triangle's normal's largest component (a floor takes X and Y, a wall
+	// along X takes X and Z) of its corners moved by Offset (where the
+	// mesh's origin will stand), one texture repeat every UnitsPerRepeat;
+	// by default they run along (X + Z, Y + Z) / 256.
+	void SetAxisMapping(FLOAT UnitsPerRepeat, const FVector& Offset = FVector(0.f, 0.f, 0.f))
+	{
+		AxisRepeat = UnitsPerRepeat;
+		AxisOffset = Offset;
+	}
+
 	// Makes the mesh in Outer; Materials gives entry i to section i (none
 	// for an untextured mesh). With SeparateCollision the collision
 	// triangles index CollisionPositions, else Positions (which then also
@@ -41,8 +52,12 @@ private:
 	{
 		FVector V[3];
 		INT Material;
+		FLOAT AxisRepeat;
+		FVector AxisOffset;
 	};
 	std::vector<FInputTriangle> Triangles;
+	FLOAT AxisRepeat = 0.f;
+	FVector AxisOffset = FVector(0.f, 0.f, 0.f);
 };
 
 // The collision tree of a built mesh holds (for tests): every node's box

@@ -137,6 +137,11 @@ namespace
 		{"PlayerController", "MaxMoveDelta", "0.2"},
 		{"PlayerController", "MaxMoveTimeMargin", "0.5"},
 		{"PlayerController", "CrouchHoldLimit", "0.3"},
+		// The player's view draws its HUD and the zones' distance fog, which
+		// fades from zone to zone.
+		{"PlayerController", "bDrawHUD", "True"},
+		{"PlayerController", "bDistanceFog", "True"},
+		{"PlayerController", "bFogTransition", "True"},
 		{"Camera", "ShowFlags", "868648013"},
 		// A scene faces along its path, its blend standing finished.
 		{"SceneManager", "ViewOrientation", "(Mode=2)"},
@@ -147,11 +152,14 @@ namespace
 		// rest takes a quarter of a second to reach it.
 		{"PlayerInput", "AxisFullScale", "512.0"},
 		{"PlayerInput", "InputRampTime", "0.25"},
-		// Emitter actors stay on the machine that runs them. An emitter
+		// Emitter actors stay on the machine that runs them and draw their
+		// particles from the level draw's sorted actors. An emitter
 		// holds 10 particles of 4 seconds at full opacity and colour; its
 		// source and collision-spawn emitters are off, its fades and
 		// scales are whole.
 		{"Emitter", "RemoteRole", "0"},
+		{"Emitter", "DrawType", "10"},
+		{"Emitter", "bDrawSortedEmitter", "True"},
 		{"ParticleEmitter", "MaxParticles", "10"},
 		{"ParticleEmitter", "LifetimeRange", "(Min=4.0,Max=4.0)"},
 		{"ParticleEmitter", "Opacity", "1.0"},

@@ -5,6 +5,7 @@
 #include "devkit/script/EngineScriptDefaults.h"
 #include "devkit/script/PlayerInputScript.h"
 #include "devkit/script/PlayerMoveScript.h"
+#include "devkit/script/CameraEffectScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -327,6 +328,7 @@ bool AddEngineScriptParts()
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
+	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }

@@ -196,6 +196,8 @@ void AEmitter::RenderEmitters(void* RenderInfo, void* SceneNode, void* SceneArgu
 	}
 	if ((ActorFlags2 & bHidden) || !RI)
 		return;
+	// The projectors over the particles, for the material they draw with.
+	CollectProjectors();
 	for (INT i = 0; i < Emitters.Num; i++)
 	{
 		UParticleEmitter* E = Emitters[i];

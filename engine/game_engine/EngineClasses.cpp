@@ -1,4 +1,8 @@
 #include "engine/game_engine/EngineClasses.h"
+#include "engine/level/ModelSection.h"
+#include "engine/render/Material.h"
+#include "engine/render/SceneViewLink.h"
+#include "engine/render/SceneViews.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/GameClassBases.h"
 #include "engine/actor/GameInfos.h"
@@ -340,6 +344,10 @@ void InstallEngineLinks()
 		SetMeshLink(GetStaticMeshLink());
 	if (HasDefaultMaterialKindLink())
 		SetMaterialKindLink(GetParticleMaterialKindLink());
+	if (HasDefaultSectionMaterialLink())
+		SetSectionMaterialLink(GetMaterialSectionLink());
+	if (HasDefaultSceneViewLink())
+		SetSceneViewLink(GetEngineSceneViewLink());
 	if (!GTerrainCollision)
 		InstallTerrainCollision();
 }

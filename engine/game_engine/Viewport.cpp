@@ -119,7 +119,7 @@ UBOOL UViewport::Lock(BYTE* HitData, INT* HitSize)
 	bHitTesting = HitData != nullptr;
 	LockCount++;
 	RenderInterface = RenderDevice ? RenderDevice->Lock(this, HitData, HitSize) : nullptr;
-	DetailMode = Actor && Actor->RendMap == 8 ? 16 : 1;
+	RecursionMask = Actor && Actor->RendMap == 8 ? 16 : 1;
 	return RenderInterface != nullptr;
 }
 

@@ -15,6 +15,11 @@ void SetSectionMaterialLink(FSectionMaterialLink* Link)
 	SectionMaterialLink = Link ? Link : &NoSectionMaterials;
 }
 
+bool HasDefaultSectionMaterialLink()
+{
+	return SectionMaterialLink == &NoSectionMaterials;
+}
+
 FModelSectionStream::FModelSectionStream() : CacheId(MakeRenderResourceCacheId(TYPE_CODE)) {}
 
 // A copy is a new resource: its own id, no cached block.

@@ -85,3 +85,4 @@ public:
 // Never null; null given to the setter puts the base back.
 extern FSectionMaterialLink* SectionMaterialLink;
 void SetSectionMaterialLink(FSectionMaterialLink* Link);
+bool HasDefaultSectionMaterialLink();

@@ -343,9 +343,11 @@ INT USkeletalMeshInstance::UpdatePose(AActor* Owner, FSceneNode* SceneNode, void
 				F = F.ApplyFrame(Frames[B.ParentIndex]);
 			Frames.AddItem(F);
 		}
+		// The inverse whose origin the new axes carry: the skinning matrix of
+		// a bone at its reference frame then leaves its vertices in place.
 		M->RefBasesInverse.Empty(NB);
 		for (INT i = 0; i < NB; i++)
-			M->RefBasesInverse.AddItem(Frames[i].Inverse());
+			M->RefBasesInverse.AddItem(Frames[i].InverseByNewAxes());
 	}
 	// 9. Pose sharing.
 	if (Source != Owner && SI != this && SI->CachedPose.Num > 0)

@@ -13,6 +13,7 @@
 #include "engine/level/NetDriverLink.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PawnLink.h"
+#include "engine/render/SceneNode.h"
 
 #include <cmath>
 
@@ -50,7 +51,11 @@ void AAIController::AddConstructed(UObject* Object)
 
 void APlayerController::AddConstructed(UObject* Object)
 {
-	((APlayerController*)Object)->ActorFlags3 |= bIsPlayerController;
+	auto* Player = (APlayerController*)Object;
+	Player->ActorFlags3 |= bIsPlayerController;
+	// The view's fog starts unfogged, at the renderer's far clip distance:
+	// the first fogged zone it enters gives it its colour at once.
+	Player->FogState.FogStart = Player->FogState.FogEnd = Player->FogState.CurrentFogEnd = RenderFarClip;
 }
 
 void APlayerController::SetPlayer(UObject* InPlayer)

@@ -1,10 +1,13 @@
 #pragma once
 #include "core/math/Color.h"
+#include "core/math/Matrix.h"
 #include "engine/actor/Actor.h"
+#include "engine/render/SceneViewLink.h"
 
 class AController;
 class AGameReplicationInfo;
 class ASavedMove;
+class UCameraEffect;
 class USound;
 // The controller's fixed arrays of references: recent route goals, the
 // route of the last search, and the actors a move steers around.
@@ -358,7 +361,7 @@ public:
 	static constexpr INT MinAppliedNetSpeed = 1800;
 	APlayerController()
 	{}
-	// Sets bIsPlayerController on a new instance.
+	// Sets bIsPlayerController on a new instance and starts its fog unfogged.
 	static void AddConstructed(UObject* Object);
 
 	// Binds Player (a viewport or a network connection, never null) to

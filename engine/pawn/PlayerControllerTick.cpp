@@ -39,6 +39,8 @@ UBOOL APlayerController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
 	MarkTicked();
 	PlayerTime += DeltaSeconds;
+	// The view's fog fades by game time since its zone last changed.
+	FogState.TransitionClock += DeltaSeconds;
 	AActor* Target = GetViewTarget();
 
 	if (RemoteRole == ROLE_AutonomousProxy && !IsLocalPlayerController())

@@ -58,6 +58,11 @@ FCanvasUtil::FCanvasUtil(INT Width, INT Height, FRenderInterface* Interface)
 	: RenderInterface(Interface),
 	  CacheId(MakeRenderResourceCacheId(RRK_CanvasBatcher))
 {
+	ScreenMatrices(Width, Height, ScreenToClip, ClipToScreen);
+}
+
+void FCanvasUtil::ScreenMatrices(INT Width, INT Height, FMatrix& OutScreenToClip, FMatrix& OutClipToScreen)
+{
 	const FLOAT W = (FLOAT)Width, H = (FLOAT)Height;
 	FMatrix Translate = IdentityMatrix, Scale = IdentityMatrix;
 	Translate.M[3][0] = -W / 2.f - 0.5f;
@@ -65,8 +70,8 @@ FCanvasUtil::FCanvasUtil(INT Width, INT Height, FRenderInterface* Interface)
 	Translate.M[3][2] = 1.f;
 	Scale.M[0][0] = 2.f / W;
 	Scale.M[1][1] = -2.f / H;
-	ScreenToClip = Translate * Scale;
-	ClipToScreen = ScreenToClip.Inverse();
+	OutScreenToClip = Translate * Scale;
+	OutClipToScreen = OutScreenToClip.Inverse();
 }
 
 FCanvasUtil::~FCanvasUtil()

@@ -46,6 +46,9 @@ public:
 	// A batcher for a viewport of Width x Height pixels drawing through
 	// Interface.
 	FCanvasUtil(INT Width, INT Height, FRenderInterface* Interface);
+	// The matrices of a batcher for Width x Height pixels: the pixels to
+	// clip space and back.
+	static void ScreenMatrices(INT Width, INT Height, FMatrix& OutScreenToClip, FMatrix& OutClipToScreen);
 	// Draws what is queued.
 	~FCanvasUtil() override;
 

@@ -104,3 +104,10 @@ UMaterial* FlashOverlayMaterial()
 	AddGlobalTempObject(&FlashBlend);
 	return Blend;
 }
+
+void ForgetFlashOverlay()
+{
+	FlashWhite = nullptr;
+	FlashProxy = nullptr;
+	FlashBlend = nullptr;
+}

@@ -41,3 +41,6 @@ void DrawPlayerHUD(UObject* Viewport);
 // garbage collection, after which the next flash makes it again. Null
 // while the material classes are not registered.
 UMaterial* FlashOverlayMaterial();
+// Drops the overlay and its white texture without freeing them: their
+// heap is gone (the end of a boot pass).
+void ForgetFlashOverlay();

@@ -44,10 +44,8 @@ namespace
 {
 	constexpr BYTE DT_StaticMesh = 8;
 	constexpr BYTE DT_Particles = 10;
-	// Bits of the actor's third flag word: cleared by the sky lists, and
-	// set on an emitter that draws from the sorted list.
+	// A bit of the actor's third flag word that the sky lists clear.
 	constexpr DWORD AF3_SkyListed = 1u << 14;
-	constexpr DWORD AF3_DrawSortedEmitter = 1u << 31;
 	// The viewer's show flags: terrain.
 	constexpr DWORD SHOW_Terrain = 1u << 18;
 
@@ -199,7 +197,7 @@ void FLevelDrawContext::DrawVisibleTerrain()
 		AZoneInfo* Zone = Level->GetZoneInfo(j);
 		if (!Zone || !(Zone->ZoneFlags & AZoneInfo::bTerrainZone))
 			continue;
-		if (SceneNode->ViewZone != 0 && !(OwnZoneMask & ((QWORD)1 << j)))
+		if (SceneNode->ViewZone != 0 && !(SeenZoneMask & ((QWORD)1 << j)))
 			continue;
 		if (j == SceneNode->PortalZone)
 			continue;
@@ -268,11 +266,14 @@ void FLevelSceneNode::DrawLevel(FRenderInterface* RI)
 	else
 		DrawTacticalWorld(Context);
 
+	// The weather before the glow: the glow's passes take the depth
+	// buffer's memory as their scratch, and the weather tests depth
+	// against the world.
 	if (!Tactical)
 	{
-		RI->CallGlowList();
 		if (!Parent)
 			DrawLevelWeather(this);
+		RI->CallGlowList();
 	}
 	Context.Finish();
 	Mark.Pop();
@@ -359,7 +360,7 @@ namespace
 		for (FActorListNode* Node = Emitters; Node; Node = Node->Next)
 		{
 			AActor* A = Node->Info->Actor;
-			if (!(A->ActorFlags3 & AF3_DrawSortedEmitter))
+			if (!(A->ActorFlags3 & AActor::bDrawSortedEmitter))
 				continue;
 			A->LastRenderedTime = Level->TimeSeconds;
 			if (AEmitter* Emitter = Cast<AEmitter>(A))

@@ -77,6 +77,10 @@ struct FLevelDrawContext
 	FZoneFilter ZoneFilters[LEVEL_DRAW_ZONES];
 	// Only the bit of the node's own zone.
 	QWORD OwnZoneMask = 0;
+	// The node's own zone and the zones seen through portals from it.
+	QWORD SeenZoneMask = 0;
+	// The leaf that holds the viewer (-1 before the walk finds it).
+	INT ViewerLeaf = INDEX_NONE;
 	// One bit per surface: set once a portal surface is handled.
 	BYTE* SurfaceBits = nullptr;
 	FChildSceneNodeEntry* ChildNodes = nullptr;
@@ -96,8 +100,11 @@ struct FLevelDrawContext
 	void Finish();
 
 	// The walk from the root down the viewer's side to its leaf, which is
-	// gathered, and back up through VisitNode.
+	// gathered, and back up through VisitNode; then the zones seen through
+	// portals and the leaves of every zone seen.
 	void WalkBsp();
+	void WalkZonePortals();
+	void GatherSeenZones();
 	// The sky, mirror and portal surfaces of a node and its coplanar
 	// chain.
 	void VisitNode(INT NodeIndex);

@@ -20,8 +20,8 @@
 
 // The visibility pass of a level draw: the zone filters, the walk down the
 // BSP tree to the viewer's leaf, the sky, mirror and portal surfaces on the
-// way back up, and the actors of the viewer's leaf sorted into the two draw
-// lists.
+// way back up, the zones seen through portals from there, and the actors
+// of the leaves seen sorted into the two draw lists.
 
 ENGINE_IMAGE_DATA FLevelDrawContext* GOuterLevelDrawContext = nullptr;
 
@@ -129,6 +129,8 @@ void FLevelDrawContext::Setup(FLevelSceneNode* Node, FRenderInterface* InRI, DWO
 		}
 	}
 	OwnZoneMask = Node->ViewZone >= 0 && Node->ViewZone < LEVEL_DRAW_ZONES ? (QWORD)1 << Node->ViewZone : 0;
+	SeenZoneMask = OwnZoneMask;
+	ViewerLeaf = INDEX_NONE;
 }
 
 void FLevelDrawContext::Finish()
@@ -213,7 +215,72 @@ void FLevelDrawContext::WalkBsp()
 			Pushed++;
 		}
 		else if (Child == INDEX_NONE && Node.SideLeaf[Side] != INDEX_NONE)
-			GatherLeafActors(Node.SideLeaf[Side]);
+		{
+			ViewerLeaf = Node.SideLeaf[Side];
+			GatherLeafActors(ViewerLeaf);
+		}
+	}
+	WalkZonePortals();
+	GatherSeenZones();
+}
+
+// The zones seen through portals: from the viewer's zone outwards, each
+// zone's portals that face the viewer from its side pass its volumes on
+// to the zone behind them, as the walk's own portals do. The walk above
+// meets only the portals on the viewer's path, so a second room behind a
+// doorway would never be reached.
+void FLevelDrawContext::WalkZonePortals()
+{
+	if (!Model || SceneNode->ViewZone == 0 || !FilterOf(SceneNode->ViewZone))
+		return;
+	const FVector& Eye = SceneNode->ViewOrigin;
+	INT Queue[LEVEL_DRAW_ZONES];
+	INT Head = 0, Tail = 0;
+	QWORD Queued = (QWORD)1 << SceneNode->ViewZone;
+	Queue[Tail++] = SceneNode->ViewZone;
+	while (Head < Tail)
+	{
+		const INT Zone = Queue[Head++];
+		FZoneFilter* Near = FilterOf(Zone);
+		for (INT n = 0; n < Model->NodeList.Num; n++)
+		{
+			const FModelNode& Node = Model->NodeList[n];
+			if (!Model->SurfaceList.IsValidIndex(Node.SurfaceIndex) || !(Model->SurfaceList[Node.SurfaceIndex].SurfaceFlags & PF_Portal))
+				continue;
+			const FLOAT Distance = PlaneDistance(Node.Plane, Eye);
+			const INT Front = Distance > 0.f ? 1 : 0;
+			const INT FarZone = Node.SideZone[1 - Front];
+			if (Node.SideZone[Front] != Zone || FarZone == Zone || !FilterOf(FarZone))
+				continue;
+			const FSphere Bound(FVector(Node.SphereA[0], Node.SphereA[1], Node.SphereA[2]), Node.SphereA[3]);
+			if (!Near->IsSphereVisible(Bound))
+				continue;
+			HandlePortalSurface(n, Distance, Node.SurfaceIndex);
+			const QWORD Bit = (QWORD)1 << FarZone;
+			if (!FilterOf(FarZone)->IsEmpty() && !(Queued & Bit))
+			{
+				Queued |= Bit;
+				Queue[Tail++] = FarZone;
+			}
+		}
+	}
+	SeenZoneMask |= Queued;
+}
+
+// The actors of every leaf of the zones seen: the viewer's zone through
+// the frustum, the others through their portals' volumes.
+void FLevelDrawContext::GatherSeenZones()
+{
+	if (!Model || SceneNode->ViewZone == 0)
+		return;
+	for (INT Leaf = 0; Leaf < Model->LeafList.Num; Leaf++)
+	{
+		if (Leaf == ViewerLeaf)
+			continue;
+		const INT Zone = Model->LeafList[Leaf].LeafZone;
+		FZoneFilter* Filter = FilterOf(Zone);
+		if (Filter && !Filter->IsEmpty() && (SeenZoneMask & ((QWORD)1 << Zone)))
+			GatherLeafActors(Leaf);
 	}
 }
 
@@ -286,11 +353,13 @@ void FLevelDrawContext::HandlePortalSurface(INT NodeIndex, FLOAT Distance, INT S
 	if (!SurfaceBits || (SurfaceBits[Surface >> 3] & Bit) || Node.SideZone[0] == Node.SideZone[1])
 		return;
 	// The brush polygon the portal was made from; map data may name one
-	// its brush does not have.
+	// its brush does not have, and a loaded brush keeps no polygons at all:
+	// then the node's own polygon stands for it.
 	AActor* Brush = Cast<AActor>(Surf.BrushActor);
 	UModel* BrushModel = Brush ? Brush->Brush : nullptr;
 	UPolys* Polys = BrushModel ? BrushModel->PolyList : nullptr;
-	if (!Polys || !Polys->Element.IsValidIndex(Surf.BrushPolyIndex))
+	const bool FromBrush = Polys && Polys->Element.IsValidIndex(Surf.BrushPolyIndex);
+	if (!FromBrush && (Node.VertexCount < 3 || Node.VertexCount > FPOLY_MAX_VERTICES))
 		return;
 
 	const INT Front = Distance > 0.f ? 1 : 0;
@@ -304,15 +373,33 @@ void FLevelDrawContext::HandlePortalSurface(INT NodeIndex, FLOAT Distance, INT S
 		SceneViewLink->IsZoneExcluded(OwnZone, FarZone))
 		return;
 
-	FPoly Poly = Polys->Element[Surf.BrushPolyIndex];
-	if (Poly.VertexCount < 3 || Poly.VertexCount > FPOLY_MAX_VERTICES)
-		return;
-	const FActorRenderInfo* BrushInfo = CurrentRenderInfo(Brush);
-	if (!BrushInfo)
-		return;
-	Poly.Base = TransformPointBy(BrushInfo->LocalToWorld, Poly.Base);
-	for (INT i = 0; i < Poly.VertexCount; i++)
-		Poly.Vertices[i] = TransformPointBy(BrushInfo->LocalToWorld, Poly.Vertices[i]);
+	FPoly Poly;
+	if (FromBrush)
+	{
+		Poly = Polys->Element[Surf.BrushPolyIndex];
+		if (Poly.VertexCount < 3 || Poly.VertexCount > FPOLY_MAX_VERTICES)
+			return;
+		const FActorRenderInfo* BrushInfo = CurrentRenderInfo(Brush);
+		if (!BrushInfo)
+			return;
+		Poly.Base = TransformPointBy(BrushInfo->LocalToWorld, Poly.Base);
+		for (INT i = 0; i < Poly.VertexCount; i++)
+			Poly.Vertices[i] = TransformPointBy(BrushInfo->LocalToWorld, Poly.Vertices[i]);
+	}
+	else
+	{
+		// The model's points are in world space.
+		Poly.VertexCount = Node.VertexCount;
+		for (INT i = 0; i < Poly.VertexCount; i++)
+		{
+			const INT Ref = Node.FirstVertexRef + i;
+			const INT Point = Model->VertexRefs.IsValidIndex(Ref) ? Model->VertexRefs[Ref].PointIndex : INDEX_NONE;
+			if (!Model->PointList.IsValidIndex(Point))
+				return;
+			Poly.Vertices[i] = Model->PointList[Point];
+		}
+		Poly.Base = Poly.Vertices[0];
+	}
 	// The plane from the world corners (a scaled brush turns normals), the
 	// polygon facing the viewer.
 	if (!PolygonNormal(Poly, Poly.Normal))

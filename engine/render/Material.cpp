@@ -1,4 +1,5 @@
 #include "engine/render/Material.h"
+#include "engine/level/ModelSection.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/OutputDevice.h"
 
@@ -104,4 +105,33 @@ UMaterial* UMaterial::GetFallback()
 	if (!(MaterialFlags & bUseFallback) || !FallbackMaterial)
 		return this;
 	return FallbackMaterial->GetFallback();
+}
+
+namespace
+{
+	class FMaterialSections : public FSectionMaterialLink
+	{
+	public:
+		UObject* DefaultMaterial() override
+		{
+			UMaterial* Defaults = (UMaterial*)UMaterial::GetClassObject()->GetDefaultObject();
+			return Defaults ? Defaults->DefaultMaterial : nullptr;
+		}
+		INT MaterialUSize(UObject* Material) override
+		{
+			UMaterial* M = Cast<UMaterial>(Material);
+			return M ? M->GetUSize() : 0;
+		}
+		INT MaterialVSize(UObject* Material) override
+		{
+			UMaterial* M = Cast<UMaterial>(Material);
+			return M ? M->GetVSize() : 0;
+		}
+	};
+	FMaterialSections MaterialSections;
+}
+
+FSectionMaterialLink* GetMaterialSectionLink()
+{
+	return &MaterialSections;
 }

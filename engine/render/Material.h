@@ -85,6 +85,12 @@ bool MaterialReaches(UMaterial* From, UMaterial* To);
 // Passes Time to the resolved fallback of Material, when there is one.
 void UpdateResolvedTime(UMaterial* Material, FLOAT Time);
 
+// What the BSP model's render sections ask of the materials (its
+// FSectionMaterialLink): the engine's default material (the material
+// class's default object's DefaultMaterial) and a material's sizes in
+// texels; the engine's class registration installs it.
+class FSectionMaterialLink* GetMaterialSectionLink();
+
 // The common base of materials that produce pixels themselves.
 class URenderedMaterial : public UMaterial
 {

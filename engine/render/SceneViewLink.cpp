@@ -13,3 +13,8 @@ void SetSceneViewLink(FSceneViewLink* Link)
 {
 	SceneViewLink = Link ? Link : &NoViews;
 }
+
+bool HasDefaultSceneViewLink()
+{
+	return SceneViewLink == &NoViews;
+}

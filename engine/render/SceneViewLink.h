@@ -16,9 +16,10 @@ struct FSceneViewCamera
 	FLOAT FOV;
 };
 
-// A zone's or a physics volume's distance fog: start, end, colour
-// (0xAARRGGBB), the seconds a change of zone fades over, and two further
-// range values the render interface takes.
+// A zone's or a physics volume's distance fog: start, end, colour (the
+// colour's four bytes as one word, red in the low byte, as the graphics
+// engine takes it), the seconds a change of zone fades over, and two
+// further range values the render interface takes.
 struct FZoneFog
 {
 	FLOAT Start = 0.f;
@@ -48,10 +49,11 @@ struct FViewFogState
 // the camera location and rotation of its last computed view), the camera
 // scene node built for a viewport and its render target from a camera
 // (between the engine's near and far clip distances), and the screen
-// matrices of the viewport's canvas batcher. The renderer installs its own
-// link; until then no controller has a camera actor, every point projects
-// to the origin of clip space and deprojects onto the camera itself, and
-// the batcher's matrices are the identity.
+// matrices of the viewport's canvas batcher. The engine's class
+// registration installs the engine's views (engine/render/SceneViews.h);
+// until then no controller has a camera actor, every point projects to
+// the origin of clip space and deprojects onto the camera itself, and the
+// batcher's matrices are the identity.
 class FSceneViewLink
 {
 public:
@@ -274,3 +276,5 @@ public:
 extern FSceneViewLink* SceneViewLink;
 // Installs a link; null puts the do-nothing base back.
 void SetSceneViewLink(FSceneViewLink* Link);
+// Whether the do-nothing base is installed.
+bool HasDefaultSceneViewLink();

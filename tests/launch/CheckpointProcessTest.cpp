@@ -68,8 +68,10 @@ TEST(CheckpointProcess, AFailedCheckpointAndADamagedMapLeaveTheMissionPlaying)
 	ASSERT_GT(Beach.size(), 1000u);
 	WriteWholeFile(Maps / CutMapFile, Beach.substr(0, Beach.size() * 2 / 3));
 
+	// The child makes a level title larger than the memory image's bound
+	// in one block: an engine heap with room for that beside the mission.
 	const int Status = RunThisTestProgram("CheckpointProcess.ChildPlaysTheMission", Dir.string(),
-		{std::string(CheckpointChildSetting) + "=1", "QOR_DISC0=" + Disc.string(), "QOR_EDRAM_FD="});
+		{std::string(CheckpointChildSetting) + "=1", "QOR_DISC0=" + Disc.string(), "QOR_EDRAM_FD=", "QOR_TEST_ENGINE_HEAP_MB=20"});
 	const std::string Log = ReadWholeFile(Dir / "child.log");
 	std::filesystem::remove_all(Dir);
 	EXPECT_EQ(Status, 0) << Log;

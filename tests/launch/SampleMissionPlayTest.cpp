@@ -27,6 +27,7 @@
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
+#include "engine/render/CameraEffects.h"
 #include "engine/render/GrassActor.h"
 #include "engine/render/Ocean.h"
 #include "engine/render/Terrain.h"
@@ -92,6 +93,7 @@ namespace
 		void TheTerrainHoldsItsCrateAndTracesFindIt(UGameEngine* Engine);
 		void WallsStopSightAndTheRampHoldsItsCrate(UGameEngine* Engine);
 		void TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameEngine* Engine);
+		void TheDoorwaysTriggerGaveTheViewItsCameraEffect(UGameEngine* Engine);
 		void TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGameEngine* Engine);
 		void ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGameEngine* Engine);
 	};
@@ -102,6 +104,8 @@ namespace
 TEST_F(FSampleMissionPlayTest, TheMissionAfterNinetyIdleFrames)
 {
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(90), 90);
+	ASSERT_TRUE(Engine && Engine->Client && Engine->Client->Viewports.Num > 0);
+	EXPECT_EQ(Engine->Client->Viewports[0]->Actor->CameraEffect, nullptr);
 	{
 		SCOPED_TRACE("TheMissionsCratesFallAndRestOnTheFloor");
 		TheMissionsCratesFallAndRestOnTheFloor(Engine);
@@ -126,6 +130,10 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	{
 		SCOPED_TRACE("TheStoredReplayWalksThePawnIntoTheSecondRoom");
 		TheStoredReplayWalksThePawnIntoTheSecondRoom(Engine);
+	}
+	{
+		SCOPED_TRACE("TheDoorwaysTriggerGaveTheViewItsCameraEffect");
+		TheDoorwaysTriggerGaveTheViewItsCameraEffect(Engine);
 	}
 	{
 		SCOPED_TRACE("TheWalkingPawnLeavesAMarkerAtItsHandEachCycle");
@@ -209,18 +217,19 @@ void FSampleMissionPlayTest::TheMissionsCratesFallAndRestOnTheFloor(UGameEngine*
 		EXPECT_TRUE(Crate->ActorFlags4 & AActor::bCollideActors);
 		EXPECT_TRUE(Crate->ActorFlags4 & AActor::bBlockPlayers);
 		EXPECT_FLOAT_EQ(Crate->DrawScale, 1.f);
-		// Resting: no longer falling, still, its base on the floor (z 0).
+		// Resting: no longer falling, still, its base on the floor (the
+		// floor mesh's top, half a unit above the model's floor at z 0).
 		EXPECT_NE(Crate->Physics, PM_Falling);
 		EXPECT_FLOAT_EQ(Crate->Velocity.Z, 0.f);
-		EXPECT_GE(Crate->Location.Z - Crate->CollisionHeight, 0.f);
-		EXPECT_LT(Crate->Location.Z - Crate->CollisionHeight, 3.f);
+		EXPECT_GE(Crate->Location.Z - Crate->CollisionHeight, 0.5f);
+		EXPECT_LE(Crate->Location.Z - Crate->CollisionHeight, 3.5f);
 	}
 }
 
 // The fountain in the second room sprays as the executable runs it: its
 // emitter was initialized when the map loaded, its particles rise and fall
 // back, bounce off the floor's plane and never sink below it, and the
-// level info counts them.
+// level info counts them with the other emitters'.
 TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 {
 	// Two and a half seconds: every slot used, the first ones thrown again.
@@ -258,7 +267,20 @@ TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 	for (INT i = 0; i < Puffs->ActiveParticles; i++)
 		EXPECT_GE(Puffs->Particles[i].Location.Z, SampleSmokeAt.Z) << i;
 	EXPECT_GT(Puffs->Particles[0].Location.Z, SampleSmokeAt.Z + 50.f);
-	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16 + Puffs->ActiveParticles);
+	// Room B's sparks, trails and beam run too, drawn as the scene's
+	// particles; the level info counts every emitter's.
+	INT Counted = 0;
+	for (const TCHAR* Name : {"Fountain0", "Smoke0", "Sparks0", "Trails0", "Beam0"})
+	{
+		auto* Actor = Cast<AEmitter>(FindActor(Level, Name));
+		ASSERT_NE(Actor, nullptr) << Name;
+		EXPECT_EQ(Actor->DrawType, 10) << Name;
+		EXPECT_TRUE(Actor->ActorFlags3 & AActor::bDrawSortedEmitter) << Name;
+		ASSERT_EQ(Actor->Emitters.Num, 1) << Name;
+		EXPECT_GT(Actor->Emitters[0]->ActiveParticles, 0) << Name;
+		Counted += Actor->Emitters[0]->ActiveParticles;
+	}
+	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, Counted);
 }
 
 // The terrain in room A's corner: the zone's list holds it, the crate
@@ -350,6 +372,24 @@ void FSampleMissionPlayTest::TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameE
 	EXPECT_GT(Pawn->Location.Y - Pawn->CollisionRadius, 0.f);
 	EXPECT_LT(Pawn->Location.Y + Pawn->CollisionRadius, 512.f);
 	EXPECT_NEAR(Pawn->Location.Z - Pawn->CollisionHeight, 2.f, 1.f);
+}
+
+// The pawn walked through the doorway's trigger some fifty frames before
+// the run's end: the view has the trigger's saturation effect for its
+// three seconds, and the frames drawn since ran the effect's pre-render
+// hook, which publishes its level. Standing still at the start, the view
+// has none.
+void FSampleMissionPlayTest::TheDoorwaysTriggerGaveTheViewItsCameraEffect(UGameEngine* Engine)
+{
+	ASSERT_NE(Engine, nullptr);
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	AActor* Trigger = FindActor(Engine->CurrentLevel, "EffectTrigger0");
+	ASSERT_TRUE(Player && Trigger);
+	auto* Effect = Cast<UCamSaturation>(Player->CameraEffect);
+	ASSERT_NE(Effect, nullptr);
+	EXPECT_STREQ(Effect->GetName(), "DoorwayEffect");
+	EXPECT_FLOAT_EQ(GCameraSaturation, Effect->SaturationLevel / 255.f);
+	EXPECT_GT(Trigger->TimerInterval, 0.f);
 }
 
 // Walking forward, the player's pawn leaves a marker at its hand bone once
@@ -519,7 +559,8 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 	// view stands still, and two frames half a base cycle apart differ
 	// where the dancer stands on the screen (its cylinder projected with
 	// the view, with a margin for the limbs and the helmet) and hardly
-	// anywhere else but where the soldiers stand (the snow's flakes).
+	// anywhere else but where the soldiers stand (the snow's flakes, the
+	// smoke, and room B's particle effects seen through the doorway).
 	ASSERT_GE(Shots.size(), 2u);
 	const FShot& First = Shots.front();
 	const FShot* Second = nullptr;
@@ -591,8 +632,9 @@ TEST_F(FSampleMissionPlayTest, TheDancerBlendsItsChannels)
 				Outside++;
 		}
 	EXPECT_GT(Inside, 1000) << "the dancer's pixels change";
-	EXPECT_LT(Outside, DISPLAY_WIDTH * DISPLAY_HEIGHT / 100) << "the view stands still";
-	EXPECT_LT(Outside, Inside / 4);
+	// Outside the dancer only the falling snow and the smoke move.
+	EXPECT_LT(Outside, DISPLAY_WIDTH * DISPLAY_HEIGHT / 25) << "the view stands still";
+	EXPECT_LT(Outside, Inside);
 }
 
 // The rooms' walls are static meshes: a zero-extent sight trace from room

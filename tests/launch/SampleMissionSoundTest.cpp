@@ -42,6 +42,7 @@
 
 namespace
 {
+	const char MissionSoundChildSetting[] = "QOR_MISSION_SOUND_CHILD";
 	constexpr INT BlockFrames = 2048;
 	constexpr size_t Window = AUDIO_OUTPUT_RATE / 2;
 	// The stored walk until the player has walked a little way into the
@@ -186,15 +187,16 @@ namespace
 
 TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 {
-	// Played in a fresh process of this program whose engine heap is the
-	// one the module's entry takes from the user partition: the test
-	// program's own is smaller, too small for the mission with both of its
-	// music's stream rings.
-	if (!getenv(ModuleHeapSetting))
+	// Played in a fresh process of this program with a larger engine heap
+	// (the module's entry takes more of the user partition than the test
+	// program's 16 MiB, which is too small for the mission with both of its
+	// music's stream rings).
+	if (!getenv(MissionSoundChildSetting))
 	{
 		const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor-mission-sound-child-" + std::to_string(getpid()));
 		std::filesystem::create_directories(Dir);
-		const int Status = RunThisTestProgram("FSampleMissionSoundTest.TheStoredWalkHearsTheMissionsSound", Dir.string(), {std::string(ModuleHeapSetting) + "=1"});
+		const int Status = RunThisTestProgram("FSampleMissionSoundTest.TheStoredWalkHearsTheMissionsSound", Dir.string(),
+			{std::string(MissionSoundChildSetting) + "=1", "QOR_TEST_ENGINE_HEAP_MB=20"});
 		const std::string Log = ReadWholeFile(Dir / "child.log");
 		std::filesystem::remove_all(Dir);
 		EXPECT_EQ(Status, 0) << Log;

@@ -279,6 +279,31 @@ TEST_F(PSPDrawTest, DynamicIndicesOutliveTheirBuffer)
 	ASSERT_EQ(Seen.Draws.size(), 2u);
 	for (size_t d = 0; d < 2; d++)
 		EXPECT_EQ(std::vector<_WORD>(Seen.Draws[d].IndexData(), Seen.Draws[d].IndexData() + 3), Orders[d]) << "draw " << d;
+}
+
+// A dynamic index buffer's indices are copied into the list too: the
+// particle draws free their per-draw buffers before the graphics engine
+// runs the frame's list.
+TEST_F(PSPDrawTest, DynamicIndicesAreCopiedIntoTheList)
+{
+	FDrawTestStream S;
+	FillPositionColour(S, 4);
+	FDrawTestIndices I;
+	I.Indices = {9, 0, 1, 2, 2, 1, 3};
+	Lock();
+	RI->SetDynamicStream(&S);
+	RI->SetDynamicIndexBuffer(&I, 0);
+	RI->DrawPrimitive(PT_TriangleList, 1, 2, 0, 3);
+	void* Raw = nullptr;
+	I.GetRawIndexData(&Raw);
+	ASSERT_NE(Raw, nullptr);
+	FSeenList Seen = Take();
+	ASSERT_EQ(Seen.Draws.size(), 1u);
+	const FSeenDraw& D = Seen.Draws[0];
+	ASSERT_EQ(D.Count(), 6u);
+	EXPECT_NE((const void*)D.IndexData(), (const BYTE*)Raw + 2);
+	I.ReleaseRawIndexData();
+	EXPECT_EQ(std::vector<uint16_t>(D.IndexData(), D.IndexData() + 6), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3}));
 	Unlock();
 }
 

@@ -311,28 +311,36 @@ TEST_F(StateCommitTest, DirectBindDescribesTheFirstMip)
 }
 
 // A texture made at run time with no texture object behind it (the solid
-// colour the canvas lines draw with) is bound like any other: its texels,
-// which lie where its object puts them, from a copy in the graphics
-// engine's order.
+// colour the canvas lines, the screen flash and the weather draw with) is
+// bound like any other: its texels, which lie where its object puts them,
+// from a copy in the graphics engine's order on a 16-byte boundary (the
+// graphics engine reads from none other), however small: the heap hands
+// out its smallest blocks unaligned, one after another.
 TEST_F(StateCommitTest, RunTimeTextureIsBoundFromItsOwnTexels)
 {
-	FSolidColorTexture* Solid = new (EC_EngineNew) FSolidColorTexture(0x80402010);
+	constexpr INT Count = 8;
+	FSolidColorTexture* Solids[Count];
 	Lock();
-	RI->SetPendingTexture(0, Solid);
-	RI->RequestTextureStage(0);
-	Take();
-	RI->ApplyGERenderState();
-	const std::vector<uint32_t> W = Take();
-	EXPECT_EQ(LastArg(W, GE_CMD_TPSM), GFX_TPSM_8888);
-	EXPECT_EQ(LastArg(W, GE_CMD_TSIZE0), 0);
-	const uint32_t Address = BoundTexelAddress(W);
-	ASSERT_NE(Address, 0u);
-	EXPECT_EQ(Address % 16, 0u);
-	// The engine's order (blue first) as the graphics engine's (red first).
-	const BYTE Expected[4] = {0x40, 0x20, 0x10, 0x80};
-	EXPECT_EQ(memcmp(PlatformPtr(Address), Expected, 4), 0);
+	for (INT i = 0; i < Count; i++)
+	{
+		Solids[i] = new (EC_EngineNew) FSolidColorTexture(0x80402010u + (DWORD)i);
+		RI->SetPendingTexture(0, Solids[i]);
+		RI->RequestTextureStage(0);
+		Take();
+		RI->ApplyGERenderState();
+		const std::vector<uint32_t> W = Take();
+		EXPECT_EQ(LastArg(W, GE_CMD_TPSM), GFX_TPSM_8888);
+		EXPECT_EQ(LastArg(W, GE_CMD_TSIZE0), 0);
+		const uint32_t Address = BoundTexelAddress(W);
+		ASSERT_NE(Address, 0u);
+		EXPECT_EQ(Address % 16, 0u) << i;
+		// The engine's order (blue first) as the graphics engine's (red first).
+		const BYTE Expected[4] = {0x40, 0x20, (BYTE)(0x10 + i), 0x80};
+		EXPECT_EQ(memcmp(PlatformPtr(Address), Expected, 4), 0) << i;
+	}
 	Unlock();
-	EngineDelete(Solid);
+	for (FSolidColorTexture* Solid : Solids)
+		EngineDelete(Solid);
 }
 
 // A texture is bound once: a commit with the same pending texture binds

@@ -854,7 +854,8 @@ TEST_F(ParticleDrawTest, BeamWalkStaysInItsCoarsePoints)
 // Three sheets of a beam along +Y seen from -X: sheet 0 faces the viewer
 // (its side along Z), sheets 1 and 2 are turned by 10922 and 21844 units
 // about the beam; U runs Fraction × UTiling, V is 0 and VTiling; the
-// colour goes red first. One draw per sheet, each a third of the indices.
+// colour goes red first. One draw per sheet, each of its own third of the
+// indices.
 TEST_F(ParticleDrawTest, BeamSheetsTurnAboutTheBeam)
 {
 	Sprites->ActiveParticles = 0;

@@ -17,8 +17,13 @@ void StartEngineMemory()
 		BootFeedback().ForgetLists();
 	}
 	InitCrcTables();
-	// Leave part of the user partition to the tests' own heaps.
-	if (EngineHeapSize == 0 && !getenv(ModuleHeapSetting))
-		EngineHeapSize = 16 * 1024 * 1024;
+	// Leave part of the user partition to the tests' own heaps; a test
+	// that needs a larger engine heap starts a fresh process with it.
+	if (EngineHeapSize == 0)
+	{
+		const char* Mb = getenv("QOR_TEST_ENGINE_HEAP_MB");
+		const int Asked = Mb ? atoi(Mb) : 0;
+		EngineHeapSize = (Asked >= 16 && Asked <= 20 ? Asked : 16) * 1024 * 1024;
+	}
 	InitEngineHeap();
 }

@@ -1,6 +1,7 @@
 #include "tests/core/files/DeviceFixture.h"
 #include "tests/support/PollingCoreHost.h"
 #include "core/files/FileErrors.h"
+#include "core/object/CoreStartup.h"
 
 #include <sys/resource.h>
 #include <csignal>
@@ -207,6 +208,51 @@ TEST_F(FDeviceTest, HostReadersMakeRoomWhenNoDescriptorIsFree)
 	CloseKeptReaderFiles();
 	EXPECT_EQ(PlatformIoOpenCount(), 0);
 	Readers.clear();
+}
+
+// The core's exit before the next boot pass clears the engine heap that
+// holds the readers: the files the host and disc readers hold open are
+// closed then, and the readers of the next pass keep chains of their own,
+// which a reader of the old pass, should it still be destroyed, leaves
+// alone.
+TEST_F(FDeviceTest, ReadersLetTheirFilesGoWhenTheCoreExits)
+{
+	const std::string Bytes = Pattern(40000, 5);
+	Put(HostDir + "/f.bin", Bytes);
+	Put(DiscGame + "/f.bin", Bytes);
+	PSPFileManager M;
+	for (INT Root : {DATA_ROOT_Host, DATA_ROOT_Disc})
+	{
+		UseRoot(Root);
+		std::vector<FReader> OldPass;
+		for (INT i = 0; i < 3; i++)
+		{
+			OldPass.emplace_back(M.CreateFileReader("f.bin"));
+			ASSERT_TRUE(OldPass.back()) << Root;
+			EXPECT_EQ(ReadAll(*OldPass.back(), 4096), Bytes) << Root;
+		}
+		EXPECT_EQ(PlatformIoOpenCount(), 3) << Root;
+		ExitCore();
+		EXPECT_EQ(PlatformIoOpenCount(), 0) << Root;
+
+		UseRoot(Root);
+		FReader Next(M.CreateFileReader("f.bin"));
+		ASSERT_TRUE(Next) << Root;
+		EXPECT_EQ(PlatformIoOpenCount(), 1) << Root;
+		OldPass.clear();
+		EXPECT_EQ(PlatformIoOpenCount(), 1) << Root;
+		if (Root == DATA_ROOT_Host)
+		{
+			// The next pass's host reader makes room and opens its file again.
+			CloseKeptReaderFiles();
+			EXPECT_EQ(PlatformIoOpenCount(), 0);
+		}
+		EXPECT_EQ(ReadAll(*Next, 40000), Bytes) << Root;
+		EXPECT_FALSE(Next->IsError) << Root;
+		EXPECT_EQ(PlatformIoOpenCount(), 1) << Root;
+		ExitCore();
+		EXPECT_EQ(PlatformIoOpenCount(), 0) << Root;
+	}
 }
 
 TEST_F(FDeviceTest, ReplayingReaderKeepsItsOwnBlock)

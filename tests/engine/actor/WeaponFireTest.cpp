@@ -648,6 +648,8 @@ TEST_F(WeaponFireWorld, GetFOVLocationScalesTheAngleOffTheView)
 	Viewports.Viewport = Map;
 	Shooter->Location = FVector(0.f, 0.f, 0.f);
 	Shooter->EyeHeight = 50.f;
+	// The player's own field of view, as the view link reads it.
+	Mind->CurrentFOV = 90.f;
 	struct Case
 	{
 		const char* What;

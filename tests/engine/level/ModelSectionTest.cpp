@@ -1,5 +1,8 @@
 // Render sections of a model and the leaves a box touches.
 #include "tests/engine/level/ModelRooms.h"
+#include "devkit/render/TextureBuilder.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 
 #include <vector>
 
@@ -220,4 +223,61 @@ TEST_F(ModelSectionTest, BoxLeavesBySphereOrBox)
 	TArray<INT> None;
 	NewModel({})->GetBoxLeaves(FBox(FVector(), FVector(1.f, 1.f, 1.f)), None);
 	EXPECT_EQ(None.Num, 0);
+}
+
+// As the executables install it: a section's texture coordinates run in
+// its material's texels, and a surface without a material takes the
+// engine's default material (the material class's default object's) and
+// its sizes. With the base link every coordinate stays 0.
+TEST_F(ModelRoomsTest, SectionsTakeTheMaterialsSizesThroughTheEnginesLink)
+{
+	UModel* Model = NewModel(BoxRoomFixture());
+	UTexture* Floor = BuildP8Texture(
+		Map, "SectionFloor", 64, 32, [](INT, INT) { return (BYTE)0; }, [](INT) { return 0xFF808080u; });
+	UTexture* Fallback = BuildP8Texture(
+		Map, "SectionDefault", 16, 16, [](INT, INT) { return (BYTE)0; }, [](INT) { return 0xFF404040u; });
+	auto* Defaults = (UMaterial*)UMaterial::GetClassObject()->GetDefaultObject();
+	ASSERT_NE(Defaults, nullptr);
+	UMaterial* Kept = Defaults->DefaultMaterial;
+	Defaults->DefaultMaterial = Fallback;
+	Model->SurfaceList[0].Material = Floor;
+	ASSERT_FALSE(HasDefaultSectionMaterialLink());
+	Model->BuildRenderData();
+	// The span of U and V over each section's nodes: the room is 512 by
+	// 512 on the floor and 512 by 256 on a wall.
+	auto Span = [](const FModelSection& S, bool UAxis) {
+		FLOAT Low = 1e9f, High = -1e9f;
+		for (const FModelSectionVertex& V : S.Stream.Vertices)
+		{
+			Low = std::min(Low, UAxis ? V.U : V.V);
+			High = std::max(High, UAxis ? V.U : V.V);
+		}
+		return High - Low;
+	};
+	bool SawFloor = false, SawDefault = false;
+	for (const FModelSection& S : Model->SectionList)
+	{
+		const FLOAT U = Span(S, true), V = Span(S, false);
+		if (S.Material == Floor)
+		{
+			SawFloor = true;
+			EXPECT_FLOAT_EQ(std::max(U, V), 512.f / 32.f);
+			EXPECT_FLOAT_EQ(std::min(U, V), 512.f / 64.f);
+		}
+		else
+		{
+			SawDefault = SawDefault || S.Material == Fallback;
+			EXPECT_EQ(S.Material, Fallback);
+			EXPECT_GE(std::max(U, V), 256.f / 16.f);
+		}
+	}
+	EXPECT_TRUE(SawFloor && SawDefault);
+
+	SetSectionMaterialLink(nullptr);
+	Model->BuildRenderData();
+	for (const FModelSection& S : Model->SectionList)
+		for (const FModelSectionVertex& V : S.Stream.Vertices)
+			EXPECT_TRUE(V.U == 0.f && V.V == 0.f);
+	InstallEngineLinks();
+	Defaults->DefaultMaterial = Kept;
 }

@@ -15,6 +15,7 @@
 #include "engine/level/Level.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/SkeletalMeshInstance.h"
+#include "engine/mesh/SkeletonLookup.h"
 #include "engine/render/LightRenderInfo.h"
 #include "engine/render/ConstantMaterials.h"
 #include "engine/render/RenderTarget.h"
@@ -359,4 +360,75 @@ TEST_F(SkeletalSkinningTest, DrawSkipsChunksWithoutMaterialAndUpdatesOnceAFrame)
 	Mesh->SkinBatchLists.Remove(0);
 	I->Render(&Info, &Node, nullptr, &RI);
 	EXPECT_TRUE(RI.SkinDraws.empty());
+}
+
+namespace
+{
+	FQuat TurnAbout(const FVector& Axis, FLOAT Degrees)
+	{
+		const FLOAT Half = Degrees * 3.14159265f / 360.f;
+		const FVector A = Axis.NormalOrZero();
+		return FQuat(A.X * sinf(Half), A.Y * sinf(Half), A.Z * sinf(Half), cosf(Half));
+	}
+
+	// A point through a skinning matrix (a row vector times it).
+	FVector Skinned(const FMatrix& M, const FVector& P)
+	{
+		return FVector(P.X * M.M[0][0] + P.Y * M.M[1][0] + P.Z * M.M[2][0] + M.M[3][0], P.X * M.M[0][1] + P.Y * M.M[1][1] + P.Z * M.M[2][1] + M.M[3][1],
+			P.X * M.M[0][2] + P.Y * M.M[1][2] + P.Z * M.M[2][2] + M.M[3][2]);
+	}
+}
+
+// A skeleton whose reference joints are turned and moved: at the reference
+// pose, as the pose update makes it, every bone's skinning matrix leaves a
+// vertex where it is; the second bone's joint turned a quarter further
+// about Z turns each vertex a quarter about that joint.
+TEST_F(SkeletalSkinningTest, RotatedReferenceJointsSkinVerticesInPlace)
+{
+	USkeletalMesh* Mesh = BuildSkeletalMesh(Pack, "Turned", 3, 1, 8);
+	ASSERT_EQ(Mesh->SkeletonBones.Num, 3);
+	const FQuat Turns[3] = {FQuat(0.f, 0.f, 0.f, 1.f), TurnAbout(FVector(0.f, 0.f, 1.f), 20.f), TurnAbout(FVector(1.f, 1.f, 0.f), 45.f)};
+	const FVector Offsets[3] = {FVector(0.f, 0.f, 0.f), FVector(3.f, 4.f, 5.f), FVector(-6.f, 2.f, 8.f)};
+	for (INT b = 0; b < 3; b++)
+	{
+		Mesh->SkeletonBones[b].ParentIndex = b > 0 ? b - 1 : 0;
+		Mesh->SkeletonBones[b].Joint.Orientation = Turns[b];
+		Mesh->SkeletonBones[b].Joint.Position = Offsets[b];
+	}
+	Mesh->RefBasesInverse.Empty();
+	Mesh->Scale = FVector(1.f, 1.f, 1.f);
+	Mesh->VertexScale = 1.f;
+	AActor* Owner = (AActor*)UObject::ConstructObject(AActor::GetClassObject(), Pack, FName(), 0);
+	Owner->Mesh = Mesh;
+	Owner->DrawScale = 1.f;
+	Owner->DrawScale3D = FVector(1.f, 1.f, 1.f);
+	auto* I = Cast<USkeletalMeshInstance>(Mesh->GetInstance(Owner));
+	ASSERT_NE(I, nullptr);
+	EngineFrameCounter = 100;
+	I->UpdateSkinningPose(Owner, nullptr);
+	ASSERT_EQ(Mesh->RefBasesInverse.Num, 3);
+	ASSERT_EQ(I->SkinMatrices.Num, 3);
+	const FVector Vertices[] = {FVector(9.f, 6.5f, -2.f), FVector(0.f, 0.f, 0.f), FVector(-14.f, 3.f, 22.f), FVector(100.f, -50.f, 7.f)};
+	for (INT b = 0; b < 3; b++)
+		for (const FVector& V : Vertices)
+		{
+			const FVector Out = Skinned(I->SkinMatrices[b], V);
+			EXPECT_NEAR(Out.X, V.X, 1e-3f) << b;
+			EXPECT_NEAR(Out.Y, V.Y, 1e-3f) << b;
+			EXPECT_NEAR(Out.Z, V.Z, 1e-3f) << b;
+		}
+
+	// The second joint at 110 degrees: (x, y, z) turns a quarter about Z
+	// round the joint at (3, 4, 5). A joint frame's rows are its turn's
+	// columns, so the quaternion's turn takes the vertices the other way:
+	// to (3 + (y - 4), 4 - (x - 3), z); (9, 6.5, -2) goes to (5.5, -2, -2).
+	I->CachedPose[1] = JointFrame(TurnAbout(FVector(0.f, 0.f, 1.f), 110.f), Offsets[1]).ApplyFrame(I->CachedPose[0]);
+	I->BuildSkinningMatrices(Mesh);
+	for (const FVector& V : Vertices)
+	{
+		const FVector Out = Skinned(I->SkinMatrices[1], V);
+		EXPECT_NEAR(Out.X, 3.f + (V.Y - 4.f), 1e-3f);
+		EXPECT_NEAR(Out.Y, 4.f - (V.X - 3.f), 1e-3f);
+		EXPECT_NEAR(Out.Z, V.Z, 1e-3f);
+	}
 }

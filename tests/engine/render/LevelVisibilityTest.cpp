@@ -1,5 +1,5 @@
-// The level draw's visibility: the walk to the viewer's leaf against a
-// brute-force pick of the same actors, the sorted list, the draw stamp,
+// The level draw's visibility: the walk to the viewer's leaf and through
+// the zone portals against a brute-force pick of the same actors, the sorted list, the draw stamp,
 // views in zone 0, portal volumes, sky and mirror views, static-mesh
 // groups and draw distances.
 #include "engine/actor/StaticMeshActors.h"
@@ -26,9 +26,11 @@ namespace
 IMPLEMENT_CLASS(ALevelDrawGroup, "EngineTest", "LevelDrawGroup", 0)
 
 // Actors scattered over two rooms, static and dynamic, some hidden: the
-// walk lists exactly those that touch the viewer's leaf and whose box the
-// view's frustum does not reject, each once.
-TEST_F(LevelDrawTest, TheWalkListsTheViewersLeafActorsThatTheFrustumKeeps)
+// walk lists exactly those that touch a leaf of a zone it sees and whose
+// box that zone's filter keeps (the view's frustum in the viewer's zone,
+// the doorway's portal volumes behind it), each once; the second room is
+// seen through the doorway.
+TEST_F(LevelDrawTest, TheWalkListsTheSeenZonesActorsThatTheirFiltersKeep)
 {
 	MakeRoomsLevel(TwoRoomsFixture());
 	std::vector<AActor*> All;
@@ -45,30 +47,49 @@ TEST_F(LevelDrawTest, TheWalkListsTheViewersLeafActorsThatTheFrustumKeeps)
 			A->ActorFlags2 |= AActor::bHidden;
 		All.push_back(A);
 	}
-	const FVector Eye(100.f, 256.f, 128.f);
-	FCameraSceneNode Node = View(Eye, FRotator(0, 3000, 0));
+	// From room A through the doorway into room B.
+	const FVector Eye(100.f, 256.f, 64.f);
+	FCameraSceneNode Node = View(Eye, FRotator(0, 0, 0));
 	FModelRegion Region;
 	Model->PointRegion(Region, nullptr, Eye);
+	ASSERT_EQ(Region.ZoneNumber, 1);
 	FConvexVolume Frustum;
 	Node.BuildViewFrustum(Frustum);
 
 	FWalkedContext Walk(Node);
+	ASSERT_FALSE(Walk.Context.ZoneFilters[3].IsEmpty()) << "the doorway is seen";
+	ASSERT_FALSE(Walk.Context.ZoneFilters[2].IsEmpty()) << "room B is seen through it";
 	std::vector<AActor*> Listed = LevelDrawTest::Listed(Walk.Context.UnsortedActors);
 	std::set<AActor*> Expected;
+	INT InRoomB = 0;
 	for (AActor* A : All)
 	{
 		const FActorRenderInfo* Info = A->RenderInfo;
-		if (!Info || (A->ActorFlags2 & AActor::bHidden) || !A->Leaves.ContainsItem(Region.Leaf))
+		if (!Info || (A->ActorFlags2 & AActor::bHidden))
 			continue;
-		const FVector Centre = (Info->Bounds.Min + Info->Bounds.Max) * 0.5f;
-		if (Frustum.BoxCheck(Centre, Info->Bounds.Max - Centre) & CV_Inside)
+		bool Seen = false;
+		for (INT Leaf : A->Leaves)
+		{
+			const INT Zone = Model->LeafList[Leaf].LeafZone;
+			Seen = Seen || (!Walk.Context.ZoneFilters[Zone].IsEmpty() && Walk.Context.ZoneFilters[Zone].IsBoxVisible(Info->Bounds, 0));
+		}
+		if (Seen)
 			Expected.insert(A);
+		InRoomB += Seen && A->Location.X > 700.f;
 	}
 	EXPECT_GT(Expected.size(), 5u);
 	EXPECT_LT(Expected.size(), All.size() / 2);
+	EXPECT_GT(InRoomB, 0);
 	EXPECT_EQ(std::set<AActor*>(Listed.begin(), Listed.end()), Expected);
 	EXPECT_EQ(Listed.size(), Expected.size()) << "each actor once";
 	EXPECT_EQ(Walk.Context.SortedActors, nullptr);
+	// The viewer's own zone sees through the frustum alone.
+	for (AActor* A : Listed)
+		if (A->Leaves.ContainsItem(Region.Leaf) && A->Leaves.Num == 1)
+		{
+			const FVector Centre = (A->RenderInfo->Bounds.Min + A->RenderInfo->Bounds.Max) * 0.5f;
+			EXPECT_TRUE(Frustum.BoxCheck(Centre, A->RenderInfo->Bounds.Max - Centre) & CV_Inside);
+		}
 	for (AActor* A : All)
 		if ((A->ActorFlags2 & AActor::bStatic) && A->Leaves.ContainsItem(Region.Leaf))
 		{

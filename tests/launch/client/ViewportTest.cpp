@@ -305,7 +305,10 @@ TEST_F(ClientKitTest, FramesLockUnlockAndPresentThroughTheDevice)
 	Player->RendMap = 8;
 	ClientKitCalls().clear();
 	EXPECT_TRUE(Viewport->Lock(nullptr, nullptr));
-	EXPECT_EQ(Viewport->DetailMode, 16);
+	// Each frame starts the scene's recursion mask again, whatever the
+	// last frame's child views left of it.
+	EXPECT_EQ(ClientLink->GetViewportRecursionMask(Viewport), 16);
+	ClientLink->SetViewportRecursionMask(Viewport, 0);
 	EXPECT_EQ(ClientLink->GetViewportRenderInterface(Viewport), Viewport->RenderInterface);
 	Viewport->Unlock();
 	EXPECT_EQ(Viewport->bPresented, 1u);
@@ -314,6 +317,10 @@ TEST_F(ClientKitTest, FramesLockUnlockAndPresentThroughTheDevice)
 	EXPECT_EQ(Viewport->LastPresentTime, Viewport->FrameTime);
 	EXPECT_EQ(Viewport->LockCount, 2);
 	EXPECT_EQ(ClientKitCalls(), (std::vector<std::string>{"device lock Viewport0", "device unlock", "device present Viewport0"}));
+	Player->RendMap = 5;
+	EXPECT_TRUE(Viewport->Lock(nullptr, nullptr));
+	EXPECT_EQ(ClientLink->GetViewportRecursionMask(Viewport), 1);
+	Viewport->Unlock();
 }
 
 TEST_F(ClientKitTest, OpeningMakesTheRenderDevice)

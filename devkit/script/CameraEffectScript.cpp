@@ -1,0 +1,58 @@
+#include "devkit/script/CameraEffectScript.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/render/CameraEffects.h"
+
+namespace
+{
+	constexpr BYTE EndOfScript = 0x53;
+	// The object comparison native (==).
+	constexpr INT NATIVE_EqualEqualObjectObject = 114;
+
+	UObjectProperty* EffectParm(UFunction* F, const TCHAR* Name, DWORD Flags = 0)
+	{
+		auto* P = AddParm<UObjectProperty>(F, Name, Flags);
+		P->ObjectClass = UCameraEffect::GetClassObject();
+		return P;
+	}
+
+	void Finish(FScriptAssembler& Code, UFunction* F)
+	{
+		Code.ReturnNothing();
+		Code.Byte(EndOfScript);
+		Code.InstallInto(F);
+	}
+}
+
+bool AddCameraEffectScript(UClass* PlayerController)
+{
+	UProperty* Current = FindField<UProperty>(PlayerController, "CameraEffect");
+	if (!Current)
+		return false;
+	if (!FindField<UFunction>(PlayerController, "AddCameraEffect"))
+	{
+		// event AddCameraEffect(CameraEffect NewEffect, optional bool RemoveExisting)
+		// { CameraEffect = NewEffect; }
+		UFunction* F = MakeFunction(PlayerController, "AddCameraEffect", FF_Event);
+		UObjectProperty* NewEffect = EffectParm(F, "NewEffect");
+		AddParm<UBoolProperty>(F, "RemoveExisting", PF_OptionalParm);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(Current).Local(NewEffect);
+		Finish(Code, F);
+	}
+	if (!FindField<UFunction>(PlayerController, "RemoveCameraEffect"))
+	{
+		// event RemoveCameraEffect(CameraEffect ExEffect)
+		// { if (CameraEffect == ExEffect) CameraEffect = None; }
+		UFunction* F = MakeFunction(PlayerController, "RemoveCameraEffect", FF_Event);
+		UObjectProperty* ExEffect = EffectParm(F, "ExEffect");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		const INT Skip = Code.JumpIfNotForward();
+		Code.Native(NATIVE_EqualEqualObjectObject).Instance(Current).Local(ExEffect).EndParms();
+		Code.Token(Tok::Let).Instance(Current).Token(Tok::NoObject);
+		Code.PatchHere(Skip);
+		Finish(Code, F);
+	}
+	return true;
+}
