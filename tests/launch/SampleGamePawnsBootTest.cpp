@@ -114,13 +114,14 @@ namespace
 			for (INT i = 0; i < Corner->Paths.Num; i++)
 				Linked = Linked || (Corner->Paths[i]->End && Corner->Paths[i]->End->IsA(APathNode::GetClassObject()));
 			EXPECT_TRUE(Linked);
-			// The cover at its back, crouched and lower, and nothing at a
-			// standing height.
+			// The cover at its back, crouched and lower, and none there at a
+			// standing height (the room's walls, static meshes, may cover a
+			// standing soldier from their side).
 			const INT Back = 4;
 			EXPECT_EQ(Corner->BackOctant(), Back);
 			EXPECT_TRUE(Corner->CoverBits[0] & (1 << Back)) << (INT)Corner->CoverBits[0];
 			EXPECT_TRUE(Corner->CoverBits[1] & (1 << Back)) << (INT)Corner->CoverBits[1];
-			EXPECT_EQ(Corner->CoverBits[2], 0);
+			EXPECT_FALSE(Corner->CoverBits[2] & (1 << Back)) << (INT)Corner->CoverBits[2];
 			const BYTE Crouched = Corner->CoverBits[1];
 			for (const char* Name : Threats)
 			{
