@@ -355,6 +355,19 @@ void MakeBootFileNames(FBootFileNames& Names)
 	StrCatBounded(Names.Cache, ".DSL", sizeof(Names.Cache));
 }
 
+// A recording cache's recording ends and its lists are relocated, so
+// that what the boot recorded (the map's static geometry) draws.
+void EndDisplayListCacheRecording()
+{
+	FPSPDisplayListCache* Cache = GPSPDisplayListCache;
+	if (Cache && Cache == DisplayListCache && Cache->AcceptsRecording())
+	{
+		Cache->EndRecording();
+		RenderDeviceLink->SyncGraphics();
+		Cache->RelocateAll();
+	}
+}
+
 // The end of start-up for the display-list cache: a recording cache is
 // relocated (and saved with "sle"); with "ll" the map's cache is loaded
 // from its ".DSX" file, and a file that is missing or refused leaves
@@ -366,11 +379,10 @@ void FinishDisplayListCacheStartup()
 	SetDisplayListCacheFileManager(&LaunchFileManager);
 	SetDisplayListCacheFileName(Names.Cache);
 	FPSPDisplayListCache* Cache = GPSPDisplayListCache;
-	if (Cache && Cache == DisplayListCache && Cache->AcceptsRecording())
+	// A joined client's recording ended with its start-up.
+	if (Cache && Cache == DisplayListCache && !LinearLoadReplay && (Cache->AcceptsRecording() || JoinedSwitch))
 	{
-		Cache->EndRecording();
-		RenderDeviceLink->SyncGraphics();
-		Cache->RelocateAll();
+		EndDisplayListCacheRecording();
 		if (LinearLoadRecord)
 		{
 			Cache->Save(VOLATILE_SIZE);
@@ -563,10 +575,13 @@ void InitEngine(INT, const TCHAR* const*)
 	if (!JoinedSwitch)
 		ResetVolatileTop();
 	FPSPSystemState::Get()->Enable(&LaunchFileManager);
-	// A client joining over the network does this from its main loop, once
-	// it is connected.
+	// A client joining over the network does the rest from its main loop,
+	// once it is connected; the recording of its boot ends here, as every
+	// boot's does.
 	if (!JoinedSwitch)
 		FinishDisplayListCacheStartup();
+	else if (!LinearLoadReplay)
+		EndDisplayListCacheRecording();
 
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();

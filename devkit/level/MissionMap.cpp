@@ -330,6 +330,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		PlaceMapActor(Chime, Package, Level, Info, "Chime0", SampleChimeAt)->SetZone(0, 1);
 	SetSampleWeather(Info);
 	PlaceSampleMissionSounds(Package, Level, Info);
+	KeepMapActorsOnClients(Level);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -119,6 +119,10 @@ namespace
 	constexpr INT NATIVE_FinishAnim = 261;
 	constexpr INT NATIVE_GotoState = 113;
 	constexpr INT NATIVE_Spawn = 278;
+	constexpr INT NATIVE_LessIntInt = 150;
+	constexpr BYTE CAST_ByteToInt = 58;
+	constexpr BYTE ROLE_SimulatedProxy = 2;
+	constexpr BYTE ROLE_Authority = 4;
 }
 
 bool BuildSampleDancer(USkeletalMesh* Mesh)
@@ -137,7 +141,8 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	// Nothing in the package refers to it: it is saved for the maps that
 	// place it.
 	Dancer->SetFlags(OF_Importable);
-	UState* Dancing = MakeState(Dancer, "Dancing", SF_Auto);
+	// A simulated state: a client's copy runs it too.
+	UState* Dancing = MakeState(Dancer, "Dancing", SF_Auto | SF_Simulated);
 	FScriptAssembler Code;
 	// ExtendedAttachment(Spawn(class'SoldierHelmetCarrier'), 'HeadPoint', SkeletalMesh'SoldierHelmet');
 	Code.FinalCall(Attach).Native(NATIVE_Spawn).ObjectConst(Carrier);
@@ -161,13 +166,32 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	EnterCode.ReturnNothing();
 	EnterCode.Byte(EndOfScript);
 	EnterCode.InstallInto(Enter);
+	UProperty* Role = FindField<UProperty>(Dancer, "Role");
+	if (!Role)
+		return false;
+	// A network client's copy of the dancer dances and wears its helmet by
+	// itself, as the server's does:
+	// simulated event PostNetBeginPlay() { if (Role < ROLE_Authority) GotoState('Dancing'); }
+	UFunction* Joined = MakeFunction(Dancer, "PostNetBeginPlay", FF_Event | FF_Simulated);
+	LinkFunction(Joined);
+	FScriptAssembler JoinedCode;
+	const INT Authority = JoinedCode.JumpIfNotForward();
+	JoinedCode.Native(NATIVE_LessIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(Role).IntConst(ROLE_Authority).EndParms();
+	JoinedCode.Native(NATIVE_GotoState).NameConst("Dancing").EndParms();
+	JoinedCode.PatchHere(Authority);
+	JoinedCode.ReturnNothing();
+	JoinedCode.Byte(EndOfScript);
+	JoinedCode.InstallInto(Joined);
 	FinishScriptClass(Dancer);
 	UProperty* MeshProperty = FindField<UProperty>(Dancer, "Mesh");
 	UProperty* DrawType = FindField<UProperty>(Dancer, "DrawType");
-	if (!MeshProperty || !DrawType || !Dancer->Defaults)
+	UProperty* RemoteRole = FindField<UProperty>(Dancer, "RemoteRole");
+	if (!MeshProperty || !DrawType || !RemoteRole || !Dancer->Defaults)
 		return false;
 	*(UObject**)(Dancer->Defaults + MeshProperty->Offset) = Mesh;
 	Dancer->Defaults[DrawType->Offset] = (BYTE)DT_Mesh;
+	// Replicated to each client as a simulated proxy, which runs its state.
+	Dancer->Defaults[RemoteRole->Offset] = ROLE_SimulatedProxy;
 	return true;
 }
 

@@ -110,6 +110,8 @@ namespace
 		{"Pawn", "SightRange", "4000.0"},
 		{"Pawn", "ProcessedMoveTimeLimit", "0.2"},
 		{"Pawn", "RotationRate", "(Pitch=4096,Yaw=20000,Roll=3072)"},
+		// The game's rules run on the server alone.
+		{"GameInfo", "RemoteRole", "0"},
 		// Controllers stay on the machine that runs them.
 		{"Controller", "RemoteRole", "0"},
 		{"Controller", "bHidden", "True"},
