@@ -571,7 +571,7 @@ namespace
 		return P.substr(0, P.rfind('/')); // the build folder
 	}
 
-	struct FRun
+	struct FShellRun
 	{
 		int Code;
 		std::string Out;
@@ -579,9 +579,9 @@ namespace
 
 	// Runs a shell command; answers its exit code (-1 when it did not exit)
 	// and everything it printed.
-	FRun RunShell(const std::string& Command)
+	FShellRun RunShell(const std::string& Command)
 	{
-		FRun R{-1, ""};
+		FShellRun R{-1, ""};
 		FILE* P = popen(Command.c_str(), "r");
 		if (!P)
 			return R;
@@ -596,7 +596,7 @@ namespace
 
 	// Runs a module with the host folder as its data device. The child
 	// gets graphics memory of its own.
-	FRun RunModule(const std::string& Module, const std::string& Host, const std::string& Switches)
+	FShellRun RunModule(const std::string& Module, const std::string& Host, const std::string& Switches)
 	{
 		std::string Command = "cd '" + Host + "' && env -u QOR_EDRAM_FD QOR_HOST0='" + Host +
 			"' QOR_STATE_REPORT=1 timeout 60 '" + BuildFolder() + "/" + Module +
@@ -607,7 +607,7 @@ namespace
 	// Runs a module on a data folder with the given settings and arguments
 	// (the map and "-autoexit" come first). Stop (when given) is a
 	// "timeout" option that stops the module early, e.g. "-s KILL 0.3".
-	FRun RunBoot(const std::string& Module, const std::string& Folder, const std::string& Settings,
+	FShellRun RunBoot(const std::string& Module, const std::string& Folder, const std::string& Settings,
 		const std::string& Switches, const std::string& Stop = "")
 	{
 		std::string Command = "cd '" + Folder + "' && env -u QOR_EDRAM_FD " + Settings +
@@ -628,14 +628,14 @@ namespace
 TEST_F(FMemoryImageTest, ASecondProcessBootsFromTheFirstOnesImage)
 {
 	Put(HostDir + "/PSPGAMENW.INI", "[Core.System]\nPaths=../Maps/*.jexmap\nPaths=../Fixture/*.u\nSavePath=../FixtureSave\n");
-	FRun Made = RunModule("qoron", HostDir, "-mdm");
+	FShellRun Made = RunModule("qoron", HostDir, "-mdm");
 	ASSERT_EQ(Made.Code, 0) << Made.Out;
 	ASSERT_TRUE(HostExists(HostDir + "/ON_MEMU_O.MDI")) << Made.Out;
 	EXPECT_EQ(Get(HostDir + "/MENU_LIN.LOG"), "F");
 	std::string Full = StateLine(Made.Out);
 	ASSERT_NE(Full, "") << Made.Out;
 
-	FRun Used = RunModule("qoron", HostDir, "-mdu");
+	FShellRun Used = RunModule("qoron", HostDir, "-mdu");
 	EXPECT_EQ(Used.Code, 0) << Used.Out;
 	EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
 	EXPECT_EQ(Used.Out.find("No memory image"), std::string::npos) << Used.Out;
@@ -643,7 +643,7 @@ TEST_F(FMemoryImageTest, ASecondProcessBootsFromTheFirstOnesImage)
 
 	// The digest follows the fixture's configuration.
 	Put(HostDir + "/PSPGAMENW.INI", "[Core.System]\nPaths=../Other/*.u\n");
-	FRun Other = RunModule("qoron", HostDir, "");
+	FShellRun Other = RunModule("qoron", HostDir, "");
 	EXPECT_NE(StateLine(Other.Out), Full) << Other.Out;
 
 	// A damaged image is refused with a message and the boot starts from
@@ -652,7 +652,7 @@ TEST_F(FMemoryImageTest, ASecondProcessBootsFromTheFirstOnesImage)
 	std::string Damaged = Image;
 	Damaged[Damaged.size() / 2] ^= 0x10;
 	Put(HostDir + "/ON_MEMU_O.MDI", Damaged);
-	FRun Tampered = RunModule("qoron", HostDir, "-mdu");
+	FShellRun Tampered = RunModule("qoron", HostDir, "-mdu");
 	EXPECT_EQ(Tampered.Code, 0);
 	EXPECT_NE(Tampered.Out.find("Memory image ON_MEMU_O.MDI refused: a block's checksum does not match"), std::string::npos)
 		<< Tampered.Out;
@@ -660,7 +660,7 @@ TEST_F(FMemoryImageTest, ASecondProcessBootsFromTheFirstOnesImage)
 
 	// The other executable refuses it too.
 	Put(HostDir + "/MENUMAP0.MDI", Image);
-	FRun Offline = RunModule("qoroff", HostDir, "-mdu");
+	FShellRun Offline = RunModule("qoroff", HostDir, "-mdu");
 	EXPECT_EQ(Offline.Code, 0);
 	EXPECT_NE(Offline.Out.find("Memory image MENUMAP0.MDI refused: it was made by the other module"), std::string::npos)
 		<< Offline.Out;
@@ -668,11 +668,11 @@ TEST_F(FMemoryImageTest, ASecondProcessBootsFromTheFirstOnesImage)
 
 TEST_F(FMemoryImageTest, OfflineModuleSavesAndRestoresItsOwnImage)
 {
-	FRun Made = RunModule("qoroff", HostDir, "-mdm");
+	FShellRun Made = RunModule("qoroff", HostDir, "-mdm");
 	ASSERT_EQ(Made.Code, 0) << Made.Out;
 	ASSERT_TRUE(HostExists(HostDir + "/MENUMAP0.MDI")) << Made.Out;
 	EXPECT_FALSE(HostExists(HostDir + "/MENU_LIN.LOG")) << "the offline module leaves no marker";
-	FRun Used = RunModule("qoroff", HostDir, "-mdu");
+	FShellRun Used = RunModule("qoroff", HostDir, "-mdu");
 	EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
 	EXPECT_EQ(StateLine(Used.Out), StateLine(Made.Out));
 	EXPECT_NE(StateLine(Used.Out), "");
@@ -687,13 +687,13 @@ TEST_F(FMemoryImageTest, ImagesOnTheMemoryStickAreFoundWhereTheyAreSaved)
 		SCOPED_TRACE(Module);
 		const std::string Image = std::string(Module) == "qoron" ? "ON_MEMU_O.MDI" : "MENUMAP0.MDI";
 		std::filesystem::remove(MsGame + "/MENU_LIN.LOG");
-		FRun Made = RunBoot(Module, MsGame, Settings, "-MSHOST -mdm");
+		FShellRun Made = RunBoot(Module, MsGame, Settings, "-MSHOST -mdm");
 		ASSERT_EQ(Made.Code, 0) << Made.Out;
 		EXPECT_TRUE(HostExists(MsGame + "/" + Image)) << Made.Out;
 		EXPECT_FALSE(HostExists(MsDir + "/" + Image)) << "not at the stick's root";
 		EXPECT_FALSE(HostExists(MsDir + "/MENU_LIN.LOG"));
 		EXPECT_EQ(HostExists(MsGame + "/MENU_LIN.LOG"), std::string(Module) == "qoron");
-		FRun Used = RunBoot(Module, MsGame, Settings, "-MSHOST -mdu");
+		FShellRun Used = RunBoot(Module, MsGame, Settings, "-MSHOST -mdu");
 		EXPECT_EQ(Used.Code, 0) << Used.Out;
 		EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
 		EXPECT_EQ(Used.Out.find("No memory image"), std::string::npos) << Used.Out;
@@ -711,10 +711,10 @@ TEST_F(FMemoryImageTest, AStoppedSaveLeavesTheOlderImageOrTheNewOne)
 	const std::string IniA = "[Core.System]\nPaths=../Maps/*.jexmap\nPaths=../Fixture/*.u\n";
 	const std::string IniB = "[Core.System]\nPaths=../Other/*.u\n";
 	Put(HostDir + "/PSPGAMENW.INI", IniA);
-	FRun Older = RunBoot("qoron", HostDir, Settings, "-HOST -mdm");
+	FShellRun Older = RunBoot("qoron", HostDir, Settings, "-HOST -mdm");
 	ASSERT_EQ(Older.Code, 0) << Older.Out;
 	Put(HostDir + "/PSPGAMENW.INI", IniB);
-	FRun Newer = RunBoot("qoron", HostDir, Settings, "-HOST");
+	FShellRun Newer = RunBoot("qoron", HostDir, Settings, "-HOST");
 	ASSERT_NE(StateLine(Older.Out), "") << Older.Out;
 	ASSERT_NE(StateLine(Newer.Out), StateLine(Older.Out));
 	const std::string Image = HostDir + "/ON_MEMU_O.MDI";
@@ -742,7 +742,7 @@ TEST_F(FMemoryImageTest, AStoppedSaveLeavesTheOlderImageOrTheNewOne)
 		{
 			EXPECT_FALSE(HostExists(Image + FILE_REPLACEMENT_SUFFIX)) << "a stop by SIGTERM removes its temporary file";
 		}
-		FRun Used = RunBoot("qoron", HostDir, Settings, "-HOST -mdu");
+		FShellRun Used = RunBoot("qoron", HostDir, Settings, "-HOST -mdu");
 		EXPECT_EQ(Used.Code, 0) << Used.Out;
 		EXPECT_EQ(Used.Out.find("refused"), std::string::npos) << Used.Out;
 		EXPECT_EQ(Used.Out.find("No memory image"), std::string::npos) << Used.Out;
