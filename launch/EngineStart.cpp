@@ -237,6 +237,16 @@ namespace
 																				: "closed",
 				Player ? Player->GetName() : "none");
 			AppendText(Out, OutSize, Part);
+			// The other pawns the server replicated here (the host's player, its soldiers).
+			for (INT i = 0; i < Level->Actors.Num; i++)
+			{
+				AActor* Actor = Level->Actors[i];
+				if (!Actor || !(Actor->ActorFlags1 & AActor::bIsPawn) || Actor->IsPendingDelete() || (Player && Actor == (AActor*)Player->Pawn))
+					continue;
+				FormatToBufferSized(Part, sizeof(Part), ", other pawn %s at (%.1f, %.1f, %.1f)", Actor->GetName(), Actor->Location.X,
+					Actor->Location.Y, Actor->Location.Z);
+				AppendText(Out, OutSize, Part);
+			}
 			return;
 		}
 		INT Open = 0;

@@ -75,6 +75,8 @@ namespace
 		// The pawn's own sounds are not damped.
 		{"Pawn", "SoundDampening", "1.0"},
 		{"Pawn", "RemoteRole", "2"},
+		// Other consoles follow a pawn they only simulate.
+		{"Pawn", "bUpdateSimulatedPosition", "True"},
 		{"Pawn", "bCollideActors", "True"},
 		{"Pawn", "bCollideWorld", "True"},
 		{"Pawn", "bBlockActors", "True"},
