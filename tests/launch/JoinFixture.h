@@ -127,7 +127,7 @@ protected:
 		const std::string Disc = Instance == HostInstance && !HostDisc.empty() ? HostDisc : std::string(QOR_SAMPLE_DISC0);
 		std::vector<std::string> All{"QOR_DISC0=" + Disc, "QOR_ADHOC_INSTANCE=" + Instance,
 			"QOR_ADHOC_BROADCAST=" + HostInstance + "," + ClientInstance, "QOR_STATE_EVERY=4", "QOR_RUN_FRAMES=3000", "QOR_WINDOW=",
-			"QOR_FRAME_DIR=", "QOR_AUDIO=", "QOR_INPUT=", "QOR_RECORD_INPUT="};
+			"QOR_FRAME_DIR=", "QOR_AUDIO=", "QOR_INPUT=", "QOR_RECORD_INPUT=", "QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00"};
 		// A setting of More takes the place of the one above.
 		for (const std::string& Setting : More)
 		{
