@@ -166,11 +166,12 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	const std::filesystem::path Local = Dir / "local_frames";
 	std::filesystem::create_directories(Frames);
 	std::filesystem::create_directories(Local);
-	constexpr INT Every = 50, Seen = 600;
-	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_INPUT=" + NetPlayStoredInput},
-		{"QOR_INPUT=" + Still.string(), "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=" + std::to_string(Every)}));
+	// Frames and state lines every 10 frames: the host's pawn crosses the
+	// client's view in about 30.
+	constexpr INT Every = 10, Seen = 500;
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_INPUT=" + NetPlayStoredInput}, {"QOR_INPUT=" + Still.string(), "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=" + std::to_string(Every), "QOR_STATE_EVERY=" + std::to_string(Every)}));
 
-	// The host's input ends after 600 frames; its player rests from then.
+	// The host's walk ends before its frame 500; its player rests from then.
 	std::string HostLine, ClientLine;
 	JoinLines::FPlace Host, Copy;
 	std::string CopyName;
@@ -178,7 +179,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 		[&] {
 			HostLine = JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening");
 			ClientLine = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined");
-			return (JoinLines::FrameOf(HostLine) >= 640 && JoinLines::FrameOf(ClientLine) >= Seen) || !Running(HostPid) || !Running(ClientPid);
+			return (JoinLines::FrameOf(HostLine) >= 560 && JoinLines::FrameOf(ClientLine) >= Seen) || !Running(HostPid) || !Running(ClientPid);
 		},
 		4 * JoinLines::DeadlineSeconds))
 		<< Logs();
@@ -194,21 +195,35 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 		CopyName = Rest.substr(0, Rest.find(' '));
 		Found = JoinLines::PlaceAfter(Rest, CopyName + " at ", Copy) && NetPlayDistance(Copy, Host) <= NetPlayAgreement;
 	}
-	EXPECT_TRUE(Found) << "the client's copy of the host's pawn rests where the host's does\n"
+	ASSERT_TRUE(Found) << "the client's copy of the host's pawn rests where the host's does\n"
 					   << HostLine << "\n"
 					   << ClientLine;
 
+	// The still client's frames change only where something moves: while
+	// its copy of the host's pawn walks along the second room's wall in
+	// front of it (x 250 to 550), a frame differs widely from the last one,
+	// when the pawn rests far off.
+	const INT Pixels = NetPlayFrameWidth * NetPlayFrameHeight;
+	const std::vector<uint8_t> Last = Frame(Frames, Seen);
+	int Crossing = 0, Most = 0;
+	for (const std::string& Line : NetPlayStateLines(ReadWholeFile(ClientLog)))
+	{
+		const INT N = JoinLines::FrameOf(Line);
+		JoinLines::FPlace At;
+		if (N <= 0 || N >= Seen || N % Every || !JoinLines::PlaceAfter(Line, "other pawn " + CopyName + " at ", At) || At.X < 250 || At.X > 550)
+			continue;
+		Crossing++;
+		Most = std::max(Most, NetPlayDifferingPixels(Frame(Frames, N), Last));
+	}
+	ASSERT_GT(Crossing, 0) << "the host's pawn walks past the client\n"
+						   << ReadWholeFile(ClientLog);
+	EXPECT_GT(Most, Pixels / 10) << "the host's pawn walks through the client's view";
+
 	// A local boot with the same still input sees the map from the same
 	// place: at rest the client's frame is the local one but for a few
-	// pixels (snow, the dancer's step); while the host's pawn walks the
-	// client's frames show it somewhere.
-	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), Seen, Local, Every));
-	const INT Pixels = NetPlayFrameWidth * NetPlayFrameHeight;
-	EXPECT_LT(NetPlayDifferingPixels(Frame(Frames, Seen), Frame(Local, Seen)), Pixels / 20) << "the client draws the map as a local boot does";
-	int Most = 0;
-	for (INT N = Every; N <= Seen; N += Every)
-		Most = std::max(Most, NetPlayDifferingPixels(Frame(Frames, N), Frame(Local, N)));
-	EXPECT_GT(Most, Pixels / 10) << "the host's pawn walks through the client's view";
+	// pixels (snow, the dancer's step).
+	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), Seen, Local, Seen));
+	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, Seen)), Pixels / 20) << "the client draws the map as a local boot does";
 
 	// The client's clock is its input's: 60 frames are one second.
 	const INT QuitFrame = JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"));
