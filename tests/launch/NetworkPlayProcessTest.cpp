@@ -73,6 +73,24 @@ namespace
 	protected:
 		std::string Logs() const { return "host:\n" + ReadWholeFile(HostLog) + "\nclient:\n" + ReadWholeFile(ClientLog); }
 
+		// The host plays from a copy of the sample whose ini names the null
+		// render device: it draws nothing, which a test that looks at the
+		// client alone never misses, and its frames cost a fraction of a
+		// drawn one (so it also runs ahead of a client that draws).
+		void HostWithoutDrawing()
+		{
+			const std::filesystem::path Host = Dir / "hostdisc";
+			std::filesystem::copy(QOR_SAMPLE_DISC0, Host, std::filesystem::copy_options::recursive);
+			const std::filesystem::path Ini = Host / "PSP_GAME" / "USRDIR" / "SYSTEM" / "PSPGAMENW.INI";
+			std::string Text = ReadWholeFile(Ini);
+			const std::string Drawn = "RenderDevice=PSPRender.PSPRenderDevice";
+			const size_t At = Text.find(Drawn);
+			ASSERT_NE(At, std::string::npos) << Text;
+			Text.replace(At, Drawn.size(), "RenderDevice=Engine.NullRenderDevice");
+			WriteWholeFile(Ini, Text);
+			HostDisc = Host.string();
+		}
+
 		// The client starts once the host listens.
 		void StartPair(const std::vector<std::string>& HostMore, const std::vector<std::string>& ClientMore)
 		{
@@ -123,7 +141,8 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 	ClientInstance = "48";
 	const std::filesystem::path Frames = Dir / "client_frames";
 	std::filesystem::create_directories(Frames);
-	ASSERT_NO_FATAL_FAILURE(StartPair({}, {"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=600", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100"}));
+	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
+	ASSERT_NO_FATAL_FAILURE(StartPair({}, {"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=500", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100"}));
 	ASSERT_NO_FATAL_FAILURE(WaitForEnd(ClientPid, ClientLog));
 
 	// The client's player from its join to the run's end.
@@ -146,7 +165,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 															  << Logs();
 
 	// What the client sees moves with it.
-	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 600)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
+	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 500)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
 }
 
 // The stored input on the host and a still client: the client's copy of
@@ -220,10 +239,12 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	EXPECT_GT(Most, Pixels / 10) << "the host's pawn walks through the client's view";
 
 	// A local boot with the same still input sees the map from the same
-	// place: at rest the client's frame is the local one but for a few
-	// pixels (snow, the dancer's step).
-	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), Seen, Local, Seen));
-	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, Seen)), Pixels / 20) << "the client draws the map as a local boot does";
+	// place: once the crates rest (and the opening scene is over) the
+	// client's frame is the local one but for a few pixels (snow, the
+	// dancer's step).
+	constexpr INT LocalFrames = 300;
+	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), LocalFrames, Local, LocalFrames));
+	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, LocalFrames)), Pixels / 20) << "the client draws the map as a local boot does";
 
 	// The client's clock is its input's: 60 frames are one second.
 	const INT QuitFrame = JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"));
