@@ -142,7 +142,8 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 	const std::filesystem::path Frames = Dir / "client_frames";
 	std::filesystem::create_directories(Frames);
 	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
-	ASSERT_NO_FATAL_FAILURE(StartPair({}, {"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=500", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100"}));
+	// The host, which runs ahead, runs for as long as the client needs.
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000"}, {"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=600", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100"}));
 	ASSERT_NO_FATAL_FAILURE(WaitForEnd(ClientPid, ClientLog));
 
 	// The client's player from its join to the run's end.
@@ -165,7 +166,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 															  << Logs();
 
 	// What the client sees moves with it.
-	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 500)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
+	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 600)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
 }
 
 // The stored input on the host and a still client: the client's copy of
