@@ -76,6 +76,20 @@ namespace JoinLines
 		return atoll(Line.c_str() + From);
 	}
 
+	// An input file of Frames still frames of Seconds each: a console whose
+	// clock the test sets.
+	inline void WriteStillInput(const std::filesystem::path& Path, INT Frames, float Seconds)
+	{
+		std::string Text = "qor-input 1\n";
+		char Line[80];
+		for (INT i = 0; i < Frames; i++)
+		{
+			snprintf(Line, sizeof(Line), "%d %.9g 0x00000000 0 128 128\n", i, (double)Seconds);
+			Text += Line;
+		}
+		WriteWholeFile(Path, Text);
+	}
+
 	inline bool PlaceAfter(const std::string& Line, const std::string& Key, FPlace& Out)
 	{
 		const size_t At = Line.find(Key);

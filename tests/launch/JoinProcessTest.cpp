@@ -56,16 +56,7 @@ TEST_F(JoinProcessOwnProcess, AKilledHostMakesTheClientTimeOutAndOpenTheFailureP
 	HostInstance = "53";
 	ClientInstance = "54";
 	const std::filesystem::path Input = Dir / "slow.input";
-	{
-		std::string Text = "qor-input 1\n";
-		char Line[80];
-		for (INT i = 0; i < 3000; i++)
-		{
-			snprintf(Line, sizeof(Line), "%d %.9g 0x00000000 0 128 128\n", i, (double)0.4f);
-			Text += Line;
-		}
-		WriteWholeFile(Input, Text);
-	}
+	JoinLines::WriteStillInput(Input, 3000, 0.4f);
 	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
 	// The client's long frames would time its login out while the host
 	// still starts: it starts once the host listens.

@@ -54,20 +54,6 @@ namespace
 		return Count;
 	}
 
-	// An input file of Frames still frames of 1/60 s: a console whose
-	// clock the test knows.
-	void NetPlayWriteStillInput(const std::filesystem::path& Path, INT Frames)
-	{
-		std::string Text = "qor-input 1\n";
-		char Line[80];
-		for (INT i = 0; i < Frames; i++)
-		{
-			snprintf(Line, sizeof(Line), "%d %.9g 0x00000000 0 128 128\n", i, (double)(1.f / 60.f));
-			Text += Line;
-		}
-		WriteWholeFile(Path, Text);
-	}
-
 	class NetworkPlayOwnProcess : public FJoinTest
 	{
 	protected:
@@ -181,7 +167,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	HostInstance = "49";
 	ClientInstance = "50";
 	const std::filesystem::path Still = Dir / "still.input";
-	NetPlayWriteStillInput(Still, 3000);
+	JoinLines::WriteStillInput(Still, 3000, 1.f / 60.f);
 	const std::filesystem::path Frames = Dir / "client_frames";
 	const std::filesystem::path Local = Dir / "local_frames";
 	std::filesystem::create_directories(Frames);
