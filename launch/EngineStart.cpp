@@ -241,6 +241,16 @@ namespace
 																				: "closed",
 				Player ? Player->GetName() : "none");
 			AppendText(Out, OutSize, Part);
+			// The other pawns the server replicated here (the host's player, its soldiers).
+			for (INT i = 0; i < Level->Actors.Num; i++)
+			{
+				AActor* Actor = Level->Actors[i];
+				if (!Actor || !(Actor->ActorFlags1 & AActor::bIsPawn) || Actor->IsPendingDelete() || (Player && Actor == (AActor*)Player->Pawn))
+					continue;
+				FormatToBufferSized(Part, sizeof(Part), ", other pawn %s at (%.1f, %.1f, %.1f)", Actor->GetName(), Actor->Location.X,
+					Actor->Location.Y, Actor->Location.Z);
+				AppendText(Out, OutSize, Part);
+			}
 			return;
 		}
 		INT Open = 0;
@@ -361,6 +371,19 @@ void MakeBootFileNames(FBootFileNames& Names)
 	StrCatBounded(Names.Cache, ".DSL", sizeof(Names.Cache));
 }
 
+// A recording cache's recording ends and its lists are relocated, so
+// that what the boot recorded (the map's static geometry) draws.
+void EndDisplayListCacheRecording()
+{
+	FPSPDisplayListCache* Cache = GPSPDisplayListCache;
+	if (Cache && Cache == DisplayListCache && Cache->AcceptsRecording())
+	{
+		Cache->EndRecording();
+		RenderDeviceLink->SyncGraphics();
+		Cache->RelocateAll();
+	}
+}
+
 // The end of start-up for the display-list cache: a recording cache is
 // relocated (and saved with "sle"); with "ll" the map's cache is loaded
 // from its ".DSX" file, and a file that is missing or refused leaves
@@ -372,11 +395,10 @@ void FinishDisplayListCacheStartup()
 	SetDisplayListCacheFileManager(&LaunchFileManager);
 	SetDisplayListCacheFileName(Names.Cache);
 	FPSPDisplayListCache* Cache = GPSPDisplayListCache;
-	if (Cache && Cache == DisplayListCache && Cache->AcceptsRecording())
+	// A joined client's recording ended with its start-up.
+	if (Cache && Cache == DisplayListCache && !LinearLoadReplay && (Cache->AcceptsRecording() || JoinedSwitch))
 	{
-		Cache->EndRecording();
-		RenderDeviceLink->SyncGraphics();
-		Cache->RelocateAll();
+		EndDisplayListCacheRecording();
 		if (LinearLoadRecord)
 		{
 			Cache->Save(VOLATILE_SIZE);
@@ -569,10 +591,13 @@ void InitEngine(INT, const TCHAR* const*)
 	if (!JoinedSwitch)
 		ResetVolatileTop();
 	FPSPSystemState::Get()->Enable(&LaunchFileManager);
-	// A client joining over the network does this from its main loop, once
-	// it is connected.
+	// A client joining over the network does the rest from its main loop,
+	// once it is connected; the recording of its boot ends here, as every
+	// boot's does.
 	if (!JoinedSwitch)
 		FinishDisplayListCacheStartup();
+	else if (!LinearLoadReplay)
+		EndDisplayListCacheRecording();
 
 	GlobalLog->Log("Starting Engine");
 	GetSystemLanguage();

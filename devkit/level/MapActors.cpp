@@ -1,10 +1,13 @@
 #include "devkit/level/MapActors.h"
 #include "core/object/ObjectFlags.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/Decoration.h"
 #include "engine/actor/Lights.h"
+#include "engine/actor/Mover.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
+#include "engine/pawn/Pawn.h"
 #include <algorithm>
 #include <vector>
 
@@ -47,6 +50,20 @@ ALight* PlaceMapLight(UObject* Package, ULevel* Level, ALevelInfo* Info, const T
 	Light->LightSaturation = 96;
 	Light->SetZone(0, 1);
 	return Light;
+}
+
+void KeepMapActorsOnClients(ULevel* Level)
+{
+	constexpr BYTE DT_Mesh = 2;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		AActor* A = Level->Actors[i];
+		if (!A || (A->ActorFlags2 & AActor::bStatic) || (A->ActorFlags1 & AActor::bIsPawn) || A->IsA(APawn::GetClassObject()) || A->DrawType == DT_Mesh)
+			continue;
+		A->ActorFlags2 |= AActor::bNoDestroy;
+		if (!A->IsA(ALevelInfo::GetClassObject()) && !A->IsA(ADecoration::GetClassObject()) && !A->IsA(AMover::GetClassObject()))
+			A->RemoteRole = 0;
+	}
 }
 
 void BuildLeafLightLists(ULevel* Level)

@@ -25,6 +25,18 @@ AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* In
 // 64, saturation 96), filed in its zone.
 ALight* PlaceMapLight(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Location, BYTE Hue);
 
+// What a map places for good stays on a joined client (a client keeps
+// the static actors and those that cannot be destroyed, and drops the
+// rest for the server's copies): every actor of Level that is not static
+// becomes one that cannot be destroyed, except those that draw an animated
+// mesh (pawns, the dancer), which the server's replication makes again on
+// each client. The level info, decorations and movers go on replicating
+// from the server to the client's copy; everything else the map places
+// (zones, navigation points, scenes, emitters, sounds, the environment)
+// runs on each console by itself and is never replicated. Run once every
+// actor is placed.
+void KeepMapActorsOnClients(ULevel* Level);
+
 // Gives every BSP leaf of Level's model its run of lights in the model's
 // light table, as a level's lighting build does: the lights whose reach
 // touches the leaf. Run once every light is placed.

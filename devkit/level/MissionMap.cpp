@@ -320,6 +320,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	// With the geometry all placed, the path builder measures every
 	// point's cover.
 	MeasureLevelCover(Level, Info);
+	KeepMapActorsOnClients(Level);
 	Level->SwitchActorCollision(0, 0);
 	return Level;
 }

@@ -110,6 +110,11 @@ namespace
 	constexpr INT NATIVE_LoopAnim = 260;
 	constexpr INT NATIVE_FinishAnim = 261;
 	constexpr INT NATIVE_Spawn = 278;
+	constexpr INT NATIVE_GotoState = 113;
+	constexpr INT NATIVE_LessIntInt = 150;
+	constexpr BYTE CAST_ByteToInt = 58;
+	constexpr BYTE ROLE_SimulatedProxy = 2;
+	constexpr BYTE ROLE_Authority = 4;
 }
 
 namespace
@@ -170,14 +175,34 @@ bool BuildSampleDancer(USkeletalMesh* Mesh)
 	Code.Native(NATIVE_PlayAnim).NameConst(SampleDancerBlendSequence).FloatConst(1.f).FloatConst(0.f).IntConst(1).EndParms();
 	Code.Native(NATIVE_FinishAnim).IntConst(1).EndParms();
 	Code.Jump(Again);
-	MakeStartingState(Dancer, "Dancing", Code, SF_Auto);
+	// A simulated state: a client's copy runs it too.
+	MakeStartingState(Dancer, "Dancing", Code, SF_Auto | SF_Simulated);
+	UProperty* Role = FindField<UProperty>(Dancer, "Role");
+	if (!Role)
+		return false;
+	// A network client's copy of the dancer dances and wears its helmet by
+	// itself, as the server's does:
+	// simulated event PostNetBeginPlay() { if (Role < ROLE_Authority) GotoState('Dancing'); }
+	UFunction* Joined = MakeFunction(Dancer, "PostNetBeginPlay", FF_Event | FF_Simulated);
+	LinkFunction(Joined);
+	FScriptAssembler JoinedCode;
+	const INT Authority = JoinedCode.JumpIfNotForward();
+	JoinedCode.Native(NATIVE_LessIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(Role).IntConst(ROLE_Authority).EndParms();
+	JoinedCode.Native(NATIVE_GotoState).NameConst("Dancing").EndParms();
+	JoinedCode.PatchHere(Authority);
+	JoinedCode.ReturnNothing();
+	JoinedCode.Byte(EndOfScript);
+	JoinedCode.InstallInto(Joined);
 	FinishScriptClass(Dancer);
 	UProperty* MeshProperty = FindField<UProperty>(Dancer, "Mesh");
 	UProperty* DrawType = FindField<UProperty>(Dancer, "DrawType");
-	if (!MeshProperty || !DrawType || !Dancer->Defaults)
+	UProperty* RemoteRole = FindField<UProperty>(Dancer, "RemoteRole");
+	if (!MeshProperty || !DrawType || !RemoteRole || !Dancer->Defaults)
 		return false;
 	*(UObject**)(Dancer->Defaults + MeshProperty->Offset) = Mesh;
 	Dancer->Defaults[DrawType->Offset] = (BYTE)DT_Mesh;
+	// Replicated to each client as a simulated proxy, which runs its state.
+	Dancer->Defaults[RemoteRole->Offset] = ROLE_SimulatedProxy;
 	return true;
 }
 

@@ -79,6 +79,8 @@ namespace
 		// The pawn's own sounds are not damped.
 		{"Pawn", "SoundDampening", "1.0"},
 		{"Pawn", "RemoteRole", "2"},
+		// Other consoles follow a pawn they only simulate.
+		{"Pawn", "bUpdateSimulatedPosition", "True"},
 		{"Pawn", "bCollideActors", "True"},
 		{"Pawn", "bCollideWorld", "True"},
 		{"Pawn", "bBlockActors", "True"},
@@ -119,6 +121,8 @@ namespace
 		{"AnimPawn", "CaptionTime", "-1.0"},
 		{"AnimPawn", "MarkerTime", "-1.0"},
 		{"AnimPawn", "Recovery", "1.0"},
+		// The game's rules run on the server alone.
+		{"GameInfo", "RemoteRole", "0"},
 		// Controllers stay on the machine that runs them.
 		{"Controller", "RemoteRole", "0"},
 		{"Controller", "bHidden", "True"},

@@ -10,6 +10,10 @@ namespace
 	constexpr INT NATIVE_GotoState = 113;
 	constexpr INT NATIVE_AddController = 529;
 	constexpr INT NATIVE_SetPhysics = 3970;
+	constexpr INT NATIVE_SetOwner = 272;
+	constexpr INT NATIVE_EqualEqualIntInt = 154;
+	constexpr BYTE CAST_ByteToInt = 58;
+	constexpr BYTE ROLE_AutonomousProxy = 3;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
 
@@ -34,22 +38,6 @@ namespace
 		else
 			Code.Instance(Object);
 		return Hole;
-	}
-
-	// A property of kind Kind placed in Owner's chain right after the field
-	// named After: script-only members go into the reserve that follows the
-	// named member before them.
-	UProperty* InsertScriptProperty(UStruct* Owner, const TCHAR* After, UClass* Kind, const TCHAR* Name, DWORD Flags)
-	{
-		UField* Previous = FindField<UField>(Owner, After);
-		if (!Previous || Previous->Outer != Owner)
-			return nullptr;
-		UProperty* P = (UProperty*)UObject::ConstructObject(Kind, Owner, FName(Name, FNAME_Add), OF_Importable);
-		P->PropFlags = Flags;
-		P->ArrayCount = 1;
-		P->Next = Previous->Next;
-		Previous->Next = P;
-		return P;
 	}
 }
 
@@ -111,7 +99,8 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 	UProperty* ControlledPawn = FindField<UProperty>(PC, "Pawn");
 	UClass* PawnClass = FindObject<UClass>(PC->GetOuter(), "Pawn");
 	UProperty* PawnController = PawnClass ? FindField<UProperty>(PawnClass, "Controller") : nullptr;
-	if (!DynamicLoad || !Init || !PlayerInput || !ControlledPawn || !PawnController)
+	UProperty* RemoteRole = FindField<UProperty>(PC, "RemoteRole");
+	if (!DynamicLoad || !Init || !PlayerInput || !ControlledPawn || !PawnController || !RemoteRole)
 		return false;
 	UClass* Object = UObjectProperty::GetClassObject();
 
@@ -168,9 +157,13 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 	// {
 	//     Pawn = NewPawn;
 	//     NewPawn.Controller = self;
+	//     NewPawn.SetOwner(self);
+	//     if (RemoteRole == ROLE_AutonomousProxy) NewPawn.RemoteRole = ROLE_AutonomousProxy;
 	//     NewPawn.SetPhysics(PHYS_Falling);
 	//     GotoState('PlayerWalking');
 	// }
+	// A network player's pawn belongs to its controller and is its
+	// client's to move.
 	{
 		UFunction* F = MakeFunction(PC, "Possess");
 		UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn", PF_Parm);
@@ -183,6 +176,18 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 		Code.Instance(PawnController);
 		Code.EndMember(Member);
 		Code.Token(Tok::Self);
+		Code.Token(Tok::Context).Local(NewPawn);
+		Member = Code.BeginMember(0);
+		Code.Native(NATIVE_SetOwner).Token(Tok::Self).EndParms();
+		Code.EndMember(Member);
+		const INT NotRemote = Code.JumpIfNotForward();
+		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(RemoteRole).IntConst(ROLE_AutonomousProxy).EndParms();
+		Code.Token(Tok::Let).Token(Tok::Context).Local(NewPawn);
+		Member = Code.BeginMember((BYTE)RemoteRole->ElementBytes);
+		Code.Instance(RemoteRole);
+		Code.EndMember(Member);
+		Code.ByteConst(ROLE_AutonomousProxy);
+		Code.PatchHere(NotRemote);
 		Code.Token(Tok::Context).Local(NewPawn);
 		Member = Code.BeginMember(0);
 		Code.Native(NATIVE_SetPhysics).ByteConst(PM_Falling).EndParms();

@@ -1,6 +1,8 @@
 #include "devkit/script/PlayerMoveScript.h"
 #include "core/containers/CString.h"
 #include "devkit/script/ClassBuilder.h"
+#include "devkit/script/PlayerAdjustScript.h"
+#include "devkit/script/ReplicationScript.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
 
@@ -14,6 +16,8 @@ namespace
 	constexpr INT NATIVE_EqualEqualIntInt = 154;
 	constexpr INT NATIVE_Spawn = 278;
 	constexpr INT NATIVE_SetPhysics = 3970;
+	constexpr INT NATIVE_GotoState = 113;
+	constexpr BYTE ROLE_AutonomousProxy = 3;
 	constexpr BYTE CAST_ByteToInt = 58;
 	constexpr BYTE CAST_ByteToBool = 59;
 	constexpr BYTE CAST_ObjectToBool = 71;
@@ -111,7 +115,6 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	UClass* Byte = UByteProperty::GetClassObject();
 	UClass* Bool = UBoolProperty::GetClassObject();
 	UClass* Object = UObjectProperty::GetClassObject();
-	UClass* Name = UNameProperty::GetClassObject();
 
 	// SavedMove.
 	{
@@ -193,9 +196,14 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	Function(PC, "SetTickRate", FF_Native, {{"Rate", Int}, {"A", Byte}, {"B", Byte}, {"Owner", Object}});
 	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ProcessMove", FF_Event, MoveParms));
 
-	// The server calls, each handing the move to the native.
+	// The server calls, each handing the move to the native, go from the
+	// client to the authority.
+	const INT ToServer = AddReplicationCondition(PC, {"Remote"});
+	if (ToServer == INDEX_NONE)
+		return false;
 	{
 		UFunction* F = Function(PC, "ServerMove", FF_Event | FF_Net, ServerParms);
+		F->ReplicationOffset = (_WORD)ToServer;
 		FScriptAssembler Code;
 		Code.FinalCall(NativeServerMove);
 		for (const FParm& P : ServerParms)
@@ -212,6 +220,7 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		UFunction* F = Function(PC, "ShortServerMove", FF_Event | FF_Net,
 			{{"TimeStamp", Float}, {"ClientLoc", nullptr, Vector}, {"NewbRun", Bool}, {"NewbCrouch", Bool}, {"NewbJumpStatus", Bool},
 				{"ClientRoll", Byte}, {"View", Int}});
+		F->ReplicationOffset = (_WORD)ToServer;
 		FScriptAssembler Code;
 		Code.FinalCall(NativeServerMove).Local(FindScriptMember(F, "TimeStamp")).VectorConst(0.f, 0.f, 0.f).Local(FindScriptMember(F, "ClientLoc"));
 		Code.BoolLocal(FindScriptMember(F, "NewbRun")).BoolLocal(FindScriptMember(F, "NewbCrouch")).BoolLocal(FindScriptMember(F, "NewbJumpStatus")).Token(Tok::False);
@@ -221,28 +230,16 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	{
 		UFunction* F = Function(PC, "RocketServerMove", FF_Event | FF_Net,
 			{{"TimeStamp", Float}, {"InAccel", nullptr, Vector}, {"ClientLoc", nullptr, Vector}, {"ClientRoll", Byte}, {"View", Int}});
+		F->ReplicationOffset = (_WORD)ToServer;
 		FScriptAssembler Code;
 		Code.FinalCall(NativeServerMove).Local(FindScriptMember(F, "TimeStamp")).Local(FindScriptMember(F, "InAccel")).Local(FindScriptMember(F, "ClientLoc"));
 		Code.Token(Tok::False).Token(Tok::False).BoolInstance(JumpStatus).Token(Tok::False);
 		Code.ByteConst(0).Local(FindScriptMember(F, "ClientRoll")).Local(FindScriptMember(F, "View")).ByteConst(0).IntConst(0).EndParms();
 		Finish(Code, F);
 	}
-	// The client calls: the client's own correction comes with the game's
-	// scripts.
-	const std::vector<FParm> Short = {
-		{"TimeStamp", Float}, {"NewState", Name}, {"NewPhysics", Byte}, {"NewLocX", Float}, {"NewLocY", Float}, {"NewLocZ", Float}};
-	std::vector<FParm> Adjust = Short;
-	for (const TCHAR* V : {"NewVelX", "NewVelY", "NewVelZ"})
-		Adjust.push_back({V, Float});
-	std::vector<FParm> ShortAdjust = Short;
-	ShortAdjust.push_back({"NewBase", Object});
-	Adjust.push_back({"NewBase", Object});
-	std::vector<FParm> Long = Adjust;
-	for (const TCHAR* V : {"NewFloorX", "NewFloorY", "NewFloorZ"})
-		Long.push_back({V, Float});
-	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ClientAdjustPosition", FF_Event | FF_Net, Adjust));
-	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "ShortClientAdjustPosition", FF_Event | FF_Net, ShortAdjust));
-	Finish(*std::make_unique<FScriptAssembler>(), Function(PC, "LongClientAdjustPosition", FF_Event | FF_Net, Long));
+	// The client calls: the server's corrections.
+	if (!AddClientAdjustScript(PC, SavedMove, StructOuter))
+		return false;
 
 	// The pawn's jump and crouch, and the player's jump command.
 	{
@@ -300,6 +297,20 @@ bool AddPlayerMoveScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 		Finish(ProcessCode, Process);
 		FPlainTestArchive StatePlain;
 		Walking->Link(StatePlain, 1);
+	}
+	// A client's own controller, made by the server's replication, walks:
+	// simulated event PostNetBeginPlay() { if (Role == ROLE_AutonomousProxy) GotoState('PlayerWalking'); }
+	{
+		UProperty* Role = FindScriptMember(PC, "Role");
+		if (!Role)
+			return false;
+		UFunction* F = Function(PC, "PostNetBeginPlay", FF_Event | FF_Simulated, {});
+		FScriptAssembler Code;
+		const INT NotOwn = Code.JumpIfNotForward();
+		Code.Native(NATIVE_EqualEqualIntInt).Token(Tok::PrimitiveCast).Byte(CAST_ByteToInt).Instance(Role).IntConst(ROLE_AutonomousProxy).EndParms();
+		Code.Native(NATIVE_GotoState).NameConst("PlayerWalking").EndParms();
+		Code.PatchHere(NotOwn);
+		Finish(Code, F);
 	}
 	FPlainTestArchive Plain;
 	PC->Link(Plain, 1);

@@ -1,6 +1,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "core/containers/CString.h"
 #include "core/base/PoolAllocator.h"
+#include "core/object/ObjectFlags.h"
 #include "platform/MemoryMap.h"
 
 #include <cstring>
@@ -255,6 +256,19 @@ void FinishScriptClass(UClass* Class)
 	Class->Defaults = (BYTE*)ObjectPool.Malloc((DWORD)Class->DefaultsSize);
 	UObject::InitDefaultObject(Class->Defaults, Class, 0);
 	Class->Bind();
+}
+
+UProperty* InsertScriptProperty(UStruct* Owner, const TCHAR* After, UClass* Kind, const TCHAR* Name, DWORD Flags)
+{
+	UField* Previous = FindField<UField>(Owner, After);
+	if (!Previous || Previous->Outer != Owner)
+		return nullptr;
+	UProperty* P = (UProperty*)UObject::ConstructObject(Kind, Owner, FName(Name, FNAME_Add), OF_Importable);
+	P->PropFlags = Flags;
+	P->ArrayCount = 1;
+	P->Next = Previous->Next;
+	Previous->Next = P;
+	return P;
 }
 
 UProperty* FindScriptMember(UStruct* Owner, const TCHAR* Name)

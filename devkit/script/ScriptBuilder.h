@@ -211,6 +211,10 @@ template<class T> T* AddProperty(UStruct* Owner, const TCHAR* Name, DWORD Flags 
 {
 	return (T*)AddScriptProperty(Owner, T::GetClassObject(), Name, Flags, ArrayCount);
 }
+// A property of class Kind placed in Owner's chain right after its own
+// field named After (null when Owner has none): script-only members go
+// into the reserve that follows the named member before them.
+UProperty* InsertScriptProperty(UStruct* Owner, const TCHAR* After, UClass* Kind, const TCHAR* Name, DWORD Flags);
 // A dynamic array with its element property of class ElementClass.
 UArrayProperty* AddArrayProperty(UStruct* Owner, const TCHAR* Name, UClass* ElementClass, DWORD Flags = 0);
 // A struct property of the given type.

@@ -282,10 +282,10 @@ bool AddScriptPart(UClass* Class, UObject* StructOuter)
 		Code.Byte(0x53); // the end of the script
 		Code.InstallInto(F);
 	}
-	MarkReplicatedMembers(Class);
+	const bool Replicated = WriteReplicatedMembers(Class);
 	FPlainTestArchive Plain;
 	Class->Link(Plain, 1);
-	return !Plain.IsError;
+	return Replicated && !Plain.IsError;
 }
 
 namespace

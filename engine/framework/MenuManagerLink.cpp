@@ -1,4 +1,5 @@
 #include "engine/framework/MenuManagerLink.h"
+#include "core/base/CoreGlobals.h"
 #include "platform/ImageSection.h"
 
 namespace
@@ -21,6 +22,11 @@ bool ShowConnectionFailurePage()
 	GConnectionFailurePages++;
 	MenuManagerLink->OpenPage("P_CntFailed");
 	return true;
+}
+
+bool FMenuManagerLink::IsNetworkGame()
+{
+	return JoinedSwitch || ListenSwitch;
 }
 
 void OpenConnectionFailedPage()

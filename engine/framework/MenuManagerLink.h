@@ -84,9 +84,11 @@ public:
 	// What a host's level tells the front end when a logged-in client
 	// quits (its client-left byte), and whether the front end plays a
 	// network game (its network-game flag; the connection-failure page
-	// opens only then).
+	// opens only then). Without a front end, a boot that hosts or joins a
+	// game from its command line plays one, as the lobby's reboot into the
+	// same command line would.
 	virtual void SetClientLeft() {}
-	virtual bool IsNetworkGame() { return false; }
+	virtual bool IsNetworkGame();
 
 	// What the game engine's tick asks of the front end: the menu
 	// runtime's pre-tick and tick; saving the option block to graphics

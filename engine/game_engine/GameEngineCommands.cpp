@@ -72,8 +72,9 @@ namespace
 	}
 
 	// The quit notice of "EXIT" and "QUIT" through one level's driver: a
-	// client tells its server, a host its clients; then the server
-	// connection's control channel closes.
+	// client tells its server, a host its clients (each notice flushed at
+	// once: the game ends right after, before any tick could send it); then
+	// the server connection's control channel closes.
 	void SendQuitNotice(ULevelBase* Level, bool bFlushClientQuit)
 	{
 		if (!Level || !Level->NetDriver)
@@ -85,7 +86,7 @@ namespace
 				NetDriverLink->FlushConnection(Server);
 		}
 		else
-			SendToClients(Level->NetDriver, "HOSTQUIT", false);
+			SendToClients(Level->NetDriver, "HOSTQUIT", true);
 		CloseServerChannel(Level);
 	}
 

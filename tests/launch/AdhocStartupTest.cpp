@@ -1,7 +1,7 @@
 // Start-up's ad hoc step: the group a boot asks for, the fall-back to the
 // menu map, the step run as InitEngine runs it, the module switch closing
 // the lobby first, and the online module booting a listen map as instance
-// 11 with the WLAN switch on and off.
+// 15 with the WLAN switch on and off.
 #include "launch/AdhocStartup.h"
 #include "net/adhoc/AdhocSession.h"
 #include "platform/AdhocNet.h"
@@ -37,7 +37,7 @@ namespace
 
 TEST_F(AdhocStartupTest, TheGroupFollowsTheRole)
 {
-	FSettingScope Instance("QOR_ADHOC_INSTANCE", "11");
+	FSettingScope Instance("QOR_ADHOC_INSTANCE", "15");
 	struct
 	{
 		const char* Line;
@@ -45,8 +45,8 @@ TEST_F(AdhocStartupTest, TheGroupFollowsTheRole)
 		const char* Group;
 		INT Action;
 	} Cases[] = {
-		{"M01_BEACH.jexmap?Listen -autoexit", true, "7F00000B", 1},
-		{"02.00.7F.00.00.0B/M01_BEACH.jexmap?port=7777 -mdu", true, "7F00000B", 2},
+		{"M01_BEACH.jexmap?Listen -autoexit", true, "7F00000F", 1},
+		{"02.00.7F.00.00.0F/M01_BEACH.jexmap?port=7777 -mdu", true, "7F00000F", 2},
 		{"02:00:7f:00:00:1a / M01_BEACH.jexmap?port=7777", true, "7f00001a", 2},
 		{"0B/M01_BEACH.jexmap?port=7777", false, "QORLEVEL", 0},
 		{"M01_BEACH.jexmap -autoexit", true, "QORLEVEL", 0},
@@ -74,7 +74,7 @@ TEST_F(AdhocStartupTest, FallingBackKeepsTheSwitchesAndAsksForTheNetworkMessage)
 	EXPECT_EQ(MenuMapMode, 1);
 	FallBackToMenuMap();
 	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap?QTP=6 -autoexit -nosound INI=pspgamenw.ini USERINI=pspuser.ini") << "a second fall-back changes nothing";
-	Boot("02.00.7F.00.00.0B/M01_BEACH.jexmap?port=7777");
+	Boot("02.00.7F.00.00.0F/M01_BEACH.jexmap?port=7777");
 	FallBackToMenuMap();
 	EXPECT_STREQ(GetCommandLineText(), "menumap01.jexmap?QTP=6 ");
 	EXPECT_FALSE(JoinedSwitch);
@@ -82,7 +82,7 @@ TEST_F(AdhocStartupTest, FallingBackKeepsTheSwitchesAndAsksForTheNetworkMessage)
 
 TEST_F(AdhocStartupTest, TheStepConnectsOrFallsBack)
 {
-	FSettingScope Instance("QOR_ADHOC_INSTANCE", "11");
+	FSettingScope Instance("QOR_ADHOC_INSTANCE", "15");
 	for (const char* Switch : {"1", "0"})
 	{
 		SCOPED_TRACE(Switch);
@@ -91,13 +91,13 @@ TEST_F(AdhocStartupTest, TheStepConnectsOrFallsBack)
 		testing::internal::CaptureStdout();
 		RunAdhocBootStep();
 		const std::string Printed = testing::internal::GetCapturedStdout();
-		EXPECT_NE(Printed.find("Ad hoc group 7F00000B: "), std::string::npos) << Printed;
+		EXPECT_NE(Printed.find("Ad hoc group 7F00000F: "), std::string::npos) << Printed;
 		AdhocSession& S = AdhocSession::Get();
 		if (Switch[0] == '1')
 		{
 			char Group[8];
 			ASSERT_TRUE(PlatformAdhocctlGroupName(Group));
-			EXPECT_EQ(std::string(Group, 8), "7F00000B");
+			EXPECT_EQ(std::string(Group, 8), "7F00000F");
 			EXPECT_EQ(S.GetState(), ADHOC_STATE_Connected);
 			EXPECT_TRUE(S.IsInitialised());
 			EXPECT_STREQ(StartMapName, "M01_BEACH");
@@ -126,7 +126,7 @@ TEST_F(AdhocStartupTest, TheStepConnectsOrFallsBack)
 	EXPECT_FALSE(AdhocSession::Get().IsInitialised());
 }
 
-// The online module as the README runs it, as instance 11: the listen map
+// The online module as the README runs it, as instance 15: the listen map
 // with the WLAN switch on, the menu map with the network message when off.
 TEST_F(AdhocStartupTest, TheOnlineModuleBootsAListenMapOrTheMenuMap)
 {
@@ -138,7 +138,7 @@ TEST_F(AdhocStartupTest, TheOnlineModuleBootsAListenMapOrTheMenuMap)
 		const char* Level;
 		const char* Line;
 	} Cases[] = {
-		{"1", "level M01_BEACH,", "Ad hoc group 7F00000B: connected"},
+		{"1", "level M01_BEACH,", "Ad hoc group 7F00000F: connected"},
 		{"0", "level menumap01,", "The boot goes to the menu map: menumap01.jexmap?QTP=6 -autoexit"},
 	};
 	for (auto& C : Cases)
@@ -146,7 +146,7 @@ TEST_F(AdhocStartupTest, TheOnlineModuleBootsAListenMapOrTheMenuMap)
 		SCOPED_TRACE(C.Switch);
 		const std::string Output = (Dir / (std::string("boot") + C.Switch + ".log")).string();
 		const int Pid = SpawnModule(BuiltProgram("qoron"), {"M01_BEACH.jexmap?Listen", "-autoexit", "-nosound"},
-			{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_ADHOC_INSTANCE=11", std::string("QOR_WLAN_SWITCH=") + C.Switch}, Output);
+			{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_ADHOC_INSTANCE=15", std::string("QOR_WLAN_SWITCH=") + C.Switch}, Output);
 		ASSERT_GT(Pid, 0);
 		int Status = 0;
 		ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);

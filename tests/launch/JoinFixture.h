@@ -76,6 +76,20 @@ namespace JoinLines
 		return atoll(Line.c_str() + From);
 	}
 
+	// An input file of Frames still frames of Seconds each: a console whose
+	// clock the test sets.
+	inline void WriteStillInput(const std::filesystem::path& Path, INT Frames, float Seconds)
+	{
+		std::string Text = "qor-input 1\n";
+		char Line[80];
+		for (INT i = 0; i < Frames; i++)
+		{
+			snprintf(Line, sizeof(Line), "%d %.9g 0x00000000 0 128 128\n", i, (double)Seconds);
+			Text += Line;
+		}
+		WriteWholeFile(Path, Text);
+	}
+
 	inline bool PlaceAfter(const std::string& Line, const std::string& Key, FPlace& Out)
 	{
 		const size_t At = Line.find(Key);
@@ -127,7 +141,7 @@ protected:
 		const std::string Disc = Instance == HostInstance && !HostDisc.empty() ? HostDisc : std::string(QOR_SAMPLE_DISC0);
 		std::vector<std::string> All{"QOR_DISC0=" + Disc, "QOR_ADHOC_INSTANCE=" + Instance,
 			"QOR_ADHOC_BROADCAST=" + HostInstance + "," + ClientInstance, "QOR_STATE_EVERY=4", "QOR_RUN_FRAMES=3000", "QOR_WINDOW=",
-			"QOR_FRAME_DIR=", "QOR_AUDIO=", "QOR_INPUT=", "QOR_RECORD_INPUT="};
+			"QOR_FRAME_DIR=", "QOR_AUDIO=", "QOR_INPUT=", "QOR_RECORD_INPUT=", "QOR_SEED=20061", "QOR_LOCAL_TIME=2006-06-01 12:00:00"};
 		// A setting of More takes the place of the one above.
 		for (const std::string& Setting : More)
 		{

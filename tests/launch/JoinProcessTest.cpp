@@ -21,8 +21,8 @@ namespace
 // connection on the host long before it could time out.
 TEST_F(JoinProcessOwnProcess, AClientJoinsTheListeningHostAndItsQuitClosesTheConnection)
 {
-	HostInstance = "21";
-	ClientInstance = "22";
+	HostInstance = "51";
+	ClientInstance = "52";
 	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
 	ASSERT_NO_FATAL_FAILURE(StartClient());
 	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
@@ -53,19 +53,10 @@ TEST_F(JoinProcessOwnProcess, AClientJoinsTheListeningHostAndItsQuitClosesTheCon
 // frames) and the connection-failure page opens once.
 TEST_F(JoinProcessOwnProcess, AKilledHostMakesTheClientTimeOutAndOpenTheFailurePageOnce)
 {
-	HostInstance = "23";
-	ClientInstance = "24";
+	HostInstance = "53";
+	ClientInstance = "54";
 	const std::filesystem::path Input = Dir / "slow.input";
-	{
-		std::string Text = "qor-input 1\n";
-		char Line[80];
-		for (INT i = 0; i < 3000; i++)
-		{
-			snprintf(Line, sizeof(Line), "%d %.9g 0x00000000 0 128 128\n", i, (double)0.4f);
-			Text += Line;
-		}
-		WriteWholeFile(Input, Text);
-	}
+	JoinLines::WriteStillInput(Input, 3000, 0.4f);
 	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
 	// The client's long frames would time its login out while the host
 	// still starts: it starts once the host listens.
@@ -106,8 +97,8 @@ TEST_F(JoinProcessOwnProcess, AKilledHostMakesTheClientTimeOutAndOpenTheFailureP
 // makes its listen socket again and takes the client's join.
 TEST_F(JoinProcessOwnProcess, AHostRestoredFromItsMemoryImageTakesTheJoin)
 {
-	HostInstance = "25";
-	ClientInstance = "26";
+	HostInstance = "55";
+	ClientInstance = "56";
 	// The image needs a writable data device: a memory stick holding the
 	// sample's game folder.
 	const std::filesystem::path Stick = Dir / "stick";
@@ -139,8 +130,8 @@ TEST_F(JoinProcessOwnProcess, AHostRestoredFromItsMemoryImageTakesTheJoin)
 // cache's index names it, and the join then loads it from there.
 TEST_F(JoinProcessOwnProcess, AClientReceivesAServerPackageItLacksAndJoins)
 {
-	HostInstance = "27";
-	ClientInstance = "28";
+	HostInstance = "57";
+	ClientInstance = "58";
 	// The host's disc: the sample's, with the package in its SYSTEM folder
 	// and named in its ini among the server's packages.
 	const std::filesystem::path Host = Dir / "hostdisc";

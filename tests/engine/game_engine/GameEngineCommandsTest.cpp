@@ -308,7 +308,8 @@ TEST_F(GameEngineCommandsTest, CommandLinesToTheirEffects)
 		{"QUIT", true, NetClient, false, true, "", 1,
 			"send Server CLIENTQUIT; flush Server; close Server; flush Server; send Server CLIENTQUIT; close Server; flush Server",
 			"Closing by request"},
-		{"EXIT", true, NetHost, false, false, "", 1, "send ClientA HOSTQUIT; send ClientB HOSTQUIT", "Closing by request"},
+		// A host's notice leaves at once: the game ends before another tick.
+		{"EXIT", true, NetHost, false, false, "", 1, "send ClientA HOSTQUIT; flush ClientA; send ClientB HOSTQUIT; flush ClientB", "Closing by request"},
 		{"EXIT", true, NetClient, true, true, "", 1, "", "Closing by request"},
 		// Queries.
 		{"GETCURRENTTICKRATE", true, Alone, false, false, "", 1, "", "30.000000"},

@@ -1,0 +1,253 @@
+// Two online modules on loopback playing the sample mission together, as
+// the README's host and join commands run them: one console's recorded
+// input walks its player and the other console sees it walk; a host that
+// quits tells its client at once. Each test has its own pair of instances
+// (and one more for a local boot) so that they run side by side.
+#include "tests/launch/JoinFixture.h"
+#include "tests/support/GoldenPicture.h"
+
+namespace
+{
+	constexpr int NetPlayFrameWidth = 480, NetPlayFrameHeight = 272;
+	// The stored recorded input: turns, then a walk forward, a jump and a
+	// crouch, over 600 frames of 1/60 s.
+	const std::string NetPlayStoredInput = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
+	// Where one console's body and another's copy of it may differ: the
+	// wire carries whole units, and a resting pawn settles on the floor.
+	constexpr double NetPlayAgreement = 4.0;
+
+	double NetPlayDistance(const JoinLines::FPlace& A, const JoinLines::FPlace& B)
+	{
+		return std::sqrt((A.X - B.X) * (A.X - B.X) + (A.Y - B.Y) * (A.Y - B.Y) + (A.Z - B.Z) * (A.Z - B.Z));
+	}
+
+	// The state lines of a log, in order.
+	std::vector<std::string> NetPlayStateLines(const std::string& Log)
+	{
+		std::vector<std::string> Lines;
+		size_t At = 0;
+		while (At < Log.size())
+		{
+			const size_t End = Log.find('\n', At);
+			if (End == std::string::npos)
+				break;
+			const std::string Line = Log.substr(At, End - At);
+			if (Line.find("Engine state:") != std::string::npos)
+				Lines.push_back(Line);
+			At = End + 1;
+		}
+		return Lines;
+	}
+
+	// Pixels of two frames (RGB) that differ by more than a little in any
+	// channel.
+	int NetPlayDifferingPixels(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B)
+	{
+		int Count = 0;
+		for (size_t i = 0; i + 2 < A.size() && i + 2 < B.size(); i += 3)
+			for (int c = 0; c < 3; c++)
+				if (std::abs((int)A[i + c] - (int)B[i + c]) > 24)
+				{
+					Count++;
+					break;
+				}
+		return Count;
+	}
+
+	class NetworkPlayOwnProcess : public FJoinTest
+	{
+	protected:
+		std::string Logs() const { return "host:\n" + ReadWholeFile(HostLog) + "\nclient:\n" + ReadWholeFile(ClientLog); }
+
+		// The host plays from a copy of the sample whose ini names the null
+		// render device: it draws nothing, which a test that looks at the
+		// client alone never misses, and its frames cost a fraction of a
+		// drawn one (so it also runs ahead of a client that draws).
+		void HostWithoutDrawing()
+		{
+			const std::filesystem::path Host = Dir / "hostdisc";
+			std::filesystem::copy(QOR_SAMPLE_DISC0, Host, std::filesystem::copy_options::recursive);
+			const std::filesystem::path Ini = Host / "PSP_GAME" / "USRDIR" / "SYSTEM" / "PSPGAMENW.INI";
+			std::string Text = ReadWholeFile(Ini);
+			const std::string Drawn = "RenderDevice=PSPRender.PSPRenderDevice";
+			const size_t At = Text.find(Drawn);
+			ASSERT_NE(At, std::string::npos) << Text;
+			Text.replace(At, Drawn.size(), "RenderDevice=Engine.NullRenderDevice");
+			WriteWholeFile(Ini, Text);
+			HostDisc = Host.string();
+		}
+
+		// The client starts once the host listens.
+		void StartPair(const std::vector<std::string>& HostMore, const std::vector<std::string>& ClientMore)
+		{
+			ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}, HostMore));
+			ASSERT_TRUE(WaitUntil([&] { return !JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening").empty() || !Running(HostPid); },
+				JoinLines::DeadlineSeconds));
+			ASSERT_NO_FATAL_FAILURE(StartClient(ClientMore));
+			ASSERT_NO_FATAL_FAILURE(ExpectJoined());
+		}
+
+		// Waits for a module that ends by itself (its frame limit).
+		void WaitForEnd(int& Pid, const std::string& Log)
+		{
+			ASSERT_TRUE(WaitUntil([&] { return !Running(Pid); }, 4 * JoinLines::DeadlineSeconds)) << ReadWholeFile(Log);
+			Pid = 0;
+		}
+
+		// A local boot of the sample mission by the same module, with the
+		// same input and frames written to Frames.
+		void RunLocalBoot(const std::string& Input, INT Frames, const std::filesystem::path& FrameDir, INT Every)
+		{
+			const std::string Log = (Dir / "local.log").string();
+			std::vector<std::string> Env{"QOR_DISC0=" + std::string(QOR_SAMPLE_DISC0), "QOR_ADHOC_INSTANCE=59", "QOR_ADHOC_BROADCAST=59",
+				"QOR_STATE_EVERY=4", "QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_WINDOW=", "QOR_AUDIO=", "QOR_RECORD_INPUT=",
+				"QOR_INPUT=" + Input, "QOR_FRAME_DIR=" + FrameDir.string(), "QOR_FRAME_EVERY=" + std::to_string(Every)};
+			int Pid = SpawnModule(BuiltProgram("qoron"), {"M01_BEACH.jexmap", "-nosound"}, Env, Log);
+			ASSERT_GT(Pid, 0);
+			ASSERT_NO_FATAL_FAILURE(WaitForEnd(Pid, Log));
+		}
+
+		static std::vector<uint8_t> Frame(const std::filesystem::path& FrameDir, INT Number)
+		{
+			char Name[32];
+			snprintf(Name, sizeof(Name), "frame%06d.png", Number);
+			std::vector<uint8_t> Rgb;
+			EXPECT_TRUE(ReadGoldenPng((FrameDir / Name).string(), NetPlayFrameWidth, NetPlayFrameHeight, &Rgb)) << (FrameDir / Name);
+			return Rgb;
+		}
+	};
+}
+
+// The stored input on the client, the host left alone: the client's own
+// prediction walks its player, its moves reach the host, which walks the
+// same pawn there, and at rest the two consoles hold it at one place.
+TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsoles)
+{
+	HostInstance = "47";
+	ClientInstance = "48";
+	const std::filesystem::path Frames = Dir / "client_frames";
+	std::filesystem::create_directories(Frames);
+	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
+	// The host, which runs ahead, runs for as long as the client needs.
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000"}, {"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=600", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100"}));
+	ASSERT_NO_FATAL_FAILURE(WaitForEnd(ClientPid, ClientLog));
+
+	// The client's player from its join to the run's end.
+	JoinLines::FPlace First, Last;
+	const std::vector<std::string> Lines = NetPlayStateLines(ReadWholeFile(ClientLog));
+	const auto Joined = std::find_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.find("; joined, server connection open") != std::string::npos; });
+	ASSERT_NE(Joined, Lines.end()) << Logs();
+	ASSERT_TRUE(JoinLines::PlaceAfter(*Joined, "player at ", First));
+	const std::string End = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection open");
+	ASSERT_TRUE(JoinLines::PlaceAfter(End, "player at ", Last)) << Logs();
+	EXPECT_GE(NetPlayDistance(First, Last), 100.0) << "the client's player walks\n"
+												   << Logs();
+
+	// The host's copy, in its last line before the client left.
+	const std::string Name = JoinLines::WordAfter(End, "server connection open, player ");
+	const std::string HostLine = JoinLines::LastLineWith(ReadWholeFile(HostLog), "remote player " + Name + " at ");
+	JoinLines::FPlace There;
+	ASSERT_TRUE(JoinLines::PlaceAfter(HostLine, "remote player " + Name + " at ", There)) << Logs();
+	EXPECT_LE(NetPlayDistance(There, Last), NetPlayAgreement) << "the host walked the client's pawn to where the client has it\n"
+															  << Logs();
+
+	// What the client sees moves with it.
+	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 600)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
+}
+
+// The stored input on the host and a still client: the client's copy of
+// the host's pawn walks with it and comes to rest where the host's does;
+// the client draws what a local boot of the map draws from the same place
+// (terrain, crates, walls) and, while the host's pawn walks past, that
+// pawn as well. Then the host quits as the HOME menu quits: its notice
+// reaches the client, whose connection-failure page opens at once, long
+// before the connection could time out.
+TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
+{
+	HostInstance = "49";
+	ClientInstance = "50";
+	const std::filesystem::path Still = Dir / "still.input";
+	JoinLines::WriteStillInput(Still, 3000, 1.f / 60.f);
+	const std::filesystem::path Frames = Dir / "client_frames";
+	const std::filesystem::path Local = Dir / "local_frames";
+	std::filesystem::create_directories(Frames);
+	std::filesystem::create_directories(Local);
+	// Frames and state lines every 10 frames: the host's pawn crosses the
+	// client's view in about 30.
+	constexpr INT Every = 10, Seen = 500;
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_INPUT=" + NetPlayStoredInput}, {"QOR_INPUT=" + Still.string(), "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=" + std::to_string(Every), "QOR_STATE_EVERY=" + std::to_string(Every)}));
+
+	// The host's walk ends before its frame 500; its player rests from then.
+	std::string HostLine, ClientLine;
+	JoinLines::FPlace Host, Copy;
+	std::string CopyName;
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			HostLine = JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening");
+			ClientLine = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined");
+			return (JoinLines::FrameOf(HostLine) >= 560 && JoinLines::FrameOf(ClientLine) >= Seen) || !Running(HostPid) || !Running(ClientPid);
+		},
+		4 * JoinLines::DeadlineSeconds))
+		<< Logs();
+	ASSERT_TRUE(Running(HostPid) && Running(ClientPid)) << Logs();
+	ASSERT_TRUE(JoinLines::PlaceAfter(HostLine, "player at ", Host)) << HostLine;
+	EXPECT_GE(NetPlayDistance(Host, JoinLines::FPlace{96, 96, 46}), 100.0) << "the host's player walks\n"
+																		   << HostLine;
+	// One of the other pawns the client holds is the host's, at its place.
+	bool Found = false;
+	for (size_t At = ClientLine.find(", other pawn "); At != std::string::npos && !Found; At = ClientLine.find(", other pawn ", At + 1))
+	{
+		const std::string Rest = ClientLine.substr(At + 13);
+		CopyName = Rest.substr(0, Rest.find(' '));
+		Found = JoinLines::PlaceAfter(Rest, CopyName + " at ", Copy) && NetPlayDistance(Copy, Host) <= NetPlayAgreement;
+	}
+	ASSERT_TRUE(Found) << "the client's copy of the host's pawn rests where the host's does\n"
+					   << HostLine << "\n"
+					   << ClientLine;
+
+	// The still client's frames change only where something moves: while
+	// its copy of the host's pawn walks along the second room's wall in
+	// front of it (x 250 to 550), a frame differs widely from the last one,
+	// when the pawn rests far off.
+	const INT Pixels = NetPlayFrameWidth * NetPlayFrameHeight;
+	const std::vector<uint8_t> Last = Frame(Frames, Seen);
+	int Crossing = 0, Most = 0;
+	for (const std::string& Line : NetPlayStateLines(ReadWholeFile(ClientLog)))
+	{
+		const INT N = JoinLines::FrameOf(Line);
+		JoinLines::FPlace At;
+		if (N <= 0 || N >= Seen || N % Every || !JoinLines::PlaceAfter(Line, "other pawn " + CopyName + " at ", At) || At.X < 250 || At.X > 550)
+			continue;
+		Crossing++;
+		Most = std::max(Most, NetPlayDifferingPixels(Frame(Frames, N), Last));
+	}
+	ASSERT_GT(Crossing, 0) << "the host's pawn walks past the client\n"
+						   << ReadWholeFile(ClientLog);
+	EXPECT_GT(Most, Pixels / 10) << "the host's pawn walks through the client's view";
+
+	// A local boot with the same still input sees the map from the same
+	// place: once the crates rest (and the opening scene is over) the
+	// client's frame is the local one but for a few pixels (snow, the
+	// dancer's step).
+	constexpr INT LocalFrames = 300;
+	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), LocalFrames, Local, LocalFrames));
+	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, LocalFrames)), Pixels / 20) << "the client draws the map as a local boot does";
+
+	// The client's clock is its input's: 60 frames are one second.
+	const INT QuitFrame = JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"));
+	const int Status = Stop(HostPid, SIGTERM);
+	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(HostLog);
+	std::string Failed;
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			Failed = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "connection-failure page");
+			return !Failed.empty() || !Running(ClientPid);
+		},
+		JoinLines::DeadlineSeconds))
+		<< ReadWholeFile(ClientLog);
+	ASSERT_FALSE(Failed.empty()) << ReadWholeFile(ClientLog);
+	EXPECT_NE(Failed.find("; 1 connection-failure page"), std::string::npos) << Failed;
+	EXPECT_LE(JoinLines::FrameOf(Failed) - QuitFrame, 60) << "the host's quit notice, not the time-out\n"
+														  << ReadWholeFile(ClientLog);
+	Stop(ClientPid, SIGTERM);
+}
