@@ -4,6 +4,7 @@
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/JexBaseScript.h"
 #include "devkit/game/JexCharactersScript.h"
+#include "devkit/game/JexEffectsScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
@@ -11,12 +12,14 @@
 const TCHAR JexBaseScriptFile[] = "jexBase.u";
 const TCHAR JexCharactersScriptFile[] = "jexCharacters.u";
 const TCHAR JexAIScriptFile[] = "jexAI.u";
+const TCHAR JexEffectsScriptFile[] = "jexEffects.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
 	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
+	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
 };
 
 namespace

@@ -1,6 +1,7 @@
 #include "devkit/game/JexBaseScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/JexBasePropsScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
@@ -350,5 +351,6 @@ bool AddJexBaseScript(UObject* Package)
 	FPlainTestArchive Plain;
 	for (UClass* Class : {Pawn, AjexPawnList::GetClassObject(), ACornerPoint::GetClassObject(), ATankCornerPoint::GetClassObject()})
 		Class->Link(Plain, 1);
-	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0])));
+	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
+		AddJexBasePropsScript(Package);
 }

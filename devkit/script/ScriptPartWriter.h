@@ -13,7 +13,7 @@
 // "HudMessage", "CueEntry", "SceneOrientation", "EaseInterpolator" and the
 // particle system's "Range", "RangeVector", "ParticleColorKey",
 // "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle", "ParticleSparkData", "ParticleTrailPoint", "ParticleTrailInfo", "BeamEndPoint", "BeamScaleKey", "BeamPoint" and
-// "ParticleProjectorInfo") are made once in StructOuter. False when the class has no
+// "ParticleProjectorInfo", and the game's "HUDIcon" and "SpeechSoundInfo") are made once in StructOuter. False when the class has no
 // list or the list refuses the result.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);
 

@@ -10,6 +10,8 @@
 #include "game/ai/sight/CornerPoint.h"
 #include "game/glue/GamePackages.h"
 #include "game/pawns/InfantrySides.h"
+#include "game/props/OracleCamera.h"
+#include "game/props/VoiceType.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
 
@@ -27,7 +29,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			UClass* Class = Package->Classes[c]();
 			const FNativeMemberList* List = Class ? Class->NativeMembers : nullptr;
 			const char* Outer = Class ? Class->GetOuter()->GetName() : "";
-			if (!List || (strcmp(Outer, "jexBase") != 0 && strcmp(Outer, "jexCharacters") != 0))
+			if (!List || (strcmp(Outer, "jexBase") != 0 && strcmp(Outer, "jexCharacters") != 0 && strcmp(Outer, "jexEffects") != 0))
 				continue;
 			SCOPED_TRACE(Class->GetName());
 			ASSERT_NE(Class->Loader, nullptr) << "loaded from the disc";
@@ -39,10 +41,13 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 					Natives++;
 					EXPECT_NE(Function->NativeEntry, nullptr) << Function->GetName();
 				}
-			// The pawn's eleven, the list's four, each corner point's one.
+			// The pawn's eleven, the list's four, each corner point's one,
+			// the tactical camera's five, the voice type's two.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
+				: Class == UOracleCamera::GetClassObject()           ? 5
+				: Class == UVoiceType::GetClassObject()              ? 2
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}
