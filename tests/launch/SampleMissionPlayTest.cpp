@@ -258,7 +258,13 @@ TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 	for (INT i = 0; i < Puffs->ActiveParticles; i++)
 		EXPECT_GE(Puffs->Particles[i].Location.Z, SampleSmokeAt.Z) << i;
 	EXPECT_GT(Puffs->Particles[0].Location.Z, SampleSmokeAt.Z + 50.f);
-	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16 + Puffs->ActiveParticles);
+	// The level counts the machine gun's flash beside the ramp too.
+	auto* Flash = Cast<AEmitter>(FindActor(Level, "MGFlash0"));
+	ASSERT_NE(Flash, nullptr);
+	INT FlashParticles = 0;
+	for (INT i = 0; i < Flash->Emitters.Num; i++)
+		FlashParticles += Flash->Emitters[i] ? Flash->Emitters[i]->ActiveParticles : 0;
+	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, 16 + Puffs->ActiveParticles + FlashParticles);
 }
 
 // The terrain in room A's corner: the zone's list holds it, the crate

@@ -4,6 +4,7 @@
 // lookup (the remembered record first, a stale or negative index counting
 // as none, the first record for an unknown sound, zeros for an empty table).
 #include "devkit/script/ScriptBuilder.h"
+#include "devkit/game/SampleVoices.h"
 #include "game/props/VoiceType.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
@@ -141,4 +142,43 @@ TEST_F(VoiceTypes, TheRecordLookupTriesTheRememberedRecordFirst)
 	EXPECT_EQ(None.Group, nullptr);
 	EXPECT_EQ(None.Flags, 0);
 	EXPECT_EQ(None.Values[0], 0.f);
+}
+
+// The disc's soldiers speak with their side's voice: three lines of the
+// group "Contact", said in turn.
+TEST_F(VoiceTypes, TheSoldiersVoicesComeFromTheSoldiersPackage)
+{
+	const struct
+	{
+		const char* Soldier;
+		const char* Voice;
+		const TCHAR* const* Lines;
+	} Soldiers[] = {{"German0", "VoiceGerman", SampleGermanLines}, {"Rifleman0", "VoiceAmerican", SampleAmericanLines}};
+	for (const auto& S : Soldiers)
+	{
+		SCOPED_TRACE(S.Soldier);
+		AActor* Soldier = World.Find(S.Soldier);
+		ASSERT_NE(Soldier, nullptr);
+		UProperty* Field = FindScriptMember(Soldier->GetClass(), "VoiceType");
+		ASSERT_NE(Field, nullptr);
+		auto* Voice = *(UVoiceType**)((BYTE*)Soldier + Field->Offset);
+		ASSERT_NE(Voice, nullptr);
+		EXPECT_STREQ(Voice->GetName(), S.Voice);
+		ASSERT_EQ(Voice->SpeechSounds.Num, 3);
+		UObject* Contact = Voice->SpeechSounds[0].Group;
+		ASSERT_NE(Contact, nullptr);
+		EXPECT_STREQ(Contact->GetName(), SampleContactGroupName);
+		UVoiceType* Before = this->Voice;
+		this->Voice = Voice;
+		for (INT Round = 0; Round < 2; Round++)
+			for (INT i = 0; i < 3; i++)
+			{
+				UObject* Line = GroupMember(Contact);
+				ASSERT_NE(Line, nullptr);
+				EXPECT_STREQ(Line->GetName(), S.Lines[i]);
+			}
+		for (FSpeechSoundInfo& Info : Voice->SpeechSounds)
+			Info.UseCount = 0;
+		this->Voice = Before;
+	}
 }
