@@ -1,5 +1,6 @@
 #include "devkit/game/JexCharactersScript.h"
 #include "core/base/CoreGlobals.h"
+#include "devkit/game/SampleStepSound.h"
 #include "devkit/game/SampleVoices.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/level/SampleSoldier.h"
@@ -84,5 +85,5 @@ bool AddJexCharactersScript(UObject* Package)
 	German->Link(Plain, 1);
 	return !Plain.IsError && AddAimPoseDefaults(Package) &&
 		ApplyScriptDefaults(Package, JexCharactersDefaults, (INT)(sizeof(JexCharactersDefaults) / sizeof(JexCharactersDefaults[0]))) &&
-		AddSampleVoices(Package);
+		AddSampleVoices(Package) && AddSampleStepSound();
 }
