@@ -3,12 +3,12 @@
 // without a target ticks as a plain actor), the usable item's use
 // animation is none, the speech manager's script hears "PlaySpeech" and a
 // destroyed one frees its three record lists with the level's purge.
-#include "core/base/Memory.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "game/props/LevelDressing.h"
 #include "game/props/SmallActors.h"
 #include "net/service/JexBaseNames.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/support/FreeRecorder.h"
 
 #include <set>
 
@@ -16,26 +16,6 @@ namespace
 {
 	struct SmallActors : public FGamePawnTest
 	{};
-
-	// Every block freed while it is the global allocator.
-	struct FSpeechFreeRecorder : FMalloc
-	{
-		FMalloc* Inner = nullptr;
-		std::multiset<void*> Freed;
-		void* Malloc(DWORD Size, const TCHAR* Tag) override { return Inner->Malloc(Size, Tag); }
-		void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) override
-		{
-			if (Ptr && !Size)
-				Freed.insert(Ptr);
-			return Inner->Realloc(Ptr, Size, Tag);
-		}
-		void Free(void* Ptr) override
-		{
-			if (Ptr)
-				Freed.insert(Ptr);
-			Inner->Free(Ptr);
-		}
-	};
 
 	bool Hidden(const AActor* A) { return (A->ActorFlags2 & AActor::bHidden) != 0; }
 }
@@ -99,7 +79,7 @@ TEST_F(SmallActors, TheSpeechManagerHearsItsLinesAndFreesItsListsWhenPurged)
 	}
 	const std::set<void*> Lists = {Manager->PendingSpeech.Data, Manager->SpokenSpeech.Data, Manager->SpeakerPauses.Data};
 	ASSERT_EQ(Lists.size(), 3u);
-	FSpeechFreeRecorder Recorder;
+	FFreeRecorder Recorder;
 	Recorder.Inner = GlobalAllocator;
 	GlobalAllocator = &Recorder;
 	World.Destroy(Manager);
