@@ -50,7 +50,7 @@ namespace
 	bool AddVoiceTypeNatives()
 	{
 		UClass* Voice = UVoiceType::GetClassObject();
-		UStruct* Info = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "SpeechSoundInfo");
+		UStruct* Info = FindObject<UStruct>(Voice->GetOuter(), "SpeechSoundInfo");
 		if (!Info)
 			return false;
 		AddGameNative(Voice, "GetGroupMember", [](UFunction* F) {

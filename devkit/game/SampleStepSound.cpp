@@ -42,8 +42,12 @@ bool AddSampleStepSound()
 {
 	UObject* Package = UObject::CreatePackage(nullptr, SampleSoldierPackageName);
 	auto* Anims = FindObject<UMeshAnimation>(Package, SampleSoldierAnimsName);
+	// Without the sample soldier (a build of the packages alone) there is
+	// no walk to step in.
+	if (!Anims)
+		return true;
 	USound* Step = MakeSampleEventSound(Package, "StepTone");
-	if (!Anims || !Step || !UAnimNotify_PlayerStepSound::PrivateStaticClass)
+	if (!Step || !UAnimNotify_PlayerStepSound::PrivateStaticClass)
 		return false;
 	FAnimSequenceRecord* Walk = nullptr;
 	for (FAnimSequenceRecord& Seq : Anims->SequenceRecords)

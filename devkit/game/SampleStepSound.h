@@ -7,8 +7,8 @@ class UObject;
 // at each footfall (SampleStepTimes of the cycle), of the script class
 // "SampleStepSound" of the soldier's package, whose "Notify" event plays
 // the bank's "StepTone" (devkit/sound/SampleSound.h) from the walking
-// actor. The game base package's script parts and the sample soldier must
-// be in memory. False when one is missing.
+// actor. The game base package's script parts must be in memory; without
+// the sample soldier nothing is added. False when the bank lacks the tone.
 bool AddSampleStepSound();
 
 // Where in the walk's cycle (0 to 1) the two feet come down.

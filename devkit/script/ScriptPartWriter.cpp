@@ -13,6 +13,10 @@ namespace
 {
 	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name);
 
+	// The package of the class whose part is being written: a struct made
+	// there before (AddScriptPartStruct) is taken from it.
+	UObject* PartPackage = nullptr;
+
 	UProperty* NewOfKind(UObject* Outer, const TCHAR* Name, BYTE Kind, const TCHAR* StructName, BYTE ElementKind, UObject* StructOuter)
 	{
 		auto Make = [&](UClass* PropertyClass) {
@@ -74,6 +78,8 @@ namespace
 	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name)
 	{
 		if (UStruct* Found = FindObject<UStruct>(Outer, Name))
+			return Found;
+		if (UStruct* Found = PartPackage ? FindObject<UStruct>(PartPackage, Name) : nullptr)
 			return Found;
 		UStruct* S = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Outer, FName(Name, FNAME_Add), OF_Importable);
 		struct FRow
@@ -218,11 +224,17 @@ namespace
 	}
 }
 
+UStruct* AddScriptPartStruct(UObject* Outer, const TCHAR* Name)
+{
+	return MakeMemberStruct(Outer, Name);
+}
+
 bool AddScriptPart(UClass* Class, UObject* StructOuter)
 {
 	const FNativeMemberList* List = Class->NativeMembers;
 	if (!List)
 		return false;
+	PartPackage = Class->GetOuter();
 	for (INT i = 0; i < List->Count; i++)
 	{
 		const FNativeMember& M = List->Members[i];

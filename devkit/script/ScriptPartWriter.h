@@ -15,7 +15,13 @@
 // "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle", "ParticleSparkData", "ParticleTrailPoint", "ParticleTrailInfo", "BeamEndPoint", "BeamScaleKey", "BeamPoint" and
 // "ParticleProjectorInfo", and the game's "HUDIcon" and "SpeechSoundInfo") are made once in StructOuter. False when the class has no
 // list or the list refuses the result.
+// A struct the class's own package made with AddScriptPartStruct is taken
+// from there instead.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);
+
+// Makes the known struct Name in Outer (once), so that the script parts of
+// Outer's classes take it from there: a package's own structs.
+UStruct* AddScriptPartStruct(UObject* Outer, const TCHAR* Name);
 
 // Sets the probe-event mask of every class of Package and of each of its
 // states from the functions they declare, as a script compiler does: a

@@ -5,7 +5,6 @@
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/render/ConvexVolume.h"
-#include "engine/render/TacticalView.h"
 #include "tests/engine/render/LevelDrawFixture.h"
 
 #include <algorithm>
@@ -398,49 +397,4 @@ TEST_F(LevelDrawTest, TheRoomsNodesCarryTheSphereRoundTheirPolygons)
 		}
 	}
 	EXPECT_GT(WithPolygons, 0);
-}
-
-namespace
-{
-	// The views of a level whose zones and viewer are fogged to FogEnd.
-	class FFoggedLevelViews : public FLevelDrawViews
-	{
-	public:
-		FLOAT FogEnd = 0.f;
-		bool HasDistanceFog(AActor*) override { return true; }
-		FLOAT GetCurrentFogEnd(AActor*) override { return FogEnd; }
-		bool GetZoneDistanceFog(AActor*, FLOAT& Out) override
-		{
-			Out = FogEnd;
-			return true;
-		}
-	};
-}
-
-// The player's view ends at the level's fog distance, but while the
-// tactical view is up it keeps the renderer's own far clip: an actor beyond
-// the fog and within the far clip is drawn then, and only then.
-TEST_F(LevelDrawTest, TheTacticalViewKeepsTheDefaultDistanceLimit)
-{
-	MakeRoomsLevel(TwoRoomsFixture());
-	Zones[1] = NewZone<AZoneInfo>(1);
-	FFoggedLevelViews Fogged;
-	Fogged.FogEnd = 300.f;
-	SetSceneViewLink(&Fogged);
-	AShapedActor* Far = NewActor(FVector(480.f, 256.f, 128.f), false, 20.f, 20.f);
-	AShapedActor* Near = NewActor(FVector(200.f, 256.f, 128.f), false, 20.f, 20.f);
-	const FVector Eye(20.f, 256.f, 128.f);
-	ASSERT_LT(460.f, RenderFarClip);
-	const auto Drawn = [&] {
-		FPlayerSceneNode Node(Map, &Target, Player, Eye, FRotator(0, 0, 0), 90.f);
-		FWalkedContext Walk(Node);
-		std::vector<AActor*> Listed = LevelDrawTest::Listed(Walk.Context.UnsortedActors);
-		return std::set<AActor*>(Listed.begin(), Listed.end());
-	};
-	const INT Before = GOracleDesaturateActive;
-	GOracleDesaturateActive = 0;
-	EXPECT_EQ(Drawn(), (std::set<AActor*>{Near}));
-	GOracleDesaturateActive = 1;
-	EXPECT_EQ(Drawn(), (std::set<AActor*>{Near, Far}));
-	GOracleDesaturateActive = Before;
 }

@@ -49,7 +49,7 @@ namespace
 		FSpeechSoundInfo Find(UObject* Sound)
 		{
 			UStruct* Holder = MakeStruct(UObject::GetTransientPackage(), "FindCall");
-			UStruct* Record = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "SpeechSoundInfo");
+			UStruct* Record = FindObject<UStruct>(UVoiceType::GetClassObject()->GetOuter(), "SpeechSoundInfo");
 			EXPECT_NE(Record, nullptr);
 			UProperty* Local = AddStructProperty(Holder, "Info", Record);
 			LinkStruct(Holder);
