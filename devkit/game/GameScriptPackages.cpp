@@ -4,19 +4,24 @@
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/JexBaseScript.h"
 #include "devkit/game/JexCharactersScript.h"
+#include "devkit/game/JexEffectsScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
 
+#include <cstring>
+
 const TCHAR JexBaseScriptFile[] = "jexBase.u";
 const TCHAR JexCharactersScriptFile[] = "jexCharacters.u";
 const TCHAR JexAIScriptFile[] = "jexAI.u";
+const TCHAR JexEffectsScriptFile[] = "jexEffects.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
 	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
+	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
 };
 
 namespace
@@ -59,12 +64,26 @@ void RegisterGameScriptClasses()
 	}
 }
 
+namespace
+{
+	// The structs a game package declares itself: its classes' members
+	// take them from there, not from the engine's package.
+	const struct
+	{
+		const TCHAR* Package;
+		const TCHAR* Struct;
+	} GameStructs[] = {{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}};
+}
+
 bool AddGameScriptParts()
 {
 	bool Ok = true;
 	for (const FGameScriptPackage& Script : GameScriptPackages)
 	{
 		UObject* Package = UObject::CreatePackage(nullptr, Script.Name);
+		for (const auto& Own : GameStructs)
+			if (strcmp(Own.Package, Script.Name) == 0)
+				AddScriptPartStruct(Package, Own.Struct);
 		for (const FNativePackage* Native : GamePackages)
 			Ok = AddListedScriptParts(*Native, Package) && Ok;
 		Ok = Ok && Script.Build(Package);

@@ -18,14 +18,16 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 3;
+constexpr INT GameScriptPackageCount = 4;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
 // "jexBase" as "jexBase.u", "jexCharacters" (the soldiers) as
-// "jexCharacters.u", "jexAI" (which builds on "jexBase") as "jexAI.u".
+// "jexCharacters.u", "jexAI" (which builds on "jexBase") as "jexAI.u",
+// "jexEffects" (the muzzle flashes and impacts) as "jexEffects.u".
 extern const TCHAR JexBaseScriptFile[];
 extern const TCHAR JexCharactersScriptFile[];
 extern const TCHAR JexAIScriptFile[];
+extern const TCHAR JexEffectsScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SquadScript.h"
+#include "devkit/game/JexBasePropsScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
@@ -352,5 +353,5 @@ bool AddJexBaseScript(UObject* Package)
 	for (UClass* Class : {Pawn, AjexPawnList::GetClassObject(), ACornerPoint::GetClassObject(), ATankCornerPoint::GetClassObject()})
 		Class->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
-		AddSquadScript(Package);
+		AddSquadScript(Package) && AddJexBasePropsScript(Package);
 }

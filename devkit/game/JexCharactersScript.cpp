@@ -1,5 +1,7 @@
 #include "devkit/game/JexCharactersScript.h"
 #include "core/base/CoreGlobals.h"
+#include "devkit/game/SampleStepSound.h"
+#include "devkit/game/SampleVoices.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/script/ClassBuilder.h"
@@ -82,5 +84,6 @@ bool AddJexCharactersScript(UObject* Package)
 	FPlainTestArchive Plain;
 	German->Link(Plain, 1);
 	return !Plain.IsError && AddAimPoseDefaults(Package) &&
-		ApplyScriptDefaults(Package, JexCharactersDefaults, (INT)(sizeof(JexCharactersDefaults) / sizeof(JexCharactersDefaults[0])));
+		ApplyScriptDefaults(Package, JexCharactersDefaults, (INT)(sizeof(JexCharactersDefaults) / sizeof(JexCharactersDefaults[0]))) &&
+		AddSampleVoices(Package) && AddSampleStepSound();
 }

@@ -15,7 +15,9 @@ class UObject;
 //   (devkit/level/SampleSoldier.h), its turn fatigue (9000 and 12000
 //   rotation units, 0.05 once a second); the American's regeneration rates
 //   (2, 1 and 0.5 points a second) and side (team 1); the German's side
-//   (team 2).
+//   (team 2);
+// - the soldiers' voices (devkit/game/SampleVoices.h) and footsteps
+//   (devkit/game/SampleStepSound.h).
 // The engine's script package must be in memory. False when a member is
 // missing.
 bool AddJexCharactersScript(UObject* Package);

@@ -3,6 +3,7 @@
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/game/SampleCornerPoints.h"
 #include "devkit/game/SampleGameActors.h"
+#include "devkit/game/SampleGameProps.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
 #include "devkit/level/SampleMapSounds.h"
@@ -289,6 +290,9 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	// Room B's crate stack and the fountain's low wall, where its corner
 	// points take cover, and the floor its cover measurement stands on.
 	PlaceSampleRoomBCover(Package, Level, Info);
+	// The game's small actors: the managers, the crate's hide controller
+	// and the machine gun's flash (devkit/game/SampleGameProps.h).
+	PlaceSampleGameProps(Package, Level, Info);
 	// The environment actors: open water under room B and a grass patch.
 	auto* Ocean = (AEOceanInfo*)PlaceMapActor(AEOceanInfo::GetClassObject(), Package, Level, Info, "EOceanInfo0", SampleOceanAt);
 	Ocean->WaterSizeX = Ocean->WaterSizeY = SampleOceanSize;

@@ -19,7 +19,8 @@ extern const TCHAR SampleSoldierFile[];
 // neck and the head (SampleSoldierHeadBone).
 extern const TCHAR SampleSoldierMeshName[];
 extern const TCHAR SampleSoldierAnimsName[];
-// The forward walk's one notify: at SampleHandMarkerTime of each cycle it
+// The forward walk's notify of the soldier's own (the game adds its
+// footsteps, devkit/game/SampleStepSound.h): at SampleHandMarkerTime of each cycle it
 // spawns an actor of the package's class "SoldierHandMarker" at the hand
 // bone, tagged "HandMarker", owned by the walker, living
 // SampleHandMarkerLifetime seconds.

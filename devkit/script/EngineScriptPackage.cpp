@@ -13,6 +13,7 @@
 #include "engine/actor/Actor.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/Sound.h"
+#include "engine/effects/ParticleEmitter.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/InteractionMaster.h"
@@ -317,6 +318,24 @@ namespace
 	}
 }
 
+namespace
+{
+	// The particle emitter's natives that script calls by name: "Trigger",
+	// "SuspendSpawning" and "UnSuspendSpawning", none with parameters.
+	// Other packages' script calls them.
+	void AddParticleEmitterScript(UClass* Emitter)
+	{
+		for (const TCHAR* Name : {"Trigger", "SuspendSpawning", "UnSuspendSpawning"})
+		{
+			if (FindObject<UFunction>(Emitter, Name))
+				continue;
+			UFunction* F = MakeFunction(Emitter, Name, FF_Native);
+			F->SetFlags(OF_Importable);
+			LinkFunction(F);
+		}
+	}
+}
+
 bool AddEngineScriptParts()
 {
 	UObject* Engine = EnginePackage();
@@ -325,6 +344,7 @@ bool AddEngineScriptParts()
 		Ok = AddScriptPart(EngineClassAccessors[i](), Engine) && Ok;
 	AddActorSoundScript(AActor::GetClassObject());
 	AddActorAnimScript(AActor::GetClassObject());
+	AddParticleEmitterScript(UParticleEmitter::GetClassObject());
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;

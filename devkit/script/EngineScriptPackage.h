@@ -9,7 +9,8 @@
 // actor's natives "LoadSound" (string SoundName) returning Cue and
 // "AnimBlendParams" (int Stage, optional float BlendAlpha, InTime and
 // OutTime, optional name BoneName, optional bool bGlobalPose), the
-// player's moves and input (devkit/script/PlayerMoveScript.h,
+// particle emitter's natives "Trigger", "SuspendSpawning" and
+// "UnSuspendSpawning", the player's moves and input (devkit/script/PlayerMoveScript.h,
 // devkit/script/PlayerInputScript.h) and the classes' default values
 // (devkit/script/EngineScriptDefaults.h), in the package of the engine
 // classes. False when a class refuses its part.

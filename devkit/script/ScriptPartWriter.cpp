@@ -13,6 +13,10 @@ namespace
 {
 	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name);
 
+	// The package of the class whose part is being written: a struct made
+	// there before (AddScriptPartStruct) is taken from it.
+	UObject* PartPackage = nullptr;
+
 	UProperty* NewOfKind(UObject* Outer, const TCHAR* Name, BYTE Kind, const TCHAR* StructName, BYTE ElementKind, UObject* StructOuter)
 	{
 		auto Make = [&](UClass* PropertyClass) {
@@ -74,6 +78,8 @@ namespace
 	UStruct* MakeMemberStruct(UObject* Outer, const TCHAR* Name)
 	{
 		if (UStruct* Found = FindObject<UStruct>(Outer, Name))
+			return Found;
+		if (UStruct* Found = PartPackage ? FindObject<UStruct>(PartPackage, Name) : nullptr)
 			return Found;
 		UStruct* S = (UStruct*)UObject::ConstructObject(UStruct::GetClassObject(), Outer, FName(Name, FNAME_Add), OF_Importable);
 		struct FRow
@@ -145,6 +151,12 @@ namespace
 		const FRow ProjectorInfo[] = {{"Material", NMK_Object, nullptr}, {"WordA", NMK_Int, nullptr}, {"WordB", NMK_Int, nullptr}, {"WordC", NMK_Int, nullptr},
 			{"ProjectionMatrix", NMK_Struct, "Matrix"}, {"bPerspective", NMK_Int, nullptr}, {"DrawOptionB", NMK_Int, nullptr}, {"WordD", NMK_Int, nullptr},
 			{"WordE", NMK_Int, nullptr}};
+		// The canvas icon record, and a voice's speech sound record.
+		const FRow HUDIcon[] = {{"Texture", NMK_Object, nullptr}, {"U", NMK_Int, nullptr}, {"V", NMK_Int, nullptr}, {"UL", NMK_Int, nullptr},
+			{"VL", NMK_Int, nullptr}, {"Color", NMK_Struct, "Color"}, {"ScaleX", NMK_Float, nullptr}, {"ScaleY", NMK_Float, nullptr},
+			{"PivotX", NMK_Float, nullptr}, {"PivotY", NMK_Float, nullptr}};
+		const FRow SpeechSoundInfo[] = {{"Group", NMK_Object, nullptr}, {"Sound", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr},
+			{"Value0", NMK_Float, nullptr}, {"Value1", NMK_Float, nullptr}, {"Value2", NMK_Float, nullptr}, {"UseCount", NMK_Int, nullptr}};
 		struct
 		{
 			const TCHAR* Name;
@@ -159,7 +171,8 @@ namespace
 			{"ParticleVectorKey", VectorKey, 5}, {"ParticleSound", ParticleSound, 10}, {"Particle", Particle, 26}, {"ParticleSparkData", SparkData, 6},
 			{"ParticleTrailPoint", TrailPoint, 4}, {"ParticleTrailInfo", TrailInfo, 5}, {"BeamEndPoint", BeamEndPoint, 5},
 			{"BeamScaleKey", BeamScaleKey, 5}, {"BeamPoint", BeamPoint, 5},
-			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}};
+			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}, {"HUDIcon", HUDIcon, 10},
+			{"SpeechSoundInfo", SpeechSoundInfo, 7}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
@@ -215,11 +228,17 @@ namespace
 	}
 }
 
+UStruct* AddScriptPartStruct(UObject* Outer, const TCHAR* Name)
+{
+	return MakeMemberStruct(Outer, Name);
+}
+
 bool AddScriptPart(UClass* Class, UObject* StructOuter)
 {
 	const FNativeMemberList* List = Class->NativeMembers;
 	if (!List)
 		return false;
+	PartPackage = Class->GetOuter();
 	for (INT i = 0; i < List->Count; i++)
 	{
 		const FNativeMember& M = List->Members[i];

@@ -13,9 +13,15 @@
 // "HudMessage", "CueEntry", the squad controller's "EnemyUnitSeen" and "FormationNavPoint", "SceneOrientation", "EaseInterpolator" and the
 // particle system's "Range", "RangeVector", "ParticleColorKey",
 // "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle", "ParticleSparkData", "ParticleTrailPoint", "ParticleTrailInfo", "BeamEndPoint", "BeamScaleKey", "BeamPoint" and
-// "ParticleProjectorInfo") are made once in StructOuter. False when the class has no
+// "ParticleProjectorInfo", and the game's "HUDIcon" and "SpeechSoundInfo") are made once in StructOuter. False when the class has no
 // list or the list refuses the result.
+// A struct the class's own package made with AddScriptPartStruct is taken
+// from there instead.
 bool AddScriptPart(UClass* Class, UObject* StructOuter);
+
+// Makes the known struct Name in Outer (once), so that the script parts of
+// Outer's classes take it from there: a package's own structs.
+UStruct* AddScriptPartStruct(UObject* Outer, const TCHAR* Name);
 
 // Sets the probe-event mask of every class of Package and of each of its
 // states from the functions they declare, as a script compiler does: a

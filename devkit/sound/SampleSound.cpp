@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-const FSampleSoundEvent SampleSoundEvents[9] = {
+const FSampleSoundEvent SampleSoundEvents[10] = {
 	{"MenuTheme", 0x00040001, "Fix", ESampleSoundKind::Theme, 165.0, 0.0, false, 110.0, 5000.0},
 	{"CalmTheme", 0x00040002, "Fix", ESampleSoundKind::Theme, 196.0, 0.0, false, 98.0, 3000.0},
 	{"TenseTheme", 0x00040003, "Fix", ESampleSoundKind::Theme, 233.0, 0.0, false, 117.0, 10000.0},
@@ -19,6 +19,8 @@ const FSampleSoundEvent SampleSoundEvents[9] = {
 	{"CrateHum", 0x00020002, "M01_BEACH", ESampleSoundKind::Tone, 550.0, 0.0, true, 0.0, 8000.0},
 	{"ScriptChime", 0x00020003, "M01_BEACH", ESampleSoundKind::Tone, 880.0, 1.0, true, 0.0, 8000.0},
 	{"FountainWater", 0x00020004, "M01_BEACH", ESampleSoundKind::Tone, 770.0, 0.0, true, 0.0, 6000.0},
+	// The soldiers' footstep, a tenth of a second.
+	{"StepTone", 0x00020005, "M01_BEACH", ESampleSoundKind::Tone, 2200.0, 0.1, false, 0.0, 8000.0},
 	// The network menu map's entry holds the menu's.
 	{"MenuAmbience", 0x00010001, "Menumap01", ESampleSoundKind::Tone, 220.0, 0.0, false, 0.0, 6000.0},
 };

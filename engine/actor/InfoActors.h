@@ -5,6 +5,8 @@
 class AController;
 class APlayerController;
 class AIJexPawnList;
+class AIAISpeechManager;
+class UIImpactManager;
 class UTexture;
 
 // Actors that hold information rather than things in the world.

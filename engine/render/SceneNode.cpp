@@ -25,6 +25,7 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneViewLink.h"
+#include "engine/render/TacticalView.h"
 #include "platform/ImageSection.h"
 #include "platform/graphics/GfxStates.h"
 
@@ -427,7 +428,8 @@ void FLevelSceneNode::BuildViewFrustum(FConvexVolume& Volume)
 	{
 		FLOAT Distance = RenderFarClip;
 		FLOAT ZoneFogEnd = 0.f;
-		if (!SceneViewLink->IsDesaturating() && Zone && SceneViewLink->GetZoneDistanceFog(Zone, ZoneFogEnd) && Viewer &&
+		// The tactical view keeps the default distance.
+		if (!GOracleDesaturateActive && Zone && SceneViewLink->GetZoneDistanceFog(Zone, ZoneFogEnd) && Viewer &&
 			SceneViewLink->HasDistanceFog(Viewer))
 		{
 			const FLOAT ViewerFogEnd = SceneViewLink->GetCurrentFogEnd(Viewer);

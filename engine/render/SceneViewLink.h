@@ -169,9 +169,6 @@ public:
 		FogEnd = 0.f;
 		return false;
 	}
-	// The game camera's desaturate mode.
-	virtual bool IsDesaturating() { return false; }
-
 	// What the frame drawing reads of a player controller besides: its
 	// draw-the-HUD and HUD-hidden flags, its camera effect (null: none), whether either fog-transition bit is set,
 	// its fog state kept from frame to frame (null: none), its custom view

@@ -9,12 +9,18 @@
 #include "game/ai/sight/JexAIController.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/glue/GameClasses.h"
+#include "game/effects/Impacts.h"
+#include "game/effects/MuzzleFlash.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
+#include "game/props/LevelDressing.h"
+#include "game/props/OracleCamera.h"
+#include "game/props/SmallActors.h"
+#include "game/props/VoiceType.h"
 #include "net/service/GameServiceRef.h"
 
 namespace
@@ -33,6 +39,20 @@ namespace
 		&RegisterGameClass<AUnitCentroid>,
 		&RegisterGameClass<AMultiplayerUnitCentroid>,
 		&RegisterGameClass<AUnitController>,
+		&RegisterGameClass<UOracleCamera>,
+		&RegisterGameClass<UVoiceType>,
+		&RegisterGameClass<UAnimNotify_PlayerStepSound>,
+		&RegisterGameClass<AStaticMeshActorDynamic>,
+		&RegisterGameClass<AStaticMeshHideController>,
+		&RegisterGameClass<AjexBeacons>,
+		&RegisterGameClass<AjexContextUseTrigger>,
+		&RegisterGameClass<AAIActionTarget>,
+		&RegisterGameClass<ABulletListener>,
+		&RegisterGameClass<AjexDummyGrenade>,
+		&RegisterGameClass<AAISpeechManager>,
+		&RegisterGameClass<AjexAmmo>,
+		&RegisterGameClass<AjexUsableItem>,
+		&RegisterGameClass<UImpactManager>,
 	};
 
 	// The AI package's natives are registered before its classes.
@@ -56,6 +76,11 @@ namespace
 		&RegisterGameClass<AStaticMind>,
 		&RegisterGameClass<ANavigationController>,
 	};
+	const FClassAccessor JexEffectsClasses[] = {
+		&RegisterGameClass<AjexMuzzleFlash>,
+		&RegisterGameClass<AMuzzleFlashMG42_>,
+		&RegisterGameClass<AMaterialImpact>,
+	};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
 		&RegisterGameClass<AInfantry>,
@@ -68,7 +93,8 @@ const FNativePackage JexBasePackage = {
 	JexBaseClasses, (INT)(sizeof(JexBaseClasses) / sizeof(JexBaseClasses[0])), JexBaseNativeLookups, JexBaseLookupCount};
 const FNativePackage JexCharactersPackage = {
 	JexCharactersClasses, (INT)(sizeof(JexCharactersClasses) / sizeof(JexCharactersClasses[0])), nullptr, 0};
-const FNativePackage JexEffectsPackage = {nullptr, 0, nullptr, 0};
+const FNativePackage JexEffectsPackage = {
+	JexEffectsClasses, (INT)(sizeof(JexEffectsClasses) / sizeof(JexEffectsClasses[0])), nullptr, 0};
 const FNativePackage JexAIPackage = {
 	JexAIClasses, (INT)(sizeof(JexAIClasses) / sizeof(JexAIClasses[0])), AIPackageNativeLookups, AIPackageLookupCount};
 

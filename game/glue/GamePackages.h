@@ -10,8 +10,9 @@
 
 // "jexBase": the soldiers' base, the pawn lists, the online game service's
 // script face, the sound volume, the game's AI controller base, the
-// see-and-suppress cache and the corner points, with the 23 lookups of
-// game/glue/JexBaseNatives.h.
+// see-and-suppress cache, the corner points, the tactical camera, the voice
+// types and step sounds, the level dressing, the small actors and the
+// impact manager, with the 23 lookups of game/glue/JexBaseNatives.h.
 extern const FNativePackage JexBasePackage;
 // "jexAI": the minds, firing, grenade and navigation controllers and the
 // path exclusion tracker, with the lookups of game/ai/AIPackage.h; its
@@ -20,7 +21,8 @@ extern const FNativePackage JexAIPackage;
 // "jexCharacters": the soldiers (the wargame pawn, the infantry, the
 // American and the German infantry), without natives of their own.
 extern const FNativePackage JexCharactersPackage;
-// "jexEffects": no native classes yet.
+// "jexEffects": the muzzle flashes and the material impact, without
+// natives of their own.
 extern const FNativePackage JexEffectsPackage;
 
 // Every package above, for what walks all of the game's native classes.

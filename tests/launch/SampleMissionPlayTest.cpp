@@ -280,6 +280,11 @@ TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
 		EXPECT_GT(Actor->Emitters[0]->ActiveParticles, 0) << Name;
 		Counted += Actor->Emitters[0]->ActiveParticles;
 	}
+	// The level counts the machine gun's flash beside the ramp too.
+	auto* Flash = Cast<AEmitter>(FindActor(Level, "MGFlash0"));
+	ASSERT_NE(Flash, nullptr);
+	for (INT i = 0; i < Flash->Emitters.Num; i++)
+		Counted += Flash->Emitters[i] ? Flash->Emitters[i]->ActiveParticles : 0;
 	EXPECT_EQ(Level->GetLevelInfo()->EmitterCountLast, Counted);
 }
 

@@ -162,7 +162,7 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 {
 	const std::vector<std::string> Menu = {"MenuTheme", "CalmTheme", "TenseTheme", "MenuAmbience", "LanguageBlip"};
 	const std::vector<std::string> Mission = {
-		"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime", "FountainWater", "LanguageBlip"};
+		"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime", "FountainWater", "StepTone", "LanguageBlip"};
 	struct FCase
 	{
 		EBuildConfig Config;

@@ -7,6 +7,7 @@
 #include "devkit/files/MemoryFileManager.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/LevelRecords.h"
+#include "tests/support/FreeRecorder.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,26 +31,6 @@ namespace
 				return true;
 		return false;
 	}
-
-	// Forwards to the engine's allocator and records every block freed.
-	struct FFreeRecorder : FMalloc
-	{
-		FMalloc* Inner = nullptr;
-		std::multiset<void*> Freed;
-		void* Malloc(DWORD Size, const TCHAR* Tag) override { return Inner->Malloc(Size, Tag); }
-		void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) override
-		{
-			if (Ptr && !Size)
-				Freed.insert(Ptr);
-			return Inner->Realloc(Ptr, Size, Tag);
-		}
-		void Free(void* Ptr) override
-		{
-			if (Ptr)
-				Freed.insert(Ptr);
-			Inner->Free(Ptr);
-		}
-	};
 
 	struct LevelRecords : public testing::Test
 	{

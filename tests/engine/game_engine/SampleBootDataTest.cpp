@@ -347,7 +347,8 @@ TEST(SampleBootPackages, TheSampleDiscCarriesThem)
 		const char* Path;
 		const char* Name;
 	} OnDisc[] = {{"SYSTEM/CORE.U", "Core"}, {"SYSTEM/ENGINE.U", "Engine"}, {"SYSTEM/SAMPLESOLDIER.U", SampleSoldierPackageName},
-		{"MAPS/ENTRY.JEXMAP", EntryMapFile}, {"MAPS/MENUMAP0.JEXMAP", MenuMapFile}};
+		// The soldier's footsteps are the game base package's notifies.
+		{"SYSTEM/JEXBASE.U", "jexBase"}, {"MAPS/ENTRY.JEXMAP", EntryMapFile}, {"MAPS/MENUMAP0.JEXMAP", MenuMapFile}};
 	for (const auto& F : OnDisc)
 	{
 		std::ifstream In(Root + F.Path, std::ios::binary);

@@ -58,14 +58,15 @@ namespace
 	}
 	std::string SampleDiscMapBytes() { return SampleDiscBytes("/PSP_GAME/USRDIR/MAPS/M01_BEACH.JEXMAP"); }
 	// The soldier's package, whose dancer class the map imports, and the
-	// game's packages of its soldiers and pawn list.
+	// game's packages of its soldiers, pawn list and flashes.
 	std::vector<std::pair<std::string, std::string>> SoldierFiles()
 	{
 		const std::string Bytes = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/SAMPLESOLDIER.U");
 		const std::string Game = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXBASE.U");
 		const std::string Soldiers = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXCHARACTERS.U");
+		const std::string Effects = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXEFFECTS.U");
 		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}, {"jexCharacters", Soldiers},
-			{"jexCharacters.u", Soldiers}};
+			{"jexCharacters.u", Soldiers}, {"jexEffects", Effects}, {"jexEffects.u", Effects}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)

@@ -1,6 +1,6 @@
 // The level draw through the recording render interface: its calls in
 // order with and without child views, the emitters of the sorted list, the
-// tactical picture and its palettes, the draw stamp's wrap and the terrain
+// tactical picture and its palettes, the tactical view's distance limit, the draw stamp's wrap and the terrain
 // list's bound.
 #include "devkit/render/RecordingRenderInterface.h"
 #include "engine/effects/Emitter.h"
@@ -8,6 +8,7 @@
 #include "engine/game_engine/GameEngineInit.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/render/MaterialModifiers.h"
+#include "engine/render/TacticalView.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
 #include "platform/GraphicsLib.h"
@@ -288,4 +289,48 @@ TEST_F(LevelDrawOrder, ANestedDrawReadsTheOuterDrawsLeafLists)
 		EXPECT_EQ(Listed(Inner.Context.UnsortedActors), (std::vector<AActor*>{Moving}));
 	}
 	EXPECT_EQ(GOuterLevelDrawContext, &Outer.Context);
+}
+
+namespace
+{
+	// The views of a level whose zones and viewer are fogged to FogEnd.
+	class FFoggedLevelViews : public FLevelDrawViews
+	{
+	public:
+		FLOAT FogEnd = 0.f;
+		bool HasDistanceFog(AActor*) override { return true; }
+		FLOAT GetCurrentFogEnd(AActor*) override { return FogEnd; }
+		bool GetZoneDistanceFog(AActor*, FLOAT& Out) override
+		{
+			Out = FogEnd;
+			return true;
+		}
+	};
+}
+
+// The player's view ends at the level's fog distance, but while the
+// tactical view is up it keeps the renderer's own far clip: an actor beyond
+// the fog and within the far clip is drawn then, and only then.
+TEST_F(LevelDrawOrder, TheTacticalViewKeepsTheDefaultDistanceLimit)
+{
+	MakeRoomsLevel(BoxRoomFixture());
+	FFoggedLevelViews Fogged;
+	Fogged.FogEnd = 300.f;
+	SetSceneViewLink(&Fogged);
+	const FVector Eye(20.f, 256.f, 128.f);
+	AEmitter* Near = NewEmitter(Eye + FVector(150.f, 0.f, 0.f), true);
+	AEmitter* Far = NewEmitter(Eye + FVector(450.f, 0.f, 0.f), true);
+	ASSERT_LT(450.f, RenderFarClip);
+	const auto Drawn = [&] {
+		EmitterDraws.clear();
+		FPlayerSceneNode Node(Map, &Target, Player, Eye, FRotator(0, 0, 0), 90.f);
+		Node.DrawLevel(&RI);
+		return EmitterDraws;
+	};
+	const INT Before = GOracleDesaturateActive;
+	GOracleDesaturateActive = 0;
+	EXPECT_EQ(Drawn(), (std::vector<AActor*>{Near}));
+	GOracleDesaturateActive = 1;
+	EXPECT_EQ(Drawn(), (std::vector<AActor*>{Near, Far}));
+	GOracleDesaturateActive = Before;
 }

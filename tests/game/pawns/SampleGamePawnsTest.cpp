@@ -12,6 +12,8 @@
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
+#include "game/props/OracleCamera.h"
+#include "game/props/VoiceType.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
 
@@ -29,7 +31,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			UClass* Class = Package->Classes[c]();
 			const FNativeMemberList* List = Class ? Class->NativeMembers : nullptr;
 			const char* Outer = Class ? Class->GetOuter()->GetName() : "";
-			if (!List || (strcmp(Outer, "jexBase") != 0 && strcmp(Outer, "jexCharacters") != 0))
+			if (!List || (strcmp(Outer, "jexBase") != 0 && strcmp(Outer, "jexCharacters") != 0 && strcmp(Outer, "jexEffects") != 0))
 				continue;
 			SCOPED_TRACE(Class->GetName());
 			ASSERT_NE(Class->Loader, nullptr) << "loaded from the disc";
@@ -42,12 +44,15 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 					EXPECT_NE(Function->NativeEntry, nullptr) << Function->GetName();
 				}
 			// The pawn's eleven, the list's four, each corner point's one,
-			// the unit's four and its controller's two.
+			// the unit's four and its controller's two, the tactical camera's
+			// five, the voice type's two.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
 				: Class == AUnit::GetClassObject()                   ? 4
 				: Class == AUnitController::GetClassObject()         ? 2
+				: Class == UOracleCamera::GetClassObject()           ? 5
+				: Class == UVoiceType::GetClassObject()              ? 2
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}

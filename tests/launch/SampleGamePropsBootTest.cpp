@@ -1,0 +1,89 @@
+// The game's small actors of the sample mission as the executables boot
+// and run it with the stored replay: the level info names its speech and
+// impact managers; the hide controller keeps "Crate3" hidden while the
+// player's pawn is in the first room and shows it once the walk has taken
+// the pawn through the doorway; the machine gun's flash spawns its two
+// emitters' particles on its two-second beat.
+#include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/SampleGameProps.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/effects/ParticleEmitter.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "game/effects/Impacts.h"
+#include "game/effects/MuzzleFlash.h"
+#include "game/props/LevelDressing.h"
+#include "game/props/SmallActors.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	class FSampleGamePropsBootTest : public FSampleRunTest
+	{};
+
+	INT LiveParticles(const UParticleEmitter* E)
+	{
+		INT Live = 0;
+		for (INT i = 0; i < E->Particles.Num; i++)
+			Live += (E->Particles[i].Flags & FParticle::PF_Alive) ? 1 : 0;
+		return Live;
+	}
+}
+
+TEST_F(FSampleGamePropsBootTest, TheCrateHidesUntilTheDoorwayAndTheFlashKeepsItsBeat)
+{
+	// 252 frames: the player walks across the first room, a fifth of a
+	// second after the flash's third beat; 360: the walk has ended in the
+	// second room, and the flash's last burst has long played out.
+	const INT Runs[] = {252, 360};
+	bool SeenBurst = false, SeenQuiet = false;
+	for (INT Frames : Runs)
+	{
+		SCOPED_TRACE(Frames);
+		UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", Frames);
+		ASSERT_NE(Engine, nullptr) << LastOutput;
+		ULevel* Level = Engine->CurrentLevel;
+		ASSERT_NE(Level, nullptr);
+		ALevelInfo* Info = Level->GetLevelInfo();
+		APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+		ASSERT_TRUE(Player && Player->Pawn);
+
+		EXPECT_EQ(Info->SpeechManager, FindActor(Level, "SpeechManager0"));
+		ASSERT_NE(Info->SpeechManager, nullptr);
+		EXPECT_TRUE(Info->SpeechManager->IsA(AAISpeechManager::GetClassObject()));
+		ASSERT_NE(Info->ImpactManager, nullptr);
+		EXPECT_TRUE(Info->ImpactManager->IsA(UImpactManager::GetClassObject()));
+		EXPECT_STREQ(Info->ImpactManager->GetName(), "ImpactManager0");
+
+		auto* Controller = Cast<AStaticMeshHideController>(FindActor(Level, "HideCtrl0"));
+		AActor* Crate = FindActor(Level, "Crate3");
+		ASSERT_TRUE(Controller && Crate);
+		EXPECT_EQ(Controller->HideTarget, Crate);
+		const bool InFirstRoom = Player->Pawn->Location.X < SampleDoorwayX;
+		EXPECT_EQ((Crate->ActorFlags2 & AActor::bHidden) != 0, InFirstRoom) << "player at x " << Player->Pawn->Location.X;
+
+		auto* Flash = Cast<AMuzzleFlashMG42_>(FindActor(Level, "MGFlash0"));
+		ASSERT_NE(Flash, nullptr);
+		ASSERT_EQ(Flash->Emitters.Num, 2);
+		const FLOAT SinceBeat = Flash->TimerCounter;
+		const INT Steady = LiveParticles(Flash->Emitters[0]), Burst = LiveParticles(Flash->Emitters[1]);
+		if (SinceBeat > 0.1f && SinceBeat < SampleMGFlashLife - 0.05f)
+		{
+			SeenBurst = true;
+			EXPECT_EQ(Steady, 2 * SampleMGFlashBurst) << "the release's two bursts";
+			EXPECT_EQ(Burst, SampleMGFlashBurst);
+		}
+		else if (SinceBeat > SampleMGFlashLife + 0.1f)
+		{
+			SeenQuiet = true;
+			EXPECT_EQ(Steady, 0);
+			EXPECT_EQ(Burst, 0);
+		}
+	}
+	EXPECT_TRUE(SeenBurst);
+	EXPECT_TRUE(SeenQuiet);
+}

@@ -1,0 +1,64 @@
+// The soldiers' footsteps as the offline executable plays the stored walk
+// with QOR_AUDIO_WAV set: the sample soldier's forward walk plays the
+// bank's step tone at each footfall, so the WAV holds the tone while the
+// player's pawn walks and not while it stands at its start.
+#include "tests/launch/LaunchFixture.h"
+#include "devkit/sound/SampleSound.h"
+#include "tests/sound/TonePeak.h"
+
+#include <sys/wait.h>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+	using FSampleStepSoundProcessTest = FLaunchTest;
+
+	std::string ReadStepFile(const std::string& Path)
+	{
+		std::ifstream F(Path, std::ios::binary);
+		return std::string(std::istreambuf_iterator<char>(F), {});
+	}
+}
+
+TEST_F(FSampleStepSoundProcessTest, TheStepToneIsHeardWhileThePlayerWalks)
+{
+	const FSampleSoundEvent* Step = FindSampleSoundEvent("StepTone");
+	ASSERT_NE(Step, nullptr);
+	const std::string Wav = Root + "/steps.wav";
+	const std::string Output = Root + "/steps.txt";
+	// 360 frames: the player stands at its start for the first two seconds
+	// of sound, then walks into the second room.
+	const int Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
+		{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_AUDIO_WAV=" + Wav, std::string("QOR_INPUT=") + QOR_REPLAY_DIR "/M01_BEACH.input",
+			"QOR_SEED=20061", "QOR_RUN_FRAMES=360"},
+		Output);
+	ASSERT_NE(Pid, 0);
+	int Status = 0;
+	bool Exited = false;
+	EXPECT_TRUE(WaitUntil([&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); }, 120));
+	ASSERT_TRUE(Exited) << ReadStepFile(Output);
+	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadStepFile(Output);
+	const std::string Bytes = ReadStepFile(Wav);
+	ASSERT_GT(Bytes.size(), 44u);
+	std::vector<int16_t> Samples((Bytes.size() - 44) / 2);
+	memcpy(Samples.data(), Bytes.data() + 44, Samples.size() * 2);
+	const size_t Frames = Samples.size() / 2;
+	// The tone's level in each tenth of a second.
+	const size_t Window = 4410;
+	std::vector<double> Levels;
+	for (size_t At = 0; At + Window <= Frames; At += Window)
+		Levels.push_back(ToneAmplitude(Samples, Step->Tone, At, Window));
+	ASSERT_GT(Levels.size(), 30u) << "three seconds of sound at least";
+	// Standing: no step for the first two seconds.
+	EXPECT_LT(*std::max_element(Levels.begin(), Levels.begin() + 20), 100.0);
+	// Walking: steps, each a tenth of a second, one a footfall.
+	INT Steps = 0;
+	for (size_t i = 20; i < Levels.size(); i++)
+		Steps += Levels[i] > 1000.0 && Levels[i - 1] <= 1000.0;
+	EXPECT_GE(Steps, 2);
+}
