@@ -72,7 +72,8 @@ namespace
 	{
 		const TCHAR* Package;
 		const TCHAR* Struct;
-	} GameStructs[] = {{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}};
+	} GameStructs[] = {
+		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"}};
 }
 
 bool AddGameScriptParts()
