@@ -233,10 +233,12 @@ namespace
 			Why = "it holds no level of this name";
 			Fits = false;
 		}
+		// A transient actor is never written into a save, fixed or not.
 		for (INT i = 0; i < Level->Actors.Num && Fits; i++)
 		{
 			AActor* Actor = Level->Actors[i];
-			if (Actor && IsFixedActor(Actor) && Actor->GetOuter() == Package && !TopLevel.Find(Actor->GetFName()))
+			if (Actor && IsFixedActor(Actor) && !(Actor->GetFlags() & OF_Transient) && Actor->GetOuter() == Package &&
+				!TopLevel.Find(Actor->GetFName()))
 			{
 				Why = FString::Printf("it lacks the level's %s", Actor->GetName());
 				Fits = false;
