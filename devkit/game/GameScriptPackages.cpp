@@ -3,6 +3,7 @@
 #include "core/script/Script.h"
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/JexBaseScript.h"
+#include "devkit/game/GameplayScript.h"
 #include "devkit/game/JexCharactersScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
@@ -11,12 +12,14 @@
 const TCHAR JexBaseScriptFile[] = "jexBase.u";
 const TCHAR JexCharactersScriptFile[] = "jexCharacters.u";
 const TCHAR JexAIScriptFile[] = "jexAI.u";
+const TCHAR JexGameplayScriptFile[] = "jexGameplay.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
 	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
+	{"jexGameplay", JexGameplayScriptFile, &AddJexGameplayScript},
 };
 
 namespace
@@ -62,6 +65,9 @@ void RegisterGameScriptClasses()
 bool AddGameScriptParts()
 {
 	bool Ok = true;
+	UObject* Engine = AActor::GetClassObject()->GetOuter();
+	for (const FNativePackage* Native : GamePackages)
+		Ok = AddListedScriptParts(*Native, Engine) && Ok;
 	for (const FGameScriptPackage& Script : GameScriptPackages)
 	{
 		UObject* Package = UObject::CreatePackage(nullptr, Script.Name);

@@ -197,53 +197,7 @@ namespace
 			Code.Byte(EndOfScript);
 			Code.InstallInto(F);
 		}
-		{
-			// The player's pawn, of the engine's pawn class, at the level's
-			// first player start (none without one), on the American side
-			// (team 1), possessed by the new player.
-			UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
-			UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
-			UProperty* Team = FindScriptMember(APawn::GetClassObject(), "PawnTeam");
-			if (!Location || !Rotation || !Team)
-				return false;
-			UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
-			UProperty* NewPlayer = AddParmOf(F, Object, "NewPlayer", 0, Controller);
-			UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
-			((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
-			UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn");
-			((UObjectProperty*)NewPawn)->ObjectClass = APawn::GetClassObject();
-			LinkFunction(F);
-			FScriptAssembler Code;
-			// if (NewPlayer == None) return;
-			const INT HasPlayer = Code.JumpIfNotForward();
-			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPlayer);
-			// foreach AllActors(class'PlayerStart', StartSpot) break;
-			Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
-				[&] { Code.BreakForEach(); });
-			// if (StartSpot != None)
-			const INT NoStart = Code.JumpIfNotForward();
-			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
-			// NewPawn = Spawn(class'Pawn',,, StartSpot.Location, StartSpot.Rotation);
-			Code.Token(Tok::Let).Local(NewPawn).Native(NATIVE_Spawn).ObjectConst(APawn::GetClassObject()).Token(Tok::Nothing).Token(Tok::Nothing);
-			MemberOf(Code, StartSpot, Location);
-			MemberOf(Code, StartSpot, Rotation);
-			Code.EndParms();
-			// if (NewPawn != None) { NewPawn.PawnTeam = 1; NewPlayer.Possess(NewPawn); }
-			const INT NoPawn = Code.JumpIfNotForward();
-			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPawn);
-			Code.Token(Tok::Let);
-			MemberOf(Code, NewPawn, Team);
-			Code.ByteConst(1);
-			Code.Token(Tok::Context).Local(NewPlayer);
-			const INT Call = Code.BeginMember(0);
-			Code.VirtualCall("Possess").Local(NewPawn).EndParms();
-			Code.EndMember(Call);
-			Code.PatchHere(NoPawn);
-			Code.PatchHere(NoStart);
-			Code.PatchHere(HasPlayer);
-			Finish(Code, F);
-		}
-		return true;
+		return AddPlayerPawnLogin(Game, APawn::GetClassObject());
 	}
 
 	// The objects of a function, importable by other packages.
@@ -286,6 +240,27 @@ namespace
 		LinkFunction(F);
 	}
 
+	// The player controller's native event "ClientTravel" (URL, TravelType,
+	// bItems), which the mission list sends to start a mission: its code
+	// hands the parameters block on to the native.
+	void AddClientTravelScript(UClass* PC)
+	{
+		if (FindObject<UFunction>(PC, "ClientTravel"))
+			return;
+		UFunction* F = MakeFunction(PC, "ClientTravel", FF_Native | FF_Event);
+		UProperty* Parms[] = {
+			AddParmOf(F, UStrProperty::GetClassObject(), "URL"),
+			AddParmOf(F, UByteProperty::GetClassObject(), "TravelType"),
+			AddParmOf(F, UBoolProperty::GetClassObject(), "bItems"),
+		};
+		LinkFunction(F);
+		FScriptAssembler Code;
+		for (UProperty* P : Parms)
+			Code.Local(P);
+		Code.EndParms();
+		Finish(Code, F);
+	}
+
 	// The player controller's native event "ClientHearSound" (Maker, Slot,
 	// Id, Sound, SoundLocation, Parameters, bAttenuate, bLipSync,
 	// SequenceNumber): its code hands the parameters block on to the native
@@ -316,6 +291,54 @@ namespace
 	}
 }
 
+bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
+{
+	UClass* Object = UObjectProperty::GetClassObject();
+	UClass* Controller = APlayerController::GetClassObject();
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+	UProperty* Team = FindScriptMember(APawn::GetClassObject(), "PawnTeam");
+	if (!Location || !Rotation || !Team || !PawnClass)
+		return false;
+	UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
+	UProperty* NewPlayer = AddParmOf(F, Object, "NewPlayer", 0, Controller);
+	UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
+	((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
+	UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn");
+	((UObjectProperty*)NewPawn)->ObjectClass = APawn::GetClassObject();
+	LinkFunction(F);
+	FScriptAssembler Code;
+	// if (NewPlayer == None) return;
+	const INT HasPlayer = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPlayer);
+	// foreach AllActors(class'PlayerStart', StartSpot) break;
+	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
+		[&] { Code.BreakForEach(); });
+	// if (StartSpot != None)
+	const INT NoStart = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
+	// NewPawn = Spawn(class'Pawn',,, StartSpot.Location, StartSpot.Rotation);
+	Code.Token(Tok::Let).Local(NewPawn).Native(NATIVE_Spawn).ObjectConst(PawnClass).Token(Tok::Nothing).Token(Tok::Nothing);
+	MemberOf(Code, StartSpot, Location);
+	MemberOf(Code, StartSpot, Rotation);
+	Code.EndParms();
+	// if (NewPawn != None) { NewPawn.PawnTeam = 1; NewPlayer.Possess(NewPawn); }
+	const INT NoPawn = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPawn);
+	Code.Token(Tok::Let);
+	MemberOf(Code, NewPawn, Team);
+	Code.ByteConst(1);
+	Code.Token(Tok::Context).Local(NewPlayer);
+	const INT Call = Code.BeginMember(0);
+	Code.VirtualCall("Possess").Local(NewPawn).EndParms();
+	Code.EndMember(Call);
+	Code.PatchHere(NoPawn);
+	Code.PatchHere(NoStart);
+	Code.PatchHere(HasPlayer);
+	Finish(Code, F);
+	return true;
+}
+
 bool AddEngineScriptParts()
 {
 	UObject* Engine = EnginePackage();
@@ -325,6 +348,7 @@ bool AddEngineScriptParts()
 	AddActorSoundScript(AActor::GetClassObject());
 	AddActorAnimScript(AActor::GetClassObject());
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
+	AddClientTravelScript(APlayerController::GetClassObject());
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);

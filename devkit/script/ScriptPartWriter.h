@@ -10,7 +10,7 @@
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
 // "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem",
 // "BrushScale", "LevelWeapon", "TexturePoolEntry", "DecorationEntry",
-// "HudMessage", "CueEntry", "SceneOrientation", "EaseInterpolator" and the
+// "HudMessage", "MissionRecord", "CueEntry", "SceneOrientation", "EaseInterpolator" and the
 // particle system's "Range", "RangeVector", "ParticleColorKey",
 // "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle", "ParticleSparkData", "ParticleTrailPoint", "ParticleTrailInfo", "BeamEndPoint", "BeamScaleKey", "BeamPoint" and
 // "ParticleProjectorInfo") are made once in StructOuter. False when the class has no

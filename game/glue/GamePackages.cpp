@@ -13,6 +13,11 @@
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
+#include "game/rules/GameInfos.h"
+#include "game/rules/GameplayPackage.h"
+#include "game/rules/MissionList.h"
+#include "game/rules/MissionManager.h"
+#include "game/rules/PlayerPawn.h"
 #include "net/service/GameServiceRef.h"
 
 namespace
@@ -49,6 +54,27 @@ namespace
 		&RegisterGameClass<AStaticMind>,
 		&RegisterGameClass<ANavigationController>,
 	};
+	// The gameplay package's natives are registered, and the mission list
+	// reached by the engine, before its classes.
+	UClass* RegisterGameplayPackage()
+	{
+		RegisterJexGameplayNatives();
+		InstallMissionListLink();
+		return nullptr;
+	}
+	const FClassAccessor JexGameplayClasses[] = {
+		&RegisterGameplayPackage,
+		&RegisterGameClass<AWargameMPGameInfo>,
+		&RegisterGameClass<AWargameGameInfo>,
+		&RegisterGameClass<AWargameMultiplayer>,
+		&RegisterGameClass<AWargameTeamGame>,
+		&RegisterGameClass<AjexPlayerPawn>,
+		&RegisterGameClass<UjexStaticView>,
+	};
+	const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
+	const FClassAccessor GameEngineClasses[] = {
+		&RegisterGameClass<AjexMissionMan>,
+	};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
 		&RegisterGameClass<AInfantry>,
@@ -65,4 +91,9 @@ const FNativePackage JexEffectsPackage = {nullptr, 0, nullptr, 0};
 const FNativePackage JexAIPackage = {
 	JexAIClasses, (INT)(sizeof(JexAIClasses) / sizeof(JexAIClasses[0])), AIPackageNativeLookups, AIPackageLookupCount};
 
-const FNativePackage* const GamePackages[GamePackageCount] = {&JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage};
+const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexGameplayClasses) / sizeof(JexGameplayClasses[0])),
+	JexGameplayLookups, 1};
+const FNativePackage GameEnginePackage = {GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), nullptr, 0};
+
+const FNativePackage* const GamePackages[GamePackageCount] = {
+	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexGameplayPackage};

@@ -102,6 +102,13 @@ public:
 		(void)Other;
 		return -1;
 	}
+	// The squads: the team number of Unit when it is a multiplayer unit,
+	// -1 when it is not (or is none).
+	virtual INT GetMultiplayerUnitTeam(AUnit* Unit)
+	{
+		(void)Unit;
+		return -1;
+	}
 };
 
 // The queries in use; never null.

@@ -38,6 +38,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXBASE.U", {"jexBase", "jexBase.u"}},
 		{"SYSTEM/JEXCHARACTERS.U", {"jexCharacters", "jexCharacters.u"}},
 		{"SYSTEM/JEXAI.U", {"jexAI", "jexAI.u"}},
+		{"SYSTEM/JEXGAMEPLAY.U", {"jexGameplay", "jexGameplay.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},
 	};
 	for (const auto& F : Files)
