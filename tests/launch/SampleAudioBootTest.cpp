@@ -11,6 +11,7 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/level/Level.h"
 #include "frontend/ProfileStoreLink.h"
+#include "launch/EngineStart.h"
 #include "launch/LaunchMain.h"
 #include "launch/ModuleEntry.h"
 #include "platform/Clock.h"
