@@ -20,6 +20,8 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PlayerInput.h"
 
+#include <vector>
+
 namespace
 {
 	constexpr INT NATIVE_Spawn = 278;
@@ -240,19 +242,15 @@ namespace
 		LinkFunction(F);
 	}
 
-	// The player controller's native event "ClientTravel" (URL, TravelType,
-	// bItems), which the mission list sends to start a mission: its code
-	// hands the parameters block on to the native.
-	void AddClientTravelScript(UClass* PC)
+	// A native event of Class whose code hands the parameters block on to
+	// the native when native code sends the event: AddParms declares the
+	// parameters in order and answers them.
+	template<class FAddParms> void AddNativeEventScript(UClass* Class, const TCHAR* Name, FAddParms&& AddParms)
 	{
-		if (FindObject<UFunction>(PC, "ClientTravel"))
+		if (FindObject<UFunction>(Class, Name))
 			return;
-		UFunction* F = MakeFunction(PC, "ClientTravel", FF_Native | FF_Event);
-		UProperty* Parms[] = {
-			AddParmOf(F, UStrProperty::GetClassObject(), "URL"),
-			AddParmOf(F, UByteProperty::GetClassObject(), "TravelType"),
-			AddParmOf(F, UBoolProperty::GetClassObject(), "bItems"),
-		};
+		UFunction* F = MakeFunction(Class, Name, FF_Native | FF_Event);
+		const std::vector<UProperty*> Parms = AddParms(F);
 		LinkFunction(F);
 		FScriptAssembler Code;
 		for (UProperty* P : Parms)
@@ -261,33 +259,37 @@ namespace
 		Finish(Code, F);
 	}
 
+	// The player controller's native event "ClientTravel" (URL, TravelType,
+	// bItems), which the mission list sends to start a mission.
+	void AddClientTravelScript(UClass* PC)
+	{
+		AddNativeEventScript(PC, "ClientTravel", [](UFunction* F) {
+			return std::vector<UProperty*>{AddParmOf(F, UStrProperty::GetClassObject(), "URL"),
+				AddParmOf(F, UByteProperty::GetClassObject(), "TravelType"), AddParmOf(F, UBoolProperty::GetClassObject(), "bItems")};
+		});
+	}
+
 	// The player controller's native event "ClientHearSound" (Maker, Slot,
 	// Id, Sound, SoundLocation, Parameters, bAttenuate, bLipSync,
-	// SequenceNumber): its code hands the parameters block on to the native
-	// when native code sends the event.
+	// SequenceNumber).
 	void AddClientHearSoundScript(UClass* PC, UObject* StructOuter)
 	{
 		UStruct* Vector = FindObject<UStruct>(StructOuter, "Vector");
-		if (!Vector || FindObject<UFunction>(PC, "ClientHearSound"))
+		if (!Vector)
 			return;
-		UFunction* F = MakeFunction(PC, "ClientHearSound", FF_Native | FF_Event);
-		UProperty* Parms[] = {
-			AddParmOf(F, UObjectProperty::GetClassObject(), "Maker", 0, AActor::GetClassObject()),
-			AddParmOf(F, UByteProperty::GetClassObject(), "Slot"),
-			AddParmOf(F, UIntProperty::GetClassObject(), "Id"),
-			AddParmOf(F, UObjectProperty::GetClassObject(), "S", 0, USound::GetClassObject()),
-			AddStructProperty(F, "SoundLocation", Vector, PF_Parm),
-			AddStructProperty(F, "Parameters", Vector, PF_Parm),
-			AddParmOf(F, UBoolProperty::GetClassObject(), "bAttenuate"),
-			AddParmOf(F, UBoolProperty::GetClassObject(), "bLipSync"),
-			AddParmOf(F, UIntProperty::GetClassObject(), "SequenceNumber"),
-		};
-		LinkFunction(F);
-		FScriptAssembler Code;
-		for (UProperty* P : Parms)
-			Code.Local(P);
-		Code.EndParms();
-		Finish(Code, F);
+		AddNativeEventScript(PC, "ClientHearSound", [Vector](UFunction* F) {
+			return std::vector<UProperty*>{
+				AddParmOf(F, UObjectProperty::GetClassObject(), "Maker", 0, AActor::GetClassObject()),
+				AddParmOf(F, UByteProperty::GetClassObject(), "Slot"),
+				AddParmOf(F, UIntProperty::GetClassObject(), "Id"),
+				AddParmOf(F, UObjectProperty::GetClassObject(), "S", 0, USound::GetClassObject()),
+				AddStructProperty(F, "SoundLocation", Vector, PF_Parm),
+				AddStructProperty(F, "Parameters", Vector, PF_Parm),
+				AddParmOf(F, UBoolProperty::GetClassObject(), "bAttenuate"),
+				AddParmOf(F, UBoolProperty::GetClassObject(), "bLipSync"),
+				AddParmOf(F, UIntProperty::GetClassObject(), "SequenceNumber"),
+			};
+		});
 	}
 }
 

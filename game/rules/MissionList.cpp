@@ -74,6 +74,25 @@ namespace
 		}
 	}
 
+	// The first entry of List below Count equal to Name ignoring case:
+	// its index (its value into Entry), or -1. An empty name is no map
+	// (absent entries read as empty).
+	INT FindListEntry(const TCHAR* List, INT Count, const TCHAR* Name, FString& Entry)
+	{
+		if (!*Name)
+			return -1;
+		for (INT i = 0; i < Count; i++)
+		{
+			FString Value = ReadListEntry(List, i);
+			if (StrCompareNoCase(*Value, Name) == 0)
+			{
+				Entry = Value;
+				return i;
+			}
+		}
+		return -1;
+	}
+
 	// The value of a one-digit option: the character after Key less '0';
 	// false when the key is absent or no digit follows it.
 	bool ReadDigitOption(const TCHAR* Text, const TCHAR* Key, INT& Out)
@@ -107,17 +126,13 @@ bool MapNameToUMDName(const TCHAR* Map, INT Kind, INT Variant, FString& Out)
 {
 	const TCHAR* Name = Map ? Map : "";
 	const INT Count = ReadListCount(Kind == MK_Story || Kind == MK_Extra ? "NumberOfStoryMission" : "NumberOfSkrMission");
-	const TCHAR* PSPList = PSPListOf(Kind);
-	for (INT i = 0; i < Count; i++)
-	{
-		FString Entry = ReadListEntry(PSPList, i);
-		if (StrCompareNoCase(*Entry, Name) != 0)
-			continue;
-		const TCHAR* UMDList = UMDListOf(Kind, Variant);
-		Out = UMDList ? ReadListEntry(UMDList, i) : Entry;
-		return true;
-	}
-	return false;
+	FString Entry;
+	const INT Index = FindListEntry(PSPListOf(Kind), Count, Name, Entry);
+	if (Index < 0)
+		return false;
+	const TCHAR* UMDList = UMDListOf(Kind, Variant);
+	Out = UMDList ? ReadListEntry(UMDList, Index) : Entry;
+	return true;
 }
 
 bool IsPlainMapName(const TCHAR* Name) { return Name && IsPlainName(Name, strlen(Name)); }
@@ -271,29 +286,19 @@ void FMissionList::SyncWithURL(const FURL& URL, const TCHAR* URLText)
 	if (Extension >= 0)
 		Base = Base.Mid(0, Extension);
 
-	bool Found = false;
+	FString Entry;
 	const TCHAR* List = Kind == MK_Story ? "StoryMissionNameList4PSP" : "SkrMissionNameList4PSP";
-	for (INT i = 0; i < Count && !Found; i++)
+	if (const INT Index = FindListEntry(List, Count, *Base, Entry); Index >= 0)
 	{
-		FString Entry = ReadListEntry(List, i);
-		if (StrCompareNoCase(*Entry, *Base) == 0)
-		{
-			MissionIndex = i;
-			MapName = Entry;
-			Found = true;
-		}
+		MissionIndex = Index;
+		MapName = Entry;
 	}
-	for (INT i = 0; i < Count && !Found; i++)
+	else if (const INT Extra = FindListEntry("ExtrasList4PSP", Count, *Base, Entry); Extra >= 0)
 	{
-		FString Entry = ReadListEntry("ExtrasList4PSP", i);
-		if (StrCompareNoCase(*Entry, *Base) == 0)
-		{
-			Kind = MK_Extra;
-			SessionRole = SR_None;
-			MissionIndex = i;
-			MapName = Entry;
-			Found = true;
-		}
+		Kind = MK_Extra;
+		SessionRole = SR_None;
+		MissionIndex = Extra;
+		MapName = Entry;
 	}
 
 	ReadDigitOption(Text, "?SMode=", SkirmishMode);

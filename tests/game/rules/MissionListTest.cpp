@@ -140,8 +140,10 @@ TEST_F(MissionList, TheBootURLGivesKindRoleSelectionAndOptions)
 		{"SKR_Hill.jexmap?port=7777", MK_NetSkirmish, SR_Joined, 0, "SKR_Hill", 0, 0, 0, 0},
 		// The menu test follows the options and wins over them.
 		{"Menumap0.jexmap?Listen", MK_MenuMap, SR_None, 0, "MENUMAP0", 0, 0, 0, 0},
-		// A map in no list keeps the selection.
+		// A map in no list keeps the selection; so does a URL without a map
+		// (the lists' absent entries read empty).
 		{"Elsewhere.jexmap?Diff=3", MK_Story, SR_None, 0, "M01_BEACH", 3, 0, 0, 1},
+		{"?Diff=1", MK_Story, SR_None, 0, "M01_BEACH", 1, 0, 0, 1},
 		// A key without a digit keeps the field; ".jexmap" is cut only as
 		// it is spelled.
 		{"M01_BEACH.JEXMAP?Diff=", MK_Story, SR_None, 0, "M01_BEACH", 0, 0, 0, 1},
