@@ -8,6 +8,8 @@
 #include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/MissionListLink.h"
+#include "game/rules/MissionList.h"
+#include "game/rules/MissionReport.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/Interactions.h"
 #include "engine/framework/MenuManagerLink.h"
@@ -134,6 +136,9 @@ namespace
 		TCHAR Token[START_TOKEN_SIZE];
 		BuildStartURL(StartURL, Token, START_TOKEN_SIZE);
 		const TCHAR* Line = GetCommandLineText();
+		// The class registration that puts the game's mission list behind
+		// its link does not run on this boot.
+		InstallMissionListLink();
 		MissionListLink->SyncWithURL(StartURL, Line);
 		if (!GameEngineObject)
 			return;
@@ -316,6 +321,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	}
 	// The game's parts end the line, in the order they came.
 	DescribeSquads(Level, Out, OutSize);
+	DescribeMission(Level, Player, Out, OutSize);
 }
 
 void ForgetGameEngine()
@@ -328,6 +334,8 @@ void ForgetGameEngine()
 	// the next engine's start must not free them into its own.
 	SetClientLink(nullptr);
 	SavedGameStore = nullptr;
+	// So does the mission list: the next boot makes its own.
+	GMissionList = nullptr;
 }
 
 void DescribeStateLine(TCHAR* Out, INT OutSize)

@@ -19,15 +19,22 @@ namespace
 	// numbered natives and the engine's links, then the "Engine" classes
 	// the front end holds (the profile and save-game manager) and the demo
 	// spectator, which both builds keep; and their
-	// natives by name.
+	// natives by name; the game's "Engine" classes join them.
 	UClass* RegisterEngineLibraryClasses()
 	{
 		RegisterEngineClasses();
 		return nullptr;
 	}
-	const FClassAccessor EngineClassParts[] = {&RegisterEngineLibraryClasses, &RegisterLoadSaveManager, &RegisterDemoRecSpectator};
+	// The game's "Engine" classes (the mission manager); no natives.
+	UClass* RegisterGameEngineClasses()
+	{
+		RegisterNativePackage(GameEnginePackage);
+		return nullptr;
+	}
+	const FClassAccessor EngineClassParts[] = {
+		&RegisterEngineLibraryClasses, &RegisterLoadSaveManager, &RegisterDemoRecSpectator, &RegisterGameEngineClasses};
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
-	const FNativePackage EngineNativePackage = {EngineClassParts, 3, EngineNativeFinders, 1};
+	const FNativePackage EngineNativePackage = {EngineClassParts, 4, EngineNativeFinders, 1};
 	// The online build's own "Engine" classes (the server commandlet and
 	// the network classes); no natives.
 	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject, &RegisterNetClasses};
@@ -63,7 +70,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"jexCharacters", NATIVE_Both, &JexCharactersPackage, nullptr, nullptr},
 		{"jexVehicles", NATIVE_Offline, nullptr, nullptr, nullptr},
 		{"jexEffects", NATIVE_Both, &JexEffectsPackage, nullptr, nullptr},
-		{"jexGameplay", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexGameplay", NATIVE_Both, &JexGameplayPackage, nullptr, nullptr},
 		{"jexHUD", NATIVE_Both, nullptr, nullptr, nullptr},
 };
 const INT NativePackageCount = (INT)(sizeof(NativePackageOrder) / sizeof(NativePackageOrder[0]));

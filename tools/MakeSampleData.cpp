@@ -59,6 +59,7 @@
 #include "core/script/Script.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/GameScriptPackages.h"
+#include "devkit/game/SampleMissionList.h"
 #include "devkit/level/BootMaps.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/SampleSoldier.h"
@@ -303,16 +304,11 @@ namespace
 			{"ReceiveSize", "Size %iK, %3.1f%% done"}, {"Success", "Success"}};
 		for (const auto& P : DownloadProgress)
 			AddIniValue(*Cache, "Engine.int", "Progress", P[0], P[1]);
-		const TCHAR* Missions = "MissionLin.ini";
-		const TCHAR* List = "qorPSPMissionList";
-		Cache->SetString(List, "MenuMapName4UMD", "MENUMAP0", Missions);
-		Cache->SetInt(List, "NumberOfStoryMission", 1, Missions);
-		Cache->SetString(List, "StoryMissionNameList4UMD(0)", "M01_BEACH", Missions);
-		Cache->SetInt(List, "NumberOfSkrMission", 0, Missions);
+		WriteSampleMissionList(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "MISSIONLIN.INI", "ENGINE.INT"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

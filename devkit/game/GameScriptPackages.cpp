@@ -3,6 +3,7 @@
 #include "core/script/Script.h"
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/JexBaseScript.h"
+#include "devkit/game/GameplayScript.h"
 #include "devkit/game/JexCharactersScript.h"
 #include "devkit/game/JexEffectsScript.h"
 #include "devkit/script/ScriptPartWriter.h"
@@ -15,6 +16,7 @@ const TCHAR JexBaseScriptFile[] = "jexBase.u";
 const TCHAR JexCharactersScriptFile[] = "jexCharacters.u";
 const TCHAR JexAIScriptFile[] = "jexAI.u";
 const TCHAR JexEffectsScriptFile[] = "jexEffects.u";
+const TCHAR JexGameplayScriptFile[] = "jexGameplay.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
@@ -22,6 +24,7 @@ const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
 	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
+	{"jexGameplay", JexGameplayScriptFile, &AddJexGameplayScript},
 };
 
 namespace
@@ -79,6 +82,9 @@ namespace
 bool AddGameScriptParts()
 {
 	bool Ok = true;
+	UObject* Engine = AActor::GetClassObject()->GetOuter();
+	for (const FNativePackage* Native : GamePackages)
+		Ok = AddListedScriptParts(*Native, Engine) && Ok;
 	for (const FGameScriptPackage& Script : GameScriptPackages)
 	{
 		UObject* Package = UObject::CreatePackage(nullptr, Script.Name);

@@ -18,16 +18,18 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 4;
+constexpr INT GameScriptPackageCount = 5;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
 // "jexBase" as "jexBase.u", "jexCharacters" (the soldiers) as
 // "jexCharacters.u", "jexAI" (which builds on "jexBase") as "jexAI.u",
-// "jexEffects" (the muzzle flashes and impacts) as "jexEffects.u".
+// "jexEffects" (the muzzle flashes and impacts) as "jexEffects.u",
+// "jexGameplay" (the rules, on the soldiers) as "jexGameplay.u".
 extern const TCHAR JexBaseScriptFile[];
 extern const TCHAR JexCharactersScriptFile[];
 extern const TCHAR JexAIScriptFile[];
 extern const TCHAR JexEffectsScriptFile[];
+extern const TCHAR JexGameplayScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not
@@ -36,7 +38,8 @@ extern const TCHAR JexEffectsScriptFile[];
 // so that the engine's defaults reach the game's classes too.
 void RegisterGameScriptClasses();
 
-// Adds every game package's script parts. The engine's script package
+// Adds every game package's script parts, and those of the game's classes
+// of the engine's package (the mission manager) to that package. The engine's script package
 // (devkit/script/EngineScriptPackage.h) and the sample's pawn dress
 // (devkit/level/SampleSoldier.h) come first. False when a class refuses its
 // part or a builder fails.

@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/bsp/MapWriter.h"
 #include "devkit/game/SampleCornerPoints.h"
+#include "devkit/game/GameplayScript.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleGameProps.h"
 #include "devkit/level/MapActors.h"
@@ -243,6 +244,8 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	// It is the game's (devkit/game/SampleGameActors.h), with the level's
 	// pawn list.
 	PlaceSampleGameActors(Package, Level, Info);
+	// The mission's story rules (devkit/game/GameplayScript.h).
+	SetSampleGameRules(Info);
 	// Beside it a dancer wears the same mesh and blends its animation
 	// channels in state code, when the soldier's package holds its class.
 	if (UClass* Dancer = FindObject<UClass>(UObject::CreatePackage(nullptr, SampleSoldierPackageName), SampleDancerClassName))

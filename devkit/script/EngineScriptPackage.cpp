@@ -22,6 +22,8 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/pawn/PlayerInput.h"
 
+#include <vector>
+
 namespace
 {
 	constexpr INT NATIVE_Spawn = 278;
@@ -199,53 +201,7 @@ namespace
 			Code.Byte(EndOfScript);
 			Code.InstallInto(F);
 		}
-		{
-			// The player's pawn, of the engine's pawn class, at the level's
-			// first player start (none without one), on the American side
-			// (team 1), possessed by the new player.
-			UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
-			UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
-			UProperty* Team = FindScriptMember(APawn::GetClassObject(), "PawnTeam");
-			if (!Location || !Rotation || !Team)
-				return false;
-			UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
-			UProperty* NewPlayer = AddParmOf(F, Object, "NewPlayer", 0, Controller);
-			UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
-			((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
-			UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn");
-			((UObjectProperty*)NewPawn)->ObjectClass = APawn::GetClassObject();
-			LinkFunction(F);
-			FScriptAssembler Code;
-			// if (NewPlayer == None) return;
-			const INT HasPlayer = Code.JumpIfNotForward();
-			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPlayer);
-			// foreach AllActors(class'PlayerStart', StartSpot) break;
-			Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
-				[&] { Code.BreakForEach(); });
-			// if (StartSpot != None)
-			const INT NoStart = Code.JumpIfNotForward();
-			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
-			// NewPawn = Spawn(class'Pawn',,, StartSpot.Location, StartSpot.Rotation);
-			Code.Token(Tok::Let).Local(NewPawn).Native(NATIVE_Spawn).ObjectConst(APawn::GetClassObject()).Token(Tok::Nothing).Token(Tok::Nothing);
-			MemberOf(Code, StartSpot, Location);
-			MemberOf(Code, StartSpot, Rotation);
-			Code.EndParms();
-			// if (NewPawn != None) { NewPawn.PawnTeam = 1; NewPlayer.Possess(NewPawn); }
-			const INT NoPawn = Code.JumpIfNotForward();
-			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPawn);
-			Code.Token(Tok::Let);
-			MemberOf(Code, NewPawn, Team);
-			Code.ByteConst(1);
-			Code.Token(Tok::Context).Local(NewPlayer);
-			const INT Call = Code.BeginMember(0);
-			Code.VirtualCall("Possess").Local(NewPawn).EndParms();
-			Code.EndMember(Call);
-			Code.PatchHere(NoPawn);
-			Code.PatchHere(NoStart);
-			Code.PatchHere(HasPlayer);
-			Finish(Code, F);
-		}
-		return true;
+		return AddPlayerPawnLogin(Game, APawn::GetClassObject());
 	}
 
 	// The objects of a function, importable by other packages.
@@ -288,27 +244,15 @@ namespace
 		LinkFunction(F);
 	}
 
-	// The player controller's native event "ClientHearSound" (Maker, Slot,
-	// Id, Sound, SoundLocation, Parameters, bAttenuate, bLipSync,
-	// SequenceNumber): its code hands the parameters block on to the native
-	// when native code sends the event.
-	void AddClientHearSoundScript(UClass* PC, UObject* StructOuter)
+	// A native event of Class whose code hands the parameters block on to
+	// the native when native code sends the event: AddParms declares the
+	// parameters in order and answers them.
+	template<class FAddParms> void AddNativeEventScript(UClass* Class, const TCHAR* Name, FAddParms&& AddParms)
 	{
-		UStruct* Vector = FindObject<UStruct>(StructOuter, "Vector");
-		if (!Vector || FindObject<UFunction>(PC, "ClientHearSound"))
+		if (FindObject<UFunction>(Class, Name))
 			return;
-		UFunction* F = MakeFunction(PC, "ClientHearSound", FF_Native | FF_Event);
-		UProperty* Parms[] = {
-			AddParmOf(F, UObjectProperty::GetClassObject(), "Maker", 0, AActor::GetClassObject()),
-			AddParmOf(F, UByteProperty::GetClassObject(), "Slot"),
-			AddParmOf(F, UIntProperty::GetClassObject(), "Id"),
-			AddParmOf(F, UObjectProperty::GetClassObject(), "S", 0, USound::GetClassObject()),
-			AddStructProperty(F, "SoundLocation", Vector, PF_Parm),
-			AddStructProperty(F, "Parameters", Vector, PF_Parm),
-			AddParmOf(F, UBoolProperty::GetClassObject(), "bAttenuate"),
-			AddParmOf(F, UBoolProperty::GetClassObject(), "bLipSync"),
-			AddParmOf(F, UIntProperty::GetClassObject(), "SequenceNumber"),
-		};
+		UFunction* F = MakeFunction(Class, Name, FF_Native | FF_Event);
+		const std::vector<UProperty*> Parms = AddParms(F);
 		LinkFunction(F);
 		FScriptAssembler Code;
 		for (UProperty* P : Parms)
@@ -316,6 +260,87 @@ namespace
 		Code.EndParms();
 		Finish(Code, F);
 	}
+
+	// The player controller's native event "ClientTravel" (URL, TravelType,
+	// bItems), which the mission list sends to start a mission.
+	void AddClientTravelScript(UClass* PC)
+	{
+		AddNativeEventScript(PC, "ClientTravel", [](UFunction* F) {
+			return std::vector<UProperty*>{AddParmOf(F, UStrProperty::GetClassObject(), "URL"),
+				AddParmOf(F, UByteProperty::GetClassObject(), "TravelType"), AddParmOf(F, UBoolProperty::GetClassObject(), "bItems")};
+		});
+	}
+
+	// The player controller's native event "ClientHearSound" (Maker, Slot,
+	// Id, Sound, SoundLocation, Parameters, bAttenuate, bLipSync,
+	// SequenceNumber).
+	void AddClientHearSoundScript(UClass* PC, UObject* StructOuter)
+	{
+		UStruct* Vector = FindObject<UStruct>(StructOuter, "Vector");
+		if (!Vector)
+			return;
+		AddNativeEventScript(PC, "ClientHearSound", [Vector](UFunction* F) {
+			return std::vector<UProperty*>{
+				AddParmOf(F, UObjectProperty::GetClassObject(), "Maker", 0, AActor::GetClassObject()),
+				AddParmOf(F, UByteProperty::GetClassObject(), "Slot"),
+				AddParmOf(F, UIntProperty::GetClassObject(), "Id"),
+				AddParmOf(F, UObjectProperty::GetClassObject(), "S", 0, USound::GetClassObject()),
+				AddStructProperty(F, "SoundLocation", Vector, PF_Parm),
+				AddStructProperty(F, "Parameters", Vector, PF_Parm),
+				AddParmOf(F, UBoolProperty::GetClassObject(), "bAttenuate"),
+				AddParmOf(F, UBoolProperty::GetClassObject(), "bLipSync"),
+				AddParmOf(F, UIntProperty::GetClassObject(), "SequenceNumber"),
+			};
+		});
+	}
+}
+
+bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
+{
+	UClass* Object = UObjectProperty::GetClassObject();
+	UClass* Controller = APlayerController::GetClassObject();
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	UProperty* Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+	UProperty* Team = FindScriptMember(APawn::GetClassObject(), "PawnTeam");
+	if (!Location || !Rotation || !Team || !PawnClass)
+		return false;
+	UFunction* F = MakeFunction(Game, "PostLogin", FF_Event);
+	UProperty* NewPlayer = AddParmOf(F, Object, "NewPlayer", 0, Controller);
+	UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
+	((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
+	UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn");
+	((UObjectProperty*)NewPawn)->ObjectClass = APawn::GetClassObject();
+	LinkFunction(F);
+	FScriptAssembler Code;
+	// if (NewPlayer == None) return;
+	const INT HasPlayer = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPlayer);
+	// foreach AllActors(class'PlayerStart', StartSpot) break;
+	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
+		[&] { Code.BreakForEach(); });
+	// if (StartSpot != None)
+	const INT NoStart = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
+	// NewPawn = Spawn(class'Pawn',,, StartSpot.Location, StartSpot.Rotation);
+	Code.Token(Tok::Let).Local(NewPawn).Native(NATIVE_Spawn).ObjectConst(PawnClass).Token(Tok::Nothing).Token(Tok::Nothing);
+	MemberOf(Code, StartSpot, Location);
+	MemberOf(Code, StartSpot, Rotation);
+	Code.EndParms();
+	// if (NewPawn != None) { NewPawn.PawnTeam = 1; NewPlayer.Possess(NewPawn); }
+	const INT NoPawn = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPawn);
+	Code.Token(Tok::Let);
+	MemberOf(Code, NewPawn, Team);
+	Code.ByteConst(1);
+	Code.Token(Tok::Context).Local(NewPlayer);
+	const INT Call = Code.BeginMember(0);
+	Code.VirtualCall("Possess").Local(NewPawn).EndParms();
+	Code.EndMember(Call);
+	Code.PatchHere(NoPawn);
+	Code.PatchHere(NoStart);
+	Code.PatchHere(HasPlayer);
+	Finish(Code, F);
+	return true;
 }
 
 namespace
@@ -346,6 +371,7 @@ bool AddEngineScriptParts()
 	AddActorAnimScript(AActor::GetClassObject());
 	AddParticleEmitterScript(UParticleEmitter::GetClassObject());
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
+	AddClientTravelScript(APlayerController::GetClassObject());
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;

@@ -10,7 +10,8 @@
 // "AnimBlendParams" (int Stage, optional float BlendAlpha, InTime and
 // OutTime, optional name BoneName, optional bool bGlobalPose), the
 // particle emitter's natives "Trigger", "SuspendSpawning" and
-// "UnSuspendSpawning", the player's moves and input (devkit/script/PlayerMoveScript.h,
+// "UnSuspendSpawning", the player controller's native event "ClientTravel"
+// (string URL, byte TravelType, bool bItems), the player's moves and input (devkit/script/PlayerMoveScript.h,
 // devkit/script/PlayerInputScript.h) and the classes' default values
 // (devkit/script/EngineScriptDefaults.h), in the package of the engine
 // classes. False when a class refuses its part.
@@ -44,6 +45,12 @@ bool AddCoreScript();
 // AddCoreScript must have run. False when a class lacks a member the
 // script needs.
 bool AddBootScript();
+
+// "PostLogin" (PlayerController NewPlayer) of Game: a pawn of PawnClass at
+// the level's first player start, on the American side (team 1), which the
+// new player possesses. AddBootScript gives the engine's game info the one
+// of the engine's pawn class; a game's rules give theirs their own pawn.
+bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass);
 
 // All of the above, then the two packages saved through the global file
 // manager as CoreFile and EngineFile. False when something failed.

@@ -102,6 +102,7 @@ namespace
 		const FRow DecorationEntry[] = {{"Word0", NMK_Int, nullptr}, {"CountTo", NMK_Float, nullptr}, {"CountFrom", NMK_Float, nullptr}, {"Word3", NMK_Int, nullptr},
 			{"Word4", NMK_Int, nullptr}, {"Word5", NMK_Int, nullptr}, {"Word6", NMK_Int, nullptr}, {"Word7", NMK_Int, nullptr}, {"Word8", NMK_Int, nullptr}};
 		const FRow PoolEntry[] = {{"Texture", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr}, {"UseStamp", NMK_Int, nullptr}};
+		const FRow MissionRecord[] = {{"Name", NMK_String, nullptr}, {"Text", NMK_String, nullptr}, {"Value", NMK_Int, nullptr}};
 		const FRow HudMessage[] = {{"Text", NMK_String, nullptr}, {"Colour", NMK_Struct, "Color"}, {"EndTime", NMK_Float, nullptr}, {"MessageData", NMK_Int, nullptr}};
 		const FRow CueEntry[] = {{"Sound", NMK_Object, nullptr}, {"EntryValue", NMK_Int, nullptr}};
 		// The squad controller's records.
@@ -164,7 +165,7 @@ namespace
 			INT Count;
 		} const Known[] = {{"Vector", Vector, 3}, {"Rotator", Rotator, 3}, {"CompressedPosition", CompressedPosition, 3}, {"Box", Box, 3}, {"PointRegion", Region, 3}, {"AnimRep", Anim, 5}, {"Color", Colour, 4}, {"Plane", Plane, 4},
 			{"Matrix", Matrix, 4}, {"MaterialSequenceItem", SequenceItem, 3}, {"BrushScale", BrushScale, 3}, {"LevelWeapon", LevelWeapon, 1},
-			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"CueEntry", CueEntry, 2},
+			{"TexturePoolEntry", PoolEntry, 3}, {"DecorationEntry", DecorationEntry, 9}, {"HudMessage", HudMessage, 4}, {"MissionRecord", MissionRecord, 3}, {"CueEntry", CueEntry, 2},
 			{"EnemyUnitSeen", EnemyUnitSeen, 2}, {"FormationNavPoint", FormationNavPoint, 3},
 			{"SceneOrientation", SceneOrientation, 11}, {"EaseInterpolator", EaseInterpolator, 6},
 			{"Range", Range, 2}, {"RangeVector", RangeVector, 3}, {"ParticleColorKey", ColorKey, 2}, {"ParticleSizeKey", SizeKey, 2},

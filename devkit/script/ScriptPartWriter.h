@@ -10,7 +10,7 @@
 // The structs the members need ("Vector", "Rotator", "Box", "PointRegion",
 // "AnimRep", "Color", "Plane", "Matrix", "MaterialSequenceItem",
 // "BrushScale", "LevelWeapon", "TexturePoolEntry", "DecorationEntry",
-// "HudMessage", "CueEntry", the squad controller's "EnemyUnitSeen" and "FormationNavPoint", "SceneOrientation", "EaseInterpolator" and the
+// "HudMessage", "MissionRecord", "CueEntry", the squad controller's "EnemyUnitSeen" and "FormationNavPoint", "SceneOrientation", "EaseInterpolator" and the
 // particle system's "Range", "RangeVector", "ParticleColorKey",
 // "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle", "ParticleSparkData", "ParticleTrailPoint", "ParticleTrailInfo", "BeamEndPoint", "BeamScaleKey", "BeamPoint" and
 // "ParticleProjectorInfo", and the game's "HUDIcon" and "SpeechSoundInfo") are made once in StructOuter. False when the class has no

@@ -7,6 +7,7 @@
 #include "engine/game_engine/ClientLink.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/MissionListLink.h"
 #include "engine/level/Level.h"
 #include "engine/level/NetDriverLink.h"
 #include "platform/ImageSection.h"
@@ -65,4 +66,9 @@ bool UGameEngine::GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& O
 	OutCurrent = CurrentLevel;
 	OutEntry = EntryLevel;
 	return true;
+}
+
+void UGameEngine::StartMission(INT Entry, INT Kind, INT Role, INT Difficulty, INT Mode)
+{
+	MissionListLink->StartMission(Entry, Kind, Role, Difficulty, Mode);
 }

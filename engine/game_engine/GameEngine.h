@@ -111,6 +111,8 @@ public:
 	bool GetGameLevels(UObject* Engine, ULevel*& OutCurrent, ULevel*& OutEntry) override;
 	void SetClientTravel(UObject* Engine, UObject* Player, const TCHAR* URL, UBOOL bItems, BYTE TravelType) override;
 	FURL* GetCurrentURL() override { return &LastTravelURL; }
+	// Hands the start on to the mission list.
+	void StartMission(INT Entry, INT Kind, INT Role, INT Difficulty, INT Mode) override;
 	// The game engine's commands: a word the other console sent
 	// (engine/game_engine/GameEngineCommands.cpp).
 	UBOOL ExecPeerWord(const TCHAR* Word, FOutputDevice& Ar) override;

@@ -46,6 +46,17 @@ public:
 		(void)Index;
 		(void)Kind;
 	}
+	// Starts entry Index of kind Kind (1 the menu map) with the role,
+	// difficulty and skirmish mode: the list sends the reboot URL to the
+	// menu viewport's player controller. Without a list nothing starts.
+	virtual void StartMission(INT Index, INT Kind, INT Role, INT Difficulty, INT Mode)
+	{
+		(void)Index;
+		(void)Kind;
+		(void)Role;
+		(void)Difficulty;
+		(void)Mode;
+	}
 };
 
 // The mission list as the engine reaches it; never null.

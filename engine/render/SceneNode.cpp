@@ -465,7 +465,8 @@ bool FLevelSceneNode::IsHiddenByOwnership(AActor* Actor, bool WithInstigator) co
 	{
 		APlayerController* Player = Cast<APlayerController>(Viewer);
 		const bool BehindView = Player && (Player->PlayerFlags1 & APlayerController::bThirdPersonView);
-		return SceneViewLink->IsHiddenFromOwner(Actor) && !BehindView;
+		const bool NotForOwner = (Actor->ActorFlags2 & AActor::bNotDrawnForOwner) || SceneViewLink->IsHiddenFromOwner(Actor);
+		return NotForOwner && !BehindView;
 	}
 	return (Actor->ActorFlags2 & AActor::bOnlyOwnerSee) != 0;
 }

@@ -21,6 +21,11 @@
 #include "game/props/OracleCamera.h"
 #include "game/props/SmallActors.h"
 #include "game/props/VoiceType.h"
+#include "game/rules/GameInfos.h"
+#include "game/rules/GameplayPackage.h"
+#include "game/rules/MissionList.h"
+#include "game/rules/MissionManager.h"
+#include "game/rules/PlayerPawn.h"
 #include "net/service/GameServiceRef.h"
 
 namespace
@@ -80,13 +85,32 @@ namespace
 		&RegisterGameClass<AjexMuzzleFlash>,
 		&RegisterGameClass<AMuzzleFlashMG42_>,
 		&RegisterGameClass<AMaterialImpact>,
-	};
-	const FClassAccessor JexCharactersClasses[] = {
-		&RegisterGameClass<AWargamePawn>,
-		&RegisterGameClass<AInfantry>,
-		&RegisterGameClass<AInfantryUSA>,
-		&RegisterGameClass<AInfantryGermany>,
-	};
+		// The gameplay package's natives are registered, and the mission list
+		// reached by the engine, before its classes.
+		UClass* RegisterGameplayPackage(){
+			RegisterJexGameplayNatives();
+	InstallMissionListLink();
+	return nullptr;
+}
+const FClassAccessor JexGameplayClasses[] = {
+	&RegisterGameplayPackage,
+	&RegisterGameClass<AWargameMPGameInfo>,
+	&RegisterGameClass<AWargameGameInfo>,
+	&RegisterGameClass<AWargameMultiplayer>,
+	&RegisterGameClass<AWargameTeamGame>,
+	&RegisterGameClass<AjexPlayerPawn>,
+	&RegisterGameClass<UjexStaticView>,
+};
+const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
+const FClassAccessor GameEngineClasses[] = {
+	&RegisterGameClass<AjexMissionMan>,
+};
+const FClassAccessor JexCharactersClasses[] = {
+	&RegisterGameClass<AWargamePawn>,
+	&RegisterGameClass<AInfantry>,
+	&RegisterGameClass<AInfantryUSA>,
+	&RegisterGameClass<AInfantryGermany>,
+};
 }
 
 const FNativePackage JexBasePackage = {
@@ -98,4 +122,9 @@ const FNativePackage JexEffectsPackage = {
 const FNativePackage JexAIPackage = {
 	JexAIClasses, (INT)(sizeof(JexAIClasses) / sizeof(JexAIClasses[0])), AIPackageNativeLookups, AIPackageLookupCount};
 
-const FNativePackage* const GamePackages[GamePackageCount] = {&JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage};
+const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexGameplayClasses) / sizeof(JexGameplayClasses[0])),
+	JexGameplayLookups, 1};
+const FNativePackage GameEnginePackage = {GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), nullptr, 0};
+
+const FNativePackage* const GamePackages[GamePackageCount] = {
+	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexGameplayPackage};

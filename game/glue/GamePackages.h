@@ -24,7 +24,15 @@ extern const FNativePackage JexCharactersPackage;
 // "jexEffects": the muzzle flashes and the material impact, without
 // natives of their own.
 extern const FNativePackage JexEffectsPackage;
+// "jexGameplay": the game infos, the player's pawn and the static view,
+// with the lookup of game/rules/GameplayPackage.h; its registration
+// registers the package's natives and puts the engine's mission-list link
+// over the game's mission list first.
+extern const FNativePackage JexGameplayPackage;
+// The game's classes of the package "Engine" (the mission manager),
+// registered with the engine's own; no natives.
+extern const FNativePackage GameEnginePackage;
 
 // Every package above, for what walks all of the game's native classes.
-constexpr INT GamePackageCount = 4;
+constexpr INT GamePackageCount = 6;
 extern const FNativePackage* const GamePackages[GamePackageCount];

@@ -22,3 +22,10 @@ INT FPawnQueries::CompareMultiplayerUnits(AUnit* Unit, AUnit* Other)
 		return -1;
 	return Unit->IsFriendlyUnit(Other) ? 1 : 0;
 }
+
+INT FPawnQueries::GetMultiplayerUnitTeam(AUnit* Unit)
+{
+	if (!Unit || !Unit->IsA(AMultiplayerUnit::GetClassObject()))
+		return -1;
+	return ((AMultiplayerUnit*)Unit)->UnitTeam;
+}

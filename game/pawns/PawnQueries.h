@@ -97,6 +97,9 @@ public:
 	// Unit counts Other friendly, 0 when both are and it does not, -1 when
 	// either is not a multiplayer unit (or is none).
 	virtual INT CompareMultiplayerUnits(AUnit* Unit, AUnit* Other);
+	// The squads: the team number of Unit when it is a multiplayer unit,
+	// -1 when it is not (or is none).
+	virtual INT GetMultiplayerUnitTeam(AUnit* Unit);
 };
 
 // The queries in use; never null.

@@ -179,9 +179,9 @@ void UActorChannel::FreeRecent()
 {
 	if (Recent.Num && ActorClass)
 		for (UProperty* P = ActorClass->ConstructList; P; P = P->NextConstructed)
+			// A property's destruction covers all of its elements.
 			if (P->Offset + P->GetSize() <= Recent.Num)
-				for (INT i = 0; i < P->ArrayCount; i++)
-					P->DestroyValue(Recent.GetData() + P->Offset + i * P->ElementBytes);
+				P->DestroyValue(Recent.GetData() + P->Offset);
 	Recent.Empty();
 }
 
@@ -220,8 +220,7 @@ void UActorChannel::SetChannelActor(AActor* InActor)
 				continue;
 			BYTE* Value = Data + P->Offset;
 			if (P->PropFlags & PF_NeedsCtor)
-				for (INT i = 0; i < P->ArrayCount; i++)
-					P->DestroyValue(Value + i * P->ElementBytes);
+				P->DestroyValue(Value);
 			if (P->IsA(UBoolProperty::GetClassObject()))
 			{
 				DWORD Word;
@@ -650,8 +649,7 @@ bool UActorChannel::ReceiveCall(FInBunch& Bunch, UFunction* Declared)
 	{
 		UProperty* P = (UProperty*)F;
 		if (P->PropFlags & PF_NeedsCtor)
-			for (INT i = 0; i < P->ArrayCount; i++)
-				P->DestroyValue(Parms + P->Offset + i * P->ElementBytes);
+			P->DestroyValue(Parms + P->Offset);
 	}
 	return !Bunch.IsError;
 }

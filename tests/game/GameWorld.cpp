@@ -39,6 +39,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXCHARACTERS.U", {"jexCharacters", "jexCharacters.u"}},
 		{"SYSTEM/JEXAI.U", {"jexAI", "jexAI.u"}},
 		{"SYSTEM/JEXEFFECTS.U", {"jexEffects", "jexEffects.u"}},
+		{"SYSTEM/JEXGAMEPLAY.U", {"jexGameplay", "jexGameplay.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},
 	};
 	for (const auto& F : Files)

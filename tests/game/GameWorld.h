@@ -1,7 +1,7 @@
 #pragma once
 // The sample disc's mission map as the game engine loads it (map loading
 // and level start-up as the executables run them), with the disc's engine,
-// soldier and game script packages (the game base's and the soldiers'), the engine's and the game's classes and
+// soldier and game script packages (the game base's, the soldiers', the AI's and the rules'), the engine's and the game's classes and
 // natives registered. One world serves a whole suite; tests spawn their own
 // pawns into it.
 #include "core/base/CoreGlobals.h"

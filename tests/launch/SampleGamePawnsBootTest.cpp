@@ -48,7 +48,8 @@ namespace
 		auto* List = Cast<AjexPawnList>(FindActor(Level, "PawnList0"));
 		ASSERT_NE(List, nullptr);
 		EXPECT_EQ(Level->GetLevelInfo()->PawnList, List);
-		EXPECT_EQ(List->AllPawns.Num, 5);
+		// The five soldiers and the player's own.
+		EXPECT_EQ(List->AllPawns.Num, 6);
 		const struct
 		{
 			const char* Name;

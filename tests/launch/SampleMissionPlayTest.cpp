@@ -41,6 +41,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/RecordingAudio.h"
 #include "engine/actor/SoundSequences.h"
+#include "game/rules/PlayerPawn.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -371,7 +372,8 @@ void FSampleMissionPlayTest::TheStoredReplayWalksThePawnIntoTheSecondRoom(UGameE
 	APawn* Pawn = Player->Pawn;
 	ASSERT_NE(Pawn, nullptr);
 	EXPECT_EQ(Pawn->Controller, Player);
-	EXPECT_EQ(Pawn->GetClass(), APawn::GetClassObject());
+	// The story rules' pawn: the player's own soldier.
+	EXPECT_EQ(Pawn->GetClass(), AjexPlayerPawn::GetClassObject());
 	EXPECT_EQ(Pawn->Physics, PM_Walking);
 	EXPECT_GT(Pawn->Location.X - Pawn->CollisionRadius, 640.f) << Pawn->Location.X;
 	EXPECT_GT(Pawn->Location.Y - Pawn->CollisionRadius, 0.f);

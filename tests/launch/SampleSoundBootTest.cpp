@@ -174,11 +174,14 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 		const char* Folder;
 		const char* Entry;
 		const std::vector<std::string>* Events;
+		// The banks' map: the mission list's disc name of a story map, the
+		// menu's otherwise.
+		const char* BankMap;
 	} Cases[] = {
-		{BUILD_Online, "Menumap0.jexmap", "", "1", true, "Int", "Menumap0", &Menu},
-		{BUILD_Offline, "M01_BEACH.jexmap", "", "2", true, "Fra", "M01_BEACH", &Mission},
-		{BUILD_Online, "M01_BEACH.jexmap", "", "3", true, "ESP", "M01_BEACH", &Mission},
-		{BUILD_Online, "Menumap0.jexmap", "-nosound", "1", false, "", "", nullptr},
+		{BUILD_Online, "Menumap0.jexmap", "", "1", true, "Int", "Menumap0", &Menu, "menumap0"},
+		{BUILD_Offline, "M01_BEACH.jexmap", "", "2", true, "Fra", "M01_BEACH", &Mission, "M01_BEACH"},
+		{BUILD_Online, "M01_BEACH.jexmap", "", "3", true, "ESP", "M01_BEACH", &Mission, "M01_BEACH"},
+		{BUILD_Online, "Menumap0.jexmap", "-nosound", "1", false, "", "", nullptr, ""},
 	};
 	for (const FCase& C : Cases)
 	{
@@ -194,7 +197,7 @@ TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 		if (!C.Audio)
 			continue;
 		EXPECT_TRUE(H.Reached);
-		EXPECT_STREQ(SoundBankMapName, "menumap0");
+		EXPECT_STREQ(SoundBankMapName, C.BankMap);
 		EXPECT_TRUE(H.ProjectLoaded);
 		EXPECT_TRUE(H.MapMode);
 		EXPECT_TRUE(H.Localised);

@@ -103,6 +103,8 @@ const std::string& NetProbePackageBytes()
 		UProperty* Marks = AddProperty<UIntProperty>(C, "Marks", PF_Net, 2);
 		UProperty* Heard = AddProperty<UIntProperty>(C, "Heard");
 		UProperty* Allow = AddProperty<UBoolProperty>(C, "bAllow");
+		// Texts the channel keeps a copy of and releases: a fixed array.
+		AddProperty<UStrProperty>(C, "Notes", 0, 3);
 		UFunction* Tell = HeardCall(C, "ServerTell", Heard);
 		UFunction* Hear = HeardCall(C, "ClientHear", Heard, FF_Simulated);
 		UFunction* Refused = HeardCall(C, "ServerRefused", Heard);

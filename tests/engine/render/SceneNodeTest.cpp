@@ -434,6 +434,15 @@ TEST_F(SceneNodeTest, WhichActorsAViewDraws)
 	Views.HiddenFromOwner.insert(NotForPawn);
 	AActor* NotForOthers = New<AActor>("NotForOthers");
 	Views.HiddenFromOwner.insert(NotForOthers);
+	// The actor's own flag: left out for the viewer that owns it through
+	// the owner chain, drawn for the others.
+	AActor* Carried = New<AActor>("Carried");
+	Carried->Owner = Eye;
+	AActor* OwnFlag = New<AActor>("OwnFlag");
+	OwnFlag->Owner = Carried;
+	OwnFlag->ActorFlags2 |= AActor::bNotDrawnForOwner;
+	AActor* OthersFlag = New<AActor>("OthersFlag");
+	OthersFlag->ActorFlags2 |= AActor::bNotDrawnForOwner;
 	APhysicsVolume* Volume = New<APhysicsVolume>("Volume");
 	Volume->Brush = New<UModel>("VolumeBrush");
 	// On a bone of a skeletal base it is drawn with the base; on a bone of
@@ -468,6 +477,8 @@ TEST_F(SceneNodeTest, WhichActorsAViewDraws)
 		{NotForMe, 0, 0},
 		{NotForPawn, 0, 1},
 		{NotForOthers, 1, 1},
+		{OwnFlag, 0, 0},
+		{OthersFlag, 1, 1},
 		{Volume, 0, 1},
 		{OnBone, 0, 1},
 		{OnOtherBone, 1, 1},
@@ -485,6 +496,7 @@ TEST_F(SceneNodeTest, WhichActorsAViewDraws)
 	Viewer->PlayerFlags1 |= APlayerController::bThirdPersonView;
 	EXPECT_EQ(Node.ShouldDrawActor(NotForMe), 1);
 	EXPECT_EQ(Node.IsVisibleToViewer(NotForMe), 1);
+	EXPECT_EQ(Node.ShouldDrawActor(OwnFlag), 1);
 	Client.SpecialMode = true;
 	EXPECT_EQ(Node.IsVisibleToViewer(Plain), 0);
 	EXPECT_EQ(Node.IsVisibleToViewer(nullptr), 1);

@@ -14,6 +14,7 @@
 #include "game/ai/navigation/NavigationController.h"
 #include "game/ai/navigation/PathExclusionTracker.h"
 #include "game/glue/GamePackages.h"
+#include "game/rules/GameplayPackage.h"
 #include "game/glue/JexBaseNatives.h"
 #include "launch/NativeClasses.h"
 #include "tests/game/RegistrationFixture.h"
@@ -87,7 +88,9 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		ASSERT_GE(Last, 0);
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
-		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount], nullptr);
+		// The gameplay package's lookup is the next package's.
+		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount], &FindJexGameplayNative);
+		EXPECT_EQ(Slots[Last + 2 + AIPackageLookupCount], nullptr);
 	}
 }
 

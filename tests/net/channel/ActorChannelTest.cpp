@@ -157,6 +157,12 @@ TEST_F(ActorChannelTest, ATornOffActorLivesOnWithAuthorityAndLaterBunchesAreIgno
 TEST_F(ActorChannelTest, ClosingAChannelDestroysTheCopyButNotTheClientsOwnController)
 {
 	AActor* Probe = SpawnProbe();
+	// The channel's copy of the probe's values holds its texts too; closing
+	// releases each element of the array once.
+	UProperty* Notes = ProbeProperty("Notes");
+	ASSERT_TRUE(Notes && Notes->ArrayCount == 3);
+	for (INT i = 0; i < 3; i++)
+		((FString*)((BYTE*)Probe + Notes->Offset))[i] = FString::Printf("note %d of the probe", i);
 	AActor* Controller = ServerLevel->SpawnActor(APlayerController::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), NoTurn(), nullptr, 1);
 	ASSERT_NE(Controller, nullptr);
 	UActorChannel* ProbeChannel = OpenServerChannel(Probe);

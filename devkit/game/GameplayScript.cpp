@@ -1,0 +1,73 @@
+#include "devkit/game/GameplayScript.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptPackage.h"
+#include "engine/actor/InfoActors.h"
+#include "game/rules/GameInfos.h"
+#include "game/rules/MissionManager.h"
+#include "game/rules/PlayerPawn.h"
+
+namespace
+{
+	constexpr INT NATIVE_InStr = 126;
+	constexpr INT NATIVE_Mid = 127;
+	constexpr INT NATIVE_AddIntInt = 146;
+	constexpr INT NATIVE_GreaterEqualIntInt = 153;
+	constexpr BYTE CAST_StringToByte = 73;
+	const TCHAR DifficultyKey[] = "?Diff=";
+
+	// event InitGame(string Options, out string Error)
+	// {
+	//     local int At;
+	//     Spawn(class'jexMissionMan');
+	//     At = InStr(Options, "?Diff=");
+	//     if (At >= 0) Level.DifficultyLevel = byte(Mid(Options, At + 6, 1));
+	// }
+	bool AddStoryInitGame(UClass* Game)
+	{
+		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+		UProperty* Difficulty = FindScriptMember(ALevelInfo::GetClassObject(), "DifficultyLevel");
+		if (!Level || !Difficulty)
+			return false;
+		UClass* Str = UStrProperty::GetClassObject();
+		UFunction* F = MakeFunction(Game, "InitGame", FF_Event);
+		UProperty* Options = AddGameParm(F, Str, "Options");
+		AddGameParm(F, Str, "Error", PF_OutParm);
+		UProperty* At = AddGameLocal(F, UIntProperty::GetClassObject(), "At");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Native(GameNative::Spawn).ObjectConst(AjexMissionMan::GetClassObject()).EndParms();
+		Code.Token(Tok::Let).Local(At).Native(NATIVE_InStr).Local(Options).StringConst(DifficultyKey).EndParms();
+		const INT NoKey = Code.JumpIfNotForward();
+		Code.Native(NATIVE_GreaterEqualIntInt).Local(At).IntConst(0).EndParms();
+		Code.Token(Tok::Let);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(Level); }, Difficulty);
+		Code.Token(Tok::PrimitiveCast).Byte(CAST_StringToByte);
+		Code.Native(NATIVE_Mid).Local(Options);
+		Code.Native(NATIVE_AddIntInt).Local(At).IntConst((INT)(sizeof(DifficultyKey) - 1)).EndParms();
+		Code.IntConst(1).EndParms();
+		Code.PatchHere(NoKey);
+		FinishGameScript(Code, F);
+		return true;
+	}
+}
+
+bool AddJexGameplayScript(UObject* Package)
+{
+	(void)Package;
+	UClass* Story = AWargameGameInfo::GetClassObject();
+	if (!AddStoryInitGame(Story) || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject()))
+	{
+		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
+		return false;
+	}
+	return true;
+}
+
+void SetSampleGameRules(ALevelInfo* Info)
+{
+	if (Info && FindObject<UFunction>(AWargameGameInfo::GetClassObject(), "InitGame"))
+		Info->DefaultGameClass = "jexGameplay.WargameGameInfo";
+}

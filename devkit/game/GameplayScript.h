@@ -1,0 +1,23 @@
+#pragma once
+
+class UObject;
+
+// The script of the gameplay package ("jexGameplay") beyond its classes'
+// member lists: the sample's story rules on "WargameGameInfo":
+// - "InitGame" (string Options, out string Error) spawns one mission
+//   manager ("Engine.jexMissionMan") and writes the level's DifficultyLevel
+//   from the digit after "?Diff=" in Options (left alone without one);
+// - "PostLogin" (PlayerController NewPlayer) spawns the player's own
+//   soldier ("jexPlayerPawn") at the level's first player start, which the
+//   new player possesses.
+// The player controller comes from the engine's game info's "Login". The
+// engine's script package must be in memory. False when a member is
+// missing.
+bool AddJexGameplayScript(UObject* Package);
+
+class ALevelInfo;
+
+// The sample mission's rules: its level info names "WargameGameInfo" of
+// "jexGameplay" as its game class, when that class carries its script
+// part in memory; else the level keeps the engine's default game.
+void SetSampleGameRules(ALevelInfo* Info);

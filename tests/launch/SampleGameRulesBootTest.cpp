@@ -1,0 +1,59 @@
+// The sample mission's story rules as qoroff boots and runs them: the
+// state line names the mission the start URL chose with its difficulty,
+// the player's own soldier and its controller; the level holds one mission
+// manager; the level takes its difficulty from the URL; and the frames the
+// player sees from its own soldier's eyes leave that soldier out while
+// German0, in view of the player start, is drawn.
+#include "tests/launch/SampleRunFixture.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/pawn/Controllers.h"
+#include "game/rules/GameInfos.h"
+#include "game/rules/MissionManager.h"
+#include "game/rules/PlayerPawn.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	using FSampleGameRulesBootTest = FSampleRunTest;
+}
+
+TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
+{
+	// Past the opening scene (two moves of 1.25 s): the view is the
+	// player's own soldier's.
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap?Diff=2?QTP=1", Idle(180), 180);
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	ALevelInfo* Info = Level->GetLevelInfo();
+	EXPECT_NE(Cast<AWargameGameInfo>(Info->Game), nullptr);
+	EXPECT_EQ(Info->DifficultyLevel, 2);
+	INT Managers = 0;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+		Managers += Cast<AjexMissionMan>(Level->Actors[i]) != nullptr;
+	EXPECT_EQ(Managers, 1);
+
+	TCHAR Line[1024];
+	DescribeStateLine(Line, sizeof(Line));
+	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller PlayerController, pawn jexPlayerPawn"),
+		std::string::npos)
+		<< Line;
+
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	ASSERT_TRUE(Player && Player->Pawn);
+	APawn* Own = Player->Pawn;
+	AActor* Sentry = FindActor(Level, "German0");
+	ASSERT_NE(Sentry, nullptr);
+	ASSERT_FALSE(Player->PlayerFlags1 & APlayerController::bThirdPersonView);
+	// The last frames, from the player's eyes: German0 is drawn in them,
+	// the player's own soldier no longer since the scene ended (its last
+	// drawing is the scene camera's).
+	const FLOAT Now = Info->TimeSeconds;
+	EXPECT_TRUE(Own->ActorFlags2 & AActor::bNotDrawnForOwner);
+	EXPECT_GT(Sentry->LastRenderedTime, Now - 0.05f) << "German0 is drawn; now " << Now;
+	EXPECT_LT(Own->LastRenderedTime, Now - 0.25f) << "the player's own soldier is left out; now " << Now;
+}
