@@ -85,32 +85,34 @@ namespace
 		&RegisterGameClass<AjexMuzzleFlash>,
 		&RegisterGameClass<AMuzzleFlashMG42_>,
 		&RegisterGameClass<AMaterialImpact>,
-		// The gameplay package's natives are registered, and the mission list
-		// reached by the engine, before its classes.
-		UClass* RegisterGameplayPackage(){
-			RegisterJexGameplayNatives();
-	InstallMissionListLink();
-	return nullptr;
-}
-const FClassAccessor JexGameplayClasses[] = {
-	&RegisterGameplayPackage,
-	&RegisterGameClass<AWargameMPGameInfo>,
-	&RegisterGameClass<AWargameGameInfo>,
-	&RegisterGameClass<AWargameMultiplayer>,
-	&RegisterGameClass<AWargameTeamGame>,
-	&RegisterGameClass<AjexPlayerPawn>,
-	&RegisterGameClass<UjexStaticView>,
-};
-const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
-const FClassAccessor GameEngineClasses[] = {
-	&RegisterGameClass<AjexMissionMan>,
-};
-const FClassAccessor JexCharactersClasses[] = {
-	&RegisterGameClass<AWargamePawn>,
-	&RegisterGameClass<AInfantry>,
-	&RegisterGameClass<AInfantryUSA>,
-	&RegisterGameClass<AInfantryGermany>,
-};
+	};
+	// The gameplay package's natives are registered, and the mission list
+	// reached by the engine, before its classes.
+	UClass* RegisterGameplayPackage()
+	{
+		RegisterJexGameplayNatives();
+		InstallMissionListLink();
+		return nullptr;
+	}
+	const FClassAccessor JexGameplayClasses[] = {
+		&RegisterGameplayPackage,
+		&RegisterGameClass<AWargameMPGameInfo>,
+		&RegisterGameClass<AWargameGameInfo>,
+		&RegisterGameClass<AWargameMultiplayer>,
+		&RegisterGameClass<AWargameTeamGame>,
+		&RegisterGameClass<AjexPlayerPawn>,
+		&RegisterGameClass<UjexStaticView>,
+	};
+	const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
+	const FClassAccessor GameEngineClasses[] = {
+		&RegisterGameClass<AjexMissionMan>,
+	};
+	const FClassAccessor JexCharactersClasses[] = {
+		&RegisterGameClass<AWargamePawn>,
+		&RegisterGameClass<AInfantry>,
+		&RegisterGameClass<AInfantryUSA>,
+		&RegisterGameClass<AInfantryGermany>,
+	};
 }
 
 const FNativePackage JexBasePackage = {

@@ -8,6 +8,7 @@
 #include "platform/ImageSection.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 const TCHAR MissionListFile[] = "MissionLin.ini";
