@@ -61,7 +61,11 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, AActor* (*Find)(UL
 	}
 	TCHAR Line[768];
 	DescribeGameState(Line, sizeof(Line));
-	const std::string Text = Line;
+	// The squads' part, which only the mission's part follows.
+	std::string Text = Line;
+	const size_t Mission = Text.rfind("; mission ");
+	if (Mission != std::string::npos)
+		Text.resize(Mission);
 	ASSERT_GE(Text.size(), Expected.size());
-	EXPECT_EQ(Text.substr(Text.size() - Expected.size()), Expected) << Text;
+	EXPECT_EQ(Text.substr(Text.size() - Expected.size()), Expected) << Line;
 }
