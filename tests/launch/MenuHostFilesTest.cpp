@@ -1,0 +1,119 @@
+// The menu runtime's host files on the engine's file manager over the
+// sample disc, after the game engine booted in this process as the game
+// boots it: what opens, reads and sizes, what does not open, and the
+// stream's error on a read past the end of a file.
+#include "tests/launch/LaunchFixture.h"
+#include "launch/EngineStart.h"
+#include "launch/ModuleEntry.h"
+#include "core/files/FileManager.h"
+#include "engine/game_engine/GameEngineHostLink.h"
+#include "platform/Display.h"
+#include "platform/GraphicsLib.h"
+#include "tests/support/EngineFixture.h"
+#include "ui/document/ResourceCache.h"
+#include "ui/document/Runtime.h"
+#include "ui/host/HostFiles.h"
+#include "ui/host/MenuPath.h"
+#include "ui/host/MenuRuntime.h"
+#include "ui/host/StreamReaders.h"
+#include "ui/reader/FileStream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+	class FMenuHostFilesTest : public FLaunchTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FLaunchTest::SetUp();
+			PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
+		}
+		void TearDown() override
+		{
+			SetGameEngineLink(nullptr);
+			ForgetEngineMemory();
+			StartEngineMemory();
+			PlatformDisplayReset();
+			PlatformGfxInit();
+			FLaunchTest::TearDown();
+		}
+	};
+
+	// Whether the host file opens the path, through a file stream.
+	bool MenuHostOpens(const OrvelPath& Path)
+	{
+		FMenuFileReader File;
+		OrvelFileStream Stream(&Path, &File);
+		const bool Opened = Stream.Open() != 0;
+		Stream.Close();
+		return Opened;
+	}
+}
+
+TEST_F(FMenuHostFilesTest, FilesOfTheSampleDiscThroughTheFileStream)
+{
+	const TCHAR* Args[] = {"qoron", "Menumap0.jexmap", "-autoexit"};
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(RunUserMain(3, Args, &LaunchMain), 0);
+	const std::string Out = testing::internal::GetCapturedStdout();
+	ASSERT_NE(GlobalFileManager, nullptr) << Out;
+	SetRuntime(CreateMenuRuntime());
+
+	// A file that opens, sizes and reads; a read past its end raises the
+	// stream's error, and the bytes left count down to 0.
+	const INT Size = GlobalFileManager->FileSize("PSPGAME.INI");
+	ASSERT_GT(Size, 8);
+	FMenuPath Ini("PSPGAME.INI");
+	{
+		FMenuFileReader File;
+		OrvelFileStream Stream(&Ini, &File);
+		ASSERT_EQ(Stream.Open(), 1);
+		EXPECT_EQ(File.GetSize(), Size);
+		FMenuStreamReader Reader;
+		Reader.Stream = &Stream;
+		BYTE First = 0;
+		Reader.ReadU8(First);
+		EXPECT_EQ(First, '[');
+		EXPECT_EQ(Stream.GetBytesLeft(), Size - 1);
+		std::string Rest((size_t)Size - 1, '\0');
+		Reader.ReadBytes(Rest.data(), Size - 1);
+		EXPECT_FALSE(Stream.HasError());
+		EXPECT_EQ(Stream.GetBytesLeft(), 0);
+		DWORD Past = 7;
+		Reader.ReadU32(Past);
+		EXPECT_TRUE(Stream.HasError());
+		EXPECT_EQ(Past, 0u);
+		Stream.Close();
+		EXPECT_EQ(File.GetSize(), 0);
+	}
+
+	// What does not open: a missing file, a name past the reader's 256
+	// characters (cutting it could name another file), a name from a
+	// document or a font file that climbs off the data device.
+	EXPECT_FALSE(MenuHostOpens(FMenuPath("MISSING.INI")));
+	EXPECT_FALSE(MenuHostOpens(FMenuPath((std::string(300 - 12, 'a') + "/PSPGAME.INI").c_str())));
+	// (A base without a folder hands the name through unchanged.)
+	const FMenuPath Document("doc.mgb");
+	const char* const AboveTheRoot = "..\\..\\PSP_GAME\\USRDIR\\SYSTEM\\PSPGAME.INI";
+	FMenuPath Climbing, Inside;
+	Climbing.Combine(Document, AboveTheRoot);
+	EXPECT_EQ(Climbing.GetText(), AboveTheRoot);
+	EXPECT_FALSE(MenuHostOpens(Climbing));
+	// The host's own paths are used as given.
+	OrvelString Name;
+	EXPECT_FALSE(MenuHostFileName(Climbing, Name));
+	EXPECT_TRUE(MenuHostFileName(FMenuPath(AboveTheRoot), Name));
+	Inside.Combine(Document, "..\\SYSTEM\\PSPGAME.INI");
+	EXPECT_TRUE(MenuHostOpens(Inside));
+
+	// The runtime opens through the same files: without a reader yet,
+	// "no reader".
+	INT Error = -1;
+	EXPECT_EQ(GetRuntime()->OpenDocumentPath(Ini, &Error), nullptr);
+	EXPECT_EQ(Error, ORVEL_OPEN_NO_READER);
+	DestroyRuntime();
+}
