@@ -10,7 +10,11 @@
 #include "platform/Display.h"
 #include "platform/GraphicsLib.h"
 #include "tests/support/EngineFixture.h"
+#include "ui/document/Providers.h"
 #include "ui/document/ResourceCache.h"
+#include "ui/document/SystemFactory.h"
+#include "ui/document/TextStyle.h"
+#include "ui/font/Font.h"
 #include "ui/document/Runtime.h"
 #include "ui/host/HostFiles.h"
 #include "ui/host/MenuPath.h"
@@ -52,6 +56,38 @@ namespace
 		Stream.Close();
 		return Opened;
 	}
+
+	// A font that opens its file as the font loader does: a host file of
+	// the system factory under a file stream. It loads when the file opens.
+	class FMenuHostProbeFont : public OrvelFont
+	{
+	public:
+		INT Load(const OrvelPath* Path, const char* InName, OrvelProject*) override
+		{
+			SetName(InName);
+			OrvelHostFile* File = GetSystemFactory()->CreateFile(ORVEL_PURPOSE_FONT);
+			OrvelFileStream Stream(Path, File);
+			const INT Opened = Stream.Open();
+			Stream.Close();
+			delete File;
+			Path->Get(Seen);
+			return Opened;
+		}
+		void DrawText(const char16_t*, INT, INT, INT, const OrvelTextDrawParams&, float) override {}
+		INT GetCharWidth(char16_t) const override { return 8; }
+		INT GetTextWidth(const char16_t*) const override { return 0; }
+		INT IsScalable() const override { return 1; }
+		INT GetType() const override { return ORVEL_FONT_PIXMAP; }
+
+		static inline OrvelString Seen;
+	};
+
+	class FMenuHostProbeFonts : public OrvelObjectFactory
+	{
+	public:
+		OrvelFont* CreateFont(INT) override { return new FMenuHostProbeFont(); }
+		OrvelTextStyle* CreateTextStyle() override { return new OrvelTextStyle(); }
+	};
 }
 
 TEST_F(FMenuHostFilesTest, FilesOfTheSampleDiscThroughTheFileStream)
@@ -109,6 +145,23 @@ TEST_F(FMenuHostFilesTest, FilesOfTheSampleDiscThroughTheFileStream)
 	EXPECT_TRUE(MenuHostFileName(FMenuPath(AboveTheRoot), Name));
 	Inside.Combine(Document, "..\\SYSTEM\\PSPGAME.INI");
 	EXPECT_TRUE(MenuHostOpens(Inside));
+
+	// A font file named by a document goes through the same check: one
+	// inside the data device loads, one that climbs off it is not opened.
+	DestroyRuntime();
+	FMenuProviderSet Fonts;
+	Fonts.Objects = new FMenuHostProbeFonts();
+	SetRuntime(CreateMenuRuntime(Fonts));
+	GetResourceCache()->SetBaseFolder("..\\SYSTEM\\doc.mgb");
+	OrvelFont* Loaded = GetResourceCache()->Load("ini", "PSPGAME.INI", ORVEL_FONT_PIXMAP, nullptr);
+	EXPECT_NE(Loaded, nullptr) << FMenuHostProbeFont::Seen;
+	if (Loaded)
+		Loaded->Release();
+	EXPECT_EQ(GetResourceCache()->Load("x", "..\\..\\..\\x.mft", ORVEL_FONT_PIXMAP, nullptr), nullptr);
+	EXPECT_EQ(FMenuHostProbeFont::Seen, "..\\..\\..\\x.mft");
+	FMenuPath Refused;
+	Refused.Combine(*GetResourceCache()->GetBaseFolder(), "..\\..\\..\\x.mft");
+	EXPECT_FALSE(MenuHostFileName(Refused, Name));
 
 	// The runtime opens through the same files: without a reader yet,
 	// "no reader".
