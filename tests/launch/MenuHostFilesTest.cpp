@@ -2,14 +2,8 @@
 // sample disc, after the game engine booted in this process as the game
 // boots it: what opens, reads and sizes, what does not open, and the
 // stream's error on a read past the end of a file.
-#include "tests/launch/LaunchFixture.h"
-#include "launch/EngineStart.h"
-#include "launch/ModuleEntry.h"
+#include "tests/launch/SampleRunFixture.h"
 #include "core/files/FileManager.h"
-#include "engine/game_engine/GameEngineHostLink.h"
-#include "platform/Display.h"
-#include "platform/GraphicsLib.h"
-#include "tests/support/EngineFixture.h"
 #include "ui/document/Providers.h"
 #include "ui/document/ResourceCache.h"
 #include "ui/document/SystemFactory.h"
@@ -28,23 +22,8 @@
 
 namespace
 {
-	class FMenuHostFilesTest : public FLaunchTest
+	class FMenuHostFilesTest : public FSampleRunTest
 	{
-	protected:
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformSetDeviceFolder(FILE_DEVICE_DISC0, QOR_SAMPLE_DISC0);
-		}
-		void TearDown() override
-		{
-			SetGameEngineLink(nullptr);
-			ForgetEngineMemory();
-			StartEngineMemory();
-			PlatformDisplayReset();
-			PlatformGfxInit();
-			FLaunchTest::TearDown();
-		}
 	};
 
 	// Whether the host file opens the path, through a file stream.
@@ -92,11 +71,8 @@ namespace
 
 TEST_F(FMenuHostFilesTest, FilesOfTheSampleDiscThroughTheFileStream)
 {
-	const TCHAR* Args[] = {"qoron", "Menumap0.jexmap", "-autoexit"};
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(RunUserMain(3, Args, &LaunchMain), 0);
-	const std::string Out = testing::internal::GetCapturedStdout();
-	ASSERT_NE(GlobalFileManager, nullptr) << Out;
+	Run(BUILD_Online, "Menumap0.jexmap", Idle(1), 1);
+	ASSERT_NE(GlobalFileManager, nullptr) << LastOutput;
 	SetRuntime(CreateMenuRuntime());
 
 	// A file that opens, sizes and reads; a read past its end raises the

@@ -1,5 +1,4 @@
 #include "ui/host/MenuRuntime.h"
-#include "ui/document/FactorySet.h"
 #include "ui/document/ResourceCache.h"
 #include "ui/document/SystemFactory.h"
 #include "ui/host/HostFiles.h"
@@ -9,19 +8,7 @@
 
 FMenuRuntime::FMenuRuntime(const FMenuProviderSet& Providers)
 {
-	OrvelProviders Set;
-	Set.Documents = Providers.Documents;
-	Set.Symbols = Providers.Symbols;
-	Set.Instances = Providers.Instances;
-	Set.Keyframes = Providers.Keyframes;
-	Set.Visuals = Providers.Visuals;
-	Set.Controls = Providers.Controls;
-	Set.Readers = Providers.Readers;
-	Set.Actions = Providers.Actions;
-	Set.Streams = Providers.Streams;
-	Set.Spare = Providers.Spare;
-	Set.Resources = Providers.Resources;
-	CreateFactorySet(Set);
+	CreateFactorySet(Providers);
 	SetRenderer(new FMenuMatrixStack());
 	SetEasingTable(new OrvelEasingTable());
 	SetResourceCache(new OrvelResourceCache(Providers.Objects));

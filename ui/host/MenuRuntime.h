@@ -1,36 +1,14 @@
 #pragma once
+#include "ui/document/FactorySet.h"
 #include "ui/document/Runtime.h"
 
-class OrvelActionFactory;
-class OrvelControlFactory;
-class OrvelDocumentFactory;
-class OrvelInstanceFactory;
-class OrvelKeyframeFactory;
-class OrvelObjectFactory;
-class OrvelReaderFactory;
-class OrvelResourceFactory;
-class OrvelSpareFactory;
-class OrvelStreamFactory;
-class OrvelSymbolFactory;
 class OrvelSystemFactory;
-class OrvelVisualFactory;
 
 // The thirteen providers of the game's runtime, in their order: the
 // eleven of the factory set, the system factory and the resource cache's
 // object factory.
-struct FMenuProviderSet
+struct FMenuProviderSet : OrvelProviders
 {
-	OrvelDocumentFactory* Documents = nullptr;
-	OrvelSymbolFactory* Symbols = nullptr;
-	OrvelInstanceFactory* Instances = nullptr;
-	OrvelKeyframeFactory* Keyframes = nullptr;
-	OrvelVisualFactory* Visuals = nullptr;
-	OrvelControlFactory* Controls = nullptr;
-	OrvelReaderFactory* Readers = nullptr;
-	OrvelActionFactory* Actions = nullptr;
-	OrvelStreamFactory* Streams = nullptr;
-	OrvelSpareFactory* Spare = nullptr;
-	OrvelResourceFactory* Resources = nullptr;
 	OrvelSystemFactory* System = nullptr;
 	OrvelObjectFactory* Objects = nullptr;
 };
