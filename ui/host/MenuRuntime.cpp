@@ -32,62 +32,37 @@ void FMenuRuntime::SetHostContext(void* Context)
 
 namespace
 {
-	// Fills a missing provider with a new one of the game's class and
-	// notes that it was made here.
-	template<class Made, class Interface> void MakeMissing(Interface*& Slot, bool& MadeHere)
+	// Fills a missing provider with a new one of the game's class, and
+	// notes it in MadeHere.
+	template<class Made, class Interface, class Owner> void MakeMissing(FMenuProviderSet& Set, FMenuProviderSet& MadeHere, Interface* Owner::*Slot)
 	{
-		MadeHere = !Slot;
-		if (!Slot)
-			Slot = new Made();
-	}
-
-	template<class Interface> void FreeIfMade(Interface* Provider, bool MadeHere)
-	{
-		if (MadeHere)
-			OrvelFreeProvider(Provider);
-	}
-
-	// The reader, stream and system factories are destroyed rather than
-	// freed: they have public destructors.
-	template<class Interface> void DeleteIfMade(Interface* Provider, bool MadeHere)
-	{
-		if (MadeHere)
-			delete Provider;
+		if (!(Set.*Slot))
+			MadeHere.*Slot = Set.*Slot = new Made();
 	}
 }
 
 FMenuRuntime* CreateMenuRuntime(const FMenuProviderSet& Given)
 {
-	FMenuProviderSet Set = Given;
-	bool Made[13];
-	MakeMissing<FMenuDocumentFactory>(Set.Documents, Made[0]);
-	MakeMissing<FMenuSymbolFactory>(Set.Symbols, Made[1]);
-	MakeMissing<FMenuInstanceFactory>(Set.Instances, Made[2]);
-	MakeMissing<FMenuKeyframeFactory>(Set.Keyframes, Made[3]);
-	MakeMissing<FMenuVisualFactory>(Set.Visuals, Made[4]);
-	MakeMissing<FMenuControlFactory>(Set.Controls, Made[5]);
-	MakeMissing<FMenuReaderFactory>(Set.Readers, Made[6]);
-	MakeMissing<FMenuActionFactory>(Set.Actions, Made[7]);
-	MakeMissing<FMenuStreamFactory>(Set.Streams, Made[8]);
-	MakeMissing<FMenuSpareFactory>(Set.Spare, Made[9]);
-	MakeMissing<FMenuResourceFactory>(Set.Resources, Made[10]);
-	MakeMissing<FMenuSystemFactory>(Set.System, Made[11]);
-	MakeMissing<FMenuObjectFactory>(Set.Objects, Made[12]);
+	FMenuProviderSet Set = Given, MadeHere;
+	MakeMissing<FMenuDocumentFactory>(Set, MadeHere, &FMenuProviderSet::Documents);
+	MakeMissing<FMenuSymbolFactory>(Set, MadeHere, &FMenuProviderSet::Symbols);
+	MakeMissing<FMenuInstanceFactory>(Set, MadeHere, &FMenuProviderSet::Instances);
+	MakeMissing<FMenuKeyframeFactory>(Set, MadeHere, &FMenuProviderSet::Keyframes);
+	MakeMissing<FMenuVisualFactory>(Set, MadeHere, &FMenuProviderSet::Visuals);
+	MakeMissing<FMenuControlFactory>(Set, MadeHere, &FMenuProviderSet::Controls);
+	MakeMissing<FMenuReaderFactory>(Set, MadeHere, &FMenuProviderSet::Readers);
+	MakeMissing<FMenuActionFactory>(Set, MadeHere, &FMenuProviderSet::Actions);
+	MakeMissing<FMenuStreamFactory>(Set, MadeHere, &FMenuProviderSet::Streams);
+	MakeMissing<FMenuSpareFactory>(Set, MadeHere, &FMenuProviderSet::Spare);
+	MakeMissing<FMenuResourceFactory>(Set, MadeHere, &FMenuProviderSet::Resources);
+	MakeMissing<FMenuSystemFactory>(Set, MadeHere, &FMenuProviderSet::System);
+	MakeMissing<FMenuObjectFactory>(Set, MadeHere, &FMenuProviderSet::Objects);
 	if (FMenuRuntime* Runtime = new FMenuRuntime(Set))
 		return Runtime;
-	FreeIfMade(Set.Documents, Made[0]);
-	FreeIfMade(Set.Symbols, Made[1]);
-	FreeIfMade(Set.Instances, Made[2]);
-	FreeIfMade(Set.Keyframes, Made[3]);
-	FreeIfMade(Set.Visuals, Made[4]);
-	FreeIfMade(Set.Controls, Made[5]);
-	DeleteIfMade(Set.Readers, Made[6]);
-	FreeIfMade(Set.Actions, Made[7]);
-	DeleteIfMade(Set.Streams, Made[8]);
-	FreeIfMade(Set.Spare, Made[9]);
-	FreeIfMade(Set.Resources, Made[10]);
-	DeleteIfMade(Set.System, Made[11]);
-	FreeIfMade(Set.Objects, Made[12]);
+	// Those given stay the caller's.
+	FreeProviders(MadeHere);
+	delete MadeHere.System;
+	OrvelFreeProvider(MadeHere.Objects);
 	return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/host/StreamReaders.h"
 #include "ui/reader/FileStream.h"
 #include "ui/timeline/EasingTable.h"
+#include "core/base/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,50 @@ TEST(MenuRuntime, MakesTheMissingProvidersAndKeepsTheGiven)
 		EXPECT_NE(dynamic_cast<FMenuDocumentFactory*>(GetFactorySet()->GetProviders().Documents), nullptr);
 		DestroyRuntime();
 	}
+}
+
+namespace
+{
+	// The engine allocator, failing the runtime object's own allocation
+	// and counting what is taken and given back.
+	class FRuntimeRefusingAlloc : public FMalloc
+	{
+	public:
+		explicit FRuntimeRefusingAlloc(FMalloc* InInner) : Inner(InInner) {}
+		void* Malloc(DWORD Size, const TCHAR* Tag) override
+		{
+			if (Size == sizeof(FMenuRuntime))
+				return nullptr;
+			Live++;
+			return Inner->Malloc(Size, Tag);
+		}
+		void* Realloc(void* Ptr, DWORD Size, const TCHAR* Tag) override { return Inner->Realloc(Ptr, Size, Tag); }
+		void Free(void* Ptr) override
+		{
+			if (Ptr)
+				Live--;
+			Inner->Free(Ptr);
+		}
+
+		FMalloc* Inner;
+		INT Live = 0;
+	};
+}
+
+TEST(MenuRuntime, ARuntimeThatCannotBeAllocatedFreesTheProvidersItMade)
+{
+	FMalloc* Engine = GlobalAllocator;
+	FRuntimeRefusingAlloc Refusing(Engine);
+	auto* Given = new FMenuActionFactory();
+	GlobalAllocator = &Refusing;
+	FMenuProviderSet Set;
+	Set.Actions = Given;
+	FMenuRuntime* Runtime = CreateMenuRuntime(Set);
+	GlobalAllocator = Engine;
+	EXPECT_EQ(Runtime, nullptr);
+	EXPECT_EQ(Refusing.Live, 0) << "every provider made here is freed";
+	EXPECT_EQ(GetFactorySet(), nullptr);
+	OrvelFreeProvider(Given);
 }
 
 TEST(MenuRuntime, ProvidersMakeTheRuntimesClasses)
