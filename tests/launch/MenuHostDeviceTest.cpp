@@ -1,6 +1,6 @@
-// The menu runtime made in the engine heap survives a memory image: its
-// singletons, its page stack and its class pools point at the restored
-// objects after a restore.
+// The menu runtime on the host device: made in the engine heap it survives
+// a memory image (its singletons, page stack and class pools point at the
+// restored objects), and its host files write and read the device's files.
 #include "tests/launch/LaunchFixture.h"
 #include "launch/MemoryImage.h"
 #include "launch/VolatileMemory.h"
@@ -10,6 +10,9 @@
 #include "ui/document/ResourceCache.h"
 #include "ui/document/Runtime.h"
 #include "ui/document/SystemFactory.h"
+#include "core/files/PSPFileManager.h"
+#include "ui/host/HostFiles.h"
+#include "ui/host/MenuPath.h"
 #include "ui/host/MenuRuntime.h"
 #include "ui/timeline/EasingTable.h"
 #include "ui/timeline/Symbol.h"
@@ -18,7 +21,7 @@
 
 namespace
 {
-	class FMenuRuntimeImageTest : public FLaunchTest
+	class FMenuHostDeviceTest : public FLaunchTest
 	{
 	protected:
 		void SetUp() override
@@ -35,7 +38,7 @@ namespace
 	};
 }
 
-TEST_F(FMenuRuntimeImageTest, SingletonsPagesAndPoolsPointAtTheRestoredRuntime)
+TEST_F(FMenuHostDeviceTest, SingletonsPagesAndPoolsPointAtTheRestoredRuntime)
 {
 	OrvelRuntime* Runtime = CreateMenuRuntime();
 	ASSERT_NE(Runtime, nullptr);
@@ -82,4 +85,36 @@ TEST_F(FMenuRuntimeImageTest, SingletonsPagesAndPoolsPointAtTheRestoredRuntime)
 	GetRuntime()->PageStack.PopPage(false, 0);
 	delete Page;
 	DestroyRuntime();
+}
+
+// The writer goes through the file manager's writer; what it wrote reads
+// back through the host file.
+TEST_F(FMenuHostDeviceTest, TheHostWriterWritesWhatTheReaderReads)
+{
+	PSPFileManager Files;
+	struct FKeepFileManager
+	{
+		FFileManager* Saved = GlobalFileManager;
+		~FKeepFileManager() { GlobalFileManager = Saved; }
+	} Keep;
+	GlobalFileManager = &Files;
+	const FMenuPath Path("T_W.TXT");
+	FMenuFileWriter Writer;
+	ASSERT_EQ(Writer.Open(Path), 1);
+	EXPECT_EQ(Writer.Write("menu", 4), 1);
+	Writer.Close();
+	EXPECT_EQ(Writer.Write("x", 1), 0) << "a closed writer writes nothing";
+	EXPECT_EQ(Get(HostDir + "/T_W.TXT"), "menu");
+
+	FMenuFileReader Reader;
+	ASSERT_EQ(Reader.Open(Path), 1);
+	EXPECT_EQ(Reader.GetSize(), 4);
+	char Bytes[6] = {};
+	EXPECT_FALSE(Reader.Read(Bytes, 6)) << "two bytes past the end";
+	EXPECT_STREQ(Bytes, "menu");
+	Reader.Close();
+
+	FMenuPath Outside;
+	Outside.Combine(FMenuPath("doc.mgb"), "..\\..\\T_X.TXT");
+	EXPECT_EQ(Writer.Open(Outside), 0);
 }
