@@ -8,6 +8,7 @@ INT OrvelFileStream::Open()
 	Error = false;
 	BytesRead = 0;
 	Opened = (File && Path) ? (BYTE)(File->Open(*Path) & 0xFF) : 0;
+	Size = Opened ? File->GetSize() : 0;
 	return Opened;
 }
 
@@ -43,6 +44,6 @@ INT OrvelFileStream::GetBytesLeft() const
 {
 	if (!Opened || !File)
 		return 0;
-	const INT Left = File->GetSize() - BytesRead;
+	const INT Left = Size - BytesRead;
 	return Left > 0 ? Left : 0;
 }

@@ -50,4 +50,6 @@ private:
 	BYTE Opened = 0;
 	bool Error = false;
 	INT BytesRead = 0;
+	// The host file's size, asked once at the open.
+	INT Size = 0;
 };
