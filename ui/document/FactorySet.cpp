@@ -13,21 +13,21 @@
 namespace
 {
 	ENGINE_IMAGE_DATA OrvelFactorySet* TheFactorySet = nullptr;
+}
 
-	void FreeProviders(const OrvelProviders& Providers)
-	{
-		OrvelFreeProvider(Providers.Documents);
-		OrvelFreeProvider(Providers.Symbols);
-		OrvelFreeProvider(Providers.Instances);
-		OrvelFreeProvider(Providers.Keyframes);
-		OrvelFreeProvider(Providers.Visuals);
-		OrvelFreeProvider(Providers.Controls);
-		delete Providers.Readers;
-		OrvelFreeProvider(Providers.Actions);
-		delete Providers.Streams;
-		OrvelFreeProvider(Providers.Spare);
-		OrvelFreeProvider(Providers.Resources);
-	}
+void FreeProviders(const OrvelProviders& Providers)
+{
+	OrvelFreeProvider(Providers.Documents);
+	OrvelFreeProvider(Providers.Symbols);
+	OrvelFreeProvider(Providers.Instances);
+	OrvelFreeProvider(Providers.Keyframes);
+	OrvelFreeProvider(Providers.Visuals);
+	OrvelFreeProvider(Providers.Controls);
+	delete Providers.Readers;
+	OrvelFreeProvider(Providers.Actions);
+	delete Providers.Streams;
+	OrvelFreeProvider(Providers.Spare);
+	OrvelFreeProvider(Providers.Resources);
 }
 
 OrvelFactorySet::~OrvelFactorySet() { FreeProviders(Providers); }

@@ -70,6 +70,10 @@ private:
 	OrvelProviders Providers;
 };
 
+// Frees the providers as the set does when it goes; null ones are
+// skipped.
+void FreeProviders(const OrvelProviders& Providers);
+
 // Makes the set of the eleven providers (replacing one there was) and
 // installs it.
 OrvelFactorySet* CreateFactorySet(const OrvelProviders& Providers);

@@ -4,6 +4,7 @@
 #include "ui/control/EditBoxElement.h"
 #include "ui/control/ListElement.h"
 #include "ui/element/ElementKind.h"
+#include "ui/host/MenuPath.h"
 #include "ui/text/StringTable.h"
 #include "ui/text/Text.h"
 #include "core/containers/CString.h"
@@ -134,20 +135,7 @@ void FUiPath::Combine(const OrvelPath& Base, const char* Name)
 	Text = Folder.empty() ? OrvelString(Name) : Folder + "\\" + Name;
 }
 
-INT FUiPath::GetFileType() const
-{
-	const size_t Dot = Text.find_last_of('.');
-	const char* Extension = Dot == OrvelString::npos ? "" : Text.c_str() + Dot + 1;
-	const struct
-	{
-		const char* Name;
-		INT Type;
-	} Types[] = {{"mgm", ORVEL_FILE_MGM}, {"mgb", ORVEL_FILE_MGB}, {"dds", ORVEL_FILE_DDS}, {"tga", ORVEL_FILE_TGA}, {"mft", ORVEL_FILE_MFT}};
-	for (const auto& Type : Types)
-		if (StrCompareNoCase(Extension, Type.Name) == 0)
-			return Type.Type;
-	return ORVEL_FILE_OTHER;
-}
+INT FUiPath::GetFileType() const { return FMenuPath(Text.c_str()).GetFileType(); }
 
 bool FUiPath::Equals(const char* Other) const { return StrCompareNoCase(Text.c_str(), Other ? Other : "") == 0; }
 

@@ -1,0 +1,34 @@
+#pragma once
+#include "ui/base/Renderer.h"
+
+// The game's renderer: a stack of 16 matrices (row vectors: a point is a
+// row (x, y, z, 1) on the left, translation in the fourth row), each
+// starting as the identity. Each operation multiplies its transform on the
+// left of the current matrix. A push on the last matrix and a pop on the
+// first do nothing, so that a walk nested too deep never writes past the
+// stack.
+class FMenuMatrixStack : public OrvelRenderer
+{
+public:
+	enum
+	{
+		Depth = 16
+	};
+
+	FMenuMatrixStack();
+	void GetMatrix(float** Matrix) override { *Matrix = Matrices[Current]; }
+	void PushMatrix() override;
+	void PopMatrix() override;
+	void Translate(float X, float Y, float Z) override;
+	void Scale(float X, float Y, float Z) override;
+	void Rotate(float PivotX, float PivotY, float PivotZ, float Degrees) override;
+
+	INT GetCurrentIndex() const { return Current; }
+
+private:
+	// Current := Left x Current.
+	void MultiplyLeft(const float Left[16]);
+
+	float Matrices[Depth][16];
+	INT Current = 0;
+};
