@@ -288,19 +288,27 @@ TEST_F(SightQueries, NodeSightIsOneAnswerPerPairFromTheFirstNodesPeekPoint)
 	ASSERT_NE(B, nullptr);
 	EXPECT_FALSE(C->HasLineOfSightToNode(A, A));
 	EXPECT_EQ(Cache->NodeSightCount, 0);
-	// Make A's peek point see nothing (deep under the floor): (A, B) is
-	// false, and (B, A) answers the same from the stored pair.
+	// Make A's peek point see nothing (deep under the floor), and let only
+	// a clear line count (a hit near B counts as seen within the suppress
+	// range, which spans the room): (A, B) is false, and (B, A) answers
+	// the same from the stored pair.
+	Cache->SuppressRange = 1.f;
 	auto* Corner = (ACornerPoint*)A;
 	const FVector PeekBefore = Corner->PeekLocation;
 	Corner->PeekLocation = A->Location - FVector(0.f, 0.f, 5000.f);
-	const UBOOL First = C->HasLineOfSightToNode(A, B);
-	Corner->PeekLocation = PeekBefore;
-	EXPECT_EQ(C->HasLineOfSightToNode(B, A), First);
+	EXPECT_FALSE(C->HasLineOfSightToNode(A, B));
+	EXPECT_FALSE(C->HasLineOfSightToNode(B, A)) << "the stored answer of the pair";
 	EXPECT_EQ(Cache->NodeSightCount, 1);
 	EXPECT_EQ(Cache->NodeSightMap->Num(), 1);
+	// Asked first the other way round, from B's peek point, the pair sees.
+	Cache->NodeSightMap->Empty();
+	EXPECT_TRUE(C->HasLineOfSightToNode(B, A));
+	EXPECT_TRUE(C->HasLineOfSightToNode(A, B));
+	Corner->PeekLocation = PeekBefore;
+	EXPECT_EQ(Cache->NodeSightCount, 2) << "one more per insertion, never lowered";
 	// A fresh pair from the real peek point counts one more.
 	C->HasLineOfSightToNode(A, World.Point("CornerB2"));
-	EXPECT_EQ(Cache->NodeSightCount, 2);
+	EXPECT_EQ(Cache->NodeSightCount, 3);
 }
 
 TEST_F(SightQueries, VisibilityIsAllTheHeadNearCoverOrNothing)
