@@ -76,7 +76,8 @@ namespace
 		const TCHAR* Package;
 		const TCHAR* Struct;
 	} GameStructs[] = {
-		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"}};
+		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
+		{"jexBase", "SeeAndSuppressRecord"}};
 }
 
 bool AddGameScriptParts()

@@ -1,6 +1,7 @@
 #include "devkit/game/GameplayScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SightScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "engine/actor/InfoActors.h"
@@ -20,6 +21,7 @@ namespace
 	// event InitGame(string Options, out string Error)
 	// {
 	//     local int At;
+	//     (the level's see-and-suppress cache made: devkit/game/SightScript.h)
 	//     Spawn(class'jexMissionMan');
 	//     At = InStr(Options, "?Diff=");
 	//     if (At >= 0) Level.DifficultyLevel = byte(Mid(Options, At + 6, 1));
@@ -35,8 +37,11 @@ namespace
 		UProperty* Options = AddGameParm(F, Str, "Options");
 		AddGameParm(F, Str, "Error", PF_OutParm);
 		UProperty* At = AddGameLocal(F, UIntProperty::GetClassObject(), "At");
+		UProperty* Cache = AddSightCacheLocal(F);
 		LinkFunction(F);
 		FScriptAssembler Code;
+		if (!EmitMakeSightCache(Code, Cache))
+			return false;
 		Code.Native(GameNative::Spawn).ObjectConst(AjexMissionMan::GetClassObject()).EndParms();
 		Code.Token(Tok::Let).Local(At).Native(NATIVE_InStr).Local(Options).StringConst(DifficultyKey).EndParms();
 		const INT NoKey = Code.JumpIfNotForward();

@@ -3,6 +3,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SquadScript.h"
 #include "devkit/game/JexBasePropsScript.h"
+#include "devkit/game/SightScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
@@ -353,5 +354,5 @@ bool AddJexBaseScript(UObject* Package)
 	for (UClass* Class : {Pawn, AjexPawnList::GetClassObject(), ACornerPoint::GetClassObject(), ATankCornerPoint::GetClassObject()})
 		Class->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
-		AddSquadScript(Package) && AddJexBasePropsScript(Package);
+		AddSquadScript(Package) && AddJexBasePropsScript(Package) && AddSightScript(Package);
 }

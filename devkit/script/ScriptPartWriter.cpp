@@ -152,6 +152,9 @@ namespace
 		const FRow ProjectorInfo[] = {{"Material", NMK_Object, nullptr}, {"WordA", NMK_Int, nullptr}, {"WordB", NMK_Int, nullptr}, {"WordC", NMK_Int, nullptr},
 			{"ProjectionMatrix", NMK_Struct, "Matrix"}, {"bPerspective", NMK_Int, nullptr}, {"DrawOptionB", NMK_Int, nullptr}, {"WordD", NMK_Int, nullptr},
 			{"WordE", NMK_Int, nullptr}};
+		// The sight cache's record: its three bits share one word.
+		const FRow SeeAndSuppressRecord[] = {{"TimeStamp", NMK_Float, nullptr}, {"bHasSeePoint", NMK_Bool, nullptr}, {"bCanSuppress", NMK_Bool, nullptr},
+			{"bCanSee", NMK_Bool, nullptr}, {"SeePoint", NMK_Struct, "Vector"}, {"SuppressPoint", NMK_Struct, "Vector"}};
 		// The canvas icon record, and a voice's speech sound record.
 		const FRow HUDIcon[] = {{"Texture", NMK_Object, nullptr}, {"U", NMK_Int, nullptr}, {"V", NMK_Int, nullptr}, {"UL", NMK_Int, nullptr},
 			{"VL", NMK_Int, nullptr}, {"Color", NMK_Struct, "Color"}, {"ScaleX", NMK_Float, nullptr}, {"ScaleY", NMK_Float, nullptr},
@@ -173,7 +176,7 @@ namespace
 			{"ParticleTrailPoint", TrailPoint, 4}, {"ParticleTrailInfo", TrailInfo, 5}, {"BeamEndPoint", BeamEndPoint, 5},
 			{"BeamScaleKey", BeamScaleKey, 5}, {"BeamPoint", BeamPoint, 5},
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}, {"HUDIcon", HUDIcon, 10},
-			{"SpeechSoundInfo", SpeechSoundInfo, 7}};
+			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

@@ -25,7 +25,6 @@ namespace
 		(void)Key; \
 		return nullptr; \
 	}
-JEXBASE_NOT_BUILT(AjexAIController)
 JEXBASE_NOT_BUILT(AjexGrenade)
 JEXBASE_NOT_BUILT(AjexHUD)
 JEXBASE_NOT_BUILT(AjexPlayerController)
@@ -38,5 +37,4 @@ JEXBASE_NOT_BUILT(AInWorldOrderIconB)
 JEXBASE_NOT_BUILT(AInWorldOrderIconBase)
 JEXBASE_NOT_BUILT(AInWorldUnitIcon)
 JEXBASE_NOT_BUILT(ATurretWeapon)
-JEXBASE_NOT_BUILT(USeeAndSuppressCache)
 #undef JEXBASE_NOT_BUILT

@@ -1,5 +1,212 @@
+// The game AI controller's class, its sight questions and their natives.
 #include "game/ai/sight/JexAIController.h"
+#include "core/script/NativeOperands.h"
+#include "engine/actor/ConstructAdditions.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Level.h"
+#include "game/ai/sight/CornerPoint.h"
+#include "game/ai/sight/SightPawns.h"
+#include "game/glue/JexBaseNatives.h"
+#include "net/service/JexBaseNames.h"
 
-IMPLEMENT_CLASS(AjexAIController, "jexBase", "jexAIController", CF_Config)
+#include <cstring>
 
-NATIVE_EMPTY_MEMBER_LIST(AjexAIController, "jexAIController")
+IMPLEMENT_CLASS_ADDING(AjexAIController, "jexBase", "jexAIController", CF_Config)
+
+#define NATIVE_MEMBER_CLASS AjexAIController
+#define NATIVE_MEMBER_NAME "jexAIController"
+#define NATIVE_MEMBER_FILE "game/ai/sight/JexAIControllerMembers.inc"
+#include "core/object/NativeMemberRows.inc"
+
+UBOOL AjexAIController::CanSeeOrSuppress(AActor* Target, FSeeOrSuppressAnswer& Out, INT Posture)
+{
+	if (!Target || !Pawn)
+		return 0;
+	USeeAndSuppressCache* Cache = USeeAndSuppressCache::Find(OwningLevel);
+	AjexPawn* Viewer = AsSightPawn(Pawn);
+	if (!Cache || !Viewer)
+	{
+		Out.Clear();
+		return 0;
+	}
+	AjexPawn* GameTarget = AsSightPawn(Target);
+	if (!GameTarget)
+		return 0;
+	return Cache->CanSeeOrSuppress(Viewer, GameTarget, Out, Posture);
+}
+
+UBOOL AjexAIController::CanSeeOrSuppressFromPoint(AActor* Target, const FVector& FromPoint, FSeeOrSuppressAnswer& Out, INT Posture)
+{
+	if (!Target || !Pawn)
+		return 0;
+	USeeAndSuppressCache* Cache = USeeAndSuppressCache::Find(OwningLevel);
+	AjexPawn* Viewer = AsSightPawn(Pawn);
+	AjexPawn* GameTarget = AsSightPawn(Target);
+	if (!Cache || !Viewer || !GameTarget)
+	{
+		Out.Clear();
+		return 0;
+	}
+	return Cache->SeeOrSuppressFromPoint(FromPoint, Viewer, GameTarget, Out, Posture);
+}
+
+UBOOL AjexAIController::HasLineOfSightToNode(AActor* A, AActor* B)
+{
+	USeeAndSuppressCache* Cache = USeeAndSuppressCache::Find(OwningLevel);
+	AjexPawn* Viewer = AsSightPawn(Pawn);
+	return Cache && Viewer && Cache->NodeLineOfSight(Viewer, A, B);
+}
+
+FLOAT AjexAIController::GetTargetVisibility(AActor* Viewer, AActor* Target)
+{
+	AjexPawn* V = AsSightPawn(Viewer);
+	ULevel* Level = V ? V->OwningLevel : nullptr;
+	if (!V || !Target || !Level)
+		return 0.f;
+	const FVector TargetEye = Target->Location + FVector(0.f, 0.f, Target->IsA(APawn::GetClassObject()) ? ((APawn*)Target)->EyeHeight : 0.f);
+	ACornerPoint* Corner = Cast<ACornerPoint>(V->ClaimedNavPoint);
+	const FVector Start = V->GetEyePointAtPosture(AjexPawn::POSTURE_Standing, Corner ? Corner->PeekLocation : V->Location, 1);
+	const FVector NoExtent(0.f, 0.f, 0.f);
+	FCheckResult Hit;
+	Level->LineCheckFirstHit(Hit, V, TargetEye, Start, NodeSightTraceFlags, NoExtent);
+	if (!(Hit.Time < 1.f))
+	{
+		FCheckResult Body;
+		Level->LineCheckFirstHit(Body, V, Target->Location, Start, NodeSightTraceFlags, NoExtent);
+		return Body.Time < 1.f ? 0.5f : 1.f;
+	}
+	if ((Hit.Location - Target->Location).Size() > CoverProximity || (Hit.Location - V->Location).Size() <= CoverProximity)
+		return 0.f;
+	AjexPawn* T = AsSightPawn(Target);
+	if (!T || !(T->PawnFlags1 & APawn::bIsCrouched))
+		return 0.f;
+	FCheckResult Standing;
+	Level->LineCheckFirstHit(Standing, V, T->GetEyePointAtPosture(AjexPawn::POSTURE_Standing, T->Location, 0), Start, NodeSightTraceFlags, NoExtent);
+	return Standing.Time < 1.f ? 0.f : 0.25f;
+}
+
+namespace
+{
+	// The four outputs of a see-or-suppress native, read as out operands:
+	// the caller's variables go in (a query that leaves them keeps them)
+	// and come back with the answer.
+	struct FSightOutOperands
+	{
+		BYTE* SeePoint = nullptr;
+		BYTE* bCanSee = nullptr;
+		BYTE* SuppressPoint = nullptr;
+		BYTE* BlockedPoint = nullptr;
+
+		void Read(FFrame& Stack)
+		{
+			SeePoint = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
+			bCanSee = ReadOutVariable(Stack, (INT)sizeof(INT));
+			SuppressPoint = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
+			BlockedPoint = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
+		}
+		static FVector VectorAt(const BYTE* At)
+		{
+			FScriptVector V = {0.f, 0.f, 0.f};
+			if (At)
+				std::memcpy(&V, At, sizeof(V));
+			return FVector(V.X, V.Y, V.Z);
+		}
+		FSeeOrSuppressAnswer In() const
+		{
+			FSeeOrSuppressAnswer Answer;
+			Answer.SeePoint = VectorAt(SeePoint);
+			Answer.SuppressPoint = VectorAt(SuppressPoint);
+			Answer.BlockedPoint = VectorAt(BlockedPoint);
+			INT Seen = 0;
+			if (bCanSee)
+				std::memcpy(&Seen, bCanSee, sizeof(Seen));
+			Answer.bCanSee = Seen != 0;
+			return Answer;
+		}
+		void Out(const FSeeOrSuppressAnswer& Answer) const
+		{
+			if (SeePoint)
+				WriteVector(SeePoint, Answer.SeePoint);
+			if (SuppressPoint)
+				WriteVector(SuppressPoint, Answer.SuppressPoint);
+			if (BlockedPoint)
+				WriteVector(BlockedPoint, Answer.BlockedPoint);
+			if (bCanSee)
+			{
+				const INT Seen = Answer.bCanSee ? 1 : 0;
+				std::memcpy(bCanSee, &Seen, sizeof(Seen));
+			}
+		}
+	};
+}
+
+// HasLineOfSightToNode (actor A, actor B) -> bool.
+DWORD AjexAIController::execHasLineOfSightToNode(UObject* Context, FFrame& Stack, void* Result)
+{
+	RegisterJexBaseNames();
+	AActor* A = Cast<AActor>(Stack.ReadObjectParm());
+	AActor* B = Cast<AActor>(Stack.ReadObjectParm());
+	Stack.SkipEndOfParms();
+	return PutBool(Result, ((AjexAIController*)Context)->HasLineOfSightToNode(A, B) != 0);
+}
+
+// CanSeeOrSuppressFromPoint (pawn Target, vector FromPoint, out vector
+// SeePoint, out bool bCanSee, out vector SuppressPoint, out vector
+// BlockedPoint, optional int Posture = -1) -> bool.
+DWORD AjexAIController::execCanSeeOrSuppressFromPoint(UObject* Context, FFrame& Stack, void* Result)
+{
+	RegisterJexBaseNames();
+	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
+	const FVector FromPoint = ReadVectorParm(Stack);
+	FSightOutOperands Outs;
+	Outs.Read(Stack);
+	const INT Posture = Stack.ReadIntParm(-1);
+	Stack.SkipEndOfParms();
+	FSeeOrSuppressAnswer Answer = Outs.In();
+	const UBOOL bResult = ((AjexAIController*)Context)->CanSeeOrSuppressFromPoint(Target, FromPoint, Answer, Posture);
+	Outs.Out(Answer);
+	return PutBool(Result, bResult != 0);
+}
+
+// CanSeeOrSuppress (pawn Target, out vector SeePoint, out bool bCanSee, out
+// vector SuppressPoint, out vector BlockedPoint, optional int Posture = -1)
+// -> bool.
+DWORD AjexAIController::execCanSeeOrSuppress(UObject* Context, FFrame& Stack, void* Result)
+{
+	RegisterJexBaseNames();
+	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
+	FSightOutOperands Outs;
+	Outs.Read(Stack);
+	const INT Posture = Stack.ReadIntParm(-1);
+	Stack.SkipEndOfParms();
+	FSeeOrSuppressAnswer Answer = Outs.In();
+	const UBOOL bResult = ((AjexAIController*)Context)->CanSeeOrSuppress(Target, Answer, Posture);
+	Outs.Out(Answer);
+	return PutBool(Result, bResult != 0);
+}
+
+DWORD AjexAIController::execInitializeEvents(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Context;
+	(void)Result;
+	RegisterJexBaseNames();
+	Stack.SkipEndOfParms();
+	return NR_NoValue;
+}
+
+namespace
+{
+	FNativeRow JexAIControllerNatives[] = {
+		{"intAjexAIControllerexecHasLineOfSightToNode", &AjexAIController::execHasLineOfSightToNode, nullptr},
+		{"intAjexAIControllerexecCanSeeOrSuppressFromPoint", &AjexAIController::execCanSeeOrSuppressFromPoint, nullptr},
+		{"intAjexAIControllerexecCanSeeOrSuppress", &AjexAIController::execCanSeeOrSuppress, nullptr},
+		{"intAjexAIControllerexecInitializeEvents", &AjexAIController::execInitializeEvents, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+
+}
+
+FNativeRow* FindNativeForAjexAIController(const TCHAR* Key)
+{
+	return FindNativeRow(JexAIControllerNatives, Key);
+}

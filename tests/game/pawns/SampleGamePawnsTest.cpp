@@ -14,6 +14,7 @@
 #include "game/squads/UnitController.h"
 #include "game/props/OracleCamera.h"
 #include "game/props/VoiceType.h"
+#include "game/ai/sight/JexAIController.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
 
@@ -45,7 +46,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				}
 			// The pawn's eleven, the list's four, each corner point's one,
 			// the unit's four and its controller's two, the tactical camera's
-			// five, the voice type's two.
+			// five, the voice type's two, the AI controller's four and the
+			// sight cache's three.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
@@ -53,6 +55,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == AUnitController::GetClassObject()         ? 2
 				: Class == UOracleCamera::GetClassObject()           ? 5
 				: Class == UVoiceType::GetClassObject()              ? 2
+				: Class == AjexAIController::GetClassObject()        ? 4
+				: Class == USeeAndSuppressCache::GetClassObject()    ? 3
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}
