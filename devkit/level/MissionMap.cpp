@@ -55,6 +55,8 @@ namespace
 	};
 	constexpr FPlacedPoint MissionPoints[] = {
 		{"PlayerStart0", 96.f, 96.f, true},
+		// A joining player's, clear of the soldiers, the crates and the first start.
+		{"PlayerStart1", 176.f, 300.f, true},
 		{"PathNodeA1", 160.f, 256.f, false},
 		{"PathNodeA2", 416.f, 256.f, false},
 		{"PathNodeA3", 256.f, 448.f, false},

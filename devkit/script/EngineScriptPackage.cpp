@@ -28,6 +28,13 @@ namespace
 {
 	constexpr INT NATIVE_Spawn = 278;
 	constexpr INT NATIVE_AllActors = 304;
+	constexpr INT NATIVE_NotBool = 129;
+	constexpr INT NATIVE_LessFloatFloat = 176;
+	constexpr INT NATIVE_SubtractVectorVector = 216;
+	constexpr INT NATIVE_VSize = 225;
+	// A player start with a pawn nearer than this is taken (two soldiers'
+	// collision radii and some room).
+	constexpr FLOAT TakenStartRoom = 72.f;
 	constexpr BYTE CAST_ObjectToBool = 71;
 	constexpr BYTE EndOfScript = 0x53;
 
@@ -310,14 +317,52 @@ bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
 	((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
 	UProperty* NewPawn = AddScriptProperty(F, Object, "NewPawn");
 	((UObjectProperty*)NewPawn)->ObjectClass = APawn::GetClassObject();
+	UProperty* Spot = AddScriptProperty(F, Object, "Spot");
+	((UObjectProperty*)Spot)->ObjectClass = APlayerStart::GetClassObject();
+	UProperty* Other = AddScriptProperty(F, Object, "Other");
+	((UObjectProperty*)Other)->ObjectClass = APawn::GetClassObject();
+	UProperty* Taken = AddScriptProperty(F, UBoolProperty::GetClassObject(), "bTaken");
 	LinkFunction(F);
 	FScriptAssembler Code;
 	// if (NewPlayer == None) return;
 	const INT HasPlayer = Code.JumpIfNotForward();
 	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(NewPlayer);
-	// foreach AllActors(class'PlayerStart', StartSpot) break;
-	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
-		[&] { Code.BreakForEach(); });
+	// The first player start that no pawn stands on (a joining player's
+	// pawn spawned on another's could not walk out of it), else the
+	// level's first:
+	// foreach AllActors(class'PlayerStart', Spot)
+	// {
+	//     if (StartSpot == None) StartSpot = Spot;
+	//     bTaken = false;
+	//     foreach AllActors(class'Pawn', Other)
+	//         if (VSize(Other.Location - Spot.Location) < TakenRoom) { bTaken = true; break; }
+	//     if (!bTaken) { StartSpot = Spot; break; }
+	// }
+	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(Spot).EndParms(); },
+		[&] {
+			const INT HasFirst = Code.JumpIfNotForward();
+			Code.Native(NATIVE_NotBool).Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot).EndParms();
+			Code.Token(Tok::Let).Local(StartSpot).Local(Spot);
+			Code.PatchHere(HasFirst);
+			Code.Token(Tok::LetBool).BoolLocal(Taken).Token(Tok::False);
+			Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APawn::GetClassObject()).Local(Other).EndParms(); },
+				[&] {
+					const INT Far = Code.JumpIfNotForward();
+					Code.Native(NATIVE_LessFloatFloat).Native(NATIVE_VSize).Native(NATIVE_SubtractVectorVector);
+					MemberOf(Code, Other, Location);
+					MemberOf(Code, Spot, Location);
+					Code.EndParms().EndParms();
+					Code.FloatConst(TakenStartRoom).EndParms();
+					Code.Token(Tok::LetBool).BoolLocal(Taken).Token(Tok::True);
+					Code.BreakForEach();
+					Code.PatchHere(Far);
+				});
+			const INT IsTaken = Code.JumpIfNotForward();
+			Code.Native(NATIVE_NotBool).BoolLocal(Taken).EndParms();
+			Code.Token(Tok::Let).Local(StartSpot).Local(Spot);
+			Code.BreakForEach();
+			Code.PatchHere(IsTaken);
+		});
 	// if (StartSpot != None)
 	const INT NoStart = Code.JumpIfNotForward();
 	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);

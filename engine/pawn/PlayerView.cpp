@@ -193,6 +193,13 @@ INT APlayerController::PlayerCalcView(AActor*& ViewActor, FVector& CameraLocatio
 		Done = SendSpecialCalcView(Pawn, ViewActor, CameraLocation, CameraRotation);
 	if (!Done)
 	{
+		// A network client's controller views itself only until its pawn
+		// arrives (the server's choice of a view target is never its own
+		// controller while it has a pawn): the first view of a joined
+		// player comes before its pawn's replication does.
+		if (ViewTarget == this && Pawn && !Pawn->IsPendingDelete() && Level && Level->NetMode == ALevelInfo::NM_Client &&
+			!((PlayerFlags2 & bViewBot) && CameraObject))
+			SetViewTarget(Pawn);
 		if (!ViewTarget || ViewTarget->IsPendingDelete())
 		{
 			if ((PlayerFlags2 & bViewBot) && CameraObject)

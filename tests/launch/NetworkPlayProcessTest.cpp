@@ -15,6 +15,10 @@ namespace
 	// Where one console's body and another's copy of it may differ: the
 	// wire carries whole units, and a resting pawn settles on the floor.
 	constexpr double NetPlayAgreement = 4.0;
+	// The sample's first player start, and how far a pawn stands from it
+	// when the start is free for a joining player.
+	const JoinLines::FPlace NetPlayFirstStart{96, 96, 46};
+	constexpr double NetPlayStartFree = 80.0;
 
 	double NetPlayDistance(const JoinLines::FPlace& A, const JoinLines::FPlace& B)
 	{
@@ -77,11 +81,18 @@ namespace
 			HostDisc = Host.string();
 		}
 
-		// The client starts once the host listens.
-		void StartPair(const std::vector<std::string>& HostMore, const std::vector<std::string>& ClientMore)
+		// The client starts once the host listens (and, with HostAway, once
+		// the host's player stands that far from the first player start).
+		void StartPair(const std::vector<std::string>& HostMore, const std::vector<std::string>& ClientMore, double HostAway = 0.0)
 		{
 			ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}, HostMore));
-			ASSERT_TRUE(WaitUntil([&] { return !JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening").empty() || !Running(HostPid); },
+			ASSERT_TRUE(WaitUntil(
+				[&] {
+					const std::string Line = JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening");
+					JoinLines::FPlace At;
+					return (!Line.empty() && (HostAway <= 0.0 || (JoinLines::PlaceAfter(Line, "player at ", At) && NetPlayDistance(At, NetPlayFirstStart) >= HostAway))) ||
+						!Running(HostPid);
+				},
 				JoinLines::DeadlineSeconds));
 			ASSERT_NO_FATAL_FAILURE(StartClient(ClientMore));
 			ASSERT_NO_FATAL_FAILURE(ExpectJoined());
@@ -151,8 +162,11 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 	EXPECT_LE(NetPlayDistance(There, Last), NetPlayAgreement) << "the host walked the client's pawn to where the client has it\n"
 															  << Logs();
 
-	// What the client sees moves with it.
-	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 600)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
+	// What the client sees moves with it. Its pictures are counted from
+	// its first one, and a frame of the join's loading shows none, so its
+	// 600 frames need not reach picture 600; picture 500 is well after the
+	// walk.
+	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 500)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
 }
 
 // The stored input on the host and a still client: the client's copy of
@@ -175,7 +189,10 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// Frames and state lines every 10 frames: the host's pawn crosses the
 	// client's view in about 30.
 	constexpr INT Every = 10, Seen = 500;
-	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_INPUT=" + NetPlayStoredInput}, {"QOR_INPUT=" + Still.string(), "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=" + std::to_string(Every), "QOR_STATE_EVERY=" + std::to_string(Every)}));
+	// The client joins once the host's player has left the first player
+	// start, which the host's rules then give the client: it views the
+	// map from where a local boot's player stands.
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_INPUT=" + NetPlayStoredInput}, {"QOR_INPUT=" + Still.string(), "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=" + std::to_string(Every), "QOR_STATE_EVERY=" + std::to_string(Every)}, NetPlayStartFree));
 
 	// The host's walk ends before its frame 500; its player rests from then.
 	std::string HostLine, ClientLine;
@@ -191,8 +208,8 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 		<< Logs();
 	ASSERT_TRUE(Running(HostPid) && Running(ClientPid)) << Logs();
 	ASSERT_TRUE(JoinLines::PlaceAfter(HostLine, "player at ", Host)) << HostLine;
-	EXPECT_GE(NetPlayDistance(Host, JoinLines::FPlace{96, 96, 46}), 100.0) << "the host's player walks\n"
-																		   << HostLine;
+	EXPECT_GE(NetPlayDistance(Host, NetPlayFirstStart), 100.0) << "the host's player walks\n"
+															   << HostLine;
 	// One of the other pawns the client holds is the host's, at its place.
 	bool Found = false;
 	for (size_t At = ClientLine.find(", other pawn "); At != std::string::npos && !Found; At = ClientLine.find(", other pawn ", At + 1))

@@ -87,9 +87,9 @@ TEST(SampleMissionMap, SavedWithItsRouteGraphAndLoadedBack)
 	const ALevelInfo* BuiltInfo = InfoOf(Built);
 	ASSERT_NE(BuiltInfo, nullptr);
 	const std::string Before = DescribeGraph(BuiltInfo);
-	// Eight points, the way through the doorway both ways, and no edge
+	// Nine points, the way through the doorway both ways, and no edge
 	// through the wall between the rooms.
-	EXPECT_EQ(std::count(Before.begin(), Before.end(), '\n'), 8) << Before;
+	EXPECT_EQ(std::count(Before.begin(), Before.end(), '\n'), 9) << Before;
 	auto* Door = FindObject<ANavigationPoint>(Built, "PathNodeDoor");
 	auto* A2 = FindObject<ANavigationPoint>(Built, "PathNodeA2");
 	auto* B1 = FindObject<ANavigationPoint>(Built, "PathNodeB1");

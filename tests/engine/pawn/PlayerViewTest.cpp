@@ -71,6 +71,31 @@ TEST_F(PlayerView, ControllerWithoutViewTargetViewsItsPawnOrItself)
 	EXPECT_FALSE(HeardAny("ClientSetViewTarget"));
 }
 
+// A joined player's first view comes before its pawn reaches the client:
+// the controller views itself, and its pawn once it has one. A server or a
+// standalone game keeps a view of the controller that it chose.
+TEST_F(PlayerView, ClientControllerViewsItsPawnOnceItArrives)
+{
+	const BYTE Modes[] = {ALevelInfo::NM_Client, ALevelInfo::NM_ListenServer, ALevelInfo::NM_Standalone};
+	for (INT i = 0; i < 3; i++)
+	{
+		SCOPED_TRACE(i);
+		Info->NetMode = Modes[i];
+		APlayerController* C = SpawnPlayer(*FString::Printf("Joined%d", i));
+		AActor* ViewActor = nullptr;
+		FVector Location(0.f, 0.f, 0.f);
+		FRotator Rotation;
+		C->PlayerCalcView(ViewActor, Location, Rotation);
+		EXPECT_EQ(ViewActor, C);
+		APawn* P = Spawn<APawn>(*FString::Printf("Arrived%d", i));
+		P->Controller = C;
+		C->Pawn = P;
+		C->PlayerCalcView(ViewActor, Location, Rotation);
+		EXPECT_EQ(ViewActor, i == 0 ? (AActor*)P : (AActor*)C);
+		EXPECT_EQ(C->ViewTarget, ViewActor);
+	}
+}
+
 TEST_F(PlayerView, ViewingAnotherControllerFollowsItsPawnOrItsOwnView)
 {
 	APlayerController* C = SpawnPlayer("Viewer");
