@@ -41,16 +41,22 @@ namespace
 
 	// The frame waits on the seconds clock until Target: a sleep of what
 	// is left, a few times over (a sleep may end early). The clock of a
-	// recorded-input run moves with the sleeps themselves.
+	// recorded-input run moves with the sleeps themselves; a clock that a
+	// sleep did not move is not waited on again.
 	constexpr INT PacingSleeps = 4;
 	void PaceTo(FLOAT Target)
 	{
+		FLOAT Now = GetSeconds();
 		for (INT i = 0; i < PacingSleeps; i++)
 		{
-			const FLOAT Left = Target - GetSeconds();
+			const FLOAT Left = Target - Now;
 			if (!(Left > 0.f))
 				return;
 			SleepSeconds(Left);
+			const FLOAT After = GetSeconds();
+			if (!(After > Now))
+				return;
+			Now = After;
 		}
 	}
 
@@ -337,6 +343,15 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT& DeltaSeconds)
 	return 1;
 }
 
+void UDemoRecDriver::TickFlush()
+{
+	UNetDriver::TickFlush();
+	// What a frame recorded reaches the file with it: a stop at any moment
+	// leaves the demo playable up to its last whole frame.
+	if (FileAr && !ServerConnection)
+		FileAr->Flush();
+}
+
 void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 {
 	UNetDriver::TickDispatch(DeltaSeconds);
@@ -344,11 +359,14 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 	if (!ServerConnection || (ServerConnection->State != USOCK_Pending && ServerConnection->State != USOCK_Open) || bDemoEnded)
 		return;
 	BYTE Buffer[DemoFile::PlaybackBufferBytes];
+	// Where a record that cannot be read began (-1: the file ended whole).
+	INT Damaged = INDEX_NONE;
 	for (;;)
 	{
 		if (!FileAr || FileAr->IsError || FileAr->AtEnd())
 			break;
 		const INT Start = FileAr->Tell();
+		Damaged = Start;
 		FLOAT RecordDelta = 0.f;
 		INT Frame = 0;
 		if (!ReadWord(&RecordDelta) || !ReadWord(&Frame) || !std::isfinite(RecordDelta))
@@ -385,7 +403,10 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 			FrameNum = Frame;
 			return;
 		}
+		Damaged = INDEX_NONE;
 	}
+	if (Damaged != INDEX_NONE && ServerConnection && ServerConnection->State != USOCK_Closed)
+		GlobalLog->Logf("Demo %s is damaged at byte %d: its playback ends there", *DemoFilename, Damaged);
 	EndDemo();
 }
 

@@ -39,6 +39,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 
 namespace
@@ -214,6 +215,13 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_FALSE(RecordedPlaces.empty());
 	ASSERT_FALSE(RecordedPlaces.rbegin()->second.empty());
 	EXPECT_NEAR(Recorder->FrameNum, RecordedFrames / 2, 2);
+	// The recorded frames are in the file before the stop: a recording
+	// that a kill ends still holds them.
+	std::uintmax_t Written = 0;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(MsDir))
+		if (Entry.is_regular_file() && strcasecmp(Entry.path().filename().c_str(), "beach.dem") == 0)
+			Written = Entry.file_size();
+	EXPECT_GT(Written, 1000u);
 	ASSERT_TRUE(Recorded->Exec("STOPDEMO", Console));
 	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
 
