@@ -3,7 +3,10 @@
 #include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
 #include "core/containers/TextParse.h"
+#include "core/files/DevicePaths.h"
+#include "core/files/FileErrors.h"
 #include "core/files/FileManager.h"
+#include "platform/FileTypes.h"
 #include "core/object/Class.h"
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
@@ -58,6 +61,16 @@ namespace
 				return;
 			Now = After;
 		}
+	}
+
+	// Why a demo's file was refused: a name that climbs out of the save
+	// folder or names another device is the likeliest cause of a path the
+	// file service refuses.
+	const TCHAR* DemoFileRefusal(INT Error)
+	{
+		if (Error == FILE_ERROR_INVALID_PATH)
+			return "its name leads out of the save folder";
+		return DescribeFileError(Error);
 	}
 
 	void SendClientMessage(UObject* Actor, const FString& Text)
@@ -178,11 +191,14 @@ UBOOL UDemoRecDriver::InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FSt
 	Connection->InitOut();
 	if (GlobalFileManager && !strchr(*DemoFilename, ':'))
 		MakeSaveFolder(GlobalFileManager);
+	FileWriteError = FILE_OK;
 	FileAr = GlobalFileManager ? GlobalFileManager->CreateFileWriter(*DemoFilePath(DemoFilename)) : nullptr;
 	ClientConnections.AddItem(Connection);
 	if (!FileAr)
 	{
 		Error = FString::Printf("Couldn't open demo file %s for writing", *DemoFilename);
+		if (FileWriteError != FILE_OK)
+			Error += FString::Printf(" (%s)", DemoFileRefusal(FileWriteError));
 		return 0;
 	}
 
@@ -261,6 +277,10 @@ UBOOL UDemoRecDriver::InitConnect(FLevelNetNotify* InNotify, const FURL& Connect
 	if (!FileAr)
 	{
 		Error = FString::Printf("Couldn't open demo file %s for reading", *DemoFilename);
+		const INT Status = DataFileStatus(*DemoFilePath(DemoFilename));
+		// A refused name says why; a file that is not there needs no more.
+		if (Status == FILE_ERROR_INVALID_PATH || Status == FILE_ERROR_LINK)
+			Error += FString::Printf(" (%s)", DemoFileRefusal(Status));
 		return 0;
 	}
 	LoopURL = ConnectURL;

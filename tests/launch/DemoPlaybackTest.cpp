@@ -183,6 +183,11 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_NE(Engine->CurrentLevel, nullptr);
 	ULevel* Recorded = Engine->CurrentLevel;
 	FDemoTestConsole Console;
+	// A name that climbs out of the data folder is refused, and the line
+	// says why.
+	ASSERT_TRUE(Recorded->Exec("DEMOREC ../../../../../../../../escape", Console));
+	EXPECT_NE(Console.Last().find("escape.dem for writing (its name leads out of the save folder)"), std::string::npos) << Console.Last();
+	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
 	ASSERT_TRUE(Recorded->Exec("DEMOREC beach", Console));
 	ASSERT_EQ(Console.Last(), "Demo recording started to beach.dem");
 	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Recorded->DemoRecDriver);
