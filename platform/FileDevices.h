@@ -78,6 +78,11 @@ int PlatformIoRemove(const char* Path);
 // Both names on one device; an existing destination is not replaced
 // (FILE_ERROR_EXISTS), except the source itself under other letter case.
 int PlatformIoRename(const char* From, const char* To);
+// The same, but an existing plain file at To is replaced in one step (a
+// folder or a link there is refused); the file is flushed to storage
+// first and the folder after: a stop at any moment leaves either the old
+// file or the whole new one under To.
+int PlatformIoRenameReplacing(const char* From, const char* To);
 int PlatformIoMakeDir(const char* Path, int Mode);
 int PlatformIoRemoveDir(const char* Path);
 

@@ -411,7 +411,7 @@ int PlatformIoRemove(const char* Path)
 	return FILE_OK;
 }
 
-int PlatformIoRename(const char* From, const char* To)
+static int RenameEntry(const char* From, const char* To, bool Replace)
 {
 	FFileService& S = FileService();
 	std::lock_guard<std::mutex> Guard(S.Lock);
@@ -427,20 +427,65 @@ int PlatformIoRename(const char* From, const char* To)
 	if (Source.Components.empty() || Target.Components.empty())
 		return FILE_ERROR_ACCESS_DENIED;
 	std::string Destination = Target.Lexical;
+	bool Replacing = false;
 	if (Target.Exists)
 	{
-		// Only the source itself, named in other letter case, may be there.
+		// Only the source itself, named in other letter case, may be there;
+		// or, when replacing, a plain file (never a folder or a link, whose
+		// place the file would take).
 		bool Same = Target.Lexical == Source.Lexical;
-		if (!Same)
+		struct stat Lst;
+		if (!Same && Replace)
+		{
+			if (lstat(Target.Lexical.c_str(), &Lst) != 0 || S_ISLNK(Lst.st_mode))
+				return FILE_ERROR_LINK;
+			if (S_ISDIR(Lst.st_mode))
+				return FILE_ERROR_IS_DIRECTORY;
+			Replacing = true;
+		}
+		else if (!Same)
+		{
 			return FILE_ERROR_EXISTS;
-		Destination = (Target.Parent == "/" ? "/" : Target.Parent + "/") + Target.GivenLeaf;
-		if (Destination == Source.Lexical)
-			return FILE_OK;
+		}
+		else
+		{
+			Destination = (Target.Parent == "/" ? "/" : Target.Parent + "/") + Target.GivenLeaf;
+			if (Destination == Source.Lexical)
+				return FILE_OK;
+		}
 	}
-	if (renameat2(AT_FDCWD, Source.Lexical.c_str(), AT_FDCWD, Destination.c_str(), RENAME_NOREPLACE) != 0)
+	if (Replace)
+	{
+		// The moved file's bytes reach storage before its name does.
+		const int Fd = open(Source.Lexical.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+		if (Fd < 0)
+			return FileErrorFromErrno(errno);
+		const bool Synced = fsync(Fd) == 0;
+		const int SyncErrno = errno;
+		close(Fd);
+		if (!Synced)
+			return FileErrorFromErrno(SyncErrno);
+	}
+	if (Replacing ? rename(Source.Lexical.c_str(), Destination.c_str()) != 0
+				  : renameat2(AT_FDCWD, Source.Lexical.c_str(), AT_FDCWD, Destination.c_str(), RENAME_NOREPLACE) != 0)
 		return FileErrorFromErrno(errno);
 	ForgetNamesLocked(S);
+	if (Replace)
+	{
+		const size_t Slash = Destination.rfind('/');
+		SyncFolder(Slash == std::string::npos ? std::string(".") : Destination.substr(0, Slash ? Slash : 1));
+	}
 	return FILE_OK;
+}
+
+int PlatformIoRename(const char* From, const char* To)
+{
+	return RenameEntry(From, To, false);
+}
+
+int PlatformIoRenameReplacing(const char* From, const char* To)
+{
+	return RenameEntry(From, To, true);
 }
 
 int PlatformIoMakeDir(const char* Path, int Mode)

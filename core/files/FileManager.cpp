@@ -41,7 +41,10 @@ DWORD FFileManager::Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace, UBO
 	FArchive* Reader = CreateFileReader(*SrcName, 0, &GlobalNull);
 	if (!Reader)
 		return COPY_ReadFail;
-	DWORD Flags = (Replace ? 0u : (DWORD)FILEWRITE_NoReplaceExisting) | (EvenIfReadOnly ? (DWORD)FILEWRITE_EvenIfReadOnly : 0u);
+	// The copy takes the destination's name only once it is whole.
+	DWORD Flags = (DWORD)FILEWRITE_Replace | (Replace ? 0u : (DWORD)FILEWRITE_NoReplaceExisting) |
+		(EvenIfReadOnly ? (DWORD)FILEWRITE_EvenIfReadOnly : 0u);
+	const bool Existed = FileSize(*DestName) >= 0;
 	FArchive* Writer = CreateFileWriter(*DestName, Flags, &GlobalNull);
 	if (!Writer)
 	{
@@ -88,8 +91,13 @@ DWORD FFileManager::Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace, UBO
 	}
 	if (Result == COPY_OK && !Writer->Close())
 		Result = COPY_WriteFail;
-	delete Writer;
+	// A failed copy is dropped: a replacing writer then leaves the file
+	// that was there; one that wrote in place leaves a part, removed here
+	// unless the name held a file before.
 	if (Result != COPY_OK)
+		Writer->IsError = 1;
+	delete Writer;
+	if (Result != COPY_OK && !Existed)
 		Delete(*DestName, 0, 0);
 	if (!Reader->Close() && Result == COPY_OK)
 		Result = COPY_ReadFail;

@@ -692,6 +692,24 @@ UBOOL PSPFileManager::Delete(const TCHAR* Name, UBOOL RequireExists, UBOOL)
 	return Result == FILE_ERROR_NOT_FOUND && !RequireExists;
 }
 
+UBOOL PSPFileManager::Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace, UBOOL EvenIfReadOnly, UBOOL Attributes)
+{
+	TCHAR From[DEVICE_PATH_SIZE], To[DEVICE_PATH_SIZE];
+	if (!WritablePath(Dest, To))
+		return 0;
+	if (!WritablePath(Src, From))
+		return FFileManager::Move(Dest, Src, Replace, EvenIfReadOnly, Attributes);
+	const INT Result = Replace ? PlatformIoRenameReplacing(From, To) : PlatformIoRename(From, To);
+	if (Result == FILE_OK)
+		return 1;
+	if (Result != FILE_ERROR_CROSS_DEVICE)
+	{
+		FileWriteError = Result;
+		return 0;
+	}
+	return FFileManager::Move(Dest, Src, Replace, EvenIfReadOnly, Attributes);
+}
+
 UBOOL PSPFileManager::MakeDirectory(const TCHAR* Name, UBOOL Tree)
 {
 	TCHAR Device[DEVICE_PATH_SIZE];

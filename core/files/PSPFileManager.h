@@ -191,6 +191,12 @@ public:
 	FArchive* CreateFileReader(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	UBOOL Delete(const TCHAR* Name, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0) override;
+	// Within one device a rename: the file is flushed and takes the
+	// destination's place in one step (a stop leaves the old file or the
+	// whole new one). Across devices a copy that replaces the destination
+	// only when whole, then the source's removal.
+	UBOOL Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1, UBOOL EvenIfReadOnly = 0,
+		UBOOL Attributes = 0) override;
 	// Makes the folder (as a tree: every missing folder above it too); an
 	// existing folder counts as made.
 	UBOOL MakeDirectory(const TCHAR* Name, UBOOL Tree = 0) override;

@@ -3,7 +3,10 @@
 #include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
 #include "core/containers/TextParse.h"
+#include "core/files/DevicePaths.h"
+#include "core/files/FileErrors.h"
 #include "core/files/FileManager.h"
+#include "platform/FileTypes.h"
 #include "core/object/Class.h"
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
@@ -41,17 +44,33 @@ namespace
 
 	// The frame waits on the seconds clock until Target: a sleep of what
 	// is left, a few times over (a sleep may end early). The clock of a
-	// recorded-input run moves with the sleeps themselves.
+	// recorded-input run moves with the sleeps themselves; a clock that a
+	// sleep did not move is not waited on again.
 	constexpr INT PacingSleeps = 4;
 	void PaceTo(FLOAT Target)
 	{
+		FLOAT Now = GetSeconds();
 		for (INT i = 0; i < PacingSleeps; i++)
 		{
-			const FLOAT Left = Target - GetSeconds();
+			const FLOAT Left = Target - Now;
 			if (!(Left > 0.f))
 				return;
 			SleepSeconds(Left);
+			const FLOAT After = GetSeconds();
+			if (!(After > Now))
+				return;
+			Now = After;
 		}
+	}
+
+	// Why a demo's file was refused: a name that climbs out of the save
+	// folder or names another device is the likeliest cause of a path the
+	// file service refuses.
+	const TCHAR* DemoFileRefusal(INT Error)
+	{
+		if (Error == FILE_ERROR_INVALID_PATH)
+			return "its name leads out of the save folder";
+		return DescribeFileError(Error);
 	}
 
 	void SendClientMessage(UObject* Actor, const FString& Text)
@@ -172,11 +191,14 @@ UBOOL UDemoRecDriver::InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FSt
 	Connection->InitOut();
 	if (GlobalFileManager && !strchr(*DemoFilename, ':'))
 		MakeSaveFolder(GlobalFileManager);
+	FileWriteError = FILE_OK;
 	FileAr = GlobalFileManager ? GlobalFileManager->CreateFileWriter(*DemoFilePath(DemoFilename)) : nullptr;
 	ClientConnections.AddItem(Connection);
 	if (!FileAr)
 	{
 		Error = FString::Printf("Couldn't open demo file %s for writing", *DemoFilename);
+		if (FileWriteError != FILE_OK)
+			Error += FString::Printf(" (%s)", DemoFileRefusal(FileWriteError));
 		return 0;
 	}
 
@@ -255,6 +277,10 @@ UBOOL UDemoRecDriver::InitConnect(FLevelNetNotify* InNotify, const FURL& Connect
 	if (!FileAr)
 	{
 		Error = FString::Printf("Couldn't open demo file %s for reading", *DemoFilename);
+		const INT Status = DataFileStatus(*DemoFilePath(DemoFilename));
+		// A refused name says why; a file that is not there needs no more.
+		if (Status == FILE_ERROR_INVALID_PATH || Status == FILE_ERROR_LINK)
+			Error += FString::Printf(" (%s)", DemoFileRefusal(Status));
 		return 0;
 	}
 	LoopURL = ConnectURL;
@@ -337,6 +363,15 @@ UBOOL UDemoRecDriver::UpdateDemoTime(FLOAT& DeltaSeconds)
 	return 1;
 }
 
+void UDemoRecDriver::TickFlush()
+{
+	UNetDriver::TickFlush();
+	// What a frame recorded reaches the file with it: a stop at any moment
+	// leaves the demo playable up to its last whole frame.
+	if (FileAr && !ServerConnection)
+		FileAr->Flush();
+}
+
 void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 {
 	UNetDriver::TickDispatch(DeltaSeconds);
@@ -344,11 +379,14 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 	if (!ServerConnection || (ServerConnection->State != USOCK_Pending && ServerConnection->State != USOCK_Open) || bDemoEnded)
 		return;
 	BYTE Buffer[DemoFile::PlaybackBufferBytes];
+	// Where a record that cannot be read began (-1: the file ended whole).
+	INT Damaged = INDEX_NONE;
 	for (;;)
 	{
 		if (!FileAr || FileAr->IsError || FileAr->AtEnd())
 			break;
 		const INT Start = FileAr->Tell();
+		Damaged = Start;
 		FLOAT RecordDelta = 0.f;
 		INT Frame = 0;
 		if (!ReadWord(&RecordDelta) || !ReadWord(&Frame) || !std::isfinite(RecordDelta))
@@ -385,7 +423,10 @@ void UDemoRecDriver::TickDispatch(FLOAT DeltaSeconds)
 			FrameNum = Frame;
 			return;
 		}
+		Damaged = INDEX_NONE;
 	}
+	if (Damaged != INDEX_NONE && ServerConnection && ServerConnection->State != USOCK_Closed)
+		GlobalLog->Logf("Demo %s is damaged at byte %d: its playback ends there", *DemoFilename, Damaged);
 	EndDemo();
 }
 

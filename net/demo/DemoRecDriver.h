@@ -98,6 +98,7 @@ public:
 	// connection (one a frame while it is pending); the end of the file,
 	// a read error or a damaged record ends the demo.
 	void TickDispatch(FLOAT DeltaSeconds) override;
+	void TickFlush() override;
 	UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar) override;
 	UBOOL IsDemoDriver() override { return 1; }
 

@@ -4,6 +4,8 @@
 #include "core/config/Localize.h"
 #include "core/containers/CString.h"
 #include "core/files/FileManager.h"
+#include "core/files/LeftoverFiles.h"
+#include "platform/FileDevices.h"
 #include "core/object/Class.h"
 #include "core/package/PackageFormat.h"
 #include "engine/level/Level.h"
@@ -256,6 +258,18 @@ void UDownload::ReceiveData(const BYTE* Data, INT Count)
 	Report(*Message, *Size);
 }
 
+void UDownload::StartCache()
+{
+	static bool Started = false;
+	if (Started || !GlobalSystem || GlobalSystem->CachePath.IsEmpty())
+		return;
+	Started = true;
+	static const TCHAR* const Leftovers[] = {".tmp", FILE_REPLACEMENT_SUFFIX};
+	const INT Removed = RemoveLeftoverFiles(*CacheFolder(), Leftovers, 2);
+	if (Removed > 0)
+		GlobalLog->Logf("Removed %i unfinished download file(s) from %s", Removed, *CacheFolder());
+}
+
 bool UDownload::CheckReceivedFile(const FPackageInfo& Info, const FString& Destination)
 {
 	if (!GlobalFileManager)
@@ -275,7 +289,10 @@ bool UDownload::CheckReceivedFile(const FPackageInfo& Info, const FString& Desti
 			Reader->Seek(0);
 			PackageSummary Summary;
 			*Reader << Summary;
-			Matches = !Reader->IsError && Summary.Tag == (INT)PACKAGE_FILE_TAG && Summary.Guid == Info.Guid;
+			// The generation the server has: a file of another generation
+			// would not match the objects the server names.
+			Matches = !Reader->IsError && Summary.Tag == (INT)PACKAGE_FILE_TAG && Summary.Guid == Info.Guid &&
+				(Info.RemoteGeneration <= 0 || Summary.Generations.Num == Info.RemoteGeneration);
 		}
 		delete Reader;
 	}

@@ -55,6 +55,10 @@ public:
 	// The name a package of this GUID has in the cache: the folder, the
 	// 32 hexadecimal digits and the cache's extension.
 	static FString CacheFileName(const FGuid& Guid);
+	// Starts the cache for this run: the temporary files of downloads that
+	// a stop cut short (and the unfinished replacements of its files) are
+	// removed. Once a run, before the first connection to a server.
+	static void StartCache();
 
 protected:
 	// The notify object of the connection's driver, or null.

@@ -73,6 +73,8 @@ namespace
 		if (!Driver->InitListen(Level, DemoURL, Error))
 		{
 			Ar.Logf("Demo recording failed: %s", *Error);
+			if (&Ar != GlobalLog)
+				GlobalLog->Logf("Demo recording failed: %s", *Error);
 			Level->DemoRecDriver = nullptr;
 			UObject::DeleteObject(Driver);
 			return;
@@ -99,6 +101,8 @@ namespace
 		if (!Pending->DemoRecDriver)
 		{
 			Ar.Logf("Demo playback failed: %s", *Pending->ErrorText);
+			if (&Ar != GlobalLog)
+				GlobalLog->Logf("Demo playback failed: %s", *Pending->ErrorText);
 			Engine->PendingLevel = nullptr;
 			UObject::DeleteObject(Pending);
 		}

@@ -7,6 +7,7 @@
 #include "engine/game_engine/Engine.h"
 #include "net/adhoc/AdhocSession.h"
 #include "net/connection/NetConnection.h"
+#include "net/download/Download.h"
 #include "net/driver/NetDriver.h"
 #include "net/login/LoginLines.h"
 
@@ -75,6 +76,7 @@ void UNetPendingLevel::Connect(UObject* InEngine, const FURL& InURL)
 	if (!Driver)
 		return;
 	NetDriver = Driver;
+	UDownload::StartCache();
 	if (!Driver->InitConnect(this, URL, ErrorText) || !Driver->ServerConnection)
 	{
 		UObject::DeleteObject(Driver);

@@ -90,11 +90,36 @@ bool FAudioWavFile::Open(const char* Path)
 	snprintf(OpenPath, sizeof(OpenPath), "%s", Path);
 	if (Reopen(Path))
 		return true;
-	const int F = open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	// Only a plain file is written: a FIFO or a device is refused before
+	// it is opened (an open of a FIFO waits for its reader) and again on
+	// what the open found, without waiting.
+	struct stat Before = {};
+	const bool Exists = lstat(Path, &Before) == 0;
+	if (Exists && !S_ISREG(Before.st_mode))
+	{
+		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path,
+			S_ISLNK(Before.st_mode) ? "it is a symbolic link" : "it is not a plain file");
+		return false;
+	}
+	const int F = open(Path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+	struct stat Found = {};
+	if (F >= 0 && (fstat(F, &Found) != 0 || !S_ISREG(Found.st_mode)))
+	{
+		close(F);
+		fprintf(stderr, "Warning: the sound file %s cannot be written (it is not a plain file)\n", Path);
+		return false;
+	}
 	if (F < 0)
 	{
 		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path,
-			errno == ELOOP ? "it is a symbolic link" : strerror(errno));
+			errno == ELOOP ? "it is a symbolic link" : errno == ENXIO ? "it is not a plain file"
+																	  : strerror(errno));
+		return false;
+	}
+	if (ftruncate(F, 0) != 0 || fcntl(F, F_SETFL, fcntl(F, F_GETFL) & ~O_NONBLOCK) != 0)
+	{
+		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path, strerror(errno));
+		close(F);
 		return false;
 	}
 	uint8_t Header[44];

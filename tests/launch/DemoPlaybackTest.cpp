@@ -39,6 +39,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <strings.h>
 #include <unistd.h>
 
 namespace
@@ -182,6 +183,11 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_NE(Engine->CurrentLevel, nullptr);
 	ULevel* Recorded = Engine->CurrentLevel;
 	FDemoTestConsole Console;
+	// A name that climbs out of the data folder is refused, and the line
+	// says why.
+	ASSERT_TRUE(Recorded->Exec("DEMOREC ../../../../../../../../escape", Console));
+	EXPECT_NE(Console.Last().find("escape.dem for writing (its name leads out of the save folder)"), std::string::npos) << Console.Last();
+	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
 	ASSERT_TRUE(Recorded->Exec("DEMOREC beach", Console));
 	ASSERT_EQ(Console.Last(), "Demo recording started to beach.dem");
 	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Recorded->DemoRecDriver);
@@ -214,6 +220,13 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_FALSE(RecordedPlaces.empty());
 	ASSERT_FALSE(RecordedPlaces.rbegin()->second.empty());
 	EXPECT_NEAR(Recorder->FrameNum, RecordedFrames / 2, 2);
+	// The recorded frames are in the file before the stop: a recording
+	// that a kill ends still holds them.
+	std::uintmax_t Written = 0;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(MsDir))
+		if (Entry.is_regular_file() && strcasecmp(Entry.path().filename().c_str(), "beach.dem") == 0)
+			Written = Entry.file_size();
+	EXPECT_GT(Written, 1000u);
 	ASSERT_TRUE(Recorded->Exec("STOPDEMO", Console));
 	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
 

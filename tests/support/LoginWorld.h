@@ -25,7 +25,7 @@ public:
 	ULoginTestEngine() {}
 	void SetProgress(const TCHAR* Message, const TCHAR* Title, FLOAT Seconds) override;
 	// Server and client answer alike, as the game engine's does.
-	INT ChallengeResponse(INT Challenge) override { return Challenge * 31 + 7; }
+	INT ChallengeResponse(INT Challenge) override { return (INT)((DWORD)Challenge * 31u + 7u); }
 };
 
 // The driver a pending level makes from "ini:Engine.Engine.NetworkDevice"

@@ -148,6 +148,18 @@ namespace
 		}
 	}
 
+	void FreeRecords()
+	{
+		for (SndBankRecord *B = GBanks.Head, *Next; B; B = Next)
+		{
+			Next = B->Next;
+			FreeEntryTable(B);
+			SndFree(B);
+		}
+		GBanks.Head = GBanks.Tail = nullptr;
+		GBanks.Count = 0;
+	}
+
 	// Every bank unloaded and its record freed, the reader and the
 	// unloader destroyed: 1 when every unload ended cleanly.
 	INT ReleaseBanks()
@@ -159,14 +171,7 @@ namespace
 		// Unloads already on their way end before their records go.
 		PumpQueue();
 		GBanks.Queue.clear();
-		for (SndBankRecord *B = GBanks.Head, *Next; B; B = Next)
-		{
-			Next = B->Next;
-			FreeEntryTable(B);
-			SndFree(B);
-		}
-		GBanks.Head = GBanks.Tail = nullptr;
-		GBanks.Count = 0;
+		FreeRecords();
 		SND_fn_vClearBankSetJobs();
 		SND_fn_vDestroyBankLoader(GBanks.Reader, 1);
 		SND_fn_vDestroyBankUnloader(GBanks.Unloader, 1);
@@ -197,6 +202,10 @@ SndBankRecord* SND_fn_pFindOrCreateBank(const char* Name)
 		return nullptr;
 	if (SndBankRecord* B = SND_fn_pFindBank(Name))
 		return B;
+	// Without the bank layer (a map-mode project, or none) a record would
+	// be one that nothing loads or frees.
+	if (!GBanks.Initialised)
+		return nullptr;
 	auto* B = (SndBankRecord*)SndMalloc(sizeof(SndBankRecord));
 	if (!B)
 	{
@@ -406,8 +415,8 @@ INT SND_fn_bInitBankMode()
 	// A project loaded over another: the earlier banks go first.
 	if (GBanks.Initialised)
 		ReleaseBanks();
-	GBanks.Head = GBanks.Tail = nullptr;
-	GBanks.Count = 0;
+	else
+		FreeRecords(); // those a map mode's bank sets named
 	GBanks.Queue.clear();
 	GBanks.Initialised = true;
 	GBanks.Reader = SND_fn_pCreateBankLoader();
@@ -435,6 +444,12 @@ INT SND_fn_bShutdownBankMode()
 	const INT Clean = ReleaseBanks();
 	SND_fn_vFreeBankSets();
 	return Clean;
+}
+
+void SND_fn_vFreeStrayBankRecords()
+{
+	if (!GBanks.Initialised)
+		FreeRecords();
 }
 
 void SND_fn_vReleaseBankMode()

@@ -1,15 +1,23 @@
 #include "tests/core/files/DeviceFixture.h"
 #include "tests/support/PollingCoreHost.h"
 #include "core/files/FileErrors.h"
+#include "core/files/LeftoverFiles.h"
 #include "core/object/CoreStartup.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <memory>
 #include <regex>
 
 namespace
 {
+	ino_t HostInode(const std::string& Path)
+	{
+		struct stat St;
+		return ::stat(Path.c_str(), &St) == 0 ? St.st_ino : 0;
+	}
+
 	struct FRecordingCancel : public FCopyProgress
 	{
 		FLOAT Limit;
@@ -485,6 +493,19 @@ TEST_F(FDeviceTest, WholeFileOperationsOnTheHost)
 	EXPECT_TRUE(M.Move("moved.bin", "src.bin"));
 	EXPECT_FALSE(M.FileExists("src.bin"));
 	EXPECT_TRUE(Get(HostDir + "/MOVED.BIN") == Big);
+	// A cancelled copy over a file leaves that file whole; a move within
+	// the device is a rename that takes the old file's place (the moved
+	// file itself, never a copy of it), and refuses to when told not to.
+	FRecordingCancel Again(0.5f);
+	EXPECT_EQ(M.Copy("dst.bin", "moved.bin", 1, 0, 0, 0, &Again), (DWORD)COPY_Canceled);
+	EXPECT_TRUE(Get(HostDir + "/DST.BIN") == Big) << "the old file is kept";
+	Put(HostDir + "/NEW.BIN", "new");
+	const ino_t Inode = HostInode(HostDir + "/NEW.BIN");
+	EXPECT_FALSE(M.Move("dst.bin", "new.bin", 0));
+	EXPECT_TRUE(M.Move("dst.bin", "new.bin"));
+	EXPECT_EQ(Get(HostDir + "/DST.BIN"), "new");
+	EXPECT_EQ(HostInode(HostDir + "/DST.BIN"), Inode);
+	EXPECT_FALSE(HostExists(HostDir + "/NEW.BIN"));
 
 	// Delete on the host and the stick; on the disc it answers 1 and
 	// removes nothing.
@@ -579,4 +600,29 @@ TEST_F(FDeviceTest, FoldersAreMadeAndFailedWritesSayWhy)
 	EXPECT_FALSE(Closed);
 	EXPECT_EQ(FileWriteError, FILE_ERROR_TOO_LARGE);
 	EXPECT_NE(std::string(DescribeFileError(FileWriteError)).find("file-size limit"), std::string::npos);
+}
+
+// What stopped writers leave in a folder goes, by its suffix, and nothing
+// else: neither other files nor a folder of such a name; on the disc
+// nothing is touched.
+TEST_F(FDeviceTest, LeftoverFilesOfAFolderAreRemoved)
+{
+	UseRoot(DATA_ROOT_Host);
+	std::filesystem::create_directories(HostDir + "/CACHE/KEEP.TMP");
+	Put(HostDir + "/CACHE/0000.TMP", "cut");
+	Put(HostDir + "/CACHE/0001.tmp", "");
+	Put(HostDir + "/CACHE/CACHE.INI.partial", "cut");
+	Put(HostDir + "/CACHE/A1B2.UXX", "whole");
+	static const TCHAR* const Suffixes[] = {".tmp", ".partial"};
+	EXPECT_EQ(RemoveLeftoverFiles("cache", Suffixes, 2), 3);
+	EXPECT_FALSE(HostExists(HostDir + "/CACHE/0000.TMP"));
+	EXPECT_FALSE(HostExists(HostDir + "/CACHE/0001.tmp"));
+	EXPECT_FALSE(HostExists(HostDir + "/CACHE/CACHE.INI.partial"));
+	EXPECT_TRUE(HostExists(HostDir + "/CACHE/A1B2.UXX"));
+	EXPECT_TRUE(std::filesystem::is_directory(HostDir + "/CACHE/KEEP.TMP"));
+	EXPECT_EQ(RemoveLeftoverFiles("missing", Suffixes, 2), 0);
+	Put(DiscGame + "/CACHE/0000.TMP", "disc");
+	UseRoot(DATA_ROOT_Disc);
+	EXPECT_EQ(RemoveLeftoverFiles("cache", Suffixes, 2), 0);
+	EXPECT_TRUE(HostExists(DiscGame + "/CACHE/0000.TMP"));
 }

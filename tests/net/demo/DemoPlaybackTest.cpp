@@ -165,6 +165,7 @@ TEST_F(DemoPlaybackTest, ADamagedRecordEndsTheDemo)
 		EXPECT_EQ(Driver()->bDemoEnded != 0, Case.bEnds) << Case.What;
 		EXPECT_EQ(Connection()->State == USOCK_Closed, Case.bEnds) << Case.What;
 		EXPECT_EQ(Log.CountWith("Demo damaged.dem ended: "), Case.bEnds ? 1 : 0) << Case.What;
+		EXPECT_EQ(Log.CountWith("Demo damaged.dem is damaged at byte 0"), Case.bEnds ? 1 : 0) << Case.What;
 		UObject::DeleteObject(Pending);
 		Pending = nullptr;
 	}
@@ -224,6 +225,24 @@ TEST_F(DemoPlaybackTest, PlaybackWaitsTheRecordedDeltaAtMostASecond)
 		UObject::DeleteObject(Pending);
 		Pending = nullptr;
 	}
+}
+
+// A clock that the wait does not move (a recorded-input run whose clock
+// stands between frames) is waited on once, not again and again.
+TEST_F(DemoPlaybackTest, PlaybackWaitsOnceOnAClockThatStands)
+{
+	PlatformSetManualClock(true, 5000000);
+	SetFileBytes("still.dem", DemoRecordBytes(0.01f, 1, 0) + DemoRecordBytes(0.01f, 2, 0));
+	Start("still.dem");
+	Connection()->State = USOCK_Open;
+	Driver()->LastFrameTime = GetSeconds();
+	const uint64_t Before = PlatformDelayCount();
+	FLOAT Delta = 0.02f;
+	Driver()->UpdateDemoTime(Delta);
+	const uint64_t Delays = PlatformDelayCount() - Before;
+	PlatformSetManualClock(false);
+	EXPECT_EQ(Delays, 1u);
+	EXPECT_FLOAT_EQ(Delta, 0.01f);
 }
 
 // The end of the file ends the demo with its message to the player:

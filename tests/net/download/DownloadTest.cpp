@@ -36,7 +36,8 @@ TEST_F(ChannelDownloadTest, AFinishedFileIsKeptUnderItsGuid)
 
 // Files that are not the announced package end with the size error and
 // leave nothing in the cache: one byte short, a summary of another GUID,
-// a file that is no package.
+// a file that is no package, a file of another generation than the
+// server's.
 TEST_F(ChannelDownloadTest, AFileThatIsNotTheAnnouncedOneIsNotKept)
 {
 	const struct
@@ -44,10 +45,12 @@ TEST_F(ChannelDownloadTest, AFileThatIsNotTheAnnouncedOneIsNotKept)
 		const char* What;
 		std::string Bytes;
 		INT Announced;
+		INT ServerGeneration = 0;
 	} Cases[] = {
 		{"999 of 1000 bytes", PackageBytes(Guid, 999), 1000},
 		{"another GUID", PackageBytes(FGuid(1, 2, 3, 4), 1000), 1000},
 		{"no package", std::string(1000, 'x'), 1000},
+		{"another generation", PackageBytes(Guid, 1000), 1000, 2},
 	};
 	for (const auto& C : Cases)
 	{
@@ -55,7 +58,8 @@ TEST_F(ChannelDownloadTest, AFileThatIsNotTheAnnouncedOneIsNotKept)
 		TearDown();
 		SetUp();
 		AddServerPackage("Pkg", Guid, "Pkg.u", C.Bytes);
-		AddClientPackage("Pkg", Guid, C.Announced);
+		const INT Index = AddClientPackage("Pkg", Guid, C.Announced);
+		Link->Client->PackageMap->List[Index].RemoteGeneration = C.ServerGeneration;
 		ASSERT_TRUE(Link->Client->StartDownload(0));
 		Frames(20);
 		EXPECT_EQ(ClientSide.Received, std::vector<std::string>{"0|Wrong size|0"});

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -138,6 +139,31 @@ TEST(AudioOutput, AWavNameThatIsALinkIsNotWrittenThrough)
 	const std::vector<uint8_t> Kept = AudioReadFile(Target);
 	EXPECT_EQ(std::string(Kept.begin(), Kept.end()), "keep");
 	unlink(Target.c_str());
+}
+
+// A WAV name that is a FIFO (nobody reading it) or a device is refused at
+// once, with its warning, and nothing is written into it: the reservation
+// goes on without the file.
+TEST(AudioOutput, AWavNameThatIsNoPlainFileIsRefusedAtOnce)
+{
+	const std::string Fifo = AudioTempPath("fifo.wav");
+	unlink(Fifo.c_str());
+	ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
+	for (const std::string& Path : {Fifo, std::string("/dev/null")})
+	{
+		SCOPED_TRACE(Path);
+		testing::internal::CaptureStderr();
+		// Set by hand: the names are not the test's to remove.
+		setenv("QOR_AUDIO_WAV", Path.c_str(), 1);
+		PlatformAudioSetManualPump(true);
+		EXPECT_EQ(PlatformAudioReserve(OutFrames), AUDIO_OK);
+		EXPECT_EQ(PlatformAudioRelease(), AUDIO_OK);
+		PlatformAudioSetManualPump(false);
+		unsetenv("QOR_AUDIO_WAV");
+		const std::string Err = testing::internal::GetCapturedStderr();
+		EXPECT_NE(Err.find("Warning: the sound file " + Path + " cannot be written (it is not a plain file)"), std::string::npos) << Err;
+	}
+	unlink(Fifo.c_str());
 }
 
 // Paced by the frames, every frame lets out exactly the samples of its step

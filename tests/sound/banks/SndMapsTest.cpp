@@ -1,6 +1,7 @@
 #include "tests/sound/banks/SndProjectFixture.h"
 #include "tests/sound/banks/SndMapsFixture.h"
 #include "sound/tumsa/banks/SndBankFormat.h"
+#include "sound/tumsa/banks/SndBankLayer.h"
 #include "sound/tumsa/banks/SndMaps.h"
 #include "sound/tumsa/base/SndMemory.h"
 #include "sound/tumsa/voices/SndResource.h"
@@ -300,4 +301,27 @@ TEST_F(FSndMaps, LocalisedMapsFollowTheLanguage)
 	EXPECT_TRUE(Loaded(0x20004) && Loaded(0x70004)) << "the submap again in both halves";
 	EXPECT_TRUE(Loaded(0x60002)) << "the fix's submap fix from the new file";
 	EXPECT_EQ(SND_fn_bUnloadProject(), 1);
+}
+
+// A map-mode project has no bank layer: neither its bank sets nor a bank
+// asked for by name make bank records, and its unload leaves none.
+TEST_F(FSndMaps, TheUnloadLeavesNoBankRecordsOfItsBankSets)
+{
+	FSndMapsWriter W;
+	W.Maps = {Map("Alpha", 1, 0x20000)};
+	WriteMaps(W, SoundFolder(), "MAPS.SM4");
+	FSndProjectWriter P;
+	P.Tag = "MAP ";
+	P.Files = {{"MAPS.SM4", false}};
+	P.BankSets = {{"Level", {"Bank1", "Bank2"}}};
+	WriteProject(P);
+	ASSERT_EQ(SND_fn_bLoadProject("QORAudio"), 1);
+	ASSERT_EQ(SND_fn_lGetLoadMode(), SND_LOAD_MODE_MAP);
+	SND_fn_bLoadBankSet("Level");
+	SND_fn_bUnloadBankSet("Level");
+	EXPECT_EQ(SND_fn_bLoadBankBlocking("Bank1", 0), 0);
+	EXPECT_EQ(SND_fn_pRequestBankLoad("Bank2", 0), nullptr);
+	EXPECT_EQ(SND_fn_lGetBankCount(), 0);
+	EXPECT_EQ(SND_fn_bUnloadProject(), 1);
+	EXPECT_EQ(SND_fn_lGetBankCount(), 0);
 }
