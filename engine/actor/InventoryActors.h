@@ -6,6 +6,7 @@
 // are their script parts'; the drawing and the weapon chain come with the
 // weapons.
 class AWeapon;
+class AInventoryAttachment;
 
 // The mark an item keeps while the weapon chain's walk passes through it,
 // so that a chain that comes back on itself is walked once.
@@ -63,7 +64,9 @@ public:
 	{}
 };
 
-// A weapon's ammunition, one per fire mode.
+// A weapon's fire modes and their ammunition (modes 0, 1 and 2).
+class AWeaponFire;
+typedef AWeaponFire* FWeaponFireModes[3];
 typedef AAmmunition* FWeaponAmmo[3];
 
 class AWeapon : public AInventory
