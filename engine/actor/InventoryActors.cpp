@@ -13,7 +13,10 @@ IMPLEMENT_CLASS(AWeaponFire, "Engine", "WeaponFire", CF_Config)
 #define NATIVE_MEMBER_NAME "Inventory"
 #define NATIVE_MEMBER_FILE "engine/actor/InventoryMembers.inc"
 #include "core/object/NativeMemberRows.inc"
-NATIVE_EMPTY_MEMBER_LIST(AAmmunition, "Ammunition")
+#define NATIVE_MEMBER_CLASS AAmmunition
+#define NATIVE_MEMBER_NAME "Ammunition"
+#define NATIVE_MEMBER_FILE "engine/actor/AmmunitionMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 
 void AAmmunition::AddConstructed(UObject* Object)
 {

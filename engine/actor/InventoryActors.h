@@ -6,6 +6,7 @@
 // are their script parts'; the drawing and the weapon chain come with the
 // weapons.
 class AWeapon;
+class AInventoryAttachment;
 
 // The mark an item keeps while the weapon chain's walk passes through it,
 // so that a chain that comes back on itself is walked once.
@@ -43,7 +44,8 @@ class AAmmunition : public AInventory
 {
 	DECLARE_CLASS(AAmmunition, AInventory, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "engine/actor/AmmunitionMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
 	// Online (InventoryReplication.cpp): its native replication list.
 	INT* GetOptimizedRepList(BYTE* Recent, void* Retire, INT* Ptr, UPackageMap* Map, FActorRepChannel* Channel) override;
 	AAmmunition()
@@ -63,7 +65,9 @@ public:
 	{}
 };
 
-// A weapon's ammunition, one per fire mode.
+// A weapon's fire modes and their ammunition (modes 0, 1 and 2).
+class AWeaponFire;
+typedef AWeaponFire* FWeaponFireModes[3];
 typedef AAmmunition* FWeaponAmmo[3];
 
 class AWeapon : public AInventory
@@ -88,7 +92,44 @@ public:
 	// the modes started and stopped by the controller's fire wishes. Only
 	// the holder's current weapon does any of this.
 	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
+
+	// The fire contract (engine/pawn/WeaponFireContract.cpp). Modes are 0,
+	// 1 and 2; a mode outside them, or one the weapon has no fire mode
+	// for, is refused and changes nothing.
+	// StopFire: ends the mode's fire, with its end effects on the holder's
+	// own machine and the attachment told of it.
+	virtual void StopFire(INT Mode);
+	// The script's "ReadyToFire" decides; mode 0 on an empty clip turns
+	// into a forced reload (or a dry fire) instead. Marks the mode firing
+	// and times its first shot; whether it started.
+	virtual bool StartFire(INT Mode);
+	// A start of fire from the holder's controller: on a network client
+	// also sent to the server ("ServerStartFire").
+	virtual void ServerStartFire(INT Mode);
+	// Whether the weapon skips the empty-clip rule (a belt-fed gun).
+	virtual bool IgnoresEmptyClip() { return false; }
+
+	// The clip is empty and the first mode's ammunition still holds a
+	// shot; either ammunition holds a shot of the first mode.
+	bool NeedsToReload();
+	bool HasAmmo();
+	// The fire mode Mode (0, 1 or 2), or null.
+	AWeaponFire* GetFireMode(INT Mode) const;
+	// The ammunition of a fire mode's AmmoModeIndex, or null outside 0..2.
+	AAmmunition* GetModeAmmo(const AWeaponFire* Mode) const;
+	// The third-person attachment learns that mode Mode stopped firing.
+	void UpdateAttachmentFiring(INT Mode);
+	// The end sound and animation of a mode that stops.
+	void PlayFireEndEffects(AWeaponFire* Mode);
+
+	DECLARE_NATIVE(execStartFire)
+	DECLARE_NATIVE(execNativeServerStartFire)
+	DECLARE_NATIVE(execNeedsToReload)
 };
+
+struct FNativeRow;
+// The weapon's natives by name.
+FNativeRow* FindWeaponContractNative(const TCHAR* Name);
 
 class AInventoryAttachment : public AActor
 {

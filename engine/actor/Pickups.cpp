@@ -2,6 +2,7 @@
 
 IMPLEMENT_CLASS(APickup, "Engine", "Pickup", CF_NativeReplication)
 IMPLEMENT_CLASS(AAmmo, "Engine", "Ammo", 0)
+IMPLEMENT_CLASS(AWeaponPickup, "Engine", "WeaponPickup", 0)
 IMPLEMENT_CLASS(AStationaryWeapons, "Engine", "StationaryWeapons", CF_NativeReplication)
 
 #define NATIVE_MEMBER_CLASS APickup
@@ -9,6 +10,7 @@ IMPLEMENT_CLASS(AStationaryWeapons, "Engine", "StationaryWeapons", CF_NativeRepl
 #define NATIVE_MEMBER_FILE "engine/actor/PickupMembers.inc"
 #include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AAmmo, "Ammo")
+NATIVE_EMPTY_MEMBER_LIST(AWeaponPickup, "WeaponPickup")
 #define NATIVE_MEMBER_CLASS AStationaryWeapons
 #define NATIVE_MEMBER_NAME "StationaryWeapons"
 #define NATIVE_MEMBER_FILE "engine/actor/StationaryWeaponsMembers.inc"

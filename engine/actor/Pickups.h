@@ -36,6 +36,16 @@ public:
 	{}
 };
 
+// The pickup that gives a weapon.
+class AWeaponPickup : public APickup
+{
+	DECLARE_CLASS(AWeaponPickup, APickup, UObject)
+public:
+	static const FNativeMemberList MemberList;
+	AWeaponPickup()
+	{}
+};
+
 class AStationaryWeapons : public APickup
 {
 	DECLARE_CLASS(AStationaryWeapons, APickup, UObject)

@@ -13,3 +13,8 @@ void SetWeaponLink(FWeaponLink* Link)
 {
 	WeaponLink = Link ? Link : &NoWeapons;
 }
+
+bool HasDefaultWeaponLink()
+{
+	return WeaponLink == &NoWeapons;
+}

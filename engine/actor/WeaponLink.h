@@ -170,3 +170,5 @@ public:
 extern FWeaponLink* WeaponLink;
 // Installs a link; null puts the do-nothing base back.
 void SetWeaponLink(FWeaponLink* Link);
+// Whether the do-nothing base is installed.
+bool HasDefaultWeaponLink();

@@ -40,6 +40,7 @@
 #include "engine/render/MaterialKindLink.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/CanvasLink.h"
+#include "engine/pawn/EngineWeaponLink.h"
 #include "engine/framework/Console.h"
 #include "engine/framework/FileLog.h"
 #include "engine/framework/GameStats.h"
@@ -276,6 +277,7 @@ const FEngineClassAccessor EngineClassAccessors[] = {
 	&RegisterListed<AAnimPawn>,
 	&RegisterListed<APickup>,
 	&RegisterListed<AAmmo>,
+	&RegisterListed<AWeaponPickup>,
 	&RegisterListed<AStationaryWeapons>,
 	&RegisterListed<AProjectile>,
 	&RegisterListed<ASVehicleFactory>,
@@ -348,6 +350,8 @@ void InstallEngineLinks()
 		SetSectionMaterialLink(GetMaterialSectionLink());
 	if (HasDefaultSceneViewLink())
 		SetSceneViewLink(GetEngineSceneViewLink());
+	if (HasDefaultWeaponLink())
+		SetWeaponLink(GetEngineWeaponLink());
 	if (!GTerrainCollision)
 		InstallTerrainCollision();
 }

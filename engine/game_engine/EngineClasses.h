@@ -7,7 +7,7 @@
 // registers with its member list (core/object/NativeMembers.h) and, where
 // saved games treat it specially, its saved-game rule.
 typedef UClass* (*FEngineClassAccessor)();
-constexpr INT EngineClassCount = 183 + MaterialClassCount + RenderClassCount;
+constexpr INT EngineClassCount = 184 + MaterialClassCount + RenderClassCount;
 extern const FEngineClassAccessor EngineClassAccessors[EngineClassCount];
 
 // Registers every native class of the engine library: creates the class

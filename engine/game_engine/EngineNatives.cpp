@@ -4,6 +4,7 @@
 #include "engine/actor/ActorNativeFinders.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/actor/Pickups.h"
 #include "engine/actor/StaticMeshActors.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -109,6 +110,8 @@ FNativeRow* FindEngineNative(const TCHAR* Name)
 	if (FNativeRow* Row = FindControllerSightNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindPickupNavigationNative(Name))
+		return Row;
+	if (FNativeRow* Row = FindWeaponContractNative(Name))
 		return Row;
 	if (FNativeRow* Row = FindCanvasNative(Name))
 		return Row;

@@ -251,6 +251,9 @@ public:
 	// by a fire mode whose shot needs a reload; the game's controllers
 	// answer, none does until then.
 	virtual UBOOL CanReloadNow() { return 0; }
+	// Whether the controller lets its pawn's weapon start fire now; the
+	// game's player controller refuses while some of its actions run.
+	virtual bool CanStartFire() { return true; }
 	// The pawn's physics runs the move timer (MoveTimeLeft) down each step;
 	// a flying pawn outside every zone is kept when this answers true
 	// (bKeepPawnOutOfWorld, which comes with the game's controllers: none

@@ -117,6 +117,7 @@ TEST_F(EngineActorClasses, RegisterWithTheirScriptNameBaseAndFlags)
 		{AAnimPawn::GetClassObject(), "AnimPawn", APawn::GetClassObject(), CF_Config},
 		{APickup::GetClassObject(), "Pickup", AActor::GetClassObject(), CF_NativeReplication},
 		{AAmmo::GetClassObject(), "Ammo", APickup::GetClassObject(), 0},
+		{AWeaponPickup::GetClassObject(), "WeaponPickup", APickup::GetClassObject(), 0},
 		{AStationaryWeapons::GetClassObject(), "StationaryWeapons", APickup::GetClassObject(), CF_NativeReplication},
 		{AProjectile::GetClassObject(), "Projectile", AActor::GetClassObject(), 0},
 		{ASVehicleFactory::GetClassObject(), "SVehicleFactory", AActor::GetClassObject(), 0},
