@@ -1,7 +1,6 @@
 #include "devkit/game/SampleCornerPoints.h"
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
-#include "core/object/ObjectFlags.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "engine/actor/InfoActors.h"
@@ -64,10 +63,7 @@ void PlaceSampleCornerPoints(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		return;
 	for (const FSampleCornerPoint& P : SampleCornerPoints)
 	{
-		auto* Point = (ACornerPoint*)UObject::ConstructObject(Corner, Package, FName(P.Name, FNAME_Add), OF_Importable);
-		Point->OwningLevel = Level;
-		Point->Level = Info;
-		Point->Location = P.Location;
+		auto* Point = (ACornerPoint*)PlaceMapActor(Corner, Package, Level, Info, P.Name, P.Location);
 		Point->Rotation = FRotator(0, P.Yaw, 0);
 		Point->CollisionRadius = CornerRadius;
 		Point->CollisionHeight = CornerHeight;
@@ -78,7 +74,6 @@ void PlaceSampleCornerPoints(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		// bLeanRight, to the left without.
 		const FRotator Open(0, P.Yaw + (P.bLeanRight ? 16384 : -16384), 0);
 		Point->PeekLocation = P.Location + (GlobalMath.UnitCoords / Open).XAxis * SampleCornerPeekDistance;
-		Level->Actors.AddItem(Point);
 		Point->SetZone(0, 1);
 	}
 }

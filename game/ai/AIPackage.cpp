@@ -14,27 +14,27 @@
 namespace
 {
 	// The tables, each in its class's order and ended by a null row.
-	FNativeRow FiringControllerBaseNatives[] = {
+	FNativeRow AFiringControllerBaseNatives[] = {
 		{"intAFiringControllerBaseexecFriendlyInTheWayFromLocation", &AFiringControllerBase::execFriendlyInTheWayFromLocation, nullptr},
 		{"intAFiringControllerBaseexecDoDeadLock", &AFiringControllerBase::execDoDeadLock, nullptr},
 		{"intAFiringControllerBaseexecAdjustAimNew", &AFiringControllerBase::execAdjustAimNew, nullptr},
 		{"intAFiringControllerBaseexecNativeTick", &AFiringControllerBase::execNativeTick, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow FiringControllerInfantryNatives[] = {
+	FNativeRow AFiringControllerInfantryNatives[] = {
 		{"intAFiringControllerInfantryexecGetCurrentPosture", &AFiringControllerInfantry::execGetCurrentPosture, nullptr},
 		{"intAFiringControllerInfantryexecCanFireWeapon", &AFiringControllerInfantry::execCanFireWeapon, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow FiringControllerMGNatives[] = {
+	FNativeRow AFiringControllerMGNatives[] = {
 		{"intAFiringControllerMGexecStopWaiting", &AFiringControllerMG::execStopWaiting, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow GrenadeFiringControllerNatives[] = {
+	FNativeRow AGrenadeFiringControllerNatives[] = {
 		{"intAGrenadeFiringControllerexecCalculateLobVector", &AGrenadeFiringController::execCalculateLobVector, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow MindNatives[] = {
+	FNativeRow AMindNatives[] = {
 		{"intAMindexecStopAssault", &AMind::execStopAssault, nullptr},
 		{"intAMindexecNativeTick", &AMind::execNativeTick, nullptr},
 		{"intAMindexecNativeGlobalTimer", &AMind::execNativeGlobalTimer, nullptr},
@@ -54,18 +54,18 @@ namespace
 		{"intAMindexecFindBestDestination", &AMind::execFindBestDestination, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow NavigationControllerNatives[] = {
+	FNativeRow ANavigationControllerNatives[] = {
 		{"intANavigationControllerexecManeuverToActorWithCover", &ANavigationController::execManeuverToActorWithCover, nullptr},
 		{"intANavigationControllerexecManeuverToActor", &ANavigationController::execManeuverToActor, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow PathExclusionTrackerNatives[] = {
+	FNativeRow APathExclusionTrackerNatives[] = {
 		{"intAPathExclusionTrackerexecClearList", &APathExclusionTracker::execClearList, nullptr},
 		{"intAPathExclusionTrackerexecGetList", &APathExclusionTracker::execGetList, nullptr},
 		{"intAPathExclusionTrackerexecAddToList", &APathExclusionTracker::execAddToList, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	FNativeRow StaticMindNatives[] = {
+	FNativeRow AStaticMindNatives[] = {
 		{"intAStaticMindexecNativeTickSM", &AStaticMind::execNativeTickSM, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
@@ -78,58 +78,33 @@ namespace
 		FNativeRow* Rows;
 	};
 	const FAINativeTable AINativeTables[AIPackageLookupCount] = {
-		{"AFiringControllerBase", FiringControllerBaseNatives},
-		{"AFiringControllerInfantry", FiringControllerInfantryNatives},
-		{"AFiringControllerMG", FiringControllerMGNatives},
-		{"AGrenadeFiringController", GrenadeFiringControllerNatives},
-		{"AMind", MindNatives},
-		{"ANavigationController", NavigationControllerNatives},
-		{"APathExclusionTracker", PathExclusionTrackerNatives},
-		{"AStaticMind", StaticMindNatives},
+#define AI_LOOKUP(Class) {#Class, Class##Natives},
+#include "game/ai/AINativeLookups.inc"
+#undef AI_LOOKUP
 	};
+
+	constexpr INT AILookupsListed = 0
+#define AI_LOOKUP(Class) +1
+#include "game/ai/AINativeLookups.inc"
+#undef AI_LOOKUP
+		;
+	static_assert(AILookupsListed == AIPackageLookupCount, "the lookup list and its count must agree");
+
+	// Every row of the tables has its place among the registrations.
+	constexpr INT AITableRowCount = 0
+#define AI_LOOKUP(Class) +(INT)(sizeof(Class##Natives) / sizeof(FNativeRow)) - 1
+#include "game/ai/AINativeLookups.inc"
+#undef AI_LOOKUP
+		;
+	static_assert(AITableRowCount == AIPackageNativeCount, "the tables and their count must agree");
 
 	ENGINE_IMAGE_DATA FAINativeRegistration Registrations[AIPackageNativeCount];
 }
 
-FNativeRow* FindNativeForAFiringControllerBase(const TCHAR* Key)
-{
-	return FindNativeRow(FiringControllerBaseNatives, Key);
-}
-
-FNativeRow* FindNativeForAFiringControllerInfantry(const TCHAR* Key)
-{
-	return FindNativeRow(FiringControllerInfantryNatives, Key);
-}
-
-FNativeRow* FindNativeForAFiringControllerMG(const TCHAR* Key)
-{
-	return FindNativeRow(FiringControllerMGNatives, Key);
-}
-
-FNativeRow* FindNativeForAGrenadeFiringController(const TCHAR* Key)
-{
-	return FindNativeRow(GrenadeFiringControllerNatives, Key);
-}
-
-FNativeRow* FindNativeForAMind(const TCHAR* Key)
-{
-	return FindNativeRow(MindNatives, Key);
-}
-
-FNativeRow* FindNativeForANavigationController(const TCHAR* Key)
-{
-	return FindNativeRow(NavigationControllerNatives, Key);
-}
-
-FNativeRow* FindNativeForAPathExclusionTracker(const TCHAR* Key)
-{
-	return FindNativeRow(PathExclusionTrackerNatives, Key);
-}
-
-FNativeRow* FindNativeForAStaticMind(const TCHAR* Key)
-{
-	return FindNativeRow(StaticMindNatives, Key);
-}
+#define AI_LOOKUP(Class) \
+	FNativeRow* FindNativeFor##Class(const TCHAR* Key) { return FindNativeRow(Class##Natives, Key); }
+#include "game/ai/AINativeLookups.inc"
+#undef AI_LOOKUP
 
 const FNativeLookup AIPackageNativeLookups[AIPackageLookupCount] = {
 #define AI_LOOKUP(Class) &FindNativeFor##Class,
@@ -143,8 +118,7 @@ void RegisterAIPackageNatives()
 	INT Count = 0;
 	for (const FAINativeTable& Table : AINativeTables)
 		for (const FNativeRow* Row = Table.Rows; Row->Name; Row++)
-			if (Count < AIPackageNativeCount)
-				Registrations[Count++] = {Table.Class, Row->Name + 3 + strlen(Table.Class) + 4, Row->Routine, 0};
+			Registrations[Count++] = {Table.Class, Row->Name + 3 + strlen(Table.Class) + 4, Row->Routine, 0};
 	std::sort(Registrations, Registrations + Count, [](const FAINativeRegistration& A, const FAINativeRegistration& B) {
 		const INT ByClass = strcmp(A.Class, B.Class);
 		return ByClass != 0 ? ByClass < 0 : strcmp(A.Function, B.Function) < 0;

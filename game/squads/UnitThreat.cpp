@@ -9,8 +9,6 @@
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 
-#include <vector>
-
 bool AUnit::GrowThreatRadius()
 {
 	if (!(ThreatRadius < MaxThreatRadius))
@@ -75,11 +73,21 @@ INT AUnit::UpdateThreatRadius()
 		return 0;
 	INT Total = MemberCount;
 	ThreatRadius = ScaledThreatValue(BaseThreatRadius) + (FLOAT)Total * ScaledThreatValue(ThreatRadiusPerMember);
-	std::vector<AUnit*> Candidates;
+	// The last overlapping friendly unit decides.
+	auto ShareWith = [this, &Total](AUnit* Other) {
+		if (!Other || Other == this || !IsFriendlyUnit(Other) || !Other->Destination)
+			return;
+		const FLOAT D = (Other->Destination->Location - Destination->Location).Size();
+		if (D < ThreatRadius || D < Other->ThreatRadius)
+		{
+			Total = MemberCount + Other->MemberCount;
+			ThreatRadius = ScaledThreatValue(SharedBaseThreatRadius) + (FLOAT)Total * ScaledThreatValue(SharedThreatRadiusPerMember);
+		}
+	};
 	if (Level && Level->NetPlayMode == 0)
 	{
 		for (INT i = 0; i < Level->Units.Num; i++)
-			Candidates.push_back(ListedUnit(Level, i));
+			ShareWith(ListedUnit(Level, i));
 	}
 	else if (OwningLevel)
 	{
@@ -92,20 +100,9 @@ INT AUnit::UpdateThreatRadius()
 			if (!A || A->IsPendingDelete() || !A->IsA(UnitClass))
 				continue;
 			It.RecordActor(P);
-			Candidates.push_back((AUnit*)A);
+			ShareWith((AUnit*)A);
 		}
 		It.Finish(P);
-	}
-	for (AUnit* Other : Candidates)
-	{
-		if (!Other || Other == this || !IsFriendlyUnit(Other) || !Other->Destination)
-			continue;
-		const FLOAT D = (Other->Destination->Location - Destination->Location).Size();
-		if (D < ThreatRadius || D < Other->ThreatRadius)
-		{
-			Total = MemberCount + Other->MemberCount;
-			ThreatRadius = ScaledThreatValue(SharedBaseThreatRadius) + (FLOAT)Total * ScaledThreatValue(SharedThreatRadiusPerMember);
-		}
 	}
 	return Total;
 }
