@@ -1,5 +1,6 @@
 #include "devkit/sound/SampleSound.h"
 
+#include "devkit/level/BootMaps.h"
 #include "devkit/sound/SampleSoundMaps.h"
 #include "devkit/sound/SndEventTableWriter.h"
 #include "devkit/sound/SndMapsWriter.h"
@@ -72,7 +73,7 @@ namespace
 		for (const FSampleSoundEvent& E : SampleSoundEvents)
 			if (!strcmp(E.Map, Map))
 				Names.Events.push_back({E.Name, E.Id});
-		const char* Owner = !strcmp(Map, "Menumap01") ? "Menumap0" : Map;
+		const char* Owner = SampleLocalisedOwner(Map);
 		for (const FSampleSoundEvent& E : SampleLocalisedEvents)
 			if (!strcmp(E.Map, Owner))
 				Names.Events.push_back({E.Name, E.Id});
@@ -100,6 +101,11 @@ double SampleLocalisedTone(const char* LanguageFolder)
 		if (LanguageFolder && SameNoCase(L.Folder, LanguageFolder))
 			return L.Tone;
 	return 0.0;
+}
+
+const char* SampleLocalisedOwner(const char* Map)
+{
+	return !strcmp(Map, NetworkMenuMapName) ? MenuMapName : Map;
 }
 
 const FSampleSoundEvent* FindSampleSoundEvent(const char* Name, const char* Map)

@@ -63,6 +63,9 @@ extern const FSampleSoundEvent SampleSoundEvents[10];
 // each language folder.
 extern const FSampleSoundEvent SampleLocalisedEvents[2];
 double SampleLocalisedTone(const char* LanguageFolder);
+// The map whose localised events a map's localised half holds: the menu's
+// for the network menu map, else the map itself.
+const char* SampleLocalisedOwner(const char* Map);
 // The bird calls the mission's ambience draws from, Hz.
 extern const double SampleBirdCallTones[3];
 // The seconds each theme's part lasts, and its tracks' fades.

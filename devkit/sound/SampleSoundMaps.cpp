@@ -196,7 +196,7 @@ FSndBankWriter SampleMapContents(const char* Map, DWORD MusicChannel)
 FSndBankWriter SampleLocalisedMapContents(const char* Map, double Tone)
 {
 	FSndBankWriter Bank;
-	const char* Owner = !strcmp(Map, "Menumap01") ? "Menumap0" : Map;
+	const char* Owner = SampleLocalisedOwner(Map);
 	for (const FSampleSoundEvent& E : SampleLocalisedEvents)
 		if (!strcmp(E.Map, Owner))
 		{

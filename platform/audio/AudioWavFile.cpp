@@ -55,6 +55,16 @@ namespace
 		return true;
 	}
 
+	// The sound file is not written: the warning says why. False, so that
+	// a refusal can be answered with it; Fd, when given, is closed.
+	bool Refuse(const char* Path, const char* Why, int Fd = -1)
+	{
+		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path, Why);
+		if (Fd >= 0)
+			close(Fd);
+		return false;
+	}
+
 	// A RIFF size field holds 32 bits: the file stops growing before that.
 	constexpr uint64_t MaxDataBytes = 0xFFFFFFFFull - 36 - 8192;
 }
@@ -83,53 +93,31 @@ bool FAudioWavFile::Open(const char* Path)
 {
 	Close();
 	if (strlen(Path) >= sizeof(OpenPath))
-	{
-		fprintf(stderr, "Warning: the sound file %s cannot be written (its name is too long)\n", Path);
-		return false;
-	}
+		return Refuse(Path, "its name is too long");
 	snprintf(OpenPath, sizeof(OpenPath), "%s", Path);
 	if (Reopen(Path))
 		return true;
 	// Only a plain file is written: a FIFO or a device is refused before
 	// it is opened (an open of a FIFO waits for its reader) and again on
 	// what the open found, without waiting.
+	const char* NotPlain = "it is not a plain file";
+	const char* Link = "it is a symbolic link";
 	struct stat Before = {};
-	const bool Exists = lstat(Path, &Before) == 0;
-	if (Exists && !S_ISREG(Before.st_mode))
-	{
-		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path,
-			S_ISLNK(Before.st_mode) ? "it is a symbolic link" : "it is not a plain file");
-		return false;
-	}
+	if (lstat(Path, &Before) == 0 && !S_ISREG(Before.st_mode))
+		return Refuse(Path, S_ISLNK(Before.st_mode) ? Link : NotPlain);
 	const int F = open(Path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
-	struct stat Found = {};
-	if (F >= 0 && (fstat(F, &Found) != 0 || !S_ISREG(Found.st_mode)))
-	{
-		close(F);
-		fprintf(stderr, "Warning: the sound file %s cannot be written (it is not a plain file)\n", Path);
-		return false;
-	}
 	if (F < 0)
-	{
-		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path,
-			errno == ELOOP ? "it is a symbolic link" : errno == ENXIO ? "it is not a plain file"
-																	  : strerror(errno));
-		return false;
-	}
+		return Refuse(Path, errno == ELOOP ? Link : errno == ENXIO ? NotPlain
+																   : strerror(errno));
+	struct stat Found = {};
+	if (fstat(F, &Found) != 0 || !S_ISREG(Found.st_mode))
+		return Refuse(Path, NotPlain, F);
 	if (ftruncate(F, 0) != 0 || fcntl(F, F_SETFL, fcntl(F, F_GETFL) & ~O_NONBLOCK) != 0)
-	{
-		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path, strerror(errno));
-		close(F);
-		return false;
-	}
+		return Refuse(Path, strerror(errno), F);
 	uint8_t Header[44];
 	MakeHeader(Header, 0);
 	if (!WriteAll(F, Header, sizeof(Header)))
-	{
-		fprintf(stderr, "Warning: the sound file %s cannot be written (%s)\n", Path, strerror(errno));
-		close(F);
-		return false;
-	}
+		return Refuse(Path, strerror(errno), F);
 	Fd = F;
 	DataBytes = 0;
 	return true;

@@ -155,26 +155,7 @@ namespace
 			PlatformAudioSetManualPump(false);
 			PlatformInputStop();
 		}
-
-		std::vector<int16_t> WavSamples() const
-		{
-			std::ifstream F(Wav, std::ios::binary);
-			std::vector<char> Bytes((std::istreambuf_iterator<char>(F)), {});
-			std::vector<int16_t> Samples(Bytes.size() > 44 ? (Bytes.size() - 44) / 2 : 0);
-			if (!Samples.empty())
-				memcpy(Samples.data(), Bytes.data() + 44, Samples.size() * 2);
-			return Samples;
-		}
 	};
-
-	// The level of a tone in each half second of the left channel.
-	std::vector<double> ToneByWindow(const std::vector<int16_t>& Stereo, double Tone)
-	{
-		std::vector<double> Out;
-		for (size_t First = 0; First + Window <= Stereo.size() / 2; First += Window)
-			Out.push_back(ToneAmplitude(Stereo, Tone, First, Window));
-		return Out;
-	}
 
 	double Rms(const std::vector<int16_t>& Stereo, size_t First, size_t Frames)
 	{
@@ -221,12 +202,14 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 	EXPECT_GT(C.Spatialised, 0);
 	EXPECT_GT(C.HardwareVoices, 0) << "the chime";
 
-	const std::vector<int16_t> Heard = WavSamples();
+	const std::vector<int16_t> Heard = WavFileSamples(Wav);
 	const FSampleSoundEvent* Menu = FindSampleSoundEvent("MenuTheme");
 	const FSampleSoundEvent* Calm = FindSampleSoundEvent("CalmTheme");
 	const FSampleSoundEvent* Tense = FindSampleSoundEvent("TenseTheme");
 	ASSERT_TRUE(Menu && Calm && Tense);
-	const std::vector<double> M = ToneByWindow(Heard, Menu->Tone), K = ToneByWindow(Heard, Calm->Tone), T = ToneByWindow(Heard, Tense->Tone);
+	// The level of each theme's tone in each half second of the left channel.
+	const std::vector<double> M = ToneByWindow(Heard, Menu->Tone, Window), K = ToneByWindow(Heard, Calm->Tone, Window),
+							  T = ToneByWindow(Heard, Tense->Tone, Window);
 	const size_t Windows = M.size();
 	ASSERT_GE(Windows, (size_t)20) << Heard.size() / 2 << " frames";
 

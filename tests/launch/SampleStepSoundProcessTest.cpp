@@ -8,7 +8,6 @@
 
 #include <sys/wait.h>
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -43,16 +42,10 @@ TEST_F(FSampleStepSoundProcessTest, TheStepToneIsHeardWhileThePlayerWalks)
 	EXPECT_TRUE(WaitUntil([&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); }, 120));
 	ASSERT_TRUE(Exited) << ReadStepFile(Output);
 	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadStepFile(Output);
-	const std::string Bytes = ReadStepFile(Wav);
-	ASSERT_GT(Bytes.size(), 44u);
-	std::vector<int16_t> Samples((Bytes.size() - 44) / 2);
-	memcpy(Samples.data(), Bytes.data() + 44, Samples.size() * 2);
-	const size_t Frames = Samples.size() / 2;
+	const std::vector<int16_t> Samples = WavFileSamples(Wav);
+	ASSERT_FALSE(Samples.empty());
 	// The tone's level in each tenth of a second.
-	const size_t Window = 4410;
-	std::vector<double> Levels;
-	for (size_t At = 0; At + Window <= Frames; At += Window)
-		Levels.push_back(ToneAmplitude(Samples, Step->Tone, At, Window));
+	const std::vector<double> Levels = ToneByWindow(Samples, Step->Tone, 4410);
 	ASSERT_GT(Levels.size(), 30u) << "three seconds of sound at least";
 	// Standing: no step for the first two seconds.
 	EXPECT_LT(*std::max_element(Levels.begin(), Levels.begin() + 20), 100.0);

@@ -2,12 +2,31 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 // What a tone analysis of heard sound needs, for tests of anything that
 // plays into the output (16-bit stereo frames at 44,100 Hz, interleaved):
 // the level of one frequency in a stretch of one channel, and which of a
-// few candidate frequencies is strongest there.
+// few candidate frequencies is strongest there; and the frames of a WAV
+// file the output wrote.
+
+// The samples after the 44-byte header of the WAV file at Path (none for a
+// file shorter than that, or none at all).
+inline std::vector<int16_t> WavFileSamples(const std::string& Path)
+{
+	std::ifstream F(Path, std::ios::binary);
+	const std::vector<char> Bytes((std::istreambuf_iterator<char>(F)), {});
+	std::vector<int16_t> Samples;
+	if (Bytes.size() < 44)
+		return Samples;
+	Samples.resize((Bytes.size() - 44) / 2);
+	memcpy(Samples.data(), Bytes.data() + 44, Samples.size() * 2);
+	return Samples;
+}
 
 // The amplitude of Frequency in frames [First, First + Frames) of Channel
 // (a full-scale sine of that frequency reads about its own amplitude).
@@ -46,4 +65,14 @@ inline double StrongestTone(const std::vector<int16_t>& Stereo, const std::vecto
 		}
 	}
 	return Best;
+}
+
+// The amplitude of Frequency in each whole window of Window frames of the
+// left channel, in order.
+inline std::vector<double> ToneByWindow(const std::vector<int16_t>& Stereo, double Frequency, size_t Window)
+{
+	std::vector<double> Levels;
+	for (size_t First = 0; Window && First + Window <= Stereo.size() / 2; First += Window)
+		Levels.push_back(ToneAmplitude(Stereo, Frequency, First, Window));
+	return Levels;
 }

@@ -415,8 +415,6 @@ INT SND_fn_bInitBankMode()
 	// A project loaded over another: the earlier banks go first.
 	if (GBanks.Initialised)
 		ReleaseBanks();
-	else
-		FreeRecords(); // those a map mode's bank sets named
 	GBanks.Queue.clear();
 	GBanks.Initialised = true;
 	GBanks.Reader = SND_fn_pCreateBankLoader();
@@ -444,12 +442,6 @@ INT SND_fn_bShutdownBankMode()
 	const INT Clean = ReleaseBanks();
 	SND_fn_vFreeBankSets();
 	return Clean;
-}
-
-void SND_fn_vFreeStrayBankRecords()
-{
-	if (!GBanks.Initialised)
-		FreeRecords();
 }
 
 void SND_fn_vReleaseBankMode()

@@ -49,9 +49,6 @@ bool SND_fn_bIsBankModeInitialised();
 // The banks unloaded and the layer ended, keeping the bank sets (a project
 // load that failed after starting bank mode).
 void SND_fn_vReleaseBankMode();
-// Frees the bank records made while the bank layer was not started (a map
-// mode's bank sets name banks as well); with the layer started, nothing.
-void SND_fn_vFreeStrayBankRecords();
 // After a language change: every loaded bank (set mode 1) or loaded set
 // (set mode 2) unloaded and loaded again.
 void SND_fn_vReloadBanks();

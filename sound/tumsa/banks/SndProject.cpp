@@ -416,7 +416,6 @@ INT SND_fn_bUnloadProject()
 			Result = SND_fn_bShutdownMapMode();
 		else
 			Trace("ERROR: Cannot get binary event, load mode is not valid.");
-		SND_fn_vFreeStrayBankRecords();
 		if (Result)
 		{
 			SND_fn_vSetReverbPresets({nullptr, 0});

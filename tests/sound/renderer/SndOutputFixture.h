@@ -155,17 +155,7 @@ protected:
 	}
 
 	// The samples of the WAV file after the header.
-	std::vector<int16_t> WavSamples() const
-	{
-		std::ifstream F(WavPath, std::ios::binary);
-		std::vector<char> Bytes((std::istreambuf_iterator<char>(F)), {});
-		std::vector<int16_t> Samples;
-		if (Bytes.size() < 44)
-			return Samples;
-		Samples.resize((Bytes.size() - 44) / 2);
-		memcpy(Samples.data(), Bytes.data() + 44, Samples.size() * 2);
-		return Samples;
-	}
+	std::vector<int16_t> WavSamples() const { return WavFileSamples(WavPath); }
 
 	// The strongest of the candidate frequencies in one channel of Heard.
 	static double Peak(const std::vector<int16_t>& Heard, const std::vector<double>& Candidates, INT Channel = 0)
