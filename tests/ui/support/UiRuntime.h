@@ -18,10 +18,11 @@
 #include <utility>
 #include <vector>
 
-// The test host of the menu runtime: a provider set that makes the
-// runtime's own classes, a path object, a scripted
-// reader, a font of fixed advances and the counting renderer, installed
-// around a runtime as the game's host installs its own.
+// The test host of the menu runtime: the game's providers (ui/host/
+// MenuProviders.h) with test classes for what the element drawing brings
+// (image elements, rectangles, images), a path object, a scripted reader,
+// a font of fixed advances and the counting renderer, installed around a
+// runtime as the game's host installs its own.
 
 // A path: its text; a name combines with the base's folder through a
 // backslash; names compare without regard to case.
