@@ -58,19 +58,15 @@ void OrvelInstanceCloner::VisitInteractiveInstance(OrvelInteractiveInstance& Tem
 {
 	CloneInstanceBody(Template);
 	OrvelInteractiveInstance* Interactive = NewInstance ? NewInstance->AsInteractive() : nullptr;
-	for (size_t Index = 0; Interactive && Index < Template.Listeners.size(); Index++)
-	{
-		OrvelListener* Listener = Template.Listeners[Index];
-		if (!Listener)
-			continue;
+	if (!Interactive)
+		return;
+	OrvelForEachHeld(Template.Listeners, [this, Interactive](OrvelListener* Listener) {
 		NewListener = nullptr;
-		Listener->AddRef();
 		Listener->Accept(*this);
-		Listener->Release();
 		// The instance's reference is the only one kept.
 		if (NewListener)
 			Interactive->AddListener(NewListener);
-	}
+	});
 }
 
 void OrvelInstanceCloner::OnElement(OrvelElement& Template)
