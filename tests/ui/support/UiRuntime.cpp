@@ -2,7 +2,6 @@
 #include "ui/element/ElementKind.h"
 #include "ui/host/MenuPath.h"
 #include "ui/host/MenuProviders.h"
-#include "core/containers/CString.h"
 
 namespace
 {
@@ -42,19 +41,6 @@ namespace
 		INT& Loads;
 	};
 }
-
-void FUiPath::Combine(const OrvelPath& Base, const char* Name)
-{
-	OrvelString Folder;
-	Base.Get(Folder);
-	const size_t Slash = Folder.find_last_of("/\\");
-	Folder.resize(Slash == OrvelString::npos ? 0 : Slash);
-	Text = Folder.empty() ? OrvelString(Name) : Folder + "\\" + Name;
-}
-
-INT FUiPath::GetFileType() const { return FMenuPath(Text.c_str()).GetFileType(); }
-
-bool FUiPath::Equals(const char* Other) const { return StrCompareNoCase(Text.c_str(), Other ? Other : "") == 0; }
 
 void FUiReader::VisitProject(OrvelProject& Document)
 {
