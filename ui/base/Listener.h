@@ -84,6 +84,21 @@ public:
 	BYTE Enabled;
 };
 
+// Calls Call on each listener of a holder's vector in order (the count
+// read anew at each step), a reference held on each during its call: a
+// call that drops the holder's reference does not destroy the listener
+// under it.
+template<class TListener, class TCall> void OrvelForEachHeld(const OrvelVector<TListener*>& Listeners, TCall&& Call)
+{
+	for (size_t Index = 0; Index < Listeners.size(); Index++)
+		if (TListener* Listener = Listeners[Index])
+		{
+			Listener->AddRef();
+			Call(Listener);
+			Listener->Release();
+		}
+}
+
 // Drops every reference of a holder's vector and empties it. The vector is
 // emptied first: a listener destroyed here may reach its holder.
 template<class TListener> void OrvelReleaseAll(OrvelVector<TListener*>& Listeners)

@@ -81,7 +81,11 @@ void FMenuMatrixStack::Rotate(float PivotX, float PivotY, float PivotZ, float De
 	float Matrix[16];
 	SetTranslation(Matrix, PivotX, PivotY, PivotZ);
 	MultiplyLeft(Matrix);
-	const float Radians = Degrees * 3.14159265358979f / 180.f;
+	// The angle goes through whole 1/65536 turns (cut toward zero), as the
+	// console's trigonometry takes it, so that a rotated element lands on
+	// the same pixels.
+	const INT Units = (INT)(Degrees * 65535.f / 360.f);
+	const float Radians = (float)Units * 2.f * 3.1415925f / 65536.f;
 	const float Cos = std::cos(Radians), Sin = std::sin(Radians);
 	SetIdentity(Matrix);
 	Matrix[0] = Cos;

@@ -4,7 +4,8 @@
 // The game's renderer: a stack of 16 matrices (row vectors: a point is a
 // row (x, y, z, 1) on the left, translation in the fourth row), each
 // starting as the identity. Each operation multiplies its transform on the
-// left of the current matrix. A push on the last matrix and a pop on the
+// left of the current matrix; a rotation's angle is taken in whole
+// 1/65536 turns. A push on the last matrix and a pop on the
 // first do nothing, so that a walk nested too deep never writes past the
 // stack.
 class FMenuMatrixStack : public OrvelRenderer

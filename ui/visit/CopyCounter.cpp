@@ -58,13 +58,7 @@ void OrvelSubtreeCounter::VisitInstance(OrvelInstance& Instance) { CountInstance
 void OrvelSubtreeCounter::VisitInteractiveInstance(OrvelInteractiveInstance& Instance)
 {
 	CountInstance(Instance);
-	for (size_t Index = 0; Index < Instance.Listeners.size(); Index++)
-		if (OrvelListener* Listener = Instance.Listeners[Index])
-		{
-			Listener->AddRef();
-			Listener->Accept(*this);
-			Listener->Release();
-		}
+	OrvelForEachHeld(Instance.Listeners, [this](OrvelListener* Listener) { Listener->Accept(*this); });
 }
 
 void OrvelSubtreeCounter::VisitKeyframe(OrvelKeyframe& Keyframe)

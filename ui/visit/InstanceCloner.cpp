@@ -58,19 +58,15 @@ void OrvelInstanceCloner::VisitInteractiveInstance(OrvelInteractiveInstance& Tem
 {
 	CloneInstanceBody(Template);
 	OrvelInteractiveInstance* Interactive = NewInstance ? NewInstance->AsInteractive() : nullptr;
-	for (size_t Index = 0; Interactive && Index < Template.Listeners.size(); Index++)
-	{
-		OrvelListener* Listener = Template.Listeners[Index];
-		if (!Listener)
-			continue;
+	if (!Interactive)
+		return;
+	OrvelForEachHeld(Template.Listeners, [this, Interactive](OrvelListener* Listener) {
 		NewListener = nullptr;
-		Listener->AddRef();
 		Listener->Accept(*this);
-		Listener->Release();
 		// The instance's reference is the only one kept.
 		if (NewListener)
 			Interactive->AddListener(NewListener);
-	}
+	});
 }
 
 void OrvelInstanceCloner::OnElement(OrvelElement& Template)
@@ -132,61 +128,33 @@ void OrvelInstanceCloner::VisitKeyframe(OrvelKeyframe& Template)
 	NewAction = nullptr;
 }
 
-template<class TVisual> TVisual* OrvelInstanceCloner::Target(const TVisual& Template) const
+template<class TVisual> void OrvelInstanceCloner::CopyVisual(const TVisual& Template)
 {
-	return OrvelSameVisualKind(TargetVisual, &Template) ? dynamic_cast<TVisual*>(TargetVisual) : nullptr;
+	// The target as the template's class, when it is of its kind.
+	if (!OrvelSameVisualKind(TargetVisual, &Template))
+		return;
+	if (TVisual* Visual = dynamic_cast<TVisual*>(TargetVisual))
+		Visual->TVisual::CopyFrom(Template);
 }
 
 // Each visual class copies its own fields and its bases' (a qualified,
 // not a virtual, call): what the template is visited as is what is copied.
 
-void OrvelInstanceCloner::VisitVisual(OrvelVisual& Template)
-{
-	if (OrvelVisual* Visual = Target(Template))
-		Visual->OrvelVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitVisual(OrvelVisual& Template) { CopyVisual(Template); }
 
-void OrvelInstanceCloner::VisitPivotVisual(OrvelPivotVisual& Template)
-{
-	if (OrvelPivotVisual* Visual = Target(Template))
-		Visual->OrvelPivotVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitPivotVisual(OrvelPivotVisual& Template) { CopyVisual(Template); }
 
-void OrvelInstanceCloner::VisitPlacedVisual(OrvelPlacedVisual& Template)
-{
-	if (OrvelPlacedVisual* Visual = Target(Template))
-		Visual->OrvelPlacedVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitPlacedVisual(OrvelPlacedVisual& Template) { CopyVisual(Template); }
 
-void OrvelInstanceCloner::VisitTransformVisual(OrvelTransformVisual& Template)
-{
-	if (OrvelTransformVisual* Visual = Target(Template))
-		Visual->OrvelTransformVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitTransformVisual(OrvelTransformVisual& Template) { CopyVisual(Template); }
 
-void OrvelInstanceCloner::VisitBoxVisual(OrvelBoxVisual& Template)
-{
-	if (OrvelBoxVisual* Visual = Target(Template))
-		Visual->OrvelBoxVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitBoxVisual(OrvelBoxVisual& Template) { CopyVisual(Template); }
 
-void OrvelInstanceCloner::VisitTextVisual(OrvelTextVisual& Template)
-{
-	if (OrvelTextVisual* Visual = Target(Template))
-		Visual->OrvelTextVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitTextVisual(OrvelTextVisual& Template) { CopyVisual(Template); }
 
-void OrvelInstanceCloner::VisitImageVisual(OrvelImageVisual& Template)
-{
-	if (OrvelImageVisual* Visual = Target(Template))
-		Visual->OrvelImageVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitImageVisual(OrvelImageVisual& Template) { CopyVisual(Template); }
 
-void OrvelInstanceCloner::VisitRectVisual(OrvelRectVisual& Template)
-{
-	if (OrvelRectVisual* Visual = Target(Template))
-		Visual->OrvelRectVisual::CopyFrom(Template);
-}
+void OrvelInstanceCloner::VisitRectVisual(OrvelRectVisual& Template) { CopyVisual(Template); }
 
 template<class TAction> TAction* OrvelInstanceCloner::MakeAction(const TAction& Template)
 {

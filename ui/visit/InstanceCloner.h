@@ -67,8 +67,9 @@ protected:
 
 private:
 	void CloneInstanceBody(OrvelInstance& Template);
-	// The target visual as the template's class, when it is of its kind.
-	template<class TVisual> TVisual* Target(const TVisual& Template) const;
+	// The target visual, when it is of the template's kind, takes the
+	// template's fields as the template's class copies them.
+	template<class TVisual> void CopyVisual(const TVisual& Template);
 	// A new action of the template's kind as its class (null, and none
 	// kept, when the factory set made none of that class).
 	template<class TAction> TAction* MakeAction(const TAction& Template);

@@ -64,17 +64,7 @@ void OrvelReferenceWalker::VisitKeyframe(OrvelKeyframe& Keyframe)
 
 void OrvelReferenceWalker::VisitInteractiveInstance(OrvelInteractiveInstance& Instance)
 {
-	for (size_t Index = 0; Index < Instance.Listeners.size(); Index++)
-	{
-		OrvelListener* Listener = Instance.Listeners[Index];
-		if (!Listener)
-			continue;
-		// Held while it is visited; dropping the hold destroys a listener
-		// that nothing else holds.
-		Listener->AddRef();
-		Listener->Accept(*this);
-		Listener->Release();
-	}
+	OrvelForEachHeld(Instance.Listeners, [this](OrvelListener* Listener) { Listener->Accept(*this); });
 	VisitInstance(Instance);
 }
 

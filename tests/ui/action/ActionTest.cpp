@@ -1,5 +1,6 @@
 #include "tests/support/CountingAllocator.h"
 #include "tests/ui/support/UiControls.h"
+#include "tests/ui/support/UiDocuments.h"
 #include "ui/action/ActionEventHandler.h"
 #include "ui/action/Actions.h"
 #include "ui/base/Nesting.h"
@@ -233,6 +234,65 @@ TEST(UiActions, ActionsThatRunActionsEnd)
 	Scope.Stack().Update(150);
 	EXPECT_EQ(Looping.Page->Time, 150u);
 	EXPECT_EQ(Scope.Stack().GetEntryCount(), 1) << "a page on the stack is not pushed again";
+	Scope.Stack().Init(true, true);
+}
+
+// Actions as a document gives them: targets named by reference, linked at
+// the end of the read, run by the keys the menu manager sends.
+TEST(UiActions, ALinkedDocumentsHandlersRunTheActionsTheyName)
+{
+	FUiRuntimeScope Scope;
+	// Another open document's timeline, which the menu's button also jumps.
+	Scope.Reader.Fill = UiReadAs([](OrvelProject& Doc) { MakeTimeline(Doc, 0x40); });
+	OrvelProject* Shared = Scope.Open("ORVEL/Shared.mgb");
+	ASSERT_NE(Shared, nullptr);
+
+	FUiRead Read;
+	Scope.Reader.Fill = UiReadAs(
+		[](OrvelProject& Doc) {
+			// The menu (page 1): its button pushes the dialog (page 2) and
+			// jumps the shared timeline to frame 1 on Activate. The dialog's
+			// second button, its default focus, pops it on Escape.
+			OrvelSymbol* Menu = AddUiSymbol(Doc, ORVEL_SYMBOL_PAGE, 1);
+			OrvelSymbol* Dialog = AddUiSymbol(Doc, ORVEL_SYMBOL_PAGE, 2);
+			OrvelActionEventHandler* Opens = GetFactorySet()->CreateActionHandler(ORVEL_LISTENER_ACTIONEVENTHANDLER);
+			Opens->AddAction(MakeUiAction(ORVEL_ACTION_PUSHPAGE, "ORVEL/Menu.mgb", 2), ORVEL_EVENT_ACTIVATE);
+			OrvelAction* Jump = MakeUiAction(ORVEL_ACTION_GOTOFRAME, "ORVEL/Shared.mgb", 0x40);
+			static_cast<OrvelGotoFrameAction*>(Jump)->Frame = 1;
+			Opens->AddAction(Jump, ORVEL_EVENT_ACTIVATE);
+			AddUiInstance(*Menu, ORVEL_KIND_BUTTONINST, 1)->AsInteractive()->AddListener(Opens);
+			AddUiInstance(*Dialog, ORVEL_KIND_BUTTONINST, 1);
+			OrvelInteractiveInstance* Close = AddUiInstance(*Dialog, ORVEL_KIND_BUTTONINST, 2)->AsInteractive();
+			Close->StateFlags |= OrvelInteractiveInstance::STATE_DEFAULT_FOCUS;
+			OrvelActionEventHandler* Closes = GetFactorySet()->CreateActionHandler(ORVEL_LISTENER_ACTIONEVENTHANDLER);
+			Closes->AddAction(MakeUiAction(ORVEL_ACTION_POPPAGE), ORVEL_EVENT_ESCAPE);
+			Close->AddListener(Closes);
+		},
+		&Read);
+	OrvelProject* Document = Scope.Open("ORVEL/Menu.mgb");
+	ASSERT_NE(Document, nullptr);
+	EXPECT_EQ(Read.Failures, 0u);
+	OrvelPage* Menu = static_cast<OrvelPage*>(Document->FindPage(1));
+	OrvelPage* Dialog = static_cast<OrvelPage*>(Document->FindPage(2));
+	OrvelSymbol* Timeline = Shared->FindPage(0x40);
+
+	const auto Press = [](OrvelPage* Page, DWORD Code) {
+		OrvelEvent Event;
+		Event.Code = Code;
+		Page->KeyDown(&Event);
+		Page->KeyUp(&Event);
+	};
+	Scope.Stack().PushPage(Menu, true, 0);
+	Menu->ResetFocus();
+	Press(Menu, 47);
+	EXPECT_EQ(Scope.Stack().GetEntryCount(), 2);
+	EXPECT_EQ(Scope.Stack().GetTopPage(false, 0), Dialog);
+	ASSERT_NE(Dialog->GetFocus(), nullptr);
+	EXPECT_EQ(Dialog->GetFocus()->Id, 2u);
+	EXPECT_EQ(Timeline->Time, Timeline->FrameLength);
+	Press(Dialog, 48);
+	EXPECT_EQ(Scope.Stack().GetEntryCount(), 1);
+	EXPECT_EQ(Scope.Stack().GetTopPage(false, 0), Menu);
 	Scope.Stack().Init(true, true);
 }
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
@@ -357,12 +358,25 @@ TEST(MenuMatrixStack, ComposesOnTheLeftAndStaysInsideItsDepth)
 	Stack.GetMatrix(&Matrix);
 	EXPECT_FLOAT_EQ(Matrix[0], 1.f);
 	EXPECT_FLOAT_EQ(Matrix[12], 10.f);
-	// A quarter turn about (1, 0): the point (2, 0) goes to (1, 1).
+	// A quarter turn about (1, 0): the point (2, 0) goes to (1, 1), the
+	// angle taken in whole 1/65536 turns (16383 for 90 degrees), so x is
+	// off 1 by the cosine of a hair less than a right angle.
 	FMenuMatrixStack Turning;
 	Turning.Rotate(1, 0, 0, 90);
 	Turning.GetMatrix(&Matrix);
-	EXPECT_NEAR(2 * Matrix[0] + Matrix[12], 1.f, 1e-5f);
+	const float QuarterTurn = 16383.f * 2.f * 3.1415925f / 65536.f;
+	EXPECT_NEAR(2 * Matrix[0] + Matrix[12], 1.f + std::cos(QuarterTurn), 1e-6f);
+	EXPECT_GT(2 * Matrix[0] + Matrix[12], 1.f + 5e-5f);
 	EXPECT_NEAR(2 * Matrix[1] + Matrix[13], 1.f, 1e-5f);
+	// The pivot stays where it is; no angle changes nothing.
+	{
+		FMenuMatrixStack Pivoting;
+		Pivoting.Rotate(100, 50, 0, 90);
+		Pivoting.Rotate(7, 9, 0, 0);
+		Pivoting.GetMatrix(&Matrix);
+		EXPECT_NEAR(100 * Matrix[0] + 50 * Matrix[4] + Matrix[12], 100.f, 1e-3f);
+		EXPECT_NEAR(100 * Matrix[1] + 50 * Matrix[5] + Matrix[13], 50.f, 1e-3f);
+	}
 	for (int Push = 0; Push < 40; Push++)
 		Turning.PushMatrix();
 	EXPECT_EQ(Turning.GetCurrentIndex(), FMenuMatrixStack::Depth - 1);

@@ -1,68 +1,18 @@
 #include "tests/ui/support/UiRuntime.h"
-#include "ui/action/Actions.h"
-#include "ui/control/ButtonElement.h"
-#include "ui/control/EditBoxElement.h"
-#include "ui/control/ListElement.h"
 #include "ui/element/ElementKind.h"
 #include "ui/host/MenuPath.h"
-#include "ui/text/StringTable.h"
-#include "ui/text/Text.h"
-#include "core/containers/CString.h"
+#include "ui/host/MenuProviders.h"
 
 namespace
 {
-	class FUiDocumentFactory : public OrvelDocumentFactory
-	{
-	public:
-		OrvelProject* CreateDocument() override { return new OrvelProject(); }
-	};
-
-	class FUiSymbolFactory : public OrvelSymbolFactory
-	{
-	public:
-		OrvelSymbol* CreateArea() override { return new OrvelSymbol(); }
-		OrvelSymbol* CreateButton() override { return new OrvelButtonSymbol(); }
-		OrvelSymbol* CreateCursor() override { return new OrvelCursorSymbol(); }
-		OrvelSymbol* CreatePage() override { return new OrvelPage(); }
-	};
-
-	class FUiInstanceFactory : public OrvelInstanceFactory
-	{
-	public:
-		OrvelInstance* CreateInstance(OrvelElement* Element) override { return new OrvelInstance(Element); }
-		OrvelInstance* CreateInteractiveInstance(OrvelElement* Element) override { return new OrvelInteractiveInstance(Element); }
-	};
-
-	class FUiKeyframeFactory : public OrvelKeyframeFactory
-	{
-	public:
-		OrvelKeyframe* CreateKeyframe(OrvelVisual* Visual) override { return new OrvelKeyframe(Visual); }
-	};
-
-	class FUiVisualFactory : public OrvelVisualFactory
-	{
-	public:
-		OrvelVisual* CreateImageVisual() override { return new OrvelImageVisual(); }
-		OrvelVisual* CreateTextVisual() override { return new OrvelTextVisual(); }
-		OrvelVisual* CreateRectVisual() override { return new OrvelRectVisual(); }
-		OrvelVisual* CreateTransformVisual() override { return new OrvelTransformVisual(); }
-		OrvelVisual* CreateBoxVisual() override { return new OrvelBoxVisual(); }
-	};
-
-	// Lists with show-selection on, as the game's factory makes them.
-	class FUiControlFactory : public OrvelControlFactory
+	// The game's control factory, with the image element, the rectangle
+	// and the image that the element drawing brings: test classes of them.
+	class FUiControlFactory : public FMenuControlFactory
 	{
 	public:
 		OrvelElement* CreateImageElement() override { return new OrvelImageElement(); }
-		OrvelElement* CreateText() override { return new OrvelText(); }
 		OrvelElement* CreateRectShape() override { return new OrvelRectShapeElement(); }
-		OrvelElement* CreatePlaceholder() override { return new OrvelPlaceholderElement(); }
 		OrvelImage* CreateImage() override { return new FUiTestImage(); }
-		OrvelElement* CreateButton() override { return new OrvelButtonElement(); }
-		OrvelElement* CreateArea() override { return new OrvelAreaElement(); }
-		OrvelElement* CreateAutonomousArea() override { return new OrvelAutonomousAreaElement(); }
-		OrvelElement* CreateList() override { return new OrvelListElement(true, false, false); }
-		OrvelElement* CreateEditBox() override { return new OrvelEditBoxElement(); }
 	};
 
 	class FUiReaderFactory : public OrvelReaderFactory
@@ -72,40 +22,6 @@ namespace
 		OrvelReader* CreateReader(OrvelProject*, const OrvelPath*, OrvelRuntime*) override { return Script.NoReader ? nullptr : new FUiReader(Script); }
 
 		FUiReaderScript& Script;
-	};
-
-	class FUiActionFactory : public OrvelActionFactory
-	{
-	public:
-		OrvelAction* CreateAction(INT Kind) override
-		{
-			switch (Kind)
-			{
-			case ORVEL_ACTION_GOTOFRAME: return new OrvelGotoFrameAction();
-			case ORVEL_ACTION_STOP: return new OrvelStopAction();
-			case ORVEL_ACTION_CONTINUE: return new OrvelContinueAction();
-			case ORVEL_ACTION_PUSHPAGE: return new OrvelPushPageAction();
-			case ORVEL_ACTION_POPPAGE: return new OrvelPopPageAction();
-			default: return nullptr;
-			}
-		}
-	};
-
-	class FUiStreamFactory : public OrvelStreamFactory
-	{
-	public:
-		OrvelInputStream* CreateReadStream() override { return nullptr; }
-	};
-
-	class FUiSpareFactory : public OrvelSpareFactory
-	{
-	};
-
-	class FUiResourceFactory : public OrvelResourceFactory
-	{
-	public:
-		OrvelStringTable* CreateStringTable() override { return new OrvelStringTable(); }
-		OrvelStringEntry* CreateStringEntry() override { return new OrvelStringEntry(); }
 	};
 
 	class FUiSystemFactory : public OrvelSystemFactory
@@ -125,19 +41,6 @@ namespace
 		INT& Loads;
 	};
 }
-
-void FUiPath::Combine(const OrvelPath& Base, const char* Name)
-{
-	OrvelString Folder;
-	Base.Get(Folder);
-	const size_t Slash = Folder.find_last_of("/\\");
-	Folder.resize(Slash == OrvelString::npos ? 0 : Slash);
-	Text = Folder.empty() ? OrvelString(Name) : Folder + "\\" + Name;
-}
-
-INT FUiPath::GetFileType() const { return FMenuPath(Text.c_str()).GetFileType(); }
-
-bool FUiPath::Equals(const char* Other) const { return StrCompareNoCase(Text.c_str(), Other ? Other : "") == 0; }
 
 void FUiReader::VisitProject(OrvelProject& Document)
 {
@@ -176,17 +79,17 @@ std::string UiPageName(const OrvelPage* Page) { return Page ? std::string(1, (ch
 FUiRuntime::FUiRuntime(FUiRuntimeScope& Scope)
 {
 	OrvelProviders Providers;
-	Providers.Documents = new FUiDocumentFactory();
-	Providers.Symbols = new FUiSymbolFactory();
-	Providers.Instances = new FUiInstanceFactory();
-	Providers.Keyframes = new FUiKeyframeFactory();
-	Providers.Visuals = new FUiVisualFactory();
+	Providers.Documents = new FMenuDocumentFactory();
+	Providers.Symbols = new FMenuSymbolFactory();
+	Providers.Instances = new FMenuInstanceFactory();
+	Providers.Keyframes = new FMenuKeyframeFactory();
+	Providers.Visuals = new FMenuVisualFactory();
 	Providers.Controls = new FUiControlFactory();
 	Providers.Readers = new FUiReaderFactory(Scope.Reader);
-	Providers.Actions = new FUiActionFactory();
-	Providers.Streams = new FUiStreamFactory();
-	Providers.Spare = new FUiSpareFactory();
-	Providers.Resources = new FUiResourceFactory();
+	Providers.Actions = new FMenuActionFactory();
+	Providers.Streams = new FMenuStreamFactory();
+	Providers.Spare = new FMenuSpareFactory();
+	Providers.Resources = new FMenuResourceFactory();
 	CreateFactorySet(Providers);
 	SetRenderer(new FUiCountingRenderer());
 	SetEasingTable(new OrvelEasingTable());

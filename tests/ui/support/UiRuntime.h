@@ -11,6 +11,7 @@
 #include "ui/document/SystemFactory.h"
 #include "ui/document/TextStyle.h"
 #include "ui/font/Font.h"
+#include "ui/host/MenuPath.h"
 #include "ui/reader/Reader.h"
 
 #include <functional>
@@ -18,26 +19,14 @@
 #include <utility>
 #include <vector>
 
-// The test host of the menu runtime: a provider set that makes the
-// runtime's own classes, a path object, a scripted
-// reader, a font of fixed advances and the counting renderer, installed
-// around a runtime as the game's host installs its own.
+// The test host of the menu runtime: the game's providers (ui/host/
+// MenuProviders.h) with test classes for what the element drawing brings
+// (image elements, rectangles, images), a path object, a scripted reader,
+// a font of fixed advances and the counting renderer, installed around a
+// runtime as the game's host installs its own.
 
-// A path: its text; a name combines with the base's folder through a
-// backslash; names compare without regard to case.
-class FUiPath : public OrvelPath
-{
-public:
-	FUiPath() = default;
-	explicit FUiPath(const char* InText) : Text(InText) {}
-	void Assign(const char* InText) override { Text = InText; }
-	void Combine(const OrvelPath& Base, const char* Name) override;
-	void Get(OrvelString& Out) const override { Out = Text; }
-	INT GetFileType() const override;
-	bool Equals(const char* Other) const override;
-
-	OrvelString Text;
-};
+// The paths of the test host are the game's (ui/host/MenuPath.h).
+using FUiPath = FMenuPath;
 
 // What the test has its reader do, and what happened to the readers.
 struct FUiReaderScript
