@@ -24,6 +24,13 @@ namespace GameNative
 	constexpr INT AddController = 529;
 }
 
+// The property classes the game's script parts declare their members of.
+inline UClass* IntKind() { return UIntProperty::GetClassObject(); }
+inline UClass* FloatKind() { return UFloatProperty::GetClassObject(); }
+inline UClass* BoolKind() { return UBoolProperty::GetClassObject(); }
+inline UClass* NameKind() { return UNameProperty::GetClassObject(); }
+inline UClass* ObjectKind() { return UObjectProperty::GetClassObject(); }
+
 // A parameter of F (PF_Parm added) and a local of F; object kinds take
 // ObjectClass as their class.
 UProperty* AddGameParm(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flags = 0, UClass* ObjectClass = nullptr);
