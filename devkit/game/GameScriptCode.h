@@ -9,13 +9,27 @@
 namespace GameNative
 {
 	constexpr INT EqualEqualObjectObject = 114;
+	constexpr INT InStr = 126;
+	constexpr INT Mid = 127;
+	constexpr INT AddIntInt = 146;
 	constexpr INT LessIntInt = 150;
+	constexpr INT GreaterEqualIntInt = 153;
 	constexpr INT PostIncrementInt = 165;
+	constexpr INT LessFloatFloat = 176;
+	constexpr INT PlaySound = 264;
 	constexpr INT Spawn = 278;
+	constexpr INT SetTimer = 280;
 	constexpr INT DynamicActors = 313;
 	constexpr INT LineOfSightTo = 514;
 	constexpr INT AddController = 529;
 }
+
+// The property classes the game's script parts declare their members of.
+inline UClass* IntKind() { return UIntProperty::GetClassObject(); }
+inline UClass* FloatKind() { return UFloatProperty::GetClassObject(); }
+inline UClass* BoolKind() { return UBoolProperty::GetClassObject(); }
+inline UClass* NameKind() { return UNameProperty::GetClassObject(); }
+inline UClass* ObjectKind() { return UObjectProperty::GetClassObject(); }
 
 // A parameter of F (PF_Parm added) and a local of F; object kinds take
 // ObjectClass as their class.

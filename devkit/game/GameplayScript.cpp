@@ -11,10 +11,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_InStr = 126;
-	constexpr INT NATIVE_Mid = 127;
-	constexpr INT NATIVE_AddIntInt = 146;
-	constexpr INT NATIVE_GreaterEqualIntInt = 153;
 	constexpr BYTE CAST_StringToByte = 73;
 	const TCHAR DifficultyKey[] = "?Diff=";
 
@@ -43,15 +39,15 @@ namespace
 		if (!EmitMakeSightCache(Code, Cache))
 			return false;
 		Code.Native(GameNative::Spawn).ObjectConst(AjexMissionMan::GetClassObject()).EndParms();
-		Code.Token(Tok::Let).Local(At).Native(NATIVE_InStr).Local(Options).StringConst(DifficultyKey).EndParms();
+		Code.Token(Tok::Let).Local(At).Native(GameNative::InStr).Local(Options).StringConst(DifficultyKey).EndParms();
 		const INT NoKey = Code.JumpIfNotForward();
-		Code.Native(NATIVE_GreaterEqualIntInt).Local(At).IntConst(0).EndParms();
+		Code.Native(GameNative::GreaterEqualIntInt).Local(At).IntConst(0).EndParms();
 		Code.Token(Tok::Let);
 		EmitMemberOf(
 			Code, [&] { Code.Instance(Level); }, Difficulty);
 		Code.Token(Tok::PrimitiveCast).Byte(CAST_StringToByte);
-		Code.Native(NATIVE_Mid).Local(Options);
-		Code.Native(NATIVE_AddIntInt).Local(At).IntConst((INT)(sizeof(DifficultyKey) - 1)).EndParms();
+		Code.Native(GameNative::Mid).Local(Options);
+		Code.Native(GameNative::AddIntInt).Local(At).IntConst((INT)(sizeof(DifficultyKey) - 1)).EndParms();
 		Code.IntConst(1).EndParms();
 		Code.PatchHere(NoKey);
 		FinishGameScript(Code, F);

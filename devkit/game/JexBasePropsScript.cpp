@@ -14,12 +14,6 @@
 
 namespace
 {
-	UClass* IntKind() { return UIntProperty::GetClassObject(); }
-	UClass* FloatKind() { return UFloatProperty::GetClassObject(); }
-	UClass* BoolKind() { return UBoolProperty::GetClassObject(); }
-	UClass* NameKind() { return UNameProperty::GetClassObject(); }
-	UClass* ObjectKind() { return UObjectProperty::GetClassObject(); }
-
 	void AddOracleCameraScript(UStruct* Vector)
 	{
 		UClass* Camera = UOracleCamera::GetClassObject();

@@ -16,11 +16,6 @@
 
 namespace
 {
-	UClass* IntKind() { return UIntProperty::GetClassObject(); }
-	UClass* FloatKind() { return UFloatProperty::GetClassObject(); }
-	UClass* BoolKind() { return UBoolProperty::GetClassObject(); }
-	UClass* ObjectKind() { return UObjectProperty::GetClassObject(); }
-
 	// The members the script reads and writes, found once.
 	struct FJexBaseMembers
 	{

@@ -18,9 +18,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_LessFloatFloat = 176;
-	constexpr INT NATIVE_SetTimer = 280;
-
 	// Whether the class carries the script part the devkit writes for it.
 	bool HasScriptPart(UClass* Class, const TCHAR* Member) { return Class && FindScriptMember(Class, Member) != nullptr; }
 
@@ -56,7 +53,7 @@ namespace
 		const auto PawnOf = [&] { EmitLocalMember(Code, PC, ControllerPawn); };
 		const INT NoPlayer = IfLocalSet(Code, PC);
 		const INT NoPawn = IfSet(Code, PawnOf);
-		Code.Token(Tok::LetBool).BoolInstance(Hide).Native(NATIVE_LessFloatFloat).Token(Tok::StructMember).Object(X);
+		Code.Token(Tok::LetBool).BoolInstance(Hide).Native(GameNative::LessFloatFloat).Token(Tok::StructMember).Object(X);
 		EmitMemberOf(Code, PawnOf, Location);
 		Code.FloatConst(SampleDoorwayX).EndParms();
 		Code.PatchHere(NoPlayer);
@@ -99,7 +96,7 @@ namespace
 			UFunction* F = MakeFunction(Class, "BeginPlay", FF_Event);
 			LinkFunction(F);
 			FScriptAssembler Code;
-			Code.Native(NATIVE_SetTimer).FloatConst(SampleMGFlashBeat).Token(Tok::True).EndParms();
+			Code.Native(GameNative::SetTimer).FloatConst(SampleMGFlashBeat).Token(Tok::True).EndParms();
 			FinishGameScript(Code, F);
 		}
 		{

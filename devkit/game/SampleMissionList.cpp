@@ -1,10 +1,11 @@
 #include "devkit/game/SampleMissionList.h"
 #include "core/config/ConfigCache.h"
+#include "game/rules/MissionList.h"
 
 void WriteSampleMissionList(FConfigCache& Cache)
 {
-	const TCHAR* Missions = "MissionLin.ini";
-	const TCHAR* List = "qorPSPMissionList";
+	const TCHAR* Missions = MissionListFile;
+	const TCHAR* List = MissionListSection;
 	Cache.SetString(List, "MenuMapName4UMD", "MENUMAP0", Missions);
 	Cache.SetString(List, "MenuMapName4PSP", "Menumap0", Missions);
 	Cache.SetInt(List, "NumberOfStoryMission", 1, Missions);

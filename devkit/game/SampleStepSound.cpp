@@ -13,8 +13,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_PlaySound = 264;
-
 	// class SampleStepSound extends AnimNotify_PlayerStepSound;
 	// event Notify(Actor Owner) { if (Owner != None) Owner.PlaySound(StepTone); }
 	UClass* AddStepSoundClass(UObject* Package, USound* Step)
@@ -29,7 +27,7 @@ namespace
 		const INT NoOwner = IfLocalSet(Code, Owner);
 		Code.Token(Tok::Context).Local(Owner);
 		const INT Call = Code.BeginMember(0);
-		Code.Native(NATIVE_PlaySound).ObjectConst(Step).EndParms();
+		Code.Native(GameNative::PlaySound).ObjectConst(Step).EndParms();
 		Code.EndMember(Call);
 		Code.PatchHere(NoOwner);
 		FinishGameScript(Code, F);

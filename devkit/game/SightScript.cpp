@@ -11,10 +11,6 @@
 
 namespace
 {
-	UClass* IntKind() { return UIntProperty::GetClassObject(); }
-	UClass* BoolKind() { return UBoolProperty::GetClassObject(); }
-	UClass* ObjectKind() { return UObjectProperty::GetClassObject(); }
-
 	// The four outputs of a see-or-suppress native, then its optional
 	// posture and its answer.
 	void AddSightOutputs(UFunction* F, UStruct* Vector)

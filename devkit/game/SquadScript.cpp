@@ -13,10 +13,6 @@ namespace
 	// The unit's centroid is recomputed this often (seconds).
 	constexpr FLOAT CentroidTimerSeconds = 0.5f;
 
-	UClass* IntKind() { return UIntProperty::GetClassObject(); }
-	UClass* BoolKind() { return UBoolProperty::GetClassObject(); }
-	UClass* ObjectKind() { return UObjectProperty::GetClassObject(); }
-
 	void AddUnitNatives(UClass* Unit)
 	{
 		AddGameNative(Unit, "CalculateUnitCentroid", [](UFunction* F) { AddGameReturn(F, IntKind()); });

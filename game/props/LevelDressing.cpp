@@ -24,14 +24,10 @@ UBOOL AStaticMeshHideController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
 	if (HideTarget)
 	{
-		const bool Hide = (HideControllerFlags & bHideTarget) != 0;
-		if (((HideTarget->ActorFlags2 & AActor::bHidden) != 0) != Hide)
-		{
-			if (Hide)
-				HideTarget->ActorFlags2 |= AActor::bHidden;
-			else
-				HideTarget->ActorFlags2 &= ~AActor::bHidden;
-		}
+		if (HideControllerFlags & bHideTarget)
+			HideTarget->ActorFlags2 |= AActor::bHidden;
+		else
+			HideTarget->ActorFlags2 &= ~AActor::bHidden;
 	}
 	return AActor::Tick(TickType, DeltaSeconds);
 }

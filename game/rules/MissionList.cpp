@@ -241,14 +241,25 @@ const FString& FMissionList::SetKind(INT NewKind)
 	return MapName;
 }
 
-FString FMissionList::BuildStartURL(INT Index, INT NewKind, INT NewDifficulty, INT Mode, FString& Map) const
+FString FMissionList::StartURLOf(INT Index, INT NewKind, INT NewDifficulty, INT Mode, FString& Map) const
 {
 	LookupMapName(Index, NewKind, Map);
+	if (!IsPlainMapName(*Map))
+		return FString();
 	FString URL = FString::Printf("%s%s?REBOOT?QTP=%d", *Map, MapExtension, QTP);
 	if (NewKind != MK_MenuMap)
 		URL += *FString::Printf("?Diff=%d", NewDifficulty);
 	if (NewKind == MK_SoloSkirmish)
 		URL += *FString::Printf("?SMode=%d -ssk", Mode);
+	if (NewKind == MK_Story)
+	{
+		const FString Movie = ReadListEntry("StoryMovieNameList4PSP", Index);
+		if (IsMovieSwitch(*Movie))
+		{
+			URL += " ";
+			URL += Movie;
+		}
+	}
 	return URL;
 }
 
@@ -288,8 +299,8 @@ void FMissionList::SyncWithURL(const FURL& URL, const TCHAR* URLText)
 		Base = Base.Mid(0, Extension);
 
 	FString Entry;
-	const TCHAR* List = Kind == MK_Story ? "StoryMissionNameList4PSP" : "SkrMissionNameList4PSP";
-	if (const INT Index = FindListEntry(List, Count, *Base, Entry); Index >= 0)
+	// Kind is 1 to 4 here: the story list for a story, else the skirmish one.
+	if (const INT Index = FindListEntry(PSPListOf(Kind), Count, *Base, Entry); Index >= 0)
 	{
 		MissionIndex = Index;
 		MapName = Entry;

@@ -117,7 +117,6 @@ struct FMissionList
 	void SyncWithURL(const FURL& URL, const TCHAR* URLText);
 
 private:
-	FString BuildStartURL(INT Index, INT NewKind, INT NewDifficulty, INT Mode, FString& Map) const;
 	void Localised(FString& Out, INT Index, INT Kind, const TCHAR* Key, bool StoryOnly) const;
 };
 

@@ -3,7 +3,6 @@
 // the reboot URL.
 #include "core/base/PlatformTime.h"
 #include "core/containers/Array.h"
-#include "core/containers/CString.h"
 #include "core/object/Class.h"
 #include "core/object/Property.h"
 #include "engine/actor/Actor.h"
@@ -13,7 +12,6 @@
 #include "engine/level/Level.h"
 #include "game/rules/MissionList.h"
 
-#include <cstring>
 #include <new>
 
 namespace
@@ -69,25 +67,6 @@ namespace
 		Receiver->CallEvent(F, &Block[0]);
 		Text->~FString();
 	}
-}
-
-FString FMissionList::StartURLOf(INT Index, INT NewKind, INT NewDifficulty, INT Mode, FString& Map) const
-{
-	FString URL = BuildStartURL(Index, NewKind, NewDifficulty, Mode, Map);
-	if (!IsPlainMapName(*Map))
-		return FString();
-	if (NewKind == MK_Story)
-	{
-		TCHAR Key[64];
-		FormatToBufferSized(Key, sizeof(Key), "StoryMovieNameList4PSP(%d)", Index);
-		const FString Movie = ReadConfigString(MissionListSection, Key, MissionListFile);
-		if (IsMovieSwitch(*Movie))
-		{
-			URL += " ";
-			URL += Movie;
-		}
-	}
-	return URL;
 }
 
 void FMissionList::StartMission(INT Index, INT NewKind, INT Role, INT NewDifficulty, INT Mode)

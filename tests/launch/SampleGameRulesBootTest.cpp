@@ -3,7 +3,8 @@
 // the player's own soldier and its controller; the level holds one mission
 // manager; the level takes its difficulty from the URL; and the frames the
 // player sees from its own soldier's eyes leave that soldier out while
-// German0, in view of the player start, is drawn.
+// German0, in view of the player start, is drawn. The list's texts of the
+// mission come from the disc's localisation.
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
@@ -11,6 +12,7 @@
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
 #include "game/rules/GameInfos.h"
+#include "game/rules/MissionList.h"
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
 
@@ -42,6 +44,24 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller PlayerController, pawn jexPlayerPawn"),
 		std::string::npos)
 		<< Line;
+
+	// The title, briefing, picture and date of the mission the URL chose;
+	// a skirmish has no date, and an entry the disc does not name reads as
+	// the localisation's marker.
+	ASSERT_NE(GMissionList, nullptr);
+	FString Text;
+	GMissionList->GetCurrentLongName(Text);
+	EXPECT_STREQ(*Text, "The Beach");
+	GMissionList->GetBriefing(Text, 0, MK_Story);
+	EXPECT_STREQ(*Text, "Get off the beach and clear the bunker room behind the ramp.");
+	GMissionList->GetImage(Text, 0, MK_Story);
+	EXPECT_STREQ(*Text, "M01_BEACH");
+	GMissionList->GetDate(Text, 0, MK_Story);
+	EXPECT_STREQ(*Text, "June 6, 1944");
+	GMissionList->GetDate(Text, 0, MK_SoloSkirmish);
+	EXPECT_STREQ(*Text, "June 6, 1944") << "left as it was";
+	GMissionList->GetLongName(Text, 1, MK_Story);
+	EXPECT_STREQ(*Text, "<?int?NewLocalize.StoryMissionListData.NameLong(1)?>");
 
 	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
 	ASSERT_TRUE(Player && Player->Pawn);
