@@ -116,6 +116,7 @@ int ReplayFramesChild()
 	if (!PlatformInputStartReplay(QOR_REPLAY_INPUT, Why))
 	{
 		fprintf(stderr, "%s\n", Why.c_str());
+		std::filesystem::remove_all(Folder);
 		return 1;
 	}
 	FTimes Times;

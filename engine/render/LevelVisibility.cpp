@@ -233,7 +233,30 @@ void FLevelDrawContext::WalkZonePortals()
 {
 	if (!Model || SceneNode->ViewZone == 0 || !FilterOf(SceneNode->ViewZone))
 		return;
+	// The portal nodes between two zones, once a draw, with their side of
+	// the viewer: the zones below look only at them.
+	struct FPortalNode
+	{
+		INT Node;
+		FLOAT Distance;
+	};
 	const FVector& Eye = SceneNode->ViewOrigin;
+	auto IsPortal = [this](const FModelNode& Node) {
+		return Node.SideZone[0] != Node.SideZone[1] && Model->SurfaceList.IsValidIndex(Node.SurfaceIndex) &&
+			(Model->SurfaceList[Node.SurfaceIndex].SurfaceFlags & PF_Portal);
+	};
+	INT PortalCount = 0;
+	for (INT n = 0; n < Model->NodeList.Num; n++)
+		PortalCount += IsPortal(Model->NodeList[n]) ? 1 : 0;
+	if (PortalCount == 0)
+		return;
+	auto* Portals = (FPortalNode*)GetSceneMemStack().PushBytes(PortalCount * (INT)sizeof(FPortalNode), 16);
+	if (!Portals)
+		return;
+	for (INT n = 0, p = 0; n < Model->NodeList.Num; n++)
+		if (IsPortal(Model->NodeList[n]))
+			Portals[p++] = {n, PlaneDistance(Model->NodeList[n].Plane, Eye)};
+
 	INT Queue[LEVEL_DRAW_ZONES];
 	INT Head = 0, Tail = 0;
 	QWORD Queued = (QWORD)1 << SceneNode->ViewZone;
@@ -242,20 +265,18 @@ void FLevelDrawContext::WalkZonePortals()
 	{
 		const INT Zone = Queue[Head++];
 		FZoneFilter* Near = FilterOf(Zone);
-		for (INT n = 0; n < Model->NodeList.Num; n++)
+		for (INT p = 0; p < PortalCount; p++)
 		{
-			const FModelNode& Node = Model->NodeList[n];
-			if (!Model->SurfaceList.IsValidIndex(Node.SurfaceIndex) || !(Model->SurfaceList[Node.SurfaceIndex].SurfaceFlags & PF_Portal))
-				continue;
-			const FLOAT Distance = PlaneDistance(Node.Plane, Eye);
+			const FModelNode& Node = Model->NodeList[Portals[p].Node];
+			const FLOAT Distance = Portals[p].Distance;
 			const INT Front = Distance > 0.f ? 1 : 0;
 			const INT FarZone = Node.SideZone[1 - Front];
-			if (Node.SideZone[Front] != Zone || FarZone == Zone || !FilterOf(FarZone))
+			if (Node.SideZone[Front] != Zone || !FilterOf(FarZone))
 				continue;
 			const FSphere Bound(FVector(Node.SphereA[0], Node.SphereA[1], Node.SphereA[2]), Node.SphereA[3]);
 			if (!Near->IsSphereVisible(Bound))
 				continue;
-			HandlePortalSurface(n, Distance, Node.SurfaceIndex);
+			HandlePortalSurface(Portals[p].Node, Distance, Node.SurfaceIndex);
 			const QWORD Bit = (QWORD)1 << FarZone;
 			if (!FilterOf(FarZone)->IsEmpty() && !(Queued & Bit))
 			{

@@ -34,6 +34,15 @@ namespace
 		return Word;
 	}
 
+	// The distance fog's range and colour as a zone and a physics volume
+	// both keep them.
+	template<class T> void DistanceFogOf(const T* Source, FZoneFog& Out)
+	{
+		Out.Start = Source->DistanceFogStart;
+		Out.End = Source->DistanceFogEnd;
+		Out.Colour = PackedColour(Source->DistanceFogColor);
+	}
+
 	class FEngineSceneViews : public FSceneViewLink
 	{
 	public:
@@ -155,9 +164,7 @@ namespace
 			AZoneInfo* Z = Cast<AZoneInfo>(Zone);
 			if (!Z)
 				return false;
-			Out.Start = Z->DistanceFogStart;
-			Out.End = Z->DistanceFogEnd;
-			Out.Colour = PackedColour(Z->DistanceFogColor);
+			DistanceFogOf(Z, Out);
 			Out.TransitionTime = Z->DistanceFogBlendTime;
 			Out.RangeA = Z->FogRangeA;
 			Out.RangeB = Z->FogRangeB;
@@ -175,9 +182,7 @@ namespace
 			APhysicsVolume* V = Cast<APhysicsVolume>(Volume);
 			if (!V)
 				return false;
-			Out.Start = V->DistanceFogStart;
-			Out.End = V->DistanceFogEnd;
-			Out.Colour = PackedColour(V->DistanceFogColor);
+			DistanceFogOf(V, Out);
 			return (V->PhysicsVolumeFlags & APhysicsVolume::bDistanceFog) != 0;
 		}
 

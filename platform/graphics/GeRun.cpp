@@ -89,11 +89,6 @@ void PlatformGeWaitIdle()
 	Engine().WaitIdle();
 }
 
-bool PlatformGeBusy()
-{
-	return Engine().Outstanding.load(std::memory_order_acquire) != 0;
-}
-
 void PlatformGeSetRunObserver(FGeRunObserver Observer)
 {
 	RunObserver.store(Observer);

@@ -17,8 +17,6 @@
 // frame buffers) waits there first.
 void PlatformGeRunList(uint32_t StartAddress, uint32_t StallAddress);
 void PlatformGeWaitIdle();
-// Whether the engine has lists to run or is running one.
-bool PlatformGeBusy();
 
 // Called with the same arguments for every list run, on the thread that
 // hands it over, in that order (tests watch the order of lists with it);

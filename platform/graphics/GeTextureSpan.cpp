@@ -83,18 +83,6 @@ bool FGeTextureUnit::PrepareSpans(float Lod, FGeSpanSampler* Sampler) const
 	return true;
 }
 
-void FGeTextureUnit::SampleSpan(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const
-{
-	FGeSpanSampler Sampler;
-	// Between two levels every sample blends its own pair of fetches.
-	if (!PrepareSpans(Lod, &Sampler))
-	{
-		SampleRow(S, T, Q, Ds, Dt, Dq, Lod, Count, Out);
-		return;
-	}
-	Sampler.Sample(Sampler, S, T, Q, Ds, Dt, Dq, Count, Out);
-}
-
 bool FGeTextureUnit::PrepareSprite(float S, float Ds, float Lod, int Count, FGeSpriteTexels* Sprite) const
 {
 	FImpl& I = *Impl;

@@ -363,13 +363,6 @@ void FGeTextureUnit::FImpl::DirectReach(float Lod, float TFirst, float TLast, ui
 	*Hi = DirectAddress[i] + (uint64_t)Row1 * (uint64_t)DirectViews[i].Stride + DirectRowBytes[i];
 }
 
-bool FGeTextureUnit::BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast)
-{
-	if (!PlatformGeRegOn(State, GE_CMD_TME))
-		return false;
-	return BindDirect(State, WriteFirst, WriteEnd, Lod, TFirst, TLast) || Bind(State);
-}
-
 bool FGeTextureUnit::BindDirect(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast)
 {
 	if (!PlatformGeRegOn(State, GE_CMD_TME))

@@ -26,19 +26,16 @@ public:
 
 	// False when texturing is off; Sample must not be called then.
 	bool Bind(const FGeState& State);
-	// Bind for the span routines' samplers alone (SampleSpan, the
-	// sprites): a texture the span samplers can read straight from memory
-	// is bound so, unless the bytes the primitive reads overlap
-	// [WriteFirst, WriteEnd), what it may draw; it samples as Bind's copy
-	// would. A primitive that samples at one level of detail only between
-	// T = TFirst and TLast (a sprite) says so; others pass NaN for all
-	// three. Sample and SampleRow need Bind.
-	bool BindForSpans(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast);
-	// BindForSpans's first half: binds the texture straight from memory
-	// when it may be, or answers false and leaves the unit for Bind (which
-	// copies the texture's bytes).
+	// Binds for the span routines' samplers alone (PrepareSpans, the
+	// sprites) a texture they can read straight from memory, unless the
+	// bytes the primitive reads overlap [WriteFirst, WriteEnd), what it
+	// may draw; it samples as Bind's copy would. A primitive that samples
+	// at one level of detail only between T = TFirst and TLast (a sprite)
+	// says so; others pass NaN for all three. False leaves the unit for
+	// Bind (which copies the texture's bytes); Sample and SampleRow need
+	// Bind.
 	bool BindDirect(const FGeState& State, uint32_t WriteFirst, uint32_t WriteEnd, float Lod, float TFirst, float TLast);
-	// Memory may have been mapped or unmapped: what BindForSpans set up is
+	// Memory may have been mapped or unmapped: what BindDirect set up is
 	// looked up again.
 	void ForgetDirect();
 	// Whether the last bind was straight from memory.
@@ -64,18 +61,16 @@ public:
 	// at (S_k / Q_k, T_k / Q_k) (0 where Q_k is 0), where S_0 = S and
 	// S_k+1 = S_k + Ds, and T and Q alike. The same as Sample for each.
 	void SampleRow(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
-	// The same samples as SampleRow, worked out sixteen at a time in vector
-	// loops (GeTextureSpan.cpp): what the span routines read.
-	void SampleSpan(float S, float T, float Q, float Ds, float Dt, float Dq, float Lod, int Count, uint32_t* Out) const;
 	// A primitive's spans, all at one level of detail: the level, the
 	// filter and the texture's form are chosen once into Sampler, whose
-	// Sample then gives SampleSpan's samples. False (nothing prepared)
-	// when the samples blend two levels.
+	// Sample then gives SampleRow's samples, worked out in vector loops
+	// (GeTextureSpan.cpp). False (nothing prepared) when the samples blend
+	// two levels.
 	bool PrepareSpans(float Lod, FGeSpanSampler* Sampler) const;
 	// A sprite's rows: S steps along each row from S by Ds, the same in
 	// every row, T stays along a row and Q is 1. PrepareSprite works out
 	// the Count columns the rows read once; the sprite's Row then gives a
-	// row's texels at T, the same as SampleSpan. False (and nothing
+	// row's texels at T, the same as SampleRow. False (and nothing
 	// prepared) when the samples blend two levels.
 	bool PrepareSprite(float S, float Ds, float Lod, int Count, FGeSpriteTexels* Sprite) const;
 

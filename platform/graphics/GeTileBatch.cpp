@@ -30,12 +30,16 @@ const FGeFragmentSetup* FGeTileBatch::KeepSetup(const FGeFragmentSetup& F, uint6
 {
 	// The revision is the registers'; what the primitive's vertices add
 	// (through mode, the texture) is compared.
-	if (Setups.empty() || Revision != SetupRevision || (Setups.back()->Texture != nullptr) != (F.Texture != nullptr) || Setups.back()->DepthRange != F.DepthRange || Setups.back()->Fog != F.Fog)
-	{
-		Setups.push_back(std::make_unique<FGeFragmentSetup>(F));
-		SetupRevision = Revision;
-	}
-	return Setups.back().get();
+	const FGeFragmentSetup* Last = SetupsUsed > 0 ? Setups[SetupsUsed - 1].get() : nullptr;
+	if (Last && Revision == SetupRevision && (Last->Texture != nullptr) == (F.Texture != nullptr) && Last->DepthRange == F.DepthRange && Last->Fog == F.Fog)
+		return Last;
+	// Kept from batch to batch, as the sprites' columns are.
+	if (SetupsUsed == Setups.size())
+		Setups.push_back(std::make_unique<FGeFragmentSetup>());
+	FGeFragmentSetup* Kept = Setups[SetupsUsed++].get();
+	*Kept = F;
+	SetupRevision = Revision;
+	return Kept;
 }
 
 FGeSpriteTexels* FGeTileBatch::NewSprite()
@@ -137,7 +141,7 @@ void FGeTileBatch::Wait()
 	UsedBands.clear();
 	Jobs.clear();
 	Spans.clear();
-	Setups.clear();
+	SetupsUsed = 0;
 	SpritesUsed = 0;
 	PalettesUsed = 0;
 	PaletteGeneration = ~0ull;

@@ -76,6 +76,7 @@ private:
 	std::vector<FBandPart> Bands[MAX_BANDS];
 	std::vector<int> UsedBands;
 	std::vector<std::unique_ptr<FGeFragmentSetup>> Setups;
+	size_t SetupsUsed = 0;
 	uint64_t SetupRevision = 0;
 	std::vector<std::unique_ptr<FGeSpriteTexels>> Sprites;
 	size_t SpritesUsed = 0;
