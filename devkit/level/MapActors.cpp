@@ -1,5 +1,6 @@
 #include "devkit/level/MapActors.h"
 #include "core/object/ObjectFlags.h"
+#include "devkit/mesh/StaticMeshBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Decoration.h"
 #include "engine/actor/Lights.h"
@@ -35,6 +36,19 @@ AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* In
 	A->ActorFlags3 |= AActor::bCacheStaticMesh;
 	A->ActorFlags4 |= AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bBlockRayTraces |
 		AActor::bBlockExtentTraces | AActor::bBlockSight;
+	A->SetZone(0, 1);
+	return A;
+}
+
+AStaticMeshActor* PlaceMapBox(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Min, const FVector& Max,
+	UMaterial* Material, FLOAT Repeat)
+{
+	const FVector Centre = (Min + Max) * 0.5f;
+	FStaticMeshBuilder Box;
+	Box.SetAxisMapping(Repeat, Centre);
+	Box.AddBox(Min - Centre, Max - Centre);
+	AStaticMeshActor* A = PlaceMeshActor(Package, Level, Info, Name, Box.Build(Package, *(FString(Name) + "Mesh"), {Material}));
+	A->Location = Centre;
 	A->SetZone(0, 1);
 	return A;
 }

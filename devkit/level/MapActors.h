@@ -6,6 +6,7 @@ class AActor;
 class ALevelInfo;
 class ALight;
 class AStaticMeshActor;
+class UMaterial;
 class UStaticMesh;
 class UClass;
 class ULevel;
@@ -20,6 +21,15 @@ AActor* PlaceMapActor(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo
 // geometry that blocks movement, both kinds of traces and sight, filed in
 // its zone and drawn from its own recorded list.
 AStaticMeshActor* PlaceMeshActor(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, UStaticMesh* Mesh);
+
+// A static-mesh actor of the map drawing a box from Min to Max in
+// Material, its mesh ("<Name>Mesh") built about the box's centre, where
+// the actor stands: the cache packs a mesh's positions in fixed point over
+// a few times its own size, which a small mesh far from its origin would
+// overflow. The texture still runs in world space, repeating every Repeat
+// units.
+AStaticMeshActor* PlaceMapBox(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Min, const FVector& Max,
+	UMaterial* Material, FLOAT Repeat);
 
 // A static point light of the given hue (type 1, brightness 128, radius
 // 64, saturation 96), filed in its zone.

@@ -1,9 +1,7 @@
 #include "devkit/level/SampleRoomShell.h"
 #include "core/object/Object.h"
 #include "devkit/level/MapActors.h"
-#include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TextureBuilder.h"
-#include "engine/actor/StaticMeshActors.h"
 #include "engine/render/Texture.h"
 
 namespace
@@ -50,21 +48,6 @@ namespace
 		return Texture(
 			Package, "SampleCeiling", [](INT X, INT Y) { return (BYTE)Grain(X, Y); }, [](INT i) { return Rgb(146 + 5 * i, 140 + 5 * i, 126 + 5 * i); });
 	}
-
-	// A box built about its own centre, where its actor stands: the cache
-	// packs a mesh's positions in fixed point over a few times its own
-	// size, which a small mesh far from its origin would overflow. Its
-	// texture still runs in world space.
-	void PlaceBox(UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& Min, const FVector& Max, UMaterial* Material)
-	{
-		const FVector Centre = (Min + Max) * 0.5f;
-		FStaticMeshBuilder Box;
-		Box.SetAxisMapping(SampleShellRepeat, Centre);
-		Box.AddBox(Min - Centre, Max - Centre);
-		AActor* A = PlaceMeshActor(Package, Level, Info, Name, Box.Build(Package, *(FString(Name) + "Mesh"), {Material}));
-		A->Location = Centre;
-		A->SetZone(0, 1);
-	}
 }
 
 UMaterial* SampleWallTexture(UObject* Package)
@@ -92,22 +75,25 @@ void PlaceSampleRoomShell(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	// only touches a room's plane lies in the solid leaf behind it, which
 	// no view of the room gathers.
 	constexpr FLOAT In = 0.5f;
+	const auto Box = [&](const TCHAR* Name, const FVector& Min, const FVector& Max, UMaterial* Material) {
+		PlaceMapBox(Package, Level, Info, Name, Min, Max, Material, SampleShellRepeat);
+	};
 	UMaterial* Wall = SampleWallTexture(Package);
 	UMaterial* Ceiling = Plaster(Package);
-	PlaceBox(Package, Level, Info, "FloorA", FVector(0.f, 0.f, -16.f), FVector(512.f, 512.f, In), Planks(Package));
-	PlaceBox(Package, Level, Info, "FloorDoorway", FVector(512.f, 192.f, -16.f), FVector(640.f, 320.f, In), Stone(Package));
-	PlaceBox(Package, Level, Info, "FloorB", FVector(640.f, 0.f, -16.f), FVector(1152.f, 512.f, In), Stone(Package));
+	Box("FloorA", FVector(0.f, 0.f, -16.f), FVector(512.f, 512.f, In), Planks(Package));
+	Box("FloorDoorway", FVector(512.f, 192.f, -16.f), FVector(640.f, 320.f, In), Stone(Package));
+	Box("FloorB", FVector(640.f, 0.f, -16.f), FVector(1152.f, 512.f, In), Stone(Package));
 	// Room A's ceiling round its skylight.
 	const FLOAT X0 = SampleSkylightMin[0], Y0 = SampleSkylightMin[1], X1 = SampleSkylightMax[0], Y1 = SampleSkylightMax[1];
-	PlaceBox(Package, Level, Info, "CeilingA0", FVector(0.f, 0.f, 256.f - In), FVector(512.f, Y0, 272.f), Ceiling);
-	PlaceBox(Package, Level, Info, "CeilingA1", FVector(0.f, Y1, 256.f - In), FVector(512.f, 512.f, 272.f), Ceiling);
-	PlaceBox(Package, Level, Info, "CeilingA2", FVector(0.f, Y0, 256.f - In), FVector(X0, Y1, 272.f), Ceiling);
-	PlaceBox(Package, Level, Info, "CeilingA3", FVector(X1, Y0, 256.f - In), FVector(512.f, Y1, 272.f), Ceiling);
-	PlaceBox(Package, Level, Info, "CeilingDoorway", FVector(512.f, 192.f, 224.f - In), FVector(640.f, 320.f, 240.f), Ceiling);
-	PlaceBox(Package, Level, Info, "CeilingB", FVector(640.f, 0.f, 256.f - In), FVector(1152.f, 512.f, 272.f), Ceiling);
+	Box("CeilingA0", FVector(0.f, 0.f, 256.f - In), FVector(512.f, Y0, 272.f), Ceiling);
+	Box("CeilingA1", FVector(0.f, Y1, 256.f - In), FVector(512.f, 512.f, 272.f), Ceiling);
+	Box("CeilingA2", FVector(0.f, Y0, 256.f - In), FVector(X0, Y1, 272.f), Ceiling);
+	Box("CeilingA3", FVector(X1, Y0, 256.f - In), FVector(512.f, Y1, 272.f), Ceiling);
+	Box("CeilingDoorway", FVector(512.f, 192.f, 224.f - In), FVector(640.f, 320.f, 240.f), Ceiling);
+	Box("CeilingB", FVector(640.f, 0.f, 256.f - In), FVector(1152.f, 512.f, 272.f), Ceiling);
 	// The doorway's sides and the wall above it in either room.
-	PlaceBox(Package, Level, Info, "DoorwaySide0", FVector(512.f, 176.f, 0.f), FVector(640.f, 192.f, 224.f), Wall);
-	PlaceBox(Package, Level, Info, "DoorwaySide1", FVector(512.f, 320.f, 0.f), FVector(640.f, 336.f, 224.f), Wall);
-	PlaceBox(Package, Level, Info, "LintelA", FVector(496.f, 192.f, 224.f), FVector(512.f, 320.f, 256.f), Wall);
-	PlaceBox(Package, Level, Info, "LintelB", FVector(640.f, 192.f, 224.f), FVector(656.f, 320.f, 256.f), Wall);
+	Box("DoorwaySide0", FVector(512.f, 176.f, 0.f), FVector(640.f, 192.f, 224.f), Wall);
+	Box("DoorwaySide1", FVector(512.f, 320.f, 0.f), FVector(640.f, 336.f, 224.f), Wall);
+	Box("LintelA", FVector(496.f, 192.f, 224.f), FVector(512.f, 320.f, 256.f), Wall);
+	Box("LintelB", FVector(640.f, 192.f, 224.f), FVector(656.f, 320.f, 256.f), Wall);
 }

@@ -2,7 +2,6 @@
 #include "core/containers/CString.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/level/MapActors.h"
-#include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TextureBuilder.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -57,13 +56,8 @@ void PlaceSamplePillar(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	UTexture* Stone = BuildP8Texture(
 		Package, "SamplePillarStone", 16, 16, [](INT X, INT Y) { return (BYTE)((X / 4 + Y / 4) & 1); },
 		[](INT i) { return i ? 0xFF8A8478u : 0xFF6E6A60u; });
-	FStaticMeshBuilder Pillar;
-	Pillar.SetAxisMapping(32.f, SamplePillarAt);
-	Pillar.AddBox(FVector(0.f, 0.f, 0.f) - Half, Half);
-	AActor* A = PlaceMeshActor(Package, Level, Info, "Pillar0", Pillar.Build(Package, "Pillar0Mesh", {Stone}));
-	A->Location = SamplePillarAt;
+	AActor* A = PlaceMapBox(Package, Level, Info, "Pillar0", SamplePillarAt - Half, SamplePillarAt + Half, Stone, 32.f);
 	A->CullDistance = SamplePillarCullDistance;
-	A->SetZone(0, 1);
 }
 
 UClass* AddSampleEffectTriggerClass(UObject* Package)

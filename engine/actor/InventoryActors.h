@@ -115,8 +115,9 @@ public:
 	bool HasAmmo();
 	// The fire mode Mode (0, 1 or 2), or null.
 	AWeaponFire* GetFireMode(INT Mode) const;
-	// The ammunition of a fire mode's AmmoModeIndex, or null outside 0..2.
-	AAmmunition* GetModeAmmo(const AWeaponFire* Mode) const;
+	// The ammunition of index Index (a fire mode's AmmoModeIndex, which
+	// comes from packages), or null outside 0..2.
+	AAmmunition* GetAmmo(INT Index) const;
 	// The third-person attachment learns that mode Mode stopped firing.
 	void UpdateAttachmentFiring(INT Mode);
 	// The end sound and animation of a mode that stops.

@@ -352,11 +352,6 @@ void UGameEngine::ListenIfHosting(const FURL& URL)
 	CurrentLevel->Listen(ListenError);
 }
 
-namespace
-{
-	const TCHAR MissionManagerClassName[] = "jexMissionMan";
-}
-
 ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FString, FString>* TravelInfo, FString& Error)
 {
 	const bool Online = !IsOfflineBuild();
@@ -489,10 +484,6 @@ ULevel* UGameEngine::LoadMap(const FURL& URL, ULevelBase* Pending, const TMap<FS
 		Info->MinNetVersionText = FString::Printf("%i", ENGINE_MIN_NET_VERSION);
 	}
 	CurrentLevel->Engine = this;
-	// The game's mission manager class ("Engine.jexMissionMan") is asked for
-	// at every map load, so that it exists before the map's script spawns
-	// one; a build without the game has none.
-	UObject::FindObjectByName(UClass::GetClassObject(), ANY_PACKAGE, MissionManagerClassName, 0);
 	if (TravelInfo)
 		CurrentLevel->TravelData = *TravelInfo;
 

@@ -115,12 +115,12 @@ INT FEngineWeaponLink::GetClipAmount(AActor* Weapon)
 	return W ? W->ClipAmt : 0;
 }
 
-// Mode is the fire mode's ammunition index, which comes from packages:
-// one outside 0..2 has no ammunition.
+// Mode is the fire mode's ammunition index: one outside 0..2 has no
+// ammunition.
 INT FEngineWeaponLink::GetAmmoAmount(AActor* Weapon, INT Mode)
 {
 	AWeapon* W = AsWeapon(Weapon);
-	AAmmunition* A = W && Mode >= 0 && Mode < 3 ? W->Ammo[Mode] : nullptr;
+	AAmmunition* A = W ? W->GetAmmo(Mode) : nullptr;
 	return A ? A->AmmoAmount : 0;
 }
 

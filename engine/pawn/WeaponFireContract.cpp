@@ -44,9 +44,9 @@ AWeaponFire* AWeapon::GetFireMode(INT Mode) const
 	return Mode >= 0 && Mode < FireModeCount ? FireModes[Mode] : nullptr;
 }
 
-AAmmunition* AWeapon::GetModeAmmo(const AWeaponFire* Mode) const
+AAmmunition* AWeapon::GetAmmo(INT Index) const
 {
-	return Mode && Mode->ModeIndex >= 0 && Mode->ModeIndex < FireModeCount ? Ammo[Mode->ModeIndex] : nullptr;
+	return Index >= 0 && Index < FireModeCount ? Ammo[Index] : nullptr;
 }
 
 bool AWeapon::NeedsToReload()

@@ -35,16 +35,8 @@ struct FKConvexGeom
 {
 	FMatrix Transform;
 	TArray<FVector> Points;
+	// Declared after the points, so freed before them.
 	TArray<FPlane> Planes;
-	FKConvexGeom() = default;
-	FKConvexGeom(const FKConvexGeom&) = default;
-	FKConvexGeom& operator=(const FKConvexGeom&) = default;
-	// The planes go first, then the points.
-	~FKConvexGeom()
-	{
-		Planes.Empty();
-		Points.Empty();
-	}
 	friend FArchive& operator<<(FArchive& Ar, FKConvexGeom& G);
 };
 
@@ -59,8 +51,9 @@ constexpr INT KPointBytes = 12;
 
 // The physics properties of a mesh: nine values of their own (six scalars
 // and a vector), then its collision shapes by kind, in a stored form of
-// their own. The destructor frees the hulls first (each one's planes, then
-// its points), then the cylinders, boxes and spheres.
+// their own. Freed in the reverse order of the members: the hulls first
+// (each one's planes, then its points), then the cylinders, boxes and
+// spheres.
 class UKMeshProps : public UObject
 {
 	DECLARE_CLASS(UKMeshProps, UObject, UObject)
