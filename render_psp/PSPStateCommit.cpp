@@ -15,9 +15,6 @@
 
 namespace
 {
-	// The least size of a texel copy: above the heap's small-block sizes.
-	constexpr DWORD TEXEL_COPY_LEAST_BYTES = 32;
-
 	// A texture's first mip copied (or converted) for a bind outside the
 	// cache, kept in the interface's resource map until the texture
 	// changes.
@@ -270,10 +267,7 @@ void FPSPRenderInterface::BindGETexture(INT Stage)
 		if (!Copy || Copy->Revision != Revision || Copy->Source != Data || Copy->Bytes != Bytes)
 		{
 			Copy = new (EC_EngineNew) FPSPTexelCopy();
-			// The heap serves blocks of 16 bytes or less from its small-block
-			// pools, which keep no alignment: a copy takes more than that.
-			const DWORD Room = Bytes > TEXEL_COPY_LEAST_BYTES ? (DWORD)Bytes : TEXEL_COPY_LEAST_BYTES;
-			Copy->Texels = Bytes && Bytes <= 0x2000000 ? (BYTE*)AllocAligned(16, Room) : nullptr;
+			Copy->Texels = Bytes && Bytes <= 0x2000000 ? (BYTE*)AllocAligned(16, (DWORD)Bytes) : nullptr;
 			if (!Copy->Texels)
 			{
 				EngineDelete(Copy);

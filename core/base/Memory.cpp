@@ -47,5 +47,10 @@ void EngineDeleteBlock(void* Ptr)
 
 void* AllocAligned(DWORD Alignment, DWORD Size)
 {
+	// The heap serves requests up to its largest sub-pool block from the
+	// sub-pools, whose blocks keep only word alignment: a request that asks
+	// for more is taken from the free list, which honours it.
+	if (Alignment > 4 && Size != 0 && Size <= EngineHeap.SplitThreshold())
+		Size = EngineHeap.SplitThreshold() + 4;
 	return EngineHeap.AllocateAligned(Alignment, Size);
 }

@@ -69,5 +69,5 @@ template<class T> void EngineDelete(T* Ptr)
 }
 
 // Allocation on the engine heap with an alignment (64 for display lists and
-// device buffers).
+// device buffers), kept for small blocks too.
 void* AllocAligned(DWORD Alignment, DWORD Size);

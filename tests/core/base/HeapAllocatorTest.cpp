@@ -1,5 +1,6 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/HeapAllocator.h"
+#include "core/base/Memory.h"
 #include "platform/MemoryMap.h"
 #include "platform/UserPartition.h"
 #include "platform/VolatileMemory.h"
@@ -501,4 +502,22 @@ TEST(HeapAllocator, RandomMixAgainstModel)
 	// With everything back, the main list is the one free block it was
 	// after the sub-pools were built.
 	EXPECT_EQ(T.FreeList().size(), 1u);
+}
+
+// Small blocks asked for with an alignment keep it: the sub-pools, which
+// serve small requests, keep only word alignment.
+TEST(HeapAllocator, SmallAlignedBlocksKeepTheirAlignment)
+{
+	std::vector<void*> Blocks;
+	for (DWORD Alignment : {16u, 64u})
+		for (DWORD Size : {1u, 4u, 8u, 12u, 16u, 20u, 32u, 48u})
+		{
+			void* Block = AllocAligned(Alignment, Size);
+			ASSERT_NE(Block, nullptr);
+			EXPECT_EQ((uintptr_t)Block % Alignment, 0u) << Size << " bytes at " << Alignment;
+			EXPECT_FALSE(EngineHeap.IsSubPoolBlock(Block)) << Size;
+			Blocks.push_back(Block);
+		}
+	for (void* Block : Blocks)
+		EngineHeap.Free(Block);
 }
