@@ -5,12 +5,7 @@
 # tests/fuzz/corpus/<Seed>. New inputs go to build/fuzz/<target>/corpus;
 # crash inputs and logs land in build/fuzz/<target>.
 #   scripts/fuzz.sh TARGET [seconds] [more libFuzzer options...]
-# Targets: codec, ini, localize, pack, linearload, package, wave, image,
-# savedata, subtitle, commandline, bootimage, gelist, model, displaylistcache, font,
-# mappackage, savedgame, texturepackage, inputfile, missionlist, netdatagram,
-# mesh, keybindings, lobbydatagram, terrain, sounddecoder, actorbunch, multitrack,
-# atrac3container, multilayer, soundbank, eventtable, soundproject, controllines, soundmaps, demofile,
-# scriptpackage, filechannel, cachereload, settings.
+# Targets: those of the list "targets" below (the usage line prints them).
 #   scripts/fuzz.sh all [seconds] [more libFuzzer options...]
 # runs every target in turn for the given seconds each and reports how each
 # one ended (a target must end by itself: one that runs far past its time
@@ -55,7 +50,7 @@ if [ "${1:-}" = all ]; then
   done
   exit "$failed"
 fi
-usage="usage: scripts/fuzz.sh codec|ini|localize|pack|linearload|package|wave|image|savedata|subtitle|commandline|bootimage|gelist|model|displaylistcache|font|mappackage|savedgame|texturepackage|inputfile|missionlist|netdatagram|mesh|keybindings|lobbydatagram|terrain|sounddecoder|actorbunch|controllines|multitrack|atrac3container|multilayer|soundbank|eventtable|soundproject|soundmaps|demofile|scriptpackage|filechannel|cachereload|settings [seconds] [libFuzzer options]"
+usage="usage: scripts/fuzz.sh $(IFS='|'; echo "${targets[*]}") [seconds] [libFuzzer options]"
 target="${1:-}"
 extra=()
 case "$target" in

@@ -191,21 +191,14 @@ void CloseKeptReaderFiles()
 
 void ForgetOpenReaderFiles()
 {
-	for (PSPBlockReader** Head : {&KeptFileReaders, &OpenDiscReaders})
+	while (PSPBlockReader* Reader = KeptFileReaders)
 	{
-		for (PSPBlockReader* Reader = *Head; Reader;)
-		{
-			PSPBlockReader* Next = Reader->ChainNext;
-			if (Head == &KeptFileReaders)
-				static_cast<PSPFileReader*>(Reader)->CloseFile();
-			else
-				static_cast<PSPDiscReader*>(Reader)->CloseHandle();
-			Reader->ChainNext = Reader->ChainPrev = nullptr;
-			Reader->Chained = false;
-			Reader = Next;
-		}
-		*Head = nullptr;
+		static_cast<PSPFileReader*>(Reader)->CloseFile();
+		Reader->LeaveChain(KeptFileReaders);
 	}
+	// A disc reader's close leaves its chain.
+	while (OpenDiscReaders)
+		static_cast<PSPDiscReader*>(OpenDiscReaders)->CloseHandle();
 }
 
 namespace

@@ -100,16 +100,21 @@ FString ULinker::GetExportFullName(INT ExportIndex, const TCHAR* RootPath)
 	return Result;
 }
 
+FName ULinker::GetReferenceName(INT Index) const
+{
+	if (Index < 0)
+		return -Index - 1 < ImportMap.Num ? ImportMap[-Index - 1].ObjectName : FName();
+	if (Index > 0)
+		return Index - 1 < ExportMap.Num ? ExportMap[Index - 1].ObjectName : FName();
+	return FName();
+}
+
 FName ULinker::GetExportClassName(INT ExportIndex)
 {
 	if (ExportIndex < 0 || ExportIndex >= ExportMap.Num)
 		return FName();
-	INT ClassIndex = ExportMap[ExportIndex].ClassIndex;
-	if (ClassIndex < 0)
-		return -ClassIndex - 1 < ImportMap.Num ? ImportMap[-ClassIndex - 1].ObjectName : FName();
-	if (ClassIndex > 0)
-		return ClassIndex - 1 < ExportMap.Num ? ExportMap[ClassIndex - 1].ObjectName : FName();
-	return FName(NAME_Class);
+	const INT ClassIndex = ExportMap[ExportIndex].ClassIndex;
+	return ClassIndex ? GetReferenceName(ClassIndex) : FName(NAME_Class);
 }
 
 FName ULinker::GetExportClassPackage(INT ExportIndex)

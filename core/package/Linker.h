@@ -37,6 +37,10 @@ public:
 	// Class name, a blank, the root path and the dotted outer chain of an
 	// export; the root path is that of LinkerRoot when none is given.
 	FString GetExportFullName(INT ExportIndex, const TCHAR* RootPath = nullptr);
+	// The name of the import (Index below 0) or export (above 0) that a
+	// package reference names, without making anything; none for 0 or an
+	// index past the tables.
+	FName GetReferenceName(INT Index) const;
 	// The name of an export's class and of its class's package.
 	FName GetExportClassName(INT ExportIndex);
 	FName GetExportClassPackage(INT ExportIndex);

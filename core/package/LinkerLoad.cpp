@@ -881,11 +881,7 @@ bool ULinkerLoad::KeepsNativeParent(UObject* Existing, const ExportEntry& Export
 	if (!(Existing->GetFlags() & OF_Native) || !Existing->IsA(UStruct::GetClassObject()))
 		return true;
 	const UStruct* NativeParent = ((UStruct*)Existing)->GetSuperStruct();
-	const INT Ref = Export.SuperIndex;
-	const FName FileParent = Ref < 0 && -Ref - 1 < ImportMap.Num ? ImportMap[-Ref - 1].ObjectName
-		: Ref > 0 && Ref - 1 < ExportMap.Num                     ? ExportMap[Ref - 1].ObjectName
-																 : FName();
-	return FileParent == (NativeParent ? NativeParent->GetFName() : FName());
+	return GetReferenceName(Export.SuperIndex) == (NativeParent ? NativeParent->GetFName() : FName());
 }
 
 UObject* ULinkerLoad::MakeExport(INT ExportIndex)

@@ -175,15 +175,28 @@ bool CallEventWith(UObject* Object, FName Name, void* Parms, INT Size)
 	return true;
 }
 
+namespace
+{
+	// The object a delegate calls, checked: a value that is no object (the
+	// script wrote it) is none, and one about to go is forgotten with its
+	// function's name.
+	UObject* CheckedDelegateObject(FScriptDelegate& Delegate)
+	{
+		if (Delegate.Object && !UObject::IsLiveObject(Delegate.Object))
+			Delegate.Object = nullptr;
+		if (Delegate.Object && Delegate.Object->IsPendingDelete())
+		{
+			Delegate.Object = nullptr;
+			Delegate.FunctionName = FName();
+		}
+		return Delegate.Object;
+	}
+}
+
 void UObject::CallDelegate(FName DefaultName, FScriptDelegate* Delegate, void* Parms)
 {
-	if (Delegate && Delegate->Object && !IsLiveObject(Delegate->Object))
-		Delegate->Object = nullptr;
-	if (Delegate && Delegate->Object && Delegate->Object->IsPendingDelete())
-	{
-		Delegate->Object = nullptr;
-		Delegate->FunctionName = FName();
-	}
+	if (Delegate)
+		CheckedDelegateObject(*Delegate);
 	UObject* Target = Delegate && Delegate->Object ? Delegate->Object : this;
 	FName Name = Delegate && Delegate->Object ? Delegate->FunctionName : DefaultName;
 	Target->CallEvent(FindCallable(Target, Name, 0), Parms);
@@ -424,14 +437,7 @@ DWORD UObject::execDelegateCall(UObject* Context, FFrame& Stack, void* Result)
 		return NR_NoValue;
 	}
 	FScriptDelegate* Delegate = (FScriptDelegate*)((BYTE*)Context + Property->Offset);
-	// Script wrote the value: an object it made up is none.
-	if (Delegate->Object && !IsLiveObject(Delegate->Object))
-		Delegate->Object = nullptr;
-	if (Delegate->Object && Delegate->Object->IsPendingDelete())
-	{
-		Delegate->Object = nullptr;
-		Delegate->FunctionName = FName();
-	}
+	CheckedDelegateObject(*Delegate);
 	UObject* Target = Delegate->Object ? Delegate->Object : Context;
 	FName Name = Delegate->Object ? Delegate->FunctionName : DefaultName;
 	UFunction* Function = FindCallable(Target, Name, 0);

@@ -22,6 +22,15 @@
 
 namespace
 {
+	// A demo that does not start is said to the one who asked and, when
+	// that is not the log, in the log too.
+	void ReportDemoFailure(FOutputDevice& Ar, const TCHAR* What, const TCHAR* Why)
+	{
+		Ar.Logf("Demo %s failed: %s", What, Why);
+		if (&Ar != GlobalLog)
+			GlobalLog->Logf("Demo %s failed: %s", What, Why);
+	}
+
 	constexpr INT MaxDemoNumber = 999;
 	// The role a client demo gives a torn-off actor of its own for the
 	// recording.
@@ -72,9 +81,7 @@ namespace
 		Level->DemoRecDriver = Driver;
 		if (!Driver->InitListen(Level, DemoURL, Error))
 		{
-			Ar.Logf("Demo recording failed: %s", *Error);
-			if (&Ar != GlobalLog)
-				GlobalLog->Logf("Demo recording failed: %s", *Error);
+			ReportDemoFailure(Ar, "recording", *Error);
 			Level->DemoRecDriver = nullptr;
 			UObject::DeleteObject(Driver);
 			return;
@@ -100,9 +107,7 @@ namespace
 		Engine->PendingLevel = Pending;
 		if (!Pending->DemoRecDriver)
 		{
-			Ar.Logf("Demo playback failed: %s", *Pending->ErrorText);
-			if (&Ar != GlobalLog)
-				GlobalLog->Logf("Demo playback failed: %s", *Pending->ErrorText);
+			ReportDemoFailure(Ar, "playback", *Pending->ErrorText);
 			Engine->PendingLevel = nullptr;
 			UObject::DeleteObject(Pending);
 		}

@@ -259,6 +259,12 @@ TEST_F(TcpNetDriverTest, LoginsInProgressAreBoundedInAllAndPerAddress)
 	const AdhocAddress Server = D->LocalAddress;
 	FRecordedLines Warnings;
 	FWarningsInto Into(Warnings);
+	// The report's second passes on a clock the test moves.
+	struct FManualClock
+	{
+		FManualClock() { PlatformSetManualClock(true, 1000000); }
+		~FManualClock() { PlatformSetManualClock(false); }
+	} Clock;
 	std::vector<std::unique_ptr<FAdhocProbe>> Probes;
 	auto Admitted = [&](INT Instance) {
 		const INT Before = Notify.Accepted;
@@ -288,7 +294,7 @@ TEST_F(TcpNetDriverTest, LoginsInProgressAreBoundedInAllAndPerAddress)
 	D->ClientConnections[1]->State = USOCK_Closed;
 	EXPECT_TRUE(Admitted(93)) << "nor is a closed connection";
 	EXPECT_EQ(Warnings.Lines.size(), 1u) << "refusals within the second are counted, not written";
-	PlatformDelayMicroseconds((DWORD)(UTcpNetDriver::RefusalReportSeconds * 1000000) + 10000);
+	PlatformAdvanceManualClock((uint64_t)(UTcpNetDriver::RefusalReportSeconds * 1000000) + 10000);
 	EXPECT_FALSE(Admitted(94));
 	ASSERT_EQ(Warnings.Lines.size(), 2u);
 	EXPECT_EQ(Warnings.Lines[1], "Connection from 02.00.7F.00.00.5E:" + std::to_string(SwapPortBytes(7509)) + " refused: as many logins as the host takes are in progress (MaxPendingConnections) (and 2 more refused "
@@ -309,7 +315,7 @@ TEST_F(TcpNetDriverTest, LoginsInProgressAreBoundedInAllAndPerAddress)
 	}
 	for (UNetConnection* C : D->ClientConnections)
 		Welcome(C);
-	PlatformDelayMicroseconds((DWORD)(UTcpNetDriver::RefusalReportSeconds * 1000000) + 10000);
+	PlatformAdvanceManualClock((uint64_t)(UTcpNetDriver::RefusalReportSeconds * 1000000) + 10000);
 	EXPECT_FALSE(Admitted(109));
 	EXPECT_NE(Warnings.Lines.back().find("refused: the host has as many connections as it takes"), std::string::npos) << Warnings.Lines.back();
 
