@@ -6,6 +6,7 @@
 #include "core/containers/TextParse.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/OutputDevice.h"
+#include "game/rules/MissionList.h"
 #include "launch/ScreenLinks.h"
 #include "launch/client/MoviePlayer.h"
 #include "launch/client/Subtitles.h"
@@ -24,8 +25,6 @@
 
 namespace
 {
-	const TCHAR MissionFile[] = "MissionLin.ini";
-	const TCHAR MissionSection[] = "qorPSPMissionList";
 	// Mission counts beyond this are not believed.
 	constexpr INT MaxMissions = 1024;
 	constexpr INT RawReadAttempts = 8;
@@ -44,14 +43,7 @@ namespace
 	// A value of the mission list, "" when it has none.
 	void ReadMissionString(const TCHAR* Key, TCHAR* Out, INT Size)
 	{
-		Out[0] = 0;
-		if (!GlobalConfigCache)
-			return;
-		UBOOL Saved = AllowAnyConfigFile;
-		AllowAnyConfigFile = 1;
-		if (!GlobalConfigCache->GetString(MissionSection, Key, Out, Size, MissionFile))
-			Out[0] = 0;
-		AllowAnyConfigFile = Saved;
+		StrCopyBounded(Out, Size, *ReadConfigString(MissionListSection, Key, MissionListFile));
 	}
 
 	void CopyName(TCHAR* Out, INT OutSize, const TCHAR* Name, TCHAR Letter)
