@@ -50,23 +50,27 @@ INT IfLocalSet(FScriptAssembler& Code, UProperty* Local)
 	return IfSet(Code, [&] { Code.Local(Local); });
 }
 
-namespace
+void EmitLocalArrayLength(FScriptAssembler& Code, UProperty* Local, UProperty* Array)
 {
-	// Local.Array.Length as a value.
-	void EmitLength(FScriptAssembler& Code, UProperty* Local, UProperty* Array)
-	{
-		Code.Token(Tok::Context).Local(Local);
-		const INT Hole = Code.BeginMember((BYTE)sizeof(INT));
-		Code.Token(Tok::DynArrayLength).Instance(Array);
-		Code.EndMember(Hole);
-	}
+	Code.Token(Tok::Context).Local(Local);
+	const INT Hole = Code.BeginMember((BYTE)sizeof(INT));
+	Code.Token(Tok::DynArrayLength).Instance(Array);
+	Code.EndMember(Hole);
+}
+
+void EmitLetLocalPlayerController(FScriptAssembler& Code, UProperty* Level, UProperty* PC)
+{
+	Code.Token(Tok::Let).Local(PC).Token(Tok::Context).Instance(Level);
+	const INT Call = Code.BeginMember((BYTE)sizeof(UObject*));
+	Code.VirtualCall("GetLocalPlayerController").EndParms();
+	Code.EndMember(Call);
 }
 
 void AppendSelfTo(FScriptAssembler& Code, UProperty* Local, UProperty* Array)
 {
 	// An element written one past the end grows the array to hold it.
 	Code.Token(Tok::Let).Token(Tok::DynArrayElement);
-	EmitLength(Code, Local, Array);
+	EmitLocalArrayLength(Code, Local, Array);
 	EmitLocalMember(Code, Local, Array);
 	Code.Token(Tok::Self);
 }
@@ -79,7 +83,7 @@ void RemoveSelfFrom(FScriptAssembler& Code, UProperty* Local, UProperty* Array, 
 	const INT Top = Code.Here();
 	const INT Done = Code.JumpIfNotForward();
 	Code.Native(GameNative::LessIntInt).Local(Index);
-	EmitLength(Code, Local, Array);
+	EmitLocalArrayLength(Code, Local, Array);
 	Code.EndParms();
 	//     if (Local.Array[Index] == self) Local.Array.Remove(Index, 1);
 	const INT Other = Code.JumpIfNotForward();

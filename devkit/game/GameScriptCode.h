@@ -71,6 +71,11 @@ template<class FEmit> void EmitMemberOf(FScriptAssembler& Code, FEmit&& EmitObje
 }
 // Local.Member.
 void EmitLocalMember(FScriptAssembler& Code, UProperty* Local, UProperty* Member);
+// Local.Array.Length as a value.
+void EmitLocalArrayLength(FScriptAssembler& Code, UProperty* Local, UProperty* Array);
+// "PC = Level.GetLocalPlayerController();", Level the actor's member and
+// PC a local.
+void EmitLetLocalPlayerController(FScriptAssembler& Code, UProperty* Level, UProperty* PC);
 
 // "if (Local != None)": the hole of the jump past the body; IfSet the same
 // for the object expression EmitObject writes.

@@ -3,12 +3,14 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SquadScript.h"
 #include "devkit/game/JexBasePropsScript.h"
+#include "devkit/game/SightLookScript.h"
 #include "devkit/game/SightScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "game/ai/sight/CornerPoint.h"
+#include "game/ai/sight/JexAIController.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 
@@ -132,10 +134,7 @@ namespace
 		UProperty* PC = AddGameLocal(F, ObjectKind(), "PC", APlayerController::GetClassObject());
 		LinkFunction(F);
 		FScriptAssembler Code;
-		Code.Token(Tok::Let).Local(PC).Token(Tok::Context).Instance(M.Level);
-		const INT Call = Code.BeginMember((BYTE)sizeof(UObject*));
-		Code.VirtualCall("GetLocalPlayerController").EndParms();
-		Code.EndMember(Call);
+		EmitLetLocalPlayerController(Code, M.Level, PC);
 		const INT NoPlayer = IfLocalSet(Code, PC);
 		const INT NoPawn = IfSet(Code, [&] { EmitPawnOf(Code, M, PC); });
 		const INT NoController = IfSet(Code, [&] { Code.Instance(M.PawnController); });
@@ -171,13 +170,21 @@ namespace
 	//     local jexPawnList L;
 	//     local Actor A;
 	//     local AIController C;
+	//     local class ControllerClass;
+	//     ControllerClass = class'AIController';
 	//     L = jexPawnList(Level.PawnList);
 	//     if (L != None)
 	//     {
+	//         (CacheIndex numbered one above the listed pawns', SightLookScript.h)
 	//         L.AllPawns[L.AllPawns.Length] = self;
 	//         if (L.GermanClass != None)
 	//             foreach DynamicActors(L.GermanClass, A)
-	//                 if (A == self) { L.GermanPawns[L.GermanPawns.Length] = self; goto Listed; }
+	//                 if (A == self)
+	//                 {
+	//                     L.GermanPawns[L.GermanPawns.Length] = self;
+	//                     ControllerClass = class'jexAIController';
+	//                     goto Listed;
+	//                 }
 	//         if (L.AmericanClass != None)
 	//             foreach DynamicActors(L.AmericanClass, A)
 	//                 if (A == self) { L.AmericanPawns[L.AmericanPawns.Length] = self; goto Listed; }
@@ -185,23 +192,30 @@ namespace
 	// Listed:
 	//     if (Controller == None && Level.bStartingPlay)
 	//     {
-	//         C = Spawn(class'AIController',,, Location, Rotation);
+	//         C = Spawn(ControllerClass,,, Location, Rotation);
 	//         if (C != None) { C.AddController(); C.Pawn = self; Controller = C; }
 	//     }
 	// }
 	// A pawn is of a side when the side's class walk meets it (its class
 	// is the side's class or derives from it). Only pawns the map places
-	// get a controller here: a pawn spawned later comes with its own.
-	void AddBeginPlay(UClass* Pawn, const FJexBaseMembers& M)
+	// get a controller here: a pawn spawned later comes with its own. The
+	// German side's controller is the game's AI controller, whose timer
+	// turns the soldier's look to the player it sees (SightLookScript.h).
+	bool AddBeginPlay(UClass* Pawn, const FJexBaseMembers& M)
 	{
 		UFunction* F = MakeFunction(Pawn, "BeginPlay", FF_Event);
 		UProperty* L = AddGameLocal(F, ObjectKind(), "L", AjexPawnList::GetClassObject());
 		UProperty* A = AddGameLocal(F, ObjectKind(), "A", AActor::GetClassObject());
 		UProperty* C = AddGameLocal(F, ObjectKind(), "C", AAIController::GetClassObject());
+		UProperty* ControllerClass = AddGameLocal(F, ObjectKind(), "ControllerClass", UClass::GetClassObject());
+		const FCacheIndexLocals Numbering = AddCacheIndexLocals(F);
 		LinkFunction(F);
 		FScriptAssembler Code;
+		Code.Token(Tok::Let).Local(ControllerClass).ObjectConst(AAIController::GetClassObject());
 		LetPawnList(Code, M, L);
 		const INT NoList = IfLocalSet(Code, L);
+		if (!EmitNumberCacheIndex(Code, Numbering, L, M.AllPawns))
+			return false;
 		AppendSelfTo(Code, L, M.AllPawns);
 		std::vector<INT> Listed;
 		for (INT Side = 0; Side < 2; Side++)
@@ -217,6 +231,8 @@ namespace
 					const INT Other = Code.JumpIfNotForward();
 					Code.Native(GameNative::EqualEqualObjectObject).Local(A).Token(Tok::Self).EndParms();
 					AppendSelfTo(Code, L, M.SideLists[Side]);
+					if (Side == 0)
+						Code.Token(Tok::Let).Local(ControllerClass).ObjectConst(AjexAIController::GetClassObject());
 					Code.Token(Tok::IteratorPop);
 					Listed.push_back(Code.JumpForward());
 					Code.PatchHere(Other);
@@ -231,7 +247,7 @@ namespace
 		const INT Running = Code.JumpIfNotForward();
 		EmitMemberOf(
 			Code, [&] { Code.Instance(M.Level); }, M.StartingPlay);
-		Code.Token(Tok::Let).Local(C).Native(GameNative::Spawn).ObjectConst(AAIController::GetClassObject());
+		Code.Token(Tok::Let).Local(C).Native(GameNative::Spawn).Local(ControllerClass);
 		Code.Token(Tok::Nothing).Token(Tok::Nothing).Instance(M.Location).Instance(M.Rotation).EndParms();
 		const INT NoSpawn = IfLocalSet(Code, C);
 		Code.Token(Tok::Context).Local(C);
@@ -245,6 +261,7 @@ namespace
 		for (INT Hole : {HasController, Running, NoSpawn})
 			Code.PatchHere(Hole);
 		FinishGameScript(Code, F);
+		return true;
 	}
 
 	// event Destroyed()
@@ -341,7 +358,11 @@ bool AddJexBaseScript(UObject* Package)
 	AddPawnNatives(Pawn, M);
 	AddFindPointOfInterest(Pawn, M);
 	AddPlayWaiting(Pawn);
-	AddBeginPlay(Pawn, M);
+	if (!AddBeginPlay(Pawn, M))
+	{
+		GlobalWarn->Logf("The game pawn's begin play lacks the pawn's CacheIndex");
+		return false;
+	}
 	AddDestroyed(Pawn, M);
 	AddPawnListNatives(AjexPawnList::GetClassObject());
 	AddCornerPointNatives(M);

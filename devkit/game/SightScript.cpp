@@ -1,6 +1,7 @@
 #include "devkit/game/SightScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SightLookScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/Actor.h"
@@ -77,7 +78,8 @@ bool AddSightScript(UObject* Package)
 	FPlainTestArchive Plain;
 	for (UClass* Class : {Controller, Cache})
 		Class->Link(Plain, 1);
-	return !Plain.IsError && ApplyScriptDefaults(Package, SightDefaults, (INT)(sizeof(SightDefaults) / sizeof(SightDefaults[0])));
+	return !Plain.IsError && ApplyScriptDefaults(Package, SightDefaults, (INT)(sizeof(SightDefaults) / sizeof(SightDefaults[0]))) &&
+		AddSightLookScript();
 }
 
 UProperty* AddSightCacheLocal(UFunction* F)

@@ -12,7 +12,8 @@ class UProperty;
 //   vector FromPoint, out vector SeePoint, out bool bCanSee, out vector
 //   SuppressPoint, out vector BlockedPoint, optional int Posture; bool),
 //   "CanSeeOrSuppress" (the same without FromPoint) and "InitializeEvents";
-//   its CoverProximity 200.
+//   its CoverProximity 200; its begin play and timer, the soldiers' look
+//   (devkit/game/SightLookScript.h).
 // - SeeAndSuppressCache: its natives "AddToCache" (pawn Viewer, pawn
 //   Target, int Posture, SeeAndSuppressRecord Record, bool bReplace),
 //   "NeedNewRecord" (pawn Viewer, pawn Target, int Posture, out

@@ -17,6 +17,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/framework/InteractionMaster.h"
+#include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/pawn/Pawn.h"
@@ -404,6 +405,22 @@ namespace
 			LinkFunction(F);
 		}
 	}
+
+	// native final function SetLookAtPoint(vector Point, optional bool
+	// bEyes, optional bool bHead): the animated pawn's look at a point
+	// (both channels when left out). Other packages' script calls it.
+	void AddAnimPawnLookScript(UClass* AnimPawn)
+	{
+		UStruct* Vector = FindObject<UStruct>(EnginePackage(), "Vector");
+		if (!Vector || FindObject<UFunction>(AnimPawn, "SetLookAtPoint"))
+			return;
+		UFunction* F = MakeFunction(AnimPawn, "SetLookAtPoint", FF_Native);
+		F->SetFlags(OF_Importable);
+		AddStructProperty(F, "Point", Vector, PF_Parm);
+		for (const TCHAR* Name : {"bEyes", "bHead"})
+			AddParmOf(F, UBoolProperty::GetClassObject(), Name, PF_OptionalParm);
+		LinkFunction(F);
+	}
 }
 
 bool AddEngineScriptParts()
@@ -415,6 +432,7 @@ bool AddEngineScriptParts()
 	AddActorSoundScript(AActor::GetClassObject());
 	AddActorAnimScript(AActor::GetClassObject());
 	AddParticleEmitterScript(UParticleEmitter::GetClassObject());
+	AddAnimPawnLookScript(AAnimPawn::GetClassObject());
 	AddClientHearSoundScript(APlayerController::GetClassObject(), Engine);
 	AddClientTravelScript(APlayerController::GetClassObject());
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;

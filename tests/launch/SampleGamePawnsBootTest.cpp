@@ -2,9 +2,10 @@
 // it: the game's packages, the AI package among them, load with every
 // native function of their classes bound, the level's pawn list lists the
 // five soldiers by side, German0 holds its guard's aim pose from the spine
-// up (its script set it) and over the stored replay looks at the player's
-// pawn while it is in view (the player starts in front of it) and no
-// longer once the walk has taken the player into the second room; the
+// up (its script set it), Rifleman0 over the stored replay looks at the
+// player's pawn while it is in view (the player starts beside it) and no
+// longer once the walk has taken the player into the second room (the
+// Germans look as their sight answers say: SampleSightBootTest.cpp); the
 // second room's corner points answer the cover question from the path
 // nodes as their measured bytes and the rule of the octant behind them
 // say; and the wounded rifleman beside the player start, of the player's
@@ -207,16 +208,20 @@ TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 		ASSERT_NE(Wounded, nullptr);
 		EXPECT_GT(Wounded->Health, SampleWoundedHealth);
 		EXPECT_LT(Wounded->Health, 100);
+		// The rifleman's own look-around finds the player through its
+		// controller's line of sight.
+		auto* Beside = Cast<AInfantryUSA>(FindActor(Level, "Rifleman0"));
+		ASSERT_NE(Beside, nullptr);
 		if (Frames == 60)
 		{
-			EXPECT_EQ(Sentry->PointOfInterest, Player->Pawn);
-			EXPECT_EQ(Sentry->LookTarget, Player->Pawn);
+			EXPECT_EQ(Beside->PointOfInterest, Player->Pawn);
+			EXPECT_EQ(Beside->LookTarget, Player->Pawn);
 		}
 		else
 		{
 			EXPECT_GT(Player->Pawn->Location.X, 640.f) << "in the second room";
-			EXPECT_EQ(Sentry->PointOfInterest, nullptr);
-			EXPECT_EQ(Sentry->LookTarget, nullptr);
+			EXPECT_EQ(Beside->PointOfInterest, nullptr);
+			EXPECT_EQ(Beside->LookTarget, nullptr);
 		}
 		TearDown();
 		SetUp();

@@ -1,28 +1,93 @@
 // The sample mission's sight cache as qoroff boots and plays it with the
 // stored input: the story rules' InitGame makes the level's cache, held by
-// the game info and set to its tuning values, and the questions asked of
-// it in the running level go through it.
+// the game info and set to its tuning values; the Germans' game AI
+// controllers ask it about the player, each German under a cache index of
+// its own, and German0 (room A's sentry) turns its look to the answer:
+// nothing while a soldier or the doorway's wall stands between, the player
+// from the beat after he steps into its view until the answer of the wall
+// replaces the one kept for him.
 #include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/SightLookScript.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
+#include "game/ai/sight/JexAIController.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/pawns/JexPawn.h"
+#include "game/pawns/JexPawnList.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 namespace
 {
-	using FSampleSightBootTest = FSampleRunTest;
+	// German0 after a frame: whether it sees the player (asked anew, past
+	// the cache), the answer its controller's cache holds, and its look.
+	struct FSentryLook
+	{
+		FLOAT Time = 0.f;
+		bool bSeesNow = false;
+		bool bHasRecord = false;
+		bool bRecordSees = false;
+		bool bRecordSuppresses = false;
+		FVector RecordSuppressPoint = FVector(0.f, 0.f, 0.f);
+		bool bLooksAtPlayer = false;
+		bool bLooksAtTarget = false;
+		FVector HeadLookPoint = FVector(0.f, 0.f, 0.f);
+	};
+	std::vector<FSentryLook> SentryLooks;
+
+	class FSampleSightBootTest : public FSampleRunTest
+	{
+	protected:
+		// The present hook: German0's look after each frame of the level.
+		static void KeepSentryLook(uint64_t, const FDisplayFrame&, void*);
+	};
 }
 
-TEST_F(FSampleSightBootTest, TheStoryRulesMakeTheLevelsCacheAtInitGame)
+void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
 {
+	ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
+	UClient* Client = GameEngineObject ? GameEngineObject->Client : nullptr;
+	if (!Level || !Client || Client->Viewports.Num == 0 || !Client->Viewports[0]->Actor)
+		return;
+	auto* Own = Cast<AjexPawn>(Client->Viewports[0]->Actor->Pawn);
+	auto* Sentry = Cast<AjexPawn>(FindActor(Level, "German0"));
+	USeeAndSuppressCache* Cache = USeeAndSuppressCache::Find(Level);
+	if (!Own || !Sentry || !Cache)
+		return;
+	FSentryLook& Look = SentryLooks.emplace_back();
+	Look.Time = Level->GetLevelInfo()->TimeSeconds;
+	FSeeOrSuppressAnswer Now;
+	Cache->SeeOrSuppressFromPoint(Sentry->Location, Sentry, Own, Now, AjexPawn::POSTURE_Standing);
+	Look.bSeesNow = Now.bCanSee != 0;
+	FSeeAndSuppressRecord Record;
+	UBOOL bFound = 0;
+	Cache->FindRecord(Sentry, Own, AjexPawn::POSTURE_Standing, Record, bFound);
+	Look.bHasRecord = bFound != 0;
+	Look.bRecordSees = (Record.RecordFlags & FSeeAndSuppressRecord::bCanSee) != 0;
+	Look.bRecordSuppresses = (Record.RecordFlags & FSeeAndSuppressRecord::bCanSuppress) != 0;
+	Look.RecordSuppressPoint = Record.SuppressPoint;
+	Look.bLooksAtPlayer = Sentry->LookTarget == Own;
+	Look.bLooksAtTarget = (Sentry->AnimFlags & AAnimPawn::bLookAtTarget) != 0;
+	Look.HeadLookPoint = Sentry->HeadLookPoint;
+}
+
+TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
+{
+	// The whole stored walk (10 s): through the doorway into room B at about
+	// 5.1 s, and on past the lifetime of the answer kept for him then.
+	constexpr INT Frames = 600;
 	const std::string Stored = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, 60);
+	SentryLooks.clear();
+	PlatformDisplaySetPresentHook(&KeepSentryLook, nullptr);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, Frames);
+	PlatformDisplaySetPresentHook(nullptr, nullptr);
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -34,13 +99,76 @@ TEST_F(FSampleSightBootTest, TheStoryRulesMakeTheLevelsCacheAtInitGame)
 	EXPECT_FLOAT_EQ(Cache->MinObstacleDistance, 700.f);
 	EXPECT_FLOAT_EQ(Cache->CornerLeanOffset, 150.f);
 
-	// A question of the running level is answered and remembered.
+	// The Germans' game AI controllers asked about the player, each under a
+	// number of its own; the Americans keep the engine's controller.
 	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
 	ASSERT_TRUE(Player && Player->Pawn);
-	auto* Sentry = Cast<AjexPawn>(FindActor(Level, "German0"));
 	auto* Own = Cast<AjexPawn>(Player->Pawn);
-	ASSERT_TRUE(Sentry && Own);
-	FSeeOrSuppressAnswer Out;
-	Cache->CanSeeOrSuppress(Sentry, Own, Out, -1);
-	EXPECT_EQ(Cache->RecordMap->Num(), 1);
+	ASSERT_NE(Own, nullptr);
+	std::set<INT> Numbers;
+	for (APawn* Listed : Cast<AjexPawnList>(Level->GetLevelInfo()->PawnList)->AllPawns)
+		EXPECT_TRUE(Numbers.insert(((AjexPawn*)Listed)->CacheIndex).second) << Listed->GetName();
+	EXPECT_TRUE(Numbers.count(Own->CacheIndex)) << "the player's pawn is listed too";
+	for (const char* Name : {"German0", "German1", "German2"})
+	{
+		SCOPED_TRACE(Name);
+		auto* German = Cast<AjexPawn>(FindActor(Level, Name));
+		ASSERT_TRUE(German && German->Controller);
+		EXPECT_EQ(German->Controller->GetClass(), AjexAIController::GetClassObject());
+		FSeeAndSuppressRecord Record;
+		UBOOL bFound = 0;
+		Cache->FindRecord(German, Own, AjexPawn::POSTURE_Standing, Record, bFound);
+		EXPECT_TRUE(bFound);
+	}
+	EXPECT_EQ(Cache->RecordMap->Num(), 3);
+	auto* Rifleman = Cast<AjexPawn>(FindActor(Level, "Rifleman0"));
+	ASSERT_TRUE(Rifleman && Rifleman->Controller);
+	EXPECT_EQ(Rifleman->Controller->GetClass(), AAIController::GetClassObject());
+
+	// From its first beat on, German0 looks where the answer kept for it
+	// says: the player when seen, the suppress point when only
+	// suppressible, nothing otherwise; its own look-around never takes over.
+	ASSERT_FALSE(SentryLooks.empty());
+	for (const FSentryLook& L : SentryLooks)
+	{
+		if (!L.bHasRecord)
+			continue;
+		SCOPED_TRACE(L.Time);
+		EXPECT_EQ(L.bLooksAtPlayer, L.bRecordSees);
+		if (!L.bRecordSees && L.bRecordSuppresses)
+			EXPECT_EQ(L.HeadLookPoint, L.RecordSuppressPoint);
+		if (!L.bRecordSees && !L.bRecordSuppresses)
+			EXPECT_FALSE(L.bLooksAtTarget);
+	}
+
+	// The walk along room A's far side into its view and on through the
+	// doorway: the longest run of frames in which it sees him.
+	size_t Enter = 0, Leave = 0;
+	for (size_t i = 0; i < SentryLooks.size();)
+	{
+		size_t j = i;
+		while (j < SentryLooks.size() && SentryLooks[j].bSeesNow)
+			j++;
+		if (j - i > Leave - Enter)
+			Enter = i, Leave = j;
+		i = j + 1;
+	}
+	ASSERT_GT(Leave, Enter) << "German0 sees the player at some time";
+	const FLOAT Late = Cache->RecordLifetime + SightLookSeconds;
+	ASSERT_LT(Leave, SentryLooks.size()) << "the wall stands between them at the end";
+	const FLOAT Entered = SentryLooks[Enter].Time, Hidden = SentryLooks[Leave].Time;
+	ASSERT_GT(SentryLooks.back().Time, Hidden + Late + 0.5f) << "the run goes on long enough past the doorway";
+	bool bLooked = false;
+	for (const FSentryLook& L : SentryLooks)
+	{
+		if (L.Time >= SightLookSeconds && L.Time < Entered)
+			EXPECT_FALSE(L.bLooksAtPlayer) << "before he steps into its view, at " << L.Time;
+		if (L.Time >= Entered && L.Time <= Entered + Late && L.bLooksAtPlayer)
+			bLooked = true;
+		if (L.Time >= Hidden)
+			EXPECT_FALSE(L.bSeesNow) << "the wall stands between them, at " << L.Time;
+		if (L.Time >= Hidden + Late)
+			EXPECT_FALSE(L.bLooksAtPlayer || L.bLooksAtTarget) << "once the wall's answer is asked, at " << L.Time;
+	}
+	EXPECT_TRUE(bLooked) << "it looks at him within a beat after its kept answer runs out";
 }

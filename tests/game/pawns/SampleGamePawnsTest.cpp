@@ -2,8 +2,9 @@
 // game script packages (the game base's and the soldiers') link at the
 // native offsets with every native function bound and give the soldiers
 // their defaults, the level's pawn list lists the map's five soldiers by
-// side, each an AI controller possesses, and pawns spawned into the running
-// level join and leave the lists through their script.
+// side, each an AI controller possesses (the game's for the Germans), each
+// with its own number in the sight cache's keys, and pawns spawned into the
+// running level join and leave the lists through their script.
 #include "core/object/ObjectLoading.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/level/SampleSoldier.h"
@@ -17,6 +18,9 @@
 #include "game/ai/sight/JexAIController.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
+
+#include <algorithm>
+#include <set>
 
 namespace
 {
@@ -113,13 +117,15 @@ TEST_F(SampleGamePawns, TheMapsSoldiersAreListedBySideEachWithAnAIController)
 		UClass* Class;
 		TArray<APawn*>* Side;
 		INT Health;
+		UClass* Controller;
 	} Soldiers[] = {
-		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100},
-		{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100},
-		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100},
-		{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns, 100},
-		{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns, SampleWoundedHealth},
+		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AjexAIController::GetClassObject()},
+		{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AjexAIController::GetClassObject()},
+		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AjexAIController::GetClassObject()},
+		{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns, 100, AAIController::GetClassObject()},
+		{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns, SampleWoundedHealth, AAIController::GetClassObject()},
 	};
+	std::set<INT> Numbers;
 	EXPECT_EQ(List->AllPawns.Num, 5);
 	EXPECT_EQ(List->GermanPawns.Num, 3);
 	EXPECT_EQ(List->AmericanPawns.Num, 2);
@@ -133,8 +139,9 @@ TEST_F(SampleGamePawns, TheMapsSoldiersAreListedBySideEachWithAnAIController)
 		EXPECT_TRUE(Soldier->IsInfantryPawn());
 		EXPECT_EQ(Soldier->Health, S.Health);
 		ASSERT_NE(Soldier->Controller, nullptr);
-		EXPECT_EQ(Soldier->Controller->GetClass(), AAIController::GetClassObject());
+		EXPECT_EQ(Soldier->Controller->GetClass(), S.Controller);
 		EXPECT_EQ(Soldier->Controller->Pawn, Soldier);
+		EXPECT_TRUE(Numbers.insert(Soldier->CacheIndex).second) << "a cache index of its own";
 		EXPECT_TRUE(S.Side->ContainsItem(Soldier));
 		EXPECT_TRUE(List->AllPawns.ContainsItem(Soldier));
 	}
@@ -156,6 +163,12 @@ TEST_F(SampleGamePawns, SpawnedPawnsJoinTheListsOfTheirSideAndLeaveThemWhenDestr
 	ASSERT_TRUE(A && B);
 	EXPECT_EQ(A->Controller, nullptr) << "only the map's pawns get a controller at the start";
 	ASSERT_EQ(List->AllPawns.Num, Before + 2);
+	// Each takes the number one above the highest of the pawns listed before.
+	INT Highest = -1;
+	for (INT i = 0; i < Before; i++)
+		Highest = std::max(Highest, ((AjexPawn*)List->AllPawns[i])->CacheIndex);
+	EXPECT_EQ(A->CacheIndex, Highest + 1);
+	EXPECT_EQ(B->CacheIndex, Highest + 2);
 	EXPECT_EQ(List->AllPawns[Before], A);
 	EXPECT_EQ(List->AllPawns[Before + 1], B);
 	ASSERT_EQ(List->GermanPawns.Num, Germans + 1);

@@ -10,35 +10,14 @@
 #include "game/ai/sight/CornerPoint.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
-#include "tests/game/GamePawnFixture.h"
+#include "tests/game/ai/sight/SightCacheFixture.h"
 
 #include <cmath>
 
 namespace
 {
-	struct SightQueries : public FGamePawnTest
+	struct SightQueries : public FSightCacheTest
 	{
-		USeeAndSuppressCache* Cache = nullptr;
-		UISeeAndSuppressCache* CacheBefore = nullptr;
-		AGameInfo* Game = nullptr;
-
-		void SetUp() override
-		{
-			FGamePawnTest::SetUp();
-			Game = Cast<AGameInfo>(World.Info->Game);
-			ASSERT_NE(Game, nullptr);
-			CacheBefore = Game->SeeAndSuppressCache;
-			Cache = (USeeAndSuppressCache*)UObject::ConstructObject(USeeAndSuppressCache::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
-			Cache->Initialize();
-			Game->SeeAndSuppressCache = Cache;
-		}
-		void TearDown() override
-		{
-			if (Game)
-				Game->SeeAndSuppressCache = CacheBefore;
-			FGamePawnTest::TearDown();
-		}
-
 		// A soldier at X along the room's row Y = 250, facing +X.
 		AjexPawn* At(const TCHAR* Name, FLOAT X, FLOAT Y = 250.f) { return Pawn(Name, FVector(X, Y, 46.f)); }
 		AjexAIController* Mind(AjexPawn* P) { return Control<AjexAIController>(P); }
