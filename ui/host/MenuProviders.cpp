@@ -10,6 +10,8 @@
 #include "ui/element/BoxVisual.h"
 #include "ui/element/ImageElement.h"
 #include "ui/element/ShapeElements.h"
+#include "ui/font/ExternalFont.h"
+#include "ui/host/MenuFont.h"
 #include "ui/host/StreamReaders.h"
 #include "ui/text/StringTable.h"
 #include "ui/text/Text.h"
@@ -71,5 +73,13 @@ OrvelInputStream* FMenuStreamFactory::CreateSwappedReadStream() { return new FMe
 OrvelStringTable* FMenuResourceFactory::CreateStringTable() { return new OrvelStringTable(); }
 OrvelStringEntry* FMenuResourceFactory::CreateStringEntry() { return new OrvelStringEntry(); }
 
-OrvelFont* FMenuObjectFactory::CreateFont(INT) { return nullptr; }
+OrvelFont* FMenuObjectFactory::CreateFont(INT Type)
+{
+	switch (Type)
+	{
+	case ORVEL_FONT_PIXMAP: return new FMenuFont();
+	case ORVEL_FONT_EXTERNAL: return new OrvelExternalFont();
+	default: return nullptr;
+	}
+}
 OrvelTextStyle* FMenuObjectFactory::CreateTextStyle() { return new OrvelTextStyle(); }

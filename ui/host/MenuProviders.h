@@ -105,7 +105,8 @@ public:
 	OrvelStringEntry* CreateStringEntry() override;
 };
 
-// Fonts come with the game's font classes; until then none is made.
+// "Pixmap" makes the game's menu font (ui/host/MenuFont.h), "External" an
+// external font, any other type none.
 class FMenuObjectFactory : public OrvelObjectFactory
 {
 public:
