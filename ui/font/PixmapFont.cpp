@@ -86,8 +86,9 @@ void OrvelPixmapFont::Accept(OrvelVisitor& Visitor) { Visitor.VisitPixmapFont(*t
 
 const OrvelGlyph* OrvelPixmapFont::FindPageGlyph(char16_t Character) const
 {
+	// A NaN names no page (the conversion alone would give page 0).
 	const OrvelGlyph* Glyph = FindGlyph(Character);
-	const INT Page = Glyph ? OrvelToS32(Glyph->U0) : -1;
+	const INT Page = Glyph && Glyph->U0 == Glyph->U0 ? OrvelToS32(Glyph->U0) : -1;
 	return Page >= 0 && Page < PageCount ? Glyph : nullptr;
 }
 

@@ -1,11 +1,25 @@
 #include "tests/ui/support/UiCanvas.h"
 #include "tests/support/PackageFixture.h"
+#include "core/base/CoreGlobals.h"
+#include "core/containers/CString.h"
+#include "core/object/CoreStartup.h"
 #include "ui/host/MenuCanvas.h"
 #include "engine/framework/Canvas.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "engine/game_engine/Client.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/MaterialModifiers.h"
+
+// The viewport the menu manager hands over is the platform's; the drawing
+// reads only its canvas.
+class UUiTestViewport : public UViewport
+{
+	DECLARE_CLASS(UUiTestViewport, UViewport, UObject)
+public:
+	UUiTestViewport() {}
+};
+IMPLEMENT_CLASS(UUiTestViewport, "Engine", "UiTestViewport", CF_Transient)
 
 FUiCanvas::FUiCanvas()
 {
@@ -14,10 +28,19 @@ FUiCanvas::FUiCanvas()
 	Pkg = UObject::CreatePackage(nullptr, "MenuDrawTest");
 	Client.Interface = &Recorder;
 	SetClientLink(&Client);
-	Canvas = (UCanvas*)UObject::ConstructObject(UCanvas::GetClassObject(), Pkg, FName("Canvas", FNAME_Add), 0);
+	Config = std::make_unique<FConfigCacheIni>();
+	Config->Init("game.ini", "user.ini", 0);
+	SavedConfig = GlobalConfigCache;
+	GlobalConfigCache = Config.get();
+	SavedStarted = CoreStarted;
+	SavedIni = CoreStartupState.SystemIniName;
+	CoreStarted = 1;
+	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
+	Config->SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
+	Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
+	Viewport = (UViewport*)UObject::ConstructObject(UUiTestViewport::GetClassObject(), Pkg, FName("Viewport", FNAME_Add), 0);
+	Canvas = Viewport->Canvas;
 	Canvas->Update();
-	Viewport = (UViewport*)UObject::ConstructObject(UViewport::GetClassObject(), Pkg, FName("Viewport", FNAME_Add), 0);
-	Viewport->Canvas = Canvas;
 	Blend = (UFinalBlend*)UObject::ConstructObject(UFinalBlend::GetClassObject(), Pkg, FName("MenuBlend", FNAME_Add), 0);
 	SetMenuFinalBlend(Blend);
 }
@@ -25,8 +48,11 @@ FUiCanvas::FUiCanvas()
 FUiCanvas::~FUiCanvas()
 {
 	SetMenuFinalBlend(nullptr);
-	Viewport->Canvas = nullptr;
 	SetClientLink(nullptr);
+	CoreStarted = SavedStarted;
+	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedIni.c_str());
+	GlobalConfigCache = SavedConfig;
+	Config.reset();
 	StopPackageSystem();
 }
 

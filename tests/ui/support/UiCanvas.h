@@ -1,11 +1,15 @@
 #pragma once
 // The engine side of the menus' drawing for one test's scope: a fresh
-// object system with the engine's classes, a canvas on a 480 x 272
-// viewport whose frames go to a recording render interface, a viewport
-// object holding that canvas (what the menu manager hands the runtime as
+// object system with the engine's classes, a viewport object (what the
+// menu manager hands the runtime as its host context) whose canvas of
+// 480 x 272 pixels draws into a recording render interface (what the menu manager hands the runtime as
 // its host context) and the menus' final blend.
 #include "devkit/render/RecordingRenderInterface.h"
+#include "core/config/ConfigCache.h"
 #include "engine/game_engine/ClientLink.h"
+
+#include <memory>
+#include <string>
 
 #include <vector>
 
@@ -41,6 +45,13 @@ public:
 
 	FRecordingRenderInterface Recorder;
 	FUiCanvasClient Client;
+	// The configuration that names the viewport's canvas and input
+	// classes, and what it replaced.
+	// Made after the fresh engine heap.
+	std::unique_ptr<FConfigCacheIni> Config;
+	FConfigCache* SavedConfig = nullptr;
+	UBOOL SavedStarted = 0;
+	std::string SavedIni;
 	UPackage* Pkg = nullptr;
 	UCanvas* Canvas = nullptr;
 	UViewport* Viewport = nullptr;
