@@ -11,7 +11,9 @@
 #include "ui/element/ImageElement.h"
 #include "ui/element/ShapeElements.h"
 #include "ui/font/ExternalFont.h"
+#include "ui/host/MenuDrawElements.h"
 #include "ui/host/MenuFont.h"
+#include "ui/host/MenuImage.h"
 #include "ui/host/StreamReaders.h"
 #include "ui/text/StringTable.h"
 #include "ui/text/Text.h"
@@ -38,7 +40,10 @@ OrvelVisual* FMenuVisualFactory::CreateRectVisual() { return new OrvelRectVisual
 OrvelVisual* FMenuVisualFactory::CreateTransformVisual() { return new OrvelTransformVisual(); }
 OrvelVisual* FMenuVisualFactory::CreateBoxVisual() { return new OrvelBoxVisual(); }
 
+OrvelElement* FMenuControlFactory::CreateImageElement() { return new FMenuImageElement(); }
 OrvelElement* FMenuControlFactory::CreateText() { return new OrvelText(); }
+OrvelElement* FMenuControlFactory::CreateRectShape() { return new FMenuRectShapeElement(); }
+OrvelImage* FMenuControlFactory::CreateImage() { return new FMenuImage(); }
 OrvelElement* FMenuControlFactory::CreatePlaceholder() { return new OrvelPlaceholderElement(); }
 OrvelElement* FMenuControlFactory::CreateButton() { return new OrvelButtonElement(); }
 OrvelElement* FMenuControlFactory::CreateArea() { return new OrvelAreaElement(); }

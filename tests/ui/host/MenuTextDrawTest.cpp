@@ -4,7 +4,10 @@
 #include "tests/ui/support/UiCanvas.h"
 #include "tests/ui/support/UiMemoryFiles.h"
 #include "ui/base/Renderer.h"
+#include "ui/element/BoxVisual.h"
+#include "ui/host/MenuDrawElements.h"
 #include "ui/host/MenuFont.h"
+#include "ui/host/MenuImage.h"
 #include "ui/host/MenuPath.h"
 #include "ui/host/MenuRuntime.h"
 #include "engine/render/Texture.h"
@@ -109,7 +112,8 @@ TEST_F(MenuTextDrawTest, NothingWithoutABatcherOrAGlyph)
 	Engine.Viewport->Canvas = Canvas;
 }
 
-// No host context handed over yet (a runtime that was given none).
+// No host context handed over yet (a runtime that was given none): texts,
+// images and rectangles draw nothing.
 TEST(MenuTextDraw, NothingBeforeTheHostContext)
 {
 	FUiCanvas Engine;
@@ -120,5 +124,15 @@ TEST(MenuTextDraw, NothingBeforeTheHostContext)
 	ASSERT_EQ(Font.Load(&Path, "Menu", nullptr), 1);
 	EXPECT_EQ(Font.PageTextures[0], nullptr) << "neither loaded nor in the interface package";
 	Font.DrawText(u"A", 1, 0, 0, OrvelTextDrawParams(), 0.f);
-	EXPECT_TRUE(Engine.Tiles().empty());
+	FMenuImage Image;
+	Image.Texture = BuildGridMenuFontPage(Engine.Pkg, "Menu.mft", 0, 8, 8);
+	FMenuImageElement Element;
+	Element.Visual = new OrvelImageVisual();
+	Element.Image = &Image;
+	Element.Draw();
+	FMenuRectShapeElement Rect;
+	Rect.Visual = new OrvelRectVisual();
+	Rect.ShapeFlags = 3;
+	Rect.Draw();
+	EXPECT_TRUE(Engine.Draws().empty());
 }
