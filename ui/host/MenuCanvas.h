@@ -6,6 +6,7 @@
 
 class FCanvasUtil;
 class UFinalBlend;
+class UMaterial;
 class UTexture;
 
 // What the game's menu drawing reaches of the engine: the canvas batcher
@@ -22,6 +23,21 @@ FCanvasUtil* GetMenuCanvasBatcher();
 // material, frame-buffer blending and depth-write bit.
 UFinalBlend* GetMenuFinalBlend();
 void SetMenuFinalBlend(UFinalBlend* Blend);
+
+// Points the final blend at Material with the frame-buffer blending,
+// flushing the batch first, when either differs or the draw context's
+// state changed since (its changed flag, cleared here); the depth-write
+// bit is set while the draw context's mask mode is SETMASK. Runs of
+// draws with one material and blending so stay in one batch.
+void PrepareMenuBlend(FCanvasUtil& Batcher, UFinalBlend& Blend, BYTE Blending, UMaterial* Material);
+// The texture the menus' untextured quads are drawn with: one neutral grey
+// texel, which the doubled fragment colour turns back into the quad's own
+// colour; made on first use (again in a fresh object system), null while
+// the material classes are not registered.
+UMaterial* GetMenuUntexturedMaterial();
+// The frame-buffer blending of alpha-blended drawing (texts, and images
+// of most blend modes).
+constexpr BYTE MENU_ALPHA_BLENDING = 2;
 
 // The longest texture name looked up, and the longest package-qualified
 // one: a longer name is not looked up (rather than cut into another).

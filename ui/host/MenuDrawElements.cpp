@@ -26,7 +26,7 @@ namespace
 		BlendModulate = 21
 	};
 	constexpr BYTE MaskBlending = 7;
-	constexpr BYTE DefaultBlending = 2;
+	constexpr BYTE DefaultBlending = MENU_ALPHA_BLENDING;
 	// Rectangles are untextured: their texture coordinates lie outside.
 	constexpr float UntexturedCoordinate = 2.0f;
 
@@ -45,25 +45,6 @@ namespace
 			Rotated = Pivot && Pivot->Rotation != 0.f ? 1 : 0;
 		}
 		return Rotated == 1;
-	}
-
-	// Flushes and sets the final blend when the blending, the material
-	// (when one is given) or the draw context's state changed.
-	void PrepareBlend(FCanvasUtil& Batcher, UFinalBlend& Blend, BYTE Blending, UMaterial* Material, bool SetMaterial)
-	{
-		OrvelDrawContext* Context = GetDrawContext();
-		const bool Changed = Context && Context->Changed;
-		if ((SetMaterial && Blend.Material != Material) || Blend.FrameBufferBlending != Blending || Changed)
-		{
-			Batcher.Flush();
-			const bool Masking = Context && Context->GetMaskMode() == ORVEL_MASK_SETMASK;
-			Blend.BlendFlags = Masking ? (Blend.BlendFlags | UFinalBlend::bWriteDepth) : (Blend.BlendFlags & ~UFinalBlend::bWriteDepth);
-			Blend.FrameBufferBlending = Blending;
-			if (SetMaterial)
-				Blend.Material = Material;
-			if (Context)
-				Context->Changed = 0;
-		}
 	}
 
 	// The renderer's matrix with the element's box corner and turn applied
@@ -152,7 +133,7 @@ void FMenuImageElement::Draw()
 		return;
 	const BYTE Blending = MenuImageBlending(BlendMode, Context ? Context->GetMaskMode() : ORVEL_MASK_NOMASK);
 	const bool Turned = SettleRotated(Rotated, Posed);
-	PrepareBlend(*Batcher, *Blend, Blending, Texture, true);
+	PrepareMenuBlend(*Batcher, *Blend, Blending, Texture);
 	const float* M = PushElementMatrix(*Posed);
 	const float W = Posed->IsNaturalSize() ? (float)(Shown->TexelRight - Shown->TexelLeft) : (float)(Posed->Box.X1 - Posed->Box.X0);
 	const float H = Posed->IsNaturalSize() ? (float)(Shown->TexelBottom - Shown->TexelTop) : (float)(Posed->Box.Y1 - Posed->Box.Y0);
@@ -180,7 +161,7 @@ void FMenuImageElement::Draw()
 		Batcher->DrawQuad(Quad);
 	}
 	else
-		Batcher->DrawTile(Texture, Colour, 1, C0.X, C0.Y, C3.X, C3.Y, U0, V0, U1, V1);
+		Batcher->DrawTile(Blend, Colour, 1, C0.X, C0.Y, C3.X, C3.Y, U0, V0, U1, V1);
 	PopElementMatrix();
 }
 
@@ -197,7 +178,7 @@ void FMenuRectShapeElement::Draw()
 	const float Z = MenuQuadDepth();
 	const bool Masking = Context && Context->GetMaskMode() == ORVEL_MASK_SETMASK;
 	const bool Turned = SettleRotated(Rotated, &Posed);
-	PrepareBlend(*Batcher, *Blend, Masking ? MaskBlending : DefaultBlending, nullptr, false);
+	PrepareMenuBlend(*Batcher, *Blend, Masking ? MaskBlending : DefaultBlending, GetMenuUntexturedMaterial());
 	const float* M = PushElementMatrix(Posed);
 	const float W = (float)(Posed.Box.X1 - Posed.Box.X0), H = (float)(Posed.Box.Y1 - Posed.Box.Y0), B = Posed.BorderWidth;
 	const bool Border = (ShapeFlags & 0x01) != 0, Fill = (ShapeFlags & 0x02) != 0;

@@ -7,6 +7,9 @@
 // final blend (ui/host/MenuCanvas.h), in the renderer's current matrix.
 // The final blend changes, and the batch is flushed, only when the
 // texture, the frame-buffer blending or the draw context's state changed.
+// Tiles go through the final blend as quads do, so that the element's
+// blending holds for them too; rectangles are drawn with a neutral grey
+// texel, not with whatever picture was drawn before them.
 // Whether an element is drawn turned is settled at its first draw, from
 // its visual's rotation, and kept. Nothing is drawn without a host
 // viewport, a batcher or a final blend.

@@ -5,6 +5,7 @@
 #include "ui/document/Path.h"
 #include "ui/host/MenuCanvas.h"
 #include "engine/render/CanvasUtil.h"
+#include "engine/render/MaterialModifiers.h"
 #include "engine/render/Texture.h"
 
 #include <cstring>
@@ -52,7 +53,8 @@ INT FMenuFont::LoadPages(const OrvelPath* Path, OrvelProject*)
 void FMenuFont::DrawText(const char16_t* Text, INT Count, INT X, INT Y, const OrvelTextDrawParams& Params, float SpaceExtra)
 {
 	FCanvasUtil* Batcher = GetMenuCanvasBatcher();
-	if (!Batcher || !Text || !Glyphs)
+	UFinalBlend* Blend = GetMenuFinalBlend();
+	if (!Batcher || !Blend || !Text || !Glyphs)
 		return;
 	static const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 	float* Matrix = nullptr;
@@ -88,7 +90,10 @@ void FMenuFont::DrawText(const char16_t* Text, INT Count, INT X, INT Y, const Or
 		const float X2 = Right * M[0] + Bottom * M[4] + M[12], Y2 = Right * M[1] + Bottom * M[5] + M[13];
 		const float W = PageWidths ? PageWidths[Page] : 0.f, H = PageHeights ? PageHeights[Page] : 0.f;
 		UTexture* Texture = PageTextures ? PageTextures[Page] : nullptr;
-		Batcher->DrawTile(Texture, IsMenuFontWhiteCharacter(Character) ? White : Coloured, 1, X1, Y1, X2, Y2, Glyph->U0 * W,
+		if (!Texture)
+			continue;
+		PrepareMenuBlend(*Batcher, *Blend, MENU_ALPHA_BLENDING, Texture);
+		Batcher->DrawTile(Blend, IsMenuFontWhiteCharacter(Character) ? White : Coloured, 1, X1, Y1, X2, Y2, Glyph->U0 * W,
 			Glyph->V0 * H, Glyph->U1 * W, Glyph->V1 * H);
 		PenX += Scale * Glyph->Advance + Params.Tracking;
 	}

@@ -5,7 +5,8 @@ class UTexture;
 
 // The game's menu font: a pixmap font whose pages are engine textures
 // ("MENU_0", "MENU_1", ... for a file Menu.mft), drawn glyph by glyph as
-// tiles on the host viewport's canvas batcher.
+// alpha-blended tiles on the host viewport's canvas batcher through the
+// menus' final blend (ui/host/MenuCanvas.h), as pictures are.
 class FMenuFont : public OrvelPixmapFont
 {
 public:
@@ -14,8 +15,9 @@ public:
 	// Count characters from the pen at X, Y (design coordinates, y up)
 	// through the renderer's current matrix. Line breaks and '|' are
 	// skipped; a character without a glyph, or whose glyph names no page of
-	// the font, draws nothing and does not advance. Nothing is drawn
-	// without a host viewport with a canvas batcher.
+	// the font, or whose page has no texture, draws nothing and does not
+	// advance. Nothing is drawn without a host viewport with a canvas
+	// batcher, or without the final blend.
 	void DrawText(const char16_t* Text, INT Count, INT X, INT Y, const OrvelTextDrawParams& Params, float SpaceExtra) override;
 	// Finds each page's texture among the loaded ones, else loads it from
 	// "t_interface_mb.hud"; a page found by neither stays null. 0 only when

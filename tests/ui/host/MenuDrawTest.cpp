@@ -3,8 +3,8 @@
 // render interface.
 #include "devkit/render/TextureBuilder.h"
 #include "tests/support/PackageFixture.h"
-#include "tests/ui/support/UiCanvas.h"
-#include "tests/ui/support/UiMemoryFiles.h"
+#include "tests/support/MenuCanvasFixture.h"
+#include "tests/support/MenuMemoryFiles.h"
 #include "ui/base/DrawContext.h"
 #include "ui/base/Renderer.h"
 #include "ui/document/Project.h"

@@ -4,8 +4,8 @@
 // and refusals through the resource cache.
 #include "devkit/menu/MenuFontWriter.h"
 #include "tests/support/ObjectFixture.h"
-#include "tests/ui/support/UiCanvas.h"
-#include "tests/ui/support/UiMemoryFiles.h"
+#include "tests/support/MenuCanvasFixture.h"
+#include "tests/support/MenuMemoryFiles.h"
 #include "ui/base/Renderer.h"
 #include "ui/document/HostFile.h"
 #include "ui/document/ResourceCache.h"

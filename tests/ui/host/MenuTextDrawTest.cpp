@@ -1,8 +1,8 @@
 // The game's menu font drawing its glyphs as tiles on the host viewport's
 // canvas batcher, with its page textures found among the loaded ones.
 #include "devkit/menu/MenuFontWriter.h"
-#include "tests/ui/support/UiCanvas.h"
-#include "tests/ui/support/UiMemoryFiles.h"
+#include "tests/support/MenuCanvasFixture.h"
+#include "tests/support/MenuMemoryFiles.h"
 #include "ui/base/Renderer.h"
 #include "ui/element/BoxVisual.h"
 #include "ui/host/MenuDrawElements.h"
@@ -60,7 +60,8 @@ TEST_F(MenuTextDrawTest, GlyphTilesAtThePenInTheirColours)
 	// line. Line breaks and '|' are skipped.
 	const std::vector<FRecordedTile> Tiles = Draw(u"A\n|\r\u2550\u2552");
 	ASSERT_EQ(Tiles.size(), 3u);
-	EXPECT_EQ(Tiles[0].Material, Page);
+	EXPECT_EQ(Tiles[0].Material, Engine.Blend) << "through the menus' final blend";
+	EXPECT_EQ(Tiles[0].Inner, Page);
 	EXPECT_EQ((std::vector<INT>{Tiles[0].X1, Tiles[0].Y1, Tiles[0].X2, Tiles[0].Y2}), (std::vector<INT>{11, 375, 17, 381}));
 	EXPECT_EQ(Tiles[1].X1, 19) << "one advance of 8 on";
 	// The half-intensity tile: colour bytes halved, the alpha kept even.

@@ -1,4 +1,4 @@
-#include "tests/ui/support/UiMemoryFiles.h"
+#include "tests/support/MenuMemoryFiles.h"
 #include "ui/document/HostFile.h"
 #include "ui/document/Path.h"
 #include "ui/host/MenuPath.h"

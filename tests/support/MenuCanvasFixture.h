@@ -33,7 +33,10 @@ public:
 class FUiCanvas
 {
 public:
-	FUiCanvas();
+	// With no interface: a fresh object system with the engine's classes
+	// and the recording interface. With one (a render device's): in the
+	// object system the caller started, drawing into that interface.
+	explicit FUiCanvas(FRenderInterface* Interface = nullptr);
 	~FUiCanvas();
 	FUiCanvas(const FUiCanvas&) = delete;
 	FUiCanvas& operator=(const FUiCanvas&) = delete;
@@ -56,4 +59,5 @@ public:
 	UCanvas* Canvas = nullptr;
 	UViewport* Viewport = nullptr;
 	UFinalBlend* Blend = nullptr;
+	bool OwnObjects = true;
 };

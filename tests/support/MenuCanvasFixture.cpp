@@ -1,4 +1,4 @@
-#include "tests/ui/support/UiCanvas.h"
+#include "tests/support/MenuCanvasFixture.h"
 #include "tests/support/PackageFixture.h"
 #include "core/base/CoreGlobals.h"
 #include "core/containers/CString.h"
@@ -21,12 +21,15 @@ public:
 };
 IMPLEMENT_CLASS(UUiTestViewport, "Engine", "UiTestViewport", CF_Transient)
 
-FUiCanvas::FUiCanvas()
+FUiCanvas::FUiCanvas(FRenderInterface* Interface) : OwnObjects(Interface == nullptr)
 {
-	StartPackageSystem();
-	RegisterEngineClasses();
+	if (OwnObjects)
+	{
+		StartPackageSystem();
+		RegisterEngineClasses();
+	}
 	Pkg = UObject::CreatePackage(nullptr, "MenuDrawTest");
-	Client.Interface = &Recorder;
+	Client.Interface = Interface ? Interface : &Recorder;
 	SetClientLink(&Client);
 	Config = std::make_unique<FConfigCacheIni>();
 	Config->Init("game.ini", "user.ini", 0);
@@ -53,7 +56,8 @@ FUiCanvas::~FUiCanvas()
 	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedIni.c_str());
 	GlobalConfigCache = SavedConfig;
 	Config.reset();
-	StopPackageSystem();
+	if (OwnObjects)
+		StopPackageSystem();
 }
 
 std::vector<FRecordedDraw> FUiCanvas::Draws()
