@@ -16,7 +16,8 @@ namespace
 		INT Open(const OrvelPath& Path) override
 		{
 			const auto Found = Files.Files.find(OrvelPathText(&Path).c_str());
-			Bytes = Found == Files.Files.end() ? nullptr : &Found->second;
+			Bytes = Found != Files.Files.end() ? &Found->second : Files.HasFallback ? &Files.Fallback
+																					: nullptr;
 			At = 0;
 			return Bytes != nullptr;
 		}

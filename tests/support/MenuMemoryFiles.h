@@ -10,8 +10,9 @@
 
 class FMenuRuntime;
 
-// The system factory: a file opens when its path's text is a key of Files;
-// paths are the game's (ui/host/MenuPath.h).
+// The system factory: a file opens when its path's text is a key of Files,
+// else as Fallback when that is set; paths are the game's
+// (ui/host/MenuPath.h).
 class FUiMemoryFiles : public OrvelSystemFactory
 {
 public:
@@ -19,6 +20,8 @@ public:
 	OrvelPath* CreatePath(INT Purpose) override;
 
 	std::map<std::string, std::vector<BYTE>> Files;
+	bool HasFallback = false;
+	std::vector<BYTE> Fallback;
 };
 
 // The game's runtime (CreateMenuRuntime) over memory files, installed for
