@@ -85,30 +85,21 @@ TEST_F(MenuDrawGoldenTest, PageWithPictureRectangleAndText)
 	auto Background = MenuRect({0, 480, 0, 272}, 2, 0xFF203060, 0, 0);
 	auto Framed = MenuRect({200, 300, 40, 120}, 3, 0xFF00C000, 0xFFFFFFFF, 3);
 
-	Lock();
-	Unlock();
-	Lock();
-	RI->Clear(1, 0xFF000000, 1);
-	// The menu manager's draw: the depth buffer cleared to 0, the
-	// viewport's batcher prepared, the page drawn, the batch flushed.
-	RI->ClearTarget(0, 0, 1, 0);
-	Engine.Canvas->Update();
-	GetDrawContext()->StartFrame();
-	Background->Draw();
-	Framed->Draw();
-	Image.Draw();
-	OrvelTextDrawParams Text;
-	Text.Colour = 0xFFFFFF40;
-	Text.Scale = 2.f;
-	Font.DrawText(u"MENU 1944", 9, 40, 480 - 200, Text, 0.f);
-	Engine.Canvas->FlushBatcher();
-	Unlock();
-	Lock();
-	Unlock();
-	Device->Present(nullptr);
-	FDisplayFrame Shown;
-	PlatformDisplayGetFrameBuf(&Shown);
-	Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+	Target = DrawScreenFrame(0xFF000000, [&] {
+		// The menu manager's draw: the depth buffer cleared to 0, the
+		// viewport's batcher prepared, the page drawn, the batch flushed.
+		RI->ClearTarget(0, 0, 1, 0);
+		Engine.Canvas->Update();
+		GetDrawContext()->StartFrame();
+		Background->Draw();
+		Framed->Draw();
+		Image.Draw();
+		OrvelTextDrawParams Text;
+		Text.Colour = 0xFFFFFF40;
+		Text.Scale = 2.f;
+		Font.DrawText(u"MENU 1944", 9, 40, 480 - 200, Text, 0.f);
+		Engine.Canvas->FlushBatcher();
+	});
 
 	// Each in its colour at its place (dithered: a step off is allowed).
 	const struct

@@ -42,6 +42,21 @@ namespace
 		return Font.Load(&Path, "Menu", nullptr);
 	}
 
+	// Parses the file "ORVEL\Menu.mft" of the memory files into Font (pages
+	// not loaded); the parse's answer, the version read into Version.
+	INT ParseMenuFontFile(FUiMemoryRuntime& Host, OrvelPixmapFont& Font, INT& Version)
+	{
+		FMenuPath Path("ORVEL\\Menu.mft");
+		OrvelHostFile* File = Host.Files->CreateFile(ORVEL_PURPOSE_FONT);
+		OrvelFileStream Stream(&Path, File);
+		INT Parsed = 0;
+		if (Stream.Open())
+			Parsed = Font.ParseFontFile(Stream, &Path, Version);
+		Stream.Close();
+		delete File;
+		return Parsed;
+	}
+
 	// Keeps the engine log's lines while it lives.
 	class FUiLogCapture
 	{
@@ -104,17 +119,11 @@ TEST(MenuFontFile, ChecksAndLayouts)
 	// 1024 is read (the page's file is not there: parsing alone).
 	{
 		Host.Files->Files["ORVEL\\Menu.mft"] = WriteMenuFontFile(Full);
-		FMenuPath Path("ORVEL\\Menu.mft");
 		FUiPixmapFont Font;
-		OrvelHostFile* File = Host.Files->CreateFile(ORVEL_PURPOSE_FONT);
-		OrvelFileStream Stream(&Path, File);
-		ASSERT_TRUE(Stream.Open());
 		INT Version = 0;
-		EXPECT_EQ(Font.ParseFontFile(Stream, &Path, Version), 1);
+		EXPECT_EQ(ParseMenuFontFile(Host, Font, Version), 1);
 		EXPECT_EQ(Version, 144);
 		EXPECT_EQ(Font.PageWidths[0], 1024);
-		Stream.Close();
-		delete File;
 	}
 	// The signature's zero byte belongs to it.
 	{
@@ -164,17 +173,11 @@ TEST(MenuFontFile, PageNamesAndWidths)
 		S.PageFormat = Case.Format;
 		S.Pages = {{8, 8}, {8, 8}};
 		Host.Files->Files["ORVEL\\Menu.mft"] = WriteMenuFontFile(S);
-		FMenuPath Path("ORVEL\\Menu.mft");
 		FUiPixmapFont Font;
-		OrvelHostFile* File = Host.Files->CreateFile(ORVEL_PURPOSE_FONT);
-		OrvelFileStream Stream(&Path, File);
-		ASSERT_TRUE(Stream.Open());
 		INT Version = 0;
-		ASSERT_EQ(Font.ParseFontFile(Stream, &Path, Version), 1);
+		ASSERT_EQ(ParseMenuFontFile(Host, Font, Version), 1);
 		ASSERT_EQ(Font.PagePaths.size(), 2u);
 		EXPECT_EQ(OrvelPathText(Font.PagePaths[1]), Case.Page1);
-		Stream.Close();
-		delete File;
 	}
 	// Widths: the text up to its first code below 32; '|' counts there.
 	FUiPixmapFont Font;
@@ -201,16 +204,10 @@ TEST(MenuFontFile, TgaPagesInBothRowOrdersAndDepths)
 				S.Version = 144;
 				Host.Files->Files["ORVEL\\Menu.mft"] = WriteMenuFontFile(S);
 				Host.Files->Files["ORVEL\\P.tga"] = WriteMenuFontPageTga(4, 2, Depth, TopFirst, Pixel, nullptr);
-				FMenuPath Path("ORVEL\\Menu.mft");
 				FUiPixmapFont Font;
-				OrvelHostFile* File = Host.Files->CreateFile(ORVEL_PURPOSE_FONT);
-				OrvelFileStream Stream(&Path, File);
-				ASSERT_TRUE(Stream.Open());
 				INT Version = 0;
-				ASSERT_EQ(Font.ParseFontFile(Stream, &Path, Version), 1);
-				Stream.Close();
-				delete File;
-				ASSERT_EQ(Font.LoadPages(&Path, nullptr), 1);
+				ASSERT_EQ(ParseMenuFontFile(Host, Font, Version), 1);
+				ASSERT_EQ(Font.LoadPages(nullptr, nullptr), 1);
 				const BYTE* P = Font.PagePixels[0];
 				// Pixel (3, 1): alpha 31.
 				if (Out32)
