@@ -3,7 +3,7 @@
 // font with its page textures and its glyph drawing on the canvas batcher,
 // and refusals through the resource cache.
 #include "devkit/menu/MenuFontWriter.h"
-#include "tests/support/ObjectFixture.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/MenuCanvasFixture.h"
 #include "tests/support/MenuMemoryFiles.h"
 #include "ui/base/Renderer.h"
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -57,13 +58,15 @@ namespace
 		return Parsed;
 	}
 
-	// Keeps the engine log's lines while it lives.
-	class FUiLogCapture
+	// Keeps the engine log's lines (outside the engine heap) while it
+	// lives.
+	class FUiLogCapture : public FOutputDevice
 	{
 	public:
-		FUiLogCapture() : Before(GlobalLog) { GlobalLog = &Lines; }
-		~FUiLogCapture() { GlobalLog = Before; }
-		FCollectingDevice Lines;
+		FUiLogCapture() : Before(GlobalLog) { GlobalLog = this; }
+		~FUiLogCapture() override { GlobalLog = Before; }
+		void Serialize(const TCHAR* Data, EName) override { Lines.push_back(Data); }
+		std::vector<std::string> Lines;
 
 	private:
 		FOutputDevice* Before;
@@ -268,15 +271,20 @@ TEST(MenuFontFile, RefusedFilesThroughTheCacheAreTold)
 	} Cases[] = {{"Cut.mft", "Menu font Cut.mft refused at byte 95: glyph table runs past the end of the file"},
 		{"Huge.mft", "Menu font Huge.mft refused at byte 95: glyph table runs past the end of the file"},
 		{"NoPages.mft", "a font without pages"}};
+	// The cache's folder path is made on its first use: before the count.
+	GetResourceCache()->SetBaseFolder("");
 	for (const auto& Case : Cases)
 	{
 		SCOPED_TRACE(Case.File);
 		FUiLogCapture Log;
+		FCountingAllocator Counted;
 		EXPECT_EQ(GetResourceCache()->Acquire(Case.File, Case.File, ORVEL_FONT_PIXMAP, nullptr), nullptr);
+		EXPECT_EQ(Counted.Live, 0) << "every table, page and path of the refused font is freed";
+		EXPECT_GT(Counted.Made, 0);
 		EXPECT_EQ(GetResourceCache()->GetEntryCount(), 0);
-		EXPECT_EQ(Log.Lines.Lines, 1);
-		EXPECT_NE(std::string(*Log.Lines.Text).find(Case.Line), std::string::npos) << *Log.Lines.Text;
-		EXPECT_NE(std::string(*Log.Lines.Text).find(Case.File), std::string::npos);
+		ASSERT_EQ(Log.Lines.size(), 1u);
+		EXPECT_NE(Log.Lines[0].find(Case.Line), std::string::npos) << Log.Lines[0];
+		EXPECT_NE(Log.Lines[0].find(Case.File), std::string::npos);
 	}
 	// The factory's types.
 	FMenuObjectFactory Factory;
