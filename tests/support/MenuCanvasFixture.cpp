@@ -1,8 +1,5 @@
 #include "tests/support/MenuCanvasFixture.h"
 #include "tests/support/PackageFixture.h"
-#include "core/base/CoreGlobals.h"
-#include "core/containers/CString.h"
-#include "core/object/CoreStartup.h"
 #include "ui/host/MenuCanvas.h"
 #include "engine/framework/Canvas.h"
 #include "engine/game_engine/EngineClasses.h"
@@ -31,16 +28,7 @@ FUiCanvas::FUiCanvas(FRenderInterface* Interface) : OwnObjects(Interface == null
 	Pkg = UObject::CreatePackage(nullptr, "MenuDrawTest");
 	Client.Interface = Interface ? Interface : &Recorder;
 	SetClientLink(&Client);
-	Config = std::make_unique<FConfigCacheIni>();
-	Config->Init("game.ini", "user.ini", 0);
-	SavedConfig = GlobalConfigCache;
-	GlobalConfigCache = Config.get();
-	SavedStarted = CoreStarted;
-	SavedIni = CoreStartupState.SystemIniName;
-	CoreStarted = 1;
-	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
-	Config->SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
-	Config->SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
+	Config = std::make_unique<FViewportConfigScope>();
 	Viewport = (UViewport*)UObject::ConstructObject(UUiTestViewport::GetClassObject(), Pkg, FName("Viewport", FNAME_Add), 0);
 	Canvas = Viewport->Canvas;
 	Canvas->Update();
@@ -52,9 +40,6 @@ FUiCanvas::~FUiCanvas()
 {
 	SetMenuFinalBlend(nullptr);
 	SetClientLink(nullptr);
-	CoreStarted = SavedStarted;
-	StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedIni.c_str());
-	GlobalConfigCache = SavedConfig;
 	Config.reset();
 	if (OwnObjects)
 		StopPackageSystem();

@@ -5,7 +5,7 @@
 // 480 x 272 pixels draws into a recording render interface (what the menu manager hands the runtime as
 // its host context) and the menus' final blend.
 #include "devkit/render/RecordingRenderInterface.h"
-#include "core/config/ConfigCache.h"
+#include "tests/support/ViewportConfig.h"
 #include "engine/game_engine/ClientLink.h"
 
 #include <memory>
@@ -48,13 +48,9 @@ public:
 
 	FRecordingRenderInterface Recorder;
 	FUiCanvasClient Client;
-	// The configuration that names the viewport's canvas and input
-	// classes, and what it replaced.
-	// Made after the fresh engine heap.
-	std::unique_ptr<FConfigCacheIni> Config;
-	FConfigCache* SavedConfig = nullptr;
-	UBOOL SavedStarted = 0;
-	std::string SavedIni;
+	// The configuration the viewport is made under, after the fresh
+	// engine heap.
+	std::unique_ptr<FViewportConfigScope> Config;
 	UPackage* Pkg = nullptr;
 	UCanvas* Canvas = nullptr;
 	UViewport* Viewport = nullptr;
