@@ -109,13 +109,21 @@ protected:
 	// graphics memory (from its start).
 	DWORD DrawViewFrame(const FCameraSceneNode& Node, DWORD Background, const std::function<void()>& Draw)
 	{
+		return DrawScreenFrame(Background, [&] {
+			RI->SetTransform(TT_View, Node.WorldToCamera);
+			RI->SetTransform(TT_Projection, Node.CameraToScreen);
+			RI->SetCullMode(CM_None);
+			Draw();
+		});
+	}
+	// The same without a view: the clear to Background (the render
+	// interface's colour order), Draw, the present.
+	DWORD DrawScreenFrame(DWORD Background, const std::function<void()>& Draw)
+	{
 		Lock();
 		Unlock();
 		Lock();
 		RI->Clear(1, Background, 1);
-		RI->SetTransform(TT_View, Node.WorldToCamera);
-		RI->SetTransform(TT_Projection, Node.CameraToScreen);
-		RI->SetCullMode(CM_None);
 		Draw();
 		Unlock();
 		Lock();

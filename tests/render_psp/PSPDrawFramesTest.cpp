@@ -40,19 +40,8 @@ namespace
 		// starts. Target is the buffer the display then shows.
 		void DrawFrame(DWORD Background, const std::function<void()>& Draw)
 		{
-			Lock();
-			Unlock();
-			Lock();
 			const DWORD Abgr = (Background & 0xFF00FF00) | ((Background >> 16) & 0xFF) | ((Background & 0xFF) << 16);
-			RI->Clear(1, Abgr, 1);
-			Draw();
-			Unlock();
-			Lock();
-			Unlock();
-			Device->Present(nullptr);
-			FDisplayFrame Shown;
-			PlatformDisplayGetFrameBuf(&Shown);
-			Target = PlatformCachedAddr(Shown.Address) - EDRAM_BASE;
+			Target = DrawScreenFrame(Abgr, Draw);
 			ASSERT_TRUE(Target == GE_FRAME_BUFFER_A || Target == GE_FRAME_BUFFER_B) << Target;
 		}
 		FPixel At(int X, int Y) const

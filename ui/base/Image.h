@@ -2,6 +2,8 @@
 #include "ui/base/Allocator.h"
 #include "core/base/Types.h"
 
+class OrvelPath;
+class OrvelProject;
 class OrvelVisitor;
 
 // An image resource of a document: a rectangle of the host's texture. The
@@ -15,8 +17,9 @@ public:
 	virtual ~OrvelImage() = default;
 	virtual void Accept(OrvelVisitor& Visitor);
 	virtual void Touch() {}
-	// Loads the texture of the image's name (the reader calls it).
-	virtual void Load(const char* Name) = 0;
+	// Loads the texture of the picture file FileName of the document
+	// (whose file is DocumentPath); the reader calls it.
+	virtual void Load(OrvelProject* Document, const OrvelPath* DocumentPath, const char* FileName) = 0;
 	// The document's default image changes (every image of the document
 	// is told before it is stored).
 	virtual void DefaultImageChanged(OrvelImage* NewDefault, OrvelImage* PreviousDefault) = 0;

@@ -29,14 +29,19 @@ FMenuMatrixStack::FMenuMatrixStack()
 void FMenuMatrixStack::PushMatrix()
 {
 	if (Current + 1 >= Depth)
+	{
+		Excess++;
 		return;
+	}
 	std::memcpy(Matrices[Current + 1], Matrices[Current], sizeof(Matrices[0]));
 	Current++;
 }
 
 void FMenuMatrixStack::PopMatrix()
 {
-	if (Current > 0)
+	if (Excess > 0)
+		Excess--;
+	else if (Current > 0)
 		Current--;
 }
 

@@ -10,6 +10,10 @@
 #include "ui/element/BoxVisual.h"
 #include "ui/element/ImageElement.h"
 #include "ui/element/ShapeElements.h"
+#include "ui/font/ExternalFont.h"
+#include "ui/host/MenuDrawElements.h"
+#include "ui/host/MenuFont.h"
+#include "ui/host/MenuImage.h"
 #include "ui/host/StreamReaders.h"
 #include "ui/text/StringTable.h"
 #include "ui/text/Text.h"
@@ -36,7 +40,10 @@ OrvelVisual* FMenuVisualFactory::CreateRectVisual() { return new OrvelRectVisual
 OrvelVisual* FMenuVisualFactory::CreateTransformVisual() { return new OrvelTransformVisual(); }
 OrvelVisual* FMenuVisualFactory::CreateBoxVisual() { return new OrvelBoxVisual(); }
 
+OrvelElement* FMenuControlFactory::CreateImageElement() { return new FMenuImageElement(); }
 OrvelElement* FMenuControlFactory::CreateText() { return new OrvelText(); }
+OrvelElement* FMenuControlFactory::CreateRectShape() { return new FMenuRectShapeElement(); }
+OrvelImage* FMenuControlFactory::CreateImage() { return new FMenuImage(); }
 OrvelElement* FMenuControlFactory::CreatePlaceholder() { return new OrvelPlaceholderElement(); }
 OrvelElement* FMenuControlFactory::CreateButton() { return new OrvelButtonElement(); }
 OrvelElement* FMenuControlFactory::CreateArea() { return new OrvelAreaElement(); }
@@ -71,5 +78,13 @@ OrvelInputStream* FMenuStreamFactory::CreateSwappedReadStream() { return new FMe
 OrvelStringTable* FMenuResourceFactory::CreateStringTable() { return new OrvelStringTable(); }
 OrvelStringEntry* FMenuResourceFactory::CreateStringEntry() { return new OrvelStringEntry(); }
 
-OrvelFont* FMenuObjectFactory::CreateFont(INT) { return nullptr; }
+OrvelFont* FMenuObjectFactory::CreateFont(INT Type)
+{
+	switch (Type)
+	{
+	case ORVEL_FONT_PIXMAP: return new FMenuFont();
+	case ORVEL_FONT_EXTERNAL: return new OrvelExternalFont();
+	default: return nullptr;
+	}
+}
 OrvelTextStyle* FMenuObjectFactory::CreateTextStyle() { return new OrvelTextStyle(); }

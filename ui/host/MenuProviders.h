@@ -45,17 +45,17 @@ public:
 	OrvelVisual* CreateBoxVisual() override;
 };
 
-// Lists are made with show-selection on. The drawing image element, the
-// drawing rectangle and the game's image come with the element drawing;
-// until then their operations make nothing.
+// Lists are made with show-selection on; image elements, rectangles and
+// images are the game's drawing ones (ui/host/MenuDrawElements.h,
+// ui/host/MenuImage.h).
 class FMenuControlFactory : public OrvelControlFactory
 {
 public:
-	OrvelElement* CreateImageElement() override { return nullptr; }
+	OrvelElement* CreateImageElement() override;
 	OrvelElement* CreateText() override;
-	OrvelElement* CreateRectShape() override { return nullptr; }
+	OrvelElement* CreateRectShape() override;
 	OrvelElement* CreatePlaceholder() override;
-	OrvelImage* CreateImage() override { return nullptr; }
+	OrvelImage* CreateImage() override;
 	OrvelElement* CreateButton() override;
 	OrvelElement* CreateArea() override;
 	OrvelElement* CreateAutonomousArea() override;
@@ -105,7 +105,8 @@ public:
 	OrvelStringEntry* CreateStringEntry() override;
 };
 
-// Fonts come with the game's font classes; until then none is made.
+// "Pixmap" makes the game's menu font (ui/host/MenuFont.h), "External" an
+// external font, any other type none.
 class FMenuObjectFactory : public OrvelObjectFactory
 {
 public:

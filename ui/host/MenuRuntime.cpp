@@ -1,10 +1,22 @@
 #include "ui/host/MenuRuntime.h"
+#include "ui/base/Report.h"
 #include "ui/document/ResourceCache.h"
 #include "ui/document/SystemFactory.h"
 #include "ui/host/HostFiles.h"
 #include "ui/host/MatrixStack.h"
 #include "ui/host/MenuProviders.h"
 #include "ui/timeline/EasingTable.h"
+#include "core/base/OutputDevice.h"
+
+namespace
+{
+	// A refused file of the menus, as one line of the log.
+	void LogMenuRefusal(const char* Kind, const char* File, INT Offset, const char* Reason)
+	{
+		if (GlobalLog)
+			GlobalLog->Logf("%s %s refused at byte %d: %s", Kind, File, Offset, Reason);
+	}
+}
 
 FMenuRuntime::FMenuRuntime(const FMenuProviderSet& Providers)
 {
@@ -13,10 +25,12 @@ FMenuRuntime::FMenuRuntime(const FMenuProviderSet& Providers)
 	SetEasingTable(new OrvelEasingTable());
 	SetResourceCache(new OrvelResourceCache(Providers.Objects));
 	SetSystemFactory(Providers.System);
+	SetReportHook(LogMenuRefusal);
 }
 
 FMenuRuntime::~FMenuRuntime()
 {
+	SetReportHook(nullptr);
 	ReleaseRenderer();
 	ReleaseResourceCache();
 	DestroyEasingTable();

@@ -18,7 +18,9 @@ struct FMenuProviderSet : OrvelProviders
 // new easing table, a new resource cache over the object factory and the
 // system factory; destroying it releases the renderer, the resource cache,
 // the easing table, the factory set (and its providers) and the system
-// factory, in that order, before the runtime's own destruction. It keeps
+// factory, in that order, before the runtime's own destruction. While it
+// lives, the runtime's refusals of outside files (ui/base/Report.h) are
+// lines of the engine's log. It keeps
 // the host's context: the engine viewport that the menu manager hands
 // over.
 class FMenuRuntime : public OrvelRuntime

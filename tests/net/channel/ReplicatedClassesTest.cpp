@@ -23,6 +23,7 @@
 #include "engine/pawn/PlayerInput.h"
 #include "net/connection/NetConnection.h"
 #include "tests/net/channel/ActorChannelFixture.h"
+#include "tests/support/ViewportConfig.h"
 
 #include <limits>
 #include <string>
@@ -97,24 +98,12 @@ namespace
 	// the viewport's canvas and input classes; both go at the end.
 	struct FChannelTestViewport
 	{
-		FConfigCacheIni Config;
-		FConfigCache* SavedConfig = nullptr;
-		UBOOL SavedStarted = 0;
-		std::string SavedIni;
+		FViewportConfigScope Config;
 		UClient* Client = nullptr;
 		UViewport* Viewport = nullptr;
 
 		FChannelTestViewport()
 		{
-			Config.Init("game.ini", "user.ini", 0);
-			SavedConfig = GlobalConfigCache;
-			GlobalConfigCache = &Config;
-			SavedStarted = CoreStarted;
-			SavedIni = CoreStartupState.SystemIniName;
-			CoreStarted = 1;
-			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), "game.ini");
-			Config.SetString("Engine.Engine", "Canvas", "Engine.Canvas", "game.ini");
-			Config.SetString("Engine.Engine", "Input", "Engine.Input", "game.ini");
 			Client = (UClient*)UObject::ConstructObject(UChannelTestClient::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
 			Viewport = (UViewport*)UObject::ConstructObject(UChannelTestViewport::GetClassObject(), Client, FName(), 0);
 		}
@@ -122,9 +111,6 @@ namespace
 		{
 			if (Client)
 				UObject::DeleteObject(Client);
-			CoreStarted = SavedStarted;
-			StrCopyBounded(CoreStartupState.SystemIniName, sizeof(CoreStartupState.SystemIniName), SavedIni.c_str());
-			GlobalConfigCache = SavedConfig;
 		}
 	};
 

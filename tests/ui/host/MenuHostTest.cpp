@@ -11,6 +11,8 @@
 #include "ui/font/Font.h"
 #include "ui/host/HostFiles.h"
 #include "ui/host/MatrixStack.h"
+#include "ui/host/MenuDrawElements.h"
+#include "ui/host/MenuImage.h"
 #include "ui/host/MenuPath.h"
 #include "ui/host/MenuProviders.h"
 #include "ui/host/MenuRuntime.h"
@@ -335,6 +337,19 @@ TEST(MenuRuntime, ProvidersMakeTheRuntimesClasses)
 	EXPECT_EQ(Second->GetKind(), ORVEL_ACTION_CONTINUE);
 	delete Second;
 
+	// The drawing elements and the game's picture.
+	OrvelControlFactory& Controls = *Set.GetProviders().Controls;
+	for (const auto& [Made, Class] : {std::pair<OrvelElement*, const std::type_info*>{Controls.CreateImageElement(), &typeid(FMenuImageElement)},
+			 {Controls.CreateRectShape(), &typeid(FMenuRectShapeElement)}})
+	{
+		ASSERT_NE(Made, nullptr);
+		EXPECT_EQ(typeid(*Made), *Class);
+		delete Made;
+	}
+	OrvelImage* Picture = Controls.CreateImage();
+	EXPECT_EQ(typeid(*Picture), typeid(FMenuImage));
+	delete Picture;
+
 	// The typed reader the runtime asks for is the native one.
 	OrvelInputStream* Stream = Set.CreateStream();
 	EXPECT_NE(dynamic_cast<FMenuStreamReader*>(Stream), nullptr);
@@ -377,9 +392,18 @@ TEST(MenuMatrixStack, ComposesOnTheLeftAndStaysInsideItsDepth)
 		EXPECT_NEAR(100 * Matrix[0] + 50 * Matrix[4] + Matrix[12], 100.f, 1e-3f);
 		EXPECT_NEAR(100 * Matrix[1] + 50 * Matrix[5] + Matrix[13], 50.f, 1e-3f);
 	}
-	for (int Push = 0; Push < 40; Push++)
+	// Pushes past the last matrix keep it and are counted, so that the
+	// pops balance: 20 pushes reach the last, the fifth pop still leaves
+	// it, the sixth goes one down; a pop at the first does nothing.
+	for (int Push = 0; Push < 20; Push++)
 		Turning.PushMatrix();
 	EXPECT_EQ(Turning.GetCurrentIndex(), FMenuMatrixStack::Depth - 1);
+	EXPECT_EQ(Turning.GetExcess(), 20 - (FMenuMatrixStack::Depth - 1));
+	for (int Pop = 0; Pop < 20 - (FMenuMatrixStack::Depth - 1); Pop++)
+		Turning.PopMatrix();
+	EXPECT_EQ(Turning.GetCurrentIndex(), FMenuMatrixStack::Depth - 1);
+	Turning.PopMatrix();
+	EXPECT_EQ(Turning.GetCurrentIndex(), FMenuMatrixStack::Depth - 2);
 	for (int Pop = 0; Pop < 40; Pop++)
 		Turning.PopMatrix();
 	EXPECT_EQ(Turning.GetCurrentIndex(), 0);

@@ -90,7 +90,7 @@ public:
 class FUiTestImage : public OrvelImage
 {
 public:
-	void Load(const char*) override {}
+	void Load(OrvelProject*, const OrvelPath*, const char*) override {}
 	void DefaultImageChanged(OrvelImage* NewDefault, OrvelImage* PreviousDefault) override { Changes.push_back({NewDefault, PreviousDefault}); }
 
 	std::vector<std::pair<OrvelImage*, OrvelImage*>> Changes;
