@@ -1,0 +1,9 @@
+#pragma once
+
+class UObject;
+
+// The script of the inventory package ("jexInventory") beyond its classes'
+// member lists: the instant fire's natives "DoTrace" (vector Start,
+// rotator Direction) and "Tick" (float DeltaTime). The engine's script
+// package must be in memory.
+bool AddJexInventoryScript(UObject* Package);
