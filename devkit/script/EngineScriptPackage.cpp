@@ -6,6 +6,7 @@
 #include "devkit/script/PlayerInputScript.h"
 #include "devkit/script/PlayerMoveScript.h"
 #include "devkit/script/CameraEffectScript.h"
+#include "devkit/script/PawnDeathScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -420,6 +421,7 @@ bool AddEngineScriptParts()
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;
+	Ok = AddPawnDeathScript(APawn::GetClassObject(), AGameInfo::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }

@@ -7,6 +7,7 @@
 #include "core/script/Script.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/actor/ReplicationInfos.h"
+#include "engine/actor/GameInfos.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/MatchmakingSubsystem.h"
 #include "game/effects/Impacts.h"
@@ -60,6 +61,45 @@ public:
 };
 IMPLEMENT_CLASS(UInstantFireTestService, "GameTest", "InstantFireTestService", 0)
 std::vector<std::string> UInstantFireTestService::Reports;
+
+namespace
+{
+	// The deaths a game info of the class KilledGameClass heard of: its
+	// "Killed" is a native that keeps its three operands.
+	struct FInstantFireDeath
+	{
+		UObject* Killer;
+		UObject* Killed;
+		UObject* KilledPawn;
+	};
+	std::vector<FInstantFireDeath> HeardDeaths;
+	DWORD HearKilled(UObject* Context, FFrame& Stack, void* Result)
+	{
+		(void)Context;
+		(void)Result;
+		FInstantFireDeath D;
+		D.Killer = Stack.ReadObjectParm();
+		D.Killed = Stack.ReadObjectParm();
+		D.KilledPawn = Stack.ReadObjectParm();
+		Stack.SkipEndOfParms();
+		HeardDeaths.push_back(D);
+		return NR_NoValue;
+	}
+	UClass* KilledGameClass()
+	{
+		static UClass* Class = nullptr;
+		if (Class)
+			return Class;
+		Class = MakeScriptClass(UObject::GetTransientPackage(), "InstantFireTestGame", AGameInfo::GetClassObject());
+		UFunction* F = MakeFunction(Class, "Killed", FF_Native | FF_Event);
+		for (const TCHAR* Name : {"Killer", "Killed", "KilledPawn"})
+			AddScriptProperty(F, UObjectProperty::GetClassObject(), Name, PF_Parm);
+		LinkFunction(F);
+		F->NativeEntry = &HearKilled;
+		FinishScriptClass(Class);
+		return Class;
+	}
+}
 
 namespace
 {
@@ -336,6 +376,7 @@ TEST_F(InstantFire, APlayersShotsAndHitsOnTheOtherSideReachTheStartedOnlineServi
 	ShootTarget();
 	EXPECT_TRUE(UInstantFireTestService::Reports.empty()) << "a service nobody started is not asked";
 	Service->ServiceRef = Service;
+	Target->Health = 1000;
 	ShootTarget();
 	Target->PawnTeam = 1;
 	ShootTarget();
@@ -371,4 +412,77 @@ TEST_F(InstantFire, ScriptReachesTheTraceAndTheTickByName)
 	TickCode.FinalCall(Tick).FloatConst(0.5f).EndParms();
 	RunScriptCall<INT>(Fire, TickCode);
 	EXPECT_EQ(Fire->LastImpactTime, Before) << "the tick changes nothing";
+}
+
+TEST_F(InstantFire, TheDamageRangeFollowsThePlayerControllerAndTheNetworkGame)
+{
+	// The lowest roll gives each range's least damage.
+	const struct
+	{
+		bool bPlayer;
+		BYTE NetPlayMode;
+		INT Damage;
+	} Cases[] = {{true, 0, 25}, {true, 1, 60}, {false, 0, 10}, {false, 2, 40}};
+	for (const auto& C : Cases)
+	{
+		AController* Controller =
+			C.bPlayer ? (AController*)Control<APlayerController>(Shooter) : (AController*)Control<AAIController>(Shooter);
+		World.Info->NetPlayMode = C.NetPlayMode;
+		Target->Health = 100;
+		SeedRolls(1, [](const std::vector<FLOAT>& D) { return D[0] < 0.05f; });
+		ShootTarget();
+		EXPECT_EQ(Target->Health, 100 - C.Damage) << (C.bPlayer ? "player" : "AI") << " in net mode " << (INT)C.NetPlayMode;
+		World.Destroy(Controller);
+	}
+	World.Info->NetPlayMode = 0;
+	// Without an instigator the hit deals 0 but is still handed on.
+	Fire->Instigator = nullptr;
+	Target->Health = 100;
+	ShootTarget();
+	EXPECT_EQ(Target->Health, 100);
+}
+
+TEST_F(InstantFire, ASoldierShotToZeroDiesOnceThroughTheGameInfoAndTakesNoMoreDamage)
+{
+	APlayerController* PC = Control<APlayerController>(Shooter);
+	AAIController* AI = Control<AAIController>(Target);
+	AActor* Game = World.Level->SpawnActor(KilledGameClass(), FName("FireGame", FNAME_Add), FVector(300.f, 300.f, 46.f), FRotator());
+	ASSERT_NE(Game, nullptr);
+	Made.push_back(Game);
+	AActor* GameBefore = World.Info->Game;
+	World.Info->Game = Game;
+	HeardDeaths.clear();
+
+	Target->Health = 40;
+	ShootTarget();
+	EXPECT_GE(Target->Health, 5);
+	EXPECT_LE(Target->Health, 15) << "25 to 35 a hit";
+	EXPECT_TRUE(HeardDeaths.empty());
+	ShootTarget();
+	EXPECT_LE(Target->Health, 0);
+	ASSERT_EQ(HeardDeaths.size(), 1u);
+	EXPECT_EQ(HeardDeaths[0].Killer, PC);
+	EXPECT_EQ(HeardDeaths[0].Killed, AI);
+	EXPECT_EQ(HeardDeaths[0].KilledPawn, Target);
+	// Laid down: no physics, no collision, its controller left.
+	EXPECT_EQ(Target->Physics, PM_None);
+	EXPECT_EQ(Target->ActorFlags4 & AActor::bCollideActors, 0u);
+	EXPECT_EQ(AI->Pawn, nullptr);
+
+	// A later hit (handed on directly: the dead soldier no longer stops
+	// bullets) deals nothing and tells nobody.
+	const INT Dead = Target->Health;
+	struct
+	{
+		INT Damage;
+		APawn* Instigator;
+		FVector HitLocation;
+		FVector Momentum;
+		UClass* DamageType;
+		INT HitCode;
+	} Again = {30, Shooter, Target->Location, FVector(0.f, 0.f, 0.f), nullptr, 0};
+	EXPECT_TRUE(AWeaponFire::SendFireEvent(Target, "TakeDamage", &Again, sizeof(Again)));
+	EXPECT_EQ(Target->Health, Dead);
+	EXPECT_EQ(HeardDeaths.size(), 1u);
+	World.Info->Game = GameBefore;
 }
