@@ -1,13 +1,13 @@
 #include "devkit/game/JexInventoryScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleRifleScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
 #include "game/weapons/InstantFire.h"
 
 bool AddJexInventoryScript(UObject* Package)
 {
-	(void)Package;
 	UObject* Engine = AActor::GetClassObject()->GetOuter();
 	UStruct* Vector = FindObject<UStruct>(Engine, "Vector");
 	UStruct* Rotator = FindObject<UStruct>(Engine, "Rotator");
@@ -24,5 +24,5 @@ bool AddJexInventoryScript(UObject* Package)
 	AddGameNative(Fire, "Tick", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
 	FPlainTestArchive Plain;
 	Fire->Link(Plain, 1);
-	return !Plain.IsError;
+	return !Plain.IsError && AddSampleRifleScript(Package);
 }

@@ -6,6 +6,7 @@
 #include "devkit/script/PlayerInputScript.h"
 #include "devkit/script/PlayerMoveScript.h"
 #include "devkit/script/CameraEffectScript.h"
+#include "devkit/script/ControllerFireScript.h"
 #include "devkit/script/PawnDeathScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "engine/matinee/SceneManager.h"
@@ -303,7 +304,7 @@ namespace
 	}
 }
 
-bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
+bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess)
 {
 	UClass* Object = UObjectProperty::GetClassObject();
 	UClass* Controller = APlayerController::GetClassObject();
@@ -382,6 +383,8 @@ bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
 	const INT Call = Code.BeginMember(0);
 	Code.VirtualCall("Possess").Local(NewPawn).EndParms();
 	Code.EndMember(Call);
+	if (AfterPossess)
+		Code.FinalCall(AfterPossess).Local(NewPawn).EndParms();
 	Code.PatchHere(NoPawn);
 	Code.PatchHere(NoStart);
 	Code.PatchHere(HasPlayer);
@@ -422,6 +425,7 @@ bool AddEngineScriptParts()
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;
 	Ok = AddPawnDeathScript(APawn::GetClassObject(), AGameInfo::GetClassObject()) && Ok;
+	AddControllerFireScript(AController::GetClassObject());
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }
