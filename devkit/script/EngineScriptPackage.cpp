@@ -8,11 +8,13 @@
 #include "devkit/script/CameraEffectScript.h"
 #include "devkit/script/ControllerFireScript.h"
 #include "devkit/script/PawnDeathScript.h"
+#include "devkit/script/WeaponScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/Sound.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -426,6 +428,7 @@ bool AddEngineScriptParts()
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;
 	Ok = AddPawnDeathScript(APawn::GetClassObject(), AGameInfo::GetClassObject()) && Ok;
 	AddControllerFireScript(AController::GetClassObject());
+	AddWeaponScript(AWeapon::GetClassObject(), AWeaponFire::GetClassObject());
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }

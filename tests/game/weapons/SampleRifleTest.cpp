@@ -6,6 +6,7 @@
 #include "game/rules/GameInfos.h"
 #include "game/weapons/InstantFire.h"
 #include "tests/game/GamePawnFixture.h"
+#include "tests/game/GameScriptCall.h"
 
 #include <vector>
 
@@ -113,4 +114,52 @@ TEST_F(SampleRifle, HeldFireEmptiesTheClipThenTheNextPressReloadsAndTheTargetDie
 	Run(Gun, 1);
 	EXPECT_GE(Gun->ClipAmt, 7) << "a forced reload";
 	EXPECT_EQ(Gun->Ammo[0]->AmmoAmount + Gun->ClipAmt >= 32, true);
+}
+
+TEST_F(SampleRifle, ScriptFiresOneShotAndZoomsThroughTheWeaponsNatives)
+{
+	AjexPawn* Holder = Pawn("RifleScripted", 1);
+	Control<APlayerController>(Holder);
+	AWeapon* Gun = Arm(Holder);
+	ASSERT_NE(Gun, nullptr);
+	UClass* Weapon = AWeapon::GetClassObject();
+	auto Native = [&](const TCHAR* Name) {
+		UFunction* F = FindObject<UFunction>(Weapon, Name);
+		EXPECT_TRUE(F && F->NativeEntry) << Name;
+		return F;
+	};
+	UFunction* DoFire = Native("WeaponModeDoFire");
+	UFunction* Fatigue = Native("SetFatigue");
+	UFunction* Skin = Native("ChangeSkinZoomOut");
+	UFunction* In = Native("PlayZoomIn");
+	UFunction* Out = Native("PlayZoomOut");
+	ASSERT_TRUE(DoFire && Fatigue && Skin && In && Out);
+
+	FScriptAssembler Shot;
+	Shot.FinalCall(DoFire).ObjectConst(Gun->FireModes[0]).EndParms();
+	RunScriptCall<INT>(Gun, Shot);
+	EXPECT_EQ(Gun->ClipAmt, 7) << "one shot at once";
+	FScriptAssembler NoMode;
+	NoMode.FinalCall(DoFire).Token(Tok::NoObject).EndParms();
+	RunScriptCall<INT>(Gun, NoMode);
+	EXPECT_EQ(Gun->ClipAmt, 7) << "no mode, no shot";
+
+	FScriptAssembler Tired;
+	Tired.FinalCall(Fatigue).FloatConst(0.5f).EndParms();
+	RunScriptCall<INT>(Gun, Tired);
+	FScriptAssembler Reskin;
+	Reskin.FinalCall(Skin).EndParms();
+	RunScriptCall<INT>(Gun, Reskin);
+	EXPECT_EQ(Gun->ClientState, AWeapon::WS_Ready) << "the engine weapon does nothing with them";
+
+	FScriptAssembler ZoomIn;
+	ZoomIn.FinalCall(In).EndParms();
+	RunScriptCall<INT>(Gun, ZoomIn);
+	EXPECT_EQ(Gun->ClientState, AWeapon::ZoomingInState);
+	FScriptAssembler ZoomOut;
+	ZoomOut.FinalCall(Out).EndParms();
+	RunScriptCall<INT>(Gun, ZoomOut);
+	EXPECT_EQ(Gun->ClientState, AWeapon::ZoomingOutState);
+	EXPECT_EQ(Gun->GetFixedRotation(), FRotator(0, 16384, 0));
+	EXPECT_TRUE(Gun->IsReadyForAction());
 }
