@@ -31,6 +31,7 @@
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "game/squads/SquadReport.h"
+#include "game/weapons/WeaponReport.h"
 #include "render_psp/DisplayListCache.h"
 #include "render_psp/PSPCachedDisplayLists.h"
 #include "launch/TerrainReport.h"
@@ -322,6 +323,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	// The game's parts end the line, in the order they came.
 	DescribeSquads(Level, Out, OutSize);
 	DescribeMission(Level, Player, Out, OutSize);
+	DescribeWeapons(Level, Player, Out, OutSize);
 }
 
 void ForgetGameEngine()

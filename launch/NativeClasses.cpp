@@ -66,7 +66,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"jexBase", NATIVE_Both, &JexBasePackage, nullptr, nullptr},
 		{"jexAI", NATIVE_Both, &JexAIPackage, nullptr, nullptr},
 		{"jexScripted", NATIVE_Both, nullptr, nullptr, nullptr},
-		{"jexInventory", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexInventory", NATIVE_Both, &JexInventoryPackage, nullptr, nullptr},
 		{"jexCharacters", NATIVE_Both, &JexCharactersPackage, nullptr, nullptr},
 		{"jexVehicles", NATIVE_Offline, nullptr, nullptr, nullptr},
 		{"jexEffects", NATIVE_Both, &JexEffectsPackage, nullptr, nullptr},

@@ -6,6 +6,7 @@
 #include "devkit/game/GameplayScript.h"
 #include "devkit/game/JexCharactersScript.h"
 #include "devkit/game/JexEffectsScript.h"
+#include "devkit/game/JexInventoryScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
@@ -16,6 +17,7 @@ const TCHAR JexBaseScriptFile[] = "jexBase.u";
 const TCHAR JexCharactersScriptFile[] = "jexCharacters.u";
 const TCHAR JexAIScriptFile[] = "jexAI.u";
 const TCHAR JexEffectsScriptFile[] = "jexEffects.u";
+const TCHAR JexInventoryScriptFile[] = "jexInventory.u";
 const TCHAR JexGameplayScriptFile[] = "jexGameplay.u";
 
 // A package's classes derive from those of the packages above it.
@@ -24,6 +26,7 @@ const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
 	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
+	{"jexInventory", JexInventoryScriptFile, &AddJexInventoryScript},
 	{"jexGameplay", JexGameplayScriptFile, &AddJexGameplayScript},
 };
 

@@ -1,6 +1,7 @@
 #include "devkit/game/GameplayScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SightScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptPackage.h"
@@ -59,7 +60,10 @@ bool AddJexGameplayScript(UObject* Package)
 {
 	(void)Package;
 	UClass* Story = AWargameGameInfo::GetClassObject();
-	if (!AddStoryInitGame(Story) || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject()))
+	// The new player's pawn, and the sample's armed German, get a rifle.
+	UFunction* GiveOne = AddGiveSampleRifle(Story, UObject::CreatePackage(nullptr, "jexInventory"));
+	UFunction* Arm = GiveOne ? AddGiveSampleRifles(Story, GiveOne) : nullptr;
+	if (!Arm || !AddStoryInitGame(Story) || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), Arm))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;

@@ -1,4 +1,5 @@
 #include "devkit/game/SampleGameActors.h"
+#include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleSquads.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/MissionMap.h"
@@ -6,6 +7,8 @@
 #include "engine/pawn/Pawn.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/pawns/JexPawnList.h"
+
+#include <cstring>
 
 namespace
 {
@@ -57,6 +60,9 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldier->Rotation = FRotator(0, S.Yaw, 0);
 		if (S.Health)
 			Soldier->Health = S.Health;
+		// The story rules find the German they arm by his tag.
+		if (strcmp(S.Name, SampleRifleSoldierTag) == 0)
+			Soldier->Tag = FName(S.Name, FNAME_Add);
 		Soldier->SetZone(0, 1);
 	}
 	PlaceSampleSquads(Package, Level, Info);

@@ -6,11 +6,15 @@
 #include "devkit/script/PlayerInputScript.h"
 #include "devkit/script/PlayerMoveScript.h"
 #include "devkit/script/CameraEffectScript.h"
+#include "devkit/script/ControllerFireScript.h"
+#include "devkit/script/PawnDeathScript.h"
+#include "devkit/script/WeaponScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/Sound.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -303,7 +307,7 @@ namespace
 	}
 }
 
-bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
+bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess)
 {
 	UClass* Object = UObjectProperty::GetClassObject();
 	UClass* Controller = APlayerController::GetClassObject();
@@ -382,6 +386,8 @@ bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
 	const INT Call = Code.BeginMember(0);
 	Code.VirtualCall("Possess").Local(NewPawn).EndParms();
 	Code.EndMember(Call);
+	if (AfterPossess)
+		Code.FinalCall(AfterPossess).Local(NewPawn).EndParms();
 	Code.PatchHere(NoPawn);
 	Code.PatchHere(NoStart);
 	Code.PatchHere(HasPlayer);
@@ -438,6 +444,9 @@ bool AddEngineScriptParts()
 	Ok = AddPlayerMoveScript(APlayerController::GetClassObject(), ASavedMove::GetClassObject(), Engine) && Ok;
 	Ok = AddPlayerInputScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject()) && Ok;
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;
+	Ok = AddPawnDeathScript(APawn::GetClassObject(), AGameInfo::GetClassObject()) && Ok;
+	AddControllerFireScript(AController::GetClassObject());
+	AddWeaponScript(AWeapon::GetClassObject(), AWeaponFire::GetClassObject());
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }

@@ -50,7 +50,9 @@ bool AddBootScript();
 // the level's first player start, on the American side (team 1), which the
 // new player possesses. AddBootScript gives the engine's game info the one
 // of the engine's pawn class; a game's rules give theirs their own pawn.
-bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass);
+// AfterPossess, when given, is then called with the new pawn (a function
+// of Game taking one pawn).
+bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess = nullptr);
 
 // All of the above, then the two packages saved through the global file
 // manager as CoreFile and EngineFile. False when something failed.

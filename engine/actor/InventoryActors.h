@@ -84,6 +84,9 @@ public:
 	static constexpr BYTE WS_Ready = 4;
 	static constexpr BYTE WS_UsingItem = 9;
 	static constexpr BYTE WS_Striking = 11;
+	// The client states of a zoom.
+	static constexpr BYTE ZoomingInState = 6;
+	static constexpr BYTE ZoomingOutState = 7;
 	AWeapon()
 	{}
 
@@ -99,15 +102,29 @@ public:
 	// StopFire: ends the mode's fire, with its end effects on the holder's
 	// own machine and the attachment told of it.
 	virtual void StopFire(INT Mode);
+	// The holder's fatigue (0 to 1) and the zoomed-out view model: the
+	// game's weapons use them; nothing here.
+	virtual void SetFatigue(FLOAT Fatigue) { (void)Fatigue; }
+	virtual void ChangeSkinZoomOut() {}
+	// The zoom animations (ZoomInAnim, ZoomOutAnim) played once; the client
+	// state becomes 6 (zooming in) or 7 (zooming out). What the play
+	// answered.
+	virtual UBOOL PlayZoomIn();
+	virtual UBOOL PlayZoomOut();
 	// The script's "ReadyToFire" decides; mode 0 on an empty clip turns
 	// into a forced reload (or a dry fire) instead. Marks the mode firing
 	// and times its first shot; whether it started.
 	virtual bool StartFire(INT Mode);
+	// Whether the weapon may act now; a bolt-action weapon of the game says
+	// no while its shot animation plays.
+	virtual bool IsReadyForAction() { return true; }
 	// A start of fire from the holder's controller: on a network client
 	// also sent to the server ("ServerStartFire").
 	virtual void ServerStartFire(INT Mode);
 	// Whether the weapon skips the empty-clip rule (a belt-fed gun).
 	virtual bool IgnoresEmptyClip() { return false; }
+	// A quarter turn of yaw, which the grenade's release turns its throw by.
+	virtual FRotator GetFixedRotation() { return FRotator(0, 16384, 0); }
 
 	// The clip is empty and the first mode's ammunition still holds a
 	// shot; either ammunition holds a shot of the first mode.
@@ -126,6 +143,11 @@ public:
 	DECLARE_NATIVE(execStartFire)
 	DECLARE_NATIVE(execNativeServerStartFire)
 	DECLARE_NATIVE(execNeedsToReload)
+	DECLARE_NATIVE(execWeaponModeDoFire)
+	DECLARE_NATIVE(execSetFatigue)
+	DECLARE_NATIVE(execChangeSkinZoomOut)
+	DECLARE_NATIVE(execPlayZoomIn)
+	DECLARE_NATIVE(execPlayZoomOut)
 };
 
 struct FNativeRow;

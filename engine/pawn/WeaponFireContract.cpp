@@ -195,12 +195,74 @@ DWORD AWeapon::execNeedsToReload(UObject* Context, FFrame& Stack, void* Result)
 	return PutBool(Result, ((AWeapon*)Context)->NeedsToReload());
 }
 
+UBOOL AWeapon::PlayZoomIn()
+{
+	const UBOOL Played = PlayAnim(0, ZoomInAnim, 0, 0, 0, 1.f, 0.f);
+	ClientState = ZoomingInState;
+	SetNetDirty();
+	return Played;
+}
+
+UBOOL AWeapon::PlayZoomOut()
+{
+	const UBOOL Played = PlayAnim(0, ZoomOutAnim, 0, 0, 0, 1.f, 0.f);
+	ClientState = ZoomingOutState;
+	SetNetDirty();
+	return Played;
+}
+
+// One shot of the given fire mode at once (a script's own shot); none
+// without a mode.
+DWORD AWeapon::execWeaponModeDoFire(UObject* Context, FFrame& Stack, void*)
+{
+	(void)Context;
+	AWeaponFire* Mode = Cast<AWeaponFire>(Stack.ReadObjectParm());
+	Stack.SkipEndOfParms();
+	if (Mode)
+		Mode->ModeDoFire();
+	return NR_NoValue;
+}
+
+DWORD AWeapon::execSetFatigue(UObject* Context, FFrame& Stack, void*)
+{
+	const FLOAT Fatigue = Stack.ReadFloatParm();
+	Stack.SkipEndOfParms();
+	((AWeapon*)Context)->SetFatigue(Fatigue);
+	return NR_NoValue;
+}
+
+DWORD AWeapon::execChangeSkinZoomOut(UObject* Context, FFrame& Stack, void*)
+{
+	Stack.SkipEndOfParms();
+	((AWeapon*)Context)->ChangeSkinZoomOut();
+	return NR_NoValue;
+}
+
+DWORD AWeapon::execPlayZoomIn(UObject* Context, FFrame& Stack, void*)
+{
+	Stack.SkipEndOfParms();
+	((AWeapon*)Context)->PlayZoomIn();
+	return NR_NoValue;
+}
+
+DWORD AWeapon::execPlayZoomOut(UObject* Context, FFrame& Stack, void*)
+{
+	Stack.SkipEndOfParms();
+	((AWeapon*)Context)->PlayZoomOut();
+	return NR_NoValue;
+}
+
 namespace
 {
 	FNativeRow WeaponContractNatives[] = {
 		{"intAWeaponexecStartFire", &AWeapon::execStartFire, nullptr},
 		{"intAWeaponexecNativeServerStartFire", &AWeapon::execNativeServerStartFire, nullptr},
 		{"intAWeaponexecNeedsToReload", &AWeapon::execNeedsToReload, nullptr},
+		{"intAWeaponexecWeaponModeDoFire", &AWeapon::execWeaponModeDoFire, nullptr},
+		{"intAWeaponexecSetFatigue", &AWeapon::execSetFatigue, nullptr},
+		{"intAWeaponexecChangeSkinZoomOut", &AWeapon::execChangeSkinZoomOut, nullptr},
+		{"intAWeaponexecPlayZoomIn", &AWeapon::execPlayZoomIn, nullptr},
+		{"intAWeaponexecPlayZoomOut", &AWeapon::execPlayZoomOut, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

@@ -12,10 +12,13 @@
 #include "game/effects/Impacts.h"
 #include "game/effects/MuzzleFlash.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/glue/JexInventoryNatives.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
+#include "game/weapons/GameWeaponLink.h"
+#include "game/weapons/InstantFire.h"
 #include "game/squads/UnitController.h"
 #include "game/props/LevelDressing.h"
 #include "game/props/OracleCamera.h"
@@ -81,6 +84,17 @@ namespace
 		&RegisterGameClass<AStaticMind>,
 		&RegisterGameClass<ANavigationController>,
 	};
+	// The inventory package's registration puts the game's weapon link in
+	// place before its classes.
+	UClass* RegisterInventoryPackage()
+	{
+		InstallGameWeaponLink();
+		return nullptr;
+	}
+	const FClassAccessor JexInventoryClasses[] = {
+		&RegisterInventoryPackage,
+		&RegisterGameClass<AInstantFire>,
+	};
 	const FClassAccessor JexEffectsClasses[] = {
 		&RegisterGameClass<AjexMuzzleFlash>,
 		&RegisterGameClass<AMuzzleFlashMG42_>,
@@ -117,6 +131,8 @@ namespace
 
 const FNativePackage JexBasePackage = {
 	JexBaseClasses, (INT)(sizeof(JexBaseClasses) / sizeof(JexBaseClasses[0])), JexBaseNativeLookups, JexBaseLookupCount};
+const FNativePackage JexInventoryPackage = {JexInventoryClasses, (INT)(sizeof(JexInventoryClasses) / sizeof(JexInventoryClasses[0])),
+	JexInventoryNativeLookups, JexInventoryLookupCount};
 const FNativePackage JexCharactersPackage = {
 	JexCharactersClasses, (INT)(sizeof(JexCharactersClasses) / sizeof(JexCharactersClasses[0])), nullptr, 0};
 const FNativePackage JexEffectsPackage = {
@@ -129,4 +145,4 @@ const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexG
 const FNativePackage GameEnginePackage = {GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), nullptr, 0};
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
-	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexGameplayPackage};
+	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage};

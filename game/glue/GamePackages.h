@@ -18,6 +18,10 @@ extern const FNativePackage JexBasePackage;
 // path exclusion tracker, with the lookups of game/ai/AIPackage.h; its
 // registration registers the package's natives first.
 extern const FNativePackage JexAIPackage;
+// "jexInventory": the weapons' fire modes (the instant fire), with the
+// lookups of game/glue/JexInventoryNatives.h; its registration puts the
+// game's weapon link (game/weapons/GameWeaponLink.h) over the engine's.
+extern const FNativePackage JexInventoryPackage;
 // "jexCharacters": the soldiers (the wargame pawn, the infantry, the
 // American and the German infantry), without natives of their own.
 extern const FNativePackage JexCharactersPackage;
@@ -34,5 +38,5 @@ extern const FNativePackage JexGameplayPackage;
 extern const FNativePackage GameEnginePackage;
 
 // Every package above, for what walks all of the game's native classes.
-constexpr INT GamePackageCount = 6;
+constexpr INT GamePackageCount = 7;
 extern const FNativePackage* const GamePackages[GamePackageCount];

@@ -39,6 +39,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXCHARACTERS.U", {"jexCharacters", "jexCharacters.u"}},
 		{"SYSTEM/JEXAI.U", {"jexAI", "jexAI.u"}},
 		{"SYSTEM/JEXEFFECTS.U", {"jexEffects", "jexEffects.u"}},
+		{"SYSTEM/JEXINVENTORY.U", {"jexInventory", "jexInventory.u"}},
 		{"SYSTEM/JEXGAMEPLAY.U", {"jexGameplay", "jexGameplay.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},
 	};

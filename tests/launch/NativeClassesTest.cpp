@@ -2,6 +2,7 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "game/ai/AIPackage.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/glue/JexInventoryNatives.h"
 #include "game/rules/GameplayPackage.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
@@ -91,15 +92,17 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		EXPECT_EQ(Slots[0], &FindObjectNative);
 		EXPECT_EQ(Slots[1], &FindCommandletNative);
 		// The engine package's natives, then the game base package's, the
-		// AI package's and the gameplay package's; no other package has any
-		// yet.
+		// AI package's, the inventory package's and the gameplay package's;
+		// no other package has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
 		for (INT i = 0; i < JexBaseLookupCount; i++)
 			EXPECT_EQ(Slots[3 + i], JexBaseNativeLookups[i]) << i;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[3 + JexBaseLookupCount + i], AIPackageNativeLookups[i]) << i;
-		EXPECT_EQ(Slots[3 + JexBaseLookupCount + AIPackageLookupCount], &FindJexGameplayNative);
-		for (INT i = 4 + JexBaseLookupCount + AIPackageLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
+		for (INT i = 0; i < JexInventoryLookupCount; i++)
+			EXPECT_EQ(Slots[3 + JexBaseLookupCount + AIPackageLookupCount + i], JexInventoryNativeLookups[i]) << i;
+		EXPECT_EQ(Slots[3 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
+		for (INT i = 4 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -107,7 +110,7 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	const INT Next = 4 + JexBaseLookupCount + AIPackageLookupCount;
+	const INT Next = 4 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
 	EXPECT_EQ(Slots[Next], &FindTestBaseNative);
 	EXPECT_EQ(Slots[Next + 1], &FindTestDerivedNative);
 	EXPECT_EQ(Slots[Next + 2], nullptr);

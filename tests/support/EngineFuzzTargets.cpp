@@ -1,5 +1,6 @@
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/SquadMaps.h"
+#include "tests/support/WeaponMaps.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
 #include "core/base/MemCache.h"
@@ -381,6 +382,9 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 		// Its squads' walks follow member and sub-unit slots the package
 		// gave.
 		ExerciseSquads(Level);
+		// Its weapons' fire contracts and traces take modes, ammunition
+		// indices and ranges the package gave.
+		ExerciseWeapons(Level);
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();

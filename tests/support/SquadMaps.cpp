@@ -1,4 +1,5 @@
 #include "tests/support/SquadMaps.h"
+#include "tests/support/TestMapActors.h"
 #include "devkit/bsp/BspRoom.h"
 #include "devkit/bsp/MapWriter.h"
 #include "engine/actor/InfoActors.h"
@@ -9,36 +10,20 @@
 #include "game/squads/UnitController.h"
 #include "tests/support/PackageFixture.h"
 
-namespace
-{
-	template<class T> T* PlaceSquadActor(UObject* Map, ULevel* Level, ALevelInfo* Info, const char* Name, const FVector& At)
-	{
-		T* Actor = (T*)UObject::ConstructObject(T::GetClassObject(), Map, FName(Name, FNAME_Add), OF_Importable);
-		Actor->Level = Info;
-		Actor->OwningLevel = Level;
-		Actor->Location = At;
-		Level->Actors.AddItem(Actor);
-		return Actor;
-	}
-}
 
 std::string WriteSquadMap(const char* Filename)
 {
-	UPackage* Map = UObject::CreatePackage(nullptr, "SquadMap");
-	ULevel* Level = MakeRoomsLevel(Map, {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1)});
-	auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("LevelInfo0", FNAME_Add), OF_Importable);
-	Info->Level = Info;
-	Info->OwningLevel = Level;
-	Level->Actors.AddItem(Info);
-	auto* Node = PlaceSquadActor<APathNode>(Map, Level, Info, "PathNode0", FVector(100.f, 100.f, 45.f));
+	FTestMap Map("SquadMap");
+	ALevelInfo* Info = Map.Info;
+	auto* Node = Map.Place<APathNode>("PathNode0", FVector(100.f, 100.f, 45.f));
 	Info->NavigationPointList = Node;
 
-	auto* Living = PlaceSquadActor<AjexPawn>(Map, Level, Info, "Living", FVector(200.f, 200.f, 45.f));
+	auto* Living = Map.Place<AjexPawn>("Living", FVector(200.f, 200.f, 45.f));
 	Living->Health = 100;
-	auto* Dead = PlaceSquadActor<AjexPawn>(Map, Level, Info, "Dead", FVector(300.f, 300.f, 45.f));
+	auto* Dead = Map.Place<AjexPawn>("Dead", FVector(300.f, 300.f, 45.f));
 	Dead->Health = 0;
-	auto* Loop = PlaceSquadActor<AUnit>(Map, Level, Info, "LoopUnit", FVector(250.f, 250.f, 45.f));
-	auto* Cycle = PlaceSquadActor<AUnitCentroid>(Map, Level, Info, "CycleUnit", FVector(250.f, 250.f, 45.f));
+	auto* Loop = Map.Place<AUnit>("LoopUnit", FVector(250.f, 250.f, 45.f));
+	auto* Cycle = Map.Place<AUnitCentroid>("CycleUnit", FVector(250.f, 250.f, 45.f));
 	Loop->MemberCount = 40;
 	Loop->StartingMemberCount = 200;
 	Loop->Members[0] = Living;
@@ -53,14 +38,14 @@ std::string WriteSquadMap(const char* Filename)
 	Cycle->SubUnits[2] = Loop;
 	Living->Unit = Loop;
 	Dead->Unit = Loop;
-	auto* Controller = PlaceSquadActor<AUnitController>(Map, Level, Info, "LoopController", Loop->Location);
+	auto* Controller = Map.Place<AUnitController>("LoopController", Loop->Location);
 	Controller->Unit = Loop;
 	Controller->WaypointQueue.AddItem(Node);
 	Controller->WaypointQueue.AddItem(Node);
 	Loop->UnitController = Controller;
 	Info->Units.AddItem(Loop);
 	Info->Units.AddItem(Cycle);
-	return SavePackageToFile(Map, Filename);
+	return SavePackageToFile(Map.Package, Filename);
 }
 
 void ExerciseSquads(ULevel* Level)

@@ -14,6 +14,7 @@
 #include "tests/support/PackageFixture.h"
 #include "tests/support/PackageExports.h"
 #include "tests/support/SquadMaps.h"
+#include "tests/support/WeaponMaps.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -253,6 +254,15 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-squads", 1, WriteSquadMap("Fuzz.jexmap"));
+	StopPackageSystem();
+	// A map of a weapon with mode and ammunition indices far outside 0..2
+	// and a negative current fire mode, and a loose instant fire.
+	ASSERT_NE(StartWithGamePackages(), nullptr);
+	UObject::BeginLoad();
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexInventory", 0), nullptr);
+	UObject::EndLoad();
+	WriteSeed("MapPackage", "map-game-weapons", 1, WriteWeaponMap("Fuzz.jexmap"));
 	StopPackageSystem();
 
 	const std::string Save = FuzzMissionSave();

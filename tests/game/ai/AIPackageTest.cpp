@@ -16,6 +16,7 @@
 #include "game/glue/GamePackages.h"
 #include "game/rules/GameplayPackage.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/glue/JexInventoryNatives.h"
 #include "launch/NativeClasses.h"
 #include "tests/game/RegistrationFixture.h"
 
@@ -88,9 +89,11 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		ASSERT_GE(Last, 0);
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
-		// The gameplay package's lookup is the next package's.
-		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount], &FindJexGameplayNative);
-		EXPECT_EQ(Slots[Last + 2 + AIPackageLookupCount], nullptr);
+		// The inventory package's lookups come next, then the gameplay
+		// package's.
+		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount], JexInventoryNativeLookups[0]);
+		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
+		EXPECT_EQ(Slots[Last + 2 + AIPackageLookupCount + JexInventoryLookupCount], nullptr);
 	}
 }
 

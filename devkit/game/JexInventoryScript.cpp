@@ -1,0 +1,28 @@
+#include "devkit/game/JexInventoryScript.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleRifleScript.h"
+#include "devkit/script/ClassBuilder.h"
+#include "engine/actor/Actor.h"
+#include "game/weapons/InstantFire.h"
+
+bool AddJexInventoryScript(UObject* Package)
+{
+	UObject* Engine = AActor::GetClassObject()->GetOuter();
+	UStruct* Vector = FindObject<UStruct>(Engine, "Vector");
+	UStruct* Rotator = FindObject<UStruct>(Engine, "Rotator");
+	if (!Vector || !Rotator)
+	{
+		GlobalWarn->Logf("The inventory package lacks a struct of the engine's");
+		return false;
+	}
+	UClass* Fire = AInstantFire::GetClassObject();
+	AddGameNative(Fire, "DoTrace", [&](UFunction* F) {
+		AddStructProperty(F, "Start", Vector, PF_Parm);
+		AddStructProperty(F, "Direction", Rotator, PF_Parm);
+	});
+	AddGameNative(Fire, "Tick", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
+	FPlainTestArchive Plain;
+	Fire->Link(Plain, 1);
+	return !Plain.IsError && AddSampleRifleScript(Package);
+}

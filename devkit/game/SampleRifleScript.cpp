@@ -1,0 +1,328 @@
+#include "devkit/game/SampleRifleScript.h"
+#include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "game/weapons/InstantFire.h"
+
+#include <utility>
+
+const TCHAR SampleRifleClassName[] = "SampleRifle";
+const TCHAR SampleRifleFireClassName[] = "SampleRifleFire";
+const TCHAR SampleRifleSoldierTag[] = "German0";
+
+namespace
+{
+	constexpr INT NATIVE_Subtract_IntInt = 147;
+	constexpr INT NATIVE_Min = 249;
+	constexpr INT NATIVE_Multiply_VectorFloat = 212;
+	constexpr INT NATIVE_Add_VectorVector = 215;
+	constexpr INT NATIVE_AllActors = 304;
+	constexpr INT NATIVE_NotBool = 129;
+	constexpr INT SampleRifleRounds = 40;
+
+	// The members the scripts below read, found once.
+	struct FRifleMembers
+	{
+		UProperty* ClipSize = nullptr;
+		UProperty* ClipAmt = nullptr;
+		UProperty* FireModes = nullptr;
+		UProperty* Ammo = nullptr;
+		UProperty* AmmoAmount = nullptr;
+		UProperty* Instigator = nullptr;
+		UProperty* Location = nullptr;
+		UProperty* Rotation = nullptr;
+		UProperty* EyeHeight = nullptr;
+		UProperty* Controller = nullptr;
+		UProperty* Weapon = nullptr;
+		UProperty* FireWeapon = nullptr;
+		UProperty* InBurst = nullptr;
+
+		bool Find()
+		{
+			UClass* Gun = AWeapon::GetClassObject();
+			ClipSize = FindScriptMember(Gun, "ClipSize");
+			ClipAmt = FindScriptMember(Gun, "ClipAmt");
+			FireModes = FindScriptMember(Gun, "FireModes");
+			Ammo = FindScriptMember(Gun, "Ammo");
+			AmmoAmount = FindScriptMember(AAmmunition::GetClassObject(), "AmmoAmount");
+			Instigator = FindScriptMember(AActor::GetClassObject(), "Instigator");
+			Location = FindScriptMember(AActor::GetClassObject(), "Location");
+			Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
+			EyeHeight = FindScriptMember(APawn::GetClassObject(), "EyeHeight");
+			Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
+			Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
+			FireWeapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
+			InBurst = FindScriptMember(AWeaponFire::GetClassObject(), "bInBurst");
+			return ClipSize && ClipAmt && FireModes && Ammo && AmmoAmount && Instigator && Location && Rotation && EyeHeight && Controller &&
+				Weapon && FireWeapon && InBurst;
+		}
+	};
+
+	// A member of an element of a fixed array member: Array[Index].Member
+	// of the object running the code.
+	void EmitElementMember(FScriptAssembler& Code, UProperty* Array, INT Index, UProperty* Member)
+	{
+		EmitMemberOf(
+			Code, [&] { Code.Token(Tok::ArrayElement).IntConst(Index).Instance(Array); }, Member);
+	}
+
+	// An event of Class with the parameters Declare adds and the code Emit
+	// writes (its return added); one already there is kept.
+	template<class FDeclare, class FEmit> void AddEvent(UClass* Class, const TCHAR* Name, FDeclare&& Declare, FEmit&& Emit)
+	{
+		if (FindObject<UFunction>(Class, Name))
+			return;
+		UFunction* F = MakeFunction(Class, Name, FF_Event);
+		Declare(F);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Emit(Code);
+		FinishGameScript(Code, F);
+	}
+
+	// "Local = true" for an out bool parameter.
+	void AddAnswerTrue(UClass* Class, const TCHAR* Event, const TCHAR* Before = nullptr)
+	{
+		UProperty* Answer = nullptr;
+		AddEvent(
+			Class, Event,
+			[&](UFunction* F) {
+				if (Before)
+					AddGameParm(F, IntKind(), Before);
+				Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
+			},
+			[&](FScriptAssembler& Code) { Code.Token(Tok::LetBool).BoolLocal(Answer).Token(Tok::True); });
+	}
+
+	// The instant fire's script: event AllowFire(out bool bAnswer)
+	// { bAnswer = true; } and event DoFireEffect() { DoTrace(
+	// Instigator.Location + vect(0,0,1) * Instigator.EyeHeight,
+	// Instigator.Controller.Rotation); }: one bullet from the holder's eye
+	// where its controller looks.
+	bool AddInstantFireScript(const FRifleMembers& M)
+	{
+		UClass* Fire = AInstantFire::GetClassObject();
+		UFunction* Trace = FindObject<UFunction>(Fire, "DoTrace");
+		if (!Trace)
+			return false;
+		AddAnswerTrue(Fire, "AllowFire");
+		AddEvent(
+			Fire, "DoFireEffect", [](UFunction*) {},
+			[&](FScriptAssembler& Code) {
+				auto Holder = [&] { Code.Instance(M.Instigator); };
+				Code.FinalCall(Trace);
+				Code.Native(NATIVE_Add_VectorVector);
+				EmitMemberOf(Code, Holder, M.Location);
+				Code.Native(NATIVE_Multiply_VectorFloat).VectorConst(0.f, 0.f, 1.f);
+				EmitMemberOf(Code, Holder, M.EyeHeight);
+				Code.EndParms();
+				Code.EndParms();
+				EmitMemberOf(
+					Code, [&] { EmitMemberOf(Code, Holder, M.Controller); }, M.Rotation);
+				Code.EndParms();
+			});
+		return true;
+	}
+
+	// ClipAmt = Min(ClipSize, Ammo[0].AmmoAmount);
+	void EmitFillClip(FScriptAssembler& Code, const FRifleMembers& M)
+	{
+		Code.Token(Tok::Let).Instance(M.ClipAmt).Native(NATIVE_Min).Instance(M.ClipSize);
+		EmitElementMember(Code, M.Ammo, 0, M.AmmoAmount);
+		Code.EndParms();
+	}
+
+	// The sample rifle, over the engine's weapon: ready to fire in every
+	// mode; a shot takes its rounds from the clip and the first
+	// ammunition; the client's clip is set from the server's; a forced
+	// reload fills the clip from the ammunition; a client's stop ends the
+	// mode's firing.
+	UClass* AddSampleRifleClass(UObject* Package, const FRifleMembers& M)
+	{
+		UClass* Rifle = MakeScriptClass(Package, SampleRifleClassName, AWeapon::GetClassObject());
+		AddAnswerTrue(Rifle, "ReadyToFire", "Mode");
+		// event ConsumeAmmo(int Mode, int Amount)
+		// { ClipAmt -= Amount; Ammo[0].AmmoAmount -= Amount; }
+		UProperty* Amount = nullptr;
+		AddEvent(
+			Rifle, "ConsumeAmmo",
+			[&](UFunction* F) {
+				AddGameParm(F, IntKind(), "Mode");
+				Amount = AddGameParm(F, IntKind(), "Amount");
+			},
+			[&](FScriptAssembler& Code) {
+				Code.Token(Tok::Let).Instance(M.ClipAmt).Native(NATIVE_Subtract_IntInt).Instance(M.ClipAmt).Local(Amount).EndParms();
+				Code.Token(Tok::Let);
+				EmitElementMember(Code, M.Ammo, 0, M.AmmoAmount);
+				Code.Native(NATIVE_Subtract_IntInt);
+				EmitElementMember(Code, M.Ammo, 0, M.AmmoAmount);
+				Code.Local(Amount).EndParms();
+			});
+		// event ClientSetClipAmt(int Clip, int Mode, int Amount) { ClipAmt = Clip; }
+		UProperty* Clip = nullptr;
+		AddEvent(
+			Rifle, "ClientSetClipAmt",
+			[&](UFunction* F) {
+				Clip = AddGameParm(F, IntKind(), "Clip");
+				AddGameParm(F, IntKind(), "Mode");
+				AddGameParm(F, IntKind(), "Amount");
+			},
+			[&](FScriptAssembler& Code) { Code.Token(Tok::Let).Instance(M.ClipAmt).Local(Clip); });
+		// event ClientForceReload() { ClipAmt = Min(ClipSize, Ammo[0].AmmoAmount); }
+		AddEvent(
+			Rifle, "ClientForceReload", [](UFunction*) {}, [&](FScriptAssembler& Code) { EmitFillClip(Code, M); });
+		// event ClientStopFire(int Mode) { FireModes[0].bInBurst = false; }
+		AddEvent(
+			Rifle, "ClientStopFire", [](UFunction* F) { AddGameParm(F, IntKind(), "Mode"); },
+			[&](FScriptAssembler& Code) {
+				Code.Token(Tok::LetBool);
+				EmitElementMember(Code, M.FireModes, 0, M.InBurst);
+				Code.Token(Tok::False);
+			});
+		FinishScriptClass(Rifle);
+		Rifle->Flags |= OF_Importable;
+		return Rifle;
+	}
+
+	// Its fire mode, over the instant fire: a shot that needs a reload
+	// reloads (event PlayReloading() { Weapon.ClientForceReload(); }).
+	UClass* AddSampleRifleFireClass(UObject* Package, const FRifleMembers& M)
+	{
+		UClass* Fire = MakeScriptClass(Package, SampleRifleFireClassName, AInstantFire::GetClassObject());
+		AddEvent(
+			Fire, "PlayReloading", [](UFunction*) {},
+			[&](FScriptAssembler& Code) {
+				Code.Token(Tok::Context).Instance(M.FireWeapon);
+				const INT Call = Code.BeginMember(0);
+				Code.VirtualCall("ClientForceReload").EndParms();
+				Code.EndMember(Call);
+			});
+		FinishScriptClass(Fire);
+		Fire->Flags |= OF_Importable;
+		return Fire;
+	}
+
+	const FScriptDefault SampleRifleDefaults[] = {
+		{SampleRifleClassName, "ClipSize", "8"},
+		{SampleRifleClassName, "ClipAmt", "8"},
+		{SampleRifleClassName, "ClientState", "4"},
+		{SampleRifleClassName, "FireRateAtten", "1"},
+		{SampleRifleFireClassName, "TraceDistance", "10000"},
+		{SampleRifleFireClassName, "PlayerDamageRange", "(Min=25,Max=35)"},
+		{SampleRifleFireClassName, "PlayerNetDamageRange", "(Min=25,Max=35)"},
+		{SampleRifleFireClassName, "DamageRange", "(Min=10,Max=20)"},
+		{SampleRifleFireClassName, "NetDamageRange", "(Min=10,Max=20)"},
+		{SampleRifleFireClassName, "HitMomentum", "5000"},
+		{SampleRifleFireClassName, "DamageScale", "1"},
+		{SampleRifleFireClassName, "ImpactChance", "3"},
+		{SampleRifleFireClassName, "ShotInterval", "0.3"},
+		{SampleRifleFireClassName, "IrregularShotInterval", "0.3"},
+		{SampleRifleFireClassName, "AmmoPerShot", "1"},
+		{SampleRifleFireClassName, "bHidden", "True"},
+	};
+}
+
+bool AddSampleRifleScript(UObject* Package)
+{
+	FRifleMembers M;
+	if (!M.Find() || !AddInstantFireScript(M))
+	{
+		GlobalWarn->Logf("The sample rifle's script lacks a member of the engine's");
+		return false;
+	}
+	if (!AddSampleRifleClass(Package, M) || !AddSampleRifleFireClass(Package, M))
+		return false;
+	return ApplyScriptDefaults(Package, SampleRifleDefaults, (INT)(sizeof(SampleRifleDefaults) / sizeof(SampleRifleDefaults[0])));
+}
+
+// function GiveSampleRifle(Pawn Holder)
+// {
+//     local Weapon Gun; local WeaponFire Mode; local Ammunition Rounds;
+//     if (Holder == None || Holder.Weapon != None) return;
+//     Gun = Spawn(class'SampleRifle', Holder);
+//     Mode = Spawn(class'SampleRifleFire', Gun);
+//     Rounds = Spawn(class'Ammunition', Gun);
+//     Rounds.AmmoAmount = 40;
+//     Gun.Instigator = Holder; Mode.Instigator = Holder; Mode.Weapon = Gun;
+//     Gun.FireModes[0] = Mode; Gun.Ammo[0] = Rounds; Holder.Weapon = Gun;
+// }
+UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
+{
+	FRifleMembers M;
+	UClass* Rifle = FindObject<UClass>(Inventory, SampleRifleClassName);
+	UClass* Fire = FindObject<UClass>(Inventory, SampleRifleFireClassName);
+	if (!M.Find() || !Rifle || !Fire)
+		return nullptr;
+	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleRifle"))
+		return Found;
+	UFunction* F = MakeFunction(Game, "GiveSampleRifle", 0);
+	UProperty* Holder = AddGameParm(F, ObjectKind(), "Holder", 0, APawn::GetClassObject());
+	UProperty* Gun = AddGameLocal(F, ObjectKind(), "Gun", AWeapon::GetClassObject());
+	UProperty* Mode = AddGameLocal(F, ObjectKind(), "Mode", AWeaponFire::GetClassObject());
+	UProperty* Rounds = AddGameLocal(F, ObjectKind(), "Rounds", AAmmunition::GetClassObject());
+	LinkFunction(F);
+	FScriptAssembler Code;
+	const INT NoHolder = IfLocalSet(Code, Holder);
+	const INT Armed = Code.JumpIfNotForward();
+	constexpr BYTE CAST_ObjectToBool = 71;
+	Code.Native(NATIVE_NotBool).Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool);
+	EmitLocalMember(Code, Holder, M.Weapon);
+	Code.EndParms();
+	auto Spawn = [&](UProperty* Into, UClass* Class, UProperty* Owner) {
+		Code.Token(Tok::Let).Local(Into).Native(GameNative::Spawn).ObjectConst(Class).Local(Owner).EndParms();
+	};
+	auto Set = [&](UProperty* Local, UProperty* Member, UProperty* Value) {
+		Code.Token(Tok::Let);
+		EmitLocalMember(Code, Local, Member);
+		Code.Local(Value);
+	};
+	Spawn(Gun, Rifle, Holder);
+	Spawn(Mode, Fire, Gun);
+	Spawn(Rounds, AAmmunition::GetClassObject(), Gun);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, Rounds, M.AmmoAmount);
+	Code.IntConst(SampleRifleRounds);
+	Set(Gun, M.Instigator, Holder);
+	Set(Mode, M.Instigator, Holder);
+	Set(Mode, M.FireWeapon, Gun);
+	for (auto [Array, Value] : {std::pair{M.FireModes, Mode}, std::pair{M.Ammo, Rounds}})
+	{
+		Code.Token(Tok::Let).Token(Tok::Context).Local(Gun);
+		const INT Hole = Code.BeginMember((BYTE)Array->ElementBytes);
+		Code.Token(Tok::ArrayElement).Token(Tok::IntZero).Instance(Array);
+		Code.EndMember(Hole);
+		Code.Local(Value);
+	}
+	Set(Holder, M.Weapon, Gun);
+	Code.PatchHere(Armed);
+	Code.PatchHere(NoHolder);
+	FinishGameScript(Code, F);
+	return F;
+}
+
+// function GiveSampleRifles(Pawn PlayerPawn)
+// {
+//     local Pawn Other;
+//     GiveSampleRifle(PlayerPawn);
+//     foreach AllActors(class'Pawn', Other, 'German0') GiveSampleRifle(Other);
+// }
+UFunction* AddGiveSampleRifles(UClass* Game, UFunction* GiveOne)
+{
+	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleRifles"))
+		return Found;
+	UFunction* F = MakeFunction(Game, "GiveSampleRifles", 0);
+	UProperty* PlayerPawn = AddGameParm(F, ObjectKind(), "PlayerPawn", 0, APawn::GetClassObject());
+	UProperty* Other = AddGameLocal(F, ObjectKind(), "Other", APawn::GetClassObject());
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.FinalCall(GiveOne).Local(PlayerPawn).EndParms();
+	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APawn::GetClassObject()).Local(Other).NameConst(SampleRifleSoldierTag).EndParms(); },
+		[&] { Code.FinalCall(GiveOne).Local(Other).EndParms(); });
+	FinishGameScript(Code, F);
+	return F;
+}

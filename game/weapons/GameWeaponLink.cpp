@@ -1,0 +1,25 @@
+#include "game/weapons/GameWeaponLink.h"
+#include "game/weapons/InstantFire.h"
+
+namespace
+{
+	FGameWeaponLink GameWeapons;
+}
+
+FLOAT FGameWeaponLink::GetRange(AActor* Weapon)
+{
+	AWeapon* Gun = AsWeapon(Weapon);
+	auto* Fire = Gun ? Cast<AInstantFire>(Gun->GetFireMode(0)) : nullptr;
+	return Fire ? Fire->TraceDistance : 0.f;
+}
+
+FWeaponLink* GetGameWeaponLink()
+{
+	return &GameWeapons;
+}
+
+void InstallGameWeaponLink()
+{
+	if (HasDefaultWeaponLink() || WeaponLink == GetEngineWeaponLink())
+		SetWeaponLink(&GameWeapons);
+}

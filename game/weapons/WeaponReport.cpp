@@ -1,0 +1,54 @@
+#include "game/weapons/WeaponReport.h"
+#include "core/containers/CString.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+
+#include <cstring>
+
+namespace
+{
+	// The soldier the sample arms besides the player.
+	constexpr const TCHAR* ArmedSoldierName = "German0";
+
+	APawn* FindPawnNamed(ULevel* Level, const TCHAR* Name)
+	{
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			APawn* P = Cast<APawn>(Level->Actors[i]);
+			if (P && strcmp(P->GetName(), Name) == 0)
+				return P;
+		}
+		return nullptr;
+	}
+}
+
+void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT OutSize)
+{
+	if (!Level || !Out || OutSize < 1)
+		return;
+	TCHAR Part[192];
+	AWeapon* Gun = Player && Player->Pawn ? Cast<AWeapon>(Player->Pawn->Weapon) : nullptr;
+	if (Gun)
+	{
+		AAmmunition* Rounds = Gun->GetAmmo(0);
+		FormatToBufferSized(Part, sizeof(Part), "; weapon %s clip %d reserve %d", Gun->GetClass()->GetName(), Gun->ClipAmt,
+			Rounds ? Rounds->AmmoAmount : 0);
+	}
+	else
+		FormatToBufferSized(Part, sizeof(Part), "; weapon none");
+	StrCatBounded(Out, Part, OutSize);
+	if (APawn* Soldier = FindPawnNamed(Level, ArmedSoldierName))
+	{
+		FormatToBufferSized(Part, sizeof(Part), ", %s health %d", ArmedSoldierName, Soldier->Health);
+		StrCatBounded(Out, Part, OutSize);
+	}
+	if (ALevelInfo* Info = Level->GetLevelInfo())
+	{
+		FormatToBufferSized(Part, sizeof(Part), ", shots %.0f/%.0f team one %.0f/%.0f", Info->PlayerShotsFired, Info->PlayerShotsHit,
+			Info->TeamOneShotsFired, Info->TeamOneShotsHit);
+		StrCatBounded(Out, Part, OutSize);
+	}
+}

@@ -1,0 +1,165 @@
+// The sample's rifle in the running sample mission, armed by the story
+// rules and fired by its holder's fire wish through the engine weapon's
+// tick: its clip falls a shot at a time, an empty clip is reloaded by the
+// next press, and its bullets kill the soldier in front.
+#include "engine/actor/InventoryActors.h"
+#include "game/rules/GameInfos.h"
+#include "game/weapons/InstantFire.h"
+#include "tests/game/GamePawnFixture.h"
+#include "tests/game/GameScriptCall.h"
+
+#include <vector>
+
+namespace
+{
+	struct SampleRifle : public FGamePawnTest
+	{
+		// The story rules arm Holder as its PostLogin does.
+		AWeapon* Arm(APawn* Holder)
+		{
+			static INT Rules = 0;
+			auto* Story = Make<AWargameGameInfo>(*FString::Printf("RifleRules%d", ++Rules));
+			UFunction* Give = Story ? Story->FindFunction(FName("GiveSampleRifle", FNAME_Add)) : nullptr;
+			EXPECT_NE(Give, nullptr);
+			if (!Give)
+				return nullptr;
+			struct
+			{
+				APawn* Holder;
+			} Parms = {Holder};
+			Story->CallEvent(Give, &Parms);
+			auto* Gun = Cast<AWeapon>(Holder->Weapon);
+			if (Gun)
+			{
+				Made.push_back(Gun);
+				Made.push_back(Gun->FireModes[0]);
+				Made.push_back(Gun->Ammo[0]);
+			}
+			return Gun;
+		}
+		// Ticks the weapon Frames times, a tenth of a second each, keeping
+		// its clip after each.
+		std::vector<INT> Run(AWeapon* Gun, INT Frames)
+		{
+			std::vector<INT> Clips;
+			for (INT i = 0; i < Frames; i++)
+			{
+				World.Info->TimeSeconds += 0.1f;
+				Gun->Tick(0, 0.1f);
+				Clips.push_back(Gun->ClipAmt);
+			}
+			return Clips;
+		}
+	};
+}
+
+TEST_F(SampleRifle, TheStoryRulesArmAPawnWithTheRifleItsModeAndForty)
+{
+	AjexPawn* Holder = Pawn("RifleArmed", 1);
+	AWeapon* Gun = Arm(Holder);
+	ASSERT_NE(Gun, nullptr);
+	EXPECT_STREQ(Gun->GetClass()->GetName(), "SampleRifle");
+	EXPECT_EQ(Gun->Instigator, Holder);
+	EXPECT_EQ(Gun->ClipSize, 8);
+	EXPECT_EQ(Gun->ClipAmt, 8);
+	ASSERT_NE(Gun->Ammo[0], nullptr);
+	EXPECT_EQ(Gun->Ammo[0]->AmmoAmount, 40);
+	auto* Fire = Cast<AInstantFire>(Gun->FireModes[0]);
+	ASSERT_NE(Fire, nullptr);
+	EXPECT_STREQ(Fire->GetClass()->GetName(), "SampleRifleFire");
+	EXPECT_EQ(Fire->Weapon, Gun);
+	EXPECT_EQ(Fire->Instigator, Holder);
+	EXPECT_EQ(Fire->TraceDistance, 10000.f);
+	EXPECT_EQ(Fire->PlayerDamageRange.Min, 25.f);
+	EXPECT_EQ(Fire->PlayerDamageRange.Max, 35.f);
+	EXPECT_EQ(Fire->DamageRange.Min, 10.f);
+	EXPECT_EQ(Fire->ImpactChance, 3);
+	EXPECT_EQ(Fire->ShotInterval, 0.3f);
+	EXPECT_EQ(WeaponLink->GetRange(Gun), 10000.f);
+	// A pawn that holds a weapon keeps it.
+	EXPECT_EQ(Arm(Holder), Gun);
+}
+
+TEST_F(SampleRifle, HeldFireEmptiesTheClipThenTheNextPressReloadsAndTheTargetDies)
+{
+	AjexPawn* Holder = Pawn("RifleHolder", 1);
+	NextSpot();
+	NextSpot();
+	NextSpot();
+	AjexPawn* Target = Pawn("RifleTarget", 0);
+	auto* PC = Control<APlayerController>(Holder);
+	Control<AAIController>(Target);
+	AWeapon* Gun = Arm(Holder);
+	ASSERT_NE(Gun, nullptr);
+	PC->Rotation = FRotator(0, 0, 0);
+	const FLOAT FiredBefore = World.Info->PlayerShotsFired;
+	const FLOAT HitBefore = World.Info->PlayerShotsHit;
+
+	PC->bWantsFireMode0 = 1;
+	const std::vector<INT> Clips = Run(Gun, 40);
+	EXPECT_EQ(Clips.back(), 0) << "held fire empties the clip";
+	for (size_t i = 1; i < Clips.size(); i++)
+		EXPECT_GE(Clips[i - 1] - Clips[i], 0) << "one shot at a time";
+	EXPECT_EQ(Gun->Ammo[0]->AmmoAmount, 32);
+	EXPECT_EQ(World.Info->PlayerShotsFired - FiredBefore, 8.f);
+	EXPECT_GE(World.Info->PlayerShotsHit - HitBefore, 3.f);
+	EXPECT_LE(Target->Health, 0) << "25 to 35 a hit";
+	EXPECT_EQ(Target->Physics, PM_None);
+	EXPECT_GT(Target->Health, -35) << "no damage after death (the later bullets hit the wall behind)";
+
+	// Released, then pressed again: the empty clip is reloaded first.
+	PC->bWantsFireMode0 = 0;
+	Run(Gun, 2);
+	PC->bWantsFireMode0 = 1;
+	Run(Gun, 1);
+	EXPECT_GE(Gun->ClipAmt, 7) << "a forced reload";
+	EXPECT_EQ(Gun->Ammo[0]->AmmoAmount + Gun->ClipAmt >= 32, true);
+}
+
+TEST_F(SampleRifle, ScriptFiresOneShotAndZoomsThroughTheWeaponsNatives)
+{
+	AjexPawn* Holder = Pawn("RifleScripted", 1);
+	Control<APlayerController>(Holder);
+	AWeapon* Gun = Arm(Holder);
+	ASSERT_NE(Gun, nullptr);
+	UClass* Weapon = AWeapon::GetClassObject();
+	auto Native = [&](const TCHAR* Name) {
+		UFunction* F = FindObject<UFunction>(Weapon, Name);
+		EXPECT_TRUE(F && F->NativeEntry) << Name;
+		return F;
+	};
+	UFunction* DoFire = Native("WeaponModeDoFire");
+	UFunction* Fatigue = Native("SetFatigue");
+	UFunction* Skin = Native("ChangeSkinZoomOut");
+	UFunction* In = Native("PlayZoomIn");
+	UFunction* Out = Native("PlayZoomOut");
+	ASSERT_TRUE(DoFire && Fatigue && Skin && In && Out);
+
+	FScriptAssembler Shot;
+	Shot.FinalCall(DoFire).ObjectConst(Gun->FireModes[0]).EndParms();
+	RunScriptCall<INT>(Gun, Shot);
+	EXPECT_EQ(Gun->ClipAmt, 7) << "one shot at once";
+	FScriptAssembler NoMode;
+	NoMode.FinalCall(DoFire).Token(Tok::NoObject).EndParms();
+	RunScriptCall<INT>(Gun, NoMode);
+	EXPECT_EQ(Gun->ClipAmt, 7) << "no mode, no shot";
+
+	FScriptAssembler Tired;
+	Tired.FinalCall(Fatigue).FloatConst(0.5f).EndParms();
+	RunScriptCall<INT>(Gun, Tired);
+	FScriptAssembler Reskin;
+	Reskin.FinalCall(Skin).EndParms();
+	RunScriptCall<INT>(Gun, Reskin);
+	EXPECT_EQ(Gun->ClientState, AWeapon::WS_Ready) << "the engine weapon does nothing with them";
+
+	FScriptAssembler ZoomIn;
+	ZoomIn.FinalCall(In).EndParms();
+	RunScriptCall<INT>(Gun, ZoomIn);
+	EXPECT_EQ(Gun->ClientState, AWeapon::ZoomingInState);
+	FScriptAssembler ZoomOut;
+	ZoomOut.FinalCall(Out).EndParms();
+	RunScriptCall<INT>(Gun, ZoomOut);
+	EXPECT_EQ(Gun->ClientState, AWeapon::ZoomingOutState);
+	EXPECT_EQ(Gun->GetFixedRotation(), FRotator(0, 16384, 0));
+	EXPECT_TRUE(Gun->IsReadyForAction());
+}
