@@ -161,6 +161,13 @@ namespace
 			{"PivotX", NMK_Float, nullptr}, {"PivotY", NMK_Float, nullptr}};
 		const FRow SpeechSoundInfo[] = {{"Group", NMK_Object, nullptr}, {"Sound", NMK_Object, nullptr}, {"Flags", NMK_Int, nullptr},
 			{"Value0", NMK_Float, nullptr}, {"Value1", NMK_Float, nullptr}, {"Value2", NMK_Float, nullptr}, {"UseCount", NMK_Int, nullptr}};
+		// The game HUD's splat record and timed message slot.
+		const FRow HUDSplat[] = {{"SplatFlags", NMK_Int, nullptr}, {"Frame", NMK_Int, nullptr}, {"X", NMK_Int, nullptr}, {"Y", NMK_Int, nullptr},
+			{"SpawnTime", NMK_Float, nullptr}, {"Lifetime", NMK_Float, nullptr}, {"Scale", NMK_Float, nullptr}};
+		const FRow HUDMessageSlot[] = {{"Key", NMK_Int, nullptr}, {"Data0", NMK_Int, nullptr}, {"Data1", NMK_Int, nullptr}, {"Data2", NMK_Int, nullptr},
+			{"EndTime", NMK_Float, nullptr}, {"Duration", NMK_Float, nullptr}, {"SlotFlags", NMK_Int, nullptr}, {"Data3", NMK_Int, nullptr},
+			{"Text", NMK_String, nullptr}, {"TextColor", NMK_Struct, "Color"}, {"Data4", NMK_Float, nullptr}, {"Data5", NMK_Int, nullptr},
+			{"Data6", NMK_Int, nullptr}};
 		struct
 		{
 			const TCHAR* Name;
@@ -176,7 +183,8 @@ namespace
 			{"ParticleTrailPoint", TrailPoint, 4}, {"ParticleTrailInfo", TrailInfo, 5}, {"BeamEndPoint", BeamEndPoint, 5},
 			{"BeamScaleKey", BeamScaleKey, 5}, {"BeamPoint", BeamPoint, 5},
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}, {"HUDIcon", HUDIcon, 10},
-			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}};
+			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
+			{"HUDMessageSlot", HUDMessageSlot, 13}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

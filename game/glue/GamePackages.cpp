@@ -12,6 +12,7 @@
 #include "game/effects/Impacts.h"
 #include "game/effects/MuzzleFlash.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/hud/JexHUD.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
@@ -58,6 +59,7 @@ namespace
 		&RegisterGameClass<AjexAmmo>,
 		&RegisterGameClass<AjexUsableItem>,
 		&RegisterGameClass<UImpactManager>,
+		&RegisterGameClass<AjexHUD>,
 	};
 
 	// The AI package's natives are registered before its classes.

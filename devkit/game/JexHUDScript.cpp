@@ -1,0 +1,70 @@
+#include "devkit/game/JexHUDScript.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/render/FontWriter.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "game/hud/JexHUD.h"
+
+namespace
+{
+	void AddSpawnNative(UClass* HUD, const TCHAR* Name, UClass* Viewport)
+	{
+		AddGameNative(HUD, Name, [&](UFunction* F) {
+			AddGameParm(F, IntKind(), "Count");
+			AddGameParm(F, ObjectKind(), "Viewport", 0, Viewport);
+		});
+	}
+
+	// event Timer() { NativeTimer(); }
+	void AddTimer(UClass* HUD, UFunction* NativeTimer)
+	{
+		if (FindObject<UFunction>(HUD, "Timer"))
+			return;
+		UFunction* F = MakeFunction(HUD, "Timer", FF_Event);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.FinalCall(NativeTimer).EndParms();
+		FinishGameScript(Code, F);
+	}
+
+	const FScriptDefault JexHUDDefaults[] = {
+		{"jexHUD", "BloodSlots", "8"},
+		{"jexHUD", "BloodColumns", "4"},
+		{"jexHUD", "BloodRows", "4"},
+		{"jexHUD", "DirtSlots", "8"},
+		{"jexHUD", "DirtColumns", "4"},
+		{"jexHUD", "DirtRows", "4"},
+		{"jexHUD", "InfoPanelHalfLines", "4"},
+		{"jexHUD", "HUDColor", "(R=128,G=255,B=128,A=255)"},
+		{"jexHUD", "HUDFont", "jexBase.HUDFont"},
+		{"jexHUD", "InfoText4", "Press Start to play"},
+		{"jexHUD", "InfoText5", " points to win"},
+		{"jexHUD", "InfoText6", "Waiting for the other players"},
+		{"jexHUD", "InfoText7", "Network game"},
+		{"jexHUD", "InfoText8", "Press Start when ready"},
+		{"jexHUD", "InfoText9", "You are ready"},
+		{"jexHUD", "InfoText10", "You are not ready"},
+		{"jexHUD", "InfoText12", "You play "},
+		{"jexHUD", "InfoText13", "."},
+	};
+}
+
+bool AddJexHUDScript(UObject* Package)
+{
+	UClass* HUD = AjexHUD::GetClassObject();
+	UClass* Viewport = FindObject<UClass>(AActor::GetClassObject()->GetOuter(), "Viewport");
+	if (!Viewport || !BuildBitmapFont(Package, "HUDFont", FixedCellFontSpec(32, 126, 6, 10)))
+	{
+		GlobalWarn->Logf("The game HUD's script lacks the viewport class or its font");
+		return false;
+	}
+	UFunction* NativeTimer = AddGameNative(HUD, "NativeTimer", [](UFunction*) {});
+	AddGameNative(HUD, "FindAndRegisterInWorldIcons", [](UFunction*) {});
+	AddSpawnNative(HUD, "SpawnBloods", Viewport);
+	AddSpawnNative(HUD, "SpawnDirts", Viewport);
+	AddTimer(HUD, NativeTimer);
+	FPlainTestArchive Plain;
+	HUD->Link(Plain, 1);
+	return !Plain.IsError && ApplyScriptDefaults(Package, JexHUDDefaults, (INT)(sizeof(JexHUDDefaults) / sizeof(JexHUDDefaults[0])));
+}

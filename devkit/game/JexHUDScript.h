@@ -1,0 +1,12 @@
+#pragma once
+
+class UObject;
+
+// The script of the game HUD base ("jexHUD" of "jexBase") beyond its
+// member list: its natives NativeTimer, FindAndRegisterInWorldIcons,
+// SpawnBloods (int Count, Viewport Viewport) and SpawnDirts (the same);
+// the event "Timer", which calls NativeTimer; its font ("HUDFont" in the
+// package, the devkit's bitmap font of 6 x 10 cells); and the defaults:
+// eight blood and eight dirt records on 4 x 4 grids, green text, the info
+// panel's texts. False when a member is missing.
+bool AddJexHUDScript(UObject* Package);
