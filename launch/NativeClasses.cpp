@@ -25,7 +25,8 @@ namespace
 		RegisterEngineClasses();
 		return nullptr;
 	}
-	// The game's "Engine" classes (the mission manager); no natives.
+	// The game's "Engine" classes (the mission manager, the HUD effects) and
+	// the HUD effects' natives.
 	UClass* RegisterGameEngineClasses()
 	{
 		RegisterNativePackage(GameEnginePackage);

@@ -4,7 +4,10 @@
 #include "devkit/render/FontWriter.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
+#include "game/hud/HudEffects.h"
 #include "game/hud/JexHUD.h"
+
+bool AddHudEffectScript();
 
 namespace
 {
@@ -66,5 +69,18 @@ bool AddJexHUDScript(UObject* Package)
 	AddTimer(HUD, NativeTimer);
 	FPlainTestArchive Plain;
 	HUD->Link(Plain, 1);
-	return !Plain.IsError && ApplyScriptDefaults(Package, JexHUDDefaults, (INT)(sizeof(JexHUDDefaults) / sizeof(JexHUDDefaults[0])));
+	return !Plain.IsError && ApplyScriptDefaults(Package, JexHUDDefaults, (INT)(sizeof(JexHUDDefaults) / sizeof(JexHUDDefaults[0]))) &&
+		AddHudEffectScript();
+}
+
+bool AddHudEffectScript()
+{
+	UClass* Effect = UHudEffect::GetClassObject();
+	AddGameNative(Effect, "IsActive", [](UFunction* F) { AddGameReturn(F, BoolKind()); });
+	AddGameNative(Effect, "CreateParticles", [](UFunction* F) { AddGameParm(F, IntKind(), "Count"); });
+	AddGameNative(Effect, "Initialize", [](UFunction*) {});
+	FPlainTestArchive Plain;
+	for (UClass* Class : {Effect, UHudEffectBlood::GetClassObject(), UHudEffectDirt::GetClassObject()})
+		Class->Link(Plain, 1);
+	return !Plain.IsError;
 }

@@ -8,5 +8,7 @@ class UObject;
 // the event "Timer", which calls NativeTimer; its font ("HUDFont" in the
 // package, the devkit's bitmap font of 6 x 10 cells); and the defaults:
 // eight blood and eight dirt records on 4 x 4 grids, green text, the info
-// panel's texts. False when a member is missing.
+// panel's texts. Then the HUD effects' natives ("Engine": IsActive,
+// CreateParticles (int Count), Initialize). False when a member is
+// missing.
 bool AddJexHUDScript(UObject* Package);

@@ -12,6 +12,7 @@
 #include "game/effects/Impacts.h"
 #include "game/effects/MuzzleFlash.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/hud/HudEffects.h"
 #include "game/hud/JexHUD.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
@@ -108,7 +109,12 @@ namespace
 	const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
 	const FClassAccessor GameEngineClasses[] = {
 		&RegisterGameClass<AjexMissionMan>,
+		&InstallHudEffectLink,
+		&RegisterGameClass<UHudEffect>,
+		&RegisterGameClass<UHudEffectBlood>,
+		&RegisterGameClass<UHudEffectDirt>,
 	};
+	const FNativeLookup GameEngineLookups[] = {&FindNativeForUHudEffect};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
 		&RegisterGameClass<AInfantry>,
@@ -128,7 +134,8 @@ const FNativePackage JexAIPackage = {
 
 const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexGameplayClasses) / sizeof(JexGameplayClasses[0])),
 	JexGameplayLookups, 1};
-const FNativePackage GameEnginePackage = {GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), nullptr, 0};
+const FNativePackage GameEnginePackage = {
+	GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), GameEngineLookups, 1};
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
 	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexGameplayPackage};
