@@ -5,9 +5,11 @@
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "game/hud/HudEffects.h"
+#include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
 
 bool AddHudEffectScript();
+bool AddClockIconScript();
 
 namespace
 {
@@ -70,7 +72,35 @@ bool AddJexHUDScript(UObject* Package)
 	FPlainTestArchive Plain;
 	HUD->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexHUDDefaults, (INT)(sizeof(JexHUDDefaults) / sizeof(JexHUDDefaults[0]))) &&
-		AddHudEffectScript();
+		AddHudEffectScript() && AddClockIconScript();
+}
+
+// RenderClock (Material M, float U, float V, float UL, float VL, vector
+// Pos, float Radius, int Segments, float Fraction, HUD H, Canvas C).
+bool AddClockIconScript()
+{
+	UObject* Engine = AActor::GetClassObject()->GetOuter();
+	UStruct* Vector = FindObject<UStruct>(Engine, "Vector");
+	UClass* HUD = FindObject<UClass>(Engine, "HUD");
+	UClass* Canvas = FindObject<UClass>(Engine, "Canvas");
+	UClass* Material = FindObject<UClass>(Engine, "Material");
+	if (!Vector || !HUD || !Canvas || !Material)
+		return false;
+	UClass* Clock = AHUDClockIcon::GetClassObject();
+	AddGameNative(Clock, "RenderClock", [&](UFunction* F) {
+		AddGameParm(F, ObjectKind(), "M", 0, Material);
+		for (const TCHAR* Name : {"U", "V", "UL", "VL"})
+			AddGameParm(F, FloatKind(), Name);
+		AddStructProperty(F, "Pos", Vector, PF_Parm);
+		AddGameParm(F, FloatKind(), "Radius");
+		AddGameParm(F, IntKind(), "Segments");
+		AddGameParm(F, FloatKind(), "Fraction");
+		AddGameParm(F, ObjectKind(), "H", 0, HUD);
+		AddGameParm(F, ObjectKind(), "C", 0, Canvas);
+	});
+	FPlainTestArchive Plain;
+	Clock->Link(Plain, 1);
+	return !Plain.IsError;
 }
 
 bool AddHudEffectScript()

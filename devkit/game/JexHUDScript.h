@@ -10,5 +10,7 @@ class UObject;
 // eight blood and eight dirt records on 4 x 4 grids, green text, the info
 // panel's texts. Then the HUD effects' natives ("Engine": IsActive,
 // CreateParticles (int Count), Initialize). False when a member is
-// missing.
+// missing. And the clock icon's RenderClock (Material M, float U, float V,
+// float UL, float VL, vector Pos, float Radius, int Segments, float
+// Fraction, HUD H, Canvas C), native.
 bool AddJexHUDScript(UObject* Package);

@@ -13,6 +13,7 @@
 #include "game/effects/MuzzleFlash.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/hud/HudEffects.h"
+#include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
@@ -61,6 +62,7 @@ namespace
 		&RegisterGameClass<AjexUsableItem>,
 		&RegisterGameClass<UImpactManager>,
 		&RegisterGameClass<AjexHUD>,
+		&RegisterGameClass<AHUDClockIcon>,
 	};
 
 	// The AI package's natives are registered before its classes.

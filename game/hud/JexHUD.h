@@ -106,6 +106,11 @@ public:
 	void DrawDirts(UCanvas* Canvas);
 
 
+	// The ring sector of the beacons: DrawArcImpl (game/hud/HudWedges.h)
+	// with the same arguments.
+	void DrawArc(UMaterial* M, const FVector& Centre, INT Segments, INT Yaw, const FColor& Colour, AHUD* HUD, UCanvas* C, BYTE Style, FLOAT U,
+		FLOAT V, FLOAT Unused, FLOAT VL, FLOAT Radius, FLOAT Fraction);
+
 	// The texts of the path warning and where they go.
 	static constexpr FLOAT PathWarningDelay = 15.f;
 	static constexpr FLOAT PathWarningShown = 3.f;
