@@ -1,6 +1,7 @@
 #include "devkit/game/GameplayScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/PlayerHudScript.h"
 #include "devkit/game/SightScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptPackage.h"
@@ -59,7 +60,8 @@ bool AddJexGameplayScript(UObject* Package)
 {
 	(void)Package;
 	UClass* Story = AWargameGameInfo::GetClassObject();
-	if (!AddStoryInitGame(Story) || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject()))
+	if (!AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+		!AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject()))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;

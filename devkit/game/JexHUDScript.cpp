@@ -1,5 +1,6 @@
 #include "devkit/game/JexHUDScript.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/render/FontWriter.h"
 #include "devkit/script/ClassBuilder.h"
@@ -9,16 +10,26 @@
 #include "game/hud/JexHUD.h"
 
 bool AddHudEffectScript();
+
+namespace
+{
+	// The HUD font's cells on one page of 64 x 64 texels: the mission's
+	// memory has little room to spare.
+	constexpr INT HUDFontCellWidth = 4;
+	constexpr INT HUDFontCellHeight = 6;
+	constexpr INT HUDFontPageSize = 64;
+}
 bool AddClockIconScript();
 
 namespace
 {
+	// The other packages' script calls the pools' natives.
 	void AddSpawnNative(UClass* HUD, const TCHAR* Name, UClass* Viewport)
 	{
 		AddGameNative(HUD, Name, [&](UFunction* F) {
 			AddGameParm(F, IntKind(), "Count");
 			AddGameParm(F, ObjectKind(), "Viewport", 0, Viewport);
-		});
+		})->SetFlags(OF_Importable);
 	}
 
 	// event Timer() { NativeTimer(); }
@@ -59,7 +70,7 @@ bool AddJexHUDScript(UObject* Package)
 {
 	UClass* HUD = AjexHUD::GetClassObject();
 	UClass* Viewport = FindObject<UClass>(AActor::GetClassObject()->GetOuter(), "Viewport");
-	if (!Viewport || !BuildBitmapFont(Package, "HUDFont", FixedCellFontSpec(32, 126, 6, 10)))
+	if (!Viewport || !BuildBitmapFont(Package, "HUDFont", FixedCellFontSpec(32, 126, HUDFontCellWidth, HUDFontCellHeight, HUDFontPageSize)))
 	{
 		GlobalWarn->Logf("The game HUD's script lacks the viewport class or its font");
 		return false;
@@ -106,9 +117,11 @@ bool AddClockIconScript()
 bool AddHudEffectScript()
 {
 	UClass* Effect = UHudEffect::GetClassObject();
-	AddGameNative(Effect, "IsActive", [](UFunction* F) { AddGameReturn(F, BoolKind()); });
-	AddGameNative(Effect, "CreateParticles", [](UFunction* F) { AddGameParm(F, IntKind(), "Count"); });
-	AddGameNative(Effect, "Initialize", [](UFunction*) {});
+	// The game's packages call them.
+	for (UFunction* F : {AddGameNative(Effect, "IsActive", [](UFunction* F) { AddGameReturn(F, BoolKind()); }),
+			 AddGameNative(Effect, "CreateParticles", [](UFunction* F) { AddGameParm(F, IntKind(), "Count"); }),
+			 AddGameNative(Effect, "Initialize", [](UFunction*) {})})
+		F->SetFlags(OF_Importable);
 	FPlainTestArchive Plain;
 	for (UClass* Class : {Effect, UHudEffectBlood::GetClassObject(), UHudEffectDirt::GetClassObject()})
 		Class->Link(Plain, 1);

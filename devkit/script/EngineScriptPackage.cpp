@@ -383,6 +383,10 @@ bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass)
 	Code.EndMember(Call);
 	Code.PatchHere(NoPawn);
 	Code.PatchHere(NoStart);
+	// The game's HUD for the player, where the rules give one:
+	// GivePlayerHUD(NewPlayer);
+	if (FindObject<UFunction>(Game, "GivePlayerHUD"))
+		Code.VirtualCall("GivePlayerHUD").Local(NewPlayer).EndParms();
 	Code.PatchHere(HasPlayer);
 	Finish(Code, F);
 	return true;

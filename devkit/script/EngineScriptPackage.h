@@ -50,6 +50,8 @@ bool AddBootScript();
 // the level's first player start, on the American side (team 1), which the
 // new player possesses. AddBootScript gives the engine's game info the one
 // of the engine's pawn class; a game's rules give theirs their own pawn.
+// Rules that declare "GivePlayerHUD" (PlayerController) have it called
+// with the new player last.
 bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass);
 
 // All of the above, then the two packages saved through the global file

@@ -116,7 +116,7 @@ namespace
 		&RegisterGameClass<UHudEffectBlood>,
 		&RegisterGameClass<UHudEffectDirt>,
 	};
-	const FNativeLookup GameEngineLookups[] = {&FindNativeForUHudEffect};
+	const FNativeLookup GameEngineLookups[] = {&FindGameEngineNative};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
 		&RegisterGameClass<AInfantry>,
@@ -138,6 +138,11 @@ const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexG
 	JexGameplayLookups, 1};
 const FNativePackage GameEnginePackage = {
 	GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), GameEngineLookups, 1};
+
+FNativeRow* FindGameEngineNative(const TCHAR* Key)
+{
+	return FindNativeForUHudEffect(Key);
+}
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
 	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexGameplayPackage};

@@ -33,6 +33,9 @@ extern const FNativePackage JexGameplayPackage;
 // HUD effects), registered with the engine's own, with the HUD effects'
 // lookup.
 extern const FNativePackage GameEnginePackage;
+// That package's lookup (the HUD effects' natives): the engine package's
+// registration puts it right after the engine's own.
+FNativeRow* FindGameEngineNative(const TCHAR* Key);
 
 // Every package above, for what walks all of the game's native classes.
 constexpr INT GamePackageCount = 6;

@@ -2,6 +2,7 @@
 // IsActive through the disc's ENGINE.U) and as the render interface sees
 // their draw: the blood preset, the particles' draws in their order, the
 // live list, the six vertices of a particle and the draw's set-up.
+#include "core/base/CoreGlobals.h"
 #include "core/base/Random.h"
 #include "engine/framework/HudEffectLink.h"
 #include "engine/render/NullRenderInterface.h"
@@ -128,6 +129,15 @@ TEST_F(HudEffects, AFreshBloodEffectMakesThreeLiveParticlesOfItsPreset)
 
 TEST_F(HudEffects, AGridOfNoCellsGivesOneAndNoOwnerNoParticles)
 {
+	// On the menu map the preset takes no material and stays unseen.
+	const BYTE MenuBefore = MenuMapMode;
+	MenuMapMode = 1;
+	UHudEffectBlood* Menu = Blood();
+	Menu->Initialize();
+	MenuMapMode = MenuBefore;
+	EXPECT_EQ(Menu->Material, nullptr);
+	EXPECT_EQ(Menu->MaxParticles, 5);
+
 	UHudEffectBlood* E = Blood();
 	E->Initialize();
 	E->UVColumns = 0;
