@@ -90,10 +90,7 @@ namespace
 
 INT FHudEffectVertexStream::GetComponents(FVertexComponent* Out)
 {
-	Out[0] = FVertexComponent{4, 1};
-	Out[1] = FVertexComponent{1, 3};
-	Out[2] = FVertexComponent{3, 5};
-	return 3;
+	return ScreenVertexComponents(Out);
 }
 
 void FHudEffectVertexStream::GetStreamData(void* Dest)

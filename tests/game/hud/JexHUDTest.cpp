@@ -201,3 +201,56 @@ TEST_F(JexHUD, PostRenderGoesOnlyToATurretWeaponOfAViewedPawn)
 	HUD->PlayerOwner = nullptr;
 	Drawn();
 }
+
+TEST_F(JexHUD, TheFrameSetUpResolvesTheViewedPawnAndResetsTheCanvas)
+{
+	AjexPawn* Own = Pawn("SetupOwn");
+	AjexPawn* Other = Pawn("SetupOther");
+	auto* Player = Control<APlayerController>(Own);
+	auto* OtherPlayer = Control<APlayerController>(Other);
+	auto* OwnInfo = Make<APlayerReplicationInfo>("SetupOwnInfo");
+	auto* OtherInfo = Make<APlayerReplicationInfo>("SetupOtherInfo");
+	Player->PlayerReplicationInfo = OwnInfo;
+	Other->PlayerReplicationInfo = OtherInfo;
+	HUD->PlayerOwner = Player;
+	HUD->HUDColor = FColor(1, 2, 3, 4);
+	HUD->HUDScaleX = HUD->SpriteScaleY = 0.5f;
+	const struct
+	{
+		AActor* ViewTarget;
+		bool OtherControlled;
+		APawn* Shown;
+	} Cases[] = {
+		{Player, true, Own},
+		{Other, true, Other},
+		{Other, false, Own},
+		{World.Info, true, Own},
+	};
+	At(20.f);
+	HUD->LastFrameTime = 19.5f;
+	for (const auto& C : Cases)
+	{
+		Player->ViewTarget = C.ViewTarget;
+		Other->Controller = C.OtherControlled ? OtherPlayer : nullptr;
+		HUD->SetupHUDFrame(Canvas);
+		EXPECT_EQ(HUD->PawnOwner, C.Shown) << C.ViewTarget->GetName() << " " << C.OtherControlled;
+		if (C.Shown == Other)
+			EXPECT_EQ(HUD->PawnOwnerPRI, OtherInfo) << "the viewed pawn's own";
+	}
+	// A shown pawn without a controller: the owner's.
+	Own->Controller = nullptr;
+	Player->ViewTarget = Player;
+	HUD->SetupHUDFrame(Canvas);
+	EXPECT_EQ(HUD->PawnOwnerPRI, OwnInfo);
+	Own->Controller = Player;
+	Other->Controller = OtherPlayer;
+	EXPECT_FLOAT_EQ(HUD->FrameDeltaTime, 0.f) << "the first call took the half second";
+	EXPECT_EQ(Canvas->DrawStyle, 3);
+	EXPECT_EQ(Canvas->DrawColour, FColor(1, 2, 3, 4));
+	EXPECT_EQ(Canvas->CurrentFont, HUD->HUDFont);
+	EXPECT_TRUE(Canvas->CanvasFlags & UCanvas::bFrameOption);
+	EXPECT_FLOAT_EQ(HUD->ReferenceWidth, 640.f);
+	const AHUD::FInWorldOverlay Overlay = HUD->GetInWorldOverlay();
+	EXPECT_TRUE(Overlay.PosScaleX == 1.f && Overlay.IconScaleY == 1.f && Overlay.IconTexture == (UMaterial*)HUD->HUDAtlas);
+	HUD->PlayerOwner = nullptr;
+}
