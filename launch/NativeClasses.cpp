@@ -25,16 +25,18 @@ namespace
 		RegisterEngineClasses();
 		return nullptr;
 	}
-	// The game's "Engine" classes (the mission manager); no natives.
+	// The game's "Engine" classes (the mission manager, the HUD effects) and
+	// the HUD effects' natives.
 	UClass* RegisterGameEngineClasses()
 	{
-		RegisterNativePackage(GameEnginePackage);
+		for (INT i = 0; i < GameEnginePackage.ClassCount; i++)
+			GameEnginePackage.Classes[i]();
 		return nullptr;
 	}
 	const FClassAccessor EngineClassParts[] = {
 		&RegisterEngineLibraryClasses, &RegisterLoadSaveManager, &RegisterDemoRecSpectator, &RegisterGameEngineClasses};
-	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative};
-	const FNativePackage EngineNativePackage = {EngineClassParts, 4, EngineNativeFinders, 1};
+	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative, &FindGameEngineNative};
+	const FNativePackage EngineNativePackage = {EngineClassParts, 4, EngineNativeFinders, 2};
 	// The online build's own "Engine" classes (the server commandlet and
 	// the network classes); no natives.
 	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject, &RegisterNetClasses};

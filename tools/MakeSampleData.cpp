@@ -25,7 +25,9 @@
 //   them "SAMPLESOLDIER.U", the skeletal mesh and animation set that the
 //   engine's pawn class wears (its defaults and begin play name them), and
 //   the game's script packages (devkit/game/GameScriptPackages.h:
-//   "JEXBASE.U", the soldier base and the pawn list);
+//   "JEXBASE.U", the soldier base and the pawn list), and the HUD's
+//   texture packages "WXTEXTURE.U" and "T_INTERFACE_MB.U"
+//   (devkit/game/SampleHudTextures.h);
 // - in "MAPS" beside SYSTEM, where the ini's "../Maps/*.jexmap" looks: the
 //   entry map "ENTRY.JEXMAP" (a room), the menu map "MENUMAP0.JEXMAP" (a
 //   room with a player start and two lights), the same room as
@@ -57,6 +59,7 @@
 #include "platform/MemoryMap.h"
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
+#include "devkit/game/SampleHudTextures.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/GameScriptPackages.h"
 #include "devkit/game/SampleMissionList.h"
@@ -363,7 +366,7 @@ namespace
 		USkeletalMesh* Soldier = BuildSampleSoldier();
 		bool Ok = Soldier && AddEngineScriptParts() && AddCoreScript() && AddBootScript() && DressSamplePawns(Soldier) && AddGameScriptParts();
 		Ok = Ok && SaveCoreObjectPackage("Core.u") && SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine.u") &&
-			SaveSampleSoldierPackage(SampleSoldierFile) && SaveGameScriptPackages();
+			SaveSampleSoldierPackage(SampleSoldierFile) && SaveGameScriptPackages() && SaveSampleHudTextures();
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
 		// Last, so that the other maps' objects keep their names.
 		Ok = Ok && WriteNetworkMenuMap(NetworkMenuMapFile);
@@ -374,6 +377,8 @@ namespace
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Name), Files.GetFile(Name));
 		for (const FGameScriptPackage& Game : GameScriptPackages)
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Game.File), Files.GetFile(Game.File));
+		for (const TCHAR* Textures : SampleHudTextureFiles)
+			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Textures), Files.GetFile(Textures));
 		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile})
 			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));
 		return Ok;

@@ -605,10 +605,13 @@ FArchive* PSPFileManager::CreateFileReader(const TCHAR* Name, DWORD, FOutputDevi
 			return nullptr;
 		}
 		// A file that is there but finds no memory to be read into is no
-		// missing file: the engine cannot go on.
-		BYTE* Buffer = (BYTE*)EngineNewBlock(DISC_READ_BLOCK);
+		// missing file: the engine cannot go on. A file shorter than a
+		// read block is read in one block of its own size (a loaded
+		// package keeps its reader).
+		const INT BufferBytes = std::max(1, std::min(DISC_READ_BLOCK, Size));
+		BYTE* Buffer = (BYTE*)EngineNewBlock(BufferBytes);
 		if (!Buffer)
-			EngineOutOfMemory(DISC_READ_BLOCK, "new");
+			EngineOutOfMemory(BufferBytes, "new");
 		PSPDiscReader* Reader = new PSPDiscReader(Path, Fd, Size, Buffer, Error);
 		if (!Reader)
 		{

@@ -106,6 +106,8 @@ UField* PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArch
 //   LISTED_STRUCT_ARRAY(Type, Name, Struct)  a dynamic array of a struct
 //   RESERVED(Name, Bytes, Align)       room for a script-only run
 //   FLAGWORD(Name)                     a word of packed bools...
+//   FLAGWORD_AS(Name, "Script")        ...named otherwise in script (a
+//                                      subclass's word beside its base's)
 //   FLAGBIT(Name, Word, Bit)           ...and each named bool in it
 //   NATIVE(Type, Name)                 a member only native code sees
 // A class declares its members with

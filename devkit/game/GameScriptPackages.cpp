@@ -80,7 +80,7 @@ namespace
 		const TCHAR* Struct;
 	} GameStructs[] = {
 		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
-		{"jexBase", "SeeAndSuppressRecord"}};
+		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"}};
 }
 
 bool AddGameScriptParts()

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
+#include "devkit/game/PlayerHudScript.h"
 #include "devkit/game/SightScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptPackage.h"
@@ -63,7 +64,8 @@ bool AddJexGameplayScript(UObject* Package)
 	// The new player's pawn, and the sample's armed German, get a rifle.
 	UFunction* GiveOne = AddGiveSampleRifle(Story, UObject::CreatePackage(nullptr, "jexInventory"));
 	UFunction* Arm = GiveOne ? AddGiveSampleRifles(Story, GiveOne) : nullptr;
-	if (!Arm || !AddStoryInitGame(Story) || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), Arm))
+	if (!Arm || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+		!AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), Arm))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;

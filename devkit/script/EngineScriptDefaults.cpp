@@ -146,6 +146,12 @@ namespace
 		{"PlayerController", "bDrawHUD", "True"},
 		{"PlayerController", "bDistanceFog", "True"},
 		{"PlayerController", "bFogTransition", "True"},
+		// A HUD draws its layout at the screen's own scale until a game HUD
+		// sets its scales.
+		{"HUD", "HUDScaleX", "1.0"},
+		{"HUD", "HUDScaleY", "1.0"},
+		{"HUD", "SpriteScaleX", "1.0"},
+		{"HUD", "SpriteScaleY", "1.0"},
 		{"Camera", "ShowFlags", "868648013"},
 		// A scene faces along its path, its blend standing finished.
 		{"SceneManager", "ViewOrientation", "(Mode=2)"},

@@ -390,6 +390,10 @@ bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess
 		Code.FinalCall(AfterPossess).Local(NewPawn).EndParms();
 	Code.PatchHere(NoPawn);
 	Code.PatchHere(NoStart);
+	// The game's HUD for the player, where the rules give one:
+	// GivePlayerHUD(NewPlayer);
+	if (FindObject<UFunction>(Game, "GivePlayerHUD"))
+		Code.VirtualCall("GivePlayerHUD").Local(NewPlayer).EndParms();
 	Code.PatchHere(HasPlayer);
 	Finish(Code, F);
 	return true;

@@ -51,7 +51,8 @@ bool AddBootScript();
 // new player possesses. AddBootScript gives the engine's game info the one
 // of the engine's pawn class; a game's rules give theirs their own pawn.
 // AfterPossess, when given, is then called with the new pawn (a function
-// of Game taking one pawn).
+// of Game taking one pawn). Rules that declare "GivePlayerHUD"
+// (PlayerController) have it called with the new player last.
 bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess = nullptr);
 
 // All of the above, then the two packages saved through the global file

@@ -255,7 +255,7 @@ bool AddClientAdjustScript(UClass* PC, UClass* SavedMove, UObject* StructOuter)
 	// values.
 	A.CurrentTimeStamp = FindScriptMember(PC, "CurrentTimeStamp");
 	if (!A.CurrentTimeStamp)
-		A.CurrentTimeStamp = InsertScriptProperty(PC, "HudEffects", UFloatProperty::GetClassObject(), "CurrentTimeStamp", 0);
+		A.CurrentTimeStamp = InsertScriptProperty(PC, "SceneHUDEffect", UFloatProperty::GetClassObject(), "CurrentTimeStamp", 0);
 	// The corrections go from the authority to its client.
 	A.Condition = AddReplicationCondition(PC, {"Authority"});
 	if (!A.Vector || !A.Pawn || !A.SentMoves || !A.SpareMoves || !A.HeldMove || !A.MoveTime || !A.Duration || !A.MoveFlags || !A.TapMove ||

@@ -106,7 +106,7 @@ bool AddPlayerStartScript(UClass* PC, UClass* InputClass, UFunction* DynamicLoad
 
 	// var config string InputClass, among the controller's script-only
 	// values.
-	UProperty* InputClassName = InsertScriptProperty(PC, "HudEffects", UStrProperty::GetClassObject(), "InputClass", PF_Config);
+	UProperty* InputClassName = InsertScriptProperty(PC, "SceneHUDEffect", UStrProperty::GetClassObject(), "InputClass", PF_Config);
 	if (!InputClassName)
 		return false;
 	FPlainTestArchive Plain;

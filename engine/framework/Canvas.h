@@ -199,10 +199,15 @@ public:
 	DECLARE_NATIVE(execDrawPortal)
 	DECLARE_NATIVE(execScreenProject)
 
-private:
-	// The style and blend set-up of a tile: the material to queue, or
-	// null when nothing is to be drawn.
+	// The style and blend set-up of a tile, the one table of canvas styles
+	// to blend settings: a texture goes through the shared blend object set
+	// up by DrawStyle (style 255 draws the texture itself), the batcher
+	// flushed first when the style or the material changed; any other
+	// material is drawn as it is. The material to queue, or null when
+	// nothing is to be drawn (no batcher, material or blend object).
 	UMaterial* PrepareTile(UMaterial* Material);
+
+private:
 	// The turn of a rotated tile: Rotation, mirrored about y = MirrorLine
 	// while GMirrorRotatedTiles is set, turning about the pivot (screen
 	// pixels).

@@ -6,6 +6,7 @@ class APlayerController;
 class AScoreBoard;
 class UCanvas;
 class UFont;
+class UTexture;
 
 // One timed message of the HUD; an empty text marks a free slot.
 struct FHudMessage
@@ -64,8 +65,8 @@ public:
 	static constexpr DWORD bHideInWorldOverlay = 1u << 9;
 	// What overlays drawn over actors in the world read of the HUD: the
 	// scales of their screen positions and of their icons, and the
-	// texture the icons come from. The game's HUDs keep them; this base
-	// has unit scales and no icon texture.
+	// texture the icons come from (HUDScaleX, HUDScaleY, SpriteScaleX,
+	// SpriteScaleY and HUDAtlas).
 	struct FInWorldOverlay
 	{
 		FLOAT PosScaleX = 1.f;
@@ -74,7 +75,7 @@ public:
 		FLOAT IconScaleY = 1.f;
 		UMaterial* IconTexture = nullptr;
 	};
-	virtual FInWorldOverlay GetInWorldOverlay() { return FInWorldOverlay(); }
+	virtual FInWorldOverlay GetInWorldOverlay();
 
 	// Takes a line's two ends and colour and draws nothing.
 	DECLARE_NATIVE(execDraw3DLine)

@@ -50,6 +50,7 @@ void AHUD::Destroy()
 {
 	for (FHudMessage& Message : Messages)
 		Message.Text = FString();
+	LastContextText = FString();
 	AActor::Destroy();
 }
 

@@ -206,6 +206,9 @@ public:
 	static constexpr DWORD LITE_Blocked = 1u << 4;
 	// The record's copy of the actor's bCarriesSound.
 	static constexpr DWORD LITE_CarriesSound = 1u << 5;
+	// The record's own: its paths need building again (the actor's
+	// bPathsChanged).
+	static constexpr DWORD LITE_PathsChanged = 1u << 15;
 	// The record bits the flag mapping fills (bits 15 up are the record's
 	// own and no copy writes them).
 	static constexpr DWORD LITE_MappedBits = 0x7fff;

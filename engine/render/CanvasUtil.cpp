@@ -79,12 +79,17 @@ FCanvasUtil::~FCanvasUtil()
 	Flush();
 }
 
-INT FCanvasUtil::GetComponents(FVertexComponent* Out)
+INT ScreenVertexComponents(FVertexComponent* Out)
 {
 	Out[0] = FVertexComponent{4, 1};
 	Out[1] = FVertexComponent{1, 3};
 	Out[2] = FVertexComponent{3, 5};
 	return 3;
+}
+
+INT FCanvasUtil::GetComponents(FVertexComponent* Out)
+{
+	return ScreenVertexComponents(Out);
 }
 
 void FCanvasUtil::GetStreamData(void* Dest)

@@ -50,6 +50,11 @@ struct FVertexComponent
 	INT Use = 0;
 };
 
+// The components of a stream of screen vertices (the canvas batcher's, the
+// HUD effects'): position, colour and texture coordinates, written to Out;
+// answers their number.
+INT ScreenVertexComponents(FVertexComponent* Out);
+
 // Vertices built at run time, described to the render device.
 class FVertexStream : public FRenderResource
 {

@@ -3,6 +3,7 @@
 #include "core/files/LinearLoad.h"
 #include "engine/actor/RenderInfo.h"
 #include "engine/framework/Canvas.h"
+#include "engine/framework/HudEffectLink.h"
 #include "engine/framework/InteractionMaster.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "engine/render/ActorDrawing.h"
@@ -644,6 +645,9 @@ void FPlayerSceneNode::Render(FRenderInterface* RI)
 	}
 	if (Effect)
 		Effect->PreRender(Viewport, RI);
+	// The player's scene effect goes under the world.
+	if (Viewer && Viewer->SceneHUDEffect && Canvas)
+		HudEffectLink->DrawToCanvas(Viewer->SceneHUDEffect, Canvas);
 
 	FLevelSceneNode::Render(RI);
 	FlushCanvas();

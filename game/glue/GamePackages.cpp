@@ -13,6 +13,9 @@
 #include "game/effects/MuzzleFlash.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
+#include "game/hud/HudEffects.h"
+#include "game/hud/HudWedges.h"
+#include "game/hud/JexHUD.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
@@ -61,6 +64,8 @@ namespace
 		&RegisterGameClass<AjexAmmo>,
 		&RegisterGameClass<AjexUsableItem>,
 		&RegisterGameClass<UImpactManager>,
+		&RegisterGameClass<AjexHUD>,
+		&RegisterGameClass<AHUDClockIcon>,
 	};
 
 	// The AI package's natives are registered before its classes.
@@ -120,7 +125,12 @@ namespace
 	const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
 	const FClassAccessor GameEngineClasses[] = {
 		&RegisterGameClass<AjexMissionMan>,
+		&InstallHudEffectLink,
+		&RegisterGameClass<UHudEffect>,
+		&RegisterGameClass<UHudEffectBlood>,
+		&RegisterGameClass<UHudEffectDirt>,
 	};
+	const FNativeLookup GameEngineLookups[] = {&FindGameEngineNative};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
 		&RegisterGameClass<AInfantry>,
@@ -142,7 +152,13 @@ const FNativePackage JexAIPackage = {
 
 const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexGameplayClasses) / sizeof(JexGameplayClasses[0])),
 	JexGameplayLookups, 1};
-const FNativePackage GameEnginePackage = {GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), nullptr, 0};
+const FNativePackage GameEnginePackage = {
+	GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), GameEngineLookups, 1};
+
+FNativeRow* FindGameEngineNative(const TCHAR* Key)
+{
+	return FindNativeForUHudEffect(Key);
+}
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
 	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage};

@@ -33,9 +33,13 @@ extern const FNativePackage JexEffectsPackage;
 // registers the package's natives and puts the engine's mission-list link
 // over the game's mission list first.
 extern const FNativePackage JexGameplayPackage;
-// The game's classes of the package "Engine" (the mission manager),
-// registered with the engine's own; no natives.
+// The game's classes of the package "Engine" (the mission manager and the
+// HUD effects), registered with the engine's own, with the HUD effects'
+// lookup.
 extern const FNativePackage GameEnginePackage;
+// That package's lookup (the HUD effects' natives): the engine package's
+// registration puts it right after the engine's own.
+FNativeRow* FindGameEngineNative(const TCHAR* Key);
 
 // Every package above, for what walks all of the game's native classes.
 constexpr INT GamePackageCount = 7;

@@ -26,11 +26,9 @@ namespace
 		return nullptr; \
 	}
 JEXBASE_NOT_BUILT(AjexGrenade)
-JEXBASE_NOT_BUILT(AjexHUD)
 JEXBASE_NOT_BUILT(AjexPlayerController)
 JEXBASE_NOT_BUILT(AjexWeapon)
 JEXBASE_NOT_BUILT(AjexWeaponPickup)
-JEXBASE_NOT_BUILT(AHUDClockIcon)
 JEXBASE_NOT_BUILT(AInWorldIcon)
 JEXBASE_NOT_BUILT(AInWorldOrderIcon)
 JEXBASE_NOT_BUILT(AInWorldOrderIconB)

@@ -112,6 +112,10 @@ public:
 	// yet, so that nothing is done until they are.
 	void TargetOrderIconNonNone();
 
+	// Whether Other is one of the unit's sub-units or, at most
+	// MaxSubUnitDepth deep, one of theirs; false for none.
+	bool ContainsSubUnit(const AUnit* Other) const;
+
 	// Of a level's units in standalone play: the level info's list.
 	static AUnit* ListedUnit(ALevelInfo* Info, INT Index);
 

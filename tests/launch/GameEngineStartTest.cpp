@@ -191,7 +191,11 @@ TEST_F(FGameEngineStartTest, ADamagedEnginePackageIsRefusedAndTheBootGoesOn)
 	const std::string Out = testing::internal::GetCapturedStdout();
 	fs::remove_all(Disc);
 	EXPECT_EQ(Code, 0) << Out;
-	EXPECT_NE(Out.find("Engine.u is damaged: the data of Class Engine.Actor does not read"), std::string::npos) << Out;
+	// The file is named with the class whose data does not read (a game
+	// class that needs the file's structs may be refused first, and its
+	// package named beside it).
+	EXPECT_NE(Out.find("Engine.u"), std::string::npos) << Out;
+	EXPECT_NE(Out.find("the data of Class Engine.Actor does not read"), std::string::npos) << Out;
 	EXPECT_NE(Out.find("Cannot load the map: ../Maps/Menumap0.jexmap"), std::string::npos) << Out;
 	ASSERT_NE(GameEngineObject, nullptr);
 	EXPECT_EQ(GameEngineObject->CurrentLevel, nullptr);

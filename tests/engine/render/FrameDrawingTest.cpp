@@ -5,6 +5,7 @@
 #include "core/base/CoreGlobals.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/render/RecordingRenderInterface.h"
+#include "engine/framework/HudEffectLink.h"
 #include "engine/level/Level.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
@@ -266,6 +267,22 @@ TEST_F(FrameDrawingTest, ThePlayersRenderDrawsItsStepsInOrder)
 	EXPECT_EQ(RI.Steps, (FSteps{"PushState", "Clear 1 ff000000 0", "SetViewport 0 54 480 163", "PushState", "SetDistanceFog 0 00000000 0 0", "SetZoneFogRange 0 0", "PopState", "SetViewport 0 0 480 272", "PopState"}));
 	EXPECT_EQ(Client.ScalesY, (std::vector<FLOAT>{1.66f, 1.f}));
 	EXPECT_EQ(FrameNotes, (FNotes{"hud canvas 1 1", "menus"}));
+}
+
+// The player's scene effect goes through the HUD effects' link before
+// the world, after the camera effect's pre-render.
+TEST_F(FrameDrawingTest, ThePlayersSceneEffectIsRenderedBeforeTheWorld)
+{
+	struct FSceneEffects : public FHudEffectLink
+	{
+		void DrawToCanvas(UObject* Effect, UCanvas* On) override { FrameNotes.push_back(std::string("scene effect ") + Effect->GetName() + (On ? " canvas" : "")); }
+	} Effects;
+	SetHudEffectLink(&Effects);
+	Views.Effect = New<UFrameTestEffect>("Effect");
+	Viewer->SceneHUDEffect = New<UFrameTestEffect>("SceneEffect");
+	RenderPlayer();
+	SetHudEffectLink(nullptr);
+	EXPECT_EQ(FrameNotes, (FNotes{"effect pre", "scene effect SceneEffect canvas", "effect post", "hud canvas 1 1", "menus"}));
 }
 
 struct FHudCase

@@ -47,11 +47,13 @@ TEST_F(JexBaseNatives, TheLookupsFollowTheEnginesInTheirOrder)
 			if (Slots[i] == &FindEngineNative)
 				Engine = i;
 		ASSERT_GE(Engine, 0);
-		// Right after the engine's, without gaps and without padding to a
+		// Right after the engine package's (the engine's own and the
+		// game's classes of it), without gaps and without padding to a
 		// fixed slot; the AI package's follow.
+		EXPECT_EQ(Slots[Engine + 1], &FindGameEngineNative);
 		for (INT i = 0; i < JexBaseLookupCount; i++)
-			EXPECT_EQ(Slots[Engine + 1 + i], ExpectedOrder[i]) << i;
-		EXPECT_EQ(Slots[Engine + 1 + JexBaseLookupCount], AIPackageNativeLookups[0]);
+			EXPECT_EQ(Slots[Engine + 2 + i], ExpectedOrder[i]) << i;
+		EXPECT_EQ(Slots[Engine + 2 + JexBaseLookupCount], AIPackageNativeLookups[0]);
 	}
 }
 

@@ -13,6 +13,8 @@
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
+#include "game/hud/HudWedges.h"
+#include "game/hud/JexHUD.h"
 #include "game/props/OracleCamera.h"
 #include "game/props/VoiceType.h"
 #include "game/ai/sight/JexAIController.h"
@@ -51,7 +53,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			// The pawn's eleven, the list's four, each corner point's one,
 			// the unit's four and its controller's two, the tactical camera's
 			// five, the voice type's two, the AI controller's four and the
-			// sight cache's three.
+			// sight cache's three, the game HUD's four and the clock icon's one.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
@@ -61,6 +63,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == UVoiceType::GetClassObject()              ? 2
 				: Class == AjexAIController::GetClassObject()        ? 4
 				: Class == USeeAndSuppressCache::GetClassObject()    ? 3
+				: Class == AjexHUD::GetClassObject()                 ? 4
+				: Class == AHUDClockIcon::GetClassObject()           ? 1
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}

@@ -1,0 +1,163 @@
+#include "devkit/game/PlayerHudScript.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
+#include "engine/actor/Actor.h"
+#include "engine/framework/HUD.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "game/hud/HudEffects.h"
+#include "game/hud/JexHUD.h"
+
+namespace
+{
+	constexpr INT SplatsPerHit = 3;
+
+	// Class(Expression), Expression written by Emit.
+	template<class FEmit> void EmitCast(FScriptAssembler& Code, UClass* Class, FEmit&& Emit)
+	{
+		Code.Byte(Tok::DynamicCast).Object(Class);
+		Emit();
+	}
+	// Local.Call(...): Args writes the operands.
+	template<class FArgs> void CallOnLocal(FScriptAssembler& Code, UProperty* Local, UFunction* Call, FArgs&& Args)
+	{
+		Code.Token(Tok::Context).Local(Local);
+		const INT Hole = Code.BeginMember(0);
+		Code.FinalCall(Call);
+		Args();
+		Code.EndParms();
+		Code.EndMember(Hole);
+	}
+	// "if (Local != None) {": the hole of its end.
+	INT IfLocal(FScriptAssembler& Code, UProperty* Local)
+	{
+		return IfLocalSet(Code, Local);
+	}
+}
+
+bool AddGivePlayerHUD(UClass* Game)
+{
+	UProperty* HUD = FindScriptMember(APlayerController::GetClassObject(), "HUD");
+	UProperty* Effects = FindScriptMember(APlayerController::GetClassObject(), "HudEffects");
+	UProperty* PlayerOwner = FindScriptMember(AHUD::GetClassObject(), "PlayerOwner");
+	UProperty* Owner = FindScriptMember(UHudEffect::GetClassObject(), "Owner");
+	UFunction* Initialize = FindObject<UFunction>(UHudEffect::GetClassObject(), "Initialize");
+	if (!HUD || !Effects || !PlayerOwner || !Owner || !Initialize)
+		return false;
+	if (FindObject<UFunction>(Game, "GivePlayerHUD"))
+		return true;
+	// function GivePlayerHUD(PlayerController NewPlayer)
+	// {
+	//     local jexHUD H; local HudEffectBlood E;
+	//     H = jexHUD(Spawn(class'jexHUD', NewPlayer));
+	//     if (H != None) { H.PlayerOwner = NewPlayer; NewPlayer.HUD = H; }
+	//     E = new(NewPlayer) class'HudEffectBlood';
+	//     if (E != None) { E.Owner = NewPlayer; E.Initialize(); NewPlayer.HudEffects[0] = E; }
+	// }
+	UFunction* F = MakeFunction(Game, "GivePlayerHUD", 0);
+	UProperty* NewPlayer = AddGameParm(F, ObjectKind(), "NewPlayer", 0, APlayerController::GetClassObject());
+	UProperty* H = AddGameLocal(F, ObjectKind(), "H", AjexHUD::GetClassObject());
+	UProperty* E = AddGameLocal(F, ObjectKind(), "E", UHudEffectBlood::GetClassObject());
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.Token(Tok::Let).Local(H);
+	EmitCast(Code, AjexHUD::GetClassObject(), [&] {
+		Code.Native(GameNative::Spawn).ObjectConst(AjexHUD::GetClassObject()).Local(NewPlayer);
+		Code.Token(Tok::Nothing).Token(Tok::Nothing).Token(Tok::Nothing).EndParms();
+	});
+	const INT NoHUD = IfLocal(Code, H);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, H, PlayerOwner);
+	Code.Local(NewPlayer);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, NewPlayer, HUD);
+	Code.Local(H);
+	Code.PatchHere(NoHUD);
+	Code.Token(Tok::Let).Local(E);
+	// Made in the player (its level's package), so that a saved game keeps it.
+	Code.Byte(Tok::New).Local(NewPlayer).StringConst("").IntConst(0).ObjectConst(UHudEffectBlood::GetClassObject());
+	const INT NoEffect = IfLocal(Code, E);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, E, Owner);
+	Code.Local(NewPlayer);
+	CallOnLocal(Code, E, Initialize, [] {});
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, NewPlayer, Effects);
+	Code.Local(E);
+	Code.PatchHere(NoEffect);
+	FinishGameScript(Code, F);
+	return true;
+}
+
+bool AddPlayerPawnDamage(UClass* PlayerPawn)
+{
+	UProperty* Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
+	UProperty* HUD = FindScriptMember(APlayerController::GetClassObject(), "HUD");
+	UProperty* Effects = FindScriptMember(APlayerController::GetClassObject(), "HudEffects");
+	UProperty* Player = FindScriptMember(APlayerController::GetClassObject(), "Player");
+	UFunction* SpawnBloods = FindObject<UFunction>(AjexHUD::GetClassObject(), "SpawnBloods");
+	UFunction* CreateParticles = FindObject<UFunction>(UHudEffect::GetClassObject(), "CreateParticles");
+	UObject* Engine = AActor::GetClassObject()->GetOuter();
+	UStruct* Vector = FindObject<UStruct>(Engine, "Vector");
+	if (!Controller || !HUD || !Effects || !Player || !SpawnBloods || !CreateParticles || !Vector)
+		return false;
+	if (FindObject<UFunction>(PlayerPawn, "TakeDamage"))
+		return true;
+	// event TakeDamage(int Damage, Pawn EventInstigator, vector HitLocation,
+	//     vector Momentum, class DamageType, int HitWord)
+	// {
+	//     local PlayerController P; local jexHUD H; local HudEffect E;
+	//     P = PlayerController(Controller);
+	//     if (P != None)
+	//     {
+	//         H = jexHUD(P.HUD);
+	//         if (H != None) H.SpawnBloods(3, Viewport(P.Player));
+	//         E = HudEffect(P.HudEffects[0]);
+	//         if (E != None) E.CreateParticles(3);
+	//     }
+	//     (Super.TakeDamage(...) where the parent declares it alike)
+	// }
+	UFunction* F = MakeFunction(PlayerPawn, "TakeDamage", FF_Event);
+	UProperty* Parms[6];
+	Parms[0] = AddGameParm(F, IntKind(), "Damage");
+	Parms[1] = AddGameParm(F, ObjectKind(), "EventInstigator", 0, APawn::GetClassObject());
+	Parms[2] = AddStructProperty(F, "HitLocation", Vector, PF_Parm);
+	Parms[3] = AddStructProperty(F, "Momentum", Vector, PF_Parm);
+	Parms[4] = AddGameParm(F, ObjectKind(), "DamageType", 0, UClass::GetClassObject());
+	Parms[5] = AddGameParm(F, IntKind(), "HitWord");
+	UProperty* P = AddGameLocal(F, ObjectKind(), "P", APlayerController::GetClassObject());
+	UProperty* H = AddGameLocal(F, ObjectKind(), "H", AjexHUD::GetClassObject());
+	UProperty* E = AddGameLocal(F, ObjectKind(), "E", UHudEffect::GetClassObject());
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.Token(Tok::Let).Local(P);
+	EmitCast(Code, APlayerController::GetClassObject(), [&] { Code.Instance(Controller); });
+	const INT NoPlayer = IfLocal(Code, P);
+	Code.Token(Tok::Let).Local(H);
+	EmitCast(Code, AjexHUD::GetClassObject(), [&] { EmitLocalMember(Code, P, HUD); });
+	const INT NoHUD = IfLocal(Code, H);
+	CallOnLocal(Code, H, SpawnBloods, [&] {
+		Code.IntConst(SplatsPerHit);
+		EmitCast(Code, UViewport::GetClassObject(), [&] { EmitLocalMember(Code, P, Player); });
+	});
+	Code.PatchHere(NoHUD);
+	Code.Token(Tok::Let).Local(E);
+	EmitCast(Code, UHudEffect::GetClassObject(), [&] { EmitLocalMember(Code, P, Effects); });
+	const INT NoEffect = IfLocal(Code, E);
+	CallOnLocal(Code, E, CreateParticles, [&] { Code.IntConst(SplatsPerHit); });
+	Code.PatchHere(NoEffect);
+	Code.PatchHere(NoPlayer);
+	UFunction* Above = nullptr;
+	for (UStruct* Class = PlayerPawn->GetSuperClass(); Class && !Above; Class = Class->GetSuperStruct())
+		Above = FindObject<UFunction>(Class, "TakeDamage");
+	if (Above && Above->ParamsSize == F->ParamsSize)
+	{
+		Code.FinalCall(Above);
+		for (UProperty* Parm : Parms)
+			Code.Local(Parm);
+		Code.EndParms();
+	}
+	FinishGameScript(Code, F);
+	return true;
+}

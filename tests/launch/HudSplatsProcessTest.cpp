@@ -1,0 +1,193 @@
+// The game HUD's blood splats in a fresh process of this test program,
+// booted on the sample disc as qoroff boots the mission, its frames written
+// as pictures: the story rules give the player the game HUD and a blood
+// effect; a hit on the player's soldier at frame 60 puts three red splats
+// on the screen from the next frame, which fade and are gone within their
+// lifetime, and starts the blood effect's particles.
+#include "tests/launch/LaunchFixture.h"
+#include "core/base/CoreGlobals.h"
+#include "core/base/HeapAllocator.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
+#include "engine/render/Material.h"
+#include "game/hud/HudEffects.h"
+#include "game/hud/JexHUD.h"
+#include "launch/EngineStart.h"
+#include "launch/ModuleEntry.h"
+#include "tests/support/FreshProcess.h"
+#include "tests/support/GoldenPicture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+	const char HudSplatsChildSetting[] = "QOR_HUD_SPLATS_CHILD";
+	constexpr int HudFrameWidth = 480, HudFrameHeight = 272;
+
+	void TickHudFrames(UGameEngine* Engine, INT Count)
+	{
+		for (INT i = 0; i < Count; i++)
+			Engine->Tick(1.f / 60.f);
+	}
+
+	// The pictures written so far, in order.
+	std::vector<std::filesystem::path> HudFrames(const std::filesystem::path& Dir)
+	{
+		std::vector<std::filesystem::path> Names;
+		for (const std::filesystem::directory_entry& E : std::filesystem::directory_iterator(Dir))
+			Names.push_back(E.path());
+		std::sort(Names.begin(), Names.end());
+		return Names;
+	}
+
+	// The frames the graphics pipeline has in flight: a frame drawn shows
+	// at most this many frames later.
+	constexpr size_t HudPipelineFrames = 6;
+
+	// The pictures once the display has written all it has shown.
+	std::vector<std::filesystem::path> SettledHudFrames(const std::filesystem::path& Dir)
+	{
+		std::vector<std::filesystem::path> Names = HudFrames(Dir);
+		for (INT Try = 0; Try < 50; Try++)
+		{
+			usleep(20000);
+			std::vector<std::filesystem::path> Again = HudFrames(Dir);
+			if (Again.size() == Names.size())
+				break;
+			Names = Again;
+		}
+		return Names;
+	}
+
+	struct FHudPicture
+	{
+		std::vector<uint8_t> Rgb;
+		const uint8_t* At(int X, int Y) const { return &Rgb[((size_t)Y * HudFrameWidth + (size_t)X) * 3]; }
+		// The sample's blood colour, near opaque.
+		bool Bloody(int X, int Y) const
+		{
+			const uint8_t* P = At(X, Y);
+			return P[0] > 120 && P[0] > 3 * P[1] && P[0] > 3 * P[2];
+		}
+	};
+	FHudPicture ReadHudFrame(const std::filesystem::path& Path)
+	{
+		FHudPicture P;
+		EXPECT_TRUE(ReadGoldenPng(Path.string(), HudFrameWidth, HudFrameHeight, &P.Rgb)) << Path;
+		return P;
+	}
+
+	unsigned long long FreeHeapBytes()
+	{
+		unsigned long long Bytes = 0;
+		for (DWORD B = EngineHeap.FirstFreeBlock(); B; B = FHeapAllocator::FreeBlockNext(B))
+			Bytes += FHeapAllocator::FreeBlockSize(B);
+		return Bytes;
+	}
+} // namespace
+
+TEST(HudSplatsProcess, AHitOnThePlayerPutsFadingSplatsOnTheScreen)
+{
+	const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("qor_hud_splats_" + std::to_string(getpid()));
+	std::filesystem::remove_all(Dir);
+	std::filesystem::create_directories(Dir / "frames");
+	const int Status = RunThisTestProgram("HudSplatsProcess.ChildIsHitAtFrameSixty", Dir.string(),
+		{std::string(HudSplatsChildSetting) + "=1", std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_FRAME_DIR=" + (Dir / "frames").string(),
+			"QOR_FRAME_EVERY=", "QOR_EDRAM_FD=", "QOR_TEST_ENGINE_HEAP_MB=20"});
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	std::filesystem::remove_all(Dir);
+	EXPECT_EQ(Status, 0) << Log;
+	EXPECT_NE(Log.find("[  PASSED  ] 1 test"), std::string::npos) << Log;
+}
+
+// The fresh process's half of the test above.
+TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
+{
+	const char* FrameDir = getenv("QOR_FRAME_DIR");
+	if (!getenv(HudSplatsChildSetting) || !FrameDir)
+		GTEST_SKIP() << "run by AHitOnThePlayerPutsFadingSplatsOnTheScreen in a fresh process";
+	BuildConfig = BUILD_Offline;
+	const TCHAR* Args[] = {"qoroff", "M01_BEACH.jexmap", "-nosound", "-autoexit"};
+	ASSERT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
+	UGameEngine* Engine = GameEngineObject;
+	ASSERT_NE(Engine, nullptr);
+	UViewport* Viewport = FirstViewportOf(Engine->Client);
+	ASSERT_TRUE(Viewport && Viewport->Actor);
+	APlayerController* Player = Viewport->Actor;
+	// The frames are drawn as the main loop draws them.
+	EngineRunning = 1;
+	TickHudFrames(Engine, 60);
+
+	// The story rules gave the player the game HUD and a blood effect with
+	// the interface package's material.
+	auto* HUD = Cast<AjexHUD>(Player->HUD);
+	ASSERT_NE(HUD, nullptr);
+	EXPECT_EQ(HUD->PlayerOwner, Player);
+	auto* Blood = Cast<UHudEffectBlood>(Player->HudEffects[0]);
+	ASSERT_NE(Blood, nullptr);
+	ASSERT_NE(Blood->Material, nullptr);
+	EXPECT_STREQ(Blood->Material->GetPathName(), UHudEffectBlood::PresetMaterial);
+	EXPECT_NE(HudEffectTextures[1], nullptr) << "map loading found the splat texture";
+	APawn* Soldier = Player->Pawn;
+	ASSERT_NE(Soldier, nullptr);
+
+	// Frame 60: the hit, as a shot raises it on the soldier.
+	const size_t Before = SettledHudFrames(FrameDir).size();
+	ASSERT_GE(Before, 60u);
+	UFunction* Damage = Soldier->FindScriptFunction(FName("TakeDamage", FNAME_Find));
+	ASSERT_NE(Damage, nullptr);
+	std::vector<BYTE> Parms(Damage->ParamsSize + 16, 0);
+	*(INT*)Parms.data() = 10;
+	Soldier->CallEvent(Damage, Parms.data());
+	INT Active = 0;
+	for (INT i = 0; i < HUD->BloodSplats.Num; i++)
+		Active += (HUD->BloodSplats[i].SplatFlags & FHUDSplat::bActive) != 0;
+	EXPECT_EQ(Active, 3);
+	EXPECT_EQ(Blood->LiveParticles.Num, 3) << "the blood effect's particles started";
+	std::vector<FHUDSplat> Shown;
+	for (INT i = 0; i < HUD->BloodSplats.Num; i++)
+		if (HUD->BloodSplats[i].SplatFlags & FHUDSplat::bActive)
+			Shown.push_back(HUD->BloodSplats[i]);
+
+	// The frame drawn after the hit covers each splat's centre in blood,
+	// once the graphics pipeline has shown it (a few frames later); the
+	// frame before it does not.
+	TickHudFrames(Engine, HudPipelineFrames + 2);
+	const std::vector<std::filesystem::path> Frames = SettledHudFrames(FrameDir);
+	ASSERT_GE(Frames.size(), Before + HudPipelineFrames + 2);
+	auto AllBloody = [&](const FHudPicture& P) {
+		bool All = true;
+		for (const FHUDSplat& S : Shown)
+			All = All && P.Bloody(S.X, S.Y);
+		return All;
+	};
+	size_t First = Before;
+	while (First < Frames.size() && !AllBloody(ReadHudFrame(Frames[First])))
+		First++;
+	ASSERT_LT(First, Frames.size()) << "no frame shows the splats";
+	EXPECT_LE(First, Before + HudPipelineFrames) << Frames[First];
+	const FHudPicture Clean = ReadHudFrame(Frames[First - 1]);
+	for (const FHUDSplat& S : Shown)
+		EXPECT_FALSE(Clean.Bloody(S.X, S.Y)) << "before the hit at " << S.X << ", " << S.Y;
+	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_three_splats", ReadHudFrame(Frames[First]).Rgb, HudFrameWidth, HudFrameHeight);
+
+	// Within the longest lifetime (4 s) every splat has gone, and the
+	// screen shows no blood where they were; nothing was kept for them.
+	const unsigned long long FreeAfterHit = FreeHeapBytes();
+	TickHudFrames(Engine, 4 * 60 + 2);
+	for (INT i = 0; i < HUD->BloodSplats.Num; i++)
+		EXPECT_FALSE(HUD->BloodSplats[i].SplatFlags & FHUDSplat::bActive) << i;
+	const FHudPicture Faded = ReadHudFrame(SettledHudFrames(FrameDir).back());
+	for (const FHUDSplat& S : Shown)
+		EXPECT_FALSE(Faded.Bloody(S.X, S.Y)) << S.X << ", " << S.Y;
+	EXPECT_GE(FreeHeapBytes() + 16 * 1024, FreeAfterHit) << "the splats' frames keep no memory";
+}
