@@ -147,7 +147,9 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	ASSERT_NE(Damage, nullptr);
 	std::vector<BYTE> Parms(Damage->ParamsSize + 16, 0);
 	*(INT*)Parms.data() = 10;
+	const INT HealthBefore = Soldier->Health;
 	Soldier->CallEvent(Damage, Parms.data());
+	EXPECT_EQ(Soldier->Health, HealthBefore - 10) << "the soldier's damage event goes on to the engine pawn's";
 	INT Active = 0;
 	for (INT i = 0; i < HUD->BloodSplats.Num; i++)
 		Active += (HUD->BloodSplats[i].SplatFlags & FHUDSplat::bActive) != 0;
