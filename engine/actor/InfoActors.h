@@ -117,6 +117,20 @@ public:
 	DECLARE_NATIVE(execGetLocalURL)
 	DECLARE_NATIVE(execIsEntry)
 	DECLARE_NATIVE(execDetailChange)
+
+	// The profile and save-game manager: the level's engine's client's
+	// (a ULoadSaveManager, frontend/saves/LoadSaveManager.h); null when
+	// any of them is missing.
+	UObject* GetLoadSaveManager();
+	// The script's saved games, through the manager. They live with the
+	// manager in the front end (frontend/saves/SaveGameNatives.h).
+	DECLARE_NATIVE(execSaveGameIsDirty)
+	DECLARE_NATIVE(execSaveGameDeletePackage)
+	DECLARE_NATIVE(execSaveGameUnloadPackage)
+	DECLARE_NATIVE(execSaveGameSavePackage)
+	DECLARE_NATIVE(execSaveGameLoadPackage)
+	DECLARE_NATIVE(execSaveGameGetManifest)
+	DECLARE_NATIVE(execSaveGameCreateObject)
 };
 
 // The network connection tick sets it when a connection times out (or a
