@@ -51,8 +51,10 @@ UBOOL FMemoryFileManager::Delete(const TCHAR* Name, UBOOL RequireExists, UBOOL)
 	return Erased || !RequireExists;
 }
 
-UBOOL FMemoryFileManager::MakeDirectory(const TCHAR* Path, UBOOL)
+UBOOL FMemoryFileManager::MakeDirectory(const TCHAR* Path, UBOOL Tree)
 {
+	if (!HasFolders)
+		return FFileManager::MakeDirectory(Path, Tree);
 	if (FailFolders || !Path)
 		return 0;
 	std::string Name(Path);
@@ -66,6 +68,8 @@ UBOOL FMemoryFileManager::MakeDirectory(const TCHAR* Path, UBOOL)
 
 TArray<FString> FMemoryFileManager::FindFiles(const TCHAR* Wildcard, UBOOL WantFiles, UBOOL WantFolders)
 {
+	if (!HasFolders)
+		return FFileManager::FindFiles(Wildcard, WantFiles, WantFolders);
 	TArray<FString> Found;
 	if (!Wildcard)
 		return Found;

@@ -14,8 +14,9 @@ public:
 	FArchive* CreateFileReader(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	FArchive* CreateFileWriter(const TCHAR* Name, DWORD Flags = 0, FOutputDevice* Error = nullptr) override;
 	UBOOL Delete(const TCHAR* Name, UBOOL RequireExists = 0, UBOOL EvenReadOnly = 0) override;
-	// Folders are names only: made ones are remembered (with the case
-	// they were made in); a file's folders exist while it does.
+	// With HasFolders set, folders are names only: made ones are remembered
+	// (with the case they were made in) and a file's folders exist while
+	// it does. Without it the two answer as the base manager does.
 	UBOOL MakeDirectory(const TCHAR* Path, UBOOL Tree = 0) override;
 	// The files and folders right inside the wildcard's folder whose names
 	// match its last part, sorted by key.
@@ -33,6 +34,7 @@ public:
 	std::map<std::string, std::vector<BYTE>> Files;
 	// Made folders by key, with their name as made.
 	std::map<std::string, std::string> Folders;
+	bool HasFolders = false;
 	// Folder making fails while this is set.
 	bool FailFolders = false;
 };

@@ -6,6 +6,7 @@
 #include "devkit/script/PlayerInputScript.h"
 #include "devkit/script/PlayerMoveScript.h"
 #include "devkit/script/CameraEffectScript.h"
+#include "devkit/script/SaveGameScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -447,7 +448,8 @@ bool AddBootScript()
 	UClass* Game = AGameInfo::GetClassObject();
 	if (!DynamicLoad || !AddInteractionScript(Master, DynamicLoad) || !GameInfoScript(Game) ||
 		!AddPlayerStartScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject(), DynamicLoad) ||
-		!AddSceneManagerScript(ASceneManager::GetClassObject(), ALevelInfo::GetClassObject()))
+		!AddSceneManagerScript(ASceneManager::GetClassObject(), ALevelInfo::GetClassObject()) ||
+		!AddSaveGameScript(ALevelInfo::GetClassObject(), APlayerController::GetClassObject(), EnginePackage()))
 		return false;
 	MarkProbeEvents(EnginePackage());
 	FPlainTestArchive Plain;

@@ -119,11 +119,10 @@ public:
 	DECLARE_NATIVE(execDetailChange)
 
 	// The profile and save-game manager: the level's engine's client's
-	// (a ULoadSaveManager, frontend/saves/LoadSaveManager.h); null when
-	// any of them is missing.
-	UObject* GetLoadSaveManager();
-	// The script's saved games, through the manager. They live with the
+	// (a ULoadSaveManager); null when any of them is missing. With the
+	// script's saved games below, through the manager, it lives with the
 	// manager in the front end (frontend/saves/SaveGameNatives.h).
+	UObject* GetLoadSaveManager();
 	DECLARE_NATIVE(execSaveGameIsDirty)
 	DECLARE_NATIVE(execSaveGameDeletePackage)
 	DECLARE_NATIVE(execSaveGameUnloadPackage)

@@ -6,9 +6,7 @@
 #include "core/script/Script.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
-#include "engine/game_engine/Client.h"
 #include "engine/game_engine/ClientLink.h"
-#include "engine/game_engine/Engine.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/PawnLink.h"
 #include "platform/ImageSection.h"
@@ -39,13 +37,6 @@ AActor* ALevelInfo::GetLocalPlayerController()
 			return LocalPlayerController = A;
 	}
 	return nullptr;
-}
-
-UObject* ALevelInfo::GetLoadSaveManager()
-{
-	UEngine* Engine = OwningLevel ? Cast<UEngine>(OwningLevel->Engine) : nullptr;
-	UClient* Client = Engine ? Engine->Client : nullptr;
-	return Client ? Client->LoadSaveManager : nullptr;
 }
 
 FString ALevelInfo::S_Localize(const TCHAR* Key, const TCHAR* Package, const TCHAR* Section)

@@ -3,18 +3,19 @@
 #include "frontend/saves/LoadSaveManager.h"
 #include "core/base/BuildConfig.h"
 #include "core/config/ConfigCache.h"
+#include "core/files/DevicePaths.h"
 #include "engine/actor/LevelRecords.h"
 #include "engine/game_engine/LoadSaveManagerLink.h"
+#include "platform/ImageSection.h"
 
 #include <cctype>
 #include <cstring>
 
 IMPLEMENT_CLASS(ULoadSaveManager, "Engine", "LoadSaveManager", CF_Config | CF_Transient)
 
-// Kept out of the memory image: a manager belongs to the boot pass whose
-// client made it, and the lists are built once a process.
-ULoadSaveManager* ULoadSaveManager::Current = nullptr;
-UBOOL ULoadSaveManager::ListsBuilt = 0;
+// In the memory image with the heap that holds the manager and its lists.
+ENGINE_IMAGE_DATA ULoadSaveManager* ULoadSaveManager::Current = nullptr;
+ENGINE_IMAGE_DATA UBOOL ULoadSaveManager::ListsBuilt = 0;
 
 namespace
 {
@@ -74,6 +75,7 @@ void ULoadSaveManager::Serialize(FArchive& Ar)
 	{
 		UObject* List = Manifest;
 		Ar.SerializeObjectRef(List);
+		ReportSavePackage(Ar);
 	}
 }
 
@@ -86,6 +88,7 @@ void ULoadSaveManager::Destroy()
 	}
 	Manifest = nullptr;
 	ProfileClass = nullptr;
+	ProfileClassLooked = 1;
 	if (Current == this)
 		Current = nullptr;
 	USubsystem::Destroy();
@@ -96,13 +99,36 @@ void ULoadSaveManager::Init(UClient* InClient)
 {
 	Client = InClient;
 	Manifest = Cast<UManifest>(ConstructObject(UManifest::GetClassObject(), GetTransientPackage(), FName(), SaveObjectFlags));
-	ProfileClass = Cast<UClass>(LoadObjectByName(UClass::GetClassObject(), nullptr, "Engine.ProfileBase", nullptr, 0));
 	Current = this;
+}
+
+namespace
+{
+	// A folder of the data root ("../<Folder>/") as the file manager names
+	// it. A development host's folder holds the System folder's files at
+	// its top and the other folders inside it (no name leaves a device),
+	// so there "../" is dropped and the System folder is the host's own.
+	FString DataRootFolder(const TCHAR* Folder)
+	{
+		if (GetDataRoot() != DATA_ROOT_Host)
+			return FString::Printf("../%s/", Folder);
+		return StrCompareNoCase(Folder, "System") == 0 ? FString() : FString::Printf("%s/", Folder);
+	}
+}
+
+UClass* ULoadSaveManager::GetProfileClass()
+{
+	if (!ProfileClassLooked)
+	{
+		ProfileClassLooked = 1;
+		ProfileClass = Cast<UClass>(LoadObjectByName(UClass::GetClassObject(), nullptr, "Engine.ProfileBase", nullptr, 0));
+	}
+	return ProfileClass;
 }
 
 FString ULoadSaveManager::GetProfilesDirectory()
 {
-	return FString("../Profiles/");
+	return DataRootFolder("Profiles");
 }
 
 FString ULoadSaveManager::GetProfileDirectory(const TCHAR* Name)
@@ -112,17 +138,21 @@ FString ULoadSaveManager::GetProfileDirectory(const TCHAR* Name)
 
 FString ULoadSaveManager::GetSystemDirectory()
 {
-	return FString("../System/");
+	return DataRootFolder("System");
 }
 
 FString ULoadSaveManager::GetProfileIniName(const TCHAR* Name, UBOOL System)
 {
+	// The system ini of "User" is the engine's current user ini.
+	if (System && StrCompareNoCase(Name, "User") == 0)
+		if (FConfigCacheIni* Cache = dynamic_cast<FConfigCacheIni*>(GlobalConfigCache); Cache && Cache->UserIni.Len())
+			return Cache->UserIni;
 	return System ? GetSystemDirectory() + Name + ".ini" : GetProfileDirectory(Name) + "User.ini";
 }
 
 FString ULoadSaveManager::GetSavesDirectory()
 {
-	return FString("../Saves/");
+	return DataRootFolder("Saves");
 }
 
 FString ULoadSaveManager::GetSaveDirectory(const TCHAR* Name)

@@ -43,8 +43,9 @@ public:
 	UManifest* Manifest = nullptr;
 	UClient* Client = nullptr;
 	// "Engine.ProfileBase", or null: the class of a saved game's main
-	// object.
+	// object. Looked up when a save is first read (GetProfileClass).
 	UClass* ProfileClass = nullptr;
+	UBOOL ProfileClassLooked = 0;
 	TArray<FProfileEntry> Profiles;
 
 	// The manager most recently initialised, and whether the lists have
@@ -52,8 +53,10 @@ public:
 	static ULoadSaveManager* Current;
 	static UBOOL ListsBuilt;
 	// The flags of the save list and of the objects made in a save
-	// package.
-	static constexpr DWORD SaveObjectFlags = OF_RegisteredNative | OF_Importable;
+	// package (public: a save package's top-level objects are saved by
+	// it). Kept alive while the package is loaded by the manager's
+	// reference report, not by a flag.
+	static constexpr DWORD SaveObjectFlags = OF_Importable;
 
 	ULoadSaveManager() {}
 	~ULoadSaveManager() override;
@@ -100,8 +103,16 @@ public:
 	// (Save set) or back; a missing source deletes the destination.
 	UBOOL CopyCheckpoint(INT ProfileIndex, INT Number, UBOOL Save);
 	UBOOL DeleteCheckpoint(INT ProfileIndex, INT Number);
+	// The profile class, looked up once: at the first read of a save, not
+	// at Init, which runs while the client starts, before the boot's maps
+	// load (a damaged script package is then named by the load that needs
+	// it first).
+	UClass* GetProfileClass();
 	// The loaded save package, or null.
 	static UObject* FindSavePackage();
+	// Reports the loaded save package and every object in it to reference
+	// collection: nothing else refers to them.
+	static void ReportSavePackage(FArchive& Ar);
 	// The checkpoint copy of a profile: "<saves>NameSave<Number>.usa".
 	FString GetCheckpointCopyName(const TCHAR* Name, INT Number);
 

@@ -5,9 +5,19 @@
 #include "core/script/NativeOperands.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/LevelRecords.h"
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/Engine.h"
+#include "engine/level/Level.h"
 #include "frontend/saves/LoadSaveManager.h"
 
 #define P_FINISH Stack.SkipEndOfParms()
+
+UObject* ALevelInfo::GetLoadSaveManager()
+{
+	UEngine* Engine = OwningLevel ? Cast<UEngine>(OwningLevel->Engine) : nullptr;
+	UClient* Client = Engine ? Engine->Client : nullptr;
+	return Client ? Client->LoadSaveManager : nullptr;
+}
 
 namespace
 {
@@ -92,9 +102,9 @@ DWORD ALevelInfo::execSaveGameCreateObject(UObject* Context, FFrame& Stack, void
 	return PutObject(Result, M ? M->CreateSaveObject(Class, *Name) : nullptr);
 }
 
-FNativeRow* FindSaveGameNative(const TCHAR* Name)
+namespace
 {
-	static FNativeRow Rows[] = {
+	FNativeRow SaveGameNatives[] = {
 		{"intALevelInfoexecSaveGameIsDirty", &ALevelInfo::execSaveGameIsDirty, nullptr},
 		{"intALevelInfoexecSaveGameDeletePackage", &ALevelInfo::execSaveGameDeletePackage, nullptr},
 		{"intALevelInfoexecSaveGameUnloadPackage", &ALevelInfo::execSaveGameUnloadPackage, nullptr},
@@ -104,5 +114,9 @@ FNativeRow* FindSaveGameNative(const TCHAR* Name)
 		{"intALevelInfoexecSaveGameCreateObject", &ALevelInfo::execSaveGameCreateObject, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
-	return FindNativeRow(Rows, Name);
+}
+
+FNativeRow* FindSaveGameNative(const TCHAR* Name)
+{
+	return FindNativeRow(SaveGameNatives, Name);
 }

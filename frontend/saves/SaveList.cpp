@@ -11,6 +11,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/files/FileManager.h"
 #include "core/package/LinkerLoad.h"
+#include "core/package/PackageFormat.h"
 #include "engine/actor/LevelRecords.h"
 #include "engine/game_engine/SaveFileCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
@@ -19,8 +20,10 @@
 namespace
 {
 	const TCHAR SavePackageName[] = "SP_SAVE_GAME";
-	// The load flags of a save package.
-	constexpr DWORD SaveLoadFlags = 0x2002;
+	// The load flags of a save package: read while the game runs, its
+	// imports are the objects in memory of their names (the script
+	// packages' loaders may be gone).
+	constexpr DWORD SaveLoadFlags = LOAD_MemoryImports;
 
 	INT& EntryFileSize(FManifestEntry& Entry)
 	{
@@ -48,6 +51,16 @@ namespace
 				Found.AddItem(Object);
 		return Found;
 	}
+}
+
+void ULoadSaveManager::ReportSavePackage(FArchive& Ar)
+{
+	UObject* Package = FindSavePackage();
+	if (!Package)
+		return;
+	Ar.SerializeObjectRef(Package);
+	for (UObject* Object : ObjectsInside(Package))
+		Ar.SerializeObjectRef(Object);
 }
 
 UObject* ULoadSaveManager::FindSavePackage()
@@ -157,10 +170,11 @@ UObject* ULoadSaveManager::LoadSavePackage(const TCHAR* Name)
 			return nullptr;
 		}
 	}
+	UClass* Main = GetProfileClass();
 	for (INT i = 0; i < GetObjectCount(); i++)
 	{
 		UObject* Object = GetObjectAt(i);
-		if (Object && Object != Package && Object->IsIn(Package) && (!ProfileClass || Object->IsA(ProfileClass)))
+		if (Object && Object != Package && Object->IsIn(Package) && (!Main || Object->IsA(Main)))
 			return Object;
 	}
 	return nullptr;
@@ -186,7 +200,7 @@ UBOOL ULoadSaveManager::SaveSavePackage(INT Index, UBOOL New, const TCHAR* Name)
 	const FString EntryName = Entry->Text0;
 	if (!GlobalFileManager->MakeDirectory(*GetSaveDirectory(*EntryName), 0))
 		return 0;
-	return SavePackageBeside(GlobalFileManager, Package, nullptr, 0x80000, GetSaveFileName(*EntryName));
+	return SavePackageBeside(GlobalFileManager, Package, nullptr, SaveObjectFlags, GetSaveFileName(*EntryName));
 }
 
 UBOOL ULoadSaveManager::DeleteSavePackage(INT Index, UBOOL KeepFile)

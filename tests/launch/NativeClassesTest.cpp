@@ -1,5 +1,6 @@
 #include "launch/NativeClasses.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "frontend/saves/SaveGameNatives.h"
 #include "game/ai/AIPackage.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/rules/GameplayPackage.h"
@@ -90,16 +91,18 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		FNativeLookup* Slots = NativeRegistry();
 		EXPECT_EQ(Slots[0], &FindObjectNative);
 		EXPECT_EQ(Slots[1], &FindCommandletNative);
-		// The engine package's natives, then the game base package's, the
-		// AI package's and the gameplay package's; no other package has any
-		// yet.
+		// The engine package's natives (the engine's, then the front end's
+		// saved-game natives of the level info), then the game base
+		// package's, the AI package's and the gameplay package's; no other
+		// package has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
+		EXPECT_EQ(Slots[3], &FindSaveGameNative);
 		for (INT i = 0; i < JexBaseLookupCount; i++)
-			EXPECT_EQ(Slots[3 + i], JexBaseNativeLookups[i]) << i;
+			EXPECT_EQ(Slots[4 + i], JexBaseNativeLookups[i]) << i;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
-			EXPECT_EQ(Slots[3 + JexBaseLookupCount + i], AIPackageNativeLookups[i]) << i;
-		EXPECT_EQ(Slots[3 + JexBaseLookupCount + AIPackageLookupCount], &FindJexGameplayNative);
-		for (INT i = 4 + JexBaseLookupCount + AIPackageLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
+			EXPECT_EQ(Slots[4 + JexBaseLookupCount + i], AIPackageNativeLookups[i]) << i;
+		EXPECT_EQ(Slots[4 + JexBaseLookupCount + AIPackageLookupCount], &FindJexGameplayNative);
+		for (INT i = 5 + JexBaseLookupCount + AIPackageLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -107,7 +110,7 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	const INT Next = 4 + JexBaseLookupCount + AIPackageLookupCount;
+	const INT Next = 5 + JexBaseLookupCount + AIPackageLookupCount;
 	EXPECT_EQ(Slots[Next], &FindTestBaseNative);
 	EXPECT_EQ(Slots[Next + 1], &FindTestDerivedNative);
 	EXPECT_EQ(Slots[Next + 2], nullptr);

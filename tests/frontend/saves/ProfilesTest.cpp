@@ -62,7 +62,7 @@ TEST_F(SavesTest, ANewProfileIsTheTemplateWithItsNameAndItsDeletionKeepsTheFolde
 
 	// Loading it makes it the engine's user ini.
 	EXPECT_EQ(Run("LOADSAVE PROFILE LOAD DEVICE=0 NAME=BRAVO").Text, "1");
-	EXPECT_EQ(File("../System/User.ini"), User);
+	EXPECT_EQ(File("pspuser.ini"), User);
 	EXPECT_EQ(Run("LOADSAVE PROFILE GETCURRENTPLAYER DEVICE=0").Text, "Bravo");
 
 	// In use by the first player: left out of the unique list.
@@ -93,7 +93,7 @@ TEST_F(SavesTest, ProfilesOnDiskAreListedOnceAPlainNameEach)
 	EXPECT_EQ(File("../System/Able.ini"), "[DefaultPlayer]\nName=Able\n");
 	EXPECT_TRUE(Warnings.Has("\"User\""));
 	EXPECT_TRUE(Warnings.Has("\"a.b\""));
-	EXPECT_EQ(File("../System/User.ini"), "<none>");
+	EXPECT_EQ(File("pspuser.ini"), "");
 	EXPECT_EQ(File("pspgamenw.ini"), SystemIni);
 	// The lists are built once: a folder made later is not picked up.
 	Files->SetFile("../Profiles/Charlie/User.ini", "");

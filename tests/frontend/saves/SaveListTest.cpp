@@ -127,6 +127,7 @@ TEST_F(SavesTest, ASaveWithoutAnObjectOfTheProfileClassIsDamaged)
 	Manager->UpdateSaveEntry(0, "");
 	Manager = NewManager();
 	Manager->ProfileClass = UManifest::GetClassObject();
+	Manager->ProfileClassLooked = 1;
 	ASSERT_NE(Manager->GetManifest(), nullptr);
 	ASSERT_EQ(Manager->SaveCount(), 1);
 	EXPECT_EQ(Manager->SaveEntry(0)->Value4, 1);

@@ -19,6 +19,7 @@ const char SavesTest::DefUserIni[] = "[DefaultPlayer]\nName=Player\nTeam=1\n[Eng
 void SavesTest::SetUp()
 {
 	Files = &StartPackageSystem();
+	Files->HasFolders = true;
 	RegisterEngineClasses();
 	RegisterLoadSaveManager();
 	Files->SetFile("pspgamenw.ini", SystemIni);

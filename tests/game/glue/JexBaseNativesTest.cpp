@@ -42,13 +42,14 @@ TEST_F(JexBaseNatives, TheLookupsFollowTheEnginesInTheirOrder)
 		BuildConfig = Build;
 		RegisterNativeClasses();
 		FNativeLookup* Slots = NativeRegistry();
+		// The engine package's last finder.
 		INT Engine = -1;
 		for (INT i = 0; i < NATIVE_REGISTRY_SLOTS; i++)
 			if (Slots[i] == &FindEngineNative)
-				Engine = i;
-		ASSERT_GE(Engine, 0);
-		// Right after the engine's, without gaps and without padding to a
-		// fixed slot; the AI package's follow.
+				Engine = i + 1;
+		ASSERT_GE(Engine, 1);
+		// Right after the engine package's, without gaps and without
+		// padding to a fixed slot; the AI package's follow.
 		for (INT i = 0; i < JexBaseLookupCount; i++)
 			EXPECT_EQ(Slots[Engine + 1 + i], ExpectedOrder[i]) << i;
 		EXPECT_EQ(Slots[Engine + 1 + JexBaseLookupCount], AIPackageNativeLookups[0]);
