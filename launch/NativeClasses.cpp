@@ -4,7 +4,8 @@
 #include "core/base/FatalError.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/game_engine/ServerCommandlet.h"
-#include "frontend/LoadSaveManager.h"
+#include "frontend/saves/LoadSaveManager.h"
+#include "frontend/saves/SaveGameNatives.h"
 #include "game/glue/GamePackages.h"
 #include "launch/client/PSPViewport.h"
 #include "net/NetClasses.h"
@@ -35,7 +36,7 @@ namespace
 	}
 	const FClassAccessor EngineClassParts[] = {
 		&RegisterEngineLibraryClasses, &RegisterLoadSaveManager, &RegisterDemoRecSpectator, &RegisterGameEngineClasses};
-	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative, &FindGameEngineNative};
+	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative, &FindGameEngineNative, &FindSaveGameNative};
 	const FNativePackage EngineNativePackage = {EngineClassParts, 4, EngineNativeFinders, 2};
 	// The online build's own "Engine" classes (the server commandlet and
 	// the network classes); no natives.

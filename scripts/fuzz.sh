@@ -21,7 +21,7 @@ configure_fuzz_build() {
 targets=(codec ini localize pack linearload package wave image savedata subtitle commandline bootimage gelist model
   displaylistcache font mappackage savedgame texturepackage inputfile missionlist netdatagram mesh keybindings
   lobbydatagram terrain sounddecoder actorbunch controllines multitrack atrac3container multilayer soundbank eventtable
-  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont)
+  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont loadsave_command)
 if [ "${1:-}" = all ]; then
   shift
   seconds="${1:-60}"
@@ -87,6 +87,7 @@ case "$target" in
               extra=(-detect_leaks=0 -max_len=1048576) ;;
   inputfile)  seed=InputFile ;;
   missionlist) seed=MissionList ;;
+  loadsave_command) seed=LoadSaveCommand ;;
   netdatagram) seed=NetDatagram ;;
   controllines) seed=ControlLines
               # As for actorbunch: the server level and its packages stay

@@ -8,8 +8,9 @@
 // - the system ini files of both modules ("pspgame.ini" offline,
 //   "pspgamenw.ini" online), the user ini "pspuser.ini" (the controls: the
 //   input object's bindings of the direction pad, the stick, Cross and
-//   Circle) and the mission list "MissionLin.ini", through the engine's own
-//   ini cache and file manager;
+//   Circle), the new-profile template "DefUser.ini" (the player's name
+//   and the same controls) and the mission list "MissionLin.ini", through
+//   the engine's own ini cache and file manager;
 // - the loading images "RAWFILES/<name>.RAW" (512 x 272, 16-bit 5650) of
 //   the menu map, of the first start in each language and of the one story
 //   mission "M01_BEACH";
@@ -291,6 +292,11 @@ namespace
 			{"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"}};
 		for (const auto& C : Controls)
 			AddIniValue(*Cache, "pspuser.ini", "Engine.Input", C[0], C[1]);
+		// The template of a new profile: the player's name, which the new
+		// profile replaces with its own, and the same controls.
+		AddIniValue(*Cache, "DefUser.ini", "DefaultPlayer", "Name", "Player");
+		for (const auto& C : Controls)
+			AddIniValue(*Cache, "DefUser.ini", "Engine.Input", C[0], C[1]);
 		// The engine's error texts that a network login shows (English:
 		// the language's localisation file of the package "Engine").
 		const TCHAR* Errors[][2] = {{"ConnectionFailed", "Connection failed"}, {"ServerOutdated", "The host runs an older version of the game"},
@@ -314,7 +320,7 @@ namespace
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

@@ -4,6 +4,7 @@
 #include "core/base/MemCopy.h"
 #include "core/containers/Array.h"
 #include "core/files/FileErrors.h"
+#include "core/files/SystemPath.h"
 #include "platform/FileDevices.h"
 
 #include <algorithm>
@@ -765,4 +766,31 @@ UBOOL PSPFileManager::MakeDirectory(const TCHAR* Name, UBOOL Tree)
 		}
 	}
 	return 1;
+}
+
+TArray<FString> PSPFileManager::FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories)
+{
+	TArray<FString> Found;
+	if (!Wildcard)
+		return Found;
+	const TCHAR* Pattern = Wildcard;
+	for (const TCHAR* P = Wildcard; *P; P++)
+		if (*P == '/' || *P == '\\')
+			Pattern = P + 1;
+	const FString Folder = FString(Wildcard).Mid(0, (INT)(Pattern - Wildcard));
+	TCHAR Device[DEVICE_PATH_SIZE];
+	const INT SavedError = FileWriteError;
+	const bool Listable = WritablePath(Folder.Len() ? *(Folder.Mid(0, Folder.Len() - 1)) : ".", Device);
+	FileWriteError = SavedError;
+	if (!Listable)
+		return Found;
+	const int Fd = PlatformIoOpenDir(Device);
+	if (Fd < 0)
+		return Found;
+	FPlatformDirEntry Entry;
+	while (PlatformIoReadDir(Fd, &Entry) > 0)
+		if ((Entry.Status.IsDirectory() ? Directories : Files) && MatchWildcard(Pattern, Entry.Name))
+			Found.AddItem(FString(Entry.Name));
+	PlatformIoCloseDir(Fd);
+	return Found;
 }

@@ -184,7 +184,7 @@ public:
 // boot names the stick with "ms0:"). On the disc, writers and folders are
 // refused and Delete does nothing and answers 1, as the console does. A
 // refused or failed write leaves its reason in FileWriteError. The other
-// directory and search operations keep the console's empty answers.
+// directory operations keep the console's empty answers.
 class PSPFileManager : public FFileManager
 {
 public:
@@ -200,4 +200,8 @@ public:
 	// Makes the folder (as a tree: every missing folder above it too); an
 	// existing folder counts as made.
 	UBOOL MakeDirectory(const TCHAR* Name, UBOOL Tree = 0) override;
+	// The names (no folder) of the plain files and folders of one folder
+	// on the host or the memory stick that match the wildcard's last
+	// part, sorted; the disc lists nothing, as the console's does.
+	TArray<FString> FindFiles(const TCHAR* Wildcard, UBOOL Files, UBOOL Directories) override;
 };

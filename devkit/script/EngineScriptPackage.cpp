@@ -8,6 +8,7 @@
 #include "devkit/script/CameraEffectScript.h"
 #include "devkit/script/ControllerFireScript.h"
 #include "devkit/script/PawnDeathScript.h"
+#include "devkit/script/SaveGameScript.h"
 #include "devkit/script/WeaponScript.h"
 #include "devkit/script/SceneManagerScript.h"
 #include "engine/matinee/SceneManager.h"
@@ -478,7 +479,8 @@ bool AddBootScript()
 	UClass* Game = AGameInfo::GetClassObject();
 	if (!DynamicLoad || !AddInteractionScript(Master, DynamicLoad) || !GameInfoScript(Game) ||
 		!AddPlayerStartScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject(), DynamicLoad) ||
-		!AddSceneManagerScript(ASceneManager::GetClassObject(), ALevelInfo::GetClassObject()))
+		!AddSceneManagerScript(ASceneManager::GetClassObject(), ALevelInfo::GetClassObject()) ||
+		!AddSaveGameScript(ALevelInfo::GetClassObject(), APlayerController::GetClassObject(), EnginePackage()))
 		return false;
 	MarkProbeEvents(EnginePackage());
 	FPlainTestArchive Plain;

@@ -41,7 +41,10 @@ bool AddCoreScript();
 // - PlayerController: the start of its input and of its pawn
 //   (devkit/script/PlayerInputScript.h, AddPlayerStartScript).
 // - SceneManager: a scene that starts at begin play with the level's local
-//   player controller as its viewer (devkit/script/SceneManagerScript.h).
+//   player controller as its viewer (devkit/script/SceneManagerScript.h);
+// - the saved games: the class "ProfileBase", the level info's saved-game
+//   natives and the player controller's commands over them
+//   (devkit/script/SaveGameScript.h).
 // AddCoreScript must have run. False when a class lacks a member the
 // script needs.
 bool AddBootScript();

@@ -117,6 +117,19 @@ public:
 	DECLARE_NATIVE(execGetLocalURL)
 	DECLARE_NATIVE(execIsEntry)
 	DECLARE_NATIVE(execDetailChange)
+
+	// The profile and save-game manager: the level's engine's client's
+	// (a ULoadSaveManager); null when any of them is missing. With the
+	// script's saved games below, through the manager, it lives with the
+	// manager in the front end (frontend/saves/SaveGameNatives.h).
+	UObject* GetLoadSaveManager();
+	DECLARE_NATIVE(execSaveGameIsDirty)
+	DECLARE_NATIVE(execSaveGameDeletePackage)
+	DECLARE_NATIVE(execSaveGameUnloadPackage)
+	DECLARE_NATIVE(execSaveGameSavePackage)
+	DECLARE_NATIVE(execSaveGameLoadPackage)
+	DECLARE_NATIVE(execSaveGameGetManifest)
+	DECLARE_NATIVE(execSaveGameCreateObject)
 };
 
 // The network connection tick sets it when a connection times out (or a

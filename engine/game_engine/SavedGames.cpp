@@ -27,6 +27,7 @@
 #include "engine/game_engine/GameEngineShared.h"
 #include "engine/game_engine/SaveFileCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
+#include "engine/game_engine/SaveFileWrite.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/CollisionHash.h"
 #include "engine/level/Level.h"
@@ -124,25 +125,6 @@ namespace
 		return (Actor->ActorFlags2 & (AActor::bStatic | AActor::bNoDestroy)) || Actor->IsA(ANavigationPoint::GetClassObject());
 	}
 
-	// Puts the complete file Temp in the place of File through a replacing
-	// writer, which (where the manager can) takes the old file's place
-	// only once it closes without an error; Temp goes once that is done.
-	bool PutInPlace(FFileManager* Files, const FString& File, const FString& Temp)
-	{
-		TArray<BYTE> Bytes;
-		if (!LoadFileToArray(Bytes, *Temp, Files))
-			return false;
-		FArchive* Writer = Files->CreateFileWriter(*File, FILEWRITE_Replace, GlobalWarn);
-		if (!Writer)
-			return false;
-		Writer->Serialize(Bytes.GetData(), Bytes.Num);
-		const bool Done = !Writer->IsError && Writer->Close() && !Writer->IsError;
-		delete Writer;
-		if (Done)
-			Files->Delete(*Temp, 0, 0);
-		return Done;
-	}
-
 	// Writes the save File of Level's Package: its folder is made, the
 	// whole file is written beside it and then put in its place. False
 	// when any step fails, with Why (the reason the file service gave,
@@ -155,18 +137,9 @@ namespace
 			Why = FString::Printf("its folder %s cannot be made (%s)", *SaveFolder(), DescribeFileError(FileWriteError));
 			return false;
 		}
-		const FString Temp = File + ".tmp";
-		// A folder that takes no new file (a full or locked memory stick)
-		// is a failed save, not a fatal stop of the package saver.
-		FArchive* Probe = Files->CreateFileWriter(*Temp, 0, GlobalWarn);
-		const bool Opens = Probe != nullptr;
-		delete Probe;
-		const bool Written = Opens && UObject::SavePackage(Package, Level, 0, *Temp, GlobalLog) && PutInPlace(Files, File, Temp);
+		const bool Written = SavePackageBeside(Files, Package, Level, 0, File);
 		if (!Written)
-		{
 			Why = FileWriteError != FILE_OK ? DescribeFileError(FileWriteError) : "the package could not be written";
-			Files->Delete(*Temp, 0, 0);
-		}
 		return Written;
 	}
 

@@ -1,5 +1,6 @@
 #include "launch/NativeClasses.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "frontend/saves/SaveGameNatives.h"
 #include "game/ai/AIPackage.h"
 #include "game/glue/GamePackages.h"
 #include "game/glue/JexBaseNatives.h"
@@ -92,20 +93,22 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		FNativeLookup* Slots = NativeRegistry();
 		EXPECT_EQ(Slots[0], &FindObjectNative);
 		EXPECT_EQ(Slots[1], &FindCommandletNative);
-		// The engine package's natives (the engine's, then the game's
-		// classes of the package), then the game base package's, the
-		// AI package's, the inventory package's and the gameplay package's;
-		// no other package has any yet.
+		// The engine package's natives (the engine's, the game's classes of
+		// the package, then the front end's saved-game natives of the level
+		// info), then the game base package's, the AI package's, the
+		// inventory package's and the gameplay package's; no other package
+		// has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
 		EXPECT_EQ(Slots[3], &FindGameEngineNative);
+		EXPECT_EQ(Slots[4], &FindSaveGameNative);
 		for (INT i = 0; i < JexBaseLookupCount; i++)
-			EXPECT_EQ(Slots[4 + i], JexBaseNativeLookups[i]) << i;
+			EXPECT_EQ(Slots[5 + i], JexBaseNativeLookups[i]) << i;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
-			EXPECT_EQ(Slots[4 + JexBaseLookupCount + i], AIPackageNativeLookups[i]) << i;
+			EXPECT_EQ(Slots[5 + JexBaseLookupCount + i], AIPackageNativeLookups[i]) << i;
 		for (INT i = 0; i < JexInventoryLookupCount; i++)
-			EXPECT_EQ(Slots[4 + JexBaseLookupCount + AIPackageLookupCount + i], JexInventoryNativeLookups[i]) << i;
-		EXPECT_EQ(Slots[4 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
-		for (INT i = 5 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
+			EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount + i], JexInventoryNativeLookups[i]) << i;
+		EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
+		for (INT i = 6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -113,7 +116,7 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	const INT Next = 5 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
+	const INT Next = 6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
 	EXPECT_EQ(Slots[Next], &FindTestBaseNative);
 	EXPECT_EQ(Slots[Next + 1], &FindTestDerivedNative);
 	EXPECT_EQ(Slots[Next + 2], nullptr);

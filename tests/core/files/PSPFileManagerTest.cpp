@@ -520,11 +520,21 @@ TEST_F(FDeviceTest, WholeFileOperationsOnTheHost)
 	EXPECT_TRUE(FileIsWritable("keep.bin"));
 	EXPECT_TRUE(M.Delete("gone.bin"));
 	EXPECT_FALSE(M.FileExists("gone.bin"));
-	EXPECT_EQ(M.FindFiles("*", 1, 1).Num, 0);
+	// A folder lists its plain files and folders by the wildcard's last
+	// part, each kind on request.
+	std::filesystem::create_directories(MsGame + "/Keeps");
+	const TArray<FString> Listed = M.FindFiles("*", 1, 1);
+	ASSERT_EQ(Listed.Num, 2);
+	EXPECT_STREQ(*Listed[0], "keep.bin");
+	EXPECT_STREQ(*Listed[1], "Keeps");
+	EXPECT_EQ(M.FindFiles("*", 0, 1).Num, 1);
+	EXPECT_EQ(M.FindFiles("KEEP*", 1, 0).Num, 1);
+	EXPECT_EQ(M.FindFiles("nothing/*", 1, 1).Num, 0);
 	TArray<BYTE> Array;
 	EXPECT_TRUE(LoadFileToArray(Array, "keep.bin", &M));
 	EXPECT_EQ(Array.Num, 1);
 	UseRoot(DATA_ROOT_Disc);
+	EXPECT_EQ(M.FindFiles("*", 1, 1).Num, 0);
 	EXPECT_TRUE(M.Delete("keep.bin"));
 	EXPECT_TRUE(M.FileExists("keep.bin"));
 	EXPECT_FALSE(FileIsWritable("keep.bin"));

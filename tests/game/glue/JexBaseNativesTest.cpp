@@ -42,18 +42,21 @@ TEST_F(JexBaseNatives, TheLookupsFollowTheEnginesInTheirOrder)
 		BuildConfig = Build;
 		RegisterNativeClasses();
 		FNativeLookup* Slots = NativeRegistry();
+		// The engine package's last finder.
 		INT Engine = -1;
 		for (INT i = 0; i < NATIVE_REGISTRY_SLOTS; i++)
 			if (Slots[i] == &FindEngineNative)
 				Engine = i;
 		ASSERT_GE(Engine, 0);
-		// Right after the engine package's (the engine's own and the
-		// game's classes of it), without gaps and without padding to a
-		// fixed slot; the AI package's follow.
+		// Right after the engine package's three (the engine's own, the
+		// game's classes of it and the front end's saved-game natives),
+		// without gaps and without padding to a fixed slot; the AI
+		// package's follow.
 		EXPECT_EQ(Slots[Engine + 1], &FindGameEngineNative);
+		EXPECT_NE(Slots[Engine + 2], nullptr);
 		for (INT i = 0; i < JexBaseLookupCount; i++)
-			EXPECT_EQ(Slots[Engine + 2 + i], ExpectedOrder[i]) << i;
-		EXPECT_EQ(Slots[Engine + 2 + JexBaseLookupCount], AIPackageNativeLookups[0]);
+			EXPECT_EQ(Slots[Engine + 3 + i], ExpectedOrder[i]) << i;
+		EXPECT_EQ(Slots[Engine + 3 + JexBaseLookupCount], AIPackageNativeLookups[0]);
 	}
 }
 

@@ -9,7 +9,7 @@
 #include "engine/game_engine/Engine.h"
 #include "engine/render/NullRenderInterface.h"
 #include "engine/render/RenderDevice.h"
-#include "frontend/LoadSaveManager.h"
+#include "frontend/saves/LoadSaveManager.h"
 #include "launch/client/PSPClient.h"
 #include "launch/client/PSPViewport.h"
 #include "tests/support/ObjectFixture.h"
