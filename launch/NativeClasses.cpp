@@ -37,7 +37,7 @@ namespace
 	const FClassAccessor EngineClassParts[] = {
 		&RegisterEngineLibraryClasses, &RegisterLoadSaveManager, &RegisterDemoRecSpectator, &RegisterGameEngineClasses};
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative, &FindGameEngineNative, &FindSaveGameNative};
-	const FNativePackage EngineNativePackage = {EngineClassParts, 4, EngineNativeFinders, 2};
+	const FNativePackage EngineNativePackage = {EngineClassParts, 4, EngineNativeFinders, 3};
 	// The online build's own "Engine" classes (the server commandlet and
 	// the network classes); no natives.
 	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject, &RegisterNetClasses};
