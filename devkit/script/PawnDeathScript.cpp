@@ -132,5 +132,7 @@ bool AddPawnDeathScript(UClass* Pawn, UClass* GameInfo)
 	Code.ReturnNothing();
 	Code.Byte(EndOfScript);
 	Code.InstallInto(F);
+	// The game's soldiers' own damage events go on to it from their packages.
+	F->SetFlags(OF_Importable);
 	return true;
 }
