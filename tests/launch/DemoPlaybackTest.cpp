@@ -188,6 +188,25 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_TRUE(Recorded->Exec("DEMOREC ../../../../../../../../escape", Console));
 	EXPECT_NE(Console.Last().find("escape.dem for writing (its name leads out of the save folder)"), std::string::npos) << Console.Last();
 	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
+	// So are names from the host's root, and names the travel URL would
+	// take for another map when played.
+	const struct
+	{
+		const char* Command;
+		const char* Said;
+	} Refusals[] = {
+		{"DEMOREC /tmp/escape", "Demo recording failed: Couldn't open demo file /tmp/escape.dem for writing (its name is refused: it begins at the root"},
+		{"DEMOPLAY /tmp/escape", "Demo playback failed: Couldn't open demo file /tmp/escape for reading (its name is refused: it begins at the root"},
+		{"DEMOPLAY ms0:beach", "Demo playback failed: Couldn't open demo file ms0:beach for reading (its name is refused: a demo plays from a file of the save folder"},
+		{"DEMOREC host0:escape", "Demo recording failed: Couldn't open demo file host0:escape.dem for writing (the device is read-only)"},
+	};
+	for (const auto& R : Refusals)
+	{
+		ASSERT_TRUE(Recorded->Exec(R.Command, Console));
+		EXPECT_EQ(Console.Last().rfind(R.Said, 0), 0u) << R.Command << ": " << Console.Last();
+		EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
+		EXPECT_EQ(Engine->PendingLevel, nullptr);
+	}
 	ASSERT_TRUE(Recorded->Exec("DEMOREC beach", Console));
 	ASSERT_EQ(Console.Last(), "Demo recording started to beach.dem");
 	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Recorded->DemoRecDriver);
