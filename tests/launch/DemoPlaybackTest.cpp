@@ -338,3 +338,42 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	// Every recorded frame up to the last one played.
 	EXPECT_EQ(LastCompared, RecordedPlaces.rbegin()->first);
 }
+
+// A save of the running mission, and a load of it, let the map's loader
+// go; the map's objects are linked to a loader of its file again, so a
+// demo recorded after them names the map first and plays in the same boot
+// pass.
+TEST_F(FDemoPlaybackTest, ADemoRecordedAfterASavePlays)
+{
+	UGameEngine* Engine = Boot("M01_BEACH.jexmap");
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	FDemoTestConsole Console;
+	ASSERT_TRUE(Engine->Exec("SAVEGAME 1", *GlobalLog));
+	EXPECT_NE(Level->Loader, nullptr) << "the level is linked to its map file again";
+	// So is it after a load of that save into the running level.
+	ASSERT_TRUE(Engine->LoadGame(1));
+	ASSERT_EQ(Engine->CurrentLevel, Level);
+	EXPECT_NE(Level->Loader, nullptr);
+	ASSERT_TRUE(Level->Exec("DEMOREC saved", Console));
+	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Level->DemoRecDriver);
+	ASSERT_NE(Recorder, nullptr) << Console.Last();
+	ASSERT_GT(Recorder->MasterMap->List.Num, 0);
+	EXPECT_STREQ(Recorder->MasterMap->List[0].Parent->GetName(), "M01_BEACH");
+	for (INT i = 0; i < 60; i++)
+		Frame(Engine);
+	ASSERT_TRUE(Level->Exec("STOPDEMO", Console));
+	ASSERT_TRUE(Level->Exec("DEMOPLAY saved", Console));
+	ASSERT_NE(Engine->PendingLevel, nullptr) << Console.Last();
+	for (INT i = 0; i < 50 && Engine->PendingLevel; i++)
+		Frame(Engine);
+	EXPECT_EQ(Engine->PendingLevel, nullptr);
+	EXPECT_EQ(Engine->CurrentLevel, Level);
+	UDemoRecDriver* Player = Cast<UDemoRecDriver>(Level->DemoRecDriver);
+	ASSERT_NE(Player, nullptr) << "the demo plays";
+	const INT Start = Player->FrameNum;
+	for (INT i = 0; i < 20; i++)
+		Frame(Engine);
+	EXPECT_GT(Player->FrameNum, Start);
+}
