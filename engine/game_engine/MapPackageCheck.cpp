@@ -114,15 +114,27 @@ const TCHAR* MapLevelFault(const TCHAR* Map, const TCHAR* Found, UObject* Parent
 	return Refused ? "is damaged, or its level's class lies in a damaged package" : nullptr;
 }
 
-UObject* LiveExportObject(ULinkerLoad* Linker, INT ExportIndex, UObject* Package, TArray<UObject*>& Memo, TArray<BYTE>& Done)
+FLiveExports::FLiveExports(ULinkerLoad* InLinker, UObject* InPackage) : Linker(InLinker),
+																		Package(InPackage)
 {
+	for (INT i = 0; i < Linker->ExportMap.Num; i++)
+	{
+		Memo.AddItem(nullptr);
+		Done.AddItem(0);
+	}
+}
+
+UObject* FLiveExports::Find(INT ExportIndex)
+{
+	if (ExportIndex < 0 || ExportIndex >= Done.Num)
+		return nullptr;
 	if (Done[ExportIndex])
 		return Memo[ExportIndex];
 	Done[ExportIndex] = 1;
 	const ExportEntry& Export = Linker->ExportMap[ExportIndex];
 	UObject* Outer = Package;
-	if (Export.PackageIndex > 0 && Export.PackageIndex <= Linker->ExportMap.Num)
-		Outer = LiveExportObject(Linker, Export.PackageIndex - 1, Package, Memo, Done);
+	if (Export.PackageIndex > 0)
+		Outer = Find(Export.PackageIndex - 1);
 	else if (Export.PackageIndex != 0)
 		Outer = nullptr;
 	Memo[ExportIndex] = Outer ? UObject::FindObjectByFName(UObject::GetClassObject(), Outer, Export.ObjectName, 0) : nullptr;
@@ -144,16 +156,10 @@ void RelinkMapLoader(ULevel* Level)
 	if (!Linker)
 		return;
 	const INT Count = Linker->ExportMap.Num;
-	TArray<UObject*> Memo;
-	TArray<BYTE> Done;
+	FLiveExports Exports(Linker, Package);
 	for (INT i = 0; i < Count; i++)
 	{
-		Memo.AddItem(nullptr);
-		Done.AddItem(0);
-	}
-	for (INT i = 0; i < Count; i++)
-	{
-		UObject* Live = LiveExportObject(Linker, i, Package, Memo, Done);
+		UObject* Live = Exports.Find(i);
 		// Only an object of the export's own class, and none another
 		// loader holds, is taken back.
 		if (Live && !Live->Loader && Live->GetClass()->GetFName() == Linker->GetExportClassName(i))

@@ -1,10 +1,10 @@
 #pragma once
 #include "core/base/Types.h"
+#include "core/containers/Array.h"
 
 class UObject;
 class ULinkerLoad;
 class ULevel;
-template<class T> class TArray;
 
 // The checks of a map's package file that map loading makes before it
 // leaves the running level: a map that fails one is refused with the
@@ -29,11 +29,22 @@ bool IsLevelOfMap(UObject* Level, const TCHAR* Map, UObject* Parent);
 // made for the check, go again.
 const TCHAR* MapLevelFault(const TCHAR* Map, const TCHAR* Found, UObject* Parent, bool LoaderIsNew);
 
-// The live object an export of Linker stands for: the object of the
+// The live objects the exports of Linker stand for: the object of an
 // export's name in its outer (Package for a top-level export), or null
-// when there is none yet. Memo and Done (one entry per export, Done all
-// 0 at first) keep what was found; an outer chain that loops finds null.
-UObject* LiveExportObject(ULinkerLoad* Linker, INT ExportIndex, UObject* Package, TArray<UObject*>& Memo, TArray<BYTE>& Done);
+// when there is none yet; each found once. An outer chain that loops
+// finds null.
+class FLiveExports
+{
+public:
+	FLiveExports(ULinkerLoad* InLinker, UObject* InPackage);
+	UObject* Find(INT ExportIndex);
+
+private:
+	ULinkerLoad* Linker;
+	UObject* Package;
+	TArray<UObject*> Memo;
+	TArray<BYTE> Done;
+};
 
 // After a save of the running level: the package saver lets the map's
 // loader go, and with it the links of the map's objects to their exports,

@@ -190,13 +190,7 @@ namespace
 			return false;
 		bool Fits = true;
 		const INT Count = Linker->ExportMap.Num;
-		TArray<UObject*> Memo;
-		TArray<BYTE> Done;
-		for (INT i = 0; i < Count; i++)
-		{
-			Memo.AddItem(nullptr);
-			Done.AddItem(0);
-		}
+		FLiveExports Exports(Linker, Package);
 		TMap<FName, INT> TopLevel;
 		for (INT i = 0; i < Count && Fits; i++)
 		{
@@ -204,7 +198,7 @@ namespace
 			const FName ClassName = Linker->GetExportClassName(i);
 			if (Export.PackageIndex == 0)
 				TopLevel.Set(Export.ObjectName, i);
-			UObject* Live = LiveExportObject(Linker, i, Package, Memo, Done);
+			UObject* Live = Exports.Find(i);
 			if (Live && (Live->Class->GetFName() != ClassName || Linker->GetExportClassPackage(i) != Live->Class->GetOuter()->GetFName()))
 			{
 				Why = FString::Printf("%s is a %s here and a %s in the save", Live->GetName(), Live->Class->GetName(), ClassName.ToText());
