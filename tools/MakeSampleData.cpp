@@ -301,7 +301,7 @@ namespace
 		// the language's localisation file of the package "Engine").
 		const TCHAR* Errors[][2] = {{"ConnectionFailed", "Connection failed"}, {"ServerOutdated", "The host runs an older version of the game"},
 			{"WLANError", "The wireless link was lost"}, {"PendingTimeOut", "The host did not answer in time"},
-			{"DownloadFailed", "Could not receive %s: %s"}};
+			{"DownloadFailed", "Could not receive %s: %s"}, {"InvalidUrl", "%s is no address the game opens"}};
 		for (const auto& E : Errors)
 			AddIniValue(*Cache, "Engine.int", "Errors", E[0], E[1]);
 		// The texts of a package download: its failures, and the progress

@@ -1,5 +1,6 @@
 #include "core/base/PlatformTime.h"
 #include "core/base/CoreHost.h"
+#include "core/base/OutputDevice.h"
 #include "platform/Clock.h"
 
 QWORD StartTime = 0;
@@ -75,8 +76,13 @@ const TCHAR* GetComputerName()
 	return "Computer";
 }
 
-void LaunchURL(const TCHAR*, const TCHAR*, FString*)
+void LaunchURL(const TCHAR* Target, const TCHAR*, FString*)
 {
+	// The console starts no other program: a travel of another protocol
+	// (or a map name with a device before it, which reads as one) ends
+	// here, said in the log.
+	if (GlobalWarn && Target)
+		GlobalWarn->Logf("Not opened: %s (the console opens no address of another protocol, and a map is named without a device)", Target);
 }
 
 void PlatformStartup()

@@ -67,34 +67,41 @@ UBOOL MatchWildcard(const TCHAR* Pattern, const TCHAR* Text)
 	}
 }
 
-UBOOL IsDataDeviceName(const TCHAR* Name)
+const TCHAR* DataDeviceNameRefusal(const TCHAR* Name)
 {
 	if (!Name)
-		return 1;
+		return nullptr;
 	if (Name[0] == '/' || Name[0] == '\\')
-		return 0;
+		return "it begins at the root of the host's files";
 	// Depth below the data root: names begin in System.
 	INT Depth = 1;
 	const TCHAR* Part = Name;
 	for (const TCHAR* P = Name;; P++)
 	{
 		const TCHAR C = *P;
-		if (C == ':' || (C > 0 && C < ' ') || C == 127)
-			return 0;
+		if (C == ':')
+			return "it names a device or drive";
+		if ((C > 0 && C < ' ') || C == 127)
+			return "it holds a control character";
 		if (C != 0 && C != '/' && C != '\\')
 			continue;
 		const INT Len = (INT)(P - Part);
 		if (Len == 2 && Part[0] == '.' && Part[1] == '.')
 		{
 			if (--Depth < 0)
-				return 0;
+				return "its \"..\" leads out of the game's folders";
 		}
 		else if (Len > 0 && !(Len == 1 && Part[0] == '.'))
 		{
 			Depth++;
 		}
 		if (C == 0)
-			return 1;
+			return nullptr;
 		Part = P + 1;
 	}
+}
+
+UBOOL IsDataDeviceName(const TCHAR* Name)
+{
+	return DataDeviceNameRefusal(Name) == nullptr;
 }

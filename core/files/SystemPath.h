@@ -21,3 +21,6 @@ UBOOL MatchWildcard(const TCHAR* Pattern, const TCHAR* Text);
 // in the System folder, so one leading ".." reaches the root and no
 // further. The empty name stays inside.
 UBOOL IsDataDeviceName(const TCHAR* Name);
+// Why IsDataDeviceName refuses Name, in words that follow "refused: "
+// ("it names a device or drive"); null when it stays inside.
+const TCHAR* DataDeviceNameRefusal(const TCHAR* Name);

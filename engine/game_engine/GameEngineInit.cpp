@@ -160,6 +160,10 @@ void UGameEngine::Init()
 	StrCopyBounded(SoundBankMapName, SOUND_BANK_MAP_NAME_SIZE, *BankName);
 
 	FURL Travel(StartURL);
+	// A start that is no URL at all is named as the command line gave it
+	// (the travel's refusals name theirs).
+	if (!StartURL.Valid)
+		GlobalWarn->Logf("Cannot load the map: the start URL %s is refused: a map is named by its file name alone, without folders or a device", Token);
 	if (!Browse(Travel, nullptr, Error) && Error.IsEmpty() && Online && StrCompareNoCase(Token, StartMapName) != 0)
 	{
 		MapLoadPhase = 1;

@@ -3,6 +3,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/containers/CString.h"
 #include "core/files/FileManager.h"
+#include "core/object/CoreStartup.h"
 #include "core/object/ObjectLoading.h"
 #include "core/package/PackageFormat.h"
 #include "engine/level/Level.h"
@@ -111,4 +112,67 @@ const TCHAR* MapLevelFault(const TCHAR* Map, const TCHAR* Found, UObject* Parent
 	if (!HasLevel)
 		return "holds no level";
 	return Refused ? "is damaged, or its level's class lies in a damaged package" : nullptr;
+}
+
+FLiveExports::FLiveExports(ULinkerLoad* InLinker, UObject* InPackage) : Linker(InLinker),
+																		Package(InPackage)
+{
+	for (INT i = 0; i < Linker->ExportMap.Num; i++)
+	{
+		Memo.AddItem(nullptr);
+		Done.AddItem(0);
+	}
+}
+
+UObject* FLiveExports::Find(INT ExportIndex)
+{
+	if (ExportIndex < 0 || ExportIndex >= Done.Num)
+		return nullptr;
+	if (Done[ExportIndex])
+		return Memo[ExportIndex];
+	Done[ExportIndex] = 1;
+	const ExportEntry& Export = Linker->ExportMap[ExportIndex];
+	UObject* Outer = Package;
+	if (Export.PackageIndex > 0)
+		Outer = Find(Export.PackageIndex - 1);
+	else if (Export.PackageIndex != 0)
+		Outer = nullptr;
+	Memo[ExportIndex] = Outer ? UObject::FindObjectByFName(UObject::GetClassObject(), Outer, Export.ObjectName, 0) : nullptr;
+	return Memo[ExportIndex];
+}
+
+void RelinkMapLoader(ULevel* Level)
+{
+	UObject* Package = Level ? Level->GetOuter() : nullptr;
+	if (!Package || Level->Loader)
+		return;
+	for (INT i = 0; i < PackageLoaders.Num; i++)
+		if (PackageLoaders[i]->LinkerRoot == Package)
+			return;
+	TCHAR Found[PACKAGE_PATH_SIZE];
+	if (!FindPackageFile(Package->GetName(), nullptr, Found) || MapFileFault(Found))
+		return;
+	ULinkerLoad* Linker = ULinkerLoad::CreateLoader(Package, Found, LOAD_NoVerify);
+	if (!Linker)
+		return;
+	const INT Count = Linker->ExportMap.Num;
+	FLiveExports Exports(Linker, Package);
+	for (INT i = 0; i < Count; i++)
+	{
+		UObject* Live = Exports.Find(i);
+		// Only an object of the export's own class, and none another
+		// loader holds, is taken back.
+		if (Live && !Live->Loader && Live->GetClass()->GetFName() == Linker->GetExportClassName(i))
+		{
+			Live->SetLoader(Linker, i);
+			Linker->ExportMap[i].Object = Live;
+		}
+	}
+	if (LoadersSealed && !IsOfflineBuild())
+	{
+		Linker->ExportObjects.Empty(Count);
+		for (INT i = 0; i < Count; i++)
+			Linker->ExportObjects.AddItem(Linker->ExportMap[i].Object);
+		Linker->ExportMap.Empty();
+	}
 }

@@ -1,18 +1,37 @@
 #include "engine/game_engine/SaveFileNames.h"
 #include "core/base/CoreGlobals.h"
+#include "core/base/OutputDevice.h"
+#include "core/containers/TextParse.h"
 #include "core/files/DevicePaths.h"
 #include "core/files/FileManager.h"
 #include "core/files/SystemPath.h"
 #include "core/object/CoreClasses.h"
+#include "platform/ImageSection.h"
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+
+namespace
+{
+	// The last SavePath refused in the log (a plain buffer: no heap block
+	// outlives the engine's heap).
+	ENGINE_IMAGE_DATA TCHAR RefusedSavePath[256] = "";
+}
 
 FString SaveFolder()
 {
 	const TCHAR* Folder = GlobalSystem ? *GlobalSystem->SavePath : "";
-	if (!IsDataDeviceName(Folder))
+	if (const TCHAR* Why = DataDeviceNameRefusal(Folder))
+	{
+		// Said once for each value the ini gives.
+		if (strncmp(RefusedSavePath, Folder, sizeof(RefusedSavePath) - 1) != 0)
+		{
+			StrCopyBounded(RefusedSavePath, sizeof(RefusedSavePath), Folder);
+			GlobalWarn->Logf("The save folder SavePath=%s is refused (%s): the saves go to the System folder", Folder, Why);
+		}
 		Folder = "";
+	}
 	switch (GetDataRoot())
 	{
 	case DATA_ROOT_Host:

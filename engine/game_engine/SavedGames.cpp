@@ -25,6 +25,7 @@
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/EngineNames.h"
 #include "engine/game_engine/GameEngineShared.h"
+#include "engine/game_engine/MapPackageCheck.h"
 #include "engine/game_engine/SaveFileCheck.h"
 #include "engine/game_engine/SaveFileNames.h"
 #include "engine/game_engine/SaveFileWrite.h"
@@ -143,24 +144,6 @@ namespace
 		return Written;
 	}
 
-	// The live object an export of the save would be read into: the
-	// object of the export's name in its outer (the level's package for a
-	// top-level export). Null when there is none yet (the load makes it).
-	UObject* LiveObjectOf(ULinkerLoad* Linker, INT ExportIndex, UObject* Package, TArray<UObject*>& Memo, TArray<BYTE>& Done)
-	{
-		if (Done[ExportIndex])
-			return Memo[ExportIndex];
-		Done[ExportIndex] = 1; // outer chains are acyclic (the loader checked them)
-		const ExportEntry& Export = Linker->ExportMap[ExportIndex];
-		UObject* Outer = Package;
-		if (Export.PackageIndex > 0)
-			Outer = LiveObjectOf(Linker, Export.PackageIndex - 1, Package, Memo, Done);
-		else if (Export.PackageIndex < 0)
-			Outer = nullptr;
-		Memo[ExportIndex] = Outer ? UObject::FindObjectByFName(UObject::GetClassObject(), Outer, Export.ObjectName, 0) : nullptr;
-		return Memo[ExportIndex];
-	}
-
 	// Whether the save can refill Level: the file opens and carries the
 	// package tag and a version the loader reads without asking; the
 	// loader accepts its tables (every export's data inside the file and
@@ -180,13 +163,7 @@ namespace
 			return false;
 		bool Fits = true;
 		const INT Count = Linker->ExportMap.Num;
-		TArray<UObject*> Memo;
-		TArray<BYTE> Done;
-		for (INT i = 0; i < Count; i++)
-		{
-			Memo.AddItem(nullptr);
-			Done.AddItem(0);
-		}
+		FLiveExports Exports(Linker, Package);
 		TMap<FName, INT> TopLevel;
 		for (INT i = 0; i < Count && Fits; i++)
 		{
@@ -194,7 +171,7 @@ namespace
 			const FName ClassName = Linker->GetExportClassName(i);
 			if (Export.PackageIndex == 0)
 				TopLevel.Set(Export.ObjectName, i);
-			UObject* Live = LiveObjectOf(Linker, i, Package, Memo, Done);
+			UObject* Live = Exports.Find(i);
 			if (Live && (Live->Class->GetFName() != ClassName || Linker->GetExportClassPackage(i) != Live->Class->GetOuter()->GetFName()))
 			{
 				Why = FString::Printf("%s is a %s here and a %s in the save", Live->GetName(), Live->Class->GetName(), ClassName.ToText());
@@ -269,6 +246,7 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 	UBOOL Written = 0;
 	FString Why;
 	UObject* Package = Level->GetOuter();
+	const bool HadMapLoader = Level->Loader != nullptr;
 	if (SavingGameMode)
 	{
 		Written = UObject::SavePackage(Package, Level, 0, *File, GlobalLog);
@@ -277,6 +255,11 @@ UBOOL UGameEngine::SaveGame(INT SaveNumber)
 	{
 		Written = WriteSaveFile(Files, Package, Level, File, Why);
 	}
+	// The save took the map's objects off the map file's loader, which
+	// the package map of a demo recorded next, or of a client joining,
+	// numbers them through.
+	if (HadMapLoader)
+		RelinkMapLoader(Level);
 	if (!Written && SavingGameMode)
 		GlobalWarn->Logf("Saving the checkpoint failed: %s", HadSave ? "the last checkpoint is kept" : "there is no checkpoint");
 	else if (!Written)
@@ -312,8 +295,12 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	// changes: a missing, damaged or foreign save leaves the level as it
 	// is.
 	FString Why;
+	// The checks and the load let the map's loader go (as a save does).
+	const bool HadMapLoader = Level->Loader != nullptr;
 	if (!SaveFitsLevel(Level, File, Why))
 	{
+		if (HadMapLoader)
+			RelinkMapLoader(Level);
 		GlobalWarn->Logf("Cannot load %s: %s", *File, *Why);
 		return 0;
 	}
@@ -347,6 +334,8 @@ UBOOL UGameEngine::LoadGame(INT SaveNumber)
 	// the load has failed.
 	const bool Loaded = UObject::LoadPackage(Package, *File, LOAD_MemoryImports | LOAD_Exact) != nullptr;
 	UObject::ResetPackageLoaders(Package, 0, 0);
+	if (HadMapLoader)
+		RelinkMapLoader(Level);
 	PollSystemCallbacks();
 
 	if (Viewport)

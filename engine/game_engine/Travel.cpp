@@ -193,9 +193,10 @@ UBOOL UGameEngine::Browse(FURL& URL, TMap<FString, FString>* TravelInfo, FString
 
 	if (URL.IsLocal())
 	{
-		if (!IsDataDeviceName(*URL.Map))
+		if (const TCHAR* Why = DataDeviceNameRefusal(*URL.Map))
 		{
-			Error = EngineErrorText("InvalidUrl", *URL.ToString());
+			Error = FString::Printf("%s (the map's name is refused: %s)", *EngineErrorText("InvalidUrl", *URL.ToString()), Why);
+			GlobalWarn->Logf("Cannot load the map: %s", *Error);
 			return 0;
 		}
 		return LoadMap(URL, nullptr, TravelInfo, Error) != nullptr;

@@ -42,6 +42,9 @@ void UNetConnection::InitConnection(UNetDriver* InDriver, const FURL& InURL)
 	MaxPacketSize = 0;
 	const FLOAT Now = DriverTime();
 	LastHeardTime = LastSendTime = PrevTickTime = Now;
+	// The wall clock from now: the first tick's frame is the time since
+	// the connection was made.
+	LastRealTime = GetSeconds();
 	LastReplicationTime = 0.f;
 	SendDebt = 0;
 	LastBunchStart = LastBunchEnd = FBitMark();
@@ -247,7 +250,15 @@ bool UNetConnection::CheckTimeout()
 	FLOAT Limit = (State == USOCK_Pending || !Actor) ? Driver->InitialConnectTimeout : Driver->ConnectionTimeout;
 	if (Actor && (Actor->PlayerControllerFlags & ShortTimeoutFlag))
 		Limit = ShortTimeout;
-	if (!(DriverTime() - LastHeardTime > Limit))
+	// The driver's clock takes at most a short step a frame, so it does not
+	// see a console that was stopped (suspended, or held by its system)
+	// between two ticks; the wall clock does. A console away for longer
+	// than the limit has been given up by a peer that kept running, and
+	// what waited in its socket meanwhile was sent before that: keeping
+	// the connection would keep a ghost on this side. A demo's connection
+	// has no peer to give it up.
+	const bool Away = !bSelfAcknowledged && RealFrameTime > Limit;
+	if (!Away && !(DriverTime() - LastHeardTime > Limit))
 		return false;
 	if (Driver->ServerConnection)
 		GServerConnectionLost = 1;
@@ -303,6 +314,14 @@ void UNetConnection::Tick()
 		}
 	}
 
+	// A client whose connection failed stops sending: its keep-alives
+	// and acknowledgements would keep the server's side of a connection
+	// it has given up (the flush drops what was written).
+	if (State == USOCK_Closed && IsClientConnection())
+	{
+		FlushNet();
+		return;
+	}
 	RepeatAcks();
 	if (bFlushThisFrame || (Driver && DriverTime() - LastSendTime > Driver->KeepAliveTime))
 		FlushNet();

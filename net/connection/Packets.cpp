@@ -156,6 +156,17 @@ void UNetConnection::FlushNet()
 {
 	LastBunchEnd = FBitMark();
 	bFlushThisFrame = 0;
+	if (State == USOCK_Closed && IsClientConnection() && OutgoingPacket.GetMaxBits() != 0)
+	{
+		// A client's failed connection sends nothing more (what its
+		// player still writes, its close at the end): the server has
+		// given it up, or would take it for a ghost.
+		if (OutgoingPacket.GetNumBits() != 0)
+			InitOut();
+		AcksSentOnce.Empty(AckListSlack);
+		AcksToRepeat.Empty(AckListSlack);
+		return;
+	}
 	if (OutgoingPacket.GetMaxBits() != 0)
 	{
 		bool Send = OutgoingPacket.GetNumBits() != 0;

@@ -4,6 +4,7 @@
 #include "core/base/OutputDevice.h"
 #include "core/containers/TextParse.h"
 #include "core/files/FileManager.h"
+#include "core/files/SystemPath.h"
 #include "core/object/CoreStartup.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
@@ -29,6 +30,14 @@ namespace
 		Ar.Logf("Demo %s failed: %s", What, Why);
 		if (&Ar != GlobalLog)
 			GlobalLog->Logf("Demo %s failed: %s", What, Why);
+	}
+
+	// A demo's name is a file of the save folder (or of a device it
+	// names): one that begins with a separator would begin at the host's
+	// root instead. Null when the name may be tried.
+	const TCHAR* DemoNameRefusal(const FString& Name)
+	{
+		return (*Name)[0] == '/' || (*Name)[0] == '\\' ? DataDeviceNameRefusal(*Name) : nullptr;
 	}
 
 	constexpr INT MaxDemoNumber = 999;
@@ -65,6 +74,11 @@ namespace
 			DemoURL.Map = NextDemoName();
 		if (!EndsWithDem(DemoURL.Map))
 			DemoURL.Map += ".dem";
+		if (const TCHAR* Why = DemoNameRefusal(DemoURL.Map))
+		{
+			ReportDemoFailure(Ar, "recording", *FString::Printf("Couldn't open demo file %s for writing (its name is refused: %s)", *DemoURL.Map, Why));
+			return;
+		}
 		// Without a demo device in the ini there are no demos: the command
 		// says so instead of stopping in the class load.
 		TCHAR DeviceName[256];
@@ -98,6 +112,16 @@ namespace
 			return;
 		}
 		const FURL PlayURL = DemoPlayURL(*Name);
+		// A name the travel URL does not read as a map (a device or a
+		// leading separator) would play another file.
+		const TCHAR* Why = DemoNameRefusal(Name);
+		if (Why || !PlayURL.Valid || !PlayURL.HasDefaultProtocol())
+		{
+			ReportDemoFailure(Ar, "playback",
+				*FString::Printf("Couldn't open demo file %s for reading (its name is refused: %s)", *Name,
+					Why ? Why : "a demo plays from a file of the save folder, named without a device"));
+			return;
+		}
 		UGameEngine* Engine = Cast<UGameEngine>(Level->Engine);
 		if (!Engine)
 			return;

@@ -39,6 +39,35 @@ typedef uint16_t GeW8 __attribute__((vector_size(16)));
 #define GE_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
 #define GE_END_AVX2 _Pragma("GCC pop_options")
 
+// A lane shuffle by a vector of lane indices, as GCC's __builtin_shuffle
+// gives it (each index taken modulo the lanes of the one vector, or of the
+// two); clang (the fuzzing build) has only constant shuffles built in, so
+// it takes the lanes one by one.
+#if defined(__clang__)
+template<class V, class M> GE_LANE_INLINE V GeShuffleLanes(const V& A, const M& Mask)
+{
+	constexpr int Lanes = (int)(sizeof(V) / sizeof(A[0]));
+	V Out = A;
+	for (int i = 0; i < Lanes; i++)
+		Out[i] = A[Mask[i] & (Lanes - 1)];
+	return Out;
+}
+template<class V, class M> GE_LANE_INLINE V GeShuffleLanes(const V& A, const V& B, const M& Mask)
+{
+	constexpr int Lanes = (int)(sizeof(V) / sizeof(A[0]));
+	V Out = A;
+	for (int i = 0; i < Lanes; i++)
+	{
+		const int At = (int)(Mask[i] & (2 * Lanes - 1));
+		Out[i] = At < Lanes ? A[At] : B[At - Lanes];
+	}
+	return Out;
+}
+#define GE_SHUFFLE GeShuffleLanes
+#else
+#define GE_SHUFFLE __builtin_shuffle
+#endif
+
 // Whether the span routines take their AVX2 form: the processor has it and
 // PlatformGeAllowAvx2 has not turned it off (tests compare both forms).
 bool PlatformGeAvx2();

@@ -30,6 +30,8 @@
 #include "platform/GraphicsLib.h"
 #include "platform/InputRecording.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/FreshProcess.h"
+#include "platform/HostProcess.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,9 +39,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <strings.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -188,6 +192,25 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	ASSERT_TRUE(Recorded->Exec("DEMOREC ../../../../../../../../escape", Console));
 	EXPECT_NE(Console.Last().find("escape.dem for writing (its name leads out of the save folder)"), std::string::npos) << Console.Last();
 	EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
+	// So are names from the host's root, and names the travel URL would
+	// take for another map when played.
+	const struct
+	{
+		const char* Command;
+		const char* Said;
+	} Refusals[] = {
+		{"DEMOREC /tmp/escape", "Demo recording failed: Couldn't open demo file /tmp/escape.dem for writing (its name is refused: it begins at the root"},
+		{"DEMOPLAY /tmp/escape", "Demo playback failed: Couldn't open demo file /tmp/escape for reading (its name is refused: it begins at the root"},
+		{"DEMOPLAY ms0:beach", "Demo playback failed: Couldn't open demo file ms0:beach for reading (its name is refused: a demo plays from a file of the save folder"},
+		{"DEMOREC host0:escape", "Demo recording failed: Couldn't open demo file host0:escape.dem for writing (the device is read-only)"},
+	};
+	for (const auto& R : Refusals)
+	{
+		ASSERT_TRUE(Recorded->Exec(R.Command, Console));
+		EXPECT_EQ(Console.Last().rfind(R.Said, 0), 0u) << R.Command << ": " << Console.Last();
+		EXPECT_EQ(Recorded->DemoRecDriver, nullptr);
+		EXPECT_EQ(Engine->PendingLevel, nullptr);
+	}
 	ASSERT_TRUE(Recorded->Exec("DEMOREC beach", Console));
 	ASSERT_EQ(Console.Last(), "Demo recording started to beach.dem");
 	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Recorded->DemoRecDriver);
@@ -318,4 +341,120 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 	EXPECT_GT(Compared, 0);
 	// Every recorded frame up to the last one played.
 	EXPECT_EQ(LastCompared, RecordedPlaces.rbegin()->first);
+}
+
+// A save of the running mission, and a load of it, let the map's loader
+// go; the map's objects are linked to a loader of its file again, so a
+// demo recorded after them names the map first and plays in the same boot
+// pass.
+TEST_F(FDemoPlaybackTest, ADemoRecordedAfterASavePlays)
+{
+	UGameEngine* Engine = Boot("M01_BEACH.jexmap");
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	ASSERT_NE(Level, nullptr);
+	FDemoTestConsole Console;
+	ASSERT_TRUE(Engine->Exec("SAVEGAME 1", *GlobalLog));
+	EXPECT_NE(Level->Loader, nullptr) << "the level is linked to its map file again";
+	// So is it after a load of that save into the running level.
+	ASSERT_TRUE(Engine->LoadGame(1));
+	ASSERT_EQ(Engine->CurrentLevel, Level);
+	EXPECT_NE(Level->Loader, nullptr);
+	ASSERT_TRUE(Level->Exec("DEMOREC saved", Console));
+	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Level->DemoRecDriver);
+	ASSERT_NE(Recorder, nullptr) << Console.Last();
+	ASSERT_GT(Recorder->MasterMap->List.Num, 0);
+	EXPECT_STREQ(Recorder->MasterMap->List[0].Parent->GetName(), "M01_BEACH");
+	for (INT i = 0; i < 60; i++)
+		Frame(Engine);
+	ASSERT_TRUE(Level->Exec("STOPDEMO", Console));
+	ASSERT_TRUE(Level->Exec("DEMOPLAY saved", Console));
+	ASSERT_NE(Engine->PendingLevel, nullptr) << Console.Last();
+	for (INT i = 0; i < 50 && Engine->PendingLevel; i++)
+		Frame(Engine);
+	EXPECT_EQ(Engine->PendingLevel, nullptr);
+	EXPECT_EQ(Engine->CurrentLevel, Level);
+	UDemoRecDriver* Player = Cast<UDemoRecDriver>(Level->DemoRecDriver);
+	ASSERT_NE(Player, nullptr) << "the demo plays";
+	const INT Start = Player->FrameNum;
+	for (INT i = 0; i < 20; i++)
+		Frame(Engine);
+	EXPECT_GT(Player->FrameNum, Start);
+}
+
+// The recording half of the next test, in a process of its own: the
+// mission boots with its memory stick in the folder the parent names,
+// "DEMOREC killed" records, and frames run until the parent kills it.
+TEST_F(FDemoPlaybackTest, KilledRecorderChild)
+{
+	const char* Stick = getenv("QOR_TEST_DEMO_KILL_STICK");
+	if (!Stick)
+		GTEST_SKIP() << "run by KilledRecordingPlaysItsFrames";
+	MsDir = Stick;
+	PlatformSetDeviceFolder(FILE_DEVICE_MS0, Stick);
+	UGameEngine* Engine = Boot("M01_BEACH.jexmap");
+	ASSERT_NE(Engine, nullptr);
+	FDemoTestConsole Console;
+	ASSERT_TRUE(Engine->CurrentLevel->Exec("DEMOREC killed", Console));
+	UDemoRecDriver* Recorder = Cast<UDemoRecDriver>(Engine->CurrentLevel->DemoRecDriver);
+	ASSERT_NE(Recorder, nullptr) << Console.Last();
+	for (;;)
+	{
+		Frame(Engine);
+		printf("recorded frame %d\n", Recorder->FrameNum);
+		fflush(stdout);
+	}
+}
+
+// A recording killed at a random moment (SIGKILL: nothing of the engine
+// runs after it) plays every frame its file holds, up to about the one
+// the kill stopped.
+TEST_F(FDemoPlaybackTest, KilledRecordingPlaysItsFrames)
+{
+	const std::filesystem::path KillStick = std::filesystem::path(MsDir).parent_path() / ("killstick-" + std::to_string(getpid()));
+	std::filesystem::create_directories(KillStick);
+	char Self[4096];
+	ASSERT_GT(PlatformExecutablePath(Self, sizeof(Self)), 0);
+	const std::string Log = (KillStick.parent_path() / ("killstick-" + std::to_string(getpid()) + ".log")).string();
+	const int Pid = SpawnWithSettings(Self, {"--gtest_filter=FDemoPlaybackTest.KilledRecorderChild"}, {"QOR_TEST_DEMO_KILL_STICK=" + KillStick.string()}, Log);
+	ASSERT_GT(Pid, 0);
+	std::random_device Seed;
+	const INT KillAt = 10 + (INT)(Seed() % 40);
+	const std::string Needle = "recorded frame " + std::to_string(KillAt) + "\n";
+	bool Reached = false;
+	for (INT i = 0; i < 6000 && !Reached; i++)
+	{
+		Reached = ReadWholeFile(Log).find(Needle) != std::string::npos;
+		if (!Reached)
+			usleep(10000);
+	}
+	kill(Pid, SIGKILL);
+	waitpid(Pid, nullptr, 0);
+	ASSERT_TRUE(Reached) << ReadWholeFile(Log);
+
+	std::vector<std::pair<std::filesystem::path, std::string>> Stick;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(KillStick))
+		if (Entry.is_regular_file() && strcasecmp(Entry.path().filename().c_str(), "killed.dem") == 0)
+			Stick.emplace_back(std::filesystem::relative(Entry.path(), KillStick), ReadWholeFile(Entry.path()));
+	std::filesystem::remove_all(KillStick);
+	std::remove(Log.c_str());
+	ASSERT_EQ(Stick.size(), 1u);
+	NewBootPass(Stick);
+	UGameEngine* Engine = Boot("M01_BEACH.jexmap");
+	ASSERT_NE(Engine, nullptr);
+	ULevel* Level = Engine->CurrentLevel;
+	FDemoTestConsole Console;
+	ASSERT_TRUE(Level->Exec("DEMOPLAY killed?timedemo", Console));
+	for (INT i = 0; i < 50 && Engine->PendingLevel; i++)
+		Frame(Engine);
+	UDemoRecDriver* Player = Cast<UDemoRecDriver>(Level->DemoRecDriver);
+	ASSERT_NE(Player, nullptr) << Console.Last();
+	INT Played = 0;
+	for (INT i = 0; i < 200 && Level->DemoRecDriver == Player && Player->ServerConnection && Player->ServerConnection->State == USOCK_Open; i++)
+	{
+		Played = Player->FrameNum;
+		Frame(Engine);
+	}
+	// The kill may cut the frame being written: the one before it plays.
+	EXPECT_GE(Played, KillAt - 2) << "killed at recorded frame " << KillAt;
 }

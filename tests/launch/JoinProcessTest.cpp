@@ -8,7 +8,10 @@
 #include "devkit/package/PackageBuilder.h"
 #include "tests/launch/JoinFixture.h"
 
+#include <chrono>
+#include <random>
 #include <strings.h>
+#include <thread>
 
 namespace
 {
@@ -127,7 +130,9 @@ TEST_F(JoinProcessOwnProcess, AHostRestoredFromItsMemoryImageTakesTheJoin)
 // A host that shares one more package than the client's copy of the disc
 // holds: the client receives it over a file channel into its cache (on
 // the memory stick it plays from), where it lies under its GUID and the
-// cache's index names it, and the join then loads it from there.
+// cache's index names it, and the join then loads it from there. A first
+// client killed at a random moment of its download leaves no cached file
+// or a whole one; what it left part way goes at the next start.
 TEST_F(JoinProcessOwnProcess, AClientReceivesAServerPackageItLacksAndJoins)
 {
 	HostInstance = "57";
@@ -143,7 +148,8 @@ TEST_F(JoinProcessOwnProcess, AClientReceivesAServerPackageItLacksAndJoins)
 	for (INT i = 0; i < 4; i++)
 		Builder.Guid[i] = Guid[i];
 	std::string Package = Builder.Build();
-	Package.resize(Package.size() + 5000, 'q');
+	// A few seconds of the host's allowance for one client.
+	Package.resize(Package.size() + 15000, 'q');
 	WriteWholeFile(System / "SHAREDPKG.U", Package);
 	for (const char* Ini : {"PSPGAMENW.INI", "PSPGAME.INI"})
 	{
@@ -162,12 +168,52 @@ TEST_F(JoinProcessOwnProcess, AClientReceivesAServerPackageItLacksAndJoins)
 	std::filesystem::copy(std::filesystem::path(QOR_SAMPLE_DISC0) / "PSP_GAME" / "USRDIR", Stick / "PSP_GAME",
 		std::filesystem::copy_options::recursive);
 
-	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
-	ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_MS0=" + Stick.string()}, {"-MSUMD"}));
-	ASSERT_NO_FATAL_FAILURE(ExpectJoined());
-
 	char Name[64];
 	snprintf(Name, sizeof(Name), "%08X%08X%08X%08X.uxx", Guid[0], Guid[1], Guid[2], Guid[3]);
+	// The cache's files whose names end in Suffix.
+	auto CacheFiles = [&](const char* Suffix) {
+		std::vector<std::filesystem::path> Found;
+		for (const auto& Entry : std::filesystem::recursive_directory_iterator(Stick))
+		{
+			const std::string File = Entry.path().filename().string();
+			if (File.size() >= strlen(Suffix) && strcasecmp(File.c_str() + File.size() - strlen(Suffix), Suffix) == 0)
+				Found.push_back(Entry.path());
+		}
+		return Found;
+	};
+
+	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}));
+	ASSERT_TRUE(WaitUntil([&] { return !JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening").empty() || !Running(HostPid); }, JoinLines::DeadlineSeconds));
+	{
+		// Killed once its download has begun, a random part of the way.
+		std::random_device Seed;
+		const int KillAfterMs = (int)(Seed() % 2500);
+		const std::string FirstLog = ClientLog;
+		ClientLog = (Dir / "killed.log").string();
+		ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_MS0=" + Stick.string()}, {"-MSUMD"}));
+		WaitUntil([&] { return !CacheFiles(".tmp").empty() || !Running(ClientPid); }, JoinLines::DeadlineSeconds);
+		std::this_thread::sleep_for(std::chrono::milliseconds(KillAfterMs));
+		Stop(ClientPid, SIGKILL);
+		for (const std::filesystem::path& Cut : CacheFiles(".uxx"))
+			EXPECT_EQ(ReadWholeFile(Cut), Package) << "killed " << KillAfterMs << " ms into the download: " << Cut;
+		ClientLog = FirstLog;
+	}
+	ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_MS0=" + Stick.string()}, {"-MSUMD"}));
+	// The host still counts the killed client's connection until its
+	// timeout: the join is the client's controller and its remote player.
+	std::string Joined;
+	ASSERT_TRUE(WaitUntil(
+		[&] {
+			Joined = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined, server connection open, player ");
+			return (!Joined.empty() && Joined.find("player none") == std::string::npos &&
+					   JoinLines::LastLineWith(ReadWholeFile(HostLog), ", remote player ").find("2 open client connections") != std::string::npos) ||
+				!Running(ClientPid) || !Running(HostPid);
+		},
+		JoinLines::DeadlineSeconds))
+		<< ReadWholeFile(ClientLog);
+	ASSERT_TRUE(Running(ClientPid) && Running(HostPid)) << ReadWholeFile(ClientLog);
+	EXPECT_NE(Joined.find("level M01_BEACH,"), std::string::npos) << Joined;
+	EXPECT_TRUE(CacheFiles(".tmp").empty()) << "the killed download's part went at the next start";
 	std::filesystem::path Cached, Index;
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Stick))
 	{

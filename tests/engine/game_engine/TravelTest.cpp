@@ -22,6 +22,30 @@
 #include <string>
 #include <vector>
 
+namespace
+{
+	// The warning log's lines while it lives.
+	class FTravelWarnings : public FFeedbackContext
+	{
+	public:
+		std::vector<std::string> Lines;
+		FTravelWarnings() : Saved(GlobalWarn) { GlobalWarn = this; }
+		~FTravelWarnings() override { GlobalWarn = Saved; }
+		UBOOL YesNo(const TCHAR*) override { return 0; }
+		void Serialize(const TCHAR* Text, EName) override { Lines.push_back(Text); }
+		INT CountWith(const std::string& Needle) const
+		{
+			INT Count = 0;
+			for (const std::string& Line : Lines)
+				Count += Line.find(Needle) != std::string::npos;
+			return Count;
+		}
+
+	private:
+		FFeedbackContext* Saved;
+	};
+}
+
 // A game engine that keeps the progress messages it is given (outside the
 // object: the object system frees objects without their destructors).
 class UTravelTestEngine : public UGameEngine
@@ -360,10 +384,18 @@ TEST_F(TravelTest, SaveFolderNamesStayApartAndInside)
 	ASSERT_NO_FATAL_FAILURE(StartTravel(""));
 	EXPECT_STREQ(*SaveGameFileName(0), "Save0.usa");
 	EXPECT_STREQ(*HubFileName(2), "Game2.usa");
-	for (const TCHAR* Folder : {"/", "/tmp", "../../Save", "host0:Save", "C:\\Save"})
 	{
-		System->SavePath = Folder;
-		EXPECT_STREQ(*SaveGameFileName(12), "Save12.usa") << Folder;
+		// Each refused folder is said once, with its reason.
+		FTravelWarnings Warnings;
+		for (const TCHAR* Folder : {"/", "/tmp", "../../Save", "host0:Save", "C:\\Save"})
+		{
+			System->SavePath = Folder;
+			EXPECT_STREQ(*SaveGameFileName(12), "Save12.usa") << Folder;
+			EXPECT_STREQ(*HubFileName(0), "Game0.usa") << Folder;
+			EXPECT_EQ(Warnings.CountWith(std::string("The save folder SavePath=") + Folder + " is refused ("), 1) << Folder;
+		}
+		EXPECT_EQ(Warnings.CountWith("(its \"..\" leads out of the game's folders): the saves go to the System folder"), 1);
+		EXPECT_EQ(Warnings.CountWith("(it names a device or drive)"), 2);
 	}
 	System->SavePath = "../Save";
 	EXPECT_STREQ(*SaveGameFileName(12), "../Save/Save12.usa");
@@ -416,40 +448,63 @@ TEST_F(TravelTest, SaveFolderNamesStayApartAndInside)
 // Map and link names from a URL never lead out of the data device.
 TEST_F(TravelTest, URLNamesStayInsideTheDataDevice)
 {
+	// What a refusal says (null: the name stays inside).
 	const struct
 	{
 		const TCHAR* Name;
-		UBOOL Inside;
+		const char* Why;
 	} Names[] = {
-		{"Harbour.jexmap", 1},
-		{"../Save/Save3.usa", 1},
-		{"Maps/../../Save/x.usa", 1},
-		{"./a/./b", 1},
-		{"", 1},
-		{"../../x.jexmap", 0},
-		{"..\\..\\x.jexmap", 0},
-		{"/etc/passwd", 0},
-		{"\\x", 0},
-		{"host0:x", 0},
-		{"ms0:/x", 0},
-		{"C:x", 0},
-		{"a\nb", 0},
+		{"Harbour.jexmap", nullptr},
+		{"../Save/Save3.usa", nullptr},
+		{"Maps/../../Save/x.usa", nullptr},
+		{"./a/./b", nullptr},
+		{"", nullptr},
+		{"../../x.jexmap", "leads out of the game's folders"},
+		{"..\\..\\x.jexmap", "leads out of the game's folders"},
+		{"/etc/passwd", "begins at the root of the host's files"},
+		{"\\x", "begins at the root of the host's files"},
+		{"host0:x", "names a device or drive"},
+		{"ms0:/x", "names a device or drive"},
+		{"C:x", "names a device or drive"},
+		{"a\nb", "holds a control character"},
 	};
 	for (const auto& N : Names)
-		EXPECT_EQ(IsDataDeviceName(N.Name), N.Inside) << N.Name;
+	{
+		const TCHAR* Why = DataDeviceNameRefusal(N.Name);
+		EXPECT_EQ(IsDataDeviceName(N.Name), N.Why == nullptr) << N.Name;
+		EXPECT_EQ(Why == nullptr, N.Why == nullptr) << N.Name;
+		if (Why && N.Why)
+			EXPECT_NE(std::string(Why).find(N.Why), std::string::npos) << N.Name << ": " << Why;
+	}
 
 	ASSERT_NO_FATAL_FAILURE(StartTravel());
 	PackageFiles().SetFile("../../Out.tessel.ini", "[Link]\nServer=Beach.jexmap\n");
 	PackageFiles().SetFile("../../Out.jexmap", PackageFiles().GetFile("Beach.jexmap"));
 	FString Error;
 	ASSERT_TRUE(Browse("Harbour.jexmap", Error));
-	for (const TCHAR* Map : {"../../Out.tessel", "../../Out.jexmap", "host0:Beach.jexmap"})
+	// Each refusal is in the warning log, with its reason.
+	const struct
 	{
-		SCOPED_TRACE(Map);
-		FURL URL = MapURL(Map);
+		const TCHAR* Map;
+		const char* Said;
+	} Refused[] = {
+		{"../../Out.tessel", nullptr},
+		{"../../Out.jexmap", "(the map's name is refused: its \"..\" leads out of the game's folders)"},
+		{"host0:Beach.jexmap", "(the map's name is refused: it names a device or drive)"},
+	};
+	for (const auto& R : Refused)
+	{
+		SCOPED_TRACE(R.Map);
+		FTravelWarnings Warnings;
+		FURL URL = MapURL(R.Map);
 		EXPECT_FALSE(Engine->Browse(URL, nullptr, Error));
 		EXPECT_FALSE(Error.IsEmpty());
 		EXPECT_STREQ(LevelName(), "Harbour");
+		if (R.Said)
+		{
+			EXPECT_NE(std::string(*Error).find(R.Said), std::string::npos) << *Error;
+			EXPECT_EQ(Warnings.CountWith(std::string("Cannot load the map: ") + *Error), 1);
+		}
 	}
 }
 

@@ -1,5 +1,6 @@
 #include "engine/pawn/Controllers.h"
 #include "tests/net/NetTestHelpers.h"
+#include "platform/Clock.h"
 
 namespace
 {
@@ -160,6 +161,50 @@ TEST_F(NetConnectionTest, SilentPeerTimesOut)
 	EXPECT_FALSE(GServerConnectionLost);
 	Bound.Server->Actor = nullptr;
 	GClientConnectionLost = GNetTimedOut = 0;
+}
+
+// A console stopped for longer than the limit (its driver's clock takes
+// one short step for the whole stop) gives its connections up at its first
+// tick: the peer has given it up meanwhile, whatever waited in the socket.
+// A client's failed connection then sends nothing, keep-alives and what its
+// player still writes included, so the server's side keeps no ghost.
+TEST_F(NetConnectionTest, AConsoleStoppedPastTheLimitGivesUpAndAFailedClientSendsNothing)
+{
+	// The wall clock is the test's from before the link is made.
+	PlatformSetManualClock(true, PlatformSystemTime64());
+	FTestNetLink Link(28);
+	UNetDriver* D = Link.ClientDriver;
+	D->InitialConnectTimeout = D->ConnectionTimeout = 10.f;
+	D->KeepAliveTime = 0.2f;
+	for (INT i = 0; i < 10; i++)
+		Link.Step(0.1f);
+	// Stopped 9 s: within the limit, the link holds.
+	PlatformAdvanceManualClock(9000000);
+	Link.Step(0.2f);
+	EXPECT_EQ(Link.Client->State, USOCK_Open);
+	EXPECT_EQ(Link.Server->State, USOCK_Open);
+	// Stopped 11 s: the next tick closes it, though the server just spoke.
+	PlatformAdvanceManualClock(11000000);
+	Link.Server->FlushNet();
+	Link.Step(0.2f);
+	EXPECT_EQ(Link.Client->State, USOCK_Closed);
+	EXPECT_TRUE(GServerConnectionLost);
+	EXPECT_TRUE(GNetTimedOut);
+
+	// The server still talks (the client acknowledges nothing of it), the
+	// client's side still writes lines.
+	const size_t Before = Link.Sent[0].size();
+	for (INT i = 0; i < 20; i++)
+	{
+		PlatformAdvanceManualClock(100000);
+		Link.Client->Logf("HELLO");
+		Link.Server->Logf("NETSPEED");
+		Link.Step(0.5f);
+	}
+	EXPECT_EQ(Link.Sent[0].size(), Before) << "a failed client sends nothing more";
+	EXPECT_TRUE(Link.Client->AcksToRepeat.Num == 0 && Link.Client->AcksSentOnce.Num == 0);
+	PlatformSetManualClock(false);
+	GServerConnectionLost = GNetTimedOut = 0;
 }
 
 // When the peer closes the control channel, the next tick closes the
