@@ -21,6 +21,7 @@
 #include "sound/tumsa/events/SndEventState.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/ClientLink.h"
+#include "engine/game_engine/Viewport.h"
 #include "core/base/OutputDevice.h"
 #include "sound/tumsa/banks/SndProject.h"
 #include "sound/tumsa/data/SndDataPath.h"
