@@ -14,6 +14,8 @@
 #include "render_psp/PSPRenderDevice.h"
 #include "sound/audio/TumsaAudioSubsystem.h"
 
+#include <iterator>
+
 namespace
 {
 	// The engine library's classes, each with its member list, their
@@ -37,14 +39,14 @@ namespace
 	const FClassAccessor EngineClassParts[] = {
 		&RegisterEngineLibraryClasses, &RegisterLoadSaveManager, &RegisterDemoRecSpectator, &RegisterGameEngineClasses};
 	const FNativeLookup EngineNativeFinders[] = {&FindEngineNative, &FindGameEngineNative, &FindSaveGameNative};
-	const FNativePackage EngineNativePackage = {EngineClassParts, 4, EngineNativeFinders, 3};
+	const FNativePackage EngineNativePackage = {EngineClassParts, (INT)std::size(EngineClassParts), EngineNativeFinders, (INT)std::size(EngineNativeFinders)};
 	// The online build's own "Engine" classes (the server commandlet and
 	// the network classes); no natives.
 	const FClassAccessor EngineOnlineClassAccessors[] = {&UServerCommandlet::GetClassObject, &RegisterNetClasses};
-	const FNativePackage EngineOnlineNativePackage = {EngineOnlineClassAccessors, 2, nullptr, 0};
+	const FNativePackage EngineOnlineNativePackage = {EngineOnlineClassAccessors, (INT)std::size(EngineOnlineClassAccessors), nullptr, 0};
 	// The ad hoc driver and its connection; no natives.
 	const FClassAccessor IpDrvClassAccessors[] = {&RegisterIpDrvClasses};
-	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, 1, nullptr, 0};
+	const FNativePackage IpDrvNativePackage = {IpDrvClassAccessors, (INT)std::size(IpDrvClassAccessors), nullptr, 0};
 	// The console's client and viewport; no natives.
 	const FNativePackage PSPDrvNativePackage = {PSPDrvClassAccessors, PSPDrvClassCount, nullptr, 0};
 	// The sound engine's audio subsystem; no natives.
