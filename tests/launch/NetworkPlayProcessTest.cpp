@@ -203,11 +203,17 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	std::string HostLine, ClientLine;
 	JoinLines::FPlace Host, Copy;
 	std::string CopyName;
+	// The client's pictures lag its frames (the join's loading frames show
+	// none), and a picture is written in place: picture Seen is whole once
+	// the next one written is there.
+	char NextPicture[32];
+	snprintf(NextPicture, sizeof(NextPicture), "frame%06d.png", Seen + Every);
 	ASSERT_TRUE(WaitUntil(
 		[&] {
 			HostLine = JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening");
 			ClientLine = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined");
-			return (JoinLines::FrameOf(HostLine) >= 560 && JoinLines::FrameOf(ClientLine) >= Seen) || !Running(HostPid) || !Running(ClientPid);
+			return (JoinLines::FrameOf(HostLine) >= 560 && JoinLines::FrameOf(ClientLine) >= Seen && std::filesystem::exists(Frames / NextPicture)) ||
+				!Running(HostPid) || !Running(ClientPid);
 		},
 		4 * JoinLines::DeadlineSeconds))
 		<< Logs();
