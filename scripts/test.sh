@@ -38,11 +38,14 @@ for config in release asan; do
   phase "$config build" scripts/build.sh "$config"
   # ctest starts the tests with the longest times first, from the times of
   # the runs before; a configuration that has none (a clean clone) takes
-  # the release run's.
+  # the stored times of its long entries (tests/test-costs.txt, written
+  # by scripts/update-test-costs.sh), so that none of them starts last.
   costs=Testing/Temporary/CTestCostData.txt
-  if [ ! -f "build/$config/$costs" ] && [ -f "build/release/$costs" ]; then
+  if [ ! -f "build/$config/$costs" ] && [ -f tests/test-costs.txt ]; then
     mkdir -p "build/$config/Testing/Temporary"
-    cp "build/release/$costs" "build/$config/$costs"
+    column=2
+    [ "$config" = asan ] && column=3
+    { awk -v c="$column" '!/^#/ && NF == 3 { print $1, 1, $c }' tests/test-costs.txt; echo ---; } > "build/$config/$costs"
   fi
   # A failing test does not stop the run: the other configuration still
   # runs, and the script fails at the end.

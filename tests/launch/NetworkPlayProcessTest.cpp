@@ -189,6 +189,11 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// Frames and state lines every 10 frames: the host's pawn crosses the
 	// client's view in about 30.
 	constexpr INT Every = 10, Seen = 500;
+	// The local boot to compare the client's picture with plays first, on
+	// its own: played while the pair runs, it would keep both drawing
+	// frames that nothing looks at.
+	constexpr INT LocalFrames = 300;
+	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), LocalFrames, Local, LocalFrames));
 	// The client joins once the host's player has left the first player
 	// start, which the host's rules then give the client: it views the
 	// map from where a local boot's player stands.
@@ -198,11 +203,17 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	std::string HostLine, ClientLine;
 	JoinLines::FPlace Host, Copy;
 	std::string CopyName;
+	// The client's pictures lag its frames (the join's loading frames show
+	// none), and a picture is written in place: picture Seen is whole once
+	// the next one written is there.
+	char NextPicture[32];
+	snprintf(NextPicture, sizeof(NextPicture), "frame%06d.png", Seen + Every);
 	ASSERT_TRUE(WaitUntil(
 		[&] {
 			HostLine = JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening");
 			ClientLine = JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined");
-			return (JoinLines::FrameOf(HostLine) >= 560 && JoinLines::FrameOf(ClientLine) >= Seen) || !Running(HostPid) || !Running(ClientPid);
+			return (JoinLines::FrameOf(HostLine) >= 560 && JoinLines::FrameOf(ClientLine) >= Seen && std::filesystem::exists(Frames / NextPicture)) ||
+				!Running(HostPid) || !Running(ClientPid);
 		},
 		4 * JoinLines::DeadlineSeconds))
 		<< Logs();
@@ -242,12 +253,10 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 						   << ReadWholeFile(ClientLog);
 	EXPECT_GT(Most, Pixels / 10) << "the host's pawn walks through the client's view";
 
-	// A local boot with the same still input sees the map from the same
-	// place: once the crates rest (and the opening scene is over) the
-	// client's frame is the local one but for a few pixels (snow, the
-	// dancer's step).
-	constexpr INT LocalFrames = 300;
-	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), LocalFrames, Local, LocalFrames));
+	// A local boot with the same still input (played above) sees the map
+	// from the same place: once the crates rest (and the opening scene is
+	// over) the client's frame is the local one but for a few pixels
+	// (snow, the dancer's step).
 	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, LocalFrames)), Pixels / 20) << "the client draws the map as a local boot does";
 
 	// The client's clock is its input's: 60 frames are one second.

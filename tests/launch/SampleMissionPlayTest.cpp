@@ -97,6 +97,7 @@ namespace
 		void TheDoorwaysTriggerGaveTheViewItsCameraEffect(UGameEngine* Engine);
 		void TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGameEngine* Engine);
 		void ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGameEngine* Engine);
+		void OnceTheOpeningSceneHasEndedTheViewIsThePawns(UGameEngine* Engine);
 	};
 }
 
@@ -139,6 +140,10 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	{
 		SCOPED_TRACE("TheWalkingPawnLeavesAMarkerAtItsHandEachCycle");
 		TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(Engine);
+	}
+	{
+		SCOPED_TRACE("OnceTheOpeningSceneHasEndedTheViewIsThePawns");
+		OnceTheOpeningSceneHasEndedTheViewIsThePawns(Engine);
 	}
 	{
 		SCOPED_TRACE("ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved");
@@ -819,8 +824,14 @@ TEST_F(FSampleMissionPlayTest, TheOpeningSceneMovesThePlayersViewAlongItsPath)
 		TearDown();
 		SetUp();
 	}
-	// Once the scene has ended the view is the pawn's again.
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 300);
+	// Once the scene has ended the view is the pawn's again: checked on the
+	// run of TheMissionAfterTheStoredWalk, whose frames go on from these.
+}
+
+// The scene has ended long before the stored walk does, and the view is
+// the pawn's again.
+void FSampleMissionPlayTest::OnceTheOpeningSceneHasEndedTheViewIsThePawns(UGameEngine* Engine)
+{
 	ASSERT_NE(Engine, nullptr);
 	auto* Scene = Cast<ASceneManager>(FindActor(Engine->CurrentLevel, "OpeningScene"));
 	ASSERT_NE(Scene, nullptr);
