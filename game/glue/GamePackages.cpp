@@ -21,6 +21,7 @@
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
 #include "game/weapons/GameWeaponLink.h"
+#include "game/weapons/TurretWeapon.h"
 #include "game/weapons/InstantFire.h"
 #include "game/squads/UnitController.h"
 #include "game/props/LevelDressing.h"
@@ -66,6 +67,10 @@ namespace
 		&RegisterGameClass<UImpactManager>,
 		&RegisterGameClass<AjexHUD>,
 		&RegisterGameClass<AHUDClockIcon>,
+		&RegisterGameClass<AjexWeapon>,
+		&RegisterGameClass<AjexWeaponAttachment>,
+		&RegisterGameClass<ATurretWeapon>,
+		&RegisterGameClass<ATurretTargetPoint>,
 	};
 
 	// The AI package's natives are registered before its classes.
