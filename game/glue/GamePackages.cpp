@@ -22,6 +22,7 @@
 #include "game/squads/Unit.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/TurretWeapon.h"
+#include "game/weapons/WargameWeapon.h"
 #include "game/weapons/InstantFire.h"
 #include "game/squads/UnitController.h"
 #include "game/props/LevelDressing.h"
@@ -104,6 +105,7 @@ namespace
 	const FClassAccessor JexInventoryClasses[] = {
 		&RegisterInventoryPackage,
 		&RegisterGameClass<AInstantFire>,
+		&RegisterGameClass<AWargameWeapon>,
 	};
 	const FClassAccessor JexEffectsClasses[] = {
 		&RegisterGameClass<AjexMuzzleFlash>,
