@@ -36,26 +36,13 @@ namespace
 		return Value > 32767 ? Value - 65536 : Value;
 	}
 
-	// The whole part of V, held within the integers; a value that is not a
-	// number counts as 0.
-	INT WholePart(FLOAT V)
-	{
-		if (std::isnan(V))
-			return 0;
-		if (V >= 2147483520.f)
-			return 0x7fffffff;
-		if (V <= -2147483648.f)
-			return (INT)0x80000000;
-		return (INT)V;
-	}
-
 	// One view-lag component: the target from the controller's turn (the
 	// rest kept while the view stands still), then the step toward it.
 	void LagComponent(INT Current, INT Desired, INT& Rest, INT Factor, INT& Target, FLOAT& Step, INT& Offset)
 	{
 		if (Current != Desired)
 		{
-			const INT Turn = SignedTurn(Current - Rest);
+			const INT Turn = SignedTurn((INT)((DWORD)Current - (DWORD)Rest));
 			if (Turn < 0)
 			{
 				Step = LagStep;
@@ -78,7 +65,7 @@ namespace
 	{
 		if (Offset == Target)
 			return;
-		INT Value = std::clamp(WholePart((FLOAT)Offset + Step), -LagLimit, LagLimit);
+		INT Value = std::clamp(FloatToIntTruncate((FLOAT)Offset + Step), -LagLimit, LagLimit);
 		if (Target == 0 && ((Step < 0.f && Value < 0) || (Step > 0.f && Value > 0)))
 			Value = 0;
 		Offset = Value;
@@ -91,19 +78,20 @@ namespace
 		if (Value == Target)
 			return;
 		const FLOAT Error = Rate - Speed;
-		const INT Change = Error <= 0.f ? std::max(WholePart(-Limit), WholePart(Error)) : std::min(WholePart(Limit), WholePart(Error));
+		const INT Change = Error <= 0.f ? std::max(FloatToIntTruncate(-Limit), FloatToIntTruncate(Error)) : std::min(FloatToIntTruncate(Limit), FloatToIntTruncate(Error));
 		Speed += (FLOAT)Change * K;
-		INT Next = std::clamp(WholePart((FLOAT)Start + Speed * Since), -Amplitude, Amplitude);
+		INT Next = std::clamp(FloatToIntTruncate((FLOAT)Start + Speed * Since), -Amplitude, Amplitude);
 		if (Target == 0 && ((Speed < 0.f && Next < 0) || (Speed > 0.f && Next > 0)))
 			Next = 0;
 		Value = Next;
 	}
 
-	// A planned rate: a rate that is not a number (nothing to go, no time)
-	// counts as 0.
-	FLOAT PlannedRate(INT Distance, FLOAT Period)
+	// The planned rate from From to To: a rate that is not a number
+	// (nothing to go, no time) counts as 0. The distance is taken in
+	// floats, since a scaled target may lie at the integers' limits.
+	FLOAT PlannedRate(INT From, INT To, FLOAT Period)
 	{
-		const FLOAT Rate = (FLOAT)Distance / Period;
+		const FLOAT Rate = ((FLOAT)To - (FLOAT)From) / Period;
 		return std::isnan(Rate) ? 0.f : Rate;
 	}
 }
@@ -148,11 +136,11 @@ void AWargameWeapon::RandomSway(INT A)
 			SwayTarget.Yaw = SwayTarget.Roll = 0;
 		else
 		{
-			SwayTarget.Roll = WholePart((FLOAT)(RandomInt() % A - A / 2) * SwayScale);
-			SwayTarget.Yaw = WholePart((FLOAT)(RandomInt() % A - A / 2) * SwayScale);
+			SwayTarget.Roll = FloatToIntTruncate((FLOAT)(RandomInt() % A - A / 2) * SwayScale);
+			SwayTarget.Yaw = FloatToIntTruncate((FLOAT)(RandomInt() % A - A / 2) * SwayScale);
 		}
-		SwayRollRate = PlannedRate(SwayTarget.Roll - SwayRotation.Roll, SwayPeriod);
-		SwayYawRate = PlannedRate(SwayTarget.Yaw - SwayRotation.Yaw, SwayPeriod);
+		SwayRollRate = PlannedRate(SwayRotation.Roll, SwayTarget.Roll, SwayPeriod);
+		SwayYawRate = PlannedRate(SwayRotation.Yaw, SwayTarget.Yaw, SwayPeriod);
 		SwayTargetTime = T;
 		SwayStart = SwayRotation;
 	}
@@ -161,7 +149,7 @@ void AWargameWeapon::RandomSway(INT A)
 		Step = LongestSwayStep;
 	LastSwayTime = T;
 	const FLOAT K = 10.f * Step;
-	const FLOAT Limit = (FLOAT)std::min(WholePart(SwayAccel), A) * K;
+	const FLOAT Limit = (FLOAT)std::min(FloatToIntTruncate(SwayAccel), A) * K;
 	const FLOAT Since = T - SwayTargetTime;
 	StepSway(SwayRotation.Roll, SwayTarget.Roll, SwayStart.Roll, SwayRollRate, SwayRollSpeed, Limit, K, Since, A);
 	StepSway(SwayRotation.Yaw, SwayTarget.Yaw, SwayStart.Yaw, SwayYawRate, SwayYawSpeed, Limit, K, Since, A);

@@ -36,7 +36,7 @@ namespace
 	{
 		if (Elapsed > FadeSeconds)
 			return Rest;
-		return (BYTE)(INT)(255.f - Drop * std::max(Elapsed, 0.f) / FadeSeconds);
+		return (BYTE)std::clamp(FloatToIntTruncate(255.f - Drop * std::max(Elapsed, 0.f) / FadeSeconds), 0, 255);
 	}
 
 	void SetCountColour(UCanvas* Canvas, INT Clip, BYTE Alpha)
