@@ -363,3 +363,50 @@ TEST_F(GameWeaponRig, ATurretStaysPutAimsForItsGunnerAndHasNothingInItsBaseConeO
 	AtGunner.FinalCall(Target).ObjectConst(Gunner).Token(Tok::False).EndParms();
 	EXPECT_EQ(RunScriptCall<UBOOL>(Turret, AtGunner), 0u);
 }
+
+TEST_F(GameWeaponRig, TheAimCheckTellsAReactingSoldierAheadAndTheWeaponTicksInItsHoldersFrames)
+{
+	AjexPawn* Holder = Pawn("AimHolder", 1);
+	NextSpot();
+	AjexPawn* Aimed = Pawn("AimedAt", 2);
+	Control<APlayerController>(Holder);
+	AjexWeapon* Gun = Arm(Holder, ReadyGameWeaponClass());
+	ASSERT_NE(Gun, nullptr);
+	const FVector Eye = Holder->Location + Holder->ViewBobOffset + FVector(0.f, 0.f, Holder->EyeHeight);
+	const FVector Toward = (Aimed->Location - Eye).NormalOrZero();
+	Aimed->AnimFlags |= AAnimPawn::bRankCaptionAllowed;
+	Aimed->CaptionTime = -1.f;
+	FLOAT& T = World.Info->TimeSeconds;
+
+	// Without bReactsToAim the soldier is not asked.
+	T += 1.f;
+	Gun->OffsetWeaponCollision(Eye, Toward);
+	EXPECT_FALSE(Gun->JexWeaponFlags & AjexWeapon::bAimingAtReactor);
+	EXPECT_EQ(Aimed->CaptionTime, -1.f);
+	// With it, it hears of the aim; fire started at it is reported once.
+	Aimed->ActorFlags1 |= AActor::bReactsToAim;
+	T += 0.1f;
+	Gun->OffsetWeaponCollision(Eye, Toward);
+	EXPECT_FALSE(Gun->JexWeaponFlags & AjexWeapon::bAimingAtReactor) << "at most every 0.2 s";
+	T += 0.2f;
+	Gun->OffsetWeaponCollision(Eye, Toward);
+	EXPECT_TRUE(Gun->JexWeaponFlags & AjexWeapon::bAimingAtReactor);
+	EXPECT_EQ(Aimed->CaptionTime, T);
+	Gun->StartFire(0);
+	EXPECT_TRUE(Gun->JexWeaponFlags & AjexWeapon::bFiredAtReactor);
+	T += 0.3f;
+	Gun->OffsetWeaponCollision(Eye, Toward);
+	EXPECT_FALSE(Gun->JexWeaponFlags & AjexWeapon::bFiredAtReactor) << "reported by the next check";
+
+	// The tick phase is the holder's.
+	for (BYTE HolderPhase : {0, 1})
+	{
+		Holder->InterlacedTick = (BYTE)(2 | (HolderPhase << 4));
+		Holder->InterlacedTickFlags |= AActor::bInterlacedPhaseSet;
+		Gun->InterlacedTick = 2;
+		Gun->InterlacedTickFlags &= ~AActor::bInterlacedPhaseSet;
+		Gun->ConfigureInterlacedTick();
+		EXPECT_EQ(Gun->InterlacedTick >> 4, HolderPhase);
+		EXPECT_TRUE(Gun->InterlacedTickFlags & AActor::bInterlacedPhaseSet);
+	}
+}
