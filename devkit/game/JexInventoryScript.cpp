@@ -5,6 +5,7 @@
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/WargameWeapon.h"
 
 bool AddJexInventoryScript(UObject* Package)
 {
@@ -22,7 +23,10 @@ bool AddJexInventoryScript(UObject* Package)
 		AddStructProperty(F, "Direction", Rotator, PF_Parm);
 	});
 	AddGameNative(Fire, "Tick", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
+	UClass* Wargame = AWargameWeapon::GetClassObject();
+	AddGameNative(Wargame, "AdjustWeaponAngle", [](UFunction* F) { AddGameParm(F, IntKind(), "Amplitude"); });
 	FPlainTestArchive Plain;
 	Fire->Link(Plain, 1);
+	Wargame->Link(Plain, 1);
 	return !Plain.IsError && AddSampleRifleScript(Package);
 }

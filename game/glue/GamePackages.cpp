@@ -21,6 +21,8 @@
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
 #include "game/weapons/GameWeaponLink.h"
+#include "game/weapons/TurretWeapon.h"
+#include "game/weapons/WargameWeapon.h"
 #include "game/weapons/InstantFire.h"
 #include "game/squads/UnitController.h"
 #include "game/props/LevelDressing.h"
@@ -66,6 +68,10 @@ namespace
 		&RegisterGameClass<UImpactManager>,
 		&RegisterGameClass<AjexHUD>,
 		&RegisterGameClass<AHUDClockIcon>,
+		&RegisterGameClass<AjexWeapon>,
+		&RegisterGameClass<AjexWeaponAttachment>,
+		&RegisterGameClass<ATurretWeapon>,
+		&RegisterGameClass<ATurretTargetPoint>,
 	};
 
 	// The AI package's natives are registered before its classes.
@@ -99,6 +105,7 @@ namespace
 	const FClassAccessor JexInventoryClasses[] = {
 		&RegisterInventoryPackage,
 		&RegisterGameClass<AInstantFire>,
+		&RegisterGameClass<AWargameWeapon>,
 	};
 	const FClassAccessor JexEffectsClasses[] = {
 		&RegisterGameClass<AjexMuzzleFlash>,

@@ -27,12 +27,10 @@ namespace
 	}
 JEXBASE_NOT_BUILT(AjexGrenade)
 JEXBASE_NOT_BUILT(AjexPlayerController)
-JEXBASE_NOT_BUILT(AjexWeapon)
 JEXBASE_NOT_BUILT(AjexWeaponPickup)
 JEXBASE_NOT_BUILT(AInWorldIcon)
 JEXBASE_NOT_BUILT(AInWorldOrderIcon)
 JEXBASE_NOT_BUILT(AInWorldOrderIconB)
 JEXBASE_NOT_BUILT(AInWorldOrderIconBase)
 JEXBASE_NOT_BUILT(AInWorldUnitIcon)
-JEXBASE_NOT_BUILT(ATurretWeapon)
 #undef JEXBASE_NOT_BUILT

@@ -24,7 +24,6 @@ namespace
 		(void)Key; \
 		return nullptr; \
 	}
-JEXINVENTORY_NOT_BUILT(AWargameWeapon)
 JEXINVENTORY_NOT_BUILT(AWeapDEFlakvierling)
 JEXINVENTORY_NOT_BUILT(AWeapDEMG42_)
 JEXINVENTORY_NOT_BUILT(AWeapUSUsableMachineGun)

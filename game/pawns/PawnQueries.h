@@ -54,8 +54,10 @@ public:
 
 	// The game weapon (an actor with bIsGameWeapon): its fire state reset,
 	// and its try to start firing once it is ready.
-	virtual void ResetFireState(AActor* Weapon) { (void)Weapon; }
-	virtual void TryStartFire(AActor* Weapon) { (void)Weapon; }
+	// The game weapon's own operations answer them
+	// (game/weapons/WeaponPawnQueries.cpp); nothing for any other actor.
+	virtual void ResetFireState(AActor* Weapon);
+	virtual void TryStartFire(AActor* Weapon);
 	// Whether the game weapon names the bone it is held at
 	// (bCustomHoldBone), and that bone (HoldBoneName).
 	virtual bool HasCustomHoldBone(AActor* Weapon)
@@ -74,24 +76,14 @@ public:
 	virtual void BreakOffBurst(AActor* Weapon) { (void)Weapon; }
 
 	// The turret weapon: whether Weapon is one, and the turn of its aim to
-	// its gunner's new view Rotation.
-	virtual bool IsTurretWeapon(AActor* Weapon)
-	{
-		(void)Weapon;
-		return false;
-	}
-	virtual void AimTurret(AActor* Weapon, const FRotator& Rotation)
-	{
-		(void)Weapon;
-		(void)Rotation;
-	}
+	// its gunner's new view Rotation (the turret's own answers,
+	// game/weapons/WeaponPawnQueries.cpp).
+	virtual bool IsTurretWeapon(AActor* Weapon);
+	virtual void AimTurret(AActor* Weapon, const FRotator& Rotation);
 
-	// The turret weapon: the point it gives for its gunner at Location.
-	virtual FVector GetGunnerTargetPoint(ATurretWeapon* Turret, const FVector& Location)
-	{
-		(void)Turret;
-		return Location;
-	}
+	// The turret weapon: the point it gives for its gunner at Location
+	// (Location itself without a turret).
+	virtual FVector GetGunnerTargetPoint(ATurretWeapon* Turret, const FVector& Location);
 
 	// The squads: 1 when Unit and Other are both multiplayer units and
 	// Unit counts Other friendly, 0 when both are and it does not, -1 when

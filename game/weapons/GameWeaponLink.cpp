@@ -1,5 +1,6 @@
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/TurretWeapon.h"
 
 namespace
 {
@@ -11,6 +12,11 @@ FLOAT FGameWeaponLink::GetRange(AActor* Weapon)
 	AWeapon* Gun = AsWeapon(Weapon);
 	auto* Fire = Gun ? Cast<AInstantFire>(Gun->GetFireMode(0)) : nullptr;
 	return Fire ? Fire->TraceDistance : 0.f;
+}
+
+bool FGameWeaponLink::StaysPut(AActor* Weapon)
+{
+	return Cast<ATurretWeapon>(Weapon) != nullptr || FEngineWeaponLink::StaysPut(Weapon);
 }
 
 FWeaponLink* GetGameWeaponLink()

@@ -8,6 +8,8 @@ class FGameWeaponLink : public FEngineWeaponLink
 {
 public:
 	FLOAT GetRange(AActor* Weapon) override;
+	// A turret weapon stays where its mount puts it.
+	bool StaysPut(AActor* Weapon) override;
 };
 
 // Puts the game's link in place of the engine's (or of the do-nothing

@@ -9,6 +9,7 @@
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "net/service/JexBaseNames.h"
+#include "game/weapons/TurretWeapon.h"
 #include "tests/game/hud/HudFixture.h"
 
 namespace
@@ -152,13 +153,13 @@ TEST_F(JexHUD, PostRenderGoesOnlyToATurretWeaponOfAViewedPawn)
 {
 	RegisterJexBaseNames();
 	UPackage* Package = UObject::CreatePackage(nullptr, "HudTurretTest");
-	UClass* Turret = FindObject<UClass>(ANY_PACKAGE, "TurretWeapon");
+	UClass* Turret = FindObject<UClass>(Package, "HudTurretProbe");
 	UProperty* Seen = nullptr;
 	if (!Turret)
 	{
-		// class TurretWeapon extends Weapon; var int Seen;
+		// class HudTurretProbe extends TurretWeapon; var int Seen;
 		// event PostRender(Canvas C) { Seen = Seen + 1; }
-		Turret = MakeScriptClass(Package, "TurretWeapon", AWeapon::GetClassObject());
+		Turret = MakeScriptClass(Package, "HudTurretProbe", ATurretWeapon::GetClassObject());
 		Seen = AddScriptProperty(Turret, UIntProperty::GetClassObject(), "Seen");
 		UFunction* F = MakeFunction(Turret, "PostRender", FF_Event);
 		AddParm<UObjectProperty>(F, "C");
@@ -169,12 +170,12 @@ TEST_F(JexHUD, PostRenderGoesOnlyToATurretWeaponOfAViewedPawn)
 		Code.Byte(0x53);
 		Code.InstallInto(F);
 		FinishScriptClass(Turret);
-		UClass* Below = MakeScriptClass(Package, "TurretWeaponBelow", Turret);
+		UClass* Below = MakeScriptClass(Package, "HudTurretProbeBelow", Turret);
 		FinishScriptClass(Below);
 	}
 	Seen = FindObject<UProperty>(Turret, "Seen");
 	ASSERT_NE(Seen, nullptr);
-	UClass* Below = FindObject<UClass>(ANY_PACKAGE, "TurretWeaponBelow");
+	UClass* Below = FindObject<UClass>(Package, "HudTurretProbeBelow");
 	auto SeenBy = [&](AActor* Weapon) { return *(INT*)((BYTE*)Weapon + Seen->Offset); };
 
 	AjexPawn* Viewed = Pawn("TurretViewer");

@@ -18,6 +18,7 @@
 #include "game/props/OracleCamera.h"
 #include "game/props/VoiceType.h"
 #include "game/ai/sight/JexAIController.h"
+#include "game/weapons/TurretWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
 
@@ -53,7 +54,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			// The pawn's eleven, the list's four, each corner point's one,
 			// the unit's four and its controller's two, the tactical camera's
 			// five, the voice type's two, the AI controller's four and the
-			// sight cache's three, the game HUD's four and the clock icon's one.
+			// sight cache's three, the game HUD's four, the clock icon's one,
+			// the game weapon's one and the turret's two.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
@@ -65,6 +67,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == USeeAndSuppressCache::GetClassObject()    ? 3
 				: Class == AjexHUD::GetClassObject()                 ? 4
 				: Class == AHUDClockIcon::GetClassObject()           ? 1
+				: Class == AjexWeapon::GetClassObject()              ? 1
+				: Class == ATurretWeapon::GetClassObject()           ? 2
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}

@@ -1,0 +1,37 @@
+#include "devkit/game/JexWeaponScript.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
+#include "engine/actor/Actor.h"
+#include "game/weapons/TurretWeapon.h"
+
+bool AddJexWeaponScript(UObject* Package)
+{
+	(void)Package;
+	UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
+	if (!Vector)
+	{
+		GlobalWarn->Logf("The game weapon's script lacks the engine's vector");
+		return false;
+	}
+	UClass* Weapon = AjexWeapon::GetClassObject();
+	AddGameNative(Weapon, "OffsetWeaponCollision", [&](UFunction* F) {
+		AddStructProperty(F, "Location", Vector, PF_Parm);
+		AddStructProperty(F, "Direction", Vector, PF_Parm);
+	});
+	UClass* Turret = ATurretWeapon::GetClassObject();
+	AddGameNative(Turret, "PointIsInMyConeOfFire", [&](UFunction* F) {
+		AddStructProperty(F, "Point", Vector, PF_Parm);
+		AddGameParm(F, BoolKind(), "bStrict");
+		AddGameReturn(F, BoolKind());
+	});
+	AddGameNative(Turret, "TargetIsInMyConeOfFire", [&](UFunction* F) {
+		AddGameParm(F, ObjectKind(), "Target", 0, AActor::GetClassObject());
+		AddGameParm(F, BoolKind(), "bStrict");
+		AddGameReturn(F, BoolKind());
+	});
+	FPlainTestArchive Plain;
+	Weapon->Link(Plain, 1);
+	Turret->Link(Plain, 1);
+	return !Plain.IsError;
+}

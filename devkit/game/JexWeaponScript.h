@@ -1,0 +1,11 @@
+#pragma once
+
+class UObject;
+
+// The script of the game weapon base ("jexWeapon" of "jexBase") beyond its
+// member list: its native OffsetWeaponCollision (vector Location, vector
+// Direction); and the turret weapon's PointIsInMyConeOfFire (vector
+// Point, bool bStrict) and TargetIsInMyConeOfFire (Actor Target, bool
+// bStrict), both answering a bool. False when the engine's vector is
+// missing.
+bool AddJexWeaponScript(UObject* Package);

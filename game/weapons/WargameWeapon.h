@@ -1,0 +1,35 @@
+#pragma once
+#include "game/weapons/JexWeapon.h"
+
+// The game's hand-held infantry weapons ("WargameWeapon" of
+// "jexInventory"): over the game weapon, the first-person model's lag
+// behind turns of the view and, zoomed, its slow random sway
+// (AdjustWeaponAngle, which script calls every frame). What the player
+// sees only: bullets take script's direction.
+class AWargameWeapon : public AjexWeapon
+{
+	DECLARE_CLASS(AWargameWeapon, AjexWeapon, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/weapons/WargameWeaponMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	// Every default comes from the class's script defaults.
+	AWargameWeapon()
+	{}
+
+	// The game weapon's zoom-out, then the weapon's own zoomed-out skin.
+	UBOOL PlayZoomOut() override;
+
+	// One frame of the model's movement with the sway amplitude Amplitude
+	// (rotation units; a negative one counts as 0): the view lag while not
+	// zoomed, the random sway while zoomed. The rotation goes to the lag or
+	// sway bone of a skeletal mesh. Values a map or script gave (a zero
+	// period, a negative speed limit) keep every value finite.
+	void AdjustWeaponAngle(INT Amplitude);
+
+	DECLARE_NATIVE(execAdjustWeaponAngle)
+
+private:
+	void LagBehindView(AController* Controller);
+	void RandomSway(INT Amplitude);
+	void ApplyToBone(FName Bone);
+};
