@@ -1,0 +1,352 @@
+// Menu documents read by the game's reader through CreateMenuRuntime and
+// OrvelRuntime::OpenDocumentPath, from files the devkit's writer makes.
+#include "devkit/menu/MenuDocumentWriter.h"
+#include "tests/support/MenuCanvasFixture.h"
+#include "tests/support/MenuMemoryFiles.h"
+#include "ui/base/ClassPool.h"
+#include "ui/base/Image.h"
+#include "ui/base/NameHash.h"
+#include "ui/base/Report.h"
+#include "ui/document/Path.h"
+#include "ui/document/Project.h"
+#include "ui/document/ResourceCache.h"
+#include "ui/document/Runtime.h"
+#include "ui/document/TextStyle.h"
+#include "ui/font/ExternalFont.h"
+#include "ui/host/MenuDrawElements.h"
+#include "ui/host/MenuImage.h"
+#include "ui/host/MenuPath.h"
+#include "ui/host/MenuReader.h"
+#include "ui/host/MenuRuntime.h"
+#include "ui/text/StringTable.h"
+#include "ui/visit/CopyRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+	struct FDocReport
+	{
+		std::string File;
+		INT Offset = 0;
+		std::string Reason;
+	};
+	std::vector<FDocReport>* DocReports = nullptr;
+
+	void KeepDocReport(const char* Kind, const char* File, INT Offset, const char* Reason)
+	{
+		if (DocReports && std::string(Kind) == "Menu document")
+			DocReports->push_back({File, Offset, Reason});
+	}
+
+	// The game's runtime over memory files, the refusals it reports kept.
+	class FDocHost
+	{
+	public:
+		FDocHost()
+		{
+			DocReports = &Reports;
+			SetReportHook(KeepDocReport);
+		}
+		~FDocHost()
+		{
+			SetReportHook(nullptr);
+			DocReports = nullptr;
+		}
+		std::string Key(const char* Name) const
+		{
+			const FMenuPath Path(Name);
+			return OrvelPathText(&Path).c_str();
+		}
+		void Put(const char* Name, const std::vector<BYTE>& Bytes) { Host.Files->Files[Key(Name)] = Bytes; }
+		OrvelProject* Open(const char* Name, INT& Error)
+		{
+			FMenuPath Path(Name);
+			Error = -1;
+			return Host.Runtime->OpenDocumentPath(Path, &Error);
+		}
+		OrvelProject* Read(const FMenuDocumentSpec& Spec, INT& Error, const char* Name = "ORVEL/Doc.mgb")
+		{
+			Put(Name, WriteMenuDocument(Spec));
+			return Open(Name, Error);
+		}
+
+		FUiMemoryRuntime Host;
+		std::vector<FDocReport> Reports;
+	};
+
+	// Every pool the game's reader sizes, with the base classes' three it
+	// replaces.
+	std::vector<OrvelClassPool*> DocAllPools()
+	{
+		FMenuReader Reader(nullptr, nullptr, nullptr);
+		OrvelReader Base(nullptr, nullptr, nullptr);
+		std::vector<OrvelClassPool*> Pools;
+		for (INT Pool = 0; Pool < ORVEL_POOL_COUNT; Pool++)
+		{
+			Pools.push_back(&Reader.GetPool(Pool));
+			if (&Base.GetPool(Pool) != &Reader.GetPool(Pool))
+				Pools.push_back(&Base.GetPool(Pool));
+		}
+		return Pools;
+	}
+
+	INT DocBlocks()
+	{
+		INT Blocks = 0;
+		for (OrvelClassPool* Pool : DocAllPools())
+			Blocks += Pool->GetBlockCount();
+		return Blocks;
+	}
+
+	bool DocAnyPoolActive()
+	{
+		for (OrvelClassPool* Pool : DocAllPools())
+			if (Pool->IsActive())
+				return true;
+		return false;
+	}
+
+	// A document of every resource record this reader reads.
+	FMenuDocumentSpec DocResources()
+	{
+		FMenuDocumentSpec Spec;
+		Spec.Name = "Resources";
+		Spec.DesignWidth = 480;
+		Spec.DesignHeight = 272;
+		Spec.Images = {{NameHash("Back"), "", 2, 4, 34, 36}, {NameHash("Logo"), "", 0, 0, 8, 8}, {NameHash("Ring"), "", 1, 1, 3, 3}};
+		Spec.LocalFonts = {{ORVEL_FONT_EXTERNAL, "Body", "Body", true, 0x10C, 7}, {1, "Vector", "VectorKey", false, 0, 0}};
+		// Shadowed by the local "Body": no body read, even for an external
+		// font.
+		Spec.SharedFonts = {{ORVEL_FONT_EXTERNAL, "Body", "Body.MFT", false, 0, 0}};
+		Spec.TextStyles = {{"Plain", "Body", ""}, {"Same", "Body", "rEsOuRcEs"}, {"None", "", ""}, {"Elsewhere", "Body", "Other.mgb"}};
+		Spec.HasStringTable = true;
+		Spec.StringTableId = 9;
+		Spec.Strings = {{1, u"One|Two"}, {2, std::u16string(u"Cut\0Gone", 8)}};
+		Spec.DefaultImage = "Logo";
+		return Spec;
+	}
+}
+
+TEST(MenuDocumentHeader, ChecksInOrder)
+{
+	FDocHost Host;
+	auto With = [](auto Change) {
+		FMenuDocumentSpec Spec;
+		Change(Spec);
+		return Spec;
+	};
+	const struct
+	{
+		const char* What;
+		FMenuDocumentSpec Spec;
+		INT Error;
+	} Cases[] = {
+		{"bytes 5 to 7 and 13 anything", With([](FMenuDocumentSpec& S) { S.Marker = 0xAB7F31C2u; S.Flags = 0xEE; }), 0},
+		{"version 16", With([](FMenuDocumentSpec& S) { S.Version = 16; }), 5},
+		{"version 18", With([](FMenuDocumentSpec& S) { S.Version = 18; }), 5},
+		{"lower-case magic", With([](FMenuDocumentSpec& S) { S.Magic = "orvel"; }), 4},
+		{"marker top byte", With([](FMenuDocumentSpec& S) { S.Marker = 0xAA000000u; }), 6},
+		{"magic before marker and version", With([](FMenuDocumentSpec& S) { S.Magic = "ORVEX"; S.Marker = 0; S.Version = 3; }), 4},
+		{"marker before version", With([](FMenuDocumentSpec& S) { S.Marker = 0; S.Version = 3; }), 6},
+	};
+	for (const auto& Case : Cases)
+	{
+		INT Error = -1;
+		OrvelProject* Doc = Host.Read(Case.Spec, Error);
+		EXPECT_EQ(Error, Case.Error) << Case.What;
+		EXPECT_EQ(Doc != nullptr, Case.Error == 0) << Case.What;
+		Host.Host.Runtime->CloseDocument(&Doc);
+	}
+	INT Error = -1;
+	EXPECT_EQ(Host.Open("ORVEL/Missing.mgb", Error), nullptr);
+	EXPECT_EQ(Error, 2);
+	Host.Put("ORVEL/Doc.mgm", WriteMenuDocument(FMenuDocumentSpec()));
+	EXPECT_EQ(Host.Open("ORVEL/Doc.mgm", Error), nullptr);
+	EXPECT_EQ(Error, 7);
+	EXPECT_EQ(Host.Host.Runtime->GetDocumentCount(), 0);
+	EXPECT_TRUE(Host.Reports.empty());
+}
+
+TEST(MenuDocumentRecord, EmptyDocumentReservesNothing)
+{
+	FDocHost Host;
+	FMenuDocumentSpec Spec;
+	Spec.DesignWidth = 320;
+	Spec.DesignHeight = 200;
+	for (const char* DefaultName : {"", "NoSuchImage"})
+	{
+		Spec.DefaultImage = DefaultName;
+		INT Error = -1;
+		OrvelProject* Doc = Host.Read(Spec, Error);
+		ASSERT_NE(Doc, nullptr);
+		EXPECT_EQ(Error, 0);
+		EXPECT_EQ(Doc->GetName(), "Menu");
+		EXPECT_EQ(Doc->DesignWidth, 320);
+		EXPECT_EQ(Doc->DesignHeight, 200);
+		EXPECT_EQ(Doc->GetDefaultImage(), nullptr) << DefaultName;
+		EXPECT_EQ(DocBlocks(), 0);
+		EXPECT_FALSE(DocAnyPoolActive());
+		Host.Host.Runtime->CloseDocument(&Doc);
+	}
+}
+
+TEST(MenuDocumentRecord, ResourcesReadFieldForField)
+{
+	FDocHost Host;
+	INT Error = -1;
+	OrvelProject* Doc = Host.Read(DocResources(), Error);
+	ASSERT_NE(Doc, nullptr);
+	ASSERT_EQ(Error, 0);
+	EXPECT_EQ(Doc->DesignWidth, 480);
+	ASSERT_EQ(Doc->GetImageCount(), 3);
+	const OrvelImage* Back = Doc->GetImage(0);
+	EXPECT_NE(dynamic_cast<const FMenuImage*>(Back), nullptr);
+	EXPECT_EQ(Back->Id, NameHash("Back"));
+	EXPECT_EQ(Back->TexelLeft, 2);
+	EXPECT_EQ(Back->TexelTop, 4);
+	EXPECT_EQ(Back->TexelRight - Back->TexelLeft, 32);
+	EXPECT_EQ(Back->TexelBottom - Back->TexelTop, 32);
+	EXPECT_EQ(Doc->GetDefaultImage(), Doc->GetImage(1));
+
+	// The external local font with its body; "Vector" makes nothing; the
+	// shared entry shadowed by the local name adds nothing.
+	ASSERT_EQ(Doc->GetLocalResources().size(), 1u);
+	const auto* Body = dynamic_cast<const OrvelExternalFont*>(Doc->FindLocalResource("Body"));
+	ASSERT_NE(Body, nullptr);
+	EXPECT_EQ(Body->NominalHeight, 0x0C);
+	EXPECT_EQ(Body->Number, 7);
+	EXPECT_EQ(Doc->GetSharedResourceCount(), 0);
+
+	// Styles: a font of the document itself through the empty name; a
+	// font's document is a path, found only among the open documents
+	// (neither the reading one by its name nor one not open).
+	ASSERT_EQ(Doc->GetTextStyleCount(), 4);
+	EXPECT_EQ(Doc->GetTextStyle(0)->Font, Body);
+	EXPECT_EQ(Doc->GetTextStyle(1)->Font, nullptr);
+	EXPECT_EQ(Doc->GetTextStyle(2)->Font, nullptr);
+	EXPECT_EQ(Doc->GetTextStyle(3)->Font, nullptr);
+
+	const OrvelStringTable* Table = Doc->GetStringTable();
+	ASSERT_NE(Table, nullptr);
+	EXPECT_EQ(Table->Id, 9u);
+	ASSERT_NE(Table->FindEntry(1), nullptr);
+	EXPECT_EQ(Table->FindEntry(1)->Text, u"One|Two");
+	EXPECT_EQ(Table->FindEntry(2)->Text, u"Cut");
+	Host.Host.Runtime->CloseDocument(&Doc);
+	EXPECT_EQ(DocBlocks(), 0);
+}
+
+TEST(MenuDocumentRecord, GameReaderSizesOnlyTheGamePools)
+{
+	FDocHost Host;
+	FMenuDocumentSpec Spec = DocResources();
+	INT Error = -1;
+	OrvelProject* Doc = Host.Read(Spec, Error);
+	ASSERT_NE(Doc, nullptr);
+	// The images' block, used exactly; the string entries' too.
+	EXPECT_EQ(FMenuImage::Pool.GetBlockCount(), 1);
+	EXPECT_EQ(FMenuImage::Pool.GetBlock(0).Live, 3);
+	EXPECT_EQ(FMenuImage::Pool.GetBlock(0).Capacity, 3);
+	EXPECT_EQ(OrvelImage::Pool.GetBlockCount(), 0);
+	EXPECT_EQ(OrvelImageElement::Pool.GetBlockCount(), 0);
+	EXPECT_EQ(OrvelRectShapeElement::Pool.GetBlockCount(), 0);
+	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 1);
+	EXPECT_EQ(OrvelStringEntry::Pool.GetBlock(0).Live, 2);
+	EXPECT_FALSE(DocAnyPoolActive());
+	Host.Host.Runtime->CloseDocument(&Doc);
+	EXPECT_EQ(DocBlocks(), 0);
+}
+
+TEST(MenuDocumentRefusal, CutAndRaisedCountsLeaveNothing)
+{
+	// A damaged type may turn a font into a pixmap font, whose load asks
+	// the engine's objects for its pages.
+	FUiCanvas Engine;
+	FDocHost Host;
+	const std::vector<BYTE> Whole = WriteMenuDocument(DocResources());
+	// Every cut inside the body, then each 32-bit count or length raised
+	// past the file.
+	std::vector<std::vector<BYTE>> Damaged;
+	for (size_t Length = 14; Length < Whole.size(); Length++)
+		Damaged.emplace_back(Whole.begin(), Whole.begin() + (ptrdiff_t)Length);
+	for (size_t At = 14; At + 4 <= Whole.size(); At++)
+	{
+		std::vector<BYTE> Raised = Whole;
+		const DWORD Big = 0x7FFFFF00u;
+		std::memcpy(&Raised[At], &Big, 4);
+		Damaged.push_back(Raised);
+	}
+	INT Refused = 0;
+	for (const std::vector<BYTE>& Bytes : Damaged)
+	{
+		Host.Reports.clear();
+		Host.Put("ORVEL/Doc.mgb", Bytes);
+		INT Error = -1;
+		OrvelProject* Doc = Host.Open("ORVEL/Doc.mgb", Error);
+		if (Doc)
+		{
+			Host.Host.Runtime->CloseDocument(&Doc);
+			continue;
+		}
+		Refused++;
+		EXPECT_EQ(Error, 3);
+		EXPECT_EQ(Host.Reports.size(), 1u);
+		EXPECT_EQ(Host.Host.Runtime->GetDocumentCount(), 0);
+		EXPECT_FALSE(DocAnyPoolActive());
+		EXPECT_EQ(DocBlocks(), 0);
+		EXPECT_EQ(GetResourceCache()->GetEntryCount(), 0);
+	}
+	// Every cut is refused; so is a raised count or length in the first
+	// field (the name).
+	EXPECT_GE(Refused, (INT)(Whole.size() - 14));
+}
+
+TEST(MenuDocumentRefusal, ReportNamesFileOffsetAndReason)
+{
+	FDocHost Host;
+	FMenuDocumentSpec Spec;
+	Spec.SymbolCount = 1;
+	Spec.SymbolBytes = std::vector<BYTE>(64, 0);
+	INT Error = -1;
+	EXPECT_EQ(Host.Read(Spec, Error), nullptr);
+	EXPECT_EQ(Error, 3);
+	ASSERT_EQ(Host.Reports.size(), 1u);
+	EXPECT_NE(Host.Reports[0].File.find("Doc.mgb"), std::string::npos);
+	EXPECT_GT(Host.Reports[0].Offset, 14);
+	EXPECT_FALSE(Host.Reports[0].Reason.empty());
+}
+
+TEST(MenuDocumentRecord, ClassCountsPastTheFileReserveNothing)
+{
+	FDocHost Host;
+	FMenuDocumentSpec Spec = DocResources();
+	Spec.ClassCounts = MenuDocumentClassCounts(Spec);
+	Spec.ClassCounts[5] = 1000000;
+	INT Error = -1;
+	OrvelProject* Doc = Host.Read(Spec, Error);
+	ASSERT_NE(Doc, nullptr);
+	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 0);
+	EXPECT_EQ(Doc->GetStringTable()->FindEntry(1)->Text, u"One|Two");
+	Host.Host.Runtime->CloseDocument(&Doc);
+
+	// A count for a class the document lacks leaves no block after the
+	// read; a negative one sizes nothing.
+	Spec.ClassCounts = MenuDocumentClassCounts(Spec);
+	Spec.ClassCounts[0] = 5;
+	Doc = Host.Read(Spec, Error);
+	ASSERT_NE(Doc, nullptr);
+	EXPECT_EQ(OrvelSymbol::Pool.GetBlockCount(), 0);
+	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 1);
+	Host.Host.Runtime->CloseDocument(&Doc);
+	Spec.ClassCounts[0] = -1;
+	Doc = Host.Read(Spec, Error);
+	ASSERT_NE(Doc, nullptr);
+	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 0);
+	Host.Host.Runtime->CloseDocument(&Doc);
+	EXPECT_EQ(DocBlocks(), 0);
+}
