@@ -1,31 +1,9 @@
 #include "devkit/menu/MenuDocumentWriter.h"
+#include "devkit/menu/MenuDocumentBytes.h"
 
 namespace
 {
-	class FDocBytes
-	{
-	public:
-		void Raw(const void* Data, size_t Size)
-		{
-			const BYTE* From = static_cast<const BYTE*>(Data);
-			Bytes.insert(Bytes.end(), From, From + Size);
-		}
-		template<class T> void Value(T Item) { Raw(&Item, sizeof(Item)); }
-		void Bool(bool Flag) { Value<BYTE>(Flag ? 1 : 0); }
-		void String(const std::string& Text)
-		{
-			Value<DWORD>((DWORD)Text.size());
-			Raw(Text.data(), Text.size());
-		}
-		void Wide(const std::u16string& Text)
-		{
-			Value<DWORD>((DWORD)Text.size());
-			for (char16_t Unit : Text)
-				Value<_WORD>((_WORD)Unit);
-		}
-
-		std::vector<BYTE> Bytes;
-	};
+	using FDocBytes = FMenuDocBytes;
 
 	void WriteFontBody(FDocBytes& Out, const FMenuDocFont& Font)
 	{
@@ -39,14 +17,17 @@ namespace
 std::vector<INT> MenuDocumentClassCounts(const FMenuDocumentSpec& Spec)
 {
 	std::vector<INT> Counts(56, 0);
+	for (const FMenuDocSymbol& Symbol : Spec.Symbols)
+		CountMenuDocSymbol(Symbol, Counts);
 	if (Spec.HasStringTable)
 		Counts[55] = (INT)Spec.Strings.size();
 	return Counts;
 }
 
-std::vector<BYTE> WriteMenuDocument(const FMenuDocumentSpec& Spec)
+std::vector<BYTE> WriteMenuDocument(const FMenuDocumentSpec& Spec, std::vector<FMenuDocKindOffset>* Kinds)
 {
 	FDocBytes Out;
+	Out.Kinds = Kinds;
 	Out.Raw(Spec.Magic.data(), Spec.Magic.size() < 5 ? Spec.Magic.size() : 5);
 	for (size_t Pad = Spec.Magic.size(); Pad < 5; Pad++)
 		Out.Value<BYTE>(0);
@@ -94,9 +75,11 @@ std::vector<BYTE> WriteMenuDocument(const FMenuDocumentSpec& Spec)
 	const std::vector<INT> Counts = Spec.ClassCounts.empty() ? MenuDocumentClassCounts(Spec) : Spec.ClassCounts;
 	for (size_t Index = 0; Index < 56; Index++)
 		Out.Value<INT>(Index < Counts.size() ? Counts[Index] : 0);
-	Out.Value<DWORD>(Spec.SymbolCount);
+	Out.Value<DWORD>(Spec.SymbolCountField >= 0 ? (DWORD)Spec.SymbolCountField : (DWORD)Spec.Symbols.size());
+	for (const FMenuDocSymbol& Symbol : Spec.Symbols)
+		WriteMenuDocSymbol(Out, Symbol);
 	Out.Raw(Spec.SymbolBytes.data(), Spec.SymbolBytes.size());
-	Out.Bool(Spec.HasStringTable);
+	Out.Flag(Spec.HasStringTable);
 	if (Spec.HasStringTable)
 	{
 		Out.Value<DWORD>(Spec.StringTableId);

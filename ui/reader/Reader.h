@@ -3,6 +3,7 @@
 #include "ui/base/Visitor.h"
 #include "core/base/Types.h"
 
+class OrvelAction;
 class OrvelClassPool;
 class OrvelFileStream;
 class OrvelFont;
@@ -111,6 +112,41 @@ public:
 	// The fonts' and text styles' records (ui/reader/ResourceRecords.cpp).
 	void VisitExternalFont(OrvelExternalFont& Font) override;
 	void VisitTextStyle(OrvelTextStyle& Style) override;
+	// Symbols, instances, keyframes, actions and symbol references
+	// (ui/reader/TimelineRecords.cpp).
+	void VisitSymbol(OrvelSymbol& Symbol) override;
+	void VisitPage(OrvelPage& Page) override;
+	void VisitButtonSymbol(OrvelButtonSymbol& Symbol) override;
+	void VisitCursorSymbol(OrvelCursorSymbol& Symbol) override;
+	void VisitInstance(OrvelInstance& Instance) override;
+	void VisitInteractiveInstance(OrvelInteractiveInstance& Instance) override;
+	void VisitKeyframe(OrvelKeyframe& Keyframe) override;
+	void VisitSymbolRef(OrvelSymbolHolder& Holder) override;
+	void VisitGotoFrameAction(OrvelGotoFrameAction& Action) override;
+	void VisitContinueAction(OrvelContinueAction& Action) override;
+	void VisitStopAction(OrvelStopAction& Action) override;
+	void VisitPushPageAction(OrvelPushPageAction& Action) override;
+	void VisitPopPageAction(OrvelPopPageAction& Action) override;
+	void VisitActionEventHandler(OrvelActionEventHandler& Handler) override;
+	// Visuals and elements (ui/reader/ElementRecords.cpp); the element,
+	// the placeholder and the fonts without a body read nothing.
+	void VisitVisual(OrvelVisual& Visual) override;
+	void VisitPivotVisual(OrvelPivotVisual& Visual) override;
+	void VisitPlacedVisual(OrvelPlacedVisual& Visual) override;
+	void VisitTransformVisual(OrvelTransformVisual& Visual) override;
+	void VisitBoxVisual(OrvelBoxVisual& Visual) override;
+	void VisitTextVisual(OrvelTextVisual& Visual) override;
+	void VisitImageVisual(OrvelImageVisual& Visual) override;
+	void VisitRectVisual(OrvelRectVisual& Visual) override;
+	void VisitAreaElement(OrvelAreaElement& Element) override;
+	void VisitAutonomousAreaElement(OrvelAutonomousAreaElement& Element) override;
+	void VisitButtonElement(OrvelButtonElement& Element) override;
+	void VisitImageElement(OrvelImageElement& Element) override;
+	void VisitRectShape(OrvelRectShapeElement& Element) override;
+	void VisitTextBase(OrvelTextBase& Element) override;
+	void VisitText(OrvelText& Element) override;
+	void VisitEditBox(OrvelEditBoxElement& Element) override;
+	void VisitList(OrvelListElement& Element) override;
 
 	// The pool of each pooled class; a reader for other classes answers its
 	// own for those it makes.
@@ -199,6 +235,11 @@ private:
 	void ReadSharedFont();
 	// A symbol entry: its type, then the record of that type.
 	void ReadSymbolEntry();
+	void ReadSymbolRecord(OrvelSymbol& Symbol);
+	void ReadInstanceRecord(OrvelInstance& Instance);
+	// An action's kind and the action made for it (its record not read);
+	// a kind without a class refuses.
+	OrvelAction* ReadAction();
 
 	INT ReadError = ORVEL_READ_OK;
 	INT ErrorOffset = 0;

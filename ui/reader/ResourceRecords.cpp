@@ -118,11 +118,3 @@ OrvelImage* OrvelReader::ReadImageRef()
 		CountUnresolved();
 	return Image;
 }
-
-// The symbols' records are not read yet: a document that has symbols is
-// refused rather than read wrongly.
-void OrvelReader::ReadSymbolEntry()
-{
-	const INT Type = ReadS32();
-	Refuse("symbol type %d is not read by this reader", Type);
-}

@@ -2,6 +2,7 @@
 // OrvelRuntime::OpenDocumentPath, from files the devkit's writer makes.
 #include "devkit/menu/MenuDocumentWriter.h"
 #include "tests/support/MenuCanvasFixture.h"
+#include "tests/ui/support/UiDocumentFiles.h"
 #include "tests/support/MenuMemoryFiles.h"
 #include "ui/base/ClassPool.h"
 #include "ui/base/Image.h"
@@ -29,88 +30,6 @@
 
 namespace
 {
-	struct FDocReport
-	{
-		std::string File;
-		INT Offset = 0;
-		std::string Reason;
-	};
-	std::vector<FDocReport>* DocReports = nullptr;
-
-	void KeepDocReport(const char* Kind, const char* File, INT Offset, const char* Reason)
-	{
-		if (DocReports && std::string(Kind) == "Menu document")
-			DocReports->push_back({File, Offset, Reason});
-	}
-
-	// The game's runtime over memory files, the refusals it reports kept.
-	class FDocHost
-	{
-	public:
-		FDocHost()
-		{
-			DocReports = &Reports;
-			SetReportHook(KeepDocReport);
-		}
-		~FDocHost()
-		{
-			SetReportHook(nullptr);
-			DocReports = nullptr;
-		}
-		std::string Key(const char* Name) const
-		{
-			const FMenuPath Path(Name);
-			return OrvelPathText(&Path).c_str();
-		}
-		void Put(const char* Name, const std::vector<BYTE>& Bytes) { Host.Files->Files[Key(Name)] = Bytes; }
-		OrvelProject* Open(const char* Name, INT& Error)
-		{
-			FMenuPath Path(Name);
-			Error = -1;
-			return Host.Runtime->OpenDocumentPath(Path, &Error);
-		}
-		OrvelProject* Read(const FMenuDocumentSpec& Spec, INT& Error, const char* Name = "ORVEL/Doc.mgb")
-		{
-			Put(Name, WriteMenuDocument(Spec));
-			return Open(Name, Error);
-		}
-
-		FUiMemoryRuntime Host;
-		std::vector<FDocReport> Reports;
-	};
-
-	// Every pool the game's reader sizes, with the base classes' three it
-	// replaces.
-	std::vector<OrvelClassPool*> DocAllPools()
-	{
-		FMenuReader Reader(nullptr, nullptr, nullptr);
-		OrvelReader Base(nullptr, nullptr, nullptr);
-		std::vector<OrvelClassPool*> Pools;
-		for (INT Pool = 0; Pool < ORVEL_POOL_COUNT; Pool++)
-		{
-			Pools.push_back(&Reader.GetPool(Pool));
-			if (&Base.GetPool(Pool) != &Reader.GetPool(Pool))
-				Pools.push_back(&Base.GetPool(Pool));
-		}
-		return Pools;
-	}
-
-	INT DocBlocks()
-	{
-		INT Blocks = 0;
-		for (OrvelClassPool* Pool : DocAllPools())
-			Blocks += Pool->GetBlockCount();
-		return Blocks;
-	}
-
-	bool DocAnyPoolActive()
-	{
-		for (OrvelClassPool* Pool : DocAllPools())
-			if (Pool->IsActive())
-				return true;
-		return false;
-	}
-
 	// A document of every resource record this reader reads.
 	FMenuDocumentSpec DocResources()
 	{
@@ -134,7 +53,7 @@ namespace
 
 TEST(MenuDocumentHeader, ChecksInOrder)
 {
-	FDocHost Host;
+	FUiDocHost Host;
 	auto With = [](auto Change) {
 		FMenuDocumentSpec Spec;
 		Change(Spec);
@@ -160,7 +79,7 @@ TEST(MenuDocumentHeader, ChecksInOrder)
 		OrvelProject* Doc = Host.Read(Case.Spec, Error);
 		EXPECT_EQ(Error, Case.Error) << Case.What;
 		EXPECT_EQ(Doc != nullptr, Case.Error == 0) << Case.What;
-		Host.Host.Runtime->CloseDocument(&Doc);
+		Host.Close(Doc);
 	}
 	INT Error = -1;
 	EXPECT_EQ(Host.Open("ORVEL/Missing.mgb", Error), nullptr);
@@ -174,7 +93,7 @@ TEST(MenuDocumentHeader, ChecksInOrder)
 
 TEST(MenuDocumentRecord, EmptyDocumentReservesNothing)
 {
-	FDocHost Host;
+	FUiDocHost Host;
 	FMenuDocumentSpec Spec;
 	Spec.DesignWidth = 320;
 	Spec.DesignHeight = 200;
@@ -189,15 +108,15 @@ TEST(MenuDocumentRecord, EmptyDocumentReservesNothing)
 		EXPECT_EQ(Doc->DesignWidth, 320);
 		EXPECT_EQ(Doc->DesignHeight, 200);
 		EXPECT_EQ(Doc->GetDefaultImage(), nullptr) << DefaultName;
-		EXPECT_EQ(DocBlocks(), 0);
-		EXPECT_FALSE(DocAnyPoolActive());
-		Host.Host.Runtime->CloseDocument(&Doc);
+		EXPECT_EQ(UiDocBlocks(), 0);
+		EXPECT_FALSE(UiDocAnyPoolActive());
+		Host.Close(Doc);
 	}
 }
 
 TEST(MenuDocumentRecord, ResourcesReadFieldForField)
 {
-	FDocHost Host;
+	FUiDocHost Host;
 	INT Error = -1;
 	OrvelProject* Doc = Host.Read(DocResources(), Error);
 	ASSERT_NE(Doc, nullptr);
@@ -237,13 +156,13 @@ TEST(MenuDocumentRecord, ResourcesReadFieldForField)
 	ASSERT_NE(Table->FindEntry(1), nullptr);
 	EXPECT_EQ(Table->FindEntry(1)->Text, u"One|Two");
 	EXPECT_EQ(Table->FindEntry(2)->Text, u"Cut");
-	Host.Host.Runtime->CloseDocument(&Doc);
-	EXPECT_EQ(DocBlocks(), 0);
+	Host.Close(Doc);
+	EXPECT_EQ(UiDocBlocks(), 0);
 }
 
 TEST(MenuDocumentRecord, GameReaderSizesOnlyTheGamePools)
 {
-	FDocHost Host;
+	FUiDocHost Host;
 	FMenuDocumentSpec Spec = DocResources();
 	INT Error = -1;
 	OrvelProject* Doc = Host.Read(Spec, Error);
@@ -257,9 +176,9 @@ TEST(MenuDocumentRecord, GameReaderSizesOnlyTheGamePools)
 	EXPECT_EQ(OrvelRectShapeElement::Pool.GetBlockCount(), 0);
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 1);
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlock(0).Live, 2);
-	EXPECT_FALSE(DocAnyPoolActive());
-	Host.Host.Runtime->CloseDocument(&Doc);
-	EXPECT_EQ(DocBlocks(), 0);
+	EXPECT_FALSE(UiDocAnyPoolActive());
+	Host.Close(Doc);
+	EXPECT_EQ(UiDocBlocks(), 0);
 }
 
 TEST(MenuDocumentRefusal, CutAndRaisedCountsLeaveNothing)
@@ -267,7 +186,7 @@ TEST(MenuDocumentRefusal, CutAndRaisedCountsLeaveNothing)
 	// A damaged type may turn a font into a pixmap font, whose load asks
 	// the engine's objects for its pages.
 	FUiCanvas Engine;
-	FDocHost Host;
+	FUiDocHost Host;
 	const std::vector<BYTE> Whole = WriteMenuDocument(DocResources());
 	// Every cut inside the body, then each 32-bit count or length raised
 	// past the file.
@@ -290,15 +209,15 @@ TEST(MenuDocumentRefusal, CutAndRaisedCountsLeaveNothing)
 		OrvelProject* Doc = Host.Open("ORVEL/Doc.mgb", Error);
 		if (Doc)
 		{
-			Host.Host.Runtime->CloseDocument(&Doc);
+			Host.Close(Doc);
 			continue;
 		}
 		Refused++;
 		EXPECT_EQ(Error, 3);
 		EXPECT_EQ(Host.Reports.size(), 1u);
 		EXPECT_EQ(Host.Host.Runtime->GetDocumentCount(), 0);
-		EXPECT_FALSE(DocAnyPoolActive());
-		EXPECT_EQ(DocBlocks(), 0);
+		EXPECT_FALSE(UiDocAnyPoolActive());
+		EXPECT_EQ(UiDocBlocks(), 0);
 		EXPECT_EQ(GetResourceCache()->GetEntryCount(), 0);
 	}
 	// Every cut is refused; so is a raised count or length in the first
@@ -308,9 +227,9 @@ TEST(MenuDocumentRefusal, CutAndRaisedCountsLeaveNothing)
 
 TEST(MenuDocumentRefusal, ReportNamesFileOffsetAndReason)
 {
-	FDocHost Host;
+	FUiDocHost Host;
 	FMenuDocumentSpec Spec;
-	Spec.SymbolCount = 1;
+	Spec.SymbolCountField = 1;
 	Spec.SymbolBytes = std::vector<BYTE>(64, 0);
 	INT Error = -1;
 	EXPECT_EQ(Host.Read(Spec, Error), nullptr);
@@ -323,7 +242,7 @@ TEST(MenuDocumentRefusal, ReportNamesFileOffsetAndReason)
 
 TEST(MenuDocumentRecord, ClassCountsPastTheFileReserveNothing)
 {
-	FDocHost Host;
+	FUiDocHost Host;
 	FMenuDocumentSpec Spec = DocResources();
 	Spec.ClassCounts = MenuDocumentClassCounts(Spec);
 	Spec.ClassCounts[5] = 1000000;
@@ -332,7 +251,7 @@ TEST(MenuDocumentRecord, ClassCountsPastTheFileReserveNothing)
 	ASSERT_NE(Doc, nullptr);
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 0);
 	EXPECT_EQ(Doc->GetStringTable()->FindEntry(1)->Text, u"One|Two");
-	Host.Host.Runtime->CloseDocument(&Doc);
+	Host.Close(Doc);
 
 	// A count for a class the document lacks leaves no block after the
 	// read; a negative one sizes nothing.
@@ -342,11 +261,11 @@ TEST(MenuDocumentRecord, ClassCountsPastTheFileReserveNothing)
 	ASSERT_NE(Doc, nullptr);
 	EXPECT_EQ(OrvelSymbol::Pool.GetBlockCount(), 0);
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 1);
-	Host.Host.Runtime->CloseDocument(&Doc);
+	Host.Close(Doc);
 	Spec.ClassCounts[0] = -1;
 	Doc = Host.Read(Spec, Error);
 	ASSERT_NE(Doc, nullptr);
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 0);
-	Host.Host.Runtime->CloseDocument(&Doc);
-	EXPECT_EQ(DocBlocks(), 0);
+	Host.Close(Doc);
+	EXPECT_EQ(UiDocBlocks(), 0);
 }
