@@ -13,6 +13,10 @@
 #include "ui/document/ResourceCache.h"
 #include "ui/document/Runtime.h"
 #include "ui/document/TextStyle.h"
+#include "ui/element/ImageElement.h"
+#include "ui/font/Font.h"
+#include "ui/timeline/Instance.h"
+#include "ui/timeline/Symbol.h"
 #include "ui/font/ExternalFont.h"
 #include "ui/host/MenuDrawElements.h"
 #include "ui/host/MenuImage.h"
@@ -268,4 +272,58 @@ TEST(MenuDocumentRecord, ClassCountsPastTheFileReserveNothing)
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 0);
 	Host.Close(Doc);
 	EXPECT_EQ(UiDocBlocks(), 0);
+}
+
+TEST(MenuDocumentRecord, SharedFontsAndReferencesBetweenDocuments)
+{
+	FUiCanvas Engine;
+	FUiDocHost Host;
+	FMenuDocumentSpec First;
+	First.Name = "First";
+	First.Images = {{NameHash("Shared"), "", 0, 0, 4, 4}};
+	First.SharedFonts = {{ORVEL_FONT_EXTERNAL, "Title", "Title.MFT", true, 20, 5}, {ORVEL_FONT_PIXMAP, "Broken", "Missing.MFT", false, 0, 0}};
+	First.TextStyles = {{"Heading", "Title", ""}, {"Lost", "Broken", ""}};
+	INT Error = -1;
+	OrvelProject* A = Host.Read(First, Error, "ORVEL/First.mgb");
+	ASSERT_NE(A, nullptr);
+	ASSERT_EQ(A->GetSharedResourceCount(), 1);
+	OrvelFont* Title = A->GetSharedResource(0);
+	EXPECT_EQ(A->GetTextStyle(0)->Font, Title);
+	EXPECT_EQ(A->GetTextStyle(1)->Font, nullptr);
+	EXPECT_EQ(static_cast<OrvelExternalFont*>(Title)->Number, 5);
+
+	// A second document takes "Title" from the cache (its body read again)
+	// and reaches the first one's font and image through its path; a
+	// document that is not open gives none, and the document loads.
+	FMenuDocumentSpec Second;
+	Second.Name = "Second";
+	Second.SharedFonts = {{ORVEL_FONT_EXTERNAL, "TITLE", "Other.MFT", true, 20, 9}};
+	Second.TextStyles = {{"FromFirst", "Title", "First.mgb"}, {"FromNowhere", "Title", "Closed.mgb"}};
+	FMenuDocSymbol Area;
+	Area.Id = NameHash("Area");
+	FMenuDocInstance Picture;
+	Picture.Kind = 5;
+	Picture.Keyframes.resize(1);
+	Picture.Element.HasImage = true;
+	Picture.Element.ImageId = NameHash("Shared");
+	Picture.Element.ImageDocument = "First.mgb";
+	FMenuDocInstance Missing = Picture;
+	Missing.Element.ImageDocument = "Closed.mgb";
+	Area.Instances = {Picture, Missing};
+	Second.Symbols = {Area};
+	OrvelProject* B = Host.Read(Second, Error, "ORVEL/Second.mgb");
+	ASSERT_NE(B, nullptr);
+	EXPECT_EQ(GetResourceCache()->GetEntryCount(), 1);
+	ASSERT_EQ(B->GetSharedResourceCount(), 1);
+	EXPECT_EQ(B->GetSharedResource(0), Title);
+	EXPECT_EQ(static_cast<OrvelExternalFont*>(Title)->Number, 9);
+	EXPECT_EQ(B->GetTextStyle(0)->Font, Title);
+	EXPECT_EQ(B->GetTextStyle(1)->Font, nullptr);
+	OrvelSymbol* Placed = B->FindPage(NameHash("Area"));
+	ASSERT_NE(Placed, nullptr);
+	EXPECT_EQ(static_cast<OrvelImageElement*>(Placed->GetInstance(0)->Element)->Image, A->GetImage(0));
+	EXPECT_EQ(static_cast<OrvelImageElement*>(Placed->GetInstance(1)->Element)->Image, nullptr);
+	Host.Close(B);
+	Host.Close(A);
+	EXPECT_EQ(GetResourceCache()->GetEntryCount(), 0);
 }
