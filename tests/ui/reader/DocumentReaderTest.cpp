@@ -2,7 +2,7 @@
 // OrvelRuntime::OpenDocumentPath, from files the devkit's writer makes.
 #include "devkit/menu/MenuDocumentWriter.h"
 #include "tests/support/MenuCanvasFixture.h"
-#include "tests/ui/support/UiDocumentFiles.h"
+#include "tests/support/MenuDocumentFiles.h"
 #include "tests/support/MenuMemoryFiles.h"
 #include "ui/base/ClassPool.h"
 #include "ui/base/Image.h"

@@ -2,7 +2,7 @@
 // writer document that holds every record kind, read back through the
 // game's runtime.
 #include "tests/support/MenuCanvasFixture.h"
-#include "tests/ui/support/UiDocumentFiles.h"
+#include "tests/support/MenuDocumentFiles.h"
 #include "ui/action/ActionEventHandler.h"
 #include "ui/action/Actions.h"
 #include "ui/base/ClassPool.h"

@@ -1,4 +1,4 @@
-#include "tests/ui/support/UiDocumentFiles.h"
+#include "tests/support/MenuDocumentFiles.h"
 #include "ui/base/ClassPool.h"
 #include "ui/base/NameHash.h"
 #include "ui/base/Report.h"
