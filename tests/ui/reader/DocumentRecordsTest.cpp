@@ -13,6 +13,7 @@
 #include "ui/control/ListElement.h"
 #include "ui/document/Page.h"
 #include "ui/document/Project.h"
+#include "ui/document/Runtime.h"
 #include "ui/document/TextStyle.h"
 #include "ui/element/AreaElement.h"
 #include "ui/element/BoxVisual.h"
@@ -251,4 +252,40 @@ TEST(MenuDocumentRecords, DamagedCopiesAreRefusedAndLeaveNothing)
 			break;
 	}
 	EXPECT_GT(Refused, (INT)(Whole.size() - 14));
+}
+
+TEST(MenuDocumentRecords, FrameLengthsFromRates)
+{
+	FUiDocHost Host;
+	const struct
+	{
+		INT Rate;
+		INT Error;
+		_WORD Length;
+	} Cases[] = {{30, 0, 33}, {25, 0, 40}, {60, 0, 16}, {1000, 0, 1}, {1001, 0, 0}, {0, 3, 0}, {-5, 3, 0}};
+	for (const auto& Case : Cases)
+	{
+		FMenuDocumentSpec Spec;
+		FMenuDocSymbol Page;
+		Page.Type = 0;
+		Page.Id = NameHash("Page");
+		Page.FrameRate = Case.Rate;
+		Page.Instances.resize(1);
+		Page.Instances[0].Keyframes.resize(2);
+		Page.Instances[0].Keyframes[1].Frame = 4;
+		Spec.Symbols = {Page};
+		INT Error = -1;
+		OrvelProject* Doc = Host.Read(Spec, Error);
+		EXPECT_EQ(Error, Case.Error) << Case.Rate;
+		if (!Doc)
+			continue;
+		auto* Read = static_cast<OrvelPage*>(Doc->FindPage(NameHash("Page")));
+		ASSERT_NE(Read, nullptr);
+		EXPECT_EQ(Read->FrameLength, Case.Length) << Case.Rate;
+		// A page of zero-length frames still plays.
+		Host.Host.Runtime->PageStack.PushPage(Read, true, 0);
+		Host.Host.Runtime->PageStack.Update(33);
+		Host.Host.Runtime->PageStack.PopPage(true, 127);
+		Host.Close(Doc);
+	}
 }
