@@ -168,16 +168,33 @@ TEST(MenuDocumentRecord, GameReaderSizesOnlyTheGamePools)
 {
 	FUiDocHost Host;
 	FMenuDocumentSpec Spec = DocResources();
+	FMenuDocSymbol Area;
+	Area.Id = NameHash("Area");
+	Area.Instances.resize(3);
+	for (FMenuDocInstance& Instance : Area.Instances)
+		Instance.Keyframes.resize(1);
+	Area.Instances[2].Kind = 6;
+	Spec.Symbols = {Area};
 	INT Error = -1;
 	OrvelProject* Doc = Host.Read(Spec, Error);
 	ASSERT_NE(Doc, nullptr);
-	// The images' block, used exactly; the string entries' too.
-	EXPECT_EQ(FMenuImage::Pool.GetBlockCount(), 1);
-	EXPECT_EQ(FMenuImage::Pool.GetBlock(0).Live, 3);
-	EXPECT_EQ(FMenuImage::Pool.GetBlock(0).Capacity, 3);
-	EXPECT_EQ(OrvelImage::Pool.GetBlockCount(), 0);
-	EXPECT_EQ(OrvelImageElement::Pool.GetBlockCount(), 0);
-	EXPECT_EQ(OrvelRectShapeElement::Pool.GetBlockCount(), 0);
+	// Three images, two image elements and a rectangle: blocks in the
+	// game's pools, used exactly, none in the runtime's; the string
+	// entries' block too.
+	const struct
+	{
+		OrvelClassPool* Game;
+		OrvelClassPool* Runtime;
+		INT Count;
+	} Pools[] = {{&FMenuImage::Pool, &OrvelImage::Pool, 3}, {&FMenuImageElement::Pool, &OrvelImageElement::Pool, 2}, {&FMenuRectShapeElement::Pool, &OrvelRectShapeElement::Pool, 1}};
+	for (const auto& Pool : Pools)
+	{
+		ASSERT_EQ(Pool.Game->GetBlockCount(), 1) << Pool.Count;
+		EXPECT_EQ(Pool.Game->GetBlock(0).Live, Pool.Count);
+		EXPECT_EQ(Pool.Game->GetBlock(0).Capacity, Pool.Count);
+		EXPECT_EQ(Pool.Runtime->GetBlockCount(), 0) << Pool.Count;
+	}
+	EXPECT_TRUE(UiDocBlocksUsedExactly());
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlockCount(), 1);
 	EXPECT_EQ(OrvelStringEntry::Pool.GetBlock(0).Live, 2);
 	EXPECT_FALSE(UiDocAnyPoolActive());
