@@ -17,8 +17,10 @@
 #include "ui/document/Project.h"
 #include "ui/document/ResourceCache.h"
 #include "ui/document/Runtime.h"
+#include "ui/host/MenuRuntime.h"
 #include "ui/timeline/Symbol.h"
 #include "ui/visit/CopyRegistry.h"
+#include "core/object/CoreClasses.h"
 
 #include <vector>
 

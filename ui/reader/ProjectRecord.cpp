@@ -2,6 +2,7 @@
 #include "ui/base/Image.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/FactorySet.h"
+#include "ui/document/Path.h"
 #include "ui/document/Project.h"
 #include "ui/document/ResourceCache.h"
 #include "ui/document/TextStyle.h"

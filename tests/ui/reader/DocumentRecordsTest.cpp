@@ -20,6 +20,7 @@
 #include "ui/element/ImageElement.h"
 #include "ui/element/ShapeElements.h"
 #include "ui/element/TimeMode.h"
+#include "ui/host/MenuRuntime.h"
 #include "ui/text/Text.h"
 #include "ui/timeline/Action.h"
 #include "ui/timeline/InteractiveInstance.h"
