@@ -21,7 +21,7 @@ configure_fuzz_build() {
 targets=(codec ini localize pack linearload package wave image savedata subtitle commandline bootimage gelist model
   displaylistcache font mappackage savedgame texturepackage inputfile missionlist netdatagram mesh keybindings
   lobbydatagram terrain sounddecoder actorbunch controllines multitrack atrac3container multilayer soundbank eventtable
-  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont loadsave_command)
+  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont menudocument loadsave_command)
 if [ "${1:-}" = all ]; then
   shift
   seconds="${1:-60}"
@@ -75,6 +75,7 @@ case "$target" in
   displaylistcache) seed=DisplayListCache ;;
   font)       seed=Font ;;
   menufont)   seed=MenuFont ;;
+  menudocument) seed=MenuDocument ;;
   mappackage|savedgame|texturepackage)
               case "$target" in
                 mappackage) seed=MapPackage ;;

@@ -15,6 +15,7 @@
 #include "ui/host/MenuRuntime.h"
 #include "ui/host/StreamReaders.h"
 #include "ui/reader/FileStream.h"
+#include "ui/reader/Reader.h"
 
 #include <gtest/gtest.h>
 
@@ -139,10 +140,10 @@ TEST_F(FMenuHostFilesTest, FilesOfTheSampleDiscThroughTheFileStream)
 	Refused.Combine(*GetResourceCache()->GetBaseFolder(), "..\\..\\..\\x.mft");
 	EXPECT_FALSE(MenuHostFileName(Refused, Name));
 
-	// The runtime opens through the same files: without a reader yet,
-	// "no reader".
+	// The runtime opens through the same files: an ini file is no
+	// document (its magic is wrong).
 	INT Error = -1;
 	EXPECT_EQ(GetRuntime()->OpenDocumentPath(Ini, &Error), nullptr);
-	EXPECT_EQ(Error, ORVEL_OPEN_NO_READER);
+	EXPECT_EQ(Error, ORVEL_READ_MAGIC);
 	DestroyRuntime();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/base/Allocator.h"
+#include "ui/base/ClassPool.h"
 #include "core/base/Types.h"
 
 class OrvelPath;
@@ -13,6 +14,8 @@ class OrvelVisitor;
 // texture's size, all 0 until the reader and the host fill them.
 class OrvelImage : public OrvelHeapObject
 {
+	ORVEL_POOLED_CLASS(OrvelImage)
+
 public:
 	virtual ~OrvelImage() = default;
 	virtual void Accept(OrvelVisitor& Visitor);

@@ -128,6 +128,13 @@ class OrvelReaderFactory : public OrvelHeapObject
 public:
 	virtual ~OrvelReaderFactory() = default;
 	virtual OrvelReader* CreateReader(OrvelProject* Document, const OrvelPath* Context, OrvelRuntime* Runtime) = 0;
+	virtual INT Reserved1() { return 0; }
+	virtual INT Reserved2() { return 0; }
+	virtual INT Reserved3() { return 0; }
+	virtual INT Reserved4() { return 0; }
+	virtual INT Reserved5() { return 0; }
+	virtual INT Reserved6() { return 0; }
+	virtual INT Reserved7() { return 0; }
 };
 
 // 8

@@ -1,5 +1,6 @@
 #include "ui/document/Runtime.h"
 #include "ui/base/DrawContext.h"
+#include "ui/base/Report.h"
 #include "ui/document/FactorySet.h"
 #include "ui/document/Path.h"
 #include "ui/document/Project.h"
@@ -92,6 +93,16 @@ OrvelProject* OrvelRuntime::OpenDocumentAt(const OrvelPath& BasePath, const Orve
 	}
 	Document->Accept(*Reader);
 	Reader->Close();
+	if (Reader->GetReadError() != ORVEL_OPEN_OK)
+	{
+		// A damaged body: the half-read document goes with all it holds,
+		// and the refusal is told once.
+		OrvelReport("Menu document", Document->GetPathText().c_str(), Reader->GetErrorOffset(), Reader->GetErrorReason());
+		delete Reader;
+		delete Document;
+		SetError(Error, ORVEL_OPEN_DAMAGED);
+		return nullptr;
+	}
 	delete Reader;
 
 	Documents.push_back(Document);

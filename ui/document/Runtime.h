@@ -16,6 +16,8 @@ enum EOrvelOpenError
 {
 	ORVEL_OPEN_OK = 0,
 	ORVEL_OPEN_NO_READER = 1,
+	// The reader refused the document's body (a damaged file).
+	ORVEL_OPEN_DAMAGED = 3,
 	ORVEL_OPEN_FILE_TYPE = 7
 };
 

@@ -14,6 +14,7 @@
 #include "ui/host/MenuDrawElements.h"
 #include "ui/host/MenuFont.h"
 #include "ui/host/MenuImage.h"
+#include "ui/host/MenuReader.h"
 #include "ui/host/StreamReaders.h"
 #include "ui/text/StringTable.h"
 #include "ui/text/Text.h"
@@ -51,7 +52,10 @@ OrvelElement* FMenuControlFactory::CreateAutonomousArea() { return new OrvelAuto
 OrvelElement* FMenuControlFactory::CreateList() { return new OrvelListElement(true); }
 OrvelElement* FMenuControlFactory::CreateEditBox() { return new OrvelEditBoxElement(); }
 
-OrvelReader* FMenuReaderFactory::CreateReader(OrvelProject*, const OrvelPath*, OrvelRuntime*) { return nullptr; }
+OrvelReader* FMenuReaderFactory::CreateReader(OrvelProject* Document, const OrvelPath* Context, OrvelRuntime* Runtime)
+{
+	return new FMenuReader(Document, Context, Runtime);
+}
 
 OrvelAction* FMenuActionFactory::CreateAction(INT Kind)
 {

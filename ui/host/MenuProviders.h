@@ -63,8 +63,7 @@ public:
 	OrvelElement* CreateEditBox() override;
 };
 
-// The document reader's factory. The menu document format's reader is
-// not built yet: no reader is made, and an open answers "no reader".
+// The document reader's factory: the game's reader (ui/host/MenuReader.h).
 class FMenuReaderFactory : public OrvelReaderFactory
 {
 public:

@@ -4,6 +4,7 @@
 // and refusals through the resource cache.
 #include "devkit/menu/MenuFontWriter.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/LogLinesCapture.h"
 #include "tests/support/MenuCanvasFixture.h"
 #include "tests/support/MenuMemoryFiles.h"
 #include "ui/base/Renderer.h"
@@ -57,20 +58,6 @@ namespace
 		delete File;
 		return Parsed;
 	}
-
-	// Keeps the engine log's lines (outside the engine heap) while it
-	// lives.
-	class FUiLogCapture : public FOutputDevice
-	{
-	public:
-		FUiLogCapture() : Before(GlobalLog) { GlobalLog = this; }
-		~FUiLogCapture() override { GlobalLog = Before; }
-		void Serialize(const TCHAR* Data, EName) override { Lines.push_back(Data); }
-		std::vector<std::string> Lines;
-
-	private:
-		FOutputDevice* Before;
-	};
 }
 
 TEST(MenuFontFile, ChecksAndLayouts)
@@ -276,7 +263,7 @@ TEST(MenuFontFile, RefusedFilesThroughTheCacheAreTold)
 	for (const auto& Case : Cases)
 	{
 		SCOPED_TRACE(Case.File);
-		FUiLogCapture Log;
+		FLogLinesCapture Log;
 		FCountingAllocator Counted;
 		EXPECT_EQ(GetResourceCache()->Acquire(Case.File, Case.File, ORVEL_FONT_PIXMAP, nullptr), nullptr);
 		EXPECT_EQ(Counted.Live, 0) << "every table, page and path of the refused font is freed";

@@ -18,6 +18,7 @@
 #include "ui/host/MenuRuntime.h"
 #include "ui/host/StreamReaders.h"
 #include "ui/reader/FileStream.h"
+#include "ui/reader/Reader.h"
 #include "ui/timeline/EasingTable.h"
 #include "core/base/Memory.h"
 
@@ -228,11 +229,11 @@ TEST(MenuRuntime, MakesTheMissingProvidersAndKeepsTheGiven)
 		EXPECT_NE(Style, nullptr);
 		delete Style;
 
-		// The reader is not built yet: an open answers "no reader".
+		// The game's reader: a file that is not there answers 2.
 		INT Error = -1;
 		const FMenuPath Path("ORVEL/doc.mgb");
 		EXPECT_EQ(GetRuntime()->OpenDocumentPath(Path, &Error), nullptr);
-		EXPECT_EQ(Error, ORVEL_OPEN_NO_READER);
+		EXPECT_EQ(Error, ORVEL_READ_NO_FILE);
 
 		int Viewport = 0;
 		GetRuntime()->SetHostContext(&Viewport);

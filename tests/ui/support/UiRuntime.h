@@ -46,7 +46,8 @@ struct FUiReaderScript
 class FUiReader : public OrvelReader
 {
 public:
-	explicit FUiReader(FUiReaderScript& InScript) : Script(InScript) { Script.Made++; }
+	explicit FUiReader(FUiReaderScript& InScript) : OrvelReader(nullptr, nullptr, nullptr),
+													Script(InScript) { Script.Made++; }
 	~FUiReader() override { Script.Destroyed++; }
 	INT Open(const OrvelPath&) override { return Script.OpenResult; }
 	void Close() override { Script.Closed++; }
