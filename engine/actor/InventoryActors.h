@@ -96,6 +96,17 @@ public:
 	// the holder's current weapon does any of this.
 	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
 
+	// The weapon cycling's step: a weapon with ammunition may replace
+	// Choice before the walk goes on. Without a choice it becomes one
+	// (unless it is Current); otherwise, by InventoryGroup and GroupOffset,
+	// the answer is the next group above Current's, or the lowest group
+	// when none is above; within a group the lower offset wins. No Current
+	// counts as a group below all. A weapon the walk already passes
+	// through is not asked again.
+	AWeapon* SelectNextWeapon(AWeapon* Choice, AWeapon* Current) override;
+	// Whether this weapon, with ammunition, takes Choice's place.
+	bool ReplacesChoice(const AWeapon* Choice, const AWeapon* Current) const;
+
 	// The fire contract (engine/pawn/WeaponFireContract.cpp). Modes are 0,
 	// 1 and 2; a mode outside them, or one the weapon has no fire mode
 	// for, is refused and changes nothing.
