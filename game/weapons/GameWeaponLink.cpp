@@ -1,4 +1,5 @@
 #include "game/weapons/GameWeaponLink.h"
+#include "game/pawns/JexPawn.h"
 #include "game/weapons/InstantFire.h"
 
 namespace
@@ -11,6 +12,12 @@ FLOAT FGameWeaponLink::GetRange(AActor* Weapon)
 	AWeapon* Gun = AsWeapon(Weapon);
 	auto* Fire = Gun ? Cast<AInstantFire>(Gun->GetFireMode(0)) : nullptr;
 	return Fire ? Fire->TraceDistance : 0.f;
+}
+
+FVector FGameWeaponLink::GetPostureEyeOffset(AActor* Pawn)
+{
+	auto* Soldier = Cast<AjexPawn>(Pawn);
+	return Soldier ? Soldier->PostureEyeOffset : FVector(0.f, 0.f, 0.f);
 }
 
 FWeaponLink* GetGameWeaponLink()

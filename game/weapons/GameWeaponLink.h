@@ -8,6 +8,8 @@ class FGameWeaponLink : public FEngineWeaponLink
 {
 public:
 	FLOAT GetRange(AActor* Weapon) override;
+	// A game pawn's posture eye offset.
+	FVector GetPostureEyeOffset(AActor* Pawn) override;
 };
 
 // Puts the game's link in place of the engine's (or of the do-nothing
