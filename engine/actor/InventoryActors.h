@@ -97,6 +97,9 @@ public:
 	// the holder's current weapon does any of this.
 	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
 
+	// A weapon's top is its owner (the holder), with no further climb;
+	// one without an owner answers for itself.
+	AActor* GetTopOwner() override { return Owner ? Owner : this; }
 	// The weapon cycling's step: a weapon with ammunition may replace
 	// Choice before the walk goes on. Without a choice it becomes one
 	// (unless it is Current); otherwise, by InventoryGroup and GroupOffset,

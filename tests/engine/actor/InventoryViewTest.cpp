@@ -302,3 +302,24 @@ TEST_F(InventoryView, CyclingPicksTheNextGroupUpOrTheLowest)
 		EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), Expected);
 	}
 }
+
+// What a weapon's attached effects climb to: the weapon's holder, whatever
+// the weapon's own base; the weapon itself while nobody holds it.
+TEST_F(InventoryView, AWeaponsTopIsItsOwner)
+{
+	AWeapon* Gun = Spawn<AWeapon>("TopGun");
+	AActor* Flash = Spawn<AActor>("TopFlash");
+	APawn* Holder = Spawn<APawn>("TopHolder");
+	ASSERT_TRUE(Gun && Flash && Holder);
+	Gun->SetCollision(false, false, false);
+	Flash->SetCollision(false, false, false);
+	Flash->Base = Gun;
+	EXPECT_EQ(Flash->GetTopOwner(), Gun);
+	AActor* Mount = Spawn<AActor>("TopMount");
+	ASSERT_NE(Mount, nullptr);
+	Mount->SetCollision(false, false, false);
+	Gun->Owner = Holder;
+	Gun->Base = Mount;
+	EXPECT_EQ(Flash->GetTopOwner(), Holder);
+	EXPECT_EQ(Gun->GetTopOwner(), Holder);
+}
