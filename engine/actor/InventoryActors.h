@@ -7,6 +7,7 @@
 // weapons.
 class AWeapon;
 class AInventoryAttachment;
+class APawn;
 
 // The mark an item keeps while the weapon chain's walk passes through it,
 // so that a chain that comes back on itself is walked once.
@@ -95,6 +96,36 @@ public:
 	// the modes started and stopped by the controller's fire wishes. Only
 	// the holder's current weapon does any of this.
 	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
+
+	// A weapon's top is its owner (the holder), with no further climb;
+	// one without an owner answers for itself.
+	AActor* GetTopOwner() override { return Owner ? Owner : this; }
+	// The weapon cycling's step: a weapon with ammunition may replace
+	// Choice before the walk goes on. Without a choice it becomes one
+	// (unless it is Current); otherwise, by InventoryGroup and GroupOffset,
+	// the answer is the next group above Current's, or the lowest group
+	// when none is above; within a group the lower offset wins. No Current
+	// counts as a group below all. A weapon the walk already passes
+	// through is not asked again.
+	AWeapon* SelectNextWeapon(AWeapon* Choice, AWeapon* Current) override;
+	// The first-person view (engine/pawn/WeaponView.cpp): placed natively
+	// in front of the holder's eye (pulled back near walls), turned to its
+	// view with the hand's roll and drawn over the scene with the depth
+	// cleared and the weapon's DisplayFOV. Nothing while the level shows
+	// progress, without an instigator, or for a player whose WeaponHand
+	// is 2 (hidden).
+	void DrawOverlay(UObject* Canvas) override;
+	// The weapon's offset from the holder P's location: its
+	// PlayerViewOffset turned to the view (scaled by the holder's weapon's
+	// field of view), at the eye, with bob, shake and a game pawn's posture
+	// on the holder's own machine.
+	static FVector CalcDrawOffset(APawn* P, AWeapon* W);
+	static FVector GetBobOffset(APawn* P, FLOAT Damping);
+	static FVector GetShakeOffset(APawn* P);
+	// Vector turned from Rotation's frame into the world.
+	static FVector RotateVector(const FVector& Vector, const FRotator& Rotation);
+	// Whether this weapon, with ammunition, takes Choice's place.
+	bool ReplacesChoice(const AWeapon* Choice, const AWeapon* Current) const;
 
 	// The fire contract (engine/pawn/WeaponFireContract.cpp). Modes are 0,
 	// 1 and 2; a mode outside them, or one the weapon has no fire mode

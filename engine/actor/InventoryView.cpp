@@ -83,3 +83,25 @@ AWeapon* AInventory::SelectNextWeapon(AWeapon* Choice, AWeapon* Current)
 	ChainWalk.bInWalk = 0;
 	return Result;
 }
+
+bool AWeapon::ReplacesChoice(const AWeapon* Choice, const AWeapon* Current) const
+{
+	if (!Choice)
+		return this != Current;
+	const INT G = InventoryGroup, B = Choice->InventoryGroup;
+	const INT C = Current ? Current->InventoryGroup : -1;
+	if (G == B)
+		return GroupOffset < Choice->GroupOffset && (G != C || (Current && GroupOffset > Current->GroupOffset));
+	if (G < B)
+		return C < G || B < C;
+	return B < C && C < G;
+}
+
+AWeapon* AWeapon::SelectNextWeapon(AWeapon* Choice, AWeapon* Current)
+{
+	if (ChainWalk.bInWalk)
+		return Choice;
+	if (HasAmmo() && ReplacesChoice(Choice, Current))
+		Choice = this;
+	return AInventory::SelectNextWeapon(Choice, Current);
+}

@@ -157,6 +157,14 @@ public:
 		(void)Weapon;
 		Out = FWeaponAccuracy();
 	}
+	// The extra eye offset of a game pawn's posture (Pawn is a pawn with
+	// the game-pawn marker), added to its first-person weapon; zero until
+	// the game's pawns come.
+	virtual FVector GetPostureEyeOffset(AActor* Pawn)
+	{
+		(void)Pawn;
+		return FVector(0.f, 0.f, 0.f);
+	}
 	// The weapon's view offset, which a network client copies from the
 	// server's view of a watched pawn.
 	virtual void SetViewOffset(AActor* Weapon, const FVector& Offset)

@@ -154,3 +154,9 @@ void FEngineWeaponLink::GetAccuracy(AActor* Weapon, FWeaponAccuracy& Out)
 	Out.AimedScale = F->KindSpreadScale;
 	Out.NetAimedScale = F->NetKindSpreadScale;
 }
+
+void FEngineWeaponLink::SetViewOffset(AActor* Weapon, const FVector& Offset)
+{
+	if (AWeapon* W = AsWeapon(Weapon))
+		W->PlayerViewOffset = Offset;
+}

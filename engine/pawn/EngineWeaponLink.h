@@ -5,8 +5,8 @@ class AWeapon;
 
 // The weapon link answered from the engine weapon's own members: its
 // flags, state, clip, ammunition and fire modes, its ammunition questions,
-// its stops and starts, and the accuracy of its first fire mode's spread
-// table. Anything that is not an AWeapon gets the do-nothing answers. The
+// its stops and starts, the accuracy of its first fire mode's spread
+// table, and its first-person view offset. Anything that is not an AWeapon gets the do-nothing answers. The
 // engine knows no weapon range: the game's link adds it.
 class FEngineWeaponLink : public FWeaponLink
 {
@@ -28,6 +28,7 @@ public:
 	AActor* GetFireMode(AActor* Weapon, INT Mode) override;
 	void SetRefusal(AActor* Weapon, INT Value) override;
 	void GetAccuracy(AActor* Weapon, FWeaponAccuracy& Out) override;
+	void SetViewOffset(AActor* Weapon, const FVector& Offset) override;
 
 protected:
 	static AWeapon* AsWeapon(AActor* Weapon);

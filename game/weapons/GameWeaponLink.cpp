@@ -1,4 +1,5 @@
 #include "game/weapons/GameWeaponLink.h"
+#include "game/pawns/JexPawn.h"
 #include "game/weapons/InstantFire.h"
 #include "game/weapons/TurretWeapon.h"
 
@@ -17,6 +18,12 @@ FLOAT FGameWeaponLink::GetRange(AActor* Weapon)
 bool FGameWeaponLink::StaysPut(AActor* Weapon)
 {
 	return Cast<ATurretWeapon>(Weapon) != nullptr || FEngineWeaponLink::StaysPut(Weapon);
+}
+
+FVector FGameWeaponLink::GetPostureEyeOffset(AActor* Pawn)
+{
+	auto* Soldier = Cast<AjexPawn>(Pawn);
+	return Soldier ? Soldier->PostureEyeOffset : FVector(0.f, 0.f, 0.f);
 }
 
 FWeaponLink* GetGameWeaponLink()

@@ -10,6 +10,8 @@ public:
 	FLOAT GetRange(AActor* Weapon) override;
 	// A turret weapon stays where its mount puts it.
 	bool StaysPut(AActor* Weapon) override;
+	// A game pawn's posture eye offset.
+	FVector GetPostureEyeOffset(AActor* Pawn) override;
 };
 
 // Puts the game's link in place of the engine's (or of the do-nothing

@@ -8,6 +8,7 @@
 #include "engine/render/SceneViewLink.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
+#include <string>
 #include <vector>
 
 namespace
@@ -240,4 +241,85 @@ TEST_F(InventoryView, TheWeaponChainIsAskedToItsEndOrUntilItComesBack)
 	// The walk leaves no item marked: the same questions, the same answers.
 	Pistol->Inventory = nullptr;
 	EXPECT_EQ(Ammo->SelectNextWeapon(nullptr, nullptr), Pistol);
+}
+
+// Weapon cycling on plain engine weapons: the next group above the current
+// weapon's, the lowest group when none is above, the lower offset within a
+// group, empty weapons passed over; the chain's order decides ties.
+TEST_F(InventoryView, CyclingPicksTheNextGroupUpOrTheLowest)
+{
+	struct FCycleGun
+	{
+		INT Group, Offset;
+		bool bLoaded;
+	};
+	struct FCycleCase
+	{
+		const char* What;
+		std::vector<FCycleGun> Chain;
+		INT Current, Expected; // indices into Chain; -1 for none
+	};
+	const FCycleCase Cases[] = {
+		{"from the first group to the second", {{1, 0, true}, {2, 0, true}, {3, 0, true}}, 0, 1},
+		{"from the middle group up", {{1, 0, true}, {2, 0, true}, {3, 0, true}}, 1, 2},
+		{"from the top group to the lowest", {{1, 0, true}, {2, 0, true}, {3, 0, true}}, 2, 0},
+		{"the chain in reverse", {{3, 0, true}, {2, 0, true}, {1, 0, true}}, 2, 1},
+		{"an empty weapon is passed over", {{1, 0, true}, {2, 0, false}, {3, 0, true}}, 0, 2},
+		{"a group's other weapon while the choice is in it", {{1, 0, true}, {1, 1, true}, {2, 0, true}}, 0, 1},
+		{"within the group the lowest offset above", {{1, 2, true}, {1, 1, true}, {1, 0, true}}, 2, 1},
+		{"no current weapon: the lowest group and offset", {{2, 0, true}, {1, 1, true}, {1, 0, true}}, -1, 2},
+		{"only the current weapon is loaded", {{1, 0, true}, {2, 0, false}}, 0, -1},
+	};
+	INT Made = 0;
+	for (const FCycleCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		std::vector<AWeapon*> Guns;
+		for (const FCycleGun& Gun : Case.Chain)
+		{
+			const std::string Tag = std::to_string(Made++);
+			AWeapon* W = Spawn<AWeapon>(("CycleGun" + Tag).c_str());
+			AWeaponFire* Mode = Spawn<AWeaponFire>(("CycleMode" + Tag).c_str());
+			AAmmunition* Rounds = Spawn<AAmmunition>(("CycleRounds" + Tag).c_str());
+			ASSERT_TRUE(W && Mode && Rounds);
+			Mode->AmmoPerShot = 1;
+			Rounds->AmmoAmount = Gun.bLoaded ? 5 : 0;
+			W->FireModes[0] = Mode;
+			W->Ammo[0] = Rounds;
+			W->InventoryGroup = (BYTE)Gun.Group;
+			W->GroupOffset = (BYTE)Gun.Offset;
+			if (!Guns.empty())
+				Guns.back()->Inventory = W;
+			Guns.push_back(W);
+		}
+		AInventory* Head = Spawn<AAmmunition>(("CycleHead" + std::to_string(Made++)).c_str());
+		Head->Inventory = Guns.front();
+		AWeapon* Current = Case.Current >= 0 ? Guns[Case.Current] : nullptr;
+		AWeapon* Expected = Case.Expected >= 0 ? Guns[Case.Expected] : nullptr;
+		EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), Expected);
+		// A chain that comes back on itself gives the same answer.
+		Guns.back()->Inventory = Head;
+		EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), Expected);
+	}
+}
+
+// What a weapon's attached effects climb to: the weapon's holder, whatever
+// the weapon's own base; the weapon itself while nobody holds it.
+TEST_F(InventoryView, AWeaponsTopIsItsOwner)
+{
+	AWeapon* Gun = Spawn<AWeapon>("TopGun");
+	AActor* Flash = Spawn<AActor>("TopFlash");
+	APawn* Holder = Spawn<APawn>("TopHolder");
+	ASSERT_TRUE(Gun && Flash && Holder);
+	Gun->SetCollision(false, false, false);
+	Flash->SetCollision(false, false, false);
+	Flash->Base = Gun;
+	EXPECT_EQ(Flash->GetTopOwner(), Gun);
+	AActor* Mount = Spawn<AActor>("TopMount");
+	ASSERT_NE(Mount, nullptr);
+	Mount->SetCollision(false, false, false);
+	Gun->Owner = Holder;
+	Gun->Base = Mount;
+	EXPECT_EQ(Flash->GetTopOwner(), Holder);
+	EXPECT_EQ(Gun->GetTopOwner(), Holder);
 }

@@ -1,6 +1,7 @@
 // The player view: which actor the camera views from, where the camera of
 // a frame stands and how the field of view moves toward its goal.
 #include "engine/actor/GameplayActors.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/pawn/Player.h"
 #include "tests/engine/pawn/ControllerWorld.h"
 
@@ -198,7 +199,12 @@ TEST_F(PlayerView, CameraStandsWhereItsViewTargetLooksFrom)
 	C->SmoothedTargetViewRotation = FRotator(7, 8, 9);
 	C->TargetViewRotation = FRotator(1, 2, 3);
 	C->TargetEyeHeight = 12.f;
+	AWeapon* OtherGun = Spawn<AWeapon>("OtherGun");
+	ASSERT_NE(OtherGun, nullptr);
+	OtherBody->Weapon = OtherGun;
+	C->TargetWeaponViewOffset = FVector(4.f, 5.f, 6.f);
 	C->PlayerCalcView(ViewActor, Location, Rotation);
+	ExpectVector(OtherGun->PlayerViewOffset, 4.f, 5.f, 6.f);
 	EXPECT_EQ(Rotation, FRotator(7, 8, 9));
 	EXPECT_EQ(Other->Rotation, FRotator(1, 2, 3));
 	EXPECT_EQ(OtherBody->EyeHeight, 12.f);

@@ -355,6 +355,11 @@ TEST_F(InstantFire, TheGamesLinkGivesAWeaponTheTraceLengthOfItsFirstInstantMode)
 	Gun->FireModes[1] = Fire;
 	EXPECT_EQ(WeaponLink->GetRange(Gun), 0.f) << "only the first mode counts, and only an instant one";
 	EXPECT_EQ(WeaponLink->GetRange(Shooter), 0.f);
+	// The first-person weapon of a game pawn rises and falls with its
+	// posture's eye offset; anything else has none.
+	Shooter->PostureEyeOffset = FVector(0.f, 0.f, -12.f);
+	EXPECT_EQ(WeaponLink->GetPostureEyeOffset(Shooter), FVector(0.f, 0.f, -12.f));
+	EXPECT_EQ(WeaponLink->GetPostureEyeOffset(Gun), FVector(0.f, 0.f, 0.f));
 	// The game's link answers the engine's questions as the engine's does.
 	Gun->ClipAmt = 4;
 	EXPECT_EQ(WeaponLink->GetClipAmount(Gun), 4);
