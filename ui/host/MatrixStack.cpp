@@ -89,7 +89,7 @@ void FMenuMatrixStack::Rotate(float PivotX, float PivotY, float PivotZ, float De
 	// The angle goes through whole 1/65536 turns (cut toward zero), as the
 	// console's trigonometry takes it, so that a rotated element lands on
 	// the same pixels.
-	const INT Units = (INT)(Degrees * 65535.f / 360.f);
+	const INT Units = FloatToIntTruncate(Degrees * 65535.f / 360.f);
 	const float Radians = (float)Units * 2.f * 3.1415925f / 65536.f;
 	const float Cos = std::cos(Radians), Sin = std::sin(Radians);
 	SetIdentity(Matrix);

@@ -393,6 +393,16 @@ TEST(MenuMatrixStack, ComposesOnTheLeftAndStaysInsideItsDepth)
 		EXPECT_NEAR(100 * Matrix[0] + 50 * Matrix[4] + Matrix[12], 100.f, 1e-3f);
 		EXPECT_NEAR(100 * Matrix[1] + 50 * Matrix[5] + Matrix[13], 50.f, 1e-3f);
 	}
+	// An angle from a document that is no finite number turns by a
+	// saturated whole number of units (NaN by none): the matrix stays finite.
+	for (const float Odd : {INFINITY, -INFINITY, NAN, 1e30f})
+	{
+		FMenuMatrixStack Odds;
+		Odds.Rotate(3, 4, 0, Odd);
+		Odds.GetMatrix(&Matrix);
+		for (int i = 0; i < 16; i++)
+			EXPECT_TRUE(std::isfinite(Matrix[i])) << Odd << " at " << i;
+	}
 	// Pushes past the last matrix keep it and are counted, so that the
 	// pops balance: 20 pushes reach the last, the fifth pop still leaves
 	// it, the sixth goes one down; a pop at the first does nothing.
