@@ -1,5 +1,6 @@
 #include "tests/support/EngineFixture.h"
 #include "core/base/OutputDevice.h"
+#include "core/config/URL.h"
 #include "core/containers/Name.h"
 
 #include <cstdlib>
@@ -15,6 +16,9 @@ void StartEngineMemory()
 		ResetCorePools();
 		FMemStack::FreeSpareChunks();
 		BootFeedback().ForgetLists();
+		// The URL defaults' texts live in the string pool just reset: a
+		// later assignment would give the old blocks to the new pool.
+		FURL::ForgetDefaults();
 	}
 	InitCrcTables();
 	// Leave part of the user partition to the tests' own heaps; a test
