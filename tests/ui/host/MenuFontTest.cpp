@@ -36,7 +36,7 @@ namespace
 		void DrawText(const char16_t*, INT, INT, INT, const OrvelTextDrawParams&, float) override {}
 	};
 
-	// A font file "ORVEL\Menu.mft" of the spec, loaded into Font.
+	// The game's menu font file "ORVEL\Menu.mft", loaded into Font.
 	INT LoadMenuFontFile(FUiMemoryRuntime& Host, OrvelFont& Font, const FMenuFontSpec& Spec, const char* File = "ORVEL\\Menu.mft")
 	{
 		Host.Files->Files[File] = WriteMenuFontFile(Spec);
