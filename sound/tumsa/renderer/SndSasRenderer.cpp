@@ -189,11 +189,14 @@ void TSasRenderer::RunOutput()
 		{
 			FSndCommsScope Held;
 			if (Produced - Consumed >= SND_BLOCKS_READY)
+			{
 				Consumed++;
+				OnRing = true;
+			}
 			Block = Consumed % SND_RING_BLOCKS;
 		}
 		SndHwRunCommands();
-		BYTE* Data = Ring + (size_t)Block * SND_BLOCK_BYTES;
+		BYTE* Data = OnRing ? Ring + (size_t)Block * SND_BLOCK_BYTES : StartBlock;
 		PlatformSasCoreWithMix(Data, 4096, 4096);
 		if (!ChannelHeld || PlatformAudioOutputBlocking(Volume, Data) != AUDIO_OK)
 		{

@@ -90,6 +90,11 @@ private:
 	FLOAT ByteRate = 0.0f;
 
 	BYTE* Ring = nullptr;
+	// The silent block the output plays until it first moves on: its own,
+	// since the game thread's first update writes the ring's first slot
+	// while the output may still be playing from it.
+	alignas(64) BYTE StartBlock[SND_BLOCK_BYTES] = {};
+	bool OnRing = false;
 	FPlatformVariablePool* Pool = nullptr;
 	void* PoolBlock = nullptr;
 	INT Produced = 0;
