@@ -26,6 +26,11 @@ public:
 	// period, a negative speed limit) keep every value finite.
 	void AdjustWeaponAngle(INT Amplitude);
 
+	// The crosshair about the screen's centre, drawn by the game HUD while
+	// it draws; the gap widens as the holder stands or moves and narrows
+	// again over time.
+	void DrawCrosshair(UCanvas* Canvas);
+
 	DECLARE_NATIVE(execAdjustWeaponAngle)
 
 private:

@@ -1,0 +1,7 @@
+#include "game/weapons/CrosshairQueries.h"
+#include "game/weapons/WargameWeapon.h"
+
+void AWargameWeapon::DrawCrosshair(UCanvas* Canvas)
+{
+	(void)Canvas;
+}
