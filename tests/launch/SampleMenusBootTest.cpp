@@ -6,6 +6,7 @@
 // the writer's list.
 #include "tests/launch/SampleRunFixture.h"
 #include "tests/support/LogLinesCapture.h"
+#include "tests/support/MenuDocumentFiles.h"
 #include "ui/base/NameHash.h"
 #include "ui/control/ControlKeys.h"
 #include "ui/document/Page.h"
@@ -264,6 +265,21 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 	// The offline module: the online one seals its package loaders once the
 	// boot is done (the front end opens its documents before that), after
 	// which no picture package would load.
+	// A scratch copy of the disc that also holds the in-game document cut
+	// after 5,000 bytes, as a damaged copy on a player's disc would be.
+	namespace fs = std::filesystem;
+	const fs::path Disc = fs::temp_directory_path() / ("qor_sample_menus_" + std::to_string(getpid()));
+	fs::remove_all(Disc);
+	fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+	const fs::path Orvel = Disc / "PSP_GAME/USRDIR/SYSTEM/ORVEL";
+	{
+		std::ifstream In(Orvel / "QOR_INGAME.mgb", std::ios::binary);
+		std::vector<char> Cut(5000);
+		In.read(Cut.data(), (std::streamsize)Cut.size());
+		ASSERT_EQ(In.gcount(), 5000);
+		std::ofstream(Orvel / "QOR_Cut.mgb", std::ios::binary).write(Cut.data(), (std::streamsize)Cut.size());
+	}
+	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Disc.c_str());
 	Run(BUILD_Offline, "Menumap0.jexmap", Idle(1), 1);
 	ASSERT_NE(GlobalFileManager, nullptr) << LastOutput;
 	SetRuntime(CreateMenuRuntime());
@@ -397,7 +413,22 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 	}
 	EXPECT_EQ(Medals.size(), 5u);
 
+	// The cut copy is refused and leaves the runtime as it was.
+	{
+		FLogLinesCapture Log;
+		INT Error = -1;
+		EXPECT_EQ(Runtime->OpenDocumentPath(FMenuPath("ORVEL/QOR_Cut.mgb"), &Error), nullptr);
+		EXPECT_EQ(Error, 3);
+		ASSERT_EQ(Log.Lines.size(), 1u);
+		EXPECT_NE(Log.Lines[0].find("QOR_Cut.mgb refused at byte "), std::string::npos) << Log.Lines[0];
+	}
+	EXPECT_EQ(Runtime->GetDocumentCount(), 2);
+	EXPECT_FALSE(UiDocAnyPoolActive());
+	EXPECT_EQ(Runtime->FindDocumentByName("QOR_INGAME"), InGame);
+
 	Runtime->CloseDocument(&InGame);
 	Runtime->CloseDocument(&Menu);
+	EXPECT_EQ(UiDocBlocks(), 0);
 	DestroyRuntime();
+	fs::remove_all(Disc);
 }
