@@ -35,7 +35,7 @@ namespace
 	// its place in the list), so that a wrong picture shows.
 	UTexture* BuildMenuPicture(UObject* Outer, const std::string& Name, INT Index)
 	{
-		static const DWORD Colours[] = {0x3A5F2B, 0x2B3F6F, 0x8A6A20, 0xB08D57, 0xC0C0C8, 0xD4AF37, 0x8C7853, 0x6F2B2B, 0x4B6F8A};
+		static const DWORD Colours[] = {0x5A9F3B, 0x4B7FDF, 0xDAAA30, 0xF0AD67, 0xE0E0E8, 0xF4CF37, 0xCC9873, 0xDF4B4B, 0x6BBFEA};
 		const DWORD Colour = Colours[Index % (INT)(sizeof(Colours) / sizeof(Colours[0]))];
 		const INT Pattern = Index % 3;
 		return BuildP8Texture(
@@ -55,6 +55,15 @@ namespace
 	}
 
 	const char* PicturePackage(ESampleMenuDocument Document) { return Document == MENU_DOC_INGAME ? "QOR_INGAME_mgm" : "QOR_Menu_mgm"; }
+}
+
+bool BuildSampleMenuPictures(UObject* Outer, ESampleMenuDocument Document)
+{
+	INT Index = 0;
+	for (const std::string& Picture : SampleMenuPictures(Document))
+		if (!BuildMenuPicture(Outer, Picture, Index++))
+			return false;
+	return true;
 }
 
 FMenuFontSpec SampleMenuFont()
@@ -88,9 +97,7 @@ bool WriteSampleMenus(const std::string& SystemFolder)
 
 		const std::string Package = PicturePackage(Document);
 		UPackage* Outer = UObject::CreatePackage(nullptr, Package.c_str());
-		INT Index = 0;
-		for (const std::string& Picture : SampleMenuPictures(Document))
-			Ok = Ok && BuildMenuPicture(Outer, Picture, Index++);
+		Ok = Ok && BuildSampleMenuPictures(Outer, Document);
 		const std::string File = Package + ".u";
 		TArray<BYTE> Saved;
 		Ok = Ok && UObject::SavePackage(Outer, nullptr, OF_Importable, File.c_str()) && LoadFileToArray(Saved, File.c_str());

@@ -29,8 +29,9 @@ std::string SampleMenuDocumentFile(ESampleMenuDocument Document) { return std::s
 
 namespace
 {
-	// Colours as the menus hand them on: red in the lowest byte.
-	constexpr DWORD MenuRgba(DWORD R, DWORD G, DWORD B, DWORD A = 255) { return R | (G << 8) | (B << 16) | (A << 24); }
+	// Colours as the documents hold them: alpha, red, green, blue from the
+	// highest byte.
+	constexpr DWORD MenuRgba(DWORD R, DWORD G, DWORD B, DWORD A = 255) { return (A << 24) | (R << 16) | (G << 8) | B; }
 
 	constexpr DWORD TitleColour = MenuRgba(255, 224, 160), BodyColour = MenuRgba(230, 230, 230), LegendColour = MenuRgba(200, 200, 150);
 	constexpr DWORD RectColour = MenuRgba(60, 70, 50, 200), MarkerColour = MenuRgba(255, 200, 60);
@@ -111,6 +112,8 @@ namespace
 		Symbol.FrameRate = SampleMenuFrameRate;
 		FMenuDocInstance Backing = StillInstance(6, NameHash("Backing"));
 		Backing.StaticPose = false;
+		Backing.Element.ShapeFlags[0] = false;
+		Backing.Element.ShapeFlags[1] = true;
 		FMenuDocInstance Label = TextInstance(NameHash("Label"), u"", "Body", 10, 0, Document);
 		Label.StaticPose = false;
 		Label.Element.HorizontalAlignment = 1;
@@ -148,6 +151,9 @@ namespace
 		FMenuDocInstance Instance = StillInstance(6, Id);
 		SetBox(Instance.Keyframes[0].Visual, Left, Top, Width, Height);
 		SetRectColour(Instance.Keyframes[0].Visual, Colour);
+		// Filled, without a border.
+		Instance.Element.ShapeFlags[0] = false;
+		Instance.Element.ShapeFlags[1] = true;
 		return Instance;
 	}
 

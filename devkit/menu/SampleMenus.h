@@ -99,8 +99,10 @@ FMenuFontSpec SampleMenuFont();
 // package's group "HUD").
 bool BuildSampleMenuFontPages(UObject* Outer);
 
-// The pictures a document names, by name.
+// The pictures a document names, by name, and their textures in Outer:
+// 64 x 64 P8 textures, each of its own colour and pattern.
 std::vector<std::string> SampleMenuPictures(ESampleMenuDocument Document);
+bool BuildSampleMenuPictures(UObject* Outer, ESampleMenuDocument Document);
 
 // Saves the two picture packages through the global file manager and
 // writes them, the two documents and the font into SystemFolder (the
