@@ -335,6 +335,21 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 		}
 	}
 
+	// The state line names the top page while the runtime lives.
+	{
+		TCHAR Line[1024];
+		Runtime->PageStack.PushPage(static_cast<OrvelPage*>(Menu->FindPage(NameHash("P_MainMenu"))), true, 0);
+		DescribeGameState(Line, sizeof(Line));
+		EXPECT_NE(std::string(Line).find("; menu P_MainMenu"), std::string::npos) << Line;
+		Runtime->PageStack.PushPage(static_cast<OrvelPage*>(Menu->FindPage(NameHash("Dialog"))), false, 0);
+		DescribeGameState(Line, sizeof(Line));
+		EXPECT_NE(std::string(Line).find("; menu Dialog"), std::string::npos) << Line;
+		Runtime->PageStack.PopPage(true, 0);
+		DescribeGameState(Line, sizeof(Line));
+		const std::string Empty = Line;
+		EXPECT_EQ(Empty.substr(Empty.size() - 11), "; menu none") << Line;
+	}
+
 	// Every page pushed and updated in steps of 33 ms: its opening stops on
 	// its last keyframe within 400 ms; the focus starts where the page wants
 	// it, and the arrows reach every item and nothing else.
@@ -430,5 +445,10 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 	Runtime->CloseDocument(&Menu);
 	EXPECT_EQ(UiDocBlocks(), 0);
 	DestroyRuntime();
+	{
+		TCHAR Line[1024];
+		DescribeGameState(Line, sizeof(Line));
+		EXPECT_EQ(std::string(Line).find("; menu"), std::string::npos) << Line;
+	}
 	fs::remove_all(Disc);
 }
