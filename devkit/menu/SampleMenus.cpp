@@ -34,7 +34,7 @@ namespace
 	constexpr DWORD MenuRgba(DWORD R, DWORD G, DWORD B, DWORD A = 255) { return (A << 24) | (R << 16) | (G << 8) | B; }
 
 	constexpr DWORD TitleColour = MenuRgba(255, 224, 160), BodyColour = MenuRgba(230, 230, 230), LegendColour = MenuRgba(200, 200, 150);
-	constexpr DWORD RectColour = MenuRgba(60, 70, 50, 200), MarkerColour = MenuRgba(255, 200, 60);
+	constexpr DWORD RectColour = MenuRgba(60, 70, 50, 200), MarkerColour = MenuRgba(255, 200, 60), CoverColour = MenuRgba(10, 12, 8);
 
 	// A button's five state frames (ENABLED, PRESSED, DISABLED, SELECTED,
 	// OVER) tint its backing and its label.
@@ -219,6 +219,12 @@ namespace
 		}
 		case MENU_RECT:
 			return RectInstance(Id, Row.Left, Row.Top, Row.Width, Row.Height, Row.Id == 0x87897C97u ? MarkerColour : RectColour);
+		case MENU_COVER:
+		{
+			FMenuDocInstance Instance = RectInstance(Id, Row.Left, Row.Top, Row.Width, Row.Height, CoverColour);
+			Instance.Hidden = true;
+			return Instance;
+		}
 		case MENU_IMAGE:
 		{
 			FMenuDocInstance Instance = StillInstance(5, Id);

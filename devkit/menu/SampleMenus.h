@@ -40,7 +40,8 @@ enum ESampleMenuKind
 	MENU_FOCUS_ITEM, // the same, where the page's focus starts
 	MENU_KEY,        // a keyboard key of the "Key" symbol
 	MENU_FOCUS_KEY,  // the same, where the page's focus starts
-	MENU_RECT,       // a rectangle: bars, covers, markers, arrows, glyphs
+	MENU_RECT,       // a rectangle: bars, markers, arrows, glyphs
+	MENU_COVER,      // a rectangle hidden until the page shows it
 	MENU_IMAGE,      // a picture, the text its name
 	MENU_EDIT,       // an edit box of 12 characters with a caret
 	MENU_LIST,       // a list of "Button" rows with two arrows
