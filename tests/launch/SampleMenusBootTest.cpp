@@ -268,9 +268,7 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 	// A scratch copy of the disc that also holds the in-game document cut
 	// after 5,000 bytes, as a damaged copy on a player's disc would be.
 	namespace fs = std::filesystem;
-	const fs::path Disc = fs::temp_directory_path() / ("qor_sample_menus_" + std::to_string(getpid()));
-	fs::remove_all(Disc);
-	fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+	const fs::path Disc = CopySampleDisc("qor_sample_menus");
 	const fs::path Orvel = Disc / "PSP_GAME/USRDIR/SYSTEM/ORVEL";
 	{
 		std::ifstream In(Orvel / "QOR_INGAME.mgb", std::ios::binary);

@@ -98,29 +98,6 @@ namespace
 			Viewport->Canvas->FlushBatcher();
 		}
 	};
-
-	std::vector<std::filesystem::path> PauseFrames(const std::filesystem::path& Dir)
-	{
-		std::vector<std::filesystem::path> Names;
-		for (const std::filesystem::directory_entry& E : std::filesystem::directory_iterator(Dir))
-			Names.push_back(E.path());
-		std::sort(Names.begin(), Names.end());
-		return Names;
-	}
-
-	std::vector<std::filesystem::path> SettledPauseFrames(const std::filesystem::path& Dir)
-	{
-		std::vector<std::filesystem::path> Names = PauseFrames(Dir);
-		for (INT Try = 0; Try < 50; Try++)
-		{
-			usleep(20000);
-			std::vector<std::filesystem::path> Again = PauseFrames(Dir);
-			if (Again.size() == Names.size())
-				break;
-			Names = Again;
-		}
-		return Names;
-	}
 }
 
 TEST(SampleMenusPauseFrame, ThePausePageOverTheMissionsView)
@@ -165,7 +142,7 @@ TEST(SampleMenusPauseFrame, ChildOpensThePausePage)
 	TCHAR Line[1024];
 	DescribeGameState(Line, sizeof(Line));
 	EXPECT_NE(std::string(Line).find("; menu P_Pause"), std::string::npos) << Line;
-	const std::vector<std::filesystem::path> Frames = SettledPauseFrames(FrameDir);
+	const std::vector<std::filesystem::path> Frames = SettledFramePictures(FrameDir);
 	ASSERT_FALSE(Frames.empty());
 	std::vector<uint8_t> Rgb;
 	ASSERT_TRUE(ReadGoldenPng(Frames.back().string(), PauseFrameWidth, PauseFrameHeight, &Rgb)) << Frames.back();
