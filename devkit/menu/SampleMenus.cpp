@@ -51,6 +51,17 @@ namespace
 	};
 
 	constexpr SWORD ButtonWidth = 160, ButtonHeight = 18, KeyWidth = 30, KeyHeight = 20;
+	// The marker the pages place under the focused item.
+	constexpr DWORD FocusMarkerId = 0x87897C97u;
+
+	// A picture's name as the list gives it (ASCII).
+	std::string NarrowMenuText(const char16_t* Text)
+	{
+		std::string Narrow;
+		for (; Text && *Text; Text++)
+			Narrow += (char)*Text;
+		return Narrow;
+	}
 
 	FMenuDocSymbolRef SymbolRef(const char* Symbol, bool Unique = false)
 	{
@@ -218,7 +229,7 @@ namespace
 			return Instance;
 		}
 		case MENU_RECT:
-			return RectInstance(Id, Row.Left, Row.Top, Row.Width, Row.Height, Row.Id == 0x87897C97u ? MarkerColour : RectColour);
+			return RectInstance(Id, Row.Left, Row.Top, Row.Width, Row.Height, Row.Id == FocusMarkerId ? MarkerColour : RectColour);
 		case MENU_COVER:
 		{
 			FMenuDocInstance Instance = RectInstance(Id, Row.Left, Row.Top, Row.Width, Row.Height, CoverColour);
@@ -230,8 +241,7 @@ namespace
 			FMenuDocInstance Instance = StillInstance(5, Id);
 			SetBox(Instance.Keyframes[0].Visual, Row.Left, Row.Top, Row.Width, Row.Height);
 			Instance.Element.HasImage = true;
-			const std::u16string Picture = Row.Text;
-			Instance.Element.ImageId = NameHash(std::string(Picture.begin(), Picture.end()).c_str());
+			Instance.Element.ImageId = NameHash(NarrowMenuText(Row.Text).c_str());
 			return Instance;
 		}
 		default:
@@ -326,7 +336,6 @@ namespace
 			{
 				FMenuDocAction Stop;
 				Stop.Kind = 1;
-				Stop.Target = SymbolRef("");
 				Stop.Target.Symbol = Page.Id;
 				End.Actions = {Stop};
 			}
@@ -350,8 +359,7 @@ std::vector<std::string> SampleMenuPictures(ESampleMenuDocument Document)
 			Listed = Listed || (strcmp(SampleMenuPages[Page].Name, Row.Page) == 0 && (SampleMenuPages[Page].Documents & Document));
 		if (!Listed || (Row.Kind != MENU_IMAGE && Row.Kind != MENU_MEDAL))
 			continue;
-		const std::u16string Text = Row.Text;
-		const std::string Name(Text.begin(), Text.end());
+		const std::string Name = NarrowMenuText(Row.Text);
 		bool Known = false;
 		for (const std::string& Other : Names)
 			Known = Known || Other == Name;
