@@ -25,6 +25,7 @@
 #include "launch/BootScreens.h"
 #include "launch/CommandLineSwitches.h"
 #include "launch/LaunchUtil.h"
+#include "launch/MenuReport.h"
 #include "launch/MemoryImage.h"
 #include "launch/NativeClasses.h"
 #include "launch/SystemCallbacks.h"
@@ -324,6 +325,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	DescribeSquads(Level, Out, OutSize);
 	DescribeMission(Level, Player, Out, OutSize);
 	DescribeWeapons(Level, Player, Out, OutSize);
+	DescribeMenus(Out, OutSize);
 }
 
 void ForgetGameEngine()

@@ -28,7 +28,10 @@
 //   the game's script packages (devkit/game/GameScriptPackages.h:
 //   "JEXBASE.U", the soldier base and the pawn list), and the HUD's
 //   texture packages "WXTEXTURE.U" and "T_INTERFACE_MB.U"
-//   (devkit/game/SampleHudTextures.h);
+//   (devkit/game/SampleHudTextures.h), and the menus: the documents
+//   "ORVEL/QOR_Menu.mgb" and "ORVEL/QOR_INGAME.mgb", their font
+//   "ORVEL/Menu.mft" and their pictures "QOR_MENU_MGM.U" and
+//   "QOR_INGAME_MGM.U" (devkit/menu/SampleMenus.h);
 // - in "MAPS" beside SYSTEM, where the ini's "../Maps/*.jexmap" looks: the
 //   entry map "ENTRY.JEXMAP" (a room), the menu map "MENUMAP0.JEXMAP" (a
 //   room with a player start and two lights), the same room as
@@ -61,6 +64,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
 #include "devkit/game/SampleHudTextures.h"
+#include "devkit/menu/SampleMenus.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/GameScriptPackages.h"
 #include "devkit/game/SampleMissionList.h"
@@ -372,7 +376,8 @@ namespace
 		USkeletalMesh* Soldier = BuildSampleSoldier();
 		bool Ok = Soldier && AddEngineScriptParts() && AddCoreScript() && AddBootScript() && DressSamplePawns(Soldier) && AddGameScriptParts();
 		Ok = Ok && SaveCoreObjectPackage("Core.u") && SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine.u") &&
-			SaveSampleSoldierPackage(SampleSoldierFile) && SaveGameScriptPackages() && SaveSampleHudTextures();
+			SaveSampleSoldierPackage(SampleSoldierFile) && SaveGameScriptPackages() && SaveSampleHudTextures() &&
+			WriteSampleMenus(SystemFolder);
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
 		// Last, so that the other maps' objects keep their names.
 		Ok = Ok && WriteNetworkMenuMap(NetworkMenuMapFile);

@@ -1,5 +1,6 @@
 #include "devkit/game/SampleHudTextures.h"
 #include "core/object/ObjectFlags.h"
+#include "devkit/menu/SampleMenus.h"
 #include "devkit/render/TextureBuilder.h"
 #include "engine/render/MaterialModifiers.h"
 #include "engine/render/Texture.h"
@@ -58,7 +59,8 @@ namespace
 		Blend->Material = Splats;
 		Blend->FrameBufferBlending = 2;
 		Blend->BlendFlags |= UFinalBlend::bTwoSided;
-		return true;
+		// The menus' font pages, where the menu font looks them up.
+		return BuildSampleMenuFontPages(UObject::CreatePackage(Package, "HUD"));
 	}
 }
 

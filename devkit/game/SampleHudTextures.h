@@ -9,7 +9,9 @@
 // - the interface package "t_interface_mb" as "t_interface_mb.u", the one
 //   writer of it (later HUD parts add their textures here):
 //   "screen_effects.t_splats_finalbl", the blood effect's material, a
-//   final blend (blending 2, two-sided) over "screen_effects.t_splats".
+//   final blend (blending 2, two-sided) over "screen_effects.t_splats",
+//   and the menu font's pages in group "HUD" ("HUD.MENU_0",
+//   devkit/menu/SampleMenus.h).
 extern const TCHAR WXTextureFile[];
 extern const TCHAR InterfaceTextureFile[];
 constexpr INT SampleHudTextureFileCount = 2;

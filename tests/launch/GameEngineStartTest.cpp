@@ -70,9 +70,7 @@ namespace
 	template<class FDamage> std::filesystem::path CopySampleDiscWithEngine(const char* Tag, FDamage Damage)
 	{
 		namespace fs = std::filesystem;
-		const fs::path Disc = fs::temp_directory_path() / (std::string(Tag) + "_" + std::to_string(getpid()));
-		fs::remove_all(Disc);
-		fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+		const fs::path Disc = CopySampleDisc(Tag);
 		const fs::path EngineFile = Disc / "PSP_GAME/USRDIR/SYSTEM/ENGINE.U";
 		std::string Bytes;
 		{

@@ -39,34 +39,9 @@ namespace
 			Engine->Tick(1.f / 60.f);
 	}
 
-	// The pictures written so far, in order.
-	std::vector<std::filesystem::path> HudFrames(const std::filesystem::path& Dir)
-	{
-		std::vector<std::filesystem::path> Names;
-		for (const std::filesystem::directory_entry& E : std::filesystem::directory_iterator(Dir))
-			Names.push_back(E.path());
-		std::sort(Names.begin(), Names.end());
-		return Names;
-	}
-
 	// The frames the graphics pipeline has in flight: a frame drawn shows
 	// at most this many frames later.
 	constexpr size_t HudPipelineFrames = 6;
-
-	// The pictures once the display has written all it has shown.
-	std::vector<std::filesystem::path> SettledHudFrames(const std::filesystem::path& Dir)
-	{
-		std::vector<std::filesystem::path> Names = HudFrames(Dir);
-		for (INT Try = 0; Try < 50; Try++)
-		{
-			usleep(20000);
-			std::vector<std::filesystem::path> Again = HudFrames(Dir);
-			if (Again.size() == Names.size())
-				break;
-			Names = Again;
-		}
-		return Names;
-	}
 
 	struct FHudPicture
 	{
@@ -141,7 +116,7 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	ASSERT_NE(Soldier, nullptr);
 
 	// Frame 60: the hit, as a shot raises it on the soldier.
-	const size_t Before = SettledHudFrames(FrameDir).size();
+	const size_t Before = SettledFramePictures(FrameDir).size();
 	ASSERT_GE(Before, 60u);
 	UFunction* Damage = Soldier->FindScriptFunction(FName("TakeDamage", FNAME_Find));
 	ASSERT_NE(Damage, nullptr);
@@ -164,7 +139,7 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	// once the graphics pipeline has shown it (a few frames later); the
 	// frame before it does not.
 	TickHudFrames(Engine, HudPipelineFrames + 2);
-	const std::vector<std::filesystem::path> Frames = SettledHudFrames(FrameDir);
+	const std::vector<std::filesystem::path> Frames = SettledFramePictures(FrameDir);
 	ASSERT_GE(Frames.size(), Before + HudPipelineFrames + 2);
 	auto AllBloody = [&](const FHudPicture& P) {
 		bool All = true;
@@ -188,7 +163,7 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	TickHudFrames(Engine, 4 * 60 + 2);
 	for (INT i = 0; i < HUD->BloodSplats.Num; i++)
 		EXPECT_FALSE(HUD->BloodSplats[i].SplatFlags & FHUDSplat::bActive) << i;
-	const FHudPicture Faded = ReadHudFrame(SettledHudFrames(FrameDir).back());
+	const FHudPicture Faded = ReadHudFrame(SettledFramePictures(FrameDir).back());
 	for (const FHUDSplat& S : Shown)
 		EXPECT_FALSE(Faded.Bloody(S.X, S.Y)) << S.X << ", " << S.Y;
 	EXPECT_GE(FreeHeapBytes() + 16 * 1024, FreeAfterHit) << "the splats' frames keep no memory";

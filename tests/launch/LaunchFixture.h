@@ -13,9 +13,22 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+
+// A copy of the sample disc in a scratch folder of this process, named by
+// Tag and the process id (emptied first; the caller removes it).
+inline std::filesystem::path CopySampleDisc(const char* Tag)
+{
+	namespace fs = std::filesystem;
+	const fs::path Disc = fs::temp_directory_path() / (std::string(Tag) + "_" + std::to_string(getpid()));
+	fs::remove_all(Disc);
+	fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+	return Disc;
+}
 
 // Device folders as the game lays them out, and the launcher's settings
 // as a freshly started module has them; everything goes back afterwards.

@@ -36,9 +36,7 @@ namespace
 TEST_F(FMenuDocumentBootTest, OpensTheDiscsDocumentAndRefusesItsDamagedCopy)
 {
 	namespace fs = std::filesystem;
-	const fs::path Disc = fs::temp_directory_path() / ("qor_menu_document_" + std::to_string(getpid()));
-	fs::remove_all(Disc);
-	fs::copy(QOR_SAMPLE_DISC0, Disc, fs::copy_options::recursive);
+	const fs::path Disc = CopySampleDisc("qor_menu_document");
 	const std::vector<BYTE> Bytes = WriteMenuDocument(UiDocEveryRecord());
 	const fs::path Orvel = Disc / "PSP_GAME/USRDIR/SYSTEM/ORVEL";
 	WriteMenuDocumentBootFile(Orvel / "QOR_Menu.mgb", Bytes);

@@ -1,6 +1,7 @@
 #include "tests/support/FreshProcess.h"
 #include "platform/HostProcess.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -73,4 +74,27 @@ int RunThisTestProgram(const char* Test, const std::string& Dir, const std::vect
 	if (waitpid(Pid, &Status, 0) != Pid || !WIFEXITED(Status))
 		return -1;
 	return WEXITSTATUS(Status);
+}
+
+std::vector<std::filesystem::path> WrittenFramePictures(const std::filesystem::path& Dir)
+{
+	std::vector<std::filesystem::path> Names;
+	for (const std::filesystem::directory_entry& E : std::filesystem::directory_iterator(Dir))
+		Names.push_back(E.path());
+	std::sort(Names.begin(), Names.end());
+	return Names;
+}
+
+std::vector<std::filesystem::path> SettledFramePictures(const std::filesystem::path& Dir)
+{
+	std::vector<std::filesystem::path> Names = WrittenFramePictures(Dir);
+	for (int Try = 0; Try < 50; Try++)
+	{
+		usleep(20000);
+		std::vector<std::filesystem::path> Again = WrittenFramePictures(Dir);
+		if (Again.size() == Names.size())
+			break;
+		Names = Again;
+	}
+	return Names;
 }

@@ -21,3 +21,9 @@ int SpawnWithSettings(const std::string& Program, const std::vector<std::string>
 // of that name in the environment; "NAME=" alone only removes it. Answers
 // the exit status (-1 when it could not run or did not exit).
 int RunThisTestProgram(const char* Test, const std::string& Dir, const std::vector<std::string>& Settings);
+
+// The frame pictures a process has written into Dir (QOR_FRAME_DIR), in
+// order; Settled waits until the display has written all it has shown
+// (no new picture for 20 ms, at most a second).
+std::vector<std::filesystem::path> WrittenFramePictures(const std::filesystem::path& Dir);
+std::vector<std::filesystem::path> SettledFramePictures(const std::filesystem::path& Dir);

@@ -2,6 +2,7 @@
 // checks, and the writer of its seeds.
 #include "devkit/menu/MenuDocumentWriter.h"
 #include "devkit/menu/MenuFontWriter.h"
+#include "devkit/menu/SampleMenus.h"
 #include "tests/fuzz/MenuDocumentFuzzCheck.h"
 #include "tests/support/FuzzCorpus.h"
 #include "tests/support/MenuDocumentFiles.h"
@@ -31,7 +32,8 @@ TEST(FuzzCorpus, MenuDocument)
 
 // The seeds: writer documents of every record kind (one with a shared
 // pixmap font on the target's font file and a text in its style), with
-// copies and references, cut and with damaged kinds and counts;
+// copies and references, cut and with damaged kinds and counts, and the
+// sample disc's two documents;
 // QOR_WRITE_MENUDOCUMENT_CORPUS=1 writes them into the corpus.
 TEST(FuzzCorpus, MenuDocumentWriteSeeds)
 {
@@ -77,4 +79,7 @@ TEST(FuzzCorpus, MenuDocumentWriteSeeds)
 	const DWORD Big = 0x7FFFFF00u;
 	std::memcpy(&Raised[14], &Big, 4);
 	Write("name-length-past-the-file", Raised);
+
+	Write("sample-menu", WriteMenuDocument(SampleMenuDocument(MENU_DOC_MAIN)));
+	Write("sample-ingame", WriteMenuDocument(SampleMenuDocument(MENU_DOC_INGAME)));
 }

@@ -1,0 +1,12 @@
+#pragma once
+#include "core/base/Types.h"
+
+// The menus' part of the state report, while a menu runtime exists:
+// "; menu <page>", the top page of the runtime's page stack named as the
+// front end's page registry names it ("P_MainMenu", "Dialog" ...), another
+// page by its id in hexadecimal, "none" for an empty stack. Appended to
+// Out (OutSize characters with the terminator); nothing without a runtime.
+void DescribeMenus(TCHAR* Out, INT OutSize);
+
+// The registry's name of the page whose id is Id, or null.
+const char* MenuPageName(DWORD Id);
