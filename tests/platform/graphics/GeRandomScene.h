@@ -28,6 +28,13 @@ protected:
 	std::mt19937 Rng;
 	uint32_t Pick(uint32_t Below) { return std::uniform_int_distribution<uint32_t>(0, Below - 1)(Rng); }
 	bool Chance(uint32_t Percent) { return Pick(100) < Percent; }
+	// A fixed blend factor: often all ones or all zeros, as the
+	// post-processing passes set them.
+	uint32_t FixedFactor()
+	{
+		const uint32_t Kind = Pick(3);
+		return Kind == 0 ? 0xFFFFFFu : (Kind == 1 ? 0u : Bits(24));
+	}
 	float Between(float Lo, float Hi) { return std::uniform_real_distribution<float>(Lo, Hi)(Rng); }
 	uint32_t Bits(uint32_t Count) { return Rng() & ((1u << Count) - 1); }
 
@@ -125,8 +132,8 @@ protected:
 		Cmd(GE_CMD_ZMSK, Chance(30));
 		Cmd(GE_CMD_ABE, Chance(50));
 		Cmd(GE_CMD_ALPHA, Pick(11) | (Pick(11) << 4) | (Pick(8) << 8));
-		Cmd(GE_CMD_SFIX, Bits(24));
-		Cmd(GE_CMD_DFIX, Bits(24));
+		Cmd(GE_CMD_SFIX, FixedFactor());
+		Cmd(GE_CMD_DFIX, FixedFactor());
 		Cmd(GE_CMD_DTE, Chance(40));
 		for (int Row = 0; Row < 4; Row++)
 			Cmd(GE_CMD_DTH0 + Row, Bits(16));
