@@ -3,8 +3,13 @@
 // tick: its clip falls a shot at a time, an empty clip is reloaded by the
 // next press, and its bullets kill the soldier in front.
 #include "engine/actor/InventoryActors.h"
+#include "engine/mesh/SkeletalMesh.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/render/Texture.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/rules/GameInfos.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/WargameWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
 
@@ -162,4 +167,57 @@ TEST_F(SampleRifle, ScriptFiresOneShotAndZoomsThroughTheWeaponsNatives)
 	EXPECT_EQ(Gun->ClientState, AWeapon::ZoomingOutState);
 	EXPECT_EQ(Gun->GetFixedRotation(), FRotator(0, 16384, 0));
 	EXPECT_TRUE(Gun->IsReadyForAction());
+}
+
+TEST_F(SampleRifle, IsAWargameWeaponWithItsSwayingMeshItsCrosshairAndTheInfantrysHoldBone)
+{
+	auto* Holder = Soldier<AInfantryUSA>("RifleInfantry", 1);
+	auto* PC = Control<APlayerController>(Holder);
+	auto* Gun = Cast<AWargameWeapon>(Arm(Holder));
+	ASSERT_NE(Gun, nullptr) << "over jexInventory.WargameWeapon";
+	EXPECT_EQ(Gun->MinPullBack, 0.f);
+	EXPECT_EQ(Holder->GetWeaponBoneName(), FName("rifle_hold_lefthand", FNAME_Add)) << "no hold bone of its own";
+
+	// Its mesh: two bones, the lag bone and the sway bone, drawn as a mesh.
+	auto* Mesh = Cast<USkeletalMesh>(Gun->Mesh);
+	ASSERT_NE(Mesh, nullptr);
+	EXPECT_EQ(Gun->DrawType, 2);
+	ASSERT_EQ(Mesh->SkeletonBones.Num, 2);
+	EXPECT_EQ(Mesh->SkeletonBones[0].Name, Gun->LagBoneName);
+	EXPECT_EQ(Mesh->SkeletonBones[1].Name, Gun->SwayBoneName);
+	EXPECT_GT(Gun->DisplayFOV, 0.f);
+
+	// Its crosshair texture holds something in each piece's region and
+	// nothing about them.
+	auto* Crosshair = Cast<UTexture>(Gun->CrosshairMaterial);
+	ASSERT_NE(Crosshair, nullptr);
+	const INT Regions[6][4] = {{110, 40, 7, 7}, {120, 40, 7, 7}, {110, 50, 7, 7}, {120, 50, 7, 7}, {110, 21, 12, 16}, {115, 21, 12, 16}};
+	for (const auto& R : Regions)
+	{
+		INT Shown = 0;
+		for (INT y = R[1]; y < R[1] + R[3]; y++)
+			for (INT x = R[0]; x < R[0] + R[2]; x++)
+				Shown += (Crosshair->GetTexel(x, y) >> 24) != 0;
+		EXPECT_GT(Shown, 4) << "region at " << R[0] << ", " << R[1];
+	}
+	EXPECT_EQ(Crosshair->GetTexel(0, 0) >> 24, 0u);
+	EXPECT_EQ(Crosshair->GetTexel(100, 45) >> 24, 0u);
+
+	// The holder can fire it when its clip is loaded and it is ready.
+	Gun->ClientState = AWeapon::WS_Ready;
+	EXPECT_TRUE(Holder->CanFireWeapon());
+	Gun->ClientState = 3;
+	EXPECT_FALSE(Holder->CanFireWeapon());
+	Gun->ClientState = AWeapon::WS_Ready;
+	Gun->ClipAmt = 0;
+	EXPECT_FALSE(Holder->CanFireWeapon());
+	Gun->ClipAmt = 8;
+
+	// Each tick its script moves the model: a view turning to the right
+	// leaves it lagging to the left, 15 units a frame.
+	PC->Rotation = PC->DesiredRotation = FRotator(0, 4000, 0);
+	Run(Gun, 1);
+	PC->Rotation.Yaw = 4300;
+	Run(Gun, 3);
+	EXPECT_EQ(Gun->SwayRotation.Yaw, -45);
 }
