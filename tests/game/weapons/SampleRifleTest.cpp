@@ -221,3 +221,97 @@ TEST_F(SampleRifle, IsAWargameWeaponWithItsSwayingMeshItsCrosshairAndTheInfantry
 	Run(Gun, 3);
 	EXPECT_EQ(Gun->SwayRotation.Yaw, -45);
 }
+
+// The start rules of the game weapon and the engine weapon's fire contract
+// on the sample's own classes: the start request by the weapon's state and
+// clip, the empty clip's forced reload through the rifle's own script, a
+// second mode's shared refire and the server's start at 10.0 for a mode
+// due at 10.25.
+TEST_F(SampleRifle, TheStartRulesAndTheFireContractHoldOnTheSampleClasses)
+{
+	struct FStartCase
+	{
+		const char* What;
+		BYTE State;
+		INT Clip;
+		bool bNoEmptyClipStart;
+		bool bStarted, bWaiting, bFiring;
+		INT ClipAfter;
+	};
+	const FStartCase Cases[] = {
+		{"ready: fires at once", AWeapon::WS_Ready, 8, false, true, false, true, 8},
+		{"busy: waits", 3, 8, false, false, true, false, 8},
+		{"empty, no empty start: nothing", AWeapon::WS_Ready, 0, true, false, false, false, 0},
+		{"empty: its script's forced reload fills the clip", AWeapon::WS_Ready, 0, false, false, false, false, 8},
+	};
+	INT N = 0;
+	for (const FStartCase& C : Cases)
+	{
+		AjexPawn* Holder = Pawn(*FString::Printf("RifleStart%d", N++), 1);
+		Control<APlayerController>(Holder);
+		auto* Gun = Cast<AWargameWeapon>(Arm(Holder));
+		ASSERT_NE(Gun, nullptr);
+		World.Info->TimeSeconds = 10.f;
+		Gun->ClientState = C.State;
+		Gun->ClipAmt = C.Clip;
+		if (C.bNoEmptyClipStart)
+			Holder->ActorFlags1 |= AActor::bNoEmptyClipStart;
+		AWeaponFire* Mode = Gun->FireModes[0];
+		EXPECT_EQ(Gun->TryStartFire(), C.bStarted) << C.What;
+		EXPECT_EQ((Gun->WeaponFlags & AWeapon::bWaitingToFire) != 0, C.bWaiting) << C.What;
+		EXPECT_EQ((Mode->WeaponFireFlags & AWeaponFire::bInBurst) != 0, C.bFiring) << C.What;
+		EXPECT_EQ(Gun->ClipAmt, C.ClipAfter) << C.What;
+	}
+
+	// Shared refire: a second mode that shares its refire holds the first
+	// until its own next shot.
+	AjexPawn* Holder = Pawn("RifleShared", 1);
+	Control<APlayerController>(Holder);
+	AWeapon* Gun = Arm(Holder);
+	ASSERT_NE(Gun, nullptr);
+	auto* Second = (AWeaponFire*)World.Level->SpawnActor(Gun->FireModes[0]->GetClass(), FName(), Holder->Location, FRotator());
+	ASSERT_NE(Second, nullptr);
+	Made.push_back(Second);
+	Second->Weapon = Gun;
+	Second->Instigator = Holder;
+	Gun->FireModes[1] = Second;
+	AWeaponFire* First = Gun->FireModes[0];
+	World.Info->TimeSeconds = 10.f;
+	Second->WeaponFireFlags |= AWeaponFire::bSharedRefire;
+	Second->NextShotTime = 11.f;
+	EXPECT_TRUE(Gun->StartFire(0));
+	EXPECT_FLOAT_EQ(First->NextShotTime, 11.f);
+	Gun->StopFire(0);
+
+	// The server takes a client's start (its native, as the rifle's script
+	// reaches it) at 10.0 for a mode due at 10.25 (its pre-fire time), holds
+	// one due later for the tick, ignores a mode the weapon lacks.
+	UFunction* ServerStart = FindObject<UFunction>(AWeapon::GetClassObject(), "NativeServerStartFire");
+	ASSERT_TRUE(ServerStart && ServerStart->NativeEntry);
+	struct FServerCase
+	{
+		const char* What;
+		INT Mode;
+		FLOAT Due;
+		bool bStarted, bPending;
+	};
+	const FServerCase Server[] = {
+		{"due: started at once", 0, 10.25f, true, false},
+		{"too early: held for the tick", 0, 10.5f, false, true},
+		{"a mode out of range", 7, 0.f, false, false},
+	};
+	for (const FServerCase& C : Server)
+	{
+		World.Info->TimeSeconds = 10.f;
+		First->PreFireTime = 0.25f;
+		First->NextShotTime = C.Due;
+		First->WeaponFireFlags &= ~(AWeaponFire::bInBurst | AWeaponFire::bServerStartPending | AWeaponFire::bSharedRefire);
+		First->ServerStartTime = 0.f;
+		FScriptAssembler Call;
+		Call.FinalCall(ServerStart).ByteConst((BYTE)C.Mode).EndParms();
+		RunScriptCall<INT>(Gun, Call);
+		EXPECT_EQ((First->WeaponFireFlags & AWeaponFire::bInBurst) != 0, C.bStarted) << C.What;
+		EXPECT_EQ((First->WeaponFireFlags & AWeaponFire::bServerStartPending) != 0, C.bPending) << C.What;
+		EXPECT_FLOAT_EQ(First->ServerStartTime, C.bStarted ? 10.f : 0.f) << C.What;
+	}
+}
