@@ -315,3 +315,34 @@ TEST_F(SampleRifle, TheStartRulesAndTheFireContractHoldOnTheSampleClasses)
 		EXPECT_FLOAT_EQ(First->ServerStartTime, C.bStarted ? 10.f : 0.f) << C.What;
 	}
 }
+
+// Cycling to the next weapon: a game weapon without ammunition may be
+// chosen, an engine weapon without it may not.
+TEST_F(SampleRifle, CyclingMayChooseAnEmptyGameWeaponButNotAnEmptyEngineWeapon)
+{
+	AjexPawn* Holder = Pawn("RifleCycler", 1);
+	Control<APlayerController>(Holder);
+	AWeapon* Current = Arm(Holder);
+	ASSERT_NE(Current, nullptr);
+	auto* EmptyRifle = (AWeapon*)World.Level->SpawnActor(Current->GetClass(), FName(), Holder->Location, FRotator());
+	auto* EmptyEngineGun = (AWeapon*)World.Level->SpawnActor(AWeapon::GetClassObject(), FName(), Holder->Location, FRotator());
+	auto* Head = (AInventory*)World.Level->SpawnActor(AAmmunition::GetClassObject(), FName(), Holder->Location, FRotator());
+	ASSERT_TRUE(EmptyRifle && EmptyEngineGun && Head);
+	for (AActor* A : {(AActor*)EmptyRifle, (AActor*)EmptyEngineGun, (AActor*)Head})
+		Made.push_back(A);
+	Current->InventoryGroup = 1;
+	EmptyEngineGun->InventoryGroup = 2;
+	EmptyEngineGun->FireModes[0] = Current->FireModes[0];
+	EmptyRifle->InventoryGroup = 3;
+	EmptyRifle->FireModes[0] = Current->FireModes[0];
+	EXPECT_FALSE(EmptyRifle->HasAmmo());
+	EXPECT_FALSE(EmptyEngineGun->HasAmmo());
+
+	Head->Inventory = Current;
+	Current->Inventory = EmptyEngineGun;
+	EmptyEngineGun->Inventory = EmptyRifle;
+	EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), EmptyRifle) << "the empty engine weapon is passed over";
+	EmptyEngineGun->Inventory = nullptr;
+	EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), nullptr) << "nothing but the current one and an empty engine weapon";
+	Current->Inventory = EmptyEngineGun->Inventory = nullptr;
+}
