@@ -4,9 +4,9 @@
 // closing over level time, the re-show delay on real time after a blocker
 // clears, the colours, the side pieces, and the aim offset written back to
 // the game's player controller, whose answers come from a test double of
-// the crosshair's queries.
+// the crosshair's queries; drawn for the sample's rifle from its own
+// crosshair texture.
 #include "core/base/PlatformTime.h"
-#include "devkit/render/TextureBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -60,14 +60,15 @@ namespace
 			static INT Rigs = 0;
 			Holder = Pawn(*FString::Printf("CrossHolder%d", ++Rigs), 1);
 			Player = Control<APlayerController>(Holder);
-			Gun = (AWargameWeapon*)World.Level->SpawnActor(AWargameWeapon::GetClassObject(), FName(), Holder->Location, FRotator());
+			// The sample's rifle, with its own crosshair texture.
+			UClass* Rifle = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "SampleRifle");
+			ASSERT_NE(Rifle, nullptr);
+			Gun = (AWargameWeapon*)World.Level->SpawnActor(Rifle, FName(), Holder->Location, FRotator());
 			ASSERT_NE(Gun, nullptr);
 			Made.push_back(Gun);
 			Gun->Instigator = Holder;
 			Holder->Weapon = Gun;
-			static UTexture* Pieces = BuildP8Texture(
-				UObject::GetTransientPackage(), "CrossPieces", 128, 64, [](INT, INT) { return (BYTE)1; }, [](INT i) { return i ? 0xffffffffu : 0u; });
-			Gun->CrosshairMaterial = (UMaterial*)Pieces;
+			ASSERT_NE(Gun->CrosshairMaterial, nullptr);
 			Gun->Style = 1;
 			Player->HUD = HUD;
 			Double.Controller = Player;
