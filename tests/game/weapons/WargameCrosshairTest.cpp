@@ -314,3 +314,46 @@ TEST_F(WargameCrosshair, TheScreenAimOffsetIsWrittenBackAsTheAimOffsetRotation)
 		EXPECT_EQ(Double.Written, FRotator(0, 0, 0));
 	}
 }
+
+// The ammunition panel of the sample's rifle as the HUD's two passes draw
+// it: the panel tile and the counts' glyphs fade from 255 for 3 s after the
+// count changed and then rest; a clip of 2 shows in red.
+TEST_F(WargameCrosshair, TheAmmunitionPanelFadesOnTheRecordedTiles)
+{
+	// As the game HUD's frame leaves the canvas.
+	Canvas->CurrentFont = HUD->HUDFont;
+	Canvas->DrawStyle = 1;
+	struct FPanelCase
+	{
+		FLOAT Elapsed;
+		INT Clip;
+		BYTE PanelAlpha;
+		BYTE Count[4];
+	};
+	const FPanelCase Cases[] = {
+		{1.5f, 8, 203, {228, 220, 197, 227}},
+		{3.5f, 8, 151, {228, 220, 197, 200}},
+		{3.5f, 2, 151, {185, 48, 38, 255}},
+	};
+	for (const FPanelCase& C : Cases)
+	{
+		Gun->LastAmmoChangeTime = 10.f;
+		Gun->ClipAmt = C.Clip;
+		At(10.f + C.Elapsed);
+		Drawn();
+		Gun->DrawAmmoCount(Canvas, Gun->CrosshairMaterial, 0);
+		Canvas->FlushBatcher();
+		std::vector<FRecordedTile> Tiles = Recorder.Tiles();
+		ASSERT_FALSE(Tiles.empty()) << C.Elapsed;
+		EXPECT_EQ(Tiles[0].Colour[3], C.PanelAlpha) << C.Elapsed;
+		EXPECT_EQ(Tiles[0].X1, 380);
+		EXPECT_EQ(Tiles[0].Y1, 234);
+		Drawn();
+		Gun->DrawAmmoCount(Canvas, Gun->CrosshairMaterial, 1);
+		Canvas->FlushBatcher();
+		Tiles = Recorder.Tiles();
+		ASSERT_FALSE(Tiles.empty()) << "the counts' glyphs";
+		for (INT i = 0; i < 4; i++)
+			EXPECT_EQ(Tiles[0].Colour[i], C.Count[i]) << C.Elapsed << " clip " << C.Clip << " byte " << i;
+	}
+}
