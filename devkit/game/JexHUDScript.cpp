@@ -54,6 +54,8 @@ namespace
 		{"jexHUD", "InfoPanelHalfLines", "4"},
 		{"jexHUD", "HUDColor", "(R=128,G=255,B=128,A=255)"},
 		{"jexHUD", "HUDFont", "jexBase.HUDFont"},
+		// The player's weapon is drawn in first person.
+		{"jexHUD", "bShowWeapon", "True"},
 		{"jexHUD", "InfoText4", "Press Start to play"},
 		{"jexHUD", "InfoText5", " points to win"},
 		{"jexHUD", "InfoText6", "Waiting for the other players"},

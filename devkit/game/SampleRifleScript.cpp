@@ -2,12 +2,14 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleRifleArt.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/WargameWeapon.h"
 
 #include <utility>
 
@@ -24,6 +26,8 @@ namespace
 	constexpr INT NATIVE_AllActors = 304;
 	constexpr INT NATIVE_NotBool = 129;
 	constexpr INT SampleRifleRounds = 40;
+	// The zoomed sway's amplitude the rifle asks for each frame.
+	constexpr INT SampleSwayAmplitude = 400;
 
 	// The members the scripts below read, found once.
 	struct FRifleMembers
@@ -41,6 +45,7 @@ namespace
 		UProperty* Weapon = nullptr;
 		UProperty* FireWeapon = nullptr;
 		UProperty* InBurst = nullptr;
+		UProperty* MinPullBack = nullptr;
 
 		bool Find()
 		{
@@ -58,8 +63,9 @@ namespace
 			Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
 			FireWeapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
 			InBurst = FindScriptMember(AWeaponFire::GetClassObject(), "bInBurst");
+			MinPullBack = FindScriptMember(AjexWeapon::GetClassObject(), "MinPullBack");
 			return ClipSize && ClipAmt && FireModes && Ammo && AmmoAmount && Instigator && Location && Rotation && EyeHeight && Controller &&
-				Weapon && FireWeapon && InBurst;
+				Weapon && FireWeapon && InBurst && MinPullBack;
 		}
 	};
 
@@ -137,15 +143,22 @@ namespace
 		Code.EndParms();
 	}
 
-	// The sample rifle, over the engine's weapon: ready to fire in every
+	// The sample rifle, over the wargame weapon: ready to fire in every
 	// mode; a shot takes its rounds from the clip and the first
 	// ammunition; the client's clip is set from the server's; a forced
 	// reload fills the clip from the ammunition; a client's stop ends the
-	// mode's firing.
+	// mode's firing; its first-person model moves every frame.
 	UClass* AddSampleRifleClass(UObject* Package, const FRifleMembers& M)
 	{
-		UClass* Rifle = MakeScriptClass(Package, SampleRifleClassName, AWeapon::GetClassObject());
+		UClass* Rifle = MakeScriptClass(Package, SampleRifleClassName, AWargameWeapon::GetClassObject());
 		AddAnswerTrue(Rifle, "ReadyToFire", "Mode");
+		// event Tick(float DeltaTime) { AdjustWeaponAngle(400); }
+		UFunction* Adjust = FindObject<UFunction>(AWargameWeapon::GetClassObject(), "AdjustWeaponAngle");
+		if (!Adjust)
+			return nullptr;
+		AddEvent(
+			Rifle, "Tick", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); },
+			[&](FScriptAssembler& Code) { Code.FinalCall(Adjust).IntConst(SampleSwayAmplitude).EndParms(); });
 		// event ConsumeAmmo(int Mode, int Amount)
 		// { ClipAmt -= Amount; Ammo[0].AmmoAmount -= Amount; }
 		UProperty* Amount = nullptr;
@@ -186,7 +199,7 @@ namespace
 			});
 		FinishScriptClass(Rifle);
 		Rifle->Flags |= OF_Importable;
-		return Rifle;
+		return AddSampleRifleArt(Package, Rifle) ? Rifle : nullptr;
 	}
 
 	// Its fire mode, over the instant fire: a shot that needs a reload
@@ -242,12 +255,13 @@ bool AddSampleRifleScript(UObject* Package)
 
 // function GiveSampleRifle(Pawn Holder)
 // {
-//     local Weapon Gun; local WeaponFire Mode; local Ammunition Rounds;
+//     local WargameWeapon Gun; local WeaponFire Mode; local Ammunition Rounds;
 //     if (Holder == None || Holder.Weapon != None) return;
 //     Gun = Spawn(class'SampleRifle', Holder);
 //     Mode = Spawn(class'SampleRifleFire', Gun);
 //     Rounds = Spawn(class'Ammunition', Gun);
 //     Rounds.AmmoAmount = 40;
+//     Gun.MinPullBack = 0.0;
 //     Gun.Instigator = Holder; Mode.Instigator = Holder; Mode.Weapon = Gun;
 //     Gun.FireModes[0] = Mode; Gun.Ammo[0] = Rounds; Holder.Weapon = Gun;
 // }
@@ -262,7 +276,7 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 		return Found;
 	UFunction* F = MakeFunction(Game, "GiveSampleRifle", 0);
 	UProperty* Holder = AddGameParm(F, ObjectKind(), "Holder", 0, APawn::GetClassObject());
-	UProperty* Gun = AddGameLocal(F, ObjectKind(), "Gun", AWeapon::GetClassObject());
+	UProperty* Gun = AddGameLocal(F, ObjectKind(), "Gun", AWargameWeapon::GetClassObject());
 	UProperty* Mode = AddGameLocal(F, ObjectKind(), "Mode", AWeaponFire::GetClassObject());
 	UProperty* Rounds = AddGameLocal(F, ObjectKind(), "Rounds", AAmmunition::GetClassObject());
 	LinkFunction(F);
@@ -287,6 +301,9 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, Rounds, M.AmmoAmount);
 	Code.IntConst(SampleRifleRounds);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, Gun, M.MinPullBack);
+	Code.FloatConst(0.f);
 	Set(Gun, M.Instigator, Holder);
 	Set(Mode, M.Instigator, Holder);
 	Set(Mode, M.FireWeapon, Gun);

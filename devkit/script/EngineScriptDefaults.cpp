@@ -146,6 +146,8 @@ namespace
 		{"PlayerController", "bDrawHUD", "True"},
 		{"PlayerController", "bDistanceFog", "True"},
 		{"PlayerController", "bFogTransition", "True"},
+		// It shows the weapon's crosshair.
+		{"PlayerController", "bShowCrosshair", "1"},
 		// A HUD draws its layout at the screen's own scale until a game HUD
 		// sets its scales.
 		{"HUD", "HUDScaleX", "1.0"},

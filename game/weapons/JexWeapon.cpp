@@ -131,6 +131,15 @@ void AjexWeapon::SetFatigue(FLOAT NewFatigue)
 	Fatigue = 0.f;
 }
 
+AWeapon* AjexWeapon::SelectNextWeapon(AWeapon* Choice, AWeapon* Current)
+{
+	if (ChainWalk.bInWalk)
+		return Choice;
+	if (ReplacesChoice(Choice, Current))
+		Choice = this;
+	return AInventory::SelectNextWeapon(Choice, Current);
+}
+
 UBOOL AjexWeapon::PlayZoomOut()
 {
 	Mesh = DefaultFirstPersonMesh;

@@ -40,6 +40,9 @@ public:
 	// Fire at an actor that reacts to aim is marked, then the engine
 	// weapon's start.
 	bool StartFire(INT Mode) override;
+	// Weapon cycling by the engine weapon's group rules, with or without
+	// ammunition: a game weapon may be chosen empty.
+	AWeapon* SelectNextWeapon(AWeapon* Choice, AWeapon* Current) override;
 
 	// Whether the weapon has an accessory (the zoomed view asks).
 	virtual bool HasAttachment() { return WeaponAccessory != nullptr; }

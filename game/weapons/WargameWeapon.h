@@ -30,6 +30,9 @@ public:
 	// it draws; the gap widens as the holder stands or moves and narrows
 	// again over time.
 	void DrawCrosshair(UCanvas* Canvas);
+	// Forgets the crosshair's shared gap, its last level time and its
+	// re-show delay, as at the start of a run.
+	static void ForgetCrosshairState();
 
 	DECLARE_NATIVE(execAdjustWeaponAngle)
 
@@ -37,4 +40,9 @@ private:
 	void LagBehindView(AController* Controller);
 	void RandomSway(INT Amplitude);
 	void ApplyToBone(FName Bone);
+	// One crosshair piece of the texture region (U, V, Width, Height) of
+	// CrosshairMaterial, placed about (X, Y) at Gap by Placement (low
+	// nibble 0 centred, 1 left, 2 right; high nibble 0 centred, 1 above,
+	// 2 below), on whole pixels, in the canvas's draw colour.
+	void DrawCrosshairPiece(UCanvas* Canvas, BYTE Placement, FLOAT X, FLOAT Y, FLOAT U, FLOAT V, FLOAT Width, FLOAT Height, FLOAT Gap);
 };

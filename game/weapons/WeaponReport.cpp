@@ -5,6 +5,7 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "game/weapons/WargameWeapon.h"
 
 #include <cstring>
 
@@ -36,6 +37,11 @@ void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT O
 		AAmmunition* Rounds = Gun->GetAmmo(0);
 		FormatToBufferSized(Part, sizeof(Part), "; weapon %s clip %d reserve %d", Gun->GetClass()->GetName(), Gun->ClipAmt,
 			Rounds ? Rounds->AmmoAmount : 0);
+		if (const AWargameWeapon* Wargame = Cast<AWargameWeapon>(Gun))
+		{
+			StrCatBounded(Out, Part, OutSize);
+			FormatToBufferSized(Part, sizeof(Part), " sway %d/%d", Wargame->SwayRotation.Yaw, Wargame->SwayRotation.Roll);
+		}
 	}
 	else
 		FormatToBufferSized(Part, sizeof(Part), "; weapon none");

@@ -6,10 +6,11 @@ class ULevel;
 
 // The weapons' part of the state line (QOR_STATE_REPORT), appended to Out
 // (OutSize characters with the terminator):
-//   "; weapon SampleRifle clip 8 reserve 40, German0 health 100, shots 0/0
-//   team one 0/0"
+//   "; weapon SampleRifle clip 8 reserve 40 sway 0/0, German0 health 100,
+//   shots 0/0 team one 0/0"
 // the local player's pawn's weapon ("weapon none" without one) with its
-// clip and its first ammunition's rounds, the sample's armed German's
+// clip and its first ammunition's rounds (and for a wargame weapon the yaw
+// and roll its first-person model's bones are turned by), the sample's armed German's
 // health (left out when the level has none), and the level's shot
 // counters (fired/hit) of the player and of team one. Nothing without a
 // level.

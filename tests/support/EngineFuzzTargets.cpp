@@ -343,6 +343,7 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 	if (Size < 1 || Size > (1u << 20))
 		return nullptr;
 	const std::string Rest((const char*)Data + 1, Size - 1);
+	const char* Fault = nullptr;
 	if (!(Data[0] & 1))
 	{
 		StartPackageSystem();
@@ -384,11 +385,11 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 		ExerciseSquads(Level);
 		// Its weapons' fire contracts and traces take modes, ammunition
 		// indices and ranges the package gave.
-		ExerciseWeapons(Level);
+		Fault = ExerciseWeapons(Level);
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();
-	return nullptr;
+	return Fault;
 }
 
 const char* RunSavedGameFuzzInput(const BYTE* Data, size_t Size)

@@ -9,7 +9,10 @@
 #include "engine/pawn/Controllers.h"
 #include "game/pawns/JexPawn.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/WargameWeapon.h"
 #include "tests/support/PackageFixture.h"
+
+#include <cmath>
 
 
 std::string WriteWeaponMap(const char* Filename)
@@ -53,10 +56,41 @@ std::string WriteWeaponMap(const char* Filename)
 	Loose->NetDamageRange = {1e30f, -1e30f};
 	Loose->DamageScale = 1e30f;
 	Loose->ImpactChance = -2147483647 - 1;
+
+	auto* Rifle = Map.Place<AWargameWeapon>("OddRifle", Holder->Location);
+	Rifle->Instigator = Holder;
+	Rifle->Owner = Holder;
+	Rifle->JexWeaponFlags |= AjexWeapon::bZoomed;
+	Rifle->SwayPeriod = 0.f;
+	Rifle->SwayAccel = -30.f;
+	Rifle->SwayScale = 1e30f;
+	Rifle->DisplayFOV = 3e38f;
+	Rifle->SwayRotation = FRotator(0, 70000, -70000);
 	return SavePackageToFile(Map.Package, Filename);
 }
 
-void ExerciseWeapons(ULevel* Level)
+namespace
+{
+	// A few frames of the sway at amplitudes a script may give, zoomed and
+	// not; false when a speed is no finite number or a rate no number.
+	bool SwayStaysFinite(AWargameWeapon* Rifle)
+	{
+		for (INT Frame = 0; Frame < 12 && !Rifle->IsPendingDelete(); Frame++)
+		{
+			if (Frame == 6)
+				Rifle->JexWeaponFlags ^= AjexWeapon::bZoomed;
+			Rifle->AdjustWeaponAngle(Frame % 3 == 0 ? 400 : (Frame % 3 == 1 ? 0 : -7));
+			// A zero period plans an infinite rate, but never one that is no
+			// number, and the speeds stay finite.
+			if (std::isnan(Rifle->SwayYawRate) || std::isnan(Rifle->SwayRollRate) || !std::isfinite(Rifle->SwayYawSpeed) ||
+				!std::isfinite(Rifle->SwayRollSpeed))
+				return false;
+		}
+		return true;
+	}
+}
+
+const char* ExerciseWeapons(ULevel* Level)
 {
 	for (INT i = 0; Level && i < Level->Actors.Num; i++)
 	{
@@ -80,8 +114,11 @@ void ExerciseWeapons(ULevel* Level)
 			WeaponLink->GetAccuracy(Gun, Accuracy);
 			for (INT Tick = 0; Tick < 3 && !Gun->IsPendingDelete(); Tick++)
 				Gun->Tick(0, 0.1f);
+			if (AWargameWeapon* Rifle = Cast<AWargameWeapon>(Gun); Rifle && !SwayStaysFinite(Rifle))
+				return "a wargame weapon's sway is no finite number";
 		}
 		else if (AInstantFire* Fire = Cast<AInstantFire>(Actor))
 			Fire->DoTrace(Fire->Location, FRotator(-16384, 0, 0));
 	}
+	return nullptr;
 }

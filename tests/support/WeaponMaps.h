@@ -6,9 +6,11 @@
 // with a player controller holding "OddGun", a weapon whose current fire
 // mode is -3, its first mode's ammunition index 200, its second's -7 and
 // its third (an instant fire) 3, with one ammunition of -5 rounds, a clip
-// of 9 in a clip size of 2 and a fire wish for every mode; and "LooseFire",
+// of 9 in a clip size of 2 and a fire wish for every mode; "LooseFire",
 // an instant fire of no weapon or instigator with a trace length of -1 and
-// huge damage ranges and scale.
+// huge damage ranges and scale; and "OddRifle", a zoomed wargame weapon of
+// the holder's with a sway period of 0, a speed limit of -30, a huge scale
+// and a huge first-person field of view.
 #include <string>
 
 std::string WriteWeaponMap(const char* Filename);
@@ -16,5 +18,8 @@ std::string WriteWeaponMap(const char* Filename);
 class ULevel;
 // Runs the weapons' operations on what Level holds: every weapon's fire
 // contract over the modes -1 to 7, its ammunition questions, the link's
-// answers and a few ticks; every instant fire's trace from its place.
-void ExerciseWeapons(ULevel* Level);
+// answers and a few ticks; every wargame weapon's sway in both modes and a
+// few amplitudes; every instant fire's trace from its place. Answers a
+// fault (a sway speed that is no finite number, a rate that is no number),
+// else null.
+const char* ExerciseWeapons(ULevel* Level);

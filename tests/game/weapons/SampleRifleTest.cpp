@@ -3,8 +3,13 @@
 // tick: its clip falls a shot at a time, an empty clip is reloaded by the
 // next press, and its bullets kill the soldier in front.
 #include "engine/actor/InventoryActors.h"
+#include "engine/mesh/SkeletalMesh.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/render/Texture.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/rules/GameInfos.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/WargameWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
 
@@ -162,4 +167,182 @@ TEST_F(SampleRifle, ScriptFiresOneShotAndZoomsThroughTheWeaponsNatives)
 	EXPECT_EQ(Gun->ClientState, AWeapon::ZoomingOutState);
 	EXPECT_EQ(Gun->GetFixedRotation(), FRotator(0, 16384, 0));
 	EXPECT_TRUE(Gun->IsReadyForAction());
+}
+
+TEST_F(SampleRifle, IsAWargameWeaponWithItsSwayingMeshItsCrosshairAndTheInfantrysHoldBone)
+{
+	auto* Holder = Soldier<AInfantryUSA>("RifleInfantry", 1);
+	auto* PC = Control<APlayerController>(Holder);
+	auto* Gun = Cast<AWargameWeapon>(Arm(Holder));
+	ASSERT_NE(Gun, nullptr) << "over jexInventory.WargameWeapon";
+	EXPECT_EQ(Gun->MinPullBack, 0.f);
+	EXPECT_EQ(Holder->GetWeaponBoneName(), FName("rifle_hold_lefthand", FNAME_Add)) << "no hold bone of its own";
+
+	// Its mesh: two bones, the lag bone and the sway bone, drawn as a mesh.
+	auto* Mesh = Cast<USkeletalMesh>(Gun->Mesh);
+	ASSERT_NE(Mesh, nullptr);
+	EXPECT_EQ(Gun->DrawType, 2);
+	ASSERT_EQ(Mesh->SkeletonBones.Num, 2);
+	EXPECT_EQ(Mesh->SkeletonBones[0].Name, Gun->LagBoneName);
+	EXPECT_EQ(Mesh->SkeletonBones[1].Name, Gun->SwayBoneName);
+	EXPECT_GT(Gun->DisplayFOV, 0.f);
+
+	// Its crosshair texture holds something in each piece's region and
+	// nothing about them.
+	auto* Crosshair = Cast<UTexture>(Gun->CrosshairMaterial);
+	ASSERT_NE(Crosshair, nullptr);
+	const INT Regions[6][4] = {{110, 40, 7, 7}, {120, 40, 7, 7}, {110, 50, 7, 7}, {120, 50, 7, 7}, {110, 21, 12, 16}, {115, 21, 12, 16}};
+	for (const auto& R : Regions)
+	{
+		INT Shown = 0;
+		for (INT y = R[1]; y < R[1] + R[3]; y++)
+			for (INT x = R[0]; x < R[0] + R[2]; x++)
+				Shown += (Crosshair->GetTexel(x, y) >> 24) != 0;
+		EXPECT_GT(Shown, 4) << "region at " << R[0] << ", " << R[1];
+	}
+	EXPECT_EQ(Crosshair->GetTexel(0, 0) >> 24, 0u);
+	EXPECT_EQ(Crosshair->GetTexel(100, 45) >> 24, 0u);
+
+	// The holder can fire it when its clip is loaded and it is ready.
+	Gun->ClientState = AWeapon::WS_Ready;
+	EXPECT_TRUE(Holder->CanFireWeapon());
+	Gun->ClientState = 3;
+	EXPECT_FALSE(Holder->CanFireWeapon());
+	Gun->ClientState = AWeapon::WS_Ready;
+	Gun->ClipAmt = 0;
+	EXPECT_FALSE(Holder->CanFireWeapon());
+	Gun->ClipAmt = 8;
+
+	// Each tick its script moves the model: a view turning to the right
+	// leaves it lagging to the left, 15 units a frame.
+	PC->Rotation = PC->DesiredRotation = FRotator(0, 4000, 0);
+	Run(Gun, 1);
+	PC->Rotation.Yaw = 4300;
+	Run(Gun, 3);
+	EXPECT_EQ(Gun->SwayRotation.Yaw, -45);
+}
+
+// The start rules of the game weapon and the engine weapon's fire contract
+// on the sample's own classes: the start request by the weapon's state and
+// clip, the empty clip's forced reload through the rifle's own script, a
+// second mode's shared refire and the server's start at 10.0 for a mode
+// due at 10.25.
+TEST_F(SampleRifle, TheStartRulesAndTheFireContractHoldOnTheSampleClasses)
+{
+	struct FStartCase
+	{
+		const char* What;
+		BYTE State;
+		INT Clip;
+		bool bNoEmptyClipStart;
+		bool bStarted, bWaiting, bFiring;
+		INT ClipAfter;
+	};
+	const FStartCase Cases[] = {
+		{"ready: fires at once", AWeapon::WS_Ready, 8, false, true, false, true, 8},
+		{"busy: waits", 3, 8, false, false, true, false, 8},
+		{"empty, no empty start: nothing", AWeapon::WS_Ready, 0, true, false, false, false, 0},
+		{"empty: its script's forced reload fills the clip", AWeapon::WS_Ready, 0, false, false, false, false, 8},
+	};
+	INT N = 0;
+	for (const FStartCase& C : Cases)
+	{
+		AjexPawn* Holder = Pawn(*FString::Printf("RifleStart%d", N++), 1);
+		Control<APlayerController>(Holder);
+		auto* Gun = Cast<AWargameWeapon>(Arm(Holder));
+		ASSERT_NE(Gun, nullptr);
+		World.Info->TimeSeconds = 10.f;
+		Gun->ClientState = C.State;
+		Gun->ClipAmt = C.Clip;
+		if (C.bNoEmptyClipStart)
+			Holder->ActorFlags1 |= AActor::bNoEmptyClipStart;
+		AWeaponFire* Mode = Gun->FireModes[0];
+		EXPECT_EQ(Gun->TryStartFire(), C.bStarted) << C.What;
+		EXPECT_EQ((Gun->WeaponFlags & AWeapon::bWaitingToFire) != 0, C.bWaiting) << C.What;
+		EXPECT_EQ((Mode->WeaponFireFlags & AWeaponFire::bInBurst) != 0, C.bFiring) << C.What;
+		EXPECT_EQ(Gun->ClipAmt, C.ClipAfter) << C.What;
+	}
+
+	// Shared refire: a second mode that shares its refire holds the first
+	// until its own next shot.
+	AjexPawn* Holder = Pawn("RifleShared", 1);
+	Control<APlayerController>(Holder);
+	AWeapon* Gun = Arm(Holder);
+	ASSERT_NE(Gun, nullptr);
+	auto* Second = (AWeaponFire*)World.Level->SpawnActor(Gun->FireModes[0]->GetClass(), FName(), Holder->Location, FRotator());
+	ASSERT_NE(Second, nullptr);
+	Made.push_back(Second);
+	Second->Weapon = Gun;
+	Second->Instigator = Holder;
+	Gun->FireModes[1] = Second;
+	AWeaponFire* First = Gun->FireModes[0];
+	World.Info->TimeSeconds = 10.f;
+	Second->WeaponFireFlags |= AWeaponFire::bSharedRefire;
+	Second->NextShotTime = 11.f;
+	EXPECT_TRUE(Gun->StartFire(0));
+	EXPECT_FLOAT_EQ(First->NextShotTime, 11.f);
+	Gun->StopFire(0);
+
+	// The server takes a client's start (its native, as the rifle's script
+	// reaches it) at 10.0 for a mode due at 10.25 (its pre-fire time), holds
+	// one due later for the tick, ignores a mode the weapon lacks.
+	UFunction* ServerStart = FindObject<UFunction>(AWeapon::GetClassObject(), "NativeServerStartFire");
+	ASSERT_TRUE(ServerStart && ServerStart->NativeEntry);
+	struct FServerCase
+	{
+		const char* What;
+		INT Mode;
+		FLOAT Due;
+		bool bStarted, bPending;
+	};
+	const FServerCase Server[] = {
+		{"due: started at once", 0, 10.25f, true, false},
+		{"too early: held for the tick", 0, 10.5f, false, true},
+		{"a mode out of range", 7, 0.f, false, false},
+	};
+	for (const FServerCase& C : Server)
+	{
+		World.Info->TimeSeconds = 10.f;
+		First->PreFireTime = 0.25f;
+		First->NextShotTime = C.Due;
+		First->WeaponFireFlags &= ~(AWeaponFire::bInBurst | AWeaponFire::bServerStartPending | AWeaponFire::bSharedRefire);
+		First->ServerStartTime = 0.f;
+		FScriptAssembler Call;
+		Call.FinalCall(ServerStart).ByteConst((BYTE)C.Mode).EndParms();
+		RunScriptCall<INT>(Gun, Call);
+		EXPECT_EQ((First->WeaponFireFlags & AWeaponFire::bInBurst) != 0, C.bStarted) << C.What;
+		EXPECT_EQ((First->WeaponFireFlags & AWeaponFire::bServerStartPending) != 0, C.bPending) << C.What;
+		EXPECT_FLOAT_EQ(First->ServerStartTime, C.bStarted ? 10.f : 0.f) << C.What;
+	}
+}
+
+// Cycling to the next weapon: a game weapon without ammunition may be
+// chosen, an engine weapon without it may not.
+TEST_F(SampleRifle, CyclingMayChooseAnEmptyGameWeaponButNotAnEmptyEngineWeapon)
+{
+	AjexPawn* Holder = Pawn("RifleCycler", 1);
+	Control<APlayerController>(Holder);
+	AWeapon* Current = Arm(Holder);
+	ASSERT_NE(Current, nullptr);
+	auto* EmptyRifle = (AWeapon*)World.Level->SpawnActor(Current->GetClass(), FName(), Holder->Location, FRotator());
+	auto* EmptyEngineGun = (AWeapon*)World.Level->SpawnActor(AWeapon::GetClassObject(), FName(), Holder->Location, FRotator());
+	auto* Head = (AInventory*)World.Level->SpawnActor(AAmmunition::GetClassObject(), FName(), Holder->Location, FRotator());
+	ASSERT_TRUE(EmptyRifle && EmptyEngineGun && Head);
+	for (AActor* A : {(AActor*)EmptyRifle, (AActor*)EmptyEngineGun, (AActor*)Head})
+		Made.push_back(A);
+	Current->InventoryGroup = 1;
+	EmptyEngineGun->InventoryGroup = 2;
+	EmptyEngineGun->FireModes[0] = Current->FireModes[0];
+	EmptyRifle->InventoryGroup = 3;
+	EmptyRifle->FireModes[0] = Current->FireModes[0];
+	EXPECT_FALSE(EmptyRifle->HasAmmo());
+	EXPECT_FALSE(EmptyEngineGun->HasAmmo());
+
+	Head->Inventory = Current;
+	Current->Inventory = EmptyEngineGun;
+	EmptyEngineGun->Inventory = EmptyRifle;
+	EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), EmptyRifle) << "the empty engine weapon is passed over";
+	EmptyEngineGun->Inventory = nullptr;
+	EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), nullptr) << "nothing but the current one and an empty engine weapon";
+	Current->Inventory = EmptyEngineGun->Inventory = nullptr;
 }
