@@ -20,6 +20,7 @@
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
+#include "game/vehicles/JexVehicle.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/TurretWeapon.h"
 #include "game/weapons/WargameWeapon.h"
@@ -146,6 +147,22 @@ namespace
 	};
 }
 
+namespace
+{
+	const FClassAccessor JexBaseOfflineClasses[] = {
+		&RegisterGameClass<AjexSVehicleFactory>,
+		&RegisterGameClass<AjexVehicle>,
+		&RegisterGameClass<AjexSVehicle>,
+		&RegisterGameClass<ATreadCraft>,
+	};
+	const FNativeLookup JexBaseOfflineLookups[] = {&FindNativeForAjexSVehicle};
+}
+
+const FNativePackage JexBaseOfflinePackage = {JexBaseOfflineClasses, (INT)(sizeof(JexBaseOfflineClasses) / sizeof(JexBaseOfflineClasses[0])),
+	JexBaseOfflineLookups, (INT)(sizeof(JexBaseOfflineLookups) / sizeof(JexBaseOfflineLookups[0]))};
+const FNativePackage JexCharactersOfflinePackage = {nullptr, 0, nullptr, 0};
+const FNativePackage JexVehiclesPackage = {nullptr, 0, nullptr, 0};
+
 const FNativePackage JexBasePackage = {
 	JexBaseClasses, (INT)(sizeof(JexBaseClasses) / sizeof(JexBaseClasses[0])), JexBaseNativeLookups, JexBaseLookupCount};
 const FNativePackage JexInventoryPackage = {JexInventoryClasses, (INT)(sizeof(JexInventoryClasses) / sizeof(JexInventoryClasses[0])),
@@ -168,4 +185,5 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key)
 }
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
-	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage};
+	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage,
+	&JexBaseOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};

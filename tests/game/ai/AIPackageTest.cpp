@@ -87,6 +87,9 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 			if (Slots[i] == JexBaseNativeLookups[JexBaseLookupCount - 1])
 				Last = i;
 		ASSERT_GE(Last, 0);
+		// The offline build's vehicles add their lookup to the game base's.
+		if (Build == BUILD_Offline)
+			Last++;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
 		// The inventory package's lookups come next, then the gameplay
