@@ -1,9 +1,12 @@
-// The vehicle bases' script natives.
+// The vehicle bases' and the tank's script natives.
 #include "devkit/game/JexVehicleScript.h"
 #include "core/object/Property.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/Actor.h"
 #include "game/vehicles/JexVehicle.h"
+#include "game/vehicles/Tank.h"
 
 bool AddJexVehicleScript(UObject* Package)
 {
@@ -22,4 +25,23 @@ bool AddJexVehicleScript(UObject* Package)
 	FPlainTestArchive Plain;
 	Vehicle->Link(Plain, 1);
 	return !Plain.IsError;
+}
+
+bool AddJexVehiclesScript(UObject* Package)
+{
+	(void)Package;
+	UClass* Tank = ATank::GetClassObject();
+	AddGameNative(Tank, "UpdateWheels", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
+	AddGameNative(Tank, "CheckAddToWheels", [](UFunction* F) {
+		AddGameParm(F, ObjectKind(), "A", 0, AActor::GetClassObject());
+		AddGameParm(F, BoolKind(), "bFirst");
+	});
+	AddGameNative(Tank, "TankTickJob", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
+	AddGameNative(Tank, "RemoveCornerPointsFromNavPointCaches", [](UFunction*) {});
+	AddGameNative(Tank, "ClaimUnClaimNavPoints", [](UFunction*) {});
+	FPlainTestArchive Plain;
+	Tank->Link(Plain, 1);
+	// Every tank is an armoured target.
+	const FScriptDefault TankDefaults[] = {{"Tank", "bArmourTarget", "True"}};
+	return !Plain.IsError && ApplyScriptDefaults(Package, TankDefaults, 1);
 }

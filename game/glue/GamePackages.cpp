@@ -21,6 +21,8 @@
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
 #include "game/vehicles/JexVehicle.h"
+#include "game/vehicles/Tank.h"
+#include "game/vehicles/TankCommander.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/TurretWeapon.h"
 #include "game/weapons/WargameWeapon.h"
@@ -156,12 +158,26 @@ namespace
 		&RegisterGameClass<ATreadCraft>,
 	};
 	const FNativeLookup JexBaseOfflineLookups[] = {&FindNativeForAjexSVehicle};
+	const FClassAccessor JexVehiclesClasses[] = {
+		&RegisterGameClass<ATank>,
+		&RegisterGameClass<ATankM10_>,
+		&RegisterGameClass<ATankPanzerIV>,
+		&RegisterGameClass<ATankSherman>,
+		&RegisterGameClass<ATankStuart>,
+	};
+	const FNativeLookup JexVehiclesLookups[] = {&FindNativeForATank};
+	const FClassAccessor JexCharactersOfflineClasses[] = {
+		&RegisterGameClass<ATankCommanderPawn>,
+		&RegisterGameClass<ATankCommanderPawnHitCylinder>,
+	};
 }
 
 const FNativePackage JexBaseOfflinePackage = {JexBaseOfflineClasses, (INT)(sizeof(JexBaseOfflineClasses) / sizeof(JexBaseOfflineClasses[0])),
 	JexBaseOfflineLookups, (INT)(sizeof(JexBaseOfflineLookups) / sizeof(JexBaseOfflineLookups[0]))};
-const FNativePackage JexCharactersOfflinePackage = {nullptr, 0, nullptr, 0};
-const FNativePackage JexVehiclesPackage = {nullptr, 0, nullptr, 0};
+const FNativePackage JexCharactersOfflinePackage = {
+	JexCharactersOfflineClasses, (INT)(sizeof(JexCharactersOfflineClasses) / sizeof(JexCharactersOfflineClasses[0])), nullptr, 0};
+const FNativePackage JexVehiclesPackage = {JexVehiclesClasses, (INT)(sizeof(JexVehiclesClasses) / sizeof(JexVehiclesClasses[0])),
+	JexVehiclesLookups, (INT)(sizeof(JexVehiclesLookups) / sizeof(JexVehiclesLookups[0]))};
 
 const FNativePackage JexBasePackage = {
 	JexBaseClasses, (INT)(sizeof(JexBaseClasses) / sizeof(JexBaseClasses[0])), JexBaseNativeLookups, JexBaseLookupCount};

@@ -1,4 +1,5 @@
-// The offline build's vehicle bases: registered by the offline build only,
+// The offline build's vehicle bases: registered by the offline build only
+// (with the tanks and their commanders),
 // and on vehicles spawned into the loaded mission of that build the stuck
 // test's sequence, the turn toward a focus without a controller, and the
 // simulated vehicle's natives as script calls them (the graphed series'
@@ -7,6 +8,8 @@
 #include "engine/game_engine/LevelDigest.h"
 #include "game/glue/GamePackages.h"
 #include "game/vehicles/JexVehicle.h"
+#include "game/vehicles/Tank.h"
+#include "game/vehicles/TankCommander.h"
 #include "launch/NativeClasses.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
@@ -76,14 +79,20 @@ TEST_F(VehicleRegistration, OnlyTheOfflineBuildRegistersTheVehicleClassesAndNati
 		EXPECT_EQ(AjexSVehicle::PrivateStaticClass != nullptr, Offline);
 		EXPECT_EQ(ATreadCraft::PrivateStaticClass != nullptr, Offline);
 		EXPECT_EQ(AjexSVehicleFactory::PrivateStaticClass != nullptr, Offline);
+		for (UClass* Class : {ATank::PrivateStaticClass, ATankM10_::PrivateStaticClass, ATankPanzerIV::PrivateStaticClass,
+				 ATankSherman::PrivateStaticClass, ATankStuart::PrivateStaticClass, ATankCommanderPawn::PrivateStaticClass,
+				 ATankCommanderPawnHitCylinder::PrivateStaticClass})
+			EXPECT_EQ(Class != nullptr, Offline);
 		EXPECT_EQ(InRegistry(&FindNativeForAjexSVehicle), Offline);
+		EXPECT_EQ(InRegistry(&FindNativeForATank), Offline);
 		if (!Offline)
 			continue;
 		// The flags given at registration, without those it adds itself.
 		auto Given = [](UClass* Class) { return Class->ClassFlags & 0xffff & ~(DWORD)(CF_NativeBuiltA | CF_NativeBuiltB); };
 		EXPECT_EQ(Given(AjexVehicle::PrivateStaticClass), 0x804u);
 		EXPECT_EQ(Given(AjexSVehicleFactory::PrivateStaticClass), 0u);
-		for (UClass* Class : {AjexSVehicle::PrivateStaticClass, ATreadCraft::PrivateStaticClass})
+		for (UClass* Class : {AjexSVehicle::PrivateStaticClass, ATreadCraft::PrivateStaticClass, ATank::PrivateStaticClass,
+				 ATankSherman::PrivateStaticClass, ATankCommanderPawn::PrivateStaticClass, ATankCommanderPawnHitCylinder::PrivateStaticClass})
 			EXPECT_EQ(Given(Class), 0x4u);
 	}
 }
@@ -157,4 +166,19 @@ TEST_F(JexVehicles, TheUpdateAndPreloadHooksLeaveTheLevelAsItWas)
 	Call(V, "UpdateVehicle", [](FScriptAssembler& Code) { Code.FloatConst(0.25f); });
 	Call(V, "PreloadTankData", [](FScriptAssembler& Code) { Code.IntConst(3).StringConst("PanzerIV"); });
 	EXPECT_EQ(DigestLevelState(World.Level), Before);
+}
+
+TEST_F(JexVehicles, TheTankCommandersAreGamePawnsWithTheirOwnMembers)
+{
+	auto* Commander = (ATankCommanderPawn*)Pawn("Commander0", NextSpot(), 1, ATankCommanderPawn::GetClassObject());
+	auto* Cylinder = (ATankCommanderPawnHitCylinder*)Pawn("CommanderCylinder0", NextSpot(), 1, ATankCommanderPawnHitCylinder::GetClassObject());
+	ASSERT_TRUE(Commander && Cylinder);
+	for (AjexPawn* P : {(AjexPawn*)Commander, (AjexPawn*)Cylinder})
+	{
+		EXPECT_TRUE(P->IsJexPawn());
+		EXPECT_TRUE(AjexPawn::IsLivingGamePawn(P));
+		EXPECT_NE(P->GetClass()->Loader, nullptr) << "its script part comes from the disc";
+	}
+	EXPECT_EQ(Cylinder->CommanderPawn, nullptr);
+	EXPECT_EQ(Commander->CommanderFlags & ATankCommanderPawn::bClearToFire, 0u);
 }
