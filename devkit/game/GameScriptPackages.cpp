@@ -7,6 +7,7 @@
 #include "devkit/game/JexCharactersScript.h"
 #include "devkit/game/JexEffectsScript.h"
 #include "devkit/game/JexInventoryScript.h"
+#include "devkit/game/JexVehicleScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
@@ -19,6 +20,7 @@ const TCHAR JexAIScriptFile[] = "jexAI.u";
 const TCHAR JexEffectsScriptFile[] = "jexEffects.u";
 const TCHAR JexInventoryScriptFile[] = "jexInventory.u";
 const TCHAR JexGameplayScriptFile[] = "jexGameplay.u";
+const TCHAR JexVehiclesScriptFile[] = "jexVehicles.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
@@ -28,6 +30,7 @@ const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
 	{"jexInventory", JexInventoryScriptFile, &AddJexInventoryScript},
 	{"jexGameplay", JexGameplayScriptFile, &AddJexGameplayScript},
+	{"jexVehicles", JexVehiclesScriptFile, &AddJexVehiclesScript},
 };
 
 namespace
@@ -80,7 +83,8 @@ namespace
 		const TCHAR* Struct;
 	} GameStructs[] = {
 		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
-		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"}};
+		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"},
+		{"jexVehicles", "TankWheel"}};
 }
 
 bool AddGameScriptParts()

@@ -753,6 +753,10 @@ public:
 	void GetAnimParams(INT Channel, FName* OutSeqName, FLOAT* OutAnimFrame, FLOAT* OutAnimRate);
 	// The bone's world frame; the unit frame when it cannot answer.
 	FCoords GetBoneCoords(FName BoneName);
+	// The frame of the mesh tag Tag into Out (a non-skeletal mesh's held
+	// instance gives its bone 0 when skeletal, else the unit frame); false
+	// with Out untouched without a mesh and an instance.
+	bool GetTagCoords(FName Tag, FCoords& Out);
 
 	// Skeletal branch exclusions by bone index. Indices are kept as bytes:
 	// one outside 0..255 is refused (false) rather than stored aliased.

@@ -122,19 +122,30 @@ DWORD AActor::execGetBoneCoords(UObject* Context, FFrame& Stack, void* Result)
 	return PutCoords(Result, Index < 0 ? GlobalMath.UnitCoords : MeshLink->GetBoneCoordsAt(Instance, Index));
 }
 
+bool AActor::GetTagCoords(FName Tag, FCoords& Out)
+{
+	if (UObject* Instance = SkeletalInstanceOf(this))
+	{
+		Out = MeshLink->GetTagCoords(Instance, Tag);
+		return true;
+	}
+	if (!Mesh || !MeshInstance)
+		return false;
+	// A mesh that is not skeletal but an instance still held: only a
+	// skeletal instance has a bone 0 to give.
+	UObject* Held = reinterpret_cast<UObject*>(MeshInstance);
+	Out = MeshLink->IsSkeletalInstance(Held) ? MeshLink->GetBoneCoordsAt(Held, 0) : GlobalMath.UnitCoords;
+	return true;
+}
+
 DWORD AActor::execGetTagCoords(UObject* Context, FFrame& Stack, void* Result)
 {
 	const FName Tag = Stack.ReadNameParm();
 	P_FINISH;
-	AActor* Self = (AActor*)Context;
-	if (UObject* Instance = SkeletalInstanceOf(Self))
-		return PutCoords(Result, MeshLink->GetTagCoords(Instance, Tag));
-	if (!Self->Mesh || !Self->MeshInstance)
+	FCoords Frame;
+	if (!((AActor*)Context)->GetTagCoords(Tag, Frame))
 		return NR_NoValue;
-	// A mesh that is not skeletal but an instance still held: only a
-	// skeletal instance has a bone 0 to give.
-	UObject* Held = reinterpret_cast<UObject*>(Self->MeshInstance);
-	return PutCoords(Result, MeshLink->IsSkeletalInstance(Held) ? MeshLink->GetBoneCoordsAt(Held, 0) : GlobalMath.UnitCoords);
+	return PutCoords(Result, Frame);
 }
 
 DWORD AActor::execLockRootMotion(UObject* Context, FFrame& Stack, void* Result)

@@ -49,7 +49,9 @@ namespace
 	static_assert(MapToLite(ANavigationPoint::bBlocked) == UNavigationPointLite::LITE_Blocked &&
 			MapToLite(ANavigationPoint::bRouteEnd) == UNavigationPointLite::LITE_RouteEnd &&
 			MapToLite(ANavigationPoint::bNextRouteEnd) == UNavigationPointLite::LITE_NextRouteEnd &&
-			MapToLite(ANavigationPoint::bCarriesSound) == UNavigationPointLite::LITE_CarriesSound,
+			MapToLite(ANavigationPoint::bCarriesSound) == UNavigationPointLite::LITE_CarriesSound &&
+			MapToLite(ANavigationPoint::bTankFriendly) == UNavigationPointLite::LITE_TankFriendly &&
+			MapToLite(ANavigationPoint::bBlockedByTank) == UNavigationPointLite::LITE_BlockedByTank,
 		"the record's named bits are those of the mapping");
 }
 

@@ -206,6 +206,9 @@ public:
 	static constexpr DWORD LITE_Blocked = 1u << 4;
 	// The record's copy of the actor's bCarriesSound.
 	static constexpr DWORD LITE_CarriesSound = 1u << 5;
+	// The record's copies of the actor's bTankFriendly and bBlockedByTank.
+	static constexpr DWORD LITE_TankFriendly = 1u << 7;
+	static constexpr DWORD LITE_BlockedByTank = 1u << 12;
 	// The record's own: its paths need building again (the actor's
 	// bPathsChanged).
 	static constexpr DWORD LITE_PathsChanged = 1u << 15;

@@ -110,6 +110,9 @@ public:
 	}
 	virtual INT UnnamedPawnQueryA() { return 0; }
 	virtual INT GetReachFlags();
+	// The last step of the actor reachability test: the point reachability
+	// toward Destination with Goal (a vehicle ends with its own).
+	virtual INT ReachLastStep(FVector Destination, AActor* Goal) { return Reachable(Destination, Goal); }
 	// Drives the movement channels of the skeletal mesh instance (turn in
 	// place 2 and 3, directional 4 to 7, their hand-over copies 8 to 11)
 	// and fires the script events that pick whole-body animations

@@ -18,6 +18,8 @@ public:
 // physics (mode 13, in the vehicle subclasses) reads. It cuts corners along
 // the route's edges, notices when it is stuck, and tells its script when
 // the replicated team, driving state or wheel scale change.
+class FVehicleDriver;
+
 class AVehicle : public APawn
 {
 	DECLARE_CLASS(AVehicle, APawn, UObject)
@@ -77,4 +79,6 @@ public:
 	// moment of the level (none ran in this tick).
 	bool NotSteeredNow() const { return LastSteerTime < LevelTime(); }
 	FLOAT LevelTime() const;
+	// The vehicle driver (engine/pawn/VehicleDriver.h) over its members.
+	FVehicleDriver Driving();
 };

@@ -1,40 +1,16 @@
 // What a vehicle is beside its driving: its reach capabilities for the
 // route search, its eye, and the script's notices of replicated changes.
 #include "engine/actor/InfoActors.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/pawn/PawnKinds.h"
-
-namespace
-{
-	// A walk of the controller chain longer than this has met a loop.
-	constexpr INT MaxChainLinks = 1 << 16;
-
-	// Whether a player controller of the level views Target.
-	bool ViewedByPlayer(AActor* Target, ALevelInfo* Info)
-	{
-		INT Links = 0;
-		for (AController* C = Info ? Info->FirstController : nullptr; C && Links < MaxChainLinks; C = C->NextControllerLink, Links++)
-			if (C->ActorFlags3 & AActor::bIsPlayerController)
-				if (APlayerController* Player = Cast<APlayerController>(C))
-					if (Player->ViewTarget == Target)
-						return true;
-		return false;
-	}
-}
+#include "engine/pawn/VehicleDriver.h"
 
 INT AVehicle::GetReachFlags()
 {
-	return (APawn::GetReachFlags() & ~ReachAlways) | VehicleReachAlways;
+	return Driving().GetReachFlags();
 }
 
 void AVehicle::UpdateEyeHeight(FLOAT DeltaTime)
 {
-	if (Controller && (Controller->ActorFlags3 & bIsPlayerController))
-		Controller->RestorePawnView(DeltaTime);
-	if (ViewedByPlayer(this, Level))
-		return;
-	PawnFlags1 &= ~bEyeHeightUpdates;
-	EyeHeight = BaseEyeHeight;
+	Driving().UpdateEyeHeight(DeltaTime);
 }
 
 void AVehicle::SaveStateBeforeNetUpdate()

@@ -20,6 +20,9 @@
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/squads/Unit.h"
+#include "game/vehicles/JexVehicle.h"
+#include "game/vehicles/Tank.h"
+#include "game/vehicles/TankCommander.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/TurretWeapon.h"
 #include "game/weapons/WargameWeapon.h"
@@ -146,6 +149,36 @@ namespace
 	};
 }
 
+namespace
+{
+	const FClassAccessor JexBaseOfflineClasses[] = {
+		&RegisterGameClass<AjexSVehicleFactory>,
+		&RegisterGameClass<AjexVehicle>,
+		&RegisterGameClass<AjexSVehicle>,
+		&RegisterGameClass<ATreadCraft>,
+	};
+	const FNativeLookup JexBaseOfflineLookups[] = {&FindNativeForAjexSVehicle};
+	const FClassAccessor JexVehiclesClasses[] = {
+		&RegisterGameClass<ATank>,
+		&RegisterGameClass<ATankM10_>,
+		&RegisterGameClass<ATankPanzerIV>,
+		&RegisterGameClass<ATankSherman>,
+		&RegisterGameClass<ATankStuart>,
+	};
+	const FNativeLookup JexVehiclesLookups[] = {&FindNativeForATank};
+	const FClassAccessor JexCharactersOfflineClasses[] = {
+		&RegisterGameClass<ATankCommanderPawn>,
+		&RegisterGameClass<ATankCommanderPawnHitCylinder>,
+	};
+}
+
+const FNativePackage JexBaseOfflinePackage = {JexBaseOfflineClasses, (INT)(sizeof(JexBaseOfflineClasses) / sizeof(JexBaseOfflineClasses[0])),
+	JexBaseOfflineLookups, (INT)(sizeof(JexBaseOfflineLookups) / sizeof(JexBaseOfflineLookups[0]))};
+const FNativePackage JexCharactersOfflinePackage = {
+	JexCharactersOfflineClasses, (INT)(sizeof(JexCharactersOfflineClasses) / sizeof(JexCharactersOfflineClasses[0])), nullptr, 0};
+const FNativePackage JexVehiclesPackage = {JexVehiclesClasses, (INT)(sizeof(JexVehiclesClasses) / sizeof(JexVehiclesClasses[0])),
+	JexVehiclesLookups, (INT)(sizeof(JexVehiclesLookups) / sizeof(JexVehiclesLookups[0]))};
+
 const FNativePackage JexBasePackage = {
 	JexBaseClasses, (INT)(sizeof(JexBaseClasses) / sizeof(JexBaseClasses[0])), JexBaseNativeLookups, JexBaseLookupCount};
 const FNativePackage JexInventoryPackage = {JexInventoryClasses, (INT)(sizeof(JexInventoryClasses) / sizeof(JexInventoryClasses[0])),
@@ -168,4 +201,5 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key)
 }
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
-	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage};
+	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage,
+	&JexBaseOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};

@@ -41,6 +41,14 @@ extern const FNativePackage GameEnginePackage;
 // registration puts it right after the engine's own.
 FNativeRow* FindGameEngineNative(const TCHAR* Key);
 
+// The offline build's vehicles (game/vehicles/): their classes of
+// "jexBase" (the vehicle bases, with the simulated vehicle's lookup) and of
+// "jexCharacters" (the tank commanders), and the package "jexVehicles"
+// (the tanks). The online build registers none of them.
+extern const FNativePackage JexBaseOfflinePackage;
+extern const FNativePackage JexCharactersOfflinePackage;
+extern const FNativePackage JexVehiclesPackage;
+
 // Every package above, for what walks all of the game's native classes.
-constexpr INT GamePackageCount = 7;
+constexpr INT GamePackageCount = 10;
 extern const FNativePackage* const GamePackages[GamePackageCount];

@@ -41,6 +41,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXEFFECTS.U", {"jexEffects", "jexEffects.u"}},
 		{"SYSTEM/JEXINVENTORY.U", {"jexInventory", "jexInventory.u"}},
 		{"SYSTEM/JEXGAMEPLAY.U", {"jexGameplay", "jexGameplay.u"}},
+		{"SYSTEM/JEXVEHICLES.U", {"jexVehicles", "jexVehicles.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},
 	};
 	for (const auto& F : Files)

@@ -296,7 +296,7 @@ INT APawn::ActorReachable(AActor* Goal, UBOOL bKnownVisible, UBOOL bSkipAnchorCh
 			OwningLevel->TeleportActor(this, Start, true, true, false);
 		}
 	}
-	return Reachable(Dest, Goal);
+	return ReachLastStep(Dest, Goal);
 }
 
 INT APawn::WalkMove(FVector Delta, FCheckResult& Hit, AActor* Goal, FLOAT Threshold)

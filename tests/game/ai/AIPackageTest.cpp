@@ -17,6 +17,7 @@
 #include "game/rules/GameplayPackage.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
+#include "game/vehicles/Tank.h"
 #include "launch/NativeClasses.h"
 #include "tests/game/RegistrationFixture.h"
 
@@ -87,13 +88,20 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 			if (Slots[i] == JexBaseNativeLookups[JexBaseLookupCount - 1])
 				Last = i;
 		ASSERT_GE(Last, 0);
+		// The offline build's vehicles add their lookup to the game base's.
+		if (Build == BUILD_Offline)
+			Last++;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
-		// The inventory package's lookups come next, then the gameplay
-		// package's.
-		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount], JexInventoryNativeLookups[0]);
-		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
-		EXPECT_EQ(Slots[Last + 2 + AIPackageLookupCount + JexInventoryLookupCount], nullptr);
+		// The inventory package's lookups come next, then (offline) the
+		// tanks' ("jexVehicles"), then the gameplay package's.
+		INT Next = Last + 1 + AIPackageLookupCount;
+		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);
+		Next += JexInventoryLookupCount;
+		if (Build == BUILD_Offline)
+			EXPECT_EQ(Slots[Next++], &FindNativeForATank);
+		EXPECT_EQ(Slots[Next], &FindJexGameplayNative);
+		EXPECT_EQ(Slots[Next + 1], nullptr);
 	}
 }
 

@@ -10,6 +10,7 @@
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 #include "game/pawns/JexPawn.h"
+#include "game/vehicles/JexVehicle.h"
 #include "launch/NativeClasses.h"
 #include "net/service/JexBaseNames.h"
 #include "tests/game/RegistrationFixture.h"
@@ -51,12 +52,15 @@ TEST_F(JexBaseNatives, TheLookupsFollowTheEnginesInTheirOrder)
 		// Right after the engine package's three (the engine's own, the
 		// game's classes of it and the front end's saved-game natives),
 		// without gaps and without padding to a fixed slot; the AI
-		// package's follow.
+		// package's follow, in the offline build after the vehicles' one.
 		EXPECT_EQ(Slots[Engine + 1], &FindGameEngineNative);
 		EXPECT_NE(Slots[Engine + 2], nullptr);
 		for (INT i = 0; i < JexBaseLookupCount; i++)
 			EXPECT_EQ(Slots[Engine + 3 + i], ExpectedOrder[i]) << i;
-		EXPECT_EQ(Slots[Engine + 3 + JexBaseLookupCount], AIPackageNativeLookups[0]);
+		const INT Vehicles = Build == BUILD_Offline ? 1 : 0;
+		if (Vehicles)
+			EXPECT_EQ(Slots[Engine + 3 + JexBaseLookupCount], &FindNativeForAjexSVehicle);
+		EXPECT_EQ(Slots[Engine + 3 + JexBaseLookupCount + Vehicles], AIPackageNativeLookups[0]);
 	}
 }
 

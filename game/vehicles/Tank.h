@@ -1,0 +1,129 @@
+#pragma once
+#include "game/vehicles/JexVehicle.h"
+
+class ATankCornerPoint;
+class UVariableTexPanner;
+class UVariableTexRotator;
+
+// One wheel record of a tank: its size (the spin and the lift divide by
+// it), its last world place, its spin and its offset in the tank's frame.
+// The records alternate by track: 0 and 1 are the tracks' first wheels, the
+// last two their last; only those four corner wheels are read.
+struct FTankWheel
+{
+	FLOAT Radius;
+	FVector LastPosition;
+	FRotator Spin;
+	FVector Offset;
+};
+
+typedef INT FTrackPair[2];
+typedef FLOAT FTrackSpeeds[2];
+typedef UVariableTexPanner* FTreadPanners[2];
+typedef ATankCornerPoint* FTankCornerPoints[8];
+typedef FName FTankMovementAnims[9];
+
+// The tank ("Tank" of "jexVehicles"): a tracked vehicle that drives on four
+// ground probes under its corner wheels, turns by steering, shows its
+// motion by spinning wheel textures and panning treads, spawns an effect
+// while it moves and keeps out of other tanks' footprints. Script calls
+// TankTickJob each frame; the engine runs PhysicsStep as the tank's
+// physics.
+class ATank : public ATreadCraft
+{
+	DECLARE_CLASS(ATank, ATreadCraft, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/vehicles/TankMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	ATank()
+	{}
+
+	// The tank's physics is its own step, whatever the physics mode.
+	void PerformPhysics(FLOAT DeltaTime) override { PhysicsStep(DeltaTime); }
+	// A tank is no soldier.
+	UBOOL IsJexPawn() override { return 0; }
+	// The game pawn's weapon query, for a tank whether the weapon threatens
+	// armour (IsArmourThreat): a game weapon marked bArmourThreat.
+	UBOOL IsSafeFromWeapon(AActor* InWeapon) override;
+	// The route search never ends a tank's step at a point without
+	// bTankFriendly (a light record's or an actor's).
+	UBOOL RefusesRouteEnd(UActorLite* End) override;
+	// The actor reachability ends with the vehicle's step.
+	INT ReachLastStep(FVector Destination, AActor* Goal) override { return ReachableStep(Destination, Goal); }
+	// PlayDirectionalAnims: selectors A and B (0..8) pick the movement
+	// animations looped on channels 17 and 18, alphas A and B blend them.
+	void SetUpperBodyBlend(INT SelectorA, INT SelectorB, UBOOL bFromSpine, FLOAT AlphaA, FLOAT AlphaB, FLOAT ValueA, FLOAT ValueB) override;
+	// Aimed at: only in standalone play, then as a game pawn is.
+	UBOOL NotifyAimedAt(FVector HitLocation, APawn* Shooter, UBOOL bMarker) override;
+
+	// The per-frame job: the wheels, the moving effect, the claims once a
+	// second.
+	void TankTickJob(FLOAT DeltaTime);
+	// The track speeds from the corner wheels' travel, the wheels' spin and
+	// the treads' pan rates.
+	void UpdateWheels(FLOAT DeltaTime);
+	// Takes Actor's wheel rotators and tread panner for track 0 (bFirst) or
+	// track 1.
+	void CheckAddToWheels(AActor* Actor, UBOOL bFirst);
+	// One physics step: steer, drive, probe the ground under the corner
+	// wheels and move when nothing blocks.
+	void PhysicsStep(FLOAT DeltaTime);
+	// Whether another tank ahead along Delta stands in the footprint.
+	UBOOL IsBlockedByTank(const FVector& Delta);
+	// Whether A's and B's footprints overlap (touching edges do).
+	static UBOOL FootprintsOverlap(const ATank* A, const ATank* B);
+	// Moves the tank by Delta to NewRotation.
+	void MoveTank(const FVector& Delta, const FRotator& NewRotation);
+	// The navigation claims around and ahead of the tank; nothing yet.
+	void ClaimUnClaimNavPoints();
+	void RemoveCornerPointsFromNavPointCaches();
+
+	// The eye of the tanks with an eye tag: the origin of the mesh tag
+	// EyeBoneName, the animated pawn's eye without a mesh.
+	FVector GetTagEyeLocation();
+	// Whether the local player's pawn stands on the tank: above it and
+	// nearer its location along the ground than 1.5 collision radii.
+	UBOOL IsLocalPlayerOnTop();
+
+	// Loops on Channel the movement animation Selector picks, unless it is
+	// playing there already; a selector outside 0..8 leaves the channel.
+	void LoopMovementAnim(INT Channel, INT Selector);
+
+	// Each track's wheel rotators.
+	TArray<UVariableTexRotator*>& WheelRotatorsOf(INT Track) { return Track ? WheelRotators1 : WheelRotators0; }
+
+	DECLARE_NATIVE(execUpdateWheels)
+	DECLARE_NATIVE(execCheckAddToWheels)
+	DECLARE_NATIVE(execTankTickJob)
+	DECLARE_NATIVE(execRemoveCornerPointsFromNavPointCaches)
+	DECLARE_NATIVE(execClaimUnClaimNavPoints)
+};
+
+// The four tanks of the game. All but the M10 see from their eye tag; the
+// Sherman and the Stuart count as aimed at only by a shooter whose weapon
+// threatens armour.
+#define DECLARE_TANK_MODEL(TClass, TMore) \
+	class TClass : public ATank \
+	{ \
+		DECLARE_CLASS(TClass, ATank, UObject) \
+	public: \
+		static const FNativeMemberList MemberList; \
+		TClass() \
+		{} \
+		TMore \
+	};
+#define TANK_EYE_AT_TAG \
+	FVector GetEyeLocation() override { return GetTagEyeLocation(); }
+#define TANK_AIMED_AT_BY_ARMOUR_THREATS \
+	TANK_EYE_AT_TAG \
+	UBOOL NotifyAimedAt(FVector HitLocation, APawn* Shooter, UBOOL bMarker) override;
+DECLARE_TANK_MODEL(ATankM10_, )
+DECLARE_TANK_MODEL(ATankPanzerIV, TANK_EYE_AT_TAG)
+DECLARE_TANK_MODEL(ATankSherman, TANK_AIMED_AT_BY_ARMOUR_THREATS)
+DECLARE_TANK_MODEL(ATankStuart, TANK_AIMED_AT_BY_ARMOUR_THREATS)
+#undef TANK_AIMED_AT_BY_ARMOUR_THREATS
+#undef TANK_EYE_AT_TAG
+#undef DECLARE_TANK_MODEL
+
+// "jexVehicles"'s natives: the tank's table.
+FNativeRow* FindNativeForATank(const TCHAR* Key);
