@@ -39,6 +39,20 @@ bool AddPlayerControllerScript(UObject* Package)
 	UClass* Actor = AActor::GetClassObject();
 	AddGameNative(PC, "SoftLock_ComputeSpeedWeight", [&](UFunction* F) { AddGameParm(F, ObjectKind(), "Target", 0, Actor); });
 	AddGameNative(PC, "ToggleNewNav", [](UFunction*) {});
+	UStruct* Vector = FindObject<UStruct>(Actor->GetOuter(), "Vector");
+	if (!Vector)
+		return false;
+	// ShowTargetArc (vector Origin, vector AxisA, vector AxisB, float
+	// StartAngle, float EndAngle, vector Unused, float Radius, int Segments).
+	AddGameNative(PC, "ShowTargetArc", [&](UFunction* F) {
+		for (const TCHAR* Name : {"Origin", "AxisA", "AxisB"})
+			AddStructProperty(F, Name, Vector, PF_Parm);
+		AddGameParm(F, FloatKind(), "StartAngle");
+		AddGameParm(F, FloatKind(), "EndAngle");
+		AddStructProperty(F, "Unused", Vector, PF_Parm);
+		AddGameParm(F, FloatKind(), "Radius");
+		AddGameParm(F, IntKind(), "Segments");
+	});
 	FPlainTestArchive Plain;
 	PC->Link(Plain, 1);
 	return !Plain.IsError &&

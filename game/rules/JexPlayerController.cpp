@@ -160,6 +160,7 @@ namespace
 		{"intAjexPlayerControllerexecGetTargetExposureToMeNative", &AjexPlayerController::execGetTargetExposureToMeNative, nullptr},
 		{"intAjexPlayerControllerexecCanSeeOrSuppress", &AjexPlayerController::execCanSeeOrSuppress, nullptr},
 		{"intAjexPlayerControllerexecCanSeeOrSuppressFromPoint", &AjexPlayerController::execCanSeeOrSuppressFromPoint, nullptr},
+		{"intAjexPlayerControllerexecShowTargetArc", &AjexPlayerController::execShowTargetArc, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

@@ -97,12 +97,23 @@ public:
 	// The auto pitch's one clock, shared by every player controller.
 	static FLOAT AutoPitchTimer;
 
+	// The target arc over the view (TargetArc.cpp): Origin + Radius x
+	// (cos t x AxisA + sin t x AxisB / 5) from StartAngle to EndAngle in
+	// Segments steps, every second or fourth segment of the first half
+	// drawn as a textured quad of TargetArcMaterial, each flushed; the
+	// depth buffer cleared first, the fog off, the render state kept. More
+	// than MaxTargetArcSegments draw nothing.
+	static constexpr INT MaxTargetArcSegments = 4096;
+	void DrawTargetArc(const FVector& Origin, const FVector& AxisA, const FVector& AxisB, FLOAT StartAngle, FLOAT EndAngle,
+		FLOAT Radius, INT Segments);
+
 	DECLARE_NATIVE(execSoftLock_ComputeSpeedWeight)
 	DECLARE_NATIVE(execPlayerCalcView)
 	DECLARE_NATIVE(execToggleNewNav)
 	DECLARE_NATIVE(execGetTargetExposureToMeNative)
 	DECLARE_NATIVE(execCanSeeOrSuppress)
 	DECLARE_NATIVE(execCanSeeOrSuppressFromPoint)
+	DECLARE_NATIVE(execShowTargetArc)
 
 private:
 	// The pawn's eye: its location raised by its eye offset.

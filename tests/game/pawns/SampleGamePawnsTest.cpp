@@ -58,7 +58,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			// five, the voice type's two, the AI controller's four and the
 			// sight cache's three, the game HUD's four, the clock icon's one,
 			// the game weapon's one, the turret's two and the player
-			// controller's two.
+			// controller's three.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
@@ -72,7 +72,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == AHUDClockIcon::GetClassObject()           ? 1
 				: Class == AjexWeapon::GetClassObject()              ? 1
 				: Class == ATurretWeapon::GetClassObject()           ? 2
-				: Class == AjexPlayerController::GetClassObject()    ? 2
+				: Class == AjexPlayerController::GetClassObject()    ? 3
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}
