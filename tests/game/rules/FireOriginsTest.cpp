@@ -6,6 +6,7 @@
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "game/rules/FireOrigins.h"
+#include "game/weapons/JexWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 
 namespace
@@ -72,4 +73,51 @@ TEST_F(FrameQueries, AnEmitterIsActiveWhileOneOfItsEmittersIsNotDisabled)
 	EXPECT_TRUE(HasActiveEmitter(E));
 	EXPECT_FALSE(HasActiveEmitter(Off->IsA(AActor::GetClassObject()) ? (AActor*)Off : nullptr));
 	E->Emitters = Before;
+}
+
+TEST_F(FrameQueries, TheFireOriginRulesOfTheHoldersPointAndTheWeaponsAxes)
+{
+	AjexPawn* Holder = Pawn(*Named("FireHolder"));
+	auto* Attachment = Make<AjexWeaponAttachment>(*Named("FireAttachment"));
+	auto* Weapon = Make<AjexWeapon>(*Named("FireWeapon"));
+	ASSERT_TRUE(Holder && Attachment && Weapon);
+	Attachment->Instigator = Holder;
+	Holder->Weapon = Weapon;
+	Holder->Rotation = FRotator(0, 16384, 0);
+	// Rule 0 for a holder drawn as DrawType 8: its own point, raised more
+	// only while it crouches.
+	Attachment->FireOriginRule = 0;
+	Attachment->FireForwardOffset = 20.f;
+	Attachment->FireUpOffset = 30.f;
+	Attachment->CrouchFireUpOffset = -15.f;
+	const BYTE DrawTypeBefore = Holder->DrawType;
+	Holder->DrawType = 8;
+	FVector O = GetFireOrigin(Attachment);
+	EXPECT_NEAR(O.X, Holder->Location.X, 1e-3f);
+	EXPECT_NEAR(O.Y, Holder->Location.Y + 20.f, 1e-3f);
+	EXPECT_NEAR(O.Z, Holder->Location.Z + 30.f, 1e-3f);
+	Holder->PawnFlags1 |= APawn::bIsCrouched;
+	EXPECT_NEAR(GetFireOrigin(Attachment).Z, Holder->Location.Z + 15.f, 1e-3f);
+	Holder->PawnFlags1 &= ~APawn::bIsCrouched;
+	Holder->DrawType = DrawTypeBefore;
+	// Rule 2: the weapon's location along its own axes.
+	Attachment->FireOriginRule = 2;
+	Weapon->Location = FVector(10.f, 20.f, 30.f);
+	Weapon->Rotation = FRotator(0, 0, 0);
+	Attachment->WeaponFireOffset[0] = 5.f;
+	Attachment->WeaponFireOffset[1] = 6.f;
+	Attachment->WeaponFireOffset[2] = 7.f;
+	O = GetFireOrigin(Attachment);
+	EXPECT_NEAR(O.X, 15.f, 1e-3f);
+	EXPECT_NEAR(O.Y, 26.f, 1e-3f);
+	EXPECT_NEAR(O.Z, 37.f, 1e-3f);
+	// Without the holder's weapon, or out of the table: the zero vector.
+	Holder->Weapon = nullptr;
+	EXPECT_EQ(GetFireOrigin(Attachment), FVector(0.f, 0.f, 0.f));
+	Attachment->FireOriginRule = 4;
+	EXPECT_EQ(GetFireOrigin(Attachment), FVector(0.f, 0.f, 0.f));
+	// A bone of the soldier's skeleton gives its frame; a missing bone, or
+	// an actor without a mesh, the unit frame.
+	EXPECT_EQ(GetActorBoneCoords(Holder, FName("NoSuchBone", FNAME_Add)).Origin, FVector(0.f, 0.f, 0.f));
+	EXPECT_EQ(GetActorTagCoords(Weapon, FName("Muzzle", FNAME_Add)).XAxis, FVector(1.f, 0.f, 0.f));
 }
