@@ -78,28 +78,15 @@ DWORD AjexPlayerController::execGetTargetExposureToMeNative(UObject* Context, FF
 DWORD AjexPlayerController::execCanSeeOrSuppress(UObject* Context, FFrame& Stack, void* Result)
 {
 	RegisterJexBaseNames();
-	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
-	FSightOutOperands Outs;
-	Outs.Read(Stack);
-	const INT Posture = Stack.ReadIntParm(-1);
-	Stack.SkipEndOfParms();
-	FSeeOrSuppressAnswer Answer = Outs.In();
-	const UBOOL bResult = ((AjexPlayerController*)Context)->CanSeeOrSuppress(Target, Answer, Posture, nullptr);
-	Outs.Out(Answer);
-	return PutBool(Result, bResult != 0);
+	return RunSeeOrSuppressNative(Stack, Result, false, [Context](AActor* Target, const FVector* FromPoint, FSeeOrSuppressAnswer& Answer, INT Posture) {
+		return ((AjexPlayerController*)Context)->CanSeeOrSuppress(Target, Answer, Posture, FromPoint);
+	});
 }
 
 DWORD AjexPlayerController::execCanSeeOrSuppressFromPoint(UObject* Context, FFrame& Stack, void* Result)
 {
 	RegisterJexBaseNames();
-	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
-	const FVector FromPoint = ReadVectorParm(Stack);
-	FSightOutOperands Outs;
-	Outs.Read(Stack);
-	const INT Posture = Stack.ReadIntParm(-1);
-	Stack.SkipEndOfParms();
-	FSeeOrSuppressAnswer Answer = Outs.In();
-	const UBOOL bResult = ((AjexPlayerController*)Context)->CanSeeOrSuppress(Target, Answer, Posture, &FromPoint);
-	Outs.Out(Answer);
-	return PutBool(Result, bResult != 0);
+	return RunSeeOrSuppressNative(Stack, Result, true, [Context](AActor* Target, const FVector* FromPoint, FSeeOrSuppressAnswer& Answer, INT Posture) {
+		return ((AjexPlayerController*)Context)->CanSeeOrSuppress(Target, Answer, Posture, FromPoint);
+	});
 }

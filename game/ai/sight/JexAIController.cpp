@@ -103,16 +103,9 @@ DWORD AjexAIController::execHasLineOfSightToNode(UObject* Context, FFrame& Stack
 DWORD AjexAIController::execCanSeeOrSuppressFromPoint(UObject* Context, FFrame& Stack, void* Result)
 {
 	RegisterJexBaseNames();
-	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
-	const FVector FromPoint = ReadVectorParm(Stack);
-	FSightOutOperands Outs;
-	Outs.Read(Stack);
-	const INT Posture = Stack.ReadIntParm(-1);
-	Stack.SkipEndOfParms();
-	FSeeOrSuppressAnswer Answer = Outs.In();
-	const UBOOL bResult = ((AjexAIController*)Context)->CanSeeOrSuppressFromPoint(Target, FromPoint, Answer, Posture);
-	Outs.Out(Answer);
-	return PutBool(Result, bResult != 0);
+	return RunSeeOrSuppressNative(Stack, Result, true, [Context](AActor* Target, const FVector* FromPoint, FSeeOrSuppressAnswer& Answer, INT Posture) {
+		return ((AjexAIController*)Context)->CanSeeOrSuppressFromPoint(Target, *FromPoint, Answer, Posture);
+	});
 }
 
 // CanSeeOrSuppress (pawn Target, out vector SeePoint, out bool bCanSee, out
@@ -121,15 +114,9 @@ DWORD AjexAIController::execCanSeeOrSuppressFromPoint(UObject* Context, FFrame& 
 DWORD AjexAIController::execCanSeeOrSuppress(UObject* Context, FFrame& Stack, void* Result)
 {
 	RegisterJexBaseNames();
-	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
-	FSightOutOperands Outs;
-	Outs.Read(Stack);
-	const INT Posture = Stack.ReadIntParm(-1);
-	Stack.SkipEndOfParms();
-	FSeeOrSuppressAnswer Answer = Outs.In();
-	const UBOOL bResult = ((AjexAIController*)Context)->CanSeeOrSuppress(Target, Answer, Posture);
-	Outs.Out(Answer);
-	return PutBool(Result, bResult != 0);
+	return RunSeeOrSuppressNative(Stack, Result, false, [Context](AActor* Target, const FVector*, FSeeOrSuppressAnswer& Answer, INT Posture) {
+		return ((AjexAIController*)Context)->CanSeeOrSuppress(Target, Answer, Posture);
+	});
 }
 
 DWORD AjexAIController::execInitializeEvents(UObject* Context, FFrame& Stack, void* Result)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/script/NativeOperands.h"
+#include "engine/actor/Actor.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
 
 #include <cstring>
@@ -55,3 +56,21 @@ struct FSightOutOperands
 		}
 	}
 };
+
+// The body of a see-or-suppress native: reads (Target, FromPoint when
+// bFromPoint, the four outputs, optional int Posture = -1), lets
+// Ask(Target, FromPoint or null, Answer, Posture) answer with the
+// caller's variables in Answer, writes them back and puts the answer.
+template<class FAsk> DWORD RunSeeOrSuppressNative(FFrame& Stack, void* Result, bool bFromPoint, FAsk&& Ask)
+{
+	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
+	const FVector FromPoint = bFromPoint ? ReadVectorParm(Stack) : FVector(0.f, 0.f, 0.f);
+	FSightOutOperands Outs;
+	Outs.Read(Stack);
+	const INT Posture = Stack.ReadIntParm(-1);
+	Stack.SkipEndOfParms();
+	FSeeOrSuppressAnswer Answer = Outs.In();
+	const UBOOL bResult = Ask(Target, bFromPoint ? &FromPoint : nullptr, Answer, Posture);
+	Outs.Out(Answer);
+	return PutBool(Result, bResult != 0);
+}
