@@ -3,6 +3,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/PlayerHudScript.h"
+#include "devkit/game/PlayerControllerScript.h"
 #include "devkit/game/SightScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptPackage.h"
@@ -65,7 +66,7 @@ bool AddJexGameplayScript(UObject* Package)
 	UFunction* GiveOne = AddGiveSampleRifle(Story, UObject::CreatePackage(nullptr, "jexInventory"));
 	UFunction* Arm = GiveOne ? AddGiveSampleRifles(Story, GiveOne) : nullptr;
 	if (!Arm || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
-		!AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), Arm))
+		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), Arm))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;

@@ -184,36 +184,8 @@ namespace
 			FScriptAssembler Code;
 			Finish(Code, F);
 		}
-		{
-			// A new player controller at the level's first player start (at
-			// the origin when the level has none).
-			UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
-			if (!Location)
-				return false;
-			UFunction* F = MakeFunction(Game, "Login", FF_Event);
-			AddParmOf(F, Str, "Portal");
-			AddParmOf(F, Str, "Options");
-			AddParmOf(F, Str, "Error", PF_OutParm);
-			AddParmOf(F, Object, "ReturnValue", PF_OutParm | PF_ReturnParm, Controller);
-			UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
-			((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
-			LinkFunction(F);
-			FScriptAssembler Code;
-			// foreach AllActors(class'PlayerStart', StartSpot) break;
-			Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
-				[&] { Code.BreakForEach(); });
-			// if (StartSpot != None) return Spawn(class'PlayerController',,, StartSpot.Location);
-			const INT NoStart = Code.JumpIfNotForward();
-			Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
-			Code.Return().Native(NATIVE_Spawn).ObjectConst(Controller).Token(Tok::Nothing).Token(Tok::Nothing);
-			MemberOf(Code, StartSpot, Location);
-			Code.EndParms();
-			// return Spawn(class'PlayerController');
-			Code.PatchHere(NoStart);
-			Code.Return().Native(NATIVE_Spawn).ObjectConst(Controller).EndParms();
-			Code.Byte(EndOfScript);
-			Code.InstallInto(F);
-		}
+		if (!AddControllerLogin(Game, Controller))
+			return false;
 		return AddPlayerPawnLogin(Game, APawn::GetClassObject());
 	}
 
@@ -308,6 +280,41 @@ namespace
 	}
 }
 
+bool AddControllerLogin(UClass* Game, UClass* Controller)
+{
+	UClass* Str = UStrProperty::GetClassObject();
+	UClass* Object = UObjectProperty::GetClassObject();
+	// A new player controller at the level's first player start (at
+	// the origin when the level has none).
+	UProperty* Location = FindScriptMember(AActor::GetClassObject(), "Location");
+	if (!Location)
+		return false;
+	UFunction* F = MakeFunction(Game, "Login", FF_Event);
+	AddParmOf(F, Str, "Portal");
+	AddParmOf(F, Str, "Options");
+	AddParmOf(F, Str, "Error", PF_OutParm);
+	AddParmOf(F, Object, "ReturnValue", PF_OutParm | PF_ReturnParm, Controller);
+	UProperty* StartSpot = AddScriptProperty(F, Object, "StartSpot");
+	((UObjectProperty*)StartSpot)->ObjectClass = APlayerStart::GetClassObject();
+	LinkFunction(F);
+	FScriptAssembler Code;
+	// foreach AllActors(class'PlayerStart', StartSpot) break;
+	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APlayerStart::GetClassObject()).Local(StartSpot).EndParms(); },
+		[&] { Code.BreakForEach(); });
+	// if (StartSpot != None) return Spawn(class'PlayerController',,, StartSpot.Location);
+	const INT NoStart = Code.JumpIfNotForward();
+	Code.Token(Tok::PrimitiveCast).Byte(CAST_ObjectToBool).Local(StartSpot);
+	Code.Return().Native(NATIVE_Spawn).ObjectConst(Controller).Token(Tok::Nothing).Token(Tok::Nothing);
+	MemberOf(Code, StartSpot, Location);
+	Code.EndParms();
+	// return Spawn(class'PlayerController');
+	Code.PatchHere(NoStart);
+	Code.Return().Native(NATIVE_Spawn).ObjectConst(Controller).EndParms();
+	Code.Byte(EndOfScript);
+	Code.InstallInto(F);
+	return true;
+}
+
 bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess)
 {
 	UClass* Object = UObjectProperty::GetClassObject();
@@ -395,6 +402,10 @@ bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess
 	// GivePlayerHUD(NewPlayer);
 	if (FindObject<UFunction>(Game, "GivePlayerHUD"))
 		Code.VirtualCall("GivePlayerHUD").Local(NewPlayer).EndParms();
+	// The game's links of its player controller, where the rules make
+	// them: LinkPlayerController(NewPlayer);
+	if (FindObject<UFunction>(Game, "LinkPlayerController"))
+		Code.VirtualCall("LinkPlayerController").Local(NewPlayer).EndParms();
 	Code.PatchHere(HasPlayer);
 	Finish(Code, F);
 	return true;

@@ -57,6 +57,10 @@ bool AddBootScript();
 // of Game taking one pawn). Rules that declare "GivePlayerHUD"
 // (PlayerController) have it called with the new player last.
 bool AddPlayerPawnLogin(UClass* Game, UClass* PawnClass, UFunction* AfterPossess = nullptr);
+// The game's "Login" event on Game: a new player controller of class
+// Controller at the level's first player start (at the origin without
+// one). False when an engine member is missing.
+bool AddControllerLogin(UClass* Game, UClass* Controller);
 
 // All of the above, then the two packages saved through the global file
 // manager as CoreFile and EngineFile. False when something failed.

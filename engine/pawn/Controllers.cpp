@@ -56,6 +56,10 @@ void APlayerController::AddConstructed(UObject* Object)
 	// The view's fog starts unfogged, at the renderer's far clip distance:
 	// the first fogged zone it enters gives it its colour at once.
 	Player->FogState.FogStart = Player->FogState.FogEnd = Player->FogState.CurrentFogEnd = RenderFarClip;
+	// The look runs at full speed until a soft lock slows it (a class
+	// whose defaults give no look speed at all gets the full one).
+	if (Player->LookSpeedScaleYaw == 0.f && Player->LookSpeedScalePitch == 0.f)
+		Player->LookSpeedScaleYaw = Player->LookSpeedScalePitch = 1.f;
 }
 
 void APlayerController::SetPlayer(UObject* InPlayer)

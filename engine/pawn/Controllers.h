@@ -7,6 +7,7 @@
 class AController;
 class AGameReplicationInfo;
 class ASavedMove;
+class UInteraction;
 class UCameraEffect;
 class USound;
 // The controller's fixed arrays of references: recent route goals, the
@@ -21,6 +22,12 @@ typedef FColor FPlayerProgressColours[4];
 typedef UObject* FPlayerHudEffects[2];
 // The aim error's multipliers, one per firing mode 0..3.
 typedef FLOAT FControllerAimScales[4];
+
+// Sends "SpecialCalcView" to Receiver (a pawn, a camera object, a view
+// actor) with the three view values, takes them back, and answers the
+// event's result (false when Receiver's script has no such event). The
+// parameters are laid out as Receiver's script declares them.
+bool SendSpecialCalcView(UObject* Receiver, AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation);
 
 // The controllers: what drives a pawn, the computer's and the players'.
 // Here they carry their registration and members, possession, the level's
@@ -84,7 +91,7 @@ public:
 	// exist.
 	void AddFatigue(FLOAT Amount);
 	// Whether Other is on this controller's team in a team game.
-	UBOOL IsSameTeam(AController* Other);
+	virtual UBOOL IsSameTeam(AController* Other);
 	// Whether the pawn faces its desired yaw (within 2000 units).
 	bool IsPawnFacingDesired();
 	// Ends a ladder climb: the move goal becomes the pawn's anchor when
@@ -251,9 +258,20 @@ public:
 	// by a fire mode whose shot needs a reload; the game's controllers
 	// answer, none does until then.
 	virtual UBOOL CanReloadNow() { return 0; }
-	// Whether the controller lets its pawn's weapon start fire now; the
-	// game's player controller refuses while some of its actions run.
-	virtual bool CanStartFire() { return true; }
+	// Whether the controller lets its pawn's weapon fire now (asked before
+	// a shot); the game's player controller refuses in some of its views.
+	virtual bool AllowsFiring() { return true; }
+	// How much of Target this controller's pawn sees: 1.0, 0.5, 0.25 or
+	// 0.0 (the game's player controller and minds answer; none sees
+	// anything until then).
+	virtual FLOAT GetTargetExposure(AActor* Target)
+	{
+		(void)Target;
+		return 0.f;
+	}
+	// Whether one of the controller's view timers still runs (the game's
+	// player controller keeps them; none runs until then).
+	virtual bool IsViewTimerRunning() { return false; }
 	// The pawn's physics runs the move timer (MoveTimeLeft) down each step;
 	// a flying pawn outside every zone is kept when this answers true
 	// (bKeepPawnOutOfWorld, which comes with the game's controllers: none
@@ -364,7 +382,8 @@ public:
 	static constexpr INT MinAppliedNetSpeed = 1800;
 	APlayerController()
 	{}
-	// Sets bIsPlayerController on a new instance and starts its fog unfogged.
+	// Sets bIsPlayerController on a new instance, starts its fog unfogged
+	// and its look at full speed.
 	static void AddConstructed(UObject* Object);
 
 	// Binds Player (a viewport or a network connection, never null) to
@@ -403,6 +422,16 @@ public:
 	// The camera's actor, location and rotation of this frame, kept as the
 	// cached view.
 	virtual INT PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation);
+	// The aim correction of a shot: traces along the view from Start and
+	// corrects Aim (the engine's player corrects nothing; the game's
+	// controllers refine it).
+	virtual void AdjustAim(const FVector& Start, FRotator& Aim)
+	{
+		(void)Start;
+		(void)Aim;
+	}
+	// Whether the view is zoomed in: its field of view below the default.
+	virtual UBOOL IsZoomed() { return CurrentFOV < DefaultFOV; }
 	// The walking hook a move runs before it is processed; empty.
 	virtual void HandleWalking() {}
 	// Whether the controller answers as a network client: its own flag,

@@ -186,6 +186,11 @@ void UPlayerInput::ProcessInput(APlayerController* PC, FLOAT DeltaTime)
 	X = 0.f;
 	F = 0.f;
 
+	// The look speed the soft lock chose, and how long the look is held.
+	PC->TurnInput *= PC->LookSpeedScaleYaw;
+	PC->LookUpInput *= PC->LookSpeedScalePitch;
+	HoldTime = PC->TurnInput != 0.f || PC->LookUpInput != 0.f ? HoldTime + DeltaTime : 0.f;
+
 	// The key-action tables see the move and the look, then lock them.
 	if (PC->ForwardInput != 0.f || PC->StrafeInput != 0.f)
 		PC->MarkActionIntercepted(FName(NAME_AXISMOVE));

@@ -62,50 +62,47 @@ namespace
 			return nullptr;
 		return (FRotator*)((BYTE*)Camera + First->Offset);
 	}
+}
 
-	// Sends "SpecialCalcView" to the pawn with the three view values, takes
-	// them back, and answers the event's result. The parameters are laid
-	// out as the pawn's script declares them.
-	bool SendSpecialCalcView(APawn* P, AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation)
+bool SendSpecialCalcView(UObject* P, AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation)
+{
+	UFunction* F = P->FindFunction(FName("SpecialCalcView"));
+	if (!F)
+		return false;
+	UProperty* Parms[3] = {};
+	UProperty* Return = nullptr;
+	INT Size = F->ParamsSize;
+	INT Count = 0;
+	for (FFieldIterator It(F); It; ++It)
 	{
-		UFunction* F = P->FindFunction(FName("SpecialCalcView"));
-		if (!F)
-			return false;
-		UProperty* Parms[3] = {};
-		UProperty* Return = nullptr;
-		INT Size = F->ParamsSize;
-		INT Count = 0;
-		for (FFieldIterator It(F); It; ++It)
-		{
-			if (!(It->PropFlags & PF_Parm))
-				continue;
-			Size = It->Offset + It->GetSize() > Size ? It->Offset + It->GetSize() : Size;
-			if (It->PropFlags & PF_ReturnParm)
-				Return = *It;
-			else if (Count < 3)
-				Parms[Count++] = *It;
-		}
-		if (Count < 3 || Parms[0]->GetSize() < (INT)sizeof(AActor*) || Parms[1]->GetSize() < 3 * (INT)sizeof(FLOAT) ||
-			Parms[2]->GetSize() < (INT)sizeof(FRotator))
-			return false;
-		TArray<BYTE> Block;
-		Block.AddZeroed(Size + 16);
-		BYTE* Data = &Block[0];
-		const FLOAT Location[3] = {CameraLocation.X, CameraLocation.Y, CameraLocation.Z};
-		memcpy(Data + Parms[0]->Offset, &ViewActor, sizeof(AActor*));
-		memcpy(Data + Parms[1]->Offset, Location, sizeof(Location));
-		memcpy(Data + Parms[2]->Offset, &CameraRotation, sizeof(FRotator));
-		P->CallEvent(F, Data);
-		FLOAT Back[3];
-		memcpy(&ViewActor, Data + Parms[0]->Offset, sizeof(AActor*));
-		memcpy(Back, Data + Parms[1]->Offset, sizeof(Back));
-		memcpy(&CameraRotation, Data + Parms[2]->Offset, sizeof(FRotator));
-		CameraLocation = FVector(Back[0], Back[1], Back[2]);
-		INT Answer = 0;
-		if (Return && Return->GetSize() >= (INT)sizeof(INT))
-			memcpy(&Answer, Data + Return->Offset, sizeof(INT));
-		return Answer != 0;
+		if (!(It->PropFlags & PF_Parm))
+			continue;
+		Size = It->Offset + It->GetSize() > Size ? It->Offset + It->GetSize() : Size;
+		if (It->PropFlags & PF_ReturnParm)
+			Return = *It;
+		else if (Count < 3)
+			Parms[Count++] = *It;
 	}
+	if (Count < 3 || Parms[0]->GetSize() < (INT)sizeof(AActor*) || Parms[1]->GetSize() < 3 * (INT)sizeof(FLOAT) ||
+		Parms[2]->GetSize() < (INT)sizeof(FRotator))
+		return false;
+	TArray<BYTE> Block;
+	Block.AddZeroed(Size + 16);
+	BYTE* Data = &Block[0];
+	const FLOAT Location[3] = {CameraLocation.X, CameraLocation.Y, CameraLocation.Z};
+	memcpy(Data + Parms[0]->Offset, &ViewActor, sizeof(AActor*));
+	memcpy(Data + Parms[1]->Offset, Location, sizeof(Location));
+	memcpy(Data + Parms[2]->Offset, &CameraRotation, sizeof(FRotator));
+	P->CallEvent(F, Data);
+	FLOAT Back[3];
+	memcpy(&ViewActor, Data + Parms[0]->Offset, sizeof(AActor*));
+	memcpy(Back, Data + Parms[1]->Offset, sizeof(Back));
+	memcpy(&CameraRotation, Data + Parms[2]->Offset, sizeof(FRotator));
+	CameraLocation = FVector(Back[0], Back[1], Back[2]);
+	INT Answer = 0;
+	if (Return && Return->GetSize() >= (INT)sizeof(INT))
+		memcpy(&Answer, Data + Return->Offset, sizeof(INT));
+	return Answer != 0;
 }
 
 AActor* APlayerController::GetViewTarget()

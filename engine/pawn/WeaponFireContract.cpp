@@ -105,7 +105,7 @@ bool AWeapon::StartFire(INT Mode)
 void AWeapon::ServerStartFire(INT Mode)
 {
 	APawn* Holder = PawnOf(Owner);
-	if (!Holder || !Holder->Controller || !Holder->Controller->CanStartFire())
+	if (!Holder || !Holder->Controller || !Holder->Controller->AllowsFiring())
 		return;
 	if (Role >= ROLE_Authority)
 	{

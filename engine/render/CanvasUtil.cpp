@@ -1,4 +1,5 @@
 #include "engine/render/CanvasUtil.h"
+#include "core/math/Color.h"
 #include "engine/render/BitmapMaterial.h"
 #include "engine/render/CanvasFont.h"
 #include "engine/render/MaterialModifiers.h"
@@ -335,4 +336,39 @@ UMaterial* CanvasLineMaterial()
 void ForgetCanvasLineMaterial()
 {
 	CanvasLine = FCanvasLineObjects{};
+}
+
+namespace
+{
+	SWORD FloorWord(FLOAT X)
+	{
+		const FLOAT F = std::floor(X);
+		return (SWORD)(F < -32768.f ? -32768.f : (F > 32767.f ? 32767.f : F));
+	}
+}
+
+FCanvasVertex BatchVertex(FLOAT X, FLOAT Y, FLOAT Z, FLOAT U, FLOAT V, const FColor& Colour)
+{
+	FCanvasVertex Out{};
+	Out.X = FloorWord(X);
+	Out.Y = FloorWord(Y);
+	const FLOAT Depth = std::floor((1.f - Z) * 65535.f);
+	Out.Z = (_WORD)(Depth < 0.f ? 0.f : (Depth > 65535.f ? 65535.f : Depth));
+	Out.U = FloorWord(U);
+	Out.V = FloorWord(V);
+	Out.Colour[0] = Colour.R;
+	Out.Colour[1] = Colour.G;
+	Out.Colour[2] = Colour.B;
+	Out.Colour[3] = Colour.A;
+	return Out;
+}
+
+void AddBatchTriangle(FCanvasUtil& Batch, UMaterial* Material, const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
+{
+	Batch.BeginPrimitive(PT_TriangleList, Material);
+	const INT First = Batch.Vertices.Add(3);
+	Batch.Vertices[First] = A;
+	Batch.Vertices[First + 1] = B;
+	Batch.Vertices[First + 2] = C;
+	Batch.PrimitiveCount++;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/containers/Array.h"
+#include "core/math/Color.h"
 #include "core/math/Matrix.h"
 #include "engine/render/RenderResource.h"
 
@@ -100,6 +101,15 @@ public:
 	TArray<FCanvasVertex> Vertices;
 	QWORD CacheId;
 };
+
+// One batch vertex of a screen-space triangle: position and texels taken
+// down to integers, the depth from Z (0..1, nearer larger), the colour's
+// bytes red, green, blue, alpha.
+
+FCanvasVertex BatchVertex(FLOAT X, FLOAT Y, FLOAT Z, FLOAT U, FLOAT V, const FColor& Colour);
+// Queues the triangle (A, B, C) of Material in Batch (flushing first when
+// the batch's material or primitive type differs).
+void AddBatchTriangle(FCanvasUtil& Batch, UMaterial* Material, const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C);
 
 class FTexture;
 class UProxyBitmapMaterial;

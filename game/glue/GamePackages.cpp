@@ -33,6 +33,7 @@
 #include "game/props/SmallActors.h"
 #include "game/props/VoiceType.h"
 #include "game/rules/GameInfos.h"
+#include "game/rules/JexPlayerController.h"
 #include "game/rules/GameplayPackage.h"
 #include "game/rules/MissionList.h"
 #include "game/rules/MissionManager.h"
@@ -41,6 +42,13 @@
 
 namespace
 {
+	// The base package's registration answers the pawn's and the
+	// crosshair's questions through the game's player controller.
+	UClass* RegisterJexBaseLinks()
+	{
+		InstallPlayerControllerQueries();
+		return nullptr;
+	}
 	const FClassAccessor JexBaseClasses[] = {
 		&UGameServiceRef::GetClassObject,
 		&RegisterSoundVolumeClass,
@@ -75,6 +83,8 @@ namespace
 		&RegisterGameClass<AjexWeaponAttachment>,
 		&RegisterGameClass<ATurretWeapon>,
 		&RegisterGameClass<ATurretTargetPoint>,
+		&RegisterJexBaseLinks,
+		&RegisterGameClass<AjexPlayerController>,
 	};
 
 	// The AI package's natives are registered before its classes.

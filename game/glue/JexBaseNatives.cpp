@@ -26,7 +26,6 @@ namespace
 		return nullptr; \
 	}
 JEXBASE_NOT_BUILT(AjexGrenade)
-JEXBASE_NOT_BUILT(AjexPlayerController)
 JEXBASE_NOT_BUILT(AjexWeaponPickup)
 JEXBASE_NOT_BUILT(AInWorldIcon)
 JEXBASE_NOT_BUILT(AInWorldOrderIcon)

@@ -41,39 +41,6 @@ namespace
 		return true;
 	}
 
-	SWORD FloorWord(FLOAT X)
-	{
-		const FLOAT F = std::floor(X);
-		return (SWORD)(F < -32768.f ? -32768.f : (F > 32767.f ? 32767.f : F));
-	}
-
-	// One batch vertex: position and texels taken down to integers, the
-	// depth from Z (0..1), the colour's bytes red, green, blue, alpha.
-	FCanvasVertex WedgeVertex(FLOAT X, FLOAT Y, FLOAT Z, FLOAT U, FLOAT V, const FColor& Colour)
-	{
-		FCanvasVertex Out{};
-		Out.X = FloorWord(X);
-		Out.Y = FloorWord(Y);
-		const FLOAT Depth = std::floor((1.f - Z) * 65535.f);
-		Out.Z = (_WORD)(Depth < 0.f ? 0.f : (Depth > 65535.f ? 65535.f : Depth));
-		Out.U = FloorWord(U);
-		Out.V = FloorWord(V);
-		Out.Colour[0] = Colour.R;
-		Out.Colour[1] = Colour.G;
-		Out.Colour[2] = Colour.B;
-		Out.Colour[3] = Colour.A;
-		return Out;
-	}
-
-	void AddWedge(FCanvasUtil& Batch, UMaterial* Material, const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
-	{
-		Batch.BeginPrimitive(PT_TriangleList, Material);
-		const INT First = Batch.Vertices.Add(3);
-		Batch.Vertices[First] = A;
-		Batch.Vertices[First + 1] = B;
-		Batch.Vertices[First + 2] = C;
-		Batch.PrimitiveCount++;
-	}
 } // namespace
 
 void AHUDClockIcon::RenderClock(UMaterial* M, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL, const FVector& Pos, FLOAT Radius, INT Segments, FLOAT Fraction,
@@ -98,10 +65,10 @@ void AHUDClockIcon::RenderClock(UMaterial* M, FLOAT U, FLOAT V, FLOAT UL, FLOAT 
 	while (Total > 0.f)
 	{
 		const FLOAT End = Angle + std::min(Step, Total);
-		const FCanvasVertex Centre = WedgeVertex(CX, CY, CZ, U, V, ClockColor);
-		const FCanvasVertex From = WedgeVertex(CX - std::sin(Angle) * RX, CY - std::cos(Angle) * RY, CZ, U + UL, V, ClockColor);
-		const FCanvasVertex To = WedgeVertex(CX - std::sin(End) * RX, CY - std::cos(End) * RY, CZ, U + UL, V + VL, ClockColor);
-		AddWedge(*C->Batcher, Drawn, Centre, From, To);
+		const FCanvasVertex Centre = BatchVertex(CX, CY, CZ, U, V, ClockColor);
+		const FCanvasVertex From = BatchVertex(CX - std::sin(Angle) * RX, CY - std::cos(Angle) * RY, CZ, U + UL, V, ClockColor);
+		const FCanvasVertex To = BatchVertex(CX - std::sin(End) * RX, CY - std::cos(End) * RY, CZ, U + UL, V + VL, ClockColor);
+		AddBatchTriangle(*C->Batcher, Drawn, Centre, From, To);
 		Angle += Step;
 		Total -= Step;
 	}
@@ -153,9 +120,9 @@ void DrawArcImpl(UMaterial* M, const FVector& Centre, INT Segments, INT Yaw, con
 		return;
 	auto Edge = [&](FLOAT A) {
 		const FLOAT S = std::sin(A), Co = std::cos(A);
-		return WedgeVertex(Centre.X + Radius * S, Centre.Y - Radius * Co, Centre.Z, U0 + std::fabs(Radius * S), V0 - std::fabs(Radius * Co), Colour);
+		return BatchVertex(Centre.X + Radius * S, Centre.Y - Radius * Co, Centre.Z, U0 + std::fabs(Radius * S), V0 - std::fabs(Radius * Co), Colour);
 	};
-	const FCanvasVertex Middle0 = WedgeVertex(Centre.X, Centre.Y, Centre.Z, U0, V0, Colour);
+	const FCanvasVertex Middle0 = BatchVertex(Centre.X, Centre.Y, Centre.Z, U0, V0, Colour);
 	for (FLOAT S = Start; S < End;)
 	{
 		FLOAT A = S;
@@ -164,7 +131,7 @@ void DrawArcImpl(UMaterial* M, const FVector& Centre, INT Segments, INT Yaw, con
 		else if (A > TwoPi)
 			A -= TwoPi;
 		const FLOAT T = std::min(Step, End - S);
-		AddWedge(*C->Batcher, Drawn, Middle0, Edge(A), Edge(A + T));
+		AddBatchTriangle(*C->Batcher, Drawn, Middle0, Edge(A), Edge(A + T));
 		S += T;
 	}
 }

@@ -29,6 +29,12 @@ struct FCrosshairControllerState
 	bool bCrosshairColours = false;
 	INT CrosshairHighlight = 0;
 	bool bCrosshairAmber = false;
+	// The soft lock's pull: while set the crosshair sits at
+	// (SoftLockCrosshairX, SoftLockCrosshairY) pixels from the screen
+	// centre.
+	bool bSoftLockCrosshair = false;
+	FLOAT SoftLockCrosshairX = 0.0f;
+	FLOAT SoftLockCrosshairY = 0.0f;
 };
 
 class FCrosshairQueries

@@ -73,6 +73,9 @@ private:
 };
 
 // The game's third-person weapon attachment ("jexWeaponAttachment").
+// Three offsets along the axes of a frame (X, Y, Z).
+typedef FLOAT FFireOffset3[3];
+
 class AjexWeaponAttachment : public AWeaponAttachment
 {
 	DECLARE_CLASS(AjexWeaponAttachment, AWeaponAttachment, UObject)

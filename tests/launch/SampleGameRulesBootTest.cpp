@@ -11,7 +11,9 @@
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/framework/Interactions.h"
 #include "game/rules/GameInfos.h"
+#include "game/rules/JexPlayerController.h"
 #include "game/rules/MissionList.h"
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
@@ -41,7 +43,7 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 
 	TCHAR Line[1024];
 	DescribeStateLine(Line, sizeof(Line));
-	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller PlayerController, pawn jexPlayerPawn"),
+	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller jexPlayerController, pawn jexPlayerPawn"),
 		std::string::npos)
 		<< Line;
 
@@ -76,4 +78,17 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	EXPECT_TRUE(Own->ActorFlags2 & AActor::bNotDrawnForOwner);
 	EXPECT_GT(Sentry->LastRenderedTime, Now - 0.05f) << "German0 is drawn; now " << Now;
 	EXPECT_LT(Own->LastRenderedTime, Now - 0.25f) << "the player's own soldier is left out; now " << Now;
+
+	// The story rules' player controller is the game's, linked to its game
+	// pawn, with the sample's assist defaults and an interaction on its
+	// viewport through which its assists project; it allows firing.
+	auto* Game = Cast<AjexPlayerController>(Player);
+	ASSERT_NE(Game, nullptr);
+	EXPECT_EQ((APawn*)Game->JexPawn, Own);
+	EXPECT_EQ(Game->AimTraceRange, 8000.f);
+	EXPECT_TRUE(Game->JexFlags & AjexPlayerController::bSoftLockEnabled);
+	EXPECT_TRUE(Game->JexFlags & AjexPlayerController::bAimAssistEnabled);
+	EXPECT_TRUE(Game->AllowsFiring());
+	ASSERT_NE(Game->ProjectionInteraction, nullptr);
+	EXPECT_EQ(Game->ProjectionInteraction->OwnerViewport, Player->Player);
 }

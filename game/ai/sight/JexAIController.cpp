@@ -5,6 +5,7 @@
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "game/ai/sight/CornerPoint.h"
+#include "game/ai/sight/SightOperands.h"
 #include "game/ai/sight/SightPawns.h"
 #include "game/glue/JexBaseNatives.h"
 #include "net/service/JexBaseNames.h"
@@ -85,60 +86,6 @@ FLOAT AjexAIController::GetTargetVisibility(AActor* Viewer, AActor* Target)
 	return Standing.Time < 1.f ? 0.f : 0.25f;
 }
 
-namespace
-{
-	// The four outputs of a see-or-suppress native, read as out operands:
-	// the caller's variables go in (a query that leaves them keeps them)
-	// and come back with the answer.
-	struct FSightOutOperands
-	{
-		BYTE* SeePoint = nullptr;
-		BYTE* bCanSee = nullptr;
-		BYTE* SuppressPoint = nullptr;
-		BYTE* BlockedPoint = nullptr;
-
-		void Read(FFrame& Stack)
-		{
-			SeePoint = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
-			bCanSee = ReadOutVariable(Stack, (INT)sizeof(INT));
-			SuppressPoint = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
-			BlockedPoint = ReadOutVariable(Stack, (INT)sizeof(FScriptVector));
-		}
-		static FVector VectorAt(const BYTE* At)
-		{
-			FScriptVector V = {0.f, 0.f, 0.f};
-			if (At)
-				std::memcpy(&V, At, sizeof(V));
-			return FVector(V.X, V.Y, V.Z);
-		}
-		FSeeOrSuppressAnswer In() const
-		{
-			FSeeOrSuppressAnswer Answer;
-			Answer.SeePoint = VectorAt(SeePoint);
-			Answer.SuppressPoint = VectorAt(SuppressPoint);
-			Answer.BlockedPoint = VectorAt(BlockedPoint);
-			INT Seen = 0;
-			if (bCanSee)
-				std::memcpy(&Seen, bCanSee, sizeof(Seen));
-			Answer.bCanSee = Seen != 0;
-			return Answer;
-		}
-		void Out(const FSeeOrSuppressAnswer& Answer) const
-		{
-			if (SeePoint)
-				WriteVector(SeePoint, Answer.SeePoint);
-			if (SuppressPoint)
-				WriteVector(SuppressPoint, Answer.SuppressPoint);
-			if (BlockedPoint)
-				WriteVector(BlockedPoint, Answer.BlockedPoint);
-			if (bCanSee)
-			{
-				const INT Seen = Answer.bCanSee ? 1 : 0;
-				std::memcpy(bCanSee, &Seen, sizeof(Seen));
-			}
-		}
-	};
-}
 
 // HasLineOfSightToNode (actor A, actor B) -> bool.
 DWORD AjexAIController::execHasLineOfSightToNode(UObject* Context, FFrame& Stack, void* Result)
@@ -156,16 +103,9 @@ DWORD AjexAIController::execHasLineOfSightToNode(UObject* Context, FFrame& Stack
 DWORD AjexAIController::execCanSeeOrSuppressFromPoint(UObject* Context, FFrame& Stack, void* Result)
 {
 	RegisterJexBaseNames();
-	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
-	const FVector FromPoint = ReadVectorParm(Stack);
-	FSightOutOperands Outs;
-	Outs.Read(Stack);
-	const INT Posture = Stack.ReadIntParm(-1);
-	Stack.SkipEndOfParms();
-	FSeeOrSuppressAnswer Answer = Outs.In();
-	const UBOOL bResult = ((AjexAIController*)Context)->CanSeeOrSuppressFromPoint(Target, FromPoint, Answer, Posture);
-	Outs.Out(Answer);
-	return PutBool(Result, bResult != 0);
+	return RunSeeOrSuppressNative(Stack, Result, true, [Context](AActor* Target, const FVector* FromPoint, FSeeOrSuppressAnswer& Answer, INT Posture) {
+		return ((AjexAIController*)Context)->CanSeeOrSuppressFromPoint(Target, *FromPoint, Answer, Posture);
+	});
 }
 
 // CanSeeOrSuppress (pawn Target, out vector SeePoint, out bool bCanSee, out
@@ -174,15 +114,9 @@ DWORD AjexAIController::execCanSeeOrSuppressFromPoint(UObject* Context, FFrame& 
 DWORD AjexAIController::execCanSeeOrSuppress(UObject* Context, FFrame& Stack, void* Result)
 {
 	RegisterJexBaseNames();
-	AActor* Target = Cast<AActor>(Stack.ReadObjectParm());
-	FSightOutOperands Outs;
-	Outs.Read(Stack);
-	const INT Posture = Stack.ReadIntParm(-1);
-	Stack.SkipEndOfParms();
-	FSeeOrSuppressAnswer Answer = Outs.In();
-	const UBOOL bResult = ((AjexAIController*)Context)->CanSeeOrSuppress(Target, Answer, Posture);
-	Outs.Out(Answer);
-	return PutBool(Result, bResult != 0);
+	return RunSeeOrSuppressNative(Stack, Result, false, [Context](AActor* Target, const FVector*, FSeeOrSuppressAnswer& Answer, INT Posture) {
+		return ((AjexAIController*)Context)->CanSeeOrSuppress(Target, Answer, Posture);
+	});
 }
 
 DWORD AjexAIController::execInitializeEvents(UObject* Context, FFrame& Stack, void* Result)

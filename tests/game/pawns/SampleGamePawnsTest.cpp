@@ -15,11 +15,13 @@
 #include "game/squads/UnitController.h"
 #include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
+#include "game/rules/JexPlayerController.h"
 #include "game/props/OracleCamera.h"
 #include "game/props/VoiceType.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/vehicles/JexVehicle.h"
 #include "game/weapons/TurretWeapon.h"
+#include "game/rules/JexPlayerController.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
 
@@ -56,8 +58,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			// the unit's four and its controller's two, the tactical camera's
 			// five, the voice type's two, the AI controller's four and the
 			// sight cache's three, the game HUD's four, the clock icon's one,
-			// the game weapon's one, the turret's two and the simulated
-			// vehicle's three.
+			// the game weapon's one, the turret's two, the simulated
+			// vehicle's three and the player controller's three.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
@@ -72,6 +74,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == AjexWeapon::GetClassObject()              ? 1
 				: Class == ATurretWeapon::GetClassObject()           ? 2
 				: Class == AjexSVehicle::GetClassObject()            ? 3
+				: Class == AjexPlayerController::GetClassObject()    ? 3
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}

@@ -1,0 +1,80 @@
+// What the game pawn and the wargame weapon's crosshair ask of the game's
+// player controller, answered from its members.
+#include "game/pawns/PawnQueries.h"
+#include "game/rules/JexPlayerController.h"
+#include "game/weapons/CrosshairQueries.h"
+
+namespace
+{
+	class FPlayerControllerPawnQueries : public FPawnQueries
+	{
+	public:
+		bool IsViewLocked(AController* Controller) override
+		{
+			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);
+			return Player && (Player->PlayerFlags2 & APlayerController::bFreezeControl);
+		}
+		// Auto turn: modes 1 and 2 while the pawn moves, mode 3 always.
+		FRotator GetViewAssistTurn(AController* Controller, bool bPawnMoving) override
+		{
+			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);
+			if (!Player || !(Player->PlayerFlags3 & APlayerController::bAutoTurn))
+				return FRotator(0, 0, 0);
+			const INT Mode = Player->AutoTurnMode;
+			if (Mode != 3 && !((Mode == 1 || Mode == 2) && bPawnMoving))
+				return FRotator(0, 0, 0);
+			return Player->GetAutoTurnYaw();
+		}
+		// Auto pitch (the pawn asks while it moves).
+		FRotator GetMoveAssistTurn(AController* Controller, FLOAT DeltaTime) override
+		{
+			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);
+			if (!Player || !(Player->PlayerFlags3 & APlayerController::bAutoPitch))
+				return FRotator(0, 0, 0);
+			return Player->GetAutoPitchDelta(DeltaTime);
+		}
+	};
+
+	class FPlayerControllerCrosshairQueries : public FCrosshairQueries
+	{
+	public:
+		bool ReadCrosshairState(AController* Controller, FCrosshairControllerState& Out) override
+		{
+			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);
+			if (!Player)
+				return false;
+			const DWORD Flags = Player->CrosshairFlags;
+			Out.bHideCrosshairA = (Flags & AjexPlayerController::bHideCrosshairA) != 0;
+			Out.bHideCrosshairB = (Flags & AjexPlayerController::bHideCrosshairB) != 0;
+			Out.CrosshairBlock = Player->CrosshairBlock;
+			Out.bHasAimOffsetSource = Player->AimOffsetSource != nullptr;
+			Out.bScreenAimOffset = (Flags & AjexPlayerController::bScreenAimOffset) != 0;
+			Out.ScreenAimOffsetX = Player->ScreenAimOffset[0];
+			Out.ScreenAimOffsetY = Player->ScreenAimOffset[1];
+			Out.ViewFieldOfView = Player->CurrentFOV;
+			Out.CrosshairStyle = Player->CrosshairStyle;
+			Out.bNoCrosshair = (Flags & AjexPlayerController::bNoCrosshair) != 0;
+			Out.bCrosshairColours = (Flags & AjexPlayerController::bCrosshairColours) != 0;
+			Out.CrosshairHighlight = Player->CrosshairHighlight;
+			Out.bCrosshairAmber = (Flags & AjexPlayerController::bCrosshairAmber) != 0;
+			Out.bSoftLockCrosshair = (Player->JexFlags & AjexPlayerController::bSoftLockEnabled) && Player->AimTarget;
+			Out.SoftLockCrosshairX = Player->SoftLockCrosshairOffset.X;
+			Out.SoftLockCrosshairY = Player->SoftLockCrosshairOffset.Y;
+			return true;
+		}
+		void SetAimOffsetRotation(AController* Controller, const FRotator& Rotation) override
+		{
+			if (AjexPlayerController* Player = Cast<AjexPlayerController>(Controller))
+				Player->AimOffsetRotation = Rotation;
+		}
+	};
+
+	FPlayerControllerPawnQueries PlayerPawnQueries;
+	FPlayerControllerCrosshairQueries PlayerCrosshairQueries;
+}
+
+void InstallPlayerControllerQueries()
+{
+	SetPawnQueries(&PlayerPawnQueries);
+	SetCrosshairQueries(&PlayerCrosshairQueries);
+}

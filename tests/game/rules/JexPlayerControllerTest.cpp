@@ -1,0 +1,203 @@
+// The game's player controller on the loaded mission: its fire refusals by
+// view, the view order (tactical camera, special view actor, the engine's
+// view), and its tick's assist table with the sentry "German0" as the aim
+// target. Without a viewport the projection interaction puts every point
+// at the screen centre: the crosshair has nothing to pull toward.
+#include "game/rules/JexPlayerController.h"
+#include "core/math/MathGlobals.h"
+#include "engine/framework/Interactions.h"
+#include "engine/level/Level.h"
+#include "game/pawns/JexPawn.h"
+#include "game/props/OracleCamera.h"
+#include "tests/game/GamePawnFixture.h"
+
+#include <cmath>
+
+namespace
+{
+	struct JexPlayerControllerTest : public FGamePawnTest
+	{
+		AjexPawn* Body = nullptr;
+		AjexPlayerController* PC = nullptr;
+		AActor* Sentry = nullptr;
+
+		// Each test's actors named apart (a destroyed actor keeps its name
+		// a while).
+		FString Named(const char* What)
+		{
+			static INT Made = 0;
+			return FString::Printf("%s%d", What, Made++);
+		}
+		void SetUp() override
+		{
+			FGamePawnTest::SetUp();
+			Body = Pawn(*Named("PlayerBody"), 1);
+			ASSERT_NE(Body, nullptr);
+			PC = Control<AjexPlayerController>(Body);
+			ASSERT_NE(PC, nullptr);
+			PC->JexPawn = Body;
+			PC->ProjectionInteraction =
+				(UInteraction*)UObject::ConstructObject(UInteraction::GetClassObject(), PC, FName(*Named("Projection"), FNAME_Add), 0);
+			Sentry = World.Find("German0");
+			ASSERT_NE(Sentry, nullptr);
+			((APawn*)Sentry)->PawnTeam = 2;
+		}
+		void TearDown() override
+		{
+			World.Info->OraclePauser = nullptr;
+			FGamePawnTest::TearDown();
+		}
+	};
+}
+
+TEST_F(JexPlayerControllerTest, FiringIsRefusedInTheNoFireViewsAndWhileTheWeaponIsBlocked)
+{
+	EXPECT_TRUE(PC->AllowsFiring());
+	PC->ActiveViews.AddItem(5);
+	PC->ActiveViews.AddItem(9);
+	EXPECT_TRUE(PC->AllowsFiring());
+	Body->PawnFlags |= AjexPawn::bWeaponBlocked;
+	EXPECT_FALSE(PC->AllowsFiring());
+	Body->PawnFlags &= ~AjexPawn::bWeaponBlocked;
+	for (BYTE Kind : AjexPlayerController::NoFireViews)
+	{
+		PC->ActiveViews.Empty();
+		PC->ActiveViews.AddItem(Kind);
+		EXPECT_FALSE(PC->AllowsFiring()) << (INT)Kind;
+	}
+}
+
+TEST_F(JexPlayerControllerTest, TheViewFallsFromTheTacticalCameraToTheSpecialViewActorInOneFrame)
+{
+	// A tactical camera whose script gives no view, and a special view
+	// actor: the view actor's answer is kept as the cached view.
+	auto* Camera = (UOracleCamera*)UObject::ConstructObject(UOracleCamera::GetClassObject(), PC, FName(*Named("Oracle"), FNAME_Add), 0);
+	Camera->CameraFlags = 1 << 4;
+	PC->OracleCamera = Camera;
+	EXPECT_TRUE(PC->IsOracleViewActive());
+	AjexPawn* Special = Pawn(*Named("SpecialView"));
+	ASSERT_NE(Special, nullptr);
+	Special->PawnFlags3 |= APawn::bSpecialCalcView;
+	PC->SpecialViewActor = Special;
+	AActor* ViewActor = Special;
+	FVector Location(1.f, 2.f, 3.f);
+	FRotator Rotation(10, 20, 0);
+	EXPECT_EQ(PC->PlayerCalcView(ViewActor, Location, Rotation), 1);
+	EXPECT_EQ(PC->CachedViewActor, Special);
+	EXPECT_EQ(PC->CachedViewLocation, FVector(1.f, 2.f, 3.f));
+	EXPECT_EQ(PC->CachedViewRotation, FRotator(10, 20, 0));
+	// Without its special-view flag the engine's view follows the pawn.
+	Special->PawnFlags3 &= ~APawn::bSpecialCalcView;
+	ViewActor = nullptr;
+	PC->PlayerCalcView(ViewActor, Location, Rotation);
+	EXPECT_EQ(ViewActor, Body);
+}
+
+TEST_F(JexPlayerControllerTest, TheTickSetsTheAimStateAndTheAutoTurnModeByTheAimDistance)
+{
+	PC->AimTarget = Sentry;
+	PC->AimTraceRange = 8000.f;
+	PC->PlayerFlags3 |= APlayerController::bAutoTurn;
+	PC->PlayerFlags1 |= APlayerController::bAimTargetClear;
+	struct FCase
+	{
+		FLOAT Distance;
+		INT State;
+		INT Mode;
+	};
+	for (const FCase& Case : {FCase{7999.f, 1, 2}, FCase{8000.f, 0, 2}, FCase{8001.f, 0, 1}})
+	{
+		PC->AimTargetDistance = Case.Distance;
+		PC->Tick(0, 0.05f);
+		EXPECT_EQ(PC->AimTarget, Sentry);
+		EXPECT_EQ(PC->LastAimTarget, Sentry);
+		EXPECT_EQ(PC->AimTargetState, Case.State) << Case.Distance;
+		EXPECT_EQ(PC->AutoTurnMode, Case.Mode) << Case.Distance;
+	}
+	// A locked target: mode 3 and a turn target present.
+	PC->LockedTarget = Sentry;
+	PC->Tick(0, 0.05f);
+	EXPECT_EQ(PC->AutoTurnMode, 3);
+	EXPECT_EQ(PC->AimTargetState, 2);
+	// An assist block (an aim zoom) stops every assist.
+	PC->PlayerFlags2 |= APlayerController::bAimNoZoom;
+	PC->Tick(0, 0.05f);
+	EXPECT_EQ(PC->AutoTurnMode, 0);
+	EXPECT_EQ(PC->AimTargetState, 0);
+}
+
+TEST_F(JexPlayerControllerTest, TheCrosshairEasesBackAtTwiceItsSpeedWithoutAPull)
+{
+	// The target sits at the screen centre: nothing pulls.
+	PC->AimTarget = Sentry;
+	PC->JexFlags |= AjexPlayerController::bSoftLockEnabled;
+	PC->SoftLockCrosshairSpeed = 100.f;
+	PC->TargetScreenSizeSq = 400.f;
+	PC->SoftLockCrosshairOffset = FVector(30.f, 40.f, 5.f);
+	EXPECT_FALSE(PC->UpdateSoftLockCrosshair(0.1f));
+	EXPECT_NEAR(PC->SoftLockCrosshairOffset.X, 18.f, 1e-3f);
+	EXPECT_NEAR(PC->SoftLockCrosshairOffset.Y, 24.f, 1e-3f);
+	EXPECT_EQ(PC->SoftLockCrosshairOffset.Z, 0.f);
+	// While the plain aim trace hits a pawn, at its own speed.
+	PC->DirectAimTarget = Sentry;
+	PC->SoftLockCrosshairOffset = FVector(30.f, 40.f, 0.f);
+	PC->UpdateSoftLockCrosshair(0.1f);
+	EXPECT_NEAR(PC->SoftLockCrosshairOffset.X, 24.f, 1e-3f);
+	EXPECT_NEAR(PC->SoftLockCrosshairOffset.Y, 32.f, 1e-3f);
+	// Close enough: it lands on the centre.
+	PC->SoftLockCrosshairOffset = FVector(3.f, 4.f, 0.f);
+	PC->UpdateSoftLockCrosshair(0.1f);
+	EXPECT_EQ(PC->SoftLockCrosshairOffset, FVector(0.f, 0.f, 0.f));
+}
+
+TEST_F(JexPlayerControllerTest, TheLookSlowsInTheSoftLockBoxAndAnInnerPartAsWideAsTheBoxKeepsTheLeastWeight)
+{
+	PC->SoftLockZoneWidth = 120.f;
+	PC->SoftLockZoneHeight = 80.f;
+	PC->SoftLockMinSpeedWeight = 0.25f;
+	for (FLOAT Inner : {0.5f, 1.f})
+	{
+		PC->SoftLockInnerFraction = Inner;
+		PC->ComputeSoftLockSpeedWeight(Sentry);
+		EXPECT_EQ(PC->LookSpeedScaleYaw, 0.25f);
+		EXPECT_EQ(PC->LookSpeedScalePitch, 0.25f);
+		EXPECT_EQ(PC->SoftLockScreenX, 240);
+		EXPECT_EQ(PC->SoftLockScreenY, 136);
+	}
+	PC->ComputeSoftLockSpeedWeight(nullptr);
+	EXPECT_EQ(PC->LookSpeedScaleYaw, 1.f);
+	EXPECT_EQ(PC->SoftLockScreenX, 0);
+}
+
+TEST_F(JexPlayerControllerTest, TheAimAssistTurnsThroughTheSmallerAngle)
+{
+	// Yaws -16385 and 16384 lie 32769 units apart one way, 32767 the other.
+	// The direction whose rotator has Yaw (half a unit further out: the
+	// rotator truncates toward zero).
+	auto Along = [](INT Yaw) {
+		const double Turn = ((double)Yaw + (Yaw < 0 ? -0.5 : 0.5)) * 6.283185307179586 / 65536.0;
+		return FVector((FLOAT)std::cos(Turn), (FLOAT)std::sin(Turn), 0.f);
+	};
+	EXPECT_EQ(Along(-16385).ToRotator().Yaw, -16385);
+	EXPECT_EQ(Along(16384).ToRotator().Yaw, 16384);
+	const FRotator Small = AjexPlayerController::AimAssistTurn(Along(-16385), Along(16384), 0.1f);
+	EXPECT_LT(Small.Yaw, 0);
+	EXPECT_NEAR((FLOAT)Small.Yaw, -0.1f * 65536.f / 6.283185f, 40.f);
+	// A step past the angle turns all the way.
+	const FRotator Whole = AjexPlayerController::AimAssistTurn(Along(0), Along(1000), 1.f);
+	EXPECT_NEAR((FLOAT)Whole.Yaw, 1000.f, 2.f);
+}
+
+TEST_F(JexPlayerControllerTest, AnOraclePauserLevelTicksThePlayerOnOddFramesOnly)
+{
+	World.Info->OraclePauser = Sentry;
+	const INT FrameBefore = EngineFrameCounter;
+	for (INT Frame : {2, 3, 4, 5})
+	{
+		EngineFrameCounter = Frame;
+		const FLOAT Before = PC->PlayerTime;
+		PC->Tick(0, 0.05f);
+		EXPECT_EQ(PC->PlayerTime > Before, (Frame & 1) == 1) << Frame;
+	}
+	EngineFrameCounter = FrameBefore;
+}

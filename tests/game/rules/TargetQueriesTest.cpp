@@ -1,0 +1,98 @@
+// The game's player controller's target queries in the sample mission's
+// second room: the exposure of a soldier behind the room's low wall (96
+// high, 40 in front of him, 300 from the player) by head, body and a
+// crouched soldier's standing eyes; and the see-or-suppress queries,
+// answered by the level's cache for game pawns only.
+#include "game/ai/sight/SeeAndSuppressCache.h"
+#include "game/rules/JexPlayerController.h"
+#include "tests/game/ai/sight/SightCacheFixture.h"
+
+namespace
+{
+	struct PlayerTargetQueries : public FSightCacheTest
+	{
+		AjexPawn* Looker = nullptr;
+		AjexPlayerController* PC = nullptr;
+
+		FString Named(const char* What)
+		{
+			static INT Made = 0;
+			return FString::Printf("%s%d", What, Made++);
+		}
+		void SetUp() override
+		{
+			FSightCacheTest::SetUp();
+			Looker = Pawn(*Named("ExposureLooker"), FVector(700.f, 470.f, 46.f), 1);
+			ASSERT_NE(Looker, nullptr);
+			PC = Control<AjexPlayerController>(Looker);
+			ASSERT_NE(PC, nullptr);
+			Looker->BaseEyeHeight = 70.f;
+			Looker->EyeHeightLowering = 6.f;
+		}
+	};
+}
+
+TEST_F(PlayerTargetQueries, TheExposureIsTheHeadTheBodyOrACrouchedSoldiersStandingEyesNearCover)
+{
+	AjexPawn* Low = Pawn(*Named("ExposureBehindWall"), FVector(1040.f, 470.f, 46.f), 2);
+	ASSERT_NE(Low, nullptr);
+	Low->BaseEyeHeight = 30.f;
+	Low->CrouchEyeHeightDelta = 40.f;
+	const struct
+	{
+		const char* What;
+		FLOAT EyeHeight;
+		bool bCrouched;
+		FLOAT Answer;
+	} Walls[] = {
+		{"the head over the wall, the body behind it", 70.f, false, 0.5f},
+		{"crouched below it, seen were he standing", 30.f, true, 0.25f},
+		{"standing below it", 30.f, false, 0.f},
+	};
+	for (const auto& W : Walls)
+	{
+		SCOPED_TRACE(W.What);
+		Low->EyeHeight = W.EyeHeight;
+		Low->PawnFlags1 = W.bCrouched ? (Low->PawnFlags1 | APawn::bIsCrouched) : (Low->PawnFlags1 & ~APawn::bIsCrouched);
+		EXPECT_EQ(PC->GetTargetExposure(Low), W.Answer);
+		EXPECT_EQ(ComputeTargetExposure(Looker, Low), W.Answer);
+	}
+	// In the open room: all of him.
+	AjexPawn* Open = Pawn(*Named("ExposureOpen"), FVector(1100.f, 250.f, 46.f), 2);
+	AjexPawn* OpenLooker = Pawn(*Named("ExposureOpenLooker"), FVector(700.f, 250.f, 46.f), 1);
+	ASSERT_TRUE(Open && OpenLooker);
+	EXPECT_EQ(ComputeTargetExposure(OpenLooker, Open), 1.f);
+	// No target, or a viewer that is no game pawn: nothing.
+	EXPECT_EQ(PC->GetTargetExposure(nullptr), 0.f);
+	EXPECT_EQ(ComputeTargetExposure(PC, Open), 0.f);
+	// An actor that is no pawn is seen by its location alone: all or
+	// nothing.
+	AActor* Node = World.Point("PathNodeB2");
+	ASSERT_NE(Node, nullptr);
+	const FLOAT NodeExposure = PC->GetTargetExposure(Node);
+	EXPECT_TRUE(NodeExposure == 1.f || NodeExposure == 0.f) << NodeExposure;
+}
+
+TEST_F(PlayerTargetQueries, SeeOrSuppressIsTheCachesAnswerForGamePawnsAndLeavesTheOutputsOfOthers)
+{
+	AjexPawn* Target = Pawn(*Named("SeeTarget"), FVector(1100.f, 250.f, 46.f), 2);
+	AjexPawn* Viewer = Pawn(*Named("SeeViewer"), FVector(700.f, 250.f, 46.f), 1);
+	ASSERT_TRUE(Target && Viewer);
+	AjexPlayerController* Player = Control<AjexPlayerController>(Viewer);
+	FSeeOrSuppressAnswer Out;
+	EXPECT_TRUE(Player->CanSeeOrSuppress(Target, Out, AjexPawn::POSTURE_Standing, nullptr));
+	FSeeOrSuppressAnswer Direct;
+	EXPECT_TRUE(Cache->CanSeeOrSuppress(Viewer, Target, Direct, AjexPawn::POSTURE_Standing));
+	EXPECT_EQ(Out.SeePoint, Direct.SeePoint);
+	EXPECT_TRUE(Out.bCanSee);
+	const FVector From = Viewer->Location;
+	EXPECT_TRUE(Player->CanSeeOrSuppress(Target, Out, AjexPawn::POSTURE_Standing, &From));
+	// Not a pawn, or no cache: false, the outputs as they were.
+	FSeeOrSuppressAnswer Kept;
+	Kept.SeePoint = FVector(7.f, 8.f, 9.f);
+	EXPECT_FALSE(Player->CanSeeOrSuppress(Player, Kept, -1, nullptr));
+	EXPECT_EQ(Kept.SeePoint, FVector(7.f, 8.f, 9.f));
+	Game->SeeAndSuppressCache = nullptr;
+	EXPECT_FALSE(Player->CanSeeOrSuppress(Target, Kept, -1, nullptr));
+	EXPECT_EQ(Kept.SeePoint, FVector(7.f, 8.f, 9.f));
+}
