@@ -7,6 +7,7 @@
 #include "devkit/game/JexCharactersScript.h"
 #include "devkit/game/JexEffectsScript.h"
 #include "devkit/game/JexInventoryScript.h"
+#include "devkit/game/WargameHUDScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
@@ -19,6 +20,7 @@ const TCHAR JexAIScriptFile[] = "jexAI.u";
 const TCHAR JexEffectsScriptFile[] = "jexEffects.u";
 const TCHAR JexInventoryScriptFile[] = "jexInventory.u";
 const TCHAR JexGameplayScriptFile[] = "jexGameplay.u";
+const TCHAR JexHUDScriptFile[] = "jexHUD.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
@@ -27,6 +29,7 @@ const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
 	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
 	{"jexInventory", JexInventoryScriptFile, &AddJexInventoryScript},
+	{"jexHUD", JexHUDScriptFile, &AddWargameHUDScript},
 	{"jexGameplay", JexGameplayScriptFile, &AddJexGameplayScript},
 };
 
@@ -80,7 +83,8 @@ namespace
 		const TCHAR* Struct;
 	} GameStructs[] = {
 		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
-		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"}};
+		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"},
+		{"jexHUD", "HUDIcon"}, {"jexHUD", "HUDGlyph"}, {"jexHUD", "GlyphWord"}};
 }
 
 bool AddGameScriptParts()

@@ -18,20 +18,22 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 6;
+constexpr INT GameScriptPackageCount = 7;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
 // "jexBase" as "jexBase.u", "jexCharacters" (the soldiers) as
 // "jexCharacters.u", "jexAI" (which builds on "jexBase") as "jexAI.u",
 // "jexEffects" (the muzzle flashes and impacts) as "jexEffects.u",
 // "jexInventory" (the weapons' fire modes) as "jexInventory.u",
-// "jexGameplay" (the rules, on the soldiers) as "jexGameplay.u".
+// "jexHUD" (the wargame HUD, on the game HUD base) as "jexHUD.u" and
+// "jexGameplay" (the rules, on the soldiers and the HUD) as "jexGameplay.u".
 extern const TCHAR JexBaseScriptFile[];
 extern const TCHAR JexCharactersScriptFile[];
 extern const TCHAR JexAIScriptFile[];
 extern const TCHAR JexEffectsScriptFile[];
 extern const TCHAR JexInventoryScriptFile[];
 extern const TCHAR JexGameplayScriptFile[];
+extern const TCHAR JexHUDScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not

@@ -8,6 +8,7 @@
 #include "engine/pawn/Pawn.h"
 #include "game/hud/HudEffects.h"
 #include "game/hud/JexHUD.h"
+#include "game/hud/WargameHUD.h"
 
 namespace
 {
@@ -50,7 +51,7 @@ bool AddGivePlayerHUD(UClass* Game)
 	// function GivePlayerHUD(PlayerController NewPlayer)
 	// {
 	//     local jexHUD H; local HudEffectBlood E;
-	//     H = jexHUD(Spawn(class'jexHUD', NewPlayer));
+	//     H = jexHUD(Spawn(class'WargameHUD', NewPlayer));
 	//     if (H != None) { H.PlayerOwner = NewPlayer; NewPlayer.HUD = H; }
 	//     E = new(NewPlayer) class'HudEffectBlood';
 	//     if (E != None) { E.Owner = NewPlayer; E.Initialize(); NewPlayer.HudEffects[0] = E; }
@@ -63,7 +64,7 @@ bool AddGivePlayerHUD(UClass* Game)
 	FScriptAssembler Code;
 	Code.Token(Tok::Let).Local(H);
 	EmitCast(Code, AjexHUD::GetClassObject(), [&] {
-		Code.Native(GameNative::Spawn).ObjectConst(AjexHUD::GetClassObject()).Local(NewPlayer);
+		Code.Native(GameNative::Spawn).ObjectConst(AWargameHUD::GetClassObject()).Local(NewPlayer);
 		Code.Token(Tok::Nothing).Token(Tok::Nothing).Token(Tok::Nothing).EndParms();
 	});
 	const INT NoHUD = IfLocal(Code, H);

@@ -14,6 +14,7 @@
 #include "game/ai/navigation/NavigationController.h"
 #include "game/ai/navigation/PathExclusionTracker.h"
 #include "game/glue/GamePackages.h"
+#include "game/hud/HudPackage.h"
 #include "game/rules/GameplayPackage.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
@@ -90,10 +91,11 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
 		// The inventory package's lookups come next, then the gameplay
-		// package's.
+		// package's and the HUD package's.
 		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount], JexInventoryNativeLookups[0]);
 		EXPECT_EQ(Slots[Last + 1 + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
-		EXPECT_EQ(Slots[Last + 2 + AIPackageLookupCount + JexInventoryLookupCount], nullptr);
+		EXPECT_EQ(Slots[Last + 2 + AIPackageLookupCount + JexInventoryLookupCount], &FindJexHUDNative);
+		EXPECT_EQ(Slots[Last + 3 + AIPackageLookupCount + JexInventoryLookupCount], nullptr);
 	}
 }
 
