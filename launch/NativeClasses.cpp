@@ -76,7 +76,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"jexVehicles", NATIVE_Offline, &JexVehiclesPackage, nullptr, nullptr},
 		{"jexEffects", NATIVE_Both, &JexEffectsPackage, nullptr, nullptr},
 		{"jexGameplay", NATIVE_Both, &JexGameplayPackage, nullptr, nullptr},
-		{"jexHUD", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexHUD", NATIVE_Both, &JexHUDPackage, nullptr, nullptr},
 };
 const INT NativePackageCount = (INT)(sizeof(NativePackageOrder) / sizeof(NativePackageOrder[0]));
 

@@ -67,6 +67,7 @@
 #include "devkit/menu/SampleMenus.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/GameScriptPackages.h"
+#include "devkit/game/WargameHUDScript.h"
 #include "devkit/game/SampleMissionList.h"
 #include "devkit/level/BootMaps.h"
 #include "devkit/level/MissionMap.h"
@@ -321,10 +322,11 @@ namespace
 		for (const auto& P : DownloadProgress)
 			AddIniValue(*Cache, "Engine.int", "Progress", P[0], P[1]);
 		WriteSampleMissionList(*Cache);
+		WriteWargameHUDTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "JEXHUD.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

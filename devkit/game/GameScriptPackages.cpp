@@ -8,6 +8,7 @@
 #include "devkit/game/JexEffectsScript.h"
 #include "devkit/game/JexInventoryScript.h"
 #include "devkit/game/JexVehicleScript.h"
+#include "devkit/game/WargameHUDScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "game/glue/GamePackages.h"
@@ -21,6 +22,7 @@ const TCHAR JexEffectsScriptFile[] = "jexEffects.u";
 const TCHAR JexInventoryScriptFile[] = "jexInventory.u";
 const TCHAR JexGameplayScriptFile[] = "jexGameplay.u";
 const TCHAR JexVehiclesScriptFile[] = "jexVehicles.u";
+const TCHAR JexHUDScriptFile[] = "jexHUD.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
@@ -29,6 +31,7 @@ const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
 	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
 	{"jexInventory", JexInventoryScriptFile, &AddJexInventoryScript},
+	{"jexHUD", JexHUDScriptFile, &AddWargameHUDScript},
 	{"jexGameplay", JexGameplayScriptFile, &AddJexGameplayScript},
 	{"jexVehicles", JexVehiclesScriptFile, &AddJexVehiclesScript},
 };
@@ -84,7 +87,7 @@ namespace
 	} GameStructs[] = {
 		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
 		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"},
-		{"jexVehicles", "TankWheel"}};
+		{"jexHUD", "HUDIcon"}, {"jexHUD", "HUDGlyph"}, {"jexHUD", "GlyphWord"}, {"jexVehicles", "TankWheel"}};
 }
 
 bool AddGameScriptParts()

@@ -18,14 +18,15 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 7;
+constexpr INT GameScriptPackageCount = 8;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
 // "jexBase" as "jexBase.u", "jexCharacters" (the soldiers) as
 // "jexCharacters.u", "jexAI" (which builds on "jexBase") as "jexAI.u",
 // "jexEffects" (the muzzle flashes and impacts) as "jexEffects.u",
 // "jexInventory" (the weapons' fire modes) as "jexInventory.u",
-// "jexGameplay" (the rules, on the soldiers) as "jexGameplay.u",
+// "jexHUD" (the wargame HUD, on the game HUD base) as "jexHUD.u",
+// "jexGameplay" (the rules, on the soldiers and the HUD) as "jexGameplay.u",
 // "jexVehicles" (the offline build's tanks) as "jexVehicles.u".
 extern const TCHAR JexBaseScriptFile[];
 extern const TCHAR JexCharactersScriptFile[];
@@ -34,6 +35,7 @@ extern const TCHAR JexEffectsScriptFile[];
 extern const TCHAR JexInventoryScriptFile[];
 extern const TCHAR JexGameplayScriptFile[];
 extern const TCHAR JexVehiclesScriptFile[];
+extern const TCHAR JexHUDScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not

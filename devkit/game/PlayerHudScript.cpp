@@ -2,12 +2,14 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "engine/framework/HUD.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/hud/HudEffects.h"
 #include "game/hud/JexHUD.h"
+#include "game/hud/WargameHUD.h"
 
 namespace
 {
@@ -43,14 +45,21 @@ bool AddGivePlayerHUD(UClass* Game)
 	UProperty* PlayerOwner = FindScriptMember(AHUD::GetClassObject(), "PlayerOwner");
 	UProperty* Owner = FindScriptMember(UHudEffect::GetClassObject(), "Owner");
 	UFunction* Initialize = FindObject<UFunction>(UHudEffect::GetClassObject(), "Initialize");
-	if (!HUD || !Effects || !PlayerOwner || !Owner || !Initialize)
+	UProperty* ControllerInfo = FindScriptMember(AController::GetClassObject(), "PlayerReplicationInfo");
+	UProperty* ControllerPawn = FindScriptMember(AController::GetClassObject(), "Pawn");
+	UProperty* PawnInfo = FindScriptMember(APawn::GetClassObject(), "PlayerReplicationInfo");
+	if (!HUD || !Effects || !PlayerOwner || !Owner || !Initialize || !ControllerInfo || !ControllerPawn || !PawnInfo)
 		return false;
 	if (FindObject<UFunction>(Game, "GivePlayerHUD"))
 		return true;
 	// function GivePlayerHUD(PlayerController NewPlayer)
 	// {
-	//     local jexHUD H; local HudEffectBlood E;
-	//     H = jexHUD(Spawn(class'jexHUD', NewPlayer));
+	//     local jexHUD H; local HudEffectBlood E; local PlayerReplicationInfo R; local Pawn P;
+	//     // The player's replication info, on the player and its soldier: the
+	//     // HUD's gameplay layers are drawn for a viewed pawn that has one.
+	//     R = PlayerReplicationInfo(Spawn(class'PlayerReplicationInfo', NewPlayer));
+	//     if (R != None) { NewPlayer.PlayerReplicationInfo = R; P = NewPlayer.Pawn; if (P != None) P.PlayerReplicationInfo = R; }
+	//     H = jexHUD(Spawn(class'WargameHUD', NewPlayer));
 	//     if (H != None) { H.PlayerOwner = NewPlayer; NewPlayer.HUD = H; }
 	//     E = new(NewPlayer) class'HudEffectBlood';
 	//     if (E != None) { E.Owner = NewPlayer; E.Initialize(); NewPlayer.HudEffects[0] = E; }
@@ -59,11 +68,30 @@ bool AddGivePlayerHUD(UClass* Game)
 	UProperty* NewPlayer = AddGameParm(F, ObjectKind(), "NewPlayer", 0, APlayerController::GetClassObject());
 	UProperty* H = AddGameLocal(F, ObjectKind(), "H", AjexHUD::GetClassObject());
 	UProperty* E = AddGameLocal(F, ObjectKind(), "E", UHudEffectBlood::GetClassObject());
+	UProperty* R = AddGameLocal(F, ObjectKind(), "R", APlayerReplicationInfo::GetClassObject());
+	UProperty* P = AddGameLocal(F, ObjectKind(), "P", APawn::GetClassObject());
 	LinkFunction(F);
 	FScriptAssembler Code;
+	Code.Token(Tok::Let).Local(R);
+	EmitCast(Code, APlayerReplicationInfo::GetClassObject(), [&] {
+		Code.Native(GameNative::Spawn).ObjectConst(APlayerReplicationInfo::GetClassObject()).Local(NewPlayer);
+		Code.Token(Tok::Nothing).Token(Tok::Nothing).Token(Tok::Nothing).EndParms();
+	});
+	const INT NoInfo = IfLocal(Code, R);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, NewPlayer, ControllerInfo);
+	Code.Local(R);
+	Code.Token(Tok::Let).Local(P);
+	EmitLocalMember(Code, NewPlayer, ControllerPawn);
+	const INT NoPawn = IfLocal(Code, P);
+	Code.Token(Tok::Let);
+	EmitLocalMember(Code, P, PawnInfo);
+	Code.Local(R);
+	Code.PatchHere(NoPawn);
+	Code.PatchHere(NoInfo);
 	Code.Token(Tok::Let).Local(H);
 	EmitCast(Code, AjexHUD::GetClassObject(), [&] {
-		Code.Native(GameNative::Spawn).ObjectConst(AjexHUD::GetClassObject()).Local(NewPlayer);
+		Code.Native(GameNative::Spawn).ObjectConst(AWargameHUD::GetClassObject()).Local(NewPlayer);
 		Code.Token(Tok::Nothing).Token(Tok::Nothing).Token(Tok::Nothing).EndParms();
 	});
 	const INT NoHUD = IfLocal(Code, H);

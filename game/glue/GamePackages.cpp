@@ -14,8 +14,10 @@
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
 #include "game/hud/HudEffects.h"
+#include "game/hud/HudPackage.h"
 #include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
+#include "game/hud/WargameHUD.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
@@ -151,6 +153,17 @@ namespace
 		&RegisterGameClass<UHudEffectDirt>,
 	};
 	const FNativeLookup GameEngineLookups[] = {&FindGameEngineNative};
+	// The HUD package's natives are registered before its classes.
+	UClass* RegisterHUDPackage()
+	{
+		RegisterJexHUDNatives();
+		return nullptr;
+	}
+	const FClassAccessor JexHUDClasses[] = {
+		&RegisterHUDPackage,
+		&RegisterGameClass<AWargameHUD>,
+	};
+	const FNativeLookup JexHUDLookups[] = {&FindJexHUDNative};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
 		&RegisterGameClass<AInfantry>,
@@ -202,6 +215,7 @@ const FNativePackage JexAIPackage = {
 
 const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexGameplayClasses) / sizeof(JexGameplayClasses[0])),
 	JexGameplayLookups, 1};
+const FNativePackage JexHUDPackage = {JexHUDClasses, (INT)(sizeof(JexHUDClasses) / sizeof(JexHUDClasses[0])), JexHUDLookups, 1};
 const FNativePackage GameEnginePackage = {
 	GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), GameEngineLookups, 1};
 
@@ -212,4 +226,4 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key)
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
 	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage,
-	&JexBaseOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};
+	&JexHUDPackage, &JexBaseOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};

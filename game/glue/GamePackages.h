@@ -33,6 +33,9 @@ extern const FNativePackage JexEffectsPackage;
 // registers the package's natives and puts the engine's mission-list link
 // over the game's mission list first.
 extern const FNativePackage JexGameplayPackage;
+// "jexHUD": the wargame HUD, with the lookup of game/hud/HudPackage.h; its
+// registration registers the package's natives first.
+extern const FNativePackage JexHUDPackage;
 // The game's classes of the package "Engine" (the mission manager and the
 // HUD effects), registered with the engine's own, with the HUD effects'
 // lookup.
@@ -50,5 +53,5 @@ extern const FNativePackage JexCharactersOfflinePackage;
 extern const FNativePackage JexVehiclesPackage;
 
 // Every package above, for what walks all of the game's native classes.
-constexpr INT GamePackageCount = 10;
+constexpr INT GamePackageCount = 11;
 extern const FNativePackage* const GamePackages[GamePackageCount];

@@ -30,6 +30,12 @@ void AjexPawn::AddConstructed(UObject* Object)
 	((AjexPawn*)Object)->ActorFlags1 |= bCustomInterlace;
 }
 
+void AjexPawn::Destroy()
+{
+	DisplayName = FString();
+	AAnimPawn::Destroy();
+}
+
 void AjexPawn::NotifySpawned()
 {
 	RegisterJexBaseNames();

@@ -39,6 +39,7 @@ public:
 	// Every new game pawn carries the game-pawn marker (bCustomInterlace),
 	// by which the engine's iterators and the AI know it.
 	static void AddConstructed(UObject* Object);
+	void Destroy() override;
 
 	// Postures of the eye point.
 	static constexpr INT POSTURE_Crouched = 1;

@@ -40,6 +40,8 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXAI.U", {"jexAI", "jexAI.u"}},
 		{"SYSTEM/JEXEFFECTS.U", {"jexEffects", "jexEffects.u"}},
 		{"SYSTEM/JEXINVENTORY.U", {"jexInventory", "jexInventory.u"}},
+		{"SYSTEM/JEXHUD.U", {"jexHUD", "jexHUD.u"}},
+		{"SYSTEM/JEXHUD.INT", {"jexhud.int", nullptr}},
 		{"SYSTEM/JEXGAMEPLAY.U", {"jexGameplay", "jexGameplay.u"}},
 		{"SYSTEM/JEXVEHICLES.U", {"jexVehicles", "jexVehicles.u"}},
 		{"MAPS/M01_BEACH.JEXMAP", {SampleMissionFile, nullptr}},

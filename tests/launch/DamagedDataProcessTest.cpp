@@ -111,11 +111,16 @@ TEST_F(FDamagedDataProcessTest, DamagedGamePackagesEndCleanlyOrGoOnWithoutTheDam
 		const char* File;
 		bool (*Damage)(std::string&);
 		const char* Said; // null: the boot goes on with the mission's level
+		const char* AlsoSaid = nullptr;
 	} Cases[] = {
 		{"chain", "ENGINE.U", &DamageFieldChainFlags, nullptr},
 		{"struct", "ENGINE.U", &DamageStructPropertyType,
 			"../System/Engine.u is damaged: the data of StructProperty Engine.TexturePool.PoolEntries.Element does not read"},
-		{"class", "ENGINE.U", &DamageClassValues, "../System/Engine.u is damaged: the data of Class Engine.ScoreBoard does not read"},
+		// The class's data is named; the mission's level names the file
+		// (the first line may blame a package that failed in turn, in a
+		// loop of imports with the engine's package).
+		{"class", "ENGINE.U", &DamageClassValues, "the data of Class Engine.ScoreBoard does not read",
+			"the level of M01_BEACH.jexmap does not load: ../System/Engine.u is damaged"},
 		// The maps, whose data does not read without the core's classes,
 		// name the core package and not themselves.
 		{"core", "CORE.U", &DamageTableOffset, "the level of M01_BEACH.jexmap does not load: ../System/Core.u is damaged"},
@@ -133,6 +138,8 @@ TEST_F(FDamagedDataProcessTest, DamagedGamePackagesEndCleanlyOrGoOnWithoutTheDam
 			SCOPED_TRACE(Module);
 			const FEnd End = Boot(Module, {"M01_BEACH.jexmap", "-autoexit"}, {"QOR_DISC0=" + Disc.string()});
 			ExpectCleanEnd(Module, End.Status, End.Output);
+			if (C.AlsoSaid)
+				EXPECT_NE(End.Output.find(C.AlsoSaid), std::string::npos) << End.Output;
 			if (C.Said)
 				EXPECT_NE(End.Output.find(C.Said), std::string::npos) << End.Output;
 			else

@@ -5,6 +5,7 @@
 #include "game/glue/GamePackages.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
+#include "game/hud/HudPackage.h"
 #include "game/rules/GameplayPackage.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
@@ -96,8 +97,8 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		// The engine package's natives (the engine's, the game's classes of
 		// the package, then the front end's saved-game natives of the level
 		// info), then the game base package's, the AI package's, the
-		// inventory package's and the gameplay package's; no other package
-		// has any yet.
+		// inventory package's, the gameplay package's and the HUD
+		// package's; no other package has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
 		EXPECT_EQ(Slots[3], &FindGameEngineNative);
 		EXPECT_EQ(Slots[4], &FindSaveGameNative);
@@ -108,7 +109,8 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		for (INT i = 0; i < JexInventoryLookupCount; i++)
 			EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount + i], JexInventoryNativeLookups[i]) << i;
 		EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
-		for (INT i = 6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
+		EXPECT_EQ(Slots[6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexHUDNative);
+		for (INT i = 7 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -116,7 +118,7 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	const INT Next = 6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
+	const INT Next = 7 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
 	EXPECT_EQ(Slots[Next], &FindTestBaseNative);
 	EXPECT_EQ(Slots[Next + 1], &FindTestDerivedNative);
 	EXPECT_EQ(Slots[Next + 2], nullptr);

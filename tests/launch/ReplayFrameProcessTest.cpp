@@ -10,7 +10,7 @@
 // the player came near and the room's emitters. Beside the pictures, what
 // each must show is checked by itself: no wholly black frame once the
 // fade has begun, the fade brightening, the sky's blue, the snow's flakes
-// and the fog's grey.
+// and the fog's grey, and the HUD's info panel in the first 4 s only.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -120,4 +120,10 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	auto Red = [](int R, int, int B) { return R > B + 80; };
 	EXPECT_LT(Share(Fogged, 0, 60, Width, 180, Red), Share(Walk, 0, 0, 180, 180, Red) / 4) << "room B is fogged";
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_frame420", Fogged, Width, Height);
+
+	// The wargame HUD's info panel over the mission's first 4 s: its green
+	// line across the screen's centre, gone once the gameplay HUD goes on.
+	auto Green = [](int R, int G, int B) { return G > 200 && R < 170 && B < 170; };
+	EXPECT_GT(Share(Frame(200), 180, 118, 300, 136, Green), 0.02) << "the info panel shows";
+	EXPECT_EQ(Share(Fogged, 180, 118, 300, 136, Green), 0.0) << "the info panel is gone after 4 s";
 }

@@ -14,6 +14,7 @@
 #include "game/ai/navigation/NavigationController.h"
 #include "game/ai/navigation/PathExclusionTracker.h"
 #include "game/glue/GamePackages.h"
+#include "game/hud/HudPackage.h"
 #include "game/rules/GameplayPackage.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
@@ -94,14 +95,16 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
 		// The inventory package's lookups come next, then (offline) the
-		// tanks' ("jexVehicles"), then the gameplay package's.
+		// tanks' ("jexVehicles"), then the gameplay package's and the HUD
+		// package's.
 		INT Next = Last + 1 + AIPackageLookupCount;
 		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);
 		Next += JexInventoryLookupCount;
 		if (Build == BUILD_Offline)
 			EXPECT_EQ(Slots[Next++], &FindNativeForATank);
 		EXPECT_EQ(Slots[Next], &FindJexGameplayNative);
-		EXPECT_EQ(Slots[Next + 1], nullptr);
+		EXPECT_EQ(Slots[Next + 1], &FindJexHUDNative);
+		EXPECT_EQ(Slots[Next + 2], nullptr);
 	}
 }
 
