@@ -147,7 +147,8 @@ FAdhocLockstep::EAwait FAdhocLockstep::AwaitStep(FLockstepPort& Port)
 			if (Port.ExitRequested())
 				return AWAIT_Exit;
 			const FLOAT Now = GetSeconds();
-			if (Now - Start > SilenceSeconds)
+			// A host waits for its first client for as long as it takes.
+			if (PeerKnown && Now - Start > SilenceSeconds)
 			{
 				End(Port, "the peer fell silent");
 				return AWAIT_Ended;

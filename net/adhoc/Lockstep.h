@@ -28,8 +28,9 @@
 // once.
 //
 // A listening host runs its first N - 1 frames alone, reading nothing, and
-// waits at frame N for the first console whose step arrives: that console
-// is its peer, and what it sent before is handed on then. A client (any N)
+// waits at frame N, for as long as it takes, for the first console whose
+// step arrives: that console is its peer, and what it sent before is
+// handed on then. A client (any N)
 // steps with its server from the frame after its first step. A console
 // that ends the game sends its quit notice and a leaving step (one asked
 // to end the game while it waits stops waiting for that). The lockstep

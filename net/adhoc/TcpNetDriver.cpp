@@ -85,12 +85,13 @@ UBOOL UTcpNetDriver::InitConnect(FLevelNetNotify* InNotify, const FURL& ConnectU
 	AdhocAddress Remote = {};
 	Remote.Port = SwapPortBytes((DWORD)ConnectURL.Port);
 	PlatformNetEtherStrton(*ConnectURL.Host, Remote.Mac);
+	// Before the connection starts its clocks.
+	Lockstep.StartClient(Remote);
 	UTcpipConnection* Connection = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
 	if (!Connection)
 		return 0;
 	Connection->Construct(Socket, this, Remote, USOCK_Pending, ConnectURL);
 	ServerConnection = Connection;
-	Lockstep.StartClient(Remote);
 	Connection->NewChannel(CHANNEL_Control, 1, 0);
 	return 1;
 }
