@@ -128,6 +128,11 @@ namespace
 			if (UNetConnection* C = AsConnection(Connection))
 				C->FlushNet();
 		}
+		void NotifyGameEnds(UObject* Driver) override
+		{
+			if (UNetDriver* D = AsDriver(Driver))
+				D->NotifyGameEnds();
+		}
 		INT GetClientConnectionCount(UObject* Driver) override
 		{
 			UNetDriver* D = AsDriver(Driver);

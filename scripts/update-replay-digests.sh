@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Writes the stored state lines of the replay tests again from the build
-# (scripts/check-replay.sh --update): to be run, and the new lines looked
+# (scripts/check-replay.sh --update, and the two-console run's test under
+# QOR_REPLAY_UPDATE=1): to be run, and the new lines looked
 # over and committed, whenever a change to the game moves what the
 # recorded input makes happen.
 #
 #   scripts/update-replay-digests.sh [BUILD_DIR]
 #
-# BUILD_DIR is the build folder holding qoroff, qoron and the sample data
-# (default build/release, else build).
+# BUILD_DIR is the build folder holding qoroff, qoron, the test programs
+# and the sample data (default build/release, else build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C
@@ -29,3 +30,7 @@ for module in qoroff qoron; do
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH.input" "$replays/M01_BEACH.$module.digests"
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH_fire.input" "$replays/M01_BEACH_fire.$module.digests"
 done
+# The two-console run (two online modules on loopback stepping together):
+# its test writes its stored lines under QOR_REPLAY_UPDATE.
+QOR_REPLAY_UPDATE=1 ctest --test-dir "$dir" --output-on-failure -R '^NetworkPlayOwnProcess\.TheClientsRecordedInputWalksItsPlayerOnBothConsoles$'
+echo "wrote tests/launch/replay/M01_BEACH.join.digests"

@@ -88,6 +88,7 @@ namespace
 		else
 			SendToClients(Level->NetDriver, "HOSTQUIT", true);
 		CloseServerChannel(Level);
+		NetDriverLink->NotifyGameEnds(Level->NetDriver);
 	}
 
 	// The save slot of "SAVEGAME" and its kin: true with its decimal value

@@ -202,6 +202,9 @@ public:
 	}
 	// - sends what is queued on a connection.
 	virtual void FlushConnection(UObject* Connection) { (void)Connection; }
+	// - the game ends right after its quit notices: a driver whose frames
+	//   a peer paces tells the peer not to wait for its next one.
+	virtual void NotifyGameEnds(UObject* Driver) { (void)Driver; }
 
 	// What travel asks for a URL on a server: a new pending level (a
 	// UNetPendingLevel in the transient package) that connects Engine to

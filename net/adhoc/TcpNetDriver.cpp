@@ -4,6 +4,7 @@
 #include "core/base/PlatformTime.h"
 #include "core/containers/TextParse.h"
 #include "core/object/Class.h"
+#include "engine/game_engine/GameEngineHostLink.h"
 #include "engine/level/Level.h"
 #include "net/adhoc/TcpipConnection.h"
 #include "net/channel/Channel.h"
@@ -24,8 +25,40 @@ void UTcpNetDriver::StaticConstructor(UObject* Defaults)
 	DeclareNativeProperty<UIntProperty>(Class, "MaxPendingConnections", offsetof(UTcpNetDriver, MaxPendingConnections), PF_Config);
 }
 
+// What the lockstep reaches of the driver.
+class FTcpLockstepPort final : public FLockstepPort
+{
+public:
+	explicit FTcpLockstepPort(UTcpNetDriver& InDriver) : Driver(InDriver) {}
+	INT Receive(AdhocAddress& From, BYTE* Data, INT& Length, DWORD TimeoutMicros) override
+	{
+		return PlatformAdhocPdpRecv(Driver.Socket, From.Mac, &From.Port, Data, &Length, TimeoutMicros, 0);
+	}
+	void Deliver(const AdhocAddress& From, const BYTE* Data, INT Length) override { Driver.HandleDatagram(From, Data, Length); }
+	void ReceiveFailed(const AdhocAddress& From, INT Result) override
+	{
+		(void)Result;
+		Driver.HandleReceiveError(From);
+	}
+	INT PeerConnectionState(const AdhocAddress& Peer) override
+	{
+		bool IsServer = false;
+		UTcpipConnection* Connection = Driver.FindConnection(Peer, IsServer);
+		return Connection ? Connection->State : -1;
+	}
+	void Send(const AdhocAddress& To, const BYTE* Data, INT Length) override
+	{
+		PlatformAdhocPdpSend(Driver.Socket, To.Mac, To.Port, Data, Length, 0, 1);
+	}
+	bool ExitRequested() override { return GameEngineHostLink->ExitRequested() != 0; }
+
+private:
+	UTcpNetDriver& Driver;
+};
+
 void UTcpNetDriver::LowLevelDestroy()
 {
+	LeaveLockstep();
 	if (Socket >= 0)
 		PlatformAdhocPdpDelete(Socket, 0);
 	Socket = -1;
@@ -52,6 +85,8 @@ UBOOL UTcpNetDriver::InitConnect(FLevelNetNotify* InNotify, const FURL& ConnectU
 	AdhocAddress Remote = {};
 	Remote.Port = SwapPortBytes((DWORD)ConnectURL.Port);
 	PlatformNetEtherStrton(*ConnectURL.Host, Remote.Mac);
+	// Before the connection starts its clocks.
+	Lockstep.StartClient(Remote);
 	UTcpipConnection* Connection = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
 	if (!Connection)
 		return 0;
@@ -76,6 +111,7 @@ UBOOL UTcpNetDriver::InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FStr
 	if (Id < 0)
 		return 0;
 	Socket = Id;
+	Lockstep.StartListening();
 	ListenURL.Host = AdhocMacText(LocalAddress.Mac);
 	ListenURL.Port = SwapPortBytes(LocalAddress.Port);
 	return 1;
@@ -152,10 +188,55 @@ void UTcpNetDriver::ReportRefusal(const AdhocAddress& From, const TCHAR* Reason)
 	LastRefusalReport = Now;
 }
 
+void UTcpNetDriver::HandleReceiveError(const AdhocAddress& From)
+{
+	bool IsServer = false;
+	UTcpipConnection* Connection = FindConnection(From, IsServer);
+	if (Connection && !IsServer && !(Connection->State == USOCK_Open && AllowPlayerPortUnreach))
+		UObject::DeleteObject(Connection);
+}
+
+void UTcpNetDriver::HandleDatagram(const AdhocAddress& From, const BYTE* Data, INT Length)
+{
+	if (Length > UTcpipConnection::AdhocMaxPacketSize)
+		return;
+	bool IsServer = false;
+	UTcpipConnection* Connection = FindConnection(From, IsServer);
+	if (MaxConnPerIPPerMinute == 0)
+		MaxConnPerIPPerMinute = DefaultMaxConnPerIPPerMinute;
+	if (!Connection)
+	{
+		// Only a login makes a connection: anything else from a new
+		// sender is dropped at no cost.
+		if (!UNetConnection::OpensControlChannel(Data, Length, UTcpipConnection::AdhocMaxPacketSize))
+			return;
+		if (RecentConnections(From) >= MaxConnPerIPPerMinute)
+			return;
+		if (const TCHAR* Reason = ConnectionLimitReached(From))
+		{
+			ReportRefusal(From, Reason);
+			return;
+		}
+		if (!Notify || Notify->CanAcceptConnection() != 1)
+			return;
+		Connection = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
+		if (!Connection)
+			return;
+		Connection->Construct(Socket, this, From, USOCK_Open, FURL(nullptr));
+		Connection->URL.Host = AdhocMacText(From.Mac);
+		Notify->ConnectionAccepted(Connection);
+		ClientConnections.AddItem(Connection);
+	}
+	Connection->ProcessDatagram(Data, Length);
+}
+
 void UTcpNetDriver::TickDispatch(FLOAT DeltaSeconds)
 {
 	UNetDriver::TickDispatch(DeltaSeconds);
-	BYTE Data[UTcpipConnection::AdhocMaxPacketSize];
+	FTcpLockstepPort Port(*this);
+	if (Lockstep.Dispatch(Port))
+		return;
+	BYTE Data[UTcpipConnection::AdhocMaxPacketSize + FAdhocLockstep::TrailerBytes];
 	for (;;)
 	{
 		// The sender fields are cleared before each receive: an error names
@@ -166,39 +247,43 @@ void UTcpNetDriver::TickDispatch(FLOAT DeltaSeconds)
 		const INT Result = PlatformAdhocPdpRecv(Socket, From.Mac, &From.Port, Data, &Length, 0, 1);
 		if (Result == ADHOC_ERROR_WOULD_BLOCK || Result == ADHOC_ERROR_TIMEOUT)
 			break;
-		bool IsServer = false;
-		UTcpipConnection* Connection = FindConnection(From, IsServer);
 		if (Result < 0)
 		{
-			if (Connection && !IsServer && !(Connection->State == USOCK_Open && AllowPlayerPortUnreach))
-				UObject::DeleteObject(Connection);
+			HandleReceiveError(From);
 			break;
 		}
-		if (MaxConnPerIPPerMinute == 0)
-			MaxConnPerIPPerMinute = DefaultMaxConnPerIPPerMinute;
-		if (!Connection)
-		{
-			// Only a login makes a connection: anything else from a new
-			// sender is dropped at no cost.
-			if (!UNetConnection::OpensControlChannel(Data, Length, UTcpipConnection::AdhocMaxPacketSize))
-				continue;
-			if (RecentConnections(From) >= MaxConnPerIPPerMinute)
-				continue;
-			if (const TCHAR* Reason = ConnectionLimitReached(From))
-			{
-				ReportRefusal(From, Reason);
-				continue;
-			}
-			if (!Notify || Notify->CanAcceptConnection() != 1)
-				continue;
-			Connection = (UTcpipConnection*)UObject::ConstructObject(UTcpipConnection::GetClassObject(), UObject::GetTransientPackage(), FName(), 0);
-			if (!Connection)
-				continue;
-			Connection->Construct(Socket, this, From, USOCK_Open, FURL(nullptr));
-			Connection->URL.Host = AdhocMacText(From.Mac);
-			Notify->ConnectionAccepted(Connection);
-			ClientConnections.AddItem(Connection);
-		}
-		Connection->ProcessDatagram(Data, Length);
+		// After a lockstep, the peer's late datagrams lose their trailer.
+		Length = Lockstep.Unwrap(Data, Length);
+		if (Length > 0)
+			HandleDatagram(From, Data, Length);
 	}
+}
+
+void UTcpNetDriver::TickFlush()
+{
+	UNetDriver::TickFlush();
+	FTcpLockstepPort Port(*this);
+	Lockstep.EndFrame(Port);
+}
+
+void UTcpNetDriver::SendDatagram(const AdhocAddress& To, const void* Data, INT Count)
+{
+	BYTE Tagged[UTcpipConnection::AdhocMaxPacketSize + FAdhocLockstep::TrailerBytes];
+	bool WithTrailer = false;
+	if (Count > 0 && Count <= UTcpipConnection::AdhocMaxPacketSize)
+	{
+		const INT Length = Lockstep.Tag(To, (const BYTE*)Data, Count, Tagged, WithTrailer);
+		if (WithTrailer)
+		{
+			PlatformAdhocPdpSend(Socket, To.Mac, To.Port, Tagged, Length, 0, 1);
+			return;
+		}
+	}
+	PlatformAdhocPdpSend(Socket, To.Mac, To.Port, Data, Count, 0, 1);
+}
+
+void UTcpNetDriver::LeaveLockstep()
+{
+	FTcpLockstepPort Port(*this);
+	Lockstep.Leave(Port);
 }

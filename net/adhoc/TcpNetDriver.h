@@ -1,5 +1,6 @@
 #pragma once
 #include "net/adhoc/AdhocSession.h"
+#include "net/adhoc/Lockstep.h"
 #include "net/driver/NetDriver.h"
 
 // The ad hoc net driver (package "IpDrv"): one PDP socket for every
@@ -21,6 +22,10 @@
 // gets its welcome goes when it falls silent for the driver's
 // InitialConnectTimeout. Refusals at these limits are written to the
 // warning log (at most one line a second, with the count since the last).
+//
+// With the setting QOR_NET_LOCKSTEP the driver steps its frames with its
+// one peer's (net/adhoc/Lockstep.h): a two-console run on one machine then
+// repeats itself.
 class UTcpNetDriver : public UNetDriver
 {
 	DECLARE_CLASS(UTcpNetDriver, UNetDriver, UObject)
@@ -63,10 +68,22 @@ public:
 	// A socket on the listen port; the URL then names this console's MAC
 	// and that port. 0 when the socket cannot be made.
 	UBOOL InitListen(FLevelNetNotify* InNotify, FURL& ListenURL, FString& Error) override;
-	// The base's dispatch, then every waiting datagram to its connection.
+	// The base's dispatch, then every waiting datagram to its connection
+	// (in lockstep, the peer's frame's).
 	void TickDispatch(FLOAT DeltaSeconds) override;
+	// The connections' packets, then (in lockstep) the frame's step.
+	void TickFlush() override;
+	bool FramesPaced() override { return Lockstep.PacesFrames(); }
+	// One datagram to To on the socket, not waiting (with its lockstep
+	// trailer when To is the lockstep's peer).
+	void SendDatagram(const AdhocAddress& To, const void* Data, INT Count);
+	// The game ends: a peer in lockstep learns it need not wait.
+	void LeaveLockstep();
+	void NotifyGameEnds() override { LeaveLockstep(); }
 
 private:
+	friend class FTcpLockstepPort;
+	FAdhocLockstep Lockstep;
 	// Refusals since the last line about them, and when that was written
 	// (the engine's seconds clock; negative before the first).
 	INT RefusalsUnreported = 0;
@@ -77,4 +94,10 @@ private:
 	// Why a new connection from From would pass a limit, or null.
 	const TCHAR* ConnectionLimitReached(const AdhocAddress& From);
 	void ReportRefusal(const AdhocAddress& From, const TCHAR* Reason);
+	// A datagram received from From: to its connection, or to a new one
+	// when it is a login the limits let in.
+	void HandleDatagram(const AdhocAddress& From, const BYTE* Data, INT Length);
+	// A receive that failed naming From: a client connection there goes
+	// (unless AllowPlayerPortUnreach keeps an open one).
+	void HandleReceiveError(const AdhocAddress& From);
 };

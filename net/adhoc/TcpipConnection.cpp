@@ -1,6 +1,7 @@
 #include "net/adhoc/TcpipConnection.h"
 #include "core/base/PlatformTime.h"
 #include "core/object/Class.h"
+#include "net/adhoc/TcpNetDriver.h"
 #include "net/driver/NetDriver.h"
 #include "platform/AdhocNet.h"
 
@@ -45,7 +46,13 @@ void UTcpipConnection::LowLevelSend(void* Data, INT Count)
 {
 	if (Driver)
 		Driver->SendClock -= (INT)GetCycles();
-	PlatformAdhocPdpSend(Socket, RemoteAddress.Mac, RemoteAddress.Port, Data, Count, 0, 1);
+	// The driver's own socket goes through the driver (a lockstep run tags
+	// what goes to its peer).
+	UTcpNetDriver* Tcp = Cast<UTcpNetDriver>(Driver);
+	if (Tcp && Tcp->Socket == Socket)
+		Tcp->SendDatagram(RemoteAddress, Data, Count);
+	else
+		PlatformAdhocPdpSend(Socket, RemoteAddress.Mac, RemoteAddress.Port, Data, Count, 0, 1);
 	if (Driver)
 		Driver->SendClock += (INT)(GetCycles() - 12);
 }

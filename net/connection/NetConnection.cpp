@@ -44,7 +44,7 @@ void UNetConnection::InitConnection(UNetDriver* InDriver, const FURL& InURL)
 	LastHeardTime = LastSendTime = PrevTickTime = Now;
 	// The wall clock from now: the first tick's frame is the time since
 	// the connection was made.
-	LastRealTime = GetSeconds();
+	LastRealTime = RealClock();
 	LastReplicationTime = 0.f;
 	SendDebt = 0;
 	LastBunchStart = LastBunchEnd = FBitMark();
@@ -74,6 +74,11 @@ void UNetConnection::InitOut()
 FLOAT UNetConnection::DriverTime() const
 {
 	return Driver ? Driver->ElapsedTime : 0.f;
+}
+
+FLOAT UNetConnection::RealClock() const
+{
+	return Driver && Driver->FramesPaced() ? DriverTime() : GetSeconds();
 }
 
 bool UNetConnection::IsClientConnection() const
@@ -271,7 +276,7 @@ bool UNetConnection::CheckTimeout()
 
 void UNetConnection::Tick()
 {
-	const FLOAT Real = GetSeconds();
+	const FLOAT Real = RealClock();
 	RealFrameTime = Real - LastRealTime;
 	LastRealTime = Real;
 

@@ -217,6 +217,10 @@ public:
 
 	// The driver's clock.
 	FLOAT DriverTime() const;
+	// The clock of LastRealTime and RealFrameTime: the wall clock, or the
+	// driver's clock where the driver's frames are paced by a peer's (the
+	// time a frame waited for the peer is no time the game saw).
+	FLOAT RealClock() const;
 	// Whether this is a client's connection (its driver's server
 	// connection).
 	bool IsClientConnection() const;

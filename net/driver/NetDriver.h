@@ -74,6 +74,11 @@ public:
 	// The actor's channel on each client connection closes.
 	virtual void NotifyActorDestroyed(AActor* Actor);
 	virtual UBOOL IsDemoDriver() { return 0; }
+	// The driver's frames are paced by a peer's (a lockstep run): its
+	// connections then take their real time from the network clock.
+	virtual bool FramesPaced() { return false; }
+	// The game ends right after this frame's quit notices.
+	virtual void NotifyGameEnds() {}
 	// A split-screen child of Parent (in Parent's state, with its map and
 	// host), listed in its Children.
 	virtual UNetConnection* CreateChildConnection(UNetConnection* Parent);

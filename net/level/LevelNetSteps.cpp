@@ -183,5 +183,5 @@ void RecreateAdhocSocket(ULevelBase* Level, FURL& URL)
 	Server->RemoteAddress = Remote;
 	Server->ConnectTime = GetSeconds();
 	Server->LastHeardTime = Server->DriverTime();
-	Server->LastRealTime = GetSeconds();
+	Server->LastRealTime = Server->RealClock();
 }

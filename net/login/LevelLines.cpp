@@ -1,6 +1,7 @@
 #include "net/login/LevelLines.h"
 #include "core/base/OutputDevice.h"
 #include "core/base/PlatformTime.h"
+#include "core/base/Random.h"
 #include "core/containers/TextParse.h"
 #include "engine/actor/GameInfoLink.h"
 #include "engine/actor/GameInfos.h"
@@ -128,7 +129,11 @@ namespace
 			return;
 		}
 		Connection->NegotiatedVersion = Version < LoginLines::NetVersion ? Version : LoginLines::NetVersion;
-		Connection->Challenge = (INT)GetCycles();
+		// The cycle counter; in a run whose frames a peer paces, the
+		// random generator (QOR_SEED makes it repeat): the challenge's
+		// digits decide how much of the connection's first frames the
+		// login takes.
+		Connection->Challenge = Connection->Driver && Connection->Driver->FramesPaced() ? RandomInt() : (INT)GetCycles();
 		ALevelInfo* Info = Level->GetLevelInfo();
 		AGameInfo* Game = Info ? Cast<AGameInfo>(Info->Game) : nullptr;
 		const INT Stats = Game && (Game->GameInfoFlags & AGameInfo::bEnableStatLogging) ? 1 : 0;

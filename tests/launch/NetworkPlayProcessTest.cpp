@@ -2,9 +2,15 @@
 // the README's host and join commands run them: one console's recorded
 // input walks its player and the other console sees it walk; a host that
 // quits tells its client at once. Each test has its own pair of instances
-// (and one more for a local boot) so that they run side by side.
+// (and one more for a local boot) so that they run side by side. The two
+// consoles step their frames together (QOR_NET_LOCKSTEP) with recorded
+// input on both, so that a pair's state lines are the same on every run.
 #include "tests/launch/JoinFixture.h"
 #include "tests/support/GoldenPicture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <tuple>
 
 namespace
 {
@@ -19,6 +25,11 @@ namespace
 	// when the start is free for a joining player.
 	const JoinLines::FPlace NetPlayFirstStart{96, 96, 46};
 	constexpr double NetPlayStartFree = 80.0;
+	// The stored state lines of the first test's pair, every 60th frame
+	// ("client " or "host " before each); QOR_REPLAY_UPDATE=1 writes them
+	// afresh (scripts/update-replay-digests.sh).
+	const std::string NetPlayJoinDigests = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.join.digests";
+	constexpr INT NetPlayDigestEvery = 60;
 
 	double NetPlayDistance(const JoinLines::FPlace& A, const JoinLines::FPlace& B)
 	{
@@ -118,6 +129,15 @@ namespace
 			ASSERT_NO_FATAL_FAILURE(WaitForEnd(Pid, Log));
 		}
 
+		// A still input for a console that stands (its frames' steps are
+		// fixed as a replay's).
+		std::string StillInput(const std::string& Name, INT Frames)
+		{
+			const std::filesystem::path Still = Dir / Name;
+			JoinLines::WriteStillInput(Still, Frames, 1.f / 60.f);
+			return Still.string();
+		}
+
 		static std::vector<uint8_t> Frame(const std::filesystem::path& FrameDir, INT Number)
 		{
 			char Name[32];
@@ -139,8 +159,10 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 	const std::filesystem::path Frames = Dir / "client_frames";
 	std::filesystem::create_directories(Frames);
 	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
-	// The host, which runs ahead, runs for as long as the client needs.
-	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000"}, {"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=600", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100"}));
+	// The host stands and waits for its client at its frame 30; it runs
+	// for as long as the client needs.
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_RUN_FRAMES=1000000", "QOR_INPUT=" + StillInput("host.input", 3000), "QOR_NET_LOCKSTEP=30"},
+		{"QOR_INPUT=" + NetPlayStoredInput, "QOR_RUN_FRAMES=600", "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=100", "QOR_NET_LOCKSTEP=1"}));
 	ASSERT_NO_FATAL_FAILURE(WaitForEnd(ClientPid, ClientLog));
 
 	// The client's player from its join to the run's end.
@@ -167,6 +189,41 @@ TEST_F(NetworkPlayOwnProcess, TheClientsRecordedInputWalksItsPlayerOnBothConsole
 	// 600 frames need not reach picture 600; picture 500 is well after the
 	// walk.
 	EXPECT_GT(NetPlayDifferingPixels(Frame(Frames, 100), Frame(Frames, 500)), NetPlayFrameWidth * NetPlayFrameHeight / 20);
+
+	// The pair repeats itself: the client's lines and the host's, up to a
+	// frame the host passed before the client ended, are the stored ones.
+	// The host's frame 600 is paired with a client frame before the
+	// client's last: it is written once the host has drawn its next step.
+	ASSERT_TRUE(WaitUntil([&] { return JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(HostLog), "; listening")) >= 600 || !Running(HostPid); },
+		JoinLines::DeadlineSeconds))
+		<< Logs();
+	std::vector<std::string> Got;
+	for (const auto& [Who, Log, Last] : {std::tuple{"client", ClientLog, 600}, std::tuple{"host", HostLog, 600}})
+		for (const std::string& Line : NetPlayStateLines(ReadWholeFile(Log)))
+		{
+			const INT N = JoinLines::FrameOf(Line);
+			if (N > 0 && N % NetPlayDigestEvery == 0 && N <= Last)
+				Got.push_back(std::string(Who) + " " + Line);
+		}
+	ASSERT_EQ(Got.size(), 20u) << Logs();
+	if (getenv("QOR_REPLAY_UPDATE"))
+	{
+		std::ofstream Out(NetPlayJoinDigests, std::ios::binary | std::ios::trunc);
+		for (const std::string& Line : Got)
+			Out << Line << "\n";
+		ASSERT_TRUE(Out.good()) << NetPlayJoinDigests;
+		return;
+	}
+	std::vector<std::string> Stored;
+	{
+		std::ifstream In(NetPlayJoinDigests, std::ios::binary);
+		for (std::string Line; std::getline(In, Line);)
+			Stored.push_back(Line);
+	}
+	for (size_t i = 0; i < std::max(Got.size(), Stored.size()); i++)
+		ASSERT_EQ(i < Stored.size() ? Stored[i] : "(no line)", i < Got.size() ? Got[i] : "(no line)")
+			<< "the two-console run differs from the stored one (" << NetPlayJoinDigests
+			<< "); when a change to the game moved it, scripts/update-replay-digests.sh writes it again";
 }
 
 // The stored input on the host and a still client: the client's copy of
@@ -180,8 +237,7 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 {
 	HostInstance = "49";
 	ClientInstance = "50";
-	const std::filesystem::path Still = Dir / "still.input";
-	JoinLines::WriteStillInput(Still, 3000, 1.f / 60.f);
+	const std::string Still = StillInput("still.input", 3000);
 	const std::filesystem::path Frames = Dir / "client_frames";
 	const std::filesystem::path Local = Dir / "local_frames";
 	std::filesystem::create_directories(Frames);
@@ -193,11 +249,17 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// its own: played while the pair runs, it would keep both drawing
 	// frames that nothing looks at.
 	constexpr INT LocalFrames = 300;
-	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still.string(), LocalFrames, Local, LocalFrames));
-	// The client joins once the host's player has left the first player
-	// start, which the host's rules then give the client: it views the
-	// map from where a local boot's player stands.
-	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_INPUT=" + NetPlayStoredInput}, {"QOR_INPUT=" + Still.string(), "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=" + std::to_string(Every), "QOR_STATE_EVERY=" + std::to_string(Every)}, NetPlayStartFree));
+	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still, LocalFrames, Local, LocalFrames));
+	// The host waits for its client at its frame 150, when its player has
+	// left the first player start, which the host's rules then give the
+	// client: it views the map from where a local boot's player stands.
+	// From then on the two step together, so the host's pawn walks past
+	// the client's view (from the host's frame 245) after the client has
+	// joined, on every run.
+	ASSERT_NO_FATAL_FAILURE(StartPair({"QOR_INPUT=" + NetPlayStoredInput, "QOR_NET_LOCKSTEP=150"},
+		{"QOR_INPUT=" + Still, "QOR_FRAME_DIR=" + Frames.string(), "QOR_FRAME_EVERY=" + std::to_string(Every),
+			"QOR_STATE_EVERY=" + std::to_string(Every), "QOR_NET_LOCKSTEP=1"},
+		NetPlayStartFree));
 
 	// The host's walk ends before its frame 500; its player rests from then.
 	std::string HostLine, ClientLine;
@@ -259,10 +321,12 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// (snow, the dancer's step).
 	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, LocalFrames)), Pixels / 20) << "the client draws the map as a local boot does";
 
-	// The client's clock is its input's: 60 frames are one second.
-	const INT QuitFrame = JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"));
+	// The client's clock is its input's: 60 frames are one second. Its
+	// frames are counted from the host's end: before it, they go on at
+	// the host's pace for as long as the host takes to see the request.
 	const int Status = Stop(HostPid, SIGTERM);
 	EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(HostLog);
+	const INT QuitFrame = JoinLines::FrameOf(JoinLines::LastLineWith(ReadWholeFile(ClientLog), "; joined"));
 	std::string Failed;
 	ASSERT_TRUE(WaitUntil(
 		[&] {
