@@ -81,6 +81,7 @@ TSasRenderer::TSasRenderer()
 		PoolBlock = nullptr;
 		Ring = (BYTE*)SndMallocAligned(SND_RING_BYTES, 64);
 	}
+	StartBlock = (BYTE*)(((uintptr_t)StartSpace + 63) & ~(uintptr_t)63);
 	Input = nullptr;
 	PlatformLoadAvModule(0);
 	PlatformLoadAvModule(1);

@@ -92,8 +92,10 @@ private:
 	BYTE* Ring = nullptr;
 	// The silent block the output plays until it first moves on: its own,
 	// since the game thread's first update writes the ring's first slot
-	// while the output may still be playing from it.
-	alignas(64) BYTE StartBlock[SND_BLOCK_BYTES] = {};
+	// while the output may still be playing from it. Aligned as the voice
+	// mixer wants its blocks, within space of its own.
+	BYTE StartSpace[SND_BLOCK_BYTES + 64] = {};
+	BYTE* StartBlock = nullptr;
 	bool OnRing = false;
 	FPlatformVariablePool* Pool = nullptr;
 	void* PoolBlock = nullptr;
