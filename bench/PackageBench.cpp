@@ -6,6 +6,7 @@
 // export, so the sizes compare directly: a load that is linear in its
 // exports takes the same time per export at every size, and the printed
 // ratio of the largest size to the smallest is then 1.
+#include "bench/BenchSmoke.h"
 #include "bench/BenchRatio.h"
 #include "core/object/CoreClasses.h"
 #include "core/files/FileManager.h"
@@ -433,7 +434,7 @@ namespace
 	{
 		for (INT Exports : ExportCounts)
 			B->Arg(Exports);
-		B->Iterations(LoadRepeats)->UseManualTime()->Unit(benchmark::kNanosecond);
+		B->Iterations(BenchIterations(LoadRepeats))->UseManualTime()->Unit(benchmark::kNanosecond);
 	}
 }
 

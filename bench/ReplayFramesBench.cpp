@@ -11,6 +11,7 @@
 // it. One variant has the default graphics threads, the other one
 // (QOR_GRAPHICS_THREADS=1: the lists run on the game's thread, the pixels
 // on one thread).
+#include "bench/BenchSmoke.h"
 #include "bench/BenchRatio.h"
 #include "bench/ReplayFramesChild.h"
 #include "core/base/CoreGlobals.h"
@@ -109,7 +110,7 @@ int ReplayFramesChild()
 	setenv("QOR_DISC0", QOR_SAMPLE_DISC0, 1);
 	setenv("QOR_HOST0", Host.c_str(), 1);
 	setenv("QOR_MS0", Ms.c_str(), 1);
-	setenv("QOR_RUN_FRAMES", std::to_string(FRAMES).c_str(), 1);
+	setenv("QOR_RUN_FRAMES", std::to_string(BenchSmokeRun() ? FIRST_TIMED + 30 : FRAMES).c_str(), 1);
 	setenv("QOR_SEED", "20061", 1);
 	setenv("QOR_LOCAL_TIME", "2006-06-01 12:00:00", 1);
 	std::string Why;
@@ -136,6 +137,6 @@ int ReplayFramesChild()
 	_exit(Result == 0 ? 0 : 1);
 }
 
-BENCHMARK(BM_ReplayFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_ReplayFramesOneThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ReplayFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(3));
+BENCHMARK(BM_ReplayFramesOneThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(3));
 BENCH_RATIO(BM_ReplayFrames, BM_ReplayFramesOneThread);

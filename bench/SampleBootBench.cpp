@@ -11,6 +11,7 @@
 // end after the menu map's first frame ("QOR_RUN_FRAMES=1" in place of
 // "-autoexit"): the loading of the executable and its libraries, the boot
 // screens, the engine's start and the loading bar's end.
+#include "bench/BenchSmoke.h"
 #include "bench/BenchRatio.h"
 
 #include <algorithm>
@@ -167,9 +168,9 @@ namespace
 }
 
 // Each boot is a whole process with its screens: a few iterations each.
-BENCHMARK(BM_SampleMenuFullStart)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleMenuFromImage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMenuFullStart)->UseManualTime()->Iterations(BenchIterations(7))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMenuFromImage)->UseManualTime()->Iterations(BenchIterations(7))->Unit(benchmark::kMillisecond);
 BENCH_RATIO(BM_SampleMenuFromImage, BM_SampleMenuFullStart);
-BENCHMARK(BM_SampleMenuProcessFullStart)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SampleMenuProcessFromImage)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMenuProcessFullStart)->UseManualTime()->Iterations(BenchIterations(7))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleMenuProcessFromImage)->UseManualTime()->Iterations(BenchIterations(7))->Unit(benchmark::kMillisecond);
 BENCH_RATIO(BM_SampleMenuProcessFromImage, BM_SampleMenuProcessFullStart);

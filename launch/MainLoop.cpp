@@ -133,6 +133,8 @@ void MainLoop()
 		Ticks++;
 		if (StateEvery && Ticks % StateEvery == 0)
 			ReportFrameState(Ticks);
+		if (FRunFrameWatch* Watch = GetRunFrameWatch())
+			Watch->AfterFrame(Ticks);
 		if (MainLoopFrameCount == POOL_WALK_FRAME)
 		{
 			SmallBlockPool.WalkFreeLists();

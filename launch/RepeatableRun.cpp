@@ -160,3 +160,18 @@ void ReportFrameState(INT Frame)
 	printf("Frame %d, digest %016llX; %s\n", Frame, (unsigned long long)DigestLevelState(Level), Line);
 	fflush(stdout);
 }
+
+namespace
+{
+	FRunFrameWatch* RunFrameWatch = nullptr;
+}
+
+void SetRunFrameWatch(FRunFrameWatch* Watch)
+{
+	RunFrameWatch = Watch;
+}
+
+FRunFrameWatch* GetRunFrameWatch()
+{
+	return RunFrameWatch;
+}

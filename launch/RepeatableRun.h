@@ -40,3 +40,17 @@ void CheckRepeatableRunSettings();
 // 0123456789ABCDEF; " then the start-up's state line (DescribeEngineState,
 // DescribeGameState), on standard output.
 void ReportFrameState(INT Frame);
+
+// What watches a run's frames (the tests that check a run at several of its
+// frames): AfterFrame is called after each frame of the main loop, once
+// the frame's tick and state line are done, with the number of frames run
+// so far; at frame N the engine is as a run of QOR_RUN_FRAMES=N leaves
+// it. None by default; not part of a memory image.
+class FRunFrameWatch
+{
+public:
+	virtual ~FRunFrameWatch() = default;
+	virtual void AfterFrame(INT Frame) = 0;
+};
+void SetRunFrameWatch(FRunFrameWatch* Watch);
+FRunFrameWatch* GetRunFrameWatch();

@@ -16,6 +16,7 @@
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
 #include "engine/actor/InventoryActors.h"
+#include "engine/actor/LevelRecords.h"
 #include "engine/audio/Cue.h"
 #include "engine/audio/Sound.h"
 #include "engine/effects/ParticleEmitter.h"
@@ -491,7 +492,7 @@ bool AddBootScript()
 	if (!DynamicLoad || !AddInteractionScript(Master, DynamicLoad) || !GameInfoScript(Game) ||
 		!AddPlayerStartScript(APlayerController::GetClassObject(), UPlayerInput::GetClassObject(), DynamicLoad) ||
 		!AddSceneManagerScript(ASceneManager::GetClassObject(), ALevelInfo::GetClassObject()) ||
-		!AddSaveGameScript(ALevelInfo::GetClassObject(), APlayerController::GetClassObject(), EnginePackage()))
+		!AddSaveGameScript(ALevelInfo::GetClassObject(), APlayerController::GetClassObject(), UManifest::GetClassObject(), EnginePackage()))
 		return false;
 	MarkProbeEvents(EnginePackage());
 	FPlainTestArchive Plain;

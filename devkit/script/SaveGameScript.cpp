@@ -9,6 +9,7 @@
 namespace
 {
 	constexpr BYTE EndOfScript = 0x53;
+	constexpr INT NATIVE_NotEqualObjectObject = 119;
 
 	void FinishSaveScript(FScriptAssembler& Code, UFunction* F)
 	{
@@ -55,7 +56,59 @@ namespace
 	}
 }
 
-bool AddSaveGameScript(UClass* LevelInfo, UClass* PlayerController, UObject* Package)
+namespace
+{
+	// event FillSavedGameInfo(int Index)
+	// {
+	//     local ProfileBase P;
+	//     P = ProfileBase(ManifestEntries[Index].Object);
+	//     if (P != None)
+	//         ManifestEntries[Index].Details = P.PlayerName;
+	// }
+	bool AddFillSavedGameInfo(UClass* Manifest, UClass* Profile, UProperty* PlayerName)
+	{
+		UFunction* F = FindField<UFunction>(Manifest, "FillSavedGameInfo");
+		UProperty* Index = F ? FindField<UProperty>(F, "Index") : nullptr;
+		UProperty* Entries = FindScriptMember(Manifest, "ManifestEntries");
+		UStruct* Entry = FindObject<UStruct>(Manifest->GetOuter(), "SaveGameEntry");
+		UProperty* Main = FindScriptMember(Entry, "Object");
+		UProperty* Details = FindScriptMember(Entry, "Details");
+		if (!Index || !Entries || !Main || !Details)
+			return false;
+		UProperty* P = AddSaveParm(F, UObjectProperty::GetClassObject(), "P", 0, Profile);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		auto Field = [&](UProperty* Member) { Code.Token(Tok::StructMember).Object(Member).Token(Tok::DynArrayElement).Local(Index).Instance(Entries); };
+		Code.Token(Tok::Let).Local(P).Token(Tok::DynamicCast).Object(Profile);
+		Field(Main);
+		const INT NoProfile = Code.JumpIfNotForward();
+		Code.Native(NATIVE_NotEqualObjectObject).Local(P).Token(Tok::NoObject).EndParms();
+		Code.Token(Tok::Let);
+		Field(Details);
+		Code.Token(Tok::Context).Local(P);
+		const INT Member = Code.BeginMember((BYTE)sizeof(FString));
+		Code.Instance(PlayerName);
+		Code.EndMember(Member);
+		Code.PatchHere(NoProfile);
+		FinishSaveScript(Code, F);
+		return true;
+	}
+
+	// event UpdatePlayer(string NewProfileName) { ProfileName = NewProfileName; }
+	bool AddUpdatePlayer(UClass* PlayerController, UProperty* ProfileName)
+	{
+		UFunction* F = FindField<UFunction>(PlayerController, "UpdatePlayer");
+		UProperty* NewName = F ? FindField<UProperty>(F, "NewProfileName") : nullptr;
+		if (!NewName)
+			return false;
+		FScriptAssembler Code;
+		Code.Token(Tok::Let).Instance(ProfileName).Local(NewName);
+		FinishSaveScript(Code, F);
+		return true;
+	}
+}
+
+bool AddSaveGameScript(UClass* LevelInfo, UClass* PlayerController, UClass* Manifest, UObject* Package)
 {
 	if (FindObject<UClass>(Package, "ProfileBase"))
 		return true;
@@ -75,6 +128,8 @@ bool AddSaveGameScript(UClass* LevelInfo, UClass* PlayerController, UObject* Pac
 	AddScriptProperty(Profile, UIntProperty::GetClassObject(), "Score");
 	FinishScriptClass(Profile);
 	Profile->SetFlags(OF_Importable);
+	if (!AddFillSavedGameInfo(Manifest, Profile, PlayerName) || !AddUpdatePlayer(PlayerController, ProfileName))
+		return false;
 
 	AddLevelNative(LevelInfo, "SaveGameIsDirty", {{"Name", Str}}, nullptr);
 	AddLevelNative(LevelInfo, "SaveGameDeletePackage", {{"Name", Str}, {"bKeepFile", Bool}}, nullptr);
@@ -141,5 +196,6 @@ bool AddSaveGameScript(UClass* LevelInfo, UClass* PlayerController, UObject* Pac
 	FPlainTestArchive Plain;
 	LevelInfo->Link(Plain, 1);
 	PlayerController->Link(Plain, 1);
+	Manifest->Link(Plain, 1);
 	return !Plain.IsError;
 }

@@ -17,6 +17,10 @@
 //   ProfileName (and the level's title as its mission) and saves it under
 //   the name, "LoadProfileGame" loads that save (its package stays loaded
 //   until the next save, unload or deletion), "DeleteProfileGame" deletes
-//   it.
+//   it;
+// - the controller's "UpdatePlayer" (the manager's word of the profile the
+//   player now plays) keeping the name as its ProfileName;
+// - the save list's "FillSavedGameInfo": an entry whose main object is a
+//   ProfileBase gets its PlayerName as the entry's Details.
 // False when a class lacks a member the script needs.
-bool AddSaveGameScript(UClass* LevelInfo, UClass* PlayerController, UObject* Package);
+bool AddSaveGameScript(UClass* LevelInfo, UClass* PlayerController, UClass* Manifest, UObject* Package);

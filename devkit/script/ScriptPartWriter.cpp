@@ -175,6 +175,11 @@ namespace
 		const FRow HUDGlyph[] = {{"U", NMK_Int, nullptr}, {"V", NMK_Int, nullptr}, {"Width", NMK_Int, nullptr}, {"Height", NMK_Int, nullptr}};
 		const FRow GlyphWord[] = {
 			{"Word", NMK_String, nullptr}, {"Replacement", NMK_String, nullptr}, {"WordFlags", NMK_Int, nullptr}, {"Glyph", NMK_Int, nullptr}};
+		// A saved game of the save-game manager's list.
+		const FRow SaveGameEntry[] = {{"Object", NMK_Object, nullptr}, {"Name", NMK_String, nullptr}, {"Details", NMK_String, nullptr},
+			{"DetailByte0", NMK_Byte, nullptr}, {"DetailByte1", NMK_Byte, nullptr}, {"DetailByte2", NMK_Byte, nullptr}, {"DetailByte3", NMK_Byte, nullptr},
+			{"DetailValue", NMK_Int, nullptr}, {"FileSize", NMK_Int, nullptr}, {"Date", NMK_String, nullptr}, {"Time", NMK_String, nullptr},
+			{"Corrupt", NMK_Int, nullptr}};
 		// A HUD effect's particle and emitter.
 		const FRow HudEffectParticle[] = {{"SpawnTime", NMK_Float, nullptr}, {"SlideTime", NMK_Float, nullptr}, {"GrowTime", NMK_Float, nullptr}, {"SlideDistance", NMK_Float, nullptr}, {"DripDistance", NMK_Float, nullptr}, {"FadeInTime", NMK_Float, nullptr}, {"FadeOutStart", NMK_Float, nullptr}, {"UserValueA", NMK_Float, nullptr}, {"UserValueB", NMK_Float, nullptr}, {"Size", NMK_Float, nullptr}, {"Opacity", NMK_Float, nullptr}, {"Brightness", NMK_Float, nullptr}, {"Rotation", NMK_Float, nullptr}, {"Stretch", NMK_Float, nullptr}, {"UnusedA", NMK_Float, nullptr}, {"UnusedB", NMK_Float, nullptr}, {"Position", NMK_Struct, "Plane"}, {"U1", NMK_Float, nullptr}, {"V1", NMK_Float, nullptr}, {"U2", NMK_Float, nullptr}, {"V2", NMK_Float, nullptr}};
 		const FRow HudEffectEmitter[] = {{"EmitterFlags", NMK_Int, nullptr}, {"OpacityMax", NMK_Float, nullptr}, {"OpacityMin", NMK_Float, nullptr}, {"BrightnessMax", NMK_Float, nullptr}, {"BrightnessMin", NMK_Float, nullptr}, {"UserValueB", NMK_Float, nullptr}, {"UserValueA", NMK_Float, nullptr}, {"FadeInTime", NMK_Float, nullptr}, {"FadeInRange", NMK_Float, nullptr}, {"FadeOutStart", NMK_Float, nullptr}, {"FadeOutRange", NMK_Float, nullptr}, {"SlideTime", NMK_Float, nullptr}, {"SlideTimeRange", NMK_Float, nullptr}, {"SizeMax", NMK_Float, nullptr}, {"SizeMin", NMK_Float, nullptr}, {"DripSpeed", NMK_Float, nullptr}, {"SlideDistance", NMK_Float, nullptr}, {"DelayPerDistance", NMK_Float, nullptr}, {"SpawnTimeRange", NMK_Float, nullptr}, {"GrowTime", NMK_Float, nullptr}, {"GrowTimeRange", NMK_Float, nullptr}, {"Unused", NMK_Float, nullptr}, {"Stretch", NMK_Float, nullptr}, {"StretchRandom", NMK_Float, nullptr}, {"DripSpeedRandom", NMK_Float, nullptr}, {"DripSpeedPerSize", NMK_Float, nullptr}, {"AttenConstant", NMK_Float, nullptr}, {"AttenLinear", NMK_Float, nullptr}, {"AttenQuadratic", NMK_Float, nullptr}, {"SizeClampMax", NMK_Float, nullptr}, {"SizeClampMin", NMK_Float, nullptr}};
@@ -195,7 +200,7 @@ namespace
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}, {"HUDIcon", HUDIcon, 10},
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
-			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}};
+			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

@@ -13,6 +13,7 @@ IMPLEMENT_CLASS(UEModifier, "Engine", "EModifier", 0)
 #define NATIVE_MEMBER_CLASS UManifest
 #define NATIVE_MEMBER_NAME "Manifest"
 #define NATIVE_MEMBER_FILE "engine/actor/ManifestMembers.inc"
+#define NATIVE_EVENT_FILE "engine/actor/ManifestEvents.inc"
 #include "core/object/NativeMemberRows.inc"
 
 NATIVE_EMPTY_MEMBER_LIST(UEModifier, "EModifier")

@@ -2,7 +2,7 @@
 #include "core/object/CoreClasses.h"
 
 // Small records of the engine package kept beside a map or a save: the
-// level summary a map package holds, the save-game manager's manifest and
+// level summary a map package holds, the save-game manager's save list and
 // the modifier record.
 class ULevelSummary : public UObject
 {
@@ -20,17 +20,24 @@ public:
 	void PostLoad() override;
 };
 
-// One entry of a manifest: values and texts whose meaning the save-game
-// manager gives. The entry owns its four texts.
-struct FManifestEntry
+// One saved game of the save list. The script package declares the same
+// struct ("SaveGameEntry", host sizes), so its layout is the list's:
+// the save-game manager sets the main object (null while the save's
+// package is not loaded), the name, the file's size (-1 when it cannot be
+// opened), the date, the time and the damaged flag; the details are the
+// script's, filled by the list's "FillSavedGameInfo" event. The entry owns
+// its texts.
+struct FSaveGameEntry
 {
-	INT Value0;
-	FString Text0;
-	FString Text1;
-	INT Values[3];
-	FString Text2;
-	FString Text3;
-	INT Value4;
+	UObject* Object;
+	FString Name;
+	FString Details;
+	BYTE DetailBytes[4];
+	INT DetailValue;
+	INT FileSize;
+	FString Date;
+	FString Time;
+	INT Corrupt;
 };
 
 class UManifest : public UObject

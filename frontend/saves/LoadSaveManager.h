@@ -4,7 +4,7 @@
 class UClient;
 class UManifest;
 class UViewport;
-struct FManifestEntry;
+struct FSaveGameEntry;
 
 // One profile: its name and its three places. The user ini inside the
 // profile's folder is the profile; the system ini is its working copy,
@@ -117,7 +117,7 @@ public:
 	FString GetCheckpointCopyName(const TCHAR* Name, INT Number);
 
 	// The entry at Index, or null outside the list.
-	FManifestEntry* SaveEntry(INT Index);
+	FSaveGameEntry* SaveEntry(INT Index);
 	INT SaveCount();
 	// The viewport whose controller's profile name is Name (no case), or null.
 	UViewport* FindProfileViewport(const TCHAR* Name);

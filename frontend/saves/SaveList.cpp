@@ -1,11 +1,7 @@
 // The save side of the manager: the save list (one entry per folder of
 // "../Saves/"), the one save package in memory ("SP_SAVE_GAME") and the
 // checkpoint copies of the profiles.
-//
-// An entry's values: Value0 the main object (its 32-bit address, null
-// while the package is not loaded), Text0 the save's name, Text1 and
-// Values[0..1] the script's, Values[2] the file's size (-1 when it cannot
-// be opened), Text2 and Text3 the date and time, Value4 the damaged flag.
+// An entry's fields are named in engine/actor/LevelRecords.h.
 #include "frontend/saves/LoadSaveManager.h"
 #include "core/base/BuildConfig.h"
 #include "core/base/OutputDevice.h"
@@ -24,23 +20,6 @@ namespace
 	// imports are the objects in memory of their names (the script
 	// packages' loaders may be gone).
 	constexpr DWORD SaveLoadFlags = LOAD_MemoryImports;
-
-	INT& EntryFileSize(FManifestEntry& Entry)
-	{
-		return Entry.Values[2];
-	}
-
-	void SetEntryObject(FManifestEntry& Entry, UObject* Object)
-	{
-		Entry.Value0 = (INT)(DWORD)(uintptr_t)Object;
-	}
-
-	// The object the entry's Value0 holds, or null.
-	UObject* EntryObject(const FManifestEntry& Entry)
-	{
-		UObject* Object = (UObject*)(uintptr_t)(DWORD)Entry.Value0;
-		return UObject::IsLiveObject(Object) ? Object : nullptr;
-	}
 
 	// Every object inside Package, at any depth, in table order.
 	TArray<UObject*> ObjectsInside(UObject* Package)
@@ -68,7 +47,7 @@ UObject* ULoadSaveManager::FindSavePackage()
 	return FindObjectByName(UPackage::GetClassObject(), ANY_PACKAGE, SavePackageName);
 }
 
-FManifestEntry* ULoadSaveManager::SaveEntry(INT Index)
+FSaveGameEntry* ULoadSaveManager::SaveEntry(INT Index)
 {
 	return Manifest && Index >= 0 && Index < Manifest->ManifestEntries.Num ? &Manifest->ManifestEntries[Index] : nullptr;
 }
@@ -102,9 +81,9 @@ UObject* ULoadSaveManager::CreateSaveObject(UClass* Class, const TCHAR* Name)
 	UObject* Object = ConstructObject(Class, Package, FName(), SaveObjectFlags);
 	if (!Manifest)
 		return Object;
-	FManifestEntry* Entry = &Manifest->ManifestEntries[Manifest->ManifestEntries.AddZeroed()];
-	SetEntryObject(*Entry, Object);
-	Entry->Text0 = Name ? Name : "";
+	FSaveGameEntry* Entry = &Manifest->ManifestEntries[Manifest->ManifestEntries.AddZeroed()];
+	Entry->Object = Object;
+	Entry->Name = Name ? Name : "";
 	FillSavedGameInfo(Manifest->ManifestEntries.Num - 1);
 	return Object;
 }
@@ -119,16 +98,16 @@ void ULoadSaveManager::UpdateSaveEntry(INT Index, const TCHAR* Name)
 	if (!SaveEntry(Index))
 		return;
 	if (Name && *Name)
-		SaveEntry(Index)->Text0 = Name;
-	const FString EntryName = SaveEntry(Index)->Text0;
+		SaveEntry(Index)->Name = Name;
+	const FString EntryName = SaveEntry(Index)->Name;
 	UObject* Object = LoadSavePackage(*EntryName);
-	FManifestEntry& Entry = *SaveEntry(Index);
-	SetEntryObject(Entry, Object);
-	EntryFileSize(Entry) = IsPlainProfileName(*EntryName) && GlobalFileManager ? GlobalFileManager->FileSize(*GetSaveFileName(*EntryName)) : -1;
-	Entry.Text2 = "10/2/2002";
-	Entry.Text3 = "10:44 AM";
+	FSaveGameEntry& Entry = *SaveEntry(Index);
+	Entry.Object = Object;
+	Entry.FileSize = IsPlainProfileName(*EntryName) && GlobalFileManager ? GlobalFileManager->FileSize(*GetSaveFileName(*EntryName)) : -1;
+	Entry.Date = "10/2/2002";
+	Entry.Time = "10:44 AM";
 	if (!Object)
-		Entry.Value4 = 1;
+		Entry.Corrupt = 1;
 	FillSavedGameInfo(Index);
 	UnloadSavePackage(Index);
 }
@@ -192,12 +171,12 @@ UBOOL ULoadSaveManager::SaveSavePackage(INT Index, UBOOL New, const TCHAR* Name)
 	{
 		if (Index < 0 || Index >= SaveCount())
 			Index = Manifest->ManifestEntries.AddZeroed();
-		SaveEntry(Index)->Text0 = Name ? Name : "";
+		SaveEntry(Index)->Name = Name ? Name : "";
 	}
-	FManifestEntry* Entry = SaveEntry(Index);
-	if (!Entry || !IsPlainProfileName(*Entry->Text0) || !GlobalFileManager)
+	FSaveGameEntry* Entry = SaveEntry(Index);
+	if (!Entry || !IsPlainProfileName(*Entry->Name) || !GlobalFileManager)
 		return 0;
-	const FString EntryName = Entry->Text0;
+	const FString EntryName = Entry->Name;
 	if (!GlobalFileManager->MakeDirectory(*GetSaveDirectory(*EntryName), 0))
 		return 0;
 	return SavePackageBeside(GlobalFileManager, Package, nullptr, SaveObjectFlags, GetSaveFileName(*EntryName));
@@ -211,7 +190,7 @@ UBOOL ULoadSaveManager::DeleteSavePackage(INT Index, UBOOL KeepFile)
 	if (!SaveEntry(Index))
 		return 0;
 	UnloadSavePackage(Index);
-	const FString EntryName = SaveEntry(Index)->Text0;
+	const FString EntryName = SaveEntry(Index)->Name;
 	if (!KeepFile && IsPlainProfileName(*EntryName) && GlobalFileManager)
 		GlobalFileManager->Delete(*GetSaveFileName(*EntryName), 0, 0);
 	Manifest->RemoveEntries(Index, 1);
@@ -223,13 +202,17 @@ UBOOL ULoadSaveManager::UnloadSavePackage(INT Index)
 	if (IsOfflineBuild())
 		return 1;
 	GetManifest();
-	FManifestEntry* Entry = SaveEntry(Index);
+	FSaveGameEntry* Entry = SaveEntry(Index);
 	if (!Entry)
 		return 0;
-	SetEntryObject(*Entry, nullptr);
+	Entry->Object = nullptr;
 	UObject* Package = FindSavePackage();
 	if (!Package)
 		return 0;
+	// The script reads the entries: none may keep an object that goes now.
+	for (INT i = 0; i < SaveCount(); i++)
+		if (UObject* Held = SaveEntry(i)->Object; Held && (!IsLiveObject(Held) || Held->IsIn(Package)))
+			SaveEntry(i)->Object = nullptr;
 	for (UObject* Object : ObjectsInside(Package))
 		if (IsValidObject(Object))
 			DeleteObject(Object);
@@ -252,7 +235,7 @@ INT ULoadSaveManager::FindSave(const TCHAR* Name)
 		return -1;
 	GetManifest();
 	for (INT i = 0; i < SaveCount(); i++)
-		if (StrCompareNoCase(*SaveEntry(i)->Text0, Name ? Name : "") == 0)
+		if (StrCompareNoCase(*SaveEntry(i)->Name, Name ? Name : "") == 0)
 			return i;
 	return SaveCount();
 }

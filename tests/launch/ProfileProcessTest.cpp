@@ -155,6 +155,8 @@ TEST(ProfileProcess, ChildBoots)
 		EXPECT_EQ(Boot.Run("LOADSAVE PROFILE LIST DEVICE=0 UNIQUE=0"), "Bravo,Charlie");
 		EXPECT_EQ(Boot.Run("LOADSAVE PROFILE INLIST NAME=bravo"), "1");
 		EXPECT_EQ(Boot.Run("LOADSAVE PROFILE LOAD DEVICE=0 NAME=Bravo"), "1");
+		// The sample controller's "UpdatePlayer" keeps the profile's name.
+		EXPECT_STREQ(*Boot.Viewport->Actor->ProfileName, "Bravo");
 		EXPECT_EQ(Boot.Run("LOADSAVE PROFILE GETCURRENTPLAYER DEVICE=0"), "Bravo");
 		EXPECT_EQ(Boot.Run("LOADSAVE PROFILE DELETE DEVICE=0 NAME=Charlie CURRENT=0"), "1");
 		const std::string Ini = HostFolder() + "/PSPGAMENW.INI";
@@ -165,7 +167,6 @@ TEST(ProfileProcess, ChildBoots)
 		EXPECT_EQ(ReadWholeFile(Ini), SystemIni);
 
 		// The player saves; the file is there whole.
-		Boot.Viewport->Actor->ProfileName = "Bravo";
 		EXPECT_EQ(Boot.Run("SaveProfileGame Slot1"), "");
 		const INT Size = GlobalFileManager->FileSize("Saves/Slot1/SP_SAVE_GAME");
 		ASSERT_GT(Size, 0);
@@ -179,7 +180,6 @@ TEST(ProfileProcess, ChildBoots)
 		ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Limit), 0);
 		Small = Limit;
 		Small.rlim_cur = (rlim_t)Profile.size() / 2;
-		Boot.Viewport->Actor->ProfileName = "Bravo";
 		setrlimit(RLIMIT_FSIZE, &Small);
 		Boot.Run("SaveProfileGame Slot1");
 		const std::string Updated = Boot.Run("LOADSAVE PROFILE UPDATENAMED NAME=Bravo");
@@ -197,15 +197,19 @@ TEST(ProfileProcess, ChildBoots)
 		// deleted profile's folder stays, so it is listed again.
 		EXPECT_EQ(Boot.Run("LOADSAVE PROFILE LIST DEVICE=0 UNIQUE=0"), "BRAVO,CHARLIE");
 		INT Found = 0;
-		for (const FManifestEntry& Entry : List->ManifestEntries)
+		for (const FSaveGameEntry& Entry : List->ManifestEntries)
 		{
-			const std::string Name = *Entry.Text0; // in capitals
-			EXPECT_STREQ(*Entry.Text2, "10/2/2002") << Name;
-			EXPECT_STREQ(*Entry.Text3, "10:44 AM") << Name;
-			EXPECT_EQ(Entry.Value4, Name == "SLOT1" ? 0 : 1) << Name;
+			const std::string Name = *Entry.Name; // in capitals
+			EXPECT_STREQ(*Entry.Date, "10/2/2002") << Name;
+			EXPECT_STREQ(*Entry.Time, "10:44 AM") << Name;
+			EXPECT_EQ(Entry.Corrupt, Name == "SLOT1" ? 0 : 1) << Name;
+			// The sample's "FillSavedGameInfo": the player's name of a
+			// save that loads, nothing for a damaged one.
+			EXPECT_STREQ(*Entry.Details, Name == "SLOT1" ? "Bravo" : "") << Name;
+			EXPECT_EQ(Entry.Object, nullptr) << Name;
 			if (Name == "SLOT1")
 			{
-				EXPECT_EQ(Entry.Values[2], GlobalFileManager->FileSize("Saves/Slot1/SP_SAVE_GAME"));
+				EXPECT_EQ(Entry.FileSize, GlobalFileManager->FileSize("Saves/Slot1/SP_SAVE_GAME"));
 				Found++;
 			}
 		}

@@ -145,11 +145,9 @@ TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 	// the second room, behind the wall beside the doorway. (An online boot
 	// in a process that booted online before goes to the menu map: the
 	// ad hoc group stays joined, so the online run comes first.)
-	const std::pair<EBuildConfig, INT> Runs[] = {{BUILD_Online, 60}, {BUILD_Offline, 60}, {BUILD_Offline, 360}};
-	for (const auto& [Build, Frames] : Runs)
-	{
+	// The offline run of 360 frames is checked at 60 as well.
+	auto CheckAt = [&](UGameEngine* Engine, EBuildConfig Build, INT Frames) {
 		SCOPED_TRACE(testing::Message() << (Build == BUILD_Online ? "qoron " : "qoroff ") << Frames);
-		UGameEngine* Engine = Run(Build, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", Frames);
 		ASSERT_NE(Engine, nullptr) << LastOutput;
 		ULevel* Level = Engine->CurrentLevel;
 		ASSERT_NE(Level, nullptr);
@@ -223,9 +221,15 @@ TEST_F(FSampleGamePawnsBootTest, TheSoldiersStandTheirGroundLookAndHeal)
 			EXPECT_EQ(Beside->PointOfInterest, nullptr);
 			EXPECT_EQ(Beside->LookTarget, nullptr);
 		}
-		TearDown();
-		SetUp();
-	}
+	};
+	CheckAt(Run(BUILD_Online, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 60), BUILD_Online, 60);
+	TearDown();
+	SetUp();
+	UGameEngine* Walked = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360,
+		{{60, [&](UGameEngine* At) { CheckAt(At, BUILD_Offline, 60); }}});
+	CheckAt(Walked, BUILD_Offline, 360);
+	TearDown();
+	SetUp();
 
 	// The wounded rifleman, of the player's side (team 1), heals two points
 	// a second on difficulty 0: full again within 20 seconds of level time

@@ -39,12 +39,10 @@ TEST_F(FSampleGamePropsBootTest, TheCrateHidesUntilTheDoorwayAndTheFlashKeepsIts
 	// 252 frames: the player walks across the first room, a fifth of a
 	// second after the flash's third beat; 360: the walk has ended in the
 	// second room, and the flash's last burst has long played out.
-	const INT Runs[] = {252, 360};
+	// One run of 360 frames, checked at both.
 	bool SeenBurst = false, SeenQuiet = false;
-	for (INT Frames : Runs)
-	{
+	auto CheckAt = [&](UGameEngine* Engine, INT Frames) {
 		SCOPED_TRACE(Frames);
-		UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", Frames);
 		ASSERT_NE(Engine, nullptr) << LastOutput;
 		ULevel* Level = Engine->CurrentLevel;
 		ASSERT_NE(Level, nullptr);
@@ -83,7 +81,10 @@ TEST_F(FSampleGamePropsBootTest, TheCrateHidesUntilTheDoorwayAndTheFlashKeepsIts
 			EXPECT_EQ(Steady, 0);
 			EXPECT_EQ(Burst, 0);
 		}
-	}
+	};
+	UGameEngine* Engine = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360,
+		{{252, [&](UGameEngine* At) { CheckAt(At, 252); }}});
+	CheckAt(Engine, 360);
 	EXPECT_TRUE(SeenBurst);
 	EXPECT_TRUE(SeenQuiet);
 }

@@ -795,10 +795,9 @@ void FSampleMissionPlayTest::ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGa
 // sub-action, and the fade in has brought the screen flash up from black.
 TEST_F(FSampleMissionPlayTest, TheOpeningSceneMovesThePlayersViewAlongItsPath)
 {
-	for (INT Frames : {60, 110})
-	{
+	// One run of 110 frames, checked at 60 as well.
+	auto CheckAt = [&](UGameEngine* Engine, INT Frames) {
 		SCOPED_TRACE(Frames);
-		UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", Frames);
 		ASSERT_NE(Engine, nullptr);
 		auto* Scene = Cast<ASceneManager>(FindActor(Engine->CurrentLevel, "OpeningScene"));
 		ASSERT_NE(Scene, nullptr);
@@ -821,9 +820,10 @@ TEST_F(FSampleMissionPlayTest, TheOpeningSceneMovesThePlayersViewAlongItsPath)
 		Player->PlayerCalcView(ViewActor, Camera, CameraRotation);
 		EXPECT_EQ(ViewActor, Player);
 		EXPECT_EQ(Camera, Player->Location);
-		TearDown();
-		SetUp();
-	}
+	};
+	UGameEngine* Engine =
+		RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 110, {{60, [&](UGameEngine* At) { CheckAt(At, 60); }}});
+	CheckAt(Engine, 110);
 	// Once the scene has ended the view is the pawn's again: checked on the
 	// run of TheMissionAfterTheStoredWalk, whose frames go on from these.
 }

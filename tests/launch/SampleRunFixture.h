@@ -8,6 +8,7 @@
 #include "engine/level/Level.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
+#include "launch/RepeatableRun.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/GraphicsLib.h"
@@ -18,8 +19,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 class UGameEngine;
 
@@ -92,6 +97,35 @@ protected:
 		return GameEngineObject;
 	}
 
+
+	// Checks of one run at frames before its last, each given the game
+	// engine as a run of that many frames leaves it: one run in place of a
+	// run for each frame count.
+	typedef std::vector<std::pair<INT, std::function<void(UGameEngine*)>>> FFrameChecks;
+
+	// Run, with Checks called at their frames (after the frame's tick).
+	UGameEngine* RunChecking(EBuildConfig Config, const char* Map, const std::string& Input, INT Frames, const FFrameChecks& Checks,
+		const char* Switch = nullptr)
+	{
+		struct FWatch : FRunFrameWatch
+		{
+			const FFrameChecks* Checks = nullptr;
+			void AfterFrame(INT Frame) override
+			{
+				for (const auto& [At, Check] : *Checks)
+					if (At == Frame)
+						Check(GameEngineObject);
+			}
+		} Watch;
+		Watch.Checks = &Checks;
+		SetRunFrameWatch(&Watch);
+		UGameEngine* Engine = Run(Config, Map, Input, Frames, Switch);
+		SetRunFrameWatch(nullptr);
+		// The checks' failures were told while the run's output was held.
+		if (HasFailure())
+			std::cout << LastOutput;
+		return Engine;
+	}
 
 	// The actor of Level named Name, or null.
 	static AActor* FindActor(ULevel* Level, const char* Name)

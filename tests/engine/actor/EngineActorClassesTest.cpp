@@ -226,11 +226,11 @@ TEST_F(EngineActorClasses, OwnedTextsAndEntriesGoWithTheirObject)
 	UManifest* Manifest = New<UManifest>("Manifest");
 	for (INT i = 0; i < 3; i++)
 	{
-		FManifestEntry& Entry = Manifest->ManifestEntries[Manifest->ManifestEntries.AddZeroed()];
-		Entry.Text0 = "first text of an entry";
-		Entry.Text1 = "second text of an entry";
-		Entry.Text2 = "third text of an entry";
-		Entry.Text3 = "fourth text of an entry";
+		FSaveGameEntry& Entry = Manifest->ManifestEntries[Manifest->ManifestEntries.AddZeroed()];
+		Entry.Name = "first text of an entry";
+		Entry.Details = "second text of an entry";
+		Entry.Date = "third text of an entry";
+		Entry.Time = "fourth text of an entry";
 	}
 	// Texts come from the string pool, the entries' storage from the heap.
 	const INT FreeTexts = StringPool.WalkFreeLists();

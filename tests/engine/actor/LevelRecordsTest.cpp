@@ -4,14 +4,18 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/PoolAllocator.h"
 #include "core/config/ConfigCache.h"
+#include "core/object/Class.h"
+#include "core/object/Property.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/actor/LevelRecords.h"
+#include "tests/engine/EngineScriptFixture.h"
 #include "tests/support/FreeRecorder.h"
 #include "tests/support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -70,14 +74,14 @@ namespace
 			S->SummaryText2 = "Two";
 			return S;
 		}
-		static FManifestEntry Entry(INT Index)
+		static FSaveGameEntry Entry(INT Index)
 		{
-			FManifestEntry E{};
-			E.Value0 = Index;
-			E.Text0 = FString::Printf("A%d", Index);
-			E.Text1 = FString::Printf("B%d", Index);
-			E.Text2 = FString::Printf("C%d", Index);
-			E.Text3 = FString::Printf("D%d", Index);
+			FSaveGameEntry E{};
+			E.DetailValue = Index;
+			E.Name = FString::Printf("A%d", Index);
+			E.Details = FString::Printf("B%d", Index);
+			E.Date = FString::Printf("C%d", Index);
+			E.Time = FString::Printf("D%d", Index);
 			return E;
 		}
 	};
@@ -119,7 +123,7 @@ TEST_F(LevelRecords, RemovingEntriesFreesTheirTextsAndClosesTheGap)
 		M->ManifestEntries.AddItem(Entry(i));
 	std::vector<const TCHAR*> Removed;
 	for (INT i = 1; i <= 2; i++)
-		for (const FString* S : {&M->ManifestEntries[i].Text0, &M->ManifestEntries[i].Text1, &M->ManifestEntries[i].Text2, &M->ManifestEntries[i].Text3})
+		for (const FString* S : {&M->ManifestEntries[i].Name, &M->ManifestEntries[i].Details, &M->ManifestEntries[i].Date, &M->ManifestEntries[i].Time})
 			Removed.push_back(**S);
 
 	M->RemoveEntries(1, 2);
@@ -129,8 +133,8 @@ TEST_F(LevelRecords, RemovingEntriesFreesTheirTextsAndClosesTheGap)
 	const INT Left[] = {0, 3, 4, 5};
 	for (INT i = 0; i < 4; i++)
 	{
-		EXPECT_EQ(M->ManifestEntries[i].Value0, Left[i]);
-		EXPECT_EQ(std::string(*M->ManifestEntries[i].Text3), "D" + std::to_string(Left[i]));
+		EXPECT_EQ(M->ManifestEntries[i].DetailValue, Left[i]);
+		EXPECT_EQ(std::string(*M->ManifestEntries[i].Time), "D" + std::to_string(Left[i]));
 	}
 
 	// Ranges reaching outside the entries are cut to what lies inside.
@@ -162,8 +166,8 @@ TEST_F(LevelRecords, DestroyingAManifestFreesEveryTextAndTheArray)
 		M->ManifestEntries.AddItem(Entry(i));
 	void* Storage = M->ManifestEntries.Data;
 	std::set<const TCHAR*> Texts;
-	for (const FManifestEntry& E : M->ManifestEntries)
-		for (const FString* S : {&E.Text0, &E.Text1, &E.Text2, &E.Text3})
+	for (const FSaveGameEntry& E : M->ManifestEntries)
+		for (const FString* S : {&E.Name, &E.Details, &E.Date, &E.Time})
 			Texts.insert(**S);
 	ASSERT_EQ(Texts.size(), 12u);
 	for (const TCHAR* Text : Texts)
@@ -177,4 +181,35 @@ TEST_F(LevelRecords, DestroyingAManifestFreesEveryTextAndTheArray)
 	for (const TCHAR* Text : Texts)
 		EXPECT_TRUE(BackInStringPool(Text, 3)) << "each of the twelve texts";
 	EXPECT_EQ(Recorder.Freed.count(Storage), 1u) << "the array storage once";
+}
+
+// The script reads the save list's entries: the struct the engine's script
+// package declares lies field for field on the native entry.
+TEST(SaveGameEntryScript, TheScriptStructLiesOnTheNativeEntry)
+{
+	UObject* Engine = LoadEngineScriptPackage(EngineScriptPackageBytes());
+	ASSERT_NE(Engine, nullptr);
+	UStruct* Entry = FindObject<UStruct>(Engine, "SaveGameEntry");
+	ASSERT_NE(Entry, nullptr);
+	const struct
+	{
+		const char* Field;
+		size_t Offset;
+	} Fields[] = {{"Object", offsetof(FSaveGameEntry, Object)}, {"Name", offsetof(FSaveGameEntry, Name)},
+		{"Details", offsetof(FSaveGameEntry, Details)}, {"DetailByte0", offsetof(FSaveGameEntry, DetailBytes)},
+		{"DetailByte3", offsetof(FSaveGameEntry, DetailBytes) + 3}, {"DetailValue", offsetof(FSaveGameEntry, DetailValue)},
+		{"FileSize", offsetof(FSaveGameEntry, FileSize)}, {"Date", offsetof(FSaveGameEntry, Date)}, {"Time", offsetof(FSaveGameEntry, Time)},
+		{"Corrupt", offsetof(FSaveGameEntry, Corrupt)}};
+	for (const auto& F : Fields)
+	{
+		UProperty* P = FindField<UProperty>(Entry, F.Field);
+		ASSERT_NE(P, nullptr) << F.Field;
+		EXPECT_EQ((size_t)P->Offset, F.Offset) << F.Field;
+	}
+	UArrayProperty* Entries = FindField<UArrayProperty>(UManifest::GetClassObject(), "ManifestEntries");
+	ASSERT_NE(Entries, nullptr);
+	EXPECT_EQ((size_t)Entries->Offset, offsetof(UManifest, ManifestEntries));
+	EXPECT_EQ(Entries->ElementProperty->GetSize(), (INT)sizeof(FSaveGameEntry));
+	EXPECT_NE(FindField<UFunction>(UManifest::GetClassObject(), "FillSavedGameInfo"), nullptr);
+	StopPackageSystem();
 }

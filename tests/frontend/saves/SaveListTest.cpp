@@ -3,15 +3,6 @@
 #include "tests/frontend/saves/SavesFixture.h"
 #include "engine/actor/LevelRecords.h"
 
-namespace
-{
-	// The main object an entry holds, or null.
-	UObject* SavesEntryObject(const FManifestEntry& Entry)
-	{
-		return (UObject*)(uintptr_t)(DWORD)Entry.Value0;
-	}
-}
-
 TEST_F(SavesTest, ASaveIsWrittenListedAndLoadedAgain)
 {
 	UPkgThing* Main = (UPkgThing*)Manager->CreateSaveObject(UPkgThing::GetClassObject(), "Slot1");
@@ -19,8 +10,8 @@ TEST_F(SavesTest, ASaveIsWrittenListedAndLoadedAgain)
 	Main->Count = 7;
 	Main->Label = "Able";
 	ASSERT_EQ(Manager->SaveCount(), 1);
-	EXPECT_EQ(SavesEntryObject(*Manager->SaveEntry(0)), Main);
-	EXPECT_STREQ(*Manager->SaveEntry(0)->Text0, "Slot1");
+	EXPECT_EQ(Manager->SaveEntry(0)->Object, Main);
+	EXPECT_STREQ(*Manager->SaveEntry(0)->Name, "Slot1");
 	// Loading while a package is loaded answers its main object whatever
 	// the name.
 	EXPECT_EQ(Manager->LoadSavePackage("Anything"), Main);
@@ -38,13 +29,13 @@ TEST_F(SavesTest, ASaveIsWrittenListedAndLoadedAgain)
 	Manager = NewManager();
 	ASSERT_NE(Manager->GetManifest(), nullptr);
 	ASSERT_EQ(Manager->SaveCount(), 1);
-	const FManifestEntry& Entry = *Manager->SaveEntry(0);
-	EXPECT_STREQ(*Entry.Text0, "Slot1");
-	EXPECT_EQ(Entry.Values[2], (INT)Bytes.size());
-	EXPECT_STREQ(*Entry.Text2, "10/2/2002");
-	EXPECT_STREQ(*Entry.Text3, "10:44 AM");
-	EXPECT_EQ(Entry.Value4, 0);
-	EXPECT_EQ(SavesEntryObject(Entry), nullptr);
+	const FSaveGameEntry& Entry = *Manager->SaveEntry(0);
+	EXPECT_STREQ(*Entry.Name, "Slot1");
+	EXPECT_EQ(Entry.FileSize, (INT)Bytes.size());
+	EXPECT_STREQ(*Entry.Date, "10/2/2002");
+	EXPECT_STREQ(*Entry.Time, "10:44 AM");
+	EXPECT_EQ(Entry.Corrupt, 0);
+	EXPECT_EQ(Entry.Object, nullptr);
 	EXPECT_EQ(ULoadSaveManager::FindSavePackage(), nullptr);
 	UPkgThing* Loaded = Cast<UPkgThing>(Manager->LoadSavePackage("Slot1"));
 	ASSERT_NE(Loaded, nullptr);
@@ -58,6 +49,20 @@ TEST_F(SavesTest, ASaveIsWrittenListedAndLoadedAgain)
 	EXPECT_EQ(Manager->SaveCount(), 0);
 	EXPECT_EQ(File("../Saves/Slot1/SP_SAVE_GAME"), "<none>");
 	EXPECT_EQ(Files->FindFiles("../Saves/*", 0, 1).Num, 1);
+}
+
+// The script reads every entry: unloading the package through one entry
+// leaves no other holding an object that went with it.
+TEST_F(SavesTest, UnloadingLeavesNoEntryHoldingAGoneObject)
+{
+	UObject* Main = Manager->CreateSaveObject(UPkgThing::GetClassObject(), "Slot1");
+	ASSERT_NE(Main, nullptr);
+	ASSERT_TRUE(Manager->SaveSavePackage(Manager->FindSave("Slot2"), 1, "Slot2"));
+	ASSERT_EQ(Manager->SaveCount(), 2);
+	EXPECT_EQ(Manager->SaveEntry(0)->Object, Main);
+	EXPECT_TRUE(Manager->UnloadSavePackage(1));
+	EXPECT_EQ(ULoadSaveManager::FindSavePackage(), nullptr);
+	EXPECT_EQ(Manager->SaveEntry(0)->Object, nullptr);
 }
 
 TEST_F(SavesTest, AnIndexOutsideTheListTouchesNothing)
@@ -104,9 +109,9 @@ TEST_F(SavesTest, DamagedSavesAreListedAsDamagedAndStayOnDisk)
 	ASSERT_EQ(Manager->SaveCount(), 4);
 	for (INT i = 0; i < Manager->SaveCount(); i++)
 	{
-		const FManifestEntry& Entry = *Manager->SaveEntry(i);
-		const std::string Name = *Entry.Text0;
-		EXPECT_EQ(Entry.Value4, Name == "Good" ? 0 : 1) << Name;
+		const FSaveGameEntry& Entry = *Manager->SaveEntry(i);
+		const std::string Name = *Entry.Name;
+		EXPECT_EQ(Entry.Corrupt, Name == "Good" ? 0 : 1) << Name;
 		if (Name != "Good")
 		{
 			EXPECT_TRUE(Warnings.Has("../Saves/" + Name + "/SP_SAVE_GAME is damaged")) << Name;
@@ -114,7 +119,7 @@ TEST_F(SavesTest, DamagedSavesAreListedAsDamagedAndStayOnDisk)
 			EXPECT_EQ(Manager->LoadSavePackage(Name.c_str()), nullptr);
 			// A damaged mark stays on later updates.
 			Manager->UpdateSaveEntry(i, "");
-			EXPECT_EQ(Manager->SaveEntry(i)->Value4, 1);
+			EXPECT_EQ(Manager->SaveEntry(i)->Corrupt, 1);
 		}
 	}
 	EXPECT_EQ(ULoadSaveManager::FindSavePackage(), nullptr);
@@ -130,7 +135,7 @@ TEST_F(SavesTest, ASaveWithoutAnObjectOfTheProfileClassIsDamaged)
 	Manager->ProfileClassLooked = 1;
 	ASSERT_NE(Manager->GetManifest(), nullptr);
 	ASSERT_EQ(Manager->SaveCount(), 1);
-	EXPECT_EQ(Manager->SaveEntry(0)->Value4, 1);
+	EXPECT_EQ(Manager->SaveEntry(0)->Corrupt, 1);
 }
 
 TEST_F(SavesTest, AFailedSaveLeavesThePreviousOne)
