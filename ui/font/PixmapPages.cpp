@@ -71,8 +71,8 @@ namespace
 		if ((SQWORD)Width * Height * InBytes > (SQWORD)Stream.GetBytesLeft())
 			return "pixels run past the end of the file";
 		const INT OutBytes = Out32 ? 4 : 1;
-		Pixels = (BYTE*)OrvelMalloc((size_t)(Width * Height * OutBytes ? Width * Height * OutBytes : 1));
-		BYTE* Row = (BYTE*)OrvelMalloc((size_t)(Width * InBytes ? Width * InBytes : 1));
+		Pixels = (BYTE*)OrvelMalloc((size_t)(Width * Height * OutBytes != 0 ? Width * Height * OutBytes : 1));
+		BYTE* Row = (BYTE*)OrvelMalloc((size_t)(Width * InBytes != 0 ? Width * InBytes : 1));
 		const char* Fault = Pixels && Row ? nullptr : "no room for the page";
 		const bool TopFirst = (Header.Descriptor & 0x20) != 0;
 		for (INT FileRow = 0; !Fault && FileRow < Height; FileRow++)
