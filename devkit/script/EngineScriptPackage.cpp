@@ -163,7 +163,6 @@ namespace
 	bool GameInfoScript(UClass* Game)
 	{
 		UClass* Str = UStrProperty::GetClassObject();
-		UClass* Object = UObjectProperty::GetClassObject();
 		UClass* Controller = APlayerController::GetClassObject();
 		{
 			UFunction* F = MakeFunction(Game, "InitGame", FF_Event);
