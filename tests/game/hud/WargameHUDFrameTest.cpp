@@ -83,6 +83,8 @@ namespace
 	{
 		FWargameFrameController Controller;
 		FWargameFrameIcons Icons;
+		FHudPlayerQueries* QueriesBefore = nullptr;
+		FInWorldIconQueries* IconQueriesBefore = nullptr;
 		AWargameHUD* Wargame = nullptr;
 		APlayerController* Player = nullptr;
 		AGameReplicationInfo* Game = nullptr;
@@ -176,14 +178,16 @@ namespace
 			Own->PlayerReplicationInfo = Info;
 			Player->ViewTarget = Own;
 			Wargame->PlayerOwner = Player;
+			QueriesBefore = HudPlayerQueries;
+			IconQueriesBefore = InWorldIconQueries;
 			SetHudPlayerQueries(&Controller);
 			SetInWorldIconQueries(&Icons);
 			At(20.f);
 		}
 		void TearDown() override
 		{
-			SetHudPlayerQueries(nullptr);
-			SetInWorldIconQueries(nullptr);
+			SetHudPlayerQueries(QueriesBefore);
+			SetInWorldIconQueries(IconQueriesBefore);
 			GPausedByMenu = 0;
 			if (Wargame)
 			{
