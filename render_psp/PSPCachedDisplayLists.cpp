@@ -204,6 +204,12 @@ void FPSPCachedDisplayLists::ReadActorGeometry(FArchive& Reader, AActor* Actor)
 	}
 }
 
+void FPSPCachedDisplayLists::RecordHudSprites()
+{
+	if (FPSPDisplayListCache* Cache = RecordingCache())
+		Cache->RecordHudSprites();
+}
+
 void SyncCachedDisplayLists()
 {
 	SetCachedDisplayLists(GPSPDisplayListCache || LinearLoadReplay ? &CacheLink : nullptr);

@@ -19,6 +19,7 @@ public:
 	void RecordTerrainSectorPasses(AActor* Terrain, INT Sector) override;
 	FSkinBatchBuilder* GetSkinBatchBuilder() override;
 	void FinishRecording() override;
+	void RecordHudSprites() override;
 	void RecordStaticMesh(UStaticMesh* Mesh) override;
 	void ReadStaticMeshCacheRefs(FArchive& Reader, UStaticMesh* Mesh) override;
 	void WriteStaticMeshCacheRefs(FArchive& Writer, UStaticMesh* Mesh) override;

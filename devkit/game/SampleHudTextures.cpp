@@ -5,7 +5,9 @@
 #include "engine/render/MaterialModifiers.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 const TCHAR WXTextureFile[] = "WXTexture.u";
 const TCHAR InterfaceTextureFile[] = "t_interface_mb.u";
@@ -39,6 +41,107 @@ namespace
 		return Texture;
 	}
 
+	// A white sheet whose palette index is the alpha (255 opaque), drawn
+	// tinted by the canvas's draw colour. Outside the cells Shape draws,
+	// the sheet is opaque: any flat rectangle of it (the panels' backdrops
+	// cut from (10, 10, 10, 10)) is a plain box of the draw colour.
+	UTexture* WhiteSheet(UObject* Outer, const TCHAR* Name, INT W, INT H, const std::function<INT(INT, INT)>& Shape)
+	{
+		UTexture* Texture = BuildP8Texture(
+			Outer, Name, W, H,
+			[&Shape](INT X, INT Y) {
+				const INT Alpha = Shape(X, Y);
+				return (BYTE)(Alpha < 0 ? 255 : std::clamp(Alpha, 0, 255));
+			},
+			[](INT i) { return ((DWORD)i << 24) | 0xFFFFFFu; });
+		if (Texture)
+			Texture->TextureFlags |= TEXF_Alpha;
+		return Texture;
+	}
+
+	struct FSheetCell
+	{
+		INT U, V, UL, VL;
+		bool Holds(INT X, INT Y) const { return X >= U && X < U + UL && Y >= V && Y < V + VL; }
+		// 0 at the centre, 1 at the cell's inscribed circle.
+		FLOAT Radius(INT X, INT Y) const
+		{
+			const FLOAT DX = ((FLOAT)(X - U) + 0.5f) / (FLOAT)UL * 2.f - 1.f;
+			const FLOAT DY = ((FLOAT)(Y - V) + 0.5f) / (FLOAT)VL * 2.f - 1.f;
+			return sqrtf(DX * DX + DY * DY);
+		}
+	};
+	// A ring between radii Inner and 1 (of the cell's circle).
+	INT Ring(const FSheetCell& Cell, INT X, INT Y, FLOAT Inner)
+	{
+		const FLOAT R = Cell.Radius(X, Y);
+		return R <= 1.f && R >= Inner ? 255 : 0;
+	}
+	// A triangle pointing up from the cell's bottom edge.
+	INT Tip(const FSheetCell& Cell, INT X, INT Y)
+	{
+		const FLOAT Across = fabsf(((FLOAT)(X - Cell.U) + 0.5f) / (FLOAT)Cell.UL * 2.f - 1.f);
+		const FLOAT Up = 1.f - ((FLOAT)(Y - Cell.V) + 0.5f) / (FLOAT)Cell.VL;
+		return Across <= 1.f - Up ? 255 : 0;
+	}
+
+	// The HUD's sprite sheet (the wargame HUD's HUDAtlas), 128 x 128, with
+	// the cells its layers cut: the letterbox band (0, 34, 64, 30), fading
+	// in towards its bottom edge; the north strip (0, 66, 8, 62); the
+	// beacon tip and scroll arrow (8, 88, 12, 8); the compass rose's
+	// quarter (8, 96, 32, 32), mirrored by the HUD into all four; the
+	// free-lock centre ring (64, 104, 22, 23) and corner tip (67, 93, 14,
+	// 11); the weapon panels' backdrop (106, 88, 20, 20) with soft corners.
+	UTexture* HudAtlas(UObject* Outer)
+	{
+		return WhiteSheet(Outer, "hud_atlas", 128, 128, [](INT X, INT Y) {
+			constexpr FSheetCell Band{0, 34, 64, 30}, North{0, 66, 8, 62}, Arrow{8, 88, 12, 8}, Rose{8, 96, 32, 32};
+			constexpr FSheetCell LockCentre{64, 104, 22, 23}, LockCorner{67, 93, 14, 11}, Panel{106, 88, 20, 20};
+			if (Band.Holds(X, Y))
+				return (Y - Band.V) * 255 / (Band.VL - 1);
+			if (North.Holds(X, Y))
+				return Y < North.V + 12 && X >= 2 && X < 6 ? 255 : 0;
+			if (Arrow.Holds(X, Y))
+				return Tip(Arrow, X, Y);
+			if (Rose.Holds(X, Y))
+			{
+				// The quarter's corner (U 40, V 128) is the rose's centre.
+				const FLOAT DX = (FLOAT)(Rose.U + Rose.UL - X) - 0.5f, DY = (FLOAT)(Rose.V + Rose.VL - Y) - 0.5f;
+				const FLOAT R = sqrtf(DX * DX + DY * DY);
+				return (R <= 31.f && R >= 27.f) || (R < 27.f && fabsf(DX - DY) < 1.5f) ? 255 : 0;
+			}
+			if (LockCentre.Holds(X, Y))
+				return Ring(LockCentre, X, Y, 0.7f);
+			if (LockCorner.Holds(X, Y))
+				return Tip(LockCorner, X, Y);
+			if (Panel.Holds(X, Y))
+				return 255 - (INT)(std::max(Panel.Radius(X, Y) - 1.f, 0.f) * 600.f);
+			return -1;
+		});
+	}
+
+	// The HUD's plain sheet (PlainTexture), 256 x 256: opaque but for the
+	// status line's icon (128, 219, 41, 41) and the objective panel's
+	// mode icon (129, 176, 34, 34), two rings.
+	UTexture* HudPlainSheet(UObject* Outer)
+	{
+		return WhiteSheet(Outer, "hud_plain", 256, 256, [](INT X, INT Y) {
+			constexpr FSheetCell StatusIcon{128, 219, 41, 41}, ModeIcon{129, 176, 34, 34};
+			if (StatusIcon.Holds(X, Y))
+				return Ring(StatusIcon, X, Y, 0.75f);
+			if (ModeIcon.Holds(X, Y))
+				return Ring(ModeIcon, X, Y, 0.6f);
+			return -1;
+		});
+	}
+
+	// The full-screen fades' texture (FadeTexture): 8 x 8 opaque black.
+	UTexture* BlackTexture(UObject* Outer)
+	{
+		return BuildP8Texture(
+			Outer, "hud_black", 8, 8, [](INT, INT) { return (BYTE)0; }, [](INT) { return 0xFF000000u; });
+	}
+
 	bool BuildWXTexture()
 	{
 		UPackage* Package = UObject::CreatePackage(nullptr, "WXTexture");
@@ -59,9 +162,21 @@ namespace
 		Blend->Material = Splats;
 		Blend->FrameBufferBlending = 2;
 		Blend->BlendFlags |= UFinalBlend::bTwoSided;
+		UPackage* HUD = UObject::CreatePackage(Package, "HUD");
 		// The menus' font pages, where the menu font looks them up.
-		return BuildSampleMenuFontPages(UObject::CreatePackage(Package, "HUD"));
+		return BuildSampleHudSheets() && BuildSampleMenuFontPages(HUD);
 	}
+}
+
+bool BuildSampleHudSheets()
+{
+	UPackage* HUD = UObject::CreatePackage(UObject::CreatePackage(nullptr, "t_interface_mb"), "HUD");
+	if (UObject::FindObjectByName(UTexture::GetClassObject(), HUD, "hud_atlas"))
+		return true;
+	// The sprite tables' texture: an opaque sheet the recorded HUD sprites
+	// cut their rectangles from (those beyond its 256 texels wrap).
+	return HudAtlas(HUD) && HudPlainSheet(HUD) && WhiteSheet(HUD, "finalhud01", 256, 256, [](INT, INT) { return -1; }) &&
+		BlackTexture(HUD);
 }
 
 bool SaveSampleHudTextures()

@@ -2,6 +2,7 @@
 #include "core/config/ConfigCache.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleHudTextures.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/render/Texture.h"
@@ -11,6 +12,9 @@ namespace
 {
 	const FScriptDefault WargameHUDDefaults[] = {
 		{"WargameHUD", "BigFont", "jexBase.HUDFont"},
+		{"WargameHUD", "HUDAtlas", "t_interface_mb.HUD.hud_atlas"},
+		{"WargameHUD", "PlainTexture", "t_interface_mb.HUD.hud_plain"},
+		{"WargameHUD", "FadeTexture", "t_interface_mb.HUD.hud_black"},
 		{"WargameHUD", "CompassX", "560"},
 		{"WargameHUD", "CompassY", "80"},
 		{"WargameHUD", "CompassOffsetX", "64"},
@@ -55,6 +59,9 @@ namespace
 
 bool AddWargameHUDScript(UObject* Package)
 {
+	// The sheets the defaults name, in the interface package.
+	if (!BuildSampleHudSheets())
+		return false;
 	UClass* HUD = AWargameHUD::GetClassObject();
 	// native function FetchBlackTexture(Texture T);
 	AddGameNative(HUD, "FetchBlackTexture", [](UFunction* F) { AddGameParm(F, ObjectKind(), "T", 0, UTexture::GetClassObject()); })

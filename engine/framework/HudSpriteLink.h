@@ -10,20 +10,26 @@ struct FHudSpriteCacheRecord
 	DWORD VertexAddress = 0;
 };
 
-// A HUD sprite: three points (texture coordinates and screen positions),
-// its colour bytes (red, green, blue) and its record once recorded (made
-// on the engine heap by the recorder, freed by the sprite's owner).
+class UTexture;
+
+// A HUD sprite: its texture, three points (texture coordinates and screen
+// positions; a rectangle uses points 0 and 2), its colour bytes (red,
+// green, blue, alpha), the rotation (pitch, yaw, roll) of a turning
+// sprite, and its record once recorded (made on the engine heap by the
+// recorder, freed by the sprite's owner).
 struct FHudSprite
 {
+	UTexture* Texture = nullptr;
 	FLOAT U[3] = {}, V[3] = {};
 	FLOAT X[3] = {}, Y[3] = {};
-	BYTE Colour[3] = {};
+	BYTE Colour[4] = {};
+	INT Rotation[3] = {};
 	FHudSpriteCacheRecord* CacheRecord = nullptr;
 };
 
 // An entry of a sprite table: the sprite, its kind (0 a rectangle of
 // points 0 and 2, 1 a quad, 2 a triangle; others draw nothing) and one
-// further word.
+// further word (the HUD's mark of a sprite placed this frame).
 struct FHudSpriteEntry
 {
 	FHudSprite* Sprite = nullptr;

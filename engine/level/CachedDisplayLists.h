@@ -122,6 +122,9 @@ public:
 	// first level of detail to while the cache records; null when nothing
 	// records (the mesh then keeps its CPU geometry).
 	virtual FSkinBatchBuilder* GetSkinBatchBuilder() { return nullptr; }
+	// The HUD's two sprite tables (engine/framework/HudSpriteLink.h) are
+	// recorded into the cache while it records; nothing otherwise.
+	virtual void RecordHudSprites() {}
 	// The first view of a level that is not yet prepared for drawing ends
 	// the recording of the cache and relocates what was recorded.
 	virtual void FinishRecording() {}

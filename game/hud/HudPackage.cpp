@@ -1,6 +1,7 @@
 // The HUD package's glue: its script names, its natives and its lookup,
 // the blink of text colours and the difference of two turns.
 #include "game/hud/HudPackage.h"
+#include "game/hud/HudSprites.h"
 #include "core/base/PlatformTime.h"
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
@@ -89,6 +90,7 @@ void RegisterJexHUDNatives()
 {
 	for (INT i = 0; i < JexHUDNativeCount; i++)
 		RegisterNative(-1, JexHUDNatives[i].Routine);
+	InstallHUDSpriteTables();
 }
 
 INT RotationDelta(INT A, INT B)

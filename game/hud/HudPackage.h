@@ -25,7 +25,8 @@ struct FNativeRow;
 FNativeRow* FindJexHUDNative(const TCHAR* Key);
 constexpr INT JexHUDNativeCount = 4;
 // Registers the package's natives with the native table under -1 each
-// (bound by name only); the package's class registration runs it.
+// (bound by name only) and installs the HUD's sprite tables behind the
+// engine's link; the package's class registration runs it.
 void RegisterJexHUDNatives();
 // How many names the last RegisterJexHUDNames made: 16 the first time in a
 // name table, 0 after.

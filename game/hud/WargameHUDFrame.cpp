@@ -165,7 +165,7 @@ void AWargameHUD::DrawPlayingHUD(UCanvas* Canvas)
 	if (!IsSpectator(PawnOwnerPRI) && !(HUDFlags & bHidePlayerPanels) && Cast<AWargamePawn>(PawnOwner))
 		for (INT Pass = 0; Pass < 2; Pass++)
 			PawnOwner->DrawJEXHudC(Canvas, this, AsWord(OverlayMode), AsWord(Pass));
-	FlushHUDSprites();
+	FlushHUDSprites(Canvas);
 	SubmitHUDSprites(Canvas);
 	if (!IsSpectator(PawnOwnerPRI) && !(JexHUDFlags & bHideIconsAndPanels))
 		DrawWeaponPanelsAfter(Canvas);

@@ -1,5 +1,6 @@
-// What the game pawn and the wargame weapon's crosshair ask of the game's
-// player controller, answered from its members.
+// What the game pawn, the wargame weapon's crosshair and the wargame HUD
+// ask of the game's player controller, answered from its members.
+#include "game/hud/HudQueries.h"
 #include "game/pawns/PawnQueries.h"
 #include "game/rules/JexPlayerController.h"
 #include "game/weapons/CrosshairQueries.h"
@@ -69,12 +70,33 @@ namespace
 		}
 	};
 
+	// The HUD's questions. No controller is a wargame player controller
+	// yet: that class (and with it the aiming overlay the HUD asks it to
+	// prepare and draw) is still to come.
+	class FPlayerControllerHudQueries : public FHudPlayerQueries
+	{
+	public:
+		bool IsGamePlayerController(AController* Controller) override { return Cast<AjexPlayerController>(Controller) != nullptr; }
+		bool IsLeadSubUnitFlagged(APlayerController* Controller) override
+		{
+			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);
+			return Player && Player->IsLeadSubUnitFlagged();
+		}
+		UOracleCamera* GetOracleCamera(APlayerController* Controller) override
+		{
+			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);
+			return Player ? Player->OracleCamera : nullptr;
+		}
+	};
+
 	FPlayerControllerPawnQueries PlayerPawnQueries;
 	FPlayerControllerCrosshairQueries PlayerCrosshairQueries;
+	FPlayerControllerHudQueries PlayerHudQueries;
 }
 
 void InstallPlayerControllerQueries()
 {
 	SetPawnQueries(&PlayerPawnQueries);
 	SetCrosshairQueries(&PlayerCrosshairQueries);
+	SetHudPlayerQueries(&PlayerHudQueries);
 }

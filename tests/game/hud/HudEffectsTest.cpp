@@ -204,6 +204,8 @@ TEST_F(HudEffects, TheDrawUsesIdentityTransformsAndAFreshStreamEachTime)
 {
 	UHudEffectBlood* E = Blood();
 	E->Initialize();
+	EXPECT_NE(E->Material, nullptr) << "the preset's material from the interface package";
+	E->Material = nullptr;
 	FHudEffectRecorder RI;
 	E->CreateParticles(2);
 	E->RenderEffect(&RI);

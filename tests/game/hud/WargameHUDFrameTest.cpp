@@ -11,9 +11,13 @@
 #include "engine/actor/ReplicationInfos.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/PlayerMenus.h"
+#include "engine/render/CanvasUtil.h"
+#include "engine/render/Texture.h"
 #include "game/hud/HudQueries.h"
 #include "game/hud/WargameHUD.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/props/OracleCamera.h"
+#include "game/weapons/JexWeapon.h"
 #include "tests/game/hud/HudFixture.h"
 
 #include <vector>
@@ -79,6 +83,8 @@ namespace
 	{
 		FWargameFrameController Controller;
 		FWargameFrameIcons Icons;
+		FHudPlayerQueries* QueriesBefore = nullptr;
+		FInWorldIconQueries* IconQueriesBefore = nullptr;
 		AWargameHUD* Wargame = nullptr;
 		APlayerController* Player = nullptr;
 		AGameReplicationInfo* Game = nullptr;
@@ -172,14 +178,16 @@ namespace
 			Own->PlayerReplicationInfo = Info;
 			Player->ViewTarget = Own;
 			Wargame->PlayerOwner = Player;
+			QueriesBefore = HudPlayerQueries;
+			IconQueriesBefore = InWorldIconQueries;
 			SetHudPlayerQueries(&Controller);
 			SetInWorldIconQueries(&Icons);
 			At(20.f);
 		}
 		void TearDown() override
 		{
-			SetHudPlayerQueries(nullptr);
-			SetInWorldIconQueries(nullptr);
+			SetHudPlayerQueries(QueriesBefore);
+			SetInWorldIconQueries(IconQueriesBefore);
 			GPausedByMenu = 0;
 			if (Wargame)
 			{
@@ -325,4 +333,36 @@ TEST_F(WargameHUDFrame, TheCountdownCallsThirtyOnceThenTenToOneAndEachMinute)
 	EXPECT_TRUE(Wargame->JexHUDFlags & AjexHUD::bCountdownSeen) << "it stays set";
 	EXPECT_EQ(Run({0, 0, 400}), std::vector<INT>{});
 	Game->RemainingTime = 0;
+}
+
+TEST_F(WargameHUDFrame, TheAmmunitionPanelIsCutFromTheDiscsSheets)
+{
+	ASSERT_TRUE(Wargame->HUDAtlas && Wargame->PlainTexture && Wargame->FadeTexture);
+	EXPECT_STREQ(Wargame->HUDAtlas->GetPathName(), "t_interface_mb.HUD.hud_atlas");
+	EXPECT_STREQ(Wargame->PlainTexture->GetPathName(), "t_interface_mb.HUD.hud_plain");
+	EXPECT_STREQ(Wargame->FadeTexture->GetPathName(), "t_interface_mb.HUD.hud_black");
+	// A soldier of the player's side carries the panels.
+	AInfantry* Own = Soldier<AInfantryUSA>("WargameRifleman", 1);
+	ASSERT_NE(Own, nullptr);
+	APawn* Before = Player->Pawn;
+	Own->PlayerReplicationInfo = Player->PlayerReplicationInfo;
+	Own->Controller = Player;
+	Player->Pawn = Own;
+	Player->ViewTarget = Own;
+	auto* Gun = (AjexWeapon*)World.Level->SpawnActor(AjexWeapon::GetClassObject(), FName(), Own->Location, FRotator());
+	ASSERT_NE(Gun, nullptr);
+	Made.push_back(Gun);
+	Gun->ClipAmt = 8;
+	Own->Weapon = Gun;
+	Wargame->DrawHUD(Canvas);
+	bool Backdrop = false;
+	for (const FRecordedDraw& Draw : Drawn())
+		for (const FCanvasVertex& V : Draw.Vertices)
+			Backdrop |= Draw.Inner == Wargame->HUDAtlas && V.X == 380 && V.Y == 234;
+	EXPECT_TRUE(Backdrop) << "the panel's backdrop, a tile of the HUD's sheet where the weapon's panel stands";
+	Own->Weapon = nullptr;
+	Own->PlayerReplicationInfo = nullptr;
+	Own->Controller = nullptr;
+	Player->Pawn = Before;
+	Player->ViewTarget = Before;
 }
