@@ -54,19 +54,8 @@ namespace
 				T->ActorFlags3 |= AActor::bMovable;
 				T->CollisionRadius = 40.f;
 				T->CollisionHeight = 60.f;
-				constexpr FLOAT Along[4] = {90.f, 30.f, -30.f, -90.f};
-				for (INT w = 0; w < 8; w++)
-				{
-					const FVector Offset(Along[w / 2], (w & 1) ? 55.f : -55.f, -60.f);
-					const INT W = T->Wheels.Add();
-					T->Wheels[W] = FTankWheel{20.f, T->Location + Offset, FRotator(0, 0, 0), Offset};
-				}
-				T->TrackWheelCount[0] = T->TrackWheelCount[1] = 4;
+				SetSampleTankDrive(T);
 				T->MaxSpeed = 50.f;
-				T->DriveAcceleration = 600.f;
-				T->TurnRate = 8000.f;
-				T->FootprintHalfLength = 110.f;
-				T->FootprintHalfWidth = 65.f;
 				T->Steering = 1.f;
 				T->Throttle = 0.5f;
 				Level->Actors.AddItem(T);

@@ -159,8 +159,7 @@ namespace
 	}
 
 	// A tank of Class at At facing Yaw: drawn as its mesh, colliding as a
-	// cylinder, eight wheel records along its two tracks (four a side,
-	// 20 in size, 60 below its centre), footprint 220 x 130.
+	// cylinder, with the sample tanks' drive.
 	ATank* PlaceTank(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& At, INT Yaw,
 		UStaticMesh* Mesh)
 	{
@@ -174,21 +173,7 @@ namespace
 		T->CollisionHeight = 60.f;
 		T->Physics = PhysWalking;
 		T->Health = 100;
-		constexpr FLOAT Along[4] = {90.f, 30.f, -30.f, -90.f};
-		for (INT i = 0; i < 8; i++)
-		{
-			// Records alternate by track: even ones the left track's.
-			const FVector Offset(Along[i / 2], (i & 1) ? 55.f : -55.f, -60.f);
-			const INT W = T->Wheels.Add();
-			T->Wheels[W] = FTankWheel{20.f, At + Offset, FRotator(0, 0, 0), Offset};
-		}
-		T->TrackWheelCount[0] = T->TrackWheelCount[1] = 4;
-		T->MaxSpeed = 150.f;
-		T->DriveAcceleration = 600.f;
-		T->TurnRate = 8000.f;
-		T->TreadPanRateDivisor = 50.f;
-		T->FootprintHalfLength = 110.f;
-		T->FootprintHalfWidth = 65.f;
+		SetSampleTankDrive(T);
 		T->EyeBoneName = FName("Eye", FNAME_Add);
 		T->SetZone(0, 1);
 		return T;
@@ -247,6 +232,25 @@ namespace
 		Ours->CommanderPawn = Commander;
 		Commander->SetZone(0, 1);
 	}
+}
+
+void SetSampleTankDrive(ATank* T)
+{
+	constexpr FLOAT Along[4] = {90.f, 30.f, -30.f, -90.f};
+	for (INT i = 0; i < 8; i++)
+	{
+		// Records alternate by track: even ones the left track's.
+		const FVector Offset(Along[i / 2], (i & 1) ? 55.f : -55.f, -60.f);
+		const INT W = T->Wheels.Add();
+		T->Wheels[W] = FTankWheel{20.f, T->Location + Offset, FRotator(0, 0, 0), Offset};
+	}
+	T->TrackWheelCount[0] = T->TrackWheelCount[1] = 4;
+	T->MaxSpeed = 150.f;
+	T->DriveAcceleration = 600.f;
+	T->TurnRate = 8000.f;
+	T->TreadPanRateDivisor = 50.f;
+	T->FootprintHalfLength = 110.f;
+	T->FootprintHalfWidth = 65.f;
 }
 
 ULevel* BuildSampleCrossingLevel(UObject* Package)

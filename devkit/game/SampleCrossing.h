@@ -1,6 +1,7 @@
 #pragma once
 #include "core/math/Vector.h"
 
+class ATank;
 class ULevel;
 class UObject;
 
@@ -26,6 +27,13 @@ constexpr FLOAT SampleShermanTurnSeconds = 4.f;
 constexpr FLOAT SampleShermanSteering = 0.3f;
 constexpr FVector SamplePanzerAt(2018.f, 917.f, 200.f);
 constexpr INT SamplePanzerYaw = 60446;
+
+// The sample tanks' drive, given to Tank where it stands: eight wheel
+// records (four a track, alternating, 20 in size, 60 below its centre, 90
+// and 30 ahead and behind, 55 to each side), four a track counted, top
+// speed 150, drive 600, turn rate 8000, tread pan divisor 50, footprint
+// 220 x 130.
+void SetSampleTankDrive(ATank* Tank);
 
 // Builds the map's level into Package; the engine's and the game's
 // classes must carry their script parts (without the vehicles' the map
