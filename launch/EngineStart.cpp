@@ -32,6 +32,7 @@
 #include "launch/SystemState.h"
 #include "launch/VolatileMemory.h"
 #include "game/squads/SquadReport.h"
+#include "game/vehicles/TankReport.h"
 #include "game/weapons/WeaponReport.h"
 #include "render_psp/DisplayListCache.h"
 #include "render_psp/PSPCachedDisplayLists.h"
@@ -325,6 +326,7 @@ void DescribeGameState(TCHAR* Out, INT OutSize)
 	DescribeSquads(Level, Out, OutSize);
 	DescribeMission(Level, Player, Out, OutSize);
 	DescribeWeapons(Level, Player, Out, OutSize);
+	DescribeTanks(Level, Out, OutSize);
 	DescribeMenus(Out, OutSize);
 }
 

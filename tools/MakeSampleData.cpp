@@ -68,6 +68,7 @@
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/GameScriptPackages.h"
 #include "devkit/game/WargameHUDScript.h"
+#include "devkit/game/SampleCrossing.h"
 #include "devkit/game/SampleMissionList.h"
 #include "devkit/level/BootMaps.h"
 #include "devkit/level/MissionMap.h"
@@ -383,6 +384,9 @@ namespace
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
 		// Last, so that the other maps' objects keep their names.
 		Ok = Ok && WriteNetworkMenuMap(NetworkMenuMapFile);
+		// The offline build's tank map, after the others (their objects'
+		// names stay as they were).
+		Ok = Ok && WriteSampleCrossingMap(SampleCrossingFile);
 		GlobalFileManager = SavedFiles;
 		if (!Ok)
 			return false;
@@ -392,7 +396,7 @@ namespace
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Game.File), Files.GetFile(Game.File));
 		for (const TCHAR* Textures : SampleHudTextureFiles)
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Textures), Files.GetFile(Textures));
-		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile})
+		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile, SampleCrossingFile})
 			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));
 		return Ok;
 	}

@@ -1,5 +1,6 @@
 // The vehicle bases' and the tank's script natives.
 #include "devkit/game/JexVehicleScript.h"
+#include "core/object/ObjectFlags.h"
 #include "core/object/Property.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
@@ -36,7 +37,8 @@ bool AddJexVehiclesScript(UObject* Package)
 		AddGameParm(F, ObjectKind(), "A", 0, AActor::GetClassObject());
 		AddGameParm(F, BoolKind(), "bFirst");
 	});
-	AddGameNative(Tank, "TankTickJob", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
+	// A map's own tank classes call the per-frame job from their Tick.
+	AddGameNative(Tank, "TankTickJob", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); })->SetFlags(OF_Importable);
 	AddGameNative(Tank, "RemoveCornerPointsFromNavPointCaches", [](UFunction*) {});
 	AddGameNative(Tank, "ClaimUnClaimNavPoints", [](UFunction*) {});
 	FPlainTestArchive Plain;

@@ -348,6 +348,13 @@ public:
 	// answers true when something there refuses them.
 	bool MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bTest = false,
 		bool bIgnorePawns = false, bool bIgnoreBases = false, bool bNoFail = false);
+	// The tank's move: MoveActor, except that of the attached actors only
+	// pawns are swept (by MoveActor with the mover's delta); any other is
+	// placed where it keeps its place relative to the mover (filed again,
+	// its offset stored), and its touches of what it no longer overlaps
+	// end, unless it is named "jexContextUseTrigger". The encroachment
+	// checks of the attached actors follow as in MoveActor.
+	bool MoveActorPlacingAttached(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit);
 	// The lighter move of walking pawns: the collision hash and the attached
 	// actors are left alone (RefileActor files the actor afterwards).
 	bool MoveActorDeferred(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit, bool bSkipLevelModel,

@@ -10,6 +10,7 @@
 #include "engine/level/physics/PhysicsMath.h"
 
 #include <cmath>
+#include <cstring>
 #include "engine/level/Primitive.h"
 #include "engine/pawn/PawnLink.h"
 
@@ -70,7 +71,14 @@ namespace
 		// The pawn-walking form: no hash updates, no attached actors.
 		bool bDeferred;
 		bool bSkipLevelModel;
+		// The tank's form: attached pawns swept by the mover's delta, every
+		// other attached actor placed (PlaceAttached).
+		bool bPlaceAttached = false;
 	};
+
+	// The actor whose touches survive being placed with its tank: the
+	// game's context-use trigger.
+	const TCHAR KeepsTouchesName[] = "jexContextUseTrigger";
 
 	class FActorMove
 	{
@@ -96,6 +104,7 @@ namespace
 		bool MoveWithoutCollision();
 		void Sweep(const FVector& TestDelta);
 		bool CarryAttached();
+		void PlaceAttached(AActor* Other, const FCoords& OldCoords, const FCoords& NewCoords, const FRotator& RotDelta);
 		void UndoCarry();
 		void Notify();
 		FCollisionHash* HashFor() const { return CollidesWithActors(Actor) ? Level.Hash : nullptr; }
@@ -176,7 +185,14 @@ namespace
 			if (!Other)
 				continue;
 			FCheckResult OtherHit;
-			if (HasBits(Other->ActorFlags3, AActor::bHardAttach) && !HasBits(Other->ActorFlags4, AActor::bBlockActors | AActor::bBlockPlayers))
+			if (R.bPlaceAttached)
+			{
+				if (HasBits(Other->ActorFlags1, AActor::bIsPawn))
+					Level.MoveActor(Other, FinalDelta, Other->Rotation, OtherHit, false, false, true, false);
+				else if (!IsOnBone(Other))
+					PlaceAttached(Other, OldCoords, NewCoords, RotDelta);
+			}
+			else if (HasBits(Other->ActorFlags3, AActor::bHardAttach) && !HasBits(Other->ActorFlags4, AActor::bBlockActors | AActor::bBlockPlayers))
 			{
 				const FMatrix M = (Other->HardAttachMatrix ? *Other->HardAttachMatrix : IdentityMatrix) * NewLocalToWorld;
 				const FCoords Frame(FVector(M.M[3][0], M.M[3][1], M.M[3][2]), FVector(M.M[0][0], M.M[1][0], M.M[2][0]),
@@ -217,6 +233,34 @@ namespace
 				return false;
 		}
 		return true;
+	}
+
+	// Puts Other where it keeps its place and facing relative to the moved
+	// actor, without a sweep: filed again, its offset stored, its touches of
+	// what it no longer overlaps ended.
+	void FActorMove::PlaceAttached(AActor* Other, const FCoords& OldCoords, const FCoords& NewCoords, const FRotator& RotDelta)
+	{
+		const FVector OldPlace = Other->Location - (Actor->Location - FinalDelta);
+		const FVector NewPlace =
+			NewCoords.XAxis * (OldPlace | OldCoords.XAxis) + NewCoords.YAxis * (OldPlace | OldCoords.YAxis) + NewCoords.ZAxis * (OldPlace | OldCoords.ZAxis);
+		const FVector Location = Actor->Location + NewPlace;
+		if (!IsFiniteVector(Location))
+			return;
+		FCollisionHash* OtherHash = CollidesWithActors(Other) ? Level.Hash : nullptr;
+		if (OtherHash)
+			OtherHash->RemoveActor(Other);
+		const FRotator OldRotation = Other->Rotation;
+		Other->Location = Location;
+		Other->Rotation = Other->Rotation + RotDelta;
+		if (OtherHash)
+			OtherHash->AddActor(Other);
+		Other->RelativeLocation = Other->Location - Actor->Location;
+		if (Other->Rotation != OldRotation)
+			Other->UpdateRelativeRotation();
+		if (strcmp(Other->GetName(), KeepsTouchesName) != 0)
+			EndStaleTouches(Other);
+		Other->SetZone(0, 0);
+		Other->MarkRenderDataDirty();
 	}
 
 	void FActorMove::UndoCarry()
@@ -357,6 +401,15 @@ bool ULevel::MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewR
 	if (!Actor || !IsFiniteMove(Actor, Delta))
 		return false;
 	const FMoveRequest Request = {Delta, NewRotation, bTest, bIgnorePawns, bIgnoreBases, bNoFail, false, false};
+	return FActorMove(*this, Actor, Request, Hit).Run();
+}
+
+bool ULevel::MoveActorPlacingAttached(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit)
+{
+	if (!Actor || !IsFiniteMove(Actor, Delta))
+		return false;
+	FMoveRequest Request = {Delta, NewRotation, false, false, false, false, false, false};
+	Request.bPlaceAttached = true;
 	return FActorMove(*this, Actor, Request, Hit).Run();
 }
 

@@ -72,7 +72,9 @@ public:
 	UBOOL IsBlockedByTank(const FVector& Delta);
 	// Whether A's and B's footprints overlap (touching edges do).
 	static UBOOL FootprintsOverlap(const ATank* A, const ATank* B);
-	// Moves the tank by Delta to NewRotation.
+	// Moves the tank by Delta to NewRotation: its attached pawns swept by
+	// the delta, anything else attached placed with it
+	// (ULevel::MoveActorPlacingAttached).
 	void MoveTank(const FVector& Delta, const FRotator& NewRotation);
 	// The navigation claims around and ahead of the tank; nothing yet.
 	void ClaimUnClaimNavPoints();

@@ -99,7 +99,8 @@ void ATank::MoveTank(const FVector& Delta, const FRotator& NewRotation)
 	if (!OwningLevel)
 		return;
 	FCheckResult Hit;
-	OwningLevel->MoveActor(this, Delta, NewRotation, Hit);
+	// Its riders are swept along; whatever else is attached is placed.
+	OwningLevel->MoveActorPlacingAttached(this, Delta, NewRotation, Hit);
 }
 
 void ATank::PhysicsStep(FLOAT DeltaTime)

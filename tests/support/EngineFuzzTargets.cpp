@@ -1,5 +1,6 @@
 #include "tests/support/EngineFuzzTargets.h"
 #include "tests/support/SquadMaps.h"
+#include "tests/support/TankMaps.h"
 #include "tests/support/WeaponMaps.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/FatalError.h"
@@ -386,6 +387,9 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 		// Its weapons' fire contracts and traces take modes, ammunition
 		// indices and ranges the package gave.
 		Fault = ExerciseWeapons(Level);
+		// Its tanks step on wheel records and counts the package gave.
+		if (!Fault)
+			Fault = ExerciseTanks(Level);
 	}
 	NameEverythingAndCollect();
 	StopPackageSystem();

@@ -5,7 +5,9 @@
 // written from the sample's files and the project's writers.
 #include "core/object/ObjectLoading.h"
 #include "engine/game_engine/EngineClasses.h"
+#include "engine/level/Level.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "game/vehicles/Tank.h"
 #include "tests/support/DamagedEngineBytes.h"
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
@@ -14,6 +16,7 @@
 #include "tests/support/PackageFixture.h"
 #include "tests/support/PackageExports.h"
 #include "tests/support/SquadMaps.h"
+#include "tests/support/TankMaps.h"
 #include "tests/support/WeaponMaps.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +158,33 @@ TEST(EngineFuzzCorpus, MeshPropsSeedsReachTheShapes)
 	EXPECT_EQ(Seeds, 2);
 }
 
+// The tanks' seed loads its six tanks as the target loads the map, and
+// each steps with its place finite and, where its counts do not fit its
+// records, unmoved.
+TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
+{
+	INT Seeds = 0;
+	for (const FCorpusInput& Input : ReadFuzzCorpus("MapPackage"))
+	{
+		if (Input.Name != "map-game-tanks")
+			continue;
+		Seeds++;
+		ASSERT_GT(Input.Bytes.size(), 1u);
+		ASSERT_NE(StartWithGamePackages(), nullptr);
+		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
+		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ASSERT_NE(Level, nullptr);
+		INT Tanks = 0;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			Tanks += Cast<ATank>(Level->Actors[i]) ? 1 : 0;
+		EXPECT_EQ(Tanks, 6);
+		const char* Fault = ExerciseTanks(Level);
+		EXPECT_EQ(Fault, nullptr) << Fault;
+		StopPackageSystem();
+	}
+	EXPECT_EQ(Seeds, 1);
+}
+
 TEST(EngineFuzzCorpus, ScriptPackageCorpusReplays)
 {
 	ReplayCorpus("ScriptPackage", &RunScriptPackageFuzzInput);
@@ -263,6 +293,16 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexInventory", 0), nullptr);
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-weapons", 1, WriteWeaponMap("Fuzz.jexmap"));
+	StopPackageSystem();
+	// A map of tanks with two wheels, counts of 100 over eight records,
+	// negative counts, wheels of size 0, a pan rate divisor of 0 and no top
+	// speed.
+	ASSERT_NE(StartWithGamePackages(), nullptr);
+	UObject::BeginLoad();
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexVehicles", 0), nullptr);
+	UObject::EndLoad();
+	WriteSeed("MapPackage", "map-game-tanks", 1, WriteTankMap("Fuzz.jexmap"));
 	StopPackageSystem();
 
 	const std::string Save = FuzzMissionSave();

@@ -339,3 +339,80 @@ TEST_F(LevelMove, EncroachmentTouchesWhatDoesNotBlockAndSkipsRiders)
 	MoveRefuses = 1;
 	EXPECT_FALSE(Level->CheckEncroachment(Ghost, Door->Location, Ghost->Rotation, true));
 }
+
+TEST_F(LevelMove, TheTanksMovePlacesWhatIsAttachedWhereTheOrdinaryMoveSweepsIt)
+{
+	// A rider 100 ahead of its base, a wall on the arc it sweeps through
+	// when the base makes a quarter turn, and a trigger where it starts.
+	Place("Wall", FVector(306.f, 306.f, 133.f), Blocking);
+	AShapedActor* Trigger = Place("Trigger", FVector(356.f, 256.f, 128.f), Touchable);
+	const FVector Turned(256.f, 356.f, 138.f);
+	const struct
+	{
+		const char* What;
+		const TCHAR* Base;
+		const TCHAR* Rider;
+		bool bTank;
+		bool bKeepsTouch;
+	} Cases[] = {
+		{"the ordinary move sweeps the rider into the wall", "Base0", "Rider0", false, false},
+		{"the tank's places it where it keeps its place and ends its touches", "Base1", "Rider1", true, false},
+		{"the context-use trigger keeps its touches", "Base2", "jexContextUseTrigger", true, true},
+	};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE(C.What);
+		AShapedActor* Base = Place(C.Base, FVector(256.f, 256.f, 128.f), 0);
+		AShapedActor* Rider = Place(C.Rider, FVector(356.f, 256.f, 128.f), Blocking);
+		Rider->SetBase(Base, FVector(0.f, 0.f, 1.f), 0);
+		AActor::BeginMutualTouch(Rider, Trigger);
+		MoveLog.clear();
+		FCheckResult Hit;
+		const FRotator Quarter(0, 16384, 0);
+		if (C.bTank)
+			ASSERT_TRUE(Level->MoveActorPlacingAttached(Base, FVector(0.f, 0.f, 10.f), Quarter, Hit));
+		else
+			ASSERT_TRUE(Level->MoveActor(Base, FVector(0.f, 0.f, 10.f), Quarter, Hit));
+		if (!C.bTank)
+		{
+			EXPECT_GT((Rider->Location - Turned).Size(), 10.f) << "stopped by the wall";
+			continue;
+		}
+		EXPECT_NEAR((Rider->Location - Turned).Size(), 0.f, 0.05f);
+		EXPECT_EQ(Rider->Rotation, Quarter);
+		EXPECT_NEAR((Rider->RelativeLocation - FVector(0.f, 100.f, 0.f)).Size(), 0.f, 0.05f) << "its offset stored again";
+		EXPECT_TRUE(Level->Hash->VerifyActorPlacement(Level)) << "filed again at its new place";
+		EXPECT_EQ(Touches(Rider, Trigger), C.bKeepsTouch);
+		EXPECT_EQ(MoveLog.find("UnTouch") != std::string::npos, !C.bKeepsTouch) << MoveLog;
+		// Ended now, so that the next case's rider starts alone in it.
+		AActor::EndTouch(Rider, Trigger, false);
+	}
+
+	// An attached pawn is swept by the base's delta alone, not turned about it.
+	AShapedActor* Base = Place("Base3", FVector(100.f, 100.f, 100.f), 0);
+	AShapedActor* Rider = Place("PawnRider", FVector(200.f, 100.f, 100.f), Blocking);
+	Rider->ActorFlags1 |= AActor::bIsPawn;
+	Rider->SetBase(Base, FVector(0.f, 0.f, 1.f), 0);
+	FCheckResult Hit;
+	ASSERT_TRUE(Level->MoveActorPlacingAttached(Base, FVector(0.f, 0.f, 10.f), FRotator(0, 16384, 0), Hit));
+	EXPECT_NEAR((Rider->Location - FVector(200.f, 100.f, 110.f)).Size(), 0.f, 0.05f);
+}
+
+TEST_F(LevelMove, TheTanksMoveKeepsTheAttachedActorsEncroachmentCheck)
+{
+	// A blocking rider that overlaps its blocking base: the base asks, and
+	// a true answer keeps both where they were.
+	AShapedActor* Base = Place("Base", FVector(200.f, 256.f, 128.f), Blocking);
+	AShapedActor* Rider = Place("Rider", FVector(230.f, 256.f, 128.f), Blocking);
+	Rider->SetBase(Base, FVector(0.f, 0.f, 1.f), 0);
+	MoveRefuses = 1;
+	FCheckResult Hit;
+	EXPECT_FALSE(Level->MoveActorPlacingAttached(Base, FVector(10.f, 0.f, 0.f), Base->Rotation, Hit));
+	EXPECT_EQ(Base->Location, FVector(200.f, 256.f, 128.f));
+	EXPECT_NEAR(Rider->Location.X, 230.f, 0.01f);
+	EXPECT_NE(MoveLog.find("Base EncroachingOn Rider;"), std::string::npos) << MoveLog;
+	MoveRefuses = 0;
+	EXPECT_TRUE(Level->MoveActorPlacingAttached(Base, FVector(10.f, 0.f, 0.f), Base->Rotation, Hit));
+	EXPECT_EQ(Base->Location, FVector(210.f, 256.f, 128.f));
+	EXPECT_NEAR(Rider->Location.X, 240.f, 0.01f);
+}

@@ -1,0 +1,285 @@
+#include "devkit/game/SampleCrossing.h"
+#include "core/object/ObjectFlags.h"
+#include "devkit/bsp/MapWriter.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/level/MapActors.h"
+#include "devkit/level/PathBuilder.h"
+#include "devkit/mesh/StaticMeshBuilder.h"
+#include "devkit/render/TerrainBuilder.h"
+#include "devkit/render/TextureBuilder.h"
+#include "devkit/script/ScriptBuilder.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/actor/Volumes.h"
+#include "engine/level/Level.h"
+#include "engine/level/Model.h"
+#include "engine/mesh/StaticMesh.h"
+#include "engine/pawn/NavigationPoints.h"
+#include "engine/render/TexModifiers.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/Texture.h"
+#include "game/pawns/JexPawnList.h"
+#include "game/vehicles/Tank.h"
+#include "game/vehicles/TankCommander.h"
+
+const TCHAR SampleCrossingName[] = "M02_CROSSING";
+const TCHAR SampleCrossingFile[] = "M02_CROSSING.jexmap";
+
+namespace
+{
+	// The room: 2560 square, 1536 high.
+	constexpr FVector CrossingMin(0.f, 0.f, 0.f);
+	constexpr FVector CrossingMax(2560.f, 2560.f, 1536.f);
+	// The terrain: 64 x 64 heights 38 apart centred in the room, from
+	// CrossingGroundLow at its first column to CrossingGroundHigh at its last.
+	constexpr INT CrossingTerrainSize = 64;
+	constexpr FVector CrossingTerrainAt(1280.f, 1280.f, 0.f);
+	constexpr FVector CrossingTerrainScale(38.f, 38.f, 64.f);
+	constexpr FLOAT CrossingGroundLow = 16.f;
+	constexpr FLOAT CrossingGroundHigh = 112.f;
+
+	// Tanks walk: the engine runs their physics step each tick.
+	constexpr BYTE PhysWalking = 1;
+
+	constexpr FLOAT NodeRadius = 40.f;
+	constexpr FLOAT NodeHeight = 44.f;
+	struct FCrossingPoint
+	{
+		const TCHAR* Name;
+		FLOAT X, Y;
+		bool bPlayerStart;
+	};
+	constexpr FCrossingPoint CrossingPoints[] = {
+		{"PlayerStart0", 300.f, 1000.f, true},
+		{"PathNodeC0", 700.f, 800.f, false},
+		{"PathNodeC1", 1200.f, 700.f, false},
+		{"PathNodeC2", 1500.f, 1500.f, false},
+		{"PathNodeC3", 900.f, 1700.f, false},
+	};
+
+	// The ground's height above the floor at world X (the terrain rises
+	// along +X only).
+	FLOAT CrossingGroundAt(FLOAT X)
+	{
+		const FLOAT Half = CrossingTerrainScale.X * (FLOAT)(CrossingTerrainSize - 1) * 0.5f;
+		FLOAT T = (X - (CrossingTerrainAt.X - Half)) / (2.f * Half);
+		T = T < 0.f ? 0.f : (T > 1.f ? 1.f : T);
+		return CrossingGroundLow + (CrossingGroundHigh - CrossingGroundLow) * T;
+	}
+
+	void PlaceCrossingTerrain(UObject* Package, ULevel* Level, ALevelInfo* Info)
+	{
+		auto* Zone = (AZoneInfo*)PlaceMapActor(AZoneInfo::GetClassObject(), Package, Level, Info, "ZoneInfoC", FVector(1280.f, 1280.f, 768.f));
+		Zone->ZoneFlags |= AZoneInfo::bTerrainZone;
+		Zone->KillHeight = -10000.f;
+		Zone->AmbientHue = 24;
+		Zone->AmbientSaturation = 32;
+		Zone->AmbientBrightness = 200;
+		Level->Model->ZoneTable[1].ZoneInfoActor = Zone;
+		Zone->SetZone(0, 1);
+		UTexture* Heightmap = BuildG16Heightmap(Package, "CrossingHeight", CrossingTerrainSize, CrossingTerrainSize, [](INT x, INT) {
+			const FLOAT H = CrossingGroundLow + (CrossingGroundHigh - CrossingGroundLow) * (FLOAT)x / (FLOAT)(CrossingTerrainSize - 1);
+			return 32767 + (INT)(H * 256.f / CrossingTerrainScale.Z);
+		});
+		UTexture* Ground = BuildP8Texture(
+			Package, "CrossingGround", 32, 32, [](INT x, INT y) { return (BYTE)(((x / 4) ^ (y / 4)) & 7); },
+			[](INT i) { return 0xFF000000u | (DWORD)(90 + i * 6) << 16 | (DWORD)(80 + i * 5) << 8 | (DWORD)(50 + i * 3); });
+		UTexture* Alpha = BuildByteTexture(Package, "CrossingGroundAlpha", TF_AL8, 32, 32, [](INT, INT) { return (BYTE)255; });
+		const FTerrainLayerSpec Layer{Ground, Alpha, 16.f, 16.f};
+		ATerrainInfo* Terrain = PlaceTerrain(Package, Level, Info, "TerrainInfo0", CrossingTerrainAt, CrossingTerrainScale, Heightmap, &Layer, 1);
+		if (Terrain->Region.Zone == Zone)
+			Zone->Terrains.AddItem(Terrain);
+	}
+
+	void PlaceCrossingPoints(UObject* Package, ULevel* Level, ALevelInfo* Info)
+	{
+		for (const FCrossingPoint& P : CrossingPoints)
+		{
+			UClass* Class = P.bPlayerStart ? APlayerStart::GetClassObject() : APathNode::GetClassObject();
+			auto* Point = (ANavigationPoint*)UObject::ConstructObject(Class, Package, FName(P.Name, FNAME_Add), OF_Importable);
+			Point->OwningLevel = Level;
+			Point->Level = Info;
+			Point->Location = FVector(P.X, P.Y, CrossingGroundAt(P.X) + NodeHeight + 1.f);
+			Point->CollisionRadius = NodeRadius;
+			Point->CollisionHeight = NodeHeight;
+			Point->Base = Info;
+			if (!P.bPlayerStart)
+				Point->NavFlags |= ANavigationPoint::bTankFriendly;
+			Level->Actors.AddItem(Point);
+			Point->SetZone(0, 1);
+		}
+		LinkNavigationList(Level, Info);
+		BuildLevelPaths(Level, Info);
+	}
+
+	// class SampleSherman extends TankSherman;
+	// event Tick(float DeltaTime)
+	// {
+	//     TankTickJob(DeltaTime);
+	//     if (SampleShermanTurnSeconds < Level.TimeSeconds)
+	//         Steering = 0;
+	// }
+	UClass* AddSampleShermanClass(UObject* Package)
+	{
+		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+		UProperty* TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
+		UProperty* Steering = FindScriptMember(AjexVehicle::GetClassObject(), "Steering");
+		UFunction* TickJob = FindObject<UFunction>(ATank::GetClassObject(), "TankTickJob");
+		if (!Level || !TimeSeconds || !Steering || !TickJob)
+			return nullptr;
+		UClass* Class = MakeScriptClass(Package, "SampleSherman", ATankSherman::GetClassObject());
+		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
+		UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.FinalCall(TickJob).Local(DeltaTime).EndParms();
+		const INT Turning = Code.JumpIfNotForward();
+		Code.Native(GameNative::LessFloatFloat).FloatConst(SampleShermanTurnSeconds);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(Level); }, TimeSeconds);
+		Code.EndParms();
+		Code.Token(Tok::Let).Instance(Steering).FloatConst(0.f);
+		Code.PatchHere(Turning);
+		FinishGameScript(Code, F);
+		FinishScriptClass(Class);
+		return Class;
+	}
+
+	// A tank's hull and turret: two boxes of one olive texture, about the
+	// tank's centre, its base Lift below it.
+	UStaticMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour)
+	{
+		UTexture* Paint = BuildP8Texture(
+			Package, *(FString(Name) + "Paint"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 0 || y == 0) ? 1 : 0); },
+			[Colour](INT i) { return i ? 0xFF202018u : Colour; });
+		FStaticMeshBuilder Mesh;
+		Mesh.AddBox(FVector(-110.f, -65.f, -40.f), FVector(110.f, 65.f, 20.f));
+		Mesh.AddBox(FVector(-40.f, -40.f, 20.f), FVector(50.f, 40.f, 60.f));
+		Mesh.AddBox(FVector(50.f, -6.f, 34.f), FVector(150.f, 6.f, 46.f));
+		return Mesh.Build(Package, Name, {Paint});
+	}
+
+	// A tank of Class at At facing Yaw: drawn as its mesh, colliding as a
+	// cylinder, with the sample tanks' drive.
+	ATank* PlaceTank(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& At, INT Yaw,
+		UStaticMesh* Mesh)
+	{
+		auto* T = (ATank*)PlaceMapActor(Class, Package, Level, Info, Name, At);
+		T->Rotation = FRotator(0, Yaw, 0);
+		T->Mesh = nullptr;
+		T->StaticMesh = Mesh;
+		T->DrawType = 8;
+		T->ActorFlags4 |= AActor::bUseCylinderCollision;
+		T->CollisionRadius = 100.f;
+		T->CollisionHeight = 60.f;
+		T->Physics = PhysWalking;
+		T->Health = 100;
+		SetSampleTankDrive(T);
+		T->EyeBoneName = FName("Eye", FNAME_Add);
+		T->SetZone(0, 1);
+		return T;
+	}
+
+	// Each track's wheel skin: a variable texture rotator spinning the
+	// wheel texture and a variable panner running the tread; the tank holds
+	// them as its wheel actors' skins give them (CheckAddToWheels).
+	void GiveTankWheelSkins(UObject* Package, ATank* T)
+	{
+		UTexture* Wheel = BuildP8Texture(
+			Package, *(FString(T->GetName()) + "WheelTexture"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 7 || y == 7) ? 1 : 0); },
+			[](INT i) { return i ? 0xFF101010u : 0xFF505040u; });
+		for (INT Track = 0; Track < 2; Track++)
+		{
+			auto* Rotator = (UVariableTexRotator*)UObject::ConstructObject(UVariableTexRotator::GetClassObject(), Package,
+				FName(*FString::Printf("%sWheelSpin%d", T->GetName(), Track), FNAME_Add), OF_Importable);
+			Rotator->Material = Wheel;
+			Rotator->UCenter = Rotator->VCenter = 8.f;
+			T->WheelRotatorsOf(Track).AddItem(Rotator);
+			auto* Panner = (UVariableTexPanner*)UObject::ConstructObject(UVariableTexPanner::GetClassObject(), Package,
+				FName(*FString::Printf("%sTread%d", T->GetName(), Track), FNAME_Add), OF_Importable);
+			Panner->Material = Wheel;
+			T->TreadPanners[Track] = Panner;
+		}
+	}
+
+	void PlaceCrossingTanks(UObject* Package, ULevel* Level, ALevelInfo* Info)
+	{
+		UClass* Sherman = AddSampleShermanClass(Package);
+		if (!Sherman || !AjexPawnList::PrivateStaticClass)
+			return;
+		auto* List = (AjexPawnList*)PlaceMapActor(AjexPawnList::GetClassObject(), Package, Level, Info, "PawnList0", FVector(0.f, 0.f, 0.f));
+		Info->PawnList = List;
+		List->AmericanClass = ATank::GetClassObject();
+		List->SetZone(0, 1);
+		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u));
+		Ours->Throttle = 1.f;
+		Ours->Steering = SampleShermanSteering;
+		GiveTankWheelSkins(Package, Ours);
+		ATank* Parked = PlaceTank(ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
+			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u));
+		GiveTankWheelSkins(Package, Parked);
+		// The commander stands in the hatch, carried with the hull.
+		auto* Commander = (APawn*)PlaceMapActor(
+			ATankCommanderPawn::GetClassObject(), Package, Level, Info, "Commander0", SampleShermanAt + FVector(0.f, 0.f, 60.f + 40.f));
+		Commander->Rotation = Ours->Rotation;
+		Commander->CollisionRadius = 12.f;
+		Commander->CollisionHeight = 40.f;
+		Commander->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bCollideWorld);
+		Commander->Physics = 0;
+		Commander->Health = 100;
+		Commander->Base = Ours;
+		Commander->RelativeLocation = Commander->Location - Ours->Location;
+		Ours->Attached.AddItem(Commander);
+		Ours->CommanderPawn = Commander;
+		Commander->SetZone(0, 1);
+	}
+}
+
+void SetSampleTankDrive(ATank* T)
+{
+	constexpr FLOAT Along[4] = {90.f, 30.f, -30.f, -90.f};
+	for (INT i = 0; i < 8; i++)
+	{
+		// Records alternate by track: even ones the left track's.
+		const FVector Offset(Along[i / 2], (i & 1) ? 55.f : -55.f, -60.f);
+		const INT W = T->Wheels.Add();
+		T->Wheels[W] = FTankWheel{20.f, T->Location + Offset, FRotator(0, 0, 0), Offset};
+	}
+	T->TrackWheelCount[0] = T->TrackWheelCount[1] = 4;
+	T->MaxSpeed = 150.f;
+	T->DriveAcceleration = 600.f;
+	T->TurnRate = 8000.f;
+	T->TreadPanRateDivisor = 50.f;
+	T->FootprintHalfLength = 110.f;
+	T->FootprintHalfWidth = 65.f;
+}
+
+ULevel* BuildSampleCrossingLevel(UObject* Package)
+{
+	ULevel* Level = MakeRoomsLevel(Package, {MakeBoxRoom(CrossingMin, CrossingMax, 1)});
+	auto* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Package, FName("LevelInfo0", FNAME_Add), OF_Importable);
+	Info->ActorFlags2 |= AActor::bWorldGeometry;
+	Info->OwningLevel = Level;
+	Info->Level = Info;
+	Info->AmbientHue = 24;
+	Info->AmbientSaturation = 32;
+	Info->AmbientBrightness = 200;
+	Level->Actors.AddItem(Info);
+	Level->SwitchActorCollision(1, 0);
+	if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())
+		Volume->Gravity = FVector(0.f, 0.f, -950.f);
+	PlaceCrossingPoints(Package, Level, Info);
+	PlaceMapLight(Package, Level, Info, "Light0", FVector(1280.f, 1280.f, 1400.f), 32);
+	BuildLeafLightLists(Level);
+	PlaceCrossingTerrain(Package, Level, Info);
+	PlaceCrossingTanks(Package, Level, Info);
+	KeepMapActorsOnClients(Level);
+	Level->SwitchActorCollision(0, 0);
+	return Level;
+}
+
+bool WriteSampleCrossingMap(const TCHAR* Filename)
+{
+	UPackage* Package = UObject::CreatePackage(nullptr, SampleCrossingName);
+	BuildSampleCrossingLevel(Package);
+	return UObject::SavePackage(Package, nullptr, OF_Importable, Filename);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "core/math/Vector.h"
+
+class ATank;
+class ULevel;
+class UObject;
+
+// The offline build's tank map ("M02_CROSSING"): one large room, tall
+// enough for a tank's ground probes (they start 1000 above a wheel), whose
+// floor is a 64 x 64 terrain rising gently along +X; a player start and
+// path nodes marked bTankFriendly, linked by the path builder; a Sherman
+// ("Sherman0", of the map's own script class SampleSherman, which runs the
+// tank's per-frame job and drives with throttle 1 and steering 0.3 for its
+// first SampleShermanTurnSeconds, then straight on) with its commander
+// ("Commander0") riding in the hatch, and a parked Panzer IV
+// ("PanzerIV0") ahead of it on its way, where the Sherman stops against
+// its footprint. Both tanks stand on the pawn list's American side (the
+// side their footprints are looked up in). Only qoroff plays it: the
+// online build registers no vehicle classes.
+
+extern const TCHAR SampleCrossingName[];
+extern const TCHAR SampleCrossingFile[];
+
+constexpr FVector SampleShermanAt(400.f, 1500.f, 140.f);
+constexpr INT SampleShermanYaw = 0;
+constexpr FLOAT SampleShermanTurnSeconds = 4.f;
+constexpr FLOAT SampleShermanSteering = 0.3f;
+constexpr FVector SamplePanzerAt(2018.f, 917.f, 200.f);
+constexpr INT SamplePanzerYaw = 60446;
+
+// The sample tanks' drive, given to Tank where it stands: eight wheel
+// records (four a track, alternating, 20 in size, 60 below its centre, 90
+// and 30 ahead and behind, 55 to each side), four a track counted, top
+// speed 150, drive 600, turn rate 8000, tread pan divisor 50, footprint
+// 220 x 130.
+void SetSampleTankDrive(ATank* Tank);
+
+// Builds the map's level into Package; the engine's and the game's
+// classes must carry their script parts (without the vehicles' the map
+// holds the room, the terrain and the points only).
+ULevel* BuildSampleCrossingLevel(UObject* Package);
+
+// Builds the map into a new package and saves it to Filename through the
+// global file manager. False when the save failed.
+bool WriteSampleCrossingMap(const TCHAR* Filename);

@@ -1,0 +1,23 @@
+#include "game/vehicles/TankReport.h"
+#include "core/containers/CString.h"
+#include "engine/level/Level.h"
+#include "game/vehicles/Tank.h"
+
+void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize)
+{
+	if (!Level || !Out || OutSize < 1 || !ATank::PrivateStaticClass)
+		return;
+	bool First = true;
+	for (INT i = 0; i < Level->Actors.Num; i++)
+	{
+		ATank* Tank = Cast<ATank>(Level->Actors[i]);
+		if (!Tank || Tank->IsPendingDelete())
+			continue;
+		TCHAR Part[192];
+		FormatToBufferSized(Part, sizeof(Part), "%s%s at (%.1f, %.1f, %.1f) yaw %d tracks %.1f/%.1f stuck %.1f", First ? "; tanks: " : ", ",
+			Tank->GetName(), Tank->Location.X, Tank->Location.Y, Tank->Location.Z, Tank->Rotation.Yaw & 0xFFFF, Tank->TrackSpeed[0],
+			Tank->TrackSpeed[1], Tank->StuckTime);
+		StrCatBounded(Out, Part, OutSize);
+		First = false;
+	}
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include "core/base/Types.h"
+
+class ULevel;
+
+// The tanks' part of the state line (QOR_STATE_REPORT), appended to Out
+// (OutSize characters with the terminator), one entry per tank of the
+// level in the order of its actor list:
+//   "; tanks: Sherman0 at (x, y, z) yaw 61234 tracks 120.5/118.0 stuck 0.0, ..."
+// (place with one decimal, yaw in rotation units, each track's speed and
+// the time stuck against other tanks). Nothing for a level without tanks
+// (and in the online build, which has no tank class).
+void DescribeTanks(ULevel* Level, TCHAR* Out, INT OutSize);

@@ -1,0 +1,244 @@
+// The offline build's tank map as qoroff boots and runs it, over its stored
+// input: the Sherman curves over the rising terrain for its first seconds,
+// then drives straight on, its commander riding in the hatch and its
+// wheels' spin rotators turning, until the parked Panzer IV's footprint
+// stops it (its time stuck rising while it stands); driving away from the
+// Panzer is not blocked. On the map's tanks in the running level the
+// physics step's cases: the least steering that turns, rest without
+// throttle, half the turn rate at top speed, the ground drop that blocks,
+// and the track speeds of a standing tank. Frame 240 is kept as a picture.
+#include "tests/launch/SampleRunFixture.h"
+#include "core/math/Coords.h"
+#include "core/math/MathGlobals.h"
+#include "devkit/game/SampleCrossing.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/level/CheckResult.h"
+#include "engine/render/TexModifiers.h"
+#include "game/pawns/JexPawnList.h"
+#include "game/vehicles/Tank.h"
+#include "game/vehicles/TankCommander.h"
+#include "tests/support/GoldenPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+	constexpr int CrossingFrameWidth = 480, CrossingFrameHeight = 272;
+	constexpr INT CrossingFrames = 420;
+
+	class FSampleCrossingBootTest : public FSampleRunTest
+	{
+	protected:
+		std::string FrameDir;
+		void TearDown() override
+		{
+			unsetenv("QOR_FRAME_DIR");
+			std::filesystem::remove_all(FrameDir);
+			FSampleRunTest::TearDown();
+		}
+		static ATank* CrossingTank(UGameEngine* Engine, const char* Name)
+		{
+			return Engine && Engine->CurrentLevel ? Cast<ATank>(FindActor(Engine->CurrentLevel, Name)) : nullptr;
+		}
+	};
+
+	FLOAT AlongGround(const FVector& V) { return std::sqrt(V.X * V.X + V.Y * V.Y); }
+
+
+	// The ground under a point, as the tank's probes find it.
+	FLOAT CrossingGroundAt(ATank* T, const FVector& At)
+	{
+		FCheckResult Hit;
+		EXPECT_FALSE(T->OwningLevel->LineCheckFirstHit(Hit, T, At - FVector(0.f, 0.f, 2000.f), At + FVector(0.f, 0.f, 1000.f), 0x40000E7,
+			FVector(0.f, 0.f, 0.f)));
+		return Hit.Location.Z;
+	}
+
+	// The physics step's cases, one step each on the parked Panzer IV put
+	// back where it stood after each.
+	void ExpectThePhysicsStepsCases(ATank* T)
+	{
+		ASSERT_NE(T, nullptr);
+		const FVector Home = T->Location;
+		const FRotator Facing = T->Rotation;
+		const FLOAT SavedMaxSpeed = T->MaxSpeed;
+		const FTankWheel First = T->Wheels[0], Last = T->Wheels[T->Wheels.Num - 1];
+		const struct
+		{
+			const char* What;
+			FLOAT Steering, Throttle, Speed, DeltaTime, Drop;
+			bool bTurns, bMoves;
+		} Cases[] = {
+			{"steering of 0.005 does not turn", 0.005f, 0.f, 0.f, 0.1f, 0.f, false, true},
+			{"steering of 0.02 turns", 0.02f, 0.f, 0.f, 0.1f, 0.f, true, true},
+			{"a drop of 300 is ground", 0.f, 0.f, 0.f, 0.1f, 299.5f, false, true},
+			{"a drop of 301 blocks", 0.f, 0.f, 0.f, 0.1f, 301.f, false, false},
+		};
+		for (const auto& C : Cases)
+		{
+			SCOPED_TRACE(C.What);
+			T->Steering = C.Steering;
+			T->Throttle = C.Throttle;
+			T->Velocity = FVector(0.f, 0.f, 0.f);
+			if (C.Drop != 0.f)
+			{
+				// The first corner wheel raised above its ground, the last
+				// lowered as much.
+				const FCoords Frame = GlobalMath.UnitCoords / T->Rotation;
+				const FVector At = T->Location + Frame.XAxis * First.Offset.X + Frame.YAxis * First.Offset.Y + Frame.ZAxis * First.Offset.Z;
+				const FLOAT Raise = CrossingGroundAt(T, At) + C.Drop - At.Z;
+				T->Wheels[0].Offset.Z += Raise;
+				T->Wheels[T->Wheels.Num - 1].Offset.Z -= Raise;
+			}
+			const FVector Before = T->Location;
+			T->PhysicsStep(C.DeltaTime);
+			EXPECT_EQ(T->Rotation.Yaw != Facing.Yaw, C.bTurns);
+			if (!C.bMoves)
+				EXPECT_EQ(T->Location, Before);
+			T->Wheels[0] = First;
+			T->Wheels[T->Wheels.Num - 1] = Last;
+			ASSERT_TRUE(T->OwningLevel->TeleportActor(T, Home, false, true, false));
+			T->Rotation = Facing;
+		}
+		// Half the turn rate at top speed, the whole of it standing.
+		T->Steering = 1.f;
+		T->Throttle = 0.f;
+		T->Velocity = FVector(0.f, 0.f, 0.f);
+		T->PhysicsStep(0.01f);
+		const INT Standing = (Facing.Yaw - T->Rotation.Yaw) & 0xFFFF;
+		ASSERT_TRUE(T->OwningLevel->TeleportActor(T, Home, false, true, false));
+		T->Rotation = Facing;
+		const FCoords Frame = GlobalMath.UnitCoords / Facing;
+		T->Velocity = Frame.XAxis * SavedMaxSpeed;
+		T->PhysicsStep(0.01f);
+		const INT AtTopSpeed = (Facing.Yaw - T->Rotation.Yaw) & 0xFFFF;
+		EXPECT_GT(Standing, 0);
+		EXPECT_NEAR((FLOAT)AtTopSpeed, (FLOAT)Standing * 0.5f, 1.f);
+		ASSERT_TRUE(T->OwningLevel->TeleportActor(T, Home, false, true, false));
+		T->Rotation = Facing;
+		// At rest without throttle it stays at rest.
+		T->Steering = T->Throttle = 0.f;
+		T->Velocity = FVector(0.f, 0.f, 0.f);
+		for (INT i = 0; i < 10; i++)
+			T->PhysicsStep(1.f / 60.f);
+		EXPECT_EQ(T->Velocity, FVector(0.f, 0.f, 0.f));
+		EXPECT_NEAR(T->Location.X, Home.X, 0.01f);
+		EXPECT_NEAR(T->Location.Y, Home.Y, 0.01f);
+		// Its wheels' travel under 1 a second reads as standing (the first
+		// update takes their places from where the map left them).
+		T->UpdateWheels(1.f / 60.f);
+		T->UpdateWheels(1.f / 60.f);
+		EXPECT_EQ(T->TrackSpeed[0], 0.f);
+		EXPECT_EQ(T->TrackSpeed[1], 0.f);
+	}
+}
+
+TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindThePanzer)
+{
+	FrameDir = (std::filesystem::temp_directory_path() / ("qor-crossing-frames-" + std::to_string(getpid()))).string();
+	std::filesystem::remove_all(FrameDir);
+	std::filesystem::create_directories(FrameDir);
+	setenv("QOR_FRAME_DIR", FrameDir.c_str(), 1);
+	PlatformDisplayReset();
+
+	FVector Start, AtTurnEnd;
+	INT YawAtTurnEnd = 0;
+	FRotator SpinAtStart;
+	FLOAT StuckAt360 = 0.f;
+	FVector StoppedAt;
+	FLOAT CommanderAbove = 0.f;
+	const FFrameChecks Checks = {
+		{1,
+			[&](UGameEngine* Engine) {
+				ATank* Sherman = CrossingTank(Engine, "Sherman0");
+				ATank* Panzer = CrossingTank(Engine, "PanzerIV0");
+				ASSERT_NE(Sherman, nullptr);
+				ASSERT_NE(Panzer, nullptr);
+				EXPECT_TRUE(Sherman->IsA(ATankSherman::GetClassObject()));
+				EXPECT_TRUE(Panzer->IsA(ATankPanzerIV::GetClassObject()));
+				// Both on the pawn list's side their footprints are found in.
+				auto* List = Cast<AjexPawnList>(Engine->CurrentLevel->GetLevelInfo()->PawnList);
+				ASSERT_NE(List, nullptr);
+				EXPECT_NE(std::find(List->AmericanPawns.begin(), List->AmericanPawns.end(), (APawn*)Panzer), List->AmericanPawns.end());
+				auto* Commander = Cast<ATankCommanderPawn>(FindActor(Engine->CurrentLevel, "Commander0"));
+				ASSERT_NE(Commander, nullptr);
+				EXPECT_EQ(Commander->Base, Sherman);
+				EXPECT_EQ(Sherman->CommanderPawn, Commander);
+				ASSERT_EQ(Sherman->WheelRotators0.Num, 1);
+				Start = Sherman->Location;
+				SpinAtStart = Sherman->WheelRotators0[0]->Rotation;
+				CommanderAbove = (Commander->Location - Sherman->Location).Size();
+			}},
+		// Once the Panzer has settled on the ground, and before the
+		// Sherman comes near it.
+		{2, [&](UGameEngine* Engine) { ExpectThePhysicsStepsCases(CrossingTank(Engine, "PanzerIV0")); }},
+		{240,
+			[&](UGameEngine* Engine) {
+				ATank* Sherman = CrossingTank(Engine, "Sherman0");
+				ASSERT_NE(Sherman, nullptr);
+				// Curved (steering turns the yaw down) and climbed the rise.
+				EXPECT_GT(Sherman->Location.X, Start.X + 500.f);
+				YawAtTurnEnd = Sherman->Rotation.Yaw & 0xFFFF;
+				EXPECT_LT(YawAtTurnEnd, 65536 - 3000);
+				EXPECT_GT(Sherman->Location.Z, Start.Z);
+				EXPECT_GT(Sherman->TrackSpeed[0], 1.f);
+				// The commander rides in the hatch.
+				AActor* Commander = FindActor(Engine->CurrentLevel, "Commander0");
+				ASSERT_NE(Commander, nullptr);
+				EXPECT_NEAR((Commander->Location - Sherman->Location).Size(), CommanderAbove, 0.5f);
+				EXPECT_GT(Commander->Location.Z, Sherman->Location.Z + CommanderAbove - 5.f);
+				// The wheels spin.
+				EXPECT_NE(Sherman->WheelRotators0[0]->Rotation, SpinAtStart);
+				AtTurnEnd = Sherman->Location;
+			}},
+		{300,
+			[&](UGameEngine* Engine) {
+				ATank* Sherman = CrossingTank(Engine, "Sherman0");
+				ASSERT_NE(Sherman, nullptr);
+				// Straight on past the turn's time.
+				EXPECT_EQ(Sherman->Rotation.Yaw & 0xFFFF, YawAtTurnEnd);
+				EXPECT_GT(AlongGround(Sherman->Location - AtTurnEnd), 100.f);
+			}},
+		{360,
+			[&](UGameEngine* Engine) {
+				ATank* Sherman = CrossingTank(Engine, "Sherman0");
+				ASSERT_NE(Sherman, nullptr);
+				StuckAt360 = Sherman->StuckTime;
+				StoppedAt = Sherman->Location;
+				EXPECT_GT(StuckAt360, 0.f);
+			}},
+		{CrossingFrames,
+			[&](UGameEngine* Engine) {
+				ATank* Sherman = CrossingTank(Engine, "Sherman0");
+				ATank* Panzer = CrossingTank(Engine, "PanzerIV0");
+				ASSERT_NE(Sherman, nullptr);
+				ASSERT_NE(Panzer, nullptr);
+				// Stopped behind the Panzer, its time stuck rising.
+				EXPECT_GT(Sherman->StuckTime, StuckAt360 + 0.5f);
+				EXPECT_EQ(Sherman->Location, StoppedAt);
+				EXPECT_TRUE(ATank::FootprintsOverlap(Sherman, Panzer) || AlongGround(Sherman->Location - Panzer->Location) < 400.f);
+				const FCoords Frame = GlobalMath.UnitCoords / Sherman->Rotation;
+				const FVector Ahead(Frame.XAxis.X * 10.f, Frame.XAxis.Y * 10.f, 0.f);
+				EXPECT_TRUE(Sherman->IsBlockedByTank(Ahead));
+				EXPECT_FALSE(Sherman->IsBlockedByTank(-Ahead)) << "driving away is not blocked";
+			}},
+	};
+	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", CrossingFrames, Checks);
+
+	// The names count the frames presented from the boot on: the last is
+	// the run's last frame.
+	std::vector<std::string> Names;
+	for (const auto& E : std::filesystem::directory_iterator(FrameDir))
+		Names.push_back(E.path().filename().string());
+	std::sort(Names.begin(), Names.end());
+	ASSERT_GE(Names.size(), (size_t)CrossingFrames);
+	std::vector<uint8_t> Rgb;
+	const std::string Picture = FrameDir + "/" + Names[Names.size() - 1 - (CrossingFrames - 240)];
+	ASSERT_TRUE(ReadGoldenPng(Picture, CrossingFrameWidth, CrossingFrameHeight, &Rgb)) << Picture;
+	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M02_CROSSING_frame240", Rgb, CrossingFrameWidth, CrossingFrameHeight);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A map package of tanks whose records no editor would write, saved with
+// the package saver as a map holds them (the engine's and the game's
+// classes with their script parts must be in memory, the vehicles' among
+// them): the level "MyLevel" of one box room and its level info; Shermans
+// "TwoWheels" (two records, a wheel a track), "HundredWheels" (counts of
+// 100 over eight records), "NegativeCounts" (-2 and 6 over eight),
+// "FlatWheels" (eight records of size 0), "NoDivisor" (a tread pan rate
+// divisor of 0, a tread panner and a wheel rotator a track) and
+// "NoTopSpeed" (a top speed of 0 and full steering and throttle).
+#include <string>
+
+std::string WriteTankMap(const char* Filename);
+
+class ULevel;
+// Steps every tank of Level (those a loaded map holds) three times through
+// its physics step and its per-frame job; a fault when a tank's place or
+// its track speeds are no finite numbers, or when a tank the map gave
+// counts that do not fit its records has moved, else null.
+const char* ExerciseTanks(ULevel* Level);
