@@ -1,5 +1,6 @@
 #include "devkit/game/JexWeaponScript.h"
 #include "core/base/CoreGlobals.h"
+#include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
@@ -9,9 +10,10 @@ bool AddJexWeaponScript(UObject* Package)
 {
 	(void)Package;
 	UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
-	if (!Vector)
+	UStruct* Rotator = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Rotator");
+	if (!Vector || !Rotator)
 	{
-		GlobalWarn->Logf("The game weapon's script lacks the engine's vector");
+		GlobalWarn->Logf("The game weapon's script lacks the engine's vector or rotator");
 		return false;
 	}
 	UClass* Weapon = AjexWeapon::GetClassObject();
@@ -19,6 +21,13 @@ bool AddJexWeaponScript(UObject* Package)
 		AddStructProperty(F, "Location", Vector, PF_Parm);
 		AddStructProperty(F, "Direction", Vector, PF_Parm);
 	});
+	// The fire modes' script in other packages calls them.
+	AddGameNative(Weapon, "GetFireOrigin", [&](UFunction* F) {
+		AddStructProperty(F, "ReturnValue", Vector, PF_Parm | PF_OutParm | PF_ReturnParm);
+	})->SetFlags(OF_Importable);
+	AddGameNative(Weapon, "GetFireAim", [&](UFunction* F) {
+		AddStructProperty(F, "ReturnValue", Rotator, PF_Parm | PF_OutParm | PF_ReturnParm);
+	})->SetFlags(OF_Importable);
 	UClass* Turret = ATurretWeapon::GetClassObject();
 	AddGameNative(Turret, "PointIsInMyConeOfFire", [&](UFunction* F) {
 		AddStructProperty(F, "Point", Vector, PF_Parm);

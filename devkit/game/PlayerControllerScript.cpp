@@ -1,6 +1,8 @@
 #include "devkit/game/PlayerControllerScript.h"
+#include "core/containers/String.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/render/TextureBuilder.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "devkit/script/EngineScriptPackage.h"
@@ -30,8 +32,26 @@ namespace
 		{"jexPlayerController", "AutoPitchHold", "0.2"},
 		{"jexPlayerController", "LookSpeedScaleYaw", "1.0"},
 		{"jexPlayerController", "LookSpeedScalePitch", "1.0"},
+		// The aiming arc: the whole of its texture, in a warm white.
+		{"jexPlayerController", "TargetArcU", "0"},
+		{"jexPlayerController", "TargetArcV", "0"},
+		{"jexPlayerController", "TargetArcUL", "16"},
+		{"jexPlayerController", "TargetArcVL", "16"},
+		{"jexPlayerController", "TargetArcColor", "(R=255,G=224,B=160,A=255)"},
 	};
+
+	// The aiming arc's texture: 16 x 16 texels, a band across the middle
+	// rows, solid at its centre and half clear at its edges, clear beyond.
+	constexpr INT ArcTexels = 16;
+	BYTE ArcTexel(INT X, INT Y)
+	{
+		(void)X;
+		const INT FromCentre = Y < ArcTexels / 2 ? ArcTexels / 2 - 1 - Y : Y - ArcTexels / 2;
+		return (BYTE)(FromCentre < 2 ? 2 : (FromCentre < 4 ? 1 : 0));
+	}
 }
+
+const TCHAR SampleTargetArcTextureName[] = "SampleTargetArc";
 
 bool AddPlayerControllerScript(UObject* Package)
 {
@@ -55,8 +75,13 @@ bool AddPlayerControllerScript(UObject* Package)
 	});
 	FPlainTestArchive Plain;
 	PC->Link(Plain, 1);
-	return !Plain.IsError &&
-		ApplyScriptDefaults(Package, PlayerControllerDefaults, (INT)(sizeof(PlayerControllerDefaults) / sizeof(PlayerControllerDefaults[0])));
+	const DWORD ArcShades[3] = {0x00000000u, 0x80FFFFFFu, 0xFFFFFFFFu};
+	if (Plain.IsError || !BuildP8Texture(Package, SampleTargetArcTextureName, ArcTexels, ArcTexels, ArcTexel, [&](INT i) { return ArcShades[i % 3]; }))
+		return false;
+	const FString ArcPath = FString::Printf("%s.%s", Package->GetName(), SampleTargetArcTextureName);
+	const FScriptDefault Arc = {"jexPlayerController", "TargetArcMaterial", *ArcPath};
+	return ApplyScriptDefaults(Package, PlayerControllerDefaults, (INT)(sizeof(PlayerControllerDefaults) / sizeof(PlayerControllerDefaults[0]))) &&
+		ApplyScriptDefaults(Package, &Arc, 1);
 }
 
 bool AddStoryControllerLogin()

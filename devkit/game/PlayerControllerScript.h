@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/Types.h"
 
 class UObject;
 
@@ -9,8 +10,11 @@ class UObject;
 // Segments),
 // and the assist defaults: soft lock and aim assist on, the aim assist's
 // 0.4 s delay, 40 degrees a second over a 0.5 s ramp, the soft-lock box
-// of 120 x 80 pixels, an aim trace of 8000 units. False when a member is
+// of 120 x 80 pixels, an aim trace of 8000 units, and the aiming arc drawn
+// with the package's texture SampleTargetArcTextureName (a band, solid at
+// its middle, fading at its edges) in a warm white. False when a member is
 // missing.
+extern const TCHAR SampleTargetArcTextureName[];
 bool AddPlayerControllerScript(UObject* Package);
 // The story rules' "Login" makes a jexPlayerController, and their
 // "LinkPlayerController" (called by PostLogin once the pawn is possessed)

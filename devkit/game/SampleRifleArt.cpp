@@ -13,6 +13,7 @@
 const TCHAR SampleRifleMeshName[] = "SampleRifleMesh";
 const TCHAR SampleRifleLagBone[] = "RifleLag";
 const TCHAR SampleRifleSwayBone[] = "RifleSway";
+const TCHAR SampleRifleMuzzleTag[] = "Muzzle";
 const TCHAR SampleCrosshairTextureName[] = "SampleCrosshair";
 
 namespace
@@ -66,6 +67,12 @@ bool AddSampleRifleArt(UObject* Package, UClass* Rifle)
 	UExtendedSkeletalMesh* Mesh = BuildBoneBoxMesh(Package, SampleRifleMeshName, Skeleton, 1, RifleBody.Min, RifleBody.Max);
 	if (!Mesh)
 		return false;
+	// The muzzle on the sway bone (as the box is), at the box's front end
+	// in the bind pose.
+	const FVector SwayBoneAt = Skeleton->SkeletonBones[1].Joint.Position;
+	Mesh->AttachAliases.AddItem(FName(SampleRifleMuzzleTag));
+	Mesh->AttachBoneNames.AddItem(FName(SampleRifleSwayBone));
+	Mesh->AttachCoords.AddItem(FCoords(FVector(RifleBody.Max.X, 0.f, 0.f) - SwayBoneAt));
 	const DWORD Wood[2] = {0xFFB07840u, 0xFF8C5A2Cu};
 	Mesh->MaterialList.AddItem((UMaterial*)BuildP8Texture(
 		Package, "SampleRifleWood", 16, 16, [](INT x, INT y) { return (BYTE)(((x >> 2) + y) & 1); }, [&Wood](INT i) { return Wood[i & 1]; }));

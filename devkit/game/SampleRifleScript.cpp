@@ -3,12 +3,14 @@
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleArt.h"
+#include "devkit/level/SampleSoldier.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InventoryActors.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/JexWeapon.h"
 #include "game/weapons/WargameWeapon.h"
 
 #include <utility>
@@ -16,13 +18,12 @@
 const TCHAR SampleRifleClassName[] = "SampleRifle";
 const TCHAR SampleRifleFireClassName[] = "SampleRifleFire";
 const TCHAR SampleRifleSoldierTag[] = "German0";
+const TCHAR SampleRifleAttachmentClassName[] = "SampleRifleAttachment";
 
 namespace
 {
 	constexpr INT NATIVE_Subtract_IntInt = 147;
 	constexpr INT NATIVE_Min = 249;
-	constexpr INT NATIVE_Multiply_VectorFloat = 212;
-	constexpr INT NATIVE_Add_VectorVector = 215;
 	constexpr INT NATIVE_AllActors = 304;
 	constexpr INT NATIVE_NotBool = 129;
 	constexpr INT SampleRifleRounds = 40;
@@ -38,14 +39,13 @@ namespace
 		UProperty* Ammo = nullptr;
 		UProperty* AmmoAmount = nullptr;
 		UProperty* Instigator = nullptr;
-		UProperty* Location = nullptr;
-		UProperty* Rotation = nullptr;
-		UProperty* EyeHeight = nullptr;
-		UProperty* Controller = nullptr;
 		UProperty* Weapon = nullptr;
 		UProperty* FireWeapon = nullptr;
 		UProperty* InBurst = nullptr;
 		UProperty* MinPullBack = nullptr;
+		UProperty* ThirdPersonActor = nullptr;
+		UFunction* GetFireOrigin = nullptr;
+		UFunction* GetFireAim = nullptr;
 
 		bool Find()
 		{
@@ -56,16 +56,15 @@ namespace
 			Ammo = FindScriptMember(Gun, "Ammo");
 			AmmoAmount = FindScriptMember(AAmmunition::GetClassObject(), "AmmoAmount");
 			Instigator = FindScriptMember(AActor::GetClassObject(), "Instigator");
-			Location = FindScriptMember(AActor::GetClassObject(), "Location");
-			Rotation = FindScriptMember(AActor::GetClassObject(), "Rotation");
-			EyeHeight = FindScriptMember(APawn::GetClassObject(), "EyeHeight");
-			Controller = FindScriptMember(APawn::GetClassObject(), "Controller");
 			Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
 			FireWeapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
 			InBurst = FindScriptMember(AWeaponFire::GetClassObject(), "bInBurst");
 			MinPullBack = FindScriptMember(AjexWeapon::GetClassObject(), "MinPullBack");
-			return ClipSize && ClipAmt && FireModes && Ammo && AmmoAmount && Instigator && Location && Rotation && EyeHeight && Controller &&
-				Weapon && FireWeapon && InBurst && MinPullBack;
+			ThirdPersonActor = FindScriptMember(Gun, "ThirdPersonActor");
+			GetFireOrigin = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireOrigin");
+			GetFireAim = FindObject<UFunction>(AjexWeapon::GetClassObject(), "GetFireAim");
+			return ClipSize && ClipAmt && FireModes && Ammo && AmmoAmount && Instigator &&
+				Weapon && FireWeapon && InBurst && MinPullBack && ThirdPersonActor && GetFireOrigin && GetFireAim;
 		}
 	};
 
@@ -107,9 +106,10 @@ namespace
 
 	// The instant fire's script: event AllowFire(out bool bAnswer)
 	// { bAnswer = true; } and event DoFireEffect() { DoTrace(
-	// Instigator.Location + vect(0,0,1) * Instigator.EyeHeight,
-	// Instigator.Controller.Rotation); }: one bullet from the holder's eye
-	// where its controller looks.
+	// jexWeapon(Weapon).GetFireOrigin(), jexWeapon(Weapon).GetFireAim()); }:
+	// one bullet from where the weapon's shots start (its attachment's
+	// fire-origin rule, or the holder's eye) toward what its holder's view
+	// meets.
 	bool AddInstantFireScript(const FRifleMembers& M)
 	{
 		UClass* Fire = AInstantFire::GetClassObject();
@@ -120,16 +120,15 @@ namespace
 		AddEvent(
 			Fire, "DoFireEffect", [](UFunction*) {},
 			[&](FScriptAssembler& Code) {
-				auto Holder = [&] { Code.Instance(M.Instigator); };
+				auto WeaponCall = [&](UFunction* Native, BYTE Size) {
+					Code.Token(Tok::Context).Instance(M.FireWeapon);
+					const INT Call = Code.BeginMember(Size);
+					Code.FinalCall(Native).EndParms();
+					Code.EndMember(Call);
+				};
 				Code.FinalCall(Trace);
-				Code.Native(NATIVE_Add_VectorVector);
-				EmitMemberOf(Code, Holder, M.Location);
-				Code.Native(NATIVE_Multiply_VectorFloat).VectorConst(0.f, 0.f, 1.f);
-				EmitMemberOf(Code, Holder, M.EyeHeight);
-				Code.EndParms();
-				Code.EndParms();
-				EmitMemberOf(
-					Code, [&] { EmitMemberOf(Code, Holder, M.Controller); }, M.Rotation);
+				WeaponCall(M.GetFireOrigin, (BYTE)sizeof(FVector));
+				WeaponCall(M.GetFireAim, (BYTE)sizeof(FRotator));
 				Code.EndParms();
 			});
 		return true;
@@ -220,7 +219,24 @@ namespace
 		return Fire;
 	}
 
+	// Its third-person attachment, from whose fire-origin rule the shots
+	// start: the muzzle tag of the first-person rifle while its holder is
+	// seen in first person, the rifle hand's tag of the holder's skeleton
+	// otherwise. It is never drawn.
+	UClass* AddSampleRifleAttachmentClass(UObject* Package)
+	{
+		UClass* Attachment = MakeScriptClass(Package, SampleRifleAttachmentClassName, AjexWeaponAttachment::GetClassObject());
+		FinishScriptClass(Attachment);
+		Attachment->Flags |= OF_Importable;
+		return Attachment;
+	}
+
 	const FScriptDefault SampleRifleDefaults[] = {
+		{SampleRifleAttachmentClassName, "bUseFireOriginRules", "True"},
+		{SampleRifleAttachmentClassName, "FireOriginRule", "0"},
+		{SampleRifleAttachmentClassName, "FirstPersonFireTag", SampleRifleMuzzleTag},
+		{SampleRifleAttachmentClassName, "ThirdPersonFireTag", SampleSoldierRifleTag},
+		{SampleRifleAttachmentClassName, "bHidden", "True"},
 		{SampleRifleClassName, "ClipSize", "8"},
 		{SampleRifleClassName, "ClipAmt", "8"},
 		{SampleRifleClassName, "ClientState", "4"},
@@ -248,7 +264,7 @@ bool AddSampleRifleScript(UObject* Package)
 		GlobalWarn->Logf("The sample rifle's script lacks a member of the engine's");
 		return false;
 	}
-	if (!AddSampleRifleClass(Package, M) || !AddSampleRifleFireClass(Package, M))
+	if (!AddSampleRifleClass(Package, M) || !AddSampleRifleFireClass(Package, M) || !AddSampleRifleAttachmentClass(Package))
 		return false;
 	return ApplyScriptDefaults(Package, SampleRifleDefaults, (INT)(sizeof(SampleRifleDefaults) / sizeof(SampleRifleDefaults[0])));
 }
@@ -256,13 +272,16 @@ bool AddSampleRifleScript(UObject* Package)
 // function GiveSampleRifle(Pawn Holder)
 // {
 //     local WargameWeapon Gun; local WeaponFire Mode; local Ammunition Rounds;
+//     local jexWeaponAttachment Held;
 //     if (Holder == None || Holder.Weapon != None) return;
 //     Gun = Spawn(class'SampleRifle', Holder);
 //     Mode = Spawn(class'SampleRifleFire', Gun);
 //     Rounds = Spawn(class'Ammunition', Gun);
+//     Held = Spawn(class'SampleRifleAttachment', Holder);
 //     Rounds.AmmoAmount = 40;
 //     Gun.MinPullBack = 0.0;
 //     Gun.Instigator = Holder; Mode.Instigator = Holder; Mode.Weapon = Gun;
+//     Held.Instigator = Holder; Gun.ThirdPersonActor = Held;
 //     Gun.FireModes[0] = Mode; Gun.Ammo[0] = Rounds; Holder.Weapon = Gun;
 // }
 UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
@@ -270,7 +289,8 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	FRifleMembers M;
 	UClass* Rifle = FindObject<UClass>(Inventory, SampleRifleClassName);
 	UClass* Fire = FindObject<UClass>(Inventory, SampleRifleFireClassName);
-	if (!M.Find() || !Rifle || !Fire)
+	UClass* Attachment = FindObject<UClass>(Inventory, SampleRifleAttachmentClassName);
+	if (!M.Find() || !Rifle || !Fire || !Attachment)
 		return nullptr;
 	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleRifle"))
 		return Found;
@@ -279,6 +299,7 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	UProperty* Gun = AddGameLocal(F, ObjectKind(), "Gun", AWargameWeapon::GetClassObject());
 	UProperty* Mode = AddGameLocal(F, ObjectKind(), "Mode", AWeaponFire::GetClassObject());
 	UProperty* Rounds = AddGameLocal(F, ObjectKind(), "Rounds", AAmmunition::GetClassObject());
+	UProperty* Held = AddGameLocal(F, ObjectKind(), "Held", AjexWeaponAttachment::GetClassObject());
 	LinkFunction(F);
 	FScriptAssembler Code;
 	const INT NoHolder = IfLocalSet(Code, Holder);
@@ -298,6 +319,7 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	Spawn(Gun, Rifle, Holder);
 	Spawn(Mode, Fire, Gun);
 	Spawn(Rounds, AAmmunition::GetClassObject(), Gun);
+	Spawn(Held, Attachment, Holder);
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, Rounds, M.AmmoAmount);
 	Code.IntConst(SampleRifleRounds);
@@ -307,6 +329,8 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	Set(Gun, M.Instigator, Holder);
 	Set(Mode, M.Instigator, Holder);
 	Set(Mode, M.FireWeapon, Gun);
+	Set(Held, M.Instigator, Holder);
+	Set(Gun, M.ThirdPersonActor, Held);
 	for (auto [Array, Value] : {std::pair{M.FireModes, Mode}, std::pair{M.Ammo, Rounds}})
 	{
 		Code.Token(Tok::Let).Token(Tok::Context).Local(Gun);

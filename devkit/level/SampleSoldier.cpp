@@ -34,6 +34,7 @@ const FLOAT SampleHandMarkerLifetime = 10.f;
 const TCHAR* const SampleSoldierBones[SampleSoldierBoneCount] = {
 	"Bip01 Pelvis", "Bip01 Spine1", "Bip01 Spine2", "Bip01 Spine3", "rifle_hold", "rifle_hold_lefthand", "Bip01 Neck", "Bip01 Head"};
 const TCHAR SampleSoldierHeadBone[] = "Bip01 Head";
+const TCHAR SampleSoldierRifleTag[] = "RifleHand";
 const TCHAR* const SampleSoldierSequences[SampleSoldierSequenceCount] = {"Idle", "WalkForward", "WalkBackward", "StrafeLeft", "StrafeRight",
 	"TurnLeft", "TurnRight", "AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR"};
 const TCHAR* const SampleAimPoses[SampleAimPoseCount] = {"AimUL", "AimU", "AimUR", "AimL", "AimC", "AimR", "AimDL", "AimD", "AimDR"};
@@ -214,6 +215,12 @@ USkeletalMesh* BuildSampleSoldier()
 	if (!Mesh)
 		return nullptr;
 	NameSkeletonBones(Mesh, nullptr, SampleSoldierBones, SoldierBones);
+	// The rifle hand's tag, where a held rifle's shots start seen from
+	// outside: a bone's length below the hand bone, at the shoulder under
+	// the eye (the figure's top bones reach above its collision).
+	Mesh->AttachAliases.AddItem(FName(SampleSoldierRifleTag));
+	Mesh->AttachBoneNames.AddItem(FName(SampleSoldierBones[4]));
+	Mesh->AttachCoords.AddItem(FCoords(FVector(0.f, 0.f, -12.f)));
 	// Reference joints turned a little about alternate sides, as a rigged
 	// skeleton's are: the skinning takes each bone's reference frame back
 	// out, so the vertices keep their places at the reference pose.

@@ -16,8 +16,10 @@ extern const TCHAR SampleSoldierFile[];
 // The bones are named as the game's code asks for them: the pelvis, the
 // spine from "Bip01 Spine1" (the second bone, where the aim poses blend
 // from), the two hand bones "rifle_hold" and "rifle_hold_lefthand", the
-// neck and the head (SampleSoldierHeadBone).
+// neck and the head (SampleSoldierHeadBone). Its tag SampleSoldierRifleTag
+// hangs from "rifle_hold", a bone's length below it.
 extern const TCHAR SampleSoldierMeshName[];
+extern const TCHAR SampleSoldierRifleTag[];
 extern const TCHAR SampleSoldierAnimsName[];
 // The forward walk's notify of the soldier's own (the game adds its
 // footsteps, devkit/game/SampleStepSound.h): at SampleHandMarkerTime of each cycle it

@@ -422,14 +422,11 @@ public:
 	// The camera's actor, location and rotation of this frame, kept as the
 	// cached view.
 	virtual INT PlayerCalcView(AActor*& ViewActor, FVector& CameraLocation, FRotator& CameraRotation);
-	// The aim correction of a shot: traces along the view from Start and
-	// corrects Aim (the engine's player corrects nothing; the game's
-	// controllers refine it).
-	virtual void AdjustAim(const FVector& Start, FRotator& Aim)
-	{
-		(void)Start;
-		(void)Aim;
-	}
+	// The aim correction of a shot from Start: the view is traced from the
+	// pawn's eye over AimTraceRange (PlayerView.cpp) and Aim turned from
+	// Start toward what it meets, or toward the trace's end, so that a shot
+	// from beside the eye lands where the view looks. Kept without a pawn.
+	virtual void AdjustAim(const FVector& Start, FRotator& Aim);
 	// Whether the view is zoomed in: its field of view below the default.
 	virtual UBOOL IsZoomed() { return CurrentFOV < DefaultFOV; }
 	// The walking hook a move runs before it is processed; empty.

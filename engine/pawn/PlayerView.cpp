@@ -7,6 +7,7 @@
 #include "core/object/Property.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/WeaponLink.h"
+#include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -28,6 +29,10 @@ namespace
 	constexpr FLOAT ZoomSoundRadius = 300.f;
 	constexpr FLOAT ZoomSettleSeconds = 0.5f;
 	constexpr FLOAT ZoomedStepScale = 0.1f;
+	// The aim correction's view trace: level geometry and the actors an aim
+	// trace meets, over this range when the controller names none.
+	constexpr DWORD AimTraceFlags = 0x1000BF;
+	constexpr FLOAT DefaultAimRange = 10000.f;
 	constexpr FLOAT FovEaseRate = 0.2f;
 	constexpr FLOAT PawnZoomWidenStep = 5.f;
 	constexpr FLOAT PawnZoomNarrowStep = 2.f;
@@ -348,4 +353,21 @@ void APlayerController::RestorePawnView(FLOAT DeltaTime)
 		ZoomRampTime = std::min(ZoomRampTime + DeltaTime, ZoomRampLimit);
 		TargetFOV = std::clamp(ZoomRampWide - ZoomRampSpan * ZoomRampTime, MinFov, MaxFov);
 	}
+}
+
+void APlayerController::AdjustAim(const FVector& Start, FRotator& Aim)
+{
+	if (!Pawn || !OwningLevel)
+		return;
+	const FVector Eye = Pawn->Location + FVector(0.f, 0.f, Pawn->EyeHeight);
+	const FLOAT Range = AimTraceRange > 0.f ? AimTraceRange : DefaultAimRange;
+	const FVector End = Eye + (GlobalMath.UnitCoords / Rotation).XAxis * Range;
+	FCheckResult Hit(1.f);
+	const FVector Point = OwningLevel->LineCheckFirstHit(Hit, Pawn, End, Eye, AimTraceFlags, FVector(0.f, 0.f, 0.f)) ? End : Hit.Location;
+	const FVector Toward = Point - Start;
+	if (Toward.SizeSquared() < 1e-7f)
+		return;
+	const INT Roll = Aim.Roll;
+	Aim = Toward.ToRotator();
+	Aim.Roll = Roll;
 }

@@ -101,6 +101,10 @@ void APlayerController::UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch)
 	}
 	FRotator View = Rotation;
 	LastViewRotation = Rotation;
+	// The view before this frame's turn: what it differs from while the
+	// view turns (the first-person weapon's lag reads it), equal to it
+	// once the view stands still.
+	DesiredRotation = Rotation;
 	if (bViewLocked)
 	{
 		if (!(PlayerFlags1 & bLockedRotationTaken))

@@ -52,8 +52,6 @@ namespace
 {
 	// The holder's own muzzle point is used for a holder drawn this way.
 	constexpr BYTE HolderPointDrawType = 8;
-	// The attachment flag that has rule 1 use the weapon's axes instead.
-	constexpr DWORD UseWeaponAxesMark = 1u << 11;
 
 	FCoords UnitFrame() { return GlobalMath.UnitCoords; }
 
@@ -127,7 +125,7 @@ FVector GetFireOrigin(AjexWeaponAttachment* Attachment)
 			return Origin;
 		}
 	case 1:
-		if (Attachment->ActorFlags1 & UseWeaponAxesMark)
+		if (Attachment->ActorFlags1 & AActor::bFireOriginByWeaponAxes)
 			return ByWeaponAxes();
 		{
 			struct

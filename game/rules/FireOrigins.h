@@ -40,8 +40,8 @@ FCoords GetWeaponTagCoords(AActor* Weapon, FName TagName);
 // The fire-origin rules, by the attachment's FireOriginRule: 0 the muzzle
 // tag (the first-person tag in first person, the holder's tag, or the
 // holder's offsets when it draws as DrawType 8), 1 the bone with the fire
-// rotation's offsets (rule 2 while the attachment's actor flag bit 11 is
-// set), 2 the weapon's location with its axes' offsets, 3 the weapon's
+// rotation's offsets (rule 2 while the attachment's bFireOriginByWeaponAxes
+// is set), 2 the weapon's location with its axes' offsets, 3 the weapon's
 // tag. The zero vector without the holder or its weapon; a rule out of
 // the table gives the zero vector too.
 FVector GetFireOrigin(AjexWeaponAttachment* Attachment);

@@ -61,11 +61,23 @@ public:
 	bool IsFiring() const;
 	// The pull-back and aim checks from the eye L along the view D.
 	void OffsetWeaponCollision(const FVector& Location, const FVector& Direction);
+	// Where the weapon's shots start (WeaponFireOrigin.cpp): the fire-origin
+	// rule of its third-person attachment when that is a game attachment
+	// marked bUseFireOriginRules (unless the rule finds no frame and
+	// answers the world's origin), else its holder's eye; its own location
+	// without a holder.
+	FVector GetFireOrigin();
+	// Which way those shots go: its holder's controller's rotation, turned
+	// by a player controller's aim correction (AdjustAim) from the fire
+	// origin; its own rotation without a controller.
+	FRotator GetFireAim();
 	// The HUD's ammunition panel: pass 0 the panel (Icon) and the colour and
 	// place of the clip icon the HUD draws next, pass 1 the counts.
 	void DrawAmmoCount(UCanvas* Canvas, UMaterial* Icon, INT Pass);
 
 	DECLARE_NATIVE(execOffsetWeaponCollision)
+	DECLARE_NATIVE(execGetFireOrigin)
+	DECLARE_NATIVE(execGetFireAim)
 
 private:
 	// The blend of the pull-back is frozen (zoomed, unless zooming out).

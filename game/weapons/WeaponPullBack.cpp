@@ -173,6 +173,8 @@ namespace
 {
 	FNativeRow JexWeaponNatives[] = {
 		{"intAjexWeaponexecOffsetWeaponCollision", &AjexWeapon::execOffsetWeaponCollision, nullptr},
+		{"intAjexWeaponexecGetFireOrigin", &AjexWeapon::execGetFireOrigin, nullptr},
+		{"intAjexWeaponexecGetFireAim", &AjexWeapon::execGetFireAim, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

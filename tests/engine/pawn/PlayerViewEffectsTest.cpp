@@ -49,6 +49,11 @@ namespace
 		EXPECT_EQ(PC->Rotation.Pitch, 18000);
 		EXPECT_EQ(PC->Rotation.Yaw, 1320);
 		EXPECT_EQ(PC->LastViewRotation.Yaw, 1000);
+		// The view before the turn stays as the desired rotation while it
+		// turns, and meets the view once it stands still.
+		EXPECT_EQ(PC->DesiredRotation.Yaw, 1000);
+		Turn(0.1f);
+		EXPECT_EQ(PC->DesiredRotation, PC->Rotation);
 	}
 
 	TEST_F(PlayerViewEffects, ALockedViewTakesItsRotationOnceAndIgnoresInput)

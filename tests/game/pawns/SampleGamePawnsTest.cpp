@@ -58,7 +58,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			// the unit's four and its controller's two, the tactical camera's
 			// five, the voice type's two, the AI controller's four and the
 			// sight cache's three, the game HUD's four, the clock icon's one,
-			// the game weapon's one, the turret's two, the simulated
+			// the game weapon's three, the turret's two, the simulated
 			// vehicle's three and the player controller's three.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
@@ -71,7 +71,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == USeeAndSuppressCache::GetClassObject()    ? 3
 				: Class == AjexHUD::GetClassObject()                 ? 4
 				: Class == AHUDClockIcon::GetClassObject()           ? 1
-				: Class == AjexWeapon::GetClassObject()              ? 1
+				: Class == AjexWeapon::GetClassObject()              ? 3
 				: Class == ATurretWeapon::GetClassObject()           ? 2
 				: Class == AjexSVehicle::GetClassObject()            ? 3
 				: Class == AjexPlayerController::GetClassObject()    ? 3

@@ -5,6 +5,9 @@
 #include "engine/actor/InventoryActors.h"
 #include "engine/effects/Emitter.h"
 #include "engine/effects/ParticleEmitter.h"
+#include "engine/mesh/LodMesh.h"
+#include "engine/mesh/MeshLink.h"
+#include "game/pawns/InfantrySides.h"
 #include "game/rules/FireOrigins.h"
 #include "game/weapons/JexWeapon.h"
 #include "tests/game/GamePawnFixture.h"
@@ -120,4 +123,79 @@ TEST_F(FrameQueries, TheFireOriginRulesOfTheHoldersPointAndTheWeaponsAxes)
 	// an actor without a mesh, the unit frame.
 	EXPECT_EQ(GetActorBoneCoords(Holder, FName("NoSuchBone", FNAME_Add)).Origin, FVector(0.f, 0.f, 0.f));
 	EXPECT_EQ(GetActorTagCoords(Weapon, FName("Muzzle", FNAME_Add)).XAxis, FVector(1.f, 0.f, 0.f));
+}
+
+// A mesh without a skeleton that has an instance answers the instance's
+// bone 0 for any tag, not the unit frame.
+TEST_F(FrameQueries, AMeshWithoutASkeletonGivesItsInstancesFirstBone)
+{
+	auto* Body = Soldier<AInfantryUSA>(*Named("TagSoldier"), 1);
+	AActor* Plain = Make<AInventory>(*Named("TagPlain"));
+	ASSERT_TRUE(Body && Plain);
+	UObject* Instance = MeshLink->GetInstance(Body->Mesh, Body);
+	ASSERT_NE(Instance, nullptr);
+	auto* Lod = (ULodMesh*)UObject::ConstructObject(ULodMesh::GetClassObject(), Plain, FName(*Named("TagLod"), FNAME_Add), 0);
+	ASSERT_NE(Lod, nullptr);
+	Plain->Mesh = Lod;
+	EXPECT_EQ(GetActorTagCoords(Plain, FName("NoSuchTag", FNAME_Add)).Origin, FVector(0.f, 0.f, 0.f)) << "no instance: the unit frame";
+	Plain->MeshInstance = (UMeshInstance*)Instance;
+	const FCoords First = MeshLink->GetBoneCoordsAt(Instance, 0);
+	EXPECT_NE(First.Origin, FVector(0.f, 0.f, 0.f));
+	const FCoords Tag = GetActorTagCoords(Plain, FName("NoSuchTag", FNAME_Add));
+	EXPECT_EQ(Tag.Origin, First.Origin);
+	EXPECT_EQ(Tag.XAxis, First.XAxis);
+	Plain->MeshInstance = nullptr;
+	Plain->Mesh = nullptr;
+}
+
+// Rules 1 and 3 on the soldier's skeleton: the bone with the fire
+// rotation's offsets (rule 2 while the attachment asks for the weapon's
+// axes), and the weapon's own tag, which moves with the weapon.
+TEST_F(FrameQueries, TheBoneAndWeaponTagRulesOnTheSoldiersSkeleton)
+{
+	auto* Holder = Soldier<AInfantryUSA>(*Named("RuleSoldier"), 1);
+	auto* Attachment = Make<AjexWeaponAttachment>(*Named("RuleAttachment"));
+	auto* Weapon = Make<AjexWeapon>(*Named("RuleWeapon"));
+	ASSERT_TRUE(Holder && Attachment && Weapon);
+	Attachment->Instigator = Holder;
+	Holder->Weapon = Weapon;
+	const FName Hand("rifle_hold", FNAME_Add);
+
+	Attachment->FireOriginRule = 1;
+	Attachment->FireBoneActor = Holder;
+	Attachment->FireBoneName = Hand;
+	Attachment->FireBoneOffset[0] = 10.f;
+	Attachment->FireBoneOffset[1] = 0.f;
+	Attachment->FireBoneOffset[2] = 2.f;
+	const FVector Bone = GetActorBoneCoords(Holder, Hand).Origin;
+	EXPECT_LT((Bone - Holder->Location).Size(), 100.f) << "the hand bone is on the soldier";
+	// Without a "GetFireRotation" of its script the fire rotation is zero.
+	const FVector ByBone = GetFireOrigin(Attachment);
+	EXPECT_NEAR(ByBone.X, Bone.X + 10.f, 1e-3f);
+	EXPECT_NEAR(ByBone.Y, Bone.Y, 1e-3f);
+	EXPECT_NEAR(ByBone.Z, Bone.Z + 2.f, 1e-3f);
+	Attachment->ActorFlags1 |= AActor::bFireOriginByWeaponAxes;
+	Weapon->Location = FVector(10.f, 20.f, 30.f);
+	Weapon->Rotation = FRotator(0, 0, 0);
+	Attachment->WeaponFireOffset[0] = 5.f;
+	Attachment->WeaponFireOffset[1] = Attachment->WeaponFireOffset[2] = 0.f;
+	EXPECT_EQ(GetFireOrigin(Attachment), FVector(15.f, 20.f, 30.f)) << "rule 2 in its place";
+	Attachment->ActorFlags1 &= ~AActor::bFireOriginByWeaponAxes;
+
+	// Rule 3: the weapon's tag, here on a soldier's skeleton of its own
+	// 100 units beside the holder's: the weapon's, not the holder's.
+	Attachment->FireOriginRule = 3;
+	Attachment->ThirdPersonFireTag = FName("HandTag", FNAME_Add);
+	Weapon->Mesh = Holder->Mesh;
+	Weapon->Location = Holder->Location + FVector(100.f, 0.f, 0.f);
+	Weapon->Rotation = Holder->Rotation;
+	const FVector HolderTag = GetActorTagCoords(Holder, Attachment->ThirdPersonFireTag).Origin;
+	const FVector WeaponTag = GetFireOrigin(Attachment);
+	EXPECT_NE(HolderTag, FVector(0.f, 0.f, 0.f));
+	EXPECT_NEAR(WeaponTag.X - HolderTag.X, 100.f, 1e-2f);
+	EXPECT_NEAR(WeaponTag.Y, HolderTag.Y, 1e-2f);
+	EXPECT_NEAR(WeaponTag.Z, HolderTag.Z, 1e-2f);
+	Holder->Weapon = nullptr;
+	EXPECT_EQ(GetFireOrigin(Attachment), FVector(0.f, 0.f, 0.f)) << "no weapon";
+	Weapon->Mesh = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "core/math/MathGlobals.h"
 #include "engine/framework/Interactions.h"
 #include "engine/level/Level.h"
+#include "engine/render/Texture.h"
 #include "game/pawns/JexPawn.h"
 #include "game/props/OracleCamera.h"
 #include "tests/game/GamePawnFixture.h"
@@ -200,4 +201,19 @@ TEST_F(JexPlayerControllerTest, AnOraclePauserLevelTicksThePlayerOnOddFramesOnly
 		EXPECT_EQ(PC->PlayerTime > Before, (Frame & 1) == 1) << Frame;
 	}
 	EngineFrameCounter = FrameBefore;
+}
+
+// The sample's controller draws its aiming arc with a texture of its own:
+// a band across the middle rows, solid at its centre, clear at its edges.
+TEST_F(JexPlayerControllerTest, TheSampleArcTextureIsABandSolidAtItsMiddle)
+{
+	auto* Arc = Cast<UTexture>(PC->TargetArcMaterial);
+	ASSERT_NE(Arc, nullptr);
+	EXPECT_STREQ(Arc->GetName(), "SampleTargetArc");
+	EXPECT_EQ(PC->TargetArcUL, 16);
+	EXPECT_EQ(PC->TargetArcVL, 16);
+	EXPECT_EQ(Arc->GetTexel(5, 7) >> 24, 0xFFu);
+	EXPECT_EQ(Arc->GetTexel(5, 11) >> 24, 0x80u);
+	EXPECT_EQ(Arc->GetTexel(5, 0) >> 24, 0u);
+	EXPECT_EQ(Arc->GetTexel(5, 15) >> 24, 0u);
 }

@@ -2,13 +2,19 @@
 // rules and fired by its holder's fire wish through the engine weapon's
 // tick: its clip falls a shot at a time, an empty clip is reloaded by the
 // next press, and its bullets kill the soldier in front.
+#include "core/math/Coords.h"
+#include "core/math/MathGlobals.h"
 #include "engine/actor/InventoryActors.h"
+#include "engine/level/CheckResult.h"
+#include "engine/level/Level.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/render/Texture.h"
 #include "game/pawns/InfantrySides.h"
+#include "game/rules/FireOrigins.h"
 #include "game/rules/GameInfos.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/JexWeapon.h"
 #include "game/weapons/WargameWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/game/GameScriptCall.h"
@@ -17,6 +23,8 @@
 
 namespace
 {
+	const char SampleRifleAttachmentTestName[] = "SampleRifleAttachment";
+
 	struct SampleRifle : public FGamePawnTest
 	{
 		// The story rules arm Holder as its PostLogin does.
@@ -39,6 +47,8 @@ namespace
 				Made.push_back(Gun);
 				Made.push_back(Gun->FireModes[0]);
 				Made.push_back(Gun->Ammo[0]);
+				if (Gun->ThirdPersonActor)
+					Made.push_back(Gun->ThirdPersonActor);
 			}
 			return Gun;
 		}
@@ -345,4 +355,72 @@ TEST_F(SampleRifle, CyclingMayChooseAnEmptyGameWeaponButNotAnEmptyEngineWeapon)
 	EmptyEngineGun->Inventory = nullptr;
 	EXPECT_EQ(Head->SelectNextWeapon(nullptr, Current), nullptr) << "nothing but the current one and an empty engine weapon";
 	Current->Inventory = EmptyEngineGun->Inventory = nullptr;
+}
+
+// The shot of a soldier armed by the story rules starts where its rifle's
+// attachment's fire-origin rule puts it (the soldier's rifle hand, seen
+// from outside), not at the eye, and is turned toward where the view meets
+// the wall ahead: the hit lies there, on the line from that point. A holder
+// without a mesh keeps to its eye.
+TEST_F(SampleRifle, TheShotStartsAtTheAttachmentsFireOriginRule)
+{
+	auto* Holder = Soldier<AInfantryUSA>("RifleOrigin", 1);
+	auto* PC = Control<APlayerController>(Holder);
+	AWeapon* Gun = Arm(Holder);
+	ASSERT_NE(Gun, nullptr);
+	auto* Attachment = Cast<AjexWeaponAttachment>(Gun->ThirdPersonActor);
+	ASSERT_NE(Attachment, nullptr) << "the rifle comes with its attachment";
+	EXPECT_STREQ(Attachment->GetClass()->GetName(), SampleRifleAttachmentTestName);
+	EXPECT_EQ(Attachment->Instigator, Holder);
+	EXPECT_TRUE(Attachment->ActorFlags2 & AActor::bUseFireOriginRules);
+	EXPECT_EQ(Attachment->FireOriginRule, 0);
+
+	PC->Rotation = FRotator(0, 0, 0);
+	const FVector Origin = GetFireOrigin(Attachment);
+	const FVector Eye = Holder->Location + FVector(0.f, 0.f, Holder->EyeHeight);
+	EXPECT_EQ(Origin, GetActorTagCoords(Holder, Attachment->ThirdPersonFireTag).Origin);
+	EXPECT_NE(Origin, FVector(0.f, 0.f, 0.f));
+	EXPECT_EQ(Cast<AjexWeapon>(Gun)->GetFireOrigin(), Origin);
+
+	// The hit is reported to the attachment, where it can be read.
+	Attachment->ActorFlags1 |= AActor::bAttachmentActive;
+	Attachment->WeaponAttachmentFlags |= AWeaponAttachment::bReportHits;
+	const BYTE HitsBefore = Attachment->SpawnHitCount;
+	UFunction* DoFire = FindObject<UFunction>(AWeapon::GetClassObject(), "WeaponModeDoFire");
+	ASSERT_NE(DoFire, nullptr);
+	FScriptAssembler Shot;
+	Shot.FinalCall(DoFire).ObjectConst(Gun->FireModes[0]).EndParms();
+	RunScriptCall<INT>(Gun, Shot);
+	ASSERT_EQ((BYTE)(Attachment->SpawnHitCount - HitsBefore), 1) << "the wall ahead is hit";
+	// Where the view meets the wall, which the shot is turned toward.
+	FCheckResult Seen(1.f);
+	const FVector ViewEnd = Eye + (GlobalMath.UnitCoords / PC->Rotation).XAxis * 10000.f;
+	ASSERT_FALSE(World.Level->LineCheckFirstHit(Seen, Holder, ViewEnd, Eye, 0x1000BF, FVector(0.f, 0.f, 0.f)));
+	EXPECT_LT((Attachment->mHitLocation - Seen.Location).Size(), 1.f) << "the shot lands where the view looks";
+	const FVector Along = (Seen.Location - Origin).NormalOrZero();
+	auto OffLine = [&](const FVector& Start) {
+		const FVector Rel = Attachment->mHitLocation - Start;
+		return (Rel - Along * (Rel | Along)).Size();
+	};
+	EXPECT_LT(OffLine(Origin), 0.5f);
+	EXPECT_GT(OffLine(Eye), 1.f) << "not from the eye";
+
+	// Seen in first person the rule takes the rifle's muzzle tag, at the
+	// front end of its box (26 units ahead of its origin at rest).
+	Gun->Rotation = FRotator(0, 0, 0);
+	const FVector Muzzle = GetActorTagCoords(Gun, Attachment->FirstPersonFireTag).Origin - Gun->Location;
+	EXPECT_NEAR(Muzzle.X, 26.f, 1.f);
+	EXPECT_NEAR(Muzzle.Y, 0.f, 1.f);
+	EXPECT_NEAR(Muzzle.Z, 0.f, 1.f);
+
+	// A holder without a mesh: the rule finds no frame, the shot keeps to
+	// the eye.
+	AjexPawn* Plain = Pawn("RifleOriginPlain", 1);
+	Control<APlayerController>(Plain);
+	auto* PlainGun = Cast<AjexWeapon>(Arm(Plain));
+	ASSERT_NE(PlainGun, nullptr);
+	UMesh* Worn = Plain->Mesh;
+	Plain->Mesh = nullptr;
+	EXPECT_EQ(PlainGun->GetFireOrigin(), Plain->Location + FVector(0.f, 0.f, Plain->EyeHeight));
+	Plain->Mesh = Worn;
 }
