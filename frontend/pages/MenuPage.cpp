@@ -45,11 +45,10 @@ void FMenuPage::Attach(OrvelPage* InPage, bool bInOverlay)
 	bOverlay = bInOverlay ? 1 : 0;
 	if (!Page)
 		return;
-	if (!bListening)
-	{
+	// Once per page: the shared plain page serves every page the registry
+	// does not know, and each of them must tell it when its opening ends.
+	if (!OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(&PageListener)))
 		Page->AddListener(&PageListener);
-		bListening = 1;
-	}
 	bAnimated = 0;
 	for (INT i = 0; i < Page->GetInstanceCount() && !bAnimated; i++)
 		if (OrvelInstance* Instance = Page->GetInstance(i))

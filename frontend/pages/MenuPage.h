@@ -118,7 +118,6 @@ public:
 	BYTE bAnimated = 0;
 	BYTE bBusy = 0;
 	BYTE bIntro = 0;
-	BYTE bListening = 0;
 	FMenuPage* Parent = nullptr;
 	DWORD Result = 0;
 	FMenuPageListener PageListener;

@@ -87,6 +87,13 @@ void FMenuPageRegistry::Clear()
 		Entries[i] = FEntry();
 		Page->Release();
 	}
+	// The shared plain page goes too: it lies in the heap the documents'
+	// next load may not share.
+	if (FMenuPage* Shared = Plain)
+	{
+		Plain = nullptr;
+		Shared->Release();
+	}
 }
 
 void FMenuPageRegistry::Forget()

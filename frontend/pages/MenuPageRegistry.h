@@ -16,7 +16,8 @@ public:
 	// The object of that page id, or the shared plain page (built on first
 	// use); one more reference taken for the caller either way.
 	FMenuPage* Find(DWORD Id);
-	// Drops the registry's references; the next Build makes new objects.
+	// Drops the registry's references (the shared plain page's too); the
+	// next Build and Find make new objects.
 	void Clear();
 	INT GetCount() const { return Count; }
 	// A new boot pass: the objects lay in the old heap.
