@@ -1,6 +1,7 @@
 // The menu manager over a small document: documents and slots, pages and
 // their objects, the input gate, the tick, the cues and the options.
 #include "tests/frontend/menu/MenuFixture.h"
+#include "frontend/FrontEndHost.h"
 #include "frontend/pages/MenuPage.h"
 #include "frontend/pages/MenuPageRegistry.h"
 #include "engine/pawn/Controllers.h"
@@ -10,6 +11,8 @@
 #include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
 #include "ui/document/Runtime.h"
+#include "ui/document/Path.h"
+#include "ui/host/MenuPath.h"
 
 #include <cstring>
 
@@ -345,4 +348,51 @@ TEST(OptionsRecordCheck, PutsBackEachFieldOutOfItsRangeAndCutsTheTexts)
 	FillSaveTitle(Named);
 	EXPECT_STREQ(Named.SaveTitle, "ABCDEFGHIJKL");
 	GlobalWarn = Saved;
+}
+
+namespace
+{
+	// A launcher whose boot copy the test writes.
+	class FMenuTestHost : public FFrontEndHost
+	{
+	public:
+		FOptionsRecord Boot{};
+		const BYTE* GetOptionsBootCopy() override { return (const BYTE*)&Boot; }
+	};
+}
+
+TEST_F(MenuManagerTest, TheInGameDocumentTakesTheBootCopyRepairedAndTheMenuDocumentLeavesTheOptions)
+{
+	const FMenuPath Path("ORVEL/QOR_INGAME.mgb");
+	Menus->Files->Files[OrvelPathText(&Path).c_str()] = Menus->Files->Files.begin()->second;
+	FMenuTestHost Host;
+	ResetOptionsRecord(Host.Boot);
+	strcpy(Host.Boot.ProfileName, "Joe");
+	strcpy(Host.Boot.LastMissionTitle, "Beach");
+	Host.Boot.Difficulty = 3;
+	Host.Boot.TourProgress[0] = 2;
+	Host.Boot.TourProgress[1] = 8;
+	Host.Boot.MusicVolume = 6;
+	Host.Boot.HighestStoryMission = 5;
+	Host.Boot.UnlockedChapter = 77;
+	SetFrontEndHost(&Host);
+
+	Manager->LoadDocument("Small.mgb", -1);
+	EXPECT_EQ(Manager->bInGame, 0);
+	EXPECT_EQ(Manager->Options.ProfileName[0], 0) << "the menu document leaves the options alone";
+	Manager->LoadDocument("QOR_INGAME.mgb", -1);
+	EXPECT_EQ(Manager->bInGame, 1);
+	EXPECT_NE(Manager->FindDocument("QOR_INGAME.mgb"), nullptr);
+	const FOptionsRecord& R = Manager->Options;
+	EXPECT_STREQ(R.ProfileName, "Joe");
+	EXPECT_STREQ(R.LastMissionTitle, "Beach");
+	EXPECT_EQ(R.Difficulty, 3);
+	EXPECT_EQ(R.TourProgress[0], 2);
+	EXPECT_EQ(R.TourProgress[1], 8);
+	EXPECT_EQ(R.MusicVolume, 3);
+	EXPECT_EQ(R.HighestStoryMission, -1) << "the volume test's reset";
+	EXPECT_EQ(R.UnlockedChapter, 0);
+	EXPECT_TRUE(Warnings.Has("UnlockedChapter")) << "the record check came first";
+	EXPECT_EQ(TakeCalls("SetCategoryVolume").size(), 3u);
+	SetFrontEndHost(nullptr);
 }
