@@ -18,12 +18,10 @@ INT FMenuPageListener::OnUpdate(OrvelPage* InPage, DWORD Delta)
 	return Owner ? Owner->Update(Delta) : 0;
 }
 
-FMenuPage::FMenuPage(const char* InPageSection) : PageListener(this),
+FMenuPage::FMenuPage(const char* InPageSection) : PageListener(new FMenuPageListener(this)),
 												  PageSection(InPageSection)
 {
-	// The page object's own reference on its embedded listener: the
-	// page's list never drops the last one.
-	PageListener.AddRef();
+	PageListener->AddRef();
 	if (GMenuManager)
 	{
 		LocalizationPackage = GMenuManager->LocalizationPackage;
@@ -31,7 +29,11 @@ FMenuPage::FMenuPage(const char* InPageSection) : PageListener(this),
 	}
 }
 
-FMenuPage::~FMenuPage() = default;
+FMenuPage::~FMenuPage()
+{
+	PageListener->Owner = nullptr;
+	PageListener->Release();
+}
 
 INT FMenuPage::OnActivate(OrvelInteractiveInstance* Instance)
 {
@@ -47,8 +49,8 @@ void FMenuPage::Attach(OrvelPage* InPage, bool bInOverlay)
 		return;
 	// Once per page: the shared plain page serves every page the registry
 	// does not know, and each of them must tell it when its opening ends.
-	if (!OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(&PageListener)))
-		Page->AddListener(&PageListener);
+	if (!OrvelHolds(Page->Listeners, static_cast<OrvelPageListener*>(PageListener)))
+		Page->AddListener(PageListener);
 	bAnimated = 0;
 	for (INT i = 0; i < Page->GetInstanceCount() && !bAnimated; i++)
 		if (OrvelInstance* Instance = Page->GetInstance(i))

@@ -11,8 +11,9 @@ class OrvelSymbol;
 
 // The page listener a page object registers in its page's own listener
 // list: it forwards the page's tick to FMenuPage::Update and does nothing
-// else. Embedded in its page object, which holds one reference on it for
-// as long as it lives.
+// else. Its page object makes it and holds one reference on it; a page
+// that outlives the page object keeps a listener whose owner is gone
+// (cleared by the page object's destructor), which forwards nothing.
 class FMenuPageListener : public OrvelPageListener
 {
 public:
@@ -120,7 +121,7 @@ public:
 	BYTE bIntro = 0;
 	FMenuPage* Parent = nullptr;
 	DWORD Result = 0;
-	FMenuPageListener PageListener;
+	FMenuPageListener* PageListener;
 	const TCHAR* CommonSection = "Menu";
 	const TCHAR* MessageSection = "PopMsg";
 	const TCHAR* LocalizationPackage = "NewLocalize";

@@ -212,21 +212,18 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 							  T = ToneByWindow(Heard, Tense->Tone, Window);
 	const size_t Windows = M.size();
 	ASSERT_GE(Windows, (size_t)20) << Heard.size() / 2 << " frames";
-	// The front end's default music volume (level 3 of 5, 60 per cent)
-	// plays the themes at about three quarters of their own level.
-	const double MusicLevel = 0.7;
 
 	// The menu's theme first, then faded into the calm one: its level goes
 	// down through half its own over a window or more while the calm theme
 	// comes up, and neither is cut off.
 	const size_t MenuPeak = (size_t)(std::max_element(M.begin(), M.begin() + 8) - M.begin());
-	EXPECT_GT(M[MenuPeak], 0.8 * MusicLevel * Menu->Amplitude);
+	EXPECT_GT(M[MenuPeak], 0.8 * Menu->Amplitude);
 	size_t Fading = 0;
 	for (size_t w = MenuPeak; w < Windows; w++)
 		if (M[w] > 0.15 * M[MenuPeak] && M[w] < 0.85 * M[MenuPeak])
 			Fading++;
 	EXPECT_GE(Fading, (size_t)1) << "a fade, not a cut";
-	const size_t CalmFirst = (size_t)(std::find_if(K.begin(), K.end(), [&](double V) { return V > 0.5 * MusicLevel * Calm->Amplitude; }) - K.begin());
+	const size_t CalmFirst = (size_t)(std::find_if(K.begin(), K.end(), [&](double V) { return V > 0.5 * Calm->Amplitude; }) - K.begin());
 	ASSERT_LT(CalmFirst, Windows) << "the calm theme is heard";
 	EXPECT_GT(CalmFirst, MenuPeak);
 	EXPECT_LT(M[CalmFirst], 0.1 * M[MenuPeak]) << "the menu's theme has faded out";
@@ -238,7 +235,7 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 	for (size_t w = CalmFirst; w < Entered; w++)
 		EXPECT_LT(T[w], 0.05 * Tense->Amplitude) << "window " << w;
 	const size_t Last = Windows - 1;
-	EXPECT_GT(T[Last], 0.8 * MusicLevel * Tense->Amplitude);
+	EXPECT_GT(T[Last], 0.8 * Tense->Amplitude);
 	EXPECT_LT(K[Last], 0.15 * Calm->Amplitude);
 	EXPECT_LT(M[Last], 0.1 * Menu->Amplitude);
 	EXPECT_GT(Rms(Heard, Last * Window, Window), 1.3 * Rms(Heard, (Entered - 1) * Window, Window)) << "the second room is louder";
