@@ -1,4 +1,6 @@
 #include "launch/EngineStart.h"
+#include "frontend/menu/FrontEnd.h"
+#include "launch/FrontEndHostLink.h"
 #include "launch/AdhocStartup.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
@@ -120,6 +122,8 @@ namespace
 		// A replaying load reads its cache values from the stream.
 		SyncCachedDisplayLists();
 		HudSpriteLink->RegisterBeaconNames();
+		InstallFrontEndHost();
+		RegisterFrontEnd();
 		CreateGameEngine();
 		GameEngineLink->Init();
 		// Every class loads its configuration.
@@ -140,8 +144,10 @@ namespace
 		BuildStartURL(StartURL, Token, START_TOKEN_SIZE);
 		const TCHAR* Line = GetCommandLineText();
 		// The class registration that puts the game's mission list behind
-		// its link does not run on this boot.
+		// its link does not run on this boot, nor the front end's start-up.
 		InstallMissionListLink();
+		InstallFrontEndHost();
+		RegisterFrontEnd();
 		MissionListLink->SyncWithURL(StartURL, Line);
 		if (!GameEngineObject)
 			return;

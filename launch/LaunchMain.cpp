@@ -1,4 +1,5 @@
 #include "launch/LaunchMain.h"
+#include "frontend/menu/FrontEnd.h"
 #include "net/adhoc/AdhocSession.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "sound/AudioSubsystemLink.h"
@@ -314,7 +315,9 @@ UBOOL CheckGameData()
 
 void ForgetEngineMemory()
 {
-	// The launcher's own state first, then the core's (ExitCore).
+	// The launcher's own state first, then the core's (ExitCore); the
+	// front end's menus close while their heap is still there.
+	ForgetFrontEnd();
 	CloseLinearLoadStreams();
 	LinearLoadWrappedManager = nullptr;
 	ForgetGameEngine();

@@ -1,4 +1,5 @@
 #include "launch/MenuReport.h"
+#include "frontend/menu/MenuManager.h"
 #include "core/containers/CString.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
@@ -40,4 +41,12 @@ void DescribeMenus(TCHAR* Out, INT OutSize)
 			FormatToBufferSized(Part, sizeof(Part), "; menu 0x%08X", Id);
 	}
 	StrCatBounded(Out, Part, OutSize);
+	// The front end's live profile ("none" before one is loaded).
+	if (GMenuManager)
+	{
+		TCHAR Profile[48];
+		const char* Name = GMenuManager->Options.ProfileName;
+		FormatToBufferSized(Profile, sizeof(Profile), ", profile %.15s", Name[0] ? Name : "none");
+		StrCatBounded(Out, Profile, OutSize);
+	}
 }

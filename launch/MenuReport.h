@@ -4,7 +4,9 @@
 // The menus' part of the state report, while a menu runtime exists:
 // "; menu <page>", the top page of the runtime's page stack named as the
 // front end's page registry names it ("P_MainMenu", "Dialog" ...), another
-// page by its id in hexadecimal, "none" for an empty stack. Appended to
+// page by its id in hexadecimal, "none" for an empty stack, then the
+// front end's ", profile <name>" ("none" before a profile is loaded) while
+// a menu manager exists. Appended to
 // Out (OutSize characters with the terminator); nothing without a runtime.
 void DescribeMenus(TCHAR* Out, INT OutSize);
 

@@ -84,6 +84,8 @@ namespace
 		bool HasPendingLine = false;
 		FInputFrame PendingLine;
 		uint32_t NextFrame = 0;
+		// The recorded steps answered so far, in microseconds.
+		uint64_t ReplayedMicros = 0;
 
 		void WritePending()
 		{
@@ -337,6 +339,8 @@ FInputFrame PlatformInputNextFrame(float MeasuredDelta)
 		{
 			const FInputFrame& Recorded = S.Replay[S.ReplayNext++];
 			Frame.DeltaSeconds = Recorded.DeltaSeconds;
+			if (Recorded.DeltaSeconds > 0.f)
+				S.ReplayedMicros += (uint64_t)((double)Recorded.DeltaSeconds * 1e6);
 			PlatformCtrlLatch(Recorded.Buttons, Recorded.StickX, Recorded.StickY);
 			if ((Recorded.HoldSwitch != 0) != PlatformHoldSwitchOn())
 				PlatformSetHoldSwitch(Recorded.HoldSwitch != 0);
@@ -501,6 +505,13 @@ void PlatformInputHandOver()
 	S.WritePending();
 	const std::string Position = std::to_string(S.Replaying ? (long long)S.ReplayNext : -1LL) + " " + std::to_string(S.NextFrame);
 	setenv("QOR_INPUT_RESUME", Position.c_str(), 1);
+}
+
+uint64_t PlatformInputReplayedMicros()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	return S.ReplayedMicros;
 }
 
 bool PlatformInputReplaying()

@@ -97,4 +97,7 @@ void PlatformInputStartFrom(const char* ReplayPath, const char* RecordPath, cons
 // recording or their settings the internal setting is cleared.
 void PlatformInputHandOver();
 bool PlatformInputReplaying();
+// The sum of the recorded steps a replay has answered in this process, in
+// microseconds (0 without a replay): the clock of a recorded-input run.
+uint64_t PlatformInputReplayedMicros();
 bool PlatformInputRecording();

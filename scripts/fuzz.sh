@@ -21,7 +21,7 @@ configure_fuzz_build() {
 targets=(codec ini localize pack linearload package wave image savedata subtitle commandline bootimage gelist model
   displaylistcache font mappackage savedgame texturepackage inputfile missionlist netdatagram mesh keybindings
   lobbydatagram terrain sounddecoder actorbunch controllines multitrack atrac3container multilayer soundbank eventtable
-  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont menudocument loadsave_command)
+  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont menudocument loadsave_command options_record)
 if [ "${1:-}" = all ]; then
   shift
   seconds="${1:-60}"
@@ -89,6 +89,7 @@ case "$target" in
   inputfile)  seed=InputFile ;;
   missionlist) seed=MissionList ;;
   loadsave_command) seed=LoadSaveCommand ;;
+  options_record) seed=OptionsRecord ;;
   netdatagram) seed=NetDatagram ;;
   controllines) seed=ControlLines
               # As for actorbunch: the server level and its packages stay

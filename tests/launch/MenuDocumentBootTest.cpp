@@ -3,6 +3,7 @@
 // writer document as SYSTEM/ORVEL/QOR_Menu.mgb and the same file cut in
 // half, as a damaged copy on a player's disc would be.
 #include "tests/launch/SampleRunFixture.h"
+#include "engine/framework/MenuManagerLink.h"
 #include "tests/support/LogLinesCapture.h"
 #include "tests/support/MenuDocumentFiles.h"
 #include "core/files/FileManager.h"
@@ -45,6 +46,10 @@ TEST_F(FMenuDocumentBootTest, OpensTheDiscsDocumentAndRefusesItsDamagedCopy)
 
 	Run(BUILD_Online, "Menumap0.jexmap", Idle(1), 1);
 	ASSERT_NE(GlobalFileManager, nullptr) << LastOutput;
+	// The documents are checked on a runtime of their own, not the menu
+	// manager's.
+	MenuManagerLink->UnloadDocument(0);
+	MenuManagerLink->DestroyManager();
 	SetRuntime(CreateMenuRuntime());
 	OrvelRuntime* Runtime = GetRuntime();
 	ASSERT_NE(Runtime, nullptr);

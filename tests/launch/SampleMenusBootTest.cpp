@@ -5,6 +5,8 @@
 // are the front end's (its pages look them up by these names and ids), not
 // the writer's list.
 #include "tests/launch/SampleRunFixture.h"
+#include "engine/framework/MenuManagerLink.h"
+#include "frontend/menu/MenuManager.h"
 #include "tests/support/LogLinesCapture.h"
 #include "tests/support/MenuDocumentFiles.h"
 #include "ui/base/NameHash.h"
@@ -280,6 +282,22 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 	PlatformSetDeviceFolder(FILE_DEVICE_DISC0, Disc.c_str());
 	Run(BUILD_Offline, "Menumap0.jexmap", Idle(1), 1);
 	ASSERT_NE(GlobalFileManager, nullptr) << LastOutput;
+	// The menu manager the boot made: the front end's document in slot 0,
+	// its boot page on top, no profile yet. It goes before the checks of
+	// the documents themselves, which open them on a runtime of their own.
+	{
+		ASSERT_NE(GMenuManager, nullptr);
+		EXPECT_EQ(GMenuManager->bInGame, 0);
+		EXPECT_NE(GMenuManager->FindDocument("QOR_Menu.mgb"), nullptr);
+		EXPECT_EQ(GMenuManager->FindDocument("qor_menu.mgb"), nullptr);
+		TCHAR Line[1024];
+		DescribeGameState(Line, sizeof(Line));
+		EXPECT_NE(std::string(Line).find("; menu P_MemoryCard, profile none"), std::string::npos) << Line;
+		MenuManagerLink->UnloadDocument(0);
+		MenuManagerLink->DestroyManager();
+		EXPECT_EQ(GetRuntime(), nullptr);
+		EXPECT_EQ(UiDocBlocks(), 0);
+	}
 	SetRuntime(CreateMenuRuntime());
 	OrvelRuntime* Runtime = GetRuntime();
 	ASSERT_NE(Runtime, nullptr);
@@ -345,7 +363,7 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 		Runtime->PageStack.PopPage(true, 0);
 		DescribeGameState(Line, sizeof(Line));
 		const std::string Empty = Line;
-		EXPECT_EQ(Empty.substr(Empty.size() - 11), "; menu none") << Line;
+		EXPECT_NE(Empty.find("; menu none"), std::string::npos) << Line;
 	}
 
 	// Every page pushed and updated in steps of 33 ms: its opening stops on

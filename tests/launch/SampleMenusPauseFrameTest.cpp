@@ -1,16 +1,14 @@
 // The sample's pause page over the mission's view, in a fresh process of
 // this test program booted on the sample disc as qoroff boots the
-// mission, its frames written as pictures. The front end's menu manager is
-// not built yet: a stand-in over its link does what the manager does with
-// what the engine hands it (the runtime made, the in-game document loaded
-// from the disc when the game engine starts the menus, the page opened as
-// the player controller's menu native opens it, and its draw after the
-// interactions: the depth cleared, the page stack drawn through the
-// viewport's canvas batcher and flushed).
+// mission, its frames written as pictures: the front end's menu manager
+// loads the in-game document when the game engine starts the menus, the
+// page opens as the player controller's menu native opens it, and the
+// manager draws it after the interactions.
 #include "tests/launch/LaunchFixture.h"
 #include "core/base/CoreGlobals.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/MenuManagerLink.h"
+#include "frontend/menu/MenuManager.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -43,61 +41,6 @@ namespace
 	constexpr int PauseFrameWidth = 480, PauseFrameHeight = 272;
 	// A frame drawn shows at most this many frames later.
 	constexpr INT PausePipelineFrames = 6;
-
-	class FSampleMenusStandIn : public FMenuManagerLink
-	{
-	public:
-		bool Made = false;
-		UViewport* Viewport = nullptr;
-		OrvelProject* Document = nullptr;
-		INT LoadError = -1;
-		std::string Loaded;
-
-		bool HasManager() override { return Made; }
-		void CreateManager() override
-		{
-			Made = true;
-			SetRuntime(CreateMenuRuntime());
-			UFinalBlend* Blend = (UFinalBlend*)UObject::ConstructObject(UFinalBlend::GetClassObject(), UObject::GetTransientPackage(),
-				FName("MenuFinalBlend", FNAME_Add), 0);
-			UObject::AddToRoot(Blend);
-			SetMenuFinalBlend(Blend);
-		}
-		void SetViewport(UObject* InViewport) override
-		{
-			Viewport = (UViewport*)InViewport;
-			GetRuntime()->SetHostContext(Viewport);
-		}
-		void LoadDocument(const TCHAR* Name, INT) override
-		{
-			Loaded = Name;
-			Document = GetRuntime()->OpenDocumentPath(FMenuPath((std::string("ORVEL/") + Name).c_str()), &LoadError);
-		}
-		void OpenPage(const TCHAR* Name) override
-		{
-			OrvelPage* Page = Document ? static_cast<OrvelPage*>(Document->FindPage(NameHash(Name))) : nullptr;
-			if (!Page)
-				return;
-			GetRuntime()->PageStack.PushPage(Page, true, 0);
-			Page->ResetFocus();
-		}
-		void Tick(FLOAT DeltaSeconds) override
-		{
-			if (GetRuntime() && GetRuntime()->PageStack.GetEntryCount() > 0)
-				GetRuntime()->PageStack.Update((DWORD)(DeltaSeconds * 1000.f));
-		}
-		void Draw() override
-		{
-			if (!GetRuntime() || GetRuntime()->PageStack.GetEntryCount() < 1 || !Viewport || !Viewport->Canvas)
-				return;
-			PlatformGfxClearDepth(0);
-			PlatformGfxClear(GFX_CLEAR_DEPTH);
-			Viewport->Canvas->Update();
-			GetDrawContext()->StartFrame();
-			GetRuntime()->PageStack.Draw();
-			Viewport->Canvas->FlushBatcher();
-		}
-	};
 }
 
 TEST(SampleMenusPauseFrame, ThePausePageOverTheMissionsView)
@@ -120,22 +63,20 @@ TEST(SampleMenusPauseFrame, ChildOpensThePausePage)
 	const char* FrameDir = getenv("QOR_FRAME_DIR");
 	if (!getenv(PauseFrameChildSetting) || !FrameDir)
 		GTEST_SKIP() << "run by ThePausePageOverTheMissionsView in a fresh process";
-	FSampleMenusStandIn Menus;
-	SetMenuManagerLink(&Menus);
 	BuildConfig = BUILD_Offline;
 	const TCHAR* Args[] = {"qoroff", "M01_BEACH.jexmap", "-nosound", "-autoexit"};
 	ASSERT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
 	UGameEngine* Engine = GameEngineObject;
 	ASSERT_NE(Engine, nullptr);
-	EXPECT_EQ(Menus.Loaded, "QOR_INGAME.mgb");
-	EXPECT_EQ(Menus.LoadError, 0);
-	ASSERT_NE(Menus.Document, nullptr);
+	ASSERT_NE(GMenuManager, nullptr);
+	EXPECT_EQ(GMenuManager->bInGame, 1);
+	ASSERT_NE(GMenuManager->FindDocument("QOR_INGAME.mgb"), nullptr);
 	EngineRunning = 1;
 	for (INT i = 0; i < 30; i++)
 		Engine->Tick(1.f / 60.f);
 
 	// The player's start key opens the pause page; its opening plays out.
-	Menus.OpenPage("P_Pause");
+	MenuManagerLink->OpenPage("P_Pause");
 	ASSERT_EQ(GetRuntime()->PageStack.GetEntryCount(), 1);
 	for (INT i = 0; i < 30 + PausePipelineFrames; i++)
 		Engine->Tick(1.f / 60.f);
@@ -148,7 +89,6 @@ TEST(SampleMenusPauseFrame, ChildOpensThePausePage)
 	ASSERT_TRUE(ReadGoldenPng(Frames.back().string(), PauseFrameWidth, PauseFrameHeight, &Rgb)) << Frames.back();
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_pause_page", Rgb, PauseFrameWidth, PauseFrameHeight);
 
-	GetRuntime()->PageStack.PopPage(true, 0);
-	GetRuntime()->CloseDocument(&Menus.Document);
-	SetMenuManagerLink(nullptr);
+	MenuManagerLink->UnloadDocument(0);
+	MenuManagerLink->DestroyManager();
 }

@@ -1,0 +1,124 @@
+// The menu manager's options record: applying it to the engine, and its
+// hand-over across reboots and module switches in graphics memory.
+#include "frontend/menu/MenuManager.h"
+#include "frontend/FrontEndHost.h"
+#include "core/containers/Name.h"
+#include "core/script/Script.h"
+#include "engine/audio/AudioSubsystem.h"
+#include "engine/framework/Input.h"
+#include "engine/game_engine/ClientLink.h"
+#include "engine/game_engine/EngineAudioLink.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/PlayerInput.h"
+#include "game/rules/MissionList.h"
+#include "platform/MemoryMap.h"
+#include "render_psp/GEFrame.h"
+
+#include <cstring>
+
+namespace
+{
+	// The option-off bits of the player controller's word: set while the
+	// option is off.
+	constexpr DWORD OptionOffSuppressionIcons = 1u << 0;
+	constexpr DWORD OptionOffSubtitles = 1u << 1;
+	constexpr DWORD OptionOffHints = 1u << 2;
+	constexpr DWORD OptionOffTraining = 1u << 3;
+	constexpr DWORD OptionOffAllyNames = 1u << 4;
+	constexpr INT HardestDifficulty = 3;
+
+	void SetOptionOff(APlayerController* Player, DWORD Bit, BYTE bOn)
+	{
+		Player->OptionsOff = bOn ? (Player->OptionsOff & ~Bit) : (Player->OptionsOff | Bit);
+	}
+
+	struct FAimingHelpParms
+	{
+		BYTE bOn;
+	};
+
+	BYTE* HandOverBlock()
+	{
+		return (BYTE*)PlatformPtr(EDRAM_BASE + GE_OPTIONS_RECORD);
+	}
+}
+
+INT FMenuManager::ApplyOptions()
+{
+	FOptionsRecord& R = Options;
+	if (!IsVolumeLevel(R.MusicVolume) || !IsVolumeLevel(R.DialogVolume) || !IsVolumeLevel(R.EffectsVolume))
+		ResetOptionFields(R);
+
+	if (UAudioSubsystem* Audio = Level && bSendSoundGroups ? EngineAudio(Level->Engine) : nullptr)
+	{
+		const struct
+		{
+			INT Group;
+			INT Level;
+		} Volumes[] = {{OPTIONS_MUSIC_GROUP, R.MusicVolume}, {OPTIONS_DIALOG_GROUP, R.DialogVolume}, {OPTIONS_EFFECTS_GROUP, R.EffectsVolume}};
+		for (const auto& Volume : Volumes)
+			if (IsVolumeLevel(Volume.Level))
+				Audio->SetCategoryVolume(Volume.Group, (INT)((FLOAT)Volume.Level * 20.0f));
+	}
+
+	APlayerController* Player = Viewport ? Viewport->Actor : nullptr;
+	const INT KeyGroup = R.ControllerType == 0 ? 0 : R.ControllerType == 1 ? 4
+																		   : -1;
+	if (KeyGroup >= 0)
+	{
+		if (Player)
+			Player->SetKeyGroup(KeyGroup);
+		else if (UInput* Input = Viewport ? Cast<UInput>(ClientLink->GetViewportInput(Viewport)) : nullptr)
+			Input->KeyGroup = KeyGroup;
+	}
+	if (!Player)
+		return 0;
+
+	if (UPlayerInput* Input = Cast<UPlayerInput>(Player->PlayerInput))
+		Input->InputFlags = (R.bInvertAim & 1) ? (Input->InputFlags | UPlayerInput::bInvertLookUp)
+											   : (Input->InputFlags & ~UPlayerInput::bInvertLookUp);
+
+	FAimingHelpParms Parms{R.bAimingHelp};
+	const INT Result = CallEventWith(Player, FName("SetAimingHelp", FNAME_Add), &Parms, sizeof(Parms)) ? 1 : 0;
+
+	SetOptionOff(Player, OptionOffTraining, R.bTraining);
+	SetOptionOff(Player, OptionOffHints, R.bHints);
+	SetOptionOff(Player, OptionOffSubtitles, R.bSubtitles);
+	SetOptionOff(Player, OptionOffSuppressionIcons, R.bSuppressionIcons);
+	Player->bShowCrosshair = R.bCrosshair;
+	SetOptionOff(Player, OptionOffAllyNames, R.bAllyNames);
+	if (GMissionList && GMissionList->Difficulty == HardestDifficulty)
+		Player->OptionsOff &= ~OptionOffSuppressionIcons;
+	return Result;
+}
+
+void FMenuManager::SaveStateToVram()
+{
+	memcpy(HandOverBlock(), &Options, sizeof(Options));
+}
+
+void FMenuManager::RestoreOptionsFromBoot()
+{
+	const BYTE* Boot = FrontEndHost->GetOptionsBootCopy();
+	if (!Boot)
+		return;
+	memcpy(&Options, Boot, sizeof(Options));
+	CheckOptionsRecord(Options);
+}
+
+void FMenuManager::RestoreOptionsRecord(const BYTE* Record, INT Size)
+{
+	if (!Record || Size != (INT)sizeof(FOptionsRecord))
+		return;
+	memcpy(&Options, Record, sizeof(Options));
+	CheckOptionsRecord(Options);
+	SavedOptions = Options;
+}
+
+void FMenuManager::ReapplyOptions()
+{
+	EnsureMenuFinalBlend();
+	ApplyOptions();
+}
