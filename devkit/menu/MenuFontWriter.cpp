@@ -1,4 +1,5 @@
 #include "devkit/menu/MenuFontWriter.h"
+#include "devkit/render/TinyGlyphs.h"
 #include "devkit/render/TextureBuilder.h"
 
 #include <cctype>
@@ -93,7 +94,7 @@ std::vector<BYTE> WriteMenuFontFile(const FMenuFontSpec& S)
 			const INT Width = S.Pages[P].first, Height = S.Pages[P].second;
 			for (INT Y = 0; Y < Height; Y++)
 				for (INT X = 0; X < Width; X++)
-					W.U8(P < S.InlinePixels.size() ? S.InlinePixels[P][(size_t)(Y * Width + X)] : GridMenuFontTexel(X, Y, 8));
+					W.U8(P < S.InlinePixels.size() ? S.InlinePixels[P][(size_t)(Y * Width + X)] : GridMenuFontTexel(X, Y, 8, Width));
 		}
 	return Out;
 }
@@ -106,14 +107,17 @@ std::u16string MenuFontAscii()
 	return Text;
 }
 
-BYTE GridMenuFontTexel(INT X, INT Y, INT Cell)
+BYTE GridMenuFontTexel(INT X, INT Y, INT Cell, INT PageWidth)
 {
 	const INT CX = X % Cell, CY = Y % Cell;
 	if (CX == 0 || CY == 0 || CX == Cell - 1 || CY == Cell - 1)
 		return 0;
-	// A stripe pattern of the cell's index, so that glyphs differ.
-	const INT Index = (Y / Cell) * 64 + X / Cell;
-	return ((CX + CY + Index) % 3) ? 255 : 96;
+	// The cells hold the printable ASCII characters in order, then the
+	// trade mark sign (MenuFontAscii() and the sample's font).
+	const INT Index = (Y / Cell) * (PageWidth / Cell) + X / Cell;
+	const DWORD Code = Index < 95 ? (DWORD)(32 + Index) : Index == 95 ? 0x2122u
+																	  : 0u;
+	return TinyGlyphCellPixel(Code, CX - 1, CY - 1, Cell - 2, Cell - 2) ? 255 : 0;
 }
 
 FMenuFontSpec GridMenuFontSpec(const std::u16string& Characters, INT Version, INT Cell, INT PageSize)
@@ -167,8 +171,14 @@ std::vector<BYTE> WriteMenuFontPageTga(INT Width, INT Height, INT Depth, bool To
 
 std::vector<BYTE> WriteGridMenuFontPageTga(INT PageSize, INT Cell, INT Depth, bool TopFirst)
 {
+	INT Sizes[2] = {Cell, PageSize};
 	return WriteMenuFontPageTga(
-		PageSize, PageSize, Depth, TopFirst, [](INT X, INT Y, void* Data) -> DWORD { return 0x00FFFFFFu | ((DWORD)GridMenuFontTexel(X, Y, *(INT*)Data) << 24); }, &Cell);
+		PageSize, PageSize, Depth, TopFirst,
+		[](INT X, INT Y, void* Data) -> DWORD {
+			const INT* CellAndPage = (const INT*)Data;
+			return 0x00FFFFFFu | ((DWORD)GridMenuFontTexel(X, Y, CellAndPage[0], CellAndPage[1]) << 24);
+		},
+		Sizes);
 }
 
 std::string MenuFontPageTextureName(const std::string& FontFile, INT Page)
@@ -187,6 +197,6 @@ UTexture* BuildGridMenuFontPage(UObject* Outer, const std::string& FontFile, INT
 {
 	const std::string Name = MenuFontPageTextureName(FontFile, Page);
 	return BuildP8Texture(
-		Outer, Name.c_str(), PageSize, PageSize, [Cell](INT X, INT Y) { return GridMenuFontTexel(X, Y, Cell); },
+		Outer, Name.c_str(), PageSize, PageSize, [Cell, PageSize](INT X, INT Y) { return GridMenuFontTexel(X, Y, Cell, PageSize); },
 		[](INT I) { return ((DWORD)I << 24) | 0x00FFFFFFu; });
 }

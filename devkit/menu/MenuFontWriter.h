@@ -61,9 +61,10 @@ FMenuFontSpec GridMenuFontSpec(const std::u16string& Characters, INT Version = 1
 // The printable ASCII characters, the space first.
 std::u16string MenuFontAscii();
 
-// The alpha of texel (X, Y) of a grid font's page: the glyph cells are
-// opaque with a stripe pattern of their index, the gaps between clear.
-BYTE GridMenuFontTexel(INT X, INT Y, INT Cell);
+// The alpha of texel (X, Y) of a grid font's page PageWidth texels wide:
+// each glyph cell holds the letter shape of its character (the cells in
+// the order of MenuFontAscii(), then the trade mark sign), the rest clear.
+BYTE GridMenuFontTexel(INT X, INT Y, INT Cell, INT PageWidth);
 
 // A TGA file of Width x Height pixels of Depth (8 or 32) bits, rows from
 // the top when TopFirst, else from the bottom; Pixel(x, y) gives R, G, B,

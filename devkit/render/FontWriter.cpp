@@ -1,4 +1,5 @@
 #include "devkit/render/FontWriter.h"
+#include "devkit/render/TinyGlyphs.h"
 #include "engine/render/Texture.h"
 
 #include <string>
@@ -50,9 +51,12 @@ UFont* BuildBitmapFont(UObject* Outer, const TCHAR* Name, const FBitmapFontSpec&
 		for (INT y = 0; y < P.Glyph.Height; y++)
 			for (INT x = 0; x < P.Glyph.Width; x++)
 			{
-				// A frame round the cell and stripes from the code's bits.
+				// The character's letter shape; a cell too small for one
+				// is framed and striped by its code's bits.
+				const bool Shaped = TinyGlyphFits(P.Glyph.Width, P.Glyph.Height);
 				const bool Edge = x == 0 || y == 0 || x == P.Glyph.Width - 1 || y == P.Glyph.Height - 1;
-				const bool Lit = Edge || ((P.Glyph.Char >> (y % 8)) & 1) != 0;
+				const bool Lit = Shaped ? TinyGlyphCellPixel(P.Glyph.Char, x, y, P.Glyph.Width, P.Glyph.Height)
+										: Edge || ((P.Glyph.Char >> (y % 8)) & 1) != 0;
 				BYTE* T = Texels + ((size_t)(P.V + y) * Side + (P.U + x)) * 4;
 				T[0] = T[1] = T[2] = Lit ? 255 : 0;
 				T[3] = Lit ? 255 : 0;

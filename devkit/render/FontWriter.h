@@ -5,8 +5,9 @@
 #include <vector>
 
 // Bitmap fonts for tests and the sample data: glyph cells packed left to
-// right in rows on one square RGBA8 page, each cell's texels drawn with a
-// pattern of its character code (opaque white where a stripe is lit).
+// right in rows on one square RGBA8 page, each cell holding its
+// character's letter shape (devkit/render/TinyGlyphs.h) in opaque white; a
+// cell too small for the shape is framed and striped by its code.
 struct FFontGlyphSize
 {
 	BYTE Char = 0;

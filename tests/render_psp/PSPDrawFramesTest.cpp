@@ -434,9 +434,10 @@ TEST_F(PSPDrawFrameTest, CanvasText)
 		Canvas->FlushBatcher();
 	});
 	SetClientLink(nullptr);
-	// The frame of the first glyph's cell is lit at its corner; the
-	// background shows between two glyphs' stripes.
-	ExpectPixel(At(20, 20), 31, 63, 31, 1, "T's corner");
+	// The first glyph's top bar is lit (the letter shape sits a texel in
+	// and two down in its 6 x 10 cell); the background shows between
+	// glyphs.
+	ExpectPixel(At(21, 22), 31, 63, 31, 1, "T's top bar");
 	ExpectPixel(At(200, 200), 0x20 >> 3, 0x30 >> 2, 0x40 >> 3, 1, "background");
 	Compare("canvas_text");
 }
@@ -476,8 +477,9 @@ TEST_F(PSPDrawFrameTest, CanvasTilesAndIcons)
 		Canvas->FlushBatcher();
 	});
 	SetClientLink(nullptr);
-	// The HUD icon's first texel (a lit cell frame) in red at its corner.
-	ExpectPixel(At(325, 171), 31, 0, 0, 1, "HUD icon corner");
+	// The HUD icon's texel (8, 2), the top of the "!" in the second cell,
+	// in red at three times its size.
+	ExpectPixel(At(349, 178), 31, 0, 0, 1, "HUD icon's exclamation mark");
 	ExpectPixel(At(470, 260), 0x20 >> 3, 0x30 >> 2, 0x40 >> 3, 1, "background");
 	Compare("canvas_tiles");
 }
