@@ -250,6 +250,9 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// frames that nothing looks at.
 	constexpr INT LocalFrames = 300;
 	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still, LocalFrames, Local, LocalFrames));
+	// Only the client's pictures are looked at: the host, whose frames the
+	// client's steps pace, draws none.
+	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
 	// The host waits for its client at its frame 150, when its player has
 	// left the first player start, which the host's rules then give the
 	// client: it views the map from where a local boot's player stands.
