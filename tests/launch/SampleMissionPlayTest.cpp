@@ -5,6 +5,7 @@
 // starts as a map with the mission as it was. The mission's opening scene
 // moves the player's view along its path while the field of view changes.
 #include "tests/launch/SampleRunFixture.h"
+#include "tests/launch/SampleGamePropsChecks.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/SampleSoldier.h"
@@ -123,12 +124,23 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterNinetyIdleFrames)
 }
 
 // The mission after 360 frames of the stored replay: the walk into the
-// second room, the markers it left, and a save made there (last, as it
-// changes the level).
+// second room, the markers it left, the game's small actors (also at
+// frame 252), and a save made there (last, as it changes the level).
 TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 {
 	// The walk ends by frame 340; the rest of the input jumps and crouches.
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
+	// 252 frames: the player walks across the first room, a fifth of a
+	// second after the flash's third beat; 360: the walk has ended in the
+	// second room, and the flash's last burst has long played out.
+	FSampleGamePropsSeen Seen;
+	UGameEngine* Engine = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360,
+		{{252, [&](UGameEngine* At) { CheckSampleGameProps(At, 252, Seen); }}});
+	{
+		SCOPED_TRACE("TheCrateHidesUntilTheDoorwayAndTheFlashKeepsItsBeat");
+		CheckSampleGameProps(Engine, 360, Seen);
+		EXPECT_TRUE(Seen.Burst);
+		EXPECT_TRUE(Seen.Quiet);
+	}
 	{
 		SCOPED_TRACE("TheStoredReplayWalksThePawnIntoTheSecondRoom");
 		TheStoredReplayWalksThePawnIntoTheSecondRoom(Engine);
