@@ -6,13 +6,13 @@
 // the pawn through the doorway; the machine gun's flash spawns its two
 // emitters' particles on its two-second beat. Checked at frames of the
 // mission-play suite's run of the stored walk.
-#include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/SampleGameProps.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/effects/Impacts.h"
@@ -37,7 +37,7 @@ inline INT SampleGamePropsLiveParticles(const UParticleEmitter* E)
 }
 
 // The small actors after Frames frames of the stored replay.
-inline void CheckSampleGameProps(UGameEngine* Engine, INT Frames, FSampleGamePropsSeen& Seen)
+inline void CheckSampleGameProps(UGameEngine* Engine, INT Frames, FSampleGamePropsSeen& Seen, AActor* (*Find)(ULevel*, const char*))
 {
 	SCOPED_TRACE(Frames);
 	ASSERT_NE(Engine, nullptr);
@@ -47,21 +47,21 @@ inline void CheckSampleGameProps(UGameEngine* Engine, INT Frames, FSampleGamePro
 	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
 	ASSERT_TRUE(Player && Player->Pawn);
 
-	EXPECT_EQ(Info->SpeechManager, FSampleRunTest::FindActor(Level, "SpeechManager0"));
+	EXPECT_EQ(Info->SpeechManager, Find(Level, "SpeechManager0"));
 	ASSERT_NE(Info->SpeechManager, nullptr);
 	EXPECT_TRUE(Info->SpeechManager->IsA(AAISpeechManager::GetClassObject()));
 	ASSERT_NE(Info->ImpactManager, nullptr);
 	EXPECT_TRUE(Info->ImpactManager->IsA(UImpactManager::GetClassObject()));
 	EXPECT_STREQ(Info->ImpactManager->GetName(), "ImpactManager0");
 
-	auto* Controller = Cast<AStaticMeshHideController>(FSampleRunTest::FindActor(Level, "HideCtrl0"));
-	AActor* Crate = FSampleRunTest::FindActor(Level, "Crate3");
+	auto* Controller = Cast<AStaticMeshHideController>(Find(Level, "HideCtrl0"));
+	AActor* Crate = Find(Level, "Crate3");
 	ASSERT_TRUE(Controller && Crate);
 	EXPECT_EQ(Controller->HideTarget, Crate);
 	const bool InFirstRoom = Player->Pawn->Location.X < SampleDoorwayX;
 	EXPECT_EQ((Crate->ActorFlags2 & AActor::bHidden) != 0, InFirstRoom) << "player at x " << Player->Pawn->Location.X;
 
-	auto* Flash = Cast<AMuzzleFlashMG42_>(FSampleRunTest::FindActor(Level, "MGFlash0"));
+	auto* Flash = Cast<AMuzzleFlashMG42_>(Find(Level, "MGFlash0"));
 	ASSERT_NE(Flash, nullptr);
 	ASSERT_EQ(Flash->Emitters.Num, 2);
 	const FLOAT SinceBeat = Flash->TimerCounter;

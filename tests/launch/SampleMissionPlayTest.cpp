@@ -5,6 +5,7 @@
 // starts as a map with the mission as it was. The mission's opening scene
 // moves the player's view along its path while the field of view changes.
 #include "tests/launch/SampleRunFixture.h"
+#include "tests/launch/SampleGamePawnsChecks.h"
 #include "tests/launch/SampleGamePropsChecks.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/OpeningScene.h"
@@ -124,8 +125,9 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterNinetyIdleFrames)
 }
 
 // The mission after 360 frames of the stored replay: the walk into the
-// second room, the markers it left, the game's small actors (also at
-// frame 252), and a save made there (last, as it changes the level).
+// second room, the markers it left, the game's soldiers (also at frame
+// 60) and small actors (also at frame 252), and a save made there (last,
+// as it changes the level).
 TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 {
 	// The walk ends by frame 340; the rest of the input jumps and crouches.
@@ -134,10 +136,15 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	// second room, and the flash's last burst has long played out.
 	FSampleGamePropsSeen Seen;
 	UGameEngine* Engine = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360,
-		{{252, [&](UGameEngine* At) { CheckSampleGameProps(At, 252, Seen); }}});
+		{{60, [&](UGameEngine* At) { CheckSampleGamePawns(At, BUILD_Offline, 60, &FindActor); }},
+			{252, [&](UGameEngine* At) { CheckSampleGameProps(At, 252, Seen, &FindActor); }}});
+	{
+		SCOPED_TRACE("TheSoldiersStandTheirGroundLookAndHeal");
+		CheckSampleGamePawns(Engine, BUILD_Offline, 360, &FindActor);
+	}
 	{
 		SCOPED_TRACE("TheCrateHidesUntilTheDoorwayAndTheFlashKeepsItsBeat");
-		CheckSampleGameProps(Engine, 360, Seen);
+		CheckSampleGameProps(Engine, 360, Seen, &FindActor);
 		EXPECT_TRUE(Seen.Burst);
 		EXPECT_TRUE(Seen.Quiet);
 	}

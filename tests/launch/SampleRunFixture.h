@@ -127,7 +127,6 @@ protected:
 		return Engine;
 	}
 
-public:
 	// The actor of Level named Name, or null.
 	static AActor* FindActor(ULevel* Level, const char* Name)
 	{
