@@ -50,13 +50,16 @@ namespace
 				Dir + ".txt");
 		}
 
-		// Waits for a replay's end: true when it exited with 0.
+		// Waits for a replay's end: true when it exited with 0. The three
+		// runs share the machine's cores (under the sanitizers on two
+		// loaded cores the long one takes minutes): the wait is only for a
+		// run that hangs.
 		bool ReplayEnded(pid_t Pid, const std::string& Dir)
 		{
 			int Status = 0;
 			bool Exited = false;
 			auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
-			if (!WaitUntil(Finished, 120))
+			if (!WaitUntil(Finished, 400))
 			{
 				kill(Pid, SIGKILL);
 				waitpid(Pid, &Status, 0);
