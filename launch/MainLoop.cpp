@@ -133,8 +133,6 @@ void MainLoop()
 		Ticks++;
 		if (StateEvery && Ticks % StateEvery == 0)
 			ReportFrameState(Ticks);
-		if (FRunFrameWatch* Watch = GetRunFrameWatch())
-			Watch->AfterFrame(Ticks);
 		if (MainLoopFrameCount == POOL_WALK_FRAME)
 		{
 			SmallBlockPool.WalkFreeLists();
@@ -151,6 +149,10 @@ void MainLoop()
 			FpsBase = Now;
 		}
 		Previous = Now;
+		// Where a run of QOR_RUN_FRAMES=Ticks ends: a watch sees the engine
+		// as that run leaves it.
+		if (FRunFrameWatch* Watch = GetRunFrameWatch())
+			Watch->AfterFrame(Ticks);
 		if (FrameLimit && Ticks >= FrameLimit)
 			break;
 	}

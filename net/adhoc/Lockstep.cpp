@@ -144,23 +144,8 @@ FAdhocLockstep::EAwait FAdhocLockstep::AwaitStep(FLockstepPort& Port)
 				End(Port, "the peer's connection closed");
 				return AWAIT_Ended;
 			}
-			if (Port.ExitRequested())
-				return AWAIT_Exit;
-			const FLOAT Now = GetSeconds();
-			// A host waits for its first client for as long as it takes.
-			if (PeerKnown && Now - Start > SilenceSeconds)
-			{
-				End(Port, "the peer fell silent");
-				return AWAIT_Ended;
-			}
-			if (Now - LastResend > ResendSeconds)
-			{
-				Resend(Port);
-				LastResend = Now;
-			}
-			continue;
 		}
-		if (Result < 0)
+		else if (Result < 0)
 		{
 			Port.ReceiveFailed(From, Result);
 			if (PeerKnown && From == Peer)
@@ -168,11 +153,32 @@ FAdhocLockstep::EAwait FAdhocLockstep::AwaitStep(FLockstepPort& Port)
 				End(Port, "the peer's port is unreachable");
 				return AWAIT_Ended;
 			}
-			continue;
 		}
-		Take(Port, From, Data, Length);
-		if (Mode == MODE_Off)
+		else
+		{
+			Take(Port, From, Data, Length);
+			if (Mode == MODE_Off)
+				return AWAIT_Ended;
+			if (StepComplete())
+				break;
+		}
+		// After every receive, not only a quiet one: datagrams of other
+		// senders arriving without a pause must not keep a waiting console
+		// from its exit, its resends or its silence.
+		if (Port.ExitRequested())
+			return AWAIT_Exit;
+		const FLOAT Now = GetSeconds();
+		// A host waits for its first client for as long as it takes.
+		if (PeerKnown && Now - Start > SilenceSeconds)
+		{
+			End(Port, "the peer fell silent");
 			return AWAIT_Ended;
+		}
+		if (Now - LastResend > ResendSeconds)
+		{
+			Resend(Port);
+			LastResend = Now;
+		}
 	}
 	return AWAIT_Ready;
 }

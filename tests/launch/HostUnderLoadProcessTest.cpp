@@ -63,7 +63,9 @@ namespace
 
 		// The host and its joined client; this process is the console at
 		// Own, with the network classes of a client.
-		void StartGame(const char* Host, const char* Client, const char* Own)
+		// Drawn: the host and the client draw their frames (else both play
+		// from a copy of the sample whose render device draws nothing).
+		void StartGame(const char* Host, const char* Client, const char* Own, bool Drawn = true)
 		{
 			HostInstance = Host;
 			ClientInstance = Client;
@@ -72,8 +74,10 @@ namespace
 			Console = std::make_unique<FAdhocInstance>(Own, Own, false);
 			ASSERT_TRUE(Console->Connected());
 			// The host runs for as long as the test needs it.
+			if (!Drawn)
+				ASSERT_NO_FATAL_FAILURE(UseHostDiscWithIni({{DrawingRenderDevice, NullRenderDevice}}));
 			ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound"}, {"QOR_RUN_FRAMES=1000000", "QOR_STATE_EVERY=10"}));
-			ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_RUN_FRAMES=1000000", "QOR_STATE_EVERY=10"}));
+			ASSERT_NO_FATAL_FAILURE(StartClient({"QOR_DISC0=" + (Drawn ? std::string(QOR_SAMPLE_DISC0) : HostDisc), "QOR_RUN_FRAMES=1000000", "QOR_STATE_EVERY=10"}));
 			ASSERT_NO_FATAL_FAILURE(ExpectJoined());
 			Player = ClientPlayer();
 			ASSERT_NE(Player, "");
@@ -148,7 +152,8 @@ TEST_F(HostUnderLoadOwnProcess, AFloodOfMeaninglessDatagramsCostsTheHostNothing)
 // objects they leave are collected with each batch of destroyed actors.
 TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 {
-	ASSERT_NO_FATAL_FAILURE(StartGame("87", "88", "89"));
+	// What is counted is in the state lines: neither console draws.
+	ASSERT_NO_FATAL_FAILURE(StartGame("87", "88", "89", false));
 	// Each cycle destroys a controller and its pawn; the small load passes
 	// one batch of destroyed actors (128), so that one collection runs.
 	const INT Cycles = FullLoad() ? 2000 : 100;

@@ -16,6 +16,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <vector>
 
 namespace JoinLines
@@ -171,6 +173,34 @@ protected:
 		return Text;
 	}
 	static bool Running(int Pid) { return Pid > 0 && waitpid(Pid, nullptr, WNOHANG) == 0; }
+
+	// Each line's To in place of its From in the ini file at Ini.
+	static void ReplaceIniLines(const std::filesystem::path& Ini, const std::vector<std::pair<std::string, std::string>>& Lines)
+	{
+		std::string Text = ReadWholeFile(Ini);
+		for (const auto& [From, To] : Lines)
+		{
+			const size_t At = Text.find(From);
+			ASSERT_NE(At, std::string::npos) << Ini << ": " << From << "\n"
+											 << Text;
+			Text.replace(At, From.size(), To);
+		}
+		WriteWholeFile(Ini, Text);
+	}
+	// The host plays from its own copy of the sample disc, in the test's
+	// folder, whose online ini has each line's To in place of its From.
+	void UseHostDiscWithIni(const std::vector<std::pair<std::string, std::string>>& Lines)
+	{
+		const std::filesystem::path Disc = Dir / "hostdisc";
+		std::filesystem::copy(QOR_SAMPLE_DISC0, Disc, std::filesystem::copy_options::recursive);
+		HostDisc = Disc.string();
+		ReplaceIniLines(Disc / "PSP_GAME" / "USRDIR" / "SYSTEM" / "PSPGAMENW.INI", Lines);
+	}
+	// The ini's line that names the render device, and the one of the
+	// null device, which draws nothing (a frame then costs a fraction of
+	// a drawn one).
+	static constexpr const char* DrawingRenderDevice = "RenderDevice=PSPRender.PSPRenderDevice";
+	static constexpr const char* NullRenderDevice = "RenderDevice=Engine.NullRenderDevice";
 
 	// Waits until the client holds the controller the host spawned for
 	// it: its state line names it and stands where the host's copy

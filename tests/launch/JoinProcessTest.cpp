@@ -108,6 +108,7 @@ TEST_F(JoinProcessOwnProcess, AHostRestoredFromItsMemoryImageTakesTheJoin)
 	std::filesystem::create_directories(Stick / "PSP_GAME");
 	std::filesystem::copy(std::filesystem::path(QOR_SAMPLE_DISC0) / "PSP_GAME" / "USRDIR", Stick / "PSP_GAME",
 		std::filesystem::copy_options::recursive);
+	ASSERT_NO_FATAL_FAILURE(ReplaceIniLines(Stick / "PSP_GAME" / "SYSTEM" / "PSPGAMENW.INI", {{DrawingRenderDevice, NullRenderDevice}}));
 	const std::string StickSetting = "QOR_MS0=" + Stick.string();
 
 	ASSERT_NO_FATAL_FAILURE(StartHost({"M01_BEACH.jexmap?Listen", "-nosound", "-MSUMD", "-autoexit", "-mdm"}, {StickSetting}));
@@ -138,10 +139,10 @@ TEST_F(JoinProcessOwnProcess, AClientReceivesAServerPackageItLacksAndJoins)
 	HostInstance = "57";
 	ClientInstance = "58";
 	// The host's disc: the sample's, with the package in its SYSTEM folder
-	// and named in its ini among the server's packages.
-	const std::filesystem::path Host = Dir / "hostdisc";
-	std::filesystem::copy(QOR_SAMPLE_DISC0, Host, std::filesystem::copy_options::recursive);
-	const std::filesystem::path System = Host / "PSP_GAME" / "USRDIR" / "SYSTEM";
+	// and named in its ini among the server's packages. Neither console
+	// draws (what is checked is in the files and the logs).
+	ASSERT_NO_FATAL_FAILURE(UseHostDiscWithIni({{DrawingRenderDevice, NullRenderDevice}}));
+	const std::filesystem::path System = std::filesystem::path(HostDisc) / "PSP_GAME" / "USRDIR" / "SYSTEM";
 	FPackageBuilder Builder;
 	Builder.PackageFlags = 1; // may be downloaded
 	const DWORD Guid[4] = {0x5E2F0001, 0x00C0FFEE, 0x12345678, 0x9ABCDEF0};
@@ -160,13 +161,13 @@ TEST_F(JoinProcessOwnProcess, AClientReceivesAServerPackageItLacksAndJoins)
 		Text.insert(At + Section.size(), "ServerPackages=SHAREDPKG\n");
 		WriteWholeFile(System / Ini, Text);
 	}
-	HostDisc = Host.string();
 	// The client plays from a memory stick holding the sample's game
 	// folder: its cache can be written there.
 	const std::filesystem::path Stick = Dir / "stick";
 	std::filesystem::create_directories(Stick / "PSP_GAME");
 	std::filesystem::copy(std::filesystem::path(QOR_SAMPLE_DISC0) / "PSP_GAME" / "USRDIR", Stick / "PSP_GAME",
 		std::filesystem::copy_options::recursive);
+	ASSERT_NO_FATAL_FAILURE(ReplaceIniLines(Stick / "PSP_GAME" / "SYSTEM" / "PSPGAMENW.INI", {{DrawingRenderDevice, NullRenderDevice}}));
 
 	char Name[64];
 	snprintf(Name, sizeof(Name), "%08X%08X%08X%08X.uxx", Guid[0], Guid[1], Guid[2], Guid[3]);

@@ -78,19 +78,7 @@ namespace
 		// render device: it draws nothing, which a test that looks at the
 		// client alone never misses, and its frames cost a fraction of a
 		// drawn one (so it also runs ahead of a client that draws).
-		void HostWithoutDrawing()
-		{
-			const std::filesystem::path Host = Dir / "hostdisc";
-			std::filesystem::copy(QOR_SAMPLE_DISC0, Host, std::filesystem::copy_options::recursive);
-			const std::filesystem::path Ini = Host / "PSP_GAME" / "USRDIR" / "SYSTEM" / "PSPGAMENW.INI";
-			std::string Text = ReadWholeFile(Ini);
-			const std::string Drawn = "RenderDevice=PSPRender.PSPRenderDevice";
-			const size_t At = Text.find(Drawn);
-			ASSERT_NE(At, std::string::npos) << Text;
-			Text.replace(At, Drawn.size(), "RenderDevice=Engine.NullRenderDevice");
-			WriteWholeFile(Ini, Text);
-			HostDisc = Host.string();
-		}
+		void HostWithoutDrawing() { UseHostDiscWithIni({{DrawingRenderDevice, NullRenderDevice}}); }
 
 		// The client starts once the host listens (and, with HostAway, once
 		// the host's player stands that far from the first player start).
@@ -250,6 +238,9 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// frames that nothing looks at.
 	constexpr INT LocalFrames = 300;
 	ASSERT_NO_FATAL_FAILURE(RunLocalBoot(Still, LocalFrames, Local, LocalFrames));
+	// Only the client's pictures are looked at: the host, whose frames the
+	// client's steps pace, draws none.
+	ASSERT_NO_FATAL_FAILURE(HostWithoutDrawing());
 	// The host waits for its client at its frame 150, when its player has
 	// left the first player start, which the host's rules then give the
 	// client: it views the map from where a local boot's player stands.

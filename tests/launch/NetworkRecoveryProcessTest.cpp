@@ -32,20 +32,8 @@ namespace
 
 		void MakeShortTimeoutDisc()
 		{
-			const std::filesystem::path Disc = Dir / "disc";
-			std::filesystem::copy(QOR_SAMPLE_DISC0, Disc, std::filesystem::copy_options::recursive);
-			const std::filesystem::path Ini = Disc / "PSP_GAME" / "USRDIR" / "SYSTEM" / "PSPGAMENW.INI";
-			std::string Text = ReadWholeFile(Ini);
-			for (const auto& [From, To] : {std::pair<std::string, std::string>{"RenderDevice=PSPRender.PSPRenderDevice", "RenderDevice=Engine.NullRenderDevice"},
-					 {"ConnectionTimeout=15.0", "ConnectionTimeout=" + std::to_string(RecoveryTimeoutSeconds) + ".0"}})
-			{
-				const size_t At = Text.find(From);
-				ASSERT_NE(At, std::string::npos) << From << "\n"
-												 << Text;
-				Text.replace(At, From.size(), To);
-			}
-			WriteWholeFile(Ini, Text);
-			HostDisc = Disc.string();
+			UseHostDiscWithIni({{DrawingRenderDevice, NullRenderDevice},
+				{"ConnectionTimeout=15.0", "ConnectionTimeout=" + std::to_string(RecoveryTimeoutSeconds) + ".0"}});
 		}
 
 		// The last state line holding Needle that a log gained after its

@@ -11,11 +11,19 @@
 // each must show is checked by itself: no wholly black frame once the
 // fade has begun, the fade brightening, the sky's blue, the snow's flakes
 // and the fog's grey, and the HUD's info panel in the first 4 s only.
+//
+// The run draws on four graphics threads (QOR_GRAPHICS_THREADS: the lists
+// on the engine's own thread, the pixels in bands on the workers); beside
+// it the same input plays for 120 frames on one thread (the lists on the
+// game's thread) and on two, whose frame files are the first ones of the
+// long run, byte for byte.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/GoldenPicture.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/wait.h>
 
 namespace
@@ -27,6 +35,55 @@ namespace
 	protected:
 		std::vector<std::string> Names;
 		std::string Frames;
+
+		// The stored input played by qoroff for RunFrames frames on Threads
+		// graphics threads, its frames written into Dir (made here); its
+		// output goes to Dir.txt.
+		pid_t SpawnReplay(const std::string& Dir, int RunFrames, int Threads)
+		{
+			std::filesystem::create_directories(Dir);
+			return SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
+				{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/M01_BEACH.input", "QOR_SEED=20061",
+					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(RunFrames), "QOR_FRAME_DIR=" + Dir,
+					"QOR_STATE_REPORT=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW=",
+					"QOR_GRAPHICS_THREADS=" + std::to_string(Threads)},
+				Dir + ".txt");
+		}
+
+		// Waits for a replay's end: true when it exited with 0. The three
+		// runs share the machine's cores (under the sanitizers on two
+		// loaded cores the long one takes minutes): the wait is only for a
+		// run that hangs.
+		bool ReplayEnded(pid_t Pid, const std::string& Dir)
+		{
+			int Status = 0;
+			bool Exited = false;
+			auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
+			if (!WaitUntil(Finished, 400))
+			{
+				kill(Pid, SIGKILL);
+				waitpid(Pid, &Status, 0);
+				ADD_FAILURE() << Dir << ": the replay did not end: " << Get(Dir + ".txt");
+				return false;
+			}
+			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Dir << ": " << Status << " " << Get(Dir + ".txt");
+			return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+		}
+
+		static std::vector<std::string> FrameNames(const std::string& Dir)
+		{
+			std::vector<std::string> List;
+			for (const std::filesystem::directory_entry& E : std::filesystem::directory_iterator(Dir))
+				List.push_back(E.path().filename().string());
+			std::sort(List.begin(), List.end());
+			return List;
+		}
+
+		static std::vector<char> Bytes(const std::string& Path)
+		{
+			std::ifstream In(Path, std::ios::binary);
+			return std::vector<char>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+		}
 
 		std::vector<uint8_t> Frame(size_t Index)
 		{
@@ -62,33 +119,28 @@ namespace
 
 TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 {
-	namespace fs = std::filesystem;
+	// The three boots at once.
 	Frames = Root + "/replay_frames";
-	fs::create_directories(Frames);
-	const std::string Output = Root + "/replay_frames.txt";
-	const pid_t Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
-		{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/M01_BEACH.input", "QOR_SEED=20061",
-			"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=420", "QOR_FRAME_DIR=" + Frames, "QOR_STATE_REPORT=", "QOR_RECORD_INPUT=",
-			"QOR_INPUT_RESUME=", "QOR_WINDOW="},
-		Output);
+	const int ShortThreads[2] = {1, 2};
+	std::string Short[2];
+	pid_t ShortPids[2];
+	const pid_t Pid = SpawnReplay(Frames, 420, 4);
 	ASSERT_NE(Pid, 0);
-	int Status = 0;
-	bool Exited = false;
-	auto Finished = [&] { return Exited || (Exited = waitpid(Pid, &Status, WNOHANG) == Pid); };
-	if (!WaitUntil(Finished, 120))
+	for (int i = 0; i < 2; i++)
 	{
-		kill(Pid, SIGKILL);
-		waitpid(Pid, &Status, 0);
-		FAIL() << "the replay did not end: " << Get(Output);
+		Short[i] = Root + "/frames_" + std::to_string(ShortThreads[i]);
+		ShortPids[i] = SpawnReplay(Short[i], 120, ShortThreads[i]);
+		ASSERT_NE(ShortPids[i], 0);
 	}
-	ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status << " " << Get(Output);
+	bool ShortEnded[2];
+	for (int i = 0; i < 2; i++)
+		ShortEnded[i] = ReplayEnded(ShortPids[i], Short[i]);
+	ASSERT_TRUE(ReplayEnded(Pid, Frames));
 
 	// The names count the frames presented from the boot on (the first
 	// three before the level draws): the last is the run's frame 420.
-	for (const fs::directory_entry& E : fs::directory_iterator(Frames))
-		Names.push_back(E.path().filename().string());
+	Names = FrameNames(Frames);
 	ASSERT_GE(Names.size(), 421u);
-	std::sort(Names.begin(), Names.end());
 	const size_t Last = Names.size() - 1;
 
 	// The opening scene fades in from black over its first second (frames
@@ -126,4 +178,21 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	auto Green = [](int R, int G, int B) { return G > 200 && R < 170 && B < 170; };
 	EXPECT_GT(Share(Frame(200), 180, 118, 300, 136, Green), 0.02) << "the info panel shows";
 	EXPECT_EQ(Share(Fogged, 180, 118, 300, 136, Green), 0.0) << "the info panel is gone after 4 s";
+
+	// The frames are the same on one, two and four threads.
+	SCOPED_TRACE("TheReplaysFramesAreTheSameOnOneTwoAndFourThreads");
+	for (int i = 0; i < 2; i++)
+	{
+		if (!ShortEnded[i])
+			continue;
+		const std::vector<std::string> ShortNames = FrameNames(Short[i]);
+		ASSERT_GE(ShortNames.size(), 100u) << ShortThreads[i] << " threads: the frames of the run are written";
+		ASSERT_LE(ShortNames.size(), Names.size());
+		ASSERT_TRUE(std::equal(ShortNames.begin(), ShortNames.end(), Names.begin())) << ShortThreads[i] << " threads present other frames";
+		int Differing = 0;
+		for (const std::string& Name : ShortNames)
+			if (Bytes(Short[i] + "/" + Name) != Bytes(Frames + "/" + Name) && Differing++ < 3)
+				ADD_FAILURE() << Name << " on " << ShortThreads[i] << " threads differs from the one on four threads";
+		EXPECT_EQ(Differing, 0) << ShortThreads[i] << " threads";
+	}
 }

@@ -5,6 +5,8 @@
 // starts as a map with the mission as it was. The mission's opening scene
 // moves the player's view along its path while the field of view changes.
 #include "tests/launch/SampleRunFixture.h"
+#include "tests/launch/SampleGamePawnsChecks.h"
+#include "tests/launch/SampleGamePropsChecks.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/OpeningScene.h"
 #include "devkit/level/SampleSoldier.h"
@@ -98,37 +100,75 @@ namespace
 		void TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGameEngine* Engine);
 		void ASaveOfTheWalkedMissionStartsAsAMapAsItWasSaved(UGameEngine* Engine);
 		void OnceTheOpeningSceneHasEndedTheViewIsThePawns(UGameEngine* Engine);
+		void TheEnvironmentActorsComeWithTheMission(UGameEngine* Engine);
+		void BothPawnsWearTheSoldierWithItsAnimationLinked(UGameEngine* Engine);
+		void TheMissionsFountainSprays(UGameEngine* Engine);
 	};
 }
 
-// The mission after 90 frames with nothing pressed: its crates have come
-// to rest on the floor, the terrain and the ramp.
-TEST_F(FSampleMissionPlayTest, TheMissionAfterNinetyIdleFrames)
+// The mission with nothing pressed, one run checked at several frames:
+// after 4 its environment actors, after 20 the soldiers' meshes, after 90
+// its crates at rest on the floor, the terrain and the ramp, after 150
+// (two and a half seconds: every slot used, the first ones thrown again)
+// its fountain.
+TEST_F(FSampleMissionPlayTest, TheMissionOverItsIdleFrames)
 {
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(90), 90);
-	ASSERT_TRUE(Engine && Engine->Client && Engine->Client->Viewports.Num > 0);
-	EXPECT_EQ(Engine->Client->Viewports[0]->Actor->CameraEffect, nullptr);
-	{
-		SCOPED_TRACE("TheMissionsCratesFallAndRestOnTheFloor");
-		TheMissionsCratesFallAndRestOnTheFloor(Engine);
-	}
-	{
-		SCOPED_TRACE("TheTerrainHoldsItsCrateAndTracesFindIt");
-		TheTerrainHoldsItsCrateAndTracesFindIt(Engine);
-	}
-	{
-		SCOPED_TRACE("WallsStopSightAndTheRampHoldsItsCrate");
-		WallsStopSightAndTheRampHoldsItsCrate(Engine);
-	}
+	auto AfterNinety = [&](UGameEngine* Engine) {
+		ASSERT_TRUE(Engine && Engine->Client && Engine->Client->Viewports.Num > 0);
+		EXPECT_EQ(Engine->Client->Viewports[0]->Actor->CameraEffect, nullptr);
+		{
+			SCOPED_TRACE("TheMissionsCratesFallAndRestOnTheFloor");
+			TheMissionsCratesFallAndRestOnTheFloor(Engine);
+		}
+		{
+			SCOPED_TRACE("TheTerrainHoldsItsCrateAndTracesFindIt");
+			TheTerrainHoldsItsCrateAndTracesFindIt(Engine);
+		}
+		{
+			SCOPED_TRACE("WallsStopSightAndTheRampHoldsItsCrate");
+			WallsStopSightAndTheRampHoldsItsCrate(Engine);
+		}
+	};
+	UGameEngine* Engine = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", Idle(150), 150,
+		{{4,
+			 [&](UGameEngine* At) {
+				 SCOPED_TRACE("TheEnvironmentActorsComeWithTheMission");
+				 TheEnvironmentActorsComeWithTheMission(At);
+			 }},
+			{20,
+				[&](UGameEngine* At) {
+					SCOPED_TRACE("BothPawnsWearTheSoldierWithItsAnimationLinked");
+					BothPawnsWearTheSoldierWithItsAnimationLinked(At);
+				}},
+			{90, AfterNinety}});
+	SCOPED_TRACE("TheMissionsFountainSprays");
+	TheMissionsFountainSprays(Engine);
 }
 
 // The mission after 360 frames of the stored replay: the walk into the
-// second room, the markers it left, and a save made there (last, as it
-// changes the level).
+// second room, the markers it left, the game's soldiers (also at frame
+// 60) and small actors (also at frame 252), and a save made there (last,
+// as it changes the level).
 TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 {
 	// The walk ends by frame 340; the rest of the input jumps and crouches.
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360);
+	// 252 frames: the player walks across the first room, a fifth of a
+	// second after the flash's third beat; 360: the walk has ended in the
+	// second room, and the flash's last burst has long played out.
+	FSampleGamePropsSeen Seen;
+	UGameEngine* Engine = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360,
+		{{60, [&](UGameEngine* At) { CheckSampleGamePawns(At, BUILD_Offline, 60, &FindActor); }},
+			{252, [&](UGameEngine* At) { CheckSampleGameProps(At, 252, Seen, &FindActor); }}});
+	{
+		SCOPED_TRACE("TheSoldiersStandTheirGroundLookAndHeal");
+		CheckSampleGamePawns(Engine, BUILD_Offline, 360, &FindActor);
+	}
+	{
+		SCOPED_TRACE("TheCrateHidesUntilTheDoorwayAndTheFlashKeepsItsBeat");
+		CheckSampleGameProps(Engine, 360, Seen, &FindActor);
+		EXPECT_TRUE(Seen.Burst);
+		EXPECT_TRUE(Seen.Quiet);
+	}
 	{
 		SCOPED_TRACE("TheStoredReplayWalksThePawnIntoTheSecondRoom");
 		TheStoredReplayWalksThePawnIntoTheSecondRoom(Engine);
@@ -236,11 +276,8 @@ void FSampleMissionPlayTest::TheMissionsCratesFallAndRestOnTheFloor(UGameEngine*
 // emitter was initialized when the map loaded, its particles rise and fall
 // back, bounce off the floor's plane and never sink below it, and the
 // level info counts them with the other emitters'.
-TEST_F(FSampleMissionPlayTest, TheMissionsFountainSprays)
+void FSampleMissionPlayTest::TheMissionsFountainSprays(UGameEngine* Engine)
 {
-	// Two and a half seconds: every slot used, the first ones thrown again.
-	constexpr INT Frames = 150;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -333,10 +370,8 @@ void FSampleMissionPlayTest::TheTerrainHoldsItsCrateAndTracesFindIt(UGameEngine*
 
 // The map's ocean builds its water from the loaded sizes, and its grass
 // keeps its parameters with no geometry handle.
-TEST_F(FSampleMissionPlayTest, TheEnvironmentActorsComeWithTheMission)
+void FSampleMissionPlayTest::TheEnvironmentActorsComeWithTheMission(UGameEngine* Engine)
 {
-	constexpr INT Frames = 4;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
@@ -446,10 +481,8 @@ void FSampleMissionPlayTest::TheWalkingPawnLeavesAMarkerAtItsHandEachCycle(UGame
 // instance of its own with the mesh's animation set linked once, its bone
 // map naming a track for every bone; their movement animations name the
 // set's sequences. The standing one is in the player start's view.
-TEST_F(FSampleMissionPlayTest, BothPawnsWearTheSoldierWithItsAnimationLinked)
+void FSampleMissionPlayTest::BothPawnsWearTheSoldierWithItsAnimationLinked(UGameEngine* Engine)
 {
-	constexpr INT Frames = 20;
-	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Idle(Frames), Frames);
 	ASSERT_NE(Engine, nullptr);
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);

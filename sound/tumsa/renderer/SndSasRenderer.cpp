@@ -81,7 +81,7 @@ TSasRenderer::TSasRenderer()
 		PoolBlock = nullptr;
 		Ring = (BYTE*)SndMallocAligned(SND_RING_BYTES, 64);
 	}
-	StartBlock = (BYTE*)(((uintptr_t)StartSpace + 63) & ~(uintptr_t)63);
+	MixBlock = (BYTE*)(((uintptr_t)MixSpace + 63) & ~(uintptr_t)63);
 	Input = nullptr;
 	PlatformLoadAvModule(0);
 	PlatformLoadAvModule(1);
@@ -197,9 +197,12 @@ void TSasRenderer::RunOutput()
 			Block = Consumed % SND_RING_BLOCKS;
 		}
 		SndHwRunCommands();
-		BYTE* Data = OnRing ? Ring + (size_t)Block * SND_BLOCK_BYTES : StartBlock;
-		PlatformSasCoreWithMix(Data, 4096, 4096);
-		if (!ChannelHeld || PlatformAudioOutputBlocking(Volume, Data) != AUDIO_OK)
+		if (OnRing)
+			memcpy(MixBlock, Ring + (size_t)Block * SND_BLOCK_BYTES, SND_BLOCK_BYTES);
+		else
+			memset(MixBlock, 0, SND_BLOCK_BYTES);
+		PlatformSasCoreWithMix(MixBlock, 4096, 4096);
+		if (!ChannelHeld || PlatformAudioOutputBlocking(Volume, MixBlock) != AUDIO_OK)
 		{
 			// No channel (somebody else holds it): the blocks go nowhere,
 			// at their pace.

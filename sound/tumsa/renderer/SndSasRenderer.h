@@ -90,12 +90,15 @@ private:
 	FLOAT ByteRate = 0.0f;
 
 	BYTE* Ring = nullptr;
-	// The silent block the output plays until it first moves on: its own,
-	// since the game thread's first update writes the ring's first slot
-	// while the output may still be playing from it. Aligned as the voice
-	// mixer wants its blocks, within space of its own.
-	BYTE StartSpace[SND_BLOCK_BYTES + 64] = {};
-	BYTE* StartBlock = nullptr;
+	// The block the hardware voices are mixed into and played from: each
+	// pass copies the output's ring block into it afresh (silence until
+	// the output first moves onto the ring, since the game thread's first
+	// update writes the ring's first slot while the output may still be
+	// playing), so a block played again hears the voices once, not on top
+	// of its last pass. Aligned as the voice mixer wants its blocks,
+	// within space of its own.
+	BYTE MixSpace[SND_BLOCK_BYTES + 64] = {};
+	BYTE* MixBlock = nullptr;
 	bool OnRing = false;
 	FPlatformVariablePool* Pool = nullptr;
 	void* PoolBlock = nullptr;

@@ -37,11 +37,27 @@ namespace
 		std::deque<std::pair<AdhocAddress, std::vector<BYTE>>> Inbox;
 		std::vector<std::string> Delivered;
 		INT PeerState = USOCK_Open;
+		bool Exit = false;
+		// Receives that find a datagram of another console, one after the
+		// other without a pause, before the socket is quiet again; and how
+		// many receives were made.
+		INT StrangerDatagrams = 0;
+		INT Receives = 0;
 
 		explicit FLockstepConsole(const AdhocAddress& InMe) : Me(InMe) {}
 
 		INT Receive(AdhocAddress& From, BYTE* Data, INT& Length, DWORD) override
 		{
+			Receives++;
+			if (StrangerDatagrams > 0)
+			{
+				StrangerDatagrams--;
+				From = LockstepAddress(43, 0x77);
+				Data[0] = 'S';
+				Data[1] = 0x80;
+				Length = 2;
+				return Length;
+			}
 			if (Inbox.empty())
 				return ADHOC_ERROR_TIMEOUT;
 			From = Inbox.front().first;
@@ -54,7 +70,7 @@ namespace
 		void ReceiveFailed(const AdhocAddress&, INT) override {}
 		INT PeerConnectionState(const AdhocAddress&) override { return PeerState; }
 		void Send(const AdhocAddress&, const BYTE* Data, INT Length) override { Other->Inbox.emplace_back(Me, std::vector<BYTE>(Data, Data + Length)); }
-		bool ExitRequested() override { return false; }
+		bool ExitRequested() override { return Exit; }
 
 		// A game datagram (its text, which never ends in a zero byte) to
 		// the other console, through the lockstep's tagging.
@@ -225,4 +241,21 @@ TEST_F(FLockstepTest, APeersClosedConnectionEndsTheWait)
 	EXPECT_EQ(std::string((const char*)Quit.data(), Client.Lockstep.Unwrap(Quit.data(), (INT)Quit.size())), "HOSTQUIT");
 	const std::vector<BYTE>& Step = Client.Inbox[1].second;
 	EXPECT_EQ(Client.Lockstep.Unwrap(Step.data(), (INT)Step.size()), 0);
+}
+
+// A console asked to end the game while it waits for its peer's step
+// stops waiting at once, also while other consoles' datagrams keep its
+// socket busy (they go on to their connections as they come).
+TEST_F(FLockstepTest, AConsoleAskedToEndStopsWaitingWhileOthersSend)
+{
+	ASSERT_NO_FATAL_FAILURE(StartPair());
+	Host.Lockstep.EndFrame(Host);
+	Host.Exit = true;
+	Host.StrangerDatagrams = 1000;
+	Host.Receives = 0;
+	bool Held = false;
+	EXPECT_EQ(Host.Dispatch(&Held), FTexts{"S\x80"});
+	EXPECT_TRUE(Held) << "its last frame reads nothing more";
+	EXPECT_EQ(Host.Receives, 1);
+	EXPECT_TRUE(Host.Lockstep.Active()) << "its leaving step is still to go";
 }

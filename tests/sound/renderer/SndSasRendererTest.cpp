@@ -1,5 +1,6 @@
 #include "SndOutputFixture.h"
 #include "platform/audio/SoundVoices.h"
+#include "sound/tumsa/renderer/SndHwVoice.h"
 #include "sound/tumsa/renderer/SndSampleDescription.h"
 #include "sound/tumsa/tools/SndTool.h"
 
@@ -122,6 +123,37 @@ TEST_F(FSndSasRenderer, BlocksAreHeardWhereTheRingPutsThem)
 	const std::vector<int16_t> Wav = WavSamples();
 	ASSERT_EQ(Wav.size(), Heard.size());
 	EXPECT_TRUE(Wav == Heard);
+}
+
+// A sounding hardware voice is heard once in every block the output
+// plays: on the silent block it starts on, on the ring's blocks, and on a
+// block played again while no new ones are ready (never on top of the
+// block's last pass).
+TEST_F(FSndSasRenderer, AVoiceIsHeardOnceInABlockPlayedAgain)
+{
+	FRendererOwner Owner;
+	ASSERT_EQ(TSasRenderer::Create(&Owner.Renderer, {SND_KIND_PCM, 16, 2, 44100}, nullptr), 0);
+	TBlockCounter Input;
+	ASSERT_EQ(Owner.Renderer->AttachInput(&Input), 0);
+	ASSERT_TRUE(PlatformAudioWaitForOutput());
+	const FSndCoded Coded = SndWriteHardwareAdpcm(std::vector<SWORD>(56, 4000), true, false);
+	const INT Voice = SND_HW_VOICES - 1;
+	ASSERT_EQ(PlatformSasSetVoice(Voice, PlatformAddr32(Hold(Coded.Bytes)), (int)Coded.Bytes.size(), 0), SAS_OK);
+	ASSERT_EQ(PlatformSasSetVolume(Voice, 4095, 4095, 0, 0), SAS_OK);
+	ASSERT_EQ(PlatformSasSetKeyOn(Voice), SAS_OK);
+
+	// The start block four times; then one update's blocks (valued 1 to
+	// 4), of which the output plays the first two and then the third
+	// again and again.
+	std::vector<int16_t> Heard;
+	for (int i = 0; i < 4; i++)
+		Pump(&Heard);
+	Owner.Renderer->Update();
+	for (int i = 0; i < 8; i++)
+		Pump(&Heard);
+	// The first block may be the one mixed before the voice sounded.
+	for (size_t i = SND_BLOCK_FRAMES * 2; i < Heard.size(); i++)
+		ASSERT_NEAR(Heard[i], 4000, 400) << "block " << i / (SND_BLOCK_FRAMES * 2) << ", sample " << i % (SND_BLOCK_FRAMES * 2);
 }
 
 TEST_F(FSndSasRenderer, SamplesAreDescribedOnlyWhenTheirDataFits)
