@@ -137,11 +137,6 @@ public:
 		USound* Sound = nullptr;
 	};
 	FCue Cues[MENU_CUE_COUNT];
-	// Whether ApplyOptions sends the volumes to the sound groups. Off in
-	// the game for now: the sound engine's volume groups set at start-up
-	// corrupt the engine heap once a saved game is taken and loaded (a
-	// fault of the sound side, not mended here); tests turn it on.
-	BYTE bSendSoundGroups = 0;
 	INT OptionsChanged = 0;
 	BYTE bDrawPages = 1;
 
