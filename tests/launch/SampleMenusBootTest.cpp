@@ -17,8 +17,10 @@
 #include "ui/document/Runtime.h"
 #include "ui/document/TextStyle.h"
 #include "ui/element/AreaElement.h"
+#include "ui/element/Element.h"
 #include "ui/element/ElementKind.h"
 #include "ui/element/ImageElement.h"
+#include "ui/element/Visual.h"
 #include "ui/base/Listener.h"
 #include "ui/font/PixmapFont.h"
 #include "ui/host/MenuFont.h"
@@ -26,6 +28,7 @@
 #include "ui/host/MenuPath.h"
 #include "ui/host/MenuRuntime.h"
 #include "ui/text/Text.h"
+#include "ui/timeline/Instance.h"
 #include "ui/timeline/InteractiveInstance.h"
 #include "ui/timeline/Symbol.h"
 
@@ -380,14 +383,21 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 			Runtime->PageStack.PushPage(Page, true, 0);
 			Page->ResetFocus();
 			EXPECT_TRUE(Page->IsPlaying());
+			OrvelInstance* Opening = Page->GetInstance(0);
 			INT Elapsed = 0;
+			DWORD HalfwayAlpha = 0;
 			while (Page->IsPlaying() && Elapsed < 1000)
 			{
 				Runtime->PageStack.Update(33);
 				Elapsed += 33;
+				if (Elapsed == 165)
+					HalfwayAlpha = Opening->Element->Visual->Colour >> 24;
 			}
 			EXPECT_LE(Elapsed, 400);
-			OrvelInstance* Opening = Page->GetInstance(0);
+			// Halfway through, the opening has faded in part of the way.
+			const DWORD EndAlpha = Opening->Element->Visual->Colour >> 24;
+			EXPECT_GT(HalfwayAlpha, 0u);
+			EXPECT_LT(HalfwayAlpha, EndAlpha);
 			EXPECT_EQ(Opening->GetKeyframeIndex(), Opening->GetKeyframeCount() - 1);
 
 			std::vector<OrvelInteractiveInstance*> Items;
