@@ -36,8 +36,9 @@ constexpr INT MENU_CUE_CHANNEL = 6;
 class FMenuManager
 {
 public:
-	// The option defaults but Difficulty and LastMissionTitle, every slot
-	// empty, no viewport, level or level info, input and drawing on.
+	// The option defaults but Difficulty and LastMissionTitle, the
+	// skirmish progress at the first map of each group, every slot empty,
+	// no viewport, level or level info, input and drawing on.
 	FMenuManager();
 	// Unloads every slot and destroys the runtime.
 	~FMenuManager();
