@@ -7,6 +7,9 @@
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "frontend/menu/MenuManager.h"
+#include "engine/game_engine/GameEngine.h"
+#include "sound/audio/TumsaAudioSubsystem.h"
+#include "sound/tumsa/events/SndEventState.h"
 #include "tests/support/LogLinesCapture.h"
 #include "tests/support/MenuDocumentFiles.h"
 #include "ui/base/NameHash.h"
@@ -32,6 +35,7 @@
 #include "ui/timeline/InteractiveInstance.h"
 #include "ui/timeline/Symbol.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -477,4 +481,28 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 		EXPECT_EQ(std::string(Line).find("; menu"), std::string::npos) << Line;
 	}
 	fs::remove_all(Disc);
+}
+
+// A mission's start loads the in-game document, which takes the options
+// from the boot copy and applies them: the three volumes (the defaults'
+// level 3 of 5 when the boot copy holds none) reach the sound groups while
+// the mission plays.
+TEST_F(FSampleMenusBootTest, TheMissionsMenusSendTheOptionsVolumesToTheSoundGroups)
+{
+	bool Checked = false;
+	RunChecking(BUILD_Offline, "M01_BEACH.jexmap", Idle(4), 4,
+		{{2, [&](UGameEngine* Engine) {
+			  Checked = true;
+			  ASSERT_NE(GMenuManager, nullptr);
+			  EXPECT_EQ(GMenuManager->bInGame, 1);
+			  UTumsaAudioSubsystem* Audio = Cast<UTumsaAudioSubsystem>(Engine->Audio);
+			  ASSERT_NE(Audio, nullptr);
+			  const FLOAT Db = 20.f * std::log10((FLOAT)(OPTIONS_DEFAULT_VOLUME_LEVEL * 20) / 100.f);
+			  for (SndVolumeGroup* Group : Audio->VolumeGroups)
+			  {
+				  ASSERT_NE(Group, nullptr);
+				  EXPECT_NEAR(Group->Volume / 65536.f, Db, 0.01f);
+			  }
+		  }}});
+	EXPECT_TRUE(Checked) << LastOutput;
 }
