@@ -7,6 +7,10 @@
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/MenuPage.h"
+#include "frontend/pages/MenuPageRegistry.h"
+#include "devkit/sound/SampleSound.h"
+#include "engine/audio/Sound.h"
 #include "engine/game_engine/GameEngine.h"
 #include "sound/audio/TumsaAudioSubsystem.h"
 #include "sound/tumsa/events/SndEventState.h"
@@ -503,6 +507,60 @@ TEST_F(FSampleMenusBootTest, TheMissionsMenusSendTheOptionsVolumesToTheSoundGrou
 				  ASSERT_NE(Group, nullptr);
 				  EXPECT_NEAR(Group->Volume / 65536.f, Db, 0.01f);
 			  }
+		  }}});
+	EXPECT_TRUE(Checked) << LastOutput;
+}
+
+// On the menu map the manager's cues find the sample's sound packages
+// ("UI" for the keys' cues, "Music" for the menus' music), each sound the
+// bank's event of its name; a cue played reaches the sound engine on the
+// cues' channel. The pages read the shared texts of "NewLocalize".
+TEST_F(FSampleMenusBootTest, TheMenusCuesAndSharedTextsComeFromTheDisc)
+{
+	auto CueOf = [](const char* Name) -> USound* {
+		for (const FMenuManager::FCue& Cue : GMenuManager->Cues)
+			if (Cue.Name && !strcmp(Cue.Name, Name))
+				return Cue.Sound;
+		return nullptr;
+	};
+	bool Checked = false;
+	RunChecking(BUILD_Online, "Menumap0.jexmap", Idle(3), 3,
+		{{2, [&](UGameEngine* Engine) {
+			  Checked = true;
+			  ASSERT_NE(GMenuManager, nullptr);
+			  const struct
+			  {
+				  const char* Cue;
+				  const char* Package;
+				  const char* Sound;
+			  } Cues[] = {{"ActionChoice", "UI", "Click"}, {"Validate", "UI", "Click"}, {"Back", "UI", "Back"}, {"Forward", "UI", "Continue"},
+				  {"highlight", "UI", "highlight"}, {"failed", "Music", "mission_failed"}, {"succeed", "Music", "mission_completed"},
+				  {"menu", "Music", "menu"}, {"menu_online", "Music", "menu_online"}};
+			  for (const auto& C : Cues)
+			  {
+				  SCOPED_TRACE(C.Cue);
+				  USound* Sound = CueOf(C.Cue);
+				  ASSERT_NE(Sound, nullptr);
+				  EXPECT_STREQ(Sound->GetName(), C.Sound);
+				  EXPECT_STREQ(Sound->GetOuter()->GetName(), C.Package);
+				  const FSampleSoundEvent* Event = FindSampleSoundEvent(C.Sound, "Fix");
+				  ASSERT_NE(Event, nullptr);
+				  EXPECT_EQ(Sound->EventId, (INT)Event->Id);
+			  }
+			  UTumsaAudioSubsystem* Audio = Cast<UTumsaAudioSubsystem>(Engine->Audio);
+			  ASSERT_NE(Audio, nullptr);
+			  USound* Click = CueOf("Validate");
+			  GMenuManager->PlayCue("Validate");
+			  bool Playing = false;
+			  for (INT i = 0; i < Audio->PlayingSounds.Num; i++)
+				  Playing = Playing || Audio->PlayingSounds[i]->Sound == Click;
+			  EXPECT_TRUE(Playing);
+
+			  FMenuPage* Page = MenuPageRegistry().Find(NameHash("P_MainMenu"));
+			  ASSERT_NE(Page, nullptr);
+			  EXPECT_STREQ(Page->GetText("Menu", "CONFIRM"), "Confirm");
+			  EXPECT_STREQ(Page->GetText("PopMsg", "POP_QUIT"), "Quit to the main menu?");
+			  Page->Release();
 		  }}});
 	EXPECT_TRUE(Checked) << LastOutput;
 }
