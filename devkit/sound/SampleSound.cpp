@@ -33,8 +33,8 @@ const FSampleSoundEvent SampleSoundEvents[18] = {
 	{"highlight", 0x00040014, "Fix", ESampleSoundKind::Tone, 1900.0, 0.1, false, 0.0, 8000.0},
 	{"menu", 0x00040021, "Fix", ESampleSoundKind::Tone, 245.0, 0.0, false, 0.0, 5000.0},
 	{"menu_online", 0x00040022, "Fix", ESampleSoundKind::Tone, 294.0, 0.0, false, 0.0, 5000.0},
-	{"mission_completed", 0x00040023, "Fix", ESampleSoundKind::Tone, 392.0, 2.0, false, 0.0, 6000.0},
-	{"mission_failed", 0x00040024, "Fix", ESampleSoundKind::Tone, 147.0, 2.0, false, 0.0, 6000.0},
+	{"mission_completed", 0x00040023, "Fix", ESampleSoundKind::Tone, 392.0, 0.5, false, 0.0, 6000.0},
+	{"mission_failed", 0x00040024, "Fix", ESampleSoundKind::Tone, 147.0, 0.5, false, 0.0, 6000.0},
 };
 
 const FSampleSoundEvent SampleLocalisedEvents[2] = {
