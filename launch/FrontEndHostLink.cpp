@@ -1,9 +1,9 @@
 // What the front end asks of the launcher (frontend/FrontEndHost.h).
 #include "launch/FrontEndHostLink.h"
 #include "core/base/BuildConfig.h"
-#include "core/files/DevicePaths.h"
 #include "frontend/FrontEndHost.h"
 #include "launch/LaunchMain.h"
+#include "launch/LaunchUtil.h"
 #include "launch/ScreenLinks.h"
 #include "launch/SystemCallbacks.h"
 #include "launch/SystemState.h"
@@ -17,7 +17,7 @@ namespace
 	public:
 		const BYTE* GetOptionsBootCopy() override { return OptionsRecordCopy; }
 		bool FirstStartFlag() override { return ::FirstStartFlag != 0; }
-		INT GetDataSourceDevice() override { return GetDataRoot(); }
+		INT GetDataSourceDevice() override { return ::GetDataSourceDevice(); }
 		bool SuspendPending() override { return ::SuspendPending != 0; }
 		bool OfflineModule() override { return IsOfflineBuild(); }
 		bool IndicatorHidden() override { return SystemStateData.IndicatorHidden != 0; }

@@ -1,25 +1,17 @@
 #include "launch/MenuReport.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/MenuPageRegistry.h"
 #include "core/containers/CString.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
 #include "ui/document/PageStack.h"
 #include "ui/document/Runtime.h"
 
-namespace
-{
-	// The pages of the front end's page registry that have names (the
-	// skirmish join page has only its id).
-	const char* const MenuReportPages[] = {"P_MainMenu", "P_Story", "P_Skirmish", "P_Difficulty", "P_SkrCoopPause", "P_SkirmishMode", "P_Pause",
-		"P_Completed", "P_Failed", "P_ChaptersB", "P_SkirmishMission", "P_SkirmishStart", "P_Options", "P_Game", "P_Audio", "P_Cheat",
-		"P_CntFailed", "P_LOAD", "P_Controls", "P_SkrPause", "P_Profile", "P_CreateProfile", "Dialog", "P_MemoryCard", "P_Observe"};
-}
-
 const char* MenuPageName(DWORD Id)
 {
-	for (const char* Name : MenuReportPages)
-		if (NameHash(Name) == Id)
-			return Name;
+	for (const FMenuPageId& Row : MenuPageIds)
+		if (Row.Name && NameHash(Row.Name) == Id)
+			return Row.Name;
 	return nullptr;
 }
 

@@ -323,6 +323,7 @@ namespace
 		for (const auto& P : DownloadProgress)
 			AddIniValue(*Cache, "Engine.int", "Progress", P[0], P[1]);
 		WriteSampleMissionList(*Cache);
+		WriteSampleMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;

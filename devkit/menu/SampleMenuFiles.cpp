@@ -1,9 +1,10 @@
 // The sample menus' files: the documents, the font and its page, the
-// picture packages.
+// picture packages, the sound packages of the cues and the music.
 #include "devkit/menu/SampleMenus.h"
 #include "core/containers/Array.h"
 #include "core/files/FileManager.h"
 #include "core/object/ObjectFlags.h"
+#include "devkit/level/SampleAmbience.h"
 #include "devkit/render/TextureBuilder.h"
 #include "engine/render/Texture.h"
 
@@ -55,6 +56,37 @@ namespace
 	}
 
 	const char* PicturePackage(ESampleMenuDocument Document) { return Document == MENU_DOC_INGAME ? "QOR_INGAME_mgm" : "QOR_Menu_mgm"; }
+
+	// Saves the package "<Name>.u" through the global file manager and
+	// writes it into SystemFolder under the disc's upper-case name.
+	bool SaveMenuPackage(UPackage* Outer, const std::string& Name, const std::string& SystemFolder)
+	{
+		const std::string File = Name + ".u";
+		TArray<BYTE> Saved;
+		return UObject::SavePackage(Outer, nullptr, OF_Importable, File.c_str()) && LoadFileToArray(Saved, File.c_str()) &&
+			WriteMenuFileBytes(SystemFolder + "/" + UpperMenuFileName(File), Saved.GetData(), (size_t)Saved.Num);
+	}
+}
+
+const TCHAR* const SampleMenuCueSounds[SampleMenuCueSoundCount] = {"Click", "Back", "Continue", "highlight"};
+const TCHAR* const SampleMenuMusicSounds[SampleMenuMusicSoundCount] = {"menu", "menu_online", "mission_completed", "mission_failed"};
+
+bool BuildSampleMenuSounds()
+{
+	const struct
+	{
+		const TCHAR* Package;
+		const TCHAR* const* Sounds;
+		INT Count;
+	} Packages[] = {{"UI", SampleMenuCueSounds, SampleMenuCueSoundCount}, {"Music", SampleMenuMusicSounds, SampleMenuMusicSoundCount}};
+	for (const auto& P : Packages)
+	{
+		UPackage* Outer = UObject::CreatePackage(nullptr, P.Package);
+		for (INT i = 0; i < P.Count; i++)
+			if (!MakeSampleEventSound(Outer, P.Sounds[i]))
+				return false;
+	}
+	return true;
 }
 
 bool BuildSampleMenuPictures(UObject* Outer, ESampleMenuDocument Document)
@@ -97,12 +129,11 @@ bool WriteSampleMenus(const std::string& SystemFolder)
 
 		const std::string Package = PicturePackage(Document);
 		UPackage* Outer = UObject::CreatePackage(nullptr, Package.c_str());
-		Ok = Ok && BuildSampleMenuPictures(Outer, Document);
-		const std::string File = Package + ".u";
-		TArray<BYTE> Saved;
-		Ok = Ok && UObject::SavePackage(Outer, nullptr, OF_Importable, File.c_str()) && LoadFileToArray(Saved, File.c_str());
-		Ok = Ok && WriteMenuFileBytes(SystemFolder + "/" + UpperMenuFileName(File), Saved.GetData(), (size_t)Saved.Num);
+		Ok = Ok && BuildSampleMenuPictures(Outer, Document) && SaveMenuPackage(Outer, Package, SystemFolder);
 	}
+	Ok = Ok && BuildSampleMenuSounds();
+	for (const char* Sounds : {"UI", "Music"})
+		Ok = Ok && SaveMenuPackage(UObject::CreatePackage(nullptr, Sounds), Sounds, SystemFolder);
 	const std::vector<BYTE> Font = WriteMenuFontFile(SampleMenuFont());
 	return Ok && WriteMenuFileBytes(Orvel + "/" + SampleMenuFontFile, Font.data(), Font.size());
 }

@@ -1,5 +1,6 @@
 #include "devkit/menu/SampleMenus.h"
 #include "ui/base/NameHash.h"
+#include "ui/timeline/EasingTable.h"
 
 #include <cstring>
 
@@ -325,6 +326,9 @@ namespace
 			Instance.StaticPose = false;
 			FMenuDocKeyframe End = Instance.Keyframes[0];
 			End.Frame = SampleMenuOpeningFrames;
+			// Eased from the start pose: a step would hold the hidden pose
+			// over the whole opening and jump at its end.
+			End.Curve = ORVEL_CURVE_LINEAR;
 			FMenuDocKeyframe& Start = Instance.Keyframes[0];
 			Start.Visual.Colour &= 0x00FFFFFFu;
 			for (DWORD& Corner : Start.Visual.Corners)

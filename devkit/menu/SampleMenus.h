@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class FConfigCache;
 class UObject;
 
 // The sample disc's menus: the front end's two documents in SYSTEM/ORVEL,
@@ -105,7 +106,23 @@ bool BuildSampleMenuFontPages(UObject* Outer);
 std::vector<std::string> SampleMenuPictures(ESampleMenuDocument Document);
 bool BuildSampleMenuPictures(UObject* Outer, ESampleMenuDocument Document);
 
-// Saves the two picture packages through the global file manager and
-// writes them, the two documents and the font into SystemFolder (the
-// engine's classes registered). False when one cannot be written.
+// The sound packages the menu manager's cues name: "UI" with the cues
+// and "Music" with the menus' music, each sound a "TumsaEvent" of the
+// sample bank's event of its name (in the music's fix, so that it plays on
+// every map). Makes them in the packages "UI" and "Music"; false when the
+// bank lacks one.
+constexpr INT SampleMenuCueSoundCount = 4, SampleMenuMusicSoundCount = 4;
+extern const TCHAR* const SampleMenuCueSounds[SampleMenuCueSoundCount];
+extern const TCHAR* const SampleMenuMusicSounds[SampleMenuMusicSoundCount];
+bool BuildSampleMenuSounds();
+
+// The front end's shared texts in "NewLocalize.int": the section "Menu"
+// (the buttons' and titles' words) and "PopMsg" (the message boxes'
+// texts). Written into Cache, which must admit any file name.
+void WriteSampleMenuTexts(FConfigCache& Cache);
+
+// Saves the two picture packages and the two sound packages through the
+// global file manager and writes them, the two documents and the font into
+// SystemFolder (the engine's classes registered). False when one cannot be
+// written.
 bool WriteSampleMenus(const std::string& SystemFolder);

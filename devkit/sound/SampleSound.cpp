@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-const FSampleSoundEvent SampleSoundEvents[10] = {
+const FSampleSoundEvent SampleSoundEvents[18] = {
 	{"MenuTheme", 0x00040001, "Fix", ESampleSoundKind::Theme, 165.0, 0.0, false, 110.0, 5000.0},
 	{"CalmTheme", 0x00040002, "Fix", ESampleSoundKind::Theme, 196.0, 0.0, false, 98.0, 3000.0},
 	{"TenseTheme", 0x00040003, "Fix", ESampleSoundKind::Theme, 233.0, 0.0, false, 117.0, 10000.0},
@@ -24,6 +24,17 @@ const FSampleSoundEvent SampleSoundEvents[10] = {
 	{"StepTone", 0x00020005, "M01_BEACH", ESampleSoundKind::Tone, 2200.0, 0.1, false, 0.0, 8000.0},
 	// The network menu map's entry holds the menu's.
 	{"MenuAmbience", 0x00010001, "Menumap01", ESampleSoundKind::Tone, 220.0, 0.0, false, 0.0, 6000.0},
+	// The front end's cues (the package "UI"), a tenth of a second each,
+	// and its music (the package "Music"): the menus' two loops and the
+	// mission's two endings.
+	{"Click", 0x00040011, "Fix", ESampleSoundKind::Tone, 1000.0, 0.1, false, 0.0, 8000.0},
+	{"Back", 0x00040012, "Fix", ESampleSoundKind::Tone, 600.0, 0.1, false, 0.0, 8000.0},
+	{"Continue", 0x00040013, "Fix", ESampleSoundKind::Tone, 1200.0, 0.1, false, 0.0, 8000.0},
+	{"highlight", 0x00040014, "Fix", ESampleSoundKind::Tone, 1900.0, 0.1, false, 0.0, 8000.0},
+	{"menu", 0x00040021, "Fix", ESampleSoundKind::Tone, 245.0, 0.0, false, 0.0, 5000.0},
+	{"menu_online", 0x00040022, "Fix", ESampleSoundKind::Tone, 294.0, 0.0, false, 0.0, 5000.0},
+	{"mission_completed", 0x00040023, "Fix", ESampleSoundKind::Tone, 392.0, 0.5, false, 0.0, 6000.0},
+	{"mission_failed", 0x00040024, "Fix", ESampleSoundKind::Tone, 147.0, 0.5, false, 0.0, 6000.0},
 };
 
 const FSampleSoundEvent SampleLocalisedEvents[2] = {

@@ -14,7 +14,8 @@
 //   two tracks of block ADPCM and IMA-ADPCM; no ATRAC3plus encoder can be
 //   had, so the tracks are the engine's ADPCM), linkable so that a theme
 //   played on the running one's link takes over at its next part, the
-//   first's tracks fading out and the next's fading in;
+//   first's tracks fading out and the next's fading in; the front end's
+//   cues and music, short tones and loops of their own;
 // - "Menumap0" (and "Menumap01", the same): the menu's ambience, an
 //   IMA-ADPCM loop;
 // - "M01_BEACH": the mission's ambience, a multilayer of a block ADPCM
@@ -58,7 +59,7 @@ struct FSampleSoundEvent
 };
 
 // The events of the maps' common halves.
-extern const FSampleSoundEvent SampleSoundEvents[10];
+extern const FSampleSoundEvent SampleSoundEvents[18];
 // The localised halves' event, one of each map (by id), and its tone in
 // each language folder.
 extern const FSampleSoundEvent SampleLocalisedEvents[2];

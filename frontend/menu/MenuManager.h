@@ -36,8 +36,9 @@ constexpr INT MENU_CUE_CHANNEL = 6;
 class FMenuManager
 {
 public:
-	// The option defaults but Difficulty and LastMissionTitle, every slot
-	// empty, no viewport, level or level info, input and drawing on.
+	// The option defaults but Difficulty and LastMissionTitle, the
+	// skirmish progress at the first map of each group, every slot empty,
+	// no viewport, level or level info, input and drawing on.
 	FMenuManager();
 	// Unloads every slot and destroys the runtime.
 	~FMenuManager();
@@ -137,11 +138,6 @@ public:
 		USound* Sound = nullptr;
 	};
 	FCue Cues[MENU_CUE_COUNT];
-	// Whether ApplyOptions sends the volumes to the sound groups. Off in
-	// the game for now: the sound engine's volume groups set at start-up
-	// corrupt the engine heap once a saved game is taken and loaded (a
-	// fault of the sound side, not mended here); tests turn it on.
-	BYTE bSendSoundGroups = 0;
 	INT OptionsChanged = 0;
 	BYTE bDrawPages = 1;
 

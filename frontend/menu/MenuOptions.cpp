@@ -51,7 +51,7 @@ INT FMenuManager::ApplyOptions()
 	if (!IsVolumeLevel(R.MusicVolume) || !IsVolumeLevel(R.DialogVolume) || !IsVolumeLevel(R.EffectsVolume))
 		ResetOptionFields(R);
 
-	if (UAudioSubsystem* Audio = Level && bSendSoundGroups ? EngineAudio(Level->Engine) : nullptr)
+	if (UAudioSubsystem* Audio = Level ? EngineAudio(Level->Engine) : nullptr)
 	{
 		const struct
 		{

@@ -25,6 +25,8 @@ namespace
 
 void UTumsaAudioSubsystem::SetCategoryVolume(INT Category, INT Percent)
 {
+	if (!TumsaAudioInitialised())
+		return;
 	const FLOAT Db = PercentToDb((FLOAT)Percent);
 	switch (Category)
 	{

@@ -366,6 +366,9 @@ void UTumsaAudioSubsystem::Destroy()
 	if (GlobalAudio == this)
 		GlobalAudio = nullptr;
 	Initialised = false;
+	// The sound engine freed its groups with itself.
+	for (SndVolumeGroup*& Group : VolumeGroups)
+		Group = nullptr;
 	MicrophoneHandles[0] = MicrophoneHandles[1] = -1;
 	for (TMap<FString, FBankRequest*>::TIterator It(Banks); It; ++It)
 		EngineDelete(It.Value());

@@ -7,6 +7,13 @@
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/framework/MenuManagerLink.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/MenuPage.h"
+#include "frontend/pages/MenuPageRegistry.h"
+#include "devkit/sound/SampleSound.h"
+#include "engine/audio/Sound.h"
+#include "engine/game_engine/GameEngine.h"
+#include "sound/audio/TumsaAudioSubsystem.h"
+#include "sound/tumsa/events/SndEventState.h"
 #include "tests/support/LogLinesCapture.h"
 #include "tests/support/MenuDocumentFiles.h"
 #include "ui/base/NameHash.h"
@@ -17,8 +24,10 @@
 #include "ui/document/Runtime.h"
 #include "ui/document/TextStyle.h"
 #include "ui/element/AreaElement.h"
+#include "ui/element/Element.h"
 #include "ui/element/ElementKind.h"
 #include "ui/element/ImageElement.h"
+#include "ui/element/Visual.h"
 #include "ui/base/Listener.h"
 #include "ui/font/PixmapFont.h"
 #include "ui/host/MenuFont.h"
@@ -26,9 +35,11 @@
 #include "ui/host/MenuPath.h"
 #include "ui/host/MenuRuntime.h"
 #include "ui/text/Text.h"
+#include "ui/timeline/Instance.h"
 #include "ui/timeline/InteractiveInstance.h"
 #include "ui/timeline/Symbol.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -380,14 +391,21 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 			Runtime->PageStack.PushPage(Page, true, 0);
 			Page->ResetFocus();
 			EXPECT_TRUE(Page->IsPlaying());
+			OrvelInstance* Opening = Page->GetInstance(0);
 			INT Elapsed = 0;
+			DWORD HalfwayAlpha = 0;
 			while (Page->IsPlaying() && Elapsed < 1000)
 			{
 				Runtime->PageStack.Update(33);
 				Elapsed += 33;
+				if (Elapsed == 165)
+					HalfwayAlpha = Opening->Element->Visual->Colour >> 24;
 			}
 			EXPECT_LE(Elapsed, 400);
-			OrvelInstance* Opening = Page->GetInstance(0);
+			// Halfway through, the opening has faded in part of the way.
+			const DWORD EndAlpha = Opening->Element->Visual->Colour >> 24;
+			EXPECT_GT(HalfwayAlpha, 0u);
+			EXPECT_LT(HalfwayAlpha, EndAlpha);
 			EXPECT_EQ(Opening->GetKeyframeIndex(), Opening->GetKeyframeCount() - 1);
 
 			std::vector<OrvelInteractiveInstance*> Items;
@@ -467,4 +485,82 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 		EXPECT_EQ(std::string(Line).find("; menu"), std::string::npos) << Line;
 	}
 	fs::remove_all(Disc);
+}
+
+// A mission's start loads the in-game document, which takes the options
+// from the boot copy and applies them: the three volumes (the defaults'
+// level 3 of 5 when the boot copy holds none) reach the sound groups while
+// the mission plays.
+TEST_F(FSampleMenusBootTest, TheMissionsMenusSendTheOptionsVolumesToTheSoundGroups)
+{
+	bool Checked = false;
+	RunChecking(BUILD_Offline, "M01_BEACH.jexmap", Idle(4), 4,
+		{{2, [&](UGameEngine* Engine) {
+			  Checked = true;
+			  ASSERT_NE(GMenuManager, nullptr);
+			  EXPECT_EQ(GMenuManager->bInGame, 1);
+			  UTumsaAudioSubsystem* Audio = Cast<UTumsaAudioSubsystem>(Engine->Audio);
+			  ASSERT_NE(Audio, nullptr);
+			  const FLOAT Db = 20.f * std::log10((FLOAT)(OPTIONS_DEFAULT_VOLUME_LEVEL * 20) / 100.f);
+			  for (SndVolumeGroup* Group : Audio->VolumeGroups)
+			  {
+				  ASSERT_NE(Group, nullptr);
+				  EXPECT_NEAR(Group->Volume / 65536.f, Db, 0.01f);
+			  }
+		  }}});
+	EXPECT_TRUE(Checked) << LastOutput;
+}
+
+// On the menu map the manager's cues find the sample's sound packages
+// ("UI" for the keys' cues, "Music" for the menus' music), each sound the
+// bank's event of its name; a cue played reaches the sound engine on the
+// cues' channel. The pages read the shared texts of "NewLocalize".
+TEST_F(FSampleMenusBootTest, TheMenusCuesAndSharedTextsComeFromTheDisc)
+{
+	auto CueOf = [](const char* Name) -> USound* {
+		for (const FMenuManager::FCue& Cue : GMenuManager->Cues)
+			if (Cue.Name && !strcmp(Cue.Name, Name))
+				return Cue.Sound;
+		return nullptr;
+	};
+	bool Checked = false;
+	RunChecking(BUILD_Online, "Menumap0.jexmap", Idle(3), 3,
+		{{2, [&](UGameEngine* Engine) {
+			  Checked = true;
+			  ASSERT_NE(GMenuManager, nullptr);
+			  const struct
+			  {
+				  const char* Cue;
+				  const char* Package;
+				  const char* Sound;
+			  } Cues[] = {{"ActionChoice", "UI", "Click"}, {"Validate", "UI", "Click"}, {"Back", "UI", "Back"}, {"Forward", "UI", "Continue"},
+				  {"highlight", "UI", "highlight"}, {"failed", "Music", "mission_failed"}, {"succeed", "Music", "mission_completed"},
+				  {"menu", "Music", "menu"}, {"menu_online", "Music", "menu_online"}};
+			  for (const auto& C : Cues)
+			  {
+				  SCOPED_TRACE(C.Cue);
+				  USound* Sound = CueOf(C.Cue);
+				  ASSERT_NE(Sound, nullptr);
+				  EXPECT_STREQ(Sound->GetName(), C.Sound);
+				  EXPECT_STREQ(Sound->GetOuter()->GetName(), C.Package);
+				  const FSampleSoundEvent* Event = FindSampleSoundEvent(C.Sound, "Fix");
+				  ASSERT_NE(Event, nullptr);
+				  EXPECT_EQ(Sound->EventId, (INT)Event->Id);
+			  }
+			  UTumsaAudioSubsystem* Audio = Cast<UTumsaAudioSubsystem>(Engine->Audio);
+			  ASSERT_NE(Audio, nullptr);
+			  USound* Click = CueOf("Validate");
+			  GMenuManager->PlayCue("Validate");
+			  bool Playing = false;
+			  for (INT i = 0; i < Audio->PlayingSounds.Num; i++)
+				  Playing = Playing || Audio->PlayingSounds[i]->Sound == Click;
+			  EXPECT_TRUE(Playing);
+
+			  FMenuPage* Page = MenuPageRegistry().Find(NameHash("P_MainMenu"));
+			  ASSERT_NE(Page, nullptr);
+			  EXPECT_STREQ(Page->GetText("Menu", "CONFIRM"), "Confirm");
+			  EXPECT_STREQ(Page->GetText("PopMsg", "POP_QUIT"), "Quit to the main menu?");
+			  Page->Release();
+		  }}});
+	EXPECT_TRUE(Checked) << LastOutput;
 }

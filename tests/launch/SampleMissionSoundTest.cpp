@@ -16,6 +16,7 @@
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "frontend/ProfileStoreLink.h"
+#include "frontend/options/OptionsRecord.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "platform/Clock.h"
@@ -207,6 +208,9 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 	const FSampleSoundEvent* Calm = FindSampleSoundEvent("CalmTheme");
 	const FSampleSoundEvent* Tense = FindSampleSoundEvent("TenseTheme");
 	ASSERT_TRUE(Menu && Calm && Tense);
+	// The in-game menus apply the options' music volume (the defaults'
+	// level when the boot copy holds none) to the music's group.
+	const double Music = OPTIONS_DEFAULT_VOLUME_LEVEL * 20 / 100.0;
 	// The level of each theme's tone in each half second of the left channel.
 	const std::vector<double> M = ToneByWindow(Heard, Menu->Tone, Window), K = ToneByWindow(Heard, Calm->Tone, Window),
 							  T = ToneByWindow(Heard, Tense->Tone, Window);
@@ -217,13 +221,13 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 	// down through half its own over a window or more while the calm theme
 	// comes up, and neither is cut off.
 	const size_t MenuPeak = (size_t)(std::max_element(M.begin(), M.begin() + 8) - M.begin());
-	EXPECT_GT(M[MenuPeak], 0.8 * Menu->Amplitude);
+	EXPECT_GT(M[MenuPeak], 0.8 * Menu->Amplitude * Music);
 	size_t Fading = 0;
 	for (size_t w = MenuPeak; w < Windows; w++)
 		if (M[w] > 0.15 * M[MenuPeak] && M[w] < 0.85 * M[MenuPeak])
 			Fading++;
 	EXPECT_GE(Fading, (size_t)1) << "a fade, not a cut";
-	const size_t CalmFirst = (size_t)(std::find_if(K.begin(), K.end(), [&](double V) { return V > 0.5 * Calm->Amplitude; }) - K.begin());
+	const size_t CalmFirst = (size_t)(std::find_if(K.begin(), K.end(), [&](double V) { return V > 0.5 * Calm->Amplitude * Music; }) - K.begin());
 	ASSERT_LT(CalmFirst, Windows) << "the calm theme is heard";
 	EXPECT_GT(CalmFirst, MenuPeak);
 	EXPECT_LT(M[CalmFirst], 0.1 * M[MenuPeak]) << "the menu's theme has faded out";
@@ -233,10 +237,10 @@ TEST_F(FSampleMissionSoundTest, TheStoredWalkHearsTheMissionsSound)
 	const size_t Entered = (size_t)(Probe.SecondRoomAt * AUDIO_OUTPUT_RATE / Window);
 	ASSERT_LT(CalmFirst, Entered);
 	for (size_t w = CalmFirst; w < Entered; w++)
-		EXPECT_LT(T[w], 0.05 * Tense->Amplitude) << "window " << w;
+		EXPECT_LT(T[w], 0.05 * Tense->Amplitude * Music) << "window " << w;
 	const size_t Last = Windows - 1;
-	EXPECT_GT(T[Last], 0.8 * Tense->Amplitude);
-	EXPECT_LT(K[Last], 0.15 * Calm->Amplitude);
-	EXPECT_LT(M[Last], 0.1 * Menu->Amplitude);
+	EXPECT_GT(T[Last], 0.8 * Tense->Amplitude * Music);
+	EXPECT_LT(K[Last], 0.15 * Calm->Amplitude * Music);
+	EXPECT_LT(M[Last], 0.1 * Menu->Amplitude * Music);
 	EXPECT_GT(Rms(Heard, Last * Window, Window), 1.3 * Rms(Heard, (Entered - 1) * Window, Window)) << "the second room is louder";
 }

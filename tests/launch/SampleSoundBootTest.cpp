@@ -161,9 +161,12 @@ namespace
 
 TEST_F(FSampleSoundBootTest, TheSampleMapsLoadTheProjectWithTheFixAndTheirEntry)
 {
-	const std::vector<std::string> Menu = {"MenuTheme", "CalmTheme", "TenseTheme", "MenuAmbience", "LanguageBlip"};
-	const std::vector<std::string> Mission = {
-		"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime", "FountainWater", "StepTone", "LanguageBlip"};
+	// The front end's cues and music, in the fix beside the themes.
+#define QOR_FRONT_END_SOUNDS "Click", "Back", "Continue", "highlight", "menu", "menu_online", "mission_completed", "mission_failed"
+	const std::vector<std::string> Menu = {"MenuTheme", "CalmTheme", "TenseTheme", "MenuAmbience", QOR_FRONT_END_SOUNDS, "LanguageBlip"};
+	const std::vector<std::string> Mission = {"MenuTheme", "CalmTheme", "TenseTheme", "MissionAmbience", "CrateHum", "ScriptChime",
+		"FountainWater", "StepTone", QOR_FRONT_END_SOUNDS, "LanguageBlip"};
+#undef QOR_FRONT_END_SOUNDS
 	struct FCase
 	{
 		EBuildConfig Config;

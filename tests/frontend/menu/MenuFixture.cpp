@@ -79,7 +79,6 @@ void MenuManagerTest::SetUp()
 	Manager->Init(0);
 	Manager->SetViewport(Viewport);
 	Manager->Level = Level;
-	Manager->bSendSoundGroups = 1;
 	URecordingAudio::Calls.clear();
 }
 

@@ -288,6 +288,10 @@ TEST_F(MenuManagerTest, ApplyingTheOptionsReachesTheSoundGroupsAndTheController)
 TEST_F(MenuManagerTest, TheHandOverBlockIsTheLiveRecordByteForByte)
 {
 	FOptionsRecord& R = Manager->Options;
+	// A new manager's record passes the check the next boot makes of it.
+	FOptionsRecord Fresh = R;
+	EXPECT_EQ(CheckOptionsRecord(Fresh), 0);
+	EXPECT_EQ(memcmp(&Fresh, &R, sizeof(R)), 0);
 	strcpy(R.ProfileName, "Sarge");
 	R.HighestStoryMission = 4;
 	Manager->SaveStateToVram();

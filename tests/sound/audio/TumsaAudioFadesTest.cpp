@@ -3,6 +3,7 @@
 #include "tests/sound/audio/TumsaAudioFixture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -111,4 +112,23 @@ TEST_F(FTumsaAudioFadesTest, CategoryVolumesSetTheirGroups)
 			EXPECT_NEAR(Audio->VolumeGroups[G]->Volume / 65536.f, Set ? C.Db : 0.f, 0.01f) << C.Category << " group " << G;
 		}
 	}
+}
+
+// Once the sound engine is shut down its volume groups are freed blocks of
+// the engine heap: a category volume set afterwards (the options applied
+// by a menu that outlives the sound engine) must not write into them.
+TEST_F(FTumsaAudioFadesTest, CategoryVolumesAfterTheShutDownWriteNothing)
+{
+	SndVolumeGroup* Groups[4];
+	for (INT G = 0; G < 4; G++)
+		Groups[G] = Audio->VolumeGroups[G];
+	Audio->Destroy();
+	// The heap is one region of our own: its freed blocks stay readable.
+	BYTE Before[4][sizeof(SndVolumeGroup)];
+	for (INT G = 0; G < 4; G++)
+		memcpy(Before[G], Groups[G], sizeof(SndVolumeGroup));
+	for (INT Category : {13, 5, 11})
+		Audio->SetCategoryVolume(Category, 60);
+	for (INT G = 0; G < 4; G++)
+		EXPECT_EQ(memcmp(Before[G], Groups[G], sizeof(SndVolumeGroup)), 0) << "freed group " << G << " written";
 }
