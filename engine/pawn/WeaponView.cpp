@@ -24,12 +24,6 @@ namespace
 	constexpr FLOAT MaxPullBackDrop = 30.f;
 	constexpr FLOAT LayoutFOV = 90.f;
 
-	APlayerController* PlayerOf(APawn* P)
-	{
-		AController* C = P->Controller;
-		return C && (C->ActorFlags3 & AActor::bIsPlayerController) ? (APlayerController*)C : nullptr;
-	}
-
 	FRotator ViewRotation(APawn* P)
 	{
 		return (P->ActorFlags1 & AActor::bIsPawn) && P->Controller ? P->Controller->Rotation : P->Rotation;
@@ -49,7 +43,7 @@ FVector AWeapon::GetBobOffset(APawn* P, FLOAT Damping)
 
 FVector AWeapon::GetShakeOffset(APawn* P)
 {
-	APlayerController* Player = PlayerOf(P);
+	APlayerController* Player = P->GetPlayerController();
 	if (!Player)
 		return FVector(0.f, 0.f, 0.f);
 	const FVector& S = Player->ViewShakeOffset;
@@ -86,7 +80,7 @@ void AWeapon::DrawOverlay(UObject* Canvas)
 	if (!P || !OwningLevel || IsPendingDelete() || (Level && Level->ProgressState == ProgressShown))
 		return;
 	INT Hand = 0;
-	if (APlayerController* Player = PlayerOf(P))
+	if (APlayerController* Player = P->GetPlayerController())
 		Hand = (INT)Player->WeaponHand;
 	if (Hand == HiddenHand)
 		return;
