@@ -23,11 +23,11 @@ namespace
 	// laid out for (0.9 x 100 degrees).
 	constexpr FLOAT MaxPullBackDrop = 30.f;
 	constexpr FLOAT LayoutFOV = 90.f;
+}
 
-	FRotator ViewRotation(APawn* P)
-	{
-		return (P->ActorFlags1 & AActor::bIsPawn) && P->Controller ? P->Controller->Rotation : P->Rotation;
-	}
+FRotator AWeapon::GetViewRotation(APawn* P)
+{
+	return (P->ActorFlags1 & AActor::bIsPawn) && P->Controller ? P->Controller->Rotation : P->Rotation;
 }
 
 FVector AWeapon::RotateVector(const FVector& Vector, const FRotator& Rotation)
@@ -62,7 +62,7 @@ FVector AWeapon::CalcDrawOffset(APawn* P, AWeapon* W)
 	const AWeapon* Held = Cast<AWeapon>(P->Weapon);
 	const FLOAT FOV = Held ? Held->DisplayFOV : 0.f;
 	const FLOAT Scale = FOV > 0.f ? LayoutFOV / FOV : 1.f;
-	FVector Offset = RotateVector(W->PlayerViewOffset * Scale, ViewRotation(P));
+	FVector Offset = RotateVector(W->PlayerViewOffset * Scale, GetViewRotation(P));
 	if (!P->IsLocallyControlled())
 		return Offset + FVector(0.f, 0.f, P->BaseEyeHeight);
 	Offset.Z += P->EyeHeight;
@@ -84,7 +84,7 @@ void AWeapon::DrawOverlay(UObject* Canvas)
 		Hand = (INT)Player->WeaponHand;
 	if (Hand == HiddenHand)
 		return;
-	FRotator View = ViewRotation(P);
+	FRotator View = GetViewRotation(P);
 	const FVector Forward = (GlobalMath.UnitCoords / View).XAxis;
 	const FLOAT PullBack = std::min(MaxPullBack, CollisionPullBack * PullBackScale);
 	FVector Back = Forward * -PullBack;
