@@ -472,6 +472,8 @@ TEST_F(SampleRifle, DrawnInFirstPersonBeforeAWallItPullsBackAndHiddenItIsNotDraw
 	EXPECT_EQ(Canvas.Drawn.size(), 30u);
 	EXPECT_EQ(Canvas.Drawn.front(), Gun);
 	EXPECT_GT(PullBacks.back(), 30.f) << "the wall is 50 units ahead";
+	EXPECT_NEAR(Ahead.back(), Ahead.front() - Gun->MaxPullBack, 0.01f) << "drawn nearer the eye, by its most";
+	EXPECT_GT(Gun->MaxPullBack, 0.f);
 	for (size_t i = 1; i < PullBacks.size(); i++)
 		EXPECT_LE(PullBacks[i] - PullBacks[i - 1], 5.001f) << "at most 10 units a tenth, step " << i;
 
