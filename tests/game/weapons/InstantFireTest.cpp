@@ -169,6 +169,9 @@ namespace
 		}
 		void TearDown() override
 		{
+			// The impacts' heap block goes now: the leak checker does not
+			// search the object that holds it.
+			std::vector<UInstantFireTestImpacts::FImpact>().swap(Impacts->Impacts);
 			World.Info->ImpactManager = ManagerBefore;
 			World.Info->PlayerShotsFired = Counters[0];
 			World.Info->PlayerShotsHit = Counters[1];
