@@ -94,6 +94,9 @@ bool AddSampleRifleArt(UObject* Package, UClass* Rifle)
 		// At the lower right of a 70-degree first-person view.
 		{Class, "DisplayFOV", "70.0"},
 		{Class, "PlayerViewOffset", "(X=14.0,Y=7.0,Z=-6.5)"},
+		// Pulled back toward the eye in front of a wall, at most 25 units.
+		{Class, "PullBackScale", "1.0"},
+		{Class, "MaxPullBack", "25.0"},
 		{Class, "LagBoneName", SampleRifleLagBone},
 		{Class, "SwayBoneName", SampleRifleSwayBone},
 		{Class, "SwayAccel", "100.0"},

@@ -462,7 +462,7 @@ bool AddEngineScriptParts()
 	Ok = AddCameraEffectScript(APlayerController::GetClassObject()) && Ok;
 	Ok = AddPawnDeathScript(APawn::GetClassObject(), AGameInfo::GetClassObject()) && Ok;
 	AddControllerFireScript(AController::GetClassObject());
-	AddWeaponScript(AWeapon::GetClassObject(), AWeaponFire::GetClassObject());
+	Ok = AddWeaponScript(AWeapon::GetClassObject(), AWeaponFire::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }

@@ -6,5 +6,8 @@ class UClass;
 // of Weapon so that script reaches them by name: StartFire(int Mode)
 // returning bool, NativeServerStartFire(byte Mode), NeedsToReload()
 // returning bool, WeaponModeDoFire(WeaponFire Mode), SetFatigue(float
-// Fatigue), ChangeSkinZoomOut(), PlayZoomIn() and PlayZoomOut().
-void AddWeaponScript(UClass* Weapon, UClass* WeaponFire);
+// Fatigue), ChangeSkinZoomOut(), PlayZoomIn() and PlayZoomOut(); and the
+// replicated ServerStartFire(byte Mode), sent to the server while Role is
+// below authority, which calls NativeServerStartFire(Mode). False when the
+// call cannot be made.
+bool AddWeaponScript(UClass* Weapon, UClass* WeaponFire);

@@ -124,6 +124,9 @@ public:
 	static FVector GetShakeOffset(APawn* P);
 	// Vector turned from Rotation's frame into the world.
 	static FVector RotateVector(const FVector& Vector, const FRotator& Rotation);
+	// The way holder P looks: its controller's rotation, or its own
+	// without a controller (or when it is not flagged as a pawn).
+	static FRotator GetViewRotation(APawn* P);
 	// Whether this weapon, with ammunition, takes Choice's place.
 	bool ReplacesChoice(const AWeapon* Choice, const AWeapon* Current) const;
 

@@ -2,6 +2,7 @@
 #include "engine/actor/Actor.h"
 
 class AController;
+class APlayerController;
 class ASoundVolume;
 struct FNearbyNavList;
 struct FRouteSearchStats;
@@ -335,6 +336,8 @@ public:
 	UBOOL IsLocallyControlled() override;
 	// A player's own first-person view of the pawn at a local viewport.
 	bool IsFirstPersonLocalView();
+	// The pawn's controller when a player drives it, else null.
+	APlayerController* GetPlayerController();
 	// With TickType 1 only a locally controlled pawn ticks; the after-
 	// physics step follows every tick of a live pawn.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;

@@ -27,14 +27,13 @@ namespace
 	constexpr FLOAT FallStartGravityShare = 0.15f;
 	// A held breath below this many seconds has run out.
 	constexpr FLOAT BreathTimeEnd = 0.001f;
+}
 
-	APlayerController* PlayerControllerOf(APawn* Pawn)
-	{
-		AController* C = Pawn->Controller;
-		if (!C || !(C->ActorFlags3 & AActor::bIsPlayerController))
-			return nullptr;
-		return Cast<APlayerController>(C);
-	}
+APlayerController* APawn::GetPlayerController()
+{
+	if (!Controller || !(Controller->ActorFlags3 & bIsPlayerController))
+		return nullptr;
+	return Cast<APlayerController>(Controller);
 }
 
 UBOOL APawn::IsLocallyControlled()
@@ -50,7 +49,7 @@ UBOOL APawn::IsLocallyControlled()
 
 bool APawn::IsFirstPersonLocalView()
 {
-	APlayerController* Player = PlayerControllerOf(this);
+	APlayerController* Player = GetPlayerController();
 	return Player && !Player->IsInBehindView() && ClientLink->IsViewport(Player->Player);
 }
 
@@ -141,13 +140,13 @@ void APawn::TickAfterPhysics(FLOAT DeltaSeconds)
 	// from the pawn's own eyes (the view draws it then).
 	if (Weapon && !Weapon->IsPendingDelete() && !WeaponLink->StaysPut(Weapon) && OwningLevel)
 	{
-		APlayerController* Player = PlayerControllerOf(this);
+		APlayerController* Player = GetPlayerController();
 		const bool FirstPerson = IsLocallyControlled() && Player && Player->GetViewTarget() == this && !Player->IsInBehindView();
 		if (!FirstPerson)
 			OwningLevel->TeleportActor(Weapon, Location, false, true, false);
 	}
 
-	if ((PawnFlags1 & bEyeHeightUpdates) || PlayerControllerOf(this))
+	if ((PawnFlags1 & bEyeHeightUpdates) || GetPlayerController())
 		UpdateEyeHeight(DeltaSeconds);
 
 	if (Role == ROLE_Authority && BreathTime > 0.f)

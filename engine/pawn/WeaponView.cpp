@@ -23,17 +23,11 @@ namespace
 	// laid out for (0.9 x 100 degrees).
 	constexpr FLOAT MaxPullBackDrop = 30.f;
 	constexpr FLOAT LayoutFOV = 90.f;
+}
 
-	APlayerController* PlayerOf(APawn* P)
-	{
-		AController* C = P->Controller;
-		return C && (C->ActorFlags3 & AActor::bIsPlayerController) ? (APlayerController*)C : nullptr;
-	}
-
-	FRotator ViewRotation(APawn* P)
-	{
-		return (P->ActorFlags1 & AActor::bIsPawn) && P->Controller ? P->Controller->Rotation : P->Rotation;
-	}
+FRotator AWeapon::GetViewRotation(APawn* P)
+{
+	return (P->ActorFlags1 & AActor::bIsPawn) && P->Controller ? P->Controller->Rotation : P->Rotation;
 }
 
 FVector AWeapon::RotateVector(const FVector& Vector, const FRotator& Rotation)
@@ -49,7 +43,7 @@ FVector AWeapon::GetBobOffset(APawn* P, FLOAT Damping)
 
 FVector AWeapon::GetShakeOffset(APawn* P)
 {
-	APlayerController* Player = PlayerOf(P);
+	APlayerController* Player = P->GetPlayerController();
 	if (!Player)
 		return FVector(0.f, 0.f, 0.f);
 	const FVector& S = Player->ViewShakeOffset;
@@ -68,7 +62,7 @@ FVector AWeapon::CalcDrawOffset(APawn* P, AWeapon* W)
 	const AWeapon* Held = Cast<AWeapon>(P->Weapon);
 	const FLOAT FOV = Held ? Held->DisplayFOV : 0.f;
 	const FLOAT Scale = FOV > 0.f ? LayoutFOV / FOV : 1.f;
-	FVector Offset = RotateVector(W->PlayerViewOffset * Scale, ViewRotation(P));
+	FVector Offset = RotateVector(W->PlayerViewOffset * Scale, GetViewRotation(P));
 	if (!P->IsLocallyControlled())
 		return Offset + FVector(0.f, 0.f, P->BaseEyeHeight);
 	Offset.Z += P->EyeHeight;
@@ -86,11 +80,11 @@ void AWeapon::DrawOverlay(UObject* Canvas)
 	if (!P || !OwningLevel || IsPendingDelete() || (Level && Level->ProgressState == ProgressShown))
 		return;
 	INT Hand = 0;
-	if (APlayerController* Player = PlayerOf(P))
+	if (APlayerController* Player = P->GetPlayerController())
 		Hand = (INT)Player->WeaponHand;
 	if (Hand == HiddenHand)
 		return;
-	FRotator View = ViewRotation(P);
+	FRotator View = GetViewRotation(P);
 	const FVector Forward = (GlobalMath.UnitCoords / View).XAxis;
 	const FLOAT PullBack = std::min(MaxPullBack, CollisionPullBack * PullBackScale);
 	FVector Back = Forward * -PullBack;

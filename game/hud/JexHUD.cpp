@@ -11,6 +11,7 @@
 #include "engine/pawn/Pawn.h"
 #include "engine/render/Material.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/weapons/TurretWeapon.h"
 #include "net/service/JexBaseNames.h"
 
 #include <initializer_list>
@@ -26,14 +27,6 @@ const TCHAR PlayerCharacterName[] = "Sergeant Tom Harlan";
 
 namespace
 {
-	// The class a turret weapon is of, looked up by name: none before the
-	// turrets' package is loaded.
-	bool IsTurretWeapon(const AActor* Weapon)
-	{
-		UClass* Turret = FindObject<UClass>(ANY_PACKAGE, "TurretWeapon");
-		return Weapon && Turret && Weapon->GetClass()->IsChildOf(Turret);
-	}
-
 	// The path warning's two lines and their boxes.
 	struct FPathWarningLine
 	{
@@ -73,7 +66,7 @@ void AjexHUD::DrawHUD(UCanvas* Canvas)
 	RegisterJexBaseNames();
 	SetupHUDFrame(Canvas);
 	if (APawn* Viewed = PlayerOwner ? Cast<APawn>(PlayerOwner->ViewTarget) : nullptr)
-		if (IsTurretWeapon(Viewed->Weapon))
+		if (Cast<ATurretWeapon>(Viewed->Weapon))
 		{
 			struct
 			{

@@ -7,7 +7,6 @@
 #include "engine/effects/ParticleEmitter.h"
 #include "engine/mesh/Mesh.h"
 #include "engine/mesh/MeshLink.h"
-#include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/weapons/JexWeapon.h"
 
@@ -95,8 +94,7 @@ FCoords GetWeaponTagCoords(AActor* Weapon, FName TagName)
 	FCoords Frame = GetActorTagCoords(Weapon, TagName);
 	AWeapon* Held = Cast<AWeapon>(Weapon);
 	APawn* Holder = Held ? Cast<APawn>(Held->Instigator) : nullptr;
-	AController* Controller = Holder ? Holder->Controller : nullptr;
-	if (SeenInFirstPerson(Holder) && Controller && (Controller->ActorFlags3 & AActor::bIsPlayerController) && Held->ThirdPersonActor)
+	if (SeenInFirstPerson(Holder) && Held->ThirdPersonActor)
 		Frame.Origin = Held->ThirdPersonActor->GetFOVLocation(Frame.Origin, Held->DisplayFOV);
 	return Frame;
 }

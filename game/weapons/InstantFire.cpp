@@ -15,6 +15,7 @@
 #include "engine/pawn/Pawn.h"
 #include "game/effects/Impacts.h"
 #include "game/glue/JexInventoryNatives.h"
+#include "game/vehicles/JexVehicle.h"
 
 #include <cmath>
 
@@ -81,10 +82,7 @@ namespace
 	// The offline build's vehicles show impacts like level geometry.
 	bool IsVehicle(AActor* A)
 	{
-		if (!IsOfflineBuild())
-			return false;
-		UClass* Vehicle = FindObject<UClass>(ANY_PACKAGE, "jexSVehicle");
-		return Vehicle && A->IsA(Vehicle);
+		return IsOfflineBuild() && A->IsA(AjexSVehicle::GetClassObject());
 	}
 
 	struct FImpactParms

@@ -43,6 +43,12 @@ public:
 	// Weapon cycling by the engine weapon's group rules, with or without
 	// ammunition: a game weapon may be chosen empty.
 	AWeapon* SelectNextWeapon(AWeapon* Choice, AWeapon* Current) override;
+	// The first-person draw (WeaponPullBack.cpp), only for a game pawn
+	// that does not hide its weapon: the pull-back and aim checks from the
+	// eye along the view (no pull-back while zoomed, unless zooming out),
+	// the attachment's first-person model when it shows a skin, then the
+	// engine weapon's draw.
+	void DrawOverlay(UObject* Canvas) override;
 
 	// Whether the weapon has an accessory (the zoomed view asks).
 	virtual bool HasAttachment() { return WeaponAccessory != nullptr; }

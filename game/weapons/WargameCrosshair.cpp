@@ -125,22 +125,22 @@ void AWargameWeapon::DrawCrosshair(UCanvas* Canvas)
 	if (!Canvas || (WeaponFlags & bHideCrosshair) || !Level || Level->ProgressState == 1 || Level->ProgressState == 2)
 		return;
 	APawn* Holder = Instigator;
-	AController* Controller = Holder ? Holder->Controller : nullptr;
-	if (!Controller || !(Controller->ActorFlags3 & AActor::bIsPlayerController))
+	APlayerController* Player = Holder ? Holder->GetPlayerController() : nullptr;
+	if (!Player)
 		return;
 
 	FLOAT WantedGap = 0.f;
 	INT Style = 0;
 	FCrosshairColour Colour = White;
 	FCrosshairControllerState J;
-	if (CrosshairQueries->ReadCrosshairState(Controller, J))
+	if (CrosshairQueries->ReadCrosshairState(Player, J))
 	{
 		if (J.CrosshairBlock != 0)
 			CrosshairReshow = FCrosshairReshowState{true, false, 0.f};
 		if (J.bHideCrosshairA || J.bHideCrosshairB || J.CrosshairBlock != 0 || StillSuppressed())
 			return;
 		CrosshairQueries->SetAimOffsetRotation(
-			Controller, (J.bHasAimOffsetSource && J.bScreenAimOffset) ? ScreenAimOffsetRotation(J) : FRotator(0, 0, 0));
+			Player, (J.bHasAimOffsetSource && J.bScreenAimOffset) ? ScreenAimOffsetRotation(J) : FRotator(0, 0, 0));
 		if (J.CrosshairStyle == SidePiecesStyle)
 			Style = SidePiecesStyle;
 		else if (J.bNoCrosshair)
@@ -158,8 +158,7 @@ void AWargameWeapon::DrawCrosshair(UCanvas* Canvas)
 	else
 		Gap = std::max(Gap - GapClosingRate * DeltaSeconds, WantedGap);
 
-	auto* Player = Cast<APlayerController>(Controller);
-	if (!Player || Player->CurrentFOV < Player->DefaultFOV || Player->bShowCrosshair == 0)
+	if (Player->CurrentFOV < Player->DefaultFOV || Player->bShowCrosshair == 0)
 		return;
 	auto* HUD = Cast<AjexHUD>(Player->HUD);
 	if (!HUD)

@@ -1,5 +1,6 @@
-// The game weapon's pull-back in front of walls and its check of what it
-// aims at, run from the first-person draw (or script, through the native):
+// The game weapon's first-person draw, its pull-back in front of walls and
+// its check of what it aims at, run from that draw (or script, through the
+// native):
 // a new target is measured at most every 0.1 s of level time, at most 10
 // units from the last, and the drawn pull-back blends toward it between
 // checks; the aim is checked at most every 0.2 s.
@@ -8,12 +9,14 @@
 #include "core/math/MathGlobals.h"
 #include "core/script/NativeOperands.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/framework/CanvasLink.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/AnimPawn.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/pawns/JexPawn.h"
 #include "net/service/JexBaseNames.h"
 
 #include <algorithm>
@@ -47,6 +50,15 @@ namespace
 	{
 		INT Mode;
 	};
+
+	// The first-person model shows when one of its skins is set.
+	bool ShowsASkin(const AActor* Model)
+	{
+		for (INT i = 0; i < Model->Skins.Num; i++)
+			if (Model->Skins[i])
+				return true;
+		return false;
+	}
 
 	FScriptVector ScriptVector(const FVector& V) { return FScriptVector{V.X, V.Y, V.Z}; }
 	FVector Forward(const FRotator& Rotation) { return (GlobalMath.UnitCoords / Rotation).XAxis; }
@@ -156,6 +168,29 @@ void AjexWeapon::OffsetWeaponCollision(const FVector& L, const FVector& D)
 		FClientStopFireParms Parms = {0};
 		AWeaponFire::SendFireEvent(this, "ClientStopFire", &Parms, sizeof(Parms));
 	}
+}
+
+void AjexWeapon::DrawOverlay(UObject* Canvas)
+{
+	auto* Holder = Cast<AjexPawn>(Instigator);
+	if (!Holder || !(Holder->ActorFlags1 & bCustomInterlace) || (Holder->CoverFlags & AjexPawn::bHideWeapon))
+		return;
+	const FVector View = Forward(GetViewRotation(Holder));
+	// The eye's height is that of the current mode's instigator (mode 0
+	// for one out of the table), the holder's without one.
+	const INT Mode = CurrentFireMode >= 0 && CurrentFireMode <= 2 ? CurrentFireMode : 0;
+	APawn* Shooter = FireModes[Mode] ? Cast<APawn>(FireModes[Mode]->Instigator) : nullptr;
+	if (!Shooter)
+		Shooter = Holder;
+	FVector Eye = Location;
+	Eye.Z = Shooter->Location.Z + Shooter->ViewBobOffset.Z + Shooter->EyeHeight;
+	OffsetWeaponCollision(Eye, View);
+	if (PullBackFrozen())
+		CollisionPullBack = 0.f;
+	auto* Attachment = Cast<AjexWeaponAttachment>(ThirdPersonActor);
+	if (Attachment && Attachment->FirstPersonActor && ShowsASkin(Attachment->FirstPersonActor))
+		CanvasLink->DrawActor(Canvas, Attachment->FirstPersonActor, 0, 1, DisplayFOV);
+	AWeapon::DrawOverlay(Canvas);
 }
 
 DWORD AjexWeapon::execOffsetWeaponCollision(UObject* Context, FFrame& Stack, void* Result)

@@ -1,4 +1,5 @@
 #include "tests/fuzz/ActorBunchFuzzCheck.h"
+#include "engine/actor/InventoryActors.h"
 #include "engine/pawn/Controllers.h"
 #include "tests/net/channel/ActorChannelFixture.h"
 #include "tests/support/FuzzCorpus.h"
@@ -17,8 +18,9 @@ namespace
 	};
 
 	// The seeds are real bunches: what a server sends for a new probe, a
-	// change of it and a new controller, and what a client sends for an
-	// actor it owns, then damaged copies.
+	// change of it and a new controller, what a client sends for an actor
+	// it owns, a weapon and a client's start of fire for a mode it lacks,
+	// then damaged copies.
 	class ActorBunchSeeds : public ActorChannelTest
 	{
 	protected:
@@ -82,6 +84,27 @@ TEST_F(ActorBunchSeeds, WriteCorpus)
 	Up->SetChannelActor(Own);
 	Up->ReplicateActor();
 	Take(Link->Client, Opens | Reliable);
+	Seeds.push_back(Input);
+	Input.clear();
+	// A client's start of fire (the engine weapon's replicated
+	// "ServerStartFire") for mode 7, which no weapon has: the server's
+	// weapon of the client's player as the client gets it, then the call.
+	auto* Holder = (APlayerController*)ServerLevel->SpawnActor(APlayerController::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1);
+	AActor* Gun = ServerLevel->SpawnActor(AWeapon::GetClassObject(), FName(), FVector(0.f, 0.f, 0.f), FRotator(), nullptr, 1);
+	ASSERT_TRUE(Holder && Gun);
+	Holder->Player = Link->Server;
+	Gun->SetOwner(Holder);
+	Link->ClientControl()->Serialize("HELLO", NAME_Log);
+	UActorChannel* GunChannel = OpenServerChannel(Gun);
+	GunChannel->ReplicateActor();
+	Take(Link->Server, ToClient | Opens | Reliable);
+	Steps();
+	AActor* GunCopy = ClientChannel(GunChannel->ChannelIndex) ? ClientChannel(GunChannel->ChannelIndex)->Actor : nullptr;
+	ASSERT_NE(GunCopy, nullptr);
+	BYTE Mode = 7;
+	GunCopy->CallEvent(GunCopy->FindFunction(FName("ServerStartFire")), &Mode);
+	ASSERT_GT(Link->Client->LastSentBunch.GetNumBytes(), 0);
+	Take(Link->Client, Reliable);
 	Seeds.push_back(Input);
 	Input.clear();
 	// A first bunch that does not open, and an opening that names nothing.

@@ -114,6 +114,10 @@ const char* ExerciseWeapons(ULevel* Level)
 			WeaponLink->GetAccuracy(Gun, Accuracy);
 			for (INT Tick = 0; Tick < 3 && !Gun->IsPendingDelete(); Tick++)
 				Gun->Tick(0, 0.1f);
+			// The HUD's first-person draw (its pull-back and aim checks for a
+			// game weapon), on no canvas.
+			if (!Gun->IsPendingDelete())
+				Gun->DrawOverlay(nullptr);
 			if (AWargameWeapon* Rifle = Cast<AWargameWeapon>(Gun); Rifle && !SwayStaysFinite(Rifle))
 				return "a wargame weapon's sway is no finite number";
 		}

@@ -11,6 +11,7 @@
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/MatchmakingSubsystem.h"
 #include "game/effects/Impacts.h"
+#include "game/vehicles/JexVehicle.h"
 #include "game/weapons/GameWeaponLink.h"
 #include "game/weapons/InstantFire.h"
 #include "platform/VectorUnit.h"
@@ -168,6 +169,9 @@ namespace
 		}
 		void TearDown() override
 		{
+			// The impacts' heap block goes now: the leak checker does not
+			// search the object that holds it.
+			std::vector<UInstantFireTestImpacts::FImpact>().swap(Impacts->Impacts);
 			World.Info->ImpactManager = ManagerBefore;
 			World.Info->PlayerShotsFired = Counters[0];
 			World.Info->PlayerShotsHit = Counters[1];
@@ -490,4 +494,29 @@ TEST_F(InstantFire, ASoldierShotToZeroDiesOnceThroughTheGameInfoAndTakesNoMoreDa
 	EXPECT_EQ(Target->Health, Dead);
 	EXPECT_EQ(HeardDeaths.size(), 1u);
 	World.Info->Game = GameBefore;
+}
+
+namespace
+{
+	// The offline build's mission, where vehicles exist.
+	struct InstantFireOffline : public InstantFire
+	{
+		static void SetUpTestSuite() { ASSERT_TRUE(World.Start(BUILD_Offline)); }
+	};
+}
+
+// In the offline build a vehicle shows a bullet's impact as level geometry
+// does, though it is a game pawn.
+TEST_F(InstantFireOffline, AHitOnAVehicleShowsItsImpact)
+{
+	Control<APlayerController>(Shooter);
+	Fire->ImpactChance = 0;
+	const FVector At(800.f, 370.f, 46.f);
+	AjexPawn* Car = Pawn("FireTargetCar", At, 1, AjexSVehicle::GetClassObject());
+	ASSERT_NE(Car, nullptr);
+	ASSERT_TRUE(Car->ActorFlags1 & AActor::bCustomInterlace);
+	Fire->DoTrace(At - FVector(200.f, 0.f, 0.f), FRotator(0, 0, 0));
+	EXPECT_EQ(Hits(), 1.f);
+	EXPECT_EQ(Impacts->Impacts.size(), 1u);
+	EXPECT_EQ(Fire->LastImpactTime, 50.f);
 }

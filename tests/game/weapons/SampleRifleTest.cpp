@@ -7,6 +7,7 @@
 #include "engine/actor/InventoryActors.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
+#include "engine/framework/CanvasLink.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/render/Texture.h"
@@ -423,4 +424,77 @@ TEST_F(SampleRifle, TheShotStartsAtTheAttachmentsFireOriginRule)
 	Plain->Mesh = nullptr;
 	EXPECT_EQ(PlainGun->GetFireOrigin(), Plain->Location + FVector(0.f, 0.f, Plain->EyeHeight));
 	Plain->Mesh = Worn;
+}
+
+namespace
+{
+	// Counts what the first-person draw hands to the canvas.
+	struct FRifleDrawCanvas : FCanvasLink
+	{
+		std::vector<AActor*> Drawn;
+		void DrawActor(UObject*, AActor* Actor, UBOOL, UBOOL bClearZ, FLOAT) override
+		{
+			if (bClearZ)
+				Drawn.push_back(Actor);
+		}
+	};
+}
+
+// The HUD's first-person draw of the rifle runs its pull-back: walked up to
+// the room's wall, the drawn rifle comes back toward the eye by at most 10
+// units a tenth of a second; a hidden weapon is neither checked nor drawn,
+// and zoomed in there is no pull-back.
+TEST_F(SampleRifle, DrawnInFirstPersonBeforeAWallItPullsBackAndHiddenItIsNotDrawn)
+{
+	auto* Holder = Soldier<AInfantryUSA>("RifleWall", 1);
+	auto* PC = Control<APlayerController>(Holder);
+	auto* Gun = Cast<AjexWeapon>(Arm(Holder));
+	ASSERT_NE(Gun, nullptr);
+	PC->Rotation = Holder->Rotation = FRotator(0, 0, 0);
+	const FVector Eye = Holder->Location + FVector(0.f, 0.f, Holder->EyeHeight);
+	FCheckResult Wall(1.f);
+	ASSERT_FALSE(World.Level->LineCheckFirstHit(Wall, Holder, Eye + FVector(5000.f, 0.f, 0.f), Eye, 223, FVector(0.f, 0.f, 0.f)));
+	ASSERT_TRUE(World.Level->TeleportActor(Holder, FVector(Wall.Location.X - 50.f, Holder->Location.Y, Holder->Location.Z), false, true, false));
+
+	FRifleDrawCanvas Canvas;
+	FCanvasLink* Before = CanvasLink;
+	SetCanvasLink(&Canvas);
+	FLOAT& T = World.Info->TimeSeconds;
+	Gun->LastPullBackCheck = T;
+	std::vector<FLOAT> PullBacks, Ahead;
+	for (INT i = 0; i < 30; i++)
+	{
+		T += 0.05f;
+		Gun->DrawOverlay(nullptr);
+		PullBacks.push_back(Gun->CollisionPullBack);
+		Ahead.push_back(Gun->Location.X - Holder->Location.X);
+	}
+	EXPECT_EQ(Canvas.Drawn.size(), 30u);
+	EXPECT_EQ(Canvas.Drawn.front(), Gun);
+	EXPECT_GT(PullBacks.back(), 30.f) << "the wall is 50 units ahead";
+	EXPECT_NEAR(Ahead.back(), Ahead.front() - Gun->MaxPullBack, 0.01f) << "drawn nearer the eye, by its most";
+	EXPECT_GT(Gun->MaxPullBack, 0.f);
+	for (size_t i = 1; i < PullBacks.size(); i++)
+		EXPECT_LE(PullBacks[i] - PullBacks[i - 1], 5.001f) << "at most 10 units a tenth, step " << i;
+
+	// Hidden: no check, no draw.
+	Holder->CoverFlags |= AjexPawn::bHideWeapon;
+	const FLOAT Checked = Gun->LastPullBackCheck;
+	T += 0.5f;
+	Gun->DrawOverlay(nullptr);
+	EXPECT_EQ(Gun->LastPullBackCheck, Checked);
+	EXPECT_EQ(Canvas.Drawn.size(), 30u);
+	Holder->CoverFlags &= ~AjexPawn::bHideWeapon;
+
+	// Zoomed in: drawn without pull-back; zooming out keeps it.
+	Gun->JexWeaponFlags |= AjexWeapon::bZoomed;
+	Gun->DrawOverlay(nullptr);
+	EXPECT_EQ(Gun->CollisionPullBack, 0.f);
+	Gun->ClientState = AWeapon::ZoomingOutState;
+	T += 0.2f;
+	Gun->DrawOverlay(nullptr);
+	EXPECT_GT(Gun->CollisionPullBack, 0.f);
+	Gun->JexWeaponFlags &= ~AjexWeapon::bZoomed;
+	Gun->ClientState = AWeapon::WS_Ready;
+	SetCanvasLink(Before);
 }

@@ -252,6 +252,47 @@ TEST_F(ReplicatedClassesTest, AWeaponsAmmoSendsOnlyTheChangedElements)
 	}
 }
 
+// A client's start of fire ("ServerStartFire", the engine weapon's
+// replicated call) reaches the server's acceptance: a mode the weapon
+// lacks, or one past its three, is read and ignored; a start that comes
+// before the mode's time is held for the server's weapon tick.
+TEST_F(ReplicatedClassesTest, AClientsStartOfFireReachesTheServerWhichIgnoresAModeItLacks)
+{
+	APlayerController* Holder = ConnectionsController();
+	AWeapon* Weapon = ServerSpawn<AWeapon>();
+	AWeaponFire* Fire = ServerSpawn<AWeaponFire>();
+	ASSERT_TRUE(Holder && Weapon && Fire);
+	Weapon->SetOwner(Holder);
+	Weapon->FireModes[0] = Fire;
+	Fire->Weapon = Weapon;
+	Fire->NextShotTime = ServerLevel->GetLevelInfo()->TimeSeconds + 5.f;
+	Link->ClientControl()->Serialize("HELLO", NAME_Log);
+	OpenServerChannel(Holder)->ReplicateActor();
+	UActorChannel* Channel = OpenServerChannel(Weapon);
+	SendUpdate(Channel);
+	AActor* Copy = CopyOf(Channel);
+	ASSERT_NE(Copy, nullptr);
+	UFunction* Start = Copy->FindFunction(FName("ServerStartFire"));
+	ASSERT_NE(Start, nullptr);
+	ASSERT_TRUE(Start->FunctionFlags & FF_Net);
+
+	struct
+	{
+		BYTE Mode;
+		bool bHeld;
+	} Cases[] = {{7, false}, {1, false}, {0, true}};
+	for (const auto& C : Cases)
+	{
+		SCOPED_TRACE((INT)C.Mode);
+		BYTE Parms = C.Mode;
+		Copy->CallEvent(Start, &Parms);
+		Steps(3);
+		EXPECT_FALSE(Channel->Broken);
+		EXPECT_EQ((Fire->WeaponFireFlags & AWeaponFire::bServerStartPending) != 0, C.bHeld);
+		EXPECT_FALSE(Fire->WeaponFireFlags & AWeaponFire::bInBurst);
+	}
+}
+
 // A pawn that does not belong to the connection sends its movement as one
 // packed record, also between its full updates; its own connection's
 // pawn never does.
