@@ -26,8 +26,6 @@ namespace
 			ASSERT_NE(Looker, nullptr);
 			PC = Control<AjexPlayerController>(Looker);
 			ASSERT_NE(PC, nullptr);
-			Looker->BaseEyeHeight = 70.f;
-			Looker->EyeHeightLowering = 6.f;
 		}
 	};
 }
@@ -36,26 +34,13 @@ TEST_F(PlayerTargetQueries, TheExposureIsTheHeadTheBodyOrACrouchedSoldiersStandi
 {
 	AjexPawn* Low = Pawn(*Named("ExposureBehindWall"), FVector(1040.f, 470.f, 46.f), 2);
 	ASSERT_NE(Low, nullptr);
-	Low->BaseEyeHeight = 30.f;
-	Low->CrouchEyeHeightDelta = 40.f;
-	const struct
-	{
-		const char* What;
-		FLOAT EyeHeight;
-		bool bCrouched;
-		FLOAT Answer;
-	} Walls[] = {
-		{"the head over the wall, the body behind it", 70.f, false, 0.5f},
-		{"crouched below it, seen were he standing", 30.f, true, 0.25f},
-		{"standing below it", 30.f, false, 0.f},
-	};
-	for (const auto& W : Walls)
+	SetLowWallEyes(Looker, Low);
+	for (const FLowWallCase& W : LowWallCases)
 	{
 		SCOPED_TRACE(W.What);
-		Low->EyeHeight = W.EyeHeight;
-		Low->PawnFlags1 = W.bCrouched ? (Low->PawnFlags1 | APawn::bIsCrouched) : (Low->PawnFlags1 & ~APawn::bIsCrouched);
-		EXPECT_EQ(PC->GetTargetExposure(Low), W.Answer);
-		EXPECT_EQ(ComputeTargetExposure(Looker, Low), W.Answer);
+		PoseBehindLowWall(Low, W);
+		EXPECT_EQ(PC->GetTargetExposure(Low), W.Exposure);
+		EXPECT_EQ(ComputeTargetExposure(Looker, Low), W.Exposure);
 	}
 	// In the open room: all of him.
 	AjexPawn* Open = Pawn(*Named("ExposureOpen"), FVector(1100.f, 250.f, 46.f), 2);
