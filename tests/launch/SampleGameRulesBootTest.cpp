@@ -91,4 +91,13 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	EXPECT_TRUE(Game->AllowsFiring());
 	ASSERT_NE(Game->ProjectionInteraction, nullptr);
 	EXPECT_EQ(Game->ProjectionInteraction->OwnerViewport, Player->Player);
+	// The assists' projection sees through the player's last view:
+	// German0, drawn in it, lies on the screen and off its centre (with no
+	// camera every point would be the centre).
+	TArray<FVector> Points;
+	Points.AddItem(Sentry->Location);
+	Game->ProjectionInteraction->ProjectPointsToScreen(Points, 1);
+	EXPECT_TRUE(Points[0].X >= 0.f && Points[0].X <= 480.f && Points[0].Y >= 0.f && Points[0].Y <= 272.f)
+		<< Points[0].X << ", " << Points[0].Y;
+	EXPECT_FALSE(Points[0].X == AjexPlayerController::ScreenCentreX && Points[0].Y == AjexPlayerController::ScreenCentreY);
 }
