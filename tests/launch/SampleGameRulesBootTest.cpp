@@ -6,7 +6,8 @@
 // German0, in view of the player start, is drawn. The list's texts of the
 // mission come from the disc's localisation. The game controller's assists
 // project through the player's view: its aim assist turns toward German0
-// after its delay, ramping up to its rate.
+// after its delay, ramping up to its rate, and its soft lock pulls the
+// crosshair toward him.
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
@@ -138,4 +139,15 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	EXPECT_TRUE(Turned);
 	EXPECT_GT(Turn, 0);
 	EXPECT_NEAR((FLOAT)Turn, Step * Game->AimAssistTurnRate * 65536.f / 360.f, 3.f);
+	// The soft lock, German0 as the aim target: the crosshair is pulled up
+	// from the centre toward his middle, at most its speed a step.
+	Game->AimTarget = Sentry;
+	Game->SoftLockCrosshairOffset = FVector(0.f, 0.f, 0.f);
+	Game->UpdateTargetScreenExtent(Sentry);
+	EXPECT_GT(Game->TargetScreenSizeSq, 0.f);
+	EXPECT_TRUE(Game->UpdateSoftLockCrosshair(Step));
+	EXPECT_NEAR(Game->SoftLockCrosshairOffset.X, 0.f, 0.5f);
+	EXPECT_LT(Game->SoftLockCrosshairOffset.Y, 0.f);
+	EXPECT_LE(Game->SoftLockCrosshairOffset.Size(), Game->SoftLockCrosshairSpeed * Step + 1e-3f);
+	Game->AimTarget = nullptr;
 }
