@@ -15,6 +15,7 @@
 #include "game/pawns/JexPawn.h"
 #include "game/props/OracleCamera.h"
 #include "game/rules/FireOrigins.h"
+#include "net/service/JexBaseNames.h"
 #include "platform/ImageSection.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ void AjexPlayerController::ProjectPoints(TArray<FVector>& Points, INT Count)
 
 UBOOL AjexPlayerController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
+	RegisterJexBaseNames();
 	const BYTE NetMode = Level ? Level->NetPlayMode : ALevelInfo::NM_Standalone;
 	if (NetMode == ALevelInfo::NM_Client && !ProjectionInteraction)
 		SendEvent(FName("PlayerGiven", FNAME_Add), nullptr);
@@ -109,14 +111,13 @@ UBOOL AjexPlayerController::Tick(INT TickType, FLOAT DeltaSeconds)
 
 	if (OracleCamera)
 	{
-		const FName TickName("Tick");
-		if (StateListensTo(OracleCamera, TickName))
+		if (StateListensTo(OracleCamera, JEXBASE_Tick))
 		{
 			struct
 			{
 				FLOAT DeltaTime;
 			} Parms = {DeltaSeconds};
-			CallEventWith(OracleCamera, TickName, &Parms, (INT)sizeof(Parms));
+			CallEventWith(OracleCamera, JEXBASE_Tick, &Parms, (INT)sizeof(Parms));
 		}
 		Result = 1;
 	}
