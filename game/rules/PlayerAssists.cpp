@@ -70,7 +70,15 @@ FRotator AjexPlayerController::AssistViewRotation() const
 void AjexPlayerController::ProjectPoints(TArray<FVector>& Points, INT Count)
 {
 	if (UInteraction* Projection = ProjectionInteraction)
+	{
 		Projection->ProjectPointsToScreen(Points, Count);
+		return;
+	}
+	// Nothing to project through (script may ask before the interaction
+	// is made): every point at the centre, as a projection without a
+	// camera gives, never a world position read as a pixel.
+	for (INT i = 0; i < Count && i < Points.Num; i++)
+		Points[i] = FVector(ScreenCentreX, ScreenCentreY, 0.f, 0.f);
 }
 
 UBOOL AjexPlayerController::Tick(INT TickType, FLOAT DeltaSeconds)

@@ -168,6 +168,13 @@ TEST_F(JexPlayerControllerTest, TheLookSlowsInTheSoftLockBoxAndAnInnerPartAsWide
 	PC->ComputeSoftLockSpeedWeight(nullptr);
 	EXPECT_EQ(PC->LookSpeedScaleYaw, 1.f);
 	EXPECT_EQ(PC->SoftLockScreenX, 0);
+	// Asked from script before the projection interaction is made: the
+	// target is not placed at its world position read as a pixel.
+	PC->ProjectionInteraction = nullptr;
+	PC->SoftLockInnerFraction = 0.5f;
+	PC->ComputeSoftLockSpeedWeight(Sentry);
+	EXPECT_EQ(PC->SoftLockScreenX, 240);
+	EXPECT_EQ(PC->SoftLockScreenY, 136);
 }
 
 TEST_F(JexPlayerControllerTest, TheAimAssistTurnsThroughTheSmallerAngle)
