@@ -9,6 +9,7 @@
 #include "engine/level/Level.h"
 #include "engine/render/Texture.h"
 #include "game/pawns/JexPawn.h"
+#include "game/pawns/PawnQueries.h"
 #include "game/props/OracleCamera.h"
 #include "tests/game/GamePawnFixture.h"
 
@@ -125,6 +126,46 @@ TEST_F(JexPlayerControllerTest, TheTickSetsTheAimStateAndTheAutoTurnModeByTheAim
 	PC->Tick(0, 0.05f);
 	EXPECT_EQ(PC->AutoTurnMode, 0);
 	EXPECT_EQ(PC->AimTargetState, 0);
+}
+
+// Auto turn as the game pawn's tick asks for it (the installed pawn
+// queries): the view faces 90 degrees right of German0 (the aim target),
+// the focus point lies halfway between. Modes 1 and 2 turn toward the
+// focus point while the pawn moves (mode 1 by 0.9 of it), mode 3 toward
+// the locked target whether or not it moves; standing, 1 and 2 do not.
+TEST_F(JexPlayerControllerTest, AutoTurnTurnsTowardTheFocusPointOrTheLockedTarget)
+{
+	ASSERT_NE(PawnQueries, nullptr);
+	FVector ToSentry = Sentry->Location - Body->Location;
+	ToSentry.Z = 0.f;
+	const INT SentryYaw = ToSentry.ToRotator().Yaw;
+	PC->Rotation = FRotator(0, SentryYaw - 16384, 0);
+	PC->FocusPoint = Body->Location + (GlobalMath.UnitCoords / FRotator(0, SentryYaw - 8192, 0)).XAxis * 500.f;
+	PC->AimTarget = Sentry;
+	PC->PlayerFlags3 |= APlayerController::bAutoTurn;
+	const struct
+	{
+		INT Mode;
+		bool bMoving;
+		FLOAT Yaw;
+	} Turns[] = {{1, true, 8192.f * 0.9f}, {2, true, 8192.f}, {1, false, 0.f}, {2, false, 0.f}, {3, false, 16384.f}, {0, true, 0.f}, {4, true, 0.f}};
+	for (const auto& T : Turns)
+	{
+		SCOPED_TRACE(T.Mode);
+		PC->AutoTurnMode = T.Mode;
+		PC->LockedTarget = T.Mode == 3 ? Sentry : nullptr;
+		const FRotator Turn = PawnQueries->GetViewAssistTurn(PC, T.bMoving);
+		EXPECT_NEAR((FLOAT)Turn.Yaw, T.Yaw, 4.f) << T.bMoving;
+		EXPECT_EQ(Turn.Pitch, 0);
+	}
+	// The view already nearer the aim target than the focus point: none.
+	PC->AutoTurnMode = 2;
+	PC->Rotation = FRotator(0, SentryYaw, 0);
+	EXPECT_EQ(PawnQueries->GetViewAssistTurn(PC, true).Yaw, 0);
+	// Without the switch nothing turns.
+	PC->PlayerFlags3 &= ~APlayerController::bAutoTurn;
+	PC->AutoTurnMode = 3;
+	EXPECT_EQ(PawnQueries->GetViewAssistTurn(PC, false).Yaw, 0);
 }
 
 TEST_F(JexPlayerControllerTest, TheCrosshairEasesBackAtTwiceItsSpeedWithoutAPull)
