@@ -7,6 +7,7 @@
 #include "core/math/MathGlobals.h"
 #include "engine/framework/Interactions.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/PlayerInput.h"
 #include "engine/render/Texture.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/PawnQueries.h"
@@ -166,6 +167,62 @@ TEST_F(JexPlayerControllerTest, AutoTurnTurnsTowardTheFocusPointOrTheLockedTarge
 	PC->PlayerFlags3 &= ~APlayerController::bAutoTurn;
 	PC->AutoTurnMode = 3;
 	EXPECT_EQ(PawnQueries->GetViewAssistTurn(PC, false).Yaw, 0);
+}
+
+// Auto pitch with the sample's settings (a delay of 1 s, 30 degrees a
+// second halved, a hold of 0.2 s): once the clock (restarted as a new aim
+// target's is) passes the delay, the pitch follows the line to German0's
+// middle and takes over from the held look; without a target it goes back
+// to the class's pitch and parks the clock. The pawn's tick then turns the
+// view toward that pitch at most AutoPitchMaxRate a second.
+TEST_F(JexPlayerControllerTest, AutoPitchFollowsTheAimTargetAfterItsDelayAndThePawnTurnsTowardIt)
+{
+	auto* Input = (UPlayerInput*)UObject::ConstructObject(UPlayerInput::GetClassObject(), PC, FName(*Named("Input"), FNAME_Add), 0);
+	PC->PlayerInput = Input;
+	Input->HoldTime = 5.f;
+	PC->AimTarget = Sentry;
+	PC->PlayerFlags3 |= APlayerController::bAutoPitch;
+	AjexPlayerController::AutoPitchTimer = 0.f;
+	PC->AimPitch = PC->AutoPitchTarget = 0.f;
+	for (INT i = 0; i < 4; i++)
+		PC->Tick(0, 0.25f);
+	EXPECT_EQ(PC->AutoPitchTarget, 0.f) << "the delay not passed";
+	EXPECT_EQ(Input->HoldTime, 5.f);
+	EXPECT_TRUE(PC->PlayerFlags3 & APlayerController::bAutoPitch);
+	PC->Tick(0, 0.25f);
+	const FVector Middle = Sentry->Location + FVector(0.f, 0.f, Sentry->CollisionHeight * 0.5f);
+	FLOAT Toward = (FLOAT)(Middle - (Body->Location + FVector(0.f, 0.f, Body->EyeHeight) + Body->ViewBobOffset)).ToRotator().Pitch * 360.f / 65535.f;
+	if (Toward > 180.f)
+		Toward -= 360.f;
+	EXPECT_NEAR(PC->AutoPitchTarget, Toward, 1e-3f);
+	EXPECT_NEAR(std::fabs(PC->AimPitch), std::min(std::fabs(Toward), PC->AutoPitchRate * 0.5f * 0.25f), 1e-3f);
+	EXPECT_EQ(Input->HoldTime, PC->AutoPitchHold);
+	EXPECT_FALSE(PC->PlayerFlags3 & APlayerController::bAutoPitch);
+	PC->AimTarget = nullptr;
+	PC->Tick(0, 0.25f);
+	EXPECT_EQ(PC->AutoPitchTarget, 0.f);
+	EXPECT_EQ(AjexPlayerController::AutoPitchTimer, -36000.f);
+
+	// The pawn's side: toward AimPitch, at most AutoPitchMaxRate a second,
+	// the view's pitch read as signed.
+	ASSERT_NE(PawnQueries, nullptr);
+	PC->PlayerFlags3 |= APlayerController::bAutoPitch;
+	const INT Step = (INT)(0.1f * PC->AutoPitchMaxRate * 65535.f / 360.f);
+	const struct
+	{
+		FLOAT AimPitch;
+		INT ViewPitch;
+		INT Turn;
+	} Pitches[] = {{10.f, 0, Step}, {1.f, 0, 182}, {0.f, 65000, Step}, {0.f, 1000, -Step}, {0.f, 300, -300}};
+	for (const auto& P : Pitches)
+	{
+		SCOPED_TRACE(P.ViewPitch);
+		PC->AimPitch = P.AimPitch;
+		PC->Rotation.Pitch = P.ViewPitch;
+		EXPECT_EQ(PawnQueries->GetMoveAssistTurn(PC, 0.1f).Pitch, P.Turn);
+	}
+	PC->PlayerFlags3 &= ~APlayerController::bAutoPitch;
+	EXPECT_EQ(PawnQueries->GetMoveAssistTurn(PC, 0.1f).Pitch, 0);
 }
 
 TEST_F(JexPlayerControllerTest, TheCrosshairEasesBackAtTwiceItsSpeedWithoutAPull)
