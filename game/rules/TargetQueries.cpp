@@ -52,18 +52,23 @@ DWORD AjexPlayerController::execGetTargetExposureToMeNative(UObject* Context, FF
 // CanSeeOrSuppress (Actor Target, out vector, out bool, out vector, out
 // vector, optional int Posture = -1) -> bool; CanSeeOrSuppressFromPoint
 // takes the point after Target.
+namespace
+{
+	DWORD RunPlayerSeeOrSuppress(UObject* Context, FFrame& Stack, void* Result, bool bFromPoint)
+	{
+		RegisterJexBaseNames();
+		return RunSeeOrSuppressNative(Stack, Result, bFromPoint, [Context](AActor* Target, const FVector* FromPoint, FSeeOrSuppressAnswer& Answer, INT Posture) {
+			return ((AjexPlayerController*)Context)->CanSeeOrSuppress(Target, Answer, Posture, FromPoint);
+		});
+	}
+}
+
 DWORD AjexPlayerController::execCanSeeOrSuppress(UObject* Context, FFrame& Stack, void* Result)
 {
-	RegisterJexBaseNames();
-	return RunSeeOrSuppressNative(Stack, Result, false, [Context](AActor* Target, const FVector* FromPoint, FSeeOrSuppressAnswer& Answer, INT Posture) {
-		return ((AjexPlayerController*)Context)->CanSeeOrSuppress(Target, Answer, Posture, FromPoint);
-	});
+	return RunPlayerSeeOrSuppress(Context, Stack, Result, false);
 }
 
 DWORD AjexPlayerController::execCanSeeOrSuppressFromPoint(UObject* Context, FFrame& Stack, void* Result)
 {
-	RegisterJexBaseNames();
-	return RunSeeOrSuppressNative(Stack, Result, true, [Context](AActor* Target, const FVector* FromPoint, FSeeOrSuppressAnswer& Answer, INT Posture) {
-		return ((AjexPlayerController*)Context)->CanSeeOrSuppress(Target, Answer, Posture, FromPoint);
-	});
+	return RunPlayerSeeOrSuppress(Context, Stack, Result, true);
 }
