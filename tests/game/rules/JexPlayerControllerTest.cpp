@@ -12,6 +12,7 @@
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/PawnQueries.h"
 #include "game/props/OracleCamera.h"
+#include "game/weapons/TurretWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 
 #include <cmath>
@@ -321,4 +322,45 @@ TEST_F(JexPlayerControllerTest, TheSampleArcTextureIsABandSolidAtItsMiddle)
 	EXPECT_EQ(Arc->GetTexel(5, 11) >> 24, 0x80u);
 	EXPECT_EQ(Arc->GetTexel(5, 0) >> 24, 0u);
 	EXPECT_EQ(Arc->GetTexel(5, 15) >> 24, 0u);
+}
+
+// The fire aim is corrected toward what the view meets: a player in the
+// middle of room A looking west at its wall (its face 240 away, within the
+// class's aim trace) fires from 30 under his eyes a little upward, toward the wall
+// where his view meets it; with an aim trace shorter than the room, toward
+// the trace's end. On a manned turret the aim is left as it is.
+TEST_F(JexPlayerControllerTest, TheFireAimTurnsTowardWhatTheViewMeetsExceptOnAMannedTurret)
+{
+	AjexPawn* Aimer = Pawn(*Named("Aimer"), FVector(256.f, 256.f, 46.f), 1);
+	ASSERT_NE(Aimer, nullptr);
+	auto* C = Control<AjexPlayerController>(Aimer);
+	ASSERT_NE(C, nullptr);
+	C->JexPawn = Aimer;
+	C->Rotation = FRotator(0, 32768, 0);
+	const FVector Eye = Aimer->Location + FVector(0.f, 0.f, Aimer->EyeHeight);
+	const FVector Start = Eye - FVector(0.f, 0.f, 30.f);
+	const FLOAT UnitsPerRadian = 65536.f / 6.2831853f;
+	const struct
+	{
+		FLOAT Range;
+		FLOAT Reach;
+	} Cases[] = {{C->AimTraceRange, 240.f}, {100.f, 100.f}};
+	for (const auto& K : Cases)
+	{
+		SCOPED_TRACE(K.Range);
+		C->AimTraceRange = K.Range;
+		FRotator Aim(0, 32768, 77);
+		C->AdjustAim(Start, Aim);
+		EXPECT_NEAR(Aim.Pitch & 0xffff, std::atan(30.f / K.Reach) * UnitsPerRadian, 20.f);
+		EXPECT_NEAR(Aim.Yaw & 0xffff, 32768, 1);
+		EXPECT_EQ(Aim.Roll, 77) << "the roll is kept";
+	}
+	auto* Gun = (ATurretWeapon*)UObject::ConstructObject(ATurretWeapon::GetClassObject(), World.Level->GetOuter(), FName(*Named("Turret"), FNAME_Add), 0);
+	Aimer->Turret = Gun;
+	Aimer->PawnFlags |= AjexPawn::bManningTurret;
+	FRotator Aim(0, 32768, 0);
+	C->AdjustAim(Start, Aim);
+	EXPECT_EQ(Aim, FRotator(0, 32768, 0));
+	Aimer->PawnFlags &= ~AjexPawn::bManningTurret;
+	Aimer->Turret = nullptr;
 }
