@@ -338,28 +338,11 @@ void ForgetCanvasLineMaterial()
 	CanvasLine = FCanvasLineObjects{};
 }
 
-namespace
-{
-	SWORD FloorWord(FLOAT X)
-	{
-		const FLOAT F = std::floor(X);
-		return (SWORD)(F < -32768.f ? -32768.f : (F > 32767.f ? 32767.f : F));
-	}
-}
-
 FCanvasVertex BatchVertex(FLOAT X, FLOAT Y, FLOAT Z, FLOAT U, FLOAT V, const FColor& Colour)
 {
+	const BYTE Bytes[4] = {Colour.R, Colour.G, Colour.B, Colour.A};
 	FCanvasVertex Out{};
-	Out.X = FloorWord(X);
-	Out.Y = FloorWord(Y);
-	const FLOAT Depth = std::floor((1.f - Z) * 65535.f);
-	Out.Z = (_WORD)(Depth < 0.f ? 0.f : (Depth > 65535.f ? 65535.f : Depth));
-	Out.U = FloorWord(U);
-	Out.V = FloorWord(V);
-	Out.Colour[0] = Colour.R;
-	Out.Colour[1] = Colour.G;
-	Out.Colour[2] = Colour.B;
-	Out.Colour[3] = Colour.A;
+	SetVertex(Out, U, V, Bytes, X, Y, QuadDepth(Z));
 	return Out;
 }
 

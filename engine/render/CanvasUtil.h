@@ -102,10 +102,10 @@ public:
 	QWORD CacheId;
 };
 
-// One batch vertex of a screen-space triangle: position and texels taken
-// down to integers, the depth from Z (0..1, nearer larger), the colour's
-// bytes red, green, blue, alpha.
-
+// One batch vertex of a screen-space triangle, as the batcher's own
+// shapes make theirs: position and texels taken down to integers, the
+// depth from Z (0..1, nearer larger), the colour's bytes red, green,
+// blue, alpha.
 FCanvasVertex BatchVertex(FLOAT X, FLOAT Y, FLOAT Z, FLOAT U, FLOAT V, const FColor& Colour);
 // Queues the triangle (A, B, C) of Material in Batch (flushing first when
 // the batch's material or primitive type differs).

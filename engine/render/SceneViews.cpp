@@ -46,10 +46,12 @@ namespace
 	class FEngineSceneViews : public FSceneViewLink
 	{
 	public:
+		// The camera's actor is the one the player's last view was computed
+		// from (PlayerCalcView keeps it); none before its first view.
 		AActor* GetCameraActor(AActor* Controller) override
 		{
 			APlayerController* P = Player(Controller);
-			return P ? P->CameraActor : nullptr;
+			return P ? P->CachedViewActor : nullptr;
 		}
 		// A controller without a field of view yet (0 before its defaults)
 		// sees as one without a controller.

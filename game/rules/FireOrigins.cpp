@@ -9,6 +9,7 @@
 #include "engine/mesh/MeshLink.h"
 #include "engine/pawn/Pawn.h"
 #include "game/weapons/JexWeapon.h"
+#include "net/service/JexBaseNames.h"
 
 void GetRotatorAxes(const FRotator& Rotation, FVector& X, FVector& Y, FVector& Z)
 {
@@ -130,7 +131,8 @@ FVector GetFireOrigin(AjexWeaponAttachment* Attachment)
 			{
 				FRotator FireRotation;
 			} Parms = {FRotator(0, 0, 0)};
-			CallEventWith(Attachment, FName("GetFireRotation", FNAME_Add), &Parms, (INT)sizeof(Parms));
+			RegisterJexBaseNames();
+			CallEventWith(Attachment, JEXBASE_GetFireRotation, &Parms, (INT)sizeof(Parms));
 			const FVector Bone = GetActorBoneCoords(Attachment->FireBoneActor, Attachment->FireBoneName).Origin;
 			return AlongAxes(Bone, Parms.FireRotation, Attachment->FireBoneOffset);
 		}

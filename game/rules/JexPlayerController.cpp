@@ -101,6 +101,7 @@ bool AjexPlayerController::IsOwnUnitOrSubUnit(AUnit* Unit) const
 	AUnit* Own = JexPawn ? JexPawn->Unit : nullptr;
 	if (!Unit || !Own || Own->SubUnitCount >= 4)
 		return false;
+	RegisterJexBaseNames();
 	for (INT i = 0; i < Own->SubUnitSlots(); i++)
 	{
 		AUnit* Sub = Own->SubUnits[i];
@@ -113,7 +114,7 @@ bool AjexPlayerController::IsOwnUnitOrSubUnit(AUnit* Unit) const
 			AUnit* Unit;
 			UBOOL bIsSubUnit;
 		} Parms = {Unit, 0};
-		if (CallEventWith(Sub, FName("IsSubUnit", FNAME_Add), &Parms, (INT)sizeof(Parms)) && Parms.bIsSubUnit)
+		if (CallEventWith(Sub, JEXBASE_IsSubUnit, &Parms, (INT)sizeof(Parms)) && Parms.bIsSubUnit)
 			return true;
 	}
 	return false;

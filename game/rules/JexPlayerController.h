@@ -123,7 +123,7 @@ private:
 	FRotator AssistViewRotation() const;
 	void RunAutoPitch(FLOAT DeltaTime);
 	// Projects Count points of the static array Points through the
-	// projection interaction.
+	// projection interaction (without one, to the screen centre).
 	void ProjectPoints(TArray<FVector>& Points, INT Count);
 };
 

@@ -15,6 +15,7 @@
 #include "game/pawns/JexPawn.h"
 #include "game/props/OracleCamera.h"
 #include "game/rules/FireOrigins.h"
+#include "net/service/JexBaseNames.h"
 #include "platform/ImageSection.h"
 
 #include <algorithm>
@@ -69,11 +70,20 @@ FRotator AjexPlayerController::AssistViewRotation() const
 void AjexPlayerController::ProjectPoints(TArray<FVector>& Points, INT Count)
 {
 	if (UInteraction* Projection = ProjectionInteraction)
+	{
 		Projection->ProjectPointsToScreen(Points, Count);
+		return;
+	}
+	// Nothing to project through (script may ask before the interaction
+	// is made): every point at the centre, as a projection without a
+	// camera gives, never a world position read as a pixel.
+	for (INT i = 0; i < Count && i < Points.Num; i++)
+		Points[i] = FVector(ScreenCentreX, ScreenCentreY, 0.f, 0.f);
 }
 
 UBOOL AjexPlayerController::Tick(INT TickType, FLOAT DeltaSeconds)
 {
+	RegisterJexBaseNames();
 	const BYTE NetMode = Level ? Level->NetPlayMode : ALevelInfo::NM_Standalone;
 	if (NetMode == ALevelInfo::NM_Client && !ProjectionInteraction)
 		SendEvent(FName("PlayerGiven", FNAME_Add), nullptr);
@@ -109,14 +119,13 @@ UBOOL AjexPlayerController::Tick(INT TickType, FLOAT DeltaSeconds)
 
 	if (OracleCamera)
 	{
-		const FName TickName("Tick");
-		if (StateListensTo(OracleCamera, TickName))
+		if (StateListensTo(OracleCamera, JEXBASE_Tick))
 		{
 			struct
 			{
 				FLOAT DeltaTime;
 			} Parms = {DeltaSeconds};
-			CallEventWith(OracleCamera, TickName, &Parms, (INT)sizeof(Parms));
+			CallEventWith(OracleCamera, JEXBASE_Tick, &Parms, (INT)sizeof(Parms));
 		}
 		Result = 1;
 	}

@@ -21,8 +21,8 @@ namespace
 			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);
 			if (!Player || !(Player->PlayerFlags3 & APlayerController::bAutoTurn))
 				return FRotator(0, 0, 0);
-			const INT Mode = Player->AutoTurnMode;
-			if (Mode != 3 && !((Mode == 1 || Mode == 2) && bPawnMoving))
+			// (GetAutoTurnYaw turns in modes 1 to 3 only.)
+			if (Player->AutoTurnMode != 3 && !bPawnMoving)
 				return FRotator(0, 0, 0);
 			return Player->GetAutoTurnYaw();
 		}

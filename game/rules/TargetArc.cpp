@@ -44,6 +44,8 @@ void AjexPlayerController::DrawTargetArc(const FVector& Origin, const FVector& A
 	ViewActor->OverlayDrawFlag = 1;
 	RI->Clear(0, 0, 1);
 	RI->SetDistanceFog(0, 0, 0.f, 0.f);
+	if (Pawn)
+		ViewActor->OverlayTint = Pawn->OverlayTint;
 	RI->PushState();
 	const INT Half = Segments / 2;
 	const INT Quarter = Segments / 4;

@@ -4,7 +4,10 @@
 // manager; the level takes its difficulty from the URL; and the frames the
 // player sees from its own soldier's eyes leave that soldier out while
 // German0, in view of the player start, is drawn. The list's texts of the
-// mission come from the disc's localisation.
+// mission come from the disc's localisation. The game controller's assists
+// project through the player's view: its aim assist turns toward German0
+// after its delay, ramping up to its rate, and its soft lock pulls the
+// crosshair toward him.
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
@@ -91,4 +94,60 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	EXPECT_TRUE(Game->AllowsFiring());
 	ASSERT_NE(Game->ProjectionInteraction, nullptr);
 	EXPECT_EQ(Game->ProjectionInteraction->OwnerViewport, Player->Player);
+	// The assists' projection sees through the player's last view:
+	// German0, drawn in it, lies on the screen and off its centre (with no
+	// camera every point would be the centre).
+	TArray<FVector> Points;
+	Points.AddItem(Sentry->Location);
+	Game->ProjectionInteraction->ProjectPointsToScreen(Points, 1);
+	EXPECT_TRUE(Points[0].X >= 0.f && Points[0].X <= 480.f && Points[0].Y >= 0.f && Points[0].Y <= 272.f)
+		<< Points[0].X << ", " << Points[0].Y;
+	EXPECT_FALSE(Points[0].X == AjexPlayerController::ScreenCentreX && Points[0].Y == AjexPlayerController::ScreenCentreY);
+
+	// The aim assist with the sample's settings, the view aimed at
+	// German0's feet (his centre above them, inside his circle on the
+	// screen): no turn until AimAssistDelay has passed, then a turn toward
+	// his centre (up) that grows over AimAssistRampTime to
+	// AimAssistTurnRate.
+	Game->SetRotation((Sentry->Location - (Own->Location + Own->GetEyeOffset())).ToRotator());
+	AActor* ViewActor = Game;
+	FVector CameraLocation;
+	FRotator CameraRotation;
+	Game->PlayerCalcView(ViewActor, CameraLocation, CameraRotation);
+	const FLOAT Step = 0.02f;
+	INT Turn = 0;
+	bool Turned = false;
+	for (INT i = 0; i < 60; i++)
+	{
+		SCOPED_TRACE(i);
+		Game->UpdateAimAssist(Sentry, Step);
+		const bool Turning = (Game->JexFlags & AjexPlayerController::bAimAssistTurning) != 0;
+		if (Game->AimAssistTimer <= Game->AimAssistDelay)
+		{
+			EXPECT_FALSE(Turning);
+			EXPECT_EQ(Game->AimAssistDelta, FRotator(0, 0, 0));
+			continue;
+		}
+		ASSERT_TRUE(Turning);
+		EXPECT_EQ(Game->AimAssistDelta.Yaw, 0);
+		EXPECT_GE(Game->AimAssistDelta.Pitch, 0);
+		if (Turned && Game->AimAssistTimer - Game->AimAssistDelay < Game->AimAssistRampTime)
+			EXPECT_GT(Game->AimAssistDelta.Pitch, Turn);
+		Turn = Game->AimAssistDelta.Pitch;
+		Turned = true;
+	}
+	EXPECT_TRUE(Turned);
+	EXPECT_GT(Turn, 0);
+	EXPECT_NEAR((FLOAT)Turn, Step * Game->AimAssistTurnRate * 65536.f / 360.f, 3.f);
+	// The soft lock, German0 as the aim target: the crosshair is pulled up
+	// from the centre toward his middle, at most its speed a step.
+	Game->AimTarget = Sentry;
+	Game->SoftLockCrosshairOffset = FVector(0.f, 0.f, 0.f);
+	Game->UpdateTargetScreenExtent(Sentry);
+	EXPECT_GT(Game->TargetScreenSizeSq, 0.f);
+	EXPECT_TRUE(Game->UpdateSoftLockCrosshair(Step));
+	EXPECT_NEAR(Game->SoftLockCrosshairOffset.X, 0.f, 0.5f);
+	EXPECT_LT(Game->SoftLockCrosshairOffset.Y, 0.f);
+	EXPECT_LE(Game->SoftLockCrosshairOffset.Size(), Game->SoftLockCrosshairSpeed * Step + 1e-3f);
+	Game->AimTarget = nullptr;
 }

@@ -61,29 +61,12 @@ UBOOL AjexAIController::HasLineOfSightToNode(AActor* A, AActor* B)
 FLOAT AjexAIController::GetTargetVisibility(AActor* Viewer, AActor* Target)
 {
 	AjexPawn* V = AsSightPawn(Viewer);
-	ULevel* Level = V ? V->OwningLevel : nullptr;
-	if (!V || !Target || !Level)
+	if (!V || !Target)
 		return 0.f;
-	const FVector TargetEye = Target->Location + FVector(0.f, 0.f, Target->IsA(APawn::GetClassObject()) ? ((APawn*)Target)->EyeHeight : 0.f);
+	// From the peek point of the corner the pawn holds.
 	ACornerPoint* Corner = Cast<ACornerPoint>(V->ClaimedNavPoint);
-	const FVector Start = V->GetEyePointAtPosture(AjexPawn::POSTURE_Standing, Corner ? Corner->PeekLocation : V->Location, 1);
-	const FVector NoExtent(0.f, 0.f, 0.f);
-	FCheckResult Hit;
-	Level->LineCheckFirstHit(Hit, V, TargetEye, Start, NodeSightTraceFlags, NoExtent);
-	if (!(Hit.Time < 1.f))
-	{
-		FCheckResult Body;
-		Level->LineCheckFirstHit(Body, V, Target->Location, Start, NodeSightTraceFlags, NoExtent);
-		return Body.Time < 1.f ? 0.5f : 1.f;
-	}
-	if ((Hit.Location - Target->Location).Size() > CoverProximity || (Hit.Location - V->Location).Size() <= CoverProximity)
-		return 0.f;
-	AjexPawn* T = AsSightPawn(Target);
-	if (!T || !(T->PawnFlags1 & APawn::bIsCrouched))
-		return 0.f;
-	FCheckResult Standing;
-	Level->LineCheckFirstHit(Standing, V, T->GetEyePointAtPosture(AjexPawn::POSTURE_Standing, T->Location, 0), Start, NodeSightTraceFlags, NoExtent);
-	return Standing.Time < 1.f ? 0.f : 0.25f;
+	const FVector Eye = V->GetEyePointAtPosture(AjexPawn::POSTURE_Standing, Corner ? Corner->PeekLocation : V->Location, 1);
+	return TargetExposureFrom(V, Eye, Target, CoverProximity, CoverProximity);
 }
 
 

@@ -24,6 +24,32 @@ FLOAT LevelTimeOf(AActor* Actor)
 	return Actor && Actor->Level ? Actor->Level->TimeSeconds : 0.f;
 }
 
+FLOAT TargetExposureFrom(AjexPawn* Viewer, const FVector& Eye, AActor* Target, FLOAT CoverReach, FLOAT ViewerClearance)
+{
+	ULevel* Level = Viewer ? Viewer->OwningLevel : nullptr;
+	if (!Level || !Target)
+		return 0.f;
+	const FVector NoExtent(0.f, 0.f, 0.f);
+	auto Clear = [&](const FVector& To, FCheckResult& Hit) {
+		Level->LineCheckFirstHit(Hit, Viewer, To, Eye, NodeSightTraceFlags, NoExtent);
+		return !(Hit.Time < 1.f);
+	};
+	APawn* TargetPawn = Cast<APawn>(Target);
+	FCheckResult Hit;
+	if (Clear(Target->Location + FVector(0.f, 0.f, TargetPawn ? TargetPawn->EyeHeight : 0.f), Hit))
+	{
+		FCheckResult Body;
+		return Clear(Target->Location, Body) ? 1.f : 0.5f;
+	}
+	if ((Hit.Location - Target->Location).Size() > CoverReach || (Hit.Location - Viewer->Location).Size() <= ViewerClearance)
+		return 0.f;
+	AjexPawn* Crouched = AsSightPawn(Target);
+	if (!Crouched || !(Crouched->PawnFlags1 & APawn::bIsCrouched))
+		return 0.f;
+	FCheckResult Standing;
+	return Clear(Crouched->GetEyePointAtPosture(AjexPawn::POSTURE_Standing, Crouched->Location, 0), Standing) ? 0.25f : 0.f;
+}
+
 UBOOL USeeAndSuppressCache::SeeOrSuppressFromPoint(const FVector& FromPoint, AjexPawn* Viewer, AjexPawn* Target,
 	FSeeOrSuppressAnswer& Out, INT Posture)
 {

@@ -20,3 +20,11 @@ inline AjexPawn* AsSightPawn(AActor* Actor)
 
 // The level time Actor lives in (0 outside a level).
 FLOAT LevelTimeOf(AActor* Actor);
+
+// How much of Target is seen from Eye, Viewer's (whose level the lines
+// cross, Viewer itself ignored): 1.0 head and body, 0.5 the head only,
+// 0.25 a crouched game pawn whose head is hidden by cover within
+// CoverReach of it and farther than ViewerClearance from Viewer while its
+// standing eyes would be seen, else 0.0. An actor that is no pawn has no
+// eye height: its head is its location.
+FLOAT TargetExposureFrom(AjexPawn* Viewer, const FVector& Eye, AActor* Target, FLOAT CoverReach, FLOAT ViewerClearance);

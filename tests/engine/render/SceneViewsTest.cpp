@@ -49,6 +49,17 @@ TEST_F(SceneViewsTest, APlayersViewFieldsAnswerThroughTheLink)
 	EXPECT_TRUE(SceneViewLink->HasDistanceFog(Player));
 	EXPECT_FALSE(SceneViewLink->IsHUDHidden(Player));
 
+	// The camera actor is the actor the last view was computed from: none
+	// before the first view, the controller itself while it views from
+	// itself.
+	EXPECT_EQ(SceneViewLink->GetCameraActor(Player), nullptr);
+	AActor* ViewActor = nullptr;
+	FVector CameraLocation(0.f, 0.f, 0.f);
+	FRotator CameraRotation(0, 0, 0);
+	Player->PlayerCalcView(ViewActor, CameraLocation, CameraRotation);
+	EXPECT_EQ(ViewActor, Player);
+	EXPECT_EQ(SceneViewLink->GetCameraActor(Player), Player);
+
 	// A field of view not yet set is the default one; a set one is read
 	// and written back.
 	EXPECT_EQ(SceneViewLink->GetFieldOfView(Player), 90.f);

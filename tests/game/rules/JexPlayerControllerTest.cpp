@@ -7,9 +7,12 @@
 #include "core/math/MathGlobals.h"
 #include "engine/framework/Interactions.h"
 #include "engine/level/Level.h"
+#include "engine/pawn/PlayerInput.h"
 #include "engine/render/Texture.h"
 #include "game/pawns/JexPawn.h"
+#include "game/pawns/PawnQueries.h"
 #include "game/props/OracleCamera.h"
+#include "game/weapons/TurretWeapon.h"
 #include "tests/game/GamePawnFixture.h"
 
 #include <cmath>
@@ -127,6 +130,102 @@ TEST_F(JexPlayerControllerTest, TheTickSetsTheAimStateAndTheAutoTurnModeByTheAim
 	EXPECT_EQ(PC->AimTargetState, 0);
 }
 
+// Auto turn as the game pawn's tick asks for it (the installed pawn
+// queries): the view faces 90 degrees right of German0 (the aim target),
+// the focus point lies halfway between. Modes 1 and 2 turn toward the
+// focus point while the pawn moves (mode 1 by 0.9 of it), mode 3 toward
+// the locked target whether or not it moves; standing, 1 and 2 do not.
+TEST_F(JexPlayerControllerTest, AutoTurnTurnsTowardTheFocusPointOrTheLockedTarget)
+{
+	ASSERT_NE(PawnQueries, nullptr);
+	FVector ToSentry = Sentry->Location - Body->Location;
+	ToSentry.Z = 0.f;
+	const INT SentryYaw = ToSentry.ToRotator().Yaw;
+	PC->Rotation = FRotator(0, SentryYaw - 16384, 0);
+	PC->FocusPoint = Body->Location + (GlobalMath.UnitCoords / FRotator(0, SentryYaw - 8192, 0)).XAxis * 500.f;
+	PC->AimTarget = Sentry;
+	PC->PlayerFlags3 |= APlayerController::bAutoTurn;
+	const struct
+	{
+		INT Mode;
+		bool bMoving;
+		FLOAT Yaw;
+	} Turns[] = {{1, true, 8192.f * 0.9f}, {2, true, 8192.f}, {1, false, 0.f}, {2, false, 0.f}, {3, false, 16384.f}, {0, true, 0.f}, {4, true, 0.f}};
+	for (const auto& T : Turns)
+	{
+		SCOPED_TRACE(T.Mode);
+		PC->AutoTurnMode = T.Mode;
+		PC->LockedTarget = T.Mode == 3 ? Sentry : nullptr;
+		const FRotator Turn = PawnQueries->GetViewAssistTurn(PC, T.bMoving);
+		EXPECT_NEAR((FLOAT)Turn.Yaw, T.Yaw, 4.f) << T.bMoving;
+		EXPECT_EQ(Turn.Pitch, 0);
+	}
+	// The view already nearer the aim target than the focus point: none.
+	PC->AutoTurnMode = 2;
+	PC->Rotation = FRotator(0, SentryYaw, 0);
+	EXPECT_EQ(PawnQueries->GetViewAssistTurn(PC, true).Yaw, 0);
+	// Without the switch nothing turns.
+	PC->PlayerFlags3 &= ~APlayerController::bAutoTurn;
+	PC->AutoTurnMode = 3;
+	EXPECT_EQ(PawnQueries->GetViewAssistTurn(PC, false).Yaw, 0);
+}
+
+// Auto pitch with the sample's settings (a delay of 1 s, 30 degrees a
+// second halved, a hold of 0.2 s): once the clock (restarted as a new aim
+// target's is) passes the delay, the pitch follows the line to German0's
+// middle and takes over from the held look; without a target it goes back
+// to the class's pitch and parks the clock. The pawn's tick then turns the
+// view toward that pitch at most AutoPitchMaxRate a second.
+TEST_F(JexPlayerControllerTest, AutoPitchFollowsTheAimTargetAfterItsDelayAndThePawnTurnsTowardIt)
+{
+	auto* Input = (UPlayerInput*)UObject::ConstructObject(UPlayerInput::GetClassObject(), PC, FName(*Named("Input"), FNAME_Add), 0);
+	PC->PlayerInput = Input;
+	Input->HoldTime = 5.f;
+	PC->AimTarget = Sentry;
+	PC->PlayerFlags3 |= APlayerController::bAutoPitch;
+	AjexPlayerController::AutoPitchTimer = 0.f;
+	PC->AimPitch = PC->AutoPitchTarget = 0.f;
+	for (INT i = 0; i < 4; i++)
+		PC->Tick(0, 0.25f);
+	EXPECT_EQ(PC->AutoPitchTarget, 0.f) << "the delay not passed";
+	EXPECT_EQ(Input->HoldTime, 5.f);
+	EXPECT_TRUE(PC->PlayerFlags3 & APlayerController::bAutoPitch);
+	PC->Tick(0, 0.25f);
+	const FVector Middle = Sentry->Location + FVector(0.f, 0.f, Sentry->CollisionHeight * 0.5f);
+	FLOAT Toward = (FLOAT)(Middle - (Body->Location + FVector(0.f, 0.f, Body->EyeHeight) + Body->ViewBobOffset)).ToRotator().Pitch * 360.f / 65535.f;
+	if (Toward > 180.f)
+		Toward -= 360.f;
+	EXPECT_NEAR(PC->AutoPitchTarget, Toward, 1e-3f);
+	EXPECT_NEAR(std::fabs(PC->AimPitch), std::min(std::fabs(Toward), PC->AutoPitchRate * 0.5f * 0.25f), 1e-3f);
+	EXPECT_EQ(Input->HoldTime, PC->AutoPitchHold);
+	EXPECT_FALSE(PC->PlayerFlags3 & APlayerController::bAutoPitch);
+	PC->AimTarget = nullptr;
+	PC->Tick(0, 0.25f);
+	EXPECT_EQ(PC->AutoPitchTarget, 0.f);
+	EXPECT_EQ(AjexPlayerController::AutoPitchTimer, -36000.f);
+
+	// The pawn's side: toward AimPitch, at most AutoPitchMaxRate a second,
+	// the view's pitch read as signed.
+	ASSERT_NE(PawnQueries, nullptr);
+	PC->PlayerFlags3 |= APlayerController::bAutoPitch;
+	const INT Step = (INT)(0.1f * PC->AutoPitchMaxRate * 65535.f / 360.f);
+	const struct
+	{
+		FLOAT AimPitch;
+		INT ViewPitch;
+		INT Turn;
+	} Pitches[] = {{10.f, 0, Step}, {1.f, 0, 182}, {0.f, 65000, Step}, {0.f, 1000, -Step}, {0.f, 300, -300}};
+	for (const auto& P : Pitches)
+	{
+		SCOPED_TRACE(P.ViewPitch);
+		PC->AimPitch = P.AimPitch;
+		PC->Rotation.Pitch = P.ViewPitch;
+		EXPECT_EQ(PawnQueries->GetMoveAssistTurn(PC, 0.1f).Pitch, P.Turn);
+	}
+	PC->PlayerFlags3 &= ~APlayerController::bAutoPitch;
+	EXPECT_EQ(PawnQueries->GetMoveAssistTurn(PC, 0.1f).Pitch, 0);
+}
+
 TEST_F(JexPlayerControllerTest, TheCrosshairEasesBackAtTwiceItsSpeedWithoutAPull)
 {
 	// The target sits at the screen centre: nothing pulls.
@@ -168,6 +267,13 @@ TEST_F(JexPlayerControllerTest, TheLookSlowsInTheSoftLockBoxAndAnInnerPartAsWide
 	PC->ComputeSoftLockSpeedWeight(nullptr);
 	EXPECT_EQ(PC->LookSpeedScaleYaw, 1.f);
 	EXPECT_EQ(PC->SoftLockScreenX, 0);
+	// Asked from script before the projection interaction is made: the
+	// target is not placed at its world position read as a pixel.
+	PC->ProjectionInteraction = nullptr;
+	PC->SoftLockInnerFraction = 0.5f;
+	PC->ComputeSoftLockSpeedWeight(Sentry);
+	EXPECT_EQ(PC->SoftLockScreenX, 240);
+	EXPECT_EQ(PC->SoftLockScreenY, 136);
 }
 
 TEST_F(JexPlayerControllerTest, TheAimAssistTurnsThroughTheSmallerAngle)
@@ -216,4 +322,45 @@ TEST_F(JexPlayerControllerTest, TheSampleArcTextureIsABandSolidAtItsMiddle)
 	EXPECT_EQ(Arc->GetTexel(5, 11) >> 24, 0x80u);
 	EXPECT_EQ(Arc->GetTexel(5, 0) >> 24, 0u);
 	EXPECT_EQ(Arc->GetTexel(5, 15) >> 24, 0u);
+}
+
+// The fire aim is corrected toward what the view meets: a player in the
+// middle of room A looking west at its wall (its face 240 away, within the
+// class's aim trace) fires from 30 under his eyes a little upward, toward the wall
+// where his view meets it; with an aim trace shorter than the room, toward
+// the trace's end. On a manned turret the aim is left as it is.
+TEST_F(JexPlayerControllerTest, TheFireAimTurnsTowardWhatTheViewMeetsExceptOnAMannedTurret)
+{
+	AjexPawn* Aimer = Pawn(*Named("Aimer"), FVector(256.f, 256.f, 46.f), 1);
+	ASSERT_NE(Aimer, nullptr);
+	auto* C = Control<AjexPlayerController>(Aimer);
+	ASSERT_NE(C, nullptr);
+	C->JexPawn = Aimer;
+	C->Rotation = FRotator(0, 32768, 0);
+	const FVector Eye = Aimer->Location + FVector(0.f, 0.f, Aimer->EyeHeight);
+	const FVector Start = Eye - FVector(0.f, 0.f, 30.f);
+	const FLOAT UnitsPerRadian = 65536.f / 6.2831853f;
+	const struct
+	{
+		FLOAT Range;
+		FLOAT Reach;
+	} Cases[] = {{C->AimTraceRange, 240.f}, {100.f, 100.f}};
+	for (const auto& K : Cases)
+	{
+		SCOPED_TRACE(K.Range);
+		C->AimTraceRange = K.Range;
+		FRotator Aim(0, 32768, 77);
+		C->AdjustAim(Start, Aim);
+		EXPECT_NEAR(Aim.Pitch & 0xffff, std::atan(30.f / K.Reach) * UnitsPerRadian, 20.f);
+		EXPECT_NEAR(Aim.Yaw & 0xffff, 32768, 1);
+		EXPECT_EQ(Aim.Roll, 77) << "the roll is kept";
+	}
+	auto* Gun = (ATurretWeapon*)UObject::ConstructObject(ATurretWeapon::GetClassObject(), World.Level->GetOuter(), FName(*Named("Turret"), FNAME_Add), 0);
+	Aimer->Turret = Gun;
+	Aimer->PawnFlags |= AjexPawn::bManningTurret;
+	FRotator Aim(0, 32768, 0);
+	C->AdjustAim(Start, Aim);
+	EXPECT_EQ(Aim, FRotator(0, 32768, 0));
+	Aimer->PawnFlags &= ~AjexPawn::bManningTurret;
+	Aimer->Turret = nullptr;
 }

@@ -110,6 +110,12 @@ TEST_F(TargetArc, EverySecondSegmentOfTheFirstHalfFromTheQuarterAndEveryFourthBe
 TEST_F(TargetArc, TheArcClearsTheDepthTurnsTheFogOffAndPutsTheStateAndTheOverlayWordBack)
 {
 	Recorder.Reset();
+	// The viewport's actor takes the pawn's overlay tint (it keeps it).
+	APawn* Thrower = Pawn("ArcThrower");
+	ASSERT_NE(Thrower, nullptr);
+	Thrower->OverlayTint = FColor(1, 2, 3, 4);
+	PC->Pawn = Thrower;
+	PC->OverlayTint = FColor(0, 0, 0, 0);
 	PC->DrawTargetArc(FVector(0.f, 0.f, 0.f), FVector(2.f, 0.f, 0.f), FVector(0.f, 3.f, 0.f), 0.f, 3.1415926f, 500.f, 16);
 	ASSERT_EQ(Recorder.Draws.size(), 2u);
 	EXPECT_EQ(Recorder.Pushes, 1);
@@ -117,6 +123,8 @@ TEST_F(TargetArc, TheArcClearsTheDepthTurnsTheFogOffAndPutsTheStateAndTheOverlay
 	EXPECT_NE(std::find(Recorder.Steps.begin(), Recorder.Steps.end(), "Clear 0 00000000 1"), Recorder.Steps.end());
 	EXPECT_NE(std::find(Recorder.Steps.begin(), Recorder.Steps.end(), "SetDistanceFog 0 00000000 0 0"), Recorder.Steps.end());
 	EXPECT_EQ(PC->OverlayDrawFlag, 7);
+	EXPECT_EQ(PC->OverlayTint, FColor(1, 2, 3, 4));
+	PC->Pawn = nullptr;
 	// Texels (U, V) to (U + UL, V + VL) and the arc's colour on each corner.
 	const std::vector<FCanvasVertex>& V = Recorder.Draws[0].Vertices;
 	EXPECT_EQ(V[0].U, 8);

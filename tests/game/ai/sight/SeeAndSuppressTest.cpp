@@ -304,35 +304,18 @@ TEST_F(SightQueries, VisibilityIsAllTheHeadNearCoverOrNothing)
 	const FLOAT Hidden = C->GetTargetVisibility(Viewer, Target);
 	Target->Location = Was;
 	EXPECT_EQ(Hidden, 0.f);
-	// Behind the fountain's low wall (96 high, 40 in front of the target,
-	// 300 from the viewer), with eye heights the test sets: the head over
-	// it shows, the body does not; crouched below it, near cover that a
-	// standing soldier would show over; the same standing low is hidden.
+	// Behind the low wall: the head over it, crouched near cover, or
+	// standing low.
 	AjexPawn* Low = At("SeenBehindWall", 1040.f, 470.f);
 	AjexPawn* Looker = At("SeenOverWall", 700.f, 470.f);
 	AjexAIController* Eyes = Mind(Looker);
 	Eyes->CoverProximity = 200.f;
-	Looker->BaseEyeHeight = 70.f;
-	Looker->EyeHeightLowering = 6.f;
-	Low->BaseEyeHeight = 30.f;
-	Low->CrouchEyeHeightDelta = 40.f;
-	const struct
-	{
-		const char* What;
-		FLOAT EyeHeight;
-		bool bCrouched;
-		FLOAT Answer;
-	} Walls[] = {
-		{"the head over the wall", 70.f, false, 0.5f},
-		{"crouched below it, seen standing", 30.f, true, 0.25f},
-		{"standing below it", 30.f, false, 0.f},
-	};
-	for (const auto& W : Walls)
+	SetLowWallEyes(Looker, Low);
+	for (const FLowWallCase& W : LowWallCases)
 	{
 		SCOPED_TRACE(W.What);
-		Low->EyeHeight = W.EyeHeight;
-		Low->PawnFlags1 = W.bCrouched ? (Low->PawnFlags1 | APawn::bIsCrouched) : (Low->PawnFlags1 & ~APawn::bIsCrouched);
-		EXPECT_EQ(Eyes->GetTargetVisibility(Looker, Low), W.Answer);
+		PoseBehindLowWall(Low, W);
+		EXPECT_EQ(Eyes->GetTargetVisibility(Looker, Low), W.Exposure);
 	}
 	Low->PawnFlags1 &= ~APawn::bIsCrouched;
 	// Every answer is one of the four.
