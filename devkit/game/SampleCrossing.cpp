@@ -40,6 +40,9 @@ namespace
 	// Tanks walk: the engine runs their physics step each tick.
 	constexpr BYTE PhysWalking = 1;
 
+	// The Sherman's members naming its two wheel actors (track 0, track 1).
+	constexpr const TCHAR* SampleShermanTrackMembers[2] = {"LeftTrack", "RightTrack"};
+
 	constexpr FLOAT NodeRadius = 40.f;
 	constexpr FLOAT NodeHeight = 44.f;
 	struct FCrossingPoint
@@ -112,6 +115,12 @@ namespace
 	}
 
 	// class SampleSherman extends TankSherman;
+	// var Actor LeftTrack, RightTrack;
+	// event PostBeginPlay()
+	// {
+	//     CheckAddToWheels(LeftTrack, true);
+	//     CheckAddToWheels(RightTrack, false);
+	// }
 	// event Tick(float DeltaTime)
 	// {
 	//     TankTickJob(DeltaTime);
@@ -124,9 +133,22 @@ namespace
 		UProperty* TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
 		UProperty* Steering = FindScriptMember(AjexVehicle::GetClassObject(), "Steering");
 		UFunction* TickJob = FindObject<UFunction>(ATank::GetClassObject(), "TankTickJob");
-		if (!Level || !TimeSeconds || !Steering || !TickJob)
+		UFunction* AddToWheels = FindObject<UFunction>(ATank::GetClassObject(), "CheckAddToWheels");
+		if (!Level || !TimeSeconds || !Steering || !TickJob || !AddToWheels)
 			return nullptr;
 		UClass* Class = MakeScriptClass(Package, "SampleSherman", ATankSherman::GetClassObject());
+		UProperty* Tracks[2] = {};
+		for (INT Track = 0; Track < 2; Track++)
+		{
+			Tracks[Track] = AddScriptProperty(Class, ObjectKind(), SampleShermanTrackMembers[Track]);
+			((UObjectProperty*)Tracks[Track])->ObjectClass = AActor::GetClassObject();
+		}
+		UFunction* Begin = MakeFunction(Class, "PostBeginPlay", FF_Event);
+		LinkFunction(Begin);
+		FScriptAssembler Register;
+		for (INT Track = 0; Track < 2; Track++)
+			Register.FinalCall(AddToWheels).Instance(Tracks[Track]).Token(Track == 0 ? Tok::True : Tok::False).EndParms();
+		FinishGameScript(Register, Begin);
 		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
 		UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
 		LinkFunction(F);
@@ -179,25 +201,45 @@ namespace
 		return T;
 	}
 
-	// Each track's wheel skin: a variable texture rotator spinning the
-	// wheel texture and a variable panner running the tread; the tank holds
-	// them as its wheel actors' skins give them (CheckAddToWheels).
-	void GiveTankWheelSkins(UObject* Package, ATank* T)
+	// Each track: a wheel actor riding on the tank beside its hull, drawn
+	// as a wheel box skinned with a variable texture rotator (the wheels'
+	// spin) and a tread box skinned with a variable panner (the tread's
+	// run) over one wheel texture. The tank takes both from the actor's
+	// skins when its script hands it the actor (CheckAddToWheels).
+	void PlaceTankTracks(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank* T, AActor* Tracks[2])
 	{
+		const FString Name(T->GetName());
 		UTexture* Wheel = BuildP8Texture(
-			Package, *(FString(T->GetName()) + "WheelTexture"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 7 || y == 7) ? 1 : 0); },
+			Package, *(Name + "WheelTexture"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 7 || y == 7) ? 1 : 0); },
 			[](INT i) { return i ? 0xFF101010u : 0xFF505040u; });
 		for (INT Track = 0; Track < 2; Track++)
 		{
 			auto* Rotator = (UVariableTexRotator*)UObject::ConstructObject(UVariableTexRotator::GetClassObject(), Package,
-				FName(*FString::Printf("%sWheelSpin%d", T->GetName(), Track), FNAME_Add), OF_Importable);
+				FName(*FString::Printf("%sWheelSpin%d", *Name, Track), FNAME_Add), OF_Importable);
 			Rotator->Material = Wheel;
 			Rotator->UCenter = Rotator->VCenter = 8.f;
-			T->WheelRotatorsOf(Track).AddItem(Rotator);
 			auto* Panner = (UVariableTexPanner*)UObject::ConstructObject(UVariableTexPanner::GetClassObject(), Package,
-				FName(*FString::Printf("%sTread%d", T->GetName(), Track), FNAME_Add), OF_Importable);
+				FName(*FString::Printf("%sTread%d", *Name, Track), FNAME_Add), OF_Importable);
 			Panner->Material = Wheel;
-			T->TreadPanners[Track] = Panner;
+			// Along the hull's side (left track at -Y), below its deck.
+			const FLOAT Side = Track == 0 ? -1.f : 1.f;
+			FStaticMeshBuilder Mesh;
+			Mesh.AddBox(FVector(-90.f, -4.f, -25.f), FVector(90.f, 4.f, 25.f), 0);
+			Mesh.AddBox(FVector(-110.f, -8.f, -30.f), FVector(110.f, 8.f, -25.f), 1);
+			AActor* A = PlaceMapActor(AActor::GetClassObject(), Package, Level, Info, *FString::Printf("%sTrack%d", *Name, Track),
+				T->Location + FVector(0.f, Side * 69.f, -70.f));
+			A->StaticMesh = Mesh.Build(Package, *FString::Printf("%sTrackMesh%d", *Name, Track), {Wheel, Wheel});
+			A->DrawType = 8;
+			A->Rotation = T->Rotation;
+			A->ActorFlags3 |= AActor::bMovable;
+			A->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bCollideWorld);
+			A->Skins.AddItem(Rotator);
+			A->Skins.AddItem(Panner);
+			A->Base = T;
+			A->RelativeLocation = A->Location - T->Location;
+			T->Attached.AddItem(A);
+			A->SetZone(0, 1);
+			Tracks[Track] = A;
 		}
 	}
 
@@ -213,10 +255,16 @@ namespace
 		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u));
 		Ours->Throttle = 1.f;
 		Ours->Steering = SampleShermanSteering;
-		GiveTankWheelSkins(Package, Ours);
+		AActor* Tracks[2] = {};
+		PlaceTankTracks(Package, Level, Info, Ours, Tracks);
+		for (INT Track = 0; Track < 2; Track++)
+			if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Sherman, SampleShermanTrackMembers[Track])))
+				*(AActor**)((BYTE*)Ours + Member->Offset) = Tracks[Track];
 		ATank* Parked = PlaceTank(ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
 			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u));
-		GiveTankWheelSkins(Package, Parked);
+		// Parked: its script runs no wheel job, and nothing hands it its
+		// tracks.
+		PlaceTankTracks(Package, Level, Info, Parked, Tracks);
 		// The commander stands in the hatch, carried with the hull.
 		auto* Commander = (APawn*)PlaceMapActor(
 			ATankCommanderPawn::GetClassObject(), Package, Level, Info, "Commander0", SampleShermanAt + FVector(0.f, 0.f, 60.f + 40.f));

@@ -9,10 +9,14 @@ class UObject;
 // enough for a tank's ground probes (they start 1000 above a wheel), whose
 // floor is a 64 x 64 terrain rising gently along +X; a player start and
 // path nodes marked bTankFriendly, linked by the path builder; a Sherman
-// ("Sherman0", of the map's own script class SampleSherman, which runs the
-// tank's per-frame job and drives with throttle 1 and steering 0.3 for its
-// first SampleShermanTurnSeconds, then straight on) with its commander
-// ("Commander0") riding in the hatch, and a parked Panzer IV
+// ("Sherman0", of the map's own script class SampleSherman, which hands
+// itself its two wheel actors ("Sherman0Track0" and "Sherman0Track1",
+// riding beside the hull, skinned with a wheel rotator and a tread panner)
+// through CheckAddToWheels as it enters play, runs the tank's per-frame
+// job and drives with throttle 1 and steering 0.3 for its first
+// SampleShermanTurnSeconds, then straight on) with its commander
+// ("Commander0") riding in the hatch, and a parked Panzer IV (with wheel
+// actors of its own, which no script hands it)
 // ("PanzerIV0") ahead of it on its way, where the Sherman stops against
 // its footprint. Both tanks stand on the pawn list's American side (the
 // side their footprints are looked up in). Only qoroff plays it: the

@@ -1,7 +1,8 @@
 // The offline build's tank map as qoroff boots and runs it, over its stored
 // input: the Sherman curves over the rising terrain for its first seconds,
-// then drives straight on, its commander riding in the hatch and its
-// wheels' spin rotators turning, until the parked Panzer IV's footprint
+// then drives straight on, its commander riding in the hatch, its wheel
+// actors riding beside the hull and their spin rotators and tread panners
+// (handed to the tank by its script) turning, until the parked Panzer IV's footprint
 // stops it (its time stuck rising while it stands); driving away from the
 // Panzer is not blocked. On the map's tanks in the running level the
 // physics step's cases: the least steering that turns, rest without
@@ -48,6 +49,14 @@ namespace
 	};
 
 	FLOAT AlongGround(const FVector& V) { return std::sqrt(V.X * V.X + V.Y * V.Y); }
+
+	// Where Rider stands in T's frame.
+	FVector PlaceOnTank(ATank* T, AActor* Rider)
+	{
+		const FCoords Frame = GlobalMath.UnitCoords / T->Rotation;
+		const FVector D = Rider->Location - T->Location;
+		return FVector(D | Frame.XAxis, D | Frame.YAxis, D | Frame.ZAxis);
+	}
 
 
 	// The ground under a point, as the tank's probes find it.
@@ -152,6 +161,7 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 	FLOAT StuckAt360 = 0.f;
 	FVector StoppedAt;
 	FLOAT CommanderAbove = 0.f;
+	FVector TrackOnTank;
 	const FFrameChecks Checks = {
 		{1,
 			[&](UGameEngine* Engine) {
@@ -169,7 +179,16 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				ASSERT_NE(Commander, nullptr);
 				EXPECT_EQ(Commander->Base, Sherman);
 				EXPECT_EQ(Sherman->CommanderPawn, Commander);
+				// Its script handed it its wheel actors' rotators and panners.
+				AActor* Track = FindActor(Engine->CurrentLevel, "Sherman0Track0");
+				ASSERT_NE(Track, nullptr);
+				ASSERT_EQ(Track->Skins.Num, 2);
 				ASSERT_EQ(Sherman->WheelRotators0.Num, 1);
+				EXPECT_EQ((UMaterial*)Sherman->WheelRotators0[0], Track->Skins[0]);
+				EXPECT_EQ((UMaterial*)Sherman->TreadPanners[0], Track->Skins[1]);
+				EXPECT_NE(Sherman->TreadPanners[1], nullptr);
+				EXPECT_EQ(Track->Base, Sherman);
+				TrackOnTank = PlaceOnTank(Sherman, Track);
 				Start = Sherman->Location;
 				SpinAtStart = Sherman->WheelRotators0[0]->Rotation;
 				CommanderAbove = (Commander->Location - Sherman->Location).Size();
@@ -192,8 +211,13 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				ASSERT_NE(Commander, nullptr);
 				EXPECT_NEAR((Commander->Location - Sherman->Location).Size(), CommanderAbove, 0.5f);
 				EXPECT_GT(Commander->Location.Z, Sherman->Location.Z + CommanderAbove - 5.f);
-				// The wheels spin.
+				// The wheels spin and the treads run; the wheel actor keeps
+				// its place on the turned and tilted hull.
 				EXPECT_NE(Sherman->WheelRotators0[0]->Rotation, SpinAtStart);
+				EXPECT_GT(Sherman->TreadPanners[0]->ScrollRate, 0.f);
+				AActor* Track = FindActor(Engine->CurrentLevel, "Sherman0Track0");
+				ASSERT_NE(Track, nullptr);
+				EXPECT_NEAR((PlaceOnTank(Sherman, Track) - TrackOnTank).Size(), 0.f, 0.5f);
 				AtTurnEnd = Sherman->Location;
 			}},
 		{300,
