@@ -10,6 +10,8 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/effects/Emitter.h"
+#include "engine/effects/SpriteEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include "engine/mesh/StaticMesh.h"
@@ -20,6 +22,8 @@
 #include "game/pawns/JexPawnList.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankCommander.h"
+
+#include <cmath>
 
 const TCHAR SampleCrossingName[] = "M02_CROSSING";
 const TCHAR SampleCrossingFile[] = "M02_CROSSING.jexmap";
@@ -166,6 +170,48 @@ namespace
 		return Class;
 	}
 
+	// class SampleTankDust extends Emitter; the moving tank's dust, which
+	// it spawns behind it while it drives: one sprite emitter of a few
+	// brown puffs that rise, spread and fade, spawned once (nothing
+	// recycled), the actor gone when they have played out.
+	UClass* AddSampleTankDustClass(UObject* Package)
+	{
+		if (!FindScriptMember(AEmitter::GetClassObject(), "Emitters") || !FindScriptMember(AEmitter::GetClassObject(), "bAutoDestroy"))
+			return nullptr;
+		UClass* Class = MakeScriptClass(Package, "SampleTankDust", AEmitter::GetClassObject());
+		FinishScriptClass(Class);
+		UTexture* Puff = BuildP8Texture(
+			Package, "SampleTankDustPuff", 16, 16,
+			[](INT X, INT Y) {
+				const FLOAT DX = (FLOAT)X - 7.5f, DY = (FLOAT)Y - 7.5f;
+				const FLOAT Fall = 1.f - sqrtf(DX * DX + DY * DY) / 8.f;
+				return (BYTE)(Fall > 0.f ? (INT)(Fall * 200.f) : 0);
+			},
+			[](INT i) { return ((DWORD)i << 24) | 0x9C8660u; });
+		auto* Puffs = (USpriteEmitter*)UObject::ConstructObject(USpriteEmitter::GetClassObject(), Package, FName("SampleTankDustPuffs", FNAME_Add), OF_Importable);
+		Puffs->MaxParticles = 6;
+		// Twelve a second until all six are out, then none.
+		Puffs->InitialSpawnRate = 12.f;
+		Puffs->SpawnRate = 0.f;
+		Puffs->LifetimeRange = {1.2f, 1.6f};
+		Puffs->StartLocationRange = {{-100.f, -80.f}, {-60.f, 60.f}, {-50.f, -40.f}};
+		Puffs->StartVelocityRange = {{-20.f, 20.f}, {-20.f, 20.f}, {15.f, 30.f}};
+		Puffs->StartSizeRange = {{18.f, 26.f}, {18.f, 26.f}, {18.f, 26.f}};
+		Puffs->EmitterFlags |= UParticleEmitter::bFadeOut;
+		Puffs->FadeOutStart = 0.5f;
+		Puffs->Opacity = 1.f;
+		Puffs->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+		Puffs->CollisionSpawnEmitter = Puffs->LocationSourceEmitter = Puffs->VelocitySourceEmitter = -1;
+		Puffs->CoordinateSystem = 1;
+		Puffs->FacingMode = SF_Camera;
+		Puffs->DrawStyle = 1;
+		Puffs->Texture = Puff;
+		auto* Defaults = (AEmitter*)Class->Defaults;
+		Defaults->Emitters.AddItem(Puffs);
+		Defaults->EmitterActorFlags |= AEmitter::bAutoDestroy;
+		return Class;
+	}
+
 	// A tank's hull and turret: two boxes of one olive texture, about the
 	// tank's centre, its base Lift below it.
 	UStaticMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour)
@@ -181,9 +227,9 @@ namespace
 	}
 
 	// A tank of Class at At facing Yaw: drawn as its mesh, colliding as a
-	// cylinder, with the sample tanks' drive.
+	// cylinder, with the sample tanks' drive, raising Dust as it moves.
 	ATank* PlaceTank(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& At, INT Yaw,
-		UStaticMesh* Mesh)
+		UStaticMesh* Mesh, UClass* Dust)
 	{
 		auto* T = (ATank*)PlaceMapActor(Class, Package, Level, Info, Name, At);
 		T->Rotation = FRotator(0, Yaw, 0);
@@ -196,6 +242,7 @@ namespace
 		T->Physics = PhysWalking;
 		T->Health = 100;
 		SetSampleTankDrive(T);
+		T->MovingEffectClass = Dust;
 		T->EyeBoneName = FName("Eye", FNAME_Add);
 		T->SetZone(0, 1);
 		return T;
@@ -252,7 +299,8 @@ namespace
 		Info->PawnList = List;
 		List->AmericanClass = ATank::GetClassObject();
 		List->SetZone(0, 1);
-		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u));
+		UClass* Dust = AddSampleTankDustClass(Package);
+		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u), Dust);
 		Ours->Throttle = 1.f;
 		Ours->Steering = SampleShermanSteering;
 		AActor* Tracks[2] = {};
@@ -261,7 +309,7 @@ namespace
 			if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Sherman, SampleShermanTrackMembers[Track])))
 				*(AActor**)((BYTE*)Ours + Member->Offset) = Tracks[Track];
 		ATank* Parked = PlaceTank(ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
-			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u));
+			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u), Dust);
 		// Parked: its script runs no wheel job, and nothing hands it its
 		// tracks.
 		PlaceTankTracks(Package, Level, Info, Parked, Tracks);

@@ -18,7 +18,9 @@ class UObject;
 // ("Commander0") riding in the hatch, and a parked Panzer IV (with wheel
 // actors of its own, which no script hands it)
 // ("PanzerIV0") ahead of it on its way, where the Sherman stops against
-// its footprint. Both tanks stand on the pawn list's American side (the
+// its footprint. Both tanks raise the map's dust (SampleTankDust, an
+// emitter of a few fading puffs behind the hull) as their moving effect.
+// Both tanks stand on the pawn list's American side (the
 // side their footprints are looked up in). Only qoroff plays it: the
 // online build registers no vehicle classes.
 

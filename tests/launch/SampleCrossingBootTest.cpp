@@ -13,6 +13,7 @@
 #include "core/math/MathGlobals.h"
 #include "devkit/game/SampleCrossing.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/effects/Emitter.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/CheckResult.h"
 #include "engine/render/TexModifiers.h"
@@ -47,6 +48,16 @@ namespace
 			return Engine && Engine->CurrentLevel ? Cast<ATank>(FindActor(Engine->CurrentLevel, Name)) : nullptr;
 		}
 	};
+
+	// The moving effects Owner raised that are still in play.
+	INT DustOf(ULevel* Level, AActor* Owner)
+	{
+		INT Count = 0;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (AActor* A = Level->Actors[i]; A && A->Owner == Owner && A->GetClass() == ((ATank*)Owner)->MovingEffectClass)
+				Count++;
+		return Count;
+	}
 
 	FLOAT AlongGround(const FVector& V) { return std::sqrt(V.X * V.X + V.Y * V.Y); }
 
@@ -219,6 +230,10 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				ASSERT_NE(Track, nullptr);
 				EXPECT_NEAR((PlaceOnTank(Sherman, Track) - TrackOnTank).Size(), 0.f, 0.5f);
 				AtTurnEnd = Sherman->Location;
+				// Driving, it raises dust behind it (each its own emitters).
+				ASSERT_NE(Sherman->MovingEffectClass, nullptr);
+				EXPECT_TRUE(Sherman->MovingEffectClass->IsChildOf(AEmitter::GetClassObject()));
+				EXPECT_GT(DustOf(Engine->CurrentLevel, Sherman), 0);
 			}},
 		{300,
 			[&](UGameEngine* Engine) {
@@ -250,6 +265,9 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				const FVector Ahead(Frame.XAxis.X * 10.f, Frame.XAxis.Y * 10.f, 0.f);
 				EXPECT_TRUE(Sherman->IsBlockedByTank(Ahead));
 				EXPECT_FALSE(Sherman->IsBlockedByTank(-Ahead)) << "driving away is not blocked";
+				// The parked tank raises none (the Sherman, held with its
+				// throttle open, keeps its speed and its dust).
+				EXPECT_EQ(DustOf(Engine->CurrentLevel, Panzer), 0);
 			}},
 	};
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", CrossingFrames, Checks);
