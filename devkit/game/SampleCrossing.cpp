@@ -4,6 +4,7 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
+#include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
 #include "devkit/render/TextureBuilder.h"
@@ -14,6 +15,8 @@
 #include "engine/effects/SpriteEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
+#include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/render/TexModifiers.h"
@@ -24,6 +27,7 @@
 #include "game/vehicles/TankCommander.h"
 
 #include <cmath>
+#include <iterator>
 
 const TCHAR SampleCrossingName[] = "M02_CROSSING";
 const TCHAR SampleCrossingFile[] = "M02_CROSSING.jexmap";
@@ -212,30 +216,50 @@ namespace
 		return Class;
 	}
 
-	// A tank's hull and turret: two boxes of one olive texture, about the
-	// tank's centre, its base Lift below it.
-	UStaticMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour)
+	// The tanks' skeleton: the hull, the turret on it, the main gun on the
+	// turret and the bow gun (its bones chained as the skeleton builder
+	// chains them).
+	constexpr INT TankBoneCount = 4;
+	constexpr const TCHAR* TankBones[TankBoneCount] = {"Hull", "Turret", "Gun", "BowGun"};
+
+	// A tank's skeletal hull: a box of one painted texture on each bone (the
+	// hull about the tank's centre, the turret on its deck, the gun ahead
+	// of the turret, the bow gun low at the hull's front right) and the tag
+	// "Eye" on the turret.
+	USkeletalMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour)
 	{
-		UTexture* Paint = BuildP8Texture(
+		USkeletalMesh* Skeleton = BuildSkeletalMesh(Package, *(FString(Name) + "Skeleton"), TankBoneCount, 1, 8);
+		if (!Skeleton)
+			return nullptr;
+		NameSkeletonBones(Skeleton, nullptr, TankBones, TankBoneCount);
+		const FBoneBox Boxes[] = {
+			{0, FVector(-110.f, -65.f, -40.f), FVector(110.f, 65.f, 20.f)},
+			{1, FVector(-40.f, -40.f, 20.f), FVector(50.f, 40.f, 60.f)},
+			{2, FVector(50.f, -6.f, 34.f), FVector(150.f, 6.f, 46.f)},
+			{3, FVector(110.f, 22.f, 2.f), FVector(135.f, 28.f, 8.f)},
+		};
+		UExtendedSkeletalMesh* Mesh = BuildBoneBoxesMesh(Package, Name, Skeleton, Boxes, (INT)std::size(Boxes));
+		if (!Mesh)
+			return nullptr;
+		Mesh->AttachAliases.AddItem(FName("Eye", FNAME_Add));
+		Mesh->AttachBoneNames.AddItem(FName(TankBones[1], FNAME_Add));
+		Mesh->AttachCoords.AddItem(FCoords(SampleTankEyeAt - Skeleton->SkeletonBones[1].Joint.Position));
+		Mesh->MaterialList.AddItem((UMaterial*)BuildP8Texture(
 			Package, *(FString(Name) + "Paint"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 0 || y == 0) ? 1 : 0); },
-			[Colour](INT i) { return i ? 0xFF202018u : Colour; });
-		FStaticMeshBuilder Mesh;
-		Mesh.AddBox(FVector(-110.f, -65.f, -40.f), FVector(110.f, 65.f, 20.f));
-		Mesh.AddBox(FVector(-40.f, -40.f, 20.f), FVector(50.f, 40.f, 60.f));
-		Mesh.AddBox(FVector(50.f, -6.f, 34.f), FVector(150.f, 6.f, 46.f));
-		return Mesh.Build(Package, Name, {Paint});
+			[Colour](INT i) { return i ? 0xFF202018u : Colour; }));
+		return Mesh;
 	}
 
 	// A tank of Class at At facing Yaw: drawn as its mesh, colliding as a
 	// cylinder, with the sample tanks' drive, raising Dust as it moves.
 	ATank* PlaceTank(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& At, INT Yaw,
-		UStaticMesh* Mesh, UClass* Dust)
+		USkeletalMesh* Mesh, UClass* Dust)
 	{
 		auto* T = (ATank*)PlaceMapActor(Class, Package, Level, Info, Name, At);
 		T->Rotation = FRotator(0, Yaw, 0);
-		T->Mesh = nullptr;
-		T->StaticMesh = Mesh;
-		T->DrawType = 8;
+		T->Mesh = Mesh;
+		T->StaticMesh = nullptr;
+		T->DrawType = 2;
 		T->ActorFlags4 |= AActor::bUseCylinderCollision;
 		T->CollisionRadius = 100.f;
 		T->CollisionHeight = 60.f;
@@ -244,6 +268,7 @@ namespace
 		SetSampleTankDrive(T);
 		T->MovingEffectClass = Dust;
 		T->EyeBoneName = FName("Eye", FNAME_Add);
+		T->BowGunBoneName = FName(TankBones[3], FNAME_Add);
 		T->SetZone(0, 1);
 		return T;
 	}

@@ -34,6 +34,11 @@ constexpr FLOAT SampleShermanSteering = 0.3f;
 constexpr FVector SamplePanzerAt(2018.f, 917.f, 200.f);
 constexpr INT SamplePanzerYaw = 60446;
 
+// The sample tanks are drawn as a skeletal hull (bones "Hull", "Turret",
+// "Gun" and "BowGun", a box on each) whose tag "Eye", on the turret, is
+// their eye: at SampleTankEyeAt in the tank's frame, over the hatch.
+constexpr FVector SampleTankEyeAt(0.f, 0.f, 70.f);
+
 // The sample tanks' drive, given to Tank where it stands: eight wheel
 // records (four a track, alternating, 20 in size, 60 below its centre, 90
 // and 30 ahead and behind, 55 to each side), four a track counted, top

@@ -16,6 +16,7 @@
 #include "engine/effects/Emitter.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/CheckResult.h"
+#include "engine/mesh/SkeletalMesh.h"
 #include "engine/render/TexModifiers.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/vehicles/Tank.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -61,13 +63,14 @@ namespace
 
 	FLOAT AlongGround(const FVector& V) { return std::sqrt(V.X * V.X + V.Y * V.Y); }
 
-	// Where Rider stands in T's frame.
-	FVector PlaceOnTank(ATank* T, AActor* Rider)
+	// Where At is in T's frame.
+	FVector PlaceOnTank(ATank* T, const FVector& At)
 	{
 		const FCoords Frame = GlobalMath.UnitCoords / T->Rotation;
-		const FVector D = Rider->Location - T->Location;
+		const FVector D = At - T->Location;
 		return FVector(D | Frame.XAxis, D | Frame.YAxis, D | Frame.ZAxis);
 	}
+	FVector PlaceOnTank(ATank* T, AActor* Rider) { return PlaceOnTank(T, Rider->Location); }
 
 
 	// The ground under a point, as the tank's probes find it.
@@ -200,6 +203,14 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				EXPECT_NE(Sherman->TreadPanners[1], nullptr);
 				EXPECT_EQ(Track->Base, Sherman);
 				TrackOnTank = PlaceOnTank(Sherman, Track);
+				// Its eye is its skeletal hull's tag, over the turret.
+				auto* Hull = Cast<USkeletalMesh>(Sherman->Mesh);
+				ASSERT_NE(Hull, nullptr);
+				for (const char* Bone : {"Turret", "Gun", "BowGun"})
+					EXPECT_TRUE(std::any_of(Hull->SkeletonBones.begin(), Hull->SkeletonBones.end(),
+						[Bone](const FSkeletonBone& B) { return strcmp(B.Name.GetText(), Bone) == 0; }))
+						<< Bone;
+				EXPECT_NEAR((PlaceOnTank(Sherman, Sherman->GetEyeLocation()) - SampleTankEyeAt).Size(), 0.f, 0.5f);
 				Start = Sherman->Location;
 				SpinAtStart = Sherman->WheelRotators0[0]->Rotation;
 				CommanderAbove = (Commander->Location - Sherman->Location).Size();
