@@ -122,7 +122,9 @@ namespace
 			T->PhysicsStep(C.DeltaTime);
 			EXPECT_EQ(T->Rotation.Yaw != Facing.Yaw, C.bTurns);
 			if (!C.bMoves)
+			{
 				EXPECT_EQ(T->Location, Before);
+			}
 			T->Wheels[0] = First;
 			T->Wheels[T->Wheels.Num - 1] = Last;
 			ASSERT_TRUE(T->OwningLevel->TeleportActor(T, Home, false, true, false));
