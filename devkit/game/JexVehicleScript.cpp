@@ -33,11 +33,12 @@ bool AddJexVehiclesScript(UObject* Package)
 	(void)Package;
 	UClass* Tank = ATank::GetClassObject();
 	AddGameNative(Tank, "UpdateWheels", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); });
+	// A map's own tank classes hand their wheel actors over and call the
+	// per-frame job from their Tick.
 	AddGameNative(Tank, "CheckAddToWheels", [](UFunction* F) {
 		AddGameParm(F, ObjectKind(), "A", 0, AActor::GetClassObject());
 		AddGameParm(F, BoolKind(), "bFirst");
-	});
-	// A map's own tank classes call the per-frame job from their Tick.
+	})->SetFlags(OF_Importable);
 	AddGameNative(Tank, "TankTickJob", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); })->SetFlags(OF_Importable);
 	AddGameNative(Tank, "RemoveCornerPointsFromNavPointCaches", [](UFunction*) {});
 	AddGameNative(Tank, "ClaimUnClaimNavPoints", [](UFunction*) {});

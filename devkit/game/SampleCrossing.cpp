@@ -4,14 +4,19 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/PathBuilder.h"
+#include "devkit/mesh/SkeletalMeshBuilder.h"
 #include "devkit/mesh/StaticMeshBuilder.h"
 #include "devkit/render/TerrainBuilder.h"
 #include "devkit/render/TextureBuilder.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/Volumes.h"
+#include "engine/effects/Emitter.h"
+#include "engine/effects/SpriteEmitter.h"
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
+#include "engine/mesh/ExtendedSkeletalMesh.h"
+#include "engine/mesh/SkeletalMesh.h"
 #include "engine/mesh/StaticMesh.h"
 #include "engine/pawn/NavigationPoints.h"
 #include "engine/render/TexModifiers.h"
@@ -20,6 +25,9 @@
 #include "game/pawns/JexPawnList.h"
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankCommander.h"
+
+#include <cmath>
+#include <iterator>
 
 const TCHAR SampleCrossingName[] = "M02_CROSSING";
 const TCHAR SampleCrossingFile[] = "M02_CROSSING.jexmap";
@@ -39,6 +47,9 @@ namespace
 
 	// Tanks walk: the engine runs their physics step each tick.
 	constexpr BYTE PhysWalking = 1;
+
+	// The Sherman's members naming its two wheel actors (track 0, track 1).
+	constexpr const TCHAR* SampleShermanTrackMembers[2] = {"LeftTrack", "RightTrack"};
 
 	constexpr FLOAT NodeRadius = 40.f;
 	constexpr FLOAT NodeHeight = 44.f;
@@ -112,6 +123,12 @@ namespace
 	}
 
 	// class SampleSherman extends TankSherman;
+	// var Actor LeftTrack, RightTrack;
+	// event PostBeginPlay()
+	// {
+	//     CheckAddToWheels(LeftTrack, true);
+	//     CheckAddToWheels(RightTrack, false);
+	// }
 	// event Tick(float DeltaTime)
 	// {
 	//     TankTickJob(DeltaTime);
@@ -124,9 +141,22 @@ namespace
 		UProperty* TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
 		UProperty* Steering = FindScriptMember(AjexVehicle::GetClassObject(), "Steering");
 		UFunction* TickJob = FindObject<UFunction>(ATank::GetClassObject(), "TankTickJob");
-		if (!Level || !TimeSeconds || !Steering || !TickJob)
+		UFunction* AddToWheels = FindObject<UFunction>(ATank::GetClassObject(), "CheckAddToWheels");
+		if (!Level || !TimeSeconds || !Steering || !TickJob || !AddToWheels)
 			return nullptr;
 		UClass* Class = MakeScriptClass(Package, "SampleSherman", ATankSherman::GetClassObject());
+		UProperty* Tracks[2] = {};
+		for (INT Track = 0; Track < 2; Track++)
+		{
+			Tracks[Track] = AddScriptProperty(Class, ObjectKind(), SampleShermanTrackMembers[Track]);
+			((UObjectProperty*)Tracks[Track])->ObjectClass = AActor::GetClassObject();
+		}
+		UFunction* Begin = MakeFunction(Class, "PostBeginPlay", FF_Event);
+		LinkFunction(Begin);
+		FScriptAssembler Register;
+		for (INT Track = 0; Track < 2; Track++)
+			Register.FinalCall(AddToWheels).Instance(Tracks[Track]).Token(Track == 0 ? Tok::True : Tok::False).EndParms();
+		FinishGameScript(Register, Begin);
 		UFunction* F = MakeFunction(Class, "Tick", FF_Event);
 		UProperty* DeltaTime = AddGameParm(F, FloatKind(), "DeltaTime");
 		LinkFunction(F);
@@ -144,60 +174,144 @@ namespace
 		return Class;
 	}
 
-	// A tank's hull and turret: two boxes of one olive texture, about the
-	// tank's centre, its base Lift below it.
-	UStaticMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour)
+	// class SampleTankDust extends Emitter; the moving tank's dust, which
+	// it spawns behind it while it drives: one sprite emitter of a few
+	// brown puffs that rise, spread and fade, spawned once (nothing
+	// recycled), the actor gone when they have played out.
+	UClass* AddSampleTankDustClass(UObject* Package)
 	{
-		UTexture* Paint = BuildP8Texture(
+		if (!FindScriptMember(AEmitter::GetClassObject(), "Emitters") || !FindScriptMember(AEmitter::GetClassObject(), "bAutoDestroy"))
+			return nullptr;
+		UClass* Class = MakeScriptClass(Package, "SampleTankDust", AEmitter::GetClassObject());
+		FinishScriptClass(Class);
+		UTexture* Puff = BuildP8Texture(
+			Package, "SampleTankDustPuff", 16, 16,
+			[](INT X, INT Y) {
+				const FLOAT DX = (FLOAT)X - 7.5f, DY = (FLOAT)Y - 7.5f;
+				const FLOAT Fall = 1.f - sqrtf(DX * DX + DY * DY) / 8.f;
+				return (BYTE)(Fall > 0.f ? (INT)(Fall * 200.f) : 0);
+			},
+			[](INT i) { return ((DWORD)i << 24) | 0x9C8660u; });
+		auto* Puffs = (USpriteEmitter*)UObject::ConstructObject(USpriteEmitter::GetClassObject(), Package, FName("SampleTankDustPuffs", FNAME_Add), OF_Importable);
+		Puffs->MaxParticles = 6;
+		// Twelve a second until all six are out, then none.
+		Puffs->InitialSpawnRate = 12.f;
+		Puffs->SpawnRate = 0.f;
+		Puffs->LifetimeRange = {1.2f, 1.6f};
+		Puffs->StartLocationRange = {{-100.f, -80.f}, {-60.f, 60.f}, {-50.f, -40.f}};
+		Puffs->StartVelocityRange = {{-20.f, 20.f}, {-20.f, 20.f}, {15.f, 30.f}};
+		Puffs->StartSizeRange = {{18.f, 26.f}, {18.f, 26.f}, {18.f, 26.f}};
+		Puffs->EmitterFlags |= UParticleEmitter::bFadeOut;
+		Puffs->FadeOutStart = 0.5f;
+		Puffs->Opacity = 1.f;
+		Puffs->ColorMultiplierRange = {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}};
+		Puffs->CollisionSpawnEmitter = Puffs->LocationSourceEmitter = Puffs->VelocitySourceEmitter = -1;
+		Puffs->CoordinateSystem = 1;
+		Puffs->FacingMode = SF_Camera;
+		Puffs->DrawStyle = 1;
+		Puffs->Texture = Puff;
+		auto* Defaults = (AEmitter*)Class->Defaults;
+		Defaults->Emitters.AddItem(Puffs);
+		Defaults->EmitterActorFlags |= AEmitter::bAutoDestroy;
+		return Class;
+	}
+
+	// The tanks' skeleton: the hull, the turret on it, the main gun on the
+	// turret and the bow gun (its bones chained as the skeleton builder
+	// chains them).
+	constexpr INT TankBoneCount = 4;
+	constexpr const TCHAR* TankBones[TankBoneCount] = {"Hull", "Turret", "Gun", "BowGun"};
+
+	// A tank's skeletal hull: a box of one painted texture on each bone (the
+	// hull about the tank's centre, the turret on its deck, the gun ahead
+	// of the turret, the bow gun low at the hull's front right) and the tag
+	// "Eye" on the turret.
+	USkeletalMesh* BuildTankMesh(UObject* Package, const TCHAR* Name, DWORD Colour)
+	{
+		USkeletalMesh* Skeleton = BuildSkeletalMesh(Package, *(FString(Name) + "Skeleton"), TankBoneCount, 1, 8);
+		if (!Skeleton)
+			return nullptr;
+		NameSkeletonBones(Skeleton, nullptr, TankBones, TankBoneCount);
+		const FBoneBox Boxes[] = {
+			{0, FVector(-110.f, -65.f, -40.f), FVector(110.f, 65.f, 20.f)},
+			{1, FVector(-40.f, -40.f, 20.f), FVector(50.f, 40.f, 60.f)},
+			{2, FVector(50.f, -6.f, 34.f), FVector(150.f, 6.f, 46.f)},
+			{3, FVector(110.f, 22.f, 2.f), FVector(135.f, 28.f, 8.f)},
+		};
+		UExtendedSkeletalMesh* Mesh = BuildBoneBoxesMesh(Package, Name, Skeleton, Boxes, (INT)std::size(Boxes));
+		if (!Mesh)
+			return nullptr;
+		Mesh->AttachAliases.AddItem(FName("Eye", FNAME_Add));
+		Mesh->AttachBoneNames.AddItem(FName(TankBones[1], FNAME_Add));
+		Mesh->AttachCoords.AddItem(FCoords(SampleTankEyeAt - Skeleton->SkeletonBones[1].Joint.Position));
+		Mesh->MaterialList.AddItem((UMaterial*)BuildP8Texture(
 			Package, *(FString(Name) + "Paint"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 0 || y == 0) ? 1 : 0); },
-			[Colour](INT i) { return i ? 0xFF202018u : Colour; });
-		FStaticMeshBuilder Mesh;
-		Mesh.AddBox(FVector(-110.f, -65.f, -40.f), FVector(110.f, 65.f, 20.f));
-		Mesh.AddBox(FVector(-40.f, -40.f, 20.f), FVector(50.f, 40.f, 60.f));
-		Mesh.AddBox(FVector(50.f, -6.f, 34.f), FVector(150.f, 6.f, 46.f));
-		return Mesh.Build(Package, Name, {Paint});
+			[Colour](INT i) { return i ? 0xFF202018u : Colour; }));
+		return Mesh;
 	}
 
 	// A tank of Class at At facing Yaw: drawn as its mesh, colliding as a
-	// cylinder, with the sample tanks' drive.
+	// cylinder, with the sample tanks' drive, raising Dust as it moves.
 	ATank* PlaceTank(UClass* Class, UObject* Package, ULevel* Level, ALevelInfo* Info, const TCHAR* Name, const FVector& At, INT Yaw,
-		UStaticMesh* Mesh)
+		USkeletalMesh* Mesh, UClass* Dust)
 	{
 		auto* T = (ATank*)PlaceMapActor(Class, Package, Level, Info, Name, At);
 		T->Rotation = FRotator(0, Yaw, 0);
-		T->Mesh = nullptr;
-		T->StaticMesh = Mesh;
-		T->DrawType = 8;
+		T->Mesh = Mesh;
+		T->StaticMesh = nullptr;
+		T->DrawType = 2;
 		T->ActorFlags4 |= AActor::bUseCylinderCollision;
 		T->CollisionRadius = 100.f;
 		T->CollisionHeight = 60.f;
 		T->Physics = PhysWalking;
 		T->Health = 100;
 		SetSampleTankDrive(T);
+		T->MovingEffectClass = Dust;
 		T->EyeBoneName = FName("Eye", FNAME_Add);
+		T->BowGunBoneName = FName(TankBones[3], FNAME_Add);
 		T->SetZone(0, 1);
 		return T;
 	}
 
-	// Each track's wheel skin: a variable texture rotator spinning the
-	// wheel texture and a variable panner running the tread; the tank holds
-	// them as its wheel actors' skins give them (CheckAddToWheels).
-	void GiveTankWheelSkins(UObject* Package, ATank* T)
+	// Each track: a wheel actor riding on the tank beside its hull, drawn
+	// as a wheel box skinned with a variable texture rotator (the wheels'
+	// spin) and a tread box skinned with a variable panner (the tread's
+	// run) over one wheel texture. The tank takes both from the actor's
+	// skins when its script hands it the actor (CheckAddToWheels).
+	void PlaceTankTracks(UObject* Package, ULevel* Level, ALevelInfo* Info, ATank* T, AActor* Tracks[2])
 	{
+		const FString Name(T->GetName());
 		UTexture* Wheel = BuildP8Texture(
-			Package, *(FString(T->GetName()) + "WheelTexture"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 7 || y == 7) ? 1 : 0); },
+			Package, *(Name + "WheelTexture"), 16, 16, [](INT x, INT y) { return (BYTE)((x == 7 || y == 7) ? 1 : 0); },
 			[](INT i) { return i ? 0xFF101010u : 0xFF505040u; });
 		for (INT Track = 0; Track < 2; Track++)
 		{
 			auto* Rotator = (UVariableTexRotator*)UObject::ConstructObject(UVariableTexRotator::GetClassObject(), Package,
-				FName(*FString::Printf("%sWheelSpin%d", T->GetName(), Track), FNAME_Add), OF_Importable);
+				FName(*FString::Printf("%sWheelSpin%d", *Name, Track), FNAME_Add), OF_Importable);
 			Rotator->Material = Wheel;
 			Rotator->UCenter = Rotator->VCenter = 8.f;
-			T->WheelRotatorsOf(Track).AddItem(Rotator);
 			auto* Panner = (UVariableTexPanner*)UObject::ConstructObject(UVariableTexPanner::GetClassObject(), Package,
-				FName(*FString::Printf("%sTread%d", T->GetName(), Track), FNAME_Add), OF_Importable);
+				FName(*FString::Printf("%sTread%d", *Name, Track), FNAME_Add), OF_Importable);
 			Panner->Material = Wheel;
-			T->TreadPanners[Track] = Panner;
+			// Along the hull's side (left track at -Y), below its deck.
+			const FLOAT Side = Track == 0 ? -1.f : 1.f;
+			FStaticMeshBuilder Mesh;
+			Mesh.AddBox(FVector(-90.f, -4.f, -25.f), FVector(90.f, 4.f, 25.f), 0);
+			Mesh.AddBox(FVector(-110.f, -8.f, -30.f), FVector(110.f, 8.f, -25.f), 1);
+			AActor* A = PlaceMapActor(AActor::GetClassObject(), Package, Level, Info, *FString::Printf("%sTrack%d", *Name, Track),
+				T->Location + FVector(0.f, Side * 69.f, -70.f));
+			A->StaticMesh = Mesh.Build(Package, *FString::Printf("%sTrackMesh%d", *Name, Track), {Wheel, Wheel});
+			A->DrawType = 8;
+			A->Rotation = T->Rotation;
+			A->ActorFlags3 |= AActor::bMovable;
+			A->ActorFlags4 &= ~(AActor::bCollideActors | AActor::bBlockActors | AActor::bBlockPlayers | AActor::bCollideWorld);
+			A->Skins.AddItem(Rotator);
+			A->Skins.AddItem(Panner);
+			A->Base = T;
+			A->RelativeLocation = A->Location - T->Location;
+			T->Attached.AddItem(A);
+			A->SetZone(0, 1);
+			Tracks[Track] = A;
 		}
 	}
 
@@ -210,13 +324,20 @@ namespace
 		Info->PawnList = List;
 		List->AmericanClass = ATank::GetClassObject();
 		List->SetZone(0, 1);
-		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u));
+		UClass* Dust = AddSampleTankDustClass(Package);
+		ATank* Ours = PlaceTank(Sherman, Package, Level, Info, "Sherman0", SampleShermanAt, SampleShermanYaw, BuildTankMesh(Package, "ShermanMesh", 0xFF4A5A30u), Dust);
 		Ours->Throttle = 1.f;
 		Ours->Steering = SampleShermanSteering;
-		GiveTankWheelSkins(Package, Ours);
+		AActor* Tracks[2] = {};
+		PlaceTankTracks(Package, Level, Info, Ours, Tracks);
+		for (INT Track = 0; Track < 2; Track++)
+			if (auto* Member = Cast<UObjectProperty>(FindScriptMember(Sherman, SampleShermanTrackMembers[Track])))
+				*(AActor**)((BYTE*)Ours + Member->Offset) = Tracks[Track];
 		ATank* Parked = PlaceTank(ATankPanzerIV::GetClassObject(), Package, Level, Info, "PanzerIV0", SamplePanzerAt, SamplePanzerYaw,
-			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u));
-		GiveTankWheelSkins(Package, Parked);
+			BuildTankMesh(Package, "PanzerMesh", 0xFF606058u), Dust);
+		// Parked: its script runs no wheel job, and nothing hands it its
+		// tracks.
+		PlaceTankTracks(Package, Level, Info, Parked, Tracks);
 		// The commander stands in the hatch, carried with the hull.
 		auto* Commander = (APawn*)PlaceMapActor(
 			ATankCommanderPawn::GetClassObject(), Package, Level, Info, "Commander0", SampleShermanAt + FVector(0.f, 0.f, 60.f + 40.f));

@@ -9,12 +9,18 @@ class UObject;
 // enough for a tank's ground probes (they start 1000 above a wheel), whose
 // floor is a 64 x 64 terrain rising gently along +X; a player start and
 // path nodes marked bTankFriendly, linked by the path builder; a Sherman
-// ("Sherman0", of the map's own script class SampleSherman, which runs the
-// tank's per-frame job and drives with throttle 1 and steering 0.3 for its
-// first SampleShermanTurnSeconds, then straight on) with its commander
-// ("Commander0") riding in the hatch, and a parked Panzer IV
+// ("Sherman0", of the map's own script class SampleSherman, which hands
+// itself its two wheel actors ("Sherman0Track0" and "Sherman0Track1",
+// riding beside the hull, skinned with a wheel rotator and a tread panner)
+// through CheckAddToWheels as it enters play, runs the tank's per-frame
+// job and drives with throttle 1 and steering 0.3 for its first
+// SampleShermanTurnSeconds, then straight on) with its commander
+// ("Commander0") riding in the hatch, and a parked Panzer IV (with wheel
+// actors of its own, which no script hands it)
 // ("PanzerIV0") ahead of it on its way, where the Sherman stops against
-// its footprint. Both tanks stand on the pawn list's American side (the
+// its footprint. Both tanks raise the map's dust (SampleTankDust, an
+// emitter of a few fading puffs behind the hull) as their moving effect.
+// Both tanks stand on the pawn list's American side (the
 // side their footprints are looked up in). Only qoroff plays it: the
 // online build registers no vehicle classes.
 
@@ -27,6 +33,11 @@ constexpr FLOAT SampleShermanTurnSeconds = 4.f;
 constexpr FLOAT SampleShermanSteering = 0.3f;
 constexpr FVector SamplePanzerAt(2018.f, 917.f, 200.f);
 constexpr INT SamplePanzerYaw = 60446;
+
+// The sample tanks are drawn as a skeletal hull (bones "Hull", "Turret",
+// "Gun" and "BowGun", a box on each) whose tag "Eye", on the turret, is
+// their eye: at SampleTankEyeAt in the tank's frame, over the hatch.
+constexpr FVector SampleTankEyeAt(0.f, 0.f, 70.f);
 
 // The sample tanks' drive, given to Tank where it stands: eight wheel
 // records (four a track, alternating, 20 in size, 60 below its centre, 90

@@ -173,8 +173,17 @@ USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones, I
 
 UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const USkeletalMesh* Skeleton, INT Bone, const FVector& Min, const FVector& Max)
 {
-	if (!Skeleton || Bone < 0 || Bone >= Skeleton->SkeletonBones.Num)
+	const FBoneBox Box{Bone, Min, Max};
+	return BuildBoneBoxesMesh(Outer, Name, Skeleton, &Box, 1);
+}
+
+UExtendedSkeletalMesh* BuildBoneBoxesMesh(UObject* Outer, const TCHAR* Name, const USkeletalMesh* Skeleton, const FBoneBox* Boxes, INT Count)
+{
+	if (!Skeleton || Count < 1)
 		return nullptr;
+	for (INT b = 0; b < Count; b++)
+		if (Boxes[b].Bone < 0 || Boxes[b].Bone >= Skeleton->SkeletonBones.Num)
+			return nullptr;
 	auto* Mesh = (UExtendedSkeletalMesh*)UObject::ConstructObject(UExtendedSkeletalMesh::GetClassObject(), Outer, FName(Name), OF_Importable);
 	if (!Mesh)
 		return nullptr;
@@ -188,44 +197,53 @@ UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const
 		INT Axis;
 		FLOAT Sign;
 	} Sides[6] = {{0, -1.f}, {0, 1.f}, {1, -1.f}, {1, 1.f}, {2, -1.f}, {2, 1.f}};
-	const FLOAT Lo[3] = {Min.X, Min.Y, Min.Z}, Hi[3] = {Max.X, Max.Y, Max.Z};
-	for (const auto& Side : Sides)
+	FBox Bounds;
+	for (INT b = 0; b < Count; b++)
 	{
-		const INT U = (Side.Axis + 1) % 3, V = (Side.Axis + 2) % 3;
-		const INT First = Lod.Vertices.Num;
-		for (INT c = 0; c < 4; c++)
+		const FVector& Min = Boxes[b].Min;
+		const FVector& Max = Boxes[b].Max;
+		const INT Bone = Boxes[b].Bone;
+		Bounds += Min;
+		Bounds += Max;
+		const FLOAT Lo[3] = {Min.X, Min.Y, Min.Z}, Hi[3] = {Max.X, Max.Y, Max.Z};
+		for (const auto& Side : Sides)
 		{
-			const INT Cu = c & 1, Cv = c >> 1;
-			FLOAT P[3], N[3] = {0.f, 0.f, 0.f};
-			P[Side.Axis] = Side.Sign < 0.f ? Lo[Side.Axis] : Hi[Side.Axis];
-			P[U] = Cu ? Hi[U] : Lo[U];
-			P[V] = Cv ? Hi[V] : Lo[V];
-			N[Side.Axis] = Side.Sign;
-			FSkinnedVertex* Vx = new (Lod.Vertices.AddNew()) FSkinnedVertex();
-			Vx->Position = FVector(P[0], P[1], P[2]);
-			Vx->Normal = FVector(N[0], N[1], N[2]);
-			Vx->Bones[0] = Bone;
-			Vx->Weights[0] = 1.f;
-			Vx->Bones[1] = Vx->Bones[2] = Vx->Bones[3] = -1;
-			Vx->UV[0][0] = (FLOAT)Cu;
-			Vx->UV[0][1] = (FLOAT)Cv;
-			for (BYTE& C : Vx->Color)
-				C = 255;
-		}
-		// Wound so that the side faces along its normal.
-		const _WORD A = (_WORD)First, B = (_WORD)(First + 1), C = (_WORD)(First + 2), D = (_WORD)(First + 3);
-		const _WORD Tris[2][3] = {{A, C, B}, {B, C, D}};
-		for (const auto& T : Tris)
-		{
-			FSkinFace* F = new (Lod.Faces.AddNew()) FSkinFace();
-			const bool Flip = Side.Sign < 0.f;
-			const _WORD Order[3] = {T[0], Flip ? T[2] : T[1], Flip ? T[1] : T[2]};
-			for (INT k = 0; k < 3; k++)
+			const INT U = (Side.Axis + 1) % 3, V = (Side.Axis + 2) % 3;
+			const INT First = Lod.Vertices.Num;
+			for (INT c = 0; c < 4; c++)
 			{
-				F->Index[k] = Order[k];
-				Lod.IndexBuffers[0].Indices.AddItem(Order[k]);
+				const INT Cu = c & 1, Cv = c >> 1;
+				FLOAT P[3], N[3] = {0.f, 0.f, 0.f};
+				P[Side.Axis] = Side.Sign < 0.f ? Lo[Side.Axis] : Hi[Side.Axis];
+				P[U] = Cu ? Hi[U] : Lo[U];
+				P[V] = Cv ? Hi[V] : Lo[V];
+				N[Side.Axis] = Side.Sign;
+				FSkinnedVertex* Vx = new (Lod.Vertices.AddNew()) FSkinnedVertex();
+				Vx->Position = FVector(P[0], P[1], P[2]);
+				Vx->Normal = FVector(N[0], N[1], N[2]);
+				Vx->Bones[0] = Bone;
+				Vx->Weights[0] = 1.f;
+				Vx->Bones[1] = Vx->Bones[2] = Vx->Bones[3] = -1;
+				Vx->UV[0][0] = (FLOAT)Cu;
+				Vx->UV[0][1] = (FLOAT)Cv;
+				for (BYTE& C : Vx->Color)
+					C = 255;
 			}
-			F->Extra = (_WORD)(Lod.Faces.Num - 1);
+			// Wound so that the side faces along its normal.
+			const _WORD A = (_WORD)First, B = (_WORD)(First + 1), C = (_WORD)(First + 2), D = (_WORD)(First + 3);
+			const _WORD Tris[2][3] = {{A, C, B}, {B, C, D}};
+			for (const auto& T : Tris)
+			{
+				FSkinFace* F = new (Lod.Faces.AddNew()) FSkinFace();
+				const bool Flip = Side.Sign < 0.f;
+				const _WORD Order[3] = {T[0], Flip ? T[2] : T[1], Flip ? T[1] : T[2]};
+				for (INT k = 0; k < 3; k++)
+				{
+					F->Index[k] = Order[k];
+					Lod.IndexBuffers[0].Indices.AddItem(Order[k]);
+				}
+				F->Extra = (_WORD)(Lod.Faces.Num - 1);
+			}
 		}
 	}
 	FSkeletalLODChunk* Chunk = new (Lod.Chunks.AddNew()) FSkeletalLODChunk();
@@ -238,10 +256,7 @@ UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const
 	for (INT w = 0; w < 4; w++)
 		Lod.ExtraStream.ScaleWords[w] = 0x3F800000u;
 	Mesh->PairList.AddItem(FLodMeshPair{0, 0});
-	FBox Box;
-	Box += Min;
-	Box += Max;
-	Mesh->BoundingBox = Box;
+	Mesh->BoundingBox = Bounds;
 	return Mesh;
 }
 

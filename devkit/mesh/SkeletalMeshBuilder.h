@@ -1,9 +1,9 @@
 #pragma once
 #include "core/base/Types.h"
+#include "core/math/Vector.h"
 
 class UClass;
 class UObject;
-struct FVector;
 class USkeletalMesh;
 class UExtendedSkeletalMesh;
 class UMeshAnimation;
@@ -29,6 +29,15 @@ USkeletalMesh* BuildSkeletalMesh(UObject* Outer, const TCHAR* Name, INT Bones = 
 // wholly on bone Bone, its twelve triangles in one chunk of material slot
 // 0, which the pair list covers. The caller gives it its material.
 UExtendedSkeletalMesh* BuildBoneBoxMesh(UObject* Outer, const TCHAR* Name, const USkeletalMesh* Skeleton, INT Bone, const FVector& Min, const FVector& Max);
+// The same with several boxes, each wholly on its own bone, their
+// triangles (twelve a box, in the boxes' order) in the one chunk. Null
+// when Count is below 1 or a box names a bone the skeleton lacks.
+struct FBoneBox
+{
+	INT Bone;
+	FVector Min, Max;
+};
+UExtendedSkeletalMesh* BuildBoneBoxesMesh(UObject* Outer, const TCHAR* Name, const USkeletalMesh* Skeleton, const FBoneBox* Boxes, INT Count);
 
 // The same as an extended skeletal mesh with one LOD of eight vertices and
 // its lists: the point "HeadPoint" on the last bone (host skin "HostSkin",

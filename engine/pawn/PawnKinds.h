@@ -73,12 +73,6 @@ public:
 
 	// Sets the three inputs for a target Offset away (its height dropped).
 	void SteerToward(FVector Offset);
-	// The vehicle's facing along the ground (its yaw, pitch left out).
-	FVector FlatForward() const;
-	// Whether the last steering update toward a goal was before this
-	// moment of the level (none ran in this tick).
-	bool NotSteeredNow() const { return LastSteerTime < LevelTime(); }
-	FLOAT LevelTime() const;
 	// The vehicle driver (engine/pawn/VehicleDriver.h) over its members.
 	FVehicleDriver Driving();
 };

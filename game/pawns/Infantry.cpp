@@ -66,12 +66,7 @@ void AInfantry::LoopAimPose(INT Channel, INT Pose)
 	const INT Element = AimPoseElement(Pose);
 	if (Element < 0)
 		return;
-	const FName Sequence = AimPoseAnims[Element];
-	FName& Playing = AimPoseAnimPlaying[Channel - EdgePoseChannel];
-	if (Sequence == Playing)
-		return;
-	Playing = Sequence;
-	PlayAnim(Channel, Sequence, 1, 0, 0, 1.f, 0.1f);
+	LoopUpperBodyAnim(Channel, AimPoseAnims[Element]);
 }
 
 FName AInfantry::GetWeaponBoneName()

@@ -94,6 +94,17 @@ void AjexPawn::SetUpperBodyBlend(INT EdgePose, INT CornerPose, UBOOL bFromSpine,
 	(void)ValueB;
 }
 
+void AjexPawn::LoopUpperBodyAnim(INT Channel, FName Sequence)
+{
+	// The first of the two upper-body channels.
+	constexpr INT FirstUpperBodyChannel = 17;
+	FName& Playing = AimPoseAnimPlaying[Channel - FirstUpperBodyChannel];
+	if (Sequence == Playing)
+		return;
+	Playing = Sequence;
+	PlayAnim(Channel, Sequence, 1, 0, 0, 1.f, 0.1f);
+}
+
 bool AjexPawn::IsGameWeapon(const AActor* Weapon)
 {
 	return Weapon && (Weapon->ActorFlags1 & AActor::bIsGameWeapon);

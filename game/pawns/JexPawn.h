@@ -72,6 +72,9 @@ public:
 	// The upper body's aim poses (the infantry blends them); nothing here.
 	virtual void SetUpperBodyBlend(INT EdgePose, INT CornerPose, UBOOL bFromSpine, FLOAT EdgeWeight, FLOAT CornerWeight, FLOAT ValueA,
 		FLOAT ValueB);
+	// Loops Sequence on the upper-body channel Channel (17 or 18) unless it
+	// loops there already (AimPoseAnimPlaying holds what each one loops).
+	void LoopUpperBodyAnim(INT Channel, FName Sequence);
 	// The held game weapon's ResetFireState and TryStartFire.
 	virtual void ResetWeaponFire();
 	virtual void NotifyWeaponReady();

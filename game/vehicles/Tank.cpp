@@ -123,12 +123,7 @@ void ATank::LoopMovementAnim(INT Channel, INT Selector)
 {
 	if (Selector < 0 || Selector > 8)
 		return;
-	const FName Sequence = MovementAnims[DirectionAnimOfSelector[Selector] - 1];
-	FName& Playing = AimPoseAnimPlaying[Channel - DirectionChannelA];
-	if (Sequence == Playing)
-		return;
-	Playing = Sequence;
-	PlayAnim(Channel, Sequence, 1, 0, 0, 1.f, 0.1f);
+	LoopUpperBodyAnim(Channel, MovementAnims[DirectionAnimOfSelector[Selector] - 1]);
 }
 
 FVector ATank::GetTagEyeLocation()

@@ -68,6 +68,10 @@ public:
 	// One physics step: steer, drive, probe the ground under the corner
 	// wheels and move when nothing blocks.
 	void PhysicsStep(FLOAT DeltaTime);
+	// Whether the track counts name four corner wheels the records hold
+	// (none negative, their sum from 4 to the records' count); the physics
+	// step leaves the tank as it is otherwise.
+	bool CornerWheelsFit() const;
 	// Whether another tank ahead along Delta stands in the footprint.
 	UBOOL IsBlockedByTank(const FVector& Delta);
 	// Whether A's and B's footprints overlap (touching edges do).

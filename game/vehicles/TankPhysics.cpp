@@ -103,13 +103,20 @@ void ATank::MoveTank(const FVector& Delta, const FRotator& NewRotation)
 	OwningLevel->MoveActorPlacingAttached(this, Delta, NewRotation, Hit);
 }
 
+bool ATank::CornerWheelsFit() const
+{
+	// Summed wide: two counts near the largest int would overflow.
+	const long long Left = TrackWheelCount[0], Right = TrackWheelCount[1];
+	return Left >= 0 && Right >= 0 && Left + Right >= 4 && Left + Right <= Wheels.Num;
+}
+
 void ATank::PhysicsStep(FLOAT DeltaTime)
 {
 	// The four corner wheels; counts that do not fit the records leave the
 	// tank where it is.
-	const INT N = TrackWheelCount[0] + TrackWheelCount[1];
-	if (TrackWheelCount[0] < 0 || TrackWheelCount[1] < 0 || N < 4 || N > Wheels.Num)
+	if (!CornerWheelsFit())
 		return;
+	const INT N = TrackWheelCount[0] + TrackWheelCount[1];
 	const INT Corners[4] = {0, 1, N - 2, N - 1};
 	FLOAT Lift = 0.f;
 	for (INT Index : Corners)

@@ -1,7 +1,8 @@
 // The offline build's tank map as qoroff boots and runs it, over its stored
 // input: the Sherman curves over the rising terrain for its first seconds,
-// then drives straight on, its commander riding in the hatch and its
-// wheels' spin rotators turning, until the parked Panzer IV's footprint
+// then drives straight on, its commander riding in the hatch, its wheel
+// actors riding beside the hull and their spin rotators and tread panners
+// (handed to the tank by its script) turning, until the parked Panzer IV's footprint
 // stops it (its time stuck rising while it stands); driving away from the
 // Panzer is not blocked. On the map's tanks in the running level the
 // physics step's cases: the least steering that turns, rest without
@@ -12,8 +13,10 @@
 #include "core/math/MathGlobals.h"
 #include "devkit/game/SampleCrossing.h"
 #include "engine/actor/InfoActors.h"
+#include "engine/effects/Emitter.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/level/CheckResult.h"
+#include "engine/mesh/SkeletalMesh.h"
 #include "engine/render/TexModifiers.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/vehicles/Tank.h"
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace
@@ -47,7 +51,26 @@ namespace
 		}
 	};
 
+	// The moving effects Owner raised that are still in play.
+	INT DustOf(ULevel* Level, AActor* Owner)
+	{
+		INT Count = 0;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+			if (AActor* A = Level->Actors[i]; A && A->Owner == Owner && A->GetClass() == ((ATank*)Owner)->MovingEffectClass)
+				Count++;
+		return Count;
+	}
+
 	FLOAT AlongGround(const FVector& V) { return std::sqrt(V.X * V.X + V.Y * V.Y); }
+
+	// Where At is in T's frame.
+	FVector PlaceOnTank(ATank* T, const FVector& At)
+	{
+		const FCoords Frame = GlobalMath.UnitCoords / T->Rotation;
+		const FVector D = At - T->Location;
+		return FVector(D | Frame.XAxis, D | Frame.YAxis, D | Frame.ZAxis);
+	}
+	FVector PlaceOnTank(ATank* T, AActor* Rider) { return PlaceOnTank(T, Rider->Location); }
 
 
 	// The ground under a point, as the tank's probes find it.
@@ -99,7 +122,9 @@ namespace
 			T->PhysicsStep(C.DeltaTime);
 			EXPECT_EQ(T->Rotation.Yaw != Facing.Yaw, C.bTurns);
 			if (!C.bMoves)
+			{
 				EXPECT_EQ(T->Location, Before);
+			}
 			T->Wheels[0] = First;
 			T->Wheels[T->Wheels.Num - 1] = Last;
 			ASSERT_TRUE(T->OwningLevel->TeleportActor(T, Home, false, true, false));
@@ -152,6 +177,7 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 	FLOAT StuckAt360 = 0.f;
 	FVector StoppedAt;
 	FLOAT CommanderAbove = 0.f;
+	FVector TrackOnTank;
 	const FFrameChecks Checks = {
 		{1,
 			[&](UGameEngine* Engine) {
@@ -169,7 +195,24 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				ASSERT_NE(Commander, nullptr);
 				EXPECT_EQ(Commander->Base, Sherman);
 				EXPECT_EQ(Sherman->CommanderPawn, Commander);
+				// Its script handed it its wheel actors' rotators and panners.
+				AActor* Track = FindActor(Engine->CurrentLevel, "Sherman0Track0");
+				ASSERT_NE(Track, nullptr);
+				ASSERT_EQ(Track->Skins.Num, 2);
 				ASSERT_EQ(Sherman->WheelRotators0.Num, 1);
+				EXPECT_EQ((UMaterial*)Sherman->WheelRotators0[0], Track->Skins[0]);
+				EXPECT_EQ((UMaterial*)Sherman->TreadPanners[0], Track->Skins[1]);
+				EXPECT_NE(Sherman->TreadPanners[1], nullptr);
+				EXPECT_EQ(Track->Base, Sherman);
+				TrackOnTank = PlaceOnTank(Sherman, Track);
+				// Its eye is its skeletal hull's tag, over the turret.
+				auto* Hull = Cast<USkeletalMesh>(Sherman->Mesh);
+				ASSERT_NE(Hull, nullptr);
+				for (const char* Bone : {"Turret", "Gun", "BowGun"})
+					EXPECT_TRUE(std::any_of(Hull->SkeletonBones.begin(), Hull->SkeletonBones.end(),
+						[Bone](const FSkeletonBone& B) { return strcmp(B.Name.GetText(), Bone) == 0; }))
+						<< Bone;
+				EXPECT_NEAR((PlaceOnTank(Sherman, Sherman->GetEyeLocation()) - SampleTankEyeAt).Size(), 0.f, 0.5f);
 				Start = Sherman->Location;
 				SpinAtStart = Sherman->WheelRotators0[0]->Rotation;
 				CommanderAbove = (Commander->Location - Sherman->Location).Size();
@@ -192,9 +235,18 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				ASSERT_NE(Commander, nullptr);
 				EXPECT_NEAR((Commander->Location - Sherman->Location).Size(), CommanderAbove, 0.5f);
 				EXPECT_GT(Commander->Location.Z, Sherman->Location.Z + CommanderAbove - 5.f);
-				// The wheels spin.
+				// The wheels spin and the treads run; the wheel actor keeps
+				// its place on the turned and tilted hull.
 				EXPECT_NE(Sherman->WheelRotators0[0]->Rotation, SpinAtStart);
+				EXPECT_GT(Sherman->TreadPanners[0]->ScrollRate, 0.f);
+				AActor* Track = FindActor(Engine->CurrentLevel, "Sherman0Track0");
+				ASSERT_NE(Track, nullptr);
+				EXPECT_NEAR((PlaceOnTank(Sherman, Track) - TrackOnTank).Size(), 0.f, 0.5f);
 				AtTurnEnd = Sherman->Location;
+				// Driving, it raises dust behind it (each its own emitters).
+				ASSERT_NE(Sherman->MovingEffectClass, nullptr);
+				EXPECT_TRUE(Sherman->MovingEffectClass->IsChildOf(AEmitter::GetClassObject()));
+				EXPECT_GT(DustOf(Engine->CurrentLevel, Sherman), 0);
 			}},
 		{300,
 			[&](UGameEngine* Engine) {
@@ -226,6 +278,9 @@ TEST_F(FSampleCrossingBootTest, TheShermanCurvesOverTheTerrainAndStopsBehindTheP
 				const FVector Ahead(Frame.XAxis.X * 10.f, Frame.XAxis.Y * 10.f, 0.f);
 				EXPECT_TRUE(Sherman->IsBlockedByTank(Ahead));
 				EXPECT_FALSE(Sherman->IsBlockedByTank(-Ahead)) << "driving away is not blocked";
+				// The parked tank raises none (the Sherman, held with its
+				// throttle open, keeps its speed and its dust).
+				EXPECT_EQ(DustOf(Engine->CurrentLevel, Panzer), 0);
 			}},
 	};
 	RunChecking(BUILD_Offline, "M02_CROSSING.jexmap", std::string(QOR_REPLAY_DIR) + "/M02_CROSSING.input", CrossingFrames, Checks);

@@ -68,7 +68,7 @@ const char* ExerciseTanks(ULevel* Level)
 		if (!T || T->IsPendingDelete())
 			continue;
 		const FVector Before = T->Location;
-		const INT N = T->TrackWheelCount[0] + T->TrackWheelCount[1];
+		const long long N = (long long)T->TrackWheelCount[0] + T->TrackWheelCount[1];
 		const bool bFits = T->TrackWheelCount[0] >= 0 && T->TrackWheelCount[1] >= 0 && N >= 4 && N <= T->Wheels.Num;
 		for (INT Step = 0; Step < 3 && !T->IsPendingDelete(); Step++)
 		{

@@ -145,6 +145,7 @@ TEST_F(Tanks, WheelCountsThatDoNotFitTheRecordsLeaveTheTankAsItIs)
 		{"fewer records than the counts", {2, 2}, 3},
 		{"a count of 100 over eight records", {100, 0}, 8},
 		{"a negative count", {-2, 8}, 8},
+		{"counts whose sum overflows", {0x7FFFFFFF, 0x7FFFFFFF}, 8},
 	};
 	for (const auto& C : Cases)
 	{
