@@ -130,6 +130,8 @@ namespace
 	FHudSpriteTablesLink TablesLink;
 } // namespace
 
+ENGINE_IMAGE_DATA bool GRebindHUDSprites = true;
+
 UTexture* FindHUDTexture(const TCHAR* Name)
 {
 	if (UTexture* Loaded = (UTexture*)UObject::FindObjectByName(UTexture::GetClassObject(), ANY_PACKAGE, Name))
@@ -159,6 +161,7 @@ void BuildHUDSpriteTables()
 	}
 	CachedDisplayLists->RecordHudSprites();
 	PassRecordsThroughStream();
+	GRebindHUDSprites = true;
 }
 
 FHudSpriteTable GetHUDSpriteTable(INT Which)
