@@ -91,8 +91,10 @@ namespace
 		}
 	};
 
-	// The gameplay HUD's lower right panel (the sprite tables' panel and
-	// its two icons), shown once the mission's info panel time is over.
+	// The gameplay HUD's lower right panel and its two icons, shown once
+	// the mission's info panel time is over. The HUD sprite tables' recorded
+	// rectangles lie over it (and over the frames before it) until each
+	// frame's flush collapses them into the cache's vertices.
 	constexpr int HudPanelLeft = 378, HudPanelTop = 232, HudPanelRight = 458, HudPanelBottom = 261;
 
 	struct FFramePixels
@@ -172,9 +174,10 @@ TEST_F(FCacheReplayFramesProcessTest, ReplayingBootDrawsTheRecordingsFramesFromT
 		<< "the replay's frame 240 is not the stored replay frame";
 }
 
-// The restored boot draws the HUD the saving boot drew: the panel of the
-// sprite tables with its icons, pixel for pixel but for a flake of snow
-// drifting behind it (the flakes fall elsewhere in each boot).
+// The restored boot draws the HUD the saving boot drew: the panel with its
+// icons, pixel for pixel but for a flake of snow drifting behind it (the
+// flakes fall elsewhere in each boot), and none of the sprite tables'
+// recorded rectangles.
 TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
 {
 	namespace fs = std::filesystem;
