@@ -91,10 +91,10 @@ namespace
 		}
 	};
 
-	// The gameplay HUD's lower right panel and its two icons, shown once
-	// the mission's info panel time is over. The HUD sprite tables' recorded
-	// rectangles lie over it (and over the frames before it) until each
-	// frame's flush collapses them into the cache's vertices.
+	// The gameplay HUD's lower right panel; its two icons stand in its
+	// middle from frame 248 on (further right before). The HUD sprite
+	// tables' recorded rectangles lie over that middle until each frame's
+	// flush collapses them in the cache's vertices.
 	constexpr int HudPanelLeft = 378, HudPanelTop = 232, HudPanelRight = 458, HudPanelBottom = 261;
 
 	struct FFramePixels
@@ -194,7 +194,7 @@ TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
 	ASSERT_EQ(Second, First) << "both boots present the same frames";
 	ASSERT_GT(First.size(), 256u);
 
-	// The panel shows from frame 248 on, the same in both boots.
+	// From frame 248 on, the panel and its icons are the same in both boots.
 	for (size_t i = 248; i < First.size(); i++)
 	{
 		SCOPED_TRACE(First[i]);
@@ -203,6 +203,7 @@ TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
 		EXPECT_GE(B.IconPixels(), 60) << "the restored boot shows the panel's icons";
 		EXPECT_LE(PanelPixelsApart(A, B), 600) << "the panel differs between the boots";
 	}
-	// Before it, neither boot shows it.
+	// Before, the panel's middle shows neither the icons nor the recorded
+	// rectangles of the sprite tables.
 	EXPECT_EQ(FFramePixels(Restored + "/" + First[200]).IconPixels(), 0);
 }
