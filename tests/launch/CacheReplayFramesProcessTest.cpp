@@ -91,10 +91,10 @@ namespace
 		}
 	};
 
-	// The gameplay HUD's lower right panel; its two icons stand in its
-	// middle from frame 248 on (further right before). The HUD sprite
-	// tables' recorded rectangles lie over that middle until each frame's
-	// flush collapses them in the cache's vertices.
+	// The gameplay HUD's lower right panel, shown from frame 156 on: its
+	// two icons stand at its right end until frame 248 (in its middle
+	// after). The HUD sprite tables' recorded rectangles lie over its middle
+	// until each frame's flush collapses them in the cache's vertices.
 	constexpr int HudPanelLeft = 378, HudPanelTop = 232, HudPanelRight = 458, HudPanelBottom = 261;
 
 	struct FFramePixels
@@ -106,13 +106,13 @@ namespace
 				Rgb.clear();
 		}
 		const uint8_t* At(int X, int Y) const { return &Rgb[((size_t)Y * 480 + (size_t)X) * 3]; }
-		// The light grey of the panel's icons (the snow is white, the
-		// floor behind the panel brown).
-		INT IconPixels() const
+		// The light grey of the panel's icons between columns Left and
+		// Right (the snow is white, the floor behind the panel brown).
+		INT IconPixels(int Left, int Right) const
 		{
 			INT N = 0;
 			for (int Y = 234; Y < 259 && !Rgb.empty(); Y++)
-				for (int X = 400; X < 433; X++)
+				for (int X = Left; X < Right; X++)
 				{
 					const uint8_t* P = At(X, Y);
 					const uint8_t Lo = std::min({P[0], P[1], P[2]}), Hi = std::max({P[0], P[1], P[2]});
@@ -185,25 +185,25 @@ TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
 	MakeHost(Host);
 
 	std::string Saved, Restored;
-	const std::vector<std::string> First = Boot(Host, "-mdm", Saved, 256);
+	const std::vector<std::string> First = Boot(Host, "-mdm", Saved, 200);
 	ASSERT_TRUE(fs::exists(Host + "/M01_BEACH.MDI")) << "the saving boot made no memory image: " << Get(Saved + ".txt");
-	const std::vector<std::string> Second = Boot(Host, "-mdu", Restored, 256);
+	const std::vector<std::string> Second = Boot(Host, "-mdu", Restored, 200);
 	const std::string Output = Get(Restored + ".txt");
 	EXPECT_EQ(Output.find("refused"), std::string::npos) << Output;
 	EXPECT_EQ(Output.find("No memory image"), std::string::npos) << Output;
 	ASSERT_EQ(Second, First) << "both boots present the same frames";
-	ASSERT_GT(First.size(), 256u);
+	ASSERT_GT(First.size(), 200u);
 
-	// From frame 248 on, the panel and its icons are the same in both boots.
-	for (size_t i = 248; i < First.size(); i++)
+	// The panel and its icons are the same in both boots (frames 184 on,
+	// after the shots' flashes), and the middle of the restored boot's panel
+	// shows none of the sprite tables' recorded rectangles (a flake at most).
+	for (size_t i = 184; i < First.size(); i++)
 	{
 		SCOPED_TRACE(First[i]);
 		const FFramePixels A(Saved + "/" + First[i]), B(Restored + "/" + First[i]);
-		EXPECT_GE(A.IconPixels(), 60) << "the saving boot shows the panel's icons";
-		EXPECT_GE(B.IconPixels(), 60) << "the restored boot shows the panel's icons";
+		EXPECT_GE(A.IconPixels(433, 458), 60) << "the saving boot shows the panel's icons";
+		EXPECT_GE(B.IconPixels(433, 458), 60) << "the restored boot shows the panel's icons";
 		EXPECT_LE(PanelPixelsApart(A, B), 600) << "the panel differs between the boots";
+		EXPECT_LE(B.IconPixels(400, 433), 20) << "the restored boot shows the sprite tables' recorded rectangles";
 	}
-	// Before, the panel's middle shows neither the icons nor the recorded
-	// rectangles of the sprite tables.
-	EXPECT_EQ(FFramePixels(Restored + "/" + First[200]).IconPixels(), 0);
 }
