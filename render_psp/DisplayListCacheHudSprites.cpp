@@ -2,6 +2,7 @@
 // list per table that draws its sprites in screen space, each sprite's
 // record telling where its draw begins and where its vertices lie.
 #include "engine/framework/HudSpriteLink.h"
+#include "engine/render/RenderInterface.h"
 #include "platform/MemoryMap.h"
 #include "platform/graphics/GfxLists.h"
 #include "platform/graphics/GfxStates.h"
@@ -15,13 +16,7 @@ namespace
 	constexpr INT TrianglesPrimitive = 3;
 	constexpr INT SpritesPrimitive = 6;
 
-	struct FHudSpriteVertex
-	{
-		SWORD U, V;
-		_WORD Colour;
-		SWORD X, Y, Z;
-	};
-	static_assert(sizeof(FHudSpriteVertex) == 12, "HUD sprite vertices are 12 bytes");
+	static_assert(sizeof(FScreenVertex) == 12, "HUD sprite vertices are 12 bytes");
 
 	SWORD Coordinate(FLOAT V)
 	{
@@ -39,9 +34,8 @@ void FPSPDisplayListCache::RecordHudSprite(FHudSprite* Sprite, INT Kind)
 	// {U from, V from} at {X from, Y from}.
 	static const BYTE Quad[][4] = {{0, 0, 0, 0}, {0, 2, 0, 2}, {2, 2, 2, 2}, {0, 0, 0, 0}, {2, 2, 2, 2}, {2, 0, 2, 0}};
 	static const BYTE Triangle[][2] = {{0, 0}, {1, 1}, {2, 2}};
-	const INT Count = Kind == 0 ? 2 : Kind == 1 ? 6
-												: 3;
-	auto* Out = (FHudSpriteVertex*)AllocGeometry((DWORD)Count * sizeof(FHudSpriteVertex));
+	const INT Count = HudSpriteVertexCount(Kind);
+	auto* Out = (FScreenVertex*)AllocGeometry((DWORD)Count * sizeof(FScreenVertex));
 	if (!Out)
 		return;
 	FHudSpriteCacheRecord& R = *Sprite->CacheRecord;

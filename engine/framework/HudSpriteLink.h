@@ -36,6 +36,16 @@ struct FHudSpriteEntry
 	INT Kind = 0;
 	INT Extra = 0;
 };
+// The vertices a sprite of Kind is recorded with (screen vertices,
+// FScreenVertex), which the canvas writes again each frame; none for a
+// kind that draws nothing.
+constexpr INT HudSpriteVertexCount(INT Kind)
+{
+	return Kind == 0 ? 2 : Kind == 1 ? 6
+		: Kind == 2                  ? 3
+									 : 0;
+}
+
 struct FHudSpriteTable
 {
 	FHudSpriteEntry* Entries = nullptr;

@@ -28,6 +28,12 @@ namespace
 #include "game/hud/HudNames.inc"
 #undef JEXHUD_NAME
 	};
+	constexpr INT CountedJexHUDNames = 0
+#define JEXHUD_NAME(Text) +1
+#include "game/hud/HudNames.inc"
+#undef JEXHUD_NAME
+		;
+	static_assert(CountedJexHUDNames == JexHUDNameCount, "the name list and its count must agree");
 
 	// The name table the names were registered in (0 before the first
 	// registration). In the image with the name table.
@@ -71,14 +77,9 @@ namespace
 
 ENGINE_IMAGE_DATA UTexture* GHUDBlackTexture = nullptr;
 
-INT RegisterJexHUDNamesCounted()
+INT RegisterJexHUDNames()
 {
 	return FName::InternNativeNames(JexHUDNameTexts, JexHUDNameGlobals, JexHUDNameCount, JexHUDNamesTable);
-}
-
-void RegisterJexHUDNames()
-{
-	RegisterJexHUDNamesCounted();
 }
 
 FNativeRow* FindJexHUDNative(const TCHAR* Key)

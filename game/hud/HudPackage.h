@@ -13,8 +13,9 @@ extern const TCHAR* const JexHUDNameTexts[JexHUDNameCount];
 
 // Registers the names in the name table, each marked native, once per name
 // table; later calls return at once. The package's natives and its frame
-// call it first.
-void RegisterJexHUDNames();
+// call it first. Answers how many names it made: 16 the first time in a
+// name table, 0 after.
+INT RegisterJexHUDNames();
 
 class UCanvas;
 class UTexture;
@@ -28,9 +29,6 @@ constexpr INT JexHUDNativeCount = 4;
 // (bound by name only) and installs the HUD's sprite tables behind the
 // engine's link; the package's class registration runs it.
 void RegisterJexHUDNatives();
-// How many names the last RegisterJexHUDNames made: 16 the first time in a
-// name table, 0 after.
-INT RegisterJexHUDNamesCounted();
 
 // The texture of the full-screen fades that script hands over with
 // FetchBlackTexture (none before); kept across levels.

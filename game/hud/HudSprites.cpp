@@ -58,14 +58,6 @@ namespace
 	};
 	ENGINE_IMAGE_DATA FHudSpriteState HudSprites;
 
-	// The vertices the recorder writes for a sprite of Kind (12 bytes each).
-	INT VertexCount(INT Kind)
-	{
-		return Kind == 0 ? 2 : Kind == 1 ? 6
-			: Kind == 2                  ? 3
-										 : 0;
-	}
-
 	FHudSprite* MakeSprite(const FHudSpriteRow& Row, UTexture* Texture)
 	{
 		auto* Sprite = new (EC_EngineNew) FHudSprite();
@@ -130,6 +122,8 @@ namespace
 	FHudSpriteTablesLink TablesLink;
 } // namespace
 
+ENGINE_IMAGE_DATA bool GRebindHUDSprites = true;
+
 UTexture* FindHUDTexture(const TCHAR* Name)
 {
 	if (UTexture* Loaded = (UTexture*)UObject::FindObjectByName(UTexture::GetClassObject(), ANY_PACKAGE, Name))
@@ -159,6 +153,7 @@ void BuildHUDSpriteTables()
 	}
 	CachedDisplayLists->RecordHudSprites();
 	PassRecordsThroughStream();
+	GRebindHUDSprites = true;
 }
 
 FHudSpriteTable GetHUDSpriteTable(INT Which)
@@ -193,7 +188,7 @@ void FlushHUDSprites(UCanvas* Canvas)
 			continue;
 		FHudSprite& S = *Entry.Sprite;
 		S.X[0] = S.Y[0] = S.X[2] = S.Y[2] = 0.f;
-		const INT Count = VertexCount(Entry.Kind);
+		const INT Count = HudSpriteVertexCount(Entry.Kind);
 		if (!Canvas || !S.CacheRecord || !S.CacheRecord->VertexAddress || Count == 0 || Entry.Kind == 2)
 			continue;
 		// Only where the cache holds geometry now (its arenas move when a
@@ -240,7 +235,7 @@ void RebindHUDSprites()
 			// Words from the load stream or the cache file are checked:
 			// the canvas writes the sprite's vertices there.
 			const DWORD Address = Bases.Resolve(Record->VertexReference);
-			const DWORD Bytes = (DWORD)(VertexCount(Entry.Kind) * (INT)sizeof(FScreenVertex));
+			const DWORD Bytes = (DWORD)(HudSpriteVertexCount(Entry.Kind) * (INT)sizeof(FScreenVertex));
 			Record->VertexAddress = Bytes && CachedDisplayLists->HoldsGeometry(Address, Bytes) ? Address : 0;
 		}
 }

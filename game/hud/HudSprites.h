@@ -41,6 +41,13 @@ void FlipHUDSpriteTables();
 // DrawIconRotated3D); a sprite without vertices to write, or whose
 // vertices the cache does not hold now, is left alone.
 void FlushHUDSprites(UCanvas* Canvas);
+// Set by every build of the tables, cleared by the wargame HUD's first
+// gameplay frame after it, which re-points the records (RebindHUDSprites):
+// a replaying boot reads the records' words before its cache is loaded,
+// and each boot of one process builds tables of its own. Kept in the memory
+// image, which start-up makes after the build: a restored boot re-points
+// the records into the cache it loaded.
+extern bool GRebindHUDSprites;
 // Turns every record's stored offset word into the address of its
 // vertices in the loaded cache: a negative word is the address it negates,
 // one with bit 30 an offset into the cache's second buffer, any other an

@@ -14,9 +14,6 @@ IMPLEMENT_CLASS(AWargameHUD, "jexHUD", "WargameHUD", CF_Config)
 #define NATIVE_MEMBER_FILE "game/hud/WargameHUDMembers.inc"
 #include "core/object/NativeMemberRows.inc"
 
-// Outside the memory image: a restored process has a display-list cache of
-// its own, whose records are re-pointed once again.
-bool GRebindHUDSprites = true;
 // In the image: the name, the key bindings and the title's texts live in
 // the objects the image keeps.
 ENGINE_IMAGE_DATA bool GFetchPlayerName = true;

@@ -28,10 +28,10 @@ constexpr INT WargameBeaconMarkers = 21;
 typedef FLOAT FWargameBeaconFloats[WargameBeaconMarkers];
 
 // Once-only work of the whole program run: set at start, cleared when the
-// work is done, never set again. Re-pointing the HUD sprites' display
-// records, asking the level for the player character's name, the owner's
-// key bindings, and the title card's texts.
-extern bool GRebindHUDSprites;
+// work is done, never set again. Asking the level for the player
+// character's name, the owner's key bindings, and the title card's texts.
+// (The re-pointing of the HUD sprites' records, GRebindHUDSprites, is once
+// per build of the sprite tables: game/hud/HudSprites.h.)
 extern bool GFetchPlayerName;
 extern bool GInitKeyBindings;
 extern bool GLocalizeTitle;

@@ -7,13 +7,18 @@
 // the cache file it loaded. Played with the stored input, both boots write
 // the same frames, and the last one is the stored replay frame, the
 // crates' group in view.
+//
+// A boot saving the started mission as a memory image ("-mdm") and one
+// restoring it ("-mdu") draw the same HUD.
 #include "tests/launch/LaunchFixture.h"
 #include "tests/support/GoldenPicture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <sys/wait.h>
 #include <vector>
 
@@ -22,10 +27,10 @@ namespace
 	class FCacheReplayFramesProcessTest : public FLaunchTest
 	{
 	protected:
-		// Plays the stored input for 240 frames on the mission from Host
+		// Plays the stored input for Count frames on the mission from Host
 		// with Switch, writing its frames into a folder of their own;
 		// answers the frames' file names in order.
-		std::vector<std::string> Boot(const std::string& Host, const char* Switch, std::string& Frames)
+		std::vector<std::string> Boot(const std::string& Host, const char* Switch, std::string& Frames, INT Count = 240)
 		{
 			namespace fs = std::filesystem;
 			Frames = Root + "/frames" + Switch;
@@ -33,7 +38,7 @@ namespace
 			const std::string Output = Frames + ".txt";
 			const pid_t Pid = SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap", "-HOST", Switch},
 				{"QOR_HOST0=" + Host, std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/M01_BEACH.input", "QOR_SEED=20061",
-					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=240", "QOR_FRAME_DIR=" + Frames, "QOR_STATE_REPORT=",
+					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(Count), "QOR_FRAME_DIR=" + Frames, "QOR_STATE_REPORT=",
 					"QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW="},
 				Output);
 			EXPECT_NE(Pid, 0);
@@ -74,6 +79,65 @@ namespace
 			std::ifstream In(Path, std::ios::binary);
 			return std::vector<char>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 		}
+
+		// The sample disc's game files as a development host's folder.
+		void MakeHost(const std::string& Host)
+		{
+			namespace fs = std::filesystem;
+			const fs::path Game = fs::path(QOR_SAMPLE_DISC0) / "PSP_GAME/USRDIR";
+			fs::create_directories(Host + "/MAPS");
+			fs::copy(Game / "SYSTEM", Host, fs::copy_options::recursive);
+			fs::copy(Game / "MAPS", Host + "/MAPS", fs::copy_options::recursive);
+		}
+	};
+
+	// The gameplay HUD's lower right panel, shown from frame 156 on: its
+	// two icons stand at its right end until frame 248 (in its middle
+	// after). The HUD sprite tables' recorded rectangles lie over its middle
+	// until each frame's flush collapses them in the cache's vertices.
+	constexpr int HudPanelLeft = 378, HudPanelTop = 232, HudPanelRight = 458, HudPanelBottom = 261;
+
+	struct FFramePixels
+	{
+		std::vector<uint8_t> Rgb;
+		explicit FFramePixels(const std::string& Path)
+		{
+			if (!ReadGoldenPng(Path, 480, 272, &Rgb))
+				Rgb.clear();
+		}
+		const uint8_t* At(int X, int Y) const { return &Rgb[((size_t)Y * 480 + (size_t)X) * 3]; }
+		// The light grey of the panel's icons between columns Left and
+		// Right (the snow is white, the floor behind the panel brown).
+		INT IconPixels(int Left, int Right) const
+		{
+			INT N = 0;
+			for (int Y = 234; Y < 259 && !Rgb.empty(); Y++)
+				for (int X = Left; X < Right; X++)
+				{
+					const uint8_t* P = At(X, Y);
+					const uint8_t Lo = std::min({P[0], P[1], P[2]}), Hi = std::max({P[0], P[1], P[2]});
+					N += Lo > 140 && Hi - Lo < 40;
+				}
+			return N;
+		}
+	};
+
+	INT PanelPixelsApart(const FFramePixels& A, const FFramePixels& B)
+	{
+		if (A.Rgb.empty() || B.Rgb.empty())
+			return (HudPanelRight - HudPanelLeft) * (HudPanelBottom - HudPanelTop);
+		INT Apart = 0;
+		for (int Y = HudPanelTop; Y < HudPanelBottom; Y++)
+			for (int X = HudPanelLeft; X < HudPanelRight; X++)
+				Apart += memcmp(A.At(X, Y), B.At(X, Y), 3) != 0;
+		return Apart;
+	}
+
+	// A boot that saves the started mission as a memory image and one that
+	// restores it: the HUD's sprite tables live in the image with their
+	// records pointing into the display-list cache.
+	class FHudMemoryImageFramesProcessTest : public FCacheReplayFramesProcessTest
+	{
 	};
 }
 
@@ -81,10 +145,7 @@ TEST_F(FCacheReplayFramesProcessTest, ReplayingBootDrawsTheRecordingsFramesFromT
 {
 	namespace fs = std::filesystem;
 	const std::string Host = Root + "/host";
-	const fs::path Game = fs::path(QOR_SAMPLE_DISC0) / "PSP_GAME/USRDIR";
-	fs::create_directories(Host + "/MAPS");
-	fs::copy(Game / "SYSTEM", Host, fs::copy_options::recursive);
-	fs::copy(Game / "MAPS", Host + "/MAPS", fs::copy_options::recursive);
+	MakeHost(Host);
 
 	std::string Recorded, Replayed;
 	const std::vector<std::string> First = Boot(Host, "-sle", Recorded);
@@ -111,4 +172,38 @@ TEST_F(FCacheReplayFramesProcessTest, ReplayingBootDrawsTheRecordingsFramesFromT
 	// or replays its load than in a plain one.
 	EXPECT_LE(PixelsApart(Replayed + "/" + Second.back(), std::string(QOR_REPLAY_DIR) + "/M01_BEACH_frame240.png"), 1000)
 		<< "the replay's frame 240 is not the stored replay frame";
+}
+
+// The restored boot draws the HUD the saving boot drew: the panel with its
+// icons, pixel for pixel but for a flake of snow drifting behind it (the
+// flakes fall elsewhere in each boot), and none of the sprite tables'
+// recorded rectangles.
+TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
+{
+	namespace fs = std::filesystem;
+	const std::string Host = Root + "/host";
+	MakeHost(Host);
+
+	std::string Saved, Restored;
+	const std::vector<std::string> First = Boot(Host, "-mdm", Saved, 200);
+	ASSERT_TRUE(fs::exists(Host + "/M01_BEACH.MDI")) << "the saving boot made no memory image: " << Get(Saved + ".txt");
+	const std::vector<std::string> Second = Boot(Host, "-mdu", Restored, 200);
+	const std::string Output = Get(Restored + ".txt");
+	EXPECT_EQ(Output.find("refused"), std::string::npos) << Output;
+	EXPECT_EQ(Output.find("No memory image"), std::string::npos) << Output;
+	ASSERT_EQ(Second, First) << "both boots present the same frames";
+	ASSERT_GT(First.size(), 200u);
+
+	// The panel and its icons are the same in both boots (frames 184 on,
+	// after the shots' flashes), and the middle of the restored boot's panel
+	// shows none of the sprite tables' recorded rectangles (a flake at most).
+	for (size_t i = 184; i < First.size(); i++)
+	{
+		SCOPED_TRACE(First[i]);
+		const FFramePixels A(Saved + "/" + First[i]), B(Restored + "/" + First[i]);
+		EXPECT_GE(A.IconPixels(433, 458), 60) << "the saving boot shows the panel's icons";
+		EXPECT_GE(B.IconPixels(433, 458), 60) << "the restored boot shows the panel's icons";
+		EXPECT_LE(PanelPixelsApart(A, B), 600) << "the panel differs between the boots";
+		EXPECT_LE(B.IconPixels(400, 433), 20) << "the restored boot shows the sprite tables' recorded rectangles";
+	}
 }

@@ -3,18 +3,23 @@
 // as pictures: the story rules give the player the game HUD and a blood
 // effect; a hit on the player's soldier at frame 60 puts three red splats
 // on the screen from the next frame, which fade and are gone within their
-// lifetime, and starts the blood effect's particles.
+// lifetime, and starts the blood effect's particles. The HUD's sprite
+// tables of that boot lie in its display-list cache.
 #include "tests/launch/LaunchFixture.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/HeapAllocator.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
+#include "engine/framework/HudSpriteLink.h"
 #include "engine/game_engine/Viewport.h"
+#include "engine/level/CachedDisplayLists.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderInterface.h"
 #include "game/hud/HudEffects.h"
+#include "game/hud/HudSprites.h"
 #include "game/hud/JexHUD.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -167,4 +172,24 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	for (const FHUDSplat& S : Shown)
 		EXPECT_FALSE(Faded.Bloody(S.X, S.Y)) << S.X << ", " << S.Y;
 	EXPECT_GE(FreeHeapBytes() + 16 * 1024, FreeAfterHit) << "the splats' frames keep no memory";
+
+	// The HUD's sprite tables, built by the game engine's init and recorded
+	// by the display-list cache, were pointed into the cache by the first
+	// gameplay frame: every sprite's vertices lie in it, and the canvas has
+	// a recorded list to play.
+	EXPECT_FALSE(GRebindHUDSprites);
+	for (INT Which = 0; Which < 2; Which++)
+	{
+		const FHudSpriteTable Table = GetHUDSpriteTable(Which);
+		ASSERT_EQ(Table.Count, HudSpriteCount);
+		for (INT i = 0; i < Table.Count; i++)
+		{
+			const FHudSpriteCacheRecord* Record = Table.Entries[i].Sprite->CacheRecord;
+			ASSERT_NE(Record, nullptr) << Which << " " << i;
+			const DWORD Bytes = (DWORD)sizeof(FScreenVertex) * (Table.Entries[i].Kind == 1 ? 6 : 2);
+			EXPECT_TRUE(Record->VertexAddress && CachedDisplayLists->HoldsGeometry(Record->VertexAddress, Bytes)) << Which << " " << i;
+		}
+	}
+	DWORD ListOffset = 0;
+	EXPECT_TRUE(HudSpriteLink->GetChosenTableList(ListOffset) && CachedDisplayLists->HoldsList(ListOffset));
 }

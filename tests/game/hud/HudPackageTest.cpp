@@ -26,7 +26,7 @@ TEST_F(HudPackageGlue, TheLookupIsExactAndTheNamesComeOnce)
 	EXPECT_EQ(FindJexHUDNative("intAWargameHUDexecFetchBlackTextur"), nullptr);
 	RegisterJexHUDNames();
 	const FName Before = JEXHUD_SetPickupMessage;
-	EXPECT_EQ(RegisterJexHUDNamesCounted(), 0) << "the second registration creates nothing";
+	EXPECT_EQ(RegisterJexHUDNames(), 0) << "the second registration creates nothing";
 	EXPECT_EQ(JEXHUD_SetPickupMessage, Before);
 	EXPECT_STREQ(JEXHUD_BeaconGetCollisionRadius.GetText(), "BeaconGetCollisionRadius");
 	EXPECT_STREQ(JexHUDNameTexts[15], "SetPickupMessage");

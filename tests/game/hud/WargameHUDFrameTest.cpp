@@ -4,20 +4,26 @@
 // pawn and replication infos, and stand-ins for the player controller's and
 // the in-world icons' answers. One table of the frame's conditions: a pause
 // page, a hidden HUD, the icon list's clean-up and the order-icon rule, the
-// tactical view, the countdown callouts.
+// tactical view, the countdown callouts; the sprite tables' records
+// re-pointed by the first frame after each build.
 #include "core/base/CoreGlobals.h"
+#include "core/base/Memory.h"
 #include "core/script/Script.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/ReplicationInfos.h"
+#include "engine/framework/HudSpriteLink.h"
+#include "engine/level/CachedDisplayLists.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/PlayerMenus.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/Texture.h"
 #include "game/hud/HudQueries.h"
+#include "game/hud/HudSprites.h"
 #include "game/hud/WargameHUD.h"
 #include "game/pawns/InfantrySides.h"
 #include "game/props/OracleCamera.h"
 #include "game/weapons/JexWeapon.h"
+#include "platform/MemoryMap.h"
 #include "tests/game/hud/HudFixture.h"
 
 #include <vector>
@@ -365,4 +371,47 @@ TEST_F(WargameHUDFrame, TheAmmunitionPanelIsCutFromTheDiscsSheets)
 	Own->Controller = nullptr;
 	Player->Pawn = Before;
 	Player->ViewTarget = Before;
+}
+
+TEST_F(WargameHUDFrame, EachBuildOfTheSpriteTablesIsPointedIntoTheCacheByTheNextFrame)
+{
+	// The loaded cache of a boot: its geometry is a block of the engine
+	// heap here.
+	struct FRebindTestCache : public FCachedDisplayLists
+	{
+		DWORD Start = 0, Bytes = 0;
+		bool GetBases(FDisplayListBases& Out) override
+		{
+			Out.First = Start;
+			Out.Second = Start;
+			return true;
+		}
+		UBOOL HoldsGeometry(DWORD Address, DWORD Size) override { return Address >= Start && Size <= Bytes && Address - Start <= Bytes - Size; }
+	} Cache;
+	constexpr INT Vertices = 16;
+	auto* Geometry = (FScreenVertex*)EngineNewBlock(sizeof(FScreenVertex) * Vertices);
+	Cache.Start = PlatformAddr32(Geometry);
+	Cache.Bytes = sizeof(FScreenVertex) * Vertices;
+	FCachedDisplayLists* CacheBefore = CachedDisplayLists;
+	SetCachedDisplayLists(&Cache);
+	// Two boots of one process: each one's game engine init builds the
+	// tables, and a replaying boot's records hold only the load stream's
+	// words until the frame re-points them.
+	for (INT Boot = 0; Boot < 2; Boot++)
+	{
+		HudSpriteLink->InitSpriteTables();
+		FHudSprite& Sprite = *GetHUDSpriteTable(0).Entries[8].Sprite;
+		Sprite.CacheRecord = new (EC_EngineNew) FHudSpriteCacheRecord();
+		const DWORD Expected = PlatformAddr32(Geometry + 2 * Boot);
+		Sprite.CacheRecord->VertexReference = -(INT)Expected;
+		Frame();
+		EXPECT_EQ(Sprite.CacheRecord->VertexAddress, Expected) << "boot " << Boot << ": the first frame after the build";
+		Sprite.CacheRecord->VertexAddress = 0;
+		Frame();
+		EXPECT_EQ(Sprite.CacheRecord->VertexAddress, 0u) << "boot " << Boot << ": once";
+		// The next boot's heap holds nothing of this one's.
+		FreeHUDSpriteTables();
+	}
+	SetCachedDisplayLists(CacheBefore);
+	EngineDeleteBlock(Geometry);
 }
