@@ -265,7 +265,8 @@ public:
 	// more parameter bytes than Size; whether it was sent.
 	static bool SendFireEvent(AActor* Receiver, const TCHAR* Name, void* Parms, INT Size);
 
-private:
+protected:
+	// The game's fire modes build their own shots from these steps.
 	// Sends an event without parameters, and one whose single out bool
 	// starts false; answers the bool.
 	static void SendPlainEvent(AActor* Receiver, const TCHAR* Name);
