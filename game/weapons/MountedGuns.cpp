@@ -1,6 +1,8 @@
 // The mounted guns' classes and member lists, and the MG42's mount.
 #include "game/weapons/MountedGuns.h"
+#include "core/script/NativeOperands.h"
 #include "engine/actor/ConstructAdditions.h"
+#include "game/glue/JexInventoryNatives.h"
 
 IMPLEMENT_CLASS_ADDING(AWeapDEMG42_, "jexInventory", "WeapDEMG42_", CF_Config)
 IMPLEMENT_CLASS_ADDING(AWeapDEFlakvierling, "jexInventory", "WeapDEFlakvierling", CF_Config)
@@ -32,3 +34,79 @@ IMPLEMENT_CLASS(AMG42Factory, "jexInventory", "MG42Factory", CF_Config)
 #define NATIVE_MEMBER_NAME "MG42Factory"
 #define NATIVE_MEMBER_FILE "game/weapons/MG42MountMembers.inc"
 #include "core/object/NativeMemberRows.inc"
+
+namespace
+{
+	DWORD TakeRotator(FFrame& Stack)
+	{
+		(void)ReadRotatorParm(Stack);
+		Stack.SkipEndOfParms();
+		return NR_NoValue;
+	}
+	DWORD TakeBool(FFrame& Stack)
+	{
+		(void)Stack.ReadBoolParm();
+		Stack.SkipEndOfParms();
+		return NR_NoValue;
+	}
+}
+
+DWORD AWeapDEMG42_::execFaceRotation(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Context;
+	(void)Result;
+	return TakeRotator(Stack);
+}
+
+DWORD AWeapDEMG42_::execSetFirstPersonZoom(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Context;
+	(void)Result;
+	return TakeBool(Stack);
+}
+
+DWORD AWeapDEFlakvierling::execFaceRotation(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Context;
+	(void)Result;
+	return TakeRotator(Stack);
+}
+
+DWORD AWeapUSUsableMachineGun::execSetFirstPersonZoom(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Context;
+	(void)Result;
+	return TakeBool(Stack);
+}
+
+namespace
+{
+	FNativeRow MountedMG42Natives[] = {
+		{"intAWeapDEMG42_execFaceRotation", &AWeapDEMG42_::execFaceRotation, nullptr},
+		{"intAWeapDEMG42_execSetFirstPersonZoom", &AWeapDEMG42_::execSetFirstPersonZoom, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+	FNativeRow FlakvierlingNatives[] = {
+		{"intAWeapDEFlakvierlingexecFaceRotation", &AWeapDEFlakvierling::execFaceRotation, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+	FNativeRow UsableMachineGunNatives[] = {
+		{"intAWeapUSUsableMachineGunexecSetFirstPersonZoom", &AWeapUSUsableMachineGun::execSetFirstPersonZoom, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+}
+
+FNativeRow* FindNativeForAWeapDEMG42_(const TCHAR* Key)
+{
+	return FindNativeRow(MountedMG42Natives, Key);
+}
+
+FNativeRow* FindNativeForAWeapDEFlakvierling(const TCHAR* Key)
+{
+	return FindNativeRow(FlakvierlingNatives, Key);
+}
+
+FNativeRow* FindNativeForAWeapUSUsableMachineGun(const TCHAR* Key)
+{
+	return FindNativeRow(UsableMachineGunNatives, Key);
+}

@@ -9,7 +9,9 @@ class UMesh;
 // on its tripod mount (with the mount AMG42Factory), the quadruple flak
 // gun, the mortar and the American usable machine gun. Their members and
 // operation slots are here; until their own aiming, zoom and start rules
-// are built, each answers as the turret weapon does.
+// are built, each answers as the turret weapon does, and their natives
+// (the aim to face, the first-person zoom) take their operands and
+// change nothing.
 
 typedef FVector FMountAxes[3];
 typedef APawn* FFlakCrew[3];
@@ -24,6 +26,9 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AWeapDEMG42_()
 	{}
+
+	DECLARE_NATIVE(execFaceRotation)
+	DECLARE_NATIVE(execSetFirstPersonZoom)
 };
 
 class AWeapDEFlakvierling : public ATurretWeapon
@@ -36,6 +41,8 @@ public:
 	{}
 	// After every shot of its fire mode (the barrel flashes).
 	virtual void NotifyShotFired() {}
+
+	DECLARE_NATIVE(execFaceRotation)
 };
 
 class AWeapDEMortar : public ATurretWeapon
@@ -58,6 +65,8 @@ public:
 #include "core/object/NativeMemberDeclare.inc"
 	AWeapUSUsableMachineGun()
 	{}
+
+	DECLARE_NATIVE(execSetFirstPersonZoom)
 };
 
 // The MG42's mount: its mesh shows the gun's aim poses.

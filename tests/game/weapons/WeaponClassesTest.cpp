@@ -14,6 +14,8 @@
 #include "engine/pawn/Controllers.h"
 #include "game/props/SmallActors.h"
 #include "game/weapons/FireModes.h"
+#include "game/weapons/MountedGuns.h"
+#include "tests/game/GameScriptCall.h"
 #include "game/weapons/WeaponClasses.h"
 #include "tests/game/GamePawnFixture.h"
 
@@ -306,4 +308,35 @@ TEST_F(WeaponClasses, AStrikeAndAnItemUseShareTheirNextShotAndTheItemCountsDownT
 	Throw->PlayFiring();
 	EXPECT_EQ(Gun->ClientState, AWeapon::WS_UsingItem);
 	Holder->SecondaryItem = nullptr;
+}
+
+TEST_F(WeaponClasses, TheMountedGunsNativesAreBoundAndTakeTheirOperandsFromScript)
+{
+	struct FCase
+	{
+		UClass* Class;
+		const TCHAR* Function;
+		bool bRotator;
+	} Cases[] = {{AWeapDEMG42_::GetClassObject(), "FaceRotation", true}, {AWeapDEMG42_::GetClassObject(), "SetFirstPersonZoom", false},
+		{AWeapDEFlakvierling::GetClassObject(), "FaceRotation", true}, {AWeapUSUsableMachineGun::GetClassObject(), "SetFirstPersonZoom", false}};
+	for (const FCase& C : Cases)
+	{
+		UFunction* F = FindObject<UFunction>(C.Class, C.Function);
+		ASSERT_TRUE(F && F->NativeEntry) << C.Class->GetName() << "." << C.Function;
+		AActor* Gun = World.Level->SpawnActor(C.Class, FName(*FString::Printf("Native%s%s", C.Class->GetName(), C.Function), FNAME_Add), FVector(), FRotator());
+		ASSERT_NE(Gun, nullptr);
+		Made.push_back(Gun);
+		FScriptAssembler Code;
+		Code.FinalCall(F);
+		if (C.bRotator)
+			Code.RotationConst(100, 200, 300);
+		else
+			Code.Token(Tok::True);
+		Code.EndParms();
+		const BYTE* End = nullptr;
+		UStruct* Holder = MakeStruct(UObject::GetTransientPackage(), "MountedNativeCall");
+		LinkStruct(Holder);
+		RunScriptCall<INT>(Gun, Holder, Code, nullptr, &End);
+		EXPECT_EQ(*End, Tok::Nothing) << C.Function << ": every operand read";
+	}
 }
