@@ -16,6 +16,7 @@ class USound;
 		static const FNativeMemberList MemberList; \
 		TClass() \
 		{} \
+		void ChangeSkinZoomOut() override; \
 	};
 DECLARE_INFANTRY_WEAPON(AWeapDEFG42_)
 DECLARE_INFANTRY_WEAPON(AWeapDESTG44_)
@@ -36,6 +37,7 @@ public:
 	static const FNativeMemberList MemberList;
 	AWeapDEK98_()
 	{}
+	void ChangeSkinZoomOut() override;
 
 	// Not while the bolt is worked.
 	bool IsReadyForAction() override;
@@ -76,6 +78,12 @@ private:
 	// The first fire mode when it is of the MG42's own mode class.
 	class AFireDEMG42_* OwnFlashMode() const;
 };
+
+// The view model skins of the weapon's class (WeaponViewModels.cpp) given
+// to Weapon when its holder is a locally controlled soldier of team 2: the
+// class's textures, loaded once a run, in skins 0 to 2. Row is the
+// class's row of the skins table.
+void ApplyViewModelSkins(AWeapon* Weapon, INT Row);
 
 // The script event "PlaySoundEvt" on Actor: Sound in Slot at Volume,
 // radius 300 and pitch 1; the handle its script answers (0 without one).

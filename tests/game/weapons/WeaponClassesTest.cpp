@@ -12,6 +12,7 @@
 #include "engine/mesh/MeshAnimation.h"
 #include "engine/mesh/SkeletalMesh.h"
 #include "engine/pawn/Controllers.h"
+#include "engine/render/Texture.h"
 #include "game/props/SmallActors.h"
 #include "game/weapons/FireModes.h"
 #include "game/weapons/MountedGuns.h"
@@ -339,4 +340,61 @@ TEST_F(WeaponClasses, TheMountedGunsNativesAreBoundAndTakeTheirOperandsFromScrip
 		RunScriptCall<INT>(Gun, Holder, Code, nullptr, &End);
 		EXPECT_EQ(*End, Tok::Nothing) << C.Function << ": every operand read";
 	}
+}
+
+TEST_F(WeaponClasses, ViewModelSkinsGoOnlyToALocalTeamTwoHolderLoadedOncePerClass)
+{
+	// The view-model textures as the texture packages hold them.
+	auto Texture = [](const TCHAR* PackageName, const TCHAR* Name) {
+		UPackage* Package = UObject::CreatePackage(nullptr, PackageName);
+		UPackage* Group = UObject::CreatePackage(Package, "View_weapons");
+		UObject* Found = FindObject<UTexture>(Group, Name);
+		return Found ? Found : UObject::ConstructObject(UTexture::GetClassObject(), Group, FName(Name, FNAME_Add));
+	};
+	UObject* M1 = Texture("T_View_model_us", "view_m1");
+	UObject* Hand = Texture("T_View_model_de", "view_hand");
+	UObject* Carbine = Texture("T_View_model_us", "view_m1_carbine");
+	UObject* Sight = Texture("T_View_model_de", "view_m1_carbine_sight");
+
+	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireUSM1_>(AWeapUSM1_::GetClassObject(), AFireUSM1_::GetClassObject());
+	auto Reset = [](AWeapon* W) {
+		W->Skins.Empty(1);
+		W->Skins.Num = 1;
+		W->Skins[0] = nullptr;
+	};
+	// Team 1, and a client's soldier without a controller, keep their
+	// skins and their room.
+	Reset(Gun);
+	Holder->PawnTeam = 1;
+	Gun->ChangeSkinZoomOut();
+	EXPECT_EQ(Gun->Skins.Num, 1);
+	EXPECT_EQ(Gun->Skins.Max, 1);
+	Holder->PawnTeam = 2;
+	AController* Controller = Holder->Controller;
+	Holder->Controller = nullptr;
+	World.Info->NetMode = ALevelInfo::NM_Client;
+	Gun->ChangeSkinZoomOut();
+	World.Info->NetMode = ALevelInfo::NM_Standalone;
+	Holder->Controller = Controller;
+	EXPECT_EQ(Gun->Skins.Num, 1) << "not locally controlled";
+
+	Gun->ChangeSkinZoomOut();
+	ASSERT_EQ(Gun->Skins.Num, 2);
+	EXPECT_EQ(Gun->Skins.Max, 4);
+	EXPECT_EQ((UObject*)Gun->Skins[0], M1);
+	EXPECT_EQ((UObject*)Gun->Skins[1], Hand);
+
+	// A second M1 shares the class's textures.
+	auto [Second, SecondMode] = Arm<AWeapUSM1_, AFireUSM1_>(AWeapUSM1_::GetClassObject(), AFireUSM1_::GetClassObject());
+	Second->ChangeSkinZoomOut();
+	ASSERT_EQ(Second->Skins.Num, 2);
+	EXPECT_EQ((UObject*)Second->Skins[0], M1);
+
+	// The carbine: its own texture twice, the sight in skin 2, no hands.
+	auto [Carbine1, CarbineMode] = Arm<AWeapUSM1Carbine, AFireUSM1Carbine>(AWeapUSM1Carbine::GetClassObject(), AFireUSM1Carbine::GetClassObject());
+	Carbine1->ChangeSkinZoomOut();
+	ASSERT_EQ(Carbine1->Skins.Num, 3);
+	EXPECT_EQ((UObject*)Carbine1->Skins[0], Carbine);
+	EXPECT_EQ((UObject*)Carbine1->Skins[1], Carbine);
+	EXPECT_EQ((UObject*)Carbine1->Skins[2], Sight);
 }
