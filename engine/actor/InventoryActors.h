@@ -279,6 +279,10 @@ protected:
 	// A reload that takes the shot's place (dry fire, reload or client
 	// stop); whether one did.
 	bool ReplaceShotByReload();
+	// The shot's rounds taken ("ConsumeAmmo") and the client's clip set
+	// ("ClientSetClipAmt"; an index outside the weapon's ammunition reads
+	// as none left); whether the shot still has its weapon and shooter.
+	bool ConsumeShotAmmo();
 	// The shot's ammunition and effects, then its sound.
 	void FireShotEffects();
 	void PlayShotSound();

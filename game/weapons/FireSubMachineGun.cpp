@@ -78,24 +78,8 @@ void AFireSubMachineGun::ModeDoFire()
 	if (Weapon->Role == ROLE_Authority)
 	{
 		AmmoThisShot = AmmoPerShot;
-		struct
-		{
-			INT Mode;
-			INT Amount;
-		} Consume = {ModeIndex, AmmoThisShot};
-		SendFireEvent(Weapon, "ConsumeAmmo", &Consume, sizeof(Consume));
-		if (!IsArmed())
+		if (!ConsumeShotAmmo())
 			return;
-		// The mode's index comes from packages: one outside the weapon's
-		// ammunition reads as none left.
-		AAmmunition* Rounds = Weapon->GetAmmo(ModeIndex);
-		struct
-		{
-			INT Clip;
-			INT Mode;
-			INT Amount;
-		} Clip = {Weapon->ClipAmt, ModeIndex, Rounds ? Rounds->AmmoAmount : 0};
-		SendFireEvent(Weapon, "ClientSetClipAmt", &Clip, sizeof(Clip));
 		SendPlainEvent(this, "DoFireEffect");
 		if (!IsArmed())
 			return;

@@ -74,6 +74,23 @@ namespace
 		return Class;
 	}
 
+	// An AI controller whose script refuses every shot (its AllowFire
+	// leaves the answer false).
+	UClass* RefusingControllerClass()
+	{
+		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
+		if (UClass* Found = FindObject<UClass>(Package, "RefusingAIController"))
+			return Found;
+		UClass* Class = MakeScriptClass(Package, "RefusingAIController", AAIController::GetClassObject());
+		UFunction* F = MakeFunction(Class, "AllowFire", FF_Event);
+		AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		FinishGameScript(Code, F);
+		FinishScriptClass(Class);
+		return Class;
+	}
+
 	template<class T> T& ScriptValue(UObject* Object, const TCHAR* Name)
 	{
 		UProperty* P = FindField<UProperty>(Object->GetClass(), Name);
@@ -397,4 +414,51 @@ TEST_F(WeaponClasses, ViewModelSkinsGoOnlyToALocalTeamTwoHolderLoadedOncePerClas
 	EXPECT_EQ((UObject*)Carbine1->Skins[0], Carbine);
 	EXPECT_EQ((UObject*)Carbine1->Skins[1], Carbine);
 	EXPECT_EQ((UObject*)Carbine1->Skins[2], Sight);
+}
+
+TEST_F(WeaponClasses, AnAISubMachineGunTakesItsRoundsOutsideAMissionAndStartsNoSoundWhileOneIsHeld)
+{
+	// The sample's M1 takes a shot's rounds from its clip; the test world is
+	// no story mission, where the engine's shot spares an AI's rounds.
+	auto* Soldier = Pawn("SmgSoldier", 2);
+	World.Possess(Soldier, AgreeingClass("AgreeingAIController", AAIController::GetClassObject()));
+	Made.push_back(Soldier->Controller);
+	Holder = Soldier;
+	UClass* M1 = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapUSM1_");
+	ASSERT_NE(M1, nullptr);
+	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireSubMachineGun>(M1, AgreeingClass("AgreeingSmg", AFireSubMachineGun::GetClassObject()));
+	Mode->FireLoopSoundStarted = 9;
+	Mode->ModeDoFire();
+	EXPECT_EQ(Gun->ClipAmt, 4);
+	EXPECT_EQ(Gun->Ammo[0]->AmmoAmount, 39);
+	EXPECT_TRUE(Mode->WeaponFireFlags & AWeaponFire::bShotDone);
+	EXPECT_EQ(Mode->FireLoopSoundStarted, 9) << "the held sound is kept";
+
+	// A package's index past the ammunition: the shot goes, the amount reads 0.
+	Mode->ModeIndex = 9;
+	Mode->ModeDoFire();
+	EXPECT_EQ(Gun->ClipAmt, 3);
+
+	// Until the local player's sound has played out the fire never stops;
+	// a put-down weapon's fire stops after it.
+	World.Info->TimeSeconds = 5.f;
+	Mode->FireSoundEndTime = 6.f;
+	Mode->SmgFlags |= AFireSubMachineGun::bWeaponPutDown;
+	Mode->CheckStopFiring();
+	World.Info->TimeSeconds = 7.f;
+	Mode->CheckStopFiring();
+
+	// A refusal (a holder's controller whose script has no AllowFire)
+	// cancels the burst.
+	Holder = Pawn("SmgRefused", 2);
+	World.Possess(Holder, RefusingControllerClass());
+	Made.push_back(Holder->Controller);
+	auto [Refused, Plain] = Arm<AWeapUSM1_, AFireSubMachineGun>(M1, AFireSubMachineGun::GetClassObject());
+	Refused->WeaponFlags |= AWeapon::bCancelBurstOnRefusal | AWeapon::bWaitingToFire;
+	Refused->BurstCount = 3;
+	Plain->ModeDoFire();
+	EXPECT_LE(Refused->BurstCount, 0) << "cancelled, then ended by the stop";
+	EXPECT_FALSE(Plain->WeaponFireFlags & AWeaponFire::bInBurst);
+	EXPECT_FALSE(Refused->WeaponFlags & AWeapon::bWaitingToFire);
+	EXPECT_EQ(Refused->ClipAmt, 5);
 }
