@@ -113,6 +113,15 @@ AjexWeapon* GameWeaponOf(const AWeaponFire* Mode)
 	return Weapon && (Weapon->ActorFlags1 & AActor::bIsGameWeapon) ? (AjexWeapon*)Weapon : nullptr;
 }
 
+void RaiseIntEvent(AActor* Receiver, const TCHAR* Name, INT Value)
+{
+	struct
+	{
+		INT Value;
+	} Parms = {Value};
+	AWeaponFire::SendFireEvent(Receiver, Name, &Parms, sizeof(Parms));
+}
+
 void AInstantFire::PlayFiring()
 {
 	AWeaponFire::PlayFiring();

@@ -6,6 +6,8 @@ class USound;
 
 // The mode's weapon when it is a game weapon.
 AjexWeapon* GameWeaponOf(const AWeaponFire* Mode);
+// The event Name with one int, Value, on Receiver (when its script has it).
+void RaiseIntEvent(AActor* Receiver, const TCHAR* Name, INT Value);
 
 // The flak gun mode's four barrels.
 typedef AActor* FFlakBarrelFlashes[4];

@@ -11,15 +11,6 @@
 namespace
 {
 	constexpr FLOAT SequenceSoundRadius = 300.f;
-
-	void RaiseInt(AActor* Receiver, const TCHAR* Name, INT Value)
-	{
-		struct
-		{
-			INT Value;
-		} Parms = {Value};
-		AWeaponFire::SendFireEvent(Receiver, Name, &Parms, sizeof(Parms));
-	}
 }
 
 void AFireSubMachineGun::Refuse()
@@ -97,7 +88,7 @@ void AFireSubMachineGun::ModeDoFire()
 		return;
 	if (Sound && !FireLoopSoundStarted)
 		FireLoopSoundStarted = Instigator->BroadcastSound(Sound, Weapon->FireSoundSlot, 0, 1, 0, SoundVolumeScale, SequenceSoundRadius, 1.f);
-	RaiseInt(Weapon, "IncrementFlashCount", FlashCountMode);
+	RaiseIntEvent(Weapon, "IncrementFlashCount", FlashCountMode);
 	if (!IsArmed())
 		return;
 	FLOAT Interval = ShotInterval;

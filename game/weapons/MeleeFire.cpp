@@ -23,14 +23,6 @@ namespace
 		if (Event && Event->ParamsSize <= Size)
 			Receiver->CallEvent(Event, Parms);
 	}
-	void RaiseIntEvent(AActor* Receiver, const TCHAR* Name, INT Value)
-	{
-		struct
-		{
-			INT Value;
-		} Parms = {Value};
-		AWeaponFire::SendFireEvent(Receiver, Name, &Parms, sizeof(Parms));
-	}
 
 	// A zoomed local player's view goes back first, then the action waits
 	// for it.
