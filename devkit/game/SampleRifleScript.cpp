@@ -11,12 +11,14 @@
 #include "engine/pawn/Pawn.h"
 #include "game/weapons/InstantFire.h"
 #include "game/weapons/JexWeapon.h"
+#include "game/weapons/FireModes.h"
 #include "game/weapons/WargameWeapon.h"
+#include "game/weapons/WeaponClasses.h"
 
 #include <utility>
 
-const TCHAR SampleRifleClassName[] = "SampleRifle";
-const TCHAR SampleRifleFireClassName[] = "SampleRifleFire";
+const TCHAR SampleRifleClassName[] = "WeapUSM1_";
+const TCHAR SampleRifleFireClassName[] = "FireUSM1_";
 const TCHAR SampleRifleSoldierTag[] = "German0";
 const TCHAR SampleRifleAttachmentClassName[] = "SampleRifleAttachment";
 
@@ -67,6 +69,15 @@ namespace
 				Weapon && FireWeapon && InBurst && MinPullBack && ThirdPersonActor && GetFireOrigin && GetFireAim;
 		}
 	};
+
+	// A native class's script part linked again after functions were added
+	// to it (its defaults kept).
+	void LinkNativeScript(UClass* Class)
+	{
+		FPlainTestArchive Plain;
+		Class->Link(Plain, 1);
+		Class->Bind();
+	}
 
 	// A member of an element of a fixed array member: Array[Index].Member
 	// of the object running the code.
@@ -149,7 +160,8 @@ namespace
 	// mode's firing; its first-person model moves every frame.
 	UClass* AddSampleRifleClass(UObject* Package, const FRifleMembers& M)
 	{
-		UClass* Rifle = MakeScriptClass(Package, SampleRifleClassName, AWargameWeapon::GetClassObject());
+		(void)Package;
+		UClass* Rifle = AWeapUSM1_::GetClassObject();
 		AddAnswerTrue(Rifle, "ReadyToFire", "Mode");
 		// event Tick(float DeltaTime) { AdjustWeaponAngle(400); }
 		UFunction* Adjust = FindObject<UFunction>(AWargameWeapon::GetClassObject(), "AdjustWeaponAngle");
@@ -196,7 +208,7 @@ namespace
 				EmitElementMember(Code, M.FireModes, 0, M.InBurst);
 				Code.Token(Tok::False);
 			});
-		FinishScriptClass(Rifle);
+		LinkNativeScript(Rifle);
 		Rifle->Flags |= OF_Importable;
 		return AddSampleRifleArt(Package, Rifle) ? Rifle : nullptr;
 	}
@@ -205,7 +217,8 @@ namespace
 	// reloads (event PlayReloading() { Weapon.ClientForceReload(); }).
 	UClass* AddSampleRifleFireClass(UObject* Package, const FRifleMembers& M)
 	{
-		UClass* Fire = MakeScriptClass(Package, SampleRifleFireClassName, AInstantFire::GetClassObject());
+		(void)Package;
+		UClass* Fire = AFireUSM1_::GetClassObject();
 		AddEvent(
 			Fire, "PlayReloading", [](UFunction*) {},
 			[&](FScriptAssembler& Code) {
@@ -214,7 +227,7 @@ namespace
 				Code.VirtualCall("ClientForceReload").EndParms();
 				Code.EndMember(Call);
 			});
-		FinishScriptClass(Fire);
+		LinkNativeScript(Fire);
 		Fire->Flags |= OF_Importable;
 		return Fire;
 	}

@@ -5,13 +5,13 @@ class UClass;
 class UFunction;
 class UObject;
 
-// The sample's first rifle, until the game's real weapons come: the
-// instant fire's script (AllowFire, and DoFireEffect, one bullet from
-// where its game weapon's shots start along its controller's rotation) and, in the inventory
-// package, "SampleRifle" (over the wargame weapon: clip 8, ready in every
+// The sample's rifle, the game's M1: the instant fire's script
+// (AllowFire, and DoFireEffect, one bullet from where its game weapon's
+// shots start along its controller's rotation) and, in the inventory
+// package, the script of "WeapUSM1_" (a wargame weapon: clip 8, ready in every
 // mode, its rounds taken from the clip and the first ammunition, a forced
 // reload filling the clip, its first-person model moved every tick, its
-// mesh and crosshair from devkit/game/SampleRifleArt.h) with its mode "SampleRifleFire" (an instant
+// mesh and crosshair from devkit/game/SampleRifleArt.h) with its mode "FireUSM1_" (an instant
 // fire: trace 10000, a player's damage 25 to 35, everyone else's 10 to 20,
 // momentum 5000, one impact in 3, a shot every 0.3 s, a reload when a shot
 // needs one) and its attachment "SampleRifleAttachment" (the shots start

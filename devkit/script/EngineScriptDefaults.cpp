@@ -34,6 +34,8 @@ namespace
 		{"Actor", "bBlockExtentTraces", "True"},
 		// A play that gives no volume plays at full volume.
 		{"Actor", "DefaultPlayVolume", "1.0"},
+		// Own sound broadcasts at their full volume.
+		{"Actor", "SoundVolumeScale", "1.0"},
 		// Zones kill what falls far below the world.
 		{"ZoneInfo", "KillHeight", "-10000.0"},
 		// The level's clock runs at real time.

@@ -268,7 +268,8 @@ public:
 	// more parameter bytes than Size; whether it was sent.
 	static bool SendFireEvent(AActor* Receiver, const TCHAR* Name, void* Parms, INT Size);
 
-private:
+protected:
+	// The game's fire modes build their own shots from these steps.
 	// Sends an event without parameters, and one whose single out bool
 	// starts false; answers the bool.
 	static void SendPlainEvent(AActor* Receiver, const TCHAR* Name);
@@ -281,6 +282,10 @@ private:
 	// A reload that takes the shot's place (dry fire, reload or client
 	// stop); whether one did.
 	bool ReplaceShotByReload();
+	// The shot's rounds taken ("ConsumeAmmo") and the client's clip set
+	// ("ClientSetClipAmt"; an index outside the weapon's ammunition reads
+	// as none left); whether the shot still has its weapon and shooter.
+	bool ConsumeShotAmmo();
 	// The shot's ammunition and effects, then its sound.
 	void FireShotEffects();
 	void PlayShotSound();

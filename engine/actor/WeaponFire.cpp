@@ -103,6 +103,26 @@ bool AWeaponFire::ReplaceShotByReload()
 	return false;
 }
 
+bool AWeaponFire::ConsumeShotAmmo()
+{
+	struct
+	{
+		INT Mode;
+		INT Amount;
+	} Consume = {ModeIndex, AmmoThisShot};
+	SendFireEvent(Weapon, "ConsumeAmmo", &Consume, sizeof(Consume));
+	if (!IsArmed())
+		return false;
+	struct
+	{
+		INT Clip;
+		INT Mode;
+		INT Amount;
+	} Clip = {WeaponLink->GetClipAmount(Weapon), ModeIndex, WeaponLink->GetAmmoAmount(Weapon, ModeIndex)};
+	SendFireEvent(Weapon, "ClientSetClipAmt", &Clip, sizeof(Clip));
+	return true;
+}
+
 void AWeaponFire::FireShotEffects()
 {
 	if (Weapon->Role == ROLE_Authority)
@@ -115,21 +135,8 @@ void AWeaponFire::FireShotEffects()
 		if ((Controller && (Controller->ActorFlags3 & bIsPlayerController)) ||
 			(StartMode >= FGameEngineLink::StartStoryMission && StartMode <= FGameEngineLink::StartNetworkGame))
 		{
-			struct
-			{
-				INT Mode;
-				INT Amount;
-			} Consume = {ModeIndex, AmmoThisShot};
-			SendFireEvent(Weapon, "ConsumeAmmo", &Consume, sizeof(Consume));
-			if (!IsArmed())
+			if (!ConsumeShotAmmo())
 				return;
-			struct
-			{
-				INT Clip;
-				INT Mode;
-				INT Amount;
-			} Clip = {WeaponLink->GetClipAmount(Weapon), ModeIndex, WeaponLink->GetAmmoAmount(Weapon, ModeIndex)};
-			SendFireEvent(Weapon, "ClientSetClipAmt", &Clip, sizeof(Clip));
 		}
 		SendPlainEvent(this, "DoFireEffect");
 		return;

@@ -29,6 +29,9 @@
 #include "game/weapons/TurretWeapon.h"
 #include "game/weapons/WargameWeapon.h"
 #include "game/weapons/InstantFire.h"
+#include "game/weapons/FireModes.h"
+#include "game/weapons/MountedGuns.h"
+#include "game/weapons/WeaponClasses.h"
 #include "game/squads/UnitController.h"
 #include "game/props/LevelDressing.h"
 #include "game/props/OracleCamera.h"
@@ -121,6 +124,9 @@ namespace
 		&RegisterInventoryPackage,
 		&RegisterGameClass<AInstantFire>,
 		&RegisterGameClass<AWargameWeapon>,
+#define INVENTORY_CLASS(TClass) &RegisterGameClass<TClass>,
+#include "game/weapons/InventoryClasses.inc"
+#undef INVENTORY_CLASS
 	};
 	const FClassAccessor JexEffectsClasses[] = {
 		&RegisterGameClass<AjexMuzzleFlash>,

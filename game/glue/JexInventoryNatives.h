@@ -5,8 +5,7 @@
 // each of its classes with script natives (JexInventoryNatives.inc), with
 // the same rules as the game base package's (game/glue/JexBaseNatives.h):
 // the first row whose key equals the asked text byte for byte, or null.
-// The lookup of a class not built yet answers null
-// (game/glue/JexInventoryNatives.cpp).
+// Each class defines its lookup beside its table.
 #define JEXINVENTORY_LOOKUP(Class) FNativeRow* FindNativeFor##Class(const TCHAR* Key);
 #include "game/glue/JexInventoryNatives.inc"
 #undef JEXINVENTORY_LOOKUP

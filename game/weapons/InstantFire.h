@@ -22,6 +22,14 @@ public:
 	// The fire mode's own checks stay empty here.
 	void CheckStopFiring() override {}
 	void ResetFireDefaults() override {}
+	// The engine's firing effects, then a game weapon's stamps: the
+	// empty-clip notice when the shot emptied the clip, the ammunition's
+	// change, a random delay in a burst; the fatigue layer blended out and
+	// the shot marked for the weapon and its HUD.
+	void PlayFiring() override;
+	// The engine's shot; a zoomed game weapon that cancels its burst on a
+	// refusal does not count it as fired.
+	void ModeDoFire() override;
 
 	// One bullet from Start along Direction (see InstantFire.cpp).
 	void DoTrace(const FVector& Start, const FRotator& Direction);

@@ -74,7 +74,7 @@ TEST_F(SampleRifle, TheStoryRulesArmAPawnWithTheRifleItsModeAndForty)
 	AjexPawn* Holder = Pawn("RifleArmed", 1);
 	AWeapon* Gun = Arm(Holder);
 	ASSERT_NE(Gun, nullptr);
-	EXPECT_STREQ(Gun->GetClass()->GetName(), "SampleRifle");
+	EXPECT_STREQ(Gun->GetClass()->GetName(), "WeapUSM1_");
 	EXPECT_EQ(Gun->Instigator, Holder);
 	EXPECT_EQ(Gun->ClipSize, 8);
 	EXPECT_EQ(Gun->ClipAmt, 8);
@@ -82,7 +82,7 @@ TEST_F(SampleRifle, TheStoryRulesArmAPawnWithTheRifleItsModeAndForty)
 	EXPECT_EQ(Gun->Ammo[0]->AmmoAmount, 40);
 	auto* Fire = Cast<AInstantFire>(Gun->FireModes[0]);
 	ASSERT_NE(Fire, nullptr);
-	EXPECT_STREQ(Fire->GetClass()->GetName(), "SampleRifleFire");
+	EXPECT_STREQ(Fire->GetClass()->GetName(), "FireUSM1_");
 	EXPECT_EQ(Fire->Weapon, Gun);
 	EXPECT_EQ(Fire->Instigator, Holder);
 	EXPECT_EQ(Fire->TraceDistance, 10000.f);

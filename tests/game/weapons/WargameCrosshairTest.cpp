@@ -6,6 +6,7 @@
 // the game's player controller, whose answers come from a test double of
 // the crosshair's queries; drawn for the sample's rifle from its own
 // crosshair texture.
+#include "devkit/game/SampleRifleScript.h"
 #include "core/base/PlatformTime.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Controllers.h"
@@ -61,7 +62,7 @@ namespace
 			Holder = Pawn(*FString::Printf("CrossHolder%d", ++Rigs), 1);
 			Player = Control<APlayerController>(Holder);
 			// The sample's rifle, with its own crosshair texture.
-			UClass* Rifle = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "SampleRifle");
+			UClass* Rifle = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), SampleRifleClassName);
 			ASSERT_NE(Rifle, nullptr);
 			Gun = (AWargameWeapon*)World.Level->SpawnActor(Rifle, FName(), Holder->Location, FRotator());
 			ASSERT_NE(Gun, nullptr);
