@@ -18,6 +18,8 @@
 #include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
 #include "game/hud/WargameHUD.h"
+#include "game/icons/InWorldIcon.h"
+#include "game/icons/OrderIcons.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
@@ -49,6 +51,7 @@ namespace
 	UClass* RegisterJexBaseLinks()
 	{
 		InstallPlayerControllerQueries();
+		InstallInWorldIconQueries();
 		return nullptr;
 	}
 	const FClassAccessor JexBaseClasses[] = {
@@ -81,6 +84,16 @@ namespace
 		&RegisterGameClass<UImpactManager>,
 		&RegisterGameClass<AjexHUD>,
 		&RegisterGameClass<AHUDClockIcon>,
+		&RegisterGameClass<AInWorldIcon>,
+		&RegisterGameClass<AInWorldAttachTarget>,
+		&RegisterGameClass<AInWorldActionIcon>,
+		&RegisterGameClass<AInWorldPickupIcon>,
+		&RegisterGameClass<AInWorldTurretIcon>,
+		&RegisterGameClass<AInWorldObjectiveIcon>,
+		&RegisterGameClass<AInWorldOrderIconBase>,
+		&RegisterGameClass<AInWorldOrderIcon>,
+		&RegisterGameClass<AInWorldOrderIconB>,
+		&RegisterGameClass<ATurretTargetIcon>,
 		&RegisterGameClass<AjexWeapon>,
 		&RegisterGameClass<AjexWeaponAttachment>,
 		&RegisterGameClass<ATurretWeapon>,
