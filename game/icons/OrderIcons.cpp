@@ -96,14 +96,15 @@ void AInWorldOrderIconBase::MoveToTargetSlot()
 			ParentIcon->AttachIcon(StowedIcon, StowedIcon->ParentSlot, true);
 		StowedIcon = nullptr;
 	}
-	else if (ParentIcon && ParentSlot >= 0 && ParentSlot < ParentIcon->AttachedIcons.Num)
+	else if (AInWorldIcon* Old = ParentIcon; Old && ParentSlot >= 0 && ParentSlot < Old->AttachedIcons.Num)
 	{
-		if (AInWorldIcon* Held = ParentIcon->AttachedIcons[ParentSlot])
+		// The slot's entry (this icon) lets go of the parent.
+		if (AInWorldIcon* Held = Old->AttachedIcons[ParentSlot])
 		{
 			Held->ParentIcon = nullptr;
 			Held->IconFlags &= ~bDestroyWhenHidden;
 		}
-		ParentIcon->AttachedIcons[ParentSlot] = nullptr;
+		Old->AttachedIcons[ParentSlot] = nullptr;
 	}
 	if (!TargetParent)
 		return;
