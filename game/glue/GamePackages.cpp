@@ -20,6 +20,7 @@
 #include "game/hud/WargameHUD.h"
 #include "game/icons/InWorldIcon.h"
 #include "game/icons/OrderIcons.h"
+#include "game/icons/UnitIcon.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
@@ -94,6 +95,7 @@ namespace
 		&RegisterGameClass<AInWorldOrderIcon>,
 		&RegisterGameClass<AInWorldOrderIconB>,
 		&RegisterGameClass<ATurretTargetIcon>,
+		&RegisterGameClass<AInWorldUnitIcon>,
 		&RegisterGameClass<AjexWeapon>,
 		&RegisterGameClass<AjexWeaponAttachment>,
 		&RegisterGameClass<ATurretWeapon>,

@@ -27,5 +27,4 @@ namespace
 	}
 JEXBASE_NOT_BUILT(AjexGrenade)
 JEXBASE_NOT_BUILT(AjexWeaponPickup)
-JEXBASE_NOT_BUILT(AInWorldUnitIcon)
 #undef JEXBASE_NOT_BUILT
