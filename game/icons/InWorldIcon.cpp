@@ -188,8 +188,8 @@ void AInWorldIcon::UpdatePlacement(UCanvas* Canvas)
 	else if (NextOcclusionTime < Now && OwningLevel)
 	{
 		NextOcclusionTime = Now + OcclusionInterval;
-		FVector Target;
-		GetWorldLocation(Canvas, Target);
+		// The world point again: nothing has moved it since step one.
+		const FVector& Target = Point;
 		FCheckResult Hit;
 		if (OwningLevel->LineCheckFirstHit(Hit, nullptr, Target, Camera, OcclusionTraceFlags, FVector(0.f, 0.f, 0.f)))
 			IconFlags &= ~bCulled;
