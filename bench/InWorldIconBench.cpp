@@ -56,9 +56,7 @@ namespace
 		RegisterGameClass<AInWorldIcon>();
 		Scene = new FIconScene();
 		UPackage* Map = UObject::CreatePackage(nullptr, "InWorldIconBench");
-		Scene->Level = MakeRoomsLevel(Map, {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1),
-											   MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 128.f), 3),
-											   MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)});
+		Scene->Level = MakeRoomsLevel(Map, {MakeBoxRoom(FVector(0.f, 0.f, 0.f), FVector(512.f, 512.f, 256.f), 1), MakeBoxRoom(FVector(512.f, 192.f, 0.f), FVector(640.f, 320.f, 128.f), 3), MakeBoxRoom(FVector(640.f, 0.f, 0.f), FVector(1152.f, 512.f, 256.f), 2)});
 		ALevelInfo* Info = (ALevelInfo*)UObject::ConstructObject(ALevelInfo::GetClassObject(), Map, FName("Info"), 0);
 		Info->Level = Info;
 		Info->OwningLevel = Scene->Level;
