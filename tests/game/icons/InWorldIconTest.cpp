@@ -8,6 +8,7 @@
 #include "game/hud/HudSprites.h"
 #include "game/icons/InWorldIcon.h"
 #include "game/icons/OrderIcons.h"
+#include "game/icons/UnitIcon.h"
 #include "tests/game/icons/IconFixture.h"
 
 #include <algorithm>
@@ -299,4 +300,25 @@ TEST_F(InWorldIconTest, TheHudsQueriesDescribeAndDrawTheIcons)
 	Plain->IconFlags |= AInWorldIcon::bDestroyWhenHidden;
 	InWorldIconQueries->DrawIcon(Plain, Canvas, HUD, 0);
 	EXPECT_TRUE(Plain->IsPendingDelete());
+}
+
+TEST_F(InWorldIconTest, TheDiscsIconsCarryTheSamplesSettingsAndNatives)
+{
+	auto* I = (AInWorldIcon*)World.Level->SpawnActor(AInWorldUnitIcon::GetClassObject(), FName(), FVector(450.f, 300.f, 60.f), FRotator());
+	ASSERT_NE(I, nullptr);
+	Made.push_back(I);
+	EXPECT_FLOAT_EQ(I->NearDistance, 300.f);
+	EXPECT_FLOAT_EQ(I->FarDistance, 3000.f);
+	EXPECT_FLOAT_EQ(I->NearScale, 1.f);
+	EXPECT_FLOAT_EQ(I->FarScale, 0.4f);
+	EXPECT_FLOAT_EQ(I->OcclusionInterval, 0.2f);
+	EXPECT_FLOAT_EQ(I->OcclusionTolerance, 40.f);
+	EXPECT_FLOAT_EQ(I->MaxDrawDistance, 6000.f);
+	EXPECT_EQ(I->Alpha, 255);
+	for (const TCHAR* Name : {"AttachIcon", "DrawJEXHud", "RenderClock", "SetOrderMode"})
+	{
+		UFunction* F = I->FindFunction(FName(Name, FNAME_Add));
+		ASSERT_NE(F, nullptr) << Name;
+		EXPECT_NE(F->NativeEntry, nullptr) << Name << " is bound to its native";
+	}
 }
