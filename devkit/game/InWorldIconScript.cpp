@@ -1,7 +1,9 @@
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/GameScriptCode.h"
+#include "core/base/CoreGlobals.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/Actor.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/HUD.h"
@@ -80,6 +82,88 @@ namespace
 		AddGameNative(UnitIcon, "SetOrderMode", [](UFunction* F) { AddGameParm(F, BoolKind(), "bOn"); });
 	}
 
+	// The script states the native requests go to. Appearing shows the
+	// icon at full opacity, then it is Shown; Disappearing hides it (the
+	// quarter-second fades wait for the script's latent sleep); StowedAway
+	// hides it at once; Attaching shows it at full opacity in its slot;
+	// AttachedToParent leaves it as it is.
+	bool AddIconStates()
+	{
+		UClass* Icon = AInWorldIcon::GetClassObject();
+		UProperty* Visible = FindScriptMember(Icon, "bVisible");
+		UProperty* Appearing = FindScriptMember(Icon, "bAppearing");
+		UProperty* Shown = FindScriptMember(Icon, "bShown");
+		UProperty* Disappearing = FindScriptMember(Icon, "bDisappearing");
+		UProperty* Opacity = FindScriptMember(Icon, "Opacity");
+		if (!Visible || !Appearing || !Shown || !Disappearing || !Opacity || FindObject<UState>(Icon, "Appearing"))
+			return Visible && Appearing && Shown && Disappearing && Opacity;
+		constexpr INT NATIVE_GotoState = 113;
+		auto Set = [](FScriptAssembler& Code, UProperty* Bit, bool On) {
+			Code.Token(Tok::LetBool).BoolInstance(Bit).Token(On ? Tok::True : Tok::False);
+		};
+		auto Fade = [&](FScriptAssembler& Code, bool In) { Code.Token(Tok::Let).Instance(Opacity).FloatConst(In ? 1.f : 0.f); };
+		// A state whose Body runs from its label "Begin" (the requests that
+		// name the label) or, OnEntry, as it is entered (the requests that
+		// name none).
+		auto State = [&](const TCHAR* Name, auto&& Body, bool OnEntry = false) {
+			UState* S = MakeState(Icon, Name);
+			FScriptAssembler Code;
+			if (OnEntry)
+			{
+				UFunction* Enter = MakeFunction(S, "BeginState", FF_Event);
+				LinkFunction(Enter);
+				FScriptAssembler EnterCode;
+				Body(EnterCode);
+				FinishGameScript(EnterCode, Enter);
+			}
+			else
+				Body(Code);
+			Code.Token(Tok::Stop);
+			AddLabelTable(Code, S, {{"Begin", 0}});
+			Code.InstallInto(S);
+		};
+		State("Appearing", [&](FScriptAssembler& Code) {
+			Set(Code, Visible, true);
+			Set(Code, Appearing, true);
+			Set(Code, Disappearing, false);
+			Fade(Code, true);
+			Code.Native(NATIVE_GotoState).NameConst("Shown").EndParms();
+		});
+		State(
+			"Shown",
+			[&](FScriptAssembler& Code) {
+				Set(Code, Visible, true);
+				Set(Code, Appearing, false);
+				Set(Code, Shown, true);
+				Code.Token(Tok::Let).Instance(Opacity).FloatConst(1.f);
+			},
+			true);
+		State("Disappearing", [&](FScriptAssembler& Code) {
+			Set(Code, Appearing, false);
+			Set(Code, Shown, false);
+			Set(Code, Disappearing, true);
+			Fade(Code, false);
+			Set(Code, Disappearing, false);
+			Set(Code, Visible, false);
+		});
+		State(
+			"StowedAway",
+			[&](FScriptAssembler& Code) {
+				for (UProperty* Bit : {Visible, Appearing, Shown, Disappearing})
+					Set(Code, Bit, false);
+			},
+			true);
+		State(
+			"Attaching",
+			[&](FScriptAssembler& Code) {
+				Set(Code, Visible, true);
+				Code.Token(Tok::Let).Instance(Opacity).FloatConst(1.f);
+			},
+			true);
+		State("AttachedToParent", [](FScriptAssembler&) {});
+		return true;
+	}
+
 	const FScriptDefault InWorldIconDefaults[] = {
 		{"InWorldIcon", "Alpha", "255"},
 		{"InWorldIcon", "Opacity", "1.0"},
@@ -106,6 +190,11 @@ bool AddInWorldIconScript(UObject* Package)
 	if (!Vector)
 		return false;
 	AddIconNatives(Vector);
+	if (!AddIconStates())
+	{
+		GlobalWarn->Logf("The in-world icon's states lack a member");
+		return false;
+	}
 	FPlainTestArchive Plain;
 	for (UClass* Class : {AInWorldIcon::GetClassObject(), AInWorldOrderIconBase::GetClassObject(), AInWorldOrderIcon::GetClassObject(),
 			 AInWorldOrderIconB::GetClassObject(), AInWorldUnitIcon::GetClassObject()})

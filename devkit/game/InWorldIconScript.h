@@ -12,6 +12,10 @@ class UObject;
 // - the defaults: scales 1.0 near (within 300) and 0.4 far (from 3000),
 //   an occlusion trace every 0.2 s with a tolerance of 40, culled beyond
 //   6000 units, full opacity and alpha, white.
-// The icons' script states are still to come. The engine's script package
+// - the states "Appearing" (shown at full opacity, then "Shown"), "Shown",
+//   "Disappearing" (hidden; the quarter-second fades are still to come),
+//   "StowedAway" (hidden at once), "Attaching" (shown in its slot at full
+//   opacity) and "AttachedToParent" (as it is).
+// The engine's script package
 // must be in memory. False when a struct or member is missing.
 bool AddInWorldIconScript(UObject* Package);

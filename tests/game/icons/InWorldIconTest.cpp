@@ -322,3 +322,35 @@ TEST_F(InWorldIconTest, TheDiscsIconsCarryTheSamplesSettingsAndNatives)
 		EXPECT_NE(F->NativeEntry, nullptr) << Name << " is bound to its native";
 	}
 }
+
+TEST_F(InWorldIconTest, TheDiscsStatesShowAndHideWhatThePlacementAsksFor)
+{
+	AInWorldIcon* I = Icon(FVector(450.f, 300.f, 60.f));
+	auto Run = [&] {
+		for (INT i = 0; i < 3; i++)
+			I->RunStateCode(0.1f);
+	};
+	I->IconFlags |= AInWorldIcon::bShouldShow;
+	Place(I, 20.f);
+	EXPECT_EQ(I->GetStateName(), FName(NAME_Appearing));
+	Run();
+	EXPECT_EQ(I->GetStateName(), FName(NAME_Shown));
+	EXPECT_TRUE(I->IconFlags & AInWorldIcon::bVisible);
+	EXPECT_TRUE(I->IconFlags & AInWorldIcon::bShown);
+	EXPECT_TRUE(I->IsShowing());
+	EXPECT_FLOAT_EQ(I->Opacity, 1.f);
+
+	// Not wanted any more: it disappears.
+	I->IconFlags &= ~AInWorldIcon::bShouldShow;
+	Place(I, 21.f);
+	EXPECT_EQ(I->GetStateName(), FName(NAME_Disappearing));
+	Run();
+	EXPECT_FALSE(I->IconFlags & AInWorldIcon::bVisible);
+	EXPECT_FALSE(I->IsShowing());
+
+	// Stowed away: hidden at once.
+	I->IconFlags |= AInWorldIcon::bVisible | AInWorldIcon::bShown;
+	I->RequestState(FName(NAME_StowedAway), false);
+	Run();
+	EXPECT_FALSE(I->IconFlags & (AInWorldIcon::bVisible | AInWorldIcon::bShown));
+}
