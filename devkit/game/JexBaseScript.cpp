@@ -6,6 +6,7 @@
 #include "devkit/game/JexVehicleScript.h"
 #include "devkit/game/JexWeaponScript.h"
 #include "devkit/game/PlayerControllerScript.h"
+#include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/JexBasePropsScript.h"
 #include "devkit/game/SightLookScript.h"
 #include "devkit/game/SightScript.h"
@@ -375,5 +376,6 @@ bool AddJexBaseScript(UObject* Package)
 		Class->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
 		AddSquadScript(Package) && AddJexBasePropsScript(Package) && AddSightScript(Package) && AddJexHUDScript(Package) &&
-		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package);
+		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package) &&
+		AddInWorldIconScript(Package);
 }

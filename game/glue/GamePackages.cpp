@@ -18,6 +18,9 @@
 #include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
 #include "game/hud/WargameHUD.h"
+#include "game/icons/InWorldIcon.h"
+#include "game/icons/OrderIcons.h"
+#include "game/icons/UnitIcon.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "game/pawns/InfantrySides.h"
@@ -52,6 +55,7 @@ namespace
 	UClass* RegisterJexBaseLinks()
 	{
 		InstallPlayerControllerQueries();
+		InstallInWorldIconQueries();
 		return nullptr;
 	}
 	const FClassAccessor JexBaseClasses[] = {
@@ -84,6 +88,17 @@ namespace
 		&RegisterGameClass<UImpactManager>,
 		&RegisterGameClass<AjexHUD>,
 		&RegisterGameClass<AHUDClockIcon>,
+		&RegisterGameClass<AInWorldIcon>,
+		&RegisterGameClass<AInWorldAttachTarget>,
+		&RegisterGameClass<AInWorldActionIcon>,
+		&RegisterGameClass<AInWorldPickupIcon>,
+		&RegisterGameClass<AInWorldTurretIcon>,
+		&RegisterGameClass<AInWorldObjectiveIcon>,
+		&RegisterGameClass<AInWorldOrderIconBase>,
+		&RegisterGameClass<AInWorldOrderIcon>,
+		&RegisterGameClass<AInWorldOrderIconB>,
+		&RegisterGameClass<ATurretTargetIcon>,
+		&RegisterGameClass<AInWorldUnitIcon>,
 		&RegisterGameClass<AjexWeapon>,
 		&RegisterGameClass<AjexWeaponAttachment>,
 		&RegisterGameClass<ATurretWeapon>,

@@ -27,9 +27,4 @@ namespace
 	}
 JEXBASE_NOT_BUILT(AjexGrenade)
 JEXBASE_NOT_BUILT(AjexWeaponPickup)
-JEXBASE_NOT_BUILT(AInWorldIcon)
-JEXBASE_NOT_BUILT(AInWorldOrderIcon)
-JEXBASE_NOT_BUILT(AInWorldOrderIconB)
-JEXBASE_NOT_BUILT(AInWorldOrderIconBase)
-JEXBASE_NOT_BUILT(AInWorldUnitIcon)
 #undef JEXBASE_NOT_BUILT

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/pawn/Controllers.h"
 
+class AInWorldUnitIcon;
 class AjexPawn;
 class AUnit;
 struct FSeeOrSuppressAnswer;
@@ -72,6 +73,13 @@ public:
 	bool IsOracleViewActive() const;
 	bool IsLeadSubUnitFlagged() const;
 	bool IsOwnUnitOrSubUnit(AUnit* Unit) const;
+	// Whether the unit icon Icon has something to say to this player: in
+	// the tactical view its unit is the player's own or one the unit
+	// controller has seen; otherwise a unit with members, carrying orders
+	// or seen, and not one whose leader's controller keeps its icons
+	// hidden or (where the level asks) one of the player's sub-units
+	// (UnitIconRelevance.cpp).
+	bool IsUnitIconRelevant(AInWorldUnitIcon* Icon) const;
 	// Whether ActiveViews holds Kind.
 	bool HasActiveView(BYTE Kind) const;
 

@@ -7,6 +7,7 @@
 #include "game/ai/AIPackage.h"
 #include "game/glue/GamePackages.h"
 #include "game/glue/JexBaseNatives.h"
+#include "game/icons/OrderIcons.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 #include "game/pawns/JexPawn.h"
@@ -80,6 +81,8 @@ TEST_F(JexBaseNatives, EachKeyIsFoundByItsOwnClassesLookupOnly)
 		{"intAUnitexecCalculateUnitCentroid", &FindNativeForAUnit, &AUnit::execCalculateUnitCentroid},
 		{"intAUnitControllerexecExecuteMove", &FindNativeForAUnitController, &AUnitController::execExecuteMove},
 		{"intUGameServiceRefexecOnlineStart", &FindNativeForUGameServiceRef, nullptr},
+		{"intAInWorldIconexecDrawJEXHud", &FindNativeForAInWorldIcon, &AInWorldIcon::execDrawJEXHud},
+		{"intAInWorldOrderIconBaseexecUpdate", &FindNativeForAInWorldOrderIconBase, &AInWorldOrderIconBase::execUpdate},
 	};
 	for (const auto& F : Found)
 	{
@@ -103,7 +106,7 @@ TEST_F(JexBaseNatives, EachKeyIsFoundByItsOwnClassesLookupOnly)
 	}
 	// Case counts, a key of no native binds nothing, and neither says a word.
 	testing::internal::CaptureStdout();
-	for (const TCHAR* Key : {"intajexpawnexecgetnextenemy", "intAjexPawnexecGetNextEnemyX", "intAjexPawnexecgetNextEnemy", "intAInWorldIconexecDrawJEXHud", ""})
+	for (const TCHAR* Key : {"intajexpawnexecgetnextenemy", "intAjexPawnexecGetNextEnemyX", "intAjexPawnexecgetNextEnemy", "intAInWorldIconexecDrawHud", ""})
 	{
 		EXPECT_EQ(UObject::FindNativeFunction(Key, 1), nullptr) << Key;
 		for (INT i = 0; i < JexBaseLookupCount; i++)

@@ -16,6 +16,8 @@
 #include "game/hud/HudWedges.h"
 #include "game/hud/JexHUD.h"
 #include "game/rules/JexPlayerController.h"
+#include "game/icons/OrderIcons.h"
+#include "game/icons/UnitIcon.h"
 #include "game/props/OracleCamera.h"
 #include "game/props/VoiceType.h"
 #include "game/ai/sight/JexAIController.h"
@@ -59,7 +61,9 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			// five, the voice type's two, the AI controller's four and the
 			// sight cache's three, the game HUD's four, the clock icon's one,
 			// the game weapon's three, the turret's two, the simulated
-			// vehicle's three and the player controller's three.
+			// vehicle's three, the player controller's three, the in-world
+			// icon's eight, the order icons' two and one each and the unit
+			// icon's three.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
@@ -75,6 +79,11 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == ATurretWeapon::GetClassObject()           ? 2
 				: Class == AjexSVehicle::GetClassObject()            ? 3
 				: Class == AjexPlayerController::GetClassObject()    ? 3
+				: Class == AInWorldIcon::GetClassObject()            ? 8
+				: Class == AInWorldOrderIconBase::GetClassObject()   ? 2
+				: Class == AInWorldOrderIcon::GetClassObject()       ? 1
+				: Class == AInWorldOrderIconB::GetClassObject()      ? 1
+				: Class == AInWorldUnitIcon::GetClassObject()        ? 3
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}

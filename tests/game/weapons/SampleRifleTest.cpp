@@ -5,6 +5,7 @@
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"
 #include "engine/actor/InventoryActors.h"
+#include "engine/actor/WeaponLink.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
 #include "engine/framework/CanvasLink.h"
