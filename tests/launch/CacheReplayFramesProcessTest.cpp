@@ -197,12 +197,14 @@ TEST_F(FHudMemoryImageFramesProcessTest, ARestoredMissionDrawsTheSameHud)
 	// The panel and its icons are the same in both boots (frames 184 on,
 	// after the shots' flashes), and the middle of the restored boot's panel
 	// shows none of the sprite tables' recorded rectangles (a flake at most).
+	// The icons are the clip's and the reserve's digits in the bitmap font's
+	// letter shapes: about 36 light pixels.
 	for (size_t i = 184; i < First.size(); i++)
 	{
 		SCOPED_TRACE(First[i]);
 		const FFramePixels A(Saved + "/" + First[i]), B(Restored + "/" + First[i]);
-		EXPECT_GE(A.IconPixels(433, 458), 60) << "the saving boot shows the panel's icons";
-		EXPECT_GE(B.IconPixels(433, 458), 60) << "the restored boot shows the panel's icons";
+		EXPECT_GE(A.IconPixels(433, 458), 24) << "the saving boot shows the panel's icons";
+		EXPECT_GE(B.IconPixels(433, 458), 24) << "the restored boot shows the panel's icons";
 		EXPECT_LE(PanelPixelsApart(A, B), 600) << "the panel differs between the boots";
 		EXPECT_LE(B.IconPixels(400, 433), 20) << "the restored boot shows the sprite tables' recorded rectangles";
 	}
