@@ -33,8 +33,6 @@ protected:
 		Run++;
 		Body = Pawn(*FString::Printf("IconViewer%d", Run), 1);
 		Player = Control<AjexPlayerController>(Body);
-		// The canvas projects through the player's camera actor.
-		Player->CameraActor = Body;
 		IconClient.Interface = &Recorder;
 		IconClient.Viewer = Player;
 		SetClientLink(&IconClient);
@@ -45,7 +43,7 @@ protected:
 	void TearDown() override
 	{
 		if (Player)
-			Player->CameraActor = nullptr;
+			Player->CachedViewActor = nullptr;
 		FHudTest::TearDown();
 	}
 
@@ -53,6 +51,7 @@ protected:
 	// view calculation leaves it.
 	void View(const FVector& At, const FRotator& Rotation)
 	{
+		Player->CachedViewActor = Body;
 		Player->CachedViewLocation = At;
 		Player->CachedViewRotation = Rotation;
 		EngineFrameCounter++;
