@@ -46,7 +46,9 @@ void OrvelFree(void* Ptr);
 // Engine "new": a block of the engine heap with the tag "new". The host's
 // own operator new stays with the C library; engine types that live in the
 // engine heap are created with `new (EC_EngineNew) T(...)` and destroyed
-// with EngineDelete.
+// with EngineDelete. The allocation is declared not to throw, so a full
+// heap makes the new-expression give null without running the constructor:
+// callers check the result.
 enum EEngineNew
 {
 	EC_EngineNew
@@ -54,10 +56,10 @@ enum EEngineNew
 void* EngineNewBlock(size_t Size);
 void EngineDeleteBlock(void* Ptr);
 
-inline void* operator new(size_t Size, EEngineNew) { return EngineNewBlock(Size); }
-inline void* operator new[](size_t Size, EEngineNew) { return EngineNewBlock(Size); }
-inline void operator delete(void* Ptr, EEngineNew) { EngineDeleteBlock(Ptr); }
-inline void operator delete[](void* Ptr, EEngineNew) { EngineDeleteBlock(Ptr); }
+inline void* operator new(size_t Size, EEngineNew) noexcept { return EngineNewBlock(Size); }
+inline void* operator new[](size_t Size, EEngineNew) noexcept { return EngineNewBlock(Size); }
+inline void operator delete(void* Ptr, EEngineNew) noexcept { EngineDeleteBlock(Ptr); }
+inline void operator delete[](void* Ptr, EEngineNew) noexcept { EngineDeleteBlock(Ptr); }
 
 template<class T> void EngineDelete(T* Ptr)
 {

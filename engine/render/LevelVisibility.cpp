@@ -596,6 +596,9 @@ DWORD FLevelDrawContext::IsActorVisibleFromZone(FZoneFilter& Filter, FActorRende
 
 void FLevelDrawContext::AddChildNode(FLevelSceneNode* Node)
 {
+	// A full engine heap gives no node: the frame goes on without that view.
+	if (!Node)
+		return;
 	FChildSceneNodeEntry* Entry = PushOnScene<FChildSceneNodeEntry>();
 	if (!Entry)
 	{

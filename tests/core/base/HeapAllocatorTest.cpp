@@ -521,3 +521,22 @@ TEST(HeapAllocator, SmallAlignedBlocksKeepTheirAlignment)
 	for (void* Block : Blocks)
 		EngineHeap.Free(Block);
 }
+
+namespace
+{
+	bool GHeapTestHugeConstructed = false;
+	struct FHeapTestHugeObject
+	{
+		BYTE Bytes[0x100000000ull];
+		FHeapTestHugeObject() { GHeapTestHugeConstructed = true; }
+	};
+}
+
+// An engine "new" the heap cannot serve gives null and runs no constructor
+// (callers such as the level's child views check for it).
+TEST(HeapAllocator, EngineNewThatCannotBeServedGivesNullAndConstructsNothing)
+{
+	FHeapTestHugeObject* Object = new (EC_EngineNew) FHeapTestHugeObject();
+	EXPECT_EQ(Object, nullptr);
+	EXPECT_FALSE(GHeapTestHugeConstructed);
+}
