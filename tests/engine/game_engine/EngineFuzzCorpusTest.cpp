@@ -8,6 +8,8 @@
 #include "engine/level/Level.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "game/vehicles/Tank.h"
+#include "game/weapons/Grenades.h"
+#include "game/weapons/WeaponPickups.h"
 #include "tests/support/DamagedEngineBytes.h"
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
@@ -179,6 +181,37 @@ TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 			Tanks += Cast<ATank>(Level->Actors[i]) ? 1 : 0;
 		EXPECT_EQ(Tanks, 6);
 		const char* Fault = ExerciseTanks(Level);
+		EXPECT_EQ(Fault, nullptr) << Fault;
+		StopPackageSystem();
+	}
+	EXPECT_EQ(Seeds, 1);
+}
+
+// The weapons' seed loads its three odd grenades and the pickup beside a
+// holder whose chain loops, as the target loads the map; thrown and
+// ticked, every grenade keeps a finite place.
+TEST(EngineFuzzCorpus, TheWeaponSeedReachesItsGrenadesAndPickup)
+{
+	INT Seeds = 0;
+	for (const FCorpusInput& Input : ReadFuzzCorpus("MapPackage"))
+	{
+		if (Input.Name != "map-game-weapons")
+			continue;
+		Seeds++;
+		ASSERT_GT(Input.Bytes.size(), 1u);
+		ASSERT_NE(StartWithGamePackages(), nullptr);
+		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
+		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ASSERT_NE(Level, nullptr);
+		INT Grenades = 0, Pickups = 0;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			Grenades += Cast<AjexGrenade>(Level->Actors[i]) ? 1 : 0;
+			Pickups += Cast<AjexWeaponPickup>(Level->Actors[i]) ? 1 : 0;
+		}
+		EXPECT_EQ(Grenades, 3);
+		EXPECT_EQ(Pickups, 1);
+		const char* Fault = ExerciseWeapons(Level);
 		EXPECT_EQ(Fault, nullptr) << Fault;
 		StopPackageSystem();
 	}
