@@ -109,6 +109,16 @@ namespace
 		return (INT)Damaged.size() == Offset ? Damaged + Data : std::string();
 	}
 
+	// The level of a map seed loaded as the target loads it, over the
+	// game's packages (stopped by the caller); null for an empty seed.
+	ULevel* LoadGameMapSeed(const FCorpusInput& Input)
+	{
+		if (Input.Bytes.size() <= 1 || !StartWithGamePackages())
+			return nullptr;
+		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
+		return (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+	}
+
 	void WriteSeed(const char* Seed, const std::string& Name, char Choice, const std::string& Bytes)
 	{
 		ASSERT_FALSE(Bytes.empty()) << Name;
@@ -171,10 +181,7 @@ TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 		if (Input.Name != "map-game-tanks")
 			continue;
 		Seeds++;
-		ASSERT_GT(Input.Bytes.size(), 1u);
-		ASSERT_NE(StartWithGamePackages(), nullptr);
-		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
-		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ULevel* Level = LoadGameMapSeed(Input);
 		ASSERT_NE(Level, nullptr);
 		INT Tanks = 0;
 		for (INT i = 0; i < Level->Actors.Num; i++)
@@ -198,10 +205,7 @@ TEST(EngineFuzzCorpus, TheWeaponSeedReachesItsGrenadesAndPickup)
 		if (Input.Name != "map-game-weapons")
 			continue;
 		Seeds++;
-		ASSERT_GT(Input.Bytes.size(), 1u);
-		ASSERT_NE(StartWithGamePackages(), nullptr);
-		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
-		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ULevel* Level = LoadGameMapSeed(Input);
 		ASSERT_NE(Level, nullptr);
 		INT Grenades = 0, Pickups = 0;
 		for (INT i = 0; i < Level->Actors.Num; i++)
