@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 IMPLEMENT_CLASS(AjexExplosive, "jexBase", "jexExplosive", 0)
 IMPLEMENT_CLASS(AjexGrenade, "jexBase", "jexGrenade", 0)
