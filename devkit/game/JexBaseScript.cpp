@@ -5,6 +5,7 @@
 #include "devkit/game/JexHUDScript.h"
 #include "devkit/game/JexVehicleScript.h"
 #include "devkit/game/JexWeaponScript.h"
+#include "devkit/game/GrenadeScript.h"
 #include "devkit/game/PlayerControllerScript.h"
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/JexBasePropsScript.h"
@@ -377,5 +378,5 @@ bool AddJexBaseScript(UObject* Package)
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
 		AddSquadScript(Package) && AddJexBasePropsScript(Package) && AddSightScript(Package) && AddJexHUDScript(Package) &&
 		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package) &&
-		AddInWorldIconScript(Package);
+		AddInWorldIconScript(Package) && AddGrenadeScript(Package);
 }

@@ -29,6 +29,9 @@
 #include "game/vehicles/Tank.h"
 #include "game/vehicles/TankCommander.h"
 #include "game/weapons/GameWeaponLink.h"
+#include "game/weapons/Grenades.h"
+#include "game/weapons/HandGrenadeItem.h"
+#include "game/weapons/WeaponPickups.h"
 #include "game/weapons/TurretWeapon.h"
 #include "game/weapons/WargameWeapon.h"
 #include "game/weapons/InstantFire.h"
@@ -85,6 +88,9 @@ namespace
 		&RegisterGameClass<AAISpeechManager>,
 		&RegisterGameClass<AjexAmmo>,
 		&RegisterGameClass<AjexUsableItem>,
+		&RegisterGameClass<AjexExplosive>,
+		&RegisterGameClass<AjexGrenade>,
+		&RegisterGameClass<AjexWeaponPickup>,
 		&RegisterGameClass<UImpactManager>,
 		&RegisterGameClass<AjexHUD>,
 		&RegisterGameClass<AHUDClockIcon>,

@@ -6,8 +6,7 @@
 // row of its class's table whose key ("int" + class + "exec" + function)
 // equals the asked text byte for byte, the first such row, or null; a key
 // of another class, in another case or of no native is not found. Each
-// table lives in its class's file; the lookup of a class not built yet
-// answers null (game/glue/JexBaseNatives.cpp).
+// table lives in its class's file.
 #define JEXBASE_LOOKUP(Class) FNativeRow* FindNativeFor##Class(const TCHAR* Key);
 #include "game/glue/JexBaseNatives.inc"
 #undef JEXBASE_LOOKUP

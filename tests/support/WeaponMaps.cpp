@@ -8,8 +8,11 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "game/pawns/JexPawn.h"
+#include "game/weapons/Grenades.h"
 #include "game/weapons/InstantFire.h"
 #include "game/weapons/WargameWeapon.h"
+#include "game/weapons/WeaponClasses.h"
+#include "game/weapons/WeaponPickups.h"
 #include "tests/support/PackageFixture.h"
 
 #include <cmath>
@@ -66,6 +69,33 @@ std::string WriteWeaponMap(const char* Filename)
 	Rifle->SwayScale = 1e30f;
 	Rifle->DisplayFOV = 3e38f;
 	Rifle->SwayRotation = FRotator(0, 70000, -70000);
+
+	// Grenades in the holder's hand, each with one value no script gives:
+	// no gravity scale, no lob distance, no pitch span.
+	const struct
+	{
+		const char* Name;
+		FLOAT GravityScale, LobDistance, ThrowPitchRange;
+	} Grenades[] = {{"WeightlessGrenade", 0.f, 1500.f, 8192.f}, {"NearGrenade", 1.f, 0.f, 8192.f}, {"SpanlessGrenade", 1.f, 1500.f, 0.f}};
+	for (const auto& Odd : Grenades)
+	{
+		auto* Grenade = Map.Place<AjexGrenade>(Odd.Name, Holder->Location + FVector(0.f, 0.f, 30.f));
+		Grenade->Holder = Holder;
+		Grenade->Instigator = Holder;
+		Grenade->GravityScale = Odd.GravityScale;
+		Grenade->LobDistance = Odd.LobDistance;
+		Grenade->ThrowPitchRange = Odd.ThrowPitchRange;
+		Grenade->LobHeight = 300.f;
+		Grenade->MaxThrowSpeed = 1000.f;
+		Grenade->MinThrowSpeed = 400.f;
+	}
+	// A K98 lying beside the holder, whose inventory chain closes into a
+	// loop on its gun.
+	auto* Pickup = Map.Place<AjexWeaponPickup>("LoopPickup", FVector(260.f, 200.f, 45.f));
+	Pickup->InventoryType = AWeapDEK98_::GetClassObject();
+	Pickup->DropTime = -5.f;
+	Holder->Inventory = Gun;
+	Gun->Inventory = Gun;
 	return SavePackageToFile(Map.Package, Filename);
 }
 
@@ -123,6 +153,26 @@ const char* ExerciseWeapons(ULevel* Level)
 		}
 		else if (AInstantFire* Fire = Cast<AInstantFire>(Actor))
 			Fire->DoTrace(Fire->Location, FRotator(-16384, 0, 0));
+		else if (AjexGrenade* Grenade = Cast<AjexGrenade>(Actor))
+		{
+			FVector Velocity(0.f, 0.f, 0.f);
+			FLOAT Time = 0.f;
+			Grenade->CalculateLobVector(Grenade->Location + FVector(500.f, 0.f, -40.f), Velocity, Time);
+			Grenade->ThrowGrenade(FVector(0.f, 0.f, 0.f));
+			for (INT Tick = 0; Tick < 3 && !Grenade->IsPendingDelete(); Tick++)
+				Grenade->Tick(0, 0.1f);
+			const FVector& At = Grenade->Location;
+			if (!std::isfinite(Velocity.X + Velocity.Y + Velocity.Z + Time) || !std::isfinite(At.X + At.Y + At.Z) ||
+				!std::isfinite(Grenade->ThrowVelocity.X + Grenade->ThrowVelocity.Y + Grenade->ThrowVelocity.Z))
+				return "a thrown grenade's place or velocity is no finite number";
+		}
+		else if (AjexWeaponPickup* Pickup = Cast<AjexWeaponPickup>(Actor))
+		{
+			for (INT j = 0; j < Level->Actors.Num; j++)
+				if (APawn* Taker = Cast<APawn>(Level->Actors[j]))
+					Pickup->CheckIfPickupValid(Taker);
+			Pickup->GetPickupPoint();
+		}
 	}
 	return nullptr;
 }

@@ -10,7 +10,9 @@
 // an instant fire of no weapon or instigator with a trace length of -1 and
 // huge damage ranges and scale; and "OddRifle", a zoomed wargame weapon of
 // the holder's with a sway period of 0, a speed limit of -30, a huge scale
-// and a huge first-person field of view.
+// and a huge first-person field of view; three grenades in the holder's
+// hand with a gravity scale, a lob distance and a pitch span of 0, and a
+// K98 lying beside him while his inventory chain loops on "OddGun".
 #include <string>
 
 std::string WriteWeaponMap(const char* Filename);
@@ -19,7 +21,9 @@ class ULevel;
 // Runs the weapons' operations on what Level holds: every weapon's fire
 // contract over the modes -1 to 7, its ammunition questions, the link's
 // answers and a few ticks; every wargame weapon's sway in both modes and a
-// few amplitudes; every instant fire's trace from its place. Answers a
-// fault (a sway speed that is no finite number, a rate that is no number),
-// else null.
+// few amplitudes; every instant fire's trace from its place; every
+// grenade's lob, throw and a few ticks; every pickup's answer for each
+// pawn and its pickup point. Answers a fault (a sway speed that is no
+// finite number, a rate that is no number, a grenade's place or velocity
+// that is no finite number), else null.
 const char* ExerciseWeapons(ULevel* Level);

@@ -8,6 +8,8 @@
 #include "engine/level/Level.h"
 #include "engine/level/physics/KarmaParams.h"
 #include "game/vehicles/Tank.h"
+#include "game/weapons/Grenades.h"
+#include "game/weapons/WeaponPickups.h"
 #include "tests/support/DamagedEngineBytes.h"
 #include "tests/support/EmitterMaps.h"
 #include "tests/support/EngineFuzzTargets.h"
@@ -107,6 +109,16 @@ namespace
 		return (INT)Damaged.size() == Offset ? Damaged + Data : std::string();
 	}
 
+	// The level of a map seed loaded as the target loads it, over the
+	// game's packages (stopped by the caller); null for an empty seed.
+	ULevel* LoadGameMapSeed(const FCorpusInput& Input)
+	{
+		if (Input.Bytes.size() <= 1 || !StartWithGamePackages())
+			return nullptr;
+		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
+		return (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+	}
+
 	void WriteSeed(const char* Seed, const std::string& Name, char Choice, const std::string& Bytes)
 	{
 		ASSERT_FALSE(Bytes.empty()) << Name;
@@ -169,16 +181,41 @@ TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 		if (Input.Name != "map-game-tanks")
 			continue;
 		Seeds++;
-		ASSERT_GT(Input.Bytes.size(), 1u);
-		ASSERT_NE(StartWithGamePackages(), nullptr);
-		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
-		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ULevel* Level = LoadGameMapSeed(Input);
 		ASSERT_NE(Level, nullptr);
 		INT Tanks = 0;
 		for (INT i = 0; i < Level->Actors.Num; i++)
 			Tanks += Cast<ATank>(Level->Actors[i]) ? 1 : 0;
 		EXPECT_EQ(Tanks, 6);
 		const char* Fault = ExerciseTanks(Level);
+		EXPECT_EQ(Fault, nullptr) << Fault;
+		StopPackageSystem();
+	}
+	EXPECT_EQ(Seeds, 1);
+}
+
+// The weapons' seed loads its three odd grenades and the pickup beside a
+// holder whose chain loops, as the target loads the map; thrown and
+// ticked, every grenade keeps a finite place.
+TEST(EngineFuzzCorpus, TheWeaponSeedReachesItsGrenadesAndPickup)
+{
+	INT Seeds = 0;
+	for (const FCorpusInput& Input : ReadFuzzCorpus("MapPackage"))
+	{
+		if (Input.Name != "map-game-weapons")
+			continue;
+		Seeds++;
+		ULevel* Level = LoadGameMapSeed(Input);
+		ASSERT_NE(Level, nullptr);
+		INT Grenades = 0, Pickups = 0;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			Grenades += Cast<AjexGrenade>(Level->Actors[i]) ? 1 : 0;
+			Pickups += Cast<AjexWeaponPickup>(Level->Actors[i]) ? 1 : 0;
+		}
+		EXPECT_EQ(Grenades, 3);
+		EXPECT_EQ(Pickups, 1);
+		const char* Fault = ExerciseWeapons(Level);
 		EXPECT_EQ(Fault, nullptr) << Fault;
 		StopPackageSystem();
 	}

@@ -22,7 +22,9 @@
 #include "game/props/VoiceType.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/vehicles/JexVehicle.h"
+#include "game/weapons/Grenades.h"
 #include "game/weapons/TurretWeapon.h"
+#include "game/weapons/WeaponPickups.h"
 #include "game/rules/JexPlayerController.h"
 #include "tests/game/GamePawnFixture.h"
 #include "tests/support/ScriptPartChecks.h"
@@ -62,8 +64,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 			// sight cache's three, the game HUD's four, the clock icon's one,
 			// the game weapon's three, the turret's two, the simulated
 			// vehicle's three, the player controller's three, the in-world
-			// icon's eight, the order icons' two and one each and the unit
-			// icon's three.
+			// icon's eight, the order icons' two and one each, the unit
+			// icon's three, the grenade's two and the weapon pickup's two.
 			const INT Expected = Class == AjexPawn::GetClassObject() ? 11
 				: Class == AjexPawnList::GetClassObject()            ? 4
 				: Class->IsChildOf(ACornerPoint::GetClassObject())   ? 1
@@ -84,6 +86,8 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == AInWorldOrderIcon::GetClassObject()       ? 1
 				: Class == AInWorldOrderIconB::GetClassObject()      ? 1
 				: Class == AInWorldUnitIcon::GetClassObject()        ? 3
+				: Class == AjexGrenade::GetClassObject()             ? 2
+				: Class == AjexWeaponPickup::GetClassObject()        ? 2
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
 		}
