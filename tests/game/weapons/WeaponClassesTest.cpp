@@ -228,17 +228,18 @@ TEST_F(WeaponClasses, TheMountedGunsNativesAreBoundAndTakeTheirOperandsFromScrip
 
 TEST_F(WeaponClasses, ViewModelSkinsGoOnlyToALocalTeamTwoHolderLoadedOncePerClass)
 {
-	// The view-model textures as the texture packages hold them.
-	auto Texture = [](const TCHAR* PackageName, const TCHAR* Name) {
-		UPackage* Package = UObject::CreatePackage(nullptr, PackageName);
-		UPackage* Group = UObject::CreatePackage(Package, "View_weapons");
-		UObject* Found = FindObject<UTexture>(Group, Name);
-		return Found ? Found : UObject::ConstructObject(UTexture::GetClassObject(), Group, FName(Name, FNAME_Add));
+	// The view-model textures of the disc's texture packages, as the
+	// weapons load them.
+	auto Texture = [](const TCHAR* Path) {
+		UObject* Found = UObject::DynamicLoadObject(Path, UTexture::GetClassObject(), 1);
+		EXPECT_NE(Found, nullptr) << Path;
+		return Found;
 	};
-	UObject* M1 = Texture("T_View_model_us", "view_m1");
-	UObject* Hand = Texture("T_View_model_de", "view_hand");
-	UObject* Carbine = Texture("T_View_model_us", "view_m1_carbine");
-	UObject* Sight = Texture("T_View_model_de", "view_m1_carbine_sight");
+	UObject* M1 = Texture("T_View_model_us.View_weapons.view_m1");
+	UObject* Hand = Texture("T_View_model_de.View_weapons.view_hand");
+	UObject* Carbine = Texture("T_View_model_us.View_weapons.view_m1_carbine");
+	UObject* Sight = Texture("T_View_model_de.View_weapons.view_m1_carbine_sight");
+	ASSERT_TRUE(M1 && Hand && Carbine && Sight);
 
 	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireUSM1_>(AWeapUSM1_::GetClassObject(), AFireUSM1_::GetClassObject());
 	auto Reset = [](AWeapon* W) {
