@@ -295,3 +295,39 @@ TEST_F(WeaponClasses, TheScriptEventPlayFiringRunsTheModesFiringEffects)
 	AWeaponFire::SendFireEvent(Strike, "PlayFiring", nullptr, 0);
 	EXPECT_EQ(Gun->ClientState, AWeapon::WS_Striking);
 }
+
+TEST_F(WeaponClasses, TheSampleRiflesStrikeLandsOnASoldierWithinReachOnly)
+{
+	// A German armed as the mission's story rules arm German0: the sample's
+	// M1, its strike the second mode.
+	AActor* Game = World.Info->Game;
+	ASSERT_NE(Game, nullptr);
+	UFunction* Give = Game->FindScriptFunction(FName("GiveSampleRifle", FNAME_Add));
+	ASSERT_NE(Give, nullptr);
+	AjexPawn* German = Pawn("StrikingGerman", 2);
+	struct
+	{
+		APawn* Holder;
+	} Parms = {German};
+	Game->CallEvent(Give, &Parms);
+	AWeapon* Gun = Cast<AWeapon>(German->Weapon);
+	ASSERT_NE(Gun, nullptr);
+	Made.push_back(Gun);
+	auto* Strike = Cast<AFireMelee>(Gun->FireModes[1]);
+	ASSERT_NE(Strike, nullptr);
+	EXPECT_EQ(Strike->Instigator, German);
+	for (AActor* Part : std::initializer_list<AActor*>{Gun->FireModes[0], Strike, Gun->Ammo[0], (AActor*)Gun->ThirdPersonActor})
+		Made.push_back(Part);
+
+	AjexPawn* Near = Pawn("StruckRifleman", German->Location + FVector(60.f, 0.f, 0.f), 1);
+	AjexPawn* Far = Pawn("UnstruckRifleman", German->Location + FVector(0.f, 160.f, 0.f), 1);
+	const INT Health = German->Health;
+	World.Info->TimeSeconds = 50.f;
+	Strike->ModeDoFire();
+	EXPECT_EQ(Near->Health, 100 - 40) << "struck once";
+	EXPECT_EQ(Far->Health, 100) << "beyond the strike's reach";
+	EXPECT_EQ(German->Health, Health) << "never the holder";
+	EXPECT_EQ(Strike->LastStrikeTime, 50.f);
+	EXPECT_EQ(Gun->FireModes[0]->NextShotTime, 50.8f) << "the rifle waits for the strike";
+	EXPECT_EQ(Gun->ClipAmt, Gun->ClipSize) << "no ammunition";
+}
