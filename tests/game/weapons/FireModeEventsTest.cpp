@@ -331,3 +331,30 @@ TEST_F(WeaponClasses, TheSampleRiflesStrikeLandsOnASoldierWithinReachOnly)
 	EXPECT_EQ(Gun->FireModes[0]->NextShotTime, 50.8f) << "the rifle waits for the strike";
 	EXPECT_EQ(Gun->ClipAmt, Gun->ClipSize) << "no ammunition";
 }
+
+TEST_F(WeaponClasses, ASubMachineGunsStopEndsItsSequencesSoundSoTheNextBurstIsHeard)
+{
+	const auto* Defaults = (const AFireSubMachineGun*)AFireSubMachineGun::GetClassObject()->GetDefaultObject();
+	EXPECT_EQ(Defaults->DamageRange.Max, 10.f) << "the disc's tuning";
+	EXPECT_GT(Defaults->ShotInterval, 0.f);
+
+	auto* Soldier = Pawn("BurstSoldier", 2);
+	World.Possess(Soldier, AgreeingClass("AgreeingAIController", AAIController::GetClassObject()));
+	Made.push_back(Soldier->Controller);
+	Holder = Soldier;
+	UClass* M1 = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapUSM1_");
+	ASSERT_NE(M1, nullptr);
+	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireSubMachineGun>(M1, AgreeingClass("AgreeingSmg", AFireSubMachineGun::GetClassObject()));
+	Mode->FireSound = (USound*)UObject::ConstructObject(USound::GetClassObject(), UObject::GetTransientPackage(), FName("SmgSequenceProbe", FNAME_Add));
+	Mode->FireLoopSoundStarted = 0;
+	Mode->ModeDoFire();
+	const INT First = Mode->FireLoopSoundStarted;
+	EXPECT_NE(First, 0);
+	Mode->ModeDoFire();
+	EXPECT_EQ(Mode->FireLoopSoundStarted, First) << "one sound a sequence";
+	AWeaponFire::SendFireEvent(Mode, "StopFiring", nullptr, 0);
+	EXPECT_EQ(Mode->FireLoopSoundStarted, 0) << "the script ends the sequence";
+	Mode->ModeDoFire();
+	EXPECT_NE(Mode->FireLoopSoundStarted, 0);
+	EXPECT_NE(Mode->FireLoopSoundStarted, First) << "the next sequence's own sound";
+}
