@@ -110,6 +110,15 @@ namespace
 		return (INT)Damaged.size() == Offset ? Damaged + Data : std::string();
 	}
 
+	// The level of a map seed as the target loads it, on the game's packages.
+	ULevel* LoadGameSeedLevel(const FCorpusInput& Input)
+	{
+		if (Input.Bytes.size() <= 1 || !StartWithGamePackages())
+			return nullptr;
+		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
+		return (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+	}
+
 	void WriteSeed(const char* Seed, const std::string& Name, char Choice, const std::string& Bytes)
 	{
 		ASSERT_FALSE(Bytes.empty()) << Name;
@@ -172,10 +181,7 @@ TEST(EngineFuzzCorpus, TheTankSeedReachesItsTanks)
 		if (Input.Name != "map-game-tanks")
 			continue;
 		Seeds++;
-		ASSERT_GT(Input.Bytes.size(), 1u);
-		ASSERT_NE(StartWithGamePackages(), nullptr);
-		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
-		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ULevel* Level = LoadGameSeedLevel(Input);
 		ASSERT_NE(Level, nullptr);
 		INT Tanks = 0;
 		for (INT i = 0; i < Level->Actors.Num; i++)
@@ -200,10 +206,7 @@ TEST(EngineFuzzCorpus, TheFireModeSeedReachesItsModes)
 		if (Input.Name != "map-game-fire-modes")
 			continue;
 		Seeds++;
-		ASSERT_GT(Input.Bytes.size(), 1u);
-		ASSERT_NE(StartWithGamePackages(), nullptr);
-		PackageFiles().SetFile("Fuzz.jexmap", std::string((const char*)Input.Bytes.data() + 1, Input.Bytes.size() - 1));
-		ULevel* Level = (ULevel*)UObject::LoadObjectByName(ULevel::GetClassObject(), nullptr, "MyLevel", "Fuzz.jexmap", LOAD_Forgiving, nullptr);
+		ULevel* Level = LoadGameSeedLevel(Input);
 		ASSERT_NE(Level, nullptr);
 		INT Modes = 0;
 		AjexUsableItem* Item = nullptr;

@@ -162,13 +162,8 @@ TEST_F(WeaponClasses, ASingleLoadingRiflePlaysItsLastRoundOnlyAtClipZeroWithTheA
 
 TEST_F(WeaponClasses, ASingleShotSubMachineGunFiresOnceSilentlyAndItsStopWaitsForItsSound)
 {
-	auto* Soldier = Pawn("SingleShotSoldier", 2);
-	World.Possess(Soldier, AgreeingClass("AgreeingAIController", AAIController::GetClassObject()));
-	Made.push_back(Soldier->Controller);
-	Holder = Soldier;
 	UClass* ModeClass = RecordingClass("RecordingSmg", AgreeingClass("AgreeingSmg", AFireSubMachineGun::GetClassObject()), {"PlayFiring", "StartFiring", "StopFiring"});
-	// The sample's M1 takes its rounds from the clip (its script's).
-	UClass* M1 = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapUSM1_");
+	UClass* M1 = AgreeingAISoldier("SingleShotSoldier");
 	ASSERT_NE(M1, nullptr);
 	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireSubMachineGun>(M1, ModeClass);
 	Mode->FireSound = (USound*)UObject::ConstructObject(USound::GetClassObject(), UObject::GetTransientPackage(), FName("SmgBurstProbe", FNAME_Add));
@@ -338,11 +333,7 @@ TEST_F(WeaponClasses, ASubMachineGunsStopEndsItsSequencesSoundSoTheNextBurstIsHe
 	EXPECT_EQ(Defaults->DamageRange.Max, 10.f) << "the disc's tuning";
 	EXPECT_GT(Defaults->ShotInterval, 0.f);
 
-	auto* Soldier = Pawn("BurstSoldier", 2);
-	World.Possess(Soldier, AgreeingClass("AgreeingAIController", AAIController::GetClassObject()));
-	Made.push_back(Soldier->Controller);
-	Holder = Soldier;
-	UClass* M1 = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapUSM1_");
+	UClass* M1 = AgreeingAISoldier("BurstSoldier");
 	ASSERT_NE(M1, nullptr);
 	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireSubMachineGun>(M1, AgreeingClass("AgreeingSmg", AFireSubMachineGun::GetClassObject()));
 	Mode->FireSound = (USound*)UObject::ConstructObject(USound::GetClassObject(), UObject::GetTransientPackage(), FName("SmgSequenceProbe", FNAME_Add));

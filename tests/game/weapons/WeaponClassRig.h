@@ -106,6 +106,20 @@ namespace WeaponClassRig
 		AjexPawn* Holder = nullptr;
 		APlayerController* Player = nullptr;
 
+		// A German soldier whose AI controller agrees to every shot, made the
+		// holder of the next Arm; answers the sample's M1 class, whose script
+		// takes a shot's rounds from its clip.
+		UClass* AgreeingAISoldier(const TCHAR* Name)
+		{
+			auto* Soldier = Pawn(Name, 2);
+			World.Possess(Soldier, AgreeingClass("AgreeingAIController", AAIController::GetClassObject()));
+			Made.push_back(Soldier->Controller);
+			Holder = Soldier;
+			UClass* M1 = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapUSM1_");
+			EXPECT_NE(M1, nullptr);
+			return M1;
+		}
+
 		// A player's soldier holding a weapon of WeaponClass with one mode of
 		// ModeClass: a clip of 5 of 5 and 40 rounds, ready.
 		template<class W, class M> std::pair<W*, M*> Arm(UClass* WeaponClass, UClass* ModeClass)

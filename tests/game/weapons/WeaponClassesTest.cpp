@@ -288,11 +288,7 @@ TEST_F(WeaponClasses, AnAISubMachineGunTakesItsRoundsOutsideAMissionAndStartsNoS
 {
 	// The sample's M1 takes a shot's rounds from its clip; the test world is
 	// no story mission, where the engine's shot spares an AI's rounds.
-	auto* Soldier = Pawn("SmgSoldier", 2);
-	World.Possess(Soldier, AgreeingClass("AgreeingAIController", AAIController::GetClassObject()));
-	Made.push_back(Soldier->Controller);
-	Holder = Soldier;
-	UClass* M1 = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapUSM1_");
+	UClass* M1 = AgreeingAISoldier("SmgSoldier");
 	ASSERT_NE(M1, nullptr);
 	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireSubMachineGun>(M1, AgreeingClass("AgreeingSmg", AFireSubMachineGun::GetClassObject()));
 	Mode->FireLoopSoundStarted = 9;
