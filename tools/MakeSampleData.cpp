@@ -28,7 +28,9 @@
 //   the game's script packages (devkit/game/GameScriptPackages.h:
 //   "JEXBASE.U", the soldier base and the pawn list), and the HUD's
 //   texture packages "WXTEXTURE.U" and "T_INTERFACE_MB.U"
-//   (devkit/game/SampleHudTextures.h), and the menus: the documents
+//   (devkit/game/SampleHudTextures.h), the weapons' first-person texture
+//   packages "T_VIEW_MODEL_US.U" and "T_VIEW_MODEL_DE.U"
+//   (devkit/game/SampleViewModelTextures.h), and the menus: the documents
 //   "ORVEL/QOR_Menu.mgb" and "ORVEL/QOR_INGAME.mgb", their font
 //   "ORVEL/Menu.mft" and their pictures "QOR_MENU_MGM.U" and
 //   "QOR_INGAME_MGM.U" (devkit/menu/SampleMenus.h);
@@ -64,6 +66,7 @@
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
 #include "devkit/game/SampleHudTextures.h"
+#include "devkit/game/SampleViewModelTextures.h"
 #include "devkit/menu/SampleMenus.h"
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/GameScriptPackages.h"
@@ -380,7 +383,7 @@ namespace
 		USkeletalMesh* Soldier = BuildSampleSoldier();
 		bool Ok = Soldier && AddEngineScriptParts() && AddCoreScript() && AddBootScript() && DressSamplePawns(Soldier) && AddGameScriptParts();
 		Ok = Ok && SaveCoreObjectPackage("Core.u") && SaveScriptPackage(AActor::GetClassObject()->GetOuter(), "Engine.u") &&
-			SaveSampleSoldierPackage(SampleSoldierFile) && SaveGameScriptPackages() && SaveSampleHudTextures() &&
+			SaveSampleSoldierPackage(SampleSoldierFile) && SaveGameScriptPackages() && SaveSampleHudTextures() && SaveSampleViewModelTextures() &&
 			WriteSampleMenus(SystemFolder);
 		Ok = Ok && WriteEntryMap(EntryMapFile) && WriteMenuMap(MenuMapFile) && WriteSampleMissionMap(SampleMissionFile);
 		// Last, so that the other maps' objects keep their names.
@@ -396,6 +399,8 @@ namespace
 		for (const FGameScriptPackage& Game : GameScriptPackages)
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Game.File), Files.GetFile(Game.File));
 		for (const TCHAR* Textures : SampleHudTextureFiles)
+			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Textures), Files.GetFile(Textures));
+		for (const TCHAR* Textures : SampleViewModelTextureFiles)
 			Ok = Ok && WriteBytes(SystemFolder + "/" + UpperCase(Textures), Files.GetFile(Textures));
 		for (const char* Name : {EntryMapFile, MenuMapFile, NetworkMenuMapFile, SampleMissionFile, SampleCrossingFile})
 			Ok = Ok && WriteBytes(Maps + "/" + UpperCase(Name), Files.GetFile(Name));

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
+#include "devkit/game/SampleFireModesScript.h"
 #include "devkit/game/WeaponClassesScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
@@ -29,5 +30,5 @@ bool AddJexInventoryScript(UObject* Package)
 	FPlainTestArchive Plain;
 	Fire->Link(Plain, 1);
 	Wargame->Link(Plain, 1);
-	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package);
+	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package);
 }

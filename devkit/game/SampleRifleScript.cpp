@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleMeleeScript.h"
 #include "devkit/game/SampleRifleArt.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/script/ClassBuilder.h"
@@ -277,7 +278,8 @@ bool AddSampleRifleScript(UObject* Package)
 		GlobalWarn->Logf("The sample rifle's script lacks a member of the engine's");
 		return false;
 	}
-	if (!AddSampleRifleClass(Package, M) || !AddSampleRifleFireClass(Package, M) || !AddSampleRifleAttachmentClass(Package))
+	if (!AddSampleRifleClass(Package, M) || !AddSampleRifleFireClass(Package, M) || !AddSampleRifleAttachmentClass(Package) ||
+		!AddSampleMeleeScript(Package))
 		return false;
 	return ApplyScriptDefaults(Package, SampleRifleDefaults, (INT)(sizeof(SampleRifleDefaults) / sizeof(SampleRifleDefaults[0])));
 }
@@ -289,13 +291,16 @@ bool AddSampleRifleScript(UObject* Package)
 //     if (Holder == None || Holder.Weapon != None) return;
 //     Gun = Spawn(class'SampleRifle', Holder);
 //     Mode = Spawn(class'SampleRifleFire', Gun);
+//     Strike = Spawn(class'FireMelee', Gun);
 //     Rounds = Spawn(class'Ammunition', Gun);
 //     Held = Spawn(class'SampleRifleAttachment', Holder);
 //     Rounds.AmmoAmount = 40;
 //     Gun.MinPullBack = 0.0;
 //     Gun.Instigator = Holder; Mode.Instigator = Holder; Mode.Weapon = Gun;
+//     Strike.Instigator = Holder; Strike.Weapon = Gun;
 //     Held.Instigator = Holder; Gun.ThirdPersonActor = Held;
-//     Gun.FireModes[0] = Mode; Gun.Ammo[0] = Rounds; Holder.Weapon = Gun;
+//     Gun.FireModes[0] = Mode; Gun.FireModes[1] = Strike; Gun.Ammo[0] = Rounds;
+//     Holder.Weapon = Gun;
 // }
 UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 {
@@ -303,7 +308,8 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	UClass* Rifle = FindObject<UClass>(Inventory, SampleRifleClassName);
 	UClass* Fire = FindObject<UClass>(Inventory, SampleRifleFireClassName);
 	UClass* Attachment = FindObject<UClass>(Inventory, SampleRifleAttachmentClassName);
-	if (!M.Find() || !Rifle || !Fire || !Attachment)
+	UClass* Melee = FindObject<UClass>(Inventory, "FireMelee");
+	if (!M.Find() || !Rifle || !Fire || !Attachment || !Melee)
 		return nullptr;
 	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleRifle"))
 		return Found;
@@ -311,6 +317,7 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	UProperty* Holder = AddGameParm(F, ObjectKind(), "Holder", 0, APawn::GetClassObject());
 	UProperty* Gun = AddGameLocal(F, ObjectKind(), "Gun", AWargameWeapon::GetClassObject());
 	UProperty* Mode = AddGameLocal(F, ObjectKind(), "Mode", AWeaponFire::GetClassObject());
+	UProperty* Strike = AddGameLocal(F, ObjectKind(), "Strike", AWeaponFire::GetClassObject());
 	UProperty* Rounds = AddGameLocal(F, ObjectKind(), "Rounds", AAmmunition::GetClassObject());
 	UProperty* Held = AddGameLocal(F, ObjectKind(), "Held", AjexWeaponAttachment::GetClassObject());
 	LinkFunction(F);
@@ -331,6 +338,7 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	};
 	Spawn(Gun, Rifle, Holder);
 	Spawn(Mode, Fire, Gun);
+	Spawn(Strike, Melee, Gun);
 	Spawn(Rounds, AAmmunition::GetClassObject(), Gun);
 	Spawn(Held, Attachment, Holder);
 	Code.Token(Tok::Let);
@@ -342,13 +350,23 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	Set(Gun, M.Instigator, Holder);
 	Set(Mode, M.Instigator, Holder);
 	Set(Mode, M.FireWeapon, Gun);
+	Set(Strike, M.Instigator, Holder);
+	Set(Strike, M.FireWeapon, Gun);
 	Set(Held, M.Instigator, Holder);
 	Set(Gun, M.ThirdPersonActor, Held);
-	for (auto [Array, Value] : {std::pair{M.FireModes, Mode}, std::pair{M.Ammo, Rounds}})
+	struct FElement
 	{
+		UProperty* Array;
+		BYTE Index;
+		UProperty* Value;
+	};
+	for (const FElement& E : {FElement{M.FireModes, Tok::IntZero, Mode}, FElement{M.FireModes, Tok::IntOne, Strike}, FElement{M.Ammo, Tok::IntZero, Rounds}})
+	{
+		UProperty* Array = E.Array;
+		UProperty* Value = E.Value;
 		Code.Token(Tok::Let).Token(Tok::Context).Local(Gun);
 		const INT Hole = Code.BeginMember((BYTE)Array->ElementBytes);
-		Code.Token(Tok::ArrayElement).Token(Tok::IntZero).Instance(Array);
+		Code.Token(Tok::ArrayElement).Token(E.Index).Instance(Array);
 		Code.EndMember(Hole);
 		Code.Local(Value);
 	}

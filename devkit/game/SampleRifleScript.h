@@ -26,7 +26,7 @@ extern const TCHAR SampleRifleSoldierTag[];
 bool AddSampleRifleScript(UObject* Package);
 
 // The game info's functions that arm a pawn with a sample rifle (with its
-// mode, its attachment and 40 rounds, no least pull-back; a pawn that holds a weapon keeps
+// mode, its strike (devkit/game/SampleMeleeScript.h), its attachment and 40 rounds, no least pull-back; a pawn that holds a weapon keeps
 // it) and that arm
 // the player's pawn and every pawn tagged SampleRifleSoldierTag; null when
 // the inventory package (Inventory) lacks the rifle.

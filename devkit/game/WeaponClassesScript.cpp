@@ -3,6 +3,8 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
+#include "game/weapons/FireModes.h"
+#include "game/weapons/InstantFire.h"
 #include "game/weapons/MountedGuns.h"
 
 bool AddWeaponClassesScript(UObject* Package)
@@ -27,8 +29,22 @@ bool AddWeaponClassesScript(UObject* Package)
 	FirstPersonZoom(MG42);
 	FaceRotation(Flak);
 	FirstPersonZoom(Usable);
+	// native event PlayFiring(): the shots raise it by name, the fire
+	// mode's firing effects answer it.
+	UClass* FireModes[] = {AInstantFire::GetClassObject(), AFireMelee::GetClassObject(), AFireSecondaryItem::GetClassObject(), AFireDEMortar::GetClassObject()};
+	for (UClass* Class : FireModes)
+		if (!FindObject<UFunction>(Class, "PlayFiring"))
+		{
+			UFunction* F = MakeFunction(Class, "PlayFiring", FF_Native | FF_Event);
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.EndParms();
+			FinishGameScript(Code, F);
+		}
 	FPlainTestArchive Plain;
 	for (UClass* Class : {MG42, Flak, Usable})
+		Class->Link(Plain, 1);
+	for (UClass* Class : FireModes)
 		Class->Link(Plain, 1);
 	return !Plain.IsError;
 }

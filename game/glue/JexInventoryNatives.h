@@ -11,5 +11,5 @@
 #undef JEXINVENTORY_LOOKUP
 
 // The lookups in their slot order: after those of the AI package.
-constexpr INT JexInventoryLookupCount = 5;
+constexpr INT JexInventoryLookupCount = 8;
 extern const FNativeLookup JexInventoryNativeLookups[JexInventoryLookupCount];

@@ -240,6 +240,7 @@ namespace
 	FNativeRow InstantFireNatives[] = {
 		{"intAInstantFireexecTick", &AInstantFire::execTick, nullptr},
 		{"intAInstantFireexecDoTrace", &AInstantFire::execDoTrace, nullptr},
+		{"intAInstantFireexecPlayFiring", &ExecFireModePlayFiring, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

@@ -42,6 +42,11 @@ private:
 	void ShowImpact(const FCheckResult& Hit);
 };
 
+// The native event "PlayFiring" of the game's fire modes: the mode's
+// firing effects (its PlayFiring), bound for each fire-mode class that
+// declares the event in its script (FireEffectsNatives.cpp).
+DWORD ExecFireModePlayFiring(UObject* Context, FFrame& Stack, void* Result);
+
 // The trace's pure decisions, as DoTrace takes them.
 // The damage of a rolled value scaled by Scale: a negative result cut
 // toward zero, a positive one with a fraction rounded up.

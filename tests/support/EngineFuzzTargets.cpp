@@ -1,4 +1,5 @@
 #include "tests/support/EngineFuzzTargets.h"
+#include "tests/support/FireModeMaps.h"
 #include "tests/support/SquadMaps.h"
 #include "tests/support/TankMaps.h"
 #include "tests/support/WeaponMaps.h"
@@ -387,6 +388,10 @@ const char* RunMapPackageFuzzInput(const BYTE* Data, size_t Size)
 		// Its weapons' fire contracts and traces take modes, ammunition
 		// indices and ranges the package gave.
 		Fault = ExerciseWeapons(Level);
+		// Its fire modes shoot, show their effects and stop with timings,
+		// indices and weapons the package gave.
+		if (!Fault)
+			Fault = ExerciseFireModes(Level);
 		// Its tanks step on wheel records and counts the package gave.
 		if (!Fault)
 			Fault = ExerciseTanks(Level);

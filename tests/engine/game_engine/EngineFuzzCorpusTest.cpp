@@ -7,7 +7,9 @@
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/level/Level.h"
 #include "engine/level/physics/KarmaParams.h"
+#include "game/props/SmallActors.h"
 #include "game/vehicles/Tank.h"
+#include "game/weapons/FireModes.h"
 #include "game/weapons/Grenades.h"
 #include "game/weapons/WeaponPickups.h"
 #include "tests/support/DamagedEngineBytes.h"
@@ -19,6 +21,7 @@
 #include "tests/support/PackageExports.h"
 #include "tests/support/SquadMaps.h"
 #include "tests/support/TankMaps.h"
+#include "tests/support/FireModeMaps.h"
 #include "tests/support/WeaponMaps.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +225,42 @@ TEST(EngineFuzzCorpus, TheWeaponSeedReachesItsGrenadesAndPickup)
 	EXPECT_EQ(Seeds, 1);
 }
 
+// The fire modes' seed loads its six modes as the target loads the map;
+// they shoot (refused: the map's level runs no scripts), show their
+// effects and stop with their odd values, the next shot times stay
+// numbers, and the item without a model to hold is never used.
+TEST(EngineFuzzCorpus, TheFireModeSeedReachesItsModes)
+{
+	INT Seeds = 0;
+	for (const FCorpusInput& Input : ReadFuzzCorpus("MapPackage"))
+	{
+		if (Input.Name != "map-game-fire-modes")
+			continue;
+		Seeds++;
+		ULevel* Level = LoadGameMapSeed(Input);
+		ASSERT_NE(Level, nullptr);
+		INT Modes = 0;
+		AjexUsableItem* Item = nullptr;
+		AWeapon* Rifle = nullptr;
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			AActor* A = Level->Actors[i];
+			Modes += Cast<AWeaponFire>(A) ? 1 : 0;
+			Item = Item ? Item : Cast<AjexUsableItem>(A);
+			if (A && strcmp(A->GetName(), "ModeRifle") == 0)
+				Rifle = Cast<AWeapon>(A);
+		}
+		EXPECT_EQ(Modes, 6);
+		ASSERT_TRUE(Item && Rifle);
+		const char* Fault = ExerciseFireModes(Level);
+		EXPECT_EQ(Fault, nullptr) << Fault;
+		EXPECT_EQ(Item->ItemCount, 3);
+		EXPECT_NE(Rifle->ClientState, AWeapon::WS_UsingItem) << "no model to hold, no item in use";
+		StopPackageSystem();
+	}
+	EXPECT_EQ(Seeds, 1);
+}
+
 TEST(EngineFuzzCorpus, ScriptPackageCorpusReplays)
 {
 	ReplayCorpus("ScriptPackage", &RunScriptPackageFuzzInput);
@@ -330,6 +369,16 @@ TEST(EngineFuzzCorpus, WriteEngineFuzzCorpus)
 	ASSERT_NE(UObject::LoadPackage(nullptr, "jexInventory", 0), nullptr);
 	UObject::EndLoad();
 	WriteSeed("MapPackage", "map-game-weapons", 1, WriteWeaponMap("Fuzz.jexmap"));
+	StopPackageSystem();
+	// A map of fire modes with a zero and a negative interval, a huge burst
+	// jitter, a secondary item without a held model, the Flakvierling's and
+	// the mortar's modes on a rifle and a sub-machine gun's ammunition entry 9.
+	ASSERT_NE(StartWithGamePackages(), nullptr);
+	UObject::BeginLoad();
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexBase", 0), nullptr);
+	ASSERT_NE(UObject::LoadPackage(nullptr, "jexInventory", 0), nullptr);
+	UObject::EndLoad();
+	WriteSeed("MapPackage", "map-game-fire-modes", 1, WriteFireModeMap("Fuzz.jexmap"));
 	StopPackageSystem();
 	// A map of tanks with two wheels, counts of 100 over eight records,
 	// negative counts, wheels of size 0, a pan rate divisor of 0 and no top

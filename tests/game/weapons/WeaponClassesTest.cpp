@@ -3,144 +3,10 @@
 // and stop sounds, the shots that stamp their time and the timing put
 // back, the instant fire's stamps on a game weapon, the strike and the
 // secondary item sharing their weapon's next shot.
-#include "core/object/CoreClasses.h"
-#include "devkit/game/GameScriptCode.h"
-#include "devkit/mesh/SkeletalMeshBuilder.h"
-#include "devkit/script/ScriptBuilder.h"
-#include "engine/actor/InfoActors.h"
-#include "engine/actor/InventoryActors.h"
-#include "engine/mesh/MeshAnimation.h"
-#include "engine/mesh/SkeletalMesh.h"
-#include "engine/pawn/Controllers.h"
-#include "engine/render/Texture.h"
-#include "game/props/SmallActors.h"
-#include "game/weapons/FireModes.h"
-#include "game/weapons/MountedGuns.h"
-#include "tests/game/GameScriptCall.h"
-#include "game/weapons/WeaponClasses.h"
-#include "tests/game/GamePawnFixture.h"
+#include "engine/audio/Sound.h"
+#include "tests/game/weapons/WeaponClassRig.h"
 
-#include <vector>
-
-namespace
-{
-	// Class over Super whose script agrees to every start and shot
-	// (ReadyToFire and AllowFire answer true).
-	UClass* AgreeingClass(const TCHAR* Name, UClass* Super)
-	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, Name))
-			return Found;
-		UClass* Class = MakeScriptClass(Package, Name, Super);
-		for (const TCHAR* Event : {"ReadyToFire", "AllowFire"})
-		{
-			UFunction* F = MakeFunction(Class, Event, FF_Event);
-			if (Event[0] == 'R')
-				AddGameParm(F, IntKind(), "Mode");
-			UProperty* Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
-			LinkFunction(F);
-			FScriptAssembler Code;
-			Code.Token(Tok::LetBool).BoolLocal(Answer).Token(Tok::True);
-			FinishGameScript(Code, F);
-		}
-		FinishScriptClass(Class);
-		return Class;
-	}
-
-	// The static MG42 whose script counts its sound plays and keeps the last
-	// sound: event int PlaySoundEvt(...) { Plays += 1; LastSound = S;
-	// return 7; }.
-	UClass* CountingMG42Class()
-	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "CountingMG42"))
-			return Found;
-		UClass* Class = MakeScriptClass(Package, "CountingMG42", AgreeingClass("AgreeingMG42", AWeapDEMG42Static::GetClassObject()));
-		UProperty* Plays = AddScriptProperty(Class, UIntProperty::GetClassObject(), "Plays");
-		UProperty* Last = AddScriptProperty(Class, UObjectProperty::GetClassObject(), "LastSound");
-		UFunction* F = MakeFunction(Class, "PlaySoundEvt", FF_Event);
-		UProperty* Sound = AddGameParm(F, ObjectKind(), "S");
-		AddGameParm(F, UByteProperty::GetClassObject(), "Slot");
-		for (const TCHAR* Parm : {"Volume", "Flags", "Radius", "Pitch", "A", "B"})
-			AddGameParm(F, (Parm[0] == 'F' || Parm[0] == 'A' || Parm[0] == 'B') ? IntKind() : FloatKind(), Parm);
-		AddGameReturn(F, IntKind());
-		LinkFunction(F);
-		FScriptAssembler Code;
-		Code.Token(Tok::Let).Instance(Plays).Native(GameNative::AddIntInt).Instance(Plays).Token(Tok::IntOne).EndParms();
-		Code.Token(Tok::Let).Instance(Last).Local(Sound);
-		Code.Return().IntConst(7);
-		FinishGameScript(Code, F);
-		FinishScriptClass(Class);
-		return Class;
-	}
-
-	// An AI controller whose script refuses every shot (its AllowFire
-	// leaves the answer false).
-	UClass* RefusingControllerClass()
-	{
-		UPackage* Package = UObject::CreatePackage(nullptr, "WeaponClassesTest");
-		if (UClass* Found = FindObject<UClass>(Package, "RefusingAIController"))
-			return Found;
-		UClass* Class = MakeScriptClass(Package, "RefusingAIController", AAIController::GetClassObject());
-		UFunction* F = MakeFunction(Class, "AllowFire", FF_Event);
-		AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
-		LinkFunction(F);
-		FScriptAssembler Code;
-		FinishGameScript(Code, F);
-		FinishScriptClass(Class);
-		return Class;
-	}
-
-	template<class T> T& ScriptValue(UObject* Object, const TCHAR* Name)
-	{
-		UProperty* P = FindField<UProperty>(Object->GetClass(), Name);
-		EXPECT_NE(P, nullptr) << Name;
-		static T None{};
-		return P ? *(T*)((BYTE*)Object + P->Offset) : None;
-	}
-
-	INT WeaponClassRigs = 0;
-
-	struct WeaponClasses : public FGamePawnTest
-	{
-		AjexPawn* Holder = nullptr;
-		APlayerController* Player = nullptr;
-
-		// A player's soldier holding a weapon of WeaponClass with one mode of
-		// ModeClass: a clip of 5 of 5 and 40 rounds, ready.
-		template<class W, class M> std::pair<W*, M*> Arm(UClass* WeaponClass, UClass* ModeClass)
-		{
-			const INT Rig = ++WeaponClassRigs;
-			if (!Holder)
-			{
-				Holder = Pawn(*FString::Printf("ClassHolder%d", Rig), 1);
-				Player = Control<APlayerController>(Holder);
-			}
-			auto Spawn = [&](UClass* Of, const TCHAR* What) {
-				AActor* A = World.Level->SpawnActor(Of, FName(*FString::Printf("Classes%s%d", What, Rig), FNAME_Add), Holder->Location, FRotator());
-				EXPECT_NE(A, nullptr) << What;
-				Made.push_back(A);
-				return A;
-			};
-			auto* Gun = (W*)Spawn(WeaponClass, "Gun");
-			auto* Mode = (M*)Spawn(ModeClass, "Mode");
-			auto* Rounds = (AAmmunition*)Spawn(AAmmunition::GetClassObject(), "Rounds");
-			Gun->Instigator = Holder;
-			Gun->SetOwner(Holder);
-			Mode->Instigator = Holder;
-			Mode->Weapon = Gun;
-			Mode->AmmoPerShot = 1;
-			Rounds->AmmoAmount = 40;
-			Gun->FireModes[0] = Mode;
-			Gun->Ammo[0] = Rounds;
-			Gun->ClipSize = Gun->ClipAmt = 5;
-			Gun->ClientState = AWeapon::WS_Ready;
-			Gun->FireRateAtten = 1.f;
-			Holder->Weapon = Gun;
-			return {Gun, Mode};
-		}
-	};
-}
+using namespace WeaponClassRig;
 
 TEST_F(WeaponClasses, AK98WorkingItsBoltIsNotReadyAndZoomsOnlyWhenItMustReload)
 {
@@ -169,8 +35,9 @@ TEST_F(WeaponClasses, AK98WorkingItsBoltIsNotReadyAndZoomsOnlyWhenItMustReload)
 TEST_F(WeaponClasses, AStaticMG42BurstStartsItsLoopOnceAndItsStopPlaysTheStopSoundOnce)
 {
 	auto [Gun, Mode] = Arm<AWeapDEMG42Static, AFireDEMG42_>(CountingMG42Class(), AFireDEMG42_::GetClassObject());
-	auto* Loop = (USound*)UObject::ConstructObject(UObject::GetClassObject(), UObject::GetTransientPackage(), FName("MG42LoopProbe", FNAME_Add));
-	auto* Stop = (USound*)UObject::ConstructObject(UObject::GetClassObject(), UObject::GetTransientPackage(), FName("MG42StopProbe", FNAME_Add));
+	auto* Loop = (USound*)UObject::ConstructObject(USound::GetClassObject(), UObject::GetTransientPackage(), FName("MG42LoopProbe", FNAME_Add));
+	auto* Stop = (USound*)UObject::ConstructObject(USound::GetClassObject(), UObject::GetTransientPackage(), FName("MG42StopProbe", FNAME_Add));
+	ASSERT_TRUE(Loop && Stop);
 	Gun->FireLoopSound = Loop;
 	Gun->FireStopSound = Stop;
 	INT& Plays = ScriptValue<INT>(Gun, "Plays");
@@ -361,17 +228,18 @@ TEST_F(WeaponClasses, TheMountedGunsNativesAreBoundAndTakeTheirOperandsFromScrip
 
 TEST_F(WeaponClasses, ViewModelSkinsGoOnlyToALocalTeamTwoHolderLoadedOncePerClass)
 {
-	// The view-model textures as the texture packages hold them.
-	auto Texture = [](const TCHAR* PackageName, const TCHAR* Name) {
-		UPackage* Package = UObject::CreatePackage(nullptr, PackageName);
-		UPackage* Group = UObject::CreatePackage(Package, "View_weapons");
-		UObject* Found = FindObject<UTexture>(Group, Name);
-		return Found ? Found : UObject::ConstructObject(UTexture::GetClassObject(), Group, FName(Name, FNAME_Add));
+	// The view-model textures of the disc's texture packages, as the
+	// weapons load them.
+	auto Texture = [](const TCHAR* Path) {
+		UObject* Found = UObject::DynamicLoadObject(Path, UTexture::GetClassObject(), 1);
+		EXPECT_NE(Found, nullptr) << Path;
+		return Found;
 	};
-	UObject* M1 = Texture("T_View_model_us", "view_m1");
-	UObject* Hand = Texture("T_View_model_de", "view_hand");
-	UObject* Carbine = Texture("T_View_model_us", "view_m1_carbine");
-	UObject* Sight = Texture("T_View_model_de", "view_m1_carbine_sight");
+	UObject* M1 = Texture("T_View_model_us.View_weapons.view_m1");
+	UObject* Hand = Texture("T_View_model_de.View_weapons.view_hand");
+	UObject* Carbine = Texture("T_View_model_us.View_weapons.view_m1_carbine");
+	UObject* Sight = Texture("T_View_model_de.View_weapons.view_m1_carbine_sight");
+	ASSERT_TRUE(M1 && Hand && Carbine && Sight);
 
 	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireUSM1_>(AWeapUSM1_::GetClassObject(), AFireUSM1_::GetClassObject());
 	auto Reset = [](AWeapon* W) {
@@ -420,11 +288,7 @@ TEST_F(WeaponClasses, AnAISubMachineGunTakesItsRoundsOutsideAMissionAndStartsNoS
 {
 	// The sample's M1 takes a shot's rounds from its clip; the test world is
 	// no story mission, where the engine's shot spares an AI's rounds.
-	auto* Soldier = Pawn("SmgSoldier", 2);
-	World.Possess(Soldier, AgreeingClass("AgreeingAIController", AAIController::GetClassObject()));
-	Made.push_back(Soldier->Controller);
-	Holder = Soldier;
-	UClass* M1 = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), "WeapUSM1_");
+	UClass* M1 = AgreeingAISoldier("SmgSoldier");
 	ASSERT_NE(M1, nullptr);
 	auto [Gun, Mode] = Arm<AWeapUSM1_, AFireSubMachineGun>(M1, AgreeingClass("AgreeingSmg", AFireSubMachineGun::GetClassObject()));
 	Mode->FireLoopSoundStarted = 9;
