@@ -1,7 +1,7 @@
 // The wargame HUD's layers as its frame calls them. The weapon's own
 // ammunition panel is drawn here; the compass and beacons, the other
 // weapon panels and messages, the objective panel's box and texts, title
-// card, fades and text boxes, the tactical overlay and hint panel, damage
+// card, fades and text boxes, damage
 // flashes, voice and timed icons, the free-lock indicator, shared commands
 // and the selection panel are layers still to come, each drawing nothing
 // until it is built.
@@ -44,18 +44,6 @@ void AWargameHUD::DrawGrenadeMessage(UCanvas* Canvas)
 }
 
 void AWargameHUD::DrawMessageSlot(UCanvas* Canvas, INT Pass)
-{
-	(void)Canvas;
-	(void)Pass;
-}
-
-void AWargameHUD::DrawTacticalOverlay(UCanvas* Canvas, INT Pass)
-{
-	(void)Canvas;
-	(void)Pass;
-}
-
-void AWargameHUD::DrawHintPanel(UCanvas* Canvas, INT Pass)
 {
 	(void)Canvas;
 	(void)Pass;

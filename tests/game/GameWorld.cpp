@@ -42,6 +42,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXINVENTORY.U", {"jexInventory", "jexInventory.u"}},
 		{"SYSTEM/JEXHUD.U", {"jexHUD", "jexHUD.u"}},
 		{"SYSTEM/JEXHUD.INT", {"jexhud.int", nullptr}},
+		{"SYSTEM/TRAININGBUTTONS.INT", {"TrainingButtons.int", nullptr}},
 		{"SYSTEM/T_INTERFACE_MB.U", {"t_interface_mb", "t_interface_mb.u"}},
 		{"SYSTEM/JEXGAMEPLAY.U", {"jexGameplay", "jexGameplay.u"}},
 		{"SYSTEM/JEXVEHICLES.U", {"jexVehicles", "jexVehicles.u"}},
