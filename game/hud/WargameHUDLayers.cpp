@@ -20,10 +20,17 @@ namespace
 
 void AWargameHUD::DrawWeaponPanels(UCanvas* Canvas, INT Pass)
 {
-	if (Pass != 0)
-		return;
-	if (AjexWeapon* Weapon = HeldGameWeapon(PawnOwner))
-		Weapon->DrawAmmoCount(Canvas, HUDAtlas, 0);
+	if (Pass == 0)
+		if (AjexWeapon* Weapon = HeldGameWeapon(PawnOwner))
+			Weapon->DrawAmmoCount(Canvas, HUDAtlas, 0);
+	// The context-use message, while the script keeps it up.
+	if (ContextMessageActive)
+	{
+		JexHUDFlags |= bContextMessageShowing;
+		DrawContextMessage(Canvas, Pass);
+	}
+	else
+		JexHUDFlags &= ~bContextMessageShowing;
 }
 
 void AWargameHUD::DrawWeaponPanelsAfter(UCanvas* Canvas)
