@@ -86,56 +86,48 @@ namespace
 		}
 	}
 
-	const TArray<FActionBinding>* BindingsOf(APlayerController* Player)
+	// One token pass over the owner's bindings, in their order: for each
+	// binding whose Needed field is set, every occurrence of Prefix + its
+	// action's name, first first, goes to Replace (the text, the token, its
+	// place, the binding), within the replacement limit.
+	template<class FReplace>
+	void ReplaceBindingTokens(APlayerController* Player, FString& Text, const TCHAR* Prefix, FString FActionBinding::*Needed, FReplace&& Replace)
 	{
-		return Player ? &Player->ActionBindings : nullptr;
+		if (!Player)
+			return;
+		std::string Out = *Text;
+		INT Count = 0;
+		for (INT i = 0; i < Player->ActionBindings.Num; i++)
+		{
+			const FActionBinding& Binding = Player->ActionBindings[i];
+			if ((Binding.*Needed).Len() == 0)
+				continue;
+			const std::string Token = std::string(Prefix) + *Binding.ActionName;
+			for (size_t At = Out.find(Token); At != std::string::npos && Count < AWargameHUD::ButtonizedReplacementLimit;
+				 At = Out.find(Token), Count++)
+				Replace(Out, Token, At, Binding);
+		}
+		Text = Out.c_str();
 	}
-
 } // namespace
 
 void AWargameHUD::ReplaceIconTokens(FString& Text, const TCHAR* Prefix)
 {
-	const TArray<FActionBinding>* Bindings = BindingsOf(PlayerOwner);
-	if (!Bindings)
-		return;
-	std::string Out = *Text;
-	INT Count = 0;
-	for (INT i = 0; i < Bindings->Num; i++)
-	{
-		const FActionBinding& Binding = (*Bindings)[i];
-		if (Binding.IconText.Len() == 0)
-			continue;
-		const std::string Token = std::string(Prefix) + *Binding.ActionName;
-		while (Count < ButtonizedReplacementLimit && ReplaceFirst(Out, Token, *Binding.IconText))
-			Count++;
-	}
-	Text = Out.c_str();
+	ReplaceBindingTokens(PlayerOwner, Text, Prefix, &FActionBinding::IconText,
+		[](std::string& Out, const std::string& Token, size_t, const FActionBinding& Binding) { ReplaceFirst(Out, Token, *Binding.IconText); });
 }
 
 void AWargameHUD::ReplaceActionTokens(FString& Text, const TCHAR* Prefix)
 {
-	const TArray<FActionBinding>* Bindings = BindingsOf(PlayerOwner);
-	if (!Bindings)
-		return;
-	std::string Out = *Text;
-	INT Count = 0;
-	for (INT i = 0; i < Bindings->Num; i++)
-	{
-		const FActionBinding& Binding = (*Bindings)[i];
-		if (Binding.ButtonKey.Len() == 0)
-			continue;
-		const std::string Token = std::string(Prefix) + *Binding.ActionName;
-		for (size_t At = Out.find(Token); At != std::string::npos && Count < ButtonizedReplacementLimit; At = Out.find(Token), Count++)
-		{
-			// Looked up anew for each occurrence: the text is a rotating
-			// scratch string.
+	ReplaceBindingTokens(PlayerOwner, Text, Prefix, &FActionBinding::ButtonKey,
+		[](std::string& Out, const std::string& Token, size_t At, const FActionBinding& Binding) {
+			// Looked up anew for each occurrence; a key the localisation
+			// lacks gives its missing-key text.
 			std::string Name = Localize("Training_PSP", *Binding.ButtonKey, "TrainingButtons");
 			if (At == 0 && !Name.empty() && Name[0] >= 'a' && Name[0] <= 'z')
 				Name[0] = (char)(Name[0] - 'a' + 'A');
 			ReplaceFirst(Out, Token, Name);
-		}
-	}
-	Text = Out.c_str();
+		});
 }
 
 FString& AWargameHUD::ConvertToButtonizedMessage(FString& Text)

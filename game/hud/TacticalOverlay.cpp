@@ -33,21 +33,8 @@ namespace
 
 	FCanvasIcon FooterIcon(const FHUDIcon& Icon, BYTE Alpha)
 	{
-		FCanvasIcon Out;
-		Out.Material = Icon.Texture;
-		Out.U = Icon.U;
-		Out.V = Icon.V;
-		Out.UL = Icon.UL;
-		Out.VL = Icon.VL;
-		// The HUD's icon records hold blue, green, red, alpha.
-		Out.Colour[0] = Icon.Color.B;
-		Out.Colour[1] = Icon.Color.G;
-		Out.Colour[2] = Icon.Color.R;
+		FCanvasIcon Out = CanvasIconOfHUDIcon(Icon);
 		Out.Colour[3] = Alpha;
-		Out.DrawScaleX = Icon.ScaleX;
-		Out.DrawScaleY = Icon.ScaleY;
-		Out.PivotX = Icon.PivotX;
-		Out.PivotY = Icon.PivotY;
 		return Out;
 	}
 
