@@ -21,7 +21,8 @@ configure_fuzz_build() {
 targets=(codec ini localize pack linearload package wave image savedata subtitle commandline bootimage gelist model
   displaylistcache font mappackage savedgame texturepackage inputfile missionlist netdatagram mesh keybindings
   lobbydatagram terrain sounddecoder actorbunch controllines multitrack atrac3container multilayer soundbank eventtable
-  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont menudocument loadsave_command options_record)
+  soundproject soundmaps demofile scriptpackage filechannel cachereload settings menufont menudocument loadsave_command options_record
+  hudtext)
 if [ "${1:-}" = all ]; then
   shift
   seconds="${1:-60}"
@@ -76,6 +77,7 @@ case "$target" in
   font)       seed=Font ;;
   menufont)   seed=MenuFont ;;
   menudocument) seed=MenuDocument ;;
+  hudtext)    seed=HudText ;;
   mappackage|savedgame|texturepackage)
               case "$target" in
                 mappackage) seed=MapPackage ;;

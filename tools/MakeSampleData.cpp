@@ -65,6 +65,7 @@
 #include "platform/MemoryMap.h"
 #include "core/object/CoreClasses.h"
 #include "core/script/Script.h"
+#include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/SampleHudTextures.h"
 #include "devkit/game/SampleViewModelTextures.h"
 #include "devkit/menu/SampleMenus.h"
@@ -331,7 +332,9 @@ namespace
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "JEXHUD.INT"})
+		if (!WriteTrainingButtonsFile(Folder))
+			return false;
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "JEXHUD.INT", "TRAININGBUTTONS.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

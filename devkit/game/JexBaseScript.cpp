@@ -1,3 +1,4 @@
+#include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/JexBaseScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
@@ -377,6 +378,6 @@ bool AddJexBaseScript(UObject* Package)
 		Class->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
 		AddSquadScript(Package) && AddJexBasePropsScript(Package) && AddSightScript(Package) && AddJexHUDScript(Package) &&
-		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package) &&
+		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package) && AddSampleActionBindings(Package) &&
 		AddInWorldIconScript(Package) && AddGrenadeScript(Package);
 }

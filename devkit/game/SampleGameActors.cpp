@@ -1,3 +1,4 @@
+#include "devkit/game/SampleGlyphSheets.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleSquads.h"
@@ -66,4 +67,5 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldier->SetZone(0, 1);
 	}
 	PlaceSampleSquads(Package, Level, Info);
+	SetSampleHintSheet(Info);
 }

@@ -1,6 +1,7 @@
 #include "devkit/game/WargameHUDScript.h"
 #include "core/config/ConfigCache.h"
 #include "core/object/ObjectFlags.h"
+#include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
 #include "devkit/script/ClassBuilder.h"
@@ -68,7 +69,8 @@ bool AddWargameHUDScript(UObject* Package)
 		->SetFlags(OF_Importable);
 	FPlainTestArchive Plain;
 	HUD->Link(Plain, 1);
-	return !Plain.IsError && ApplyScriptDefaults(Package, WargameHUDDefaults, (INT)(sizeof(WargameHUDDefaults) / sizeof(WargameHUDDefaults[0])));
+	return !Plain.IsError && ApplyScriptDefaults(Package, WargameHUDDefaults, (INT)(sizeof(WargameHUDDefaults) / sizeof(WargameHUDDefaults[0]))) &&
+		AddButtonTextScript(Package);
 }
 
 void WriteWargameHUDTexts(FConfigCache& Cache)

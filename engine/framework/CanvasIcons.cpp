@@ -2,6 +2,7 @@
 // straight into a caller's buffer.
 #include "core/math/Matrix.h"
 #include "engine/framework/Canvas.h"
+#include "engine/framework/HUDIcon.h"
 #include "engine/framework/HudSpriteLink.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/render/RenderInterface.h"
@@ -37,6 +38,25 @@ void UCanvas::DrawIcon(FLOAT& X, FLOAT& Y, const FCanvasIcon& Icon, const FRotat
 		Y + H * Icon.PivotY);
 	X += W * 0.5f;
 	Y += H * 0.5f;
+}
+
+FCanvasIcon CanvasIconOfHUDIcon(const FHUDIcon& Icon)
+{
+	FCanvasIcon Out;
+	Out.Material = Icon.Texture;
+	Out.U = Icon.U;
+	Out.V = Icon.V;
+	Out.UL = Icon.UL;
+	Out.VL = Icon.VL;
+	Out.Colour[0] = Icon.Color.B;
+	Out.Colour[1] = Icon.Color.G;
+	Out.Colour[2] = Icon.Color.R;
+	Out.Colour[3] = Icon.Color.A;
+	Out.DrawScaleX = Icon.ScaleX;
+	Out.DrawScaleY = Icon.ScaleY;
+	Out.PivotX = Icon.PivotX;
+	Out.PivotY = Icon.PivotY;
+	return Out;
 }
 
 void UCanvas::DrawHUDIcon(FLOAT& X, FLOAT& Y, const FCanvasIcon& Icon, const FRotator& Rotation, FLOAT ScaleX, FLOAT ScaleY)

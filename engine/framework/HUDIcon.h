@@ -14,6 +14,11 @@ struct FHUDIcon
 	FLOAT PivotX, PivotY;
 };
 
+// The record as the canvas's DrawHUDIcon takes it: its colour as the HUD's
+// records hold it (blue, green, red, alpha).
+struct FCanvasIcon;
+FCanvasIcon CanvasIconOfHUDIcon(const FHUDIcon& Icon);
+
 // An icon of each unit type, and a backdrop for each unit state.
 typedef FHUDIcon FHUDTypeIcons[6];
 typedef FHUDIcon FHUDStateIcons[3];

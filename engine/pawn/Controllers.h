@@ -364,6 +364,17 @@ public:
 	DECLARE_NATIVE(execWaitToSeeEnemy)
 };
 
+// One control as the HUD's texts with buttons name it: the action, its
+// help text, the key of its button's name in "TrainingButtons" and the
+// text its icon token becomes.
+struct FActionBinding
+{
+	FString ActionName;
+	FString ActionHelp;
+	FString ButtonKey;
+	FString IconText;
+};
+
 // A controller driven by a player. Every new one carries
 // bIsPlayerController.
 class APlayerController : public AController

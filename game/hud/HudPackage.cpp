@@ -55,22 +55,11 @@ namespace
 		return NR_NoValue;
 	}
 
-	// The texts with buttons' natives until they are built: they end
-	// their parameters and return.
-	DWORD ReturnAtOnce(UObject* Context, FFrame& Stack, void* Result)
-	{
-		(void)Context;
-		(void)Result;
-		RegisterJexHUDNames();
-		Stack.SkipEndOfParms();
-		return NR_NoValue;
-	}
-
 	FNativeRow JexHUDNatives[JexHUDNativeCount + 1] = {
 		{"intAWargameHUDexecFetchBlackTexture", &ExecFetchBlackTexture, nullptr},
-		{"intAWargameHUDexecDrawContextUseMessage", &ReturnAtOnce, nullptr},
-		{"intAWargameHUDexecConvertToButtonizedMessage", &ReturnAtOnce, nullptr},
-		{"intAWargameHUDexecDrawTextBoundedWithButtons", &ReturnAtOnce, nullptr},
+		{"intAWargameHUDexecDrawContextUseMessage", &ExecDrawContextUseMessage, nullptr},
+		{"intAWargameHUDexecConvertToButtonizedMessage", &ExecConvertToButtonizedMessage, nullptr},
+		{"intAWargameHUDexecDrawTextBoundedWithButtons", &ExecDrawTextBoundedWithButtons, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 } // namespace

@@ -18,8 +18,20 @@ extern const TCHAR* const JexHUDNameTexts[JexHUDNameCount];
 INT RegisterJexHUDNames();
 
 class UCanvas;
+class UObject;
 class UTexture;
+struct FFrame;
 struct FNativeRow;
+
+// The texts with buttons' natives of the wargame HUD (ButtonizedText.cpp,
+// GlyphText.cpp): ConvertToButtonizedMessage (string Msg) answers the
+// converted copy; DrawTextBoundedWithButtons (Canvas C, string Text, byte
+// HorizontalJustify, byte VerticalJustify, out float X, Y, W, H, float
+// ScaleX, ScaleY, int DrawPass); DrawContextUseMessage (Canvas C, int
+// Pass).
+DWORD ExecConvertToButtonizedMessage(UObject* Context, FFrame& Stack, void* Result);
+DWORD ExecDrawTextBoundedWithButtons(UObject* Context, FFrame& Stack, void* Result);
+DWORD ExecDrawContextUseMessage(UObject* Context, FFrame& Stack, void* Result);
 
 // The package's native lookup: the row whose text equals Key exactly
 // ("int" + class + "exec" + function, case-sensitive), or null.

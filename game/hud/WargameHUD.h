@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/framework/Canvas.h"
 #include "engine/framework/HUDIcon.h"
 #include "game/hud/JexHUD.h"
 
@@ -78,6 +79,67 @@ public:
 	// each whole minute below 301 s.
 	void UpdateCountdown();
 
+	// Texts with buttons (ButtonizedText.cpp). A buttonized text is a
+	// plain text in which byte 27 and the byte after it form a glyph code
+	// (27 + 1, 3, 2: left, centre, right from this line on; 27 + 10..79
+	// a button glyph of ButtonGlyphs; 27 + 81..127 an icon glyph of
+	// IconGlyphs; any other code takes no room) and "|" breaks the line.
+	// The markup becomes one in place: "%icon" + an action's name its
+	// binding's icon text, "%action" + an action's name its button's name
+	// in section "Training_PSP" of "TrainingButtons", the words of
+	// GlyphWords and IconWords their glyphs or replacements, "%newline%" a
+	// bar (the spaces after it dropped). Each replacement loop stops after
+	// ButtonizedReplacementLimit replacements, and the text is held to
+	// ButtonizedTextLimit characters, so that data bringing its own token
+	// or word back cannot run on.
+	FString& ConvertToButtonizedMessage(FString& Text);
+	void ReplaceIconTokens(FString& Text, const TCHAR* Prefix);
+	void ReplaceActionTokens(FString& Text, const TCHAR* Prefix);
+	static constexpr INT ButtonizedReplacementLimit = 256;
+	static constexpr INT ButtonizedTextLimit = 4095;
+
+	// Buttonized text laid out in a box and drawn (GlyphText.cpp). The
+	// box (X, Y, W, H) is read and receives the box the lines took; W <= 0
+	// draws one line unwrapped; H > 0 stops at the first line past the
+	// box's bottom. Pass 1 draws the glyphs, pass 2 the characters, any
+	// other pass nothing (0 or less measures only).
+	void DrawTextBoundedWithButtons(UCanvas* Canvas, const TCHAR* Text, BYTE HorizontalJustify, BYTE VerticalJustify, FLOAT& X, FLOAT& Y,
+		FLOAT& W, FLOAT ScaleX, FLOAT ScaleY, FLOAT& H, INT DrawPass);
+	// Text in lines no wider than Width, Separator forcing a break; Tallest
+	// receives the tallest character or glyph.
+	void WrapButtonText(UCanvas* Canvas, const TCHAR* Text, TArray<FString>& Lines, INT& Tallest, TCHAR Separator, FLOAT ScaleX, FLOAT ScaleY,
+		FLOAT Width);
+	// One line's width and height in whole pixels (no font: 0 by 0).
+	void MeasureButtonLine(UCanvas* Canvas, UFont* Font, INT& Width, INT& Height, const TCHAR* Line, FLOAT ScaleX, FLOAT ScaleY);
+	// One line (at most 4095 characters) justified in the rectangle (X0,
+	// Y0) to (X1, Y1), LineHeight high, in DrawPass.
+	void DrawButtonLine(UCanvas* Canvas, INT Justify, INT LineHeight, INT DrawPass, INT X0, INT Y0, INT X1, INT Y1, FLOAT ScaleX, FLOAT ScaleY,
+		const TCHAR* Line);
+	// One pass of a line from the cursor (CursorX, CursorY) from the
+	// canvas's origin, characters up to position LastIndex; the advance in
+	// pixels (0 without a viewport).
+	INT DrawButtonGlyphs(UCanvas* Canvas, UFont* Font, const TCHAR* Line, INT LastIndex, INT CursorX, INT CursorY, INT LineHeight, FLOAT ScaleX,
+		FLOAT ScaleY, INT DrawPass, const FCanvasColour& Colour, UBOOL Clip);
+	// The context-use message: pass 0 its box and glyphs, pass 1 its
+	// characters; its text asked of the script ("GetContextMessage") and
+	// converted only when it changed.
+	void DrawContextMessage(UCanvas* Canvas, INT Pass);
+
+	// The tactical view's overlay (TacticalOverlay.cpp): pass 0 the bars
+	// and the footer row, pass 1 the title and caption; the cursor is left
+	// for the next drawer.
+	void DrawTacticalOverlay(UOracleCamera* Camera, UCanvas* Canvas, INT Pass);
+	// One footer unit's backdrop at Scale and its type icon Lower below
+	// (types 1 and 2 at WideScale in the backdrop's colour), both at Alpha;
+	// nothing for a type or variant the icons lack. X and Y are left at
+	// the last icon's centre.
+	void DrawFooterUnit(UCanvas* Canvas, UOracleCamera* Camera, UObject* Unit, FLOAT& X, FLOAT& Y, FLOAT Scale, FLOAT Lower, FLOAT WideScale,
+		BYTE Alpha);
+	// The hint panel: pass 0 its box (and picture) and glyphs, pass 1 its
+	// characters, -1 both; drawn with the HUD scales at 1 (put back after).
+	void DrawHintPanel(UCanvas* Canvas, INT Pass);
+	void DrawHintPanelUnscaled(UCanvas* Canvas, INT Pass);
+
 	// The HUD's reference layout scales: 480 / 640 across, 272 / 480 down.
 	static constexpr FLOAT LayoutScaleX = 0.75f;
 	static constexpr FLOAT LayoutScaleY = 0.56666666f;
@@ -103,8 +165,6 @@ private:
 	void DrawWeaponPanelsAfter(UCanvas* Canvas);
 	void DrawGrenadeMessage(UCanvas* Canvas);
 	void DrawMessageSlot(UCanvas* Canvas, INT Pass);
-	void DrawTacticalOverlay(UCanvas* Canvas, INT Pass);
-	void DrawHintPanel(UCanvas* Canvas, INT Pass);
 	void DrawDamageFlashes(UCanvas* Canvas);
 	void DrawVoiceIcons(UCanvas* Canvas);
 	void DrawTimedIcons(UCanvas* Canvas);

@@ -180,7 +180,7 @@ void AWargameHUD::DrawTacticalFrame(UCanvas* Canvas, UOracleCamera* Camera)
 			Camera->CameraFlags |= OracleHintShown;
 		else
 			Camera->CameraFlags &= ~OracleHintShown;
-		DrawTacticalOverlay(Canvas, Pass);
+		DrawTacticalOverlay(Camera, Canvas, Pass);
 		DrawHintPanel(Canvas, Pass);
 	}
 	if (!TacticalHint)

@@ -1,7 +1,7 @@
 // The wargame HUD's layers as its frame calls them. The weapon's own
 // ammunition panel is drawn here; the compass and beacons, the other
 // weapon panels and messages, the objective panel's box and texts, title
-// card, fades and text boxes, the tactical overlay and hint panel, damage
+// card, fades and text boxes, damage
 // flashes, voice and timed icons, the free-lock indicator, shared commands
 // and the selection panel are layers still to come, each drawing nothing
 // until it is built.
@@ -20,10 +20,17 @@ namespace
 
 void AWargameHUD::DrawWeaponPanels(UCanvas* Canvas, INT Pass)
 {
-	if (Pass != 0)
-		return;
-	if (AjexWeapon* Weapon = HeldGameWeapon(PawnOwner))
-		Weapon->DrawAmmoCount(Canvas, HUDAtlas, 0);
+	if (Pass == 0)
+		if (AjexWeapon* Weapon = HeldGameWeapon(PawnOwner))
+			Weapon->DrawAmmoCount(Canvas, HUDAtlas, 0);
+	// The context-use message, while the script keeps it up.
+	if (ContextMessageActive)
+	{
+		JexHUDFlags |= bContextMessageShowing;
+		DrawContextMessage(Canvas, Pass);
+	}
+	else
+		JexHUDFlags &= ~bContextMessageShowing;
 }
 
 void AWargameHUD::DrawWeaponPanelsAfter(UCanvas* Canvas)
@@ -44,18 +51,6 @@ void AWargameHUD::DrawGrenadeMessage(UCanvas* Canvas)
 }
 
 void AWargameHUD::DrawMessageSlot(UCanvas* Canvas, INT Pass)
-{
-	(void)Canvas;
-	(void)Pass;
-}
-
-void AWargameHUD::DrawTacticalOverlay(UCanvas* Canvas, INT Pass)
-{
-	(void)Canvas;
-	(void)Pass;
-}
-
-void AWargameHUD::DrawHintPanel(UCanvas* Canvas, INT Pass)
 {
 	(void)Canvas;
 	(void)Pass;

@@ -4,7 +4,8 @@
 // effect; a hit on the player's soldier at frame 60 puts three red splats
 // on the screen from the next frame, which fade and are gone within their
 // lifetime, and starts the blood effect's particles. The HUD's sprite
-// tables of that boot lie in its display-list cache.
+// tables of that boot lie in its display-list cache. The same boot then
+// shows the wargame HUD's hint and context message (HudHintFrames.h).
 #include "tests/launch/LaunchFixture.h"
 #include "core/base/CoreGlobals.h"
 #include "core/base/HeapAllocator.h"
@@ -23,6 +24,7 @@
 #include "game/hud/JexHUD.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
+#include "tests/launch/HudHintFrames.h"
 #include "tests/support/FreshProcess.h"
 #include "tests/support/GoldenPicture.h"
 
@@ -192,4 +194,7 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	}
 	DWORD ListOffset = 0;
 	EXPECT_TRUE(HudSpriteLink->GetChosenTableList(ListOffset) && CachedDisplayLists->HoldsList(ListOffset));
+
+	// The wargame HUD's hint and context message on the same boot.
+	CheckHintAndContextFrames(Engine, Player, FrameDir);
 }
