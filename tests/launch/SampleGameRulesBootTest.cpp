@@ -46,7 +46,7 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 
 	TCHAR Line[1024];
 	DescribeStateLine(Line, sizeof(Line));
-	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller jexPlayerController, pawn jexPlayerPawn"),
+	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller WargamePlayerController, pawn jexPlayerPawn"),
 		std::string::npos)
 		<< Line;
 
@@ -109,7 +109,10 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	// screen): no turn until AimAssistDelay has passed, then a turn toward
 	// his centre (up) that grows over AimAssistRampTime to
 	// AimAssistTurnRate.
+	// The assists work toward a target off the crosshair: the player's own
+	// tick has German0 as its direct target, under which they hold still.
 	Game->SetRotation((Sentry->Location - (Own->Location + Own->GetEyeOffset())).ToRotator());
+	Game->DirectAimTarget = nullptr;
 	AActor* ViewActor = Game;
 	FVector CameraLocation;
 	FRotator CameraRotation;
