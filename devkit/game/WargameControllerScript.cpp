@@ -1,5 +1,10 @@
 #include "devkit/game/WargameControllerScript.h"
+#include "core/object/ObjectFlags.h"
+#include "core/object/Property.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
+#include "game/rules/WargamePlayerController.h"
 
 namespace
 {
@@ -22,5 +27,12 @@ namespace
 
 bool AddWargameControllerScript(UObject* Package)
 {
+	// native final function AssignTickRate(name ClassName, byte Rate,
+	// optional name ActorTag);
+	AddGameNative(AWargamePlayerController::GetClassObject(), "AssignTickRate", [](UFunction* F) {
+		AddGameParm(F, NameKind(), "ClassName");
+		AddGameParm(F, UByteProperty::GetClassObject(), "Rate");
+		AddGameParm(F, NameKind(), "ActorTag", PF_OptionalParm);
+	});
 	return ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0])));
 }

@@ -39,6 +39,13 @@ public:
 	// pawn's aim (AimTarget.cpp).
 	void UpdateAimTarget(const FVector& Start) override;
 
+	// Sets the tick divider (the low four bits of Rate) of every dynamic
+	// actor whose class, or a base class of it, is named ClassName (and
+	// whose tag is ActorTag unless that is None), then deals the tick
+	// phases out again (WargameControllerNatives.cpp).
+	void AssignTickRate(FName ClassName, BYTE Rate, FName ActorTag);
+	DECLARE_NATIVE(execAssignTickRate)
+
 	// Whether P is a pawn the player may aim at: targetable, of another
 	// team than the player's pawn and not of team 0, alive.
 	bool IsValidAimTarget(AActor* P) const;
