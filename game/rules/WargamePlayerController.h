@@ -34,6 +34,13 @@ public:
 	static constexpr FLOAT ConeReach = 16000.f;
 	static constexpr INT ConeSize = 5;
 
+	// Zoomed: with a game pawn manning a turret, the turret weapon's own
+	// answer (false without one); with a game pawn without a weapon, false;
+	// else, while the pawn is locally controlled, the game pawn's weapon's
+	// bZoomed; otherwise (and without a game pawn) the view narrower than
+	// its default.
+	UBOOL IsZoomed() override;
+
 	// Chooses AimTarget (and the direct, offset and locked targets, the
 	// aim's hit point and whether a shot would reach) from Start along the
 	// pawn's aim (AimTarget.cpp).
