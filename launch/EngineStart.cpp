@@ -356,7 +356,7 @@ void DescribeStateLine(TCHAR* Out, INT OutSize)
 		return;
 	TCHAR State[256];
 	DescribeEngineState(State, sizeof(State));
-	TCHAR Game[768];
+	TCHAR Game[1024];
 	DescribeGameState(Game, sizeof(Game));
 	FormatToBufferSized(Out, OutSize, "%s; %s", State, Game);
 }
@@ -641,7 +641,7 @@ void InitEngine(INT, const TCHAR* const*)
 	}
 	if (PlatformGetSetting("QOR_STATE_REPORT"))
 	{
-		TCHAR Line[1024];
+		TCHAR Line[1536];
 		DescribeStateLine(Line, sizeof(Line));
 		printf("%s\n", Line);
 		fflush(stdout);

@@ -155,7 +155,7 @@ void CheckRepeatableRunSettings()
 void ReportFrameState(INT Frame)
 {
 	ULevel* Level = GameEngineObject ? GameEngineObject->CurrentLevel : nullptr;
-	TCHAR Line[1024];
+	TCHAR Line[1536];
 	DescribeStateLine(Line, sizeof(Line));
 	printf("Frame %d, digest %016llX; %s\n", Frame, (unsigned long long)DigestLevelState(Level), Line);
 	fflush(stdout);

@@ -30,6 +30,8 @@ for module in qoroff qoron; do
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH.input" "$replays/M01_BEACH.$module.digests"
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH_fire.input" "$replays/M01_BEACH_fire.$module.digests"
 done
+# The aim input, in the online module.
+scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_aim.input" "$replays/M01_BEACH_aim.qoron.digests"
 # The offline build's tank map (the online build has no vehicles).
 scripts/check-replay.sh --update "$dir/qoroff" M02_CROSSING "$replays/M02_CROSSING.input" "$replays/M02_CROSSING.qoroff.digests"
 # The two-console run (two online modules on loopback stepping together):

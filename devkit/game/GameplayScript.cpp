@@ -5,6 +5,7 @@
 #include "devkit/game/PlayerHudScript.h"
 #include "devkit/game/PlayerControllerScript.h"
 #include "devkit/game/SightScript.h"
+#include "devkit/game/WargameControllerScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptPackage.h"
 #include "engine/actor/InfoActors.h"
@@ -60,12 +61,11 @@ namespace
 
 bool AddJexGameplayScript(UObject* Package)
 {
-	(void)Package;
 	UClass* Story = AWargameGameInfo::GetClassObject();
 	// The new player's pawn, and the sample's armed German, get a rifle.
 	UFunction* GiveOne = AddGiveSampleRifle(Story, UObject::CreatePackage(nullptr, "jexInventory"));
 	UFunction* Arm = GiveOne ? AddGiveSampleRifles(Story, GiveOne) : nullptr;
-	if (!Arm || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+	if (!Arm || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
 		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), Arm))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");

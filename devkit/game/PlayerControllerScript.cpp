@@ -10,6 +10,7 @@
 #include "engine/framework/Interactions.h"
 #include "game/pawns/JexPawn.h"
 #include "game/rules/JexPlayerController.h"
+#include "game/rules/WargamePlayerController.h"
 
 namespace
 {
@@ -135,5 +136,5 @@ bool AddStoryControllerLogin()
 		Code.PatchHere(NoController);
 		FinishGameScript(Code, F);
 	}
-	return AddControllerLogin(Game, PC);
+	return AddControllerLogin(Game, AWargamePlayerController::GetClassObject());
 }

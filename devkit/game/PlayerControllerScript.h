@@ -16,7 +16,8 @@ class UObject;
 // missing.
 extern const TCHAR SampleTargetArcTextureName[];
 bool AddPlayerControllerScript(UObject* Package);
-// The story rules' "Login" makes a jexPlayerController, and their
+// The story rules' "Login" makes a WargamePlayerController (the
+// wargame player controller over jexPlayerController), and their
 // "LinkPlayerController" (called by PostLogin once the pawn is possessed)
 // links it to its game pawn and gives it a projection interaction on its
 // viewport. To be added before the rules' PostLogin.

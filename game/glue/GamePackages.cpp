@@ -49,6 +49,7 @@
 #include "game/rules/MissionList.h"
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
+#include "game/rules/WargamePlayerController.h"
 #include "net/service/GameServiceRef.h"
 
 namespace
@@ -170,6 +171,7 @@ namespace
 		&RegisterGameClass<AWargameTeamGame>,
 		&RegisterGameClass<AjexPlayerPawn>,
 		&RegisterGameClass<UjexStaticView>,
+		&RegisterGameClass<AWargamePlayerController>,
 	};
 	const FNativeLookup JexGameplayLookups[] = {&FindJexGameplayNative};
 	const FClassAccessor GameEngineClasses[] = {

@@ -1,5 +1,6 @@
 #include "game/rules/GameplayPackage.h"
 #include "core/object/Object.h"
+#include "game/rules/WargamePlayerController.h"
 #include "platform/ImageSection.h"
 
 ENGINE_IMAGE_DATA FName GAMEPLAY_CalcAimSpot;
@@ -9,8 +10,9 @@ ENGINE_IMAGE_DATA FName GAMEPLAY_UpdateGrenadeTargetLocation;
 
 namespace
 {
-	// The game player controller's natives until it is built: they end
-	// their parameters and return.
+	// The wargame player controller's natives not carried out natively yet
+	// (the zoom, the weapon toggle and the view restore): they end their
+	// parameters and return.
 	DWORD ReturnAtOnce(UObject* Context, FFrame& Stack, void* Result)
 	{
 		(void)Context;
@@ -23,7 +25,7 @@ namespace
 		{"intAWargamePlayerControllerexecToggleWeapon", &ReturnAtOnce, nullptr},
 		{"intAWargamePlayerControllerexecClientChangeView", &ReturnAtOnce, nullptr},
 		{"intAWargamePlayerControllerexecControllerRestoreView", &ReturnAtOnce, nullptr},
-		{"intAWargamePlayerControllerexecAssignTickRate", &ReturnAtOnce, nullptr},
+		{"intAWargamePlayerControllerexecAssignTickRate", &AWargamePlayerController::execAssignTickRate, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 

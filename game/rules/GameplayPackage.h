@@ -5,9 +5,10 @@
 // The gameplay package ("jexGameplay"): its native lookup, the
 // registration of its natives and the script names its natives send.
 //
-// The package's natives are the game player controller's four; until that
-// controller is built they read nothing and return. They have no fixed
-// numbers: each is registered under -1 and bound by name only.
+// The package's natives are the wargame player controller's four (of them
+// AssignTickRate is carried out; the other three read nothing and return).
+// They have no fixed numbers: each is registered under -1 and bound by name
+// only.
 
 // The row whose text equals Key exactly ("int" + class + "exec" +
 // function), or null.

@@ -142,5 +142,10 @@ private:
 FLOAT ComputeTargetExposure(AActor* Viewer, AActor* Target);
 
 // Puts the game's player controller into the pawn's and the crosshair's
-// queries (game/pawns/PawnQueries.h, game/weapons/CrosshairQueries.h).
+// queries (game/pawns/PawnQueries.h, game/weapons/CrosshairQueries.h), and
+// forgets the assists' point arrays.
 void InstallPlayerControllerQueries();
+// The assists' point arrays start empty again: an engine started afresh
+// in the process (a new engine heap) must not write into the blocks the
+// old heap gave them.
+void ForgetAssistPointArrays();

@@ -14,6 +14,24 @@ namespace
 		return Kind >= 0 && Kind < (INT)(sizeof(Names) / sizeof(Names[0])) ? Names[Kind] : "unknown";
 	}
 	const TCHAR* ClassNameOf(UObject* Object) { return Object ? Object->GetClass()->GetName() : "none"; }
+	// ", objective <name> <value>" for each record of the level's mission
+	// manager.
+	void DescribeObjectives(ULevel* Level, TCHAR* Out, INT OutSize)
+	{
+		TCHAR Part[256];
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			AjexMissionMan* Manager = Cast<AjexMissionMan>(Level->Actors[i]);
+			if (!Manager)
+				continue;
+			for (INT r = 0; r < Manager->Records.Num; r++)
+			{
+				const FMissionRecord& Record = Manager->Records[r];
+				FormatToBufferSized(Part, sizeof(Part), ", objective %s %d", !Record.Name.Len() ? "-" : *Record.Name, Record.Value);
+				StrCatBounded(Out, Part, OutSize);
+			}
+		}
+	}
 }
 
 void DescribeMission(ULevel* Level, APlayerController* Player, TCHAR* Out, INT OutSize)
@@ -25,18 +43,8 @@ void DescribeMission(ULevel* Level, APlayerController* Player, TCHAR* Out, INT O
 		GMissionList->MissionIndex, !GMissionList->MapName.Len() ? "-" : *GMissionList->MapName, GMissionList->Difficulty,
 		ClassNameOf(Player), ClassNameOf(Player ? Player->Pawn : nullptr));
 	StrCatBounded(Out, Part, OutSize);
-	if (!Level)
-		return;
-	for (INT i = 0; i < Level->Actors.Num; i++)
-	{
-		AjexMissionMan* Manager = Cast<AjexMissionMan>(Level->Actors[i]);
-		if (!Manager)
-			continue;
-		for (INT r = 0; r < Manager->Records.Num; r++)
-		{
-			const FMissionRecord& Record = Manager->Records[r];
-			FormatToBufferSized(Part, sizeof(Part), ", objective %s %d", !Record.Name.Len() ? "-" : *Record.Name, Record.Value);
-			StrCatBounded(Out, Part, OutSize);
-		}
-	}
+	if (Level)
+		DescribeObjectives(Level, Out, OutSize);
+	FormatToBufferSized(Part, sizeof(Part), "; aim %s", Player && Player->AimTarget ? Player->AimTarget->GetName() : "none");
+	StrCatBounded(Out, Part, OutSize);
 }

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <new>
 
 ENGINE_IMAGE_DATA FLOAT AjexPlayerController::AutoPitchTimer = 0.f;
 
@@ -53,6 +55,12 @@ namespace
 
 	// Whether Actor is a game pawn (the game-pawn mark).
 	bool IsGamePawn(const AActor* Actor) { return Actor && (Actor->ActorFlags1 & AActor::bCustomInterlace); }
+}
+
+void ForgetAssistPointArrays()
+{
+	for (TArray<FVector>* Points : {&SpeedWeightPoints, &ExtentPoints, &PullPoints, &AssistPoints})
+		new (Points) TArray<FVector>();
 }
 
 FVector AjexPlayerController::PawnEyeLocation() const

@@ -99,4 +99,5 @@ void InstallPlayerControllerQueries()
 	SetPawnQueries(&PlayerPawnQueries);
 	SetCrosshairQueries(&PlayerCrosshairQueries);
 	SetHudPlayerQueries(&PlayerHudQueries);
+	ForgetAssistPointArrays();
 }

@@ -7,7 +7,8 @@
 // mission come from the disc's localisation. The game controller's assists
 // project through the player's view: its aim assist turns toward German0
 // after its delay, ramping up to its rate, and its soft lock pulls the
-// crosshair toward him.
+// crosshair toward him; on the stored aim input the controller's own tick
+// does so with German0 as its chosen aim target.
 #include "tests/launch/SampleRunFixture.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
@@ -20,8 +21,11 @@
 #include "game/rules/MissionList.h"
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
+#include "game/weapons/CrosshairQueries.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -46,7 +50,7 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 
 	TCHAR Line[1024];
 	DescribeStateLine(Line, sizeof(Line));
-	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller jexPlayerController, pawn jexPlayerPawn"),
+	EXPECT_NE(std::string(Line).find("; mission story 0 M01_BEACH difficulty 2, controller WargamePlayerController, pawn jexPlayerPawn"),
 		std::string::npos)
 		<< Line;
 
@@ -109,7 +113,10 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	// screen): no turn until AimAssistDelay has passed, then a turn toward
 	// his centre (up) that grows over AimAssistRampTime to
 	// AimAssistTurnRate.
+	// The assists work toward a target off the crosshair: the player's own
+	// tick has German0 as its direct target, under which they hold still.
 	Game->SetRotation((Sentry->Location - (Own->Location + Own->GetEyeOffset())).ToRotator());
+	Game->DirectAimTarget = nullptr;
 	AActor* ViewActor = Game;
 	FVector CameraLocation;
 	FRotator CameraRotation;
@@ -150,4 +157,107 @@ TEST_F(FSampleGameRulesBootTest, TheStoryRulesPlayTheMissionOfTheURL)
 	EXPECT_LT(Game->SoftLockCrosshairOffset.Y, 0.f);
 	EXPECT_LE(Game->SoftLockCrosshairOffset.Size(), Game->SoftLockCrosshairSpeed * Step + 1e-3f);
 	Game->AimTarget = nullptr;
+}
+
+namespace
+{
+	// What the player's controller and the crosshair's seam hold after a
+	// frame.
+	struct FAimFrame
+	{
+		std::string Aim;
+		bool Direct = false;
+		INT Yaw = 0;
+		FVector Pull;
+		bool SeamPulls = false;
+		FLOAT SeamX = 0.f, SeamY = 0.f;
+	};
+}
+
+// The stored input M01_BEACH_aim: the player faces the sentry "German0"
+// from the start, turns right for six frames at frame 170 and then leaves
+// the stick still. The controller's own tick (read each frame) keeps
+// German0 as the aim target off the crosshair, since the wall the aim now
+// meets is near him; the soft lock pulls the crosshair toward him (the
+// crosshair's seam answering the same offset), and after the aim assist's
+// delay the view turns back onto him with the stick still; once he is
+// under the crosshair again the pull eases back.
+TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsTheCrosshairAndTurnsTheViewBack)
+{
+	constexpr INT Frames = 300, TurnStart = 170, TurnEnd = 176;
+	struct FWatch : FRunFrameWatch
+	{
+		std::vector<FAimFrame> Seen;
+		void AfterFrame(INT Frame) override
+		{
+			(void)Frame;
+			APlayerController* P = GameEngineObject->Client->Viewports[0]->Actor;
+			auto* J = Cast<AjexPlayerController>(P);
+			FAimFrame F;
+			FCrosshairControllerState S;
+			if (J && CrosshairQueries->ReadCrosshairState(J, S))
+			{
+				F.Aim = J->AimTarget ? J->AimTarget->GetName() : "none";
+				F.Direct = J->DirectAimTarget != nullptr;
+				F.Yaw = J->Rotation.Yaw;
+				F.Pull = J->SoftLockCrosshairOffset;
+				F.SeamPulls = S.bSoftLockCrosshair;
+				F.SeamX = S.SoftLockCrosshairX;
+				F.SeamY = S.SoftLockCrosshairY;
+			}
+			Seen.push_back(F);
+		}
+	} Watch;
+	SetRunFrameWatch(&Watch);
+	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH_aim.input", Frames);
+	SetRunFrameWatch(nullptr);
+	ASSERT_NE(Engine, nullptr) << LastOutput;
+	const std::vector<FAimFrame>& Seen = Watch.Seen;
+	ASSERT_GE((INT)Seen.size(), Frames);
+	auto* Game = Cast<AjexPlayerController>(Engine->Client->Viewports[0]->Actor);
+	ASSERT_NE(Game, nullptr);
+	EXPECT_STREQ(Game->GetClass()->GetName(), "WargamePlayerController");
+
+	// Every frame: German0 is the aim target, and the seam answers the
+	// controller's pull.
+	for (INT i = 0; i < Frames; i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(Seen[i].Aim, "German0");
+		EXPECT_TRUE(Seen[i].SeamPulls);
+		EXPECT_EQ(Seen[i].SeamX, Seen[i].Pull.X);
+		EXPECT_EQ(Seen[i].SeamY, Seen[i].Pull.Y);
+	}
+	// Under the crosshair until the turn, with no pull.
+	for (INT i = 0; i < TurnStart; i++)
+	{
+		EXPECT_TRUE(Seen[i].Direct) << i;
+		EXPECT_EQ(Seen[i].Pull, FVector(0.f, 0.f, 0.f)) << i;
+	}
+	// Off the crosshair after the turn: the crosshair is pulled, the view
+	// holds still, then turns back while the stick is still.
+	INT Off = TurnStart;
+	while (Off < Frames && Seen[Off].Direct)
+		Off++;
+	ASSERT_LT(Off, TurnEnd + 1);
+	const INT TurnedTo = Seen[TurnEnd].Yaw;
+	EXPECT_GT(TurnedTo, 0);
+	INT Back = TurnEnd;
+	while (Back < Frames && Seen[Back].Yaw == TurnedTo)
+		Back++;
+	ASSERT_LT(Back, Frames);
+	EXPECT_GE(Back - Off, 20) << "the aim assist waits for its delay";
+	EXPECT_LT(Seen[Back].Yaw, TurnedTo);
+	for (INT i = Off; i < Back; i++)
+	{
+		EXPECT_FALSE(Seen[i].Direct) << i;
+		EXPECT_GT(Seen[i].Pull.SizeSquared(), 1.f) << i;
+	}
+	INT Again = Back;
+	while (Again < Frames && !Seen[Again].Direct)
+		Again++;
+	ASSERT_LT(Again, Frames) << "the view turned back onto German0";
+	EXPECT_LT(Seen[Again].Yaw < 32768 ? Seen[Again].Yaw : Seen[Again].Yaw - 65536, TurnedTo);
+	EXPECT_EQ(Seen[Frames - 1].Pull, FVector(0.f, 0.f, 0.f)) << "the pull eased back";
+	EXPECT_TRUE(Seen[Frames - 1].Direct);
 }

@@ -1,0 +1,38 @@
+#include "devkit/game/WargameControllerScript.h"
+#include "core/object/ObjectFlags.h"
+#include "core/object/Property.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "game/rules/WargamePlayerController.h"
+
+namespace
+{
+	const FScriptDefault WargameControllerDefaults[] = {
+		{"WargamePlayerController", "WeaponPitchLimit", "8000"},
+		{"WargamePlayerController", "RestoreRate3", "300.0"},
+		{"WargamePlayerController", "RestoreRateLow", "200.0"},
+		{"WargamePlayerController", "RestoreRateHigh", "600.0"},
+		{"WargamePlayerController", "FocusOffsetDistance", "200.0"},
+		{"WargamePlayerController", "FocusStartDistance", "1000.0"},
+		{"WargamePlayerController", "FocusSwingSpeed", "2.0"},
+		{"WargamePlayerController", "FocusEaseRatio", "0.25"},
+		{"WargamePlayerController", "FocusPitchLeash", "2048"},
+		{"WargamePlayerController", "FocusYawLeash", "4096"},
+		{"WargamePlayerController", "FreeLookPitchLimit", "3000"},
+		{"WargamePlayerController", "FreeLookYawLimit", "6000"},
+		{"WargamePlayerController", "LockOnAllowed", "0"},
+	};
+}
+
+bool AddWargameControllerScript(UObject* Package)
+{
+	// native final function AssignTickRate(name ClassName, byte Rate,
+	// optional name ActorTag);
+	AddGameNative(AWargamePlayerController::GetClassObject(), "AssignTickRate", [](UFunction* F) {
+		AddGameParm(F, NameKind(), "ClassName");
+		AddGameParm(F, UByteProperty::GetClassObject(), "Rate");
+		AddGameParm(F, NameKind(), "ActorTag", PF_OptionalParm);
+	});
+	return ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0])));
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include "game/rules/JexPlayerController.h"
+
+class APawn;
+class USound;
+struct FCheckResult;
+
+// The player controller the game spawns for the human player
+// ("WargamePlayerController" of "jexGameplay"), over the game's player
+// controller base: zooming with the weapon or a mounted gun, the weapon
+// toggle, the view's return after recoil, class tick rates, the view's
+// rotation with its free look and focus camera, the grenade and mortar
+// aiming overlay, and the per-tick choice of the pawn the player aims at
+// (AimTarget.cpp). Every default comes from the class defaults.
+class AWargamePlayerController : public AjexPlayerController
+{
+	DECLARE_CLASS(AWargamePlayerController, AjexPlayerController, UObject)
+public:
+#define NATIVE_MEMBER_FILE "game/rules/WargamePlayerControllerMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	AWargamePlayerController()
+	{}
+
+	// The aim target's traces: the first-hit ones, the lock-on one and
+	// the all-hits one of the clear-shot test.
+	static constexpr DWORD AimTraceFlags = 0x1000BF;
+	static constexpr DWORD LockOnTraceFlags = 0x100001;
+	static constexpr DWORD ClearShotTraceFlags = 0x2000087;
+	// The clear-shot test's reach and radius (squared), the cone's least
+	// horizontal cosine, its reach and its size.
+	static constexpr FLOAT ClearShotReach = 16000.f;
+	static constexpr FLOAT ClearShotRadiusSq = 1000000.f;
+	static constexpr FLOAT ConeMinCosine = 0.966f;
+	static constexpr FLOAT ConeReach = 16000.f;
+	static constexpr INT ConeSize = 5;
+
+	// Zoomed: with a game pawn manning a turret, the turret weapon's own
+	// answer (false without one); with a game pawn without a weapon, false;
+	// else, while the pawn is locally controlled, the game pawn's weapon's
+	// bZoomed; otherwise (and without a game pawn) the view narrower than
+	// its default.
+	UBOOL IsZoomed() override;
+
+	// Chooses AimTarget (and the direct, offset and locked targets, the
+	// aim's hit point and whether a shot would reach) from Start along the
+	// pawn's aim (AimTarget.cpp).
+	void UpdateAimTarget(const FVector& Start) override;
+
+	// Sets the tick divider (the low four bits of Rate) of every dynamic
+	// actor whose class, or a base class of it, is named ClassName (and
+	// whose tag is ActorTag unless that is None), then deals the tick
+	// phases out again (WargameControllerNatives.cpp).
+	void AssignTickRate(FName ClassName, BYTE Rate, FName ActorTag);
+	DECLARE_NATIVE(execAssignTickRate)
+
+	// Whether P is a pawn the player may aim at: targetable, of another
+	// team than the player's pawn and not of team 0, alive.
+	bool IsValidAimTarget(AActor* P) const;
+	// Whether P's unit has an icon that is shown and not culled.
+	static bool IsUnitIconOnScreen(AActor* P);
+
+private:
+	// The first-hit aim trace from Start along D for AimTraceRange.
+	AActor* TraceAim(const FVector& Start, const FVector& D, DWORD Flags, FVector* HitLocation = nullptr) const;
+	// The clear-shot test's all-hits trace from Start along D: the first
+	// hit on a bullet listener before any other hit (L) and the first hit
+	// on anything else (B); the hits live under the caller's mark.
+	void TraceClearShot(const FVector& Start, const FVector& D, FCheckResult*& L, FCheckResult*& B) const;
+	// The listener's pawn of hit L (offline, a tank commander's hit
+	// cylinder stands for its commander), or null.
+	static APawn* ListenerPawnOf(const FCheckResult* L);
+	// The cone search: the best enemy near the horizontal view direction
+	// D0 whose unit icon is on screen.
+	void ChooseConeTarget(const FVector& Start, const FVector& D0);
+};
