@@ -7,6 +7,7 @@
 #include "ui/document/PageStack.h"
 #include "ui/document/Runtime.h"
 #include "ui/element/AreaElement.h"
+#include "ui/element/BoxVisual.h"
 #include "ui/element/ElementKind.h"
 #include "ui/text/Text.h"
 #include "ui/timeline/Instance.h"
@@ -183,6 +184,64 @@ void FMenuPage::SetMultilineText(OrvelElement* Text, const char16_t* String)
 {
 	if (Text && (Text->GetKind() == ORVEL_KIND_TEXT || Text->GetKind() == ORVEL_KIND_RICHTEXT))
 		static_cast<OrvelTextBase*>(Text)->SetText(String);
+}
+
+namespace
+{
+	// The first text element among the instances of the item element's own
+	// symbol (an area's content), or null.
+	OrvelText* FirstTextOfItem(OrvelElement* Item)
+	{
+		if (!Item || Item->GetKind() > ORVEL_KIND_RADIOBUTTONINST)
+			return nullptr;
+		OrvelSymbol* Symbol = static_cast<OrvelAreaElement*>(Item)->Holder.Symbol;
+		for (INT i = 0; Symbol && i < Symbol->GetInstanceCount(); i++)
+		{
+			OrvelElement* Element = GetInstanceElement(Symbol->GetInstance(i));
+			if (Element && Element->GetKind() == ORVEL_KIND_TEXT)
+				return static_cast<OrvelText*>(Element);
+		}
+		return nullptr;
+	}
+
+	// The width the text takes laid out with the item's string (a button's
+	// label, else the text's own): measured with the auto-size flag, then
+	// its own string and flag put back.
+	INT MeasuredTextWidth(OrvelElement* Item, OrvelText* Text)
+	{
+		if (!Text)
+			return 0;
+		const OrvelWideString Own = Text->OwnString;
+		OrvelStringEntry* const Entry = Text->StringEntry;
+		const BYTE AutoSize = Text->AutoSize;
+		const OrvelWideString& Label = static_cast<OrvelAreaElement*>(Item)->DefaultText;
+		const OrvelWideString Shown = Label.empty() ? Text->GetShownString() : Label;
+		FMenuPage::SetMultilineText(Text, Shown.c_str());
+		Text->AutoSize = 1;
+		OrvelBox Box;
+		Text->GetBounds(Box);
+		Text->AutoSize = AutoSize;
+		Text->AssignString(Own.c_str());
+		Text->StringEntry = Entry;
+		return Box.X1 - Box.X0;
+	}
+}
+
+void FMenuPage::PlaceUnderline(OrvelInstance* Item, OrvelInstance* Bar, INT Alignment)
+{
+	OrvelElement* ItemElement = GetInstanceElement(Item);
+	OrvelElement* BarElement = GetInstanceElement(Bar);
+	if (!ItemElement || !BarElement || !BarElement->Visual || BarElement->Visual->GetKind() < 3)
+		return;
+	OrvelBox Bounds;
+	ItemElement->GetBounds(Bounds);
+	const INT Width = MeasuredTextWidth(ItemElement, FirstTextOfItem(ItemElement));
+	OrvelBox& Box = static_cast<OrvelBoxVisual*>(BarElement->Visual)->Box;
+	Box.Y0 = Bounds.Y1;
+	Box.Y1 = (SWORD)(Bounds.Y1 + 2);
+	const INT Left = Alignment == 1 ? Bounds.X0 : (Bounds.X0 + Bounds.X1) / 2 - Width / 2;
+	Box.X0 = (SWORD)Left;
+	Box.X1 = (SWORD)(Left + Width);
 }
 
 namespace

@@ -113,6 +113,11 @@ public:
 	// Sets a text element's string ('|' a line break) and clears its
 	// string-table entry.
 	static void SetMultilineText(OrvelElement* Text, const char16_t* String);
+	// Lays the bar instance's box, 2 units high, under the item instance
+	// with the width of the item's text: centred on the item (alignment
+	// 0) or from its left edge (1). The text is the first text element of
+	// the item's own symbol, measured on the string it shows.
+	static void PlaceUnderline(OrvelInstance* Item, OrvelInstance* Bar, INT Alignment);
 
 	OrvelPage* Page = nullptr;
 	BYTE bOverlay = 0;
