@@ -29,6 +29,8 @@ replays=tests/launch/replay
 for module in qoroff qoron; do
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH.input" "$replays/M01_BEACH.$module.digests"
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH_fire.input" "$replays/M01_BEACH_fire.$module.digests"
+  # The start without arguments (the title screen and the stick's load).
+  scripts/check-replay.sh --update "$dir/$module" - "$replays/ColdStart.input" "$replays/ColdStart.$module.digests"
 done
 # The offline build's tank map (the online build has no vehicles).
 scripts/check-replay.sh --update "$dir/qoroff" M02_CROSSING "$replays/M02_CROSSING.input" "$replays/M02_CROSSING.qoroff.digests"

@@ -1,5 +1,6 @@
 #include "frontend/pages/MenuPage.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/MessageBoxPage.h"
 #include "core/config/Localize.h"
 #include "ui/base/NameHash.h"
 #include "ui/base/Nesting.h"
@@ -168,7 +169,6 @@ FMenuPage* FMenuPage::SwitchChild(const TCHAR* PageId, bool bAsChild)
 
 FMenuPage* FMenuPage::ShowMessage(const TCHAR* First, const TCHAR* Second, INT Flag)
 {
-	(void)First, (void)Second, (void)Flag;
 	if (!GMenuManager)
 		return nullptr;
 	FMenuPage* Box = GMenuManager->OpenPageById(MENU_DIALOG_PAGE_ID, true, false);
@@ -176,6 +176,8 @@ FMenuPage* FMenuPage::ShowMessage(const TCHAR* First, const TCHAR* Second, INT F
 	{
 		Box->bOverlay = 1;
 		Box->Parent = this;
+		if (FMessageBoxPage* Message = dynamic_cast<FMessageBoxPage*>(Box))
+			Message->Setup(First, Second, Flag);
 	}
 	return Box;
 }

@@ -137,5 +137,6 @@ FProfileStore* ExistingProfileStore()
 
 void RelinkProfileStore()
 {
-	SetProfileStoreLink(TheStore ? &StoreLink : nullptr);
+	if (TheStore)
+		SetProfileStoreLink(&StoreLink);
 }

@@ -49,8 +49,8 @@ public:
 FProfileStore* SaveProfileManager();
 // The store if it has been made, or null.
 FProfileStore* ExistingProfileStore();
-// Puts the store behind the main loop's link again (after a memory
-// image, whose start-up does not make it).
+// Puts the store, when it has been made, behind the main loop's link
+// again (after a memory image, whose start-up does not make it).
 void RelinkProfileStore();
 
 // The game's save title identifier, the save's title and the default

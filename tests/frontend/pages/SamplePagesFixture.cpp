@@ -1,6 +1,9 @@
 #include "tests/frontend/pages/SamplePagesFixture.h"
 #include "devkit/menu/SampleMenus.h"
 #include "core/object/Object.h"
+#include "core/base/CoreGlobals.h"
+#include "core/config/ConfigCache.h"
+#include "core/config/Localize.h"
 #include "frontend/pages/MenuPage.h"
 #include "frontend/pages/MenuPageRegistry.h"
 #include "ui/base/NameHash.h"
@@ -14,6 +17,8 @@
 #include "ui/timeline/Instance.h"
 #include "ui/timeline/Symbol.h"
 
+#include <cstring>
+
 void SamplePagesTest::SetUp()
 {
 	MenuManagerTest::SetUp();
@@ -22,12 +27,27 @@ void SamplePagesTest::SetUp()
 	// The font as the document names it, beside it, with its pages.
 	Menus->Files->Files[std::string("ORVEL\\") + SampleMenuFontFile] = WriteMenuFontFile(SampleMenuFont());
 	BuildSampleMenuFontPages(UObject::GetTransientPackage());
+	// The texts the boot page and the box show, where Localize finds them.
+	SavedEngineStarted = EngineStarted;
+	EngineStarted = 1;
+	TCHAR Menu[LOCALISATION_NAME_SIZE], Stick[LOCALISATION_NAME_SIZE];
+	BuildLocalisationFileName("NewLocalize", Menu);
+	BuildLocalisationFileName("MemoryStick", Stick);
+	const TCHAR* Texts[][3] = {{"Menu", "YES", "Yes"}, {"Menu", "NO", "No"}, {"Menu", "OK", "OK"},
+		{"Menu", "WARNING", "Warning"}, {"Menu", "START_PAGE", "Press Start"},
+		{"Menu", "DEFAULT_PROFILE_NAME", "A default name too long"}, {"BootUp", "LOAD_PROFILE", "Loading\x99|wait"},
+		{"BootUp", "M_DATACORRUPTED", "Damaged"}, {"BootUp", "M_LOADERROR", "Read error"}};
+	AllowAnyConfigFile = 1;
+	for (const auto& T : Texts)
+		GlobalConfigCache->SetString(T[0], T[1], T[2], strcmp(T[0], "Menu") == 0 ? Menu : Stick);
+	AllowAnyConfigFile = 0;
 	Manager->LoadDocument("QOR_Menu.mgb", 0);
 	MenuPageRegistry().Build();
 }
 
 void SamplePagesTest::TearDown()
 {
+	EngineStarted = SavedEngineStarted;
 	Manager->UnloadDocument(0);
 	MenuManagerTest::TearDown();
 }

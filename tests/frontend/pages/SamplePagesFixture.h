@@ -6,6 +6,8 @@
 #include "tests/frontend/menu/MenuFixture.h"
 #include "core/base/Types.h"
 
+#include <string>
+
 class FMenuPage;
 class OrvelInstance;
 class OrvelPage;
@@ -15,6 +17,7 @@ class SamplePagesTest : public MenuManagerTest
 protected:
 	void SetUp() override;
 	void TearDown() override;
+	INT SavedEngineStarted = 0;
 
 	// The top page of the stack, or null.
 	static OrvelPage* TopPage();
