@@ -14,6 +14,8 @@
 #include "tests/support/FreshProcess.h"
 
 #include <sys/wait.h>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -104,7 +106,33 @@ TEST_F(FColdStartProcessTest, TheNewestProfileLoadsAfterTheNoticeAndADamagedOneI
 {
 	SaveProfile("Older Anna", 0);
 	SaveProfile("Newer Bert", 1);
-	std::vector<std::string> Tops = PlayColdStart();
+	const std::string Wav = Root + "/coldstart.wav";
+	std::vector<std::string> Tops = PlayColdStart({"QOR_AUDIO_WAV=" + Wav});
+	// The sound: the logo movie's, a pause, then the menu music rising with
+	// the title screen.
+	{
+		const std::string Sound = ReadWholeFile(Wav);
+		std::vector<double> Levels;
+		constexpr size_t Tenth = 44100 * 2 / 10;
+		for (size_t At = 44; At + Tenth * 2 <= Sound.size(); At += Tenth * 2)
+		{
+			double Sum = 0;
+			for (size_t i = At; i < At + Tenth * 2; i += 2)
+			{
+				const int16_t S = (int16_t)((uint8_t)Sound[i] | ((uint8_t)Sound[i + 1] << 8));
+				Sum += (double)S * S;
+			}
+			Levels.push_back(std::sqrt(Sum / Tenth));
+		}
+		size_t Quiet = 0;
+		while (Quiet < Levels.size() && Levels[Quiet] > 50)
+			Quiet++;
+		ASSERT_LT(Quiet, Levels.size()) << "a pause after the logo movie";
+		size_t Music = Quiet;
+		while (Music < Levels.size() && Levels[Music] < 1000)
+			Music++;
+		EXPECT_LT(Music, Quiet + 10) << "the menu music within a second of the pause";
+	}
 	ASSERT_GE(Tops.size(), 260u);
 	EXPECT_EQ(Tops[ColdStartPressFrame - 2], "P_MemoryCard, profile none");
 	const int Main = FirstFrame(Tops, "P_MainMenu, profile Newer Bert");
