@@ -182,7 +182,11 @@ TEST_F(FSaveDataTest, FaultsAndChoicesGiveTheirStates)
 	EXPECT_EQ(Save->State, SAVESTATE_Done);
 	EXPECT_STREQ(Save->TitleSize.SaveName, "0");
 
-	// A second dialog cannot start while one runs.
+	// A second dialog cannot start while one runs (the deletion names its
+	// save: unscripted, the host's dialog deletes nothing).
+	FSaveDataScript DeleteFirst;
+	DeleteFirst.DeleteSlot = 0;
+	PlatformSetSaveDataScript(DeleteFirst);
 	ASSERT_TRUE(Save->Delete());
 	FPSPSaveData Other;
 	Other.SetRequest("X", "t", 1);
