@@ -29,6 +29,8 @@ namespace
 
 	// The frames of the input at which Start goes down.
 	constexpr int ColdStartPressFrame = 120;
+	// The frame the main menu comes at on a stick with a profile.
+	constexpr int ColdStartMainMenuFrame = 235;
 
 	class FColdStartProcessTest : public FLaunchTest
 	{
@@ -138,7 +140,9 @@ TEST_F(FColdStartProcessTest, TheNewestProfileLoadsAfterTheNoticeAndADamagedOneI
 	const int Main = FirstFrame(Tops, "P_MainMenu, profile Newer Bert");
 	// The notice holds more than 3 s at 30 frames a second after the load.
 	EXPECT_GT(Main, ColdStartPressFrame + 90) << "the main menu came at frame " << Main;
-	EXPECT_LT(Main, ColdStartPressFrame + 125);
+	// The notice reads the menu clock, which the replay's steps advance: it
+	// ends on the same frame in every run.
+	EXPECT_EQ(Main, ColdStartMainMenuFrame);
 	EXPECT_EQ(FirstFrame(Tops, "P_MainMenu, profile Older Anna"), -1) << "the newer save is the one loaded";
 
 	// One byte of the newest save's data changed: the warning, and Circle

@@ -3,13 +3,10 @@
 // gives the old profile or the new one, never "damaged"), damaged saves
 // named as damaged and left as they are, and a deletion dialog that no
 // player chose a save in deleting nothing.
-#include "tests/launch/LaunchFixture.h"
-#include "launch/VolatileMemory.h"
-#include "launch/client/PSPSaveData.h"
+#include "tests/launch/SaveDataFixture.h"
 #include "platform/SaveData.h"
-#include "platform/VolatileMemory.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,29 +14,9 @@
 
 namespace
 {
-	class FSaveDataCommitTest : public FLaunchTest
+	class FSaveDataCommitTest : public FSaveDataTest
 	{
 	protected:
-		FPSPSaveData* Save = nullptr;
-		BYTE Record[SAVEDATA_RECORD_SIZE];
-
-		void SetUp() override
-		{
-			FLaunchTest::SetUp();
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			ASSERT_EQ(AcquireVolatileMemory(1), 0);
-			Save = new (EC_EngineNew) FPSPSaveData();
-			Save->SetRequest("ULUS93827", "Ironvale Landfall", 1);
-		}
-		void TearDown() override
-		{
-			EngineDelete(Save);
-			PlatformResetSaveData();
-			PlatformReleaseVolatileBlock();
-			FLaunchTest::TearDown();
-		}
-
 		// A record of its own fill, named Name.
 		void Fill(BYTE Seed, const char* Name)
 		{
@@ -55,8 +32,7 @@ namespace
 			PlatformSetSaveDataScript(Script);
 			if (!(Save->*Start)(Record))
 				return -1;
-			for (INT Frame = 0; Frame < 100 && Save->State == SAVESTATE_Running; Frame++)
-				Save->Update();
+			Pump();
 			return Save->State;
 		}
 		INT SaveInto(INT Slot, INT StopAfter = 0)
@@ -77,7 +53,7 @@ namespace
 				*Loaded = (const char*)Record + 240;
 			return State;
 		}
-		std::string Folder(const char* Name) const { return MsDir + "/PSP/SAVEDATA/ULUS93827" + Name; }
+		std::string Folder(const char* Name) const { return SaveFolder(Name); }
 		// Every file of the save's folder with its bytes.
 		std::vector<std::string> Files(const char* Name) const
 		{
@@ -179,8 +155,7 @@ TEST_F(FSaveDataCommitTest, TheUnscriptedDeletionDialogDeletesNothing)
 	EXPECT_EQ(Run(Full, &FPSPSaveData::ListSave), SAVESTATE_StickFull);
 	PlatformSetSaveDataScript(FSaveDataScript());
 	ASSERT_TRUE(Save->Delete());
-	for (INT Frame = 0; Frame < 100 && Save->State == SAVESTATE_Running; Frame++)
-		Save->Update();
+	Pump();
 	EXPECT_EQ(Save->State, SAVESTATE_Cancelled);
 	EXPECT_EQ(Save->Request.Result, 1u);
 	std::string Loaded;
