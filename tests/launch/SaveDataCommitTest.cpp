@@ -91,16 +91,24 @@ TEST_F(FSaveDataCommitTest, AStopAfterAnyCommitStepLeavesTheOldProfileOrTheNew)
 		EXPECT_EQ(LoadFrom("0", &Loaded), SAVESTATE_Done) << "and again";
 		EXPECT_EQ(Loaded, Row.Loaded);
 	}
+	// A process killed while it wrote the data: the side file and the
+	// data's half-written replacement are left behind.
+	Fill(5, "Killed");
+	ASSERT_EQ(SaveInto(0, 1), SAVESTATE_Failed);
+	Put(Folder("0") + "/DATA.BIN" + FILE_REPLACEMENT_SUFFIX, "half of the new da");
+	std::string Loaded;
+	EXPECT_EQ(LoadFrom("0", &Loaded), SAVESTATE_Done);
+	EXPECT_EQ(Loaded, "New");
 	Fill(4, "New");
 	ASSERT_EQ(SaveInto(0), SAVESTATE_Done);
 	EXPECT_FALSE(std::filesystem::exists(Folder("0") + "/" + SAVEDATA_PARAM_SIDE_NAME)) << "a whole save leaves no side file";
+	EXPECT_FALSE(std::filesystem::exists(Folder("0") + "/DATA.BIN" + FILE_REPLACEMENT_SUFFIX));
 	// A save whose data write fails (a stick that fills, a file-size limit)
 	// keeps the old profile.
 	Fill(3, "Third");
 	std::filesystem::create_directory(Folder("0") + "/DATA.BIN" + FILE_REPLACEMENT_SUFFIX);
 	EXPECT_EQ(SaveInto(0), SAVESTATE_Failed);
 	std::filesystem::remove_all(Folder("0") + "/DATA.BIN" + FILE_REPLACEMENT_SUFFIX);
-	std::string Loaded;
 	EXPECT_EQ(LoadFrom("0", &Loaded), SAVESTATE_Done);
 	EXPECT_EQ(Loaded, "New");
 }
