@@ -17,6 +17,11 @@ public:
 	virtual const BYTE* GetOptionsBootCopy() { return nullptr; }
 	// Whether this is the program's first start (no arguments).
 	virtual bool FirstStartFlag() { return false; }
+	// The game's language: 1 English, 2 French, 3 Spanish.
+	virtual INT GameLanguage() { return 1; }
+	// Whether a recorded load stream is being replayed (the menus start no
+	// memory-stick work meanwhile).
+	virtual bool LoadStreamReplaying() { return false; }
 	// Where the game data comes from: 1 the disc, anything else the
 	// development folders.
 	virtual INT GetDataSourceDevice() { return 0; }

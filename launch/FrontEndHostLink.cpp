@@ -2,6 +2,10 @@
 #include "launch/FrontEndHostLink.h"
 #include "core/base/BuildConfig.h"
 #include "frontend/FrontEndHost.h"
+#include "frontend/saves/SaveDataRequest.h"
+#include "launch/client/PSPSaveData.h"
+#include "core/files/LinearLoad.h"
+#include "platform/ImageSection.h"
 #include "launch/LaunchMain.h"
 #include "launch/LaunchUtil.h"
 #include "launch/ScreenLinks.h"
@@ -18,7 +22,11 @@ namespace
 		const BYTE* GetOptionsBootCopy() override { return OptionsRecordCopy; }
 		bool FirstStartFlag() override { return ::FirstStartFlag != 0; }
 		INT GetDataSourceDevice() override { return ::GetDataSourceDevice(); }
+		INT GameLanguage() override { return GetSystemLanguage(); }
+		bool LoadStreamReplaying() override { return LinearLoadReplay != 0; }
 		bool SuspendPending() override { return ::SuspendPending != 0; }
+		bool ResumedFlag() override { return ResumeComplete != 0; }
+		void ClearResumedFlag() override { ResumeComplete = 0; }
 		bool OfflineModule() override { return IsOfflineBuild(); }
 		bool IndicatorHidden() override { return SystemStateData.IndicatorHidden != 0; }
 		void SetIndicatorHidden(bool Hidden) override { SystemStateData.IndicatorHidden = Hidden ? 1 : 0; }
@@ -33,9 +41,34 @@ namespace
 	};
 	// Holds no data: only its virtual table.
 	FLaunchFrontEndHost LaunchFrontEndHost;
+
+	// The profile store's save-data request: the system dialog's request
+	// of the launcher. Its data lies in the memory image with the store.
+	ENGINE_IMAGE_DATA FPSPSaveData ProfileSaveData;
+
+	class FLaunchSaveDataRequest : public FSaveDataRequest
+	{
+	public:
+		void SetRequest(const TCHAR* TitleId, const TCHAR* Title, INT Language) override
+		{
+			ProfileSaveData.SetRequest(TitleId, Title, Language);
+		}
+		UBOOL Load(BYTE* Record) override { return ProfileSaveData.Load(Record); }
+		UBOOL ListLoad(BYTE* Record) override { return ProfileSaveData.ListLoad(Record); }
+		UBOOL ListSave(BYTE* Record) override { return ProfileSaveData.ListSave(Record); }
+		UBOOL Delete() override { return ProfileSaveData.Delete(); }
+		UBOOL QuerySizes() override { return ProfileSaveData.QuerySizes(); }
+		UBOOL FindNewest(BYTE* Record) override { return ProfileSaveData.FindNewest(Record); }
+		void Update() override { ProfileSaveData.Update(); }
+		INT GetState() override { return ProfileSaveData.State; }
+		UBOOL IsReady() override { return ProfileSaveData.IsReady(); }
+	};
+	// Holds no data: only its virtual table.
+	FLaunchSaveDataRequest LaunchSaveDataRequest;
 }
 
 void InstallFrontEndHost()
 {
 	SetFrontEndHost(&LaunchFrontEndHost);
+	SetSaveDataRequest(&LaunchSaveDataRequest);
 }

@@ -79,22 +79,26 @@ namespace
 		return PlatformIoCommitReplacement(Fd) == FILE_OK;
 	}
 
-	// Reads at most Limit bytes; -1 when missing, -2 for a read error or a
-	// larger file.
+	constexpr int ReadMissing = -1, ReadError = -2, ReadTooLarge = -3;
+
+	// Reads at most Limit bytes; ReadMissing, ReadError, or ReadTooLarge
+	// for a larger file.
 	int ReadFile(const std::string& Path, std::vector<uint8_t>& Out, uint32_t Limit)
 	{
 		int Fd = PlatformIoOpen(Path.c_str(), FILE_OPEN_READ, 0);
 		if (Fd < 0)
-			return -1;
+			return ReadMissing;
 		int64_t Size = PlatformIoSeek(Fd, 0, FILE_SEEK_END);
 		int Result = 0;
-		if (Size < 0 || Size > (int64_t)Limit || PlatformIoSeek(Fd, 0, FILE_SEEK_SET) != 0)
-			Result = -2;
+		if (Size > (int64_t)Limit)
+			Result = ReadTooLarge;
+		else if (Size < 0 || PlatformIoSeek(Fd, 0, FILE_SEEK_SET) != 0)
+			Result = ReadError;
 		else
 		{
 			Out.resize((size_t)Size);
 			if (Size > 0 && PlatformIoRead(Fd, Out.data(), (uint32_t)Size) != (int)Size)
-				Result = -2;
+				Result = ReadError;
 		}
 		PlatformIoClose(Fd);
 		return Result;
@@ -278,15 +282,38 @@ namespace
 			return SAVEDATA_LOAD_PARAM;
 		std::string Folder = FolderOf(R.GameName, R.SaveName);
 		std::vector<uint8_t> Param, Data;
+		const std::string ParamPath = Folder + "/" + ParamFileName;
 		int Got = ReadFile(Folder + "/" + R.FileName, Data, SAVEDATA_MAX_DATA);
-		if (Got == -1)
-			return SAVEDATA_LOAD_NO_DATA;
+		if (Got == ReadMissing)
+		{
+			// A parameter file without its data is a damaged save; a folder
+			// without either (a first save stopped before its first
+			// commit) holds no data.
+			FPlatformFileStatus St;
+			return PlatformIoGetStatus(ParamPath.c_str(), &St) == FILE_OK ? SAVEDATA_LOAD_DATA_BROKEN : SAVEDATA_LOAD_NO_DATA;
+		}
+		if (Got == ReadTooLarge)
+			return SAVEDATA_LOAD_DATA_BROKEN;
 		if (Got < 0)
 			return SAVEDATA_LOAD_ACCESS_ERROR;
-		if (ReadFile(Folder + "/" + ParamFileName, Param, MaxParamFile) != 0 ||
+		const int GotParam = ReadFile(ParamPath, Param, MaxParamFile);
+		if (GotParam == ReadError)
+			return SAVEDATA_LOAD_ACCESS_ERROR;
+		if (GotParam != 0 ||
 			PlatformSaveDataCheckStored(Param.data(), Param.size(), R.FileName, R.Key, Data.data(), (uint32_t)Data.size()) !=
 				SAVEDATA_RESULT_Ok)
-			return SAVEDATA_LOAD_DATA_BROKEN;
+		{
+			// A save stopped after its data: the side file's checksum takes
+			// the new data, and the commit is completed.
+			std::vector<uint8_t> Side;
+			const std::string SidePath = Folder + "/" + SAVEDATA_PARAM_SIDE_NAME;
+			if (ReadFile(SidePath, Side, MaxParamFile) != 0 ||
+				PlatformSaveDataCheckStored(Side.data(), Side.size(), R.FileName, R.Key, Data.data(), (uint32_t)Data.size()) !=
+					SAVEDATA_RESULT_Ok)
+				return SAVEDATA_LOAD_DATA_BROKEN;
+			if (WriteFile(ParamPath, Side.data(), (uint32_t)Side.size()))
+				PlatformIoRemove(SidePath.c_str());
+		}
 		if (Data.size() > R.Data.BufferSize)
 			return SAVEDATA_LOAD_DATA_BROKEN;
 		memcpy(R.Data.Buffer, Data.data(), Data.size());
@@ -314,9 +341,27 @@ namespace
 			return SAVEDATA_SAVE_NO_SPACE;
 		if (!MakeFolder("ms0:/PSP") || !MakeFolder(SaveDataRoot) || !MakeFolder(Folder))
 			return SAVEDATA_SAVE_ACCESS_ERROR;
-		bool Ok = WriteFile(Folder + "/" + R.FileName, R.Data.Buffer, R.Data.DataSize) &&
-			WriteFile(Folder + "/" + ParamFileName, Param.data(), (uint32_t)Param.size());
-		if (Ok && R.Icon.Buffer && R.Icon.DataSize && R.Icon.DataSize <= R.Icon.BufferSize)
+		// Committed as one (SAVEDATA_PARAM_SIDE_NAME): the checksum's side
+		// file, the data, the checksum, then the side file goes.
+		const std::string SidePath = Folder + "/" + SAVEDATA_PARAM_SIDE_NAME;
+		const struct
+		{
+			std::string Path;
+			const void* Bytes;
+			uint32_t Size;
+		} Steps[] = {{SidePath, Param.data(), (uint32_t)Param.size()},
+			{Folder + "/" + R.FileName, R.Data.Buffer, R.Data.DataSize},
+			{Folder + "/" + ParamFileName, Param.data(), (uint32_t)Param.size()}};
+		for (int Step = 0; Step < 3; Step++)
+		{
+			if (!WriteFile(Steps[Step].Path, Steps[Step].Bytes, Steps[Step].Size))
+				return SAVEDATA_SAVE_ACCESS_ERROR;
+			if (Script.StopAfterCommitStep == Step + 1)
+				return SAVEDATA_SAVE_ACCESS_ERROR;
+		}
+		PlatformIoRemove(SidePath.c_str());
+		bool Ok = true;
+		if (R.Icon.Buffer && R.Icon.DataSize && R.Icon.DataSize <= R.Icon.BufferSize)
 			Ok = WriteFile(Folder + "/" + IconFileName, R.Icon.Buffer, R.Icon.DataSize);
 		return Ok ? SAVEDATA_RESULT_Ok : SAVEDATA_SAVE_ACCESS_ERROR;
 	}
@@ -355,7 +400,10 @@ namespace
 		std::vector<FSaveDataListEntry> Saves = ListSaves(R.GameName);
 		if (Saves.empty())
 			return SAVEDATA_DELETE_NO_DATA;
-		int Slot = Script.Slot >= 0 && Script.Slot < (int)Saves.size() ? Script.Slot : 0;
+		// Nobody chose a save: nothing is deleted.
+		if (Script.DeleteSlot < 0 || Script.DeleteSlot >= (int)Saves.size())
+			return SAVEDATA_RESULT_Cancelled;
+		const int Slot = Script.DeleteSlot;
 		std::string Folder = FolderOf(R.GameName, Saves[(size_t)Slot].Name);
 		int Fd = PlatformIoOpenDir(Folder.c_str());
 		if (Fd >= 0)

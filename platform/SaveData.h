@@ -183,7 +183,24 @@ struct FSaveDataScript
 	// Free space on the stick in bytes; negative: the host folder's own.
 	int64_t FreeBytes = -1;
 	int VisibleFrames = 1;
+	// The save the deletion dialog deletes: its index in the game's saves
+	// as listed. None (-1): the host has no player to choose one, so the
+	// dialog deletes nothing and ends as backed out of.
+	int DeleteSlot = -1;
+	// A save that stops after commit step N (1 the parameter file under
+	// its side name, 2 the data, 3 the parameter file; 0 never), as a
+	// process stopped there would leave the save; it reports an access
+	// error.
+	int StopAfterCommitStep = 0;
 };
+
+// A save is committed as one: the new PARAM.SFO (which holds the data's
+// keyed checksum) is first put in place under this side name in the save's
+// folder, then DATA.BIN, then PARAM.SFO, then the side file is removed. A
+// load whose DATA.BIN fails PARAM.SFO's checksum but passes the side
+// file's takes that pair and completes the commit, so a stop at any step
+// leaves the old save or the new one, never a damaged one.
+constexpr const char* SAVEDATA_PARAM_SIDE_NAME = "PARAM.NEW";
 void PlatformSetSaveDataScript(const FSaveDataScript& Script);
 // Ends a running dialog at once and forgets the script (tests).
 void PlatformResetSaveData();

@@ -7,7 +7,9 @@
 #   scripts/check-replay.sh [--update] MODULE MAP INPUT DIGESTS
 #
 # MODULE is the program (qoroff, qoron), MAP the map to boot (M01_BEACH),
-# INPUT the recorded input (its frames are the run's frames) and DIGESTS
+# or "-" for a start without arguments (the player's cold start: the
+# title screen and the memory stick's load, on an empty stick of its own
+# for each run), INPUT the recorded input (its frames are the run's frames) and DIGESTS
 # the stored state lines. The game data is the folder in QOR_DISC0. A
 # difference names the first frame that differs. With --update the lines
 # of one run are written to DIGESTS instead (scripts/update-replay-digests.sh).
@@ -37,14 +39,22 @@ fi
 
 # One run's state lines on standard output.
 replay() {
-  local out status=0
+  local out status=0 args=() stick=()
+  if [ "$map" = "-" ]; then
+    stick=(QOR_MS0="$(mktemp -d /tmp/qor-replay-stick.XXXXXX)")
+  else
+    args=("$map.jexmap")
+  fi
   out=$(env -u QOR_RECORD_INPUT -u QOR_INPUT_RESUME -u QOR_EDRAM_FD -u QOR_FRAME_DIR -u QOR_WINDOW \
     QOR_INPUT="$input" QOR_SEED=20061 QOR_LOCAL_TIME="2006-06-01 12:00:00" \
-    QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" \
-    "$module" "$map.jexmap") || status=$?
+    QOR_STATE_REPORT=1 QOR_STATE_EVERY="$every" QOR_RUN_FRAMES="$frames" "${stick[@]}" \
+    "$module" "${args[@]}") || status=$?
+  if [ "${#stick[@]}" -gt 0 ]; then
+    rm -rf "${stick[0]#QOR_MS0=}"
+  fi
   if [ "$status" -ne 0 ]; then
     printf '%s\n' "$out" >&2
-    echo "$module $map.jexmap ended with status $status" >&2
+    echo "$module ${args[*]:-(no arguments)} ended with status $status" >&2
     return 1
   fi
   printf '%s\n' "$out" | grep '^Frame ' || true

@@ -29,6 +29,8 @@ replays=tests/launch/replay
 for module in qoroff qoron; do
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH.input" "$replays/M01_BEACH.$module.digests"
   scripts/check-replay.sh --update "$dir/$module" M01_BEACH "$replays/M01_BEACH_fire.input" "$replays/M01_BEACH_fire.$module.digests"
+  # The start without arguments (the title screen and the stick's load).
+  scripts/check-replay.sh --update "$dir/$module" - "$replays/ColdStart.input" "$replays/ColdStart.$module.digests"
 done
 # The aim input, in the online module.
 scripts/check-replay.sh --update "$dir/qoron" M01_BEACH "$replays/M01_BEACH_aim.input" "$replays/M01_BEACH_aim.qoron.digests"

@@ -328,13 +328,14 @@ namespace
 			AddIniValue(*Cache, "Engine.int", "Progress", P[0], P[1]);
 		WriteSampleMissionList(*Cache);
 		WriteSampleMenuTexts(*Cache);
+		WriteSampleMemoryStickTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
 		if (!WriteTrainingButtonsFile(Folder))
 			return false;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "JEXHUD.INT", "TRAININGBUTTONS.INT"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "MEMORYSTICK.INT", "JEXHUD.INT", "TRAININGBUTTONS.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

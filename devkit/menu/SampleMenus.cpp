@@ -316,7 +316,10 @@ namespace
 	}
 
 	// The opening: the page's first instances fade and slide in over the
-	// opening frames; the last keyframe stops the page's timeline.
+	// opening frames; their last keyframes stop the page's timeline (each
+	// of them, so that the opening also ends when a screen has hidden one:
+	// the message box hides 0xBCE7140D in its one-button form, and a hidden
+	// instance runs no keyframe actions).
 	void AddOpening(FMenuDocSymbol& Page)
 	{
 		const INT Animated = (INT)std::min<size_t>(Page.Instances.size(), 3);
@@ -336,13 +339,10 @@ namespace
 			Start.Visual.X = (SWORD)(Start.Visual.X - 24);
 			Start.Visual.Left = (SWORD)(Start.Visual.Left - 24);
 			Start.Visual.Right = (SWORD)(Start.Visual.Right - 24);
-			if (Index == 0)
-			{
-				FMenuDocAction Stop;
-				Stop.Kind = 1;
-				Stop.Target.Symbol = Page.Id;
-				End.Actions = {Stop};
-			}
+			FMenuDocAction Stop;
+			Stop.Kind = 1;
+			Stop.Target.Symbol = Page.Id;
+			End.Actions = {Stop};
 			Instance.Keyframes.push_back(End);
 		}
 	}

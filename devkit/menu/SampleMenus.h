@@ -120,6 +120,9 @@ bool BuildSampleMenuSounds();
 // (the buttons' and titles' words) and "PopMsg" (the message boxes'
 // texts). Written into Cache, which must admit any file name.
 void WriteSampleMenuTexts(FConfigCache& Cache);
+// The memory stick's messages in "MemoryStick.int" (section "BootUp") and
+// the boot page's words in the section "Menu" of "NewLocalize.int".
+void WriteSampleMemoryStickTexts(FConfigCache& Cache);
 
 // Saves the two picture packages and the two sound packages through the
 // global file manager and writes them, the two documents and the font into

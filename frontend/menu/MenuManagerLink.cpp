@@ -1,6 +1,7 @@
 // The engine's link to the menu manager, and the front end's start-up.
 #include "frontend/menu/FrontEnd.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/saves/ProfileStore.h"
 #include "frontend/pages/MenuPageRegistry.h"
 #include "core/base/Memory.h"
 #include "engine/framework/MenuManagerLink.h"
@@ -161,6 +162,7 @@ namespace
 void RegisterFrontEnd()
 {
 	SetMenuManagerLink(&FrontEndMenuLink);
+	RelinkProfileStore();
 }
 
 void ForgetFrontEnd()

@@ -1,5 +1,6 @@
 #include "frontend/pages/MenuPage.h"
 #include "frontend/menu/MenuManager.h"
+#include "frontend/pages/MessageBoxPage.h"
 #include "core/config/Localize.h"
 #include "ui/base/NameHash.h"
 #include "ui/base/Nesting.h"
@@ -7,6 +8,7 @@
 #include "ui/document/PageStack.h"
 #include "ui/document/Runtime.h"
 #include "ui/element/AreaElement.h"
+#include "ui/element/BoxVisual.h"
 #include "ui/element/ElementKind.h"
 #include "ui/text/Text.h"
 #include "ui/timeline/Instance.h"
@@ -167,7 +169,6 @@ FMenuPage* FMenuPage::SwitchChild(const TCHAR* PageId, bool bAsChild)
 
 FMenuPage* FMenuPage::ShowMessage(const TCHAR* First, const TCHAR* Second, INT Flag)
 {
-	(void)First, (void)Second, (void)Flag;
 	if (!GMenuManager)
 		return nullptr;
 	FMenuPage* Box = GMenuManager->OpenPageById(MENU_DIALOG_PAGE_ID, true, false);
@@ -175,6 +176,8 @@ FMenuPage* FMenuPage::ShowMessage(const TCHAR* First, const TCHAR* Second, INT F
 	{
 		Box->bOverlay = 1;
 		Box->Parent = this;
+		if (FMessageBoxPage* Message = dynamic_cast<FMessageBoxPage*>(Box))
+			Message->Setup(First, Second, Flag);
 	}
 	return Box;
 }
@@ -183,6 +186,64 @@ void FMenuPage::SetMultilineText(OrvelElement* Text, const char16_t* String)
 {
 	if (Text && (Text->GetKind() == ORVEL_KIND_TEXT || Text->GetKind() == ORVEL_KIND_RICHTEXT))
 		static_cast<OrvelTextBase*>(Text)->SetText(String);
+}
+
+namespace
+{
+	// The first text element among the instances of the item element's own
+	// symbol (an area's content), or null.
+	OrvelText* FirstTextOfItem(OrvelElement* Item)
+	{
+		if (!Item || Item->GetKind() > ORVEL_KIND_RADIOBUTTONINST)
+			return nullptr;
+		OrvelSymbol* Symbol = static_cast<OrvelAreaElement*>(Item)->Holder.Symbol;
+		for (INT i = 0; Symbol && i < Symbol->GetInstanceCount(); i++)
+		{
+			OrvelElement* Element = GetInstanceElement(Symbol->GetInstance(i));
+			if (Element && Element->GetKind() == ORVEL_KIND_TEXT)
+				return static_cast<OrvelText*>(Element);
+		}
+		return nullptr;
+	}
+
+	// The width the text takes laid out with the item's string (a button's
+	// label, else the text's own): measured with the auto-size flag, then
+	// its own string and flag put back.
+	INT MeasuredTextWidth(OrvelElement* Item, OrvelText* Text)
+	{
+		if (!Text)
+			return 0;
+		const OrvelWideString Own = Text->OwnString;
+		OrvelStringEntry* const Entry = Text->StringEntry;
+		const BYTE AutoSize = Text->AutoSize;
+		const OrvelWideString& Label = static_cast<OrvelAreaElement*>(Item)->DefaultText;
+		const OrvelWideString Shown = Label.empty() ? Text->GetShownString() : Label;
+		FMenuPage::SetMultilineText(Text, Shown.c_str());
+		Text->AutoSize = 1;
+		OrvelBox Box;
+		Text->GetBounds(Box);
+		Text->AutoSize = AutoSize;
+		Text->AssignString(Own.c_str());
+		Text->StringEntry = Entry;
+		return Box.X1 - Box.X0;
+	}
+}
+
+void FMenuPage::PlaceUnderline(OrvelInstance* Item, OrvelInstance* Bar, INT Alignment)
+{
+	OrvelElement* ItemElement = GetInstanceElement(Item);
+	OrvelElement* BarElement = GetInstanceElement(Bar);
+	if (!ItemElement || !BarElement || !BarElement->Visual || BarElement->Visual->GetKind() < 3)
+		return;
+	OrvelBox Bounds;
+	ItemElement->GetBounds(Bounds);
+	const INT Width = MeasuredTextWidth(ItemElement, FirstTextOfItem(ItemElement));
+	OrvelBox& Box = static_cast<OrvelBoxVisual*>(BarElement->Visual)->Box;
+	Box.Y0 = Bounds.Y1;
+	Box.Y1 = (SWORD)(Bounds.Y1 + 2);
+	const INT Left = Alignment == 1 ? Bounds.X0 : (Bounds.X0 + Bounds.X1) / 2 - Width / 2;
+	Box.X0 = (SWORD)Left;
+	Box.X1 = (SWORD)(Left + Width);
 }
 
 namespace

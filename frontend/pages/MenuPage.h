@@ -74,8 +74,13 @@ public:
 	{
 		(void)Child, (void)ChildResult;
 	}
-	// The message page's key on its instance, for the page that opened it.
-	virtual INT OnDialogInstanceKey() { return 0; }
+	// A key pressed on the message page's instance, for the page that
+	// opened it.
+	virtual INT OnDialogInstanceKey(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
+	{
+		(void)Instance, (void)Key;
+		return 0;
+	}
 	virtual INT PageHookB() { return 0; }
 	virtual INT OnDialogKey(OrvelInteractiveInstance* Instance, const OrvelEvent* Key)
 	{
@@ -107,12 +112,17 @@ public:
 	void Back(DWORD ResultId);
 	FMenuPage* OpenChild(const TCHAR* PageId, bool bAsChild, bool bPopTop);
 	FMenuPage* SwitchChild(const TCHAR* PageId, bool bAsChild);
-	// Opens the message page as a child; the box itself is the message
-	// page's (its texts and buttons).
+	// Opens the message page as a child and sets it up with the title, the
+	// message and the form (one button unless Flag is 0).
 	FMenuPage* ShowMessage(const TCHAR* First, const TCHAR* Second, INT Flag);
 	// Sets a text element's string ('|' a line break) and clears its
 	// string-table entry.
 	static void SetMultilineText(OrvelElement* Text, const char16_t* String);
+	// Lays the bar instance's box, 2 units high, under the item instance
+	// with the width of the item's text: centred on the item (alignment
+	// 0) or from its left edge (1). The text is the first text element of
+	// the item's own symbol, measured on the string it shows.
+	static void PlaceUnderline(OrvelInstance* Item, OrvelInstance* Bar, INT Alignment);
 
 	OrvelPage* Page = nullptr;
 	BYTE bOverlay = 0;

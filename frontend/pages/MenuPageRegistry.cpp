@@ -53,7 +53,7 @@ void FMenuPageRegistry::Build()
 	{
 		if (Row.bOnlineOnly && IsOfflineBuild())
 			continue;
-		FMenuPage* Page = new FMenuPage(Row.Section);
+		FMenuPage* Page = MakeMenuPageObject(Row);
 		Page->AddRef();
 		Entries[Count++] = {Row.Name ? NameHash(Row.Name) : Row.Id, Page};
 	}

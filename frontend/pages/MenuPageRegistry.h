@@ -49,3 +49,7 @@ struct FMenuPageId
 	bool bOnlineOnly;
 };
 extern const FMenuPageId MenuPageIds[FMenuPageRegistry::MaxEntries];
+
+// The page object of a row: the screen's own class where it is built,
+// else a plain FMenuPage with the row's section (frontend/pages/PageClasses.cpp).
+FMenuPage* MakeMenuPageObject(const FMenuPageId& Row);

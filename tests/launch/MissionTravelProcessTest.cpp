@@ -11,13 +11,20 @@
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/GameEngineHostLink.h"
+#include "engine/game_engine/GameEngineLink.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
 #include "tests/support/FreshProcess.h"
+#include "core/containers/CString.h"
+#include "frontend/menu/MenuManager.h"
+#include "frontend/options/OptionsRecord.h"
+#include "platform/MemoryMap.h"
+#include "render_psp/GEFrame.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -104,4 +111,101 @@ TEST(MissionTravelProcess, ChildStartsMissions)
 	EXPECT_GE(Menus.Saves, 3) << "the options record is saved before each";
 	SetGameEngineHostLink(Host.Launcher);
 	SetMenuManagerLink(nullptr);
+}
+
+// A real switch between the two modules: the online module on the menu
+// map starts a story mission, which saves the options record into graphics
+// memory and replaces the process with the offline module (this test
+// program again, found beside itself under the module's name). The
+// offline module inherits the graphics memory, boots the mission and
+// takes the record, byte for byte, as its live record.
+namespace
+{
+	const char SwitchChildSetting[] = "QOR_MODULE_SWITCH_CHILD";
+	const char SwitchedProfileName[] = "Switched";
+
+	std::filesystem::path OwnProgram()
+	{
+		return std::filesystem::read_symlink("/proc/self/exe");
+	}
+}
+
+TEST(MissionTravelProcess, TheRecordCrossesARealModuleSwitch)
+{
+	namespace fs = std::filesystem;
+	const fs::path Dir = fs::temp_directory_path() / ("qor_module_switch_" + std::to_string(getpid()));
+	fs::remove_all(Dir);
+	fs::create_directories(Dir);
+	// The offline module's name beside this program.
+	const std::string SiblingName = "qor_switch_" + std::to_string(getpid());
+	const fs::path Sibling = OwnProgram().parent_path() / SiblingName;
+	fs::remove(Sibling);
+	fs::create_symlink(OwnProgram(), Sibling);
+	const int Status = RunThisTestProgram("MissionTravelProcess.ChildSwitchesModule", Dir.string(),
+		{std::string(SwitchChildSetting) + "=" + SiblingName, std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0,
+			"QOR_EDRAM_FD=", "QOR_INPUT_RESUME="});
+	const std::string Log = ReadWholeFile(Dir / "child.log");
+	fs::remove(Sibling);
+	fs::remove_all(Dir);
+	EXPECT_EQ(Status, 0) << Log;
+	EXPECT_NE(Log.find("[ RUN      ] MissionTravelProcess.ChildTakesTheRecord"), std::string::npos) << Log;
+	EXPECT_NE(Log.find("[       OK ] MissionTravelProcess.ChildTakesTheRecord"), std::string::npos) << Log;
+}
+
+// The online module's half: a record of its own, then the mission's start.
+TEST(MissionTravelProcess, ChildSwitchesModule)
+{
+	const char* SiblingName = getenv(SwitchChildSetting);
+	if (!SiblingName)
+		GTEST_SKIP() << "run by TheRecordCrossesARealModuleSwitch in a fresh process";
+	BuildConfig = BUILD_Online;
+	const TCHAR* Args[] = {"qoron", "Menumap0.jexmap", "-nosound", "-autoexit"};
+	ASSERT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
+	UGameEngine* Engine = GameEngineObject;
+	ASSERT_NE(Engine, nullptr);
+	ASSERT_NE(GMenuManager, nullptr);
+	FOptionsRecord& R = GMenuManager->Options;
+	ResetOptionsRecord(R);
+	StrCopyBounded(R.ProfileName, sizeof(R.ProfileName), SwitchedProfileName);
+	FillSaveTitle(R);
+	R.MusicVolume = 1;
+	R.DialogVolume = 4;
+	R.HighestStoryMission = 3;
+	R.UnlockedChapter = 2;
+	R.ChapterDifficulty[1] = 2;
+	R.bInvertAim = 1;
+	R.TourProgress[0] = 2;
+	R.TourProgress[1] = 7;
+	StrCopyBounded(R.LastMissionTitle, sizeof(R.LastMissionTitle), "The beach");
+	ASSERT_EQ(CheckOptionsRecord(R), 0);
+	// The offline module is this program again, running the other half.
+	ModuleExecutableNames[1] = SiblingName;
+	setenv("GTEST_FILTER", "MissionTravelProcess.ChildTakesTheRecord", 1);
+	GameEngineLink->StartMission(0, 2, 0, 2, 0);
+	Engine->Tick(1.f / 60.f);
+	ADD_FAILURE() << "the mission's start did not replace the process";
+}
+
+// The offline module's half, started by the switch with the line it built.
+TEST(MissionTravelProcess, ChildTakesTheRecord)
+{
+	if (!getenv(SwitchChildSetting))
+		GTEST_SKIP() << "run by TheRecordCrossesARealModuleSwitch through a module switch";
+	// The switch's line is the first argument the new module received.
+	const std::string CommandLine = ReadWholeFile("/proc/self/cmdline");
+	const size_t First = CommandLine.find('\0');
+	ASSERT_NE(First, std::string::npos);
+	const std::string Line = CommandLine.substr(First + 1, CommandLine.find('\0', First + 1) - First - 1);
+	EXPECT_EQ(Line.rfind("M01_BEACH.jexmap?REBOOT?QTP=0?Diff=2", 0), 0u) << Line;
+	// What the online module saved, as the inherited graphics memory holds it.
+	BYTE Saved[sizeof(FOptionsRecord)];
+	memcpy(Saved, PlatformPtr(EDRAM_BASE + GE_OPTIONS_RECORD), sizeof(Saved));
+	ASSERT_STREQ(reinterpret_cast<const FOptionsRecord*>(Saved)->ProfileName, SwitchedProfileName);
+
+	BuildConfig = BUILD_Offline;
+	const TCHAR* Args[] = {"qoroff", Line.c_str(), "-nosound", "-autoexit"};
+	ASSERT_EQ(RunUserMain(4, Args, &LaunchMain), 0);
+	ASSERT_NE(GMenuManager, nullptr);
+	EXPECT_EQ(GMenuManager->bInGame, 1);
+	EXPECT_EQ(memcmp(&GMenuManager->Options, Saved, sizeof(Saved)), 0) << "the live record is the one saved";
 }

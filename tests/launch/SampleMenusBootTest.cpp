@@ -294,8 +294,9 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 	Run(BUILD_Offline, "Menumap0.jexmap", Idle(1), 1);
 	ASSERT_NE(GlobalFileManager, nullptr) << LastOutput;
 	// The menu manager the boot made: the front end's document in slot 0,
-	// its boot page on top, no profile yet. It goes before the checks of
-	// the documents themselves, which open them on a runtime of their own.
+	// the main menu on top (the boot page routed at once), no profile yet.
+	// It goes before the checks of the documents themselves, which open
+	// them on a runtime of their own.
 	{
 		ASSERT_NE(GMenuManager, nullptr);
 		EXPECT_EQ(GMenuManager->bInGame, 0);
@@ -303,7 +304,8 @@ TEST_F(FSampleMenusBootTest, TheDiscsDocumentsHoldTheFrontEndsPages)
 		EXPECT_EQ(GMenuManager->FindDocument("qor_menu.mgb"), nullptr);
 		TCHAR Line[1024];
 		DescribeGameState(Line, sizeof(Line));
-		EXPECT_NE(std::string(Line).find("; menu P_MemoryCard, profile none"), std::string::npos) << Line;
+		// A start with a command line: the boot page routes at once.
+		EXPECT_NE(std::string(Line).find("; menu P_MainMenu, profile none"), std::string::npos) << Line;
 		MenuManagerLink->UnloadDocument(0);
 		MenuManagerLink->DestroyManager();
 		EXPECT_EQ(GetRuntime(), nullptr);

@@ -1,0 +1,45 @@
+#include "frontend/pages/MenuFocusSlide.h"
+#include "frontend/pages/MenuPage.h"
+#include "ui/document/Page.h"
+#include "ui/element/Element.h"
+#include "ui/element/Visual.h"
+#include "ui/timeline/Instance.h"
+
+namespace
+{
+	OrvelPoint InstancePosition(OrvelInstance* Instance)
+	{
+		OrvelPoint Point;
+		if (Instance && Instance->Element && Instance->Element->Visual)
+			Instance->Element->Visual->GetPosition(Point);
+		return Point;
+	}
+}
+
+void FMenuFocusSlide::Update(DWORD Milliseconds)
+{
+	if (!Source || !Target)
+		return;
+	OrvelInstance* Focus = Owner && Owner->Page ? Owner->Page->GetFocus() : nullptr;
+	if (Focus != LastFocus)
+	{
+		Previous = Current;
+		Current = InstancePosition(Focus);
+		if (LastFocus && !bHeld)
+		{
+			Target->SetVisible(Source->IsVisible());
+			Progress = 1.f;
+		}
+		else
+			Progress = 0.f;
+		bHeld = Owner && Owner->AcceptsFocusSlide(Focus) ? 0 : 1;
+		Source->SetVisible(false);
+		LastFocus = Focus;
+	}
+	if (Progress > 0.f)
+	{
+		Progress -= (FLOAT)Milliseconds / MENU_FOCUS_SLIDE_MS;
+		if (Progress < 0.f)
+			Progress = 0.f;
+	}
+}

@@ -1,0 +1,48 @@
+#include "frontend/pages/PageInstances.h"
+#include "frontend/pages/MenuPage.h"
+#include "ui/base/NameHash.h"
+#include "ui/document/Page.h"
+#include "ui/element/AreaElement.h"
+#include "ui/element/ElementKind.h"
+#include "ui/timeline/Instance.h"
+
+OrvelInstance* FindPageInstance(OrvelPage* Page, DWORD Id)
+{
+	return Page ? FindInstanceDeep(Id, Page) : nullptr;
+}
+
+OrvelInstance* FindPageInstance(OrvelPage* Page, const char* Name)
+{
+	return Name ? FindPageInstance(Page, NameHash(Name)) : nullptr;
+}
+
+void ShowInstance(OrvelInstance* Instance, bool bShow)
+{
+	if (Instance)
+		Instance->SetVisible(bShow);
+}
+
+void SetInstanceText(OrvelInstance* Instance, const char16_t* Text)
+{
+	OrvelElement* Element = GetInstanceElement(Instance);
+	if (!Element || !Text)
+		return;
+	if (Element->GetKind() <= ORVEL_KIND_RADIOBUTTONINST)
+		static_cast<OrvelAreaElement*>(Element)->SetDefaultText(Text);
+	else
+		FMenuPage::SetMultilineText(Element, Text);
+}
+
+std::u16string WidenLatin1(const char* Text)
+{
+	std::u16string Out;
+	for (const BYTE* P = (const BYTE*)(Text ? Text : ""); *P; P++)
+		Out += (char16_t)*P;
+	return Out;
+}
+
+void SetInstanceNarrowText(OrvelInstance* Instance, const char* Text)
+{
+	if (Text)
+		SetInstanceText(Instance, WidenLatin1(Text).c_str());
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include "core/base/Types.h"
+
+#include <string>
+
+class OrvelInstance;
+class OrvelPage;
+
+// What the screens do with the instances of their pages: find one by the
+// hash of its name (or its bare id) anywhere in the page, show or hide it
+// (its visible bit), and set the text it shows: a text element's own
+// string ('|' a line break), or a button's label.
+OrvelInstance* FindPageInstance(OrvelPage* Page, const char* Name);
+OrvelInstance* FindPageInstance(OrvelPage* Page, DWORD Id);
+void ShowInstance(OrvelInstance* Instance, bool bShow);
+void SetInstanceText(OrvelInstance* Instance, const char16_t* Text);
+// The same for a narrow text, each byte one character (Latin-1).
+void SetInstanceNarrowText(OrvelInstance* Instance, const char* Text);
+std::u16string WidenLatin1(const char* Text);

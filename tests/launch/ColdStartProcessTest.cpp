@@ -1,0 +1,171 @@
+// The main job's cold start on a memory stick that holds profiles: qoron
+// started without arguments plays the stored cold-start input (Start at
+// frame 120, Circle at frame 250) on a stick whose saves the profile store
+// wrote through the launcher's save-data request, as a player's earlier
+// run would have. The newest profile loads after the loading notice; a
+// damaged save, or a key the save was not made with, gives the warning,
+// whose Circle leads to profile creation and leaves the save as it was.
+#include "tests/launch/LaunchFixture.h"
+#include "frontend/saves/ProfileStore.h"
+#include "launch/FrontEndHostLink.h"
+#include "launch/VolatileMemory.h"
+#include "platform/SaveData.h"
+#include "platform/VolatileMemory.h"
+#include "tests/support/FreshProcess.h"
+
+#include <sys/wait.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+	namespace fs = std::filesystem;
+
+	// The frames of the input at which Start goes down.
+	constexpr int ColdStartPressFrame = 120;
+	// The frame the main menu comes at on a stick with a profile.
+	constexpr int ColdStartMainMenuFrame = 235;
+
+	class FColdStartProcessTest : public FLaunchTest
+	{
+	protected:
+		void SetUp() override
+		{
+			FLaunchTest::SetUp();
+			PlatformResetSaveData();
+			PlatformReleaseVolatileBlock();
+			ASSERT_EQ(AcquireVolatileMemory(1), 0);
+			InstallFrontEndHost();
+		}
+		void TearDown() override
+		{
+			PlatformResetSaveData();
+			unsetenv("QOR_SAVEDATA_KEY");
+			PlatformReleaseVolatileBlock();
+			FLaunchTest::TearDown();
+		}
+
+		// A profile saved by the store into the stick's slot, as the
+		// profile pages save one.
+		void SaveProfile(const char* Name, INT Slot)
+		{
+			FSaveDataScript Script;
+			Script.Slot = Slot;
+			PlatformSetSaveDataScript(Script);
+			FProfileStore* Store = SaveProfileManager();
+			strcpy(Store->GetRecord().ProfileName, Name);
+			Store->ListSave();
+			for (INT Frame = 0; Frame < 100 && Store->GetStatus() == 0; Frame++)
+				Store->Update();
+			ASSERT_EQ(Store->GetStatus(), 2) << Name;
+		}
+
+		// qoron without arguments on the stick; answers the top page and
+		// profile of each frame's state line, from frame 1.
+		std::vector<std::string> PlayColdStart(const std::vector<std::string>& More = {})
+		{
+			const std::string Out = Root + "/coldstart.txt";
+			std::vector<std::string> Settings = {std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_MS0=" + MsDir,
+				std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/ColdStart.input", "QOR_STATE_EVERY=1", "QOR_RUN_FRAMES=270",
+				"QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_AUDIO_WAV="};
+			Settings.insert(Settings.end(), More.begin(), More.end());
+			const int Pid = SpawnModule(BuiltProgram("qoron"), {}, Settings, Out);
+			int Status = -1;
+			if (Pid > 0)
+				waitpid(Pid, &Status, 0);
+			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Out);
+			std::vector<std::string> Tops;
+			std::istringstream Lines(ReadWholeFile(Out));
+			for (std::string Line; std::getline(Lines, Line);)
+				if (Line.rfind("Frame ", 0) == 0 && Line.find("; menu ") != std::string::npos)
+					Tops.push_back(Line.substr(Line.rfind("; menu ") + 7));
+			return Tops;
+		}
+
+		// The first frame (from 1) whose line reads Top.
+		static int FirstFrame(const std::vector<std::string>& Tops, const std::string& Top)
+		{
+			for (size_t i = 0; i < Tops.size(); i++)
+				if (Tops[i] == Top)
+					return (int)i + 1;
+			return -1;
+		}
+
+		std::string SaveFile(const char* Slot, const char* File) const
+		{
+			return MsDir + "/PSP/SAVEDATA/ULUS93827" + Slot + "/" + File;
+		}
+	};
+}
+
+TEST_F(FColdStartProcessTest, TheNewestProfileLoadsAfterTheNoticeAndADamagedOneIsNamed)
+{
+	SaveProfile("Older Anna", 0);
+	SaveProfile("Newer Bert", 1);
+	const std::string Wav = Root + "/coldstart.wav";
+	std::vector<std::string> Tops = PlayColdStart({"QOR_AUDIO_WAV=" + Wav});
+	// The sound: the logo movie's, a pause, then the menu music rising with
+	// the title screen.
+	{
+		const std::string Sound = ReadWholeFile(Wav);
+		std::vector<double> Levels;
+		constexpr size_t Tenth = 44100 * 2 / 10;
+		for (size_t At = 44; At + Tenth * 2 <= Sound.size(); At += Tenth * 2)
+		{
+			double Sum = 0;
+			for (size_t i = At; i < At + Tenth * 2; i += 2)
+			{
+				const int16_t S = (int16_t)((uint8_t)Sound[i] | ((uint8_t)Sound[i + 1] << 8));
+				Sum += (double)S * S;
+			}
+			Levels.push_back(std::sqrt(Sum / Tenth));
+		}
+		size_t Quiet = 0;
+		while (Quiet < Levels.size() && Levels[Quiet] > 50)
+			Quiet++;
+		ASSERT_LT(Quiet, Levels.size()) << "a pause after the logo movie";
+		size_t Music = Quiet;
+		while (Music < Levels.size() && Levels[Music] < 1000)
+			Music++;
+		EXPECT_LT(Music, Quiet + 10) << "the menu music within a second of the pause";
+	}
+	ASSERT_GE(Tops.size(), 260u);
+	EXPECT_EQ(Tops[ColdStartPressFrame - 2], "P_MemoryCard, profile none");
+	const int Main = FirstFrame(Tops, "P_MainMenu, profile Newer Bert");
+	// The notice holds more than 3 s at 30 frames a second after the load.
+	EXPECT_GT(Main, ColdStartPressFrame + 90) << "the main menu came at frame " << Main;
+	// The notice reads the menu clock, which the replay's steps advance: it
+	// ends on the same frame in every run.
+	EXPECT_EQ(Main, ColdStartMainMenuFrame);
+	EXPECT_EQ(FirstFrame(Tops, "P_MainMenu, profile Older Anna"), -1) << "the newer save is the one loaded";
+
+	// One byte of the newest save's data changed: the warning, and Circle
+	// creates a profile; the save stays as it was.
+	const std::string Data = SaveFile("1", "DATA.BIN");
+	std::string Bytes = ReadWholeFile(Data);
+	ASSERT_FALSE(Bytes.empty());
+	Bytes[Bytes.size() / 2] ^= 0x20;
+	WriteWholeFile(Data, Bytes);
+	const std::string Param = ReadWholeFile(SaveFile("1", "PARAM.SFO"));
+	for (const std::vector<std::string>& More : {std::vector<std::string>{}, std::vector<std::string>{"QOR_SAVEDATA_KEY=00112233445566778899aabbccddeeff"}})
+	{
+		if (!More.empty())
+			WriteWholeFile(Data, Bytes.substr(0, Bytes.size() / 2) + (char)(Bytes[Bytes.size() / 2] ^ 0x20) + Bytes.substr(Bytes.size() / 2 + 1));
+		const std::string Before = ReadWholeFile(Data);
+		Tops = PlayColdStart(More);
+		ASSERT_GE(Tops.size(), 260u);
+		const int Warning = FirstFrame(Tops, "Dialog, profile Player");
+		EXPECT_GT(Warning, ColdStartPressFrame) << "the warning over the default profile";
+		EXPECT_LT(Warning, 250);
+		EXPECT_EQ(Tops.back(), "P_CreateProfile, profile Player") << "Circle";
+		EXPECT_EQ(FirstFrame(Tops, "P_MainMenu, profile Newer Bert"), -1);
+		EXPECT_EQ(ReadWholeFile(Data), Before) << "the damaged save stays";
+		EXPECT_EQ(ReadWholeFile(SaveFile("1", "PARAM.SFO")), Param);
+	}
+}
