@@ -1,5 +1,6 @@
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleUnitIcons.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -350,5 +351,6 @@ bool AddInWorldIconScript(UObject* Package)
 	for (UClass* Class : {AInWorldIcon::GetClassObject(), AInWorldOrderIconBase::GetClassObject(), AInWorldOrderIcon::GetClassObject(),
 			 AInWorldOrderIconB::GetClassObject(), AInWorldUnitIcon::GetClassObject()})
 		Class->Link(Plain, 1);
-	return !Plain.IsError && ApplyScriptDefaults(Package, InWorldIconDefaults, (INT)(sizeof(InWorldIconDefaults) / sizeof(InWorldIconDefaults[0])));
+	return !Plain.IsError && ApplyScriptDefaults(Package, InWorldIconDefaults, (INT)(sizeof(InWorldIconDefaults) / sizeof(InWorldIconDefaults[0]))) &&
+		AddSampleUnitIconScript(Package);
 }

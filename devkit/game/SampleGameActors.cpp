@@ -1,6 +1,7 @@
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleSquads.h"
+#include "devkit/game/SampleUnitIcons.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/MissionMap.h"
 #include "engine/actor/InfoActors.h"
@@ -66,4 +67,5 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldier->SetZone(0, 1);
 	}
 	PlaceSampleSquads(Package, Level, Info);
+	PlaceSampleUnitIcons(Package, Level, Info);
 }
