@@ -83,25 +83,6 @@ namespace
 		AddGameNative(UnitIcon, "SetOrderMode", [](UFunction* F) { AddGameParm(F, BoolKind(), "bOn"); });
 	}
 
-	// The script's natives the states call.
-	namespace IconNative
-	{
-		constexpr INT GotoState = 113;
-		constexpr INT NotBool = 129;
-		constexpr INT MultiplyFloatFloat = 171;
-		constexpr INT AddFloatFloat = 174;
-		constexpr INT SubtractFloatFloat = 175;
-		constexpr INT LessEqualFloatFloat = 178;
-		constexpr INT GreaterEqualFloatFloat = 179;
-		constexpr INT MultiplyVectorFloat = 212;
-		constexpr INT AddVectorVector = 215;
-		constexpr INT DotVectorVector = 219;
-		constexpr INT SubtractVectorVector = 216;
-		constexpr INT FMin = 244;
-		constexpr INT FMax = 245;
-		constexpr INT SetLocation = 267;
-	}
-
 	// A fade in or out takes a quarter of a second: Opacity moves by
 	// DeltaTime x IconFadeRate a tick.
 	constexpr FLOAT IconFadeRate = 4.f;
@@ -134,9 +115,9 @@ namespace
 	// bOut "Opacity = FMax(Opacity - DeltaTime * IconFadeRate, 0.0);".
 	void EmitFadeStep(FScriptAssembler& Code, const FIconStateMembers& M, UProperty* DeltaTime, bool bOut)
 	{
-		Code.Token(Tok::Let).Instance(M.Opacity).Native(bOut ? IconNative::FMax : IconNative::FMin);
-		Code.Native(bOut ? IconNative::SubtractFloatFloat : IconNative::AddFloatFloat).Instance(M.Opacity);
-		Code.Native(IconNative::MultiplyFloatFloat).Local(DeltaTime).FloatConst(IconFadeRate).EndParms();
+		Code.Token(Tok::Let).Instance(M.Opacity).Native(bOut ? GameNative::FMax : GameNative::FMin);
+		Code.Native(bOut ? GameNative::SubtractFloatFloat : GameNative::AddFloatFloat).Instance(M.Opacity);
+		Code.Native(GameNative::MultiplyFloatFloat).Local(DeltaTime).FloatConst(IconFadeRate).EndParms();
 		Code.EndParms();
 		Code.FloatConst(bOut ? 0.f : 1.f).EndParms();
 	}
@@ -146,7 +127,7 @@ namespace
 	INT IfFaded(FScriptAssembler& Code, const FIconStateMembers& M, bool bOut)
 	{
 		const INT Hole = Code.JumpIfNotForward();
-		Code.Native(bOut ? IconNative::LessEqualFloatFloat : IconNative::GreaterEqualFloatFloat).Instance(M.Opacity).FloatConst(bOut ? 0.f : 1.f).EndParms();
+		Code.Native(bOut ? GameNative::LessEqualFloatFloat : GameNative::GreaterEqualFloatFloat).Instance(M.Opacity).FloatConst(bOut ? 0.f : 1.f).EndParms();
 		return Hole;
 	}
 
@@ -155,7 +136,7 @@ namespace
 	void EmitFadeFromHidden(FScriptAssembler& Code, const FIconStateMembers& M)
 	{
 		const INT Hole = Code.JumpIfNotForward();
-		Code.Native(IconNative::NotBool).BoolInstance(M.Visible).EndParms();
+		Code.Native(GameNative::NotBool).BoolInstance(M.Visible).EndParms();
 		Code.Token(Tok::Let).Instance(M.Opacity).FloatConst(0.f);
 		Code.PatchHere(Hole);
 	}
@@ -199,13 +180,13 @@ namespace
 	{
 		const auto Parent = [&] { Code.Instance(M.ParentIcon); };
 		const INT NoParent = IfSet(Code, Parent);
-		Code.Native(IconNative::SetLocation);
-		Code.Native(IconNative::AddVectorVector).Instance(M.Location);
-		Code.Native(IconNative::MultiplyVectorFloat);
-		Code.Native(IconNative::SubtractVectorVector);
+		Code.Native(GameNative::SetLocation);
+		Code.Native(GameNative::AddVectorVector).Instance(M.Location);
+		Code.Native(GameNative::MultiplyVectorFloat);
+		Code.Native(GameNative::SubtractVectorVector);
 		EmitMemberOf(Code, Parent, M.Location);
 		Code.Instance(M.Location).EndParms();
-		Code.Native(IconNative::FMin).Native(IconNative::MultiplyFloatFloat).Local(DeltaTime).FloatConst(IconSlideRate).EndParms();
+		Code.Native(GameNative::FMin).Native(GameNative::MultiplyFloatFloat).Local(DeltaTime).FloatConst(IconSlideRate).EndParms();
 		Code.FloatConst(1.f).EndParms();
 		Code.EndParms();
 		Code.EndParms();
@@ -220,10 +201,10 @@ namespace
 		const auto Parent = [&] { Code.Instance(M.ParentIcon); };
 		const INT NoParent = IfSet(Code, Parent);
 		const INT Away = Code.JumpIfNotForward();
-		Code.Native(GameNative::LessFloatFloat).Native(IconNative::DotVectorVector);
+		Code.Native(GameNative::LessFloatFloat).Native(GameNative::DotVectorVector);
 		for (INT i = 0; i < 2; i++)
 		{
-			Code.Native(IconNative::SubtractVectorVector);
+			Code.Native(GameNative::SubtractVectorVector);
 			EmitMemberOf(Code, Parent, M.Location);
 			Code.Instance(M.Location).EndParms();
 		}
@@ -262,7 +243,7 @@ namespace
 		AddStateTick(Appearing, [&](FScriptAssembler& Code, UProperty* DeltaTime) {
 			EmitFadeStep(Code, M, DeltaTime, false);
 			const INT Hole = IfFaded(Code, M, false);
-			Code.Native(IconNative::GotoState).NameConst("Shown").EndParms();
+			Code.Native(GameNative::GotoState).NameConst("Shown").EndParms();
 			Code.PatchHere(Hole);
 		});
 
@@ -307,7 +288,7 @@ namespace
 			EmitSlideStep(Code, M, DeltaTime);
 			const INT NotFaded = IfFaded(Code, M, false);
 			const INT NotThere = IfArrived(Code, M);
-			Code.Native(IconNative::GotoState).NameConst("Shown").EndParms();
+			Code.Native(GameNative::GotoState).NameConst("Shown").EndParms();
 			Code.PatchHere(NotThere);
 			Code.PatchHere(NotFaded);
 		});

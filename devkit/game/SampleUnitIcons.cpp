@@ -15,10 +15,6 @@
 
 namespace
 {
-	constexpr INT NATIVE_AllActors = 304;
-	constexpr INT NATIVE_MultiplyFloatFloat = 171;
-	constexpr INT NATIVE_SubtractFloatFloat = 175;
-	constexpr INT NATIVE_FClamp = 246;
 
 	// The player's squad: the unit the story rules' player pawn joins.
 	const TCHAR SamplePlayerSquadTag[] = "SamplePlayerSquad";
@@ -77,6 +73,26 @@ namespace
 		{"InWorldUnitIcon", "MaxTileAlpha", "160"},
 	};
 
+	// "if (Unit != None) { C = Unit.UnitController; if (C != None) {": the
+	// holes of the two ends, Unit the member and C a local.
+	struct FUnitControllerHoles
+	{
+		INT NoUnit, NoController;
+		void PatchHere(FScriptAssembler& Code) const
+		{
+			Code.PatchHere(NoController);
+			Code.PatchHere(NoUnit);
+		}
+	};
+	FUnitControllerHoles IfUnitController(FScriptAssembler& Code, UProperty* Unit, UProperty* Controller, UProperty* C)
+	{
+		const auto UnitOf = [&] { Code.Instance(Unit); };
+		const INT NoUnit = IfSet(Code, UnitOf);
+		Code.Token(Tok::Let).Local(C);
+		EmitMemberOf(Code, UnitOf, Controller);
+		return {NoUnit, IfLocalSet(Code, C)};
+	}
+
 	// event BeginPlay() { SetTimer(ClockReadInterval, true); }
 	// event Timer()
 	// {
@@ -109,19 +125,14 @@ namespace
 		UProperty* C = AddGameLocal(Timer, ObjectKind(), "C", AUnitController::GetClassObject());
 		LinkFunction(Timer);
 		FScriptAssembler Code;
-		const auto UnitOf = [&] { Code.Instance(Unit); };
-		const INT NoUnit = IfSet(Code, UnitOf);
-		Code.Token(Tok::Let).Local(C);
-		EmitMemberOf(Code, UnitOf, Controller);
-		const INT NoController = IfLocalSet(Code, C);
-		Code.Token(Tok::Let).Instance(Percent).Native(NATIVE_SubtractFloatFloat).FloatConst(100.f);
-		Code.Native(NATIVE_MultiplyFloatFloat).Native(NATIVE_FClamp);
+		const FUnitControllerHoles Holes = IfUnitController(Code, Unit, Controller, C);
+		Code.Token(Tok::Let).Instance(Percent).Native(GameNative::SubtractFloatFloat).FloatConst(100.f);
+		Code.Native(GameNative::MultiplyFloatFloat).Native(GameNative::FClamp);
 		EmitLocalMember(Code, C, Level);
 		Code.FloatConst(0.f).FloatConst(1.f).EndParms();
 		Code.FloatConst(100.f).EndParms();
 		Code.EndParms();
-		Code.PatchHere(NoController);
-		Code.PatchHere(NoUnit);
+		Holes.PatchHere(Code);
 		FinishGameScript(Code, Timer);
 		return true;
 	}
@@ -213,7 +224,7 @@ UFunction* AddSamplePlayerSquad(UClass* Game, UFunction* AfterPossess)
 	Code.FinalCall(AfterPossess).Local(PlayerPawn).EndParms();
 	Code.Token(Tok::Let).Local(P).Byte(Tok::DynamicCast).Object(AjexPawn::GetClassObject()).Local(PlayerPawn);
 	const INT NoPawn = IfLocalSet(Code, P);
-	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(AUnit::GetClassObject()).Local(U).NameConst(SamplePlayerSquadTag).EndParms(); },
+	Code.ForEach([&] { Code.Native(GameNative::AllActors).ObjectConst(AUnit::GetClassObject()).Local(U).NameConst(SamplePlayerSquadTag).EndParms(); },
 		[&] {
 			Code.Token(Tok::Let);
 			EmitLocalMember(Code, P, PawnUnit);
@@ -226,9 +237,6 @@ UFunction* AddSamplePlayerSquad(UClass* Game, UFunction* AfterPossess)
 
 namespace
 {
-	constexpr INT NATIVE_DivideFloatFloat = 172;
-	constexpr INT NATIVE_AddFloatFloat = 174;
-	constexpr INT NATIVE_FMin = 244;
 	constexpr BYTE CAST_IntToFloat = 63;
 	// A hit of this much damage puts a unit at the edge of suppression (a
 	// level of 1); the level goes no higher than 2.
@@ -254,45 +262,30 @@ bool AddSampleSuppression(UClass* Soldier)
 	UProperty* Controller = FindScriptMember(AUnit::GetClassObject(), "UnitController");
 	UProperty* Level = FindScriptMember(AUnitController::GetClassObject(), "SuppressionLevel");
 	UStruct* Vector = FindObject<UStruct>(AActor::GetClassObject()->GetOuter(), "Vector");
-	UFunction* Above = nullptr;
-	for (UStruct* Class = Soldier->GetSuperClass(); Class && !Above; Class = Class->GetSuperStruct())
-		Above = FindObject<UFunction>(Class, "TakeDamage");
+	UFunction* Above = FindParentFunction(Soldier, "TakeDamage");
 	if (!Unit || !Controller || !Level || !Vector || !Above)
 		return false;
 	if (FindObject<UFunction>(Soldier, "TakeDamage"))
 		return true;
 	UFunction* F = MakeFunction(Soldier, "TakeDamage", FF_Event);
-	UProperty* Parms[6];
-	Parms[0] = AddGameParm(F, IntKind(), "Damage");
-	Parms[1] = AddGameParm(F, ObjectKind(), "EventInstigator", 0, APawn::GetClassObject());
-	Parms[2] = AddStructProperty(F, "HitLocation", Vector, PF_Parm);
-	Parms[3] = AddStructProperty(F, "Momentum", Vector, PF_Parm);
-	Parms[4] = AddGameParm(F, ObjectKind(), "DamageType", 0, UClass::GetClassObject());
-	Parms[5] = AddGameParm(F, IntKind(), "HitWord");
+	UProperty* Parms[TakeDamageParmCount];
+	AddTakeDamageParms(F, Vector, Parms);
 	UProperty* C = AddGameLocal(F, ObjectKind(), "C", AUnitController::GetClassObject());
 	LinkFunction(F);
 	if (Above->ParamsSize != F->ParamsSize)
 		return false;
 	FScriptAssembler Code;
-	const auto UnitOf = [&] { Code.Instance(Unit); };
-	const INT NoUnit = IfSet(Code, UnitOf);
-	Code.Token(Tok::Let).Local(C);
-	EmitMemberOf(Code, UnitOf, Controller);
-	const INT NoController = IfLocalSet(Code, C);
+	const FUnitControllerHoles Holes = IfUnitController(Code, Unit, Controller, C);
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, C, Level);
-	Code.Native(NATIVE_FMin).Native(NATIVE_AddFloatFloat);
+	Code.Native(GameNative::FMin).Native(GameNative::AddFloatFloat);
 	EmitLocalMember(Code, C, Level);
-	Code.Native(NATIVE_DivideFloatFloat).Token(Tok::PrimitiveCast).Byte(CAST_IntToFloat).Local(Parms[0]);
+	Code.Native(GameNative::DivideFloatFloat).Token(Tok::PrimitiveCast).Byte(CAST_IntToFloat).Local(Parms[0]);
 	Code.FloatConst(DamageToSuppress).EndParms();
 	Code.EndParms();
 	Code.FloatConst(MostSuppression).EndParms();
-	Code.PatchHere(NoController);
-	Code.PatchHere(NoUnit);
-	Code.FinalCall(Above);
-	for (UProperty* Parm : Parms)
-		Code.Local(Parm);
-	Code.EndParms();
+	Holes.PatchHere(Code);
+	EmitCallWithParms(Code, Above, Parms, TakeDamageParmCount);
 	FinishGameScript(Code, F);
 	return true;
 }
