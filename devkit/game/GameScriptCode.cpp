@@ -1,4 +1,5 @@
 #include "devkit/game/GameScriptCode.h"
+#include "engine/pawn/Pawn.h"
 
 namespace
 {
@@ -24,6 +25,32 @@ UProperty* AddGameLocal(UFunction* F, UClass* Kind, const TCHAR* Name, UClass* O
 UProperty* AddGameReturn(UFunction* F, UClass* Kind, UClass* ObjectClass)
 {
 	return AddGameParm(F, Kind, "ReturnValue", PF_OutParm | PF_ReturnParm, ObjectClass);
+}
+
+void AddTakeDamageParms(UFunction* F, UStruct* Vector, UProperty* (&Parms)[TakeDamageParmCount])
+{
+	Parms[0] = AddGameParm(F, IntKind(), "Damage");
+	Parms[1] = AddGameParm(F, ObjectKind(), "EventInstigator", 0, APawn::GetClassObject());
+	Parms[2] = AddStructProperty(F, "HitLocation", Vector, PF_Parm);
+	Parms[3] = AddStructProperty(F, "Momentum", Vector, PF_Parm);
+	Parms[4] = AddGameParm(F, ObjectKind(), "DamageType", 0, UClass::GetClassObject());
+	Parms[5] = AddGameParm(F, IntKind(), "HitWord");
+}
+
+UFunction* FindParentFunction(UClass* Class, const TCHAR* Name)
+{
+	UFunction* Found = nullptr;
+	for (UStruct* Parent = Class->GetSuperClass(); Parent && !Found; Parent = Parent->GetSuperStruct())
+		Found = FindObject<UFunction>(Parent, Name);
+	return Found;
+}
+
+void EmitCallWithParms(FScriptAssembler& Code, UFunction* Function, UProperty* const* Parms, INT Count)
+{
+	Code.FinalCall(Function);
+	for (INT i = 0; i < Count; i++)
+		Code.Local(Parms[i]);
+	Code.EndParms();
 }
 
 void FinishGameScript(FScriptAssembler& Code, UFunction* F)

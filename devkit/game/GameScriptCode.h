@@ -8,17 +8,34 @@
 // The native numbers the game's script calls.
 namespace GameNative
 {
+	constexpr INT GotoState = 113;
 	constexpr INT EqualEqualObjectObject = 114;
 	constexpr INT InStr = 126;
 	constexpr INT Mid = 127;
+	constexpr INT NotBool = 129;
 	constexpr INT AddIntInt = 146;
 	constexpr INT LessIntInt = 150;
 	constexpr INT GreaterEqualIntInt = 153;
 	constexpr INT PostIncrementInt = 165;
+	constexpr INT MultiplyFloatFloat = 171;
+	constexpr INT DivideFloatFloat = 172;
+	constexpr INT AddFloatFloat = 174;
+	constexpr INT SubtractFloatFloat = 175;
 	constexpr INT LessFloatFloat = 176;
+	constexpr INT LessEqualFloatFloat = 178;
+	constexpr INT GreaterEqualFloatFloat = 179;
+	constexpr INT MultiplyVectorFloat = 212;
+	constexpr INT AddVectorVector = 215;
+	constexpr INT SubtractVectorVector = 216;
+	constexpr INT DotVectorVector = 219;
+	constexpr INT FMin = 244;
+	constexpr INT FMax = 245;
+	constexpr INT FClamp = 246;
 	constexpr INT PlaySound = 264;
+	constexpr INT SetLocation = 267;
 	constexpr INT Spawn = 278;
 	constexpr INT SetTimer = 280;
+	constexpr INT AllActors = 304;
 	constexpr INT DynamicActors = 313;
 	constexpr INT LineOfSightTo = 514;
 	constexpr INT AddController = 529;
@@ -37,6 +54,16 @@ UProperty* AddGameParm(UFunction* F, UClass* Kind, const TCHAR* Name, DWORD Flag
 UProperty* AddGameLocal(UFunction* F, UClass* Kind, const TCHAR* Name, UClass* ObjectClass = nullptr);
 // The return value of F.
 UProperty* AddGameReturn(UFunction* F, UClass* Kind, UClass* ObjectClass = nullptr);
+
+// The parameters of the pawn's event TakeDamage (int Damage, Pawn
+// EventInstigator, vector HitLocation, vector Momentum, class DamageType,
+// int HitWord), added to F in that order into Parms.
+constexpr INT TakeDamageParmCount = 6;
+void AddTakeDamageParms(UFunction* F, UStruct* Vector, UProperty* (&Parms)[TakeDamageParmCount]);
+// The function Name of Class's nearest parent that declares one, or null.
+UFunction* FindParentFunction(UClass* Class, const TCHAR* Name);
+// "Function(Parms...);" as a final call with the parameters' values.
+void EmitCallWithParms(FScriptAssembler& Code, UFunction* Function, UProperty* const* Parms, INT Count);
 
 // Ends Code with a return and the end of the script, and installs it in F;
 // EndGameScript ends it without the return (the code returns itself).

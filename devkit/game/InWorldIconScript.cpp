@@ -1,5 +1,6 @@
 #include "devkit/game/InWorldIconScript.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleUnitIcons.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -82,85 +83,217 @@ namespace
 		AddGameNative(UnitIcon, "SetOrderMode", [](UFunction* F) { AddGameParm(F, BoolKind(), "bOn"); });
 	}
 
+	// A fade in or out takes a quarter of a second: Opacity moves by
+	// DeltaTime x IconFadeRate a tick.
+	constexpr FLOAT IconFadeRate = 4.f;
+	// An attaching icon moves this share of the rest of the way to its
+	// parent each second (times DeltaTime, at most all of it): about 95 %
+	// of the way within the quarter second of its fade.
+	constexpr FLOAT IconSlideRate = 12.f;
+	// Nearer than this to its parent, an attaching icon has arrived.
+	constexpr FLOAT IconSlideArrived = 1.f;
+
+	// The members the states use.
+	struct FIconStateMembers
+	{
+		UProperty* Visible = nullptr;
+		UProperty* Appearing = nullptr;
+		UProperty* Shown = nullptr;
+		UProperty* Disappearing = nullptr;
+		UProperty* Opacity = nullptr;
+		UProperty* ParentIcon = nullptr;
+		UProperty* Location = nullptr;
+		bool Found() const { return Visible && Appearing && Shown && Disappearing && Opacity && ParentIcon && Location; }
+	};
+
+	void SetBit(FScriptAssembler& Code, UProperty* Bit, bool On)
+	{
+		Code.Token(Tok::LetBool).BoolInstance(Bit).Token(On ? Tok::True : Tok::False);
+	}
+
+	// "Opacity = FMin(Opacity + DeltaTime * IconFadeRate, 1.0);", or with
+	// bOut "Opacity = FMax(Opacity - DeltaTime * IconFadeRate, 0.0);".
+	void EmitFadeStep(FScriptAssembler& Code, const FIconStateMembers& M, UProperty* DeltaTime, bool bOut)
+	{
+		Code.Token(Tok::Let).Instance(M.Opacity).Native(bOut ? GameNative::FMax : GameNative::FMin);
+		Code.Native(bOut ? GameNative::SubtractFloatFloat : GameNative::AddFloatFloat).Instance(M.Opacity);
+		Code.Native(GameNative::MultiplyFloatFloat).Local(DeltaTime).FloatConst(IconFadeRate).EndParms();
+		Code.EndParms();
+		Code.FloatConst(bOut ? 0.f : 1.f).EndParms();
+	}
+
+	// "if (Opacity >= 1.0)" (or with bOut "<= 0.0"): the hole of the jump
+	// past the body.
+	INT IfFaded(FScriptAssembler& Code, const FIconStateMembers& M, bool bOut)
+	{
+		const INT Hole = Code.JumpIfNotForward();
+		Code.Native(bOut ? GameNative::LessEqualFloatFloat : GameNative::GreaterEqualFloatFloat).Instance(M.Opacity).FloatConst(bOut ? 0.f : 1.f).EndParms();
+		return Hole;
+	}
+
+	// "if (!bVisible) Opacity = 0.0;": a hidden icon fades in from nothing,
+	// one caught fading out from where it is.
+	void EmitFadeFromHidden(FScriptAssembler& Code, const FIconStateMembers& M)
+	{
+		const INT Hole = Code.JumpIfNotForward();
+		Code.Native(GameNative::NotBool).BoolInstance(M.Visible).EndParms();
+		Code.Token(Tok::Let).Instance(M.Opacity).FloatConst(0.f);
+		Code.PatchHere(Hole);
+	}
+
+	// The state's event Tick(float DeltaTime) of Body(Code, DeltaTime).
+	template<class FBody> void AddStateTick(UState* S, FBody&& Body)
+	{
+		UFunction* Tick = MakeFunction(S, "Tick", FF_Event);
+		UProperty* DeltaTime = AddGameParm(Tick, FloatKind(), "DeltaTime");
+		LinkFunction(Tick);
+		FScriptAssembler Code;
+		Body(Code, DeltaTime);
+		FinishGameScript(Code, Tick);
+	}
+
+	// The state's event BeginState(), run as the state is entered.
+	template<class FBody> void AddStateEntry(UState* S, FBody&& Body)
+	{
+		UFunction* Enter = MakeFunction(S, "BeginState", FF_Event);
+		LinkFunction(Enter);
+		FScriptAssembler Code;
+		Body(Code);
+		FinishGameScript(Code, Enter);
+	}
+
+	// A state with its label "Begin" (the native requests name it) before
+	// a stop: its work is done as it is entered and by its tick.
+	UState* AddIconState(UClass* Icon, const TCHAR* Name)
+	{
+		UState* S = MakeState(Icon, Name);
+		FScriptAssembler Code;
+		Code.Token(Tok::Stop);
+		AddLabelTable(Code, S, {{"Begin", 0}});
+		Code.InstallInto(S);
+		return S;
+	}
+
+	// "SetLocation(Location + (ParentIcon.Location - Location) *
+	// FMin(DeltaTime * IconSlideRate, 1.0));" when the icon has a parent.
+	void EmitSlideStep(FScriptAssembler& Code, const FIconStateMembers& M, UProperty* DeltaTime)
+	{
+		const auto Parent = [&] { Code.Instance(M.ParentIcon); };
+		const INT NoParent = IfSet(Code, Parent);
+		Code.Native(GameNative::SetLocation);
+		Code.Native(GameNative::AddVectorVector).Instance(M.Location);
+		Code.Native(GameNative::MultiplyVectorFloat);
+		Code.Native(GameNative::SubtractVectorVector);
+		EmitMemberOf(Code, Parent, M.Location);
+		Code.Instance(M.Location).EndParms();
+		Code.Native(GameNative::FMin).Native(GameNative::MultiplyFloatFloat).Local(DeltaTime).FloatConst(IconSlideRate).EndParms();
+		Code.FloatConst(1.f).EndParms();
+		Code.EndParms();
+		Code.EndParms();
+		Code.EndParms();
+		Code.PatchHere(NoParent);
+	}
+
+	// "if (ParentIcon == None || the squared distance to ParentIcon <
+	// IconSlideArrived squared)": the hole of the jump past the body.
+	INT IfArrived(FScriptAssembler& Code, const FIconStateMembers& M)
+	{
+		const auto Parent = [&] { Code.Instance(M.ParentIcon); };
+		const INT NoParent = IfSet(Code, Parent);
+		const INT Away = Code.JumpIfNotForward();
+		Code.Native(GameNative::LessFloatFloat).Native(GameNative::DotVectorVector);
+		for (INT i = 0; i < 2; i++)
+		{
+			Code.Native(GameNative::SubtractVectorVector);
+			EmitMemberOf(Code, Parent, M.Location);
+			Code.Instance(M.Location).EndParms();
+		}
+		Code.EndParms();
+		Code.FloatConst(IconSlideArrived * IconSlideArrived).EndParms();
+		Code.PatchHere(NoParent);
+		return Away;
+	}
+
 	// The script states the native requests go to. Appearing shows the
-	// icon at full opacity, then it is Shown; Disappearing hides it (the
-	// quarter-second fades wait for the script's latent sleep); StowedAway
-	// hides it at once; Attaching shows it at full opacity in its slot;
-	// AttachedToParent leaves it as it is.
+	// icon and fades it in over a quarter second, then it is Shown;
+	// Disappearing fades it out as long and hides it; StowedAway hides it
+	// at once; Attaching shows it, fading in, and slides it to its parent,
+	// then it is Shown; AttachedToParent leaves it as it is.
 	bool AddIconStates()
 	{
 		UClass* Icon = AInWorldIcon::GetClassObject();
-		UProperty* Visible = FindScriptMember(Icon, "bVisible");
-		UProperty* Appearing = FindScriptMember(Icon, "bAppearing");
-		UProperty* Shown = FindScriptMember(Icon, "bShown");
-		UProperty* Disappearing = FindScriptMember(Icon, "bDisappearing");
-		UProperty* Opacity = FindScriptMember(Icon, "Opacity");
-		if (!Visible || !Appearing || !Shown || !Disappearing || !Opacity || FindObject<UState>(Icon, "Appearing"))
-			return Visible && Appearing && Shown && Disappearing && Opacity;
-		constexpr INT NATIVE_GotoState = 113;
-		auto Set = [](FScriptAssembler& Code, UProperty* Bit, bool On) {
-			Code.Token(Tok::LetBool).BoolInstance(Bit).Token(On ? Tok::True : Tok::False);
-		};
-		auto Fade = [&](FScriptAssembler& Code, bool In) { Code.Token(Tok::Let).Instance(Opacity).FloatConst(In ? 1.f : 0.f); };
-		// A state whose Body runs from its label "Begin" (the requests that
-		// name the label) or, OnEntry, as it is entered (the requests that
-		// name none).
-		auto State = [&](const TCHAR* Name, auto&& Body, bool OnEntry = false) {
-			UState* S = MakeState(Icon, Name);
-			FScriptAssembler Code;
-			if (OnEntry)
-			{
-				UFunction* Enter = MakeFunction(S, "BeginState", FF_Event);
-				LinkFunction(Enter);
-				FScriptAssembler EnterCode;
-				Body(EnterCode);
-				FinishGameScript(EnterCode, Enter);
-			}
-			else
-				Body(Code);
-			Code.Token(Tok::Stop);
-			AddLabelTable(Code, S, {{"Begin", 0}});
-			Code.InstallInto(S);
-		};
-		State("Appearing", [&](FScriptAssembler& Code) {
-			Set(Code, Visible, true);
-			Set(Code, Appearing, true);
-			Set(Code, Disappearing, false);
-			Fade(Code, true);
-			Code.Native(NATIVE_GotoState).NameConst("Shown").EndParms();
+		FIconStateMembers M;
+		M.Visible = FindScriptMember(Icon, "bVisible");
+		M.Appearing = FindScriptMember(Icon, "bAppearing");
+		M.Shown = FindScriptMember(Icon, "bShown");
+		M.Disappearing = FindScriptMember(Icon, "bDisappearing");
+		M.Opacity = FindScriptMember(Icon, "Opacity");
+		M.ParentIcon = FindScriptMember(Icon, "ParentIcon");
+		M.Location = FindScriptMember(AActor::GetClassObject(), "Location");
+		if (!M.Found() || FindObject<UState>(Icon, "Appearing"))
+			return M.Found();
+
+		UState* Appearing = AddIconState(Icon, "Appearing");
+		AddStateEntry(Appearing, [&](FScriptAssembler& Code) {
+			EmitFadeFromHidden(Code, M);
+			SetBit(Code, M.Visible, true);
+			SetBit(Code, M.Appearing, true);
+			SetBit(Code, M.Disappearing, false);
 		});
-		State(
-			"Shown",
-			[&](FScriptAssembler& Code) {
-				Set(Code, Visible, true);
-				Set(Code, Appearing, false);
-				Set(Code, Shown, true);
-				Code.Token(Tok::Let).Instance(Opacity).FloatConst(1.f);
-			},
-			true);
-		State("Disappearing", [&](FScriptAssembler& Code) {
-			Set(Code, Appearing, false);
-			Set(Code, Shown, false);
-			Set(Code, Disappearing, true);
-			Fade(Code, false);
-			Set(Code, Disappearing, false);
-			Set(Code, Visible, false);
+		AddStateTick(Appearing, [&](FScriptAssembler& Code, UProperty* DeltaTime) {
+			EmitFadeStep(Code, M, DeltaTime, false);
+			const INT Hole = IfFaded(Code, M, false);
+			Code.Native(GameNative::GotoState).NameConst("Shown").EndParms();
+			Code.PatchHere(Hole);
 		});
-		State(
-			"StowedAway",
-			[&](FScriptAssembler& Code) {
-				for (UProperty* Bit : {Visible, Appearing, Shown, Disappearing})
-					Set(Code, Bit, false);
-			},
-			true);
-		State(
-			"Attaching",
-			[&](FScriptAssembler& Code) {
-				Set(Code, Visible, true);
-				Code.Token(Tok::Let).Instance(Opacity).FloatConst(1.f);
-			},
-			true);
-		State("AttachedToParent", [](FScriptAssembler&) {});
+
+		UState* Shown = AddIconState(Icon, "Shown");
+		AddStateEntry(Shown, [&](FScriptAssembler& Code) {
+			SetBit(Code, M.Visible, true);
+			SetBit(Code, M.Appearing, false);
+			SetBit(Code, M.Shown, true);
+			SetBit(Code, M.Disappearing, false);
+			Code.Token(Tok::Let).Instance(M.Opacity).FloatConst(1.f);
+		});
+
+		UState* Disappearing = AddIconState(Icon, "Disappearing");
+		AddStateEntry(Disappearing, [&](FScriptAssembler& Code) {
+			SetBit(Code, M.Appearing, false);
+			SetBit(Code, M.Shown, false);
+			SetBit(Code, M.Disappearing, true);
+		});
+		AddStateTick(Disappearing, [&](FScriptAssembler& Code, UProperty* DeltaTime) {
+			EmitFadeStep(Code, M, DeltaTime, true);
+			const INT Hole = IfFaded(Code, M, true);
+			SetBit(Code, M.Disappearing, false);
+			SetBit(Code, M.Visible, false);
+			Code.PatchHere(Hole);
+		});
+
+		UState* Stowed = AddIconState(Icon, "StowedAway");
+		AddStateEntry(Stowed, [&](FScriptAssembler& Code) {
+			for (UProperty* Bit : {M.Visible, M.Appearing, M.Shown, M.Disappearing})
+				SetBit(Code, Bit, false);
+		});
+
+		UState* Attaching = AddIconState(Icon, "Attaching");
+		AddStateEntry(Attaching, [&](FScriptAssembler& Code) {
+			EmitFadeFromHidden(Code, M);
+			SetBit(Code, M.Visible, true);
+			SetBit(Code, M.Appearing, true);
+			SetBit(Code, M.Disappearing, false);
+		});
+		AddStateTick(Attaching, [&](FScriptAssembler& Code, UProperty* DeltaTime) {
+			EmitFadeStep(Code, M, DeltaTime, false);
+			EmitSlideStep(Code, M, DeltaTime);
+			const INT NotFaded = IfFaded(Code, M, false);
+			const INT NotThere = IfArrived(Code, M);
+			Code.Native(GameNative::GotoState).NameConst("Shown").EndParms();
+			Code.PatchHere(NotThere);
+			Code.PatchHere(NotFaded);
+		});
+
+		AddIconState(Icon, "AttachedToParent");
 		return true;
 	}
 
@@ -199,5 +332,6 @@ bool AddInWorldIconScript(UObject* Package)
 	for (UClass* Class : {AInWorldIcon::GetClassObject(), AInWorldOrderIconBase::GetClassObject(), AInWorldOrderIcon::GetClassObject(),
 			 AInWorldOrderIconB::GetClassObject(), AInWorldUnitIcon::GetClassObject()})
 		Class->Link(Plain, 1);
-	return !Plain.IsError && ApplyScriptDefaults(Package, InWorldIconDefaults, (INT)(sizeof(InWorldIconDefaults) / sizeof(InWorldIconDefaults[0])));
+	return !Plain.IsError && ApplyScriptDefaults(Package, InWorldIconDefaults, (INT)(sizeof(InWorldIconDefaults) / sizeof(InWorldIconDefaults[0]))) &&
+		AddSampleUnitIconScript(Package);
 }

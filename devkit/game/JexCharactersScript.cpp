@@ -1,6 +1,7 @@
 #include "devkit/game/JexCharactersScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/SampleStepSound.h"
+#include "devkit/game/SampleUnitIcons.h"
 #include "devkit/game/SampleVoices.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/level/SampleSoldier.h"
@@ -79,6 +80,11 @@ bool AddJexCharactersScript(UObject* Package)
 	if (!AddGermanGuard(German))
 	{
 		GlobalWarn->Logf("The soldiers' package's script lacks the actor's AnimBlendParams");
+		return false;
+	}
+	if (!AddSampleSuppression(German))
+	{
+		GlobalWarn->Logf("The soldiers' package's script lacks a member the sample's suppression needs");
 		return false;
 	}
 	FPlainTestArchive Plain;

@@ -147,13 +147,8 @@ bool AddPlayerPawnDamage(UClass* PlayerPawn)
 	//     (Super.TakeDamage(...) where the parent declares it alike)
 	// }
 	UFunction* F = MakeFunction(PlayerPawn, "TakeDamage", FF_Event);
-	UProperty* Parms[6];
-	Parms[0] = AddGameParm(F, IntKind(), "Damage");
-	Parms[1] = AddGameParm(F, ObjectKind(), "EventInstigator", 0, APawn::GetClassObject());
-	Parms[2] = AddStructProperty(F, "HitLocation", Vector, PF_Parm);
-	Parms[3] = AddStructProperty(F, "Momentum", Vector, PF_Parm);
-	Parms[4] = AddGameParm(F, ObjectKind(), "DamageType", 0, UClass::GetClassObject());
-	Parms[5] = AddGameParm(F, IntKind(), "HitWord");
+	UProperty* Parms[TakeDamageParmCount];
+	AddTakeDamageParms(F, Vector, Parms);
 	UProperty* P = AddGameLocal(F, ObjectKind(), "P", APlayerController::GetClassObject());
 	UProperty* H = AddGameLocal(F, ObjectKind(), "H", AjexHUD::GetClassObject());
 	UProperty* E = AddGameLocal(F, ObjectKind(), "E", UHudEffect::GetClassObject());
@@ -176,16 +171,9 @@ bool AddPlayerPawnDamage(UClass* PlayerPawn)
 	CallOnLocal(Code, E, CreateParticles, [&] { Code.IntConst(SplatsPerHit); });
 	Code.PatchHere(NoEffect);
 	Code.PatchHere(NoPlayer);
-	UFunction* Above = nullptr;
-	for (UStruct* Class = PlayerPawn->GetSuperClass(); Class && !Above; Class = Class->GetSuperStruct())
-		Above = FindObject<UFunction>(Class, "TakeDamage");
+	UFunction* Above = FindParentFunction(PlayerPawn, "TakeDamage");
 	if (Above && Above->ParamsSize == F->ParamsSize)
-	{
-		Code.FinalCall(Above);
-		for (UProperty* Parm : Parms)
-			Code.Local(Parm);
-		Code.EndParms();
-	}
+		EmitCallWithParms(Code, Above, Parms, TakeDamageParmCount);
 	FinishGameScript(Code, F);
 	return true;
 }

@@ -2,6 +2,7 @@
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleSquads.h"
+#include "devkit/game/SampleUnitIcons.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/MissionMap.h"
 #include "engine/actor/InfoActors.h"
@@ -68,4 +69,5 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 	}
 	PlaceSampleSquads(Package, Level, Info);
 	SetSampleHintSheet(Info);
+	PlaceSampleUnitIcons(Package, Level, Info);
 }

@@ -4,6 +4,7 @@
 #include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
+#include "devkit/game/SampleUnitIcons.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/render/Texture.h"
@@ -67,6 +68,8 @@ bool AddWargameHUDScript(UObject* Package)
 	// native function FetchBlackTexture(Texture T);
 	AddGameNative(HUD, "FetchBlackTexture", [](UFunction* F) { AddGameParm(F, ObjectKind(), "T", 0, UTexture::GetClassObject()); })
 		->SetFlags(OF_Importable);
+	if (!AddHudIconRegistration(HUD))
+		return false;
 	FPlainTestArchive Plain;
 	HUD->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, WargameHUDDefaults, (INT)(sizeof(WargameHUDDefaults) / sizeof(WargameHUDDefaults[0]))) &&

@@ -40,6 +40,10 @@ namespace
 		{"ZoneInfo", "KillHeight", "-10000.0"},
 		// The level's clock runs at real time.
 		{"LevelInfo", "TimeDilation", "1.0"},
+		// The canvas starts each frame drawing its tiles plainly (style 0
+		// would draw none): the HUD's in-world icons are drawn before any
+		// layer sets a style.
+		{"Canvas", "DrawStyle", "1"},
 		// Lights are drawn with the colours they give.
 		{"LevelInfo", "Brightness", "1.0"},
 		// Team 2's squads keep the threat radii their classes give.

@@ -309,8 +309,10 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// A local boot with the same still input (played above) sees the map
 	// from the same place: once the crates rest (and the opening scene is
 	// over) the client's frame is the local one but for a few pixels
-	// (snow, the dancer's step).
-	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, LocalFrames)), Pixels / 20) << "the client draws the map as a local boot does";
+	// (snow, the dancer's step) and the German unit's icon with its clock,
+	// which the local story rules' player sees (his squad lists the German
+	// one as seen) and the joined client's, of no squad, does not.
+	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, LocalFrames)), Pixels / 16) << "the client draws the map as a local boot does";
 
 	// The client's clock is its input's: 60 frames are one second. Its
 	// frames are counted from the host's end: before it, they go on at

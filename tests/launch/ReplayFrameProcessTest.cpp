@@ -36,15 +36,16 @@ namespace
 		std::vector<std::string> Names;
 		std::string Frames;
 
-		// The stored input played by qoroff for RunFrames frames on Threads
-		// graphics threads, its frames written into Dir (made here); its
-		// output goes to Dir.txt.
-		pid_t SpawnReplay(const std::string& Dir, int RunFrames, int Threads)
+		// The stored input (Input of the replay folder) played by qoroff for
+		// RunFrames frames on Threads graphics threads, its frames (every
+		// Every-th) written into Dir (made here); its output goes to Dir.txt.
+		pid_t SpawnReplay(const std::string& Dir, int RunFrames, int Threads, const char* Input = "M01_BEACH.input", int Every = 1)
 		{
 			std::filesystem::create_directories(Dir);
 			return SpawnModule(BuiltProgram("qoroff"), {"M01_BEACH.jexmap"},
-				{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/M01_BEACH.input", "QOR_SEED=20061",
+				{std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/" + Input, "QOR_SEED=20061",
 					"QOR_LOCAL_TIME=2006-06-01 12:00:00", "QOR_RUN_FRAMES=" + std::to_string(RunFrames), "QOR_FRAME_DIR=" + Dir,
+					"QOR_FRAME_EVERY=" + std::to_string(Every),
 					"QOR_STATE_REPORT=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_WINDOW=",
 					"QOR_GRAPHICS_THREADS=" + std::to_string(Threads)},
 				Dir + ".txt");
@@ -132,9 +133,14 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		ShortPids[i] = SpawnReplay(Short[i], 120, ShortThreads[i]);
 		ASSERT_NE(ShortPids[i], 0);
 	}
+	// The fire input beside them: every tenth frame to its 200th.
+	const std::string Fire = Root + "/fire_frames";
+	const pid_t FirePid = SpawnReplay(Fire, 200, 4, "M01_BEACH_fire.input", 10);
+	ASSERT_NE(FirePid, 0);
 	bool ShortEnded[2];
 	for (int i = 0; i < 2; i++)
 		ShortEnded[i] = ReplayEnded(ShortPids[i], Short[i]);
+	const bool FireEnded = ReplayEnded(FirePid, Fire);
 	ASSERT_TRUE(ReplayEnded(Pid, Frames));
 
 	// The names count the frames presented from the boot on (the first
@@ -178,6 +184,35 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	auto Green = [](int R, int G, int B) { return G > 200 && R < 170 && B < 170; };
 	EXPECT_GT(Share(Frame(200), 180, 118, 300, 136, Green), 0.02) << "the info panel shows";
 	EXPECT_EQ(Share(Fogged, 180, 118, 300, 136, Green), 0.0) << "the info panel is gone after 4 s";
+
+	// The fire input: the player turns to German0, the German unit's
+	// leader, and hits him twice. The unit's icon stands over him, its
+	// clock (an orange sector) filling as the hits suppress the unit.
+	if (FireEnded)
+	{
+		SCOPED_TRACE("TheGermanUnitsClockFillsAsThePlayersHitsSuppressIt");
+		const std::vector<std::string> FireNames = FrameNames(Fire);
+		ASSERT_GE(FireNames.size(), 20u);
+		auto FireFrame = [&](size_t Index) {
+			std::vector<uint8_t> Rgb;
+			EXPECT_TRUE(ReadGoldenPng(Fire + "/" + FireNames[Index], Width, Height, &Rgb)) << FireNames[Index];
+			return Rgb;
+		};
+		auto Orange = [](int R, int G, int B) { return R > 220 && G > 60 && G < 150 && B < 60; };
+		auto ClockShare = [&](const std::vector<uint8_t>& Rgb) { return Share(Rgb, 150, 30, 230, 110, Orange); };
+		std::vector<double> Shares;
+		for (size_t i = 0; i < FireNames.size(); i++)
+			Shares.push_back(ClockShare(FireFrame(i)));
+		const double Full = Shares.back();
+		EXPECT_GT(Full, 0.12) << "the clock is nearly full after the second hit";
+		// Before the hits the clock is empty; after the first it is partly
+		// filled.
+		EXPECT_LT(Shares[FireNames.size() / 2], 0.01);
+		const auto Partly = std::find_if(Shares.begin(), Shares.end(), [](double V) { return V > 0.02; });
+		ASSERT_NE(Partly, Shares.end());
+		EXPECT_LT(*Partly, Full * 0.8) << "the clock fills as the unit is suppressed, not at once";
+		CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_fire_unit_icon", FireFrame(FireNames.size() - 1), Width, Height);
+	}
 
 	// The frames are the same on one, two and four threads.
 	SCOPED_TRACE("TheReplaysFramesAreTheSameOnOneTwoAndFourThreads");

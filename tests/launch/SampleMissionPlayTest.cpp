@@ -6,6 +6,7 @@
 // moves the player's view along its path while the field of view changes.
 #include "tests/launch/SampleRunFixture.h"
 #include "tests/launch/SampleGamePawnsChecks.h"
+#include "tests/launch/SampleUnitIconsChecks.h"
 #include "tests/launch/SampleGamePropsChecks.h"
 #include "devkit/level/MissionMap.h"
 #include "devkit/level/OpeningScene.h"
@@ -158,10 +159,15 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 	FSampleGamePropsSeen Seen;
 	UGameEngine* Engine = RunChecking(BUILD_Offline, "M01_BEACH.jexmap", QOR_REPLAY_DIR "/M01_BEACH.input", 360,
 		{{60, [&](UGameEngine* At) { CheckSampleGamePawns(At, BUILD_Offline, 60, &FindActor); }},
-			{252, [&](UGameEngine* At) { CheckSampleGameProps(At, 252, Seen, &FindActor); }}});
+			{252, [&](UGameEngine* At) { CheckSampleGameProps(At, 252, Seen, &FindActor); }},
+			{120, [&](UGameEngine* At) { CheckSampleUnitIcons(At, 120, &FindActor); }}});
 	{
 		SCOPED_TRACE("TheSoldiersStandTheirGroundLookAndHeal");
 		CheckSampleGamePawns(Engine, BUILD_Offline, 360, &FindActor);
+	}
+	{
+		SCOPED_TRACE("TheGermanUnitsIconShowsInSightAndHidesBehindTheWalls");
+		CheckSampleUnitIcons(Engine, 360, &FindActor);
 	}
 	{
 		SCOPED_TRACE("TheCrateHidesUntilTheDoorwayAndTheFlashKeepsItsBeat");

@@ -216,12 +216,15 @@ TEST_F(WargameHUDFrame, APausePageDrawsNothingAndAHiddenHUDOnlyItsObjectivePanel
 	Frame();
 	const INT InspectedBefore = Value(Inspected);
 	EXPECT_GT(InspectedBefore, 0) << "the gameplay HUD runs in a plain frame";
+	// The HUD lists the map's icons as it begins play; a null entry after
+	// them.
+	const INT Listed = Wargame->InWorldIcons.Num;
 	Wargame->InWorldIcons.AddItem(nullptr);
 	GPausedByMenu = 1;
 	Wargame->DrawHUD(Canvas);
 	EXPECT_TRUE(Drawn().empty()) << "not even the objective panel under a pause page";
 	EXPECT_EQ(Value(Inspected), InspectedBefore);
-	EXPECT_EQ(Wargame->InWorldIcons.Num, 1) << "nor the icon pass";
+	EXPECT_EQ(Wargame->InWorldIcons.Num, Listed + 1) << "nor the icon pass";
 	GPausedByMenu = 0;
 
 	Wargame->WargameHUDFlags &= ~AWargameHUD::bTextsLoaded;

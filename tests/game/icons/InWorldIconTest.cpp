@@ -323,34 +323,64 @@ TEST_F(InWorldIconTest, TheDiscsIconsCarryTheSamplesSettingsAndNatives)
 	}
 }
 
-TEST_F(InWorldIconTest, TheDiscsStatesShowAndHideWhatThePlacementAsksFor)
+TEST_F(InWorldIconTest, TheDiscsStatesFadeAndSlideOverAQuarterSecond)
 {
 	AInWorldIcon* I = Icon(FVector(450.f, 300.f, 60.f));
-	auto Run = [&] {
-		for (INT i = 0; i < 3; i++)
-			I->RunStateCode(0.1f);
-	};
+	auto Tick = [&](FLOAT Seconds) { I->Tick(0, Seconds); };
 	I->IconFlags |= AInWorldIcon::bShouldShow;
 	Place(I, 20.f);
 	EXPECT_EQ(I->GetStateName(), FName(NAME_Appearing));
-	Run();
-	EXPECT_EQ(I->GetStateName(), FName(NAME_Shown));
+	EXPECT_TRUE(I->IsShowing()) << "asked for once";
+	EXPECT_FLOAT_EQ(I->Opacity, 0.f) << "a hidden icon fades in from nothing";
 	EXPECT_TRUE(I->IconFlags & AInWorldIcon::bVisible);
+	Tick(0.125f);
+	EXPECT_FLOAT_EQ(I->Opacity, 0.5f);
+	EXPECT_EQ(I->GetStateName(), FName(NAME_Appearing));
+	Tick(0.125f);
+	EXPECT_EQ(I->GetStateName(), FName(NAME_Shown));
 	EXPECT_TRUE(I->IconFlags & AInWorldIcon::bShown);
-	EXPECT_TRUE(I->IsShowing());
+	EXPECT_FALSE(I->IconFlags & AInWorldIcon::bAppearing);
 	EXPECT_FLOAT_EQ(I->Opacity, 1.f);
 
-	// Not wanted any more: it disappears.
+	// Not wanted any more: it fades out as long, no longer counted as
+	// showing, and is hidden at the end.
 	I->IconFlags &= ~AInWorldIcon::bShouldShow;
 	Place(I, 21.f);
 	EXPECT_EQ(I->GetStateName(), FName(NAME_Disappearing));
-	Run();
-	EXPECT_FALSE(I->IconFlags & AInWorldIcon::bVisible);
 	EXPECT_FALSE(I->IsShowing());
+	Tick(0.125f);
+	EXPECT_FLOAT_EQ(I->Opacity, 0.5f);
+	EXPECT_TRUE(I->IconFlags & AInWorldIcon::bVisible);
+	// Wanted again halfway: it fades back in from where it is.
+	I->IconFlags |= AInWorldIcon::bShouldShow;
+	Place(I, 22.f);
+	EXPECT_EQ(I->GetStateName(), FName(NAME_Appearing));
+	EXPECT_FLOAT_EQ(I->Opacity, 0.5f);
+	I->IconFlags &= ~AInWorldIcon::bShouldShow;
+	Place(I, 23.f);
+	Tick(0.1f);
+	Tick(0.1f);
+	EXPECT_FLOAT_EQ(I->Opacity, 0.f);
+	EXPECT_FALSE(I->IconFlags & (AInWorldIcon::bVisible | AInWorldIcon::bDisappearing));
 
 	// Stowed away: hidden at once.
 	I->IconFlags |= AInWorldIcon::bVisible | AInWorldIcon::bShown;
 	I->RequestState(FName(NAME_StowedAway), false);
-	Run();
 	EXPECT_FALSE(I->IconFlags & (AInWorldIcon::bVisible | AInWorldIcon::bShown));
+
+	// Attaching: it fades in and slides onto its parent, then it is shown
+	// there.
+	AInWorldIcon* Parent = Icon(FVector(450.f, 400.f, 60.f));
+	Parent->AttachIcon(I, 1, true);
+	I->RequestState(FName(NAME_Attaching), false);
+	EXPECT_TRUE(I->IconFlags & AInWorldIcon::bVisible);
+	EXPECT_FLOAT_EQ(I->Opacity, 0.f);
+	Tick(0.05f);
+	EXPECT_GT(I->Location.Y, 300.f);
+	EXPECT_LT(I->Location.Y, 400.f);
+	for (INT i = 0; i < 20 && I->GetStateName() != FName(NAME_Shown); i++)
+		Tick(0.05f);
+	EXPECT_EQ(I->GetStateName(), FName(NAME_Shown));
+	EXPECT_NEAR(I->Location.Y, 400.f, 1.f);
+	EXPECT_FLOAT_EQ(I->Opacity, 1.f);
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The sample mission's unit icons as a run of the executables leaves them,
+// at frames of the stored walk: the HUD lists both icons, each its unit's
+// UnitIcon, and the player's soldier is of the American unit. Only the
+// German unit's icon is relevant to the player (his unit's controller
+// lists it as seen; his own unit's icon shows only with order icons on
+// it). At frame 120 the player stands in the first room with the German
+// sentry, the unit's leader, in sight: the icon is shown over him at full
+// opacity, its clock empty (nothing has suppressed the unit). At frame 360
+// the walk has ended in the second room: the first room's walls hide the
+// icon, and its fade out has ended.
+#include "engine/game_engine/Client.h"
+#include "engine/game_engine/GameEngine.h"
+#include "engine/game_engine/Viewport.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Controllers.h"
+#include "game/hud/WargameHUD.h"
+#include "game/icons/UnitIcon.h"
+#include "game/pawns/JexPawn.h"
+#include "game/squads/Unit.h"
+
+#include <gtest/gtest.h>
+
+inline void CheckSampleUnitIcons(UGameEngine* Engine, INT Frame, AActor* (*Find)(ULevel*, const char*))
+{
+	ASSERT_TRUE(Engine && Engine->CurrentLevel);
+	ULevel* Level = Engine->CurrentLevel;
+	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
+	ASSERT_NE(Player, nullptr);
+	auto* HUD = Cast<AWargameHUD>(Player->HUD);
+	ASSERT_NE(HUD, nullptr);
+	auto* Own = Cast<AjexPawn>(Player->Pawn);
+	ASSERT_NE(Own, nullptr);
+	auto* USA = Cast<AUnit>(Find(Level, "UnitUSA0"));
+	auto* German = Cast<AUnit>(Find(Level, "UnitGerman0"));
+	auto* USAIcon = Cast<AInWorldUnitIcon>(Find(Level, "UnitIconUSA0"));
+	auto* GermanIcon = Cast<AInWorldUnitIcon>(Find(Level, "UnitIconGerman0"));
+	ASSERT_TRUE(USA && German && USAIcon && GermanIcon);
+	EXPECT_EQ(Own->Unit, USA) << "the player's soldier is of his squad";
+	for (AInWorldUnitIcon* Icon : {USAIcon, GermanIcon})
+	{
+		SCOPED_TRACE(Icon->GetName());
+		EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Icon));
+		ASSERT_NE(Icon->Unit, nullptr);
+		EXPECT_EQ(Icon->Unit->UnitIcon, Icon);
+		EXPECT_NEAR(Icon->Location.X, Icon->Unit->Leader->Location.X, 1.f) << "over the unit's leader";
+		EXPECT_NEAR(Icon->Location.Y, Icon->Unit->Leader->Location.Y, 1.f);
+	}
+	EXPECT_EQ(USAIcon->IconFlags & (AInWorldIcon::bShouldShow | AInWorldIcon::bVisible), 0u) << "no order icon rides on the player's own unit";
+	if (Frame == 120)
+	{
+		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bVisible);
+		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bCulled);
+		EXPECT_EQ(GermanIcon->GetStateName(), FName(NAME_Shown));
+		EXPECT_FLOAT_EQ(GermanIcon->Opacity, 1.f);
+		EXPECT_FLOAT_EQ(GermanIcon->ClockPercent, 100.f) << "the clock is empty";
+	}
+	else if (Frame == 360)
+	{
+		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bShouldShow) << "still wanted";
+		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bCulled) << "behind the first room's walls";
+		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bVisible);
+		EXPECT_FLOAT_EQ(GermanIcon->Opacity, 0.f);
+	}
+}
