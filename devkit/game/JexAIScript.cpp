@@ -1,4 +1,5 @@
 #include "devkit/game/JexAIScript.h"
+#include "devkit/game/MindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -208,5 +209,5 @@ bool AddJexAIScript(UObject* Package)
 			return false;
 		}
 	}
-	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0])));
+	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package);
 }

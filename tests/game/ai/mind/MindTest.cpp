@@ -107,3 +107,34 @@ TEST_F(MindLife, DestroyingAMindFreesEveryArrayAndGivesThePooledBytesBack)
 	for (void* Block : Taken)
 		StringPool.Free(Block, 24);
 }
+
+TEST_F(MindLife, TheSamplesMindComesTunedAndIsNotRelaxedOrInCombatInMelee)
+{
+	AMind* M = Control<AMind>(Pawn("StateSoldier"));
+	ASSERT_NE(M, nullptr);
+	// The script class's defaults.
+	const struct
+	{
+		FLOAT AMind::*Field;
+		FLOAT Value;
+	} Defaults[] = {{&AMind::NearDistance, 300.f}, {&AMind::FarDistance, 3000.f}, {&AMind::ViewDotNear, 0.7f}, {&AMind::ViewDotFar, 0.2f},
+		{&AMind::PriorityDistanceScale, 4000.f}, {&AMind::WeightWeaponTest, 0.5f}, {&AMind::WeightPlayer, 1.f}, {&AMind::PrioritizeInterval, 1.f},
+		{&AMind::CloseRange, 600.f}, {&AMind::HoldBreakRange, 400.f}, {&AMind::ForgetTimeAlone, 20.f}, {&AMind::ContactAgeStep, 0.5f},
+		{&AMind::ThreatDecay, 0.05f}, {&AMind::ActivityDecay, 0.1f}};
+	for (const auto& D : Defaults)
+		EXPECT_FLOAT_EQ(M->*D.Field, D.Value);
+	EXPECT_EQ(M->CurrentTargetIndex, -1);
+	EXPECT_FALSE(M->IsRelaxedOrInCombat()) << "in no state";
+	const struct
+	{
+		const char* State;
+		bool bAnswer;
+	} Cases[] = {{"Relaxed", true}, {"InCombat", true}, {"Melee", false}};
+	for (const auto& Case : Cases)
+	{
+		M->GotoState(FName(Case.State, FNAME_Add));
+		ASSERT_TRUE(M->IsInState(FName(Case.State, FNAME_Find))) << Case.State;
+		EXPECT_EQ(M->IsRelaxedOrInCombat() != 0, Case.bAnswer) << Case.State;
+	}
+	EXPECT_TRUE(M->IsInState(FName("InCombat", FNAME_Find))) << "Melee is a child of InCombat";
+}
