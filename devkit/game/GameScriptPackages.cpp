@@ -87,7 +87,8 @@ namespace
 	} GameStructs[] = {
 		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
 		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"},
-		{"jexHUD", "HUDIcon"}, {"jexHUD", "HUDGlyph"}, {"jexHUD", "GlyphWord"}, {"jexVehicles", "TankWheel"}};
+		{"jexHUD", "HUDIcon"}, {"jexHUD", "HUDGlyph"}, {"jexHUD", "GlyphWord"}, {"jexVehicles", "TankWheel"},
+		{"jexAI", "TimedFlag"}, {"jexAI", "TargetInfo"}};
 }
 
 bool AddGameScriptParts()

@@ -1,4 +1,5 @@
 #include "devkit/game/JexAIScript.h"
+#include "devkit/game/MindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -39,7 +40,7 @@ namespace
 		{"Mind", "bool DecideDestAnywhere(bool bFirst)"},
 		// The target record's struct comes with the target queue; until
 		// then the record is declared as an int.
-		{"Mind", "void InitTargetInfo(out int Info)"},
+		{"Mind", "void InitTargetInfo(out TargetInfo Info)"},
 		{"Mind", "void UpdateFatigue(float DeltaTime)"},
 		{"Mind", "void BuildGrenadeExcludeList(out array<NavigationPoint> List, vector Center, float Radius)"},
 		{"Mind", "NavigationPoint FindFarthestDestinationFromVector(vector FromLocation, float MaxDistance, bool bNeedClearPath, float MinAwayDot)"},
@@ -103,9 +104,18 @@ namespace
 		UStruct* Struct = nullptr;
 	};
 
+	// The package's own structs ("TargetInfo") are found in it.
+	UObject* DeclaringPackage = nullptr;
+
 	bool TypeOf(const std::string& Name, FScriptType& Out)
 	{
 		UObject* Engine = AActor::GetClassObject()->GetOuter();
+		UStruct* Own = DeclaringPackage ? FindObject<UStruct>(DeclaringPackage, Name.c_str()) : nullptr;
+		if (Own && Own->GetClass() == UStruct::GetClassObject())
+		{
+			Out = {UStructProperty::GetClassObject(), nullptr, Own};
+			return true;
+		}
 		const struct
 		{
 			const char* Name;
@@ -189,6 +199,7 @@ namespace
 
 bool AddJexAIScript(UObject* Package)
 {
+	DeclaringPackage = Package;
 	for (const FNativeDeclaration& D : JexAINatives)
 	{
 		UClass* Class = FindObject<UClass>(Package, D.Class);
@@ -198,5 +209,5 @@ bool AddJexAIScript(UObject* Package)
 			return false;
 		}
 	}
-	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0])));
+	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package);
 }

@@ -1,5 +1,6 @@
 #include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/JexBaseScript.h"
+#include "devkit/game/MindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SquadScript.h"
@@ -189,12 +190,17 @@ namespace
 	//                 if (A == self)
 	//                 {
 	//                     L.GermanPawns[L.GermanPawns.Length] = self;
-	//                     ControllerClass = class'jexAIController';
+	//                     ControllerClass = DynamicLoadObject("jexAI.Mind", class'Class', true);
 	//                     goto Listed;
 	//                 }
 	//         if (L.AmericanClass != None)
 	//             foreach DynamicActors(L.AmericanClass, A)
-	//                 if (A == self) { L.AmericanPawns[L.AmericanPawns.Length] = self; goto Listed; }
+	//                 if (A == self)
+	//                 {
+	//                     L.AmericanPawns[L.AmericanPawns.Length] = self;
+	//                     ControllerClass = DynamicLoadObject("jexAI.Mind", class'Class', true);
+	//                     goto Listed;
+	//                 }
 	//     }
 	// Listed:
 	//     if (Controller == None && Level.bStartingPlay)
@@ -205,9 +211,10 @@ namespace
 	// }
 	// A pawn is of a side when the side's class walk meets it (its class
 	// is the side's class or derives from it). Only pawns the map places
-	// get a controller here: a pawn spawned later comes with its own. The
-	// German side's controller is the game's AI controller, whose timer
-	// turns the soldier's look to the player it sees (SightLookScript.h).
+	// get a controller here: a pawn spawned later comes with its own. Both
+	// sides' soldiers get minds (MindScript.h), game AI controllers whose
+	// timer turns the soldier's look to the player it sees
+	// (SightLookScript.h).
 	bool AddBeginPlay(UClass* Pawn, const FJexBaseMembers& M)
 	{
 		UFunction* F = MakeFunction(Pawn, "BeginPlay", FF_Event);
@@ -238,8 +245,7 @@ namespace
 					const INT Other = Code.JumpIfNotForward();
 					Code.Native(GameNative::EqualEqualObjectObject).Local(A).Token(Tok::Self).EndParms();
 					AppendSelfTo(Code, L, M.SideLists[Side]);
-					if (Side == 0)
-						Code.Token(Tok::Let).Local(ControllerClass).ObjectConst(AjexAIController::GetClassObject());
+					EmitLetMindClass(Code, ControllerClass);
 					Code.Token(Tok::IteratorPop);
 					Listed.push_back(Code.JumpForward());
 					Code.PatchHere(Other);
@@ -379,5 +385,5 @@ bool AddJexBaseScript(UObject* Package)
 	return !Plain.IsError && ApplyScriptDefaults(Package, JexBaseDefaults, (INT)(sizeof(JexBaseDefaults) / sizeof(JexBaseDefaults[0]))) &&
 		AddSquadScript(Package) && AddJexBasePropsScript(Package) && AddSightScript(Package) && AddJexHUDScript(Package) &&
 		AddJexWeaponScript(Package) && AddJexVehicleScript(Package) && AddPlayerControllerScript(Package) && AddSampleActionBindings(Package) &&
-		AddInWorldIconScript(Package) && AddGrenadeScript(Package);
+		AddInWorldIconScript(Package) && AddGrenadeScript(Package) && AddUnitSurpriseEvent(Package);
 }

@@ -87,6 +87,8 @@ namespace
 			const TCHAR* Name;
 			BYTE Kind;
 			const TCHAR* Struct;
+			// A fixed array: the count of its elements.
+			INT Count = 1;
 		};
 		const FRow Vector[] = {{"X", NMK_Float, nullptr}, {"Y", NMK_Float, nullptr}, {"Z", NMK_Float, nullptr}};
 		const FRow Rotator[] = {{"Pitch", NMK_Int, nullptr}, {"Yaw", NMK_Int, nullptr}, {"Roll", NMK_Int, nullptr}};
@@ -186,6 +188,15 @@ namespace
 		// A HUD effect's particle and emitter.
 		const FRow HudEffectParticle[] = {{"SpawnTime", NMK_Float, nullptr}, {"SlideTime", NMK_Float, nullptr}, {"GrowTime", NMK_Float, nullptr}, {"SlideDistance", NMK_Float, nullptr}, {"DripDistance", NMK_Float, nullptr}, {"FadeInTime", NMK_Float, nullptr}, {"FadeOutStart", NMK_Float, nullptr}, {"UserValueA", NMK_Float, nullptr}, {"UserValueB", NMK_Float, nullptr}, {"Size", NMK_Float, nullptr}, {"Opacity", NMK_Float, nullptr}, {"Brightness", NMK_Float, nullptr}, {"Rotation", NMK_Float, nullptr}, {"Stretch", NMK_Float, nullptr}, {"UnusedA", NMK_Float, nullptr}, {"UnusedB", NMK_Float, nullptr}, {"Position", NMK_Struct, "Plane"}, {"U1", NMK_Float, nullptr}, {"V1", NMK_Float, nullptr}, {"U2", NMK_Float, nullptr}, {"V2", NMK_Float, nullptr}};
 		const FRow HudEffectEmitter[] = {{"EmitterFlags", NMK_Int, nullptr}, {"OpacityMax", NMK_Float, nullptr}, {"OpacityMin", NMK_Float, nullptr}, {"BrightnessMax", NMK_Float, nullptr}, {"BrightnessMin", NMK_Float, nullptr}, {"UserValueB", NMK_Float, nullptr}, {"UserValueA", NMK_Float, nullptr}, {"FadeInTime", NMK_Float, nullptr}, {"FadeInRange", NMK_Float, nullptr}, {"FadeOutStart", NMK_Float, nullptr}, {"FadeOutRange", NMK_Float, nullptr}, {"SlideTime", NMK_Float, nullptr}, {"SlideTimeRange", NMK_Float, nullptr}, {"SizeMax", NMK_Float, nullptr}, {"SizeMin", NMK_Float, nullptr}, {"DripSpeed", NMK_Float, nullptr}, {"SlideDistance", NMK_Float, nullptr}, {"DelayPerDistance", NMK_Float, nullptr}, {"SpawnTimeRange", NMK_Float, nullptr}, {"GrowTime", NMK_Float, nullptr}, {"GrowTimeRange", NMK_Float, nullptr}, {"Unused", NMK_Float, nullptr}, {"Stretch", NMK_Float, nullptr}, {"StretchRandom", NMK_Float, nullptr}, {"DripSpeedRandom", NMK_Float, nullptr}, {"DripSpeedPerSize", NMK_Float, nullptr}, {"AttenConstant", NMK_Float, nullptr}, {"AttenLinear", NMK_Float, nullptr}, {"AttenQuadratic", NMK_Float, nullptr}, {"SizeClampMax", NMK_Float, nullptr}, {"SizeClampMin", NMK_Float, nullptr}};
+		// The mind's timed flag and target record.
+		const FRow TimedFlag[] = {{"bOn", NMK_Byte, nullptr}, {"bJustSet", NMK_Byte, nullptr}, {"bJustCleared", NMK_Byte, nullptr},
+			{"SetTime", NMK_Float, nullptr}, {"ClearTime", NMK_Float, nullptr}};
+		const FRow TargetInfo[] = {{"Target", NMK_Object, nullptr}, {"bUncontacted", NMK_Int, nullptr}, {"Priority", NMK_Float, nullptr},
+			{"ThreatLevel", NMK_Float, nullptr}, {"ActivityLevel", NMK_Float, nullptr}, {"HoldUntilTime", NMK_Float, nullptr},
+			{"ExposureCheckTime", NMK_Float, nullptr}, {"PriorityTime", NMK_Float, nullptr}, {"LastContactTime", NMK_Float, nullptr},
+			{"FirstContactTime", NMK_Float, nullptr}, {"Distance", NMK_Float, nullptr}, {"TargetExposureToMe", NMK_Float, nullptr},
+			{"ExposureToTarget", NMK_Float, nullptr}, {"ViewFactor", NMK_Float, nullptr}, {"PriorityTerms", NMK_Float, nullptr, 10},
+			{"PriorityWeightSum", NMK_Float, nullptr}, {"LastKnownLocation", NMK_Struct, "Vector"}, {"HoldCoverPoint", NMK_Object, nullptr}};
 		struct
 		{
 			const TCHAR* Name;
@@ -203,11 +214,13 @@ namespace
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}, {"HUDIcon", HUDIcon, 10},
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
-			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12}};
+			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
+			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
-					AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, 0, Outer);
+					if (UProperty* P = AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, 0, Outer))
+						P->ArrayCount = K.Rows[i].Count;
 		// A terrain's decoration layer: thirty words the terrain keeps.
 		if (StrCompareNoCase(Name, "TerrainDecorationLayer") == 0)
 			for (INT i = 0; i < 30; i++)

@@ -2,6 +2,7 @@
 #include "core/containers/CString.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "game/ai/mind/UnitTargets.h"
 #include "game/squads/Unit.h"
 
 void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
@@ -16,9 +17,10 @@ void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
 		if (!Unit)
 			continue;
 		TCHAR Part[192];
-		FormatToBufferSized(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s", First ? "; squads: " : ", ", Unit->GetName(),
-			Unit->CountLivingMembers(false), Unit->MemberSlots(), Unit->Centroid.X, Unit->Centroid.Y, Unit->Centroid.Z,
-			Unit->Destination ? Unit->Destination->GetName() : "none");
+		const INT Targets = CountUnitTargets(Unit);
+		FormatToBufferSized(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s %d target%s", First ? "; squads: " : ", ",
+			Unit->GetName(), Unit->CountLivingMembers(false), Unit->MemberSlots(), Unit->Centroid.X, Unit->Centroid.Y, Unit->Centroid.Z,
+			Unit->Destination ? Unit->Destination->GetName() : "none", Targets, Targets == 1 ? "" : "s");
 		StrCatBounded(Out, Part, OutSize);
 		First = false;
 	}

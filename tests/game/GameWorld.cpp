@@ -33,6 +33,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		const char* Path;
 		const char* Names[2];
 	} Files[] = {
+		{"SYSTEM/CORE.U", {"Core", "Core.u"}},
 		{"SYSTEM/ENGINE.U", {"Engine", "Engine.u"}},
 		{"SYSTEM/SAMPLESOLDIER.U", {"SampleSoldier", "SampleSoldier.u"}},
 		{"SYSTEM/JEXBASE.U", {"jexBase", "jexBase.u"}},

@@ -5,7 +5,8 @@
 // its own, and German0 (room A's sentry) turns its look to the answer:
 // nothing while a soldier or the doorway's wall stands between, the player
 // from the beat after he steps into its view until the answer of the wall
-// replaces the one kept for him.
+// replaces the one kept for him. The soldiers' minds queue the player, the
+// Germans' as their enemy.
 #include "tests/launch/SampleRunFixture.h"
 #include "devkit/game/SightLookScript.h"
 #include "engine/actor/GameInfos.h"
@@ -14,10 +15,13 @@
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/pawn/Controllers.h"
+#include "game/ai/mind/Mind.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
+#include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,21 @@ namespace
 		FVector HeadLookPoint = FVector(0.f, 0.f, 0.f);
 	};
 	std::vector<FSentryLook> SentryLooks;
+
+	// Each German's mind after a frame: its queue, the player's record and
+	// its enemy.
+	struct FMindLook
+	{
+		FLOAT Time = 0.f;
+		INT Queued[3] = {};
+		INT PlayerAt[3] = {-1, -1, -1};
+		INT Uncontacted[3] = {};
+		FLOAT FirstContact[3] = {};
+		FLOAT Priority[3] = {};
+		bool bEnemyIsPlayer[3] = {};
+		INT Current[3] = {};
+	};
+	std::vector<FMindLook> MindLooks;
 
 	class FSampleSightBootTest : public FSampleRunTest
 	{
@@ -76,6 +95,27 @@ void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
 	Look.bLooksAtPlayer = Sentry->LookTarget == Own;
 	Look.bLooksAtTarget = (Sentry->AnimFlags & AAnimPawn::bLookAtTarget) != 0;
 	Look.HeadLookPoint = Sentry->HeadLookPoint;
+	FMindLook& Minds = MindLooks.emplace_back();
+	Minds.Time = Look.Time;
+	const char* const Germans[3] = {"German0", "German1", "German2"};
+	for (INT i = 0; i < 3; i++)
+	{
+		auto* German = Cast<AjexPawn>(FindActor(Level, Germans[i]));
+		AMind* Mind = German ? Cast<AMind>(German->Controller) : nullptr;
+		if (!Mind)
+			continue;
+		Minds.Queued[i] = Mind->TargetQueue.Num;
+		Minds.PlayerAt[i] = Mind->FindTargetInQueue(Own);
+		Minds.Current[i] = Mind->CurrentTargetIndex;
+		Minds.bEnemyIsPlayer[i] = Mind->Enemy == Own;
+		if (Minds.PlayerAt[i] >= 0)
+		{
+			const FTargetInfo& Record = Mind->TargetQueue[Minds.PlayerAt[i]];
+			Minds.Uncontacted[i] = Record.bUncontacted;
+			Minds.FirstContact[i] = Record.FirstContactTime;
+			Minds.Priority[i] = Record.Priority;
+		}
+	}
 }
 
 TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
@@ -85,6 +125,7 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	constexpr INT Frames = 600;
 	const std::string Stored = std::string(QOR_REPLAY_DIR) + "/M01_BEACH.input";
 	SentryLooks.clear();
+	MindLooks.clear();
 	PlatformDisplaySetPresentHook(&KeepSentryLook, nullptr);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, Frames);
 	PlatformDisplaySetPresentHook(nullptr, nullptr);
@@ -99,8 +140,8 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	EXPECT_FLOAT_EQ(Cache->MinObstacleDistance, 700.f);
 	EXPECT_FLOAT_EQ(Cache->CornerLeanOffset, 150.f);
 
-	// The Germans' game AI controllers asked about the player, each under a
-	// number of its own; the Americans keep the engine's controller.
+	// The soldiers' minds (game AI controllers) asked about the player,
+	// each under a number of its own.
 	APlayerController* Player = Engine->Client->Viewports[0]->Actor;
 	ASSERT_TRUE(Player && Player->Pawn);
 	auto* Own = Cast<AjexPawn>(Player->Pawn);
@@ -114,16 +155,18 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 		SCOPED_TRACE(Name);
 		auto* German = Cast<AjexPawn>(FindActor(Level, Name));
 		ASSERT_TRUE(German && German->Controller);
-		EXPECT_EQ(German->Controller->GetClass(), AjexAIController::GetClassObject());
+		EXPECT_EQ(German->Controller->GetClass(), AMind::GetClassObject());
 		FSeeAndSuppressRecord Record;
 		UBOOL bFound = 0;
 		Cache->FindRecord(German, Own, AjexPawn::POSTURE_Standing, Record, bFound);
 		EXPECT_TRUE(bFound);
 	}
+	// The Americans' minds ask nothing about their own side's player.
 	EXPECT_EQ(Cache->RecordMap->Num(), 3);
 	auto* Rifleman = Cast<AjexPawn>(FindActor(Level, "Rifleman0"));
 	ASSERT_TRUE(Rifleman && Rifleman->Controller);
-	EXPECT_EQ(Rifleman->Controller->GetClass(), AAIController::GetClassObject());
+	EXPECT_EQ(Rifleman->Controller->GetClass(), AMind::GetClassObject());
+	EXPECT_EQ(((AMind*)Rifleman->Controller)->TargetQueue.Num, 0) << "the player is no foe of theirs";
 
 	// From its first beat on, German0 looks where the answer kept for it
 	// says: the player when seen, the suppress point when only
@@ -171,4 +214,35 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 			EXPECT_FALSE(L.bLooksAtPlayer || L.bLooksAtTarget) << "once the wall's answer is asked, at " << L.Time;
 	}
 	EXPECT_TRUE(bLooked) << "it looks at him within a beat after its kept answer runs out";
+
+	// Each German's mind queued the player (the engine's sight tells of
+	// him within its sure-sight distance even before the cache's view
+	// does), contacted him once (one "MemberSurprisedByAttacker" to the
+	// unit's controller each: the first contact's time never moves) and,
+	// from the first prioritisation on, holds him as its enemy with a
+	// priority above 0 — German0 so whenever he is in its view.
+	ASSERT_FALSE(MindLooks.empty());
+	const FMindLook& Last = MindLooks.back();
+	bool bHeldInView = false;
+	for (INT i = 0; i < 3; i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(Last.Queued[i], 1) << "the player alone";
+		EXPECT_EQ(Last.PlayerAt[i], 0);
+		EXPECT_EQ(Last.Uncontacted[i], 0);
+		EXPECT_GT(Last.FirstContact[i], 0.f);
+		EXPECT_TRUE(Last.bEnemyIsPlayer[i]);
+		EXPECT_GT(Last.Priority[i], 0.f);
+		for (const FMindLook& M : MindLooks)
+			if (M.PlayerAt[i] >= 0 && M.Uncontacted[i] == 0)
+				EXPECT_FLOAT_EQ(M.FirstContact[i], Last.FirstContact[i]) << "contacted once, at " << M.Time;
+	}
+	for (const FMindLook& M : MindLooks)
+		if (M.Time >= Entered && M.Time < Hidden && M.Current[0] == M.PlayerAt[0] && M.bEnemyIsPlayer[0] && M.Priority[0] > 0.f)
+			bHeldInView = true;
+	EXPECT_TRUE(bHeldInView) << "German0 holds the player as its enemy while it sees him";
+	UFunction* Surprise = FindObject<UFunction>(AUnitController::GetClassObject(), "MemberSurprisedByAttacker");
+	ASSERT_NE(Surprise, nullptr) << "the unit's controller declares the event";
+	auto* German0 = Cast<AjexPawn>(FindActor(Level, "German0"));
+	ASSERT_TRUE(German0->Unit && German0->Unit->UnitController) << "a unit with a controller to tell";
 }

@@ -55,8 +55,11 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, AActor* (*Find)(UL
 		EXPECT_EQ(Unit->UnitController->Unit, Unit);
 		EXPECT_EQ(Unit->UnitController->WaypointQueue.Num, 2);
 		char Part[160];
-		snprintf(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s", S.bStandsOnCentroid ? ", " : "", S.Name, S.Count, S.Count,
-			Mean.X, Mean.Y, Mean.Z, S.Destination);
+		// The Germans' minds know the player from their first look on; the
+		// Americans' know no foe.
+		const INT Targets = S.bStandsOnCentroid ? 1 : 0;
+		snprintf(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s %d target%s", S.bStandsOnCentroid ? ", " : "", S.Name, S.Count,
+			S.Count, Mean.X, Mean.Y, Mean.Z, S.Destination, Targets, Targets == 1 ? "" : "s");
 		Expected += Part;
 	}
 	TCHAR Line[768];

@@ -1,13 +1,128 @@
+// The mind's class family, its per-tick hook and the operations whose
+// code comes later; the target queue and the priority have files of their
+// own.
 #include "game/ai/mind/Mind.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Pawn.h"
 #include "game/ai/AIPackage.h"
+#include "game/ai/firing/FiringControllers.h"
+#include "game/ai/navigation/NavigationController.h"
+#include "game/ai/navigation/PathExclusionTracker.h"
+#include "game/pawns/JexPawn.h"
+#include "platform/ImageSection.h"
 
 IMPLEMENT_CLASS(AMind, "jexAI", "Mind", CF_Config)
 IMPLEMENT_CLASS(AMindMG42Gunner, "jexAI", "MindMG42Gunner", CF_Config)
 IMPLEMENT_CLASS(AStaticMind, "jexAI", "StaticMind", CF_Config)
 
-NATIVE_EMPTY_MEMBER_LIST(AMind, "Mind")
+#define NATIVE_MEMBER_CLASS AMind
+#define NATIVE_MEMBER_NAME "Mind"
+#define NATIVE_MEMBER_FILE "game/ai/mind/MindMembers.inc"
+#include "core/object/NativeMemberRows.inc"
 NATIVE_EMPTY_MEMBER_LIST(AMindMG42Gunner, "MindMG42Gunner")
 NATIVE_EMPTY_MEMBER_LIST(AStaticMind, "StaticMind")
+
+namespace
+{
+	constexpr BYTE ROLE_AutonomousProxy = 3;
+}
+
+UBOOL AMind::TickAuthoritative(FLOAT DeltaSeconds)
+{
+	// The pawn as a soldier, for the natives that need one.
+	if (SoldierPawn != Pawn)
+		SoldierPawn = Cast<AjexPawn>(Pawn);
+	SendTickEvent(DeltaSeconds);
+	if (StateFrame)
+		RunStateCode(DeltaSeconds);
+	UpdateTimer(DeltaSeconds);
+	TickLifetime(DeltaSeconds);
+	if (!(ActorFlags2 & bDeleted) && Physics != PHYS_None && Role != ROLE_AutonomousProxy)
+		PerformPhysics(DeltaSeconds);
+	return 1;
+}
+
+UBOOL AMind::IsHostileTo(APawn* Other)
+{
+	if (!Other || !Pawn || Other->Health <= 0)
+		return 0;
+	return Other->PawnTeam == 0 || Other->PawnTeam != Pawn->PawnTeam;
+}
+
+// The navigation controller's manoeuvres come with its own code.
+UBOOL AMind::IsManeuvering()
+{
+	return 0;
+}
+
+// The destination decisions come with the destination search.
+UBOOL AMind::DecideDestCoverOnly(UBOOL)
+{
+	return 0;
+}
+UBOOL AMind::DecideDestWithExclusions(UBOOL)
+{
+	return 0;
+}
+UBOOL AMind::DecideDestTowardThreats(UBOOL)
+{
+	return 0;
+}
+UBOOL AMind::DecideDestFlank(INT)
+{
+	return 0;
+}
+UBOOL AMind::DecideDestPlain(UBOOL)
+{
+	return 0;
+}
+
+// Speech on losing allies, the unit's suppression, the untargetable
+// player and the facing policies come with the mind's state operations.
+void AMind::UpdateLosingAllies()
+{}
+
+UBOOL AMind::IsEnemyGone()
+{
+	return !Enemy || Enemy->IsPendingDelete() || Enemy->Health <= 0;
+}
+
+UBOOL AMind::IsEnemyUntargetable()
+{
+	return 0;
+}
+
+UBOOL AMind::IsUnitSuppressed()
+{
+	return 0;
+}
+
+void AMind::ImplementFacingPolicy(FLOAT)
+{}
+
+UBOOL AMind::SetFacingPolicy(BYTE)
+{
+	return 0;
+}
+
+namespace
+{
+	// The three state names, interned (native) once per name table.
+	ENGINE_IMAGE_DATA FName MindStateRelaxed;
+	ENGINE_IMAGE_DATA FName MindStateInCombat;
+	ENGINE_IMAGE_DATA FName MindStateMelee;
+	ENGINE_IMAGE_DATA DWORD MindStateNamesTable = 0;
+	const TCHAR* const MindStateTexts[] = {"Relaxed", "InCombat", "Melee"};
+	FName* const MindStateVariables[] = {&MindStateRelaxed, &MindStateInCombat, &MindStateMelee};
+}
+
+UBOOL AMind::IsRelaxedOrInCombat()
+{
+	FName::InternNativeNames(MindStateTexts, MindStateVariables, 3, MindStateNamesTable);
+	if (IsInState(MindStateMelee))
+		return 0;
+	return IsInState(MindStateRelaxed) || IsInState(MindStateInCombat);
+}
 
 // StopAssault ().
 DWORD AMind::execStopAssault(UObject*, FFrame& Stack, void* Result)
@@ -27,12 +142,6 @@ DWORD AMind::execNativeGlobalTimer(UObject*, FFrame& Stack, void* Result)
 	return RunAINativeStub(Stack, Result, {}, AIR_None);
 }
 
-// GetTargetExposure (Pawn Target) -> float.
-DWORD AMind::execGetTargetExposure(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Object}, AIR_Float);
-}
-
 // DecideDestBetterCover (bool, bool) -> bool.
 DWORD AMind::execDecideDestBetterCover(UObject*, FFrame& Stack, void* Result)
 {
@@ -43,12 +152,6 @@ DWORD AMind::execDecideDestBetterCover(UObject*, FFrame& Stack, void* Result)
 DWORD AMind::execDecideDestAnywhere(UObject*, FFrame& Stack, void* Result)
 {
 	return RunAINativeStub(Stack, Result, {AIP_Bool}, AIR_Bool);
-}
-
-// InitTargetInfo (out target record).
-DWORD AMind::execInitTargetInfo(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Ref}, AIR_None);
 }
 
 // UpdateFatigue (float DeltaTime).
@@ -87,28 +190,10 @@ DWORD AMind::execCanSeeOrSuppress(UObject*, FFrame& Stack, void* Result)
 	return RunAINativeStub(Stack, Result, {AIP_Object, AIP_Ref, AIP_Ref, AIP_Ref, AIP_Ref, AIP_OptionalInt}, AIR_Bool);
 }
 
-// SetContactedTarget (int Index).
-DWORD AMind::execSetContactedTarget(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Int}, AIR_None);
-}
-
 // CoverNoLongerValid () -> bool.
 DWORD AMind::execCoverNoLongerValid(UObject*, FFrame& Stack, void* Result)
 {
 	return RunAINativeStub(Stack, Result, {}, AIR_Bool);
-}
-
-// FindTargetInQueue (Pawn Target) -> int.
-DWORD AMind::execFindTargetInQueue(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {AIP_Object}, AIR_Int);
-}
-
-// PrioritizeTargets ().
-DWORD AMind::execPrioritizeTargets(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {}, AIR_None);
 }
 
 // FindBestDestination (out NavigationPoint Destination, bool bIgnoreCover,

@@ -1,17 +1,104 @@
 #pragma once
+#include "core/containers/Array.h"
+#include "game/ai/mind/TargetInfo.h"
 #include "game/ai/sight/JexAIController.h"
 
+class AFiringControllerInfantry;
+class ANavigationController;
+class APathExclusionTracker;
+class AUnit;
+class AjexPawn;
+
 // The soldier's AI brain ("Mind" of "jexAI") and its two kinds, the mind of
-// an MG42 gunner and the mind of a soldier who keeps his place. Their data,
-// tick, timer and decisions come with the mind's own code; until then the
-// natives read their operands and answer zero.
+// an MG42 gunner and the mind of a soldier who keeps his place. The mind
+// keeps the queue of the targets its soldier knows (game/ai/mind/
+// TargetQueue.cpp) and scores them (TargetPriority.cpp); its decisions run
+// in its script states, which call the natives. Operations whose code has
+// not come yet answer false or do nothing.
 class AMind : public AjexAIController
 {
 	DECLARE_CLASS(AMind, AjexAIController, UObject)
 public:
-	static const FNativeMemberList MemberList;
+#define NATIVE_MEMBER_FILE "game/ai/mind/MindMembers.inc"
+#include "core/object/NativeMemberDeclare.inc"
+	// The game AI controller's construction marks it (bIsAIController).
 	AMind()
 	{}
+	// The arrays go in reverse order of declaration: the pooled bytes
+	// back to their pool first, the target queue and the script's
+	// objects last.
+	~AMind() override = default;
+
+	// The per-tick hook: "Tick" (unless the state masks it), the state
+	// code, the timer on every tick (its own rules decide when it fires),
+	// the life span, and physics as every actor runs it.
+	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
+
+	// The operations in slot order.
+	// A living pawn of no team or of another team than the mind's pawn.
+	UBOOL IsHostileTo(APawn* Other) override;
+	// The TargetExposureToMe of the pawn's first record (no hint); 0 when
+	// it is not queued.
+	FLOAT GetTargetExposure(AActor* Target) override;
+	UBOOL IsManeuvering() override;
+	virtual UBOOL DecideDestCoverOnly(UBOOL bFallBack);
+	virtual UBOOL DecideDestWithExclusions(UBOOL bFallBack);
+	virtual UBOOL DecideDestTowardThreats(UBOOL bFallBack);
+	virtual UBOOL DecideDestFlank(INT Side);
+	virtual UBOOL DecideDestPlain(UBOOL bFallBack);
+	// Hands every record to the unit's AI controller and to the firing
+	// controller's grenade candidates (each once it has one).
+	virtual void ReportTargets();
+	// Scores every record and chooses the best contacted one; needs the
+	// mind's pawn.
+	virtual void PrioritizeTargets();
+	virtual void UpdateLosingAllies();
+	// Removes the pawn's record (one "NotifyTargetRemovedFromQueue").
+	virtual void RemoveTarget(APawn* Target);
+	// No enemy, or one being destroyed or dead.
+	virtual UBOOL IsEnemyGone();
+	virtual UBOOL IsEnemyUntargetable();
+	virtual UBOOL IsUnitSuppressed();
+	// One step down of every record's threat and activity.
+	virtual void DecayTargetLevels();
+	virtual void ImplementFacingPolicy(FLOAT DeltaSeconds);
+	virtual UBOOL SetFacingPolicy(BYTE NewPolicy);
+	// The record's priority (stored in it), from its ten terms; Index is
+	// its place in the queue, NearestDistance the least Distance there.
+	virtual FLOAT ComputeTargetPriority(FTargetInfo& Record, INT Index, FLOAT NearestDistance);
+
+	// In "Relaxed" or "InCombat" but not in "Melee" (a child of either).
+	UBOOL IsRelaxedOrInCombat();
+
+	// The target queue (TargetQueue.cpp).
+	// The pawn's record: CurrentTargetIndex when it still holds the pawn,
+	// else the first from the front; -1 for none or a null pawn.
+	INT FindTargetInQueue(APawn* Target);
+	// Contacts record Index: the first contact clears bUncontacted and
+	// tells the unit's controller ("MemberSurprisedByAttacker") unless the
+	// awareness rules forbid it; every contact stamps the time and the
+	// place. Answers whether this was the first contact.
+	UBOOL ContactTarget(INT Index, AUnit* Unit);
+	// Drops the records of dead or vanished pawns and measures the rest;
+	// the least distance (10000000 for none).
+	FLOAT PruneTargets();
+	// Copies record Index into TopTargets (the best three, by priority)
+	// when it ranks there.
+	void InsertTopTarget(INT Index);
+	// Where the pawn was last seen; zero when it is not queued.
+	FVector GetLastKnownLocation(APawn* Target);
+	// Both awareness rules of the level and the mind's obedience to them.
+	bool AwarenessRulesHold() const;
+
+	// The target priority (TargetPriority.cpp).
+	// Whether the record's target has been out of contact long enough to
+	// be dropped (ages the contact of a poorly seen one while others are
+	// active).
+	UBOOL ShouldForgetTarget(FTargetInfo& Record, INT Index, FLOAT Now);
+	// Fills a fresh record's exposures, distance, view factor and place.
+	void InitTargetInfo(FTargetInfo& Record);
+	// The mean of the facing factor and the distance factor.
+	FLOAT ComputeViewFactor(const FTargetInfo& Record);
 
 	DECLARE_NATIVE(execStopAssault)
 	DECLARE_NATIVE(execNativeTick)

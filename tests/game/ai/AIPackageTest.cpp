@@ -188,7 +188,7 @@ TEST_F(AIPackage, TheFirstNativeInternsTheEventNamesOncePerNameTable)
 	Code.InstallInto(Holder);
 	FFrame Frame(nullptr, Holder, Holder->Script, nullptr);
 	alignas(16) BYTE Result[16] = {};
-	EXPECT_EQ(AMind::execPrioritizeTargets(nullptr, Frame, Result), (DWORD)NR_NoValue);
+	EXPECT_EQ(AMind::execStopAssault(nullptr, Frame, Result), (DWORD)NR_NoValue);
 	EXPECT_EQ(Frame.Code, Holder->Script + 1) << "its parameters' end read";
 	for (INT i = 0; i < AIEventNameCount; i++)
 	{

@@ -5,6 +5,7 @@
 // is built; and a script event raised through the package's one way
 // answers only while its actor's level runs scripts.
 #include "core/object/ObjectLoading.h"
+#include <cstring>
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/ClassBuilder.h"
 #include "game/ai/AIEvents.h"
@@ -159,6 +160,13 @@ TEST_F(JexAIScript, EachNativeReadsItsOperandsAndAnswersZeroUntilItIsBuilt)
 					if (It->PropFlags & PF_ReturnParm)
 						Return = *It;
 				ASSERT_NE(Return, nullptr);
+				// The mind's queue is built: no pawn is in no queue.
+				if (strcmp(F->GetName(), "FindTargetInQueue") == 0)
+				{
+					EXPECT_EQ(*(INT*)Result.Bytes, -1);
+					Called++;
+					continue;
+				}
 				for (INT i = 0; i < Return->ElementBytes; i++)
 					EXPECT_EQ(Result.Bytes[i], 0) << i;
 			}

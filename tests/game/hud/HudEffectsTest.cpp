@@ -5,6 +5,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/base/Random.h"
 #include "engine/framework/HudEffectLink.h"
+#include "engine/render/Material.h"
 #include "engine/render/NullRenderInterface.h"
 #include "engine/render/RenderInterface.h"
 #include "game/hud/HudEffects.h"

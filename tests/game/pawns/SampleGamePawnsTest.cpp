@@ -20,6 +20,7 @@
 #include "game/icons/UnitIcon.h"
 #include "game/props/OracleCamera.h"
 #include "game/props/VoiceType.h"
+#include "game/ai/mind/Mind.h"
 #include "game/ai/sight/JexAIController.h"
 #include "game/vehicles/JexVehicle.h"
 #include "game/weapons/Grenades.h"
@@ -146,11 +147,11 @@ TEST_F(SampleGamePawns, TheMapsSoldiersAreListedBySideEachWithAnAIController)
 		INT Health;
 		UClass* Controller;
 	} Soldiers[] = {
-		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AjexAIController::GetClassObject()},
-		{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AjexAIController::GetClassObject()},
-		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AjexAIController::GetClassObject()},
-		{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns, 100, AAIController::GetClassObject()},
-		{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns, SampleWoundedHealth, AAIController::GetClassObject()},
+		{"German0", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
+		{"German1", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
+		{"German2", AInfantryGermany::GetClassObject(), &List->GermanPawns, 100, AMind::GetClassObject()},
+		{"Rifleman0", AInfantryUSA::GetClassObject(), &List->AmericanPawns, 100, AMind::GetClassObject()},
+		{"Rifleman1", AInfantryUSA::GetClassObject(), &List->AmericanPawns, SampleWoundedHealth, AMind::GetClassObject()},
 	};
 	std::set<INT> Numbers;
 	EXPECT_EQ(List->AllPawns.Num, 5);
