@@ -5,6 +5,7 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/framework/Canvas.h"
 #include "engine/framework/HUD.h"
+#include "engine/framework/HUDIcon.h"
 #include "engine/game_engine/ClientLink.h"
 #include "engine/level/CheckResult.h"
 #include "engine/level/Level.h"
@@ -56,27 +57,6 @@ namespace
 	FLOAT OffsetFactor(FLOAT Distance, FLOAT Fov)
 	{
 		return Distance / std::cos(Fov * IconPi / 180.f);
-	}
-
-	// The HUD record as the canvas takes it: its colour blue, green, red,
-	// alpha.
-	FCanvasIcon CanvasIconOf(const FHUDIcon& Icon)
-	{
-		FCanvasIcon Out;
-		Out.Material = Icon.Texture;
-		Out.U = Icon.U;
-		Out.V = Icon.V;
-		Out.UL = Icon.UL;
-		Out.VL = Icon.VL;
-		Out.Colour[0] = Icon.Color.B;
-		Out.Colour[1] = Icon.Color.G;
-		Out.Colour[2] = Icon.Color.R;
-		Out.Colour[3] = Icon.Color.A;
-		Out.DrawScaleX = Icon.ScaleX;
-		Out.DrawScaleY = Icon.ScaleY;
-		Out.PivotX = Icon.PivotX;
-		Out.PivotY = Icon.PivotY;
-		return Out;
 	}
 
 	BYTE FadedAlpha(BYTE Alpha, FLOAT Opacity)
@@ -270,11 +250,11 @@ void AInWorldIcon::RenderIcon(UCanvas* Canvas, AHUD* HUD, bool bHUDScaled)
 	if (FixedScale > 0.f)
 	{
 		X -= 1.f;
-		Canvas->DrawHUDIcon(X, Y, CanvasIconOf(Icon), IconRotation, FixedScale, FixedScale);
+		Canvas->DrawHUDIcon(X, Y, CanvasIconOfHUDIcon(Icon), IconRotation, FixedScale, FixedScale);
 		X += 1.f;
 	}
 	else
-		Canvas->DrawHUDIcon(X, Y, CanvasIconOf(Icon), IconRotation, SX, SY);
+		Canvas->DrawHUDIcon(X, Y, CanvasIconOfHUDIcon(Icon), IconRotation, SX, SY);
 
 	if (Overlay.U == 94)
 		Overlay.Color = FColor(255, 255, 255, 0);
@@ -283,7 +263,7 @@ void AInWorldIcon::RenderIcon(UCanvas* Canvas, AHUD* HUD, bool bHUDScaled)
 		Overlay.Color = Icon.Color;
 		Overlay.Color.A = A;
 	}
-	Canvas->DrawHUDIcon(X, Y, CanvasIconOf(Overlay), OverlayRotation, SX, SY);
+	Canvas->DrawHUDIcon(X, Y, CanvasIconOfHUDIcon(Overlay), OverlayRotation, SX, SY);
 }
 
 void AInWorldIcon::DrawJEXHud(UCanvas* Canvas, AHUD* HUD, INT Extra, UBOOL bSkip)

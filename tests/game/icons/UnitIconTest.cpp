@@ -5,6 +5,7 @@
 #include "core/containers/CString.h"
 #include "engine/render/CanvasUtil.h"
 #include "engine/render/RenderInterface.h"
+#include "engine/render/Texture.h"
 #include "game/hud/HudSprites.h"
 #include "game/icons/UnitIcon.h"
 #include "game/pawns/JexPawn.h"
