@@ -49,9 +49,10 @@ next_build() {
 wait_build() {
   local status=0
   if [ -n "$background_pid" ]; then
+    # Its output so far, then as it comes, until it ends.
+    tail -n +1 -f --pid="$background_pid" "build/$1/background-build.log"
     wait "$background_pid" || status=$?
     background_pid=""
-    cat "build/$1/background-build.log"
     [ "$status" -eq 0 ] && return 0
   fi
   scripts/build.sh "$1"
