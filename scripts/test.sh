@@ -35,15 +35,24 @@ ran() {
 # The next configuration's build, started in the background while this
 # one's tests run (next_build CONFIG), and waited for (wait_build CONFIG).
 # The process tests leave the cores idle for part of their time (modules
-# paced by the clock, deliberate stops and time-outs); a build at the
-# lowest priority takes only that idle time, so the tests run as fast as
-# before. The build phase then finishes it at its own priority and shows
-# its output; a background build that failed is run again in the
-# foreground, so that its errors are the phase's.
+# paced by the clock, deliberate stops and time-outs); the build runs
+# under the idle scheduling policy (chrt --idle: only when nothing else
+# wants a core, and off it at once when a test's thread wakes), so it
+# takes that idle time and the tests' timing stays as it was (merely
+# niced, it still took a share of the cores beside the tests: in a
+# two-core run the clock-paced logo of the plain start then wrote its
+# sound one block short). The build phase
+# then finishes it at its own priority and shows its output; a background
+# build that failed is run again in the foreground, so that its errors
+# are the phase's.
 background_pid=""
 next_build() {
+  local idle=(nice -n 19)
+  if chrt --idle 0 true 2>/dev/null; then
+    idle=(chrt --idle 0 nice -n 19)
+  fi
   mkdir -p "build/$1"
-  nice -n 19 scripts/build.sh "$1" > "build/$1/background-build.log" 2>&1 &
+  "${idle[@]}" scripts/build.sh "$1" > "build/$1/background-build.log" 2>&1 &
   background_pid=$!
 }
 wait_build() {
