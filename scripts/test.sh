@@ -41,10 +41,9 @@ ran() {
 # takes that idle time and the tests' timing stays as it was (merely
 # niced, it still took a share of the cores beside the tests: in a
 # two-core run the clock-paced logo of the plain start then wrote its
-# sound one block short). The build phase
-# then finishes it at its own priority and shows its output; a background
-# build that failed is run again in the foreground, so that its errors
-# are the phase's.
+# sound one block short). The build phase then finishes it at its own
+# priority and shows its output; a background build that failed is run
+# again in the foreground, so that its errors are the phase's.
 background_pid=""
 next_build() {
   local idle=(nice -n 19)
