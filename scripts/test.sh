@@ -32,10 +32,46 @@ ran() {
        /^\[==========\] [0-9]+ tests? from .* ran\./ { tests += $2 }
        END { printf "%d entries, %d GoogleTest tests", entries, tests }' "build/$1/Testing/Temporary/LastTest.log"
 }
+# The next configuration's build, started in the background while this
+# one's tests run (next_build CONFIG), and waited for (wait_build CONFIG).
+# The process tests leave the cores idle for part of their time (modules
+# paced by the clock, deliberate stops and time-outs); the build runs
+# under the idle scheduling policy (chrt --idle: only when nothing else
+# wants a core, and off it at once when a test's thread wakes), so it
+# takes that idle time and the tests' timing stays as it was (merely
+# niced, it still took a share of the cores beside the tests: in a
+# two-core run the clock-paced logo of the plain start then wrote its
+# sound one block short). The build phase then finishes it at its own
+# priority and shows its output; a background build that failed is run
+# again in the foreground, so that its errors are the phase's.
+background_pid=""
+next_build() {
+  local idle=(nice -n 19)
+  if chrt --idle 0 true 2>/dev/null; then
+    idle=(chrt --idle 0 nice -n 19)
+  fi
+  mkdir -p "build/$1"
+  "${idle[@]}" scripts/build.sh "$1" > "build/$1/background-build.log" 2>&1 &
+  background_pid=$!
+}
+wait_build() {
+  local status=0
+  if [ -n "$background_pid" ]; then
+    # Its output so far, then as it comes, until it ends.
+    tail -n +1 -f --pid="$background_pid" "build/$1/background-build.log"
+    wait "$background_pid" || status=$?
+    background_pid=""
+    [ "$status" -eq 0 ] && return 0
+  fi
+  scripts/build.sh "$1"
+}
+configs=(release asan)
 phase setup scripts/setup.sh
-for config in release asan; do
+for i in "${!configs[@]}"; do
+  config="${configs[$i]}"
+  next="${configs[$((i + 1))]:-}"
   echo "== $config"
-  phase "$config build" scripts/build.sh "$config"
+  phase "$config build" wait_build "$config"
   # ctest starts the tests with the longest times first, from the times of
   # the runs before; a configuration that has none (a clean clone) takes
   # the stored times of its long entries (tests/test-costs.txt, written
@@ -47,6 +83,7 @@ for config in release asan; do
     [ "$config" = asan ] && column=3
     { awk -v c="$column" '!/^#/ && NF == 3 { print $1, 1, $c }' tests/test-costs.txt; echo ---; } > "build/$config/$costs"
   fi
+  if [ -n "$next" ]; then next_build "$next"; fi
   # A failing test does not stop the run: the other configuration still
   # runs, and the script fails at the end.
   phase "$config tests" ctest --test-dir "build/$config" --output-on-failure -j"$jobs" --timeout 600 || failed=1

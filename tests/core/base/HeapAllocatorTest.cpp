@@ -38,7 +38,10 @@ namespace
 		}
 		// The free list is sorted, doubly linked, never has two touching
 		// blocks, ends at LastFree, and the region index names the lowest
-		// free block of each region.
+		// free block of each region. (The random mix checks the whole list
+		// after each of its steps: each block is tested with plain
+		// comparisons first, and only a block that fails one goes through
+		// the assertions that report it.)
 		void Check() const
 		{
 			std::vector<DWORD> Expected(Heap.GetRegionCount(), 0);
@@ -46,13 +49,19 @@ namespace
 			const DWORD Base = PlatformAddr32(Heap.GetBase());
 			for (DWORD B = Heap.FirstFreeBlock(); B; B = FHeapAllocator::FreeBlockNext(B))
 			{
-				ASSERT_EQ(FHeapAllocator::FreeBlockPrev(B), Prev);
-				ASSERT_GE(FHeapAllocator::FreeBlockSize(B), 16u);
-				ASSERT_EQ(B % 4, 0u);
-				ASSERT_LE(B + FHeapAllocator::FreeBlockSize(B), Base + Heap.GetSize());
-				if (Prev)
+				const DWORD Size = FHeapAllocator::FreeBlockSize(B);
+				const bool Sound = FHeapAllocator::FreeBlockPrev(B) == Prev && Size >= 16u && B % 4 == 0 && B + Size <= Base + Heap.GetSize() &&
+					(!Prev || Prev + FHeapAllocator::FreeBlockSize(Prev) < B);
+				if (!Sound)
 				{
-					ASSERT_LT(Prev + FHeapAllocator::FreeBlockSize(Prev), B) << "free blocks touch or overlap";
+					ASSERT_EQ(FHeapAllocator::FreeBlockPrev(B), Prev);
+					ASSERT_GE(Size, 16u);
+					ASSERT_EQ(B % 4, 0u);
+					ASSERT_LE(B + Size, Base + Heap.GetSize());
+					if (Prev)
+					{
+						ASSERT_LT(Prev + FHeapAllocator::FreeBlockSize(Prev), B) << "free blocks touch or overlap";
+					}
 				}
 				INT R = (INT)((B - Base) >> FHeapAllocator::RegionShift);
 				if (!Expected[R])
@@ -61,13 +70,16 @@ namespace
 			}
 			ASSERT_EQ(Heap.LastFreeBlock(), Prev);
 			for (INT R = 0; R < Heap.GetRegionCount(); R++)
-				ASSERT_EQ(Heap.GetRegionEntry(R), Expected[R]) << "region " << R;
+				if (Heap.GetRegionEntry(R) != Expected[R])
+				{
+					ASSERT_EQ(Heap.GetRegionEntry(R), Expected[R]) << "region " << R;
+				}
 		}
 		bool IsFree(const void* P) const
 		{
-			DWORD A = PlatformAddr32(P);
-			for (const FFree& F : FreeList())
-				if (A >= F.Start && A < F.Start + F.Size)
+			const DWORD A = PlatformAddr32(P);
+			for (DWORD B = Heap.FirstFreeBlock(); B; B = FHeapAllocator::FreeBlockNext(B))
+				if (A >= B && A < B + FHeapAllocator::FreeBlockSize(B))
 					return true;
 			return false;
 		}

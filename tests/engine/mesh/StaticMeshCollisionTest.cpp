@@ -37,26 +37,39 @@ namespace
 
 	// The least overlap of a box and a triangle over the 13 separating
 	// axes: positive when they overlap, 0 or less when an axis separates.
+	// The scan calls it for every triangle of every query, in test code
+	// compiled without optimisation: it works in plain floats, each sum and
+	// product taken as the vector's operators take it (the same bits).
 	FLOAT BoxTriangleDepth(const FVector& C, const FVector& E, const FWorldTriangle& T)
 	{
 		FLOAT Least = std::numeric_limits<FLOAT>::max();
-		auto Axis = [&](FVector A) {
-			const FLOAT Length = std::sqrt(A | A);
+		auto Axis = [&](FLOAT AX, FLOAT AY, FLOAT AZ) {
+			const FLOAT Length = std::sqrt(AX * AX + AY * AY + AZ * AZ);
 			if (Length < 1e-6f)
 				return;
-			A = A * (1.f / Length);
-			const FLOAT P0 = T.V[0] | A, P1 = T.V[1] | A, P2 = T.V[2] | A;
-			const FLOAT Lo = std::min({P0, P1, P2}), Hi = std::max({P0, P1, P2});
-			const FLOAT Centre = C | A, R = std::fabs(A.X) * E.X + std::fabs(A.Y) * E.Y + std::fabs(A.Z) * E.Z;
+			const FLOAT Scale = 1.f / Length;
+			AX = AX * Scale;
+			AY = AY * Scale;
+			AZ = AZ * Scale;
+			const FLOAT P0 = T.V[0].X * AX + T.V[0].Y * AY + T.V[0].Z * AZ;
+			const FLOAT P1 = T.V[1].X * AX + T.V[1].Y * AY + T.V[1].Z * AZ;
+			const FLOAT P2 = T.V[2].X * AX + T.V[2].Y * AY + T.V[2].Z * AZ;
+			const FLOAT Lo = std::min(std::min(P0, P1), P2), Hi = std::max(std::max(P0, P1), P2);
+			const FLOAT Centre = C.X * AX + C.Y * AY + C.Z * AZ, R = std::fabs(AX) * E.X + std::fabs(AY) * E.Y + std::fabs(AZ) * E.Z;
 			Least = std::min(Least, std::min(Hi - (Centre - R), (Centre + R) - Lo));
 		};
-		const FVector Units[3] = {FVector(1.f, 0.f, 0.f), FVector(0.f, 1.f, 0.f), FVector(0.f, 0.f, 1.f)};
-		for (const FVector& U : Units)
-			Axis(U);
-		Axis((T.V[1] - T.V[0]) ^ (T.V[2] - T.V[0]));
+		// The axis along A ^ B.
+		auto Cross = [&](FLOAT AX, FLOAT AY, FLOAT AZ, FLOAT BX, FLOAT BY, FLOAT BZ) { Axis(AY * BZ - AZ * BY, AZ * BX - AX * BZ, AX * BY - AY * BX); };
+		const FLOAT Units[3][3] = {{1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}};
+		for (const auto& U : Units)
+			Axis(U[0], U[1], U[2]);
+		Cross(T.V[1].X - T.V[0].X, T.V[1].Y - T.V[0].Y, T.V[1].Z - T.V[0].Z, T.V[2].X - T.V[0].X, T.V[2].Y - T.V[0].Y, T.V[2].Z - T.V[0].Z);
 		for (INT i = 0; i < 3; i++)
-			for (const FVector& U : Units)
-				Axis((T.V[(i + 1) % 3] - T.V[i]) ^ U);
+		{
+			const FVector &From = T.V[i], &To = T.V[(i + 1) % 3];
+			for (const auto& U : Units)
+				Cross(To.X - From.X, To.Y - From.Y, To.Z - From.Z, U[0], U[1], U[2]);
+		}
 		return Least;
 	}
 

@@ -9,6 +9,8 @@
 #include "platform/graphics/GeWorkers.h"
 #include "tests/platform/graphics/GeRandomScene.h"
 
+#include <cstring>
+
 namespace
 {
 	class GeSpanRoutineTest : public GeRandomSceneTest
@@ -57,6 +59,10 @@ namespace
 
 		static size_t FirstDifference(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B)
 		{
+			// Nearly every pair is the same: one comparison of the whole
+			// region says so, and only a pair that differs is walked.
+			if (A.size() <= B.size() && memcmp(A.data(), B.data(), A.size()) == 0)
+				return A.size();
 			size_t First = 0;
 			while (First < A.size() && A[First] == B[First])
 				First++;
