@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
+#include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/game/PlayerHudScript.h"
 #include "devkit/game/PlayerControllerScript.h"
@@ -63,9 +64,11 @@ namespace
 bool AddJexGameplayScript(UObject* Package)
 {
 	UClass* Story = AWargameGameInfo::GetClassObject();
-	// The new player's pawn, and the sample's armed German, get a rifle.
-	UFunction* GiveOne = AddGiveSampleRifle(Story, UObject::CreatePackage(nullptr, "jexInventory"));
-	UFunction* Arm = GiveOne ? AddGiveSampleRifles(Story, GiveOne) : nullptr;
+	// The new player's pawn gets a rifle, the sample's soldiers their weapons.
+	UObject* Inventory = UObject::CreatePackage(nullptr, "jexInventory");
+	UFunction* GiveOne = AddGiveSampleRifle(Story, Inventory);
+	UFunction* Soldiers = GiveOne ? AddArmSampleSoldiers(Story, Inventory) : nullptr;
+	UFunction* Arm = Soldiers ? AddGiveSampleRifles(Story, GiveOne, Soldiers) : nullptr;
 	if (!Arm || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
 		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, Arm)))
 	{

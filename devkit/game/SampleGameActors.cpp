@@ -1,6 +1,6 @@
 #include "devkit/game/SampleGlyphSheets.h"
 #include "devkit/game/SampleGameActors.h"
-#include "devkit/game/SampleRifleScript.h"
+#include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleSquads.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/level/MapActors.h"
@@ -10,7 +10,6 @@
 #include "game/pawns/InfantrySides.h"
 #include "game/pawns/JexPawnList.h"
 
-#include <cstring>
 
 namespace
 {
@@ -62,8 +61,8 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldier->Rotation = FRotator(0, S.Yaw, 0);
 		if (S.Health)
 			Soldier->Health = S.Health;
-		// The story rules find the German they arm by his tag.
-		if (strcmp(S.Name, SampleRifleSoldierTag) == 0)
+		// The story rules find the soldiers they arm by their tags.
+		if (IsSampleArmedSoldier(S.Name))
 			Soldier->Tag = FName(S.Name, FNAME_Add);
 		Soldier->SetZone(0, 1);
 	}

@@ -20,14 +20,12 @@
 
 const TCHAR SampleRifleClassName[] = "WeapUSM1_";
 const TCHAR SampleRifleFireClassName[] = "FireUSM1_";
-const TCHAR SampleRifleSoldierTag[] = "German0";
 const TCHAR SampleRifleAttachmentClassName[] = "SampleRifleAttachment";
 
 namespace
 {
 	constexpr INT NATIVE_Subtract_IntInt = 147;
 	constexpr INT NATIVE_Min = 249;
-	constexpr INT NATIVE_AllActors = 304;
 	constexpr INT NATIVE_NotBool = 129;
 	constexpr INT SampleRifleRounds = 40;
 	// The zoomed sway's amplitude the rifle asks for each frame.
@@ -159,18 +157,9 @@ namespace
 	// ammunition; the client's clip is set from the server's; a forced
 	// reload fills the clip from the ammunition; a client's stop ends the
 	// mode's firing; its first-person model moves every frame.
-	UClass* AddSampleRifleClass(UObject* Package, const FRifleMembers& M)
+	void AddSampleWeaponEvents(UClass* Rifle, const FRifleMembers& M)
 	{
-		(void)Package;
-		UClass* Rifle = AWeapUSM1_::GetClassObject();
 		AddAnswerTrue(Rifle, "ReadyToFire", "Mode");
-		// event Tick(float DeltaTime) { AdjustWeaponAngle(400); }
-		UFunction* Adjust = FindObject<UFunction>(AWargameWeapon::GetClassObject(), "AdjustWeaponAngle");
-		if (!Adjust)
-			return nullptr;
-		AddEvent(
-			Rifle, "Tick", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); },
-			[&](FScriptAssembler& Code) { Code.FinalCall(Adjust).IntConst(SampleSwayAmplitude).EndParms(); });
 		// event ConsumeAmmo(int Mode, int Amount)
 		// { ClipAmt -= Amount; Ammo[0].AmmoAmount -= Amount; }
 		UProperty* Amount = nullptr;
@@ -211,15 +200,26 @@ namespace
 			});
 		LinkNativeScript(Rifle);
 		Rifle->Flags |= OF_Importable;
+	}
+
+	UClass* AddSampleRifleClass(UObject* Package, const FRifleMembers& M)
+	{
+		UClass* Rifle = AWeapUSM1_::GetClassObject();
+		// event Tick(float DeltaTime) { AdjustWeaponAngle(400); }
+		UFunction* Adjust = FindObject<UFunction>(AWargameWeapon::GetClassObject(), "AdjustWeaponAngle");
+		if (!Adjust)
+			return nullptr;
+		AddEvent(
+			Rifle, "Tick", [](UFunction* F) { AddGameParm(F, FloatKind(), "DeltaTime"); },
+			[&](FScriptAssembler& Code) { Code.FinalCall(Adjust).IntConst(SampleSwayAmplitude).EndParms(); });
+		AddSampleWeaponEvents(Rifle, M);
 		return AddSampleRifleArt(Package, Rifle) ? Rifle : nullptr;
 	}
 
-	// Its fire mode, over the instant fire: a shot that needs a reload
+	// A fire mode over the instant fire: a shot that needs a reload
 	// reloads (event PlayReloading() { Weapon.ClientForceReload(); }).
-	UClass* AddSampleRifleFireClass(UObject* Package, const FRifleMembers& M)
+	void AddSampleReloadEvent(UClass* Fire, const FRifleMembers& M)
 	{
-		(void)Package;
-		UClass* Fire = AFireUSM1_::GetClassObject();
 		AddEvent(
 			Fire, "PlayReloading", [](UFunction*) {},
 			[&](FScriptAssembler& Code) {
@@ -230,7 +230,6 @@ namespace
 			});
 		LinkNativeScript(Fire);
 		Fire->Flags |= OF_Importable;
-		return Fire;
 	}
 
 	// Its third-person attachment, from whose fire-origin rule the shots
@@ -278,23 +277,23 @@ bool AddSampleRifleScript(UObject* Package)
 		GlobalWarn->Logf("The sample rifle's script lacks a member of the engine's");
 		return false;
 	}
-	if (!AddSampleRifleClass(Package, M) || !AddSampleRifleFireClass(Package, M) || !AddSampleRifleAttachmentClass(Package) ||
-		!AddSampleMeleeScript(Package))
+	if (!AddSampleRifleClass(Package, M) || !AddSampleRifleAttachmentClass(Package) || !AddSampleMeleeScript(Package))
 		return false;
+	AddSampleReloadEvent(AFireUSM1_::GetClassObject(), M);
 	return ApplyScriptDefaults(Package, SampleRifleDefaults, (INT)(sizeof(SampleRifleDefaults) / sizeof(SampleRifleDefaults[0])));
 }
 
-// function GiveSampleRifle(Pawn Holder)
+// function <FunctionName>(Pawn Holder)
 // {
 //     local WargameWeapon Gun; local WeaponFire Mode; local Ammunition Rounds;
 //     local jexWeaponAttachment Held;
 //     if (Holder == None || Holder.Weapon != None) return;
-//     Gun = Spawn(class'SampleRifle', Holder);
-//     Mode = Spawn(class'SampleRifleFire', Gun);
-//     Strike = Spawn(class'FireMelee', Gun);
+//     Gun = Spawn(Kit.Weapon, Holder);
+//     Mode = Spawn(Kit.Fire, Gun);
+//     Strike = Spawn(Kit.Strike, Gun);          (with a strike only)
 //     Rounds = Spawn(class'Ammunition', Gun);
 //     Held = Spawn(class'SampleRifleAttachment', Holder);
-//     Rounds.AmmoAmount = 40;
+//     Rounds.AmmoAmount = Kit.Rounds;
 //     Gun.MinPullBack = 0.0;
 //     Gun.Instigator = Holder; Mode.Instigator = Holder; Mode.Weapon = Gun;
 //     Strike.Instigator = Holder; Strike.Weapon = Gun;
@@ -304,16 +303,34 @@ bool AddSampleRifleScript(UObject* Package)
 // }
 UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 {
-	FRifleMembers M;
-	UClass* Rifle = FindObject<UClass>(Inventory, SampleRifleClassName);
-	UClass* Fire = FindObject<UClass>(Inventory, SampleRifleFireClassName);
-	UClass* Attachment = FindObject<UClass>(Inventory, SampleRifleAttachmentClassName);
 	UClass* Melee = FindObject<UClass>(Inventory, "FireMelee");
-	if (!M.Find() || !Rifle || !Fire || !Attachment || !Melee)
+	const FSampleWeaponKit Kit = {FindObject<UClass>(Inventory, SampleRifleClassName), FindObject<UClass>(Inventory, SampleRifleFireClassName),
+		Melee, SampleRifleRounds};
+	return Melee ? AddGiveSampleWeapon(Game, Inventory, "GiveSampleRifle", Kit) : nullptr;
+}
+
+bool AddSampleWeaponScript(UClass* Weapon, UClass* Fire)
+{
+	FRifleMembers M;
+	if (!Weapon || !Fire || !M.Find())
+		return false;
+	AddSampleWeaponEvents(Weapon, M);
+	AddSampleReloadEvent(Fire, M);
+	return true;
+}
+
+UFunction* AddGiveSampleWeapon(UClass* Game, UObject* Inventory, const TCHAR* FunctionName, const FSampleWeaponKit& Kit)
+{
+	FRifleMembers M;
+	UClass* Rifle = Kit.Weapon;
+	UClass* Fire = Kit.Fire;
+	UClass* Attachment = FindObject<UClass>(Inventory, SampleRifleAttachmentClassName);
+	UClass* Melee = Kit.Strike;
+	if (!M.Find() || !Rifle || !Fire || !Attachment)
 		return nullptr;
-	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleRifle"))
+	if (UFunction* Found = FindObject<UFunction>(Game, FunctionName))
 		return Found;
-	UFunction* F = MakeFunction(Game, "GiveSampleRifle", 0);
+	UFunction* F = MakeFunction(Game, FunctionName, 0);
 	UProperty* Holder = AddGameParm(F, ObjectKind(), "Holder", 0, APawn::GetClassObject());
 	UProperty* Gun = AddGameLocal(F, ObjectKind(), "Gun", AWargameWeapon::GetClassObject());
 	UProperty* Mode = AddGameLocal(F, ObjectKind(), "Mode", AWeaponFire::GetClassObject());
@@ -338,20 +355,24 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	};
 	Spawn(Gun, Rifle, Holder);
 	Spawn(Mode, Fire, Gun);
-	Spawn(Strike, Melee, Gun);
+	if (Melee)
+		Spawn(Strike, Melee, Gun);
 	Spawn(Rounds, AAmmunition::GetClassObject(), Gun);
 	Spawn(Held, Attachment, Holder);
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, Rounds, M.AmmoAmount);
-	Code.IntConst(SampleRifleRounds);
+	Code.IntConst(Kit.Rounds);
 	Code.Token(Tok::Let);
 	EmitLocalMember(Code, Gun, M.MinPullBack);
 	Code.FloatConst(0.f);
 	Set(Gun, M.Instigator, Holder);
 	Set(Mode, M.Instigator, Holder);
 	Set(Mode, M.FireWeapon, Gun);
-	Set(Strike, M.Instigator, Holder);
-	Set(Strike, M.FireWeapon, Gun);
+	if (Melee)
+	{
+		Set(Strike, M.Instigator, Holder);
+		Set(Strike, M.FireWeapon, Gun);
+	}
 	Set(Held, M.Instigator, Holder);
 	Set(Gun, M.ThirdPersonActor, Held);
 	struct FElement
@@ -362,6 +383,8 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 	};
 	for (const FElement& E : {FElement{M.FireModes, Tok::IntZero, Mode}, FElement{M.FireModes, Tok::IntOne, Strike}, FElement{M.Ammo, Tok::IntZero, Rounds}})
 	{
+		if (E.Value == Strike && !Melee)
+			continue;
 		UProperty* Array = E.Array;
 		UProperty* Value = E.Value;
 		Code.Token(Tok::Let).Token(Tok::Context).Local(Gun);
@@ -379,22 +402,19 @@ UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory)
 
 // function GiveSampleRifles(Pawn PlayerPawn)
 // {
-//     local Pawn Other;
 //     GiveSampleRifle(PlayerPawn);
-//     foreach AllActors(class'Pawn', Other, 'German0') GiveSampleRifle(Other);
+//     <ArmSoldiers>();
 // }
-UFunction* AddGiveSampleRifles(UClass* Game, UFunction* GiveOne)
+UFunction* AddGiveSampleRifles(UClass* Game, UFunction* GiveOne, UFunction* ArmSoldiers)
 {
 	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleRifles"))
 		return Found;
 	UFunction* F = MakeFunction(Game, "GiveSampleRifles", 0);
 	UProperty* PlayerPawn = AddGameParm(F, ObjectKind(), "PlayerPawn", 0, APawn::GetClassObject());
-	UProperty* Other = AddGameLocal(F, ObjectKind(), "Other", APawn::GetClassObject());
 	LinkFunction(F);
 	FScriptAssembler Code;
 	Code.FinalCall(GiveOne).Local(PlayerPawn).EndParms();
-	Code.ForEach([&] { Code.Native(NATIVE_AllActors).ObjectConst(APawn::GetClassObject()).Local(Other).NameConst(SampleRifleSoldierTag).EndParms(); },
-		[&] { Code.FinalCall(GiveOne).Local(Other).EndParms(); });
+	Code.FinalCall(ArmSoldiers).EndParms();
 	FinishGameScript(Code, F);
 	return F;
 }

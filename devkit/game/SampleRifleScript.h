@@ -21,14 +21,32 @@ class UObject;
 extern const TCHAR SampleRifleClassName[];
 extern const TCHAR SampleRifleFireClassName[];
 extern const TCHAR SampleRifleAttachmentClassName[];
-// The tag of the soldier the story rules arm besides the player.
-extern const TCHAR SampleRifleSoldierTag[];
 bool AddSampleRifleScript(UObject* Package);
 
-// The game info's functions that arm a pawn with a sample rifle (with its
-// mode, its strike (devkit/game/SampleMeleeScript.h), its attachment and 40 rounds, no least pull-back; a pawn that holds a weapon keeps
-// it) and that arm
-// the player's pawn and every pawn tagged SampleRifleSoldierTag; null when
-// the inventory package (Inventory) lacks the rifle.
+// The sample rifle's weapon events (ready in every mode, rounds from the
+// clip and the first ammunition, the server's clip, a forced reload
+// filling the clip, a client's stop) on another weapon class of the
+// inventory package, and the reload on a shot that needs one on its mode
+// class; false when a class or an engine member is missing.
+bool AddSampleWeaponScript(UClass* Weapon, UClass* Fire);
+
+// What a give function below hands its holder: a weapon, its first mode,
+// a strike as its second (null: none) and the rounds of its ammunition.
+struct FSampleWeaponKit
+{
+	UClass* Weapon;
+	UClass* Fire;
+	UClass* Strike;
+	INT Rounds;
+};
+
+// The game info's function FunctionName(Pawn Holder) that arms a pawn
+// with the kit (with the sample rifle's attachment, no least pull-back; a
+// pawn that holds a weapon keeps it); null when a class is missing. The
+// sample rifle's (with its strike, devkit/game/SampleMeleeScript.h, and 40
+// rounds) is "GiveSampleRifle".
+UFunction* AddGiveSampleWeapon(UClass* Game, UObject* Inventory, const TCHAR* FunctionName, const FSampleWeaponKit& Kit);
 UFunction* AddGiveSampleRifle(UClass* Game, UObject* Inventory);
-UFunction* AddGiveSampleRifles(UClass* Game, UFunction* GiveOne);
+// The function that arms the player's pawn with a sample rifle and then
+// calls ArmSoldiers (the soldiers' arming, devkit/game/SampleSoldierWeapons.h).
+UFunction* AddGiveSampleRifles(UClass* Game, UFunction* GiveOne, UFunction* ArmSoldiers);

@@ -11,7 +11,7 @@
 
 namespace
 {
-	// The soldier the sample arms besides the player.
+	// The soldier in front of the player start, whose health the line shows.
 	constexpr const TCHAR* ArmedSoldierName = "German0";
 
 	APawn* FindPawnNamed(ULevel* Level, const TCHAR* Name)

@@ -6,7 +6,7 @@ class ULevel;
 
 // The weapons' part of the state line (QOR_STATE_REPORT), appended to Out
 // (OutSize characters with the terminator):
-//   "; weapon SampleRifle clip 8 reserve 40 sway 0/0, German0 health 100,
+//   "; weapon WeapUSM1_ clip 8 reserve 40 sway 0/0, German0 health 100,
 //   shots 0/0 team one 0/0"
 // the local player's pawn's weapon ("weapon none" without one) with its
 // clip and its first ammunition's rounds (and for a wargame weapon the yaw

@@ -11,7 +11,8 @@
 // answer the cover question from the path nodes as their measured bytes
 // and the rule of the octant behind them say, the wounded rifleman heals
 // on its way back to full, and the two squads stand on their soldiers'
-// centroids (tests/launch/SampleSquadsChecks.h). Checked by the soldiers'
+// centroids (tests/launch/SampleSquadsChecks.h) and the soldiers hold their
+// weapons (tests/launch/SampleSoldierWeaponsChecks.h). Checked by the soldiers'
 // boot test and at frames of the mission-play suite's stored walk.
 #include "devkit/game/SampleCornerPoints.h"
 #include "devkit/game/SampleGameActors.h"
@@ -31,6 +32,7 @@
 #include "game/pawns/JexPawn.h"
 #include "game/pawns/JexPawnList.h"
 #include "launch/ModuleEntry.h"
+#include "tests/launch/SampleSoldierWeaponsChecks.h"
 #include "tests/launch/SampleSquadsChecks.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +162,7 @@ inline void CheckSampleGamePawns(UGameEngine* Engine, EBuildConfig Build, INT Fr
 	SampleGamePawnsListedBySide(Level, Find);
 	SampleGamePawnsCornerPointsCover(Level, Find);
 	ExpectSampleSquadsOnTheirCentroids(Level, Find);
+	ExpectSampleSoldiersArmed(Level, Find);
 
 	auto* Sentry = Cast<AInfantryGermany>(Find(Level, "German0"));
 	ASSERT_NE(Sentry, nullptr);
