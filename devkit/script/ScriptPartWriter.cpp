@@ -87,6 +87,8 @@ namespace
 			const TCHAR* Name;
 			BYTE Kind;
 			const TCHAR* Struct;
+			// An array's element kind.
+			BYTE Element = 0;
 		};
 		const FRow Vector[] = {{"X", NMK_Float, nullptr}, {"Y", NMK_Float, nullptr}, {"Z", NMK_Float, nullptr}};
 		const FRow Rotator[] = {{"Pitch", NMK_Int, nullptr}, {"Yaw", NMK_Int, nullptr}, {"Roll", NMK_Int, nullptr}};
@@ -178,6 +180,11 @@ namespace
 		const FRow HUDGlyph[] = {{"U", NMK_Int, nullptr}, {"V", NMK_Int, nullptr}, {"Width", NMK_Int, nullptr}, {"Height", NMK_Int, nullptr}};
 		const FRow GlyphWord[] = {
 			{"Word", NMK_String, nullptr}, {"Replacement", NMK_String, nullptr}, {"WordFlags", NMK_Int, nullptr}, {"Glyph", NMK_Int, nullptr}};
+		// A triggered script's cache slot and scripted move.
+		const FRow ActorCacheEntry[] = {{"CacheKey", NMK_Name, nullptr}, {"CachedActor", NMK_Object, nullptr},
+			{"CachedActors", NMK_Array, nullptr, NMK_Object}, {"LastUsed", NMK_Float, nullptr}};
+		const FRow ScriptedMove[] = {{"Pawn", NMK_Object, nullptr}, {"Goal", NMK_Object, nullptr}, {"Focus", NMK_Object, nullptr},
+			{"MoveTarget", NMK_Object, nullptr}};
 		// A saved game of the save-game manager's list.
 		const FRow SaveGameEntry[] = {{"Object", NMK_Object, nullptr}, {"Name", NMK_String, nullptr}, {"Details", NMK_String, nullptr},
 			{"DetailByte0", NMK_Byte, nullptr}, {"DetailByte1", NMK_Byte, nullptr}, {"DetailByte2", NMK_Byte, nullptr}, {"DetailByte3", NMK_Byte, nullptr},
@@ -203,11 +210,12 @@ namespace
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}, {"HUDIcon", HUDIcon, 10},
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
-			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12}};
+			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
+			{"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
-					AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, 0, Outer);
+					AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, K.Rows[i].Element, Outer);
 		// A terrain's decoration layer: thirty words the terrain keeps.
 		if (StrCompareNoCase(Name, "TerrainDecorationLayer") == 0)
 			for (INT i = 0; i < 30; i++)
