@@ -168,6 +168,7 @@ void ATriggeredScript::ServiceTick()
 {
 	static FName PlayerIsDead("PlayerIsDead", FNAME_Add);
 	static FName PlayerBreak("PlayerBreak", FNAME_Add);
+	RegisterJexScriptedNames();
 	if (!Level)
 		return;
 	if ((Level->LevelFlags & ALevelInfo::bPlayerDead) && Level->NetMode == ALevelInfo::NM_Standalone)
