@@ -159,7 +159,7 @@ namespace
 		{LATENT_ScriptWaitForInterceptedKeys, &BoundPoll<&EndsAtOnce>},
 		{LATENT_ScriptWaitForVoiceOver, &BoundPoll<&ATriggeredScript::PollWaitForVoiceOver>},
 	};
-	bool PollNumbersFree = true;
+	ENGINE_IMAGE_DATA bool PollNumbersFree = true;
 }
 
 FNativeRow* FindJexScriptedNative(const TCHAR* Key)

@@ -166,18 +166,17 @@ namespace
 
 void ATriggeredScript::ServiceTick()
 {
-	static FName PlayerIsDead("PlayerIsDead", FNAME_Add);
-	static FName PlayerBreak("PlayerBreak", FNAME_Add);
 	RegisterJexScriptedNames();
 	if (!Level)
 		return;
 	if ((Level->LevelFlags & ALevelInfo::bPlayerDead) && Level->NetMode == ALevelInfo::NM_Standalone)
 	{
-		GotoState(PlayerIsDead);
+		GotoState(FName("PlayerIsDead", FNAME_Add));
 		return;
 	}
 	AActor* Local = Level->GetLocalPlayerController();
 	// The break: the player controller's bytes, so nothing without one.
+	const FName PlayerBreak = ScriptFlags & bWatchPlayerBreak ? FName("PlayerBreak", FNAME_Add) : FName();
 	if ((ScriptFlags & bWatchPlayerBreak) && !IsInState(PlayerBreak) && Local && Local->IsA(APlayerController::GetClassObject()))
 	{
 		const APlayerController* PC = (APlayerController*)Local;
