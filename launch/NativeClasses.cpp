@@ -70,7 +70,7 @@ const FNativePackageEntry NativePackageOrder[] =
 		{"PDPDrv", NATIVE_Online, nullptr, nullptr, nullptr},
 		{"jexBase", NATIVE_Both, &JexBasePackage, nullptr, &JexBaseOfflinePackage},
 		{"jexAI", NATIVE_Both, &JexAIPackage, nullptr, nullptr},
-		{"jexScripted", NATIVE_Both, nullptr, nullptr, nullptr},
+		{"jexScripted", NATIVE_Both, &JexScriptedPackage, nullptr, nullptr},
 		{"jexInventory", NATIVE_Both, &JexInventoryPackage, nullptr, nullptr},
 		{"jexCharacters", NATIVE_Both, &JexCharactersPackage, nullptr, &JexCharactersOfflinePackage},
 		{"jexVehicles", NATIVE_Offline, &JexVehiclesPackage, nullptr, nullptr},

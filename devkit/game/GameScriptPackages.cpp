@@ -8,6 +8,7 @@
 #include "devkit/game/JexEffectsScript.h"
 #include "devkit/game/JexInventoryScript.h"
 #include "devkit/game/JexVehicleScript.h"
+#include "devkit/game/MissionScript.h"
 #include "devkit/game/WargameHUDScript.h"
 #include "devkit/script/ScriptPartWriter.h"
 #include "engine/actor/Actor.h"
@@ -23,12 +24,14 @@ const TCHAR JexInventoryScriptFile[] = "jexInventory.u";
 const TCHAR JexGameplayScriptFile[] = "jexGameplay.u";
 const TCHAR JexVehiclesScriptFile[] = "jexVehicles.u";
 const TCHAR JexHUDScriptFile[] = "jexHUD.u";
+const TCHAR JexScriptedScriptFile[] = "jexScripted.u";
 
 // A package's classes derive from those of the packages above it.
 const FGameScriptPackage GameScriptPackages[GameScriptPackageCount] = {
 	{"jexBase", JexBaseScriptFile, &AddJexBaseScript},
 	{"jexCharacters", JexCharactersScriptFile, &AddJexCharactersScript},
 	{"jexAI", JexAIScriptFile, &AddJexAIScript},
+	{"jexScripted", JexScriptedScriptFile, &AddJexScriptedScript},
 	{"jexEffects", JexEffectsScriptFile, &AddJexEffectsScript},
 	{"jexInventory", JexInventoryScriptFile, &AddJexInventoryScript},
 	{"jexHUD", JexHUDScriptFile, &AddWargameHUDScript},
@@ -88,7 +91,7 @@ namespace
 		{"jexBase", "HUDIcon"}, {"jexBase", "SpeechSoundInfo"}, {"jexBase", "EnemyUnitSeen"}, {"jexBase", "FormationNavPoint"},
 		{"jexBase", "SeeAndSuppressRecord"}, {"jexBase", "HUDSplat"}, {"jexBase", "HUDMessageSlot"},
 		{"jexHUD", "HUDIcon"}, {"jexHUD", "HUDGlyph"}, {"jexHUD", "GlyphWord"}, {"jexVehicles", "TankWheel"},
-		{"jexAI", "TimedFlag"}, {"jexAI", "TargetInfo"}};
+		{"jexAI", "TimedFlag"}, {"jexAI", "TargetInfo"}, {"jexScripted", "ActorCacheEntry"}, {"jexScripted", "ScriptedMove"}};
 }
 
 bool AddGameScriptParts()

@@ -18,11 +18,12 @@ struct FGameScriptPackage
 	const TCHAR* File;
 	bool (*Build)(UObject* Package);
 };
-constexpr INT GameScriptPackageCount = 8;
+constexpr INT GameScriptPackageCount = 9;
 extern const FGameScriptPackage GameScriptPackages[GameScriptPackageCount];
 
 // "jexBase" as "jexBase.u", "jexCharacters" (the soldiers) as
 // "jexCharacters.u", "jexAI" (which builds on "jexBase") as "jexAI.u",
+// "jexScripted" (the triggered scripts, on "jexAI") as "jexScripted.u",
 // "jexEffects" (the muzzle flashes and impacts) as "jexEffects.u",
 // "jexInventory" (the weapons' fire modes) as "jexInventory.u",
 // "jexHUD" (the wargame HUD, on the game HUD base) as "jexHUD.u",
@@ -36,6 +37,7 @@ extern const TCHAR JexInventoryScriptFile[];
 extern const TCHAR JexGameplayScriptFile[];
 extern const TCHAR JexVehiclesScriptFile[];
 extern const TCHAR JexHUDScriptFile[];
+extern const TCHAR JexScriptedScriptFile[];
 
 // Registers the game packages' classes (game/glue/GamePackages.h) and puts
 // their native lookups into the native-name registry where they are not

@@ -121,7 +121,7 @@ namespace
 			const char* Name;
 			UClass* Kind;
 		} Plain[] = {{"int", UIntProperty::GetClassObject()}, {"float", UFloatProperty::GetClassObject()},
-			{"bool", UBoolProperty::GetClassObject()}, {"byte", UByteProperty::GetClassObject()}};
+			{"bool", UBoolProperty::GetClassObject()}, {"byte", UByteProperty::GetClassObject()}, {"name", UNameProperty::GetClassObject()}};
 		for (const auto& P : Plain)
 			if (Name == P.Name)
 			{
@@ -134,6 +134,9 @@ namespace
 			return Out.Struct != nullptr;
 		}
 		UClass* Class = Name == "Object" ? UObject::GetClassObject() : FindObject<UClass>(Engine, Name.c_str());
+		// A game class (the unit of "jexBase") where the engine has none.
+		if (!Class)
+			Class = FindObject<UClass>(ANY_PACKAGE, Name.c_str());
 		Out = {UObjectProperty::GetClassObject(), Class, nullptr};
 		return Class != nullptr;
 	}
@@ -144,57 +147,55 @@ namespace
 			return AddStructProperty(F, Name, Type.Struct, PF_Parm | Flags);
 		return AddGameParm(F, Type.Kind, Name, Flags, Type.ObjectClass);
 	}
+}
 
-	// Declares one native function of Class from its text; false when the
-	// text does not read or names a type the packages lack.
-	bool Declare(UClass* Class, const TCHAR* Text)
-	{
-		const std::vector<std::string> W = Words(Text);
-		if (W.size() < 4 || W[2] != "(" || W.back() != ")")
-			return false;
-		FScriptType Result;
-		if (W[0] != "void" && !TypeOf(W[0], Result))
-			return false;
-		bool Ok = true;
-		AddGameNative(Class, W[1].c_str(), [&](UFunction* F) {
-			size_t i = 3;
-			while (Ok && W[i] != ")")
+bool DeclareGameNative(UClass* Class, const TCHAR* Text)
+{
+	const std::vector<std::string> W = Words(Text);
+	if (W.size() < 4 || W[2] != "(" || W.back() != ")")
+		return false;
+	FScriptType Result;
+	if (W[0] != "void" && !TypeOf(W[0], Result))
+		return false;
+	bool Ok = true;
+	AddGameNative(Class, W[1].c_str(), [&](UFunction* F) {
+		size_t i = 3;
+		while (Ok && W[i] != ")")
+		{
+			DWORD Flags = 0;
+			for (; W[i] == "optional" || W[i] == "out"; i++)
+				Flags |= W[i] == "out" ? PF_OutParm : PF_OptionalParm;
+			if (W[i] == "array" && i + 5 < W.size() && W[i + 1] == "<" && W[i + 3] == ">")
 			{
-				DWORD Flags = 0;
-				for (; W[i] == "optional" || W[i] == "out"; i++)
-					Flags |= W[i] == "out" ? PF_OutParm : PF_OptionalParm;
-				if (W[i] == "array" && i + 5 < W.size() && W[i + 1] == "<" && W[i + 3] == ">")
-				{
-					FScriptType Element;
-					Ok = TypeOf(W[i + 2], Element);
-					if (!Ok)
-						break;
-					UArrayProperty* Array = AddArrayProperty(F, W[i + 4].c_str(), Element.Kind, PF_Parm | Flags);
-					if (Element.Struct)
-						((UStructProperty*)Array->ElementProperty)->StructType = Element.Struct;
-					if (Element.ObjectClass)
-						((UObjectProperty*)Array->ElementProperty)->ObjectClass = Element.ObjectClass;
-					i += 5;
-				}
-				else
-				{
-					FScriptType Type;
-					Ok = i + 1 < W.size() && TypeOf(W[i], Type);
-					if (!Ok)
-						break;
-					AddTyped(F, Type, W[i + 1].c_str(), Flags);
-					i += 2;
-				}
-				if (W[i] == ",")
-					i++;
-				else
-					Ok = Ok && W[i] == ")";
+				FScriptType Element;
+				Ok = TypeOf(W[i + 2], Element);
+				if (!Ok)
+					break;
+				UArrayProperty* Array = AddArrayProperty(F, W[i + 4].c_str(), Element.Kind, PF_Parm | Flags);
+				if (Element.Struct)
+					((UStructProperty*)Array->ElementProperty)->StructType = Element.Struct;
+				if (Element.ObjectClass)
+					((UObjectProperty*)Array->ElementProperty)->ObjectClass = Element.ObjectClass;
+				i += 5;
 			}
-			if (Ok && Result.Kind)
-				AddTyped(F, Result, "ReturnValue", PF_OutParm | PF_ReturnParm);
-		});
-		return Ok;
-	}
+			else
+			{
+				FScriptType Type;
+				Ok = i + 1 < W.size() && TypeOf(W[i], Type);
+				if (!Ok)
+					break;
+				AddTyped(F, Type, W[i + 1].c_str(), Flags);
+				i += 2;
+			}
+			if (W[i] == ",")
+				i++;
+			else
+				Ok = Ok && W[i] == ")";
+		}
+		if (Ok && Result.Kind)
+			AddTyped(F, Result, "ReturnValue", PF_OutParm | PF_ReturnParm);
+	});
+	return Ok;
 }
 
 bool AddJexAIScript(UObject* Package)
@@ -203,7 +204,7 @@ bool AddJexAIScript(UObject* Package)
 	for (const FNativeDeclaration& D : JexAINatives)
 	{
 		UClass* Class = FindObject<UClass>(Package, D.Class);
-		if (!Class || !Declare(Class, D.Text))
+		if (!Class || !DeclareGameNative(Class, D.Text))
 		{
 			GlobalWarn->Logf("The AI package's native %s.%s does not declare", D.Class, D.Text);
 			return false;

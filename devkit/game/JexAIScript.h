@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/Types.h"
 
 class UObject;
 
@@ -10,3 +11,11 @@ class UObject;
 // parts must be in memory. False when a declaration names a type the
 // packages lack.
 bool AddJexAIScript(UObject* Package);
+
+// Declares one native function of Class from its script text ("result
+// Name(parameters)", "void" for no result; "out", "optional" and
+// "array<...>" as script writes them; the types int, float, bool, byte,
+// name, vector, rotator and classes of the loaded packages). False when
+// the text does not read or names a type the packages lack.
+class UClass;
+bool DeclareGameNative(UClass* Class, const TCHAR* Text);

@@ -87,6 +87,8 @@ namespace
 			const TCHAR* Name;
 			BYTE Kind;
 			const TCHAR* Struct;
+			// An array's element kind.
+			BYTE Element = 0;
 			// A fixed array: the count of its elements.
 			INT Count = 1;
 		};
@@ -180,6 +182,11 @@ namespace
 		const FRow HUDGlyph[] = {{"U", NMK_Int, nullptr}, {"V", NMK_Int, nullptr}, {"Width", NMK_Int, nullptr}, {"Height", NMK_Int, nullptr}};
 		const FRow GlyphWord[] = {
 			{"Word", NMK_String, nullptr}, {"Replacement", NMK_String, nullptr}, {"WordFlags", NMK_Int, nullptr}, {"Glyph", NMK_Int, nullptr}};
+		// A triggered script's cache slot and scripted move.
+		const FRow ActorCacheEntry[] = {{"CacheKey", NMK_Name, nullptr}, {"CachedActor", NMK_Object, nullptr},
+			{"CachedActors", NMK_Array, nullptr, NMK_Object}, {"LastUsed", NMK_Float, nullptr}};
+		const FRow ScriptedMove[] = {{"Pawn", NMK_Object, nullptr}, {"Goal", NMK_Object, nullptr}, {"Focus", NMK_Object, nullptr},
+			{"MoveTarget", NMK_Object, nullptr}};
 		// A saved game of the save-game manager's list.
 		const FRow SaveGameEntry[] = {{"Object", NMK_Object, nullptr}, {"Name", NMK_String, nullptr}, {"Details", NMK_String, nullptr},
 			{"DetailByte0", NMK_Byte, nullptr}, {"DetailByte1", NMK_Byte, nullptr}, {"DetailByte2", NMK_Byte, nullptr}, {"DetailByte3", NMK_Byte, nullptr},
@@ -195,7 +202,7 @@ namespace
 			{"ThreatLevel", NMK_Float, nullptr}, {"ActivityLevel", NMK_Float, nullptr}, {"HoldUntilTime", NMK_Float, nullptr},
 			{"ExposureCheckTime", NMK_Float, nullptr}, {"PriorityTime", NMK_Float, nullptr}, {"LastContactTime", NMK_Float, nullptr},
 			{"FirstContactTime", NMK_Float, nullptr}, {"Distance", NMK_Float, nullptr}, {"TargetExposureToMe", NMK_Float, nullptr},
-			{"ExposureToTarget", NMK_Float, nullptr}, {"ViewFactor", NMK_Float, nullptr}, {"PriorityTerms", NMK_Float, nullptr, 10},
+			{"ExposureToTarget", NMK_Float, nullptr}, {"ViewFactor", NMK_Float, nullptr}, {"PriorityTerms", NMK_Float, nullptr, 0, 10},
 			{"PriorityWeightSum", NMK_Float, nullptr}, {"LastKnownLocation", NMK_Struct, "Vector"}, {"HoldCoverPoint", NMK_Object, nullptr}};
 		struct
 		{
@@ -215,11 +222,11 @@ namespace
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
 			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
-			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}};
+			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
-					if (UProperty* P = AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, 0, Outer))
+					if (UProperty* P = AddOfKind(S, K.Rows[i].Name, K.Rows[i].Kind, K.Rows[i].Struct, K.Rows[i].Element, Outer))
 						P->ArrayCount = K.Rows[i].Count;
 		// A terrain's decoration layer: thirty words the terrain keeps.
 		if (StrCompareNoCase(Name, "TerrainDecorationLayer") == 0)

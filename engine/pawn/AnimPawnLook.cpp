@@ -224,6 +224,9 @@ void AAnimPawn::NotifyAnimEnd(INT Channel)
 		if (AnimFlags & bMoveAnimPhase)
 			AnimFlags |= bMoveAnimEnded;
 	}
+	// A triggered script waiting for this channel's end goes on.
+	if (AnimEndWait > 0 && Channel == AnimEndChannel)
+		AnimEndWait = 0;
 	APawn::NotifyAnimEnd(Channel);
 	// The pawn's own FinishAnim on this channel is over.
 	if (StateFrame && StateFrame->LatentAction == LATENT_FinishAnim && FloatToIntTruncate(LatentTime) == Channel)

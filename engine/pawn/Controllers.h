@@ -22,6 +22,8 @@ typedef FColor FPlayerProgressColours[4];
 typedef UObject* FPlayerHudEffects[2];
 // The aim error's multipliers, one per firing mode 0..3.
 typedef FLOAT FControllerAimScales[4];
+// The twelve buttons a triggered script's break and button wait read.
+typedef BYTE FPlayerButtonsHeld[12];
 
 // Sends "SpecialCalcView" to Receiver (a pawn, a camera object, a view
 // actor) with the three view values, takes them back, and answers the

@@ -50,6 +50,8 @@
 #include "game/rules/MissionManager.h"
 #include "game/rules/PlayerPawn.h"
 #include "game/rules/WargamePlayerController.h"
+#include "game/scripts/ScriptedPackage.h"
+#include "game/scripts/TriggeredScript.h"
 #include "net/service/GameServiceRef.h"
 
 namespace
@@ -193,6 +195,19 @@ namespace
 		&RegisterGameClass<AWargameHUD>,
 	};
 	const FNativeLookup JexHUDLookups[] = {&FindJexHUDNative};
+	// The scripted package's natives and polls are registered before its
+	// class.
+	UClass* RegisterScriptedPackage()
+	{
+		RegisterJexScriptedNatives();
+		RegisterJexScriptedPolls();
+		return nullptr;
+	}
+	const FClassAccessor JexScriptedClasses[] = {
+		&RegisterScriptedPackage,
+		&RegisterGameClass<ATriggeredScript>,
+	};
+	const FNativeLookup JexScriptedLookups[] = {&FindJexScriptedNative};
 	const FClassAccessor JexCharactersClasses[] = {
 		&RegisterGameClass<AWargamePawn>,
 		&RegisterGameClass<AInfantry>,
@@ -245,6 +260,8 @@ const FNativePackage JexAIPackage = {
 const FNativePackage JexGameplayPackage = {JexGameplayClasses, (INT)(sizeof(JexGameplayClasses) / sizeof(JexGameplayClasses[0])),
 	JexGameplayLookups, 1};
 const FNativePackage JexHUDPackage = {JexHUDClasses, (INT)(sizeof(JexHUDClasses) / sizeof(JexHUDClasses[0])), JexHUDLookups, 1};
+const FNativePackage JexScriptedPackage = {
+	JexScriptedClasses, (INT)(sizeof(JexScriptedClasses) / sizeof(JexScriptedClasses[0])), JexScriptedLookups, 1};
 const FNativePackage GameEnginePackage = {
 	GameEngineClasses, (INT)(sizeof(GameEngineClasses) / sizeof(GameEngineClasses[0])), GameEngineLookups, 1};
 
@@ -254,5 +271,5 @@ FNativeRow* FindGameEngineNative(const TCHAR* Key)
 }
 
 const FNativePackage* const GamePackages[GamePackageCount] = {
-	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexInventoryPackage, &JexGameplayPackage,
+	&GameEnginePackage, &JexBasePackage, &JexCharactersPackage, &JexEffectsPackage, &JexAIPackage, &JexScriptedPackage, &JexInventoryPackage, &JexGameplayPackage,
 	&JexHUDPackage, &JexBaseOfflinePackage, &JexCharactersOfflinePackage, &JexVehiclesPackage};

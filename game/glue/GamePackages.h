@@ -22,6 +22,10 @@ extern const FNativePackage JexAIPackage;
 // lookups of game/glue/JexInventoryNatives.h; its registration puts the
 // game's weapon link (game/weapons/GameWeaponLink.h) over the engine's.
 extern const FNativePackage JexInventoryPackage;
+// "jexScripted": the triggered scripts, with the lookup of
+// game/scripts/ScriptedPackage.h; its registration registers the package's
+// natives and stores its waits' polls first.
+extern const FNativePackage JexScriptedPackage;
 // "jexCharacters": the soldiers (the wargame pawn, the infantry, the
 // American and the German infantry), without natives of their own.
 extern const FNativePackage JexCharactersPackage;
@@ -53,5 +57,5 @@ extern const FNativePackage JexCharactersOfflinePackage;
 extern const FNativePackage JexVehiclesPackage;
 
 // Every package above, for what walks all of the game's native classes.
-constexpr INT GamePackageCount = 11;
+constexpr INT GamePackageCount = 12;
 extern const FNativePackage* const GamePackages[GamePackageCount];

@@ -39,6 +39,7 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXBASE.U", {"jexBase", "jexBase.u"}},
 		{"SYSTEM/JEXCHARACTERS.U", {"jexCharacters", "jexCharacters.u"}},
 		{"SYSTEM/JEXAI.U", {"jexAI", "jexAI.u"}},
+		{"SYSTEM/JEXSCRIPTED.U", {"jexScripted", "jexScripted.u"}},
 		{"SYSTEM/JEXEFFECTS.U", {"jexEffects", "jexEffects.u"}},
 		{"SYSTEM/JEXINVENTORY.U", {"jexInventory", "jexInventory.u"}},
 		{"SYSTEM/JEXHUD.U", {"jexHUD", "jexHUD.u"}},

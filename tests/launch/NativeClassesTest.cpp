@@ -7,6 +7,7 @@
 #include "game/glue/JexInventoryNatives.h"
 #include "game/hud/HudPackage.h"
 #include "game/rules/GameplayPackage.h"
+#include "game/scripts/ScriptedPackage.h"
 #include "core/object/CoreClasses.h"
 #include "core/base/CoreGlobals.h"
 #include "net/NetLink.h"
@@ -97,7 +98,7 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		// The engine package's natives (the engine's, the game's classes of
 		// the package, then the front end's saved-game natives of the level
 		// info), then the game base package's, the AI package's, the
-		// inventory package's, the gameplay package's and the HUD
+		// scripted package's, the inventory package's, the gameplay package's and the HUD
 		// package's; no other package has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
 		EXPECT_EQ(Slots[3], &FindGameEngineNative);
@@ -106,11 +107,12 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 			EXPECT_EQ(Slots[5 + i], JexBaseNativeLookups[i]) << i;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[5 + JexBaseLookupCount + i], AIPackageNativeLookups[i]) << i;
+		EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount], &FindJexScriptedNative);
 		for (INT i = 0; i < JexInventoryLookupCount; i++)
-			EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount + i], JexInventoryNativeLookups[i]) << i;
-		EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
-		EXPECT_EQ(Slots[6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexHUDNative);
-		for (INT i = 7 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
+			EXPECT_EQ(Slots[6 + JexBaseLookupCount + AIPackageLookupCount + i], JexInventoryNativeLookups[i]) << i;
+		EXPECT_EQ(Slots[6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
+		EXPECT_EQ(Slots[7 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexHUDNative);
+		for (INT i = 8 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -118,7 +120,7 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	const INT Next = 7 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
+	const INT Next = 8 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
 	EXPECT_EQ(Slots[Next], &FindTestBaseNative);
 	EXPECT_EQ(Slots[Next + 1], &FindTestDerivedNative);
 	EXPECT_EQ(Slots[Next + 2], nullptr);

@@ -16,6 +16,7 @@
 #include "game/glue/GamePackages.h"
 #include "game/hud/HudPackage.h"
 #include "game/rules/GameplayPackage.h"
+#include "game/scripts/ScriptedPackage.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
 #include "game/vehicles/Tank.h"
@@ -94,10 +95,11 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 			Last++;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
-		// The inventory package's lookups come next, then (offline) the
-		// tanks' ("jexVehicles"), then the gameplay package's and the HUD
-		// package's.
+		// The scripted package's lookup comes next, then the inventory
+		// package's, then (offline) the tanks' ("jexVehicles"), then the
+		// gameplay package's and the HUD package's.
 		INT Next = Last + 1 + AIPackageLookupCount;
+		EXPECT_EQ(Slots[Next++], &FindJexScriptedNative);
 		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);
 		Next += JexInventoryLookupCount;
 		if (Build == BUILD_Offline)
