@@ -1,4 +1,5 @@
 #include "devkit/game/GameplayScript.h"
+#include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
@@ -63,11 +64,13 @@ namespace
 bool AddJexGameplayScript(UObject* Package)
 {
 	UClass* Story = AWargameGameInfo::GetClassObject();
-	// The new player's pawn, and the sample's armed German, get a rifle.
-	UFunction* GiveOne = AddGiveSampleRifle(Story, UObject::CreatePackage(nullptr, "jexInventory"));
+	// The new player's pawn, and the sample's armed German, get a rifle;
+	// the player's pawn also its hand grenades.
+	UObject* Inventory = UObject::CreatePackage(nullptr, "jexInventory");
+	UFunction* GiveOne = AddGiveSampleRifle(Story, Inventory);
 	UFunction* Arm = GiveOne ? AddGiveSampleRifles(Story, GiveOne) : nullptr;
 	if (!Arm || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
-		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, Arm)))
+		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, AddGiveSampleHandGrenades(Story, Inventory, Arm))))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;

@@ -3,6 +3,8 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleFireModesScript.h"
+#include "devkit/game/SampleGrenadeScript.h"
+#include "devkit/game/SampleHandGrenadeScript.h"
 #include "devkit/game/WeaponClassesScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
@@ -30,5 +32,6 @@ bool AddJexInventoryScript(UObject* Package)
 	FPlainTestArchive Plain;
 	Fire->Link(Plain, 1);
 	Wargame->Link(Plain, 1);
-	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package);
+	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package) &&
+		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package);
 }
