@@ -299,7 +299,8 @@ namespace
 			{"Joy1Right", "OnHold Axis TurnAxisInput Speed=512"}, {"Joy1X", "Axis TurnAxisInput SpeedBase=512 DeadZone=0.2"},
 			{"Joy1Y", "Axis ForwardAxisInput SpeedBase=400 DeadZone=0.2"}, {"Joy1Cross", "Jump"},
 			{"Joy1Circle", "Button bCrouchInput | OnRelease Button bCrouchInput"}, {"Joy1R", "Fire | OnRelease Fire"},
-			{"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"}};
+			{"Joy1Triangle", "ThrowGrenade | OnRelease ThrowGrenade"}, {"Aliases[0]", "(Command=\"Button bWantsFireMode0\",Alias=Fire)"},
+			{"Aliases[1]", "(Command=\"Button bWantsFireMode2\",Alias=ThrowGrenade)"}};
 		for (const auto& C : Controls)
 			AddIniValue(*Cache, "pspuser.ini", "Engine.Input", C[0], C[1]);
 		// The template of a new profile: the player's name, which the new

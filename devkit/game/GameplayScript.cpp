@@ -1,4 +1,5 @@
 #include "devkit/game/GameplayScript.h"
+#include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleRifleScript.h"
@@ -64,13 +65,14 @@ namespace
 bool AddJexGameplayScript(UObject* Package)
 {
 	UClass* Story = AWargameGameInfo::GetClassObject();
-	// The new player's pawn gets a rifle, the sample's soldiers their weapons.
+	// The new player's pawn gets a rifle and its hand grenades, the sample's
+	// soldiers their weapons.
 	UObject* Inventory = UObject::CreatePackage(nullptr, "jexInventory");
 	UFunction* GiveOne = AddGiveSampleRifle(Story, Inventory);
 	UFunction* Soldiers = GiveOne ? AddArmSampleSoldiers(Story, Inventory) : nullptr;
 	UFunction* Arm = Soldiers ? AddGiveSampleRifles(Story, GiveOne, Soldiers) : nullptr;
 	if (!Arm || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
-		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, Arm)))
+		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, AddGiveSampleHandGrenades(Story, Inventory, Arm))))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");
 		return false;

@@ -4,6 +4,8 @@
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleFireModesScript.h"
 #include "devkit/game/SampleSoldierWeapons.h"
+#include "devkit/game/SampleGrenadeScript.h"
+#include "devkit/game/SampleHandGrenadeScript.h"
 #include "devkit/game/WeaponClassesScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "engine/actor/Actor.h"
@@ -32,5 +34,6 @@ bool AddJexInventoryScript(UObject* Package)
 	Fire->Link(Plain, 1);
 	Wargame->Link(Plain, 1);
 	return !Plain.IsError && AddWeaponClassesScript(Package) && AddSampleRifleScript(Package) && AddSampleFireModesScript(Package) &&
-		AddSampleSoldierWeaponsScript(Package);
+		AddSampleSoldierWeaponsScript(Package) &&
+		AddSampleGrenadeScript(Package) && AddSampleHandGrenadeScript(Package);
 }

@@ -190,12 +190,15 @@ namespace
 		// event ClientForceReload() { ClipAmt = Min(ClipSize, Ammo[0].AmmoAmount); }
 		AddEvent(
 			Rifle, "ClientForceReload", [](UFunction*) {}, [&](FScriptAssembler& Code) { EmitFillClip(Code, M); });
-		// event ClientStopFire(int Mode) { FireModes[0].bInBurst = false; }
+		// event ClientStopFire(int Mode) { FireModes[Mode].bInBurst = false; }
+		// (the mode that stops: the shot's, or the hand grenade's throw)
+		UProperty* StopMode = nullptr;
 		AddEvent(
-			Rifle, "ClientStopFire", [](UFunction* F) { AddGameParm(F, IntKind(), "Mode"); },
+			Rifle, "ClientStopFire", [&](UFunction* F) { StopMode = AddGameParm(F, IntKind(), "Mode"); },
 			[&](FScriptAssembler& Code) {
 				Code.Token(Tok::LetBool);
-				EmitElementMember(Code, M.FireModes, 0, M.InBurst);
+				EmitMemberOf(
+					Code, [&] { Code.Token(Tok::ArrayElement).Local(StopMode).Instance(M.FireModes); }, M.InBurst);
 				Code.Token(Tok::False);
 			});
 		LinkNativeScript(Rifle);

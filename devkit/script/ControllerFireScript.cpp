@@ -9,9 +9,11 @@ namespace
 
 void AddControllerFireScript(UClass* Controller)
 {
-	// The first mode's fire wish is the one the controls set.
-	if (UProperty* Wish = FindField<UProperty>(Controller, "bWantsFireMode0"))
-		Wish->PropFlags |= PF_Input;
+	// The fire wishes the controls set: the first mode's (fire) and the
+	// third's (the secondary item's throw).
+	for (const TCHAR* Name : {"bWantsFireMode0", "bWantsFireMode2"})
+		if (UProperty* Wish = FindField<UProperty>(Controller, Name))
+			Wish->PropFlags |= PF_Input;
 	if (FindObject<UFunction>(Controller, "AllowFire"))
 		return;
 	UFunction* F = MakeFunction(Controller, "AllowFire", FF_Event);

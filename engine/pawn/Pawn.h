@@ -352,6 +352,10 @@ public:
 	void NotifyAnimEnd(INT Channel) override;
 	// A destroyed pawn leaves its controller without a pawn.
 	void Destroy() override;
+	// The zone as for any actor, then the physics volume at the pawn's
+	// location and the one at its eye point (HeadVolume), with the pawn's
+	// volume events and the controller's notices (PawnZone.cpp).
+	void SetZone(UBOOL bTest, UBOOL bForceRefresh) override;
 	// The navigation point the pawn stands at; a new one is also kept as
 	// LastAnchor with the level's time.
 	void SetAnchor(AActor* NewAnchor);

@@ -5,6 +5,9 @@
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
+#include "game/pawns/JexPawn.h"
+#include "game/props/SmallActors.h"
+#include "game/weapons/Grenades.h"
 #include "game/weapons/WargameWeapon.h"
 
 #include <cstring>
@@ -23,6 +26,30 @@ namespace
 				return P;
 		}
 		return nullptr;
+	}
+
+	// " grenades N": the uses left of the pawn's secondary item, when it
+	// has one; then " grenade at (x, y, z)" for the first thrown grenade
+	// of the level in flight.
+	void DescribeGrenades(ULevel* Level, APawn* Pawn, TCHAR* Out, INT OutSize)
+	{
+		TCHAR Part[64];
+		auto* Soldier = Cast<AjexPawn>(Pawn);
+		if (auto* Item = Soldier ? Cast<AjexUsableItem>(Soldier->SecondaryItem) : nullptr)
+		{
+			FormatToBufferSized(Part, sizeof(Part), " grenades %d", Item->ItemCount);
+			StrCatBounded(Out, Part, OutSize);
+		}
+		for (INT i = 0; i < Level->Actors.Num; i++)
+		{
+			auto* Flying = Cast<AjexGrenade>(Level->Actors[i]);
+			if (Flying && !Flying->IsPendingDelete() && (Flying->ActorFlags5 & AActor::bReleased))
+			{
+				FormatToBufferSized(Part, sizeof(Part), " grenade at (%.1f, %.1f, %.1f)", Flying->Location.X, Flying->Location.Y, Flying->Location.Z);
+				StrCatBounded(Out, Part, OutSize);
+				return;
+			}
+		}
 	}
 }
 
@@ -46,6 +73,7 @@ void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT O
 	else
 		FormatToBufferSized(Part, sizeof(Part), "; weapon none");
 	StrCatBounded(Out, Part, OutSize);
+	DescribeGrenades(Level, Player ? Player->Pawn : nullptr, Out, OutSize);
 	if (APawn* Soldier = FindPawnNamed(Level, ArmedSoldierName))
 	{
 		FormatToBufferSized(Part, sizeof(Part), ", %s health %d", ArmedSoldierName, Soldier->Health);

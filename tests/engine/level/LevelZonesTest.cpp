@@ -13,6 +13,8 @@
 #include "engine/level/Level.h"
 #include "engine/level/Model.h"
 #include "engine/level/Primitive.h"
+#include "engine/pawn/Controllers.h"
+#include "engine/pawn/Pawn.h"
 #include "tests/engine/level/ModelRooms.h"
 #include "tests/engine/level/ShapedActor.h"
 #include "tests/engine/level/SolidBox.h"
@@ -25,17 +27,22 @@
 
 namespace
 {
-	// ZoneEvent(name Event, object Other): appends "Self Event Other;".
+	// ZoneEvent(name Event, object Other): appends "Self Event Other;"; the
+	// controller's NotifyHeadVolumeChange answers ZoneControllerTakesHead.
 	constexpr INT NATIVE_RecordZoneEvent = 3122;
 	std::string ZoneLog;
+	UBOOL ZoneControllerTakesHead = 0;
 
-	DWORD execRecordZoneEvent(UObject* Self, FFrame& Stack, void*)
+	DWORD execRecordZoneEvent(UObject* Self, FFrame& Stack, void* Result)
 	{
 		const FName Event = Stack.ReadNameParm();
 		UObject* Other = Stack.ReadObjectParm();
 		Stack.SkipEndOfParms();
 		ZoneLog += std::string(Self->GetName()) + " " + Event.ToText() + " " + (Other ? Other->GetName() : "None") + ";";
-		return NR_NoValue;
+		if (!Result)
+			return NR_NoValue;
+		*(UBOOL*)Result = ZoneControllerTakesHead;
+		return NR_Written;
 	}
 
 
@@ -57,6 +64,7 @@ namespace
 			RegisterNative(NATIVE_RecordZoneEvent, &execRecordZoneEvent);
 			ScriptingEnabled = 1;
 			ZoneLog.clear();
+			ZoneControllerTakesHead = 0;
 			Map = UObject::CreatePackage(nullptr, "ZoneMap");
 			Walker = Recording("ZoneWalker", AShapedActor::GetClassObject());
 			Zone = Recording("RecordedZone", AZoneInfo::GetClassObject());
@@ -86,14 +94,21 @@ namespace
 		UClass* Recording(const TCHAR* Name, UClass* Super)
 		{
 			UClass* Class = MakeScriptClass(Map, Name, Super);
-			for (const TCHAR* Event : {"ZoneChange", "ActorEntered", "ActorLeaving", "PhysicsVolumeChange", "ActorEnteredVolume", "ActorLeavingVolume"})
+			for (const TCHAR* Event : {"ZoneChange", "ActorEntered", "ActorLeaving", "PhysicsVolumeChange", "ActorEnteredVolume", "ActorLeavingVolume", "PawnEnteredVolume",
+					 "PawnLeavingVolume", "HeadVolumeChange", "NotifyPhysicsVolumeChange", "NotifyHeadVolumeChange"})
 			{
 				UFunction* F = MakeFunction(Class, Event);
 				UObjectProperty* Other = AddParm<UObjectProperty>(F, "Other");
 				Other->ObjectClass = AActor::GetClassObject();
+				const bool Answers = std::string(Event) == "NotifyHeadVolumeChange";
+				if (Answers)
+					AddParm<UBoolProperty>(F, "ReturnValue", PF_ReturnParm);
 				FScriptAssembler Code;
+				if (Answers)
+					Code.Return();
 				Code.Native(NATIVE_RecordZoneEvent).NameConst(Event).Local(Other).EndParms();
-				Code.ReturnNothing();
+				if (!Answers)
+					Code.ReturnNothing();
 				Code.Byte(0x53);
 				LinkFunction(F);
 				Code.InstallInto(F);
@@ -227,6 +242,54 @@ TEST_F(LevelZones, PhysicsVolumeGoesByPriorityWithEventsAndNeverNull)
 	A->SetZone(0, 1);
 	EXPECT_EQ(A->PhysicsVolume, Made);
 	EXPECT_NE(A->Region.Zone, Info);
+}
+
+// A pawn hears of its volumes in its own terms, and its eye point has a
+// volume of its own (the head volume) that the controller may take alone.
+TEST_F(LevelZones, APawnTracksItsHeadVolumeAndTellsItsController)
+{
+	APhysicsVolume* Water = PlaceVolume("Water", 5, FVector(0.f, 0.f, 0.f), FVector(200.f, 200.f, 70.f));
+	APawn* P = InLevel<APawn>(Recording("ZonePawn", APawn::GetClassObject()), "Swimmer");
+	AController* C = InLevel<AController>(Recording("ZoneController", AController::GetClassObject()), "Mind");
+	P->Controller = C;
+	P->EyeHeight = 60.f;
+	P->PhysicsVolume = P->HeadVolume = Default;
+	P->Region.Zone = (AZoneInfo*)((UModel*)Level->Model)->ZoneTable[1].ZoneInfoActor;
+
+	// Feet in the water, eye above it: only the body's volume changes.
+	P->Location = FVector(50.f, 50.f, 20.f);
+	P->SetZone(0, 0);
+	EXPECT_EQ(P->PhysicsVolume, Water);
+	EXPECT_EQ(P->HeadVolume, Default);
+	EXPECT_EQ(ZoneLog, "Default PawnLeavingVolume Swimmer;Swimmer PhysicsVolumeChange Water;Mind NotifyPhysicsVolumeChange Water;Water PawnEnteredVolume Swimmer;");
+
+	// The eye goes under: the controller passes, the pawn hears of it.
+	ZoneLog.clear();
+	P->EyeHeight = 40.f;
+	P->SetZone(0, 0);
+	EXPECT_EQ(P->HeadVolume, Water);
+	EXPECT_EQ(ZoneLog, "Mind NotifyHeadVolumeChange Water;Swimmer HeadVolumeChange Water;");
+
+	// The eye comes up: a controller that takes the change keeps it from
+	// the pawn, and the head volume follows all the same.
+	ZoneLog.clear();
+	ZoneControllerTakesHead = 1;
+	P->EyeHeight = 90.f;
+	P->SetZone(0, 0);
+	EXPECT_EQ(P->HeadVolume, Default);
+	EXPECT_EQ(ZoneLog, "Mind NotifyHeadVolumeChange Default;");
+
+	// A test move and a pawn without a controller: the volumes follow,
+	// quietly for the test move.
+	ZoneLog.clear();
+	P->Controller = nullptr;
+	P->EyeHeight = 40.f;
+	P->SetZone(1, 0);
+	EXPECT_EQ(P->HeadVolume, Water);
+	EXPECT_EQ(ZoneLog, "");
+	P->EyeHeight = 90.f;
+	P->SetZone(0, 0);
+	EXPECT_EQ(ZoneLog, "Swimmer HeadVolumeChange Default;");
 }
 
 TEST_F(LevelZones, VolumeTouchSetUpAndPhysicsVolumesOwnZone)

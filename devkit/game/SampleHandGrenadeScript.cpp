@@ -1,0 +1,206 @@
+#include "devkit/game/SampleHandGrenadeScript.h"
+#include "core/base/CoreGlobals.h"
+#include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleGrenadeScript.h"
+#include "devkit/script/ClassBuilder.h"
+#include "devkit/script/EngineScriptDefaults.h"
+#include "engine/actor/InventoryActors.h"
+#include "engine/pawn/Pawn.h"
+#include "game/pawns/JexPawn.h"
+#include "game/props/SmallActors.h"
+#include "game/weapons/FireModes.h"
+#include "game/weapons/Grenades.h"
+#include "game/weapons/HandGrenadeItem.h"
+
+namespace
+{
+	constexpr INT NATIVE_GreaterIntInt = 151;
+
+	// A throw at most every second and a half, whatever the time Triangle
+	// is held.
+	const FScriptDefault SampleThrowDefaults[] = {
+		{"FireSecondaryItem", "ShotInterval", "1.5"},
+		{"FireSecondaryItem", "AmmoPerShot", "0"},
+		{"FireSecondaryItem", "bHidden", "True"},
+	};
+
+	struct FHandGrenadeMembers
+	{
+		UProperty* Instigator = nullptr;
+		UProperty* Location = nullptr;
+		UProperty* ItemCount = nullptr;
+		UProperty* HeldModel = nullptr;
+		UProperty* SecondaryItem = nullptr;
+		UProperty* Weapon = nullptr;
+		UProperty* FireModes = nullptr;
+		UProperty* FireWeapon = nullptr;
+		UProperty* Holder = nullptr;
+		UFunction* ThrowGrenade = nullptr;
+
+		bool Find()
+		{
+			Instigator = FindScriptMember(AActor::GetClassObject(), "Instigator");
+			Location = FindScriptMember(AActor::GetClassObject(), "Location");
+			ItemCount = FindScriptMember(AjexUsableItem::GetClassObject(), "ItemCount");
+			HeldModel = FindScriptMember(AjexUsableItem::GetClassObject(), "HeldModel");
+			SecondaryItem = FindScriptMember(AjexPawn::GetClassObject(), "SecondaryItem");
+			Weapon = FindScriptMember(APawn::GetClassObject(), "Weapon");
+			FireModes = FindScriptMember(AWeapon::GetClassObject(), "FireModes");
+			FireWeapon = FindScriptMember(AWeaponFire::GetClassObject(), "Weapon");
+			Holder = FindScriptMember(AjexGrenade::GetClassObject(), "Holder");
+			ThrowGrenade = FindObject<UFunction>(AjexGrenade::GetClassObject(), "ThrowGrenade");
+			return Instigator && Location && ItemCount && HeldModel && SecondaryItem && Weapon && FireModes && FireWeapon && Holder && ThrowGrenade;
+		}
+	};
+
+	// jexPawn(Instigator).SecondaryItem as an object expression (None for
+	// another pawn).
+	void EmitSecondaryItem(FScriptAssembler& Code, const FHandGrenadeMembers& M)
+	{
+		EmitMemberOf(
+			Code,
+			[&] {
+				Code.Token(Tok::DynamicCast).Object(AjexPawn::GetClassObject());
+				Code.Instance(M.Instigator);
+			},
+			M.SecondaryItem);
+	}
+
+	// event AllowFire(out bool bAnswer)
+	// { bAnswer = jexUsableItem(jexPawn(Instigator).SecondaryItem).ItemCount > 0; }
+	void AddAllowThrow(UClass* Mode, const FHandGrenadeMembers& M)
+	{
+		if (FindObject<UFunction>(Mode, "AllowFire"))
+			return;
+		UFunction* F = MakeFunction(Mode, "AllowFire", FF_Event);
+		UProperty* Answer = AddGameParm(F, BoolKind(), "bAnswer", PF_OutParm);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Token(Tok::LetBool).BoolLocal(Answer).Native(NATIVE_GreaterIntInt);
+		EmitMemberOf(
+			Code,
+			[&] {
+				Code.Token(Tok::DynamicCast).Object(AjexUsableItem::GetClassObject());
+				EmitSecondaryItem(Code, M);
+			},
+			M.ItemCount);
+		Code.Token(Tok::IntZero).EndParms();
+		FinishGameScript(Code, F);
+	}
+
+	// event Prepare()
+	// {
+	//     local jexGrenade G;
+	//     SetLocation(Instigator.Location);
+	//     G = Spawn(class'SampleGrenade', Instigator);
+	//     G.Instigator = Instigator; G.Holder = Instigator;
+	//     G.ThrowGrenade(vect(0,0,0));
+	// }
+	void AddPinPull(UClass* Item, UClass* Grenade, const FHandGrenadeMembers& M)
+	{
+		if (FindObject<UFunction>(Item, "Prepare"))
+			return;
+		UFunction* F = MakeFunction(Item, "Prepare", FF_Event);
+		UProperty* G = AddGameLocal(F, ObjectKind(), "G", AjexGrenade::GetClassObject());
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Native(GameNative::SetLocation);
+		EmitMemberOf(
+			Code, [&] { Code.Instance(M.Instigator); }, M.Location);
+		Code.EndParms();
+		Code.Token(Tok::Let).Local(G).Native(GameNative::Spawn).ObjectConst(Grenade).Instance(M.Instigator).EndParms();
+		for (UProperty* Member : {M.Instigator, M.Holder})
+		{
+			Code.Token(Tok::Let);
+			EmitLocalMember(Code, G, Member);
+			Code.Instance(M.Instigator);
+		}
+		Code.Token(Tok::Context).Local(G);
+		const INT Call = Code.BeginMember(0);
+		Code.VirtualCall("ThrowGrenade").VectorConst(0.f, 0.f, 0.f).EndParms();
+		Code.EndMember(Call);
+		FinishGameScript(Code, F);
+	}
+
+	void Relink(UClass* Class)
+	{
+		FPlainTestArchive Plain;
+		Class->Link(Plain, 1);
+		Class->Bind();
+	}
+}
+
+bool AddSampleHandGrenadeScript(UObject* Inventory)
+{
+	FHandGrenadeMembers M;
+	UClass* Grenade = FindObject<UClass>(Inventory, SampleGrenadeClassName);
+	if (!M.Find() || !Grenade)
+	{
+		GlobalWarn->Logf("The sample hand grenade's script lacks a member of the game's");
+		return false;
+	}
+	AddAllowThrow(AFireSecondaryItem::GetClassObject(), M);
+	AddPinPull(AUsableHandGrenade::GetClassObject(), Grenade, M);
+	Relink(AFireSecondaryItem::GetClassObject());
+	Relink(AUsableHandGrenade::GetClassObject());
+	return ApplyScriptDefaults(Inventory, SampleThrowDefaults, (INT)(sizeof(SampleThrowDefaults) / sizeof(SampleThrowDefaults[0])));
+}
+
+// function GiveSampleHandGrenades(Pawn PlayerPawn)
+// {
+//     local jexPawn Soldier; local UsableHandGrenade Item; local WeaponFire Mode;
+//     AfterArm(PlayerPawn);
+//     Soldier = jexPawn(PlayerPawn);
+//     if (Soldier == None || Soldier.Weapon == None) return;
+//     Item = Spawn(class'UsableHandGrenade', Soldier);
+//     Item.ItemCount = 2; Item.HeldModel = Item; Item.Instigator = Soldier;
+//     Soldier.SecondaryItem = Item;
+//     Mode = Spawn(class'FireSecondaryItem', Soldier.Weapon);
+//     Mode.Instigator = Soldier; Mode.Weapon = Soldier.Weapon;
+//     Soldier.Weapon.FireModes[2] = Mode;
+// }
+UFunction* AddGiveSampleHandGrenades(UClass* Game, UObject* Inventory, UFunction* AfterArm)
+{
+	FHandGrenadeMembers M;
+	if (!AfterArm || !M.Find() || !FindObject<UClass>(Inventory, SampleGrenadeClassName))
+		return nullptr;
+	if (UFunction* Found = FindObject<UFunction>(Game, "GiveSampleHandGrenades"))
+		return Found;
+	UFunction* F = MakeFunction(Game, "GiveSampleHandGrenades", 0);
+	UProperty* PlayerPawn = AddGameParm(F, ObjectKind(), "PlayerPawn", 0, APawn::GetClassObject());
+	UProperty* Soldier = AddGameLocal(F, ObjectKind(), "Soldier", AjexPawn::GetClassObject());
+	UProperty* Item = AddGameLocal(F, ObjectKind(), "Item", AUsableHandGrenade::GetClassObject());
+	UProperty* Mode = AddGameLocal(F, ObjectKind(), "Mode", AWeaponFire::GetClassObject());
+	LinkFunction(F);
+	FScriptAssembler Code;
+	Code.FinalCall(AfterArm).Local(PlayerPawn).EndParms();
+	Code.Token(Tok::Let).Local(Soldier).Token(Tok::DynamicCast).Object(AjexPawn::GetClassObject()).Local(PlayerPawn);
+	const INT NoSoldier = IfLocalSet(Code, Soldier);
+	const INT NoWeapon = IfSet(Code, [&] { EmitLocalMember(Code, Soldier, M.Weapon); });
+	auto Let = [&](UProperty* Local, UProperty* Member, auto&& Value) {
+		Code.Token(Tok::Let);
+		EmitLocalMember(Code, Local, Member);
+		Value();
+	};
+	Code.Token(Tok::Let).Local(Item).Native(GameNative::Spawn).ObjectConst(AUsableHandGrenade::GetClassObject()).Local(Soldier).EndParms();
+	Let(Item, M.ItemCount, [&] { Code.IntConst(SampleHandGrenadeUses); });
+	Let(Item, M.HeldModel, [&] { Code.Local(Item); });
+	Let(Item, M.Instigator, [&] { Code.Local(Soldier); });
+	Let(Soldier, M.SecondaryItem, [&] { Code.Local(Item); });
+	Code.Token(Tok::Let).Local(Mode).Native(GameNative::Spawn).ObjectConst(AFireSecondaryItem::GetClassObject());
+	EmitLocalMember(Code, Soldier, M.Weapon);
+	Code.EndParms();
+	Let(Mode, M.Instigator, [&] { Code.Local(Soldier); });
+	Let(Mode, M.FireWeapon, [&] { EmitLocalMember(Code, Soldier, M.Weapon); });
+	// Soldier.Weapon.FireModes[2] = Mode;
+	Code.Token(Tok::Let).Token(Tok::Context);
+	EmitLocalMember(Code, Soldier, M.Weapon);
+	const INT Hole = Code.BeginMember((BYTE)M.FireModes->ElementBytes);
+	Code.Token(Tok::ArrayElement).IntConst(2).Instance(M.FireModes);
+	Code.EndMember(Hole);
+	Code.Local(Mode);
+	Code.PatchHere(NoWeapon);
+	Code.PatchHere(NoSoldier);
+	FinishGameScript(Code, F);
+	return F;
+}
