@@ -34,7 +34,9 @@ namespace
 
 void AddWargameViewScript(UClass* Controller)
 {
-	AddGameNative(Controller, "ToggleWeapon", [](UFunction*) {});
+	// Select's command: exec native function ToggleWeapon().
+	AddGameNative(
+		Controller, "ToggleWeapon", [](UFunction*) {}, FF_Exec);
 	UFunction* ChangeView = AddGameNative(Controller, "ClientChangeView",
 		[](UFunction* F) { AddGameParm(F, IntKind(), "Mode", PF_OptionalParm); });
 	AddGameNative(Controller, "ControllerRestoreView", [](UFunction* F) {
@@ -50,6 +52,16 @@ void AddWargameViewScript(UClass* Controller)
 		LinkFunction(F);
 		FScriptAssembler Code;
 		EmitCallWithParms(Code, ChangeView, &Mode, 1);
+		FinishGameScript(Code, F);
+	}
+
+	// L's command: exec function Zoom() { ClientChangeView(2); }
+	if (!FindObject<UFunction>(Controller, "Zoom"))
+	{
+		UFunction* F = MakeFunction(Controller, "Zoom", FF_Exec);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.FinalCall(ChangeView).IntConst(2).EndParms();
 		FinishGameScript(Code, F);
 	}
 

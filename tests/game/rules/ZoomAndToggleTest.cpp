@@ -7,6 +7,7 @@
 #include "core/object/Class.h"
 #include "core/script/Script.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleRifleScript.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/actor/InventoryActors.h"
@@ -339,4 +340,25 @@ TEST_F(ZoomAndToggleTest, TheViewReturnsByAtLeastOneUnitNeverPastItsPitchAndMode
 	EXPECT_EQ(PC->Rotation.Pitch, 0);
 	EXPECT_EQ(PC->RestoreViewMode, 0);
 	EXPECT_FLOAT_EQ(Body->RecoilOffset.Z, 0.f);
+}
+
+TEST_F(ZoomAndToggleTest, TheSamplesRifleZoomsOnTheZoomCommandAndBackAgain)
+{
+	UClass* RifleClass = FindObject<UClass>(UObject::CreatePackage(nullptr, "jexInventory"), SampleRifleClassName);
+	ASSERT_NE(RifleClass, nullptr);
+	auto* Sample = (AjexWeapon*)World.Level->SpawnActor(RifleClass, FName(), Body->Location, FRotator());
+	ASSERT_NE(Sample, nullptr);
+	Made.push_back(Sample);
+	Sample->Instigator = Body;
+	Body->Weapon = Sample;
+	Body->Inventory = Sample;
+	// The sample's arming script gives the rifle its fire mode.
+	Sample->FireModes[0] = Make<AWeaponFire>("ZoomSampleRifleFire");
+	EXPECT_TRUE(Sample->HasAttachment());
+	// L's command, as the input runs it: in, then out again.
+	Call("Zoom");
+	EXPECT_FLOAT_EQ(PC->CurrentFOV, PC->DefaultFOV - Sample->ZoomFovReduction);
+	EXPECT_GT(Sample->ZoomFovReduction, 0.f);
+	Call("Zoom");
+	EXPECT_FLOAT_EQ(PC->CurrentFOV, PC->DefaultFOV);
 }
