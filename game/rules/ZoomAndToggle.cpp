@@ -245,35 +245,30 @@ void AWargamePlayerController::ControllerRestoreView(UObject* RecoilPawn, FLOAT 
 		P += 65536;
 	const FLOAT T = RestorePitch;
 	const bool bKeepMode = RestoreViewMode == 2 && bFiringNow;
-	FRotator NewRotation = Rotation;
-	if ((FLOAT)P < T)
+	if ((FLOAT)P < T && RestoreViewMode == 8)
 	{
-		if (RestoreViewMode == 8)
-		{
-			// This mode only ever lowers the view.
-			RestoreViewMode = 0;
-			return;
-		}
-		INT N = (INT)((FLOAT)P + Step);
-		if ((FLOAT)N >= T)
-		{
-			N = (INT)T;
-			if (!bKeepMode)
-			{
-				RestoreViewMode = 0;
-				if (Recoiling)
-					Recoiling->RecoilOffset = FVector(0.f, 0.f, 0.f);
-			}
-		}
-		NewRotation.Pitch = N;
-		SetRotation(NewRotation);
+		// This mode only ever lowers the view.
+		RestoreViewMode = 0;
 		return;
 	}
-	INT N = (INT)((FLOAT)P - Step);
-	if (RestoreViewMode == 2 && Recoiling)
-		Recoiling->RecoilOffset.Z = Recoiling->RecoilOffset.Z <= Step ? 0.f : Recoiling->RecoilOffset.Z - Step;
-	if ((FLOAT)N <= T)
+	INT N;
+	bool bArrived;
+	if ((FLOAT)P < T)
 	{
+		N = (INT)((FLOAT)P + Step);
+		bArrived = (FLOAT)N >= T;
+	}
+	else
+	{
+		N = (INT)((FLOAT)P - Step);
+		if (RestoreViewMode == 2 && Recoiling)
+			Recoiling->RecoilOffset.Z = Recoiling->RecoilOffset.Z <= Step ? 0.f : Recoiling->RecoilOffset.Z - Step;
+		bArrived = (FLOAT)N <= T;
+	}
+	if (bArrived)
+	{
+		// At the pitch: the restore ends (unless recoil is still being
+		// fired) and the pawn's recoil is spent.
 		N = (INT)T;
 		if (!bKeepMode)
 		{
@@ -282,6 +277,7 @@ void AWargamePlayerController::ControllerRestoreView(UObject* RecoilPawn, FLOAT 
 				Recoiling->RecoilOffset = FVector(0.f, 0.f, 0.f);
 		}
 	}
+	FRotator NewRotation = Rotation;
 	NewRotation.Pitch = N;
 	SetRotation(NewRotation);
 }
