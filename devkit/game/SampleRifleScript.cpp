@@ -257,6 +257,11 @@ namespace
 		{SampleRifleClassName, "ClipAmt", "8"},
 		{SampleRifleClassName, "ClientState", "4"},
 		{SampleRifleClassName, "FireRateAtten", "1"},
+		// The rifle aims down its sights (its attachment stands for them):
+		// the zoomed view is 30 degrees narrower.
+		{SampleRifleClassName, "bCanZoom", "True"},
+		{SampleRifleClassName, "ZoomFovReduction", "30"},
+		{SampleRifleClassName, "WeaponAccessory", "jexInventory.SampleRifleAttachment"},
 		{SampleRifleFireClassName, "TraceDistance", "10000"},
 		{SampleRifleFireClassName, "PlayerDamageRange", "(Min=25,Max=35)"},
 		{SampleRifleFireClassName, "PlayerNetDamageRange", "(Min=25,Max=35)"},

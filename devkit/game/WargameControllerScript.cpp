@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "core/object/Property.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/WargameViewScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "game/rules/WargamePlayerController.h"
@@ -34,5 +35,6 @@ bool AddWargameControllerScript(UObject* Package)
 		AddGameParm(F, UByteProperty::GetClassObject(), "Rate");
 		AddGameParm(F, NameKind(), "ActorTag", PF_OptionalParm);
 	});
+	AddWargameViewScript(AWargamePlayerController::GetClassObject());
 	return ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0])));
 }

@@ -10,21 +10,10 @@ ENGINE_IMAGE_DATA FName GAMEPLAY_UpdateGrenadeTargetLocation;
 
 namespace
 {
-	// The wargame player controller's natives not carried out natively yet
-	// (the zoom, the weapon toggle and the view restore): they end their
-	// parameters and return.
-	DWORD ReturnAtOnce(UObject* Context, FFrame& Stack, void* Result)
-	{
-		(void)Context;
-		(void)Result;
-		Stack.SkipEndOfParms();
-		return NR_NoValue;
-	}
-
 	FNativeRow JexGameplayNatives[JexGameplayNativeCount + 1] = {
-		{"intAWargamePlayerControllerexecToggleWeapon", &ReturnAtOnce, nullptr},
-		{"intAWargamePlayerControllerexecClientChangeView", &ReturnAtOnce, nullptr},
-		{"intAWargamePlayerControllerexecControllerRestoreView", &ReturnAtOnce, nullptr},
+		{"intAWargamePlayerControllerexecToggleWeapon", &AWargamePlayerController::execToggleWeapon, nullptr},
+		{"intAWargamePlayerControllerexecClientChangeView", &AWargamePlayerController::execClientChangeView, nullptr},
+		{"intAWargamePlayerControllerexecControllerRestoreView", &AWargamePlayerController::execControllerRestoreView, nullptr},
 		{"intAWargamePlayerControllerexecAssignTickRate", &AWargamePlayerController::execAssignTickRate, nullptr},
 		{nullptr, nullptr, nullptr},
 	};

@@ -1,7 +1,7 @@
 // The wargame player controller's natives, bound by name through the
 // gameplay package's lookup (GameplayPackage.cpp): the class tick rates
-// here; the zoom, the weapon toggle and the view restore are still the
-// script's to carry out (they read their operands and return).
+// here; the zoom, the weapon toggle and the view restore in
+// ZoomAndToggle.cpp.
 #include "game/rules/WargamePlayerController.h"
 #include "core/script/Script.h"
 #include "engine/level/Level.h"

@@ -53,6 +53,28 @@ public:
 	void AssignTickRate(FName ClassName, BYTE Rate, FName ActorTag);
 	DECLARE_NATIVE(execAssignTickRate)
 
+	// The view natives (ZoomAndToggle.cpp). The toggle to the other carried
+	// game weapon; while zoomed it leaves the zoom first ("ChangeView" 0)
+	// and queues the toggle as delayed action DelayedToggle.
+	void ToggleWeapon();
+	// Zooms the view in (Mode neither 0 nor 2), out (0) or the other way
+	// (2), with the held game weapon or the manned gun; the zoom sounds
+	// play from the pawn.
+	void ClientChangeView(INT Mode);
+	// One step of the view's pitch back toward RestorePitch (at least one
+	// unit, never past it); mode 8 only lowers the view.
+	void ControllerRestoreView(UObject* RecoilPawn, FLOAT DeltaTime);
+	DECLARE_NATIVE(execToggleWeapon)
+	DECLARE_NATIVE(execClientChangeView)
+	DECLARE_NATIVE(execControllerRestoreView)
+	// The delayed actions the view natives queue ("PushDelayedAction").
+	static constexpr BYTE DelayedToggle = 4;
+	static constexpr BYTE DelayedZoomEnd = 9;
+	// The zoom sounds' slot and reach (wide or not).
+	static constexpr BYTE ZoomSoundSlot = 3;
+	static constexpr FLOAT ZoomSoundWideRadius = 600.f;
+	static constexpr FLOAT ZoomSoundRadius = 300.f;
+
 	// Whether P is a pawn the player may aim at: targetable, of another
 	// team than the player's pawn and not of team 0, alive.
 	bool IsValidAimTarget(AActor* P) const;
@@ -60,6 +82,12 @@ public:
 	static bool IsUnitIconOnScreen(AActor* P);
 
 private:
+	// The script events of the view natives: one int, and the delayed
+	// action Kind with its 0.
+	void SendViewEvent(FName Name, INT Value);
+	void PushDelayedAction(BYTE Kind);
+	// Plays Sound (when set) from the pawn at the zoom sounds' slot.
+	void PlayZoomSound(USound* Sound);
 	// The first-hit aim trace from Start along D for AimTraceRange.
 	AActor* TraceAim(const FVector& Start, const FVector& D, DWORD Flags, FVector* HitLocation = nullptr) const;
 	// The clear-shot test's all-hits trace from Start along D: the first

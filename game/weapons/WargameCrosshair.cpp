@@ -1,5 +1,5 @@
 // The wargame weapon's crosshair: four corner pieces (or two side pieces)
-// about the screen's centre, at a gap shared by every weapon that opens at
+// about the screen's centre (or where the soft lock's pull holds it), at a gap shared by every weapon that opens at
 // once when the holder stands up or moves and closes again at 8 units a
 // second. The game's player controller may hide, block, colour or restyle
 // it, and gets back the aim offset of its screen offset.
@@ -131,6 +131,9 @@ void AWargameWeapon::DrawCrosshair(UCanvas* Canvas)
 
 	FLOAT WantedGap = 0.f;
 	INT Style = 0;
+	// Where the crosshair stands: the screen centre, or where the soft
+	// lock's pull holds it.
+	FLOAT X = CentreX, Y = CentreY;
 	FCrosshairColour Colour = White;
 	FCrosshairControllerState J;
 	if (CrosshairQueries->ReadCrosshairState(Player, J))
@@ -150,6 +153,11 @@ void AWargameWeapon::DrawCrosshair(UCanvas* Canvas)
 		WantedGap = std::max(2.f * (FLOAT)(Standing + Moving), 1.f);
 		if (J.bCrosshairColours)
 			Colour = J.CrosshairHighlight != 0 ? Red : (J.bCrosshairAmber ? Amber : White);
+		if (J.bSoftLockCrosshair && std::isfinite(J.SoftLockCrosshairX) && std::isfinite(J.SoftLockCrosshairY))
+		{
+			X += J.SoftLockCrosshairX;
+			Y += J.SoftLockCrosshairY;
+		}
 	}
 
 	FLOAT& Gap = CrosshairGap.Gap;
@@ -173,10 +181,10 @@ void AWargameWeapon::DrawCrosshair(UCanvas* Canvas)
 	Canvas->SetDrawColour(Colour.R, Colour.G, Colour.B, Colour.A);
 	if (Style == SidePiecesStyle)
 		for (const FCrosshairPiece& Piece : SidePieces)
-			DrawCrosshairPiece(Canvas, Piece.Placement, CentreX, CentreY, Piece.U, Piece.V, Piece.Width, Piece.Height, Gap);
+			DrawCrosshairPiece(Canvas, Piece.Placement, X, Y, Piece.U, Piece.V, Piece.Width, Piece.Height, Gap);
 	else
 		for (const FCrosshairPiece& Piece : CornerPieces)
-			DrawCrosshairPiece(Canvas, Piece.Placement, CentreX, CentreY, Piece.U, Piece.V, Piece.Width, Piece.Height, Gap);
+			DrawCrosshairPiece(Canvas, Piece.Placement, X, Y, Piece.U, Piece.V, Piece.Width, Piece.Height, Gap);
 	Canvas->CanvasFlags |= UCanvas::bFrameOption;
 	Canvas->DrawStyle = this->Style;
 }

@@ -358,3 +358,34 @@ TEST_F(WargameCrosshair, TheAmmunitionPanelFadesOnTheRecordedTiles)
 			EXPECT_EQ(Tiles[0].Colour[i], C.Count[i]) << C.Elapsed << " clip " << C.Clip << " byte " << i;
 	}
 }
+
+TEST_F(WargameCrosshair, TheSoftLocksPullMovesEveryPieceOnlyWhileItHolds)
+{
+	Posture(false, false);
+	const std::vector<FRecordedTile> Centred = Frame(10.f);
+	ASSERT_EQ(Centred.size(), 4u);
+	const struct
+	{
+		bool bPull;
+		FLOAT X, Y;
+		INT ShiftX, ShiftY;
+	} Cases[] = {
+		{true, 30.f, -12.f, 30, -12},
+		{true, -7.4f, 5.6f, -7, 6},
+		{false, 30.f, -12.f, 0, 0},
+		{true, NAN, 3.f, 0, 0},
+	};
+	for (const auto& Case : Cases)
+	{
+		Double.State.bSoftLockCrosshair = Case.bPull;
+		Double.State.SoftLockCrosshairX = Case.X;
+		Double.State.SoftLockCrosshairY = Case.Y;
+		const std::vector<FRecordedTile> Tiles = Frame(10.f);
+		ASSERT_EQ(Tiles.size(), 4u);
+		for (size_t i = 0; i < Tiles.size(); i++)
+		{
+			EXPECT_EQ(Tiles[i].X1 - Centred[i].X1, Case.ShiftX) << Case.X << " piece " << i;
+			EXPECT_EQ(Tiles[i].Y1 - Centred[i].Y1, Case.ShiftY) << Case.Y << " piece " << i;
+		}
+	}
+}
