@@ -329,6 +329,7 @@ namespace
 		WriteSampleMissionList(*Cache);
 		WriteSampleMenuTexts(*Cache);
 		WriteSampleMemoryStickTexts(*Cache);
+		WriteSampleStoryMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
