@@ -5,9 +5,6 @@
 #include "frontend/menu/MenuManager.h"
 #include "frontend/pages/ChaptersPage.h"
 #include "frontend/pages/StoryFlow.h"
-#include "core/base/CoreGlobals.h"
-#include "core/config/ConfigCache.h"
-#include "core/config/Localize.h"
 #include "game/rules/MissionList.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
@@ -19,29 +16,20 @@
 
 namespace
 {
-	class ChaptersPageTest : public SamplePagesTest
+	class ChaptersPageTest : public StoryPagesTest
 	{
 	protected:
-		FMissionList Missions;
-		FMissionList* SavedMissions = nullptr;
 		FChaptersPage* Chapters = nullptr;
 
 		void SetUp() override
 		{
-			SamplePagesTest::SetUp();
-			SavedMissions = GMissionList;
-			GMissionList = &Missions;
-			TCHAR File[LOCALISATION_NAME_SIZE];
-			BuildLocalisationFileName("NewLocalize", File);
-			AllowAnyConfigFile = 1;
-			GlobalConfigCache->SetString("StoryMissionListData", "Image(0)", "M01_BEACH", File);
-			AllowAnyConfigFile = 0;
+			StoryPagesTest::SetUp();
+			SetMenuText("StoryMissionListData", "Image(0)", "M01_BEACH");
 		}
 		void TearDown() override
 		{
 			GDifficultyFromChapters = 0;
-			GMissionList = SavedMissions;
-			SamplePagesTest::TearDown();
+			StoryPagesTest::TearDown();
 		}
 		void Open(const char* Profile, INT Unlocked)
 		{
@@ -50,11 +38,6 @@ namespace
 			Chapters = dynamic_cast<FChaptersPage*>(Manager->OpenPage("P_ChaptersB", false, false));
 			ASSERT_NE(Chapters, nullptr);
 			Run(30);
-		}
-		void Press(const OrvelEvent& Key)
-		{
-			Manager->HandleInput(&Key, true, 0.f);
-			Manager->HandleInput(&Key, false, 0.f);
 		}
 		bool Shown(DWORD Id) const { return PageInstance(Chapters->Page, Id)->IsVisible(); }
 		INT MedalsShown() const
@@ -69,7 +52,6 @@ namespace
 			return static_cast<OrvelImageElement*>(PageInstance(Chapters->Page, Id)->Element)->Image;
 		}
 		OrvelImage* Resource(const char* Name) const { return Manager->FindDocument("QOR_Menu.mgb")->FindResource(NameHash(Name)); }
-		static DWORD TopId() { return TopPage() ? TopPage()->Id : 0; }
 	};
 }
 

@@ -6,9 +6,6 @@
 #include "frontend/menu/MenuManager.h"
 #include "frontend/pages/DifficultyPage.h"
 #include "frontend/pages/StoryFlow.h"
-#include "core/base/CoreGlobals.h"
-#include "core/config/ConfigCache.h"
-#include "core/config/Localize.h"
 #include "game/rules/MissionList.h"
 #include "ui/base/NameHash.h"
 #include "ui/document/Page.h"
@@ -24,31 +21,22 @@
 
 namespace
 {
-	class DifficultyPageTest : public SamplePagesTest
+	class DifficultyPageTest : public StoryPagesTest
 	{
 	protected:
-		FMissionList Missions;
-		FMissionList* SavedMissions = nullptr;
 		FDifficultyPage* Difficulty = nullptr;
 
 		void SetUp() override
 		{
-			SamplePagesTest::SetUp();
-			SavedMissions = GMissionList;
-			GMissionList = &Missions;
-			TCHAR File[LOCALISATION_NAME_SIZE];
-			BuildLocalisationFileName("NewLocalize", File);
-			AllowAnyConfigFile = 1;
+			StoryPagesTest::SetUp();
 			for (const char* Key : {"Difficulty0", "Difficulty1", "Difficulty2", "Difficulty3"})
-				GlobalConfigCache->SetString("MenuDifficulty", Key, (std::string("about ") + Key).c_str(), File);
-			AllowAnyConfigFile = 0;
+				SetMenuText("MenuDifficulty", Key, (std::string("about ") + Key).c_str());
 			GDifficultyFromChapters = 0;
 		}
 		void TearDown() override
 		{
 			GDifficultyFromChapters = 0;
-			GMissionList = SavedMissions;
-			SamplePagesTest::TearDown();
+			StoryPagesTest::TearDown();
 		}
 		void Open(bool bCompleted)
 		{
@@ -57,14 +45,8 @@ namespace
 			ASSERT_NE(Difficulty, nullptr);
 			Run(30);
 		}
-		void Press(const OrvelEvent& Key)
-		{
-			Manager->HandleInput(&Key, true, 0.f);
-			Manager->HandleInput(&Key, false, 0.f);
-		}
 		DWORD FocusId() const { return Difficulty->Page->GetFocus() ? Difficulty->Page->GetFocus()->Id : 0; }
 		OrvelInstance* Item(DWORD Id) const { return PageInstance(Difficulty->Page, Id); }
-		static DWORD TopId() { return TopPage() ? TopPage()->Id : 0; }
 	};
 }
 

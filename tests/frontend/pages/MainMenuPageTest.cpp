@@ -6,9 +6,6 @@
 #include "frontend/menu/MenuManager.h"
 #include "frontend/pages/MainMenuPage.h"
 #include "frontend/pages/StoryFlow.h"
-#include "core/base/CoreGlobals.h"
-#include "core/config/ConfigCache.h"
-#include "core/config/Localize.h"
 #include "core/files/DevicePaths.h"
 #include "engine/game_engine/MissionEndLink.h"
 #include "ui/base/NameHash.h"
@@ -43,7 +40,7 @@ namespace
 		void CycleVolatileMemory() override { Log->push_back("cycle"); }
 	};
 
-	class MainMenuPageTest : public SamplePagesTest
+	class MainMenuPageTest : public StoryPagesTest
 	{
 	protected:
 		std::vector<std::string> Log;
@@ -53,16 +50,12 @@ namespace
 
 		void SetUp() override
 		{
-			SamplePagesTest::SetUp();
+			StoryPagesTest::SetUp();
 			Host.Log = Link.Log = &Log;
 			SetFrontEndHost(&Host);
 			SetMissionEndLink(&Link);
-			TCHAR File[LOCALISATION_NAME_SIZE];
-			BuildLocalisationFileName("NewLocalize", File);
-			AllowAnyConfigFile = 1;
-			GlobalConfigCache->SetString("MenuMain", "SINGLEPLAYER", "Solo", File);
-			GlobalConfigCache->SetString("Menu", "CREDITS", "Credits", File);
-			AllowAnyConfigFile = 0;
+			SetMenuText("MenuMain", "SINGLEPLAYER", "Solo");
+			SetMenuText("Menu", "CREDITS", "Credits");
 			strcpy(Manager->Options.ProfileName, "Anna");
 			Manager->Options.MusicVolume = 2;
 			Manager->Options.DialogVolume = 4;
@@ -75,14 +68,8 @@ namespace
 		{
 			SetMissionEndLink(nullptr);
 			SetFrontEndHost(nullptr);
-			SamplePagesTest::TearDown();
+			StoryPagesTest::TearDown();
 		}
-		void Press(const OrvelEvent& Key)
-		{
-			Manager->HandleInput(&Key, true, 0.f);
-			Manager->HandleInput(&Key, false, 0.f);
-		}
-		static DWORD TopId() { return TopPage() ? TopPage()->Id : 0; }
 		DWORD FocusId() const { return Menu->Page && Menu->Page->GetFocus() ? Menu->Page->GetFocus()->Id : 0; }
 	};
 }

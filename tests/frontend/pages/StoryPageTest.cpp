@@ -14,24 +14,11 @@
 
 namespace
 {
-	class StoryPageTest : public SamplePagesTest
+	class StoryPageTest : public StoryPagesTest
 	{
 	protected:
-		FMissionList Missions;
-		FMissionList* SavedMissions = nullptr;
 		FStoryPage* Story = nullptr;
 
-		void SetUp() override
-		{
-			SamplePagesTest::SetUp();
-			SavedMissions = GMissionList;
-			GMissionList = &Missions;
-		}
-		void TearDown() override
-		{
-			GMissionList = SavedMissions;
-			SamplePagesTest::TearDown();
-		}
 		void Open(INT Progress)
 		{
 			Manager->Options.HighestStoryMission = Progress;
@@ -39,12 +26,6 @@ namespace
 			ASSERT_NE(Story, nullptr);
 			Run(30);
 		}
-		void Press(const OrvelEvent& Key)
-		{
-			Manager->HandleInput(&Key, true, 0.f);
-			Manager->HandleInput(&Key, false, 0.f);
-		}
-		static DWORD TopId() { return TopPage() ? TopPage()->Id : 0; }
 		DWORD FocusId() const { return Story->Page->GetFocus() ? Story->Page->GetFocus()->Id : 0; }
 	};
 }
