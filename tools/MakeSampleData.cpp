@@ -462,6 +462,12 @@ int main(int argc, char** argv)
 	Logo.Rate = 12;
 	Logo.AudioTones = {330, 440, 550, 660};
 	Ok = Ok && WriteTestMovie(Folder + "/LOGO.BIK", Logo);
+	// The credits the main menu's Square plays: a second of grey with a
+	// tone of their own.
+	FTestMovieSpec Credits = Logo;
+	Credits.Frames = 12;
+	Credits.AudioTones = {880, 880, 880, 880};
+	Ok = Ok && WriteTestMovie(Folder + "/CREDITS.BIK", Credits);
 	Ok = Ok && WritePackagesAndMaps(Folder);
 	Ok = Ok && WriteSampleSound(Folder);
 	if (!Ok)

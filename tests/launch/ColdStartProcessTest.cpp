@@ -225,3 +225,45 @@ TEST_F(FColdStartProcessTest, AStickProfileGoesFromTheMainMenuIntoTheFirstStoryM
 		EXPECT_NE(Booted.find("; menu none, profile Story Cleo"), std::string::npos) << Booted;
 	}
 }
+
+// Square on the main menu plays the credits (Credits.input: the cold
+// start's input, then Square at frame 270): the title screen's menu music,
+// later the credits movie's own 880 Hz tone, and the main menu shown on.
+TEST_F(FColdStartProcessTest, SquareOnTheMainMenuPlaysTheCreditsMovieAfterTheMenuMusic)
+{
+	SaveProfile("Credits Dora", 0);
+	const std::string Wav = Root + "/credits.wav";
+	const std::vector<std::string> States = PlayInput("Credits.input", 330, {"QOR_AUDIO_WAV=" + Wav});
+	ASSERT_EQ(States.size(), 330u);
+	for (size_t Line = ColdStartMainMenuFrame; Line <= States.size(); Line++)
+		EXPECT_NE(States[Line - 1].find("; menu P_MainMenu, profile Credits Dora"), std::string::npos) << Line;
+	// Each quarter second of the left channel: its level and its pitch by
+	// the zero crossings.
+	const std::string Sound = ReadWholeFile(Wav);
+	constexpr size_t Quarter = 44100 / 4;
+	std::vector<std::pair<double, int>> Parts;
+	for (size_t At = 44; At + Quarter * 4 <= Sound.size(); At += Quarter * 4)
+	{
+		double Sum = 0;
+		int Crossings = 0;
+		int16_t Last = 0;
+		for (size_t i = At; i < At + Quarter * 4; i += 4)
+		{
+			const int16_t S = (int16_t)((uint8_t)Sound[i] | ((uint8_t)Sound[i + 1] << 8));
+			Sum += (double)S * S;
+			Crossings += (i > At && (S < 0) != (Last < 0)) ? 1 : 0;
+			Last = S;
+		}
+		Parts.push_back({std::sqrt(Sum / Quarter), Crossings * 2});
+	}
+	const auto Find = [&](size_t From, int Low, int High) {
+		for (size_t i = From; i < Parts.size(); i++)
+			if (Parts[i].first > 1000 && Parts[i].second >= Low && Parts[i].second <= High)
+				return i;
+		return Parts.size();
+	};
+	const size_t Music = Find(0, 150, 260);
+	ASSERT_LT(Music, Parts.size()) << "the title screen's menu music";
+	const size_t Credits = Find(Music, 850, 910);
+	EXPECT_LT(Credits, Parts.size()) << "the credits movie's tone after the music";
+}
