@@ -1,6 +1,7 @@
 #include "launch/EngineStart.h"
 #include "frontend/menu/FrontEnd.h"
 #include "launch/FrontEndHostLink.h"
+#include "launch/MissionEndHost.h"
 #include "launch/AdhocStartup.h"
 #include "engine/game_engine/EngineClasses.h"
 #include "engine/mesh/MeshLink.h"
@@ -123,6 +124,7 @@ namespace
 		SyncCachedDisplayLists();
 		HudSpriteLink->RegisterBeaconNames();
 		InstallFrontEndHost();
+		InstallMissionEndLink();
 		RegisterFrontEnd();
 		CreateGameEngine();
 		GameEngineLink->Init();
@@ -147,6 +149,7 @@ namespace
 		// its link does not run on this boot, nor the front end's start-up.
 		InstallMissionListLink();
 		InstallFrontEndHost();
+		InstallMissionEndLink();
 		RegisterFrontEnd();
 		MissionListLink->SyncWithURL(StartURL, Line);
 		if (!GameEngineObject)

@@ -332,6 +332,7 @@ namespace
 		WriteSampleMissionList(*Cache);
 		WriteSampleMenuTexts(*Cache);
 		WriteSampleMemoryStickTexts(*Cache);
+		WriteSampleStoryMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
@@ -464,6 +465,12 @@ int main(int argc, char** argv)
 	Logo.Rate = 12;
 	Logo.AudioTones = {330, 440, 550, 660};
 	Ok = Ok && WriteTestMovie(Folder + "/LOGO.BIK", Logo);
+	// The credits the main menu's Square plays: a second of grey with a
+	// tone of their own.
+	FTestMovieSpec Credits = Logo;
+	Credits.Frames = 12;
+	Credits.AudioTones = {880, 880, 880, 880};
+	Ok = Ok && WriteTestMovie(Folder + "/CREDITS.BIK", Credits);
 	Ok = Ok && WritePackagesAndMaps(Folder);
 	Ok = Ok && WriteSampleSound(Folder);
 	if (!Ok)

@@ -408,6 +408,7 @@ FMenuDocumentSpec SampleMenuDocument(ESampleMenuDocument Document)
 				Next++;
 			}
 		LinkItems(Items, Row.KeyColumns);
+		LinkSampleItemRing(Row.Name, Items);
 		AddOpening(Page);
 		Spec.Symbols.push_back(std::move(Page));
 	}

@@ -123,6 +123,13 @@ void WriteSampleMenuTexts(FConfigCache& Cache);
 // The memory stick's messages in "MemoryStick.int" (section "BootUp") and
 // the boot page's words in the section "Menu" of "NewLocalize.int".
 void WriteSampleMemoryStickTexts(FConfigCache& Cache);
+// The main menu's, story, chapter and difficulty pages' texts in
+// "NewLocalize.int" (sections "MenuMain", "MenuStory", "MenuChapters" and
+// "MenuDifficulty", and the credits legend in "Menu").
+void WriteSampleStoryMenuTexts(FConfigCache& Cache);
+// Closes the up-and-down links of a page's items into a ring on the pages
+// that need one ("P_Difficulty").
+void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);
 
 // Saves the two picture packages and the two sound packages through the
 // global file manager and writes them, the two documents and the font into

@@ -55,23 +55,10 @@ namespace
 	{
 		return Localize("BootUp", Key, "MemoryStick", LanguageExt, 0);
 	}
-
-	// Hands the page's key releases to its page object while nothing on
-	// the page has the focus (then the focused instance's listeners do).
-	class FBootKeyListener : public FMenuPageListener
-	{
-	public:
-		using FMenuPageListener::FMenuPageListener;
-		INT OnUpdate(OrvelPage*, DWORD) override { return 0; }
-		INT OnKeyUp(OrvelPage* KeyPage, const OrvelEvent* Key) override
-		{
-			return Owner && KeyPage && !KeyPage->GetFocus() ? Owner->KeyUp(nullptr, Key) : 0;
-		}
-	};
 }
 
 FMemoryCardPage::FMemoryCardPage(const char* InPageSection) : FMenuPage(InPageSection),
-															  KeyListener(new FBootKeyListener(this))
+															  KeyListener(new FMenuPageKeyListener(this))
 {
 	KeyListener->AddRef();
 }

@@ -279,3 +279,13 @@ OrvelElement* GetInstanceElement(OrvelInstance* Instance)
 {
 	return Instance ? Instance->Element : nullptr;
 }
+
+INT FMenuPageKeyListener::OnKeyDown(OrvelPage* KeyPage, const OrvelEvent* Key)
+{
+	return Owner && KeyPage && !KeyPage->GetFocus() ? Owner->KeyDown(nullptr, Key) : 0;
+}
+
+INT FMenuPageKeyListener::OnKeyUp(OrvelPage* KeyPage, const OrvelEvent* Key)
+{
+	return Owner && KeyPage && !KeyPage->GetFocus() ? Owner->KeyUp(nullptr, Key) : 0;
+}

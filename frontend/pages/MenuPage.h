@@ -31,6 +31,18 @@ public:
 	FMenuPage* Owner;
 };
 
+// For a page with nothing to focus: hands the page's key presses and
+// releases to its page object while no instance has the focus (then the
+// focused instance's listeners do); forwards no tick.
+class FMenuPageKeyListener : public FMenuPageListener
+{
+public:
+	using FMenuPageListener::FMenuPageListener;
+	INT OnUpdate(OrvelPage*, DWORD) override { return 0; }
+	INT OnKeyDown(OrvelPage* KeyPage, const OrvelEvent* Key) override;
+	INT OnKeyUp(OrvelPage* KeyPage, const OrvelEvent* Key) override;
+};
+
 // The object that drives one screen: bound to its page by Attach, it waits
 // for the page's opening animation before input reaches the page (the
 // manager's input gate), closes the page with the id of the instance that

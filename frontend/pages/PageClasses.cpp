@@ -1,8 +1,12 @@
 // Which class each screen of the registry is made of.
 #include "frontend/pages/MenuPageRegistry.h"
+#include "frontend/pages/ChaptersPage.h"
+#include "frontend/pages/DifficultyPage.h"
+#include "frontend/pages/MainMenuPage.h"
 #include "frontend/pages/MemoryCardPage.h"
 #include "frontend/pages/MenuPage.h"
 #include "frontend/pages/MessageBoxPage.h"
+#include "frontend/pages/StoryPage.h"
 
 #include <cstring>
 
@@ -12,5 +16,13 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FMessageBoxPage();
 	if (Row.Name && strcmp(Row.Name, "P_MemoryCard") == 0)
 		return new FMemoryCardPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_MainMenu") == 0)
+		return new FMainMenuPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Story") == 0)
+		return new FStoryPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_ChaptersB") == 0)
+		return new FChaptersPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Difficulty") == 0)
+		return new FDifficultyPage(Row.Section);
 	return new FMenuPage(Row.Section);
 }

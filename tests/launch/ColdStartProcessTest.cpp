@@ -70,22 +70,35 @@ namespace
 		// profile of each frame's state line, from frame 1.
 		std::vector<std::string> PlayColdStart(const std::vector<std::string>& More = {})
 		{
+			std::vector<std::string> Tops;
+			for (const std::string& Line : PlayInput("ColdStart.input", 270, More))
+				if (Line.find("; menu ") != std::string::npos)
+					Tops.push_back(Line.substr(Line.rfind("; menu ") + 7));
+			return Tops;
+		}
+
+		// qoron without arguments on the stick playing a stored input for
+		// Frames frames; answers every frame's state line.
+		std::vector<std::string> PlayInput(const char* Input, int Frames, const std::vector<std::string>& More = {},
+			const char* Module = "qoron")
+		{
 			const std::string Out = Root + "/coldstart.txt";
 			std::vector<std::string> Settings = {std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_MS0=" + MsDir,
-				std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/ColdStart.input", "QOR_STATE_EVERY=1", "QOR_RUN_FRAMES=270",
-				"QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=", "QOR_AUDIO_WAV="};
+				std::string("QOR_INPUT=") + QOR_REPLAY_DIR + "/" + Input, "QOR_STATE_EVERY=1",
+				"QOR_RUN_FRAMES=" + std::to_string(Frames), "QOR_FRAME_DIR=", "QOR_RECORD_INPUT=", "QOR_INPUT_RESUME=",
+				"QOR_AUDIO_WAV="};
 			Settings.insert(Settings.end(), More.begin(), More.end());
-			const int Pid = SpawnModule(BuiltProgram("qoron"), {}, Settings, Out);
+			const int Pid = SpawnModule(BuiltProgram(Module), {}, Settings, Out);
 			int Status = -1;
 			if (Pid > 0)
 				waitpid(Pid, &Status, 0);
 			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Out);
-			std::vector<std::string> Tops;
+			std::vector<std::string> States;
 			std::istringstream Lines(ReadWholeFile(Out));
 			for (std::string Line; std::getline(Lines, Line);)
-				if (Line.rfind("Frame ", 0) == 0 && Line.find("; menu ") != std::string::npos)
-					Tops.push_back(Line.substr(Line.rfind("; menu ") + 7));
-			return Tops;
+				if (Line.rfind("Frame ", 0) == 0)
+					States.push_back(Line);
+			return States;
 		}
 
 		// The first frame (from 1) whose line reads Top.
@@ -168,4 +181,89 @@ TEST_F(FColdStartProcessTest, TheNewestProfileLoadsAfterTheNoticeAndADamagedOneI
 		EXPECT_EQ(ReadWholeFile(Data), Before) << "the damaged save stays";
 		EXPECT_EQ(ReadWholeFile(SaveFile("1", "PARAM.SFO")), Param);
 	}
+}
+
+// The main menu, the story menu's new game and the difficulty page's
+// NORMAL lead from the cold start into the sample's first story mission,
+// which boots with the profile that crossed the reboot in graphics memory
+// (StoryStart.input: the cold start's input, then Cross at frames 270, 310
+// and 350).
+TEST_F(FColdStartProcessTest, AStickProfileGoesFromTheMainMenuIntoTheFirstStoryMission)
+{
+	SaveProfile("Story Cleo", 0);
+	// qoron only: qoroff takes the same pages (its own boot costs the run
+	// again).
+	for (const char* Module : {"qoron"})
+	{
+		const std::vector<std::string> States = PlayInput("StoryStart.input", 360, {}, Module);
+		const auto First = [&](const std::string& Part) {
+			for (size_t i = 0; i < States.size(); i++)
+				if (States[i].find(Part) != std::string::npos)
+					return (int)i + 1;
+			return -1;
+		};
+		EXPECT_EQ(First("; menu P_MainMenu, profile Story Cleo"), ColdStartMainMenuFrame) << Module;
+		// Each page comes on the frame after its Cross is let go.
+		EXPECT_EQ(First("; menu P_Story, profile Story Cleo"), 274) << Module;
+		EXPECT_EQ(First("; menu P_Difficulty, profile Story Cleo"), 314) << Module;
+		// Cross on NORMAL (let go at frame 353) sets the mission's
+		// difficulty; the page shows on while the start counts, and the
+		// mission boots on the fourth update after the Cross.
+		const int Chosen = First("; mission story 0 M01_BEACH difficulty 1,");
+		const int Mission = First("; level M01_BEACH,");
+		ASSERT_GT(Chosen, 0) << Module;
+		ASSERT_GT(Mission, 0) << Module;
+		EXPECT_EQ(Chosen, 354) << Module;
+		EXPECT_NE(States[Chosen - 2].find("; mission story 0 M01_BEACH difficulty 0,"), std::string::npos)
+			<< "the new game selected the first story mission";
+		for (int Line = Chosen; Line < Chosen + 3; Line++)
+			EXPECT_NE(States[Line - 1].find("; level Menumap0,"), std::string::npos) << Module << " line " << Line;
+		EXPECT_NE(States[Chosen + 1].find("; menu P_Difficulty,"), std::string::npos) << Module;
+		EXPECT_LE(Mission, Chosen + 4) << Module;
+		const std::string& Booted = States[Mission - 1];
+		EXPECT_NE(Booted.find("; mission story 0 M01_BEACH difficulty 1,"), std::string::npos) << Booted;
+		EXPECT_NE(Booted.find("; menu none, profile Story Cleo"), std::string::npos) << Booted;
+	}
+}
+
+// Square on the main menu plays the credits (Credits.input: the cold
+// start's input, then Square at frame 270): the title screen's menu music,
+// later the credits movie's own 880 Hz tone, and the main menu shown on.
+TEST_F(FColdStartProcessTest, SquareOnTheMainMenuPlaysTheCreditsMovieAfterTheMenuMusic)
+{
+	SaveProfile("Credits Dora", 0);
+	const std::string Wav = Root + "/credits.wav";
+	const std::vector<std::string> States = PlayInput("Credits.input", 330, {"QOR_AUDIO_WAV=" + Wav});
+	ASSERT_EQ(States.size(), 330u);
+	for (size_t Line = ColdStartMainMenuFrame; Line <= States.size(); Line++)
+		EXPECT_NE(States[Line - 1].find("; menu P_MainMenu, profile Credits Dora"), std::string::npos) << Line;
+	// Each quarter second of the left channel: its level and its pitch by
+	// the zero crossings.
+	const std::string Sound = ReadWholeFile(Wav);
+	constexpr size_t Quarter = 44100 / 4;
+	std::vector<std::pair<double, int>> Parts;
+	for (size_t At = 44; At + Quarter * 4 <= Sound.size(); At += Quarter * 4)
+	{
+		double Sum = 0;
+		int Crossings = 0;
+		int16_t Last = 0;
+		for (size_t i = At; i < At + Quarter * 4; i += 4)
+		{
+			const int16_t S = (int16_t)((uint8_t)Sound[i] | ((uint8_t)Sound[i + 1] << 8));
+			Sum += (double)S * S;
+			Crossings += (i > At && (S < 0) != (Last < 0)) ? 1 : 0;
+			Last = S;
+		}
+		Parts.push_back({std::sqrt(Sum / Quarter), Crossings * 2});
+	}
+	const auto Find = [&](size_t From, int Low, int High) {
+		for (size_t i = From; i < Parts.size(); i++)
+			if (Parts[i].first > 1000 && Parts[i].second >= Low && Parts[i].second <= High)
+				return i;
+		return Parts.size();
+	};
+	const size_t Music = Find(0, 150, 260);
+	ASSERT_LT(Music, Parts.size()) << "the title screen's menu music";
+	const size_t Credits = Find(Music, 850, 910);
+	EXPECT_LT(Credits, Parts.size()) << "the credits movie's tone after the music";
 }

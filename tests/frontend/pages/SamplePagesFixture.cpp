@@ -94,3 +94,36 @@ std::string SamplePagesTest::ShownText(OrvelInstance* Instance)
 		Out += C < 256 ? (char)C : '?';
 	return Out;
 }
+
+void StoryPagesTest::SetUp()
+{
+	SamplePagesTest::SetUp();
+	SavedMissions = GMissionList;
+	GMissionList = &Missions;
+}
+
+void StoryPagesTest::TearDown()
+{
+	GMissionList = SavedMissions;
+	SamplePagesTest::TearDown();
+}
+
+void StoryPagesTest::Press(const OrvelEvent& Key)
+{
+	Manager->HandleInput(&Key, true, 0.f);
+	Manager->HandleInput(&Key, false, 0.f);
+}
+
+DWORD StoryPagesTest::TopId()
+{
+	return TopPage() ? TopPage()->Id : 0;
+}
+
+void StoryPagesTest::SetMenuText(const char* Section, const char* Key, const char* Text)
+{
+	TCHAR File[LOCALISATION_NAME_SIZE];
+	BuildLocalisationFileName("NewLocalize", File);
+	AllowAnyConfigFile = 1;
+	GlobalConfigCache->SetString(Section, Key, Text, File);
+	AllowAnyConfigFile = 0;
+}

@@ -4,6 +4,7 @@
 // place of the small one, loaded into slot 0, the page registry built: the
 // pages the front end's screens run on, as the menu map has them.
 #include "tests/frontend/menu/MenuFixture.h"
+#include "game/rules/MissionList.h"
 #include "core/base/Types.h"
 
 #include <string>
@@ -27,4 +28,20 @@ protected:
 	// The text an instance's text element (or its button's first text)
 	// shows, in Latin-1.
 	static std::string ShownText(OrvelInstance* Instance);
+};
+
+// The same with a mission list of its own in place of the game's, keys
+// pressed and let go through the manager, and texts of "NewLocalize" set
+// where Localize finds them: the story pages' fixture.
+class StoryPagesTest : public SamplePagesTest
+{
+protected:
+	void SetUp() override;
+	void TearDown() override;
+	FMissionList Missions;
+	FMissionList* SavedMissions = nullptr;
+
+	void Press(const OrvelEvent& Key);
+	static DWORD TopId();
+	static void SetMenuText(const char* Section, const char* Key, const char* Text);
 };
