@@ -1,5 +1,6 @@
 #include "launch/LaunchMain.h"
 #include "frontend/menu/FrontEnd.h"
+#include "frontend/options/OptionsRecord.h"
 #include "net/adhoc/AdhocSession.h"
 #include "engine/game_engine/EngineAudioLink.h"
 #include "sound/AudioSubsystemLink.h"
@@ -358,7 +359,17 @@ void TakeOptionsRecord(const BYTE* Record, BYTE* Copy)
 		const INT Level = ReadRecordWord(Record, Offset);
 		Valid = Valid && Level >= 0 && Level <= 5;
 	}
-	if (Blank || !Valid)
+	// Graphics memory that holds no record at all (a first boot, a direct
+	// mission start) gives a new profile's record, not one with every
+	// option off.
+	if (Blank)
+	{
+		FOptionsRecord Fresh;
+		MakeNewOptionsRecord(Fresh);
+		memcpy(Copy, &Fresh, OPTIONS_RECORD_SIZE);
+		return;
+	}
+	if (!Valid)
 		for (INT Offset : RecordVolumes)
 			WriteRecordWord(Copy, Offset, OPTIONS_DEFAULT_VOLUME);
 }

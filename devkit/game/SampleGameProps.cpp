@@ -6,6 +6,7 @@
 #include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/effects/SpriteEmitter.h"
+#include "engine/level/Level.h"
 #include "engine/render/Texture.h"
 #include "engine/pawn/Controllers.h"
 #include "game/effects/Impacts.h"

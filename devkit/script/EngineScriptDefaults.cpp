@@ -44,6 +44,10 @@ namespace
 		// would draw none): the HUD's in-world icons are drawn before any
 		// layer sets a style.
 		{"Canvas", "DrawStyle", "1"},
+		// A weapon's render style is the plain one: the crosshair gives the
+		// canvas back the weapon's style when it is drawn, and the HUD's
+		// later tiles (the ammunition panel's digits) draw in it.
+		{"Weapon", "Style", "1"},
 		// Lights are drawn with the colours they give.
 		{"LevelInfo", "Brightness", "1.0"},
 		// Team 2's squads keep the threat radii their classes give.

@@ -33,6 +33,13 @@ void ResetOptionsRecord(FOptionsRecord& Record)
 	Record.Difficulty = 0;
 }
 
+void MakeNewOptionsRecord(FOptionsRecord& Record)
+{
+	memset(&Record, 0, sizeof(Record));
+	ResetOptionFields(Record);
+	Record.TourProgress[1] = 6;
+}
+
 namespace
 {
 	bool PutBack(INT& Value, INT Low, INT High, INT Default, const char* Field)

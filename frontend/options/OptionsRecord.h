@@ -83,6 +83,11 @@ constexpr INT OPTIONS_EFFECTS_GROUP = 11;
 void ResetOptionFields(FOptionsRecord& Record);
 // The same, and Difficulty 0 and LastMissionTitle all zero.
 void ResetOptionsRecord(FOptionsRecord& Record);
+// A new profile's whole record: every byte zero but the option defaults
+// and the skirmish progress's second word at its first map (6), so that it
+// passes the record's check (the new manager's record, and what a boot
+// takes when graphics memory holds no record at all).
+void MakeNewOptionsRecord(FOptionsRecord& Record);
 // Whether a volume level lies in 0..5.
 inline bool IsVolumeLevel(INT Level)
 {

@@ -1,9 +1,10 @@
 // A module started with QOR_EDRAM_FD takes over only the graphics memory a
 // module switch hands it; any other descriptor is refused with a warning
 // and left unwritten, and the module starts on fresh graphics memory. The
-// boot copies the options record out of it, with default volumes for a
+// boot copies the options record out of it, a new profile's record for a
 // fresh one.
 #include "tests/launch/LaunchFixture.h"
+#include "frontend/options/OptionsRecord.h"
 #include "launch/ModuleSwitch.h"
 #include "platform/HostProcess.h"
 #include "platform/MemoryMap.h"
@@ -149,8 +150,18 @@ TEST_F(FLaunchTest, AFreshOptionsRecordHasTheDefaultVolumes)
 		TakeOptionsRecord(Record, Copy);
 		for (INT i = 0; i < 3; i++)
 			EXPECT_EQ(Word(Copy, At[i]), C.Expected[i]) << At[i];
+		// A record never written is a new profile's: its options on, its
+		// record's check passed without a warning.
+		FOptionsRecord Fresh;
+		MakeNewOptionsRecord(Fresh);
+		const BYTE* Want = C.Volumes[0] == 0 && C.Volumes[1] == 0 && C.Volumes[2] == 0 && !C.Named ? (const BYTE*)&Fresh : Record;
 		for (INT i = 0; i < OPTIONS_RECORD_SIZE; i++)
 			if (i < OPTIONS_DIALOG_VOLUME || i >= OPTIONS_MUSIC_VOLUME + 4)
-				ASSERT_EQ(Copy[i], Record[i]) << "byte " << i << " is the record's";
+				ASSERT_EQ(Copy[i], Want[i]) << "byte " << i;
 	}
+	FOptionsRecord Fresh;
+	MakeNewOptionsRecord(Fresh);
+	EXPECT_EQ(Fresh.bCrosshair, 1);
+	EXPECT_EQ(Fresh.bAimingHelp, 1);
+	EXPECT_EQ(CheckOptionsRecord(Fresh), 0);
 }
