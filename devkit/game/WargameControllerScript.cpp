@@ -22,6 +22,12 @@ namespace
 		{"WargamePlayerController", "FreeLookPitchLimit", "3000"},
 		{"WargamePlayerController", "FreeLookYawLimit", "6000"},
 		{"WargamePlayerController", "LockOnAllowed", "0"},
+		// The view turns by the look input in rotation units a second: the
+		// sample's sticks and pad give the engine controller's units, which
+		// it turns by 32 times over, so the input is scaled by as much.
+		{"WargamePlayerController", "bScaleLookInput", "True"},
+		{"WargamePlayerController", "AimTurnScale", "32.0"},
+		{"WargamePlayerController", "AimLookUpScale", "32.0"},
 	};
 }
 

@@ -41,6 +41,22 @@ public:
 	// its default.
 	UBOOL IsZoomed() override;
 
+	// The view's turn of a tick by the player's input (rotation units a
+	// second; MaxPitch is not used): nothing while the game pawn freezes the
+	// view, the view shake alone during an interpolated move, nothing while
+	// bHoldRotation holds it; else the limited free look (FreeLookRotation
+	// within its limits, the controller and the pawn left as they are), the
+	// focus camera (its swing to FocusActor, then its leashed tracking), the
+	// tactical view (unturned) or the plain view (the weapon's pitch limit,
+	// then the pitch kept out of 18001..49151); then the view shake and
+	// flash and the pawn facing the view (ViewRotation.cpp).
+	void UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch) override;
+	// The view's pitch as a 16-bit turn outside 18001..49151: what lies
+	// between goes to the nearer of 18000 and 49152 (a tie to 49152).
+	static constexpr INT PitchDownLimit = 18000;
+	static constexpr INT PitchUpLimit = 49152;
+	static INT ClampViewPitch(INT Pitch);
+
 	// Chooses AimTarget (and the direct, offset and locked targets, the
 	// aim's hit point and whether a shot would reach) from Start along the
 	// pawn's aim (AimTarget.cpp).
@@ -60,6 +76,12 @@ public:
 	static bool IsUnitIconOnScreen(AActor* P);
 
 private:
+	// The resets of an input-driven view turn: the lock value, the turn
+	// from the lock and the locked rotation taken.
+	void ClearLookResets();
+	// The limited free look's and the focus camera's rotation of a tick.
+	FRotator UpdateFreeLook(FLOAT DeltaTime);
+	FRotator UpdateFocusCamera(FLOAT DeltaTime);
 	// The first-hit aim trace from Start along D for AimTraceRange.
 	AActor* TraceAim(const FVector& Start, const FVector& D, DWORD Flags, FVector* HitLocation = nullptr) const;
 	// The clear-shot test's all-hits trace from Start along D: the first
