@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "core/object/Property.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleHudTextures.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "game/rules/WargamePlayerController.h"
@@ -40,5 +41,9 @@ bool AddWargameControllerScript(UObject* Package)
 		AddGameParm(F, UByteProperty::GetClassObject(), "Rate");
 		AddGameParm(F, NameKind(), "ActorTag", PF_OptionalParm);
 	});
-	return ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0])));
+	// The aiming overlay's icon comes from the HUD's sheet.
+	const FScriptDefault GrenadeIcon = {"WargamePlayerController", "GrenadeIconTexture", "t_interface_mb.HUD.finalhud01"};
+	return BuildSampleHudSheets() &&
+		ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0]))) &&
+		ApplyScriptDefaults(Package, &GrenadeIcon, 1);
 }

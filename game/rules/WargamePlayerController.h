@@ -1,7 +1,9 @@
 #pragma once
 #include "game/rules/JexPlayerController.h"
 
+class AHUD;
 class APawn;
+class UCanvas;
 class USound;
 struct FCheckResult;
 
@@ -56,6 +58,34 @@ public:
 	static constexpr INT PitchDownLimit = 18000;
 	static constexpr INT PitchUpLimit = 49152;
 	static INT ClampViewPitch(INT Pitch);
+
+	// The aiming overlay the wargame HUD draws each frame
+	// (AimingOverlay.cpp): the gameplay names made first; then the grenade
+	// icon from GrenadeIconTexture (white with bShowAimingIcon, else red with
+	// AimingCount beside it in green while bShowAimingCount and the count is
+	// above 0), the grenade target's update ("UpdateGrenadeTargetLocation")
+	// in the third aim mode, the grenade marker asked to hide unless
+	// bKeepGrenadeTarget, and while the pawn aims its manned mortar
+	// ("ShowMortarTargetIcon") the mortar marker drawn where it stood, then
+	// moved (PlaceMortarTarget); else the mortar marker asked to hide.
+	void PreDrawHUD();
+	void DrawAimingOverlay(UCanvas* Canvas, AHUD* HUD);
+	// Places MortarTargetLocation where the view meets the world (on what
+	// lies under an actor it meets), no nearer than MortarMinRange to
+	// MortarReferencePoint (bMortarTargetFar), and draws the arc from the
+	// gun to it while the marker's bTargetValid holds (a marker without the
+	// flag, or none, counts as not valid).
+	void PlaceMortarTarget();
+	static constexpr DWORD MortarTraceFlags = 0xBF;
+	static constexpr FLOAT MortarTraceReach = 15000.f;
+	static constexpr FLOAT MortarDropReach = 20000.f;
+	static constexpr FLOAT MortarHitBackOff = 100.f;
+	static constexpr FLOAT MortarMarkerLift = 32.f;
+	static constexpr FLOAT MortarMinRange = 200.f;
+	static constexpr FLOAT MortarArcRise = 250.f;
+	static constexpr FLOAT MortarArcStart = 0.2f;
+	static constexpr FLOAT MortarArcEnd = 6.083185f;
+	static constexpr INT MortarArcSegments = 100;
 
 	// Chooses AimTarget (and the direct, offset and locked targets, the
 	// aim's hit point and whether a shot would reach) from Start along the
