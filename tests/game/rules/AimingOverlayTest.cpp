@@ -13,20 +13,9 @@
 
 namespace
 {
-	// The overlay's viewport: the test's, viewed by the test's controller.
-	class FOverlayClient : public FHudTestClient
-	{
-	public:
-		UObject* View = nullptr;
-		AActor* Viewer = nullptr;
-		INT GetViewportCount() override { return 1; }
-		UObject* GetViewport(INT Index) override { return Index == 0 ? View : nullptr; }
-		AActor* GetViewportActor(UObject* Viewport) override { return Viewport == View ? Viewer : nullptr; }
-	};
-
 	struct AimingOverlayTest : public FHudTest
 	{
-		FOverlayClient Overlay;
+		FHudViewerClient Overlay;
 		AjexPawn* Body = nullptr;
 		AWargamePlayerController* PC = nullptr;
 		FRenderInterface* InterfaceBefore = nullptr;
