@@ -4,7 +4,9 @@
 // target placed on the first room's floor with its arc.
 #include "devkit/script/ClassBuilder.h"
 #include "engine/level/Level.h"
+#include "engine/actor/ReplicationInfos.h"
 #include "game/hud/JexHUD.h"
+#include "game/hud/WargameHUD.h"
 #include "game/icons/InWorldIcon.h"
 #include "game/pawns/JexPawn.h"
 #include "game/rules/WargamePlayerController.h"
@@ -214,4 +216,26 @@ TEST_F(AimingOverlayTest, TheMortarTargetLandsOnTheFloorAndItsArcNeedsAValidMark
 	PC->MortarTargetIcon = nullptr;
 	PC->JexFlags &= ~AjexPlayerController::bMortarAiming;
 	Body->Turret = nullptr;
+}
+
+TEST_F(AimingOverlayTest, TheWargameHUDsFrameDrawsTheOverlayOfItsWargamePlayer)
+{
+	auto* Wargame = (AWargameHUD*)World.Level->SpawnActor(AWargameHUD::GetClassObject(), FName(), FVector(300.f, 300.f, 46.f), FRotator());
+	ASSERT_NE(Wargame, nullptr);
+	Made.push_back(Wargame);
+	PC->ViewTarget = Body;
+	PC->PlayerReplicationInfo = Body->PlayerReplicationInfo = Make<APlayerReplicationInfo>("OverlayOwnInfo");
+	PC->GameReplicationInfo = Make<AGameReplicationInfo>("OverlayGame");
+	Wargame->PlayerOwner = PC;
+	PC->PlayerFlags3 |= APlayerController::bShowAimingIcon;
+	Wargame->DrawHUD(Canvas);
+	INT Icons = 0;
+	for (const FRecordedDraw& D : Drawn())
+		for (size_t i = 0; i + 1 < D.Vertices.size(); i += 2)
+			Icons += D.Vertices[i].X == 100 && D.Vertices[i].Y == 60 && D.Vertices[i].U == 43 && D.Vertices[i].V == 105 &&
+				D.Vertices[i + 1].X == 136 && D.Vertices[i + 1].Y == 96;
+	EXPECT_EQ(Icons, 1);
+	Wargame->PlayerOwner = nullptr;
+	PC->PlayerReplicationInfo = Body->PlayerReplicationInfo = nullptr;
+	PC->GameReplicationInfo = nullptr;
 }
