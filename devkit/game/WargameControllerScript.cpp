@@ -2,6 +2,7 @@
 #include "core/object/ObjectFlags.h"
 #include "core/object/Property.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleHudTextures.h"
 #include "devkit/game/WargameViewScript.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -23,6 +24,12 @@ namespace
 		{"WargamePlayerController", "FreeLookPitchLimit", "3000"},
 		{"WargamePlayerController", "FreeLookYawLimit", "6000"},
 		{"WargamePlayerController", "LockOnAllowed", "0"},
+		// The view turns by the look input in rotation units a second: the
+		// sample's sticks and pad give the engine controller's units, which
+		// it turns by 32 times over, so the input is scaled by as much.
+		{"WargamePlayerController", "bScaleLookInput", "True"},
+		{"WargamePlayerController", "AimTurnScale", "32.0"},
+		{"WargamePlayerController", "AimLookUpScale", "32.0"},
 	};
 }
 
@@ -36,5 +43,9 @@ bool AddWargameControllerScript(UObject* Package)
 		AddGameParm(F, NameKind(), "ActorTag", PF_OptionalParm);
 	});
 	AddWargameViewScript(AWargamePlayerController::GetClassObject());
-	return ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0])));
+	// The aiming overlay's icon comes from the HUD's sheet.
+	const FScriptDefault GrenadeIcon = {"WargamePlayerController", "GrenadeIconTexture", "t_interface_mb.HUD.finalhud01"};
+	return BuildSampleHudSheets() &&
+		ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0]))) &&
+		ApplyScriptDefaults(Package, &GrenadeIcon, 1);
 }

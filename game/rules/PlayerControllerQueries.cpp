@@ -3,6 +3,7 @@
 #include "game/hud/HudQueries.h"
 #include "game/pawns/PawnQueries.h"
 #include "game/rules/JexPlayerController.h"
+#include "game/rules/WargamePlayerController.h"
 #include "game/weapons/CrosshairQueries.h"
 
 namespace
@@ -70,13 +71,26 @@ namespace
 		}
 	};
 
-	// The HUD's questions. No controller is a wargame player controller
-	// yet: that class (and with it the aiming overlay the HUD asks it to
-	// prepare and draw) is still to come.
+	// The HUD's questions, and the wargame player controller's aiming
+	// overlay it has prepared and drawn.
 	class FPlayerControllerHudQueries : public FHudPlayerQueries
 	{
 	public:
 		bool IsGamePlayerController(AController* Controller) override { return Cast<AjexPlayerController>(Controller) != nullptr; }
+		bool IsWargamePlayerController(APlayerController* Controller) override
+		{
+			return Cast<AWargamePlayerController>(Controller) != nullptr;
+		}
+		void PreDrawHUD(APlayerController* Controller) override
+		{
+			if (AWargamePlayerController* Player = Cast<AWargamePlayerController>(Controller))
+				Player->PreDrawHUD();
+		}
+		void DrawAimingOverlay(APlayerController* Controller, UCanvas* Canvas, AHUD* HUD) override
+		{
+			if (AWargamePlayerController* Player = Cast<AWargamePlayerController>(Controller))
+				Player->DrawAimingOverlay(Canvas, HUD);
+		}
 		bool IsLeadSubUnitFlagged(APlayerController* Controller) override
 		{
 			AjexPlayerController* Player = Cast<AjexPlayerController>(Controller);

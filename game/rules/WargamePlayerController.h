@@ -1,7 +1,9 @@
 #pragma once
 #include "game/rules/JexPlayerController.h"
 
+class AHUD;
 class APawn;
+class UCanvas;
 class USound;
 struct FCheckResult;
 
@@ -40,6 +42,50 @@ public:
 	// bZoomed; otherwise (and without a game pawn) the view narrower than
 	// its default.
 	UBOOL IsZoomed() override;
+
+	// The view's turn of a tick by the player's input (rotation units a
+	// second; MaxPitch is not used): nothing while the game pawn freezes the
+	// view, the view shake alone during an interpolated move, nothing while
+	// bHoldRotation holds it; else the limited free look (FreeLookRotation
+	// within its limits, the controller and the pawn left as they are), the
+	// focus camera (its swing to FocusActor, then its leashed tracking), the
+	// tactical view (unturned) or the plain view (the weapon's pitch limit,
+	// then the pitch kept out of 18001..49151); then the view shake and
+	// flash and the pawn facing the view (ViewRotation.cpp).
+	void UpdateRotation(FLOAT DeltaTime, FLOAT MaxPitch) override;
+	// The view's pitch as a 16-bit turn outside 18001..49151: what lies
+	// between goes to the nearer of 18000 and 49152 (a tie to 49152).
+	static constexpr INT PitchDownLimit = 18000;
+	static constexpr INT PitchUpLimit = 49152;
+	static INT ClampViewPitch(INT Pitch);
+
+	// The aiming overlay the wargame HUD draws each frame
+	// (AimingOverlay.cpp): the gameplay names made first; then the grenade
+	// icon from GrenadeIconTexture (white with bShowAimingIcon, else red with
+	// AimingCount beside it in green while bShowAimingCount and the count is
+	// above 0), the grenade target's update ("UpdateGrenadeTargetLocation")
+	// in the third aim mode, the grenade marker asked to hide unless
+	// bKeepGrenadeTarget, and while the pawn aims its manned mortar
+	// ("ShowMortarTargetIcon") the mortar marker drawn where it stood, then
+	// moved (PlaceMortarTarget); else the mortar marker asked to hide.
+	void PreDrawHUD();
+	void DrawAimingOverlay(UCanvas* Canvas, AHUD* HUD);
+	// Places MortarTargetLocation where the view meets the world (on what
+	// lies under an actor it meets), no nearer than MortarMinRange to
+	// MortarReferencePoint (bMortarTargetFar), and draws the arc from the
+	// gun to it while the marker's bTargetValid holds (a marker without the
+	// flag, or none, counts as not valid).
+	void PlaceMortarTarget();
+	static constexpr DWORD MortarTraceFlags = 0xBF;
+	static constexpr FLOAT MortarTraceReach = 15000.f;
+	static constexpr FLOAT MortarDropReach = 20000.f;
+	static constexpr FLOAT MortarHitBackOff = 100.f;
+	static constexpr FLOAT MortarMarkerLift = 32.f;
+	static constexpr FLOAT MortarMinRange = 200.f;
+	static constexpr FLOAT MortarArcRise = 250.f;
+	static constexpr FLOAT MortarArcStart = 0.2f;
+	static constexpr FLOAT MortarArcEnd = 6.083185f;
+	static constexpr INT MortarArcSegments = 100;
 
 	// Chooses AimTarget (and the direct, offset and locked targets, the
 	// aim's hit point and whether a shot would reach) from Start along the
@@ -88,6 +134,12 @@ private:
 	void PushDelayedAction(BYTE Kind);
 	// Plays Sound (when set) from the pawn at the zoom sounds' slot.
 	void PlayZoomSound(USound* Sound);
+	// The resets of an input-driven view turn: the lock value, the turn
+	// from the lock and the locked rotation taken.
+	void ClearLookResets();
+	// The limited free look's and the focus camera's rotation of a tick.
+	FRotator UpdateFreeLook(FLOAT DeltaTime);
+	FRotator UpdateFocusCamera(FLOAT DeltaTime);
 	// The first-hit aim trace from Start along D for AimTraceRange.
 	AActor* TraceAim(const FVector& Start, const FVector& D, DWORD Flags, FVector* HitLocation = nullptr) const;
 	// The clear-shot test's all-hits trace from Start along D: the first

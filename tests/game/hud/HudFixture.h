@@ -37,6 +37,18 @@ public:
 	}
 };
 
+// A client whose one viewport (View) is viewed by Viewer: what the target
+// arc and the aiming overlay find through the client link.
+class FHudViewerClient : public FHudTestClient
+{
+public:
+	UObject* View = nullptr;
+	AActor* Viewer = nullptr;
+	INT GetViewportCount() override { return 1; }
+	UObject* GetViewport(INT Index) override { return Index == 0 ? View : nullptr; }
+	AActor* GetViewportActor(UObject* Viewport) override { return Viewport == View ? Viewer : nullptr; }
+};
+
 class FHudTest : public FGamePawnTest
 {
 protected:

@@ -16,21 +16,9 @@
 
 namespace
 {
-	// The client of the arc's viewport: the test's viewport first, viewed
-	// by the test's controller.
-	class FArcClient : public FHudTestClient
-	{
-	public:
-		UObject* View = nullptr;
-		AActor* Viewer = nullptr;
-		INT GetViewportCount() override { return 1; }
-		UObject* GetViewport(INT Index) override { return Index == 0 ? View : nullptr; }
-		AActor* GetViewportActor(UObject* Viewport) override { return Viewport == View ? Viewer : nullptr; }
-	};
-
 	struct TargetArc : public FHudTest
 	{
-		FArcClient Arcs;
+		FHudViewerClient Arcs;
 		AjexPlayerController* PC = nullptr;
 		FRenderInterface* InterfaceBefore = nullptr;
 
