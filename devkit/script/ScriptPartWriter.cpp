@@ -178,6 +178,9 @@ namespace
 		const FRow HUDGlyph[] = {{"U", NMK_Int, nullptr}, {"V", NMK_Int, nullptr}, {"Width", NMK_Int, nullptr}, {"Height", NMK_Int, nullptr}};
 		const FRow GlyphWord[] = {
 			{"Word", NMK_String, nullptr}, {"Replacement", NMK_String, nullptr}, {"WordFlags", NMK_Int, nullptr}, {"Glyph", NMK_Int, nullptr}};
+		// A command shared between the two players of a network game.
+		const FRow SharedCommand[] = {{"Kind", NMK_Byte, nullptr}, {"State", NMK_Byte, nullptr}, {"Location", NMK_Struct, "Vector"},
+			{"Target", NMK_Object, nullptr}};
 		// A saved game of the save-game manager's list.
 		const FRow SaveGameEntry[] = {{"Object", NMK_Object, nullptr}, {"Name", NMK_String, nullptr}, {"Details", NMK_String, nullptr},
 			{"DetailByte0", NMK_Byte, nullptr}, {"DetailByte1", NMK_Byte, nullptr}, {"DetailByte2", NMK_Byte, nullptr}, {"DetailByte3", NMK_Byte, nullptr},
@@ -203,7 +206,8 @@ namespace
 			{"ParticleProjectorInfo", ProjectorInfo, 9}, {"TerrainLayer", TerrainLayer, 16}, {"HUDIcon", HUDIcon, 10},
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
-			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12}};
+			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
+			{"SharedCommand", SharedCommand, 4}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)
