@@ -70,6 +70,7 @@ namespace
 			{"LevelInfo", {"Authority", "bNetInitial"}, {"KarmaTimeScale", "RagdollTimeScale", "KarmaGravScale"}},
 			{"PlayerReplicationInfo", {"Authority", "bNetDirty"}, {"Ping", "PlayerName", "Team"}},
 			{"GameReplicationInfo", {"Authority", "bNetDirty", "bNetInitial"}, {"MOTDLine1", "MOTDLine2", "MOTDLine3", "MOTDLine4"}},
+			{"GameReplicationInfo", {"Authority", "bNetDirty"}, {"SharedCmdForServer", "SharedCmdForClient"}},
 			{"TeamInfo", {"Authority", "bNetInitial"}, {"TeamIndex"}},
 			{"Weapon", {"Authority", "bNetOwner", "bNetDirty"}, {"Ammo", "FireRateAtten", "ClientState", "ClipAmt", "m_bIsReloading"}},
 			{"WeaponAttachment", {"Authority", "bNetDirty"}, {"mHitLocation", "SpawnHitCount", "FlashCount", "FiringMode", "bAutoFire"}},

@@ -187,6 +187,9 @@ namespace
 			{"CachedActors", NMK_Array, nullptr, NMK_Object}, {"LastUsed", NMK_Float, nullptr}};
 		const FRow ScriptedMove[] = {{"Pawn", NMK_Object, nullptr}, {"Goal", NMK_Object, nullptr}, {"Focus", NMK_Object, nullptr},
 			{"MoveTarget", NMK_Object, nullptr}};
+		// A command shared between the two players of a network game.
+		const FRow SharedCommand[] = {{"Kind", NMK_Byte, nullptr}, {"State", NMK_Byte, nullptr}, {"Location", NMK_Struct, "Vector"},
+			{"Target", NMK_Object, nullptr}};
 		// A saved game of the save-game manager's list.
 		const FRow SaveGameEntry[] = {{"Object", NMK_Object, nullptr}, {"Name", NMK_String, nullptr}, {"Details", NMK_String, nullptr},
 			{"DetailByte0", NMK_Byte, nullptr}, {"DetailByte1", NMK_Byte, nullptr}, {"DetailByte2", NMK_Byte, nullptr}, {"DetailByte3", NMK_Byte, nullptr},
@@ -222,7 +225,7 @@ namespace
 			{"SpeechSoundInfo", SpeechSoundInfo, 7}, {"SeeAndSuppressRecord", SeeAndSuppressRecord, 6}, {"HUDSplat", HUDSplat, 7},
 			{"HUDMessageSlot", HUDMessageSlot, 13}, {"HudEffectParticle", HudEffectParticle, 21}, {"HudEffectEmitter", HudEffectEmitter, 31},
 			{"TankWheel", TankWheel, 4}, {"HUDGlyph", HUDGlyph, 4}, {"GlyphWord", GlyphWord, 4}, {"SaveGameEntry", SaveGameEntry, 12},
-			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}};
+			{"TimedFlag", TimedFlag, 5}, {"TargetInfo", TargetInfo, 18}, {"ActorCacheEntry", ActorCacheEntry, 4}, {"ScriptedMove", ScriptedMove, 4}, {"SharedCommand", SharedCommand, 4}};
 		for (const auto& K : Known)
 			if (StrCompareNoCase(K.Name, Name) == 0)
 				for (INT i = 0; i < K.Count; i++)

@@ -13,7 +13,7 @@
 // "HudMessage", "MissionRecord", "CueEntry", the squad controller's "EnemyUnitSeen" and "FormationNavPoint", "SceneOrientation", "EaseInterpolator" and the
 // particle system's "Range", "RangeVector", "ParticleColorKey",
 // "ParticleSizeKey", "ParticleVectorKey", "ParticleSound", "Particle", "ParticleSparkData", "ParticleTrailPoint", "ParticleTrailInfo", "BeamEndPoint", "BeamScaleKey", "BeamPoint" and
-// "ParticleProjectorInfo", and the game's "HUDIcon" and "SpeechSoundInfo") are made once in StructOuter. False when the class has no
+// "ParticleProjectorInfo", the game state's "SharedCommand", and the game's "HUDIcon" and "SpeechSoundInfo") are made once in StructOuter. False when the class has no
 // list or the list refuses the result.
 // A struct the class's own package made with AddScriptPartStruct is taken
 // from there instead.

@@ -2,6 +2,18 @@
 #include "engine/actor/InfoActors.h"
 
 class ATeamInfo;
+class APlayerReplicationInfo;
+
+// A command one player of a network game shares with the other: its kind
+// (1 to 7; 0 none), its state (the receiver writes 3 when done), the place
+// and the actor it names ("SharedCommand" in script).
+struct FSharedCommand
+{
+	BYTE Kind;
+	BYTE State;
+	FVector Location;
+	AActor* Target;
+};
 
 // The replicated information actors: the game's, each player's, each
 // team's and each unit's state as every machine of a network game sees

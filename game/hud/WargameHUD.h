@@ -140,6 +140,14 @@ public:
 	void DrawHintPanel(UCanvas* Canvas, INT Pass);
 	void DrawHintPanelUnscaled(UCanvas* Canvas, INT Pass);
 
+	// The compass and its beacons' markers (Compass.cpp), pass 0 only; the
+	// heading smoothed, with its overshoot after a large turn; one beacon's
+	// tip and ring sector (Index 0 to 19 the Beacons, 20 the HUD's own),
+	// the rose's corner at (CornerX, CornerY).
+	void DrawCompass(UCanvas* Canvas, INT Pass);
+	void UpdateCompassHeading();
+	void DrawBeaconMarker(UCanvas* Canvas, AActor* Beacon, INT Index, FLOAT CornerX, FLOAT CornerY);
+
 	// The HUD's reference layout scales: 480 / 640 across, 272 / 480 down.
 	static constexpr FLOAT LayoutScaleX = 0.75f;
 	static constexpr FLOAT LayoutScaleY = 0.56666666f;
@@ -160,7 +168,6 @@ private:
 	void SendCanvasEvent(FName Event, UCanvas* Canvas);
 
 	// The layers, each in the file of its own concern.
-	void DrawCompass(UCanvas* Canvas, INT Pass);
 	void DrawWeaponPanels(UCanvas* Canvas, INT Pass);
 	void DrawWeaponPanelsAfter(UCanvas* Canvas);
 	void DrawGrenadeMessage(UCanvas* Canvas);

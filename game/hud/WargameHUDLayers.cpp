@@ -1,6 +1,6 @@
 // The wargame HUD's layers as its frame calls them. The weapon's own
-// ammunition panel is drawn here; the compass and beacons, the other
-// weapon panels and messages, the objective panel's box and texts, title
+// ammunition panel is drawn here, the compass and beacons in Compass.cpp;
+// the other weapon panels and messages, the objective panel's box and texts, title
 // card, fades and text boxes, damage
 // flashes, voice and timed icons, the free-lock indicator, shared commands
 // and the selection panel are layers still to come, each drawing nothing
@@ -37,12 +37,6 @@ void AWargameHUD::DrawWeaponPanelsAfter(UCanvas* Canvas)
 {
 	if (AjexWeapon* Weapon = HeldGameWeapon(PawnOwner))
 		Weapon->DrawAmmoCount(Canvas, PlainTexture, 1);
-}
-
-void AWargameHUD::DrawCompass(UCanvas* Canvas, INT Pass)
-{
-	(void)Canvas;
-	(void)Pass;
 }
 
 void AWargameHUD::DrawGrenadeMessage(UCanvas* Canvas)

@@ -166,18 +166,21 @@ TEST_F(HostUnderLoadOwnProcess, ConsolesThatJoinAndQuitLeaveNothingBehind)
 	EXPECT_EQ(Done.Refused, 0);
 	ASSERT_TRUE(Running(HostPid)) << ReadWholeFile(HostLog);
 
-	// Once the last connection has gone, the level holds what it held.
+	// Once the last connection has gone, the level holds what it held, and
+	// the host's HUD's own compass beacon, spawned once on its first
+	// compass frame, which comes while the consoles join.
+	constexpr long long HostHUDBeacon = 1;
 	FHostState After;
 	WaitUntil(
 		[&] {
 			After = HostState();
-			return (After.Open == 1 && After.Actors == Before.Actors) || !Running(HostPid);
+			return (After.Open == 1 && After.Actors == Before.Actors + HostHUDBeacon) || !Running(HostPid);
 		},
 		JoinLines::DeadlineSeconds);
 	printf("level before: %lld actors, %lld objects; after: %lld actors, %lld objects\n", Before.Actors, Before.Objects, After.Actors,
 		After.Objects);
 	EXPECT_EQ(After.Open, 1) << After.Line;
-	EXPECT_EQ(After.Actors, Before.Actors) << After.Line;
+	EXPECT_EQ(After.Actors, Before.Actors + HostHUDBeacon) << After.Line;
 	// What waits for the next collection: at most a batch of destroyed
 	// actors and what the consoles they served left.
 	EXPECT_LE(After.Objects, Before.Objects + 2 * ULevel::DESTROYED_BATCH) << After.Line;

@@ -312,7 +312,18 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// (snow, the dancer's step) and the German unit's icon with its clock,
 	// which the local story rules' player sees (his squad lists the German
 	// one as seen) and the joined client's, of no squad, does not.
-	EXPECT_LT(NetPlayDifferingPixels(Last, Frame(Local, LocalFrames)), Pixels / 16) << "the client draws the map as a local boot does";
+	// The local player's compass (the top right corner, which the joined
+	// client's HUD, without the local player's gameplay layers, does not
+	// draw) is left out of the comparison.
+	auto WithoutCompass = [&](std::vector<uint8_t> Rgb) {
+		for (int Y = 40; Y < 116 && Y < NetPlayFrameHeight; Y++)
+			for (int X = 414; X < NetPlayFrameWidth; X++)
+				for (int C = 0; C < 3; C++)
+					Rgb[((size_t)Y * NetPlayFrameWidth + X) * 3 + C] = 0;
+		return Rgb;
+	};
+	EXPECT_LT(NetPlayDifferingPixels(WithoutCompass(Last), WithoutCompass(Frame(Local, LocalFrames))), Pixels / 16)
+		<< "the client draws the map as a local boot does";
 
 	// The client's clock is its input's: 60 frames are one second. Its
 	// frames are counted from the host's end: before it, they go on at
