@@ -233,6 +233,26 @@ namespace
 	}
 }
 
+namespace
+{
+	// var int TargetsRemoved;
+	// event NotifyTargetRemovedFromQueue() { TargetsRemoved++; }
+	bool AddTargetRemovedCount(UClass* Mind)
+	{
+		UProperty* Count = FindScriptMember(Mind, MindTargetsRemovedName);
+		if (!Count)
+			Count = InsertScriptProperty(Mind, "ClaimPenalty", IntKind(), MindTargetsRemovedName, 0);
+		if (!Count)
+			return false;
+		UFunction* F = MakeFunction(Mind, "NotifyTargetRemovedFromQueue", FF_Event);
+		LinkFunction(F);
+		FScriptAssembler Code;
+		Code.Native(GameNative::PostIncrementInt).Instance(Count).EndParms();
+		FinishGameScript(Code, F);
+		return true;
+	}
+}
+
 bool AddMindScript(UObject* Package)
 {
 	FMindMembers M;
@@ -247,6 +267,8 @@ bool AddMindScript(UObject* Package)
 	MakeState(Mind, "Melee", 0, InCombat);
 	AddSeePlayer(Mind, M);
 	AddTimer(Mind, M);
+	if (!AddTargetRemovedCount(Mind))
+		return false;
 	FPlainTestArchive Plain;
 	Mind->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, MindDefaults, (INT)(sizeof(MindDefaults) / sizeof(MindDefaults[0])));
@@ -256,11 +278,15 @@ bool AddUnitSurpriseEvent(UObject* Package)
 {
 	(void)Package;
 	UClass* Controller = AUnitController::GetClassObject();
+	UProperty* Count = FindScriptMember(Controller, UnitSurprisedMembersName);
+	if (!Count)
+		Count = AddScriptProperty(Controller, IntKind(), UnitSurprisedMembersName);
 	UFunction* F = MakeFunction(Controller, "MemberSurprisedByAttacker", FF_Event);
 	AddGameParm(F, ObjectKind(), "Attacker", 0, APawn::GetClassObject());
 	AddGameParm(F, ObjectKind(), "Member", 0, APawn::GetClassObject());
 	LinkFunction(F);
 	FScriptAssembler Code;
+	Code.Native(GameNative::PostIncrementInt).Instance(Count).EndParms();
 	FinishGameScript(Code, F);
 	FPlainTestArchive Plain;
 	Controller->Link(Plain, 1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/Types.h"
 
 class FScriptAssembler;
 class UObject;
@@ -16,13 +17,20 @@ class UProperty;
 //   a soldier of another side than the local player's (the others keep
 //   their own look-around), then, once PrioritizeInterval has passed since the last
 //   prioritisation, PrioritizeTargets and Enemy = the chosen record's
-//   pawn (None when none is chosen).
+//   pawn (None when none is chosen);
+// - "NotifyTargetRemovedFromQueue": counts the records the queue lost in
+//   the script-only int MindTargetsRemovedName, until the decisions that
+//   answer it come.
 // False when a member or function the script needs is missing.
+inline constexpr const TCHAR* MindTargetsRemovedName = "TargetsRemoved";
 bool AddMindScript(UObject* Package);
 
 // The unit controller's "MemberSurprisedByAttacker" (Pawn Attacker, Pawn
 // Member), which a mind raises at a member's first contact with a
-// target: declared with an empty body in JEXBASE.U.
+// target, in JEXBASE.U: until the unit AI answers it, its body counts
+// the members surprised in the controller's script-only int
+// UnitSurprisedMembersName ("SurprisedMembers++;").
+inline constexpr const TCHAR* UnitSurprisedMembersName = "SurprisedMembers";
 bool AddUnitSurpriseEvent(UObject* Package);
 
 // "ControllerClass = DynamicLoadObject("jexAI.Mind", class'Class');":

@@ -166,11 +166,12 @@ TEST_F(FColdStartProcessTest, TheNewestProfileLoadsAfterTheNoticeAndADamagedOneI
 	Bytes[Bytes.size() / 2] ^= 0x20;
 	WriteWholeFile(Data, Bytes);
 	const std::string Param = ReadWholeFile(SaveFile("1", "PARAM.SFO"));
-	for (const std::vector<std::string>& More : {std::vector<std::string>{}, std::vector<std::string>{"QOR_SAVEDATA_KEY=00112233445566778899aabbccddeeff"}})
-	{
-		if (!More.empty())
-			WriteWholeFile(Data, Bytes.substr(0, Bytes.size() / 2) + (char)(Bytes[Bytes.size() / 2] ^ 0x20) + Bytes.substr(Bytes.size() / 2 + 1));
-		const std::string Before = ReadWholeFile(Data);
+	// The warning over the default profile, Circle to profile creation and
+	// the save's files as they were.
+	auto PlayWarning = [&](const std::vector<std::string>& More, const char* What) {
+		SCOPED_TRACE(What);
+		const std::string BeforeData = fs::exists(Data) ? ReadWholeFile(Data) : "none";
+		const std::string BeforeParam = ReadWholeFile(SaveFile("1", "PARAM.SFO"));
 		Tops = PlayColdStart(More);
 		ASSERT_GE(Tops.size(), 260u);
 		const int Warning = FirstFrame(Tops, "Dialog, profile Player");
@@ -178,9 +179,25 @@ TEST_F(FColdStartProcessTest, TheNewestProfileLoadsAfterTheNoticeAndADamagedOneI
 		EXPECT_LT(Warning, 250);
 		EXPECT_EQ(Tops.back(), "P_CreateProfile, profile Player") << "Circle";
 		EXPECT_EQ(FirstFrame(Tops, "P_MainMenu, profile Newer Bert"), -1);
-		EXPECT_EQ(ReadWholeFile(Data), Before) << "the damaged save stays";
-		EXPECT_EQ(ReadWholeFile(SaveFile("1", "PARAM.SFO")), Param);
-	}
+		EXPECT_EQ(fs::exists(Data) ? ReadWholeFile(Data) : "none", BeforeData) << "the damaged save stays";
+		EXPECT_EQ(ReadWholeFile(SaveFile("1", "PARAM.SFO")), BeforeParam);
+	};
+	PlayWarning({}, "a DATA.BIN changed by one byte");
+	WriteWholeFile(Data, Bytes.substr(0, Bytes.size() / 2) + (char)(Bytes[Bytes.size() / 2] ^ 0x20) + Bytes.substr(Bytes.size() / 2 + 1));
+	PlayWarning({"QOR_SAVEDATA_KEY=00112233445566778899aabbccddeeff"}, "another key");
+	EXPECT_EQ(ReadWholeFile(SaveFile("1", "PARAM.SFO")), Param);
+
+	// Saves the utility cannot read whole are damaged too, each left as it
+	// is: a data file larger than a profile, a folder whose data is gone,
+	// a parameter file cut in half.
+	const std::string Whole = ReadWholeFile(Data);
+	WriteWholeFile(Data, std::string(2 * 1024 * 1024, 'x'));
+	PlayWarning({}, "a DATA.BIN of 2 MB");
+	fs::remove(Data);
+	PlayWarning({}, "a PARAM.SFO without DATA.BIN");
+	WriteWholeFile(Data, Whole);
+	WriteWholeFile(SaveFile("1", "PARAM.SFO"), Param.substr(0, Param.size() / 2));
+	PlayWarning({}, "a PARAM.SFO cut in half");
 }
 
 // The main menu, the story menu's new game and the difficulty page's

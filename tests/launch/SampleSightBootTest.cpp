@@ -8,12 +8,15 @@
 // replaces the one kept for him. The soldiers' minds queue the player, the
 // Germans' as their enemy.
 #include "tests/launch/SampleRunFixture.h"
+#include "devkit/game/MindScript.h"
 #include "devkit/game/SightLookScript.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/GameInfos.h"
 #include "engine/actor/InfoActors.h"
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
+#include "core/object/Property.h"
 #include "engine/pawn/Controllers.h"
 #include "game/ai/mind/Mind.h"
 #include "game/ai/sight/JexAIController.h"
@@ -58,6 +61,10 @@ namespace
 		FLOAT Priority[3] = {};
 		bool bEnemyIsPlayer[3] = {};
 		INT Current[3] = {};
+		// The members the German unit's controller was told surprised
+		// (its script's count), and the Germans that contacted the player.
+		INT Surprised = -1;
+		INT Contacted = 0;
 	};
 	std::vector<FMindLook> MindLooks;
 
@@ -114,7 +121,11 @@ void FSampleSightBootTest::KeepSentryLook(uint64_t, const FDisplayFrame&, void*)
 			Minds.Uncontacted[i] = Record.bUncontacted;
 			Minds.FirstContact[i] = Record.FirstContactTime;
 			Minds.Priority[i] = Record.Priority;
+			Minds.Contacted += Record.bUncontacted == 0;
 		}
+		UProperty* Count = FindScriptMember(AUnitController::GetClassObject(), UnitSurprisedMembersName);
+		if (Count && German->Unit && German->Unit->UnitController)
+			Minds.Surprised = *(const INT*)((const BYTE*)German->Unit->UnitController + Count->Offset);
 	}
 }
 
@@ -245,4 +256,12 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	ASSERT_NE(Surprise, nullptr) << "the unit's controller declares the event";
 	auto* German0 = Cast<AjexPawn>(FindActor(Level, "German0"));
 	ASSERT_TRUE(German0->Unit && German0->Unit->UnitController) << "a unit with a controller to tell";
+	// The unit's controller hears of each German once, at its first
+	// contact: its count follows the contacted Germans frame by frame.
+	for (const auto* Name : {"German1", "German2"})
+		EXPECT_EQ(Cast<AjexPawn>(FindActor(Level, Name))->Unit, German0->Unit) << "one German unit";
+	for (const FMindLook& M : MindLooks)
+		if (M.Surprised >= 0)
+			EXPECT_EQ(M.Surprised, M.Contacted) << "at " << M.Time;
+	EXPECT_EQ(Last.Surprised, 3) << "once per German";
 }

@@ -1,6 +1,9 @@
 // The mind's target queue: finding a pawn's record behind a stale hint,
 // contacts under the awareness rules, pruning the dead, choosing the
 // current target and keeping the three best.
+#include "core/object/Property.h"
+#include "devkit/game/MindScript.h"
+#include "devkit/script/ScriptBuilder.h"
 #include "engine/actor/InfoActors.h"
 #include "game/ai/mind/Mind.h"
 #include "game/squads/Unit.h"
@@ -9,6 +12,14 @@
 namespace
 {
 	using TargetQueue = FMindTest;
+
+	// The records the sample's mind script counted as removed (its
+	// "NotifyTargetRemovedFromQueue"), or -1 without the count.
+	INT TargetQueueRemovedCount(AMind* M)
+	{
+		UProperty* Count = FindScriptMember(AMind::GetClassObject(), MindTargetsRemovedName);
+		return Count ? *(const INT*)((const BYTE*)M + Count->Offset) : -1;
+	}
 }
 
 TEST_F(TargetQueue, FindingAPawnChecksTheHintAgainstTheQueueAndThePawn)
@@ -29,11 +40,14 @@ TEST_F(TargetQueue, FindingAPawnChecksTheHintAgainstTheQueueAndThePawn)
 	}
 	EXPECT_EQ(M->FindTargetInQueue(nullptr), -1);
 	M->CurrentTargetIndex = 0;
+	const INT Removed = TargetQueueRemovedCount(M);
 	M->RemoveTarget(A);
 	EXPECT_EQ(M->TargetQueue.Num, 2);
 	EXPECT_EQ(M->CurrentTargetIndex, 0) << "a removal leaves the hint";
+	EXPECT_EQ(TargetQueueRemovedCount(M), Removed + 1) << "one event";
 	M->RemoveTarget(A);
 	EXPECT_EQ(M->TargetQueue.Num, 2) << "a pawn not queued removes nothing";
+	EXPECT_EQ(TargetQueueRemovedCount(M), Removed + 1);
 	EXPECT_FLOAT_EQ(M->GetTargetExposure(A), 0.f);
 	EXPECT_EQ(M->GetLastKnownLocation(A), FVector(0.f, 0.f, 0.f));
 	EXPECT_EQ(M->GetLastKnownLocation(B), B->Location);
@@ -93,10 +107,20 @@ TEST_F(TargetQueue, PruningDropsTheDeadAndMeasuresTheRestInOneWalk)
 	Queue(M, Next);
 	M->TargetQueue[2].Distance = 0.f;
 	Dead->Health = 0;
+	const INT Removed = TargetQueueRemovedCount(M);
+	ASSERT_GE(Removed, 0) << "the sample's mind counts the removals";
 	EXPECT_FLOAT_EQ(M->PruneTargets(), 300.f);
 	ASSERT_EQ(M->TargetQueue.Num, 1) << "both records of the dead pawn went";
+	EXPECT_EQ(TargetQueueRemovedCount(M), Removed + 2) << "one event a record";
 	EXPECT_EQ(M->TargetQueue[0].Target, Next);
 	EXPECT_FLOAT_EQ(M->TargetQueue[0].Distance, 300.f) << "the record after them was still measured";
+	// A pawn dying between two prunings: one event, and the next walk
+	// finds nothing more to drop.
+	Next->Health = 0;
+	EXPECT_FLOAT_EQ(M->PruneTargets(), 10000000.f);
+	EXPECT_EQ(M->TargetQueue.Num, 0);
+	EXPECT_FLOAT_EQ(M->PruneTargets(), 10000000.f);
+	EXPECT_EQ(TargetQueueRemovedCount(M), Removed + 3);
 }
 
 TEST_F(TargetQueue, TheChoiceTakesTheBestContactedRecordAndTheEarlierOfEqualOnes)
