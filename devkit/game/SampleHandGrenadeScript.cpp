@@ -122,11 +122,12 @@ namespace
 		FinishGameScript(Code, F);
 	}
 
-	void Relink(UClass* Class)
+	bool Relink(UClass* Class)
 	{
 		FPlainTestArchive Plain;
 		Class->Link(Plain, 1);
 		Class->Bind();
+		return !Plain.IsError;
 	}
 }
 
@@ -141,8 +142,11 @@ bool AddSampleHandGrenadeScript(UObject* Inventory)
 	}
 	AddAllowThrow(AFireSecondaryItem::GetClassObject(), M);
 	AddPinPull(AUsableHandGrenade::GetClassObject(), Grenade, M);
-	Relink(AFireSecondaryItem::GetClassObject());
-	Relink(AUsableHandGrenade::GetClassObject());
+	if (!Relink(AFireSecondaryItem::GetClassObject()) || !Relink(AUsableHandGrenade::GetClassObject()))
+	{
+		GlobalWarn->Logf("The sample hand grenade's script does not link");
+		return false;
+	}
 	return ApplyScriptDefaults(Inventory, SampleThrowDefaults, (INT)(sizeof(SampleThrowDefaults) / sizeof(SampleThrowDefaults[0])));
 }
 

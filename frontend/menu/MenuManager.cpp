@@ -81,11 +81,7 @@ const OrvelEvent* MenuKeyRecord(INT Code)
 
 FMenuManager::FMenuManager()
 {
-	ResetOptionFields(Options);
-	// No default routine sets the skirmish progress; its second word
-	// counts the maps 6 to 11, so a new record starts at the first of them
-	// and passes the check it meets when the next boot takes it back.
-	Options.TourProgress[1] = 6;
+	MakeNewOptionsRecord(Options);
 }
 
 FMenuManager::~FMenuManager()

@@ -57,17 +57,7 @@ void FProfileStore::ResetRequest()
 
 void FProfileStore::WriteOptionDefaults(FOptionsRecord& R)
 {
-	R.ControllerType = 0;
-	R.bInvertAim = 0;
-	R.bAimingHelp = 1;
-	R.DialogVolume = R.EffectsVolume = R.MusicVolume = OPTIONS_DEFAULT_VOLUME_LEVEL;
-	R.bCrosshair = R.bTraining = R.bHints = R.bSubtitles = R.bSuppressionIcons = R.bAllyNames = 1;
-	R.HighestStoryMission = -1;
-	R.UnlockedChapter = 0;
-	for (INT& Difficulty : R.ChapterDifficulty)
-		Difficulty = -1;
-	R.bGameCompleted = 0;
-	R.LastMission = 0;
+	ResetOptionFields(R);
 }
 
 INT FProfileStore::GetStatus() const

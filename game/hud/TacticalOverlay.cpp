@@ -221,8 +221,13 @@ void AWargameHUD::DrawHintPanelUnscaled(UCanvas* Canvas, INT Pass)
 	const bool Tactical = Camera && (Camera->CameraFlags & (CameraViewUp | CameraViewUpAlt));
 	if (Tactical != ((WargameHUDFlags & bTacticalHint) != 0))
 		return;
-	GlyphTextureA = Level->HintGlyphTexture;
-	GlyphTextureB = Level->HintGlyphTexture;
+	// The hint's glyphs come from the level's sheet; a level without one
+	// keeps the HUD's own sheets rather than losing them.
+	if (Level->HintGlyphTexture)
+	{
+		GlyphTextureA = Level->HintGlyphTexture;
+		GlyphTextureB = Level->HintGlyphTexture;
+	}
 	const TCHAR* Text = *HintText;
 	const bool Picture = Text[0] == 27 && (Text[1] == 'P' || Text[1] == 'p');
 	const FLOAT G = Picture && IconGlyphs.Num > 0 ? (FLOAT)IconGlyphs[0].Width : 0.f;

@@ -33,7 +33,8 @@ namespace
 			AUnit* Other;
 			UBOOL bIsSubUnit;
 		} Parms = {Other, 0};
-		return CallEventWith(Unit, FName("IsSubUnit", FNAME_Add), &Parms, (INT)sizeof(Parms)) && Parms.bIsSubUnit;
+		RegisterJexBaseNames();
+		return CallEventWith(Unit, JEXBASE_IsSubUnit, &Parms, (INT)sizeof(Parms)) && Parms.bIsSubUnit;
 	}
 } // namespace
 

@@ -36,7 +36,7 @@ namespace
 		AWeaponFire* Mode = W->FireModes[0];
 		if (Game && Game->IsFiring() && Mode)
 		{
-			const AWeaponFire* Rules = bModeClassDefault ? (const AWeaponFire*)AWeaponFire::GetClassObject()->GetDefaultObject() : Mode;
+			const AWeaponFire* Rules = bModeClassDefault ? (const AWeaponFire*)Mode->GetClass()->GetDefaultObject() : Mode;
 			if (!Rules || !(Rules->WeaponFireFlags & AWeaponFire::bInterruptible))
 				return true;
 		}

@@ -199,7 +199,7 @@ UBOOL AMind::ShouldForgetTarget(FTargetInfo& Record, INT Index, FLOAT Now)
 	{
 		UBOOL ReturnValue;
 	} Cover = {0};
-	if (RaiseAIEventFor(T, JEXBASE_IsFiringFromCover, Cover) && Seen > 0.f)
+	if (Seen > 0.f && RaiseAIEventFor(T, JEXBASE_IsFiringFromCover, Cover))
 		return 0;
 	// The question's script may have moved the queue.
 	const bool bQueued = TargetQueue.IsValidIndex(Index) && TargetQueue[Index].Target == T;

@@ -197,8 +197,11 @@ DWORD AMind::execSetContactedTarget(UObject* Context, FFrame& Stack, void* Resul
 	const INT Index = Stack.ReadIntParm();
 	Stack.SkipEndOfParms();
 	AMind* Mind = (AMind*)Context;
-	if (Mind->SoldierPawn && Mind->SoldierPawn->Unit && Mind->TargetQueue.IsValidIndex(Index))
-		Mind->ContactTarget(Index, Mind->SoldierPawn->Unit);
+	// A soldier without a unit (or a mind before its first tick) still
+	// contacts the target; only the unit's surprise event needs the unit.
+	AjexPawn* Soldier = Cast<AjexPawn>(Mind->Pawn);
+	if (Mind->TargetQueue.IsValidIndex(Index))
+		Mind->ContactTarget(Index, Soldier ? Soldier->Unit : nullptr);
 	return NR_NoValue;
 }
 

@@ -56,3 +56,19 @@ TEST_F(MindScript, SeeingAFoeQueuesAndContactsItAndTheTimerMakesItTheEnemy)
 	EXPECT_GT(M->TargetQueue[0].Priority, 0.f);
 	P->Unit = nullptr;
 }
+
+// A soldier outside any unit contacts what it sees all the same (only the
+// unit's surprise event needs a unit).
+TEST_F(MindScript, ASoldierWithoutAUnitStillContactsTheFoeItSees)
+{
+	AjexPawn* P = Pawn("LoneSoldier", FVector(700.f, 250.f, 46.f), 2);
+	AjexPawn* Foe = Pawn("LoneFoe", FVector(1000.f, 250.f, 46.f), 1);
+	AMind* M = Mind(P);
+	ASSERT_NE(M, nullptr);
+	ASSERT_EQ(P->Unit, nullptr);
+	World.Info->TimeSeconds = 20.f;
+	M->SendObjectEvent(FName("SeePlayer", FNAME_Find), Foe);
+	ASSERT_EQ(M->TargetQueue.Num, 1);
+	EXPECT_EQ(M->TargetQueue[0].bUncontacted, 0);
+	EXPECT_FLOAT_EQ(M->TargetQueue[0].LastContactTime, 20.f);
+}
