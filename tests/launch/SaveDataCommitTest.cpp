@@ -2,18 +2,52 @@
 // save committed as one (stopped after any of its steps, the next load
 // gives the old profile or the new one, never "damaged"), damaged saves
 // named as damaged and left as they are, and a deletion dialog that no
-// player chose a save in deleting nothing.
+// player chose a save in deleting nothing. The stops also come as real
+// processes: a child of this test program saving while the file-size
+// limit cuts its write, while it is killed, or while another thread of it
+// ends the process through the exit path.
 #include "tests/launch/SaveDataFixture.h"
+#include "platform/HostProcess.h"
 #include "platform/SaveData.h"
+#include "platform/SystemEvents.h"
+#include "tests/support/FreshProcess.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
+	// The child's settings: what it does ("cut": one save under the
+	// file-size limit; "loop": two records saved in turn until it is
+	// stopped), the parent's stick folder, the file it makes once its first
+	// save is whole, and for "loop" the microseconds after that at which
+	// another thread of it takes the exit path (none: it runs until killed).
+	const char SaveStopChildSetting[] = "QOR_SAVE_STOP_CHILD";
+	const char SaveStopStickSetting[] = "QOR_SAVE_STOP_STICK";
+	const char SaveStopMarkSetting[] = "QOR_SAVE_STOP_MARK";
+	const char SaveStopExitSetting[] = "QOR_SAVE_STOP_EXIT_US";
+	const char SaveStopChildTest[] = "FSaveDataCommitTest.ChildSavesUntilStopped";
+	constexpr int SaveStopExitCode = 7;
+	// The file-size limit of the cut save: half way through the parameter
+	// file's side copy, its first write.
+	constexpr rlim_t SaveStopSizeLimit = 700;
+
+	// What a stopped save left in its folder besides the save's own files.
+	struct FSaveStopLeft
+	{
+		bool Side = false;
+		bool Partial = false;
+	};
+
 	class FSaveDataCommitTest : public FSaveDataTest
 	{
 	protected:
@@ -62,6 +96,17 @@ namespace
 				Out.push_back(E.path().filename().string() + ":" + Get(E.path().string()));
 			std::sort(Out.begin(), Out.end());
 			return Out;
+		}
+		FSaveStopLeft LeftIn(const char* Name) const
+		{
+			FSaveStopLeft Left;
+			for (const auto& E : std::filesystem::directory_iterator(Folder(Name)))
+			{
+				const std::string File = E.path().filename().string();
+				Left.Side = Left.Side || File == SAVEDATA_PARAM_SIDE_NAME;
+				Left.Partial = Left.Partial || File.ends_with(FILE_REPLACEMENT_SUFFIX);
+			}
+			return Left;
 		}
 	};
 }
@@ -171,4 +216,133 @@ TEST_F(FSaveDataCommitTest, TheUnscriptedDeletionDialogDeletesNothing)
 	EXPECT_EQ(Loaded, "Anna");
 	EXPECT_EQ(LoadFrom("1", &Loaded), SAVESTATE_Done);
 	EXPECT_EQ(Loaded, "Bert");
+}
+
+TEST_F(FSaveDataCommitTest, ASaveStoppedInARealProcessLeavesTheOldProfileOrTheNew)
+{
+	char Self[4096];
+	ASSERT_GT(PlatformExecutablePath(Self, sizeof(Self)), 0);
+	const std::string Mark = Root + "/saving", Log = Root + "/child.log";
+	const auto Spawn = [&](const char* What, const std::string& ExitMicros = "") {
+		std::filesystem::remove(Mark);
+		return SpawnWithSettings(Self, {std::string("--gtest_filter=") + SaveStopChildTest},
+			{std::string(SaveStopChildSetting) + "=" + What, std::string(SaveStopStickSetting) + "=" + MsDir,
+				std::string(SaveStopMarkSetting) + "=" + Mark, std::string(SaveStopExitSetting) + "=" + ExitMicros},
+			Log);
+	};
+	const auto Wait = [](int Pid) {
+		int Status = -1;
+		if (Pid > 0)
+			waitpid(Pid, &Status, 0);
+		return Status;
+	};
+	// Until the child's first save is whole; false when it ended first.
+	const auto Saving = [&](int Pid) {
+		for (int Tries = 0; Tries < 10000 && !std::filesystem::exists(Mark); Tries++)
+		{
+			if (waitpid(Pid, nullptr, WNOHANG) == Pid)
+				return false;
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		return std::filesystem::exists(Mark);
+	};
+	const auto LoadsAlphaOrBravo = [&](const std::string& What) {
+		std::string Loaded;
+		EXPECT_EQ(LoadFrom("0", &Loaded), SAVESTATE_Done) << What;
+		EXPECT_TRUE(Loaded == "Alpha" || Loaded == "Bravo") << What << ": " << Loaded;
+	};
+
+	// The file-size limit cuts the save's first write: the save fails, the
+	// old profile stays and nothing half-written is left.
+	Fill(1, "Old");
+	ASSERT_EQ(SaveInto(0), SAVESTATE_Done);
+	{
+		const int Status = Wait(Spawn("cut"));
+		EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Get(Log);
+		EXPECT_NE(Get(Log).find("[  PASSED  ] 1 test"), std::string::npos) << Get(Log);
+		std::string Loaded;
+		EXPECT_EQ(LoadFrom("0", &Loaded), SAVESTATE_Done);
+		EXPECT_EQ(Loaded, "Old");
+		EXPECT_FALSE(LeftIn("0").Partial);
+		EXPECT_FALSE(LeftIn("0").Side);
+	}
+
+	// Killed at moments through its saves: the next load takes the record
+	// of one save or the other, whatever was left; kills go on until one
+	// has left the side file beside a half-written file.
+	int Rounds = 0, LeftBoth = 0;
+	for (; Rounds < 40 && (Rounds < 8 || LeftBoth == 0); Rounds++)
+	{
+		const int Pid = Spawn("loop");
+		ASSERT_GT(Pid, 0);
+		ASSERT_TRUE(Saving(Pid)) << Get(Log);
+		std::this_thread::sleep_for(std::chrono::microseconds(700 * (Rounds % 8 + 1)));
+		kill(Pid, SIGKILL);
+		const int Status = Wait(Pid);
+		EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL) << Get(Log);
+		const FSaveStopLeft Left = LeftIn("0");
+		LeftBoth += Left.Side && Left.Partial ? 1 : 0;
+		LoadsAlphaOrBravo("killed in round " + std::to_string(Rounds));
+	}
+	EXPECT_GT(LeftBoth, 0) << "none of " << Rounds << " kills left the side file and a half-written file";
+
+	// Another thread takes the exit path in mid-save: what was being
+	// written goes with the process, the committed files stay.
+	for (const char* Micros : {"300", "1500", "4000", "9000"})
+	{
+		const int Pid = Spawn("loop", Micros);
+		const int Status = Wait(Pid);
+		EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == SaveStopExitCode) << Get(Log);
+		EXPECT_FALSE(LeftIn("0").Partial) << "exit after " << Micros << " us";
+		LoadsAlphaOrBravo(std::string("exit after ") + Micros + " us");
+	}
+}
+
+// The child of the test above: saves over the parent's stick until it is
+// stopped.
+TEST_F(FSaveDataCommitTest, ChildSavesUntilStopped)
+{
+	const char* What = getenv(SaveStopChildSetting);
+	if (!What || !*What)
+		GTEST_SKIP() << "run by ASaveStoppedInARealProcessLeavesTheOldProfileOrTheNew in a fresh process";
+	// The parent's stick in place of this process's own folders, which a
+	// killed child could not remove.
+	PlatformSetDeviceFolder(FILE_DEVICE_MS0, getenv(SaveStopStickSetting));
+	std::filesystem::remove_all(Root);
+	// As the executables start: a write past the limit fails.
+	PlatformInstallSignalHandlers();
+	if (strcmp(What, "cut") == 0)
+	{
+		Fill(2, "New");
+		struct rlimit Limit, Small;
+		ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Limit), 0);
+		Small = Limit;
+		Small.rlim_cur = SaveStopSizeLimit;
+		ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+		const INT State = SaveInto(0);
+		setrlimit(RLIMIT_FSIZE, &Limit);
+		EXPECT_EQ(State, SAVESTATE_Failed);
+		EXPECT_EQ(Save->Request.Result, SAVEDATA_SAVE_ACCESS_ERROR);
+		return;
+	}
+	Fill(1, "Alpha");
+	ASSERT_EQ(SaveInto(0), SAVESTATE_Done);
+	const char* ExitMicros = getenv(SaveStopExitSetting);
+	const bool bExits = ExitMicros && *ExitMicros;
+	if (bExits)
+		std::thread([Micros = atoi(ExitMicros)] {
+			std::this_thread::sleep_for(std::chrono::microseconds(Micros));
+			PlatformExitProcess(SaveStopExitCode);
+		}).detach();
+	WriteWholeFile(getenv(SaveStopMarkSetting), "saving");
+	const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	for (INT Turn = 0; std::chrono::steady_clock::now() < Until; Turn++)
+	{
+		Fill((BYTE)(Turn % 2 + 1), Turn % 2 ? "Alpha" : "Bravo");
+		if (SaveInto(0) != SAVESTATE_Done && !bExits)
+			FAIL() << "save " << Turn << " failed";
+		// Once the exit path has begun no save commits: the other thread
+		// ends the process.
+	}
+	FAIL() << "never stopped";
 }
