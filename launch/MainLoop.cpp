@@ -94,7 +94,13 @@ void MainLoop()
 			// the network peers ("QUIT"); a frame that does not tick, or a
 			// tick without an engine, ends the game here.
 			PlatformCheckCallbacks();
-			INT State = FPSPSystemState::Get()->Tick();
+			// A resume whose reload the tick ends at once (no cache to read
+			// back) is a reload seen too: the sound paused when the block
+			// was given back comes back with it.
+			FPSPSystemState* System = FPSPSystemState::Get();
+			if (System->State == SYSSTATE_Reloading)
+				ReloadSeen = 1;
+			INT State = System->Tick();
 			ProfileStoreLink->Update();
 			if (State == SYSSTATE_Reloading || State == SYSSTATE_Resumed || State == SYSSTATE_Suspended)
 			{

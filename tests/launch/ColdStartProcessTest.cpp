@@ -245,7 +245,8 @@ TEST_F(FColdStartProcessTest, AStickProfileGoesFromTheMainMenuIntoTheFirstStoryM
 
 // Square on the main menu plays the credits (Credits.input: the cold
 // start's input, then Square at frame 270): the title screen's menu music,
-// later the credits movie's own 880 Hz tone, and the main menu shown on.
+// later the credits movie's own 880 Hz tone, then the menu music again
+// (245 Hz) with the sound started afresh, and the main menu shown on.
 TEST_F(FColdStartProcessTest, SquareOnTheMainMenuPlaysTheCreditsMovieAfterTheMenuMusic)
 {
 	SaveProfile("Credits Dora", 0);
@@ -282,5 +283,6 @@ TEST_F(FColdStartProcessTest, SquareOnTheMainMenuPlaysTheCreditsMovieAfterTheMen
 	const size_t Music = Find(0, 150, 260);
 	ASSERT_LT(Music, Parts.size()) << "the title screen's menu music";
 	const size_t Credits = Find(Music, 850, 910);
-	EXPECT_LT(Credits, Parts.size()) << "the credits movie's tone after the music";
+	ASSERT_LT(Credits, Parts.size()) << "the credits movie's tone after the music";
+	EXPECT_LT(Find(Credits + 1, 230, 260), Parts.size()) << "the menu music again after the movie";
 }

@@ -221,6 +221,38 @@ TEST_F(FMainLoopTest, NoTicksWhileSuspendedOrReloading)
 	EXPECT_EQ(CacheTextureSlot(Cache)[0], 0xA0000000u | ((Cache->TextureStart + 64) & 0xFFFFFF));
 }
 
+// The memory stick's dialog gives the volatile block back and takes it
+// again between two frames (as a save does). With no cache in the block
+// to read back, the next frame's state tick ends the resume at once; the
+// sound, paused with the give-back, comes back on that frame, which ticks.
+TEST_F(FMainLoopTest, AResumeWithNothingToReloadBringsTheSoundBack)
+{
+	BuildConfig = BUILD_Offline;
+	FPSPSystemState* State = FPSPSystemState::Get();
+	ASSERT_EQ(AcquireVolatileMemory(1), 0);
+	State->Enable(&LaunchFileManager);
+	State->SetReady();
+	static INT SoundBackAtTick;
+	SoundBackAtTick = 0;
+	OnTick = [](INT N) {
+		PlatformAdvanceManualClock(16000);
+		if (ResumeSoundCount && !SoundBackAtTick)
+			SoundBackAtTick = N;
+		if (N == 2)
+			ReleaseVolatileMemory(0);
+		if (N == 3)
+			AcquireVolatileMemory(0);
+		if (N == 6)
+			ExitRequested = 1;
+	};
+	MainLoop();
+	ASSERT_EQ(Ticks.size(), 6u);
+	EXPECT_EQ(Ticks[2].State, SYSSTATE_Released);
+	EXPECT_EQ(Ticks[3].State, SYSSTATE_Ready);
+	EXPECT_EQ(ResumeSoundCount, 1);
+	EXPECT_EQ(SoundBackAtTick, 4);
+}
+
 TEST_F(FMainLoopTest, JoinedClientFinishesStartUpOnceTheMapIsIn)
 {
 	JoinedSwitch = 1;
