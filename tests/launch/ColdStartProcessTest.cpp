@@ -14,13 +14,16 @@
 #include "tests/support/FreshProcess.h"
 
 #include <sys/wait.h>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -77,10 +80,12 @@ namespace
 			return Tops;
 		}
 
-		// qoron without arguments on the stick playing a stored input for
-		// Frames frames; answers every frame's state line.
+		// Module (qoron unless named) without arguments on the stick playing
+		// a stored input for Frames frames (each boot pass; with StopAt, until a state line
+		// holds StopAt: then the system asks the game to exit, as the HOME
+		// menu's quit does); answers every frame's state line.
 		std::vector<std::string> PlayInput(const char* Input, int Frames, const std::vector<std::string>& More = {},
-			const char* Module = "qoron")
+			const char* Module = "qoron", const char* StopAt = nullptr)
 		{
 			const std::string Out = Root + "/coldstart.txt";
 			std::vector<std::string> Settings = {std::string("QOR_DISC0=") + QOR_SAMPLE_DISC0, "QOR_MS0=" + MsDir,
@@ -90,6 +95,25 @@ namespace
 			Settings.insert(Settings.end(), More.begin(), More.end());
 			const int Pid = SpawnModule(BuiltProgram(Module), {}, Settings, Out);
 			int Status = -1;
+			if (Pid > 0 && StopAt)
+			{
+				const auto Reached = [&] {
+					std::istringstream Lines(ReadWholeFile(Out));
+					for (std::string Line; std::getline(Lines, Line);)
+						if (Line.rfind("Frame ", 0) == 0 && Line.find(StopAt) != std::string::npos)
+							return true;
+					return false;
+				};
+				while (waitpid(Pid, &Status, WNOHANG) == 0)
+				{
+					if (Reached())
+					{
+						kill(Pid, SIGTERM);
+						break;
+					}
+					std::this_thread::sleep_for(std::chrono::milliseconds(20));
+				}
+			}
 			if (Pid > 0)
 				waitpid(Pid, &Status, 0);
 			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << ReadWholeFile(Out);
@@ -208,11 +232,10 @@ TEST_F(FColdStartProcessTest, TheNewestProfileLoadsAfterTheNoticeAndADamagedOneI
 TEST_F(FColdStartProcessTest, AStickProfileGoesFromTheMainMenuIntoTheFirstStoryMission)
 {
 	SaveProfile("Story Cleo", 0);
-	// qoron only: qoroff takes the same pages (its own boot costs the run
-	// again).
-	for (const char* Module : {"qoron"})
+	// Both modules; each run ends once the mission has booted.
+	for (const char* Module : {"qoron", "qoroff"})
 	{
-		const std::vector<std::string> States = PlayInput("StoryStart.input", 360, {}, Module);
+		const std::vector<std::string> States = PlayInput("StoryStart.input", 360, {}, Module, "; level M01_BEACH,");
 		const auto First = [&](const std::string& Part) {
 			for (size_t i = 0; i < States.size(); i++)
 				if (States[i].find(Part) != std::string::npos)
