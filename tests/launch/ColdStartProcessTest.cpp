@@ -81,9 +81,10 @@ namespace
 		}
 
 		// Module (qoron unless named) without arguments on the stick playing
-		// a stored input for Frames frames (each boot pass; with StopAt, until a state line
-		// holds StopAt: then the system asks the game to exit, as the HOME
-		// menu's quit does); answers every frame's state line.
+		// a stored input for Frames frames a boot pass, or with StopAt until
+		// a frame's state line holds StopAt: then the system asks the game
+		// to exit, as the HOME menu's quit does. Answers every frame's state
+		// line.
 		std::vector<std::string> PlayInput(const char* Input, int Frames, const std::vector<std::string>& More = {},
 			const char* Module = "qoron", const char* StopAt = nullptr)
 		{
