@@ -8,6 +8,7 @@
 #include "engine/actor/InventoryActors.h"
 #include "engine/render/Texture.h"
 #include "game/hud/HudSprites.h"
+#include "game/hud/WargameHUD.h"
 #include "game/pawns/SquadHud.h"
 #include "game/pawns/WargamePawn.h"
 #include "game/squads/Unit.h"
@@ -43,10 +44,9 @@ namespace
 		void SetUp() override
 		{
 			FHudTest::SetUp();
-			Sheet = FindHUDTexture("finalhud01");
+			// The sample's squad HUD tiles (the wargame HUD's defaults).
+			Sheet = FindHUDTexture("hud_icons");
 			ASSERT_NE(Sheet, nullptr);
-			ScaleBefore = Sheet->TexCoordScale;
-			Sheet->TexCoordScale = 1;
 			HUD->HudIconTexture = HUD->HitMarkerTexture = Sheet;
 			HUD->HUDScaleX = HUD->SpriteScaleX = 0.75f;
 			HUD->HUDScaleY = HUD->SpriteScaleY = 272.f / 480.f;
@@ -74,13 +74,6 @@ namespace
 			Player->SelectedSubUnit = Player->DefaultSubUnit = 0;
 			Recorder.Reset();
 		}
-		void TearDown() override
-		{
-			if (Sheet)
-				Sheet->TexCoordScale = ScaleBefore;
-			FHudTest::TearDown();
-		}
-		INT ScaleBefore = 0;
 
 		std::vector<FRecordedTile> Frame(INT Mode = 0)
 		{
@@ -345,11 +338,11 @@ namespace
 			Soldier = Cast<AWargamePawn>(World.Find("Rifleman0"));
 			ASSERT_NE(Soldier, nullptr);
 			ASSERT_NE(Soldier->GetMeshInstance(), nullptr);
-			Sheet = FindHUDTexture("finalhud01");
+			Sheet = FindHUDTexture("hud_icons");
 			ASSERT_NE(Sheet, nullptr);
-			ScaleBefore = Sheet->TexCoordScale;
-			Sheet->TexCoordScale = 1;
-			HUD->HudIconTexture = HUD->HitMarkerTexture = Sheet;
+			HUD->HudIconTexture = Sheet;
+			HUD->HitMarkerTexture = FindHUDTexture("hud_hitmarker");
+			ASSERT_NE(HUD->HitMarkerTexture, nullptr);
 			View(Soldier->Location + FVector(-300.f, 0.f, 40.f), FRotator(0, 0, 0));
 			CaptionBefore = Soldier->CaptionTime;
 			MarkerBefore = Soldier->MarkerTime;
@@ -362,12 +355,9 @@ namespace
 				Soldier->CaptionTime = CaptionBefore;
 				Soldier->MarkerTime = MarkerBefore;
 			}
-			if (Sheet)
-				Sheet->TexCoordScale = ScaleBefore;
 			FIconTest::TearDown();
 		}
 		FLOAT CaptionBefore = -1.f, MarkerBefore = -1.f;
-		INT ScaleBefore = 0;
 		std::vector<FRecordedTile> Overlay(INT Mode)
 		{
 			EngineFrameCounter++;
@@ -410,6 +400,8 @@ TEST_F(SoldierOverlayTest, TheStatusFadesFromHalfASecondAndTheMarkerIsRed)
 	Soldier->MarkerTime = 29.9f;
 	std::vector<FRecordedTile> Tiles = Overlay(0);
 	ASSERT_EQ(Tiles.size(), 2u);
+	EXPECT_TRUE(Tiles[1].Material == HUD->HitMarkerTexture || Tiles[1].Inner == HUD->HitMarkerTexture);
+	EXPECT_FALSE(Tiles[1].Material == Sheet || Tiles[1].Inner == Sheet);
 	EXPECT_EQ(Tiles[1].U1, 34);
 	EXPECT_EQ(Tiles[1].V1, 19);
 	EXPECT_EQ(Tiles[1].Colour[0], 255);
@@ -424,4 +416,30 @@ TEST_F(SoldierOverlayTest, TheStatusFadesFromHalfASecondAndTheMarkerIsRed)
 	HUD->HUDFlags &= ~AHUD::bHideInWorldOverlay;
 	Soldier->CaptionTime = -1.f;
 	EXPECT_TRUE(Overlay(0).empty());
+}
+
+TEST_F(SquadHudTest, TheSampleGivesThePlayersSquadTwoSubUnitsAndTheHUDItsTiles)
+{
+	AUnit* USA = Cast<AUnit>(World.Find("UnitUSA0"));
+	ASSERT_NE(USA, nullptr);
+	ASSERT_EQ(USA->SubUnitCount, 2);
+	const TCHAR* Soldiers[2] = {"Rifleman0", "Rifleman1"};
+	for (INT i = 0; i < 2; i++)
+	{
+		ASSERT_NE(USA->SubUnits[i], nullptr);
+		EXPECT_EQ(USA->SubUnits[i]->MemberCount, 1);
+		EXPECT_EQ(USA->SubUnits[i]->Members[0], World.Find(Soldiers[i]));
+	}
+	EXPECT_STREQ(USA->SubUnits[0]->GetName(), "SubUnitUSA0");
+	AAnimPawn* German = Cast<AAnimPawn>(World.Find("German0"));
+	ASSERT_NE(German, nullptr);
+	EXPECT_TRUE(German->AnimFlags & AAnimPawn::bRankCaptionAllowed) << "German0 shows its status when aimed at";
+
+	const AjexHUD* Defaults = (const AjexHUD*)AWargameHUD::GetClassObject()->GetDefaultObject();
+	EXPECT_EQ(Defaults->HudIconTexture, Sheet);
+	EXPECT_EQ(Defaults->HitMarkerTexture, FindHUDTexture("hud_hitmarker"));
+	// The tiles are cut by texel.
+	UTexture* T = Cast<UTexture>(Sheet);
+	ASSERT_NE(T, nullptr);
+	EXPECT_EQ(T->TexCoordScale, 1);
 }
