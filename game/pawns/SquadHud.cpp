@@ -9,6 +9,7 @@
 #include "engine/actor/InventoryActors.h"
 #include "engine/framework/Canvas.h"
 #include "engine/pawn/Controllers.h"
+#include "platform/ImageSection.h"
 #include "game/hud/JexHUD.h"
 #include "game/pawns/WargamePawn.h"
 #include "game/squads/Unit.h"
@@ -116,16 +117,21 @@ bool FHudBlink::Run(UCanvas* Canvas, FLOAT Now)
 	return true;
 }
 
+namespace
+{
+	// Process-wide, with the engine's other state.
+	ENGINE_IMAGE_DATA FHudBlink GHudBlinkA;
+	ENGINE_IMAGE_DATA FHudBlink GHudBlinkB;
+}
+
 FHudBlink& HudBlinkA()
 {
-	static FHudBlink Timer;
-	return Timer;
+	return GHudBlinkA;
 }
 
 FHudBlink& HudBlinkB()
 {
-	static FHudBlink Timer;
-	return Timer;
+	return GHudBlinkB;
 }
 
 FCoords RotatorAxes(const FRotator& Rotation)
