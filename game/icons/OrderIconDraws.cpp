@@ -70,6 +70,33 @@ const FHUDIcon& AInWorldOrderIconBase::DefaultIcon() const
 	return Defaults ? Defaults->Icon : Icon;
 }
 
+void AInWorldOrderIconBase::RideOnParent()
+{
+	MoveOnto(TargetParent->Location);
+	Icon.PivotY = DefaultIcon().PivotY + AttachedPivotOffset;
+}
+
+bool AInWorldOrderIconBase::BeginIconUpdate(FLOAT& Time)
+{
+	if (IconFlags & bDisappearing)
+		return false;
+	Time = Now(this);
+	if (LastUpdateTime == 0.f)
+		LastUpdateTime = Time;
+	if (const FHUDIcon* Sprite = OrderSprite())
+		Overlay = *Sprite;
+	return true;
+}
+
+void AInWorldOrderIconBase::SpinAt(const FVector& At, FLOAT Time)
+{
+	MoveOnto(At);
+	UpdateDelta = Time - LastUpdateTime;
+	OverlayRotation.Yaw = FloatToIntTruncate((FLOAT)OverlayRotation.Yaw + UpdateDelta * SpinRate);
+	Icon = OrderSprites[3];
+	Overlay.PivotY = 0.5f;
+}
+
 void AInWorldOrderIcon::DrawJEXHud(UCanvas* Canvas, AHUD* HUD, INT Extra, UBOOL bSkip)
 {
 	if (!IsDrawnFor(Canvas, bSkip))
@@ -84,29 +111,18 @@ void AInWorldOrderIcon::DrawJEXHud(UCanvas* Canvas, AHUD* HUD, INT Extra, UBOOL 
 	if (RingActor)
 		RingActor->SetDrawScale3D(FVector(Scale, Scale, RingBaseScale));
 	if (TargetParent && Level && Level->NetPlayMode == ALevelInfo::NM_Standalone)
-	{
-		MoveOnto(TargetParent->Location);
-		Icon.PivotY = DefaultIcon().PivotY + AttachedPivotOffset;
-	}
+		RideOnParent();
 }
 
 void AInWorldOrderIcon::UpdateIcons(const FVector& At)
 {
-	if (IconFlags & bDisappearing)
+	FLOAT Time = 0.f;
+	if (!BeginIconUpdate(Time))
 		return;
-	const FLOAT Time = Now(this);
-	if (LastUpdateTime == 0.f)
-		LastUpdateTime = Time;
-	if (const FHUDIcon* Sprite = OrderSprite())
-		Overlay = *Sprite;
 	ShowRing(0);
 	if (TargetActor)
 	{
-		MoveOnto(At);
-		UpdateDelta = Time - LastUpdateTime;
-		OverlayRotation.Yaw = FloatToIntTruncate((FLOAT)OverlayRotation.Yaw + UpdateDelta * SpinRate);
-		Icon = OrderSprites[3];
-		Overlay.PivotY = 0.5f;
+		SpinAt(At, Time);
 		Overlay.Color = TargetColor;
 	}
 	else
@@ -150,28 +166,17 @@ void AInWorldOrderIconB::DrawJEXHud(UCanvas* Canvas, AHUD* HUD, INT Extra, UBOOL
 	if (MarkerActor)
 		MarkerActor->SetDrawScale(Scale);
 	if (TargetParent)
-	{
-		MoveOnto(TargetParent->Location);
-		Icon.PivotY = DefaultIcon().PivotY + AttachedPivotOffset;
-	}
+		RideOnParent();
 }
 
 void AInWorldOrderIconB::UpdateIcons(const FVector& At)
 {
-	if (IconFlags & bDisappearing)
+	FLOAT Time = 0.f;
+	if (!BeginIconUpdate(Time))
 		return;
-	const FLOAT Time = Now(this);
-	if (LastUpdateTime == 0.f)
-		LastUpdateTime = Time;
-	if (const FHUDIcon* Sprite = OrderSprite())
-		Overlay = *Sprite;
 	if (TargetActor)
 	{
-		MoveOnto(At);
-		UpdateDelta = Time - LastUpdateTime;
-		OverlayRotation.Yaw = FloatToIntTruncate((FLOAT)OverlayRotation.Yaw + UpdateDelta * SpinRate);
-		Icon = OrderSprites[3];
-		Overlay.PivotY = 0.5f;
+		SpinAt(At, Time);
 		SetMarkerRange(MarkerActor, 0);
 		Overlay.Color.R = Overlay.Color.G = Overlay.Color.B = 0;
 	}

@@ -55,6 +55,17 @@ public:
 	void MoveOnto(const FVector& Point);
 	// The class default's main sprite.
 	const FHUDIcon& DefaultIcon() const;
+	// The ride on TargetParent: moved onto it, the pivot the default's
+	// raised by AttachedPivotOffset.
+	void RideOnParent();
+	// The updates' start: false while disappearing (frozen); else the time
+	// of the level (the update clock started at the first), and the
+	// overlay of the order's sprite (none from 5 on keeps it).
+	bool BeginIconUpdate(FLOAT& Time);
+	// The spin on a target: moved to At, turned by SpinRate over the time
+	// since the last update, the spinning placement (sprite 3) with the
+	// overlay's pivot at half.
+	void SpinAt(const FVector& At, FLOAT Time);
 
 private:
 	// Steps 4 on of Update: the move between slots.
