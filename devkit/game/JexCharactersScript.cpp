@@ -3,6 +3,7 @@
 #include "devkit/game/SampleStepSound.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/game/SampleVoices.h"
+#include "devkit/game/SquadHudScript.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/level/SampleSoldier.h"
 #include "devkit/script/ClassBuilder.h"
@@ -91,5 +92,5 @@ bool AddJexCharactersScript(UObject* Package)
 	German->Link(Plain, 1);
 	return !Plain.IsError && AddAimPoseDefaults(Package) &&
 		ApplyScriptDefaults(Package, JexCharactersDefaults, (INT)(sizeof(JexCharactersDefaults) / sizeof(JexCharactersDefaults[0]))) &&
-		AddSampleVoices(Package) && AddSampleStepSound();
+		AddSampleVoices(Package) && AddSampleStepSound() && AddSquadHudScript(Package);
 }

@@ -1,6 +1,7 @@
 #include "devkit/game/SampleGlyphSheets.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleSoldierWeapons.h"
+#include "devkit/game/SampleSquadHud.h"
 #include "devkit/game/SampleSquads.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/level/MapActors.h"
@@ -67,6 +68,7 @@ void PlaceSampleGameActors(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		Soldier->SetZone(0, 1);
 	}
 	PlaceSampleSquads(Package, Level, Info);
+	PlaceSampleSubUnits(Package, Level, Info);
 	SetSampleHintSheet(Info);
 	PlaceSampleUnitIcons(Package, Level, Info);
 }

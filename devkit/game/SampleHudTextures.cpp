@@ -1,4 +1,5 @@
 #include "devkit/game/SampleHudTextures.h"
+#include "devkit/game/SampleSquadHud.h"
 #include "core/object/ObjectFlags.h"
 #include "devkit/menu/SampleMenus.h"
 #include "devkit/render/TextureBuilder.h"
@@ -176,7 +177,7 @@ bool BuildSampleHudSheets()
 	// The sprite tables' texture: an opaque sheet the recorded HUD sprites
 	// cut their rectangles from (those beyond its 256 texels wrap).
 	return HudAtlas(HUD) && HudPlainSheet(HUD) && WhiteSheet(HUD, "finalhud01", 256, 256, [](INT, INT) { return -1; }) &&
-		BlackTexture(HUD);
+		BlackTexture(HUD) && BuildSampleSquadHudTextures(HUD);
 }
 
 bool SaveSampleHudTextures()

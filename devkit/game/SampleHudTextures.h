@@ -14,7 +14,8 @@
 //   devkit/menu/SampleMenus.h), and the wargame HUD's sheets in that
 //   group: "HUD.hud_atlas" (its HUDAtlas), "HUD.hud_plain" (its
 //   PlainTexture), "HUD.hud_black" (its FadeTexture) and "HUD.finalhud01"
-//   (the HUD sprite tables' texture).
+//   (the HUD sprite tables' texture), with the squad HUD's two sheets
+//   (devkit/game/SampleSquadHud.h).
 extern const TCHAR WXTextureFile[];
 extern const TCHAR InterfaceTextureFile[];
 constexpr INT SampleHudTextureFileCount = 2;

@@ -171,6 +171,11 @@ void PlaceSampleUnitIcons(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		if (Seen && Unit->UnitController)
 			Unit->UnitController->EnemyUnitsSeen.AddItem(FEnemyUnitSeen{Seen, 0.f});
 	}
+	// A marker far beyond the rooms, wanted shown and never hidden by walls:
+	// the view's range cull alone keeps it off the screen.
+	auto* Far = (AInWorldIcon*)PlaceMapActor(AInWorldIcon::GetClassObject(), Package, Level, Info, SampleFarIconName, SampleFarIconAt);
+	Far->SetZone(0, 1);
+	Far->IconFlags |= AInWorldIcon::bShouldShow | AInWorldIcon::bIgnoreOcclusion;
 }
 
 // event PostBeginPlay()

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/math/Vector.h"
+
 class ALevelInfo;
 class UClass;
 class UFunction;
@@ -23,6 +25,13 @@ void PlaceSampleUnitIcons(UObject* Package, ULevel* Level, ALevelInfo* Info);
 // its InWorldIcons (the HUD is spawned for the player after the map's
 // actors began play).
 bool AddHudIconRegistration(UClass* HUD);
+
+// "FarIcon0", a plain in-world icon that wants to be shown and ignores
+// occlusion, placed 7300 units out along the rooms' axis: beyond the 6000
+// units of the icons' range from anywhere in the rooms (which lie within
+// about 1200), so the view culls it.
+inline constexpr const TCHAR* SampleFarIconName = "FarIcon0";
+inline constexpr FVector SampleFarIconAt(7300.f, 256.f, 120.f);
 
 // The story rules' player pawn, after AfterPossess: the pawn leads the
 // sample's squad of its side (the unit tagged SamplePlayerSquadTag).

@@ -4,6 +4,7 @@
 #include "devkit/game/ButtonTextScript.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
+#include "devkit/game/SampleSquadHud.h"
 #include "devkit/game/SampleUnitIcons.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -73,6 +74,7 @@ bool AddWargameHUDScript(UObject* Package)
 	FPlainTestArchive Plain;
 	HUD->Link(Plain, 1);
 	return !Plain.IsError && ApplyScriptDefaults(Package, WargameHUDDefaults, (INT)(sizeof(WargameHUDDefaults) / sizeof(WargameHUDDefaults[0]))) &&
+		AddSampleSquadHudDefaults(Package) &&
 		AddButtonTextScript(Package);
 }
 

@@ -116,6 +116,8 @@ public:
 	// Stamps the caption (and the marker when bMarker) with the level's
 	// time.
 	void StampCaption(UBOOL bMarker);
+	// The pawn's script function "GetCharacterRankName"; empty without it.
+	FString GetCharacterRankName();
 
 	// The mouth shape of a phoneme code (0..49); 0, the closed mouth, for a
 	// code outside the table.
@@ -175,8 +177,6 @@ private:
 	void AdvanceLipSync(FLOAT Now, bool bFirstOfTick);
 	// The sequence of a mouth shape (None outside 0..10).
 	FName MouthShapeSequence(INT Shape) const;
-	// The pawn's script function "GetCharacterRankName"; empty without it.
-	FString GetCharacterRankName();
 };
 
 // The natives of the animated pawn by their registered names, or null.

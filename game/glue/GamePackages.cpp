@@ -214,6 +214,7 @@ namespace
 		&RegisterGameClass<AInfantryUSA>,
 		&RegisterGameClass<AInfantryGermany>,
 	};
+	const FNativeLookup JexCharactersLookups[] = {&FindWargamePawnNative};
 }
 
 namespace
@@ -250,8 +251,8 @@ const FNativePackage JexBasePackage = {
 	JexBaseClasses, (INT)(sizeof(JexBaseClasses) / sizeof(JexBaseClasses[0])), JexBaseNativeLookups, JexBaseLookupCount};
 const FNativePackage JexInventoryPackage = {JexInventoryClasses, (INT)(sizeof(JexInventoryClasses) / sizeof(JexInventoryClasses[0])),
 	JexInventoryNativeLookups, JexInventoryLookupCount};
-const FNativePackage JexCharactersPackage = {
-	JexCharactersClasses, (INT)(sizeof(JexCharactersClasses) / sizeof(JexCharactersClasses[0])), nullptr, 0};
+const FNativePackage JexCharactersPackage = {JexCharactersClasses, (INT)(sizeof(JexCharactersClasses) / sizeof(JexCharactersClasses[0])),
+	JexCharactersLookups, (INT)(sizeof(JexCharactersLookups) / sizeof(JexCharactersLookups[0]))};
 const FNativePackage JexEffectsPackage = {
 	JexEffectsClasses, (INT)(sizeof(JexEffectsClasses) / sizeof(JexEffectsClasses[0])), nullptr, 0};
 const FNativePackage JexAIPackage = {

@@ -27,7 +27,8 @@ extern const FNativePackage JexInventoryPackage;
 // natives and stores its waits' polls first.
 extern const FNativePackage JexScriptedPackage;
 // "jexCharacters": the soldiers (the wargame pawn, the infantry, the
-// American and the German infantry), without natives of their own.
+// American and the German infantry), with the wargame pawn's lookup (the
+// squad HUD's native, game/pawns/WargamePawn.h).
 extern const FNativePackage JexCharactersPackage;
 // "jexEffects": the muzzle flashes and the material impact, without
 // natives of their own.

@@ -118,16 +118,6 @@ void AInWorldOrderIconBase::MoveToTargetSlot()
 	RequestState(FName(NAME_Attaching), false);
 }
 
-void AInWorldOrderIcon::DrawJEXHud(UCanvas* Canvas, AHUD* HUD, INT Extra, UBOOL bSkip)
-{
-	AInWorldOrderIconBase::DrawJEXHud(Canvas, HUD, Extra, bSkip);
-}
-
-void AInWorldOrderIcon::UpdateIcons(const FVector& Location)
-{
-	AInWorldOrderIconBase::UpdateIcons(Location);
-}
-
 void AInWorldOrderIcon::ShowRing(UBOOL bShow)
 {
 	if (!RingActor)
@@ -135,21 +125,6 @@ void AInWorldOrderIcon::ShowRing(UBOOL bShow)
 	APawn* OwnerPawn = Cast<APawn>(Owner);
 	AjexPlayerController* Player = OwnerPawn ? Cast<AjexPlayerController>(OwnerPawn->Controller) : nullptr;
 	SetHidden(RingActor, (Player && Player->IsOracleViewActive()) || !bShow);
-}
-
-void AInWorldOrderIconB::DrawJEXHud(UCanvas* Canvas, AHUD* HUD, INT Extra, UBOOL bSkip)
-{
-	AInWorldOrderIconBase::DrawJEXHud(Canvas, HUD, Extra, bSkip);
-}
-
-void AInWorldOrderIconB::UpdateIcons(const FVector& Location)
-{
-	AInWorldOrderIconBase::UpdateIcons(Location);
-}
-
-void ATurretTargetIcon::DrawJEXHud(UCanvas* Canvas, AHUD* HUD, INT Extra, UBOOL bSkip)
-{
-	AInWorldOrderIconBase::DrawJEXHud(Canvas, HUD, Extra, bSkip);
 }
 
 void ATurretTargetIcon::ShowRing(UBOOL bShow)

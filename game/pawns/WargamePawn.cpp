@@ -88,19 +88,3 @@ void AWargamePawn::CallBaseCheckBob(FLOAT DeltaTime, FVector Axis)
 {
 	AjexPawn::CheckBob(DeltaTime, Axis);
 }
-
-void AWargamePawn::DrawJEXHudC(UObject* Canvas, UObject* HUD, UObject* Third, UObject* Mode)
-{
-	(void)Canvas;
-	(void)HUD;
-	(void)Third;
-	(void)Mode;
-}
-
-void AWargamePawn::DrawSelfForHUD(UCanvas* Canvas, AHUD* HUD, UObject* Unused, UObject* Selector)
-{
-	(void)Canvas;
-	(void)HUD;
-	(void)Unused;
-	(void)Selector;
-}

@@ -14,7 +14,8 @@ void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
 	for (INT i = 0; i < Info->Units.Num; i++)
 	{
 		AUnit* Unit = AUnit::ListedUnit(Info, i);
-		if (!Unit)
+		// A sub-unit is told of as a part of its parent.
+		if (!Unit || Unit->ParentUnit)
 			continue;
 		TCHAR Part[192];
 		const INT Targets = CountUnitTargets(Unit);

@@ -6,6 +6,7 @@
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
 #include "game/hud/HudPackage.h"
+#include "game/pawns/WargamePawn.h"
 #include "game/rules/GameplayPackage.h"
 #include "game/scripts/ScriptedPackage.h"
 #include "core/object/CoreClasses.h"
@@ -98,8 +99,9 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		// The engine package's natives (the engine's, the game's classes of
 		// the package, then the front end's saved-game natives of the level
 		// info), then the game base package's, the AI package's, the
-		// scripted package's, the inventory package's, the gameplay package's and the HUD
-		// package's; no other package has any yet.
+		// scripted package's, the inventory package's, the soldiers' (the
+		// squad HUD's), the gameplay package's and the HUD package's; no
+		// other package has any yet.
 		EXPECT_EQ(Slots[2], &FindEngineNative);
 		EXPECT_EQ(Slots[3], &FindGameEngineNative);
 		EXPECT_EQ(Slots[4], &FindSaveGameNative);
@@ -110,9 +112,10 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 		EXPECT_EQ(Slots[5 + JexBaseLookupCount + AIPackageLookupCount], &FindJexScriptedNative);
 		for (INT i = 0; i < JexInventoryLookupCount; i++)
 			EXPECT_EQ(Slots[6 + JexBaseLookupCount + AIPackageLookupCount + i], JexInventoryNativeLookups[i]) << i;
-		EXPECT_EQ(Slots[6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
-		EXPECT_EQ(Slots[7 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexHUDNative);
-		for (INT i = 8 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
+		EXPECT_EQ(Slots[6 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindWargamePawnNative);
+		EXPECT_EQ(Slots[7 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexGameplayNative);
+		EXPECT_EQ(Slots[8 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount], &FindJexHUDNative);
+		for (INT i = 9 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount; i < NATIVE_REGISTRY_SLOTS; i++)
 			EXPECT_EQ(Slots[i], nullptr) << i;
 	}
 
@@ -120,7 +123,7 @@ TEST_F(NativeClasses, CoreFindersFirstThenEachPackageWithoutGaps)
 	ASSERT_TRUE(RegisterNativePackage(NoNatives));
 	ASSERT_TRUE(RegisterNativePackage(TestPackage));
 	FNativeLookup* Slots = NativeRegistry();
-	const INT Next = 8 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
+	const INT Next = 9 + JexBaseLookupCount + AIPackageLookupCount + JexInventoryLookupCount;
 	EXPECT_EQ(Slots[Next], &FindTestBaseNative);
 	EXPECT_EQ(Slots[Next + 1], &FindTestDerivedNative);
 	EXPECT_EQ(Slots[Next + 2], nullptr);

@@ -314,12 +314,17 @@ TEST_F(NetworkPlayOwnProcess, TheClientSeesTheHostWalkAndLearnsAtOnceThatItQuit)
 	// one as seen) and the joined client's, of no squad, does not.
 	// The local player's compass (the top right corner, which the joined
 	// client's HUD, without the local player's gameplay layers, does not
-	// draw) is left out of the comparison.
+	// draw) and squad HUD (the bottom left corner: the joined client's
+	// pawn leads no squad) are left out of the comparison.
 	auto WithoutCompass = [&](std::vector<uint8_t> Rgb) {
-		for (int Y = 40; Y < 116 && Y < NetPlayFrameHeight; Y++)
-			for (int X = 414; X < NetPlayFrameWidth; X++)
-				for (int C = 0; C < 3; C++)
-					Rgb[((size_t)Y * NetPlayFrameWidth + X) * 3 + C] = 0;
+		auto Clear = [&](int X0, int Y0, int X1, int Y1) {
+			for (int Y = Y0; Y < Y1 && Y < NetPlayFrameHeight; Y++)
+				for (int X = X0; X < X1 && X < NetPlayFrameWidth; X++)
+					for (int C = 0; C < 3; C++)
+						Rgb[((size_t)Y * NetPlayFrameWidth + X) * 3 + C] = 0;
+		};
+		Clear(414, 40, NetPlayFrameWidth, 116);
+		Clear(0, 170, 128, NetPlayFrameHeight);
 		return Rgb;
 	};
 	EXPECT_LT(NetPlayDifferingPixels(WithoutCompass(Last), WithoutCompass(Frame(Local, LocalFrames))), Pixels / 16)

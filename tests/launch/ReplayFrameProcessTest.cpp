@@ -179,6 +179,33 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	EXPECT_LT(Share(Fogged, 0, 60, Width, 180, Red), Share(Walk, 0, 0, 180, 180, Red) / 4) << "room B is fogged";
 	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_frame420", Fogged, Width, Height);
 
+	// The squad HUD at the bottom left: the player's health figure at (64,
+	// 212) in its green, and the ring's icons of the player's two
+	// sub-units (Rifleman0's green, the wounded Rifleman1's yellow-green).
+	// In room B both riflemen are left behind in room A: their icons sit
+	// below the ring's centre, behind the player's heading.
+	{
+		SCOPED_TRACE("TheSquadHudShowsTheHealthFigureAndTheSubUnitsOnTheRing");
+		auto HealthyGreen = [](int R, int G, int B) { return G > 180 && R < 60 && B < 40; };
+		auto WoundedGreen = [](int R, int G, int B) { return R > 120 && G > 180 && B < 60; };
+		for (const std::vector<uint8_t>* Shown : {&Walk, &Fogged})
+			EXPECT_GT(Share(*Shown, 66, 214, 82, 244, HealthyGreen), 0.8) << "the health figure";
+		// Room B's grey floor (room A's is green) leaves the icons' colours
+		// alone.
+		EXPECT_GT(Share(Fogged, 0, 170, 64, Height, HealthyGreen), 0.01) << "the first sub-unit's icon";
+		EXPECT_GT(Share(Fogged, 0, 170, 70, Height, WoundedGreen), 0.0) << "the second sub-unit's icon";
+		// The ring's centre stands at about y 218: behind is below it.
+		auto Icon = [&](int R, int G, int B) { return HealthyGreen(R, G, B) || WoundedGreen(R, G, B); };
+		EXPECT_EQ(Share(Fogged, 0, 170, 62, 232, Icon), 0.0) << "no icon ahead of the player in room B";
+		EXPECT_GT(Share(Fogged, 0, 232, 62, Height, Icon), 0.05) << "the icons behind the player";
+		// The HUD's corner kept as a picture.
+		constexpr int CropX = 0, CropY = 170, CropW = 128, CropH = Height - 170;
+		std::vector<uint8_t> Corner;
+		for (int y = CropY; y < CropY + CropH; y++)
+			Corner.insert(Corner.end(), Fogged.begin() + (y * Width + CropX) * 3, Fogged.begin() + (y * Width + CropX + CropW) * 3);
+		CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_squad_hud", Corner, CropW, CropH);
+	}
+
 	// The wargame HUD's info panel over the mission's first 4 s: its green
 	// line across the screen's centre, gone once the gameplay HUD goes on.
 	auto Green = [](int R, int G, int B) { return G > 200 && R < 170 && B < 170; };

@@ -8,7 +8,8 @@
 // sentry, the unit's leader, in sight: the icon is shown over him at full
 // opacity, its clock empty (nothing has suppressed the unit). At frame 360
 // the walk has ended in the second room: the first room's walls hide the
-// icon, and its fade out has ended.
+// icon, and its fade out has ended. At both the far marker "FarIcon0" lies
+// beyond the icons' 6000 units and is culled.
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -47,6 +48,15 @@ inline void CheckSampleUnitIcons(UGameEngine* Engine, INT Frame, AActor* (*Find)
 		EXPECT_NEAR(Icon->Location.Y, Icon->Unit->Leader->Location.Y, 1.f);
 	}
 	EXPECT_EQ(USAIcon->IconFlags & (AInWorldIcon::bShouldShow | AInWorldIcon::bVisible), 0u) << "no order icon rides on the player's own unit";
+	// The far marker, wanted and never hidden by walls, lies beyond the
+	// icons' 6000 units: culled at every frame, never drawn.
+	auto* Far = Cast<AInWorldIcon>(Find(Level, "FarIcon0"));
+	ASSERT_NE(Far, nullptr);
+	EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Far));
+	EXPECT_FLOAT_EQ(Far->MaxDrawDistance, 6000.f);
+	EXPECT_GT((Far->Location - Own->Location).Size(), 6000.f);
+	EXPECT_TRUE(Far->IconFlags & AInWorldIcon::bCulled) << "beyond the range";
+	EXPECT_FALSE(Far->IconFlags & AInWorldIcon::bVisible);
 	if (Frame == 120)
 	{
 		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bVisible);

@@ -19,6 +19,7 @@
 #include "game/scripts/ScriptedPackage.h"
 #include "game/glue/JexBaseNatives.h"
 #include "game/glue/JexInventoryNatives.h"
+#include "game/pawns/WargamePawn.h"
 #include "game/vehicles/Tank.h"
 #include "launch/NativeClasses.h"
 #include "tests/game/RegistrationFixture.h"
@@ -96,12 +97,14 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 		for (INT i = 0; i < AIPackageLookupCount; i++)
 			EXPECT_EQ(Slots[Last + 1 + i], Expected[i]) << i;
 		// The scripted package's lookup comes next, then the inventory
-		// package's, then (offline) the tanks' ("jexVehicles"), then the
-		// gameplay package's and the HUD package's.
+		// package's, the soldiers' (the squad HUD's), then (offline) the
+		// tanks' ("jexVehicles"), then the gameplay package's and the HUD
+		// package's.
 		INT Next = Last + 1 + AIPackageLookupCount;
 		EXPECT_EQ(Slots[Next++], &FindJexScriptedNative);
 		EXPECT_EQ(Slots[Next], JexInventoryNativeLookups[0]);
 		Next += JexInventoryLookupCount;
+		EXPECT_EQ(Slots[Next++], &FindWargamePawnNative);
 		if (Build == BUILD_Offline)
 			EXPECT_EQ(Slots[Next++], &FindNativeForATank);
 		EXPECT_EQ(Slots[Next], &FindJexGameplayNative);

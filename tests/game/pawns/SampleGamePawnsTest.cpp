@@ -11,6 +11,7 @@
 #include "game/ai/sight/CornerPoint.h"
 #include "game/glue/GamePackages.h"
 #include "game/pawns/InfantrySides.h"
+#include "game/pawns/WargamePawn.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 #include "game/hud/HudWedges.h"
@@ -88,6 +89,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == AInWorldOrderIconB::GetClassObject()      ? 1
 				: Class == AInWorldUnitIcon::GetClassObject()        ? 3
 				: Class == AjexGrenade::GetClassObject()             ? 2
+				: Class == AWargamePawn::GetClassObject()            ? 1
 				: Class == AjexWeaponPickup::GetClassObject()        ? 2
 																	 : 0;
 			EXPECT_EQ(Natives, Expected);
