@@ -127,6 +127,9 @@ void WriteSampleMemoryStickTexts(FConfigCache& Cache);
 // "NewLocalize.int" (sections "MenuMain", "MenuStory", "MenuChapters" and
 // "MenuDifficulty", and the credits legend in "Menu").
 void WriteSampleStoryMenuTexts(FConfigCache& Cache);
+// The profile pages' texts in "NewLocalize.int": the keyboard's keys
+// ("MenuKeyboard") and the profiles page ("MenuProfiles").
+void WriteSampleProfileMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
 // that need one ("P_Difficulty").
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);
