@@ -116,6 +116,15 @@ extern const TCHAR* const SampleMenuCueSounds[SampleMenuCueSoundCount];
 extern const TCHAR* const SampleMenuMusicSounds[SampleMenuMusicSoundCount];
 bool BuildSampleMenuSounds();
 
+// A text of "NewLocalize.int": its section, key and English words.
+struct FSampleMenuText
+{
+	const TCHAR* Section;
+	const TCHAR* Key;
+	const TCHAR* Text;
+};
+// Writes Count rows into Cache.
+void WriteSampleMenuTextRows(FConfigCache& Cache, const FSampleMenuText* Rows, INT Count);
 // The front end's shared texts in "NewLocalize.int": the section "Menu"
 // (the buttons' and titles' words) and "PopMsg" (the message boxes'
 // texts). Written into Cache, which must admit any file name.

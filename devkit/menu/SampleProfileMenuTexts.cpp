@@ -4,13 +4,7 @@
 
 void WriteSampleProfileMenuTexts(FConfigCache& Cache)
 {
-	const TCHAR* Texts = "NewLocalize.int";
-	const struct
-	{
-		const TCHAR* Section;
-		const TCHAR* Key;
-		const TCHAR* Text;
-	} Rows[] = {
+	const FSampleMenuText Rows[] = {
 		{"MenuKeyboard", "KB_BACKSPACE", "DEL"},
 		{"MenuKeyboard", "KB_DONE", "DONE"},
 		{"MenuProfiles", "TITLE", "Profiles"},
@@ -18,6 +12,5 @@ void WriteSampleProfileMenuTexts(FConfigCache& Cache)
 		{"MenuProfiles", "LOAD", "Load profile"},
 		{"MenuProfiles", "SAVE", "Save profile"},
 	};
-	for (const auto& Row : Rows)
-		Cache.SetString(Row.Section, Row.Key, Row.Text, Texts);
+	WriteSampleMenuTextRows(Cache, Rows, (INT)(sizeof(Rows) / sizeof(Rows[0])));
 }
