@@ -333,6 +333,7 @@ namespace
 		WriteSampleMenuTexts(*Cache);
 		WriteSampleMemoryStickTexts(*Cache);
 		WriteSampleStoryMenuTexts(*Cache);
+		WriteSampleProfileMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;

@@ -2,6 +2,12 @@
 #include "devkit/menu/SampleMenus.h"
 #include "core/config/ConfigCache.h"
 
+void WriteSampleMenuTextRows(FConfigCache& Cache, const FSampleMenuText* Rows, INT Count)
+{
+	for (INT i = 0; i < Count; i++)
+		Cache.SetString(Rows[i].Section, Rows[i].Key, Rows[i].Text, "NewLocalize.int");
+}
+
 void WriteSampleMenuTexts(FConfigCache& Cache)
 {
 	const TCHAR* Texts = "NewLocalize.int";

@@ -116,6 +116,15 @@ extern const TCHAR* const SampleMenuCueSounds[SampleMenuCueSoundCount];
 extern const TCHAR* const SampleMenuMusicSounds[SampleMenuMusicSoundCount];
 bool BuildSampleMenuSounds();
 
+// A text of "NewLocalize.int": its section, key and English words.
+struct FSampleMenuText
+{
+	const TCHAR* Section;
+	const TCHAR* Key;
+	const TCHAR* Text;
+};
+// Writes Count rows into Cache.
+void WriteSampleMenuTextRows(FConfigCache& Cache, const FSampleMenuText* Rows, INT Count);
 // The front end's shared texts in "NewLocalize.int": the section "Menu"
 // (the buttons' and titles' words) and "PopMsg" (the message boxes'
 // texts). Written into Cache, which must admit any file name.
@@ -127,6 +136,9 @@ void WriteSampleMemoryStickTexts(FConfigCache& Cache);
 // "NewLocalize.int" (sections "MenuMain", "MenuStory", "MenuChapters" and
 // "MenuDifficulty", and the credits legend in "Menu").
 void WriteSampleStoryMenuTexts(FConfigCache& Cache);
+// The profile pages' texts in "NewLocalize.int": the keyboard's keys
+// ("MenuKeyboard") and the profiles page ("MenuProfiles").
+void WriteSampleProfileMenuTexts(FConfigCache& Cache);
 // Closes the up-and-down links of a page's items into a ring on the pages
 // that need one ("P_Difficulty").
 void LinkSampleItemRing(const char* PageName, std::vector<FMenuDocInstance*>& Items);

@@ -4,13 +4,7 @@
 
 void WriteSampleStoryMenuTexts(FConfigCache& Cache)
 {
-	const TCHAR* Texts = "NewLocalize.int";
-	const struct
-	{
-		const TCHAR* Section;
-		const TCHAR* Key;
-		const TCHAR* Text;
-	} Rows[] = {
+	const FSampleMenuText Rows[] = {
 		{"Menu", "CREDITS", "Credits"},
 		{"MenuMain", "SINGLEPLAYER", "Single player"},
 		{"MenuMain", "MULTIPLAYER", "Multiplayer"},
@@ -31,6 +25,5 @@ void WriteSampleStoryMenuTexts(FConfigCache& Cache)
 		{"MenuDifficulty", "Difficulty2", "The enemy aims well|and hits hard."},
 		{"MenuDifficulty", "Difficulty3", "One or two hits end it.|For those who finished the story."},
 	};
-	for (const auto& Row : Rows)
-		Cache.SetString(Row.Section, Row.Key, Row.Text, Texts);
+	WriteSampleMenuTextRows(Cache, Rows, (INT)(sizeof(Rows) / sizeof(Rows[0])));
 }

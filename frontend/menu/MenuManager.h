@@ -140,6 +140,9 @@ public:
 	FCue Cues[MENU_CUE_COUNT];
 	INT OptionsChanged = 0;
 	BYTE bDrawPages = 1;
+	// Which memory-stick request a page started last and whether its end
+	// has been taken (frontend/pages/MemoryStickMonitor.h); 0 none yet.
+	INT MemoryCardState = 0;
 
 private:
 	void RegisterCues();

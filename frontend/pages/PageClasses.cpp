@@ -1,11 +1,13 @@
 // Which class each screen of the registry is made of.
 #include "frontend/pages/MenuPageRegistry.h"
 #include "frontend/pages/ChaptersPage.h"
+#include "frontend/pages/CreateProfilePage.h"
 #include "frontend/pages/DifficultyPage.h"
 #include "frontend/pages/MainMenuPage.h"
 #include "frontend/pages/MemoryCardPage.h"
 #include "frontend/pages/MenuPage.h"
 #include "frontend/pages/MessageBoxPage.h"
+#include "frontend/pages/ProfilePage.h"
 #include "frontend/pages/StoryPage.h"
 
 #include <cstring>
@@ -24,5 +26,9 @@ FMenuPage* MakeMenuPageObject(const FMenuPageId& Row)
 		return new FChaptersPage(Row.Section);
 	if (Row.Name && strcmp(Row.Name, "P_Difficulty") == 0)
 		return new FDifficultyPage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_CreateProfile") == 0)
+		return new FCreateProfilePage(Row.Section);
+	if (Row.Name && strcmp(Row.Name, "P_Profile") == 0)
+		return new FProfilePage(Row.Section);
 	return new FMenuPage(Row.Section);
 }

@@ -1,4 +1,5 @@
-// The main job's cold start on a memory stick that holds profiles: qoron
+// The main job's cold start on a memory stick that holds profiles (and
+// on an empty one, where the player creates a profile): qoron
 // started without arguments plays the stored cold-start input (Start at
 // frame 120, Circle at frame 250) on a stick whose saves the profile store
 // wrote through the launcher's save-data request, as a player's earlier
@@ -6,12 +7,14 @@
 // damaged save, or a key the save was not made with, gives the warning,
 // whose Circle leads to profile creation and leaves the save as it was.
 #include "tests/launch/LaunchFixture.h"
+#include "frontend/options/OptionsRecord.h"
 #include "frontend/saves/ProfileStore.h"
 #include "launch/FrontEndHostLink.h"
 #include "launch/VolatileMemory.h"
 #include "platform/SaveData.h"
 #include "platform/VolatileMemory.h"
 #include "tests/support/FreshProcess.h"
+#include "tests/support/GoldenPicture.h"
 
 #include <sys/wait.h>
 #include <chrono>
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -309,4 +313,61 @@ TEST_F(FColdStartProcessTest, SquareOnTheMainMenuPlaysTheCreditsMovieAfterTheMen
 	const size_t Credits = Find(Music, 850, 910);
 	ASSERT_LT(Credits, Parts.size()) << "the credits movie's tone after the music";
 	EXPECT_LT(Find(Credits + 1, 230, 260), Parts.size()) << "the menu music again after the movie";
+}
+
+// On an empty stick the cold-start input goes on after Circle took the
+// player back to the title screen: Start again, then on the keyboard
+// "BRAVO_1" typed key by key (two frames down, two up) and "DONE". The new
+// profile is saved as save "0" while the profile page watches, and the
+// main menu follows; the next cold start loads it.
+TEST_F(FColdStartProcessTest, AnEmptyStickTakesTheTypedProfileAndTheNextColdStartLoadsIt)
+{
+	const std::string Frames = Root + "/frames";
+	fs::create_directories(Frames);
+	const std::vector<std::string> States =
+		PlayInput("ColdStart.input", 540, {"QOR_FRAME_DIR=" + Frames, "QOR_FRAME_EVERY=6"});
+	ASSERT_EQ(States.size(), 540u);
+	EXPECT_NE(States.back().find("; menu P_MainMenu, profile BRAVO_1"), std::string::npos) << States.back();
+	int Typing = 0;
+	for (const std::string& Line : States)
+		Typing += Line.find("; menu P_CreateProfile,") != std::string::npos ? 1 : 0;
+	EXPECT_GT(Typing, 250) << "both showings of the keyboard";
+
+	// The save holds a new profile's record under the typed name.
+	FOptionsRecord Expected;
+	MakeNewOptionsRecord(Expected);
+	strcpy(Expected.ProfileName, "BRAVO_1");
+	const std::string Data = ReadWholeFile(SaveFile("0", "DATA.BIN"));
+	ASSERT_EQ(Data.size(), sizeof(Expected) - 36);
+	const BYTE* Want = reinterpret_cast<const BYTE*>(&Expected) + 36;
+	for (size_t i = 0; i < Data.size(); i++)
+		EXPECT_EQ((BYTE)Data[i], Want[i]) << "record byte " << i + 36;
+
+	// The name box fills as the keys are typed: the pixels lit in it rise
+	// once for each of the seven characters, until the save hides the
+	// menus.
+	std::vector<std::string> Files;
+	for (const auto& Entry : fs::directory_iterator(Frames))
+		Files.push_back(Entry.path().string());
+	std::sort(Files.begin(), Files.end());
+	std::vector<int> Rises;
+	for (const std::string& File : Files)
+	{
+		std::vector<uint8_t> Rgb;
+		ASSERT_TRUE(ReadGoldenPng(File, 480, 272, &Rgb)) << File;
+		int Lit = 0;
+		for (int Y = 40; Y < 60; Y++)
+			for (int X = 140; X < 340; X++)
+				Lit += Rgb[(size_t)(Y * 480 + X) * 3] > 128 ? 1 : 0;
+		if (!Rises.empty() && Lit < Rises.back())
+			break;
+		if (Lit > (Rises.empty() ? 0 : Rises.back()))
+			Rises.push_back(Lit);
+	}
+	EXPECT_EQ(Rises.size(), 7u) << "one rise a typed character";
+	fs::remove_all(Frames);
+
+	// The next cold start loads it after the notice.
+	const std::vector<std::string> Tops = PlayColdStart();
+	EXPECT_EQ(FirstFrame(Tops, "P_MainMenu, profile BRAVO_1"), ColdStartMainMenuFrame);
 }
