@@ -16,6 +16,9 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/SystemEvents.h"
 
+#include <algorithm>
+#include <cstdint>
+
 ENGINE_IMAGE_DATA INT MainLoopFrameCount = 0;
 
 namespace
@@ -53,8 +56,13 @@ void MainLoop()
 	CheckRepeatableRunSettings();
 	const INT StateEvery = StateReportInterval();
 	const INT FrameLimit = RunFrameLimit();
-	// Ticks since the loop began (the frame counter above may be set back).
-	INT Ticks = 0;
+	// The run's frames (the frame counter above may be set back): a module
+	// that goes on with an earlier one's input (the menus' start of a
+	// mission) counts on from the input's frame, so that a run of
+	// QOR_RUN_FRAMES=N plays N frames in all and its state lines number
+	// them as one run, instead of playing N more frames on live input
+	// once the recorded lines are used up.
+	INT Ticks = (INT)std::min<uint32_t>(PlatformInputFrameNumber(), 0x7FFFFFFF);
 
 	while (EngineRunning && !ExitRequested.load())
 	{

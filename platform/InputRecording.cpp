@@ -507,6 +507,13 @@ void PlatformInputHandOver()
 	setenv("QOR_INPUT_RESUME", Position.c_str(), 1);
 }
 
+uint32_t PlatformInputFrameNumber()
+{
+	FInputSource& S = Source();
+	std::lock_guard<std::mutex> Lock(S.Mutex);
+	return S.NextFrame;
+}
+
 uint64_t PlatformInputReplayedMicros()
 {
 	FInputSource& S = Source();
