@@ -219,5 +219,6 @@ bool AddJexAIScript(UObject* Package)
 			return false;
 		}
 	}
-	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package);
+	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package) &&
+		AddUnitControllerAIScript(Package);
 }

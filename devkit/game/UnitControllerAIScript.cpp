@@ -8,20 +8,27 @@
 
 namespace
 {
-	const FScriptDefault UnitControllerAIDefaults[] = {
-		{"UnitControllerAI", "bHidden", "True"},
-		{"UnitControllerAI", "RecoveryRates[0]", "0.5"},
-		{"UnitControllerAI", "RecoveryRates[1]", "0.4"},
-		{"UnitControllerAI", "RecoveryRates[2]", "0.3"},
-		{"UnitControllerAI", "RecoveryRates[3]", "0.2"},
-		{"UnitControllerAI", "SuppressedRecoveryRates[0]", "0.25"},
-		{"UnitControllerAI", "SuppressedRecoveryRates[1]", "0.2"},
-		{"UnitControllerAI", "SuppressedRecoveryRates[2]", "0.15"},
-		{"UnitControllerAI", "SuppressedRecoveryRates[3]", "0.1"},
-		{"UnitControllerAI", "EnemyUnitMemory", "15"},
-		{"UnitControllerAI", "EnemyUnitSweepInterval", "2"},
-		{"UnitControllerAI", "TimerInterval", "1"},
-		{"UnitControllerAI", "IconHeight", "96"},
+	// The defaults of both classes (the infantry class's default object
+	// was made from its parent's before these are set).
+	const TCHAR* const ControllerClassNames[] = {"UnitControllerAI", "UnitControllerAIInfantry"};
+	const struct
+	{
+		const TCHAR* Property;
+		const TCHAR* Value;
+	} UnitControllerAIDefaults[] = {
+		{"bHidden", "True"},
+		{"RecoveryRates[0]", "0.5"},
+		{"RecoveryRates[1]", "0.4"},
+		{"RecoveryRates[2]", "0.3"},
+		{"RecoveryRates[3]", "0.2"},
+		{"SuppressedRecoveryRates[0]", "0.25"},
+		{"SuppressedRecoveryRates[1]", "0.2"},
+		{"SuppressedRecoveryRates[2]", "0.15"},
+		{"SuppressedRecoveryRates[3]", "0.1"},
+		{"EnemyUnitMemory", "15"},
+		{"EnemyUnitSweepInterval", "2"},
+		{"TimerInterval", "1"},
+		{"IconHeight", "96"},
 	};
 
 	// event Tick(float DeltaTime) { TickNative2(DeltaTime); }
@@ -91,6 +98,16 @@ bool AddUnitControllerAIScript(UObject* Package)
 	FPlainTestArchive InfantryPlain;
 	if (Infantry)
 		Infantry->Link(InfantryPlain, 1);
-	return !InfantryPlain.IsError &&
-		ApplyScriptDefaults(Package, UnitControllerAIDefaults, (INT)(sizeof(UnitControllerAIDefaults) / sizeof(UnitControllerAIDefaults[0])));
+	if (InfantryPlain.IsError)
+		return false;
+	for (const TCHAR* Name : ControllerClassNames)
+		for (const auto& D : UnitControllerAIDefaults)
+		{
+			const FScriptDefault Row = {Name, D.Property, D.Value};
+			if (!ApplyScriptDefaults(Package, &Row, 1))
+			{
+				return false;
+			}
+		}
+	return true;
 }
