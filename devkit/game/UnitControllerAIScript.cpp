@@ -46,24 +46,35 @@ namespace
 		return true;
 	}
 
-	// event BeginPlay() { SetTimer(TimerInterval, true); }
+	// event BeginPlay()
+	// {
+	//     SetTimer(TimerInterval, true);
+	//     NotifyFormationCenterChange();   (the cache around the first destination)
+	// }
 	bool AddBeginPlay(UClass* Class)
 	{
 		UProperty* Interval = FindScriptMember(Class, "TimerInterval");
-		if (!Interval || Interval->GetOuter() != Class)
+		UFunction* CenterChange = FindObject<UFunction>(AUnitController::GetClassObject(), "NotifyFormationCenterChange");
+		if (!Interval || Interval->GetOuter() != Class || !CenterChange)
 			return false;
+		// The base class's native is another package's: it is made
+		// importable.
+		CenterChange->SetFlags(OF_Importable);
 		UFunction* F = MakeFunction(Class, "BeginPlay", FF_Event);
 		LinkFunction(F);
 		FScriptAssembler Code;
 		Code.Native(GameNative::SetTimer).Instance(Interval).Token(Tok::True).EndParms();
+		Code.FinalCall(CenterChange).EndParms();
 		FinishGameScript(Code, F);
 		return true;
 	}
 
 	// event MemberSurprisedByAttacker(Pawn Attacker, Pawn Member)
 	// {
-	//     SuppressionLevel += SurpriseSuppression;   (as SuppressionLevel = SuppressionLevel + ...)
+	//     SuppressionLevel = FMax(SuppressionLevel, SurpriseSuppression);
 	// }
+	// (the soldiers surprised together put the unit at the surprise's level
+	// once, not once each)
 	bool AddSurprise(UClass* Class)
 	{
 		UProperty* Level = FindScriptMember(Class, "SuppressionLevel");
@@ -74,7 +85,7 @@ namespace
 		AddGameParm(F, ObjectKind(), "Member", 0, APawn::GetClassObject());
 		LinkFunction(F);
 		FScriptAssembler Code;
-		Code.Token(Tok::Let).Instance(Level).Native(GameNative::AddFloatFloat).Instance(Level).FloatConst(SurpriseSuppression).EndParms();
+		Code.Token(Tok::Let).Instance(Level).Native(GameNative::FMax).Instance(Level).FloatConst(SurpriseSuppression).EndParms();
 		FinishGameScript(Code, F);
 		return true;
 	}
