@@ -71,6 +71,7 @@ namespace
 
 	// event MemberSurprisedByAttacker(Pawn Attacker, Pawn Member)
 	// {
+	//     Super.MemberSurprisedByAttacker(Attacker, Member);   (its count)
 	//     SuppressionLevel = FMax(SuppressionLevel, SurpriseSuppression);
 	// }
 	// (the soldiers surprised together put the unit at the surprise's level
@@ -78,13 +79,18 @@ namespace
 	bool AddSurprise(UClass* Class)
 	{
 		UProperty* Level = FindScriptMember(Class, "SuppressionLevel");
-		if (!Level)
+		UFunction* Above = FindParentFunction(Class, "MemberSurprisedByAttacker");
+		if (!Level || !Above)
 			return false;
+		// The base class's event is another package's: it is made
+		// importable.
+		Above->SetFlags(OF_Importable);
 		UFunction* F = MakeFunction(Class, "MemberSurprisedByAttacker", FF_Event);
-		AddGameParm(F, ObjectKind(), "Attacker", 0, APawn::GetClassObject());
-		AddGameParm(F, ObjectKind(), "Member", 0, APawn::GetClassObject());
+		UProperty* Parms[2] = {AddGameParm(F, ObjectKind(), "Attacker", 0, APawn::GetClassObject()),
+			AddGameParm(F, ObjectKind(), "Member", 0, APawn::GetClassObject())};
 		LinkFunction(F);
 		FScriptAssembler Code;
+		EmitCallWithParms(Code, Above, Parms, 2);
 		Code.Token(Tok::Let).Instance(Level).Native(GameNative::FMax).Instance(Level).FloatConst(SurpriseSuppression).EndParms();
 		FinishGameScript(Code, F);
 		return true;
