@@ -102,6 +102,9 @@ UField* PlaceNativeMembers(UStruct* Struct, const FNativeMemberList& List, FArch
 // The X-macro lists of native classes. A list file names each member
 // once:
 //   LISTED(Type, Name, Kind, Struct)   a member the script sees
+//   LISTED_AS(Type, Name, "Script", Kind, Struct)  ...named otherwise in
+//                                      script (a member whose script name
+//                                      a base class's member holds too)
 //   LISTED_ARRAY(Type, Name, Element)  a dynamic array of Element kind
 //   LISTED_STRUCT_ARRAY(Type, Name, Struct)  a dynamic array of a struct
 //   RESERVED(Name, Bytes, Align)       room for a script-only run

@@ -1,5 +1,6 @@
 #include "devkit/game/JexAIScript.h"
 #include "devkit/game/MindScript.h"
+#include "devkit/game/UnitControllerAIScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/script/EngineScriptDefaults.h"
@@ -64,6 +65,14 @@ namespace
 		{"PathExclusionTracker", "void GetList(out array<Object> List)"},
 		{"PathExclusionTracker", "void AddToList(Object Excluded)"},
 		{"StaticMind", "void NativeTickSM(float DeltaTime)"},
+		{"UnitControllerAI", "void StopAssault()"},
+		{"UnitControllerAI", "void TickSuppression(float DeltaTime)"},
+		{"UnitControllerAI", "void TickNative2(float DeltaTime)"},
+		{"UnitControllerAI", "void Timer()"},
+		{"UnitControllerAI", "int FormationDirection(NavigationPoint Dest)"},
+		{"UnitControllerAI", "void ExpandFormationNavPointCache()"},
+		{"UnitControllerAI", "void BuildFormationNavPointCache(int MinPoints)"},
+		{"UnitControllerAIInfantry", "void StopAssault()"},
 	};
 
 	const FScriptDefault JexAIDefaults[] = {
@@ -210,5 +219,6 @@ bool AddJexAIScript(UObject* Package)
 			return false;
 		}
 	}
-	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package);
+	return ApplyScriptDefaults(Package, JexAIDefaults, (INT)(sizeof(JexAIDefaults) / sizeof(JexAIDefaults[0]))) && AddMindScript(Package) &&
+		AddUnitControllerAIScript(Package);
 }

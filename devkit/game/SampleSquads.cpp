@@ -4,6 +4,7 @@
 #include "engine/level/Level.h"
 #include "game/pawns/JexPawn.h"
 #include "game/squads/Unit.h"
+#include "game/ai/units/UnitControllerAI.h"
 #include "game/squads/UnitController.h"
 
 namespace
@@ -13,14 +14,16 @@ namespace
 		const TCHAR* Name;
 		const TCHAR* ControllerName;
 		bool bStandsOnCentroid;
+		// The controller queues SampleWaypoints.
+		bool bWaypoints;
 		const TCHAR* Members[AUnit::MaxMembers];
 		const TCHAR* Destination;
 	};
 	const FSampleSquad SampleSquads[] = {
-		{"UnitUSA0", "UnitCtrlUSA0", false, {"Rifleman0", "Rifleman1"}, "PathNodeA1"},
-		{"UnitGerman0", "UnitCtrlGerman0", true, {"German0", "German1", "German2"}, "PathNodeB2"},
+		{"UnitUSA0", "UnitCtrlUSA0", false, true, {"Rifleman0", "Rifleman1"}, "PathNodeA1"},
+		{"UnitGerman0", "UnitCtrlGerman0", true, false, {"German0", "German1", "German2"}, "PathNodeB2"},
 	};
-	// Every controller's waypoints: through the doorway into room B.
+	// The American controller's waypoints: through the doorway into room B.
 	const TCHAR* const SampleWaypoints[] = {"PathNodeDoor", "PathNodeB1"};
 }
 
@@ -35,11 +38,15 @@ void PlaceSampleSquads(UObject* Package, ULevel* Level, ALevelInfo* Info)
 		UClass* Class = S.bStandsOnCentroid ? AUnitCentroid::GetClassObject() : AUnit::GetClassObject();
 		auto* Unit = (AUnit*)PlaceMapActor(Class, Package, Level, Info, S.Name, Destination ? Destination->Location : FVector(0.f, 0.f, 0.f));
 		Unit->SetZone(0, 1);
-		auto* Controller = (AUnitController*)PlaceMapActor(AUnitController::GetClassObject(), Package, Level, Info, S.ControllerName, Unit->Location);
+		// The unit AI's infantry controller once its package's script part
+		// is in memory.
+		UClass* ControllerClass = FindObject<UFunction>(AUnitControllerAI::GetClassObject(), "TickNative2") ? AUnitControllerAIInfantry::GetClassObject()
+																											: AUnitController::GetClassObject();
+		auto* Controller = (AUnitController*)PlaceMapActor(ControllerClass, Package, Level, Info, S.ControllerName, Unit->Location);
 		Controller->SetZone(0, 1);
 		Controller->Unit = Unit;
 		for (const TCHAR* Name : SampleWaypoints)
-			if (auto* Point = FindObject<UActorLite>(Package, Name))
+			if (auto* Point = S.bWaypoints ? FindObject<UActorLite>(Package, Name) : nullptr)
 				Controller->WaypointQueue.AddItem(Point);
 		Unit->UnitController = Controller;
 		Unit->Destination = Destination;

@@ -40,6 +40,6 @@ UFunction* AddSamplePlayerSquad(UClass* Game, UFunction* AfterPossess);
 
 // The sample's stand-in for the unit AI's suppression: a hit on one of
 // Soldier's class raises its unit controller's SuppressionLevel (a hit of
-// 60 damage by 1, at most to 2), before the parent's TakeDamage. Nothing
-// lowers it yet.
+// 60 damage by 1, at most to 2), before the parent's TakeDamage; the unit
+// AI's controller lowers it again.
 bool AddSampleSuppression(UClass* Soldier);

@@ -202,6 +202,8 @@ public:
 	// Record bits that mirror the actor's route-end flags.
 	static constexpr DWORD LITE_RouteEnd = 1u << 13;
 	static constexpr DWORD LITE_NextRouteEnd = 1u << 14;
+	// The record's copy of the actor's bNoFormationFlood (the same bit).
+	static constexpr DWORD LITE_NoFormationFlood = 1u << 2;
 	// The record's copy of the actor's bBlocked.
 	static constexpr DWORD LITE_Blocked = 1u << 4;
 	// The record's copy of the actor's bCarriesSound.

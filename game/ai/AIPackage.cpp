@@ -6,6 +6,7 @@
 #include "game/ai/mind/Mind.h"
 #include "game/ai/navigation/NavigationController.h"
 #include "game/ai/navigation/PathExclusionTracker.h"
+#include "game/ai/units/UnitControllerAI.h"
 #include "platform/ImageSection.h"
 
 #include <algorithm>
@@ -67,6 +68,20 @@ namespace
 	};
 	FNativeRow AStaticMindNatives[] = {
 		{"intAStaticMindexecNativeTickSM", &AStaticMind::execNativeTickSM, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+	FNativeRow AUnitControllerAINatives[] = {
+		{"intAUnitControllerAIexecStopAssault", &AUnitControllerAI::execStopAssault, nullptr},
+		{"intAUnitControllerAIexecTickSuppression", &AUnitControllerAI::execTickSuppression, nullptr},
+		{"intAUnitControllerAIexecTickNative2", &AUnitControllerAI::execTickNative2, nullptr},
+		{"intAUnitControllerAIexecTimer", &AUnitControllerAI::execTimer, nullptr},
+		{"intAUnitControllerAIexecFormationDirection", &AUnitControllerAI::execFormationDirection, nullptr},
+		{"intAUnitControllerAIexecExpandFormationNavPointCache", &AUnitControllerAI::execExpandFormationNavPointCache, nullptr},
+		{"intAUnitControllerAIexecBuildFormationNavPointCache", &AUnitControllerAI::execBuildFormationNavPointCache, nullptr},
+		{nullptr, nullptr, nullptr},
+	};
+	FNativeRow AUnitControllerAIInfantryNatives[] = {
+		{"intAUnitControllerAIInfantryexecStopAssault", &AUnitControllerAIInfantry::execStopAssault, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 

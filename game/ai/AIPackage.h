@@ -17,10 +17,10 @@
 
 // The lookups in the order they take the native-name registry's slots
 // (after those of the game base package).
-constexpr INT AIPackageLookupCount = 8;
+constexpr INT AIPackageLookupCount = 10;
 extern const FNativeLookup AIPackageNativeLookups[AIPackageLookupCount];
 // How many natives the tables hold.
-constexpr INT AIPackageNativeCount = 31;
+constexpr INT AIPackageNativeCount = 39;
 
 // One native as the package registers it: its class and function, the
 // routine and the answer of its registration.

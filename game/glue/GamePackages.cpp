@@ -7,6 +7,7 @@
 #include "game/ai/navigation/PathExclusionTracker.h"
 #include "game/ai/sight/CornerPoint.h"
 #include "game/ai/sight/JexAIController.h"
+#include "game/ai/units/UnitControllerAI.h"
 #include "game/ai/sight/SeeAndSuppressCache.h"
 #include "game/glue/GameClasses.h"
 #include "game/effects/Impacts.h"
@@ -136,6 +137,8 @@ namespace
 		&RegisterGameClass<AMindMG42Gunner>,
 		&RegisterGameClass<AStaticMind>,
 		&RegisterGameClass<ANavigationController>,
+		&RegisterGameClass<AUnitControllerAI>,
+		&RegisterGameClass<AUnitControllerAIInfantry>,
 	};
 	// The inventory package's registration puts the game's weapon link in
 	// place before its classes.

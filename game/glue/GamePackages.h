@@ -14,8 +14,8 @@
 // types and step sounds, the level dressing, the small actors and the
 // impact manager, with the 23 lookups of game/glue/JexBaseNatives.h.
 extern const FNativePackage JexBasePackage;
-// "jexAI": the minds, firing, grenade and navigation controllers and the
-// path exclusion tracker, with the lookups of game/ai/AIPackage.h; its
+// "jexAI": the minds, firing, grenade and navigation controllers, the
+// path exclusion tracker and the unit AI controllers, with the lookups of game/ai/AIPackage.h; its
 // registration registers the package's natives first.
 extern const FNativePackage JexAIPackage;
 // "jexInventory": the weapons' fire modes (the instant fire), with the

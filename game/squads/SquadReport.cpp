@@ -4,6 +4,7 @@
 #include "engine/level/Level.h"
 #include "game/ai/mind/UnitTargets.h"
 #include "game/squads/Unit.h"
+#include "game/squads/UnitController.h"
 
 void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
 {
@@ -17,12 +18,19 @@ void DescribeSquads(ULevel* Level, TCHAR* Out, INT OutSize)
 		// A sub-unit is told of as a part of its parent.
 		if (!Unit || Unit->ParentUnit)
 			continue;
-		TCHAR Part[192];
+		TCHAR Part[224];
 		const INT Targets = CountUnitTargets(Unit);
 		FormatToBufferSized(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s %d target%s", First ? "; squads: " : ", ",
 			Unit->GetName(), Unit->CountLivingMembers(false), Unit->MemberSlots(), Unit->Centroid.X, Unit->Centroid.Y, Unit->Centroid.Z,
 			Unit->Destination ? Unit->Destination->GetName() : "none", Targets, Targets == 1 ? "" : "s");
 		StrCatBounded(Out, Part, OutSize);
+		// The controller's suppression and the size of its formation cache.
+		if (AUnitController* Controller = Unit->UnitController)
+		{
+			FormatToBufferSized(
+				Part, sizeof(Part), " suppression %.2f cache %d", (double)Controller->SuppressionLevel, Controller->FormationNavPointCache.Num);
+			StrCatBounded(Out, Part, OutSize);
+		}
 		First = false;
 	}
 }

@@ -213,8 +213,10 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	EXPECT_EQ(Share(Fogged, 180, 118, 300, 136, Green), 0.0) << "the info panel is gone after 4 s";
 
 	// The fire input: the player turns to German0, the German unit's
-	// leader, and hits him twice. The unit's icon stands over him, its
-	// clock (an orange sector) filling as the hits suppress the unit.
+	// leader, and hits him twice. The unit's icon stands where the unit
+	// AI keeps it, over the unit's centroid in room B (drawn through the
+	// wall), its clock (an orange sector) filling as the hits suppress the
+	// unit.
 	if (FireEnded)
 	{
 		SCOPED_TRACE("TheGermanUnitsClockFillsAsThePlayersHitsSuppressIt");
@@ -226,7 +228,7 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 			return Rgb;
 		};
 		auto Orange = [](int R, int G, int B) { return R > 220 && G > 60 && G < 150 && B < 60; };
-		auto ClockShare = [&](const std::vector<uint8_t>& Rgb) { return Share(Rgb, 150, 30, 230, 110, Orange); };
+		auto ClockShare = [&](const std::vector<uint8_t>& Rgb) { return Share(Rgb, 225, 75, 280, 125, Orange); };
 		std::vector<double> Shares;
 		for (size_t i = 0; i < FireNames.size(); i++)
 			Shares.push_back(ClockShare(FireFrame(i)));

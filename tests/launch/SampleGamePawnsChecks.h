@@ -161,7 +161,7 @@ inline void CheckSampleGamePawns(UGameEngine* Engine, EBuildConfig Build, INT Fr
 	EXPECT_EQ(AINatives, AIPackageNativeCount);
 	SampleGamePawnsListedBySide(Level, Find);
 	SampleGamePawnsCornerPointsCover(Level, Find);
-	ExpectSampleSquadsOnTheirCentroids(Level, Find);
+	ExpectSampleSquadsOnTheirCentroids(Level, Frames, Find);
 	ExpectSampleSoldiersArmed(Level, Find);
 
 	auto* Sentry = Cast<AInfantryGermany>(Find(Level, "German0"));

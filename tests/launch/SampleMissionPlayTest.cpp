@@ -166,7 +166,7 @@ TEST_F(FSampleMissionPlayTest, TheMissionAfterTheStoredWalk)
 		CheckSampleGamePawns(Engine, BUILD_Offline, 360, &FindActor);
 	}
 	{
-		SCOPED_TRACE("TheGermanUnitsIconShowsInSightAndHidesBehindTheWalls");
+		SCOPED_TRACE("TheGermanUnitsIconShowsOverItsCentroid");
 		CheckSampleUnitIcons(Engine, 360, &FindActor);
 	}
 	{

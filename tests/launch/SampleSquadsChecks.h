@@ -1,11 +1,18 @@
 #pragma once
 // The sample mission's two squads as a run of the executables leaves
-// them: both listed in the level info's Units with their soldiers, each
-// centroid the mean of its living soldiers' standing places, UnitGerman0
-// standing on its own, their controllers still holding both waypoints
-// (nothing drains them yet), and the state line ending in their part.
+// them after Frames frames: both listed in the level info's Units with
+// their soldiers, each centroid the mean of its living soldiers' standing
+// places, UnitGerman0 standing on its own, both driven by the unit AI's
+// infantry controller; the American one working off its waypoints (the
+// riflemen stand within the threat radius of each), the German one at its
+// destination with the formation cache around it (the point first, with
+// its sight, and the room's four corner points in it), put at 0.6 by its
+// soldiers' surprise at the player and recovered to 0 by frame 360; and
+// the state line ending in their part.
 #include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
+#include "game/ai/sight/CornerPoint.h"
+#include "game/ai/units/UnitControllerAI.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 #include "launch/EngineStart.h"
@@ -14,7 +21,7 @@
 
 #include <string>
 
-inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, AActor* (*Find)(ULevel*, const char*))
+inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, INT Frames, AActor* (*Find)(ULevel*, const char*))
 {
 	ALevelInfo* Info = Level->GetLevelInfo();
 	const struct
@@ -24,7 +31,7 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, AActor* (*Find)(UL
 		INT Count;
 		const char* Destination;
 		bool bStandsOnCentroid;
-	} Squads[] = {{"UnitUSA0", {"Rifleman0", "Rifleman1"}, 2, "PathNodeA1", false}, {"UnitGerman0", {"German0", "German1", "German2"}, 3, "PathNodeB2", true}};
+	} Squads[] = {{"UnitUSA0", {"Rifleman0", "Rifleman1"}, 2, "PathNodeB1", false}, {"UnitGerman0", {"German0", "German1", "German2"}, 3, "PathNodeB2", true}};
 	std::string Expected = "; squads: ";
 	for (const auto& S : Squads)
 	{
@@ -50,16 +57,51 @@ inline void ExpectSampleSquadsOnTheirCentroids(ULevel* Level, AActor* (*Find)(UL
 		if (S.bStandsOnCentroid)
 			EXPECT_EQ(Unit->Location, Unit->Centroid);
 		ASSERT_NE(Unit->Destination, nullptr);
-		EXPECT_STREQ(Unit->Destination->GetName(), S.Destination);
-		ASSERT_NE(Unit->UnitController, nullptr);
-		EXPECT_EQ(Unit->UnitController->Unit, Unit);
-		EXPECT_EQ(Unit->UnitController->WaypointQueue.Num, 2);
-		char Part[160];
+		auto* Controller = Cast<AUnitControllerAIInfantry>(Unit->UnitController);
+		ASSERT_NE(Controller, nullptr);
+		EXPECT_EQ(Controller->Unit, Unit);
+		// The Americans' queue: the doorway node (until the next second's
+		// check), then PathNodeB1, then empty.
+		const std::string Destination = Unit->Destination->GetName();
+		if (S.bStandsOnCentroid)
+		{
+			EXPECT_EQ(Destination, S.Destination);
+			EXPECT_EQ(Controller->WaypointQueue.Num, 0);
+			const TArray<FFormationNavPoint>& Cache = Controller->FormationNavPointCache;
+			ASSERT_GT(Cache.Num, 4);
+			EXPECT_EQ(Cache[0].NavPoint, Unit->Destination);
+			EXPECT_EQ(Cache[0].Flags, 1u);
+			INT Corners = 0;
+			for (INT i = 0; i < Cache.Num; i++)
+				Corners += Cache[i].NavPoint && Cache[i].NavPoint->IsA(ACornerPoint::GetClassObject());
+			EXPECT_EQ(Corners, 4);
+			// The surprise at the player put the unit at 0.6 within the first
+			// tenth of a second; it recovers at 0.5 a second to 0.
+			if (Frames >= 360)
+			{
+				EXPECT_EQ(Controller->SuppressionLevel, 0.f);
+				EXPECT_GT(Controller->SuppressionEndTime, 0.f);
+			}
+			else
+			{
+				EXPECT_GT(Controller->SuppressionLevel, 0.f);
+				EXPECT_LT(Controller->SuppressionLevel, 0.6f - 0.5f * 0.8f);
+			}
+		}
+		else if (Destination == "PathNodeDoor")
+			EXPECT_EQ(Controller->WaypointQueue.Num, 2);
+		else
+		{
+			EXPECT_EQ(Destination, S.Destination);
+			EXPECT_LE(Controller->WaypointQueue.Num, 1);
+		}
+		char Part[224];
 		// The Germans' minds know the player from their first look on; the
 		// Americans' know no foe.
 		const INT Targets = S.bStandsOnCentroid ? 1 : 0;
-		snprintf(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s %d target%s", S.bStandsOnCentroid ? ", " : "", S.Name, S.Count,
-			S.Count, Mean.X, Mean.Y, Mean.Z, S.Destination, Targets, Targets == 1 ? "" : "s");
+		snprintf(Part, sizeof(Part), "%s%s %d/%d at (%.1f, %.1f, %.1f) dest %s %d target%s suppression %.2f cache %d", S.bStandsOnCentroid ? ", " : "",
+			S.Name, S.Count, S.Count, Mean.X, Mean.Y, Mean.Z, Destination.c_str(), Targets, Targets == 1 ? "" : "s",
+			(double)Controller->SuppressionLevel, Controller->FormationNavPointCache.Num);
 		Expected += Part;
 	}
 	TCHAR Line[768];

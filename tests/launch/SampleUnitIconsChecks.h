@@ -5,11 +5,11 @@
 // German unit's icon is relevant to the player (his unit's controller
 // lists it as seen; his own unit's icon shows only with order icons on
 // it). At frame 120 the player stands in the first room with the German
-// sentry, the unit's leader, in sight: the icon is shown over him at full
-// opacity, its clock empty (nothing has suppressed the unit). At frame 360
-// the walk has ended in the second room: the first room's walls hide the
-// icon, and its fade out has ended. At both the far marker "FarIcon0" lies
-// beyond the icons' 6000 units and is culled.
+// sentry, the unit's leader, in sight: the icon, which the unit AI keeps
+// over the unit's centroid, is shown at full opacity, its clock empty (the
+// surprise at the player has worn off). At frame 360 the walk has ended in
+// the second room: the icon, drawn through walls, is still shown. At both
+// the far marker "FarIcon0" lies beyond the icons' 6000 units and is culled.
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
@@ -44,8 +44,12 @@ inline void CheckSampleUnitIcons(UGameEngine* Engine, INT Frame, AActor* (*Find)
 		EXPECT_TRUE(HUD->InWorldIcons.ContainsItem(Icon));
 		ASSERT_NE(Icon->Unit, nullptr);
 		EXPECT_EQ(Icon->Unit->UnitIcon, Icon);
-		EXPECT_NEAR(Icon->Location.X, Icon->Unit->Leader->Location.X, 1.f) << "over the unit's leader";
-		EXPECT_NEAR(Icon->Location.Y, Icon->Unit->Leader->Location.Y, 1.f);
+		// The unit AI keeps a shown icon over its unit's centroid (the
+		// German one); the player's own unit's, never shown, stays over its
+		// leader where the map put it.
+		const FVector Anchor = Icon == GermanIcon ? Icon->Unit->Centroid : Icon->Unit->Leader->Location;
+		EXPECT_NEAR(Icon->Location.X, Anchor.X, 1.f) << "over the unit";
+		EXPECT_NEAR(Icon->Location.Y, Anchor.Y, 1.f);
 	}
 	EXPECT_EQ(USAIcon->IconFlags & (AInWorldIcon::bShouldShow | AInWorldIcon::bVisible), 0u) << "no order icon rides on the player's own unit";
 	// The far marker, wanted and never hidden by walls, lies beyond the
@@ -67,9 +71,9 @@ inline void CheckSampleUnitIcons(UGameEngine* Engine, INT Frame, AActor* (*Find)
 	}
 	else if (Frame == 360)
 	{
+		// The unit icons draw through walls: the German one stays shown.
 		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bShouldShow) << "still wanted";
-		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bCulled) << "behind the first room's walls";
-		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bVisible);
-		EXPECT_FLOAT_EQ(GermanIcon->Opacity, 0.f);
+		EXPECT_FALSE(GermanIcon->IconFlags & AInWorldIcon::bCulled);
+		EXPECT_TRUE(GermanIcon->IconFlags & AInWorldIcon::bVisible);
 	}
 }

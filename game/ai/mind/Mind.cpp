@@ -125,9 +125,17 @@ UBOOL AMind::IsRelaxedOrInCombat()
 }
 
 // StopAssault ().
-DWORD AMind::execStopAssault(UObject*, FFrame& Stack, void* Result)
+DWORD AMind::execStopAssault(UObject* Context, FFrame& Stack, void* Result)
 {
-	return RunAINativeStub(Stack, Result, {}, AIR_None);
+	const DWORD Answer = RunAINativeStub(Stack, Result, {}, AIR_None);
+	if (Context)
+		((AMind*)Context)->StopAssault();
+	return Answer;
+}
+
+void AMind::StopAssault()
+{
+	MindFlags &= ~bAssaulting;
 }
 
 // NativeTick (float DeltaTime) -> bool.

@@ -67,6 +67,10 @@ public:
 	// its place in the queue, NearestDistance the least Distance there.
 	virtual FLOAT ComputeTargetPriority(FTargetInfo& Record, INT Index, FLOAT NearestDistance);
 
+	// The assault ends: bAssaulting cleared (the firing controller's own
+	// stop comes with the firing controllers).
+	void StopAssault();
+
 	// In "Relaxed" or "InCombat" but not in "Melee" (a child of either).
 	UBOOL IsRelaxedOrInCombat();
 

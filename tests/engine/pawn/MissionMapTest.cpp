@@ -65,11 +65,13 @@ namespace
 		const std::string Game = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXBASE.U");
 		const std::string Soldiers = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXCHARACTERS.U");
 		const std::string Effects = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXEFFECTS.U");
+		// The squads' controllers are the AI package's.
+		const std::string AI = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXAI.U");
 		// The level info's hint sheet.
 		const std::string Interface = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/T_INTERFACE_MB.U");
 		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}, {"jexCharacters", Soldiers},
-			{"jexCharacters.u", Soldiers}, {"jexEffects", Effects}, {"jexEffects.u", Effects}, {"t_interface_mb", Interface},
-			{"t_interface_mb.u", Interface}};
+			{"jexCharacters.u", Soldiers}, {"jexEffects", Effects}, {"jexEffects.u", Effects}, {"jexAI", AI},
+			{"jexAI.u", AI}, {"t_interface_mb", Interface}, {"t_interface_mb.u", Interface}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)

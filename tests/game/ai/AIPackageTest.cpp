@@ -13,6 +13,7 @@
 #include "game/ai/mind/Mind.h"
 #include "game/ai/navigation/NavigationController.h"
 #include "game/ai/navigation/PathExclusionTracker.h"
+#include "game/ai/units/UnitControllerAI.h"
 #include "game/glue/GamePackages.h"
 #include "game/hud/HudPackage.h"
 #include "game/rules/GameplayPackage.h"
@@ -34,7 +35,7 @@ namespace
 	struct AIPackage : public FRegistrationTest
 	{};
 
-	// The 31 rows, each with its class's lookup and its routine.
+	// The 39 rows, each with its class's lookup and its routine.
 	const struct
 	{
 		const TCHAR* Key;
@@ -72,6 +73,14 @@ namespace
 		{"intAPathExclusionTrackerexecGetList", &FindNativeForAPathExclusionTracker, &APathExclusionTracker::execGetList},
 		{"intAPathExclusionTrackerexecAddToList", &FindNativeForAPathExclusionTracker, &APathExclusionTracker::execAddToList},
 		{"intAStaticMindexecNativeTickSM", &FindNativeForAStaticMind, &AStaticMind::execNativeTickSM},
+		{"intAUnitControllerAIexecStopAssault", &FindNativeForAUnitControllerAI, &AUnitControllerAI::execStopAssault},
+		{"intAUnitControllerAIexecTickSuppression", &FindNativeForAUnitControllerAI, &AUnitControllerAI::execTickSuppression},
+		{"intAUnitControllerAIexecTickNative2", &FindNativeForAUnitControllerAI, &AUnitControllerAI::execTickNative2},
+		{"intAUnitControllerAIexecTimer", &FindNativeForAUnitControllerAI, &AUnitControllerAI::execTimer},
+		{"intAUnitControllerAIexecFormationDirection", &FindNativeForAUnitControllerAI, &AUnitControllerAI::execFormationDirection},
+		{"intAUnitControllerAIexecExpandFormationNavPointCache", &FindNativeForAUnitControllerAI, &AUnitControllerAI::execExpandFormationNavPointCache},
+		{"intAUnitControllerAIexecBuildFormationNavPointCache", &FindNativeForAUnitControllerAI, &AUnitControllerAI::execBuildFormationNavPointCache},
+		{"intAUnitControllerAIInfantryexecStopAssault", &FindNativeForAUnitControllerAIInfantry, &AUnitControllerAIInfantry::execStopAssault},
 	};
 	static_assert(sizeof(AIPackageRows) / sizeof(AIPackageRows[0]) == AIPackageNativeCount);
 }
@@ -80,7 +89,7 @@ TEST_F(AIPackage, TheLookupsFollowTheGameBasePackagesInBothBuilds)
 {
 	const FNativeLookup Expected[] = {&FindNativeForAFiringControllerBase, &FindNativeForAFiringControllerInfantry, &FindNativeForAFiringControllerMG,
 		&FindNativeForAGrenadeFiringController, &FindNativeForAMind, &FindNativeForANavigationController, &FindNativeForAPathExclusionTracker,
-		&FindNativeForAStaticMind};
+		&FindNativeForAStaticMind, &FindNativeForAUnitControllerAI, &FindNativeForAUnitControllerAIInfantry};
 	for (EBuildConfig Build : {BUILD_Online, BUILD_Offline})
 	{
 		BuildConfig = Build;
@@ -141,7 +150,7 @@ TEST_F(AIPackage, EachRowIsFoundByItsKeyExactlyAndByItsOwnLookupOnly)
 	// Case counts; a key of another class or of no native binds nothing.
 	testing::internal::CaptureStdout();
 	for (const TCHAR* Key : {"intamindexecnativetick", "intAMindexecNativeTickX", "intAStaticMindexecNativeTick", "intAMindexecNativeTickSM",
-			 "intAUnitControllerAIexecStopAssault", ""})
+			 "intAUnitControllerAIexecTickNative", "intAUnitControllerAIInfantryexecTimer", ""})
 	{
 		EXPECT_EQ(UObject::FindNativeFunction(Key, 1), nullptr) << Key;
 		for (INT i = 0; i < AIPackageLookupCount; i++)
@@ -171,7 +180,7 @@ TEST_F(AIPackage, TheNativesAreRegisteredInOrderOfClassThenFunction)
 		}
 	}
 	EXPECT_STREQ(R[0].Function, "AdjustAimNew");
-	EXPECT_STREQ(R[AIPackageNativeCount - 1].Class, "AStaticMind");
+	EXPECT_STREQ(R[AIPackageNativeCount - 1].Class, "AUnitControllerAIInfantry");
 }
 
 TEST_F(AIPackage, TheFirstNativeInternsTheEventNamesOncePerNameTable)

@@ -114,7 +114,7 @@ TEST_F(JexAIScript, TheClassesLinkAtTheirNativeOffsetsWithEveryNativeBound)
 			Natives++;
 		}
 	}
-	EXPECT_EQ(Classes, 12);
+	EXPECT_EQ(Classes, 14);
 	EXPECT_EQ(Natives, AIPackageNativeCount);
 	// The game base package's AI classes and the corner points.
 	for (UClass* Class : {AjexAIController::GetClassObject(), USeeAndSuppressCache::GetClassObject()})
