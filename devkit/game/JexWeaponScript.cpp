@@ -28,6 +28,10 @@ bool AddJexWeaponScript(UObject* Package)
 	AddGameNative(Weapon, "GetFireAim", [&](UFunction* F) {
 		AddStructProperty(F, "ReturnValue", Rotator, PF_Parm | PF_OutParm | PF_ReturnParm);
 	})->SetFlags(OF_Importable);
+	// A soldier's controller script (another package) starts and ends his
+	// fire with them.
+	AddGameNative(Weapon, "TryStartFire", [&](UFunction* F) { AddGameReturn(F, BoolKind()); })->SetFlags(OF_Importable);
+	AddGameNative(Weapon, "ResetFireState", [](UFunction*) {})->SetFlags(OF_Importable);
 	UClass* Turret = ATurretWeapon::GetClassObject();
 	AddGameNative(Turret, "PointIsInMyConeOfFire", [&](UFunction* F) {
 		AddStructProperty(F, "Point", Vector, PF_Parm);

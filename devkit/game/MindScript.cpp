@@ -1,6 +1,7 @@
 #include "devkit/game/MindScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
+#include "devkit/game/SampleSoldierFire.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "engine/actor/InfoActors.h"
@@ -181,6 +182,7 @@ namespace
 	// event Timer()
 	// {
 	//     local PlayerController PC;
+	//     SampleSoldierFire();
 	//     PC = Level.GetLocalPlayerController();
 	//     if (PC != None && PC.Pawn != None && Pawn != None && int(PC.Pawn.PawnTeam) != int(Pawn.PawnTeam))
 	//         Super.Timer();
@@ -199,6 +201,9 @@ namespace
 		// The parent's timer is another package's: it is made importable.
 		M.LookTimer->SetFlags(OF_Importable);
 		FScriptAssembler Code;
+		// The soldier's own fire (until the firing controllers decide it).
+		if (UFunction* Fire = FindObject<UFunction>(Mind, SampleSoldierFireName))
+			Code.FinalCall(Fire).EndParms();
 		// The look follows a foe of the player's side only.
 		EmitLetLocalPlayerController(Code, M.Level, PC);
 		auto PlayersPawn = [&] { EmitLocalMember(Code, PC, M.ControllerPawn); };
@@ -266,6 +271,8 @@ bool AddMindScript(UObject* Package)
 	UState* InCombat = MakeState(Mind, "InCombat");
 	MakeState(Mind, "Melee", 0, InCombat);
 	AddSeePlayer(Mind, M);
+	if (!AddSampleSoldierFire(Mind))
+		return false;
 	AddTimer(Mind, M);
 	if (!AddTargetRemovedCount(Mind))
 		return false;

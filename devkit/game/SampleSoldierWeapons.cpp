@@ -19,12 +19,14 @@ namespace
 		const TCHAR* Weapon;
 		const TCHAR* Fire;
 		INT Rounds;
+		// Fires at the enemies he sees (SampleSoldierFire.h).
+		bool bFires;
 	};
 	const FSoldierWeapon SoldierWeapons[] = {
-		{"Rifleman0", "WeapUSM1Carbine", "FireUSM1Carbine", 60},
-		{"Rifleman1", "WeapUSThompson", "FireSubMachineGun", 100},
-		{"German0", "WeapDEK98_", "FireDEK98_", 30},
-		{"German1", "WeapDESTG44_", "FireSubMachineGun", 120},
+		{"Rifleman0", "WeapUSM1Carbine", "FireUSM1Carbine", 60, true},
+		{"Rifleman1", "WeapUSThompson", "FireSubMachineGun", 100, true},
+		{"German0", "WeapDEK98_", "FireDEK98_", 30, false},
+		{"German1", "WeapDESTG44_", "FireSubMachineGun", 120, true},
 	};
 
 	const FScriptDefault SoldierWeaponDefaults[] = {
@@ -53,6 +55,14 @@ bool IsSampleArmedSoldier(const TCHAR* Name)
 		if (Name && strcmp(Name, W.Soldier) == 0)
 			return true;
 	return false;
+}
+
+const TCHAR* SampleFiringSoldier(INT Index)
+{
+	for (const FSoldierWeapon& W : SoldierWeapons)
+		if (W.bFires && Index-- == 0)
+			return W.Soldier;
+	return nullptr;
 }
 
 bool AddSampleSoldierWeaponsScript(UObject* Package)

@@ -84,6 +84,11 @@ public:
 	DECLARE_NATIVE(execOffsetWeaponCollision)
 	DECLARE_NATIVE(execGetFireOrigin)
 	DECLARE_NATIVE(execGetFireAim)
+	// The start request and the reset for a soldier's controller script
+	// (SoldierFireNatives.cpp): the scripts that decide when an AI soldier
+	// fires reach the weapon's own two operations through them.
+	DECLARE_NATIVE(execTryStartFire)
+	DECLARE_NATIVE(execResetFireState)
 
 private:
 	// The blend of the pull-back is frozen (zoomed, unless zooming out).

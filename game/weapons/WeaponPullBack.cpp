@@ -210,6 +210,8 @@ namespace
 		{"intAjexWeaponexecOffsetWeaponCollision", &AjexWeapon::execOffsetWeaponCollision, nullptr},
 		{"intAjexWeaponexecGetFireOrigin", &AjexWeapon::execGetFireOrigin, nullptr},
 		{"intAjexWeaponexecGetFireAim", &AjexWeapon::execGetFireAim, nullptr},
+		{"intAjexWeaponexecTryStartFire", &AjexWeapon::execTryStartFire, nullptr},
+		{"intAjexWeaponexecResetFireState", &AjexWeapon::execResetFireState, nullptr},
 		{nullptr, nullptr, nullptr},
 	};
 }

@@ -14,8 +14,9 @@
 
 namespace
 {
-	// The soldier in front of the player start, whose health the line shows.
-	constexpr const TCHAR* ArmedSoldierName = "German0";
+	// The soldiers whose health the line shows: the one in front of the
+	// player start and the one who fires from the second room.
+	constexpr const TCHAR* ReportedSoldierNames[] = {"German0", "German1"};
 
 	APawn* FindPawnNamed(ULevel* Level, const TCHAR* Name)
 	{
@@ -74,9 +75,15 @@ void DescribeWeapons(ULevel* Level, APlayerController* Player, TCHAR* Out, INT O
 		FormatToBufferSized(Part, sizeof(Part), "; weapon none");
 	StrCatBounded(Out, Part, OutSize);
 	DescribeGrenades(Level, Player ? Player->Pawn : nullptr, Out, OutSize);
-	if (APawn* Soldier = FindPawnNamed(Level, ArmedSoldierName))
+	for (const TCHAR* Name : ReportedSoldierNames)
+		if (APawn* Soldier = FindPawnNamed(Level, Name))
+		{
+			FormatToBufferSized(Part, sizeof(Part), ", %s health %d", Name, Soldier->Health);
+			StrCatBounded(Out, Part, OutSize);
+		}
+	if (Player && Player->Pawn)
 	{
-		FormatToBufferSized(Part, sizeof(Part), ", %s health %d", ArmedSoldierName, Soldier->Health);
+		FormatToBufferSized(Part, sizeof(Part), ", player health %d", Player->Pawn->Health);
 		StrCatBounded(Out, Part, OutSize);
 	}
 	if (ALevelInfo* Info = Level->GetLevelInfo())

@@ -79,7 +79,7 @@ TEST_F(SampleGamePawns, TheGameClassesLinkAtTheirNativeOffsetsWithTheirNativesBo
 				: Class == USeeAndSuppressCache::GetClassObject()    ? 3
 				: Class == AjexHUD::GetClassObject()                 ? 4
 				: Class == AHUDClockIcon::GetClassObject()           ? 1
-				: Class == AjexWeapon::GetClassObject()              ? 3
+				: Class == AjexWeapon::GetClassObject()              ? 5
 				: Class == ATurretWeapon::GetClassObject()           ? 2
 				: Class == AjexSVehicle::GetClassObject()            ? 3
 				: Class == AjexPlayerController::GetClassObject()    ? 3
