@@ -67,9 +67,12 @@ namespace
 		const std::string Effects = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXEFFECTS.U");
 		// The level info's hint sheet.
 		const std::string Interface = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/T_INTERFACE_MB.U");
+		// The mission's script and the AI package its class imports.
+		const std::string AI = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXAI.U");
+		const std::string Scripted = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXSCRIPTED.U");
 		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}, {"jexCharacters", Soldiers},
 			{"jexCharacters.u", Soldiers}, {"jexEffects", Effects}, {"jexEffects.u", Effects}, {"t_interface_mb", Interface},
-			{"t_interface_mb.u", Interface}};
+			{"t_interface_mb.u", Interface}, {"jexAI", AI}, {"jexAI.u", AI}, {"jexScripted", Scripted}, {"jexScripted.u", Scripted}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)
