@@ -91,6 +91,40 @@ namespace
 	}
 }
 
+namespace
+{
+	// The waits' questions: function float GetAbsoluteTime() { return
+	// Level.TimeSeconds; } (the mission's time line is the level's), and
+	// function bool IsMyVoiceOverFinished() { return true; } (the sample
+	// mission speaks no voice-over).
+	bool AddTimeLineAnswers(UClass* Class)
+	{
+		UProperty* Level = FindScriptMember(AActor::GetClassObject(), "Level");
+		UProperty* TimeSeconds = FindScriptMember(ALevelInfo::GetClassObject(), "TimeSeconds");
+		if (!Level || !TimeSeconds)
+			return false;
+		{
+			UFunction* F = MakeFunction(Class, "GetAbsoluteTime", 0);
+			AddGameReturn(F, FloatKind());
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Return();
+			EmitMemberOf(
+				Code, [&] { Code.Instance(Level); }, TimeSeconds);
+			FinishGameScript(Code, F);
+		}
+		{
+			UFunction* F = MakeFunction(Class, "IsMyVoiceOverFinished", 0);
+			AddGameReturn(F, BoolKind());
+			LinkFunction(F);
+			FScriptAssembler Code;
+			Code.Return().Token(Tok::True);
+			FinishGameScript(Code, F);
+		}
+		return true;
+	}
+}
+
 bool AddSampleMissionScript(UObject* Package)
 {
 	UClass* Base = FindObject<UClass>(Package, "TriggeredScript");
@@ -124,6 +158,8 @@ bool AddSampleMissionScript(UObject* Package)
 		FinishGameScript(Code, F);
 	}
 	UFunction* SetObjective = AddSetObjective(Class, M);
+	if (!AddTimeLineAnswers(Class))
+		return false;
 
 	// state Mission
 	// {

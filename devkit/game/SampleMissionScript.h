@@ -10,7 +10,9 @@ class UObject;
 // service (NativeTickTS), its Trigger sets its Tag back to SavedTag (which
 // ends an event wait), and its state code, from the level's start, waits
 // for the event "BunkerReached" and then writes the record "ReachBunker"
-// with the value 2 into the level's mission manager (SetObjective).
+// with the value 2 into the level's mission manager (SetObjective). Its
+// time line is the level's (GetAbsoluteTime) and it speaks no voice-over
+// (IsMyVoiceOverFinished answers true).
 extern const char SampleMissionScriptClassName[];
 extern const char SampleBunkerEventName[];
 extern const char SampleBunkerObjectiveName[];

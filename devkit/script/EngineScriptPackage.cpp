@@ -11,6 +11,7 @@
 #include "devkit/script/SaveGameScript.h"
 #include "devkit/script/WeaponScript.h"
 #include "devkit/script/SceneManagerScript.h"
+#include "devkit/script/PlayerKeyBytesScript.h"
 #include "devkit/script/TriggerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -465,6 +466,7 @@ bool AddEngineScriptParts()
 	AddControllerFireScript(AController::GetClassObject());
 	Ok = AddWeaponScript(AWeapon::GetClassObject(), AWeaponFire::GetClassObject()) && Ok;
 	Ok = AddTriggerScript() && Ok;
+	Ok = AddPlayerKeyBytesScript(APlayerController::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }
