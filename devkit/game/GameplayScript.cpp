@@ -5,6 +5,7 @@
 #include "devkit/game/SampleRifleScript.h"
 #include "devkit/game/SampleSoldierWeapons.h"
 #include "devkit/game/SampleUnitIcons.h"
+#include "devkit/game/SampleWeaponToggle.h"
 #include "devkit/game/PlayerHudScript.h"
 #include "devkit/game/PlayerControllerScript.h"
 #include "devkit/game/SightScript.h"
@@ -70,8 +71,10 @@ bool AddJexGameplayScript(UObject* Package)
 	UObject* Inventory = UObject::CreatePackage(nullptr, "jexInventory");
 	UFunction* GiveOne = AddGiveSampleRifle(Story, Inventory);
 	UFunction* Soldiers = GiveOne ? AddArmSampleSoldiers(Story, Inventory) : nullptr;
-	UFunction* Arm = Soldiers ? AddGiveSampleRifles(Story, GiveOne, Soldiers) : nullptr;
-	if (!Arm || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+	UFunction* Rifles = Soldiers ? AddGiveSampleRifles(Story, GiveOne, Soldiers) : nullptr;
+	// The player's soldier carries a second weapon for Select's toggle.
+	UFunction* Arm = AddArmSamplePlayer(Story, Inventory, Rifles);
+	if (!Arm || !AddSampleWeaponToggle(AjexPlayerPawn::GetClassObject()) || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
 		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, AddGiveSampleHandGrenades(Story, Inventory, Arm))))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");

@@ -2,6 +2,7 @@
 #include "core/base/CoreGlobals.h"
 #include "core/object/Class.h"
 #include "devkit/game/JexAIScript.h"
+#include "devkit/game/SampleMissionScript.h"
 
 namespace
 {
@@ -56,5 +57,6 @@ bool AddJexScriptedScript(UObject* Package)
 			GlobalWarn->Logf("The scripted package's native TriggeredScript.%s does not declare", Text);
 			return false;
 		}
-	return true;
+	// The sample mission's own script class.
+	return AddSampleMissionScript(Package);
 }

@@ -4,6 +4,8 @@
 #include "devkit/game/GameScriptCode.h"
 #include "devkit/game/SampleHudTextures.h"
 #include "devkit/game/WargameViewScript.h"
+#include "devkit/level/SampleAmbience.h"
+#include "core/containers/String.h"
 #include "devkit/script/ClassBuilder.h"
 #include "devkit/script/EngineScriptDefaults.h"
 #include "game/rules/WargamePlayerController.h"
@@ -43,9 +45,13 @@ bool AddWargameControllerScript(UObject* Package)
 		AddGameParm(F, NameKind(), "ActorTag", PF_OptionalParm);
 	});
 	AddWargameViewScript(AWargamePlayerController::GetClassObject());
-	// The aiming overlay's icon comes from the HUD's sheet.
+	// The aiming overlay's icon comes from the HUD's sheet; the zoom's
+	// sounds are the mission bank's events "ZoomIn" and "ZoomOut".
 	const FScriptDefault GrenadeIcon = {"WargamePlayerController", "GrenadeIconTexture", "t_interface_mb.HUD.finalhud01"};
-	return BuildSampleHudSheets() &&
+	const FString In = FString::Printf("%s.ZoomIn", Package->GetName());
+	const FString Out = FString::Printf("%s.ZoomOut", Package->GetName());
+	const FScriptDefault ZoomSounds[] = {{"WargamePlayerController", "ZoomInSound", *In}, {"WargamePlayerController", "ZoomOutSound", *Out}};
+	return BuildSampleHudSheets() && MakeSampleEventSound(Package, "ZoomIn") && MakeSampleEventSound(Package, "ZoomOut") &&
 		ApplyScriptDefaults(Package, WargameControllerDefaults, (INT)(sizeof(WargameControllerDefaults) / sizeof(WargameControllerDefaults[0]))) &&
-		ApplyScriptDefaults(Package, &GrenadeIcon, 1);
+		ApplyScriptDefaults(Package, &GrenadeIcon, 1) && ApplyScriptDefaults(Package, ZoomSounds, 2);
 }

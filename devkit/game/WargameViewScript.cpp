@@ -34,9 +34,20 @@ namespace
 
 void AddWargameViewScript(UClass* Controller)
 {
-	// Select's command: exec native function ToggleWeapon().
-	AddGameNative(
+	// Select's command: exec native function ToggleWeapon(). The console
+	// line calls it as an event, with its own code as the frame's code: the
+	// code the native reads its operands from is then its parameter list,
+	// here only the end of the parameters (without it the native's read
+	// runs past the code and stops the script machine for the rest of the
+	// command, the pawn's "ToggleWeapon" with it).
+	UFunction* Toggle = AddGameNative(
 		Controller, "ToggleWeapon", [](UFunction*) {}, FF_Exec);
+	if (!Toggle->Script)
+	{
+		FScriptAssembler Code;
+		Code.EndParms();
+		EndGameScript(Code, Toggle);
+	}
 	UFunction* ChangeView = AddGameNative(Controller, "ClientChangeView",
 		[](UFunction* F) { AddGameParm(F, IntKind(), "Mode", PF_OptionalParm); });
 	AddGameNative(Controller, "ControllerRestoreView", [](UFunction* F) {

@@ -5,6 +5,7 @@
 #include "devkit/game/GameplayScript.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleGameProps.h"
+#include "devkit/game/SampleMissionScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
 #include "devkit/level/SampleMapSounds.h"
@@ -326,6 +327,8 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 		PlaceMapActor(Chime, Package, Level, Info, "Chime0", SampleChimeAt)->SetZone(0, 1);
 	SetSampleWeather(Info);
 	PlaceSampleMissionSounds(Package, Level, Info);
+	// The mission's script and its bunker trigger (devkit/game/SampleMissionScript.h).
+	PlaceSampleMissionScript(Package, Level, Info);
 	// With the geometry all placed, the path builder measures every
 	// point's cover.
 	MeasureLevelCover(Level, Info);

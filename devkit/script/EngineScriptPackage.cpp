@@ -11,6 +11,8 @@
 #include "devkit/script/SaveGameScript.h"
 #include "devkit/script/WeaponScript.h"
 #include "devkit/script/SceneManagerScript.h"
+#include "devkit/script/PlayerKeyBytesScript.h"
+#include "devkit/script/TriggerScript.h"
 #include "engine/matinee/SceneManager.h"
 #include "devkit/script/ScriptBuilder.h"
 #include "devkit/script/ScriptPartWriter.h"
@@ -463,6 +465,8 @@ bool AddEngineScriptParts()
 	Ok = AddPawnDeathScript(APawn::GetClassObject(), AGameInfo::GetClassObject()) && Ok;
 	AddControllerFireScript(AController::GetClassObject());
 	Ok = AddWeaponScript(AWeapon::GetClassObject(), AWeaponFire::GetClassObject()) && Ok;
+	Ok = AddTriggerScript() && Ok;
+	Ok = AddPlayerKeyBytesScript(APlayerController::GetClassObject()) && Ok;
 	MarkProbeEvents(Engine);
 	return AddEngineScriptDefaults() && Ok;
 }

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-const FSampleSoundEvent SampleSoundEvents[18] = {
+const FSampleSoundEvent SampleSoundEvents[20] = {
 	{"MenuTheme", 0x00040001, "Fix", ESampleSoundKind::Theme, 165.0, 0.0, false, 110.0, 5000.0},
 	{"CalmTheme", 0x00040002, "Fix", ESampleSoundKind::Theme, 196.0, 0.0, false, 98.0, 3000.0},
 	{"TenseTheme", 0x00040003, "Fix", ESampleSoundKind::Theme, 233.0, 0.0, false, 117.0, 10000.0},
@@ -22,6 +22,9 @@ const FSampleSoundEvent SampleSoundEvents[18] = {
 	{"FountainWater", 0x00020004, "M01_BEACH", ESampleSoundKind::Tone, 770.0, 0.0, true, 0.0, 6000.0},
 	// The soldiers' footstep, a tenth of a second.
 	{"StepTone", 0x00020005, "M01_BEACH", ESampleSoundKind::Tone, 2200.0, 0.1, false, 0.0, 8000.0},
+	// The player's zoom in and out, a tenth of a second each.
+	{"ZoomIn", 0x00020006, "M01_BEACH", ESampleSoundKind::Tone, 2600.0, 0.1, false, 0.0, 8000.0},
+	{"ZoomOut", 0x00020007, "M01_BEACH", ESampleSoundKind::Tone, 2900.0, 0.1, false, 0.0, 8000.0},
 	// The network menu map's entry holds the menu's.
 	{"MenuAmbience", 0x00010001, "Menumap01", ESampleSoundKind::Tone, 220.0, 0.0, false, 0.0, 6000.0},
 	// The front end's cues (the package "UI"), a tenth of a second each,

@@ -13,7 +13,7 @@ ENGINE_IMAGE_DATA FName SCRIPTED_IsMyVoiceOverFinished;
 namespace
 {
 	// The natives whose behaviour the game does not carry out yet (the
-	// key and button control, the moves, the vehicles): they read their
+	// action keys held, the moves, the vehicles): they read their
 	// operands, one letter each (i int, f float, b bool, o object, n
 	// name, v vector, a an array variable), and answer none, false or 0.
 	DWORD ReadOperands(FFrame& Stack, const char* Kinds)
@@ -69,11 +69,7 @@ namespace
 		return PutObject(Result, nullptr);
 	}
 
-	constexpr char OpsNone[] = "";
-	constexpr char OpsI[] = "i";
-	constexpr char OpsIF[] = "if";
 	constexpr char OpsIFIFI[] = "ififi";
-	constexpr char OpsOFF[] = "off";
 	constexpr char OpsO[] = "o";
 	constexpr char OpsOO[] = "oo";
 	constexpr char OpsOOIO[] = "ooio";
@@ -103,15 +99,15 @@ namespace
 								SCRIPTED_ROW(GetUnit, &ATriggeredScript::execGetUnit)
 									SCRIPTED_ROW(GetFirstActor, &ATriggeredScript::execGetFirstActor)
 										SCRIPTED_ROW(CleanupDestroyedActors, &ATriggeredScript::execCleanupDestroyedActors)
-											SCRIPTED_ROW(ACTION_WaitForInterceptedActionKeys, &NoEffect<OpsIF>)
+											SCRIPTED_ROW(ACTION_WaitForInterceptedActionKeys, &ATriggeredScript::execACTION_WaitForInterceptedActionKeys)
 												SCRIPTED_ROW(ACTION_WaitForInterceptedActionKeysHeld, &NoEffect<OpsIFIFI>)
-													SCRIPTED_ROW(ACTION_CheckForInterceptedActionKeys, &AnswersFalse<OpsI>)
-														SCRIPTED_ROW(ACTION_ClearInterceptedActionKeys, &NoEffect<OpsNone>)
-															SCRIPTED_ROW(ACTION_BlockActionKeys, &NoEffect<OpsI>)
-																SCRIPTED_ROW(ACTION_UnblockActionKeys, &NoEffect<OpsI>)
-																	SCRIPTED_ROW(ACTION_BlockPSPButtons, &NoEffect<OpsI>)
-																		SCRIPTED_ROW(ACTION_UnblockPSPButtons, &NoEffect<OpsI>)
-																			SCRIPTED_ROW(ACTION_WaitForButtons, &NoEffect<OpsOFF>)
+													SCRIPTED_ROW(ACTION_CheckForInterceptedActionKeys, &ATriggeredScript::execACTION_CheckForInterceptedActionKeys)
+														SCRIPTED_ROW(ACTION_ClearInterceptedActionKeys, &ATriggeredScript::execACTION_ClearInterceptedActionKeys)
+															SCRIPTED_ROW(ACTION_BlockActionKeys, &ATriggeredScript::execACTION_BlockActionKeys)
+																SCRIPTED_ROW(ACTION_UnblockActionKeys, &ATriggeredScript::execACTION_UnblockActionKeys)
+																	SCRIPTED_ROW(ACTION_BlockPSPButtons, &ATriggeredScript::execACTION_BlockPSPButtons)
+																		SCRIPTED_ROW(ACTION_UnblockPSPButtons, &ATriggeredScript::execACTION_UnblockPSPButtons)
+																			SCRIPTED_ROW(ACTION_WaitForButtons, &ATriggeredScript::execACTION_WaitForButtons)
 																				SCRIPTED_ROW(ACTION_WaitForEvent, &ATriggeredScript::execACTION_WaitForEvent)
 																					SCRIPTED_ROW(ACTION_WaitForVoiceOver, &ATriggeredScript::execACTION_WaitForVoiceOver)
 																						SCRIPTED_ROW(ACTION_WaitForAnimEnd, &ATriggeredScript::execACTION_WaitForAnimEnd)
@@ -153,10 +149,10 @@ namespace
 		{LATENT_ScriptWaitForTankMoveTo, &BoundPoll<&EndsAtOnce>},
 		{LATENT_ScriptWaitForTankRotateToward, &BoundPoll<&EndsAtOnce>},
 		{LATENT_ScriptWaitForAnimEnd, &BoundPoll<&ATriggeredScript::PollWaitForAnimEnd>},
-		{LATENT_ScriptWaitForButtons, &BoundPoll<&EndsAtOnce>},
+		{LATENT_ScriptWaitForButtons, &BoundPoll<&ATriggeredScript::PollWaitForButtons>},
 		{LATENT_ScriptWaitForAbsoluteTime, &BoundPoll<&ATriggeredScript::PollWaitForAbsoluteTime>},
 		{LATENT_ScriptWaitForUnitMoveTo, &BoundPoll<&EndsAtOnce>},
-		{LATENT_ScriptWaitForInterceptedKeys, &BoundPoll<&EndsAtOnce>},
+		{LATENT_ScriptWaitForInterceptedKeys, &BoundPoll<&ATriggeredScript::PollWaitForInterceptedKeys>},
 		{LATENT_ScriptWaitForVoiceOver, &BoundPoll<&ATriggeredScript::PollWaitForVoiceOver>},
 	};
 	ENGINE_IMAGE_DATA bool PollNumbersFree = true;

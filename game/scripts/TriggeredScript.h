@@ -111,12 +111,23 @@ public:
 	DECLARE_NATIVE(execACTION_WaitForVoiceOver)
 	DECLARE_NATIVE(execACTION_WaitForAnimEnd)
 	DECLARE_NATIVE(execWaitForAbsoluteTime)
+	// The player's action keys and buttons (ScriptedInput.cpp).
+	DECLARE_NATIVE(execACTION_BlockActionKeys)
+	DECLARE_NATIVE(execACTION_UnblockActionKeys)
+	DECLARE_NATIVE(execACTION_CheckForInterceptedActionKeys)
+	DECLARE_NATIVE(execACTION_ClearInterceptedActionKeys)
+	DECLARE_NATIVE(execACTION_WaitForInterceptedActionKeys)
+	DECLARE_NATIVE(execACTION_BlockPSPButtons)
+	DECLARE_NATIVE(execACTION_UnblockPSPButtons)
+	DECLARE_NATIVE(execACTION_WaitForButtons)
 
 	// The polls, at their fixed native numbers.
 	static DWORD PollWaitForEvent(UObject* Context, FFrame& Stack, void* Result);
 	static DWORD PollWaitForAnimEnd(UObject* Context, FFrame& Stack, void* Result);
 	static DWORD PollWaitForAbsoluteTime(UObject* Context, FFrame& Stack, void* Result);
 	static DWORD PollWaitForVoiceOver(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD PollWaitForInterceptedKeys(UObject* Context, FFrame& Stack, void* Result);
+	static DWORD PollWaitForButtons(UObject* Context, FFrame& Stack, void* Result);
 
 	// The moves' follow-up of the tick, and the vehicles' pass (offline):
 	// nothing yet.

@@ -318,10 +318,14 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 		if (Want == RecordedPlaces.end())
 			continue;
 		// The played actor stands where the frame put it, moved on by
-		// its own physics for the frame after the update. An actor that
-		// came to rest is sent no more; the played one, spawned from its
-		// class, comes to rest by the class's collision settings, not the
-		// map's, and is left out from there.
+		// its own physics for the frame after the update (in the first
+		// frame compared, right after the pending level loaded the
+		// recorded packages, for up to two frames: where that frame falls
+		// in the recording depends on how many packages the map names).
+		// An actor that came to rest is sent no more; the played one,
+		// spawned from its class, comes to rest by the class's collision
+		// settings, not the map's, and is left out from there.
+		const FLOAT StepFrames = Compared == 0 ? 2.f : 1.f;
 		for (const auto& [Index, Place] : Want->second)
 		{
 			if (Place.CameToRest)
@@ -329,7 +333,7 @@ TEST_F(FDemoPlaybackTest, ADemoOfTheSampleMissionPlaysBackAsRecorded)
 			const UActorChannel* Channel = Cast<UActorChannel>(Player->ServerConnection->ChannelTable[Index]);
 			ASSERT_TRUE(Channel && Channel->Actor) << "channel " << Index << " at frame " << Player->FrameNum;
 			const AActor* Actor = Channel->Actor;
-			const FLOAT Tolerance = DemoLocationTolerance + std::max(Place.Speed, Actor->Velocity.Size()) * FrameSeconds;
+			const FLOAT Tolerance = DemoLocationTolerance + std::max(Place.Speed, Actor->Velocity.Size()) * FrameSeconds * StepFrames;
 			const FVector Offset = Actor->Location - Place.Location;
 			EXPECT_LE(Offset.Size(), Tolerance) << Actor->GetName() << " (channel " << Index << ") at frame " << Player->FrameNum << ": played ("
 												<< Actor->Location.X << ", " << Actor->Location.Y << ", " << Actor->Location.Z << "), recorded ("

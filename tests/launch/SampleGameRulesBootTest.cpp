@@ -20,6 +20,7 @@
 #include "game/rules/JexPlayerController.h"
 #include "game/rules/MissionList.h"
 #include "game/rules/MissionManager.h"
+#include "game/pawns/JexPawn.h"
 #include "game/rules/PlayerPawn.h"
 #include "game/weapons/CrosshairQueries.h"
 
@@ -171,6 +172,11 @@ namespace
 		FVector Pull;
 		bool SeamPulls = false;
 		FLOAT SeamX = 0.f, SeamY = 0.f;
+		// The held weapon's class, the game weapons carried, and whether
+		// the controller's game pawn is its pawn.
+		std::string Weapon;
+		INT GameWeapons = 0;
+		bool bLinked = false;
 	};
 }
 
@@ -204,6 +210,10 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 				F.SeamPulls = S.bSoftLockCrosshair;
 				F.SeamX = S.SoftLockCrosshairX;
 				F.SeamY = S.SoftLockCrosshairY;
+				auto* Body = Cast<AjexPawn>(J->Pawn);
+				F.Weapon = Body && Body->Weapon ? Body->Weapon->GetClass()->GetName() : "none";
+				F.GameWeapons = Body ? Body->CountGameWeapons() : 0;
+				F.bLinked = Body && J->JexPawn == Body;
 			}
 			Seen.push_back(F);
 		}
@@ -260,4 +270,16 @@ TEST_F(FSampleGameRulesBootTest, TheAimInputKeepsTheSentryAsTheAimTargetPullsThe
 	EXPECT_LT(Seen[Again].Yaw < 32768 ? Seen[Again].Yaw : Seen[Again].Yaw - 65536, TurnedTo);
 	EXPECT_EQ(Seen[Frames - 1].Pull, FVector(0.f, 0.f, 0.f)) << "the pull eased back";
 	EXPECT_TRUE(Seen[Frames - 1].Direct);
+
+	// Select at frames 200 and 250 toggles the player's soldier from the M1
+	// to the carbine it carries beside it and back: the login linked the
+	// controller to its game pawn, which carries both.
+	constexpr INT FirstSelect = 200, SecondSelect = 250;
+	for (INT i = TurnStart; i < Frames; i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_TRUE(Seen[i].bLinked);
+		EXPECT_EQ(Seen[i].GameWeapons, 2);
+		EXPECT_EQ(Seen[i].Weapon, i >= FirstSelect && i < SecondSelect ? "WeapUSM1Carbine" : "WeapUSM1_");
+	}
 }

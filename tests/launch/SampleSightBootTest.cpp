@@ -8,6 +8,7 @@
 // replaces the one kept for him. The soldiers' minds queue the player, the
 // Germans' as their enemy.
 #include "tests/launch/SampleRunFixture.h"
+#include "tests/launch/SampleMissionScriptChecks.h"
 #include "devkit/game/MindScript.h"
 #include "devkit/game/SightLookScript.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -138,11 +139,16 @@ TEST_F(FSampleSightBootTest, TheGermansLookAtThePlayerTheirCacheSaysTheySee)
 	SentryLooks.clear();
 	MindLooks.clear();
 	PlatformDisplaySetPresentHook(&KeepSentryLook, nullptr);
+	// The mission's script on the same walk (tests/launch/SampleMissionScriptChecks.h).
+	FMissionScriptWatch MissionWatch;
+	SetRunFrameWatch(&MissionWatch);
 	UGameEngine* Engine = Run(BUILD_Offline, "M01_BEACH.jexmap", Stored, Frames);
+	SetRunFrameWatch(nullptr);
 	PlatformDisplaySetPresentHook(nullptr, nullptr);
 	ASSERT_NE(Engine, nullptr) << LastOutput;
 	ULevel* Level = Engine->CurrentLevel;
 	ASSERT_NE(Level, nullptr);
+	ExpectSampleMissionScriptRan(MissionWatch, Level);
 	USeeAndSuppressCache* Cache = USeeAndSuppressCache::Find(Level);
 	ASSERT_NE(Cache, nullptr) << "the game info holds a cache of the sight class";
 	EXPECT_EQ(Cast<AGameInfo>(Level->GetLevelInfo()->Game)->SeeAndSuppressCache, Cache);

@@ -69,9 +69,11 @@ namespace
 		const std::string AI = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXAI.U");
 		// The level info's hint sheet.
 		const std::string Interface = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/T_INTERFACE_MB.U");
+		// The mission's script.
+		const std::string Scripted = SampleDiscBytes("/PSP_GAME/USRDIR/SYSTEM/JEXSCRIPTED.U");
 		return {{"SampleSoldier", Bytes}, {"SampleSoldier.u", Bytes}, {"jexBase", Game}, {"jexBase.u", Game}, {"jexCharacters", Soldiers},
 			{"jexCharacters.u", Soldiers}, {"jexEffects", Effects}, {"jexEffects.u", Effects}, {"jexAI", AI},
-			{"jexAI.u", AI}, {"t_interface_mb", Interface}, {"t_interface_mb.u", Interface}};
+			{"jexAI.u", AI}, {"t_interface_mb", Interface}, {"t_interface_mb.u", Interface}, {"jexScripted", Scripted}, {"jexScripted.u", Scripted}};
 	}
 
 	const ALevelInfo* InfoOf(UObject* Package)

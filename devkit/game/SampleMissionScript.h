@@ -1,0 +1,35 @@
+#pragma once
+#include "core/math/Vector.h"
+
+class ALevelInfo;
+class ULevel;
+class UObject;
+
+// The sample mission's own script, its first form: "BeachMissionScript",
+// a triggered script of the scripted-event package. Its Tick runs the
+// service (NativeTickTS), its Trigger sets its Tag back to SavedTag (which
+// ends an event wait), and its state code, from the level's start, waits
+// for the event "BunkerReached" and then writes the record "ReachBunker"
+// with the value 2 into the level's mission manager (SetObjective). Its
+// time line is the level's (GetAbsoluteTime) and it speaks no voice-over
+// (IsMyVoiceOverFinished answers true).
+extern const char SampleMissionScriptClassName[];
+extern const char SampleBunkerEventName[];
+extern const char SampleBunkerObjectiveName[];
+constexpr int SampleBunkerObjectiveValue = 2;
+
+// Builds the class in Package (the scripted-event package, whose
+// TriggeredScript natives are declared); false when a member is missing.
+bool AddSampleMissionScript(UObject* Package);
+
+// The bunker trigger in room B, on the way the stored walk takes past the
+// doorway, and the mission's script actor.
+constexpr FVector SampleBunkerTriggerAt(790.f, 256.f, 64.f);
+constexpr float SampleBunkerTriggerRadius = 40.f;
+constexpr float SampleBunkerTriggerHeight = 96.f;
+constexpr FVector SampleMissionScriptAt(64.f, 448.f, 64.f);
+
+// "MissionScript0" of the class above and "BunkerTrigger0" (an engine
+// trigger for players whose Event is "BunkerReached") in the mission map;
+// nothing without the class in memory.
+void PlaceSampleMissionScript(UObject* Package, ULevel* Level, ALevelInfo* Info);
