@@ -232,7 +232,7 @@ void AWargameHUD::DrawGameplayPass(UCanvas* Canvas, INT Pass)
 	}
 	if (Pass == 0)
 		DrawTimedIcons(Canvas);
-	DrawMessageSlot(Canvas, Pass);
+	DrawMessageList(Canvas, Pass);
 }
 
 void AWargameHUD::DrawSquadElements(UCanvas* Canvas, INT Pass)
