@@ -4,7 +4,10 @@
 #include "game/hud/JexHUD.h"
 
 class UOracleCamera;
+class APawn;
+class APlayerController;
 class UMaterial;
+struct FSharedCommand;
 class UTexture;
 
 // A glyph of texts with buttons: its texel place and its layout size.
@@ -171,6 +174,26 @@ public:
 	void DrawOverlay(UCanvas* Canvas);
 	void DrawTitleCard(UCanvas* Canvas);
 	void DrawTextBox(UCanvas* Canvas);
+	// The indicators (HudIndicators.cpp): the damage flashes, drawn unless
+	// bNoDraw or HUDMode is not 0, their timers running either way; the
+	// voice icons and one of them (0, 1 or 2); the timed icons; the
+	// free-lock reticle in the current draw colour.
+	void DrawDamageFlashes(UCanvas* Canvas, UBOOL bNoDraw);
+	void DrawVoiceIcons(UCanvas* Canvas);
+	void DrawVoiceIcon(UCanvas* Canvas, INT Which);
+	void DrawTimedIcons(UCanvas* Canvas);
+	void DrawFreeLockIndicator(UCanvas* Canvas);
+	// The shared commands of co-operative play, each frame: the received
+	// one (the host's record while hosting, the client's otherwise) shown
+	// by HUDBeacon and fulfilled when reached, taken out or suppressed (a
+	// client asks the server and keeps the beacon until the record
+	// changes); the sent one marked open.
+	void UpdateSharedCommands(UCanvas* Canvas);
+	static bool IsPawnNear(APawn* Pawn, const FVector& Point, FLOAT Distance);
+	void ClearSharedCmdSent();
+	void HideSharedCmdBeacon();
+	void ShowSharedCmdBeacon(const FVector& Where);
+	void FulfilSharedCommand(APlayerController* PC, FSharedCommand& In);
 	// A tile of Material in the canvas's draw colour (nothing without one).
 	static void DrawColouredTile(UCanvas* Canvas, UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
 
@@ -197,10 +220,5 @@ private:
 	void DrawWeaponPanels(UCanvas* Canvas, INT Pass);
 	void DrawWeaponPanelsAfter(UCanvas* Canvas);
 	void DrawGrenadeMessage(UCanvas* Canvas);
-	void DrawDamageFlashes(UCanvas* Canvas);
-	void DrawVoiceIcons(UCanvas* Canvas);
-	void DrawTimedIcons(UCanvas* Canvas);
-	void DrawFreeLockIndicator(UCanvas* Canvas);
-	void CheckSharedCommand(UCanvas* Canvas);
 	void DrawStatusLine(UCanvas* Canvas);
 };
