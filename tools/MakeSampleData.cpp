@@ -336,12 +336,13 @@ namespace
 		WriteSampleStoryMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
 		WriteSampleItemNames(*Cache);
+		WriteSampleMapTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
 		if (!WriteTrainingButtonsFile(Folder))
 			return false;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "MEMORYSTICK.INT", "JEXHUD.INT", "JEXINVENTORY.INT", "TRAININGBUTTONS.INT"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "MEMORYSTICK.INT", "JEXHUD.INT", "JEXINVENTORY.INT", "M01_BEACH.INT", "TRAININGBUTTONS.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

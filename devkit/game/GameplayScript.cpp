@@ -1,4 +1,5 @@
 #include "devkit/game/GameplayScript.h"
+#include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
@@ -71,7 +72,7 @@ bool AddJexGameplayScript(UObject* Package)
 	UFunction* GiveOne = AddGiveSampleRifle(Story, Inventory);
 	UFunction* Soldiers = GiveOne ? AddArmSampleSoldiers(Story, Inventory) : nullptr;
 	UFunction* Arm = Soldiers ? AddGiveSampleRifles(Story, GiveOne, Soldiers) : nullptr;
-	if (!Arm || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+	if (!Arm || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddSampleTitleCardTimer(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
 		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, AddGiveSampleHandGrenades(Story, Inventory, Arm))))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");

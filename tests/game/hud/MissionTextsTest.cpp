@@ -234,3 +234,17 @@ TEST_F(MissionTexts, TheTitleCardHidesTheViewShrinksALongTitleAndEndsTheObjectiv
 	EXPECT_EQ(Wargame->ObjectiveMessage.Len(), 0);
 	EXPECT_EQ(Wargame->ObjectiveDuration, -1.f);
 }
+
+TEST_F(MissionTexts, TheSampleMissionOpensOnItsTitleCardWithTheMapsTexts)
+{
+	ALevelInfo* Info = World.Info;
+	EXPECT_STREQ(*Info->LocalizationName, "M01_BEACH");
+	EXPECT_EQ(Info->TitleCardFade, 1.5f);
+	Info->TitleCardState = 3;
+	GLocalizeTitle = true;
+	Wargame->DrawTitleCard(Canvas);
+	EXPECT_FALSE(TilesOf(Drawn()).empty());
+	EXPECT_FALSE(GLocalizeTitle) << "once per run";
+	EXPECT_STREQ(*Info->Title, "THE BEACH");
+	EXPECT_STREQ(*Info->TitleLocation, "Normandy, France");
+}
