@@ -188,7 +188,7 @@ TEST_F(MissionTexts, TheTitleCardHidesTheViewShrinksALongTitleAndEndsTheObjectiv
 	EXPECT_EQ(Tiles[0].Y2, 272);
 	EXPECT_EQ(Tiles[0].Colour[0], 0);
 	EXPECT_EQ(Tiles[0].Colour[3], 255) << "a black screen under the card";
-	EXPECT_LE(Tiles[1].Colour[3], 1) << "the text fading in from its start";
+	EXPECT_EQ(Tiles.size(), 1u) << "at its start the card's lines are not drawn yet";
 	EXPECT_EQ(Info->TitleCardState, 1);
 	At(52.f);
 	Wargame->DrawTitleCard(Canvas);
