@@ -72,6 +72,7 @@
 #include "devkit/files/MemoryFileManager.h"
 #include "devkit/game/GameScriptPackages.h"
 #include "devkit/game/WargameHUDScript.h"
+#include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleCrossing.h"
 #include "devkit/game/SampleMissionList.h"
 #include "devkit/level/BootMaps.h"
@@ -335,12 +336,14 @@ namespace
 		WriteSampleStoryMenuTexts(*Cache);
 		WriteSampleProfileMenuTexts(*Cache);
 		WriteWargameHUDTexts(*Cache);
+		WriteSampleItemNames(*Cache);
+		WriteSampleMapTexts(*Cache);
 		Cache->Flush(0);
 		AllowAnyConfigFile = 0;
 		delete Cache;
 		if (!WriteTrainingButtonsFile(Folder))
 			return false;
-		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "MEMORYSTICK.INT", "JEXHUD.INT", "TRAININGBUTTONS.INT"})
+		for (const char* Name : {"PSPGAME.INI", "PSPGAMENW.INI", "PSPUSER.INI", "DEFUSER.INI", "MISSIONLIN.INI", "ENGINE.INT", "NEWLOCALIZE.INT", "MEMORYSTICK.INT", "JEXHUD.INT", "JEXINVENTORY.INT", "M01_BEACH.INT", "TRAININGBUTTONS.INT"})
 			if (!std::filesystem::exists(Folder + "/" + Name))
 				return false;
 		return true;

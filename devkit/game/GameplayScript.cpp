@@ -1,4 +1,5 @@
 #include "devkit/game/GameplayScript.h"
+#include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleHandGrenadeScript.h"
 #include "core/base/CoreGlobals.h"
 #include "devkit/game/GameScriptCode.h"
@@ -74,7 +75,7 @@ bool AddJexGameplayScript(UObject* Package)
 	UFunction* Rifles = Soldiers ? AddGiveSampleRifles(Story, GiveOne, Soldiers) : nullptr;
 	// The player's soldier carries a second weapon for Select's toggle.
 	UFunction* Arm = AddArmSamplePlayer(Story, Inventory, Rifles);
-	if (!Arm || !AddSampleWeaponToggle(AjexPlayerPawn::GetClassObject()) || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
+	if (!Arm || !AddSampleWeaponToggle(AjexPlayerPawn::GetClassObject()) || !AddWargameControllerScript(Package) || !AddStoryInitGame(Story) || !AddSampleTitleCardTimer(Story) || !AddGivePlayerHUD(Story) || !AddPlayerPawnDamage(AjexPlayerPawn::GetClassObject()) ||
 		!AddStoryControllerLogin() || !AddPlayerPawnLogin(Story, AjexPlayerPawn::GetClassObject(), AddSamplePlayerSquad(Story, AddGiveSampleHandGrenades(Story, Inventory, Arm))))
 	{
 		GlobalWarn->Logf("The gameplay package's script lacks a member of the engine's");

@@ -45,7 +45,10 @@ namespace
 	// A white sheet whose palette index is the alpha (255 opaque), drawn
 	// tinted by the canvas's draw colour. Outside the cells Shape draws,
 	// the sheet is opaque: any flat rectangle of it (the panels' backdrops
-	// cut from (10, 10, 10, 10)) is a plain box of the draw colour.
+	// cut from (10, 10, 10, 10)) is a plain box of the draw colour. Its
+	// windows are in its own texels (a texture-coordinate scale of 1: the
+	// canvas's cursor tiles, rotated tiles and ring sectors multiply by it,
+	// and 0 would cut every window down to the first texel).
 	UTexture* WhiteSheet(UObject* Outer, const TCHAR* Name, INT W, INT H, const std::function<INT(INT, INT)>& Shape)
 	{
 		UTexture* Texture = BuildP8Texture(
@@ -56,7 +59,10 @@ namespace
 			},
 			[](INT i) { return ((DWORD)i << 24) | 0xFFFFFFu; });
 		if (Texture)
+		{
 			Texture->TextureFlags |= TEXF_Alpha;
+			Texture->TexCoordScale = 1;
+		}
 		return Texture;
 	}
 

@@ -18,7 +18,7 @@ namespace
 		{"WargameHUD", "HUDAtlas", "t_interface_mb.HUD.hud_atlas"},
 		{"WargameHUD", "PlainTexture", "t_interface_mb.HUD.hud_plain"},
 		{"WargameHUD", "FadeTexture", "t_interface_mb.HUD.hud_black"},
-		{"WargameHUD", "CompassX", "560"},
+		{"WargameHUD", "CompassX", "540"},
 		{"WargameHUD", "CompassY", "80"},
 		{"WargameHUD", "CompassOffsetX", "64"},
 		{"WargameHUD", "CompassOffsetY", "64"},

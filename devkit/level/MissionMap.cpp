@@ -5,6 +5,7 @@
 #include "devkit/game/GameplayScript.h"
 #include "devkit/game/SampleGameActors.h"
 #include "devkit/game/SampleGameProps.h"
+#include "devkit/game/SampleHudTexts.h"
 #include "devkit/game/SampleMissionScript.h"
 #include "devkit/level/MapActors.h"
 #include "devkit/level/SampleAmbience.h"
@@ -199,6 +200,7 @@ ULevel* BuildSampleMissionLevel(UObject* Package)
 	Level->Actors.AddItem(Info);
 	// The level info stands for the zones without a zone info of their own.
 	SetSampleRoomAmbient(Info);
+	SetSampleTitleCard(Info);
 	SetSampleZoneAmbience(Package, Info, "MissionAmbience");
 	Level->SwitchActorCollision(1, 0);
 	if (APhysicsVolume* Volume = Info->GetDefaultPhysicsVolume())

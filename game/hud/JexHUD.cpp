@@ -56,6 +56,8 @@ void AjexHUD::Destroy()
 	for (FHUDMessageSlot& Slot : MessageSlots)
 		Slot.Text = FString();
 	InWorldIcons.Empty();
+	for (TArray<INT>* List : {&SelectionSlots, &ItemU, &ItemV, &ItemUL, &ItemVL, &SelectedItemU, &SelectedItemV, &SelectedItemUL, &SelectedItemVL})
+		List->Empty();
 	DirtSplats.Empty();
 	BloodSplats.Empty();
 	AHUD::Destroy();

@@ -79,14 +79,6 @@ void AWargameHUD::LoadLocalizedTexts()
 	WargameHUDFlags |= bTextsLoaded;
 }
 
-void AWargameHUD::DrawObjectivePanel(UCanvas* Canvas, INT Pass)
-{
-	(void)Canvas;
-	(void)Pass;
-	if (!(WargameHUDFlags & bTextsLoaded))
-		LoadLocalizedTexts();
-}
-
 void AWargameHUD::DrawStatusTexts(UCanvas* Canvas)
 {
 	DrawObjectivePanel(Canvas, -1);

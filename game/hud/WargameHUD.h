@@ -4,6 +4,10 @@
 #include "game/hud/JexHUD.h"
 
 class UOracleCamera;
+class APawn;
+class APlayerController;
+class UMaterial;
+struct FSharedCommand;
 class UTexture;
 
 // A glyph of texts with buttons: its texel place and its layout size.
@@ -148,6 +152,51 @@ public:
 	void UpdateCompassHeading();
 	void DrawBeaconMarker(UCanvas* Canvas, AActor* Beacon, INT Index, FLOAT CornerX, FLOAT CornerY);
 
+	// The player-status layers (PlayerPanels.cpp). The grenade panel for
+	// Pass (0 its box and icon, 1 its count, red below two grenades); the
+	// pickup offer ("SetPickupMessage" 29 with the item's localised name,
+	// 30 without) boxed at the top; the ten message slots as centred
+	// lines, every "|" splitting a slot's text into the next slot (the
+	// later ones pushed down, the last lost) and an expired slot ending the
+	// walk of that frame.
+	void DrawGrenadePanel(UCanvas* Canvas, INT Pass);
+	void DrawPickupMessage(UCanvas* Canvas, INT Pass);
+	void DrawMessageList(UCanvas* Canvas, INT Pass);
+	void SplitMessageLines();
+	// The lines that show this frame (an expired slot removed, the walk
+	// stopped there) and the widest of them at scale 1.
+	INT ExpireMessageLines(UCanvas* Canvas, FLOAT& Widest);
+	// The mission's texts and full-screen layers (MissionTexts.cpp): the
+	// objective panel's end (message, kind, times and flags cleared), the
+	// overlay picture within the fades.
+	void EndObjectivePanel();
+	void DrawScreenFades(UCanvas* Canvas);
+	void DrawOverlay(UCanvas* Canvas);
+	void DrawTitleCard(UCanvas* Canvas);
+	void DrawTextBox(UCanvas* Canvas);
+	// The indicators (HudIndicators.cpp): the damage flashes, drawn unless
+	// bNoDraw or HUDMode is not 0, their timers running either way; the
+	// voice icons and one of them (0, 1 or 2); the timed icons; the
+	// free-lock reticle in the current draw colour.
+	void DrawDamageFlashes(UCanvas* Canvas, UBOOL bNoDraw);
+	void DrawVoiceIcons(UCanvas* Canvas);
+	void DrawVoiceIcon(UCanvas* Canvas, INT Which);
+	void DrawTimedIcons(UCanvas* Canvas);
+	void DrawFreeLockIndicator(UCanvas* Canvas);
+	// The shared commands of co-operative play, each frame: the received
+	// one (the host's record while hosting, the client's otherwise) shown
+	// by HUDBeacon and fulfilled when reached, taken out or suppressed (a
+	// client asks the server and keeps the beacon until the record
+	// changes); the sent one marked open.
+	void UpdateSharedCommands(UCanvas* Canvas);
+	static bool IsPawnNear(APawn* Pawn, const FVector& Point, FLOAT Distance);
+	void ClearSharedCmdSent();
+	void HideSharedCmdBeacon();
+	void ShowSharedCmdBeacon(const FVector& Where);
+	void FulfilSharedCommand(APlayerController* PC, FSharedCommand& In);
+	// A tile of Material in the canvas's draw colour (nothing without one).
+	static void DrawColouredTile(UCanvas* Canvas, UMaterial* Material, FLOAT X, FLOAT Y, FLOAT XL, FLOAT YL, FLOAT U, FLOAT V, FLOAT UL, FLOAT VL);
+
 	// The HUD's reference layout scales: 480 / 640 across, 272 / 480 down.
 	static constexpr FLOAT LayoutScaleX = 0.75f;
 	static constexpr FLOAT LayoutScaleY = 0.56666666f;
@@ -171,14 +220,5 @@ private:
 	void DrawWeaponPanels(UCanvas* Canvas, INT Pass);
 	void DrawWeaponPanelsAfter(UCanvas* Canvas);
 	void DrawGrenadeMessage(UCanvas* Canvas);
-	void DrawMessageSlot(UCanvas* Canvas, INT Pass);
-	void DrawDamageFlashes(UCanvas* Canvas);
-	void DrawVoiceIcons(UCanvas* Canvas);
-	void DrawTimedIcons(UCanvas* Canvas);
-	void DrawFreeLockIndicator(UCanvas* Canvas);
-	void CheckSharedCommand(UCanvas* Canvas);
-	void DrawScreenFades(UCanvas* Canvas);
-	void DrawTitleCard(UCanvas* Canvas);
-	void DrawTextBox(UCanvas* Canvas);
 	void DrawStatusLine(UCanvas* Canvas);
 };

@@ -69,7 +69,7 @@ void AWargameHUD::DrawHUD(UCanvas* Canvas)
 	if (Canvas)
 		Canvas->CurrentFont = BigFont;
 	if (PlayerOwner && PlayerOwner->IsNetClientOrFlagged())
-		CheckSharedCommand(Canvas);
+		UpdateSharedCommands(Canvas);
 	DrawTextBox(Canvas);
 	DrawStatusLine(Canvas);
 }
@@ -144,7 +144,7 @@ void AWargameHUD::DrawPlayingHUD(UCanvas* Canvas)
 		DrawGameplayPass(Canvas, Pass);
 
 	if (!IsSpectator(PawnOwnerPRI))
-		DrawDamageFlashes(Canvas);
+		DrawDamageFlashes(Canvas, 0);
 	if (Canvas)
 		Canvas->DrawStyle = 1;
 	UpdateCountdown();
@@ -232,7 +232,7 @@ void AWargameHUD::DrawGameplayPass(UCanvas* Canvas, INT Pass)
 	}
 	if (Pass == 0)
 		DrawTimedIcons(Canvas);
-	DrawMessageSlot(Canvas, Pass);
+	DrawMessageList(Canvas, Pass);
 }
 
 void AWargameHUD::DrawSquadElements(UCanvas* Canvas, INT Pass)

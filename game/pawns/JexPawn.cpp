@@ -33,6 +33,7 @@ void AjexPawn::AddConstructed(UObject* Object)
 void AjexPawn::Destroy()
 {
 	DisplayName = FString();
+	PickupItemName = FString();
 	AAnimPawn::Destroy();
 }
 

@@ -45,6 +45,8 @@ bool FGameWorld::Start(EBuildConfig Build)
 		{"SYSTEM/JEXHUD.U", {"jexHUD", "jexHUD.u"}},
 		{"SYSTEM/JEXHUD.INT", {"jexhud.int", nullptr}},
 		{"SYSTEM/TRAININGBUTTONS.INT", {"TrainingButtons.int", nullptr}},
+		{"SYSTEM/JEXINVENTORY.INT", {"jexinventory.int", nullptr}},
+		{"SYSTEM/M01_BEACH.INT", {"M01_BEACH.int", nullptr}},
 		{"SYSTEM/T_INTERFACE_MB.U", {"t_interface_mb", "t_interface_mb.u"}},
 		{"SYSTEM/T_VIEW_MODEL_US.U", {"T_View_model_us", "T_View_model_us.u"}},
 		{"SYSTEM/T_VIEW_MODEL_DE.U", {"T_View_model_de", "T_View_model_de.u"}},

@@ -14,6 +14,7 @@
 #include "engine/framework/HudSpriteLink.h"
 #include "engine/game_engine/Viewport.h"
 #include "engine/level/CachedDisplayLists.h"
+#include "engine/actor/InfoActors.h"
 #include "engine/level/Level.h"
 #include "engine/pawn/Controllers.h"
 #include "engine/pawn/Pawn.h"
@@ -105,6 +106,10 @@ TEST(HudSplatsProcess, ChildIsHitAtFrameSixty)
 	UViewport* Viewport = FirstViewportOf(Engine->Client);
 	ASSERT_TRUE(Viewport && Viewport->Actor);
 	APlayerController* Player = Viewport->Actor;
+	// The mission's title card (black for its first 1.5 s) is put away, so
+	// that the frames show the view the splats lie over.
+	if (ALevelInfo* Info = Player->Level)
+		Info->TitleCardState = 0;
 	// The frames are drawn as the main loop draws them.
 	EngineRunning = 1;
 	TickHudFrames(Engine, 60);

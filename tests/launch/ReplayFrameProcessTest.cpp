@@ -149,8 +149,8 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 	ASSERT_GE(Names.size(), 421u);
 	const size_t Last = Names.size() - 1;
 
-	// The opening scene fades in from black over its first second (frames
-	// 5 to 65); from its first sixth on every frame shows something.
+	// The mission opens on its title card, fading in over black for 1.5 s
+	// (frames 5 to 95); from its first sixth on every frame shows something.
 	const double Fading[3] = {MeanLevel(Frame(10)), MeanLevel(Frame(35)), MeanLevel(Frame(65))};
 	EXPECT_LT(Fading[0], Fading[1]);
 	EXPECT_LT(Fading[1], Fading[2]);
@@ -161,11 +161,12 @@ TEST_F(FReplayFrameProcessTest, TheReplaysFramesShowTheSceneAsStored)
 		EXPECT_GT(*std::max_element(Rgb.begin(), Rgb.end()), 16) << Names[i] << " is black";
 	}
 
-	// Frame 30: through the skylight at the top of the view the sky box's
-	// blue and its clouds.
-	const std::vector<uint8_t> Sky = Frame(30);
-	EXPECT_GT(Share(Sky, 170, 12, 310, 44, [](int R, int, int B) { return B > R + 30; }), 0.3) << "the sky is seen";
-	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_frame030", Sky, Width, Height);
+	// Frame 30: the title card over black, its lines about the screen's
+	// centre.
+	const std::vector<uint8_t> Card = Frame(30);
+	EXPECT_GT(Share(Card, 0, 0, Width, 100, [](int R, int G, int B) { return R < 8 && G < 8 && B < 8; }), 0.99) << "black behind the card";
+	EXPECT_GT(Share(Card, 150, 110, 330, 150, [](int R, int G, int B) { return R > 40 && G > 40 && B > 40; }), 0.002) << "the card's lines";
+	CompareWithGoldenPicture(QOR_REPLAY_DIR, QOR_GOLDEN_OUT, "M01_BEACH_frame030", Card, Width, Height);
 
 	// Frame 240: flakes of snow, near-white dots, over the room's walls.
 	const std::vector<uint8_t> Walk = Frame(Last - 180);

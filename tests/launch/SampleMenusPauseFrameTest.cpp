@@ -12,6 +12,8 @@
 #include "engine/game_engine/Client.h"
 #include "engine/game_engine/GameEngine.h"
 #include "engine/game_engine/Viewport.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/pawn/Controllers.h"
 #include "engine/render/MaterialModifiers.h"
 #include "launch/EngineStart.h"
 #include "launch/ModuleEntry.h"
@@ -71,6 +73,11 @@ TEST(SampleMenusPauseFrame, ChildOpensThePausePage)
 	ASSERT_NE(GMenuManager, nullptr);
 	EXPECT_EQ(GMenuManager->bInGame, 1);
 	ASSERT_NE(GMenuManager->FindDocument("QOR_INGAME.mgb"), nullptr);
+	// The mission's title card (black for its first 1.5 s) is put away, so
+	// that the page stands over the mission's view.
+	if (UViewport* Viewport = FirstViewportOf(Engine->Client))
+		if (Viewport->Actor && Viewport->Actor->Level)
+			Viewport->Actor->Level->TitleCardState = 0;
 	EngineRunning = 1;
 	for (INT i = 0; i < 30; i++)
 		Engine->Tick(1.f / 60.f);

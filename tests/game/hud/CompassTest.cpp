@@ -20,11 +20,8 @@ namespace
 		void SetUp() override
 		{
 			FHudTest::SetUp();
-			UClass* Class = FindObject<UClass>(ANY_PACKAGE, "WargameHUD");
-			ASSERT_NE(Class, nullptr);
-			Wargame = (AWargameHUD*)World.Level->SpawnActor(Class, FName(), FVector(300.f, 300.f, 46.f), FRotator());
+			Wargame = (AWargameHUD*)NewHUD("WargameHUD");
 			ASSERT_NE(Wargame, nullptr);
-			Made.push_back(Wargame);
 			static INT Run = 0;
 			Owner = Pawn(*FString::Printf("CompassOwner%d", ++Run), 1);
 			Wargame->PawnOwner = Owner;

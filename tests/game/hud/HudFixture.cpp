@@ -42,9 +42,11 @@ void FHudTest::TearDown()
 	FGamePawnTest::TearDown();
 }
 
-AjexHUD* FHudTest::NewHUD()
+AjexHUD* FHudTest::NewHUD(const TCHAR* ClassName)
 {
-	auto* Made = (AjexHUD*)World.Level->SpawnActor(AjexHUD::GetClassObject(), FName(), FVector(300.f, 300.f, 46.f), FRotator());
+	UClass* Class = ClassName ? FindObject<UClass>(ANY_PACKAGE, ClassName) : AjexHUD::GetClassObject();
+	EXPECT_NE(Class, nullptr) << ClassName;
+	auto* Made = Class ? (AjexHUD*)World.Level->SpawnActor(Class, FName(), FVector(300.f, 300.f, 46.f), FRotator()) : nullptr;
 	EXPECT_NE(Made, nullptr);
 	if (Made)
 		this->Made.push_back(Made);

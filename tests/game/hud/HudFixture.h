@@ -63,8 +63,9 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	// A HUD of the disc's script (destroyed when the test ends).
-	AjexHUD* NewHUD();
+	// A HUD of the disc's script, of its class named ClassName (jexHUD when
+	// null), destroyed when the test ends.
+	AjexHUD* NewHUD(const TCHAR* ClassName = nullptr);
 	// Flushes the batcher and answers the draws since the last call.
 	std::vector<FRecordedDraw> Drawn();
 	// Sets the mission's clock (the level info's and the level's).
