@@ -1,6 +1,7 @@
 // The game's vehicle classes and the vehicle's driving through the engine's
 // vehicle driver.
 #include "game/vehicles/JexVehicle.h"
+#include "engine/actor/ConstructAdditions.h"
 #include "engine/pawn/VehicleDriver.h"
 
 IMPLEMENT_CLASS_ADDING(AjexVehicle, "jexBase", "jexVehicle", CF_NativeReplication | CF_Config)

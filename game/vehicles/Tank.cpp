@@ -1,6 +1,7 @@
 // The tank's class, its four models, its per-frame job, its wheels and
 // treads, and its natives.
 #include "game/vehicles/Tank.h"
+#include "engine/actor/ConstructAdditions.h"
 #include "core/base/Random.h"
 #include "core/math/Coords.h"
 #include "core/math/MathGlobals.h"

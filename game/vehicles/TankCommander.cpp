@@ -1,5 +1,6 @@
 // The tank commander's classes.
 #include "game/vehicles/TankCommander.h"
+#include "engine/actor/ConstructAdditions.h"
 
 IMPLEMENT_CLASS_ADDING(ATankCommanderPawn, "jexCharacters", "TankCommanderPawn", CF_Config)
 IMPLEMENT_CLASS_ADDING(ATankCommanderPawnHitCylinder, "jexCharacters", "TankCommanderPawnHitCylinder", CF_Config)
