@@ -157,7 +157,9 @@ public:
 	DECLARE_NATIVE(execCanSeeLocation)
 
 	// The controller's own operations, in slot order.
-	virtual FVector UnnamedPointQuery() { return FVector(0.f, 0.f, 0.f); }
+	// The point the controlled pawn sees from instead of its own eyes; the
+	// zero vector keeps the pawn's.
+	virtual FVector GetEyeLocationOverride() { return FVector(0.f, 0.f, 0.f); }
 	virtual UBOOL IsHostileTo(APawn* Other)
 	{
 		(void)Other;

@@ -33,6 +33,15 @@ public:
 	// code, the timer on every tick (its own rules decide when it fires),
 	// the life span, and physics as every actor runs it.
 	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
+	// The controller's tick with the mind's rules: paused while the mind
+	// skips unseen ticks, or its pawn has been offstage five seconds in a
+	// standalone game; "Tick" from role 2 (MindTick.cpp).
+	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+	// The timer takes its turn in the level's queue: at most one mind's
+	// timer fires a level tick, in the order they came due, and a timer
+	// that waited drops the periods it missed. A rate of 0 is due on every
+	// tick.
+	void UpdateTimer(FLOAT DeltaSeconds) override;
 
 	// The operations in slot order.
 	// A living pawn of no team or of another team than the mind's pawn.
@@ -69,6 +78,40 @@ public:
 
 	// In "Relaxed" or "InCombat" but not in "Melee" (a child of either).
 	UBOOL IsRelaxedOrInCombat();
+
+	// The native tick (MindTick.cpp): the soldier refreshed, the sweep,
+	// the facing, fatigue, the view thresholds, the soldier's sight and
+	// the unit's alert. False without a soldier.
+	UBOOL NativeTick(FLOAT DeltaSeconds);
+	// SoldierPawn follows Pawn when the two differ; whether there is one.
+	bool RefreshSoldierPawn();
+	// Moves the sweep's aim actor along its leg between SweepFrom and
+	// SweepTo, turning at the leg's end.
+	void RunSweep();
+	void RelaxViewThresholds(FLOAT DeltaSeconds);
+	void ApplySightRule();
+	void ShareAlert();
+
+	// Fatigue (Fatigue.cpp): one step of the model, and its parts. Every
+	// change is handed to the pawn's weapon.
+	void UpdateFatigue(FLOAT DeltaSeconds);
+	void AddFatigue(FLOAT Rate, FLOAT DeltaSeconds);
+	void AddFatigueFacingEnemy(APawn* Foe, FLOAT Rate, FLOAT DeltaSeconds);
+	void RecoverFatigue(FLOAT Rate, FLOAT DeltaSeconds);
+	// 1 while the unit is suppressed, 0 while it ignores suppression.
+	void SettleFatigue();
+	UBOOL UnitIgnoresSuppression();
+	// The soldier's recovery rate for its unit's state.
+	FLOAT FatigueRecoveryRate();
+	void TellWeaponFatigue();
+
+	// Appends every navigation point within Radius of Center to List.
+	void AppendPointsWithin(TArray<UObject*>& List, const FVector& Center, FLOAT Radius);
+	// Whether the controller tick turns the pawn toward the focus.
+	void SetTurnToFocus(bool bTurn);
+
+	// Ends an assault: bAssaulting cleared, the firing controller told.
+	void StopAssault();
 
 	// The target queue (TargetQueue.cpp).
 	// The pawn's record: CurrentTargetIndex when it still holds the pawn,
@@ -126,6 +169,9 @@ public:
 	static const FNativeMemberList MemberList;
 	AMindMG42Gunner()
 	{}
+	// The soldier sees from 10 units ahead of his gun's muzzle; off the
+	// gun, from the mind's own place.
+	FVector GetEyeLocationOverride() override;
 };
 
 class AStaticMind : public AMind
@@ -135,6 +181,15 @@ public:
 	static const FNativeMemberList MemberList;
 	AStaticMind()
 	{}
+	// The reduced native tick: the sweep, the facing and recovery only.
+	void NativeTickSM(FLOAT DeltaSeconds);
+	// Removes the record without telling script.
+	void RemoveTarget(APawn* Target) override;
+	// Policy 1 without the look reset, policy 4 always the enemy itself.
+	void ImplementFacingPolicy(FLOAT DeltaSeconds) override;
+	// Refused while decisions are locked, even for the current policy; the
+	// navigation controller is not told.
+	UBOOL SetFacingPolicy(BYTE NewPolicy) override;
 
 	DECLARE_NATIVE(execNativeTickSM)
 };

@@ -1,0 +1,285 @@
+// The mind's per-frame work: the native tick script calls every frame
+// (the static mind's reduced one too), the mind's controller tick, and
+// its timer, which the level lets fire for one mind a level tick.
+#include "core/script/NativeOperands.h"
+#include "core/script/Script.h"
+#include "engine/actor/InfoActors.h"
+#include "engine/game_engine/EngineNames.h"
+#include "engine/level/Level.h"
+#include "engine/pawn/Pawn.h"
+#include "game/ai/AIEvents.h"
+#include "game/ai/AIPackage.h"
+#include "game/ai/mind/Mind.h"
+#include "game/pawns/InfantrySides.h"
+#include "game/pawns/JexPawn.h"
+#include "game/squads/Unit.h"
+
+#include <algorithm>
+
+namespace
+{
+	constexpr BYTE ROLE_SimulatedProxy = 1;
+	constexpr INT TICK_Viewports = 1;
+	constexpr INT TICK_All = 2;
+	// The view thresholds sink back to their defaults by this much a
+	// second.
+	constexpr FLOAT ViewRelaxRate = 0.25f;
+	// A watched pawn alarms when it leaves a quarter of the squared watch
+	// distance around its start, or runs off faster than this share.
+	constexpr FLOAT WatchStartShare = 0.25f;
+	constexpr FLOAT WatchSpeedShare = 0.6f;
+
+	// A soldier's pawn: the pawn when it is a game pawn.
+	AjexPawn* SoldierOf(APawn* Pawn)
+	{
+		return Cast<AjexPawn>(Pawn);
+	}
+
+	FLOAT RelaxToward(FLOAT Value, FLOAT Default, FLOAT Max, FLOAT DeltaSeconds)
+	{
+		if (!(Value > Default))
+			return Value;
+		return std::clamp(Value - ViewRelaxRate * DeltaSeconds, Default, std::max(Default, Max));
+	}
+}
+
+bool AMind::RefreshSoldierPawn()
+{
+	if (Pawn != SoldierPawn)
+		SoldierPawn = SoldierOf(Pawn);
+	return SoldierPawn != nullptr;
+}
+
+void AMind::RunSweep()
+{
+	if (!Level || !OwningLevel)
+		return;
+	const FLOAT Now = Level->TimeSeconds;
+	FLOAT T = Now - SweepStartTime;
+	if (T > SweepPeriod)
+	{
+		SweepDirection = -SweepDirection;
+		SweepStartTime = Now;
+		T = 0.f;
+	}
+	// A period of 0 or less holds the aim actor at the leg's start.
+	FLOAT Fraction = 0.f;
+	if (SweepPeriod > 0.f)
+		Fraction = SweepDirection > 0 ? T / SweepPeriod : (SweepPeriod - T) / SweepPeriod;
+	if (!SweepAimActor || !SweepFrom || !SweepTo)
+		return;
+	const FVector To = SweepFrom->Location + (SweepTo->Location - SweepFrom->Location) * Fraction;
+	OwningLevel->TeleportActor(SweepAimActor, To, false, false, false);
+}
+
+void AMind::RelaxViewThresholds(FLOAT DeltaSeconds)
+{
+	if (MindFlags & bKeepViewThresholds)
+		return;
+	const AMind* Defaults = (const AMind*)GetClass()->GetDefaultObject();
+	if (!Defaults)
+		return;
+	ViewDotFar = RelaxToward(ViewDotFar, Defaults->ViewDotFar, ViewDotFarMax, DeltaSeconds);
+	ViewDotNear = RelaxToward(ViewDotNear, Defaults->ViewDotNear, ViewDotNearMax, DeltaSeconds);
+}
+
+void AMind::ApplySightRule()
+{
+	AjexPawn* Soldier = SoldierPawn;
+	if (Soldier->SightRange == 0.f || !Level)
+		return;
+	const APawn* Defaults = (const APawn*)Soldier->GetClass()->GetDefaultObject();
+	if (!Defaults)
+		return;
+	if ((Level->LevelFlags & ALevelInfo::bAwarenessRule1) && Cast<AInfantryGermany>(Soldier))
+	{
+		if ((Level->LevelFlags & ALevelInfo::bAwarenessRule2) && TargetQueue.Num == 0)
+		{
+			Soldier->SightRange = Level->AwarenessSightRadius;
+			Soldier->ViewConeCos = Defaults->ViewConeCos / 10.f;
+		}
+		else
+		{
+			Soldier->SightRange = Defaults->SightRange;
+			Soldier->ViewConeCos = Defaults->ViewConeCos;
+		}
+		return;
+	}
+	Soldier->SightRange = std::max(Soldier->SightRange, Defaults->SightRange);
+	Soldier->ViewConeCos = std::max(Soldier->ViewConeCos, Defaults->ViewConeCos);
+}
+
+void AMind::ShareAlert()
+{
+	if (AlertStamp >= AlertCount)
+		ControllerFlags |= bMindAlerted;
+	else
+		ControllerFlags &= ~bMindAlerted;
+	AUnit* Unit = SoldierPawn->Unit;
+	if (!Unit || (Unit->UnitFlags & AUnit::bUnitAlerted))
+		return;
+	if (!(ControllerFlags & bMindAlerted))
+		return;
+	Unit->UnitFlags |= AUnit::bUnitAlerted;
+	for (INT i = 0; i < Unit->MemberSlots(); i++)
+	{
+		APawn* Member = Unit->Members[i];
+		if (!Member || Member->IsPendingDelete() || Member->Health <= 0 || Member == SoldierPawn)
+			continue;
+		AMind* Other = Cast<AMind>(Member->Controller);
+		if (!Other)
+			continue;
+		Other->AlertStamp = Other->AlertCount;
+		Other->AlertInstigator = AlertInstigator;
+		if (StateListensTo(Other, FName(NAME_SeePlayer)))
+			Other->SendObjectEvent(FName(NAME_SeePlayer), Other->AlertInstigator);
+	}
+}
+
+UBOOL AMind::NativeTick(FLOAT DeltaSeconds)
+{
+	if (!Pawn)
+	{
+		SoldierPawn = nullptr;
+		return 0;
+	}
+	if (!RefreshSoldierPawn())
+		return 0;
+	if ((MindFlags & bScriptedEnemy) && SweepMode == 2)
+		RunSweep();
+	if (MindFlags & bSkipNativeTick)
+		return 1;
+	if (FacingPolicy == 4 && !Enemy)
+		SetFacingPolicy(1);
+	ImplementFacingPolicy(DeltaSeconds);
+	UpdateFatigue(DeltaSeconds);
+	RelaxViewThresholds(DeltaSeconds);
+	ApplySightRule();
+	if (Level && (Level->LevelFlags & ALevelInfo::bShareAlert))
+		ShareAlert();
+	return 1;
+}
+
+void AStaticMind::NativeTickSM(FLOAT DeltaSeconds)
+{
+	if ((MindFlags & bSkipStaticTick) || !Pawn)
+		return;
+	if (!RefreshSoldierPawn())
+		return;
+	if (SweepMode == 2)
+		RunSweep();
+	if (FacingPolicy == 4 && !Enemy)
+		SetFacingPolicy(1);
+	ImplementFacingPolicy(DeltaSeconds);
+	RecoverFatigue(FatigueRecoveryRate(), DeltaSeconds);
+}
+
+namespace
+{
+	// Whether the watched pawn has moved so that its watcher must know.
+	bool WatchedPawnAlarms(AMind* Self)
+	{
+		APawn* Watched = Self->MonitoredPawn;
+		const FVector Own = Self->Pawn->Location;
+		const FLOAT Range = Self->MonitorRange;
+		const FLOAT FromOwn = (Watched->Location - Own).SizeSquared();
+		if (FromOwn > Range)
+			return true;
+		if ((Watched->Location - Self->MonitorOrigin).SizeSquared() > WatchStartShare * Range)
+			return true;
+		return Watched->Velocity.SizeSquared() > WatchSpeedShare * Watched->GroundSpeed && (Watched->Velocity | (Watched->Location - Own)) > 0.f && FromOwn > WatchStartShare * Range;
+	}
+}
+
+UBOOL AMind::Tick(INT TickType, FLOAT DeltaSeconds)
+{
+	if ((ActorFlags2 & bSkipTickWhenUnseen) || TickType == TICK_Viewports)
+	{
+		MarkTicked();
+		return 1;
+	}
+	// Offstage for five seconds in a standalone game: paused.
+	if (Pawn && Pawn->IsSkippedUnseen() && Level && Level->NetPlayMode == 0)
+	{
+		MarkTicked();
+		return 1;
+	}
+	MarkTicked();
+	if (Role > ROLE_SimulatedProxy)
+		TickAuthoritative(DeltaSeconds);
+	if (Role == ROLE_Authority && TickType == TICK_All)
+	{
+		if ((ControllerFlags & bSightCheckThisTick) && StateListensTo(this, FName(NAME_EnemyNotVisible)))
+			CheckEnemyVisible();
+		if (Pawn && !(Pawn->ActorFlags2 & bHidden))
+			RevealToControllers();
+	}
+	if (IsPendingDelete())
+		return 1;
+	if (Pawn)
+	{
+		if (Pawn->ActorFlags4 & bRotateToDesired)
+			Pawn->RotateTowardFocus(Focus, FocalPoint);
+		Rotation = Pawn->Rotation;
+	}
+	if (MonitoredPawn && (!Pawn || MonitoredPawn->IsPendingDelete() || !MonitoredPawn->Controller || WatchedPawnAlarms(this)))
+		SendEvent(ENGINE_MonitoredPawnAlert, nullptr);
+	return 1;
+}
+
+void AMind::UpdateTimer(FLOAT DeltaSeconds)
+{
+	TimerCounter += DeltaSeconds;
+	if (TimerCounter < TimerInterval)
+		return;
+	ULevel* Lvl = OwningLevel;
+	if (!Lvl)
+		return;
+	const INT Periods = TimerInterval > 0.f ? (INT)(TimerCounter / TimerInterval) : 0;
+	TArray<AActor*>& Queue = Lvl->TimerQueue;
+	bool bFires = false;
+	if (Queue.Num + Lvl->TimerFiredCount <= Lvl->TimerQueuedCount)
+		bFires = true;
+	else
+	{
+		const INT At = Queue.FindItem(this);
+		if (At >= 0)
+			bFires = At + Lvl->TimerFiredCount < 1;
+		else
+		{
+			Queue.AddItem(this);
+			Lvl->TimerQueuedCount++;
+		}
+	}
+	if (!bFires)
+		return;
+	Lvl->TimerFiredCount++;
+	for (INT i = Queue.Num - 1; i >= 0; i--)
+		if (Queue[i] == this)
+			Queue.Remove(i);
+	TimerCounter -= (FLOAT)Periods * TimerInterval;
+	if (!(ActorFlags2 & bLoopTimer))
+		TimerInterval = 0.f;
+	if (StateListensTo(this, FName(NAME_Timer)))
+		SendEvent(FName(NAME_Timer), nullptr);
+}
+
+// NativeTick (float DeltaTime) -> bool.
+DWORD AMind::execNativeTick(UObject* Context, FFrame& Stack, void* Result)
+{
+	InternAIEventNames();
+	const FLOAT DeltaSeconds = Stack.ReadFloatParm();
+	Stack.SkipEndOfParms();
+	return PutBool(Result, ((AMind*)Context)->NativeTick(DeltaSeconds) != 0);
+}
+
+// NativeTickSM (float DeltaTime).
+DWORD AStaticMind::execNativeTickSM(UObject* Context, FFrame& Stack, void* Result)
+{
+	(void)Result;
+	InternAIEventNames();
+	const FLOAT DeltaSeconds = Stack.ReadFloatParm();
+	Stack.SkipEndOfParms();
+	((AStaticMind*)Context)->NativeTickSM(DeltaSeconds);
+	return NR_NoValue;
+}
