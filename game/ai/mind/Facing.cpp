@@ -1,5 +1,6 @@
 // How a soldier faces: the mind turns its facing policy into the focus the
-// controller tick turns the pawn toward (bRotateToDesired).
+// controller tick turns the pawn toward (the mind's bRotateToDesired,
+// which the pawn's physics copies).
 #include "engine/pawn/AnimPawn.h"
 #include "game/ai/mind/Mind.h"
 #include "game/pawns/JexPawn.h"
@@ -19,16 +20,14 @@ namespace
 	};
 }
 
-// The controller tick turns the pawn toward the focus while the pawn's
-// bRotateToDesired is set.
+// The mind's own bRotateToDesired: the pawn's physics takes it over, and
+// the controller tick then turns the pawn toward the focus.
 void AMind::SetTurnToFocus(bool bTurn)
 {
-	if (!Pawn)
-		return;
 	if (bTurn)
-		Pawn->ActorFlags4 |= bRotateToDesired;
+		ActorFlags4 |= bRotateToDesired;
 	else
-		Pawn->ActorFlags4 &= ~bRotateToDesired;
+		ActorFlags4 &= ~bRotateToDesired;
 }
 
 void AMind::ImplementFacingPolicy(FLOAT DeltaSeconds)

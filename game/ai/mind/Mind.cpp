@@ -65,6 +65,14 @@ UBOOL AMind::DecideDestPlain(UBOOL)
 {
 	return 0;
 }
+UBOOL AMind::DecideDestAnywhere(UBOOL)
+{
+	return 0;
+}
+UBOOL AMind::DecideDestBetterCover(UBOOL, UBOOL)
+{
+	return 0;
+}
 
 
 namespace
@@ -86,12 +94,6 @@ UBOOL AMind::IsRelaxedOrInCombat()
 	return IsInState(MindStateRelaxed) || IsInState(MindStateInCombat);
 }
 
-
-// NativeGlobalTimer ().
-DWORD AMind::execNativeGlobalTimer(UObject*, FFrame& Stack, void* Result)
-{
-	return RunAINativeStub(Stack, Result, {}, AIR_None);
-}
 
 // DecideDestBetterCover (bool, bool) -> bool.
 DWORD AMind::execDecideDestBetterCover(UObject*, FFrame& Stack, void* Result)

@@ -75,6 +75,9 @@ public:
 	// The record's priority (stored in it), from its ten terms; Index is
 	// its place in the queue, NearestDistance the least Distance there.
 	virtual FLOAT ComputeTargetPriority(FTargetInfo& Record, INT Index, FLOAT NearestDistance);
+	// The two destination decisions script also calls as natives.
+	virtual UBOOL DecideDestAnywhere(UBOOL bBit);
+	virtual UBOOL DecideDestBetterCover(UBOOL bBit, UBOOL bFallBack);
 
 	// In "Relaxed" or "InCombat" but not in "Melee" (a child of either).
 	UBOOL IsRelaxedOrInCombat();
@@ -109,6 +112,18 @@ public:
 	void AppendPointsWithin(TArray<UObject*>& List, const FVector& Center, FLOAT Radius);
 	// Whether the controller tick turns the pawn toward the focus.
 	void SetTurnToFocus(bool bTurn);
+
+	// The global timer (MindGlobalTimer.cpp): the loop at
+	// GlobalTimerInterval, the targets, the enemy, the assault, the
+	// speeches and the script's decisions.
+	void NativeGlobalTimer();
+	// Rebuilds the top three and where they are; a new pawn among them
+	// (or none left) re-runs the last destination decision.
+	void RefreshTopTargets();
+	void RerunLastDestDecision();
+	// Voices the enemy unit's suppression: its end, and on a request its
+	// hold or the chance to flank.
+	void UpdateSuppressionSpeech();
 
 	// Ends an assault: bAssaulting cleared, the firing controller told.
 	void StopAssault();

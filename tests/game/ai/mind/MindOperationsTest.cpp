@@ -283,13 +283,13 @@ TEST_F(MindOperations, FacingPoliciesLockedPoliciesTheAssaultAndTheLosingAlliesS
 	{
 		M->Focus = Own;
 		M->FocalPoint = FVector(5.f, 5.f, 5.f);
-		Own->ActorFlags4 &= ~AActor::bRotateToDesired;
+		M->ActorFlags4 &= ~AActor::bRotateToDesired;
 		M->TargetQueue[At].TargetExposureToMe = Case.Exposure;
 		M->FacingPolicy = Case.Policy;
 		M->ImplementFacingPolicy(0.f);
 		EXPECT_EQ(M->Focus, Case.Focus) << Case.What;
 		EXPECT_EQ(M->FocalPoint, Case.Point) << Case.What;
-		EXPECT_EQ((Own->ActorFlags4 & AActor::bRotateToDesired) != 0, Case.bTurns) << Case.What;
+		EXPECT_EQ((M->ActorFlags4 & AActor::bRotateToDesired) != 0, Case.bTurns) << Case.What;
 	}
 	M->TargetQueue.Empty();
 	M->FacingPolicy = 4;

@@ -36,14 +36,16 @@ namespace
 			World.Level->TimerFiredCount = 0;
 			World.Level->TimerQueuedCount = 0;
 		}
-		// A mind whose one-shot timer of 1 s is Counter into its period;
+		// A mind whose looping timer of 1 s is Counter into its period;
 		// the queue its first tick joined is left.
 		AMind* TimedMind(const TCHAR* Name, FLOAT Counter)
 		{
 			AMind* M = Mind(Pawn(Name));
 			M->TimerInterval = 1.f;
 			M->TimerCounter = Counter;
-			M->ActorFlags2 &= ~AActor::bLoopTimer;
+			M->ActorFlags2 |= AActor::bLoopTimer;
+			// The script's global timer keeps the rate it finds.
+			M->GlobalTimerInterval = 1.f;
 			World.Level->TimerQueue.Empty();
 			NewLevelTick();
 			return M;
@@ -64,27 +66,29 @@ TEST_F(MindTick, MindsDueInOneTickFireInSuccessiveTicksInTheOrderTheyCameDue)
 		NewLevelTick();
 		for (size_t i = 0; i < Minds.size(); i++)
 		{
+			const INT FiredBefore = World.Level->TimerFiredCount;
+			const FLOAT CounterBefore = Minds[i]->TimerCounter + 0.1f;
 			Minds[i]->UpdateTimer(0.1f);
-			if (FiredAt[i] < 0 && Minds[i]->TimerInterval == 0.f)
+			if (FiredAt[i] < 0 && World.Level->TimerFiredCount > FiredBefore)
 			{
+				EXPECT_NEAR(CounterBefore - Minds[i]->TimerCounter, 1.f, 1e-4f) << "one period taken";
 				FiredAt[i] = Tick;
-				CounterAtFire[i] = Minds[i]->TimerCounter;
+				CounterAtFire[i] = CounterBefore;
 			}
 		}
 		EXPECT_LE(World.Level->TimerFiredCount, 1) << "tick " << Tick;
 	}
 	for (size_t i = 0; i < Minds.size(); i++)
 		EXPECT_EQ(FiredAt[i], (INT)i) << "mind " << i;
-	// The last waited nine ticks (past a second period) and fired once,
-	// one period taken: the missed one is dropped.
-	EXPECT_NEAR(CounterAtFire[9], 0.95f + 1.0f - 1.f, 1e-4f);
+	// The last waited nine ticks, past a second period, and fired once:
+	// the missed period is dropped.
+	EXPECT_NEAR(CounterAtFire[9], 1.95f, 1e-4f);
 
 	// A lone mind due fires in the same tick.
 	AMind* Lone = TimedMind("LoneDue", 0.95f);
 	NewLevelTick();
 	Lone->UpdateTimer(0.1f);
-	EXPECT_EQ(Lone->TimerInterval, 0.f);
-	EXPECT_NEAR(Lone->TimerCounter, 0.05f, 1e-4f);
+	EXPECT_EQ(World.Level->TimerFiredCount, 1);
 }
 
 TEST_F(MindTick, ARateOfZeroTakesEveryTurnItGetsAndNeverLowersItsCounter)
@@ -92,6 +96,7 @@ TEST_F(MindTick, ARateOfZeroTakesEveryTurnItGetsAndNeverLowersItsCounter)
 	AMind* A = TimedMind("ZeroA", 0.f);
 	AMind* B = TimedMind("ZeroB", 0.f);
 	A->TimerInterval = B->TimerInterval = 0.f;
+	A->GlobalTimerInterval = B->GlobalTimerInterval = 0.f;
 	INT FiredA = 0, FiredB = 0;
 	for (INT Tick = 0; Tick < 6; Tick++)
 	{
