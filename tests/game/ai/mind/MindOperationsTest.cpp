@@ -1,6 +1,6 @@
 // The mind's fatigue, state operations, facing and its two special kinds,
-// as tables on the loaded mission's soldiers: a unit controller of the
-// test answers whether its unit is suppressed or ignores suppression.
+// as tables on the loaded mission's soldiers (a unit controller of the
+// fixture answers whether its unit is suppressed or ignores suppression).
 #include "core/object/Object.h"
 #include "devkit/game/MindScript.h"
 #include "devkit/script/ScriptBuilder.h"
@@ -14,26 +14,9 @@
 #include "game/weapons/JexWeapon.h"
 #include "tests/game/ai/mind/MindFixture.h"
 
-#include <new>
 
 namespace
 {
-	// The unit's controller with the test's answers (its own virtual
-	// table over the spawned controller's data).
-	struct FMindOpsAnswers
-	{
-		UBOOL bSuppressed = 0;
-		UBOOL bIgnores = 0;
-	};
-	FMindOpsAnswers MindOpsAnswers;
-	class FMindOpsUnitController : public AUnitController
-	{
-	public:
-		FMindOpsUnitController() {}
-		UBOOL IsSuppressed() override { return MindOpsAnswers.bSuppressed; }
-		UBOOL IgnoresSuppression() override { return MindOpsAnswers.bIgnores; }
-	};
-
 	// class MindGunProbe extends jexWeapon;
 	// event vector GetMuzzleLocationWorld() { return vect(100, 0, 50); }
 	UClass* MindGunProbeClass()
@@ -57,21 +40,6 @@ namespace
 	class MindOperations : public FMindTest
 	{
 	protected:
-		void SetUp() override
-		{
-			FMindTest::SetUp();
-			MindOpsAnswers = {};
-		}
-		// A unit whose controller gives the test's answers, with P in it.
-		AUnit* AnsweringUnit(const TCHAR* Name, const TCHAR* ControllerName, AjexPawn* P)
-		{
-			AUnit* Unit = Make<AUnit>(Name);
-			auto* Controller = Make<AUnitController>(ControllerName);
-			InPlaceConstructObject(Controller, [](void* Memory) { new (Memory) FMindOpsUnitController(); });
-			Unit->UnitController = Controller;
-			P->Unit = Unit;
-			return Unit;
-		}
 		// A soldier standing still with the rates given, his mind at Fatigue.
 		AMind* Resting(const TCHAR* Name, FLOAT Fatigue, FLOAT Recovery)
 		{
@@ -139,11 +107,11 @@ TEST_F(MindOperations, FatigueRisesWithMovementLessTowardTheEnemyAndSuppressionO
 
 	// The unit's suppression holds it at 1, ignoring suppression at 0.
 	AnsweringUnit("FatigueUnit", "FatigueUnitController", Soldier);
-	MindOpsAnswers.bSuppressed = 1;
+	MindAnswers.bSuppressed = 1;
 	Mover->Fatigue = 0.2f;
 	Mover->UpdateFatigue(0.1f);
 	EXPECT_FLOAT_EQ(Mover->Fatigue, 1.f);
-	MindOpsAnswers = {0, 1};
+	MindAnswers = {0, 1};
 	Mover->UpdateFatigue(0.1f);
 	EXPECT_FLOAT_EQ(Mover->Fatigue, 0.f);
 }
@@ -245,7 +213,7 @@ TEST_F(MindOperations, HostilityTheEnemysFateSuppressionAndManoeuvres)
 
 	EXPECT_FALSE(M->IsUnitSuppressed()) << "no unit";
 	AnsweringUnit("StateUnit", "StateUnitController", Own);
-	MindOpsAnswers.bSuppressed = 1;
+	MindAnswers.bSuppressed = 1;
 	EXPECT_TRUE(M->IsUnitSuppressed());
 	EXPECT_FALSE(M->IsManeuvering()) << "no navigation controller";
 	M->MindFlags |= AMind::bNoMove;
