@@ -50,6 +50,8 @@ public:
 	// it is not queued.
 	FLOAT GetTargetExposure(AActor* Target) override;
 	UBOOL IsManeuvering() override;
+	// Whether the navigation controller manoeuvres (bNoMove aside).
+	UBOOL IsNavigating() override;
 	virtual UBOOL DecideDestCoverOnly(UBOOL bFallBack);
 	virtual UBOOL DecideDestWithExclusions(UBOOL bFallBack);
 	virtual UBOOL DecideDestTowardThreats(UBOOL bFallBack);

@@ -34,6 +34,11 @@ UBOOL AMind::IsManeuvering()
 	return NavigationController && NavigationController->IsManeuvering();
 }
 
+UBOOL AMind::IsNavigating()
+{
+	return NavigationController && NavigationController->IsManeuvering();
+}
+
 UBOOL AMind::IsEnemyGone()
 {
 	return !Enemy || Enemy->IsPendingDelete() || Enemy->Health <= 0;

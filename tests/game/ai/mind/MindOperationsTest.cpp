@@ -7,12 +7,15 @@
 #include "engine/actor/InfoActors.h"
 #include "engine/pawn/Pawn.h"
 #include "game/ai/mind/Mind.h"
+#include "game/ai/navigation/NavigationController.h"
 #include "game/props/SmallActors.h"
 #include "game/rules/JexPlayerController.h"
 #include "game/squads/Unit.h"
 #include "game/squads/UnitController.h"
 #include "game/weapons/JexWeapon.h"
 #include "tests/game/ai/mind/MindFixture.h"
+
+#include <new>
 
 
 namespace
@@ -36,6 +39,17 @@ namespace
 		FinishScriptClass(Probe);
 		return Probe;
 	}
+
+	// A navigation controller in a manoeuvre that keeps the policy its mind
+	// hands it.
+	BYTE MindOpsHandedPolicy = 255;
+	class FMindOpsNavigation : public ANavigationController
+	{
+	public:
+		FMindOpsNavigation() {}
+		UBOOL IsManeuvering() override { return 1; }
+		void SetFacingPolicy(BYTE NewPolicy) override { MindOpsHandedPolicy = NewPolicy; }
+	};
 
 	class MindOperations : public FMindTest
 	{
@@ -216,8 +230,20 @@ TEST_F(MindOperations, HostilityTheEnemysFateSuppressionAndManoeuvres)
 	MindAnswers.bSuppressed = 1;
 	EXPECT_TRUE(M->IsUnitSuppressed());
 	EXPECT_FALSE(M->IsManeuvering()) << "no navigation controller";
+	EXPECT_FALSE(Own->IsNavigating());
+	auto* Navigation = Make<ANavigationController>("StateNavigation");
+	InPlaceConstructObject(Navigation, [](void* Memory) { new (Memory) FMindOpsNavigation(); });
+	M->NavigationController = Navigation;
+	EXPECT_TRUE(M->IsManeuvering());
+	EXPECT_TRUE(Own->IsNavigating()) << "the pawn asks its mind";
 	M->MindFlags |= AMind::bNoMove;
-	EXPECT_FALSE(M->IsManeuvering());
+	EXPECT_FALSE(M->IsManeuvering()) << "bNoMove, even while the navigation controller manoeuvres";
+	M->MindFlags &= ~AMind::bNoMove;
+	MindOpsHandedPolicy = 255;
+	M->FacingPolicy = 0;
+	EXPECT_TRUE(M->SetFacingPolicy(3));
+	EXPECT_EQ(MindOpsHandedPolicy, 3) << "handed to the navigation controller";
+	M->NavigationController = nullptr;
 }
 
 TEST_F(MindOperations, FacingPoliciesLockedPoliciesTheAssaultAndTheLosingAlliesSpeech)

@@ -253,3 +253,43 @@ TEST_F(MindTick, AnAlertSpreadsToTheUnitsOtherLivingMembersOnce)
 		Unit->Members[i] = nullptr;
 	Unit->MemberCount = 0;
 }
+
+TEST_F(MindTick, TheStaticMindsTickSweepsFacesAndRecoversOnly)
+{
+	AjexPawn* P = Pawn("StaticTicker", 2);
+	auto* S = Control<AStaticMind>(P);
+	ASSERT_NE(S, nullptr);
+	Tune(S);
+	AActor* From = Make<AActor>("StaticSweepFrom");
+	AActor* To = Make<AActor>("StaticSweepTo");
+	AActor* Aim = Make<AActor>("StaticSweepAim");
+	From->Location = FVector(700.f, 300.f, 100.f);
+	To->Location = FVector(1100.f, 300.f, 100.f);
+	S->SweepFrom = From;
+	S->SweepTo = To;
+	S->SweepAimActor = Aim;
+	S->SweepMode = 2;
+	S->SweepPeriod = 2.f;
+	S->SweepDirection = 1;
+	S->SweepStartTime = 9.f;
+	S->MindFlags &= ~AMind::bScriptedEnemy;
+	S->FacingPolicy = 4;
+	S->Enemy = nullptr;
+	S->ViewDotFar = 0.9f;
+	S->ViewDotFarMax = 1.f;
+	for (FLOAT& Rate : P->FatigueRecoveryRates)
+		Rate = 0.1f;
+	P->MoveFatigueRate = 1.f;
+	P->Velocity = FVector(300.f, 0.f, 0.f);
+	S->Fatigue = 0.5f;
+	World.Info->TimeSeconds = World.Level->TimeSeconds = 10.f;
+	S->NativeTickSM(1.f);
+	EXPECT_EQ(S->SoldierPawn, P);
+	EXPECT_NEAR(Aim->Location.X, 900.f, 0.5f) << "the sweep runs without a scripted enemy";
+	EXPECT_EQ(S->FacingPolicy, 1);
+	EXPECT_NEAR(S->Fatigue, 0.4f, 1e-5f) << "recovery only, no cost of moving";
+	EXPECT_FLOAT_EQ(S->ViewDotFar, 0.9f) << "no relaxation";
+	S->MindFlags |= AMind::bSkipStaticTick;
+	S->NativeTickSM(1.f);
+	EXPECT_NEAR(S->Fatigue, 0.4f, 1e-5f) << "skipped";
+}
