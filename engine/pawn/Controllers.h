@@ -186,6 +186,12 @@ public:
 	virtual UBOOL ShouldJumpToGoal();
 	// Stops the latent move unless the pawn may jump its obstacle.
 	virtual UBOOL AbortMove();
+	// The controller tick's two questions: whether the tick pauses because
+	// the pawn has been offstage a while (the pawn's 5-second rule), and
+	// whether the monitored pawn has moved so that the controller must
+	// hear of it ("MonitoredPawnAlert").
+	virtual bool IsPausedUnseen();
+	virtual bool MonitoredPawnAlarms();
 
 	// Actor operations.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;

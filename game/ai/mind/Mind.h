@@ -33,10 +33,11 @@ public:
 	// code, the timer on every tick (its own rules decide when it fires),
 	// the life span, and physics as every actor runs it.
 	UBOOL TickAuthoritative(FLOAT DeltaSeconds) override;
-	// The controller's tick with the mind's rules: paused while the mind
-	// skips unseen ticks, or its pawn has been offstage five seconds in a
-	// standalone game; "Tick" from role 2 (MindTick.cpp).
-	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;
+	// The controller tick's questions with the mind's rules (MindTick.cpp):
+	// paused while its pawn has stood offstage five seconds in a
+	// standalone game, and the watched pawn's alarm.
+	bool IsPausedUnseen() override;
+	bool MonitoredPawnAlarms() override;
 	// The timer takes its turn in the level's queue: at most one mind's
 	// timer fires a level tick, in the order they came due, and a timer
 	// that waited drops the periods it missed. A rate of 0 is due on every

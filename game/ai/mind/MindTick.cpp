@@ -1,6 +1,7 @@
 // The mind's per-frame work: the native tick script calls every frame
-// (the static mind's reduced one too), the mind's controller tick, and
-// its timer, which the level lets fire for one mind a level tick.
+// (the static mind's reduced one too), the mind's answers to the
+// controller tick's pause and watch questions, and its timer, which the
+// level lets fire for one mind a level tick.
 #include "core/script/NativeOperands.h"
 #include "core/script/Script.h"
 #include "engine/actor/InfoActors.h"
@@ -18,9 +19,8 @@
 
 namespace
 {
-	constexpr BYTE ROLE_SimulatedProxy = 1;
-	constexpr INT TICK_Viewports = 1;
-	constexpr INT TICK_All = 2;
+	// A still pawn offstage this long pauses its mind.
+	constexpr FLOAT OffstageSeconds = 5.f;
 	// The view thresholds sink back to their defaults by this much a
 	// second.
 	constexpr FLOAT ViewRelaxRate = 0.25f;
@@ -174,57 +174,33 @@ void AStaticMind::NativeTickSM(FLOAT DeltaSeconds)
 	RecoverFatigue(FatigueRecoveryRate(), DeltaSeconds);
 }
 
-namespace
+// Paused while the pawn has stood still offstage for five seconds in a
+// standalone game (the game's network mode, so the offline build's
+// serving level counts).
+bool AMind::IsPausedUnseen()
 {
-	// Whether the watched pawn has moved so that its watcher must know.
-	bool WatchedPawnAlarms(AMind* Self)
-	{
-		APawn* Watched = Self->MonitoredPawn;
-		const FVector Own = Self->Pawn->Location;
-		const FLOAT Range = Self->MonitorRange;
-		const FLOAT FromOwn = (Watched->Location - Own).SizeSquared();
-		if (FromOwn > Range)
-			return true;
-		if ((Watched->Location - Self->MonitorOrigin).SizeSquared() > WatchStartShare * Range)
-			return true;
-		return Watched->Velocity.SizeSquared() > WatchSpeedShare * Watched->GroundSpeed && (Watched->Velocity | (Watched->Location - Own)) > 0.f && FromOwn > WatchStartShare * Range;
-	}
+	if (!Pawn || !(Pawn->ActorFlags2 & bSkipTickWhenUnseen) || !Level || !OwningLevel)
+		return false;
+	if (Pawn->Physics != PHYS_None && Pawn->Physics != PHYS_Rotating)
+		return false;
+	return Level->NetPlayMode == 0 && OwningLevel->TimeSeconds - Pawn->LastRenderedTime > OffstageSeconds;
 }
 
-UBOOL AMind::Tick(INT TickType, FLOAT DeltaSeconds)
+// The watched pawn alarms when it is farther than the watch distance, has
+// left a quarter of it around its start, or runs off from the mind's pawn
+// (its squared speed above this share of its ground speed) while farther
+// than a quarter of it.
+bool AMind::MonitoredPawnAlarms()
 {
-	if ((ActorFlags2 & bSkipTickWhenUnseen) || TickType == TICK_Viewports)
-	{
-		MarkTicked();
-		return 1;
-	}
-	// Offstage for five seconds in a standalone game: paused.
-	if (Pawn && Pawn->IsSkippedUnseen() && Level && Level->NetPlayMode == 0)
-	{
-		MarkTicked();
-		return 1;
-	}
-	MarkTicked();
-	if (Role > ROLE_SimulatedProxy)
-		TickAuthoritative(DeltaSeconds);
-	if (Role == ROLE_Authority && TickType == TICK_All)
-	{
-		if ((ControllerFlags & bSightCheckThisTick) && StateListensTo(this, FName(NAME_EnemyNotVisible)))
-			CheckEnemyVisible();
-		if (Pawn && !(Pawn->ActorFlags2 & bHidden))
-			RevealToControllers();
-	}
-	if (IsPendingDelete())
-		return 1;
-	if (Pawn)
-	{
-		if (Pawn->ActorFlags4 & bRotateToDesired)
-			Pawn->RotateTowardFocus(Focus, FocalPoint);
-		Rotation = Pawn->Rotation;
-	}
-	if (MonitoredPawn && (!Pawn || MonitoredPawn->IsPendingDelete() || !MonitoredPawn->Controller || WatchedPawnAlarms(this)))
-		SendEvent(ENGINE_MonitoredPawnAlert, nullptr);
-	return 1;
+	APawn* Watched = MonitoredPawn;
+	const FVector Own = Pawn->Location;
+	const FLOAT Range = MonitorRange;
+	const FLOAT FromOwn = (Watched->Location - Own).SizeSquared();
+	if (FromOwn > Range)
+		return true;
+	if ((Watched->Location - MonitorOrigin).SizeSquared() > WatchStartShare * Range)
+		return true;
+	return Watched->Velocity.SizeSquared() > WatchSpeedShare * Watched->GroundSpeed && (Watched->Velocity | (Watched->Location - Own)) > 0.f && FromOwn > WatchStartShare * Range;
 }
 
 void AMind::UpdateTimer(FLOAT DeltaSeconds)

@@ -293,3 +293,41 @@ TEST_F(MindTick, TheStaticMindsTickSweepsFacesAndRecoversOnly)
 	S->NativeTickSM(1.f);
 	EXPECT_NEAR(S->Fatigue, 0.4f, 1e-5f) << "skipped";
 }
+
+TEST_F(MindTick, TheTickPausesOffstageInAStandaloneGameAndTheWatchedPawnAlarmsAsItRunsOff)
+{
+	AjexPawn* P = Pawn("PausedSoldier", 2);
+	AMind* M = Mind(P);
+	P->ActorFlags2 |= AActor::bSkipTickWhenUnseen;
+	P->Physics = AActor::PHYS_None;
+	P->LastRenderedTime = World.Level->TimeSeconds - 6.f;
+	World.Info->NetPlayMode = 0;
+	EXPECT_TRUE(M->IsPausedUnseen());
+	World.Info->NetPlayMode = 1;
+	EXPECT_FALSE(M->IsPausedUnseen()) << "network play";
+	World.Info->NetPlayMode = 0;
+	P->LastRenderedTime = World.Level->TimeSeconds - 4.f;
+	EXPECT_FALSE(M->IsPausedUnseen()) << "seen 4 s ago";
+	P->ActorFlags2 &= ~AActor::bSkipTickWhenUnseen;
+
+	NextSpot();
+	AjexPawn* Watched = Pawn("WatchedPawn", 1);
+	M->MonitoredPawn = Watched;
+	M->MonitorRange = 150.f * 150.f;
+	M->MonitorOrigin = Watched->Location;
+	Watched->GroundSpeed = 100.f;
+	const FVector Away = Watched->Location - P->Location;
+	const FLOAT Apart = Away.Size();
+	ASSERT_GT(Apart, 75.f) << "beyond a quarter of the squared watch distance";
+	ASSERT_LT(Apart, 150.f) << "within the watch distance";
+	Watched->Velocity = FVector(0.f, 0.f, 0.f);
+	EXPECT_FALSE(M->MonitoredPawnAlarms()) << "still, near its start";
+	Watched->Velocity = Away * (20.f / Apart);
+	EXPECT_TRUE(M->MonitoredPawnAlarms()) << "running off, its squared speed above 0.6 of its ground speed";
+	Watched->Velocity = Away * (-20.f / Apart);
+	EXPECT_FALSE(M->MonitoredPawnAlarms()) << "running toward the mind's pawn";
+	M->MonitorRange = 40.f * 40.f;
+	Watched->Velocity = FVector(0.f, 0.f, 0.f);
+	EXPECT_TRUE(M->MonitoredPawnAlarms()) << "beyond the watch distance";
+	M->MonitoredPawn = nullptr;
+}
