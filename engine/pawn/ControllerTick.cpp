@@ -44,7 +44,7 @@ bool AController::MonitoredPawnAlarms()
 		return true;
 	if (Watched->Velocity.SizeSquared() <= MonitorSpeedShare * Watched->GroundSpeed)
 		return false;
-	if ((Watched->Velocity | (MonitorOrigin - Own)) <= 0.f)
+	if ((Watched->Velocity | (MonitorRunOffPoint() - Own)) <= 0.f)
 		return false;
 	return FromOwn > MonitorOriginShare * Range;
 }

@@ -186,12 +186,20 @@ public:
 	virtual UBOOL ShouldJumpToGoal();
 	// Stops the latent move unless the pawn may jump its obstacle.
 	virtual UBOOL AbortMove();
-	// The controller tick's two questions: whether the tick pauses because
-	// the pawn has been offstage a while (the pawn's 5-second rule), and
-	// whether the monitored pawn has moved so that the controller must
-	// hear of it ("MonitoredPawnAlert").
+	// The controller tick's questions: whether the tick pauses because the
+	// pawn has been offstage a while (the pawn's 5-second rule), and the
+	// point that gives a running monitored pawn's alarming direction, from
+	// the controller's pawn toward it (the start point; a soldier's mind
+	// answers the monitored pawn's own place: it runs off from the mind's
+	// pawn).
 	virtual bool IsPausedUnseen();
-	virtual bool MonitoredPawnAlarms();
+	virtual FVector MonitorRunOffPoint() { return MonitorOrigin; }
+	// Whether the monitored pawn has moved so that the controller must hear
+	// of it ("MonitoredPawnAlert"): out of MonitorRange, out of a quarter
+	// of it around MonitorOrigin, or running off (its squared speed above
+	// 0.6 of its ground speed, along the direction MonitorRunOffPoint
+	// gives) while beyond a quarter of it.
+	bool MonitoredPawnAlarms();
 
 	// Actor operations.
 	UBOOL Tick(INT TickType, FLOAT DeltaSeconds) override;

@@ -37,7 +37,7 @@ public:
 	// paused while its pawn has stood offstage five seconds in a
 	// standalone game, and the watched pawn's alarm.
 	bool IsPausedUnseen() override;
-	bool MonitoredPawnAlarms() override;
+	FVector MonitorRunOffPoint() override;
 	// The timer takes its turn in the level's queue: at most one mind's
 	// timer fires a level tick, in the order they came due, and a timer
 	// that waited drops the periods it missed. A rate of 0 is due on every

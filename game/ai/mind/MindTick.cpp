@@ -24,10 +24,6 @@ namespace
 	// The view thresholds sink back to their defaults by this much a
 	// second.
 	constexpr FLOAT ViewRelaxRate = 0.25f;
-	// A watched pawn alarms when it leaves a quarter of the squared watch
-	// distance around its start, or runs off faster than this share.
-	constexpr FLOAT WatchStartShare = 0.25f;
-	constexpr FLOAT WatchSpeedShare = 0.6f;
 
 	// A soldier's pawn: the pawn when it is a game pawn.
 	AjexPawn* SoldierOf(APawn* Pawn)
@@ -186,21 +182,10 @@ bool AMind::IsPausedUnseen()
 	return Level->NetPlayMode == 0 && OwningLevel->TimeSeconds - Pawn->LastRenderedTime > OffstageSeconds;
 }
 
-// The watched pawn alarms when it is farther than the watch distance, has
-// left a quarter of it around its start, or runs off from the mind's pawn
-// (its squared speed above this share of its ground speed) while farther
-// than a quarter of it.
-bool AMind::MonitoredPawnAlarms()
+// A watched pawn alarms when it runs off from the mind's pawn.
+FVector AMind::MonitorRunOffPoint()
 {
-	APawn* Watched = MonitoredPawn;
-	const FVector Own = Pawn->Location;
-	const FLOAT Range = MonitorRange;
-	const FLOAT FromOwn = (Watched->Location - Own).SizeSquared();
-	if (FromOwn > Range)
-		return true;
-	if ((Watched->Location - MonitorOrigin).SizeSquared() > WatchStartShare * Range)
-		return true;
-	return Watched->Velocity.SizeSquared() > WatchSpeedShare * Watched->GroundSpeed && (Watched->Velocity | (Watched->Location - Own)) > 0.f && FromOwn > WatchStartShare * Range;
+	return MonitoredPawn ? MonitoredPawn->Location : MonitorOrigin;
 }
 
 void AMind::UpdateTimer(FLOAT DeltaSeconds)
